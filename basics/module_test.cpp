@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/lang/registry.h"
+
+using namespace qx::lang;
+
+namespace {
+bool hasModule(const std::string& name) {
+  auto mods = loadedModules();
+  return std::any_of(mods.begin(), mods.end(), [&](const ModuleInfo& m) { return m.name == name; });
+}
+}  // namespace
+
+TEST(Modules, BaseLibraryAnnouncesItself) { EXPECT_TRUE(hasModule("QXVYKBASICS")); }
+
+TEST(Modules, LibraryLoadedByNameAddsItself) {
+  EXPECT_FALSE(hasModule("QXVYKCONNECT"));
+  std::string error;
+  ASSERT_TRUE(loadLibrary(QX_BINARY_DIR "/bin/libqxvykconnect.so", &error)) << error;
+  EXPECT_TRUE(hasModule("QXVYKCONNECT"));
+}
+
+TEST(Modules, MissingLibraryReportsWhy) {
+  std::string error;
+  EXPECT_FALSE(loadLibrary(QX_BINARY_DIR "/bin/libqxnosuchlib.so", &error));
+  EXPECT_FALSE(error.empty());
+}

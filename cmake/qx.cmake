@@ -1,0 +1,81 @@
+# Helpers shared by every folder of the tree.
+#
+# qx_component(NAME [DEPS ...]) builds the *.cpp files of the current folder
+# (tests "*_test.cpp" and fuzz targets "*_fuzz.cpp" excluded) into a static
+# library NAME.  Components are linked whole into the deliverables, so the
+# functions they register at load time are never dropped by the linker.
+# The folder's "*_test.cpp" files become the test binary NAME_tests.
+function(qx_component name)
+  cmake_parse_arguments(QX "" "" "DEPS;TESTDEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(tests ${srcs})
+  list(FILTER srcs EXCLUDE REGEX "_(test|fuzz|main)\\.cpp$")
+  list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
+  if(NOT srcs)
+    set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE QX_MODULE="PLATFORM")
+  target_link_libraries(${name} PUBLIC ${QX_DEPS} Threads::Threads ${CMAKE_DL_LIBS})
+  if(tests)
+    qx_test_binary(${name}_tests SOURCES ${tests} LIBS ${QX_TESTDEPS}
+                   WHOLE ${name} ${QX_DEPS})
+  endif()
+endfunction()
+
+# qx_whole(TARGET LIB...) links static components whole into TARGET.
+function(qx_whole target)
+  set(files)
+  foreach(lib ${ARGN})
+    list(APPEND files $<TARGET_FILE:${lib}>)
+    add_dependencies(${target} ${lib})
+  endforeach()
+  target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${files} -Wl,--no-whole-archive
+                        Threads::Threads ${CMAKE_DL_LIBS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# qx_test_binary(NAME SOURCES ... LIBS ...) one GoogleTest binary, run by ctest.
+function(qx_test_binary name)
+  cmake_parse_arguments(QX "" "" "SOURCES;LIBS;WHOLE" ${ARGN})
+  add_executable(${name} ${QX_SOURCES})
+  target_link_libraries(${name} PRIVATE ${QX_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  if(QX_WHOLE)
+    qx_whole(${name} ${QX_WHOLE})
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    QX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+endfunction()
+
+# qx_part(NAME FOLDER MODULE DELIVERABLE [DEPS ...]) builds the *.cpp files below FOLDER (tests,
+# fuzz targets and program mains excluded) into a static library whose tests
+# belong to the deliverable's own test binary (see qx_deliverable_tests).
+function(qx_part name folder)
+  cmake_parse_arguments(QX "" "MODULE" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "_(test|fuzz|main)\\.cpp$")
+  if(NOT srcs)
+    set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  # Functions registered by name belong to the deliverable that defines them.
+  target_compile_definitions(${name} PRIVATE QX_MODULE="${QX_MODULE}")
+  target_link_libraries(${name} PUBLIC ${QX_DEPS} Threads::Threads ${CMAKE_DL_LIBS})
+endfunction()
+
+# qx_deliverable_tests(DELIVERABLE FOLDER...) gathers every "*_test.cpp" below
+# the folders into DELIVERABLE_tests, linked against the built deliverable.
+function(qx_deliverable_tests deliverable)
+  set(tests)
+  foreach(folder ${ARGN})
+    file(GLOB_RECURSE t CONFIGURE_DEPENDS ${folder}/*_test.cpp)
+    list(APPEND tests ${t})
+  endforeach()
+  qx_test_binary(${deliverable}_tests SOURCES ${tests} LIBS ${deliverable})
+  # The deliverable is loaded even where a test names none of its symbols.
+  target_link_options(${deliverable}_tests PRIVATE -Wl,--no-as-needed)
+endfunction()

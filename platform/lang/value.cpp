@@ -1,0 +1,90 @@
+#include "platform/lang/value.h"
+
+#include <cmath>
+
+#include "platform/lang/classes.h"
+
+namespace qx::lang {
+
+char typeLetter(Type t) {
+  switch (t) {
+    case Type::Nil: return 'U';
+    case Type::Text: return 'C';
+    case Type::Memo: return 'M';
+    case Type::Number: return 'N';
+    case Type::Date: return 'D';
+    case Type::Logical: return 'L';
+    case Type::Array: return 'A';
+    case Type::Block: return 'B';
+    case Type::Object: return 'O';
+  }
+  return 'U';
+}
+
+Value::Value(double d) noexcept : type_(Type::Number), isInt_(false), width_(kDefaultIntWidth) {
+  u_.d = d;
+  // A double made in C++ shows with two decimals unless its maker says otherwise.
+  dec_ = 2;
+  width_ = static_cast<std::uint8_t>(kDefaultIntWidth + 1 + dec_);
+}
+
+Value::Value(ObjectRef o) noexcept : type_(o ? Type::Object : Type::Nil), ref_(std::move(o)) {}
+
+Value Value::number(double d, int width, int decimals) noexcept {
+  Value v(d);
+  v.setFormat(width, decimals);
+  return v;
+}
+
+Value Value::integer(std::int64_t n, int width) noexcept {
+  Value v(static_cast<long long>(n));
+  v.width_ = static_cast<std::uint8_t>(width);
+  return v;
+}
+
+Value Value::memo(std::string s) noexcept {
+  Value v(std::move(s));
+  v.type_ = Type::Memo;
+  return v;
+}
+
+Value Value::date(std::int32_t julianDay) noexcept {
+  Value v;
+  v.type_ = Type::Date;
+  v.u_.day = julianDay;
+  return v;
+}
+
+Value Value::newArray(std::size_t n) {
+  auto a = std::make_shared<Array>();
+  a->items.resize(n);
+  return Value(std::move(a));
+}
+
+Value Value::array(std::vector<Value> items) {
+  auto a = std::make_shared<Array>();
+  a->items = std::move(items);
+  return Value(std::move(a));
+}
+
+ObjectRef Value::object() const { return std::static_pointer_cast<Object>(ref_); }
+
+bool Value::empty() const noexcept {
+  switch (type_) {
+    case Type::Nil: return true;
+    case Type::Text:
+    case Type::Memo:
+      for (char c : s_)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+      return true;
+    case Type::Number: return isInt_ ? u_.i == 0 : u_.d == 0.0;
+    case Type::Date: return u_.day == 0;
+    case Type::Logical: return !u_.b;
+    case Type::Array: return static_cast<const Array*>(ref_.get())->items.empty();
+    case Type::Block:
+    case Type::Object: return false;
+  }
+  return true;
+}
+
+}  // namespace qx::lang

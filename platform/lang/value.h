@@ -1,0 +1,125 @@
+// The dynamic value of the dBase-dialect runtime.
+//
+// A Value is nil (U), text (C), memo (M), number (N), date (D), logical (L),
+// array (A), code block (B) or object (O).  Texts are byte strings in the code
+// page they are stored in; nothing inside the system is UTF-8.  Numbers are
+// integers or doubles and carry the display width and decimals that STR() and
+// the value literal use.  Arrays, blocks and objects are shared references:
+// two values can hold the same array.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx::lang {
+
+class Value;
+class Args;
+
+enum class Type : std::uint8_t { Nil, Text, Memo, Number, Date, Logical, Array, Block, Object };
+
+// The letter VALTYPE() gives for a type.
+char typeLetter(Type t);
+
+// Width and decimals a number shows with when nothing else says so.
+inline constexpr std::uint8_t kDefaultIntWidth = 10;
+
+struct Array {
+  std::vector<Value> items;
+};
+using ArrayRef = std::shared_ptr<Array>;
+
+// A code block: compiled from text ({|a,b| e1, e2}) or made in C++.
+class Block {
+ public:
+  virtual ~Block() = default;
+  // Runs the block with the given arguments (missing ones are nil).
+  virtual Value call(Args& args) = 0;
+  // The source text, when the block was compiled from one ("" otherwise).
+  virtual std::string_view source() const { return {}; }
+};
+using BlockRef = std::shared_ptr<Block>;
+
+class Object;  // classes.h
+using ObjectRef = std::shared_ptr<Object>;
+
+class Value {
+ public:
+  Value() noexcept : type_(Type::Nil) {}
+  Value(std::nullptr_t) noexcept : type_(Type::Nil) {}
+  Value(bool b) noexcept : type_(Type::Logical) { u_.b = b; }
+  Value(int n) noexcept : Value(static_cast<long long>(n)) {}
+  Value(long n) noexcept : Value(static_cast<long long>(n)) {}
+  Value(long long n) noexcept : type_(Type::Number), isInt_(true), width_(kDefaultIntWidth) { u_.i = n; }
+  Value(double d) noexcept;  // width and decimals from the runtime's defaults
+  Value(const char* s) : type_(Type::Text), s_(s) {}
+  Value(std::string s) noexcept : type_(Type::Text), s_(std::move(s)) {}
+  Value(std::string_view s) : type_(Type::Text), s_(s) {}
+  Value(ArrayRef a) noexcept : type_(a ? Type::Array : Type::Nil), ref_(std::move(a)) {}
+  Value(BlockRef b) noexcept : type_(b ? Type::Block : Type::Nil), ref_(std::move(b)) {}
+  Value(ObjectRef o) noexcept;
+
+  // Constructors that say what they make.
+  static Value number(double d, int width, int decimals) noexcept;
+  static Value integer(std::int64_t n, int width = kDefaultIntWidth) noexcept;
+  static Value memo(std::string s) noexcept;
+  static Value date(std::int32_t julianDay) noexcept;  // 0 is the empty date
+  static Value emptyDate() noexcept { return date(0); }
+  static Value newArray(std::size_t n = 0);
+  static Value array(std::vector<Value> items);
+
+  Type type() const noexcept { return type_; }
+  char typeLetter() const noexcept { return lang::typeLetter(type_); }
+  bool isNil() const noexcept { return type_ == Type::Nil; }
+  // Text and memo both count as text for every operation.
+  bool isText() const noexcept { return type_ == Type::Text || type_ == Type::Memo; }
+  bool isNumber() const noexcept { return type_ == Type::Number; }
+  bool isDate() const noexcept { return type_ == Type::Date; }
+  bool isLogical() const noexcept { return type_ == Type::Logical; }
+  bool isArray() const noexcept { return type_ == Type::Array; }
+  bool isBlock() const noexcept { return type_ == Type::Block; }
+  bool isObject() const noexcept { return type_ == Type::Object; }
+
+  // Accessors; each expects its type (checked only in debug builds).
+  const std::string& text() const noexcept { return s_; }
+  std::string& text() noexcept { return s_; }
+  bool isInteger() const noexcept { return isInt_; }
+  std::int64_t asInt() const noexcept { return isInt_ ? u_.i : static_cast<std::int64_t>(u_.d); }
+  double asDouble() const noexcept { return isInt_ ? static_cast<double>(u_.i) : u_.d; }
+  int width() const noexcept { return width_; }
+  int decimals() const noexcept { return dec_; }
+  void setFormat(int width, int decimals) noexcept {
+    width_ = static_cast<std::uint8_t>(width);
+    dec_ = static_cast<std::uint8_t>(decimals);
+  }
+  std::int32_t julian() const noexcept { return u_.day; }
+  bool logical() const noexcept { return u_.b; }
+  ArrayRef arrayRef() const { return std::static_pointer_cast<Array>(ref_); }
+  Array& arr() const { return *std::static_pointer_cast<Array>(ref_); }
+  BlockRef block() const { return std::static_pointer_cast<Block>(ref_); }
+  ObjectRef object() const;
+
+  // EMPTY(): nil, blank text, zero, empty date, .F., empty array.
+  bool empty() const noexcept;
+
+ private:
+  Type type_;
+  bool isInt_ = false;
+  std::uint8_t width_ = 0;
+  std::uint8_t dec_ = 0;
+  union {
+    std::int64_t i;
+    double d;
+    std::int32_t day;
+    bool b;
+  } u_{};
+  std::string s_;
+  std::shared_ptr<void> ref_;
+};
+
+using Values = std::vector<Value>;
+
+}  // namespace qx::lang

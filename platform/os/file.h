@@ -1,0 +1,80 @@
+// Files of the installation, opened by their Windows path text.
+//
+// This is the one place that opens, reads, writes and locks files.  Share
+// modes behave as on the desktop platform between all threads and processes
+// of this system: they are open-file-description byte-range locks on a region
+// far beyond every data region the table engine locks, so they never collide
+// with record or file locks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace qx::os {
+
+enum class Access { Read, ReadWrite };
+
+// How others may use the file while this handle is open.
+//   Exclusive: nobody else may open it (fails while anyone has it open).
+//   Shared:    others may open it shared (fails against an exclusive holder).
+enum class Share { Exclusive, Shared };
+
+enum class Disposition {
+  OpenExisting,  // fail when the file does not exist
+  OpenAlways,    // open, create when missing
+  CreateAlways,  // create or truncate
+  CreateNew,     // fail when the file exists
+};
+
+// Offset of the share-mode lock region.  Data locks of the table engine stay
+// below it (record locks live around 1,000,000,000 + record number).
+inline constexpr std::int64_t kShareLockOffset = 0x7ffffff000000000LL;
+
+enum class LockKind { Read, Write };
+
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&&) noexcept;
+  File& operator=(File&&) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens a file named by a Windows path text (see path.h for the mapping).
+  // On failure the result is closed and ec tells why (sharing violations
+  // give std::errc::device_or_resource_busy).
+  static File open(std::string_view windowsPath, Access access, Share share,
+                   Disposition disposition, std::error_code& ec);
+
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  const std::string& nativePath() const { return native_; }
+  void close();
+
+  // Positional reads and writes; they return the bytes transferred or -1.
+  // A short read happens only at the end of the file.
+  std::int64_t readAt(void* buffer, std::size_t length, std::int64_t offset) const;
+  std::int64_t writeAt(const void* buffer, std::size_t length, std::int64_t offset);
+  std::int64_t size() const;  // -1 on error
+  bool truncate(std::int64_t length);
+  bool flush();  // data reach the file system, visible to other processes
+
+  // Byte-range locks shared by threads and processes (open-file-description
+  // locks): two handles conflict even inside one process.  With wait the call
+  // blocks until the lock is granted.
+  bool lock(std::int64_t offset, std::int64_t length, LockKind kind, bool wait = false);
+  bool unlock(std::int64_t offset, std::int64_t length);
+  // Would a lock of this kind be granted now?  (Nothing is taken.)
+  bool canLock(std::int64_t offset, std::int64_t length, LockKind kind) const;
+
+ private:
+  int fd_ = -1;
+  std::string native_;
+};
+
+}  // namespace qx::os
