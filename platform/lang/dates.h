@@ -1,0 +1,27 @@
+// Calendar arithmetic for date values (Julian day numbers; 0 is the empty date).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qx::lang {
+
+struct Ymd {
+  int year = 0, month = 0, day = 0;
+};
+
+// Julian day number of a Gregorian date; 0 when the date does not exist.
+std::int32_t julianFromYmd(int year, int month, int day);
+// The date of a Julian day number (all zero for the empty date).
+Ymd ymdFromJulian(std::int32_t julian);
+// Day of week with Sunday = 1 (DOW); 0 for the empty date.
+int dayOfWeek(std::int32_t julian);
+// "YYYYMMDD" (DTOS); 8 blanks for the empty date.
+std::string dtos(std::int32_t julian);
+// Reads "YYYYMMDD" (STOD); 0 for blanks or an impossible date.
+std::int32_t stod(std::string_view text);
+// Today's date by the local clock.
+std::int32_t today();
+
+}  // namespace qx::lang
