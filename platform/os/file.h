@@ -50,6 +50,9 @@ class File {
   // give std::errc::device_or_resource_busy).
   static File open(std::string_view windowsPath, Access access, Share share,
                    Disposition disposition, std::error_code& ec);
+  // The same for a Linux path that is already mapped.
+  static File openNative(const std::string& nativePath, Access access, Share share,
+                         Disposition disposition, std::error_code& ec);
 
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
@@ -75,6 +78,7 @@ class File {
  private:
   int fd_ = -1;
   std::string native_;
+  bool writable_ = false;  // opened with Access::ReadWrite
 };
 
 }  // namespace qx::os

@@ -1,0 +1,209 @@
+#include "platform/os/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/os/path.h"
+
+namespace qx::os {
+namespace {
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+int ofdLock(int fd, int cmd, short type, std::int64_t offset, std::int64_t length) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = length;
+  fl.l_pid = 0;
+  int r;
+  do {
+    r = ::fcntl(fd, cmd, &fl);
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
+// Would a lock of this type conflict with one held through another open file
+// description?  -1 on error.
+int conflicts(int fd, short type, std::int64_t offset, std::int64_t length) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = length;
+  fl.l_pid = 0;
+  if (::fcntl(fd, F_OFD_GETLK, &fl) < 0) return -1;
+  return fl.l_type == F_UNLCK ? 0 : 1;
+}
+
+// Data locks must be real ranges below the share-mode region: a length of 0
+// would mean "to the end of the file" and reach into it.
+bool validDataRange(std::int64_t offset, std::int64_t length) {
+  return offset >= 0 && length > 0 && length <= kShareLockOffset - offset;
+}
+
+}  // namespace
+
+File::~File() { close(); }
+
+File::File(File&& o) noexcept
+    : fd_(std::exchange(o.fd_, -1)), native_(std::move(o.native_)), writable_(std::exchange(o.writable_, false)) {}
+
+File& File::operator=(File&& o) noexcept {
+  if (this != &o) {
+    close();
+    fd_ = std::exchange(o.fd_, -1);
+    native_ = std::move(o.native_);
+    writable_ = std::exchange(o.writable_, false);
+  }
+  return *this;
+}
+
+void File::close() {
+  if (fd_ >= 0) {
+    ::close(fd_);  // releases every lock of this open file description
+    fd_ = -1;
+  }
+  native_.clear();
+  writable_ = false;
+}
+
+File File::open(std::string_view windowsPath, Access access, Share share, Disposition disposition,
+                std::error_code& ec) {
+  ec.clear();
+  MappedPath mapped = toNativePath(windowsPath);
+  if (!mapped) {
+    ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    return {};
+  }
+  return openNative(mapped.path, access, share, disposition, ec);
+}
+
+File File::openNative(const std::string& path, Access access, Share share, Disposition disposition,
+                      std::error_code& ec) {
+  ec.clear();
+  int create = 0;
+  switch (disposition) {
+    case Disposition::OpenExisting: break;
+    case Disposition::OpenAlways: create = O_CREAT; break;
+    case Disposition::CreateAlways: create = O_CREAT; break;  // truncated after the share check
+    case Disposition::CreateNew: create = O_CREAT | O_EXCL; break;
+  }
+  // Every handle is opened for writing where the file allows it, so that
+  // write locks (record locks, exclusive share) work on read handles too;
+  // writeAt refuses on a handle opened for reading.
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | create, 0666);
+  bool canWrite = fd >= 0;
+  if (fd < 0 && access == Access::Read && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | create, 0666);
+  }
+  if (fd < 0) {
+    ec = lastError();
+    return {};
+  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    ec = std::make_error_code(std::errc::is_a_directory);
+    return {};
+  }
+
+  File f;
+  f.fd_ = fd;
+  f.native_ = path;
+  f.writable_ = access == Access::ReadWrite;
+
+  bool granted;
+  if (share == Share::Exclusive && canWrite) {
+    granted = ofdLock(fd, F_OFD_SETLK, F_WRLCK, kShareLockOffset, 1) == 0;
+  } else {
+    granted = ofdLock(fd, F_OFD_SETLK, F_RDLCK, kShareLockOffset, 1) == 0;
+    // A file we may not write to cannot carry the exclusive lock; the
+    // exclusive open then at least fails while anyone else has it open.
+    if (granted && share == Share::Exclusive && conflicts(fd, F_WRLCK, kShareLockOffset, 1) != 0) granted = false;
+  }
+  if (!granted) {
+    int err = errno;
+    f.close();
+    ec = (err == EAGAIN || err == EACCES || err == 0) ? std::make_error_code(std::errc::device_or_resource_busy)
+                                                      : std::error_code(err, std::generic_category());
+    return {};
+  }
+  if (disposition == Disposition::CreateAlways && ::ftruncate(fd, 0) != 0) {
+    ec = lastError();
+    f.close();
+    return {};
+  }
+  return f;
+}
+
+std::int64_t File::readAt(void* buffer, std::size_t length, std::int64_t offset) const {
+  if (fd_ < 0 || offset < 0) return -1;
+  auto* p = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::pread(fd_, p + done, length - done, offset + static_cast<std::int64_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::int64_t>(done);
+}
+
+std::int64_t File::writeAt(const void* buffer, std::size_t length, std::int64_t offset) {
+  if (fd_ < 0 || offset < 0 || !writable_) return -1;
+  auto* p = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::pwrite(fd_, p + done, length - done, offset + static_cast<std::int64_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::int64_t>(done);
+}
+
+std::int64_t File::size() const {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  return st.st_size;
+}
+
+bool File::truncate(std::int64_t length) {
+  if (fd_ < 0 || !writable_ || length < 0) return false;
+  int r;
+  do {
+    r = ::ftruncate(fd_, length);
+  } while (r < 0 && errno == EINTR);
+  return r == 0;
+}
+
+bool File::flush() { return fd_ >= 0 && ::fdatasync(fd_) == 0; }
+
+bool File::lock(std::int64_t offset, std::int64_t length, LockKind kind, bool wait) {
+  if (fd_ < 0 || !validDataRange(offset, length)) return false;
+  return ofdLock(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, kind == LockKind::Write ? F_WRLCK : F_RDLCK, offset,
+                 length) == 0;
+}
+
+bool File::unlock(std::int64_t offset, std::int64_t length) {
+  if (fd_ < 0 || !validDataRange(offset, length)) return false;
+  return ofdLock(fd_, F_OFD_SETLK, F_UNLCK, offset, length) == 0;
+}
+
+bool File::canLock(std::int64_t offset, std::int64_t length, LockKind kind) const {
+  if (fd_ < 0 || !validDataRange(offset, length)) return false;
+  return conflicts(fd_, kind == LockKind::Write ? F_WRLCK : F_RDLCK, offset, length) == 0;
+}
+
+}  // namespace qx::os

@@ -1,0 +1,170 @@
+#include "platform/os/fileops.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "platform/os/file.h"
+#include "platform/os/path.h"
+
+namespace qx::os {
+namespace {
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+bool mapOrFail(std::string_view w, std::string& out, std::error_code& ec) {
+  MappedPath m = toNativePath(w);
+  if (!m) {
+    ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    return false;
+  }
+  out = m.path;
+  return true;
+}
+
+FileTime fromTimespec(std::int64_t sec, std::int64_t nsec) {
+  return FileTime(std::chrono::duration_cast<FileTime::duration>(std::chrono::seconds(sec) +
+                                                                 std::chrono::nanoseconds(nsec)));
+}
+
+bool nativeStat(std::string_view w, struct stat& st) {
+  MappedPath m = toNativePath(w);
+  return m && ::stat(m.path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool exists(std::string_view w) {
+  struct stat st;
+  return nativeStat(w, st);
+}
+
+bool isDirectory(std::string_view w) {
+  struct stat st;
+  return nativeStat(w, st) && S_ISDIR(st.st_mode);
+}
+
+std::int64_t fileSize(std::string_view w) {
+  struct stat st;
+  if (!nativeStat(w, st) || S_ISDIR(st.st_mode)) return -1;
+  return st.st_size;
+}
+
+std::optional<FileTime> lastWriteTime(std::string_view w) {
+  struct stat st;
+  if (!nativeStat(w, st)) return std::nullopt;
+  return fromTimespec(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+}
+
+bool setLastWriteTime(std::string_view w, FileTime time, std::error_code& ec) {
+  ec.clear();
+  std::string path;
+  if (!mapOrFail(w, path, ec)) return false;
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+  struct timespec ts[2];
+  ts[0].tv_sec = 0;
+  ts[0].tv_nsec = UTIME_OMIT;  // access time stays
+  ts[1].tv_sec = static_cast<time_t>(ns / 1000000000);
+  ts[1].tv_nsec = static_cast<long>(ns % 1000000000);
+  if (ts[1].tv_nsec < 0) {
+    ts[1].tv_nsec += 1000000000;
+    ts[1].tv_sec -= 1;
+  }
+  if (::utimensat(AT_FDCWD, path.c_str(), ts, 0) != 0) {
+    ec = lastError();
+    return false;
+  }
+  return true;
+}
+
+std::optional<FileTime> creationTime(std::string_view w) {
+  MappedPath m = toNativePath(w);
+  if (!m) return std::nullopt;
+  struct statx sx;
+  if (::statx(AT_FDCWD, m.path.c_str(), 0, STATX_BTIME, &sx) != 0) return std::nullopt;
+  if (!(sx.stx_mask & STATX_BTIME)) return std::nullopt;
+  return fromTimespec(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec);
+}
+
+bool renameFile(std::string_view from, std::string_view to, std::error_code& ec) {
+  ec.clear();
+  std::string src, dst;
+  if (!mapOrFail(from, src, ec) || !mapOrFail(to, dst, ec)) return false;
+  struct stat st;
+  if (::lstat(src.c_str(), &st) != 0) {
+    ec = lastError();
+    return false;
+  }
+  if (::lstat(dst.c_str(), &st) == 0 && src != dst) {
+    ec = std::make_error_code(std::errc::file_exists);
+    return false;
+  }
+  File guard;
+  if (!S_ISDIR(st.st_mode)) {
+    // Holding the exclusive share while renaming keeps others from opening
+    // the file in between, and fails while anyone has it open.
+    guard = File::openNative(src, Access::Read, Share::Exclusive, Disposition::OpenExisting, ec);
+    if (!guard.isOpen()) return false;
+  }
+  // Without replacing: a target that appeared meanwhile is not overwritten.
+  if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) {
+      ec = lastError();
+      return false;
+    }
+    if (::rename(src.c_str(), dst.c_str()) != 0) {
+      ec = lastError();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool deleteFile(std::string_view w, std::error_code& ec) {
+  ec.clear();
+  std::string path;
+  if (!mapOrFail(w, path, ec)) return false;
+  File guard = File::openNative(path, Access::Read, Share::Exclusive, Disposition::OpenExisting, ec);
+  if (!guard.isOpen()) return false;
+  if (::unlink(path.c_str()) != 0) {
+    ec = lastError();
+    return false;
+  }
+  return true;
+}
+
+bool copyFile(std::string_view from, std::string_view to, bool overwrite, std::error_code& ec) {
+  ec.clear();
+  std::string src, dst;
+  if (!mapOrFail(from, src, ec) || !mapOrFail(to, dst, ec)) return false;
+  File in = File::openNative(src, Access::Read, Share::Shared, Disposition::OpenExisting, ec);
+  if (!in.isOpen()) return false;
+  File out = File::openNative(dst, Access::ReadWrite, Share::Exclusive,
+                              overwrite ? Disposition::CreateAlways : Disposition::CreateNew, ec);
+  if (!out.isOpen()) return false;
+  std::vector<char> buf(1 << 16);
+  std::int64_t pos = 0;
+  while (true) {
+    std::int64_t n = in.readAt(buf.data(), buf.size(), pos);
+    if (n < 0 || (n > 0 && out.writeAt(buf.data(), static_cast<std::size_t>(n), pos) != n)) {
+      ec = lastError();
+      return false;
+    }
+    if (n == 0) break;
+    pos += n;
+  }
+  struct stat st;
+  if (::fstat(in.fd(), &st) == 0) {
+    struct timespec ts[2];
+    ts[0] = st.st_atim;
+    ts[1] = st.st_mtim;
+    ::futimens(out.fd(), ts);
+  }
+  return true;
+}
+
+}  // namespace qx::os

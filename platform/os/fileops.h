@@ -1,0 +1,36 @@
+// Whole-file operations on files named by Windows path texts: existence,
+// size, times, rename, delete and copy.  Failures come back in ec; a file
+// that another handle of this system holds open gives
+// std::errc::device_or_resource_busy for rename and delete, as on the desktop
+// platform.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+namespace qx::os {
+
+using FileTime = std::chrono::system_clock::time_point;
+
+bool exists(std::string_view windowsPath);            // file or folder
+bool isDirectory(std::string_view windowsPath);
+std::int64_t fileSize(std::string_view windowsPath);  // -1 when missing
+
+std::optional<FileTime> lastWriteTime(std::string_view windowsPath);
+bool setLastWriteTime(std::string_view windowsPath, FileTime time, std::error_code& ec);
+// The creation time where the file system records one (statx birth time).
+std::optional<FileTime> creationTime(std::string_view windowsPath);
+
+// Renames or moves a file or folder.  A file fails while it is open; the
+// target must not exist.
+bool renameFile(std::string_view from, std::string_view to, std::error_code& ec);
+// Deletes a file; fails while any handle of this system has it open.
+bool deleteFile(std::string_view windowsPath, std::error_code& ec);
+// Copies a file's content and last-write time.  The source is read shared;
+// the target is written exclusively and must not exist unless overwrite.
+bool copyFile(std::string_view from, std::string_view to, bool overwrite, std::error_code& ec);
+
+}  // namespace qx::os

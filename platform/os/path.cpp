@@ -1,0 +1,284 @@
+#include "platform/os/path.h"
+
+#include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/os/codepage.h"
+
+extern char** environ;
+
+namespace qx::os {
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::vector<std::string> splitElements(std::string_view s, char sep1, char sep2) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == sep1 || s[i] == sep2)) ++i;
+    std::size_t j = i;
+    while (j < s.size() && s[j] != sep1 && s[j] != sep2) ++j;
+    if (j > i) out.emplace_back(s.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+std::string currentNativeDir() {
+  std::string buf(PATH_MAX, '\0');
+  if (!::getcwd(buf.data(), buf.size())) return "/";
+  buf.resize(std::strlen(buf.c_str()));
+  return buf;
+}
+
+// Lexical normalisation of an absolute Linux path ("." and ".." removed).
+std::string normaliseNative(std::string_view p) {
+  std::string abs = p.empty() || p[0] != '/' ? currentNativeDir() + "/" + std::string(p) : std::string(p);
+  std::vector<std::string> parts;
+  for (auto& e : splitElements(abs, '/', '/')) {
+    if (e == ".") continue;
+    if (e == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(e);
+  }
+  std::string out;
+  for (auto& e : parts) out += "/" + e;
+  return out.empty() ? "/" : out;
+}
+
+// The real path of the longest existing leading part, the rest appended.
+std::string canonicalNative(std::string_view p) {
+  std::string path = normaliseNative(p);
+  std::string tail;
+  while (true) {
+    char buf[PATH_MAX];
+    if (::realpath(path.c_str(), buf)) {
+      std::string head = buf;
+      if (tail.empty()) return head;
+      return head == "/" ? tail : head + tail;
+    }
+    if (path == "/") return tail.empty() ? "/" : tail;
+    auto slash = path.rfind('/');
+    tail = path.substr(slash) + tail;
+    path = slash == 0 ? "/" : path.substr(0, slash);
+  }
+}
+
+std::string rootFromEnv(const char* value) {
+  std::string v = value;
+  if (v.empty()) return {};
+  return canonicalNative(v);
+}
+
+std::optional<std::string> envValue(const std::string& name) {
+  const char* v = ::getenv(name.c_str());
+  if (!v || !*v) return std::nullopt;
+  return std::string(v);
+}
+
+MappedPath uncDirectory(const std::string& server, const std::string& share) {
+  std::string name = "QX_UNC_" + server + "_" + share;
+  auto v = envValue(name);
+  if (!v) {
+    std::string alt = name;
+    for (auto& c : alt) {
+      unsigned char u = static_cast<unsigned char>(c);
+      c = std::isalnum(u) && u < 0x80 ? static_cast<char>(std::toupper(u)) : '_';
+    }
+    v = envValue(alt);
+    if (!v) return {{}, "the network share \\\\" + server + "\\" + share + " is not mapped (set " + alt + ")"};
+  }
+  return {rootFromEnv(v->c_str()), {}};
+}
+
+std::string upperName(std::string_view cp1252) { return toUpper(CodePage::Cp1252, cp1252); }
+
+// Finds the entry of dir whose name equals name (UTF-8) without regard to
+// case.  An exact match wins; among case variants the smallest name is taken
+// so the choice does not depend on directory order.
+std::optional<std::string> findEntry(const std::string& dir, const std::string& name) {
+  std::string full = (dir == "/" ? "" : dir) + "/" + name;
+  struct stat st;
+  if (::lstat(full.c_str(), &st) == 0) return name;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return std::nullopt;
+  std::string want = upperName(utf8ToCp1252(name));
+  std::optional<std::string> best;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (upperName(utf8ToCp1252(n)) == want && (!best || n < *best)) best = std::string(n);
+  }
+  ::closedir(d);
+  return best;
+}
+
+char currentDrive(std::string& error) {
+  MappedPath cwd = toWindowsPath(currentNativeDir());
+  if (!cwd) {
+    error = cwd.error;
+    return 0;
+  }
+  return cwd.path[0];
+}
+
+}  // namespace
+
+MappedPath driveDirectory(char letter) {
+  unsigned char u = static_cast<unsigned char>(letter);
+  if (!std::isalpha(u) || u >= 0x80) return {{}, std::string("invalid drive letter '") + letter + "'"};
+  char up = static_cast<char>(std::toupper(u));
+  if (auto v = envValue(std::string("QX_DRIVE_") + up)) return {rootFromEnv(v->c_str()), {}};
+  if (up == 'C') return {"/", {}};
+  return {{}, std::string("drive ") + up + ": is not mapped (set QX_DRIVE_" + up + ")"};
+}
+
+bool sameFileName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && upperName(a) == upperName(b);
+}
+
+MappedPath toNativePath(std::string_view w) {
+  if (w.empty()) return {{}, "empty path"};
+  if (w.find('\0') != std::string_view::npos) return {{}, "path contains a NUL character"};
+
+  std::string root;
+  std::vector<std::string> base;  // elements below root the path starts from
+  std::string_view rest;
+  std::string display;  // how the refused path is named in errors
+
+  if (w.size() >= 2 && isSeparator(w[0]) && isSeparator(w[1])) {
+    auto parts = splitElements(w.substr(2), '\\', '/');
+    if (parts.size() < 2) return {{}, "incomplete network path " + std::string(w)};
+    MappedPath r = uncDirectory(parts[0], parts[1]);
+    if (!r) return r;
+    root = r.path;
+    std::size_t skip = 2;
+    // Skip "\\server\share" in the text itself.
+    int seen = 0;
+    while (skip < w.size() && seen < 2) {
+      while (skip < w.size() && isSeparator(w[skip])) ++skip;
+      while (skip < w.size() && !isSeparator(w[skip])) ++skip;
+      ++seen;
+    }
+    rest = w.substr(skip);
+  } else {
+    char drive;
+    bool relative;
+    std::string err;
+    char cur = 0;
+    if (w.size() >= 2 && w[1] == ':' && std::isalpha(static_cast<unsigned char>(w[0])) &&
+        static_cast<unsigned char>(w[0]) < 0x80) {
+      drive = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0])));
+      rest = w.substr(2);
+      relative = rest.empty() || !isSeparator(rest[0]);
+      if (relative) {
+        cur = currentDrive(err);
+        relative = cur == drive;  // "X:name" on another drive starts at its root
+      }
+    } else {
+      cur = currentDrive(err);
+      if (!cur) return {{}, err};
+      drive = cur;
+      rest = w;
+      relative = !isSeparator(w[0]);
+    }
+    MappedPath r = driveDirectory(drive);
+    if (!r) return r;
+    root = r.path;
+    if (relative) {
+      MappedPath cwd = toWindowsPath(currentNativeDir());
+      if (!cwd) return {{}, cwd.error};
+      base = splitElements(std::string_view(cwd.path).substr(2), '\\', '\\');
+    }
+  }
+
+  std::vector<std::string> elems = base;
+  for (auto& e : splitElements(rest, '\\', '/')) {
+    if (e == ".") continue;
+    if (e == "..") {
+      if (elems.empty()) return {{}, "the path " + std::string(w) + " leaves the directory of its drive"};
+      elems.pop_back();
+      continue;
+    }
+    elems.push_back(e);
+  }
+
+  std::string out = root;
+  bool resolving = true;
+  for (auto& e : elems) {
+    std::string name = cp1252ToUtf8(e);
+    if (resolving) {
+      if (auto found = findEntry(out, name)) {
+        name = *found;
+      } else {
+        resolving = false;
+      }
+    }
+    if (out != "/") out += "/";
+    out += name;
+  }
+  return {out, {}};
+}
+
+MappedPath toWindowsPath(std::string_view native) {
+  std::string path = canonicalNative(native);
+  char bestDrive = 0;
+  std::string bestRoot;
+  auto consider = [&](char drive, const std::string& root) {
+    if (root.empty()) return;
+    bool inside = root == "/" || path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                                                  path[root.size()] == '/');
+    if (!inside) return;
+    if (!bestDrive || root.size() > bestRoot.size() || (root.size() == bestRoot.size() && drive < bestDrive)) {
+      bestDrive = drive;
+      bestRoot = root;
+    }
+  };
+  for (char** e = environ; e && *e; ++e) {
+    std::string_view kv = *e;
+    if (kv.size() > 11 && kv.substr(0, 9) == "QX_DRIVE_" && kv[9] >= 'A' && kv[9] <= 'Z' && kv[10] == '=' &&
+        kv.size() > 11) {
+      consider(kv[9], rootFromEnv(std::string(kv.substr(11)).c_str()));
+    }
+  }
+  if (!envValue("QX_DRIVE_C")) consider('C', "/");
+  if (!bestDrive) return {{}, "no drive maps a directory that holds " + path};
+
+  std::string below = bestRoot == "/" ? path.substr(1) : path.substr(std::min(path.size(), bestRoot.size() + 1));
+  std::string out;
+  out += bestDrive;
+  out += ":\\";
+  bool first = true;
+  for (auto& e : splitElements(below, '/', '/')) {
+    if (!first) out += '\\';
+    out += utf8ToCp1252(e);
+    first = false;
+  }
+  return {out, {}};
+}
+
+std::string programNativePath() {
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  return std::string(buf, static_cast<std::size_t>(n));
+}
+
+MappedPath programPath() {
+  std::string p = programNativePath();
+  if (p.empty()) return {{}, "the program's own path cannot be read"};
+  return toWindowsPath(p);
+}
+
+}  // namespace qx::os

@@ -1,0 +1,58 @@
+// Windows path texts <-> Linux paths.
+//
+// The system names files as Windows path texts ("K:\QX5\FIRMA1\QXBUCH.DBF").
+// They map to Linux paths like this:
+// - A drive letter maps to the directory in the environment variable
+//   QX_DRIVE_<letter> (upper-case letter, e.g. QX_DRIVE_K=/srv/qx).  An
+//   unmapped C: is "/", so every Linux path has a Windows form.  Any other
+//   unmapped drive is an error.
+// - A UNC path \\server\share\... maps to the directory in QX_UNC_<server>_<share>
+//   (looked up as written, then upper-cased with every character other than
+//   letters and digits turned into '_').  An unmapped share is an error.
+// - "\" and "/" both separate elements; "." is dropped; ".." goes up one
+//   level but never above the drive's (or share's) directory: such a path is
+//   refused.
+// - A path without drive is taken on the drive of the current directory;
+//   a relative one below the current directory.
+// - Each existing element is found among the directory's entries without
+//   regard to letter case (an exact match wins); from the first element that
+//   does not exist on, the names are used as given.
+// - Names are code page 1252 inside the system and UTF-8 in the file system;
+//   characters a 1252 name cannot hold come back as '?'.
+// The reverse mapping gives a Linux path the Windows form on the drive whose
+// directory holds it; when several do, the longest directory wins (then the
+// lower letter).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qx::os {
+
+// The result of a mapping: the path, or the reason it could not be mapped.
+struct MappedPath {
+  std::string path;
+  std::string error;  // empty on success
+  bool ok() const { return error.empty(); }
+  explicit operator bool() const { return ok(); }
+};
+
+// Windows path text -> Linux path (UTF-8, no trailing slash except "/").
+MappedPath toNativePath(std::string_view windowsPath);
+
+// Linux path (absolute, or relative to the current directory) -> Windows
+// path text in code page 1252.  A directory gets no trailing backslash
+// except the drive root ("K:\").
+MappedPath toWindowsPath(std::string_view nativePath);
+
+// The directory a drive letter maps to, or an error for an unmapped drive.
+MappedPath driveDirectory(char driveLetter);
+
+// The running program file: its Linux path and its Windows form.
+std::string programNativePath();
+MappedPath programPath();
+
+// Case-insensitive comparison of two file names in code page 1252.
+bool sameFileName(std::string_view a, std::string_view b);
+
+}  // namespace qx::os

@@ -1,0 +1,126 @@
+#include "platform/os/process.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/os/path.h"
+
+extern char** environ;
+
+namespace qx::os {
+namespace {
+
+// Programs started without waiting are reaped by a watcher thread each, so
+// no zombie stays behind; their exit codes wait here for waitProcess.
+struct Children {
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::map<pid_t, int> exitCodes;  // ended, not yet collected
+  std::map<pid_t, bool> running;
+};
+
+Children& children() {
+  static auto* c = new Children;  // lives to the end of the process, watchers included
+  return *c;
+}
+
+int decodeStatus(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+int reap(pid_t pid) {
+  int status = 0;
+  pid_t r;
+  do {
+    r = ::waitpid(pid, &status, 0);
+  } while (r < 0 && errno == EINTR);
+  return r == pid ? decodeStatus(status) : -1;
+}
+
+ProcessResult spawn(const std::string& file, bool searchPath, const std::string& argv0,
+                    const std::vector<std::string>& args, bool wait) {
+  ProcessResult res;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(argv0.c_str()));
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  Children& c = children();
+  pid_t pid;
+  int rc;
+  {
+    // Registered before the watcher can see it end.
+    std::lock_guard<std::mutex> lock(c.mutex);
+    rc = searchPath ? ::posix_spawnp(&pid, file.c_str(), nullptr, nullptr, argv.data(), environ)
+                    : ::posix_spawn(&pid, file.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (rc == 0 && !wait) c.running[pid] = true;
+  }
+  if (rc != 0) {
+    res.error = "cannot start " + file + ": " + std::strerror(rc);
+    return res;
+  }
+  res.started = true;
+  res.pid = pid;
+  if (wait) {
+    res.exitCode = reap(pid);
+    return res;
+  }
+  std::thread([pid] {
+    int code = reap(pid);
+    Children& c = children();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.running.erase(pid);
+    c.exitCodes[pid] = code;
+    c.ended.notify_all();
+  }).detach();
+  return res;
+}
+
+}  // namespace
+
+ProcessResult startProgram(const std::string& program, const std::vector<std::string>& args, bool wait) {
+  if (program.empty()) return {false, -1, -1, "no program named"};
+  bool bare = program.find_first_of("\\/:") == std::string::npos;
+  if (bare) return spawn(program, true, program, args, wait);
+  MappedPath m = toNativePath(program);
+  if (!m) return {false, -1, -1, m.error};
+  return spawn(m.path, false, m.path, args, wait);
+}
+
+int waitProcess(pid_t pid) {
+  Children& c = children();
+  std::unique_lock<std::mutex> lock(c.mutex);
+  c.ended.wait(lock, [&] { return c.exitCodes.count(pid) || !c.running.count(pid); });
+  auto it = c.exitCodes.find(pid);
+  if (it == c.exitCodes.end()) return -1;
+  int code = it->second;
+  c.exitCodes.erase(it);
+  return code;
+}
+
+bool processEnded(pid_t pid, int* exitCode) {
+  Children& c = children();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  auto it = c.exitCodes.find(pid);
+  if (it == c.exitCodes.end()) return !c.running.count(pid);
+  if (exitCode) *exitCode = it->second;
+  return true;
+}
+
+ProcessResult restartProgram(const std::vector<std::string>& args, bool wait) {
+  std::string self = programNativePath();
+  if (self.empty()) return {false, -1, -1, "the program's own path cannot be read"};
+  return spawn(self, false, self, args, wait);
+}
+
+}  // namespace qx::os

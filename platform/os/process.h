@@ -1,0 +1,36 @@
+// Starting programs.  A program gets its arguments as a vector, exactly as
+// given: nothing passes through a shell, so blanks, quotes and semicolons in
+// an argument reach the program unchanged.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace qx::os {
+
+struct ProcessResult {
+  bool started = false;
+  pid_t pid = -1;
+  int exitCode = -1;  // when waited: the exit status, or 128 + signal number
+  std::string error;  // why it did not start
+};
+
+// Starts a program.  program is a Windows path text, or a bare name that is
+// looked up in PATH.  args are the arguments after the program name.  With
+// wait the call returns when the program has ended, with its exit code;
+// otherwise at once, and waitProcess collects the exit code later.
+ProcessResult startProgram(const std::string& program, const std::vector<std::string>& args, bool wait);
+
+// Waits for a program started without waiting; -1 for an unknown process.
+int waitProcess(pid_t pid);
+
+// Has a program started without waiting ended?  exitCode is set when so.
+bool processEnded(pid_t pid, int* exitCode = nullptr);
+
+// Starts this program file again with a new command line (args after the
+// program name); the caller normally ends itself afterwards.
+ProcessResult restartProgram(const std::vector<std::string>& args, bool wait = false);
+
+}  // namespace qx::os
