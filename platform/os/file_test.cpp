@@ -1,0 +1,233 @@
+#include "platform/os/file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/os/fileops.h"
+#include "platform/os/os_testutil.h"
+#include "platform/os/process.h"
+
+namespace qx::os {
+namespace {
+
+using test::EnvGuard;
+using test::TempDir;
+
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.clearMappings();
+    env.set("QX_DRIVE_K", dir.path());
+    test::writeFile(dir / "DATEN/QXBUCH.DBF", "0123456789");
+  }
+  File open(const char* path, Access a, Share s, Disposition d = Disposition::OpenExisting) {
+    std::error_code ec;
+    return File::open(path, a, s, d, ec);
+  }
+  std::error_code openError(const char* path, Access a, Share s, Disposition d = Disposition::OpenExisting) {
+    std::error_code ec;
+    File f = File::open(path, a, s, d, ec);
+    EXPECT_EQ(f.isOpen(), !ec) << path;
+    return ec;
+  }
+  TempDir dir;
+  EnvGuard env;
+};
+
+const std::error_code kBusy = std::make_error_code(std::errc::device_or_resource_busy);
+
+TEST_F(FileTest, ReadWriteSizeTruncate) {
+  File f = open("k:\\daten\\qxbuch.dbf", Access::ReadWrite, Share::Shared);
+  ASSERT_TRUE(f.isOpen());
+  EXPECT_EQ(f.nativePath(), dir / "DATEN/QXBUCH.DBF");
+  EXPECT_EQ(f.size(), 10);
+  char buf[16] = {};
+  EXPECT_EQ(f.readAt(buf, 4, 3), 4);
+  EXPECT_EQ(std::string(buf, 4), "3456");
+  EXPECT_EQ(f.readAt(buf, 16, 8), 2);  // short only at the end
+  EXPECT_EQ(f.readAt(buf, 16, 100), 0);
+  EXPECT_EQ(f.writeAt("AB", 2, 12), 2);  // beyond the end: a gap of zero bytes
+  EXPECT_EQ(f.size(), 14);
+  EXPECT_EQ(f.readAt(buf, 4, 10), 4);
+  EXPECT_EQ(std::string(buf, 4), std::string("\0\0AB", 4));
+  EXPECT_TRUE(f.flush());
+  EXPECT_TRUE(f.truncate(5));
+  EXPECT_EQ(f.size(), 5);
+  f.close();
+  EXPECT_FALSE(f.isOpen());
+  EXPECT_EQ(f.readAt(buf, 1, 0), -1);
+}
+
+TEST_F(FileTest, ReadHandleRefusesWrites) {
+  File f = open("K:\\DATEN\\QXBUCH.DBF", Access::Read, Share::Shared);
+  ASSERT_TRUE(f.isOpen());
+  EXPECT_EQ(f.writeAt("x", 1, 0), -1);
+  EXPECT_FALSE(f.truncate(0));
+  EXPECT_EQ(f.size(), 10);
+  // ... but it can take write locks, as record locks need.
+  EXPECT_TRUE(f.lock(1000, 1, LockKind::Write));
+}
+
+TEST_F(FileTest, Dispositions) {
+  EXPECT_EQ(openError("K:\\DATEN\\NEU.DBF", Access::ReadWrite, Share::Shared),
+            std::make_error_code(std::errc::no_such_file_or_directory));
+  EXPECT_EQ(openError("K:\\DATEN\\QXBUCH.DBF", Access::ReadWrite, Share::Shared, Disposition::CreateNew),
+            std::make_error_code(std::errc::file_exists));
+  EXPECT_FALSE(openError("K:\\DATEN\\Neu.Dbf", Access::ReadWrite, Share::Shared, Disposition::CreateNew));
+  EXPECT_TRUE(std::filesystem::exists(dir / "DATEN/Neu.Dbf"));  // created with the name as given
+  EXPECT_FALSE(openError("K:\\DATEN\\NEU2.DBF", Access::ReadWrite, Share::Shared, Disposition::OpenAlways));
+  EXPECT_FALSE(openError("K:\\DATEN\\qxbuch.dbf", Access::ReadWrite, Share::Shared, Disposition::OpenAlways));
+  EXPECT_EQ(fileSize("K:\\DATEN\\QXBUCH.DBF"), 10);
+  EXPECT_FALSE(openError("K:\\DATEN\\qxbuch.dbf", Access::ReadWrite, Share::Exclusive, Disposition::CreateAlways));
+  EXPECT_EQ(fileSize("K:\\DATEN\\QXBUCH.DBF"), 0);
+  EXPECT_TRUE(openError("K:\\..\\x", Access::Read, Share::Shared));
+  EXPECT_TRUE(openError("K:\\DATEN", Access::Read, Share::Shared));  // a folder is no file
+}
+
+TEST_F(FileTest, ShareModesBetweenHandlesOfOneProcess) {
+  const char* p = "K:\\DATEN\\QXBUCH.DBF";
+  {
+    File a = open(p, Access::Read, Share::Shared);
+    ASSERT_TRUE(a.isOpen());
+    EXPECT_FALSE(openError(p, Access::ReadWrite, Share::Shared));
+    EXPECT_EQ(openError(p, Access::ReadWrite, Share::Exclusive), kBusy);
+    // A truncating open must not destroy a file others hold.
+    EXPECT_EQ(openError(p, Access::ReadWrite, Share::Exclusive, Disposition::CreateAlways), kBusy);
+    EXPECT_EQ(fileSize(p), 10);
+  }
+  {
+    File a = open(p, Access::Read, Share::Exclusive);
+    ASSERT_TRUE(a.isOpen());
+    EXPECT_EQ(openError(p, Access::Read, Share::Shared), kBusy);
+    EXPECT_EQ(openError(p, Access::Read, Share::Exclusive), kBusy);
+    File moved = std::move(a);  // the share goes with the handle
+    EXPECT_FALSE(a.isOpen());
+    EXPECT_EQ(openError(p, Access::Read, Share::Shared), kBusy);
+  }
+  EXPECT_FALSE(openError(p, Access::Read, Share::Exclusive));
+}
+
+// A second process holds the file: the helper program opens it and keeps it
+// open until it is ended.
+class Holder {
+ public:
+  Holder(const std::string& native, const char* mode, const std::string& statusFile) : status_(statusFile) {
+    ProcessResult r = startProgram(QX_OS_TESTHELPER, {"hold", native, mode, statusFile}, false);
+    EXPECT_TRUE(r.started) << r.error;
+    pid_ = r.pid;
+  }
+  ~Holder() { release(); }
+  // "OK" when the helper got the file, "BUSY" when its open was refused.
+  std::string result() {
+    for (int i = 0; i < 2000 && !std::filesystem::exists(status_); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return test::readFile(status_);
+  }
+  void release() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      waitProcess(pid_);
+      pid_ = -1;
+    }
+  }
+
+ private:
+  std::string status_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(FileTest, ShareModesAcrossProcesses) {
+  const char* p = "K:\\daten\\QxBuch.dbf";
+  const std::string native = dir / "DATEN/QXBUCH.DBF";
+  {
+    Holder other(native, "exclusive", dir / "s1");
+    ASSERT_EQ(other.result(), "OK");
+    EXPECT_EQ(openError(p, Access::Read, Share::Shared), kBusy);
+    EXPECT_EQ(openError(p, Access::ReadWrite, Share::Exclusive), kBusy);
+    std::error_code ec;
+    EXPECT_FALSE(deleteFile(p, ec));
+    EXPECT_EQ(ec, kBusy);
+    EXPECT_FALSE(renameFile(p, "K:\\DATEN\\ANDERS.DBF", ec));
+    EXPECT_EQ(ec, kBusy);
+    EXPECT_TRUE(std::filesystem::exists(native));
+    other.release();
+    EXPECT_FALSE(openError(p, Access::ReadWrite, Share::Exclusive));
+  }
+  {
+    Holder other(native, "shared", dir / "s2");
+    ASSERT_EQ(other.result(), "OK");
+    EXPECT_FALSE(openError(p, Access::ReadWrite, Share::Shared));
+    EXPECT_EQ(openError(p, Access::ReadWrite, Share::Exclusive), kBusy);
+    std::error_code ec;
+    EXPECT_FALSE(deleteFile(p, ec));
+    EXPECT_EQ(ec, kBusy);
+  }
+  {
+    File mine = open(p, Access::ReadWrite, Share::Exclusive);
+    ASSERT_TRUE(mine.isOpen());
+    Holder shared(native, "shared", dir / "s3");
+    EXPECT_EQ(shared.result(), "BUSY");
+  }
+  {
+    File mine = open(p, Access::Read, Share::Shared);
+    ASSERT_TRUE(mine.isOpen());
+    Holder exclusive(native, "exclusive", dir / "s4");
+    EXPECT_EQ(exclusive.result(), "BUSY");
+    Holder shared(native, "shared", dir / "s5");
+    EXPECT_EQ(shared.result(), "OK");
+  }
+  std::error_code ec;
+  EXPECT_TRUE(deleteFile(p, ec)) << ec.message();
+  EXPECT_FALSE(std::filesystem::exists(native));
+}
+
+TEST_F(FileTest, ByteRangeLocksConflictBetweenHandlesOfOneProcess) {
+  File a = open("K:\\DATEN\\QXBUCH.DBF", Access::ReadWrite, Share::Shared);
+  File b = open("K:\\DATEN\\QXBUCH.DBF", Access::ReadWrite, Share::Shared);
+  ASSERT_TRUE(a.isOpen() && b.isOpen());
+  const std::int64_t rec = 1000000000;
+  ASSERT_TRUE(a.lock(rec + 5, 1, LockKind::Write));
+  EXPECT_FALSE(b.canLock(rec + 5, 1, LockKind::Read));
+  EXPECT_FALSE(b.lock(rec + 5, 1, LockKind::Read));
+  EXPECT_FALSE(b.lock(rec, 10, LockKind::Write));  // overlaps
+  EXPECT_TRUE(b.canLock(rec + 6, 1, LockKind::Write));
+  EXPECT_TRUE(b.lock(rec + 6, 1, LockKind::Write));
+  EXPECT_TRUE(a.canLock(rec + 5, 1, LockKind::Write));  // its own lock does not conflict
+  EXPECT_TRUE(a.unlock(rec + 5, 1));
+  EXPECT_TRUE(b.lock(rec + 5, 1, LockKind::Write));
+
+  // Read locks share; a write lock waits for them.
+  ASSERT_TRUE(a.lock(rec + 100, 4, LockKind::Read));
+  EXPECT_TRUE(b.lock(rec + 100, 4, LockKind::Read));
+  EXPECT_TRUE(b.unlock(rec + 100, 4));
+  bool granted = false;
+  std::thread waiter([&] { granted = b.lock(rec + 100, 4, LockKind::Write, true); });
+  EXPECT_TRUE(a.unlock(rec + 100, 4));
+  waiter.join();
+  EXPECT_TRUE(granted);
+  EXPECT_FALSE(a.canLock(rec + 100, 1, LockKind::Read));
+
+  // Closing a handle frees its locks.
+  b.close();
+  EXPECT_TRUE(a.lock(rec + 5, 2, LockKind::Write));
+}
+
+TEST_F(FileTest, DataLocksStayOutOfTheShareRegion) {
+  File a = open("K:\\DATEN\\QXBUCH.DBF", Access::ReadWrite, Share::Shared);
+  ASSERT_TRUE(a.isOpen());
+  EXPECT_FALSE(a.lock(0, 0, LockKind::Write));  // "to the end of file" would cover it
+  EXPECT_FALSE(a.lock(-1, 1, LockKind::Write));
+  EXPECT_FALSE(a.lock(kShareLockOffset - 1, 2, LockKind::Write));
+  EXPECT_FALSE(a.lock(kShareLockOffset, 1, LockKind::Write));
+  EXPECT_TRUE(a.lock(kShareLockOffset - 1, 1, LockKind::Write));
+  // A whole-file data lock does not disturb a second shared open.
+  EXPECT_TRUE(a.lock(0, 1000000000, LockKind::Write));
+  EXPECT_FALSE(openError("K:\\DATEN\\QXBUCH.DBF", Access::Read, Share::Shared));
+}
+
+}  // namespace
+}  // namespace qx::os

@@ -1,0 +1,153 @@
+#include "platform/os/fileops.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/os/dir.h"
+#include "platform/os/file.h"
+#include "platform/os/os_testutil.h"
+
+namespace qx::os {
+namespace {
+
+using namespace std::chrono;
+using test::EnvGuard;
+using test::TempDir;
+
+class FileOpsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.clearMappings();
+    env.set("QX_DRIVE_K", dir.path());
+    test::writeFile(dir / "QX5/FIRMA1/QXBUCH.DBF", "buchungen");
+    test::writeFile(dir / "QX5/FIRMA1/QxKto.Dbf", "konten");
+    test::writeFile(dir / "QX5/FIRMA1/QXBUCH.NTX", "index");
+    test::writeFile(dir / "QX5/FIRMA1/LIESMICH", "text");
+    test::writeFile(dir / "QX5/FIRMA1/.versteckt", "");
+    test::writeFile(dir / "QX5/FIRMA1/Schreibgesch\xC3\xBCtzt.txt", "r");
+    std::filesystem::permissions(dir / "QX5/FIRMA1/Schreibgesch\xC3\xBCtzt.txt", std::filesystem::perms::owner_read);
+    std::filesystem::create_directories(dir / "QX5/FIRMA1/Archiv");
+  }
+  TempDir dir;
+  EnvGuard env;
+  std::error_code ec;
+};
+
+TEST_F(FileOpsTest, ExistsAndSize) {
+  EXPECT_TRUE(exists("K:\\qx5\\firma1\\qxbuch.dbf"));
+  EXPECT_TRUE(exists("K:\\QX5\\FIRMA1\\ARCHIV"));
+  EXPECT_FALSE(exists("K:\\QX5\\FIRMA1\\FEHLT.DBF"));
+  EXPECT_FALSE(exists("K:\\..\\QX5"));
+  EXPECT_TRUE(isDirectory("K:\\QX5\\FIRMA1\\ARCHIV"));
+  EXPECT_FALSE(isDirectory("K:\\QX5\\FIRMA1\\QXBUCH.DBF"));
+  EXPECT_EQ(fileSize("K:\\QX5\\FIRMA1\\QXKTO.DBF"), 6);
+  EXPECT_EQ(fileSize("K:\\QX5\\FIRMA1\\FEHLT.DBF"), -1);
+  EXPECT_EQ(fileSize("K:\\QX5\\FIRMA1\\ARCHIV"), -1);
+}
+
+TEST_F(FileOpsTest, LastWriteAndCreationTime) {
+  const char* p = "K:\\QX5\\FIRMA1\\QXBUCH.DBF";
+  auto t = system_clock::time_point(seconds(1700000000) + milliseconds(250));
+  ASSERT_TRUE(setLastWriteTime(p, t, ec)) << ec.message();
+  EXPECT_EQ(lastWriteTime(p), t);
+  EXPECT_FALSE(lastWriteTime("K:\\QX5\\FEHLT"));
+  EXPECT_FALSE(setLastWriteTime("K:\\QX5\\FEHLT", t, ec));
+  EXPECT_TRUE(ec);
+  // Not every file system keeps a creation time; where it does, it is the
+  // moment the file was made, not the write time just set.
+  if (auto c = creationTime(p)) {
+    EXPECT_GT(*c, system_clock::now() - hours(1));
+    EXPECT_LE(*c, system_clock::now() + minutes(1));
+  }
+}
+
+TEST_F(FileOpsTest, RenameCopyDelete) {
+  ASSERT_TRUE(copyFile("K:\\qx5\\firma1\\qxbuch.dbf", "K:\\QX5\\FIRMA1\\Kopie.dbf", false, ec)) << ec.message();
+  EXPECT_EQ(test::readFile(dir / "QX5/FIRMA1/Kopie.dbf"), "buchungen");
+  EXPECT_EQ(lastWriteTime("K:\\QX5\\FIRMA1\\KOPIE.DBF"), lastWriteTime("K:\\QX5\\FIRMA1\\QXBUCH.DBF"));
+  EXPECT_FALSE(copyFile("K:\\QX5\\FIRMA1\\QXKTO.DBF", "K:\\QX5\\FIRMA1\\KOPIE.DBF", false, ec));
+  EXPECT_EQ(ec, std::make_error_code(std::errc::file_exists));
+  ASSERT_TRUE(copyFile("K:\\QX5\\FIRMA1\\QXKTO.DBF", "K:\\QX5\\FIRMA1\\KOPIE.DBF", true, ec)) << ec.message();
+  EXPECT_EQ(test::readFile(dir / "QX5/FIRMA1/Kopie.dbf"), "konten");
+
+  EXPECT_FALSE(renameFile("K:\\QX5\\FIRMA1\\KOPIE.DBF", "K:\\QX5\\FIRMA1\\QXKTO.DBF", ec));
+  EXPECT_EQ(ec, std::make_error_code(std::errc::file_exists));
+  ASSERT_TRUE(renameFile("K:\\QX5\\FIRMA1\\KOPIE.DBF", "K:\\QX5\\FIRMA1\\ARCHIV\\Alt.DBF", ec)) << ec.message();
+  EXPECT_TRUE(std::filesystem::exists(dir / "QX5/FIRMA1/Archiv/Alt.DBF"));
+  EXPECT_FALSE(exists("K:\\QX5\\FIRMA1\\KOPIE.DBF"));
+  ASSERT_TRUE(renameFile("K:\\QX5\\FIRMA1\\ARCHIV", "K:\\QX5\\ARCHIV2019", ec)) << ec.message();
+  EXPECT_TRUE(exists("K:\\QX5\\Archiv2019\\alt.dbf"));
+
+  {
+    File open = File::open("K:\\QX5\\ARCHIV2019\\ALT.DBF", Access::Read, Share::Shared, Disposition::OpenExisting, ec);
+    ASSERT_TRUE(open.isOpen());
+    EXPECT_FALSE(deleteFile("K:\\QX5\\ARCHIV2019\\ALT.DBF", ec));
+    EXPECT_EQ(ec, std::make_error_code(std::errc::device_or_resource_busy));
+  }
+  EXPECT_TRUE(deleteFile("K:\\QX5\\ARCHIV2019\\ALT.DBF", ec)) << ec.message();
+  EXPECT_FALSE(exists("K:\\QX5\\ARCHIV2019\\ALT.DBF"));
+  EXPECT_FALSE(deleteFile("K:\\QX5\\ARCHIV2019\\ALT.DBF", ec));
+  EXPECT_EQ(ec, std::make_error_code(std::errc::no_such_file_or_directory));
+}
+
+TEST_F(FileOpsTest, MakeDirectoriesLevelByLevel) {
+  ASSERT_TRUE(makeDirectories("K:\\qx5\\firma1\\Neu\\Tiefer\\", ec)) << ec.message();
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "QX5/FIRMA1/Neu/Tiefer"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "qx5"));  // the existing level was found, not made again
+  EXPECT_TRUE(makeDirectories("K:\\QX5\\FIRMA1\\NEU", ec));  // exists already
+  EXPECT_FALSE(makeDirectories("K:\\QX5\\FIRMA1\\QXBUCH.DBF\\X", ec));
+  EXPECT_EQ(ec, std::make_error_code(std::errc::not_a_directory));
+  EXPECT_FALSE(makeDirectories("K:\\..\\AUSSEN", ec));
+}
+
+TEST_F(FileOpsTest, ListWithMaskAndAttributes) {
+  auto names = [&](std::string_view mask, bool dirs) {
+    std::string out;
+    for (auto& e : listDirectory("K:\\QX5\\FIRMA1\\", mask, dirs, ec)) out += e.name + "[" + e.attributes + "] ";
+    return out;
+  };
+  EXPECT_EQ(names("*.DBF", false), "QXBUCH.DBF[] QxKto.Dbf[] ");
+  EXPECT_EQ(names("q?buch.*", false), "QXBUCH.DBF[] QXBUCH.NTX[] ");
+  EXPECT_EQ(names("*.*", true),
+            ".versteckt[H] Archiv[D] LIESMICH[] QXBUCH.DBF[] QXBUCH.NTX[] QxKto.Dbf[] Schreibgesch\xFCtzt.txt[R] ");
+  EXPECT_EQ(names("*", false), names("*.*", false));
+  EXPECT_EQ(names("SCHREIBGESCH\xDCTZT.*", false), "Schreibgesch\xFCtzt.txt[R] ");
+  EXPECT_EQ(names("*.TXT?", false), "");
+  EXPECT_EQ(names("A*", true), "Archiv[D] ");
+  auto list = listDirectory("k:\\qx5\\firma1", "QXKTO.DBF", false, ec);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].size, 6);
+  EXPECT_TRUE(listDirectory("K:\\QX5\\FEHLT", "*.*", true, ec).empty());
+  EXPECT_TRUE(ec);
+}
+
+TEST(Mask, DosWildcards) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    bool match;
+  } cases[] = {
+      {"QXBUCH.DBF", "*.DBF", true},   {"qxbuch.dbf", "QX*.DBF", true},  {"QXBUCH.DBF", "QX????.DBF", true},
+      {"QXBUC.DBF", "QX????.DBF", false}, {"ABC", "*.*", true},          {"A.B.C", "*.C", true},
+      {"A.B.C", "*.B", false},         {"\xE4rger", "\xC4*", true},      {"x", "", true},
+      {"abab", "*ab", true},           {"aba", "*ab", false},           {"a", "?", true},
+      {"", "?", false},
+  };
+  for (auto& c : cases) EXPECT_EQ(matchesMask(c.name, c.mask), c.match) << c.name << " / " << c.mask;
+}
+
+TEST_F(FileOpsTest, CurrentAndTempFolder) {
+  {
+    test::CwdGuard cwd(dir / "QX5");
+    EXPECT_EQ(currentDirectory(), "K:\\QX5\\");
+    ASSERT_TRUE(setCurrentDirectory("firma1", ec)) << ec.message();
+    EXPECT_EQ(currentDirectory(), "K:\\QX5\\FIRMA1\\");
+    EXPECT_FALSE(setCurrentDirectory("fehlt", ec));
+  }
+  env.set("TMPDIR", dir / "QX5/FIRMA1/Archiv");
+  EXPECT_EQ(tempDirectory(), "K:\\QX5\\FIRMA1\\Archiv\\");
+}
+
+}  // namespace
+}  // namespace qx::os

@@ -1,0 +1,98 @@
+// Helpers shared by the tests of platform/os: a temporary folder that is
+// removed afterwards and environment variables that are put back.
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace qx::os::test {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qxos.XXXXXX").string();
+    char* p = ::mkdtemp(tmpl.data());
+    path_ = std::filesystem::canonical(p ? p : "/tmp").string();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
+
+ private:
+  std::string path_;
+};
+
+inline void writeFile(const std::string& path, const std::string& content) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Sets or clears environment variables and restores them on destruction.
+class EnvGuard {
+ public:
+  ~EnvGuard() {
+    for (auto& [k, v] : saved_) {
+      if (v) ::setenv(k.c_str(), v->c_str(), 1);
+      else ::unsetenv(k.c_str());
+    }
+    ::tzset();
+  }
+  void set(const std::string& k, const std::string& v) {
+    save(k);
+    ::setenv(k.c_str(), v.c_str(), 1);
+  }
+  void unset(const std::string& k) {
+    save(k);
+    ::unsetenv(k.c_str());
+  }
+  // Clears every QX_DRIVE_* and QX_UNC_* variable for the test.
+  void clearMappings() {
+    std::vector<std::string> names;
+    for (char** e = environ; *e; ++e) {
+      std::string kv = *e;
+      if (kv.rfind("QX_DRIVE_", 0) == 0 || kv.rfind("QX_UNC_", 0) == 0) names.push_back(kv.substr(0, kv.find('=')));
+    }
+    for (auto& n : names) unset(n);
+  }
+
+ private:
+  void save(const std::string& k) {
+    if (saved_.count(k)) return;
+    const char* v = ::getenv(k.c_str());
+    saved_[k] = v ? std::optional<std::string>(v) : std::nullopt;
+  }
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// Changes the current directory and changes it back.
+class CwdGuard {
+ public:
+  explicit CwdGuard(const std::string& dir) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~CwdGuard() {
+    std::error_code ec;
+    std::filesystem::current_path(old_, ec);
+  }
+
+ private:
+  std::filesystem::path old_;
+};
+
+}  // namespace qx::os::test

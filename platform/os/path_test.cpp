@@ -1,0 +1,169 @@
+#include "platform/os/path.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/os/os_testutil.h"
+
+namespace qx::os {
+namespace {
+
+using test::EnvGuard;
+using test::TempDir;
+using test::writeFile;
+
+class PathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.clearMappings();
+    writeFile(dir / "QX5/Firma1/QxBuch.DBF", "x");
+    writeFile(dir / "QX5/Firma1/qxkto.dbf", "x");
+    writeFile(dir / "B\xC3\xBCro/Notiz.txt", "x");  // "Büro" in UTF-8
+    std::filesystem::create_directories(dir / "share/QX5");
+    env.set("QX_DRIVE_K", dir.path());
+  }
+  TempDir dir;
+  EnvGuard env;
+};
+
+TEST_F(PathTest, WindowsToLinux) {
+  const std::string r = dir.path();
+  struct Case {
+    const char* windows;
+    std::string native;
+  } cases[] = {
+      {"K:\\QX5\\FIRMA1\\QXBUCH.DBF", r + "/QX5/Firma1/QxBuch.DBF"},
+      {"k:/qx5/firma1/QxKto.DBF", r + "/QX5/Firma1/qxkto.dbf"},
+      {"K:\\QX5\\\\FIRMA1\\", r + "/QX5/Firma1"},
+      {"K:\\", r},
+      {"K:", r},
+      {"K:\\QX5\\FIRMA1\\NEU\\Datei.Txt", r + "/QX5/Firma1/NEU/Datei.Txt"},
+      {"K:\\qx5\\Neu\\QXBUCH.DBF", r + "/QX5/Neu/QXBUCH.DBF"},  // below a new folder nothing is searched
+      {"K:\\QX5\\..\\qx5\\.\\firma1\\qxbuch.dbf", r + "/QX5/Firma1/QxBuch.DBF"},
+      {"K:\\B\xDCRO\\NOTIZ.TXT", r + "/B\xC3\xBCro/Notiz.txt"},  // code page 1252 "BÜRO"
+      {"K:\\Gr\xFC\xDF" "e.txt", r + "/Gr\xC3\xBC\xC3\x9F" "e.txt"},  // new name, converted to UTF-8
+      {"C:\\usr\\bin", "/usr/bin"},
+      {"c:\\", "/"},
+  };
+  for (auto& c : cases) {
+    MappedPath m = toNativePath(c.windows);
+    ASSERT_TRUE(m.ok()) << c.windows << ": " << m.error;
+    EXPECT_EQ(m.path, c.native) << c.windows;
+  }
+}
+
+TEST_F(PathTest, RefusedPaths) {
+  const char* cases[] = {
+      "K:\\..\\etc\\passwd",  "K:\\QX5\\..\\..\\x", "K:..",  "K:\\QX5\\FIRMA1\\..\\..\\..\\QX5",
+      "Z:\\QX5\\X.DBF",      "\\\\server\\share\\x", "",     "\\\\srv\\daten\\..\\..\\x",
+  };
+  env.set("QX_UNC_srv_daten", dir / "share");
+  for (const char* c : cases) {
+    MappedPath m = toNativePath(c);
+    EXPECT_FALSE(m.ok()) << c << " -> " << m.path;
+    EXPECT_TRUE(m.path.empty()) << c;
+  }
+  EXPECT_NE(toNativePath("Z:\\X").error.find("QX_DRIVE_Z"), std::string::npos);
+  EXPECT_NE(toNativePath("\\\\server\\share\\x").error.find("QX_UNC_SERVER_SHARE"), std::string::npos);
+}
+
+TEST_F(PathTest, UncShares) {
+  env.set("QX_UNC_srv_daten", dir / "share");
+  env.set("QX_UNC_FILE_SRV_QX", dir.path());
+  MappedPath m = toNativePath("\\\\srv\\daten\\qx5\\Neu.txt");
+  ASSERT_TRUE(m.ok()) << m.error;
+  EXPECT_EQ(m.path, dir / "share/QX5/Neu.txt");
+  // Names that cannot stand in a variable name are looked up upper-cased with '_'.
+  m = toNativePath("\\\\file-srv\\qx\\qx5\\firma1");
+  ASSERT_TRUE(m.ok()) << m.error;
+  EXPECT_EQ(m.path, dir / "QX5/Firma1");
+  m = toNativePath("//srv/daten");
+  ASSERT_TRUE(m.ok()) << m.error;
+  EXPECT_EQ(m.path, dir / "share");
+}
+
+TEST_F(PathTest, RelativePathsStartAtTheCurrentFolder) {
+  test::CwdGuard cwd(dir / "QX5");
+  MappedPath m = toNativePath("firma1\\qxbuch.dbf");
+  ASSERT_TRUE(m.ok()) << m.error;
+  EXPECT_EQ(m.path, dir / "QX5/Firma1/QxBuch.DBF");
+  m = toNativePath("\\b\xFCro");  // root of the current drive K:
+  ASSERT_TRUE(m.ok()) << m.error;
+  EXPECT_EQ(m.path, dir / "B\xC3\xBCro");
+  m = toNativePath("K:Firma1");
+  ASSERT_TRUE(m.ok()) << m.error;
+  EXPECT_EQ(m.path, dir / "QX5/Firma1");
+  EXPECT_FALSE(toNativePath("..\\..\\etc").ok());
+  EXPECT_TRUE(toNativePath("..\\QX5").ok());
+}
+
+TEST_F(PathTest, LinuxToWindows) {
+  env.set("QX_DRIVE_L", dir / "QX5");
+  env.set("QX_DRIVE_M", dir / "QX5/Firma1/");  // trailing slash does not matter
+  const std::string r = dir.path();
+  struct Case {
+    std::string native;
+    const char* windows;
+  } cases[] = {
+      {r + "/QX5/Firma1/QxBuch.DBF", "M:\\QxBuch.DBF"},  // the longest mapped folder wins
+      {r + "/QX5/Firma1", "M:\\"},
+      {r + "/QX5/other/x.dbf", "L:\\other\\x.dbf"},
+      {r + "/QX5", "L:\\"},
+      {r + "/B\xC3\xBCro/Notiz.txt", "K:\\B\xFCro\\Notiz.txt"},
+      {r + "/QX5/./Firma1/../x", "L:\\x"},
+      {"/usr/bin", "C:\\usr\\bin"},
+      {"/", "C:\\"},
+  };
+  for (auto& c : cases) {
+    MappedPath m = toWindowsPath(c.native);
+    ASSERT_TRUE(m.ok()) << c.native << ": " << m.error;
+    EXPECT_EQ(m.path, c.windows) << c.native;
+  }
+}
+
+TEST_F(PathTest, BothDirectionsAgree) {
+  for (const char* w : {"K:\\QX5\\Firma1\\QxBuch.DBF", "K:\\B\xFCro\\Notiz.txt", "K:\\QX5\\Firma1\\NEU.TXT"}) {
+    MappedPath n = toNativePath(w);
+    ASSERT_TRUE(n.ok()) << n.error;
+    MappedPath back = toWindowsPath(n.path);
+    ASSERT_TRUE(back.ok()) << back.error;
+    EXPECT_EQ(back.path, w);
+  }
+}
+
+TEST_F(PathTest, MappedSymlinkedFolderIsRecognised) {
+  std::filesystem::create_directory_symlink(dir / "QX5", dir / "link");
+  env.set("QX_DRIVE_Q", dir / "link");
+  MappedPath m = toWindowsPath(dir / "QX5/Firma1");
+  ASSERT_TRUE(m.ok()) << m.error;
+  EXPECT_EQ(m.path, "Q:\\Firma1");
+}
+
+TEST_F(PathTest, MappedCDriveLeavesOtherPathsWithoutWindowsForm) {
+  env.set("QX_DRIVE_C", dir / "QX5");
+  EXPECT_FALSE(toWindowsPath("/usr/bin").ok());
+  EXPECT_EQ(toWindowsPath(dir / "QX5/Firma1").path, "C:\\Firma1");
+  EXPECT_EQ(toNativePath("C:\\firma1").path, dir / "QX5/Firma1");
+}
+
+TEST_F(PathTest, ProgramPathInWindowsForm) {
+  std::string exe = programNativePath();
+  ASSERT_FALSE(exe.empty());
+  std::filesystem::path p(exe);
+  env.set("QX_DRIVE_Q", p.parent_path().parent_path().string());
+  MappedPath w = programPath();
+  ASSERT_TRUE(w.ok()) << w.error;
+  EXPECT_EQ(w.path, "Q:\\" + p.parent_path().filename().string() + "\\" + p.filename().string());
+  EXPECT_EQ(toNativePath(w.path).path, exe);
+}
+
+TEST(FileNames, CompareWithoutCase) {
+  EXPECT_TRUE(sameFileName("qxbuch.dbf", "QXBUCH.DBF"));
+  EXPECT_TRUE(sameFileName("b\xFCro", "B\xDCRO"));  // büro / BÜRO
+  EXPECT_FALSE(sameFileName("qxbuch.dbf", "qxbuch.db"));
+  EXPECT_FALSE(sameFileName("stra\xDF" "e", "STRASSE"));
+}
+
+}  // namespace
+}  // namespace qx::os

@@ -1,0 +1,75 @@
+#include "platform/os/process.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/os/os_testutil.h"
+
+namespace qx::os {
+namespace {
+
+TEST(Process, ArgumentsArriveVerbatim) {
+  test::TempDir dir;
+  std::vector<std::string> args = {"mit Leerzeichen", "\"Anf\xC3\xBChrung\" und 'einfach'", "a;b; rm -rf /",
+                                   "$(echo nein) `x` | > <",  "",  "\\\\server\\share\\x y", "*"};
+  std::vector<std::string> all = {"args", dir / "out"};
+  all.insert(all.end(), args.begin(), args.end());
+  ProcessResult r = startProgram(QX_OS_TESTHELPER, all, true);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 0);
+  std::string expected;
+  for (auto& a : args) expected += a + '\0';
+  EXPECT_EQ(test::readFile(dir / "out"), expected);
+}
+
+TEST(Process, ExitCodes) {
+  ProcessResult r = startProgram(QX_OS_TESTHELPER, {"exit", "7"}, true);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 7);
+
+  r = startProgram(QX_OS_TESTHELPER, {"exit", "3"}, false);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(waitProcess(r.pid), 3);
+  int code = -1;
+  EXPECT_TRUE(processEnded(r.pid, &code));  // collected: no longer known
+  EXPECT_EQ(waitProcess(r.pid), -1);
+
+  r = startProgram("true", {}, true);  // a bare name is found in PATH
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 0);
+  r = startProgram("false", {}, true);
+  EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST(Process, ProgramGivenAsWindowsPath) {
+  test::EnvGuard env;
+  env.clearMappings();
+  std::string helper = QX_OS_TESTHELPER;
+  env.set("QX_DRIVE_X", helper.substr(0, helper.rfind('/')));
+  ProcessResult r = startProgram("x:\\" + helper.substr(helper.rfind('/') + 1), {"exit", "5"}, true);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 5);
+}
+
+TEST(Process, MissingProgramIsReported) {
+  ProcessResult r = startProgram("qx-no-such-program", {}, true);
+  EXPECT_FALSE(r.started);
+  EXPECT_FALSE(r.error.empty());
+  r = startProgram("C:\\qx\\no\\such\\program", {}, false);
+  EXPECT_FALSE(r.started);
+  r = startProgram("Z:\\x", {}, false);  // unmapped drive
+  EXPECT_FALSE(r.started);
+  EXPECT_FALSE(startProgram("", {}, true).started);
+}
+
+TEST(Process, RestartThisProgram) {
+  // This test binary started again, running no test at all.
+  ProcessResult r = restartProgram({"--gtest_filter=-*"}, true);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 0);
+  r = restartProgram({"--gtest_filter=-*"}, false);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(waitProcess(r.pid), 0);
+}
+
+}  // namespace
+}  // namespace qx::os
