@@ -1,0 +1,19 @@
+# Copies the text sources of the demo installation (SRC) into the built
+# installation (DST).  The sources are kept with LF line ends; the system's
+# INI dialect ends lines with CR LF, so every file gets CR LF on the way.
+# Bytes are copied as they are (the files are code page 1252).  A file is
+# written only when its content changes.
+file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*)
+foreach(rel ${files})
+  file(READ ${SRC}/${rel} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  set(out ${DST}/${rel})
+  set(old "")
+  if(EXISTS ${out})
+    file(READ ${out} old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${out} "${text}")
+  endif()
+endforeach()
