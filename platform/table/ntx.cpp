@@ -1,0 +1,1069 @@
+#include "platform/table/ntx.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/table/error.h"
+#include "platform/table/locks.h"
+
+namespace qx::table {
+
+namespace {
+
+constexpr int kMaxDepth = 40;
+
+std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+void put16(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void put32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+int maxItemsFor(int keySize) { return 1020 / (keySize + 10) - 1; }
+
+// Raw page access (the offsets were checked when the page entered the cache).
+inline int count(const std::uint8_t* p) { return le16(p); }
+inline const std::uint8_t* item(const std::uint8_t* p, int i) { return p + le16(p + 2 + 2 * i); }
+inline std::uint32_t childOf(const std::uint8_t* it) { return le32(it); }
+inline std::uint32_t recOf(const std::uint8_t* it) { return le32(it + 4); }
+inline const std::uint8_t* keyOf(const std::uint8_t* it) { return it + 8; }
+
+// Encodes a node in the canonical layout: items in key order at ascending offsets.
+void encodePage(std::uint8_t* p, int maxItems, int keySize, const std::vector<std::uint32_t>& child,
+                const std::vector<std::uint32_t>& rec, const char* keys) {
+  std::memset(p, 0, NtxIndex::kPageSize);
+  int n = static_cast<int>(rec.size());
+  put16(p, static_cast<std::uint32_t>(n));
+  int itemSize = keySize + 8;
+  int base = 2 + 2 * (maxItems + 1);
+  for (int i = 0; i <= maxItems; ++i) put16(p + 2 + 2 * i, static_cast<std::uint32_t>(base + i * itemSize));
+  for (int i = 0; i <= n; ++i) {
+    std::uint8_t* it = p + base + i * itemSize;
+    put32(it, child[static_cast<std::size_t>(i)]);
+    if (i < n) {
+      put32(it + 4, rec[static_cast<std::size_t>(i)]);
+      std::memcpy(it + 8, keys + static_cast<std::size_t>(i) * keySize, static_cast<std::size_t>(keySize));
+    }
+  }
+}
+
+}  // namespace
+
+// ---- header -------------------------------------------------------------------
+
+std::string NtxIndex::encodeHeader(const Header& h) {
+  std::string out(kPageSize, '\0');
+  auto* p = reinterpret_cast<std::uint8_t*>(out.data());
+  put16(p, h.sig);
+  put16(p + 2, h.version);
+  put32(p + 4, h.root);
+  put32(p + 8, h.freeList);
+  put16(p + 12, h.itemSize);
+  put16(p + 14, h.keySize);
+  put16(p + 16, h.keyDec);
+  put16(p + 18, h.maxItems);
+  put16(p + 20, h.half);
+  std::memcpy(p + 22, h.keyExpr.data(), std::min<std::size_t>(h.keyExpr.size(), 255));
+  p[278] = h.unique ? 1 : 0;
+  std::memcpy(p + 282, h.forExpr.data(), std::min<std::size_t>(h.forExpr.size(), 255));
+  return out;
+}
+
+NtxIndex::Header NtxIndex::decodeHeader(const std::uint8_t* p, std::int64_t fileSize, const std::string& file) {
+  auto bad = [&](const char* why) { fail(ErrorKind::Corruption, std::string("damaged index (") + why + ")", file); };
+  Header h;
+  h.sig = le16(p);
+  h.version = le16(p + 2);
+  h.root = le32(p + 4);
+  h.freeList = le32(p + 8);
+  h.itemSize = le16(p + 12);
+  h.keySize = le16(p + 14);
+  h.keyDec = le16(p + 16);
+  h.maxItems = le16(p + 18);
+  h.half = le16(p + 20);
+  if ((h.sig & 0xff) != 6 && (h.sig & 0xff) != 7) bad("unknown signature");
+  if (h.keySize < 1 || h.keySize > kMaxKeySize || h.itemSize != h.keySize + 8) bad("bad key size");
+  if (h.maxItems < 2 || 2 + (h.maxItems + 1) * (h.itemSize + 2) > kPageSize) bad("bad page capacity");
+  if (h.half < 1 || h.half > h.maxItems / 2 + 1) bad("bad half page");
+  auto validOff = [&](std::uint32_t off) {
+    return off % kPageSize == 0 && off >= static_cast<std::uint32_t>(kPageSize) &&
+           static_cast<std::int64_t>(off) + kPageSize <= fileSize;
+  };
+  if (!validOff(h.root)) bad("root page outside the file");
+  if (h.freeList != 0 && !validOff(h.freeList)) bad("free page outside the file");
+  auto text = [&](int off) {
+    std::string s;
+    for (int i = 0; i < 256 && p[off + i]; ++i) s += static_cast<char>(p[off + i]);
+    return s;
+  };
+  h.keyExpr = text(22);
+  h.unique = p[278] != 0;
+  h.forExpr = text(282);
+  return h;
+}
+
+IndexSpec NtxIndex::spec() const {
+  return IndexSpec{hdr_.keyExpr, hdr_.forExpr, hdr_.keySize, hdr_.keyDec, hdr_.unique};
+}
+
+std::string NtxIndex::padKey(std::string_view key) const {
+  std::string k(key.substr(0, hdr_.keySize));
+  k.resize(hdr_.keySize, ' ');
+  return k;
+}
+
+// ---- bulk build -----------------------------------------------------------------
+
+NtxBuilder::NtxBuilder(IndexSpec spec) : spec_(std::move(spec)) {
+  if (spec_.keySize < 1 || spec_.keySize > NtxIndex::kMaxKeySize)
+    fail(ErrorKind::Argument, "index key size must be 1.." + std::to_string(NtxIndex::kMaxKeySize));
+  if (spec_.keyExpr.size() > 255 || spec_.forExpr.size() > 255)
+    fail(ErrorKind::Argument, "index expression longer than 255 characters");
+}
+
+void NtxBuilder::reserve(std::size_t n) {
+  keys_.reserve(n * static_cast<std::size_t>(spec_.keySize));
+  recs_.reserve(n);
+}
+
+void NtxBuilder::add(std::string_view key, std::uint32_t recno) {
+  std::size_t ks = static_cast<std::size_t>(spec_.keySize);
+  std::size_t n = std::min(ks, key.size());
+  keys_.append(key.data(), n);
+  keys_.append(ks - n, ' ');
+  recs_.push_back(recno);
+}
+
+void NtxBuilder::write(std::string_view path) {
+  const int ks = spec_.keySize;
+  const std::size_t kss = static_cast<std::size_t>(ks);
+  const int maxItems = maxItemsFor(ks);
+  const std::size_t n = recs_.size();
+
+  // Sort by an 8-byte big-endian prefix first, then the rest of the key, then the record.
+  struct Entry {
+    std::uint64_t pfx;
+    std::uint32_t rec;
+    std::uint32_t idx;
+  };
+  std::vector<Entry> e(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto* k = reinterpret_cast<const std::uint8_t*>(keys_.data() + i * kss);
+    std::uint64_t v = 0;
+    for (std::size_t b = 0; b < 8; ++b) v = (v << 8) | (b < kss ? k[b] : 0);
+    e[i] = Entry{v, recs_[i], static_cast<std::uint32_t>(i)};
+  }
+  const char* kb = keys_.data();
+  std::sort(e.begin(), e.end(), [&](const Entry& a, const Entry& b) {
+    if (a.pfx != b.pfx) return a.pfx < b.pfx;
+    if (kss > 8) {
+      int c = std::memcmp(kb + a.idx * kss + 8, kb + b.idx * kss + 8, kss - 8);
+      if (c != 0) return c < 0;
+    }
+    return a.rec < b.rec;
+  });
+  if (spec_.unique && n > 1) {
+    std::size_t w = 1;
+    for (std::size_t i = 1; i < n; ++i) {
+      const Entry& prev = e[w - 1];
+      if (e[i].pfx == prev.pfx && std::memcmp(kb + e[i].idx * kss, kb + prev.idx * kss, kss) == 0) continue;
+      e[w++] = e[i];
+    }
+    e.resize(w);
+  }
+
+  std::error_code ec;
+  os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
+  if (!f.isOpen()) fail(ErrorKind::Open, "cannot create index (" + ec.message() + ")", std::string(path), ec.value());
+
+  std::string out;  // buffered pages, written in large pieces
+  std::int64_t outBase = NtxIndex::kPageSize;
+  std::uint32_t nextOff = NtxIndex::kPageSize;
+  auto flushOut = [&] {
+    if (out.empty()) return;
+    if (f.writeAt(out.data(), out.size(), outBase) != static_cast<std::int64_t>(out.size()))
+      fail(ErrorKind::Write, "cannot write index", std::string(path), errno);
+    outBase += static_cast<std::int64_t>(out.size());
+    out.clear();
+  };
+  std::vector<std::uint32_t> pc, pr;
+  std::string pk;
+  auto emitPage = [&]() -> std::uint32_t {
+    std::size_t at = out.size();
+    out.resize(at + NtxIndex::kPageSize);
+    encodePage(reinterpret_cast<std::uint8_t*>(out.data() + at), maxItems, ks, pc, pr, pk.data());
+    std::uint32_t off = nextOff;
+    nextOff += NtxIndex::kPageSize;
+    if (out.size() >= (1u << 20)) flushOut();
+    return off;
+  };
+
+  // Level by level: entries (with child pages on upper levels) are cut into
+  // pages of nearly equal fill; the entry between two pages goes one level up.
+  std::vector<std::uint32_t> level(e.size());  // entry positions in e
+  for (std::size_t i = 0; i < e.size(); ++i) level[i] = static_cast<std::uint32_t>(i);
+  std::vector<std::uint32_t> children;  // empty on the leaf level
+  std::uint32_t root = 0;
+  while (true) {
+    std::size_t m = level.size();
+    std::size_t pages = m <= static_cast<std::size_t>(maxItems) ? 1 : (m + 1 + maxItems) / (maxItems + 1);
+    std::size_t onPages = m - (pages - 1);
+    std::size_t base = onPages / pages, extra = onPages % pages;
+    std::vector<std::uint32_t> up, upChildren;
+    std::size_t pos = 0;
+    for (std::size_t pg = 0; pg < pages; ++pg) {
+      std::size_t cnt = base + (pg < extra ? 1 : 0);
+      pc.clear();
+      pr.clear();
+      pk.clear();
+      for (std::size_t i = 0; i < cnt; ++i) {
+        const Entry& en = e[level[pos + i]];
+        pc.push_back(children.empty() ? 0 : children[pos + i]);
+        pr.push_back(en.rec);
+        pk.append(kb + static_cast<std::size_t>(en.idx) * kss, kss);
+      }
+      pc.push_back(children.empty() ? 0 : children[pos + cnt]);
+      std::uint32_t off = emitPage();
+      upChildren.push_back(off);
+      pos += cnt;
+      if (pg + 1 < pages) up.push_back(level[pos++]);
+    }
+    if (pages == 1) {
+      root = upChildren[0];
+      break;
+    }
+    level.swap(up);
+    children.swap(upChildren);
+  }
+  flushOut();
+
+  NtxIndex::Header h;
+  h.root = root;
+  h.itemSize = static_cast<std::uint16_t>(ks + 8);
+  h.keySize = static_cast<std::uint16_t>(ks);
+  h.keyDec = static_cast<std::uint16_t>(spec_.keyDecimals);
+  h.maxItems = static_cast<std::uint16_t>(maxItems);
+  h.half = static_cast<std::uint16_t>(maxItems / 2);
+  h.keyExpr = spec_.keyExpr;
+  h.forExpr = spec_.forExpr;
+  h.unique = spec_.unique;
+  std::string hb = NtxIndex::encodeHeader(h);
+  if (f.writeAt(hb.data(), hb.size(), 0) != static_cast<std::int64_t>(hb.size()))
+    fail(ErrorKind::Write, "cannot write index", std::string(path), errno);
+}
+
+void NtxIndex::create(std::string_view path, Table& table, const IndexSpec& spec, const KeyFn& key,
+                      const ForFn& cond, const std::function<void(std::uint32_t)>& eachRecord) {
+  NtxBuilder b(spec);
+  std::uint32_t n = table.refreshCount();
+  b.reserve(n);
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    Record r(table, i, table.record(i));
+    if (eachRecord) eachRecord(i);
+    if (cond && !cond(r)) continue;
+    b.add(key(r), i);
+  }
+  b.write(path);
+}
+
+// ---- opening and the page cache ---------------------------------------------------
+
+std::unique_ptr<NtxIndex> NtxIndex::open(std::string_view path, bool shared, bool readOnly, std::size_t cachePages) {
+  std::unique_ptr<NtxIndex> x(new NtxIndex);
+  x->path_ = std::string(path);
+  x->shared_ = shared;
+  x->readOnly_ = readOnly;
+  x->maxPages_ = std::max<std::size_t>(cachePages, 64);
+  std::error_code ec;
+  x->file_ = os::File::open(path, readOnly ? os::Access::Read : os::Access::ReadWrite,
+                            shared ? os::Share::Shared : os::Share::Exclusive, os::Disposition::OpenExisting, ec);
+  if (!x->file_.isOpen()) fail(ErrorKind::Open, "cannot open index (" + ec.message() + ")", x->path_, ec.value());
+  x->refresh();
+  return x;
+}
+
+NtxIndex::~NtxIndex() = default;
+
+void NtxIndex::clearCache() {
+  cache_.clear();
+  ++gen_;
+}
+
+void NtxIndex::refresh() {
+  FileRangeLock rl(file_, shared_ ? kIndexLockOffset : -1, 1, path_, os::LockKind::Read);
+  std::uint8_t h[kPageSize];
+  fileSize_ = file_.size();
+  if (fileSize_ < 2 * kPageSize || file_.readAt(h, kPageSize, 0) != kPageSize)
+    fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
+  hdr_ = decodeHeader(h, fileSize_, path_);
+  clearCache();
+}
+
+void NtxIndex::validatePage(const std::uint8_t* p, std::uint32_t off) const {
+  auto bad = [&](const char* why) {
+    fail(ErrorKind::Corruption, std::string("damaged index (") + why + " in page " + std::to_string(off) + ")", path_);
+  };
+  int n = count(p);
+  if (n > hdr_.maxItems) bad("too many items");
+  bool leaf = false;
+  for (int i = 0; i <= n; ++i) {
+    int o = le16(p + 2 + 2 * i);
+    if (o < 2 + 2 * (n + 1) || o + hdr_.itemSize > kPageSize) bad("item outside the page");
+    std::uint32_t c = le32(p + o);
+    if (i == 0) leaf = c == 0;
+    if ((c == 0) != leaf) bad("mixed leaf and branch items");
+    if (c != 0 && (c % kPageSize != 0 || c < static_cast<std::uint32_t>(kPageSize) ||
+                   static_cast<std::int64_t>(c) + kPageSize > fileSize_))
+      bad("page pointer outside the file");
+  }
+}
+
+const std::uint8_t* NtxIndex::page(std::uint32_t off) {
+  auto it = cache_.find(off);
+  if (it != cache_.end()) return it->second->data();
+  auto pg = std::make_unique<Page>();
+  if (shared_ && !writing_) {
+    FileRangeLock rl(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
+    std::uint8_t h[kPageSize];
+    std::int64_t size = file_.size();
+    if (file_.readAt(h, kPageSize, 0) != kPageSize) fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
+    if (le16(h + 2) != hdr_.version || size != fileSize_) {
+      // Another handle changed the tree: start again on the new version.
+      fileSize_ = size;
+      hdr_ = decodeHeader(h, fileSize_, path_);
+      clearCache();
+      throw Restart{};
+    }
+    if (static_cast<std::int64_t>(off) + kPageSize > fileSize_ || off % kPageSize != 0 || off == 0)
+      fail(ErrorKind::Corruption, "damaged index (page outside the file)", path_);
+    if (file_.readAt(pg->data(), kPageSize, off) != kPageSize) fail(ErrorKind::Read, "cannot read index", path_, errno);
+  } else {
+    if (static_cast<std::int64_t>(off) + kPageSize > fileSize_ || off % kPageSize != 0 || off == 0)
+      fail(ErrorKind::Corruption, "damaged index (page outside the file)", path_);
+    if (file_.readAt(pg->data(), kPageSize, off) != kPageSize) fail(ErrorKind::Read, "cannot read index", path_, errno);
+  }
+  validatePage(pg->data(), off);
+  const std::uint8_t* data = pg->data();
+  cache_.emplace(off, std::move(pg));
+  return data;
+}
+
+template <class F>
+auto NtxIndex::retry(F f) -> decltype(f()) {
+  if (cache_.size() > maxPages_) clearCache();
+  for (int attempt = 0;; ++attempt) {
+    try {
+      return f();
+    } catch (const Restart&) {
+      if (attempt > 100) fail(ErrorKind::Lock, "index keeps changing while read", path_);
+    }
+  }
+}
+
+// ---- cursor -----------------------------------------------------------------------
+
+// Descends to the first entry for which before(item) is false.
+template <class Before>
+void NtxIndex::descend(std::vector<Pos>& st, Before before) {
+  st.clear();
+  std::uint32_t off = hdr_.root;
+  for (int depth = 0;; ++depth) {
+    if (depth > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
+    const std::uint8_t* p = page(off);
+    int lo = 0, hi = count(p);
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      if (before(item(p, mid)))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    st.push_back({off, lo});
+    std::uint32_t c = childOf(item(p, lo));
+    if (c == 0) break;
+    off = c;
+  }
+}
+
+// From a position whose top index may lie past its page's last key, climbs
+// to the entry that follows.  False (stack empty) when there is none.
+bool NtxIndex::settle(std::vector<Pos>& st) {
+  while (!st.empty()) {
+    const Pos& t = st.back();
+    if (t.idx < count(page(t.page))) return true;
+    st.pop_back();
+  }
+  return false;
+}
+
+void NtxIndex::setCurrent() {
+  const Pos& t = st_.back();
+  const std::uint8_t* it = item(page(t.page), t.idx);
+  curRec_ = recOf(it);
+  curKey_.assign(reinterpret_cast<const char*>(keyOf(it)), hdr_.keySize);
+  eof_ = false;
+  curGen_ = gen_;
+}
+
+// Re-finds the current entry after the tree or the cache changed.  moved is
+// set when the entry is gone and the cursor stands on the one after it.
+bool NtxIndex::ensureCursor(bool& moved) {
+  moved = false;
+  if (eof_ || curGen_ == gen_) return !eof_;
+  const std::string key = curKey_;
+  const std::uint32_t rec = curRec_;
+  const std::size_t ks = static_cast<std::size_t>(hdr_.keySize);
+  descend(st_, [&](const std::uint8_t* it) {
+    int c = std::memcmp(keyOf(it), key.data(), ks);
+    return c < 0 || (c == 0 && recOf(it) < rec);
+  });
+  if (!settle(st_)) {
+    eof_ = true;
+    moved = true;
+    return false;
+  }
+  setCurrent();
+  moved = curRec_ != rec || curKey_ != key;
+  return true;
+}
+
+bool NtxIndex::stepNext() {
+  Pos& top = st_.back();
+  const std::uint8_t* p = page(top.page);
+  std::uint32_t c = childOf(item(p, top.idx + 1));
+  top.idx += 1;
+  while (c != 0) {
+    if (st_.size() > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
+    st_.push_back({c, 0});
+    c = childOf(item(page(c), 0));
+  }
+  if (!settle(st_)) {
+    eof_ = true;
+    return false;
+  }
+  setCurrent();
+  return true;
+}
+
+bool NtxIndex::stepPrev() {
+  std::vector<Pos> saved = st_;
+  Pos& top = st_.back();
+  const std::uint8_t* p = page(top.page);
+  std::uint32_t c = childOf(item(p, top.idx));
+  if (c != 0) {
+    while (c != 0) {
+      if (st_.size() > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
+      const std::uint8_t* q = page(c);
+      int n = count(q);
+      st_.push_back({c, n});
+      c = childOf(item(q, n));
+    }
+    Pos& leaf = st_.back();
+    if (leaf.idx == 0) fail(ErrorKind::Corruption, "damaged index (empty page)", path_);
+    leaf.idx -= 1;
+    setCurrent();
+    return true;
+  }
+  while (!st_.empty()) {
+    Pos& t = st_.back();
+    if (t.idx > 0) {
+      t.idx -= 1;
+      setCurrent();
+      return true;
+    }
+    st_.pop_back();
+  }
+  st_ = saved;  // at the first key: stay
+  return false;
+}
+
+bool NtxIndex::seek(std::string_view keyIn, bool last) {
+  return retry([&]() -> bool {
+    std::string_view key = keyIn.substr(0, std::min<std::size_t>(keyIn.size(), hdr_.keySize));
+    const std::size_t len = key.size();
+    if (!last) {
+      descend(st_, [&](const std::uint8_t* it) { return std::memcmp(keyOf(it), key.data(), len) < 0; });
+      if (!settle(st_)) {
+        eof_ = true;
+        return false;
+      }
+      setCurrent();
+      return std::memcmp(curKey_.data(), key.data(), len) == 0;
+    }
+    // Last entry with the prefix: the one before the first greater entry.
+    descend(st_, [&](const std::uint8_t* it) { return std::memcmp(keyOf(it), key.data(), len) <= 0; });
+    if (!settle(st_)) {
+      // Everything is not greater: the last entry of the index.
+      descend(st_, [&](const std::uint8_t*) { return true; });
+      if (!settle(st_)) {
+        st_.clear();
+        std::uint32_t off = hdr_.root;
+        // Rightmost leaf key.
+        for (int depth = 0;; ++depth) {
+          if (depth > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
+          const std::uint8_t* p = page(off);
+          int n = count(p);
+          st_.push_back({off, n});
+          std::uint32_t c = childOf(item(p, n));
+          if (c == 0) break;
+          off = c;
+        }
+        if (st_.back().idx == 0) {
+          eof_ = true;
+          return false;
+        }
+        st_.back().idx -= 1;
+        setCurrent();
+        return std::memcmp(curKey_.data(), key.data(), len) == 0;
+      }
+    }
+    setCurrent();
+    std::vector<Pos> greater = st_;
+    std::string gKey = curKey_;
+    std::uint32_t gRec = curRec_;
+    if (stepPrev() && std::memcmp(curKey_.data(), key.data(), len) == 0) return true;
+    // No equal key: stand on the greater one.
+    st_ = greater;
+    curKey_ = gKey;
+    curRec_ = gRec;
+    eof_ = false;
+    curGen_ = gen_;
+    return false;
+  });
+}
+
+bool NtxIndex::seekEntry(std::string_view keyIn, std::uint32_t rec) {
+  std::string key = padKey(keyIn);
+  return retry([&]() -> bool {
+    const std::size_t ks = static_cast<std::size_t>(hdr_.keySize);
+    descend(st_, [&](const std::uint8_t* it) {
+      int c = std::memcmp(keyOf(it), key.data(), ks);
+      return c < 0 || (c == 0 && recOf(it) < rec);
+    });
+    if (!settle(st_)) {
+      eof_ = true;
+      return false;
+    }
+    setCurrent();
+    if (curRec_ == rec && curKey_ == key) return true;
+    // Equal keys not ordered by record (a file from elsewhere): look through them.
+    std::vector<Pos> save = st_;
+    std::string sk = curKey_;
+    std::uint32_t sr = curRec_;
+    if (seek(key)) {
+      while (!eof_ && curKey_ == key) {
+        if (curRec_ == rec) return true;
+        stepNext();
+      }
+    }
+    st_ = save;
+    curKey_ = sk;
+    curRec_ = sr;
+    eof_ = false;
+    curGen_ = gen_;
+    return false;
+  });
+}
+
+bool NtxIndex::goTop() {
+  return retry([&]() -> bool {
+    descend(st_, [](const std::uint8_t*) { return false; });
+    if (!settle(st_)) {
+      eof_ = true;
+      return false;
+    }
+    setCurrent();
+    return true;
+  });
+}
+
+bool NtxIndex::goBottom() {
+  return retry([&]() -> bool {
+    st_.clear();
+    std::uint32_t off = hdr_.root;
+    for (int depth = 0;; ++depth) {
+      if (depth > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
+      const std::uint8_t* p = page(off);
+      int n = count(p);
+      st_.push_back({off, n});
+      std::uint32_t c = childOf(item(p, n));
+      if (c == 0) break;
+      off = c;
+    }
+    // The last key is in the rightmost leaf, unless that leaf is empty (empty index).
+    if (st_.back().idx == 0) {
+      eof_ = true;
+      return false;
+    }
+    st_.back().idx -= 1;
+    setCurrent();
+    return true;
+  });
+}
+
+bool NtxIndex::next() {
+  if (eof_) return false;
+  return retry([&]() -> bool {
+    bool moved = false;
+    if (!ensureCursor(moved)) return false;
+    if (moved) return true;
+    return stepNext();
+  });
+}
+
+bool NtxIndex::prev() {
+  if (eof_) return goBottom();
+  return retry([&]() -> bool {
+    bool moved = false;
+    if (!ensureCursor(moved)) return goBottom();
+    return stepPrev();
+  });
+}
+
+std::uint64_t NtxIndex::subtree(std::uint32_t off, int depth) {
+  if (off == 0) return 0;
+  if (depth > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
+  auto it = counts_.find(off);
+  if (it != counts_.end()) return it->second;
+  const std::uint8_t* p = page(off);
+  int n = count(p);
+  std::vector<std::uint32_t> kids;
+  for (int i = 0; i <= n; ++i) kids.push_back(childOf(item(p, i)));
+  std::uint64_t sum = static_cast<std::uint64_t>(n);
+  for (std::uint32_t c : kids) sum += subtree(c, depth + 1);
+  counts_[off] = sum;
+  return sum;
+}
+
+std::uint64_t NtxIndex::keyCount() {
+  return retry([&]() -> std::uint64_t {
+    if (countsGen_ != gen_) {
+      counts_.clear();
+      countsGen_ = gen_;
+    }
+    return subtree(hdr_.root, 0);
+  });
+}
+
+std::uint64_t NtxIndex::keyNo() {
+  if (eof_) return 0;
+  return retry([&]() -> std::uint64_t {
+    bool moved = false;
+    if (!ensureCursor(moved)) return 0;
+    if (countsGen_ != gen_) {
+      counts_.clear();
+      countsGen_ = gen_;
+    }
+    std::uint64_t before = 0;
+    for (std::size_t k = 0; k < st_.size(); ++k) {
+      Pos pos = st_[k];
+      bool top = k + 1 == st_.size();
+      before += static_cast<std::uint64_t>(pos.idx);
+      int upto = top ? pos.idx + 1 : pos.idx;
+      for (int c = 0; c < upto; ++c) before += subtree(childOf(item(page(pos.page), c)), static_cast<int>(k) + 1);
+    }
+    return before + 1;
+  });
+}
+
+std::uint64_t NtxIndex::check() {
+  return retry([&]() -> std::uint64_t {
+    std::uint64_t total = 0;
+    int leafDepth = -1;
+    std::string prevKey;
+    std::uint32_t prevRec = 0;
+    bool havePrev = false;
+    const std::size_t ks = static_cast<std::size_t>(hdr_.keySize);
+    auto bad = [&](const std::string& why) { fail(ErrorKind::Corruption, "damaged index (" + why + ")", path_); };
+    std::function<void(std::uint32_t, int, bool)> walk = [&](std::uint32_t off, int depth, bool isRoot) {
+      if (depth > kMaxDepth) bad("tree too deep");
+      const std::uint8_t* p = page(off);
+      int n = count(p);
+      if (!isRoot && n == 0) bad("empty page");
+      std::vector<std::uint32_t> kids;
+      std::vector<std::uint32_t> recs;
+      std::vector<std::string> keys;
+      for (int i = 0; i <= n; ++i) {
+        const std::uint8_t* it = item(p, i);
+        kids.push_back(childOf(it));
+        if (i < n) {
+          recs.push_back(recOf(it));
+          keys.emplace_back(reinterpret_cast<const char*>(keyOf(it)), ks);
+        }
+      }
+      if (kids[0] == 0) {
+        if (leafDepth < 0) leafDepth = depth;
+        if (leafDepth != depth) bad("leaves on different levels");
+      }
+      for (int i = 0; i <= n; ++i) {
+        if (kids[static_cast<std::size_t>(i)]) walk(kids[static_cast<std::size_t>(i)], depth + 1, false);
+        if (i < n) {
+          const std::string& k = keys[static_cast<std::size_t>(i)];
+          std::uint32_t r = recs[static_cast<std::size_t>(i)];
+          if (havePrev) {
+            int c = std::memcmp(prevKey.data(), k.data(), ks);
+            if (c > 0 || (c == 0 && hdr_.unique)) bad("keys out of order");
+          }
+          prevKey = k;
+          prevRec = r;
+          havePrev = true;
+          ++total;
+        }
+      }
+    };
+    walk(hdr_.root, 0, true);
+    (void)prevRec;
+    return total;
+  });
+}
+
+// ---- changes ----------------------------------------------------------------------
+
+void NtxIndex::beginWrite() {
+  if (readOnly_) fail(ErrorKind::ReadOnly, "index is open read-only", path_);
+  if (shared_) {
+    if (!file_.lock(kIndexLockOffset, 1, os::LockKind::Write, true)) fail(ErrorKind::Lock, "cannot lock index", path_, errno);
+    std::uint8_t h[kPageSize];
+    std::int64_t size = file_.size();
+    if (file_.readAt(h, kPageSize, 0) != kPageSize) {
+      file_.unlock(kIndexLockOffset, 1);
+      fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
+    }
+    if (le16(h + 2) != hdr_.version || size != fileSize_) {
+      fileSize_ = size;
+      try {
+        hdr_ = decodeHeader(h, fileSize_, path_);
+      } catch (...) {
+        file_.unlock(kIndexLockOffset, 1);
+        throw;
+      }
+      clearCache();
+    }
+  }
+  if (cache_.size() > maxPages_) clearCache();
+  writing_ = true;
+}
+
+void NtxIndex::endWrite() {
+  hdr_.version = static_cast<std::uint16_t>(hdr_.version + 1);
+  std::string hb = encodeHeader(hdr_);
+  bool ok = file_.writeAt(hb.data(), hb.size(), 0) == static_cast<std::int64_t>(hb.size());
+  writing_ = false;
+  ++gen_;
+  if (shared_) file_.unlock(kIndexLockOffset, 1);
+  if (!ok) fail(ErrorKind::Write, "cannot write index", path_, errno);
+}
+
+void NtxIndex::abortWrite() {
+  writing_ = false;
+  clearCache();
+  if (shared_) file_.unlock(kIndexLockOffset, 1);
+}
+
+NtxIndex::Node NtxIndex::readNode(std::uint32_t off) {
+  const std::uint8_t* p = page(off);
+  Node nd;
+  nd.off = off;
+  int n = count(p);
+  nd.items.reserve(static_cast<std::size_t>(n) + 1);
+  for (int i = 0; i < n; ++i) {
+    const std::uint8_t* it = item(p, i);
+    nd.items.push_back(Item{childOf(it), recOf(it), std::string(reinterpret_cast<const char*>(keyOf(it)), hdr_.keySize)});
+  }
+  nd.last = childOf(item(p, n));
+  return nd;
+}
+
+void NtxIndex::writeNode(const Node& nd) {
+  std::vector<std::uint32_t> child, rec;
+  std::string keys;
+  for (const Item& it : nd.items) {
+    child.push_back(it.child);
+    rec.push_back(it.rec);
+    keys += it.key;
+  }
+  child.push_back(nd.last);
+  auto& slot = cache_[nd.off];
+  if (!slot) slot = std::make_unique<Page>();
+  encodePage(slot->data(), hdr_.maxItems, hdr_.keySize, child, rec, keys.data());
+  if (file_.writeAt(slot->data(), kPageSize, nd.off) != kPageSize) fail(ErrorKind::Write, "cannot write index", path_, errno);
+  if (static_cast<std::int64_t>(nd.off) + kPageSize > fileSize_) fileSize_ = static_cast<std::int64_t>(nd.off) + kPageSize;
+}
+
+std::uint32_t NtxIndex::allocPage() {
+  if (hdr_.freeList != 0) {
+    std::uint32_t off = hdr_.freeList;
+    const std::uint8_t* p = page(off);
+    std::uint32_t next = childOf(item(p, 0));
+    hdr_.freeList = next;
+    return off;
+  }
+  std::uint32_t off = static_cast<std::uint32_t>((fileSize_ + kPageSize - 1) / kPageSize * kPageSize);
+  if (static_cast<std::uint64_t>(off) + kPageSize > 0xffffffffULL) fail(ErrorKind::Write, "index file full", path_);
+  fileSize_ = static_cast<std::int64_t>(off) + kPageSize;
+  return off;
+}
+
+void NtxIndex::freePage(std::uint32_t off) {
+  Node nd;
+  nd.off = off;
+  nd.last = hdr_.freeList;  // item 0 of an empty page carries the next free page
+  writeNode(nd);
+  hdr_.freeList = off;
+}
+
+bool NtxIndex::insertLocked(const std::string& key, std::uint32_t rec) {
+  const std::size_t ks = static_cast<std::size_t>(hdr_.keySize);
+  if (hdr_.unique) {
+    std::vector<Pos> st;
+    descend(st, [&](const std::uint8_t* it) { return std::memcmp(keyOf(it), key.data(), ks) < 0; });
+    if (settle(st)) {
+      const std::uint8_t* it = item(page(st.back().page), st.back().idx);
+      if (std::memcmp(keyOf(it), key.data(), ks) == 0) return false;
+    }
+  }
+  std::vector<Pos> path;
+  descend(path, [&](const std::uint8_t* it) {
+    int c = std::memcmp(keyOf(it), key.data(), ks);
+    return c < 0 || (c == 0 && recOf(it) <= rec);
+  });
+  std::size_t level = path.size() - 1;
+  Node nd = readNode(path[level].page);
+  nd.items.insert(nd.items.begin() + path[level].idx, Item{0, rec, key});
+  while (nd.items.size() > hdr_.maxItems) {
+    std::size_t m = nd.items.size() / 2;
+    Node right;
+    right.off = allocPage();
+    right.items.assign(std::make_move_iterator(nd.items.begin() + static_cast<std::ptrdiff_t>(m) + 1),
+                       std::make_move_iterator(nd.items.end()));
+    right.last = nd.last;
+    Item up = std::move(nd.items[m]);
+    nd.items.resize(m);
+    nd.last = up.child;
+    up.child = nd.off;
+    writeNode(right);
+    writeNode(nd);
+    if (level == 0) {
+      Node root;
+      root.off = allocPage();
+      root.items.push_back(std::move(up));
+      root.last = right.off;
+      writeNode(root);
+      hdr_.root = root.off;
+      return true;
+    }
+    --level;
+    Node parent = readNode(path[level].page);
+    std::size_t j = static_cast<std::size_t>(path[level].idx);
+    parent.items.insert(parent.items.begin() + static_cast<std::ptrdiff_t>(j), std::move(up));
+    if (j + 1 < parent.items.size())
+      parent.items[j + 1].child = right.off;
+    else
+      parent.last = right.off;
+    nd = std::move(parent);
+  }
+  writeNode(nd);
+  return true;
+}
+
+bool NtxIndex::findEntry(const std::string& key, std::uint32_t rec, std::vector<Pos>& path) {
+  const std::size_t ks = static_cast<std::size_t>(hdr_.keySize);
+  path.clear();
+  std::uint32_t off = hdr_.root;
+  for (int depth = 0;; ++depth) {
+    if (depth > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
+    const std::uint8_t* p = page(off);
+    int lo = 0, hi = count(p);
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      const std::uint8_t* it = item(p, mid);
+      int c = std::memcmp(keyOf(it), key.data(), ks);
+      if (c < 0 || (c == 0 && recOf(it) < rec))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    path.push_back({off, lo});
+    if (lo < count(p)) {
+      const std::uint8_t* it = item(p, lo);
+      if (recOf(it) == rec && std::memcmp(keyOf(it), key.data(), ks) == 0) return true;
+    }
+    std::uint32_t c = childOf(item(p, lo));
+    if (c == 0) break;
+    off = c;
+  }
+  // Equal keys in another order (a file from elsewhere): walk them.
+  descend(path, [&](const std::uint8_t* it) { return std::memcmp(keyOf(it), key.data(), ks) < 0; });
+  std::vector<Pos> saved = st_;
+  bool savedEof = eof_;
+  std::string savedKey = curKey_;
+  std::uint32_t savedRec = curRec_;
+  std::uint64_t savedGen = curGen_;
+  st_ = path;
+  bool found = false;
+  if (settle(st_)) {
+    setCurrent();
+    while (curKey_ == key) {
+      if (curRec_ == rec) {
+        found = true;
+        break;
+      }
+      if (!stepNext()) break;
+    }
+  }
+  path = st_;
+  st_ = saved;
+  eof_ = savedEof;
+  curKey_ = savedKey;
+  curRec_ = savedRec;
+  curGen_ = savedGen;
+  return found;
+}
+
+bool NtxIndex::removeLocked(const std::string& key, std::uint32_t rec) {
+  std::vector<Pos> path;
+  if (!findEntry(key, rec, path)) return false;
+  std::size_t level = path.size() - 1;
+  Node nd = readNode(path[level].page);
+  std::size_t i = static_cast<std::size_t>(path[level].idx);
+  if (nd.items[i].child != 0) {
+    // Replace by the greatest entry of the left subtree and remove that from its leaf.
+    std::uint32_t c = nd.items[i].child;
+    while (c != 0) {
+      if (path.size() > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
+      const std::uint8_t* p = page(c);
+      int n = count(p);
+      path.push_back({c, n});
+      c = childOf(item(p, n));
+    }
+    Node leaf = readNode(path.back().page);
+    if (leaf.items.empty()) fail(ErrorKind::Corruption, "damaged index (empty page)", path_);
+    Item pred = std::move(leaf.items.back());
+    leaf.items.pop_back();
+    nd.items[i].rec = pred.rec;
+    nd.items[i].key = std::move(pred.key);
+    writeNode(nd);
+    level = path.size() - 1;
+    nd = std::move(leaf);
+  } else {
+    nd.items.erase(nd.items.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  // Refill pages that fell below half, from a sibling or by merging.
+  auto childAt = [](const Node& n, std::size_t k) { return k < n.items.size() ? n.items[k].child : n.last; };
+  auto setChildAt = [](Node& n, std::size_t k, std::uint32_t v) {
+    if (k < n.items.size())
+      n.items[k].child = v;
+    else
+      n.last = v;
+  };
+  while (level > 0 && nd.items.size() < hdr_.half) {
+    Node parent = readNode(path[level - 1].page);
+    std::size_t ci = static_cast<std::size_t>(path[level - 1].idx);
+    if (ci > 0) {
+      Node left = readNode(childAt(parent, ci - 1));
+      if (left.items.size() > hdr_.half) {
+        Item& sep = parent.items[ci - 1];
+        nd.items.insert(nd.items.begin(), Item{left.last, sep.rec, sep.key});
+        Item moved = std::move(left.items.back());
+        left.items.pop_back();
+        left.last = moved.child;
+        sep.rec = moved.rec;
+        sep.key = std::move(moved.key);
+        writeNode(left);
+        writeNode(nd);
+        writeNode(parent);
+        return true;
+      }
+    }
+    if (ci < parent.items.size()) {
+      Node right = readNode(childAt(parent, ci + 1));
+      if (right.items.size() > hdr_.half) {
+        Item& sep = parent.items[ci];
+        nd.items.push_back(Item{nd.last, sep.rec, sep.key});
+        Item moved = std::move(right.items.front());
+        right.items.erase(right.items.begin());
+        nd.last = moved.child;
+        sep.rec = moved.rec;
+        sep.key = std::move(moved.key);
+        writeNode(right);
+        writeNode(nd);
+        writeNode(parent);
+        return true;
+      }
+    }
+    // Merge with a sibling: left one if there is one, else the right one.
+    std::size_t li = ci > 0 ? ci - 1 : ci;  // separator index in the parent
+    Node a = ci > 0 ? readNode(childAt(parent, ci - 1)) : std::move(nd);
+    Node b = ci > 0 ? std::move(nd) : readNode(childAt(parent, ci + 1));
+    if (a.items.size() + b.items.size() + 1 > hdr_.maxItems) {
+      writeNode(ci > 0 ? b : a);  // cannot merge (odd page sizes): leave it less than half full
+      return true;
+    }
+    Item& sep = parent.items[li];
+    a.items.push_back(Item{a.last, sep.rec, sep.key});
+    for (Item& it : b.items) a.items.push_back(std::move(it));
+    a.last = b.last;
+    parent.items.erase(parent.items.begin() + static_cast<std::ptrdiff_t>(li));
+    setChildAt(parent, li, a.off);
+    writeNode(a);
+    freePage(b.off);
+    nd = std::move(parent);
+    --level;
+  }
+  if (level == 0 && nd.items.empty() && nd.last != 0) {
+    hdr_.root = nd.last;
+    freePage(nd.off);
+    return true;
+  }
+  writeNode(nd);
+  return true;
+}
+
+bool NtxIndex::insert(std::string_view keyIn, std::uint32_t recno) {
+  std::string key = padKey(keyIn);
+  beginWrite();
+  try {
+    bool ok = insertLocked(key, recno);
+    endWrite();
+    return ok;
+  } catch (...) {
+    abortWrite();
+    throw;
+  }
+}
+
+bool NtxIndex::remove(std::string_view keyIn, std::uint32_t recno) {
+  std::string key = padKey(keyIn);
+  beginWrite();
+  try {
+    bool ok = removeLocked(key, recno);
+    endWrite();
+    return ok;
+  } catch (...) {
+    abortWrite();
+    throw;
+  }
+}
+
+void NtxIndex::update(std::string_view oldIn, std::string_view newIn, std::uint32_t recno) {
+  std::string oldKey = padKey(oldIn), newKey = padKey(newIn);
+  if (oldKey == newKey) return;
+  beginWrite();
+  try {
+    removeLocked(oldKey, recno);
+    insertLocked(newKey, recno);
+    endWrite();
+  } catch (...) {
+    abortWrite();
+    throw;
+  }
+}
+
+}  // namespace qx::table

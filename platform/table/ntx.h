@@ -1,0 +1,204 @@
+// NTX index files: a B-tree of 1024-byte pages.
+//
+// Page 0 is the header:
+//   0  uint16 signature (6)          2  uint16 version (raised by every change)
+//   4  uint32 root page offset       8  uint32 first free page (0: none)
+//   12 uint16 item size (key + 8)    14 uint16 key size
+//   16 uint16 key decimals           18 uint16 max items per page
+//   20 uint16 half page              22 key expression (256 bytes, NUL ended)
+//   278 unique flag                  282 FOR condition (256 bytes, NUL ended)
+// Every other page:
+//   0  uint16 item count n, then (max items + 1) uint16 offsets of the items
+//   in key order; item i at its offset: uint32 left page offset (0 in a
+//   leaf), uint32 record number, key bytes.  Item n carries only the page
+//   right of the last key.
+// Keys compare as plain bytes (a descending order stores complemented keys,
+// as DESCEND() makes them); equal keys are ordered by record number.
+//
+// Between processes: every change takes the index lock (write) and raises
+// the header's version; a page read from the file is read under the index
+// lock (read), and when the version differs from the one the cached pages
+// belong to, the cache is dropped and the operation starts again.  Cached
+// pages are trusted until refresh(), so a seek or skip on cached pages makes
+// no system call.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/os/file.h"
+#include "platform/table/table.h"
+
+namespace qx::table {
+
+struct IndexSpec {
+  std::string keyExpr;    // stored in the header, evaluated by the work-area layer
+  std::string forExpr;    // FOR condition text ("" for none)
+  int keySize = 0;        // 1..250 bytes
+  int keyDecimals = 0;
+  bool unique = false;    // only the first record of a key is in the index
+};
+
+// The key of a record (exactly keySize bytes; shorter keys are padded with
+// blanks, longer ones cut) and the FOR condition.
+using KeyFn = std::function<std::string(const Record&)>;
+using ForFn = std::function<bool(const Record&)>;
+
+// Builds an index file from keys given in any order: sorts them and writes
+// the tree bottom-up.
+class NtxBuilder {
+ public:
+  explicit NtxBuilder(IndexSpec spec);
+  void reserve(std::size_t n);
+  void add(std::string_view key, std::uint32_t recno);
+  // Creates (or replaces) the file.
+  void write(std::string_view path);
+
+ private:
+  IndexSpec spec_;
+  std::string keys_;
+  std::vector<std::uint32_t> recs_;
+};
+
+class NtxIndex {
+ public:
+  static constexpr int kPageSize = 1024;
+  static constexpr int kMaxKeySize = 250;
+
+  // Builds an index over all records of a table (those passing the FOR
+  // condition); eachRecord, when given, is called for every record read.
+  static void create(std::string_view path, Table& table, const IndexSpec& spec, const KeyFn& key,
+                     const ForFn& cond = {}, const std::function<void(std::uint32_t)>& eachRecord = {});
+  static std::unique_ptr<NtxIndex> open(std::string_view path, bool shared = true, bool readOnly = false,
+                                        std::size_t cachePages = 16384);
+  ~NtxIndex();
+  NtxIndex(const NtxIndex&) = delete;
+  NtxIndex& operator=(const NtxIndex&) = delete;
+
+  const std::string& path() const { return path_; }
+  const std::string& keyExpr() const { return hdr_.keyExpr; }
+  const std::string& forExpr() const { return hdr_.forExpr; }
+  int keySize() const { return hdr_.keySize; }
+  int keyDecimals() const { return hdr_.keyDec; }
+  bool unique() const { return hdr_.unique; }
+  IndexSpec spec() const;
+
+  // Changes; each is one update under the index lock.  insert gives false
+  // when a unique index has the key already, remove false when the entry is
+  // not there.  The cursor stays on its entry (or the next one when its
+  // entry was removed).
+  bool insert(std::string_view key, std::uint32_t recno);
+  bool remove(std::string_view key, std::uint32_t recno);
+  // Moves a record's entry from oldKey to newKey (no change when equal).
+  void update(std::string_view oldKey, std::string_view newKey, std::uint32_t recno);
+
+  // Cursor.  seek positions on the first key that is not less than the
+  // given key, comparing only as many bytes as the given key has (the
+  // partial-key rule); with last, on the last key equal in those bytes.
+  // The result tells whether such an equal key was found; when it was not,
+  // the cursor stands on the next greater key (soft seek) or at eof.
+  bool seek(std::string_view key, bool last = false);
+  // Positions on the entry of (key, recno); false (and on the next entry) when absent.
+  bool seekEntry(std::string_view key, std::uint32_t recno);
+  bool goTop();      // false when the index is empty (eof)
+  bool goBottom();
+  bool next();       // false at the end (then eof)
+  bool prev();       // false at the first key (the cursor stays there)
+  bool eof() const { return eof_; }
+  std::uint32_t recno() const { return eof_ ? 0 : curRec_; }
+  const std::string& key() const { return curKey_; }
+
+  std::uint64_t keyCount();
+  std::uint64_t keyNo();  // 1-based position of the current entry; 0 at eof
+
+  // Drops the cache and reads the header fresh (other processes' changes).
+  void refresh();
+  // Walks the whole tree and checks order, page structure and depth;
+  // throws TableError(Corruption).  Returns the number of keys.
+  std::uint64_t check();
+
+ private:
+  friend class NtxBuilder;
+  struct Header {
+    std::uint16_t sig = 6, version = 0;
+    std::uint32_t root = 0, freeList = 0;
+    std::uint16_t itemSize = 0, keySize = 0, keyDec = 0, maxItems = 0, half = 0;
+    std::string keyExpr, forExpr;
+    bool unique = false;
+  };
+  struct Pos {
+    std::uint32_t page;
+    int idx;
+  };
+  struct Item {
+    std::uint32_t child;
+    std::uint32_t rec;
+    std::string key;
+  };
+  struct Node {
+    std::uint32_t off = 0;
+    std::vector<Item> items;
+    std::uint32_t last = 0;
+  };
+  struct Restart {};
+  using Page = std::array<std::uint8_t, kPageSize>;
+
+  NtxIndex() = default;
+  static Header decodeHeader(const std::uint8_t* p, std::int64_t fileSize, const std::string& file);
+  static std::string encodeHeader(const Header& h);
+  std::string padKey(std::string_view key) const;
+
+  const std::uint8_t* page(std::uint32_t off);
+  void validatePage(const std::uint8_t* p, std::uint32_t off) const;
+  void clearCache();
+  template <class F> auto retry(F f) -> decltype(f());
+
+  // cursor helpers
+  template <class Before> void descend(std::vector<Pos>& st, Before before);
+  bool settle(std::vector<Pos>& st);
+  void setCurrent();
+  bool ensureCursor(bool& moved);
+  bool stepNext();
+  bool stepPrev();
+  std::uint64_t subtree(std::uint32_t off, int depth);
+
+  // updates
+  void beginWrite();
+  void endWrite();
+  void abortWrite();
+  Node readNode(std::uint32_t off);
+  void writeNode(const Node& n);
+  std::uint32_t allocPage();
+  void freePage(std::uint32_t off);
+  bool insertLocked(const std::string& key, std::uint32_t rec);
+  bool removeLocked(const std::string& key, std::uint32_t rec);
+  bool findEntry(const std::string& key, std::uint32_t rec, std::vector<Pos>& path);
+
+  os::File file_;
+  std::string path_;
+  bool shared_ = true;
+  bool readOnly_ = false;
+  bool writing_ = false;
+  Header hdr_;
+  std::int64_t fileSize_ = 0;
+  std::size_t maxPages_ = 16384;
+  std::unordered_map<std::uint32_t, std::unique_ptr<Page>> cache_;
+  std::uint64_t gen_ = 1;  // changes whenever cached pages or the tree change
+
+  std::vector<Pos> st_;
+  bool eof_ = true;
+  std::uint32_t curRec_ = 0;
+  std::string curKey_;
+  std::uint64_t curGen_ = 0;
+
+  std::unordered_map<std::uint32_t, std::uint64_t> counts_;
+  std::uint64_t countsGen_ = 0;
+};
+
+}  // namespace qx::table

@@ -1,0 +1,406 @@
+#include "platform/table/table.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/lang/dates.h"
+#include "platform/table/error.h"
+#include "platform/table/locks.h"
+
+namespace qx::table {
+
+namespace {
+
+lang::Ymd todayYmd() { return lang::ymdFromJulian(lang::today()); }
+
+std::uint32_t le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+// ---- Record -------------------------------------------------------------
+
+lang::Value Record::field(int index) const { return t_->getField(data_, index); }
+
+lang::Value Record::field(std::string_view name) const {
+  int i = t_->fieldIndex(name);
+  if (i < 0) fail(ErrorKind::Argument, "no field " + std::string(name), t_->path());
+  return t_->getField(data_, i);
+}
+
+// ---- creation and opening -------------------------------------------------
+
+std::string Table::memoPath(std::string_view tablePath, MemoKind kind) {
+  std::string p(tablePath);
+  std::size_t slash = p.find_last_of("\\/");
+  std::size_t dot = p.rfind('.');
+  bool lower = false;
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    lower = dot + 1 < p.size() && p[dot + 1] >= 'a' && p[dot + 1] <= 'z';
+    p.erase(dot);
+  }
+  p += kind == MemoKind::Fpt ? (lower ? ".fpt" : ".FPT") : (lower ? ".dbt" : ".DBT");
+  return p;
+}
+
+void Table::create(std::string_view path, const Structure& s, Flavor flavor) {
+  Structure norm = normaliseStructure(s, flavor);
+  lang::Ymd d = todayYmd();
+  Header h = makeHeader(norm, flavor, d.year, d.month, d.day);
+  std::string bytes = encodeHeader(h);
+  bytes.push_back(static_cast<char>(kEofMarker));
+  std::error_code ec;
+  os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Exclusive,
+                              os::Disposition::CreateAlways, ec);
+  if (!f.isOpen())
+    fail(ErrorKind::Open, "cannot create table (" + ec.message() + ")", std::string(path), ec.value());
+  if (f.writeAt(bytes.data(), bytes.size(), 0) != static_cast<std::int64_t>(bytes.size()))
+    fail(ErrorKind::Write, "cannot write table", std::string(path), errno);
+  if (h.hasMemo()) {
+    MemoKind kind = flavor == Flavor::FoxPro ? MemoKind::Fpt : MemoKind::Dbt;
+    MemoFile::create(memoPath(path, kind), kind);
+  }
+}
+
+std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) {
+  std::unique_ptr<Table> t(new Table);
+  t->path_ = std::string(path);
+  t->shared_ = o.shared;
+  t->readOnly_ = o.readOnly;
+  std::error_code ec;
+  t->file_ = os::File::open(path, o.readOnly ? os::Access::Read : os::Access::ReadWrite,
+                            o.shared ? os::Share::Shared : os::Share::Exclusive,
+                            os::Disposition::OpenExisting, ec);
+  if (!t->file_.isOpen())
+    fail(ErrorKind::Open, "cannot open table (" + ec.message() + ")", t->path_, ec.value());
+  std::int64_t size = t->file_.size();
+  std::uint8_t fixed[32] = {};
+  std::int64_t got = t->file_.readAt(fixed, 32, 0);
+  if (got < 32) fail(ErrorKind::Corruption, "damaged table (truncated header)", t->path_);
+  std::size_t headerLen = static_cast<std::size_t>(fixed[8] | (fixed[9] << 8));
+  std::vector<std::uint8_t> head(std::max<std::size_t>(headerLen, 32));
+  got = t->file_.readAt(head.data(), head.size(), 0);
+  if (got < 0) fail(ErrorKind::Read, "cannot read table", t->path_, errno);
+  t->h_ = decodeHeader(head.data(), static_cast<std::size_t>(got), size, t->path_);
+  if (t->h_.version == 0x03 && o.flavor == Flavor::FoxPro) t->h_.flavor = Flavor::FoxPro;
+  if (t->h_.hasMemo()) {
+    MemoKind kind = t->h_.flavor == Flavor::FoxPro ? MemoKind::Fpt : MemoKind::Dbt;
+    t->memo_ = MemoFile::open(memoPath(path, kind), kind, o.shared, o.readOnly);
+  }
+  std::size_t blockBytes = 64 * 1024;
+  t->perBlock_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, blockBytes / t->h_.recordLen));
+  std::size_t perBlockBytes = static_cast<std::size_t>(t->perBlock_) * t->h_.recordLen;
+  t->maxBlocks_ = std::max<std::size_t>(2, o.cacheBytes / perBlockBytes);
+  return t;
+}
+
+Table::~Table() {
+  try {
+    if (dateDirty_ && !readOnly_) {
+      lang::Ymd d = todayYmd();
+      std::uint8_t b[3] = {static_cast<std::uint8_t>(std::max(0, d.year - 1900) & 0xff),
+                           static_cast<std::uint8_t>(d.month), static_cast<std::uint8_t>(d.day)};
+      file_.writeAt(b, 3, 1);
+    }
+    unlockAll();
+  } catch (...) {
+  }
+}
+
+int Table::fieldIndex(std::string_view name) const {
+  std::string up;
+  for (char c : name) {
+    if (c == ' ') continue;
+    up += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  for (std::size_t i = 0; i < h_.fields.size(); ++i)
+    if (h_.fields[i].name == up) return static_cast<int>(i);
+  return -1;
+}
+
+Structure Table::structure() const {
+  Structure s;
+  for (const Field& f : h_.fields) s.push_back(f);
+  return s;
+}
+
+void Table::requireWritable() const {
+  if (readOnly_) fail(ErrorKind::ReadOnly, "table is open read-only", path_);
+}
+
+void Table::requireExclusive(const char* what) const {
+  if (shared_ && !fileLocked_) fail(ErrorKind::NotExclusive, std::string(what) + " needs exclusive use", path_);
+}
+
+// ---- the data cache -------------------------------------------------------
+
+void Table::dropCache() {
+  blocks_.clear();
+  blockIndex_.clear();
+  last_ = nullptr;
+}
+
+Table::Block& Table::load(std::uint32_t no) {
+  Block* b = nullptr;
+  auto it = blockIndex_.find(no);
+  if (it != blockIndex_.end()) {
+    b = &blocks_[it->second];
+  } else if (blocks_.size() < maxBlocks_) {
+    blocks_.emplace_back();
+    b = &blocks_.back();
+    blockIndex_[no] = blocks_.size() - 1;
+    last_ = nullptr;  // the vector may have moved
+  } else {
+    std::size_t victim = 0;
+    for (std::size_t i = 1; i < blocks_.size(); ++i)
+      if (blocks_[i].used < blocks_[victim].used) victim = i;
+    blockIndex_.erase(blocks_[victim].no);
+    blockIndex_[no] = victim;
+    b = &blocks_[victim];
+  }
+  b->no = no;
+  std::uint64_t first = static_cast<std::uint64_t>(no) * perBlock_;
+  std::uint64_t want = std::min<std::uint64_t>(perBlock_, h_.recCount - std::min<std::uint64_t>(h_.recCount, first));
+  b->data.resize(static_cast<std::size_t>(perBlock_) * h_.recordLen);
+  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first) * h_.recordLen;
+  std::int64_t got = want ? file_.readAt(b->data.data(), static_cast<std::size_t>(want) * h_.recordLen, off) : 0;
+  if (got < 0) {
+    b->loaded = 0;
+    fail(ErrorKind::Read, "cannot read table", path_, errno);
+  }
+  b->loaded = static_cast<std::uint32_t>(static_cast<std::uint64_t>(got) / h_.recordLen);
+  b->used = ++tick_;
+  return *b;
+}
+
+const char* Table::record(std::uint32_t n) {
+  if (n == 0 || n > h_.recCount) {
+    if (n != 0) refreshCount();
+    if (n == 0 || n > h_.recCount) fail(ErrorKind::Argument, "record " + std::to_string(n) + " does not exist", path_);
+  }
+  std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
+  if (last_ && last_->no == no && r < last_->loaded) return last_->data.data() + static_cast<std::size_t>(r) * h_.recordLen;
+  auto it = blockIndex_.find(no);
+  Block* b = it != blockIndex_.end() ? &blocks_[it->second] : nullptr;
+  if (!b || r >= b->loaded) b = &load(no);
+  if (r >= b->loaded) fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
+  b->used = ++tick_;
+  last_ = b;
+  return b->data.data() + static_cast<std::size_t>(r) * h_.recordLen;
+}
+
+void Table::rereadRecord(std::uint32_t n) {
+  std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
+  auto it = blockIndex_.find(no);
+  if (it == blockIndex_.end()) return;
+  Block& b = blocks_[it->second];
+  if (r >= b.loaded) return;
+  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(idx) * h_.recordLen;
+  if (file_.readAt(b.data.data() + static_cast<std::size_t>(r) * h_.recordLen, h_.recordLen, off) != h_.recordLen) {
+    blockIndex_.erase(it);  // stale block must not stay
+    b.loaded = 0;
+    last_ = nullptr;
+  }
+}
+
+std::uint32_t Table::refreshCount() {
+  std::uint8_t fixed[8];
+  if (file_.readAt(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
+  std::uint32_t count = le32(fixed + 4);
+  std::int64_t need = h_.headerLen + static_cast<std::int64_t>(count) * h_.recordLen;
+  if (need > file_.size()) fail(ErrorKind::Corruption, "damaged table (record count beyond end of file)", path_);
+  h_.recCount = count;
+  return count;
+}
+
+void Table::refresh() {
+  dropCache();
+  refreshCount();
+}
+
+void Table::commit() {
+  if (!readOnly_) file_.flush();
+  if (memo_ && !readOnly_) memo_->flush();
+  refresh();
+}
+
+// ---- writing ---------------------------------------------------------------
+
+std::string Table::blankRecord() const {
+  std::string r(h_.recordLen, ' ');
+  for (const Field& f : h_.fields) blankField(f, r.data());
+  return r;
+}
+
+void Table::writeRecord(std::uint32_t n, const char* data) {
+  requireWritable();
+  if (n == 0 || (n > h_.recCount && n > refreshCount()))
+    fail(ErrorKind::Argument, "record " + std::to_string(n) + " does not exist", path_);
+  if (shared_ && !fileLocked_ && !locks_.count(n))
+    fail(ErrorKind::Lock, "record " + std::to_string(n) + " is not locked", path_);
+  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(n - 1) * h_.recordLen;
+  if (file_.writeAt(data, h_.recordLen, off) != h_.recordLen) fail(ErrorKind::Write, "cannot write table", path_, errno);
+  dateDirty_ = true;
+  std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
+  auto it = blockIndex_.find(no);
+  if (it != blockIndex_.end() && r < blocks_[it->second].loaded)
+    std::memcpy(blocks_[it->second].data.data() + static_cast<std::size_t>(r) * h_.recordLen, data, h_.recordLen);
+}
+
+std::uint32_t Table::appendRecord(const char* data) {
+  requireWritable();
+  FileRangeLock guard(file_, shared_ ? kAppendLockOffset : -1, 1, path_);
+  // The count in the file is the authority: read it under the lock.
+  std::uint8_t fixed[8];
+  if (file_.readAt(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
+  std::uint32_t count = le32(fixed + 4);
+  if (count == 0xffffffffu) fail(ErrorKind::Write, "table full", path_);
+  std::uint32_t n = count + 1;
+  bool lockedHere = false;
+  if (shared_ && !fileLocked_ && !locks_.count(n)) {
+    if (!file_.lock(recordLockOffset(n), 1, os::LockKind::Write, false)) return 0;
+    lockedHere = true;
+  }
+  std::string buf(data, h_.recordLen);
+  buf.push_back(static_cast<char>(kEofMarker));
+  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(count) * h_.recordLen;
+  lang::Ymd d = todayYmd();
+  std::uint8_t hdr[8];
+  std::memcpy(hdr, fixed, 8);
+  patchCount(hdr, n, d.year, d.month, d.day);
+  // Record first, count after: a process dying in between leaves the old count.
+  if (file_.writeAt(buf.data(), buf.size(), off) != static_cast<std::int64_t>(buf.size()) ||
+      file_.writeAt(hdr + 1, 7, 1) != 7) {
+    if (lockedHere) file_.unlock(recordLockOffset(n), 1);
+    fail(ErrorKind::Write, "cannot write table", path_, errno);
+  }
+  if (lockedHere || !shared_) locks_.insert(n);
+  h_.recCount = n;
+  // A cached block that ends before the new record is reloaded when read.
+  return n;
+}
+
+lang::Value Table::getField(const char* rec, int index) const {
+  if (index < 0 || index >= fieldCount()) fail(ErrorKind::Argument, "field number out of range", path_);
+  const Field& f = h_.fields[static_cast<std::size_t>(index)];
+  if (f.type == 'M') {
+    if (!memo_) fail(ErrorKind::Open, "memo file not open", path_);
+    return lang::Value::memo(memo_->read(memoBlock(f, rec)));
+  }
+  return decodeField(f, rec);
+}
+
+void Table::putField(char* rec, int index, const lang::Value& v) {
+  if (index < 0 || index >= fieldCount()) fail(ErrorKind::Argument, "field number out of range", path_);
+  const Field& f = h_.fields[static_cast<std::size_t>(index)];
+  if (f.type == 'M') {
+    requireWritable();
+    if (!v.isText()) fail(ErrorKind::DataType, "wrong type for field " + f.name, path_);
+    if (!memo_) fail(ErrorKind::Open, "memo file not open", path_);
+    std::uint32_t old = memoBlock(f, rec);
+    putMemoBlock(f, rec, memo_->write(old, v.text()));
+    return;
+  }
+  encodeField(f, rec, v);
+}
+
+// ---- locks -----------------------------------------------------------------
+
+bool Table::lockRecord(std::uint32_t n) {
+  if (n == 0) return false;
+  if (fileLocked_ || locks_.count(n)) return true;
+  if (shared_) {
+    if (!file_.lock(recordLockOffset(n), 1, os::LockKind::Write, false)) return false;
+    if (n <= h_.recCount) rereadRecord(n);
+  }
+  locks_.insert(n);
+  return true;
+}
+
+void Table::unlockRecord(std::uint32_t n) {
+  if (!locks_.erase(n)) return;
+  if (shared_ && !fileLocked_) file_.unlock(recordLockOffset(n), 1);
+}
+
+bool Table::lockFile() {
+  if (fileLocked_) return true;
+  if (shared_) {
+    if (!file_.lock(kFileLockOffset, kFileLockLength, os::LockKind::Write, false)) return false;
+    // Own record locks merge into the range.
+    locks_.clear();
+    refresh();
+  }
+  fileLocked_ = true;
+  return true;
+}
+
+void Table::unlockAll() {
+  if (shared_) {
+    if (fileLocked_) {
+      file_.unlock(kFileLockOffset, kFileLockLength);
+    }
+    for (std::uint32_t n : locks_)
+      if (!fileLocked_) file_.unlock(recordLockOffset(n), 1);
+  }
+  locks_.clear();
+  fileLocked_ = false;
+}
+
+bool Table::isLocked(std::uint32_t n) const { return fileLocked_ || locks_.count(n) > 0; }
+
+std::vector<std::uint32_t> Table::lockedRecords() const { return {locks_.begin(), locks_.end()}; }
+
+// ---- zap and pack -----------------------------------------------------------
+
+void Table::writeHeaderCount() {
+  lang::Ymd d = todayYmd();
+  std::uint8_t hdr[8] = {};
+  patchCount(hdr, h_.recCount, d.year, d.month, d.day);
+  if (file_.writeAt(hdr + 1, 7, 1) != 7) fail(ErrorKind::Write, "cannot write table", path_, errno);
+}
+
+void Table::zap() {
+  requireWritable();
+  requireExclusive("zap");
+  h_.recCount = 0;
+  writeHeaderCount();
+  char eof = static_cast<char>(kEofMarker);
+  if (!file_.truncate(h_.headerLen) || file_.writeAt(&eof, 1, h_.headerLen) != 1)
+    fail(ErrorKind::Write, "cannot write table", path_, errno);
+  if (memo_) memo_->zap();
+  locks_.clear();
+  dropCache();
+}
+
+void Table::pack() {
+  requireWritable();
+  requireExclusive("pack");
+  refreshCount();
+  std::uint32_t out = 0;
+  const std::size_t len = h_.recordLen;
+  std::vector<char> chunk;
+  std::string rec(len, ' ');
+  for (std::uint32_t n = 1; n <= h_.recCount; ++n) {
+    const char* r = record(n);
+    if (isDeleted(r)) continue;
+    ++out;
+    if (out != n) {
+      std::int64_t off = h_.headerLen + static_cast<std::int64_t>(out - 1) * static_cast<std::int64_t>(len);
+      if (file_.writeAt(r, len, off) != static_cast<std::int64_t>(len))
+        fail(ErrorKind::Write, "cannot write table", path_, errno);
+    }
+  }
+  dropCache();
+  h_.recCount = out;
+  writeHeaderCount();
+  std::int64_t end = h_.headerLen + static_cast<std::int64_t>(out) * static_cast<std::int64_t>(len);
+  char eof = static_cast<char>(kEofMarker);
+  if (file_.writeAt(&eof, 1, end) != 1 || !file_.truncate(end + 1))
+    fail(ErrorKind::Write, "cannot write table", path_, errno);
+  locks_.clear();
+}
+
+}  // namespace qx::table

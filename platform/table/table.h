@@ -1,0 +1,161 @@
+// A DBF table file with its memo file: records, fields, locks and the
+// engine's own cache of data blocks.
+//
+// One Table object is one open handle (one work area opens one).  Records are
+// numbered from 1.  record(n) gives a view of the record's bytes in the cache;
+// the caller (the work area) copies it into its own record buffer, changes
+// fields there with putField and writes it back with writeRecord.  Writes go
+// to the file at once, so other processes see them as soon as they refresh.
+//
+// Visibility of other processes' changes: cached blocks are trusted until
+// refresh() or commit(), or until a lock is taken (a record lock re-reads that
+// record, a file lock drops the whole cache).  The header's record count is
+// read fresh under the append lock for every append.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/lang/value.h"
+#include "platform/os/file.h"
+#include "platform/table/dbf_format.h"
+#include "platform/table/memo.h"
+
+namespace qx::table {
+
+struct OpenOptions {
+  bool shared = true;
+  bool readOnly = false;
+  // The engine's table form.  Decides the memo kind (DBT/FPT) of tables whose
+  // version byte (0x03) does not tell; 0x83 and 0xF5/0x30 speak for themselves.
+  Flavor flavor = Flavor::DBase3;
+  std::size_t cacheBytes = 4u << 20;  // data cache of this handle
+};
+
+class Table;
+
+// A record as the key and condition callbacks of an index see it.
+class Record {
+ public:
+  Record(const Table& t, std::uint32_t recno, const char* data) : t_(&t), recno_(recno), data_(data) {}
+  const Table& table() const { return *t_; }
+  std::uint32_t recno() const { return recno_; }
+  const char* data() const { return data_; }
+  bool deleted() const { return data_[0] == kDeletedFlag; }
+  lang::Value field(int index) const;  // 0-based
+  lang::Value field(std::string_view name) const;
+
+ private:
+  const Table* t_;
+  std::uint32_t recno_;
+  const char* data_;
+};
+
+class Table {
+ public:
+  // Creates the table file (and its memo file when a field is M).  An
+  // existing file is replaced; a file open elsewhere gives TableError(Open).
+  static void create(std::string_view path, const Structure& s, Flavor flavor = Flavor::DBase3);
+  static std::unique_ptr<Table> open(std::string_view path, const OpenOptions& o = {});
+  // The memo file name of a table file (extension replaced by DBT or FPT).
+  static std::string memoPath(std::string_view tablePath, MemoKind kind);
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  const std::string& path() const { return path_; }
+  Flavor flavor() const { return h_.flavor; }
+  bool shared() const { return shared_; }
+  bool readOnly() const { return readOnly_; }
+  const Header& header() const { return h_; }
+  const std::vector<Field>& fields() const { return h_.fields; }
+  int fieldCount() const { return static_cast<int>(h_.fields.size()); }
+  int fieldIndex(std::string_view name) const;  // 0-based, -1 when there is no such field
+  Structure structure() const;
+  std::size_t recordLength() const { return h_.recordLen; }
+  MemoFile* memo() { return memo_.get(); }
+
+  // Record count as last read (open, refresh, own appends).
+  std::uint32_t recCount() const { return h_.recCount; }
+  // Reads the count from the file's header now.
+  std::uint32_t refreshCount();
+
+  // View of record n (1..recCount; a number beyond the known count reads the
+  // count fresh first).  Valid until the next call on this table.
+  const char* record(std::uint32_t n);
+  // Writes a whole record (recordLength bytes).  In shared mode the record
+  // must be locked by this handle (or the file locked).
+  void writeRecord(std::uint32_t n, const char* data);
+  // Appends a record; returns its number.  In shared mode the new record is
+  // locked by this handle (other locks are kept); 0 when it could not be
+  // locked because another handle holds the file lock.
+  std::uint32_t appendRecord(const char* data);
+  // A blank live record.
+  std::string blankRecord() const;
+
+  // Field values of a record buffer (0-based field index).  Memo texts are
+  // read from and written to the memo file at once; putField stores the new
+  // block number in the buffer.
+  lang::Value getField(const char* rec, int index) const;
+  void putField(char* rec, int index, const lang::Value& v);
+  static bool isDeleted(const char* rec) { return rec[0] == kDeletedFlag; }
+  static void setDeleted(char* rec, bool deleted) { rec[0] = deleted ? kDeletedFlag : kLiveFlag; }
+
+  // Locks.  Re-locking an own record succeeds; under an own file lock every
+  // record counts as locked.  Exclusive handles lock nothing in the file.
+  bool lockRecord(std::uint32_t n);
+  void unlockRecord(std::uint32_t n);
+  bool lockFile();
+  void unlockAll();  // record locks and the file lock
+  bool isLocked(std::uint32_t n) const;
+  bool fileLocked() const { return fileLocked_; }
+  std::vector<std::uint32_t> lockedRecords() const;
+
+  // Makes own writes reach the file system and other handles' changes visible.
+  void commit();
+  // Drops the cache and reads the record count fresh.
+  void refresh();
+
+  // Exclusive use only (or under an own file lock).
+  void zap();
+  void pack();  // removes records marked deleted; memo blocks stay
+
+ private:
+  struct Block {
+    std::uint32_t no = 0;
+    std::uint32_t loaded = 0;  // records read into data
+    std::uint64_t used = 0;
+    std::vector<char> data;
+  };
+  Table() = default;
+  void requireWritable() const;
+  void requireExclusive(const char* what) const;
+  Block& load(std::uint32_t blockNo);
+  void dropCache();
+  void writeHeaderCount();
+  void rereadRecord(std::uint32_t n);
+
+  os::File file_;
+  std::unique_ptr<MemoFile> memo_;
+  Header h_;
+  std::string path_;
+  bool shared_ = true;
+  bool readOnly_ = false;
+  bool fileLocked_ = false;
+  bool dateDirty_ = false;
+  std::set<std::uint32_t> locks_;
+
+  std::uint32_t perBlock_ = 1;  // records per cache block
+  std::size_t maxBlocks_ = 1;
+  std::vector<Block> blocks_;
+  std::unordered_map<std::uint32_t, std::size_t> blockIndex_;
+  Block* last_ = nullptr;
+  std::uint64_t tick_ = 0;
+};
+
+}  // namespace qx::table
