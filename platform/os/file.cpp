@@ -99,7 +99,8 @@ File File::openNative(const std::string& path, Access access, Share share, Dispo
   // writeAt refuses on a handle opened for reading.
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | create, 0666);
   bool canWrite = fd >= 0;
-  if (fd < 0 && access == Access::Read && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+  if (fd < 0 && access == Access::Read &&
+      (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY)) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | create, 0666);
   }
   if (fd < 0) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/os/codepage.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
 
@@ -99,7 +100,13 @@ bool renameFile(std::string_view from, std::string_view to, std::error_code& ec)
     ec = lastError();
     return false;
   }
-  if (::lstat(dst.c_str(), &st) == 0 && src != dst) {
+  if (src == dst) {
+    // Only the letter case changes: the new name is taken as given.
+    std::size_t cut = to.find_last_of("\\/");
+    std::string_view given = cut == std::string_view::npos ? to : to.substr(cut + 1);
+    dst = src.substr(0, src.rfind('/') + 1) + cp1252ToUtf8(given);
+    if (given.empty() || dst == src) return true;
+  } else if (::lstat(dst.c_str(), &st) == 0) {
     ec = std::make_error_code(std::errc::file_exists);
     return false;
   }

@@ -77,6 +77,9 @@ TEST_F(FileOpsTest, RenameCopyDelete) {
   EXPECT_TRUE(std::filesystem::exists(dir / "QX5/FIRMA1/Archiv/Alt.DBF"));
   EXPECT_FALSE(exists("K:\\QX5\\FIRMA1\\KOPIE.DBF"));
   ASSERT_TRUE(renameFile("K:\\QX5\\FIRMA1\\ARCHIV", "K:\\QX5\\ARCHIV2019", ec)) << ec.message();
+  ASSERT_TRUE(renameFile("K:\\QX5\\FIRMA1\\qxkto.dbf", "K:\\QX5\\FIRMA1\\QXKTO.DBF", ec)) << ec.message();
+  EXPECT_TRUE(std::filesystem::exists(dir / "QX5/FIRMA1/QXKTO.DBF"));  // only the case changed
+  EXPECT_FALSE(std::filesystem::exists(dir / "QX5/FIRMA1/QxKto.Dbf"));
   EXPECT_TRUE(exists("K:\\QX5\\Archiv2019\\alt.dbf"));
 
   {
