@@ -1,0 +1,344 @@
+// Standard text functions of the runtime.  Texts are byte strings; every
+// position and length counts bytes.
+#include <string>
+#include <vector>
+
+#include "platform/lang/builtins_args.h"
+#include "platform/lang/format.h"
+
+namespace qx::lang {
+
+using builtins::argError;
+using builtins::checkLength;
+using builtins::intArg;
+using builtins::textArg;
+
+namespace {
+
+std::string rtrim(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return std::string(s.substr(0, n));
+}
+
+std::string ltrim(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  return std::string(s.substr(i));
+}
+
+// The text PADR, PADL and PADC pad: numbers in their default form without
+// leading blanks, dates in the date format, logicals as T or F.
+std::string padSource(const char* fn, const Args& args) {
+  const Value& v = args[0];
+  switch (v.type()) {
+    case Type::Text:
+    case Type::Memo: return v.text();
+    case Type::Number: return ltrim(numberToText(v));
+    case Type::Date: return dateToText(v.julian());
+    case Type::Logical: return v.logical() ? "T" : "F";
+    case Type::Nil: return {};
+    default: argError(fn, args);
+  }
+}
+
+char fillChar(const Args& args) {
+  const Value& f = args[2];
+  return f.isText() && !f.text().empty() ? f.text()[0] : ' ';
+}
+
+enum class Pad { Right, Left, Centre };
+
+Value pad(const char* fn, const Args& args, Pad how) {
+  std::string s = padSource(fn, args);
+  long long n = intArg(fn, args, 1, -1);
+  if (args[1].isNil()) argError(fn, args);
+  if (n <= 0) return Value(std::string());
+  checkLength(fn, n);
+  std::size_t w = static_cast<std::size_t>(n);
+  if (s.size() >= w) return Value(s.substr(0, w));
+  char f = fillChar(args);
+  std::size_t missing = w - s.size();
+  switch (how) {
+    case Pad::Right: return Value(s + std::string(missing, f));
+    case Pad::Left: return Value(std::string(missing, f) + s);
+    case Pad::Centre: {
+      std::size_t left = missing / 2;
+      return Value(std::string(left, f) + s + std::string(missing - left, f));
+    }
+  }
+  return Value(s);
+}
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isUpperLetter(char c) { return lowerChar(c) != c; }
+bool isLowerLetter(char c) { return upperChar(c) != c; }
+// Letters: ASCII, every letter of code page 850 with a case partner, and ß.
+bool isLetter(char c) {
+  return isAsciiLetter(c) || isUpperLetter(c) || isLowerLetter(c) || static_cast<unsigned char>(c) == 0xE1;
+}
+
+}  // namespace
+
+// The lines of a memo text as MEMOLINE and MLCOUNT see them: hard breaks at
+// CR LF (or a lone LF), soft carriage returns (141 + LF) ignored, tabs
+// expanded to the next tab stop, and with word wrap a line that runs over the
+// width broken after its last blank (a word longer than the width is split).
+std::vector<std::string> memoLines(std::string_view text, int width, int tab, bool wrap) {
+  std::vector<std::string> lines;
+  if (width <= 0) width = 79;
+  if (tab <= 0) tab = 1;
+  if (tab > width) tab = width;
+  std::size_t pos = 0, n = text.size();
+  while (pos < n) {
+    std::string line;
+    std::size_t breakLen = std::string::npos, breakPos = 0;  // after the last blank
+    for (;;) {
+      if (pos >= n) {
+        lines.push_back(line);
+        break;
+      }
+      char c = text[pos];
+      if (c == '\r' && pos + 1 < n && text[pos + 1] == '\n') {
+        pos += 2;
+        lines.push_back(line);
+        break;
+      }
+      if (c == '\n') {
+        ++pos;
+        lines.push_back(line);
+        break;
+      }
+      if (static_cast<unsigned char>(c) == 141 && pos + 1 < n && text[pos + 1] == '\n') {
+        pos += 2;
+        continue;
+      }
+      std::string piece = c == '\t' ? std::string(static_cast<std::size_t>(tab - static_cast<int>(line.size()) % tab), ' ')
+                                    : std::string(1, c);
+      if (static_cast<int>(line.size() + piece.size()) > width) {
+        if (static_cast<int>(line.size()) >= width && c == ' ') {
+          ++pos;  // the blank at a full line's end starts no new line
+        } else if (wrap && breakLen != std::string::npos) {
+          line.resize(breakLen);
+          pos = breakPos;
+        } else if (line.empty()) {
+          // A tab wider than the whole line: take it alone.
+          line = piece.substr(0, static_cast<std::size_t>(width));
+          ++pos;
+        }
+        lines.push_back(line);
+        break;
+      }
+      line += piece;
+      ++pos;
+      if (c == ' ' || c == '\t') {
+        breakLen = line.size();
+        breakPos = pos;
+      }
+    }
+  }
+  return lines;
+}
+
+QX_FUNCTION(SUBSTR) {
+  const std::string& s = textArg("SUBSTR", args, 0);
+  long long start = intArg("SUBSTR", args, 1, 1);
+  if (args[1].isNil()) argError("SUBSTR", args);
+  long long len = static_cast<long long>(s.size());
+  long long from;
+  if (start < 0) {
+    from = len + start;  // counted from the end
+    if (from < 0) from = 0;
+  } else {
+    from = start > 0 ? start - 1 : 0;
+  }
+  if (from >= len) return Value(std::string());
+  long long count = intArg("SUBSTR", args, 2, len - from);
+  if (count <= 0) return Value(std::string());
+  if (count > len - from) count = len - from;
+  return Value(s.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count)));
+}
+
+QX_FUNCTION(LEFT) {
+  const std::string& s = textArg("LEFT", args, 0);
+  long long n = intArg("LEFT", args, 1, 0);
+  if (n <= 0) return Value(std::string());
+  return Value(s.substr(0, static_cast<std::size_t>(n)));
+}
+
+QX_FUNCTION(RIGHT) {
+  const std::string& s = textArg("RIGHT", args, 0);
+  long long n = intArg("RIGHT", args, 1, 0);
+  if (n <= 0) return Value(std::string());
+  if (static_cast<std::size_t>(n) >= s.size()) return Value(s);
+  return Value(s.substr(s.size() - static_cast<std::size_t>(n)));
+}
+
+QX_FUNCTION(AT) {
+  const std::string& what = textArg("AT", args, 0);
+  const std::string& in = textArg("AT", args, 1);
+  if (what.empty()) return Value(0);
+  std::size_t p = in.find(what);
+  return Value(p == std::string::npos ? 0LL : static_cast<long long>(p + 1));
+}
+
+QX_FUNCTION(RAT) {
+  const std::string& what = textArg("RAT", args, 0);
+  const std::string& in = textArg("RAT", args, 1);
+  if (what.empty()) return Value(0);
+  std::size_t p = in.rfind(what);
+  return Value(p == std::string::npos ? 0LL : static_cast<long long>(p + 1));
+}
+
+QX_FUNCTION(LEN) {
+  const Value& v = args[0];
+  if (v.isText()) return Value(static_cast<long long>(v.text().size()));
+  if (v.isArray()) return Value(static_cast<long long>(v.arr().items.size()));
+  argError("LEN", args);
+}
+
+QX_FUNCTION(UPPER) { return Value(upperText(textArg("UPPER", args, 0))); }
+QX_FUNCTION(LOWER) { return Value(lowerText(textArg("LOWER", args, 0))); }
+QX_FUNCTION(TRIM) { return Value(rtrim(textArg("TRIM", args, 0))); }
+QX_FUNCTION(RTRIM) { return Value(rtrim(textArg("RTRIM", args, 0))); }
+QX_FUNCTION(LTRIM) { return Value(ltrim(textArg("LTRIM", args, 0))); }
+QX_FUNCTION(ALLTRIM) { return Value(ltrim(rtrim(textArg("ALLTRIM", args, 0)))); }
+
+QX_FUNCTION(PADR) { return pad("PADR", args, Pad::Right); }
+QX_FUNCTION(PADL) { return pad("PADL", args, Pad::Left); }
+QX_FUNCTION(PADC) { return pad("PADC", args, Pad::Centre); }
+
+QX_FUNCTION(SPACE) {
+  long long n = intArg("SPACE", args, 0, 0);
+  if (args[0].isNil()) argError("SPACE", args);
+  if (n <= 0) return Value(std::string());
+  checkLength("SPACE", n);
+  return Value(std::string(static_cast<std::size_t>(n), ' '));
+}
+
+QX_FUNCTION(REPLICATE) {
+  const std::string& s = textArg("REPLICATE", args, 0);
+  long long n = intArg("REPLICATE", args, 1, 0);
+  if (n <= 0 || s.empty()) return Value(std::string());
+  if (n > builtins::kMaxText / static_cast<long long>(s.size())) checkLength("REPLICATE", builtins::kMaxText + 1);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(n) * s.size());
+  for (long long i = 0; i < n; ++i) out += s;
+  return Value(std::move(out));
+}
+
+// STRTRAN(text, search, replacement = "", first occurrence to replace = 1,
+// number of occurrences to replace = all).
+QX_FUNCTION(STRTRAN) {
+  const std::string& s = textArg("STRTRAN", args, 0);
+  const std::string& what = textArg("STRTRAN", args, 1);
+  std::string with = args[2].isText() ? args[2].text() : std::string();
+  if (!args[2].isNil() && !args[2].isText()) argError("STRTRAN", args);
+  long long first = intArg("STRTRAN", args, 3, 1);
+  long long count = intArg("STRTRAN", args, 4, -1);
+  if (first < 1) first = 1;
+  if (what.empty() || (!args[4].isNil() && count <= 0)) return Value(s);
+  std::string out;
+  std::size_t pos = 0;
+  long long seen = 0, replaced = 0;
+  while (pos <= s.size()) {
+    std::size_t hit = s.find(what, pos);
+    if (hit == std::string::npos) break;
+    ++seen;
+    out.append(s, pos, hit - pos);
+    if (seen >= first && (count < 0 || replaced < count)) {
+      out += with;
+      ++replaced;
+    } else {
+      out += what;
+    }
+    pos = hit + what.size();
+  }
+  out.append(s, pos, std::string::npos);
+  return Value(std::move(out));
+}
+
+// STUFF(text, start, characters to delete, insertion).
+QX_FUNCTION(STUFF) {
+  const std::string& s = textArg("STUFF", args, 0);
+  long long start = intArg("STUFF", args, 1, 1);
+  long long del = intArg("STUFF", args, 2, 0);
+  std::string ins = args[3].isText() ? args[3].text() : std::string();
+  long long len = static_cast<long long>(s.size());
+  long long from = start > 0 ? start - 1 : 0;
+  if (from > len) from = len;
+  if (del < 0) del = 0;
+  if (del > len - from) del = len - from;
+  std::string out = s.substr(0, static_cast<std::size_t>(from));
+  out += ins;
+  out.append(s, static_cast<std::size_t>(from + del), std::string::npos);
+  return Value(std::move(out));
+}
+
+QX_FUNCTION(CHR) {
+  long long n = intArg("CHR", args, 0, 0);
+  if (!args[0].isNumber()) argError("CHR", args);
+  return Value(std::string(1, static_cast<char>(static_cast<unsigned long long>(n) & 0xFF)));
+}
+
+QX_FUNCTION(ASC) {
+  const std::string& s = textArg("ASC", args, 0);
+  return Value(s.empty() ? 0LL : static_cast<long long>(static_cast<unsigned char>(s[0])));
+}
+
+QX_FUNCTION(ISDIGIT) {
+  const std::string& s = textArg("ISDIGIT", args, 0);
+  return Value(!s.empty() && s[0] >= '0' && s[0] <= '9');
+}
+
+QX_FUNCTION(ISALPHA) {
+  const std::string& s = textArg("ISALPHA", args, 0);
+  return Value(!s.empty() && isLetter(s[0]));
+}
+
+QX_FUNCTION(ISUPPER) {
+  const std::string& s = textArg("ISUPPER", args, 0);
+  return Value(!s.empty() && isUpperLetter(s[0]));
+}
+
+QX_FUNCTION(ISLOWER) {
+  const std::string& s = textArg("ISLOWER", args, 0);
+  return Value(!s.empty() && (isLowerLetter(s[0]) || static_cast<unsigned char>(s[0]) == 0xE1));
+}
+
+// MEMOLINE(text, width = 79, line = 1, tab size = 4, word wrap = .T.): the
+// line padded to the width; "" beyond the last line.
+QX_FUNCTION(MEMOLINE) {
+  const std::string& s = textArg("MEMOLINE", args, 0);
+  long long width = intArg("MEMOLINE", args, 1, 79);
+  long long line = intArg("MEMOLINE", args, 2, 1);
+  long long tab = intArg("MEMOLINE", args, 3, 4);
+  bool wrap = args[4].isLogical() ? args[4].logical() : true;
+  if (width <= 0 || width > 65535) width = 79;
+  if (line < 1) line = 1;
+  auto lines = memoLines(s, static_cast<int>(width), static_cast<int>(tab > 0 && tab < 65535 ? tab : 4), wrap);
+  if (static_cast<std::size_t>(line) > lines.size()) return Value(std::string());
+  std::string out = lines[static_cast<std::size_t>(line - 1)];
+  out.resize(static_cast<std::size_t>(width), ' ');
+  return Value(std::move(out));
+}
+
+// MLCOUNT(text, width = 79, tab size = 4, word wrap = .T.).
+QX_FUNCTION(MLCOUNT) {
+  const std::string& s = textArg("MLCOUNT", args, 0);
+  long long width = intArg("MLCOUNT", args, 1, 79);
+  long long tab = intArg("MLCOUNT", args, 2, 4);
+  bool wrap = args[3].isLogical() ? args[3].logical() : true;
+  if (width <= 0 || width > 65535) width = 79;
+  auto lines = memoLines(s, static_cast<int>(width), static_cast<int>(tab > 0 && tab < 65535 ? tab : 4), wrap);
+  return Value(static_cast<long long>(lines.size()));
+}
+
+QX_FUNCTION(TRANSFORM) {
+  if (!args[1].isNil() && !args[1].isText()) argError("TRANSFORM", args);
+  const Value& v = args[0];
+  if (!v.isText() && !v.isNumber() && !v.isDate() && !v.isLogical()) argError("TRANSFORM", args);
+  return Value(transform(v, args[1].isText() ? std::string_view(args[1].text()) : std::string_view()));
+}
+
+}  // namespace qx::lang
