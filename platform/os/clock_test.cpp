@@ -2,35 +2,55 @@
 
 #include <gtest/gtest.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <initializer_list>
 
 #include "platform/os/os_testutil.h"
 
 namespace qx::os {
 namespace {
 
-TEST(Clock, UtcOffsetFollowsTheRulesOfTheDate) {
-  test::EnvGuard env;
-  env.set("TZ", "Europe/Berlin");
-  ::tzset();
-  struct Case {
-    int y, m, d, h;
-    int minutes;
-    bool dst;
-  } cases[] = {
-      {2024, 1, 15, 12, 60, false}, {2024, 7, 1, 12, 120, true},  {2024, 3, 31, 1, 60, false},
-      {2024, 3, 31, 4, 120, true},  {2024, 10, 27, 4, 60, false}, {1975, 7, 1, 12, 60, false},  // no summer time then
-      {1980, 7, 1, 12, 120, true},
-  };
+struct OffsetCase {
+  int y, m, d, h;
+  int minutes;
+  bool dst;
+};
+
+void expectOffsets(std::initializer_list<OffsetCase> cases) {
   for (auto& c : cases) {
     UtcOffset o = utcOffsetAt(c.y, c.m, c.d, c.h);
     ASSERT_TRUE(o.valid);
     EXPECT_EQ(o.minutes, c.minutes) << c.y << "-" << c.m << "-" << c.d << " " << c.h;
     EXPECT_EQ(o.daylightSaving, c.dst) << c.y << "-" << c.m << "-" << c.d << " " << c.h;
   }
-  env.set("TZ", "America/New_York");
+}
+
+TEST(Clock, UtcOffsetAndDaylightSavingOfADate) {
+  test::EnvGuard env;
+  env.set("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");  // the Central European rule, no zone files needed
   ::tzset();
-  EXPECT_EQ(utcOffsetAt(2024, 1, 15).minutes, -300);
-  EXPECT_EQ(utcOffsetAt(2024, 7, 1).minutes, -240);
+  expectOffsets({{2024, 1, 15, 12, 60, false},
+                 {2024, 7, 1, 12, 120, true},
+                 {2024, 3, 31, 1, 60, false},  // the night of the change
+                 {2024, 3, 31, 4, 120, true},
+                 {2024, 10, 27, 4, 60, false},
+                 {2025, 12, 31, 23, 60, false}});
+  env.set("TZ", "EST5EDT,M3.2.0,M11.1.0");
+  ::tzset();
+  expectOffsets({{2024, 1, 15, 12, -300, false}, {2024, 7, 1, 12, -240, true}});
+}
+
+TEST(Clock, UtcOffsetFollowsTheRulesInForceAtThatDate) {
+  if (::access("/usr/share/zoneinfo/Europe/Berlin", R_OK) != 0) GTEST_SKIP() << "no time-zone data installed";
+  test::EnvGuard env;
+  env.set("TZ", "Europe/Berlin");
+  ::tzset();
+  expectOffsets({{1975, 7, 1, 12, 60, false},  // no summer time in those years
+                 {1980, 7, 1, 12, 120, true},
+                 {1995, 10, 1, 12, 60, false},  // summer time then ended in September
+                 {1996, 10, 1, 12, 120, true},
+                 {2024, 7, 1, 12, 120, true}});
 }
 
 TEST(Clock, LocalTimeAndCounters) {
