@@ -11,6 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QX_BUILD_DIR:-$root/build}
 export QX_BUILD_DIR=$build
 
+[ -f "$build/build.ninja" ] || echo "run: first build into $build, this takes a few minutes" >&2
 if ! log=$(bash "$root/scripts/build.sh" 2>&1); then
   printf '%s\n' "$log" >&2
   echo "run: the build failed" >&2
