@@ -9,6 +9,7 @@
 
 #include "platform/os/fileops.h"
 #include "platform/os/os_testutil.h"
+#include "platform/os/path.h"
 #include "platform/os/process.h"
 
 namespace qx::os {
@@ -70,6 +71,16 @@ TEST_F(FileTest, ReadHandleRefusesWrites) {
   EXPECT_EQ(f.size(), 10);
   // ... but it can take write locks, as record locks need.
   EXPECT_TRUE(f.lock(1000, 1, LockKind::Write));
+}
+
+TEST_F(FileTest, RunningProgramCanBeReadAndCopied) {
+  // A running program file cannot be opened for writing; reading it must work.
+  std::error_code ec;
+  File self = File::openNative(programNativePath(), Access::Read, Share::Shared, Disposition::OpenExisting, ec);
+  ASSERT_TRUE(self.isOpen()) << ec.message();
+  char magic[4];
+  EXPECT_EQ(self.readAt(magic, 4, 0), 4);
+  EXPECT_EQ(std::string(magic + 1, 3), "ELF");
 }
 
 TEST_F(FileTest, Dispositions) {
