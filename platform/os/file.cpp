@@ -14,13 +14,18 @@ namespace {
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
-int ofdLock(int fd, int cmd, short type, std::int64_t offset, std::int64_t length) {
+struct flock range(short type, std::int64_t offset, std::int64_t length) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = offset;
   fl.l_len = length;
-  fl.l_pid = 0;
+  fl.l_pid = 0;  // required for open-file-description locks
+  return fl;
+}
+
+int ofdLock(int fd, int cmd, short type, std::int64_t offset, std::int64_t length) {
+  struct flock fl = range(type, offset, length);
   int r;
   do {
     r = ::fcntl(fd, cmd, &fl);
@@ -31,12 +36,7 @@ int ofdLock(int fd, int cmd, short type, std::int64_t offset, std::int64_t lengt
 // Would a lock of this type conflict with one held through another open file
 // description?  -1 on error.
 int conflicts(int fd, short type, std::int64_t offset, std::int64_t length) {
-  struct flock fl {};
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = offset;
-  fl.l_len = length;
-  fl.l_pid = 0;
+  struct flock fl = range(type, offset, length);
   if (::fcntl(fd, F_OFD_GETLK, &fl) < 0) return -1;
   return fl.l_type == F_UNLCK ? 0 : 1;
 }
