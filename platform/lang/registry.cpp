@@ -1,29 +1,47 @@
 #include "platform/lang/registry.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
-#include <map>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <unordered_map>
 
 #include "platform/lang/error.h"
 
 namespace qx::lang {
 
-namespace {
+bool namesEqual(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  return true;
+}
 
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+std::string upperName(std::string_view name) {
+  std::string r(name);
+  for (char& c : r) c = upperAscii(c);
   return r;
 }
 
+std::size_t NameHash::operator()(std::string_view s) const noexcept {
+  // FNV-1a over the upper-cased bytes.
+  std::size_t h = 14695981039346656037ull;
+  for (char c : s) {
+    h ^= static_cast<unsigned char>(upperAscii(c));
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+namespace {
+
 struct Registry {
   std::shared_mutex mutex;
-  // Upper-cased name -> the entries of each module that registered it.
-  std::map<std::string, std::vector<std::unique_ptr<FunctionEntry>>, std::less<>> functions;
+  // Name -> the entries of each module that registered it, in order.
+  std::unordered_map<std::string, std::vector<std::unique_ptr<FunctionEntry>>, NameHash, NameEq>
+      functions;
   std::vector<ModuleInfo> modules;
 };
 
@@ -57,8 +75,10 @@ ArgList::ArgList(Values values)
 void registerFunction(std::string_view name, NativeFn fn, std::string_view module) {
   auto& r = registry();
   std::unique_lock lock(r.mutex);
-  auto& entries = r.functions[upper(name)];
-  std::string mod = upper(module);
+  auto it = r.functions.find(name);
+  if (it == r.functions.end()) it = r.functions.emplace(std::string(name), decltype(it->second){}).first;
+  auto& entries = it->second;
+  std::string mod = upperName(module.empty() ? std::string_view("PLATFORM") : module);
   for (auto& e : entries) {
     if (e->module == mod) {  // a module re-registering a name replaces its own entry
       e->fn = fn;
@@ -71,16 +91,14 @@ void registerFunction(std::string_view name, NativeFn fn, std::string_view modul
 const FunctionEntry* findFunction(std::string_view name, std::string_view callerModule) {
   auto& r = registry();
   std::shared_lock lock(r.mutex);
-  auto it = r.functions.find(upper(name));
+  auto it = r.functions.find(name);
   if (it == r.functions.end() || it->second.empty()) return nullptr;
   const auto& entries = it->second;
   if (entries.size() == 1) return entries.front().get();
-  // One name, several modules: the caller's own module wins, then the
-  // platform (the runtime's own library), then the first registered.
-  std::string caller = upper(callerModule);
+  std::string_view caller = callerModule.empty() ? std::string_view(currentModule()) : callerModule;
   if (!caller.empty())
     for (auto& e : entries)
-      if (e->module == caller) return e.get();
+      if (namesEqual(e->module, caller)) return e.get();
   for (auto& e : entries)
     if (e->module == "PLATFORM") return e.get();
   return entries.front().get();
@@ -88,10 +106,20 @@ const FunctionEntry* findFunction(std::string_view name, std::string_view caller
 
 bool isFunction(std::string_view name) { return findFunction(name) != nullptr; }
 
+std::vector<std::string> functionModules(std::string_view name) {
+  auto& r = registry();
+  std::shared_lock lock(r.mutex);
+  std::vector<std::string> mods;
+  auto it = r.functions.find(name);
+  if (it != r.functions.end())
+    for (auto& e : it->second) mods.push_back(e->module);
+  return mods;
+}
+
 Value callFunction(std::string_view name, Args& args, std::string_view callerModule) {
   const FunctionEntry* f = findFunction(name, callerModule);
   if (!f) raiseError(kGenNoFunc, "Undefined function", std::string(name));
-  return f->fn(args);
+  return callEntry(*f, args);
 }
 
 Value callFunction(std::string_view name, std::initializer_list<Value> args) {
@@ -103,11 +131,11 @@ void registerModule(std::string_view name, std::string_view version) {
   auto& r = registry();
   std::unique_lock lock(r.mutex);
   for (auto& m : r.modules)
-    if (m.name == upper(name)) {
+    if (namesEqual(m.name, name)) {
       m.version = std::string(version);
       return;
     }
-  r.modules.push_back({upper(name), std::string(version)});
+  r.modules.push_back({upperName(name), std::string(version)});
 }
 
 std::vector<ModuleInfo> loadedModules() {
@@ -116,14 +144,73 @@ std::vector<ModuleInfo> loadedModules() {
   return r.modules;
 }
 
-bool loadLibrary(std::string_view fileName, std::string* error) {
-  std::string f(fileName);
-  void* h = dlopen(f.c_str(), RTLD_NOW | RTLD_GLOBAL);
-  if (!h) {
-    if (error) *error = dlerror();
-    return false;
+namespace {
+
+std::string directoryOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string programDirectory() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  return directoryOf(std::string(buf, static_cast<std::size_t>(n)));
+}
+
+std::string runtimeLibraryDirectory() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&programDirectory), &info) == 0 || !info.dli_fname) return {};
+  std::string p = info.dli_fname;
+  if (p.empty() || p[0] != '/') return {};
+  return directoryOf(p);
+}
+
+bool endsWithNoCase(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && namesEqual(s.substr(s.size() - suffix.size()), suffix);
+}
+
+}  // namespace
+
+std::vector<std::string> libraryCandidates(std::string_view fileName) {
+  std::string name(fileName);
+  if (name.find('/') != std::string::npos || endsWithNoCase(name, ".so") ||
+      name.find(".so.") != std::string::npos)
+    return {name};
+  // A Windows library name: drop a directory, the drive and the extension.
+  auto cut = name.find_last_of("\\:");
+  if (cut != std::string::npos) name = name.substr(cut + 1);
+  if (endsWithNoCase(name, ".dll")) name.resize(name.size() - 4);
+  std::string file = "lib";
+  for (char c : name) file += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  file += ".so";
+  std::vector<std::string> out;
+  for (const std::string& dir : {programDirectory(), runtimeLibraryDirectory()}) {
+    if (dir.empty()) continue;
+    std::string full = dir + file;
+    bool seen = false;
+    for (auto& o : out) seen = seen || o == full;
+    if (!seen) out.push_back(full);
   }
-  return true;  // the library stays loaded; its registrars have run
+  out.push_back(file);  // the loader's own search path last
+  return out;
+}
+
+bool loadLibrary(std::string_view fileName, std::string* error) {
+  std::string reasons;
+  for (const std::string& f : libraryCandidates(fileName)) {
+    if (f.find('/') != std::string::npos && access(f.c_str(), F_OK) != 0) {
+      reasons += f + ": not found; ";
+      continue;
+    }
+    void* h = dlopen(f.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (h) return true;  // the library stays loaded; its registrars have run
+    const char* why = dlerror();
+    reasons += why ? why : f + ": cannot be loaded";
+    reasons += "; ";
+  }
+  if (error) *error = reasons.empty() ? "no library named" : reasons.substr(0, reasons.size() - 2);
+  return false;
 }
 
 }  // namespace qx::lang

@@ -12,9 +12,26 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/lang/callstack.h"
 #include "platform/lang/value.h"
 
 namespace qx::lang {
+
+// Names of functions, variables, classes and members compare without regard
+// to case (ASCII letters; names are identifiers).
+inline char upperAscii(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+bool namesEqual(std::string_view a, std::string_view b) noexcept;
+std::string upperName(std::string_view name);
+// Hash and equality for unordered containers keyed by names (transparent:
+// look-ups take a string_view without making a string).
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept;
+};
+struct NameEq {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept { return namesEqual(a, b); }
+};
 
 // The arguments of a call.  Omitted arguments read as nil.  An argument
 // passed by reference (@name in a text, a reference in C++) is the caller's
@@ -62,19 +79,37 @@ struct FunctionEntry {
 };
 
 // Registers a function under its name for a module ("QXVYKBASICS", ...).
-// The same name may be registered once per module.
+// The same name may be registered once per module; registering it again for
+// the same module replaces the function.
 void registerFunction(std::string_view name, NativeFn fn, std::string_view module);
 
-// Finds the function a call by name from callerModule reaches: the caller's
-// own module's function first, then the platform's, then any other module's.
-// nullptr when no module has it.  Entries stay valid for the process's life.
+// Which function a call by name reaches when several deliverables registered
+// the name: the caller's own module's function first, then the platform's
+// ("PLATFORM", the runtime's own library), then the one registered first.
+// So inside the base library "strfile" is the base library's own function,
+// while the accounting program and the other libraries, which have none of
+// their own, reach the platform's STRFILE.  The caller's module is the one
+// given, or else the module of the registered function that is running now
+// (the innermost call frame), so code evaluated on behalf of a function
+// resolves names as that function's deliverable does.
+// nullptr when no module has the name.  Entries stay valid for the process's
+// life, so callers may keep them.
 const FunctionEntry* findFunction(std::string_view name, std::string_view callerModule = {});
 bool isFunction(std::string_view name);
+// The modules that registered a name, in registration order.
+std::vector<std::string> functionModules(std::string_view name);
 
 // Calls a registered function by name; an unknown name raises the runtime
-// error of an undefined function.
+// error of an undefined function.  The call runs in a frame of the call
+// stack named after the function.
 Value callFunction(std::string_view name, Args& args, std::string_view callerModule = {});
 Value callFunction(std::string_view name, std::initializer_list<Value> args = {});
+
+// Calls a function found before (for callers that cache the entry).
+inline Value callEntry(const FunctionEntry& f, Args& args) {
+  CallFrame frame(f.name.c_str(), 0, f.module.c_str());
+  return f.fn(args);
+}
 
 // Deliverables loaded so far (their names and version texts).
 struct ModuleInfo {
@@ -85,8 +120,14 @@ void registerModule(std::string_view name, std::string_view version);
 std::vector<ModuleInfo> loadedModules();
 
 // Loads a library by its file name (dlopen); its functions register as it
-// loads.  Returns false with a reason when it cannot be loaded.
+// loads.  Returns false with a reason when it cannot be loaded.  A Windows
+// library name ("QXVYKMONITOR.DLL", also with a directory) stands for the
+// shared library "libqxvykmonitor.so" in the program's directory (the
+// directory of the running program, then that of the library holding this
+// runtime); a name with a "/" or ending in ".so" is used as given.
 bool loadLibrary(std::string_view fileName, std::string* error = nullptr);
+// The files loadLibrary tries for a name, in order.
+std::vector<std::string> libraryCandidates(std::string_view fileName);
 
 // The module of the code being compiled; each component sets QX_MODULE.
 #ifndef QX_MODULE

@@ -5,25 +5,44 @@
 // runs it, and are visible to everything that call runs (dynamic scope); they
 // shadow a public of the same name and vanish when the declaring call returns.
 // Names are case-insensitive.
+//
+// Publics are guarded by a lock: reading one returns a copy, so a thread never
+// sees a half-written value.  Privates live on a per-thread stack; a
+// PrivateScope marks where the declaring call's privates begin and drops them
+// when it ends (also when an error or BREAK unwinds through it).
+//
+// Assignment to a name that no variable has creates a private in the
+// innermost open PrivateScope of the thread, as the runtime does for an
+// undeclared assignment; when the thread has no scope open at all (the main
+// thread outside any registered function) it creates a public instead, so
+// the value is not lost.  Every thread started by the thread class runs its
+// body inside a scope of its own.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/lang/value.h"
 
 namespace qx::lang {
 
 // Declares (or re-declares) a public variable; a new one starts as .F. as in
-// the runtime, unless a value is given.
+// the runtime, unless a value is given.  Re-declaring an existing public
+// without a value keeps its value.
 void declarePublic(std::string_view name);
 void declarePublic(std::string_view name, Value initial);
 
 // Declares a private variable in the innermost PrivateScope of this thread
-// (nil unless a value is given).
+// (nil unless a value is given).  A private of that name declared in the same
+// scope is reused; one of an outer scope is shadowed until this scope ends.
+// Without an open scope the private lives until the thread ends.
 void declarePrivate(std::string_view name, Value initial = {});
 
 // Does a private or public variable of that name exist?
 bool variableExists(std::string_view name);
+bool isPrivate(std::string_view name);  // a private of this thread
+bool isPublic(std::string_view name);
 
 // Reads a variable: the thread's private first, then the public.  An unknown
 // name raises the runtime error "variable does not exist".
@@ -32,13 +51,24 @@ Value getVariable(std::string_view name);
 bool tryGetVariable(std::string_view name, Value& out);
 
 // Assigns a variable: the visible private or public of that name; when none
-// exists, a private is created in the innermost scope (as the runtime does).
+// exists, a private is created in the innermost scope (a public when the
+// thread has no scope open; see above).
 void setVariable(std::string_view name, Value v);
+
+// Releases a public variable (the runtime's RELEASE of a public).
+void releasePublic(std::string_view name);
 
 // A stable pointer to the visible variable's storage, for by-reference
 // arguments; nullptr when the variable does not exist.  Valid while the
-// declaring scope lives (publics: for the life of the process).
+// declaring scope lives (publics: for the life of the process).  Writing a
+// public through the pointer bypasses its lock: only for the thread that
+// owns the call.
 Value* variableSlot(std::string_view name);
+
+// The privates of this thread, innermost first (for the error log and tests).
+std::vector<std::string> privateNames();
+// Number of open PrivateScopes of this thread.
+int privateScopeDepth();
 
 // The privates declared while this object lives are released when it dies.
 // Every registered function that declares privates opens one.
@@ -51,6 +81,7 @@ class PrivateScope {
 
  private:
   std::size_t mark_;
+  std::size_t outerMark_;
 };
 
 }  // namespace qx::lang

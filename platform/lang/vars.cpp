@@ -1,0 +1,183 @@
+#include "platform/lang/vars.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+
+#include "platform/lang/error.h"
+#include "platform/lang/registry.h"
+
+namespace qx::lang {
+
+namespace {
+
+struct Publics {
+  std::shared_mutex mutex;
+  // Each value lives in its own allocation so that slots stay put while the
+  // table grows.
+  std::unordered_map<std::string, std::unique_ptr<Value>, NameHash, NameEq> vars;
+};
+
+Publics& publics() {
+  static Publics* p = new Publics;  // lives as long as any thread may read it
+  return *p;
+}
+
+struct PrivateVar {
+  std::string name;  // upper case
+  Value value;
+};
+
+struct Privates {
+  std::deque<PrivateVar> stack;  // a deque keeps element addresses stable
+  std::size_t scopeMark = 0;     // where the innermost scope begins
+  int depth = 0;
+};
+
+Privates& privates() {
+  thread_local Privates p;
+  return p;
+}
+
+PrivateVar* findPrivate(Privates& p, std::string_view name) {
+  for (auto it = p.stack.rbegin(); it != p.stack.rend(); ++it)
+    if (namesEqual(it->name, name)) return &*it;
+  return nullptr;
+}
+
+Value* findPublic(std::string_view name) {
+  auto& pub = publics();
+  std::shared_lock lock(pub.mutex);
+  auto it = pub.vars.find(name);
+  return it == pub.vars.end() ? nullptr : it->second.get();
+}
+
+[[noreturn]] void noVariable(std::string_view name) {
+  raiseError(kGenNoVar, "Variable does not exist", std::string(name));
+}
+
+}  // namespace
+
+void declarePublic(std::string_view name) {
+  auto& pub = publics();
+  std::unique_lock lock(pub.mutex);
+  auto it = pub.vars.find(name);
+  if (it == pub.vars.end()) pub.vars.emplace(upperName(name), std::make_unique<Value>(false));
+}
+
+void declarePublic(std::string_view name, Value initial) {
+  auto& pub = publics();
+  std::unique_lock lock(pub.mutex);
+  auto it = pub.vars.find(name);
+  if (it == pub.vars.end())
+    pub.vars.emplace(upperName(name), std::make_unique<Value>(std::move(initial)));
+  else
+    *it->second = std::move(initial);
+}
+
+void releasePublic(std::string_view name) {
+  auto& pub = publics();
+  std::unique_lock lock(pub.mutex);
+  auto it = pub.vars.find(name);
+  // The storage is kept (an outstanding by-reference slot may still point
+  // at it); the variable itself is gone.
+  if (it != pub.vars.end()) {
+    static std::vector<std::unique_ptr<Value>>* graveyard = new std::vector<std::unique_ptr<Value>>;
+    graveyard->push_back(std::move(it->second));
+    pub.vars.erase(it);
+  }
+}
+
+void declarePrivate(std::string_view name, Value initial) {
+  auto& p = privates();
+  for (std::size_t i = p.stack.size(); i > p.scopeMark; --i) {
+    if (namesEqual(p.stack[i - 1].name, name)) {
+      p.stack[i - 1].value = std::move(initial);
+      return;
+    }
+  }
+  p.stack.push_back(PrivateVar{upperName(name), std::move(initial)});
+}
+
+bool isPrivate(std::string_view name) { return findPrivate(privates(), name) != nullptr; }
+bool isPublic(std::string_view name) { return findPublic(name) != nullptr; }
+bool variableExists(std::string_view name) { return isPrivate(name) || isPublic(name); }
+
+bool tryGetVariable(std::string_view name, Value& out) {
+  if (PrivateVar* v = findPrivate(privates(), name)) {
+    out = v->value;
+    return true;
+  }
+  auto& pub = publics();
+  std::shared_lock lock(pub.mutex);
+  auto it = pub.vars.find(name);
+  if (it == pub.vars.end()) return false;
+  out = *it->second;
+  return true;
+}
+
+Value getVariable(std::string_view name) {
+  Value v;
+  if (!tryGetVariable(name, v)) noVariable(name);
+  return v;
+}
+
+void setVariable(std::string_view name, Value v) {
+  auto& p = privates();
+  if (PrivateVar* pv = findPrivate(p, name)) {
+    pv->value = std::move(v);
+    return;
+  }
+  {
+    auto& pub = publics();
+    std::unique_lock lock(pub.mutex);
+    auto it = pub.vars.find(name);
+    if (it != pub.vars.end()) {
+      *it->second = std::move(v);
+      return;
+    }
+    if (p.depth == 0) {
+      pub.vars.emplace(upperName(name), std::make_unique<Value>(std::move(v)));
+      return;
+    }
+  }
+  p.stack.push_back(PrivateVar{upperName(name), std::move(v)});
+}
+
+Value* variableSlot(std::string_view name) {
+  if (PrivateVar* pv = findPrivate(privates(), name)) return &pv->value;
+  return findPublic(name);
+}
+
+std::vector<std::string> privateNames() {
+  std::vector<std::string> names;
+  auto& p = privates();
+  for (auto it = p.stack.rbegin(); it != p.stack.rend(); ++it) names.push_back(it->name);
+  return names;
+}
+
+int privateScopeDepth() { return privates().depth; }
+
+PrivateScope::PrivateScope() {
+  auto& p = privates();
+  mark_ = p.stack.size();
+  outerMark_ = p.scopeMark;
+  p.scopeMark = mark_;
+  ++p.depth;
+}
+
+PrivateScope::~PrivateScope() {
+  auto& p = privates();
+  while (p.stack.size() > mark_) {
+    // The value dies after it has left the stack, so a destructor that
+    // touches variables sees a consistent stack.
+    Value dying = std::move(p.stack.back().value);
+    p.stack.pop_back();
+  }
+  p.scopeMark = outerMark_;
+  --p.depth;
+}
+
+}  // namespace qx::lang
