@@ -1,0 +1,22 @@
+// Path helpers: trailing backslash, folder creation level by level, file
+// name and extension.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+// Upper case of a path text (code page 1252).
+std::string upperPath(std::string_view path);
+
+// The path right-trimmed with one trailing backslash; "" for an empty path.
+std::string PruefBackSlash(std::string_view path);
+// Creates the folders of a drive or network path level by level; returns the
+// argument unchanged.
+std::string QxDirMake(std::string_view path);
+// Splits the name at its last dot; true when the extension (dot included,
+// upper-cased) is in the comma list.
+bool ifExtension(std::string_view name, std::string_view list, std::string& extension, std::string& baseName);
+
+}  // namespace qx
