@@ -35,6 +35,10 @@ std::size_t NameHash::operator()(std::string_view s) const noexcept {
   return h;
 }
 
+namespace detail {
+void addEntry(FunctionEntry entry, std::string_view module);
+}
+
 namespace {
 
 struct Registry {
@@ -73,6 +77,18 @@ ArgList::ArgList(Values values)
 }
 
 void registerFunction(std::string_view name, NativeFn fn, std::string_view module) {
+  FunctionEntry e{std::string(name), fn, {}, nullptr, nullptr};
+  detail::addEntry(std::move(e), module);
+}
+
+void registerFunction(std::string_view name, NativeFnData fn, const void* data,
+                      std::string_view module) {
+  FunctionEntry e{std::string(name), nullptr, {}, fn, data};
+  detail::addEntry(std::move(e), module);
+}
+
+void detail::addEntry(FunctionEntry entry, std::string_view module) {
+  std::string_view name = entry.name;
   auto& r = registry();
   std::unique_lock lock(r.mutex);
   auto it = r.functions.find(name);
@@ -81,11 +97,14 @@ void registerFunction(std::string_view name, NativeFn fn, std::string_view modul
   std::string mod = upperName(module.empty() ? std::string_view("PLATFORM") : module);
   for (auto& e : entries) {
     if (e->module == mod) {  // a module re-registering a name replaces its own entry
-      e->fn = fn;
+      e->fn = entry.fn;
+      e->fnData = entry.fnData;
+      e->data = entry.data;
       return;
     }
   }
-  entries.push_back(std::make_unique<FunctionEntry>(FunctionEntry{std::string(name), fn, mod}));
+  entry.module = std::move(mod);
+  entries.push_back(std::make_unique<FunctionEntry>(std::move(entry)));
 }
 
 const FunctionEntry* findFunction(std::string_view name, std::string_view callerModule) {

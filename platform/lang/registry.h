@@ -71,17 +71,24 @@ class ArgList {
 };
 
 using NativeFn = Value (*)(Args&);
+// A function that needs a context of its own (a class function knows its
+// class): called with the data pointer given at registration.
+using NativeFnData = Value (*)(Args&, const void* data);
 
 struct FunctionEntry {
   std::string name;    // as registered
-  NativeFn fn;
+  NativeFn fn;         // nullptr for a function with data: call through callEntry
   std::string module;  // the deliverable that registered it, upper case
+  NativeFnData fnData = nullptr;
+  const void* data = nullptr;
 };
 
 // Registers a function under its name for a module ("QXVYKBASICS", ...).
 // The same name may be registered once per module; registering it again for
 // the same module replaces the function.
 void registerFunction(std::string_view name, NativeFn fn, std::string_view module);
+void registerFunction(std::string_view name, NativeFnData fn, const void* data,
+                      std::string_view module);
 
 // Which function a call by name reaches when several deliverables registered
 // the name: the caller's own module's function first, then the platform's
@@ -108,7 +115,7 @@ Value callFunction(std::string_view name, std::initializer_list<Value> args = {}
 // Calls a function found before (for callers that cache the entry).
 inline Value callEntry(const FunctionEntry& f, Args& args) {
   CallFrame frame(f.name.c_str(), 0, f.module.c_str());
-  return f.fn(args);
+  return f.fn ? f.fn(args) : f.fnData(args, f.data);
 }
 
 // Deliverables loaded so far (their names and version texts).

@@ -1,0 +1,312 @@
+#include "platform/lang/classes.h"
+
+#include <shared_mutex>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "platform/lang/error.h"
+
+namespace qx::lang {
+
+namespace {
+
+// The object a class function returns: `new` makes instances, and class
+// methods declared with ClassBuilder::classMethod run on it.
+class ClassObject final : public Object {
+ public:
+  explicit ClassObject(const ClassDef* def) : def_(def) {}
+  std::string_view className() const override { return def_->name(); }
+  const ClassDef* def() const noexcept { return def_; }
+
+ private:
+  const ClassDef* def_;
+};
+
+struct ClassTable {
+  std::shared_mutex mutex;
+  std::unordered_map<std::string, const ClassDef*, NameHash, NameEq> classes;
+  std::vector<std::unique_ptr<ClassDef>> all;  // replaced tables stay alive
+};
+
+ClassTable& classTable() {
+  static ClassTable* t = new ClassTable;
+  return *t;
+}
+
+Value classFunction(Args&, const void* data) {
+  return static_cast<const ClassDef*>(data)->classObject();
+}
+
+thread_local Value tlsSelf;
+
+[[noreturn]] void noVariable(const Value& object, std::string_view member) {
+  raiseError(kGenNoVarMethod, "No exported variable", std::string(member), {object});
+}
+
+[[noreturn]] void noMethod(const Value& object, std::string_view method) {
+  raiseError(kGenNoMethod, "No exported method", std::string(method), {object});
+}
+
+const ClassObject* asClassObject(const Object& o) {
+  return o.classDef() ? nullptr : dynamic_cast<const ClassObject*>(&o);
+}
+
+}  // namespace
+
+// ---- Object ---------------------------------------------------------------
+
+std::string_view Object::className() const { return class_ ? std::string_view(class_->name()) : "OBJECT"; }
+
+const ClassDef* Object::classDef() const {
+  if (class_) return class_;
+  auto* self = this;
+  if (dynamic_cast<const ClassObject*>(self)) return nullptr;
+  return findClass(className());
+}
+
+bool Object::getVar(std::string_view name, Value& out) const {
+  std::lock_guard lock(varsMutex_);
+  if (class_) {
+    for (std::size_t i = 0; i < class_->allVars_.size() && i < vars_.size(); ++i)
+      if (namesEqual(class_->allVars_[i].name, name)) {
+        out = vars_[i];
+        return true;
+      }
+  }
+  for (auto& [n, v] : added_)
+    if (namesEqual(n, name)) {
+      out = v;
+      return true;
+    }
+  return false;
+}
+
+bool Object::setVar(std::string_view name, Value v) {
+  Value old;  // the previous value dies outside the lock
+  std::lock_guard lock(varsMutex_);
+  if (class_) {
+    for (std::size_t i = 0; i < class_->allVars_.size() && i < vars_.size(); ++i)
+      if (namesEqual(class_->allVars_[i].name, name)) {
+        old = std::exchange(vars_[i], std::move(v));
+        return true;
+      }
+  }
+  for (auto& [n, val] : added_)
+    if (namesEqual(n, name)) {
+      old = std::exchange(val, std::move(v));
+      return true;
+    }
+  return false;
+}
+
+void Object::addMember(std::string_view name, Value v) {
+  if (setVar(name, v)) return;
+  std::lock_guard lock(varsMutex_);
+  added_.emplace_back(std::string(name), std::move(v));
+}
+
+bool Object::hasVar(std::string_view name) const {
+  std::lock_guard lock(varsMutex_);
+  if (class_)
+    for (auto& var : class_->allVars_)
+      if (namesEqual(var.name, name)) return true;
+  for (auto& [n, v] : added_)
+    if (namesEqual(n, name)) return true;
+  return false;
+}
+
+// ---- ClassDef -------------------------------------------------------------
+
+bool ClassDef::isDerivedFrom(std::string_view className) const {
+  for (const ClassDef* c = this; c; c = c->parent_)
+    if (namesEqual(c->name_, className)) return true;
+  return false;
+}
+
+const ClassDef::Member* ClassDef::findMember(std::string_view name) const {
+  for (const ClassDef* c = this; c; c = c->parent_)
+    for (auto& m : c->members_)
+      if (namesEqual(m.name, name)) return &m;
+  return nullptr;
+}
+
+const Method* ClassDef::findMethod(std::string_view name) const {
+  for (const ClassDef* c = this; c; c = c->parent_)
+    for (auto& [n, m] : c->methods_)
+      if (namesEqual(n, name)) return &m;
+  return nullptr;
+}
+
+const ClassMethod* ClassDef::findClassMethod(std::string_view name) const {
+  for (const ClassDef* c = this; c; c = c->parent_)
+    for (auto& [n, m] : c->classMethods_)
+      if (namesEqual(n, name)) return &m;
+  return nullptr;
+}
+
+std::vector<std::string> ClassDef::memberNames() const {
+  std::vector<const ClassDef*> chain;
+  for (const ClassDef* c = this; c; c = c->parent_) chain.insert(chain.begin(), c);
+  std::vector<std::string> names;
+  for (auto& v : allVars_) names.push_back(v.name);
+  for (const ClassDef* c : chain)
+    for (auto& m : c->members_) names.push_back(m.name);
+  return names;
+}
+
+ObjectRef ClassDef::instantiate() const {
+  if (!create_) throw std::logic_error("class " + name_ + " has no way to make instances");
+  ObjectRef o = create_();
+  if (!o) throw std::logic_error("class " + name_ + ": factory made nothing");
+  if (parent_ && parent_->isInstance_ && !parent_->isInstance_(o.get()))
+    throw std::logic_error("class " + name_ + " is not a C++ subclass of " + parent_->name_);
+  o->class_ = this;
+  o->vars_.reserve(allVars_.size());
+  for (auto& v : allVars_) o->vars_.push_back(v.initial);
+  return o;
+}
+
+Value ClassDef::newObject(Args& args) const {
+  Value obj(instantiate());
+  if (const Method* init = findMethod("init")) {
+    SelfScope self(obj);
+    (*init)(*obj.object(), args);
+  }
+  return obj;
+}
+
+Value ClassDef::classObject() const { return Value(classObject_); }
+
+const ClassDef* findClass(std::string_view name) {
+  auto& t = classTable();
+  std::shared_lock lock(t.mutex);
+  auto it = t.classes.find(name);
+  return it == t.classes.end() ? nullptr : it->second;
+}
+
+const ClassDef& registerClass(std::unique_ptr<ClassDef> def, std::string_view module) {
+  def->classObject_ = std::make_shared<ClassObject>(def.get());
+  const ClassDef* d = def.get();
+  {
+    auto& t = classTable();
+    std::unique_lock lock(t.mutex);
+    t.all.push_back(std::move(def));
+    t.classes[d->name()] = d;
+  }
+  registerFunction(d->name(), &classFunction, d, module);
+  return *d;
+}
+
+void detail::linkParent(ClassDef& def, std::string_view parentName,
+                        bool (*)(const Object*),
+                        std::vector<std::pair<std::string, Value>>& ownVars) {
+  const ClassDef* p = findClass(parentName);
+  if (!p) throw std::logic_error("class " + def.name_ + ": parent class " + std::string(parentName) +
+                                 " is not declared");
+  def.parent_ = p;
+  def.allVars_ = p->allVars_;
+  (void)ownVars;
+}
+
+// ---- the evaluator's operations -------------------------------------------
+
+Value objectGet(const Value& object, std::string_view member) {
+  if (!object.isObject()) noVariable(object, member);
+  Object& o = *object.object();
+  if (const ClassDef* c = o.classDef()) {
+    if (const ClassDef::Member* m = c->findMember(member)) {
+      if (m->get) return m->get(o);
+    }
+  }
+  Value v;
+  if (o.getVar(member, v)) return v;
+  noVariable(object, member);
+}
+
+void objectSet(const Value& object, std::string_view member, Value v) {
+  if (!object.isObject()) noVariable(object, member);
+  Object& o = *object.object();
+  const ClassDef* c = o.classDef();
+  if (c) {
+    if (const ClassDef::Member* m = c->findMember(member)) {
+      if (!m->set) noVariable(object, member);  // read-only member
+      m->set(o, v);
+      return;
+    }
+  }
+  if (o.setVar(member, v)) return;
+  if (c && c->openMembers()) {
+    o.addMember(member, std::move(v));
+    return;
+  }
+  noVariable(object, member);
+}
+
+Value objectCall(const Value& object, std::string_view method, Args& args) {
+  if (!object.isObject()) noMethod(object, method);
+  Object& o = *object.object();
+  if (const ClassObject* co = asClassObject(o)) {
+    const ClassDef* def = co->def();
+    if (namesEqual(method, "new")) return def->newObject(args);
+    if (const ClassMethod* m = def->findClassMethod(method)) return (*m)(args);
+    if (namesEqual(method, "className")) return Value(std::string(def->name()));
+    if (namesEqual(method, "isDerivedFrom")) return Value(isDerivedFrom(object, args[0]));
+    noMethod(object, method);
+  }
+  if (const ClassDef* c = o.classDef()) {
+    if (const Method* m = c->findMethod(method)) {
+      SelfScope self(object);
+      return (*m)(o, args);
+    }
+  }
+  if (namesEqual(method, "className")) return Value(std::string(o.className()));
+  if (namesEqual(method, "isDerivedFrom")) return Value(isDerivedFrom(object, args[0]));
+  if (namesEqual(method, "classObject")) {
+    const ClassDef* c = o.classDef();
+    return c ? c->classObject() : Value();
+  }
+  noMethod(object, method);
+}
+
+bool isMemberVar(const Value& object, std::string_view name) {
+  if (!object.isObject()) return false;
+  Object& o = *object.object();
+  if (asClassObject(o)) return false;
+  if (const ClassDef* c = o.classDef())
+    if (c->findMember(name)) return true;
+  return o.hasVar(name);
+}
+
+bool isDerivedFrom(const Value& object, const Value& classOrName) {
+  if (!object.isObject()) return false;
+  const Object& o = *object.object();
+  const ClassDef* c = o.classDef();
+  if (const ClassObject* co = asClassObject(o)) c = co->def();
+  std::string wanted;
+  if (classOrName.isText()) {
+    wanted = classOrName.text();
+    while (!wanted.empty() && wanted.back() == ' ') wanted.pop_back();
+  } else if (classOrName.isObject()) {
+    const Object& other = *classOrName.object();
+    if (const ClassObject* oc = asClassObject(other))
+      wanted = oc->def()->name();
+    else
+      wanted = std::string(other.className());
+  } else {
+    return false;
+  }
+  if (!c) return namesEqual(o.className(), wanted);
+  return c->isDerivedFrom(wanted);
+}
+
+Value currentSelf() { return tlsSelf; }
+
+SelfScope::SelfScope(Value self) : previous_(std::exchange(tlsSelf, std::move(self))) {}
+SelfScope::~SelfScope() { tlsSelf = std::move(previous_); }
+
+// isMemberVar(oObject, cName) as expressions call it.
+QX_FUNCTION(ISMEMBERVAR) {
+  return Value(args[1].isText() && isMemberVar(args[0], args[1].text()));
+}
+
+}  // namespace qx::lang
