@@ -500,29 +500,25 @@ bool NtxIndex::seek(std::string_view keyIn, bool last) {
     // Last entry with the prefix: the one before the first greater entry.
     descend(st_, [&](const std::uint8_t* it) { return std::memcmp(keyOf(it), key.data(), len) <= 0; });
     if (!settle(st_)) {
-      // Everything is not greater: the last entry of the index.
-      descend(st_, [&](const std::uint8_t*) { return true; });
-      if (!settle(st_)) {
-        st_.clear();
-        std::uint32_t off = hdr_.root;
-        // Rightmost leaf key.
-        for (int depth = 0;; ++depth) {
-          if (depth > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
-          const std::uint8_t* p = page(off);
-          int n = count(p);
-          st_.push_back({off, n});
-          std::uint32_t c = childOf(item(p, n));
-          if (c == 0) break;
-          off = c;
-        }
-        if (st_.back().idx == 0) {
-          eof_ = true;
-          return false;
-        }
+      // No greater key: the last key of the index is the candidate.
+      st_.clear();
+      std::uint32_t off = hdr_.root;
+      for (int depth = 0;; ++depth) {
+        if (depth > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
+        const std::uint8_t* p = page(off);
+        int n = count(p);
+        st_.push_back({off, n});
+        std::uint32_t c = childOf(item(p, n));
+        if (c == 0) break;
+        off = c;
+      }
+      if (st_.back().idx > 0) {
         st_.back().idx -= 1;
         setCurrent();
-        return std::memcmp(curKey_.data(), key.data(), len) == 0;
+        if (std::memcmp(curKey_.data(), key.data(), len) == 0) return true;
       }
+      eof_ = true;
+      return false;
     }
     setCurrent();
     std::vector<Pos> greater = st_;

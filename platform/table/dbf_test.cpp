@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/lang/dates.h"
+#include "platform/table/error.h"
+#include "platform/table/table.h"
+#include "platform/table/test_util.h"
+
+namespace qx::table {
+namespace {
+
+using lang::Value;
+using testing::TempDir;
+
+TEST(DbfFormat, NumberText) {
+  struct Case {
+    double v;
+    int len, dec;
+    const char* text;
+  } cases[] = {
+      {0, 5, 0, "    0"},        {12, 5, 0, "   12"},      {-12, 5, 0, "  -12"},
+      {1.5, 6, 2, "  1.50"},     {2.675, 6, 2, "  2.68"},   {-2.675, 6, 2, " -2.68"},
+      {0.5, 4, 0, "   1"},       {-0.5, 4, 0, "  -1"},      {0.004, 5, 2, " 0.00"},
+      {-0.004, 5, 2, " 0.00"},   {123456, 5, 0, "*****"},   {99.999, 5, 2, "*****"},
+      {1e300, 4, 0, "****"},     {12345.678, 10, 3, " 12345.678"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formatNumber(c.v, c.len, c.dec), c.text) << c.v;
+}
+
+TEST(DbfFormat, StructureChecks) {
+  EXPECT_THROW(normaliseStructure({}, Flavor::DBase3), TableError);
+  EXPECT_THROW(normaliseStructure({{"1ABC", 'C', 5, 0}}, Flavor::DBase3), TableError);
+  EXPECT_THROW(normaliseStructure({{"ELEVENCHARS", 'C', 5, 0}}, Flavor::DBase3), TableError);
+  EXPECT_THROW(normaliseStructure({{"A", 'C', 5, 0}, {"a", 'N', 5, 0}}, Flavor::DBase3), TableError);
+  EXPECT_THROW(normaliseStructure({{"A", 'X', 5, 0}}, Flavor::DBase3), TableError);
+  EXPECT_THROW(normaliseStructure({{"A", 'N', 5, 4}}, Flavor::DBase3), TableError);
+  EXPECT_THROW(normaliseStructure({{"A", 'F', 5, 0}}, Flavor::DBase3), TableError);
+  Structure s = normaliseStructure({{"name", 'c', 20, 0}, {"d", 'D', 0, 0}, {"m", 'M', 0, 0}}, Flavor::DBase3);
+  EXPECT_EQ(s[0].name, "NAME");
+  EXPECT_EQ(s[0].type, 'C');
+  EXPECT_EQ(s[1].len, 8);
+  EXPECT_EQ(s[2].len, 10);
+}
+
+Header sampleHeader(std::uint32_t count) {
+  Header h = makeHeader(normaliseStructure({{"A", 'C', 3, 0}, {"B", 'N', 4, 1}}, Flavor::DBase3),
+                        Flavor::DBase3, 2026, 12, 17);
+  h.recCount = count;
+  return h;
+}
+
+TEST(DbfFormat, HeaderBytes) {
+  std::string b = encodeHeader(sampleHeader(2));
+  ASSERT_EQ(b.size(), 32u + 2 * 32 + 1);
+  EXPECT_EQ(static_cast<unsigned char>(b[0]), 0x03);
+  EXPECT_EQ(b[1], 126);  // 2026 - 1900
+  EXPECT_EQ(b[2], 12);
+  EXPECT_EQ(b[3], 17);
+  EXPECT_EQ(b[4], 2);
+  EXPECT_EQ(b[8], 97);  // header length
+  EXPECT_EQ(b[10], 8);  // record length
+  EXPECT_EQ(b.substr(32, 2), std::string("A\0", 2));
+  EXPECT_EQ(b[32 + 11], 'C');
+  EXPECT_EQ(b[64 + 16], 4);
+  EXPECT_EQ(b[64 + 17], 1);
+  EXPECT_EQ(b.back(), 0x0D);
+  std::string file = b + "*abc 1.5 xyz-2.0\x1a";
+  Header h = decodeHeader(reinterpret_cast<const std::uint8_t*>(file.data()), file.size(),
+                          static_cast<std::int64_t>(file.size()), "T.DBF");
+  EXPECT_EQ(h.recCount, 2u);
+  ASSERT_EQ(h.fields.size(), 2u);
+  EXPECT_EQ(h.fields[1].offset, 4);
+  EXPECT_EQ(h.year, 2026);
+  const char* rec2 = file.data() + h.headerLen + h.recordLen;
+  EXPECT_EQ(decodeField(h.fields[0], rec2).text(), "xyz");
+  EXPECT_DOUBLE_EQ(decodeField(h.fields[1], rec2).asDouble(), -2.0);
+}
+
+TEST(DbfFormat, DamagedHeadersGiveErrors) {
+  std::string good = encodeHeader(sampleHeader(1)) + "*abc 1.5\x1a";
+  auto decode = [](const std::string& f) {
+    return decodeHeader(reinterpret_cast<const std::uint8_t*>(f.data()), f.size(),
+                        static_cast<std::int64_t>(f.size()), "T.DBF");
+  };
+  EXPECT_NO_THROW(decode(good));
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  std::string wrongLen = good;
+  wrongLen[8] = 40;  // header length cuts through the descriptors
+  std::string longLen = good;
+  longLen[8] = static_cast<char>(200);  // header length beyond the file
+  std::string countBeyond = good;
+  countBeyond[4] = 5;
+  std::string recLen = good;
+  recLen[10] = 9;
+  std::string version = good;
+  version[0] = 0x42;
+  std::string noTerminator = good;
+  noTerminator[96] = 'X';
+  Case cases[] = {{"truncated header", good.substr(0, 20)},
+                  {"truncated descriptors", good.substr(0, 50)},
+                  {"wrong header length", wrongLen},
+                  {"header length beyond file", longLen},
+                  {"record count beyond end", countBeyond},
+                  {"record length mismatch", recLen},
+                  {"unknown version", version},
+                  {"missing terminator", noTerminator}};
+  for (const Case& c : cases) {
+    try {
+      decode(c.bytes);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const TableError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Corruption) << c.what;
+      EXPECT_NE(std::string(e.what()).find("damaged table"), std::string::npos) << c.what;
+    }
+  }
+}
+
+Structure everyType(Flavor f) {
+  Structure s = {{"NAME", 'C', 12, 0}, {"AMOUNT", 'N', 12, 2}, {"COUNT", 'N', 6, 0},
+                 {"BOOKED", 'D', 8, 0}, {"OPEN", 'L', 1, 0},  {"NOTE", 'M', 10, 0}};
+  if (f == Flavor::FoxPro) s.push_back({"RATE", 'F', 10, 4});
+  return s;
+}
+
+class RoundTrip : public ::testing::TestWithParam<Flavor> {};
+
+TEST_P(RoundTrip, EveryFieldType) {
+  TempDir dir;
+  const Flavor flavor = GetParam();
+  const std::string path = dir.path("ROUND.DBF");
+  Table::create(path, everyType(flavor), flavor);
+  std::string longMemo;
+  for (int i = 0; i < 300; ++i) longMemo += "line " + std::to_string(i) + "\r\n";
+  const std::int32_t day = lang::julianFromYmd(2026, 2, 28);
+  {
+    OpenOptions o;
+    o.shared = false;
+    o.flavor = flavor;
+    auto t = Table::open(path, o);
+    std::string r = t->blankRecord();
+    t->putField(r.data(), 0, Value("Müller"));
+    t->putField(r.data(), 1, Value(-1234.5));
+    t->putField(r.data(), 2, Value(42));
+    t->putField(r.data(), 3, Value::date(day));
+    t->putField(r.data(), 4, Value(true));
+    t->putField(r.data(), 5, Value::memo(longMemo));
+    if (flavor == Flavor::FoxPro) t->putField(r.data(), 6, Value(3.14159));
+    EXPECT_EQ(t->appendRecord(r.data()), 1u);
+    std::string b = t->blankRecord();
+    EXPECT_EQ(t->appendRecord(b.data()), 2u);
+    EXPECT_THROW(t->putField(r.data(), 1, Value("text")), TableError);
+    EXPECT_THROW(t->putField(r.data(), 3, Value("20260101")), TableError);
+  }
+  std::string bytes = testing::readFile(dir.native("ROUND.DBF"));
+  EXPECT_EQ(static_cast<unsigned char>(bytes[0]), flavor == Flavor::FoxPro ? 0xF5 : 0x83);
+  EXPECT_EQ(bytes[4], 2);
+  EXPECT_EQ(bytes.back(), 0x1A);
+  OpenOptions o;
+  o.flavor = flavor;
+  auto t = Table::open(path, o);
+  ASSERT_EQ(t->recCount(), 2u);
+  ASSERT_NE(t->memo(), nullptr);
+  EXPECT_EQ(t->memo()->kind(), flavor == Flavor::FoxPro ? MemoKind::Fpt : MemoKind::Dbt);
+  Record r(*t, 1, t->record(1));
+  EXPECT_EQ(r.field("NAME").text(), "Müller" + std::string(12 - std::strlen("Müller"), ' '));
+  EXPECT_DOUBLE_EQ(r.field(1).asDouble(), -1234.5);
+  EXPECT_EQ(r.field(1).decimals(), 2);
+  EXPECT_TRUE(r.field(2).isInteger());
+  EXPECT_EQ(r.field(2).asInt(), 42);
+  EXPECT_EQ(r.field("booked").julian(), day);
+  EXPECT_TRUE(r.field(4).logical());
+  EXPECT_EQ(r.field(5).type(), lang::Type::Memo);
+  EXPECT_EQ(r.field(5).text(), longMemo);
+  if (flavor == Flavor::FoxPro) {
+    EXPECT_DOUBLE_EQ(r.field(6).asDouble(), 3.1416);
+  }
+  Record blank(*t, 2, t->record(2));
+  EXPECT_EQ(blank.field(0).text(), std::string(12, ' '));
+  EXPECT_EQ(blank.field(1).asDouble(), 0);
+  EXPECT_EQ(blank.field(3).julian(), 0);
+  EXPECT_FALSE(blank.field(4).logical());
+  EXPECT_EQ(blank.field(5).text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Flavors, RoundTrip, ::testing::Values(Flavor::DBase3, Flavor::FoxPro));
+
+TEST(Memo, RewriteInPlaceWhenItFitsElseAtTheEnd) {
+  for (Flavor flavor : {Flavor::DBase3, Flavor::FoxPro}) {
+    TempDir dir;
+    const std::string path = dir.path("M.DBF");
+    Table::create(path, {{"NOTE", 'M', 10, 0}, {"X", 'C', 1, 0}}, flavor);
+    OpenOptions o;
+    o.shared = false;
+    o.flavor = flavor;
+    auto t = Table::open(path, o);
+    std::string r = t->blankRecord();
+    t->putField(r.data(), 0, Value(std::string(600, 'a')));
+    t->appendRecord(r.data());
+    std::uint32_t first = memoBlock(t->fields()[0], r.data());
+    t->putField(r.data(), 0, Value(std::string("short")));
+    EXPECT_EQ(memoBlock(t->fields()[0], r.data()), first);
+    t->putField(r.data(), 0, Value(std::string(5000, 'b')));
+    std::uint32_t moved = memoBlock(t->fields()[0], r.data());
+    EXPECT_GT(moved, first);
+    t->writeRecord(1, r.data());
+    EXPECT_EQ(t->getField(t->record(1), 0).text(), std::string(5000, 'b'));
+    t->putField(r.data(), 0, Value(std::string()));
+    EXPECT_EQ(memoBlock(t->fields()[0], r.data()), 0u);
+  }
+}
+
+TEST(Memo, DamagedMemoGivesError) {
+  TempDir dir;
+  const std::string path = dir.path("M.DBF");
+  Table::create(path, {{"NOTE", 'M', 10, 0}}, Flavor::DBase3);
+  {
+    auto t = Table::open(path, OpenOptions{false});
+    std::string r = t->blankRecord();
+    t->putField(r.data(), 0, Value(std::string("hello")));
+    t->appendRecord(r.data());
+    putMemoBlock(t->fields()[0], r.data(), 999);  // beyond the memo file
+    t->appendRecord(r.data());
+  }
+  std::string dbt = testing::readFile(dir.native("M.DBT"));
+  // Remove the end marks of the first memo: a memo without end is damage.
+  std::string cut = dbt.substr(0, 512 + 5);
+  testing::writeFile(dir.native("M.DBT"), cut);
+  auto t = Table::open(path);
+  EXPECT_THROW(t->getField(t->record(1), 0), TableError);
+  EXPECT_THROW(t->getField(t->record(2), 0), TableError);
+}
+
+TEST(Table, OpenErrorsAndDamage) {
+  TempDir dir;
+  EXPECT_THROW(Table::open(dir.path("NONE.DBF")), TableError);
+  const std::string path = dir.path("D.DBF");
+  Table::create(path, {{"A", 'C', 4, 0}});
+  {
+    auto t = Table::open(path, OpenOptions{false});
+    std::string r = t->blankRecord();
+    for (int i = 0; i < 3; ++i) t->appendRecord(r.data());
+  }
+  std::string good = testing::readFile(dir.native("D.DBF"));
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"empty file", ""},
+               {"truncated header", good.substr(0, 30)},
+               {"records cut off", good.substr(0, good.size() - 4)}};
+  for (const Case& c : cases) {
+    testing::writeFile(dir.native("D.DBF"), c.bytes);
+    try {
+      Table::open(path);
+      ADD_FAILURE() << c.what;
+    } catch (const TableError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Corruption) << c.what;
+      EXPECT_EQ(e.genCode(), 32) << c.what;
+    }
+  }
+  // Missing memo file.
+  Table::create(dir.path("MM.DBF"), {{"N", 'M', 10, 0}});
+  std::filesystem::remove(dir.native("MM.DBT"));
+  EXPECT_THROW(Table::open(dir.path("MM.DBF")), TableError);
+}
+
+TEST(Table, PartialRecordOfAKilledAppendIsIgnored) {
+  TempDir dir;
+  const std::string path = dir.path("K.DBF");
+  Table::create(path, {{"A", 'C', 10, 0}});
+  {
+    auto t = Table::open(path, OpenOptions{false});
+    std::string r = t->blankRecord();
+    for (const char* v : {"one", "two"}) {
+      t->putField(r.data(), 0, Value(v));
+      t->appendRecord(r.data());
+    }
+  }
+  // A process died after writing part of record 3, before raising the count.
+  std::string bytes = testing::readFile(dir.native("K.DBF"));
+  bytes.pop_back();  // the end-of-file mark
+  bytes += " thr";
+  testing::writeFile(dir.native("K.DBF"), bytes);
+  auto t = Table::open(path);
+  ASSERT_EQ(t->recCount(), 2u);
+  EXPECT_EQ(t->getField(t->record(2), 0).text(), "two       ");
+  EXPECT_THROW(t->record(3), TableError);
+  std::string r = t->blankRecord();
+  t->putField(r.data(), 0, Value("three"));
+  EXPECT_EQ(t->appendRecord(r.data()), 3u);
+  t->unlockAll();
+  auto again = Table::open(path);
+  EXPECT_EQ(again->getField(again->record(3), 0).text(), "three     ");
+  std::string after = testing::readFile(dir.native("K.DBF"));
+  EXPECT_EQ(after.size(), again->header().headerLen + 3 * 11u + 1);
+  EXPECT_EQ(after.back(), 0x1A);
+}
+
+TEST(Table, ZapAndPack) {
+  TempDir dir;
+  const std::string path = dir.path("P.DBF");
+  Table::create(path, {{"N", 'N', 5, 0}, {"M", 'M', 10, 0}});
+  auto shared = Table::open(path);
+  EXPECT_THROW(shared->pack(), TableError);
+  EXPECT_THROW(shared->zap(), TableError);
+  shared.reset();
+  auto t = Table::open(path, OpenOptions{false});
+  for (int i = 1; i <= 10; ++i) {
+    std::string r = t->blankRecord();
+    t->putField(r.data(), 0, Value(i));
+    t->putField(r.data(), 1, Value("memo " + std::to_string(i)));
+    Table::setDeleted(r.data(), i % 3 == 0);
+    t->appendRecord(r.data());
+  }
+  t->pack();
+  ASSERT_EQ(t->recCount(), 7u);
+  std::vector<int> kept;
+  for (std::uint32_t n = 1; n <= t->recCount(); ++n) {
+    kept.push_back(static_cast<int>(t->getField(t->record(n), 0).asInt()));
+    EXPECT_EQ(t->getField(t->record(n), 1).text(), "memo " + std::to_string(kept.back()));
+  }
+  EXPECT_EQ(kept, (std::vector<int>{1, 2, 4, 5, 7, 8, 10}));
+  t->zap();
+  EXPECT_EQ(t->recCount(), 0u);
+  t.reset();
+  auto again = Table::open(path);
+  EXPECT_EQ(again->recCount(), 0u);
+  EXPECT_EQ(testing::readFile(dir.native("P.DBF")).size(), again->header().headerLen + 1u);
+  EXPECT_EQ(testing::readFile(dir.native("P.DBT")).size(), 512u);
+}
+
+TEST(Table, LocksBetweenTwoHandles) {
+  TempDir dir;
+  const std::string path = dir.path("L.DBF");
+  Table::create(path, {{"A", 'C', 4, 0}});
+  auto a = Table::open(path);
+  auto b = Table::open(path);
+  std::string r = a->blankRecord();
+  EXPECT_EQ(a->appendRecord(r.data()), 1u);
+  EXPECT_EQ(a->lockedRecords(), (std::vector<std::uint32_t>{1}));
+  EXPECT_EQ(a->appendRecord(r.data()), 2u);
+  EXPECT_EQ(a->lockedRecords(), (std::vector<std::uint32_t>{1, 2}));
+  EXPECT_FALSE(b->lockRecord(1));
+  EXPECT_TRUE(a->lockRecord(1));  // again: own lock
+  EXPECT_THROW(b->writeRecord(1, r.data()), TableError);
+  a->unlockRecord(1);
+  EXPECT_TRUE(b->lockRecord(1));
+  EXPECT_FALSE(b->lockFile());  // a still holds record 2
+  EXPECT_FALSE(a->lockFile());  // b holds record 1
+  a->unlockAll();
+  EXPECT_TRUE(a->lockedRecords().empty());
+  EXPECT_TRUE(b->lockFile());
+  EXPECT_TRUE(b->isLocked(2));
+  EXPECT_FALSE(a->lockRecord(2));
+  EXPECT_EQ(a->appendRecord(r.data()), 0u);  // the new record falls under b's file lock
+  EXPECT_EQ(b->appendRecord(r.data()), 3u);
+  b->unlockAll();
+  EXPECT_TRUE(a->lockRecord(2));
+  EXPECT_TRUE(a->lockFile());  // its own record lock does not stand in the way
+  EXPECT_FALSE(b->lockRecord(3));
+  a->unlockAll();  // releases the file lock and the record lock merged into it
+  EXPECT_TRUE(b->lockRecord(2));
+  EXPECT_TRUE(b->lockRecord(3));
+}
+
+TEST(Table, OtherHandlesChangesBecomeVisibleOnRefreshAndLock) {
+  TempDir dir;
+  const std::string path = dir.path("V.DBF");
+  Table::create(path, {{"A", 'C', 4, 0}});
+  auto a = Table::open(path);
+  auto b = Table::open(path);
+  std::string r = a->blankRecord();
+  a->putField(r.data(), 0, Value("old"));
+  a->appendRecord(r.data());
+  a->unlockAll();
+  EXPECT_EQ(b->recCount(), 0u);
+  EXPECT_EQ(b->getField(b->record(1), 0).text(), "old ");  // beyond the known count: read fresh
+  EXPECT_EQ(b->recCount(), 1u);
+  ASSERT_TRUE(a->lockRecord(1));
+  a->putField(r.data(), 0, Value("new"));
+  a->writeRecord(1, r.data());
+  a->unlockAll();
+  EXPECT_EQ(b->getField(b->record(1), 0).text(), "old ");  // cached until refresh or lock
+  ASSERT_TRUE(b->lockRecord(1));
+  EXPECT_EQ(b->getField(b->record(1), 0).text(), "new ");
+  b->unlockAll();
+  a->appendRecord(r.data());
+  a->unlockAll();
+  b->commit();
+  EXPECT_EQ(b->recCount(), 2u);
+}
+
+TEST(Table, ReadOnlyAndExclusive) {
+  TempDir dir;
+  const std::string path = dir.path("R.DBF");
+  Table::create(path, {{"A", 'C', 4, 0}});
+  {
+    OpenOptions o;
+    o.readOnly = true;
+    auto t = Table::open(path, o);
+    std::string r = t->blankRecord();
+    EXPECT_THROW(t->appendRecord(r.data()), TableError);
+  }
+  auto ex = Table::open(path, OpenOptions{false});
+  EXPECT_THROW(Table::open(path), TableError);
+}
+
+}  // namespace
+}  // namespace qx::table

@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "platform/table/error.h"
+#include "platform/table/ntx.h"
+#include "platform/table/test_util.h"
+
+namespace qx::table {
+namespace {
+
+using testing::TempDir;
+using Entry = std::pair<std::string, std::uint32_t>;
+
+IndexSpec spec(int keySize, bool unique = false) {
+  IndexSpec s;
+  s.keyExpr = "KEY";
+  s.keySize = keySize;
+  s.unique = unique;
+  return s;
+}
+
+std::string randomKey(std::mt19937& rng, int len) {
+  std::string k(static_cast<std::size_t>(len), ' ');
+  std::uniform_int_distribution<int> ch('A', 'F');  // few letters: many equal prefixes and keys
+  for (auto& c : k) c = static_cast<char>(ch(rng));
+  return k;
+}
+
+// Walks the index forwards and backwards and compares with the expected entries.
+void expectSame(NtxIndex& x, const std::set<Entry>& want) {
+  std::vector<Entry> got;
+  for (bool ok = x.goTop(); ok; ok = x.next()) got.emplace_back(x.key(), x.recno());
+  ASSERT_EQ(got.size(), want.size());
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin()));
+  std::vector<Entry> back;
+  for (bool ok = x.goBottom(); ok; ok = x.prev()) {
+    back.emplace_back(x.key(), x.recno());
+    if (back.size() > want.size()) break;
+  }
+  std::reverse(back.begin(), back.end());
+  EXPECT_EQ(back, got);
+  EXPECT_EQ(x.keyCount(), want.size());
+  EXPECT_EQ(x.check(), want.size());
+}
+
+TEST(Ntx, HeaderLayout) {
+  TempDir dir;
+  NtxBuilder b(IndexSpec{"UPPER(NAME)", "!DELETED()", 20, 0, true});
+  b.add("X", 1);
+  b.write(dir.path("H.NTX"));
+  std::string f = testing::readFile(dir.native("H.NTX"));
+  ASSERT_EQ(f.size(), 2048u);
+  EXPECT_EQ(f[0], 6);
+  EXPECT_EQ(static_cast<unsigned char>(f[4]) | (static_cast<unsigned char>(f[5]) << 8), 1024);  // root
+  EXPECT_EQ(f[12], 28);  // item size
+  EXPECT_EQ(f[14], 20);  // key size
+  EXPECT_EQ(f[18], 1020 / 30 - 1);
+  EXPECT_EQ(f[20], (1020 / 30 - 1) / 2);
+  EXPECT_EQ(f.substr(22, 12), "UPPER(NAME)" + std::string(1, '\0'));
+  EXPECT_EQ(f[278], 1);
+  auto x = NtxIndex::open(dir.path("H.NTX"));
+  EXPECT_EQ(x->keyExpr(), "UPPER(NAME)");
+  EXPECT_EQ(x->forExpr(), "!DELETED()");
+  EXPECT_TRUE(x->unique());
+  EXPECT_EQ(x->keySize(), 20);
+  // The leaf page: one item, offset table, item with record 1 and the padded key.
+  EXPECT_EQ(f[1024], 1);
+  int off = static_cast<unsigned char>(f[1026]) | (static_cast<unsigned char>(f[1027]) << 8);
+  EXPECT_EQ(f[1024 + off + 4], 1);
+  EXPECT_EQ(f.substr(1024 + static_cast<std::size_t>(off) + 8, 20), "X" + std::string(19, ' '));
+}
+
+TEST(Ntx, RandomInsertsAndDeletesMatchASortedScan) {
+  TempDir dir;
+  const std::string path = dir.path("R.NTX");
+  NtxBuilder(spec(6)).write(path);
+  auto x = NtxIndex::open(path, false);
+  std::mt19937 rng(1234);
+  std::set<Entry> want;
+  std::vector<Entry> live;
+  for (std::uint32_t rec = 1; rec <= 20000; ++rec) {
+    Entry e{randomKey(rng, 6), rec};
+    ASSERT_TRUE(x->insert(e.first, e.second));
+    want.insert(e);
+    live.push_back(e);
+    if (rec % 3 == 0) {  // delete a random earlier entry
+      std::size_t i = std::uniform_int_distribution<std::size_t>(0, live.size() - 1)(rng);
+      ASSERT_TRUE(x->remove(live[i].first, live[i].second)) << i;
+      want.erase(live[i]);
+      live[i] = live.back();
+      live.pop_back();
+    }
+  }
+  EXPECT_FALSE(x->remove("ZZZZZZ", 1));
+  expectSame(*x, want);
+  // Delete nearly everything: merges down to a small tree.
+  std::shuffle(live.begin(), live.end(), rng);
+  while (live.size() > 5) {
+    ASSERT_TRUE(x->remove(live.back().first, live.back().second));
+    want.erase(live.back());
+    live.pop_back();
+  }
+  expectSame(*x, want);
+  // The freed pages are used again.
+  std::int64_t before = static_cast<std::int64_t>(testing::readFile(dir.native("R.NTX")).size());
+  for (std::uint32_t rec = 30001; rec <= 32000; ++rec) {
+    Entry e{randomKey(rng, 6), rec};
+    x->insert(e.first, e.second);
+    want.insert(e);
+  }
+  expectSame(*x, want);
+  EXPECT_EQ(static_cast<std::int64_t>(testing::readFile(dir.native("R.NTX")).size()), before);
+  // Reopened from the file, the tree is the same.
+  x.reset();
+  auto again = NtxIndex::open(path);
+  expectSame(*again, want);
+}
+
+TEST(Ntx, BulkBuildThenChanges) {
+  TempDir dir;
+  const std::string path = dir.path("B.NTX");
+  std::mt19937 rng(99);
+  std::set<Entry> want;
+  NtxBuilder b(spec(8));
+  for (std::uint32_t rec = 1; rec <= 30000; ++rec) {
+    Entry e{randomKey(rng, 8), rec};
+    b.add(e.first, rec);
+    want.insert(e);
+  }
+  b.write(path);
+  auto x = NtxIndex::open(path);
+  expectSame(*x, want);
+  // keyNo agrees with the position in the sorted set.
+  auto it = want.begin();
+  std::advance(it, 12345);
+  ASSERT_TRUE(x->seekEntry(it->first, it->second));
+  EXPECT_EQ(x->keyNo(), 12346u);
+  for (std::uint32_t rec = 1; rec <= 3000; ++rec) {
+    auto victim = want.begin();
+    std::advance(victim, std::uniform_int_distribution<std::size_t>(0, want.size() - 1)(rng));
+    ASSERT_TRUE(x->remove(victim->first, victim->second));
+    want.erase(victim);
+    Entry e{randomKey(rng, 8), 40000 + rec};
+    x->insert(e.first, e.second);
+    want.insert(e);
+  }
+  expectSame(*x, want);
+}
+
+TEST(Ntx, SeekPartialSoftAndLast) {
+  TempDir dir;
+  NtxBuilder b(spec(5));
+  const char* keys[] = {"APPLE", "APRIL", "BAKER", "BAKER", "BAKES", "CIDER"};
+  for (std::uint32_t i = 0; i < 6; ++i) b.add(keys[i], i + 1);
+  b.write(dir.path("S.NTX"));
+  auto x = NtxIndex::open(dir.path("S.NTX"));
+  struct Case {
+    const char* key;
+    bool last;
+    bool found;
+    std::uint32_t rec;  // 0: eof
+  } cases[] = {
+      {"BAKER", false, true, 3}, {"BAKER", true, true, 4}, {"BAK", false, true, 3},
+      {"BAK", true, true, 5},    {"AP", false, true, 1},   {"APR", false, true, 2},
+      {"B", true, true, 5},      {"BB", false, false, 6},  {"BB", true, false, 6},
+      {"A", false, true, 1},     {"0", false, false, 1},   {"D", false, false, 0},
+      {"D", true, false, 0},     {"", false, true, 1},     {"CIDERX", false, true, 6},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(x->seek(c.key, c.last), c.found) << c.key << c.last;
+    EXPECT_EQ(x->recno(), c.rec) << c.key << c.last;
+    EXPECT_EQ(x->eof(), c.rec == 0) << c.key;
+  }
+  ASSERT_TRUE(x->seek("BAKES"));
+  EXPECT_EQ(x->keyNo(), 5u);
+  EXPECT_TRUE(x->next());
+  EXPECT_EQ(x->recno(), 6u);
+  EXPECT_FALSE(x->next());
+  EXPECT_TRUE(x->eof());
+  EXPECT_TRUE(x->prev());  // from eof to the last key
+  EXPECT_EQ(x->recno(), 6u);
+  ASSERT_TRUE(x->goTop());
+  EXPECT_FALSE(x->prev());  // stays on the first key
+  EXPECT_EQ(x->recno(), 1u);
+}
+
+TEST(Ntx, DescendingKeysAreComplementedBytes) {
+  TempDir dir;
+  auto descend = [](std::string s) {
+    for (auto& c : s) c = static_cast<char>(255 - static_cast<unsigned char>(c));
+    return s;
+  };
+  NtxBuilder b(spec(4));
+  const char* keys[] = {"0010", "0300", "0200", "0020", "9999"};
+  for (std::uint32_t i = 0; i < 5; ++i) b.add(descend(keys[i]), i + 1);
+  b.write(dir.path("D.NTX"));
+  auto x = NtxIndex::open(dir.path("D.NTX"));
+  std::vector<std::uint32_t> order;
+  for (bool ok = x->goTop(); ok; ok = x->next()) order.push_back(x->recno());
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{5, 2, 3, 4, 1}));
+  // Soft seek on a descending order goes to the next smaller value.
+  EXPECT_FALSE(x->seek(descend("0250")));
+  EXPECT_EQ(x->recno(), 3u);
+  // Insert keys with bytes above 0x7F: compared unsigned.
+  x->insert(descend("0250"), 6);
+  EXPECT_TRUE(x->seek(descend("0250")));
+  EXPECT_EQ(x->recno(), 6u);
+  EXPECT_EQ(x->check(), 6u);
+}
+
+TEST(Ntx, UniqueKeepsTheFirstRecordOfAKey) {
+  TempDir dir;
+  NtxBuilder b(spec(3, true));
+  b.add("BBB", 2);
+  b.add("AAA", 5);
+  b.add("BBB", 1);
+  b.write(dir.path("U.NTX"));
+  auto x = NtxIndex::open(dir.path("U.NTX"));
+  EXPECT_EQ(x->keyCount(), 2u);
+  EXPECT_TRUE(x->seek("BBB"));
+  EXPECT_EQ(x->recno(), 1u);
+  EXPECT_FALSE(x->insert("AAA", 7));
+  EXPECT_TRUE(x->insert("CCC", 7));
+  EXPECT_EQ(x->keyCount(), 3u);
+}
+
+TEST(Ntx, CreateFromTableWithCondition) {
+  TempDir dir;
+  Table::create(dir.path("T.DBF"), {{"NAME", 'C', 6, 0}, {"N", 'N', 4, 0}});
+  auto t = Table::open(dir.path("T.DBF"), OpenOptions{false});
+  for (int i = 1; i <= 50; ++i) {
+    std::string r = t->blankRecord();
+    t->putField(r.data(), 0, lang::Value("K" + std::to_string(100 - i)));
+    t->putField(r.data(), 1, lang::Value(i));
+    t->appendRecord(r.data());
+  }
+  std::vector<std::uint32_t> seen;
+  NtxIndex::create(
+      dir.path("T.NTX"), *t, IndexSpec{"NAME", "N % 2 = 0", 6, 0, false},
+      [](const Record& r) { return r.field(0).text(); },
+      [](const Record& r) { return r.field(1).asInt() % 2 == 0; }, [&](std::uint32_t n) { seen.push_back(n); });
+  EXPECT_EQ(seen.size(), 50u);
+  auto x = NtxIndex::open(dir.path("T.NTX"));
+  EXPECT_EQ(x->keyCount(), 25u);
+  ASSERT_TRUE(x->goTop());
+  EXPECT_EQ(x->recno(), 50u);  // K50 is the smallest name
+  EXPECT_TRUE(x->seek("K98"));
+  EXPECT_EQ(x->recno(), 2u);
+  EXPECT_FALSE(x->seek("K99"));  // record 1 fails the condition
+}
+
+TEST(Ntx, OtherHandlesChangesAreSeenAfterRefreshAndOnCacheMiss) {
+  TempDir dir;
+  const std::string path = dir.path("O.NTX");
+  NtxBuilder b(spec(4));
+  for (std::uint32_t i = 1; i <= 2000; ++i) b.add(std::to_string(10000 + i * 2).substr(1), i);
+  b.write(path);
+  auto a = NtxIndex::open(path);
+  auto r = NtxIndex::open(path, true, true, 64);  // a reader with a small cache
+  ASSERT_TRUE(r->seek("0500"));
+  std::uint32_t before = r->recno();
+  // a changes the tree a lot (splits move keys to new pages).
+  for (std::uint32_t i = 1; i <= 3000; ++i) a->insert(std::to_string(10000 + i * 2 + 1).substr(1), 5000 + i);
+  // The reader's cursor goes on from its entry; pages it reads now belong to the new tree.
+  ASSERT_TRUE(r->next());
+  r->refresh();
+  EXPECT_EQ(r->keyCount(), 5000u);
+  EXPECT_TRUE(r->seek("0501"));
+  EXPECT_EQ(r->recno(), 5250u);
+  EXPECT_TRUE(r->seek("0500"));
+  EXPECT_EQ(r->recno(), before);
+  EXPECT_EQ(r->check(), 5000u);
+  EXPECT_THROW(r->insert("XXXX", 1), TableError);  // read-only
+}
+
+TEST(Ntx, DamagedIndexGivesErrors) {
+  TempDir dir;
+  NtxBuilder b(spec(4));
+  for (std::uint32_t i = 1; i <= 500; ++i) b.add(std::to_string(1000 + i), i);
+  b.write(dir.path("G.NTX"));
+  std::string good = testing::readFile(dir.native("G.NTX"));
+  auto put16 = [](std::string s, std::size_t at, int v) {
+    s[at] = static_cast<char>(v & 0xff);
+    s[at + 1] = static_cast<char>(v >> 8);
+    return s;
+  };
+  std::string rootBeyond = good;
+  rootBeyond[6] = 0x7f;
+  std::string loop = good;  // a branch page pointing at itself
+  std::size_t root = static_cast<unsigned char>(good[4]) | (static_cast<unsigned char>(good[5]) << 8) |
+                     (static_cast<std::size_t>(static_cast<unsigned char>(good[6])) << 16);
+  {
+    std::size_t off = static_cast<unsigned char>(good[root + 2]) | (static_cast<unsigned char>(good[root + 3]) << 8);
+    loop[root + off] = static_cast<char>(root & 0xff);
+    loop[root + off + 1] = static_cast<char>((root >> 8) & 0xff);
+    loop[root + off + 2] = static_cast<char>((root >> 16) & 0xff);
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"truncated", good.substr(0, 1500)},
+      {"signature", put16(good, 0, 0x4242)},
+      {"key size", put16(good, 14, 0)},
+      {"max items", put16(good, 18, 400)},
+      {"root beyond end", rootBeyond},
+      {"item count", put16(good, 1024, 900)},
+      {"item offset", put16(good, 1026, 1020)},
+      {"page cycle", loop},
+  };
+  for (const Case& c : cases) {
+    testing::writeFile(dir.native("G.NTX"), c.bytes);
+    try {
+      auto x = NtxIndex::open(dir.path("G.NTX"));
+      x->check();
+      x->seek("1250");
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const TableError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Corruption) << c.what << ": " << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qx::table
