@@ -1,0 +1,494 @@
+// Evaluation of the node tree.
+#include <cmath>
+
+#include "platform/lang/classes.h"
+#include "platform/lang/compile_nodes.h"
+#include "platform/lang/error.h"
+#include "platform/lang/vars.h"
+#include "platform/lang/workarea_hooks.h"
+
+namespace qx::lang::detail {
+
+namespace {
+
+[[noreturn]] void noVariable(const std::string& name) {
+  evalError(kGenNoVar, "Variable does not exist", name);
+}
+
+Value store(Value& slot, BinOp op, const Value& rhs, bool returnOld) {
+  Value nv = binaryOp(op, slot, rhs);
+  if (returnOld) {
+    Value old = std::move(slot);
+    slot = std::move(nv);
+    return old;
+  }
+  slot = std::move(nv);
+  return slot;
+}
+
+Value* memvarSlot(const std::string& name) { return variableSlot(name); }
+
+// Reads a variable (publics are read under their lock, so never through a slot).
+Value readVar(const std::string& name) {
+  Value v;
+  if (!tryGetVariable(name, v)) noVariable(name);
+  return v;
+}
+
+Value updateVar(const std::string& name, BinOp op, const Value& rhs, bool returnOld) {
+  Value old = readVar(name);
+  Value nv = binaryOp(op, old, rhs);
+  setVariable(name, nv);
+  return returnOld ? old : nv;
+}
+
+// Makes the alias's work area current for the life of the object.
+class AreaSwitch {
+ public:
+  explicit AreaSwitch(const std::string& alias) : h_(workAreaHooks()) {
+    if (!h_) evalError(kGenNoAlias, "Alias does not exist", alias);
+    prev_ = h_->selectAlias(alias);
+  }
+  ~AreaSwitch() { h_->restoreArea(prev_); }
+  AreaSwitch(const AreaSwitch&) = delete;
+  AreaSwitch& operator=(const AreaSwitch&) = delete;
+  WorkAreaHooks* hooks() const { return h_; }
+
+ private:
+  WorkAreaHooks* h_;
+  int prev_ = 0;
+};
+
+int currentFieldPos(const std::string& name, bool mustExist) {
+  WorkAreaHooks* h = workAreaHooks();
+  int pos = h ? h->fieldPos(name) : 0;
+  if (pos <= 0 && mustExist) noVariable(name);
+  return pos;
+}
+
+// Evaluates the arguments of a call into slots (by-reference ones point at
+// the variable itself) and runs fn with them.
+template <typename Fn>
+Value withArgs(Frame& f, const NodeList& args, Fn&& fn) {
+  constexpr std::size_t kInline = 6;
+  const std::size_t n = args.size();
+  Value buf[kInline];
+  Value* ptrs[kInline];
+  std::vector<Value> heapVals;
+  std::vector<Value*> heapPtrs;
+  Value* vals = buf;
+  Value** p = ptrs;
+  if (n > kInline) {
+    heapVals.resize(n);
+    heapPtrs.resize(n);
+    vals = heapVals.data();
+    p = heapPtrs.data();
+  }
+  std::uint64_t mask = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Node* a = args[i].get();
+    p[i] = &vals[i];
+    if (!a) continue;
+    if (a->kind() == NodeKind::ByRef && i < 64) {
+      if (Value* s = static_cast<const ByRefNode*>(a)->target->refSlot(f)) {
+        p[i] = s;
+        mask |= std::uint64_t{1} << i;
+        continue;
+      }
+    }
+    vals[i] = a->eval(f);
+  }
+  Args list(p, n, mask);
+  return fn(list);
+}
+
+// A code block compiled from text.
+class TextBlock final : public Block {
+ public:
+  TextBlock(std::shared_ptr<const BlockCode> code, std::shared_ptr<Env> captured)
+      : code_(std::move(code)), captured_(std::move(captured)) {}
+
+  Value call(Args& args) override {
+    Frame f;
+    NestGuard g(*f.th);
+    const BlockCode& c = *code_;
+    const std::size_t n = static_cast<std::size_t>(c.nparams);
+    if (c.heapEnv) {
+      auto env = std::make_shared<Env>();
+      env->vals.resize(n);
+      env->parent = captured_;
+      for (std::size_t i = 0; i < n; ++i) env->vals[i] = args[i];
+      f.vals = env->vals.data();
+      f.outer = captured_.get();
+      f.self = std::move(env);
+      return run(c, f);
+    }
+    constexpr std::size_t kInline = 4;
+    Value local[kInline];
+    std::vector<Value> big;
+    Value* v = local;
+    if (n > kInline) {
+      big.resize(n);
+      v = big.data();
+    }
+    for (std::size_t i = 0; i < n; ++i) v[i] = args[i];
+    f.vals = v;
+    f.outer = captured_.get();
+    return run(c, f);
+  }
+  std::string_view source() const override { return code_->source; }
+
+ private:
+  static Value run(const BlockCode& c, Frame& f) {
+    Value r;
+    for (const auto& e : c.body) r = e->eval(f);
+    return r;
+  }
+  std::shared_ptr<const BlockCode> code_;
+  std::shared_ptr<Env> captured_;
+};
+
+}  // namespace
+
+NestGuard::NestGuard(ThreadState& t) : t_(t) {
+  if (t.nesting >= t.limits.maxNesting)
+    evalError(kGenLimit, "Evaluation nested too deeply", "EVAL");
+  if (t.limits.stepBudget >= 0) {
+    if (t.limits.stepBudget == 0) evalError(kGenLimit, "Evaluation step limit reached", "EVAL");
+    --t.limits.stepBudget;
+  }
+  ++t.nesting;
+}
+
+// ---- base ------------------------------------------------------------------
+
+void Node::assign(Frame&, Value) const { evalError(kGenSyntax, "Syntax error", "assignment"); }
+Value Node::update(Frame&, BinOp, const Value&, bool) const {
+  evalError(kGenSyntax, "Syntax error", "assignment");
+}
+Value* Node::refSlot(Frame&) const { return nullptr; }
+
+Value ParamNode::update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const {
+  return store(slot(f), op, rhs, returnOld);
+}
+
+// ---- names -----------------------------------------------------------------
+
+int NameNode::fieldPos() const {
+  WorkAreaHooks* h = workAreaHooks();
+  if (!h) return 0;
+  const std::uint64_t token = h->currentTableToken() & ((std::uint64_t{1} << 48) - 1);
+  if (!token) return 0;
+  const std::uint64_t c = fieldCache_.load(std::memory_order_relaxed);
+  if (c && (c >> 16) == token) return static_cast<int>(c & 0xFFFF);
+  int pos = h->fieldPos(name_);
+  if (pos < 0 || pos > 0xFFFF) pos = 0;
+  fieldCache_.store((token << 16) | static_cast<std::uint64_t>(pos), std::memory_order_relaxed);
+  return pos;
+}
+
+Value NameNode::eval(Frame&) const {
+  if (int pos = fieldPos()) return workAreaHooks()->getField(pos);
+  return readVar(name_);
+}
+
+void NameNode::assign(Frame&, Value v) const {
+  if (int pos = fieldPos()) return workAreaHooks()->putField(pos, v);
+  setVariable(name_, std::move(v));
+}
+
+Value NameNode::update(Frame&, BinOp op, const Value& rhs, bool returnOld) const {
+  if (int pos = fieldPos()) {
+    WorkAreaHooks* h = workAreaHooks();
+    Value old = h->getField(pos);
+    Value nv = binaryOp(op, old, rhs);
+    h->putField(pos, nv);
+    return returnOld ? old : nv;
+  }
+  return updateVar(name_, op, rhs, returnOld);
+}
+
+Value* NameNode::refSlot(Frame&) const {
+  if (fieldPos()) return nullptr;  // a field goes by value
+  Value* s = memvarSlot(name_);
+  if (!s) noVariable(name_);
+  return s;
+}
+
+Value MemvarNode::eval(Frame&) const { return readVar(name_); }
+
+void MemvarNode::assign(Frame&, Value v) const { setVariable(name_, std::move(v)); }
+
+Value MemvarNode::update(Frame&, BinOp op, const Value& rhs, bool returnOld) const {
+  return updateVar(name_, op, rhs, returnOld);
+}
+
+Value* MemvarNode::refSlot(Frame&) const {
+  Value* s = memvarSlot(name_);
+  if (!s) noVariable(name_);
+  return s;
+}
+
+Value FieldNode::eval(Frame&) const {
+  if (alias_.empty()) return workAreaHooks()->getField(currentFieldPos(name_, true));
+  AreaSwitch area(alias_);
+  return area.hooks()->getField(currentFieldPos(name_, true));
+}
+
+void FieldNode::assign(Frame&, Value v) const {
+  if (alias_.empty()) return workAreaHooks()->putField(currentFieldPos(name_, true), v);
+  AreaSwitch area(alias_);
+  area.hooks()->putField(currentFieldPos(name_, true), v);
+}
+
+Value FieldNode::update(Frame&, BinOp op, const Value& rhs, bool returnOld) const {
+  auto run = [&]() {
+    int pos = currentFieldPos(name_, true);
+    WorkAreaHooks* h = workAreaHooks();
+    Value old = h->getField(pos);
+    Value nv = binaryOp(op, old, rhs);
+    h->putField(pos, nv);
+    return returnOld ? old : nv;
+  };
+  if (alias_.empty()) return run();
+  AreaSwitch area(alias_);
+  return run();
+}
+
+Value AliasExprNode::eval(Frame& f) const {
+  AreaSwitch area(alias_);
+  return e_->eval(f);
+}
+
+// ---- operators -------------------------------------------------------------
+
+Value NegNode::eval(Frame& f) const {
+  Value v = e_->eval(f);
+  if (!v.isNumber()) evalError(kGenArg, "Argument error", "-", {v});
+  if (v.isInteger() && v.asInt() != INT64_MIN) return Value::integer(-v.asInt(), v.width());
+  return Value::number(-v.asDouble(), v.width(), v.decimals());
+}
+
+Value UnaryPlusNode::eval(Frame& f) const {
+  Value v = e_->eval(f);
+  if (!v.isNumber()) evalError(kGenArg, "Argument error", "+", {v});
+  return v;
+}
+
+Value NotNode::eval(Frame& f) const {
+  Value v = e_->eval(f);
+  if (!v.isLogical()) evalError(kGenArg, "Argument error", ".NOT.", {v});
+  return Value(!v.logical());
+}
+
+Value BinaryNode::eval(Frame& f) const {
+  Value a = l->eval(f);
+  Value b = r->eval(f);
+  return binaryOp(op, a, b);
+}
+
+Value AndNode::eval(Frame& f) const {
+  Value a = l_->eval(f);
+  if (!a.isLogical()) evalError(kGenArg, "Argument error", ".AND.", {a});
+  if (!a.logical()) return a;
+  Value b = r_->eval(f);
+  if (!b.isLogical()) evalError(kGenArg, "Argument error", ".AND.", {a, b});
+  return b;
+}
+
+Value OrNode::eval(Frame& f) const {
+  Value a = l_->eval(f);
+  if (!a.isLogical()) evalError(kGenArg, "Argument error", ".OR.", {a});
+  if (a.logical()) return a;
+  Value b = r_->eval(f);
+  if (!b.isLogical()) evalError(kGenArg, "Argument error", ".OR.", {a, b});
+  return b;
+}
+
+Value IifNode::eval(Frame& f) const {
+  Value c = c_->eval(f);
+  if (!c.isLogical()) evalError(kGenArg, "Argument error", "IIF", {c});
+  return c.logical() ? a_->eval(f) : b_->eval(f);
+}
+
+Value ListNode::eval(Frame& f) const {
+  Value r;
+  for (const auto& e : items_) r = e->eval(f);
+  return r;
+}
+
+Value ArrayNode::eval(Frame& f) const {
+  Value a = Value::newArray(items_.size());
+  auto& items = a.arr().items;
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (items_[i]) items[i] = items_[i]->eval(f);
+  return a;
+}
+
+// ---- arrays and objects ----------------------------------------------------
+
+Value& IndexNode::element(Frame& f, ArrayRef& keep) const {
+  Value b = base_->eval(f);
+  Value i = index_->eval(f);
+  if (!b.isArray() || !i.isNumber()) evalError(kGenArg, "Argument error", "array access", {b, i});
+  keep = b.arrayRef();
+  double d = i.asDouble();
+  if (!(d >= 1) || d > static_cast<double>(keep->items.size()))
+    evalError(kGenBound, "Bound error", "array access", {b, i});
+  return keep->items[static_cast<std::size_t>(d) - 1];
+}
+
+Value IndexNode::eval(Frame& f) const {
+  ArrayRef keep;
+  return element(f, keep);
+}
+
+void IndexNode::assign(Frame& f, Value v) const {
+  ArrayRef keep;
+  element(f, keep) = std::move(v);
+}
+
+Value IndexNode::update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const {
+  ArrayRef keep;
+  return store(element(f, keep), op, rhs, returnOld);
+}
+
+static Value objectOf(const NodePtr& n, Frame& f, const std::string& member) {
+  Value o = n->eval(f);
+  if (!o.isObject()) evalError(kGenNoMethod, "No exported method", member, {o});
+  return o;
+}
+
+Value MemberNode::eval(Frame& f) const { return objectGet(objectOf(object_, f, name_), name_); }
+
+void MemberNode::assign(Frame& f, Value v) const {
+  objectSet(objectOf(object_, f, name_), name_, std::move(v));
+}
+
+Value MemberNode::update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const {
+  Value o = objectOf(object_, f, name_);
+  Value old = objectGet(o, name_);
+  Value nv = binaryOp(op, old, rhs);
+  objectSet(o, name_, nv);
+  return returnOld ? old : nv;
+}
+
+Value MethodNode::eval(Frame& f) const {
+  Value o = objectOf(object_, f, name_);
+  NestGuard g(*f.th);
+  return withArgs(f, args_, [&](Args& a) { return objectCall(o, name_, a); });
+}
+
+// ---- calls -----------------------------------------------------------------
+
+const FunctionEntry* CallNode::resolve() const {
+  const FunctionEntry* e = entry_.load(std::memory_order_acquire);
+  if (e) return e;
+  e = findEntry(name_);
+  if (e) entry_.store(e, std::memory_order_release);
+  return e;
+}
+
+Value CallNode::eval(Frame& f) const {
+  const FunctionEntry* e = resolve();
+  checkCall(*f.th, e, name_);
+  NestGuard g(*f.th);
+  return withArgs(f, args_, [&](Args& a) { return e->fn(a); });
+}
+
+Value AssignNode::eval(Frame& f) const {
+  Value v = value_->eval(f);
+  target_->assign(f, v);
+  return v;
+}
+
+Value UpdateNode::eval(Frame& f) const {
+  Value rhs = value_ ? value_->eval(f) : Value(1);
+  return target_->update(f, op_, rhs, returnOld_);
+}
+
+Value BlockNode::eval(Frame& f) const { return Value(BlockRef(std::make_shared<TextBlock>(code_, f.self))); }
+
+// ---- macros ----------------------------------------------------------------
+
+std::string MacroNameNode::text() const {
+  std::string s;
+  for (const auto& p : parts_) {
+    if (!p.isVar) {
+      s += p.text;
+      continue;
+    }
+    Value v = readVar(p.text);
+    if (!v.isText()) evalError(kGenArg, "Argument error", "&", {v});
+    s += v.text();
+  }
+  return s;
+}
+
+namespace {
+
+// Compiles a macro's text and runs fn on its root with a fresh frame: a
+// macro sees variables and fields, not the parameters of the block around it.
+template <typename Fn>
+auto withMacro(const std::string& text, Fn&& fn) {
+  ExprRef e = compile(text);
+  Frame top;
+  NestGuard g(*top.th);
+  return fn(*e->root(), top);
+}
+
+void assignTo(const Node& root, Frame& f, Value v) {
+  if (!root.assignable()) evalError(kGenSyntax, "Syntax error", "&");
+  root.assign(f, std::move(v));
+}
+
+}  // namespace
+
+Value MacroNameNode::eval(Frame&) const {
+  return withMacro(text(), [](const Node& n, Frame& f) { return n.eval(f); });
+}
+
+void MacroNameNode::assign(Frame&, Value v) const {
+  withMacro(text(), [&](const Node& n, Frame& f) {
+    assignTo(n, f, std::move(v));
+    return 0;
+  });
+}
+
+Value MacroNameNode::update(Frame&, BinOp op, const Value& rhs, bool returnOld) const {
+  return withMacro(text(), [&](const Node& n, Frame& f) {
+    if (!n.assignable()) evalError(kGenSyntax, "Syntax error", "&");
+    return n.update(f, op, rhs, returnOld);
+  });
+}
+
+Value* MacroNameNode::refSlot(Frame&) const {
+  return withMacro(text(), [&](const Node& n, Frame& f) { return n.refSlot(f); });
+}
+
+std::string MacroExprNode::text(Frame& f) const {
+  Value v = e_->eval(f);
+  if (!v.isText()) evalError(kGenArg, "Argument error", "&", {v});
+  return v.text();
+}
+
+Value MacroExprNode::eval(Frame& f) const {
+  return withMacro(text(f), [](const Node& n, Frame& top) { return n.eval(top); });
+}
+
+void MacroExprNode::assign(Frame& f, Value v) const {
+  withMacro(text(f), [&](const Node& n, Frame& top) {
+    assignTo(n, top, std::move(v));
+    return 0;
+  });
+}
+
+Value MacroCallNode::eval(Frame& f) const {
+  std::string name = name_.text();
+  const FunctionEntry* e = findEntry(name);
+  checkCall(*f.th, e, name);
+  NestGuard g(*f.th);
+  return withArgs(f, args_, [&](Args& a) { return e->fn(a); });
+}
+
+}  // namespace qx::lang::detail

@@ -1,0 +1,392 @@
+// The node tree a compiled expression is made of (internal to the evaluator).
+//
+// Each node evaluates itself against a Frame that holds the parameters of
+// the running code block.  Nodes are immutable after compilation except for
+// lookup caches kept in atomics, so one tree serves every thread at once.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/lang/eval.h"
+#include "platform/lang/lexer.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/value.h"
+
+namespace qx::lang::detail {
+
+// Parameters of a code block that may be captured by blocks created inside
+// it (those outlive the call, so the parameters live on the heap).
+struct Env {
+  std::vector<Value> vals;
+  std::shared_ptr<Env> parent;
+};
+
+// Per-thread state of the evaluator.
+struct ThreadState {
+  int nesting = 0;          // blocks, macros and calls running now
+  bool typeProbe = false;   // inside TYPE(): errors end the probe quietly
+  EvalLimits limits;
+};
+ThreadState& threadState();
+
+// Thrown instead of a runtime error while TYPE() probes a text.
+struct ProbeError {
+  int genCode;
+};
+// Thrown when TYPE() meets a call it must not run.
+struct ProbeIndeterminate {};
+
+struct Frame {
+  ThreadState* th = &threadState();
+  Value* vals = nullptr;       // parameters of the running block
+  Env* outer = nullptr;        // the environment the running block captured
+  std::shared_ptr<Env> self;   // vals' heap home, when nested blocks capture it
+};
+
+enum class BinOp : std::uint8_t {
+  Add, Sub, Mul, Div, Mod, Pow,
+  Eq, ExactEq, Ne, Lt, Le, Gt, Ge, Contains,
+};
+const char* opName(BinOp op);
+Value binaryOp(BinOp op, const Value& a, const Value& b);
+
+// Raises the evaluator's runtime errors (or, under TYPE(), ends the probe).
+[[noreturn]] void evalError(int genCode, const char* description, std::string operation,
+                            Values args = {});
+
+// Counts nesting and steps; raises when the thread's limits are exceeded.
+class NestGuard {
+ public:
+  explicit NestGuard(ThreadState& t);
+  ~NestGuard() { --t_.nesting; }
+  NestGuard(const NestGuard&) = delete;
+  NestGuard& operator=(const NestGuard&) = delete;
+
+ private:
+  ThreadState& t_;
+};
+
+enum class NodeKind : std::uint8_t { Other, Member, Compare, Block, ByRef };
+
+class Node {
+ public:
+  virtual ~Node() = default;
+  virtual Value eval(Frame& f) const = 0;
+  // Targets of := and friends.
+  virtual bool assignable() const { return false; }
+  virtual void assign(Frame& f, Value v) const;
+  // Reads, combines with rhs by op, stores; returns the new value (or the
+  // old one for postfix ++/--).
+  virtual Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const;
+  // Storage for a by-reference argument (@name); nullptr when none.
+  virtual Value* refSlot(Frame& f) const;
+  virtual NodeKind kind() const { return NodeKind::Other; }
+
+  int depth = 1;           // height of the subtree
+  bool parenthesized = false;
+};
+using NodePtr = std::unique_ptr<Node>;
+using NodeList = std::vector<NodePtr>;
+
+class LiteralNode final : public Node {
+ public:
+  explicit LiteralNode(Value v) : v_(std::move(v)) {}
+  Value eval(Frame&) const override { return v_; }
+ private:
+  Value v_;
+};
+
+// A parameter of an enclosing code block: hops blocks out, index inside.
+class ParamNode final : public Node {
+ public:
+  ParamNode(int hops, int index) : hops_(hops), index_(index) {}
+  Value eval(Frame& f) const override { return slot(f); }
+  bool assignable() const override { return true; }
+  void assign(Frame& f, Value v) const override { slot(f) = std::move(v); }
+  Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
+  Value* refSlot(Frame& f) const override { return &slot(f); }
+ private:
+  Value& slot(Frame& f) const {
+    if (hops_ == 0) return f.vals[index_];
+    Env* e = f.outer;
+    for (int i = 1; i < hops_; ++i) e = e->parent.get();
+    return e->vals[static_cast<std::size_t>(index_)];
+  }
+  int hops_, index_;
+};
+
+// A bare name: a field of the current work area, else a private, else a public.
+class NameNode final : public Node {
+ public:
+  explicit NameNode(std::string name) : name_(std::move(name)) {}
+  Value eval(Frame& f) const override;
+  bool assignable() const override { return true; }
+  void assign(Frame& f, Value v) const override;
+  Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
+  Value* refSlot(Frame& f) const override;
+ private:
+  int fieldPos() const;  // 0 when no field of that name (cached per table)
+  std::string name_;
+  mutable std::atomic<std::uint64_t> fieldCache_{0};
+};
+
+// M->name: a variable only (private, else public).
+class MemvarNode final : public Node {
+ public:
+  explicit MemvarNode(std::string name) : name_(std::move(name)) {}
+  Value eval(Frame& f) const override;
+  bool assignable() const override { return true; }
+  void assign(Frame& f, Value v) const override;
+  Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
+  Value* refSlot(Frame& f) const override;
+ private:
+  std::string name_;
+};
+
+// FIELD->name (alias empty) or alias->name.
+class FieldNode final : public Node {
+ public:
+  FieldNode(std::string alias, std::string name) : alias_(std::move(alias)), name_(std::move(name)) {}
+  Value eval(Frame& f) const override;
+  bool assignable() const override { return true; }
+  void assign(Frame& f, Value v) const override;
+  Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
+ private:
+  std::string alias_, name_;
+};
+
+// alias->(e1, e2): evaluated with the alias's work area current.
+class AliasExprNode final : public Node {
+ public:
+  AliasExprNode(std::string alias, NodePtr e) : alias_(std::move(alias)), e_(std::move(e)) {}
+  Value eval(Frame& f) const override;
+ private:
+  std::string alias_;
+  NodePtr e_;
+};
+
+class NegNode final : public Node {
+ public:
+  explicit NegNode(NodePtr e) : e_(std::move(e)) {}
+  Value eval(Frame& f) const override;
+ private:
+  NodePtr e_;
+};
+
+class UnaryPlusNode final : public Node {
+ public:
+  explicit UnaryPlusNode(NodePtr e) : e_(std::move(e)) {}
+  Value eval(Frame& f) const override;
+ private:
+  NodePtr e_;
+};
+
+class NotNode final : public Node {
+ public:
+  explicit NotNode(NodePtr e) : e_(std::move(e)) {}
+  Value eval(Frame& f) const override;
+ private:
+  NodePtr e_;
+};
+
+class BinaryNode final : public Node {
+ public:
+  BinaryNode(BinOp op, NodePtr l, NodePtr r) : op(op), l(std::move(l)), r(std::move(r)) {}
+  Value eval(Frame& f) const override;
+  NodeKind kind() const override {
+    return op == BinOp::Eq ? NodeKind::Compare : NodeKind::Other;
+  }
+  BinOp op;
+  NodePtr l, r;
+};
+
+class AndNode final : public Node {
+ public:
+  AndNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) {}
+  Value eval(Frame& f) const override;
+ private:
+  NodePtr l_, r_;
+};
+
+class OrNode final : public Node {
+ public:
+  OrNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) {}
+  Value eval(Frame& f) const override;
+ private:
+  NodePtr l_, r_;
+};
+
+class IifNode final : public Node {
+ public:
+  IifNode(NodePtr c, NodePtr a, NodePtr b) : c_(std::move(c)), a_(std::move(a)), b_(std::move(b)) {}
+  Value eval(Frame& f) const override;
+ private:
+  NodePtr c_, a_, b_;
+};
+
+// (e1, e2, ...) and the top level of a text: the last value.
+class ListNode final : public Node {
+ public:
+  explicit ListNode(NodeList items) : items_(std::move(items)) {}
+  Value eval(Frame& f) const override;
+ private:
+  NodeList items_;
+};
+
+class ArrayNode final : public Node {
+ public:
+  explicit ArrayNode(NodeList items) : items_(std::move(items)) {}
+  Value eval(Frame& f) const override;
+ private:
+  NodeList items_;  // nullptr: an omitted element (nil)
+};
+
+class IndexNode final : public Node {
+ public:
+  IndexNode(NodePtr base, NodePtr index) : base_(std::move(base)), index_(std::move(index)) {}
+  Value eval(Frame& f) const override;
+  bool assignable() const override { return true; }
+  void assign(Frame& f, Value v) const override;
+  Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
+ private:
+  Value& element(Frame& f, ArrayRef& keep) const;
+  NodePtr base_, index_;
+};
+
+class MemberNode final : public Node {
+ public:
+  MemberNode(NodePtr object, std::string name) : object_(std::move(object)), name_(std::move(name)) {}
+  Value eval(Frame& f) const override;
+  bool assignable() const override { return true; }
+  void assign(Frame& f, Value v) const override;
+  Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
+  NodeKind kind() const override { return NodeKind::Member; }
+ private:
+  NodePtr object_;
+  std::string name_;
+};
+
+// Arguments of a call; an argument node may be nullptr (omitted: nil) or a
+// ByRefNode (@name).
+class ByRefNode final : public Node {
+ public:
+  explicit ByRefNode(NodePtr target) : target(std::move(target)) {}
+  Value eval(Frame& f) const override { return target->eval(f); }
+  NodeKind kind() const override { return NodeKind::ByRef; }
+  NodePtr target;
+};
+
+class CallNode final : public Node {
+ public:
+  CallNode(std::string name, NodeList args) : name_(std::move(name)), args_(std::move(args)) {}
+  Value eval(Frame& f) const override;
+ private:
+  const FunctionEntry* resolve() const;
+  std::string name_;
+  NodeList args_;
+  mutable std::atomic<const FunctionEntry*> entry_{nullptr};
+};
+
+class MethodNode final : public Node {
+ public:
+  MethodNode(NodePtr object, std::string name, NodeList args)
+      : object_(std::move(object)), name_(std::move(name)), args_(std::move(args)) {}
+  Value eval(Frame& f) const override;
+ private:
+  NodePtr object_;
+  std::string name_;
+  NodeList args_;
+};
+
+class AssignNode final : public Node {
+ public:
+  AssignNode(NodePtr target, NodePtr value) : target_(std::move(target)), value_(std::move(value)) {}
+  Value eval(Frame& f) const override;
+ private:
+  NodePtr target_, value_;
+};
+
+class UpdateNode final : public Node {
+ public:
+  UpdateNode(NodePtr target, BinOp op, NodePtr value, bool returnOld)
+      : target_(std::move(target)), value_(std::move(value)), op_(op), returnOld_(returnOld) {}
+  Value eval(Frame& f) const override;
+ private:
+  NodePtr target_, value_;  // value_ nullptr: ++/-- (operand 1)
+  BinOp op_;
+  bool returnOld_;
+};
+
+// The compiled body of a code block literal; shared by every block value
+// made from it, so it lives as long as the longest of them.
+struct BlockCode {
+  int nparams = 0;
+  bool heapEnv = false;   // the body makes blocks that may capture the parameters
+  NodeList body;
+  std::string source;
+};
+
+class BlockNode final : public Node {
+ public:
+  explicit BlockNode(std::shared_ptr<const BlockCode> code) : code_(std::move(code)) {}
+  Value eval(Frame& f) const override;
+  NodeKind kind() const override { return NodeKind::Block; }
+ private:
+  std::shared_ptr<const BlockCode> code_;
+};
+
+// &name, &name.suffix, pre&name.: the text made of the parts, compiled and
+// evaluated (or assigned to).
+class MacroNameNode final : public Node {
+ public:
+  explicit MacroNameNode(std::vector<MacroPart> parts) : parts_(std::move(parts)) {}
+  Value eval(Frame& f) const override;
+  bool assignable() const override { return true; }
+  void assign(Frame& f, Value v) const override;
+  Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
+  Value* refSlot(Frame& f) const override;
+  std::string text() const;
+ private:
+  std::vector<MacroPart> parts_;
+};
+
+// &(expr): the value of expr, a text, compiled and evaluated.
+class MacroExprNode final : public Node {
+ public:
+  explicit MacroExprNode(NodePtr e) : e_(std::move(e)) {}
+  Value eval(Frame& f) const override;
+  bool assignable() const override { return true; }
+  void assign(Frame& f, Value v) const override;
+ private:
+  std::string text(Frame& f) const;
+  NodePtr e_;
+};
+
+// &name(args): a call of the function whose name the macro gives.
+class MacroCallNode final : public Node {
+ public:
+  MacroCallNode(std::vector<MacroPart> parts, NodeList args)
+      : name_(std::move(parts)), args_(std::move(args)) {}
+  Value eval(Frame& f) const override;
+ private:
+  MacroNameNode name_;
+  NodeList args_;
+};
+
+// Parses a text into a tree.  command: the top-level elements follow the
+// <object>:<member> = <expr> assignment rule.  Returns nullptr with a
+// message when the text is not a valid expression.
+NodePtr parse(std::string_view text, bool command, std::string& error);
+
+// Finds a function by name for a call from a text.
+const FunctionEntry* findEntry(std::string_view name);
+// Checks a call before its arguments are evaluated: an unknown function
+// raises; under TYPE() a function outside the runtime's library ends the
+// probe; the thread's call filter applies.
+void checkCall(ThreadState& t, const FunctionEntry* e, std::string_view name);
+
+}  // namespace qx::lang::detail

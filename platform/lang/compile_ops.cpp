@@ -1,0 +1,219 @@
+// The operators of the expression language on values.
+//
+// Numbers: integers stay integers while they fit (+ - * and % of integers);
+// otherwise doubles, with decimals as the runtime shows them: + and - the
+// larger count of decimals of the operands, * the sum, / % ** the thread's
+// decimals setting.
+// Texts: + joins; - joins after moving the trailing blanks of the left text
+// to the end.  "=" is the non-exact comparison (the left text begins with the
+// right one; every text equals ""), "==" the exact one; < <= > >= compare as
+// many leading characters as the right text has.
+// Dates: date + n, n + date, date - n give dates; date - date the days.
+#include <cmath>
+#include <cstring>
+
+#include "platform/lang/compile_nodes.h"
+#include "platform/lang/error.h"
+#include "platform/lang/settings.h"
+
+namespace qx::lang {
+
+namespace {
+
+using detail::BinOp;
+
+[[noreturn]] void argError(BinOp op, const Value& a, const Value& b) {
+  detail::evalError(kGenArg, "Argument error", detail::opName(op), {a, b});
+}
+
+int widthFor(double d, int dec) {
+  int w = (std::fabs(d) >= 1e10) ? 20 : kDefaultIntWidth;
+  return dec > 0 ? w + 1 + dec : w;
+}
+
+Value makeDouble(double d, int dec) {
+  if (dec < 0) dec = 0;
+  if (dec > 15) dec = 15;
+  return Value::number(d, widthFor(d, dec), dec);
+}
+
+Value makeInt(long long v) { return Value::integer(v, (v > 9999999999LL || v < -999999999LL) ? 20 : kDefaultIntWidth); }
+
+int settingsDecimals() { return threadSettings().decimals; }
+
+Value textResult(std::string&& s) {
+  const auto& lim = evalLimits();
+  if (lim.maxTextLength && s.size() > lim.maxTextLength)
+    detail::evalError(kGenStrOverflow, "String overflow", "+");
+  return Value(std::move(s));
+}
+
+Value arith(BinOp op, const Value& a, const Value& b) {
+  if (a.isInteger() && b.isInteger()) {
+    long long x = a.asInt(), y = b.asInt(), r;
+    switch (op) {
+      case BinOp::Add:
+        if (!__builtin_add_overflow(x, y, &r)) return makeInt(r);
+        break;
+      case BinOp::Sub:
+        if (!__builtin_sub_overflow(x, y, &r)) return makeInt(r);
+        break;
+      case BinOp::Mul:
+        if (!__builtin_mul_overflow(x, y, &r)) return makeInt(r);
+        break;
+      case BinOp::Mod:
+        if (y == 0) detail::evalError(kGenZeroDiv, "Zero divide", "%", {a, b});
+        if (y == -1) return makeInt(0);
+        return makeInt(x % y);
+      default: break;
+    }
+  }
+  double x = a.asDouble(), y = b.asDouble();
+  switch (op) {
+    case BinOp::Add: return makeDouble(x + y, std::max(a.decimals(), b.decimals()));
+    case BinOp::Sub: return makeDouble(x - y, std::max(a.decimals(), b.decimals()));
+    case BinOp::Mul: return makeDouble(x * y, a.decimals() + b.decimals());
+    case BinOp::Div:
+      if (y == 0) detail::evalError(kGenZeroDiv, "Zero divide", "/", {a, b});
+      return makeDouble(x / y, settingsDecimals());
+    case BinOp::Mod:
+      if (y == 0) detail::evalError(kGenZeroDiv, "Zero divide", "%", {a, b});
+      return makeDouble(std::fmod(x, y), settingsDecimals());
+    case BinOp::Pow: return makeDouble(std::pow(x, y), settingsDecimals());
+    default: argError(op, a, b);
+  }
+}
+
+int cmpNum(const Value& a, const Value& b) {
+  if (a.isInteger() && b.isInteger()) return a.asInt() < b.asInt() ? -1 : a.asInt() > b.asInt();
+  double x = a.asDouble(), y = b.asDouble();
+  return x < y ? -1 : x > y;
+}
+
+// Ordering of two values of the same kind for < <= > >= (non-exact texts).
+int order(BinOp op, const Value& a, const Value& b) {
+  if (a.isText() && b.isText()) return compareTextsNonExact(a.text(), b.text());
+  if (a.isNumber() && b.isNumber()) return cmpNum(a, b);
+  if (a.isDate() && b.isDate()) return a.julian() < b.julian() ? -1 : a.julian() > b.julian();
+  if (a.isLogical() && b.isLogical()) return static_cast<int>(a.logical()) - static_cast<int>(b.logical());
+  argError(op, a, b);
+}
+
+bool sameRef(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case Type::Array: return a.arrayRef() == b.arrayRef();
+    case Type::Block: return a.block() == b.block();
+    case Type::Object: return a.object() == b.object();
+    default: return false;
+  }
+}
+
+bool equalsImpl(BinOp op, const Value& a, const Value& b, bool exact) {
+  if (a.isText() && b.isText()) {
+    if (exact) return a.text() == b.text();
+    return compareTextsNonExact(a.text(), b.text()) == 0;
+  }
+  if (a.isNumber() && b.isNumber()) return cmpNum(a, b) == 0;
+  if (a.isDate() && b.isDate()) return a.julian() == b.julian();
+  if (a.isLogical() && b.isLogical()) return a.logical() == b.logical();
+  if (a.isNil() || b.isNil()) return a.isNil() && b.isNil();
+  // Arrays, blocks and objects are the same only as the same reference, and
+  // only "==" may ask.
+  if (exact && a.type() == b.type() && (a.isArray() || a.isBlock() || a.isObject())) return sameRef(a, b);
+  argError(op, a, b);
+}
+
+}  // namespace
+
+int compareTextsNonExact(std::string_view l, std::string_view r) {
+  const std::size_t n = std::min(l.size(), r.size());
+  if (n) {
+    int c = std::memcmp(l.data(), r.data(), n);
+    if (c) return c < 0 ? -1 : 1;
+  }
+  // Equal over the shorter length: a longer left text still equals (it
+  // begins with the right one); a longer right text is greater.
+  if (r.size() > l.size()) return -1;
+  return 0;
+}
+
+bool valueEquals(const Value& a, const Value& b) { return equalsImpl(BinOp::Eq, a, b, false); }
+bool valueExactEquals(const Value& a, const Value& b) { return equalsImpl(BinOp::ExactEq, a, b, true); }
+bool valueLess(const Value& a, const Value& b) { return order(BinOp::Lt, a, b) < 0; }
+
+namespace detail {
+
+const char* opName(BinOp op) {
+  switch (op) {
+    case BinOp::Add: return "+";
+    case BinOp::Sub: return "-";
+    case BinOp::Mul: return "*";
+    case BinOp::Div: return "/";
+    case BinOp::Mod: return "%";
+    case BinOp::Pow: return "**";
+    case BinOp::Eq: return "=";
+    case BinOp::ExactEq: return "==";
+    case BinOp::Ne: return "<>";
+    case BinOp::Lt: return "<";
+    case BinOp::Le: return "<=";
+    case BinOp::Gt: return ">";
+    case BinOp::Ge: return ">=";
+    case BinOp::Contains: return "$";
+  }
+  return "?";
+}
+
+Value binaryOp(BinOp op, const Value& a, const Value& b) {
+  switch (op) {
+    case BinOp::Add:
+      if (a.isNumber() && b.isNumber()) return arith(op, a, b);
+      if (a.isText() && b.isText()) {
+        std::string s;
+        s.reserve(a.text().size() + b.text().size());
+        s.append(a.text()).append(b.text());
+        return textResult(std::move(s));
+      }
+      if (a.isDate() && b.isNumber())
+        return Value::date(a.julian() + static_cast<std::int32_t>(b.asDouble()));
+      if (a.isNumber() && b.isDate())
+        return Value::date(b.julian() + static_cast<std::int32_t>(a.asDouble()));
+      argError(op, a, b);
+    case BinOp::Sub:
+      if (a.isNumber() && b.isNumber()) return arith(op, a, b);
+      if (a.isText() && b.isText()) {
+        const std::string& l = a.text();
+        std::size_t keep = l.size();
+        while (keep > 0 && l[keep - 1] == ' ') --keep;
+        std::string s;
+        s.reserve(l.size() + b.text().size());
+        s.append(l, 0, keep).append(b.text()).append(l.size() - keep, ' ');
+        return textResult(std::move(s));
+      }
+      if (a.isDate() && b.isDate()) return makeInt(static_cast<long long>(a.julian()) - b.julian());
+      if (a.isDate() && b.isNumber())
+        return Value::date(a.julian() - static_cast<std::int32_t>(b.asDouble()));
+      argError(op, a, b);
+    case BinOp::Mul:
+    case BinOp::Div:
+    case BinOp::Mod:
+    case BinOp::Pow:
+      if (a.isNumber() && b.isNumber()) return arith(op, a, b);
+      argError(op, a, b);
+    case BinOp::Eq: return Value(equalsImpl(op, a, b, false));
+    case BinOp::ExactEq: return Value(equalsImpl(op, a, b, true));
+    case BinOp::Ne: return Value(!equalsImpl(op, a, b, false));
+    case BinOp::Lt: return Value(order(op, a, b) < 0);
+    case BinOp::Le: return Value(order(op, a, b) <= 0);
+    case BinOp::Gt: return Value(order(op, a, b) > 0);
+    case BinOp::Ge: return Value(order(op, a, b) >= 0);
+    case BinOp::Contains:
+      if (a.isText() && b.isText())
+        return Value(!a.text().empty() && b.text().find(a.text()) != std::string::npos);
+      argError(op, a, b);
+  }
+  argError(op, a, b);
+}
+
+}  // namespace detail
+}  // namespace qx::lang

@@ -1,0 +1,276 @@
+// The public face of the evaluator: compiling with a cache, evaluating,
+// TYPE() and EVAL(), and the work-area hooks.
+//
+// The cache: texts are compiled once and kept in a sharded LRU (16 shards,
+// each with its own lock).  In front of it every thread keeps a small
+// direct-mapped table of the texts it used last, so a repeated evaluation
+// takes no lock at all.  clearEvalCache() bumps an epoch that invalidates the
+// threads' tables.
+#include "platform/lang/eval.h"
+
+#include <array>
+#include <atomic>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/lang/compile_nodes.h"
+#include "platform/lang/error.h"
+#include "platform/lang/workarea_hooks.h"
+
+namespace qx::lang {
+
+// ---- work-area hooks ------------------------------------------------------------
+
+namespace {
+std::atomic<WorkAreaHooks*> g_hooks{nullptr};
+}
+
+void installWorkAreaHooks(WorkAreaHooks* hooks) noexcept { g_hooks.store(hooks, std::memory_order_release); }
+WorkAreaHooks* workAreaHooks() noexcept { return g_hooks.load(std::memory_order_acquire); }
+
+// ---- thread state, errors, calls ---------------------------------------------------
+
+namespace detail {
+
+ThreadState& threadState() {
+  thread_local ThreadState t;
+  return t;
+}
+
+void evalError(int genCode, const char* description, std::string operation, Values args) {
+  if (threadState().typeProbe) throw ProbeError{genCode};
+  auto e = makeError(genCode, description, std::move(operation));
+  e->args = std::move(args);
+  raise(std::move(e));
+}
+
+const FunctionEntry* findEntry(std::string_view name) { return findFunction(name); }
+
+void checkCall(ThreadState& t, const FunctionEntry* e, std::string_view name) {
+  if (t.typeProbe && (!e || e->module != "PLATFORM")) throw ProbeIndeterminate{};
+  if (!e || (t.limits.allowCall && !t.limits.allowCall(name)))
+    evalError(kGenNoFunc, "Undefined function", std::string(name));
+}
+
+}  // namespace detail
+
+EvalLimits& evalLimits() { return detail::threadState().limits; }
+
+// ---- Expr ------------------------------------------------------------------------
+
+Expr::Expr(std::string source, std::unique_ptr<detail::Node> root)
+    : source_(std::move(source)), root_(std::move(root)) {}
+Expr::~Expr() = default;
+
+Value Expr::eval() const {
+  detail::Frame f;
+  return root_->eval(f);
+}
+
+// ---- cache -----------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kShards = 16;
+constexpr std::size_t kPerShard = 256;  // 4096 texts in all
+constexpr std::size_t kFront = 64;      // per thread
+
+struct Shard {
+  std::mutex m;
+  std::list<std::pair<std::string, ExprRef>> lru;  // most recent first
+  std::unordered_map<std::string_view, decltype(lru)::iterator> map;
+};
+
+struct Cache {
+  std::array<Shard, kShards> shards;
+  std::atomic<std::uint64_t> hits{0}, misses{0};
+  std::atomic<std::uint32_t> epoch{1};
+};
+
+Cache& cache() {
+  static Cache* c = new Cache;  // outlives threads that still evaluate at exit
+  return *c;
+}
+
+struct FrontEntry {
+  std::size_t hash = 0;
+  std::uint32_t epoch = 0;
+  std::string key;
+  ExprRef expr;
+};
+
+struct Front {
+  std::array<FrontEntry, kFront> e;
+};
+
+Front& front() {
+  thread_local Front f;
+  return f;
+}
+
+// The cache key: a mode letter and the text.
+std::string makeKey(char mode, std::string_view text) {
+  std::string k;
+  k.reserve(text.size() + 1);
+  k.push_back(mode);
+  k.append(text);
+  return k;
+}
+
+ExprRef compileUncached(std::string_view text, bool command) {
+  std::string err;
+  detail::NodePtr root = detail::parse(text, command, err);
+  if (!root) detail::evalError(kGenSyntax, "Syntax error", std::string(text), {Value(err)});
+  return std::make_shared<const Expr>(std::string(text), std::move(root));
+}
+
+ExprRef lookupShared(char mode, std::string_view text, std::size_t h) {
+  Cache& c = cache();
+  Shard& s = c.shards[h % kShards];
+  std::string key = makeKey(mode, text);
+  {
+    std::lock_guard lock(s.m);
+    auto it = s.map.find(key);
+    if (it != s.map.end()) {
+      s.lru.splice(s.lru.begin(), s.lru, it->second);
+      c.hits.fetch_add(1, std::memory_order_relaxed);
+      return it->second->second;
+    }
+  }
+  // Compile outside the lock; a text compiled twice at once is harmless.
+  ExprRef e = compileUncached(text, mode == 'C');
+  c.misses.fetch_add(1, std::memory_order_relaxed);
+  std::lock_guard lock(s.m);
+  auto it = s.map.find(key);
+  if (it != s.map.end()) return it->second->second;
+  s.lru.emplace_front(std::move(key), e);
+  s.map.emplace(s.lru.front().first, s.lru.begin());
+  if (s.lru.size() > kPerShard) {
+    s.map.erase(s.lru.back().first);
+    s.lru.pop_back();
+  }
+  return e;
+}
+
+const ExprRef& lookup(char mode, std::string_view text) {
+  std::size_t h = std::hash<std::string_view>{}(text) ^ (mode == 'C' ? 0x9e3779b97f4a7c15ULL : 0);
+  FrontEntry& fe = front().e[(h >> 7) % kFront];
+  const std::uint32_t epoch = cache().epoch.load(std::memory_order_relaxed);
+  if (fe.expr && fe.hash == h && fe.epoch == epoch && fe.key.size() == text.size() + 1 &&
+      fe.key[0] == mode && std::string_view(fe.key).substr(1) == text) {
+    cache().hits.fetch_add(1, std::memory_order_relaxed);
+    return fe.expr;
+  }
+  ExprRef e = lookupShared(mode, text, h);
+  // The entry replaced may still be running further up this thread's stack
+  // (a macro evaluated inside it): its tree stays alive through that
+  // caller's own reference, see run() below.
+  fe.hash = h;
+  fe.epoch = epoch;
+  fe.key = makeKey(mode, text);
+  fe.expr = std::move(e);
+  return fe.expr;
+}
+
+Value run(char mode, std::string_view text) {
+  ExprRef e = lookup(mode, text);  // own reference: nested evaluations may evict the entry
+  return e->eval();
+}
+
+}  // namespace
+
+ExprRef compile(std::string_view text) { return lookup('E', text); }
+ExprRef compileCommand(std::string_view text) { return lookup('C', text); }
+Value eval(std::string_view text) { return run('E', text); }
+Value evalCommand(std::string_view text) { return run('C', text); }
+
+BlockRef compileBlock(std::string_view text) {
+  ExprRef e = compile(text);
+  if (e->root()->kind() != detail::NodeKind::Block || e->root()->parenthesized)
+    detail::evalError(kGenSyntax, "Syntax error", std::string(text), {Value("code block expected")});
+  return e->eval().block();
+}
+
+EvalCacheStats evalCacheStats() {
+  Cache& c = cache();
+  EvalCacheStats s;
+  s.hits = c.hits.load();
+  s.misses = c.misses.load();
+  for (auto& sh : c.shards) {
+    std::lock_guard lock(sh.m);
+    s.size += sh.lru.size();
+  }
+  return s;
+}
+
+void clearEvalCache() {
+  Cache& c = cache();
+  for (auto& sh : c.shards) {
+    std::lock_guard lock(sh.m);
+    sh.map.clear();
+    sh.lru.clear();
+  }
+  c.epoch.fetch_add(1);
+}
+
+// ---- EVAL, TYPE -------------------------------------------------------------------
+
+Value evalBlock(const Value& block, Args& args) {
+  if (!block.isBlock()) detail::evalError(kGenArg, "Argument error", "EVAL", {block});
+  BlockRef b = block.block();  // keeps the block alive while it runs
+  return b->call(args);
+}
+
+std::string typeOf(std::string_view text) {
+  auto& t = detail::threadState();
+  struct Probe {
+    explicit Probe(detail::ThreadState& t) : t(t), was(t.typeProbe), nesting(t.nesting) { t.typeProbe = true; }
+    ~Probe() {
+      t.typeProbe = was;
+      t.nesting = nesting;
+    }
+    detail::ThreadState& t;
+    bool was;
+    int nesting;
+  } probe(t);
+  try {
+    ExprRef e = compile(text);
+    Value v = e->eval();
+    return std::string(1, v.typeLetter());
+  } catch (const detail::ProbeError& e) {
+    return e.genCode == kGenSyntax ? "UE" : "U";
+  } catch (const detail::ProbeIndeterminate&) {
+    return "UI";
+  } catch (const RuntimeError& e) {
+    return e.info() && e.info()->genCode == kGenSyntax ? "UE" : "U";
+  } catch (const BreakSignal&) {
+    return "U";
+  } catch (const std::exception&) {
+    return "U";
+  }
+}
+
+}  // namespace qx::lang
+
+// EVAL(<block>, <args>...): runs the block with the arguments.
+QX_FUNCTION(EVAL) {
+  using namespace qx::lang;
+  const std::size_t n = args.size();
+  if (n == 0) return evalBlock(Value(), args);
+  std::vector<Value*> slots(n - 1);
+  std::uint64_t mask = 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    slots[i - 1] = &args.ref(i);
+    if (args.isByRef(i)) mask |= std::uint64_t{1} << (i - 1);
+  }
+  Args rest(slots.data(), slots.size(), mask);
+  return evalBlock(args[0], rest);
+}
+
+// TYPE(<text>): the type letter of the text's value; never raises.
+QX_FUNCTION(TYPE) {
+  using namespace qx::lang;
+  if (!args[0].isText()) return Value("U");
+  return Value(typeOf(args[0].text()));
+}

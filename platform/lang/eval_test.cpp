@@ -1,0 +1,582 @@
+#include "platform/lang/eval.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include "platform/lang/dates.h"
+#include "platform/lang/error.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/lang/workarea_hooks.h"
+
+namespace qx::lang {
+namespace {
+
+std::atomic<int> g_calls{0};
+
+// Small functions of the tests' own, registered as the runtime's library.
+QX_FUNCTION(QXT_ADD) { return Value(args[0].asInt() + args[1].asInt()); }
+QX_FUNCTION(QXT_COUNT) {
+  ++g_calls;
+  return Value(true);
+}
+QX_FUNCTION(QXT_NARGS) { return Value(static_cast<long long>(args.size())); }
+QX_FUNCTION(QXT_ISNIL) { return Value(args[0].isNil()); }
+QX_FUNCTION(QXT_SETREF) {
+  if (args.isByRef(0)) args.ref(0) = Value("set");
+  return Value(args.isByRef(0));
+}
+QX_FUNCTION(QXT_ARR) { return Value::array({Value(10), Value(20), Value::array({Value("x"), Value("y")})}); }
+
+// A function that belongs to a deliverable, not to the runtime's library.
+Value countingUserFn(Args&) {
+  ++g_calls;
+  return Value("x");
+}
+const detail::Registrar g_userFn{"QXT_USERFN", &countingUserFn, "QXVYKBASICS"};
+
+int errorCode(std::string_view text, bool command = false) {
+  try {
+    if (command) evalCommand(text);
+    else eval(text);
+  } catch (const RuntimeError& e) {
+    return e.info()->genCode;
+  }
+  return 0;
+}
+
+class EvalTest : public ::testing::Test {
+ protected:
+  PrivateScope scope_;
+};
+
+// ---- comparison rules ------------------------------------------------------------
+
+TEST_F(EvalTest, TextComparisonRules) {
+  struct Case {
+    const char* text;
+    bool expected;
+  } cases[] = {
+      // "=" is the non-exact comparison: the left text begins with the right one.
+      {"'abc' = 'ab'", true},
+      {"'ab' = 'abc'", false},
+      {"'abc' = ''", true},
+      {"'' = 'abc'", false},
+      {"'' = ''", true},
+      {"'ab ' = 'ab'", true},
+      {"'ab' = 'ab '", false},
+      {"'Ab' = 'ab'", false},
+      // "==" is exact, trailing blanks included.
+      {"'abc' == 'ab'", false},
+      {"'ab' == 'ab'", true},
+      {"'ab ' == 'ab'", false},
+      {"'' == ''", true},
+      // The negations follow "=".
+      {"'abc' != 'ab'", false},
+      {"'abc' <> 'abd'", true},
+      {"'abc' # 'ab'", false},
+      {"'ab' # 'abc'", true},
+      // Ordering compares as many characters as the right text has.
+      {"'abc' < 'abd'", true},
+      {"'abc' < 'ab'", false},
+      {"'abc' > 'ab'", false},
+      {"'abc' >= 'ab'", true},
+      {"'abc' <= 'ab'", true},
+      {"'ab' < 'abc'", true},
+      {"'ab' >= 'abc'", false},
+      {"'b' > 'abc'", true},
+      {"'A' < 'a'", true},
+      {"'' < 'a'", true},
+      {"'a' <= ''", true},
+      {"'a' > ''", false},
+      {"[\xE4] > 'z'", true},  // bytes compare unsigned
+      // "$" is the case-sensitive substring test.
+      {"'bc' $ 'abcd'", true},
+      {"'BC' $ 'abcd'", false},
+      {"'abc' $ 'ab'", false},
+      {"'' $ 'abc'", false},
+      // Other types.
+      {"1 = 1.0", true},
+      {"1 == 1.00", true},
+      {"2 > 1.5", true},
+      {"-1 < 0", true},
+      {"NIL = NIL", true},
+      {"NIL == NIL", true},
+      {"NIL = 1", false},
+      {"'a' != NIL", true},
+      {".T. = .T.", true},
+      {".F. < .T.", true},
+  };
+  for (const auto& c : cases) {
+    Value v = eval(c.text);
+    ASSERT_TRUE(v.isLogical()) << c.text;
+    EXPECT_EQ(v.logical(), c.expected) << c.text;
+  }
+}
+
+TEST_F(EvalTest, ComparisonOfMismatchedTypesRaises) {
+  for (const char* t : {"1 = 'a'", "'a' < 1", "{} = {}", ".T. $ 'a'", "NIL < 1"})
+    EXPECT_EQ(errorCode(t), kGenArg) << t;
+  // Arrays are the same only as one reference, asked with "==".
+  declarePrivate("aX", Value::array({Value(1)}));
+  EXPECT_TRUE(eval("aX == aX").logical());
+  EXPECT_FALSE(eval("aX == {1}").logical());
+}
+
+TEST_F(EvalTest, ComparisonHelpersMatchTheOperators) {
+  EXPECT_TRUE(valueEquals(Value("abc"), Value("ab")));
+  EXPECT_FALSE(valueExactEquals(Value("abc"), Value("ab")));
+  EXPECT_FALSE(valueLess(Value("abc"), Value("ab")));
+  EXPECT_TRUE(valueLess(Value("ab"), Value("abc")));
+  EXPECT_EQ(compareTextsNonExact("abc", ""), 0);
+  EXPECT_LT(compareTextsNonExact("", "abc"), 0);
+}
+
+// ---- operators -------------------------------------------------------------------
+
+TEST_F(EvalTest, ArithmeticAndPrecedence) {
+  struct Case {
+    const char* text;
+    double expected;
+  } cases[] = {
+      {"1 + 2 * 3", 7},    {"(1 + 2) * 3", 9},   {"2 ** 3 ** 2", 64},  {"-2 ** 2", 4},
+      {"2 ^ 10", 1024},    {"7 % 3", 1},         {"-7 % 3", -1},       {"10 / 4", 2.5},
+      {"10 - 2 - 3", 5},   {"2 * -3", -6},       {"+4", 4},            {"1.5 + .5", 2},
+      {"8 / 2 / 2", 2},    {"1 + 2 * 3 ** 2", 19},
+  };
+  for (const auto& c : cases) {
+    Value v = eval(c.text);
+    ASSERT_TRUE(v.isNumber()) << c.text;
+    EXPECT_DOUBLE_EQ(v.asDouble(), c.expected) << c.text;
+  }
+}
+
+TEST_F(EvalTest, NumbersKeepWidthAndDecimals) {
+  Value lit = eval("1.19");
+  EXPECT_FALSE(lit.isInteger());
+  EXPECT_EQ(lit.decimals(), 2);
+  Value i = eval("42");
+  EXPECT_TRUE(i.isInteger());
+  EXPECT_EQ(i.width(), 10);
+  EXPECT_TRUE(eval("2 + 3").isInteger());
+  EXPECT_TRUE(eval("6 * 7").isInteger());
+  EXPECT_EQ(eval("1.5 + 1.25").decimals(), 2);
+  EXPECT_EQ(eval("1.5 * 1.25").decimals(), 3);
+  EXPECT_EQ(eval("-1.19").decimals(), 2);
+  // Integers that overflow continue as doubles.
+  Value big = eval("9223372036854775807 + 1");
+  EXPECT_FALSE(big.isInteger());
+  EXPECT_GT(big.asDouble(), 9.2e18);
+}
+
+TEST_F(EvalTest, TextOperators) {
+  EXPECT_EQ(eval("'ab' + 'cd'").text(), "abcd");
+  // "-" moves the trailing blanks of the left text to the end.
+  EXPECT_EQ(eval("'ab  ' - 'cd'").text(), "abcd  ");
+  EXPECT_EQ(eval("'ab' - ' cd '").text(), "ab cd ");
+  EXPECT_EQ(eval("'   ' - 'x'").text(), "x   ");
+  EXPECT_EQ(eval("[a[b] + \"c'\"").text(), "a[bc'");
+}
+
+TEST_F(EvalTest, DateArithmetic) {
+  declarePrivate("d1", Value::date(julianFromYmd(2024, 2, 28)));
+  declarePrivate("d2", Value::date(julianFromYmd(2024, 3, 1)));
+  EXPECT_EQ(eval("d2 - d1").asInt(), 2);  // 2024 is a leap year
+  EXPECT_EQ(eval("d1 + 2").julian(), julianFromYmd(2024, 3, 1));
+  EXPECT_EQ(eval("2 + d1").julian(), julianFromYmd(2024, 3, 1));
+  EXPECT_EQ(eval("d2 - 1").julian(), julianFromYmd(2024, 2, 29));
+  EXPECT_TRUE(eval("d1 < d2").logical());
+  EXPECT_EQ(errorCode("d1 + d2"), kGenArg);
+}
+
+TEST_F(EvalTest, LogicalOperatorsAndShortCircuit) {
+  EXPECT_TRUE(eval(".NOT. 1 = 2").logical());  // .NOT. binds looser than "="
+  EXPECT_TRUE(eval("!.T. .OR. .T.").logical());
+  EXPECT_TRUE(eval(".T. .and..not. .F.").logical());
+  EXPECT_TRUE(eval(".t..AND..y.").logical());
+  EXPECT_FALSE(eval(".T. .AND. .N.").logical());
+  EXPECT_TRUE(eval("1 < 2 .AND. 2 < 3 .OR. .F.").logical());
+  int before = g_calls;
+  EXPECT_FALSE(eval(".F. .AND. QXT_COUNT()").logical());
+  EXPECT_TRUE(eval(".T. .OR. QXT_COUNT()").logical());
+  EXPECT_EQ(eval("IIF(.T., 1, QXT_COUNT())").asInt(), 1);
+  EXPECT_EQ(eval("IF(.F., QXT_COUNT(), 2)").asInt(), 2);
+  EXPECT_EQ(eval("iif(1 > 2, 'a', 'b')").text(), "b");
+  EXPECT_EQ(g_calls, before);
+  EXPECT_EQ(errorCode("1 .AND. .T."), kGenArg);
+  EXPECT_EQ(errorCode("IIF(1, 2, 3)"), kGenArg);
+}
+
+TEST_F(EvalTest, AssignmentOperators) {
+  EXPECT_EQ(eval("nX := 1").asInt(), 1);  // creates a private
+  EXPECT_TRUE(isPrivate("NX"));
+  EXPECT_EQ(eval("nX += 2").asInt(), 3);
+  EXPECT_EQ(eval("nX -= 1").asInt(), 2);
+  EXPECT_EQ(eval("nX *= 5").asInt(), 10);
+  EXPECT_DOUBLE_EQ(eval("nX /= 4").asDouble(), 2.5);
+  eval("nX := 1");
+  EXPECT_EQ(eval("nX++").asInt(), 1);
+  EXPECT_EQ(eval("nX").asInt(), 2);
+  EXPECT_EQ(eval("++nX").asInt(), 3);
+  EXPECT_EQ(eval("nX--").asInt(), 3);
+  EXPECT_EQ(eval("--nX").asInt(), 1);
+  EXPECT_EQ(eval("a := b := 7, a + b").asInt(), 14);  // := is right-associative
+  EXPECT_EQ(eval("cT := 'ab', cT += 'c'").text(), "abc");
+  EXPECT_EQ(eval("M->nX := 5, M->nX").asInt(), 5);
+}
+
+// ---- arrays and indexing -----------------------------------------------------------
+
+TEST_F(EvalTest, ArraysAndIndexing) {
+  Value a = eval("{1, 'two', {3, 4}, }");
+  ASSERT_TRUE(a.isArray());
+  ASSERT_EQ(a.arr().items.size(), 4u);
+  EXPECT_TRUE(a.arr().items[3].isNil());
+  EXPECT_EQ(eval("{}").arr().items.size(), 0u);
+  declarePrivate("aT", a);
+  EXPECT_EQ(eval("aT[2]").text(), "two");
+  EXPECT_EQ(eval("aT[3, 2]").asInt(), 4);
+  EXPECT_EQ(eval("aT[3][2]").asInt(), 4);
+  EXPECT_EQ(eval("QXT_ARR()[3, 1]").text(), "x");
+  EXPECT_EQ(eval("QXT_ARR()[2]").asInt(), 20);
+  EXPECT_EQ(eval("{'p', 'q'}[2]").text(), "q");
+  // "[" opens a text literal only where an operand is expected.
+  EXPECT_EQ(eval("[x]").text(), "x");
+  EXPECT_EQ(eval("aT[2] + [1]").text(), "two1");  // after an index, "[" opens a text
+  EXPECT_EQ(errorCode("aT[5]"), kGenBound);
+  EXPECT_EQ(errorCode("aT[0]"), kGenBound);
+  EXPECT_EQ(errorCode("'abc'[1]"), kGenArg);
+  eval("aT[3, 1] := 'changed', aT[1] += 10");
+  EXPECT_EQ(a.arr().items[2].arr().items[0].text(), "changed");  // arrays are references
+  EXPECT_EQ(a.arr().items[0].asInt(), 11);
+}
+
+// ---- names and errors ------------------------------------------------------------
+
+TEST_F(EvalTest, NameResolutionAndErrors) {
+  declarePublic("qxtPubOnly", Value("pub"));
+  EXPECT_EQ(eval("qxtPubOnly").text(), "pub");
+  {
+    PrivateScope inner;
+    declarePrivate("QXTPUBONLY", Value("priv"));  // shadows the public
+    EXPECT_EQ(eval("qxtpubonly").text(), "priv");
+  }
+  EXPECT_EQ(eval("qxtPubOnly").text(), "pub");
+  releasePublic("qxtPubOnly");
+  EXPECT_EQ(errorCode("qxtPubOnly"), kGenNoVar);
+  EXPECT_EQ(errorCode("qxtNoSuchName + 1"), kGenNoVar);
+  EXPECT_EQ(errorCode("QXT_NOSUCHFN(1)"), kGenNoFunc);
+  EXPECT_EQ(errorCode("1 + 'a'"), kGenArg);
+  EXPECT_EQ(errorCode("-'a'"), kGenArg);
+  EXPECT_EQ(errorCode("1 / 0"), kGenZeroDiv);
+  EXPECT_EQ(errorCode("5 % 0"), kGenZeroDiv);
+  EXPECT_EQ(errorCode("KUNDE->NAME"), kGenNoAlias);  // no table engine installed
+  EXPECT_EQ(errorCode("KUNDE->(1)"), kGenNoAlias);
+  EXPECT_EQ(errorCode("nVal:member"), kGenNoVar);
+  declarePrivate("nVal", Value(1));
+  EXPECT_EQ(errorCode("nVal:member"), kGenNoMethod);
+}
+
+TEST_F(EvalTest, SyntaxErrors) {
+  for (const char* t : {"", "1 +", "(1", "{|a| a", "'abc", "a b", ".foo.", "1 := 2", "f(", "x[",
+                        "x[]", "{1,2", "&", "a->", "@x", "IIF(.T., 1)", "{|a, a| a}", "1 ++ 2 3",
+                        "o:", "f(1 2)", "*", "x :=", "| a |", "\x01", "[abc", "\"abc"}) {
+    EXPECT_EQ(errorCode(t), kGenSyntax) << "[" << t << "]";
+  }
+}
+
+TEST_F(EvalTest, DeepNestingIsASyntaxErrorNotACrash) {
+  std::string deep(20000, '(');
+  deep += "1";
+  deep += std::string(20000, ')');
+  EXPECT_EQ(errorCode(deep), kGenSyntax);
+  std::string neg(20000, '-');
+  EXPECT_EQ(errorCode(neg + "1"), kGenSyntax);
+  std::string nots;
+  for (int i = 0; i < 5000; ++i) nots += ".NOT. ";
+  EXPECT_EQ(errorCode(nots + ".T."), kGenSyntax);
+  std::string chain = "1";
+  for (int i = 0; i < 20000; ++i) chain += "+1";
+  EXPECT_EQ(errorCode(chain), kGenSyntax);
+  std::string braces(20000, '{');
+  EXPECT_EQ(errorCode(braces), kGenSyntax);
+  // Moderate nesting is fine.
+  std::string ok(50, '(');
+  ok += "2";
+  ok += std::string(50, ')');
+  EXPECT_EQ(eval(ok).asInt(), 2);
+}
+
+TEST_F(EvalTest, RunawayMacroRecursionIsBounded) {
+  declarePrivate("cSelf", Value("&cSelf"));
+  EXPECT_EQ(errorCode("&cSelf"), kGenLimit);
+  declarePrivate("bSelf", Value());
+  eval("bSelf := {|| EVAL(bSelf)}");
+  EXPECT_EQ(errorCode("EVAL(bSelf)"), kGenLimit);
+}
+
+// ---- calls and references ------------------------------------------------------------
+
+TEST_F(EvalTest, CallsWithOmittedAndReferenceArguments) {
+  EXPECT_EQ(eval("QXT_ADD(40, 2)").asInt(), 42);
+  EXPECT_EQ(eval("qxt_add(1, 2)").asInt(), 3);  // names in any case
+  EXPECT_EQ(eval("QXT_NARGS()").asInt(), 0);
+  EXPECT_EQ(eval("QXT_NARGS(,2)").asInt(), 2);
+  EXPECT_EQ(eval("QXT_NARGS(1,)").asInt(), 2);
+  EXPECT_EQ(eval("QXT_NARGS(,,)").asInt(), 3);
+  EXPECT_TRUE(eval("QXT_ISNIL(,2)").logical());
+  declarePrivate("cRef", Value("old"));
+  EXPECT_TRUE(eval("QXT_SETREF(@cRef)").logical());
+  EXPECT_EQ(getVariable("cRef").text(), "set");
+  declarePrivate("cByVal", Value("old"));
+  EXPECT_FALSE(eval("QXT_SETREF(cByVal)").logical());
+  EXPECT_EQ(getVariable("cByVal").text(), "old");
+  // A block parameter passed on by reference.
+  EXPECT_EQ(eval("EVAL({|p| QXT_SETREF(@p), p}, 'x')").text(), "set");
+  EXPECT_EQ(errorCode("QXT_SETREF(@qxtUndeclared)"), kGenNoVar);
+}
+
+// ---- code blocks --------------------------------------------------------------------
+
+TEST_F(EvalTest, CodeBlocks) {
+  BlockRef b = compileBlock("{|a, b| a + b}");
+  ArgList args{Value(1), Value(2)};
+  EXPECT_EQ(b->call(args).asInt(), 3);
+  EXPECT_EQ(b->source(), "{|a, b| a + b}");
+  EXPECT_EQ(eval("EVAL({|a| a * 3}, 4)").asInt(), 12);
+  EXPECT_EQ(eval("EVAL({|| 1, 2, 3})").asInt(), 3);
+  EXPECT_TRUE(eval("EVAL({||})").isNil());
+  EXPECT_TRUE(eval("EVAL({|a, b| b}, 1)").isNil());  // missing arguments are nil
+  EXPECT_EQ(eval("EVAL({|a| a := a + 1, a * 10}, 1)").asInt(), 20);
+  EXPECT_EQ(eval("{|x| x}").typeLetter(), 'B');
+  EXPECT_EQ(errorCode("EVAL(1)"), kGenArg);
+  EXPECT_THROW(compileBlock("1 + 2"), RuntimeError);
+  EXPECT_THROW(compileBlock("({|| 1})"), RuntimeError);
+}
+
+TEST_F(EvalTest, BlockParametersShadowAndAreKept) {
+  declarePrivate("a", Value(100));
+  EXPECT_EQ(eval("EVAL({|a| a * 2}, 3)").asInt(), 6);
+  EXPECT_EQ(eval("a").asInt(), 100);
+  // An inner block keeps the outer block's parameter after the call ended.
+  eval("bMake := {|x| {|y| x + y}}");
+  eval("b10 := EVAL(bMake, 10), b20 := EVAL(bMake, 20)");
+  EXPECT_EQ(eval("EVAL(b10, 5)").asInt(), 15);
+  EXPECT_EQ(eval("EVAL(b20, 5)").asInt(), 25);
+  // Two levels out, and assignment through the captured parameter.
+  eval("bCnt := EVAL({|n| {|| n := n + 1}}, 0)");
+  EXPECT_EQ(eval("EVAL(bCnt)").asInt(), 1);
+  EXPECT_EQ(eval("EVAL(bCnt)").asInt(), 2);
+  EXPECT_EQ(eval("EVAL(EVAL(EVAL({|a| {|b| {|c| a + b + c}}}, 1), 2), 3)").asInt(), 6);
+  // A block from text sees privates declared after it was made.
+  BlockRef late = compileBlock("{|| nLater + 1}");
+  declarePrivate("nLater", Value(1));
+  ArgList none{};
+  EXPECT_EQ(late->call(none).asInt(), 2);
+}
+
+// ---- macros ---------------------------------------------------------------------------
+
+TEST_F(EvalTest, MacroForms) {
+  declarePrivate("nA", Value(5));
+  declarePrivate("cVar", Value("nA"));
+  declarePrivate("cSuf", Value("Wert"));
+  declarePrivate("nWertX", Value(7));
+  declarePrivate("cFn", Value("QXT_ADD"));
+  declarePrivate("cExpr", Value("nA * 2"));
+  EXPECT_EQ(eval("&cVar").asInt(), 5);
+  EXPECT_EQ(eval("&cVar. + 1").asInt(), 6);
+  EXPECT_EQ(eval("&cExpr").asInt(), 10);
+  EXPECT_EQ(eval("n&cSuf.X").asInt(), 7);
+  EXPECT_EQ(eval("n&cSuf.X + 1").asInt(), 8);
+  EXPECT_EQ(eval("&('n' + cSuf + 'X')").asInt(), 7);
+  EXPECT_EQ(eval("&cFn(1, 2)").asInt(), 3);
+  EXPECT_EQ(eval("&cVar := 9").asInt(), 9);
+  EXPECT_EQ(getVariable("nA").asInt(), 9);
+  EXPECT_EQ(eval("&cVar += 1").asInt(), 10);
+  // Assigning through a macro to a name no variable has creates a private.
+  declarePrivate("cNew", Value("nMacroMade"));
+  eval("&cNew := 'ok'");
+  EXPECT_EQ(getVariable("nMacroMade").text(), "ok");
+  EXPECT_EQ(errorCode("&cMissing"), kGenNoVar);
+  declarePrivate("nNotText", Value(1));
+  EXPECT_EQ(errorCode("&nNotText"), kGenArg);
+  declarePrivate("cBad", Value("1 +"));
+  EXPECT_EQ(errorCode("&cBad"), kGenSyntax);
+}
+
+// ---- TYPE ----------------------------------------------------------------------------
+
+TEST_F(EvalTest, TypeNeverRaises) {
+  declarePrivate("cText", Value("x"));
+  declarePrivate("nNum", Value(1));
+  declarePrivate("dDay", Value::date(julianFromYmd(2024, 1, 1)));
+  struct Case {
+    const char* text;
+    const char* type;
+  } cases[] = {
+      {"cText", "C"},        {"nNum", "N"},           {"dDay", "D"},
+      {".T.", "L"},          {"{1}", "A"},            {"{|| 1}", "B"},
+      {"NIL", "U"},          {"qxtNoSuch", "U"},      {"1 + 'a'", "U"},
+      {"1 +", "UE"},         {"((", "UE"},            {"QXT_NOSUCHFN()", "UI"},
+      {"QXT_USERFN()", "UI"}, {"QXT_ADD(1, 2)", "N"}, {"WTEXT->STUFE", "U"},
+      {"cText + qxtNoSuch", "U"}, {"1 / 0", "U"},     {"&cText", "U"},
+      {"EVAL({|| QXT_USERFN()})", "UI"},
+  };
+  int before = g_calls;
+  for (const auto& c : cases) EXPECT_EQ(typeOf(c.text), c.type) << c.text;
+  EXPECT_EQ(g_calls, before) << "TYPE() must not run a deliverable's function";
+  EXPECT_EQ(eval("TYPE('cText')").text(), "C");
+  EXPECT_EQ(eval("TYPE('qxtNoSuch')").text(), "U");
+  EXPECT_EQ(eval("TYPE(1)").text(), "U");
+  // After a probe, errors raise as before.
+  EXPECT_EQ(errorCode("qxtNoSuch"), kGenNoVar);
+}
+
+// ---- cache ---------------------------------------------------------------------------
+
+TEST_F(EvalTest, CompiledTextsAreCachedAndShared) {
+  clearEvalCache();
+  auto before = evalCacheStats();
+  ExprRef a = compile("QXT_ADD(1, 2) + 1");
+  ExprRef b = compile("QXT_ADD(1, 2) + 1");
+  EXPECT_EQ(a.get(), b.get());
+  auto after = evalCacheStats();
+  EXPECT_EQ(after.misses - before.misses, 1u);
+  EXPECT_GE(after.hits - before.hits, 1u);
+  // A command text is cached apart from the same expression text.
+  EXPECT_NE(compileCommand("QXT_ADD(1, 2) + 1").get(), a.get());
+  // Many texts: the cache stays bounded and still gives right answers.
+  for (int i = 0; i < 6000; ++i) EXPECT_EQ(eval(std::to_string(i) + " + 1").asInt(), i + 1);
+  EXPECT_LE(evalCacheStats().size, 4096u);
+  clearEvalCache();
+  EXPECT_EQ(evalCacheStats().size, 0u);
+  EXPECT_NE(compile("QXT_ADD(1, 2) + 1").get(), a.get());
+  EXPECT_EQ(a->eval().asInt(), 4);  // an evicted tree still works for its holders
+}
+
+TEST_F(EvalTest, ThreadsShareCompiledTexts) {
+  declarePublic("qxtShared", Value(3));
+  std::atomic<int> bad{0};
+  std::vector<std::thread> ts;
+  for (int t = 0; t < 4; ++t) {
+    ts.emplace_back([t, &bad] {
+      PrivateScope s;
+      declarePrivate("nMine", Value(t));
+      for (int i = 0; i < 2000; ++i) {
+        if (eval("nMine * 10 + qxtShared").asInt() != t * 10 + 3) ++bad;
+        if (eval("EVAL({|x| x + nMine}, " + std::to_string(i % 50) + ")").asInt() != i % 50 + t) ++bad;
+      }
+    });
+  }
+  for (auto& th : ts) th.join();
+  EXPECT_EQ(bad, 0);
+  releasePublic("qxtShared");
+}
+
+// ---- work areas ----------------------------------------------------------------------
+
+// A table engine stand-in: areas by alias, each with fields in order.
+class FakeAreas : public WorkAreaHooks {
+ public:
+  struct Area {
+    std::uint64_t token;
+    std::vector<std::pair<std::string, Value>> fields;
+  };
+  std::map<std::string, Area> areas;  // by upper-case alias
+  std::string current;
+  int fieldPosCalls = 0;
+
+  std::uint64_t currentTableToken() override {
+    auto it = areas.find(current);
+    return it == areas.end() ? 0 : it->second.token;
+  }
+  int fieldPos(std::string_view name) override {
+    ++fieldPosCalls;
+    auto it = areas.find(current);
+    if (it == areas.end()) return 0;
+    for (std::size_t i = 0; i < it->second.fields.size(); ++i)
+      if (upper(it->second.fields[i].first) == upper(name)) return static_cast<int>(i + 1);
+    return 0;
+  }
+  Value getField(int pos) override { return areas.at(current).fields.at(pos - 1).second; }
+  void putField(int pos, const Value& v) override { areas.at(current).fields.at(pos - 1).second = v; }
+  int selectAlias(std::string_view alias) override {
+    std::string a = upper(alias);
+    if (!areas.count(a)) raiseError(kGenNoAlias, "Alias does not exist", a);
+    int prev = static_cast<int>(order.size());
+    order.push_back(current);
+    current = a;
+    return prev;
+  }
+  void restoreArea(int token) noexcept override {
+    current = order[static_cast<std::size_t>(token)];
+    order.resize(static_cast<std::size_t>(token));
+  }
+
+ private:
+  static std::string upper(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return r;
+  }
+  std::vector<std::string> order;
+};
+
+class WorkAreaTest : public EvalTest {
+ protected:
+  void SetUp() override {
+    fake_.areas["KUNDE"] = {1, {{"KNR", Value("K1")}, {"NAME", Value("Meier")}}};
+    fake_.areas["LIEF"] = {2, {{"NAME", Value("Lieferant")}, {"LNR", Value(7)}}};
+    fake_.current = "KUNDE";
+    installWorkAreaHooks(&fake_);
+  }
+  void TearDown() override { installWorkAreaHooks(nullptr); }
+  FakeAreas fake_;
+};
+
+TEST_F(WorkAreaTest, FieldsComeBeforeVariables) {
+  declarePrivate("NAME", Value("private"));
+  EXPECT_EQ(eval("NAME").text(), "Meier");
+  EXPECT_EQ(eval("M->NAME").text(), "private");
+  EXPECT_EQ(eval("MEMVAR->name").text(), "private");
+  EXPECT_EQ(eval("FIELD->NAME").text(), "Meier");
+  EXPECT_EQ(eval("_FIELD->knr").text(), "K1");
+  EXPECT_EQ(eval("EVAL({|NAME| NAME}, 'param')").text(), "param");  // parameters first
+  EXPECT_EQ(eval("LIEF->NAME").text(), "Lieferant");
+  EXPECT_EQ(eval("lief-> LNR").asInt(), 7);  // blanks after the arrow
+  EXPECT_EQ(eval("LIEF->(NAME + '/' + KUNDE->KNR)").text(), "Lieferant/K1");
+  EXPECT_EQ(fake_.current, "KUNDE");  // the current area is restored
+  EXPECT_EQ(errorCode("NOPE->NAME"), kGenNoAlias);
+  EXPECT_EQ(errorCode("LIEF->(1 / 0)"), kGenZeroDiv);
+  EXPECT_EQ(fake_.current, "KUNDE");  // also after an error
+  EXPECT_EQ(errorCode("FIELD->NOFIELD"), kGenNoVar);
+  EXPECT_EQ(typeOf("KUNDE->NAME"), "C");
+  EXPECT_EQ(typeOf("KUNDE->STUFE"), "U");
+}
+
+TEST_F(WorkAreaTest, FieldAssignmentAndPositionCache) {
+  eval("NAME := 'Schulz'");
+  EXPECT_EQ(fake_.areas["KUNDE"].fields[1].second.text(), "Schulz");
+  eval("LIEF->LNR += 1");
+  EXPECT_EQ(fake_.areas["LIEF"].fields[1].second.asInt(), 8);
+  ExprRef e = compile("NAME");
+  e->eval();
+  int calls = fake_.fieldPosCalls;
+  e->eval();
+  EXPECT_EQ(fake_.fieldPosCalls, calls);  // position cached for this table
+  // The same name in another table (another field order) is looked up anew.
+  fake_.current = "LIEF";
+  EXPECT_EQ(e->eval().text(), "Lieferant");
+  fake_.current = "KUNDE";
+  EXPECT_EQ(e->eval().text(), "Schulz");
+  // A table reopened in the area gets a new token: no stale position.
+  fake_.areas["KUNDE"] = {3, {{"NAME", Value("neu")}, {"KNR", Value("K9")}}};
+  EXPECT_EQ(e->eval().text(), "neu");
+}
+
+}  // namespace
+}  // namespace qx::lang
