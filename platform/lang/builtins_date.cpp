@@ -85,7 +85,7 @@ QX_FUNCTION(DTOS) { return Value(dtos(dateArg("DTOS", args))); }
 QX_FUNCTION(STOD) {
   if (args[0].isNil()) return Value::emptyDate();
   if (!args[0].isText()) argError("STOD", args);
-  return Value::date(stod(args[0].text()));
+  return Value::date(lang::stod(args[0].text()));  // qualified: std::stod would win by ADL
 }
 
 QX_FUNCTION(DAY) { return Value::integer(ymdFromJulian(dateArg("DAY", args)).day, 3); }

@@ -157,12 +157,20 @@ QX_FUNCTION(MOD) {
     if (r != 0 && ((r < 0) != (q < 0))) r += q;
     return Value::integer(r);
   }
+  // Decimal numbers are taken as the whole numbers of their smallest decimal
+  // unit, so that MOD(2.675, 0.01) is 0 although neither has an exact binary form.
+  int places = fractionPlaces(x) > fractionPlaces(y) ? fractionPlaces(x) : fractionPlaces(y);
+  double scale = std::pow(10.0, places);
+  double xs = std::round(x * scale), ys = std::round(y * scale);
+  if (places < 17 && std::fabs(xs) < kMaxExactInt && std::fabs(ys) < kMaxExactInt && ys != 0) {
+    auto p = static_cast<std::int64_t>(xs), q = static_cast<std::int64_t>(ys);
+    std::int64_t r = p % q;
+    if (r != 0 && ((r < 0) != (q < 0))) r += q;
+    return numberValue(roundHalfAway(static_cast<double>(r) / scale, places), maxDecimals(a, b));
+  }
   double r = std::fmod(x, y);
   if (r != 0 && ((r < 0) != (y < 0))) r += y;
-  // The remainder of two decimal numbers has no more decimal places than
-  // they have; rounding to those places removes the binary noise.
-  int places = fractionPlaces(x) > fractionPlaces(y) ? fractionPlaces(x) : fractionPlaces(y);
-  return numberValue(roundHalfAway(r, places), maxDecimals(a, b));
+  return numberValue(r, maxDecimals(a, b));
 }
 
 QX_FUNCTION(CEILING) {

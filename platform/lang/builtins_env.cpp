@@ -1,0 +1,48 @@
+// Standard environment functions of the runtime.
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/lang/builtins_args.h"
+#include "platform/os/codepage.h"
+#include "platform/os/path.h"
+
+namespace qx::lang {
+
+using builtins::argError;
+using builtins::intArg;
+
+// The runtime's version text.  Code that tells the runtime generations apart
+// looks for "Version 1" in it, which marks the older generation; this runtime
+// is the newer one.
+const char* const kRuntimeVersion = "QX Laufzeit Version 2.00";
+
+// GETENV(name): the environment variable's value in code page 1252, "" when unset.
+QX_FUNCTION(GETENV) {
+  if (!args[0].isText()) argError("GETENV", args);
+  const char* v = std::getenv(args[0].text().c_str());
+  return Value(v ? os::utf8ToCp1252(v) : std::string());
+}
+
+QX_FUNCTION(VERSION) { return Value(std::string(kRuntimeVersion)); }
+
+// APPNAME(full = .F.): the running program's file name, with .T. its full
+// path in Windows form.
+QX_FUNCTION(APPNAME) {
+  bool full = args[0].isLogical() && args[0].logical();
+  os::MappedPath p = os::programPath();
+  std::string path = p ? p.path : os::utf8ToCp1252(os::programNativePath());
+  if (full) return Value(path);
+  std::size_t cut = path.find_last_of("\\/:");
+  return Value(cut == std::string::npos ? path : path.substr(cut + 1));
+}
+
+// SLEEP(n): waits n hundredths of a second.
+QX_FUNCTION(SLEEP) {
+  long long n = intArg("SLEEP", args, 0, 0);
+  if (n > 0) std::this_thread::sleep_for(std::chrono::milliseconds(n * 10));
+  return Value();
+}
+
+}  // namespace qx::lang
