@@ -154,6 +154,7 @@ Header decodeHeader(const std::uint8_t* p, std::size_t available, std::int64_t f
     default: bad("unknown version byte");
   }
   h.year = 1900 + p[1];
+  if (h.year < 1980) h.year += 100;  // some writers keep only the last two digits
   h.month = p[2];
   h.day = p[3];
   h.recCount = le32(p + 4);

@@ -1,0 +1,98 @@
+// Two processes appending to and locking one table with one index at once.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+
+#include "platform/table/ntx.h"
+#include "platform/table/table.h"
+#include "platform/table/test_util.h"
+
+namespace qx::table {
+namespace {
+
+using lang::Value;
+using testing::TempDir;
+
+constexpr int kPerProcess = 400;
+
+std::string keyOf(const Record& r) { return r.field(0).text(); }
+
+// One worker: appends records with its own names, keeps the index up to date
+// and raises the shared counter in record 1 under its record lock.
+int worker(const std::string& dbf, const std::string& ntx, int id) {
+  try {
+    auto t = Table::open(dbf);
+    auto x = NtxIndex::open(ntx);
+    for (int i = 0; i < kPerProcess; ++i) {
+      std::string r = t->blankRecord();
+      char name[16];
+      std::snprintf(name, sizeof name, "P%d-%05d", id, i);
+      t->putField(r.data(), 0, Value(name));
+      t->putField(r.data(), 2, Value(std::string("memo of ") + name));
+      std::uint32_t n;
+      while ((n = t->appendRecord(r.data())) == 0) sched_yield();
+      x->insert(name, n);
+      while (!t->lockRecord(1)) sched_yield();
+      std::string one(t->record(1), t->recordLength());
+      std::int64_t cnt = t->getField(one.data(), 1).asInt();
+      t->putField(one.data(), 1, Value(static_cast<long long>(cnt + 1)));
+      t->writeRecord(1, one.data());
+      t->unlockAll();
+      if (i % 50 == 0) {  // now and then the whole file
+        while (!t->lockFile()) sched_yield();
+        t->unlockAll();
+      }
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "worker %d: %s\n", id, e.what());
+    return 1;
+  }
+}
+
+TEST(TwoProcesses, AppendAndLockOneTable) {
+  TempDir dir;
+  const std::string dbf = dir.path("SHARE.DBF"), ntx = dir.path("SHARE.NTX");
+  Table::create(dbf, {{"NAME", 'C', 10, 0}, {"CNT", 'N', 8, 0}, {"NOTE", 'M', 10, 0}});
+  {
+    auto t = Table::open(dbf, OpenOptions{false});
+    std::string r = t->blankRecord();
+    t->putField(r.data(), 0, Value("COUNTER"));
+    t->putField(r.data(), 1, Value(0));
+    t->appendRecord(r.data());
+    NtxIndex::create(ntx, *t, IndexSpec{"NAME", "", 10, 0, false}, keyOf);
+  }
+  pid_t pids[2];
+  for (int id = 0; id < 2; ++id) {
+    pids[id] = ::fork();
+    ASSERT_GE(pids[id], 0);
+    if (pids[id] == 0) ::_exit(worker(dbf, ntx, id));
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  auto t = Table::open(dbf);
+  auto x = NtxIndex::open(ntx);
+  ASSERT_EQ(t->recCount(), 1u + 2 * kPerProcess);
+  EXPECT_EQ(t->getField(t->record(1), 1).asInt(), 2 * kPerProcess);  // no lost update
+  std::set<std::string> names;
+  for (std::uint32_t n = 2; n <= t->recCount(); ++n) {
+    Record r(*t, n, t->record(n));
+    std::string name = r.field(0).text();
+    EXPECT_TRUE(names.insert(name).second) << "record twice: " << name;
+    EXPECT_EQ(r.field(2).text(), "memo of " + name.substr(0, name.find(' ')));
+    EXPECT_TRUE(x->seekEntry(name, n)) << name;
+  }
+  EXPECT_EQ(names.size(), 2u * kPerProcess);
+  EXPECT_EQ(x->check(), 1u + 2 * kPerProcess);
+}
+
+}  // namespace
+}  // namespace qx::table
