@@ -2,11 +2,27 @@
 //
 // A runtime error is a C++ exception carrying an error object with the fields
 // the error handlers read.  Each thread has an error block (ERRORBLOCK) that
-// sees the error first; its answer may substitute a value, ask for a retry or
-// a default.  BREAK leaves the current evaluation for the nearest guard.
+// sees the error first, before anything unwinds: it is called with the error
+// object (class "ERROR" to expressions, so {|e| e:description} works) and
+// its answer decides:
+//   - the error allows substitution (canSubstitute): the answer is the value
+//     the failed operation yields instead;
+//   - the error allows a retry (canRetry) and the answer is .T.: the
+//     operation is tried again (tries counts the attempts);
+//   - the error allows a default (canDefault) and the answer is .F.: the
+//     operation carries on with its default;
+//   - otherwise the block has not handled it and the C++ exception
+//     RuntimeError propagates.
+// The usual local handler {|e| BREAK(e)} leaves through BreakSignal instead,
+// to the nearest guard (BEGIN SEQUENCE ... RECOVER USING).
+//
+// A thread that never set an error block uses the process-wide default block
+// (the application's error system installs it at start); nil means no
+// handler: errors simply propagate.
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -96,11 +112,63 @@ class BreakSignal : public std::exception {
 ErrorRef makeError(int genCode, std::string description, std::string operation = {},
                    std::string subSystem = "BASE", int subCode = 0);
 
-// Raises a runtime error.  The thread's error block sees it first: when the
-// block answers with a value and the error allows substitution, that value
-// is returned instead of raising (callers that allow it pass canSubstitute).
+// Raises a runtime error that cannot be recovered from here: the thread's
+// error block sees it first (and may leave by BREAK); then RuntimeError is
+// thrown.  The error's can* flags are ignored.
 [[noreturn]] void raise(ErrorRef err);
 [[noreturn]] void raiseError(int genCode, std::string description, std::string operation = {},
                              Values args = {});
+
+// What the error block answered for a recoverable error.
+enum class ErrorAction { Default, Retry, Substitute };
+struct ErrorAnswer {
+  ErrorAction action = ErrorAction::Default;
+  Value value;  // the substitute
+};
+// Gives an error to the thread's error block and returns its answer as the
+// error's flags allow it (see above; tries is counted up first).  Throws
+// RuntimeError when the block does not handle it or there is no block.
+ErrorAnswer handleError(const ErrorRef& err);
+// An error whose operation can yield a substitute: the block's answer is
+// returned as the operation's value.
+Value raiseSubstitutable(ErrorRef err);
+
+// The calling thread's error block (the default block when it set none) and
+// replacing it; setErrorBlock returns the previous one.
+Value errorBlock();
+Value setErrorBlock(Value block);
+// Sets a block for the life of the scope and restores the previous one.
+class ErrorBlockScope {
+ public:
+  explicit ErrorBlockScope(Value block) : previous_(setErrorBlock(std::move(block))) {}
+  ~ErrorBlockScope() { setErrorBlock(std::move(previous_)); }
+  ErrorBlockScope(const ErrorBlockScope&) = delete;
+  ErrorBlockScope& operator=(const ErrorBlockScope&) = delete;
+
+ private:
+  Value previous_;
+};
+// The process-wide error hook: the block of every thread that has not set
+// one of its own.
+void setDefaultErrorBlock(Value block);
+Value defaultErrorBlock();
+
+// The error object as expressions see it (an object of class "ERROR" whose
+// members read and write the ErrorInfo) and back; nullptr when the value is
+// no error object.
+Value errorObject(const ErrorRef& err);
+ErrorRef errorFromValue(const Value& v);
+
+// BEGIN SEQUENCE ... RECOVER USING x ... END SEQUENCE: runs body; a BREAK
+// anywhere inside it (also in functions and blocks it runs, across C++
+// frames) ends body and gives the BREAK's value to recover, whose result is
+// the guard's result (nil without recover).  Runtime errors are not caught
+// here: they reach the guard only when the error block turns them into a
+// BREAK.
+Value guard(const std::function<Value()>& body,
+            const std::function<Value(const Value& breakValue)>& recover = {});
+
+// A code block made in C++ (for error blocks and callbacks set from C++).
+BlockRef makeBlock(std::function<Value(Args&)> fn);
 
 }  // namespace qx::lang

@@ -1,0 +1,314 @@
+#include "platform/lang/thread.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/lang/error.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+
+namespace qx::lang {
+
+// ---- clocks ----------------------------------------------------------------
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+class RealClock final : public Clock {
+ public:
+  std::int64_t nowMs() override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now().time_since_epoch())
+        .count();
+  }
+  void sleepUntil(std::int64_t deadlineMs) override {
+    std::int64_t left = deadlineMs - nowMs();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(left));
+  }
+  bool waitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
+                 std::int64_t deadlineMs, const std::function<bool()>& pred) override {
+    if (deadlineMs < 0) {
+      cv.wait(lock, pred);
+      return true;
+    }
+    auto until = Steady::now() + std::chrono::milliseconds(deadlineMs - nowMs());
+    return cv.wait_until(lock, until, pred);
+  }
+};
+
+RealClock realClock;
+std::atomic<Clock*> currentClock{&realClock};
+
+}  // namespace
+
+Clock& clock() { return *currentClock.load(); }
+void setClock(Clock* c) { currentClock.store(c ? c : &realClock); }
+
+std::int64_t VirtualClock::nowMs() { return now_.load(); }
+
+void VirtualClock::sleepUntil(std::int64_t deadlineMs) {
+  std::unique_lock lock(mutex_);
+  ++sleepers_;
+  moved_.wait(lock, [&] { return now_.load() >= deadlineMs; });
+  --sleepers_;
+}
+
+bool VirtualClock::waitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
+                             std::int64_t deadlineMs, const std::function<bool()>& pred) {
+  if (deadlineMs < 0) {
+    cv.wait(lock, pred);
+    return true;
+  }
+  // The waiter holds the caller's lock, not ours: it looks at the virtual
+  // time between short real waits on the caller's condition.
+  ++sleepers_;
+  bool ok = false;
+  for (;;) {
+    if (pred()) {
+      ok = true;
+      break;
+    }
+    if (now_.load() >= deadlineMs) break;
+    cv.wait_for(lock, std::chrono::milliseconds(1));
+  }
+  --sleepers_;
+  return ok;
+}
+
+void VirtualClock::advance(std::int64_t ms) {
+  {
+    std::lock_guard lock(mutex_);
+    now_ += ms;
+  }
+  moved_.notify_all();
+}
+
+int VirtualClock::sleepers() const { return sleepers_.load(); }
+
+void sleepHundredths(std::int64_t hundredths) {
+  if (hundredths <= 0) return;
+  Clock& c = clock();
+  c.sleepUntil(c.nowMs() + hundredths * 10);
+}
+
+// ---- thread ids --------------------------------------------------------------
+
+namespace {
+std::atomic<int> lastThreadId{0};
+thread_local int tlsThreadId = 0;
+// The program's first thread takes number 1 while the library loads.
+[[maybe_unused]] const int firstThreadId = threadId();
+
+std::mutex listMutex;
+std::vector<std::weak_ptr<Thread>>& threadList() {
+  static auto* l = new std::vector<std::weak_ptr<Thread>>;
+  return *l;
+}
+thread_local std::weak_ptr<Thread> tlsThread;
+
+// quit() inside the thread unwinds the body with this.
+struct QuitSignal {};
+}  // namespace
+
+int threadId() noexcept {
+  if (tlsThreadId == 0) tlsThreadId = ++lastThreadId;
+  return tlsThreadId;
+}
+
+// ---- Thread ------------------------------------------------------------------
+
+Thread::Thread() = default;
+Thread::~Thread() = default;
+
+bool Thread::start(Value blockOrName, Values args) {
+  if (blockOrName.isBlock()) {
+    BlockRef b = blockOrName.block();
+    return start([b, args = std::move(args)]() mutable {
+      ArgList list(args);
+      return b->call(list.args());
+    });
+  }
+  if (blockOrName.isText()) {
+    std::string name = blockOrName.text();
+    return start([name, args = std::move(args)]() mutable {
+      ArgList list(args);
+      return callFunction(name, list.args());
+    });
+  }
+  return start(std::function<Value()>());
+}
+
+bool Thread::start(std::function<Value()> body) {
+  std::shared_ptr<Thread> self = std::static_pointer_cast<Thread>(shared_from_this());
+  {
+    std::lock_guard lock(mutex_);
+    if (active_.load()) return false;
+    active_ = true;
+    quit_ = false;
+    result_ = Value();
+  }
+  id_ = ++lastThreadId;
+  {
+    std::lock_guard lock(listMutex);
+    auto& l = threadList();
+    l.erase(std::remove_if(l.begin(), l.end(), [](auto& w) { return w.expired(); }), l.end());
+    l.push_back(self);
+  }
+  ThreadSettings settings = threadSettings();  // the creator's, copied
+  std::thread([self, body = std::move(body), settings = std::move(settings)]() mutable {
+    self->run(std::move(body), std::move(settings));
+  }).detach();
+  return true;
+}
+
+void Thread::run(std::function<Value()> body, ThreadSettings settings) {
+  tlsThreadId = id_.load();
+  tlsThread = std::static_pointer_cast<Thread>(shared_from_this());
+  threadSettings() = std::move(settings);
+  Value self(shared_from_this());
+  Value result;
+  {
+    PrivateScope privates;  // the thread's own privates live as long as it runs
+    auto hook = [&](const char* name) {
+      const ClassDef* c = classDef();
+      if (c && c->findMethod(name)) {
+        ArgList none{};
+        return objectCall(self, name, none.args());
+      }
+      return Value();
+    };
+    // Errors that nobody handles end the thread, not the process.
+    auto protect = [&](auto&& fn) {
+      try {
+        fn();
+      } catch (const QuitSignal&) {
+      } catch (const BreakSignal&) {
+      } catch (const RuntimeError&) {
+      } catch (const std::exception&) {
+      }
+    };
+    protect([&] { hook("atStart"); });
+    for (;;) {
+      ++startCount_;
+      protect([&] { result = body ? body() : hook("execute"); });
+      if (quit_.load() || interval_ <= 0) break;
+      std::unique_lock lock(mutex_);
+      Clock& c = clock();
+      if (c.waitUntil(ended_, lock, c.nowMs() + std::int64_t(interval_) * 10,
+                      [&] { return quit_.load(); }))
+        break;
+    }
+    protect([&] { hook("atEnd"); });
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (result_.isNil()) result_ = std::move(result);
+    active_ = false;
+  }
+  ended_.notify_all();
+  tlsThread.reset();
+}
+
+void Thread::quit(Value result) {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+    if (!result.isNil()) result_ = std::move(result);
+  }
+  ended_.notify_all();
+  if (tlsThread.lock().get() == this) throw QuitSignal{};
+}
+
+bool Thread::wait(std::int64_t hundredths) {
+  std::unique_lock lock(mutex_);
+  Clock& c = clock();
+  return c.waitUntil(ended_, lock, hundredths < 0 ? -1 : c.nowMs() + hundredths * 10,
+                     [&] { return !active_.load(); });
+}
+
+Value Thread::result() const {
+  std::lock_guard lock(mutex_);
+  return result_;
+}
+
+std::vector<ThreadRef> runningThreads() {
+  std::lock_guard lock(listMutex);
+  std::vector<ThreadRef> r;
+  for (auto& w : threadList())
+    if (auto t = w.lock(); t && t->active()) r.push_back(std::move(t));
+  return r;
+}
+
+ThreadRef currentThread() { return tlsThread.lock(); }
+
+// ---- Signal ------------------------------------------------------------------
+
+bool Signal::wait(std::int64_t hundredths) {
+  std::unique_lock lock(mutex_);
+  std::uint64_t seen = generation_;
+  Clock& c = clock();
+  return c.waitUntil(cv_, lock, hundredths < 0 ? -1 : c.nowMs() + hundredths * 10,
+                     [&] { return generation_ != seen; });
+}
+
+void Signal::signal() {
+  {
+    std::lock_guard lock(mutex_);
+    ++generation_;
+  }
+  cv_.notify_all();
+}
+
+// ---- classes and functions for expressions ----------------------------------------
+
+namespace {
+
+std::int64_t hundredthsArg(const Value& v) { return v.isNumber() ? v.asInt() : -1; }
+
+[[maybe_unused]] const ClassDef& threadClass = [] () -> const ClassDef& {
+  ClassBuilder<Thread> b("Thread", "PLATFORM");
+  b.member("cargo", &Thread::cargo);
+  b.property("active", [](Thread& t) { return Value(t.active()); });
+  b.property("threadID", [](Thread& t) { return Value(t.id()); });
+  b.property("result", [](Thread& t) { return t.result(); });
+  b.property("interval", [](Thread& t) { return Value(t.interval()); });
+  b.property("priority", [](Thread& t) { return Value(t.priority()); });
+  b.property("startCount", [](Thread& t) { return Value(t.startCount()); });
+  b.method("start", [](Thread& t, Args& a) {
+    Values rest;
+    for (std::size_t i = 1; i < a.size(); ++i) rest.push_back(a[i]);
+    return Value(t.start(a[0], std::move(rest)));
+  });
+  b.method("quit", [](Thread& t, Args& a) {
+    t.quit(a[0]);
+    return Value();
+  });
+  b.method("setInterval", [](Thread& t, Args& a) {
+    Value old(t.interval());
+    if (a[0].isNumber()) t.setInterval(static_cast<int>(a[0].asInt()));
+    return old;
+  });
+  b.method("setPriority", [](Thread& t, Args& a) {
+    Value old(t.priority());
+    if (a[0].isNumber()) t.setPriority(static_cast<int>(a[0].asInt()));
+    return old;
+  });
+  b.method("synchronize", [](Thread& t, Args& a) { return Value(t.wait(hundredthsArg(a[0]))); });
+  return b.build();
+}();
+
+[[maybe_unused]] const ClassDef& signalClass = [] () -> const ClassDef& {
+  ClassBuilder<Signal> b("Signal", "PLATFORM");
+  b.method("wait", [](Signal& s, Args& a) { return Value(s.wait(hundredthsArg(a[0]))); });
+  b.method("signal", [](Signal& s, Args&) {
+    s.signal();
+    return Value();
+  });
+  return b.build();
+}();
+
+}  // namespace
+
+QX_FUNCTION(THREADID) { return Value(threadId()); }
+
+}  // namespace qx::lang
