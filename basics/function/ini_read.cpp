@@ -131,8 +131,10 @@ void Reader::include(std::string_view expression) {
     return;
   ++includes_;
   std::string text = ini::memoRead(name);
-  text += kCrLf;
+  // The end marker is cut before the line end is added, so the included
+  // file's last line does not run into the line after the include.
   cutEndMarker(text);
+  text += kCrLf;
   for (const auto& s : ini_.arr().items) {
     const std::string* n = ini::sectionName(s);
     if (n && *n == "ENDE") {

@@ -15,6 +15,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 
 namespace qx {
 
@@ -207,6 +208,10 @@ Value INIWrite(const Value& aIni, std::string_view file, bool textOnly, bool wit
   std::string text = INIText(aIni, withHead);
   if (textOnly) return Value(std::move(text));
   std::string path = ini::fullPath(file);
+  // An existing file keeps the letter case of its name.
+  if (os::exists(path))
+    if (os::MappedPath native = os::toNativePath(path))
+      if (os::MappedPath w = os::toWindowsPath(native.path)) path = w.path;
   bool anySection = false;
   if (const lang::Array* secs = ini::sections(aIni))
     for (const Value& s : secs->items)
