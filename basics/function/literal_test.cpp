@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/lang/dates.h"
+#include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 
 namespace qx {
@@ -65,6 +66,25 @@ TEST(Array2Text, SelfContainingArrayEnds) {
   a.arr().items.clear();  // break the cycle so the array is freed
   EXPECT_EQ(lang::callFunction("ARRAY2TEXT", {Value::array({Value(2), Value("b")})}).text(), "{2,\"b\"}");
   EXPECT_EQ(lang::callFunction("Variable2Text", {Value("x")}).text(), "\"x\"");
+}
+
+TEST(Variable2Text, LiteralsReadBack) {
+  const Value texts[] = {
+      Value("abc"), Value("it's"), Value("a\"b"), Value("say \"it's\""), Value("\"'"), Value("''\"\"x"),
+      Value(""),    Value("\"\""), Value("'"),
+  };
+  for (const Value& t : texts) {
+    const Value back = lang::eval(Variable2Text(t));
+    ASSERT_TRUE(back.isText()) << t.text();
+    EXPECT_EQ(back.text(), t.text()) << Variable2Text(t);
+  }
+  const Value arr = Value::array({Value(1), Value("x\"y'z"), Value(false), Value::array({Value(-2)}),
+                                  Value::date(lang::julianFromYmd(1999, 12, 31))});
+  const Value back = lang::eval(Variable2Text(arr));
+  ASSERT_TRUE(back.isArray());
+  EXPECT_EQ(Variable2Text(back), Variable2Text(arr));
+  EXPECT_EQ(lang::eval(Variable2Text(Value::number(-12.5, 10, 2))).asDouble(), -12.5);
+  EXPECT_TRUE(lang::eval(Variable2Text(Value())).isNil());
 }
 
 // The INI array of the text-variable cases: one section VARIABLE.

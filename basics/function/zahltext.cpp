@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 
+#include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 
@@ -169,6 +170,28 @@ Value aAddReplicate(const Value& target, const Value& source, double count, doub
   return target;
 }
 
+std::string GetStr(std::string_view nameOrExpression, int length, int decimals) {
+  const std::string type = lang::typeOf(nameOrExpression);
+  if (type != "C" && type != "M" && type != "N" && type != "A") return {};
+  const Value v = lang::eval(nameOrExpression);
+  if (v.isText()) return v.text();
+  if (v.isNumber()) {
+    if (length == 0) return lang::numberToTrimmedText(v);
+    if (length > 0) return lang::formatNumber(v.asDouble(), length, decimals);
+    return {};
+  }
+  if (v.isArray()) {
+    const std::size_t n = length <= 0 ? 1 : static_cast<std::size_t>(length);
+    const auto& items = v.arr().items;
+    if (n > items.size()) return {};
+    const Value& e = items[n - 1];
+    if (e.isText()) return e.text();
+    if (e.isNumber()) return lang::numberToTrimmedText(e);
+    if (e.isLogical()) return e.logical() ? ".t." : ".f.";
+  }
+  return {};
+}
+
 namespace {
 double num(const Value& v, double dflt = 0) { return v.isNumber() ? v.asDouble() : dflt; }
 int inum(const Value& v, int dflt = 0) { return v.isNumber() ? static_cast<int>(v.asInt()) : dflt; }
@@ -189,6 +212,7 @@ QX_FUNCTION(leftSpace) { return Value(leftSpace(txt(args[0]), inum(args[1]))); }
 QX_FUNCTION(ZTrim) { return Value(ZTrim(txt(args[0]))); }
 QX_FUNCTION(qxteilstr) { return Value(qxteilstr(txt(args[0]), inum(args[1]), inum(args[2]))); }
 QX_FUNCTION(QxStrTau) { return Value(QxStrTau(txt(args[0]), txt(args[1]), txt(args[2]))); }
+QX_FUNCTION(GetStr) { return Value(GetStr(txt(args[0]), inum(args[1]), inum(args[2]))); }
 QX_FUNCTION(GetArrayWert) {
   return GetArrayWert(args[0], args[1], args[2].isNil() ? Value(-1) : args[2], args[3].isNil() ? Value("") : args[3],
                       args[4], args[5]);

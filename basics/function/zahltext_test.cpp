@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
 
 namespace qx {
 namespace {
@@ -25,8 +26,8 @@ TEST(Betragstexte, DzAndDzm) {
       {1234, 8, 0, "   1.234", "   1.234"},
       {999, 8, 0, "     999", "     999"},
       {0, 8, 2, "        ", "        "},
-      {1234567, 12, 0, "   1234.567", "   1.234.567"},
-      {1234567, 9, 0, "1234.567", "1.234.567"},
+      {1234567, 12, 0, "    1234.567", "   1.234.567"},
+      {1234567, 9, 0, " 1234.567", "1.234.567"},
       {1234567, 8, 0, "1234.567", "1234.567"},
       {1234.56, 7, 2, "1234,56", "1234,56"},
       {0.001, 8, 2, "    0,00", "    0,00"},
@@ -158,6 +159,26 @@ TEST(Arrayhelfer, AAddReplicate) {
   Value cut = Value::array({Value(1), Value(2), Value(3), Value(4)});
   aAddReplicate(cut, Value::newArray(), 1, 2);
   EXPECT_EQ(ints(cut), (std::vector<long long>{1, 2}));
+}
+
+TEST(Zahlhelfer, GetStrByType) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("cGetStrText", Value("Abc "));
+  lang::declarePrivate("nGetStrZahl", Value::number(12.5, 10, 2));
+  lang::declarePrivate("aGetStrListe", Value::array({Value("x"), Value(7), Value(true), Value::newArray()}));
+  struct Fall {
+    const char* name;
+    int length, decimals;
+    const char* out;
+  };
+  const Fall cases[] = {
+      {"cGetStrText", 0, 0, "Abc "},     {"nGetStrZahl", 0, 0, "12.50"}, {"nGetStrZahl", 8, 1, "    12.5"},
+      {"nGetStrZahl", -1, 0, ""},        {"aGetStrListe", 0, 0, "x"},     {"aGetStrListe", 1, 0, "x"},
+      {"aGetStrListe", 2, 0, "7"},       {"aGetStrListe", 3, 0, ".t."},   {"aGetStrListe", 4, 0, ""},
+      {"aGetStrListe", 5, 0, ""},        {"nGetStrUnbekannt", 0, 0, ""},  {"1+", 0, 0, ""},
+      {"date()", 0, 0, ""},              {"'a'+'b'", 0, 0, "ab"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GetStr(c.name, c.length, c.decimals), c.out) << c.name << " " << c.length;
 }
 
 TEST(Zahlhelfer, CalledByName) {
