@@ -60,6 +60,8 @@ std::string INIWertRechts(std::string_view line);
 Value INIMacro(std::string_view text, std::optional<bool> unguarded = std::nullopt);
 
 inline constexpr std::string_view kIniVariableMarker = "*Variable?*";
+// The error handler of a guarded evaluation: leaves it with the marker text.
+[[noreturn]] void INIFehlMacro(const Value& error);
 
 // ---- setters and deleters ------------------------------------------------
 

@@ -98,16 +98,23 @@ Value INIMacro(std::string_view text, std::optional<bool> unguarded) {
   }
   if (ini::trim(text).empty()) return Value("");
   if (direct) return ini::evaluate(text);
-  // A guarded evaluation: any runtime error (or BREAK out of it) ends the
-  // evaluation with the marker text; the error is not shown or logged.
+  // A guarded evaluation: the thread's error handler is replaced by one that
+  // ends the evaluation with the marker text (INIFehlMacro); the error is not
+  // shown or logged.  The previous handler is back afterwards either way.
+  static const Value handler(lang::makeBlock([](lang::Args& a) -> Value {
+    INIFehlMacro(a[0]);
+    return Value();
+  }));
+  lang::ErrorBlockScope scope(handler);
   try {
-    return ini::evaluate(text);
+    return lang::guard([&] { return ini::evaluate(text); },
+                       [](const Value&) { return Value(std::string(kIniVariableMarker)); });
   } catch (const lang::RuntimeError&) {
-    return Value(std::string(kIniVariableMarker));
-  } catch (const lang::BreakSignal&) {
     return Value(std::string(kIniVariableMarker));
   }
 }
+
+void INIFehlMacro(const Value&) { throw lang::BreakSignal(Value(std::string(kIniVariableMarker))); }
 
 Value INIFind(const Value& aIni, const Value& section, std::string_view key, std::optional<std::string_view> option) {
   const lang::Array* secs = ini::sections(aIni);
@@ -253,6 +260,9 @@ QX_FUNCTION(INIMacro) {
   return INIMacro(textArg(args[0]));
 }
 // The error handler of a guarded evaluation: ends it with the marker text.
-QX_FUNCTION(INIFehlMacro) { throw lang::BreakSignal(Value(std::string(kIniVariableMarker))); }
+QX_FUNCTION(INIFehlMacro) {
+  INIFehlMacro(args[0]);
+  return Value();
+}
 
 }  // namespace qx

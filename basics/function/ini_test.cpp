@@ -244,7 +244,7 @@ TEST(IniFind, VariantRedirection) {
   EXPECT_EQ(INIFind(b, Value::array({Value("C"), Value("A"), Value("B")}), "X").asInt(), 1);
   // INIFindOhne follows only a variant reference in double quotes in the caller's case.
   Value c = ini({"[S]", "FARBE = \"FARBE>\" + cVariante", "FARBE>ROT = 20", "FARBE> = 12",
-                 "F2 = 'FARBE>' + cVariante", "M=#TEXT INTO a\r\nb"});
+                 "F2 = 'FARBE>' + cVariante", "#TEXT INTO M", "a", "b", "#ENDTEXT"});
   lang::setVariable("cVariante", Value("ROT"));
   EXPECT_EQ(INIFindOhne(c, Value("S"), "FARBE"), "20");
   EXPECT_EQ(INIFindOhne(c, Value("S"), "farbe"), "\"FARBE>\" + cVariante");
@@ -257,7 +257,9 @@ TEST(IniFind, VariantRedirection) {
 TEST(IniFind, GuardAndSwitch) {
   lang::PrivateScope scope;
   Value a = ini({"[S]", "X = nichtDa + 1"});
+  Value handler = lang::errorBlock();
   EXPECT_EQ(INIFind(a, Value("S"), "X").text(), kIniVariableMarker);
+  EXPECT_EQ(lang::errorBlock().block(), handler.block());
   lang::declarePrivate("IniMacroAufruf", Value(true));
   EXPECT_THROW(INIFind(a, Value("S"), "X"), lang::RuntimeError);
   EXPECT_EQ(INIFind(a, Value("S"), "X", "MACRO=check").text(), kIniVariableMarker);
