@@ -1,10 +1,9 @@
 // Standard environment functions of the runtime.
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "platform/lang/builtins_args.h"
+#include "platform/lang/thread.h"
 #include "platform/os/codepage.h"
 #include "platform/os/path.h"
 
@@ -38,10 +37,12 @@ QX_FUNCTION(APPNAME) {
   return Value(cut == std::string::npos ? path : path.substr(cut + 1));
 }
 
-// SLEEP(n): waits n hundredths of a second.
+// SLEEP(n): waits n hundredths of a second on the runtime's clock (tests
+// replace it by a virtual one).
 QX_FUNCTION(SLEEP) {
   long long n = intArg("SLEEP", args, 0, 0);
-  if (n > 0) std::this_thread::sleep_for(std::chrono::milliseconds(n * 10));
+  if (n > 100000000000LL) n = 100000000000LL;  // about 30 years; keeps the milliseconds in range
+  if (n > 0) sleepHundredths(n);
   return Value();
 }
 

@@ -7,11 +7,13 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/settings.h"
+#include "platform/lang/thread.h"
 #include "platform/os/path.h"
 
 namespace qx::lang {
@@ -317,7 +319,19 @@ TEST(BuiltinsTest, EnvironmentFunctions) {
   EXPECT_NE(v.find("Version"), std::string::npos);
   EXPECT_FALSE(text("APPNAME", {}).empty());
   EXPECT_EQ(text("APPNAME", {}).find('\\'), std::string::npos);
-  EXPECT_TRUE(call("SLEEP", {1}).isNil());
+  EXPECT_TRUE(call("SLEEP", {0}).isNil());
+}
+
+TEST(BuiltinsTest, SleepCountsHundredthsOnTheRuntimesClock) {
+  VirtualClock vc;
+  setClock(&vc);
+  std::thread sleeper([] { call("SLEEP", {50}); });
+  while (vc.sleepers() == 0) std::this_thread::yield();
+  std::int64_t start = vc.nowMs();
+  vc.advance(500);
+  sleeper.join();
+  EXPECT_EQ(vc.nowMs() - start, 500);
+  setClock(nullptr);
 }
 
 class FileBuiltinsTest : public ::testing::Test {
