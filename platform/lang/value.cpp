@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/lang/classes.h"
+#include "platform/lang/settings.h"
 
 namespace qx::lang {
 
@@ -23,15 +24,21 @@ char typeLetter(Type t) {
 
 Value::Value(double d) noexcept : type_(Type::Number), isInt_(false), width_(kDefaultIntWidth) {
   u_.d = d;
-  // A double made in C++ shows with two decimals unless its maker says otherwise.
-  dec_ = 2;
-  width_ = static_cast<std::uint8_t>(kDefaultIntWidth + 1 + dec_);
+  int dec = threadSettings().decimals;
+  if (dec < 0) dec = 0;
+  if (dec > 15) dec = 15;
+  int places = std::fabs(d) >= 1e10 ? 20 : kDefaultIntWidth;
+  dec_ = static_cast<std::uint8_t>(dec);
+  width_ = static_cast<std::uint8_t>(places + (dec > 0 ? dec + 1 : 0));
 }
 
 Value::Value(ObjectRef o) noexcept : type_(o ? Type::Object : Type::Nil), ref_(std::move(o)) {}
 
 Value Value::number(double d, int width, int decimals) noexcept {
-  Value v(d);
+  Value v;
+  v.type_ = Type::Number;
+  v.isInt_ = false;
+  v.u_.d = d;
   v.setFormat(width, decimals);
   return v;
 }

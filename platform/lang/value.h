@@ -24,7 +24,11 @@ enum class Type : std::uint8_t { Nil, Text, Memo, Number, Date, Logical, Array, 
 // The letter VALTYPE() gives for a type.
 char typeLetter(Type t);
 
-// Width and decimals a number shows with when nothing else says so.
+// Width and decimals a number shows with when nothing else says so: an
+// integer shows in 10 places; a double made without a format shows with the
+// thread's `decimals` setting (settings.h) after 10 integer places (20 from
+// 10^10 on).  Field values carry their field's width and decimals
+// (Value::number / Value::integer).
 inline constexpr std::uint8_t kDefaultIntWidth = 10;
 
 struct Array {
@@ -54,7 +58,7 @@ class Value {
   Value(int n) noexcept : Value(static_cast<long long>(n)) {}
   Value(long n) noexcept : Value(static_cast<long long>(n)) {}
   Value(long long n) noexcept : type_(Type::Number), isInt_(true), width_(kDefaultIntWidth) { u_.i = n; }
-  Value(double d) noexcept;  // width and decimals from the runtime's defaults
+  Value(double d) noexcept;  // width and decimals from the runtime's defaults (see above)
   Value(const char* s) : type_(Type::Text), s_(s) {}
   Value(std::string s) noexcept : type_(Type::Text), s_(std::move(s)) {}
   Value(std::string_view s) : type_(Type::Text), s_(s) {}
@@ -72,6 +76,7 @@ class Value {
   static Value array(std::vector<Value> items);
 
   Type type() const noexcept { return type_; }
+  bool is(Type t) const noexcept { return type_ == t; }
   char typeLetter() const noexcept { return lang::typeLetter(type_); }
   bool isNil() const noexcept { return type_ == Type::Nil; }
   // Text and memo both count as text for every operation.
@@ -82,9 +87,16 @@ class Value {
   bool isArray() const noexcept { return type_ == Type::Array; }
   bool isBlock() const noexcept { return type_ == Type::Block; }
   bool isObject() const noexcept { return type_ == Type::Object; }
+  // Arrays, blocks and objects: values that are shared references.
+  bool isReference() const noexcept { return type_ >= Type::Array; }
+  // A logical that is .T. (conditions of IIF, FOR, WHILE...).
+  bool isTrue() const noexcept { return type_ == Type::Logical && u_.b; }
+  // Do both values hold the same array, block or object?
+  bool sameReference(const Value& o) const noexcept { return isReference() && ref_ == o.ref_; }
 
   // Accessors; each expects its type (checked only in debug builds).
   const std::string& text() const noexcept { return s_; }
+  std::string_view textView() const noexcept { return s_; }
   std::string& text() noexcept { return s_; }
   bool isInteger() const noexcept { return isInt_; }
   std::int64_t asInt() const noexcept { return isInt_ ? u_.i : static_cast<std::int64_t>(u_.d); }
