@@ -10,6 +10,7 @@
 #include "platform/lang/registry.h"
 #include "platform/os/codepage.h"
 #include "platform/os/file.h"
+#include "platform/os/fileops.h"
 
 
 namespace qx::ini {
@@ -112,6 +113,25 @@ std::string memoRead(std::string_view fileName) {
   if (got < 0) return {};
   text.resize(static_cast<std::size_t>(got));
   return text;
+}
+
+bool writeFile(std::string_view fileName, std::string_view text) {
+  if (lang::findFunction("strfile")) {
+    Value r = lang::callFunction("strfile", {Value(text), Value(fileName), Value(false)});
+    return r.isNumber() && r.asInt() == 0;
+  }
+  std::error_code ec;
+  os::File f = os::File::open(fileName, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
+  if (!f.isOpen()) return false;
+  return text.empty() || f.writeAt(text.data(), text.size(), 0) == static_cast<std::int64_t>(text.size());
+}
+
+bool fileExists(std::string_view fileName) {
+  if (lang::findFunction("Qxfile")) {
+    Value r = lang::callFunction("Qxfile", {Value(fileName)});
+    return r.isLogical() && r.logical();
+  }
+  return os::exists(fileName) && !os::isDirectory(fileName);
 }
 
 std::string fullPath(std::string_view fileName) {

@@ -49,6 +49,10 @@ Value evaluate(std::string_view expression);
 // registered, the name is taken as the path.
 std::string memoRead(std::string_view fileName);   // QxMemoRead: "" when missing
 std::string fullPath(std::string_view fileName);   // QxGetDir
+// Writes the text as the whole content of the file (strfile); false on failure.
+bool writeFile(std::string_view fileName, std::string_view text);
+// Does the file exist (Qxfile)?
+bool fileExists(std::string_view fileName);
 // The text of a value literal (Variable2Text).
 std::string literal(const Value& v);
 
