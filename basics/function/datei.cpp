@@ -49,9 +49,10 @@ bool ReadWholeFile(std::string_view path, std::string& out) {
 int strfile(std::string_view text, std::string_view name, bool append) {
   const std::string path = QxGetDir(name);
   std::error_code ec;
-  // The resolved file itself decides whether there is something to append to.
-  if (append && isFile(path)) {
-    os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenExisting, ec);
+  if (append) {
+    // The resolved file itself is appended to, created when missing (never
+    // emptied: another appender may just have created it).
+    os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
     if (ec || !f.isOpen()) return 1;
     if (!f.lock(kAppendLockOffset, 1, os::LockKind::Write, true)) return 1;
     std::int64_t end = f.size();

@@ -1,0 +1,17 @@
+// Command texts: expressions held as text in INI files, mask files, table
+// records or socket requests, run so that a failing text cannot end the
+// program.
+#pragma once
+
+#include <string_view>
+
+#include "platform/lang/value.h"
+
+namespace qx {
+
+// Runs the command text; true when it ran to its end, false when it raised a
+// runtime error (nothing is shown or logged).  result receives its value,
+// nil when it failed.
+bool QxBefehlok(std::string_view command, lang::Value* result = nullptr);
+
+}  // namespace qx
