@@ -106,9 +106,21 @@ Value withArgs(Frame& f, const NodeList& args, Fn&& fn) {
 class TextBlock final : public Block {
  public:
   TextBlock(std::shared_ptr<const BlockCode> code, std::shared_ptr<Env> captured)
-      : code_(std::move(code)), captured_(std::move(captured)) {}
+      : code_(std::move(code)), captured_(std::move(captured)) {
+    if (code_->usesSelf) self_ = currentSelf();
+  }
 
   Value call(Args& args) override {
+    if (code_->usesSelf) {
+      SelfScope s(self_);
+      return callWith(args);
+    }
+    return callWith(args);
+  }
+  std::string_view source() const override { return code_->source; }
+
+ private:
+  Value callWith(Args& args) {
     Frame f;
     NestGuard g(*f.th);
     const BlockCode& c = *code_;
@@ -136,9 +148,6 @@ class TextBlock final : public Block {
     f.outer = captured_.get();
     return run(c, f);
   }
-  std::string_view source() const override { return code_->source; }
-
- private:
   static Value run(const BlockCode& c, Frame& f) {
     Value r;
     for (const auto& e : c.body) r = e->eval(f);
@@ -146,6 +155,7 @@ class TextBlock final : public Block {
   }
   std::shared_ptr<const BlockCode> code_;
   std::shared_ptr<Env> captured_;
+  Value self_;
 };
 
 }  // namespace
@@ -385,7 +395,7 @@ const FunctionEntry* CallNode::resolve() const {
   const FunctionEntry* e = entry_.load(std::memory_order_acquire);
   if (e) return e;
   e = findEntry(name_);
-  if (e) entry_.store(e, std::memory_order_release);
+  if (e && functionModules(name_).size() == 1) entry_.store(e, std::memory_order_release);
   return e;
 }
 
@@ -393,7 +403,7 @@ Value CallNode::eval(Frame& f) const {
   const FunctionEntry* e = resolve();
   checkCall(*f.th, e, name_);
   NestGuard g(*f.th);
-  return withArgs(f, args_, [&](Args& a) { return e->fn(a); });
+  return withArgs(f, args_, [&](Args& a) { return callEntry(*e, a); });
 }
 
 Value AssignNode::eval(Frame& f) const {
@@ -406,6 +416,8 @@ Value UpdateNode::eval(Frame& f) const {
   Value rhs = value_ ? value_->eval(f) : Value(1);
   return target_->update(f, op_, rhs, returnOld_);
 }
+
+Value SelfNode::eval(Frame&) const { return currentSelf(); }
 
 Value BlockNode::eval(Frame& f) const { return Value(BlockRef(std::make_shared<TextBlock>(code_, f.self))); }
 
@@ -488,7 +500,7 @@ Value MacroCallNode::eval(Frame& f) const {
   const FunctionEntry* e = findEntry(name);
   checkCall(*f.th, e, name);
   NestGuard g(*f.th);
-  return withArgs(f, args_, [&](Args& a) { return e->fn(a); });
+  return withArgs(f, args_, [&](Args& a) { return callEntry(*e, a); });
 }
 
 }  // namespace qx::lang::detail

@@ -288,6 +288,8 @@ class CallNode final : public Node {
   const FunctionEntry* resolve() const;
   std::string name_;
   NodeList args_;
+  // The entry found, kept when only one deliverable registered the name
+  // (otherwise the caller's module decides at every call).
   mutable std::atomic<const FunctionEntry*> entry_{nullptr};
 };
 
@@ -326,8 +328,15 @@ class UpdateNode final : public Node {
 struct BlockCode {
   int nparams = 0;
   bool heapEnv = false;   // the body makes blocks that may capture the parameters
+  bool usesSelf = false;  // "::" inside: the block keeps the object it was made for
   NodeList body;
   std::string source;
+};
+
+// "::": the object whose method is running (kept by blocks made there).
+class SelfNode final : public Node {
+ public:
+  Value eval(Frame& f) const override;
 };
 
 class BlockNode final : public Node {

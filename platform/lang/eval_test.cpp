@@ -6,6 +6,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/lang/classes.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
@@ -576,6 +577,94 @@ TEST_F(WorkAreaTest, FieldAssignmentAndPositionCache) {
   // A table reopened in the area gets a new token: no stale position.
   fake_.areas["KUNDE"] = {3, {{"NAME", Value("neu")}, {"KNR", Value("K9")}}};
   EXPECT_EQ(e->eval().text(), "neu");
+}
+
+
+// ---- objects ------------------------------------------------------------------------
+
+struct QxtDlg : Object {
+  int n = 0;
+};
+
+const ClassDef& qxtDlgClass() {
+  static const ClassDef& def = ClassBuilder<QxtDlg>("QXTDLG")
+                                   .var("title", Value(""))
+                                   .var("inner")
+                                   .property("nZZ", [](QxtDlg& d) { return Value(d.n); },
+                                             [](QxtDlg& d, const Value& v) { d.n = static_cast<int>(v.asInt()); })
+                                   .method("init", [](QxtDlg& d, Args& a) {
+                                     d.n = static_cast<int>(a[0].asInt());
+                                     return Value();
+                                   })
+                                   .method("add", [](QxtDlg& d, Args& a) {
+                                     d.n += static_cast<int>(a[0].asInt());
+                                     return Value(d.shared_from_this());
+                                   })
+                                   .method("block", [](QxtDlg&, Args&) {
+                                     // A block made inside a method keeps the method's object.
+                                     return eval("{|x| ::nZZ := ::nZZ + x}");
+                                   })
+                                   .build();
+  return def;
+}
+
+class ObjectTest : public EvalTest {
+ protected:
+  void SetUp() override {
+    qxtDlgClass();
+    declarePrivate("oD", eval("QXTDLG():new(5)"));
+    eval("oD:inner := QXTDLG():new(1)");
+  }
+  QxtDlg& dlg() { return static_cast<QxtDlg&>(*getVariable("oD").object()); }
+};
+
+TEST_F(ObjectTest, MembersMethodsAndChains) {
+  EXPECT_EQ(eval("oD:nZZ").asInt(), 5);
+  EXPECT_EQ(eval("oD:title := 'Kunden', oD:TITLE").text(), "Kunden");
+  EXPECT_EQ(eval("oD:nZZ += 2").asInt(), 7);
+  EXPECT_EQ(eval("oD:nzz++").asInt(), 7);
+  EXPECT_EQ(dlg().n, 8);
+  EXPECT_EQ(eval("oD:add(1):add(2):nZZ").asInt(), 11);
+  EXPECT_EQ(eval("oD:inner:nZZ").asInt(), 1);
+  eval("oD:inner:title := 'innen'");
+  EXPECT_EQ(eval("oD:inner:title").text(), "innen");
+  EXPECT_EQ(eval("QXTDLG():new(3):add(4):nZZ").asInt(), 7);
+  EXPECT_EQ(errorCode("oD:noSuchMember"), kGenNoVarMethod);
+  EXPECT_EQ(errorCode("oD:noSuchMethod()"), kGenNoMethod);
+  // "::" in a block made by a method: that method's object.
+  eval("bAdd := oD:block()");
+  EXPECT_EQ(eval("EVAL(bAdd, 100)").asInt(), 111);
+  EXPECT_EQ(dlg().n, 111);
+}
+
+TEST_F(ObjectTest, MemberEqualsAssignsOnlyAtTheTopOfCommandsAndBlocks) {
+  // In a plain expression "=" compares.
+  EXPECT_FALSE(eval("oD:title = 'neu'").logical());
+  EXPECT_EQ(dlg().n, 5);
+  // In a command text every top-level <object>:<member> = <expr> assigns.
+  evalCommand("oD:title = 'neu', oD:nZZ = 3, oD:inner:title = 'x'");
+  EXPECT_EQ(eval("oD:title").text(), "neu");
+  EXPECT_EQ(dlg().n, 3);
+  EXPECT_EQ(eval("oD:inner:title").text(), "x");
+  // Not at the top level, or parenthesised, it compares.
+  EXPECT_TRUE(evalCommand("(oD:title = 'ne')").logical());
+  EXPECT_FALSE(evalCommand("oD:nZZ = 4 .AND. .T.").logical());
+  EXPECT_EQ(evalCommand("IIF(oD:nZZ = 3, 'yes', 'no')").text(), "yes");
+  EXPECT_EQ(dlg().n, 3);
+  // "=" between plain names compares, also in commands.
+  declarePrivate("nCmp", Value(1));
+  EXPECT_TRUE(evalCommand("nCmp = 1").logical());
+  EXPECT_EQ(getVariable("nCmp").asInt(), 1);
+  // Block bodies follow the same rule, element by element.
+  eval("EVAL({|o| o:title = 'blk', o:nZZ = 9}, oD)");
+  EXPECT_EQ(eval("oD:title").text(), "blk");
+  EXPECT_EQ(dlg().n, 9);
+  EXPECT_FALSE(eval("EVAL({|o| (o:nZZ = 1)}, oD)").logical());
+  EXPECT_EQ(dlg().n, 9);
+  // The same text compiled as expression and as command keeps both meanings.
+  EXPECT_FALSE(eval("oD:nZZ = 2").logical());
+  evalCommand("oD:nZZ = 2");
+  EXPECT_EQ(dlg().n, 2);
 }
 
 }  // namespace

@@ -387,6 +387,14 @@ class Parser {
         return make<MacroNameNode>({}, std::move(parts));
       }
       case Tok::Ident: return identifier();
+      case Tok::Colon:
+        // "::name" is Self:name; the second colon is left for postfix().
+        if (peekKind() == Tok::Colon && peekKind(2) == Tok::Ident) {
+          ++p_;
+          for (auto& sc : scopes_) sc.usesSelf = true;
+          return make<SelfNode>({});
+        }
+        fail("unexpected ':'");
       default:
         if (t.kind == Tok::End) fail("unexpected end of the expression");
         fail("unexpected '" + std::string(t.text) + "'");
@@ -484,6 +492,7 @@ class Parser {
     scopes_.pop_back();
     code->nparams = static_cast<int>(done.params.size());
     code->heapEnv = done.hasNested;
+    code->usesSelf = done.usesSelf;
     code->source = std::string(src_.substr(open, close - open + 1));
     int d = maxDepth(code->body);
     return withDepth(std::make_unique<BlockNode>(std::move(code)), d);
@@ -492,6 +501,7 @@ class Parser {
   struct Scope {
     std::vector<std::string> params;  // upper case
     bool hasNested = false;
+    bool usesSelf = false;
   };
 
   std::string_view src_;

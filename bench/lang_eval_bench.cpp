@@ -1,0 +1,109 @@
+// Expression evaluation: cached texts, compiling new texts, calls by name.
+//
+// The figures to watch are ns per call of the cached evaluations (the hot path
+// of index keys, INI values and form refresh); the plain C++ version of the
+// comparison expression is the lower bound.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+
+namespace {
+
+using namespace qx::lang;
+
+Value benchAdd(Args& a) { return Value(a[0].asInt() + a[1].asInt()); }
+const detail::Registrar g_add{"QXBENCH_ADD", &benchAdd, "PLATFORM"};
+
+// Privates as a registered function would have them.
+struct Context {
+  Context() {
+    declarePrivate("cVar", Value("Buchhaltung"));
+    declarePrivate("nA", Value(90));
+    declarePrivate("cB", Value("ABC"));
+    declarePrivate("cOther1", Value("x"));
+    declarePrivate("cOther2", Value("y"));
+  }
+  PrivateScope scope;
+};
+
+void BM_EvalSubstrText(benchmark::State& st) {
+  Context c;
+  const char* text = "SUBSTR(cVar,2,3)+\"x\"";
+  for (auto _ : st) benchmark::DoNotOptimize(eval(text));
+}
+BENCHMARK(BM_EvalSubstrText);
+
+void BM_EvalSubstrCompiled(benchmark::State& st) {
+  Context c;
+  ExprRef e = compile("SUBSTR(cVar,2,3)+\"x\"");
+  for (auto _ : st) benchmark::DoNotOptimize(e->eval());
+}
+BENCHMARK(BM_EvalSubstrCompiled);
+
+void BM_EvalCompareText(benchmark::State& st) {
+  Context c;
+  const char* text = "nA*1.19 > 100 .and. cB = \"AB\"";
+  for (auto _ : st) benchmark::DoNotOptimize(eval(text));
+}
+BENCHMARK(BM_EvalCompareText);
+
+void BM_EvalCompareCompiled(benchmark::State& st) {
+  Context c;
+  ExprRef e = compile("nA*1.19 > 100 .and. cB = \"AB\"");
+  for (auto _ : st) benchmark::DoNotOptimize(e->eval());
+}
+BENCHMARK(BM_EvalCompareCompiled);
+
+// The same comparison written in C++: the lower bound.
+void BM_CompareNativeLowerBound(benchmark::State& st) {
+  volatile long long nA = 90;
+  std::string cB = "ABC";
+  for (auto _ : st) {
+    bool r = static_cast<double>(nA) * 1.19 > 100 && cB.compare(0, 2, "AB") == 0;
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_CompareNativeLowerBound);
+
+void BM_CompileNewText(benchmark::State& st) {
+  Context c;
+  long long i = 0;
+  for (auto _ : st) {
+    std::string text = "nA*1.19 > " + std::to_string(++i) + " .and. cB = \"AB\"";
+    benchmark::DoNotOptimize(compile(text));
+  }
+}
+BENCHMARK(BM_CompileNewText);
+
+void BM_CallRegisteredThroughEvaluator(benchmark::State& st) {
+  Context c;
+  ExprRef e = compile("QXBENCH_ADD(nA, 1)");
+  for (auto _ : st) benchmark::DoNotOptimize(e->eval());
+}
+BENCHMARK(BM_CallRegisteredThroughEvaluator);
+
+void BM_CallByNameThroughRegistry(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(callFunction("QXBENCH_ADD", {Value(90), Value(1)}));
+}
+BENCHMARK(BM_CallByNameThroughRegistry);
+
+void BM_BlockCall(benchmark::State& st) {
+  Context c;
+  BlockRef b = compileBlock("{|a, b| a + b}");
+  Value one(1), two(2);
+  Value* slots[] = {&one, &two};
+  for (auto _ : st) {
+    Args args(slots, 2);
+    benchmark::DoNotOptimize(b->call(args));
+  }
+}
+BENCHMARK(BM_BlockCall);
+
+}  // namespace
+
+BENCHMARK_MAIN();
