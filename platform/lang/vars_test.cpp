@@ -45,12 +45,17 @@ TEST(LangVars, InnerDeclarationShadowsOuterPrivateUntilReturn) {
     declarePrivate("lvDepth", Value(2));
     declarePrivate("lvDepth", Value(3));  // same scope: the same variable
     EXPECT_EQ(getVariable("lvDepth").asInt(), 3);
-    EXPECT_EQ(privateNames().size(), 2u);
+    auto names = privateNames();  // innermost first
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0], "LVDEPTH");
+    EXPECT_EQ(names[1], "LVDEPTH");
+    EXPECT_TRUE(names.size() < 3 || names[2] != "LVDEPTH");
   }
   EXPECT_EQ(getVariable("lvDepth").asInt(), 1);
 }
 
 TEST(LangVars, NewPublicStartsFalseAndRedeclareKeepsValue) {
+  releasePublic("lvFlag");
   declarePublic("lvFlag");
   EXPECT_TRUE(getVariable("lvFlag").isLogical());
   EXPECT_FALSE(getVariable("lvFlag").logical());
