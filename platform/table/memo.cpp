@@ -21,10 +21,6 @@ void putBe32(std::uint8_t* p, std::uint32_t v) {
   p[2] = static_cast<std::uint8_t>(v >> 8);
   p[3] = static_cast<std::uint8_t>(v);
 }
-std::uint32_t le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 void putLe32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
@@ -151,15 +147,16 @@ void MemoFile::writeData(std::uint32_t block, std::string_view text, std::uint32
 
 std::uint32_t MemoFile::allocate(std::uint32_t blocks) {
   FileRangeLock guard(file_, shared_ ? kMemoLockOffset : -1, 1, path_);
-  std::uint8_t h[4];
-  if (file_.readAt(h, 4, 0) != 4) fail(ErrorKind::Corruption, "damaged memo file (truncated header)", path_);
-  std::uint32_t next = kind_ == MemoKind::Dbt ? le32(h) : be32(h);
   std::uint32_t first = kind_ == MemoKind::Dbt ? 1 : firstFptBlock(blockSize_);
   std::int64_t size = file_.size();
+  if (size < 0) fail(ErrorKind::Read, "cannot read memo file", path_, errno);
+  // New memos go to the end of the file.  The header's next-free number says
+  // the same in an intact file; a damaged one (before the data area, inside
+  // older memos or far behind the end) must neither overwrite memos nor
+  // leave a huge hole, so the file's own end decides.
   std::uint64_t endBlock = (static_cast<std::uint64_t>(size) + blockSize_ - 1) / blockSize_;
-  // A next-free number before the data area or far behind the end is damage;
-  // behind a damaged number we continue at the end of the file.
-  if (next < first || next < endBlock) next = static_cast<std::uint32_t>(std::max<std::uint64_t>(endBlock, first));
+  if (endBlock > 0xffffffffULL) fail(ErrorKind::Write, "memo file full", path_);
+  std::uint32_t next = static_cast<std::uint32_t>(std::max<std::uint64_t>(endBlock, first));
   if (static_cast<std::uint64_t>(next) + blocks > 0xffffffffULL)
     fail(ErrorKind::Write, "memo file full", path_);
   std::uint32_t newNext = next + blocks;

@@ -147,7 +147,18 @@ void NtxBuilder::write(std::string_view path) {
   const int maxItems = maxItemsFor(ks);
   const std::size_t n = recs_.size();
 
-  // Sort by an 8-byte big-endian prefix first, then the rest of the key, then the record.
+  // Sort by 8 bytes taken as a big-endian number first (behind the part all
+  // keys share), then the rest of the key, then the record number.
+  const char* kb = keys_.data();
+  std::size_t common = kss;
+  for (std::size_t i = 1; i < n && common > 0; ++i) {
+    const char* a = kb;
+    const char* b = kb + i * kss;
+    std::size_t l = 0;
+    while (l < common && a[l] == b[l]) ++l;
+    common = l;
+  }
+  if (n <= 1) common = 0;
   struct Entry {
     std::uint64_t pfx;
     std::uint32_t rec;
@@ -155,16 +166,17 @@ void NtxBuilder::write(std::string_view path) {
   };
   std::vector<Entry> e(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const auto* k = reinterpret_cast<const std::uint8_t*>(keys_.data() + i * kss);
+    const auto* k = reinterpret_cast<const std::uint8_t*>(kb + i * kss);
     std::uint64_t v = 0;
-    for (std::size_t b = 0; b < 8; ++b) v = (v << 8) | (b < kss ? k[b] : 0);
+    for (std::size_t b = common; b < common + 8; ++b) v = (v << 8) | (b < kss ? k[b] : 0);
     e[i] = Entry{v, recs_[i], static_cast<std::uint32_t>(i)};
   }
-  const char* kb = keys_.data();
+  const std::size_t restAt = common + 8;
+  const std::size_t restLen = restAt < kss ? kss - restAt : 0;
   std::sort(e.begin(), e.end(), [&](const Entry& a, const Entry& b) {
     if (a.pfx != b.pfx) return a.pfx < b.pfx;
-    if (kss > 8) {
-      int c = std::memcmp(kb + a.idx * kss + 8, kb + b.idx * kss + 8, kss - 8);
+    if (restLen) {
+      int c = std::memcmp(kb + a.idx * kss + restAt, kb + b.idx * kss + restAt, restLen);
       if (c != 0) return c < 0;
     }
     return a.rec < b.rec;
@@ -293,6 +305,7 @@ NtxIndex::~NtxIndex() = default;
 
 void NtxIndex::clearCache() {
   cache_.clear();
+  cached_ = 0;
   ++gen_;
 }
 
@@ -326,8 +339,8 @@ void NtxIndex::validatePage(const std::uint8_t* p, std::uint32_t off) const {
 }
 
 const std::uint8_t* NtxIndex::page(std::uint32_t off) {
-  auto it = cache_.find(off);
-  if (it != cache_.end()) return it->second->data();
+  std::size_t slot = off / kPageSize;
+  if (slot < cache_.size() && cache_[slot] && off % kPageSize == 0) return cache_[slot]->data();
   auto pg = std::make_unique<Page>();
   if (shared_ && !writing_) {
     FileRangeLock rl(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
@@ -351,13 +364,15 @@ const std::uint8_t* NtxIndex::page(std::uint32_t off) {
   }
   validatePage(pg->data(), off);
   const std::uint8_t* data = pg->data();
-  cache_.emplace(off, std::move(pg));
+  if (cache_.size() <= slot) cache_.resize(slot + 1);
+  cache_[slot] = std::move(pg);
+  ++cached_;
   return data;
 }
 
 template <class F>
 auto NtxIndex::retry(F f) -> decltype(f()) {
-  if (cache_.size() > maxPages_) clearCache();
+  if (cached_ > maxPages_) clearCache();
   for (int attempt = 0;; ++attempt) {
     try {
       return f();
@@ -743,7 +758,7 @@ void NtxIndex::beginWrite() {
       clearCache();
     }
   }
-  if (cache_.size() > maxPages_) clearCache();
+  if (cached_ > maxPages_) clearCache();
   writing_ = true;
 }
 
@@ -786,8 +801,13 @@ void NtxIndex::writeNode(const Node& nd) {
     keys += it.key;
   }
   child.push_back(nd.last);
-  auto& slot = cache_[nd.off];
-  if (!slot) slot = std::make_unique<Page>();
+  std::size_t idx = nd.off / kPageSize;
+  if (cache_.size() <= idx) cache_.resize(idx + 1);
+  auto& slot = cache_[idx];
+  if (!slot) {
+    slot = std::make_unique<Page>();
+    ++cached_;
+  }
   encodePage(slot->data(), hdr_.maxItems, hdr_.keySize, child, rec, keys.data());
   if (file_.writeAt(slot->data(), kPageSize, nd.off) != kPageSize) fail(ErrorKind::Write, "cannot write index", path_, errno);
   if (static_cast<std::int64_t>(nd.off) + kPageSize > fileSize_) fileSize_ = static_cast<std::int64_t>(nd.off) + kPageSize;

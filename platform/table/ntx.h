@@ -188,7 +188,9 @@ class NtxIndex {
   Header hdr_;
   std::int64_t fileSize_ = 0;
   std::size_t maxPages_ = 16384;
-  std::unordered_map<std::uint32_t, std::unique_ptr<Page>> cache_;
+  // Cached pages, found by page number (offset / 1024) without hashing.
+  std::vector<std::unique_ptr<Page>> cache_;
+  std::size_t cached_ = 0;
   std::uint64_t gen_ = 1;  // changes whenever cached pages or the tree change
 
   std::vector<Pos> st_;

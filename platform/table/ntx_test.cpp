@@ -138,14 +138,15 @@ TEST(Ntx, BulkBuildThenChanges) {
   std::advance(it, 12345);
   ASSERT_TRUE(x->seekEntry(it->first, it->second));
   EXPECT_EQ(x->keyNo(), 12346u);
+  std::vector<Entry> live(want.begin(), want.end());
   for (std::uint32_t rec = 1; rec <= 3000; ++rec) {
-    auto victim = want.begin();
-    std::advance(victim, std::uniform_int_distribution<std::size_t>(0, want.size() - 1)(rng));
-    ASSERT_TRUE(x->remove(victim->first, victim->second));
-    want.erase(victim);
+    std::size_t i = std::uniform_int_distribution<std::size_t>(0, live.size() - 1)(rng);
+    ASSERT_TRUE(x->remove(live[i].first, live[i].second));
+    want.erase(live[i]);
     Entry e{randomKey(rng, 8), 40000 + rec};
     x->insert(e.first, e.second);
     want.insert(e);
+    live[i] = e;
   }
   expectSame(*x, want);
 }
