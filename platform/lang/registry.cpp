@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -14,6 +16,7 @@ namespace qx::lang {
 
 bool namesEqual(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;
+  if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (upperAscii(a[i]) != upperAscii(b[i])) return false;
   return true;
@@ -26,13 +29,28 @@ std::string upperName(std::string_view name) {
 }
 
 std::size_t NameHash::operator()(std::string_view s) const noexcept {
-  // FNV-1a over the upper-cased bytes.
-  std::size_t h = 14695981039346656037ull;
-  for (char c : s) {
-    h ^= static_cast<unsigned char>(upperAscii(c));
-    h *= 1099511628211ull;
+  // Eight bytes at a time, with bit 5 of every byte cleared so that upper and
+  // lower case letters hash alike (other bytes may collide; equality decides).
+  constexpr std::uint64_t kFold = 0xDFDFDFDFDFDFDFDFull;
+  constexpr std::uint64_t kMul = 0xff51afd7ed558ccdull;
+  std::uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
+  const char* p = s.data();
+  std::size_t n = s.size();
+  while (n >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ (w & kFold)) * kMul;
+    h ^= h >> 32;
+    p += 8;
+    n -= 8;
   }
-  return h;
+  if (n) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ (w & kFold)) * kMul;
+    h ^= h >> 29;
+  }
+  return static_cast<std::size_t>(h);
 }
 
 namespace detail {
@@ -43,6 +61,9 @@ namespace {
 
 struct Registry {
   std::shared_mutex mutex;
+  // Counts registrations; per-thread look-up caches are valid while it
+  // stays the same.
+  std::atomic<std::uint64_t> generation{1};
   // Name -> the entries of each module that registered it, in order.
   std::unordered_map<std::string, std::vector<std::unique_ptr<FunctionEntry>>, NameHash, NameEq>
       functions;
@@ -105,15 +126,34 @@ void detail::addEntry(FunctionEntry entry, std::string_view module) {
   }
   entry.module = std::move(mod);
   entries.push_back(std::make_unique<FunctionEntry>(std::move(entry)));
+  r.generation.fetch_add(1, std::memory_order_release);
 }
 
-const FunctionEntry* findFunction(std::string_view name, std::string_view callerModule) {
-  auto& r = registry();
+namespace {
+
+// Names that only one module registered resolve the same for every caller;
+// each thread remembers them, so a repeated call by name takes no lock.
+// Names registered by several modules are remembered per caller module.
+struct CachedName {
+  const FunctionEntry* single = nullptr;
+  std::vector<std::pair<std::string, const FunctionEntry*>> byCaller;
+};
+struct LookupCache {
+  std::uint64_t generation = 0;
+  std::unordered_map<std::string, CachedName, NameHash, NameEq> names;
+};
+
+const FunctionEntry* findLocked(Registry& r, std::string_view name, std::string_view callerModule,
+                                bool& single) {
   std::shared_lock lock(r.mutex);
   auto it = r.functions.find(name);
+  single = false;
   if (it == r.functions.end() || it->second.empty()) return nullptr;
   const auto& entries = it->second;
-  if (entries.size() == 1) return entries.front().get();
+  if (entries.size() == 1) {
+    single = true;
+    return entries.front().get();
+  }
   std::string_view caller = callerModule.empty() ? std::string_view(currentModule()) : callerModule;
   if (!caller.empty())
     for (auto& e : entries)
@@ -121,6 +161,35 @@ const FunctionEntry* findFunction(std::string_view name, std::string_view caller
   for (auto& e : entries)
     if (e->module == "PLATFORM") return e.get();
   return entries.front().get();
+}
+
+}  // namespace
+
+const FunctionEntry* findFunction(std::string_view name, std::string_view callerModule) {
+  auto& r = registry();
+  thread_local LookupCache cache;
+  std::uint64_t gen = r.generation.load(std::memory_order_acquire);
+  if (cache.generation != gen) {
+    cache.names.clear();
+    cache.generation = gen;
+  }
+  auto hit = cache.names.find(name);
+  if (hit != cache.names.end() && hit->second.single) return hit->second.single;
+  std::string_view caller = callerModule.empty() ? std::string_view(currentModule()) : callerModule;
+  if (hit != cache.names.end()) {
+    for (auto& [mod, entry] : hit->second.byCaller)
+      if (namesEqual(mod, caller)) return entry;
+  }
+  bool single = false;
+  const FunctionEntry* f = findLocked(r, name, caller, single);
+  if (f && cache.names.size() < 4096) {
+    if (hit == cache.names.end()) hit = cache.names.emplace(std::string(name), CachedName{}).first;
+    if (single)
+      hit->second.single = f;
+    else if (hit->second.byCaller.size() < 16)
+      hit->second.byCaller.emplace_back(std::string(caller), f);
+  }
+  return f;
 }
 
 bool isFunction(std::string_view name) { return findFunction(name) != nullptr; }

@@ -66,6 +66,35 @@ class Value {
   Value(BlockRef b) noexcept : type_(b ? Type::Block : Type::Nil), ref_(std::move(b)) {}
   Value(ObjectRef o) noexcept;
 
+  // Copies touch only what the type uses: a number, date or logical copies
+  // a few bytes, a short text stays in the string's own buffer, and only
+  // arrays, blocks and objects count references.
+  Value(const Value& o)
+      : type_(o.type_), isInt_(o.isInt_), width_(o.width_), dec_(o.dec_), u_(o.u_),
+        s_(o.isText() ? o.s_ : std::string()),
+        ref_(o.isReference() ? o.ref_ : std::shared_ptr<void>()) {}
+  Value(Value&&) noexcept = default;
+  Value& operator=(const Value& o) {
+    if (this == &o) return *this;
+    type_ = o.type_;
+    isInt_ = o.isInt_;
+    width_ = o.width_;
+    dec_ = o.dec_;
+    u_ = o.u_;
+    // The text first and the reference last: o may live inside the array
+    // this value held until now.
+    if (o.isText())
+      s_ = o.s_;
+    else if (!s_.empty())
+      s_.clear();
+    if (o.isReference())
+      ref_ = o.ref_;
+    else if (ref_)
+      ref_.reset();
+    return *this;
+  }
+  Value& operator=(Value&&) noexcept = default;
+
   // Constructors that say what they make.
   static Value number(double d, int width, int decimals) noexcept;
   static Value integer(std::int64_t n, int width = kDefaultIntWidth) noexcept;
