@@ -15,7 +15,9 @@ using builtins::intArg;
 
 namespace {
 
-constexpr long long kMaxElements = 16LL * 1024 * 1024;
+// Most elements one array (or one ARRAY() call over all its dimensions) may
+// have; larger requests are argument errors instead of exhausting memory.
+constexpr long long kMaxElements = 4LL * 1024 * 1024;
 
 Array& arrayArg(const char* fn, const Args& args, std::size_t i = 0) {
   if (!args[i].isArray()) argError(fn, args);
@@ -143,6 +145,13 @@ bool scanEquals(const Value& element, const Value& wanted) {
 
 QX_FUNCTION(ARRAY) {
   if (args.size() == 0) argError("ARRAY", args);
+  long long total = 1;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    long long n = intArg("ARRAY", args, i, -1);
+    if (n < 0 || n > kMaxElements) argError("ARRAY", args);
+    total *= n > 0 ? n : 1;
+    if (total > kMaxElements) argError("ARRAY", args);
+  }
   return makeArray("ARRAY", args, 0);
 }
 

@@ -270,6 +270,9 @@ TEST(BuiltinsTest, ArrayShapeFunctions) {
   ASSERT_TRUE(m.arr().items[1].isArray());
   EXPECT_EQ(m.arr().items[1].arr().items.size(), 3u);
   EXPECT_NE(m.arr().items[0].arrayRef(), m.arr().items[1].arrayRef());
+  EXPECT_THROW(call("ARRAY", {100000, 100000}), RuntimeError);  // no allocation of 10^10 elements
+  EXPECT_THROW(call("ARRAY", {-1}), RuntimeError);
+  EXPECT_EQ(call("ARRAY", {0}).arr().items.size(), 0u);
   Value a = arr({1, 2, 3});
   EXPECT_EQ(call("AADD", {a, 4}).asInt(), 4);
   EXPECT_EQ(num("LEN", {a}), 4);
