@@ -90,12 +90,23 @@ std::shared_ptr<Handle> findHandle(const Value& v) {
   return it == t.open.end() ? nullptr : it->second;
 }
 
+// Does the folder part of a path exist?  (A missing folder is "path not
+// found", a missing file in an existing folder "file not found".)
+bool folderExists(const std::string& path) {
+  std::size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos) return true;
+  std::string folder = path.substr(0, cut + 1);
+  if (folder.size() == 3 && folder[1] == ':') return os::isDirectory(folder);
+  return os::isDirectory(folder.substr(0, cut == 0 ? 1 : cut));
+}
+
 Value openFile(const std::string& name, os::Access access, os::Share share, os::Disposition disp, bool canRead,
                bool canWrite) {
   std::error_code ec;
   os::File f = os::File::open(name, access, share, disp, ec);
   if (!f.isOpen()) {
     lastFileError = ec ? errorCodeOf(ec) : kGeneralFailure;
+    if (lastFileError == kFileNotFound && !folderExists(name)) lastFileError = kPathNotFound;
     return Value(-1);
   }
   auto h = std::make_shared<Handle>();

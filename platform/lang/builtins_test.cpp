@@ -380,6 +380,10 @@ TEST_F(FileBuiltinsTest, CreateWriteSeekReadClose) {
 TEST_F(FileBuiltinsTest, OpenModesAndErrors) {
   EXPECT_EQ(num("FOPEN", {dir_ + "MISSING.TXT"}), -1);
   EXPECT_EQ(num("FERROR", {}), 2);
+  EXPECT_EQ(num("FOPEN", {dir_ + "NOFOLDER\\X.TXT"}), -1);
+  EXPECT_EQ(num("FERROR", {}), 3);
+  EXPECT_EQ(num("FCREATE", {dir_ + "NOFOLDER\\X.TXT"}), -1);
+  EXPECT_EQ(num("FERROR", {}), 3);
   std::ofstream(native_ + "/data.txt") << "abc";
   Value ro = call("FOPEN", {dir_ + "DATA.TXT", 0});  // found in any letter case
   ASSERT_GT(ro.asInt(), 0);
