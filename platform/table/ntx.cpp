@@ -345,11 +345,11 @@ const std::uint8_t* NtxIndex::page(std::uint32_t off) {
   if (shared_ && !writing_) {
     FileRangeLock rl(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
     std::uint8_t h[kPageSize];
-    std::int64_t size = file_.size();
     if (file_.readAt(h, kPageSize, 0) != kPageSize) fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
-    if (le16(h + 2) != hdr_.version || size != fileSize_) {
-      // Another handle changed the tree: start again on the new version.
-      fileSize_ = size;
+    if (le16(h + 2) != hdr_.version) {
+      // Another handle changed the tree (every change raises the version):
+      // start again on the new version.
+      fileSize_ = file_.size();
       hdr_ = decodeHeader(h, fileSize_, path_);
       clearCache();
       throw Restart{};
@@ -742,13 +742,12 @@ void NtxIndex::beginWrite() {
   if (shared_) {
     if (!file_.lock(kIndexLockOffset, 1, os::LockKind::Write, true)) fail(ErrorKind::Lock, "cannot lock index", path_, errno);
     std::uint8_t h[kPageSize];
-    std::int64_t size = file_.size();
     if (file_.readAt(h, kPageSize, 0) != kPageSize) {
       file_.unlock(kIndexLockOffset, 1);
       fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
     }
-    if (le16(h + 2) != hdr_.version || size != fileSize_) {
-      fileSize_ = size;
+    if (le16(h + 2) != hdr_.version) {
+      fileSize_ = file_.size();
       try {
         hdr_ = decodeHeader(h, fileSize_, path_);
       } catch (...) {
