@@ -73,6 +73,12 @@ class Object : public std::enable_shared_from_this<Object> {
   // Adds a member at run time (or sets it when it exists).
   void addMember(std::string_view name, Value v);
   bool hasVar(std::string_view name) const;
+  // A member held by name, nil when the object has none.
+  Value var(std::string_view name) const {
+    Value v;
+    getVar(name, v);
+    return v;
+  }
 
  private:
   friend class ClassDef;
@@ -192,11 +198,17 @@ class ClassBuilder {
                               -1});
     return *this;
   }
-  // A method: f(T& self, Args& args) -> Value.
+  // A method: f(T& self, Args& args) -> Value (a method returning nothing
+  // gives nil).
   template <class F>
   ClassBuilder& method(std::string_view name, F f) {
     def_->methods_.emplace_back(std::string(name), [f = std::move(f)](Object& o, Args& a) -> Value {
-      return f(static_cast<T&>(o), a);
+      if constexpr (std::is_void_v<std::invoke_result_t<F&, T&, Args&>>) {
+        f(static_cast<T&>(o), a);
+        return Value();
+      } else {
+        return f(static_cast<T&>(o), a);
+      }
     });
     return *this;
   }

@@ -159,11 +159,15 @@ TEST(LangClasses, MembersAddedAtRunTime) {
 
 TEST(LangClasses, MethodsSeeTheirObjectAsSelf) {
   ClassBuilder<>("LcSelf")
+      .var("nCount", Value(0))
       .method("me", [](Object&, Args&) { return currentSelf(); })
+      .method("bump", [](Object& o, Args&) { o.setVar("nCount", Value(o.var("nCount").asInt() + 1)); })
       .build();
   Value o = make("LcSelf");
   ArgList none{};
   EXPECT_TRUE(objectCall(o, "me", none.args()).sameReference(o));
+  EXPECT_TRUE(objectCall(o, "bump", none.args()).isNil());
+  EXPECT_EQ(objectGet(o, "nCount").asInt(), 1);
   EXPECT_TRUE(currentSelf().isNil());
 }
 

@@ -194,6 +194,10 @@ const FunctionEntry* findFunction(std::string_view name, std::string_view caller
 
 bool isFunction(std::string_view name) { return findFunction(name) != nullptr; }
 
+std::uint64_t registryGeneration() noexcept {
+  return registry().generation.load(std::memory_order_acquire);
+}
+
 std::vector<std::string> functionModules(std::string_view name) {
   auto& r = registry();
   std::shared_lock lock(r.mutex);

@@ -103,6 +103,9 @@ void registerFunction(std::string_view name, NativeFnData fn, const void* data,
 // life, so callers may keep them.
 const FunctionEntry* findFunction(std::string_view name, std::string_view callerModule = {});
 bool isFunction(std::string_view name);
+// Counts every registration: an entry cached while it stays the same is
+// still the one findFunction would give.
+std::uint64_t registryGeneration() noexcept;
 // The modules that registered a name, in registration order.
 std::vector<std::string> functionModules(std::string_view name);
 
