@@ -1,0 +1,508 @@
+// Bulk operations: create, copy structure, copy to tables and text files,
+// append from tables and text files, sort and export.
+#include "platform/table/bulk.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/lang/dates.h"
+#include "platform/lang/error.h"
+#include "platform/lang/registry.h"
+#include "platform/os/file.h"
+#include "platform/table/error.h"
+
+namespace qx::table {
+
+namespace {
+
+template <class F>
+auto guarded(std::string_view op, F f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const TableError& e) {
+    raiseTableError(e, op);
+  }
+}
+
+std::string trimmed(std::string_view s) {
+  std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  std::size_t e = s.find_last_not_of(' ');
+  return std::string(s.substr(b, e - b + 1));
+}
+
+// Indexes (0-based) of the fields named, in the order named; all fields when
+// no name is given.  Unknown names and repeats are left out.
+std::vector<int> pickFields(const Structure& s, const std::vector<std::string>& names) {
+  std::vector<int> out;
+  if (names.empty()) {
+    for (std::size_t i = 0; i < s.size(); ++i) out.push_back(static_cast<int>(i));
+    return out;
+  }
+  for (const std::string& raw : names) {
+    std::string n = trimmed(raw);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (lang::namesEqual(s[i].name, n)) {
+        if (std::find(out.begin(), out.end(), static_cast<int>(i)) == out.end()) out.push_back(static_cast<int>(i));
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+Flavor flavorOf(WorkArea& a, std::string_view engine) {
+  if (engine.empty()) return a.engine().flavor;
+  return resolveEngine(engine).flavor;
+}
+
+std::unique_ptr<Table> createTarget(std::string_view file, const Structure& s, Flavor flavor) {
+  std::string path = withExtension(file, ".DBF");
+  Table::create(path, s, flavor);
+  OpenOptions o;
+  o.shared = false;
+  o.flavor = flavor;
+  return Table::open(path, o);
+}
+
+bool compatible(char a, char b) {
+  auto cls = [](char t) {
+    switch (t) {
+      case 'C':
+      case 'M':
+        return 'C';
+      case 'N':
+      case 'F':
+        return 'N';
+      default:
+        return t;
+    }
+  };
+  return cls(a) == cls(b);
+}
+
+// Copies the chosen fields of a source record into a new record of the
+// target (whose fields j are the source fields idx[j]); the deleted mark
+// goes with the record.
+void copyRecord(Table& src, const char* rec, const std::vector<int>& idx, Table& dst, std::string& out) {
+  out = dst.blankRecord();
+  out[0] = rec[0] == kDeletedFlag ? kDeletedFlag : kLiveFlag;
+  for (std::size_t j = 0; j < idx.size(); ++j) {
+    const Field& sf = src.fields()[static_cast<std::size_t>(idx[j])];
+    const Field& df = dst.fields()[j];
+    if (sf.type == 'M' || df.type == 'M') {
+      lang::Value v = src.getField(rec, idx[j]);
+      if (v.isText() && !v.text().empty()) dst.putField(out.data(), static_cast<int>(j), lang::Value::memo(v.text()));
+    } else if (sf.type == df.type && sf.len == df.len && sf.dec == df.dec) {
+      std::memcpy(out.data() + df.offset, rec + sf.offset, static_cast<std::size_t>(df.len));
+    } else {
+      dst.putField(out.data(), static_cast<int>(j), src.getField(rec, idx[j]));
+    }
+  }
+}
+
+Structure subStructure(const Structure& all, const std::vector<int>& idx) {
+  Structure s;
+  for (int i : idx) s.push_back(all[static_cast<std::size_t>(i)]);
+  return s;
+}
+
+// ---- text files
+
+class TextWriter {
+ public:
+  explicit TextWriter(std::string_view file) : path_(file) {
+    std::error_code ec;
+    f_ = os::File::open(file, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
+    if (!f_.isOpen()) fail(ErrorKind::Open, "cannot create file (" + ec.message() + ")", path_, ec.value());
+  }
+  void line(const std::string& s) {
+    buf_ += s;
+    buf_ += "\r\n";
+    if (buf_.size() > (1u << 16)) drain();
+  }
+  void finish() {
+    buf_.push_back(static_cast<char>(kEofMarker));
+    drain();
+  }
+
+ private:
+  void drain() {
+    if (f_.writeAt(buf_.data(), buf_.size(), off_) != static_cast<std::int64_t>(buf_.size()))
+      fail(ErrorKind::Write, "cannot write file", path_, errno);
+    off_ += static_cast<std::int64_t>(buf_.size());
+    buf_.clear();
+  }
+  os::File f_;
+  std::string path_;
+  std::string buf_;
+  std::int64_t off_ = 0;
+};
+
+std::vector<std::string> readLines(std::string_view file) {
+  std::error_code ec;
+  os::File f = os::File::open(file, os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
+  if (!f.isOpen()) fail(ErrorKind::Open, "cannot open file (" + ec.message() + ")", std::string(file), ec.value());
+  std::int64_t size = f.size();
+  std::string all(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), '\0');
+  if (size > 0 && f.readAt(all.data(), all.size(), 0) != size)
+    fail(ErrorKind::Read, "cannot read file", std::string(file), errno);
+  std::size_t end = all.find(static_cast<char>(kEofMarker));
+  if (end != std::string::npos) all.resize(end);
+  std::vector<std::string> lines;
+  std::size_t p = 0;
+  while (p < all.size()) {
+    std::size_t nl = all.find('\n', p);
+    std::string l = all.substr(p, nl == std::string::npos ? std::string::npos : nl - p);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(std::move(l));
+    if (nl == std::string::npos) break;
+    p = nl + 1;
+  }
+  return lines;
+}
+
+struct Delims {
+  char sep = ',';
+  char enclose = '"';  // 0: none
+};
+
+Delims delimsOf(const TextForm& form) {
+  Delims d;
+  std::string t = trimmed(form.delimiter);
+  if (lang::namesEqual(t, "BLANK")) {
+    d.sep = ' ';
+    d.enclose = 0;
+  } else if (!t.empty()) {
+    d.enclose = t[0];
+  }
+  return d;
+}
+
+std::string textLine(Table& t, const char* rec, const std::vector<int>& idx, const TextForm& form) {
+  std::string out;
+  Delims d = delimsOf(form);
+  bool first = true;
+  for (int i : idx) {
+    const Field& f = t.fields()[static_cast<std::size_t>(i)];
+    if (f.type == 'M') continue;
+    std::string_view raw(rec + f.offset, static_cast<std::size_t>(f.len));
+    if (form.sdf) {
+      out.append(raw);
+      continue;
+    }
+    if (!first) out.push_back(d.sep);
+    first = false;
+    switch (f.type) {
+      case 'C': {
+        std::string v(raw);
+        while (!v.empty() && v.back() == ' ') v.pop_back();
+        if (d.enclose) out.push_back(d.enclose);
+        out += v;
+        if (d.enclose) out.push_back(d.enclose);
+        break;
+      }
+      case 'L':
+        out.push_back(raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y' ? 'T' : 'F');
+        break;
+      default:
+        out += trimmed(raw);
+        break;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> splitDelimited(const std::string& line, const Delims& d) {
+  std::vector<std::string> out;
+  std::size_t p = 0;
+  const std::size_t n = line.size();
+  if (n == 0) return out;
+  for (;;) {
+    std::string cell;
+    if (d.sep == ' ') {
+      while (p < n && line[p] == ' ') ++p;
+      std::size_t e = line.find(' ', p);
+      cell = line.substr(p, e == std::string::npos ? std::string::npos : e - p);
+      out.push_back(cell);
+      if (e == std::string::npos) break;
+      p = e + 1;
+      continue;
+    }
+    while (p < n && line[p] == ' ') ++p;
+    if (d.enclose && p < n && line[p] == d.enclose) {
+      std::size_t e = line.find(d.enclose, p + 1);
+      if (e == std::string::npos) e = n;
+      cell = line.substr(p + 1, e - p - 1);
+      p = e + 1;
+      std::size_t s = line.find(d.sep, p);
+      p = s == std::string::npos ? n : s;
+    } else {
+      std::size_t s = line.find(d.sep, p);
+      cell = line.substr(p, s == std::string::npos ? std::string::npos : s - p);
+      p = s == std::string::npos ? n : s;
+    }
+    out.push_back(cell);
+    if (p >= n) break;
+    ++p;  // the separator
+    if (p == n) {
+      out.emplace_back();
+      break;
+    }
+  }
+  return out;
+}
+
+lang::Value valueFromText(const Field& f, const std::string& text) {
+  switch (f.type) {
+    case 'C':
+    case 'M':
+      return lang::Value(text);
+    case 'N':
+    case 'F': {
+      std::string t = trimmed(text);
+      double v = t.empty() ? 0.0 : std::strtod(t.c_str(), nullptr);
+      return lang::Value::number(v, f.len, f.dec);
+    }
+    case 'D': {
+      std::string t = trimmed(text);
+      return lang::Value::date(t.size() == 8 ? lang::stod(t) : 0);
+    }
+    case 'L': {
+      std::string t = trimmed(text);
+      return lang::Value(!t.empty() && (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y'));
+    }
+    default:
+      return {};
+  }
+}
+
+std::atomic<int> g_sourceAliases{0};
+
+}  // namespace
+
+// ---- structures ------------------------------------------------------------------
+
+Structure structureFromArray(const lang::Value& a) {
+  if (!a.isArray()) lang::raiseError(lang::kGenArg, "Argument error", "DBCREATE");
+  Structure s;
+  for (const lang::Value& e : a.arr().items) {
+    if (!e.isArray() || e.arr().items.size() < 2) lang::raiseError(lang::kGenArg, "Argument error", "DBCREATE");
+    const auto& it = e.arr().items;
+    FieldDef f;
+    if (!it[0].isText() || !it[1].isText() || it[1].text().empty())
+      lang::raiseError(lang::kGenArg, "Argument error", "DBCREATE");
+    f.name = trimmed(it[0].text());
+    f.type = lang::upperAscii(it[1].text()[0]);
+    f.len = it.size() > 2 && it[2].isNumber() ? static_cast<int>(it[2].asInt()) : 0;
+    f.dec = it.size() > 3 && it[3].isNumber() ? static_cast<int>(it[3].asInt()) : 0;
+    s.push_back(f);
+  }
+  return s;
+}
+
+lang::Value structureToArray(const Structure& s) {
+  std::vector<lang::Value> rows;
+  for (const FieldDef& f : s)
+    rows.push_back(lang::Value::array({lang::Value(f.name), lang::Value(std::string(1, f.type)),
+                                       lang::Value(f.len), lang::Value(f.dec)}));
+  return lang::Value::array(std::move(rows));
+}
+
+void createTable(std::string_view file, const Structure& s, std::string_view engine) {
+  guarded("DBCREATE", [&] {
+    EngineUse eu = resolveEngine(engine);
+    Table::create(withExtension(file, ".DBF"), s, eu.flavor);
+  });
+}
+
+void copyStructure(WorkArea& a, std::string_view file, const std::vector<std::string>& fields) {
+  guarded("__DBCOPYSTRUCT", [&] {
+    Structure all = a.structure();
+    Table::create(withExtension(file, ".DBF"), subStructure(all, pickFields(all, fields)), a.engine().flavor);
+  });
+}
+
+// ---- copy --------------------------------------------------------------------------
+
+std::uint64_t copyTo(WorkArea& a, std::string_view file, const std::vector<std::string>& fields, const Scope& scope,
+                     std::string_view engine) {
+  return guarded("__DBCOPY", [&] {
+    Structure all = a.structure();
+    std::vector<int> idx = pickFields(all, fields);
+    std::unique_ptr<Table> dst = createTarget(file, subStructure(all, idx), flavorOf(a, engine));
+    std::string out;
+    std::uint64_t n = a.forEach(scope, [&] {
+      copyRecord(a.table(), a.recordBytes(), idx, *dst, out);
+      dst->appendRecord(out.data());
+      return true;
+    });
+    dst->commit();
+    return n;
+  });
+}
+
+std::uint64_t copyToText(WorkArea& a, std::string_view file, const std::vector<std::string>& fields,
+                         const Scope& scope, const TextForm& form) {
+  return guarded(form.sdf ? "__DBSDF" : "__DBDELIM", [&] {
+    std::vector<int> idx = pickFields(a.structure(), fields);
+    TextWriter w(withExtension(file, ".TXT"));
+    std::uint64_t n = a.forEach(scope, [&] {
+      w.line(textLine(a.table(), a.recordBytes(), idx, form));
+      return true;
+    });
+    w.finish();
+    return n;
+  });
+}
+
+std::uint64_t exportTo(WorkArea& a, std::string_view file, std::string_view engine) {
+  return copyTo(a, file, {}, Scope{}, engine);
+}
+
+// ---- append -----------------------------------------------------------------------
+
+std::uint64_t appendFrom(WorkArea& a, std::string_view file, const std::vector<std::string>& fields,
+                         const Scope& scope, std::string_view engine) {
+  const int target = a.number();
+  AreaScope keep(target);
+  std::string alias = "QXAPPEND" + std::to_string(++g_sourceAliases);
+  WorkArea* src = useArea(true, engine.empty() ? a.engine().name : engine, file, alias, true, true);
+  if (!src) lang::raiseError(lang::kGenOpen, "File is in use", std::string(file));
+  struct Closer {
+    int n;
+    ~Closer() {
+      AreaScope s(n);
+      try {
+        closeArea();
+      } catch (...) {
+      }
+    }
+  } closer{src->number()};
+  // Target field position -> source field position, for equal names of
+  // compatible type.
+  Structure ts = a.structure();
+  std::vector<int> tIdx = pickFields(ts, fields);
+  std::vector<std::pair<int, int>> map;
+  for (int j : tIdx) {
+    const FieldDef& tf = ts[static_cast<std::size_t>(j)];
+    int sp = src->fieldPos(tf.name);
+    if (!sp) continue;
+    if (!compatible(src->structure()[static_cast<std::size_t>(sp - 1)].type, tf.type)) continue;
+    map.emplace_back(j + 1, sp);
+  }
+  std::uint64_t n = src->forEach(scope, [&] {
+    if (!a.append(true)) lang::raiseError(lang::kGenAppendLock, "Append lock failed", a.alias());
+    for (auto [tp, sp] : map) a.put(tp, src->get(sp));
+    if (src->deleted()) a.deleteRecord();
+    return true;
+  });
+  a.flush();
+  return n;
+}
+
+std::uint64_t appendFromText(WorkArea& a, std::string_view file, const std::vector<std::string>& fields,
+                             const TextForm& form) {
+  return guarded(form.sdf ? "__DBSDF" : "__DBDELIM", [&] {
+    Structure ts = a.structure();
+    std::vector<int> idx;
+    for (int i : pickFields(ts, fields))
+      if (ts[static_cast<std::size_t>(i)].type != 'M') idx.push_back(i);
+    std::vector<std::string> lines = readLines(withExtension(file, ".TXT"));
+    Delims d = delimsOf(form);
+    const auto& tf = a.table().fields();
+    std::uint64_t n = 0;
+    for (const std::string& line : lines) {
+      if (line.empty()) continue;
+      if (!a.append(true)) lang::raiseError(lang::kGenAppendLock, "Append lock failed", a.alias());
+      ++n;
+      if (form.sdf) {
+        std::size_t p = 0;
+        for (int i : idx) {
+          const Field& f = tf[static_cast<std::size_t>(i)];
+          std::string cell = p < line.size() ? line.substr(p, static_cast<std::size_t>(f.len)) : std::string();
+          p += static_cast<std::size_t>(f.len);
+          a.put(i + 1, valueFromText(f, cell));
+        }
+      } else {
+        std::vector<std::string> cells = splitDelimited(line, d);
+        for (std::size_t k = 0; k < idx.size() && k < cells.size(); ++k) {
+          const Field& f = tf[static_cast<std::size_t>(idx[k])];
+          a.put(idx[k] + 1, valueFromText(f, cells[k]));
+        }
+      }
+    }
+    a.flush();
+    return n;
+  });
+}
+
+// ---- sort -------------------------------------------------------------------------
+
+std::uint64_t sortTo(WorkArea& a, std::string_view file, const std::vector<std::string>& keys, const Scope& scope) {
+  return guarded("__DBSORT", [&] {
+    struct Key {
+      int field;  // 0-based
+      bool desc = false;
+      bool caseless = false;
+    };
+    Structure all = a.structure();
+    std::vector<Key> ks;
+    for (const std::string& raw : keys) {
+      std::string k = trimmed(raw);
+      std::string opts;
+      std::size_t slash = k.find('/');
+      if (slash != std::string::npos) {
+        opts = lang::upperName(k.substr(slash + 1));
+        k = trimmed(k.substr(0, slash));
+      }
+      std::vector<int> f = pickFields(all, {k});
+      if (f.empty()) lang::raiseError(lang::kGenArg, "Sort key is no field", "__DBSORT", {lang::Value(raw)});
+      ks.push_back({f[0], opts.find('D') != std::string::npos, opts.find('C') != std::string::npos});
+    }
+    struct Row {
+      std::uint32_t recno;
+      std::vector<lang::Value> vals;
+    };
+    std::vector<Row> rows;
+    a.forEach(scope, [&] {
+      Row r{a.recno(), {}};
+      for (const Key& k : ks) r.vals.push_back(a.get(k.field + 1));
+      rows.push_back(std::move(r));
+      return true;
+    });
+    auto cmp = [&](const lang::Value& x, const lang::Value& y, bool caseless) -> int {
+      if (x.isText() && y.isText()) {
+        if (!caseless) return x.text().compare(y.text());
+        std::string a1 = lang::upperName(x.text()), b1 = lang::upperName(y.text());
+        return a1.compare(b1);
+      }
+      if (x.isNumber() && y.isNumber()) return x.asDouble() < y.asDouble() ? -1 : x.asDouble() > y.asDouble() ? 1 : 0;
+      if (x.isDate() && y.isDate()) return x.julian() < y.julian() ? -1 : x.julian() > y.julian() ? 1 : 0;
+      if (x.isLogical() && y.isLogical()) return static_cast<int>(x.logical()) - static_cast<int>(y.logical());
+      return 0;
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& r1, const Row& r2) {
+      for (std::size_t i = 0; i < ks.size(); ++i) {
+        int c = cmp(r1.vals[i], r2.vals[i], ks[i].caseless);
+        if (c != 0) return ks[i].desc ? c > 0 : c < 0;
+      }
+      return false;
+    });
+    std::vector<int> idx = pickFields(all, {});
+    std::unique_ptr<Table> dst = createTarget(file, all, a.engine().flavor);
+    std::string out, rec;
+    for (const Row& r : rows) {
+      rec.assign(a.table().record(r.recno), a.table().recordLength());
+      copyRecord(a.table(), rec.data(), idx, *dst, out);
+      dst->appendRecord(out.data());
+    }
+    dst->commit();
+    return static_cast<std::uint64_t>(rows.size());
+  });
+}
+
+}  // namespace qx::table

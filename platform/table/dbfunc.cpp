@@ -1,0 +1,600 @@
+// The table engine's built-in functions, callable by name from expressions:
+// work areas, navigation, orders, fields, changes, locks, bulk commands,
+// engines and notification clients.
+#include <string>
+#include <vector>
+
+#include "platform/lang/classes.h"
+#include "platform/lang/error.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/table/bulk.h"
+#include "platform/table/engine.h"
+#include "platform/table/workarea.h"
+
+namespace qx::table {
+namespace {
+
+using lang::Args;
+using lang::Value;
+
+[[noreturn]] void argError(const char* fn, const Args& args) {
+  lang::Values v;
+  for (std::size_t i = 0; i < args.size(); ++i) v.push_back(args[i]);
+  lang::raiseError(lang::kGenArg, "Argument error", fn, std::move(v));
+}
+
+bool logArg(const char* fn, const Args& a, std::size_t i, bool dflt) {
+  if (a[i].isNil()) return dflt;
+  if (!a[i].isLogical()) argError(fn, a);
+  return a[i].logical();
+}
+
+std::string textArg(const char* fn, const Args& a, std::size_t i) {
+  if (a[i].isNil()) return {};
+  if (!a[i].isText()) argError(fn, a);
+  return a[i].text();
+}
+
+long long intArg(const char* fn, const Args& a, std::size_t i, long long dflt) {
+  if (a[i].isNil()) return dflt;
+  if (!a[i].isNumber()) argError(fn, a);
+  return a[i].asInt();
+}
+
+// A condition given as a block, or as the text of an expression.
+Value blockArg(const char* fn, const Args& a, std::size_t i) {
+  const Value& v = a[i];
+  if (v.isNil() || v.isBlock()) return v;
+  if (v.isText()) {
+    if (v.text().find_first_not_of(' ') == std::string::npos) return {};
+    return Value(lang::compileBlock("{||" + v.text() + "}"));
+  }
+  argError(fn, a);
+}
+
+// bFor, bWhile, nNext, nRecord, lRest from position i on.
+Scope scopeArgs(const char* fn, const Args& a, std::size_t i) {
+  Scope s;
+  s.forCond = blockArg(fn, a, i);
+  s.whileCond = blockArg(fn, a, i + 1);
+  s.next = intArg(fn, a, i + 2, 0);
+  long long r = intArg(fn, a, i + 3, 0);
+  s.record = r > 0 ? static_cast<std::uint32_t>(r) : 0;
+  s.rest = logArg(fn, a, i + 4, false);
+  return s;
+}
+
+std::vector<std::string> fieldList(const char* fn, const Args& a, std::size_t i) {
+  std::vector<std::string> out;
+  if (a[i].isNil()) return out;
+  if (!a[i].isArray()) argError(fn, a);
+  for (const Value& v : a[i].arr().items) {
+    if (!v.isText()) argError(fn, a);
+    out.push_back(v.text());
+  }
+  return out;
+}
+
+WorkArea& area(const char* fn) { return requireArea(fn); }
+
+// An order given by number or by name; 0 = the controlling order.
+int orderArg(const char* fn, const Args& a, std::size_t i, WorkArea& w) {
+  if (a[i].isNil()) return 0;
+  if (a[i].isNumber()) return static_cast<int>(a[i].asInt());
+  if (a[i].isText()) return w.orderByName(a[i].text());
+  argError(fn, a);
+}
+
+// Conditions for the next index creation of this thread (ORDCONDSET).
+IndexCondition& pendingCondition() {
+  thread_local IndexCondition c;
+  return c;
+}
+
+IndexCondition takeCondition() {
+  IndexCondition c = pendingCondition();
+  pendingCondition() = IndexCondition{};
+  return c;
+}
+
+#define QX_TABLE_FN(NAME, TEXT)                                                                    \
+  static Value NAME(Args& args);                                                                   \
+  static const lang::detail::Registrar reg_##NAME{TEXT, &NAME, QX_MODULE};                      \
+  static Value NAME([[maybe_unused]] Args& args)
+
+// ---- work areas -----------------------------------------------------------------
+
+QX_TABLE_FN(fnDbUseArea, "DBUSEAREA") {
+  bool newArea = logArg("DBUSEAREA", args, 0, false);
+  if (args[1].isObject())
+    lang::raiseError(lang::kGenOpen, "The database server client is not available on this system", "DBUSEAREA");
+  std::string driver = textArg("DBUSEAREA", args, 1);
+  if (!args[2].isText()) argError("DBUSEAREA", args);
+  std::string alias = textArg("DBUSEAREA", args, 3);
+  std::optional<bool> shared;
+  if (!args[4].isNil()) shared = logArg("DBUSEAREA", args, 4, true);
+  bool ro = logArg("DBUSEAREA", args, 5, false);
+  useArea(newArea, driver, args[2].text(), alias, shared, ro);
+  return {};
+}
+
+QX_TABLE_FN(fnDbCloseArea, "DBCLOSEAREA") {
+  closeArea();
+  return {};
+}
+
+QX_TABLE_FN(fnDbCloseAll, "DBCLOSEALL") {
+  closeAll();
+  return {};
+}
+
+QX_TABLE_FN(fnDbSelectArea, "DBSELECTAREA") {
+  if (args[0].isNumber()) {
+    if (!selectArea(static_cast<int>(args[0].asInt()))) argError("DBSELECTAREA", args);
+  } else if (args[0].isText()) {
+    if (!selectArea(std::string_view(args[0].text())))
+      lang::raiseError(lang::kGenNoAlias, "Alias does not exist", args[0].text());
+  } else {
+    argError("DBSELECTAREA", args);
+  }
+  return {};
+}
+
+QX_TABLE_FN(fnSelect, "SELECT") {
+  if (args[0].isNil()) return Value(currentAreaNumber());
+  if (!args[0].isText()) argError("SELECT", args);
+  return Value(selectNumber(args[0].text().empty() ? std::string_view(" ") : std::string_view(args[0].text())));
+}
+
+QX_TABLE_FN(fnAlias, "ALIAS") {
+  int n = static_cast<int>(intArg("ALIAS", args, 0, currentAreaNumber()));
+  if (n == 0) n = currentAreaNumber();
+  WorkArea* w = areaAt(n);
+  return Value(w ? w->alias() : std::string());
+}
+
+QX_TABLE_FN(fnUsed, "USED") { return Value(currentArea() != nullptr); }
+
+QX_TABLE_FN(fnNetErr, "NETERR") {
+  bool old = netErr();
+  if (!args[0].isNil()) netErr() = logArg("NETERR", args, 0, false);
+  return Value(old);
+}
+
+// ---- navigation -------------------------------------------------------------------
+
+QX_TABLE_FN(fnDbSeek, "DBSEEK") {
+  std::optional<bool> soft;
+  if (!args[1].isNil()) soft = logArg("DBSEEK", args, 1, false);
+  return Value(area("DBSEEK").seek(args[0], soft, logArg("DBSEEK", args, 2, false)));
+}
+
+QX_TABLE_FN(fnDbSkip, "DBSKIP") {
+  area("DBSKIP").skip(intArg("DBSKIP", args, 0, 1));
+  return {};
+}
+
+QX_TABLE_FN(fnDbGoto, "DBGOTO") {
+  long long n = intArg("DBGOTO", args, 0, 0);
+  area("DBGOTO").goTo(n > 0 && n <= 0xffffffffLL ? static_cast<std::uint32_t>(n) : 0);
+  return {};
+}
+
+QX_TABLE_FN(fnDbGoTop, "DBGOTOP") {
+  area("DBGOTOP").goTop();
+  return {};
+}
+
+QX_TABLE_FN(fnDbGoBottom, "DBGOBOTTOM") {
+  area("DBGOBOTTOM").goBottom();
+  return {};
+}
+
+QX_TABLE_FN(fnRecno, "RECNO") {
+  WorkArea* w = currentArea();
+  return Value(static_cast<long long>(w ? w->exprRecno() : 0));
+}
+
+QX_TABLE_FN(fnRecCount, "RECCOUNT") {
+  WorkArea* w = currentArea();
+  return Value(static_cast<long long>(w ? w->lastRec() : 0));
+}
+
+QX_TABLE_FN(fnLastRec, "LASTREC") {
+  WorkArea* w = currentArea();
+  return Value(static_cast<long long>(w ? w->lastRec() : 0));
+}
+
+QX_TABLE_FN(fnEof, "EOF") {
+  WorkArea* w = currentArea();
+  return Value(w ? w->eof() : false);
+}
+
+QX_TABLE_FN(fnBof, "BOF") {
+  WorkArea* w = currentArea();
+  return Value(w ? w->bof() : false);
+}
+
+QX_TABLE_FN(fnFound, "FOUND") {
+  WorkArea* w = currentArea();
+  return Value(w ? w->found() : false);
+}
+
+QX_TABLE_FN(fnDeleted, "DELETED") {
+  WorkArea* w = currentArea();
+  return Value(w ? w->deleted() : false);
+}
+
+// ---- filter ------------------------------------------------------------------------
+
+QX_TABLE_FN(fnDbSetFilter, "DBSETFILTER") {
+  if (!args[0].isNil() && !args[0].isBlock()) argError("DBSETFILTER", args);
+  area("DBSETFILTER").setFilter(args[0], textArg("DBSETFILTER", args, 1));
+  return {};
+}
+
+QX_TABLE_FN(fnDbClearFilter, "DBCLEARFILTER") {
+  area("DBCLEARFILTER").clearFilter();
+  return {};
+}
+
+QX_TABLE_FN(fnDbFilter, "DBFILTER") {
+  WorkArea* w = currentArea();
+  return Value(w ? w->filterText() : std::string());
+}
+
+// ---- fields --------------------------------------------------------------------------
+
+QX_TABLE_FN(fnFieldGet, "FIELDGET") {
+  WorkArea& w = area("FIELDGET");
+  long long n = intArg("FIELDGET", args, 0, 0);
+  if (n < 1 || n > w.fieldCount()) return {};
+  return w.get(static_cast<int>(n));
+}
+
+QX_TABLE_FN(fnFieldPut, "FIELDPUT") {
+  WorkArea& w = area("FIELDPUT");
+  long long n = intArg("FIELDPUT", args, 0, 0);
+  if (n < 1 || n > w.fieldCount()) return {};
+  w.put(static_cast<int>(n), args[1]);
+  return args[1];
+}
+
+QX_TABLE_FN(fnFieldPos, "FIELDPOS") {
+  WorkArea* w = currentArea();
+  if (!w) return Value(0);
+  return Value(w->fieldPos(textArg("FIELDPOS", args, 0)));
+}
+
+QX_TABLE_FN(fnFieldName, "FIELDNAME") {
+  WorkArea* w = currentArea();
+  if (!w) return Value(std::string());
+  return Value(w->fieldName(static_cast<int>(intArg("FIELDNAME", args, 0, 0))));
+}
+
+QX_TABLE_FN(fnFCount, "FCOUNT") {
+  WorkArea* w = currentArea();
+  return Value(w ? w->fieldCount() : 0);
+}
+
+QX_TABLE_FN(fnDbStruct, "DBSTRUCT") {
+  WorkArea* w = currentArea();
+  if (!w) return Value::array({});
+  return structureToArray(w->structure());
+}
+
+QX_TABLE_FN(fnDbCreate, "DBCREATE") {
+  if (!args[0].isText()) argError("DBCREATE", args);
+  if (args[2].isObject())
+    lang::raiseError(lang::kGenOpen, "The database server client is not available on this system", "DBCREATE");
+  createTable(args[0].text(), structureFromArray(args[1]), textArg("DBCREATE", args, 2));
+  return {};
+}
+
+// ---- changes ---------------------------------------------------------------------------
+
+QX_TABLE_FN(fnDbAppend, "DBAPPEND") {
+  area("DBAPPEND").append(logArg("DBAPPEND", args, 0, true));
+  return {};
+}
+
+QX_TABLE_FN(fnDbDelete, "DBDELETE") {
+  area("DBDELETE").deleteRecord();
+  return {};
+}
+
+QX_TABLE_FN(fnDbRecall, "DBRECALL") {
+  area("DBRECALL").recall();
+  return {};
+}
+
+QX_TABLE_FN(fnDbCommit, "DBCOMMIT") {
+  area("DBCOMMIT").commit();
+  return {};
+}
+
+QX_TABLE_FN(fnDbEval, "DBEVAL") {
+  if (!args[0].isBlock()) argError("DBEVAL", args);
+  area("DBEVAL").eval(args[0], scopeArgs("DBEVAL", args, 1));
+  return {};
+}
+
+QX_TABLE_FN(fnDbZap, "__DBZAP") {
+  area("__DBZAP").zap();
+  return {};
+}
+
+QX_TABLE_FN(fnDbPack, "__DBPACK") {
+  area("__DBPACK").pack();
+  return {};
+}
+
+// ---- locks ----------------------------------------------------------------------------------
+
+QX_TABLE_FN(fnDbRLock, "DBRLOCK") {
+  WorkArea& w = area("DBRLOCK");
+  if (args[0].isNil()) return Value(w.rlock());
+  long long n = intArg("DBRLOCK", args, 0, 0);
+  return Value(n > 0 && n <= 0xffffffffLL && w.rlock(static_cast<std::uint32_t>(n)));
+}
+
+QX_TABLE_FN(fnRLock, "RLOCK") { return Value(area("RLOCK").rlock()); }
+
+QX_TABLE_FN(fnDbRUnlock, "DBRUNLOCK") {
+  WorkArea& w = area("DBRUNLOCK");
+  long long n = intArg("DBRUNLOCK", args, 0, 0);
+  if (n <= 0)
+    w.unlock();
+  else if (n <= 0xffffffffLL)
+    w.runlock(static_cast<std::uint32_t>(n));
+  return {};
+}
+
+QX_TABLE_FN(fnDbUnlock, "DBUNLOCK") {
+  area("DBUNLOCK").unlock();
+  return {};
+}
+
+QX_TABLE_FN(fnDbRLockList, "DBRLOCKLIST") {
+  WorkArea* w = currentArea();
+  std::vector<Value> v;
+  if (w)
+    for (std::uint32_t n : w->lockList()) v.push_back(Value(static_cast<long long>(n)));
+  return Value::array(std::move(v));
+}
+
+QX_TABLE_FN(fnFLock, "FLOCK") { return Value(area("FLOCK").flock()); }
+
+// ---- orders -----------------------------------------------------------------------------------
+
+QX_TABLE_FN(fnOrdListAdd, "ORDLISTADD") {
+  if (!args[0].isText()) argError("ORDLISTADD", args);
+  area("ORDLISTADD").orderListAdd(args[0].text());
+  return {};
+}
+
+QX_TABLE_FN(fnDbSetIndex, "DBSETINDEX") {
+  if (!args[0].isText()) argError("DBSETINDEX", args);
+  area("DBSETINDEX").orderListAdd(args[0].text());
+  return {};
+}
+
+QX_TABLE_FN(fnOrdListClear, "ORDLISTCLEAR") {
+  area("ORDLISTCLEAR").orderListClear();
+  return {};
+}
+
+QX_TABLE_FN(fnOrdSetFocus, "ORDSETFOCUS") {
+  WorkArea& w = area("ORDSETFOCUS");
+  std::string old = w.orderName(w.order());
+  if (args[0].isNumber()) {
+    w.setOrder(static_cast<int>(args[0].asInt()));
+  } else if (args[0].isText()) {
+    w.setOrder(args[0].text().find_first_not_of(' ') == std::string::npos ? 0 : w.orderByName(args[0].text()));
+  } else if (!args[0].isNil()) {
+    argError("ORDSETFOCUS", args);
+  }
+  return Value(old);
+}
+
+QX_TABLE_FN(fnDbSetOrder, "DBSETORDER") {
+  area("DBSETORDER").setOrder(static_cast<int>(intArg("DBSETORDER", args, 0, 0)));
+  return {};
+}
+
+QX_TABLE_FN(fnOrdCondSet, "ORDCONDSET") {
+  IndexCondition c;
+  c.forText = textArg("ORDCONDSET", args, 0);
+  c.forBlock = blockArg("ORDCONDSET", args, 1);
+  if (!c.forBlock.isNil() && c.forText.empty() && !args[1].isBlock()) c.forText = args[1].text();
+  c.whileBlock = blockArg("ORDCONDSET", args, 3);
+  if (!args[4].isNil() && !args[4].isBlock()) argError("ORDCONDSET", args);
+  c.evalBlock = args[4];
+  c.interval = intArg("ORDCONDSET", args, 5, 1);
+  long long start = intArg("ORDCONDSET", args, 6, 0);
+  c.start = start > 0 ? static_cast<std::uint32_t>(start) : 0;
+  c.next = intArg("ORDCONDSET", args, 7, 0);
+  long long rec = intArg("ORDCONDSET", args, 8, 0);
+  c.record = rec > 0 ? static_cast<std::uint32_t>(rec) : 0;
+  c.rest = logArg("ORDCONDSET", args, 9, false);
+  pendingCondition() = c;
+  return Value(true);
+}
+
+QX_TABLE_FN(fnOrdCreate, "ORDCREATE") {
+  WorkArea& w = area("ORDCREATE");
+  std::string bag = textArg("ORDCREATE", args, 0);
+  std::string name = textArg("ORDCREATE", args, 1);
+  if (bag.empty()) bag = name;
+  std::string key = textArg("ORDCREATE", args, 2);
+  if (bag.empty() || key.empty()) argError("ORDCREATE", args);
+  if (!args[3].isNil() && !args[3].isBlock()) argError("ORDCREATE", args);
+  w.orderCreate(bag, key, args[3], logArg("ORDCREATE", args, 4, false), takeCondition());
+  return {};
+}
+
+QX_TABLE_FN(fnDbCreateIndex, "DBCREATEINDEX") {
+  WorkArea& w = area("DBCREATEINDEX");
+  std::string bag = textArg("DBCREATEINDEX", args, 0);
+  std::string key = textArg("DBCREATEINDEX", args, 1);
+  if (bag.empty() || key.empty()) argError("DBCREATEINDEX", args);
+  if (!args[2].isNil() && !args[2].isBlock()) argError("DBCREATEINDEX", args);
+  w.orderListClear();
+  w.orderCreate(bag, key, args[2], logArg("DBCREATEINDEX", args, 3, false), takeCondition());
+  return {};
+}
+
+QX_TABLE_FN(fnOrdKey, "ORDKEY") {
+  WorkArea* w = currentArea();
+  if (!w) return Value(std::string());
+  return Value(w->orderKey(orderArg("ORDKEY", args, 0, *w)));
+}
+
+QX_TABLE_FN(fnIndexKey, "INDEXKEY") {
+  WorkArea* w = currentArea();
+  if (!w) return Value(std::string());
+  return Value(w->orderKey(static_cast<int>(intArg("INDEXKEY", args, 0, 0))));
+}
+
+QX_TABLE_FN(fnOrdKeyNo, "ORDKEYNO") {
+  WorkArea* w = currentArea();
+  if (!w) return Value(0);
+  return Value(static_cast<long long>(w->keyNo(orderArg("ORDKEYNO", args, 0, *w))));
+}
+
+QX_TABLE_FN(fnOrdKeyCount, "ORDKEYCOUNT") {
+  WorkArea* w = currentArea();
+  if (!w) return Value(0);
+  return Value(static_cast<long long>(w->keyCount(orderArg("ORDKEYCOUNT", args, 0, *w))));
+}
+
+QX_TABLE_FN(fnOrdKeyVal, "ORDKEYVAL") {
+  WorkArea* w = currentArea();
+  return w ? w->orderKeyVal() : Value();
+}
+
+QX_TABLE_FN(fnIndexOrd, "INDEXORD") {
+  WorkArea* w = currentArea();
+  return Value(w ? w->order() : 0);
+}
+
+QX_TABLE_FN(fnDescend, "DESCEND") { return descendValue(args[0]); }
+
+// ---- locate and the bulk commands ----------------------------------------------------------
+
+QX_TABLE_FN(fnDbLocate, "__DBLOCATE") {
+  area("__DBLOCATE").locate(scopeArgs("__DBLOCATE", args, 0));
+  return {};
+}
+
+QX_TABLE_FN(fnDbContinue, "__DBCONTINUE") {
+  area("__DBCONTINUE").continueLocate();
+  return {};
+}
+
+QX_TABLE_FN(fnDbCopy, "__DBCOPY") {
+  if (!args[0].isText()) argError("__DBCOPY", args);
+  copyTo(area("__DBCOPY"), args[0].text(), fieldList("__DBCOPY", args, 1), scopeArgs("__DBCOPY", args, 2),
+         textArg("__DBCOPY", args, 7));
+  return {};
+}
+
+QX_TABLE_FN(fnDbCopyStruct, "__DBCOPYSTRUCT") {
+  if (!args[0].isText()) argError("__DBCOPYSTRUCT", args);
+  copyStructure(area("__DBCOPYSTRUCT"), args[0].text(), fieldList("__DBCOPYSTRUCT", args, 1));
+  return {};
+}
+
+QX_TABLE_FN(fnDbApp, "__DBAPP") {
+  if (!args[0].isText()) argError("__DBAPP", args);
+  appendFrom(area("__DBAPP"), args[0].text(), fieldList("__DBAPP", args, 1), scopeArgs("__DBAPP", args, 2),
+             textArg("__DBAPP", args, 7));
+  return {};
+}
+
+QX_TABLE_FN(fnDbSort, "__DBSORT") {
+  if (!args[0].isText()) argError("__DBSORT", args);
+  sortTo(area("__DBSORT"), args[0].text(), fieldList("__DBSORT", args, 1), scopeArgs("__DBSORT", args, 2));
+  return {};
+}
+
+QX_TABLE_FN(fnDbSdf, "__DBSDF") {
+  bool exporting = logArg("__DBSDF", args, 0, true);
+  if (!args[1].isText()) argError("__DBSDF", args);
+  TextForm form;
+  form.sdf = true;
+  WorkArea& w = area("__DBSDF");
+  if (exporting)
+    copyToText(w, args[1].text(), fieldList("__DBSDF", args, 2), scopeArgs("__DBSDF", args, 3), form);
+  else
+    appendFromText(w, args[1].text(), fieldList("__DBSDF", args, 2), form);
+  return {};
+}
+
+QX_TABLE_FN(fnDbDelim, "__DBDELIM") {
+  bool exporting = logArg("__DBDELIM", args, 0, true);
+  if (!args[1].isText()) argError("__DBDELIM", args);
+  TextForm form;
+  form.delimiter = textArg("__DBDELIM", args, 2);
+  WorkArea& w = area("__DBDELIM");
+  if (exporting)
+    copyToText(w, args[1].text(), fieldList("__DBDELIM", args, 3), scopeArgs("__DBDELIM", args, 4), form);
+  else
+    appendFromText(w, args[1].text(), fieldList("__DBDELIM", args, 3), form);
+  return {};
+}
+
+QX_TABLE_FN(fnDbExport, "DBEXPORT") {
+  if (!args[0].isText()) argError("DBEXPORT", args);
+  exportTo(area("DBEXPORT"), args[0].text(), textArg("DBEXPORT", args, 1));
+  return Value(true);
+}
+
+// ---- engines ----------------------------------------------------------------------------------
+
+QX_TABLE_FN(fnDbeLoad, "DBELOAD") {
+  if (!args[0].isText()) argError("DBELOAD", args);
+  return Value(dbeLoad(args[0].text(), logArg("DBELOAD", args, 1, false)));
+}
+
+QX_TABLE_FN(fnDbeBuild, "DBEBUILD") {
+  for (std::size_t i = 0; i < 5; ++i)
+    if (!args[i].isNil() && !args[i].isText()) argError("DBEBUILD", args);
+  return Value(dbeBuild(textArg("DBEBUILD", args, 0), textArg("DBEBUILD", args, 1), textArg("DBEBUILD", args, 2),
+                        textArg("DBEBUILD", args, 3), textArg("DBEBUILD", args, 4)));
+}
+
+QX_TABLE_FN(fnDbeSetDefault, "DBESETDEFAULT") { return Value(dbeSetDefault(textArg("DBESETDEFAULT", args, 0))); }
+
+QX_TABLE_FN(fnDbeInfo, "DBEINFO") {
+  return dbeInfo(static_cast<int>(intArg("DBEINFO", args, 0, 0)), static_cast<int>(intArg("DBEINFO", args, 1, 0)),
+                 args[2]);
+}
+
+// ---- notification clients ----------------------------------------------------------------------
+
+QX_TABLE_FN(fnDbRegisterClient, "DBREGISTERCLIENT") {
+  if (!args[0].isObject()) argError("DBREGISTERCLIENT", args);
+  area("DBREGISTERCLIENT").addClient(args[0].object());
+  return Value(true);
+}
+
+QX_TABLE_FN(fnDbDeregisterClient, "DBDEREGISTERCLIENT") {
+  if (!args[0].isObject()) argError("DBDEREGISTERCLIENT", args);
+  area("DBDEREGISTERCLIENT").removeClient(args[0].object());
+  return Value(true);
+}
+
+QX_TABLE_FN(fnDbSuspendNotifications, "DBSUSPENDNOTIFICATIONS") {
+  area("DBSUSPENDNOTIFICATIONS").suspendNotifications();
+  return Value(true);
+}
+
+QX_TABLE_FN(fnDbResumeNotifications, "DBRESUMENOTIFICATIONS") {
+  area("DBRESUMENOTIFICATIONS").resumeNotifications();
+  return Value(true);
+}
+
+}  // namespace
+}  // namespace qx::table

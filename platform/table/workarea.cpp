@@ -1,0 +1,1212 @@
+// Work areas: record buffer, navigation over orders and filters, changes
+// with index maintenance, locks, passes over records and notifications; the
+// thread's set of areas and the evaluator's hooks into them.
+#include "platform/table/workarea.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+#include "platform/lang/classes.h"
+#include "platform/lang/dates.h"
+#include "platform/lang/error.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/settings.h"
+#include "platform/lang/workarea_hooks.h"
+#include "platform/os/path.h"
+#include "platform/table/error.h"
+
+namespace qx::table {
+
+namespace {
+
+constexpr int kMaxAreas = 65000;
+
+std::atomic<std::uint64_t> g_tokens{0};
+
+std::string upper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return r;
+}
+
+std::size_t nameStart(std::string_view path) {
+  std::size_t p = path.find_last_of("\\/:");
+  return p == std::string_view::npos ? 0 : p + 1;
+}
+
+bool truthy(const lang::Value& v) { return v.isLogical() && v.logical(); }
+
+lang::Value callBlock(const lang::Value& block) {
+  lang::ArgList none{};
+  return lang::evalBlock(block, none);
+}
+
+// Guards a public operation: storage failures become runtime errors.
+template <class F>
+auto guarded(std::string_view op, F f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const TableError& e) {
+    raiseTableError(e, op);
+  }
+}
+
+}  // namespace
+
+// Adds the extension when the file name has none.
+std::string withExtension(std::string_view path, std::string_view ext) {
+  std::size_t start = nameStart(path);
+  if (path.find('.', start) != std::string_view::npos) return std::string(path);
+  return std::string(path) + std::string(ext);
+}
+
+// The file's base name in upper case ("K:\DATA\kunden.dbf" -> "KUNDEN").
+std::string baseNameUpper(std::string_view path) {
+  std::string_view n = path.substr(nameStart(path));
+  std::size_t dot = n.find('.');
+  if (dot != std::string_view::npos) n = n.substr(0, dot);
+  return upper(n);
+}
+
+void raiseTableError(const TableError& e, std::string_view operation) {
+  auto err = lang::makeError(e.genCode(), e.what(), std::string(operation), "DBFNTX");
+  err->filename = e.file();
+  err->osCode = e.osCode();
+  lang::raise(err);
+}
+
+// ---- keys -------------------------------------------------------------------
+
+namespace {
+
+std::string numberKey(double v, int size, int dec) {
+  std::string s = formatNumber(std::fabs(v), size, dec);
+  for (char& c : s)
+    if (c == ' ') c = '0';
+  if (v < 0 && s.find('*') == std::string::npos) {
+    // Negative numbers sort before every positive one and among each other
+    // in reverse order of their digits.
+    for (char& c : s)
+      if (c >= '0' && c <= '9') c = static_cast<char>('0' + ('9' - c));
+    s[0] = ',';
+  }
+  return s;
+}
+
+// Key bytes; text keys are cut at the key size but not padded (a seek key
+// may be a prefix; the index pads stored keys with blanks).
+std::string keyFromValue(const lang::Value& v, int size, int dec) {
+  switch (v.type()) {
+    case lang::Type::Text:
+    case lang::Type::Memo:
+      return v.text().size() > static_cast<std::size_t>(size) ? v.text().substr(0, static_cast<std::size_t>(size))
+                                                               : v.text();
+    case lang::Type::Number:
+      return numberKey(v.asDouble(), size, dec);
+    case lang::Type::Date:
+      return lang::dtos(v.julian()).substr(0, static_cast<std::size_t>(size));
+    case lang::Type::Logical:
+      return v.logical() ? "T" : "F";
+    default:
+      lang::raiseError(lang::kGenDataType, "Index key is not a text, number, date or logical value");
+  }
+}
+
+}  // namespace
+
+std::string indexKeyBytes(const lang::Value& v, int keySize, int keyDecimals) {
+  std::string k = keyFromValue(v, keySize, keyDecimals);
+  if (k.size() < static_cast<std::size_t>(keySize)) k.append(static_cast<std::size_t>(keySize) - k.size(), ' ');
+  return k;
+}
+
+lang::Value descendValue(const lang::Value& v) {
+  switch (v.type()) {
+    case lang::Type::Text:
+    case lang::Type::Memo: {
+      std::string s = v.text();
+      for (char& c : s) c = static_cast<char>((256 - static_cast<unsigned char>(c)) & 0xFF);
+      return lang::Value(std::move(s));
+    }
+    case lang::Type::Number: {
+      if (v.isInteger()) return lang::Value::integer(-v.asInt(), v.width());
+      return lang::Value::number(-v.asDouble(), v.width(), v.decimals());
+    }
+    case lang::Type::Date:
+      return lang::Value::integer(-static_cast<std::int64_t>(v.julian()), 8);
+    case lang::Type::Logical:
+      return lang::Value(!v.logical());
+    default:
+      return v;
+  }
+}
+
+struct AreaAccess {
+  static std::unique_ptr<WorkArea> make(int n, std::string alias, std::unique_ptr<Table> t, EngineUse eu) {
+    return std::unique_ptr<WorkArea>(new WorkArea(n, std::move(alias), std::move(t), std::move(eu)));
+  }
+};
+
+// ---- the thread's areas --------------------------------------------------------
+
+class AreaSet {
+ public:
+  ~AreaSet() {
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      try {
+        if (areas[i]) close(static_cast<int>(i + 1));
+      } catch (...) {
+      }
+    }
+  }
+  WorkArea* at(int n) {
+    if (n < 1 || static_cast<std::size_t>(n) > areas.size()) return nullptr;
+    return areas[static_cast<std::size_t>(n - 1)].get();
+  }
+  int lowestFree() const {
+    for (std::size_t i = 0; i < areas.size(); ++i)
+      if (!areas[i]) return static_cast<int>(i + 1);
+    return static_cast<int>(areas.size() + 1);
+  }
+  void put(int n, std::unique_ptr<WorkArea> a) {
+    if (areas.size() < static_cast<std::size_t>(n)) areas.resize(static_cast<std::size_t>(n));
+    areas[static_cast<std::size_t>(n - 1)] = std::move(a);
+  }
+  void close(int n) {
+    WorkArea* a = at(n);
+    if (!a) return;
+    // The clients see the area while it is still open.
+    try {
+      a->notify(kNotifyClose);
+    } catch (...) {
+    }
+    std::exception_ptr failed;
+    try {
+      a->flush();
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    std::unique_ptr<WorkArea> owned = std::move(areas[static_cast<std::size_t>(n - 1)]);
+    while (!areas.empty() && !areas.back()) areas.pop_back();
+    owned.reset();
+    if (failed) std::rethrow_exception(failed);  // the area is closed all the same
+  }
+  WorkArea* byAlias(std::string_view alias) {
+    for (auto& a : areas)
+      if (a && lang::namesEqual(a->alias(), alias)) return a.get();
+    return nullptr;
+  }
+
+  std::vector<std::unique_ptr<WorkArea>> areas;
+  int current = 1;
+  bool netErr = false;
+};
+
+namespace {
+AreaSet& areas() {
+  thread_local AreaSet s;
+  return s;
+}
+}  // namespace
+
+AreaScope::AreaScope(int number) : previous_(areas().current) { areas().current = number; }
+AreaScope::~AreaScope() { areas().current = previous_; }
+
+WorkArea* currentArea() {
+  AreaSet& s = areas();
+  return s.at(s.current);
+}
+int currentAreaNumber() { return areas().current; }
+WorkArea* areaAt(int number) { return areas().at(number); }
+WorkArea* areaByAlias(std::string_view alias) { return areas().byAlias(alias); }
+bool& netErr() { return areas().netErr; }
+
+bool selectArea(int number) {
+  AreaSet& s = areas();
+  if (number == 0) number = s.lowestFree();
+  if (number < 1 || number > kMaxAreas) return false;
+  s.current = number;
+  return true;
+}
+
+namespace {
+bool allDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+}  // namespace
+
+bool selectArea(std::string_view alias) {
+  int n = selectNumber(alias);
+  if (n == 0) return false;
+  areas().current = n;
+  return true;
+}
+
+int selectNumber(std::string_view alias) {
+  AreaSet& s = areas();
+  if (alias.empty()) return s.current;
+  std::string_view a = alias;
+  while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
+  while (!a.empty() && a.front() == ' ') a.remove_prefix(1);
+  if (allDigits(a)) {
+    int n = std::atoi(std::string(a).c_str());
+    return n >= 1 && n <= kMaxAreas ? n : 0;
+  }
+  WorkArea* w = s.byAlias(a);
+  return w ? w->number() : 0;
+}
+
+WorkArea& requireArea(std::string_view operation) {
+  WorkArea* a = currentArea();
+  if (!a) lang::raiseError(lang::kGenNoTable, "Work area not in use", std::string(operation));
+  return *a;
+}
+
+WorkArea* useArea(bool newArea, std::string_view engine, std::string_view file, std::string_view alias,
+                  std::optional<bool> shared, bool readOnly) {
+  AreaSet& s = areas();
+  EngineUse eu = guarded("DBUSEAREA", [&] { return resolveEngine(engine); });
+  std::string path = withExtension(file, ".DBF");
+  std::string al = alias.empty() ? baseNameUpper(path) : upper(alias);
+  int n = newArea ? s.lowestFree() : s.current;
+  if (n > kMaxAreas) lang::raiseError(lang::kGenLimit, "No free work area", "DBUSEAREA");
+  if (!newArea && s.at(n)) s.close(n);
+  if (s.byAlias(al)) lang::raiseError(lang::kGenOpen, "Alias already in use", al);
+  OpenOptions o;
+  o.shared = shared ? *shared : !lang::threadSettings().exclusive;
+  o.readOnly = readOnly;
+  o.flavor = eu.flavor;
+  std::unique_ptr<Table> t;
+  try {
+    t = Table::open(path, o);
+  } catch (const TableError& e) {
+    if (e.kind() == ErrorKind::Open && (e.osCode() == EBUSY || e.osCode() == EAGAIN || e.osCode() == EACCES) &&
+        e.file() == path) {
+      // Held by another handle in a way that excludes this open.
+      s.netErr = true;
+      s.current = n;
+      return nullptr;
+    }
+    s.netErr = false;
+    raiseTableError(e, "DBUSEAREA");
+  }
+  s.netErr = false;
+  std::unique_ptr<WorkArea> a = AreaAccess::make(n, al, std::move(t), eu);
+  WorkArea* w = a.get();
+  s.put(n, std::move(a));
+  s.current = n;
+  w->goTop();
+  return w;
+}
+
+void closeArea() {
+  AreaSet& s = areas();
+  s.close(s.current);
+}
+
+void closeAll() {
+  AreaSet& s = areas();
+  for (int n = static_cast<int>(s.areas.size()); n >= 1; --n) {
+    if (static_cast<std::size_t>(n) <= s.areas.size() && s.areas[static_cast<std::size_t>(n - 1)]) s.close(n);
+  }
+  s.current = 1;
+}
+
+// ---- the work area ------------------------------------------------------------
+
+WorkArea::WorkArea(int number, std::string alias, std::unique_ptr<Table> t, EngineUse engine)
+    : number_(number), alias_(std::move(alias)), token_(++g_tokens), engine_(std::move(engine)), t_(std::move(t)) {
+  buf_ = t_->blankRecord();
+  recno_ = t_->recCount() + 1;
+}
+
+WorkArea::~WorkArea() = default;
+
+template <class F>
+lang::Value WorkArea::withRecord(const char* rec, std::uint32_t recno, F f) {
+  struct Restore {
+    WorkArea* a;
+    const char* rec;
+    std::uint32_t recno;
+    ~Restore() {
+      a->evalRec_ = rec;
+      a->evalRecno_ = recno;
+    }
+  } restore{this, evalRec_, evalRecno_};
+  evalRec_ = rec;
+  evalRecno_ = recno;
+  AreaScope scope(number_);
+  return f();
+}
+
+lang::Value WorkArea::evalOn(const lang::ExprRef& e, const char* rec, std::uint32_t recno) {
+  return withRecord(rec, recno, [&] { return e->eval(); });
+}
+
+std::uint32_t WorkArea::lastRec() {
+  return guarded("LASTREC", [&] { return t_->shared() ? t_->refreshCount() : t_->recCount(); });
+}
+
+bool WorkArea::deleted() const {
+  if (evalRec_) return evalRec_[0] == kDeletedFlag;
+  return !eof_ && buf_[0] == kDeletedFlag;
+}
+
+void WorkArea::unsync() {
+  for (Order& o : orders_) o.synced = false;
+}
+
+void WorkArea::load(std::uint32_t n) {
+  const char* r = t_->record(n);
+  buf_.assign(r, t_->recordLength());
+  recno_ = n;
+  eof_ = bof_ = false;
+  keysTaken_ = false;
+  unsync();
+}
+
+void WorkArea::loadFromCursor(Order& o) {
+  load(o.idx->recno());
+  o.synced = true;
+}
+
+void WorkArea::goEof() {
+  recno_ = t_->recCount() + 1;
+  buf_ = t_->blankRecord();
+  eof_ = true;
+  bof_ = false;
+  keysTaken_ = false;
+  unsync();
+}
+
+void WorkArea::reloadBuffer() {
+  if (eof_ || recno_ == 0 || recno_ > t_->recCount()) return;
+  buf_.assign(t_->record(recno_), t_->recordLength());
+}
+
+bool WorkArea::visibleAt() {
+  if (buf_[0] == kDeletedFlag && lang::threadSettings().deleted) return false;
+  if (filter_.isNil()) return true;
+  AreaScope scope(number_);
+  return truthy(callBlock(filter_));
+}
+
+bool WorkArea::visible() {
+  if (eof_) return false;
+  return visibleAt();
+}
+
+// ---- navigation ------------------------------------------------------------------
+
+bool WorkArea::settleForward(Order& o) {
+  while (!o.idx->eof()) {
+    loadFromCursor(o);
+    if (visibleAt()) return true;
+    if (!o.idx->next()) return false;
+  }
+  return false;
+}
+
+bool WorkArea::settleBackward(Order& o) {
+  for (;;) {
+    if (o.idx->eof()) return false;
+    loadFromCursor(o);
+    if (visibleAt()) return true;
+    if (!o.idx->prev()) return false;
+  }
+}
+
+bool WorkArea::positionCursor(Order& o) {
+  if (o.synced && !o.idx->eof() && o.idx->recno() == recno_) return true;
+  std::string k = keyOf(ctl_, buf_.data(), recno_);
+  bool exact = o.idx->seekEntry(k, recno_);
+  o.synced = exact;
+  return exact;
+}
+
+bool WorkArea::stepRecord(bool forward) {
+  if (forward) {
+    std::uint32_t m = recno_ + 1;
+    for (;;) {
+      if (m > t_->recCount() && m > t_->refreshCount()) return false;
+      load(m);
+      if (visibleAt()) return true;
+      ++m;
+    }
+  }
+  std::uint32_t m = recno_;
+  while (m > 1) {
+    --m;
+    if (m > t_->recCount() && m > t_->refreshCount()) continue;
+    load(m);
+    if (visibleAt()) return true;
+  }
+  return false;
+}
+
+bool WorkArea::stepOrder(bool forward) {
+  Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
+  bool exact = positionCursor(o);
+  if (forward) {
+    if (exact) {
+      if (!o.idx->next()) return false;
+    } else if (o.idx->eof()) {
+      return false;
+    }
+    return settleForward(o);
+  }
+  if (!exact && o.idx->eof()) {
+    if (!o.idx->goBottom()) return false;
+    return settleBackward(o);
+  }
+  if (!o.idx->prev()) return false;
+  return settleBackward(o);
+}
+
+void WorkArea::goTop() {
+  guarded("DBGOTOP", [&] {
+    flush();
+    bool ok = false;
+    if (ctl_) {
+      Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
+      ok = o.idx->goTop() && settleForward(o);
+    } else {
+      recno_ = 0;
+      ok = stepRecord(true);
+    }
+    if (!ok) {
+      goEof();
+      bof_ = true;
+    }
+    notify(kNotifyGoto);
+  });
+}
+
+void WorkArea::goBottom() {
+  guarded("DBGOBOTTOM", [&] {
+    flush();
+    bool ok = false;
+    if (ctl_) {
+      Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
+      ok = o.idx->goBottom() && settleBackward(o);
+    } else {
+      recno_ = lastRec() + 1;
+      ok = stepRecord(false);
+    }
+    if (!ok) {
+      goEof();
+      bof_ = true;
+    }
+    notify(kNotifyGoto);
+  });
+}
+
+void WorkArea::goTo(std::uint32_t n) {
+  guarded("DBGOTO", [&] {
+    flush();
+    if (n >= 1 && (n <= t_->recCount() || n <= t_->refreshCount()))
+      load(n);
+    else
+      goEof();
+    notify(kNotifyGoto);
+  });
+}
+
+void WorkArea::skip(std::int64_t n) {
+  guarded("DBSKIP", [&] {
+    flush();
+    if (n == 0) {
+      reloadBuffer();
+      notify(kNotifySkip);
+      return;
+    }
+    auto step = [&](bool fwd) { return ctl_ ? stepOrder(fwd) : stepRecord(fwd); };
+    if (n > 0) {
+      bof_ = false;
+      for (std::int64_t i = 0; i < n && !eof_; ++i) {
+        if (!step(true)) {
+          goEof();
+          break;
+        }
+      }
+    } else {
+      std::int64_t todo = -n;
+      if (eof_) {
+        // The first step back from the end goes to the last record.
+        bool ok = false;
+        if (ctl_) {
+          Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
+          ok = o.idx->goBottom() && settleBackward(o);
+        } else {
+          recno_ = lastRec() + 1;
+          ok = stepRecord(false);
+        }
+        if (!ok) {
+          goEof();
+          bof_ = true;
+          notify(kNotifySkip);
+          return;
+        }
+        --todo;
+      }
+      for (std::int64_t i = 0; i < todo; ++i) {
+        if (!step(false)) {
+          // Before the first record: stay on the first one.
+          bool ok = false;
+          if (ctl_) {
+            Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
+            ok = o.idx->goTop() && settleForward(o);
+          } else {
+            recno_ = 0;
+            ok = stepRecord(true);
+          }
+          if (!ok) goEof();
+          bof_ = true;
+          break;
+        }
+      }
+    }
+    notify(kNotifySkip);
+  });
+}
+
+bool WorkArea::seek(const lang::Value& key, std::optional<bool> soft, bool last) {
+  return guarded("DBSEEK", [&] {
+    flush();
+    if (!ctl_) lang::raiseError(lang::kGenUnsupported, "Work area not indexed", "DBSEEK");
+    Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
+    const std::string k = keyFromValue(key, o.idx->keySize(), o.idx->keyDecimals());
+    const bool softOn = soft ? *soft : lang::threadSettings().softSeek;
+    auto matches = [&] { return o.idx->key().compare(0, k.size(), k) == 0; };
+    found_ = false;
+    bool positioned = false;
+    if (last && o.idx->seek(k, true)) {
+      for (;;) {
+        loadFromCursor(o);
+        if (visibleAt()) {
+          found_ = positioned = true;
+          break;
+        }
+        if (!o.idx->prev() || !matches()) break;
+      }
+    }
+    if (!found_) {
+      // (After a seek for the last record every record with the key was
+      // hidden: this finds the next greater key for a soft seek.)
+      o.idx->seek(k, false);
+      positioned = settleForward(o);
+      found_ = positioned && matches();
+    }
+    if (!positioned || (!found_ && !softOn)) goEof();
+    bof_ = false;
+    notify(kNotifySeek);
+    return found_;
+  });
+}
+
+// ---- orders --------------------------------------------------------------------
+
+void WorkArea::openOrder(const std::string& path) {
+  Order o;
+  o.idx = NtxIndex::open(path, t_->shared(), t_->readOnly());
+  o.key = lang::compile(o.idx->keyExpr());
+  if (!o.idx->forExpr().empty()) o.cond = lang::compile(o.idx->forExpr());
+  o.bag = path;
+  o.name = baseNameUpper(path);
+  orders_.push_back(std::move(o));
+}
+
+int WorkArea::orderListAdd(std::string_view path) {
+  return guarded("ORDLISTADD", [&] {
+    flush();
+    std::string p = withExtension(path, ".NTX");
+    openOrder(p);
+    if (ctl_ == 0 && orders_.size() == 1) ctl_ = 1;
+    return static_cast<int>(orders_.size());
+  });
+}
+
+void WorkArea::orderListClear() {
+  guarded("ORDLISTCLEAR", [&] {
+    flush();
+    orders_.clear();
+    ctl_ = 0;
+  });
+}
+
+int WorkArea::setOrder(int n) {
+  return guarded("ORDSETFOCUS", [&] {
+    flush();
+    int old = ctl_;
+    if (n >= 0 && n <= static_cast<int>(orders_.size())) ctl_ = n;
+    unsync();
+    return old;
+  });
+}
+
+int WorkArea::orderByName(std::string_view name) const {
+  std::string n = baseNameUpper(name);
+  for (std::size_t i = 0; i < orders_.size(); ++i)
+    if (orders_[i].name == n) return static_cast<int>(i + 1);
+  return 0;
+}
+
+std::string WorkArea::orderName(int n) const {
+  if (n == 0) n = ctl_;
+  if (n < 1 || n > static_cast<int>(orders_.size())) return {};
+  return orders_[static_cast<std::size_t>(n - 1)].name;
+}
+
+std::string WorkArea::orderBag(int n) const {
+  if (n == 0) n = ctl_;
+  if (n < 1 || n > static_cast<int>(orders_.size())) return {};
+  return orders_[static_cast<std::size_t>(n - 1)].bag;
+}
+
+std::string WorkArea::orderKey(int n) const {
+  if (n == 0) n = ctl_;
+  if (n < 1 || n > static_cast<int>(orders_.size())) return {};
+  return orders_[static_cast<std::size_t>(n - 1)].idx->keyExpr();
+}
+
+NtxIndex* WorkArea::index(int n) {
+  if (n == 0) n = ctl_;
+  if (n < 1 || n > static_cast<int>(orders_.size())) return nullptr;
+  return orders_[static_cast<std::size_t>(n - 1)].idx.get();
+}
+
+lang::Value WorkArea::orderKeyVal() {
+  if (!ctl_ || eof_) return {};
+  return evalOn(orders_[static_cast<std::size_t>(ctl_ - 1)].key, buf_.data(), recno_);
+}
+
+std::uint64_t WorkArea::keyNo(int n) {
+  return guarded("ORDKEYNO", [&]() -> std::uint64_t {
+    if (n == 0) n = ctl_;
+    if (eof_) return 0;
+    if (n == 0) return recno_;
+    if (n < 0 || n > static_cast<int>(orders_.size())) return 0;
+    flush();
+    Order& o = orders_[static_cast<std::size_t>(n - 1)];
+    int saved = ctl_;
+    ctl_ = n;
+    bool exact = positionCursor(o);
+    ctl_ = saved;
+    return exact ? o.idx->keyNo() : 0;
+  });
+}
+
+std::uint64_t WorkArea::keyCount(int n) {
+  return guarded("ORDKEYCOUNT", [&]() -> std::uint64_t {
+    if (n == 0) n = ctl_;
+    if (n == 0) return lastRec();
+    if (n < 0 || n > static_cast<int>(orders_.size())) return 0;
+    flush();
+    return orders_[static_cast<std::size_t>(n - 1)].idx->keyCount();
+  });
+}
+
+std::string WorkArea::keyOf(int n, const char* rec, std::uint32_t recno) {
+  Order& o = orders_[static_cast<std::size_t>(n - 1)];
+  return indexKeyBytes(evalOn(o.key, rec, recno), o.idx->keySize(), o.idx->keyDecimals());
+}
+
+bool WorkArea::forOk(Order& o, const char* rec, std::uint32_t recno) {
+  if (!o.cond) return true;
+  return truthy(evalOn(o.cond, rec, recno));
+}
+
+int WorkArea::orderCreate(std::string_view path, std::string_view keyText, const lang::Value& keyBlock, bool unique,
+                          const IndexCondition& cond) {
+  return guarded("ORDCREATE", [&] {
+    flush();
+    std::string p = withExtension(path, ".NTX");
+    lang::ExprRef keyExpr = lang::compile(keyText);
+    lang::ExprRef forExpr;
+    if (!cond.forText.empty() && !cond.forBlock.isBlock()) forExpr = lang::compile(cond.forText);
+    auto keyValue = [&](const char* rec, std::uint32_t recno) {
+      if (keyBlock.isBlock()) return withRecord(rec, recno, [&] { return callBlock(keyBlock); });
+      return evalOn(keyExpr, rec, recno);
+    };
+    auto forValue = [&](const char* rec, std::uint32_t recno) {
+      if (cond.forBlock.isBlock()) return truthy(withRecord(rec, recno, [&] { return callBlock(cond.forBlock); }));
+      if (forExpr) return truthy(evalOn(forExpr, rec, recno));
+      return true;
+    };
+    // The key's type and size from the first record (or a blank one).
+    std::string sampleRec = t_->recCount() ? std::string(t_->record(1), t_->recordLength()) : t_->blankRecord();
+    lang::Value sample = keyValue(sampleRec.data(), 1);
+    IndexSpec spec;
+    spec.keyExpr = std::string(keyText);
+    spec.forExpr = cond.forText;
+    spec.unique = unique;
+    switch (sample.type()) {
+      case lang::Type::Text:
+      case lang::Type::Memo:
+        spec.keySize = static_cast<int>(sample.text().size());
+        break;
+      case lang::Type::Number:
+        spec.keySize = sample.width() > 0 ? sample.width() : 10;
+        spec.keyDecimals = sample.decimals();
+        if (spec.keyDecimals > 0 && spec.keySize <= spec.keyDecimals + 1) spec.keySize = spec.keyDecimals + 2;
+        break;
+      case lang::Type::Date:
+        spec.keySize = 8;
+        break;
+      case lang::Type::Logical:
+        spec.keySize = 1;
+        break;
+      default:
+        lang::raiseError(lang::kGenDataType, "Index key is not a text, number, date or logical value",
+                         std::string(keyText));
+    }
+    if (spec.keySize < 1 || spec.keySize > NtxIndex::kMaxKeySize)
+      lang::raiseError(lang::kGenLimit, "Index key size out of range", std::string(keyText));
+
+    NtxBuilder b(spec);
+    std::int64_t seen = 0;
+    auto progress = [&](std::uint32_t recno) {
+      ++seen;
+      if (cond.evalBlock.isBlock() && (cond.interval <= 1 || seen % cond.interval == 0)) {
+        lang::ArgList a{lang::Value(static_cast<long long>(recno))};
+        AreaScope scope(number_);
+        lang::evalBlock(cond.evalBlock, a);
+      }
+    };
+    const bool scoped = cond.whileBlock.isBlock() || cond.start || cond.next || cond.record || cond.rest;
+    if (!scoped) {
+      std::uint32_t count = t_->shared() ? t_->refreshCount() : t_->recCount();
+      b.reserve(count);
+      std::string rec;
+      for (std::uint32_t n = 1; n <= count; ++n) {
+        rec.assign(t_->record(n), t_->recordLength());
+        if (forValue(rec.data(), n)) b.add(indexKeyBytes(keyValue(rec.data(), n), spec.keySize, spec.keyDecimals), n);
+        progress(n);
+      }
+    } else {
+      Scope s;
+      s.whileCond = cond.whileBlock;
+      s.next = cond.next;
+      s.record = cond.record;
+      s.rest = cond.rest;
+      if (cond.start) {
+        goTo(cond.start);
+        s.rest = true;
+      }
+      forEach(s, [&] {
+        if (forValue(buf_.data(), recno_))
+          b.add(indexKeyBytes(keyValue(buf_.data(), recno_), spec.keySize, spec.keyDecimals), recno_);
+        progress(recno_);
+        return true;
+      });
+    }
+    // The file may be open in this area already: close it before replacing.
+    for (std::size_t i = 0; i < orders_.size(); ++i) {
+      if (os::sameFileName(orders_[i].bag, p)) {
+        orders_.erase(orders_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (ctl_ == static_cast<int>(i + 1)) ctl_ = 0;
+        else if (ctl_ > static_cast<int>(i + 1)) --ctl_;
+        break;
+      }
+    }
+    b.write(p);
+    openOrder(p);
+    ctl_ = static_cast<int>(orders_.size());
+    goTop();
+    return ctl_;
+  });
+}
+
+void WorkArea::reindex() {
+  guarded("REINDEX", [&] {
+    flush();
+    for (std::size_t i = 0; i < orders_.size(); ++i) {
+      Order& o = orders_[i];
+      IndexSpec spec = o.idx->spec();
+      o.idx.reset();
+      KeyFn key = [&](const Record& r) {
+        return indexKeyBytes(evalOn(o.key, r.data(), r.recno()), spec.keySize, spec.keyDecimals);
+      };
+      ForFn cond;
+      if (o.cond) cond = [&](const Record& r) { return truthy(evalOn(o.cond, r.data(), r.recno())); };
+      NtxIndex::create(o.bag, *t_, spec, key, cond);
+      o.idx = NtxIndex::open(o.bag, t_->shared(), t_->readOnly());
+    }
+    unsync();
+  });
+}
+
+// ---- filter ---------------------------------------------------------------------
+
+void WorkArea::setFilter(const lang::Value& block, std::string_view text) {
+  flush();
+  if (block.isBlock()) {
+    filter_ = block;
+  } else if (!text.empty()) {
+    filter_ = lang::Value(lang::compileBlock("{||" + std::string(text) + "}"));
+  } else {
+    filter_ = {};
+  }
+  filterText_ = filter_.isNil() ? std::string() : std::string(text);
+}
+
+void WorkArea::clearFilter() {
+  filter_ = {};
+  filterText_.clear();
+}
+
+// ---- fields -------------------------------------------------------------------------
+
+std::string WorkArea::fieldName(int pos) const {
+  if (pos < 1 || pos > t_->fieldCount()) return {};
+  return t_->fields()[static_cast<std::size_t>(pos - 1)].name;
+}
+
+int WorkArea::fieldPos(std::string_view name) const { return t_->fieldIndex(name) + 1; }
+
+lang::Value WorkArea::get(int pos) {
+  return guarded("FIELDGET", [&] { return t_->getField(evalRec_ ? evalRec_ : buf_.data(), pos - 1); });
+}
+
+void WorkArea::requireWrite() {
+  if (t_->readOnly()) lang::raiseError(lang::kGenReadOnly, "Table is open read-only", alias_);
+  if (t_->shared() && !t_->isLocked(recno_)) lang::raiseError(lang::kGenLock, "Lock required", alias_);
+}
+
+void WorkArea::snapshotKeys() {
+  oldKeys_.resize(orders_.size());
+  oldFor_.resize(orders_.size());
+  for (std::size_t i = 0; i < orders_.size(); ++i) {
+    oldFor_[i] = forOk(orders_[i], buf_.data(), recno_);
+    oldKeys_[i] = keyOf(static_cast<int>(i + 1), buf_.data(), recno_);
+  }
+  keysTaken_ = true;
+}
+
+void WorkArea::put(int pos, const lang::Value& v) {
+  guarded("FIELDPUT", [&] {
+    if (pos < 1 || pos > t_->fieldCount())
+      lang::raiseError(lang::kGenArg, "Field number out of range", "FIELDPUT");
+    if (eof_) return;  // the phantom record is never written
+    requireWrite();
+    if (!dirty_ && !appended_ && !keysTaken_) snapshotKeys();
+    t_->putField(buf_.data(), pos - 1, v);
+    dirty_ = true;
+  });
+}
+
+lang::Value WorkArea::get(std::string_view name) {
+  int p = fieldPos(name);
+  if (!p) lang::raiseError(lang::kGenNoVar, "Field does not exist", std::string(name));
+  return get(p);
+}
+
+void WorkArea::put(std::string_view name, const lang::Value& v) {
+  int p = fieldPos(name);
+  if (!p) lang::raiseError(lang::kGenNoVar, "Field does not exist", std::string(name));
+  put(p, v);
+}
+
+// ---- changes -------------------------------------------------------------------------
+
+void WorkArea::flush() {
+  if (!dirty_ && !appended_) return;
+  const bool wasDirty = dirty_, wasAppended = appended_;
+  dirty_ = appended_ = false;
+  if (eof_ || recno_ == 0) {
+    keysTaken_ = false;
+    return;
+  }
+  guarded("DBCOMMIT", [&] {
+    if (wasDirty) t_->writeRecord(recno_, buf_.data());
+    for (std::size_t i = 0; i < orders_.size(); ++i) {
+      Order& o = orders_[i];
+      bool nf = forOk(o, buf_.data(), recno_);
+      std::string nk = keyOf(static_cast<int>(i + 1), buf_.data(), recno_);
+      if (wasAppended) {
+        if (nf) o.idx->insert(nk, recno_);
+      } else if (keysTaken_) {
+        bool of = oldFor_[i] != 0;
+        if (of && nf)
+          o.idx->update(oldKeys_[i], nk, recno_);
+        else if (of)
+          o.idx->remove(oldKeys_[i], recno_);
+        else if (nf)
+          o.idx->insert(nk, recno_);
+      }
+    }
+  });
+  keysTaken_ = false;
+  unsync();
+  if (wasDirty) notify(deleting_ ? kNotifyDelete : kNotifyWrite);
+}
+
+bool WorkArea::append(bool releaseLocks) {
+  return guarded("DBAPPEND", [&] {
+    flush();
+    if (t_->readOnly()) lang::raiseError(lang::kGenReadOnly, "Table is open read-only", alias_);
+    if (releaseLocks && !t_->fileLocked()) t_->unlockAll();
+    std::string blank = t_->blankRecord();
+    std::uint32_t n = t_->appendRecord(blank.data());
+    if (!n) {
+      netErr() = true;
+      return false;
+    }
+    netErr() = false;
+    buf_ = std::move(blank);
+    recno_ = n;
+    eof_ = bof_ = false;
+    appended_ = true;
+    keysTaken_ = false;
+    unsync();
+    notify(kNotifyAppend);
+    return true;
+  });
+}
+
+void WorkArea::deleteRecord() {
+  guarded("DBDELETE", [&] {
+    if (eof_) return;
+    requireWrite();
+    if (!dirty_ && !appended_ && !keysTaken_) snapshotKeys();
+    Table::setDeleted(buf_.data(), true);
+    dirty_ = true;
+    deleting_ = true;
+    struct Reset {
+      bool& b;
+      ~Reset() { b = false; }
+    } reset{deleting_};
+    flush();
+  });
+}
+
+void WorkArea::recall() {
+  guarded("DBRECALL", [&] {
+    if (eof_) return;
+    requireWrite();
+    if (!dirty_ && !appended_ && !keysTaken_) snapshotKeys();
+    Table::setDeleted(buf_.data(), false);
+    dirty_ = true;
+    flush();
+  });
+}
+
+void WorkArea::commit() {
+  guarded("DBCOMMIT", [&] {
+    flush();
+    t_->commit();
+    for (Order& o : orders_) o.idx->refresh();
+    unsync();
+    reloadBuffer();
+  });
+}
+
+void WorkArea::zap() {
+  guarded("__DBZAP", [&] {
+    flush();
+    t_->zap();
+    reindex();
+    goTop();
+  });
+}
+
+void WorkArea::pack() {
+  guarded("__DBPACK", [&] {
+    flush();
+    t_->pack();
+    reindex();
+    goTop();
+  });
+}
+
+// ---- locks ------------------------------------------------------------------------------
+
+bool WorkArea::rlock(std::uint32_t n) {
+  return guarded("DBRLOCK", [&] {
+    if (n == 0 || (n > t_->recCount() && n > t_->refreshCount())) return false;
+    bool ok = t_->lockRecord(n);
+    if (ok && n == recno_ && !dirty_ && !appended_) reloadBuffer();
+    return ok;
+  });
+}
+
+bool WorkArea::rlock() {
+  return guarded("DBRLOCK", [&] {
+    flush();
+    t_->unlockAll();
+    if (eof_) return false;
+    return rlock(recno_);
+  });
+}
+
+void WorkArea::runlock(std::uint32_t n) {
+  guarded("DBRUNLOCK", [&] {
+    if (n == 0) {
+      unlock();
+      return;
+    }
+    if (n == recno_) flush();
+    t_->unlockRecord(n);
+  });
+}
+
+void WorkArea::unlock() {
+  guarded("DBUNLOCK", [&] {
+    flush();
+    t_->unlockAll();
+  });
+}
+
+bool WorkArea::flock() {
+  return guarded("FLOCK", [&] {
+    flush();
+    bool ok = t_->lockFile();
+    if (ok) {
+      for (Order& o : orders_) o.idx->refresh();
+      unsync();
+      reloadBuffer();
+    }
+    return ok;
+  });
+}
+
+// ---- passes ------------------------------------------------------------------------------
+
+std::uint64_t WorkArea::forEach(const Scope& scope, const std::function<bool()>& f) {
+  AreaScope area(number_);
+  flush();
+  auto cond = [&](const lang::Value& b) { return b.isNil() || truthy(callBlock(b)); };
+  std::uint64_t count = 0;
+  if (scope.record) {
+    goTo(scope.record);
+    if (!eof_ && cond(scope.whileCond) && cond(scope.forCond)) {
+      ++count;
+      f();
+    }
+    return count;
+  }
+  if (!scope.rest && scope.next <= 0 && scope.whileCond.isNil()) goTop();
+  std::int64_t seen = 0;
+  while (!eof_) {
+    if (scope.next > 0 && seen >= scope.next) break;
+    if (!cond(scope.whileCond)) break;
+    ++seen;
+    if (cond(scope.forCond)) {
+      ++count;
+      if (!f()) break;
+    }
+    skip(1);
+  }
+  return count;
+}
+
+void WorkArea::eval(const lang::Value& block, const Scope& scope) {
+  if (!block.isBlock()) lang::raiseError(lang::kGenArg, "Argument error", "DBEVAL");
+  forEach(scope, [&] {
+    callBlock(block);
+    return true;
+  });
+}
+
+bool WorkArea::locate(const Scope& scope) {
+  locate_ = scope;
+  locateActive_ = true;
+  found_ = false;
+  forEach(scope, [&] {
+    found_ = true;
+    return false;
+  });
+  return found_;
+}
+
+bool WorkArea::continueLocate() {
+  found_ = false;
+  if (!locateActive_ || eof_) return false;
+  Scope s;
+  s.forCond = locate_.forCond;
+  s.whileCond = locate_.whileCond;
+  s.rest = true;
+  skip(1);
+  forEach(s, [&] {
+    found_ = true;
+    return false;
+  });
+  return found_;
+}
+
+// ---- notifications ------------------------------------------------------------------------
+
+void WorkArea::addClient(const lang::ObjectRef& client) {
+  if (!client) return;
+  for (auto& c : clients_)
+    if (c == client) return;
+  clients_.push_back(client);
+}
+
+void WorkArea::removeClient(const lang::ObjectRef& client) {
+  for (auto it = clients_.begin(); it != clients_.end(); ++it)
+    if (*it == client) {
+      clients_.erase(it);
+      return;
+    }
+}
+
+void WorkArea::notify(int code) {
+  if (clients_.empty() || suspended_ > 0 || notifying_) return;
+  notifying_ = true;
+  struct Reset {
+    bool& b;
+    ~Reset() { b = false; }
+  } reset{notifying_};
+  AreaScope scope(number_);
+  std::vector<lang::ObjectRef> clients = clients_;
+  for (auto& c : clients) {
+    lang::ArgList a{lang::Value(kNotifyEvent), lang::Value(code), lang::Value()};
+    lang::objectCall(lang::Value(c), "notify", a);
+  }
+}
+
+// ---- the evaluator's hooks ------------------------------------------------------------------
+
+namespace {
+
+class Hooks final : public lang::WorkAreaHooks {
+ public:
+  std::uint64_t currentTableToken() override {
+    WorkArea* a = currentArea();
+    return a ? a->token() : 0;
+  }
+  int fieldPos(std::string_view name) override {
+    WorkArea* a = currentArea();
+    return a ? a->fieldPos(name) : 0;
+  }
+  lang::Value getField(int pos) override { return requireArea("FIELDGET").get(pos); }
+  void putField(int pos, const lang::Value& v) override { requireArea("FIELDPUT").put(pos, v); }
+  int selectAlias(std::string_view alias) override {
+    int n = selectNumber(alias);
+    if (n == 0) lang::raiseError(lang::kGenNoAlias, "Alias does not exist", std::string(alias));
+    AreaSet& s = areas();
+    int prev = s.current;
+    s.current = n;
+    return prev;
+  }
+  void restoreArea(int token) noexcept override { areas().current = token; }
+};
+
+struct Installer {
+  Installer() {
+    static Hooks hooks;
+    lang::installWorkAreaHooks(&hooks);
+  }
+} g_installer;
+
+}  // namespace
+
+}  // namespace qx::table

@@ -1,0 +1,312 @@
+// Work areas: the tables a thread has open, addressed by number and alias.
+//
+// Each thread has its own set of work areas (numbered from 1) and a current
+// one.  A work area holds one open table with its order list (NTX index
+// files, one controlling order or 0 for record order), a filter, the record
+// buffer of the current record and the area's notification clients.
+//
+// The record buffer: the current record is copied out of the table; field
+// puts change the buffer and the changes are written back (with the index
+// keys of every order) when the record pointer moves, on commit, on unlock
+// and on close.  Going to a record beyond the last one gives end of file and
+// a blank phantom record, which is never written.
+//
+// Every method raises runtime errors (qx::lang::RuntimeError) with the
+// general code of the table engine's failure; expressions evaluated for the
+// area (keys, filters, conditions) run with the area current.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/lang/eval.h"
+#include "platform/lang/value.h"
+#include "platform/table/engine.h"
+#include "platform/table/ntx.h"
+#include "platform/table/table.h"
+
+namespace qx::table {
+
+// Notification event of the table engine and the codes of its actions.
+inline constexpr int kNotifyEvent = 1049600;
+enum NotifyCode : int {
+  kNotifyClose = 1,     // the table is being closed
+  kNotifyWrite = 5,     // a record was written
+  kNotifyDelete = 6,    // a record was marked deleted
+  kNotifyAppend = 7,    // a record was appended
+  kNotifySkip = 9,      // the pointer moved by a skip
+  kNotifyGoto = 10,     // the pointer moved to a record (go to, top, bottom)
+  kNotifySeek = 11,     // the pointer moved by a seek or locate
+};
+
+// The scope of a pass over records (dbEval, locate, copy, append, sort):
+// FOR and WHILE conditions (code blocks, or nil), NEXT n records, one
+// RECORD n, or the REST from the current record.  Without NEXT, RECORD,
+// REST or WHILE the pass covers all records from the top.
+struct Scope {
+  lang::Value forCond;
+  lang::Value whileCond;
+  std::int64_t next = 0;      // 0: not given
+  std::uint32_t record = 0;   // 0: not given
+  bool rest = false;
+};
+
+// Conditions for the next index creation (ORDCONDSET).
+struct IndexCondition {
+  std::string forText;
+  lang::Value forBlock;
+  lang::Value whileBlock;
+  lang::Value evalBlock;     // called per record (progress), with the record number
+  std::int64_t interval = 1;
+  std::uint32_t start = 0;   // start record
+  std::int64_t next = 0;
+  std::uint32_t record = 0;
+  bool rest = false;
+};
+
+class WorkArea {
+ public:
+  ~WorkArea();
+  WorkArea(const WorkArea&) = delete;
+  WorkArea& operator=(const WorkArea&) = delete;
+
+  int number() const { return number_; }
+  const std::string& alias() const { return alias_; }
+  std::uint64_t token() const { return token_; }
+  const EngineUse& engine() const { return engine_; }
+  Table& table() { return *t_; }
+  bool shared() const { return t_->shared(); }
+  bool readOnly() const { return t_->readOnly(); }
+
+  // ---- position
+  std::uint32_t recno() const { return recno_; }
+  // RECNO() as an expression sees it: the record a bulk pass evaluates for,
+  // else the current one.
+  std::uint32_t exprRecno() const { return evalRec_ ? evalRecno_ : recno_; }
+  std::uint32_t lastRec();  // the record count (read fresh for shared tables)
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  bool found() const { return found_; }
+  bool deleted() const;
+  void goTop();
+  void goBottom();
+  void goTo(std::uint32_t n);
+  void skip(std::int64_t n = 1);
+  // Seeks a key in the controlling order: text keys may be shorter than the
+  // index key (they match its first bytes).  soft: the thread's setting
+  // unless given.  last: the last record with the key.
+  bool seek(const lang::Value& key, std::optional<bool> soft = {}, bool last = false);
+
+  // ---- orders
+  // Opens an index file (extension .NTX when none); the first order of the
+  // list becomes the controlling one.  Returns its order number.
+  int orderListAdd(std::string_view path);
+  void orderListClear();
+  int orderCount() const { return static_cast<int>(orders_.size()); }
+  int order() const { return ctl_; }
+  // Sets the controlling order (0: record order); returns the previous one.
+  // A number outside the list leaves it unchanged.
+  int setOrder(int n);
+  int orderByName(std::string_view name) const;  // the bag's base name; 0 when none
+  std::string orderName(int n) const;            // "" outside the list
+  std::string orderBag(int n) const;
+  std::string orderKey(int n = 0) const;         // n = 0: controlling order
+  lang::Value orderKeyVal();                     // nil at end of file or without order
+  std::uint64_t keyNo(int n = 0);                // 0 at end of file
+  std::uint64_t keyCount(int n = 0);
+  NtxIndex* index(int n = 0);
+
+  // Builds an index file from a key expression over the records (with the
+  // condition, when given) and adds it as the controlling order.  The key
+  // block, when given, computes the keys; the text is what the file keeps.
+  int orderCreate(std::string_view path, std::string_view keyText, const lang::Value& keyBlock,
+                  bool unique, const IndexCondition& cond = {});
+  // Rebuilds every index file of the list.
+  void reindex();
+
+  // ---- filter
+  void setFilter(const lang::Value& block, std::string_view text);
+  void clearFilter();
+  const std::string& filterText() const { return filterText_; }
+  // Does the current record pass the filter and the deleted setting?
+  bool visible();
+
+  // ---- fields (positions from 1)
+  int fieldCount() const { return t_->fieldCount(); }
+  std::string fieldName(int pos) const;  // "" outside
+  int fieldPos(std::string_view name) const;  // 0 when none
+  lang::Value get(int pos);
+  void put(int pos, const lang::Value& v);
+  lang::Value get(std::string_view name);
+  void put(std::string_view name, const lang::Value& v);
+  Structure structure() const { return t_->structure(); }
+  // The bytes of the current record (or of the record a pass evaluates for).
+  const char* recordBytes() const { return evalRec_ ? evalRec_ : buf_.data(); }
+
+  // ---- changes
+  // Appends a blank record, locked; releaseLocks: the area's other locks
+  // are released first.  False (and the network error set) when the
+  // record could not be locked.
+  bool append(bool releaseLocks = true);
+  void deleteRecord();
+  void recall();
+  void commit();
+  void zap();
+  void pack();
+  // Writes pending changes of the current record now.
+  void flush();
+
+  // ---- locks
+  bool rlock(std::uint32_t n);   // keeps the other locks
+  bool rlock();                  // the current record only
+  void runlock(std::uint32_t n);
+  void unlock();
+  std::vector<std::uint32_t> lockList() const { return t_->lockedRecords(); }
+  bool flock();
+
+  // ---- passes
+  void eval(const lang::Value& block, const Scope& scope);
+  bool locate(const Scope& scope);
+  bool continueLocate();
+  // Runs f for every record of the scope (with the area on it); f returns
+  // false to stop.  Returns the number of records f was called for.
+  std::uint64_t forEach(const Scope& scope, const std::function<bool()>& f);
+
+  // ---- notification clients
+  void addClient(const lang::ObjectRef& client);
+  void removeClient(const lang::ObjectRef& client);
+  void suspendNotifications() { ++suspended_; }
+  void resumeNotifications() {
+    if (suspended_ > 0) --suspended_;
+  }
+
+  // The key of the current record (or of the record bytes given) in order n.
+  std::string keyOf(int n, const char* rec, std::uint32_t recno);
+  // Evaluates an expression with this area current and the given record
+  // bytes as its fields (for bulk passes over the table).
+  lang::Value evalOn(const lang::ExprRef& e, const char* rec, std::uint32_t recno);
+
+ private:
+  friend class AreaSet;
+  friend struct AreaAccess;
+  struct Order {
+    std::unique_ptr<NtxIndex> idx;
+    lang::ExprRef key;
+    lang::ExprRef cond;  // FOR condition, may be null
+    std::string bag;     // path as given (with extension)
+    std::string name;    // base name, upper case
+    bool synced = false; // the cursor stands on the current record
+  };
+  WorkArea(int number, std::string alias, std::unique_ptr<Table> t, EngineUse engine);
+
+  void load(std::uint32_t n);
+  void goEof();
+  bool visibleAt();  // on buf_
+  bool stepRecord(bool forward);
+  bool stepOrder(bool forward);
+  bool positionCursor(Order& o);
+  bool settleForward(Order& o);
+  bool settleBackward(Order& o);
+  void loadFromCursor(Order& o);
+  void unsync();
+  template <class F> lang::Value withRecord(const char* rec, std::uint32_t recno, F f);
+  void snapshotKeys();
+  bool forOk(Order& o, const char* rec, std::uint32_t recno);
+  std::string keyBytes(const lang::Value& v, const NtxIndex& idx) const;
+  void requireWrite();
+  void notify(int code);
+  void reloadBuffer();
+  bool inScope(const Scope& s);
+  void openOrder(const std::string& path);
+
+  int number_;
+  std::string alias_;
+  std::uint64_t token_;
+  EngineUse engine_;
+  std::unique_ptr<Table> t_;
+
+  std::string buf_;
+  std::uint32_t recno_ = 0;
+  bool eof_ = true, bof_ = true, found_ = false;
+  bool dirty_ = false, appended_ = false, deleting_ = false;
+  std::vector<std::string> oldKeys_;
+  std::vector<char> oldFor_;
+  bool keysTaken_ = false;
+
+  // Record bytes expressions read instead of the buffer (bulk passes).
+  const char* evalRec_ = nullptr;
+  std::uint32_t evalRecno_ = 0;
+
+  std::vector<Order> orders_;
+  int ctl_ = 0;
+
+  lang::Value filter_;
+  std::string filterText_;
+
+  Scope locate_;
+  bool locateActive_ = false;
+
+  std::vector<lang::ObjectRef> clients_;
+  int suspended_ = 0;
+  bool notifying_ = false;
+};
+
+// ---- the calling thread's work areas
+
+// Opens a table.  newArea: in the lowest free area, else in the current one
+// (a table open there is closed first).  engine "" = the default engine;
+// alias "" = the file's base name; shared nullopt = the thread's exclusive
+// setting decides.  The opened area becomes current.  Returns nullptr and
+// sets the network error when the file is held by another handle in a way
+// that excludes this open; other failures raise runtime errors.
+WorkArea* useArea(bool newArea, std::string_view engine, std::string_view file, std::string_view alias = {},
+                  std::optional<bool> shared = {}, bool readOnly = false);
+void closeArea();  // the current area
+void closeAll();
+WorkArea* currentArea();     // nullptr when the current area is not in use
+int currentAreaNumber();
+WorkArea* areaAt(int number);  // nullptr when not in use
+WorkArea* areaByAlias(std::string_view alias);
+// Selects an area by number (0: the lowest free one); false for a number
+// out of range.
+bool selectArea(int number);
+// Selects the area of an alias; false (nothing changes) when none has it.
+bool selectArea(std::string_view alias);
+// The number of the area of an alias, 0 when none; "" gives the current.
+int selectNumber(std::string_view alias);
+bool& netErr();
+// The current area or a runtime error (kGenNoTable) when none is open.
+WorkArea& requireArea(std::string_view operation);
+
+// Makes an area current while it lives.
+class AreaScope {
+ public:
+  explicit AreaScope(int number);
+  ~AreaScope();
+  AreaScope(const AreaScope&) = delete;
+  AreaScope& operator=(const AreaScope&) = delete;
+
+ private:
+  int previous_;
+};
+
+// File names: adds the extension when the name has none; the base name of
+// a path in upper case ("K:\\DATA\\kunden.dbf" -> "KUNDEN").
+std::string withExtension(std::string_view path, std::string_view ext);
+std::string baseNameUpper(std::string_view path);
+
+// Raises a table engine failure as the runtime error of its general code.
+[[noreturn]] void raiseTableError(const class TableError& e, std::string_view operation = {});
+
+// The key bytes of a value for an index with the given key size and decimals
+// (text as is, numbers in the NTX number form, dates YYYYMMDD, logicals T/F).
+std::string indexKeyBytes(const lang::Value& v, int keySize, int keyDecimals);
+// DESCEND(): a value whose keys sort in the reverse order.
+lang::Value descendValue(const lang::Value& v);
+
+}  // namespace qx::table

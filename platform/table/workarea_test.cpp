@@ -1,0 +1,475 @@
+// Work areas through the API and through expressions: fields, aliases,
+// orders, seeks, filters, locks, phantom records, two processes.
+#include "platform/table/workarea.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/lang/error.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/settings.h"
+#include "platform/lang/vars.h"
+#include "platform/table/bulk.h"
+#include "platform/table/test_util.h"
+
+namespace qx::table {
+namespace {
+
+using lang::Value;
+using testing::TempDir;
+
+Value ev(const std::string& text) { return lang::eval(text); }
+std::string evText(const std::string& text) {
+  Value v = ev(text);
+  EXPECT_TRUE(v.isText()) << text;
+  return v.isText() ? v.text() : std::string();
+}
+long long evNum(const std::string& text) {
+  Value v = ev(text);
+  EXPECT_TRUE(v.isNumber()) << text;
+  return v.isNumber() ? v.asInt() : -1;
+}
+bool evBool(const std::string& text) {
+  Value v = ev(text);
+  EXPECT_TRUE(v.isLogical()) << text;
+  return v.isLogical() && v.logical();
+}
+
+int genCodeOf(const std::string& text) {
+  try {
+    ev(text);
+  } catch (const lang::RuntimeError& e) {
+    return e.info()->genCode;
+  }
+  return 0;
+}
+
+class WorkAreaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lang::threadSettings().deleted = false;
+    lang::threadSettings().softSeek = false;
+    lang::threadSettings().exclusive = false;
+    lang::declarePublic("cDir", Value(dir.path("")));
+  }
+  void TearDown() override {
+    closeAll();
+    lang::threadSettings().deleted = false;
+    lang::threadSettings().softSeek = false;
+  }
+  std::string p(const std::string& name) { return dir.path(name); }
+  // KUNDEN with NAME C10, NR N6.2, DAT D, OK L, TEXT M and the given names.
+  void makeKunden(const std::vector<std::string>& names, const std::string& file = "KUNDEN") {
+    createTable(p(file), {{"NAME", 'C', 10, 0}, {"NR", 'N', 6, 2}, {"DAT", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"TEXT", 'M', 10, 0}});
+    WorkArea* w = useArea(true, "", p(file), "", false);
+    ASSERT_NE(w, nullptr);
+    int i = 0;
+    for (const auto& n : names) {
+      ASSERT_TRUE(w->append());
+      w->put("NAME", Value(n));
+      w->put("NR", Value(static_cast<double>(++i) * 1.5));
+      w->put("OK", Value(i % 2 == 0));
+    }
+    closeArea();
+  }
+  std::vector<std::string> walk(bool forward = true) {
+    std::vector<std::string> out;
+    ev(forward ? "DBGOTOP()" : "DBGOBOTTOM()");
+    while (!(forward ? evBool("EOF()") : evBool("BOF()"))) {
+      std::string n = evText("NAME");
+      while (!n.empty() && n.back() == ' ') n.pop_back();
+      out.push_back(n);
+      ev(forward ? "DBSKIP(1)" : "DBSKIP(-1)");
+    }
+    return out;
+  }
+  TempDir dir;
+};
+
+TEST_F(WorkAreaTest, ExpressionsReachFieldsOfCurrentAndAliasedAreas) {
+  makeKunden({"Meier", "Abel"});
+  makeKunden({"Zorn"}, "LIEF");
+  ev("DBUSEAREA(.T., 'DBFNTX', cDir + 'KUNDEN')");
+  EXPECT_EQ(evText("ALIAS()"), "KUNDEN");
+  EXPECT_EQ(evText("NAME"), "Meier     ");
+  ev("DBUSEAREA(.T., , cDir + 'LIEF', 'LF')");
+  EXPECT_EQ(evNum("SELECT()"), 2);
+  EXPECT_EQ(evText("NAME"), "Zorn      ");
+  EXPECT_EQ(evText("KUNDEN->NAME"), "Meier     ");
+  ev("KUNDEN->(DBSKIP())");
+  EXPECT_EQ(evNum("KUNDEN->(RECNO())"), 2);
+  EXPECT_EQ(evText("KUNDEN->NAME"), "Abel      ");
+  EXPECT_EQ(evNum("SELECT()"), 2);  // the alias switch is undone
+  EXPECT_EQ(evNum("SELECT('kunden')"), 1);
+  EXPECT_EQ(evNum("SELECT('NOPE')"), 0);
+  EXPECT_EQ(genCodeOf("NOPE->NAME"), lang::kGenNoAlias);
+  // Assignment to a field needs the record lock in shared mode.
+  EXPECT_EQ(genCodeOf("NAME := 'X'"), lang::kGenLock);
+  EXPECT_TRUE(evBool("DBRLOCK()"));
+  ev("NAME := 'Xaver'");
+  EXPECT_EQ(evText("FIELDGET(1)"), "Xaver     ");
+  ev("DBUNLOCK()");
+  EXPECT_EQ(evNum("FIELDPOS('nr')"), 2);
+  EXPECT_EQ(evText("FIELDNAME(3)"), "DAT");
+  EXPECT_EQ(evNum("FCOUNT()"), 5);
+  EXPECT_EQ(evText("DBSTRUCT()[2][2]"), "N");
+  EXPECT_EQ(evNum("DBSTRUCT()[2][3]"), 6);
+  ev("DBSELECTAREA('KUNDEN')");
+  EXPECT_EQ(evNum("SELECT()"), 1);
+  ev("DBCLOSEAREA()");
+  EXPECT_FALSE(evBool("USED()"));
+  EXPECT_EQ(evText("ALIAS(2)"), "LF");
+  ev("DBCLOSEALL()");
+  EXPECT_EQ(evText("ALIAS(2)"), "");
+}
+
+TEST_F(WorkAreaTest, SeekSkipWithOrderFilterAndDeletedSetting) {
+  std::vector<std::string> names = {"Meier", "Abel", "Zorn", "Huber", "Klein", "Berg", "Mayer", "Adam"};
+  makeKunden(names);
+  ASSERT_NE(useArea(true, "", p("KUNDEN"), "", false), nullptr);
+  ev("ORDCREATE(cDir + 'KUNAME', , 'UPPER(NAME)')");
+  EXPECT_EQ(evNum("INDEXORD()"), 1);
+  EXPECT_EQ(evText("INDEXKEY(0)"), "UPPER(NAME)");
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(walk(), sorted);
+  std::vector<std::string> rsorted(sorted.rbegin(), sorted.rend());
+  EXPECT_EQ(walk(false), rsorted);
+  // Partial key, then skip through equal prefixes.
+  EXPECT_TRUE(evBool("DBSEEK('MA')"));
+  EXPECT_EQ(evText("TRIM(NAME)"), "Mayer");
+  EXPECT_EQ(evNum("ORDKEYNO()"), 6);
+  ev("DBSKIP()");
+  EXPECT_EQ(evText("TRIM(NAME)"), "Meier");
+  EXPECT_TRUE(evBool("DBSEEK('A', , .T.)"));  // the last of the A's
+  EXPECT_EQ(evText("TRIM(NAME)"), "Adam");
+  // Not found without soft seek: end of file.
+  EXPECT_FALSE(evBool("DBSEEK('C')"));
+  EXPECT_TRUE(evBool("EOF()"));
+  EXPECT_FALSE(evBool("FOUND()"));
+  // Skip back from the end, skip past the start.
+  ev("DBSKIP(-1)");
+  EXPECT_EQ(evText("TRIM(NAME)"), "Zorn");
+  ev("DBGOTOP()");
+  ev("DBSKIP(-1)");
+  EXPECT_TRUE(evBool("BOF()"));
+  EXPECT_EQ(evText("TRIM(NAME)"), "Abel");
+  // A filter given as text is honoured by top, skip and seek.
+  ev("DBSETFILTER({|| NR > 5}, 'NR > 5')");
+  EXPECT_EQ(evText("DBFILTER()"), "NR > 5");
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Adam", "Berg", "Huber", "Klein", "Mayer"}));
+  EXPECT_FALSE(evBool("DBSEEK('ABEL')"));
+  ev("DBCLEARFILTER()");
+  EXPECT_EQ(evText("DBFILTER()"), "");
+  // Deleted records are hidden only while the setting says so.
+  ASSERT_TRUE(evBool("DBSEEK('HUBER')"));
+  ev("DBDELETE()");
+  EXPECT_TRUE(evBool("DELETED()"));
+  EXPECT_EQ(walk().size(), names.size());
+  lang::threadSettings().deleted = true;
+  EXPECT_FALSE(evBool("DBSEEK('HUBER')"));
+  std::vector<std::string> live = sorted;
+  live.erase(std::find(live.begin(), live.end(), "Huber"));
+  EXPECT_EQ(walk(), live);
+  // Record order with the deleted setting: record 4 (Huber) is skipped.
+  ev("ORDSETFOCUS(0)");
+  ev("DBGOTO(3)");
+  ev("DBSKIP()");
+  EXPECT_EQ(evNum("RECNO()"), 5);
+  ev("DBSKIP(-1)");
+  EXPECT_EQ(evNum("RECNO()"), 3);
+  lang::threadSettings().deleted = false;
+  ev("DBRECALL()");
+  EXPECT_EQ(evNum("ORDKEYCOUNT(1)"), 8);
+}
+
+TEST_F(WorkAreaTest, SoftSeekSwitchedAroundOneSeek) {
+  makeKunden({"Abel", "Meier", "Zorn"});
+  WorkArea* w = useArea(true, "", p("KUNDEN"), "", false);
+  w->orderCreate(p("KN"), "NAME", {}, false);
+  EXPECT_FALSE(evBool("DBSEEK('Karl', .T.)"));
+  EXPECT_FALSE(evBool("EOF()"));
+  EXPECT_EQ(evText("TRIM(NAME)"), "Meier");
+  EXPECT_FALSE(lang::threadSettings().softSeek);  // the setting is untouched
+  EXPECT_FALSE(evBool("DBSEEK('Karl')"));
+  EXPECT_TRUE(evBool("EOF()"));
+  lang::threadSettings().softSeek = true;
+  EXPECT_FALSE(evBool("DBSEEK('Karl')"));
+  EXPECT_EQ(evText("TRIM(NAME)"), "Meier");
+  EXPECT_FALSE(evBool("DBSEEK('Zz')"));  // past the last key: end of file even soft
+  EXPECT_TRUE(evBool("EOF()"));
+  EXPECT_FALSE(evBool("DBSEEK('Karl', .F.)"));
+  EXPECT_TRUE(evBool("EOF()"));
+}
+
+TEST_F(WorkAreaTest, PhantomRecordIsNeverWritten) {
+  makeKunden({"Abel", "Meier"});
+  std::string before = testing::readFile(dir.native("KUNDEN.DBF"));
+  WorkArea* w = useArea(true, "", p("KUNDEN"), "", false);
+  ev("DBGOTO(99)");
+  EXPECT_TRUE(evBool("EOF()"));
+  EXPECT_EQ(evNum("RECNO()"), 3);
+  EXPECT_EQ(evText("NAME"), std::string(10, ' '));
+  EXPECT_FALSE(evBool("DBRLOCK()"));
+  ev("FIELDPUT(1, 'Ghost')");
+  EXPECT_EQ(evText("NAME"), std::string(10, ' '));
+  ev("DBCOMMIT()");
+  ev("DBSKIP(0)");
+  w->flock();
+  w->put(1, Value("Ghost"));
+  closeAll();
+  EXPECT_EQ(testing::readFile(dir.native("KUNDEN.DBF")), before);
+}
+
+TEST_F(WorkAreaTest, DescendingAndNumericOrders) {
+  makeKunden({"Bert", "Anna", "Carl", "Dora"});
+  WorkArea* w = useArea(true, "", p("KUNDEN"), "", false);
+  ev("ORDCREATE(cDir + 'KDESC', , 'DESCEND(NAME)')");
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Dora", "Carl", "Bert", "Anna"}));
+  EXPECT_TRUE(evBool("DBSEEK(DESCEND('Ca'))"));
+  EXPECT_EQ(evText("TRIM(NAME)"), "Carl");
+  // Negative numbers sort before positive ones.
+  ASSERT_TRUE(w->flock());
+  double vals[] = {-12.5, 3, -0.5, 100.25};
+  int i = 0;
+  ev("ORDSETFOCUS(0)");
+  for (ev("DBGOTOP()"); !w->eof(); w->skip()) w->put("NR", Value(vals[i++]));
+  w->unlock();
+  ev("ORDCREATE(cDir + 'KNR', , 'NR')");
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Bert", "Carl", "Anna", "Dora"}));
+  EXPECT_TRUE(evBool("DBSEEK(-0.5)"));
+  EXPECT_EQ(evText("TRIM(NAME)"), "Carl");
+  EXPECT_TRUE(evBool("DBSEEK(3)"));
+  EXPECT_EQ(evText("TRIM(NAME)"), "Anna");
+  EXPECT_EQ(evNum("ORDKEYNO()"), 3);
+  // A changed key moves the record in every order of the list.
+  ev("ORDLISTCLEAR()");
+  ev("ORDLISTADD(cDir + 'KDESC')");
+  ev("ORDLISTADD(cDir + 'KNR')");
+  EXPECT_EQ(evNum("INDEXORD()"), 1);
+  EXPECT_TRUE(evBool("DBSEEK(DESCEND('Anna'))"));
+  ASSERT_TRUE(evBool("RLOCK()"));
+  ev("FIELDPUT(1, 'Emil'), FIELDPUT(2, -20)");
+  ev("DBUNLOCK()");
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Emil", "Dora", "Carl", "Bert"}));
+  ev("ORDSETFOCUS('KNR')");
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Emil", "Bert", "Carl", "Dora"}));
+  EXPECT_EQ(w->index(1)->check(), 4u);
+  EXPECT_EQ(w->index(2)->check(), 4u);
+}
+
+TEST_F(WorkAreaTest, AppendComesLockedAndLocksFollowTheRules) {
+  makeKunden({"A", "B", "C"});
+  WorkArea* a = useArea(true, "", p("KUNDEN"), "K1", true);
+  WorkArea* b = useArea(true, "", p("KUNDEN"), "K2", true);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ev("DBSELECTAREA('K1')");
+  EXPECT_TRUE(evBool("DBRLOCK(1)"));
+  EXPECT_TRUE(evBool("DBRLOCK(2)"));
+  EXPECT_TRUE(evBool("DBRLOCK(2)"));  // again: still ours
+  EXPECT_EQ(evNum("LEN(DBRLOCKLIST())"), 2);
+  EXPECT_FALSE(b->rlock(2));
+  EXPECT_FALSE(b->flock());
+  ev("DBRUNLOCK(2)");
+  EXPECT_TRUE(b->rlock(2));
+  EXPECT_FALSE(evBool("DBRLOCK(2)"));
+  b->unlock();
+  // DBRLOCK() without argument: the current record only.
+  ev("DBGOTO(3)");
+  EXPECT_TRUE(evBool("DBRLOCK()"));
+  EXPECT_EQ(evNum("DBRLOCKLIST()[1]"), 3);
+  EXPECT_EQ(evNum("LEN(DBRLOCKLIST())"), 1);
+  // Append: the new record is locked, the others are released.
+  ev("DBAPPEND()");
+  EXPECT_FALSE(evBool("NETERR()"));
+  EXPECT_EQ(evNum("RECNO()"), 4);
+  EXPECT_EQ(evNum("LEN(DBRLOCKLIST())"), 1);
+  EXPECT_EQ(evNum("DBRLOCKLIST()[1]"), 4);
+  ev("FIELDPUT(1, 'D')");
+  EXPECT_FALSE(b->rlock(4));
+  // Under another handle's file lock an append fails with the network error.
+  ev("DBUNLOCK()");
+  ASSERT_TRUE(b->flock());
+  ev("DBAPPEND()");
+  EXPECT_TRUE(evBool("NETERR()"));
+  b->unlock();
+  b->goTo(4);
+  EXPECT_EQ(b->get(1).text(), "D         ");
+  EXPECT_EQ(b->lastRec(), 4u);
+}
+
+TEST_F(WorkAreaTest, NetErrAfterOpenAgainstExclusiveHolder) {
+  makeKunden({"A"});
+  ASSERT_NE(useArea(true, "", p("KUNDEN"), "EX", false), nullptr);
+  ev("DBUSEAREA(.T., , cDir + 'KUNDEN', 'SH', .T.)");
+  EXPECT_TRUE(evBool("NETERR()"));
+  EXPECT_FALSE(evBool("USED()"));
+  // A missing file is an open error, not a network error.
+  EXPECT_EQ(genCodeOf("DBUSEAREA(.T., , cDir + 'NOFILE')"), lang::kGenOpen);
+  // An alias in use is refused.
+  EXPECT_EQ(genCodeOf("DBUSEAREA(.T., , cDir + 'KUNDEN', 'EX')"), lang::kGenOpen);
+  // The thread's exclusive setting is the default mode.
+  closeAll();
+  lang::threadSettings().exclusive = true;
+  WorkArea* w = useArea(true, "", p("KUNDEN"));
+  lang::threadSettings().exclusive = false;
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->shared());
+  EXPECT_EQ(w->alias(), "KUNDEN");
+}
+
+TEST_F(WorkAreaTest, ZapAndPackNeedExclusiveUseAndRebuildIndexes) {
+  makeKunden({"C", "A", "B", "D"});
+  WorkArea* w = useArea(true, "", p("KUNDEN"), "", true);
+  ev("ORDCREATE(cDir + 'KN', , 'NAME')");
+  EXPECT_EQ(genCodeOf("__DBPACK()"), lang::kGenNotExclusive);
+  closeAll();
+  w = useArea(true, "", p("KUNDEN"), "", false);
+  ev("ORDLISTADD(cDir + 'KN')");
+  ev("DBSEEK('A'), DBDELETE(), DBSEEK('D'), DBDELETE()");
+  ev("__DBPACK()");
+  EXPECT_EQ(evNum("LASTREC()"), 2);
+  EXPECT_EQ(walk(), (std::vector<std::string>{"B", "C"}));
+  EXPECT_EQ(w->index()->check(), 2u);
+  ev("__DBZAP()");
+  EXPECT_EQ(evNum("LASTREC()"), 0);
+  EXPECT_TRUE(evBool("EOF() .AND. BOF()"));
+  EXPECT_EQ(w->index()->check(), 0u);
+}
+
+TEST_F(WorkAreaTest, DbEvalScopesAndLocate) {
+  makeKunden({"A", "B", "C", "D", "E", "F"});
+  useArea(true, "", p("KUNDEN"), "", false);
+  lang::declarePublic("nSum", Value(0));
+  ev("DBEVAL({|| nSum := nSum + RECNO()})");
+  EXPECT_EQ(evNum("nSum"), 21);
+  ev("nSum := 0, DBEVAL({|| nSum := nSum + RECNO()}, {|| OK})");
+  EXPECT_EQ(evNum("nSum"), 2 + 4 + 6);
+  ev("nSum := 0, DBGOTO(2), DBEVAL({|| nSum := nSum + RECNO()}, , , 3)");
+  EXPECT_EQ(evNum("nSum"), 2 + 3 + 4);
+  ev("nSum := 0, DBGOTO(3), DBEVAL({|| nSum := nSum + RECNO()}, , {|| RECNO() < 5})");
+  EXPECT_EQ(evNum("nSum"), 3 + 4);
+  ev("nSum := 0, DBEVAL({|| nSum := nSum + RECNO()}, , , , 5)");
+  EXPECT_EQ(evNum("nSum"), 5);
+  ev("nSum := 0, DBGOTO(4), DBEVAL({|| nSum := nSum + RECNO()}, , , , , .T.)");
+  EXPECT_EQ(evNum("nSum"), 4 + 5 + 6);
+  ev("__DBLOCATE({|| OK})");
+  EXPECT_TRUE(evBool("FOUND()"));
+  EXPECT_EQ(evNum("RECNO()"), 2);
+  ev("__DBCONTINUE()");
+  EXPECT_EQ(evNum("RECNO()"), 4);
+  ev("__DBCONTINUE(), __DBCONTINUE()");
+  EXPECT_FALSE(evBool("FOUND()"));
+  EXPECT_TRUE(evBool("EOF()"));
+}
+
+TEST_F(WorkAreaTest, EnginesByName) {
+  resetEngines();
+  EXPECT_EQ(evText("DBESETDEFAULT()"), "DBFNTX");
+  Structure s = {{"NAME", 'C', 10, 0}, {"TEXT", 'M', 10, 0}};
+  // FOXNTX must be built first.
+  EXPECT_EQ(genCodeOf("DBCREATE(cDir + 'FOX', {{'NAME','C',10,0},{'TEXT','M',10,0}}, 'FOXNTX')"), lang::kGenOpen);
+  EXPECT_FALSE(evBool("DBELOAD('CDXDBE')"));
+  EXPECT_TRUE(evBool("DBELOAD('FOXDBE', .T.)"));
+  EXPECT_FALSE(evBool("DBEBUILD('FOXNTX', 'FOXDBE', 'NOSUCH')"));
+  EXPECT_TRUE(evBool("DBEBUILD('FOXNTX', 'FOXDBE', 'NTXDBE')"));
+  EXPECT_TRUE(evBool("DBEBUILD('FOXNTX', 'FOXDBE', 'NTXDBE')"));  // built once
+  ev("DBCREATE(cDir + 'FOX', {{'NAME','C',10,0},{'TEXT','M',10,0}}, 'FOXNTX')");
+  std::string bytes = testing::readFile(dir.native("FOX.DBF"));
+  ASSERT_GT(bytes.size(), 0u);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xF5);
+  EXPECT_FALSE(testing::readFile(dir.native("FOX.FPT")).empty());
+  ev("DBUSEAREA(.T., 'FOXNTX', cDir + 'FOX', , .F.)");
+  ev("DBAPPEND(), FIELDPUT(2, 'memo text'), DBCOMMIT()");
+  EXPECT_EQ(evText("TEXT"), "memo text");
+  // The server engines exist as names; opening through them fails clearly.
+  EXPECT_TRUE(evBool("DBELOAD('ADSDBE')"));
+  EXPECT_TRUE(evBool("DBEBUILD('ADSMIX', 'ADSDBE', 'NTXDBE', , 'ADSDBE')"));
+  try {
+    ev("DBUSEAREA(.T., 'ADSDBE', cDir + 'FOX', 'ADS')");
+    ADD_FAILURE() << "opened through the server engine";
+  } catch (const lang::RuntimeError& e) {
+    EXPECT_EQ(e.info()->genCode, lang::kGenOpen);
+    EXPECT_NE(std::string(e.what()).find("database server"), std::string::npos);
+  }
+  // Item 1003: the server engine's table type is settable and restorable.
+  EXPECT_EQ(evNum("DBEINFO(1, 1003)"), 1);  // DBFNTX writes dBase tables
+  EXPECT_EQ(evText("DBESETDEFAULT('ADSDBE')"), "DBFNTX");
+  EXPECT_EQ(evNum("DBEINFO(1, 1003, 2)"), 1);
+  EXPECT_EQ(evNum("DBEINFO(1, 1003)"), 2);
+  ev("DBEINFO(1, 1003, 1)");
+  EXPECT_EQ(evText("DBESETDEFAULT('DBFNTX')"), "ADSDBE");
+  EXPECT_EQ(evText("DBESETDEFAULT('FOXDBE')"), "DBFNTX");  // hidden: not a default
+  resetEngines();
+}
+
+TEST_F(WorkAreaTest, TwoProcessesAppendAndLockOneIndexedTable) {
+  makeKunden({});
+  {
+    WorkArea* w = useArea(true, "", p("KUNDEN"), "", false);
+    w->orderCreate(p("KNR"), "STR(NR, 6, 0) + NAME", {}, false);
+    closeAll();
+  }
+  constexpr int kPerProcess = 150;
+  auto work = [&](const std::string& tag) -> int {
+    WorkArea* w = useArea(true, "", p("KUNDEN"), "", true);
+    if (!w) return 2;
+    w->orderListAdd(p("KNR"));
+    for (int i = 1; i <= kPerProcess; ++i) {
+      while (!w->append()) {
+      }
+      w->put("NAME", Value(tag));
+      w->put("NR", Value(static_cast<double>(i)));
+      // Lock a shared record now and then: rewrite it under its lock.
+      if (i % 25 == 0) {
+        w->unlock();
+        w->goTo(1);
+        while (!w->rlock()) {
+        }
+        w->put("OK", Value(true));
+        w->unlock();
+      }
+    }
+    w->unlock();
+    closeAll();
+    return 0;
+  };
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int rc = 1;
+    try {
+      rc = work("CHILD");
+    } catch (...) {
+    }
+    ::_exit(rc);
+  }
+  EXPECT_EQ(work("PARENT"), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  WorkArea* w = useArea(true, "", p("KUNDEN"), "", false);
+  EXPECT_EQ(w->lastRec(), 2u * kPerProcess);
+  w->orderListAdd(p("KNR"));
+  EXPECT_EQ(w->index()->check(), 2u * kPerProcess);
+  std::set<std::string> seen;
+  for (w->goTop(); !w->eof(); w->skip()) {
+    std::string k = std::to_string(w->get("NR").asInt()) + w->get("NAME").text();
+    EXPECT_TRUE(seen.insert(k).second) << k;
+  }
+  EXPECT_EQ(seen.size(), 2u * kPerProcess);
+  EXPECT_TRUE(w->seek(Value("   150CHILD")));
+  EXPECT_TRUE(w->seek(Value("   150PARENT")));
+}
+
+}  // namespace
+}  // namespace qx::table
