@@ -7,6 +7,13 @@
 #include "platform/lang/vars.h"
 #include "platform/lang/workarea_hooks.h"
 
+namespace qx::lang {
+// A number that changes whenever a private variable is declared or released
+// on the calling thread.  The variables module provides it; while it does
+// not (the weak reference is null), names are looked up on every use.
+[[gnu::weak]] std::uint64_t privatesGeneration() noexcept;
+}  // namespace qx::lang
+
 namespace qx::lang::detail {
 
 namespace {
@@ -67,36 +74,54 @@ int currentFieldPos(const std::string& name, bool mustExist) {
 }
 
 // Evaluates the arguments of a call into slots (by-reference ones point at
-// the variable itself) and runs fn with them.
+// the variable itself) and runs fn with them.  The values are built in place
+// in stack storage; only as many as there are arguments.
 template <typename Fn>
-Value withArgs(Frame& f, const NodeList& args, Fn&& fn) {
+Value withArgs(Frame& f, const NodeList& args, std::uint64_t refMask, Fn&& fn) {
   constexpr std::size_t kInline = 6;
   const std::size_t n = args.size();
-  Value buf[kInline];
+  alignas(Value) unsigned char raw[kInline * sizeof(Value)];
   Value* ptrs[kInline];
   std::vector<Value> heapVals;
   std::vector<Value*> heapPtrs;
-  Value* vals = buf;
+  Value* vals = reinterpret_cast<Value*>(raw);
   Value** p = ptrs;
   if (n > kInline) {
-    heapVals.resize(n);
+    heapVals.reserve(n);
     heapPtrs.resize(n);
     vals = heapVals.data();
     p = heapPtrs.data();
   }
+  struct Built {
+    Value* vals;
+    std::size_t count = 0;
+    bool onStack;
+    ~Built() {
+      if (onStack)
+        for (std::size_t i = 0; i < count; ++i) vals[i].~Value();
+    }
+  } built{vals, 0, n <= kInline};
   std::uint64_t mask = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const Node* a = args[i].get();
-    p[i] = &vals[i];
-    if (!a) continue;
-    if (a->kind() == NodeKind::ByRef && i < 64) {
+    if (a && i < 64 && ((refMask >> i) & 1u)) {
       if (Value* s = static_cast<const ByRefNode*>(a)->target->refSlot(f)) {
         p[i] = s;
         mask |= std::uint64_t{1} << i;
+        if (!built.onStack) heapVals.emplace_back();
+        else new (&vals[built.count++]) Value();
         continue;
       }
     }
-    vals[i] = a->eval(f);
+    Value* slot;
+    if (built.onStack) {
+      slot = new (&vals[built.count]) Value(a ? a->eval(f) : Value());
+      ++built.count;
+    } else {
+      heapVals.push_back(a ? a->eval(f) : Value());
+      slot = &heapVals.back();
+    }
+    p[i] = slot;
   }
   Args list(p, n, mask);
   return fn(list);
@@ -160,6 +185,13 @@ class TextBlock final : public Block {
 
 }  // namespace
 
+std::uint64_t refMaskOf(const NodeList& args) {
+  std::uint64_t m = 0;
+  for (std::size_t i = 0; i < args.size() && i < 64; ++i)
+    if (args[i] && args[i]->kind() == NodeKind::ByRef) m |= std::uint64_t{1} << i;
+  return m;
+}
+
 NestGuard::NestGuard(ThreadState& t) : t_(t) {
   if (t.nesting >= t.limits.maxNesting)
     evalError(kGenLimit, "Evaluation nested too deeply", "EVAL");
@@ -197,8 +229,21 @@ int NameNode::fieldPos() const {
   return pos;
 }
 
-Value NameNode::eval(Frame&) const {
+Value* NameNode::privateSlot(ThreadState& t) const {
+  const std::uint64_t gen = privatesGeneration();
+  SlotCacheEntry& e = t.slots[(reinterpret_cast<std::uintptr_t>(this) >> 4) & 255];
+  if (e.node == this && e.generation == gen) return e.slot;
+  Value* slot = isPrivate(name_) ? variableSlot(name_) : nullptr;
+  e = {this, gen, slot};
+  return slot;
+}
+
+Value NameNode::eval(Frame& f) const {
   if (int pos = fieldPos()) return workAreaHooks()->getField(pos);
+  // Privates belong to this thread, so their slot can be read directly;
+  // publics are read under their lock.
+  if (&privatesGeneration != nullptr)
+    if (const Value* s = privateSlot(*f.th)) return *s;
   return readVar(name_);
 }
 
@@ -274,44 +319,52 @@ Value AliasExprNode::eval(Frame& f) const {
 
 Value NegNode::eval(Frame& f) const {
   Value v = e_->eval(f);
-  if (!v.isNumber()) evalError(kGenArg, "Argument error", "-", {v});
+  if (!v.isNumber()) return substitutableError(kGenArg, "Argument error", "-", {v});
   if (v.isInteger() && v.asInt() != INT64_MIN) return Value::integer(-v.asInt(), v.width());
   return Value::number(-v.asDouble(), v.width(), v.decimals());
 }
 
 Value UnaryPlusNode::eval(Frame& f) const {
   Value v = e_->eval(f);
-  if (!v.isNumber()) evalError(kGenArg, "Argument error", "+", {v});
+  if (!v.isNumber()) return substitutableError(kGenArg, "Argument error", "+", {v});
   return v;
 }
 
 Value NotNode::eval(Frame& f) const {
   Value v = e_->eval(f);
-  if (!v.isLogical()) evalError(kGenArg, "Argument error", ".NOT.", {v});
+  if (!v.isLogical()) return substitutableError(kGenArg, "Argument error", ".NOT.", {v});
   return Value(!v.logical());
 }
 
 Value BinaryNode::eval(Frame& f) const {
+  // Operands that are literals or parameters are used in place.  The left
+  // one only when nothing can change it while the right one runs.
+  if (const Value* pa = l->peek(f, true)) {
+    if (const Value* pb = r->peek(f, false)) return binaryOp(op, *pa, *pb);
+    Value b = r->eval(f);
+    return binaryOp(op, *pa, b);
+  }
   Value a = l->eval(f);
+  if (const Value* pb = r->peek(f, false)) return binaryOp(op, a, *pb);
   Value b = r->eval(f);
   return binaryOp(op, a, b);
 }
 
 Value AndNode::eval(Frame& f) const {
   Value a = l_->eval(f);
-  if (!a.isLogical()) evalError(kGenArg, "Argument error", ".AND.", {a});
+  if (!a.isLogical()) return substitutableError(kGenArg, "Argument error", ".AND.", {a});
   if (!a.logical()) return a;
   Value b = r_->eval(f);
-  if (!b.isLogical()) evalError(kGenArg, "Argument error", ".AND.", {a, b});
+  if (!b.isLogical()) return substitutableError(kGenArg, "Argument error", ".AND.", {a, b});
   return b;
 }
 
 Value OrNode::eval(Frame& f) const {
   Value a = l_->eval(f);
-  if (!a.isLogical()) evalError(kGenArg, "Argument error", ".OR.", {a});
+  if (!a.isLogical()) return substitutableError(kGenArg, "Argument error", ".OR.", {a});
   if (a.logical()) return a;
   Value b = r_->eval(f);
-  if (!b.isLogical()) evalError(kGenArg, "Argument error", ".OR.", {a, b});
+  if (!b.isLogical()) return substitutableError(kGenArg, "Argument error", ".OR.", {a, b});
   return b;
 }
 
@@ -386,7 +439,7 @@ Value MemberNode::update(Frame& f, BinOp op, const Value& rhs, bool returnOld) c
 Value MethodNode::eval(Frame& f) const {
   Value o = objectOf(object_, f, name_);
   NestGuard g(*f.th);
-  return withArgs(f, args_, [&](Args& a) { return objectCall(o, name_, a); });
+  return withArgs(f, args_, refMask_, [&](Args& a) { return objectCall(o, name_, a); });
 }
 
 // ---- calls -----------------------------------------------------------------
@@ -401,9 +454,9 @@ const FunctionEntry* CallNode::resolve() const {
 
 Value CallNode::eval(Frame& f) const {
   const FunctionEntry* e = resolve();
-  checkCall(*f.th, e, name_);
+  if (!e || f.th->typeProbe || f.th->limits.allowCall) checkCall(*f.th, e, name_);
   NestGuard g(*f.th);
-  return withArgs(f, args_, [&](Args& a) { return callEntry(*e, a); });
+  return withArgs(f, args_, refMask_, [&](Args& a) { return callEntry(*e, a); });
 }
 
 Value AssignNode::eval(Frame& f) const {
@@ -498,9 +551,9 @@ void MacroExprNode::assign(Frame& f, Value v) const {
 Value MacroCallNode::eval(Frame& f) const {
   std::string name = name_.text();
   const FunctionEntry* e = findEntry(name);
-  checkCall(*f.th, e, name);
+  if (!e || f.th->typeProbe || f.th->limits.allowCall) checkCall(*f.th, e, name);
   NestGuard g(*f.th);
-  return withArgs(f, args_, [&](Args& a) { return callEntry(*e, a); });
+  return withArgs(f, args_, refMask_, [&](Args& a) { return callEntry(*e, a); });
 }
 
 }  // namespace qx::lang::detail

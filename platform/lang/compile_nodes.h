@@ -25,11 +25,19 @@ struct Env {
   std::shared_ptr<Env> parent;
 };
 
+// A thread's memory of where a name node found its private variable.
+struct SlotCacheEntry {
+  const void* node = nullptr;
+  std::uint64_t generation = 0;
+  Value* slot = nullptr;  // nullptr: no private of that name
+};
+
 // Per-thread state of the evaluator.
 struct ThreadState {
   int nesting = 0;          // blocks, macros and calls running now
   bool typeProbe = false;   // inside TYPE(): errors end the probe quietly
   EvalLimits limits;
+  SlotCacheEntry slots[256];
 };
 ThreadState& threadState();
 
@@ -58,6 +66,10 @@ Value binaryOp(BinOp op, const Value& a, const Value& b);
 [[noreturn]] void evalError(int genCode, const char* description, std::string operation,
                             Values args = {});
 
+// An operand error that the error block may answer with a substitute value,
+// which is returned (raises when it does not).
+Value substitutableError(int genCode, const char* description, std::string operation, Values args);
+
 // Counts nesting and steps; raises when the thread's limits are exceeded.
 class NestGuard {
  public:
@@ -85,6 +97,13 @@ class Node {
   // Storage for a by-reference argument (@name); nullptr when none.
   virtual Value* refSlot(Frame& f) const;
   virtual NodeKind kind() const { return NodeKind::Other; }
+  // The value without copying it, for nodes that hold it (literals) or
+  // can point at it (block parameters); nullptr for every other node.
+  // constOnly: only values that nothing can change meanwhile (literals).
+  virtual const Value* peek(Frame&, bool constOnly) const {
+    (void)constOnly;
+    return nullptr;
+  }
 
   int depth = 1;           // height of the subtree
   bool parenthesized = false;
@@ -96,6 +115,7 @@ class LiteralNode final : public Node {
  public:
   explicit LiteralNode(Value v) : v_(std::move(v)) {}
   Value eval(Frame&) const override { return v_; }
+  const Value* peek(Frame&, bool) const override { return &v_; }
  private:
   Value v_;
 };
@@ -109,6 +129,7 @@ class ParamNode final : public Node {
   void assign(Frame& f, Value v) const override { slot(f) = std::move(v); }
   Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
   Value* refSlot(Frame& f) const override { return &slot(f); }
+  const Value* peek(Frame& f, bool constOnly) const override { return constOnly ? nullptr : &slot(f); }
  private:
   Value& slot(Frame& f) const {
     if (hops_ == 0) return f.vals[index_];
@@ -130,6 +151,8 @@ class NameNode final : public Node {
   Value* refSlot(Frame& f) const override;
  private:
   int fieldPos() const;  // 0 when no field of that name (cached per table)
+  // The thread's private of that name, nullptr when there is none.
+  Value* privateSlot(ThreadState& t) const;
   std::string name_;
   mutable std::atomic<std::uint64_t> fieldCache_{0};
 };
@@ -280,14 +303,19 @@ class ByRefNode final : public Node {
   NodePtr target;
 };
 
+// Which arguments are passed by reference (@name).
+std::uint64_t refMaskOf(const NodeList& args);
+
 class CallNode final : public Node {
  public:
-  CallNode(std::string name, NodeList args) : name_(std::move(name)), args_(std::move(args)) {}
+  CallNode(std::string name, NodeList args)
+      : name_(std::move(name)), args_(std::move(args)), refMask_(refMaskOf(args_)) {}
   Value eval(Frame& f) const override;
  private:
   const FunctionEntry* resolve() const;
   std::string name_;
   NodeList args_;
+  std::uint64_t refMask_;
   // The entry found, kept when only one deliverable registered the name
   // (otherwise the caller's module decides at every call).
   mutable std::atomic<const FunctionEntry*> entry_{nullptr};
@@ -296,12 +324,14 @@ class CallNode final : public Node {
 class MethodNode final : public Node {
  public:
   MethodNode(NodePtr object, std::string name, NodeList args)
-      : object_(std::move(object)), name_(std::move(name)), args_(std::move(args)) {}
+      : object_(std::move(object)), name_(std::move(name)), args_(std::move(args)),
+        refMask_(refMaskOf(args_)) {}
   Value eval(Frame& f) const override;
  private:
   NodePtr object_;
   std::string name_;
   NodeList args_;
+  std::uint64_t refMask_;
 };
 
 class AssignNode final : public Node {
@@ -379,11 +409,12 @@ class MacroExprNode final : public Node {
 class MacroCallNode final : public Node {
  public:
   MacroCallNode(std::vector<MacroPart> parts, NodeList args)
-      : name_(std::move(parts)), args_(std::move(args)) {}
+      : name_(std::move(parts)), args_(std::move(args)), refMask_(refMaskOf(args_)) {}
   Value eval(Frame& f) const override;
  private:
   MacroNameNode name_;
   NodeList args_;
+  std::uint64_t refMask_;
 };
 
 // Parses a text into a tree.  command: the top-level elements follow the

@@ -22,8 +22,14 @@ namespace {
 
 using detail::BinOp;
 
-[[noreturn]] void argError(BinOp op, const Value& a, const Value& b) {
-  detail::evalError(kGenArg, "Argument error", detail::opName(op), {a, b});
+// Operand errors may be answered by the error block with a substitute value,
+// which then is the operator's result.
+Value argError(BinOp op, const Value& a, const Value& b) {
+  return detail::substitutableError(kGenArg, "Argument error", detail::opName(op), {a, b});
+}
+
+Value zeroDivide(BinOp op, const Value& a, const Value& b) {
+  return detail::substitutableError(kGenZeroDiv, "Zero divide", detail::opName(op), {a, b});
 }
 
 int widthFor(double d, int dec) {
@@ -62,7 +68,7 @@ Value arith(BinOp op, const Value& a, const Value& b) {
         if (!__builtin_mul_overflow(x, y, &r)) return makeInt(r);
         break;
       case BinOp::Mod:
-        if (y == 0) detail::evalError(kGenZeroDiv, "Zero divide", "%", {a, b});
+        if (y == 0) return zeroDivide(op, a, b);
         if (y == -1) return makeInt(0);
         return makeInt(x % y);
       default: break;
@@ -74,13 +80,13 @@ Value arith(BinOp op, const Value& a, const Value& b) {
     case BinOp::Sub: return makeDouble(x - y, std::max(a.decimals(), b.decimals()));
     case BinOp::Mul: return makeDouble(x * y, a.decimals() + b.decimals());
     case BinOp::Div:
-      if (y == 0) detail::evalError(kGenZeroDiv, "Zero divide", "/", {a, b});
+      if (y == 0) return zeroDivide(op, a, b);
       return makeDouble(x / y, settingsDecimals());
     case BinOp::Mod:
-      if (y == 0) detail::evalError(kGenZeroDiv, "Zero divide", "%", {a, b});
+      if (y == 0) return zeroDivide(op, a, b);
       return makeDouble(std::fmod(x, y), settingsDecimals());
     case BinOp::Pow: return makeDouble(std::pow(x, y), settingsDecimals());
-    default: argError(op, a, b);
+    default: return argError(op, a, b);
   }
 }
 
@@ -90,13 +96,15 @@ int cmpNum(const Value& a, const Value& b) {
   return x < y ? -1 : x > y;
 }
 
-// Ordering of two values of the same kind for < <= > >= (non-exact texts).
-int order(BinOp op, const Value& a, const Value& b) {
-  if (a.isText() && b.isText()) return compareTextsNonExact(a.text(), b.text());
-  if (a.isNumber() && b.isNumber()) return cmpNum(a, b);
-  if (a.isDate() && b.isDate()) return a.julian() < b.julian() ? -1 : a.julian() > b.julian();
-  if (a.isLogical() && b.isLogical()) return static_cast<int>(a.logical()) - static_cast<int>(b.logical());
-  argError(op, a, b);
+// Ordering of two values of the same kind for < <= > >= (non-exact texts);
+// false when the operator does not take them.
+bool order(const Value& a, const Value& b, int& out) {
+  if (a.isText() && b.isText()) out = compareTextsNonExact(a.text(), b.text());
+  else if (a.isNumber() && b.isNumber()) out = cmpNum(a, b);
+  else if (a.isDate() && b.isDate()) out = a.julian() < b.julian() ? -1 : a.julian() > b.julian();
+  else if (a.isLogical() && b.isLogical()) out = static_cast<int>(a.logical()) - static_cast<int>(b.logical());
+  else return false;
+  return true;
 }
 
 bool sameRef(const Value& a, const Value& b) {
@@ -109,19 +117,30 @@ bool sameRef(const Value& a, const Value& b) {
   }
 }
 
-bool equalsImpl(BinOp op, const Value& a, const Value& b, bool exact) {
+// Equality for = and ==; false when the operator does not take the operands.
+bool equalsImpl(const Value& a, const Value& b, bool exact, bool& out) {
   if (a.isText() && b.isText()) {
-    if (exact) return a.text() == b.text();
-    return compareTextsNonExact(a.text(), b.text()) == 0;
+    out = exact ? a.text() == b.text() : compareTextsNonExact(a.text(), b.text()) == 0;
+  } else if (a.isNumber() && b.isNumber()) {
+    out = cmpNum(a, b) == 0;
+  } else if (a.isDate() && b.isDate()) {
+    out = a.julian() == b.julian();
+  } else if (a.isLogical() && b.isLogical()) {
+    out = a.logical() == b.logical();
+  } else if (a.isNil() || b.isNil()) {
+    out = a.isNil() && b.isNil();
+  } else if (exact && a.type() == b.type() && (a.isArray() || a.isBlock() || a.isObject())) {
+    // Arrays, blocks and objects are the same only as the same reference,
+    // and only "==" may ask.
+    out = sameRef(a, b);
+  } else {
+    return false;
   }
-  if (a.isNumber() && b.isNumber()) return cmpNum(a, b) == 0;
-  if (a.isDate() && b.isDate()) return a.julian() == b.julian();
-  if (a.isLogical() && b.isLogical()) return a.logical() == b.logical();
-  if (a.isNil() || b.isNil()) return a.isNil() && b.isNil();
-  // Arrays, blocks and objects are the same only as the same reference, and
-  // only "==" may ask.
-  if (exact && a.type() == b.type() && (a.isArray() || a.isBlock() || a.isObject())) return sameRef(a, b);
-  argError(op, a, b);
+  return true;
+}
+
+[[noreturn]] void mismatch(BinOp op, const Value& a, const Value& b) {
+  detail::evalError(kGenArg, "Argument error", detail::opName(op), {a, b});
 }
 
 }  // namespace
@@ -138,9 +157,21 @@ int compareTextsNonExact(std::string_view l, std::string_view r) {
   return 0;
 }
 
-bool valueEquals(const Value& a, const Value& b) { return equalsImpl(BinOp::Eq, a, b, false); }
-bool valueExactEquals(const Value& a, const Value& b) { return equalsImpl(BinOp::ExactEq, a, b, true); }
-bool valueLess(const Value& a, const Value& b) { return order(BinOp::Lt, a, b) < 0; }
+bool valueEquals(const Value& a, const Value& b) {
+  bool r;
+  if (!equalsImpl(a, b, false, r)) mismatch(BinOp::Eq, a, b);
+  return r;
+}
+bool valueExactEquals(const Value& a, const Value& b) {
+  bool r;
+  if (!equalsImpl(a, b, true, r)) mismatch(BinOp::ExactEq, a, b);
+  return r;
+}
+bool valueLess(const Value& a, const Value& b) {
+  int c;
+  if (!order(a, b, c)) mismatch(BinOp::Lt, a, b);
+  return c < 0;
+}
 
 namespace detail {
 
@@ -178,7 +209,7 @@ Value binaryOp(BinOp op, const Value& a, const Value& b) {
         return Value::date(a.julian() + static_cast<std::int32_t>(b.asDouble()));
       if (a.isNumber() && b.isDate())
         return Value::date(b.julian() + static_cast<std::int32_t>(a.asDouble()));
-      argError(op, a, b);
+      return argError(op, a, b);
     case BinOp::Sub:
       if (a.isNumber() && b.isNumber()) return arith(op, a, b);
       if (a.isText() && b.isText()) {
@@ -193,26 +224,39 @@ Value binaryOp(BinOp op, const Value& a, const Value& b) {
       if (a.isDate() && b.isDate()) return makeInt(static_cast<long long>(a.julian()) - b.julian());
       if (a.isDate() && b.isNumber())
         return Value::date(a.julian() - static_cast<std::int32_t>(b.asDouble()));
-      argError(op, a, b);
+      return argError(op, a, b);
     case BinOp::Mul:
     case BinOp::Div:
     case BinOp::Mod:
     case BinOp::Pow:
       if (a.isNumber() && b.isNumber()) return arith(op, a, b);
-      argError(op, a, b);
-    case BinOp::Eq: return Value(equalsImpl(op, a, b, false));
-    case BinOp::ExactEq: return Value(equalsImpl(op, a, b, true));
-    case BinOp::Ne: return Value(!equalsImpl(op, a, b, false));
-    case BinOp::Lt: return Value(order(op, a, b) < 0);
-    case BinOp::Le: return Value(order(op, a, b) <= 0);
-    case BinOp::Gt: return Value(order(op, a, b) > 0);
-    case BinOp::Ge: return Value(order(op, a, b) >= 0);
+      return argError(op, a, b);
+    case BinOp::Eq:
+    case BinOp::ExactEq:
+    case BinOp::Ne: {
+      bool r;
+      if (!equalsImpl(a, b, op == BinOp::ExactEq, r)) return argError(op, a, b);
+      return Value(op == BinOp::Ne ? !r : r);
+    }
+    case BinOp::Lt:
+    case BinOp::Le:
+    case BinOp::Gt:
+    case BinOp::Ge: {
+      int c;
+      if (!order(a, b, c)) return argError(op, a, b);
+      switch (op) {
+        case BinOp::Lt: return Value(c < 0);
+        case BinOp::Le: return Value(c <= 0);
+        case BinOp::Gt: return Value(c > 0);
+        default: return Value(c >= 0);
+      }
+    }
     case BinOp::Contains:
       if (a.isText() && b.isText())
         return Value(!a.text().empty() && b.text().find(a.text()) != std::string::npos);
-      argError(op, a, b);
+      return argError(op, a, b);
   }
-  argError(op, a, b);
+  return argError(op, a, b);
 }
 
 }  // namespace detail

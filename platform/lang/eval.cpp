@@ -33,8 +33,10 @@ WorkAreaHooks* workAreaHooks() noexcept { return g_hooks.load(std::memory_order_
 
 namespace detail {
 
+// The base library is linked at program start, never loaded later, so its
+// thread state can sit in the static TLS block (no lookup call per access).
 ThreadState& threadState() {
-  thread_local ThreadState t;
+  static thread_local ThreadState t __attribute__((tls_model("initial-exec")));
   return t;
 }
 
@@ -43,6 +45,14 @@ void evalError(int genCode, const char* description, std::string operation, Valu
   auto e = makeError(genCode, description, std::move(operation));
   e->args = std::move(args);
   raise(std::move(e));
+}
+
+Value substitutableError(int genCode, const char* description, std::string operation, Values args) {
+  if (threadState().typeProbe) throw ProbeError{genCode};
+  auto e = makeError(genCode, description, std::move(operation));
+  e->args = std::move(args);
+  e->canSubstitute = true;
+  return raiseSubstitutable(std::move(e));
 }
 
 const FunctionEntry* findEntry(std::string_view name) { return findFunction(name); }
@@ -159,8 +169,7 @@ const ExprRef& lookup(char mode, std::string_view text) {
   const std::uint32_t epoch = cache().epoch.load(std::memory_order_relaxed);
   if (fe.expr && fe.hash == h && fe.epoch == epoch && fe.key.size() == text.size() + 1 &&
       fe.key[0] == mode && std::string_view(fe.key).substr(1) == text) {
-    cache().hits.fetch_add(1, std::memory_order_relaxed);
-    return fe.expr;
+    return fe.expr;  // not counted: a shared counter would cost more than the lookup
   }
   ExprRef e = lookupShared(mode, text, h);
   // The entry replaced may still be running further up this thread's stack
@@ -234,6 +243,12 @@ std::string typeOf(std::string_view text) {
     bool was;
     int nesting;
   } probe(t);
+  // Errors raised inside functions the probe runs go to a quiet block of
+  // its own, never to the thread's error handler.
+  ErrorBlockScope quiet(Value(makeBlock([](Args& a) -> Value {
+    ErrorRef err = errorFromValue(a[0]);
+    throw detail::ProbeError{err ? err->genCode : 0};
+  })));
   try {
     ExprRef e = compile(text);
     Value v = e->eval();

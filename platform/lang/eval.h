@@ -91,7 +91,7 @@ int compareTextsNonExact(std::string_view left, std::string_view right);
 
 // The expression cache.
 struct EvalCacheStats {
-  std::uint64_t hits = 0;     // compile requests served from the cache
+  std::uint64_t hits = 0;     // served from the shared cache (a thread's own recent texts not counted)
   std::uint64_t misses = 0;   // texts compiled
   std::size_t size = 0;       // compiled texts held now
 };

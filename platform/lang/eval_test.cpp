@@ -32,6 +32,8 @@ QX_FUNCTION(QXT_SETREF) {
 }
 QX_FUNCTION(QXT_ARR) { return Value::array({Value(10), Value(20), Value::array({Value("x"), Value("y")})}); }
 
+QX_FUNCTION(QXT_FAIL) { raiseError(kGenArg, "Argument error", "QXT_FAIL"); }
+
 // A function that belongs to a deliverable, not to the runtime's library.
 Value countingUserFn(Args&) {
   ++g_calls;
@@ -447,7 +449,12 @@ TEST_F(EvalTest, CompiledTextsAreCachedAndShared) {
   EXPECT_EQ(a.get(), b.get());
   auto after = evalCacheStats();
   EXPECT_EQ(after.misses - before.misses, 1u);
-  EXPECT_GE(after.hits - before.hits, 1u);
+  // Another thread finds the text in the shared cache.
+  ExprRef other;
+  std::thread([&] { other = compile("QXT_ADD(1, 2) + 1"); }).join();
+  EXPECT_EQ(other.get(), a.get());
+  EXPECT_EQ(evalCacheStats().misses - before.misses, 1u);
+  EXPECT_GE(evalCacheStats().hits - before.hits, 1u);
   // A command text is cached apart from the same expression text.
   EXPECT_NE(compileCommand("QXT_ADD(1, 2) + 1").get(), a.get());
   // Many texts: the cache stays bounded and still gives right answers.
@@ -579,6 +586,84 @@ TEST_F(WorkAreaTest, FieldAssignmentAndPositionCache) {
   EXPECT_EQ(e->eval().text(), "neu");
 }
 
+
+// ---- errors and the error block -------------------------------------------------------
+
+TEST_F(EvalTest, ErrorBlockMaySubstituteOperatorResults) {
+  int seen = 0;
+  ErrorBlockScope eb(Value(makeBlock([&](Args& a) -> Value {
+    ++seen;
+    ErrorRef e = errorFromValue(a[0]);
+    return e && e->genCode == kGenZeroDiv ? Value(0) : Value(-1);
+  })));
+  EXPECT_EQ(eval("1 / 0 + 5").asInt(), 5);
+  EXPECT_EQ(eval("(1 + 'a') * 2").asInt(), -2);
+  EXPECT_EQ(eval(".NOT. 'x'").asInt(), -1);
+  EXPECT_EQ(seen, 3);
+  // A missing variable cannot be substituted: the error is raised after the block saw it.
+  EXPECT_EQ(errorCode("qxtNoSuch"), kGenNoVar);
+  EXPECT_EQ(seen, 4);
+}
+
+TEST_F(EvalTest, BreakFromTheErrorBlockLeavesTheEvaluation) {
+  // The guarded evaluation of INI values: the error block BREAKs with the error.
+  ErrorBlockScope eb(Value(makeBlock([](Args& a) -> Value { throw BreakSignal(a[0]); })));
+  Value r = guard([] { return eval("QXT_ADD(1, 2) + EVAL({|x| x / 0}, 1)"); },
+                  [](const Value& e) {
+                    ErrorRef err = errorFromValue(e);
+                    return Value(err ? err->description : std::string("?"));
+                  });
+  EXPECT_EQ(r.text(), "Zero divide");
+}
+
+TEST_F(EvalTest, TypeProbeKeepsErrorsFromTheErrorBlock) {
+  int seen = 0;
+  ErrorBlockScope eb(Value(makeBlock([&](Args&) -> Value {
+    ++seen;
+    return Value();
+  })));
+  EXPECT_EQ(typeOf("qxtNoSuch"), "U");
+  EXPECT_EQ(typeOf("QXT_FAIL()"), "U");
+  EXPECT_EQ(typeOf("1 / 0"), "U");
+  EXPECT_EQ(typeOf("1 +"), "UE");
+  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(errorCode("QXT_FAIL()"), kGenArg);
+  EXPECT_EQ(seen, 1);  // the block is back in charge after the probe
+}
+
+TEST_F(EvalTest, NamesFollowPrivatesDeclaredAndReleasedAfterUse) {
+  declarePrivate("cWho", Value("outer"));
+  ExprRef e = compile("cWho");
+  EXPECT_EQ(e->eval().text(), "outer");
+  {
+    PrivateScope inner;
+    declarePrivate("cWho", Value("inner"));
+    EXPECT_EQ(e->eval().text(), "inner");
+    eval("cWho := 'changed'");
+    EXPECT_EQ(e->eval().text(), "changed");
+  }
+  EXPECT_EQ(e->eval().text(), "outer");
+  declarePublic("qxtOnlyPub", Value("pub"));
+  ExprRef p = compile("qxtOnlyPub");
+  EXPECT_EQ(p->eval().text(), "pub");
+  {
+    PrivateScope inner;
+    declarePrivate("qxtOnlyPub", Value("priv"));
+    EXPECT_EQ(p->eval().text(), "priv");
+  }
+  EXPECT_EQ(p->eval().text(), "pub");
+  releasePublic("qxtOnlyPub");
+  EXPECT_EQ(errorCode("qxtOnlyPub"), kGenNoVar);
+  // Another thread sees its own privates through the same compiled node.
+  std::string there;
+  std::thread([&] {
+    PrivateScope s;
+    declarePrivate("cWho", Value("thread"));
+    there = e->eval().text();
+  }).join();
+  EXPECT_EQ(there, "thread");
+  EXPECT_EQ(e->eval().text(), "outer");
+}
 
 // ---- objects ------------------------------------------------------------------------
 
