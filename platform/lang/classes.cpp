@@ -59,9 +59,11 @@ std::string_view Object::className() const { return class_ ? std::string_view(cl
 
 const ClassDef* Object::classDef() const {
   if (class_) return class_;
-  auto* self = this;
-  if (dynamic_cast<const ClassObject*>(self)) return nullptr;
-  return findClass(className());
+  if (dynamic_cast<const ClassObject*>(this)) return nullptr;
+  // An object made outside its class's factory uses the class's table only
+  // when it is of the class's C++ type (the members cast to it).
+  const ClassDef* c = findClass(className());
+  return c && c->isInstance_ && c->isInstance_(this) ? c : nullptr;
 }
 
 bool Object::getVar(std::string_view name, Value& out) const {

@@ -157,6 +157,23 @@ TEST(LangClasses, MembersAddedAtRunTime) {
   EXPECT_EQ(objectGet(o, "title").text(), "set by a definition file");
 }
 
+// An object made in C++ outside the class's factory that only claims the
+// class's name must not be treated as that class's C++ type.
+struct Impostor : Object {
+  std::string_view className() const override { return "LcBase"; }
+};
+
+TEST(LangClasses, ObjectOfAnotherCppTypeDoesNotUseTheClassTable) {
+  declareBaseAndDerived();
+  Value o(std::static_pointer_cast<Object>(std::make_shared<Impostor>()));
+  EXPECT_EQ(genCodeOf([&] { objectGet(o, "hits"); }), kGenNoVarMethod);
+  ArgList none{};
+  EXPECT_EQ(objectCall(o, "className", none.args()).text(), "LcBase");
+  // An object made outside any factory that names no class has none.
+  Value b(std::static_pointer_cast<Object>(std::make_shared<Base>()));
+  EXPECT_EQ(objectCall(b, "className", none.args()).text(), "OBJECT");
+}
+
 TEST(LangClasses, MethodsSeeTheirObjectAsSelf) {
   ClassBuilder<>("LcSelf")
       .var("nCount", Value(0))
