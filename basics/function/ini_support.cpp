@@ -126,6 +126,11 @@ bool writeFile(std::string_view fileName, std::string_view text) {
   return text.empty() || f.writeAt(text.data(), text.size(), 0) == static_cast<std::int64_t>(text.size());
 }
 
+bool removeFile(std::string_view fileName) {
+  std::error_code ec;
+  return os::deleteFile(fileName, ec);
+}
+
 bool fileExists(std::string_view fileName) {
   if (lang::findFunction("Qxfile")) {
     Value r = lang::callFunction("Qxfile", {Value(fileName)});

@@ -51,6 +51,8 @@ std::string memoRead(std::string_view fileName);   // QxMemoRead: "" when missin
 std::string fullPath(std::string_view fileName);   // QxGetDir
 // Writes the text as the whole content of the file (strfile); false on failure.
 bool writeFile(std::string_view fileName, std::string_view text);
+// Deletes the file named as given; false when it could not be deleted.
+bool removeFile(std::string_view fileName);
 // Does the file exist (Qxfile)?
 bool fileExists(std::string_view fileName);
 // The text of a value literal (Variable2Text).
