@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "platform/lang/callstack.h"
 #include "platform/lang/classes.h"
@@ -120,6 +121,10 @@ Value setErrorBlock(Value block) {
   Value previous = errorBlock();
   s.block = std::move(block);
   return previous;
+}
+
+std::optional<Value> detail::exchangeErrorBlock(std::optional<Value> block) {
+  return std::exchange(errorState().block, std::move(block));
 }
 
 void setDefaultErrorBlock(Value block) {

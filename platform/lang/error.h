@@ -24,6 +24,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/lang/value.h"
@@ -137,16 +138,21 @@ Value raiseSubstitutable(ErrorRef err);
 // replacing it; setErrorBlock returns the previous one.
 Value errorBlock();
 Value setErrorBlock(Value block);
-// Sets a block for the life of the scope and restores the previous one.
+namespace detail {
+// Exchanges the thread's own block (nullopt: none set, the default applies).
+std::optional<Value> exchangeErrorBlock(std::optional<Value> block);
+}
+// Sets a block for the life of the scope and restores exactly what was
+// there before (also "none of its own").
 class ErrorBlockScope {
  public:
-  explicit ErrorBlockScope(Value block) : previous_(setErrorBlock(std::move(block))) {}
-  ~ErrorBlockScope() { setErrorBlock(std::move(previous_)); }
+  explicit ErrorBlockScope(Value block) : previous_(detail::exchangeErrorBlock(std::move(block))) {}
+  ~ErrorBlockScope() { detail::exchangeErrorBlock(std::move(previous_)); }
   ErrorBlockScope(const ErrorBlockScope&) = delete;
   ErrorBlockScope& operator=(const ErrorBlockScope&) = delete;
 
  private:
-  Value previous_;
+  std::optional<Value> previous_;
 };
 // The process-wide error hook: the block of every thread that has not set
 // one of its own.

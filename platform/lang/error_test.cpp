@@ -203,10 +203,14 @@ TEST_F(LangErrors, DefaultBlockServesThreadsWithoutOwnBlock) {
   std::thread([] { EXPECT_THROW(raiseError(kGenArg, "in a thread"), RuntimeError); }).join();
   EXPECT_EQ(hookCalls.load(), 1);
   std::thread([] {
-    ErrorBlockScope own(Value(makeBlock([](Args&) { return Value(); })));
-    EXPECT_THROW(raiseError(kGenArg, "own block"), RuntimeError);
+    {
+      ErrorBlockScope own(Value(makeBlock([](Args&) { return Value(); })));
+      EXPECT_THROW(raiseError(kGenArg, "own block"), RuntimeError);
+    }
+    // The scope gave the thread back to the default block, which may change.
+    EXPECT_THROW(raiseError(kGenArg, "default again"), RuntimeError);
   }).join();
-  EXPECT_EQ(hookCalls.load(), 1);
+  EXPECT_EQ(hookCalls.load(), 2);
   setDefaultErrorBlock(Value());
 }
 
