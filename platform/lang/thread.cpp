@@ -185,6 +185,7 @@ void Thread::run(std::function<Value()> body, ThreadSettings settings) {
       } catch (const BreakSignal&) {
       } catch (const RuntimeError&) {
       } catch (const std::exception&) {
+      } catch (...) {
       }
     };
     protect([&] { hook("atStart"); });
