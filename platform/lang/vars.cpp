@@ -34,6 +34,7 @@ struct Privates {
   std::deque<PrivateVar> stack;  // a deque keeps element addresses stable
   std::size_t scopeMark = 0;     // where the innermost scope begins
   int depth = 0;
+  std::uint64_t generation = 1;  // counts pushes and pops
 };
 
 Privates& privates() {
@@ -99,6 +100,7 @@ void declarePrivate(std::string_view name, Value initial) {
     }
   }
   p.stack.push_back(PrivateVar{upperName(name), std::move(initial)});
+  ++p.generation;
 }
 
 bool isPrivate(std::string_view name) { return findPrivate(privates(), name) != nullptr; }
@@ -144,6 +146,7 @@ void setVariable(std::string_view name, Value v) {
     }
   }
   p.stack.push_back(PrivateVar{upperName(name), std::move(v)});
+  ++p.generation;
 }
 
 Value* variableSlot(std::string_view name) {
@@ -160,6 +163,8 @@ std::vector<std::string> privateNames() {
 
 int privateScopeDepth() { return privates().depth; }
 
+std::uint64_t privatesGeneration() noexcept { return privates().generation; }
+
 PrivateScope::PrivateScope() {
   auto& p = privates();
   mark_ = p.stack.size();
@@ -175,6 +180,7 @@ PrivateScope::~PrivateScope() {
     // touches variables sees a consistent stack.
     Value dying = std::move(p.stack.back().value);
     p.stack.pop_back();
+    ++p.generation;
   }
   p.scopeMark = outerMark_;
   --p.depth;

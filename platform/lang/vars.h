@@ -19,6 +19,7 @@
 // body inside a scope of its own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,11 @@ void releasePublic(std::string_view name);
 // public through the pointer bypasses its lock: only for the thread that
 // owns the call.
 Value* variableSlot(std::string_view name);
+
+// A number that changes whenever a private is added to or released from the
+// calling thread's stack (never repeating), so a slot found for a name stays
+// valid while it is unchanged.
+std::uint64_t privatesGeneration() noexcept;
 
 // The privates of this thread, innermost first (for the error log and tests).
 std::vector<std::string> privateNames();

@@ -138,6 +138,27 @@ TEST(LangVars, TwoThreadsHaveTheirOwnPrivatesAndShareOnePublic) {
   EXPECT_TRUE(shared == 1 || shared == 2);
 }
 
+TEST(LangVars, GenerationChangesWithEveryPushAndPop) {
+  std::uint64_t g0 = privatesGeneration();
+  std::uint64_t g1, g2;
+  {
+    PrivateScope call;
+    EXPECT_EQ(privatesGeneration(), g0);  // opening a scope changes no slot
+    declarePrivate("lvGen", Value(1));
+    g1 = privatesGeneration();
+    EXPECT_NE(g1, g0);
+    declarePrivate("lvGen", Value(2));  // reused in place: slots stay valid
+    EXPECT_EQ(privatesGeneration(), g1);
+    setVariable("lvGenUndeclared", Value(3));
+    g2 = privatesGeneration();
+    EXPECT_NE(g2, g1);
+  }
+  std::uint64_t g3 = privatesGeneration();
+  EXPECT_NE(g3, g2);
+  EXPECT_NE(g3, g1);
+  EXPECT_NE(g3, g0);
+}
+
 TEST(LangVars, ReleasedPublicIsGone) {
   declarePublic("lvGone", Value(1));
   releasePublic("lvGone");
