@@ -332,6 +332,7 @@ void NtxIndex::validatePage(const std::uint8_t* p, std::uint32_t off) const {
     std::uint32_t c = le32(p + o);
     if (i == 0) leaf = c == 0;
     if ((c == 0) != leaf) bad("mixed leaf and branch items");
+    if (!leaf && n == 0) bad("branch page without keys");
     if (c != 0 && (c % kPageSize != 0 || c < static_cast<std::uint32_t>(kPageSize) ||
                    static_cast<std::int64_t>(c) + kPageSize > fileSize_))
       bad("page pointer outside the file");
@@ -814,9 +815,17 @@ void NtxIndex::writeNode(const Node& nd) {
 
 std::uint32_t NtxIndex::allocPage() {
   if (hdr_.freeList != 0) {
+    // A free page has no items; item 0 carries the next free page.  Anything
+    // else means the free list is damaged and would hand out a page in use.
     std::uint32_t off = hdr_.freeList;
-    const std::uint8_t* p = page(off);
-    std::uint32_t next = childOf(item(p, 0));
+    Page raw;
+    if (off == hdr_.root || file_.readAt(raw.data(), kPageSize, off) != kPageSize || count(raw.data()) != 0)
+      fail(ErrorKind::Corruption, "damaged index (bad free page list)", path_);
+    int at = le16(raw.data() + 2);
+    if (at < 2 || at + 4 > kPageSize) fail(ErrorKind::Corruption, "damaged index (bad free page list)", path_);
+    std::uint32_t next = le32(raw.data() + at);
+    if (next != 0 && (next == off || next % kPageSize != 0 || static_cast<std::int64_t>(next) + kPageSize > fileSize_))
+      fail(ErrorKind::Corruption, "damaged index (bad free page list)", path_);
     hdr_.freeList = next;
     return off;
   }
@@ -981,6 +990,8 @@ bool NtxIndex::removeLocked(const std::string& key, std::uint32_t rec) {
   while (level > 0 && nd.items.size() < hdr_.half) {
     Node parent = readNode(path[level - 1].page);
     std::size_t ci = static_cast<std::size_t>(path[level - 1].idx);
+    if (parent.items.empty() || ci > parent.items.size())
+      fail(ErrorKind::Corruption, "damaged index (branch page without keys)", path_);
     if (ci > 0) {
       Node left = readNode(childAt(parent, ci - 1));
       if (left.items.size() > hdr_.half) {

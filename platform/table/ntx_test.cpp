@@ -311,6 +311,7 @@ TEST(Ntx, DamagedIndexGivesErrors) {
       {"item count", put16(good, 1024, 900)},
       {"item offset", put16(good, 1026, 1020)},
       {"page cycle", loop},
+      {"branch page without keys", put16(good, root, 0)},
   };
   for (const Case& c : cases) {
     testing::writeFile(dir.native("G.NTX"), c.bytes);
