@@ -283,6 +283,9 @@ WorkArea* useArea(bool newArea, std::string_view engine, std::string_view file, 
   o.shared = shared ? *shared : !lang::threadSettings().exclusive;
   o.readOnly = readOnly;
   o.flavor = eu.flavor;
+  // The cache grows as blocks are read; the limit keeps whole working sets
+  // of large tables in memory.
+  o.cacheBytes = 64u << 20;
   std::unique_ptr<Table> t;
   try {
     t = Table::open(path, o);

@@ -1,0 +1,127 @@
+// Cached seeks: 100,000 random keys sought in an indexed table of 100,000
+// records, through the work-area API, through DBSEEK called by name (as
+// command texts and definition data call it), and on the bare NTX index as
+// the lower bound.  The index pages and records are in the engine's cache
+// after the first pass, so the figures are the cost per cached seek (aim:
+// under 2 microseconds).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/lang/registry.h"
+#include "platform/os/path.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
+
+namespace {
+
+using qx::lang::Value;
+
+constexpr int kRecords = 100000;
+
+std::string keyOf(int i) {
+  char b[16];
+  std::snprintf(b, sizeof b, "K%09d", i * 7919 % 1000003);
+  return b;
+}
+
+class Fixture {
+ public:
+  Fixture() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/qxseekbench.XXXXXX";
+    if (!::mkdtemp(tmpl.data())) return;
+    native_ = tmpl;
+    auto w = qx::os::toWindowsPath(native_);
+    dir_ = (w.ok() ? w.path : native_) + "\\";
+    qx::table::createTable(dir_ + "SEEK", {{"KEY", 'C', 10, 0}, {"NAME", 'C', 30, 0}, {"BETRAG", 'N', 12, 2}});
+    qx::table::WorkArea* a = qx::table::useArea(true, "", dir_ + "SEEK", "", false);
+    for (int i = 0; i < kRecords; ++i) {
+      a->append();
+      a->put(1, Value(keyOf(i)));
+      a->put(2, Value("Name " + std::to_string(i)));
+      a->put(3, Value(i * 0.01));
+    }
+    a->orderCreate(dir_ + "SEEKKEY", "KEY", {}, false);
+    std::mt19937 rng(42);
+    for (int i = 0; i < kRecords; ++i) keys_.push_back(Value(keyOf(static_cast<int>(rng() % kRecords))));
+    area_ = a;
+  }
+  ~Fixture() {
+    qx::table::closeAll();
+    std::error_code ec;
+    if (!native_.empty()) std::filesystem::remove_all(native_, ec);
+  }
+  qx::table::WorkArea* area() { return area_; }
+  const std::vector<Value>& keys() const { return keys_; }
+
+ private:
+  std::string native_, dir_;
+  qx::table::WorkArea* area_ = nullptr;
+  std::vector<Value> keys_;
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void BM_SeekWorkArea(benchmark::State& state) {
+  Fixture& f = fixture();
+  qx::table::WorkArea* a = f.area();
+  const auto& keys = f.keys();
+  std::size_t i = 0, found = 0;
+  for (auto _ : state) {
+    found += a->seek(keys[i]);
+    if (++i == keys.size()) i = 0;
+  }
+  if (found == 0) state.SkipWithError("no key found");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SeekWorkArea);
+
+void BM_SeekByName(benchmark::State& state) {
+  Fixture& f = fixture();
+  const auto& keys = f.keys();
+  const qx::lang::FunctionEntry* fn = qx::lang::findFunction("DBSEEK");
+  if (!fn) {
+    state.SkipWithError("DBSEEK is not registered");
+    return;
+  }
+  std::size_t i = 0, found = 0;
+  for (auto _ : state) {
+    Value key = keys[i];
+    Value* slot = &key;
+    qx::lang::Args args(&slot, 1);
+    found += qx::lang::callEntry(*fn, args).logical();
+    if (++i == keys.size()) i = 0;
+  }
+  if (found == 0) state.SkipWithError("no key found");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SeekByName);
+
+void BM_SeekNtxOnly(benchmark::State& state) {
+  Fixture& f = fixture();
+  qx::table::NtxIndex* idx = f.area()->index();
+  std::vector<std::string> keys;
+  for (const Value& v : f.keys()) keys.push_back(v.text());
+  std::size_t i = 0, found = 0;
+  for (auto _ : state) {
+    found += idx->seek(keys[i]);
+    if (++i == keys.size()) i = 0;
+  }
+  if (found == 0) state.SkipWithError("no key found");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SeekNtxOnly);
+
+}  // namespace
+
+BENCHMARK_MAIN();
