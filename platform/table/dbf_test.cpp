@@ -408,5 +408,18 @@ TEST(Table, ReadOnlyAndExclusive) {
   EXPECT_THROW(Table::open(path), TableError);
 }
 
+TEST(Table, CreateOverATableInUseFailsAndLeavesItAlone) {
+  TempDir dir;
+  const std::string path = dir.path("U.DBF");
+  Table::create(path, {{"A", 'C', 4, 0}});
+  auto t = Table::open(path);
+  std::string r = t->blankRecord();
+  t->appendRecord(r.data());
+  EXPECT_THROW(Table::create(path, {{"B", 'N', 4, 0}}), TableError);
+  t->refresh();
+  EXPECT_EQ(t->recCount(), 1u);
+  EXPECT_EQ(Table::open(path)->fields()[0].name, "A");
+}
+
 }  // namespace
 }  // namespace qx::table

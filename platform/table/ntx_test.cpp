@@ -328,3 +328,37 @@ TEST(Ntx, DamagedIndexGivesErrors) {
 
 }  // namespace
 }  // namespace qx::table
+
+namespace qx::table {
+namespace {
+
+// Once its pages are cached, a seek or skip does not touch the file: the
+// file can even be overwritten underneath.  refresh() looks at the file again.
+TEST(Cache, CachedSeeksAndReadsTouchNoFile) {
+  TempDir dir;
+  Table::create(dir.path("C.DBF"), {{"NAME", 'C', 8, 0}});
+  auto t = Table::open(dir.path("C.DBF"), OpenOptions{false});
+  for (int i = 0; i < 3000; ++i) {
+    std::string r = t->blankRecord();
+    t->putField(r.data(), 0, lang::Value("N" + std::to_string(100000 + i)));
+    t->appendRecord(r.data());
+  }
+  NtxIndex::create(dir.path("C.NTX"), *t, IndexSpec{"NAME", "", 8, 0, false},
+                   [](const Record& r) { return r.field(0).text(); });
+  auto x = NtxIndex::open(dir.path("C.NTX"));
+  EXPECT_EQ(x->check(), 3000u);  // reads every page
+  for (std::uint32_t n = 1; n <= t->recCount(); ++n) t->record(n);
+  std::string garbage(testing::readFile(dir.native("C.NTX")).size(), 'x');
+  testing::writeFile(dir.native("C.NTX"), garbage);
+  testing::writeFile(dir.native("C.DBF"), std::string(100, 'y'));
+  EXPECT_TRUE(x->seek("N101234"));
+  EXPECT_EQ(x->recno(), 1235u);
+  EXPECT_TRUE(x->next());
+  EXPECT_EQ(x->recno(), 1236u);
+  EXPECT_EQ(t->getField(t->record(1236), 0).text(), "N101235 ");
+  EXPECT_THROW(x->refresh(), TableError);
+  EXPECT_THROW(t->refresh(), TableError);
+}
+
+}  // namespace
+}  // namespace qx::table
