@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/lang/error.h"
@@ -408,6 +409,81 @@ TEST_F(WorkAreaTest, EnginesByName) {
   EXPECT_EQ(evText("DBESETDEFAULT('DBFNTX')"), "ADSDBE");
   EXPECT_EQ(evText("DBESETDEFAULT('FOXDBE')"), "DBFNTX");  // hidden: not a default
   resetEngines();
+}
+
+TEST_F(WorkAreaTest, SeekFindsVisibleRecordsBehindHiddenOnes) {
+  makeKunden({"Mai", "Mai", "Mai", "Nord"});
+  WorkArea* w = useArea(true, "", p("KUNDEN"), "", false);
+  w->orderCreate(p("KN"), "NAME", {}, false);
+  // Records 1 and 3 hidden by the filter: the first and the last "Mai".
+  ev("DBSETFILTER({|| RECNO() == 2 .OR. RECNO() == 4})");
+  EXPECT_TRUE(evBool("DBSEEK('Mai')"));
+  EXPECT_EQ(evNum("RECNO()"), 2);
+  EXPECT_TRUE(evBool("DBSEEK('Mai', , .T.)"));
+  EXPECT_EQ(evNum("RECNO()"), 2);
+  ev("DBSETFILTER({|| RECNO() == 4})");
+  EXPECT_FALSE(evBool("DBSEEK('Mai', .T., .T.)"));  // none visible: soft lands on Nord
+  EXPECT_EQ(evNum("RECNO()"), 4);
+  EXPECT_FALSE(evBool("DBSEEK('Mai')"));
+  EXPECT_TRUE(evBool("EOF()"));
+  // Nothing visible at all: top and bottom give begin and end of file.
+  ev("DBSETFILTER({|| .F.})");
+  for (const char* order : {"ORDSETFOCUS(0)", "ORDSETFOCUS(1)"}) {
+    ev(order);
+    ev("DBGOTOP()");
+    EXPECT_TRUE(evBool("EOF() .AND. BOF()")) << order;
+    ev("DBGOBOTTOM()");
+    EXPECT_TRUE(evBool("EOF() .AND. BOF()")) << order;
+    ev("DBSKIP(-1)");
+    EXPECT_TRUE(evBool("EOF()")) << order;
+  }
+  ev("DBCLEARFILTER()");
+  // Seek needs an order.
+  ev("ORDSETFOCUS(0)");
+  EXPECT_EQ(genCodeOf("DBSEEK('Mai')"), lang::kGenUnsupported);
+}
+
+TEST_F(WorkAreaTest, EngineFailuresBecomeRuntimeErrors) {
+  makeKunden({"A"});
+  ASSERT_NE(useArea(true, "", p("KUNDEN"), "RO", true, true), nullptr);
+  struct Case {
+    const char* text;
+    int code;
+  } cases[] = {
+      {"FIELDPUT(2, 'text')", lang::kGenReadOnly},  // read-only before the type is looked at
+      {"DBAPPEND()", lang::kGenReadOnly},
+      {"NOFIELD", lang::kGenNoVar},
+      {"ORDLISTADD(cDir + 'MISSING')", lang::kGenOpen},
+  };
+  for (const Case& c : cases) EXPECT_EQ(genCodeOf(c.text), c.code) << c.text;
+  closeAll();
+  ASSERT_NE(useArea(true, "", p("KUNDEN"), "", false), nullptr);
+  EXPECT_EQ(genCodeOf("FIELDPUT(2, 'text')"), lang::kGenDataType);
+  EXPECT_EQ(genCodeOf("DBCREATE(cDir + 'BAD', {{'NAME', 'X', 10, 0}})"), lang::kGenArg);
+  // A damaged index file is a clear error, not a crash.
+  testing::writeFile(dir.native("BROKEN.NTX"), std::string(1024, '\x7f'));
+  int code = genCodeOf("ORDLISTADD(cDir + 'BROKEN')");
+  EXPECT_EQ(code, lang::kGenCorruption);
+  closeAll();
+  EXPECT_EQ(genCodeOf("DBSKIP()"), lang::kGenNoTable);
+}
+
+TEST_F(WorkAreaTest, EachThreadHasItsOwnAreas) {
+  makeKunden({"A", "B"});
+  ASSERT_NE(useArea(true, "", p("KUNDEN"), "", true), nullptr);
+  ev("DBGOTO(2)");
+  bool otherSeesNone = false;
+  long long otherRecno = 0;
+  std::thread t([&] {
+    otherSeesNone = currentArea() == nullptr && selectNumber("KUNDEN") == 0;
+    WorkArea* w = useArea(true, "", p("KUNDEN"), "", true);
+    otherRecno = w ? w->recno() : -1;
+    closeAll();
+  });
+  t.join();
+  EXPECT_TRUE(otherSeesNone);
+  EXPECT_EQ(otherRecno, 1);
+  EXPECT_EQ(evNum("RECNO()"), 2);
 }
 
 TEST_F(WorkAreaTest, TwoProcessesAppendAndLockOneIndexedTable) {
