@@ -9,17 +9,37 @@ namespace qx {
 
 using lang::Value;
 
+namespace {
+
+// The error block of a command text: it leaves the evaluation with the error
+// object, shows nothing and logs nothing.
+class BreakOutBlock : public lang::Block {
+ public:
+  Value call(lang::Args& args) override { throw lang::BreakSignal(args[0]); }
+};
+
+}  // namespace
+
 bool QxBefehlok(std::string_view command, Value* result) {
   if (result) *result = Value();
+  bool ok = true;
+  lang::ErrorBlockScope scope(Value(lang::BlockRef(std::make_shared<BreakOutBlock>())));
   try {
-    Value v = lang::evalCommand(command);
-    if (result) *result = std::move(v);
-    return true;
+    lang::guard(
+        [&]() -> Value {
+          Value v = lang::evalCommand(command);
+          if (result) *result = v;
+          return v;
+        },
+        [&](const Value&) -> Value {
+          ok = false;
+          return Value();
+        });
   } catch (const lang::RuntimeError&) {
-    return false;
-  } catch (const lang::BreakSignal&) {
-    return false;
+    ok = false;
   }
+  if (!ok && result) *result = Value();
+  return ok;
 }
 
 }  // namespace qx

@@ -5,6 +5,7 @@
 #include "basics/function/befehl.h"
 #include "basics/function/dateitest_util.h"
 #include "platform/lang/dates.h"
+#include "platform/lang/error.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/os/fileops.h"
@@ -80,6 +81,34 @@ TEST(QxBefehlok, RunsTextsUnderItsOwnGuard) {
   lang::Args args(slots, 2, 0b10);
   EXPECT_TRUE(lang::callFunction("QxBefehlok", args).logical());
   EXPECT_EQ(out.text(), "ab");
+}
+
+}  // namespace
+}  // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+TEST(QxBefehlok, TheCallersErrorBlockIsNotAskedAndStaysInPlace) {
+  struct Counting : lang::Block {
+    int calls = 0;
+    Value call(lang::Args&) override {
+      ++calls;
+      return Value();
+    }
+  };
+  auto mine = std::make_shared<Counting>();
+  lang::ErrorBlockScope outer{Value(lang::BlockRef(mine))};
+  Value before = lang::errorBlock();
+  Value result("x");
+  EXPECT_FALSE(QxBefehlok("KEINEFUNKTIONDIESESNAMENS()", &result));
+  EXPECT_TRUE(result.isNil());
+  EXPECT_EQ(mine->calls, 0);
+  EXPECT_EQ(lang::errorBlock().block(), before.block());
+  // Nested texts restore in reverse order.
+  EXPECT_TRUE(QxBefehlok("QxBefehlok('1/0') .OR. .T.", &result));
+  EXPECT_TRUE(result.logical());
+  EXPECT_EQ(lang::errorBlock().block(), before.block());
 }
 
 }  // namespace
