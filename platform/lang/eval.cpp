@@ -13,6 +13,7 @@
 #include <list>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/lang/compile_nodes.h"
 #include "platform/lang/error.h"
@@ -33,10 +34,9 @@ WorkAreaHooks* workAreaHooks() noexcept { return g_hooks.load(std::memory_order_
 
 namespace detail {
 
-// The base library is linked at program start, never loaded later, so its
-// thread state can sit in the static TLS block (no lookup call per access).
+// Looked up once per evaluation (the Frame carries it from there on).
 ThreadState& threadState() {
-  static thread_local ThreadState t __attribute__((tls_model("initial-exec")));
+  static thread_local ThreadState t;
   return t;
 }
 
@@ -112,6 +112,13 @@ struct FrontEntry {
 
 struct Front {
   std::array<FrontEntry, kFront> e;
+  std::vector<const Expr*> running;  // texts this thread is evaluating now (outermost first)
+  std::vector<ExprRef> deferred;     // entries replaced while they were running
+  bool isRunning(const Expr* e) const {
+    for (const Expr* r : running)
+      if (r == e) return true;
+    return false;
+  }
 };
 
 Front& front() {
@@ -173,8 +180,9 @@ const ExprRef& lookup(char mode, std::string_view text) {
   }
   ExprRef e = lookupShared(mode, text, h);
   // The entry replaced may still be running further up this thread's stack
-  // (a macro evaluated inside it): its tree stays alive through that
-  // caller's own reference, see run() below.
+  // (a macro evaluated inside it): keep it until the outermost run ends.
+  Front& fr = front();
+  if (fe.expr && fr.isRunning(fe.expr.get())) fr.deferred.push_back(std::move(fe.expr));
   fe.hash = h;
   fe.epoch = epoch;
   fe.key = makeKey(mode, text);
@@ -182,8 +190,20 @@ const ExprRef& lookup(char mode, std::string_view text) {
   return fe.expr;
 }
 
+// Runs a text through the thread's own cache entry, without touching the
+// shared reference count (threads evaluating one hot text would fight over it).
 Value run(char mode, std::string_view text) {
-  ExprRef e = lookup(mode, text);  // own reference: nested evaluations may evict the entry
+  const Expr* e = lookup(mode, text).get();
+  Front& fr = front();
+  struct Running {
+    Front& fr;
+    Running(Front& f, const Expr* e) : fr(f) { fr.running.push_back(e); }
+    ~Running() {
+      fr.running.pop_back();
+      if (!fr.deferred.empty())
+        std::erase_if(fr.deferred, [this](const ExprRef& r) { return !fr.isRunning(r.get()); });
+    }
+  } running(fr, e);
   return e->eval();
 }
 

@@ -466,6 +466,19 @@ TEST_F(EvalTest, CompiledTextsAreCachedAndShared) {
   EXPECT_EQ(a->eval().asInt(), 4);  // an evicted tree still works for its holders
 }
 
+TEST_F(EvalTest, ARunningTextSurvivesEvictionByNestedTexts) {
+  // The outer text runs a block that evaluates thousands of other texts
+  // (as a form loop started from a menu command does) and then continues.
+  clearEvalCache();
+  declarePrivate("nSum", Value(0));
+  declarePrivate("bMany", Value(BlockRef(makeBlock([](Args&) {
+    for (int i = 0; i < 6000; ++i) eval("nSum := nSum + 1 + " + std::to_string(i) + " * 0");
+    return Value(1);
+  }))));
+  EXPECT_EQ(eval("EVAL(bMany) + nSum + QXT_NARGS(1, 2) * 0").asInt(), 6001)
+      << "would read a freed tree if the running entry were dropped";
+}
+
 TEST_F(EvalTest, ThreadsShareCompiledTexts) {
   declarePublic("qxtShared", Value(3));
   std::atomic<int> bad{0};
