@@ -5,12 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "basics/function/ini.h"
+#include "basics/function/ini_testdoubles.h"
 #include "platform/lang/registry.h"
 #include "platform/os/path.h"
 #include "platform/table/table.h"
@@ -21,40 +20,11 @@ namespace {
 
 using lang::Value;
 
-// The memo chains as the record helpers keep them, for tests: a link is the
-// number of a chain; an empty text empties it.
-std::mutex gChainsMutex;
-std::map<long long, std::string> gChains;
-long long gNextChain = 1;
-
-Value testDbtWrite(lang::Args& a) {
-  std::lock_guard lock(gChainsMutex);
-  long long link = a[0].isNumber() ? a[0].asInt() : 0;
-  std::string text = a[3].isText() ? a[3].text() : std::string();
-  if (link <= 0) {
-    if (text.empty()) return Value(0);
-    link = gNextChain++;
-  }
-  gChains[link] = text;
-  return Value(link);
-}
-
-Value testDbtRead(lang::Args& a) {
-  std::lock_guard lock(gChainsMutex);
-  long long link = a[0].isNumber() ? a[0].asInt() : 0;
-  auto it = gChains.find(link);
-  return Value(link < 1 || it == gChains.end() ? std::string() : it->second);
-}
-
 class IniDbf : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (lang::isFunction("dbtwrite") && !ownHelpers())
+    if (!testing::useMemoChainDoubles())
       GTEST_SKIP() << "the record helpers of the base library are present; their chains need the memo table";
-    if (!lang::isFunction("dbtwrite")) {
-      lang::registerFunction("dbtwrite", &testDbtWrite, "INIDBFTEST");
-      lang::registerFunction("DBTRead", &testDbtRead, "INIDBFTEST");
-    }
     std::string tmpl = (std::filesystem::temp_directory_path() / "qxinidbfXXXXXX").string();
     dir_ = ::mkdtemp(tmpl.data());
     win_ = os::toWindowsPath(dir_).path + "\\";
@@ -64,10 +34,6 @@ class IniDbf : public ::testing::Test {
   void TearDown() override {
     table::closeAll();
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-  static bool ownHelpers() {
-    const lang::FunctionEntry* e = lang::findFunction("dbtwrite");
-    return e && e->module == "INIDBFTEST";
   }
   table::WorkArea* openIni() {
     table::WorkArea* a = table::useArea(true, "", win_ + "QXINI.DBF", "INI", true);
