@@ -5,7 +5,9 @@
 #include "basics/function/datei.h"
 #include "basics/function/dateitest_util.h"
 #include "basics/function/ini.h"
+#include "platform/lang/classes.h"
 #include "platform/lang/dates.h"
+#include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
@@ -167,6 +169,42 @@ TEST_F(Installation, DirectoryFunctions) {
   EXPECT_TRUE(QxIsDirCreate("\\QX5\\NEU\\X"));
   EXPECT_TRUE(std::filesystem::is_directory(native("k/QX5/NEU/X")));
   EXPECT_TRUE(QxIsDir("C:\\QX5\\PROG"));
+}
+
+}  // namespace
+}  // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+// The server session object as far as the resolution reads it.
+struct SessionStub : lang::Object {};
+
+Value makeSession(Value setDir) {
+  static bool declared = false;
+  if (!declared) {
+    declared = true;
+    lang::ClassBuilder<SessionStub>("QxADSTestSession").var("aktiv", Value(false)).var("aSetDir").build();
+  }
+  Value s = lang::callFunction("QxADSTestSession", {});
+  lang::ArgList none{};
+  Value obj = lang::objectCall(s, "new", none);
+  lang::objectSet(obj, "aSetDir", std::move(setDir));
+  return obj;
+}
+
+TEST_F(Installation, SessionSetDirListWinsOverTheCompanyIni) {
+  setPublic("aINIFirma", INIRead("[PARAMETER]\r\nSET-DIR = {{'\\QX5\\INI\\','DBF'}}\r\n"));
+  setPublic("XP_ADS", makeSession(lang::eval("{{'\\QX5\\ADS\\','DBF,NTX'}}")));
+  EXPECT_EQ(QxGetDir("A.DBF"), "K:\\QX5\\ADS\\A.DBF");
+  EXPECT_TRUE(QxIfGetDir("ntx"));
+  EXPECT_FALSE(QxIfGetDir("LOG"));
+  EXPECT_FALSE(Qxfile("A.DBF", true));  // no active session: the file system answers
+
+  // A session whose list is no array uses no list at all.
+  setPublic("XP_ADS", makeSession(Value("")));
+  EXPECT_EQ(QxGetDir("A.DBF"), "K:\\QX5\\FIRMA1\\A.DBF");
+  EXPECT_FALSE(QxIfGetDir("DBF"));
 }
 
 }  // namespace
