@@ -179,6 +179,11 @@ TEST_F(BulkTest, SortToAndExportInOrder) {
   EXPECT_EQ(column(e, "NAME"), (std::vector<std::string>{"Anna", "Otto", "Carl", "Berta"}));
   e->goTo(4);
   EXPECT_EQ(e->get("TEXT").text(), "third");
+  // The command function, with a condition.
+  lang::eval("DBSELECTAREA('SRC'), DBEXPORT(cDir + 'EXP2', {'NAME'}, {|| NR > 0})");
+  WorkArea* e2 = useArea(true, "", p("EXP2"), "", false);
+  EXPECT_EQ(e2->fieldCount(), 1);
+  EXPECT_EQ(column(e2, "NAME"), (std::vector<std::string>{"Otto", "Carl", "Berta"}));
 }
 
 TEST_F(BulkTest, IndexCreationWithConditionsAndProgress) {

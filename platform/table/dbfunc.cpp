@@ -36,6 +36,14 @@ std::string textArg(const char* fn, const Args& a, std::size_t i) {
   return a[i].text();
 }
 
+// The engine argument: a name, or a session object of the database server,
+// whose client is absent here.
+std::string driverArg(const char* fn, const Args& a, std::size_t i) {
+  if (a[i].isObject())
+    lang::raiseError(lang::kGenOpen, "The database server client is not available on this system", fn);
+  return textArg(fn, a, i);
+}
+
 long long intArg(const char* fn, const Args& a, std::size_t i, long long dflt) {
   if (a[i].isNil()) return dflt;
   if (!a[i].isNumber()) argError(fn, a);
@@ -107,9 +115,7 @@ IndexCondition takeCondition() {
 
 QX_TABLE_FN(fnDbUseArea, "DBUSEAREA") {
   bool newArea = logArg("DBUSEAREA", args, 0, false);
-  if (args[1].isObject())
-    lang::raiseError(lang::kGenOpen, "The database server client is not available on this system", "DBUSEAREA");
-  std::string driver = textArg("DBUSEAREA", args, 1);
+  std::string driver = driverArg("DBUSEAREA", args, 1);
   if (!args[2].isText()) argError("DBUSEAREA", args);
   std::string alias = textArg("DBUSEAREA", args, 3);
   std::optional<bool> shared;
@@ -286,9 +292,8 @@ QX_TABLE_FN(fnDbStruct, "DBSTRUCT") {
 
 QX_TABLE_FN(fnDbCreate, "DBCREATE") {
   if (!args[0].isText()) argError("DBCREATE", args);
-  if (args[2].isObject())
-    lang::raiseError(lang::kGenOpen, "The database server client is not available on this system", "DBCREATE");
-  createTable(args[0].text(), structureFromArray(args[1]), textArg("DBCREATE", args, 2));
+  std::string driver = driverArg("DBCREATE", args, 2);
+  createTable(args[0].text(), structureFromArray(args[1]), driver);
   return {};
 }
 
@@ -496,7 +501,7 @@ QX_TABLE_FN(fnDbContinue, "__DBCONTINUE") {
 QX_TABLE_FN(fnDbCopy, "__DBCOPY") {
   if (!args[0].isText()) argError("__DBCOPY", args);
   copyTo(area("__DBCOPY"), args[0].text(), fieldList("__DBCOPY", args, 1), scopeArgs("__DBCOPY", args, 2),
-         textArg("__DBCOPY", args, 7));
+         driverArg("__DBCOPY", args, 7));
   return {};
 }
 
@@ -509,7 +514,7 @@ QX_TABLE_FN(fnDbCopyStruct, "__DBCOPYSTRUCT") {
 QX_TABLE_FN(fnDbApp, "__DBAPP") {
   if (!args[0].isText()) argError("__DBAPP", args);
   appendFrom(area("__DBAPP"), args[0].text(), fieldList("__DBAPP", args, 1), scopeArgs("__DBAPP", args, 2),
-             textArg("__DBAPP", args, 7));
+             driverArg("__DBAPP", args, 7));
   return {};
 }
 
@@ -547,7 +552,8 @@ QX_TABLE_FN(fnDbDelim, "__DBDELIM") {
 
 QX_TABLE_FN(fnDbExport, "DBEXPORT") {
   if (!args[0].isText()) argError("DBEXPORT", args);
-  exportTo(area("DBEXPORT"), args[0].text(), textArg("DBEXPORT", args, 1));
+  std::string driver = driverArg("DBEXPORT", args, 7);
+  copyTo(area("DBEXPORT"), args[0].text(), fieldList("DBEXPORT", args, 1), scopeArgs("DBEXPORT", args, 2), driver);
   return Value(true);
 }
 

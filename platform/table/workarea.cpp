@@ -526,6 +526,12 @@ void WorkArea::skip(std::int64_t n) {
   guarded("DBSKIP", [&] {
     flush();
     if (n == 0) {
+      // Reads the current record again, as other processes left it.
+      if (t_->shared()) {
+        t_->refresh();
+        for (Order& o : orders_) o.idx->refresh();
+        unsync();
+      }
       reloadBuffer();
       notify(kNotifySkip);
       return;
@@ -1043,6 +1049,12 @@ bool WorkArea::rlock(std::uint32_t n) {
 bool WorkArea::rlock() {
   return guarded("DBRLOCK", [&] {
     flush();
+    if (!eof_ && !t_->fileLocked() && t_->isLocked(recno_)) {
+      // Already ours: keep it (no moment without the lock), drop the others.
+      for (std::uint32_t n : t_->lockedRecords())
+        if (n != recno_) t_->unlockRecord(n);
+      return true;
+    }
     t_->unlockAll();
     if (eof_) return false;
     return rlock(recno_);

@@ -303,6 +303,18 @@ TEST_F(WorkAreaTest, AppendComesLockedAndLocksFollowTheRules) {
   b->unlock();
   b->goTo(4);
   EXPECT_EQ(b->get(1).text(), "D         ");
+  // A change by the other handle shows after DBSKIP(0) on the record.
+  ASSERT_TRUE(b->rlock());
+  b->put(1, Value("E"));
+  b->unlock();
+  ev("DBGOTO(4), DBSKIP(0)");
+  EXPECT_EQ(evText("TRIM(NAME)"), "E");
+  // DBRLOCK() on an own record keeps it and drops the others.
+  EXPECT_TRUE(evBool("DBRLOCK(1) .AND. DBRLOCK(4)"));
+  EXPECT_TRUE(evBool("DBRLOCK()"));
+  EXPECT_EQ(evNum("LEN(DBRLOCKLIST())"), 1);
+  EXPECT_EQ(evNum("DBRLOCKLIST()[1]"), 4);
+  EXPECT_TRUE(b->rlock(1));
   EXPECT_EQ(b->lastRec(), 4u);
 }
 
