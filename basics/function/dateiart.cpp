@@ -7,10 +7,12 @@
 #include "basics/function/datei.h"
 #include "basics/function/dialogs.h"
 #include "basics/function/ini.h"
+#include "basics/function/literal.h"
 #include "basics/function/pfad.h"
 #include "basics/function/qxopen_services.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/dates.h"
+#include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/os/dir.h"
@@ -157,7 +159,7 @@ int QxFErase(std::string_view name) {
 bool FileOhneGetdir(std::string_view name) { return isFile(std::string(name)); }
 
 bool Qxfile(std::string_view name, bool askServer) {
-  if (askServer && QxADSAktiv()) return QxIfADSFile(QxGetDir(name));
+  if (askServer && QxADSAktiv()) return QxADSFileFrage(QxGetDir(name));
   if (isFile(QxGetDir(name))) return true;
   // Shared mask files lie in a folder beside the current one.
   return isFile("..\\PUBLIC_MSK\\" + std::string(name));
@@ -192,6 +194,63 @@ bool QxMemoWrite(std::string_view text, std::string_view name) {
   }
   // Only a file that holds the whole text counts as written.
   return strfile(text, clean, false) == 0;
+}
+
+namespace {
+
+// The record name: the file name without any path in front of it.
+std::string recordNameOf(std::string_view name, std::string_view recordName) {
+  std::string r(recordName.empty() ? name : recordName);
+  std::size_t bs = r.rfind('\\');
+  return bs == std::string::npos ? r : r.substr(bs + 1);
+}
+
+// Is a work area open under the alias, and are the record and memo helpers
+// there to keep texts in it?
+bool tableReady(const std::string& alias) {
+  if (alias.empty() || lang::typeOf(alias + "->(RECNO())") != "N") return false;
+  for (const char* fn : {"QXSEEK", "satzadd", "satzlock", "dbtwrite", "DBTRead"})
+    if (!lang::isFunction(fn)) return false;
+  return true;
+}
+
+// Seeks the record of the name in the alias's first order; true when found.
+bool seekRecord(const std::string& alias, const std::string& record) {
+  Value r = lang::callFunction("QXSEEK", {Value(alias), Value(1), Value(upperPath(record) + " ")});
+  return !(r.isText() && r.text() == "EOF()");
+}
+
+}  // namespace
+
+bool QxMemoWriteDBF(std::string_view text, std::string_view name, std::string_view recordName,
+                    std::string_view alias, std::string_view memoAlias) {
+  const std::string rec = recordNameOf(name, recordName);
+  const std::string a(alias.empty() ? "INI" : alias);
+  const std::string m(memoAlias.empty() ? "DBTINI" : memoAlias);
+  if (!tableReady(a)) {
+    QxMemoWrite(text, QxGetDir(name));
+    return false;
+  }
+  const bool found = seekRecord(a, rec);
+  lang::eval(a + "->(" + (found ? std::string() : std::string("satzadd(), ")) + "satzlock(''))");
+  lang::eval(a + "->NAME := " + Variable2Text(Value(upperPath(rec))));
+  Value link = lang::eval(a + "->SNRTEXT");
+  Value newLink = lang::callFunction("dbtwrite", {link, Value(m), Value(a + " " + rec), Value(std::string(text))});
+  lang::eval(a + "->SNRTEXT := " + Variable2Text(newLink));
+  lang::eval(a + "->(DBRUNLOCK())");
+  return true;
+}
+
+std::string QxMemoReadDBF(std::string_view name, std::string_view recordName, std::string_view alias,
+                          std::string_view memoAlias) {
+  const std::string rec = recordNameOf(name, recordName);
+  const std::string a(alias.empty() ? "INI" : alias);
+  const std::string m(memoAlias.empty() ? "DBTINI" : memoAlias);
+  if (tableReady(a) && seekRecord(a, rec)) {
+    Value v = lang::callFunction("DBTRead", {lang::eval(a + "->SNRTEXT"), Value(m)});
+    return v.isText() ? v.text() : std::string();
+  }
+  return QxMemoRead(QxGetDir(name));
 }
 
 bool QxFileCopyOk(std::string_view source, std::string_view target) {
@@ -312,6 +371,10 @@ QX_FUNCTION(Qxfile) { return Value(qx::Qxfile(t(args[0]), args[1].isLogical() &&
 QX_FUNCTION(QxMemoRead2) { return Value(qx::QxMemoRead2(t(args[0]))); }
 QX_FUNCTION(QxMemoRead) { return Value(qx::QxMemoRead(t(args[0]))); }
 QX_FUNCTION(QxMemoWrite) { return Value(qx::QxMemoWrite(t(args[0]), t(args[1]))); }
+QX_FUNCTION(QxMemoWriteDBF) {
+  return Value(qx::QxMemoWriteDBF(t(args[0]), t(args[1]), t(args[2]), t(args[3]), t(args[4])));
+}
+QX_FUNCTION(QxMemoReadDBF) { return Value(qx::QxMemoReadDBF(t(args[0]), t(args[1]), t(args[2]), t(args[3]))); }
 QX_FUNCTION(QXFILECOPY) { return Value(qx::QXFILECOPY(t(args[0]), t(args[1]))); }
 QX_FUNCTION(QxFileCopyOk) { return Value(qx::QxFileCopyOk(t(args[0]), t(args[1]))); }
 QX_FUNCTION(QxFileDelete) { return Value(qx::QxFileDelete(t(args[0]))); }

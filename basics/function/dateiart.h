@@ -31,6 +31,12 @@ bool Qxfile(std::string_view name, bool askServer = false);
 std::string QxMemoRead2(std::string_view name);
 std::string QxMemoRead(std::string_view name);
 bool QxMemoWrite(std::string_view text, std::string_view name);
+// Texts kept in the INI table (alias INI, memo side table DBTINI) under
+// their file name; the file is the fallback when the table is not open.
+bool QxMemoWriteDBF(std::string_view text, std::string_view name, std::string_view recordName = {},
+                    std::string_view alias = "INI", std::string_view memoAlias = "DBTINI");
+std::string QxMemoReadDBF(std::string_view name, std::string_view recordName = {}, std::string_view alias = "INI",
+                          std::string_view memoAlias = "DBTINI");
 bool QXFILECOPY(std::string_view source, std::string_view target);
 bool QxFileCopyOk(std::string_view source, std::string_view target);
 bool QxFileDelete(std::string_view fullName);

@@ -209,3 +209,16 @@ TEST_F(Installation, SessionSetDirListWinsOverTheCompanyIni) {
 
 }  // namespace
 }  // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+TEST_F(Installation, MemoTableFallsBackToTheFileWhenNotOpen) {
+  EXPECT_FALSE(QxMemoWriteDBF("[A]\r\nX = 1\r\n", "K:\\QX5\\FIRMA1\\MEIN.INI"));
+  EXPECT_EQ(read("k/QX5/FIRMA1/MEIN.INI"), "[A]\r\nX = 1\r\n");
+  EXPECT_EQ(QxMemoReadDBF("MEIN.INI"), "[A]\r\nX = 1\r\n");
+  EXPECT_EQ(lang::callFunction("QxMemoReadDBF", {Value("FEHLT.INI")}).text(), "");
+}
+
+}  // namespace
+}  // namespace qx::test

@@ -1,21 +1,15 @@
-// Company INI and server session of the program instance (see
-// qxopen_services.h).
+// The server session as the file functions see it (see qxopen_services.h).
 #include "basics/function/qxopen_services.h"
 
+#include <string>
+
 #include "basics/function/appshell_services.h"
-#include "basics/function/laufwerk.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
 
 namespace qx {
 
 using lang::Value;
-
-void qxopen() {
-  setPublic("aINIFirma", INIReadFirma());
-  // No database server is reachable from here: the public holds no session.
-  setPublic("XP_ADS", Value());
-}
 
 bool QxADSAktiv() {
   Value ads = publicValue("XP_ADS");
@@ -28,12 +22,10 @@ bool QxADSAktiv() {
   }
 }
 
-bool QxIfADSFile(std::string_view) {
-  // Tables are opened through a server session only while one is active,
-  // and none can be here.
-  return false;
+bool QxADSFileFrage(std::string_view fullPath) {
+  if (!lang::isFunction("QxIfADSFile")) return false;
+  Value r = lang::callFunction("QxIfADSFile", {Value(std::string(fullPath))});
+  return r.isLogical() && r.logical();
 }
 
 }  // namespace qx
-
-QX_FUNCTION(QxIfADSFile) { return qx::Value(qx::QxIfADSFile(args[0].isText() ? args[0].text() : "")); }
