@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/lang/error.h"
+#include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/path.h"
@@ -226,6 +227,18 @@ TEST(IniFind, ByNameCallsHonourTheOptionOnlyWithFourArguments) {
   EXPECT_EQ(lang::callFunction("INIFind", {a, Value("S"), Value("T"), Value("MACRO=off")}).text(), "'x'");
   EXPECT_EQ(lang::callFunction("INIFind", {a, Value("S"), Value("T")}).text(), "x");
   EXPECT_EQ(lang::callFunction("INIFindUpper", {a, Value("S"), Value("T")}).text(), "X");
+}
+
+TEST(IniFind, ExpressionsCallTheFunctionsByName) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aIni", lang::eval("INIRead('[S]' + Chr(13) + Chr(10) + 'X = 41 + 1' + Chr(13) + Chr(10))"));
+  EXPECT_EQ(lang::eval("INIFind(aIni, 'S', 'X')").asInt(), 42);
+  EXPECT_EQ(lang::eval("INIFind(aIni, 'S', 'X', 'MACRO=off')").text(), "41 + 1");
+  lang::eval("INISet(aIni, 'S', 'Y', {1, 'a'})");
+  EXPECT_EQ(lang::eval("INIFindArray(aIni, 'S', 'Y')[2]").text(), "a");
+  lang::declarePrivate("aPos", Value::newArray());
+  EXPECT_EQ(lang::eval("INIFind2Ohne(aIni, 'S', 'Y', 'A', @aPos)").text(), "Y                   = {1,\"a\"}");
+  EXPECT_EQ(lang::eval("aPos[2]").asInt(), 3);
 }
 
 TEST(IniFind, VariantRedirection) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/lang/eval.h"
+#include "platform/lang/vars.h"
 #include "platform/os/path.h"
 
 namespace qx {
@@ -136,6 +138,18 @@ TEST_F(XbpRegTest, CreateOnAnObjectThatDidNotFindItsKey) {
   r.Create();
   EXPECT_TRUE(r.Status());
   EXPECT_TRUE(XbpReg("HKEY_CLASSES_ROOT\\richtext.richtextctrl.1").Status());
+}
+
+TEST_F(XbpRegTest, ExpressionsUseTheClass) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("oReg", lang::eval("XbpReg():new('HKEY_LOCAL_MACHINE\\Software\\Vykotra\\Word', .T.)"));
+  EXPECT_TRUE(lang::eval("oReg:status").logical());
+  EXPECT_TRUE(lang::eval("oReg:setValue('VarDatei', 'C:\\TEMP\\X.TXT')").logical());
+  EXPECT_EQ(lang::eval("oReg:getValue('VarDatei')").text(), "C:\\TEMP\\X.TXT");
+  EXPECT_EQ(lang::eval("oReg:keyName").text(), "\\HKEY_LOCAL_MACHINE\\Software\\Vykotra\\Word");
+  lang::evalCommand("oReg:standard = 'Vorgabe'");
+  EXPECT_EQ(lang::eval("oReg:standard").text(), "Vorgabe");
+  EXPECT_FALSE(lang::eval("XbpReg():new('HKEY_USERS\\Fehlt'):status").logical());
 }
 
 }  // namespace
