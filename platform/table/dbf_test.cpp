@@ -306,6 +306,8 @@ TEST(Table, ZapAndPack) {
   auto shared = Table::open(path);
   EXPECT_THROW(shared->pack(), TableError);
   EXPECT_THROW(shared->zap(), TableError);
+  ASSERT_TRUE(shared->lockFile());
+  EXPECT_THROW(shared->pack(), TableError);
   shared.reset();
   auto t = Table::open(path, OpenOptions{false});
   for (int i = 1; i <= 10; ++i) {

@@ -72,9 +72,29 @@ TEST(TwoProcesses, AppendAndLockOneTable) {
     ASSERT_GE(pids[id], 0);
     if (pids[id] == 0) ::_exit(worker(dbf, ntx, id));
   }
-  for (pid_t pid : pids) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  // Meanwhile this process opens and reads the table and the index again and
+  // again: what it sees must always be whole (never "damaged").
+  int running = 2;
+  int statuses[2] = {-1, -1};
+  std::uint32_t lastSeen = 0;
+  while (running > 0) {
+    for (int id = 0; id < 2; ++id) {
+      if (statuses[id] != -1) continue;
+      int status = 0;
+      if (::waitpid(pids[id], &status, WNOHANG) == pids[id]) {
+        statuses[id] = status;
+        --running;
+      }
+    }
+    auto t = Table::open(dbf);
+    auto x = NtxIndex::open(ntx, true, true);
+    std::uint32_t n = t->recCount();
+    EXPECT_GE(n, lastSeen);
+    lastSeen = n;
+    EXPECT_NE(t->getField(t->record(n), 0).text(), std::string(10, ' '));
+    EXPECT_GE(x->keyCount(), 1u);
+  }
+  for (int status : statuses) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }

@@ -76,7 +76,6 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
                             os::Disposition::OpenExisting, ec);
   if (!t->file_.isOpen())
     fail(ErrorKind::Open, "cannot open table (" + ec.message() + ")", t->path_, ec.value());
-  std::int64_t size = t->file_.size();
   std::uint8_t fixed[32] = {};
   std::int64_t got = t->file_.readAt(fixed, 32, 0);
   if (got < 32) fail(ErrorKind::Corruption, "damaged table (truncated header)", t->path_);
@@ -84,6 +83,9 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
   std::vector<std::uint8_t> head(std::max<std::size_t>(headerLen, 32));
   got = t->file_.readAt(head.data(), head.size(), 0);
   if (got < 0) fail(ErrorKind::Read, "cannot read table", t->path_, errno);
+  // The size after the count: an append writes its record before it raises
+  // the count, so a count read first always fits the size read after it.
+  std::int64_t size = t->file_.size();
   t->h_ = decodeHeader(head.data(), static_cast<std::size_t>(got), size, t->path_);
   if (t->h_.version == 0x03 && o.flavor == Flavor::FoxPro) t->h_.flavor = Flavor::FoxPro;
   if (t->h_.hasMemo()) {
@@ -132,7 +134,9 @@ void Table::requireWritable() const {
 }
 
 void Table::requireExclusive(const char* what) const {
-  if (shared_ && !fileLocked_) fail(ErrorKind::NotExclusive, std::string(what) + " needs exclusive use", path_);
+  // Not even under a file lock: other handles keep positions and cached
+  // records that zap and pack would pull away beneath them.
+  if (shared_) fail(ErrorKind::NotExclusive, std::string(what) + " needs exclusive use", path_);
 }
 
 // ---- the data cache -------------------------------------------------------

@@ -121,7 +121,7 @@ class Table {
   // Drops the cache and reads the record count fresh.
   void refresh();
 
-  // Exclusive use only (or under an own file lock).
+  // Exclusive use only (a handle opened with shared = false).
   void zap();
   void pack();  // removes records marked deleted; memo blocks stay
 
