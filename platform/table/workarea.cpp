@@ -84,12 +84,17 @@ void raiseTableError(const TableError& e, std::string_view operation) {
 namespace {
 
 std::string numberKey(double v, int size, int dec) {
-  std::string s = formatNumber(std::fabs(v), size, dec);
+  // The number as the field would hold it; a number too wide stays as
+  // asterisks (they sort before every number).
+  std::string s = formatNumber(v, size, dec);
+  if (s.find('*') != std::string::npos) return s;
+  const bool negative = s.find('-') != std::string::npos;
   for (char& c : s)
-    if (c == ' ') c = '0';
-  if (v < 0 && s.find('*') == std::string::npos) {
+    if (c == ' ' || c == '-') c = '0';
+  if (negative) {
     // Negative numbers sort before every positive one and among each other
-    // in reverse order of their digits.
+    // in reverse order of their digits; the first position (a blank or the
+    // sign in the field's text) carries the mark.
     for (char& c : s)
       if (c >= '0' && c <= '9') c = static_cast<char>('0' + ('9' - c));
     s[0] = ',';
@@ -426,9 +431,10 @@ bool WorkArea::settleBackward(Order& o) {
   }
 }
 
-bool WorkArea::positionCursor(Order& o) {
+bool WorkArea::positionCursor(int n) {
+  Order& o = orders_[static_cast<std::size_t>(n - 1)];
   if (o.synced && !o.idx->eof() && o.idx->recno() == recno_) return true;
-  std::string k = keyOf(ctl_, buf_.data(), recno_);
+  std::string k = keyOf(n, buf_.data(), recno_);
   bool exact = o.idx->seekEntry(k, recno_);
   o.synced = exact;
   return exact;
@@ -456,7 +462,7 @@ bool WorkArea::stepRecord(bool forward) {
 
 bool WorkArea::stepOrder(bool forward) {
   Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
-  bool exact = positionCursor(o);
+  bool exact = positionCursor(ctl_);
   if (forward) {
     if (exact) {
       if (!o.idx->next()) return false;
@@ -703,12 +709,7 @@ std::uint64_t WorkArea::keyNo(int n) {
     if (n == 0) return recno_;
     if (n < 0 || n > static_cast<int>(orders_.size())) return 0;
     flush();
-    Order& o = orders_[static_cast<std::size_t>(n - 1)];
-    int saved = ctl_;
-    ctl_ = n;
-    bool exact = positionCursor(o);
-    ctl_ = saved;
-    return exact ? o.idx->keyNo() : 0;
+    return positionCursor(n) ? orders_[static_cast<std::size_t>(n - 1)].idx->keyNo() : 0;
   });
 }
 

@@ -209,7 +209,7 @@ class WorkArea {
   bool visibleAt();  // on buf_
   bool stepRecord(bool forward);
   bool stepOrder(bool forward);
-  bool positionCursor(Order& o);
+  bool positionCursor(int n);  // puts order n's cursor on the current record
   bool settleForward(Order& o);
   bool settleBackward(Order& o);
   void loadFromCursor(Order& o);

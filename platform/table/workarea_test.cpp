@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/settings.h"
@@ -49,6 +51,26 @@ int genCodeOf(const std::string& text) {
     return e.info()->genCode;
   }
   return 0;
+}
+
+TEST(IndexKeyBytesTest, NumbersAndDescendingTextsSortAsBytes) {
+  const double sorted[] = {-12345.67, -100, -99.99, -1, -0.01, 0, 0.01, 1, 99.99, 12345.67};
+  std::string prev;
+  for (double v : sorted) {
+    std::string k = indexKeyBytes(Value(v), 9, 2);
+    EXPECT_EQ(k.size(), 9u);
+    if (!prev.empty()) {
+      EXPECT_LT(prev, k) << v;
+    }
+    prev = k;
+  }
+  EXPECT_EQ(indexKeyBytes(Value(1.5), 6, 2), "001.50");
+  EXPECT_EQ(indexKeyBytes(Value::date(lang::julianFromYmd(2024, 2, 29)), 8, 0), "20240229");
+  EXPECT_EQ(indexKeyBytes(Value("ab"), 4, 0), "ab  ");
+  std::string a = descendValue(Value("Abc")).text(), b = descendValue(Value("Abd")).text();
+  EXPECT_GT(a, b);
+  EXPECT_EQ(descendValue(descendValue(Value("Abc"))).text(), "Abc");
+  EXPECT_LT(indexKeyBytes(descendValue(Value(5)), 10, 0), indexKeyBytes(descendValue(Value(4)), 10, 0));
 }
 
 class WorkAreaTest : public ::testing::Test {
@@ -535,7 +557,8 @@ TEST_F(WorkAreaTest, TwoProcessesAppendAndLockOneIndexedTable) {
     int rc = 1;
     try {
       rc = work("CHILD");
-    } catch (...) {
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child: %s\n", e.what());
     }
     ::_exit(rc);
   }
