@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "basics/function/dialogs.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -462,6 +463,28 @@ TEST(IniMerge, TauschAndUpdate) {
   INIUpdate(u, two);
   EXPECT_EQ(dump(u).size(), 2u);
   EXPECT_EQ(dump(u)[0].back(), "Y" + std::string(19, ' ') + "= 7");
+}
+
+TEST(IniMerge, SetMvUpdateConvertsTheCommandFiles) {
+  TempDir d;
+  lang::PrivateScope scope;
+  std::string dir = d.win("");
+  lang::declarePrivate("cQXLaufwerk", Value(dir.substr(0, 2)));
+  lang::declarePrivate("cQXVerzeichniss", Value(dir.substr(2)));
+  d.write("ALT_QXKUNDE.MV", crlf({"[MV]", "CAPTION = {'Nr','Name'}", "ANZAHL = 5", "KAPUTT = {1,"}));
+  dialogs::reset();
+  SetMvUpdate();
+  Value back = INIRead(d.win("QXKUNDE.MV"));
+  auto lines = dump(back);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], (std::vector<std::string>{"MV", "ANZAHL = 5", "KAPUTT = {1,",
+                                                "CAPTION" + std::string(13, ' ') + "= {\"Nr\"," + std::string(23, ' ') +
+                                                    "\"Name\"}"}));
+  EXPECT_NE(d.read("QXKUNDE.MV").find(",;\r\n" + std::string(23, ' ') + "\"Name\"}"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(d.native("QXART.MV")));
+  auto boxes = dialogs::messageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text, "ok");
 }
 
 TEST(IniMerge, FileAndSectionSource) {

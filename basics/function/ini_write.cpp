@@ -1,5 +1,7 @@
 // The INI writer and the section-by-section merges.
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -131,9 +133,14 @@ WriteResult replaceFile(const std::string& path, const std::string& text) {
   }
   // TODO(platform/os): an atomic replace would close the short window in
   // which the target is missing between the delete and the rename.
-  if (os::exists(path) && !os::deleteFile(path, ec)) {
-    os::deleteFile(temp, ec);
-    return WriteResult::NoRights;
+  // A reader holds the file only for a moment: a busy target is tried again
+  // a few times before the write counts as refused.
+  for (int tries = 0; os::exists(path) && !os::deleteFile(path, ec); ++tries) {
+    if (ec != std::errc::device_or_resource_busy || tries >= 20) {
+      os::deleteFile(temp, ec);
+      return WriteResult::NoRights;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (!os::renameFile(temp, path, ec)) {
     os::deleteFile(temp, ec);
