@@ -161,14 +161,26 @@ class TextBlock final : public Block {
       return run(c, f);
     }
     constexpr std::size_t kInline = 4;
-    Value local[kInline];
+    alignas(Value) unsigned char raw[kInline * sizeof(Value)];
     std::vector<Value> big;
-    Value* v = local;
+    Value* v = reinterpret_cast<Value*>(raw);
+    struct Params {
+      Value* v;
+      std::size_t built = 0;
+      ~Params() {
+        for (std::size_t i = 0; i < built; ++i) v[i].~Value();
+      }
+    } params{v};
     if (n > kInline) {
-      big.resize(n);
+      big.reserve(n);
+      for (std::size_t i = 0; i < n; ++i) big.push_back(args[i]);
       v = big.data();
+    } else {
+      for (std::size_t i = 0; i < n; ++i) {
+        new (&v[i]) Value(args[i]);
+        ++params.built;
+      }
     }
-    for (std::size_t i = 0; i < n; ++i) v[i] = args[i];
     f.vals = v;
     f.outer = captured_.get();
     return run(c, f);

@@ -65,6 +65,14 @@ void run(std::string_view text, bool command) {
   } catch (const RuntimeError&) {
   } catch (const BreakSignal&) {
   }
+  // Once more through the text cache, as definition texts are evaluated.
+  evalLimits().stepBudget = 20000;
+  try {
+    if (command) evalCommand(text);
+    else eval(text);
+  } catch (const RuntimeError&) {
+  } catch (const BreakSignal&) {
+  }
   if (cycles) __lsan_enable();
 }
 
