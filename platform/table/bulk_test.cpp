@@ -85,6 +85,17 @@ TEST_F(BulkTest, CopyToWithFieldsConditionAndCount) {
   WorkArea* d2 = useArea(true, "", p("DST2"), "", false);
   EXPECT_EQ(column(d2, "NAME"), (std::vector<std::string>{"Anna", "Berta"}));
   EXPECT_EQ(d2->fieldCount(), 5);
+  // Copying onto a table that is open fails and leaves it whole.
+  Scope all;
+  try {
+    copyTo(*src, p("SRC"), {}, all);
+    ADD_FAILURE() << "copied onto an open table";
+  } catch (const lang::RuntimeError& e) {
+    EXPECT_EQ(e.info()->genCode, lang::kGenOpen);
+  }
+  EXPECT_EQ(src->lastRec(), 4u);
+  src->goTo(3);
+  EXPECT_EQ(src->get("NAME").text(), "Berta ");
 }
 
 TEST_F(BulkTest, SdfAndDelimitedTextExactBytes) {
