@@ -291,6 +291,28 @@ TEST_F(EvalTest, SyntaxErrors) {
   }
 }
 
+TEST_F(EvalTest, DefinitionFileTextsCompile) {
+  // Forms as they appear in mask files, INI values and table definitions.
+  for (const char* t : {
+           "{| uNIL1, uNIL2, oSelf | oSelf:Gedrueckt()}",
+           "{|ele| if(ele[2]=1,APS_UPDATE(ele[1],.t.),nil)}",
+           "{|e| break(e) }",
+           "{|tab| Gra_Paint (oPS,tab[1], tab[3],tab[6],tab[11])}",
+           "{|tab| upper(tab[1]) == upper(oTextField:TextFieldMaster:InstanceName)}",
+           "{|xWert, uNIL, oObj| ::Set(cFunktion,cBefehl,oObj,xWert) }",
+           "{|| FIELD->fsaldo := saldo, FIELD-> fw_fsaldo :=  fw_saldo }",
+           "{|| saldo<=0 .or. fsaldo<=0}",
+           "{|| bel_dat+bel_nr}",
+           "StrTran(cWinMemo,\"%NR%\",alltrim(str(oThread:oaufruf:nTabnr)))",
+           "{'Kunden', {|| QXSEEK('KUNDE', 1, cKnr)}, .T., 12.50}",
+           "IIF(EMPTY(cp_datum), DATE(), cp_datum) - 30",
+           "oQxTransfer:WriteRec(cRubrik, {1,2}, @nFehler)",
+       }) {
+    EXPECT_NO_THROW(compile(t)) << t;
+  }
+  EXPECT_NO_THROW(compileCommand("oProjekt:Ende = .T., QXT_COUNT()"));
+}
+
 TEST_F(EvalTest, DeepNestingIsASyntaxErrorNotACrash) {
   std::string deep(20000, '(');
   deep += "1";
