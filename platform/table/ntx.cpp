@@ -343,7 +343,7 @@ const std::uint8_t* NtxIndex::page(std::uint32_t off) {
   std::size_t slot = off / kPageSize;
   if (slot < cache_.size() && cache_[slot] && off % kPageSize == 0) return cache_[slot]->data();
   auto pg = std::make_unique<Page>();
-  if (shared_ && !writing_) {
+  if (shared_ && !lockHeld_) {
     FileRangeLock rl(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
     std::uint8_t h[kPageSize];
     if (file_.readAt(h, kPageSize, 0) != kPageSize) fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
@@ -375,10 +375,30 @@ template <class F>
 auto NtxIndex::retry(F f) -> decltype(f()) {
   if (cached_ > maxPages_) clearCache();
   for (int attempt = 0;; ++attempt) {
+    if (attempt >= 2 && shared_ && !lockHeld_) {
+      // Writers keep changing the tree under a long walk: walk it once more
+      // holding the index lock, so that they wait until this read is done.
+      FileRangeLock rl(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
+      std::uint8_t h[kPageSize];
+      if (file_.readAt(h, kPageSize, 0) != kPageSize) fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
+      if (le16(h + 2) != hdr_.version) {
+        fileSize_ = file_.size();
+        hdr_ = decodeHeader(h, fileSize_, path_);
+        clearCache();
+      }
+      lockHeld_ = true;
+      try {
+        auto result = f();
+        lockHeld_ = false;
+        return result;
+      } catch (...) {
+        lockHeld_ = false;
+        throw;
+      }
+    }
     try {
       return f();
     } catch (const Restart&) {
-      if (attempt > 100) fail(ErrorKind::Lock, "index keeps changing while read", path_);
     }
   }
 }
@@ -759,21 +779,21 @@ void NtxIndex::beginWrite() {
     }
   }
   if (cached_ > maxPages_) clearCache();
-  writing_ = true;
+  lockHeld_ = true;
 }
 
 void NtxIndex::endWrite() {
   hdr_.version = static_cast<std::uint16_t>(hdr_.version + 1);
   std::string hb = encodeHeader(hdr_);
   bool ok = file_.writeAt(hb.data(), hb.size(), 0) == static_cast<std::int64_t>(hb.size());
-  writing_ = false;
+  lockHeld_ = false;
   ++gen_;
   if (shared_) file_.unlock(kIndexLockOffset, 1);
   if (!ok) fail(ErrorKind::Write, "cannot write index", path_, errno);
 }
 
 void NtxIndex::abortWrite() {
-  writing_ = false;
+  lockHeld_ = false;
   clearCache();
   if (shared_) file_.unlock(kIndexLockOffset, 1);
 }

@@ -184,7 +184,7 @@ class NtxIndex {
   std::string path_;
   bool shared_ = true;
   bool readOnly_ = false;
-  bool writing_ = false;
+  bool lockHeld_ = false;  // the index lock is held: pages are read straight from the file
   Header hdr_;
   std::int64_t fileSize_ = 0;
   std::size_t maxPages_ = 16384;

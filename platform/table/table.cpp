@@ -144,7 +144,7 @@ void Table::requireExclusive(const char* what) const {
 void Table::dropCache() {
   blocks_.clear();
   blockIndex_.clear();
-  last_ = nullptr;
+  lastCount_ = 0;
 }
 
 Table::Block& Table::load(std::uint32_t no) {
@@ -156,7 +156,7 @@ Table::Block& Table::load(std::uint32_t no) {
     blocks_.emplace_back();
     b = &blocks_.back();
     blockIndex_[no] = blocks_.size() - 1;
-    last_ = nullptr;  // the vector may have moved
+    lastCount_ = 0;
   } else {
     std::size_t victim = 0;
     for (std::size_t i = 1; i < blocks_.size(); ++i)
@@ -181,18 +181,21 @@ Table::Block& Table::load(std::uint32_t no) {
 }
 
 const char* Table::record(std::uint32_t n) {
+  // The block of the previous call first: a scan costs a compare and a multiply.
+  if (n - lastFirst_ < lastCount_) return lastData_ + static_cast<std::size_t>(n - lastFirst_) * h_.recordLen;
   if (n == 0 || n > h_.recCount) {
     if (n != 0) refreshCount();
     if (n == 0 || n > h_.recCount) fail(ErrorKind::Argument, "record " + std::to_string(n) + " does not exist", path_);
   }
   std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
-  if (last_ && last_->no == no && r < last_->loaded) return last_->data.data() + static_cast<std::size_t>(r) * h_.recordLen;
   auto it = blockIndex_.find(no);
   Block* b = it != blockIndex_.end() ? &blocks_[it->second] : nullptr;
   if (!b || r >= b->loaded) b = &load(no);
   if (r >= b->loaded) fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
   b->used = ++tick_;
-  last_ = b;
+  lastData_ = b->data.data();
+  lastFirst_ = no * perBlock_ + 1;
+  lastCount_ = b->loaded;
   return b->data.data() + static_cast<std::size_t>(r) * h_.recordLen;
 }
 
@@ -204,9 +207,8 @@ void Table::rereadRecord(std::uint32_t n) {
   if (r >= b.loaded) return;
   std::int64_t off = h_.headerLen + static_cast<std::int64_t>(idx) * h_.recordLen;
   if (file_.readAt(b.data.data() + static_cast<std::size_t>(r) * h_.recordLen, h_.recordLen, off) != h_.recordLen) {
-    blockIndex_.erase(it);  // stale block must not stay
-    b.loaded = 0;
-    last_ = nullptr;
+    b.loaded = 0;  // a stale block must not be used: read it again when asked
+    lastCount_ = 0;
   }
 }
 

@@ -154,7 +154,10 @@ class Table {
   std::size_t maxBlocks_ = 1;
   std::vector<Block> blocks_;
   std::unordered_map<std::uint32_t, std::size_t> blockIndex_;
-  Block* last_ = nullptr;
+  // The block the last record() call used (records lastFirst_ .. lastFirst_ + lastCount_ - 1).
+  const char* lastData_ = nullptr;
+  std::uint32_t lastFirst_ = 0;
+  std::uint32_t lastCount_ = 0;
   std::uint64_t tick_ = 0;
 };
 
