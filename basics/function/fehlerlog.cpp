@@ -12,6 +12,8 @@
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/table/table.h"
+#include "platform/table/workarea.h"
 
 namespace qx {
 
@@ -20,8 +22,11 @@ using lang::Value;
 namespace {
 
 // The full name of the classic mask table open under the alias MENU in this
-// thread; the table engine does not tell it yet, so it stays empty.
-std::string menuTableName() { return {}; }
+// thread; empty when none is open there.
+std::string menuTableName() {
+  table::WorkArea* area = table::areaByAlias("MENU");
+  return area ? area->table().path() : std::string();
+}
 
 std::string qxErrorImpl(std::string_view text, double waitSeconds) {
   std::string entry = FehlerEintrag(text);

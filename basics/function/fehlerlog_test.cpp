@@ -111,3 +111,33 @@ TEST_F(ErrorLog, BeepFollowsTheCompanyIni) {
 
 }  // namespace
 }  // namespace qx::test
+
+#include "basics/function/protokoll.h"
+#include "basics/function/tabellentest_util.h"
+
+namespace qx::test {
+namespace {
+
+TEST_F(ErrorLog, QxErrorNamesTheMenuTable) {
+  openTestTable("K:\\QX5\\FIRMA1\\QXMENU.DBF", "MENU", {{"TEXT", 10}}, {});
+  QxError("mit Menue");
+  closeTestTable("MENU");
+  std::string log = read("k/QX5/FIRMA1/QXERROR.LOG");
+  EXPECT_NE(log.find(" K:\\QX5\\FIRMA1\\QXMENU.DBF\r\n"), std::string::npos) << log;
+}
+
+TEST_F(ErrorLog, LogEintragShowsTheWorkAreaState) {
+  setPublic("CP_QXLOGEINTRAG", Value("alt"));
+  openTestTable("K:\\QX5\\FIRMA1\\KUNDE.DBF", "KUNDE", {{"NAME", 10}}, {});
+  QxLogEintrag("EM", "KUNDE", "KUNDE", "");
+  EXPECT_EQ(publicText("CP_QXLOGEINTRAG"), "EM KUNDE  EOF()\r\nalt");
+  closeTestTable("KUNDE");
+  openTestTable("K:\\QX5\\FIRMA1\\KUNDE2.DBF", "KUNDE2", {{"NAME", 10}}, {{"Meier"}, {"Huber"}});
+  QxLogEintrag("MV", "KUNDE2", "KUNDE2", "x");
+  closeTestTable("KUNDE2");
+  EXPECT_EQ(publicText("CP_QXLOGEINTRAG").substr(0, 25), "MV KUNDE2 x KUNDE2 #1 i0\r");
+  setPublic("CP_QXLOGEINTRAG", Value(""));
+}
+
+}  // namespace
+}  // namespace qx::test

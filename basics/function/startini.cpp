@@ -193,8 +193,9 @@ std::string LWSUCH(std::string_view fileName) {
 }
 
 int FPAGE(std::string_view page) {
+  lang::PrivateScope scope;
   const std::string editor = LWSUCH("FPAGE.BAT");
-  lang::setVariable("cRunDatei", Value(editor));
+  lang::declarePrivate("cRunDatei", Value(editor));
   if (!editor.empty() && Qxfile(editor)) {
     const std::string dataDir = publicText("cQXLaufwerk") + publicText("cQXVerzeichniss");
     const std::string name(page);

@@ -143,3 +143,32 @@ TEST_F(Installation, QxstorAssignsTheValue) {
 
 }  // namespace
 }  // namespace qx::test
+
+#include "basics/function/tabellentest_util.h"
+
+namespace qx::test {
+namespace {
+
+TEST_F(Installation, ClerkNamesFromTheUserTable) {
+  table::WorkArea* pw = openTestTable("K:\\QX5\\FIRMA1\\QXPW.DBF", "PW", {{"SBNR", 3}, {"NAME", 12}},
+                                      {{"001", "Anna"}, {"007", "Bond"}, {"012", "Clara"}});
+  pw->goTo(3);
+  EXPECT_EQ(GetSbName("007"), "Bond        ");
+  EXPECT_EQ(GetSbName(""), "Anna        ");
+  EXPECT_EQ(GetSbName("999"), "999");
+  EXPECT_EQ(pw->recno(), 3u);  // the record pointer is put back
+  closeTestTable("PW");
+}
+
+TEST_F(Installation, CompanyNames) {
+  openTestTable("K:\\QX5\\FIRMA1\\QXSYSDAT.DBF", "SYSDAT", {{"FIRMA_NAME", 20}}, {{"Muster GmbH"}});
+  EXPECT_EQ(FirmaName(), std::string(19, ' ') + "Muster GmbH");
+  EXPECT_EQ(Firma1Name(15, "rb"), "    Muster GmbH");
+  EXPECT_EQ(Firma1Name(15, ""), "Muster GmbH    ");
+  EXPECT_EQ(Firma1Name(6, "RB"), "Muster");
+  EXPECT_EQ(lang::callFunction("Firma1Name", {Value(25), Value("L")}).text(), "Muster GmbH              ");
+  closeTestTable("SYSDAT");
+}
+
+}  // namespace
+}  // namespace qx::test
