@@ -498,6 +498,10 @@ TEST_F(WorkAreaTest, EngineFailuresBecomeRuntimeErrors) {
   testing::writeFile(dir.native("BROKEN.NTX"), std::string(1024, '\x7f'));
   int code = genCodeOf("ORDLISTADD(cDir + 'BROKEN')");
   EXPECT_EQ(code, lang::kGenCorruption);
+  // So is a damaged table; no area is left open for it.
+  testing::writeFile(dir.native("BROKEN.DBF"), std::string("\x03\x7c\x01\x01\xff\xff\xff\x00", 8) + std::string(40, ' '));
+  EXPECT_EQ(genCodeOf("DBUSEAREA(.T., , cDir + 'BROKEN')"), lang::kGenCorruption);
+  EXPECT_EQ(evNum("SELECT('BROKEN')"), 0);
   closeAll();
   EXPECT_EQ(genCodeOf("DBSKIP()"), lang::kGenNoTable);
 }
