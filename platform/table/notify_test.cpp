@@ -61,10 +61,11 @@ TEST(NotifyTest, ClientGetsEachActionInOrder) {
   lang::eval("DBDELETE()");                     // 6 on record 1
   lang::eval("DBAPPEND()");                     // 7 on record 4
   lang::eval("DBSUSPENDNOTIFICATIONS(), DBGOTOP(), DBRESUMENOTIFICATIONS()");
-  lang::eval("DBGOBOTTOM()");                   // 10 on record 4 (blank key first? no: C is last)
-  lang::eval("DBCLOSEAREA()");                  // 1
+  lang::eval("DBGOBOTTOM()");                   // 10 on record 3 (the blank key sorts first)
+  lang::eval("FIELDPUT(1, 'CC')");
+  lang::eval("DBCLOSEAREA()");                  // 5 for the pending write, then 1
   std::vector<std::pair<int, long long>> want = {{10, 1}, {9, 3}, {11, 2}, {5, 2}, {9, 1},
-                                                 {6, 1},  {7, 4}, {10, 3}, {1, 3}};
+                                                 {6, 1},  {7, 4}, {10, 3}, {5, 3}, {1, 3}};
   EXPECT_EQ(l->got, want);
   for (int e : l->events) EXPECT_EQ(e, 1049600);
 }

@@ -184,16 +184,17 @@ class AreaSet {
   void close(int n) {
     WorkArea* a = at(n);
     if (!a) return;
-    // The clients see the area while it is still open.
-    try {
-      a->notify(kNotifyClose);
-    } catch (...) {
-    }
+    // Pending changes are written first; then the clients hear of the
+    // close while the area is still open.
     std::exception_ptr failed;
     try {
       a->flush();
     } catch (...) {
       failed = std::current_exception();
+    }
+    try {
+      a->notify(kNotifyClose);
+    } catch (...) {
     }
     std::unique_ptr<WorkArea> owned = std::move(areas[static_cast<std::size_t>(n - 1)]);
     while (!areas.empty() && !areas.back()) areas.pop_back();
