@@ -460,7 +460,9 @@ const FunctionEntry* CallNode::resolve() const {
   const FunctionEntry* e = entry_.load(std::memory_order_acquire);
   if (e) return e;
   e = findEntry(name_);
-  if (e && functionModules(name_).size() == 1) entry_.store(e, std::memory_order_release);
+  if (!e || ambiguous_.load(std::memory_order_relaxed)) return e;
+  if (functionModules(name_).size() == 1) entry_.store(e, std::memory_order_release);
+  else ambiguous_.store(true, std::memory_order_relaxed);
   return e;
 }
 

@@ -319,6 +319,7 @@ class CallNode final : public Node {
   // The entry found, kept when only one deliverable registered the name
   // (otherwise the caller's module decides at every call).
   mutable std::atomic<const FunctionEntry*> entry_{nullptr};
+  mutable std::atomic<bool> ambiguous_{false};
 };
 
 class MethodNode final : public Node {

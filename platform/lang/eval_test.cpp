@@ -41,6 +41,14 @@ Value countingUserFn(Args&) {
 }
 const detail::Registrar g_userFn{"QXT_USERFN", &countingUserFn, "QXVYKBASICS"};
 
+// One name in two deliverables, and a deliverable's function that evaluates a text.
+Value dupPlatform(Args&) { return Value("platform"); }
+Value dupBasics(Args&) { return Value("basics"); }
+Value evalInBasics(Args& a) { return eval(a[0].text()); }
+const detail::Registrar g_dup1{"QXT_DUP", &dupPlatform, "PLATFORM"};
+const detail::Registrar g_dup2{"QXT_DUP", &dupBasics, "QXVYKBASICS"};
+const detail::Registrar g_evalIn{"QXT_EVALIN", &evalInBasics, "QXVYKBASICS"};
+
 int errorCode(std::string_view text, bool command = false) {
   try {
     if (command) evalCommand(text);
@@ -362,6 +370,14 @@ TEST_F(EvalTest, CallsWithOmittedAndReferenceArguments) {
   // A block parameter passed on by reference.
   EXPECT_EQ(eval("EVAL({|p| QXT_SETREF(@p), p}, 'x')").text(), "set");
   EXPECT_EQ(errorCode("QXT_SETREF(@qxtUndeclared)"), kGenNoVar);
+}
+
+TEST_F(EvalTest, ANameInSeveralDeliverablesResolvesForTheCaller) {
+  // The same compiled call reaches the runtime's function from outside and
+  // the base library's own one when the base library evaluates the text.
+  EXPECT_EQ(eval("QXT_DUP()").text(), "platform");
+  EXPECT_EQ(eval("QXT_EVALIN('QXT_DUP()')").text(), "basics");
+  EXPECT_EQ(eval("QXT_DUP()").text(), "platform");
 }
 
 // ---- code blocks --------------------------------------------------------------------
