@@ -325,6 +325,14 @@ TEST(Table, ZapAndPack) {
     EXPECT_EQ(t->getField(t->record(n), 1).text(), "memo " + std::to_string(kept.back()));
   }
   EXPECT_EQ(kept, (std::vector<int>{1, 2, 4, 5, 7, 8, 10}));
+  t->copyStructure(dir.path("COPY.DBF"));
+  {
+    auto copy = Table::open(dir.path("COPY.DBF"));
+    EXPECT_EQ(copy->recCount(), 0u);
+    ASSERT_EQ(copy->fieldCount(), 2);
+    EXPECT_EQ(copy->fields()[1].type, 'M');
+    EXPECT_NE(copy->memo(), nullptr);
+  }
   t->zap();
   EXPECT_EQ(t->recCount(), 0u);
   t.reset();

@@ -77,6 +77,8 @@ class Table {
   int fieldCount() const { return static_cast<int>(h_.fields.size()); }
   int fieldIndex(std::string_view name) const;  // 0-based, -1 when there is no such field
   Structure structure() const;
+  // Creates an empty table with this table's structure and form.
+  void copyStructure(std::string_view path) const { create(path, structure(), h_.flavor); }
   std::size_t recordLength() const { return h_.recordLen; }
   MemoFile* memo() { return memo_.get(); }
 
