@@ -18,9 +18,10 @@
 // Between processes: every change takes the index lock (write) and raises
 // the header's version; a page read from the file is read under the index
 // lock (read), and when the version differs from the one the cached pages
-// belong to, the cache is dropped and the operation starts again.  Cached
-// pages are trusted until refresh(), so a seek or skip on cached pages makes
-// no system call.
+// belong to, the cache is dropped and the operation starts again (after two
+// such restarts it runs under the read lock, so busy writers cannot starve a
+// reader).  Cached pages are trusted until refresh(), so a seek or skip on
+// cached pages makes no system call.  One handle serves one thread.
 #pragma once
 
 #include <array>
