@@ -11,7 +11,9 @@
 #include "basics/function/dialogs.h"
 #include "basics/function/telefon.h"
 #include "basics/function/ini.h"
+#include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/table/workarea.h"
 #include "platform/lang/vars.h"
 
 namespace qx {
@@ -182,6 +184,19 @@ TEST_F(StarterTest, QxTCallDialsOrCopies) {
   // Without a clipboard tool nothing is copied and the call says so.
   startable_.clear();
   EXPECT_EQ(QxTCall("071/123-0", "22"), -1);
+  setPublic("aINIFirma", Value());
+}
+
+TEST_F(StarterTest, QxTCallPutsTheOutsideLinePrefixInFront) {
+  setPublic("aINIFirma", INIRead("[PARAMETER]\r\nTELEFON = 'ZWI'\r\n"));
+  lang::eval("DBCREATE('W:\\SYSDAT', {{'AMT','C',5,0},{'MO_PORT','N',2,0}})");
+  lang::eval("DBUSEAREA(.T., , 'W:\\SYSDAT', 'SYSDAT')");
+  lang::eval("DBAPPEND()");
+  lang::eval("FIELDPUT(1, '0    ')");
+  EXPECT_EQ(QxTCall("071/123-0", "22"), 0);
+  table::closeAll();
+  ASSERT_FALSE(calls_.empty());
+  EXPECT_EQ(calls_.back().args, (std::vector<std::string>{"--", "007112322"}));
   setPublic("aINIFirma", Value());
 }
 
