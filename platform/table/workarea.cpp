@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/lang/classes.h"
 #include "platform/lang/dates.h"
@@ -328,12 +330,72 @@ void closeAll() {
   s.current = 1;
 }
 
+// ---- change counters of files ----------------------------------------------------
+//
+// Table blocks and index pages stay cached in each handle until something
+// says they are stale.  Another process's changes show at commit, at a lock
+// and at DBSKIP(0); the handles of this process (two aliases of one table,
+// two threads) also tell each other at once: every write raises the file's
+// counter, and an area whose last seen count differs drops its cache before
+// it moves.  Looking costs one atomic load, no system call.
+
+struct FileGen {
+  std::atomic<std::uint64_t> v{0};
+};
+
+namespace {
+
+std::shared_ptr<FileGen> fileGen(std::string_view windowsPath) {
+  os::MappedPath m = os::toNativePath(windowsPath);
+  std::string key = m.ok() ? m.path : std::string(windowsPath);
+  static std::mutex mu;
+  static std::unordered_map<std::string, std::weak_ptr<FileGen>> gens;
+  std::lock_guard lk(mu);
+  if (gens.size() > 1024)
+    for (auto it = gens.begin(); it != gens.end();) it = it->second.expired() ? gens.erase(it) : std::next(it);
+  std::weak_ptr<FileGen>& w = gens[key];
+  if (auto g = w.lock()) return g;
+  auto g = std::make_shared<FileGen>();
+  w = g;
+  return g;
+}
+
+// Raises the counter for an own write; an own write needs no refresh, but
+// one by another handle in between still does.
+void bump(FileGen& g, std::uint64_t& seen) {
+  std::uint64_t old = g.v.fetch_add(1, std::memory_order_acq_rel);
+  if (old == seen) seen = old + 1;
+}
+
+}  // namespace
+
+void WorkArea::tableWritten() { bump(*tableGen_, tableSeen_); }
+void WorkArea::orderWritten(Order& o) { bump(*o.gen, o.seen); }
+
+void WorkArea::syncCaches() {
+  std::uint64_t v = tableGen_->v.load(std::memory_order_acquire);
+  if (v != tableSeen_) {
+    t_->refresh();
+    tableSeen_ = v;
+  }
+  for (Order& o : orders_) {
+    std::uint64_t ov = o.gen->v.load(std::memory_order_acquire);
+    if (ov != o.seen) {
+      o.idx->refresh();
+      o.seen = ov;
+      o.synced = false;
+    }
+  }
+}
+
 // ---- the work area ------------------------------------------------------------
 
 WorkArea::WorkArea(int number, std::string alias, std::unique_ptr<Table> t, EngineUse engine)
     : number_(number), alias_(std::move(alias)), token_(++g_tokens), engine_(std::move(engine)), t_(std::move(t)) {
   buf_ = t_->blankRecord();
   recno_ = t_->recCount() + 1;
+  tableGen_ = fileGen(t_->path());
+  tableSeen_ = tableGen_->v.load(std::memory_order_acquire);
 }
 
 WorkArea::~WorkArea() = default;
@@ -483,6 +545,7 @@ bool WorkArea::stepOrder(bool forward) {
 void WorkArea::goTop() {
   guarded("DBGOTOP", [&] {
     flush();
+    syncCaches();
     bool ok = false;
     if (ctl_) {
       Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
@@ -502,6 +565,7 @@ void WorkArea::goTop() {
 void WorkArea::goBottom() {
   guarded("DBGOBOTTOM", [&] {
     flush();
+    syncCaches();
     bool ok = false;
     if (ctl_) {
       Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
@@ -521,6 +585,7 @@ void WorkArea::goBottom() {
 void WorkArea::goTo(std::uint32_t n) {
   guarded("DBGOTO", [&] {
     flush();
+    syncCaches();
     if (n >= 1 && (n <= t_->recCount() || n <= t_->refreshCount()))
       load(n);
     else
@@ -532,6 +597,7 @@ void WorkArea::goTo(std::uint32_t n) {
 void WorkArea::skip(std::int64_t n) {
   guarded("DBSKIP", [&] {
     flush();
+    syncCaches();
     if (n == 0) {
       // Reads the current record again, as other processes left it.
       if (t_->shared()) {
@@ -596,6 +662,7 @@ void WorkArea::skip(std::int64_t n) {
 bool WorkArea::seek(const lang::Value& key, std::optional<bool> soft, bool last) {
   return guarded("DBSEEK", [&] {
     flush();
+    syncCaches();
     if (!ctl_) lang::raiseError(lang::kGenUnsupported, "Work area not indexed", "DBSEEK");
     Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
     const std::string k = keyFromValue(key, o.idx->keySize(), o.idx->keyDecimals());
@@ -636,6 +703,8 @@ void WorkArea::openOrder(const std::string& path) {
   if (!o.idx->forExpr().empty()) o.cond = lang::compile(o.idx->forExpr());
   o.bag = path;
   o.name = baseNameUpper(path);
+  o.gen = fileGen(path);
+  o.seen = o.gen->v.load(std::memory_order_acquire);
   orders_.push_back(std::move(o));
 }
 
@@ -710,6 +779,7 @@ std::uint64_t WorkArea::keyNo(int n) {
     if (n == 0) return recno_;
     if (n < 0 || n > static_cast<int>(orders_.size())) return 0;
     flush();
+    syncCaches();
     return positionCursor(n) ? orders_[static_cast<std::size_t>(n - 1)].idx->keyNo() : 0;
   });
 }
@@ -720,6 +790,7 @@ std::uint64_t WorkArea::keyCount(int n) {
     if (n == 0) return lastRec();
     if (n < 0 || n > static_cast<int>(orders_.size())) return 0;
     flush();
+    syncCaches();
     return orders_[static_cast<std::size_t>(n - 1)].idx->keyCount();
   });
 }
@@ -829,6 +900,7 @@ int WorkArea::orderCreate(std::string_view path, std::string_view keyText, const
     }
     b.write(p);
     openOrder(p);
+    orderWritten(orders_.back());
     ctl_ = static_cast<int>(orders_.size());
     goTop();
     return ctl_;
@@ -849,6 +921,7 @@ void WorkArea::reindex() {
       if (o.cond) cond = [&](const Record& r) { return truthy(evalOn(o.cond, r.data(), r.recno())); };
       NtxIndex::create(o.bag, *t_, spec, key, cond);
       o.idx = NtxIndex::open(o.bag, t_->shared(), t_->readOnly());
+      orderWritten(o);
     }
     unsync();
   });
@@ -936,22 +1009,29 @@ void WorkArea::flush() {
     return;
   }
   guarded("DBCOMMIT", [&] {
-    if (wasDirty) t_->writeRecord(recno_, buf_.data());
+    if (wasDirty) {
+      t_->writeRecord(recno_, buf_.data());
+      tableWritten();
+    }
     for (std::size_t i = 0; i < orders_.size(); ++i) {
       Order& o = orders_[i];
       bool nf = forOk(o, buf_.data(), recno_);
       std::string nk = keyOf(static_cast<int>(i + 1), buf_.data(), recno_);
+      bool changed = false;
       if (wasAppended) {
-        if (nf) o.idx->insert(nk, recno_);
+        if (nf) changed = o.idx->insert(nk, recno_);
       } else if (keysTaken_) {
         bool of = oldFor_[i] != 0;
-        if (of && nf)
+        if (of && nf) {
+          changed = oldKeys_[i] != nk;
           o.idx->update(oldKeys_[i], nk, recno_);
-        else if (of)
-          o.idx->remove(oldKeys_[i], recno_);
-        else if (nf)
-          o.idx->insert(nk, recno_);
+        } else if (of) {
+          changed = o.idx->remove(oldKeys_[i], recno_);
+        } else if (nf) {
+          changed = o.idx->insert(nk, recno_);
+        }
       }
+      if (changed) orderWritten(o);
     }
   });
   keysTaken_ = false;
@@ -971,6 +1051,7 @@ bool WorkArea::append(bool releaseLocks) {
       return false;
     }
     netErr() = false;
+    tableWritten();
     buf_ = std::move(blank);
     recno_ = n;
     eof_ = bof_ = false;
@@ -1023,6 +1104,7 @@ void WorkArea::zap() {
   guarded("__DBZAP", [&] {
     flush();
     t_->zap();
+    tableWritten();
     reindex();
     goTop();
   });
@@ -1032,6 +1114,7 @@ void WorkArea::pack() {
   guarded("__DBPACK", [&] {
     flush();
     t_->pack();
+    tableWritten();
     reindex();
     goTop();
   });

@@ -69,6 +69,10 @@ struct IndexCondition {
   bool rest = false;
 };
 
+// A change counter of one file, shared by every handle of this process on
+// it (see WorkArea::syncCaches).
+struct FileGen;
+
 class WorkArea {
  public:
   ~WorkArea();
@@ -201,6 +205,8 @@ class WorkArea {
     std::string bag;     // path as given (with extension)
     std::string name;    // base name, upper case
     bool synced = false; // the cursor stands on the current record
+    std::shared_ptr<FileGen> gen;
+    std::uint64_t seen = 0;
   };
   WorkArea(int number, std::string alias, std::unique_ptr<Table> t, EngineUse engine);
 
@@ -223,12 +229,19 @@ class WorkArea {
   void reloadBuffer();
   bool inScope(const Scope& s);
   void openOrder(const std::string& path);
+  // Drops cached table blocks and index pages that another handle of this
+  // process has changed since this area last looked.
+  void syncCaches();
+  void tableWritten();
+  void orderWritten(Order& o);
 
   int number_;
   std::string alias_;
   std::uint64_t token_;
   EngineUse engine_;
   std::unique_ptr<Table> t_;
+  std::shared_ptr<FileGen> tableGen_;
+  std::uint64_t tableSeen_ = 0;
 
   std::string buf_;
   std::uint32_t recno_ = 0;

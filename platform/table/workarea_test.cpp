@@ -524,6 +524,30 @@ TEST_F(WorkAreaTest, EachThreadHasItsOwnAreas) {
   EXPECT_EQ(evNum("RECNO()"), 2);
 }
 
+TEST_F(WorkAreaTest, TwoAreasOfOneTableSeeEachOthersChanges) {
+  makeKunden({"Abel", "Berg"});
+  WorkArea* a = useArea(true, "", p("KUNDEN"), "K1", true);
+  a->orderCreate(p("KN"), "NAME", {}, false);
+  WorkArea* b = useArea(true, "", p("KUNDEN"), "K2", true);
+  b->orderListAdd(p("KN"));
+  EXPECT_FALSE(b->seek(Value("Neu")));  // b's caches now hold the old state
+  b->goTo(1);
+  ASSERT_TRUE(a->append());
+  a->put("NAME", Value("Neu"));
+  a->unlock();
+  EXPECT_TRUE(b->seek(Value("Neu")));
+  EXPECT_EQ(b->recno(), 3u);
+  a->goTo(1);
+  ASSERT_TRUE(a->rlock());
+  a->put("NAME", Value("Zeder"));
+  a->unlock();
+  b->goTo(1);
+  EXPECT_EQ(b->get("NAME").text(), "Zeder     ");
+  b->goBottom();
+  EXPECT_EQ(b->recno(), 1u);
+  EXPECT_EQ(b->keyNo(), 3u);
+}
+
 TEST_F(WorkAreaTest, TwoProcessesAppendAndLockOneIndexedTable) {
   makeKunden({});
   {
