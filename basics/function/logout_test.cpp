@@ -53,6 +53,7 @@ class LogoutTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "FIRMA");
     if (const char* old = std::getenv("QX_DRIVE_L")) oldDrive_ = old;
     ::setenv("QX_DRIVE_L", dir_.c_str(), 1);
+    for (const char* name : kPublics) saved_.emplace_back(name, publicValue(name));
     setPublic("cQXLaufwerk", Value("L:"));
     setPublic("cQXVerzeichniss", Value("\\FIRMA\\"));
     setPublic("cp_datum", Value("17.12.2026"));
@@ -61,7 +62,7 @@ class LogoutTest : public ::testing::Test {
   }
   void TearDown() override {
     setQuitHandler(nullptr);
-    setPublic("aINIFirma", Value());
+    for (const auto& [name, value] : saved_) setPublic(name, value);
     if (oldDrive_.empty()) ::unsetenv("QX_DRIVE_L");
     else ::setenv("QX_DRIVE_L", oldDrive_.c_str(), 1);
     std::filesystem::remove_all(dir_);
@@ -101,6 +102,9 @@ class LogoutTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
+  static constexpr const char* kPublics[] = {"cQXLaufwerk", "cQXVerzeichniss", "cp_datum", "cp_sbnr",
+                                             "CP_SBNAME", "aINIFirma", "oQXHaupt"};
+  std::vector<std::pair<std::string, Value>> saved_;
   std::filesystem::path dir_;
   std::string oldDrive_;
 };
@@ -189,7 +193,6 @@ TEST_F(LogoutTest, RedStateOfTheForm) {
   EXPECT_EQ(seen[1].first, "2");
   // The hidden main window comes back after the call.
   EXPECT_EQ(lang::getVariable("oQXHaupt").text(), "Hauptfenster");
-  setPublic("oQXHaupt", Value());
 }
 
 }  // namespace

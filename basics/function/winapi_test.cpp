@@ -31,6 +31,7 @@ struct Aufruf {
 class StarterTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    firma_ = publicValue("aINIFirma");
     dialogs::reset();
     detail::setProgramStarter([this](const std::string& p, const std::vector<std::string>& a, bool wait) {
       calls_.push_back({p, a, wait});
@@ -46,12 +47,14 @@ class StarterTest : public ::testing::Test {
     ::setenv("QX_DRIVE_W", dir_.c_str(), 1);
   }
   void TearDown() override {
+    setPublic("aINIFirma", firma_);
     detail::setProgramStarter(nullptr);
     if (old_.empty()) ::unsetenv("QX_DRIVE_W");
     else ::setenv("QX_DRIVE_W", old_.c_str(), 1);
     std::filesystem::remove_all(dir_);
     dialogs::reset();
   }
+  Value firma_;
   std::vector<Aufruf> calls_;
   std::set<std::string> startable_{"xdg-open", "aplay", "wl-copy"};
   std::filesystem::path dir_;
