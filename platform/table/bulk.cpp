@@ -282,6 +282,19 @@ lang::Value valueFromText(const Field& f, const std::string& text) {
 
 std::atomic<int> g_sourceAliases{0};
 
+// The text engines: a copy or append through them writes or reads a text file.
+bool textEngine(std::string_view engine, TextForm& form) {
+  if (lang::namesEqual(engine, "SDFDBE")) {
+    form.sdf = true;
+    return true;
+  }
+  if (lang::namesEqual(engine, "DELDBE")) {
+    form.sdf = false;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- structures ------------------------------------------------------------------
@@ -330,6 +343,8 @@ void copyStructure(WorkArea& a, std::string_view file, const std::vector<std::st
 
 std::uint64_t copyTo(WorkArea& a, std::string_view file, const std::vector<std::string>& fields, const Scope& scope,
                      std::string_view engine) {
+  TextForm form;
+  if (textEngine(engine, form)) return copyToText(a, file, fields, scope, form);
   return guarded("__DBCOPY", [&] {
     Structure all = a.structure();
     std::vector<int> idx = pickFields(all, fields);
@@ -367,6 +382,8 @@ std::uint64_t exportTo(WorkArea& a, std::string_view file, std::string_view engi
 
 std::uint64_t appendFrom(WorkArea& a, std::string_view file, const std::vector<std::string>& fields,
                          const Scope& scope, std::string_view engine) {
+  TextForm form;
+  if (textEngine(engine, form)) return appendFromText(a, file, fields, form);
   const int target = a.number();
   AreaScope keep(target);
   std::string alias = "QXAPPEND" + std::to_string(++g_sourceAliases);

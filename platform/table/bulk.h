@@ -17,6 +17,8 @@
 //              leading blanks, dates YYYYMMDD, logicals T/F; with the
 //              delimiter "BLANK" fields are separated by one blank and not
 //              enclosed.
+// The engine names "SDFDBE" and "DELDBE" given to a copy or an append mean
+// the SDF and the delimited text form.
 // Every failure raises the runtime error of its general code.
 #pragma once
 

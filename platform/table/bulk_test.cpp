@@ -142,6 +142,11 @@ TEST_F(BulkTest, SdfAndDelimitedTextExactBytes) {
   EXPECT_DOUBLE_EQ(b->get("NR").asDouble(), 3.0);
   lang::eval("DBSELECTAREA('SRC'), DBGOTOP(), __DBDELIM(.T., cDir + 'B.TXT', 'BLANK', {'NAME','NR'}, , , 1)");
   EXPECT_EQ(testing::readFile(dir.native("B.TXT")), "Otto 1.5\r\n\x1a");
+  // The text engines by name in a copy and an append.
+  lang::eval("DBSELECTAREA('SRC'), __DBCOPY(cDir + 'OUT2.ASC', , , , , , , 'SDFDBE')");
+  EXPECT_EQ(testing::readFile(dir.native("OUT2.ASC")), sdf);
+  lang::eval("DBSELECTAREA('BACK'), __DBZAP(), __DBAPP(cDir + 'OUT.CSV', , , , , , , 'DELDBE')");
+  EXPECT_EQ(b->lastRec(), 3u);
 }
 
 TEST_F(BulkTest, AppendFromMatchesFieldsByNameWithCondition) {

@@ -11,7 +11,7 @@
 namespace qx::table {
 namespace {
 
-enum class Kind { Data, Order, Compound };
+enum class Kind { Data, Order, Compound, Text };
 
 struct Engine {
   std::string name;
@@ -35,6 +35,8 @@ constexpr Available kAvailable[] = {
     {"FOXDBE", Kind::Data, Flavor::FoxPro, false},
     {"NTXDBE", Kind::Order, Flavor::DBase3, false},
     {"ADSDBE", Kind::Data, Flavor::DBase3, true},
+    {"SDFDBE", Kind::Text, Flavor::DBase3, false},
+    {"DELDBE", Kind::Text, Flavor::DBase3, false},
 };
 
 struct State {
@@ -186,7 +188,8 @@ EngineUse resolveEngine(std::string_view name) {
   std::string want = name.empty() ? s.def : lang::upperName(name);
   Engine* e = find(s, want);
   if (!e) fail(ErrorKind::Open, "table engine " + want + " is not loaded");
-  if (e->kind == Kind::Order) fail(ErrorKind::Open, "table engine " + want + " keeps no table data");
+  if (e->kind == Kind::Order || e->kind == Kind::Text)
+    fail(ErrorKind::Open, "table engine " + want + " keeps no table data");
   if (e->server)
     fail(ErrorKind::Open, "table engine " + want +
                               ": the database server client is not available on this system");

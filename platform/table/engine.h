@@ -4,7 +4,8 @@
 // side of the work: a data engine reads and writes the table file (DBFDBE:
 // dBase III tables with DBT memos, FOXDBE: FoxPro tables with FPT memos,
 // ADSDBE: the database server), an order engine keeps the index files
-// (NTXDBE).  A compound engine joins a data and an order engine under a
+// (NTXDBE), a text engine reads and writes text files in copies and appends
+// (SDFDBE fixed-width, DELDBE delimited).  A compound engine joins a data and an order engine under a
 // name of its own (DBFNTX = DBFDBE + NTXDBE, FOXNTX = FOXDBE + NTXDBE,
 // ADSMIX = ADSDBE + NTXDBE).
 //
