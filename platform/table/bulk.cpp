@@ -16,6 +16,8 @@
 
 namespace qx::table {
 
+using lang::Value;
+
 namespace {
 
 template <class F>
@@ -383,7 +385,7 @@ std::uint64_t exportTo(WorkArea& a, std::string_view file, std::string_view engi
 std::uint64_t appendFrom(WorkArea& a, std::string_view file, const std::vector<std::string>& fields,
                          const Scope& scope, std::string_view engine) {
   TextForm form;
-  if (textEngine(engine, form)) return appendFromText(a, file, fields, form);
+  if (textEngine(engine, form)) return appendFromText(a, file, fields, form, scope);
   const int target = a.number();
   AreaScope keep(target);
   std::string alias = "QXAPPEND" + std::to_string(++g_sourceAliases);
@@ -422,7 +424,7 @@ std::uint64_t appendFrom(WorkArea& a, std::string_view file, const std::vector<s
 }
 
 std::uint64_t appendFromText(WorkArea& a, std::string_view file, const std::vector<std::string>& fields,
-                             const TextForm& form) {
+                             const TextForm& form, const Scope& scope) {
   return guarded(form.sdf ? "__DBSDF" : "__DBDELIM", [&] {
     Structure ts = a.structure();
     std::vector<int> idx;
@@ -430,27 +432,40 @@ std::uint64_t appendFromText(WorkArea& a, std::string_view file, const std::vect
       if (ts[static_cast<std::size_t>(i)].type != 'M') idx.push_back(i);
     std::vector<std::string> lines = readLines(withExtension(file, ".TXT"));
     Delims d = delimsOf(form);
-    const auto& tf = a.table().fields();
+    Table& t = a.table();
+    const auto& tf = t.fields();
+    auto truthy = [](const Value& v) { return v.isLogical() && v.logical(); };
     std::uint64_t n = 0;
+    std::int64_t seen = 0;
+    std::string rec;
+    std::vector<std::pair<int, Value>> values;
     for (const std::string& line : lines) {
       if (line.empty()) continue;
-      if (!a.append(true)) lang::raiseError(lang::kGenAppendLock, "Append lock failed", a.alias());
-      ++n;
+      if (scope.next > 0 && seen >= scope.next) break;
+      ++seen;
+      values.clear();
       if (form.sdf) {
         std::size_t p = 0;
         for (int i : idx) {
           const Field& f = tf[static_cast<std::size_t>(i)];
           std::string cell = p < line.size() ? line.substr(p, static_cast<std::size_t>(f.len)) : std::string();
           p += static_cast<std::size_t>(f.len);
-          a.put(i + 1, valueFromText(f, cell));
+          values.emplace_back(i + 1, valueFromText(f, cell));
         }
       } else {
         std::vector<std::string> cells = splitDelimited(line, d);
-        for (std::size_t k = 0; k < idx.size() && k < cells.size(); ++k) {
-          const Field& f = tf[static_cast<std::size_t>(idx[k])];
-          a.put(idx[k] + 1, valueFromText(f, cells[k]));
-        }
+        for (std::size_t k = 0; k < idx.size() && k < cells.size(); ++k)
+          values.emplace_back(idx[k] + 1, valueFromText(tf[static_cast<std::size_t>(idx[k])], cells[k]));
       }
+      if (!scope.forCond.isNil() || !scope.whileCond.isNil()) {
+        rec = t.blankRecord();
+        for (const auto& [pos, v] : values) encodeField(tf[static_cast<std::size_t>(pos - 1)], rec.data(), v);
+        if (!scope.whileCond.isNil() && !truthy(a.evalBlockOn(scope.whileCond, rec.data(), 0))) break;
+        if (!scope.forCond.isNil() && !truthy(a.evalBlockOn(scope.forCond, rec.data(), 0))) continue;
+      }
+      if (!a.append(true)) lang::raiseError(lang::kGenAppendLock, "Append lock failed", a.alias());
+      ++n;
+      for (const auto& [pos, v] : values) a.put(pos, v);
     }
     a.flush();
     return n;

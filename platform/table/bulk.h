@@ -63,9 +63,11 @@ std::uint64_t copyToText(WorkArea& a, std::string_view file, const std::vector<s
 std::uint64_t appendFrom(WorkArea& a, std::string_view file, const std::vector<std::string>& fields,
                          const Scope& scope, std::string_view engine = {});
 // APPEND FROM a text file: each line becomes a record; the text's columns
-// fill the fields named (or all non-memo fields) in order.
+// fill the fields named (or all non-memo fields) in order.  The scope's
+// FOR and WHILE conditions see the line's values as the area's fields
+// before the record is appended; NEXT counts lines.
 std::uint64_t appendFromText(WorkArea& a, std::string_view file, const std::vector<std::string>& fields,
-                             const TextForm& form);
+                             const TextForm& form, const Scope& scope = {});
 
 // SORT TO: keys are field names with options "/A" ascending (default),
 // "/D" descending, "/C" ignoring case (e.g. "NAME/DC").  The new table has

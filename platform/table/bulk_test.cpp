@@ -147,6 +147,11 @@ TEST_F(BulkTest, SdfAndDelimitedTextExactBytes) {
   EXPECT_EQ(testing::readFile(dir.native("OUT2.ASC")), sdf);
   lang::eval("DBSELECTAREA('BACK'), __DBZAP(), __DBAPP(cDir + 'OUT.CSV', , , , , , , 'DELDBE')");
   EXPECT_EQ(b->lastRec(), 3u);
+  // Conditions on the lines' values: FOR, then WHILE (stops at Anna's -2).
+  lang::eval("__DBZAP(), __DBDELIM(.F., cDir + 'OUT.CSV', , , {|| NR > 5})");
+  EXPECT_EQ(column(b, "NAME"), (std::vector<std::string>{"Berta", "Carl"}));
+  lang::eval("__DBZAP(), __DBSDF(.F., cDir + 'OUT.SDF', , , {|| NR > 0})");
+  EXPECT_EQ(column(b, "NAME"), (std::vector<std::string>{"Otto"}));
 }
 
 TEST_F(BulkTest, AppendFromMatchesFieldsByNameWithCondition) {

@@ -533,7 +533,7 @@ QX_TABLE_FN(fnDbSdf, "__DBSDF") {
   if (exporting)
     copyToText(w, args[1].text(), fieldList("__DBSDF", args, 2), scopeArgs("__DBSDF", args, 3), form);
   else
-    appendFromText(w, args[1].text(), fieldList("__DBSDF", args, 2), form);
+    appendFromText(w, args[1].text(), fieldList("__DBSDF", args, 2), form, scopeArgs("__DBSDF", args, 3));
   return {};
 }
 
@@ -546,7 +546,7 @@ QX_TABLE_FN(fnDbDelim, "__DBDELIM") {
   if (exporting)
     copyToText(w, args[1].text(), fieldList("__DBDELIM", args, 3), scopeArgs("__DBDELIM", args, 4), form);
   else
-    appendFromText(w, args[1].text(), fieldList("__DBDELIM", args, 3), form);
+    appendFromText(w, args[1].text(), fieldList("__DBDELIM", args, 3), form, scopeArgs("__DBDELIM", args, 4));
   return {};
 }
 

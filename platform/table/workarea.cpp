@@ -421,6 +421,10 @@ lang::Value WorkArea::evalOn(const lang::ExprRef& e, const char* rec, std::uint3
   return withRecord(rec, recno, [&] { return e->eval(); });
 }
 
+lang::Value WorkArea::evalBlockOn(const lang::Value& block, const char* rec, std::uint32_t recno) {
+  return withRecord(rec, recno, [&] { return callBlock(block); });
+}
+
 std::uint32_t WorkArea::lastRec() {
   return guarded("LASTREC", [&] { return t_->shared() ? t_->refreshCount() : t_->recCount(); });
 }

@@ -194,6 +194,7 @@ class WorkArea {
   // Evaluates an expression with this area current and the given record
   // bytes as its fields (for bulk passes over the table).
   lang::Value evalOn(const lang::ExprRef& e, const char* rec, std::uint32_t recno);
+  lang::Value evalBlockOn(const lang::Value& block, const char* rec, std::uint32_t recno);
 
  private:
   friend class AreaSet;
