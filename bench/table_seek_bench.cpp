@@ -3,7 +3,7 @@
 // command texts and definition data call it), and on the bare NTX index as
 // the lower bound.  The index pages and records are in the engine's cache
 // after the first pass, so the figures are the cost per cached seek (aim:
-// under 2 microseconds).
+// under 2 microseconds).  A skip through the order is measured beside them.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -106,6 +106,19 @@ void BM_SeekByName(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SeekByName);
+
+// Skipping forward through the controlling order (wrapping to the top).
+void BM_SkipOrder(benchmark::State& state) {
+  Fixture& f = fixture();
+  qx::table::WorkArea* a = f.area();
+  a->goTop();
+  for (auto _ : state) {
+    a->skip(1);
+    if (a->eof()) a->goTop();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SkipOrder);
 
 void BM_SeekNtxOnly(benchmark::State& state) {
   Fixture& f = fixture();
