@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "basics/function/ini.h"
-#include "basics/function/ini_testdoubles.h"
 #include "platform/lang/registry.h"
 #include "platform/os/path.h"
 #include "platform/table/table.h"
@@ -23,19 +22,20 @@ using lang::Value;
 class IniDbf : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testing::useMemoChainDoubles())
-      GTEST_SKIP() << "the record helpers of the base library are present; their chains need the memo table";
     std::string tmpl = (std::filesystem::temp_directory_path() / "qxinidbfXXXXXX").string();
     dir_ = ::mkdtemp(tmpl.data());
     win_ = os::toWindowsPath(dir_).path + "\\";
     table::Table::create(win_ + "QXINI.DBF", {{"NAME", 'C', 20, 0}, {"SNRTEXT", 'N', 10, 0}});
     table::Table::create(win_ + "OTHER.DBF", {{"X", 'C', 5, 0}});
+    table::Table::create(win_ + "QXINI_.DBF", {{"DATSVOR", 'N', 10, 0}, {"DATSZUR", 'N', 10, 0}, {"INHALT", 'C', 60, 0}});
   }
   void TearDown() override {
     table::closeAll();
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
+  // The INI table and its memo side table, as the program opens them.
   table::WorkArea* openIni() {
+    table::useArea(true, "", win_ + "QXINI_.DBF", "DBTINI", true);
     table::WorkArea* a = table::useArea(true, "", win_ + "QXINI.DBF", "INI", true);
     a->orderCreate(win_ + "QXINI.NTX", "NAME", Value(), false);
     return a;
@@ -98,6 +98,7 @@ TEST_F(IniDbf, TwoWritersOfANewNameMakeOneRecord) {
   table::WorkArea* ini = openIni();
   constexpr int kNames = 40;
   auto writer = [&] {
+    table::useArea(true, "", win_ + "QXINI_.DBF", "DBTINI", true);
     table::WorkArea* a = table::useArea(true, "", win_ + "QXINI.DBF", "INI", true);
     a->orderListAdd(win_ + "QXINI.NTX");
     for (int i = 0; i < kNames; ++i) INIWriteDBF(sample("w"), "NAME" + std::to_string(i) + ".INI");

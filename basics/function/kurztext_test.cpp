@@ -10,7 +10,6 @@
 
 #include "basics/function/appshell_services.h"
 #include "basics/function/dialogs.h"
-#include "basics/function/ini_testdoubles.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/path.h"
@@ -43,8 +42,8 @@ Value testQxEmask(lang::Args& a) {
 bool useMaskDoubles() {
   static const bool ours = [] {
     if (lang::isFunction("QXSUCHE") || lang::isFunction("QXEMASK")) return false;
-    lang::registerFunction("QXSUCHE", &testQxSuche, testing::kDoublesModule);
-    lang::registerFunction("QXEMASK", &testQxEmask, testing::kDoublesModule);
+    lang::registerFunction("QXSUCHE", &testQxSuche, "KURZTEXTTEST");
+    lang::registerFunction("QXEMASK", &testQxEmask, "KURZTEXTTEST");
     return true;
   }();
   return ours;
@@ -60,8 +59,7 @@ void setKey(int key) { setPublic("n_lkey", Value(key)); }
 class KurzText : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testing::useMemoChainDoubles() || !useMaskDoubles())
-      GTEST_SKIP() << "the library has its own record helpers or masks; these tests script stand-ins";
+    if (!useMaskDoubles()) GTEST_SKIP() << "the library has its own masks and search lists; these tests script them";
     std::string tmpl = (std::filesystem::temp_directory_path() / "qxkurztXXXXXX").string();
     dir_ = ::mkdtemp(tmpl.data());
     win_ = os::toWindowsPath(dir_).path + "\\";
@@ -79,6 +77,15 @@ class KurzText : public ::testing::Test {
     table::Table::create(win_ + "QXKURZT.DBF", {{"ART", 'C', 1, 0}, {"ARTKENN", 'C', 15, 0}, {"POS", 'C', 10, 0},
                                                 {"BEZEICH", 'C', 30, 0}, {"SNRTEXT", 'N', 10, 0},
                                                 {"KENNUNG", 'C', 10, 0}});
+    table::Table::create(win_ + "QXKURZT_.DBF",
+                         {{"DATSVOR", 'N', 10, 0}, {"DATSZUR", 'N', 10, 0}, {"INHALT", 'C', 40, 0}});
+    table::useArea(true, "", win_ + "QXKURZT_.DBF", "DBTKURZT", true);
+    // The system record of an installation without branch exchange: the
+    // change journal writes nothing.
+    table::Table::create(win_ + "QXSYS.DBF", {{"FIL_NR", 'C', 3, 0}});
+    table::WorkArea* sys = table::useArea(true, "", win_ + "QXSYS.DBF", "SYSDAT", true);
+    sys->append();
+    sys->unlock();
     menu_ = table::useArea(true, "", win_ + "QXMENU.DBF", "MENU", true);
     menu_->orderCreate(win_ + "QXMENU.NTX", "KEY", Value(), false);
     kurzt_ = table::useArea(true, "", win_ + "QXKURZT.DBF", "KURZT", true);
