@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "basics/function/appshell_services.h"
 #include "basics/function/dialogs.h"
@@ -21,6 +22,25 @@ namespace {
 using lang::Value;
 
 struct QuitCalledByMenu {};
+
+// Keeps the publics a test sets and gives them their values back.
+class PublicsKept {
+ public:
+  explicit PublicsKept(std::vector<std::string> names) : names_(std::move(names)) {
+    for (const auto& n : names_) {
+      Value v;
+      values_.push_back(lang::tryGetVariable(n, v) ? v : Value(""));
+    }
+  }
+  ~PublicsKept() {
+    for (std::size_t i = 0; i < names_.size(); ++i) setPublic(names_[i], values_[i]);
+  }
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<Value> values_;
+};
+
 
 class MenuIni : public ::testing::Test {
  protected:
@@ -62,6 +82,7 @@ class MenuIni : public ::testing::Test {
     for (const Value& v : r.arr().items) out.push_back(show(v));
     return out;
   }
+  PublicsKept kept_{{"cQXLaufwerk", "cQXVerzeichniss", "cQXTemp", "cQXFirma", "CP_Insert", "CP_Schrift", "CP_FREMDSPRACHE"}};
   std::string dir_;
 };
 

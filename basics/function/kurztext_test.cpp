@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "basics/function/appshell_services.h"
 #include "basics/function/dialogs.h"
@@ -53,6 +54,24 @@ std::string rtrimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
+
+// Keeps the publics a test sets and gives them their values back.
+class PublicsKept {
+ public:
+  explicit PublicsKept(std::vector<std::string> names) : names_(std::move(names)) {
+    for (const auto& n : names_) {
+      Value v;
+      values_.push_back(lang::tryGetVariable(n, v) ? v : Value(""));
+    }
+  }
+  ~PublicsKept() {
+    for (std::size_t i = 0; i < names_.size(); ++i) setPublic(names_[i], values_[i]);
+  }
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<Value> values_;
+};
 
 void setKey(int key) { setPublic("n_lkey", Value(key)); }
 
@@ -110,6 +129,7 @@ class KurzText : public ::testing::Test {
     };
     EXPECT_EQ(KurzT_get(28), 1);
   }
+  PublicsKept kept_{{"cQXLaufwerk", "cQXVerzeichniss", "cQXExeLaufwerk", "cQXExeVerzeichniss", "cp_sbname", "n_lkey"}};
   std::string dir_, win_;
   table::WorkArea* menu_ = nullptr;
   table::WorkArea* kurzt_ = nullptr;
