@@ -284,8 +284,12 @@ std::int64_t dbtwrite2(std::string_view cAlias, std::string_view cArt, std::stri
     t.skip(1);
   }
 
-  const std::string header = datkurz(satz::dateNow()) + "/" + satz::timeNow().substr(0, 5) + " " +
-                             satz::publicText("cp_sbnr") + " " + info + "->";
+  // The header line must end inside the first record, or the reader could
+  // not find its "->": a label too long for that is cut.
+  const std::string stem =
+      datkurz(satz::dateNow()) + "/" + satz::timeNow().substr(0, 5) + " " + satz::publicText("cp_sbnr") + " ";
+  if (stem.size() + info.size() + 2 > m) info.resize(m > stem.size() + 2 ? m - stem.size() - 2 : 0);
+  const std::string header = stem + info + "->";
   std::string rest(cString);
   int pos = 1;
   std::int64_t first = 0;
@@ -312,7 +316,10 @@ std::int64_t dbtwrite2(std::string_view cAlias, std::string_view cArt, std::stri
       chunk = rest.substr(0, m);
       const double fifth = 0.2 * static_cast<double>(m);
       while (static_cast<double>(chunk.size()) > fifth && chunk.back() != ' ') chunk.pop_back();
-      if (static_cast<double>(chunk.size()) < fifth + 5) chunk = rest.substr(0, m);
+      // A break inside the header line would separate its "->" from the
+      // first record: the first record breaks only behind the header.
+      if (static_cast<double>(chunk.size()) < fifth + 5 || (pos == 1 && chunk.size() < header.size()))
+        chunk = rest.substr(0, m);
     } else {
       chunk = rest;
     }
