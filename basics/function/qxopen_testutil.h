@@ -8,7 +8,15 @@
 #include <map>
 #include <set>
 
-#include "basics/function/dateitest_util.h"
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "basics/function/appshell_services.h"
+#include "basics/function/dialogs.h"
+#include "basics/function/laufwerk.h"
+#include "platform/os/os_testutil.h"
 #include "basics/function/ini.h"
 #include "basics/function/qxads.h"
 #include "basics/function/qxopen.h"
@@ -21,6 +29,51 @@
 #include "platform/table/workarea.h"
 
 namespace qx::test {
+
+struct KatalogQuit : std::runtime_error {
+  KatalogQuit() : std::runtime_error("quit") {}
+};
+using QuitCalled = KatalogQuit;
+
+// The drives C: and K: mapped into a temporary folder and the publics of a
+// program instance started as C:\QX5\PROG\QXFWIN.EXE with the data drive K:.
+class KatalogInstallation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_.set("QX_DRIVE_C", tmp_ / "c");
+    env_.set("QX_DRIVE_K", tmp_ / "k");
+    std::filesystem::create_directories(tmp_ / "c/QX5/PROG");
+    std::filesystem::create_directories(tmp_ / "c/QX5/TEMP");
+    std::filesystem::create_directories(tmp_ / "k/QX5/FIRMA1");
+    setProgramFile("C:\\QX5\\PROG\\QXFWIN.EXE");
+    for (auto [n, v] : kPublics) setPublic(n, lang::Value(v));
+    setPublic("aINIFirma", lang::Value());
+    setPublic("XP_ADS", lang::Value());
+    dialogs::reset();
+    dialogs::setPauseAction([](double) {});
+    setQuitHandler([](int) { throw KatalogQuit(); });
+  }
+  void TearDown() override {
+    for (auto [n, v] : kPublics) setPublic(n, lang::Value(""));
+    setPublic("aINIFirma", lang::Value());
+    setPublic("XP_ADS", lang::Value());
+    setProgramFile("");
+    dialogs::reset();
+    dialogs::setPauseAction(nullptr);
+    setQuitHandler(nullptr);
+  }
+  std::string native(const std::string& rel) const { return tmp_ / rel; }
+  void write(const std::string& rel, const std::string& content) { os::test::writeFile(native(rel), content); }
+  std::string read(const std::string& rel) const { return os::test::readFile(native(rel)); }
+  bool has(const std::string& rel) const { return std::filesystem::exists(native(rel)); }
+
+  static constexpr std::pair<const char*, const char*> kPublics[] = {
+      {"CP_START", ""},          {"cQXLaufwerk", "K:"},     {"cQXVerzeichniss", "\\QX5\\FIRMA1\\"},
+      {"cQXExeVerzeichniss", "\\QX5\\PROG\\"}, {"cQXExeLaufwerk", "C:"}, {"cQXFirma", "FIRMA1"},
+      {"cQXTemp", "C:\\QX5\\TEMP\\"}, {"cp_sbname", "Anna"},   {"cp_sbnr", "007"}};
+  os::test::TempDir tmp_;
+  os::test::EnvGuard env_;
+};
 
 // A session of the test client: connected when the client says so; opens
 // local tables, FoxPro tables while the server engine's data table type is 2.
@@ -44,7 +97,12 @@ class LocalAdsSession : public ads::Session {
   }
   void create(std::string_view path, const table::Structure& s) override {
     if (opens_) opens_->push_back(std::string("CREATE ") + (foxNow() ? "FOX " : "DBF ") + std::string(path));
-    table::createTable(path, s);
+    const std::string local = foxNow() ? "FOXNTX" : "DBFNTX";
+    if (local == "FOXNTX") {
+      table::dbeLoad("FOXDBE", true);
+      table::dbeBuild("FOXNTX", "FOXDBE", "NTXDBE");
+    }
+    table::createTable(path, s, local);
   }
 
  private:
@@ -159,10 +217,10 @@ class TestAdsClient : public ads::AbsentAdsClient {
 // An installation with the company FIRMA1 on drive K: (data directory
 // K:\QX5\FIRMA1\) and an empty catalogue; the work areas of the test thread
 // are closed before and after.
-class KatalogTest : public Installation {
+class KatalogTest : public KatalogInstallation {
  protected:
   void SetUp() override {
-    Installation::SetUp();
+    KatalogInstallation::SetUp();
     table::closeAll();
     table::resetEngines();
     lang::threadSettings().exclusive = false;
@@ -177,7 +235,7 @@ class KatalogTest : public Installation {
     ads::setAdsClient(nullptr);
     setPublic("aINIQxDateien", lang::Value::newArray());
     setPublic("cp_para", lang::Value(""));
-    Installation::TearDown();
+    KatalogInstallation::TearDown();
   }
 
   static std::string crlf(std::string s) {
