@@ -113,6 +113,10 @@ Value qxdescend(const Value& v);
 
 // ---- memo side-table pack --------------------------------------------------
 
+// 0 after a completed pack, 1 when the two tables are not both opened
+// exclusively, 2 when the fresh tables could not be written or put in
+// place (both original files are then kept as they were).
+
 int QxDbtPack(std::string_view cAlias, std::string_view cRubrik, std::string_view cDBTAlias,
               std::string_view cRubrikDBT, std::string_view cFeld, bool tfMeldung = true);
 
