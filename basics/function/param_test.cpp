@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
 
 namespace qx {
 namespace {
@@ -103,6 +104,13 @@ TEST(WeitereStartParameter, TakesOverTheInheritedSwitches) {
       {"/filiale=3/adm/zentrale/temp=x/gruppe=B/TCLIENT=99", "/TCLIENT=99/GRUPPE=B/TEMP=K:\\TMP\\/ZENTRALE/ADM/FILIALE=3"},
   };
   for (const auto& c : cases) EXPECT_EQ(WeitereStartParameter(c.start, "K:\\TMP\\"), c.result) << c.start;
+}
+
+TEST(WeitereStartParameter, ReadsTheRunningInstance) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("CP_START", Value("/TEMP=X:\\/GRUPPE=B/ADM"));
+  lang::declarePrivate("cQXTemp", Value("C:\\TEMP\\QX\\"));
+  EXPECT_EQ(lang::callFunction("WeitereStartParameter", {}).text(), "/GRUPPE=B/TEMP=C:\\TEMP\\QX\\/ADM");
 }
 
 }  // namespace
