@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -37,8 +39,6 @@ class FeldListeTest : public test::RecordTables {
  protected:
   void SetUp() override {
     RecordTables::SetUp();
-    if (!lang::isFunction("QXSUCHE")) lang::registerFunction("QXSUCHE", &listDouble, "TESTDOUBLES");
-    if (!lang::isFunction("QXEMASK")) lang::registerFunction("QXEMASK", &maskDouble, "TESTDOUBLES");
     lang::declarePublic("n_lkey", Value(0));
     lang::declarePublic("nTestListeSatz", Value(0));
     lang::declarePublic("nTestListeTaste", Value(13));
@@ -55,8 +55,20 @@ class FeldListeTest : public test::RecordTables {
     for (const char* n : {"n_lkey", "nTestListeSatz", "nTestListeTaste", "cTestMaskeKode"}) lang::releasePublic(n);
     RecordTables::TearDown();
   }
-  bool doubles() const {
-    return lang::functionModules("QXSUCHE") == std::vector<std::string>{"TESTDOUBLES"};
+  // The search list and the entry mask are scripted by stand-ins that are
+  // registered by name; the checks run in a child process so that the
+  // stand-ins stay out of every other test of this program.
+  static bool dialogsAbsent() { return !lang::isFunction("QXSUCHE") && !lang::isFunction("QXEMASK"); }
+  static void withDoubles(const std::function<void()>& body) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+          lang::registerFunction("QXSUCHE", &listDouble, "TESTDOUBLES");
+          lang::registerFunction("QXEMASK", &maskDouble, "TESTDOUBLES");
+          body();
+          std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
   }
   WorkArea* info = nullptr;
   WorkArea* kunde = nullptr;
@@ -74,44 +86,48 @@ TEST_F(FeldListeTest, DescriptionOfTheFieldsValue) {
 }
 
 TEST_F(FeldListeTest, PickingAValue) {
-  if (!doubles()) GTEST_SKIP() << "the real search list is registered";
-  kunde->goTo(1);
-  ASSERT_TRUE(kunde->rlock(1));
-  lang::setVariable("n_lkey", Value(13));
-  EXPECT_EQ(FGI("FARBE", "KUNDE->FARBE"), 0);  // not F7: nothing
-  EXPECT_EQ(trimmed(field(*kunde, "FARBE")), "G");
-  lang::setVariable("n_lkey", Value(-6));
-  lang::setVariable("nTestListeSatz", Value(1));
-  lang::setVariable("nTestListeTaste", Value(27));
-  EXPECT_EQ(FGI("FARBE", "KUNDE->FARBE"), 0);  // Esc
-  EXPECT_EQ(trimmed(field(*kunde, "FARBE")), "G");
-  lang::setVariable("n_lkey", Value(-6));
-  lang::setVariable("nTestListeTaste", Value(13));
-  EXPECT_EQ(lang::eval("FGI('FARBE', 'KUNDE->FARBE')").asInt(), 0);
-  EXPECT_EQ(trimmed(field(*kunde, "FARBE")), "R");
-  EXPECT_EQ(info->order(), 1);
-  kunde->unlock();
+  if (!dialogsAbsent()) GTEST_SKIP() << "the search list of the dialogs is registered";
+  withDoubles([&] {
+    kunde->goTo(1);
+    ASSERT_TRUE(kunde->rlock(1));
+    lang::setVariable("n_lkey", Value(13));
+    EXPECT_EQ(FGI("FARBE", "KUNDE->FARBE"), 0);  // not F7: nothing
+    EXPECT_EQ(trimmed(field(*kunde, "FARBE")), "G");
+    lang::setVariable("n_lkey", Value(-6));
+    lang::setVariable("nTestListeSatz", Value(1));
+    lang::setVariable("nTestListeTaste", Value(27));
+    EXPECT_EQ(FGI("FARBE", "KUNDE->FARBE"), 0);  // Esc
+    EXPECT_EQ(trimmed(field(*kunde, "FARBE")), "G");
+    lang::setVariable("n_lkey", Value(-6));
+    lang::setVariable("nTestListeTaste", Value(13));
+    EXPECT_EQ(lang::eval("FGI('FARBE', 'KUNDE->FARBE')").asInt(), 0);
+    EXPECT_EQ(trimmed(field(*kunde, "FARBE")), "R");
+    EXPECT_EQ(info->order(), 1);
+    kunde->unlock();
+  });
 }
 
 TEST_F(FeldListeTest, KeysOfTheList) {
-  if (!doubles()) GTEST_SKIP() << "the real entry mask is registered";
-  {
-    lang::PrivateScope scope;
-    lang::declarePrivate("cKode", Value("FARBE   "));
-    EXPECT_EQ(FeldDefInfo(28), 1);
-  }
-  EXPECT_EQ(info->recno(), 4u);
-  EXPECT_EQ(field(*info, "ART"), "}");
-  EXPECT_EQ(field(*info, "KNR"), "FARBE   ");
-  EXPECT_EQ(lang::getVariable("cTestMaskeKode").text(), "FARBE   ");
-  EXPECT_TRUE(info->lockList().empty());
-  info->goTo(2);
-  EXPECT_EQ(lang::eval("FeldDefInfo(-4)").asInt(), 1);
-  EXPECT_EQ(field(*info, "ART"), " ");
-  EXPECT_EQ(FSI("FARBE", "KUNDE->FARBE").text(), std::string(12, ' '));  // no longer in the list
-  table::selectArea(kunde->number());
-  EXPECT_EQ(FeldDefInfo(5), 1);
-  EXPECT_EQ(table::currentArea(), info);
+  if (!dialogsAbsent()) GTEST_SKIP() << "the entry mask of the dialogs is registered";
+  withDoubles([&] {
+    {
+      lang::PrivateScope scope;
+      lang::declarePrivate("cKode", Value("FARBE   "));
+      EXPECT_EQ(FeldDefInfo(28), 1);
+    }
+    EXPECT_EQ(info->recno(), 4u);
+    EXPECT_EQ(field(*info, "ART"), "}");
+    EXPECT_EQ(field(*info, "KNR"), "FARBE   ");
+    EXPECT_EQ(lang::getVariable("cTestMaskeKode").text(), "FARBE   ");
+    EXPECT_TRUE(info->lockList().empty());
+    info->goTo(2);
+    EXPECT_EQ(lang::eval("FeldDefInfo(-4)").asInt(), 1);
+    EXPECT_EQ(field(*info, "ART"), " ");
+    EXPECT_EQ(FSI("FARBE", "KUNDE->FARBE").text(), std::string(12, ' '));  // no longer in the list
+    table::selectArea(kunde->number());
+    EXPECT_EQ(FeldDefInfo(5), 1);
+    EXPECT_EQ(table::currentArea(), info);
+  });
 }
 
 // ---- correction runs ----------------------------------------------------------------
