@@ -1,0 +1,229 @@
+// The record protocol's hot paths:
+//   - a journalled new record: satzadd + three fields + upd + unlock, on a
+//     shared table with two indexes and the journal table QXKENN open, in
+//     one process and in four processes writing the same tables at once
+//     (records per second in "items_per_second");
+//   - QXSEEK with a result expression (a key sought in another work area
+//     and one of its fields returned, the caller's area put back), beside
+//     the bare seek through the work area as the lower bound.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "basics/function/appshell_services.h"
+#include "basics/function/journal.h"
+#include "basics/function/satz.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/os/path.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
+
+namespace {
+
+using qx::lang::Value;
+namespace table = qx::table;
+
+constexpr int kSeekRecords = 20000;
+
+std::string keyOf(int i) {
+  char b[16];
+  std::snprintf(b, sizeof b, "K%09d", i * 7919 % 1000003);
+  return b;
+}
+
+class Fixture {
+ public:
+  Fixture() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/qxrecordsbench.XXXXXX";
+    if (!::mkdtemp(tmpl.data())) return;
+    native_ = tmpl;
+    auto w = qx::os::toWindowsPath(native_);
+    dir_ = (w.ok() ? w.path : native_) + "\\";
+    qx::setPublic("cp_datum", Value("17.12.2026"));
+    qx::setPublic("cp_sbnr", Value("007"));
+    qx::setPublic("aINIFirma", Value::newArray());
+    qx::setPublic("CP_SATZLOCK_ERRORSYSMELDUNGEN", Value(""));
+
+    table::createTable(dir_ + "QXSYSDAT", {{"FIL_NR", 'C', 1, 0}});
+    table::WorkArea* s = table::useArea(true, "", dir_ + "QXSYSDAT", "", false);
+    s->append();
+    s->put(1, Value("1"));
+    table::closeArea();
+    table::createTable(dir_ + "QXKENN", {{"KENNUNG", 'C', 20, 0}, {"DATUM", 'C', 8, 0}, {"SB", 'C', 5, 0},
+                                         {"ART", 'C', 1, 0}, {"DATEI", 'C', 12, 0}, {"INFO", 'C', 40, 0},
+                                         {"REF_MACRO", 'C', 20, 0}});
+    table::createTable(dir_ + "QXBUCH", {{"KENNUNG", 'C', 10, 0}, {"KONTO", 'C', 10, 0}, {"NAME", 'C', 30, 0},
+                                         {"BETRAG", 'N', 12, 2}});
+    table::WorkArea* b = table::useArea(true, "", dir_ + "QXBUCH", "", false);
+    b->orderCreate(dir_ + "BUCH1", "KONTO", {}, false);
+    b->orderCreate(dir_ + "BUCH2", "NAME", {}, false);
+    table::closeArea();
+
+    table::createTable(dir_ + "QXSEEK", {{"KEY", 'C', 10, 0}, {"NAME", 'C', 30, 0}});
+    table::WorkArea* k = table::useArea(true, "", dir_ + "QXSEEK", "", false);
+    for (int i = 0; i < kSeekRecords; ++i) {
+      k->append();
+      k->put(1, Value(keyOf(i)));
+      k->put(2, Value("Name " + std::to_string(i)));
+    }
+    k->orderCreate(dir_ + "SEEKKEY", "KEY", {}, false);
+    table::closeArea();
+    std::mt19937 rng(7);
+    for (int i = 0; i < 10000; ++i) keys_.push_back(Value(keyOf(static_cast<int>(rng() % kSeekRecords))));
+  }
+  ~Fixture() {
+    table::closeAll();
+    std::error_code ec;
+    if (!native_.empty()) std::filesystem::remove_all(native_, ec);
+  }
+  bool ok() const { return !native_.empty(); }
+
+  // The tables of a writer, shared, in this process's (or child's) areas.
+  void openWriter() {
+    table::closeAll();
+    table::useArea(true, "", dir_ + "QXSYSDAT", "SYSDAT", true);
+    table::useArea(true, "", dir_ + "QXKENN", "KENN", true);
+    table::WorkArea* b = table::useArea(true, "", dir_ + "QXBUCH", "BUCH", true);
+    b->orderListAdd(dir_ + "BUCH1");
+    b->orderListAdd(dir_ + "BUCH2");
+  }
+  // One journalled new record.
+  static void writeOne(int id, long n) {
+    table::WorkArea& b = *table::areaByAlias("BUCH");
+    table::selectArea(b.number());
+    qx::satzadd();
+    char konto[32];
+    std::snprintf(konto, sizeof konto, "%d%08ld", id, n);
+    b.put(2, Value(konto));
+    b.put(3, Value("Buchung"));
+    b.put(4, Value(n * 0.01));
+    qx::upd("QXBUCH.DBF", "N", konto);
+    b.unlock();
+  }
+  void openSeek() {
+    table::closeAll();
+    table::WorkArea* k = table::useArea(true, "", dir_ + "QXSEEK", "SEEKT", true);
+    k->orderListAdd(dir_ + "SEEKKEY");
+    table::createTable(dir_ + "OTHER", {{"X", 'C', 1, 0}});
+    table::useArea(true, "", dir_ + "OTHER", "OTHER", true);
+  }
+
+  std::string dir_, native_;
+  std::vector<Value> keys_;
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void BM_JournalledAppend(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no temp dir");
+  f.openWriter();
+  long n = 0;
+  for (auto _ : state) Fixture::writeOne(0, ++n);
+  state.SetItemsProcessed(state.iterations());
+  table::closeAll();
+}
+BENCHMARK(BM_JournalledAppend)->Unit(benchmark::kMicrosecond);
+
+// Four processes append journalled records to the same tables at once; one
+// iteration is every process writing its share.
+void BM_JournalledAppendFourProcesses(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no temp dir");
+  constexpr int kProcesses = 4, kEach = 500;
+  table::closeAll();
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    std::vector<pid_t> kids;
+    for (int p = 1; p <= kProcesses; ++p) {
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        int rc = 0;
+        try {
+          f.openWriter();
+          for (long i = 1; i <= kEach; ++i) Fixture::writeOne(p, i);
+          table::closeAll();
+        } catch (...) {
+          rc = 1;
+        }
+        ::_exit(rc);
+      }
+      kids.push_back(pid);
+    }
+    bool failed = false;
+    for (pid_t k : kids) {
+      int status = 0;
+      ::waitpid(k, &status, 0);
+      failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    }
+    if (failed) return state.SkipWithError("a writer process failed");
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.SetItemsProcessed(state.iterations() * kProcesses * kEach);
+}
+BENCHMARK(BM_JournalledAppendFourProcesses)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_QxseekWithResult(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no temp dir");
+  f.openSeek();
+  const Value result("SEEKT->NAME");
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Value v = qx::QXSEEK("SEEKT", 1, f.keys_[i++ % f.keys_.size()], result);
+    benchmark::DoNotOptimize(v);
+  }
+  state.SetItemsProcessed(state.iterations());
+  table::closeAll();
+}
+BENCHMARK(BM_QxseekWithResult)->Unit(benchmark::kMicrosecond);
+
+void BM_QxseekByName(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no temp dir");
+  f.openSeek();
+  const qx::lang::FunctionEntry* e = qx::lang::findFunction("QXSEEK");
+  std::size_t i = 0;
+  for (auto _ : state) {
+    qx::lang::ArgList args{Value("SEEKT"), Value(1), f.keys_[i++ % f.keys_.size()], Value("SEEKT->NAME")};
+    Value v = qx::lang::callEntry(*e, args);
+    benchmark::DoNotOptimize(v);
+  }
+  state.SetItemsProcessed(state.iterations());
+  table::closeAll();
+}
+BENCHMARK(BM_QxseekByName)->Unit(benchmark::kMicrosecond);
+
+// Lower bound: the seek and the field read through the work area alone.
+void BM_AreaSeekAndField(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no temp dir");
+  f.openSeek();
+  table::WorkArea& a = *table::areaByAlias("SEEKT");
+  std::size_t i = 0;
+  for (auto _ : state) {
+    a.seek(f.keys_[i++ % f.keys_.size()]);
+    Value v = a.get(2);
+    benchmark::DoNotOptimize(v);
+  }
+  state.SetItemsProcessed(state.iterations());
+  table::closeAll();
+}
+BENCHMARK(BM_AreaSeekAndField)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
