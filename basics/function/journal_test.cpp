@@ -194,3 +194,29 @@ TEST_F(JournalTest, FilUpdUsesTheRegisteredTables) {
 
 }  // namespace
 }  // namespace qx
+
+namespace qx {
+namespace {
+
+// The demo installation's catalogue entry of the journal: its structure
+// makes a table the writers fill.
+TEST_F(JournalTest, DemoCatalogueEntryOfTheJournal) {
+  std::string text = test::RecordTables::readSource("demo/QX5/FIRMA1/QXOPEN.INI");
+  ASSERT_FALSE(text.empty());
+  Value cat = INIRead(text);
+  EXPECT_EQ(INIFind(cat, Value("KENN"), "ALIAS").text(), "KENN");
+  EXPECT_EQ(INIFind(cat, Value("KENN"), "DATEI").text(), "QXKENN.DBF");
+  Value st = INIFind(cat, Value("KENN"), "FELD-CHECK");
+  ASSERT_TRUE(st.isArray());
+  table::selectArea("KENN");
+  table::closeArea();
+  table::createTable(dataPath("QXKENN"), table::structureFromArray(st));
+  table::useArea(true, "", dataPath("QXKENN"), "KENN", true);
+  changed("WT", {{"KENNUNG", 'C', 10, 0}}, {Value("K7")});
+  EXPECT_TRUE(updT("QXWTEXT.DBF", "", "snrtext", "DBT"));
+  EXPECT_EQ(trimmed(last("KENNUNG")), "K7");
+  EXPECT_EQ(trimmed(last("DBT_ART")), "DBT");
+}
+
+}  // namespace
+}  // namespace qx

@@ -67,6 +67,16 @@ class RecordTables : public Installation {
     a.goTop();
   }
 
+  // A file of the source tree with CR LF line ends, as installed.
+  static std::string readSource(const std::string& rel) {
+    std::string raw = os::test::readFile(std::string(QX_SOURCE_DIR) + "/" + rel), out;
+    for (char c : raw) {
+      if (c == '\n' && (out.empty() || out.back() != '\r')) out += '\r';
+      out += c;
+    }
+    return out;
+  }
+
   static std::string field(table::WorkArea& a, const std::string& name) {
     lang::Value v = a.get(name);
     return v.isText() ? v.text() : std::string();
