@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "basics/function/appshell_services.h"
+#include "basics/function/dateiart.h"
 #include "basics/function/ini.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
@@ -241,7 +242,11 @@ bool XpAdsRightChecking() {
 
 std::string XpAdsDatenDir() {
   auto a = xpAds();
-  return a && a->cDatenDir.isText() ? a->cDatenDir.text() : std::string();
+  std::string d = a && a->cDatenDir.isText() ? a->cDatenDir.text() : std::string();
+  // Before the start of table access has filled it, the data directory is
+  // the one the start would give it.
+  if (d.empty()) d = QxGetDir({}, "DBF");
+  return d;
 }
 
 }  // namespace qx

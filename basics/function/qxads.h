@@ -196,7 +196,8 @@ std::shared_ptr<QxADS> xpAds();
 bool XpAdsAktiv();
 // XP_ADS:okRightChecking, false without an object.
 bool XpAdsRightChecking();
-// XP_ADS:cDatenDir, "" without an object.
+// XP_ADS:cDatenDir; while it is empty (or there is no object) the company's
+// directory for DBF files, as the start of table access sets it.
 std::string XpAdsDatenDir();
 
 }  // namespace qx
