@@ -28,6 +28,13 @@ using table::WorkArea;
 
 class SatzTest : public test::RecordTables {
  protected:
+  // The lines of satzlock's wait shown in the display box so far.
+  static std::size_t waitLinesShown() {
+    std::size_t n = 0;
+    for (const std::string& l : dialogs::crtHistory())
+      if (l.find(" Datei ") == 8) ++n;
+    return n;
+  }
   // MENU: KEY C6, TEXT C20, N N5 with orders KEY and TEXT.
   WorkArea& menu() {
     WorkArea& m = makeTable("MENU", {{"KEY", 'C', 6, 0}, {"TEXT", 'C', 20, 0}, {"N", 'N', 5, 0}}, {"KEY", "TEXT"});
@@ -376,6 +383,38 @@ TEST_F(SatzTest, TwoProcessesWaitForTheRecordLock) {
   ::close(toChild[1]);
   ::close(toParent[0]);
   ::close(toParent[1]);
+}
+
+// A long wait: after the 100th retry the box closes once and the error log
+// gets its entry; the wait goes on in a new box until the record is free.
+TEST_F(SatzTest, HundredRetriesLeaveOneErrorLogEntry) {
+  WorkArea& m = menu();
+  m.goTo(1);
+  auto holder = table::Table::open(dataPath("MENU.DBF"));
+  ASSERT_TRUE(holder->lockRecord(1));
+  lang::VirtualClock vc;
+  lang::setClock(&vc);
+  std::thread driver([&] {
+    // Each retry shows its line before it sleeps: the k-th sleep has begun
+    // when the k-th line is there and the thread sleeps.
+    auto waitLines = [&](std::size_t k) {
+      for (int i = 0; i < 200000 && (waitLinesShown() < k || vc.sleepers() == 0); ++i) std::this_thread::yield();
+    };
+    for (std::size_t sleep = 1; sleep <= 101; ++sleep) {
+      waitLines(sleep);
+      if (sleep == 101) holder->unlockAll();
+      vc.advance(5000);
+    }
+  });
+  EXPECT_TRUE(satzlock());
+  driver.join();
+  lang::setClock(nullptr);
+  EXPECT_EQ(waitLinesShown(), 101u);
+  EXPECT_EQ(dialogs::crtTitles().size(), 3u);  // the wait's two boxes and the error log's
+  const std::string log = read("k/QX5/FIRMA1/QXERROR.LOG");
+  EXPECT_NE(log.find("Satzsperre  Alias MENU  Satz 1  Inhalt: AA1"), std::string::npos);
+  EXPECT_EQ(log.find("Satzsperre  Alias", log.find("Satzsperre  Alias") + 1), std::string::npos);
+  EXPECT_EQ(read("k/QX5/FIRMA1/QXERROR_RLOCK.LOG").find("\r\n") + 2, read("k/QX5/FIRMA1/QXERROR_RLOCK.LOG").size());
 }
 
 // ---- record copy -------------------------------------------------------------------------
