@@ -1,5 +1,8 @@
 // Server queries, opening by path and creating tables, tables of another
 // company, descending keys and the mixed-engine session.
+#include <atomic>
+#include <thread>
+
 #include "basics/function/qxopen_intern.h"
 #include "basics/function/qxopen_testutil.h"
 
@@ -407,6 +410,44 @@ TEST_F(Mix, EntryWithoutAliasAndASessionThatDoesNotConnect) {
   table::useArea(true, "DBFNTX", "K:\\QX5\\FIRMA1\\QXBUCH.DBF", "BUCH");
   EXPECT_FALSE(opendbfMix("QXBUCH"));
   EXPECT_EQ(table::areaByAlias("BUCH"), nullptr);
+}
+
+}  // namespace
+}  // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+// While one thread opens a table of another company, the other threads'
+// openings still see their own company.
+TEST_F(AndereFirma, OtherThreadsKeepTheirCompany) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> fremd{0}, runden{0};
+  tabelle("K:\\Qx5\\Firma1\\KUNDE.DBF", {"eins"});
+  std::thread t([&] {
+    while (!stop) {
+      const std::string dir = opendbf("QXKUNDE", "", "", false);
+      if (dir != "K:\\QX5\\FIRMA1\\" && dir != "K:\\Qx5\\Firma1\\") ++fremd;
+      table::closeAll();
+      ++runden;
+    }
+  });
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_EQ(opendbfFirma("FIRMA2", "QXKUNDE"), "K:\\QX5\\FIRMA2\\");
+    table::closeAll();
+  }
+  while (runden < 5) std::this_thread::yield();
+  stop = true;
+  t.join();
+  EXPECT_EQ(fremd, 0);
+}
+
+TEST_F(Abfragen, SessionObjectMadeByExpression) {
+  firmaIni("[PARAMETER]\nADS-RECHTE=\"on\"\n");
+  lang::Value o = lang::eval("QxADS():new()");
+  ASSERT_TRUE(o.isObject());
+  EXPECT_TRUE(lang::objectGet(o, "okRightChecking").isTrue());
+  EXPECT_EQ(lang::objectGet(o, "cDatenDir").text(), "");
 }
 
 }  // namespace
