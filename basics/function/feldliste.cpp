@@ -49,7 +49,9 @@ int FGI(std::string_view cKode, std::string_view cFeld) {
   lang::declarePrivate("cFeld", Value(cFeld));
   if (lastKey() != -6) return 0;
   QXSEEK("INFO", 1, Value("}" + code), Value(), 1);
-  callIfThere("QXSUCHE", {Value(std::string(kMask)), Value("INFO")});
+  // Without the search list nobody chose anything: nothing is written.
+  if (!lang::isFunction("QXSUCHE")) return 0;
+  lang::callFunction("QXSUCHE", {Value(std::string(kMask)), Value("INFO")});
   const std::size_t arrow = cFeld.find("->");
   if (lastKey() != 27 && arrow != std::string_view::npos) {
     table::WorkArea& info = satz::areaOf("INFO", "FGI");

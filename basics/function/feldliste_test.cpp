@@ -85,6 +85,16 @@ TEST_F(FeldListeTest, DescriptionOfTheFieldsValue) {
   kunde->unlock();
 }
 
+TEST_F(FeldListeTest, WithoutTheSearchListNothingIsWritten) {
+  if (!dialogsAbsent()) GTEST_SKIP() << "the search list of the dialogs is registered";
+  kunde->goTo(1);
+  ASSERT_TRUE(kunde->rlock(1));
+  lang::setVariable("n_lkey", Value(-6));
+  EXPECT_EQ(FGI("FARBE", "KUNDE->FARBE"), 0);
+  EXPECT_EQ(trimmed(field(*kunde, "FARBE")), "G");
+  kunde->unlock();
+}
+
 TEST_F(FeldListeTest, PickingAValue) {
   if (!dialogsAbsent()) GTEST_SKIP() << "the search list of the dialogs is registered";
   withDoubles([&] {
