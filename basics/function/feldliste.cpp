@@ -65,6 +65,8 @@ int FeldDefInfo(int key) {
   table::selectArea(info.number());
   switch (key) {
     case 28: {
+      // Without the entry mask a new entry could not be filled in.
+      if (!lang::isFunction("QXEMASK")) break;
       Value code;
       lang::tryGetVariable("cKode", code);
       satzadd();
