@@ -279,6 +279,21 @@ TEST_F(Oeffnen, FoxProThroughTheServerPutsTheSettingsBack) {
   EXPECT_EQ(table::currentArea()->engine().name, "FOXNTX");
 }
 
+TEST_F(Oeffnen, SettingsComeBackWhenTheOpenRaisesAnError) {
+  auto c = serverClient();
+  activeSession(*c);
+  katalog("[PARAMETER]\n[FOX]\nDATEI=\"KAPUTT.DBF\"\nALIAS=\"FOX\"\nDBE=\"FOXNTX\"\n");
+  write("k/QX5/FIRMA1/KAPUTT.DBF", "keine Tabelle");
+  table::dbeLoad("ADSDBE");
+  const std::string vorher = table::dbeSetDefault();
+  EXPECT_THROW(opendbf("FOX"), lang::RuntimeError);
+  EXPECT_EQ(table::dbeSetDefault(), vorher);
+  table::dbeSetDefault("ADSDBE");
+  EXPECT_EQ(table::dbeInfo(table::kComponentData, table::kDbeTableType).asInt(), 1);
+  EXPECT_EQ(table::dbeInfo(table::kComponentOrder, table::kDbeTableType).asInt(), 1);
+  table::dbeSetDefault(vorher);
+}
+
 TEST_F(Oeffnen, RightsCheckingSkipsTheFileTests) {
   auto c = serverClient();
   auto a = activeSession(*c);
