@@ -4,26 +4,13 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/table/bytes.h"
 #include "platform/table/error.h"
 #include "platform/table/locks.h"
 
 namespace qx::table {
 
 namespace {
-
-std::uint32_t be32(const std::uint8_t* p) {
-  return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
-         (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
-}
-void putBe32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v >> 24);
-  p[1] = static_cast<std::uint8_t>(v >> 16);
-  p[2] = static_cast<std::uint8_t>(v >> 8);
-  p[3] = static_cast<std::uint8_t>(v);
-}
-void putLe32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 constexpr std::uint32_t kFptHeader = 512;
 
@@ -33,7 +20,7 @@ std::string headerBytes(MemoKind kind, std::uint32_t blockSize, std::uint32_t ne
   std::string h(kind == MemoKind::Dbt ? MemoFile::kDbtBlock : kFptHeader, '\0');
   auto* p = reinterpret_cast<std::uint8_t*>(h.data());
   if (kind == MemoKind::Dbt) {
-    putLe32(p, nextFree);
+    put32(p, nextFree);
   } else {
     putBe32(p, nextFree);
     p[6] = static_cast<std::uint8_t>(blockSize >> 8);
@@ -161,7 +148,7 @@ std::uint32_t MemoFile::allocate(std::uint32_t blocks) {
     fail(ErrorKind::Write, "memo file full", path_);
   std::uint32_t newNext = next + blocks;
   std::uint8_t nh[4];
-  if (kind_ == MemoKind::Dbt) putLe32(nh, newNext); else putBe32(nh, newNext);
+  if (kind_ == MemoKind::Dbt) put32(nh, newNext); else putBe32(nh, newNext);
   // Reserve the blocks by extending the file first, then publish the new next-free number.
   std::string zero(static_cast<std::size_t>(blocks) * blockSize_, '\0');
   if (file_.writeAt(zero.data(), zero.size(), static_cast<std::int64_t>(next) * blockSize_) !=

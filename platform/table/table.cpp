@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/lang/dates.h"
+#include "platform/table/bytes.h"
 #include "platform/table/error.h"
 #include "platform/table/locks.h"
 
@@ -13,11 +14,6 @@ namespace qx::table {
 namespace {
 
 lang::Ymd todayYmd() { return lang::ymdFromJulian(lang::today()); }
-
-std::uint32_t le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 }  // namespace
 
@@ -79,7 +75,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
   std::uint8_t fixed[32] = {};
   std::int64_t got = t->file_.readAt(fixed, 32, 0);
   if (got < 32) fail(ErrorKind::Corruption, "damaged table (truncated header)", t->path_);
-  std::size_t headerLen = static_cast<std::size_t>(fixed[8] | (fixed[9] << 8));
+  std::size_t headerLen = le16(fixed + 8);
   std::vector<std::uint8_t> head(std::max<std::size_t>(headerLen, 32));
   got = t->file_.readAt(head.data(), head.size(), 0);
   if (got < 0) fail(ErrorKind::Read, "cannot read table", t->path_, errno);
