@@ -13,21 +13,13 @@
 #include "platform/lang/registry.h"
 #include "platform/os/file.h"
 #include "platform/table/error.h"
+#include "platform/table/guarded.h"
 
 namespace qx::table {
 
 using lang::Value;
 
 namespace {
-
-template <class F>
-auto guarded(std::string_view op, F f) -> decltype(f()) {
-  try {
-    return f();
-  } catch (const TableError& e) {
-    raiseTableError(e, op);
-  }
-}
 
 std::string trimmed(std::string_view s) {
   std::size_t b = s.find_first_not_of(' ');

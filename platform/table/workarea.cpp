@@ -19,6 +19,7 @@
 #include "platform/lang/workarea_hooks.h"
 #include "platform/os/path.h"
 #include "platform/table/error.h"
+#include "platform/table/guarded.h"
 
 namespace qx::table {
 
@@ -45,16 +46,6 @@ bool truthy(const lang::Value& v) { return v.isLogical() && v.logical(); }
 lang::Value callBlock(const lang::Value& block) {
   lang::ArgList none{};
   return lang::evalBlock(block, none);
-}
-
-// Guards a public operation: storage failures become runtime errors.
-template <class F>
-auto guarded(std::string_view op, F f) -> decltype(f()) {
-  try {
-    return f();
-  } catch (const TableError& e) {
-    raiseTableError(e, op);
-  }
 }
 
 }  // namespace
