@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/lang/argconv.h"
 #include "platform/lang/registry.h"
 
 namespace qx {
@@ -51,7 +52,7 @@ std::string translate(std::string_view text, const Table& table) {
   return out;
 }
 
-std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 
 }  // namespace
 
@@ -71,8 +72,8 @@ std::string UpperOem(std::string_view text) {
   return out;
 }
 
-QX_FUNCTION(DOS2OEM) { return Value(DOS2OEM(textOf(args[0]))); }
-QX_FUNCTION(OEM2DOS) { return Value(OEM2DOS(textOf(args[0]))); }
-QX_FUNCTION(UpperOem) { return Value(UpperOem(textOf(args[0]))); }
+QX_FUNCTION(DOS2OEM) { return Value(DOS2OEM(textOr(args[0]))); }
+QX_FUNCTION(OEM2DOS) { return Value(OEM2DOS(textOr(args[0]))); }
+QX_FUNCTION(UpperOem) { return Value(UpperOem(textOr(args[0]))); }
 
 }  // namespace qx

@@ -6,6 +6,7 @@
 #include "basics/function/dateiart.h"
 #include "basics/function/dialogs.h"
 #include "basics/function/pfad.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/os/dir.h"
@@ -221,38 +222,39 @@ std::string QXDBFDAT(std::string_view name) {
 
 namespace {
 using qx::Value;
-std::string t(const Value& v) { return v.isText() ? v.text() : std::string(); }
-bool flag(const Value& v, bool dflt) { return v.isLogical() ? v.logical() : dflt; }
+using qx::lang::argconv::textOr;
+using qx::lang::argconv::logicalOr;
+using qx::lang::argconv::intOr;
 }  // namespace
 
-QX_FUNCTION(strfile) { return Value(qx::strfile(t(args[0]), t(args[1]), flag(args[2], false))); }
+QX_FUNCTION(strfile) { return Value(qx::strfile(textOr(args[0]), textOr(args[1]), logicalOr(args[2], false))); }
 QX_FUNCTION(QxStrfile) {
-  int mode = args[3].isNumber() ? static_cast<int>(args[3].asInt()) : 0;
-  return Value(qx::QxStrfile(t(args[0]), t(args[1]), flag(args[2], true), mode));
+  int mode = intOr(args[3], 0);
+  return Value(qx::QxStrfile(textOr(args[0]), textOr(args[1]), logicalOr(args[2], true), mode));
 }
-QX_FUNCTION(SichCopy) { return Value(qx::SichCopy(t(args[0]), t(args[1]))); }
-QX_FUNCTION(QxCopy) { return Value(qx::QxCopy(t(args[0]), t(args[1]))); }
-QX_FUNCTION(QxFileRemove) { return Value(qx::QxFileRemove(t(args[0]), t(args[1]))); }
+QX_FUNCTION(SichCopy) { return Value(qx::SichCopy(textOr(args[0]), textOr(args[1]))); }
+QX_FUNCTION(QxCopy) { return Value(qx::QxCopy(textOr(args[0]), textOr(args[1]))); }
+QX_FUNCTION(QxFileRemove) { return Value(qx::QxFileRemove(textOr(args[0]), textOr(args[1]))); }
 QX_FUNCTION(QxFileRead) {
   int status = 0;
-  std::string r = qx::QxFileRead(t(args[0]), &status);
+  std::string r = qx::QxFileRead(textOr(args[0]), &status);
   args.ref(1) = Value(status);
   return Value(std::move(r));
 }
-QX_FUNCTION(QxReadFile) { return Value(qx::QxReadFile(t(args[0]))); }
+QX_FUNCTION(QxReadFile) { return Value(qx::QxReadFile(textOr(args[0]))); }
 QX_FUNCTION(QxIsReadFile) {
   std::string content;
   std::int64_t size = 0;
-  bool ok = qx::QxIsReadFile(t(args[0]), content, size);
+  bool ok = qx::QxIsReadFile(textOr(args[0]), content, size);
   args.ref(1) = Value(std::move(content));
   args.ref(2) = Value::integer(size);
   return Value(ok);
 }
-QX_FUNCTION(QxIfFileExclusive) { return Value(qx::QxIfFileExclusive(t(args[0]))); }
+QX_FUNCTION(QxIfFileExclusive) { return Value(qx::QxIfFileExclusive(textOr(args[0]))); }
 QX_FUNCTION(QxADir) {
   qx::lang::Values items;
-  for (auto& n : qx::QxADir(t(args[0]))) items.emplace_back(n);
+  for (auto& n : qx::QxADir(textOr(args[0]))) items.emplace_back(n);
   return Value::array(std::move(items));
 }
-QX_FUNCTION(QXEXEDAT) { return Value(qx::QXEXEDAT(t(args[0]))); }
-QX_FUNCTION(QXDBFDAT) { return Value(qx::QXDBFDAT(t(args[0]))); }
+QX_FUNCTION(QXEXEDAT) { return Value(qx::QXEXEDAT(textOr(args[0]))); }
+QX_FUNCTION(QXDBFDAT) { return Value(qx::QXDBFDAT(textOr(args[0]))); }

@@ -10,6 +10,7 @@
 #include "basics/function/literal.h"
 #include "basics/function/pfad.h"
 #include "basics/function/qxopen_services.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/eval.h"
@@ -357,28 +358,30 @@ bool QxIsDirCreate(std::string_view directory) {
 
 namespace {
 using qx::Value;
-std::string t(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 }  // namespace
 
-QX_FUNCTION(QxGetDir) { return Value(qx::QxGetDir(t(args[0]), t(args[1]))); }
-QX_FUNCTION(QxIfGetDir) { return Value(qx::QxIfGetDir(t(args[0]))); }
-QX_FUNCTION(Qxfiletime) { return Value(qx::Qxfiletime(t(args[0]))); }
-QX_FUNCTION(QxfileSize) { return Value::integer(qx::QxfileSize(t(args[0]))); }
-QX_FUNCTION(Qxfiledate) { return Value::date(qx::Qxfiledate(t(args[0]))); }
-QX_FUNCTION(QxFErase) { return Value(qx::QxFErase(t(args[0]))); }
-QX_FUNCTION(FileOhneGetdir) { return Value(qx::FileOhneGetdir(t(args[0]))); }
-QX_FUNCTION(Qxfile) { return Value(qx::Qxfile(t(args[0]), args[1].isLogical() && args[1].logical())); }
-QX_FUNCTION(QxMemoRead2) { return Value(qx::QxMemoRead2(t(args[0]))); }
-QX_FUNCTION(QxMemoRead) { return Value(qx::QxMemoRead(t(args[0]))); }
-QX_FUNCTION(QxMemoWrite) { return Value(qx::QxMemoWrite(t(args[0]), t(args[1]))); }
+QX_FUNCTION(QxGetDir) { return Value(qx::QxGetDir(textOr(args[0]), textOr(args[1]))); }
+QX_FUNCTION(QxIfGetDir) { return Value(qx::QxIfGetDir(textOr(args[0]))); }
+QX_FUNCTION(Qxfiletime) { return Value(qx::Qxfiletime(textOr(args[0]))); }
+QX_FUNCTION(QxfileSize) { return Value::integer(qx::QxfileSize(textOr(args[0]))); }
+QX_FUNCTION(Qxfiledate) { return Value::date(qx::Qxfiledate(textOr(args[0]))); }
+QX_FUNCTION(QxFErase) { return Value(qx::QxFErase(textOr(args[0]))); }
+QX_FUNCTION(FileOhneGetdir) { return Value(qx::FileOhneGetdir(textOr(args[0]))); }
+QX_FUNCTION(Qxfile) { return Value(qx::Qxfile(textOr(args[0]), args[1].isLogical() && args[1].logical())); }
+QX_FUNCTION(QxMemoRead2) { return Value(qx::QxMemoRead2(textOr(args[0]))); }
+QX_FUNCTION(QxMemoRead) { return Value(qx::QxMemoRead(textOr(args[0]))); }
+QX_FUNCTION(QxMemoWrite) { return Value(qx::QxMemoWrite(textOr(args[0]), textOr(args[1]))); }
 QX_FUNCTION(QxMemoWriteDBF) {
-  return Value(qx::QxMemoWriteDBF(t(args[0]), t(args[1]), t(args[2]), t(args[3]), t(args[4])));
+  return Value(qx::QxMemoWriteDBF(textOr(args[0]), textOr(args[1]), textOr(args[2]), textOr(args[3]), textOr(args[4])));
 }
-QX_FUNCTION(QxMemoReadDBF) { return Value(qx::QxMemoReadDBF(t(args[0]), t(args[1]), t(args[2]), t(args[3]))); }
-QX_FUNCTION(QXFILECOPY) { return Value(qx::QXFILECOPY(t(args[0]), t(args[1]))); }
-QX_FUNCTION(QxFileCopyOk) { return Value(qx::QxFileCopyOk(t(args[0]), t(args[1]))); }
-QX_FUNCTION(QxFileDelete) { return Value(qx::QxFileDelete(t(args[0]))); }
-QX_FUNCTION(QxDirDelete) { return Value(qx::QxDirDelete(t(args[0]), t(args[1]))); }
-QX_FUNCTION(QxfRename) { return Value(qx::QxfRename(t(args[0]), t(args[1]))); }
-QX_FUNCTION(QxIsDir) { return Value(qx::QxIsDir(t(args[0]))); }
-QX_FUNCTION(QxIsDirCreate) { return Value(qx::QxIsDirCreate(t(args[0]))); }
+QX_FUNCTION(QxMemoReadDBF) {
+  return Value(qx::QxMemoReadDBF(textOr(args[0]), textOr(args[1]), textOr(args[2]), textOr(args[3])));
+}
+QX_FUNCTION(QXFILECOPY) { return Value(qx::QXFILECOPY(textOr(args[0]), textOr(args[1]))); }
+QX_FUNCTION(QxFileCopyOk) { return Value(qx::QxFileCopyOk(textOr(args[0]), textOr(args[1]))); }
+QX_FUNCTION(QxFileDelete) { return Value(qx::QxFileDelete(textOr(args[0]))); }
+QX_FUNCTION(QxDirDelete) { return Value(qx::QxDirDelete(textOr(args[0]), textOr(args[1]))); }
+QX_FUNCTION(QxfRename) { return Value(qx::QxfRename(textOr(args[0]), textOr(args[1]))); }
+QX_FUNCTION(QxIsDir) { return Value(qx::QxIsDir(textOr(args[0]))); }
+QX_FUNCTION(QxIsDirCreate) { return Value(qx::QxIsDirCreate(textOr(args[0]))); }

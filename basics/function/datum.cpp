@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/lang/argconv.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/os/clock.h"
@@ -21,7 +22,8 @@ std::string_view sub(std::string_view s, std::size_t from1, std::size_t count = 
 
 bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
-std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
+using qx::lang::argconv::intOr;
 
 // STRZERO(VAL(text), length): the number with leading zeros, asterisks when
 // it does not fit.
@@ -77,13 +79,13 @@ std::string QxZufall(int length) {
   return n >= stamp.size() ? stamp : stamp.substr(stamp.size() - n);
 }
 
-QX_FUNCTION(datkurz) { return Value(datkurz(textOf(args[0]))); }
-QX_FUNCTION(datlang) { return Value(datlang(textOf(args[0]))); }
-QX_FUNCTION(datklang) { return Value(datklang(textOf(args[0]))); }
-QX_FUNCTION(KWLang) { return Value(KWLang(textOf(args[0]))); }
-QX_FUNCTION(KWKurz) { return Value(KWKurz(textOf(args[0]))); }
+QX_FUNCTION(datkurz) { return Value(datkurz(textOr(args[0]))); }
+QX_FUNCTION(datlang) { return Value(datlang(textOr(args[0]))); }
+QX_FUNCTION(datklang) { return Value(datklang(textOr(args[0]))); }
+QX_FUNCTION(KWLang) { return Value(KWLang(textOr(args[0]))); }
+QX_FUNCTION(KWKurz) { return Value(KWKurz(textOr(args[0]))); }
 QX_FUNCTION(QxZufall) {
-  return Value(QxZufall(args[0].isNumber() ? static_cast<int>(args[0].asInt()) : 21));
+  return Value(QxZufall(intOr(args[0], 21)));
 }
 
 }  // namespace qx

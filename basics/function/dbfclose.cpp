@@ -5,6 +5,7 @@
 
 #include "basics/function/appshell_services.h"
 #include "basics/function/satz.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
@@ -132,16 +133,16 @@ void ifclosedbfAll(Value& list) {
 }
 
 namespace {
-std::string textArg(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 }  // namespace
 
-QX_FUNCTION(closedbf) { return Value(closedbf(textArg(args[0]))); }
+QX_FUNCTION(closedbf) { return Value(closedbf(textOr(args[0]))); }
 QX_FUNCTION(ifopendbf) {
-  ifopendbf(args[0], textArg(args[1]), textArg(args[2]), args[3], args[4], args[5]);
+  ifopendbf(args[0], textOr(args[1]), textOr(args[2]), args[3], args[4], args[5]);
   return Value();
 }
 QX_FUNCTION(ifclosedbf) {
-  ifclosedbf(args[0], textArg(args[2]));
+  ifclosedbf(args[0], textOr(args[2]));
   return Value();
 }
 QX_FUNCTION(ifclosedbfAll) {

@@ -9,6 +9,7 @@
 #include "basics/function/dialogs.h"
 #include "basics/function/fehlerlog.h"
 #include "basics/function/satz.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/error.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -146,12 +147,13 @@ std::string TransDBFPack(std::string_view cDbf) {
 }
 
 namespace {
-std::string textArg(const lang::Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
+using qx::lang::argconv::intOr;
 }  // namespace
 
-QX_FUNCTION(TransDBFPack) { return lang::Value(TransDBFPack(textArg(args[0]))); }
+QX_FUNCTION(TransDBFPack) { return lang::Value(TransDBFPack(textOr(args[0]))); }
 QX_FUNCTION(TransDBFPackLg) {
-  return lang::Value(TransDBFPackLg(args[0].isNumber() ? static_cast<int>(args[0].asInt()) : 0, textArg(args[1])));
+  return lang::Value(TransDBFPackLg(intOr(args[0], 0), textOr(args[1])));
 }
 
 }  // namespace qx

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "basics/function/appshell_services.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -287,10 +288,8 @@ bool QxTaskCreate(std::string_view startLine, std::string_view program, bool noW
 // ---- calls by name ---------------------------------------------------------
 
 namespace {
-int intOr(const Value& v, int dflt) { return v.isNumber() ? static_cast<int>(v.asInt()) : dflt; }
-std::string textOr(const Value& v, std::string_view dflt = {}) {
-  return v.isText() ? v.text() : std::string(dflt);
-}
+using qx::lang::argconv::intOr;
+using qx::lang::argconv::textOr;
 }  // namespace
 
 }  // namespace qx

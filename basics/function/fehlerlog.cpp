@@ -7,6 +7,7 @@
 #include "basics/function/dialogs.h"
 #include "basics/function/ini.h"
 #include "basics/function/laufwerk.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/callstack.h"
 #include "platform/lang/error.h"
 #include "platform/lang/format.h"
@@ -122,21 +123,23 @@ std::string beep(double frequency, double duration) {
 
 namespace {
 using qx::Value;
-std::string t(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
+using qx::lang::argconv::intOr;
+using qx::lang::argconv::numberOr;
 }  // namespace
 
 QX_FUNCTION(QxError) {
-  return Value(qx::qxErrorImpl(t(args[0]), args[1].isNumber() ? args[1].asDouble() : 0));
+  return Value(qx::qxErrorImpl(textOr(args[0]), numberOr(args[1], 0)));
 }
-QX_FUNCTION(QxKeineRechte) { return Value(qx::keineRechteImpl(t(args[0]))); }
+QX_FUNCTION(QxKeineRechte) { return Value(qx::keineRechteImpl(textOr(args[0]))); }
 QX_FUNCTION(CrtBoxProcLine) { return qx::crtBoxProcLineImpl(args[0]); }
 QX_FUNCTION(GetProcname) {
-  return Value(qx::getProcnameImpl(args[0].isNumber() ? static_cast<int>(args[0].asInt()) : 5));
+  return Value(qx::getProcnameImpl(intOr(args[0], 5)));
 }
 QX_FUNCTION(QxErrorTest) {
   qx::QxErrorTest();
   return Value();
 }
 QX_FUNCTION(beep) {
-  return Value(qx::beep(args[0].isNumber() ? args[0].asDouble() : 0, args[1].isNumber() ? args[1].asDouble() : 0));
+  return Value(qx::beep(numberOr(args[0], 0), numberOr(args[1], 0)));
 }

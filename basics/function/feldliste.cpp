@@ -2,6 +2,7 @@
 
 #include "basics/function/appshell_services.h"
 #include "basics/function/satz.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -91,11 +92,12 @@ int FeldDefInfo(int key) {
 }
 
 namespace {
-std::string textArg(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
+using qx::lang::argconv::intOr;
 }  // namespace
 
-QX_FUNCTION(FSI) { return FSI(textArg(args[0]), textArg(args[1])); }
-QX_FUNCTION(FGI) { return Value(FGI(textArg(args[0]), textArg(args[1]))); }
-QX_FUNCTION(FeldDefInfo) { return Value(FeldDefInfo(args[0].isNumber() ? static_cast<int>(args[0].asInt()) : 0)); }
+QX_FUNCTION(FSI) { return FSI(textOr(args[0]), textOr(args[1])); }
+QX_FUNCTION(FGI) { return Value(FGI(textOr(args[0]), textOr(args[1]))); }
+QX_FUNCTION(FeldDefInfo) { return Value(FeldDefInfo(intOr(args[0], 0))); }
 
 }  // namespace qx

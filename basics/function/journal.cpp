@@ -7,6 +7,7 @@
 #include "basics/function/datum.h"
 #include "basics/function/ini.h"
 #include "basics/function/satz.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/os/clock.h"
@@ -204,22 +205,22 @@ Value FIL_UPD(std::string_view kind) {
 }
 
 namespace {
-std::string textArg(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 std::optional<std::string> optText(lang::Args& args, std::size_t i) {
   if (i >= args.size() || args[i].isNil()) return std::nullopt;
-  return textArg(args[i]);
+  return textOr(args[i]);
 }
 }  // namespace
 
 QX_FUNCTION(upd) {
   // Kind T hands over to updT only when a third argument was passed.
-  return Value(updImpl(textArg(args[0]), textArg(args[1]), textArg(args[2]), optText(args, 3), optText(args, 4),
+  return Value(updImpl(textOr(args[0]), textOr(args[1]), textOr(args[2]), optText(args, 3), optText(args, 4),
                        args.size() > 2));
 }
 QX_FUNCTION(updT) {
-  std::string field = args[2].isText() ? args[2].text() : std::string("SNRTEXT");
-  return Value(updT(textArg(args[0]), textArg(args[1]), field, textArg(args[3])));
+  std::string field = textOr(args[2], "SNRTEXT");
+  return Value(updT(textOr(args[0]), textOr(args[1]), field, textOr(args[3])));
 }
-QX_FUNCTION(FIL_UPD) { return FIL_UPD(textArg(args[0])); }
+QX_FUNCTION(FIL_UPD) { return FIL_UPD(textOr(args[0])); }
 
 }  // namespace qx

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "basics/function/satz.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -87,19 +88,21 @@ std::string QxWorkArea(std::string_view alias, int order, std::int64_t recno, st
 }
 
 namespace {
-std::string textArg(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
+using qx::lang::argconv::intOr;
+using qx::lang::argconv::numberOr;
 }  // namespace
 
-QX_FUNCTION(AscKnr2Rec) { return Value(static_cast<long long>(AscKnr2Rec(textArg(args[0])))); }
-QX_FUNCTION(Rec2AscKnr) { return Value(Rec2AscKnr(args[0].isNumber() ? args[0].asDouble() : 0)); }
-QX_FUNCTION(QxGoKnrKunde) { return QxGoKnrKunde(textArg(args[0]), args[1]); }
+QX_FUNCTION(AscKnr2Rec) { return Value(static_cast<long long>(AscKnr2Rec(textOr(args[0])))); }
+QX_FUNCTION(Rec2AscKnr) { return Value(Rec2AscKnr(numberOr(args[0], 0))); }
+QX_FUNCTION(QxGoKnrKunde) { return QxGoKnrKunde(textOr(args[0]), args[1]); }
 QX_FUNCTION(QXGOTOX) {
-  std::string rec = args[1].isNumber() ? std::to_string(args[1].asInt()) : textArg(args[1]);
-  return QXGOTOX(textArg(args[0]), rec, args[2]);
+  std::string rec = args[1].isNumber() ? std::to_string(args[1].asInt()) : textOr(args[1]);
+  return QXGOTOX(textOr(args[0]), rec, args[2]);
 }
 QX_FUNCTION(QxWorkArea) {
-  return Value(QxWorkArea(textArg(args[0]), args[1].isNumber() ? static_cast<int>(args[1].asInt()) : 0,
-                          args[2].isNumber() ? args[2].asInt() : 0, textArg(args[3]), textArg(args[4])));
+  return Value(QxWorkArea(textOr(args[0]), intOr(args[1], 0),
+                          args[2].isNumber() ? args[2].asInt() : 0, textOr(args[3]), textOr(args[4])));
 }
 
 }  // namespace qx

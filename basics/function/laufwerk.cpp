@@ -11,6 +11,7 @@
 #include "basics/function/param.h"
 #include "basics/function/pfad.h"
 #include "basics/function/versionen.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -240,7 +241,7 @@ Value DLLSTART(std::string_view functionName, const Value& v1, const Value& v2, 
 }  // namespace qx
 
 namespace {
-std::string textArg(const qx::Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 }  // namespace
 
 QX_FUNCTION(LaufwerkDef) {
@@ -259,7 +260,7 @@ QX_FUNCTION(LaufwerkDef) {
 
 QX_FUNCTION(INIReadFirma) { return qx::INIReadFirma(); }
 QX_FUNCTION(wir) { return qx::Value(qx::wir()); }
-QX_FUNCTION(SpracheDir) { return qx::Value(qx::SpracheDir(textArg(args[0]))); }
+QX_FUNCTION(SpracheDir) { return qx::Value(qx::SpracheDir(textOr(args[0]))); }
 QX_FUNCTION(Version2txt) { return qx::Value(qx::Version2txt()); }
 QX_FUNCTION(Basics_Version) { return qx::Value(qx::Basics_Version()); }
-QX_FUNCTION(DLLSTART) { return qx::DLLSTART(textArg(args[0]), args[1], args[2], args[3]); }
+QX_FUNCTION(DLLSTART) { return qx::DLLSTART(textOr(args[0]), args[1], args[2], args[3]); }

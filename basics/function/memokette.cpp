@@ -12,6 +12,7 @@
 #include "basics/function/fehlerlog.h"
 #include "basics/function/ini.h"
 #include "basics/function/satz.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/table/workarea.h"
@@ -22,7 +23,7 @@ namespace {
 
 std::int64_t num(const Value& v) { return v.isNumber() ? v.asInt() : 0; }
 
-std::string text(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 
 std::string pad(std::string_view s, std::size_t n) {
   std::string r(s.substr(0, std::min(s.size(), n)));
@@ -48,11 +49,11 @@ std::string ownerKennung(std::string_view sideAlias, std::string dbfAlias) {
       const std::size_t n = cat.arr().items.size();
       for (std::size_t i = 2; i <= n; ++i) {
         Value a = INIFind(cat, Value(static_cast<long long>(i)), "ALIAS");
-        std::string s = satz::upper(text(a));
+        std::string s = satz::upper(textOr(a));
         std::size_t b = s.find_first_not_of(' ');
         s = b == std::string::npos ? std::string() : satz::rtrim(s.substr(b));
         if (s == want) {
-          dbfAlias = text(INIFind(cat, Value(static_cast<long long>(i)), "LINK"));
+          dbfAlias = textOr(INIFind(cat, Value(static_cast<long long>(i)), "LINK"));
           break;
         }
       }
@@ -190,7 +191,7 @@ std::string DBTRead(std::int64_t nSatznr, std::string_view cAlias, std::string_v
   side.goTop();
   side.goTo(nSatznr <= 0xffffffffLL ? static_cast<std::uint32_t>(nSatznr) : 0);
   if (side.eof() || num(side.get("DATSZUR")) != -1) return {};
-  const std::string inhalt = text(side.get("INHALT"));
+  const std::string inhalt = textOr(side.get("INHALT"));
   const std::size_t length =
       inhalt.size() > 10 ? static_cast<std::size_t>(std::max(0LL, std::atoll(inhalt.substr(10, 10).c_str()))) : 0;
   std::string out = inhalt.size() > 20 ? inhalt.substr(20) : std::string();
@@ -205,7 +206,7 @@ std::string DBTRead(std::int64_t nSatznr, std::string_view cAlias, std::string_v
     }
     side.goTo(static_cast<std::uint32_t>(std::min<std::int64_t>(next, 0xffffffffLL)));
     if (side.eof()) break;
-    out += text(side.get("INHALT"));
+    out += textOr(side.get("INHALT"));
   }
   if (out.size() > length) out.resize(length);
   return out;
@@ -215,7 +216,7 @@ std::string DBTRec(std::int64_t nSatznr, std::string_view cIAlias) {
   table::WorkArea& side = satz::areaOf(cIAlias, "DBTREC");
   if (nSatznr < 1 || nSatznr > static_cast<std::int64_t>(side.lastRec())) return {};
   side.goTo(static_cast<std::uint32_t>(nSatznr));
-  std::string inhalt = text(side.get("INHALT"));
+  std::string inhalt = textOr(side.get("INHALT"));
   std::string first = inhalt.size() > 20 ? inhalt.substr(20) : std::string();
   first = satz::rtrim(first);
   std::size_t cr = first.find('\r');
@@ -239,7 +240,7 @@ std::string fullKenn(table::WorkArea& t, std::string_view kenn) {
 }
 
 bool sameText(table::WorkArea& t, const std::string& want) {
-  return text(t.get("ART")) + text(t.get("ARTKENN")) == want;
+  return textOr(t.get("ART")) + textOr(t.get("ARTKENN")) == want;
 }
 
 std::string newKennung(table::WorkArea& t) {
@@ -349,7 +350,7 @@ std::string dbtread2(std::string_view cAlias, std::string_view cArt, std::string
   std::string out;
   bool firstRecord = true;
   for (std::uint32_t steps = 0, bound = t.lastRec(); !t.eof() && sameText(t, want) && steps < bound; ++steps) {
-    std::string memo = text(t.get("MEMOTEXT"));
+    std::string memo = textOr(t.get("MEMOTEXT"));
     const std::size_t lg = static_cast<std::size_t>(std::max<std::int64_t>(0, num(t.get("LG"))));
     if (memo.size() > lg) memo.resize(lg);
     if (firstRecord) {
@@ -366,20 +367,20 @@ std::string dbtread2(std::string_view cAlias, std::string_view cArt, std::string
 // ---- calls by name ------------------------------------------------------------------
 
 QX_FUNCTION(dbtwrite) {
-  return Value(static_cast<long long>(dbtwrite(num(args[0]), text(args[1]), text(args[2]), text(args[3]),
-                                               text(args[4]), args[5].isText() ? args[5].text() : " ")));
+  return Value(static_cast<long long>(dbtwrite(num(args[0]), textOr(args[1]), textOr(args[2]), textOr(args[3]),
+                                               textOr(args[4]), textOr(args[5], " "))));
 }
 QX_FUNCTION(DBTRead) {
-  return Value(DBTRead(num(args[0]), text(args[1]), text(args[2]), args[3].isText() ? args[3].text() : " "));
+  return Value(DBTRead(num(args[0]), textOr(args[1]), textOr(args[2]), textOr(args[3], " ")));
 }
-QX_FUNCTION(DBTRec) { return Value(DBTRec(num(args[0]), text(args[1]))); }
+QX_FUNCTION(DBTRec) { return Value(DBTRec(num(args[0]), textOr(args[1]))); }
 QX_FUNCTION(StringFehler) {
-  return Value(StringFehler(text(args[0]), static_cast<int>(num(args[1]))));
+  return Value(StringFehler(textOr(args[0]), static_cast<int>(num(args[1]))));
 }
 QX_FUNCTION(dbtwrite2) {
   return Value(static_cast<long long>(
-      dbtwrite2(text(args[0]), text(args[1]), text(args[2]), text(args[3]), text(args[4]))));
+      dbtwrite2(textOr(args[0]), textOr(args[1]), textOr(args[2]), textOr(args[3]), textOr(args[4]))));
 }
-QX_FUNCTION(dbtread2) { return Value(dbtread2(text(args[0]), text(args[1]), text(args[2]))); }
+QX_FUNCTION(dbtread2) { return Value(dbtread2(textOr(args[0]), textOr(args[1]), textOr(args[2]))); }
 
 }  // namespace qx

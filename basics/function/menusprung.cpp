@@ -8,6 +8,7 @@
 #include "basics/function/laufwerk.h"
 #include "basics/function/param.h"
 #include "basics/function/rechte_services.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 
@@ -17,7 +18,7 @@ using lang::Value;
 
 namespace {
 
-std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 
 // The rights lookup: the rights subsystem's when it is registered by name.
 std::string lockOf(const std::string& menuCode) {
@@ -51,7 +52,7 @@ int ALTSprung(const Value& nAltTaste, const Value& cFArt, const Value& cMenu, co
 
   const Value menuIni = publicValue("aMenuIni");
   const Value section("ALTSPRUNG-" + letter);
-  const std::string code = textOf(INIFind(menuIni, section, "PROGRAMM-PUNKT"));
+  const std::string code = textOr(INIFind(menuIni, section, "PROGRAMM-PUNKT"));
   if (code.empty()) return 1;
 
   const std::string lock = lockOf(code);
@@ -61,10 +62,10 @@ int ALTSprung(const Value& nAltTaste, const Value& cFArt, const Value& cMenu, co
   }
   if (lock.find_first_not_of(' ') != std::string::npos) return 1;
 
-  std::string title = textOf(INIFind(menuIni, section, "TITEL"));
+  std::string title = textOr(INIFind(menuIni, section, "TITEL"));
   for (char& c : title)
     if (c == ' ') c = '_';
-  std::string function = textOf(INIFind(menuIni, section, "FUNKTION"));
+  std::string function = textOr(INIFind(menuIni, section, "FUNKTION"));
   if (function == kIniVariableMarker) function.clear();
   const std::string mask = INIFindUpper(menuIni, section, "PROGRAMM-ID");
 

@@ -3,6 +3,7 @@
 
 #include <system_error>
 
+#include "platform/lang/argconv.h"
 #include "platform/lang/registry.h"
 #include "platform/os/codepage.h"
 #include "platform/os/dir.h"
@@ -63,14 +64,14 @@ bool ifExtension(std::string_view name, std::string_view list, std::string& exte
 }  // namespace qx
 
 namespace {
-std::string t(const qx::lang::Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 }  // namespace
 
-QX_FUNCTION(PruefBackSlash) { return qx::lang::Value(qx::PruefBackSlash(t(args[0]))); }
-QX_FUNCTION(QxDirMake) { return qx::lang::Value(qx::QxDirMake(t(args[0]))); }
+QX_FUNCTION(PruefBackSlash) { return qx::lang::Value(qx::PruefBackSlash(textOr(args[0]))); }
+QX_FUNCTION(QxDirMake) { return qx::lang::Value(qx::QxDirMake(textOr(args[0]))); }
 QX_FUNCTION(ifExtension) {
   std::string ext, base;
-  bool r = qx::ifExtension(t(args[0]), t(args[1]), ext, base);
+  bool r = qx::ifExtension(textOr(args[0]), textOr(args[1]), ext, base);
   args.ref(2) = qx::lang::Value(ext);
   args.ref(3) = qx::lang::Value(base);
   return qx::lang::Value(r);

@@ -5,6 +5,7 @@
 #include "basics/function/datei.h"
 #include "basics/function/dateiart.h"
 #include "basics/function/literal.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -107,15 +108,15 @@ void QxLogEintrag(std::string_view kind, std::string_view name, std::string_view
 
 namespace {
 using qx::Value;
-std::string t(const Value& v) { return v.isText() ? v.text() : std::string(); }
-bool flag(const Value& v, bool dflt) { return v.isLogical() ? v.logical() : dflt; }
+using qx::lang::argconv::textOr;
+using qx::lang::argconv::logicalOr;
 }  // namespace
 
 QX_FUNCTION(QxProtokoll) {
-  return Value(qx::QxProtokoll(t(args[0]), t(args[1]), flag(args[2], true), flag(args[3], true)));
+  return Value(qx::QxProtokoll(textOr(args[0]), textOr(args[1]), logicalOr(args[2], true), logicalOr(args[3], true)));
 }
 QX_FUNCTION(Qx_TestModus) { return Value(qx::Qx_TestModus(args[0])); }
 QX_FUNCTION(QxLogEintrag) {
-  qx::QxLogEintrag(t(args[0]), t(args[1]), t(args[2]), t(args[3]));
+  qx::QxLogEintrag(textOr(args[0]), textOr(args[1]), textOr(args[2]), textOr(args[3]));
   return Value();
 }

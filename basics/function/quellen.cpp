@@ -5,6 +5,7 @@
 #include "basics/function/dateiart.h"
 #include "basics/function/dialogs.h"
 #include "basics/function/pfad.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/dir.h"
@@ -138,19 +139,20 @@ std::string PrgWriteGesamt(std::string_view folder) {
 
 namespace {
 using qx::Value;
-std::string t(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
+using qx::lang::argconv::intOr;
 }  // namespace
 
-QX_FUNCTION(PrgCompile) { return Value(qx::PrgCompile(args[0].isText() ? args[0].text() : "L:\\QX5W191\\")); }
+QX_FUNCTION(PrgCompile) { return Value(qx::PrgCompile(textOr(args[0], "L:\\QX5W191\\"))); }
 QX_FUNCTION(QxGetSubDir) {
   qx::lang::Values items;
-  for (auto& d : qx::QxGetSubDir(t(args[0]), args[1].isNumber() ? static_cast<int>(args[1].asInt()) : 999))
+  for (auto& d : qx::QxGetSubDir(textOr(args[0]), intOr(args[1], 999)))
     items.emplace_back(d);
   return Value::array(std::move(items));
 }
 QX_FUNCTION(QxGetSubDirEbene) {
-  qx::QxGetSubDirEbene(t(args[0]));
+  qx::QxGetSubDirEbene(textOr(args[0]));
   return Value();
 }
-QX_FUNCTION(PrgReadGesamt) { return Value(qx::PrgReadGesamt(t(args[0]))); }
-QX_FUNCTION(PrgWriteGesamt) { return Value(qx::PrgWriteGesamt(t(args[0]))); }
+QX_FUNCTION(PrgReadGesamt) { return Value(qx::PrgReadGesamt(textOr(args[0]))); }
+QX_FUNCTION(PrgWriteGesamt) { return Value(qx::PrgWriteGesamt(textOr(args[0]))); }

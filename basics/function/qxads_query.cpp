@@ -9,6 +9,7 @@
 #include "basics/function/qxads.h"
 #include "basics/function/qxopen.h"
 #include "basics/function/qxopen_intern.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
@@ -27,7 +28,7 @@ std::string tableFile(std::string_view alias) {
   return a ? a->table().path() : std::string();
 }
 
-std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 
 // A management connection for the length of one question.
 class MgVerbindung {
@@ -66,7 +67,7 @@ std::string QxADSGetLockUsername(std::string_view cAlias, std::uint32_t nRecno) 
   MgVerbindung mg;
   if (!mg.ok()) return {};
   if (ads::adsClient().mgGetLockOwner(mg.handle(), cDBF, nRecno, aUser) == 0) {
-    for (const Value& e : aUser) cPers += " " + textOf(e);
+    for (const Value& e : aUser) cPers += " " + textOr(e);
   } else {
     cPers.clear();
   }
@@ -102,7 +103,7 @@ int QXAdsBenutzer() {
   std::string text = "Aktive ADS-Benutzer am " + publicText("cp_datum") + kCrLf + std::string(33, '=') + kCrLf;
   Value list = QXAdsBenutzerAuslesen();
   for (const Value& e : list.arr().items) {
-    if (e.isArray() && !e.arr().items.empty()) text += textOf(e.arr().items[0]);
+    if (e.isArray() && !e.arr().items.empty()) text += textOr(e.arr().items[0]);
   }
   text += kCrLf;
   strfile(text, publicText("cQXLaufwerk") + publicText("cQXVerzeichniss") + "adsuser.log", true);
@@ -149,11 +150,11 @@ bool QxADSGetListeAnwesend(Value& aAnwesend, std::string& cAnWesend) {
   table::AreaScope scope(s->number());
   for (s->goTop(); !s->eof(); s->skip()) {
     const Value sbnr = s->get("sbnr");
-    if (trim(textOf(sbnr)).empty()) continue;
+    if (trim(textOr(sbnr)).empty()) continue;
     std::vector<Value> aUser(2);
     if (ads::adsClient().mgGetLockOwner(mg.handle(), cDBF, s->recno(), aUser) == 0 && !aUser.empty() &&
         aUser[0].isText() && !trim(aUser[0].text()).empty()) {
-      cAnWesend += trim(textOf(sbnr)) + ",";
+      cAnWesend += trim(textOr(sbnr)) + ",";
       aAnwesend.arr().items.push_back(Value::array({aUser[0], sbnr}));
     }
   }
@@ -173,10 +174,10 @@ Value ADSOffeneDateienErmitteln(bool ptfIndexLauf) {
         users[i] = ads::MgEntry(2);
       for (const ads::MgEntry& u : users) {
         if (u.empty() || u[0].isNil()) continue;
-        std::string name = textOf(u[0]);
-        if (u.size() > 2) name += "\\" + textOf(u[2]);
+        std::string name = textOr(u[0]);
+        if (u.size() > 2) name += "\\" + textOr(u[2]);
         bool schon = false;
-        for (const Value& e : aTempUsers.arr().items) schon = schon || textOf(e.arr().items[0]) == name;
+        for (const Value& e : aTempUsers.arr().items) schon = schon || textOr(e.arr().items[0]) == name;
         if (schon) continue;
         std::vector<std::string> tables(kListe);
         int n = kListe;
@@ -220,21 +221,22 @@ Value ADSOffeneDateienErmitteln(bool ptfIndexLauf) {
 }  // namespace qx
 
 namespace {
-std::string t(const qx::Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 }  // namespace
 
 QX_FUNCTION(QxADSGetLockUsername) {
-  return qx::Value(qx::QxADSGetLockUsername(t(args[0]), args[1].isNumber() ? static_cast<std::uint32_t>(args[1].asInt()) : 0));
+  return qx::Value(
+      qx::QxADSGetLockUsername(textOr(args[0]), args[1].isNumber() ? static_cast<std::uint32_t>(args[1].asInt()) : 0));
 }
 QX_FUNCTION(QxIsLocked) {
   std::optional<std::uint32_t> rec;
   if (args[1].isNumber()) rec = static_cast<std::uint32_t>(args[1].asInt());
-  return qx::Value(qx::QxIsLocked(t(args[0]), rec));
+  return qx::Value(qx::QxIsLocked(textOr(args[0]), rec));
 }
 QX_FUNCTION(QXAdsBenutzerAuslesen) { return qx::QXAdsBenutzerAuslesen(); }
 QX_FUNCTION(QXAdsBenutzer) { return qx::Value(qx::QXAdsBenutzer()); }
 QX_FUNCTION(QxIFADS) {
-  std::string a = t(args[0]);
+  std::string a = textOr(args[0]);
   return qx::Value(args[0].isNil() ? qx::QxIFADS() : qx::QxIFADS(a));
 }
 QX_FUNCTION(QxADSCloseData) { return qx::Value(qx::QxADSCloseData()); }

@@ -13,6 +13,7 @@
 #include "basics/function/dialogs.h"
 #include "basics/function/qxopen.h"
 #include "basics/function/qxopen_intern.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/os/fileops.h"
@@ -192,10 +193,11 @@ int QxDbtPack(std::string_view cAlias, std::string_view cRubrik, std::string_vie
 }  // namespace qx
 
 namespace {
-std::string t(const qx::Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
+using qx::lang::argconv::logicalOr;
 }  // namespace
 
 QX_FUNCTION(QxDbtPack) {
-  return qx::Value(qx::QxDbtPack(t(args[0]), t(args[1]), t(args[2]), t(args[3]), t(args[4]),
-                                 args[5].isLogical() ? args[5].logical() : true));
+  return qx::Value(qx::QxDbtPack(textOr(args[0]), textOr(args[1]), textOr(args[2]), textOr(args[3]), textOr(args[4]),
+                                 logicalOr(args[5], true)));
 }

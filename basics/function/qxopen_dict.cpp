@@ -18,6 +18,7 @@
 #include "basics/function/qxopen.h"
 #include "basics/function/qxopen_intern.h"
 #include "basics/function/zahltext.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/registry.h"
 #include "platform/table/workarea.h"
 
@@ -253,9 +254,9 @@ std::string WriteAlleDir(std::string_view cLogNameIn) {
 }  // namespace qx
 
 namespace {
-std::string t(const qx::Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 }  // namespace
 
 QX_FUNCTION(DataDictionaryErstellen) { return qx::Value(qx::DataDictionaryErstellen()); }
-QX_FUNCTION(DictionaryErweitern) { return qx::Value(qx::DictionaryErweitern(t(args[0]))); }
-QX_FUNCTION(WriteAlleDir) { return qx::Value(qx::WriteAlleDir(t(args[0]))); }
+QX_FUNCTION(DictionaryErweitern) { return qx::Value(qx::DictionaryErweitern(textOr(args[0]))); }
+QX_FUNCTION(WriteAlleDir) { return qx::Value(qx::WriteAlleDir(textOr(args[0]))); }

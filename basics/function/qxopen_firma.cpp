@@ -9,6 +9,7 @@
 #include "basics/function/qxads.h"
 #include "basics/function/qxopen.h"
 #include "basics/function/qxopen_intern.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/registry.h"
 
 namespace qx {
@@ -93,7 +94,7 @@ std::string opendbfFirma(std::string_view cFirma, std::string_view cRubrik, std:
 }  // namespace qx
 
 namespace {
-std::string t(const qx::Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 }  // namespace
 
-QX_FUNCTION(opendbfFirma) { return qx::Value(qx::opendbfFirma(t(args[0]), t(args[1]), t(args[2]))); }
+QX_FUNCTION(opendbfFirma) { return qx::Value(qx::opendbfFirma(textOr(args[0]), textOr(args[1]), textOr(args[2]))); }

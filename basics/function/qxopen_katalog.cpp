@@ -10,6 +10,7 @@
 #include "basics/function/qxads.h"
 #include "basics/function/qxopen.h"
 #include "basics/function/qxopen_intern.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/settings.h"
@@ -247,9 +248,9 @@ bool QxFOXNTX() {
 }  // namespace qx
 
 namespace {
-std::string txt(const qx::Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 }  // namespace
 
-QX_FUNCTION(DirDbf) { return qx::Value(qx::DirDbf(txt(args[0]))); }
-QX_FUNCTION(QxOpenPruefDir) { return qx::Value(qx::QxOpenPruefDir(txt(args[0]))); }
+QX_FUNCTION(DirDbf) { return qx::Value(qx::DirDbf(textOr(args[0]))); }
+QX_FUNCTION(QxOpenPruefDir) { return qx::Value(qx::QxOpenPruefDir(textOr(args[0]))); }
 QX_FUNCTION(QxFOXNTX) { return qx::Value(qx::QxFOXNTX()); }

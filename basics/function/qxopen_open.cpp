@@ -8,6 +8,7 @@
 #include "basics/function/qxads.h"
 #include "basics/function/qxopen.h"
 #include "basics/function/qxopen_intern.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -228,27 +229,28 @@ std::string opendbfCheck(std::string_view cOpenDatei, std::string_view cAlias, s
 }  // namespace qx
 
 namespace {
-std::string t(const qx::Value& v) { return v.isText() ? v.text() : std::string(); }
-bool flag(const qx::Value& v, bool def) { return v.isLogical() ? v.logical() : def; }
+using qx::lang::argconv::textOr;
+using qx::lang::argconv::logicalOr;
 std::optional<bool> shared(const qx::Value& v) { return v.isLogical() ? std::optional<bool>(v.logical()) : std::nullopt; }
 }  // namespace
 
 QX_FUNCTION(opendbf) {
-  return qx::Value(qx::opendbf(t(args[0]), t(args[1]), t(args[2]), flag(args[3], true), t(args[4]), shared(args[5]),
-                               t(args[6])));
+  return qx::Value(qx::opendbf(textOr(args[0]), textOr(args[1]), textOr(args[2]), logicalOr(args[3], true),
+                               textOr(args[4]), shared(args[5]), textOr(args[6])));
 }
 QX_FUNCTION(opendbfCheck) {
-  return qx::Value(qx::opendbfCheck(t(args[0]), t(args[1]), t(args[2]), flag(args[3], false), t(args[4]),
-                                    shared(args[5]), t(args[6])));
+  return qx::Value(qx::opendbfCheck(textOr(args[0]), textOr(args[1]), textOr(args[2]), logicalOr(args[3], false),
+                                    textOr(args[4]), shared(args[5]), textOr(args[6])));
 }
 QX_FUNCTION(opendbfOhneIndex) {
   int status = 0;
   std::optional<std::string_view> alias;
-  std::string a = t(args[1]);
+  std::string a = textOr(args[1]);
   if (!args[1].isNil()) alias = a;
-  std::string r = qx::opendbfOhneIndex(t(args[0]), alias, t(args[2]), flag(args[3], true), flag(args[4], false),
-                                       &status, t(args[6]), t(args[7]), t(args[8]));
+  std::string r =
+      qx::opendbfOhneIndex(textOr(args[0]), alias, textOr(args[2]), logicalOr(args[3], true), logicalOr(args[4], false),
+                           &status, textOr(args[6]), textOr(args[7]), textOr(args[8]));
   args.ref(5) = qx::Value(status);
   return qx::Value(r);
 }
-QX_FUNCTION(openNTX) { return qx::Value(qx::openNTX(t(args[0]), t(args[1]))); }
+QX_FUNCTION(openNTX) { return qx::Value(qx::openNTX(textOr(args[0]), textOr(args[1]))); }

@@ -8,6 +8,7 @@
 #include "basics/function/qxads.h"
 #include "basics/function/qxopen.h"
 #include "basics/function/qxopen_intern.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/table/bulk.h"
@@ -232,13 +233,13 @@ bool QxXFile(std::string_view cFile) {
 }  // namespace qx
 
 namespace {
-std::string t(const qx::Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 }  // namespace
 
 QX_FUNCTION(usedbf) {
-  return qx::Value(qx::usedbf(t(args[0]), t(args[1]), args[2], t(args[3]), args[4].isTrue(), t(args[5]), t(args[6]),
-                              args[7].isText() ? args[7].text() : std::string("QXUSEDBF")));
+  return qx::Value(qx::usedbf(textOr(args[0]), textOr(args[1]), args[2], textOr(args[3]), args[4].isTrue(),
+                              textOr(args[5]), textOr(args[6]), textOr(args[7], "QXUSEDBF")));
 }
-QX_FUNCTION(CreateDbf) { return qx::Value(qx::CreateDbf(t(args[0]), args[1], args[2])); }
-QX_FUNCTION(QxIfADSFile) { return qx::Value(qx::QxIfADSFile(t(args[0]))); }
-QX_FUNCTION(QxXFile) { return qx::Value(qx::QxXFile(t(args[0]))); }
+QX_FUNCTION(CreateDbf) { return qx::Value(qx::CreateDbf(textOr(args[0]), args[1], args[2])); }
+QX_FUNCTION(QxIfADSFile) { return qx::Value(qx::QxIfADSFile(textOr(args[0]))); }
+QX_FUNCTION(QxXFile) { return qx::Value(qx::QxXFile(textOr(args[0]))); }

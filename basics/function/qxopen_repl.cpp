@@ -17,6 +17,7 @@
 #include "basics/function/qxopen.h"
 #include "basics/function/qxopen_intern.h"
 #include "basics/function/zahltext.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -49,7 +50,7 @@ void logAbschluss(const std::string& log, std::size_t behalten, const std::strin
 
 std::string dauer(double start) { return sekundenText(os::secondsSinceMidnight() - start); }
 
-std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 
 std::string dateiName(const std::string& datei) {
   const std::size_t bs = datei.rfind('\\');
@@ -96,9 +97,9 @@ void QXDBFCOPYLISTE() {
   const Value s = einstellung("SERVER-COPY-DBF");
   if (s.isNil()) return;
   const auto& e = s.arr().items;
-  std::string ziel = textOf(e[0]);
-  const std::string pruef = textOf(e[1]);
-  const std::string log = textOf(e[2]);
+  std::string ziel = textOr(e[0]);
+  const std::string pruef = textOr(e[1]);
+  const std::string log = textOr(e[2]);
   const Value namen = e[3].isArray() ? e[3] : Value::newArray();
 
   if (Qxfile(log)) {
@@ -123,7 +124,7 @@ void QXDBFCOPYLISTE() {
   boxKopf(namen.arr().items.size(), "DBF Kopiervorgang ");
   int anzahl = 0;
   for (const Value& n : namen.arr().items) {
-    const std::string name = textOf(n);
+    const std::string name = textOr(n);
     const std::string datei = text(name, "DATEI");
     if (datei.empty()) {
       logZeile(log, " Rubrik/DBF-DATEI in QXOPEN.INI " + name + " nicht definiert !");
@@ -148,7 +149,7 @@ int QXDBFREPLICATEPOS(std::string_view cRubrik, std::string_view cDBF, std::stri
                       int& nAnzcopy) {
   const std::string log(cLogDatei), rubrik(cRubrik), dbf(cDBF);
   const std::string live = DirDbf(rubrik) + dbf;
-  const std::string spiegel = textOf(lang::getVariable("cCopyLw")) + (live.size() > 2 ? live.substr(2) : "");
+  const std::string spiegel = textOr(lang::getVariable("cCopyLw")) + (live.size() > 2 ? live.substr(2) : "");
   if (dbf.empty()) {
     logZeile(log, " Rubrik/DBF-DATEI in QXOPEN.INI " + rubrik + " nicht definiert !");
     return 0;
@@ -230,18 +231,18 @@ void QXDBFREPLICATE() {
   const auto& e = s.arr().items;
   if (e[1].isArray() && e[1].arr().items.size() >= 2) {
     const std::string jetzt = timeText().substr(0, 5);
-    const std::string von = textOf(e[1].arr().items[0]), bis = textOf(e[1].arr().items[1]);
+    const std::string von = textOr(e[1].arr().items[0]), bis = textOr(e[1].arr().items[1]);
     if (!(jetzt < von) && !(jetzt > bis)) return;
   }
-  lang::setVariable("cCopyLw", Value(textOf(e[0])));
-  const std::string log = textOf(e[2]);
+  lang::setVariable("cCopyLw", Value(textOr(e[0])));
+  const std::string log = textOr(e[2]);
   const Value namen = e[3].isArray() ? e[3] : Value::newArray();
   boxKopf(namen.arr().items.size(), "DBF Replikation ");
 
   int anzahl = 0;
   const int jahrZahl = std::atoi(jahr.c_str());
   for (const Value& n : namen.arr().items) {
-    const std::string eintrag = textOf(n);
+    const std::string eintrag = textOr(n);
     const std::string name = replaceAll(eintrag, "*", "");
     const bool additiv = contains(eintrag, "*");
     const std::string dbf = text(name, "DATEI");
@@ -262,7 +263,7 @@ void QXDBFREPLICATE() {
   for (const Value& k : aCopyDBF.arr().items) {
     ++pos;
     const auto& f = k.arr().items;
-    const std::string schnapp = textOf(f[0]), spiegel = textOf(f[1]), name = textOf(f[2]);
+    const std::string schnapp = textOr(f[0]), spiegel = textOr(f[1]), name = textOr(f[2]);
     CRTBOX(Value(std::to_string(pos) + ". Indexlauf " + spiegel));
     if (!schnapp.empty()) {
       usedbf(schnapp, "ZWI", Value(), "EXCLUSIVE", false, "", "OFF");
@@ -295,10 +296,14 @@ QX_FUNCTION(QXDBFREPLICATE) {
   qx::QXDBFREPLICATE();
   return qx::Value();
 }
+namespace {
+using qx::lang::argconv::intOr;
+using qx::lang::argconv::textOr;
+}  // namespace
+
 QX_FUNCTION(QXDBFREPLICATEPOS) {
-  int n = args[4].isNumber() ? static_cast<int>(args[4].asInt()) : 0;
-  auto t = [](const qx::Value& v) { return v.isText() ? v.text() : std::string(); };
-  const int r = qx::QXDBFREPLICATEPOS(t(args[0]), t(args[1]), t(args[2]), args[3].isTrue(), n);
+  int n = intOr(args[4], 0);
+  const int r = qx::QXDBFREPLICATEPOS(textOr(args[0]), textOr(args[1]), textOr(args[2]), args[3].isTrue(), n);
   args.ref(4) = qx::Value(n);
   return qx::Value(r);
 }

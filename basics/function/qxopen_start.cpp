@@ -12,6 +12,7 @@
 #include "basics/function/qxads.h"
 #include "basics/function/qxopen.h"
 #include "basics/function/qxopen_intern.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -25,7 +26,7 @@ namespace {
 
 bool hatSektionen(const Value& ini) { return ini.isArray() && !ini.arr().items.empty(); }
 
-std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 
 std::string ordner(const std::string& p) {
   const std::size_t bs = p.rfind('\\');
@@ -44,11 +45,11 @@ long numberOf(const Value& v) {
 void verknuepfe(const std::string& s) {
   Value firma = firmaIni();
   Value kat = katalogIni();
-  std::string p = textOf(INIFind(firma, Value(s), "QXOPEN"));
+  std::string p = textOr(INIFind(firma, Value(s), "QXOPEN"));
   if (p.empty()) return;
   if (!(p.size() > 1 && p[1] == ':')) p = publicText("cQXLaufwerk") + p;
   p = up(p);
-  std::string r = textOf(INIFind(firma, Value(s), "QXOPEN-RUBRIK"));
+  std::string r = textOr(INIFind(firma, Value(s), "QXOPEN-RUBRIK"));
   if (r.empty()) r = s;
   const Value a = INIRead(p);
 
@@ -64,11 +65,11 @@ void verknuepfe(const std::string& s) {
     return;
   }
 
-  const std::string firmaWert = textOf(INIFind(firma, Value(s), "FIRMA"));
+  const std::string firmaWert = textOr(INIFind(firma, Value(s), "FIRMA"));
   Value f = firmaWert.empty() ? Value::newArray() : INIRead(firmaWert);
   if (!hatSektionen(f)) f = INIRead(ordner(p) + "QXFIRMA.INI");
 
-  const std::string setDirKey = textOf(INIFind(firma, Value(s), "FIRMA-SET-DIR"));
+  const std::string setDirKey = textOr(INIFind(firma, Value(s), "FIRMA-SET-DIR"));
   const Value l = INIFind(f, Value("PARAMETER"), setDirKey.empty() ? std::string("SET-DIR") : setDirKey);
   std::size_t k = 0;
   if (l.isArray()) {
@@ -83,7 +84,7 @@ void verknuepfe(const std::string& s) {
     }
   }
 
-  const std::string d = textOf(INIFind(a, Value(r), "DATEI"));
+  const std::string d = textOr(INIFind(a, Value(r), "DATEI"));
   if (contains(d, ":") || contains(d, "\\")) {
     std::size_t cut = d.rfind('\\');
     if (cut == std::string::npos) cut = d.rfind(':');
@@ -102,7 +103,7 @@ void verknuepfe(const std::string& s) {
     x = replaceAll(x, "CQXVERZEICHNISS", "\"" + verz + "\"");
     if (l.isArray() && !l.arr().items.empty() && k > 0) {
       const Value& e = l.arr().items[k - 1];
-      const std::string c = PruefBackSlash(textOf(e.arr().items[0]));
+      const std::string c = PruefBackSlash(textOr(e.arr().items[0]));
       const std::string vorne = firmaWert.substr(0, 2);
       if (!x.empty()) {
         const std::string pfad = absolut(c) ? c : absolut(firmaWert) ? vorne + c : c;
@@ -132,7 +133,7 @@ void verknuepfe(const std::string& s) {
 // Connects the server session: up to 10 attempts one second apart.  Ends
 // the program when none connects.
 void verbinde(QxADS& ads) {
-  const std::string server = textOf(INIFind(firmaIni(), Value("PARAMETER"), "ADS-SERVER"));
+  const std::string server = textOr(INIFind(firmaIni(), Value("PARAMETER"), "ADS-SERVER"));
   std::shared_ptr<ads::Session> s;
   for (int i = 0; i < 10; ++i) {
     s = std::shared_ptr<ads::Session>(ads::adsClient().newSession("ADSDBE" + server, publicText("cQXLaufwerk")));
@@ -160,7 +161,7 @@ void rechte(QxADS& ads) {
 }
 
 void datenDir(QxADS& ads) {
-  if (textOf(ads.cDatenDir).empty()) ads.cDatenDir = Value(QxGetDir({}, "DBF"));
+  if (textOr(ads.cDatenDir).empty()) ads.cDatenDir = Value(QxGetDir({}, "DBF"));
 }
 
 // Borrowed index lists and the permanently open tables.
@@ -303,9 +304,9 @@ std::string qxopenMonitor(std::string_view cINI, std::string_view cPara) {
 }  // namespace qx
 
 namespace {
-std::string t(const qx::Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 }  // namespace
 
-QX_FUNCTION(qxopen) { return qx::Value(qx::qxopen(args[0].isText() ? args[0].text() : "QXOPEN.INI", t(args[1]))); }
-QX_FUNCTION(qxopen1) { return qx::Value(qx::qxopen1(t(args[0]), t(args[1]))); }
-QX_FUNCTION(qxopenMonitor) { return qx::Value(qx::qxopenMonitor(t(args[0]), t(args[1]))); }
+QX_FUNCTION(qxopen) { return qx::Value(qx::qxopen(textOr(args[0], "QXOPEN.INI"), textOr(args[1]))); }
+QX_FUNCTION(qxopen1) { return qx::Value(qx::qxopen1(textOr(args[0]), textOr(args[1]))); }
+QX_FUNCTION(qxopenMonitor) { return qx::Value(qx::qxopenMonitor(textOr(args[0]), textOr(args[1]))); }

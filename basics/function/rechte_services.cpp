@@ -3,6 +3,7 @@
 
 #include "basics/function/appshell_services.h"
 #include "basics/function/ini.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -68,7 +69,7 @@ std::string Passw_Sperre(std::string_view kind, std::string_view subKind, std::s
 }  // namespace qx
 
 QX_FUNCTION(Passw_Sperre) {
-  auto t = [](const qx::lang::Value& v) { return v.isText() ? v.text() : std::string(); };
-  return qx::lang::Value(qx::Passw_Sperre(t(args[0]), t(args[1]), t(args[2]), args[3], args[4],
+  using qx::lang::argconv::textOr;
+  return qx::lang::Value(qx::Passw_Sperre(textOr(args[0]), textOr(args[1]), textOr(args[2]), args[3], args[4],
                                           static_cast<int>(args.size())));
 }

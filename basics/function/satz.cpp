@@ -6,6 +6,7 @@
 #include "basics/function/datei.h"
 #include "basics/function/dialogs.h"
 #include "basics/function/fehlerlog.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/callstack.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
@@ -113,8 +114,8 @@ Value answer(int area, bool atEof, const Value& result, bool needTextForMarker =
   return evalIn(area, result);
 }
 
-int intOr(const Value& v, int dflt) { return v.isNumber() ? static_cast<int>(v.asInt()) : dflt; }
-std::string textOr(const Value& v, std::string dflt = {}) { return v.isText() ? v.text() : dflt; }
+using qx::lang::argconv::intOr;
+using qx::lang::argconv::textOr;
 
 // The key that sorts just after every key beginning with the prefix: the
 // last byte that is not 0xFF raised by one, everything behind it dropped.

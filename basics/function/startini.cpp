@@ -8,6 +8,7 @@
 #include "basics/function/ini.h"
 #include "basics/function/literal.h"
 #include "basics/function/pfad.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -219,19 +220,20 @@ int FilAutoJN() { return 1; }
 
 namespace {
 using qx::Value;
-std::string t(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
+using qx::lang::argconv::intOr;
 }  // namespace
 
-QX_FUNCTION(QXINI) { return qx::QXINI(t(args[0])); }
-QX_FUNCTION(QXIniSuche) { return qx::QXIniSuche(t(args[0]), t(args[1]), t(args[2])); }
+QX_FUNCTION(QXINI) { return qx::QXINI(textOr(args[0])); }
+QX_FUNCTION(QXIniSuche) { return qx::QXIniSuche(textOr(args[0]), textOr(args[1]), textOr(args[2])); }
 QX_FUNCTION(FirmaName) { return Value(qx::FirmaName()); }
 QX_FUNCTION(Firma1Name) {
-  return Value(qx::Firma1Name(args[0].isNumber() ? static_cast<int>(args[0].asInt()) : 0, t(args[1])));
+  return Value(qx::Firma1Name(intOr(args[0], 0), textOr(args[1])));
 }
-QX_FUNCTION(GetSbName) { return Value(qx::GetSbName(t(args[0]))); }
+QX_FUNCTION(GetSbName) { return Value(qx::GetSbName(textOr(args[0]))); }
 QX_FUNCTION(QXSprache2) { return Value(qx::QXSprache2()); }
 QX_FUNCTION(QxVykotraIcon) { return Value(qx::QxVykotraIcon()); }
-QX_FUNCTION(FPAGE) { return Value(qx::FPAGE(t(args[0]))); }
-QX_FUNCTION(LWSUCH) { return Value(qx::LWSUCH(t(args[0]))); }
-QX_FUNCTION(QXSTOR) { return Value(qx::QXSTOR(t(args[0]), t(args[1]))); }
+QX_FUNCTION(FPAGE) { return Value(qx::FPAGE(textOr(args[0]))); }
+QX_FUNCTION(LWSUCH) { return Value(qx::LWSUCH(textOr(args[0]))); }
+QX_FUNCTION(QXSTOR) { return Value(qx::QXSTOR(textOr(args[0]), textOr(args[1]))); }
 QX_FUNCTION(FilAutoJN) { return Value(qx::FilAutoJN()); }

@@ -5,6 +5,7 @@
 #include "basics/function/appshell_services.h"
 #include "basics/function/ini.h"
 #include "basics/function/versionen.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -106,7 +107,7 @@ QX_FUNCTION(WinToFront) {
   return qx::Value();
 }
 QX_FUNCTION(QxTransfer_Befehl) {
-  auto t = [](const qx::Value& v) { return v.isText() ? v.text() : std::string(); };
-  return qx::QxTransfer_Befehl(t(args[0]), t(args[1]));
+  using qx::lang::argconv::textOr;
+  return qx::QxTransfer_Befehl(textOr(args[0]), textOr(args[1]));
 }
 QX_FUNCTION(QxUpdate) { return qx::Value(qx::QxUpdate(args[0])); }

@@ -4,6 +4,7 @@
 #include "basics/function/dialogs.h"
 #include "basics/function/ini.h"
 #include "basics/function/winapi.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -151,10 +152,12 @@ bool PHONE(std::string_view numberArg, std::string_view name, const Value& line)
 }
 
 namespace {
-std::string txt(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 }  // namespace
 
-QX_FUNCTION(QxTCall) { return Value(QxTCall(txt(args[0]), txt(args[1]), args[2].isLogical() && args[2].logical())); }
-QX_FUNCTION(PHONE) { return Value(PHONE(txt(args[0]), txt(args[1]), args[2])); }
+QX_FUNCTION(QxTCall) {
+  return Value(QxTCall(textOr(args[0]), textOr(args[1]), args[2].isLogical() && args[2].logical()));
+}
+QX_FUNCTION(PHONE) { return Value(PHONE(textOr(args[0]), textOr(args[1]), args[2])); }
 
 }  // namespace qx

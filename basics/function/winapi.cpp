@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/lang/argconv.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/codepage.h"
@@ -214,21 +215,21 @@ int QxPDFView() { return 0; }
 std::string QxMemInfo() { return {}; }
 
 namespace {
-std::string txt(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
 }  // namespace
 
 QX_FUNCTION(QxGetComputername) { return Value(QxGetComputername()); }
 QX_FUNCTION(QxGetWinUsername) { return Value(QxGetWinUsername()); }
-QX_FUNCTION(get_WinScreenResolution) { return Value(get_WinScreenResolution(txt(args[0]))); }
+QX_FUNCTION(get_WinScreenResolution) { return Value(get_WinScreenResolution(textOr(args[0]))); }
 QX_FUNCTION(get_WinFontSize) { return Value(get_WinFontSize()); }
 QX_FUNCTION(QxWinToFront) { return Value(QxWinToFront(args[0].isNumber() ? args[0].asInt() : 0)); }
 QX_FUNCTION(QxFileCall) { return Value(QxFileCall(args[0], args[1], args[2], args[3])); }
-QX_FUNCTION(QxGetVolumeInfo) { return QxGetVolumeInfo(txt(args[0])); }
-QX_FUNCTION(QxWavPlayer) { return Value(QxWavPlayer(txt(args[0]), args[1])); }
+QX_FUNCTION(QxGetVolumeInfo) { return QxGetVolumeInfo(textOr(args[0])); }
+QX_FUNCTION(QxWavPlayer) { return Value(QxWavPlayer(textOr(args[0]), args[1])); }
 // QxPlaySoundA(library handle, wave file, seconds): plays the file and waits
 // until the player has ended.
 QX_FUNCTION(QxPlaySoundA) {
-  const os::MappedPath native = os::toNativePath(txt(args[1]));
+  const os::MappedPath native = os::toNativePath(textOr(args[1]));
   if (!native) return Value();
   for (const char* player : {"paplay", "aplay", "pw-play"})
     if (detail::startProgram(player, {native.path}, true).started) break;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 
+#include "platform/lang/argconv.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -193,30 +194,30 @@ std::string GetStr(std::string_view nameOrExpression, int length, int decimals) 
 }
 
 namespace {
-double num(const Value& v, double dflt = 0) { return v.isNumber() ? v.asDouble() : dflt; }
-int inum(const Value& v, int dflt = 0) { return v.isNumber() ? static_cast<int>(v.asInt()) : dflt; }
-std::string txt(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::numberOr;
+using qx::lang::argconv::intOr;
+using qx::lang::argconv::textOr;
 }  // namespace
 
-QX_FUNCTION(DZ) { return Value(DZ(num(args[0]), inum(args[1]), inum(args[2]))); }
-QX_FUNCTION(DZO) { return Value(DZO(num(args[0]), inum(args[1]), inum(args[2]))); }
-QX_FUNCTION(DZM) { return Value(DZM(num(args[0]), inum(args[1]), inum(args[2]))); }
-QX_FUNCTION(DZ1) { return Value(DZ1(num(args[0]), inum(args[1]), inum(args[2]))); }
+QX_FUNCTION(DZ) { return Value(DZ(numberOr(args[0]), intOr(args[1]), intOr(args[2]))); }
+QX_FUNCTION(DZO) { return Value(DZO(numberOr(args[0]), intOr(args[1]), intOr(args[2]))); }
+QX_FUNCTION(DZM) { return Value(DZM(numberOr(args[0]), intOr(args[1]), intOr(args[2]))); }
+QX_FUNCTION(DZ1) { return Value(DZ1(numberOr(args[0]), intOr(args[1]), intOr(args[2]))); }
 QX_FUNCTION(div) {
-  if (num(args[1]) == 0) return Value(0);
-  return Value(div(num(args[0]), num(args[1])));
+  if (numberOr(args[1]) == 0) return Value(0);
+  return Value(div(numberOr(args[0]), numberOr(args[1])));
 }
-QX_FUNCTION(fnull) { return Value(fnull(txt(args[0]), inum(args[1]))); }
+QX_FUNCTION(fnull) { return Value(fnull(textOr(args[0]), intOr(args[1]))); }
 QX_FUNCTION(StrTrim) { return Value(StrTrim(args[0], args[1].isLogical() && args[1].logical())); }
-QX_FUNCTION(leftSpace) { return Value(leftSpace(txt(args[0]), inum(args[1]))); }
-QX_FUNCTION(ZTrim) { return Value(ZTrim(txt(args[0]))); }
-QX_FUNCTION(qxteilstr) { return Value(qxteilstr(txt(args[0]), inum(args[1]), inum(args[2]))); }
-QX_FUNCTION(QxStrTau) { return Value(QxStrTau(txt(args[0]), txt(args[1]), txt(args[2]))); }
-QX_FUNCTION(GetStr) { return Value(GetStr(txt(args[0]), inum(args[1]), inum(args[2]))); }
+QX_FUNCTION(leftSpace) { return Value(leftSpace(textOr(args[0]), intOr(args[1]))); }
+QX_FUNCTION(ZTrim) { return Value(ZTrim(textOr(args[0]))); }
+QX_FUNCTION(qxteilstr) { return Value(qxteilstr(textOr(args[0]), intOr(args[1]), intOr(args[2]))); }
+QX_FUNCTION(QxStrTau) { return Value(QxStrTau(textOr(args[0]), textOr(args[1]), textOr(args[2]))); }
+QX_FUNCTION(GetStr) { return Value(GetStr(textOr(args[0]), intOr(args[1]), intOr(args[2]))); }
 QX_FUNCTION(GetArrayWert) {
   return GetArrayWert(args[0], args[1], args[2].isNil() ? Value(-1) : args[2], args[3].isNil() ? Value("") : args[3],
                       args[4], args[5]);
 }
-QX_FUNCTION(aAddReplicate) { return aAddReplicate(args[0], args[1], num(args[2]), num(args[3])); }
+QX_FUNCTION(aAddReplicate) { return aAddReplicate(args[0], args[1], numberOr(args[2]), numberOr(args[3])); }
 
 }  // namespace qx

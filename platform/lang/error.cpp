@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/lang/argconv.h"
 #include "platform/lang/callstack.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
@@ -47,7 +48,8 @@ class FunctionBlock final : public Block {
   std::function<Value(Args&)> fn_;
 };
 
-std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
+using qx::lang::argconv::textOr;
+using qx::lang::argconv::intOr;
 int intOf(const Value& v) { return v.isNumber() ? static_cast<int>(v.asInt()) : 0; }
 
 const ClassDef& errorClass() {
@@ -66,13 +68,13 @@ const ClassDef& errorClass() {
     b.property("cargo", [](E& e) { return e.info->cargo; },
                [](E& e, const Value& v) { e.info->cargo = v; });
     b.property("description", [](E& e) { return Value(e.info->description); },
-               [](E& e, const Value& v) { e.info->description = textOf(v); });
+               [](E& e, const Value& v) { e.info->description = textOr(v); });
     b.property("filename", [](E& e) { return Value(e.info->filename); },
-               [](E& e, const Value& v) { e.info->filename = textOf(v); });
+               [](E& e, const Value& v) { e.info->filename = textOr(v); });
     b.property("genCode", [](E& e) { return Value(e.info->genCode); },
                [](E& e, const Value& v) { e.info->genCode = intOf(v); });
     b.property("operation", [](E& e) { return Value(e.info->operation); },
-               [](E& e, const Value& v) { e.info->operation = textOf(v); });
+               [](E& e, const Value& v) { e.info->operation = textOr(v); });
     b.property("osCode", [](E& e) { return Value(e.info->osCode); },
                [](E& e, const Value& v) { e.info->osCode = intOf(v); });
     b.property("severity", [](E& e) { return Value(static_cast<int>(e.info->severity)); },
@@ -80,7 +82,7 @@ const ClassDef& errorClass() {
     b.property("subCode", [](E& e) { return Value(e.info->subCode); },
                [](E& e, const Value& v) { e.info->subCode = intOf(v); });
     b.property("subSystem", [](E& e) { return Value(e.info->subSystem); },
-               [](E& e, const Value& v) { e.info->subSystem = textOf(v); });
+               [](E& e, const Value& v) { e.info->subSystem = textOr(v); });
     b.property("thread", [](E& e) { return Value(e.info->thread); },
                [](E& e, const Value& v) { e.info->thread = intOf(v); });
     b.property("tries", [](E& e) { return Value(e.info->tries); },
@@ -227,7 +229,7 @@ namespace {
 // The level as PROCNAME/PROCLINE count it: 0 is the function that calls
 // them, so their own frame is skipped.
 int callerLevel(const Args& args, const char* self) {
-  int level = args[0].isNumber() ? static_cast<int>(args[0].asInt()) : 0;
+  int level = intOr(args[0], 0);
   if (level < 0) level = 0;
   const CallFrame* top = CallFrame::top();
   if (top && top->name() && namesEqual(top->name(), self)) ++level;
