@@ -18,13 +18,6 @@ using namespace katalog;
 
 namespace {
 
-Value tiefeKopie(const Value& v) {
-  if (!v.isArray()) return v;
-  Value out = Value::newArray();
-  for (const Value& e : v.arr().items) out.arr().items.push_back(tiefeKopie(e));
-  return out;
-}
-
 // Every switch "/F" of the start text, in any case, becomes "/oF".
 std::string ohneFirmaSchalter(const std::string& start) {
   std::string out;

@@ -34,6 +34,8 @@ std::string upperText(std::string_view entry, std::string_view key);
 std::string firmaDir(std::string_view entry);
 // Section names of an INI array from the second section on.
 std::vector<std::string> sektionen(const Value& ini);
+// A copy of a value that shares no array with it, at any depth.
+Value tiefeKopie(const Value& v);
 
 // The error window of the standard dialogs: the registered QxMsgBoxError
 // when there is one, else the message box with the text.

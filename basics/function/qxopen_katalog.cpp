@@ -88,6 +88,13 @@ std::vector<std::string> sektionen(const Value& ini) {
   return out;
 }
 
+Value tiefeKopie(const Value& v) {
+  if (!v.isArray()) return v;
+  Value out = Value::newArray();
+  for (const Value& e : v.arr().items) out.arr().items.push_back(tiefeKopie(e));
+  return out;
+}
+
 void fehlerFenster(std::string_view text) {
   if (lang::isFunction("QxMsgBoxError")) {
     lang::callFunction("QxMsgBoxError", {Value(text)});

@@ -21,13 +21,6 @@ using namespace katalog;
 
 namespace {
 
-Value tiefeKopie(const Value& v) {
-  if (!v.isArray()) return v;
-  Value out = Value::newArray();
-  for (const Value& e : v.arr().items) out.arr().items.push_back(tiefeKopie(e));
-  return out;
-}
-
 std::string indexName(const std::string& base, std::size_t n) {
   const std::string suffix = n == 1 ? std::string() : std::to_string(n - 1);
   const std::size_t dollar = base.find('$');
