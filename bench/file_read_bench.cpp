@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
 
@@ -27,11 +28,8 @@ constexpr std::int64_t kFileSize = 200LL * 1024 * 1024;
 class BenchFile {
  public:
   BenchFile() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/qxreadbench.XXXXXX";
-    if (!::mkdtemp(tmpl.data())) return;
-    dir_ = tmpl;
-    path_ = dir_ + "/QXBUCH.DBF";
+    if (!dir_.ok()) return;
+    path_ = dir_.native() + "/QXBUCH.DBF";
     int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return;
     std::vector<char> block(kBlock);
@@ -41,14 +39,11 @@ class BenchFile {
     }
     ::close(fd);
   }
-  ~BenchFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-    if (!dir_.empty()) ::rmdir(dir_.c_str());
-  }
   const std::string& path() const { return path_; }
 
  private:
-  std::string dir_, path_;
+  qx::benchutil::TempDir dir_{"qxreadbench"};
+  std::string path_;
 };
 
 const BenchFile& benchFile() {

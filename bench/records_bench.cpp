@@ -21,6 +21,7 @@
 #include "basics/function/appshell_services.h"
 #include "basics/function/journal.h"
 #include "basics/function/satz.h"
+#include "bench/bench_util.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/path.h"
@@ -29,26 +30,17 @@
 
 namespace {
 
+using qx::benchutil::spreadKey;
 using qx::lang::Value;
 namespace table = qx::table;
 
 constexpr int kSeekRecords = 20000;
 
-std::string keyOf(int i) {
-  char b[16];
-  std::snprintf(b, sizeof b, "K%09d", i * 7919 % 1000003);
-  return b;
-}
-
 class Fixture {
  public:
   Fixture() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/qxrecordsbench.XXXXXX";
-    if (!::mkdtemp(tmpl.data())) return;
-    native_ = tmpl;
-    auto w = qx::os::toWindowsPath(native_);
-    dir_ = (w.ok() ? w.path : native_) + "\\";
+    if (!tmp_.ok()) return;
+    dir_ = tmp_.windows() + "\\";
     qx::setPublic("cp_datum", Value("17.12.2026"));
     qx::setPublic("cp_sbnr", Value("007"));
     qx::setPublic("aINIFirma", Value::newArray());
@@ -73,20 +65,16 @@ class Fixture {
     table::WorkArea* k = table::useArea(true, "", dir_ + "QXSEEK", "", false);
     for (int i = 0; i < kSeekRecords; ++i) {
       k->append();
-      k->put(1, Value(keyOf(i)));
+      k->put(1, Value(spreadKey(i)));
       k->put(2, Value("Name " + std::to_string(i)));
     }
     k->orderCreate(dir_ + "SEEKKEY", "KEY", {}, false);
     table::closeArea();
     std::mt19937 rng(7);
-    for (int i = 0; i < 10000; ++i) keys_.push_back(Value(keyOf(static_cast<int>(rng() % kSeekRecords))));
+    for (int i = 0; i < 10000; ++i) keys_.push_back(Value(spreadKey(static_cast<int>(rng() % kSeekRecords))));
   }
-  ~Fixture() {
-    table::closeAll();
-    std::error_code ec;
-    if (!native_.empty()) std::filesystem::remove_all(native_, ec);
-  }
-  bool ok() const { return !native_.empty(); }
+  ~Fixture() { table::closeAll(); }
+  bool ok() const { return tmp_.ok(); }
 
   // The tables of a writer, shared, in this process's (or child's) areas.
   void openWriter() {
@@ -118,7 +106,8 @@ class Fixture {
     table::useArea(true, "", dir_ + "OTHER", "OTHER", true);
   }
 
-  std::string dir_, native_;
+  qx::benchutil::TempDir tmp_{"qxrecordsbench"};
+  std::string dir_;
   std::vector<Value> keys_;
 };
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "platform/lang/dates.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
@@ -29,12 +30,7 @@ constexpr std::uint32_t kRecords = 1000000;
 class BenchTable {
  public:
   BenchTable() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/qxtablebench.XXXXXX";
-    if (!::mkdtemp(tmpl.data())) return;
-    dir_ = tmpl;
-    auto w = os::toWindowsPath(dir_);
-    winDir_ = w.ok() ? w.path : dir_;
+    if (!dir_.ok()) return;
     Structure s = normaliseStructure(
         {{"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 12, 2}, {"DAY", 'D', 8, 0}, {"OPEN", 'L', 1, 0}}, Flavor::DBase3);
     Header h = makeHeader(s, Flavor::DBase3, 2026, 12, 17);
@@ -57,23 +53,19 @@ class BenchTable {
       bytes += rec;
     }
     bytes.push_back(0x1A);
-    std::FILE* f = std::fopen((dir_ + "/BENCH.DBF").c_str(), "wb");
+    std::FILE* f = std::fopen(native("BENCH.DBF").c_str(), "wb");
     if (!f) return;
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     size_ = static_cast<std::int64_t>(bytes.size());
   }
-  ~BenchTable() {
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-  }
-  std::string path(const std::string& name) const { return winDir_ + "\\" + name; }
-  std::string native(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(const std::string& name) const { return dir_.windows() + "\\" + name; }
+  std::string native(const std::string& name) const { return dir_.native() + "/" + name; }
   const std::vector<std::string>& names() const { return names_; }
   std::int64_t size() const { return size_; }
 
  private:
-  std::string dir_, winDir_;
+  benchutil::TempDir dir_{"qxtablebench"};
   std::vector<std::string> names_;
   std::int64_t size_ = 0;
 };

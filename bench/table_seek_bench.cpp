@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "platform/lang/registry.h"
 #include "platform/os/path.h"
 #include "platform/table/bulk.h"
@@ -21,48 +22,36 @@
 
 namespace {
 
+using qx::benchutil::spreadKey;
 using qx::lang::Value;
 
 constexpr int kRecords = 100000;
 
-std::string keyOf(int i) {
-  char b[16];
-  std::snprintf(b, sizeof b, "K%09d", i * 7919 % 1000003);
-  return b;
-}
-
 class Fixture {
  public:
   Fixture() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/qxseekbench.XXXXXX";
-    if (!::mkdtemp(tmpl.data())) return;
-    native_ = tmpl;
-    auto w = qx::os::toWindowsPath(native_);
-    dir_ = (w.ok() ? w.path : native_) + "\\";
+    if (!tmp_.ok()) return;
+    dir_ = tmp_.windows() + "\\";
     qx::table::createTable(dir_ + "SEEK", {{"KEY", 'C', 10, 0}, {"NAME", 'C', 30, 0}, {"BETRAG", 'N', 12, 2}});
     qx::table::WorkArea* a = qx::table::useArea(true, "", dir_ + "SEEK", "", false);
     for (int i = 0; i < kRecords; ++i) {
       a->append();
-      a->put(1, Value(keyOf(i)));
+      a->put(1, Value(spreadKey(i)));
       a->put(2, Value("Name " + std::to_string(i)));
       a->put(3, Value(i * 0.01));
     }
     a->orderCreate(dir_ + "SEEKKEY", "KEY", {}, false);
     std::mt19937 rng(42);
-    for (int i = 0; i < kRecords; ++i) keys_.push_back(Value(keyOf(static_cast<int>(rng() % kRecords))));
+    for (int i = 0; i < kRecords; ++i) keys_.push_back(Value(spreadKey(static_cast<int>(rng() % kRecords))));
     area_ = a;
   }
-  ~Fixture() {
-    qx::table::closeAll();
-    std::error_code ec;
-    if (!native_.empty()) std::filesystem::remove_all(native_, ec);
-  }
+  ~Fixture() { qx::table::closeAll(); }
   qx::table::WorkArea* area() { return area_; }
   const std::vector<Value>& keys() const { return keys_; }
 
  private:
-  std::string native_, dir_;
+  qx::benchutil::TempDir tmp_{"qxseekbench"};
+  std::string dir_;
   qx::table::WorkArea* area_ = nullptr;
   std::vector<Value> keys_;
 };
