@@ -14,9 +14,8 @@
 #include <stdexcept>
 
 #include "basics/function/appshell_services.h"
+#include "basics/function/dateitest_util.h"
 #include "basics/function/dialogs.h"
-#include "basics/function/laufwerk.h"
-#include "platform/os/os_testutil.h"
 #include "basics/function/ini.h"
 #include "basics/function/qxads.h"
 #include "basics/function/qxopen.h"
@@ -30,49 +29,14 @@
 
 namespace qx::test {
 
-struct KatalogQuit : std::runtime_error {
-  KatalogQuit() : std::runtime_error("quit") {}
-};
-using QuitCalled = KatalogQuit;
-
-// The drives C: and K: mapped into a temporary folder and the publics of a
-// program instance started as C:\QX5\PROG\QXFWIN.EXE with the data drive K:.
-class KatalogInstallation : public ::testing::Test {
+// The installation of the file helpers' tests with a temp folder on C: as
+// well.
+class KatalogInstallation : public Installation {
  protected:
   void SetUp() override {
-    env_.set("QX_DRIVE_C", tmp_ / "c");
-    env_.set("QX_DRIVE_K", tmp_ / "k");
-    std::filesystem::create_directories(tmp_ / "c/QX5/PROG");
+    Installation::SetUp();
     std::filesystem::create_directories(tmp_ / "c/QX5/TEMP");
-    std::filesystem::create_directories(tmp_ / "k/QX5/FIRMA1");
-    setProgramFile("C:\\QX5\\PROG\\QXFWIN.EXE");
-    for (auto [n, v] : kPublics) setPublic(n, lang::Value(v));
-    setPublic("aINIFirma", lang::Value());
-    setPublic("XP_ADS", lang::Value());
-    dialogs::reset();
-    dialogs::setPauseAction([](double) {});
-    setQuitHandler([](int) { throw KatalogQuit(); });
   }
-  void TearDown() override {
-    for (auto [n, v] : kPublics) setPublic(n, lang::Value(""));
-    setPublic("aINIFirma", lang::Value());
-    setPublic("XP_ADS", lang::Value());
-    setProgramFile("");
-    dialogs::reset();
-    dialogs::setPauseAction(nullptr);
-    setQuitHandler(nullptr);
-  }
-  std::string native(const std::string& rel) const { return tmp_ / rel; }
-  void write(const std::string& rel, const std::string& content) { os::test::writeFile(native(rel), content); }
-  std::string read(const std::string& rel) const { return os::test::readFile(native(rel)); }
-  bool has(const std::string& rel) const { return std::filesystem::exists(native(rel)); }
-
-  static constexpr std::pair<const char*, const char*> kPublics[] = {
-      {"CP_START", ""},          {"cQXLaufwerk", "K:"},     {"cQXVerzeichniss", "\\QX5\\FIRMA1\\"},
-      {"cQXExeVerzeichniss", "\\QX5\\PROG\\"}, {"cQXExeLaufwerk", "C:"}, {"cQXFirma", "FIRMA1"},
-      {"cQXTemp", "C:\\QX5\\TEMP\\"}, {"cp_sbname", "Anna"},   {"cp_sbnr", "007"}};
-  os::test::TempDir tmp_;
-  os::test::EnvGuard env_;
 };
 
 // A session of the test client: connected when the client says so; opens
