@@ -525,17 +525,7 @@ bool NtxIndex::seek(std::string_view keyIn, bool last) {
     descend(st_, [&](const std::uint8_t* it) { return std::memcmp(keyOf(it), key.data(), len) <= 0; });
     if (!settle(st_)) {
       // No greater key: the last key of the index is the candidate.
-      st_.clear();
-      std::uint32_t off = hdr_.root;
-      for (int depth = 0;; ++depth) {
-        if (depth > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
-        const std::uint8_t* p = page(off);
-        int n = count(p);
-        st_.push_back({off, n});
-        std::uint32_t c = childOf(item(p, n));
-        if (c == 0) break;
-        off = c;
-      }
+      descend(st_, [](const std::uint8_t*) { return true; });  // the rightmost path
       if (st_.back().idx > 0) {
         st_.back().idx -= 1;
         setCurrent();
@@ -606,17 +596,7 @@ bool NtxIndex::goTop() {
 
 bool NtxIndex::goBottom() {
   return retry([&]() -> bool {
-    st_.clear();
-    std::uint32_t off = hdr_.root;
-    for (int depth = 0;; ++depth) {
-      if (depth > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
-      const std::uint8_t* p = page(off);
-      int n = count(p);
-      st_.push_back({off, n});
-      std::uint32_t c = childOf(item(p, n));
-      if (c == 0) break;
-      off = c;
-    }
+    descend(st_, [](const std::uint8_t*) { return true; });  // the rightmost path
     // The last key is in the rightmost leaf, unless that leaf is empty (empty index).
     if (st_.back().idx == 0) {
       eof_ = true;
