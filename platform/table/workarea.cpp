@@ -537,19 +537,29 @@ bool WorkArea::stepOrder(bool forward) {
   return settleBackward(o);
 }
 
+bool WorkArea::toFirst() {
+  if (ctl_) {
+    Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
+    return o.idx->goTop() && settleForward(o);
+  }
+  recno_ = 0;
+  return stepRecord(true);
+}
+
+bool WorkArea::toLast() {
+  if (ctl_) {
+    Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
+    return o.idx->goBottom() && settleBackward(o);
+  }
+  recno_ = lastRec() + 1;
+  return stepRecord(false);
+}
+
 void WorkArea::goTop() {
   guarded("DBGOTOP", [&] {
     flush();
     syncCaches();
-    bool ok = false;
-    if (ctl_) {
-      Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
-      ok = o.idx->goTop() && settleForward(o);
-    } else {
-      recno_ = 0;
-      ok = stepRecord(true);
-    }
-    if (!ok) {
+    if (!toFirst()) {
       goEof();
       bof_ = true;
     }
@@ -561,15 +571,7 @@ void WorkArea::goBottom() {
   guarded("DBGOBOTTOM", [&] {
     flush();
     syncCaches();
-    bool ok = false;
-    if (ctl_) {
-      Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
-      ok = o.idx->goBottom() && settleBackward(o);
-    } else {
-      recno_ = lastRec() + 1;
-      ok = stepRecord(false);
-    }
-    if (!ok) {
+    if (!toLast()) {
       goEof();
       bof_ = true;
     }
@@ -617,15 +619,7 @@ void WorkArea::skip(std::int64_t n) {
       std::int64_t todo = -n;
       if (eof_) {
         // The first step back from the end goes to the last record.
-        bool ok = false;
-        if (ctl_) {
-          Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
-          ok = o.idx->goBottom() && settleBackward(o);
-        } else {
-          recno_ = lastRec() + 1;
-          ok = stepRecord(false);
-        }
-        if (!ok) {
+        if (!toLast()) {
           goEof();
           bof_ = true;
           notify(kNotifySkip);
@@ -636,15 +630,7 @@ void WorkArea::skip(std::int64_t n) {
       for (std::int64_t i = 0; i < todo; ++i) {
         if (!step(false)) {
           // Before the first record: stay on the first one.
-          bool ok = false;
-          if (ctl_) {
-            Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
-            ok = o.idx->goTop() && settleForward(o);
-          } else {
-            recno_ = 0;
-            ok = stepRecord(true);
-          }
-          if (!ok) goEof();
+          if (!toFirst()) goEof();
           bof_ = true;
           break;
         }

@@ -219,6 +219,10 @@ class WorkArea {
   bool positionCursor(int n);  // puts order n's cursor on the current record
   bool settleForward(Order& o);
   bool settleBackward(Order& o);
+  // Onto the first (last) visible record of the controlling order, else of
+  // the table; false when there is none.
+  bool toFirst();
+  bool toLast();
   void loadFromCursor(Order& o);
   void unsync();
   template <class F> lang::Value withRecord(const char* rec, std::uint32_t recno, F f);
