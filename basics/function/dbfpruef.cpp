@@ -7,6 +7,7 @@
 #include "basics/function/satz.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
 
@@ -20,11 +21,7 @@ std::string withoutDbf(std::string s) {
   return s;
 }
 
-std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
-  if (from.empty()) return s;
-  for (std::size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
-  return s;
-}
+using qx::textutil::replaceAll;
 
 std::string right(long long n, int width) {
   char buf[32];

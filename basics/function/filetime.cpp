@@ -12,6 +12,7 @@
 #include "platform/lang/error.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/os/clock.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
@@ -43,11 +44,7 @@ int number(std::string_view text, std::size_t from, std::size_t count) {
   return static_cast<int>(lang::valueOfText(text.substr(from, count)).asInt());
 }
 
-std::string trim(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
+using qx::textutil::trim;
 
 // The time text is hh:mm:ss, optionally "." and digits.
 bool timeAccepted(const std::string& t) {

@@ -2,6 +2,7 @@
 
 #include "basics/function/codepage.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/os/codepage.h"
 
 namespace qx {
@@ -34,17 +35,7 @@ const Ersetzung kErsetzungen[] = {
     {"\xef", "&acute;", true},    {"'", "&rsquo;", true},
 };
 
-std::string replaceAll(const std::string& s, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(s.size());
-  std::size_t pos = 0;
-  for (std::size_t hit; (hit = s.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
-    out.append(s, pos, hit - pos);
-    out.append(to);
-  }
-  out.append(s, pos, std::string::npos);
-  return out;
-}
+using qx::textutil::replaceAll;
 
 }  // namespace
 

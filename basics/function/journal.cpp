@@ -10,6 +10,7 @@
 #include "platform/lang/argconv.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/os/clock.h"
 
 namespace qx {
@@ -31,12 +32,7 @@ std::string lastDigits(const std::string& s, int n) {
   return s.substr(s.size() - static_cast<std::size_t>(n));
 }
 
-std::string trimmed(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
+using qx::textutil::trim;
 
 std::string fieldText(table::WorkArea& a, std::string_view name) {
   if (!a.fieldPos(name)) return {};
@@ -51,7 +47,7 @@ std::string branchNumber() {
 }
 
 std::string generatedKennung(table::WorkArea& a, std::string_view file, const std::string& branch, int width) {
-  const std::string f = satz::upper(trimmed(file));
+  const std::string f = satz::upper(trim(file));
   const std::string rec = recno10(a.recno());
   if (f == "QXPOS.DBF" && width >= 16)
     return branch + fieldText(a, "FART") + fieldText(a, "NUMMER") + fieldText(a, "POSNR") + lastDigits(rec, 4);

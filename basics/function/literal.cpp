@@ -6,6 +6,7 @@
 #include "platform/lang/dates.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/os/codepage.h"
 
 namespace qx {
@@ -14,16 +15,7 @@ using lang::Value;
 
 namespace {
 
-std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
-  std::string out;
-  std::size_t pos = 0;
-  for (std::size_t hit; (hit = s.find(from, pos)) != std::string_view::npos; pos = hit + from.size()) {
-    out.append(s.substr(pos, hit - pos));
-    out.append(to);
-  }
-  out.append(s.substr(pos));
-  return out;
-}
+using qx::textutil::replaceAll;
 
 std::string textLiteral(std::string_view raw) {
   const std::string t = replaceAll(raw, "\r\n", "<CR>");

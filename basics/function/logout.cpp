@@ -9,6 +9,7 @@
 #include "platform/lang/classes.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
 #include "platform/table/workarea.h"
@@ -32,10 +33,7 @@ namespace {
 
 int hhmm(const Value& v) { return v.isNumber() ? static_cast<int>(v.asInt()) : 0; }
 
-std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
-  for (std::size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
-  return s;
-}
+using qx::textutil::replaceAll;
 
 // The logout time as hours:minutes (930 gives 09:30, 2430 gives 24:30).
 std::string clockText(int time) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/lang/textutil.h"
 #include "platform/lang/value.h"
 #include "platform/table/workarea.h"
 
@@ -16,9 +17,9 @@ using lang::Value;
 std::string up(std::string_view s);
 bool beginsWith(std::string_view s, std::string_view prefix);
 bool contains(std::string_view s, std::string_view part);
-std::string replaceAll(std::string s, std::string_view from, std::string_view to);
-std::string rtrim(std::string_view s);
-std::string trim(std::string_view s);
+using textutil::replaceAll;
+using textutil::rtrim;
+using textutil::trim;
 std::string twoDigits(int n);
 
 // The catalogue and the company INI (nil-safe: a missing public reads as an

@@ -14,6 +14,7 @@
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/settings.h"
+#include "platform/lang/textutil.h"
 #include "platform/os/clock.h"
 #include "platform/table/engine.h"
 
@@ -24,28 +25,6 @@ namespace katalog {
 std::string up(std::string_view s) { return upperPath(s); }
 bool beginsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
-
-std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
-  if (from.empty()) return s;
-  std::string out;
-  std::size_t pos = 0;
-  for (std::size_t p; (p = s.find(from, pos)) != std::string::npos; pos = p + from.size()) {
-    out.append(s, pos, p - pos);
-    out.append(to);
-  }
-  out.append(s, pos, std::string::npos);
-  return out;
-}
-
-std::string rtrim(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
-std::string trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return rtrim(s);
-}
 
 std::string twoDigits(int n) {
   char b[8];

@@ -14,6 +14,7 @@
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/settings.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
@@ -61,12 +62,6 @@ bool blankText(std::string_view s) {
   for (char c : s)
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
   return true;
-}
-
-std::string rtrim(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return std::string(s.substr(0, n));
 }
 
 std::string upper(std::string_view s) { return lang::upperText(s); }

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/lang/textutil.h"
 #include "platform/lang/value.h"
 #include "platform/table/workarea.h"
 
@@ -97,7 +98,7 @@ std::string valueText(const Value& v);
 std::string recnoText(std::uint32_t n);
 // Does the text hold nothing but blanks, tabs, carriage returns and line feeds?
 bool blankText(std::string_view s);
-std::string rtrim(std::string_view s);
+using textutil::rtrim;
 std::string upper(std::string_view s);
 // A public's text ("" when missing or not a text).
 std::string publicText(std::string_view name);

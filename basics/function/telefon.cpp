@@ -8,6 +8,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 
 namespace qx {
 
@@ -15,16 +16,9 @@ using lang::Value;
 
 namespace {
 
-std::string trim(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
+using qx::textutil::trim;
 
-std::string rtrim(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
+using qx::textutil::rtrim;
 
 // A field of the company's system record, when the table is open in this
 // thread and has the field; nil otherwise.

@@ -11,6 +11,7 @@
 
 #include "platform/lang/argconv.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/codepage.h"
 #include "platform/os/fileops.h"
@@ -70,11 +71,7 @@ bool isAddress(std::string_view s) {
   return s.find("://") != std::string_view::npos || s.rfind("mailto:", 0) == 0 || s.rfind("MAILTO:", 0) == 0;
 }
 
-std::string trim(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
+using qx::textutil::trim;
 
 detail::ProgramStarter& starter() {
   static detail::ProgramStarter s;

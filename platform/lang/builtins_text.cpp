@@ -5,6 +5,7 @@
 
 #include "platform/lang/builtins_args.h"
 #include "platform/lang/format.h"
+#include "platform/lang/textutil.h"
 
 namespace qx::lang {
 
@@ -15,17 +16,9 @@ using builtins::textArg;
 
 namespace {
 
-std::string rtrim(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return std::string(s.substr(0, n));
-}
+using qx::textutil::rtrim;
 
-std::string ltrim(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  return std::string(s.substr(i));
-}
+using qx::textutil::ltrim;
 
 // The text PADR, PADL and PADC pad: numbers in their default form without
 // leading blanks, dates in the date format, logicals as T or F.

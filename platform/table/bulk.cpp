@@ -11,6 +11,7 @@
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/os/file.h"
 #include "platform/table/error.h"
 #include "platform/table/guarded.h"
@@ -21,12 +22,7 @@ using lang::Value;
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
+using qx::textutil::trim;
 
 // Indexes (0-based) of the fields named, in the order named; all fields when
 // no name is given.  Unknown names and repeats are left out.
@@ -37,7 +33,7 @@ std::vector<int> pickFields(const Structure& s, const std::vector<std::string>& 
     return out;
   }
   for (const std::string& raw : names) {
-    std::string n = trimmed(raw);
+    std::string n = trim(raw);
     for (std::size_t i = 0; i < s.size(); ++i) {
       if (lang::namesEqual(s[i].name, n)) {
         if (std::find(out.begin(), out.end(), static_cast<int>(i)) == out.end()) out.push_back(static_cast<int>(i));
@@ -166,7 +162,7 @@ struct Delims {
 
 Delims delimsOf(const TextForm& form) {
   Delims d;
-  std::string t = trimmed(form.delimiter);
+  std::string t = trim(form.delimiter);
   if (lang::namesEqual(t, "BLANK")) {
     d.sep = ' ';
     d.enclose = 0;
@@ -203,7 +199,7 @@ std::string textLine(Table& t, const char* rec, const std::vector<int>& idx, con
         out.push_back(raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y' ? 'T' : 'F');
         break;
       default:
-        out += trimmed(raw);
+        out += trim(raw);
         break;
     }
   }
@@ -257,16 +253,16 @@ lang::Value valueFromText(const Field& f, const std::string& text) {
       return lang::Value(text);
     case 'N':
     case 'F': {
-      std::string t = trimmed(text);
+      std::string t = trim(text);
       double v = t.empty() ? 0.0 : std::strtod(t.c_str(), nullptr);
       return lang::Value::number(v, f.len, f.dec);
     }
     case 'D': {
-      std::string t = trimmed(text);
+      std::string t = trim(text);
       return lang::Value::date(t.size() == 8 ? lang::stod(t) : 0);
     }
     case 'L': {
-      std::string t = trimmed(text);
+      std::string t = trim(text);
       return lang::Value(!t.empty() && (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y'));
     }
     default:
@@ -302,7 +298,7 @@ Structure structureFromArray(const lang::Value& a) {
     FieldDef f;
     if (!it[0].isText() || !it[1].isText() || it[1].text().empty())
       lang::raiseError(lang::kGenArg, "Argument error", "DBCREATE");
-    f.name = trimmed(it[0].text());
+    f.name = trim(it[0].text());
     f.type = lang::upperAscii(it[1].text()[0]);
     f.len = it.size() > 2 && it[2].isNumber() ? static_cast<int>(it[2].asInt()) : 0;
     f.dec = it.size() > 3 && it[3].isNumber() ? static_cast<int>(it[3].asInt()) : 0;
@@ -476,12 +472,12 @@ std::uint64_t sortTo(WorkArea& a, std::string_view file, const std::vector<std::
     Structure all = a.structure();
     std::vector<Key> ks;
     for (const std::string& raw : keys) {
-      std::string k = trimmed(raw);
+      std::string k = trim(raw);
       std::string opts;
       std::size_t slash = k.find('/');
       if (slash != std::string::npos) {
         opts = lang::upperName(k.substr(slash + 1));
-        k = trimmed(k.substr(0, slash));
+        k = trim(k.substr(0, slash));
       }
       std::vector<int> f = pickFields(all, {k});
       if (f.empty()) lang::raiseError(lang::kGenArg, "Sort key is no field", "__DBSORT", {lang::Value(raw)});
