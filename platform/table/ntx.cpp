@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
@@ -1040,44 +1041,41 @@ bool NtxIndex::removeLocked(const std::string& key, std::uint32_t rec) {
   return true;
 }
 
-bool NtxIndex::insert(std::string_view keyIn, std::uint32_t recno) {
-  std::string key = padKey(keyIn);
+template <class F>
+auto NtxIndex::writing(F f) -> decltype(f()) {
   beginWrite();
   try {
-    bool ok = insertLocked(key, recno);
-    endWrite();
-    return ok;
+    if constexpr (std::is_void_v<decltype(f())>) {
+      f();
+      endWrite();
+    } else {
+      auto result = f();
+      endWrite();
+      return result;
+    }
   } catch (...) {
     abortWrite();
     throw;
   }
 }
 
+bool NtxIndex::insert(std::string_view keyIn, std::uint32_t recno) {
+  std::string key = padKey(keyIn);
+  return writing([&] { return insertLocked(key, recno); });
+}
+
 bool NtxIndex::remove(std::string_view keyIn, std::uint32_t recno) {
   std::string key = padKey(keyIn);
-  beginWrite();
-  try {
-    bool ok = removeLocked(key, recno);
-    endWrite();
-    return ok;
-  } catch (...) {
-    abortWrite();
-    throw;
-  }
+  return writing([&] { return removeLocked(key, recno); });
 }
 
 void NtxIndex::update(std::string_view oldIn, std::string_view newIn, std::uint32_t recno) {
   std::string oldKey = padKey(oldIn), newKey = padKey(newIn);
   if (oldKey == newKey) return;
-  beginWrite();
-  try {
+  writing([&] {
     removeLocked(oldKey, recno);
     insertLocked(newKey, recno);
-    endWrite();
-  } catch (...) {
-    abortWrite();
-    throw;
-  }
+  });
 }
 
 }  // namespace qx::table

@@ -173,6 +173,8 @@ class NtxIndex {
   void beginWrite();
   void endWrite();
   void abortWrite();
+  // Runs f between beginWrite() and endWrite(); a failure aborts the write.
+  template <class F> auto writing(F f) -> decltype(f());
   Node readNode(std::uint32_t off);
   void writeNode(const Node& n);
   std::uint32_t allocPage();
