@@ -50,7 +50,6 @@ class FunctionBlock final : public Block {
 
 using qx::lang::argconv::textOr;
 using qx::lang::argconv::intOr;
-int intOf(const Value& v) { return v.isNumber() ? static_cast<int>(v.asInt()) : 0; }
 
 const ClassDef& errorClass() {
   static const ClassDef& c = [] () -> const ClassDef& {
@@ -72,21 +71,21 @@ const ClassDef& errorClass() {
     b.property("filename", [](E& e) { return Value(e.info->filename); },
                [](E& e, const Value& v) { e.info->filename = textOr(v); });
     b.property("genCode", [](E& e) { return Value(e.info->genCode); },
-               [](E& e, const Value& v) { e.info->genCode = intOf(v); });
+               [](E& e, const Value& v) { e.info->genCode = intOr(v); });
     b.property("operation", [](E& e) { return Value(e.info->operation); },
                [](E& e, const Value& v) { e.info->operation = textOr(v); });
     b.property("osCode", [](E& e) { return Value(e.info->osCode); },
-               [](E& e, const Value& v) { e.info->osCode = intOf(v); });
+               [](E& e, const Value& v) { e.info->osCode = intOr(v); });
     b.property("severity", [](E& e) { return Value(static_cast<int>(e.info->severity)); },
-               [](E& e, const Value& v) { e.info->severity = static_cast<Severity>(intOf(v)); });
+               [](E& e, const Value& v) { e.info->severity = static_cast<Severity>(intOr(v)); });
     b.property("subCode", [](E& e) { return Value(e.info->subCode); },
-               [](E& e, const Value& v) { e.info->subCode = intOf(v); });
+               [](E& e, const Value& v) { e.info->subCode = intOr(v); });
     b.property("subSystem", [](E& e) { return Value(e.info->subSystem); },
                [](E& e, const Value& v) { e.info->subSystem = textOr(v); });
     b.property("thread", [](E& e) { return Value(e.info->thread); },
-               [](E& e, const Value& v) { e.info->thread = intOf(v); });
+               [](E& e, const Value& v) { e.info->thread = intOr(v); });
     b.property("tries", [](E& e) { return Value(e.info->tries); },
-               [](E& e, const Value& v) { e.info->tries = intOf(v); });
+               [](E& e, const Value& v) { e.info->tries = intOr(v); });
     return b.build();
   }();
   return c;
