@@ -17,35 +17,21 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
+#include "platform/os/os_testutil.h"
 
 namespace qx {
 namespace {
 
 using lang::Value;
 
-// Sets an environment variable for the life of the object.
-class EnvSetting {
- public:
-  EnvSetting(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-    ::tzset();
-  }
-  ~EnvSetting() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-    ::tzset();
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 // Central European rule: UTC+1, summer UTC+2.
 class ZoneTest : public ::testing::Test {
  protected:
-  EnvSetting tz_{"TZ", "CET-1CEST,M3.5.0,M10.5.0/3"};
+  ZoneTest() {
+    env_.set("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    ::tzset();
+  }
+  os::test::EnvGuard env_;  // puts TZ (and what else a test sets) back
 };
 
 std::int32_t day(int y, int m, int d) { return lang::julianFromYmd(y, m, d); }
@@ -197,14 +183,10 @@ TEST_F(ZoneTest, MyDateTimeKeepsUtcAndShowsLocal) {
 class StampTest : public ZoneTest {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("qx_filetime_" + std::to_string(::getpid()));
+    dir_ = tmp_.path();
     std::filesystem::create_directories(dir_ / "DATA");
-    drive_.emplace("QX_DRIVE_T", dir_.string());
+    env_.set("QX_DRIVE_T", dir_.string());
     std::ofstream(dir_ / "DATA" / "STAMP.TXT") << "x";
-  }
-  void TearDown() override {
-    drive_.reset();
-    std::filesystem::remove_all(dir_);
   }
   // Last write time of a file in UTC as "YYYY-MM-DD HH:MM:SS".
   std::string lastWriteUtc(const std::string& name) {
@@ -216,8 +198,8 @@ class StampTest : public ZoneTest {
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
     return buf;
   }
+  os::test::TempDir tmp_;
   std::filesystem::path dir_;
-  std::optional<EnvSetting> drive_;
 };
 
 TEST_F(StampTest, QxFileTimeStampWritesTheLocalTimeAsPassed) {

@@ -13,6 +13,7 @@
 #include "basics/function/ini.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/os_testutil.h"
 
 namespace qx {
 namespace {
@@ -49,10 +50,9 @@ class LogoutTest : public ::testing::Test {
   void SetUp() override {
     dialogs::reset();
     setQuitHandler([](int) { throw ProgrammEnde{}; });
-    dir_ = std::filesystem::temp_directory_path() / ("qx_logout_" + std::to_string(::getpid()));
+    dir_ = tmp_.path();
     std::filesystem::create_directories(dir_ / "FIRMA");
-    if (const char* old = std::getenv("QX_DRIVE_L")) oldDrive_ = old;
-    ::setenv("QX_DRIVE_L", dir_.c_str(), 1);
+    env_.set("QX_DRIVE_L", dir_.string());
     for (const char* name : kPublics) saved_.emplace_back(name, publicValue(name));
     setPublic("cQXLaufwerk", Value("L:"));
     setPublic("cQXVerzeichniss", Value("\\FIRMA\\"));
@@ -63,9 +63,6 @@ class LogoutTest : public ::testing::Test {
   void TearDown() override {
     setQuitHandler(nullptr);
     for (const auto& [name, value] : saved_) setPublic(name, value);
-    if (oldDrive_.empty()) ::unsetenv("QX_DRIVE_L");
-    else ::setenv("QX_DRIVE_L", oldDrive_.c_str(), 1);
-    std::filesystem::remove_all(dir_);
     dialogs::reset();
   }
   void zeiten(const std::string& array) {
@@ -105,8 +102,9 @@ class LogoutTest : public ::testing::Test {
   static constexpr const char* kPublics[] = {"cQXLaufwerk", "cQXVerzeichniss", "cp_datum", "cp_sbnr",
                                              "CP_SBNAME", "aINIFirma", "oQXHaupt"};
   std::vector<std::pair<std::string, Value>> saved_;
+  os::test::TempDir tmp_;
+  os::test::EnvGuard env_;
   std::filesystem::path dir_;
-  std::string oldDrive_;
 };
 
 TEST_F(LogoutTest, WarnsThenEndsInTheWindow) {

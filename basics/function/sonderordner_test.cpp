@@ -9,46 +9,29 @@
 #include <optional>
 
 #include "platform/lang/eval.h"
+#include "platform/os/os_testutil.h"
 #include "platform/os/path.h"
 
 namespace qx {
 namespace {
 
-class Umgebung {
- public:
-  Umgebung(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
-  }
-  ~Umgebung() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 class SonderordnerTest : public ::testing::Test {
  protected:
-  SonderordnerTest()
-      : home_(std::filesystem::temp_directory_path() / ("qx_sonder_" + std::to_string(::getpid()))),
-        homeEnv_("HOME", home_.c_str()),
-        config_("XDG_CONFIG_HOME", nullptr),
-        data_("XDG_DATA_HOME", nullptr),
-        cache_("XDG_CACHE_HOME", nullptr) {
+  SonderordnerTest() : home_(tmp_.path()) {
+    env_.set("HOME", home_.string());
+    env_.unset("XDG_CONFIG_HOME");
+    env_.unset("XDG_DATA_HOME");
+    env_.unset("XDG_CACHE_HOME");
     std::filesystem::create_directories(home_ / ".config");
     std::ofstream(home_ / ".config" / "user-dirs.dirs")
         << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
            "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
   }
-  ~SonderordnerTest() override { std::filesystem::remove_all(home_); }
   std::string windows(const std::filesystem::path& p) { return os::toWindowsPath(p.string()).path; }
 
+  os::test::TempDir tmp_;
+  os::test::EnvGuard env_;
   std::filesystem::path home_;
-  Umgebung homeEnv_, config_, data_, cache_;
 };
 
 TEST_F(SonderordnerTest, FoldersInWindowsForm) {

@@ -15,6 +15,7 @@
 #include "platform/lang/registry.h"
 #include "platform/table/workarea.h"
 #include "platform/lang/vars.h"
+#include "platform/os/os_testutil.h"
 
 namespace qx {
 namespace {
@@ -40,25 +41,22 @@ class StarterTest : public ::testing::Test {
       r.exitCode = r.started && wait ? 0 : -1;
       return r;
     });
-    dir_ = std::filesystem::temp_directory_path() / ("qx_winapi_" + std::to_string(::getpid()));
+    dir_ = tmp_.path();
     std::filesystem::create_directories(dir_ / "ORDNER");
     std::ofstream(dir_ / "KLANG.WAV") << std::string(1000, 'x');
-    if (const char* old = std::getenv("QX_DRIVE_W")) old_ = old;
-    ::setenv("QX_DRIVE_W", dir_.c_str(), 1);
+    env_.set("QX_DRIVE_W", dir_.string());
   }
   void TearDown() override {
     setPublic("aINIFirma", firma_);
     detail::setProgramStarter(nullptr);
-    if (old_.empty()) ::unsetenv("QX_DRIVE_W");
-    else ::setenv("QX_DRIVE_W", old_.c_str(), 1);
-    std::filesystem::remove_all(dir_);
     dialogs::reset();
   }
   Value firma_;
   std::vector<Aufruf> calls_;
   std::set<std::string> startable_{"xdg-open", "aplay", "wl-copy"};
+  os::test::TempDir tmp_;
+  os::test::EnvGuard env_;
   std::filesystem::path dir_;
-  std::string old_;
 };
 
 TEST(Computerinfo, NamesFromTheSystemAndTheRecordKept) {
