@@ -106,8 +106,6 @@ std::string areaEngine(const table::WorkArea& a) {
 
 namespace {
 
-bool isTrue(const lang::Value& v) { return v.isLogical() && v.logical(); }
-
 void buildSessionClass() {
   lang::ClassBuilder<SessionObject>("QxAdsSession")
       .method("isConnected", [](SessionObject& o, lang::Args&) { return lang::Value(o.session && o.session->isConnected()); })
@@ -232,12 +230,12 @@ std::shared_ptr<QxADS> xpAds() {
 
 bool XpAdsAktiv() {
   auto a = xpAds();
-  return a && ads::isTrue(a->aktiv);
+  return a && a->aktiv.isTrue();
 }
 
 bool XpAdsRightChecking() {
   auto a = xpAds();
-  return a && ads::isTrue(a->okRightChecking);
+  return a && a->okRightChecking.isTrue();
 }
 
 std::string XpAdsDatenDir() {

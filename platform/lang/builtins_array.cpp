@@ -30,8 +30,6 @@ Value callBlock(const Value& block, Value a, Value b = {}) {
   return block.block()->call(ca);
 }
 
-bool truthy(const Value& v) { return v.isLogical() && v.logical(); }
-
 Value makeArray(const char* fn, const Args& args, std::size_t level) {
   long long n = intArg(fn, args, level, 0);
   if (n < 0 || n > kMaxElements) argError(fn, args);
@@ -204,7 +202,7 @@ QX_FUNCTION(ASCAN) {
   range(args, 2, a.items.size(), from, to, "ASCAN");
   for (std::size_t i = from; i < to && i < a.items.size(); ++i) {
     if (wanted.isBlock()) {
-      if (truthy(callBlock(wanted, a.items[i], Value(static_cast<long long>(i + 1)))))
+      if (callBlock(wanted, a.items[i], Value(static_cast<long long>(i + 1))).isTrue())
         return Value(static_cast<long long>(i + 1));
     } else if (scanEquals(a.items[i], wanted)) {
       return Value(static_cast<long long>(i + 1));
@@ -226,7 +224,7 @@ QX_FUNCTION(ASORT) {
   std::vector<Value> part(a.items.begin() + static_cast<std::ptrdiff_t>(from),
                           a.items.begin() + static_cast<std::ptrdiff_t>(to));
   if (block.isBlock())
-    mergeSort(part, [&](const Value& x, const Value& y) { return truthy(callBlock(block, x, y)); });
+    mergeSort(part, [&](const Value& x, const Value& y) { return callBlock(block, x, y).isTrue(); });
   else
     mergeSort(part, defaultLess);
   // The block may have changed the array's size meanwhile.

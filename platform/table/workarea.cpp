@@ -41,8 +41,6 @@ std::size_t nameStart(std::string_view path) {
   return p == std::string_view::npos ? 0 : p + 1;
 }
 
-bool truthy(const lang::Value& v) { return v.isLogical() && v.logical(); }
-
 lang::Value callBlock(const lang::Value& block) {
   lang::ArgList none{};
   return lang::evalBlock(block, none);
@@ -461,7 +459,7 @@ bool WorkArea::visibleAt() {
   if (buf_[0] == kDeletedFlag && lang::threadSettings().deleted) return false;
   if (filter_.isNil()) return true;
   AreaScope scope(number_);
-  return truthy(callBlock(filter_));
+  return callBlock(filter_).isTrue();
 }
 
 bool WorkArea::visible() {
@@ -783,7 +781,7 @@ std::string WorkArea::keyOf(int n, const char* rec, std::uint32_t recno) {
 
 bool WorkArea::forOk(Order& o, const char* rec, std::uint32_t recno) {
   if (!o.cond) return true;
-  return truthy(evalOn(o.cond, rec, recno));
+  return evalOn(o.cond, rec, recno).isTrue();
 }
 
 int WorkArea::orderCreate(std::string_view path, std::string_view keyText, const lang::Value& keyBlock, bool unique,
@@ -799,8 +797,8 @@ int WorkArea::orderCreate(std::string_view path, std::string_view keyText, const
       return evalOn(keyExpr, rec, recno);
     };
     auto forValue = [&](const char* rec, std::uint32_t recno) {
-      if (cond.forBlock.isBlock()) return truthy(withRecord(rec, recno, [&] { return callBlock(cond.forBlock); }));
-      if (forExpr) return truthy(evalOn(forExpr, rec, recno));
+      if (cond.forBlock.isBlock()) return withRecord(rec, recno, [&] { return callBlock(cond.forBlock); }).isTrue();
+      if (forExpr) return evalOn(forExpr, rec, recno).isTrue();
       return true;
     };
     // The key's type and size from the first record (or a blank one).
@@ -899,7 +897,7 @@ void WorkArea::reindex() {
         return indexKeyBytes(evalOn(o.key, r.data(), r.recno()), spec.keySize, spec.keyDecimals);
       };
       ForFn cond;
-      if (o.cond) cond = [&](const Record& r) { return truthy(evalOn(o.cond, r.data(), r.recno())); };
+      if (o.cond) cond = [&](const Record& r) { return evalOn(o.cond, r.data(), r.recno()).isTrue(); };
       NtxIndex::create(o.bag, *t_, spec, key, cond);
       o.idx = NtxIndex::open(o.bag, t_->shared(), t_->readOnly());
       orderWritten(o);
@@ -1163,7 +1161,7 @@ bool WorkArea::flock() {
 std::uint64_t WorkArea::forEach(const Scope& scope, const std::function<bool()>& f) {
   AreaScope area(number_);
   flush();
-  auto cond = [&](const lang::Value& b) { return b.isNil() || truthy(callBlock(b)); };
+  auto cond = [&](const lang::Value& b) { return b.isNil() || callBlock(b).isTrue(); };
   std::uint64_t count = 0;
   if (scope.record) {
     goTo(scope.record);
