@@ -116,7 +116,7 @@ enum class WriteResult { Ok, NoRights };
 
 // Writes the text to a new file beside the target and puts it in the
 // target's place, so that the target holds either the old or the new text.
-WriteResult replaceFile(const std::string& path, const std::string& text) {
+WriteResult writeReplacing(const std::string& path, const std::string& text) {
   static std::atomic<unsigned> counter{0};
   std::string temp = path + ".~" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
   std::error_code ec;
@@ -131,20 +131,14 @@ WriteResult replaceFile(const std::string& path, const std::string& text) {
       return WriteResult::NoRights;
     }
   }
-  // TODO(platform/os): an atomic replace would close the short window in
-  // which the target is missing between the delete and the rename.
   // A reader holds the file only for a moment: a busy target is tried again
   // a few times before the write counts as refused.
-  for (int tries = 0; os::exists(path) && !os::deleteFile(path, ec); ++tries) {
+  for (int tries = 0; !os::replaceFile(temp, path, ec); ++tries) {
     if (ec != std::errc::device_or_resource_busy || tries >= 20) {
       os::deleteFile(temp, ec);
       return WriteResult::NoRights;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (!os::renameFile(temp, path, ec)) {
-    os::deleteFile(temp, ec);
-    return WriteResult::NoRights;
   }
   return WriteResult::Ok;
 }
@@ -231,7 +225,7 @@ Value INIWrite(const Value& aIni, std::string_view file, bool textOnly, bool wit
   }
   const auto tooShort = [&] { return os::fileSize(path) < static_cast<std::int64_t>(text.size()); };
   for (int attempt = 1; attempt <= 3; ++attempt) {
-    if (replaceFile(path, text) == WriteResult::NoRights) {
+    if (writeReplacing(path, text) == WriteResult::NoRights) {
       callIfThere("QxKeineRechte", {Value(std::string(file))});
       return Value(0);
     }

@@ -131,6 +131,32 @@ bool renameFile(std::string_view from, std::string_view to, std::error_code& ec)
   return true;
 }
 
+bool replaceFile(std::string_view from, std::string_view to, std::error_code& ec) {
+  ec.clear();
+  std::string src, dst;
+  if (!mapOrFail(from, src, ec) || !mapOrFail(to, dst, ec)) return false;
+  if (src == dst) return true;
+  // Both files are held exclusively while the name moves: nobody has either
+  // open, and nobody can open them in between.
+  File source = File::openNative(src, Access::Read, Share::Exclusive, Disposition::OpenExisting, ec);
+  if (!source.isOpen()) return false;
+  File target;
+  struct stat st;
+  if (::lstat(dst.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      ec = std::make_error_code(std::errc::is_a_directory);
+      return false;
+    }
+    target = File::openNative(dst, Access::Read, Share::Exclusive, Disposition::OpenExisting, ec);
+    if (!target.isOpen()) return false;
+  }
+  if (::rename(src.c_str(), dst.c_str()) != 0) {
+    ec = lastError();
+    return false;
+  }
+  return true;
+}
+
 bool deleteFile(std::string_view w, std::error_code& ec) {
   ec.clear();
   std::string path;

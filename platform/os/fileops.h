@@ -27,6 +27,10 @@ std::optional<FileTime> creationTime(std::string_view windowsPath);
 // Renames or moves a file or folder.  A file fails while it is open; the
 // target must not exist.
 bool renameFile(std::string_view from, std::string_view to, std::error_code& ec);
+// Puts a file in the place of another in one step (the target keeps its
+// name's letter case): readers see either the old or the new content, never
+// a missing file.  Fails while anyone of this system has either file open.
+bool replaceFile(std::string_view from, std::string_view to, std::error_code& ec);
 // Deletes a file; fails while any handle of this system has it open.
 bool deleteFile(std::string_view windowsPath, std::error_code& ec);
 // Copies a file's content and last-write time.  The source is read shared;

@@ -94,6 +94,25 @@ TEST_F(FileOpsTest, RenameCopyDelete) {
   EXPECT_EQ(ec, std::make_error_code(std::errc::no_such_file_or_directory));
 }
 
+TEST_F(FileOpsTest, ReplaceKeepsTheTargetsNameAndRefusesOpenFiles) {
+  test::writeFile(dir / "QX5/FIRMA1/neu.tmp", "neuer inhalt");
+  {
+    File reader = File::open("K:\\QX5\\FIRMA1\\QXKTO.DBF", Access::Read, Share::Shared, Disposition::OpenExisting, ec);
+    ASSERT_TRUE(reader.isOpen());
+    EXPECT_FALSE(replaceFile("K:\\QX5\\FIRMA1\\NEU.TMP", "K:\\QX5\\FIRMA1\\QXKTO.DBF", ec));
+    EXPECT_EQ(ec, std::make_error_code(std::errc::device_or_resource_busy));
+    EXPECT_EQ(test::readFile(dir / "QX5/FIRMA1/QxKto.Dbf"), "konten");  // untouched while refused
+  }
+  ASSERT_TRUE(replaceFile("K:\\QX5\\FIRMA1\\NEU.TMP", "K:\\QX5\\FIRMA1\\QXKTO.DBF", ec)) << ec.message();
+  EXPECT_EQ(test::readFile(dir / "QX5/FIRMA1/QxKto.Dbf"), "neuer inhalt");  // the old name's case stays
+  EXPECT_FALSE(std::filesystem::exists(dir / "QX5/FIRMA1/neu.tmp"));
+  // A missing target is simply made.
+  test::writeFile(dir / "QX5/FIRMA1/b.tmp", "b");
+  ASSERT_TRUE(replaceFile("K:\\QX5\\FIRMA1\\B.TMP", "K:\\QX5\\FIRMA1\\Neu.ini", ec)) << ec.message();
+  EXPECT_EQ(test::readFile(dir / "QX5/FIRMA1/Neu.ini"), "b");
+  EXPECT_FALSE(replaceFile("K:\\QX5\\FIRMA1\\FEHLT.TMP", "K:\\QX5\\FIRMA1\\Neu.ini", ec));
+}
+
 TEST_F(FileOpsTest, MakeDirectoriesLevelByLevel) {
   ASSERT_TRUE(makeDirectories("K:\\qx5\\firma1\\Neu\\Tiefer\\", ec)) << ec.message();
   EXPECT_TRUE(std::filesystem::is_directory(dir / "QX5/FIRMA1/Neu/Tiefer"));
