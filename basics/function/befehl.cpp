@@ -20,16 +20,14 @@ class BreakOutBlock : public lang::Block {
 
 }  // namespace
 
-bool QxBefehlok(std::string_view command, Value* result) {
-  if (result) *result = Value();
+bool unterFalle(const std::function<void()>& f) {
   bool ok = true;
   lang::ErrorBlockScope scope(Value(lang::BlockRef(std::make_shared<BreakOutBlock>())));
   try {
     lang::guard(
         [&]() -> Value {
-          Value v = lang::evalCommand(command);
-          if (result) *result = v;
-          return v;
+          f();
+          return Value();
         },
         [&](const Value&) -> Value {
           ok = false;
@@ -38,6 +36,15 @@ bool QxBefehlok(std::string_view command, Value* result) {
   } catch (const lang::RuntimeError&) {
     ok = false;
   }
+  return ok;
+}
+
+bool QxBefehlok(std::string_view command, Value* result) {
+  if (result) *result = Value();
+  const bool ok = unterFalle([&] {
+    Value v = lang::evalCommand(command);
+    if (result) *result = v;
+  });
   if (!ok && result) *result = Value();
   return ok;
 }

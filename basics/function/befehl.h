@@ -3,6 +3,7 @@
 // program.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "platform/lang/value.h"
@@ -13,5 +14,9 @@ namespace qx {
 // runtime error (nothing is shown or logged).  result receives its value,
 // nil when it failed.
 bool QxBefehlok(std::string_view command, lang::Value* result = nullptr);
+
+// Runs f under an error trap that shows nothing: false when a runtime error
+// (or a BREAK) ended it.  The error block in force before is put back.
+bool unterFalle(const std::function<void()>& f);
 
 }  // namespace qx

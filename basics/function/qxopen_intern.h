@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "basics/function/befehl.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/value.h"
 #include "platform/table/workarea.h"
@@ -81,9 +82,8 @@ class OpenMode {
 // The engine name of an alias's area ("" when the alias is not open).
 std::string engineOfAlias(std::string_view alias);
 
-// Runs f under an error trap that shows nothing: false when a runtime
-// error (or a BREAK) ended it.  The error block in force before is put back.
-bool unterFalle(const std::function<void()>& f);
+// Runs f under an error trap that shows nothing (see befehl.h).
+using qx::unterFalle;
 
 // Log line helpers: cp_datum, blank, time HH:MM:SS.
 std::string datumZeit();

@@ -134,32 +134,6 @@ std::string engineOfAlias(std::string_view alias) {
   return a ? ads::areaEngine(*a) : std::string();
 }
 
-namespace {
-class BreakOutBlock : public lang::Block {
- public:
-  Value call(lang::Args& args) override { throw lang::BreakSignal(args[0]); }
-};
-}  // namespace
-
-bool unterFalle(const std::function<void()>& f) {
-  bool ok = true;
-  lang::ErrorBlockScope scope(Value(lang::BlockRef(std::make_shared<BreakOutBlock>())));
-  try {
-    lang::guard(
-        [&]() -> Value {
-          f();
-          return Value();
-        },
-        [&](const Value&) -> Value {
-          ok = false;
-          return Value();
-        });
-  } catch (const lang::RuntimeError&) {
-    ok = false;
-  }
-  return ok;
-}
-
 std::string datumZeit() { return publicText("cp_datum") + " " + timeText(); }
 
 double sekundenSeitMitternacht() {
