@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 #include "platform/table/bytes.h"
@@ -328,30 +329,32 @@ void NtxIndex::validatePage(const std::uint8_t* p, std::uint32_t off) const {
   }
 }
 
+// Reads the header again (the caller holds the index lock).  When another
+// handle changed the tree (every change raises the version), takes the new
+// header, empties the cache and returns true.
+bool NtxIndex::takeNewHeader() {
+  std::uint8_t h[kPageSize];
+  if (file_.readAt(h, kPageSize, 0) != kPageSize) fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
+  if (le16(h + 2) == hdr_.version) return false;
+  fileSize_ = file_.size();
+  hdr_ = decodeHeader(h, fileSize_, path_);
+  clearCache();
+  return true;
+}
+
 const std::uint8_t* NtxIndex::page(std::uint32_t off) {
   std::size_t slot = off / kPageSize;
   if (slot < cache_.size() && cache_[slot] && off % kPageSize == 0) return cache_[slot]->data();
   auto pg = std::make_unique<Page>();
+  std::optional<FileRangeLock> rl;
   if (shared_ && !lockHeld_) {
-    FileRangeLock rl(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
-    std::uint8_t h[kPageSize];
-    if (file_.readAt(h, kPageSize, 0) != kPageSize) fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
-    if (le16(h + 2) != hdr_.version) {
-      // Another handle changed the tree (every change raises the version):
-      // start again on the new version.
-      fileSize_ = file_.size();
-      hdr_ = decodeHeader(h, fileSize_, path_);
-      clearCache();
-      throw Restart{};
-    }
-    if (static_cast<std::int64_t>(off) + kPageSize > fileSize_ || off % kPageSize != 0 || off == 0)
-      fail(ErrorKind::Corruption, "damaged index (page outside the file)", path_);
-    if (file_.readAt(pg->data(), kPageSize, off) != kPageSize) fail(ErrorKind::Read, "cannot read index", path_, errno);
-  } else {
-    if (static_cast<std::int64_t>(off) + kPageSize > fileSize_ || off % kPageSize != 0 || off == 0)
-      fail(ErrorKind::Corruption, "damaged index (page outside the file)", path_);
-    if (file_.readAt(pg->data(), kPageSize, off) != kPageSize) fail(ErrorKind::Read, "cannot read index", path_, errno);
+    rl.emplace(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
+    if (takeNewHeader()) throw Restart{};  // start again on the new version
   }
+  if (static_cast<std::int64_t>(off) + kPageSize > fileSize_ || off % kPageSize != 0 || off == 0)
+    fail(ErrorKind::Corruption, "damaged index (page outside the file)", path_);
+  if (file_.readAt(pg->data(), kPageSize, off) != kPageSize) fail(ErrorKind::Read, "cannot read index", path_, errno);
+  rl.reset();
   validatePage(pg->data(), off);
   const std::uint8_t* data = pg->data();
   if (cache_.size() <= slot) cache_.resize(slot + 1);
@@ -368,13 +371,7 @@ auto NtxIndex::retry(F f) -> decltype(f()) {
       // Writers keep changing the tree under a long walk: walk it once more
       // holding the index lock, so that they wait until this read is done.
       FileRangeLock rl(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
-      std::uint8_t h[kPageSize];
-      if (file_.readAt(h, kPageSize, 0) != kPageSize) fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
-      if (le16(h + 2) != hdr_.version) {
-        fileSize_ = file_.size();
-        hdr_ = decodeHeader(h, fileSize_, path_);
-        clearCache();
-      }
+      takeNewHeader();
       lockHeld_ = true;
       try {
         auto result = f();
@@ -731,20 +728,11 @@ void NtxIndex::beginWrite() {
   if (readOnly_) fail(ErrorKind::ReadOnly, "index is open read-only", path_);
   if (shared_) {
     if (!file_.lock(kIndexLockOffset, 1, os::LockKind::Write, true)) fail(ErrorKind::Lock, "cannot lock index", path_, errno);
-    std::uint8_t h[kPageSize];
-    if (file_.readAt(h, kPageSize, 0) != kPageSize) {
+    try {
+      takeNewHeader();
+    } catch (...) {
       file_.unlock(kIndexLockOffset, 1);
-      fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
-    }
-    if (le16(h + 2) != hdr_.version) {
-      fileSize_ = file_.size();
-      try {
-        hdr_ = decodeHeader(h, fileSize_, path_);
-      } catch (...) {
-        file_.unlock(kIndexLockOffset, 1);
-        throw;
-      }
-      clearCache();
+      throw;
     }
   }
   if (cached_ > maxPages_) clearCache();

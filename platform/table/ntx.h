@@ -156,6 +156,7 @@ class NtxIndex {
   std::string padKey(std::string_view key) const;
 
   const std::uint8_t* page(std::uint32_t off);
+  bool takeNewHeader();
   void validatePage(const std::uint8_t* p, std::uint32_t off) const;
   void clearCache();
   template <class F> auto retry(F f) -> decltype(f());
