@@ -23,11 +23,7 @@ std::string withoutDbf(std::string s) {
 
 using qx::textutil::replaceAll;
 
-std::string right(long long n, int width) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%*lld", width, n);
-  return buf;
-}
+using qx::textutil::rightAligned;
 
 // The progress display, when the dialogs provide one.
 void progress(const char* name, std::initializer_list<lang::Value> args) {
@@ -56,7 +52,7 @@ table::WorkArea* openSource(const std::string& von, bool okAds) {
 
 std::string summary(long long count, bool copy, long long bad) {
   return "\r\n" + satz::publicText("cp_datum") + " " + std::to_string(count) +
-         (copy ? " Datens\x84tze kopiert davon " : " Datens\x84tze gepr\x81" "ft davon ") + right(bad, 10) +
+         (copy ? " Datens\x84tze kopiert davon " : " Datens\x84tze gepr\x81" "ft davon ") + rightAligned(bad, 10) +
          " Datens\x84tze fehlerhaft";
 }
 
@@ -114,7 +110,7 @@ std::string DBFCHECK(std::optional<std::string> cVonIn, bool okAds) {
         a->unlock();
       }
     }
-    list += "\r\n" + right(a->recno(), 7) + "  " + SATZINHALT(alias);
+    list += "\r\n" + rightAligned(a->recno(), 7) + "  " + SATZINHALT(alias);
   }
   progress("QxProgressENDE", {});
   table::selectArea(a->number());
@@ -123,7 +119,7 @@ std::string DBFCHECK(std::optional<std::string> cVonIn, bool okAds) {
   if (list.empty()) return std::to_string(count) + " Datens\x84tze ohne Fehler";
   list += summary(count, false, bad);
   strfile("\r\nPr\x81" "flauf am " + satz::publicText("cp_datum") + list, "c:\\dbfcheck.txt", true);
-  return "\r\n" + right(bad, 10) + " Fehler ! Liste ist unter c:\\dbfcheck.txt abgelegt";
+  return "\r\n" + rightAligned(bad, 10) + " Fehler ! Liste ist unter c:\\dbfcheck.txt abgelegt";
 }
 
 std::string DBFCOPYCHECK(std::optional<std::string> cVonIn, std::optional<std::string> cNachIn, bool okAds) {
@@ -163,7 +159,7 @@ std::string DBFCOPYCHECK(std::optional<std::string> cVonIn, std::optional<std::s
       dst->put(pos, lang::Value(1));
       dst->put(pos, lang::Value(0));
     }
-    list += "\r\n" + right(src->recno(), 7) + "  " + SATZINHALT(alias);
+    list += "\r\n" + rightAligned(src->recno(), 7) + "  " + SATZINHALT(alias);
   }
   progress("QxProgressENDE", {});
   table::selectArea(src->number());
@@ -174,7 +170,7 @@ std::string DBFCOPYCHECK(std::optional<std::string> cVonIn, std::optional<std::s
   if (list.empty()) return std::to_string(count) + " Datens\x84tze ohne Fehler kopiert";
   list += summary(count, true, bad);
   strfile("\r\nCopyCheck-Lauf am " + satz::publicText("cp_datum") + list, "c:\\dbfcopycheck.txt", true);
-  return right(bad, 10) + " Fehler ! Liste ist unter c:\\dbfcopycheck.txt abgelegt";
+  return rightAligned(bad, 10) + " Fehler ! Liste ist unter c:\\dbfcopycheck.txt abgelegt";
 }
 
 namespace {

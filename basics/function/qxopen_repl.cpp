@@ -20,6 +20,7 @@
 #include "platform/lang/argconv.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
 #include "platform/table/bulk.h"
@@ -33,11 +34,7 @@ namespace {
 
 const std::string kCrLf = "\r\n";
 
-std::string rechts(long long n, int breite) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%*lld", breite, n);
-  return b;
-}
+using qx::textutil::rightAligned;
 
 void logZeile(const std::string& log, const std::string& rest) { strfile(datumZeit() + rest + kCrLf, log, true); }
 
@@ -81,7 +78,7 @@ Value einstellung(std::string_view key) {
 }
 
 void boxKopf(std::size_t anzahl, const char* titel) {
-  CRTBOX(Value(leftSpace("Anzahl Dateien" + rechts(static_cast<long long>(anzahl), 3), 52) + "S\xE4tze"),
+  CRTBOX(Value(leftSpace("Anzahl Dateien" + rightAligned(static_cast<long long>(anzahl), 3), 52) + "S\xE4tze"),
          static_cast<int>(anzahl) + 1, 60, titel);
 }
 
@@ -135,14 +132,14 @@ void QXDBFCOPYLISTE() {
     bool ok = !opendbf(name, "ZWI", "ZWI").empty();
     if (ok) {
       CRTBOX(Value(leftSpace(std::to_string(anzahl) + ". Kopiere " + ziel + file, 50) +
-                   rechts(satzzahl("ZWI"), 7)));
+                   rightAligned(satzzahl("ZWI"), 7)));
       table::areaByAlias("ZWI")->setOrder(0);
       ok = exportiere("ZWI", ziel + file);
     }
     if (!ok) logZeile(log, " Datei " + ziel + file + " kann nicht kopiert werden !");
     schliesse("ZWI");
   }
-  logAbschluss(log, 10000, rechts(anzahl, 3) + " Dateien kopiert " + dauer(start) + " sec.");
+  logAbschluss(log, 10000, rightAligned(anzahl, 3) + " Dateien kopiert " + dauer(start) + " sec.");
 }
 
 int QXDBFREPLICATEPOS(std::string_view cRubrik, std::string_view cDBF, std::string_view cLogDatei, bool okAdditiv,
@@ -179,7 +176,7 @@ int QXDBFREPLICATEPOS(std::string_view cRubrik, std::string_view cDBF, std::stri
   Value aCopyDBF = lang::getVariable("aCopyDBF");
   const std::uint32_t n = satzzahl("ZWI");
   if (okAdditiv) {
-    CRTBOX(Value(leftSpace(" Aktualisiere " + live, 50) + rechts(n, 7)));
+    CRTBOX(Value(leftSpace(" Aktualisiere " + live, 50) + rightAligned(n, 7)));
     if (usedbf(spiegel, "KOPIE", Value(), "EXCLUSIVE", false, "", "OFF").empty()) {
       logZeile(log, " Datei " + spiegel + " in Benutzung !");
       schliesse("ZWI");
@@ -202,7 +199,7 @@ int QXDBFREPLICATEPOS(std::string_view cRubrik, std::string_view cDBF, std::stri
     schliesse("KOPIE");
   } else {
     ++nAnzcopy;
-    CRTBOX(Value(leftSpace(std::to_string(nAnzcopy) + ". Kopiere " + live, 50) + rechts(n, 7)));
+    CRTBOX(Value(leftSpace(std::to_string(nAnzcopy) + ". Kopiere " + live, 50) + rightAligned(n, 7)));
     const std::string schnapp = publicText("cQXTemp") + dbf;
     bool ok = false;
     for (int i = 0; i < 10 && !ok; ++i) {
@@ -256,7 +253,7 @@ void QXDBFREPLICATE() {
     }
   }
   CRTBOX(Value("Dauer " + dauer(start) + " sec."));
-  logZeile(log, rechts(anzahl, 3) + " Dateien kopiert " + dauer(start) + " sec.");
+  logZeile(log, rightAligned(anzahl, 3) + " Dateien kopiert " + dauer(start) + " sec.");
 
   const Value aCopyDBF = lang::getVariable("aCopyDBF");
   int pos = 0;

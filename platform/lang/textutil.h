@@ -2,6 +2,7 @@
 // runtime's TRIM functions do) and replacing every occurrence of a text.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,14 @@ inline std::string replaceAll(std::string_view s, std::string_view from, std::st
   }
   out.append(s.substr(pos));
   return out;
+}
+
+// A whole number right-aligned in `width` columns; a wider number is shown
+// whole, never cut.
+inline std::string rightAligned(long long n, int width) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%*lld", width, n);
+  return buf;
 }
 
 }  // namespace qx::textutil
