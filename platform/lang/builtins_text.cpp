@@ -149,7 +149,7 @@ QX_FUNCTION(SUBSTR) {
   long long count = intArg("SUBSTR", args, 2, len - from);
   if (count <= 0) return Value(std::string());
   if (count > len - from) count = len - from;
-  return Value(s.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count)));
+  return Value(std::string_view(s).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count)));
 }
 
 QX_FUNCTION(LEFT) {

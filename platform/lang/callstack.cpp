@@ -3,7 +3,7 @@
 namespace qx::lang {
 
 namespace detail {
-constinit thread_local CallFrame* topFrame = nullptr;
+[[gnu::tls_model("initial-exec")]] constinit thread_local CallFrame* topFrame = nullptr;
 }
 
 namespace {

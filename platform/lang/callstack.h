@@ -20,7 +20,9 @@ namespace qx::lang {
 
 class CallFrame;
 namespace detail {
-extern constinit thread_local CallFrame* topFrame;
+// Initial-exec TLS model: pushing and popping a frame touches the pointer
+// directly instead of asking the dynamic loader for its address each time.
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local CallFrame* topFrame;
 }
 
 class CallFrame {

@@ -7,13 +7,6 @@
 #include "platform/lang/vars.h"
 #include "platform/lang/workarea_hooks.h"
 
-namespace qx::lang {
-// A number that changes whenever a private variable is declared or released
-// on the calling thread.  The variables module provides it; while it does
-// not (the weak reference is null), names are looked up on every use.
-[[gnu::weak]] std::uint64_t privatesGeneration() noexcept;
-}  // namespace qx::lang
-
 namespace qx::lang::detail {
 
 namespace {
@@ -75,7 +68,9 @@ int currentFieldPos(const std::string& name, bool mustExist) {
 
 // Evaluates the arguments of a call into slots (by-reference ones point at
 // the variable itself) and runs fn with them.  The values are built in place
-// in stack storage; only as many as there are arguments.
+// in stack storage; only as many as there are arguments.  Literal arguments
+// are not copied: their slots point at the literal, and Args copies one only
+// when the function asks for it to write (Args::ref).
 template <typename Fn>
 Value withArgs(Frame& f, const NodeList& args, std::uint64_t refMask, Fn&& fn) {
   constexpr std::size_t kInline = 6;
@@ -87,7 +82,7 @@ Value withArgs(Frame& f, const NodeList& args, std::uint64_t refMask, Fn&& fn) {
   Value* vals = reinterpret_cast<Value*>(raw);
   Value** p = ptrs;
   if (n > kInline) {
-    heapVals.reserve(n);
+    heapVals.resize(n);
     heapPtrs.resize(n);
     vals = heapVals.data();
     p = heapPtrs.data();
@@ -101,29 +96,32 @@ Value withArgs(Frame& f, const NodeList& args, std::uint64_t refMask, Fn&& fn) {
         for (std::size_t i = 0; i < count; ++i) vals[i].~Value();
     }
   } built{vals, 0, n <= kInline};
-  std::uint64_t mask = 0;
+  std::uint64_t mask = 0, shared = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const Node* a = args[i].get();
-    if (a && i < 64 && ((refMask >> i) & 1u)) {
-      if (Value* s = static_cast<const ByRefNode*>(a)->target->refSlot(f)) {
-        p[i] = s;
-        mask |= std::uint64_t{1} << i;
-        if (!built.onStack) heapVals.emplace_back();
-        else new (&vals[built.count++]) Value();
+    Value* slot = &vals[i];
+    if (built.onStack) {
+      new (slot) Value();
+      ++built.count;
+    }
+    p[i] = slot;
+    if (!a) continue;
+    if (i < 64) {
+      if ((refMask >> i) & 1u) {
+        if (Value* s = static_cast<const ByRefNode*>(a)->target->refSlot(f)) {
+          p[i] = s;
+          mask |= std::uint64_t{1} << i;
+          continue;
+        }
+      } else if (const Value* c = a->peek(f, true)) {
+        p[i] = const_cast<Value*>(c);  // read only; see Args::ref
+        shared |= std::uint64_t{1} << i;
         continue;
       }
     }
-    Value* slot;
-    if (built.onStack) {
-      slot = new (&vals[built.count]) Value(a ? a->eval(f) : Value());
-      ++built.count;
-    } else {
-      heapVals.push_back(a ? a->eval(f) : Value());
-      slot = &heapVals.back();
-    }
-    p[i] = slot;
+    *slot = a->eval(f);
   }
-  Args list(p, n, mask);
+  Args list(p, n, mask, shared, vals);
   return fn(list);
 }
 
@@ -241,22 +239,34 @@ int NameNode::fieldPos() const {
   return pos;
 }
 
-Value* NameNode::privateSlot(ThreadState& t) const {
-  const std::uint64_t gen = privatesGeneration();
-  SlotCacheEntry& e = t.slots[(reinterpret_cast<std::uintptr_t>(this) >> 4) & 255];
-  if (e.node == this && e.generation == gen) return e.slot;
+namespace {
+std::atomic<std::uint64_t> g_nextNameId{1};
+}
+
+NameNode::NameNode(std::string name)
+    : name_(std::move(name)), id_(g_nextNameId.fetch_add(1, std::memory_order_relaxed)) {}
+
+SlotCacheEntry& NameNode::slotEntry(ThreadState& t) const {
+  const std::uint64_t gen = *t.privatesGen;
+  SlotCacheEntry& e = t.slots[id_ & 255];
+  if (e.node == id_ && e.generation == gen) return e;
   Value* slot = isPrivate(name_) ? variableSlot(name_) : nullptr;
-  e = {this, gen, slot};
-  return slot;
+  if (e.node != id_) e.pub = {};
+  e.node = id_;
+  e.generation = gen;
+  e.slot = slot;
+  return e;
 }
 
 Value NameNode::eval(Frame& f) const {
   if (int pos = fieldPos()) return workAreaHooks()->getField(pos);
   // Privates belong to this thread, so their slot can be read directly;
   // publics are read under their lock.
-  if (&privatesGeneration != nullptr)
-    if (const Value* s = privateSlot(*f.th)) return *s;
-  return readVar(name_);
+  SlotCacheEntry& e = slotEntry(*f.th);
+  if (e.slot) return *e.slot;
+  Value v;
+  if (!tryGetPublic(name_, v, &e.pub)) noVariable(name_);
+  return v;
 }
 
 void NameNode::assign(Frame&, Value v) const {

@@ -15,6 +15,7 @@
 #include "platform/lang/lexer.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/value.h"
+#include "platform/lang/vars.h"
 
 namespace qx::lang::detail {
 
@@ -25,11 +26,13 @@ struct Env {
   std::shared_ptr<Env> parent;
 };
 
-// A thread's memory of where a name node found its private variable.
+// A thread's memory of where a name node found its private variable, and
+// where the public of that name lives (see PublicSlotCache).
 struct SlotCacheEntry {
-  const void* node = nullptr;
+  std::uint64_t node = 0;  // the name node's id (ids are never reused, addresses are)
   std::uint64_t generation = 0;
   Value* slot = nullptr;  // nullptr: no private of that name
+  PublicSlotCache pub;    // valid while node is unchanged
 };
 
 // Per-thread state of the evaluator.
@@ -37,9 +40,18 @@ struct ThreadState {
   int nesting = 0;          // blocks, macros and calls running now
   bool typeProbe = false;   // inside TYPE(): errors end the probe quietly
   EvalLimits limits;
+  const std::uint64_t* privatesGen = &privatesGenerationCounter();
   SlotCacheEntry slots[256];
 };
-ThreadState& threadState();
+
+// The calling thread's state, through a pointer of the initial-exec TLS
+// model (one load; the state itself is too large for the static TLS block).
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local ThreadState* t_state;
+ThreadState& makeThreadState();
+inline ThreadState& threadState() {
+  ThreadState* t = t_state;
+  return t ? *t : makeThreadState();
+}
 
 // Thrown instead of a runtime error while TYPE() probes a text.
 struct ProbeError {
@@ -143,7 +155,7 @@ class ParamNode final : public Node {
 // A bare name: a field of the current work area, else a private, else a public.
 class NameNode final : public Node {
  public:
-  explicit NameNode(std::string name) : name_(std::move(name)) {}
+  explicit NameNode(std::string name);
   Value eval(Frame& f) const override;
   bool assignable() const override { return true; }
   void assign(Frame& f, Value v) const override;
@@ -151,9 +163,11 @@ class NameNode final : public Node {
   Value* refSlot(Frame& f) const override;
  private:
   int fieldPos() const;  // 0 when no field of that name (cached per table)
-  // The thread's private of that name, nullptr when there is none.
-  Value* privateSlot(ThreadState& t) const;
+  // The thread's cache entry for this name, brought up to date: its slot
+  // is the thread's private of that name (nullptr when there is none).
+  SlotCacheEntry& slotEntry(ThreadState& t) const;
   std::string name_;
+  std::uint64_t id_;  // this node's key in the threads' slot caches
   mutable std::atomic<std::uint64_t> fieldCache_{0};
 };
 

@@ -47,11 +47,11 @@ Value makeInt(long long v) { return Value::integer(v, (v > 9999999999LL || v < -
 
 int settingsDecimals() { return threadSettings().decimals; }
 
-Value textResult(std::string&& s) {
-  const auto& lim = evalLimits();
-  if (lim.maxTextLength && s.size() > lim.maxTextLength)
+// Checked before the text is made, so an oversized result is never built.
+void checkTextLength(std::size_t n) {
+  const auto& lim = detail::threadState().limits;
+  if (lim.maxTextLength && n > lim.maxTextLength)
     detail::evalError(kGenStrOverflow, "String overflow", "+");
-  return Value(std::move(s));
 }
 
 Value arith(BinOp op, const Value& a, const Value& b) {
@@ -200,10 +200,8 @@ Value binaryOp(BinOp op, const Value& a, const Value& b) {
     case BinOp::Add:
       if (a.isNumber() && b.isNumber()) return arith(op, a, b);
       if (a.isText() && b.isText()) {
-        std::string s;
-        s.reserve(a.text().size() + b.text().size());
-        s.append(a.text()).append(b.text());
-        return textResult(std::move(s));
+        checkTextLength(a.text().size() + b.text().size());
+        return Value::joined(a.textView(), b.textView());
       }
       if (a.isDate() && b.isNumber())
         return Value::date(a.julian() + static_cast<std::int32_t>(b.asDouble()));
@@ -216,10 +214,10 @@ Value binaryOp(BinOp op, const Value& a, const Value& b) {
         const std::string& l = a.text();
         std::size_t keep = l.size();
         while (keep > 0 && l[keep - 1] == ' ') --keep;
-        std::string s;
-        s.reserve(l.size() + b.text().size());
-        s.append(l, 0, keep).append(b.text()).append(l.size() - keep, ' ');
-        return textResult(std::move(s));
+        checkTextLength(l.size() + b.text().size());
+        Value r = Value::joined(std::string_view(l).substr(0, keep), b.textView());
+        r.text().append(l.size() - keep, ' ');
+        return r;
       }
       if (a.isDate() && b.isDate()) return makeInt(static_cast<long long>(a.julian()) - b.julian());
       if (a.isDate() && b.isNumber())

@@ -35,8 +35,11 @@ WorkAreaHooks* workAreaHooks() noexcept { return g_hooks.load(std::memory_order_
 namespace detail {
 
 // Looked up once per evaluation (the Frame carries it from there on).
-ThreadState& threadState() {
+constinit thread_local ThreadState* t_state = nullptr;
+
+ThreadState& makeThreadState() {
   static thread_local ThreadState t;
+  t_state = &t;
   return t;
 }
 

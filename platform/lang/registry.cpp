@@ -78,6 +78,13 @@ Registry& registry() {
 }  // namespace
 
 Value& Args::ref(std::size_t i) noexcept {
+  if (i < 64 && (sharedMask_ >> i) & 1u) {
+    // A constant read in place until now: from here on the function works
+    // on its own copy (as with any argument passed by value).
+    spare_[i] = *slots_[i];
+    const_cast<Value**>(slots_)[i] = &spare_[i];
+    sharedMask_ &= ~(std::uint64_t{1} << i);
+  }
   if (i < count_ && slots_[i]) return *slots_[i];
   thread_local Value scratch;
   scratch = Value();

@@ -40,6 +40,13 @@ class Args {
  public:
   Args(Value* const* slots, std::size_t count, std::uint64_t byRefMask = 0) noexcept
       : slots_(slots), count_(count), refMask_(byRefMask) {}
+  // For the evaluator: the slots in sharedMask point at constants that must
+  // not change (literals of a compiled text) and are read in place; ref()
+  // first copies such an argument into spare[i] (a value the caller made)
+  // and points the slot, which must then be writable, at the copy.
+  Args(Value* const* slots, std::size_t count, std::uint64_t byRefMask, std::uint64_t sharedMask,
+       Value* spare) noexcept
+      : slots_(slots), count_(count), refMask_(byRefMask), sharedMask_(sharedMask), spare_(spare) {}
   std::size_t size() const noexcept { return count_; }
   const Value& operator[](std::size_t i) const noexcept {
     return i < count_ && slots_[i] ? *slots_[i] : nilValue();
@@ -54,6 +61,8 @@ class Args {
   Value* const* slots_;
   std::size_t count_;
   std::uint64_t refMask_;
+  std::uint64_t sharedMask_ = 0;
+  Value* spare_ = nullptr;
 };
 
 // Builds the slots for a call from C++ with values (none by reference).

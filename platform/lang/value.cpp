@@ -1,6 +1,7 @@
 #include "platform/lang/value.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/lang/classes.h"
 #include "platform/lang/settings.h"
@@ -72,6 +73,22 @@ Value Value::array(std::vector<Value> items) {
   auto a = std::make_shared<Array>();
   a->items = std::move(items);
   return Value(std::move(a));
+}
+
+Value Value::joined(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size() + b.size();
+  if (n <= 15) {
+    // Fits the string's own buffer: put it together here and copy once.
+    char buf[16];
+    if (!a.empty()) std::memcpy(buf, a.data(), a.size());
+    if (!b.empty()) std::memcpy(buf + a.size(), b.data(), b.size());
+    return Value(std::string_view(buf, n));
+  }
+  Value v;
+  v.type_ = Type::Text;
+  v.s_.reserve(a.size() + b.size());
+  v.s_.append(a).append(b);
+  return v;
 }
 
 ObjectRef Value::object() const { return std::static_pointer_cast<Object>(ref_); }

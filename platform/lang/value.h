@@ -103,6 +103,8 @@ class Value {
   static Value emptyDate() noexcept { return date(0); }
   static Value newArray(std::size_t n = 0);
   static Value array(std::vector<Value> items);
+  // The text a followed by b, built in place.
+  static Value joined(std::string_view a, std::string_view b);
 
   Type type() const noexcept { return type_; }
   bool is(Type t) const noexcept { return type_ == t; }
@@ -139,7 +141,8 @@ class Value {
   std::int32_t julian() const noexcept { return u_.day; }
   bool logical() const noexcept { return u_.b; }
   ArrayRef arrayRef() const { return std::static_pointer_cast<Array>(ref_); }
-  Array& arr() const { return *std::static_pointer_cast<Array>(ref_); }
+  // The array itself, without touching the reference count.
+  Array& arr() const noexcept { return *static_cast<Array*>(ref_.get()); }
   BlockRef block() const { return std::static_pointer_cast<Block>(ref_); }
   ObjectRef object() const;
 

@@ -15,6 +15,10 @@ namespace {
 
 struct Publics {
   std::shared_mutex mutex;
+  // Changes (under the lock) whenever a public is created or released, so a
+  // remembered slot stays right while it is unchanged.  Starts at 1: a
+  // PublicSlotCache of generation 0 remembers nothing.
+  std::uint64_t generation = 1;
   // Each value lives in its own allocation so that slots stay put while the
   // table grows.
   std::unordered_map<std::string, std::unique_ptr<Value>, NameHash, NameEq> vars;
@@ -37,9 +41,20 @@ struct Privates {
   std::uint64_t generation = 1;  // counts pushes and pops
 };
 
-Privates& privates() {
+// The thread's privates are reached through a pointer of the initial-exec
+// TLS model: one load instead of a call into the dynamic loader on every
+// read (the pointer is all this library keeps in the static TLS block).
+[[gnu::tls_model("initial-exec")]] constinit thread_local Privates* t_privates = nullptr;
+
+[[gnu::noinline]] Privates& makePrivates() {
   thread_local Privates p;
+  t_privates = &p;
   return p;
+}
+
+inline Privates& privates() {
+  Privates* p = t_privates;
+  return p ? *p : makePrivates();
 }
 
 PrivateVar* findPrivate(Privates& p, std::string_view name) {
@@ -65,16 +80,20 @@ void declarePublic(std::string_view name) {
   auto& pub = publics();
   std::unique_lock lock(pub.mutex);
   auto it = pub.vars.find(name);
-  if (it == pub.vars.end()) pub.vars.emplace(upperName(name), std::make_unique<Value>(false));
+  if (it == pub.vars.end()) {
+    pub.vars.emplace(upperName(name), std::make_unique<Value>(false));
+    ++pub.generation;
+  }
 }
 
 void declarePublic(std::string_view name, Value initial) {
   auto& pub = publics();
   std::unique_lock lock(pub.mutex);
   auto it = pub.vars.find(name);
-  if (it == pub.vars.end())
+  if (it == pub.vars.end()) {
     pub.vars.emplace(upperName(name), std::make_unique<Value>(std::move(initial)));
-  else
+    ++pub.generation;
+  } else
     *it->second = std::move(initial);
 }
 
@@ -88,6 +107,7 @@ void releasePublic(std::string_view name) {
     static std::vector<std::unique_ptr<Value>>* graveyard = new std::vector<std::unique_ptr<Value>>;
     graveyard->push_back(std::move(it->second));
     pub.vars.erase(it);
+    ++pub.generation;
   }
 }
 
@@ -120,6 +140,22 @@ bool tryGetVariable(std::string_view name, Value& out) {
   return true;
 }
 
+bool tryGetPublic(std::string_view name, Value& out, PublicSlotCache* cache) {
+  auto& pub = publics();
+  std::shared_lock lock(pub.mutex);
+  const Value* slot;
+  if (cache && cache->generation == pub.generation) {
+    slot = cache->slot;
+  } else {
+    auto it = pub.vars.find(name);
+    slot = it == pub.vars.end() ? nullptr : it->second.get();
+    if (cache) *cache = {pub.generation, slot};
+  }
+  if (!slot) return false;
+  out = *slot;
+  return true;
+}
+
 Value getVariable(std::string_view name) {
   Value v;
   if (!tryGetVariable(name, v)) noVariable(name);
@@ -142,6 +178,7 @@ void setVariable(std::string_view name, Value v) {
     }
     if (p.depth == 0) {
       pub.vars.emplace(upperName(name), std::make_unique<Value>(std::move(v)));
+      ++pub.generation;
       return;
     }
   }
@@ -164,6 +201,7 @@ std::vector<std::string> privateNames() {
 int privateScopeDepth() { return privates().depth; }
 
 std::uint64_t privatesGeneration() noexcept { return privates().generation; }
+const std::uint64_t& privatesGenerationCounter() noexcept { return privates().generation; }
 
 PrivateScope::PrivateScope() {
   auto& p = privates();

@@ -51,6 +51,18 @@ Value getVariable(std::string_view name);
 // Reads without raising: false when no such variable exists.
 bool tryGetVariable(std::string_view name, Value& out);
 
+// Where a caller found a public the last time it read that name: valid while
+// no public has been created or released since (the publics' generation is
+// unchanged), so a repeated read of one name needs no table search.
+struct PublicSlotCache {
+  std::uint64_t generation = 0;  // 0: nothing remembered
+  const Value* slot = nullptr;   // nullptr: no public of that name
+};
+// Reads the public of that name only (privates are not looked at), under the
+// publics' lock; false when there is none.  The cache, when given, belongs to
+// one name and one thread.
+bool tryGetPublic(std::string_view name, Value& out, PublicSlotCache* cache = nullptr);
+
 // Assigns a variable: the visible private or public of that name; when none
 // exists, a private is created in the innermost scope (a public when the
 // thread has no scope open; see above).
@@ -70,6 +82,9 @@ Value* variableSlot(std::string_view name);
 // calling thread's stack (never repeating), so a slot found for a name stays
 // valid while it is unchanged.
 std::uint64_t privatesGeneration() noexcept;
+// The calling thread's counter behind privatesGeneration(), for callers that
+// read it often; the reference stays valid for the life of the thread.
+const std::uint64_t& privatesGenerationCounter() noexcept;
 
 // The privates of this thread, innermost first (for the error log and tests).
 std::vector<std::string> privateNames();
