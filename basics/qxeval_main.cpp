@@ -4,8 +4,12 @@
 //   qxeval [start switches] TEXT...
 //
 // Start switches are the arguments before the first text that begin with "/"
-// (/D=, /F=, /P= ...); they are kept, joined by blanks, in the public CP_START
-// as the program's command line.  Each TEXT is evaluated as a command text in
+// (/D=, /F=, /P= ...); they are kept, joined without blanks, in the public CP_START
+// as the program's command line.  With start switches the program instance
+// starts as the base library's programs do: the drive and directories are
+// derived from the program's own path and the switches, and the company INI,
+// the table catalogue and the permanently open tables are loaded; without
+// them only the runtime is there.  Each TEXT is evaluated as a command text in
 // order; variables made by one text stay for the next.  Each text prints one
 // line: the literal of its result, or "Error: " and the error's description
 // (and operation).  Without texts the command texts are read line by line
@@ -22,6 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "basics/function/appshell_services.h"
+#include "basics/function/dialogs.h"
+#include "basics/function/qxopen.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -127,12 +134,28 @@ bool run(const std::string& text) {
 int main(int argc, char** argv) {
   int first = 1;
   std::string start;
-  while (first < argc && argv[first][0] == '/') {
-    if (!start.empty()) start += ' ';
-    start += argv[first++];
-  }
+  // The switches follow each other without blanks, as in the program's own
+  // start text ("/D=K:/F=FIRMA2/P=001"): a blank would belong to the value.
+  while (first < argc && argv[first][0] == '/') start += argv[first++];
   qx::lang::declarePublic("CP_START", Value(start));
+  qx::lang::declarePublic("CP_START1", Value(""));
+  qx::lang::declarePublic("CP_START2", Value(""));
   qx::lang::PrivateScope scope;  // the variables the texts make live for the whole run
+  // There is no window system: what the program would show in its boxes
+  // goes to the standard error channel.
+  qx::dialogs::setShowAction([](std::string_view kind, std::string_view text) {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(kind.size()), kind.data(), static_cast<int>(text.size()),
+                 text.data());
+  });
+  if (!start.empty()) {
+    try {
+      qx::DeclareStartPublics(start);
+      qx::qxopen();
+    } catch (const qx::lang::RuntimeError& e) {
+      std::printf("Error: %s: %s\n", e.info()->description.c_str(), e.info()->operation.c_str());
+      return 1;
+    }
+  }
 
   bool allOk = true;
   if (first < argc) {

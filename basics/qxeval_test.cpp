@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -14,8 +17,11 @@ struct EvalRun {
   int exitCode = -1;
 };
 
-// Runs qxeval with the arguments (no shell) and the given standard input.
-EvalRun runQxeval(const std::vector<std::string>& args, const std::string& input = {}) {
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+// Runs qxeval with the arguments (no shell), the given standard input and
+// the environment variables set.
+EvalRun runQxeval(const std::vector<std::string>& args, const std::string& input = {}, const Env& env = {}) {
   std::string program = QX_BINARY_DIR "/bin/qxeval";
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return {};
@@ -27,6 +33,7 @@ EvalRun runQxeval(const std::vector<std::string>& args, const std::string& input
     close(in[1]);
     close(out[0]);
     close(out[1]);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv{program.data()};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -56,13 +63,36 @@ EvalRun runQxeval(const std::vector<std::string>& args, const std::string& input
   return r;
 }
 
+// A copy of the demo company on drive Q: (Q:\QX5\FIRMA1\) in a temp folder.
+class DemoInstallation {
+ public:
+  DemoInstallation() {
+    char tmpl[] = "/tmp/qxeval_test_XXXXXX";
+    root_ = mkdtemp(tmpl);
+    std::filesystem::create_directories(root_ / "QX5");
+    std::filesystem::copy(QX_BINARY_DIR "/demo/QX5/FIRMA1", root_ / "QX5/FIRMA1",
+                          std::filesystem::copy_options::recursive);
+  }
+  ~DemoInstallation() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  Env env() const { return {{"QX_DRIVE_Q", root_.string()}}; }
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+const std::vector<std::string> kDemoSwitches{"/D=Q:", "/EXE=\\QX5\\", "/TEMP=Q:\\QX5\\TEMP\\"};
+
 TEST(QxevalTest, PrintsOneLiteralPerTextAndKeepsVariables) {
-  EvalRun r = runQxeval({"/P=7", "/F=1", "1+2", "nA := 5", "nA * 2", "{1,\"a\",.t.}", "CTOD(\"24.12.2024\")", "NIL",
+  EvalRun r = runQxeval({"1+2", "nA := 5", "nA * 2", "{1,\"a\",.t.}", "CTOD(\"24.12.2024\")", "NIL",
                      "\"a\"+CHR(13)+CHR(10)+\"b\"", "CHR(34)", "CP_START", "ROUND(2.675, 2)", "STR(7, 3)",
                      "VALTYPE({||1})", "{||1}", ".NOT. .T."});
   EXPECT_EQ(r.exitCode, 0);
   std::vector<std::string> want{"3",       "5",      "10",       "{1,\"a\",.t.}", "ctod(\"24.12.2024\")",
-                                "nil",     "\"a<CR>b\"", "'\"'", "\"/P=7 /F=1\"", "2.68",
+                                "nil",     "\"a<CR>b\"", "'\"'", "\"\"", "2.68",
                                 "\"  7\"", "\"B\"",  "\"B\"",    ".f."};
   EXPECT_EQ(r.lines, want);
 }
@@ -87,6 +117,26 @@ TEST(QxevalTest, ReadsTextsFromStandardInputWithoutPrompt) {
   EXPECT_EQ(r.exitCode, 0);
   std::vector<std::string> want{"\"ab\"", "\"AB!\"", "2"};
   EXPECT_EQ(r.lines, want);
+}
+
+TEST(QxevalTest, StartSwitchesStartTheProgramOnTheCompany) {
+  DemoInstallation demo;
+  std::vector<std::string> args = kDemoSwitches;
+  args.insert(args.end(), {"CP_START", "cQXLaufwerk", "cQXVerzeichniss", "VALTYPE(aINIFirma)", "VALTYPE(XP_ADS)"});
+  EvalRun r = runQxeval(args, {}, demo.env());
+  EXPECT_EQ(r.exitCode, 0);
+  std::vector<std::string> want{"\"/D=Q:/EXE=\\QX5\\/TEMP=Q:\\QX5\\TEMP\\\"", "\"Q:\"", "\"\\QX5\\FIRMA1\\\"",
+                                "\"A\"", "\"O\""};
+  EXPECT_EQ(r.lines, want);
+}
+
+TEST(QxevalTest, StartOnAMissingCompanyFails) {
+  DemoInstallation demo;
+  std::vector<std::string> args = kDemoSwitches;
+  args.insert(args.end(), {"/F=FEHLT", "1"});
+  EvalRun r = runQxeval(args, {}, demo.env());
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_TRUE(r.lines.empty() || r.lines.back() != "1");  // no text runs after a failed start
 }
 
 TEST(QxevalTest, WithoutSwitchesCpStartIsEmpty) {

@@ -46,6 +46,7 @@ struct DialogState {
   dialogs::PauseAction pause;
   dialogs::ToneAction tone;
   dialogs::TaskAction task;
+  dialogs::ShowAction show;
 };
 
 DialogState& state() {
@@ -175,6 +176,10 @@ void setTaskAction(TaskAction a) {
   std::lock_guard lock(state().mu);
   state().task = std::move(a);
 }
+void setShowAction(ShowAction a) {
+  std::lock_guard lock(state().mu);
+  state().show = std::move(a);
+}
 
 void Pause(double seconds) {
   PauseAction action;
@@ -227,9 +232,14 @@ Value CRTBOX(const Value& value, int rows, int columns, std::string_view title) 
   }
   if (!window.isObject()) setPublic("oCRTBox", Value(lang::ObjectRef(std::make_shared<CrtBoxWindow>())));
   std::string line = shownLine(value);
-  std::lock_guard lock(state().mu);
-  state().box.lines.push_back(line);
-  state().history.push_back(line);
+  dialogs::ShowAction show;
+  {
+    std::lock_guard lock(state().mu);
+    state().box.lines.push_back(line);
+    state().history.push_back(line);
+    show = state().show;
+  }
+  if (show) show("CRTBOX", line);
   return Value();
 }
 
@@ -242,6 +252,12 @@ void CRTBOXClose() {
 }
 
 Value QxMsgBox(std::string_view text, const Value& buttons) {
+  dialogs::ShowAction show;
+  {
+    std::lock_guard lock(state().mu);
+    show = state().show;
+  }
+  if (show) show("QxMsgBox", text);
   std::lock_guard lock(state().mu);
   auto& s = state();
   s.msgBoxes.push_back({std::string(text), buttons});

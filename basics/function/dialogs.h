@@ -72,6 +72,10 @@ using TaskAction = std::function<bool(const TaskStart&)>;
 void setPauseAction(PauseAction a);
 void setToneAction(ToneAction a);
 void setTaskAction(TaskAction a);
+// Where a headless program shows its boxes to a person (none by default):
+// called with the kind ("CRTBOX", "QxMsgBox", "QXMENU") and the text shown.
+using ShowAction = std::function<void(std::string_view kind, std::string_view text)>;
+void setShowAction(ShowAction a);
 
 // Pauses the calling thread (recorded, then the pause action).
 void Pause(double seconds);
