@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <set>
@@ -59,14 +60,20 @@ class FeldListeTest : public test::RecordTables {
   // registered by name; the checks run in a child process so that the
   // stand-ins stay out of every other test of this program.
   static bool dialogsAbsent() { return !lang::isFunction("QXSUCHE") && !lang::isFunction("QXEMASK"); }
-  static void withDoubles(const std::function<void()>& body) {
+  void withDoubles(const std::function<void()>& body) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
           lang::registerFunction("QXSUCHE", &listDouble, "TESTDOUBLES");
           lang::registerFunction("QXEMASK", &maskDouble, "TESTDOUBLES");
           body();
-          std::exit(::testing::Test::HasFailure() ? 1 : 0);
+          const bool failed = ::testing::Test::HasFailure();
+          // The child ends without destructors: its own copy of the
+          // installation is removed here.
+          TearDown();
+          std::error_code ec;
+          std::filesystem::remove_all(tmp_.path(), ec);
+          std::exit(failed ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
   }
