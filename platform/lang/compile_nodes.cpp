@@ -100,26 +100,29 @@ Value withArgs(Frame& f, const NodeList& args, std::uint64_t refMask, Fn&& fn) {
   for (std::size_t i = 0; i < n; ++i) {
     const Node* a = args[i].get();
     Value* slot = &vals[i];
-    if (built.onStack) {
-      new (slot) Value();
-      ++built.count;
-    }
     p[i] = slot;
-    if (!a) continue;
-    if (i < 64) {
+    if (a && i < 64) {
+      const Value* in = nullptr;
       if ((refMask >> i) & 1u) {
         if (Value* s = static_cast<const ByRefNode*>(a)->target->refSlot(f)) {
-          p[i] = s;
+          in = s;
           mask |= std::uint64_t{1} << i;
-          continue;
         }
-      } else if (const Value* c = a->peek(f, true)) {
-        p[i] = const_cast<Value*>(c);  // read only; see Args::ref
-        shared |= std::uint64_t{1} << i;
-        continue;
+      } else if ((in = a->peek(f, true))) {
+        shared |= std::uint64_t{1} << i;  // read only; see Args::ref
+      }
+      if (in) {
+        p[i] = const_cast<Value*>(in);
+        a = nullptr;  // the slot of its own stays nil
       }
     }
-    *slot = a->eval(f);
+    if (!built.onStack) {
+      if (a) *slot = a->eval(f);
+      continue;
+    }
+    if (a) new (slot) Value(a->eval(f));
+    else new (slot) Value();
+    ++built.count;
   }
   Args list(p, n, mask, shared, vals);
   return fn(list);
@@ -269,6 +272,14 @@ Value NameNode::eval(Frame& f) const {
   return v;
 }
 
+const Value* NameNode::read(Frame& f, std::optional<Value>& tmp) const {
+  if (int pos = fieldPos()) return &tmp.emplace(workAreaHooks()->getField(pos));
+  SlotCacheEntry& e = slotEntry(*f.th);
+  if (e.slot) return e.slot;
+  if (!tryGetPublic(name_, tmp.emplace(), &e.pub)) noVariable(name_);
+  return &*tmp;
+}
+
 void NameNode::assign(Frame&, Value v) const {
   if (int pos = fieldPos()) return workAreaHooks()->putField(pos, v);
   setVariable(name_, std::move(v));
@@ -359,14 +370,24 @@ Value NotNode::eval(Frame& f) const {
 }
 
 Value BinaryNode::eval(Frame& f) const {
-  // Operands that are literals or parameters are used in place.  The left
-  // one only when nothing can change it while the right one runs.
+  // Operands that are literals, parameters or privates are used in place.
+  // The left one only when nothing can change it while the right one runs.
+  if (leftName_ && rightQuiet_) {
+    std::optional<Value> ta, tb;
+    const Value* pa = leftName_->read(f, ta);
+    if (rightName_) return binaryOp(op, *pa, *rightName_->read(f, tb));
+    return binaryOp(op, *pa, *r->peek(f, false));
+  }
   if (const Value* pa = l->peek(f, true)) {
     if (const Value* pb = r->peek(f, false)) return binaryOp(op, *pa, *pb);
     Value b = r->eval(f);
     return binaryOp(op, *pa, b);
   }
   Value a = l->eval(f);
+  if (rightName_) {
+    std::optional<Value> tb;
+    return binaryOp(op, a, *rightName_->read(f, tb));
+  }
   if (const Value* pb = r->peek(f, false)) return binaryOp(op, a, *pb);
   Value b = r->eval(f);
   return binaryOp(op, a, b);

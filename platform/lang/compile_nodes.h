@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,10 @@ class NameNode final : public Node {
   void assign(Frame& f, Value v) const override;
   Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
   Value* refSlot(Frame& f) const override;
+  // The value without a copy when it is the thread's private; otherwise
+  // (field, public) read into tmp.  The pointer is good until code runs that
+  // could change variables.
+  const Value* read(Frame& f, std::optional<Value>& tmp) const;
  private:
   int fieldPos() const;  // 0 when no field of that name (cached per table)
   // The thread's cache entry for this name, brought up to date: its slot
@@ -232,13 +237,23 @@ class NotNode final : public Node {
 
 class BinaryNode final : public Node {
  public:
-  BinaryNode(BinOp op, NodePtr l, NodePtr r) : op(op), l(std::move(l)), r(std::move(r)) {}
+  BinaryNode(BinOp op, NodePtr l, NodePtr r)
+      : op(op), l(std::move(l)), r(std::move(r)),
+        leftName_(dynamic_cast<const NameNode*>(this->l.get())),
+        rightName_(dynamic_cast<const NameNode*>(this->r.get())),
+        rightQuiet_(rightName_ || dynamic_cast<const LiteralNode*>(this->r.get()) ||
+                    dynamic_cast<const ParamNode*>(this->r.get())) {}
   Value eval(Frame& f) const override;
   NodeKind kind() const override {
     return op == BinOp::Eq ? NodeKind::Compare : NodeKind::Other;
   }
   BinOp op;
   NodePtr l, r;
+
+ private:
+  const NameNode* leftName_;   // the operands when they are bare names
+  const NameNode* rightName_;
+  bool rightQuiet_;            // reading r runs no code that could change a variable
 };
 
 class AndNode final : public Node {

@@ -9,6 +9,7 @@
 #include "platform/lang/eval.h"
 
 #include <array>
+#include <cstring>
 #include <atomic>
 #include <list>
 #include <mutex>
@@ -124,9 +125,41 @@ struct Front {
   }
 };
 
-Front& front() {
+// Reached through an initial-exec TLS pointer (one load, no call into the
+// dynamic loader); the table itself is too large for the static TLS block.
+[[gnu::tls_model("initial-exec")]] constinit thread_local Front* t_front = nullptr;
+
+[[gnu::noinline]] Front& makeFront() {
   thread_local Front f;
+  t_front = &f;
   return f;
+}
+
+inline Front& front() {
+  Front* f = t_front;
+  return f ? *f : makeFront();
+}
+
+// The text's hash: eight bytes at a time (texts are short; this runs on
+// every evaluation by text).
+std::size_t textHash(std::string_view s) noexcept {
+  constexpr std::uint64_t kMul = 0xff51afd7ed558ccdull;
+  std::uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
+  const char* p = s.data();
+  std::size_t n = s.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 32;
+  }
+  if (n) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * kMul;
+  }
+  h ^= h >> 29;
+  return static_cast<std::size_t>(h);
 }
 
 // The cache key: a mode letter and the text.
@@ -174,8 +207,9 @@ ExprRef lookupShared(char mode, std::string_view text, std::size_t h) {
 }
 
 const ExprRef& lookup(char mode, std::string_view text) {
-  std::size_t h = std::hash<std::string_view>{}(text) ^ (mode == 'C' ? 0x9e3779b97f4a7c15ULL : 0);
-  FrontEntry& fe = front().e[(h >> 7) % kFront];
+  std::size_t h = textHash(text) ^ (mode == 'C' ? 0x9e3779b97f4a7c15ULL : 0);
+  Front& fr = front();
+  FrontEntry& fe = fr.e[(h >> 7) % kFront];
   const std::uint32_t epoch = cache().epoch.load(std::memory_order_relaxed);
   if (fe.expr && fe.hash == h && fe.epoch == epoch && fe.key.size() == text.size() + 1 &&
       fe.key[0] == mode && std::string_view(fe.key).substr(1) == text) {
@@ -184,7 +218,6 @@ const ExprRef& lookup(char mode, std::string_view text) {
   ExprRef e = lookupShared(mode, text, h);
   // The entry replaced may still be running further up this thread's stack
   // (a macro evaluated inside it): keep it until the outermost run ends.
-  Front& fr = front();
   if (fe.expr && fr.isRunning(fe.expr.get())) fr.deferred.push_back(std::move(fe.expr));
   fe.hash = h;
   fe.epoch = epoch;
