@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "basics/function/satz.h"
 #include "basics/function/ini.h"
 #include "basics/function/ini_support.h"
 #include "platform/lang/registry.h"
@@ -21,21 +22,6 @@ std::string tableName(std::string_view file, std::string_view name) {
   if (p != std::string_view::npos) n = n.substr(p + 1);
   return ini::upper(n);
 }
-
-// Puts the area that was current back when there was one (an area with a
-// table open); otherwise the area the operation selected stays current.
-class RestoreArea {
- public:
-  RestoreArea() : number_(table::currentArea() ? table::currentAreaNumber() : 0) {}
-  ~RestoreArea() {
-    if (number_) table::selectArea(number_);
-  }
-  RestoreArea(const RestoreArea&) = delete;
-  RestoreArea& operator=(const RestoreArea&) = delete;
-
- private:
-  int number_;
-};
 
 // Seeks the name in order 1 of the area: the name followed by one blank, so
 // that only an equal name is found.  A name as long as the key is sought
@@ -83,7 +69,7 @@ Value dbtwrite(const Value& link, std::string_view memoAlias, const std::string&
 }  // namespace
 
 Value INIReadDBF(std::string_view file, std::string_view name, std::string_view alias, std::string_view memoAlias) {
-  RestoreArea restore;
+  satz::KeepArea restore;
   table::WorkArea* area = table::areaByAlias(alias);
   if (!area) return INIRead(file);
   std::string n = tableName(file, name);
@@ -96,7 +82,7 @@ Value INIReadDBF(std::string_view file, std::string_view name, std::string_view 
 
 bool INIWriteDBF(const Value& aIni, std::string_view file, std::string_view name, std::string_view alias,
                  std::string_view memoAlias) {
-  RestoreArea restore;
+  satz::KeepArea restore;
   table::WorkArea* area = table::areaByAlias(alias);
   if (!area) {
     INIWrite(aIni, file);
@@ -114,7 +100,7 @@ bool INIWriteDBF(const Value& aIni, std::string_view file, std::string_view name
 }
 
 bool INIDelDBF(const Value&, std::string_view file, std::string_view name) {
-  RestoreArea restore;
+  satz::KeepArea restore;
   table::WorkArea* area = table::areaByAlias("INI");
   if (!area) {
     if (lang::findFunction("QxFErase"))

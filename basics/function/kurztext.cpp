@@ -4,6 +4,7 @@
 #include <optional>
 #include <thread>
 
+#include "basics/function/satz.h"
 #include "basics/function/ini.h"
 #include "basics/function/ini_support.h"
 #include "basics/function/literal.h"
@@ -119,23 +120,10 @@ void storeText(table::WorkArea& a) {
                                                    Value("KENNUNG " + fieldText(a, "kennung")), text}));
 }
 
-class RestoreArea {
- public:
-  RestoreArea() : number_(table::currentArea() ? table::currentAreaNumber() : 0) {}
-  ~RestoreArea() {
-    if (number_) table::selectArea(number_);
-  }
-  RestoreArea(const RestoreArea&) = delete;
-  RestoreArea& operator=(const RestoreArea&) = delete;
-
- private:
-  int number_;
-};
-
 }  // namespace
 
 std::string QxKurzT(std::string_view kind, std::optional<std::string> userKey) {
-  RestoreArea restore;
+  satz::KeepArea restore;
   Value settings = INIRead("QXKURZT.INI");
   lang::PrivateScope scope;
   std::string k = kind.empty() ? std::string("T") : std::string(kind);
