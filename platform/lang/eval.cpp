@@ -118,6 +118,7 @@ struct Front {
   std::array<FrontEntry, kFront> e;
   std::vector<const Expr*> running;  // texts this thread is evaluating now (outermost first)
   std::vector<ExprRef> deferred;     // entries replaced while they were running
+  FrontEntry* last = nullptr;        // the entry found last (a text evaluated in a loop)
   bool isRunning(const Expr* e) const {
     for (const Expr* r : running)
       if (r == e) return true;
@@ -206,13 +207,20 @@ ExprRef lookupShared(char mode, std::string_view text, std::size_t h) {
   return e;
 }
 
+bool holds(const FrontEntry& fe, char mode, std::string_view text, std::uint32_t epoch) {
+  return fe.expr && fe.epoch == epoch && fe.key.size() == text.size() + 1 && fe.key[0] == mode &&
+         std::string_view(fe.key).substr(1) == text;
+}
+
 const ExprRef& lookup(char mode, std::string_view text) {
-  std::size_t h = textHash(text) ^ (mode == 'C' ? 0x9e3779b97f4a7c15ULL : 0);
   Front& fr = front();
-  FrontEntry& fe = fr.e[(h >> 7) % kFront];
   const std::uint32_t epoch = cache().epoch.load(std::memory_order_relaxed);
-  if (fe.expr && fe.hash == h && fe.epoch == epoch && fe.key.size() == text.size() + 1 &&
-      fe.key[0] == mode && std::string_view(fe.key).substr(1) == text) {
+  // The same text as last time needs no hash: comparing it is enough.
+  if (fr.last && holds(*fr.last, mode, text, epoch)) return fr.last->expr;
+  std::size_t h = textHash(text) ^ (mode == 'C' ? 0x9e3779b97f4a7c15ULL : 0);
+  FrontEntry& fe = fr.e[(h >> 7) % kFront];
+  if (fe.hash == h && holds(fe, mode, text, epoch)) {
+    fr.last = &fe;
     return fe.expr;  // not counted: a shared counter would cost more than the lookup
   }
   ExprRef e = lookupShared(mode, text, h);
@@ -223,6 +231,7 @@ const ExprRef& lookup(char mode, std::string_view text) {
   fe.epoch = epoch;
   fe.key = makeKey(mode, text);
   fe.expr = std::move(e);
+  fr.last = &fe;
   return fe.expr;
 }
 
