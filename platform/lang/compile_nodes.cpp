@@ -72,7 +72,7 @@ int currentFieldPos(const std::string& name, bool mustExist) {
 // are not copied: their slots point at the literal, and Args copies one only
 // when the function asks for it to write (Args::ref).
 template <typename Fn>
-Value withArgs(Frame& f, const NodeList& args, std::uint64_t refMask, Fn&& fn) {
+Value withArgs(Frame& f, const NodeList& args, std::uint64_t refMask, std::uint64_t litMask, Fn&& fn) {
   constexpr std::size_t kInline = 6;
   const std::size_t n = args.size();
   alignas(Value) unsigned char raw[kInline * sizeof(Value)];
@@ -108,7 +108,8 @@ Value withArgs(Frame& f, const NodeList& args, std::uint64_t refMask, Fn&& fn) {
           in = s;
           mask |= std::uint64_t{1} << i;
         }
-      } else if ((in = a->peek(f, true))) {
+      } else if ((litMask >> i) & 1u) {
+        in = &static_cast<const LiteralNode*>(a)->value();
         shared |= std::uint64_t{1} << i;  // read only; see Args::ref
       }
       if (in) {
@@ -197,6 +198,13 @@ class TextBlock final : public Block {
 };
 
 }  // namespace
+
+std::uint64_t literalMaskOf(const NodeList& args) {
+  std::uint64_t m = 0;
+  for (std::size_t i = 0; i < args.size() && i < 64; ++i)
+    if (dynamic_cast<const LiteralNode*>(args[i].get())) m |= std::uint64_t{1} << i;
+  return m;
+}
 
 std::uint64_t refMaskOf(const NodeList& args) {
   std::uint64_t m = 0;
@@ -482,7 +490,7 @@ Value MemberNode::update(Frame& f, BinOp op, const Value& rhs, bool returnOld) c
 Value MethodNode::eval(Frame& f) const {
   Value o = objectOf(object_, f, name_);
   NestGuard g(*f.th);
-  return withArgs(f, args_, refMask_, [&](Args& a) { return objectCall(o, name_, a); });
+  return withArgs(f, args_, refMask_, litMask_, [&](Args& a) { return objectCall(o, name_, a); });
 }
 
 // ---- calls -----------------------------------------------------------------
@@ -501,7 +509,7 @@ Value CallNode::eval(Frame& f) const {
   const FunctionEntry* e = resolve();
   if (!e || f.th->typeProbe || f.th->limits.allowCall) checkCall(*f.th, e, name_);
   NestGuard g(*f.th);
-  return withArgs(f, args_, refMask_, [&](Args& a) { return callEntry(*e, a); });
+  return withArgs(f, args_, refMask_, litMask_, [&](Args& a) { return callEntry(*e, a); });
 }
 
 Value AssignNode::eval(Frame& f) const {
@@ -598,7 +606,7 @@ Value MacroCallNode::eval(Frame& f) const {
   const FunctionEntry* e = findEntry(name);
   if (!e || f.th->typeProbe || f.th->limits.allowCall) checkCall(*f.th, e, name);
   NestGuard g(*f.th);
-  return withArgs(f, args_, refMask_, [&](Args& a) { return callEntry(*e, a); });
+  return withArgs(f, args_, refMask_, litMask_, [&](Args& a) { return callEntry(*e, a); });
 }
 
 }  // namespace qx::lang::detail

@@ -129,6 +129,7 @@ class LiteralNode final : public Node {
   explicit LiteralNode(Value v) : v_(std::move(v)) {}
   Value eval(Frame&) const override { return v_; }
   const Value* peek(Frame&, bool) const override { return &v_; }
+  const Value& value() const noexcept { return v_; }
  private:
   Value v_;
 };
@@ -334,17 +335,21 @@ class ByRefNode final : public Node {
 
 // Which arguments are passed by reference (@name).
 std::uint64_t refMaskOf(const NodeList& args);
+// Which arguments are literals (read in place, never copied for the call).
+std::uint64_t literalMaskOf(const NodeList& args);
 
 class CallNode final : public Node {
  public:
   CallNode(std::string name, NodeList args)
-      : name_(std::move(name)), args_(std::move(args)), refMask_(refMaskOf(args_)) {}
+      : name_(std::move(name)), args_(std::move(args)), refMask_(refMaskOf(args_)),
+        litMask_(literalMaskOf(args_)) {}
   Value eval(Frame& f) const override;
  private:
   const FunctionEntry* resolve() const;
   std::string name_;
   NodeList args_;
   std::uint64_t refMask_;
+  std::uint64_t litMask_;
   // The entry found, kept when only one deliverable registered the name
   // (otherwise the caller's module decides at every call).
   mutable std::atomic<const FunctionEntry*> entry_{nullptr};
@@ -355,13 +360,14 @@ class MethodNode final : public Node {
  public:
   MethodNode(NodePtr object, std::string name, NodeList args)
       : object_(std::move(object)), name_(std::move(name)), args_(std::move(args)),
-        refMask_(refMaskOf(args_)) {}
+        refMask_(refMaskOf(args_)), litMask_(literalMaskOf(args_)) {}
   Value eval(Frame& f) const override;
  private:
   NodePtr object_;
   std::string name_;
   NodeList args_;
   std::uint64_t refMask_;
+  std::uint64_t litMask_;
 };
 
 class AssignNode final : public Node {
@@ -439,12 +445,14 @@ class MacroExprNode final : public Node {
 class MacroCallNode final : public Node {
  public:
   MacroCallNode(std::vector<MacroPart> parts, NodeList args)
-      : name_(std::move(parts)), args_(std::move(args)), refMask_(refMaskOf(args_)) {}
+      : name_(std::move(parts)), args_(std::move(args)), refMask_(refMaskOf(args_)),
+        litMask_(literalMaskOf(args_)) {}
   Value eval(Frame& f) const override;
  private:
   MacroNameNode name_;
   NodeList args_;
   std::uint64_t refMask_;
+  std::uint64_t litMask_;
 };
 
 // Parses a text into a tree.  command: the top-level elements follow the
