@@ -204,9 +204,20 @@ class AreaSet {
 };
 
 namespace {
-AreaSet& areas() {
+// Every unaliased name of an expression asks for the current area, so the
+// thread's set is reached through an initial-exec TLS pointer: one load
+// instead of a call into the dynamic loader.
+[[gnu::tls_model("initial-exec")]] constinit thread_local AreaSet* t_areas = nullptr;
+
+[[gnu::noinline]] AreaSet& makeAreas() {
   thread_local AreaSet s;
+  t_areas = &s;
   return s;
+}
+
+inline AreaSet& areas() {
+  AreaSet* a = t_areas;
+  return a ? *a : makeAreas();
 }
 }  // namespace
 
