@@ -1,9 +1,11 @@
 // The accounting program.  Its start-up, main window and menu dispatcher come
-// with the application shell; until then it runs a function given with /X=.
+// with the application shell; until then it runs the function call given
+// with /X= (as a command text) and ends.
 #include <cstdio>
 #include <string>
 
-#include "platform/lang/registry.h"
+#include "platform/lang/error.h"
+#include "platform/lang/eval.h"
 
 int main(int argc, char** argv) {
   std::string call;
@@ -15,12 +17,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qxfwin: the main window is not built yet; use qxeval or /X=<function call>\n");
     return 2;
   }
-  auto paren = call.find('(');
-  std::string name = call.substr(0, paren);
-  if (!qx::lang::isFunction(name)) {
-    std::fprintf(stderr, "qxfwin: unknown function %s\n", name.c_str());
+  try {
+    qx::lang::evalCommand(call);
+  } catch (const qx::lang::RuntimeError& e) {
+    std::fprintf(stderr, "qxfwin: %s: %s\n", e.info()->description.c_str(), e.info()->operation.c_str());
     return 1;
+  } catch (const qx::lang::BreakSignal&) {
   }
-  qx::lang::callFunction(name);
   return 0;
 }
