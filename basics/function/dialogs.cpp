@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 #include "basics/function/appshell_services.h"
@@ -48,6 +49,16 @@ struct DialogState {
   dialogs::TaskAction task;
   dialogs::ShowAction show;
 };
+
+// The records serve tests and the command-text tool; in a long-running
+// program they keep only their newest entries.
+constexpr std::size_t kRecordMax = 10000;
+
+template <class V, class T>
+void record(V& list, T&& item) {
+  if (list.size() >= kRecordMax) list.erase(list.begin(), list.begin() + static_cast<long>(list.size() - kRecordMax + 1));
+  list.push_back(std::forward<T>(item));
+}
 
 DialogState& state() {
   static DialogState s;
@@ -185,7 +196,7 @@ void Pause(double seconds) {
   PauseAction action;
   {
     std::lock_guard lock(state().mu);
-    state().pauses.push_back(seconds);
+    record(state().pauses, seconds);
     action = state().pause;
   }
   if (seconds <= 0) return;
@@ -200,7 +211,7 @@ void Tone(double frequency, double duration) {
   ToneAction action;
   {
     std::lock_guard lock(state().mu);
-    state().tones.emplace_back(frequency, duration);
+    record(state().tones, std::make_pair(frequency, duration));
     action = state().tone;
   }
   if (action) {
@@ -227,7 +238,7 @@ Value CRTBOX(const Value& value, int rows, int columns, std::string_view title) 
       s.box.rows = rows;
       s.box.columns = columns;
       s.box.title = std::string(title) + todayText() + " " + clockText();
-      s.titles.push_back(s.box.title);
+      record(s.titles, s.box.title);
     }
   }
   if (!window.isObject()) setPublic("oCRTBox", Value(lang::ObjectRef(std::make_shared<CrtBoxWindow>())));
@@ -235,8 +246,8 @@ Value CRTBOX(const Value& value, int rows, int columns, std::string_view title) 
   dialogs::ShowAction show;
   {
     std::lock_guard lock(state().mu);
-    state().box.lines.push_back(line);
-    state().history.push_back(line);
+    record(state().box.lines, line);
+    record(state().history, line);
     show = state().show;
   }
   if (show) show("CRTBOX", line);
@@ -260,7 +271,7 @@ Value QxMsgBox(std::string_view text, const Value& buttons) {
   if (show) show("QxMsgBox", text);
   std::lock_guard lock(state().mu);
   auto& s = state();
-  s.msgBoxes.push_back({std::string(text), buttons});
+  record(s.msgBoxes, MsgBoxShown{std::string(text), buttons});
   if (!s.msgAnswers.empty()) {
     Value a = std::move(s.msgAnswers.front());
     s.msgAnswers.pop_front();
@@ -272,7 +283,7 @@ Value QxMsgBox(std::string_view text, const Value& buttons) {
 Value QXMENU(std::string_view maskName) {
   std::lock_guard lock(state().mu);
   auto& s = state();
-  s.menus.emplace_back(maskName);
+  record(s.menus, std::string(maskName));
   if (!s.menuAnswers.empty()) {
     Value a = std::move(s.menuAnswers.front());
     s.menuAnswers.pop_front();
@@ -287,7 +298,7 @@ bool QxTaskCreate(std::string_view startLine, std::string_view program, bool noW
   {
     std::lock_guard lock(state().mu);
     auto& s = state();
-    s.tasks.push_back(t);
+    record(s.tasks, t);
     action = s.task;
     // A task of the same start line that still runs is brought forward
     // instead of started again; without windows there is nothing to raise.

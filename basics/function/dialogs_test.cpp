@@ -36,6 +36,14 @@ TEST_F(Installation, DisplayBoxOpensOnceAndClosesWithoutArguments) {
   EXPECT_EQ(dialogs::crtTitles().size(), 1u);
 }
 
+TEST_F(Installation, RecordsKeepOnlyTheirNewestEntries) {
+  for (int i = 1; i <= 10005; ++i) QxMsgBox("Meldung " + std::to_string(i));
+  auto shown = dialogs::messageBoxes();
+  ASSERT_EQ(shown.size(), 10000u);
+  EXPECT_EQ(shown.front().text, "Meldung 6");
+  EXPECT_EQ(shown.back().text, "Meldung 10005");
+}
+
 TEST_F(Installation, MessageBoxAnswersComeFromTheScript) {
   dialogs::scriptMsgBoxAnswer(Value(2));
   EXPECT_EQ(lang::callFunction("QxMsgBox", {Value("Frage?"), Value::array({Value("Ja"), Value("Nein")})}).asInt(), 2);
