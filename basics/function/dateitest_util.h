@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "basics/function/appshell_services.h"
 #include "basics/function/dialogs.h"
@@ -69,6 +71,24 @@ class Installation : public ::testing::Test {
 
   os::test::TempDir tmp_;
   os::test::EnvGuard env_;
+};
+
+// Keeps the publics a test sets and gives them their values back.
+class PublicsKept {
+ public:
+  explicit PublicsKept(std::vector<std::string> names) : names_(std::move(names)) {
+    for (const auto& n : names_) {
+      lang::Value v;
+      values_.push_back(lang::tryGetVariable(n, v) ? v : lang::Value(""));
+    }
+  }
+  ~PublicsKept() {
+    for (std::size_t i = 0; i < names_.size(); ++i) setPublic(names_[i], values_[i]);
+  }
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<lang::Value> values_;
 };
 
 }  // namespace qx::test

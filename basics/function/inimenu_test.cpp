@@ -12,6 +12,7 @@
 #include "basics/function/appshell_services.h"
 #include "basics/function/dialogs.h"
 #include "basics/function/ini.h"
+#include "basics/function/dateitest_util.h"
 #include "platform/lang/settings.h"
 #include "platform/lang/vars.h"
 #include "platform/os/path.h"
@@ -19,27 +20,11 @@
 namespace qx {
 namespace {
 
+using test::PublicsKept;
+
 using lang::Value;
 
 struct QuitCalledByMenu {};
-
-// Keeps the publics a test sets and gives them their values back.
-class PublicsKept {
- public:
-  explicit PublicsKept(std::vector<std::string> names) : names_(std::move(names)) {
-    for (const auto& n : names_) {
-      Value v;
-      values_.push_back(lang::tryGetVariable(n, v) ? v : Value(""));
-    }
-  }
-  ~PublicsKept() {
-    for (std::size_t i = 0; i < names_.size(); ++i) setPublic(names_[i], values_[i]);
-  }
-
- private:
-  std::vector<std::string> names_;
-  std::vector<Value> values_;
-};
 
 
 class MenuIni : public ::testing::Test {

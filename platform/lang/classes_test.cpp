@@ -7,18 +7,12 @@
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/thread.h"
+#include "platform/lang/lang_testutil.h"
 
 namespace qx::lang {
 namespace {
 
-int genCodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RuntimeError& e) {
-    return e.info()->genCode;
-  }
-  return 0;
-}
+using test::genCodeOf;
 
 // A transfer-writer-like class: members by name, an init, a method that
 // returns the object.

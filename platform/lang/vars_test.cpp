@@ -6,18 +6,12 @@
 
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/lang_testutil.h"
 
 namespace qx::lang {
 namespace {
 
-int genCodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RuntimeError& e) {
-    return e.info()->genCode;
-  }
-  return 0;
-}
+using test::genCodeOf;
 
 TEST(LangVars, PrivatesShadowPublicsAndAreReleasedOnReturn) {
   declarePublic("lvTitle", Value("public"));
