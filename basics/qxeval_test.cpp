@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,21 +16,39 @@ namespace {
 
 struct EvalRun {
   std::vector<std::string> lines;
+  std::vector<std::string> errLines;  // the error channel
   int exitCode = -1;
 };
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+    lines.push_back(text.substr(start, nl - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
 
 using Env = std::vector<std::pair<std::string, std::string>>;
 
 // Runs qxeval with the arguments (no shell), the given standard input and
-// the environment variables set.
-EvalRun runQxeval(const std::vector<std::string>& args, const std::string& input = {}, const Env& env = {}) {
+// the environment variables set, in the folder given (else the current one).
+EvalRun runQxeval(const std::vector<std::string>& args, const std::string& input = {}, const Env& env = {},
+                  const std::string& folder = {}) {
   std::string program = QX_BINARY_DIR "/bin/qxeval";
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return {};
+  // The error channel goes to a file: read after the end, it cannot block.
+  char errName[] = "/tmp/qxeval_err_XXXXXX";
+  int err = mkstemp(errName);
+  if (err < 0) return {};
+  unlink(errName);
   pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
     close(in[0]);
     close(in[1]);
     close(out[0]);
@@ -56,10 +76,12 @@ EvalRun runQxeval(const std::vector<std::string>& args, const std::string& input
   waitpid(pid, &status, 0);
   EvalRun r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::size_t start = 0;
-  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-    r.lines.push_back(text.substr(start, nl - start));
-  if (start < text.size()) r.lines.push_back(text.substr(start));
+  r.lines = splitLines(text);
+  std::string errText;
+  lseek(err, 0, SEEK_SET);
+  while ((n = read(err, buf, sizeof buf)) > 0) errText.append(buf, static_cast<std::size_t>(n));
+  close(err);
+  r.errLines = splitLines(errText);
   return r;
 }
 
@@ -144,6 +166,79 @@ TEST(QxevalTest, WithoutSwitchesCpStartIsEmpty) {
   EXPECT_EQ(r.exitCode, 0);
   ASSERT_EQ(r.lines.size(), 1u);
   EXPECT_EQ(r.lines[0], "\"\"");
+}
+
+// Texts given as arguments are UTF-8 like typed ones: they reach the system
+// in code page 850 and print back in UTF-8; a character code page 850 lacks
+// is refused and the next text still runs.
+TEST(QxevalTest, ArgumentTextsAreConvertedBetweenUtf8AndCodePage850) {
+  struct Case {
+    std::string text, want;
+  };
+  const std::vector<Case> cases{
+      {"UPPER(\"äöüéß\")", "\"ÄÖÜÉß\""},
+      {"LOWER(\"MÜLLER\")", "\"müller\""},
+      {"ASC(\"ä\") == 132 .AND. CHR(154) == \"Ü\"", ".t."},
+      {"LEN(\"Grüße\")", "5"},
+      {"\"ü\" < \"v\"", ".f."},  // code page 850 orders by byte: ü is 129
+      {"\"Preis 5 €\"", "Error: the character \"€\" (U+20AC) does not exist in code page 850"},
+      {"\"x\xFFy\"", "Error: the input is not UTF-8 (byte FF)"},
+      {"\"Straße\"", "\"Straße\""},
+  };
+  std::vector<std::string> args;
+  std::vector<std::string> want;
+  for (const auto& c : cases) {
+    args.push_back(c.text);
+    want.push_back(c.want);
+  }
+  EvalRun r = runQxeval(args, {}, {{"LC_ALL", "C.UTF-8"}});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.lines, want);
+}
+
+// Start switches name folders: they go into the Windows code page, in which
+// the path mapping reads names; one with a character 1252 lacks stops the start.
+TEST(QxevalTest, StartSwitchesAreConvertedToTheWindowsCodePage) {
+  DemoInstallation demo;
+  std::filesystem::rename(demo.root() / "QX5/FIRMA1", demo.root() / "QX5/MÜLLER");
+  std::vector<std::string> args = kDemoSwitches;
+  args.insert(args.end(), {"/F=MÜLLER", "ASC(SUBSTR(cQXVerzeichniss, 7, 1))", "LEN(cQXVerzeichniss)"});
+  Env env = demo.env();
+  env.emplace_back("LC_ALL", "C.UTF-8");
+  EvalRun r = runQxeval(args, {}, env);
+  EXPECT_EQ(r.exitCode, 0);
+  std::vector<std::string> want{"220", "12"};  // "\QX5\MÜLLER\", Ü in code page 1252
+  EXPECT_EQ(r.lines, want);
+
+  r = runQxeval({"/F=Ω", "1"}, {}, {{"LC_ALL", "C.UTF-8"}});
+  EXPECT_EQ(r.exitCode, 1);
+  ASSERT_EQ(r.lines.size(), 1u);
+  EXPECT_EQ(r.lines[0], "Error: start switch /F=Ω: the character \"Ω\" (U+03A9) does not exist in code page 1252");
+}
+
+// A path on an unmapped drive gives the function's failure result and, the
+// first time per drive, one line naming the variable to set, on the error
+// channel and in the error log.
+TEST(QxevalTest, UnmappedDriveTellsOnceWhichVariableToSet) {
+  char tmpl[] = "/tmp/qxeval_drive_XXXXXX";
+  std::filesystem::path dir = mkdtemp(tmpl);
+  EvalRun r = runQxeval({"FILE(\"K:\\QX5\\FIRMA1\\QXBUCH.DBF\")", "FOPEN(\"K:\\X.TXT\")", "FILE(\"L:\\Y\")"}, {},
+                        {{"QX_DRIVE_K", ""}, {"QX_DRIVE_L", ""}}, dir.string());
+  std::vector<std::string> want{".f.", "-1", ".f."};
+  EXPECT_EQ(r.lines, want);
+  const std::vector<std::string> wantErr{
+      "qx: drive K: is not mapped: set QX_DRIVE_K to the directory that stands for it",
+      "qx: drive L: is not mapped: set QX_DRIVE_L to the directory that stands for it"};
+  EXPECT_EQ(r.errLines, wantErr);
+  std::string log;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_NE(log.find(wantErr[0]), std::string::npos) << log;
+  EXPECT_NE(log.find(wantErr[1]), std::string::npos) << log;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

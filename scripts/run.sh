@@ -11,12 +11,50 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QX_BUILD_DIR:-$root/build}
 export QX_BUILD_DIR=$build
 
-[ -f "$build/build.ninja" ] || echo "run: first build into $build, this takes a few minutes" >&2
-if ! log=$(bash "$root/scripts/build.sh" 2>&1); then
-  printf '%s\n' "$log" >&2
+# Passes the build's output through to its log (standard output) and shows
+# its progress on the terminal (standard error) as one updating line, which
+# is cleared at the end; the setup's own messages are shown as they come.
+progress() {
+  local line shown=0
+  while IFS= read -r line; do
+    printf '%s\n' "$line"
+    if [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+      printf '\r\033[Krun: building %s/%s (%d%%)' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" \
+        $((100 * BASH_REMATCH[1] / BASH_REMATCH[2])) >&2
+      shown=1
+    elif [[ $line == setup:* ]]; then
+      printf '\r\033[K%s\n' "$line" >&2
+    fi
+  done
+  [ "$shown" = 0 ] || printf '\r\033[K' >&2
+}
+
+# The build is quiet when there is nothing to do.  Its output is kept in a
+# log that is shown when it fails; on a terminal its progress shows on one
+# line, and the first build says how long it took.
+first=0
+[ -f "$build/build.ninja" ] || first=1
+[ "$first" = 0 ] || echo "run: first build into $build, this takes a few minutes" >&2
+log=$(mktemp "${TMPDIR:-/tmp}/qx-run-build.XXXXXX")
+trap 'rm -f "$log"' EXIT
+started=$SECONDS
+built=1
+if [ -t 2 ]; then
+  bash "$root/scripts/build.sh" 2>&1 | progress >"$log" || built=0
+else
+  bash "$root/scripts/build.sh" >"$log" 2>&1 || built=0
+fi
+if [ "$built" = 0 ]; then
+  cat "$log" >&2
   echo "run: the build failed" >&2
   exit 1
 fi
+if [ "$first" = 1 ]; then
+  took=$((SECONDS - started))
+  printf 'run: first build done in %d min %02d s\n' $((took / 60)) $((took % 60)) >&2
+fi
+rm -f "$log"
+trap - EXIT
 
 demo="$build/demo/QX5"
 switches=("$@")

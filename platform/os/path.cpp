@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cctype>
 #include <cstring>
 #include <optional>
@@ -124,6 +126,21 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
   return best;
 }
 
+std::atomic<NoticeLog> noticeLog{nullptr};
+std::atomic<std::uint32_t> drivesHinted{0};  // bit n: drive 'A' + n was reported
+
+// Tells the user, once per drive letter and process, how to map the drive.
+void hintUnmappedDrive(char up) {
+  const std::uint32_t bit = 1u << (up - 'A');
+  if (drivesHinted.fetch_or(bit) & bit) return;
+  std::string line = std::string("qx: drive ") + up + ": is not mapped: set QX_DRIVE_" + up +
+                     " to the directory that stands for it";
+  std::string out = line + "\n";
+  ssize_t w = ::write(STDERR_FILENO, out.data(), out.size());
+  (void)w;
+  if (NoticeLog log = noticeLog.load()) log(line);
+}
+
 char currentDrive(std::string& error) {
   MappedPath cwd = toWindowsPath(currentNativeDir());
   if (!cwd) {
@@ -141,8 +158,11 @@ MappedPath driveDirectory(char letter) {
   char up = static_cast<char>(std::toupper(u));
   if (auto v = envValue(std::string("QX_DRIVE_") + up)) return {rootFromEnv(v->c_str()), {}};
   if (up == 'C') return {"/", {}};
+  hintUnmappedDrive(up);
   return {{}, std::string("drive ") + up + ": is not mapped (set QX_DRIVE_" + up + ")"};
 }
+
+void setNoticeLog(NoticeLog log) { noticeLog.store(log); }
 
 bool sameFileName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && upperName(a) == upperName(b);

@@ -46,7 +46,17 @@ MappedPath toNativePath(std::string_view windowsPath);
 MappedPath toWindowsPath(std::string_view nativePath);
 
 // The directory a drive letter maps to, or an error for an unmapped drive.
+// The first time in a process that a drive turns out unmapped, the user is
+// told which variable to set: one line naming the drive and QX_DRIVE_<letter>
+// goes to the error channel and to the notice log (once per drive letter; the
+// caller still gets its error).
 MappedPath driveDirectory(char driveLetter);
+
+// Where the hints for the user go besides the error channel: the program
+// installs its log here (nullptr: the error channel only).  The log may map
+// paths itself; the hint it is given is not repeated.
+using NoticeLog = void (*)(std::string_view line);
+void setNoticeLog(NoticeLog log);
 
 // The running program file: its Linux path and its Windows form.
 std::string programNativePath();
