@@ -20,9 +20,13 @@
 #include <utility>
 #include <vector>
 
+#include "basics/qxeval_testutil.h"
+
 extern char** environ;
 
 namespace {
+
+using qx::testing::TempFolder;
 
 struct PromptRun {
   std::vector<std::string> lines;  // without the "> " prompts
@@ -83,10 +87,8 @@ PromptRun typeAtPrompt(const std::vector<std::string>& typed,
     }
   }
   close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
   PromptRun r;
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.exitCode = qx::testing::exitCodeOf(pid);
   std::string line;
   for (char c : screen) {
     if (c == '\r') continue;
@@ -141,30 +143,9 @@ int readNamesWithPython(const std::string& dbfPath, std::string& out) {
     close(fds[0]);
     return -1;
   }
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  out += qx::testing::drain(fds[0]);
+  return qx::testing::exitCodeOf(pid);
 }
-
-class TempFolder {
- public:
-  TempFolder() {
-    char tmpl[] = "/tmp/qxeval_prompt_XXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 TEST(QxevalPromptTest, TypedUmlautsAreStoredInCodePage850AndShownInUtf8) {
   TempFolder dir;

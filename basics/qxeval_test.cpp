@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "basics/qxeval_testutil.h"
+
 namespace {
 
 struct EvalRun {
@@ -67,21 +69,12 @@ EvalRun runQxeval(const std::vector<std::string>& args, const std::string& input
     (void)w;
   }
   close(in[1]);
-  std::string text;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const std::string text = qx::testing::drain(out[0]);
   EvalRun r;
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.exitCode = qx::testing::exitCodeOf(pid);
   r.lines = splitLines(text);
-  std::string errText;
   lseek(err, 0, SEEK_SET);
-  while ((n = read(err, buf, sizeof buf)) > 0) errText.append(buf, static_cast<std::size_t>(n));
-  close(err);
-  r.errLines = splitLines(errText);
+  r.errLines = splitLines(qx::testing::drain(err));
   return r;
 }
 
@@ -89,21 +82,15 @@ EvalRun runQxeval(const std::vector<std::string>& args, const std::string& input
 class DemoInstallation {
  public:
   DemoInstallation() {
-    char tmpl[] = "/tmp/qxeval_test_XXXXXX";
-    root_ = mkdtemp(tmpl);
-    std::filesystem::create_directories(root_ / "QX5");
-    std::filesystem::copy(QX_BINARY_DIR "/demo/QX5/FIRMA1", root_ / "QX5/FIRMA1",
+    std::filesystem::create_directories(root() / "QX5");
+    std::filesystem::copy(QX_BINARY_DIR "/demo/QX5/FIRMA1", root() / "QX5/FIRMA1",
                           std::filesystem::copy_options::recursive);
   }
-  ~DemoInstallation() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  Env env() const { return {{"QX_DRIVE_Q", root_.string()}}; }
-  const std::filesystem::path& root() const { return root_; }
+  Env env() const { return {{"QX_DRIVE_Q", root().string()}}; }
+  const std::filesystem::path& root() const { return folder_.path(); }
 
  private:
-  std::filesystem::path root_;
+  qx::testing::TempFolder folder_;
 };
 
 const std::vector<std::string> kDemoSwitches{"/D=Q:", "/EXE=\\QX5\\", "/TEMP=Q:\\QX5\\TEMP\\"};
@@ -220,8 +207,8 @@ TEST(QxevalTest, StartSwitchesAreConvertedToTheWindowsCodePage) {
 // first time per drive, one line naming the variable to set, on the error
 // channel and in the error log.
 TEST(QxevalTest, UnmappedDriveTellsOnceWhichVariableToSet) {
-  char tmpl[] = "/tmp/qxeval_drive_XXXXXX";
-  std::filesystem::path dir = mkdtemp(tmpl);
+  qx::testing::TempFolder folder;
+  const std::filesystem::path& dir = folder.path();
   EvalRun r = runQxeval({"FILE(\"K:\\QX5\\FIRMA1\\QXBUCH.DBF\")", "FOPEN(\"K:\\X.TXT\")", "FILE(\"L:\\Y\")"}, {},
                         {{"QX_DRIVE_K", ""}, {"QX_DRIVE_L", ""}}, dir.string());
   std::vector<std::string> want{".f.", "-1", ".f."};
@@ -237,8 +224,6 @@ TEST(QxevalTest, UnmappedDriveTellsOnceWhichVariableToSet) {
   }
   EXPECT_NE(log.find(wantErr[0]), std::string::npos) << log;
   EXPECT_NE(log.find(wantErr[1]), std::string::npos) << log;
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ progress() {
   local line shown=0
   while IFS= read -r line; do
     printf '%s\n' "$line"
-    if [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+    if [[ $line =~ ^\[([1-9][0-9]*)/([0-9]+)\] ]]; then
       printf '\r\033[Krun: building %s/%s (%d%%)' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" \
         $((100 * BASH_REMATCH[1] / BASH_REMATCH[2])) >&2
       shown=1
