@@ -43,9 +43,9 @@ using namespace indexlauf;
 
 namespace {
 
-constexpr std::string_view kTitel = "QX5WIN-Update Programm";
-
-void box(const std::string& text) { QxMsgBox(text + "\r\n\r\n" + std::string(kTitel)); }
+// The message boxes of the update run (titled "QX5WIN-Update Programm";
+// the headless box keeps the text only).
+void box(const std::string& text) { QxMsgBox(text); }
 
 std::string programmOrdner() {
   const std::string p = ProgramFile();
