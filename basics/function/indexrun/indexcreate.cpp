@@ -30,17 +30,43 @@ std::string elementText(const Value& a, std::size_t i) {
   return v.isText() ? v.text() : std::string();
 }
 
-// The key block: what runs per record, then the key's value.
+std::string erstelle(int& nError, std::string_view cP_IndexDatei, std::string_view cP_IndexName, const Value& bIndex,
+                     const table::IndexCondition& cond, int nProgress, bool tfDelNTX);
+
+// What follows the build per record: nothing, the classic display's step,
+// or the progress window's counter.
 enum class Schritt { Keiner, Klassisch, Fenster };
 
+// Records between two updates of the progress window's counter: the counter
+// then holds the number of records read so far, as if it were raised per
+// record, without a call per record.
+constexpr std::int64_t kFensterTakt = 256;
+
+// The key block of the build: the key's value, after the classic display's
+// step when there is one.  Nil when nothing has to run per record, so the
+// engine evaluates the key text itself.
 Value keyBlock(const std::string& keyText, Schritt schritt) {
+  if (schritt != Schritt::Klassisch) return Value();
   lang::ExprRef expr = lang::compile(keyText);
-  std::shared_ptr<QxProgress> w = schritt == Schritt::Fenster ? progressOf(publicValue("XP_PROGRESSINDEX")) : nullptr;
-  return Value(lang::makeBlock([expr, schritt, w](lang::Args&) {
-    if (schritt == Schritt::Klassisch) QxProgressLauf();
-    if (w) w->nAnz2 = Value(static_cast<long long>(w->nAnz2.isNumber() ? w->nAnz2.asInt() + 1 : 1));
+  return Value(lang::makeBlock([expr](lang::Args&) {
+    QxProgressLauf();
     return expr->eval();
   }));
+}
+
+// The build's callback that sets the progress window's counter.
+table::IndexCondition fensterTakt(Schritt schritt) {
+  table::IndexCondition c;
+  std::shared_ptr<QxProgress> w = schritt == Schritt::Fenster ? progressOf(publicValue("XP_PROGRESSINDEX")) : nullptr;
+  if (!w) return c;
+  c.interval = kFensterTakt;
+  auto gelesen = std::make_shared<std::int64_t>(0);
+  c.evalBlock = Value(lang::makeBlock([w, gelesen](lang::Args&) {
+    *gelesen += kFensterTakt;
+    w->nAnz2 = Value(static_cast<long long>(*gelesen));
+    return Value();
+  }));
+  return c;
 }
 
 }  // namespace
@@ -67,27 +93,41 @@ std::string QxIndexCreate(std::string_view cDatei, const Value& aIndex, std::str
   const int tag = nIndex + 1;
   const std::string text = std::string(cDatei) + " Index" + rechts(tag, 3) + rechts(count, 8);
   Value block;
+  Schritt schritt = Schritt::Keiner;
   if (!maskeDa() || nProgress == 2) {
     if (!cDatei.empty() && std::string_view("QXMENU,QXEMASK").find(cDatei) != std::string_view::npos) {
-      block = keyBlock(keyText, Schritt::Keiner);
     } else {
       QxIndexProgressSet(cDatei, static_cast<double>(count), text, nProgress);
-      block = keyBlock(keyText, Schritt::Klassisch);
+      schritt = Schritt::Klassisch;
     }
   } else if (XpAdsAktiv()) {
     auto w = progressOf(publicValue("XP_PROGRESSINDEX"));
     const std::string folgt = w && w->cFileNachGroesse.isText() ? w->cFileNachGroesse.text() : std::string();
     QxIndexProgressSet(cDatei, static_cast<double>(QxfileSize(folgt)), text, nProgress, Value(name));
-    block = keyBlock(keyText, Schritt::Keiner);
   } else {
     QxIndexProgressSet(cDatei, static_cast<double>(count), text, nProgress);
-    block = keyBlock(keyText, Schritt::Fenster);
+    schritt = Schritt::Fenster;
   }
-  return QxIndexCreateDB(nStatus, name, keyText, block, nProgress, nIndex, fox);
+  block = keyBlock(keyText, schritt);
+  const std::string r = erstelle(nStatus, name, keyText, block, fensterTakt(schritt), nProgress, fox);
+  if (schritt == Schritt::Fenster && nStatus == 0) {
+    if (auto w = progressOf(publicValue("XP_PROGRESSINDEX"))) w->nAnz2 = Value(count);
+  }
+  return r;
 }
 
 std::string QxIndexCreateDB(int& nError, std::string_view cP_IndexDatei, std::string_view cP_IndexName,
                             const Value& bIndex, int nProgress, int nIndNr, bool tfDelNTX) {
+  // NTX files hold one order each: the tag name (nIndNr + 1) has no place
+  // in them.
+  (void)nIndNr;
+  return erstelle(nError, cP_IndexDatei, cP_IndexName, bIndex, {}, nProgress, tfDelNTX);
+}
+
+namespace {
+
+std::string erstelle(int& nError, std::string_view cP_IndexDatei, std::string_view cP_IndexName, const Value& bIndex,
+                     const table::IndexCondition& cond, int nProgress, bool tfDelNTX) {
   const std::string path(cP_IndexDatei);
   const std::string keyText(cP_IndexName);
   std::string result;
@@ -97,9 +137,7 @@ std::string QxIndexCreateDB(int& nError, std::string_view cP_IndexDatei, std::st
     if (tfDelNTX) QxFErase(path);
     const bool ok = unterFalle([&] {
       table::WorkArea& a = table::requireArea("ORDCREATE");
-      // NTX files hold one order each: the tag name (nIndNr + 1) has no
-      // place in them.
-      a.orderCreate(path, keyText, bIndex, false);
+      a.orderCreate(path, keyText, bIndex, false, cond);
     });
     if (ok) {
       nError = 0;
@@ -112,7 +150,6 @@ std::string QxIndexCreateDB(int& nError, std::string_view cP_IndexDatei, std::st
     QxIndexMeldung(result + " " + timeText(), nProgress);
     dialogs::Pause(10.0 * versuch);
   }
-  (void)nIndNr;
   if (fehler > 0) {
     const int zaehler = versuch > 3 ? 4 : versuch;
     QxStrfile(todayText() + " " + hhmm() + " " + std::to_string(zaehler) + ". " + (versuch > 3 ? "Abbruch" : " ") +
@@ -134,6 +171,8 @@ std::string QxIndexCreateDB(int& nError, std::string_view cP_IndexDatei, std::st
   }
   return result;
 }
+
+}  // namespace
 
 }  // namespace qx
 

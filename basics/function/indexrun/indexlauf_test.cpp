@@ -124,6 +124,10 @@ TEST_F(PositionTest, IndexKeysUpToTheFirstGapAndTheReportLine) {
   const std::string vorn = "  5. QXBUCH" + std::string(24, ' ') + "3       0.000 Mb    2    0       0    0   ";
   EXPECT_EQ(z[0].substr(0, vorn.size()), vorn);
   EXPECT_TRUE(std::regex_match(z[0].substr(vorn.size()), std::regex(R"(\d\d:\d\d:\d\d )"))) << z[0];
+  // The window followed the last build: its step and every record read.
+  auto w = progressOf(publicValue("XP_PROGRESSINDEX"));
+  EXPECT_EQ(w->cText.text(), "QXBUCH Index  2       3");
+  EXPECT_EQ(w->nAnz2.asInt(), 3);
 }
 
 TEST_F(PositionTest, OpenFailures) {
