@@ -90,6 +90,16 @@ void QxProgress::Wechsel(const Value& max, const Value& text, const Value& file)
   if (file.isText()) cFileNachGroesse = file;
 }
 
+void QxProgress::weiter(long long n) {
+  std::lock_guard lk(mu_);
+  nAnz2 = Value(static_cast<long long>(nAnz2.isNumber() ? nAnz2.asInt() + n : n));
+}
+
+bool weiterIn(std::string_view variable) {
+  if (auto p = progressOf(publicValue(variable))) p->weiter();
+  return true;
+}
+
 void QxProgress::ende() {
   std::lock_guard lk(mu_);
   ende_ = true;

@@ -39,6 +39,8 @@ class QxProgress : public lang::Object {
 
   // Begins a new step: maximum, text, counter 0, followed file.
   void Wechsel(const Value& max, const Value& text, const Value& file = {});
+  // Adds n to the counter nAnz2.
+  void weiter(long long n = 1);
   // Closes the window; a second call does nothing.
   void ende();
   bool beendet() const;
@@ -55,6 +57,10 @@ class QxProgress : public lang::Object {
 Value NewQxProgress(std::string_view headline = {}, std::string_view middle = {}, std::string_view version = {},
                     bool logFlag = false);
 std::shared_ptr<QxProgress> progressOf(const Value& v);
+
+// Adds one to the counter of the window held in the variable of that name
+// (a step of a copy run); true.
+bool weiterIn(std::string_view variable);
 
 // The small progress window: registered in the public list XP_PROGRESSMINI.
 Value QxProgressMini(double max, std::string_view text, std::string_view maskFile = {});

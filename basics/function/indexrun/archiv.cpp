@@ -140,7 +140,7 @@ void QxCreateArchiv(std::string_view cRubrikIn) {
   const std::string bedingung = el(cfg, 0);
   while (!table::areaAt(tabNr)->eof()) {
     if (form->beendet()) break;
-    form->nAnz2 = Value(static_cast<long long>(form->nAnz2.asInt() + 1));
+    form->weiter();
     table::selectArea(tabNr);
     table::WorkArea& q = table::requireArea("ARCHIV");
     if (!q.deleted() && evalText(bedingung).isTrue()) {
@@ -191,7 +191,7 @@ void QxDeleteDoppelte(std::string_view cDatei, std::string_view cNeuDatei, std::
   table::selectArea("DOPP");
   dopp->goTop();
   while (!dopp->eof()) {
-    mini->nAnz2 = Value(static_cast<long long>(mini->nAnz2.asInt() + 1));
+    mini->weiter();
     const Value k = key->eval();
     if (!neu->seek(k, false)) {
       table::selectArea("NEU");

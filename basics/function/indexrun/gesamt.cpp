@@ -31,13 +31,6 @@ namespace {
 
 constexpr const char* kVersion = "2010.01a";
 
-std::string firmaDisplay() {
-  table::WorkArea* a = table::areaByAlias("SYSDAT");
-  if (!a || a->fieldPos("FIRMA_DISP") == 0) return {};
-  const Value v = a->get("FIRMA_DISP");
-  return v.isText() ? katalog::rtrim(v.text()) : std::string();
-}
-
 std::string datum() { return todayText(); }
 std::string datenDir() { return publicText("cQXLaufwerk") + publicText("cQXVerzeichniss"); }
 

@@ -21,13 +21,6 @@ namespace {
 
 bool hatPlus(std::string_view s) { return s.find('+') != std::string_view::npos; }
 
-std::string firmaDisplay() {
-  table::WorkArea* a = table::areaByAlias("SYSDAT");
-  if (!a || a->fieldPos("FIRMA_DISP") == 0) return {};
-  const Value v = a->get("FIRMA_DISP");
-  return v.isText() ? v.text() : std::string();
-}
-
 }  // namespace
 
 void indexlauf::abarbeitenXfinder() {

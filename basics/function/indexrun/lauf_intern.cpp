@@ -61,6 +61,13 @@ std::string nullen(long long n, int width) {
   return out;
 }
 
+std::string firmaDisplay() {
+  table::WorkArea* a = table::areaByAlias("SYSDAT");
+  if (!a || a->fieldPos("FIRMA_DISP") == 0) return {};
+  const Value v = a->get("FIRMA_DISP");
+  return v.isText() ? katalog::rtrim(v.text()) : std::string();
+}
+
 Value kat(std::string_view entry, std::string_view key) { return katalog::wert(entry, key); }
 std::string katText(std::string_view entry, std::string_view key) { return katalog::text(entry, key); }
 std::string katUpper(std::string_view entry, std::string_view key) { return katalog::upperText(entry, key); }
@@ -118,9 +125,6 @@ std::vector<std::string> sektionen() {
 void schliesse(std::string_view alias) {
   if (!alias.empty() && table::areaByAlias(alias)) katalog::schliesse(alias);
 }
-
-Exklusiv::Exklusiv(bool on) : old_(lang::threadSettings().exclusive) { lang::threadSettings().exclusive = on; }
-Exklusiv::~Exklusiv() { lang::threadSettings().exclusive = old_; }
 
 std::vector<std::string> memoDateien(const std::string& dbfPath) {
   std::vector<std::string> out;
@@ -205,11 +209,9 @@ bool wandle(const Value& v, const table::FieldDef& f, Value& out) {
         out = Value::number(0, f.len, f.dec);
         return true;
       }
-      const Value n = lang::valueOfText(s);
-      const bool ganz = zahlInFeld(n.asDouble(), f, out);
+      const bool ganz = zahlInFeld(lang::valueOfText(s).asDouble(), f, out);
       // A text that is more than a number loses its rest.
-      return ganz && lang::numberToTrimmedText(lang::valueOfText(s)).size() > 0 &&
-             s.find_first_not_of("+-0123456789. ") == std::string::npos;
+      return ganz && s.find_first_not_of("+-0123456789. ") == std::string::npos;
     }
     case 'D': {
       if (v.isDate()) {

@@ -34,6 +34,10 @@ std::string rechts(long long n, int width);
 std::string rechtsText(std::string_view s, int width);
 std::string nullen(long long n, int width);
 
+// The company's display name: FIRMA_DISP of the work area SYSDAT, trimmed
+// ("" when it cannot be reached).
+std::string firmaDisplay();
+
 // Catalogue keys of an entry: evaluated value, text, upper-case text.
 Value kat(std::string_view entry, std::string_view key);
 std::string katText(std::string_view entry, std::string_view key);
@@ -59,18 +63,6 @@ std::vector<std::string> sektionen();
 // Closes the work area of the alias when it is open, keeping the current
 // area unless it was that one.
 void schliesse(std::string_view alias);
-
-// The thread's exclusive-open switch, forced for the scope and put back.
-class Exklusiv {
- public:
-  explicit Exklusiv(bool on);
-  ~Exklusiv();
-  Exklusiv(const Exklusiv&) = delete;
-  Exklusiv& operator=(const Exklusiv&) = delete;
-
- private:
-  bool old_;
-};
 
 // Runs f at the end of the scope, also when an error unwinds through it.
 class AmEnde {

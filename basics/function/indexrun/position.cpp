@@ -44,13 +44,16 @@ void spaeter(std::string_view name, int kind) {
   list.arr().items.push_back(Value::array({Value(name), Value(kind)}));
 }
 
-// Rebuilds a damaged table beside itself and exchanges it; "" on success,
-// else the reason.  The area of the table is closed.
+// Rebuilds a damaged table beside itself ("$$" + file name, with its memo
+// file) and, when the rebuilt table holds as many records, exchanges the
+// two, keeping the original under its backup name.  False when anything
+// failed: the original then stays in place untouched.  REQUIRES: the
+// table is closed.
 bool repariere(const std::string& dir, const std::string& file, const std::string& engine,
                const table::Structure& struktur, std::uint32_t anzahl) {
   const std::string orig = dir + file;
   const std::string neu = dir + "$$" + file;
-  for (const std::string& f : std::vector<std::string>{neu}) QxFErase(f);
+  QxFErase(neu);
   for (const std::string& m : memoDateien(neu)) QxFErase(m);
   std::uint64_t kopiert = 0;
   const bool ok = unterFalle([&] {

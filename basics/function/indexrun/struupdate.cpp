@@ -232,7 +232,7 @@ int QxIndexStruUpdate(std::string_view cOpenDatei, int nProgress, const Value& x
 
   std::uint64_t kopiert = 0;
   const bool kopiertOk = unterFalle([&] {
-    Exklusiv exklusiv(true);
+    katalog::OpenMode exklusiv(true);
     opendbf("TEMPORI", {}, {}, false);
     opendbf("TEMPUPD", {}, {}, false);
     table::WorkArea* ori = table::areaByAlias("ORI");
@@ -273,11 +273,7 @@ int QxIndexStruUpdate(std::string_view cOpenDatei, int nProgress, const Value& x
   return 0;
 }
 
-bool QxIndex_DBFProgress() {
-  if (auto p = progressOf(indexlauf::var("MiniProgress")))
-    p->nAnz2 = Value(static_cast<long long>(p->nAnz2.isNumber() ? p->nAnz2.asInt() + 1 : 1));
-  return true;
-}
+bool QxIndex_DBFProgress() { return weiterIn("MiniProgress"); }
 
 }  // namespace qx
 

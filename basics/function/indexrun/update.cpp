@@ -105,7 +105,7 @@ int QxUpdateCheck(std::string_view cParameter) {
         std::string r;
         bool netz = false;
         {
-          Exklusiv exklusiv(true);
+          katalog::OpenMode exklusiv(true);
           unterFalle([&] { r = opendbfFirma(firma, "QXSYSDAT", "SYSDAT"); });
           netz = table::netErr();
         }
@@ -176,7 +176,7 @@ Value QxUpdateDBF(std::string_view cParameter) {
   });
 
   for (const std::string& t : vorlagen) {
-    laufFenster->nAnz2 = Value(static_cast<long long>(laufFenster->nAnz2.asInt() + 1));
+    laufFenster->weiter();
     const std::string rest = t.size() > 2 ? t.substr(2) : std::string();
     const std::string tabelle = "QX" + rest;
     const std::string entry = katalog::up(ohneDbf(tabelle));
@@ -296,11 +296,7 @@ int QxUpdateDBF_PruefeStruktur(std::string_view cDateiIn, std::string_view cVorl
   return 0;
 }
 
-bool UpdateProgressLauf() {
-  if (auto p = progressOf(indexlauf::var("XP_UpdateProgress")))
-    p->nAnz2 = Value(static_cast<long long>(p->nAnz2.isNumber() ? p->nAnz2.asInt() + 1 : 1));
-  return true;
-}
+bool UpdateProgressLauf() { return weiterIn("XP_UpdateProgress"); }
 
 }  // namespace qx
 
