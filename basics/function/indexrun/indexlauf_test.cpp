@@ -8,6 +8,7 @@
 
 #include "basics/function/appshell_services.h"
 #include "basics/function/datum.h"
+#include "basics/function/ini.h"
 #include "basics/function/indexrun/indexlauf_testutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/table.h"
@@ -33,6 +34,9 @@ TEST_F(IndexLaufTest, IndexFileNamesAndUnusableValues) {
   table::useArea(true, "DBFNTX", std::string(kDaten) + "BUCH2.DBF", "BUCH", false);
   EXPECT_EQ(QxIndexCreate("BUCH", arr({Value("buch1.ntx"), Value("NAME")}), kDaten, status, 2, "BUCH2"), "");
   EXPECT_TRUE(gibt("BUCH21.NTX"));
+  // A path from the root of a drive takes the table's drive.
+  EXPECT_EQ(QxIndexCreate("BUCH", arr({Value("\\QX5\\WURZEL.NTX"), Value("NAME")}), kDaten, status, 2), "");
+  EXPECT_TRUE(has("k/QX5/WURZEL.NTX"));
 
   struct Fall {
     Value wert;
@@ -364,6 +368,38 @@ TEST_F(GesamtTest, TheFullRunWritesItsReportAndLogFiles) {
   QxIndexGesamt("/ALL");
   EXPECT_EQ(datei("QXINDEX_" + dd + ".LOG"), datei("QXINDEX.CRT"));
   EXPECT_EQ(zeilen(datei("QXINDEX.LOG")).size(), 2u);
+}
+
+TEST_F(GesamtTest, TheArchiveStepFollowsARunOfMoreThanThirtyEntries) {
+  write("c/QX5/PROG/QXARCHIV_CREATE.MSK", "[MASKE]\r\n");
+  setPublic("aINIQxDateien", INISetOhne(publicValue("aINIQxDateien"), "QXNICHTS", "ARCHIV-CREATE",
+                                        "{\"AADD(aSeq, 'ARCHIV') == 'X'\", \"'X.DBF'\", \"\"}"));
+  for (const char* marke : {"029 QXKTOSUM", "030 QXKTOSUM"}) {
+    setPublic("aSeq", Value::newArray());
+    write("k/QX5/FIRMA1/QXINDEX.ZWI", marke);
+    QxIndexGesamt("");
+    const auto s = seq();
+    EXPECT_EQ(std::count(s.begin(), s.end(), "ARCHIV"), marke[1] == '3' ? 1 : 0) << marke;
+  }
+  firmaIni("[PARAMETER]\nADS=\"OFF\"\nARCHIV-CREATE=\"off\"\n");
+  setPublic("aSeq", Value::newArray());
+  write("k/QX5/FIRMA1/QXINDEX.ZWI", "030 QXKTOSUM");
+  QxIndexGesamt("");
+  EXPECT_EQ(seq(), (std::vector<std::string>{"QXMENU", "QXKTOSUM"}));
+}
+
+TEST_F(GesamtTest, TheDatabaseCheckSkipsWhatTheRunWouldNotTouch) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("cIndexInfo", Value(""));
+  EXPECT_EQ(QxIndexDBCheck(), 0);
+  EXPECT_FALSE(gibt("QXINDEX_" + todayText().substr(0, 2) + ".LOG"));
+  lang::setVariable("cIndexInfo", Value(std::string(kDaten) + "QXINDEX"));
+  std::filesystem::remove(native("k/QX5/FIRMA1/QXAUS.DBF"));     // switched off
+  std::filesystem::remove(native("k/QX5/FIRMA1/QXNICHTS.DBF"));  // nothing to do
+  std::filesystem::remove(native("k/QX5/FIRMA1/QXMENU.DBF"));    // never tested
+  EXPECT_EQ(QxIndexDBCheck(), 0);
+  EXPECT_EQ(datei("QXINDEX_" + todayText().substr(0, 2) + ".LOG"),
+            "\r\n\r\nPr\x81" "fung Datenbank-Dateien\r\n7 Dateien gepr\x81" "ft, davon 0 nicht zu \x94" "ffnen\r\n");
 }
 
 TEST_F(GesamtTest, AnInterruptedRunResumesAtItsMarker) {
