@@ -138,7 +138,7 @@ void gesamt(std::string parameter, bool alt) {
   strfile(datum() + "/" + hhmm() + "  BEGIN", info + ".BEG", false);
   const std::string cpStart = katalog::up(publicText("CP_START"));
   if (!alt && katalog::contains(cpStart, "INDEX=START"))
-    QxStrfile(datum() + "/" + hhmm() + "  DUMMY", info + "_ALLE.ZWI", true);
+    QxStrfile(datum() + "/" + hhmm() + "  DUMMY", info + "_ALLE.ZWI", true, QxOhneBenutzer() ? 2 : 1);
 
   int anzahl = 0;
   const std::string gruppe = QxIndexGruppe();
@@ -152,7 +152,7 @@ void gesamt(std::string parameter, bool alt) {
     QxIndexMeldung("GRUPPE --> " + gruppe);
     const Value tab = INIFind(katalog::katalogIni(), Value("PARAMETER"), "INDEX-" + gruppe);
     if (tab.isArray() && !tab.arr().items.empty() && tab.arr().items[0].isText()) {
-      opendbf(tab.arr().items[0].text());
+      opendbf(tab.arr().items[0].text(), {}, {}, !QxOhneBenutzer());
       table::WorkArea* g = table::currentArea();
       if (g) {
         const int nr = g->number();

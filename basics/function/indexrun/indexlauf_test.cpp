@@ -370,6 +370,25 @@ TEST_F(GesamtTest, TheFullRunWritesItsReportAndLogFiles) {
   EXPECT_EQ(zeilen(datei("QXINDEX.LOG")).size(), 2u);
 }
 
+TEST_F(GesamtTest, AGroupTableGivesOnePassPerRecord) {
+  tab("QXGRP.DBF", {"eins", "zwei", "drei"});
+  Value kat = INISetOhne(publicValue("aINIQxDateien"), "QXGRP", "DATEI", "\"QXGRP.DBF\"");
+  kat = INISetOhne(kat, "QXGRP", "ALIAS", "\"GRP\"");
+  struct Fall {
+    std::string tabelle;
+    std::size_t paesse;
+  } faelle[] = {{"{\"QXGRP\"}", 3}, {"{\"QXGRP\", \"NR > 1\"}", 2}, {"{\"QXGRP\", \"\"}", 3}};
+  for (const Fall& f : faelle) {
+    setPublic("aINIQxDateien", INISetOhne(kat, "PARAMETER", "INDEX-ABS", f.tabelle));
+    setPublic("aSeq", Value::newArray());
+    QxIndexGesamt("G-ABS");
+    std::vector<std::string> erwartet;
+    for (std::size_t i = 0; i < f.paesse; ++i) erwartet.insert(erwartet.end(), {"QXBUCH", "QXKTOSUM"});
+    EXPECT_EQ(seq(), erwartet) << f.tabelle;
+    EXPECT_EQ(zeilen(datei("QXINDEX_ABS.END"))[4], "Anzahl=    2");
+  }
+}
+
 TEST_F(GesamtTest, TheArchiveStepFollowsARunOfMoreThanThirtyEntries) {
   write("c/QX5/PROG/QXARCHIV_CREATE.MSK", "[MASKE]\r\n");
   setPublic("aINIQxDateien", INISetOhne(publicValue("aINIQxDateien"), "QXNICHTS", "ARCHIV-CREATE",
