@@ -1,0 +1,266 @@
+// Processing of one catalogue entry: structure update, exclusive open,
+// repair of a damaged table, pack conditions, index orders, memo side
+// tables, full-text and APS requests, the report line and the hooks.
+//
+// The table is closed again on every path out (also when an error unwinds
+// through), and the hook after the run runs only after a processed entry.
+// A damaged table is rebuilt beside the original: the original stays in
+// place until the rebuilt table holds as many records, then the two are
+// exchanged by renaming and the original is kept as a backup beside it.
+#include "basics/function/appshell_services.h"
+#include "basics/function/befehl.h"
+#include "basics/function/dateiart.h"
+#include "basics/function/datei.h"
+#include "basics/function/indexrun/indexlauf.h"
+#include "basics/function/indexrun/lauf_intern.h"
+#include "basics/function/ini.h"
+#include "basics/function/qxopen.h"
+#include "basics/function/qxopen_intern.h"
+#include "platform/lang/argconv.h"
+#include "platform/lang/error.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
+
+namespace qx {
+
+using namespace indexlauf;
+
+namespace {
+
+std::string nr2(int n) { return katalog::twoDigits(n); }
+
+void meldeWennOk(bool okMeldung, const std::string& text, int nProgress) {
+  if (okMeldung) QxIndexMeldung(text, nProgress);
+}
+
+// Appends {name, kind} to the run's list of deferred full-text work.
+void spaeter(std::string_view name, int kind) {
+  Value list = var("aXfinder");
+  if (!list.isArray()) return;
+  list.arr().items.push_back(Value::array({Value(name), Value(kind)}));
+}
+
+// Rebuilds a damaged table beside itself ("$$" + file name, with its memo
+// file) and, when the rebuilt table holds as many records, exchanges the
+// two, keeping the original under its backup name.  False when anything
+// failed: the original then stays in place untouched.  REQUIRES: the
+// table is closed.
+bool repariere(const std::string& dir, const std::string& file, const std::string& engine,
+               const table::Structure& struktur, std::uint32_t anzahl) {
+  const std::string orig = dir + file;
+  const std::string neu = dir + "$$" + file;
+  QxFErase(neu);
+  for (const std::string& m : memoDateien(neu)) QxFErase(m);
+  std::uint64_t kopiert = 0;
+  const bool ok = unterFalle([&] {
+    table::createTable(neu, struktur, engine);
+    table::WorkArea* a = table::useArea(true, engine, neu, "QXREPARATUR", false);
+    if (!a) lang::raiseError(lang::kGenOpen, "open", "QXREPARATUR");
+    AmEnde zu([] { indexlauf::schliesse("QXREPARATUR"); });
+    kopiert = table::appendFrom(*a, orig, {}, {}, engine);
+    a->unlock();
+  });
+  if (!ok || kopiert != anzahl) {
+    QxFErase(neu);
+    for (const std::string& m : memoDateien(neu)) QxFErase(m);
+    return false;
+  }
+  const std::string backup = dir + backupName(file);
+  std::vector<Tausch> schritte{{orig, backup, neu, "x", "x"}};
+  for (const char* ext : {".DBT", ".FPT"}) {
+    const std::string o = orig.substr(0, orig.size() - 4) + ext;
+    const std::string n = neu.substr(0, neu.size() - 4) + ext;
+    const std::string b = backup.substr(0, backup.size() - 4) + ext;
+    if (Qxfile(o) || Qxfile(n)) schritte.push_back({o, b, n, "x", "x"});
+  }
+  return tausche(schritte).empty();
+}
+
+}  // namespace
+
+int QxIndexPosition(std::string_view cOpenDateiIn, const PositionArgs& a) {
+  const std::string name(cOpenDateiIn);
+  const double start = jetzt();
+  const int nProgress = a.nProgress;
+  std::string cDir = a.cDir;
+  const std::string anzeige = a.cDisplayDatei.empty() ? name : a.cDisplayDatei;
+
+  lang::PrivateScope scope;
+  lang::declarePrivate("cMeldung", Value(""));
+  lang::declarePrivate("nStatus", Value(0));
+  auto setMeldung = [](const std::string& t) { lang::setVariable("cMeldung", Value(t)); };
+  auto setStatus = [](int s) { lang::setVariable("nStatus", Value(s)); };
+
+  const Value feldCheck = kat(name, "FELD-CHECK");
+  if (!leer(feldCheck)) QxIndexStruUpdate(name, nProgress, feldCheck, a.okMeldung);
+
+  const std::string datei = katText(name, "DATEI");
+  const std::string cVia = katText(name, "DBE") == "FOXNTX" ? "FOXNTX" : "DBFNTX";
+  int status = 0;
+  std::string meldung;
+  std::string alias;
+  auto oeffne = [&] {
+    status = 0;
+    const bool ok = unterFalle([&] {
+      meldung = opendbfOhneIndex(name, std::nullopt, {}, false, false, &status, cVia, cDir, a.cNeuDBFDatei);
+    });
+    if (!ok) {
+      status = 1;
+      meldung = "FEHLER SYS: Datei " + cDir + datei + " existiert nicht oder nicht zu \xF6" "ffnen ! " +
+                katText(name, "DIR");
+    }
+    if (status == 0 && table::currentArea()) alias = table::currentArea()->alias();
+    setMeldung(meldung);
+    setStatus(status);
+  };
+  // Whatever happens below, the table does not stay open.
+  AmEnde schliessen([&] {
+    if (!alias.empty()) indexlauf::schliesse(alias);
+  });
+
+  oeffne();
+  kat(name, "FUNCTION VOR INDEXLAUF");
+  if (status > 0) {
+    meldeWennOk(a.okMeldung, meldung, nProgress);
+    alias.clear();
+    return (leer(kat(name, "PACK-01")) && leer(kat(name, "INDEX-01"))) || !QxIndexGruppe().empty() ? 2 : 1;
+  }
+  cDir = meldung;
+  table::WorkArea* area = table::areaByAlias(alias);
+  const table::Structure struktur = area->structure();
+  setVarIfThere("aStrukturDBF", table::structureToArray(struktur));
+  std::uint32_t anzahl = area->lastRec();
+
+  const double grenze = INIFindNum(katalog::firmaIni(), Value("PARAMETER"), "INDEX-DBFFEHLER").asDouble();
+  if (grenze > 0 && anzahl > grenze) {
+    const std::size_t bs = datei.rfind('\\');
+    const std::string file = katalog::up(bs == std::string::npos ? datei : datei.substr(bs + 1));
+    indexlauf::schliesse(alias);
+    const std::string fehler =
+        "FEHLER SYS: Datei " + cDir + datei + " ist fehlerhaft und konnte nicht wiederhergestellt werden !";
+    if (!repariere(cDir, file, cVia, struktur, anzahl)) {
+      alias.clear();
+      setMeldung(fehler);
+      setStatus(1);
+      meldeWennOk(a.okMeldung, fehler, nProgress);
+      return 1;
+    }
+    const std::string dirVorher = cDir;
+    oeffne();
+    if (status > 0) {
+      alias.clear();
+      meldeWennOk(a.okMeldung, fehler, nProgress);
+      return 1;
+    }
+    cDir = meldung;
+    meldung = "WARNUNG SYS: Datei " + dirVorher + datei + " war fehlerhaft und wurde wiederhergestellt !";
+    setMeldung(meldung);
+    QxStrfile(todayText() + " " + hhmm() + " Dateifehler " + dirVorher + datei + "\r\n", "QXINDEX_ERROR.LOG", true);
+    meldeWennOk(a.okMeldung, meldung, nProgress);
+    area = table::areaByAlias(alias);
+    anzahl = area->lastRec();
+  }
+
+  int nPack = 0, nIndex = 0, nDBTPack = 0, nXfind = 0;
+  for (int n = 1; n <= 99; ++n) {
+    const Value v = kat(name, "PACK-" + nr2(n));
+    if (leer(v)) break;
+    ++nPack;
+    QxIndexProgressSet(name, anzahl, name + " Pack" + rechts(nPack, 3) + rechts(anzahl, 8), nProgress);
+    lang::PrivateScope wertScope;
+    lang::declarePrivate("xWert", v);
+    unterFalle([&] {
+      table::selectArea(alias);
+      table::WorkArea& t = table::requireArea("PACK");
+      lang::ExprRef cond = lang::compile(v.isText() ? v.text() : std::string(".F."));
+      const std::uint32_t count = t.lastRec();
+      for (std::uint32_t r = 1; r <= count; ++r) {
+        t.goTo(r);
+        if (cond->eval().isTrue()) t.deleteRecord();
+      }
+      t.pack();
+    });
+  }
+  if (nPack > 0) anzahl = table::areaByAlias(alias)->lastRec();
+
+  for (int n = 1; n <= 99; ++n) {
+    const Value v = kat(name, "INDEX-" + nr2(n));
+    if (!v.isArray()) break;
+    table::selectArea(alias);
+    int st = 0;
+    meldung = QxIndexCreate(name, v, cDir, st, nProgress, a.cNeuDBFDatei, nIndex);
+    setMeldung(meldung);
+    setStatus(st);
+    if (st > 0 && a.okMeldung) {
+      QxIndexMeldung(meldung, nProgress);
+      return 1;
+    }
+    ++nIndex;
+  }
+
+  for (int n = 1; n <= 99; ++n) {
+    const Value v = kat(name, "DBTPACK-" + nr2(n));
+    if (!v.isArray()) break;
+    ++nDBTPack;
+    QxIndexProgressSet(name, anzahl, name + " DBTPack " + rechts(anzahl, 8), nProgress);
+    auto el = [&](std::size_t i) {
+      const auto& it = v.arr().items;
+      return i < it.size() && it[i].isText() ? it[i].text() : std::string();
+    };
+    unterFalle([&] { QxDbtPack(katText(name, "ALIAS"), name, el(0), el(1), el(2), false); });
+  }
+
+  if (kat(name, "XFINDER-01").isArray()) {
+    const std::string x = katUpper(name, "XFINDER");
+    if (x == "ENDE") {
+      spaeter(name, 0);
+    } else if (x != "OFF" && lang::isFunction("QxVolltextSucheCreate")) {
+      const Value r = lang::callFunction("QxVolltextSucheCreate", {Value(name), Value(true)});
+      nXfind = r.isNumber() ? static_cast<int>(r.asInt()) : 0;
+    }
+  }
+  if (kat(name, "APS-01").isArray() && katUpper(name, "APS-INDEX") != "OFF") spaeter(name, 1);
+
+  std::string line = rechts(a.nGesIndex + 1, 3) + ". ";
+  std::string shown = anzeige.substr(0, 15);
+  shown.resize(15, ' ');
+  line += shown;
+  line += "     ";  // the access kinds of the open are local ones: no ADS mark
+  line += rechts(anzahl, 11);
+  const std::int64_t size = QxfileSize(publicText("cQXLaufwerk") + publicText("cQXVerzeichniss") + name + ".DBF");
+  line += lang::formatNumber(size > 0 ? static_cast<double>(size) * 1e-6 : 0.0, 12, 3) + " Mb";
+  line += rechts(nIndex, 5) + rechts(nPack, 5) + rechts(nDBTPack, 8) + rechts(nXfind, 5) + "   ";
+  line += dauerText(jetzt() - start) + " ";
+  const std::string dbf = katalog::up(QxGetDir({}, "DBF"));
+  const std::string ud = katalog::up(cDir);
+  auto last5 = [](const std::string& s) { return s.size() > 5 ? s.substr(s.size() - 5) : s; };
+  if (last5(ud) != last5(dbf)) line += cDir;
+  QxIndexMeldung(line, nProgress);
+
+  indexlauf::schliesse(alias);
+  alias.clear();
+  kat(name, "FUNCTION NACH INDEXLAUF");
+  return 0;
+}
+
+}  // namespace qx
+
+using qx::lang::argconv::intOr;
+using qx::lang::argconv::logicalOr;
+using qx::lang::argconv::textOr;
+
+QX_FUNCTION(QxIndexPosition) {
+  qx::PositionArgs a;
+  a.nGesIndex = intOr(args[1]);
+  a.nProgress = intOr(args[2]);
+  a.cNeuDBFDatei = textOr(args[3]);
+  a.cIndexParameter = textOr(args[4]);
+  a.okMeldung = logicalOr(args[5], true);
+  a.cDir = textOr(args[6]);
+  a.cDisplayDatei = textOr(args[7]);
+  return qx::Value(qx::QxIndexPosition(textOr(args[0]), a));
+}
