@@ -306,6 +306,7 @@ void NtxIndex::refresh() {
   if (fileSize_ < 2 * kPageSize || file_.readAt(h, kPageSize, 0) != kPageSize)
     fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
   hdr_ = decodeHeader(h, fileSize_, path_);
+  hdrStale_ = false;
   clearCache();
 }
 
@@ -335,9 +336,10 @@ void NtxIndex::validatePage(const std::uint8_t* p, std::uint32_t off) const {
 bool NtxIndex::takeNewHeader() {
   std::uint8_t h[kPageSize];
   if (file_.readAt(h, kPageSize, 0) != kPageSize) fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
-  if (le16(h + 2) == hdr_.version) return false;
+  if (!hdrStale_ && le16(h + 2) == hdr_.version) return false;
   fileSize_ = file_.size();
   hdr_ = decodeHeader(h, fileSize_, path_);
+  hdrStale_ = false;
   clearCache();
   return true;
 }
@@ -365,6 +367,7 @@ const std::uint8_t* NtxIndex::page(std::uint32_t off) {
 
 template <class F>
 auto NtxIndex::retry(F f) -> decltype(f()) {
+  if (hdrStale_ && !shared_) refresh();  // a shared handle reads it again on the first page
   if (cached_ > maxPages_) clearCache();
   for (int attempt = 0;; ++attempt) {
     if (attempt >= 2 && shared_ && !lockHeld_) {
@@ -722,35 +725,34 @@ std::uint64_t NtxIndex::check() {
   });
 }
 
-// ---- changes ----------------------------------------------------------------------
+// ---- changes: locking and writing -------------------------------------------------
 
 void NtxIndex::beginWrite() {
   if (readOnly_) fail(ErrorKind::ReadOnly, "index is open read-only", path_);
-  if (shared_) {
-    if (!file_.lock(kIndexLockOffset, 1, os::LockKind::Write, true)) fail(ErrorKind::Lock, "cannot lock index", path_, errno);
-    try {
-      takeNewHeader();
-    } catch (...) {
-      file_.unlock(kIndexLockOffset, 1);
-      throw;
-    }
+  if (shared_ && !file_.lock(kIndexLockOffset, 1, os::LockKind::Write, true))
+    fail(ErrorKind::Lock, "cannot lock index", path_, errno);
+  try {
+    if (shared_ || hdrStale_) takeNewHeader();
+  } catch (...) {
+    if (shared_) file_.unlock(kIndexLockOffset, 1);
+    throw;
   }
   if (cached_ > maxPages_) clearCache();
   lockHeld_ = true;
 }
 
+// The header was written by the change itself (commit()).
 void NtxIndex::endWrite() {
-  hdr_.version = static_cast<std::uint16_t>(hdr_.version + 1);
-  std::string hb = encodeHeader(hdr_);
-  bool ok = file_.writeAt(hb.data(), hb.size(), 0) == static_cast<std::int64_t>(hb.size());
   lockHeld_ = false;
   ++gen_;
   if (shared_) file_.unlock(kIndexLockOffset, 1);
-  if (!ok) fail(ErrorKind::Write, "cannot write index", path_, errno);
 }
 
+// A change failed half way: the header and the pages in memory may be ahead
+// of the file, so both are read again before the next use.
 void NtxIndex::abortWrite() {
   lockHeld_ = false;
+  hdrStale_ = true;
   clearCache();
   if (shared_) file_.unlock(kIndexLockOffset, 1);
 }
@@ -786,15 +788,31 @@ void NtxIndex::writeNode(const Node& nd) {
     ++cached_;
   }
   encodePage(slot->data(), hdr_.maxItems, hdr_.keySize, child, rec, keys.data());
-  if (file_.writeAt(slot->data(), kPageSize, nd.off) != kPageSize) fail(ErrorKind::Write, "cannot write index", path_, errno);
-  if (static_cast<std::int64_t>(nd.off) + kPageSize > fileSize_) fileSize_ = static_cast<std::int64_t>(nd.off) + kPageSize;
+  writePage(slot->data(), nd.off);
 }
 
-std::uint32_t NtxIndex::allocPage() {
-  if (hdr_.freeList != 0) {
+// Every write of the index goes through here: one whole page (or the header).
+void NtxIndex::writePage(const std::uint8_t* data, std::uint32_t off) {
+  if (writesLeft_ == 0) fail(ErrorKind::Write, "cannot write index (writes stopped for a crash test)", path_);
+  if (writesLeft_ > 0) --writesLeft_;
+  if (file_.writeAt(data, kPageSize, off) != kPageSize) fail(ErrorKind::Write, "cannot write index", path_, errno);
+  if (static_cast<std::int64_t>(off) + kPageSize > fileSize_) fileSize_ = static_cast<std::int64_t>(off) + kPageSize;
+}
+
+// Writes the header with the next version.
+void NtxIndex::writeHeader() {
+  hdr_.version = static_cast<std::uint16_t>(hdr_.version + 1);
+  std::string hb = encodeHeader(hdr_);
+  writePage(reinterpret_cast<const std::uint8_t*>(hb.data()), 0);
+}
+
+// A place for a page: the first page of the free list starting at freeHead
+// (which moves on to the next), or a new page at the end of the file.
+std::uint32_t NtxIndex::takePage(std::uint32_t& freeHead) {
+  if (freeHead != 0) {
     // A free page has no items; item 0 carries the next free page.  Anything
     // else means the free list is damaged and would hand out a page in use.
-    std::uint32_t off = hdr_.freeList;
+    std::uint32_t off = freeHead;
     Page raw;
     if (off == hdr_.root || file_.readAt(raw.data(), kPageSize, off) != kPageSize || count(raw.data()) != 0)
       fail(ErrorKind::Corruption, "damaged index (bad free page list)", path_);
@@ -803,7 +821,7 @@ std::uint32_t NtxIndex::allocPage() {
     std::uint32_t next = le32(raw.data() + at);
     if (next != 0 && (next == off || next % kPageSize != 0 || static_cast<std::int64_t>(next) + kPageSize > fileSize_))
       fail(ErrorKind::Corruption, "damaged index (bad free page list)", path_);
-    hdr_.freeList = next;
+    freeHead = next;
     return off;
   }
   std::uint32_t off = static_cast<std::uint32_t>((fileSize_ + kPageSize - 1) / kPageSize * kPageSize);
@@ -812,6 +830,8 @@ std::uint32_t NtxIndex::allocPage() {
   return off;
 }
 
+// Puts a page the tree no longer uses at the head of the free list (in
+// memory: the next header write makes it part of the list).
 void NtxIndex::freePage(std::uint32_t off) {
   Node nd;
   nd.off = off;
@@ -819,6 +839,92 @@ void NtxIndex::freePage(std::uint32_t off) {
   writeNode(nd);
   hdr_.freeList = off;
 }
+
+// ---- changes: building and committing a change ---------------------------------------
+
+NtxIndex::Node NtxIndex::load(Change& ch, std::uint32_t off) {
+  auto it = ch.nodes.find(off);
+  return it != ch.nodes.end() ? it->second : readNode(off);
+}
+
+void NtxIndex::put(Change& ch, Node n) {
+  std::uint32_t off = n.off;
+  ch.nodes[off] = std::move(n);
+}
+
+void NtxIndex::drop(Change& ch, std::uint32_t off) {
+  ch.nodes.erase(off);
+  ch.dropped.push_back(off);
+}
+
+std::uint32_t NtxIndex::newPage(Change& ch) {
+  std::uint32_t id = ch.nextNew;
+  ch.nextNew += 2;
+  return id;
+}
+
+// Writes a change in the order ntx.h gives, so that a process killed at any
+// write leaves a usable tree.
+void NtxIndex::commit(Change& ch) {
+  if (ch.nodes.empty() && ch.dropped.empty()) return;
+  if (ch.newRoot == 0 && ch.dropped.empty() && ch.nodes.size() == 1 && ch.nodes.begin()->first % kPageSize == 0) {
+    writeNode(ch.nodes.begin()->second);  // one page: in place
+    writeHeader();
+    return;
+  }
+  commitCopies(ch);
+}
+
+void NtxIndex::commitCopies(Change& ch) {
+  auto changed = [&](std::uint32_t off) {
+    return ch.nodes.count(off) != 0 || std::find(ch.dropped.begin(), ch.dropped.end(), off) != ch.dropped.end();
+  };
+  // The switch is the highest changed page on the path (every other changed
+  // page lies below it); when the root changes, the header is the switch.
+  std::size_t top = 0;
+  while (top < ch.path.size() && !changed(ch.path[top].page)) ++top;
+  if (top == ch.path.size() || (ch.newRoot != 0 && top != 0))
+    fail(ErrorKind::Corruption, "damaged index (change outside the tree)", path_);
+  // A page between the switch and the changed pages below gets a copy too,
+  // since the pointer to its changed child moves.
+  for (std::size_t k = top + 1; k < ch.path.size(); ++k) {
+    std::uint32_t off = ch.path[k].page;
+    if (!changed(off)) ch.nodes.emplace(off, readNode(off));
+  }
+  const std::uint32_t keep = ch.newRoot != 0 ? 0 : ch.path[top].page;
+
+  // Places for the copies, taken before anything is written.
+  std::uint32_t freeHead = hdr_.freeList;
+  std::map<std::uint32_t, std::uint32_t> place;
+  for (const auto& [id, nd] : ch.nodes)
+    if (id != keep) place[id] = takePage(freeHead);
+  auto moved = [&](std::uint32_t off) {
+    auto it = place.find(off);
+    return it == place.end() ? off : it->second;
+  };
+  for (auto& [id, nd] : ch.nodes) {
+    for (Item& it : nd.items) it.child = moved(it.child);
+    nd.last = moved(nd.last);
+    nd.off = moved(id);
+  }
+
+  hdr_.freeList = freeHead;  // 1. a new version, the places off the free list
+  writeHeader();
+  for (const auto& [id, nd] : ch.nodes)  // 2. the copies
+    if (id != keep) writeNode(nd);
+  if (keep != 0) {  // 3. the switch
+    writeNode(ch.nodes.at(keep));
+  } else {
+    hdr_.root = moved(ch.newRoot);
+    writeHeader();
+  }
+  for (const auto& [id, nd] : ch.nodes)  // 4. the pages left behind
+    if (id != keep && id % kPageSize == 0) freePage(id);
+  for (std::uint32_t off : ch.dropped) freePage(off);
+  writeHeader();  // 5.
+}
+
+// ---- changes: insertion and removal ----------------------------------------------------
 
 bool NtxIndex::insertLocked(const std::string& key, std::uint32_t rec) {
   const std::size_t ks = static_cast<std::size_t>(hdr_.keySize);
@@ -830,18 +936,18 @@ bool NtxIndex::insertLocked(const std::string& key, std::uint32_t rec) {
       if (std::memcmp(keyOf(it), key.data(), ks) == 0) return false;
     }
   }
-  std::vector<Pos> path;
-  descend(path, [&](const std::uint8_t* it) {
+  Change ch;
+  descend(ch.path, [&](const std::uint8_t* it) {
     int c = std::memcmp(keyOf(it), key.data(), ks);
     return c < 0 || (c == 0 && recOf(it) <= rec);
   });
-  std::size_t level = path.size() - 1;
-  Node nd = readNode(path[level].page);
-  nd.items.insert(nd.items.begin() + path[level].idx, Item{0, rec, key});
+  std::size_t level = ch.path.size() - 1;
+  Node nd = readNode(ch.path[level].page);
+  nd.items.insert(nd.items.begin() + ch.path[level].idx, Item{0, rec, key});
   while (nd.items.size() > hdr_.maxItems) {
     std::size_t m = nd.items.size() / 2;
     Node right;
-    right.off = allocPage();
+    right.off = newPage(ch);
     right.items.assign(std::make_move_iterator(nd.items.begin() + static_cast<std::ptrdiff_t>(m) + 1),
                        std::make_move_iterator(nd.items.end()));
     right.last = nd.last;
@@ -849,28 +955,32 @@ bool NtxIndex::insertLocked(const std::string& key, std::uint32_t rec) {
     nd.items.resize(m);
     nd.last = up.child;
     up.child = nd.off;
-    writeNode(right);
-    writeNode(nd);
+    std::uint32_t rightOff = right.off;
+    put(ch, std::move(right));
     if (level == 0) {
       Node root;
-      root.off = allocPage();
+      root.off = newPage(ch);
       root.items.push_back(std::move(up));
-      root.last = right.off;
-      writeNode(root);
-      hdr_.root = root.off;
+      root.last = rightOff;
+      ch.newRoot = root.off;
+      put(ch, std::move(nd));
+      put(ch, std::move(root));
+      commit(ch);
       return true;
     }
     --level;
-    Node parent = readNode(path[level].page);
-    std::size_t j = static_cast<std::size_t>(path[level].idx);
+    Node parent = readNode(ch.path[level].page);
+    std::size_t j = static_cast<std::size_t>(ch.path[level].idx);
     parent.items.insert(parent.items.begin() + static_cast<std::ptrdiff_t>(j), std::move(up));
     if (j + 1 < parent.items.size())
-      parent.items[j + 1].child = right.off;
+      parent.items[j + 1].child = rightOff;
     else
-      parent.last = right.off;
+      parent.last = rightOff;
+    put(ch, std::move(nd));
     nd = std::move(parent);
   }
-  writeNode(nd);
+  put(ch, std::move(nd));
+  commit(ch);
   return true;
 }
 
@@ -929,7 +1039,8 @@ bool NtxIndex::findEntry(const std::string& key, std::uint32_t rec, std::vector<
 }
 
 bool NtxIndex::removeLocked(const std::string& key, std::uint32_t rec) {
-  std::vector<Pos> path;
+  Change ch;
+  std::vector<Pos>& path = ch.path;
   if (!findEntry(key, rec, path)) return false;
   std::size_t level = path.size() - 1;
   Node nd = readNode(path[level].page);
@@ -950,13 +1061,27 @@ bool NtxIndex::removeLocked(const std::string& key, std::uint32_t rec) {
     leaf.items.pop_back();
     nd.items[i].rec = pred.rec;
     nd.items[i].key = std::move(pred.key);
-    writeNode(nd);
+    put(ch, std::move(nd));
     level = path.size() - 1;
     nd = std::move(leaf);
   } else {
     nd.items.erase(nd.items.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  // Refill pages that fell below half, from a sibling or by merging.
+  bool pending = true;  // nd is changed and not yet part of ch
+  while (pending && level > 0 && nd.items.size() < hdr_.half) pending = refill(ch, nd, level);
+  if (pending) {
+    if (level == 0 && nd.items.empty() && nd.last != 0) {
+      ch.newRoot = nd.last;  // the root lost its last key: its only child is the root now
+      drop(ch, nd.off);
+    } else {
+      put(ch, std::move(nd));
+    }
+  }
+  commit(ch);
+  return true;
+}
+
+bool NtxIndex::refill(Change& ch, Node& nd, std::size_t& level) {
   auto childAt = [](const Node& n, std::size_t k) { return k < n.items.size() ? n.items[k].child : n.last; };
   auto setChildAt = [](Node& n, std::size_t k, std::uint32_t v) {
     if (k < n.items.size())
@@ -964,68 +1089,60 @@ bool NtxIndex::removeLocked(const std::string& key, std::uint32_t rec) {
     else
       n.last = v;
   };
-  while (level > 0 && nd.items.size() < hdr_.half) {
-    Node parent = readNode(path[level - 1].page);
-    std::size_t ci = static_cast<std::size_t>(path[level - 1].idx);
-    if (parent.items.empty() || ci > parent.items.size())
-      fail(ErrorKind::Corruption, "damaged index (branch page without keys)", path_);
-    if (ci > 0) {
-      Node left = readNode(childAt(parent, ci - 1));
-      if (left.items.size() > hdr_.half) {
-        Item& sep = parent.items[ci - 1];
-        nd.items.insert(nd.items.begin(), Item{left.last, sep.rec, sep.key});
-        Item moved = std::move(left.items.back());
-        left.items.pop_back();
-        left.last = moved.child;
-        sep.rec = moved.rec;
-        sep.key = std::move(moved.key);
-        writeNode(left);
-        writeNode(nd);
-        writeNode(parent);
-        return true;
-      }
+  Node parent = load(ch, ch.path[level - 1].page);
+  std::size_t ci = static_cast<std::size_t>(ch.path[level - 1].idx);
+  if (parent.items.empty() || ci > parent.items.size())
+    fail(ErrorKind::Corruption, "damaged index (branch page without keys)", path_);
+  if (ci > 0) {
+    Node left = load(ch, childAt(parent, ci - 1));
+    if (left.items.size() > hdr_.half) {
+      Item& sep = parent.items[ci - 1];
+      nd.items.insert(nd.items.begin(), Item{left.last, sep.rec, sep.key});
+      Item moved = std::move(left.items.back());
+      left.items.pop_back();
+      left.last = moved.child;
+      sep.rec = moved.rec;
+      sep.key = std::move(moved.key);
+      put(ch, std::move(left));
+      put(ch, std::move(nd));
+      put(ch, std::move(parent));
+      return false;
     }
-    if (ci < parent.items.size()) {
-      Node right = readNode(childAt(parent, ci + 1));
-      if (right.items.size() > hdr_.half) {
-        Item& sep = parent.items[ci];
-        nd.items.push_back(Item{nd.last, sep.rec, sep.key});
-        Item moved = std::move(right.items.front());
-        right.items.erase(right.items.begin());
-        nd.last = moved.child;
-        sep.rec = moved.rec;
-        sep.key = std::move(moved.key);
-        writeNode(right);
-        writeNode(nd);
-        writeNode(parent);
-        return true;
-      }
-    }
-    // Merge with a sibling: left one if there is one, else the right one.
-    std::size_t li = ci > 0 ? ci - 1 : ci;  // separator index in the parent
-    Node a = ci > 0 ? readNode(childAt(parent, ci - 1)) : std::move(nd);
-    Node b = ci > 0 ? std::move(nd) : readNode(childAt(parent, ci + 1));
-    if (a.items.size() + b.items.size() + 1 > hdr_.maxItems) {
-      writeNode(ci > 0 ? b : a);  // cannot merge (odd page sizes): leave it less than half full
-      return true;
-    }
-    Item& sep = parent.items[li];
-    a.items.push_back(Item{a.last, sep.rec, sep.key});
-    for (Item& it : b.items) a.items.push_back(std::move(it));
-    a.last = b.last;
-    parent.items.erase(parent.items.begin() + static_cast<std::ptrdiff_t>(li));
-    setChildAt(parent, li, a.off);
-    writeNode(a);
-    freePage(b.off);
-    nd = std::move(parent);
-    --level;
   }
-  if (level == 0 && nd.items.empty() && nd.last != 0) {
-    hdr_.root = nd.last;
-    freePage(nd.off);
-    return true;
+  if (ci < parent.items.size()) {
+    Node right = load(ch, childAt(parent, ci + 1));
+    if (right.items.size() > hdr_.half) {
+      Item& sep = parent.items[ci];
+      nd.items.push_back(Item{nd.last, sep.rec, sep.key});
+      Item moved = std::move(right.items.front());
+      right.items.erase(right.items.begin());
+      nd.last = moved.child;
+      sep.rec = moved.rec;
+      sep.key = std::move(moved.key);
+      put(ch, std::move(right));
+      put(ch, std::move(nd));
+      put(ch, std::move(parent));
+      return false;
+    }
   }
-  writeNode(nd);
+  // Merge with a sibling: left one if there is one, else the right one.
+  std::size_t li = ci > 0 ? ci - 1 : ci;  // separator index in the parent
+  Node a = ci > 0 ? load(ch, childAt(parent, ci - 1)) : std::move(nd);
+  Node b = ci > 0 ? std::move(nd) : load(ch, childAt(parent, ci + 1));
+  if (a.items.size() + b.items.size() + 1 > hdr_.maxItems) {
+    put(ch, std::move(ci > 0 ? b : a));  // cannot merge (odd page sizes): leave it less than half full
+    return false;
+  }
+  Item& sep = parent.items[li];
+  a.items.push_back(Item{a.last, sep.rec, sep.key});
+  for (Item& it : b.items) a.items.push_back(std::move(it));
+  a.last = b.last;
+  parent.items.erase(parent.items.begin() + static_cast<std::ptrdiff_t>(li));
+  setChildAt(parent, li, a.off);
+  put(ch, std::move(a));
+  drop(ch, b.off);
+  nd = std::move(parent);
+  --level;
   return true;
 }
 
@@ -1060,6 +1177,8 @@ bool NtxIndex::remove(std::string_view keyIn, std::uint32_t recno) {
 void NtxIndex::update(std::string_view oldIn, std::string_view newIn, std::uint32_t recno) {
   std::string oldKey = padKey(oldIn), newKey = padKey(newIn);
   if (oldKey == newKey) return;
+  // Two changes: killed between them, the record is missing from the index
+  // (found again after a rebuild), never found under its old key.
   writing([&] {
     removeLocked(oldKey, recno);
     insertLocked(newKey, recno);
