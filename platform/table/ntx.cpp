@@ -131,15 +131,21 @@ void NtxBuilder::add(std::string_view key, std::uint32_t recno) {
   recs_.push_back(recno);
 }
 
-void NtxBuilder::write(std::string_view path) {
-  const int ks = spec_.keySize;
-  const std::size_t kss = static_cast<std::size_t>(ks);
-  const int maxItems = maxItemsFor(ks);
-  const std::size_t n = recs_.size();
+namespace {
 
-  // Sort by 8 bytes taken as a big-endian number first (behind the part all
-  // keys share), then the rest of the key, then the record number.
-  const char* kb = keys_.data();
+// A key of a build: the 8 bytes behind the part all keys share, taken as a
+// big-endian number, its record and its place among the added keys.
+struct BuildEntry {
+  std::uint64_t pfx;
+  std::uint32_t rec;
+  std::uint32_t idx;
+};
+
+// Sorts the added keys (kss bytes each in kb) by the 8 bytes first, then the
+// rest of the key, then the record number.  A unique index keeps the first
+// record of each key.
+std::vector<BuildEntry> sortKeys(const char* kb, const std::vector<std::uint32_t>& recs, std::size_t kss, bool unique) {
+  const std::size_t n = recs.size();
   std::size_t common = kss;
   for (std::size_t i = 1; i < n && common > 0; ++i) {
     const char* a = kb;
@@ -149,21 +155,16 @@ void NtxBuilder::write(std::string_view path) {
     common = l;
   }
   if (n <= 1) common = 0;
-  struct Entry {
-    std::uint64_t pfx;
-    std::uint32_t rec;
-    std::uint32_t idx;
-  };
-  std::vector<Entry> e(n);
+  std::vector<BuildEntry> e(n);
   for (std::size_t i = 0; i < n; ++i) {
     const auto* k = reinterpret_cast<const std::uint8_t*>(kb + i * kss);
     std::uint64_t v = 0;
     for (std::size_t b = common; b < common + 8; ++b) v = (v << 8) | (b < kss ? k[b] : 0);
-    e[i] = Entry{v, recs_[i], static_cast<std::uint32_t>(i)};
+    e[i] = BuildEntry{v, recs[i], static_cast<std::uint32_t>(i)};
   }
   const std::size_t restAt = common + 8;
   const std::size_t restLen = restAt < kss ? kss - restAt : 0;
-  std::sort(e.begin(), e.end(), [&](const Entry& a, const Entry& b) {
+  std::sort(e.begin(), e.end(), [&](const BuildEntry& a, const BuildEntry& b) {
     if (a.pfx != b.pfx) return a.pfx < b.pfx;
     if (restLen) {
       int c = std::memcmp(kb + a.idx * kss + restAt, kb + b.idx * kss + restAt, restLen);
@@ -171,48 +172,62 @@ void NtxBuilder::write(std::string_view path) {
     }
     return a.rec < b.rec;
   });
-  if (spec_.unique && n > 1) {
+  if (unique && n > 1) {
     std::size_t w = 1;
     for (std::size_t i = 1; i < n; ++i) {
-      const Entry& prev = e[w - 1];
+      const BuildEntry& prev = e[w - 1];
       if (e[i].pfx == prev.pfx && std::memcmp(kb + e[i].idx * kss, kb + prev.idx * kss, kss) == 0) continue;
       e[w++] = e[i];
     }
     e.resize(w);
   }
+  return e;
+}
 
-  std::error_code ec;
-  os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
-  if (!f.isOpen()) fail(ErrorKind::Open, "cannot create index (" + ec.message() + ")", std::string(path), ec.value());
+// Writes the pages of a new file one after the other from offset 1024 on,
+// gathered into large pieces.
+class PageWriter {
+ public:
+  PageWriter(os::File& f, std::string path, int maxItems, int keySize)
+      : f_(f), path_(std::move(path)), maxItems_(maxItems), keySize_(keySize) {}
+  // The page with these children (one more than records), records and keys; gives its offset.
+  std::uint32_t emit(const std::vector<std::uint32_t>& child, const std::vector<std::uint32_t>& rec,
+                     const std::string& keys) {
+    std::size_t at = out_.size();
+    out_.resize(at + NtxIndex::kPageSize);
+    encodePage(reinterpret_cast<std::uint8_t*>(out_.data() + at), maxItems_, keySize_, child, rec, keys.data());
+    std::uint32_t off = nextOff_;
+    nextOff_ += NtxIndex::kPageSize;
+    if (out_.size() >= (1u << 20)) flush();
+    return off;
+  }
+  void flush() {
+    if (out_.empty()) return;
+    if (f_.writeAt(out_.data(), out_.size(), outBase_) != static_cast<std::int64_t>(out_.size()))
+      fail(ErrorKind::Write, "cannot write index", path_, errno);
+    outBase_ += static_cast<std::int64_t>(out_.size());
+    out_.clear();
+  }
 
-  std::string out;  // buffered pages, written in large pieces
-  std::int64_t outBase = NtxIndex::kPageSize;
-  std::uint32_t nextOff = NtxIndex::kPageSize;
-  auto flushOut = [&] {
-    if (out.empty()) return;
-    if (f.writeAt(out.data(), out.size(), outBase) != static_cast<std::int64_t>(out.size()))
-      fail(ErrorKind::Write, "cannot write index", std::string(path), errno);
-    outBase += static_cast<std::int64_t>(out.size());
-    out.clear();
-  };
+ private:
+  os::File& f_;
+  std::string path_;
+  int maxItems_, keySize_;
+  std::string out_;
+  std::int64_t outBase_ = NtxIndex::kPageSize;
+  std::uint32_t nextOff_ = NtxIndex::kPageSize;
+};
+
+// Writes the tree bottom-up, level by level: the entries (with child pages
+// on upper levels) are cut into pages of nearly equal fill; the entry
+// between two pages goes one level up.  Gives the root page.
+std::uint32_t writeLevels(PageWriter& out, const std::vector<BuildEntry>& e, const char* kb, std::size_t kss,
+                          int maxItems) {
   std::vector<std::uint32_t> pc, pr;
   std::string pk;
-  auto emitPage = [&]() -> std::uint32_t {
-    std::size_t at = out.size();
-    out.resize(at + NtxIndex::kPageSize);
-    encodePage(reinterpret_cast<std::uint8_t*>(out.data() + at), maxItems, ks, pc, pr, pk.data());
-    std::uint32_t off = nextOff;
-    nextOff += NtxIndex::kPageSize;
-    if (out.size() >= (1u << 20)) flushOut();
-    return off;
-  };
-
-  // Level by level: entries (with child pages on upper levels) are cut into
-  // pages of nearly equal fill; the entry between two pages goes one level up.
   std::vector<std::uint32_t> level(e.size());  // entry positions in e
   for (std::size_t i = 0; i < e.size(); ++i) level[i] = static_cast<std::uint32_t>(i);
   std::vector<std::uint32_t> children;  // empty on the leaf level
-  std::uint32_t root = 0;
   while (true) {
     std::size_t m = level.size();
     std::size_t pages = m <= static_cast<std::size_t>(maxItems) ? 1 : (m + 1 + maxItems) / (maxItems + 1);
@@ -226,30 +241,41 @@ void NtxBuilder::write(std::string_view path) {
       pr.clear();
       pk.clear();
       for (std::size_t i = 0; i < cnt; ++i) {
-        const Entry& en = e[level[pos + i]];
+        const BuildEntry& en = e[level[pos + i]];
         pc.push_back(children.empty() ? 0 : children[pos + i]);
         pr.push_back(en.rec);
         pk.append(kb + static_cast<std::size_t>(en.idx) * kss, kss);
       }
       pc.push_back(children.empty() ? 0 : children[pos + cnt]);
-      std::uint32_t off = emitPage();
-      upChildren.push_back(off);
+      upChildren.push_back(out.emit(pc, pr, pk));
       pos += cnt;
       if (pg + 1 < pages) up.push_back(level[pos++]);
     }
-    if (pages == 1) {
-      root = upChildren[0];
-      break;
-    }
+    if (pages == 1) return upChildren[0];
     level.swap(up);
     children.swap(upChildren);
   }
-  flushOut();
+}
 
+}  // namespace
+
+void NtxBuilder::write(std::string_view path) {
+  const std::size_t kss = static_cast<std::size_t>(spec_.keySize);
+  const int maxItems = maxItemsFor(spec_.keySize);
+  std::vector<BuildEntry> e = sortKeys(keys_.data(), recs_, kss, spec_.unique);
+
+  std::error_code ec;
+  os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
+  if (!f.isOpen()) fail(ErrorKind::Open, "cannot create index (" + ec.message() + ")", std::string(path), ec.value());
+  PageWriter out(f, std::string(path), maxItems, spec_.keySize);
+  std::uint32_t root = writeLevels(out, e, keys_.data(), kss, maxItems);
+  out.flush();
+
+  // The header last: a file whose build did not end reports damage.
   NtxIndex::Header h;
   h.root = root;
-  h.itemSize = static_cast<std::uint16_t>(ks + 8);
-  h.keySize = static_cast<std::uint16_t>(ks);
+  h.itemSize = static_cast<std::uint16_t>(kss + 8);
+  h.keySize = static_cast<std::uint16_t>(kss);
   h.keyDec = static_cast<std::uint16_t>(spec_.keyDecimals);
   h.maxItems = static_cast<std::uint16_t>(maxItems);
   h.half = static_cast<std::uint16_t>(maxItems / 2);

@@ -214,7 +214,6 @@ TEST(NtxCrash, AChangeStoppedBeforeAnyWriteLeavesAUsableIndex) {
     }
     have = after;
   }
-  std::printf("ops %zu stopped %d roots %d most %d\n", ops.size(), stopped, rootMoves, mostWrites);
   // The tree grew and shrank through several levels on the way.
   EXPECT_GT(ops.size(), 550u);
   EXPECT_GE(rootMoves, 4);
@@ -335,7 +334,6 @@ TEST(NtxCrash, KilledAppenderLeavesEveryCommittedRecordInItsIndexes) {
       }
     }
   }
-  std::printf("repaired %d midway %d\n", repaired, killedMidway);
   // Kills came in the middle of appends and in the middle of page splits.
   EXPECT_GT(repaired, 10);
   EXPECT_GT(killedMidway, 0);
