@@ -1,3 +1,21 @@
+// NTX indexes: building, reading and changing the B-tree that ntx.h lays out.
+//
+// The file is organised in divisions; new code goes into the right one:
+//   header           encoding and checking the header page
+//   bulk build       NtxBuilder: sorting the keys, writing the tree bottom-up
+//   opening and the page cache
+//                    open, refresh, page(): pages read under the index lock,
+//                    checked and cached; retry() starts again on a new version
+//   cursor           descend, seek, skip, key counts, check()
+//   changes: locking and writing
+//                    the index lock around a change, page and header writes,
+//                    places for pages (free list or end of the file)
+//   changes: building and committing a change
+//                    a Change gathers copies of the pages it alters; commit()
+//                    writes them in the order that survives a killed writer
+//   changes: insertion and removal
+//                    the B-tree algorithms (split, refill, merge) on a Change,
+//                    and the public insert/remove/update
 #include "platform/table/ntx.h"
 
 #include <algorithm>
