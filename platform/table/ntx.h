@@ -34,13 +34,17 @@
 // covered; a rebuild restores the index from the table.  The order of writes:
 //   - A change of one page (a key added to or removed from a leaf that
 //     neither splits nor falls below half) writes that page in place, then
-//     the header.  Killed between the two, the page is the whole change.
+//     the header.  Killed between the two, the page is the whole change; a
+//     handle with the old page cached may still write its copy over it,
+//     which drops only that change.
 //   - Any other change (splits, a removal from a branch page, refills and
 //     merges, a new or collapsing root) never writes over a page the tree
 //     uses except one, the switch: the highest changed page, or the header
 //     when the root changes.  In order:
 //       1. the header with a new version and without the free pages the
-//          change will fill (other handles drop their cached pages now);
+//          change will fill: from now on every other handle drops its
+//          cached pages at its next read, so none mixes pages from before
+//          with pages written after, even when the writer dies;
 //       2. every changed page below the switch, copied to those free pages
 //          or to new pages at the end of the file;
 //       3. the switch page in place, or the header with the new root;
@@ -49,7 +53,9 @@
 //     Killed before 3, the file holds the old tree; after 3, the new one.
 //     Pages written by a killed change are lost to the free list until the
 //     index is rebuilt; the free list itself is always whole.
-// update() is a removal and an insertion, each committed on its own.
+// update() is a removal and an insertion, each committed on its own.  A
+// rebuild (NtxBuilder) writes the header last: killed before, the file
+// reports damage until it is built again.
 #pragma once
 
 #include <array>
