@@ -221,6 +221,44 @@ TEST(NtxCrash, AChangeStoppedBeforeAnyWriteLeavesAUsableIndex) {
   EXPECT_GT(stopped, 1000);
 }
 
+// A handle whose change failed half way (a full disk, say) reads the file
+// again and goes on from what the file holds, shared or exclusive.
+TEST(NtxCrash, AHandleGoesOnAfterAFailedChange) {
+  for (bool shared : {true, false}) {
+    TempDir dir;
+    const std::string path = dir.path("F.NTX");
+    NtxBuilder(IndexSpec{"KEY", "", 100, 0, false}).write(path);
+    auto x = NtxIndex::open(path, shared);
+    std::mt19937 rng(5);
+    std::set<Entry> want;
+    int failed = 0;
+    for (std::uint32_t rec = 1; rec <= 600; ++rec) {
+      Entry e{key100(rng), rec};
+      x->failWritesAfter(static_cast<int>(rec % 7));
+      try {
+        x->insert(e.first, e.second);
+      } catch (const TableError& err) {
+        ASSERT_EQ(err.kind(), ErrorKind::Write);
+        ++failed;
+      }
+      x->failWritesAfter(-1);
+      if (!x->seekEntry(e.first, e.second)) {
+        ASSERT_TRUE(x->insert(e.first, e.second)) << rec;
+      }
+      want.insert(e);
+      if (rec % 100 == 0) {
+        ASSERT_EQ(x->check(), want.size()) << rec << (shared ? " shared" : " exclusive");
+      }
+    }
+    x.reset();
+    std::vector<Entry> got = entriesOf(path);
+    EXPECT_TRUE(std::set<Entry>(got.begin(), got.end()) == want) << (shared ? "shared" : "exclusive");
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_EQ(Shape(testing::readFile(dir.native("F.NTX"))).fault, "");
+    EXPECT_GT(failed, 100);
+  }
+}
+
 // ---- a writer killed at random moments ----------------------------------------------
 
 std::string nameOf(std::uint32_t n) {
