@@ -1,3 +1,21 @@
+// NTX indexes: building, reading and changing the B-tree that ntx.h lays out.
+//
+// The file is organised in divisions; new code goes into the right one:
+//   header           encoding and checking the header page
+//   bulk build       NtxBuilder: sorting the keys, writing the tree bottom-up
+//   opening and the page cache
+//                    open, refresh, page(): pages read under the index lock,
+//                    checked and cached; retry() starts again on a new version
+//   cursor           descend, seek, skip, key counts, check()
+//   changes: locking and writing
+//                    the index lock around a change, page and header writes,
+//                    places for pages (free list or end of the file)
+//   changes: building and committing a change
+//                    a Change gathers copies of the pages it alters; commit()
+//                    writes them in the order that survives a killed writer
+//   changes: insertion and removal
+//                    the B-tree algorithms (split, refill, merge) on a Change,
+//                    and the public insert/remove/update
 #include "platform/table/ntx.h"
 
 #include <algorithm>
@@ -131,15 +149,21 @@ void NtxBuilder::add(std::string_view key, std::uint32_t recno) {
   recs_.push_back(recno);
 }
 
-void NtxBuilder::write(std::string_view path) {
-  const int ks = spec_.keySize;
-  const std::size_t kss = static_cast<std::size_t>(ks);
-  const int maxItems = maxItemsFor(ks);
-  const std::size_t n = recs_.size();
+namespace {
 
-  // Sort by 8 bytes taken as a big-endian number first (behind the part all
-  // keys share), then the rest of the key, then the record number.
-  const char* kb = keys_.data();
+// A key of a build: the 8 bytes behind the part all keys share, taken as a
+// big-endian number, its record and its place among the added keys.
+struct BuildEntry {
+  std::uint64_t pfx;
+  std::uint32_t rec;
+  std::uint32_t idx;
+};
+
+// Sorts the added keys (kss bytes each in kb) by the 8 bytes first, then the
+// rest of the key, then the record number.  A unique index keeps the first
+// record of each key.
+std::vector<BuildEntry> sortKeys(const char* kb, const std::vector<std::uint32_t>& recs, std::size_t kss, bool unique) {
+  const std::size_t n = recs.size();
   std::size_t common = kss;
   for (std::size_t i = 1; i < n && common > 0; ++i) {
     const char* a = kb;
@@ -149,21 +173,16 @@ void NtxBuilder::write(std::string_view path) {
     common = l;
   }
   if (n <= 1) common = 0;
-  struct Entry {
-    std::uint64_t pfx;
-    std::uint32_t rec;
-    std::uint32_t idx;
-  };
-  std::vector<Entry> e(n);
+  std::vector<BuildEntry> e(n);
   for (std::size_t i = 0; i < n; ++i) {
     const auto* k = reinterpret_cast<const std::uint8_t*>(kb + i * kss);
     std::uint64_t v = 0;
     for (std::size_t b = common; b < common + 8; ++b) v = (v << 8) | (b < kss ? k[b] : 0);
-    e[i] = Entry{v, recs_[i], static_cast<std::uint32_t>(i)};
+    e[i] = BuildEntry{v, recs[i], static_cast<std::uint32_t>(i)};
   }
   const std::size_t restAt = common + 8;
   const std::size_t restLen = restAt < kss ? kss - restAt : 0;
-  std::sort(e.begin(), e.end(), [&](const Entry& a, const Entry& b) {
+  std::sort(e.begin(), e.end(), [&](const BuildEntry& a, const BuildEntry& b) {
     if (a.pfx != b.pfx) return a.pfx < b.pfx;
     if (restLen) {
       int c = std::memcmp(kb + a.idx * kss + restAt, kb + b.idx * kss + restAt, restLen);
@@ -171,48 +190,62 @@ void NtxBuilder::write(std::string_view path) {
     }
     return a.rec < b.rec;
   });
-  if (spec_.unique && n > 1) {
+  if (unique && n > 1) {
     std::size_t w = 1;
     for (std::size_t i = 1; i < n; ++i) {
-      const Entry& prev = e[w - 1];
+      const BuildEntry& prev = e[w - 1];
       if (e[i].pfx == prev.pfx && std::memcmp(kb + e[i].idx * kss, kb + prev.idx * kss, kss) == 0) continue;
       e[w++] = e[i];
     }
     e.resize(w);
   }
+  return e;
+}
 
-  std::error_code ec;
-  os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
-  if (!f.isOpen()) fail(ErrorKind::Open, "cannot create index (" + ec.message() + ")", std::string(path), ec.value());
+// Writes the pages of a new file one after the other from offset 1024 on,
+// gathered into large pieces.
+class PageWriter {
+ public:
+  PageWriter(os::File& f, std::string path, int maxItems, int keySize)
+      : f_(f), path_(std::move(path)), maxItems_(maxItems), keySize_(keySize) {}
+  // The page with these children (one more than records), records and keys; gives its offset.
+  std::uint32_t emit(const std::vector<std::uint32_t>& child, const std::vector<std::uint32_t>& rec,
+                     const std::string& keys) {
+    std::size_t at = out_.size();
+    out_.resize(at + NtxIndex::kPageSize);
+    encodePage(reinterpret_cast<std::uint8_t*>(out_.data() + at), maxItems_, keySize_, child, rec, keys.data());
+    std::uint32_t off = nextOff_;
+    nextOff_ += NtxIndex::kPageSize;
+    if (out_.size() >= (1u << 20)) flush();
+    return off;
+  }
+  void flush() {
+    if (out_.empty()) return;
+    if (f_.writeAt(out_.data(), out_.size(), outBase_) != static_cast<std::int64_t>(out_.size()))
+      fail(ErrorKind::Write, "cannot write index", path_, errno);
+    outBase_ += static_cast<std::int64_t>(out_.size());
+    out_.clear();
+  }
 
-  std::string out;  // buffered pages, written in large pieces
-  std::int64_t outBase = NtxIndex::kPageSize;
-  std::uint32_t nextOff = NtxIndex::kPageSize;
-  auto flushOut = [&] {
-    if (out.empty()) return;
-    if (f.writeAt(out.data(), out.size(), outBase) != static_cast<std::int64_t>(out.size()))
-      fail(ErrorKind::Write, "cannot write index", std::string(path), errno);
-    outBase += static_cast<std::int64_t>(out.size());
-    out.clear();
-  };
+ private:
+  os::File& f_;
+  std::string path_;
+  int maxItems_, keySize_;
+  std::string out_;
+  std::int64_t outBase_ = NtxIndex::kPageSize;
+  std::uint32_t nextOff_ = NtxIndex::kPageSize;
+};
+
+// Writes the tree bottom-up, level by level: the entries (with child pages
+// on upper levels) are cut into pages of nearly equal fill; the entry
+// between two pages goes one level up.  Gives the root page.
+std::uint32_t writeLevels(PageWriter& out, const std::vector<BuildEntry>& e, const char* kb, std::size_t kss,
+                          int maxItems) {
   std::vector<std::uint32_t> pc, pr;
   std::string pk;
-  auto emitPage = [&]() -> std::uint32_t {
-    std::size_t at = out.size();
-    out.resize(at + NtxIndex::kPageSize);
-    encodePage(reinterpret_cast<std::uint8_t*>(out.data() + at), maxItems, ks, pc, pr, pk.data());
-    std::uint32_t off = nextOff;
-    nextOff += NtxIndex::kPageSize;
-    if (out.size() >= (1u << 20)) flushOut();
-    return off;
-  };
-
-  // Level by level: entries (with child pages on upper levels) are cut into
-  // pages of nearly equal fill; the entry between two pages goes one level up.
   std::vector<std::uint32_t> level(e.size());  // entry positions in e
   for (std::size_t i = 0; i < e.size(); ++i) level[i] = static_cast<std::uint32_t>(i);
   std::vector<std::uint32_t> children;  // empty on the leaf level
-  std::uint32_t root = 0;
   while (true) {
     std::size_t m = level.size();
     std::size_t pages = m <= static_cast<std::size_t>(maxItems) ? 1 : (m + 1 + maxItems) / (maxItems + 1);
@@ -226,30 +259,41 @@ void NtxBuilder::write(std::string_view path) {
       pr.clear();
       pk.clear();
       for (std::size_t i = 0; i < cnt; ++i) {
-        const Entry& en = e[level[pos + i]];
+        const BuildEntry& en = e[level[pos + i]];
         pc.push_back(children.empty() ? 0 : children[pos + i]);
         pr.push_back(en.rec);
         pk.append(kb + static_cast<std::size_t>(en.idx) * kss, kss);
       }
       pc.push_back(children.empty() ? 0 : children[pos + cnt]);
-      std::uint32_t off = emitPage();
-      upChildren.push_back(off);
+      upChildren.push_back(out.emit(pc, pr, pk));
       pos += cnt;
       if (pg + 1 < pages) up.push_back(level[pos++]);
     }
-    if (pages == 1) {
-      root = upChildren[0];
-      break;
-    }
+    if (pages == 1) return upChildren[0];
     level.swap(up);
     children.swap(upChildren);
   }
-  flushOut();
+}
 
+}  // namespace
+
+void NtxBuilder::write(std::string_view path) {
+  const std::size_t kss = static_cast<std::size_t>(spec_.keySize);
+  const int maxItems = maxItemsFor(spec_.keySize);
+  std::vector<BuildEntry> e = sortKeys(keys_.data(), recs_, kss, spec_.unique);
+
+  std::error_code ec;
+  os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
+  if (!f.isOpen()) fail(ErrorKind::Open, "cannot create index (" + ec.message() + ")", std::string(path), ec.value());
+  PageWriter out(f, std::string(path), maxItems, spec_.keySize);
+  std::uint32_t root = writeLevels(out, e, keys_.data(), kss, maxItems);
+  out.flush();
+
+  // The header last: a file whose build did not end reports damage.
   NtxIndex::Header h;
   h.root = root;
-  h.itemSize = static_cast<std::uint16_t>(ks + 8);
-  h.keySize = static_cast<std::uint16_t>(ks);
+  h.itemSize = static_cast<std::uint16_t>(kss + 8);
+  h.keySize = static_cast<std::uint16_t>(kss);
   h.keyDec = static_cast<std::uint16_t>(spec_.keyDecimals);
   h.maxItems = static_cast<std::uint16_t>(maxItems);
   h.half = static_cast<std::uint16_t>(maxItems / 2);
@@ -306,6 +350,7 @@ void NtxIndex::refresh() {
   if (fileSize_ < 2 * kPageSize || file_.readAt(h, kPageSize, 0) != kPageSize)
     fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
   hdr_ = decodeHeader(h, fileSize_, path_);
+  hdrStale_ = false;
   clearCache();
 }
 
@@ -335,9 +380,10 @@ void NtxIndex::validatePage(const std::uint8_t* p, std::uint32_t off) const {
 bool NtxIndex::takeNewHeader() {
   std::uint8_t h[kPageSize];
   if (file_.readAt(h, kPageSize, 0) != kPageSize) fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
-  if (le16(h + 2) == hdr_.version) return false;
+  if (!hdrStale_ && le16(h + 2) == hdr_.version) return false;
   fileSize_ = file_.size();
   hdr_ = decodeHeader(h, fileSize_, path_);
+  hdrStale_ = false;
   clearCache();
   return true;
 }
@@ -365,6 +411,7 @@ const std::uint8_t* NtxIndex::page(std::uint32_t off) {
 
 template <class F>
 auto NtxIndex::retry(F f) -> decltype(f()) {
+  if (hdrStale_ && !shared_) refresh();  // a shared handle reads it again on the first page
   if (cached_ > maxPages_) clearCache();
   for (int attempt = 0;; ++attempt) {
     if (attempt >= 2 && shared_ && !lockHeld_) {
@@ -722,35 +769,34 @@ std::uint64_t NtxIndex::check() {
   });
 }
 
-// ---- changes ----------------------------------------------------------------------
+// ---- changes: locking and writing -------------------------------------------------
 
 void NtxIndex::beginWrite() {
   if (readOnly_) fail(ErrorKind::ReadOnly, "index is open read-only", path_);
-  if (shared_) {
-    if (!file_.lock(kIndexLockOffset, 1, os::LockKind::Write, true)) fail(ErrorKind::Lock, "cannot lock index", path_, errno);
-    try {
-      takeNewHeader();
-    } catch (...) {
-      file_.unlock(kIndexLockOffset, 1);
-      throw;
-    }
+  if (shared_ && !file_.lock(kIndexLockOffset, 1, os::LockKind::Write, true))
+    fail(ErrorKind::Lock, "cannot lock index", path_, errno);
+  try {
+    if (shared_ || hdrStale_) takeNewHeader();
+  } catch (...) {
+    if (shared_) file_.unlock(kIndexLockOffset, 1);
+    throw;
   }
   if (cached_ > maxPages_) clearCache();
   lockHeld_ = true;
 }
 
+// The header was written by the change itself (commit()).
 void NtxIndex::endWrite() {
-  hdr_.version = static_cast<std::uint16_t>(hdr_.version + 1);
-  std::string hb = encodeHeader(hdr_);
-  bool ok = file_.writeAt(hb.data(), hb.size(), 0) == static_cast<std::int64_t>(hb.size());
   lockHeld_ = false;
   ++gen_;
   if (shared_) file_.unlock(kIndexLockOffset, 1);
-  if (!ok) fail(ErrorKind::Write, "cannot write index", path_, errno);
 }
 
+// A change failed half way: the header and the pages in memory may be ahead
+// of the file, so both are read again before the next use.
 void NtxIndex::abortWrite() {
   lockHeld_ = false;
+  hdrStale_ = true;
   clearCache();
   if (shared_) file_.unlock(kIndexLockOffset, 1);
 }
@@ -786,15 +832,31 @@ void NtxIndex::writeNode(const Node& nd) {
     ++cached_;
   }
   encodePage(slot->data(), hdr_.maxItems, hdr_.keySize, child, rec, keys.data());
-  if (file_.writeAt(slot->data(), kPageSize, nd.off) != kPageSize) fail(ErrorKind::Write, "cannot write index", path_, errno);
-  if (static_cast<std::int64_t>(nd.off) + kPageSize > fileSize_) fileSize_ = static_cast<std::int64_t>(nd.off) + kPageSize;
+  writePage(slot->data(), nd.off);
 }
 
-std::uint32_t NtxIndex::allocPage() {
-  if (hdr_.freeList != 0) {
+// Every write of the index goes through here: one whole page (or the header).
+void NtxIndex::writePage(const std::uint8_t* data, std::uint32_t off) {
+  if (writesLeft_ == 0) fail(ErrorKind::Write, "cannot write index (writes stopped for a crash test)", path_);
+  if (writesLeft_ > 0) --writesLeft_;
+  if (file_.writeAt(data, kPageSize, off) != kPageSize) fail(ErrorKind::Write, "cannot write index", path_, errno);
+  if (static_cast<std::int64_t>(off) + kPageSize > fileSize_) fileSize_ = static_cast<std::int64_t>(off) + kPageSize;
+}
+
+// Writes the header with the next version.
+void NtxIndex::writeHeader() {
+  hdr_.version = static_cast<std::uint16_t>(hdr_.version + 1);
+  std::string hb = encodeHeader(hdr_);
+  writePage(reinterpret_cast<const std::uint8_t*>(hb.data()), 0);
+}
+
+// A place for a page: the first page of the free list starting at freeHead
+// (which moves on to the next), or a new page at the end of the file.
+std::uint32_t NtxIndex::takePage(std::uint32_t& freeHead) {
+  if (freeHead != 0) {
     // A free page has no items; item 0 carries the next free page.  Anything
     // else means the free list is damaged and would hand out a page in use.
-    std::uint32_t off = hdr_.freeList;
+    std::uint32_t off = freeHead;
     Page raw;
     if (off == hdr_.root || file_.readAt(raw.data(), kPageSize, off) != kPageSize || count(raw.data()) != 0)
       fail(ErrorKind::Corruption, "damaged index (bad free page list)", path_);
@@ -803,7 +865,7 @@ std::uint32_t NtxIndex::allocPage() {
     std::uint32_t next = le32(raw.data() + at);
     if (next != 0 && (next == off || next % kPageSize != 0 || static_cast<std::int64_t>(next) + kPageSize > fileSize_))
       fail(ErrorKind::Corruption, "damaged index (bad free page list)", path_);
-    hdr_.freeList = next;
+    freeHead = next;
     return off;
   }
   std::uint32_t off = static_cast<std::uint32_t>((fileSize_ + kPageSize - 1) / kPageSize * kPageSize);
@@ -812,6 +874,8 @@ std::uint32_t NtxIndex::allocPage() {
   return off;
 }
 
+// Puts a page the tree no longer uses at the head of the free list (in
+// memory: the next header write makes it part of the list).
 void NtxIndex::freePage(std::uint32_t off) {
   Node nd;
   nd.off = off;
@@ -819,6 +883,92 @@ void NtxIndex::freePage(std::uint32_t off) {
   writeNode(nd);
   hdr_.freeList = off;
 }
+
+// ---- changes: building and committing a change ---------------------------------------
+
+NtxIndex::Node NtxIndex::load(Change& ch, std::uint32_t off) {
+  auto it = ch.nodes.find(off);
+  return it != ch.nodes.end() ? it->second : readNode(off);
+}
+
+void NtxIndex::put(Change& ch, Node n) {
+  std::uint32_t off = n.off;
+  ch.nodes[off] = std::move(n);
+}
+
+void NtxIndex::drop(Change& ch, std::uint32_t off) {
+  ch.nodes.erase(off);
+  ch.dropped.push_back(off);
+}
+
+std::uint32_t NtxIndex::newPage(Change& ch) {
+  std::uint32_t id = ch.nextNew;
+  ch.nextNew += 2;
+  return id;
+}
+
+// Writes a change in the order ntx.h gives, so that a process killed at any
+// write leaves a usable tree.
+void NtxIndex::commit(Change& ch) {
+  if (ch.nodes.empty() && ch.dropped.empty()) return;
+  if (ch.newRoot == 0 && ch.dropped.empty() && ch.nodes.size() == 1 && ch.nodes.begin()->first % kPageSize == 0) {
+    writeNode(ch.nodes.begin()->second);  // one page: in place
+    writeHeader();
+    return;
+  }
+  commitCopies(ch);
+}
+
+void NtxIndex::commitCopies(Change& ch) {
+  auto changed = [&](std::uint32_t off) {
+    return ch.nodes.count(off) != 0 || std::find(ch.dropped.begin(), ch.dropped.end(), off) != ch.dropped.end();
+  };
+  // The switch is the highest changed page on the path (every other changed
+  // page lies below it); when the root changes, the header is the switch.
+  std::size_t top = 0;
+  while (top < ch.path.size() && !changed(ch.path[top].page)) ++top;
+  if (top == ch.path.size() || (ch.newRoot != 0 && top != 0))
+    fail(ErrorKind::Corruption, "damaged index (change outside the tree)", path_);
+  // A page between the switch and the changed pages below gets a copy too,
+  // since the pointer to its changed child moves.
+  for (std::size_t k = top + 1; k < ch.path.size(); ++k) {
+    std::uint32_t off = ch.path[k].page;
+    if (!changed(off)) ch.nodes.emplace(off, readNode(off));
+  }
+  const std::uint32_t keep = ch.newRoot != 0 ? 0 : ch.path[top].page;
+
+  // Places for the copies, taken before anything is written.
+  std::uint32_t freeHead = hdr_.freeList;
+  std::map<std::uint32_t, std::uint32_t> place;
+  for (const auto& [id, nd] : ch.nodes)
+    if (id != keep) place[id] = takePage(freeHead);
+  auto moved = [&](std::uint32_t off) {
+    auto it = place.find(off);
+    return it == place.end() ? off : it->second;
+  };
+  for (auto& [id, nd] : ch.nodes) {
+    for (Item& it : nd.items) it.child = moved(it.child);
+    nd.last = moved(nd.last);
+    nd.off = moved(id);
+  }
+
+  hdr_.freeList = freeHead;  // 1. a new version, the places off the free list
+  writeHeader();
+  for (const auto& [id, nd] : ch.nodes)  // 2. the copies
+    if (id != keep) writeNode(nd);
+  if (keep != 0) {  // 3. the switch
+    writeNode(ch.nodes.at(keep));
+  } else {
+    hdr_.root = moved(ch.newRoot);
+    writeHeader();
+  }
+  for (const auto& [id, nd] : ch.nodes)  // 4. the pages left behind
+    if (id != keep && id % kPageSize == 0) freePage(id);
+  for (std::uint32_t off : ch.dropped) freePage(off);
+  writeHeader();  // 5.
+}
+
+// ---- changes: insertion and removal ----------------------------------------------------
 
 bool NtxIndex::insertLocked(const std::string& key, std::uint32_t rec) {
   const std::size_t ks = static_cast<std::size_t>(hdr_.keySize);
@@ -830,18 +980,18 @@ bool NtxIndex::insertLocked(const std::string& key, std::uint32_t rec) {
       if (std::memcmp(keyOf(it), key.data(), ks) == 0) return false;
     }
   }
-  std::vector<Pos> path;
-  descend(path, [&](const std::uint8_t* it) {
+  Change ch;
+  descend(ch.path, [&](const std::uint8_t* it) {
     int c = std::memcmp(keyOf(it), key.data(), ks);
     return c < 0 || (c == 0 && recOf(it) <= rec);
   });
-  std::size_t level = path.size() - 1;
-  Node nd = readNode(path[level].page);
-  nd.items.insert(nd.items.begin() + path[level].idx, Item{0, rec, key});
+  std::size_t level = ch.path.size() - 1;
+  Node nd = readNode(ch.path[level].page);
+  nd.items.insert(nd.items.begin() + ch.path[level].idx, Item{0, rec, key});
   while (nd.items.size() > hdr_.maxItems) {
     std::size_t m = nd.items.size() / 2;
     Node right;
-    right.off = allocPage();
+    right.off = newPage(ch);
     right.items.assign(std::make_move_iterator(nd.items.begin() + static_cast<std::ptrdiff_t>(m) + 1),
                        std::make_move_iterator(nd.items.end()));
     right.last = nd.last;
@@ -849,28 +999,32 @@ bool NtxIndex::insertLocked(const std::string& key, std::uint32_t rec) {
     nd.items.resize(m);
     nd.last = up.child;
     up.child = nd.off;
-    writeNode(right);
-    writeNode(nd);
+    std::uint32_t rightOff = right.off;
+    put(ch, std::move(right));
     if (level == 0) {
       Node root;
-      root.off = allocPage();
+      root.off = newPage(ch);
       root.items.push_back(std::move(up));
-      root.last = right.off;
-      writeNode(root);
-      hdr_.root = root.off;
+      root.last = rightOff;
+      ch.newRoot = root.off;
+      put(ch, std::move(nd));
+      put(ch, std::move(root));
+      commit(ch);
       return true;
     }
     --level;
-    Node parent = readNode(path[level].page);
-    std::size_t j = static_cast<std::size_t>(path[level].idx);
+    Node parent = readNode(ch.path[level].page);
+    std::size_t j = static_cast<std::size_t>(ch.path[level].idx);
     parent.items.insert(parent.items.begin() + static_cast<std::ptrdiff_t>(j), std::move(up));
     if (j + 1 < parent.items.size())
-      parent.items[j + 1].child = right.off;
+      parent.items[j + 1].child = rightOff;
     else
-      parent.last = right.off;
+      parent.last = rightOff;
+    put(ch, std::move(nd));
     nd = std::move(parent);
   }
-  writeNode(nd);
+  put(ch, std::move(nd));
+  commit(ch);
   return true;
 }
 
@@ -929,7 +1083,8 @@ bool NtxIndex::findEntry(const std::string& key, std::uint32_t rec, std::vector<
 }
 
 bool NtxIndex::removeLocked(const std::string& key, std::uint32_t rec) {
-  std::vector<Pos> path;
+  Change ch;
+  std::vector<Pos>& path = ch.path;
   if (!findEntry(key, rec, path)) return false;
   std::size_t level = path.size() - 1;
   Node nd = readNode(path[level].page);
@@ -950,13 +1105,27 @@ bool NtxIndex::removeLocked(const std::string& key, std::uint32_t rec) {
     leaf.items.pop_back();
     nd.items[i].rec = pred.rec;
     nd.items[i].key = std::move(pred.key);
-    writeNode(nd);
+    put(ch, std::move(nd));
     level = path.size() - 1;
     nd = std::move(leaf);
   } else {
     nd.items.erase(nd.items.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  // Refill pages that fell below half, from a sibling or by merging.
+  bool pending = true;  // nd is changed and not yet part of ch
+  while (pending && level > 0 && nd.items.size() < hdr_.half) pending = refill(ch, nd, level);
+  if (pending) {
+    if (level == 0 && nd.items.empty() && nd.last != 0) {
+      ch.newRoot = nd.last;  // the root lost its last key: its only child is the root now
+      drop(ch, nd.off);
+    } else {
+      put(ch, std::move(nd));
+    }
+  }
+  commit(ch);
+  return true;
+}
+
+bool NtxIndex::refill(Change& ch, Node& nd, std::size_t& level) {
   auto childAt = [](const Node& n, std::size_t k) { return k < n.items.size() ? n.items[k].child : n.last; };
   auto setChildAt = [](Node& n, std::size_t k, std::uint32_t v) {
     if (k < n.items.size())
@@ -964,68 +1133,60 @@ bool NtxIndex::removeLocked(const std::string& key, std::uint32_t rec) {
     else
       n.last = v;
   };
-  while (level > 0 && nd.items.size() < hdr_.half) {
-    Node parent = readNode(path[level - 1].page);
-    std::size_t ci = static_cast<std::size_t>(path[level - 1].idx);
-    if (parent.items.empty() || ci > parent.items.size())
-      fail(ErrorKind::Corruption, "damaged index (branch page without keys)", path_);
-    if (ci > 0) {
-      Node left = readNode(childAt(parent, ci - 1));
-      if (left.items.size() > hdr_.half) {
-        Item& sep = parent.items[ci - 1];
-        nd.items.insert(nd.items.begin(), Item{left.last, sep.rec, sep.key});
-        Item moved = std::move(left.items.back());
-        left.items.pop_back();
-        left.last = moved.child;
-        sep.rec = moved.rec;
-        sep.key = std::move(moved.key);
-        writeNode(left);
-        writeNode(nd);
-        writeNode(parent);
-        return true;
-      }
+  Node parent = load(ch, ch.path[level - 1].page);
+  std::size_t ci = static_cast<std::size_t>(ch.path[level - 1].idx);
+  if (parent.items.empty() || ci > parent.items.size())
+    fail(ErrorKind::Corruption, "damaged index (branch page without keys)", path_);
+  if (ci > 0) {
+    Node left = load(ch, childAt(parent, ci - 1));
+    if (left.items.size() > hdr_.half) {
+      Item& sep = parent.items[ci - 1];
+      nd.items.insert(nd.items.begin(), Item{left.last, sep.rec, sep.key});
+      Item moved = std::move(left.items.back());
+      left.items.pop_back();
+      left.last = moved.child;
+      sep.rec = moved.rec;
+      sep.key = std::move(moved.key);
+      put(ch, std::move(left));
+      put(ch, std::move(nd));
+      put(ch, std::move(parent));
+      return false;
     }
-    if (ci < parent.items.size()) {
-      Node right = readNode(childAt(parent, ci + 1));
-      if (right.items.size() > hdr_.half) {
-        Item& sep = parent.items[ci];
-        nd.items.push_back(Item{nd.last, sep.rec, sep.key});
-        Item moved = std::move(right.items.front());
-        right.items.erase(right.items.begin());
-        nd.last = moved.child;
-        sep.rec = moved.rec;
-        sep.key = std::move(moved.key);
-        writeNode(right);
-        writeNode(nd);
-        writeNode(parent);
-        return true;
-      }
-    }
-    // Merge with a sibling: left one if there is one, else the right one.
-    std::size_t li = ci > 0 ? ci - 1 : ci;  // separator index in the parent
-    Node a = ci > 0 ? readNode(childAt(parent, ci - 1)) : std::move(nd);
-    Node b = ci > 0 ? std::move(nd) : readNode(childAt(parent, ci + 1));
-    if (a.items.size() + b.items.size() + 1 > hdr_.maxItems) {
-      writeNode(ci > 0 ? b : a);  // cannot merge (odd page sizes): leave it less than half full
-      return true;
-    }
-    Item& sep = parent.items[li];
-    a.items.push_back(Item{a.last, sep.rec, sep.key});
-    for (Item& it : b.items) a.items.push_back(std::move(it));
-    a.last = b.last;
-    parent.items.erase(parent.items.begin() + static_cast<std::ptrdiff_t>(li));
-    setChildAt(parent, li, a.off);
-    writeNode(a);
-    freePage(b.off);
-    nd = std::move(parent);
-    --level;
   }
-  if (level == 0 && nd.items.empty() && nd.last != 0) {
-    hdr_.root = nd.last;
-    freePage(nd.off);
-    return true;
+  if (ci < parent.items.size()) {
+    Node right = load(ch, childAt(parent, ci + 1));
+    if (right.items.size() > hdr_.half) {
+      Item& sep = parent.items[ci];
+      nd.items.push_back(Item{nd.last, sep.rec, sep.key});
+      Item moved = std::move(right.items.front());
+      right.items.erase(right.items.begin());
+      nd.last = moved.child;
+      sep.rec = moved.rec;
+      sep.key = std::move(moved.key);
+      put(ch, std::move(right));
+      put(ch, std::move(nd));
+      put(ch, std::move(parent));
+      return false;
+    }
   }
-  writeNode(nd);
+  // Merge with a sibling: left one if there is one, else the right one.
+  std::size_t li = ci > 0 ? ci - 1 : ci;  // separator index in the parent
+  Node a = ci > 0 ? load(ch, childAt(parent, ci - 1)) : std::move(nd);
+  Node b = ci > 0 ? std::move(nd) : load(ch, childAt(parent, ci + 1));
+  if (a.items.size() + b.items.size() + 1 > hdr_.maxItems) {
+    put(ch, std::move(ci > 0 ? b : a));  // cannot merge (odd page sizes): leave it less than half full
+    return false;
+  }
+  Item& sep = parent.items[li];
+  a.items.push_back(Item{a.last, sep.rec, sep.key});
+  for (Item& it : b.items) a.items.push_back(std::move(it));
+  a.last = b.last;
+  parent.items.erase(parent.items.begin() + static_cast<std::ptrdiff_t>(li));
+  setChildAt(parent, li, a.off);
+  put(ch, std::move(a));
+  drop(ch, b.off);
+  nd = std::move(parent);
+  --level;
   return true;
 }
 
@@ -1060,6 +1221,8 @@ bool NtxIndex::remove(std::string_view keyIn, std::uint32_t recno) {
 void NtxIndex::update(std::string_view oldIn, std::string_view newIn, std::uint32_t recno) {
   std::string oldKey = padKey(oldIn), newKey = padKey(newIn);
   if (oldKey == newKey) return;
+  // Two changes: killed between them, the record is missing from the index
+  // (found again after a rebuild), never found under its old key.
   writing([&] {
     removeLocked(oldKey, recno);
     insertLocked(newKey, recno);

@@ -21,12 +21,47 @@
 // belong to, the cache is dropped and the operation starts again (after two
 // such restarts it runs under the read lock, so busy writers cannot starve a
 // reader).  Cached pages are trusted until refresh(), so a seek or skip on
-// cached pages makes no system call.  One handle serves one thread.
+// cached pages makes no system call.  One handle serves one thread.  A reader
+// in another process never sees a change half done: it waits for the lock.
+//
+// A writer killed at any instant (the lock goes with the process) leaves a
+// tree that holds every key committed before; only the key of the change in
+// flight may be missing (or, for a removal, still present).  What this rests
+// on: a write of one page (1024 bytes at a multiple of 1024, the header too)
+// reaches the file whole or not at all when the process dies, because the
+// system copies it in one piece (it lies within one memory page).  Nothing
+// is forced to the disk, so a power failure or a system crash is not
+// covered; a rebuild restores the index from the table.  The order of writes:
+//   - A change of one page (a key added to or removed from a leaf that
+//     neither splits nor falls below half) writes that page in place, then
+//     the header.  Killed between the two, the page is the whole change; a
+//     handle with the old page cached may still write its copy over it,
+//     which drops only that change.
+//   - Any other change (splits, a removal from a branch page, refills and
+//     merges, a new or collapsing root) never writes over a page the tree
+//     uses except one, the switch: the highest changed page, or the header
+//     when the root changes.  In order:
+//       1. the header with a new version and without the free pages the
+//          change will fill: from now on every other handle drops its
+//          cached pages at its next read, so none mixes pages from before
+//          with pages written after, even when the writer dies;
+//       2. every changed page below the switch, copied to those free pages
+//          or to new pages at the end of the file;
+//       3. the switch page in place, or the header with the new root;
+//       4. the pages the tree no longer uses, chained as free pages;
+//       5. the header with the new version and free list.
+//     Killed before 3, the file holds the old tree; after 3, the new one.
+//     Pages written by a killed change are lost to the free list until the
+//     index is rebuilt; the free list itself is always whole.
+// update() is a removal and an insertion, each committed on its own.  A
+// rebuild (NtxBuilder) writes the header last: killed before, the file
+// reports damage until it is built again.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -124,6 +159,11 @@ class NtxIndex {
   // throws TableError(Corruption).  Returns the number of keys.
   std::uint64_t check();
 
+  // For crash tests: after n more writes (of a page or the header) every
+  // write fails with TableError(Write) before it reaches the file, as if the
+  // process had been killed just then; a negative n turns this off.
+  void failWritesAfter(int n) { writesLeft_ = n; }
+
  private:
   friend class NtxBuilder;
   struct Header {
@@ -171,6 +211,16 @@ class NtxIndex {
   std::uint64_t subtree(std::uint32_t off, int depth);
 
   // updates
+  // One change of the tree, made on copies of its pages and written by
+  // commit().  Pages the change creates carry odd numbers (a page offset is
+  // always a multiple of 1024) until commit() gives them their places.
+  struct Change {
+    std::vector<Pos> path;                // from the root down to where the change began
+    std::map<std::uint32_t, Node> nodes;  // changed and new pages by offset or number
+    std::vector<std::uint32_t> dropped;   // pages that leave the tree
+    std::uint32_t newRoot = 0;            // the root's offset or number when the root changes
+    std::uint32_t nextNew = 1;
+  };
   void beginWrite();
   void endWrite();
   void abortWrite();
@@ -178,10 +228,22 @@ class NtxIndex {
   template <class F> auto writing(F f) -> decltype(f());
   Node readNode(std::uint32_t off);
   void writeNode(const Node& n);
-  std::uint32_t allocPage();
+  void writePage(const std::uint8_t* data, std::uint32_t off);
+  void writeHeader();
+  std::uint32_t takePage(std::uint32_t& freeHead);
   void freePage(std::uint32_t off);
+  Node load(Change& ch, std::uint32_t off);
+  void put(Change& ch, Node n);
+  void drop(Change& ch, std::uint32_t off);
+  std::uint32_t newPage(Change& ch);
+  void commit(Change& ch);
+  void commitCopies(Change& ch);
   bool insertLocked(const std::string& key, std::uint32_t rec);
   bool removeLocked(const std::string& key, std::uint32_t rec);
+  // REQUIRES: the node is a page of the tree that fell below half a page.
+  // Refills it from a sibling or merges it; returns false when done, true
+  // when the parent (now nd, one level up) lost a key and may need the same.
+  bool refill(Change& ch, Node& nd, std::size_t& level);
   bool findEntry(const std::string& key, std::uint32_t rec, std::vector<Pos>& path);
 
   os::File file_;
@@ -189,6 +251,8 @@ class NtxIndex {
   bool shared_ = true;
   bool readOnly_ = false;
   bool lockHeld_ = false;  // the index lock is held: pages are read straight from the file
+  bool hdrStale_ = false;  // a change failed half way: the header is read again
+  int writesLeft_ = -1;    // see failWritesAfter()
   Header hdr_;
   std::int64_t fileSize_ = 0;
   std::size_t maxPages_ = 16384;

@@ -1,6 +1,26 @@
 // Work areas: record buffer, navigation over orders and filters, changes
 // with index maintenance, locks, passes over records and notifications; the
 // thread's set of areas and the evaluator's hooks into them.
+//
+// The file is organised in divisions; new code goes into the right one:
+//   keys             index key bytes from values (numbers, dates, DESCEND)
+//   the thread's areas
+//                    numbers, aliases, selecting and closing areas
+//   change counters of files
+//                    how handles of one process tell each other of writes
+//   the work area    the record copy, evaluation with the area current,
+//                    visibility under filter and deleted setting
+//   navigation       top, bottom, goto, skip and seek over the controlling order
+//   orders           the order list: opening, choosing, key values, reindex
+//   filter           setting and clearing the filter
+//   fields           reading and putting fields of the record copy
+//   changes          write back with index keys, append, delete, recall,
+//                    commit, zap, pack
+//   locks            record and file locks
+//   passes           loops over records (forEach, eval, locate)
+//   notifications    clients told of moves and changes
+//   the evaluator's hooks
+//                    the runtime's view of the areas (workarea_hooks.h)
 #include "platform/table/workarea.h"
 
 #include <atomic>
