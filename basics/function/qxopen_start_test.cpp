@@ -1,5 +1,7 @@
 // The start of table access: loading, linking, borrowing, the server
 // connection and the permanently open tables; the monitor's variant.
+#include <optional>
+
 #include "basics/function/qxopen_testutil.h"
 
 namespace qx::test {
@@ -11,12 +13,15 @@ class Start : public KatalogTest {
  protected:
   void SetUp() override {
     KatalogTest::SetUp();
+    // The monitor tests switch the program-wide macro switch on.
+    macroSwitch_.emplace(std::vector<std::string>{"IniMacroAufruf"});
     setPublic("XP_ADS", Value());
     tabelle("K:\\QX5\\FIRMA1\\A.DBF");
     tabelle("K:\\QX5\\FIRMA1\\B.DBF");
   }
   void TearDown() override {
     lang::releasePublic("oQxMonitor");
+    macroSwitch_.reset();
     KatalogTest::TearDown();
   }
   std::vector<std::string> offen() {
@@ -25,6 +30,9 @@ class Start : public KatalogTest {
       if (table::WorkArea* a = table::areaAt(n)) out.push_back(a->alias());
     return out;
   }
+
+ private:
+  std::optional<PublicsKept> macroSwitch_;
 };
 
 TEST_F(Start, PermanentlyOpenTables) {
