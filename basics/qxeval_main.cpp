@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "basics/function/appshell_services.h"
-#include "basics/function/dialogs.h"
-#include "basics/function/qxopen.h"
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/catalogue/qxopen.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
