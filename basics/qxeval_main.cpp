@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/laufwerk.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "platform/lang/error.h"

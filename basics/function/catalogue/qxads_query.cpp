@@ -5,7 +5,7 @@
 // gives its "no answer" result.
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/codepage.h"
-#include "basics/function/helpers/datei.h"
+#include "basics/function/helpers/dateiart.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/catalogue/qxopen_intern.h"

@@ -10,7 +10,6 @@
 #include <mutex>
 
 #include "basics/function/helpers/appshell_services.h"
-#include "basics/function/helpers/datei.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/ini/ini.h"

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "basics/function/helpers/laufwerk.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -35,25 +34,6 @@ void setPublic(std::string_view name, Value v) {
     return;
   }
   lang::setVariable(name, std::move(v));
-}
-
-void DeclareStartPublics(std::string_view startText) {
-  setPublic("CP_START", Value(std::string(startText)));
-  for (const char* name : {"cQXLaufwerk", "cQXExeVerzeichniss", "cQXFirma", "cQXVerzeichniss", "cQXTemp",
-                           "cQXHauptVerzeichnis", "cQXExeLaufwerk", "cp_sbnr", "cp_sbname", "CP_SBSNR",
-                           "cp_datum"}) {
-    setPublic(name, Value(""));
-  }
-  setPublic("aPublicGeladeneProgramme", Value::newArray());
-  std::string drive, exeDir, firma, dataDir, dirMenu, temp;
-  LaufwerkDef(drive, exeDir, firma, dataDir, dirMenu, temp);
-  setPublic("cQXLaufwerk", Value(drive));
-  setPublic("cQXExeVerzeichniss", Value(exeDir));
-  setPublic("cQXFirma", Value(firma));
-  setPublic("cQXVerzeichniss", Value(dataDir));
-  setPublic("cQXTemp", Value(temp));
-  setPublic("cQXExeLaufwerk", Value(ProgramFile().substr(0, 2)));
-  setPublic("cp_datum", Value(todayText()));
 }
 
 std::string todayText() { return lang::dateToText(lang::today()); }

@@ -19,13 +19,6 @@ std::string publicText(std::string_view name);
 // Declares the public when missing and assigns it.
 void setPublic(std::string_view name, lang::Value v);
 
-// Declares the publics the start of the accounting program declares for the
-// helpers (CP_START, the directory variables, cQXExeLaufwerk, the clerk
-// variables, aPublicGeladeneProgramme) with their empty start values, keeps
-// the start text in CP_START and fills the directory variables through
-// LaufwerkDef.
-void DeclareStartPublics(std::string_view startText);
-
 // Today's date in the program's date format, the time of day "HH:MM:SS".
 std::string todayText();
 std::string timeText();

@@ -12,10 +12,6 @@
 
 namespace qx {
 
-// 0 written completely, 1 the file could not be opened or created or not
-// every byte was written.
-int strfile(std::string_view text, std::string_view name, bool append);
-int QxStrfile(std::string_view text, std::string_view name, bool append = true, int reportMode = 0);
 int SichCopy(std::string_view source, std::string_view target);
 bool QxCopy(std::string_view source, std::string_view target);
 bool QxFileRemove(std::string_view source, std::string_view target);
@@ -26,10 +22,6 @@ bool QxIfFileExclusive(std::string_view name);
 std::vector<std::string> QxADir(std::string_view mask);
 std::string QXEXEDAT(std::string_view name);
 std::string QXDBFDAT(std::string_view name);
-
-// Reads a whole file named by its full path; false when it cannot be opened
-// or read.
-bool ReadWholeFile(std::string_view path, std::string& out);
 
 inline constexpr std::int64_t kQxFileReadLimit = 500000000;
 inline constexpr std::int64_t kQxIsReadFileLimit = 200000000;

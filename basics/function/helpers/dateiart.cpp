@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "basics/function/helpers/appshell_services.h"
-#include "basics/function/helpers/datei.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/helpers/literal.h"
@@ -17,6 +16,7 @@
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/os/dir.h"
+#include "platform/os/file.h"
 #include "platform/os/fileops.h"
 
 namespace qx {
@@ -24,6 +24,15 @@ namespace qx {
 namespace {
 
 bool isFile(const std::string& path) { return os::exists(path) && !os::isDirectory(path); }
+
+// Appenders of several threads and program instances each add whole texts:
+// the end of the file is taken and written under a short lock of this byte.
+constexpr std::int64_t kAppendLockOffset = os::kShareLockOffset - 1;
+
+bool writeAll(os::File& f, std::string_view text, std::int64_t offset) {
+  if (text.empty()) return true;
+  return f.writeAt(text.data(), text.size(), offset) == static_cast<std::int64_t>(text.size());
+}
 
 // The SET-DIR list in force: the server session's, else the company INI's.
 Value setDirList() {
@@ -352,14 +361,75 @@ bool QxIsDirCreate(std::string_view directory) {
   return os::isDirectory(dir);
 }
 
+bool ReadWholeFile(std::string_view path, std::string& out) {
+  out.clear();
+  std::error_code ec;
+  os::File f = os::File::open(path, os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
+  if (ec || !f.isOpen()) return false;
+  std::int64_t size = f.size();
+  if (size < 0) return false;
+  out.resize(static_cast<std::size_t>(size));
+  std::int64_t got = size ? f.readAt(out.data(), out.size(), 0) : 0;
+  if (got < 0) {
+    out.clear();
+    return false;
+  }
+  out.resize(static_cast<std::size_t>(got));
+  return true;
+}
+
+int strfile(std::string_view text, std::string_view name, bool append) {
+  const std::string path = QxGetDir(name);
+  std::error_code ec;
+  if (append) {
+    // The resolved file itself is appended to, created when missing (never
+    // emptied: another appender may just have created it).
+    os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
+    if (ec || !f.isOpen()) return 1;
+    if (!f.lock(kAppendLockOffset, 1, os::LockKind::Write, true)) return 1;
+    std::int64_t end = f.size();
+    bool ok = end >= 0 && writeAll(f, text, end);
+    f.unlock(kAppendLockOffset, 1);
+    return ok ? 0 : 1;
+  }
+  os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Shared, os::Disposition::CreateAlways, ec);
+  if (ec || !f.isOpen()) return 1;
+  return writeAll(f, text, 0) ? 0 : 1;
+}
+
+int QxStrfile(std::string_view text, std::string_view name, bool append, int reportMode) {
+  const std::string path = QxGetDir(name);
+  if (reportMode <= 0) return strfile(text, name, append);
+  int r = strfile(text, name, append);
+  if (!isFile(path)) {
+    // The folder named in front of the file (nothing for a bare name).
+    std::size_t bs = name.rfind('\\');
+    if (bs != std::string_view::npos) QxDirMake(name.substr(0, bs));
+    r = strfile(text, name, append);
+  }
+  if (r != 0 || !isFile(path)) {
+    if (reportMode == 1) QxMsgBox("Zugriffrechte fehlen oder Fehler beim Schreiben der Datei " + path);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace qx
 
 // ---- calls by name ---------------------------------------------------------
 
 namespace {
 using qx::Value;
+using qx::lang::argconv::intOr;
+using qx::lang::argconv::logicalOr;
 using qx::lang::argconv::textOr;
 }  // namespace
+
+QX_FUNCTION(strfile) { return Value(qx::strfile(textOr(args[0]), textOr(args[1]), logicalOr(args[2], false))); }
+QX_FUNCTION(QxStrfile) {
+  int mode = intOr(args[3], 0);
+  return Value(qx::QxStrfile(textOr(args[0]), textOr(args[1]), logicalOr(args[2], true), mode));
+}
 
 QX_FUNCTION(QxGetDir) { return Value(qx::QxGetDir(textOr(args[0]), textOr(args[1]))); }
 QX_FUNCTION(QxIfGetDir) { return Value(qx::QxIfGetDir(textOr(args[0]))); }

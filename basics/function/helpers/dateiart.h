@@ -45,6 +45,16 @@ int QxfRename(std::string_view oldName, std::string_view newName);
 bool QxIsDir(std::string_view directory);
 bool QxIsDirCreate(std::string_view directory);
 
+// Writes (or appends) the text to the file QxGetDir places: 0 written
+// completely, 1 the file could not be opened or created or not every byte
+// was written.
+int strfile(std::string_view text, std::string_view name, bool append);
+int QxStrfile(std::string_view text, std::string_view name, bool append = true, int reportMode = 0);
+
+// Reads a whole file named by its full path; false when it cannot be opened
+// or read.
+bool ReadWholeFile(std::string_view path, std::string& out);
+
 // The name cleaning of QxMemoRead/QxMemoWrite: trimmed, blanks to "_",
 // "*" to character 209, "?" to character 244.
 std::string MemoDateiName(std::string_view name);

@@ -2,7 +2,6 @@
 
 #include <regex>
 
-#include "basics/function/helpers/datei.h"
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/function/ini/ini.h"
 #include "platform/lang/classes.h"

@@ -14,6 +14,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/laufwerk.h"
+#include "basics/function/helpers/versionen.h"
 #include "platform/lang/vars.h"
 #include "platform/os/os_testutil.h"
 

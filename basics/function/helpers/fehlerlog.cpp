@@ -2,11 +2,10 @@
 #include "basics/function/helpers/fehlerlog.h"
 
 #include "basics/function/helpers/appshell_services.h"
-#include "basics/function/helpers/datei.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/ini/ini.h"
-#include "basics/function/helpers/laufwerk.h"
+#include "basics/function/helpers/versionen.h"
 #include "platform/lang/argconv.h"
 #include "platform/lang/callstack.h"
 #include "platform/lang/error.h"

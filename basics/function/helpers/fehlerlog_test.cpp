@@ -5,6 +5,7 @@
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/helpers/laufwerk.h"
+#include "basics/function/helpers/versionen.h"
 #include "platform/lang/callstack.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"

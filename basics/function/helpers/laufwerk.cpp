@@ -1,10 +1,8 @@
 // Start-up drives, directories and company INI (see laufwerk.h).
 #include "basics/function/helpers/laufwerk.h"
 
-#include <mutex>
-
 #include "basics/function/helpers/appshell_services.h"
-#include "basics/function/helpers/datei.h"
+#include "basics/function/helpers/dateiart.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/ini/ini.h"
@@ -25,12 +23,6 @@ namespace qx {
 using lang::Value;
 
 namespace {
-
-std::mutex programMu;
-std::string& programOverride() {
-  static std::string p;
-  return p;
-}
 
 std::string up(std::string_view s) { return upperPath(s); }
 
@@ -61,18 +53,23 @@ std::string readWhole(const std::string& path) {
 
 }  // namespace
 
-std::string ProgramFile() {
-  {
-    std::lock_guard lock(programMu);
-    if (!programOverride().empty()) return programOverride();
+void DeclareStartPublics(std::string_view startText) {
+  setPublic("CP_START", Value(std::string(startText)));
+  for (const char* name : {"cQXLaufwerk", "cQXExeVerzeichniss", "cQXFirma", "cQXVerzeichniss", "cQXTemp",
+                           "cQXHauptVerzeichnis", "cQXExeLaufwerk", "cp_sbnr", "cp_sbname", "CP_SBSNR",
+                           "cp_datum"}) {
+    setPublic(name, Value(""));
   }
-  os::MappedPath p = os::programPath();
-  return p ? p.path : std::string();
-}
-
-void setProgramFile(std::string windowsPath) {
-  std::lock_guard lock(programMu);
-  programOverride() = std::move(windowsPath);
+  setPublic("aPublicGeladeneProgramme", Value::newArray());
+  std::string drive, exeDir, firma, dataDir, dirMenu, temp;
+  LaufwerkDef(drive, exeDir, firma, dataDir, dirMenu, temp);
+  setPublic("cQXLaufwerk", Value(drive));
+  setPublic("cQXExeVerzeichniss", Value(exeDir));
+  setPublic("cQXFirma", Value(firma));
+  setPublic("cQXVerzeichniss", Value(dataDir));
+  setPublic("cQXTemp", Value(temp));
+  setPublic("cQXExeLaufwerk", Value(ProgramFile().substr(0, 2)));
+  setPublic("cp_datum", Value(todayText()));
 }
 
 bool LaufwerkDef(std::string& drive, std::string& exeDir, std::string& firma, std::string& dataDir,
@@ -208,36 +205,6 @@ bool wir() {
 
 std::string SpracheDir(std::string_view) { return publicText("cQXLaufwerk") + publicText("cQXVerzeichniss"); }
 
-std::string Version2txt() {
-  // The runtime's version text tells the generation; "Version 1" is the
-  // older one.  This runtime is of the newer generation.
-  std::string version;
-  if (lang::isFunction("VERSION")) {
-    try {
-      Value v = lang::callFunction("VERSION", {});
-      if (v.isText()) version = v.text();
-    } catch (const std::exception&) {
-    }
-  }
-  return contains(version, "Version 1") ? std::string() : std::string("20");
-}
-
-std::string Basics_Version() { return GetDLLVersion("QXVYKBASICS" + Version2txt() + ".DLL"); }
-
-Value DLLSTART(std::string_view functionName, const Value& v1, const Value& v2, const Value& v3) {
-  std::string name(functionName);
-  if (name.empty()) name = GetParameterWertVon(publicText("cp_start"), "/DLLFUNKTION=");
-  if (name.size() >= 2 && name.compare(name.size() - 2, 2, "()") == 0) name.resize(name.size() - 2);
-  if (name.empty()) return Value();
-  const std::string module = "QXVYKINTERN" + Version2txt();
-  if (!isLibraryLoaded(module)) LoadLibraryFile(module + ".DLL");
-  const lang::FunctionEntry* fn = lang::findFunction(name, module);
-  if (!fn || lang::upperText(fn->module) != module) return Value();  // the library does not have it
-  lang::ArgList args{v1, v2, v3};
-  fn->fn(args);
-  return Value();
-}
-
 }  // namespace qx
 
 namespace {
@@ -261,6 +228,3 @@ QX_FUNCTION(LaufwerkDef) {
 QX_FUNCTION(INIReadFirma) { return qx::INIReadFirma(); }
 QX_FUNCTION(wir) { return qx::Value(qx::wir()); }
 QX_FUNCTION(SpracheDir) { return qx::Value(qx::SpracheDir(textOr(args[0]))); }
-QX_FUNCTION(Version2txt) { return qx::Value(qx::Version2txt()); }
-QX_FUNCTION(Basics_Version) { return qx::Value(qx::Basics_Version()); }
-QX_FUNCTION(DLLSTART) { return qx::DLLSTART(textOr(args[0]), args[1], args[2], args[3]); }

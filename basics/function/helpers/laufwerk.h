@@ -1,7 +1,6 @@
-// Start-up drives and directories of a program instance, the company INI,
-// and the small companions around them (developer setup, language folder,
-// runtime generation and base-library version, calls into the internal
-// library).
+// Start-up drives and directories of a program instance, the publics the
+// start declares, the company INI, and the small companions around them
+// (developer setup, language folder).
 #pragma once
 
 #include <optional>
@@ -11,11 +10,6 @@
 #include "platform/lang/value.h"
 
 namespace qx {
-
-// The running program file as a Windows path text ("C:\QX5\PROG\QXFWIN.EXE").
-std::string ProgramFile();
-// Takes another path as the running program's (tests; "" returns to the real one).
-void setProgramFile(std::string windowsPath);
 
 // Derives drive, program directory, company folder, data directory, drive
 // with data directory and temp folder from the program path and the start
@@ -37,12 +31,14 @@ lang::Value INIReadFirma();
 // The file INIReadFirma reads under the present start text and directories.
 std::string FirmaIniDatei();
 
+// Declares the publics the start of the accounting program declares for the
+// helpers (CP_START, the directory variables, cQXExeLaufwerk, the clerk
+// variables, aPublicGeladeneProgramme) with their empty start values, keeps
+// the start text in CP_START and fills the directory variables through
+// LaufwerkDef.
+void DeclareStartPublics(std::string_view startText);
+
 bool wir();
 std::string SpracheDir(std::string_view language = {});
-std::string Version2txt();
-std::string Basics_Version();
-// Calls a function of the internal library QXVYKINTERN(20); nil.
-lang::Value DLLSTART(std::string_view functionName = {}, const lang::Value& v1 = {}, const lang::Value& v2 = {},
-                     const lang::Value& v3 = {});
 
 }  // namespace qx

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "basics/function/helpers/dateitest_util.h"
+#include "basics/function/helpers/versionen.h"
 #include "basics/function/ini/ini.h"
 #include "platform/lang/registry.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "basics/function/helpers/appshell_services.h"
-#include "basics/function/helpers/datei.h"
+#include "basics/function/helpers/dateiart.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/ini/ini.h"
 #include "platform/lang/classes.h"

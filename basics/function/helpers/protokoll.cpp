@@ -2,7 +2,6 @@
 #include "basics/function/helpers/protokoll.h"
 
 #include "basics/function/helpers/appshell_services.h"
-#include "basics/function/helpers/datei.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/literal.h"
 #include "platform/lang/argconv.h"

@@ -1,7 +1,6 @@
 // Source gathering tool (see quellen.h).
 #include "basics/function/helpers/quellen.h"
 
-#include "basics/function/helpers/datei.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/pfad.h"

@@ -1,9 +1,14 @@
 // Library versions and loading of outside libraries (see versionen.h).
 #include "basics/function/helpers/versionen.h"
 
-#include "basics/function/helpers/laufwerk.h"
+#include <mutex>
+
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/param.h"
+#include "platform/lang/argconv.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/os/path.h"
 
 namespace qx {
 
@@ -20,6 +25,12 @@ constexpr const char* kRuntimeLibraries[] = {
     "QXTABLEDBF.DLL", "QXTABLENTX.DLL", "QXTOOLS.DLL",    "QXTOOLSEXT.DLL", "QXNET.DLL",
     "QXNETEXT.DLL",   "QXADS.DLL",     "QXPOSTGRES.DLL",  "QXODBC.DLL",
 };
+
+std::mutex programMu;
+std::string& programOverride() {
+  static std::string p;
+  return p;
+}
 
 std::string baseName(std::string_view file) {
   std::size_t slash = file.find_last_of("\\/");
@@ -72,7 +83,58 @@ std::string GetAllDLLVersion() {
   return out;
 }
 
+std::string ProgramFile() {
+  {
+    std::lock_guard lock(programMu);
+    if (!programOverride().empty()) return programOverride();
+  }
+  os::MappedPath p = os::programPath();
+  return p ? p.path : std::string();
+}
+
+void setProgramFile(std::string windowsPath) {
+  std::lock_guard lock(programMu);
+  programOverride() = std::move(windowsPath);
+}
+
+std::string Version2txt() {
+  // The runtime's version text tells the generation; "Version 1" is the
+  // older one.  This runtime is of the newer generation.
+  std::string version;
+  if (lang::isFunction("VERSION")) {
+    try {
+      Value v = lang::callFunction("VERSION", {});
+      if (v.isText()) version = v.text();
+    } catch (const std::exception&) {
+    }
+  }
+  return version.find("Version 1") != std::string::npos ? std::string() : std::string("20");
+}
+
+std::string Basics_Version() { return GetDLLVersion("QXVYKBASICS" + Version2txt() + ".DLL"); }
+
+Value DLLSTART(std::string_view functionName, const Value& v1, const Value& v2, const Value& v3) {
+  std::string name(functionName);
+  if (name.empty()) name = GetParameterWertVon(publicText("cp_start"), "/DLLFUNKTION=");
+  if (name.size() >= 2 && name.compare(name.size() - 2, 2, "()") == 0) name.resize(name.size() - 2);
+  if (name.empty()) return Value();
+  const std::string module = "QXVYKINTERN" + Version2txt();
+  if (!isLibraryLoaded(module)) LoadLibraryFile(module + ".DLL");
+  const lang::FunctionEntry* fn = lang::findFunction(name, module);
+  if (!fn || lang::upperText(fn->module) != module) return Value();  // the library does not have it
+  lang::ArgList args{v1, v2, v3};
+  fn->fn(args);
+  return Value();
+}
+
 }  // namespace qx
+
+namespace {
+using qx::lang::argconv::textOr;
+}  // namespace
 
 QX_FUNCTION(GetDLLVersion) { return qx::Value(qx::GetDLLVersion(args[0].isText() ? args[0].text() : "")); }
 QX_FUNCTION(GetAllDLLVersion) { return qx::Value(qx::GetAllDLLVersion()); }
+QX_FUNCTION(Version2txt) { return qx::Value(qx::Version2txt()); }
+QX_FUNCTION(Basics_Version) { return qx::Value(qx::Basics_Version()); }
+QX_FUNCTION(DLLSTART) { return qx::DLLSTART(textOr(args[0]), args[1], args[2], args[3]); }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "basics/function/helpers/datei.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/format.h"

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "basics/function/helpers/datei.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/fehlerlog.h"

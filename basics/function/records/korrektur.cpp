@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "basics/function/helpers/appshell_services.h"
-#include "basics/function/helpers/datei.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/dialogs/dialogs.h"

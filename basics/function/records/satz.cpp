@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "basics/function/helpers/appshell_services.h"
-#include "basics/function/helpers/datei.h"
+#include "basics/function/helpers/dateiart.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "platform/lang/argconv.h"
