@@ -41,11 +41,13 @@
 #include <string_view>
 #include <vector>
 
-#include "basics/function/appshell_services.h"
-#include "basics/function/datei.h"
-#include "basics/function/dialogs.h"
-#include "basics/function/fehlerlog.h"
-#include "basics/function/qxopen.h"
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/datei.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/helpers/laufwerk.h"
+#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/catalogue/qxopen.h"
 #include "platform/os/codepage.h"
 #include "platform/os/path.h"
 #include "platform/lang/error.h"

@@ -14,11 +14,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "basics/function/appshell_services.h"
-#include "basics/function/dialogs.h"
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/versionen.h"
+#include "basics/function/dialogs/dialogs.h"
 #include "basics/function/indexrun/indexlauf.h"
-#include "basics/function/ini.h"
-#include "basics/function/laufwerk.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/helpers/laufwerk.h"
 #include "bench/bench_util.h"
 #include "platform/lang/settings.h"
 #include "platform/table/table.h"

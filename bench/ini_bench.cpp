@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "basics/function/ini.h"
+#include "basics/function/ini/ini.h"
 #include "platform/lang/vars.h"
 
 namespace {

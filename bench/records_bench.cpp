@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "basics/function/appshell_services.h"
-#include "basics/function/journal.h"
-#include "basics/function/satz.h"
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/records/journal.h"
+#include "basics/function/records/satz.h"
 #include "bench/bench_util.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"

@@ -7,15 +7,15 @@
 // position definition, then the head record), and only then do the actions
 // run (the positions' actions, then the head's), so an action that deletes
 // or changes a source record never runs before its copies exist.
-#include "basics/function/appshell_services.h"
-#include "basics/function/dateiart.h"
-#include "basics/function/fortschritt.h"
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/dialogs/fortschritt.h"
 #include "basics/function/indexrun/indexlauf.h"
 #include "basics/function/indexrun/lauf_intern.h"
-#include "basics/function/pfad.h"
-#include "basics/function/qxopen.h"
-#include "basics/function/qxopen_intern.h"
-#include "basics/function/satz.h"
+#include "basics/function/helpers/pfad.h"
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/catalogue/qxopen_intern.h"
+#include "basics/function/records/satz.h"
 #include "platform/lang/argconv.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"

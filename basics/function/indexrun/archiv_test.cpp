@@ -1,8 +1,8 @@
 // Archive-year and wildcard entries, archive tables and the copy without
 // duplicates.
-#include "basics/function/appshell_services.h"
+#include "basics/function/helpers/appshell_services.h"
 #include "basics/function/indexrun/indexlauf_testutil.h"
-#include "basics/function/ini.h"
+#include "basics/function/ini/ini.h"
 #include "platform/lang/vars.h"
 
 namespace qx::test {

@@ -1,12 +1,12 @@
 // The database check: which tables of the catalogue cannot be opened
 // exclusively (held by somebody else), written into the run's day log.
-#include "basics/function/appshell_services.h"
-#include "basics/function/dateiart.h"
-#include "basics/function/datei.h"
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/datei.h"
 #include "basics/function/indexrun/indexlauf.h"
 #include "basics/function/indexrun/lauf_intern.h"
-#include "basics/function/qxads.h"
-#include "basics/function/qxopen_intern.h"
+#include "basics/function/catalogue/qxads.h"
+#include "basics/function/catalogue/qxopen_intern.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 

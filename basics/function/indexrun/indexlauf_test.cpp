@@ -6,9 +6,9 @@
 
 #include <csignal>
 
-#include "basics/function/appshell_services.h"
-#include "basics/function/datum.h"
-#include "basics/function/ini.h"
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/datum.h"
+#include "basics/function/ini/ini.h"
 #include "basics/function/indexrun/indexlauf_testutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/table.h"

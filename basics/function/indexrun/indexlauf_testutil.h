@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "basics/function/fortschritt.h"
+#include "basics/function/dialogs/fortschritt.h"
 #include "basics/function/indexrun/indexlauf.h"
-#include "basics/function/qxopen_testutil.h"
+#include "basics/function/catalogue/qxopen_testutil.h"
 #include "platform/lang/settings.h"
 
 namespace qx::test {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "basics/function/appshell_services.h"
-#include "basics/function/dateiart.h"
-#include "basics/function/datum.h"
-#include "basics/function/ini.h"
-#include "basics/function/qxopen_intern.h"
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/datum.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/catalogue/qxopen_intern.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/format.h"
 #include "platform/lang/settings.h"

@@ -7,15 +7,15 @@
 // A damaged table is rebuilt beside the original: the original stays in
 // place until the rebuilt table holds as many records, then the two are
 // exchanged by renaming and the original is kept as a backup beside it.
-#include "basics/function/appshell_services.h"
-#include "basics/function/befehl.h"
-#include "basics/function/dateiart.h"
-#include "basics/function/datei.h"
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/befehl.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/datei.h"
 #include "basics/function/indexrun/indexlauf.h"
 #include "basics/function/indexrun/lauf_intern.h"
-#include "basics/function/ini.h"
-#include "basics/function/qxopen.h"
-#include "basics/function/qxopen_intern.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/catalogue/qxopen_intern.h"
 #include "platform/lang/argconv.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"

@@ -1,6 +1,6 @@
 // The structure update by field checks, the update program's table
 // migration and its installation check.
-#include "basics/function/appshell_services.h"
+#include "basics/function/helpers/appshell_services.h"
 #include "basics/function/indexrun/indexlauf_testutil.h"
 #include "basics/function/indexrun/lauf_intern.h"
 #include "platform/lang/vars.h"

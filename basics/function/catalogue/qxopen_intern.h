@@ -1,0 +1,93 @@
+// Helpers shared by the table-access functions (qxopen_*.cpp, qxads*.cpp).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "basics/function/helpers/befehl.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/value.h"
+#include "platform/table/workarea.h"
+
+namespace qx::katalog {
+
+using lang::Value;
+
+std::string up(std::string_view s);
+bool beginsWith(std::string_view s, std::string_view prefix);
+bool contains(std::string_view s, std::string_view part);
+using textutil::replaceAll;
+using textutil::rtrim;
+using textutil::trim;
+std::string twoDigits(int n);
+
+// The catalogue and the company INI (nil-safe: a missing public reads as an
+// empty INI array).
+Value katalogIni();
+Value firmaIni();
+// A catalogue value of an entry (evaluated), its text ("" when not a text)
+// and its upper-case text.
+Value wert(std::string_view entry, std::string_view key);
+std::string text(std::string_view entry, std::string_view key);
+std::string upperText(std::string_view entry, std::string_view key);
+// The company INI's DIR of the section named like the entry.
+std::string firmaDir(std::string_view entry);
+// Section names of an INI array from the second section on.
+std::vector<std::string> sektionen(const Value& ini);
+// A copy of a value that shares no array with it, at any depth.
+Value tiefeKopie(const Value& v);
+
+// The error window of the standard dialogs: the registered QxMsgBoxError
+// when there is one, else the message box with the text.
+void fehlerFenster(std::string_view text);
+// A plain message box with an OK button.
+void meldung(std::string_view text);
+
+// Closes the area of an alias (closedbf when registered) and keeps the
+// caller's current area selected unless it was that one.
+void schliesse(std::string_view alias);
+
+// Puts back the default engine and the two table types of the server
+// engine when it goes out of scope (after noting them).
+class EngineSettings {
+ public:
+  EngineSettings() = default;
+  ~EngineSettings() { restore(); }
+  EngineSettings(const EngineSettings&) = delete;
+  EngineSettings& operator=(const EngineSettings&) = delete;
+  // Notes the settings, makes ADSDBE the default and both table types 2.
+  void foxProOnServer();
+  void restore();
+
+ private:
+  bool noted_ = false;
+  std::string default_;
+  Value dataType_, orderType_;
+};
+
+// Switches the thread's default open mode for the scope and back.
+class OpenMode {
+ public:
+  explicit OpenMode(bool exclusive);
+  ~OpenMode();
+  OpenMode(const OpenMode&) = delete;
+  OpenMode& operator=(const OpenMode&) = delete;
+
+ private:
+  bool old_;
+};
+
+// The engine name of an alias's area ("" when the alias is not open).
+std::string engineOfAlias(std::string_view alias);
+
+// Runs f under an error trap that shows nothing (see befehl.h).
+using qx::unterFalle;
+
+// Log line helpers: cp_datum, blank, time HH:MM:SS.
+std::string datumZeit();
+double sekundenSeitMitternacht();
+std::string sekundenText(double s);
+
+}  // namespace qx::katalog

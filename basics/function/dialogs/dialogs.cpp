@@ -1,0 +1,340 @@
+// Headless standard dialogs: the display box, message boxes, classic menu
+// masks, task starts, pauses and tones (see dialogs.h).
+#include "basics/function/dialogs/dialogs.h"
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <unistd.h>
+
+#include "basics/function/helpers/appshell_services.h"
+#include "platform/lang/argconv.h"
+#include "platform/lang/classes.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/os/path.h"
+#include "platform/os/process.h"
+
+namespace qx {
+
+using lang::Args;
+
+namespace {
+
+// The window object the public oCRTBox holds while the box is open.
+class CrtBoxWindow : public lang::Object {
+ public:
+  std::string_view className() const override { return "CRTBOX"; }
+};
+
+struct DialogState {
+  std::mutex mu;
+  dialogs::CrtBoxState box;
+  std::vector<std::string> history;
+  std::vector<std::string> titles;
+  std::vector<MsgBoxShown> msgBoxes;
+  std::vector<std::string> menus;
+  std::vector<TaskStart> tasks;
+  std::vector<std::pair<double, double>> tones;
+  std::vector<double> pauses;
+  std::deque<Value> msgAnswers;
+  std::deque<Value> menuAnswers;
+  std::map<std::string, pid_t> running;  // start line -> process of the task
+  dialogs::PauseAction pause;
+  dialogs::ToneAction tone;
+  dialogs::TaskAction task;
+  dialogs::ShowAction show;
+};
+
+// The records serve tests and the command-text tool; in a long-running
+// program they keep only their newest entries.
+constexpr std::size_t kRecordMax = 10000;
+
+template <class V, class T>
+void record(V& list, T&& item) {
+  if (list.size() >= kRecordMax) list.erase(list.begin(), list.begin() + static_cast<long>(list.size() - kRecordMax + 1));
+  list.push_back(std::forward<T>(item));
+}
+
+DialogState& state() {
+  static DialogState s;
+  return s;
+}
+
+// The text a value shows as one line of the display box.
+std::string lineOf(const Value& v) {
+  switch (v.type()) {
+    case lang::Type::Text:
+    case lang::Type::Memo:
+      return v.text();
+    case lang::Type::Number:
+      return lang::numberToText(v);
+    case lang::Type::Date:
+      return lang::dateToText(v.julian());
+    case lang::Type::Logical:
+      return v.logical() ? ".T." : ".F.";
+    case lang::Type::Nil:
+      return "NIL";
+    case lang::Type::Array:
+      return "{...}";
+    case lang::Type::Block:
+      return "{||...}";
+    case lang::Type::Object:
+      return "Object";
+  }
+  return {};
+}
+
+// For an object with a non-empty member cRubrik, that member is shown.
+std::string shownLine(const Value& v) {
+  if (v.isObject()) {
+    try {
+      Value r = lang::objectGet(v, "cRubrik");
+      if (r.isText() && !r.text().empty()) return r.text();
+    } catch (const std::exception&) {
+    }
+  }
+  return lineOf(v);
+}
+
+std::string clockText() { return timeText(); }
+
+bool defaultTask(const TaskStart& t) {
+  // The start line is the new instance's first command-line argument; it is
+  // handed over as one argument, never through a shell.
+  std::string program = t.program.empty() ? os::programPath().path : t.program;
+  os::ProcessResult r = os::startProgram(program, {t.startLine}, !t.noWait);
+  if (!r.started) return false;
+  if (t.noWait) {
+    std::lock_guard lock(state().mu);
+    state().running[t.startLine] = r.pid;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace dialogs {
+
+CrtBoxState crtBox() {
+  std::lock_guard lock(state().mu);
+  return state().box;
+}
+std::vector<std::string> crtHistory() {
+  std::lock_guard lock(state().mu);
+  return state().history;
+}
+std::vector<std::string> crtTitles() {
+  std::lock_guard lock(state().mu);
+  return state().titles;
+}
+std::vector<MsgBoxShown> messageBoxes() {
+  std::lock_guard lock(state().mu);
+  return state().msgBoxes;
+}
+std::vector<std::string> menuMasks() {
+  std::lock_guard lock(state().mu);
+  return state().menus;
+}
+std::vector<TaskStart> taskStarts() {
+  std::lock_guard lock(state().mu);
+  return state().tasks;
+}
+std::vector<std::pair<double, double>> tones() {
+  std::lock_guard lock(state().mu);
+  return state().tones;
+}
+std::vector<double> pauses() {
+  std::lock_guard lock(state().mu);
+  return state().pauses;
+}
+void scriptMsgBoxAnswer(Value answer) {
+  std::lock_guard lock(state().mu);
+  state().msgAnswers.push_back(std::move(answer));
+}
+void scriptMenuAnswer(Value answer) {
+  std::lock_guard lock(state().mu);
+  state().menuAnswers.push_back(std::move(answer));
+}
+void reset() {
+  std::lock_guard lock(state().mu);
+  auto& s = state();
+  s.box = {};
+  s.history.clear();
+  s.titles.clear();
+  s.msgBoxes.clear();
+  s.menus.clear();
+  s.tasks.clear();
+  s.tones.clear();
+  s.pauses.clear();
+  s.msgAnswers.clear();
+  s.menuAnswers.clear();
+  s.running.clear();
+}
+void setPauseAction(PauseAction a) {
+  std::lock_guard lock(state().mu);
+  state().pause = std::move(a);
+}
+void setToneAction(ToneAction a) {
+  std::lock_guard lock(state().mu);
+  state().tone = std::move(a);
+}
+void setTaskAction(TaskAction a) {
+  std::lock_guard lock(state().mu);
+  state().task = std::move(a);
+}
+void setShowAction(ShowAction a) {
+  std::lock_guard lock(state().mu);
+  state().show = std::move(a);
+}
+
+void Pause(double seconds) {
+  PauseAction action;
+  {
+    std::lock_guard lock(state().mu);
+    record(state().pauses, seconds);
+    action = state().pause;
+  }
+  if (seconds <= 0) return;
+  if (action) {
+    action(seconds);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void Tone(double frequency, double duration) {
+  ToneAction action;
+  {
+    std::lock_guard lock(state().mu);
+    record(state().tones, std::make_pair(frequency, duration));
+    action = state().tone;
+  }
+  if (action) {
+    action(frequency, duration);
+    return;
+  }
+  // The nearest thing to a tone here: the terminal's bell, when there is one.
+  if (isatty(STDERR_FILENO)) {
+    std::fputc('\a', stderr);
+    std::fflush(stderr);
+  }
+}
+
+}  // namespace dialogs
+
+Value CRTBOX(const Value& value, int rows, int columns, std::string_view title) {
+  Value window = publicValue("oCRTBox");
+  {
+    std::lock_guard lock(state().mu);
+    auto& s = state();
+    if (!window.isObject() || !s.box.open) {
+      s.box = {};
+      s.box.open = true;
+      s.box.rows = rows;
+      s.box.columns = columns;
+      s.box.title = std::string(title) + todayText() + " " + clockText();
+      record(s.titles, s.box.title);
+    }
+  }
+  if (!window.isObject()) setPublic("oCRTBox", Value(lang::ObjectRef(std::make_shared<CrtBoxWindow>())));
+  std::string line = shownLine(value);
+  dialogs::ShowAction show;
+  {
+    std::lock_guard lock(state().mu);
+    record(state().box.lines, line);
+    record(state().history, line);
+    show = state().show;
+  }
+  if (show) show("CRTBOX", line);
+  return Value();
+}
+
+void CRTBOXClose() {
+  {
+    std::lock_guard lock(state().mu);
+    state().box = {};
+  }
+  if (lang::variableExists("oCRTBox")) lang::setVariable("oCRTBox", Value());
+}
+
+Value QxMsgBox(std::string_view text, const Value& buttons) {
+  dialogs::ShowAction show;
+  {
+    std::lock_guard lock(state().mu);
+    show = state().show;
+  }
+  if (show) show("QxMsgBox", text);
+  std::lock_guard lock(state().mu);
+  auto& s = state();
+  record(s.msgBoxes, MsgBoxShown{std::string(text), buttons});
+  if (!s.msgAnswers.empty()) {
+    Value a = std::move(s.msgAnswers.front());
+    s.msgAnswers.pop_front();
+    return a;
+  }
+  return Value(1);  // the first button
+}
+
+Value QXMENU(std::string_view maskName) {
+  std::lock_guard lock(state().mu);
+  auto& s = state();
+  record(s.menus, std::string(maskName));
+  if (!s.menuAnswers.empty()) {
+    Value a = std::move(s.menuAnswers.front());
+    s.menuAnswers.pop_front();
+    return a;
+  }
+  return Value("");
+}
+
+bool QxTaskCreate(std::string_view startLine, std::string_view program, bool noWait, std::string_view maskFile) {
+  TaskStart t{std::string(startLine), std::string(program), noWait, std::string(maskFile)};
+  dialogs::TaskAction action;
+  {
+    std::lock_guard lock(state().mu);
+    auto& s = state();
+    record(s.tasks, t);
+    action = s.task;
+    // A task of the same start line that still runs is brought forward
+    // instead of started again; without windows there is nothing to raise.
+    auto it = s.running.find(t.startLine);
+    if (!action && it != s.running.end()) {
+      if (!os::processEnded(it->second)) return true;
+      s.running.erase(it);
+    }
+  }
+  if (action) return action(t);
+  return defaultTask(t);
+}
+
+// ---- calls by name ---------------------------------------------------------
+
+namespace {
+using qx::lang::argconv::intOr;
+using qx::lang::argconv::textOr;
+}  // namespace
+
+}  // namespace qx
+
+QX_FUNCTION(CRTBOX) {
+  if (args.size() == 0) {
+    qx::CRTBOXClose();
+    return qx::Value();
+  }
+  return qx::CRTBOX(args[0], qx::intOr(args[1], 40), qx::intOr(args[2], 110),
+                    qx::textOr(args[3], "Display-Box "));
+}
+
+QX_FUNCTION(QxMsgBox) { return qx::QxMsgBox(qx::textOr(args[0]), args[1]); }
+
+QX_FUNCTION(QXMENU) { return qx::QXMENU(qx::textOr(args[0])); }
+
+QX_FUNCTION(QxTaskCreate) {
+  return qx::Value(qx::QxTaskCreate(qx::textOr(args[0]), qx::textOr(args[1]),
+                                    args[2].isLogical() && args[2].logical(), qx::textOr(args[4])));
+}

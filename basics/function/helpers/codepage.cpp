@@ -1,0 +1,79 @@
+#include "basics/function/helpers/codepage.h"
+
+#include <array>
+
+#include "platform/lang/argconv.h"
+#include "platform/lang/registry.h"
+
+namespace qx {
+
+using lang::Value;
+
+namespace {
+
+using Table = std::array<unsigned char, 256>;
+
+Table identity() {
+  Table t{};
+  for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i);
+  return t;
+}
+
+const Table& dosToWindows() {
+  static const Table table = [] {
+    Table t = identity();
+    static const unsigned char pairs[][2] = {
+        {248, 176}, {253, 178}, {252, 179}, {230, 181}, {131, 226}, {136, 234}, {140, 238}, {150, 251},
+        {182, 194}, {210, 202}, {215, 206}, {234, 219}, {133, 224}, {138, 232}, {141, 236}, {151, 249},
+        {183, 192}, {212, 200}, {222, 204}, {235, 217}, {147, 244}, {226, 212}, {155, 248}, {245, 167},
+        {148, 246}, {129, 252}, {132, 228}, {153, 214}, {154, 220}, {142, 196}, {225, 223},
+    };
+    for (const auto& p : pairs) t[p[0]] = p[1];
+    return t;
+  }();
+  return table;
+}
+
+const Table& windowsToDos() {
+  static const Table table = [] {
+    Table t = identity();
+    static const unsigned char pairs[][2] = {
+        {246, 148}, {228, 132}, {252, 129}, {214, 153}, {196, 142}, {220, 154}, {223, 225},
+    };
+    for (const auto& p : pairs) t[p[0]] = p[1];
+    return t;
+  }();
+  return table;
+}
+
+std::string translate(std::string_view text, const Table& table) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
+  return out;
+}
+
+using qx::lang::argconv::textOr;
+
+}  // namespace
+
+std::string DOS2OEM(std::string_view text) { return translate(text, dosToWindows()); }
+
+std::string OEM2DOS(std::string_view text) { return translate(text, windowsToDos()); }
+
+std::string UpperOem(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 'a' && u <= 'z') c = static_cast<char>(u - 'a' + 'A');
+    else if (u == 246) c = static_cast<char>(214);
+    else if (u == 252) c = static_cast<char>(220);
+    else if (u == 228) c = static_cast<char>(196);
+  }
+  return out;
+}
+
+QX_FUNCTION(DOS2OEM) { return Value(DOS2OEM(textOr(args[0]))); }
+QX_FUNCTION(OEM2DOS) { return Value(OEM2DOS(textOr(args[0]))); }
+QX_FUNCTION(UpperOem) { return Value(UpperOem(textOr(args[0]))); }
+
+}  // namespace qx

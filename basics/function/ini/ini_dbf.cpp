@@ -1,0 +1,140 @@
+#include "basics/function/ini/ini_dbf.h"
+
+#include <chrono>
+#include <thread>
+
+#include "basics/function/records/satz.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/ini/ini_intern.h"
+#include "platform/lang/registry.h"
+#include "platform/table/workarea.h"
+
+namespace qx {
+
+using lang::Value;
+
+namespace {
+
+// The name a text is kept under: the part after the last backslash, upper case.
+std::string tableName(std::string_view file, std::string_view name) {
+  std::string_view n = name.empty() ? file : name;
+  std::size_t p = n.rfind('\\');
+  if (p != std::string_view::npos) n = n.substr(p + 1);
+  return ini::upper(n);
+}
+
+// Seeks the name in order 1 of the area: the name followed by one blank, so
+// that only an equal name is found.  A name as long as the key is sought
+// as it stands.  The area's controlling order is kept.
+bool seekName(table::WorkArea& area, const std::string& name) {
+  int previous = area.setOrder(1);
+  std::string key = name + " ";
+  if (table::NtxIndex* idx = area.index(1)) {
+    std::size_t size = static_cast<std::size_t>(idx->keySize());
+    if (key.size() > size) key.resize(size);
+  }
+  bool found = area.seek(Value(key), false);
+  area.setOrder(previous);
+  return found;
+}
+
+// Locks the current record, waiting until it is granted (satzlock).
+void lockRecord(table::WorkArea& area) {
+  if (lang::findFunction("satzlock")) {
+    lang::callFunction("satzlock", {Value("")});
+    return;
+  }
+  while (!area.rlock()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+// Finds the record of the name or appends it.  Appending is done under a
+// file lock after seeking again, so two writers of a new name make one record.
+void recordFor(table::WorkArea& area, const std::string& name) {
+  if (seekName(area, name)) return;
+  while (!area.flock()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (!seekName(area, name)) {
+    area.append(false);
+    area.put("name", Value(name));
+    area.flush();
+  }
+  std::uint32_t recno = area.recno();
+  area.unlock();
+  area.goTo(recno);
+}
+
+Value dbtwrite(const Value& link, std::string_view memoAlias, const std::string& label, const std::string& text) {
+  return lang::callFunction("dbtwrite", {link, Value(memoAlias), Value(label), Value(text)});
+}
+
+}  // namespace
+
+Value INIReadDBF(std::string_view file, std::string_view name, std::string_view alias, std::string_view memoAlias) {
+  satz::KeepArea restore;
+  table::WorkArea* area = table::areaByAlias(alias);
+  if (!area) return INIRead(file);
+  std::string n = tableName(file, name);
+  if (!seekName(*area, n)) return INIRead(file);
+  Value text = lang::callFunction("DBTRead", {area->get("snrtext"), Value(memoAlias)});
+  std::string t = text.isText() ? text.text() : std::string();
+  // The stored text always holds line ends; an empty one reads as empty.
+  return t.find("\r\n") == std::string::npos ? Value::newArray() : INIRead(t);
+}
+
+bool INIWriteDBF(const Value& aIni, std::string_view file, std::string_view name, std::string_view alias,
+                 std::string_view memoAlias) {
+  satz::KeepArea restore;
+  table::WorkArea* area = table::areaByAlias(alias);
+  if (!area) {
+    INIWrite(aIni, file);
+    return false;
+  }
+  std::string n = tableName(file, name);
+  table::selectArea(area->number());
+  recordFor(*area, n);
+  lockRecord(*area);
+  area->put("name", Value(n));
+  std::string text = INIWrite(aIni, file, true).text();
+  area->put("snrtext", dbtwrite(area->get("snrtext"), memoAlias, std::string(alias) + " " + n, text));
+  area->unlock();
+  return true;
+}
+
+bool INIDelDBF(const Value&, std::string_view file, std::string_view name) {
+  satz::KeepArea restore;
+  table::WorkArea* area = table::areaByAlias("INI");
+  if (!area) {
+    if (lang::findFunction("QxFErase"))
+      lang::callFunction("QxFErase", {Value(file)});
+    else
+      ini::removeFile(file);
+    return false;
+  }
+  std::string n = tableName(file, name);
+  table::selectArea(area->number());
+  if (seekName(*area, n)) {
+    lockRecord(*area);
+    area->put("name", Value(" "));
+    area->put("snrtext", dbtwrite(area->get("snrtext"), "DBTINI", "INI " + n, ""));
+    area->unlock();
+  }
+  return true;
+}
+
+// ---- calls by name -------------------------------------------------------
+
+namespace {
+std::string_view textOr(const Value& v, std::string_view dflt) {
+  return v.isText() ? std::string_view(v.text()) : dflt;
+}
+}  // namespace
+
+QX_FUNCTION(INIReadDBF) {
+  return INIReadDBF(textOr(args[0], {}), textOr(args[1], {}), textOr(args[2], "INI"), textOr(args[3], "DBTINI"));
+}
+QX_FUNCTION(INIWriteDBF) {
+  return Value(INIWriteDBF(args[0], textOr(args[1], {}), textOr(args[2], {}), textOr(args[3], "INI"),
+                           textOr(args[4], "DBTINI")));
+}
+QX_FUNCTION(INIDelDBF) { return Value(INIDelDBF(args[0], textOr(args[1], {}), textOr(args[2], {}))); }
+
+}  // namespace qx

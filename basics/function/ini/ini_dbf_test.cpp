@@ -1,0 +1,114 @@
+#include "basics/function/ini/ini_dbf.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "basics/function/ini/ini.h"
+#include "platform/lang/registry.h"
+#include "platform/os/path.h"
+#include "platform/table/table.h"
+#include "platform/table/workarea.h"
+
+namespace qx {
+namespace {
+
+using lang::Value;
+
+class IniDbf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qxinidbfXXXXXX").string();
+    dir_ = ::mkdtemp(tmpl.data());
+    win_ = os::toWindowsPath(dir_).path + "\\";
+    table::Table::create(win_ + "QXINI.DBF", {{"NAME", 'C', 20, 0}, {"SNRTEXT", 'N', 10, 0}});
+    table::Table::create(win_ + "OTHER.DBF", {{"X", 'C', 5, 0}});
+    table::Table::create(win_ + "QXINI_.DBF", {{"DATSVOR", 'N', 10, 0}, {"DATSZUR", 'N', 10, 0}, {"INHALT", 'C', 60, 0}});
+  }
+  void TearDown() override {
+    table::closeAll();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  // The INI table and its memo side table, as the program opens them.
+  table::WorkArea* openIni() {
+    table::useArea(true, "", win_ + "QXINI_.DBF", "DBTINI", true);
+    table::WorkArea* a = table::useArea(true, "", win_ + "QXINI.DBF", "INI", true);
+    a->orderCreate(win_ + "QXINI.NTX", "NAME", Value(), false);
+    return a;
+  }
+  std::string dir_, win_;
+};
+
+Value sample(std::string_view value) {
+  return INIRead("[S]\r\nK = '" + std::string(value) + "'\r\n");
+}
+
+TEST_F(IniDbf, WithoutTheTableTheFileIsUsed) {
+  EXPECT_FALSE(INIWriteDBF(sample("datei"), win_ + "QXSPERREN.SRR"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/QXSPERREN.SRR"));
+  EXPECT_EQ(INIFind(INIReadDBF(win_ + "QXSPERREN.SRR"), Value("S"), "K").text(), "datei");
+  EXPECT_FALSE(INIDelDBF(Value(), win_ + "QXSPERREN.SRR"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/QXSPERREN.SRR"));
+}
+
+TEST_F(IniDbf, TheTableKeepsOneRecordPerName) {
+  table::WorkArea* ini = openIni();
+  table::useArea(true, "", win_ + "OTHER.DBF", "OTHER", true);
+  int other = table::currentAreaNumber();
+
+  EXPECT_TRUE(INIWriteDBF(sample("eins"), "C:\\DATEN\\QXSPERREN.SRR"));
+  EXPECT_EQ(table::currentAreaNumber(), other);
+  EXPECT_TRUE(INIWriteDBF(sample("zwei"), "C:\\DATEN\\QXSPERREN.SRR"));
+  EXPECT_TRUE(INIWriteDBF(sample("lang"), "X", "QXSPERREN.SRR.ALT"));
+  EXPECT_EQ(ini->lastRec(), 2u);
+  EXPECT_FALSE(std::filesystem::exists("/DATEN/QXSPERREN.SRR"));
+  EXPECT_EQ(INIFind(INIReadDBF("D:\\ANDERS\\qxsperren.srr"), Value("S"), "K").text(), "zwei");
+  EXPECT_EQ(INIFind(INIReadDBF("Y", "QXSPERREN.SRR.ALT"), Value("S"), "K").text(), "lang");
+
+  // A name without record reads the file; a name that only begins a stored one is not found.
+  std::ofstream(dir_ + "/QXSPERREN.S", std::ios::binary) << "[S]\r\nK = 'aus der Datei'\r\n";
+  EXPECT_EQ(INIFind(INIReadDBF(win_ + "QXSPERREN.S"), Value("S"), "K").text(), "aus der Datei");
+
+  // Deleting blanks the record's name; the file stays, and later reads fall back to it.
+  std::ofstream(dir_ + "/QXSPERREN.SRR", std::ios::binary) << "[S]\r\nK = 'Datei'\r\n";
+  EXPECT_TRUE(INIDelDBF(Value(), win_ + "QXSPERREN.SRR"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/QXSPERREN.SRR"));
+  EXPECT_EQ(INIFind(INIReadDBF(win_ + "QXSPERREN.SRR"), Value("S"), "K").text(), "Datei");
+  // A later write of the name appends a new record.
+  EXPECT_TRUE(INIWriteDBF(sample("drei"), win_ + "QXSPERREN.SRR"));
+  EXPECT_EQ(ini->lastRec(), 3u);
+  EXPECT_EQ(INIFind(INIReadDBF(win_ + "QXSPERREN.SRR"), Value("S"), "K").text(), "drei");
+  EXPECT_EQ(table::currentAreaNumber(), other);
+}
+
+TEST_F(IniDbf, ACallerWithoutAreaFindsTheIniTableSelected) {
+  table::WorkArea* ini = openIni();
+  table::selectArea(0);  // the lowest free area: nothing selected
+  ASSERT_EQ(table::currentArea(), nullptr);
+  EXPECT_TRUE(INIWriteDBF(sample("x"), "A.INI"));
+  ASSERT_NE(table::currentArea(), nullptr);
+  EXPECT_EQ(table::currentArea()->number(), ini->number());
+}
+
+TEST_F(IniDbf, TwoWritersOfANewNameMakeOneRecord) {
+  table::WorkArea* ini = openIni();
+  constexpr int kNames = 40;
+  auto writer = [&] {
+    table::useArea(true, "", win_ + "QXINI_.DBF", "DBTINI", true);
+    table::WorkArea* a = table::useArea(true, "", win_ + "QXINI.DBF", "INI", true);
+    a->orderListAdd(win_ + "QXINI.NTX");
+    for (int i = 0; i < kNames; ++i) INIWriteDBF(sample("w"), "NAME" + std::to_string(i) + ".INI");
+    table::closeAll();
+  };
+  std::thread t1(writer), t2(writer);
+  t1.join();
+  t2.join();
+  EXPECT_EQ(ini->lastRec(), static_cast<std::uint32_t>(kNames));
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,315 @@
+// The INI reader: turns an INI text or file into an INI array, running the
+// directives (#MACRO, #INI-TAUSCH, #INI-UPDATE, #INI-ADD-DATEI, #KOPIE,
+// #TEXT INTO) as it goes.
+#include <string>
+#include <vector>
+
+#include "basics/function/ini/ini.h"
+#include "basics/function/ini/ini_intern.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+
+namespace qx {
+
+namespace {
+
+using ini::ltrim;
+using ini::rtrim;
+using ini::trim;
+
+constexpr std::string_view kCrLf = "\r\n";
+
+// Cuts the text before the first CR LF ".ENDE" (any case).
+void cutEndMarker(std::string& text) {
+  std::size_t p = 0;
+  while ((p = text.find("\r\n.", p)) != std::string::npos) {
+    if (ini::startsWithUpper(std::string_view(text).substr(p + 3), "ENDE")) {
+      text.resize(p);
+      return;
+    }
+    p += 2;
+  }
+}
+
+// Removes every ";" that is followed by CR LF, together with the CR LF.
+void joinContinuations(std::string& text) {
+  if (text.find(";\r\n") == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ';' && text.compare(i, 3, ";\r\n") == 0) {
+      i += 3;
+      continue;
+    }
+    out += text[i++];
+  }
+  text.swap(out);
+}
+
+std::string directoryOf(std::string_view path) {
+  std::size_t p = path.rfind('\\');
+  return p == std::string_view::npos ? std::string() : std::string(path.substr(0, p + 1));
+}
+
+// The files being read by INIRead calls further up this thread's stack (a
+// directive may read another INI), to stop a file that reads itself.
+thread_local std::vector<std::string> tReading;
+
+std::string fileIdentity(std::string_view name) { return ini::upper(ini::fullPath(name)); }
+
+class Reader {
+ public:
+  Reader(std::string text, std::string sourceDir, std::string sourceId)
+      : buf_(std::move(text)), sourceDir_(std::move(sourceDir)) {
+    ini_ = Value::newArray();
+    if (!sourceId.empty()) active_.push_back({std::move(sourceId), 0});
+    for (const auto& id : tReading) chainIds_.push_back(id);
+  }
+
+  Value run();
+
+ private:
+  struct Include {
+    std::string id;
+    std::size_t tail;  // length of the text that follows the included text
+  };
+
+  std::size_t remaining() const { return buf_.size() - pos_; }
+  std::string_view rest() const { return std::string_view(buf_).substr(pos_); }
+  void replaceRest(std::string text) {
+    buf_.swap(text);
+    pos_ = 0;
+  }
+  void prepend(const std::string& text) {
+    std::string n;
+    n.reserve(text.size() + remaining());
+    n += text;
+    n += rest();
+    replaceRest(std::move(n));
+  }
+  void completeOpen() {
+    if (!open_.empty()) ini_.arr().items.push_back(Value::array(std::move(open_)));
+    open_.clear();
+  }
+  // Directive expressions see the text not yet read as cWinMemo.
+  Value evalDirective(std::string_view expression) {
+    lang::setVariable("cWinMemo", Value(std::string(rest())));
+    return ini::evaluate(expression);
+  }
+  void include(std::string_view expression);
+  void copyBlock(std::string_view expression, std::size_t endAt);
+  bool isIncluding(const std::string& id) const {
+    for (const auto& a : active_)
+      if (a.id == id) return true;
+    for (const auto& c : chainIds_)
+      if (c == id) return true;
+    return false;
+  }
+
+  Value ini_;
+  lang::Values open_;
+  std::string buf_;
+  std::size_t pos_ = 0;
+  std::string sourceDir_;
+  std::vector<Include> active_;
+  std::vector<std::string> chainIds_;
+  int includes_ = 0;
+  bool comments_ = true;
+};
+
+void Reader::include(std::string_view expression) {
+  Value v = evalDirective(expression);
+  if (!v.isText()) ini::wrongType("#INI-ADD-DATEI", "a file name");
+  std::string name = v.text();
+  if (name.find('\\') == std::string::npos && !sourceDir_.empty()) name = sourceDir_ + name;
+  std::string id = fileIdentity(name);
+  // An include that would repeat a file already being included, or go too
+  // deep, adds nothing.
+  if (isIncluding(id) || active_.size() + tReading.size() > static_cast<std::size_t>(kIniMaxIncludeDepth) ||
+      includes_ >= kIniMaxIncludes)
+    return;
+  ++includes_;
+  std::string text = ini::memoRead(name);
+  // The end marker is cut before the line end is added, so the included
+  // file's last line does not run into the line after the include.
+  cutEndMarker(text);
+  text += kCrLf;
+  for (const auto& s : ini_.arr().items) {
+    const std::string* n = ini::sectionName(s);
+    if (n && *n == "ENDE") {
+      text.insert(0, "[START]\r\n");
+      break;
+    }
+  }
+  joinContinuations(text);
+  std::size_t tail = remaining();
+  prepend(text);
+  active_.push_back({std::move(id), tail});
+}
+
+void Reader::copyBlock(std::string_view expression, std::size_t endAt) {
+  Value v = evalDirective(expression);
+  std::string_view r = rest();
+  std::string block(r.substr(0, endAt));
+  std::string after(r.substr(endAt + 2 + 11));  // after CR LF "#KOPIE-ENDE"
+  if (!v.isArray()) ini::wrongType("#KOPIE", "an array of copies");
+  std::string out;
+  for (const Value& copy : v.arr().items) {
+    if (!copy.isArray()) ini::wrongType("#KOPIE", "an array of text pairs per copy");
+    std::string text = block;
+    for (const Value& pair : copy.arr().items) {
+      if (!pair.isArray() || pair.arr().items.size() < 2 || !pair.arr().items[0].isText() ||
+          !pair.arr().items[1].isText())
+        ini::wrongType("#KOPIE", "pairs of search and replacement texts");
+      const std::string& from = pair.arr().items[0].text();
+      const std::string& to = pair.arr().items[1].text();
+      if (from.empty()) continue;
+      std::string replaced;
+      std::size_t p = 0, q;
+      while ((q = text.find(from, p)) != std::string::npos) {
+        replaced.append(text, p, q - p);
+        replaced += to;
+        p = q + from.size();
+      }
+      replaced.append(text, p, std::string::npos);
+      text.swap(replaced);
+    }
+    out += text;
+    out += kCrLf;
+  }
+  out += after;
+  replaceRest(std::move(out));
+}
+
+Value Reader::run() {
+  cutEndMarker(buf_);
+  joinContinuations(buf_);
+  std::string line;
+  while (remaining() > 2) {
+    std::string_view r = rest();
+    std::size_t e = r.find(kCrLf);
+    if (e == std::string_view::npos) {
+      line.assign(r);
+      pos_ = buf_.size();
+    } else {
+      line.assign(r.substr(0, e));
+      pos_ += e + 2;
+    }
+    while (!active_.empty() && remaining() <= active_.back().tail && active_.back().tail > 0) active_.pop_back();
+
+    std::string_view l = trim(line);
+    bool cut = false;
+    if (l.find("//") != std::string_view::npos && (comments_ || l.find("//=on") != std::string_view::npos)) {
+      if (l.find("//=off") != std::string_view::npos)
+        comments_ = false;
+      else if (l.find("//=on") != std::string_view::npos)
+        comments_ = true;
+      l = trim(l.substr(0, l.find("//")));
+      cut = true;
+    }
+    if (!cut && !l.empty() && l.back() == '\r') l.remove_suffix(1);
+    if (l.empty()) continue;
+
+    if (l.starts_with("#MACRO ")) {
+      Value v = evalDirective(l.substr(7));
+      if (!v.isText()) ini::wrongType("#MACRO", "a text");
+      replaceRest(v.text());
+      continue;
+    }
+    if (l.front() == '[' && l.back() == ']' && l.size() >= 2) {
+      completeOpen();
+      open_.push_back(Value(ini::upper(l.substr(1, l.size() - 2))));
+      continue;
+    }
+    if (l.find('=') != std::string_view::npos) {
+      open_.push_back(Value(l));
+      continue;
+    }
+    if (std::size_t a = l.find("->"); a != std::string_view::npos) {
+      open_.push_back(Value(l.substr(a + 2)));
+      continue;
+    }
+    if (ini::startsWithUpper(l, "#INI-TAUSCH ")) {
+      Value v = evalDirective(l.substr(12));
+      INITausch(ini_, v);
+      continue;
+    }
+    if (ini::startsWithUpper(l, "#INI-UPDATE ")) {
+      Value v = evalDirective(l.substr(12));
+      INIUpdate(ini_, v);
+      continue;
+    }
+    if (ini::startsWithUpper(l, "#INI-ADD-DATEI ")) {
+      include(l.substr(15));
+      continue;
+    }
+    if (l.starts_with("#KOPIE ")) {
+      std::size_t end = rest().find("\r\n#KOPIE-ENDE");
+      if (end != std::string_view::npos) copyBlock(l.substr(7), end);
+      continue;
+    }
+    if (l.starts_with("#TEXT INTO ")) {
+      std::size_t end = rest().find("\r\n#ENDTEXT");
+      if (end != std::string_view::npos) {
+        std::string entry(trim(l.substr(11)));
+        entry += "=#TEXT INTO ";
+        entry += rest().substr(0, end);
+        open_.push_back(Value(std::move(entry)));
+        pos_ = std::min(buf_.size(), pos_ + end + 12);
+      }
+      continue;
+    }
+  }
+  completeOpen();
+  return ini_;
+}
+
+// Registers the reading of one file on this thread for the reads it starts.
+class ReadingGuard {
+ public:
+  explicit ReadingGuard(std::string id) : pushed_(!id.empty()) {
+    if (pushed_) tReading.push_back(std::move(id));
+  }
+  ~ReadingGuard() {
+    if (pushed_) tReading.pop_back();
+  }
+  ReadingGuard(const ReadingGuard&) = delete;
+  ReadingGuard& operator=(const ReadingGuard&) = delete;
+
+ private:
+  bool pushed_;
+};
+
+}  // namespace
+
+Value INIRead(std::string_view source) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("cWinMemo", Value(""));
+  if (!lang::variableExists("IniMacroAufruf")) lang::declarePublic("IniMacroAufruf", Value(false));
+
+  bool isText = source.find(kCrLf) != std::string_view::npos;
+  std::string text, dir, id;
+  if (isText) {
+    text.assign(source);
+  } else {
+    id = fileIdentity(source);
+    // A file that a directive of its own read asks for again, or reads
+    // nested too deep, reads as empty.
+    for (const auto& r : tReading)
+      if (r == id) return Value::newArray();
+    if (tReading.size() >= static_cast<std::size_t>(kIniMaxIncludeDepth)) return Value::newArray();
+    text = ini::memoRead(source);
+    dir = directoryOf(source);
+  }
+  Reader reader(std::move(text), std::move(dir), id);
+  ReadingGuard guard(id);
+  return reader.run();
+}
+
+QX_FUNCTION(INIRead) {
+  const Value& src = args[0];
+  return INIRead(src.isText() ? std::string_view(src.text()) : std::string_view());
+}
+
+}  // namespace qx
