@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "basics/masken/builders/possize_fn.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -122,20 +123,9 @@ using lang::Value;
 
 namespace {
 
-bool pointOf(const Value& v, figures::Point& p) {
-  if (!v.isArray() || v.arr().items.size() != 2) return false;
-  const auto& i = v.arr().items;
-  if (!i[0].isNumber() || !i[1].isNumber()) return false;
-  p = {i[0].asDouble(), i[1].asDouble()};
-  return true;
-}
+bool pointOf(const Value& v, figures::Point& p) { return numberPairOf(v, p.x, p.y); }
 
-Value number(double v) {
-  if (v == std::trunc(v) && std::fabs(v) < 1e15) return Value(static_cast<long long>(v));
-  return Value(v);
-}
-
-Value pointValue(figures::Point p) { return Value::array({number(p.x), number(p.y)}); }
+Value pointValue(figures::Point p) { return Value::array({pixelValue(p.x), pixelValue(p.y)}); }
 
 // The key value as data; false for a value outside its forms: a width and a
 // colour, and with more than two entries two points.
@@ -170,13 +160,7 @@ void Projekt_DefGRA(const Value& oObj, std::string_view cArt, const Value& xWert
   figures::LineValue line;
   if (!value.isArray() || !lineValueOf(value, line)) return;
   double b = 0, h = 0;
-  if (aPosSize.isArray() && aPosSize.arr().items.size() >= 2 && aPosSize.arr().items[1].isArray()) {
-    const auto& s = aPosSize.arr().items[1].arr().items;
-    if (s.size() >= 2 && s[0].isNumber() && s[1].isNumber()) {
-      b = s[0].asDouble();
-      h = s[1].asDouble();
-    }
-  }
+  if (aPosSize.isArray() && aPosSize.arr().items.size() >= 2) numberPairOf(aPosSize.arr().items[1], b, h);
   const figures::Figures made = figures::sectionFigures(cArt, line, b, h, cPara);
   if (made.figures.empty()) return;
   const Value list = aPaint.isArray() ? aPaint : mainPaintList();
@@ -187,7 +171,7 @@ void Projekt_DefGRA(const Value& oObj, std::string_view cArt, const Value& xWert
     // The value's own points stay the values they were; computed ones are new.
     const Value from = made.ownPoints ? items[2] : pointValue(f.from);
     const Value to = made.ownPoints ? items[3] : pointValue(f.to);
-    Value figure = Value::array({Value(f.kind), number(f.width), items[1], from, to});
+    Value figure = Value::array({Value(f.kind), pixelValue(f.width), items[1], from, to});
     list.arr().items.push_back(Value::array({oObj, Value(), figure}));
   }
 }

@@ -26,28 +26,14 @@ constexpr std::size_t kBuiltinGuideLines = 6;
                    {v});
 }
 
-bool numberPair(const Value& v, double& a, double& b) {
-  if (!v.isArray()) return false;
-  const auto& items = v.arr().items;
-  if (items.size() < 2 || !items[0].isNumber() || !items[1].isNumber()) return false;
-  a = items[0].asDouble();
-  b = items[1].asDouble();
-  return true;
-}
 
-// Whole pixels stay integers; halves and margins keep their fraction.
-Value pixel(double v) {
-  if (v == std::trunc(v) && std::fabs(v) < 1e15) return Value(static_cast<long long>(v));
-  return Value(v);
-}
-
-Value pair(double a, double b) { return Value::array({pixel(a), pixel(b)}); }
+Value pair(double a, double b) { return Value::array({pixelValue(a), pixelValue(b)}); }
 
 // Writes a pair into an array of at least two elements in place.
 void setPair(const Value& target, double a, double b) {
   auto& items = target.arr().items;
-  items[0] = pixel(a);
-  items[1] = pixel(b);
+  items[0] = pixelValue(a);
+  items[1] = pixelValue(b);
 }
 
 bool hasMethod(const Value& o, std::string_view name) {
@@ -57,13 +43,13 @@ bool hasMethod(const Value& o, std::string_view name) {
 }
 
 Value callMethod(const Value& o, std::string_view name) {
-  lang::ArgList none{};
+  lang::Args none(nullptr, 0);
   return lang::objectCall(o, name, none);
 }
 
 Extent extentOf(const char* fn, const Value& v) {
   Extent e;
-  if (!numberPair(v, e.w, e.h)) badValue(fn, v);
+  if (!numberPairOf(v, e.w, e.h)) badValue(fn, v);
   return e;
 }
 
@@ -80,7 +66,7 @@ std::optional<Rect> rectOf(const char* fn, const Value& element) {
   if (!element.isObject()) return std::nullopt;
   Rect r;
   const Value pos = callMethod(element, "currentPos");
-  if (!numberPair(pos, r.x, r.y)) badValue(fn, pos);
+  if (!numberPairOf(pos, r.x, r.y)) badValue(fn, pos);
   Extent e = currentSize(fn, element);
   r.w = e.w;
   r.h = e.h;
@@ -97,7 +83,7 @@ Value runningForm(const Value& given) {
 // The cell passed, else element 2 of the form's Schrift().
 Extent cellOf(const char* fn, const Value& aRaster, const Value& oProjekt) {
   Extent cell;
-  if (numberPair(aRaster, cell.w, cell.h)) return cell;
+  if (numberPairOf(aRaster, cell.w, cell.h)) return cell;
   const Value form = runningForm(oProjekt);
   if (!form.isObject())
     lang::raiseError(lang::kGenArg, "Argument error: no character cell and no form to ask for one", fn, {aRaster});
@@ -110,7 +96,7 @@ Extent cellOf(const char* fn, const Value& aRaster, const Value& oProjekt) {
 Rect numbersOf(const char* fn, const Value& v) {
   Rect r;
   const auto& items = v.arr().items;
-  if (items.size() < 2 || !numberPair(items[0], r.x, r.y) || !numberPair(items[1], r.w, r.h)) badValue(fn, v);
+  if (items.size() < 2 || !numberPairOf(items[0], r.x, r.y) || !numberPairOf(items[1], r.w, r.h)) badValue(fn, v);
   return r;
 }
 
@@ -131,9 +117,9 @@ double cursor(const Value& parent, std::string_view name) {
 
 void setCursor(const Value& parent, std::string_view name, double v) {
   if (lang::isMemberVar(parent, name))
-    lang::objectSet(parent, name, pixel(v));
+    lang::objectSet(parent, name, pixelValue(v));
   else
-    parent.object()->addMember(name, pixel(v));
+    parent.object()->addMember(name, pixelValue(v));
 }
 
 // The parent's guide lines, read from its list only when a token asks.
@@ -168,6 +154,21 @@ Value elementNamed(const Value& form, const Value& name) {
 }
 
 }  // namespace
+
+bool numberPairOf(const Value& v, double& a, double& b) {
+  if (!v.isArray()) return false;
+  const auto& items = v.arr().items;
+  if (items.size() < 2 || !items[0].isNumber() || !items[1].isNumber()) return false;
+  a = items[0].asDouble();
+  b = items[1].asDouble();
+  return true;
+}
+
+// Whole pixels stay integers; halves and margins keep their fraction.
+Value pixelValue(double v) {
+  if (v == std::trunc(v) && std::fabs(v) < 1e15) return Value(static_cast<long long>(v));
+  return Value(v);
+}
 
 possize::GuideLine guideLineOf(const Value& list, std::string_view kind, std::string_view name) {
   if (!list.isArray()) return {};
@@ -204,13 +205,22 @@ Value Projekt_PosSize(const Value& oParent, const Value& aPosSize, const Value& 
     if (element.isObject())
       return Value::array({callMethod(element, "currentPos"), callMethod(element, "currentSize"), Value("")});
   }
-  const Value v = aPosSize.isArray() ? aPosSize : wholeArea(ref);
+  const bool whole = !aPosSize.isArray();
+  const Value v = whole ? wholeArea(ref) : aPosSize;
   auto& items = v.arr().items;
   if (items.size() == 2) items.emplace_back("");
   if (!items[2].isText()) badValue(fn, v);
   possize::Value4 in{numbersOf(fn, v), items[2].textView(), marginsOf(v)};
   const Flags flags = Flags::of(in.flags);
-  const Extent cell = flags.needsCell(in.margins.has_value()) ? cellOf(fn, aRaster, oProjekt) : Extent{};
+  Extent cell;
+  if (whole) {
+    // The whole area is cut back to the parent whatever the cell, so it
+    // needs no form to ask for one.
+    if (!numberPairOf(aRaster, cell.w, cell.h))
+      cell = runningForm(oProjekt).isObject() ? cellOf(fn, aRaster, oProjekt) : Extent{1, 1};
+  } else if (flags.needsCell(in.margins.has_value())) {
+    cell = cellOf(fn, aRaster, oProjekt);
+  }
 
   possize::Flow flow;
   const bool flowing = flags.usesFlow() && oParent.isObject();

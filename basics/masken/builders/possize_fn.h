@@ -44,6 +44,12 @@ lang::Value Projekt_PosSizeGra(const lang::Value& oParent, const lang::Value& aP
                                const lang::Value& aLastPosSize, const lang::Value& aRaster,
                                const lang::Value& oGraProjekt);
 
+// Shared by the builders' value functions: a pixel number as a value (whole
+// pixels as integers, fractions kept) and the two numbers of a pair {a, b}
+// (false when v is no array beginning with two numbers).
+lang::Value pixelValue(double v);
+bool numberPairOf(const lang::Value& v, double& a, double& b);
+
 // The guide line `kind` + `name` of a guide-line list {{name, value}, ...}:
 // the first entry whose name equals it exactly; for a named line (after the
 // six built-in entries) also the thicknesses held in entries 5 and 6.  Zeros

@@ -159,6 +159,8 @@ TEST(ProjektPosSize, NonArrayValuesTakeTheWholeArea) {
     Value b = Projekt_PosSize(parent, odd, pairOf(8, 16), teil(10, 20, 30, 5), Value());
     EXPECT_EQ(numbers(b), (N{40, 20, 360, 280}));
   }
+  // No cell and no form: the whole area still.
+  EXPECT_EQ(numbers(Projekt_PosSize(parent, Value(), Value(), Value(), Value())), (N{0, 0, 400, 300}));
   Value untouched(7);
   Value r = Projekt_PosSizeGra(parent, untouched, Value(), pairOf(8, 16), Value());
   EXPECT_EQ(numbers(r), (N{0, 0, 400, 300}));
