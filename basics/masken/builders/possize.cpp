@@ -1,7 +1,7 @@
 #include "basics/masken/builders/possize.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <unordered_map>
 
@@ -54,14 +54,14 @@ Flags Flags::scan(std::string_view text) {
     f.bits_ |= std::uint64_t{1} << i;
     int g = guideIndex(static_cast<Tok>(i));
     // "|yNAME" names NAME; "|<yNAME" and "|>yNAME" name it the same way.
-    if (g >= 0) f.guidePos_[g] = static_cast<std::uint16_t>(at + kTokenText[i].size());
+    if (g >= 0) f.guidePos_[g] = static_cast<std::uint32_t>(at + kTokenText[i].size());
   }
   std::size_t blank = text.find_first_not_of(' ');
   f.besideOnly_ = blank == std::string_view::npos || std::string_view("~ /D /P").find(text) != std::string_view::npos;
   if (f.has(Tok::Plus0)) {
     // "+0.5" -> 0.5; "+0.25" -> 0.2 (three characters only)
-    std::string three(text.substr(text.find("+0.") + 1, 3));
-    f.plusFraction_ = std::strtod(three.c_str(), nullptr);
+    std::string_view three = text.substr(text.find("+0.") + 1, 3);
+    std::from_chars(three.data(), three.data() + three.size(), f.plusFraction_);
   }
   return f;
 }

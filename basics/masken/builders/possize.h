@@ -136,7 +136,7 @@ class Flags {
   std::uint64_t bits_ = 0;
   bool besideOnly_ = false;
   double plusFraction_ = 0;
-  std::uint16_t guidePos_[5] = {};  // where the name begins, per guide token
+  std::uint32_t guidePos_[5] = {};  // where the name begins, per guide token
 };
 
 // What the parent gives: its reference size (client area of a dialog, else

@@ -31,6 +31,7 @@ void declareClasses() {
         .openMembers()
         .build();
     lang::ClassBuilder<Form>("PosSizeTestForm")
+        .var("aAlleObjekte", Value::newArray())
         .method("Schrift",
                 [](Form&, lang::Args&) {
                   return Value::array({Value("10.Fixedsys"), Value::array({Value(8), Value(16)}), Value(true)});
@@ -188,24 +189,33 @@ TEST(ProjektPosSize, MalformedValuesRaiseTheArgumentError) {
   EXPECT_EQ(numbers(m), (N{0, 0, 8, 16}));
 }
 
-// Projekt_SucheObjekt belongs to the form controller; where it is not there
-// yet, the test puts a stand-in under a module of its own.
-Value gFound;
+// Projekt_SucheObjekt belongs to the form controller: it finds a rubric
+// name in the form's element table aAlleObjekte ({rubric, element} entries).
+// Where the controller is not linked in, the test supplies that lookup under
+// a module of its own.
 Value sucheObjekt(lang::Args& args) {
-  if (args[1].isText() && args[1].text() == "KOPF") return Value::array({gFound});
-  return Value::newArray();
+  Value found = Value::newArray();
+  if (!args[1].isText()) return found;
+  for (const Value& e : lang::objectGet(args[0], "aAlleObjekte").arr().items)
+    if (e.arr().items[0].text() == args[1].text()) {
+      found.arr().items.push_back(e.arr().items[1]);
+      break;
+    }
+  return found;
 }
 
 TEST(ProjektPosSize, RubricNameTakesTheNamedElementsPlace) {
-  if (lang::isFunction("Projekt_SucheObjekt")) GTEST_SKIP() << "the form controller's own lookup is present";
-  lang::registerFunction("Projekt_SucheObjekt", &sucheObjekt, "POSSIZETEST");
-  gFound = teil(12, 34, 56, 78);
+  if (!lang::isFunction("Projekt_SucheObjekt"))
+    lang::registerFunction("Projekt_SucheObjekt", &sucheObjekt, "POSSIZETEST");
+  Value f = form();
+  Value kopf = teil(12, 34, 56, 78);
+  lang::objectSet(f, "aAlleObjekte", Value::array({Value::array({Value("KOPF"), kopf})}));
   Value parent = teil(0, 0, 400, 300);
-  Value r = Projekt_PosSize(parent, Value("KOPF"), Value(), Value(), form());
+  Value r = Projekt_PosSize(parent, Value("KOPF"), Value(), Value(), f);
   EXPECT_EQ(numbers(r), (N{12, 34, 56, 78}));
   EXPECT_EQ(r.arr().items[2].text(), "");
   // A name no element bears: the whole area.
-  Value w = Projekt_PosSize(parent, Value("NIRGENDS"), pairOf(8, 16), Value(), form());
+  Value w = Projekt_PosSize(parent, Value("NIRGENDS"), pairOf(8, 16), Value(), f);
   EXPECT_EQ(numbers(w), (N{0, 0, 400, 300}));
 }
 
