@@ -26,7 +26,6 @@ constexpr std::size_t kBuiltinGuideLines = 6;
                    {v});
 }
 
-
 Value pair(double a, double b) { return Value::array({pixelValue(a), pixelValue(b)}); }
 
 // Writes a pair into an array of at least two elements in place.
