@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "basics/function/appshell_services.h"
 #include "basics/function/ini.h"
 #include "basics/function/literal.h"
@@ -162,6 +164,24 @@ TEST_F(FontTable, TouchSettingsFollowTheFormVariant) {
   }
   EXPECT_EQ(QxProjekt_Touch("FEHLT", Value(20)).asInt(), 20);
   EXPECT_EQ(QxProjekt_Touch("FEHLT").text(), "");
+}
+
+TEST_F(FontTable, DemoSettingsMaskGivesAStepChain) {
+  std::filesystem::copy_file(std::string(QX_BINARY_DIR) + "/demo/QX5/QXPROJEKT.MSK", native("c/QX5/PROG/QXPROJEKT.MSK"));
+  measureAs(8, 16);
+  EXPECT_FALSE(QxProjekt_Touch("TOUCH", Value(true)).isTrue());
+  EXPECT_EQ(Variable2Text(apKey("EMASK-FELD-FARBE")), "{{10,6},{10,9},{10,4}}");
+  // A caller that switches fonts sets the current font to the one chosen.
+  const std::map<std::string, int> number{{"10.Fixedsys", 1}, {"12.Fixedsys", 2}, {"14.Fixedsys", 3}, {"8.Arial", 4}};
+  int current = 1;
+  std::vector<std::string> chain;
+  for (const char* step : {"+1", "+", "+", "-", "-1", "-1"}) {
+    chain.push_back(Schrift(current, Value(step)).arr().items[0].text());
+    current = number.at(chain.back());
+  }
+  EXPECT_EQ(chain, (std::vector<std::string>{"12.Fixedsys", "14.Fixedsys", "14.Fixedsys", "12.Fixedsys",
+                                             "10.Fixedsys", "10.Fixedsys"}));
+  EXPECT_EQ(Variable2Text(Schrift(current, Value(4)).arr().items[1]), "{11,17}");  // proportional: widened
 }
 
 }  // namespace
