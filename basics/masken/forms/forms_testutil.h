@@ -4,6 +4,7 @@
 // unless a test installs one.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "basics/function/dateitest_util.h"
@@ -43,6 +44,27 @@ class FormsTest : public qx::test::Installation {
   std::string errorLog() const {
     return has("k/QX5/FIRMA1/QXERROR.LOG") ? read("k/QX5/FIRMA1/QXERROR.LOG") : std::string();
   }
+};
+
+// A test that runs as code below the form runner: the runner's privates of
+// the layout names and the variables are declared.
+class FormContextTest : public FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    scope_ = std::make_unique<lang::PrivateScope>();
+    lang::declarePrivate("cDBIVerzeichnis", lang::Value("C:\\QX5\\TEMP\\DBI\\"));
+    lang::declarePrivate("cDBIDatei", lang::Value("KUNDE.DBI"));
+    lang::declarePrivate("cDBIDateiAdmin", lang::Value("C:\\QX5\\PROG\\KUNDE.ADM"));
+    for (const char* n : {"aMSKVariablen", "aCloneMSKVariablen", "aMSKAdminVariablen"}) lang::declarePrivate(n);
+  }
+  void TearDown() override {
+    scope_.reset();
+    FormsTest::TearDown();
+  }
+  // The clerk's layout of the mask KUNDE.MSK as a file.
+  void storeLayout(const std::string& text) { write("c/QX5/TEMP/DBI/KUNDE.DBI", crlf(text)); }
+  std::unique_ptr<lang::PrivateScope> scope_;
 };
 
 }  // namespace qx::forms::test

@@ -9,6 +9,7 @@
 #include "basics/function/ini_support.h"
 #include "basics/function/laufwerk.h"
 #include "basics/function/param.h"
+#include "basics/masken/forms/werte.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -21,18 +22,6 @@ const Value kUser("USER-HAUPTMASKE");
 const Value kDesktop("DESKTOP-WINDOWS");
 const Value kMask("HAUPTMASKE");
 
-std::string privateText(std::string_view name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
-
-Value variable(std::string_view name) {
-  Value v;
-  lang::tryGetVariable(name, v);
-  return v;
-}
-
-Value arrayOf(std::initializer_list<Value> items) { return Value::array(lang::Values(items)); }
 
 // Pixels as the window layer gives them: whole numbers stay whole.
 Value pixel(double d) {
@@ -77,12 +66,12 @@ LayoutNames layoutNames(std::string_view folder, std::string_view name, std::str
 }
 
 LayoutNames currentLayoutNames() {
-  return layoutNames(privateText("cDBIVerzeichnis"), privateText("cDBIDatei"), publicText("cp_sbnr"),
+  return layoutNames(variableText("cDBIVerzeichnis"), variableText("cDBIDatei"), publicText("cp_sbnr"),
                      GetParameterWertVon(publicText("CP_START"), "/MSKFORM="));
 }
 
 Value DBIReadAppend(const Value& aProjINI, const Desktop& desktop) {
-  if (!layoutNameOk(privateText("cDBIVerzeichnis"), privateText("cDBIDatei"))) return Value::newArray();
+  if (!layoutNameOk(variableText("cDBIVerzeichnis"), variableText("cDBIDatei"))) return Value::newArray();
   const LayoutNames names = currentLayoutNames();
   Value layout = INIReadDBF(names.file, names.record);
   if (!layout.isArray()) layout = Value::newArray();
@@ -108,7 +97,7 @@ Value DBIReadAppend(const Value& aProjINI, const Desktop& desktop) {
 
 bool Projekt_DBIWrite(LayoutForm& form, const WindowState& window, const Value& aAltPosSize, const Desktop& desktop) {
   const LayoutNames names = currentLayoutNames();
-  const bool nameOk = layoutNameOk(privateText("cDBIVerzeichnis"), privateText("cDBIDatei"));
+  const bool nameOk = layoutNameOk(variableText("cDBIVerzeichnis"), variableText("cDBIDatei"));
   Value& layout = form.aUserIni;
   if (!layout.isArray()) layout = Value::newArray();
 
@@ -137,8 +126,8 @@ bool Projekt_DBIWrite(LayoutForm& form, const WindowState& window, const Value& 
   }
   if (!changed && number(INIFindNum(layout, kUser, "SCHRIFT")) != form.nAktSchriftNr) changed = true;
 
-  const Value vars = variable("aMSKVariablen");
-  const Value clone = variable("aCloneMSKVariablen");
+  const Value vars = variableOrNil("aMSKVariablen");
+  const Value clone = variableOrNil("aCloneMSKVariablen");
   if (vars.isArray() && !vars.arr().items.empty() && clone.isArray()) {
     for (std::size_t i = 1; i <= clone.arr().items.size(); ++i) {
       if (!Projekt_VarGleich(at(vars, i), at(clone, i))) {

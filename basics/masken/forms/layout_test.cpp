@@ -41,24 +41,11 @@ TEST(LayoutNames, OneNameTestForReadingWritingAndDeleting) {
   for (const auto& c : cases) EXPECT_EQ(layoutNameOk(c.folder, c.name), c.ok) << c.name;
 }
 
-class Layout : public test::FormsTest {
+class Layout : public test::FormContextTest {
  protected:
-  void SetUp() override {
-    FormsTest::SetUp();
-    scope_ = std::make_unique<lang::PrivateScope>();
-    lang::declarePrivate("cDBIVerzeichnis", Value("C:\\QX5\\TEMP\\DBI\\"));
-    lang::declarePrivate("cDBIDatei", Value("KUNDE.DBI"));
-    lang::declarePrivate("aMSKVariablen", Value());
-    lang::declarePrivate("aCloneMSKVariablen", Value());
-  }
-  void TearDown() override {
-    scope_.reset();
-    FormsTest::TearDown();
-  }
   Value mask(const std::string& hauptmaske = "POSSIZE = {{1,1},{40,20}}\n") {
     return INIRead(crlf("[HAUPTMASKE]\n" + hauptmaske + "[A]\nOBJEKT = STATIC\n"));
   }
-  void storeLayout(const std::string& text) { write("c/QX5/TEMP/DBI/KUNDE.DBI", crlf(text)); }
   bool hasLayout() { return has("c/QX5/TEMP/DBI/KUNDE.DBI"); }
   // The written layout read back, as a literal.
   std::string written() { return Variable2Text(INIRead("C:\\QX5\\TEMP\\DBI\\KUNDE.DBI")); }
@@ -74,7 +61,6 @@ class Layout : public test::FormsTest {
     f.nAktSchriftNr = font;
     return f;
   }
-  std::unique_ptr<lang::PrivateScope> scope_;
 };
 
 TEST_F(Layout, ReadAppendsTheLayoutSoTheClerksValuesWin) {

@@ -8,6 +8,7 @@
 #include "basics/masken/forms/layout.h"
 #include "basics/masken/forms/maske.h"
 #include "basics/masken/forms/schrift.h"
+#include "basics/masken/forms/werte.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -16,7 +17,6 @@ namespace qx::forms {
 
 namespace {
 
-Value arrayOf(std::initializer_list<Value> items) { return Value::array(lang::Values(items)); }
 Value empty() { return Value::newArray(); }
 const Value kMask("HAUPTMASKE");
 Value userThenMask() { return arrayOf({Value("USER-HAUPTMASKE"), Value("HAUPTMASKE")}); }
@@ -31,12 +31,6 @@ Value merged(Value stored, const Value& mask) {
     for (std::size_t i = length(stored); i < m.size(); ++i) stored.arr().items.push_back(m[i]);
   }
   return stored;
-}
-
-Value privateOrNil(std::string_view name) {
-  Value v;
-  lang::tryGetVariable(name, v);
-  return v;
 }
 
 }  // namespace
@@ -121,7 +115,7 @@ void MVProjekt::init(const Value& projIni, const Value& name, const Value& paren
   // Administrator variables: the shared *.ADM file over the mask's list.
   Value admin = INIFind(aProjINI, kMask, "VARIABLEN-ADMIN");
   if (admin.isArray()) {
-    Value file = privateOrNil("cDBIDateiAdmin");
+    Value file = variableOrNil("cDBIDateiAdmin");
     if (file.isText() && !file.text().empty() && Qxfile(file.text())) {
       Value stored = INIFind(INIRead(file.text()), Value("ADMIN"), "VARIABLEN");
       if (stored.isArray()) admin = merged(stored, admin);
@@ -237,6 +231,23 @@ Value newMVProjekt(const Value& projIni, std::string_view name, const Value& par
 
 std::shared_ptr<MVProjekt> projektOf(const Value& v) {
   return v.isObject() ? std::dynamic_pointer_cast<MVProjekt>(v.object()) : nullptr;
+}
+
+// Projekt_DBIWrite(aUserIni, oMainWindow, aAltPosSize, oProjekt): the layout
+// write at the form's end; the window's place comes from the window layer.
+QX_FUNCTION(Projekt_DBIWrite) {
+  const WindowLayer layer = windowLayer();
+  auto form = projektOf(args[3]);
+  if (!layer.windowState || !layer.desktop || !form)
+    lang::raiseError(lang::kGenUnsupported, "kein Fenstersystem vorhanden", "Projekt_DBIWrite");
+  LayoutForm f;
+  f.aProjINI = form->aProjINI;
+  f.aUserIni = args[0].isArray() ? args[0] : Value::newArray();
+  f.dbiWrite = form->DBIWrite.isTrue();
+  f.nAktSchriftNr = form->fontNumber();
+  f.pdaMode = form->aTouch.isArray() && form->aTouch.arr().items.size() >= 3 && form->aTouch.arr().items[2].isTrue();
+  Projekt_DBIWrite(f, layer.windowState(args[1]), args[2], layer.desktop());
+  return Value();
 }
 
 }  // namespace qx::forms

@@ -14,26 +14,12 @@ namespace {
 using lang::Value;
 using test::crlf;
 
-class FormObject : public test::FormsTest {
+class FormObject : public test::FormContextTest {
  protected:
-  void SetUp() override {
-    FormsTest::SetUp();
-    scope_ = std::make_unique<lang::PrivateScope>();
-    lang::declarePrivate("cDBIVerzeichnis", Value("C:\\QX5\\TEMP\\DBI\\"));
-    lang::declarePrivate("cDBIDatei", Value("KUNDE.DBI"));
-    lang::declarePrivate("cDBIDateiAdmin", Value("C:\\QX5\\PROG\\KUNDE.ADM"));
-    for (const char* n : {"aMSKVariablen", "aCloneMSKVariablen", "aMSKAdminVariablen"}) lang::declarePrivate(n);
-  }
-  void TearDown() override {
-    scope_.reset();
-    FormsTest::TearDown();
-  }
   std::shared_ptr<MVProjekt> make(const std::string& mask) {
     Value o = newMVProjekt(INIRead(crlf(mask)), "KUNDE.MSK");
     return projektOf(o);
   }
-  void storeLayout(const std::string& text) { write("c/QX5/TEMP/DBI/KUNDE.DBI", crlf(text)); }
-  std::unique_ptr<lang::PrivateScope> scope_;
 };
 
 TEST_F(FormObject, DefaultsOfAPlainMask) {

@@ -13,6 +13,7 @@
 #include "basics/masken/forms/fenster.h"
 #include "basics/masken/forms/maske.h"
 #include "basics/masken/forms/projekt.h"
+#include "basics/masken/forms/werte.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -24,13 +25,6 @@ namespace {
 
 const Value kMask("HAUPTMASKE");
 
-Value arrayOf(std::initializer_list<Value> items) { return Value::array(lang::Values(items)); }
-
-Value variable(std::string_view name) {
-  Value v;
-  lang::tryGetVariable(name, v);
-  return v;
-}
 
 double secondsNow() {
   Value s = lang::callFunction("SECONDS", {});
@@ -103,12 +97,12 @@ Value QXPROJEKT(const Value& cProjINIDatei, const Value& oParent, const Value& o
   const std::string argument = cProjINIDatei.isText() ? cProjINIDatei.text() : std::string();
 
   // Without a main window the form's own context provides one: the desktop.
-  Value haupt = variable("oQXHaupt");
+  Value haupt = variableOrNil("oQXHaupt");
   if (!(layer.isWindow && layer.isWindow(haupt))) {
     lang::declarePrivate("oQXHaupt");
     lang::declarePrivate("oQXOwner");
     lang::declarePrivate("CP_QXLOGEINTRAG", Value(""));
-    if (!variable("c_hwahl").isText()) {
+    if (!variableOrNil("c_hwahl").isText()) {
       lang::declarePrivate("n_lkey", Value(0));
       lang::declarePrivate("c_hwahl", Value(""));
     }
@@ -116,7 +110,7 @@ Value QXPROJEKT(const Value& cProjINIDatei, const Value& oParent, const Value& o
     lang::setVariable("oQXHaupt", desktop);
     lang::setVariable("oQXOwner", desktop);
   }
-  run.savedHaupt = variable("oQXHaupt");
+  run.savedHaupt = variableOrNil("oQXHaupt");
   if (run.owner.isNil()) run.owner = run.savedHaupt;
   if (lang::isFunction("Off_DragDrop_Zone")) run.dropZone = lang::callFunction("Off_DragDrop_Zone", {run.savedHaupt});
 
@@ -139,7 +133,7 @@ Value QXPROJEKT(const Value& cProjINIDatei, const Value& oParent, const Value& o
 
   // The layout name: the company's prefix, then the mask's own name for it
   // or the form's name.
-  Value own = variable("cDBIDatei");
+  Value own = variableOrNil("cDBIDatei");
   Value firma = publicValue("aINIFirma");
   Value prefix = firma.isArray() ? INIFind(firma, Value("PARAMETER"), "DBI-DATEI") : Value("");
   std::string dbi = prefix.isText() ? textutil::trim(prefix.text()) : std::string();
@@ -163,7 +157,7 @@ Value QXPROJEKT(const Value& cProjINIDatei, const Value& oParent, const Value& o
   if (mask.publicOnly) lang::setVariable("cDBIDatei", own.isText() ? Value(textutil::trim(own.text())) : Value(""));
 
   // The calling form's entry fields stop reacting while this form runs.
-  Value outer = variable("oProjekt");
+  Value outer = variableOrNil("oProjekt");
   if (outer.isObject() && lang::isMemberVar(outer, "oEmask")) {
     Value emask = lang::objectGet(outer, "oEmask");
     if (emask.isObject() && lang::isMemberVar(emask, "okStopEingabe") &&

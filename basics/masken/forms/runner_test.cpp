@@ -177,6 +177,20 @@ TEST_F(Runner, PublicMaskKeepsItsLayoutUnderItsOwnNameOnly) {
   EXPECT_TRUE(dialogs::messageBoxes().empty());
 }
 
+TEST_F(Runner, LayoutIsWrittenByNameThroughTheWindowLayer) {
+  layer_.desktop = [] { return Desktop{1920, 1080, 96}; };
+  layer_.windowState = [](const Value&) { return WindowState{40, 50, 600, 400, 2, true}; };
+  installWindowLayer(layer_);
+  writeMask("L.MSK", "[HAUPTMASKE]\nVERSION = \"3\"\n");
+  inLoop = "Projekt_DBIWrite(oProjekt:aUserIni, oProjekt:HauptDialog, {{40,50},{600,400}}, oProjekt)";
+  QXPROJEKT(Value("L.MSK"));
+  Value layout = INIRead("C:\\QX5\\TEMP\\DBI\\L.DBI");
+  Value order = Value::array({Value("USER-HAUPTMASKE")});
+  EXPECT_EQ(INIFind(layout, order, "MAXIMIZED").text(), "ON");
+  EXPECT_EQ(INIFind(layout, order, "VERSION").text(), "3");
+  EXPECT_EQ(Variable2Text(INIFind(layout, order, "POSSIZE")), "{{40,50},{600,400},\"/D\"}");
+}
+
 TEST_F(Runner, InlineMaskTextRuns) {
   std::string text = crlf("[HAUPTMASKE]\nPOSSIZE = {{0,0},{10,5}}\nVARIABLEN = {1}\n") + std::string(90, ' ');
   inLoop = "{oProjekt:cProjINIDateiName, cDBIDatei}";

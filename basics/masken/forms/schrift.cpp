@@ -7,6 +7,7 @@
 #include "basics/function/appshell_services.h"
 #include "basics/function/ini.h"
 #include "basics/function/param.h"
+#include "basics/masken/forms/werte.h"
 #include "platform/lang/argconv.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -37,7 +38,6 @@ const Value kParameter("PARAMETER");
 
 bool hasEntries(const Value& v) { return v.isArray() && !v.arr().items.empty(); }
 
-Value arrayOf(std::initializer_list<Value> items) { return Value::array(lang::Values(items)); }
 
 // Field n (1-based) of an entry; nil when missing.
 Value field(const Value& entry, std::size_t n) {
