@@ -112,6 +112,7 @@ Value QXPROJEKT(const Value& cProjINIDatei, const Value& oParent, const Value& o
   }
   run.savedHaupt = variableOrNil("oQXHaupt");
   if (run.owner.isNil()) run.owner = run.savedHaupt;
+  if (run.parent.isNil() && layer.desktopWindow) run.parent = layer.desktopWindow();
   if (lang::isFunction("Off_DragDrop_Zone")) run.dropZone = lang::callFunction("Off_DragDrop_Zone", {run.savedHaupt});
 
   Maske mask = readMask(argument);

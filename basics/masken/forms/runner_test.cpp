@@ -191,6 +191,41 @@ TEST_F(Runner, LayoutIsWrittenByNameThroughTheWindowLayer) {
   EXPECT_EQ(Variable2Text(INIFind(layout, order, "POSSIZE")), "{{40,50},{600,400},\"/D\"}");
 }
 
+TEST_F(Runner, WithoutMainWindowTheFormBringsItsOwnAndTheDesktopStandsIn) {
+  lang::ClassBuilder<lang::Object>("FormsTestDesktop").build();
+  const Value desktop = lang::eval("FormsTestDesktop():new()");
+  layer_.desktopWindow = [&] { return desktop; };
+  layer_.isWindow = [&](const Value& v) { return v.isObject(); };
+  Value parent, owner;
+  layer_.create = [&](MVProjekt&, const Value& p, const Value& o) {
+    parent = p;
+    owner = o;
+  };
+  installWindowLayer(layer_);
+  qx::test::PublicsKept kept({"n_lkey", "c_hwahl"});
+  writeMask("M.MSK", "[HAUPTMASKE]\n");
+  inLoop = "{oQXHaupt:className(), oQXOwner:className(), n_lkey, c_hwahl, CP_QXLOGEINTRAG}";
+
+  setPublic("c_hwahl", Value(0));  // no menu code: the form declares its own
+  setPublic("n_lkey", Value(5));
+  QXPROJEKT(Value("M.MSK"));
+  EXPECT_EQ(Variable2Text(seen), "{\"FormsTestDesktop\",\"FormsTestDesktop\",0,\"\",\"\"}");
+  EXPECT_TRUE(parent.sameReference(desktop));
+  EXPECT_TRUE(owner.sameReference(desktop));
+  EXPECT_FALSE(lang::isPrivate("oQXHaupt"));
+
+  setPublic("c_hwahl", Value("B/1"));  // the program's menu code: its publics stay visible
+  QXPROJEKT(Value("M.MSK"));
+  EXPECT_EQ(Variable2Text(seen), "{\"FormsTestDesktop\",\"FormsTestDesktop\",5,\"B/1\",\"\"}");
+
+  setPublic("oQXHaupt", desktop);  // a main window exists: nothing is declared
+  inLoop = "{isPrivate_Test('oQXHaupt'), isPrivate_Test('oQXOwner')}";
+  lang::registerFunction(
+      "isPrivate_Test", [](lang::Args& a) { return Value(lang::isPrivate(a[0].text())); }, "QXVYKBASICS");
+  QXPROJEKT(Value("M.MSK"));
+  EXPECT_EQ(Variable2Text(seen), "{.f.,.f.}");
+}
+
 TEST_F(Runner, InlineMaskTextRuns) {
   std::string text = crlf("[HAUPTMASKE]\nPOSSIZE = {{0,0},{10,5}}\nVARIABLEN = {1}\n") + std::string(90, ' ');
   inLoop = "{oProjekt:cProjINIDateiName, cDBIDatei}";
