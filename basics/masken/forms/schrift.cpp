@@ -27,10 +27,12 @@ FontMeasurer& measurer() {
   return m;
 }
 
-// Loading the settings mask is done by whichever form asks first; two
-// threads must not both load it.
-std::mutex& settingsMutex() {
-  static std::mutex m;
+// The settings mask is shared by the forms of every thread: it is loaded by
+// whichever asks first, and the font cells are stored into it in place, so
+// loading, reading and storing take this lock (recursive: a value read under
+// it is an expression that may ask for a setting again).
+std::recursive_mutex& settingsMutex() {
+  static std::recursive_mutex m;
   return m;
 }
 
@@ -76,6 +78,7 @@ bool loadSettingsMask(bool fontDefault) {
 }
 
 Value QxProjekt_Touch(std::string_view key, const Value& fallback) {
+  std::lock_guard lock(settingsMutex());
   loadSettingsMask(false);
   Value ap = publicValue("AP_Projekt");
   auto found = [](const Value& v) { return !(v.isText() && textutil::trim(v.text()).empty()); };
@@ -140,6 +143,7 @@ void Projekt_GetFontInfo(int nFontNr, const Value& aFont) {
   }
   if (open) {
     Value ap;
+    std::lock_guard lock(settingsMutex());
     if (lang::tryGetVariable("AP_Projekt", ap) && ap.isArray()) INISet(ap, kParameter, "FONT-TABELLE", aFont);
     lang::setVariable("oFont", Value());
   }
@@ -148,9 +152,9 @@ void Projekt_GetFontInfo(int nFontNr, const Value& aFont) {
 // Schrift -> nil (current font) | number | "+1"... | "+"... | "-1"... | "-"...
 Value Schrift(int& current, const Value& xSchrift) {
   Value table;
-  if (loadSettingsMask(true)) {
-    table = INIFind(publicValue("AP_Projekt"), kParameter, "FONT-TABELLE");
-  } else {
+  {
+    std::lock_guard lock(settingsMutex());
+    loadSettingsMask(true);
     Value ap = publicValue("AP_Projekt");
     table = INIFind(ap, kParameter, "FONT-TABELLE");
     // A settings mask loaded without a font table (by the touch lookup)
