@@ -6,6 +6,7 @@
 #include "basics/function/ini.h"
 #include "basics/function/literal.h"
 #include "basics/masken/forms/forms_testutil.h"
+#include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 
 namespace qx::forms {
@@ -133,6 +134,8 @@ TEST_F(FormObject, ReachableByNameFromCommandTexts) {
   lang::evalCommand("oTest:xReturn := 42");
   EXPECT_EQ(projektOf(o)->xReturn.asInt(), 42);
   EXPECT_EQ(Variable2Text(lang::eval("oTest:Schrift()")), "{\"10.Fixedsys\",nil,.t.,1,1}");
+  // Without a window layer the window cannot be built, and that is an error.
+  EXPECT_THROW(lang::evalCommand("oTest:create()"), lang::RuntimeError);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ class Runner : public test::FormsTest {
     };
     layer_.loop = [this](FormRun& run) {
       calls.push_back("loop");
+      looped = run;
       if (!inLoop.empty()) seen = lang::eval(inLoop);
       return lang::objectGet(run.form, "xReturn");
     };
@@ -42,13 +43,15 @@ class Runner : public test::FormsTest {
   }
   WindowLayer layer_;
   std::vector<std::string> calls;
-  FormRun started;
+  FormRun started;  // as the start actions saw it
+  FormRun looped;   // as the loop received it
   std::string inLoop;
   Value seen;
   std::unique_ptr<qx::test::PublicsKept> kept_;
 };
 
 TEST_F(Runner, MissingMaskShowsWhereItWasLookedFor) {
+  env_.set("QX_DRIVE_D", tmp_ / "d");
   EXPECT_EQ(QXPROJEKT(Value("FEHLT.MSK")).asInt(), 0);
   EXPECT_EQ(QXPROJEKT(Value("D:\\MASKEN\\FEHLT.MSK")).asInt(), 0);
   auto boxes = dialogs::messageBoxes();
@@ -71,7 +74,7 @@ TEST_F(Runner, FormContextIsSeenInsideAndGoneAfter) {
   EXPECT_EQ(Variable2Text(seen), "{\"KUNDE.DBI\",\"C:\\QX5\\TEMP\\DBI\\\",69,0,11,.t.,150,\"O\",-1,.f.,0}");
   EXPECT_TRUE(started.okEscapeOFF);
   EXPECT_TRUE(started.okBarcode);
-  EXPECT_EQ(started.nEmaskStatus, -1);
+  EXPECT_EQ(looped.nEmaskStatus, -1);
   EXPECT_FALSE(lang::variableExists("cDBIDatei"));
   EXPECT_FALSE(lang::variableExists("aFarbenTabelle"));
 }
@@ -224,6 +227,37 @@ TEST_F(Runner, WithoutMainWindowTheFormBringsItsOwnAndTheDesktopStandsIn) {
       "isPrivate_Test", [](lang::Args& a) { return Value(lang::isPrivate(a[0].text())); }, "QXVYKBASICS");
   QXPROJEKT(Value("M.MSK"));
   EXPECT_EQ(Variable2Text(seen), "{.f.,.f.}");
+}
+
+TEST_F(Runner, EntryMaskStatusIsReadOnceWhenTheMaskHasFields) {
+  lang::ClassBuilder<lang::Object>("FormsTestEmask3").var("aEingabeFelder").var("nStatus", Value(3)).build();
+  struct Case {
+    const char* fields;
+    int status;
+  } cases[] = {{"{1}", 3}, {"{}", -1}, {"nil", -1}};
+  writeMask("E.MSK", "[HAUPTMASKE]\n");
+  for (const auto& c : cases) {
+    layer_.create = [&](MVProjekt& form, const Value&, const Value&) {
+      form.oEmask = lang::eval("FormsTestEmask3():new()");
+      lang::objectSet(form.oEmask, "aEingabeFelder", lang::eval(c.fields));
+    };
+    installWindowLayer(layer_);
+    QXPROJEKT(Value("E.MSK"));
+    EXPECT_EQ(looped.nEmaskStatus, c.status) << c.fields;
+  }
+}
+
+TEST_F(Runner, BuildTimeGoesOnlyToACallerWhoAsksForIt) {
+  writeMask("Z.MSK", "[HAUPTMASKE]\n");
+  QXPROJEKT(Value("Z.MSK"));
+  EXPECT_FALSE(lang::variableExists("cZeitAufbau"));
+  lang::PrivateScope scope;
+  lang::declarePrivate("cZeitAufbau", Value());
+  QXPROJEKT(Value("Z.MSK"));
+  Value t = lang::getVariable("cZeitAufbau");
+  ASSERT_TRUE(t.isText());
+  EXPECT_FALSE(t.text().empty());
+  EXPECT_NE(t.text().front(), ' ');
 }
 
 TEST_F(Runner, InlineMaskTextRuns) {
