@@ -1,0 +1,206 @@
+// The font table and the settings mask: see schrift.h.
+#include "basics/masken/forms/schrift.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/helpers/param.h"
+#include "basics/masken/forms/werte.h"
+#include "platform/lang/argconv.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/lang/textutil.h"
+
+namespace qx::forms {
+
+namespace {
+
+std::mutex& measurerMutex() {
+  static std::mutex m;
+  return m;
+}
+FontMeasurer& measurer() {
+  static FontMeasurer m;
+  return m;
+}
+
+// The settings mask is shared by the forms of every thread: it is loaded by
+// whichever asks first, and the font cells are stored into it in place, so
+// loading, reading and storing take this lock (recursive: a value read under
+// it is an expression that may ask for a setting again).
+std::recursive_mutex& settingsMutex() {
+  static std::recursive_mutex m;
+  return m;
+}
+
+const Value kParameter("PARAMETER");
+
+bool hasEntries(const Value& v) { return v.isArray() && !v.arr().items.empty(); }
+
+
+// Field n (1-based) of an entry; nil when missing.
+Value field(const Value& entry, std::size_t n) {
+  if (!entry.isArray() || entry.arr().items.size() < n) return Value();
+  return entry.arr().items[n - 1];
+}
+
+int tableSize(const Value& table) { return table.isArray() ? static_cast<int>(table.arr().items.size()) : 0; }
+
+}  // namespace
+
+void setFontMeasurer(FontMeasurer m) {
+  std::lock_guard lock(measurerMutex());
+  measurer() = std::move(m);
+}
+
+Value defaultFontTable() { return arrayOf({arrayOf({Value("10.Fixedsys"), Value(), Value(true), Value(1), Value(1)})}); }
+
+bool loadSettingsMask(bool fontDefault) {
+  std::lock_guard lock(settingsMutex());
+  if (lang::variableExists("AP_Projekt")) return false;
+  Value ap = INIRead(kSettingsMask);
+  if (!ap.isArray()) ap = Value::newArray();
+  if (!INIFind(ap, kParameter, "EMASK-FELD-FARBE").isArray())
+    INISet(ap, kParameter, "EMASK-FELD-FARBE",
+           arrayOf({arrayOf({Value(10), Value(6)}), arrayOf({Value(10), Value(9)}), arrayOf({Value(10), Value(4)})}));
+  if (!INIFind(ap, kParameter, "BROWSER-INVERT").isArray())
+    INISet(ap, kParameter, "BROWSER-INVERT", arrayOf({Value(false), Value(6), Value(20)}));
+  if (fontDefault) {
+    Value table = INIFind(ap, kParameter, "FONT-TABELLE");
+    if (!hasEntries(table)) table = defaultFontTable();
+    INISet(ap, kParameter, "FONT-TABELLE", table);
+  }
+  lang::declarePublic("AP_Projekt", ap);
+  return true;
+}
+
+Value QxProjekt_Touch(std::string_view key, const Value& fallback) {
+  std::lock_guard lock(settingsMutex());
+  loadSettingsMask(false);
+  Value ap = publicValue("AP_Projekt");
+  auto found = [](const Value& v) { return !(v.isText() && textutil::trim(v.text()).empty()); };
+  std::string variant = GetParameterWertVon(publicText("CP_START"), "/MSKFORM=");
+  if (!variant.empty()) {
+    Value v = INIFind(ap, kParameter, std::string(key) + "-" + variant);
+    if (found(v)) return v;
+    Value mode = INIFind(ap, Value("MODUS"), variant);
+    if (mode.isText() && !textutil::trim(mode.text()).empty()) {
+      v = INIFind(ap, kParameter, std::string(key) + "-" + std::string(textutil::trim(mode.text())));
+      if (found(v)) return v;
+    }
+  }
+  Value v = INIFind(ap, kParameter, key);
+  return found(v) ? v : fallback;
+}
+
+void Projekt_GetFontInfo(int nFontNr, const Value& aFont) {
+  if (nFontNr < 1 || nFontNr > tableSize(aFont)) return;
+  FontMeasurer measure;
+  {
+    std::lock_guard lock(measurerMutex());
+    measure = measurer();
+  }
+  lang::PrivateScope scope;
+  lang::declarePrivate("oFont", Value());
+  auto& entries = aFont.arr().items;
+  std::size_t at = static_cast<std::size_t>(nFontNr) - 1;
+  std::optional<FontMetrics> open;
+  auto openFont = [&](const Value& entry) {
+    Value text = field(entry, 1);
+    if (measure && text.isText()) open = measure(text.text());
+    if (open) lang::setVariable("oFont", open->font);
+  };
+
+  // A substitute: field 8 names, while the font is open, another entry by
+  // the beginning of its font text; that entry takes this one's place.
+  if (field(entries[at], 8).isText()) {
+    openFont(entries[at]);
+    Value name = lang::eval(field(entries[at], 8).text());
+    if (name.isText() && !name.text().empty()) {
+      for (const Value& other : entries) {
+        Value t = field(other, 1);
+        if (t.isText() && t.text().starts_with(name.text())) {
+          entries[at] = other;
+          break;
+        }
+      }
+    }
+  }
+  Value& entry = entries[at];
+  if (entry.isArray() && !field(entry, 2).isArray()) {
+    if (!open) openFont(entry);
+    if (open) {
+      int width = open->width;
+      if (!field(entry, 3).isTrue()) width += static_cast<int>(width * 0.4);
+      int height = open->height + static_cast<int>(open->height * 0.1);
+      auto& items = entry.arr().items;
+      if (items.size() < 2) items.resize(2);
+      items[1] = arrayOf({Value(width), Value(height)});
+    }
+  }
+  if (open) {
+    Value ap;
+    std::lock_guard lock(settingsMutex());
+    if (lang::tryGetVariable("AP_Projekt", ap) && ap.isArray()) INISet(ap, kParameter, "FONT-TABELLE", aFont);
+    lang::setVariable("oFont", Value());
+  }
+}
+
+// Schrift -> nil (current font) | number | "+1"... | "+"... | "-1"... | "-"...
+Value Schrift(int& current, const Value& xSchrift) {
+  Value table;
+  {
+    std::lock_guard lock(settingsMutex());
+    loadSettingsMask(true);
+    Value ap = publicValue("AP_Projekt");
+    table = INIFind(ap, kParameter, "FONT-TABELLE");
+    // A settings mask loaded without a font table (by the touch lookup)
+    // gets the default table here, so every form has a font 1.
+    if (!hasEntries(table)) {
+      table = defaultFontTable();
+      if (ap.isArray()) INISet(ap, kParameter, "FONT-TABELLE", table);
+    }
+  }
+  const int count = tableSize(table);
+  if (current < 1 || current > count) current = 1;
+
+  int n = current;
+  if (xSchrift.isText()) {
+    const std::string& s = xSchrift.text();
+    const Value& entry = table.arr().items[static_cast<std::size_t>(current) - 1];
+    std::size_t step = 0;
+    if (s.starts_with("+1"))
+      step = 6;
+    else if (s.starts_with('+'))
+      step = 7;
+    else if (s.starts_with("-1"))
+      step = 5;
+    else if (s.starts_with('-'))
+      step = 4;
+    // An entry without the step's field (the default entry has none of
+    // 6 and 7) keeps the current font.
+    Value target = step ? field(entry, step) : Value();
+    if (target.isNumber()) n = static_cast<int>(target.asInt());
+  } else if (xSchrift.isNumber()) {
+    n = static_cast<int>(xSchrift.asInt());
+  }
+  if (n > count) n = count;
+  if (n < 1) n = current;
+  Projekt_GetFontInfo(n, table);
+  return table.arr().items[static_cast<std::size_t>(n) - 1];
+}
+
+QX_FUNCTION(QxProjekt_Touch) {
+  return QxProjekt_Touch(args[0].isText() ? std::string_view(args[0].text()) : std::string_view(),
+                         args.size() > 1 ? args[1] : Value(""));
+}
+
+QX_FUNCTION(Projekt_GetFontInfo) {
+  Projekt_GetFontInfo(lang::argconv::intOr(args[0]), args[1]);
+  return Value();
+}
+
+}  // namespace qx::forms
