@@ -111,7 +111,9 @@ class ClassDef {
   const Member* findMember(std::string_view name) const;  // through the parents
   const Method* findMethod(std::string_view name) const;
   const ClassMethod* findClassMethod(std::string_view name) const;
-  bool openMembers() const noexcept { return open_; }
+  // Open to members added by assignment: the class or one of its parents
+  // said so (a class derived from an open class stays open).
+  bool openMembers() const noexcept { return open_ || (parent_ && parent_->openMembers()); }
   // Names of the members, the parents' first, in declaration order.
   std::vector<std::string> memberNames() const;
 
@@ -217,7 +219,8 @@ class ClassBuilder {
     def_->classMethods_.emplace_back(std::string(name), std::move(f));
     return *this;
   }
-  // Instances accept assignment to members they do not have (added then).
+  // Instances accept assignment to members they do not have (added then);
+  // so do the instances of every class derived from this one.
   ClassBuilder& openMembers() {
     def_->open_ = true;
     return *this;

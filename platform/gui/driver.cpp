@@ -1,0 +1,275 @@
+#include "platform/gui/driver.h"
+
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/gui/input.h"
+#include "platform/gui/menus.h"
+#include "platform/gui/queue.h"
+#include "platform/gui/runtime.h"
+#include "platform/gui/window.h"
+#include "platform/lang/error.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/thread.h"
+
+namespace qx::gui::driver {
+
+using lang::Value;
+
+namespace {
+
+[[noreturn]] void stepError(const std::string& what) {
+  lang::raise(lang::makeError(lang::kGenArg, "GUI script step: " + what, "GuiTestScript", "GUI"));
+}
+
+class Script : public IdleDriver {
+ public:
+  bool hasSteps() override {
+    std::lock_guard lock(mutex_);
+    return !steps_.empty();
+  }
+  void runNextStep() override {
+    Value step;
+    {
+      std::lock_guard lock(mutex_);
+      if (steps_.empty()) return;
+      step = std::move(steps_.front());
+      steps_.pop_front();
+    }
+    runStep(step);
+  }
+  int add(const Value& steps) {
+    std::lock_guard lock(mutex_);
+    int n = 0;
+    if (steps.isArray()) {
+      for (const Value& s : steps.arr().items) steps_.push_back(s), ++n;
+    } else if (!steps.isNil()) {
+      steps_.push_back(steps);
+      n = 1;
+    }
+    return n;
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    steps_.clear();
+  }
+  int size() {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(steps_.size());
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<Value> steps_;
+};
+
+Script& theScript() {
+  static auto* s = [] {
+    auto* p = new Script;
+    setIdleDriver(p);
+    return p;
+  }();
+  return *s;
+}
+
+std::mutex clockMutex;
+
+std::string withoutMarks(const std::string& s) {
+  std::string r;
+  for (char c : s)
+    if (c != '~' && c != '&') r += c;
+  return r;
+}
+
+PartRef findIn(const PartRef& root, const std::string& name, bool byCaption) {
+  if (!root) return nullptr;
+  if (!byCaption && lang::namesEqual(root->rubric(), name)) return root;
+  if (byCaption && root->caption().isText() && withoutMarks(root->captionText()) == withoutMarks(name)) return root;
+  for (const PartRef& k : root->childList())
+    if (PartRef f = findIn(k, name, byCaption)) return f;
+  return nullptr;
+}
+
+std::vector<PartRef> searchOrder() {
+  std::vector<PartRef> roots;
+  if (PartRef m = topModal()) roots.push_back(m);
+  if (PartRef a = activeWindow()) roots.push_back(a);
+  std::vector<PartRef> all = desktop()->childList();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) roots.push_back(*it);
+  return roots;
+}
+
+PartRef mustFind(const Value& name) {
+  if (!name.isText()) stepError("a part name is missing");
+  PartRef p = find(name.text());
+  if (!p) stepError("no part \"" + name.text() + "\"");
+  return p;
+}
+
+void dumpInto(const PartRef& p, int depth, std::string& out) {
+  out.append(static_cast<std::size_t>(depth) * 2, ' ');
+  out += p->dumpLine();
+  out += '\n';
+  for (const DrawOp& op : p->drawOps()) {
+    out.append(static_cast<std::size_t>(depth) * 2 + 2, ' ');
+    out += "op " + op.toString() + '\n';
+  }
+  for (const PartRef& k : p->childList()) dumpInto(k, depth + 1, out);
+}
+
+const Value& item(const Value& a, std::size_t i) {
+  const auto& it = a.arr().items;
+  return i < it.size() ? it[i] : lang::Args::nilValue();
+}
+
+}  // namespace
+
+int script(const Value& steps) { return theScript().add(steps); }
+void clearScript() { theScript().clear(); }
+int stepsLeft() { return theScript().size(); }
+
+void useVirtualClock(double secondsAfterMidnight) {
+  std::lock_guard lock(clockMutex);
+  // Clocks stay alive for the process: a thread may still hold the old one.
+  auto* c = new lang::VirtualClock(secondsAfterMidnight);
+  c->setAutoAdvance(true);
+  lang::setClock(c);
+  wakeAll();
+}
+
+void useRealClock() {
+  std::lock_guard lock(clockMutex);
+  lang::setClock(nullptr);
+  wakeAll();
+}
+
+void wait(std::int64_t hundredths) {
+  if (hundredths <= 0) return;
+  lang::Clock& c = lang::clock();
+  if (auto* vc = dynamic_cast<lang::VirtualClock*>(&c)) {
+    vc->advanceTo(vc->nowMs() + hundredths * 10);
+    wakeAll();
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(hundredths * 10, 60000)));
+  }
+}
+
+PartRef find(const std::string& name, const PartRef& root) {
+  if (root) {
+    if (PartRef p = findIn(root, name, false)) return p;
+    return findIn(root, name, true);
+  }
+  std::vector<PartRef> roots = searchOrder();
+  for (bool byCaption : {false, true})
+    for (const PartRef& r : roots)
+      if (PartRef p = findIn(r, name, byCaption)) return p;
+  return nullptr;
+}
+
+std::string dump(const PartRef& root) {
+  std::string out;
+  if (root) {
+    dumpInto(root, 0, out);
+    return out;
+  }
+  for (const PartRef& w : desktop()->childList()) dumpInto(w, 0, out);
+  return out;
+}
+
+void runStep(const Value& step) {
+  if (step.isNumber()) {
+    input::key(static_cast<int>(step.asInt()));
+    return;
+  }
+  if (step.isText()) {
+    input::type(step.text());
+    return;
+  }
+  if (!step.isArray() || step.arr().items.empty() || !item(step, 0).isText()) stepError("unknown step");
+  std::string cmd = lang::upperName(item(step, 0).text());
+  if (cmd == "CLICK") {
+    input::click(mustFind(item(step, 1)));
+  } else if (cmd == "DBLCLICK") {
+    input::doubleClick(mustFind(item(step, 1)));
+  } else if (cmd == "RCLICK") {
+    input::rightClick(mustFind(item(step, 1)));
+  } else if (cmd == "CLOSE") {
+    PartRef w = topModal();
+    if (!w) w = activeWindow();
+    if (!w) stepError("no window to close");
+    input::close(w);
+  } else if (cmd == "WAIT") {
+    wait(item(step, 1).isNumber() ? item(step, 1).asInt() : 0);
+  } else if (cmd == "EVAL") {
+    if (!item(step, 1).isText()) stepError("EVAL needs a text");
+    if (item(step, 2).isText()) {
+      PartRef form = mustFind(item(step, 2));
+      form->topLevel()->post(ev::kScriptEval, item(step, 1));
+    } else {
+      lang::evalCommand(item(step, 1).text());
+    }
+  } else if (cmd == "MOVE" || cmd == "RESIZE") {
+    PartRef w = mustFind(item(step, 1))->topLevel();
+    double a, b;
+    const Value& v = item(step, 2);
+    if (!v.isArray() || v.arr().items.size() < 2 || !v.arr().items[0].isNumber() || !v.arr().items[1].isNumber())
+      stepError(cmd + " needs a pair of numbers");
+    a = v.arr().items[0].asDouble();
+    b = v.arr().items[1].asDouble();
+    if (cmd == "MOVE") input::move(w, a, b);
+    else input::resize(w, a, b);
+  } else if (cmd == "SCROLL") {
+    input::scroll(mustFind(item(step, 1)), item(step, 2).isNumber() ? static_cast<int>(item(step, 2).asInt()) : 0,
+                  item(step, 3).isNumber() ? static_cast<int>(item(step, 3).asInt()) : 0);
+  } else if (cmd == "MENUBAR") {
+    PartRef w = topModal();
+    if (!w) w = activeWindow();
+    auto* d = dynamic_cast<Dialog*>(w.get());
+    auto bar = d ? std::dynamic_pointer_cast<Menu>(d->menuBar()) : nullptr;
+    if (!bar) stepError("the active window has no menu bar");
+    if (!item(step, 1).isText() || !item(step, 2).isText()) stepError("MENUBAR needs two captions");
+    int i = bar->find(item(step, 1).text());
+    std::shared_ptr<Menu> sub = i ? bar->items()[static_cast<std::size_t>(i - 1)].submenu : nullptr;
+    int j = sub ? sub->find(item(step, 2).text()) : 0;
+    if (!j) stepError("no menu item \"" + item(step, 1).text() + "\" / \"" + item(step, 2).text() + "\"");
+    if (!acceptsInput(*w)) return;
+    GuiThreadRef t = bar->thread();
+    if (!t) t = GuiThread::currentRef();
+    t->post(Event{ev::kItemSelected, Value(j), {}, sub});
+  } else if (cmd == "MENU") {
+    std::shared_ptr<Menu> m = Menu::openPopUp();
+    if (!m) stepError("no pop-up menu is open");
+    m->post(ev::kItemSelected, item(step, 1));
+  } else {
+    stepError("unknown step " + cmd);
+  }
+}
+
+// ---- functions by name -------------------------------------------------------------
+
+// GuiTestScript(aSteps): queues input steps; returns how many.
+QX_FUNCTION(GuiTestScript) { return Value(script(args[0])); }
+
+// GuiTestClock(nSeconds): the virtual clock at that time of day; NIL: the real clock.
+QX_FUNCTION(GuiTestClock) {
+  if (args[0].isNumber())
+    useVirtualClock(args[0].asDouble());
+  else
+    useRealClock();
+  return Value(true);
+}
+
+// GuiTestDump([oPart]): the window tree (or the part's subtree) as text.
+QX_FUNCTION(GuiTestDump) { return Value(dump(partOf(args[0]))); }
+
+// GuiTestLog(): what was shown since the last call.
+QX_FUNCTION(GuiTestLog) {
+  Value a = Value::newArray();
+  for (std::string& s : takeShownLog()) a.arr().items.push_back(Value(std::move(s)));
+  return a;
+}
+
+}  // namespace qx::gui::driver

@@ -1,0 +1,143 @@
+// The scripted driver: steps run when a thread would wait, find by rubric
+// or caption, window steps, EVAL in the waiting thread and in a named
+// form's thread, the dump and the log.
+#include <thread>
+
+#include "platform/gui/controls.h"
+#include "platform/gui/gui_testutil.h"
+#include "platform/gui/presspace.h"
+#include "platform/gui/window.h"
+#include "platform/lang/error.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/vars.h"
+
+namespace qx::gui {
+namespace {
+
+using lang::Value;
+using test::GuiTest;
+using test::make;
+using test::xy;
+
+class Driver : public GuiTest {
+ protected:
+  // A dialog with an entry and OK / Abbruch buttons; `result` is set by the buttons.
+  void build() {
+    dlg = make<Dialog>("GuiDialog", {}, xy(100, 100), xy(300, 200));
+    dlg->setCaption(Value("Kundennummer"));
+    dlg->setRubric("KUNDE");
+    dlg->create();
+    entry = make<Sle>("GuiSle", dlg->drawingArea()->self(), xy(10, 100), xy(120, 20));
+    entry->setRubric("NUMMER");
+    entry->create();
+    for (const char* cap : {"~OK", "Abbruch"}) {
+      auto b = make("GuiPushButton", dlg->drawingArea()->self(), xy(10, 10), xy(80, 24));
+      b->setCaption(Value(cap));
+      b->create();
+      std::string c = cap;
+      b->setSlot(Slot::Activate, Value(lang::makeBlock([this, c](lang::Args&) { result = c; return Value(); })));
+    }
+    dlg->setSlot(Slot::Close, Value(lang::makeBlock([this](lang::Args&) { result = "closed"; return Value(); })));
+    GuiThread::current().setFocus(entry);
+  }
+  void loop() {
+    while (result.empty()) dispatch(GuiThread::current().fetch(0));
+  }
+  std::shared_ptr<Dialog> dlg;
+  std::shared_ptr<Sle> entry;
+  std::string result;
+};
+
+TEST_F(Driver, StepsAnswerADialogLoopThenTheWaitFails) {
+  build();
+  lang::ArgList steps{Value::array({Value("4711"), Value(key::kBackspace), Value::array({Value("CLICK"), Value("OK")})})};
+  EXPECT_EQ(lang::callFunction("GuiTestScript", steps.args()).asInt(), 3);
+  loop();
+  EXPECT_EQ(result, "~OK");
+  EXPECT_EQ(entry->editBuffer(), "471");
+  EXPECT_EQ(driver::stepsLeft(), 0);
+  result.clear();
+  try {
+    loop();
+    FAIL() << "the loop came back without input";
+  } catch (const lang::RuntimeError& e) {
+    EXPECT_STREQ(e.what(), "GUI waits for input");
+  }
+}
+
+TEST_F(Driver, WindowStepsCloseMoveResizeAndEval) {
+  build();
+  test::SlotLog log;
+  dlg->setSlot(Slot::Resize, log.block("resize"));
+  dlg->setSlot(Slot::Move, log.block("move"));
+  lang::PrivateScope scope;
+  lang::declarePrivate("nSeen", Value(0));
+  driver::script(Value::array({
+      Value::array({Value("RESIZE"), Value("KUNDE"), xy(400.7, 250)}),
+      Value::array({Value("MOVE"), Value("Nummer"), xy(5, 6)}),
+      Value::array({Value("EVAL"), Value("nSeen := 7")}),
+      Value::array({Value("CLOSE")}),
+  }));
+  loop();
+  EXPECT_EQ(result, "closed");
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"resize", "move"}));
+  EXPECT_EQ(dlg->rect().w, 400);
+  EXPECT_EQ(dlg->rect().x, 5);
+  EXPECT_EQ(lang::eval("nSeen").asInt(), 7);
+  // A step naming nothing that exists is an error, not a silent no-op.
+  driver::script(Value::array({Value::array({Value("CLICK"), Value("Gibtsnicht")})}));
+  result.clear();
+  EXPECT_THROW(loop(), lang::RuntimeError);
+}
+
+TEST_F(Driver, EvalStepRunsInTheThreadOfTheNamedForm) {
+  int formThread = 0;
+  std::atomic<int> evalThread{0};
+  std::atomic<bool> ready{false};
+  lang::ClassBuilder<lang::Object>("DriverTestProbe")
+      .classMethod("note", [&](lang::Args&) { evalThread = lang::threadId(); return Value(); })
+      .build();
+  std::thread form([&] {
+    auto d = make<Dialog>("GuiDialog", {}, xy(0, 0), xy(100, 100));
+    d->setRubric("FORMB");
+    d->create();
+    formThread = lang::threadId();
+    ready = true;
+    try {
+      for (int i = 0; i < 100 && evalThread == 0; ++i) dispatch(GuiThread::current().fetch(5));
+    } catch (...) {
+    }
+    d->destroy();
+  });
+  while (!ready) std::this_thread::yield();
+  driver::script(Value::array({Value::array({Value("EVAL"), Value("DriverTestProbe():note()"), Value("FORMB")})}));
+  for (int i = 0; i < 400 && evalThread == 0; ++i) GuiThread::current().fetch(1);
+  form.join();
+  EXPECT_EQ(evalThread.load(), formThread);
+}
+
+TEST_F(Driver, DumpAndLogShowTheWindowTree) {
+  build();
+  auto ps = std::make_shared<PresSpace>();
+  ps->setDevice(dlg->drawingArea());
+  ps->lock();
+  ps->box(0, 0, 10, 10, 3);
+  ps->unlock();
+  entry->setEditBuffer("12");
+  std::string d = driver::dump(dlg);
+  EXPECT_EQ(d,
+            "GuiDialog #KUNDE pos=100,100 size=300x200 caption=\"Kundennummer\" border=5\n"
+            "  GuiDrawingArea pos=0,0 size=292x169\n"
+            "    op box 0 0 10 10 colour=7 fill=3\n"
+            "    GuiSle #NUMMER pos=10,100 size=120x20 focus buffer=\"12\"\n"
+            "    GuiPushButton pos=10,10 size=80x24 caption=\"~OK\"\n"
+            "    GuiPushButton pos=10,10 size=80x24 caption=\"Abbruch\"\n");
+  Value logged = lang::callFunction("GuiTestLog", {});
+  ASSERT_TRUE(logged.isArray());
+  ASSERT_EQ(logged.arr().items.size(), 1u);
+  EXPECT_EQ(logged.arr().items[0].text(), "Kundennummer");
+  EXPECT_TRUE(lang::callFunction("GuiTestLog", {}).arr().items.empty());
+}
+
+}  // namespace
+}  // namespace qx::gui
