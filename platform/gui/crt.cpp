@@ -27,21 +27,18 @@ constexpr char kDouble[] = {'\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC'};
 }  // namespace
 
 CrtColour parseCrtColour(const std::string& spec, bool* valid) {
-  bool ok = true;
-  CrtColour c;
-  std::size_t slash = spec.find('/');
-  std::string fg = spec.substr(0, slash), bg = slash == std::string::npos ? "" : spec.substr(slash + 1);
-  auto part = [&](std::string s, int& out) {
-    bool bright = false;
-    std::string letters;
-    for (char ch : s) {
-      if (ch == '+' || ch == '*') bright = true;
-      else if (ch != ' ') letters += ch;
-    }
-    out = colourLetters(letters, &ok) + (bright ? 8 : 0);
-  };
-  part(fg, c.fg);
-  part(bg, c.bg);
+  // "+" brightens the foreground and "*" the background, on whichever side
+  // of the slash they stand.
+  bool ok = true, brightFg = false, brightBg = false;
+  std::string sides[2];
+  int side = 0;
+  for (char ch : spec) {
+    if (ch == '/') side = 1;
+    else if (ch == '+') brightFg = true;
+    else if (ch == '*') brightBg = true;
+    else if (ch != ' ') sides[side] += ch;
+  }
+  CrtColour c{colourLetters(sides[0], &ok) + (brightFg ? 8 : 0), colourLetters(sides[1], &ok) + (brightBg ? 8 : 0)};
   if (valid) *valid = ok;
   return ok ? c : CrtColour{};
 }
@@ -79,6 +76,12 @@ void CrtWindow::setGrid(int rows, int cols) {
 }
 
 void CrtWindow::layout() { Dialog::layout(); }
+
+void CrtWindow::onCreate() {
+  Dialog::onCreate();
+  Rect r = rect();
+  if (r.w == 0 || r.h == 0) setGrid(rows(), cols());
+}
 
 void CrtWindow::setColour(const std::string& spec) {
   bool ok;

@@ -18,7 +18,12 @@ namespace {
 
 // The classes first (parents before children), once, as the library loads.
 struct Registration {
-  Registration() { registerCoreClasses(); }
+  Registration() {
+    registerCoreClasses();
+    registerListClasses();
+    registerMenuClasses();
+    registerContentClasses();
+  }
 } registration;
 
 Value partValue(const PartRef& p) { return p ? p->self() : Value(); }

@@ -1,6 +1,8 @@
 #include "platform/gui/input.h"
 
 #include "platform/gui/controls.h"
+#include "platform/gui/lists.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
 #include "platform/gui/window.h"
@@ -130,6 +132,37 @@ bool scroll(const PartRef& bar, int command, int pos) {
   if (!sb || !acceptsInput(*bar)) return false;
   sb->userScroll(command, pos);
   return true;
+}
+
+bool selectItem(const PartRef& p, int n, bool doubleClick) {
+  if (!p || !acceptsInput(*p)) return false;
+  if (auto* l = dynamic_cast<ListBox*>(p.get())) {
+    if (n < 1 || n > l->count()) return false;
+    focusOn(p);
+    l->userSelect(n, doubleClick);
+    return true;
+  }
+  if (auto* c = dynamic_cast<ComboBox*>(p.get())) {
+    if (n < 1 || n > c->list()->count()) return false;
+    c->userPick(n);
+    return true;
+  }
+  return false;
+}
+
+bool selectTreePath(const PartRef& tree, const std::string& path) {
+  auto* t = dynamic_cast<TreeView*>(tree.get());
+  if (!t || !acceptsInput(*tree)) return false;
+  auto item = t->findPath(path);
+  if (!item) return false;
+  focusOn(tree);
+  t->markItem(item);
+  return true;
+}
+
+bool toolButton(const PartRef& bar, const std::string& key) {
+  auto* t = dynamic_cast<ToolBar*>(bar.get());
+  return t && t->userClick(key);
 }
 
 bool drop(const PartRef& p, const Value& files) {

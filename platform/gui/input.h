@@ -32,6 +32,12 @@ bool resize(const PartRef& window, double w, double h);
 bool frameState(const PartRef& window, int state);
 // A scroll command on a scroll bar (1-6, see ScrollBar).
 bool scroll(const PartRef& bar, int command, int pos = 0);
+// A user's choice of item n (1-based) in a list box (double: also
+// item-selected) or a combo box; of an item at a caption path ("A/B") in a
+// tree view; of a toolbar button by its key.
+bool selectItem(const PartRef& p, int n, bool doubleClick = false);
+bool selectTreePath(const PartRef& tree, const std::string& path);
+bool toolButton(const PartRef& bar, const std::string& key);
 // A file list dropped on a part.
 bool drop(const PartRef& p, const lang::Value& files);
 
