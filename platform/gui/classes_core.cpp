@@ -104,8 +104,7 @@ void registerPart() {
       PartRef q = p.owner();
       return q ? q->self() : Value();
     }
-    p.setOwner(partOf(a[0]));
-    return Value(true);
+    return Value(p.setOwner(partOf(a[0])));
   });
   b.method("childList", [](Part& p, Args&) { return partsValue(p.childList()); });
   b.method("show", [](Part& p, Args&) { return Value(p.show()); });

@@ -77,6 +77,16 @@ void CrtWindow::setGrid(int rows, int cols) {
 
 void CrtWindow::layout() { Dialog::layout(); }
 
+void CrtWindow::snapPos(int& x, int& y) const {
+  {
+    std::lock_guard lock(mutex);
+    if (!gridMove) return;
+  }
+  FontMetrics m = cell();
+  x -= x % std::max(1, m.width);
+  y -= y % std::max(1, m.height);
+}
+
 void CrtWindow::onCreate() {
   Dialog::onCreate();
   Rect r = rect();

@@ -57,6 +57,8 @@ class CrtWindow : public Dialog {
   lang::Value readField(int row, int col, const std::string& picture, const std::string& initial);
 
   void layout() override;
+  // With gridMove the window moves in whole cells.
+  void snapPos(int& x, int& y) const override;
   // A window made without a size takes the size of its grid.
   void onCreate() override;
   void dumpState(std::string& out) const override;

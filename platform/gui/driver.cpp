@@ -1,6 +1,7 @@
 #include "platform/gui/driver.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/thread.h"
+#include "platform/os/file.h"
 
 namespace qx::gui::driver {
 
@@ -246,6 +248,32 @@ void runStep(const Value& step) {
   } else {
     stepError("unknown step " + cmd);
   }
+}
+
+int runScriptFile(const std::string& nativePath) {
+  std::error_code ec;
+  os::File f = os::File::openNative(nativePath, os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
+  if (!f.isOpen()) lang::raiseError(lang::kGenOpen, "Open error", nativePath);
+  std::string text(static_cast<std::size_t>(std::max<std::int64_t>(0, f.size())), '\0');
+  if (f.readAt(text.data(), text.size(), 0) != static_cast<std::int64_t>(text.size()))
+    lang::raiseError(lang::kGenRead, "Read error", nativePath);
+  int n = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t nl = text.find('\n', start);
+    std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    start = nl == std::string::npos ? text.size() : nl + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.find_first_not_of(' ') == std::string::npos) continue;
+    lang::evalCommand(line);
+    ++n;
+  }
+  return n;
+}
+
+int runStartScript() {
+  const char* path = std::getenv("QX_GUI_SCRIPT");
+  return path && *path ? runScriptFile(path) : 0;
 }
 
 // ---- functions by name -------------------------------------------------------------

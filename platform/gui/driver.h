@@ -36,6 +36,13 @@ PartRef find(const std::string& name, const PartRef& root = nullptr);
 // recorded drawing operations below their part.
 std::string dump(const PartRef& root = nullptr);
 
+// Start-up scripting: when QX_GUI_SCRIPT names a file (a path of this
+// system), evaluates its lines as command texts, one a line, blank lines
+// skipped.  Every program calls this before anything else.  Returns the
+// number of lines run; a line's runtime error propagates.
+int runStartScript();
+int runScriptFile(const std::string& nativePath);
+
 // Runs one step (what the idle hook does); raises a runtime error for an
 // unknown step or a part that is not found.
 void runStep(const lang::Value& step);

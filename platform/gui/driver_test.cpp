@@ -1,6 +1,9 @@
 // The scripted driver: steps run when a thread would wait, find by rubric
 // or caption, window steps, EVAL in the waiting thread and in a named
 // form's thread, the dump and the log.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <thread>
 
 #include "platform/gui/controls.h"
@@ -137,6 +140,23 @@ TEST_F(Driver, DumpAndLogShowTheWindowTree) {
   ASSERT_EQ(logged.arr().items.size(), 1u);
   EXPECT_EQ(logged.arr().items[0].text(), "Kundennummer");
   EXPECT_TRUE(lang::callFunction("GuiTestLog", {}).arr().items.empty());
+}
+
+TEST_F(Driver, AStartScriptFileRunsItsLinesAsCommandTexts) {
+  char path[] = "/tmp/qxguiscriptXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  std::string text = "GuiTestClock(36000)\r\n\n  \nGuiTestScript({'abc', 13})\n";
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+  setenv("QX_GUI_SCRIPT", path, 1);
+  EXPECT_EQ(driver::runStartScript(), 2);
+  unsetenv("QX_GUI_SCRIPT");
+  unlink(path);
+  EXPECT_EQ(driver::stepsLeft(), 2);
+  EXPECT_DOUBLE_EQ(lang::clock().secondsSinceMidnight(), 36000.0);
+  EXPECT_EQ(driver::runStartScript(), 0);
+  EXPECT_THROW(driver::runScriptFile("/nonexistent/qx/script.txt"), lang::RuntimeError);
 }
 
 }  // namespace

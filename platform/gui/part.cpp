@@ -180,9 +180,12 @@ bool Part::setParent(const PartRef& p) {
   return true;
 }
 
-void Part::setOwner(const PartRef& o) {
+bool Part::setOwner(const PartRef& o) {
+  for (PartRef q = o; q; q = q->owner())
+    if (q.get() == this) return false;
   std::lock_guard lock(mutex);
   owner_ = o;
+  return true;
 }
 
 std::vector<PartRef> Part::childList() const {
@@ -234,12 +237,23 @@ Rect Part::rect() const {
 }
 
 void Part::setPos(double x, double y) {
+  int dx, dy, nx = toPixel(x), ny = toPixel(y);
+  snapPos(nx, ny);
   {
     std::lock_guard lock(mutex);
-    rect_.x = toPixel(x);
-    rect_.y = toPixel(y);
+    dx = nx - rect_.x;
+    dy = ny - rect_.y;
+    rect_.x += dx;
+    rect_.y += dy;
   }
   backend().notify(*this, "geometry");
+  // Owned windows that move with their owner keep their distance to it.
+  if ((dx || dy) && isTopLevel())
+    for (const PartRef& w : desktop()->childList())
+      if (w.get() != this && w->owner().get() == this && w->movesWithOwner()) {
+        Rect r = w->rect();
+        w->setPos(r.x + dx, r.y + dy);
+      }
 }
 
 void Part::setSize(double w, double h) {
@@ -349,7 +363,13 @@ void Part::toFront() {
         break;
       }
   }
-  if (isTopLevel()) setActiveWindow(ref());
+  if (isTopLevel()) {
+    setActiveWindow(ref());
+    // Owned windows stay above their owner.
+    for (const PartRef& w : desktop()->childList())
+      if (w.get() != this && w->owner().get() == this) w->toFront();
+    setActiveWindow(ref());
+  }
   backend().notify(*this, "front");
 }
 

@@ -76,7 +76,8 @@ class Part : public lang::Object {
   PartRef owner() const;
   // Sets the parent; refuses (false) a part of its own subtree or itself.
   bool setParent(const PartRef& p);
-  void setOwner(const PartRef& o);
+  // Sets the owner; refuses (false) itself or a window it owns.
+  bool setOwner(const PartRef& o);
   std::vector<PartRef> childList() const;
   // Child bookkeeping (create and destroy use it; parts with inner parts too).
   void addChild(const PartRef& c);
@@ -165,6 +166,10 @@ class Part : public lang::Object {
   virtual void onDestroy() {}
   // Input from a user (driver or backend) for parts with their own reaction.
   virtual bool acceptsFocus() const { return true; }
+  // Adjusts a new position (a text window moving in whole cells).
+  virtual void snapPos(int&, int&) const {}
+  // Does the window follow its owner when the owner moves?
+  virtual bool movesWithOwner() const { return false; }
 
   mutable std::recursive_mutex mutex;
   const int id;

@@ -310,6 +310,9 @@ TEST_F(Parts, TextWindowCellsColoursConsoleAndInputField) {
   EXPECT_EQ(w->rowText(2).substr(1, 4), "715 ");
   driver::script(Value::array({Value("x"), Value(key::kEsc)}));
   EXPECT_TRUE(w->readField(2, 1, "@S4", "").isNil());
+  run("o:gridMove := .T., o:setPos({21, 47})");
+  EXPECT_EQ(w->rect().x, 16);
+  EXPECT_EQ(w->rect().y, 45);
   bool ok;
   parseCrtColour("Q/N", &ok);
   EXPECT_FALSE(ok);

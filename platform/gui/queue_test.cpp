@@ -217,3 +217,65 @@ TEST_F(EventModel, ADialogLoopInOneThreadTakesInputFromAnother) {
 
 }  // namespace
 }  // namespace qx::gui
+
+namespace qx::gui {
+namespace {
+
+// The roles of the window events, decided once: which role method (and so
+// which slot) each code reaches.
+TEST_F(EventModel, WindowEventCodesReachTheirRoles) {
+  auto d = make<Dialog>("GuiDialog", {}, xy(0, 0), xy(100, 100));
+  d->create();
+  test::SlotLog log;
+  for (Slot s : {Slot::Resize, Slot::Paint, Slot::Activate, Slot::Move, Slot::Close, Slot::Quit})
+    d->setSlot(s, log.block(slotName(s)));
+  const std::pair<int, const char*> cases[] = {{ev::kResize, "resize"},  {ev::kNeutral, "paint"},
+                                               {ev::kActivate, "activate"}, {ev::kWindowChanged, "move"},
+                                               {ev::kClose, "close"},   {ev::kQuit, "quit"},
+                                               {ev::kUser, nullptr}};
+  for (auto [code, role] : cases) {
+    d->post(code);
+    test::drain();
+    std::vector<std::string> got = log.take();
+    if (role)
+      EXPECT_EQ(got, std::vector<std::string>{role}) << code;
+    else
+      EXPECT_TRUE(got.empty()) << code;  // the application's handleEvent decides
+  }
+  // invalidateRect from another thread paints in the owning thread.
+  int paintedIn = 0;
+  d->setSlot(Slot::Paint, Value(lang::makeBlock([&](lang::Args&) { paintedIn = lang::threadId(); return Value(); })));
+  std::thread other([&] { d->invalidate(); });
+  other.join();
+  test::drain();
+  EXPECT_EQ(paintedIn, lang::threadId());
+}
+
+TEST_F(EventModel, OwnedWindowsMoveWithTheirOwnerAndStayAboveIt) {
+  auto owner = make<Dialog>("GuiDialog", {}, xy(100, 100), xy(300, 200));
+  auto follower = make<Dialog>("GuiDialog", {}, xy(150, 120), xy(100, 50));
+  auto stayer = make<Dialog>("GuiDialog", {}, xy(10, 10), xy(100, 50));
+  owner->create();
+  for (auto& w : {follower, stayer}) {
+    w->setOwner(owner);
+    w->create();
+  }
+  {
+    std::lock_guard l(follower->mutex);
+    follower->moveWithOwner = true;
+  }
+  EXPECT_FALSE(owner->setOwner(follower));  // no ownership cycle
+  EXPECT_TRUE(input::move(owner, 130.5, 90));
+  EXPECT_EQ(follower->rect().x, 180);
+  EXPECT_EQ(follower->rect().y, 110);
+  EXPECT_EQ(stayer->rect().x, 10);
+  owner->toFront();
+  std::vector<PartRef> z = desktop()->childList();
+  auto at = [&](const PartRef& p) { return std::find(z.begin(), z.end(), p) - z.begin(); };
+  EXPECT_GT(at(follower), at(owner));
+  EXPECT_GT(at(stayer), at(owner));
+  EXPECT_EQ(activeWindow(), owner);
+}
+
+}  // namespace
+}  // namespace qx::gui

@@ -57,6 +57,10 @@ class Dialog : public Part {
   void layout() override;
   void onCreate() override;
   void onDestroy() override;
+  bool movesWithOwner() const override {
+    std::lock_guard lock(mutex);
+    return moveWithOwner;
+  }
   void dumpState(std::string& out) const override;
 
  private:
