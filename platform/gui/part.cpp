@@ -506,15 +506,19 @@ void Part::setSlot(Slot s, Value block) {
 Value Part::fire(Slot s, const Value& mp1, const Value& mp2) {
   Value b = slot(s);
   if (!b.isBlock()) return {};
-  lang::ArgList args{mp1, mp2, self()};
-  return b.block()->call(args.args());
+  Value a1 = mp1, a2 = mp2, a3 = self();
+  Value* slots[] = {&a1, &a2, &a3};
+  lang::Args args(slots, 3);
+  return b.block()->call(args);
 }
 
 void Part::onRole(Slot s, const Value& mp1, const Value& mp2) { fire(s, mp1, mp2); }
 
 void Part::callRole(Slot s, const Value& mp1, const Value& mp2) {
-  lang::ArgList args{mp1, mp2};
-  lang::objectCall(self(), slotName(s), args.args());
+  Value a1 = mp1, a2 = mp2;
+  Value* slots[] = {&a1, &a2};
+  lang::Args args(slots, 2);
+  lang::objectCall(self(), slotName(s), args);
 }
 
 void Part::handleEvent(int code, const Value& mp1, const Value& mp2) {

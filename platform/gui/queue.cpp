@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "platform/gui/part.h"
 #include "platform/lang/error.h"
@@ -103,6 +104,7 @@ void GuiThread::markEnded() {
   {
     std::lock_guard lock(mutex_);
     queue_.clear();
+    size_.store(0);
     timers_.clear();
   }
   wakeAll();
@@ -125,11 +127,14 @@ void wakeAll() {
 
 void GuiThread::post(Event e) {
   if (ended_.load()) return;
+  bool wake;
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(e));
+    size_.store(queue_.size(), std::memory_order_release);
+    wake = waiters_ > 0;
   }
-  cv_.notify_one();
+  if (wake) cv_.notify_one();
 }
 
 int GuiThread::peekCode() const {
@@ -143,13 +148,11 @@ int GuiThread::clearKeyboard() {
                            [](const Event& e) { return e.code == ev::kKeyboard; });
   int n = static_cast<int>(queue_.end() - it);
   queue_.erase(it, queue_.end());
+  size_.store(queue_.size(), std::memory_order_release);
   return n;
 }
 
-std::size_t GuiThread::pending() const {
-  std::lock_guard lock(mutex_);
-  return queue_.size();
-}
+std::size_t GuiThread::pending() const { return size_.load(std::memory_order_acquire); }
 
 Event GuiThread::lastFetched() const {
   std::lock_guard lock(mutex_);
@@ -168,6 +171,7 @@ void GuiThread::runDueTimers() {
     lang::Value block;
     {
       std::lock_guard lock(mutex_);
+      if (timers_.empty()) return;
       std::int64_t now = lang::clock().nowMs();
       Timer* due = nullptr;
       for (Timer& t : timers_)
@@ -188,6 +192,7 @@ Event GuiThread::fetch(std::int64_t limitHundredths) {
   lang::Clock& clock = lang::clock();
   const std::int64_t deadline = limitHundredths > 0 ? clock.nowMs() + limitHundredths * 10 : -1;
   std::int64_t idleSince = -1;  // real ms since every thread has been idle without limit
+  bool spun = false;
   struct Busy {
     std::atomic<bool>& flag;
     ~Busy() { flag = false; }
@@ -198,6 +203,7 @@ Event GuiThread::fetch(std::int64_t limitHundredths) {
     if (!queue_.empty()) {
       Event e = std::move(queue_.front());
       queue_.pop_front();
+      size_.store(queue_.size(), std::memory_order_release);
       if (e.code == ev::kScriptEval) {
         idle_ = false;
         lock.unlock();
@@ -212,6 +218,20 @@ Event GuiThread::fetch(std::int64_t limitHundredths) {
     if (deadline >= 0 && now >= deadline) {
       idle_ = false;
       return Event{};
+    }
+    if (!spun) {
+      // An answer from another thread often comes within microseconds:
+      // look for it a short while before going to sleep.
+      spun = true;
+      lock.unlock();
+      auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+      for (unsigned i = 1; size_.load(std::memory_order_acquire) == 0; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+      }
+      continue;
     }
     std::int64_t timer = nextTimerDue();
     std::int64_t wake = deadline < 0 ? timer : timer < 0 ? deadline : std::min(deadline, timer);
@@ -250,7 +270,10 @@ Event GuiThread::fetch(std::int64_t limitHundredths) {
     bool virtualClock = dynamic_cast<lang::VirtualClock*>(&clock) != nullptr;
     std::int64_t slice = virtualClock ? 1 : 20;
     if (!virtualClock && wake >= 0) slice = std::max<std::int64_t>(0, std::min(slice, wake - clock.nowMs()));
+    ++waiters_;
     cv_.wait_for(lock, std::chrono::milliseconds(slice));
+    --waiters_;
+    spun = false;
   }
 }
 
@@ -312,8 +335,10 @@ bool GuiThread::removeTimer(int id) {
 void dispatch(const Event& e) {
   if (!e.target) return;
   // Through the method table, so an application class's handleEvent wins.
-  lang::ArgList args{lang::Value(e.code), e.mp1, e.mp2};
-  lang::objectCall(e.target->self(), "handleEvent", args.args());
+  lang::Value code(e.code), mp1 = e.mp1, mp2 = e.mp2;
+  lang::Value* slots[] = {&code, &mp1, &mp2};
+  lang::Args args(slots, 3);
+  lang::objectCall(e.target->self(), "handleEvent", args);
 }
 
 }  // namespace qx::gui

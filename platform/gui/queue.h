@@ -105,6 +105,8 @@ class GuiThread {
   std::weak_ptr<Part> focus_, appWindow_, defaultOwner_;
   std::vector<Timer> timers_;
   int nextTimerId_ = 1;
+  std::atomic<std::size_t> size_{0};  // the queue's length, read without the lock
+  int waiters_ = 0;                     // threads in the condition wait (under mutex_)
   std::atomic<bool> ended_{false};
   std::atomic<bool> idle_{false};
   std::atomic<std::int64_t> idleDeadline_{-1};

@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/lang/registry.h"
@@ -147,6 +148,12 @@ class ClassDef {
   std::function<ObjectRef()> create_;
   bool (*isInstance_)(const Object*) = nullptr;
   ObjectRef classObject_;
+  // Look-up tables over the class and its parents (the class's own names
+  // first), made when the class is registered; the name lists above stay
+  // the declaration.
+  std::unordered_map<std::string, const Member*, NameHash, NameEq> memberIndex_;
+  std::unordered_map<std::string, const Method*, NameHash, NameEq> methodIndex_;
+  bool indexed_ = false;
 
   friend const ClassDef& registerClass(std::unique_ptr<ClassDef> def, std::string_view module);
 };
