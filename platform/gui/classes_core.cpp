@@ -24,15 +24,6 @@ Value numValue(double d) {
   return Value(d);
 }
 
-bool readPair(const Value& v, double& a, double& b) {
-  if (!v.isArray() || v.arr().items.size() < 2) return false;
-  const auto& it = v.arr().items;
-  if (!it[0].isNumber() || !it[1].isNumber()) return false;
-  a = it[0].asDouble();
-  b = it[1].asDouble();
-  return true;
-}
-
 int intOf(const Value& v, int dflt) { return v.isNumber() ? static_cast<int>(v.asInt()) : dflt; }
 
 Value partsValue(const std::vector<PartRef>& parts) {

@@ -13,7 +13,7 @@ namespace qx::gui::detail {
 
 lang::Value numValue(double d);
 lang::Value pairValue(double a, double b);
-bool readPair(const lang::Value& v, double& a, double& b);
+using gui::readPair;
 int intOf(const lang::Value& v, int dflt);
 lang::Value partsValue(const std::vector<PartRef>& parts);
 // {x, y, w, h} and back (whole pixels, cut toward zero).

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/gui/event.h"
+#include "platform/gui/presspace.h"
 #include "platform/gui/runtime.h"
 #include "platform/os/codepage.h"
 
@@ -47,6 +48,22 @@ void Static::onCreate() {
     rect_.w = info.width;
     rect_.h = info.height;
   }
+}
+
+void Static::onRole(Slot s, const Value& mp1, const Value& mp2) {
+  Part::onRole(s, mp1, mp2);
+  bool ownDrawing;
+  {
+    std::lock_guard lock(mutex);
+    ownDrawing = drawMode == 1;
+  }
+  if (s != Slot::Paint || !ownDrawing) return;
+  auto ps = std::make_shared<PresSpace>();
+  if (auto made = newOf<PresSpace>("GuiPresSpace")) ps = made;
+  ps->setDevice(ref());
+  ps->lock();
+  fire(Slot::Draw, Value(std::static_pointer_cast<lang::Object>(ps)));
+  ps->unlock();
 }
 
 void Static::dumpState(std::string& out) const {

@@ -32,6 +32,9 @@ class Static : public Part {
   bool autoSize = false;
   void onCreate() override;
   bool acceptsFocus() const override { return false; }
+  // With drawMode 1 a paint runs the draw slot with a locked presentation
+  // space of the static: (oPS, nil, self); unlock publishes its drawing.
+  void onRole(Slot s, const lang::Value& mp1, const lang::Value& mp2) override;
   void dumpState(std::string& out) const override;
 };
 

@@ -1,6 +1,8 @@
 // Entry controls as a user drives them: typed keys (code page at the
 // boundary), marks, cut and paste, data links, check and radio buttons,
 // scroll commands, button activation.
+#include <filesystem>
+
 #include "platform/gui/controls.h"
 #include "platform/gui/gui_testutil.h"
 #include "platform/gui/input.h"
@@ -181,6 +183,51 @@ TEST_F(Controls, ScrollBarCommandsMoveWithinTheRange) {
     EXPECT_EQ(seen.arr().items[0].asInt(), c.want);
     EXPECT_EQ(seen.arr().items[1].asInt(), c.command);
   }
+}
+
+TEST_F(Controls, AStaticThatDrawsItselfPaintsThroughItsDrawSlot) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("oS", Value());
+  auto st = add<Static>("GuiStatic");
+  lang::setVariable("oS", st->self());
+  lang::evalCommand("oS:drawMode := 1, oS:draw := {|ps| GraSetColor(ps, 2), GraBox(ps, {0, 0}, {10.5, 4}, 2)}");
+  st->invalidate();
+  test::drain();
+  ASSERT_EQ(st->drawOps().size(), 1u);
+  EXPECT_EQ(st->drawOps()[0].toString(), "box 0 0 10.5 4 colour=2 fill=2");
+}
+
+TEST_F(Controls, BitmapsLoadTheirSizeAndSaveOnlyTheFormatTheyHold) {
+  char dir[] = "/tmp/qxguibmpXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string png = std::string(dir) + "/logo.png";
+  {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x30\0\0\0\x20", 24);
+    ASSERT_TRUE(writeWholeFile(png, bytes));
+  }
+  lang::PrivateScope scope;
+  lang::declarePrivate("oB", lang::eval("GuiBitmap():new():create()"));
+  lang::declarePrivate("cDir", Value(std::string(dir)));
+  EXPECT_TRUE(lang::eval("oB:loadFile(cDir + '/logo.png')").logical());
+  EXPECT_EQ(lang::eval("oB:xSize").asInt(), 48);
+  EXPECT_EQ(lang::eval("oB:ySize").asInt(), 32);
+  EXPECT_EQ(lang::eval("oB:format").text(), "PNG");
+  EXPECT_FALSE(lang::eval("oB:saveFile(cDir + '/logo.bmp', 512)").logical());  // no encoder here: not done
+  EXPECT_FALSE(lang::eval("oB:loadFile(cDir + '/fehlt.png')").logical());
+  // A resource number finds its file in the resource folder.
+  setResourceDir(dir);
+  ASSERT_TRUE(writeWholeFile(std::string(dir) + "/601.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24)));
+  auto st = make<Static>("GuiStatic", dlg->drawingArea()->self(), xy(0, 0), xy(1, 1));
+  {
+    std::lock_guard l(st->mutex);
+    st->type = 5;
+    st->autoSize = true;
+  }
+  st->setCaption(Value(601));
+  st->create();
+  EXPECT_EQ(st->rect().w, 16);
+  setResourceDir("");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

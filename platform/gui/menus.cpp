@@ -148,7 +148,7 @@ int Menu::popUp() {
     before = popUpMenu;
     popUpMenu = me;
   }
-  logShown("Menu: " + captionText());
+  logShown("Menu: " + (title.isText() ? title.text() : std::string()));
   struct Restore {
     std::weak_ptr<Menu> before;
     ~Restore() {

@@ -23,7 +23,9 @@ const char* const kSlotNames[] = {
     "measureItem", "drawItem", "HandleOSEvent"};
 static_assert(sizeof kSlotNames / sizeof *kSlotNames == static_cast<int>(Slot::Count));
 
-bool numberPair(const Value& v, double& a, double& b) {
+}  // namespace
+
+bool readPair(const Value& v, double& a, double& b) {
   if (!v.isArray() || v.arr().items.size() < 2) return false;
   const auto& it = v.arr().items;
   if (!it[0].isNumber() || !it[1].isNumber()) return false;
@@ -31,7 +33,6 @@ bool numberPair(const Value& v, double& a, double& b) {
   b = it[1].asDouble();
   return true;
 }
-}  // namespace
 
 int toPixel(double v) noexcept {
   if (!(v == v)) return 0;
@@ -67,8 +68,8 @@ void Part::init(lang::Args& a) {
   if (PartRef p = partOf(a[0])) parent_ = p;
   if (PartRef o = partOf(a[1])) owner_ = o;
   double x, y;
-  if (numberPair(a[2], x, y)) rect_.x = toPixel(x), rect_.y = toPixel(y);
-  if (numberPair(a[3], x, y)) rect_.w = toPixel(x), rect_.h = toPixel(y);
+  if (readPair(a[2], x, y)) rect_.x = toPixel(x), rect_.y = toPixel(y);
+  if (readPair(a[3], x, y)) rect_.w = toPixel(x), rect_.h = toPixel(y);
   if (a[4].isArray()) ppValue = a[4];
   if (a[5].isLogical()) visible_ = a[5].logical();
 }
@@ -305,12 +306,14 @@ bool Part::show() {
   return true;
 }
 
-bool Part::hide() {
+bool Part::hide() { return setFlag(&Part::visible_, false, "visible"); }
+
+bool Part::setFlag(bool Part::*flag, bool on, const char* what) {
   {
     std::lock_guard lock(mutex);
-    visible_ = false;
+    this->*flag = on;
   }
-  backend().notify(*this, "visible");
+  backend().notify(*this, what);
   return true;
 }
 
@@ -327,23 +330,9 @@ bool Part::isVisible() const {
   return true;
 }
 
-bool Part::enable() {
-  {
-    std::lock_guard lock(mutex);
-    enabled_ = true;
-  }
-  backend().notify(*this, "enabled");
-  return true;
-}
+bool Part::enable() { return setFlag(&Part::enabled_, true, "enabled"); }
 
-bool Part::disable() {
-  {
-    std::lock_guard lock(mutex);
-    enabled_ = false;
-  }
-  backend().notify(*this, "enabled");
-  return true;
-}
+bool Part::disable() { return setFlag(&Part::enabled_, false, "enabled"); }
 
 bool Part::isEnabled() const {
   std::lock_guard lock(mutex);

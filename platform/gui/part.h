@@ -181,6 +181,8 @@ class Part : public lang::Object {
   friend class Dialog;
   friend class ComboBox;
   static std::string numText(double v);
+  // Sets one of the flags below and tells the backend.
+  bool setFlag(bool Part::*flag, bool on, const char* what);
 
   std::weak_ptr<Part> parent_, owner_;
   std::vector<PartRef> children_;
@@ -206,6 +208,8 @@ std::shared_ptr<T> newOf(std::string_view className) {
   const lang::ClassDef* c = lang::findClass(className);
   return c ? std::dynamic_pointer_cast<T>(c->instantiate()) : nullptr;
 }
+// {a, b} of two numbers; false for anything else.
+bool readPair(const lang::Value& v, double& a, double& b);
 // A value as the dump shows it: NIL, "text", 12.5, .T., {a, b}.
 std::string dumpValue(const lang::Value& v);
 
