@@ -244,7 +244,44 @@ void Browse::right() {
   stable();
 }
 
+bool Browse::userCellClick(int code, int row, int col) {
+  int rows, cols;
+  {
+    std::lock_guard lock(mutex);
+    rows = static_cast<int>(rows_.size());
+    cols = static_cast<int>(columns_.size());
+  }
+  if (col < 1 || col > cols || row < 0 || row > rows) return false;
+  post(code, Value::array({Value(row), Value(col)}));
+  return true;
+}
+
 void Browse::onRole(Slot s, const Value& mp1, const Value& mp2) {
+  if ((s == Slot::LbDblClick || s == Slot::RbClick || s == Slot::LbClick) && mp1.isArray() &&
+      mp1.arr().items.size() == 2) {
+    int row = static_cast<int>(mp1.arr().items[0].asInt()), col = static_cast<int>(mp1.arr().items[1].asInt());
+    if (row == 0) {
+      Value header;
+      {
+        std::lock_guard lock(mutex);
+        header = headerRbClick;
+      }
+      if (s == Slot::RbClick && header.isBlock()) call(header, {Value(col), self()});
+      return;
+    }
+    int from;
+    {
+      std::lock_guard lock(mutex);
+      from = rowPos_;
+      colPos_ = col;
+    }
+    if (row != from) {
+      int moved = skip(row - from);
+      std::lock_guard lock(mutex);
+      rowPos_ = from + moved;
+    }
+    refreshAll();
+  }
   if (s == Slot::Keyboard && mp1.isNumber()) {
     Value filter;
     {

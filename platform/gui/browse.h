@@ -58,6 +58,11 @@ class Browse : public Part {
   void goBottom();
   void left();
   void right();
+  // A user's click on a cell addresses it by {row, col} of the visible grid
+  // (row 0: the heading): a data cell moves the cursor there first, then the
+  // click's slot runs with {row, col}; a heading's right click runs the
+  // headerRbClick block with the column number.
+  bool userCellClick(int code, int row, int col);
   // The moving keys (after the key filter); other keys reach the slot.
   void onRole(Slot s, const lang::Value& mp1, const lang::Value& mp2) override;
   void dumpState(std::string& out) const override;

@@ -1,11 +1,13 @@
 #include "platform/gui/driver.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include "platform/gui/browse.h"
 #include "platform/gui/input.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/queue.h"
@@ -111,6 +113,25 @@ PartRef mustFind(const Value& name) {
   return p;
 }
 
+// "#C<n>" column n on the cursor row, "#C<n>R<r>" row r, "#H<n>" heading n of
+// the focused browse.
+void browseStep(const std::string& cmd, const std::string& where) {
+  PartRef w = topModal();
+  if (!w) w = activeWindow();
+  PartRef f = w && w->thread() ? w->thread()->focus() : nullptr;
+  auto* b = dynamic_cast<Browse*>(f.get());
+  if (!b) stepError("no browse has the focus");
+  int col = 0, row = b->rowPos();
+  char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(where[1])));
+  std::size_t r = lang::upperName(where).find('R', 2);
+  col = std::atoi(where.c_str() + 2);
+  if (kind == 'H') row = 0;
+  else if (kind != 'C') stepError("unknown cell " + where);
+  if (r != std::string::npos) row = std::atoi(where.c_str() + r + 1);
+  int code = cmd == "RCLICK" ? ev::kRbClick : cmd == "DBLCLICK" ? ev::kLbDblClick : ev::kLbClick;
+  if (!acceptsInput(*b) || !b->userCellClick(code, row, col)) stepError("no cell " + where);
+}
+
 void dumpInto(const PartRef& p, int depth, std::string& out) {
   out.append(static_cast<std::size_t>(depth) * 2, ' ');
   out += p->dumpLine();
@@ -192,7 +213,10 @@ void runStep(const Value& step) {
   }
   if (!step.isArray() || step.arr().items.empty() || !item(step, 0).isText()) stepError("unknown step");
   std::string cmd = lang::upperName(item(step, 0).text());
-  if (cmd == "CLICK") {
+  if ((cmd == "CLICK" || cmd == "DBLCLICK" || cmd == "RCLICK") && item(step, 1).isText() &&
+      item(step, 1).text().size() > 2 && item(step, 1).text()[0] == '#') {
+    browseStep(cmd, item(step, 1).text());
+  } else if (cmd == "CLICK") {
     input::click(mustFind(item(step, 1)));
   } else if (cmd == "DBLCLICK") {
     input::doubleClick(mustFind(item(step, 1)));

@@ -222,6 +222,25 @@ TEST_F(Parts, BrowseMovesThroughRowsByItsHooksAndKeys) {
   for (const std::string& s : logged())
     if (s.size() > 2) keys.push_back(s);
   EXPECT_EQ(keys, std::vector<std::string>{std::to_string(key::kF1)});
+
+  // Scripted clicks address cells of the focused browse.
+  run("o:lbDblClick := {|a| AAdd(aLog, 'dbl ' + LTrim(Str(a[1])) + ',' + LTrim(Str(a[2])) + ' ' + LTrim(Str(nRec)))}");
+  run("o:headerRbClick := {|n| AAdd(aLog, 'head ' + LTrim(Str(n)))}");
+  GuiThread::current().setFocus(br);
+  test::drain();
+  logged();
+  driver::script(Value::array({Value::array({Value("DBLCLICK"), Value("#C1R4")}),
+                               Value::array({Value("RCLICK"), Value("#H2")})}));
+  dispatch(GuiThread::current().fetch(0));
+  dispatch(GuiThread::current().fetch(0));
+  test::drain();
+  std::vector<std::string> clicks;
+  for (const std::string& s : logged())
+    if (s.size() > 2) clicks.push_back(s);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"dbl 4,1 4", "head 2"}));
+  EXPECT_EQ(br->rowPos(), 4);
+  driver::script(Value::array({Value::array({Value("DBLCLICK"), Value("#C7")})}));
+  EXPECT_THROW(GuiThread::current().fetch(0), lang::RuntimeError);
 }
 
 TEST_F(Parts, HtmlViewAndRichTextKeepTheirModelAndRecordCalls) {
