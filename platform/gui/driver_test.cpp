@@ -8,6 +8,7 @@
 
 #include "platform/gui/controls.h"
 #include "platform/gui/gui_testutil.h"
+#include "platform/gui/input.h"
 #include "platform/gui/presspace.h"
 #include "platform/gui/window.h"
 #include "platform/lang/error.h"
@@ -140,6 +141,47 @@ TEST_F(Driver, DumpAndLogShowTheWindowTree) {
   ASSERT_EQ(logged.arr().items.size(), 1u);
   EXPECT_EQ(logged.arr().items[0].text(), "Kundennummer");
   EXPECT_TRUE(lang::callFunction("GuiTestLog", {}).arr().items.empty());
+}
+
+TEST_F(Driver, LoopPrimitivesByNameFetchIntoReferencesAndDispatch) {
+  build();
+  lang::PrivateScope scope;
+  for (const char* n : {"nEv", "mp1", "mp2", "oP", "oE"}) lang::declarePrivate(n, Value());
+  lang::setVariable("oE", entry->self());
+  test::drain();  // the focus event of build()
+  lang::evalCommand("GuiPostEvent(134217728, 'REFRESH', 7, oE)");
+  EXPECT_EQ(lang::eval("GuiNextEvent()").asInt(), ev::kUser);
+  lang::evalCommand("nEv := GuiEvent(@mp1, @mp2, @oP, 10)");
+  EXPECT_EQ(lang::eval("nEv").asInt(), ev::kUser);
+  EXPECT_EQ(lang::eval("mp1").text(), "REFRESH");
+  EXPECT_EQ(lang::eval("mp2").asInt(), 7);
+  EXPECT_EQ(partOf(lang::eval("oP")), entry);
+  EXPECT_EQ(lang::eval("GuiLastEvent()[2]").text(), "REFRESH");
+  // A key posted to the entry acts like typing once dispatched.
+  lang::evalCommand("GuiPostEvent(1048580, 65, NIL, oE), nEv := GuiEvent(@mp1, @mp2, @oP, 10)");
+  lang::evalCommand("GuiDispatch(nEv, mp1, mp2, oP)");
+  EXPECT_EQ(entry->editBuffer(), "A");
+  EXPECT_EQ(lang::eval("GuiEvent(@mp1, @mp2, @oP, 5)").asInt(), 0);  // the limit runs out
+  EXPECT_TRUE(lang::eval("oP").isNil());
+}
+
+TEST_F(Driver, FrameStateChangesMaximizeRestoreAndTellTheWindow) {
+  build();
+  test::SlotLog log;
+  dlg->setSlot(Slot::Move, log.block("changed"));
+  dlg->setSlot(Slot::Resize, log.block("resize"));
+  EXPECT_TRUE(input::frameState(dlg, Dialog::kMaximized));
+  int dw, dh;
+  backend().desktopSize(dw, dh);
+  EXPECT_EQ(dlg->rect().w, dw);
+  EXPECT_EQ(dlg->frameState(), Dialog::kMaximized);
+  EXPECT_EQ(dlg->drawingArea()->rect().w, dw - 8);
+  EXPECT_TRUE(input::frameState(dlg, Dialog::kNormal));
+  EXPECT_EQ(dlg->rect().w, 300);
+  EXPECT_EQ(dlg->rect().x, 100);
+  test::drain();
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"changed 2", "resize", "changed 3", "resize"}));
+  EXPECT_EQ(lang::eval("GuiDesktop():currentSize()[1]").asInt(), dw);
 }
 
 TEST_F(Driver, AStartScriptFileRunsItsLinesAsCommandTexts) {
