@@ -111,7 +111,7 @@ bool Part::create(lang::Args& a) {
   layout();
   onCreate();
   backend().notify(*this, "create");
-  if (isTopLevel() && visibleFlag()) {
+  if (isWindow() && isTopLevel() && visibleFlag()) {
     setActiveWindow(ref());
     logShown(captionText());
   }
@@ -299,7 +299,7 @@ bool Part::show() {
     visible_ = true;
   }
   backend().notify(*this, "visible");
-  if (!was && status() == 1 && isTopLevel()) {
+  if (!was && status() == 1 && isWindow() && isTopLevel()) {
     setActiveWindow(ref());
     logShown(captionText());
   }
@@ -352,7 +352,7 @@ void Part::toFront() {
         break;
       }
   }
-  if (isTopLevel()) {
+  if (isWindow() && isTopLevel()) {
     setActiveWindow(ref());
     // Owned windows stay above their owner.
     for (const PartRef& w : desktop()->childList())

@@ -168,6 +168,9 @@ class Part : public lang::Object {
   virtual bool acceptsFocus() const { return true; }
   // Adjusts a new position (a text window moving in whole cells).
   virtual void snapPos(int&, int&) const {}
+  // A window of its own (a dialog): made visible on the desktop it becomes
+  // the active window and is logged as shown.
+  virtual bool isWindow() const { return false; }
   // Does the window follow its owner when the owner moves?
   virtual bool movesWithOwner() const { return false; }
 

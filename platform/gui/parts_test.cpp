@@ -140,6 +140,11 @@ TEST_F(Parts, MenuBarItemsAreScriptedByCaptionAndPopUpsByNumber) {
   EXPECT_EQ(logged(), std::vector<std::string>{"kopie"});
   driver::script(Value::array({Value(key::kEsc)}));
   EXPECT_EQ(run("oPop:popUp()").asInt(), 0);
+  // A pop-up without a parent is no window: the dialog stays the active one.
+  run("oPop2 := GuiMenu():new(), oPop2:addItem({'Einfuegen', NIL})");
+  driver::script(Value::array({Value(key::kEsc)}));
+  EXPECT_EQ(run("oPop2:popUp()").asInt(), 0);
+  EXPECT_EQ(activeWindow(), dlg);
   EXPECT_FALSE(std::dynamic_pointer_cast<Menu>(partOf(run("oSub")))->pick(1));  // disabled
 }
 

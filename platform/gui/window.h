@@ -57,6 +57,7 @@ class Dialog : public Part {
   void layout() override;
   void onCreate() override;
   void onDestroy() override;
+  bool isWindow() const override { return true; }
   bool movesWithOwner() const override {
     std::lock_guard lock(mutex);
     return moveWithOwner;
