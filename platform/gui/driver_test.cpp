@@ -120,6 +120,43 @@ TEST_F(Driver, EvalStepRunsInTheThreadOfTheNamedForm) {
   EXPECT_EQ(evalThread.load(), formThread);
 }
 
+// Two form threads wait at once: the steps run when both are idle and each
+// click reaches the thread that made its window.
+TEST_F(Driver, StepsReachFormsOfTwoThreads) {
+  auto form = [](const char* title, const char* button, std::atomic<int>& doneIn) {
+    auto d = make<Dialog>("GuiDialog", {}, xy(0, 0), xy(200, 100));
+    d->setCaption(Value(title));
+    d->create();
+    auto b = make("GuiPushButton", d->drawingArea()->self(), xy(1, 1), xy(50, 20));
+    b->setCaption(Value(button));
+    b->create();
+    b->setSlot(Slot::Activate, Value(lang::makeBlock([&doneIn](lang::Args&) { doneIn = lang::threadId(); return Value(); })));
+    return d;
+  };
+  std::atomic<int> aDone{0}, bDone{0};
+  std::atomic<bool> bReady{false};
+  int bThread = 0;
+  std::thread other([&] {
+    bThread = lang::threadId();
+    auto d = form("Form B", "Weiter", bDone);
+    bReady = true;
+    try {
+      while (!bDone) dispatch(GuiThread::current().fetch(0));
+    } catch (...) {
+    }
+    d->destroy();
+  });
+  while (!bReady) std::this_thread::yield();
+  auto d = form("Form A", "Fertig", aDone);
+  driver::script(Value::array({Value::array({Value("CLICK"), Value("Weiter")}),
+                               Value::array({Value("CLICK"), Value("Fertig")})}));
+  while (!aDone) dispatch(GuiThread::current().fetch(0));
+  other.join();
+  EXPECT_EQ(bDone.load(), bThread);
+  EXPECT_EQ(aDone.load(), lang::threadId());
+  EXPECT_EQ(driver::stepsLeft(), 0);
+}
+
 TEST_F(Driver, DumpAndLogShowTheWindowTree) {
   build();
   auto ps = std::make_shared<PresSpace>();

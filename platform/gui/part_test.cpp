@@ -181,7 +181,7 @@ TEST_F(PartModel, ColourCodesAreKeptAsSetAndRgbNeverCollides) {
     int r, g, b;
   };
   const Case cases[] = {{0, true, 255, 255, 255}, {7, true, 0, 0, 0},       {2, true, 255, 0, 0},
-                        {-1, true, 0, 0, 0},      {-2, true, 255, 255, 255}, {-255, false, 0, 0, 0},
+                        {-1, true, 0, 0, 0},      {-2, true, 255, 255, 255}, {-255, false, 0, 0, 0}, {-55, true, 192, 192, 192},
                         {999, false, 0, 0, 0},    {-9, false, 0, 0, 0}};
   for (const Case& c : cases) {
     auto rgb = colourOf(c.code);
