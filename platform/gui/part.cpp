@@ -339,21 +339,23 @@ bool Part::isEnabled() const {
   return enabled_;
 }
 
-void Part::toFront() {
+void Part::moveInParent(bool front) {
   PartRef p = parent();
-  if (p) {
-    std::lock_guard lock(p->mutex);
-    auto& k = p->children_;
-    for (auto it = k.begin(); it != k.end(); ++it)
-      if (it->get() == this) {
-        PartRef me = *it;
-        k.erase(it);
-        k.push_back(me);
-        break;
-      }
-  }
+  if (!p) return;
+  std::lock_guard lock(p->mutex);
+  auto& k = p->children_;
+  for (auto it = k.begin(); it != k.end(); ++it)
+    if (it->get() == this) {
+      PartRef me = *it;
+      k.erase(it);
+      k.insert(front ? k.end() : k.begin(), me);
+      return;
+    }
+}
+
+void Part::toFront() {
+  moveInParent(true);
   if (isWindow() && isTopLevel()) {
-    setActiveWindow(ref());
     // Owned windows stay above their owner.
     for (const PartRef& w : desktop()->childList())
       if (w.get() != this && w->owner().get() == this) w->toFront();
@@ -363,18 +365,7 @@ void Part::toFront() {
 }
 
 void Part::toBack() {
-  PartRef p = parent();
-  if (p) {
-    std::lock_guard lock(p->mutex);
-    auto& k = p->children_;
-    for (auto it = k.begin(); it != k.end(); ++it)
-      if (it->get() == this) {
-        PartRef me = *it;
-        k.erase(it);
-        k.insert(k.begin(), me);
-        break;
-      }
-  }
+  moveInParent(false);
   backend().notify(*this, "back");
 }
 

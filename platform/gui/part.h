@@ -184,6 +184,8 @@ class Part : public lang::Object {
   friend class Dialog;
   friend class ComboBox;
   static std::string numText(double v);
+  // Moves the part to the end (front) or start of its parent's child list.
+  void moveInParent(bool front);
   // Sets one of the flags below and tells the backend.
   bool setFlag(bool Part::*flag, bool on, const char* what);
 
