@@ -314,10 +314,10 @@ void registerGraphics() {
   f.property("width", [](Font& o) { return Value(o.metrics.width); });
   f.property("height", [](Font& o) { return Value(o.metrics.height); });
   f.property("compoundName", [](Font& o) { return Value(o.compoundName); });
-  f.property("familyName", [](Font& o) { return Value(o.spec.face); });
-  f.property("nominalPointSize", [](Font& o) { return Value(o.spec.pointSize); });
-  f.property("bold", [](Font& o) { return Value(o.spec.bold); });
-  f.property("italic", [](Font& o) { return Value(o.spec.italic); });
+  f.property("familyName", [](Font& o) { return Value(o.parsed.face); });
+  f.property("nominalPointSize", [](Font& o) { return Value(o.parsed.pointSize); });
+  f.property("bold", [](Font& o) { return Value(o.parsed.bold); });
+  f.property("italic", [](Font& o) { return Value(o.parsed.italic); });
   f.property("fixed", [](Font& o) { return Value(o.metrics.fixedPitch); });
   f.build();
 

@@ -26,13 +26,13 @@ constexpr char kSingle[] = {'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xD9'};
 constexpr char kDouble[] = {'\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC'};
 }  // namespace
 
-CrtColour parseCrtColour(const std::string& spec, bool* valid) {
+CrtColour parseCrtColour(const std::string& text, bool* valid) {
   // "+" brightens the foreground and "*" the background, on whichever side
   // of the slash they stand.
   bool ok = true, brightFg = false, brightBg = false;
   std::string sides[2];
   int side = 0;
-  for (char ch : spec) {
+  for (char ch : text) {
     if (ch == '/') side = 1;
     else if (ch == '+') brightFg = true;
     else if (ch == '*') brightBg = true;
@@ -93,9 +93,9 @@ void CrtWindow::onCreate() {
   if (r.w == 0 || r.h == 0) setGrid(rows(), cols());
 }
 
-void CrtWindow::setColour(const std::string& spec) {
+void CrtWindow::setColour(const std::string& text) {
   bool ok;
-  CrtColour c = parseCrtColour(spec, &ok);
+  CrtColour c = parseCrtColour(text, &ok);
   std::lock_guard lock(mutex);
   if (ok) colour_ = c;
 }

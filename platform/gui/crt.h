@@ -21,7 +21,7 @@ struct CrtColour {
   int fg = 7, bg = 0;
 };
 // Parses "W+/B"; nullopt-like: valid false for a malformed text.
-CrtColour parseCrtColour(const std::string& spec, bool* valid = nullptr);
+CrtColour parseCrtColour(const std::string& text, bool* valid = nullptr);
 
 class CrtWindow : public Dialog {
  public:
@@ -32,7 +32,7 @@ class CrtWindow : public Dialog {
   int cols() const;
   // Sets rows and columns (the buffer is cleared); the window's size follows.
   void setGrid(int rows, int cols);
-  void setColour(const std::string& spec);
+  void setColour(const std::string& text);
   std::string colourText() const;
   void say(int row, int col, const std::string& text, const std::string& colour = {});
   void clear(int r1, int c1, int r2, int c2);

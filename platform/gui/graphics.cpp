@@ -100,8 +100,8 @@ const Face* findFace(const std::string& face) {
 
 }  // namespace
 
-FontSpec parseCompoundName(const std::string& compound) {
-  FontSpec s;
+CompoundFont parseCompoundName(const std::string& compound) {
+  CompoundFont s;
   std::size_t dot = compound.find('.');
   if (dot == std::string::npos || dot == 0) return s;
   for (std::size_t i = 0; i < dot; ++i)
@@ -132,7 +132,7 @@ std::string faceAlias(const std::string& face) {
 }
 
 FontMetrics fontMetrics(const std::string& compound) {
-  FontSpec s = parseCompoundName(compound);
+  CompoundFont s = parseCompoundName(compound);
   if (!s.valid) s = parseCompoundName("8.Helv");
   FontMetrics m;
   if (lang::namesEqual(s.face, "Fixedsys")) {

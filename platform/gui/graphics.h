@@ -35,13 +35,13 @@ long makeRgbCode(int r, int g, int b) noexcept;
 std::optional<Rgb> colourOf(long code) noexcept;
 
 // ---- fonts ----------------------------------------------------------------
-struct FontSpec {
+struct CompoundFont {
   int pointSize = 0;
   std::string face;        // as written ("Fixedsys")
   bool bold = false, italic = false, underline = false, strikeOut = false;
   bool valid = false;
 };
-FontSpec parseCompoundName(const std::string& compound);
+CompoundFont parseCompoundName(const std::string& compound);
 // The Linux face a desktop face maps to ("Fixedsys" -> "DejaVu Sans Mono").
 std::string faceAlias(const std::string& face);
 

@@ -215,7 +215,7 @@ TEST_F(PartModel, CompoundFontNamesAliasesAndFixedMetrics) {
     EXPECT_EQ(m.height, c.h) << c.name;
     EXPECT_EQ(m.fixedPitch, c.fixed) << c.name;
   }
-  FontSpec s = parseCompoundName("9.Times New Roman Bold Italic");
+  CompoundFont s = parseCompoundName("9.Times New Roman Bold Italic");
   EXPECT_TRUE(s.valid);
   EXPECT_EQ(s.face, "Times New Roman");
   EXPECT_TRUE(s.bold && s.italic);

@@ -167,8 +167,8 @@ std::vector<DrawOp> PresSpace::pending() const {
 // ---- Font ------------------------------------------------------------------------
 
 bool Font::create(const std::string& compound) {
-  spec = parseCompoundName(compound);
-  if (!spec.valid) return created = false;
+  parsed = parseCompoundName(compound);
+  if (!parsed.valid) return created = false;
   compoundName = compound;
   metrics = backend().metrics(compound);
   return created = true;

@@ -74,7 +74,7 @@ class Font : public lang::Object {
  public:
   bool create(const std::string& compound);
   std::string compoundName;
-  FontSpec spec;
+  CompoundFont parsed;
   FontMetrics metrics;
   bool created = false;
 };
