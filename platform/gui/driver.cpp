@@ -33,16 +33,29 @@ class Script : public IdleDriver {
  public:
   bool hasSteps() override {
     std::lock_guard lock(mutex_);
-    return !steps_.empty();
+    return !steps_.empty() && mayRun();
   }
+  // One thread's steps at a time: a second thread that finds everybody idle
+  // at the same moment leaves the next step for the next idle round, while
+  // a step that waits for input itself (an EVAL opening a dialog) takes the
+  // following steps in its own thread.
   void runNextStep() override {
     Value step;
     {
       std::lock_guard lock(mutex_);
-      if (steps_.empty()) return;
+      if (steps_.empty() || !mayRun()) return;
       step = std::move(steps_.front());
       steps_.pop_front();
+      runner_ = std::this_thread::get_id();
+      ++depth_;
     }
+    struct Done {
+      Script& s;
+      ~Done() {
+        std::lock_guard lock(s.mutex_);
+        --s.depth_;
+      }
+    } done{*this};
     runStep(step);
   }
   int add(const Value& steps) {
@@ -66,8 +79,12 @@ class Script : public IdleDriver {
   }
 
  private:
+  bool mayRun() const { return depth_ == 0 || runner_ == std::this_thread::get_id(); }
+
   std::mutex mutex_;
   std::deque<Value> steps_;
+  std::thread::id runner_;  // the thread running steps while depth_ > 0
+  int depth_ = 0;
 };
 
 Script& theScript() {

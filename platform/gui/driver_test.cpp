@@ -94,6 +94,20 @@ TEST_F(Driver, WindowStepsCloseMoveResizeAndEval) {
   EXPECT_THROW(loop(), lang::RuntimeError);
 }
 
+// An EVAL step that opens a loop of its own takes the following steps.
+TEST_F(Driver, AStepThatWaitsForInputTakesTheNextSteps) {
+  build();
+  lang::PrivateScope scope;
+  lang::declarePrivate("lInner", Value(false));
+  lang::declarePrivate("oE", entry->self());
+  driver::script(Value::array({Value::array({Value("EVAL"), Value("GuiLoop({|| lInner}), oE:cargo := 'innen fertig'")}),
+                               Value::array({Value("EVAL"), Value("lInner := .T.")}),
+                               Value::array({Value("CLICK"), Value("Abbruch")})}));
+  loop();
+  EXPECT_EQ(result, "Abbruch");
+  EXPECT_EQ(entry->cargo().text(), "innen fertig");
+}
+
 TEST_F(Driver, EvalStepRunsInTheThreadOfTheNamedForm) {
   int formThread = 0;
   std::atomic<int> evalThread{0};
