@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gui/presspace.h"
+#include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
 
 namespace qx::gui {
@@ -82,6 +84,38 @@ void ListBox::userSelect(int pos, bool doubleClick) {
   if (!setMark(pos, !toggleOff)) return;
   post(ev::kItemMarked, Value(pos));
   if (doubleClick) post(ev::kItemSelected, Value(pos));
+}
+
+void ListBox::onRole(Slot s, const Value& mp1, const Value& mp2) {
+  Part::onRole(s, mp1, mp2);
+  bool own;
+  {
+    std::lock_guard lock(mutex);
+    own = ownerDraw;
+  }
+  if (s != Slot::Paint || !own) return;
+  int n = count();
+  std::vector<int> marks = marked();
+  bool focused = thread() && thread()->focus().get() == this;
+  int lineHeight = backend().metrics(effectiveFont()).height;
+  Rect r = rect();
+  auto ps = newOf<PresSpace>("GuiPresSpace");
+  if (!ps) ps = std::make_shared<PresSpace>();
+  ps->setDevice(ref());
+  ps->lock();
+  Value psValue(std::static_pointer_cast<lang::Object>(ps));
+  int top = r.h;
+  for (int i = 1; i <= n && top > 0; ++i) {
+    Value measured = fire(Slot::MeasureItem, Value(i));
+    int h = measured.isNumber() && measured.asInt() > 0 ? static_cast<int>(measured.asInt()) : lineHeight;
+    int state = (std::find(marks.begin(), marks.end(), i) != marks.end() ? kStateMarked : 0) |
+                (focused ? kStateFocus : 0);
+    Value info = Value::array({Value(i), Value(kDrawEntire), Value(state),
+                               Value::array({Value(0), Value(top - h), Value(r.w), Value(top)})});
+    fire(Slot::DrawItem, psValue, info);
+    top -= h;
+  }
+  ps->unlock();
 }
 
 void ListBox::dumpState(std::string& out) const {

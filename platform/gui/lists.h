@@ -30,6 +30,13 @@ class ListBox : public Part {
   std::vector<int> marked() const;
   // A user's click on an item (double: also item-selected).
   void userSelect(int pos, bool doubleClick);
+  // Owner drawing: a paint asks measureItem for each item's height (mp1 the
+  // item; a number answers, else the font's line height), then calls
+  // drawItem with a locked presentation space and the draw information
+  // {nItem, nAction, nState, {x1, y1, x2, y2}}: action 1 draws the whole
+  // item; state bit 1 marked, bit 2 focus.  Items stand from the top down.
+  static constexpr int kDrawEntire = 1, kStateMarked = 1, kStateFocus = 2;
+  void onRole(Slot s, const lang::Value& mp1, const lang::Value& mp2) override;
   void dumpState(std::string& out) const override;
 
  private:

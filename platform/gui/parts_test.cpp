@@ -87,6 +87,22 @@ TEST_F(Parts, ListBoxMarksByProgramAndByUser) {
   EXPECT_FALSE(input::selectItem(lb, 9));
 }
 
+TEST_F(Parts, OwnerDrawnListBoxMeasuresAndDrawsEachItem) {
+  run("o := GuiListBox():new(oDlg:drawingArea, , {0, 0}, {100, 50}), o:ownerDraw := .T., o:create()");
+  run("o:addItem('a'), o:addItem('b'), o:addItem('c'), o:setData(2)");
+  run("o:measureItem := {|n| IIF(n == 1, 20, NIL)}");
+  run("o:drawItem := {|ps, a| AAdd(aLog, a), GraStringAt(ps, {a[4][1], a[4][2]}, o:getItem(a[1]))}");
+  PartRef lb = partOf(run("o"));
+  lb->invalidate();
+  test::drain();
+  std::vector<std::string> got = logged();
+  // 20 for the first, the font's 13 for the others, from the top down.
+  EXPECT_EQ(got, (std::vector<std::string>{"{1, 1, 0, {0, 30, 100, 50}}", "{2, 1, 1, {0, 17, 100, 30}}",
+                                           "{3, 1, 0, {0, 4, 100, 17}}"}));
+  ASSERT_EQ(lb->drawOps().size(), 3u);
+  EXPECT_EQ(lb->drawOps()[1].toString(), "string 0 17 colour=7 \"b\"");
+}
+
 TEST_F(Parts, ComboBoxPickFillsItsEntryAndItsHeightHoldsTheList) {
   run("o := GuiComboBox():new(oDlg:drawingArea, , {10, 10}, {120, 100}):create()");
   run("o:addItem('EUR'), o:addItem('USD')");
