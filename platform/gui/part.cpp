@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
@@ -389,27 +390,19 @@ std::string Part::captionText() const {
   return {};
 }
 
-Value Part::setColorFG(Value code) {
+Value Part::exchangeColour(Value Part::*field, Value code) {
   Value old;
   {
     std::lock_guard lock(mutex);
-    old = colorFG_;
-    colorFG_ = std::move(code);
+    old = std::exchange(this->*field, std::move(code));
   }
   backend().notify(*this, "colour");
   return old;
 }
 
-Value Part::setColorBG(Value code) {
-  Value old;
-  {
-    std::lock_guard lock(mutex);
-    old = colorBG_;
-    colorBG_ = std::move(code);
-  }
-  backend().notify(*this, "colour");
-  return old;
-}
+Value Part::setColorFG(Value code) { return exchangeColour(&Part::colorFG_, std::move(code)); }
+
+Value Part::setColorBG(Value code) { return exchangeColour(&Part::colorBG_, std::move(code)); }
 
 Value Part::colorFG() const {
   std::lock_guard lock(mutex);

@@ -184,6 +184,8 @@ class Part : public lang::Object {
   friend class Dialog;
   friend class ComboBox;
   static std::string numText(double v);
+  // Sets a colour code and returns the one before.
+  lang::Value exchangeColour(lang::Value Part::*field, lang::Value code);
   // Moves the part to the end (front) or start of its parent's child list.
   void moveInParent(bool front);
   // Sets one of the flags below and tells the backend.
