@@ -227,3 +227,31 @@ TEST(QxevalTest, UnmappedDriveTellsOnceWhichVariableToSet) {
 }
 
 }  // namespace
+
+// A command text builds a dialog from the GUI layer's class functions, a
+// script of keys and a click answers it, and the dump shows the result; a
+// loop with no input left fails instead of hanging.
+TEST(QxevalTest, ScriptedInputAnswersADialogBuiltByCommandTexts) {
+  EvalRun r = runQxeval({"GuiTestClock(36000)", "lDone := .F.",
+                         "d := GuiDialog():new(, , {100, 100}, {300, 200})",
+                         "d:title := 'Kunde', d:create():status()",
+                         "e := GuiSle():new(d:drawingArea, , {10, 100}, {120, 20}):create()",
+                         "b := GuiPushButton():new(d:drawingArea, , {10, 10}, {80, 24})",
+                         "b:caption := '~OK', b:activate := {|| lDone := .T.}, b:create():className()",
+                         "GuiSetFocus(e)", "GuiTestScript({'4711', {'CLICK', 'OK'}})",
+                         "GuiLoop({|| lDone}) > 0", "e:editBuffer",
+                         "'GuiSle pos=10,100 size=120x20 buffer=\"4711\"' $ GuiTestDump(d)", "GuiTestLog()",
+                         "SECONDS()", "GuiLoop({|| .F.})"});
+  ASSERT_EQ(r.lines.size(), 15u);
+  EXPECT_EQ(r.lines[3], "1");
+  EXPECT_EQ(r.lines[6], "\"GuiPushButton\"");
+  EXPECT_EQ(r.lines[8], "2");
+  EXPECT_EQ(r.lines[9], ".t.");
+  EXPECT_EQ(r.lines[10], "\"4711\"");
+  EXPECT_EQ(r.lines[11], ".t.");
+  EXPECT_EQ(r.lines[12], "{\"Kunde\"}");
+  EXPECT_EQ(r.lines[13], "36000.00");
+  EXPECT_EQ(r.lines[14].rfind("Error: ", 0), 0u) << r.lines[14];
+  EXPECT_NE(r.lines[14].find("GUI waits for input"), std::string::npos) << r.lines[14];
+  EXPECT_EQ(r.exitCode, 1);
+}

@@ -10,6 +10,7 @@
 #include "platform/lang/builtins_args.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/format.h"
+#include "platform/lang/thread.h"
 
 namespace qx::lang {
 
@@ -66,12 +67,9 @@ QX_FUNCTION(TIME) {
   return Value(std::string(buf));
 }
 
-// Seconds since midnight, to hundredths.
-QX_FUNCTION(SECONDS) {
-  LocalTime t = localNow();
-  long long hs = ((t.hour * 60LL + t.minute) * 60 + t.second) * 100 + t.hundredths;
-  return numberValue(static_cast<double>(hs) / 100.0, 2);
-}
+// Seconds since midnight, to hundredths, on the runtime's clock (a test's
+// virtual clock gives its own time of day).
+QX_FUNCTION(SECONDS) { return numberValue(clock().secondsSinceMidnight(), 2); }
 
 QX_FUNCTION(DTOC) { return Value(dateToText(dateArg("DTOC", args))); }
 

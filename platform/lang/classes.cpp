@@ -126,6 +126,10 @@ bool ClassDef::isDerivedFrom(std::string_view className) const {
 }
 
 const ClassDef::Member* ClassDef::findMember(std::string_view name) const {
+  if (indexed_) {
+    auto it = memberIndex_.find(name);
+    return it == memberIndex_.end() ? nullptr : it->second;
+  }
   for (const ClassDef* c = this; c; c = c->parent_)
     for (auto& m : c->members_)
       if (namesEqual(m.name, name)) return &m;
@@ -133,6 +137,10 @@ const ClassDef::Member* ClassDef::findMember(std::string_view name) const {
 }
 
 const Method* ClassDef::findMethod(std::string_view name) const {
+  if (indexed_) {
+    auto it = methodIndex_.find(name);
+    return it == methodIndex_.end() ? nullptr : it->second;
+  }
   for (const ClassDef* c = this; c; c = c->parent_)
     for (auto& [n, m] : c->methods_)
       if (namesEqual(n, name)) return &m;
@@ -188,6 +196,12 @@ const ClassDef* findClass(std::string_view name) {
 
 const ClassDef& registerClass(std::unique_ptr<ClassDef> def, std::string_view module) {
   def->classObject_ = std::make_shared<ClassObject>(def.get());
+  // The first declaration of a name wins: the class's own before its parents'.
+  for (const ClassDef* c = def.get(); c; c = c->parent_) {
+    for (auto& m : c->members_) def->memberIndex_.emplace(m.name, &m);
+    for (auto& [n, m] : c->methods_) def->methodIndex_.emplace(n, &m);
+  }
+  def->indexed_ = true;
   const ClassDef* d = def.get();
   {
     auto& t = classTable();

@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/lang/registry.h"
@@ -111,7 +112,9 @@ class ClassDef {
   const Member* findMember(std::string_view name) const;  // through the parents
   const Method* findMethod(std::string_view name) const;
   const ClassMethod* findClassMethod(std::string_view name) const;
-  bool openMembers() const noexcept { return open_; }
+  // Open to members added by assignment: the class or one of its parents
+  // said so (a class derived from an open class stays open).
+  bool openMembers() const noexcept { return open_ || (parent_ && parent_->openMembers()); }
   // Names of the members, the parents' first, in declaration order.
   std::vector<std::string> memberNames() const;
 
@@ -145,6 +148,12 @@ class ClassDef {
   std::function<ObjectRef()> create_;
   bool (*isInstance_)(const Object*) = nullptr;
   ObjectRef classObject_;
+  // Look-up tables over the class and its parents (the class's own names
+  // first), made when the class is registered; the name lists above stay
+  // the declaration.
+  std::unordered_map<std::string, const Member*, NameHash, NameEq> memberIndex_;
+  std::unordered_map<std::string, const Method*, NameHash, NameEq> methodIndex_;
+  bool indexed_ = false;
 
   friend const ClassDef& registerClass(std::unique_ptr<ClassDef> def, std::string_view module);
 };
@@ -217,7 +226,8 @@ class ClassBuilder {
     def_->classMethods_.emplace_back(std::string(name), std::move(f));
     return *this;
   }
-  // Instances accept assignment to members they do not have (added then).
+  // Instances accept assignment to members they do not have (added then);
+  // so do the instances of every class derived from this one.
   ClassBuilder& openMembers() {
     def_->open_ = true;
     return *this;

@@ -6,6 +6,7 @@
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/clock.h"
 
 namespace qx::lang {
 
@@ -42,11 +43,33 @@ std::atomic<Clock*> currentClock{&realClock};
 }  // namespace
 
 Clock& clock() { return *currentClock.load(); }
+
+double Clock::secondsSinceMidnight() { return os::secondsSinceMidnight(); }
 void setClock(Clock* c) { currentClock.store(c ? c : &realClock); }
 
 std::int64_t VirtualClock::nowMs() { return now_.load(); }
 
+double VirtualClock::secondsSinceMidnight() {
+  // Whole hundredths, wrapping at midnight.
+  std::int64_t hs = static_cast<std::int64_t>(start_ * 100 + 0.5) + now_.load() / 10;
+  hs %= 8640000;
+  return static_cast<double>(hs) / 100.0;
+}
+
+void VirtualClock::advanceTo(std::int64_t deadlineMs) {
+  {
+    std::lock_guard lock(mutex_);
+    if (now_.load() >= deadlineMs) return;
+    now_ = deadlineMs;
+  }
+  moved_.notify_all();
+}
+
 void VirtualClock::sleepUntil(std::int64_t deadlineMs) {
+  if (auto_.load()) {
+    advanceTo(deadlineMs);
+    return;
+  }
   std::unique_lock lock(mutex_);
   ++sleepers_;
   moved_.wait(lock, [&] { return now_.load() >= deadlineMs; });
@@ -63,6 +86,8 @@ bool VirtualClock::waitUntil(std::condition_variable& cv, std::unique_lock<std::
   // time between short real waits on the caller's condition.
   ++sleepers_;
   bool ok = false;
+  std::int64_t seen = now_.load();
+  int still = 0;  // real milliseconds the clock stood still
   for (;;) {
     if (pred()) {
       ok = true;
@@ -70,6 +95,12 @@ bool VirtualClock::waitUntil(std::condition_variable& cv, std::unique_lock<std::
     }
     if (now_.load() >= deadlineMs) break;
     cv.wait_for(lock, std::chrono::milliseconds(1));
+    if (now_.load() != seen) {
+      seen = now_.load();
+      still = 0;
+    } else if (auto_.load() && ++still >= 50) {
+      advanceTo(deadlineMs);
+    }
   }
   --sleepers_;
   return ok;

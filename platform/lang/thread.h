@@ -35,11 +35,15 @@ namespace qx::lang {
 
 // ---- time ------------------------------------------------------------------
 
-// The time source of sleeps and waits, in milliseconds.
+// The time source of sleeps and waits, in milliseconds, and of the time of
+// day that SECONDS() reads.  The process has one clock: SECONDS(), SLEEP,
+// the millisecond counter, thread waits and every GUI fetch limit use it.
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual std::int64_t nowMs() = 0;
+  // Seconds since local midnight, to hundredths (37230.25 = 10:20:30.25).
+  virtual double secondsSinceMidnight();
   // Sleeps until the clock reaches the deadline.
   virtual void sleepUntil(std::int64_t deadlineMs) = 0;
   // Waits on cv (lock held) until pred() holds or the clock reaches the
@@ -54,10 +58,22 @@ Clock& clock();
 void setClock(Clock* c);
 
 // A clock that moves only when told: waits and sleeps on it end when a test
-// advances it past their deadline.
+// advances it past their deadline.  Its time of day starts at the seconds
+// after midnight it was given (0 unless told) and moves with it.
+//
+// With auto-advance on (scripted program runs, where nobody else moves the
+// clock), a sleep moves the clock to its end at once, and a wait with a
+// deadline whose condition stays false while the clock stands still for a
+// short real moment moves the clock to its deadline: time passes instantly.
 class VirtualClock : public Clock {
  public:
+  explicit VirtualClock(double startSecondsAfterMidnight = 0) : start_(startSecondsAfterMidnight) {}
   std::int64_t nowMs() override;
+  double secondsSinceMidnight() override;
+  void setAutoAdvance(bool on) noexcept { auto_ = on; }
+  bool autoAdvance() const noexcept { return auto_.load(); }
+  // Moves the clock forward to the deadline (never back).
+  void advanceTo(std::int64_t deadlineMs);
   void sleepUntil(std::int64_t deadlineMs) override;
   bool waitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
                  std::int64_t deadlineMs, const std::function<bool()>& pred) override;
@@ -70,6 +86,8 @@ class VirtualClock : public Clock {
   std::condition_variable moved_;
   std::atomic<std::int64_t> now_{0};
   std::atomic<int> sleepers_{0};
+  std::atomic<bool> auto_{false};
+  double start_;
 };
 
 // SLEEP(n): sleeps n hundredths of a second on the clock.

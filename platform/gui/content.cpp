@@ -1,0 +1,320 @@
+#include "platform/gui/content.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/gui/controls.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/runtime.h"
+#include "platform/lang/error.h"
+
+namespace qx::gui {
+
+using lang::Value;
+
+// ---- HtmlView ------------------------------------------------------------------------
+
+void HtmlView::navigate(const std::string& address) {
+  {
+    std::lock_guard lock(mutex);
+    location_ = address;
+  }
+  backend().notify(*this, "navigate " + address);
+  fire(Slot::NavigateComplete, Value(address));
+}
+
+void HtmlView::setHtml(const std::string& html) {
+  {
+    std::lock_guard lock(mutex);
+    html_ = html;
+    location_ = "about:blank";
+  }
+  backend().notify(*this, "html");
+  fire(Slot::NavigateComplete, Value("about:blank"));
+}
+
+std::string HtmlView::location() const {
+  std::lock_guard lock(mutex);
+  return location_;
+}
+
+std::string HtmlView::html() const {
+  std::lock_guard lock(mutex);
+  return html_;
+}
+
+void HtmlView::dumpState(std::string& out) const {
+  std::lock_guard lock(mutex);
+  out += " location=\"" + location_ + "\"";
+}
+
+// ---- RichText -------------------------------------------------------------------------
+
+std::string RichText::text() const {
+  std::lock_guard lock(mutex);
+  return text_;
+}
+
+void RichText::setText(std::string t) {
+  std::lock_guard lock(mutex);
+  attrs_.assign(t.size(), typing_);
+  text_ = std::move(t);
+  selStart_ = selLength_ = 0;
+}
+
+int RichText::selStart() const {
+  std::lock_guard lock(mutex);
+  return selStart_;
+}
+
+int RichText::selLength() const {
+  std::lock_guard lock(mutex);
+  return selLength_;
+}
+
+void RichText::setSel(int start, int length) {
+  std::lock_guard lock(mutex);
+  int n = static_cast<int>(text_.size());
+  selStart_ = std::clamp(start, 0, n);
+  selLength_ = std::clamp(length, 0, n - selStart_);
+}
+
+std::string RichText::selText() const {
+  std::lock_guard lock(mutex);
+  return text_.substr(static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selLength_));
+}
+
+void RichText::setSelText(const std::string& t) {
+  {
+    std::lock_guard lock(mutex);
+    // New text takes the attributes of the character before it.
+    Attr a = selStart_ > 0 ? attrs_[static_cast<std::size_t>(selStart_ - 1)] : typing_;
+    text_.replace(static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selLength_), t);
+    attrs_.erase(attrs_.begin() + selStart_, attrs_.begin() + selStart_ + selLength_);
+    attrs_.insert(attrs_.begin() + selStart_, t.size(), a);
+    selStart_ += static_cast<int>(t.size());
+    selLength_ = 0;
+  }
+  post(ev::kSelected);
+}
+
+namespace {
+Value fieldValue(const RichText::Attr& a, RichText::Field f) {
+  switch (f) {
+    case RichText::Field::Font: return Value(a.font);
+    case RichText::Field::Size: return Value(a.size);
+    case RichText::Field::Bold: return Value(a.bold);
+    case RichText::Field::Italic: return Value(a.italic);
+    case RichText::Field::Underline: return Value(a.underline);
+    case RichText::Field::Bullet: return Value(a.bullet);
+    case RichText::Field::Align: return Value(a.align);
+  }
+  return {};
+}
+
+bool sameField(const RichText::Attr& a, const RichText::Attr& b, RichText::Field f) {
+  switch (f) {
+    case RichText::Field::Font: return a.font == b.font;
+    case RichText::Field::Size: return a.size == b.size;
+    case RichText::Field::Bold: return a.bold == b.bold;
+    case RichText::Field::Italic: return a.italic == b.italic;
+    case RichText::Field::Underline: return a.underline == b.underline;
+    case RichText::Field::Bullet: return a.bullet == b.bullet;
+    case RichText::Field::Align: return a.align == b.align;
+  }
+  return false;
+}
+
+void setField(RichText::Attr& a, RichText::Field f, const Value& v) {
+  switch (f) {
+    case RichText::Field::Font: if (v.isText()) a.font = v.text(); break;
+    case RichText::Field::Size: if (v.isNumber()) a.size = static_cast<int>(v.asInt()); break;
+    case RichText::Field::Bold: if (v.isLogical()) a.bold = v.logical(); break;
+    case RichText::Field::Italic: if (v.isLogical()) a.italic = v.logical(); break;
+    case RichText::Field::Underline: if (v.isLogical()) a.underline = v.logical(); break;
+    case RichText::Field::Bullet: if (v.isLogical()) a.bullet = v.logical(); break;
+    case RichText::Field::Align: if (v.isNumber()) a.align = static_cast<int>(v.asInt()); break;
+  }
+}
+}  // namespace
+
+Value RichText::selAttr(Field f) const {
+  std::lock_guard lock(mutex);
+  if (selLength_ == 0) {
+    const Attr& a = selStart_ > 0 ? attrs_[static_cast<std::size_t>(selStart_ - 1)] : typing_;
+    return fieldValue(a, f);
+  }
+  const Attr& first = attrs_[static_cast<std::size_t>(selStart_)];
+  for (int i = selStart_ + 1; i < selStart_ + selLength_; ++i)
+    if (!sameField(first, attrs_[static_cast<std::size_t>(i)], f)) return {};  // mixed
+  return fieldValue(first, f);
+}
+
+void RichText::setSelAttr(Field f, const Value& v) {
+  {
+    std::lock_guard lock(mutex);
+    if (selLength_ == 0) setField(typing_, f, v);
+    for (int i = selStart_; i < selStart_ + selLength_; ++i) setField(attrs_[static_cast<std::size_t>(i)], f, v);
+  }
+  backend().notify(*this, "format");
+}
+
+int RichText::lineFromChar(int pos) const {
+  std::lock_guard lock(mutex);
+  int end = std::clamp(pos, 0, static_cast<int>(text_.size()));
+  return static_cast<int>(std::count(text_.begin(), text_.begin() + end, '\n'));
+}
+
+int RichText::lineStart(int line) const {
+  std::lock_guard lock(mutex);
+  if (line <= 0) return 0;
+  int seen = 0;
+  for (std::size_t i = 0; i < text_.size(); ++i)
+    if (text_[i] == '\n' && ++seen == line) return static_cast<int>(i) + 1;
+  return -1;
+}
+
+bool RichText::loadFile(const std::string& windowsPath) {
+  std::string bytes;
+  backend().notify(*this, "loadFile " + windowsPath);
+  if (!readWholeFile(windowsPath, bytes) || bytes.rfind("{\\rtf", 0) == 0) return false;
+  setText(std::move(bytes));
+  return true;
+}
+
+bool RichText::saveFile(const std::string& windowsPath) const {
+  return writeWholeFile(windowsPath, text());
+}
+
+void RichText::onRole(Slot s, const Value& mp1, const Value& mp2) {
+  if (s == Slot::Keyboard && mp1.isNumber()) {
+    int k = static_cast<int>(mp1.asInt());
+    if (k == key::kEnter) setSelText("\r\n");
+    else if (char c = modelByteOfKey(k)) setSelText(std::string(1, c));
+  }
+  if (s == Slot::Selected) {
+    fire(Slot::SelChange);
+    return;
+  }
+  Part::onRole(s, mp1, mp2);
+}
+
+void RichText::dumpState(std::string& out) const {
+  std::lock_guard lock(mutex);
+  out += " text=\"" + text_ + "\" sel=" + std::to_string(selStart_) + "," + std::to_string(selLength_);
+}
+
+// ---- components ---------------------------------------------------------------------------
+
+namespace {
+struct Registry {
+  std::mutex mutex;
+  std::map<std::string, ComponentFactory, std::less<>> byId;
+};
+Registry& registry() {
+  static auto* r = new Registry;
+  return *r;
+}
+ComponentFactory findFactory(const std::string& id) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.byId.find(lang::upperName(id));
+  return it == r.byId.end() ? nullptr : it->second;
+}
+}  // namespace
+
+void registerComponent(const std::string& progId, const std::string& clsid, ComponentFactory make) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  if (!progId.empty()) r.byId[lang::upperName(progId)] = make;
+  if (!clsid.empty()) r.byId[lang::upperName(clsid)] = make;
+}
+
+bool componentInstalled(const std::string& id) { return findFactory(id) != nullptr; }
+
+void ActiveXHost::onCreate() {
+  std::string id;
+  {
+    std::lock_guard lock(mutex);
+    id = clsid;
+  }
+  ComponentFactory make = findFactory(id);
+  if (!make) {
+    {
+      std::lock_guard lock(mutex);
+      status_ = 0;
+    }
+    if (PartRef p = parent()) p->removeChild(this);
+    lang::raise(lang::makeError(lang::kGenUnsupported, "The component is not installed: " + id, "create", "GUI",
+                                kNotInstalled));
+  }
+  std::shared_ptr<Component> c = make();
+  std::weak_ptr<Part> self = ref();
+  c->raise = [self](const std::string& event, lang::Values args) {
+    auto host = std::static_pointer_cast<ActiveXHost>(self.lock());
+    if (!host) return;
+    Value block;
+    {
+      std::lock_guard lock(host->mutex);
+      auto it = host->handlers_.find(lang::upperName(event));
+      if (it != host->handlers_.end()) block = it->second;
+    }
+    if (block.isBlock()) {
+      lang::ArgList a(std::move(args));
+      block.block()->call(a.args());
+    }
+  };
+  std::lock_guard lock(mutex);
+  component_ = std::move(c);
+}
+
+bool ActiveXHost::installed() const {
+  std::lock_guard lock(mutex);
+  return component_ != nullptr;
+}
+
+Value ActiveXHost::property(const std::string& name) const {
+  std::lock_guard lock(mutex);
+  if (!component_) return {};
+  for (const auto& [n, v] : component_->properties)
+    if (lang::namesEqual(n, name)) return v;
+  return {};
+}
+
+bool ActiveXHost::setProperty(const std::string& name, const Value& v) {
+  {
+    std::lock_guard lock(mutex);
+    if (!component_) return false;
+    bool found = false;
+    for (auto& [n, value] : component_->properties)
+      if (lang::namesEqual(n, name)) {
+        value = v;
+        found = true;
+      }
+    if (!found) return false;
+  }
+  backend().notify(*this, "property " + name);
+  return true;
+}
+
+Value ActiveXHost::callMethod(const std::string& name, lang::Args& args) {
+  std::shared_ptr<Component> c;
+  std::function<Value(Component&, lang::Args&)> m;
+  {
+    std::lock_guard lock(mutex);
+    c = component_;
+    if (c)
+      for (const auto& [n, f] : c->methods)
+        if (lang::namesEqual(n, name)) m = f;
+  }
+  if (!m) lang::raiseError(lang::kGenNoMethod, "No exported method", name);
+  backend().notify(*this, "call " + name);
+  return m(*c, args);
+}
+
+void ActiveXHost::mapEvent(const std::string& name, Value block) {
+  std::lock_guard lock(mutex);
+  handlers_[lang::upperName(name)] = std::move(block);
+}
+
+}  // namespace qx::gui

@@ -1,0 +1,100 @@
+// Content parts: the HTML view, the rich-text field and the host of named
+// stand-in components (what ActiveX controls were on the desktop the system
+// was written for).
+//
+// Headless, these keep their model and record every call a real peer would
+// get (HeadlessBackend::calls); rendering the content is the real backend's.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/gui/part.h"
+
+namespace qx::gui {
+
+class HtmlView : public Part {
+ public:
+  // Shows a file or an address; navigateComplete gets the address.
+  void navigate(const std::string& address);
+  void setHtml(const std::string& html);
+  std::string location() const;
+  std::string html() const;
+  void dumpState(std::string& out) const override;
+
+ private:
+  std::string location_, html_;
+};
+
+// A rich-text field: the text with character attributes and a selection.
+// Positions are 0-based; a selection attribute is nil when the selection
+// mixes values.
+class RichText : public Part {
+ public:
+  struct Attr {
+    std::string font = "Arial";
+    int size = 10;
+    bool bold = false, italic = false, underline = false, bullet = false;
+    int align = 0;  // 0 left, 1 right, 2 centre
+    bool operator==(const Attr&) const = default;
+  };
+  enum class Field { Font, Size, Bold, Italic, Underline, Bullet, Align };
+  int scrollBars = 3;
+
+  std::string text() const;
+  void setText(std::string t);
+  int selStart() const;
+  int selLength() const;
+  void setSel(int start, int length);
+  std::string selText() const;
+  void setSelText(const std::string& t);
+  lang::Value selAttr(Field f) const;
+  void setSelAttr(Field f, const lang::Value& v);
+  int lineFromChar(int pos) const;
+  int lineStart(int line) const;
+  // Plain text files load; RTF and other formats are the real backend's
+  // (false here).
+  bool loadFile(const std::string& windowsPath);
+  bool saveFile(const std::string& windowsPath) const;
+  void onRole(Slot s, const lang::Value& mp1, const lang::Value& mp2) override;
+  void dumpState(std::string& out) const override;
+
+ private:
+  std::string text_;
+  std::vector<Attr> attrs_;
+  Attr typing_;
+  int selStart_ = 0, selLength_ = 0;
+};
+
+// A stand-in component: properties by name, methods by name, events it
+// raises.  Registered under its ProgID and CLSID.
+struct Component {
+  std::map<std::string, lang::Value, std::less<>> properties;
+  std::map<std::string, std::function<lang::Value(Component&, lang::Args&)>, std::less<>> methods;
+  // Raises an event to the host's handler of that name.
+  std::function<void(const std::string& event, lang::Values args)> raise;
+};
+using ComponentFactory = std::function<std::shared_ptr<Component>()>;
+void registerComponent(const std::string& progId, const std::string& clsid, ComponentFactory make);
+bool componentInstalled(const std::string& id);
+
+class ActiveXHost : public Part {
+ public:
+  static constexpr int kNotInstalled = 6500;  // sub-code of the error when creating fails
+  std::string clsid;
+  // create raises the error (sub-code 6500) when no component has the id.
+  void onCreate() override;
+  lang::Value property(const std::string& name) const;
+  bool setProperty(const std::string& name, const lang::Value& v);
+  lang::Value callMethod(const std::string& name, lang::Args& args);
+  void mapEvent(const std::string& name, lang::Value block);
+  bool installed() const;
+
+ private:
+  std::shared_ptr<Component> component_;
+  std::map<std::string, lang::Value, std::less<>> handlers_;
+};
+
+}  // namespace qx::gui

@@ -1,0 +1,344 @@
+#include "platform/gui/driver.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/gui/browse.h"
+#include "platform/gui/input.h"
+#include "platform/gui/menus.h"
+#include "platform/gui/queue.h"
+#include "platform/gui/runtime.h"
+#include "platform/gui/window.h"
+#include "platform/lang/error.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/thread.h"
+#include "platform/os/file.h"
+
+namespace qx::gui::driver {
+
+using lang::Value;
+
+namespace {
+
+[[noreturn]] void stepError(const std::string& what) {
+  lang::raise(lang::makeError(lang::kGenArg, "GUI script step: " + what, "GuiTestScript", "GUI"));
+}
+
+class Script : public IdleDriver {
+ public:
+  bool hasSteps() override {
+    std::lock_guard lock(mutex_);
+    return !steps_.empty() && mayRun();
+  }
+  // One thread's steps at a time: a second thread that finds everybody idle
+  // at the same moment leaves the next step for the next idle round, while
+  // a step that waits for input itself (an EVAL opening a dialog) takes the
+  // following steps in its own thread.
+  void runNextStep() override {
+    Value step;
+    {
+      std::lock_guard lock(mutex_);
+      if (steps_.empty() || !mayRun()) return;
+      step = std::move(steps_.front());
+      steps_.pop_front();
+      runner_ = std::this_thread::get_id();
+      ++depth_;
+    }
+    struct Done {
+      Script& s;
+      ~Done() {
+        std::lock_guard lock(s.mutex_);
+        --s.depth_;
+      }
+    } done{*this};
+    runStep(step);
+  }
+  int add(const Value& steps) {
+    std::lock_guard lock(mutex_);
+    int n = 0;
+    if (steps.isArray()) {
+      for (const Value& s : steps.arr().items) steps_.push_back(s), ++n;
+    } else if (!steps.isNil()) {
+      steps_.push_back(steps);
+      n = 1;
+    }
+    return n;
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    steps_.clear();
+  }
+  int size() {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(steps_.size());
+  }
+
+ private:
+  bool mayRun() const { return depth_ == 0 || runner_ == std::this_thread::get_id(); }
+
+  std::mutex mutex_;
+  std::deque<Value> steps_;
+  std::thread::id runner_;  // the thread running steps while depth_ > 0
+  int depth_ = 0;
+};
+
+Script& theScript() {
+  static auto* s = [] {
+    auto* p = new Script;
+    setIdleDriver(p);
+    return p;
+  }();
+  return *s;
+}
+
+std::mutex clockMutex;
+
+std::string withoutMarks(const std::string& s) {
+  std::string r;
+  for (char c : s)
+    if (c != '~' && c != '&') r += c;
+  return r;
+}
+
+PartRef findIn(const PartRef& root, const std::string& name, bool byCaption) {
+  if (!root) return nullptr;
+  if (!byCaption && lang::namesEqual(root->rubric(), name)) return root;
+  if (byCaption && root->caption().isText() && withoutMarks(root->captionText()) == withoutMarks(name)) return root;
+  for (const PartRef& k : root->childList())
+    if (PartRef f = findIn(k, name, byCaption)) return f;
+  return nullptr;
+}
+
+std::vector<PartRef> searchOrder() {
+  std::vector<PartRef> roots;
+  if (PartRef m = topModal()) roots.push_back(m);
+  if (PartRef a = activeWindow()) roots.push_back(a);
+  std::vector<PartRef> all = desktop()->childList();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) roots.push_back(*it);
+  return roots;
+}
+
+PartRef mustFind(const Value& name) {
+  if (!name.isText()) stepError("a part name is missing");
+  PartRef p = find(name.text());
+  if (!p) stepError("no part \"" + name.text() + "\"");
+  return p;
+}
+
+// "#C<n>" column n on the cursor row, "#C<n>R<r>" row r, "#H<n>" heading n of
+// the focused browse.
+void browseStep(const std::string& cmd, const std::string& where) {
+  PartRef w = topModal();
+  if (!w) w = activeWindow();
+  PartRef f = w && w->thread() ? w->thread()->focus() : nullptr;
+  auto* b = dynamic_cast<Browse*>(f.get());
+  if (!b) stepError("no browse has the focus");
+  int col = 0, row = b->rowPos();
+  char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(where[1])));
+  std::size_t r = lang::upperName(where).find('R', 2);
+  col = std::atoi(where.c_str() + 2);
+  if (kind == 'H') row = 0;
+  else if (kind != 'C') stepError("unknown cell " + where);
+  if (r != std::string::npos) row = std::atoi(where.c_str() + r + 1);
+  int code = cmd == "RCLICK" ? ev::kRbClick : cmd == "DBLCLICK" ? ev::kLbDblClick : ev::kLbClick;
+  if (!acceptsInput(*b) || !b->userCellClick(code, row, col)) stepError("no cell " + where);
+}
+
+void dumpInto(const PartRef& p, int depth, std::string& out) {
+  out.append(static_cast<std::size_t>(depth) * 2, ' ');
+  out += p->dumpLine();
+  out += '\n';
+  for (const DrawOp& op : p->drawOps()) {
+    out.append(static_cast<std::size_t>(depth) * 2 + 2, ' ');
+    out += "op " + op.toString() + '\n';
+  }
+  for (const PartRef& k : p->childList()) dumpInto(k, depth + 1, out);
+}
+
+const Value& item(const Value& a, std::size_t i) {
+  const auto& it = a.arr().items;
+  return i < it.size() ? it[i] : lang::Args::nilValue();
+}
+
+}  // namespace
+
+int script(const Value& steps) { return theScript().add(steps); }
+void clearScript() { theScript().clear(); }
+int stepsLeft() { return theScript().size(); }
+
+void useVirtualClock(double secondsAfterMidnight) {
+  std::lock_guard lock(clockMutex);
+  // Clocks stay alive for the process: a thread may still hold the old one.
+  auto* c = new lang::VirtualClock(secondsAfterMidnight);
+  c->setAutoAdvance(true);
+  lang::setClock(c);
+  wakeAll();
+}
+
+void useRealClock() {
+  std::lock_guard lock(clockMutex);
+  lang::setClock(nullptr);
+  wakeAll();
+}
+
+void wait(std::int64_t hundredths) {
+  if (hundredths <= 0) return;
+  lang::Clock& c = lang::clock();
+  if (auto* vc = dynamic_cast<lang::VirtualClock*>(&c)) {
+    vc->advanceTo(vc->nowMs() + hundredths * 10);
+    wakeAll();
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(hundredths * 10, 60000)));
+  }
+}
+
+PartRef find(const std::string& name, const PartRef& root) {
+  if (root) {
+    if (PartRef p = findIn(root, name, false)) return p;
+    return findIn(root, name, true);
+  }
+  std::vector<PartRef> roots = searchOrder();
+  for (bool byCaption : {false, true})
+    for (const PartRef& r : roots)
+      if (PartRef p = findIn(r, name, byCaption)) return p;
+  return nullptr;
+}
+
+std::string dump(const PartRef& root) {
+  std::string out;
+  if (root) {
+    dumpInto(root, 0, out);
+    return out;
+  }
+  for (const PartRef& w : desktop()->childList()) dumpInto(w, 0, out);
+  return out;
+}
+
+void runStep(const Value& step) {
+  if (step.isNumber()) {
+    input::key(static_cast<int>(step.asInt()));
+    return;
+  }
+  if (step.isText()) {
+    input::type(step.text());
+    return;
+  }
+  if (!step.isArray() || step.arr().items.empty() || !item(step, 0).isText()) stepError("unknown step");
+  std::string cmd = lang::upperName(item(step, 0).text());
+  if ((cmd == "CLICK" || cmd == "DBLCLICK" || cmd == "RCLICK") && item(step, 1).isText() &&
+      item(step, 1).text().size() > 2 && item(step, 1).text()[0] == '#') {
+    browseStep(cmd, item(step, 1).text());
+  } else if (cmd == "CLICK") {
+    input::click(mustFind(item(step, 1)));
+  } else if (cmd == "DBLCLICK") {
+    input::doubleClick(mustFind(item(step, 1)));
+  } else if (cmd == "RCLICK") {
+    input::rightClick(mustFind(item(step, 1)));
+  } else if (cmd == "CLOSE") {
+    PartRef w = topModal();
+    if (!w) w = activeWindow();
+    if (!w) stepError("no window to close");
+    input::close(w);
+  } else if (cmd == "WAIT") {
+    wait(item(step, 1).isNumber() ? item(step, 1).asInt() : 0);
+  } else if (cmd == "EVAL") {
+    if (!item(step, 1).isText()) stepError("EVAL needs a text");
+    if (item(step, 2).isText()) {
+      PartRef form = mustFind(item(step, 2));
+      form->topLevel()->post(ev::kScriptEval, item(step, 1));
+    } else {
+      lang::evalCommand(item(step, 1).text());
+    }
+  } else if (cmd == "MOVE" || cmd == "RESIZE") {
+    PartRef w = mustFind(item(step, 1))->topLevel();
+    double a, b;
+    const Value& v = item(step, 2);
+    if (!v.isArray() || v.arr().items.size() < 2 || !v.arr().items[0].isNumber() || !v.arr().items[1].isNumber())
+      stepError(cmd + " needs a pair of numbers");
+    a = v.arr().items[0].asDouble();
+    b = v.arr().items[1].asDouble();
+    if (cmd == "MOVE") input::move(w, a, b);
+    else input::resize(w, a, b);
+  } else if (cmd == "SCROLL") {
+    input::scroll(mustFind(item(step, 1)), item(step, 2).isNumber() ? static_cast<int>(item(step, 2).asInt()) : 0,
+                  item(step, 3).isNumber() ? static_cast<int>(item(step, 3).asInt()) : 0);
+  } else if (cmd == "MENUBAR") {
+    PartRef w = topModal();
+    if (!w) w = activeWindow();
+    auto* d = dynamic_cast<Dialog*>(w.get());
+    auto bar = d ? std::dynamic_pointer_cast<Menu>(d->menuBar()) : nullptr;
+    if (!bar) stepError("the active window has no menu bar");
+    if (!item(step, 1).isText() || !item(step, 2).isText()) stepError("MENUBAR needs two captions");
+    int i = bar->find(item(step, 1).text());
+    std::shared_ptr<Menu> sub = i ? bar->items()[static_cast<std::size_t>(i - 1)].submenu : nullptr;
+    int j = sub ? sub->find(item(step, 2).text()) : 0;
+    if (!j) stepError("no menu item \"" + item(step, 1).text() + "\" / \"" + item(step, 2).text() + "\"");
+    if (!acceptsInput(*w)) return;
+    GuiThreadRef t = bar->thread();
+    if (!t) t = GuiThread::currentRef();
+    t->post(Event{ev::kItemSelected, Value(j), {}, sub});
+  } else if (cmd == "MENU") {
+    std::shared_ptr<Menu> m = Menu::openPopUp();
+    if (!m) stepError("no pop-up menu is open");
+    m->post(ev::kItemSelected, item(step, 1));
+  } else {
+    stepError("unknown step " + cmd);
+  }
+}
+
+int runScriptFile(const std::string& nativePath) {
+  std::error_code ec;
+  os::File f = os::File::openNative(nativePath, os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
+  if (!f.isOpen()) lang::raiseError(lang::kGenOpen, "Open error", nativePath);
+  std::string text(static_cast<std::size_t>(std::max<std::int64_t>(0, f.size())), '\0');
+  if (f.readAt(text.data(), text.size(), 0) != static_cast<std::int64_t>(text.size()))
+    lang::raiseError(lang::kGenRead, "Read error", nativePath);
+  int n = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t nl = text.find('\n', start);
+    std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    start = nl == std::string::npos ? text.size() : nl + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.find_first_not_of(' ') == std::string::npos) continue;
+    lang::evalCommand(line);
+    ++n;
+  }
+  return n;
+}
+
+int runStartScript() {
+  const char* path = std::getenv("QX_GUI_SCRIPT");
+  return path && *path ? runScriptFile(path) : 0;
+}
+
+// ---- functions by name -------------------------------------------------------------
+
+// GuiTestScript(aSteps): queues input steps; returns how many.
+QX_FUNCTION(GuiTestScript) { return Value(script(args[0])); }
+
+// GuiTestClock(nSeconds): the virtual clock at that time of day; NIL: the real clock.
+QX_FUNCTION(GuiTestClock) {
+  if (args[0].isNumber())
+    useVirtualClock(args[0].asDouble());
+  else
+    useRealClock();
+  return Value(true);
+}
+
+// GuiTestDump([oPart]): the window tree (or the part's subtree) as text.
+QX_FUNCTION(GuiTestDump) { return Value(dump(partOf(args[0]))); }
+
+// GuiTestLog(): what was shown since the last call.
+QX_FUNCTION(GuiTestLog) {
+  Value a = Value::newArray();
+  for (std::string& s : takeShownLog()) a.arr().items.push_back(Value(std::move(s)));
+  return a;
+}
+
+}  // namespace qx::gui::driver

@@ -1,0 +1,50 @@
+// The scripted driver: input steps that run when a GUI thread would wait on
+// an empty queue, the switch to a virtual clock, the dump of the window tree
+// and the log of what was shown.  Registered as GuiTestScript, GuiTestClock,
+// GuiTestDump and GuiTestLog, so command texts drive dialogs as C++ tests do.
+//
+// Steps: a number is a key; a text is typed; {"CLICK"|"DBLCLICK"|"RCLICK",
+// cName}; {"CLOSE"}; {"WAIT", nHundredths}; {"EVAL", cText[, cForm]};
+// {"MOVE", cName, {x, y}}; {"RESIZE", cName, {w, h}}; {"SCROLL", cName,
+// nCommand[, nPos]}; {"MENUBAR", cSubmenu, cItem}; {"MENU", n}.  Names are
+// found by rubric, else by caption (without "~" and "&"), in the active
+// window first, then in every window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/gui/part.h"
+
+namespace qx::gui::driver {
+
+// Queues steps (an array of steps); returns how many were queued.
+int script(const lang::Value& steps);
+void clearScript();
+int stepsLeft();
+// Virtual clock at that many seconds after midnight, time passing instantly
+// when everybody waits; negative: the real clock again.
+void useVirtualClock(double secondsAfterMidnight);
+void useRealClock();
+// Advances the virtual clock (or sleeps on the real one) by hundredths.
+void wait(std::int64_t hundredths);
+
+// Finds a part by rubric, else caption, under the root (nullptr: every
+// window, the active one first).
+PartRef find(const std::string& name, const PartRef& root = nullptr);
+// The deterministic dump: one line per part, two blanks per level, the
+// recorded drawing operations below their part.
+std::string dump(const PartRef& root = nullptr);
+
+// Start-up scripting: when QX_GUI_SCRIPT names a file (a path of this
+// system), evaluates its lines as command texts, one a line, blank lines
+// skipped.  Every program calls this before anything else.  Returns the
+// number of lines run; a line's runtime error propagates.
+int runStartScript();
+int runScriptFile(const std::string& nativePath);
+
+// Runs one step (what the idle hook does); raises a runtime error for an
+// unknown step or a part that is not found.
+void runStep(const lang::Value& step);
+
+}  // namespace qx::gui::driver

@@ -1,0 +1,174 @@
+#include "platform/gui/input.h"
+
+#include "platform/gui/controls.h"
+#include "platform/gui/lists.h"
+#include "platform/gui/menus.h"
+#include "platform/gui/queue.h"
+#include "platform/gui/runtime.h"
+#include "platform/gui/window.h"
+#include "platform/os/codepage.h"
+
+namespace qx::gui::input {
+
+using lang::Value;
+
+namespace {
+Value middle(const PartRef& p, Value pos) {
+  if (!pos.isNil()) return pos;
+  Rect r = p->rect();
+  return Value::array({Value(r.w / 2), Value(r.h / 2)});
+}
+
+void activate(const PartRef& p) {
+  PartRef top = p->topLevel();
+  if (top && top != activeWindow()) {
+    setActiveWindow(top);
+    top->post(ev::kActivate);
+  }
+}
+
+void focusOn(const PartRef& p) {
+  if (!p->acceptsFocus()) return;
+  if (auto t = p->thread()) t->setFocus(p);
+}
+}  // namespace
+
+PartRef keyTarget() {
+  PartRef w = topModal();
+  if (!w) w = activeWindow();
+  if (!w) return nullptr;
+  if (auto t = w->thread())
+    if (PartRef f = t->focus(); f && f->status() == 1 && f->topLevel() == w) return f;
+  return w;
+}
+
+bool keyTo(const PartRef& p, int code) {
+  if (!p || !acceptsInput(*p)) return false;
+  p->post(ev::kKeyboard, Value(code));
+  return true;
+}
+
+bool key(int code) { return keyTo(keyTarget(), code); }
+
+bool type(const std::string& modelText) {
+  for (unsigned char c : modelText) {
+    int k = os::fromUnicode(os::CodePage::Cp1252, os::toUnicode(os::CodePage::Cp850, c));
+    if (!key(k)) return false;
+  }
+  return true;
+}
+
+bool click(const PartRef& p, Value pos) {
+  if (!p || !acceptsInput(*p)) return false;
+  pos = middle(p, pos);
+  activate(p);
+  p->post(ev::kLbDown, pos);
+  focusOn(p);
+  p->post(ev::kLbUp, pos);
+  p->post(ev::kLbClick, pos);
+  return true;
+}
+
+bool doubleClick(const PartRef& p, Value pos) {
+  if (!click(p, pos)) return false;
+  p->post(ev::kLbDblClick, middle(p, pos));
+  return true;
+}
+
+bool rightClick(const PartRef& p, Value pos) {
+  if (!p || !acceptsInput(*p)) return false;
+  pos = middle(p, pos);
+  activate(p);
+  p->post(ev::kRbDown, pos);
+  p->post(ev::kRbUp, pos);
+  p->post(ev::kRbClick, pos);
+  return true;
+}
+
+bool wheel(const PartRef& p, int delta) {
+  if (!p || !acceptsInput(*p)) return false;
+  p->post(ev::kWheel, middle(p, {}), Value::array({Value(0), Value(delta)}));
+  return true;
+}
+
+bool close(const PartRef& w) {
+  if (!w || !acceptsInput(*w)) return false;
+  w->post(ev::kClose);
+  return true;
+}
+
+bool move(const PartRef& w, double x, double y) {
+  if (!w || !acceptsInput(*w)) return false;
+  Rect old = w->rect();
+  w->setPos(x, y);
+  Rect now = w->rect();
+  w->post(ev::kWindowChanged, Value::array({Value(old.x), Value(old.y)}), Value::array({Value(now.x), Value(now.y)}));
+  return true;
+}
+
+bool resize(const PartRef& w, double width, double height) {
+  if (!w || !acceptsInput(*w)) return false;
+  Rect old = w->rect();
+  w->setSize(width, height);
+  Rect now = w->rect();
+  w->post(ev::kResize, Value::array({Value(old.w), Value(old.h)}), Value::array({Value(now.w), Value(now.h)}));
+  return true;
+}
+
+bool frameState(const PartRef& w, int state) {
+  auto* d = dynamic_cast<Dialog*>(w.get());
+  if (!d || !acceptsInput(*w)) return false;
+  Rect old = w->rect();
+  d->setFrameState(state);
+  Rect now = w->rect();
+  w->post(ev::kWindowChanged, Value(state));
+  if (old.w != now.w || old.h != now.h)
+    w->post(ev::kResize, Value::array({Value(old.w), Value(old.h)}), Value::array({Value(now.w), Value(now.h)}));
+  return true;
+}
+
+bool scroll(const PartRef& bar, int command, int pos) {
+  auto* sb = dynamic_cast<ScrollBar*>(bar.get());
+  if (!sb || !acceptsInput(*bar)) return false;
+  sb->userScroll(command, pos);
+  return true;
+}
+
+bool selectItem(const PartRef& p, int n, bool doubleClick) {
+  if (!p || !acceptsInput(*p)) return false;
+  if (auto* l = dynamic_cast<ListBox*>(p.get())) {
+    if (n < 1 || n > l->count()) return false;
+    focusOn(p);
+    l->userSelect(n, doubleClick);
+    return true;
+  }
+  if (auto* c = dynamic_cast<ComboBox*>(p.get())) {
+    if (n < 1 || n > c->list()->count()) return false;
+    c->userPick(n);
+    return true;
+  }
+  return false;
+}
+
+bool selectTreePath(const PartRef& tree, const std::string& path) {
+  auto* t = dynamic_cast<TreeView*>(tree.get());
+  if (!t || !acceptsInput(*tree)) return false;
+  auto item = t->findPath(path);
+  if (!item) return false;
+  focusOn(tree);
+  t->markItem(item);
+  return true;
+}
+
+bool toolButton(const PartRef& bar, const std::string& key) {
+  auto* t = dynamic_cast<ToolBar*>(bar.get());
+  return t && t->userClick(key);
+}
+
+bool drop(const PartRef& p, const Value& files) {
+  if (!p || !acceptsInput(*p)) return false;
+  p->post(ev::kDrop, files, middle(p, {}));
+  return true;
+}
+
+}  // namespace qx::gui::input

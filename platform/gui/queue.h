@@ -1,0 +1,127 @@
+// Event queues and the GUI context of a thread.
+//
+// Every thread that creates windows has a GuiThread: its event queue, its
+// focus part, its application window, its default owner of new windows and
+// its timers.  Any thread may post into any queue; only the owning thread
+// fetches from it, and the fetched event is dispatched (callback slots run)
+// in the fetching thread.
+//
+// Fetching waits on the runtime's one clock (lang::clock()): a limit in
+// hundredths (0 = no limit).  Timers of the thread run their blocks inside
+// the fetch when due.  When a thread is about to wait on an empty queue the
+// idle rule applies (see IdleDriver): a scripted step runs, or on a virtual
+// clock with auto-advance the time jumps to the earliest deadline of the
+// waiting threads, or, when every GUI thread waits without limit and
+// nothing is left to happen, the wait ends with the runtime error "GUI waits
+// for input" instead of hanging.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/gui/event.h"
+
+namespace qx::gui {
+
+class GuiThread;
+using GuiThreadRef = std::shared_ptr<GuiThread>;
+
+// What the scripted driver offers a waiting thread.
+class IdleDriver {
+ public:
+  virtual ~IdleDriver() = default;
+  virtual bool hasSteps() = 0;
+  // Runs the next step in the calling (waiting) thread.
+  virtual void runNextStep() = 0;
+};
+void setIdleDriver(IdleDriver* d);
+
+class GuiThread {
+ public:
+  explicit GuiThread(int threadId);
+
+  // The calling thread's context, made on first use.
+  static GuiThread& current();
+  static GuiThreadRef currentRef();
+  // The context of a thread by its runtime id (nullptr when it has none).
+  static GuiThreadRef find(int threadId);
+  static std::vector<GuiThreadRef> all();
+
+  int threadId() const noexcept { return threadId_; }
+
+  // ---- the queue --------------------------------------------------------
+  // Any thread.  An event posted to a thread that has ended is dropped.
+  void post(Event e);
+  // The owning thread: the next event, or code 0 with no target when the
+  // limit (hundredths, 0 = none) runs out.
+  Event fetch(std::int64_t limitHundredths);
+  // The next event's code without removing it (0 when none is pending).
+  int peekCode() const;
+  // Removes pending keyboard events; returns how many.
+  int clearKeyboard();
+  std::size_t pending() const;
+  // The last event this thread fetched (readable from any thread).
+  Event lastFetched() const;
+
+  // ---- context ----------------------------------------------------------
+  PartRef focus() const;
+  // Moves the focus; the old part gets kill-focus and the new one set-focus
+  // through their queues.  False when the part is disabled or hidden.
+  bool setFocus(const PartRef& p);
+  PartRef appWindow() const;
+  void setAppWindow(const PartRef& p);
+  PartRef defaultOwner() const;
+  void setDefaultOwner(const PartRef& p);
+
+  // ---- timers ---------------------------------------------------------------
+  // Calls block every interval hundredths while this thread fetches.
+  int addTimer(std::int64_t hundredths, lang::Value block);
+  bool removeTimer(int id);
+
+  bool ended() const noexcept { return ended_.load(); }
+  void markEnded();
+  // Waiting on an empty queue now?  Its wake-up deadline (-1: none).
+  bool idle(std::int64_t* deadline) const;
+
+ private:
+  struct Timer {
+    int id;
+    std::int64_t intervalMs, dueMs;
+    lang::Value block;
+  };
+  void runDueTimers();
+  std::int64_t nextTimerDue() const;  // -1 when none
+
+  const int threadId_;
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<Event> queue_;
+  Event last_;
+  std::weak_ptr<Part> focus_, appWindow_, defaultOwner_;
+  std::vector<Timer> timers_;
+  int nextTimerId_ = 1;
+  std::atomic<std::size_t> size_{0};  // the queue's length, read without the lock
+  int waiters_ = 0;                     // threads in the condition wait (under mutex_)
+  std::atomic<bool> ended_{false};
+  std::atomic<bool> idle_{false};
+  std::atomic<std::int64_t> idleDeadline_{-1};
+
+  friend void wakeAll();
+};
+
+// Wakes every waiting thread to look at its queue, the clock and the script.
+void wakeAll();
+
+// Dispatches an event to its target's handleEvent in the calling thread.
+void dispatch(const Event& e);
+
+// How long (real milliseconds) every GUI thread must have been idle without
+// limit, with nothing left to happen, before the wait fails.
+void setIdleGraceMs(int ms);
+
+}  // namespace qx::gui

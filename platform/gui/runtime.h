@@ -1,0 +1,85 @@
+// The process-wide side of the GUI layer: the backend that mirrors the
+// model, the desktop, the active window, application-modal windows, and the
+// log of what was shown.
+//
+// The backend interface is owned here and implemented below it: the headless
+// backend (this folder) keeps no peers, has fixed metrics and records what
+// it was told; a Qt backend implements the same calls with widgets.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/graphics.h"
+#include "platform/gui/part.h"
+
+namespace qx::gui {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual const char* name() const = 0;
+  // The model tells the peer what changed ("create", "destroy", "caption",
+  // "geometry", "visible", "colour", "font", ... or a content call).
+  virtual void notify(Part& p, const std::string& what) = 0;
+  virtual FontMetrics metrics(const std::string& compound) = 0;
+  virtual FrameMetrics frame(int border, bool titleBar, bool menuBar) = 0;
+  virtual int pixelsPerInch() = 0;
+  virtual void desktopSize(int& w, int& h) = 0;
+};
+
+// No peers: fixed font and frame metrics, a fixed desktop, and a record of
+// every notification (the calls a real peer would have received).
+class HeadlessBackend : public Backend {
+ public:
+  const char* name() const override { return "headless"; }
+  void notify(Part& p, const std::string& what) override;
+  FontMetrics metrics(const std::string& compound) override { return fontMetrics(compound); }
+  FrameMetrics frame(int border, bool titleBar, bool menuBar) override {
+    return frameMetrics(border, titleBar, menuBar);
+  }
+  int pixelsPerInch() override { return kPixelsPerInch; }
+  void desktopSize(int& w, int& h) override {
+    w = 1920;
+    h = 1080;
+  }
+  // The notifications a part's peer got ("create", "caption", ...), in order.
+  std::vector<std::string> calls(int partId) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::pair<int, std::string>> calls_;
+};
+
+Backend& backend();
+// Installs a backend (nullptr: the headless one).  Install it before the
+// first window is made.
+void setBackend(Backend* b);
+HeadlessBackend& headlessBackend();
+
+// The desktop: parent of every top-level window of every thread.
+PartRef desktop();
+
+// The window that takes keys and steps without a target: the last one made
+// visible, activated or brought to the front.
+PartRef activeWindow();
+void setActiveWindow(const PartRef& p);
+
+// Application-modal windows, innermost last.
+void pushModal(const PartRef& p);
+void removeModal(const Part* p);
+PartRef topModal();
+// Does the part take user input now?  Not when an application-modal window
+// is open and the part's window is neither it nor owned by it; not when the
+// part or a parent is disabled or hidden.
+bool acceptsInput(Part& p);
+
+// What was shown (window titles, message texts), for GuiTestLog.
+void logShown(std::string text);
+std::vector<std::string> takeShownLog();
+
+// The runtime's version text ("Version 1 ..." enables gestures).
+std::string versionText();
+
+}  // namespace qx::gui
