@@ -8,6 +8,7 @@
 
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
+#include "platform/table/keysort.h"
 #include "platform/table/locks.h"
 
 namespace qx::table {
@@ -137,49 +138,8 @@ void NtxBuilder::write(std::string_view path) {
   const int maxItems = maxItemsFor(ks);
   const std::size_t n = recs_.size();
 
-  // Sort by 8 bytes taken as a big-endian number first (behind the part all
-  // keys share), then the rest of the key, then the record number.
   const char* kb = keys_.data();
-  std::size_t common = kss;
-  for (std::size_t i = 1; i < n && common > 0; ++i) {
-    const char* a = kb;
-    const char* b = kb + i * kss;
-    std::size_t l = 0;
-    while (l < common && a[l] == b[l]) ++l;
-    common = l;
-  }
-  if (n <= 1) common = 0;
-  struct Entry {
-    std::uint64_t pfx;
-    std::uint32_t rec;
-    std::uint32_t idx;
-  };
-  std::vector<Entry> e(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto* k = reinterpret_cast<const std::uint8_t*>(kb + i * kss);
-    std::uint64_t v = 0;
-    for (std::size_t b = common; b < common + 8; ++b) v = (v << 8) | (b < kss ? k[b] : 0);
-    e[i] = Entry{v, recs_[i], static_cast<std::uint32_t>(i)};
-  }
-  const std::size_t restAt = common + 8;
-  const std::size_t restLen = restAt < kss ? kss - restAt : 0;
-  std::sort(e.begin(), e.end(), [&](const Entry& a, const Entry& b) {
-    if (a.pfx != b.pfx) return a.pfx < b.pfx;
-    if (restLen) {
-      int c = std::memcmp(kb + a.idx * kss + restAt, kb + b.idx * kss + restAt, restLen);
-      if (c != 0) return c < 0;
-    }
-    return a.rec < b.rec;
-  });
-  if (spec_.unique && n > 1) {
-    std::size_t w = 1;
-    for (std::size_t i = 1; i < n; ++i) {
-      const Entry& prev = e[w - 1];
-      if (e[i].pfx == prev.pfx && std::memcmp(kb + e[i].idx * kss, kb + prev.idx * kss, kss) == 0) continue;
-      e[w++] = e[i];
-    }
-    e.resize(w);
-  }
+  std::vector<SortEntry> e = sortKeys(kb, kss, recs_.data(), n, spec_.unique);
 
   std::error_code ec;
   os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
@@ -226,7 +186,9 @@ void NtxBuilder::write(std::string_view path) {
       pr.clear();
       pk.clear();
       for (std::size_t i = 0; i < cnt; ++i) {
-        const Entry& en = e[level[pos + i]];
+        // The keys lie in input order: fetch the ones needed soon ahead of time.
+        if (pos + i + 16 < m) __builtin_prefetch(kb + static_cast<std::size_t>(e[level[pos + i + 16]].idx) * kss);
+        const SortEntry& en = e[level[pos + i]];
         pc.push_back(children.empty() ? 0 : children[pos + i]);
         pr.push_back(en.rec);
         pk.append(kb + static_cast<std::size_t>(en.idx) * kss, kss);
@@ -277,12 +239,14 @@ void NtxIndex::create(std::string_view path, Table& table, const IndexSpec& spec
 
 // ---- opening and the page cache ---------------------------------------------------
 
-std::unique_ptr<NtxIndex> NtxIndex::open(std::string_view path, bool shared, bool readOnly, std::size_t cachePages) {
+std::unique_ptr<NtxIndex> NtxIndex::open(std::string_view path, bool shared, bool readOnly, std::size_t cachePages,
+                                         std::size_t budgetPages) {
   std::unique_ptr<NtxIndex> x(new NtxIndex);
   x->path_ = std::string(path);
   x->shared_ = shared;
   x->readOnly_ = readOnly;
-  x->maxPages_ = std::max<std::size_t>(cachePages, 64);
+  x->askedPages_ = std::max<std::size_t>(cachePages, 64);
+  x->budgetPages_ = budgetPages;
   std::error_code ec;
   x->file_ = os::File::open(path, readOnly ? os::Access::Read : os::Access::ReadWrite,
                             shared ? os::Share::Shared : os::Share::Exclusive, os::Disposition::OpenExisting, ec);
@@ -296,7 +260,27 @@ NtxIndex::~NtxIndex() = default;
 void NtxIndex::clearCache() {
   cache_.clear();
   cached_ = 0;
+  hand_ = 0;
   ++gen_;
+}
+
+// Brings the cache back within its size between two operations (no page
+// pointer is held then).  Leaf pages go, one by one, as a hand going round
+// the cache meets them, until an eighth of the room is free; branch pages,
+// few and read by every seek, stay.  Dropping pages changes no position: a
+// cursor reads its page again when it needs it.
+void NtxIndex::trimCache() {
+  const std::size_t target = maxPages_ - maxPages_ / 8;
+  const std::size_t slots = cache_.size();
+  for (std::size_t seen = 0; seen < slots && cached_ > target; ++seen) {
+    if (hand_ >= slots) hand_ = 0;
+    std::unique_ptr<Page>& pg = cache_[hand_++];
+    if (pg && childOf(item(pg->data(), 0)) == 0) {
+      pg.reset();
+      --cached_;
+    }
+  }
+  if (cached_ > target) clearCache();  // hardly more than branch pages: start afresh
 }
 
 void NtxIndex::refresh() {
@@ -306,6 +290,8 @@ void NtxIndex::refresh() {
   if (fileSize_ < 2 * kPageSize || file_.readAt(h, kPageSize, 0) != kPageSize)
     fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
   hdr_ = decodeHeader(h, fileSize_, path_);
+  // Room for the whole file, within the budget, and at least what was asked.
+  maxPages_ = std::max(askedPages_, std::min(static_cast<std::size_t>(fileSize_ / kPageSize), budgetPages_));
   clearCache();
 }
 
@@ -365,7 +351,7 @@ const std::uint8_t* NtxIndex::page(std::uint32_t off) {
 
 template <class F>
 auto NtxIndex::retry(F f) -> decltype(f()) {
-  if (cached_ > maxPages_) clearCache();
+  if (cached_ > maxPages_) trimCache();
   for (int attempt = 0;; ++attempt) {
     if (attempt >= 2 && shared_ && !lockHeld_) {
       // Writers keep changing the tree under a long walk: walk it once more
