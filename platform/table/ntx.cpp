@@ -1,6 +1,7 @@
 #include "platform/table/ntx.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -25,6 +26,22 @@ inline const std::uint8_t* item(const std::uint8_t* p, int i) { return p + le16(
 inline std::uint32_t childOf(const std::uint8_t* it) { return le32(it); }
 inline std::uint32_t recOf(const std::uint8_t* it) { return le32(it + 4); }
 inline const std::uint8_t* keyOf(const std::uint8_t* it) { return it + 8; }
+
+// memcmp of key bytes, eight at a time and without a call: keys are short,
+// and the search through a page compares a key at every step.
+static_assert(std::endian::native == std::endian::little);
+inline int compareKey(const std::uint8_t* a, const void* bv, std::size_t n) {
+  const auto* b = static_cast<const std::uint8_t*>(bv);
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  }
+  for (; n; ++a, ++b, --n)
+    if (*a != *b) return *a < *b ? -1 : 1;
+  return 0;
+}
 
 // Encodes a node in the canonical layout: items in key order at ascending offsets.
 void encodePage(std::uint8_t* p, int maxItems, int keySize, const std::vector<std::uint32_t>& child,
@@ -385,6 +402,9 @@ void NtxIndex::descend(std::vector<Pos>& st, Before before) {
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
     const std::uint8_t* p = page(off);
+    // The search jumps about the page: ask for all of it at once, so that
+    // its cache misses overlap instead of following one another.
+    for (int line = 0; line < kPageSize; line += 64) __builtin_prefetch(p + line);
     int lo = 0, hi = count(p);
     while (lo < hi) {
       int mid = (lo + hi) / 2;
@@ -429,7 +449,7 @@ bool NtxIndex::ensureCursor(bool& moved) {
   const std::uint32_t rec = curRec_;
   const std::size_t ks = static_cast<std::size_t>(hdr_.keySize);
   descend(st_, [&](const std::uint8_t* it) {
-    int c = std::memcmp(keyOf(it), key.data(), ks);
+    int c = compareKey(keyOf(it), key.data(), ks);
     return c < 0 || (c == 0 && recOf(it) < rec);
   });
   if (!settle(st_)) {
@@ -497,7 +517,7 @@ bool NtxIndex::seek(std::string_view keyIn, bool last) {
     std::string_view key = keyIn.substr(0, std::min<std::size_t>(keyIn.size(), hdr_.keySize));
     const std::size_t len = key.size();
     if (!last) {
-      descend(st_, [&](const std::uint8_t* it) { return std::memcmp(keyOf(it), key.data(), len) < 0; });
+      descend(st_, [&](const std::uint8_t* it) { return compareKey(keyOf(it), key.data(), len) < 0; });
       if (!settle(st_)) {
         eof_ = true;
         return false;
@@ -506,7 +526,7 @@ bool NtxIndex::seek(std::string_view keyIn, bool last) {
       return std::memcmp(curKey_.data(), key.data(), len) == 0;
     }
     // Last entry with the prefix: the one before the first greater entry.
-    descend(st_, [&](const std::uint8_t* it) { return std::memcmp(keyOf(it), key.data(), len) <= 0; });
+    descend(st_, [&](const std::uint8_t* it) { return compareKey(keyOf(it), key.data(), len) <= 0; });
     if (!settle(st_)) {
       // No greater key: the last key of the index is the candidate.
       descend(st_, [](const std::uint8_t*) { return true; });  // the rightmost path
@@ -538,7 +558,7 @@ bool NtxIndex::seekEntry(std::string_view keyIn, std::uint32_t rec) {
   return retry([&]() -> bool {
     const std::size_t ks = static_cast<std::size_t>(hdr_.keySize);
     descend(st_, [&](const std::uint8_t* it) {
-      int c = std::memcmp(keyOf(it), key.data(), ks);
+      int c = compareKey(keyOf(it), key.data(), ks);
       return c < 0 || (c == 0 && recOf(it) < rec);
     });
     if (!settle(st_)) {
@@ -867,6 +887,9 @@ bool NtxIndex::findEntry(const std::string& key, std::uint32_t rec, std::vector<
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
     const std::uint8_t* p = page(off);
+    // The search jumps about the page: ask for all of it at once, so that
+    // its cache misses overlap instead of following one another.
+    for (int line = 0; line < kPageSize; line += 64) __builtin_prefetch(p + line);
     int lo = 0, hi = count(p);
     while (lo < hi) {
       int mid = (lo + hi) / 2;

@@ -153,7 +153,7 @@ void Table::dropCache() {
     b.loaded = 0;
     b.used = 0;
   }
-  blockIndex_.clear();
+  std::fill(slotOf_.begin(), slotOf_.end(), 0u);
   lastCount_ = 0;
   lastLoaded_ = 0xffffffffu;
   sequential_ = 0;
@@ -163,19 +163,20 @@ Table::Block& Table::load(std::uint32_t no) {
   Block* b = nullptr;
   sequential_ = no == lastLoaded_ + 1 ? sequential_ + 1 : 0;
   lastLoaded_ = no;
-  auto it = blockIndex_.find(no);
+  const std::size_t have = slotOf(no);
   auto reuse = [&](std::size_t victim) {
-    if (blocks_[victim].used) blockIndex_.erase(blocks_[victim].no);
-    blockIndex_[no] = victim;
+    if (blocks_[victim].used) slotOf_[blocks_[victim].no] = 0;
+    if (slotOf_.size() <= no) slotOf_.resize(static_cast<std::size_t>(no) + 1, 0u);
+    slotOf_[no] = static_cast<std::uint32_t>(victim + 1);
     b = &blocks_[victim];
   };
-  auto prev2 = sequential_ >= kScanRun ? blockIndex_.find(no - 2) : blockIndex_.end();
-  if (it != blockIndex_.end()) {
-    b = &blocks_[it->second];
-  } else if (prev2 != blockIndex_.end()) {
+  const std::size_t prev2 = sequential_ >= kScanRun ? slotOf(no - 2) : 0;
+  if (have) {
+    b = &blocks_[have - 1];
+  } else if (prev2) {
     // A long sequential scan reads on through two buffers, which stay in the
     // processor's cache, and leaves the rest of the cache alone.
-    reuse(prev2->second);
+    reuse(prev2 - 1);
   } else {
     std::size_t victim = blocks_.size();
     for (std::size_t i = 0; i < blocks_.size(); ++i)
@@ -216,8 +217,8 @@ const char* Table::recordSlow(std::uint32_t n) {
     if (n == 0 || n > h_.recCount) fail(ErrorKind::Argument, "record " + std::to_string(n) + " does not exist", path_);
   }
   std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
-  auto it = blockIndex_.find(no);
-  Block* b = it != blockIndex_.end() ? &blocks_[it->second] : nullptr;
+  const std::size_t slot = slotOf(no);
+  Block* b = slot ? &blocks_[slot - 1] : nullptr;
   if (!b || r >= b->loaded) b = &load(no);
   if (r >= b->loaded) fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
   b->used = ++tick_;
@@ -229,9 +230,9 @@ const char* Table::recordSlow(std::uint32_t n) {
 
 void Table::rereadRecord(std::uint32_t n) {
   std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
-  auto it = blockIndex_.find(no);
-  if (it == blockIndex_.end()) return;
-  Block& b = blocks_[it->second];
+  const std::size_t slot = slotOf(no);
+  if (!slot) return;
+  Block& b = blocks_[slot - 1];
   if (r >= b.loaded) return;
   std::int64_t off = h_.headerLen + static_cast<std::int64_t>(idx) * h_.recordLen;
   if (file_.readAt(b.data.data() + static_cast<std::size_t>(r) * h_.recordLen, h_.recordLen, off) != h_.recordLen) {
@@ -286,9 +287,9 @@ void Table::writeRecord(std::uint32_t n, const char* data) {
   if (file_.writeAt(data, h_.recordLen, off) != h_.recordLen) fail(ErrorKind::Write, "cannot write table", path_, errno);
   dateDirty_ = true;
   std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
-  auto it = blockIndex_.find(no);
-  if (it != blockIndex_.end() && r < blocks_[it->second].loaded)
-    std::memcpy(blocks_[it->second].data.data() + static_cast<std::size_t>(r) * h_.recordLen, data, h_.recordLen);
+  const std::size_t slot = slotOf(no);
+  if (slot && r < blocks_[slot - 1].loaded)
+    std::memcpy(blocks_[slot - 1].data.data() + static_cast<std::size_t>(r) * h_.recordLen, data, h_.recordLen);
 }
 
 std::uint32_t Table::appendRecord(const char* data) {

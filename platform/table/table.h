@@ -166,7 +166,9 @@ class Table {
   std::uint32_t perBlock_ = 1;  // records per cache block
   std::size_t maxBlocks_ = 1;
   std::vector<Block> blocks_;
-  std::unordered_map<std::uint32_t, std::size_t> blockIndex_;
+  // Where each block is in blocks_, by block number (index + 1; 0: not cached).
+  std::vector<std::uint32_t> slotOf_;
+  std::size_t slotOf(std::uint32_t no) const { return no < slotOf_.size() ? slotOf_[no] : 0; }
   // The block the last record() call used (records lastFirst_ .. lastFirst_ + lastCount_ - 1).
   const char* lastData_ = nullptr;
   std::uint32_t lastFirst_ = 0;
