@@ -123,31 +123,39 @@ BENCHMARK(BM_SeekWorkAreaLarge)
 
 // ---- index build end to end ----------------------------------------------------------
 
-// ORDCREATE("<bag>",, "KEY") called by name on a table of n records.
-double ordCreateSeconds(std::uint32_t n) {
+// ORDCREATE("<bag>",, "KEY") called by name on a table of n records: the
+// medians of 3 runs of the time on the clock and of the processor time.
+std::pair<double, double> ordCreateSeconds(std::uint32_t n) {
   const std::string& dbf = tables().withRecords(n);
   table::closeAll();
   table::useArea(true, "", dbf, "", false);
-  std::vector<double> runs;
+  std::vector<double> wall, cpu;
   for (int i = 0; i < 3; ++i) {
     qx::lang::ArgList args{Value(tables().path("BUILD" + std::to_string(n))), Value(), Value("KEY")};
-    runs.push_back(qx::benchutil::secondsOf([&] { qx::lang::callEntry(fn("ORDCREATE"), args); }));
+    double c = 0;
+    wall.push_back(qx::benchutil::secondsOf(
+        [&] { c = qx::benchutil::threadCpuSecondsOf([&] { qx::lang::callEntry(fn("ORDCREATE"), args); }); }));
+    cpu.push_back(c);
     table::currentArea()->orderListClear();
   }
   table::closeAll();
-  return qx::benchutil::median(runs);
+  return {qx::benchutil::median(wall), qx::benchutil::median(cpu)};
 }
 
-// Prints seconds for 1M keys (aim: under 0.3 s), for 4M keys, their ratio
-// (growth) and the ratio n log n predicts (nlogn).
+// Prints seconds for 1M keys (aim: under 0.3 s) and for 4M keys, and the
+// growth from 1M to 4M in processor time (growth) beside the one n log n
+// predicts (nlogn).
 void BM_OrdCreateEndToEnd(benchmark::State& state) {
   if (tables().withRecords(1000000).empty()) return state.SkipWithError("no table");
   for (auto _ : state) {
-    double t1 = ordCreateSeconds(1000000), t4 = ordCreateSeconds(4000000);
+    auto [t1, c1] = ordCreateSeconds(1000000);
+    auto [t4, c4] = ordCreateSeconds(4000000);
     state.SetIterationTime(t1);
     state.counters["s_1M"] = t1;
     state.counters["s_4M"] = t4;
-    state.counters["growth"] = t4 / t1;
+    state.counters["cpu_1M"] = c1;
+    state.counters["cpu_4M"] = c4;
+    state.counters["growth"] = c4 / c1;
     state.counters["nlogn"] = 4.0 * std::log2(4e6) / std::log2(1e6);
   }
 }

@@ -287,6 +287,33 @@ TEST_F(WorkAreaTest, DescendingAndNumericOrders) {
   EXPECT_EQ(w->index(2)->check(), 4u);
 }
 
+// A key that names one character field is built from the field's bytes:
+// the same order as the evaluated key, whatever the case and blanks of the
+// text, and a variable of that name does not get in the way.
+TEST_F(WorkAreaTest, KeyOfOneCharacterFieldOrdersAsItsEvaluation) {
+  makeKunden({"bert", "Anna", "\x8Erger", "", "Anna", "carl", "Zora", "anna"});
+  WorkArea* w = useArea(true, "", p("KUNDEN"), "", false);
+  lang::declarePublic("NAME", Value("not the field"));
+  auto recnos = [&] {
+    std::vector<std::uint32_t> out;
+    for (w->goTop(); !w->eof(); w->skip()) out.push_back(w->recno());
+    return out;
+  };
+  ev("ORDCREATE(cDir + 'KEVAL', , 'NAME + \"\"')");
+  const std::vector<std::uint32_t> evaluated = recnos();
+  ASSERT_EQ(evaluated.size(), 8u);
+  for (const char* text : {"NAME", " name ", "Name"}) {
+    ev(std::string("ORDCREATE(cDir + 'KFIELD', , '") + text + "')");
+    EXPECT_EQ(recnos(), evaluated) << text;
+    EXPECT_EQ(evText("ORDKEY()"), text);
+    EXPECT_EQ(w->index()->check(), 8u);
+  }
+  EXPECT_EQ(walk(), (std::vector<std::string>{"", "Anna", "Anna", "Zora", "anna", "bert", "carl", "\x8Erger"}));
+  EXPECT_TRUE(evBool("DBSEEK('Zo')"));
+  EXPECT_EQ(w->recno(), 7u);
+  lang::releasePublic("NAME");
+}
+
 TEST_F(WorkAreaTest, AppendComesLockedAndLocksFollowTheRules) {
   makeKunden({"A", "B", "C"});
   WorkArea* a = useArea(true, "", p("KUNDEN"), "K1", true);
