@@ -23,26 +23,6 @@ bool validNameChar(char c, bool first) {
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The text of a numeric field as a number: blanks around it, then what
-// strtod reads; a text with anything else (the asterisks of an overflow,
-// garbage) reads as zero, and so does a value out of range.
-double numberText(const char* p, int len) {
-  char buf[32];
-  std::size_t n = static_cast<std::size_t>(len);
-  std::memcpy(buf, p, n);
-  buf[n] = 0;
-  char* s = buf;
-  while (*s == ' ') ++s;
-  char* end = nullptr;
-  double d = *s ? std::strtod(s, &end) : 0.0;
-  if (*s && end) {
-    while (*end == ' ') ++end;
-    if (*end) d = 0.0;
-  }
-  if (!std::isfinite(d)) d = 0.0;
-  return d;
-}
-
 // The common form of a numeric field, blanks, an optional sign, digits with
 // at most one decimal point, blanks, read without strtod: the digits make an
 // integer m and the result is m / 10^k for k decimals.  While m <= 2^53 both
@@ -84,6 +64,23 @@ bool plainDecimal(const char* p, int len, double& out) {
 
 
 }  // namespace
+
+double numberText(const char* p, int len) {
+  char buf[32];
+  std::size_t n = static_cast<std::size_t>(len);
+  std::memcpy(buf, p, n);
+  buf[n] = 0;
+  char* s = buf;
+  while (*s == ' ') ++s;
+  char* end = nullptr;
+  double d = *s ? std::strtod(s, &end) : 0.0;
+  if (*s && end) {
+    while (*end == ' ') ++end;
+    if (*end) d = 0.0;
+  }
+  if (!std::isfinite(d)) d = 0.0;
+  return d;
+}
 
 bool Header::hasMemo() const {
   for (const Field& f : fields)

@@ -32,22 +32,10 @@ TEST(DbfFormat, NumberText) {
   for (const Case& c : cases) EXPECT_EQ(formatNumber(c.v, c.len, c.dec), c.text) << c.v;
 }
 
-// What a numeric field's text reads as, by the rule the engine keeps: blanks
-// around it, then what strtod reads; anything left over (or a value out of
-// range) reads as zero.  Integers of fields without decimals stay integers.
+// What a numeric field's text reads as by the strtod rule (numberText);
+// integers of fields without decimals stay integers.
 Value referenceNumber(const Field& f, const char* rec) {
-  char buf[32];
-  std::memcpy(buf, rec + f.offset, static_cast<std::size_t>(f.len));
-  buf[f.len] = 0;
-  char* s = buf;
-  while (*s == ' ') ++s;
-  char* end = nullptr;
-  double d = *s ? std::strtod(s, &end) : 0.0;
-  if (*s && end) {
-    while (*end == ' ') ++end;
-    if (*end) d = 0.0;
-  }
-  if (!std::isfinite(d)) d = 0.0;
+  double d = numberText(rec + f.offset, f.len);
   if (f.dec == 0 && std::fabs(d) < 1e15 && d == std::floor(d)) return Value::integer(static_cast<std::int64_t>(d), f.len);
   return Value::number(d, f.len, f.dec);
 }

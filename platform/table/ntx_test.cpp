@@ -119,18 +119,25 @@ TEST(Ntx, RandomInsertsAndDeletesMatchASortedScan) {
   expectSame(*again, want);
 }
 
-TEST(Ntx, BulkBuildThenChanges) {
-  TempDir dir;
-  const std::string path = dir.path("B.NTX");
-  std::mt19937 rng(99);
+// Builds an index of `count` random 8-byte keys (records 1..count) and
+// returns its entries.
+std::set<Entry> buildRandom(const std::string& path, std::uint32_t count, std::mt19937& rng) {
   std::set<Entry> want;
   NtxBuilder b(spec(8));
-  for (std::uint32_t rec = 1; rec <= 30000; ++rec) {
+  for (std::uint32_t rec = 1; rec <= count; ++rec) {
     Entry e{randomKey(rng, 8), rec};
     b.add(e.first, rec);
     want.insert(e);
   }
   b.write(path);
+  return want;
+}
+
+TEST(Ntx, BulkBuildThenChanges) {
+  TempDir dir;
+  const std::string path = dir.path("B.NTX");
+  std::mt19937 rng(99);
+  std::set<Entry> want = buildRandom(path, 30000, rng);
   auto x = NtxIndex::open(path);
   expectSame(*x, want);
   // keyNo agrees with the position in the sorted set.
@@ -366,14 +373,7 @@ TEST(Cache, SmallCacheDropsPagesAndKeepsPositions) {
   TempDir dir;
   const std::string path = dir.path("S.NTX");
   std::mt19937 rng(7);
-  std::set<Entry> want;
-  NtxBuilder b(spec(8));
-  for (std::uint32_t rec = 1; rec <= 20000; ++rec) {
-    Entry e{randomKey(rng, 8), rec};
-    b.add(e.first, rec);
-    want.insert(e);
-  }
-  b.write(path);
+  std::set<Entry> want = buildRandom(path, 20000, rng);
   auto x = NtxIndex::open(path, true, false, 64, 64);  // about 400 pages in the file
   expectSame(*x, want);
   std::vector<Entry> live(want.begin(), want.end());
