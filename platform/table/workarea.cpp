@@ -181,6 +181,9 @@ class AreaSet {
     std::exception_ptr failed;
     try {
       a->flush();
+      // The records an exclusive table still holds in memory reach the file
+      // here, where a failure is reported (a destructor could only drop it).
+      guarded("DBCLOSEAREA", [&] { a->table().writePending(); });
     } catch (...) {
       failed = std::current_exception();
     }
