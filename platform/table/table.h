@@ -128,7 +128,8 @@ class Table {
   // Makes own writes reach the file system and other handles' changes visible.
   void commit();
   // Writes the records an exclusive handle has appended and not yet written,
-  // then the header's count.
+  // then the header's count.  The destructor does it too but cannot report a
+  // failure: owners call this (or commit) before they let a handle go.
   void writePending();
   // Drops the cache and reads the record count fresh.
   void refresh();
