@@ -2,9 +2,14 @@
 #pragma once
 
 #include <stdlib.h>
+#include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -47,6 +52,46 @@ inline std::string spreadKey(int i) {
   char b[16];
   std::snprintf(b, sizeof b, "K%09d", i * 7919 % 1000003);
   return b;
+}
+
+// Seconds one call of f takes.
+template <class F>
+double secondsOf(F&& f) {
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Seconds of processor time the calling thread spends in one call of f: on a
+// shared machine less disturbed by other work than the time on the clock.
+template <class F>
+double threadCpuSecondsOf(F&& f) {
+  auto now = [] {
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  };
+  double t0 = now();
+  f();
+  return now() - t0;
+}
+
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Median seconds of f and of its bound over `reps` runs each, taken in turn
+// (f, bound, f, bound, ...) so that both see the same load of a shared machine.
+template <class F, class B>
+std::pair<double, double> pairedMedians(int reps, F&& f, B&& bound) {
+  std::vector<double> a, b;
+  for (int i = 0; i < reps; ++i) {
+    a.push_back(secondsOf(f));
+    b.push_back(secondsOf(bound));
+  }
+  return {median(a), median(b)};
 }
 
 }  // namespace qx::benchutil

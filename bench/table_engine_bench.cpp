@@ -1,7 +1,8 @@
 // Benchmarks of the table engine's storage layer over a table of 1,000,000
 // records (NAME C 20, AMOUNT N 12.2, DAY D, OPEN L; 42 bytes a record),
 // written once into a temp folder:
-//   - sequential scan, beside the raw read of the same file (the bound);
+//   - sequential scans (records only, a numeric field, a text field), each
+//     with its ratio to the raw read of the same file in the same run;
 //   - NTX index build over 1,000,000 keys;
 //   - 100,000 random seeks on a cached index;
 //   - 100,000 locked appends to a shared table with one index.
@@ -105,36 +106,77 @@ void BM_RawReadSameFile(benchmark::State& state) {
 }
 BENCHMARK(BM_RawReadSameFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One raw read of the whole file, as BM_RawReadSameFile does it: the bound of a scan.
+std::uint64_t rawRead(qx::os::File& f, std::vector<char>& buf) {
+  std::uint64_t sum = 0;
+  for (std::int64_t off = 0;; off += static_cast<std::int64_t>(buf.size())) {
+    std::int64_t n = f.readAt(buf.data(), buf.size(), off);
+    if (n <= 0) break;
+    sum += static_cast<unsigned char>(buf[0]);
+  }
+  return sum;
+}
+
+// A scan timed against the raw read of the same file in the same run:
+// medians of 5 of each, taken in turn.  Prints ms per scan, the raw read's
+// ms and their ratio (x_raw).
+template <class Scan>
+void scanAgainstRawRead(benchmark::State& state, Scan scan) {
+  std::error_code ec;
+  auto f = qx::os::File::open(benchTable().path("BENCH.DBF"), qx::os::Access::Read, qx::os::Share::Shared,
+                              qx::os::Disposition::OpenExisting, ec);
+  std::vector<char> buf(64 * 1024);
+  for (auto _ : state) {
+    auto [scanS, rawS] = qx::benchutil::pairedMedians(
+        5, [&] { scan(); }, [&] { benchmark::DoNotOptimize(rawRead(f, buf)); });
+    state.SetIterationTime(scanS);
+    state.counters["ms"] = scanS * 1e3;
+    state.counters["raw_ms"] = rawS * 1e3;
+    state.counters["x_raw"] = scanS / rawS;
+  }
+  state.SetItemsProcessed(state.iterations() * bench::kRecords);
+}
+
 // Every record visited (deleted flag looked at): the engine's scan cost.
+// Aim: at most 1.5 times the raw read.
 void BM_ScanRecords(benchmark::State& state) {
   auto t = Table::open(benchTable().path("BENCH.DBF"));
-  for (auto _ : state) {
+  scanAgainstRawRead(state, [&] {
     std::uint64_t live = 0;
     t->refresh();
     const std::uint32_t n = t->recCount();
     for (std::uint32_t i = 1; i <= n; ++i) live += !Table::isDeleted(t->record(i));
     benchmark::DoNotOptimize(live);
-  }
-  state.SetItemsProcessed(state.iterations() * bench::kRecords);
-  state.SetBytesProcessed(state.iterations() * benchTable().size());
+  });
 }
-BENCHMARK(BM_ScanRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanRecords)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The same with one numeric field read as a value per record.
+// The same with one numeric field read as a value per record.  Aim: at most
+// 3 times the raw read.
 void BM_ScanWithFieldValue(benchmark::State& state) {
   auto t = Table::open(benchTable().path("BENCH.DBF"));
-  for (auto _ : state) {
+  scanAgainstRawRead(state, [&] {
     double sum = 0;
     t->refresh();
     const std::uint32_t n = t->recCount();
     for (std::uint32_t i = 1; i <= n; ++i) sum += t->getField(t->record(i), 1).asDouble();
     benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * bench::kRecords);
+  });
 }
-BENCHMARK(BM_ScanWithFieldValue)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanWithFieldValue)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-
+// The same with the text field read as a value per record (20 bytes).
+void BM_ScanWithTextValue(benchmark::State& state) {
+  auto t = Table::open(benchTable().path("BENCH.DBF"));
+  scanAgainstRawRead(state, [&] {
+    std::size_t len = 0;
+    t->refresh();
+    const std::uint32_t n = t->recCount();
+    for (std::uint32_t i = 1; i <= n; ++i) len += t->getField(t->record(i), 0).text().size();
+    benchmark::DoNotOptimize(len);
+  });
+}
+BENCHMARK(BM_ScanWithTextValue)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // Keys read from the table through a key callback, sorted, tree written.
 void BM_IndexBuildFromTable(benchmark::State& state) {

@@ -23,8 +23,64 @@ bool validNameChar(char c, bool first) {
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The common form of a numeric field, blanks, an optional sign, digits with
+// at most one decimal point, blanks, read without strtod: the digits make an
+// integer m and the result is m / 10^k for k decimals.  While m <= 2^53 both
+// are exact doubles and the division rounds once, correctly, so the result is
+// the very double strtod gives.  False (out untouched) for anything else:
+// empty or only blanks, longer digit strings, exponents, other characters.
+bool plainDecimal(const char* p, int len, double& out) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  int i = 0;
+  while (i < len && p[i] == ' ') ++i;
+  bool neg = false;
+  if (i < len && (p[i] == '-' || p[i] == '+')) neg = p[i++] == '-';
+  std::uint64_t m = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; i < len; ++i) {
+    unsigned d = static_cast<unsigned char>(p[i]) - '0';
+    if (d <= 9) {
+      if (digits == 19) return false;  // could overflow
+      m = m * 10 + d;
+      ++digits;
+      decimals += point;
+    } else if (p[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  for (; i < len; ++i)
+    if (p[i] != ' ') return false;
+  if (m > (std::uint64_t{1} << 53)) return false;
+  double d = static_cast<double>(m);
+  if (decimals) d /= kPow10[decimals];
+  out = neg ? -d : d;
+  return true;
+}
+
 
 }  // namespace
+
+double numberText(const char* p, int len) {
+  char buf[32];
+  std::size_t n = static_cast<std::size_t>(len);
+  std::memcpy(buf, p, n);
+  buf[n] = 0;
+  char* s = buf;
+  while (*s == ' ') ++s;
+  char* end = nullptr;
+  double d = *s ? std::strtod(s, &end) : 0.0;
+  if (*s && end) {
+    while (*end == ' ') ++end;
+    if (*end) d = 0.0;
+  }
+  if (!std::isfinite(d)) d = 0.0;
+  return d;
+}
 
 bool Header::hasMemo() const {
   for (const Field& f : fields)
@@ -223,19 +279,8 @@ lang::Value decodeField(const Field& f, const char* rec) {
     case 'C': return lang::Value(std::string(p, static_cast<std::size_t>(f.len)));
     case 'N':
     case 'F': {
-      char buf[32];
-      std::size_t n = static_cast<std::size_t>(f.len);
-      std::memcpy(buf, p, n);
-      buf[n] = 0;
-      char* s = buf;
-      while (*s == ' ') ++s;
-      char* end = nullptr;
-      double d = *s ? std::strtod(s, &end) : 0.0;
-      if (*s && end) {
-        while (*end == ' ') ++end;
-        if (*end) d = 0.0;  // asterisks of an overflow, or other garbage: read as zero
-      }
-      if (!std::isfinite(d)) d = 0.0;
+      double d;
+      if (!plainDecimal(p, f.len, d)) d = numberText(p, f.len);
       if (f.dec == 0 && std::fabs(d) < 1e15 && d == std::floor(d))
         return lang::Value::integer(static_cast<std::int64_t>(d), f.len);
       return lang::Value::number(d, f.len, f.dec);

@@ -81,6 +81,12 @@ Header decodeHeader(const std::uint8_t* bytes, std::size_t available, std::int64
 // Writes the record count and the update date into the 32-byte fixed part.
 void patchCount(std::uint8_t* fixed32, std::uint32_t recCount, int year, int month, int day);
 
+// The number a numeric field's text stands for: blanks around it, then what
+// strtod reads; a text with anything else (the asterisks of an overflow,
+// garbage) reads as zero, and so does a value out of range.  decodeField
+// gives the same double faster for the texts the engine writes.
+double numberText(const char* p, int len);
+
 // Field values.  Memo fields are not handled here (see Table): their record
 // bytes hold the memo block number, read by memoBlock and written by putMemoBlock.
 lang::Value decodeField(const Field& f, const char* record);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "platform/lang/dates.h"
 #include "platform/table/error.h"
@@ -26,6 +30,101 @@ TEST(DbfFormat, NumberText) {
       {1e300, 4, 0, "****"},     {12345.678, 10, 3, " 12345.678"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatNumber(c.v, c.len, c.dec), c.text) << c.v;
+}
+
+// What a numeric field's text reads as by the strtod rule (numberText);
+// integers of fields without decimals stay integers.
+Value referenceNumber(const Field& f, const char* rec) {
+  double d = numberText(rec + f.offset, f.len);
+  if (f.dec == 0 && std::fabs(d) < 1e15 && d == std::floor(d)) return Value::integer(static_cast<std::int64_t>(d), f.len);
+  return Value::number(d, f.len, f.dec);
+}
+
+// Same type, integer flag, width, decimals and the very same bits.
+::testing::AssertionResult sameNumber(const Value& got, const Value& want, const std::string& text) {
+  double g = got.asDouble(), w = want.asDouble();
+  if (got.isNumber() && got.isInteger() == want.isInteger() && got.width() == want.width() &&
+      got.decimals() == want.decimals() && std::memcmp(&g, &w, sizeof g) == 0)
+    return ::testing::AssertionSuccess();
+  char b[128];
+  std::snprintf(b, sizeof b, "'%s': got %.17g (int %d), want %.17g (int %d)", text.c_str(), g, got.isInteger(), w,
+                want.isInteger());
+  return ::testing::AssertionFailure() << b;
+}
+
+Field numericField(int len, int dec) {
+  Field f;
+  f.name = "N";
+  f.type = 'N';
+  f.len = len;
+  f.dec = dec;
+  f.offset = 1;
+  return f;
+}
+
+TEST(DbfFormat, NumericFieldTexts) {
+  struct Case {
+    const char* text;
+    int dec;
+    double want;
+    bool integer;
+  } cases[] = {
+      {"        12", 0, 12, true},          {"       -12", 0, -12, true},
+      {"      1.50", 2, 1.5, false},        {"     -0.01", 2, -0.01, false},
+      {"      0.10", 2, 0.1, false},        {"     -0.00", 2, -0.0, false},
+      {"+3        ", 0, 3, true},           {"       .25", 2, 0.25, false},
+      {"        5.", 0, 5, true},           {"      -.75", 2, -0.75, false},
+      {"          ", 0, 0, true},           {"**********", 2, 0, false},
+      {"     12 34", 0, 0, true},           {"       1e3", 0, 1000, true},
+      {"        - ", 0, 0, true},           {"         .", 0, 0, true},
+      {"      1.2.", 1, 0, false},          {"  0x1A    ", 0, 26, true},
+      {"1234567.891", 3, 1234567.891, false},
+      {"9007199254740993", 0, 9007199254740992.0, false},  // past 2^53: read as the nearest double
+      {"12345678901234567890", 0, 12345678901234567890.0, false},
+      {"0.12345678901234567", 17, 0.12345678901234567, false},
+  };
+  for (const Case& c : cases) {
+    const int len = static_cast<int>(std::strlen(c.text));
+    Field f = numericField(len, c.dec);
+    std::string rec = " " + std::string(c.text);
+    Value v = decodeField(f, rec.data());
+    EXPECT_TRUE(sameNumber(v, referenceNumber(f, rec.data()), c.text));
+    EXPECT_EQ(v.isInteger(), c.integer) << c.text;
+    EXPECT_EQ(v.asDouble(), c.want) << c.text;
+  }
+}
+
+// Random field texts, well formed and not, read exactly as strtod reads them.
+TEST(DbfFormat, NumericFieldTextsMatchStrtod) {
+  std::mt19937_64 rng(20261217);
+  const char alphabet[] = "0123456789      ..--+e*";
+  for (int round = 0; round < 200000; ++round) {
+    const int len = 1 + static_cast<int>(rng() % 20);
+    const int dec = len > 2 ? static_cast<int>(rng() % std::min(16, len - 1)) : 0;
+    Field f = numericField(len, dec);
+    std::string rec(static_cast<std::size_t>(len) + 1, ' ');
+    switch (round % 3) {
+      case 0: {  // as the engine writes numbers
+        double mag = std::pow(10.0, static_cast<double>(rng() % 19)) / std::pow(10.0, static_cast<double>(dec));
+        double v = (static_cast<double>(rng() % 2000001) - 1000000.0) / 1000000.0 * mag;
+        std::string t = formatNumber(v, len, dec);
+        rec.replace(1, t.size(), t);
+        break;
+      }
+      case 1: {  // digits with a point somewhere, right aligned
+        int n = 1 + static_cast<int>(rng() % static_cast<unsigned>(len));
+        std::string t;
+        for (int i = 0; i < n; ++i) t += static_cast<char>('0' + rng() % 10);
+        if (n > 1 && rng() % 2) t[rng() % static_cast<unsigned>(n)] = '.';
+        if (static_cast<int>(t.size()) < len && rng() % 3 == 0) t.insert(0, "-");
+        rec.replace(static_cast<std::size_t>(len + 1) - t.size(), t.size(), t);
+        break;
+      }
+      default:  // anything from the characters a numeric field may hold
+        for (int i = 1; i <= len; ++i) rec[static_cast<std::size_t>(i)] = alphabet[rng() % (sizeof alphabet - 1)];
+    }
+    ASSERT_TRUE(sameNumber(decodeField(f, rec.data()), referenceNumber(f, rec.data()), rec.substr(1)));
+  }
 }
 
 TEST(DbfFormat, StructureChecks) {
@@ -297,6 +396,53 @@ TEST(Table, PartialRecordOfAKilledAppendIsIgnored) {
   std::string after = testing::readFile(dir.native("K.DBF"));
   EXPECT_EQ(after.size(), again->header().headerLen + 3 * 11u + 1);
   EXPECT_EQ(after.back(), 0x1A);
+}
+
+// An exclusive handle writes its appended records in large pieces: what it
+// reads, changes and commits is what the file holds afterwards.
+TEST(Table, ExclusiveAppendsReadBackAndReachTheFile) {
+  TempDir dir;
+  const std::string path = dir.path("X.DBF");
+  Table::create(path, {{"A", 'C', 10, 0}, {"N", 'N', 8, 0}});
+  constexpr std::uint32_t kCount = 40000;  // several pieces
+  auto headerCount = [&] {
+    std::string b = testing::readFile(dir.native("X.DBF"));
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[4]) | static_cast<unsigned char>(b[5]) << 8 |
+                                      static_cast<unsigned char>(b[6]) << 16 | static_cast<unsigned char>(b[7]) << 24);
+  };
+  {
+    auto t = Table::open(path, OpenOptions{false});
+    std::string r = t->blankRecord();
+    for (std::uint32_t i = 1; i <= kCount; ++i) {
+      t->putField(r.data(), 1, Value(static_cast<long long>(i)));
+      ASSERT_EQ(t->appendRecord(r.data()), i);
+      if (i == 7) {  // a record read back while it is still in memory
+        EXPECT_EQ(t->getField(t->record(7), 1).asInt(), 7);
+      }
+    }
+    EXPECT_LE(headerCount(), kCount);
+    for (std::uint32_t n : {5u, kCount - 1}) {  // one written already, one not yet
+      std::string rec(t->record(n), t->recordLength());
+      t->putField(rec.data(), 0, Value("changed"));
+      t->writeRecord(n, rec.data());
+    }
+    for (std::uint32_t n = 1; n <= kCount; ++n) ASSERT_EQ(t->getField(t->record(n), 1).asInt(), n);
+    t->commit();
+    EXPECT_EQ(headerCount(), kCount);
+    std::string r2 = t->blankRecord();
+    t->putField(r2.data(), 1, Value(static_cast<long long>(kCount + 1)));
+    EXPECT_EQ(t->appendRecord(r2.data()), kCount + 1);
+  }  // closing writes the last record and the count
+  EXPECT_EQ(headerCount(), kCount + 1);
+  auto t = Table::open(path);
+  ASSERT_EQ(t->recCount(), kCount + 1);
+  for (std::uint32_t n = 1; n <= kCount + 1; ++n) ASSERT_EQ(t->getField(t->record(n), 1).asInt(), n);
+  EXPECT_EQ(t->getField(t->record(5), 0).text(), "changed   ");
+  EXPECT_EQ(t->getField(t->record(kCount - 1), 0).text(), "changed   ");
+  EXPECT_EQ(t->getField(t->record(6), 0).text(), std::string(10, ' '));
+  std::string bytes = testing::readFile(dir.native("X.DBF"));
+  EXPECT_EQ(bytes.size(), t->header().headerLen + (kCount + 1) * t->recordLength() + 1);
+  EXPECT_EQ(bytes.back(), 0x1A);
 }
 
 TEST(Table, ZapAndPack) {

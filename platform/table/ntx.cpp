@@ -19,6 +19,7 @@
 #include "platform/table/ntx.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -26,6 +27,7 @@
 
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
+#include "platform/table/keysort.h"
 #include "platform/table/locks.h"
 
 namespace qx::table {
@@ -42,6 +44,22 @@ inline const std::uint8_t* item(const std::uint8_t* p, int i) { return p + le16(
 inline std::uint32_t childOf(const std::uint8_t* it) { return le32(it); }
 inline std::uint32_t recOf(const std::uint8_t* it) { return le32(it + 4); }
 inline const std::uint8_t* keyOf(const std::uint8_t* it) { return it + 8; }
+
+// memcmp of key bytes, eight at a time and without a call: keys are short,
+// and the search through a page compares a key at every step.
+static_assert(std::endian::native == std::endian::little);
+inline int compareKey(const std::uint8_t* a, const void* bv, std::size_t n) {
+  const auto* b = static_cast<const std::uint8_t*>(bv);
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  }
+  for (; n; ++a, ++b, --n)
+    if (*a != *b) return *a < *b ? -1 : 1;
+  return 0;
+}
 
 // Encodes a node in the canonical layout: items in key order at ascending offsets.
 void encodePage(std::uint8_t* p, int maxItems, int keySize, const std::vector<std::uint32_t>& child,
@@ -151,56 +169,6 @@ void NtxBuilder::add(std::string_view key, std::uint32_t recno) {
 
 namespace {
 
-// A key of a build: the 8 bytes behind the part all keys share, taken as a
-// big-endian number, its record and its place among the added keys.
-struct BuildEntry {
-  std::uint64_t pfx;
-  std::uint32_t rec;
-  std::uint32_t idx;
-};
-
-// Sorts the added keys (kss bytes each in kb) by the 8 bytes first, then the
-// rest of the key, then the record number.  A unique index keeps the first
-// record of each key.
-std::vector<BuildEntry> sortKeys(const char* kb, const std::vector<std::uint32_t>& recs, std::size_t kss, bool unique) {
-  const std::size_t n = recs.size();
-  std::size_t common = kss;
-  for (std::size_t i = 1; i < n && common > 0; ++i) {
-    const char* a = kb;
-    const char* b = kb + i * kss;
-    std::size_t l = 0;
-    while (l < common && a[l] == b[l]) ++l;
-    common = l;
-  }
-  if (n <= 1) common = 0;
-  std::vector<BuildEntry> e(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto* k = reinterpret_cast<const std::uint8_t*>(kb + i * kss);
-    std::uint64_t v = 0;
-    for (std::size_t b = common; b < common + 8; ++b) v = (v << 8) | (b < kss ? k[b] : 0);
-    e[i] = BuildEntry{v, recs[i], static_cast<std::uint32_t>(i)};
-  }
-  const std::size_t restAt = common + 8;
-  const std::size_t restLen = restAt < kss ? kss - restAt : 0;
-  std::sort(e.begin(), e.end(), [&](const BuildEntry& a, const BuildEntry& b) {
-    if (a.pfx != b.pfx) return a.pfx < b.pfx;
-    if (restLen) {
-      int c = std::memcmp(kb + a.idx * kss + restAt, kb + b.idx * kss + restAt, restLen);
-      if (c != 0) return c < 0;
-    }
-    return a.rec < b.rec;
-  });
-  if (unique && n > 1) {
-    std::size_t w = 1;
-    for (std::size_t i = 1; i < n; ++i) {
-      const BuildEntry& prev = e[w - 1];
-      if (e[i].pfx == prev.pfx && std::memcmp(kb + e[i].idx * kss, kb + prev.idx * kss, kss) == 0) continue;
-      e[w++] = e[i];
-    }
-    e.resize(w);
-  }
-  return e;
-}
 
 // Writes the pages of a new file one after the other from offset 1024 on,
 // gathered into large pieces.
@@ -239,7 +207,7 @@ class PageWriter {
 // Writes the tree bottom-up, level by level: the entries (with child pages
 // on upper levels) are cut into pages of nearly equal fill; the entry
 // between two pages goes one level up.  Gives the root page.
-std::uint32_t writeLevels(PageWriter& out, const std::vector<BuildEntry>& e, const char* kb, std::size_t kss,
+std::uint32_t writeLevels(PageWriter& out, const std::vector<SortEntry>& e, const char* kb, std::size_t kss,
                           int maxItems) {
   std::vector<std::uint32_t> pc, pr;
   std::string pk;
@@ -259,7 +227,9 @@ std::uint32_t writeLevels(PageWriter& out, const std::vector<BuildEntry>& e, con
       pr.clear();
       pk.clear();
       for (std::size_t i = 0; i < cnt; ++i) {
-        const BuildEntry& en = e[level[pos + i]];
+        // The keys lie in input order: fetch the ones needed soon ahead of time.
+        if (pos + i + 16 < m) __builtin_prefetch(kb + static_cast<std::size_t>(e[level[pos + i + 16]].idx) * kss);
+        const SortEntry& en = e[level[pos + i]];
         pc.push_back(children.empty() ? 0 : children[pos + i]);
         pr.push_back(en.rec);
         pk.append(kb + static_cast<std::size_t>(en.idx) * kss, kss);
@@ -280,7 +250,7 @@ std::uint32_t writeLevels(PageWriter& out, const std::vector<BuildEntry>& e, con
 void NtxBuilder::write(std::string_view path) {
   const std::size_t kss = static_cast<std::size_t>(spec_.keySize);
   const int maxItems = maxItemsFor(spec_.keySize);
-  std::vector<BuildEntry> e = sortKeys(keys_.data(), recs_, kss, spec_.unique);
+  std::vector<SortEntry> e = sortKeys(keys_.data(), kss, recs_.data(), recs_.size(), spec_.unique);
 
   std::error_code ec;
   os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
@@ -321,12 +291,14 @@ void NtxIndex::create(std::string_view path, Table& table, const IndexSpec& spec
 
 // ---- opening and the page cache ---------------------------------------------------
 
-std::unique_ptr<NtxIndex> NtxIndex::open(std::string_view path, bool shared, bool readOnly, std::size_t cachePages) {
+std::unique_ptr<NtxIndex> NtxIndex::open(std::string_view path, bool shared, bool readOnly, std::size_t cachePages,
+                                         std::size_t budgetPages) {
   std::unique_ptr<NtxIndex> x(new NtxIndex);
   x->path_ = std::string(path);
   x->shared_ = shared;
   x->readOnly_ = readOnly;
-  x->maxPages_ = std::max<std::size_t>(cachePages, 64);
+  x->askedPages_ = std::max<std::size_t>(cachePages, 64);
+  x->budgetPages_ = budgetPages;
   std::error_code ec;
   x->file_ = os::File::open(path, readOnly ? os::Access::Read : os::Access::ReadWrite,
                             shared ? os::Share::Shared : os::Share::Exclusive, os::Disposition::OpenExisting, ec);
@@ -340,7 +312,27 @@ NtxIndex::~NtxIndex() = default;
 void NtxIndex::clearCache() {
   cache_.clear();
   cached_ = 0;
+  hand_ = 0;
   ++gen_;
+}
+
+// Brings the cache back within its size between two operations (no page
+// pointer is held then).  Leaf pages go, one by one, as a hand going round
+// the cache meets them, until an eighth of the room is free; branch pages,
+// few and read by every seek, stay.  Dropping pages changes no position: a
+// cursor reads its page again when it needs it.
+void NtxIndex::trimCache() {
+  const std::size_t target = maxPages_ - maxPages_ / 8;
+  const std::size_t slots = cache_.size();
+  for (std::size_t seen = 0; seen < slots && cached_ > target; ++seen) {
+    if (hand_ >= slots) hand_ = 0;
+    std::unique_ptr<Page>& pg = cache_[hand_++];
+    if (pg && childOf(item(pg->data(), 0)) == 0) {
+      pg.reset();
+      --cached_;
+    }
+  }
+  if (cached_ > target) clearCache();  // hardly more than branch pages: start afresh
 }
 
 void NtxIndex::refresh() {
@@ -351,6 +343,8 @@ void NtxIndex::refresh() {
     fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
   hdr_ = decodeHeader(h, fileSize_, path_);
   hdrStale_ = false;
+  // Room for the whole file, within the budget, and at least what was asked.
+  maxPages_ = std::max(askedPages_, std::min(static_cast<std::size_t>(fileSize_ / kPageSize), budgetPages_));
   clearCache();
 }
 
@@ -412,7 +406,7 @@ const std::uint8_t* NtxIndex::page(std::uint32_t off) {
 template <class F>
 auto NtxIndex::retry(F f) -> decltype(f()) {
   if (hdrStale_ && !shared_) refresh();  // a shared handle reads it again on the first page
-  if (cached_ > maxPages_) clearCache();
+  if (cached_ > maxPages_) trimCache();
   for (int attempt = 0;; ++attempt) {
     if (attempt >= 2 && shared_ && !lockHeld_) {
       // Writers keep changing the tree under a long walk: walk it once more
@@ -446,6 +440,9 @@ void NtxIndex::descend(std::vector<Pos>& st, Before before) {
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
     const std::uint8_t* p = page(off);
+    // The search jumps about the page: ask for all of it at once, so that
+    // its cache misses overlap instead of following one another.
+    for (int line = 0; line < kPageSize; line += 64) __builtin_prefetch(p + line);
     int lo = 0, hi = count(p);
     while (lo < hi) {
       int mid = (lo + hi) / 2;
@@ -490,7 +487,7 @@ bool NtxIndex::ensureCursor(bool& moved) {
   const std::uint32_t rec = curRec_;
   const std::size_t ks = static_cast<std::size_t>(hdr_.keySize);
   descend(st_, [&](const std::uint8_t* it) {
-    int c = std::memcmp(keyOf(it), key.data(), ks);
+    int c = compareKey(keyOf(it), key.data(), ks);
     return c < 0 || (c == 0 && recOf(it) < rec);
   });
   if (!settle(st_)) {
@@ -558,7 +555,7 @@ bool NtxIndex::seek(std::string_view keyIn, bool last) {
     std::string_view key = keyIn.substr(0, std::min<std::size_t>(keyIn.size(), hdr_.keySize));
     const std::size_t len = key.size();
     if (!last) {
-      descend(st_, [&](const std::uint8_t* it) { return std::memcmp(keyOf(it), key.data(), len) < 0; });
+      descend(st_, [&](const std::uint8_t* it) { return compareKey(keyOf(it), key.data(), len) < 0; });
       if (!settle(st_)) {
         eof_ = true;
         return false;
@@ -567,7 +564,7 @@ bool NtxIndex::seek(std::string_view keyIn, bool last) {
       return std::memcmp(curKey_.data(), key.data(), len) == 0;
     }
     // Last entry with the prefix: the one before the first greater entry.
-    descend(st_, [&](const std::uint8_t* it) { return std::memcmp(keyOf(it), key.data(), len) <= 0; });
+    descend(st_, [&](const std::uint8_t* it) { return compareKey(keyOf(it), key.data(), len) <= 0; });
     if (!settle(st_)) {
       // No greater key: the last key of the index is the candidate.
       descend(st_, [](const std::uint8_t*) { return true; });  // the rightmost path
@@ -599,7 +596,7 @@ bool NtxIndex::seekEntry(std::string_view keyIn, std::uint32_t rec) {
   return retry([&]() -> bool {
     const std::size_t ks = static_cast<std::size_t>(hdr_.keySize);
     descend(st_, [&](const std::uint8_t* it) {
-      int c = std::memcmp(keyOf(it), key.data(), ks);
+      int c = compareKey(keyOf(it), key.data(), ks);
       return c < 0 || (c == 0 && recOf(it) < rec);
     });
     if (!settle(st_)) {
@@ -1035,6 +1032,9 @@ bool NtxIndex::findEntry(const std::string& key, std::uint32_t rec, std::vector<
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
     const std::uint8_t* p = page(off);
+    // The search jumps about the page: ask for all of it at once, so that
+    // its cache misses overlap instead of following one another.
+    for (int line = 0; line < kPageSize; line += 64) __builtin_prefetch(p + line);
     int lo = 0, hi = count(p);
     while (lo < hi) {
       int mid = (lo + hi) / 2;

@@ -111,8 +111,12 @@ class NtxIndex {
   // condition); eachRecord, when given, is called for every record read.
   static void create(std::string_view path, Table& table, const IndexSpec& spec, const KeyFn& key,
                      const ForFn& cond = {}, const std::function<void(std::uint32_t)>& eachRecord = {});
+  // The page cache holds the whole file, up to budgetPages, and at least
+  // cachePages; when full, it drops leaf pages and keeps branch pages.
+  static constexpr std::size_t kCacheBudgetPages = 128 * 1024;  // 128 MiB
   static std::unique_ptr<NtxIndex> open(std::string_view path, bool shared = true, bool readOnly = false,
-                                        std::size_t cachePages = 16384);
+                                        std::size_t cachePages = 16384,
+                                        std::size_t budgetPages = kCacheBudgetPages);
   ~NtxIndex();
   NtxIndex(const NtxIndex&) = delete;
   NtxIndex& operator=(const NtxIndex&) = delete;
@@ -199,6 +203,7 @@ class NtxIndex {
   bool takeNewHeader();
   void validatePage(const std::uint8_t* p, std::uint32_t off) const;
   void clearCache();
+  void trimCache();
   template <class F> auto retry(F f) -> decltype(f());
 
   // cursor helpers
@@ -255,7 +260,10 @@ class NtxIndex {
   int writesLeft_ = -1;    // see failWritesAfter()
   Header hdr_;
   std::int64_t fileSize_ = 0;
-  std::size_t maxPages_ = 16384;
+  std::size_t askedPages_ = 16384;  // the least room, as opened
+  std::size_t budgetPages_ = kCacheBudgetPages;
+  std::size_t maxPages_ = 16384;    // the room, from the file's size
+  std::size_t hand_ = 0;            // where trimCache looks next
   // Cached pages, found by page number (offset / 1024) without hashing.
   std::vector<std::unique_ptr<Page>> cache_;
   std::size_t cached_ = 0;

@@ -119,18 +119,25 @@ TEST(Ntx, RandomInsertsAndDeletesMatchASortedScan) {
   expectSame(*again, want);
 }
 
-TEST(Ntx, BulkBuildThenChanges) {
-  TempDir dir;
-  const std::string path = dir.path("B.NTX");
-  std::mt19937 rng(99);
+// Builds an index of `count` random 8-byte keys (records 1..count) and
+// returns its entries.
+std::set<Entry> buildRandom(const std::string& path, std::uint32_t count, std::mt19937& rng) {
   std::set<Entry> want;
   NtxBuilder b(spec(8));
-  for (std::uint32_t rec = 1; rec <= 30000; ++rec) {
+  for (std::uint32_t rec = 1; rec <= count; ++rec) {
     Entry e{randomKey(rng, 8), rec};
     b.add(e.first, rec);
     want.insert(e);
   }
   b.write(path);
+  return want;
+}
+
+TEST(Ntx, BulkBuildThenChanges) {
+  TempDir dir;
+  const std::string path = dir.path("B.NTX");
+  std::mt19937 rng(99);
+  std::set<Entry> want = buildRandom(path, 30000, rng);
   auto x = NtxIndex::open(path);
   expectSame(*x, want);
   // keyNo agrees with the position in the sorted set.
@@ -358,6 +365,33 @@ TEST(Cache, CachedSeeksAndReadsTouchNoFile) {
   EXPECT_EQ(t->getField(t->record(1236), 0).text(), "N101235 ");
   EXPECT_THROW(x->refresh(), TableError);
   EXPECT_THROW(t->refresh(), TableError);
+}
+
+// A cache far smaller than the index drops leaf pages as it goes: walks,
+// seeks and changes still find every entry where it belongs.
+TEST(Cache, SmallCacheDropsPagesAndKeepsPositions) {
+  TempDir dir;
+  const std::string path = dir.path("S.NTX");
+  std::mt19937 rng(7);
+  std::set<Entry> want = buildRandom(path, 20000, rng);
+  auto x = NtxIndex::open(path, true, false, 64, 64);  // about 400 pages in the file
+  expectSame(*x, want);
+  std::vector<Entry> live(want.begin(), want.end());
+  for (int i = 0; i < 3000; ++i) {
+    std::size_t k = std::uniform_int_distribution<std::size_t>(0, live.size() - 2)(rng);
+    ASSERT_TRUE(x->seekEntry(live[k].first, live[k].second));
+    ASSERT_TRUE(x->next());
+    ASSERT_EQ(Entry(x->key(), x->recno()), live[k + 1]);
+    if (i % 3 == 0) {
+      ASSERT_TRUE(x->remove(live[k].first, live[k].second));
+      want.erase(live[k]);
+      live[k] = Entry{randomKey(rng, 8), 30000u + static_cast<std::uint32_t>(i)};
+      ASSERT_TRUE(x->insert(live[k].first, live[k].second));
+      want.insert(live[k]);
+      live.assign(want.begin(), want.end());
+    }
+  }
+  expectSame(*x, want);
 }
 
 }  // namespace

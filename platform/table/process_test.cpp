@@ -1,6 +1,8 @@
-// Two processes appending to and locking one table with one index at once.
+// Two processes appending to and locking one table with one index at once;
+// a process killed while it appends to a table open exclusive.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +114,52 @@ TEST(TwoProcesses, AppendAndLockOneTable) {
   }
   EXPECT_EQ(names.size(), 2u * kPerProcess);
   EXPECT_EQ(x->check(), 1u + 2 * kPerProcess);
+}
+
+
+// A process killed while it appends to a table open exclusive leaves a table
+// whose count covers only records written whole: it opens without damage,
+// every counted record is what was appended, and appending goes on.
+TEST(KilledProcess, ExclusiveAppendLeavesAConsistentTable) {
+  for (int appended : {3, 20000, 60000}) {
+    SCOPED_TRACE(appended);
+    TempDir dir;
+    const std::string dbf = dir.path("KILL.DBF");
+    Table::create(dbf, {{"NAME", 'C', 10, 0}, {"N", 'N', 8, 0}});
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      try {
+        auto t = Table::open(dbf, OpenOptions{false});
+        std::string r = t->blankRecord();
+        for (int i = 1; i <= appended; ++i) {
+          t->putField(r.data(), 1, Value(i));
+          t->appendRecord(r.data());
+        }
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::kill(::getpid(), SIGKILL);  // no destructor runs
+      ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto t = Table::open(dbf);
+    const std::uint32_t count = t->recCount();
+    EXPECT_LE(count, static_cast<std::uint32_t>(appended));
+    if (appended >= 20000) {
+      EXPECT_GT(count, 0u);  // what was written in pieces is kept
+    }
+    for (std::uint32_t n = 1; n <= count; ++n) ASSERT_EQ(t->getField(t->record(n), 1).asInt(), n);
+    std::string r = t->blankRecord();
+    t->putField(r.data(), 1, Value(static_cast<long long>(count + 1)));
+    EXPECT_EQ(t->appendRecord(r.data()), count + 1);
+    t->unlockAll();
+    auto again = Table::open(dbf);
+    EXPECT_EQ(again->recCount(), count + 1);
+    EXPECT_EQ(again->getField(again->record(count + 1), 1).asInt(), count + 1);
+  }
 }
 
 }  // namespace

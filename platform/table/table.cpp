@@ -13,6 +13,14 @@ namespace qx::table {
 
 namespace {
 
+// Appended records an exclusive handle collects before it writes them.
+constexpr std::size_t kPendingBytes = 256 * 1024;
+// The data cache holds the whole file up to this size (and at least what
+// the opener asked for); blocks are allocated as they are read.
+constexpr std::size_t kCacheBudgetBytes = 64u << 20;
+// Blocks read one after the other that make a scan.
+constexpr std::uint32_t kScanRun = 16;
+
 lang::Ymd todayYmd() { return lang::ymdFromJulian(lang::today()); }
 
 }  // namespace
@@ -91,12 +99,14 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
   std::size_t blockBytes = 64 * 1024;
   t->perBlock_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, blockBytes / t->h_.recordLen));
   std::size_t perBlockBytes = static_cast<std::size_t>(t->perBlock_) * t->h_.recordLen;
-  t->maxBlocks_ = std::max<std::size_t>(2, o.cacheBytes / perBlockBytes);
+  std::size_t cacheBytes = std::max(o.cacheBytes, std::min(static_cast<std::size_t>(size), kCacheBudgetBytes));
+  t->maxBlocks_ = std::max<std::size_t>(2, cacheBytes / perBlockBytes);
   return t;
 }
 
 Table::~Table() {
   try {
+    writePending();
     if (dateDirty_ && !readOnly_) {
       lang::Ymd d = todayYmd();
       std::uint8_t b[3] = {static_cast<std::uint8_t>(std::max(0, d.year - 1900) & 0xff),
@@ -138,29 +148,52 @@ void Table::requireExclusive(const char* what) const {
 // ---- the data cache -------------------------------------------------------
 
 void Table::dropCache() {
-  blocks_.clear();
-  blockIndex_.clear();
+  // The buffers stay for the blocks read next.
+  for (Block& b : blocks_) {
+    b.loaded = 0;
+    b.used = 0;
+  }
+  std::fill(slotOf_.begin(), slotOf_.end(), 0u);
   lastCount_ = 0;
+  lastLoaded_ = 0xffffffffu;
+  sequential_ = 0;
 }
 
 Table::Block& Table::load(std::uint32_t no) {
   Block* b = nullptr;
-  auto it = blockIndex_.find(no);
-  if (it != blockIndex_.end()) {
-    b = &blocks_[it->second];
-  } else if (blocks_.size() < maxBlocks_) {
-    blocks_.emplace_back();
-    b = &blocks_.back();
-    blockIndex_[no] = blocks_.size() - 1;
-    lastCount_ = 0;
-  } else {
-    std::size_t victim = 0;
-    for (std::size_t i = 1; i < blocks_.size(); ++i)
-      if (blocks_[i].used < blocks_[victim].used) victim = i;
-    blockIndex_.erase(blocks_[victim].no);
-    blockIndex_[no] = victim;
+  sequential_ = no == lastLoaded_ + 1 ? sequential_ + 1 : 0;
+  lastLoaded_ = no;
+  const std::size_t have = slotOf(no);
+  auto reuse = [&](std::size_t victim) {
+    if (blocks_[victim].used) slotOf_[blocks_[victim].no] = 0;
+    if (slotOf_.size() <= no) slotOf_.resize(static_cast<std::size_t>(no) + 1, 0u);
+    slotOf_[no] = static_cast<std::uint32_t>(victim + 1);
     b = &blocks_[victim];
+  };
+  const std::size_t prev2 = sequential_ >= kScanRun ? slotOf(no - 2) : 0;
+  if (have) {
+    b = &blocks_[have - 1];
+  } else if (prev2) {
+    // A long sequential scan reads on through two buffers, which stay in the
+    // processor's cache, and leaves the rest of the cache alone.
+    reuse(prev2 - 1);
+  } else {
+    std::size_t victim = blocks_.size();
+    for (std::size_t i = 0; i < blocks_.size(); ++i)
+      if (!blocks_[i].used) {
+        victim = i;
+        break;
+      }
+    if (victim == blocks_.size() && blocks_.size() < maxBlocks_) {
+      blocks_.emplace_back();
+    } else if (victim == blocks_.size()) {
+      victim = 0;
+      for (std::size_t i = 1; i < blocks_.size(); ++i)
+        if (blocks_[i].used < blocks_[victim].used) victim = i;
+    }
+    reuse(victim);
   }
+  lastCount_ = 0;
   b->no = no;
   std::uint64_t first = static_cast<std::uint64_t>(no) * perBlock_;
   std::uint64_t want = std::min<std::uint64_t>(perBlock_, h_.recCount - std::min<std::uint64_t>(h_.recCount, first));
@@ -176,16 +209,16 @@ Table::Block& Table::load(std::uint32_t no) {
   return *b;
 }
 
-const char* Table::record(std::uint32_t n) {
-  // The block of the previous call first: a scan costs a compare and a multiply.
-  if (n - lastFirst_ < lastCount_) return lastData_ + static_cast<std::size_t>(n - lastFirst_) * h_.recordLen;
+const char* Table::recordSlow(std::uint32_t n) {
+  if (pendingFirst_ && n >= pendingFirst_ && n <= h_.recCount)
+    return pending_.data() + static_cast<std::size_t>(n - pendingFirst_) * h_.recordLen;
   if (n == 0 || n > h_.recCount) {
     if (n != 0) refreshCount();
     if (n == 0 || n > h_.recCount) fail(ErrorKind::Argument, "record " + std::to_string(n) + " does not exist", path_);
   }
   std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
-  auto it = blockIndex_.find(no);
-  Block* b = it != blockIndex_.end() ? &blocks_[it->second] : nullptr;
+  const std::size_t slot = slotOf(no);
+  Block* b = slot ? &blocks_[slot - 1] : nullptr;
   if (!b || r >= b->loaded) b = &load(no);
   if (r >= b->loaded) fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
   b->used = ++tick_;
@@ -197,9 +230,9 @@ const char* Table::record(std::uint32_t n) {
 
 void Table::rereadRecord(std::uint32_t n) {
   std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
-  auto it = blockIndex_.find(no);
-  if (it == blockIndex_.end()) return;
-  Block& b = blocks_[it->second];
+  const std::size_t slot = slotOf(no);
+  if (!slot) return;
+  Block& b = blocks_[slot - 1];
   if (r >= b.loaded) return;
   std::int64_t off = h_.headerLen + static_cast<std::int64_t>(idx) * h_.recordLen;
   if (file_.readAt(b.data.data() + static_cast<std::size_t>(r) * h_.recordLen, h_.recordLen, off) != h_.recordLen) {
@@ -209,6 +242,7 @@ void Table::rereadRecord(std::uint32_t n) {
 }
 
 std::uint32_t Table::refreshCount() {
+  writePending();
   std::uint8_t fixed[8];
   if (file_.readAt(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
   std::uint32_t count = le32(fixed + 4);
@@ -224,6 +258,7 @@ void Table::refresh() {
 }
 
 void Table::commit() {
+  writePending();
   if (!readOnly_) file_.flush();
   if (memo_ && !readOnly_) memo_->flush();
   refresh();
@@ -243,17 +278,34 @@ void Table::writeRecord(std::uint32_t n, const char* data) {
     fail(ErrorKind::Argument, "record " + std::to_string(n) + " does not exist", path_);
   if (shared_ && !fileLocked_ && !locks_.count(n))
     fail(ErrorKind::Lock, "record " + std::to_string(n) + " is not locked", path_);
+  if (pendingFirst_ && n >= pendingFirst_) {
+    std::memcpy(pending_.data() + static_cast<std::size_t>(n - pendingFirst_) * h_.recordLen, data, h_.recordLen);
+    dateDirty_ = true;
+    return;
+  }
   std::int64_t off = h_.headerLen + static_cast<std::int64_t>(n - 1) * h_.recordLen;
   if (file_.writeAt(data, h_.recordLen, off) != h_.recordLen) fail(ErrorKind::Write, "cannot write table", path_, errno);
   dateDirty_ = true;
   std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
-  auto it = blockIndex_.find(no);
-  if (it != blockIndex_.end() && r < blocks_[it->second].loaded)
-    std::memcpy(blocks_[it->second].data.data() + static_cast<std::size_t>(r) * h_.recordLen, data, h_.recordLen);
+  const std::size_t slot = slotOf(no);
+  if (slot && r < blocks_[slot - 1].loaded)
+    std::memcpy(blocks_[slot - 1].data.data() + static_cast<std::size_t>(r) * h_.recordLen, data, h_.recordLen);
 }
 
 std::uint32_t Table::appendRecord(const char* data) {
   requireWritable();
+  if (!shared_) {
+    // Nobody else has the file open: the count in memory is the authority.
+    if (h_.recCount == 0xffffffffu) fail(ErrorKind::Write, "table full", path_);
+    std::uint32_t n = h_.recCount + 1;
+    if (!pendingFirst_) pendingFirst_ = n;
+    pending_.append(data, h_.recordLen);
+    h_.recCount = n;
+    dateDirty_ = true;
+    locks_.insert(n);
+    if (pending_.size() >= kPendingBytes) writePending();
+    return n;
+  }
   FileRangeLock guard(file_, shared_ ? kAppendLockOffset : -1, 1, path_);
   // The count in the file is the authority: read it under the lock.
   std::uint8_t fixed[8];
@@ -355,6 +407,26 @@ bool Table::isLocked(std::uint32_t n) const { return fileLocked_ || locks_.count
 
 std::vector<std::uint32_t> Table::lockedRecords() const { return {locks_.begin(), locks_.end()}; }
 
+void Table::writePending() {
+  if (pendingFirst_) {
+    // Records first, count after: a process dying in between leaves the
+    // count of the records written before.
+    pending_.push_back(static_cast<char>(kEofMarker));
+    std::int64_t off = h_.headerLen + static_cast<std::int64_t>(pendingFirst_ - 1) * h_.recordLen;
+    if (file_.writeAt(pending_.data(), pending_.size(), off) != static_cast<std::int64_t>(pending_.size())) {
+      pending_.pop_back();
+      fail(ErrorKind::Write, "cannot write table", path_, errno);
+    }
+    pending_.clear();
+    pendingFirst_ = 0;
+    countBehind_ = true;
+  }
+  if (countBehind_) {
+    writeHeaderCount();
+    countBehind_ = false;
+  }
+}
+
 // ---- zap and pack -----------------------------------------------------------
 
 void Table::writeHeaderCount() {
@@ -367,6 +439,9 @@ void Table::writeHeaderCount() {
 void Table::zap() {
   requireWritable();
   requireExclusive("zap");
+  pending_.clear();
+  pendingFirst_ = 0;
+  countBehind_ = false;
   h_.recCount = 0;
   writeHeaderCount();
   char eof = static_cast<char>(kEofMarker);

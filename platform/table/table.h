@@ -34,7 +34,7 @@ struct OpenOptions {
   // The engine's table form.  Decides the memo kind (DBT/FPT) of tables whose
   // version byte (0x03) does not tell; 0x83 and 0xF5/0x30 speak for themselves.
   Flavor flavor = Flavor::DBase3;
-  std::size_t cacheBytes = 4u << 20;  // data cache of this handle
+  std::size_t cacheBytes = 4u << 20;  // data cache of this handle, at least (see Table::open)
 };
 
 class Table;
@@ -89,13 +89,20 @@ class Table {
 
   // View of record n (1..recCount; a number beyond the known count reads the
   // count fresh first).  Valid until the next call on this table.
-  const char* record(std::uint32_t n);
+  const char* record(std::uint32_t n) {
+    // The block of the previous call first: a scan costs a compare and a multiply.
+    if (n - lastFirst_ < lastCount_) return lastData_ + static_cast<std::size_t>(n - lastFirst_) * h_.recordLen;
+    return recordSlow(n);
+  }
   // Writes a whole record (recordLength bytes).  In shared mode the record
   // must be locked by this handle (or the file locked).
   void writeRecord(std::uint32_t n, const char* data);
   // Appends a record; returns its number.  In shared mode the new record is
   // locked by this handle (other locks are kept); 0 when it could not be
-  // locked because another handle holds the file lock.
+  // locked because another handle holds the file lock.  An exclusive handle
+  // collects appended records in memory and writes them in large pieces,
+  // each followed by the header's count, and at commit and close; so the
+  // count in the file never counts a record that is not written.
   std::uint32_t appendRecord(const char* data);
   // A blank live record.
   std::string blankRecord() const;
@@ -120,6 +127,10 @@ class Table {
 
   // Makes own writes reach the file system and other handles' changes visible.
   void commit();
+  // Writes the records an exclusive handle has appended and not yet written,
+  // then the header's count.  The destructor does it too but cannot report a
+  // failure: owners call this (or commit) before they let a handle go.
+  void writePending();
   // Drops the cache and reads the record count fresh.
   void refresh();
 
@@ -138,6 +149,7 @@ class Table {
   void requireWritable() const;
   void requireExclusive(const char* what) const;
   Block& load(std::uint32_t blockNo);
+  const char* recordSlow(std::uint32_t n);
   void dropCache();
   void writeHeaderCount();
   void rereadRecord(std::uint32_t n);
@@ -155,12 +167,26 @@ class Table {
   std::uint32_t perBlock_ = 1;  // records per cache block
   std::size_t maxBlocks_ = 1;
   std::vector<Block> blocks_;
-  std::unordered_map<std::uint32_t, std::size_t> blockIndex_;
+  // Where each block is in blocks_, by block number (index + 1; 0: not cached).
+  std::vector<std::uint32_t> slotOf_;
+  std::size_t slotOf(std::uint32_t no) const { return no < slotOf_.size() ? slotOf_[no] : 0; }
   // The block the last record() call used (records lastFirst_ .. lastFirst_ + lastCount_ - 1).
   const char* lastData_ = nullptr;
   std::uint32_t lastFirst_ = 0;
   std::uint32_t lastCount_ = 0;
   std::uint64_t tick_ = 0;
+  // The blocks loaded last, to tell a sequential scan: once it is long, it
+  // cycles through two buffers (which stay in the processor's cache) and
+  // leaves the other cached blocks alone.
+  std::uint32_t lastLoaded_ = 0xffffffffu;
+  std::uint32_t sequential_ = 0;  // blocks loaded in a row so far
+
+  // Exclusive handles: appended records not yet written (records
+  // pendingFirst_ .. h_.recCount), and whether the header's count in the
+  // file is behind h_.recCount.
+  std::string pending_;
+  std::uint32_t pendingFirst_ = 0;
+  bool countBehind_ = false;
 };
 
 }  // namespace qx::table

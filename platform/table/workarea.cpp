@@ -24,6 +24,7 @@
 #include "platform/table/workarea.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -200,6 +201,9 @@ class AreaSet {
     std::exception_ptr failed;
     try {
       a->flush();
+      // The records an exclusive table still holds in memory reach the file
+      // here, where a failure is reported (a destructor could only drop it).
+      guarded("DBCLOSEAREA", [&] { a->table().writePending(); });
     } catch (...) {
       failed = std::current_exception();
     }
@@ -810,6 +814,18 @@ std::string WorkArea::keyOf(int n, const char* rec, std::uint32_t recno) {
   return indexKeyBytes(evalOn(o.key, rec, recno), o.idx->keySize(), o.idx->keyDecimals());
 }
 
+const Field* WorkArea::characterField(std::string_view keyText) const {
+  std::size_t a = keyText.find_first_not_of(' '), e = keyText.find_last_not_of(' ');
+  if (a == std::string_view::npos) return nullptr;
+  std::string_view name = keyText.substr(a, e - a + 1);
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return nullptr;
+  int i = t_->fieldIndex(name);
+  if (i < 0) return nullptr;
+  const Field& f = t_->fields()[static_cast<std::size_t>(i)];
+  return f.type == 'C' && f.len <= NtxIndex::kMaxKeySize ? &f : nullptr;
+}
+
 bool WorkArea::forOk(Order& o, const char* rec, std::uint32_t recno) {
   if (!o.cond) return true;
   return evalOn(o.cond, rec, recno).isTrue();
@@ -873,7 +889,15 @@ int WorkArea::orderCreate(std::string_view path, std::string_view keyText, const
       }
     };
     const bool scoped = cond.whileBlock.isBlock() || cond.start || cond.next || cond.record || cond.rest;
-    if (!scoped) {
+    const Field* keyField = keyBlock.isBlock() ? nullptr : characterField(keyText);
+    if (!scoped && keyField && !forExpr && !cond.forBlock.isBlock() && !cond.evalBlock.isBlock()) {
+      // The key is one character field: its bytes are the key, as evaluating
+      // the name would give them.
+      std::uint32_t count = t_->shared() ? t_->refreshCount() : t_->recCount();
+      b.reserve(count);
+      const std::size_t off = static_cast<std::size_t>(keyField->offset), len = static_cast<std::size_t>(keyField->len);
+      for (std::uint32_t n = 1; n <= count; ++n) b.add(std::string_view(t_->record(n) + off, len), n);
+    } else if (!scoped) {
       std::uint32_t count = t_->shared() ? t_->refreshCount() : t_->recCount();
       b.reserve(count);
       std::string rec;

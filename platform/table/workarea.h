@@ -228,6 +228,9 @@ class WorkArea {
   template <class F> lang::Value withRecord(const char* rec, std::uint32_t recno, F f);
   void snapshotKeys();
   bool forOk(Order& o, const char* rec, std::uint32_t recno);
+  // The character field a key text names alone (any case, blanks around
+  // it); nullptr for any other key.
+  const Field* characterField(std::string_view keyText) const;
   std::string keyBytes(const lang::Value& v, const NtxIndex& idx) const;
   void requireWrite();
   void notify(int code);

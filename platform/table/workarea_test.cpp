@@ -3,6 +3,8 @@
 #include "platform/table/workarea.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -285,6 +287,68 @@ TEST_F(WorkAreaTest, DescendingAndNumericOrders) {
   EXPECT_EQ(walk(), (std::vector<std::string>{"Emil", "Bert", "Carl", "Dora"}));
   EXPECT_EQ(w->index(1)->check(), 4u);
   EXPECT_EQ(w->index(2)->check(), 4u);
+}
+
+// A key that names one character field is built from the field's bytes:
+// the same order as the evaluated key, whatever the case and blanks of the
+// text, and a variable of that name does not get in the way.
+TEST_F(WorkAreaTest, KeyOfOneCharacterFieldOrdersAsItsEvaluation) {
+  makeKunden({"bert", "Anna", "\x8Erger", "", "Anna", "carl", "Zora", "anna"});
+  WorkArea* w = useArea(true, "", p("KUNDEN"), "", false);
+  lang::declarePublic("NAME", Value("not the field"));
+  auto recnos = [&] {
+    std::vector<std::uint32_t> out;
+    for (w->goTop(); !w->eof(); w->skip()) out.push_back(w->recno());
+    return out;
+  };
+  ev("ORDCREATE(cDir + 'KEVAL', , 'NAME + \"\"')");
+  const std::vector<std::uint32_t> evaluated = recnos();
+  ASSERT_EQ(evaluated.size(), 8u);
+  for (const char* text : {"NAME", " name ", "Name"}) {
+    ev(std::string("ORDCREATE(cDir + 'KFIELD', , '") + text + "')");
+    EXPECT_EQ(recnos(), evaluated) << text;
+    EXPECT_EQ(evText("ORDKEY()"), text);
+    EXPECT_EQ(w->index()->check(), 8u);
+  }
+  EXPECT_EQ(walk(), (std::vector<std::string>{"", "Anna", "Anna", "Zora", "anna", "bert", "carl", "\x8Erger"}));
+  EXPECT_TRUE(evBool("DBSEEK('Zo')"));
+  EXPECT_EQ(w->recno(), 7u);
+  lang::releasePublic("NAME");
+}
+
+// An exclusive table holds appended records in memory for a while: when they
+// cannot be written at close (here the file size limit), closing says so,
+// and the table keeps the count of the records it has.
+TEST_F(WorkAreaTest, ExclusiveAppendsThatCannotBeWrittenFailTheClose) {
+  createTable(p("BIG"), {{"NAME", 'C', 100, 0}});
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{};
+    lim.rlim_cur = lim.rlim_max = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    int rc = 3;
+    try {
+      WorkArea* w = useArea(true, "", p("BIG"), "", false);
+      for (int i = 0; i < 1000; ++i) {  // 100 KB of records, not written yet
+        w->append();
+        w->put(1, Value("x"));
+      }
+      rc = 1;
+      closeArea();
+      rc = 2;  // the failure went unreported
+    } catch (const lang::RuntimeError&) {
+      rc = rc == 1 ? 0 : 4;
+    }
+    ::_exit(rc);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  auto t = Table::open(p("BIG.DBF"));
+  EXPECT_EQ(t->recCount(), 0u);
 }
 
 TEST_F(WorkAreaTest, AppendComesLockedAndLocksFollowTheRules) {

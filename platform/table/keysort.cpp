@@ -1,0 +1,96 @@
+#include "platform/table/keysort.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace qx::table {
+
+namespace {
+
+// The length of the first bytes all keys share.
+std::size_t commonPrefix(const char* keys, std::size_t keySize, std::size_t n) {
+  if (n <= 1) return 0;
+  std::size_t common = keySize;
+  for (std::size_t i = 1; i < n && common > 0; ++i) {
+    const char* b = keys + i * keySize;
+    std::size_t l = 0;
+    while (l < common && keys[l] == b[l]) ++l;
+    common = l;
+  }
+  return common;
+}
+
+// Least significant byte first; a pass where every entry has the same byte
+// changes nothing and is skipped.  Stable, so runs of equal prefixes keep the
+// input order.
+void radixSort(std::vector<SortEntry>& e) {
+  const std::size_t n = e.size();
+  std::vector<std::array<std::size_t, 256>> counts(8);
+  for (auto& c : counts) c.fill(0);
+  for (const SortEntry& x : e)
+    for (int b = 0; b < 8; ++b) ++counts[static_cast<std::size_t>(b)][(x.prefix >> (8 * b)) & 0xff];
+  std::vector<SortEntry> tmp(n);
+  for (int b = 0; b < 8; ++b) {
+    auto& c = counts[static_cast<std::size_t>(b)];
+    if (std::find(c.begin(), c.end(), n) != c.end()) continue;
+    std::size_t sum = 0;
+    for (std::size_t& v : c) {
+      std::size_t k = v;
+      v = sum;
+      sum += k;
+    }
+    const int shift = 8 * b;
+    for (const SortEntry& x : e) tmp[c[(x.prefix >> shift) & 0xff]++] = x;
+    e.swap(tmp);
+  }
+}
+
+}  // namespace
+
+std::vector<SortEntry> sortKeys(const char* keys, std::size_t keySize, const std::uint32_t* recs, std::size_t n,
+                                bool unique) {
+  const std::size_t common = commonPrefix(keys, keySize, n);
+  std::vector<SortEntry> e(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto* k = reinterpret_cast<const std::uint8_t*>(keys + i * keySize);
+    std::uint64_t v = 0;
+    for (std::size_t b = common; b < common + 8; ++b) v = (v << 8) | (b < keySize ? k[b] : 0);
+    e[i] = SortEntry{v, recs[i], static_cast<std::uint32_t>(i)};
+  }
+  if (n > 256) {
+    radixSort(e);
+  } else {
+    std::sort(e.begin(), e.end(), [](const SortEntry& a, const SortEntry& b) { return a.prefix < b.prefix; });
+  }
+  // Runs of equal prefixes: by the rest of the key, then the record number.
+  const std::size_t restAt = common + 8;
+  const std::size_t restLen = restAt < keySize ? keySize - restAt : 0;
+  auto less = [&](const SortEntry& a, const SortEntry& b) {
+    if (restLen) {
+      int c = std::memcmp(keys + a.idx * keySize + restAt, keys + b.idx * keySize + restAt, restLen);
+      if (c != 0) return c < 0;
+    }
+    return a.rec < b.rec;
+  };
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i + 1;
+    while (j < n && e[j].prefix == e[i].prefix) ++j;
+    if (j - i > 1) std::sort(e.begin() + static_cast<std::ptrdiff_t>(i), e.begin() + static_cast<std::ptrdiff_t>(j), less);
+    i = j;
+  }
+  if (unique && n > 1) {
+    std::size_t w = 1;
+    for (std::size_t i = 1; i < n; ++i) {
+      const SortEntry& prev = e[w - 1];
+      if (e[i].prefix == prev.prefix &&
+          std::memcmp(keys + e[i].idx * keySize, keys + prev.idx * keySize, keySize) == 0)
+        continue;
+      e[w++] = e[i];
+    }
+    e.resize(w);
+  }
+  return e;
+}
+
+}  // namespace qx::table
