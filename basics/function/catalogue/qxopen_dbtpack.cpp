@@ -10,7 +10,7 @@
 // originals stay as they were.
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/catalogue/qxopen_intern.h"
 #include "platform/lang/argconv.h"

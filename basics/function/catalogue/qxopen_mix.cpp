@@ -2,7 +2,7 @@
 // through a second session kept in XP_ADS:oSessionMix.
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/catalogue/qxopen_intern.h"

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "basics/function/helpers/appshell_services.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/helpers/literal.h"
 #include "basics/function/helpers/pfad.h"

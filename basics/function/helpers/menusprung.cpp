@@ -2,7 +2,7 @@
 #include "basics/function/helpers/menusprung.h"
 
 #include "basics/function/helpers/appshell_services.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/inimenu.h"
 #include "basics/function/helpers/param.h"

@@ -1,7 +1,7 @@
 #include "basics/function/helpers/telefon.h"
 
 #include "basics/function/helpers/appshell_services.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/helpers/winapi.h"
 #include "platform/lang/argconv.h"

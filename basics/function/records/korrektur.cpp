@@ -6,7 +6,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/records/dbfclose.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/records/journal.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/records/satz.h"

@@ -4,7 +4,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "platform/lang/argconv.h"
 #include "platform/lang/callstack.h"
