@@ -5,7 +5,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dialog_hooks.h"
-#include "basics/function/ini/ini.h"
+#include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/helpers/literal.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/helpers/qxopen_services.h"
@@ -47,7 +47,7 @@ Value setDirList() {
   Value ini = publicValue("aINIFirma");
   if (ini.isArray()) {
     try {
-      return INIFind(ini, Value("PARAMETER"), "SET-DIR");
+      return iniHooks().find(ini, Value("PARAMETER"), "SET-DIR");
     } catch (const std::exception&) {
       return Value();
     }

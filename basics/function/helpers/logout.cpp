@@ -5,7 +5,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
-#include "basics/function/ini/ini.h"
+#include "basics/function/helpers/ini_hooks.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -74,17 +74,17 @@ Value companyTimes(int clockNow) {
   if (!firma.isArray()) return Value();
   Value ini = firma;
   if (clockNow % 100 == 0) {
-    const Value file = INIFind(ini, Value("PARAMETER"), "AKTUELLE-DATEI-FIRMA");
+    const Value file = iniHooks().find(ini, Value("PARAMETER"), "AKTUELLE-DATEI-FIRMA");
     if (file.isText() && !file.text().empty()) {
-      const Value fresh = INIRead(file.text());
+      const Value fresh = iniHooks().read(file.text());
       if (fresh.isArray() && !fresh.arr().items.empty()) {
         lang::setVariable("aINIFirma", fresh);
-        INISet(fresh, Value("PARAMETER"), "AKTUELLE-DATEI-FIRMA", file);
+        iniHooks().set(fresh, Value("PARAMETER"), "AKTUELLE-DATEI-FIRMA", file);
         ini = fresh;
       }
     }
   }
-  return INIFind(ini, Value("PARAMETER"), "SETTIMEREVENT");
+  return iniHooks().find(ini, Value("PARAMETER"), "SETTIMEREVENT");
 }
 
 Value monitorTimes() {

@@ -5,7 +5,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
-#include "basics/function/ini/ini.h"
+#include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/helpers/literal.h"
 #include "basics/function/helpers/pfad.h"
 #include "platform/lang/argconv.h"
@@ -155,7 +155,7 @@ int QxVykotraIcon() {
   if (lang::tryGetVariable("CP_QxVykotraIcon", v) && v.isNumber()) return static_cast<int>(v.asInt());
   int icon;
   Value ini = publicValue("aINIFirma");
-  Value n = ini.isArray() ? INIFindNum(ini, Value("PARAMETER"), "ICON") : Value(0);
+  Value n = ini.isArray() ? iniHooks().findNum(ini, Value("PARAMETER"), "ICON") : Value(0);
   if (n.isNumber() && n.asDouble() > 0) {
     icon = 99 + static_cast<int>(n.asInt());
   } else if (upperPath(publicText("cQXLaufwerk")).compare(0, 2, "C:") == 0) {

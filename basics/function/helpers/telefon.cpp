@@ -2,7 +2,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dialog_hooks.h"
-#include "basics/function/ini/ini.h"
+#include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/helpers/winapi.h"
 #include "platform/lang/argconv.h"
 #include "platform/lang/eval.h"
@@ -104,7 +104,7 @@ int QxTCall(std::string_view number, std::string_view extension, bool confirm) {
   if (trim(number).empty() && trim(extension).empty()) return 1;
   const std::string dial = outsideLinePrefix() + detail::dialDigits(number, extension);
   const Value firma = publicValue("aINIFirma");
-  const std::string mode = firma.isArray() ? INIFindUpper(firma, Value("PARAMETER"), "TELEFON") : std::string();
+  const std::string mode = firma.isArray() ? iniHooks().findUpper(firma, Value("PARAMETER"), "TELEFON") : std::string();
   if (mode.rfind("ZWI", 0) == 0) return copyToClipboard(dial) ? 0 : -1;
 
   int result = -1;

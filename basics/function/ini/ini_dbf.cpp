@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "basics/function/records/satz.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_intern.h"
 #include "platform/lang/registry.h"
@@ -69,7 +68,7 @@ Value dbtwrite(const Value& link, std::string_view memoAlias, const std::string&
 }  // namespace
 
 Value INIReadDBF(std::string_view file, std::string_view name, std::string_view alias, std::string_view memoAlias) {
-  satz::KeepArea restore;
+  table::KeepArea restore;
   table::WorkArea* area = table::areaByAlias(alias);
   if (!area) return INIRead(file);
   std::string n = tableName(file, name);
@@ -82,7 +81,7 @@ Value INIReadDBF(std::string_view file, std::string_view name, std::string_view 
 
 bool INIWriteDBF(const Value& aIni, std::string_view file, std::string_view name, std::string_view alias,
                  std::string_view memoAlias) {
-  satz::KeepArea restore;
+  table::KeepArea restore;
   table::WorkArea* area = table::areaByAlias(alias);
   if (!area) {
     INIWrite(aIni, file);
@@ -100,7 +99,7 @@ bool INIWriteDBF(const Value& aIni, std::string_view file, std::string_view name
 }
 
 bool INIDelDBF(const Value&, std::string_view file, std::string_view name) {
-  satz::KeepArea restore;
+  table::KeepArea restore;
   table::WorkArea* area = table::areaByAlias("INI");
   if (!area) {
     if (lang::findFunction("QxFErase"))

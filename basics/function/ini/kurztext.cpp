@@ -4,7 +4,6 @@
 #include <optional>
 #include <thread>
 
-#include "basics/function/records/satz.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_intern.h"
 #include "basics/function/helpers/literal.h"
@@ -123,7 +122,7 @@ void storeText(table::WorkArea& a) {
 }  // namespace
 
 std::string QxKurzT(std::string_view kind, std::optional<std::string> userKey) {
-  satz::KeepArea restore;
+  table::KeepArea restore;
   Value settings = INIRead("QXKURZT.INI");
   lang::PrivateScope scope;
   std::string k = kind.empty() ? std::string("T") : std::string(kind);

@@ -35,11 +35,6 @@ table::WorkArea& areaOf(std::string_view alias, std::string_view operation) {
 
 table::WorkArea& current(std::string_view operation) { return table::requireArea(operation); }
 
-KeepArea::KeepArea() : number_(table::currentArea() ? table::currentAreaNumber() : 0) {}
-KeepArea::~KeepArea() {
-  if (number_) table::selectArea(number_);
-}
-
 std::string valueText(const Value& v) {
   switch (v.type()) {
     case lang::Type::Text:
