@@ -8,7 +8,6 @@
 #include <mutex>
 #include <thread>
 #include <utility>
-#include <unistd.h>
 
 #include "basics/function/helpers/appshell_services.h"
 #include "platform/lang/argconv.h"
@@ -18,6 +17,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/path.h"
 #include "platform/os/process.h"
+#include "platform/os/system.h"
 
 namespace qx {
 
@@ -315,7 +315,7 @@ class HeadlessDialogs final : public DialogHooks {
       return;
     }
     // The nearest thing to a tone here: the terminal's bell, when there is one.
-    if (isatty(STDERR_FILENO)) {
+    if (os::stderrIsTerminal()) {
       std::fputc('\a', stderr);
       std::fflush(stderr);
     }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_intern.h"
@@ -16,6 +15,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
 #include "platform/os/file.h"
+#include "platform/os/system.h"
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
 
@@ -118,7 +118,7 @@ enum class WriteResult { Ok, NoRights };
 // target's place, so that the target holds either the old or the new text.
 WriteResult writeReplacing(const std::string& path, const std::string& text) {
   static std::atomic<unsigned> counter{0};
-  std::string temp = path + ".~" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+  std::string temp = path + ".~" + std::to_string(os::processId()) + "_" + std::to_string(counter++);
   std::error_code ec;
   {
     os::File f = os::File::open(temp, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateNew, ec);
