@@ -5,6 +5,7 @@
 
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_intern.h"
+#include "basics/function/helpers/dateiart.h"
 #include "platform/lang/registry.h"
 #include "platform/table/workarea.h"
 
@@ -102,10 +103,7 @@ bool INIDelDBF(const Value&, std::string_view file, std::string_view name) {
   table::KeepArea restore;
   table::WorkArea* area = table::areaByAlias("INI");
   if (!area) {
-    if (lang::findFunction("QxFErase"))
-      lang::callFunction("QxFErase", {Value(file)});
-    else
-      ini::removeFile(file);
+    QxFErase(file);
     return false;
   }
   std::string n = tableName(file, name);
