@@ -225,6 +225,7 @@ bool tableReady(const std::string& alias) {
 }
 
 // Seeks the record of the name in the alias's first order; true when found.
+// By name, as the memo chains below: the record folder sits above the helpers.
 bool seekRecord(const std::string& alias, const std::string& record) {
   Value r = lang::callFunction("QXSEEK", {Value(alias), Value(1), Value(upperPath(record) + " ")});
   return !(r.isText() && r.text() == "EOF()");

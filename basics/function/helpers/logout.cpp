@@ -61,7 +61,7 @@ std::function<void()>& warningForm() {
 void showWarning(const std::string& message) {
   if (warningForm()) {
     warningForm()();
-  } else if (lang::isFunction("QXPROJEKT")) {
+  } else if (lang::isFunction("QXPROJEKT")) {  // by name: the form runtime comes later
     lang::callFunction("QXPROJEKT", {Value("QxProgrammAbbruch.MSK")});
   } else {
     QxMsgBox(message);
@@ -101,6 +101,7 @@ void endProgram() {
                            " " + asText(publicValue("CP_SBNAME")) + "\r\n";
   strfile(line, "QXPROGRAMMABBUCH.LOG", true);
   table::closeAll();
+  // By name: the server session is the catalogue's, above the helpers.
   if (lang::isFunction("QxADSCloseData")) lang::callFunction("QxADSCloseData", {});
   QuitProgram(0);
 }

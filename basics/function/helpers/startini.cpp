@@ -124,6 +124,7 @@ std::string GetSbName(std::string_view clerkNumber) {
   std::string result(clerkNumber);
   const bool wasOpen = lang::typeOf("PW->(RECNO())") == "N";
   if (!wasOpen) {
+    // By name: opening tables is the catalogue's, above the helpers.
     if (!lang::isFunction("opendbf")) return result;
     lang::callFunction("opendbf", {Value("PW")});
     if (lang::typeOf("PW->(RECNO())") != "N") return result;

@@ -125,7 +125,8 @@ bool PHONE(std::string_view numberArg, std::string_view name, const Value& line)
   std::string number(numberArg);
   for (char drop : {'-', '/', '(', ')', '.', ' '}) std::erase(number, drop);
   if (trim(number).empty()) return false;
-  // Unlike the desktop original, a missing telephony library is a failure:
+  // The telephony library is another deliverable, called by name.  Unlike
+  // the desktop original, a missing telephony library is a failure:
   // nothing was dialled.
   if (!lang::loadLibrary("QXTAPI.DLL") || !lang::isFunction("InitQXTapi") || !lang::isFunction("DoCall"))
     return false;

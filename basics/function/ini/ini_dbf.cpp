@@ -1,3 +1,7 @@
+// INI texts kept in a table (see ini_dbf.h).
+//
+// Calls by name: the record lock and the memo chains belong to the record
+// folder, above the INI folder.
 #include "basics/function/ini/ini_dbf.h"
 
 #include <chrono>
