@@ -1,7 +1,5 @@
 #include "platform/lang/registry.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -11,6 +9,8 @@
 #include <unordered_map>
 
 #include "platform/lang/error.h"
+#include "platform/os/library.h"
+#include "platform/os/path.h"
 
 namespace qx::lang {
 
@@ -250,17 +250,11 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string programDirectory() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  return directoryOf(std::string(buf, static_cast<std::size_t>(n)));
-}
+std::string programDirectory() { return directoryOf(os::programNativePath()); }
 
+// The directory of the library (or program) this runtime is linked into.
 std::string runtimeLibraryDirectory() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&programDirectory), &info) == 0 || !info.dli_fname) return {};
-  std::string p = info.dli_fname;
+  std::string p = os::objectPathOf(reinterpret_cast<const void*>(&programDirectory));
   if (p.empty() || p[0] != '/') return {};
   return directoryOf(p);
 }
@@ -298,15 +292,13 @@ std::vector<std::string> libraryCandidates(std::string_view fileName) {
 bool loadLibrary(std::string_view fileName, std::string* error) {
   std::string reasons;
   for (const std::string& f : libraryCandidates(fileName)) {
-    if (f.find('/') != std::string::npos && access(f.c_str(), F_OK) != 0) {
+    if (f.find('/') != std::string::npos && !os::nativeFileExists(f)) {
       reasons += f + ": not found; ";
       continue;
     }
-    void* h = dlopen(f.c_str(), RTLD_NOW | RTLD_GLOBAL);
-    if (h) return true;  // the library stays loaded; its registrars have run
-    const char* why = dlerror();
-    reasons += why ? why : f + ": cannot be loaded";
-    reasons += "; ";
+    std::string why;
+    if (os::loadSharedLibrary(f, &why)) return true;  // the library stays loaded; its registrars have run
+    reasons += why + "; ";
   }
   if (error) *error = reasons.empty() ? "no library named" : reasons.substr(0, reasons.size() - 2);
   return false;

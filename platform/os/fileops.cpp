@@ -200,4 +200,23 @@ bool copyFile(std::string_view from, std::string_view to, bool overwrite, std::e
   return true;
 }
 
+bool fileTimes(const File& f, FileStamp& lastAccess, FileStamp& lastWrite) {
+  struct stat st{};
+  if (!f.isOpen() || ::fstat(f.fd(), &st) != 0) return false;
+  lastAccess = {static_cast<std::int64_t>(st.st_atim.tv_sec), static_cast<std::int64_t>(st.st_atim.tv_nsec)};
+  lastWrite = {static_cast<std::int64_t>(st.st_mtim.tv_sec), static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+  return true;
+}
+
+bool setFileTimes(const File& f, std::optional<FileStamp> lastAccess, std::optional<FileStamp> lastWrite) {
+  if (!lastAccess && !lastWrite) return true;
+  if (!f.isOpen()) return false;
+  struct timespec times[2];
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_nsec = UTIME_OMIT;
+  if (lastAccess) times[0] = {static_cast<time_t>(lastAccess->seconds), static_cast<long>(lastAccess->nanoseconds)};
+  if (lastWrite) times[1] = {static_cast<time_t>(lastWrite->seconds), static_cast<long>(lastWrite->nanoseconds)};
+  return ::futimens(f.fd(), times) == 0;
+}
+
 }  // namespace qx::os

@@ -15,6 +15,8 @@ namespace qx::os {
 
 using FileTime = std::chrono::system_clock::time_point;
 
+class File;
+
 bool exists(std::string_view windowsPath);            // file or folder
 bool isDirectory(std::string_view windowsPath);
 std::int64_t fileSize(std::string_view windowsPath);  // -1 when missing
@@ -23,6 +25,17 @@ std::optional<FileTime> lastWriteTime(std::string_view windowsPath);
 bool setLastWriteTime(std::string_view windowsPath, FileTime time, std::error_code& ec);
 // The creation time where the file system records one (statx birth time).
 std::optional<FileTime> creationTime(std::string_view windowsPath);
+
+// A time as the file system keeps it: seconds since 1970-01-01 UTC and the
+// nanoseconds into that second (0 to 999,999,999), exact over its whole range.
+struct FileStamp {
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
+};
+// Access and last-write times of an open file; false when they cannot be
+// read.  setFileTimes writes those given and leaves the others.
+bool fileTimes(const File& f, FileStamp& lastAccess, FileStamp& lastWrite);
+bool setFileTimes(const File& f, std::optional<FileStamp> lastAccess, std::optional<FileStamp> lastWrite);
 
 // Renames or moves a file or folder.  A file fails while it is open; the
 // target must not exist.

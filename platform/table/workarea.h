@@ -316,6 +316,22 @@ class AreaScope {
   int previous_;
 };
 
+// Selects the area that was current at construction again when it is
+// destroyed, when a table was open there.
+class KeepArea {
+ public:
+  KeepArea() : number_(currentArea() ? currentAreaNumber() : 0) {}
+  ~KeepArea() {
+    if (number_) selectArea(number_);
+  }
+  KeepArea(const KeepArea&) = delete;
+  KeepArea& operator=(const KeepArea&) = delete;
+  int number() const { return number_; }
+
+ private:
+  int number_;
+};
+
 // File names: adds the extension when the name has none; the base name of
 // a path in upper case ("K:\\DATA\\kunden.dbf" -> "KUNDEN").
 std::string withExtension(std::string_view path, std::string_view ext);

@@ -10,7 +10,7 @@
 // originals stay as they were.
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/catalogue/qxopen_intern.h"
 #include "platform/lang/argconv.h"
@@ -172,6 +172,7 @@ int QxDbtPack(std::string_view cAlias, std::string_view cRubrik, std::string_vie
         }
         const Value kopf = neuF->get(cFeld);
         if (kopf.isNumber() && kopf.asInt() > 0) {
+          // By name: the memo chains are the record folder's, above the catalogue.
           const Value text = lang::callFunction("DBTRead", {kopf, Value("PackDBT")});
           const Value neu = lang::callFunction("dbtwrite", {Value(0), Value("NEUDBT"), Value(""), text});
           table::selectArea(neuF->number());

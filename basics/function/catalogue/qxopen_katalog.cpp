@@ -4,7 +4,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/catalogue/qxads.h"
@@ -75,6 +75,7 @@ Value tiefeKopie(const Value& v) {
 }
 
 void fehlerFenster(std::string_view text) {
+  // By name: the error window comes with the standard dialogs; absent until then.
   if (lang::isFunction("QxMsgBoxError")) {
     lang::callFunction("QxMsgBoxError", {Value(text)});
     return;
@@ -86,6 +87,7 @@ void meldung(std::string_view text) { QxMsgBox(text); }
 
 void schliesse(std::string_view alias) {
   if (alias.empty() || !table::areaByAlias(alias)) return;
+  // By name: closedbf is the record folder's, above the catalogue.
   if (lang::isFunction("closedbf")) {
     lang::callFunction("closedbf", {Value(alias)});
     return;

@@ -2,7 +2,7 @@
 // through a second session kept in XP_ADS:oSessionMix.
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/catalogue/qxopen_intern.h"
@@ -67,6 +67,7 @@ bool opendbfMix(std::string_view cDBFDatei, std::optional<std::string_view> cAli
   if (!cFilter.empty()) area->setFilter(Value(lang::compileBlock("{||" + cFilter + "}")), cFilter);
   if (recno > 0) {
     area->setOrder(nIndexOrd);
+    // By name: QXGOTO is the record folder's, above the catalogue.
     if (lang::isFunction("QXGOTO")) {
       lang::callFunction("QXGOTO", {Value(cAlias), Value(static_cast<long long>(recno))});
     } else {

@@ -2,7 +2,7 @@
 // and opendbfCheck.
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/catalogue/qxads.h"

@@ -40,7 +40,8 @@ Value schluesselVon(const std::string& entry) {
 }
 
 // The index run for one entry: the registered index run when the library
-// has one; else the entry's INDEX-nn files are built from their keys.
+// has one (by name: the index run sits above the catalogue); else the
+// entry's INDEX-nn files are built from their keys.
 bool indexLauf(const std::string& entry) {
   if (lang::isFunction("QxIndex")) {
     const Value r = lang::callFunction("QxIndex", {Value(entry), Value(false)});

@@ -11,7 +11,7 @@
 #include "basics/function/helpers/datei.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/catalogue/qxopen.h"

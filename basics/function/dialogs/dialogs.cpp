@@ -1,5 +1,5 @@
-// Headless standard dialogs: the display box, message boxes, classic menu
-// masks, task starts, pauses and tones (see dialogs.h).
+// Headless standard dialogs: the display box, message boxes, input boxes,
+// classic menu masks, task starts, pauses and tones (see dialogs.h).
 #include "basics/function/dialogs/dialogs.h"
 
 #include <chrono>
@@ -8,7 +8,6 @@
 #include <mutex>
 #include <thread>
 #include <utility>
-#include <unistd.h>
 
 #include "basics/function/helpers/appshell_services.h"
 #include "platform/lang/argconv.h"
@@ -18,6 +17,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/path.h"
 #include "platform/os/process.h"
+#include "platform/os/system.h"
 
 namespace qx {
 
@@ -37,12 +37,14 @@ struct DialogState {
   std::vector<std::string> history;
   std::vector<std::string> titles;
   std::vector<MsgBoxShown> msgBoxes;
+  std::vector<InputBoxShown> inputs;
   std::vector<std::string> menus;
   std::vector<TaskStart> tasks;
   std::vector<std::pair<double, double>> tones;
   std::vector<double> pauses;
   std::deque<Value> msgAnswers;
   std::deque<Value> menuAnswers;
+  std::deque<Value> inputAnswers;
   std::map<std::string, pid_t> running;  // start line -> process of the task
   dialogs::PauseAction pause;
   dialogs::ToneAction tone;
@@ -136,6 +138,10 @@ std::vector<MsgBoxShown> messageBoxes() {
   std::lock_guard lock(state().mu);
   return state().msgBoxes;
 }
+std::vector<InputBoxShown> inputBoxes() {
+  std::lock_guard lock(state().mu);
+  return state().inputs;
+}
 std::vector<std::string> menuMasks() {
   std::lock_guard lock(state().mu);
   return state().menus;
@@ -160,6 +166,10 @@ void scriptMenuAnswer(Value answer) {
   std::lock_guard lock(state().mu);
   state().menuAnswers.push_back(std::move(answer));
 }
+void scriptInputAnswer(Value answer) {
+  std::lock_guard lock(state().mu);
+  state().inputAnswers.push_back(std::move(answer));
+}
 void reset() {
   std::lock_guard lock(state().mu);
   auto& s = state();
@@ -167,12 +177,14 @@ void reset() {
   s.history.clear();
   s.titles.clear();
   s.msgBoxes.clear();
+  s.inputs.clear();
   s.menus.clear();
   s.tasks.clear();
   s.tones.clear();
   s.pauses.clear();
   s.msgAnswers.clear();
   s.menuAnswers.clear();
+  s.inputAnswers.clear();
   s.running.clear();
 }
 void setPauseAction(PauseAction a) {
@@ -192,125 +204,153 @@ void setShowAction(ShowAction a) {
   state().show = std::move(a);
 }
 
-void Pause(double seconds) {
-  PauseAction action;
-  {
-    std::lock_guard lock(state().mu);
-    record(state().pauses, seconds);
-    action = state().pause;
-  }
-  if (seconds <= 0) return;
-  if (action) {
-    action(seconds);
-    return;
-  }
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-void Tone(double frequency, double duration) {
-  ToneAction action;
-  {
-    std::lock_guard lock(state().mu);
-    record(state().tones, std::make_pair(frequency, duration));
-    action = state().tone;
-  }
-  if (action) {
-    action(frequency, duration);
-    return;
-  }
-  // The nearest thing to a tone here: the terminal's bell, when there is one.
-  if (isatty(STDERR_FILENO)) {
-    std::fputc('\a', stderr);
-    std::fflush(stderr);
-  }
-}
-
 }  // namespace dialogs
 
-Value CRTBOX(const Value& value, int rows, int columns, std::string_view title) {
-  Value window = publicValue("oCRTBox");
-  {
+namespace {
+
+// The dialogs as the headless program shows them: recorded, answered from
+// the script, the actions run where a real thing happens.
+class HeadlessDialogs final : public DialogHooks {
+ public:
+  void crtBoxWrite(const Value& value, int rows, int columns, std::string_view title) override {
+    Value window = publicValue("oCRTBox");
+    {
+      std::lock_guard lock(state().mu);
+      auto& s = state();
+      if (!window.isObject() || !s.box.open) {
+        s.box = {};
+        s.box.open = true;
+        s.box.rows = rows;
+        s.box.columns = columns;
+        s.box.title = std::string(title) + todayText() + " " + clockText();
+        record(s.titles, s.box.title);
+      }
+    }
+    if (!window.isObject()) setPublic("oCRTBox", Value(lang::ObjectRef(std::make_shared<CrtBoxWindow>())));
+    std::string line = shownLine(value);
+    dialogs::ShowAction show;
+    {
+      std::lock_guard lock(state().mu);
+      record(state().box.lines, line);
+      record(state().history, line);
+      show = state().show;
+    }
+    if (show) show("CRTBOX", line);
+  }
+
+  void crtBoxClose() override {
+    {
+      std::lock_guard lock(state().mu);
+      state().box = {};
+    }
+    if (lang::variableExists("oCRTBox")) lang::setVariable("oCRTBox", Value());
+  }
+
+  Value messageBox(std::string_view text, const Value& buttons) override {
+    showing("QxMsgBox", text);
     std::lock_guard lock(state().mu);
     auto& s = state();
-    if (!window.isObject() || !s.box.open) {
-      s.box = {};
-      s.box.open = true;
-      s.box.rows = rows;
-      s.box.columns = columns;
-      s.box.title = std::string(title) + todayText() + " " + clockText();
-      record(s.titles, s.box.title);
-    }
+    record(s.msgBoxes, MsgBoxShown{std::string(text), buttons});
+    return answer(s.msgAnswers, Value(1));  // the first button
   }
-  if (!window.isObject()) setPublic("oCRTBox", Value(lang::ObjectRef(std::make_shared<CrtBoxWindow>())));
-  std::string line = shownLine(value);
-  dialogs::ShowAction show;
-  {
-    std::lock_guard lock(state().mu);
-    record(state().box.lines, line);
-    record(state().history, line);
-    show = state().show;
-  }
-  if (show) show("CRTBOX", line);
-  return Value();
-}
 
-void CRTBOXClose() {
-  {
-    std::lock_guard lock(state().mu);
-    state().box = {};
-  }
-  if (lang::variableExists("oCRTBox")) lang::setVariable("oCRTBox", Value());
-}
-
-Value QxMsgBox(std::string_view text, const Value& buttons) {
-  dialogs::ShowAction show;
-  {
-    std::lock_guard lock(state().mu);
-    show = state().show;
-  }
-  if (show) show("QxMsgBox", text);
-  std::lock_guard lock(state().mu);
-  auto& s = state();
-  record(s.msgBoxes, MsgBoxShown{std::string(text), buttons});
-  if (!s.msgAnswers.empty()) {
-    Value a = std::move(s.msgAnswers.front());
-    s.msgAnswers.pop_front();
-    return a;
-  }
-  return Value(1);  // the first button
-}
-
-Value QXMENU(std::string_view maskName) {
-  std::lock_guard lock(state().mu);
-  auto& s = state();
-  record(s.menus, std::string(maskName));
-  if (!s.menuAnswers.empty()) {
-    Value a = std::move(s.menuAnswers.front());
-    s.menuAnswers.pop_front();
-    return a;
-  }
-  return Value("");
-}
-
-bool QxTaskCreate(std::string_view startLine, std::string_view program, bool noWait, std::string_view maskFile) {
-  TaskStart t{std::string(startLine), std::string(program), noWait, std::string(maskFile)};
-  dialogs::TaskAction action;
-  {
+  Value inputBox(const Value& value, std::string_view label, std::string_view title) override {
+    showing("InputBox", label);
     std::lock_guard lock(state().mu);
     auto& s = state();
-    record(s.tasks, t);
-    action = s.task;
-    // A task of the same start line that still runs is brought forward
-    // instead of started again; without windows there is nothing to raise.
-    auto it = s.running.find(t.startLine);
-    if (!action && it != s.running.end()) {
-      if (!os::processEnded(it->second)) return true;
-      s.running.erase(it);
+    record(s.inputs, InputBoxShown{value, std::string(label), std::string(title)});
+    return answer(s.inputAnswers, value);  // unchanged, as Enter leaves it
+  }
+
+  Value menu(std::string_view maskName) override {
+    std::lock_guard lock(state().mu);
+    auto& s = state();
+    record(s.menus, std::string(maskName));
+    return answer(s.menuAnswers, Value(""));
+  }
+
+  bool taskCreate(const TaskStart& t) override {
+    dialogs::TaskAction action;
+    {
+      std::lock_guard lock(state().mu);
+      auto& s = state();
+      record(s.tasks, t);
+      action = s.task;
+      // A task of the same start line that still runs is brought forward
+      // instead of started again; without windows there is nothing to raise.
+      auto it = s.running.find(t.startLine);
+      if (!action && it != s.running.end()) {
+        if (!os::processEnded(it->second)) return true;
+        s.running.erase(it);
+      }
+    }
+    if (action) return action(t);
+    return defaultTask(t);
+  }
+
+  void pause(double seconds) override {
+    dialogs::PauseAction action;
+    {
+      std::lock_guard lock(state().mu);
+      record(state().pauses, seconds);
+      action = state().pause;
+    }
+    if (seconds <= 0) return;
+    if (action) {
+      action(seconds);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
+
+  void tone(double frequency, double duration) override {
+    dialogs::ToneAction action;
+    {
+      std::lock_guard lock(state().mu);
+      record(state().tones, std::make_pair(frequency, duration));
+      action = state().tone;
+    }
+    if (action) {
+      action(frequency, duration);
+      return;
+    }
+    // The nearest thing to a tone here: the terminal's bell, when there is one.
+    if (os::stderrIsTerminal()) {
+      std::fputc('\a', stderr);
+      std::fflush(stderr);
     }
   }
-  if (action) return action(t);
-  return defaultTask(t);
+
+ private:
+  static void showing(std::string_view kind, std::string_view text) {
+    dialogs::ShowAction show;
+    {
+      std::lock_guard lock(state().mu);
+      show = state().show;
+    }
+    if (show) show(kind, text);
+  }
+
+  // The next scripted answer, else the default.  REQUIRES: state().mu held.
+  static Value answer(std::deque<Value>& script, Value dflt) {
+    if (script.empty()) return dflt;
+    Value a = std::move(script.front());
+    script.pop_front();
+    return a;
+  }
+};
+
+HeadlessDialogs& headless() {
+  static HeadlessDialogs* h = new HeadlessDialogs;  // never destroyed: threads may show boxes at exit
+  return *h;
 }
+
+// The headless dialogs are there from the library's load on.
+const bool headlessInstalled = (installDialogHooks(&headless()), true);
+
+}  // namespace
+
+void dialogs::installHeadless() { installDialogHooks(&headless()); }
 
 // ---- calls by name ---------------------------------------------------------
 

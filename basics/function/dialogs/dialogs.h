@@ -1,12 +1,11 @@
-// The standard dialogs the base library's helpers use: the shared text
-// display box (CRTBOX), the message box (QxMsgBox), the classic menu masks
-// (QXMENU), task starts (QxTaskCreate), pauses and tones.
+// The headless standard dialogs: the implementation of the dialog seam
+// (helpers/dialog_hooks.h) that the base library installs at load until a
+// GUI layer installs its own.
 //
-// Until the GUI layer exists these run headless: every text shown is kept in
-// a record that tests and the command-text tool can read, the answers of
-// modal boxes come from a script (an unscripted box is confirmed with its
-// first button, as a user pressing Enter), and pauses, tones and program
-// starts go through replaceable actions.
+// Every text shown is kept in a record that tests and the command-text tool
+// can read, the answers of modal boxes come from a script (an unscripted box
+// is confirmed with its first button, as a user pressing Enter), and
+// pauses, tones and program starts go through replaceable actions.
 #pragma once
 
 #include <deque>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "basics/function/helpers/dialog_hooks.h"
 #include "platform/lang/value.h"
 
 namespace qx {
@@ -26,12 +26,11 @@ struct MsgBoxShown {
   Value buttons;
 };
 
-// One task start as QxTaskCreate was asked for it.
-struct TaskStart {
-  std::string startLine;
-  std::string program;
-  bool noWait = false;
-  std::string maskFile;
+// One input box as it was shown.
+struct InputBoxShown {
+  Value value;
+  std::string label;
+  std::string title;
 };
 
 namespace dialogs {
@@ -50,6 +49,7 @@ CrtBoxState crtBox();
 std::vector<std::string> crtHistory();
 std::vector<std::string> crtTitles();  // titles of the boxes opened
 std::vector<MsgBoxShown> messageBoxes();
+std::vector<InputBoxShown> inputBoxes();
 std::vector<std::string> menuMasks();  // QXMENU names shown
 std::vector<TaskStart> taskStarts();
 // Tones asked for: {frequency, duration}.
@@ -60,6 +60,7 @@ std::vector<double> pauses();
 // Answers for the next modal boxes, first in first out.
 void scriptMsgBoxAnswer(Value answer);
 void scriptMenuAnswer(Value answer);
+void scriptInputAnswer(Value answer);
 
 // Forgets everything recorded and scripted (tests).
 void reset();
@@ -77,30 +78,10 @@ void setTaskAction(TaskAction a);
 using ShowAction = std::function<void(std::string_view kind, std::string_view text)>;
 void setShowAction(ShowAction a);
 
-// Pauses the calling thread (recorded, then the pause action).
-void Pause(double seconds);
-// Sounds a tone (recorded, then the tone action).
-void Tone(double frequency, double duration);
+// Makes the headless dialogs the installed ones again (after a test
+// installed other hooks).
+void installHeadless();
 
 }  // namespace dialogs
-
-// CRTBOX(value, rows, columns, title, position): writes the value as a new
-// line of the shared display box, opening it when needed.  Without any
-// argument (closeBox) the box is destroyed.
-Value CRTBOX(const Value& value, int rows = 40, int columns = 110, std::string_view title = "Display-Box ");
-void CRTBOXClose();
-
-// QxMsgBox(text [, buttons]): the modal message box; returns the answer.
-Value QxMsgBox(std::string_view text, const Value& buttons = {});
-
-// QXMENU(mask name): the classic menu or message mask of that name; returns
-// the value of the pressed button.
-Value QXMENU(std::string_view maskName);
-
-// QxTaskCreate(start line, program, no wait, -, mask file): starts the
-// program function of the start line as a task of the program instance.
-// A task of the same start line that still runs is not started again.
-bool QxTaskCreate(std::string_view startLine, std::string_view program, bool noWait,
-                  std::string_view maskFile = {});
 
 }  // namespace qx

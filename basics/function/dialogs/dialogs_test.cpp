@@ -56,6 +56,81 @@ TEST_F(Installation, MessageBoxAnswersComeFromTheScript) {
   EXPECT_EQ(QXMENU("LOESCHEN").text(), "");
 }
 
+TEST_F(Installation, InputBoxGivesTheValueBackUnlessScripted) {
+  dialogs::scriptInputAnswer(Value("Meier"));
+  EXPECT_EQ(InputBox(Value("Name"), "Kunde", "Eingabe").text(), "Meier");
+  EXPECT_EQ(InputBox(Value(12), "Menge", "Eingabe").asInt(), 12);
+  auto shown = dialogs::inputBoxes();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].label, "Menge");
+  EXPECT_EQ(shown[0].title, "Eingabe");
+}
+
+// A stand-in for another implementation of the seam (the GUI layer's).
+class SeenDialogs : public DialogHooks {
+ public:
+  std::vector<std::string> seen;
+  void crtBoxWrite(const Value& v, int rows, int, std::string_view title) override {
+    seen.push_back("box " + (v.isText() ? v.text() : std::string("?")) + " " + std::to_string(rows) + " " +
+                   std::string(title));
+  }
+  void crtBoxClose() override { seen.push_back("close"); }
+  Value messageBox(std::string_view text, const Value&) override {
+    seen.push_back("msg " + std::string(text));
+    return Value(2);
+  }
+  Value inputBox(const Value&, std::string_view label, std::string_view) override {
+    seen.push_back("input " + std::string(label));
+    return Value("x");
+  }
+  Value menu(std::string_view mask) override {
+    seen.push_back("menu " + std::string(mask));
+    return Value("J");
+  }
+  bool taskCreate(const TaskStart& t) override {
+    seen.push_back("task " + t.startLine);
+    return true;
+  }
+  void pause(double s) override { seen.push_back("pause " + std::to_string(static_cast<int>(s))); }
+  void tone(double f, double) override { seen.push_back("tone " + std::to_string(static_cast<int>(f))); }
+};
+
+// Puts the headless dialogs back however the test ends.
+struct HeadlessBack {
+  ~HeadlessBack() { dialogs::installHeadless(); }
+};
+
+TEST_F(Installation, InstalledHooksReceiveEveryDialogAndTheHeadlessRecordNothing) {
+  HeadlessBack back;
+  SeenDialogs other;
+  installDialogHooks(&other);
+  lang::callFunction("CRTBOX", {Value("Zeile"), Value(5)});
+  lang::callFunction("CRTBOX", {});
+  EXPECT_EQ(lang::callFunction("QxMsgBox", {Value("Frage?")}).asInt(), 2);
+  EXPECT_EQ(InputBox(Value(""), "Name", "T").text(), "x");
+  EXPECT_EQ(lang::callFunction("QXMENU", {Value("LOESCHEN")}).text(), "J");
+  EXPECT_TRUE(lang::callFunction("QxTaskCreate", {Value("/S=B/1")}).isTrue());
+  dialogs::Pause(3);
+  dialogs::Tone(440, 1);
+  EXPECT_EQ(other.seen, (std::vector<std::string>{"box Zeile 5 Display-Box ", "close", "msg Frage?", "input Name",
+                                                  "menu LOESCHEN", "task /S=B/1", "pause 3", "tone 440"}));
+  EXPECT_TRUE(dialogs::crtHistory().empty());
+  EXPECT_TRUE(dialogs::messageBoxes().empty());
+  EXPECT_TRUE(dialogs::taskStarts().empty());
+}
+
+TEST_F(Installation, WithoutHooksBoxesAnswerAsEnterAndTasksFail) {
+  HeadlessBack back;
+  installDialogHooks(nullptr);
+  EXPECT_TRUE(CRTBOX(Value("Zeile")).isNil());
+  EXPECT_EQ(QxMsgBox("Frage?").asInt(), 1);
+  EXPECT_EQ(InputBox(Value(7), "Menge", "T").asInt(), 7);
+  EXPECT_EQ(QXMENU("LOESCHEN").text(), "");
+  EXPECT_FALSE(QxTaskCreate("/S=B/1", "", true));
+  dialogs::Pause(0);
+  EXPECT_TRUE(dialogs::messageBoxes().empty());
+}
+
 TEST_F(Installation, SecondLanguageNeedsTheSwitchAndTheMenuField) {
   openTestTable("K:\\QX5\\FIRMA1\\QXMENU.DBF", "MENU", {{"TEXT", 10}, {"TEXT2", 10}}, {{"a", "b"}});
   setPublic("cp_para", Value("/X SPRACHE=2"));

@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "basics/function/helpers/appshell_services.h"
-#include "basics/function/dialogs/dialogs.h"
-#include "basics/function/ini/ini.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/helpers/literal.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/helpers/qxopen_services.h"
@@ -47,7 +47,7 @@ Value setDirList() {
   Value ini = publicValue("aINIFirma");
   if (ini.isArray()) {
     try {
-      return INIFind(ini, Value("PARAMETER"), "SET-DIR");
+      return iniHooks().find(ini, Value("PARAMETER"), "SET-DIR");
     } catch (const std::exception&) {
       return Value();
     }
@@ -225,6 +225,7 @@ bool tableReady(const std::string& alias) {
 }
 
 // Seeks the record of the name in the alias's first order; true when found.
+// By name, as the memo chains below: the record folder sits above the helpers.
 bool seekRecord(const std::string& alias, const std::string& record) {
   Value r = lang::callFunction("QXSEEK", {Value(alias), Value(1), Value(upperPath(record) + " ")});
   return !(r.isText() && r.text() == "EOF()");

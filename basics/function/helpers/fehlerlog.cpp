@@ -3,8 +3,8 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
-#include "basics/function/dialogs/dialogs.h"
-#include "basics/function/ini/ini.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/helpers/versionen.h"
 #include "platform/lang/argconv.h"
 #include "platform/lang/callstack.h"
@@ -111,7 +111,7 @@ void QxErrorTest() { lang::getVariable("QXERRORTEST_CHECK"); }
 
 std::string beep(double frequency, double duration) {
   Value ini = publicValue("aINIFirma");
-  std::string value = ini.isArray() ? INIFindUpper(ini, Value("PARAMETER"), "BEEP") : std::string();
+  std::string value = ini.isArray() ? iniHooks().findUpper(ini, Value("PARAMETER"), "BEEP") : std::string();
   if (value.compare(0, 3, "OFF") != 0) dialogs::Tone(frequency, duration);
   return {};
 }

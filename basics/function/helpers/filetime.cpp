@@ -1,7 +1,5 @@
 #include "basics/function/helpers/filetime.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <mutex>
 
@@ -55,15 +53,15 @@ bool timeAccepted(const std::string& t) {
   return true;
 }
 
-std::uint64_t toFileTime(const struct timespec& ts) {
-  return static_cast<std::uint64_t>(ts.tv_sec + kEpochDelta) * kTicksPerSecond +
-         static_cast<std::uint64_t>(ts.tv_nsec / 100);
+std::uint64_t toFileTime(const os::FileStamp& ts) {
+  return static_cast<std::uint64_t>(ts.seconds + kEpochDelta) * kTicksPerSecond +
+         static_cast<std::uint64_t>(ts.nanoseconds / 100);
 }
 
-struct timespec toTimespec(std::uint64_t ft) {
-  struct timespec ts{};
-  ts.tv_sec = static_cast<time_t>(static_cast<std::int64_t>(ft / kTicksPerSecond) - kEpochDelta);
-  ts.tv_nsec = static_cast<long>((ft % kTicksPerSecond) * 100);
+os::FileStamp toStamp(std::uint64_t ft) {
+  os::FileStamp ts;
+  ts.seconds = static_cast<std::int64_t>(ft / kTicksPerSecond) - kEpochDelta;
+  ts.nanoseconds = static_cast<std::int64_t>((ft % kTicksPerSecond) * 100);
   return ts;
 }
 
@@ -268,13 +266,13 @@ void Fileinfo::Init(const std::string& file) {
   std::error_code ec;
   os::File f = os::File::open(file, os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
   if (!f.isOpen()) RaiseFileNotFound(file);
-  struct stat st{};
-  if (::fstat(f.fd(), &st) != 0) {
+  os::FileStamp access, write;
+  if (!os::fileTimes(f, access, write)) {
     f.close();
     RaiseFileAccessFailed(file);
   }
-  lastAccess_ = MyDateTime::FromFileTime(toFileTime(st.st_atim));
-  lastWrite_ = MyDateTime::FromFileTime(toFileTime(st.st_mtim));
+  lastAccess_ = MyDateTime::FromFileTime(toFileTime(access));
+  lastWrite_ = MyDateTime::FromFileTime(toFileTime(write));
   // Where the file system records no creation time the object holds none.
   if (const auto born = os::creationTime(file)) {
     creation_ = MyDateTime::FromFileTime(toFileTime(*born));
@@ -291,23 +289,14 @@ std::optional<bool> Fileinfo::Update() {
   if (!f.isOpen()) return std::nullopt;
   // SaveFileInfo: only the changed times are written.
   bool ok = true;
-  struct timespec times[2];
-  times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_nsec = UTIME_OMIT;
-  int count = 0;
+  std::optional<os::FileStamp> access, write;
   if (creation_ && creation_->Changed()) {
     creation_->AsBuffer();  // an unconvertible time raises as on the desktop platform
     ok = false;            // the file system here cannot set a creation time
   }
-  if (lastAccess_ && lastAccess_->Changed()) {
-    times[0] = toTimespec(fileTimeFromBuffer(lastAccess_->AsBuffer()));
-    ++count;
-  }
-  if (lastWrite_ && lastWrite_->Changed()) {
-    times[1] = toTimespec(fileTimeFromBuffer(lastWrite_->AsBuffer()));
-    ++count;
-  }
-  if (count > 0 && ::futimens(f.fd(), times) != 0) ok = false;
+  if (lastAccess_ && lastAccess_->Changed()) access = toStamp(fileTimeFromBuffer(lastAccess_->AsBuffer()));
+  if (lastWrite_ && lastWrite_->Changed()) write = toStamp(fileTimeFromBuffer(lastWrite_->AsBuffer()));
+  if (!os::setFileTimes(f, access, write)) ok = false;
   return ok;
 }
 

@@ -3,9 +3,9 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
-#include "basics/function/ini/ini.h"
+#include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/helpers/param.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/helpers/versionen.h"
@@ -190,13 +190,13 @@ Value INIReadFirma() {
   // The reader takes a text with a line end as the INI text itself; a file
   // of one line without line end is still read as text.
   if (!text.empty() && text.find("\r\n") == std::string::npos) text += "\r\n";
-  Value ini = text.empty() ? Value::newArray() : INIRead(text);
+  Value ini = text.empty() ? Value::newArray() : iniHooks().read(text);
   if (!ini.isArray() || ini.arr().items.empty()) {
     if (contains(up(publicText("CP_START")), "/X=QXUPDATE(2)")) return Value::newArray();
     QxMsgBox("Fehler: Datei " + file + " nicht vorhanden/lesbar !");
     QuitProgram(1);
   }
-  return INISet(ini, Value("PARAMETER"), "AKTUELLE-DATEI-FIRMA", Value(file));
+  return iniHooks().set(ini, Value("PARAMETER"), "AKTUELLE-DATEI-FIRMA", Value(file));
 }
 
 bool wir() {

@@ -4,8 +4,8 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
-#include "basics/function/dialogs/dialogs.h"
-#include "basics/function/ini/ini.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/ini_hooks.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -61,7 +61,7 @@ std::function<void()>& warningForm() {
 void showWarning(const std::string& message) {
   if (warningForm()) {
     warningForm()();
-  } else if (lang::isFunction("QXPROJEKT")) {
+  } else if (lang::isFunction("QXPROJEKT")) {  // by name: the form runtime comes later
     lang::callFunction("QXPROJEKT", {Value("QxProgrammAbbruch.MSK")});
   } else {
     QxMsgBox(message);
@@ -74,17 +74,17 @@ Value companyTimes(int clockNow) {
   if (!firma.isArray()) return Value();
   Value ini = firma;
   if (clockNow % 100 == 0) {
-    const Value file = INIFind(ini, Value("PARAMETER"), "AKTUELLE-DATEI-FIRMA");
+    const Value file = iniHooks().find(ini, Value("PARAMETER"), "AKTUELLE-DATEI-FIRMA");
     if (file.isText() && !file.text().empty()) {
-      const Value fresh = INIRead(file.text());
+      const Value fresh = iniHooks().read(file.text());
       if (fresh.isArray() && !fresh.arr().items.empty()) {
         lang::setVariable("aINIFirma", fresh);
-        INISet(fresh, Value("PARAMETER"), "AKTUELLE-DATEI-FIRMA", file);
+        iniHooks().set(fresh, Value("PARAMETER"), "AKTUELLE-DATEI-FIRMA", file);
         ini = fresh;
       }
     }
   }
-  return INIFind(ini, Value("PARAMETER"), "SETTIMEREVENT");
+  return iniHooks().find(ini, Value("PARAMETER"), "SETTIMEREVENT");
 }
 
 Value monitorTimes() {
@@ -101,6 +101,7 @@ void endProgram() {
                            " " + asText(publicValue("CP_SBNAME")) + "\r\n";
   strfile(line, "QXPROGRAMMABBUCH.LOG", true);
   table::closeAll();
+  // By name: the server session is the catalogue's, above the helpers.
   if (lang::isFunction("QxADSCloseData")) lang::callFunction("QxADSCloseData", {});
   QuitProgram(0);
 }

@@ -2,12 +2,10 @@
 #include "basics/function/helpers/menusprung.h"
 
 #include "basics/function/helpers/appshell_services.h"
-#include "basics/function/dialogs/dialogs.h"
-#include "basics/function/ini/ini.h"
-#include "basics/function/ini/inimenu.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/helpers/param.h"
 #include "basics/function/helpers/versionen.h"
-#include "basics/function/rights/rechte_services.h"
 #include "platform/lang/argconv.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -20,9 +18,13 @@ namespace {
 
 using qx::lang::argconv::textOr;
 
-// The rights lookup: the rights subsystem's when it is registered by name.
+// The rights lookup, by name: the rights sit above the helpers.  Without it
+// nothing is locked.
 std::string lockOf(const std::string& menuCode) {
-  return Passw_Sperre("H", "P", "QXWAHL.INI", Value("1"), Value(menuCode));
+  if (!lang::isFunction("Passw_Sperre")) return " ";
+  const Value lock = lang::callFunction(
+      "Passw_Sperre", {Value("H"), Value("P"), Value("QXWAHL.INI"), Value("1"), Value(menuCode)});
+  return lock.isText() ? lock.text() : std::string(" ");
 }
 
 }  // namespace
@@ -47,12 +49,12 @@ int ALTSprung(const Value& nAltTaste, const Value& cFArt, const Value& cMenu, co
     return 1;
   }
 
-  if (!publicValue("aMenuIni").isArray()) INIMENU("x", "xx", "");
+  if (!publicValue("aMenuIni").isArray()) iniHooks().menu("x", "xx", "");
   if (publicText("cp_sbnr").empty() || publicText("CP_START").find("/X=") != std::string::npos) return 1;
 
   const Value menuIni = publicValue("aMenuIni");
   const Value section("ALTSPRUNG-" + letter);
-  const std::string code = textOr(INIFind(menuIni, section, "PROGRAMM-PUNKT"));
+  const std::string code = textOr(iniHooks().find(menuIni, section, "PROGRAMM-PUNKT"));
   if (code.empty()) return 1;
 
   const std::string lock = lockOf(code);
@@ -62,12 +64,12 @@ int ALTSprung(const Value& nAltTaste, const Value& cFArt, const Value& cMenu, co
   }
   if (lock.find_first_not_of(' ') != std::string::npos) return 1;
 
-  std::string title = textOr(INIFind(menuIni, section, "TITEL"));
+  std::string title = textOr(iniHooks().find(menuIni, section, "TITEL"));
   for (char& c : title)
     if (c == ' ') c = '_';
-  std::string function = textOr(INIFind(menuIni, section, "FUNKTION"));
+  std::string function = textOr(iniHooks().find(menuIni, section, "FUNKTION"));
   if (function == kIniVariableMarker) function.clear();
-  const std::string mask = INIFindUpper(menuIni, section, "PROGRAMM-ID");
+  const std::string mask = iniHooks().findUpper(menuIni, section, "PROGRAMM-ID");
 
   if (!title.empty() || !mask.empty()) {
     std::string start = "/D=" + publicText("cQXLaufwerk") + "/S=" + code + WeitereStartParameter() +

@@ -30,8 +30,7 @@ std::string QxProtokoll(std::string_view text, std::string_view fileName, bool w
   const std::string path = QxGetDir(ProtokollDateiName(fileName, year));
   std::string line(text);
   if (withDate) {
-    Value day = lang::callFunction("CDOW", {Value::date(today)});
-    std::string dayName = day.isText() ? day.text().substr(0, 2) : std::string();
+    std::string dayName = lang::dayName(today).substr(0, 2);
     line = dayName + " " + dateText + " " + timeText().substr(0, 5) + " " + line;
   }
   if (withLineEnd) line += "\r\n";

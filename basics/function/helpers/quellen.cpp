@@ -2,7 +2,7 @@
 #include "basics/function/helpers/quellen.h"
 
 #include "basics/function/helpers/dateiart.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/pfad.h"
 #include "platform/lang/argconv.h"
 #include "platform/lang/registry.h"

@@ -4,8 +4,8 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
-#include "basics/function/dialogs/dialogs.h"
-#include "basics/function/ini/ini.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/helpers/literal.h"
 #include "basics/function/helpers/pfad.h"
 #include "platform/lang/argconv.h"
@@ -124,6 +124,7 @@ std::string GetSbName(std::string_view clerkNumber) {
   std::string result(clerkNumber);
   const bool wasOpen = lang::typeOf("PW->(RECNO())") == "N";
   if (!wasOpen) {
+    // By name: opening tables is the catalogue's, above the helpers.
     if (!lang::isFunction("opendbf")) return result;
     lang::callFunction("opendbf", {Value("PW")});
     if (lang::typeOf("PW->(RECNO())") != "N") return result;
@@ -155,7 +156,7 @@ int QxVykotraIcon() {
   if (lang::tryGetVariable("CP_QxVykotraIcon", v) && v.isNumber()) return static_cast<int>(v.asInt());
   int icon;
   Value ini = publicValue("aINIFirma");
-  Value n = ini.isArray() ? INIFindNum(ini, Value("PARAMETER"), "ICON") : Value(0);
+  Value n = ini.isArray() ? iniHooks().findNum(ini, Value("PARAMETER"), "ICON") : Value(0);
   if (n.isNumber() && n.asDouble() > 0) {
     icon = 99 + static_cast<int>(n.asInt());
   } else if (upperPath(publicText("cQXLaufwerk")).compare(0, 2, "C:") == 0) {

@@ -3,7 +3,7 @@
 #include "basics/function/helpers/taskliste.h"
 
 #include "basics/function/helpers/appshell_services.h"
-#include "basics/function/ini/ini.h"
+#include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/helpers/versionen.h"
 #include "platform/lang/argconv.h"
 #include "platform/lang/classes.h"
@@ -51,7 +51,7 @@ Value QxTransfer_Befehl(std::string_view command, std::string_view rubric) {
 
   if (current.isNil() || !found) {
     Value ini = publicValue("aINIFirma");
-    Value rubrics = ini.isArray() ? INIFind(ini, Value("PARAMETER"), "QXTRANSFER") : Value();
+    Value rubrics = ini.isArray() ? iniHooks().find(ini, Value("PARAMETER"), "QXTRANSFER") : Value();
     if (!rubrics.isArray()) {
       lang::setVariable("oQxTransfer", Value(1));
       return Value();

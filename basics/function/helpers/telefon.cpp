@@ -1,8 +1,8 @@
 #include "basics/function/helpers/telefon.h"
 
 #include "basics/function/helpers/appshell_services.h"
-#include "basics/function/dialogs/dialogs.h"
-#include "basics/function/ini/ini.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/helpers/winapi.h"
 #include "platform/lang/argconv.h"
 #include "platform/lang/eval.h"
@@ -104,7 +104,7 @@ int QxTCall(std::string_view number, std::string_view extension, bool confirm) {
   if (trim(number).empty() && trim(extension).empty()) return 1;
   const std::string dial = outsideLinePrefix() + detail::dialDigits(number, extension);
   const Value firma = publicValue("aINIFirma");
-  const std::string mode = firma.isArray() ? INIFindUpper(firma, Value("PARAMETER"), "TELEFON") : std::string();
+  const std::string mode = firma.isArray() ? iniHooks().findUpper(firma, Value("PARAMETER"), "TELEFON") : std::string();
   if (mode.rfind("ZWI", 0) == 0) return copyToClipboard(dial) ? 0 : -1;
 
   int result = -1;
@@ -125,7 +125,8 @@ bool PHONE(std::string_view numberArg, std::string_view name, const Value& line)
   std::string number(numberArg);
   for (char drop : {'-', '/', '(', ')', '.', ' '}) std::erase(number, drop);
   if (trim(number).empty()) return false;
-  // Unlike the desktop original, a missing telephony library is a failure:
+  // The telephony library is another deliverable, called by name.  Unlike
+  // the desktop original, a missing telephony library is a failure:
   // nothing was dialled.
   if (!lang::loadLibrary("QXTAPI.DLL") || !lang::isFunction("InitQXTapi") || !lang::isFunction("DoCall"))
     return false;

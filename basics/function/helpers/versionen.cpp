@@ -101,6 +101,7 @@ std::string Version2txt() {
   // The runtime's version text tells the generation; "Version 1" is the
   // older one.  This runtime is of the newer generation.
   std::string version;
+  // By name: the runtime tells its version only as the function VERSION().
   if (lang::isFunction("VERSION")) {
     try {
       Value v = lang::callFunction("VERSION", {});

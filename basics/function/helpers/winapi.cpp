@@ -1,8 +1,5 @@
 #include "basics/function/helpers/winapi.h"
 
-#include <pwd.h>
-#include <sys/statfs.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +14,7 @@
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/os/process.h"
+#include "platform/os/system.h"
 
 namespace qx {
 
@@ -35,21 +33,9 @@ std::string clean(std::string s) {
   return out.substr(b, out.find_last_not_of(' ') - b + 1);
 }
 
-std::string systemComputerName() {
-  char buf[256] = {};
-  if (::gethostname(buf, sizeof buf - 1) != 0) return {};
-  return clean(buf);
-}
+std::string systemComputerName() { return clean(os::hostName()); }
 
-std::string systemUserName() {
-  struct passwd pw{};
-  struct passwd* found = nullptr;
-  char buf[4096];
-  if (::getpwuid_r(::geteuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name)
-    return clean(found->pw_name);
-  if (const char* u = std::getenv("USER")) return clean(u);
-  return {};
-}
+std::string systemUserName() { return clean(os::userName()); }
 
 // The record, filled when it does not exist yet or is no array.
 Value computerInfo() {
@@ -170,21 +156,14 @@ int QxFileCall(const Value& file, const Value&, const Value&, const Value& verb)
 
 Value QxGetVolumeInfo(std::string_view root) {
   Value result = Value::newArray();
-  const os::MappedPath native = os::toNativePath(root);
-  if (!native) return result;
-  struct statfs fs{};
-  if (::statfs(native.path.c_str(), &fs) != 0) return result;
-  std::uint32_t serial = 0;
-  int words[2];
-  static_assert(sizeof words == sizeof fs.f_fsid);
-  std::memcpy(words, &fs.f_fsid, sizeof words);
-  serial = static_cast<std::uint32_t>(words[0]) ^ static_cast<std::uint32_t>(words[1]);
+  const std::optional<os::VolumeInfo> volume = os::volumeInfo(root);
+  if (!volume) return result;
   auto& items = result.arr().items;
   items.emplace_back(std::string(root));
   items.emplace_back(apiBuffer(""));  // Linux file systems carry no label the system could ask here
-  items.emplace_back(Value::integer(static_cast<std::int64_t>(serial)));
-  items.emplace_back(Value::integer(static_cast<std::int64_t>(fs.f_namelen)));
-  items.emplace_back(apiBuffer(fileSystemName(static_cast<long>(fs.f_type))));
+  items.emplace_back(Value::integer(static_cast<std::int64_t>(volume->serial)));
+  items.emplace_back(Value::integer(volume->maxNameLength));
+  items.emplace_back(apiBuffer(fileSystemName(static_cast<long>(volume->type))));
   return result;
 }
 

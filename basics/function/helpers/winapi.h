@@ -8,8 +8,6 @@
 // sound plays through a command-line player when one is installed.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>

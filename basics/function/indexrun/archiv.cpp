@@ -9,7 +9,7 @@
 // or changes a source record never runs before its copies exist.
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
-#include "basics/function/dialogs/fortschritt.h"
+#include "basics/function/helpers/fortschritt.h"
 #include "basics/function/indexrun/indexlauf.h"
 #include "basics/function/indexrun/lauf_intern.h"
 #include "basics/function/helpers/pfad.h"

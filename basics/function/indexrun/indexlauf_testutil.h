@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "basics/function/dialogs/fortschritt.h"
+#include "basics/function/helpers/fortschritt.h"
 #include "basics/function/indexrun/indexlauf.h"
 #include "basics/function/catalogue/qxopen_testutil.h"
 #include "platform/lang/settings.h"

@@ -9,7 +9,7 @@
 #include "basics/function/helpers/befehl.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datei.h"
-#include "basics/function/dialogs/fortschritt.h"
+#include "basics/function/helpers/fortschritt.h"
 #include "basics/function/indexrun/indexlauf.h"
 #include "basics/function/indexrun/lauf_intern.h"
 #include "basics/function/ini/ini.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "basics/function/helpers/ini_hooks.h"
 #include "platform/lang/value.h"
 
 namespace qx {
@@ -59,7 +60,7 @@ std::string INIWertRechts(std::string_view line);
 // switch IniMacroAufruf); a guarded failure gives kIniVariableMarker.
 Value INIMacro(std::string_view text, std::optional<bool> unguarded = std::nullopt);
 
-inline constexpr std::string_view kIniVariableMarker = "*Variable?*";
+// kIniVariableMarker (helpers/ini_hooks.h) is the text of a guarded failure.
 // The error handler of a guarded evaluation: leaves it with the marker text.
 [[noreturn]] void INIFehlMacro(const Value& error);
 

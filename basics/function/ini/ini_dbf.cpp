@@ -1,11 +1,15 @@
+// INI texts kept in a table (see ini_dbf.h).
+//
+// Calls by name: the record lock and the memo chains belong to the record
+// folder, above the INI folder.
 #include "basics/function/ini/ini_dbf.h"
 
 #include <chrono>
 #include <thread>
 
-#include "basics/function/records/satz.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_intern.h"
+#include "basics/function/helpers/dateiart.h"
 #include "platform/lang/registry.h"
 #include "platform/table/workarea.h"
 
@@ -69,7 +73,7 @@ Value dbtwrite(const Value& link, std::string_view memoAlias, const std::string&
 }  // namespace
 
 Value INIReadDBF(std::string_view file, std::string_view name, std::string_view alias, std::string_view memoAlias) {
-  satz::KeepArea restore;
+  table::KeepArea restore;
   table::WorkArea* area = table::areaByAlias(alias);
   if (!area) return INIRead(file);
   std::string n = tableName(file, name);
@@ -82,7 +86,7 @@ Value INIReadDBF(std::string_view file, std::string_view name, std::string_view 
 
 bool INIWriteDBF(const Value& aIni, std::string_view file, std::string_view name, std::string_view alias,
                  std::string_view memoAlias) {
-  satz::KeepArea restore;
+  table::KeepArea restore;
   table::WorkArea* area = table::areaByAlias(alias);
   if (!area) {
     INIWrite(aIni, file);
@@ -100,13 +104,10 @@ bool INIWriteDBF(const Value& aIni, std::string_view file, std::string_view name
 }
 
 bool INIDelDBF(const Value&, std::string_view file, std::string_view name) {
-  satz::KeepArea restore;
+  table::KeepArea restore;
   table::WorkArea* area = table::areaByAlias("INI");
   if (!area) {
-    if (lang::findFunction("QxFErase"))
-      lang::callFunction("QxFErase", {Value(file)});
-    else
-      ini::removeFile(file);
+    QxFErase(file);
     return false;
   }
   std::string n = tableName(file, name);

@@ -5,6 +5,7 @@
 #include <array>
 #include <system_error>
 
+#include "basics/function/helpers/dateiart.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -98,53 +99,20 @@ lang::Array* sections(const Value& aIni) noexcept { return aIni.isArray() ? &aIn
 
 Value evaluate(std::string_view expression) { return lang::eval(expression); }
 
-std::string memoRead(std::string_view fileName) {
-  if (lang::findFunction("QxMemoRead")) {
-    Value r = lang::callFunction("QxMemoRead", {Value(fileName)});
-    return r.isText() ? r.text() : std::string();
-  }
-  std::error_code ec;
-  os::File f = os::File::open(fileName, os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
-  if (!f.isOpen()) return {};
-  std::int64_t size = f.size();
-  if (size <= 0) return {};
-  std::string text(static_cast<std::size_t>(size), '\0');
-  std::int64_t got = f.readAt(text.data(), text.size(), 0);
-  if (got < 0) return {};
-  text.resize(static_cast<std::size_t>(got));
-  return text;
-}
+std::string memoRead(std::string_view fileName) { return QxMemoRead(fileName); }
 
-bool writeFile(std::string_view fileName, std::string_view text) {
-  if (lang::findFunction("strfile")) {
-    Value r = lang::callFunction("strfile", {Value(text), Value(fileName), Value(false)});
-    return r.isNumber() && r.asInt() == 0;
-  }
-  std::error_code ec;
-  os::File f = os::File::open(fileName, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
-  if (!f.isOpen()) return false;
-  return text.empty() || f.writeAt(text.data(), text.size(), 0) == static_cast<std::int64_t>(text.size());
-}
+bool writeFile(std::string_view fileName, std::string_view text) { return strfile(text, fileName, false) == 0; }
 
 bool removeFile(std::string_view fileName) {
   std::error_code ec;
   return os::deleteFile(fileName, ec);
 }
 
-bool fileExists(std::string_view fileName) {
-  if (lang::findFunction("Qxfile")) {
-    Value r = lang::callFunction("Qxfile", {Value(fileName)});
-    return r.isLogical() && r.logical();
-  }
-  return os::exists(fileName) && !os::isDirectory(fileName);
-}
+bool fileExists(std::string_view fileName) { return Qxfile(fileName); }
 
 std::string fullPath(std::string_view fileName) {
-  if (lang::findFunction("QxGetDir")) {
-    Value r = lang::callFunction("QxGetDir", {Value(fileName)});
-    if (r.isText() && !r.text().empty()) return r.text();
-  }
-  return std::string(fileName);
+  std::string path = QxGetDir(fileName);
+  return path.empty() ? std::string(fileName) : path;
 }
 
 std::string literal(const Value& v) { return Variable2Text(v); }

@@ -44,9 +44,8 @@ lang::Array* sections(const Value& aIni) noexcept;
 // raised as runtime errors.
 Value evaluate(std::string_view expression);
 
-// File services of the base library, called by name so that each resolves
-// a bare file name through the file-kind directories.  Before those are
-// registered, the name is taken as the path.
+// File services of the helpers, so that each resolves a bare file name
+// through the file-kind directories.
 std::string memoRead(std::string_view fileName);   // QxMemoRead: "" when missing
 std::string fullPath(std::string_view fileName);   // QxGetDir
 // Writes the text as the whole content of the file (strfile); false on failure.

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_intern.h"
+#include "basics/function/helpers/befehl.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fehlerlog.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
@@ -16,6 +18,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
 #include "platform/os/file.h"
+#include "platform/os/system.h"
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
 
@@ -107,18 +110,13 @@ void appendLine(std::string& out, const std::string& line, bool withHead) {
 }
 
 // Calls a function of the base library by name when it is there.
-Value callIfThere(std::string_view name, std::initializer_list<Value> args) {
-  if (!lang::findFunction(name)) return Value();
-  return lang::callFunction(name, args);
-}
-
 enum class WriteResult { Ok, NoRights };
 
 // Writes the text to a new file beside the target and puts it in the
 // target's place, so that the target holds either the old or the new text.
 WriteResult writeReplacing(const std::string& path, const std::string& text) {
   static std::atomic<unsigned> counter{0};
-  std::string temp = path + ".~" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+  std::string temp = path + ".~" + std::to_string(os::processId()) + "_" + std::to_string(counter++);
   std::error_code ec;
   {
     os::File f = os::File::open(temp, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateNew, ec);
@@ -226,13 +224,13 @@ Value INIWrite(const Value& aIni, std::string_view file, bool textOnly, bool wit
   const auto tooShort = [&] { return os::fileSize(path) < static_cast<std::int64_t>(text.size()); };
   for (int attempt = 1; attempt <= 3; ++attempt) {
     if (writeReplacing(path, text) == WriteResult::NoRights) {
-      callIfThere("QxKeineRechte", {Value(std::string(file))});
+      QxKeineRechte(file);
       return Value(0);
     }
     if (!tooShort()) return Value(0);
     if (attempt == 2) {
       // "Beschädigt" with the a-umlaut of the DOS code page.
-      callIfThere("QxMsgBox", {Value("Datei: " + path + " Defekt/Besch\x84" "digt")});
+      QxMsgBox("Datei: " + path + " Defekt/Besch\x84" "digt");
     }
   }
   return Value(0);
@@ -305,26 +303,12 @@ void SetMvUpdate() {
       std::string key = INIWertLinks(l.text());
       std::string command = INIWertRechts(l.text());
       Value result;
-      bool ran = false;
-      if (lang::findFunction("QxBefehlok")) {
-        Value slots[2] = {Value(command), Value()};
-        Value* ptrs[2] = {&slots[0], &slots[1]};
-        lang::Args a(ptrs, 2, 0b10);
-        Value ok = lang::callFunction("QxBefehlok", a);
-        ran = ok.isLogical() && ok.logical();
-        result = slots[1];
-      } else {
-        try {
-          result = ini::evaluate(command);
-          ran = true;
-        } catch (const lang::RuntimeError&) {
-        }
-      }
+      const bool ran = QxBefehlok(command, &result);
       if (ran && result.isArray()) INISetTab(aIni, "MV", key, result);
     }
     INIWrite(aIni, f);
   }
-  callIfThere("QxMsgBox", {Value("ok")});
+  QxMsgBox("ok");
 }
 
 // ---- calls by name -------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_intern.h"
 #include "basics/function/ini/sprache.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/laufwerk.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/settings.h"
 #include "platform/lang/vars.h"
@@ -22,18 +24,13 @@ MenuDesktop gDesktop;
 std::string text(std::string_view variable) { return publicText(variable); }
 
 bool developerSetup() {
-  bool developer = false;
-  if (lang::findFunction("wir")) {
-    Value w = lang::callFunction("wir", {});
-    developer = w.isLogical() && w.logical();
-  }
-  return developer && ini::up(text("cQXLaufwerk").empty() ? ' ' : text("cQXLaufwerk")[0]) == 'K';
+  return wir() && ini::up(text("cQXLaufwerk").empty() ? ' ' : text("cQXLaufwerk")[0]) == 'K';
 }
 
 void loadMenuIni() {
   std::string file = text("cQXLaufwerk") + text("cQXVerzeichniss") + "QXMENU.INI";
   if (!ini::fileExists(file)) {
-    lang::callFunction("QxMsgBox", {Value(" QXMENU.INI nicht vorhanden! ")});
+    QxMsgBox(" QXMENU.INI nicht vorhanden! ");
     QuitProgram(0);
   }
   setPublic("aMenuIni", INIRead(file));

@@ -1,13 +1,19 @@
+// The short-text picker (see kurztext.h).
+//
+// Calls by name: the record protocol (satzlock, satzadd, delsatz, upd and
+// the memo chains) and opening and closing tables belong to folders above
+// the INI folder; the search list, the entry mask and QxKurzTexte come with
+// later subsystems and may be absent.
 #include "basics/function/ini/kurztext.h"
 
 #include <chrono>
 #include <optional>
 #include <thread>
 
-#include "basics/function/records/satz.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_intern.h"
 #include "basics/function/helpers/literal.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
@@ -123,7 +129,7 @@ void storeText(table::WorkArea& a) {
 }  // namespace
 
 std::string QxKurzT(std::string_view kind, std::optional<std::string> userKey) {
-  satz::KeepArea restore;
+  table::KeepArea restore;
   Value settings = INIRead("QXKURZT.INI");
   lang::PrivateScope scope;
   std::string k = kind.empty() ? std::string("T") : std::string(kind);
@@ -213,7 +219,7 @@ int KurzT_get(int key) {
       return 8;
     }
     case kKeyDelete: {
-      Value answer = lang::callFunction("QXMENU", {Value("LOESCHEN")});
+      Value answer = QXMENU("LOESCHEN");
       if (!answer.isText() || answer.text() != "J") return 0;
       lockRecord(*a);
       journal("L", journalInfo(*a));
@@ -229,6 +235,7 @@ int KurzT_get(int key) {
 std::string KurzTDefText(int line) {
   if (line == 1)
     if (table::WorkArea* a = table::areaByAlias("KURZT")) lang::setVariable("mKurzTText", Value(readText(*a)));
+  // By name, with the runtime's own argument checks (the variable may hold anything).
   Value r = lang::callFunction("MEMOLINE", {lang::getVariable("mKurzTText"), Value(79), Value(line)});
   return r.isText() ? r.text() : std::string();
 }

@@ -8,6 +8,17 @@
 //   K <path hex> <last write time>        a key, path below the root
 //   V <name hex> <type> <data hex>        a value of the key above
 //   END
+//
+// This file is organised in divisions; new code goes into the right one:
+//   1. Value serialisation: how a binary registry value holds a runtime
+//      value (serialise, Reader, encodeValue/decodeValue).
+//   2. The key store: the file above, its hex coding, the Store that loads,
+//      changes and writes one root's file under its lock, and the table of
+//      open key handles.
+//   3. The platform functions: regOpenKey ... regDeleteKey, the registry
+//      calls of the desktop platform with their return codes, over the store.
+//   4. XbpReg: the class the system's code uses, on the platform functions.
+//   5. The class for expressions: XbpReg registered for calls by name.
 #include "basics/function/ini/xbpreg.h"
 
 #include <algorithm>
@@ -61,7 +72,7 @@ const char* rootName(std::uint32_t h) {
   return "";
 }
 
-// ---- value serialisation for binary values --------------------------------
+// ---- 1. value serialisation for binary values ----------------------------
 
 void putU32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
@@ -216,7 +227,7 @@ bool decodeValue(std::string_view data, Value& v) {
   return r.value(v) && r.atEnd();
 }
 
-// ---- the key store -------------------------------------------------------
+// ---- 2. the key store ----------------------------------------------------
 
 std::string hex(std::string_view s) {
   static const char* digits = "0123456789ABCDEF";
@@ -435,7 +446,7 @@ std::int64_t newHandle(std::uint32_t root, std::string path, int rights) {
 
 bool knownRoot(std::uint32_t root) { return *rootName(root) != '\0'; }
 
-// ---- the platform functions ------------------------------------------------
+// ---- 3. the platform functions ---------------------------------------------
 
 int regOpenKey(std::uint32_t root, std::string_view path, int rights, std::int64_t& handle) {
   if (!knownRoot(root)) return kInvalidHandle;
@@ -589,7 +600,7 @@ std::string XbpRegStoreFolder() {
   return folder + "qx\\registry\\";
 }
 
-// ---- XbpReg --------------------------------------------------------------
+// ---- 4. XbpReg -----------------------------------------------------------
 
 void XbpReg::loadLibrary() {
   // The store needs no library; the handle only marks the span of a call.
@@ -843,7 +854,7 @@ Value XbpReg::Standard(const Value& value) {
   return GetValue("");
 }
 
-// ---- the class for expressions ----------------------------------------------
+// ---- 5. the class for expressions -------------------------------------------
 
 namespace {
 

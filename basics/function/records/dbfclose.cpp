@@ -25,6 +25,7 @@ Value opendbfByName(std::string_view table, std::string_view alias, const Value&
   std::vector<Value> vals{Value(table), Value(alias), p1, p2, p3};
   vals.resize(n);
   lang::ArgList call(std::move(vals));
+  // By name, to hand over the caller's arguments as given (their count counts).
   return lang::callFunction("opendbf", call.args());
 }
 

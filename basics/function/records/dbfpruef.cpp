@@ -4,6 +4,7 @@
 
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/records/satz.h"
+#include "basics/function/catalogue/qxopen.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -36,7 +37,7 @@ bool isNumberField(const table::Field& f) { return f.type == 'N' || f.type == 'F
 // path in a new work area.  nullptr when a path names no file.
 table::WorkArea* openSource(const std::string& von, bool okAds) {
   if (von.find('\\') == std::string::npos) {
-    lang::callFunction("opendbf", {lang::Value(von), lang::Value("VCOPY")});
+    opendbf(von, "VCOPY");
     table::WorkArea* a = table::areaByAlias("VCOPY");
     if (a) {
       table::selectArea(a->number());

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "basics/function/helpers/dateiart.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/argconv.h"

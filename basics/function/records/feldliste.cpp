@@ -51,6 +51,7 @@ int FGI(std::string_view cKode, std::string_view cFeld) {
   if (lastKey() != -6) return 0;
   QXSEEK("INFO", 1, Value("}" + code), Value(), 1);
   // Without the search list nobody chose anything: nothing is written.
+  // By name: the search lists and entry masks come with later subsystems.
   if (!lang::isFunction("QXSUCHE")) return 0;
   lang::callFunction("QXSUCHE", {Value(std::string(kMask)), Value("INFO")});
   const std::size_t arrow = cFeld.find("->");

@@ -6,10 +6,11 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/records/dbfclose.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/records/journal.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/records/satz.h"
+#include "basics/function/catalogue/qxopen.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -37,6 +38,7 @@ std::string two(int n) {
 class Window {
  public:
   explicit Window(const std::string& title) {
+    // The classic menu's window form belongs to the menus above; by name, absent until they come.
     if (!lang::isFunction("QXMENU")) return;
     Value main = publicValue("oQXHaupt");
     Value w = lang::callFunction("QXMENU", {Value("WIN WERTE ERM2"), Value("/OBJ"), main, main, Value(title)});
@@ -138,7 +140,7 @@ int testdbf() {
   info();
   for (int i = 0; i < 2; ++i) {
     closedbf("kunde");
-    lang::callFunction("opendbf", {Value("QXKUNDE")});
+    opendbf("QXKUNDE");
     info();
   }
   CRTBOX(Value("DbeSetDefault: " + table::dbeSetDefault()));
@@ -161,7 +163,7 @@ int testdb(std::string_view) {
   const std::string path = QxGetDir("ATTACH.DBF", "MSG");
   Value structure = Value::array({Value::array({Value("FNAME"), Value("C"), Value(100), Value(0)}),
                                   Value::array({Value("FANHANG"), Value("V"), Value(30), Value(0)})});
-  if (lang::isFunction("CreateDbf") && lang::callFunction("CreateDbf", {Value(path), structure}).isTrue()) {
+  if (CreateDbf(path, structure)) {
     if (table::useArea(true, "", path, "ATTACH", std::nullopt, false)) {
       table::closeArea();
       if (table::WorkArea* a = table::useArea(true, "", path, "ATTACH", std::nullopt, false)) {

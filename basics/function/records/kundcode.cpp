@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "basics/function/records/satz.h"
+#include "basics/function/catalogue/qxopen.h"
 #include "platform/lang/argconv.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -73,7 +74,7 @@ std::string QxWorkArea(std::string_view alias, int order, std::int64_t recno, st
   char buf[32];
   std::snprintf(buf, sizeof buf, "%7lld", static_cast<long long>(recno));
   text += "\r\n" + name + buf;
-  if (lang::isFunction("QxIFADS") && lang::callFunction("QxIFADS", {Value(alias)}).isTrue()) text += " ADS";
+  if (QxIFADS(std::string_view(alias))) text += " ADS";
   if (a->eof()) {
     text += " EOF()";
   } else if (!a->orderKey().empty()) {

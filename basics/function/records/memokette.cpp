@@ -8,7 +8,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/datum.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"

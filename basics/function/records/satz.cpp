@@ -4,8 +4,9 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
-#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/catalogue/qxopen.h"
 #include "platform/lang/argconv.h"
 #include "platform/lang/callstack.h"
 #include "platform/lang/dates.h"
@@ -34,11 +35,6 @@ table::WorkArea& areaOf(std::string_view alias, std::string_view operation) {
 }
 
 table::WorkArea& current(std::string_view operation) { return table::requireArea(operation); }
-
-KeepArea::KeepArea() : number_(table::currentArea() ? table::currentAreaNumber() : 0) {}
-KeepArea::~KeepArea() {
-  if (number_) table::selectArea(number_);
-}
 
 std::string valueText(const Value& v) {
   switch (v.type()) {
@@ -309,9 +305,7 @@ void noteLockEntry(const std::string& entry) {
 
 // The owner of a record lock as the server tells it ("" when unknown).
 std::string lockOwner(const std::string& alias, std::uint32_t recno) {
-  if (!lang::isFunction("QxADSGetLockUsername")) return {};
-  Value v = lang::callFunction("QxADSGetLockUsername", {Value(alias), Value(static_cast<long long>(recno))});
-  return v.isText() ? v.text() : std::string();
+  return QxADSGetLockUsername(alias, recno);
 }
 
 // The controlling order's key of the current record, without trailing blanks.

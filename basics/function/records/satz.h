@@ -77,19 +77,7 @@ table::WorkArea& areaOf(std::string_view alias, std::string_view operation);
 // The current area or the runtime error of no table in use.
 table::WorkArea& current(std::string_view operation);
 
-// Selects the area that was current at construction again when it is
-// destroyed, when a table was open there.
-class KeepArea {
- public:
-  KeepArea();
-  ~KeepArea();
-  KeepArea(const KeepArea&) = delete;
-  KeepArea& operator=(const KeepArea&) = delete;
-  int number() const { return number_; }
-
- private:
-  int number_;
-};
+using table::KeepArea;
 
 // A value as text for logs and keys: texts as they are, numbers in their
 // standard text without blanks, dates YYYYMMDD, logicals T/F.

@@ -1,5 +1,5 @@
 // Progress displays, headless: see fortschritt.h.
-#include "basics/function/dialogs/fortschritt.h"
+#include "basics/function/helpers/fortschritt.h"
 
 #include <atomic>
 #include <optional>

@@ -1,4 +1,6 @@
-// Progress displays of long runs, until the GUI layer draws them: the
+// Progress displays of long runs.  They sit among the helpers so that every
+// folder of the base library may update them; the standard dialogs show
+// them once the GUI layer draws them.  The
 // progress window object (class QxProgress, also the small window of
 // QxProgressMini) and the stack of classic progress displays
 // (QxProgressStart / Set / Lauf / ENDE).

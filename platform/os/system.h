@@ -1,0 +1,35 @@
+// Questions to the host system: its name, the user, a volume, the terminal
+// and the process.  Every answer comes back empty (or false) when the
+// system cannot give it; nothing here raises.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qx::os {
+
+// The host's name as the system reports it; "" when unknown.
+std::string hostName();
+
+// The login name of the user the process runs as (the environment's USER
+// when the user database has none); "" when unknown.
+std::string userName();
+
+// The file system holding a path (Windows path text).
+struct VolumeInfo {
+  std::uint32_t serial = 0;        // folded from the file system's id
+  std::int64_t maxNameLength = 0;  // longest file name it allows
+  std::int64_t type = 0;           // the system's magic number of its kind
+};
+std::optional<VolumeInfo> volumeInfo(std::string_view windowsPath);
+
+// Is standard input / standard error a terminal?
+bool stdinIsTerminal();
+bool stderrIsTerminal();
+
+// The process's own id.
+std::int64_t processId();
+
+}  // namespace qx::os

@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Checks the one-way order of the source folders (docs/ARCHITECTURE.md).
+
+Every folder has a rank; a file may include headers of its own folder or of a
+folder of lower or equal rank, never of a higher one.  Within the base
+library's folders no two modules (a .cpp/.h pair) may include each other in
+a cycle, and only platform/os may use the operating system's own headers.
+Tests, benchmarks, fuzz targets and test helpers run against whole libraries
+and are exempt.
+
+Usage: check_layout.py [ROOT]   (exit code 1 and one line per fault)
+"""
+import os
+import re
+import sys
+
+# Lower ranks first.  Folders of one rank may include each other.
+ORDER = [
+    ("platform/os", 0),
+    ("platform/lang", 1),
+    ("platform/table", 2),
+    ("platform/gui", 3),
+    ("platform/net", 3),
+    ("basics/function/helpers", 10),
+    ("basics/function/ini", 11),
+    ("basics/function/catalogue", 12),
+    ("basics/function/records", 13),
+    ("basics/function/indexrun", 14),
+    ("basics/function/rights", 15),
+    ("basics/function/dialogs", 16),
+    ("basics/function", 17),  # later subsystems of the folder (52, 53)
+    # The subsystems above the foundation; their order among themselves is
+    # written down when they come.
+    ("basics/masken", 20),
+    ("basics/druck", 20),
+    ("basics/listlabel", 20),
+    ("basics/filial", 20),
+    ("basics/shop", 20),
+    ("basics", 30),  # the base library's programs (qxeval)
+    ("qxfibu", 40),
+    ("monitor", 40),
+    ("connect", 40),
+    ("lila15", 40),
+]
+
+# Headers of the operating system; only platform/os includes them.
+SYSTEM_HEADERS = re.compile(
+    r"^(unistd|fcntl|dlfcn|pwd|grp|dirent|netdb|termios|poll|signal|spawn|"
+    r"sys/.*|netinet/.*|arpa/.*)\.h$")
+
+# Files another change owns, each with the reason it is still allowed.
+SYSTEM_HEADER_EXCEPTIONS = {
+    # The command-text tool asks isatty itself; its own change moves it.
+    "basics/qxeval_main.cpp",
+}
+
+EXEMPT = re.compile(r"(_test\.cpp|_fuzz\.cpp|_bench\.cpp|test_?util\.h)$")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+SOURCE = re.compile(r"\.(cpp|h)$")
+
+
+def folder_of(path):
+    """The ordered folder a repository path belongs to, or None."""
+    best = None
+    for folder, rank in ORDER:
+        if path == folder or path.startswith(folder + "/"):
+            if best is None or len(folder) > len(best[0]):
+                best = (folder, rank)
+    return best
+
+
+def sources(root):
+    for top in ("platform", "basics", "qxfibu", "monitor", "connect", "lila15"):
+        for dirpath, _, files in os.walk(os.path.join(root, top)):
+            for f in sorted(files):
+                if SOURCE.search(f):
+                    full = os.path.join(dirpath, f)
+                    yield os.path.relpath(full, root).replace(os.sep, "/")
+
+
+def includes(root, path):
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        for n, line in enumerate(f, 1):
+            m = INCLUDE.match(line)
+            if m:
+                yield n, m.group(1) == "<", m.group(2)
+
+
+def module_of(path):
+    """A module is the .cpp/.h pair of one stem in one folder."""
+    return re.sub(r"\.(cpp|h)$", "", path)
+
+
+def find_cycles(graph):
+    """Strongly connected components of more than one module (Tarjan)."""
+    index, low, stack, on, out = {}, {}, [], set(), []
+    counter = [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in sorted(graph.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            comp = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                comp.append(w)
+                if w == v:
+                    break
+            if len(comp) > 1:
+                out.append(sorted(comp))
+
+    sys.setrecursionlimit(10000)
+    for v in sorted(graph):
+        if v not in index:
+            visit(v)
+    return out
+
+
+def check(root):
+    faults = []
+    graph = {}
+    for path in sources(root):
+        mine = folder_of(path)
+        if mine is None or EXEMPT.search(path):
+            continue
+        for line, system, inc in includes(root, path):
+            where = f"{path}:{line}"
+            if system:
+                if (SYSTEM_HEADERS.match(inc) and not path.startswith("platform/os/")
+                        and path not in SYSTEM_HEADER_EXCEPTIONS):
+                    faults.append(f"{where}: <{inc}> is the operating system's; ask platform/os")
+                continue
+            theirs = folder_of(inc)
+            if theirs is None:
+                continue
+            if theirs[1] > mine[1]:
+                faults.append(f"{where}: {mine[0]} (rank {mine[1]}) includes {inc} "
+                              f"of {theirs[0]} (rank {theirs[1]}), which is higher")
+            if path.startswith("basics/function/") and inc.startswith("basics/function/"):
+                a, b = module_of(path), module_of(inc)
+                if a != b:
+                    graph.setdefault(a, set()).add(b)
+    for comp in find_cycles(graph):
+        faults.append("modules include each other in a cycle: " + " -> ".join(comp))
+    return faults
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+                           os.path.join(os.path.dirname(__file__), ".."))
+    faults = check(root)
+    for f in faults:
+        print(f)
+    if faults:
+        print(f"check_layout: {len(faults)} fault(s); the order is in docs/ARCHITECTURE.md")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
