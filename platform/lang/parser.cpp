@@ -43,6 +43,7 @@ class Parser {
  public:
   Parser(std::string_view src, std::vector<Token>&& toks) : src_(src), t_(std::move(toks)) {}
 
+  // top -> element { "," element } END
   NodePtr parseTop(bool command) {
     NodeList items;
     items.push_back(element(command));
@@ -103,7 +104,7 @@ class Parser {
     return withDepth(std::make_unique<ListNode>(std::move(items)), d);
   }
 
-  // A top-level element: the <object>:<member> = <expr> rule applies.
+  // element -> expr: at the top level, <object>:<member> = <expr> assigns.
   NodePtr element(bool command) {
     NodePtr e = expr();
     if (command && e->kind() == NodeKind::Compare && !e->parenthesized) {
@@ -120,8 +121,10 @@ class Parser {
   }
 
   // ---- grammar -----------------------------------------------------------
+  // expr -> assignment
   NodePtr expr() { return assignment(); }
 
+  // assignment -> orexpr [ (":=" | "+=" | "-=" | "*=" | "/=" | "%=" | "^=") assignment ]
   NodePtr assignment() {
     DepthGuard g(*this);
     NodePtr lhs = orExpr();
@@ -146,6 +149,7 @@ class Parser {
     return make<UpdateNode>({l, r}, std::move(lhs), op, std::move(rhs), false);
   }
 
+  // orexpr -> andexpr { ".OR." andexpr }
   NodePtr orExpr() {
     NodePtr l = andExpr();
     while (accept(Tok::Or)) {
@@ -157,6 +161,7 @@ class Parser {
     return l;
   }
 
+  // andexpr -> notexpr { ".AND." notexpr }
   NodePtr andExpr() {
     NodePtr l = notExpr();
     while (accept(Tok::And)) {
@@ -168,6 +173,7 @@ class Parser {
     return l;
   }
 
+  // notexpr -> (".NOT." | "!") notexpr | comparison
   NodePtr notExpr() {
     if (accept(Tok::Not)) {
       DepthGuard g(*this);
@@ -198,6 +204,7 @@ class Parser {
     return make<BinaryNode>({a, b}, op, std::move(l), std::move(r));
   }
 
+  // comparison -> additive { ("=" | "==" | "!=" | "<>" | "#" | "<" | "<=" | ">" | ">=" | "$") additive }
   NodePtr comparison() {
     NodePtr l = additive();
     BinOp op;
@@ -208,6 +215,7 @@ class Parser {
     return l;
   }
 
+  // additive -> multiplicative { ("+" | "-") multiplicative }
   NodePtr additive() {
     NodePtr l = multiplicative();
     for (;;) {
@@ -217,6 +225,7 @@ class Parser {
     }
   }
 
+  // multiplicative -> power { ("*" | "/" | "%") power }
   NodePtr multiplicative() {
     NodePtr l = power();
     for (;;) {
@@ -227,12 +236,14 @@ class Parser {
     }
   }
 
+  // power -> unary { ("**" | "^") unary }
   NodePtr power() {
     NodePtr l = unary();
     while (accept(Tok::Power)) l = binary(BinOp::Pow, std::move(l), unary());
     return l;
   }
 
+  // unary -> ("-" | "+" | "++" | "--") unary | postfix
   NodePtr unary() {
     DepthGuard g(*this);
     if (accept(Tok::Minus)) {
@@ -256,6 +267,7 @@ class Parser {
     return postfix(primary());
   }
 
+  // postfix -> primary { "[" expr { "," expr } "]" | ":" NAME [ "(" arguments ] | "++" | "--" }
   NodePtr postfix(NodePtr e) {
     for (;;) {
       if (accept(Tok::LBracket)) {
@@ -290,6 +302,7 @@ class Parser {
   }
 
   // After "(": arguments up to ")"; omitted ones are nullptr.
+  // arguments -> [ argument ] { "," [ argument ] } ")"      argument -> "@" unary | expr
   NodeList arguments() {
     NodeList args;
     if (accept(Tok::RParen)) return args;
@@ -310,6 +323,7 @@ class Parser {
     }
   }
 
+  // number -> DIGITS [ "." DIGITS ]: an integer up to 18 digits, else a double
   NodePtr number(std::string_view digits) {
     auto dot = digits.find('.');
     if (dot == std::string_view::npos) {
@@ -327,7 +341,7 @@ class Parser {
     return make<LiteralNode>({}, Value::number(d, std::min(255, intWidth + 1 + dec), dec));
   }
 
-  // A name that may be a block parameter.
+  // nameref -> NAME: a block parameter, else a variable or field found at run time
   NodePtr nameRef(std::string_view name) {
     std::string up = upperOf(name);
     for (std::size_t s = scopes_.size(); s-- > 0;) {
@@ -341,6 +355,8 @@ class Parser {
     return make<NameNode>({}, std::string(name));
   }
 
+  // primary -> NUMBER | STRING | ".T." | ".F." | "(" expr { "," expr } ")" | braces
+  //          | "&(" expr { "," expr } ")" | MACRONAME [ "(" arguments ] | identifier | "::" NAME
   NodePtr primary() {
     const Token& t = cur();
     switch (t.kind) {
@@ -401,6 +417,9 @@ class Parser {
     }
   }
 
+  // identifier -> ("IIF" | "IF") "(" expr "," expr "," expr ")" | NAME "(" arguments
+  //             | ("M" | "MEMVAR") "->" NAME | ALIAS "->" (NAME | "(" expr { "," expr } ")")
+  //             | "NIL" | nameref
   NodePtr identifier() {
     std::string_view name = cur().text;
     ++p_;
@@ -445,7 +464,7 @@ class Parser {
     return nameRef(name);
   }
 
-  // "{": an array literal or a code block.
+  // braces -> "{" "|" block | "{" [ [ expr ] { "," [ expr ] } ] "}"
   NodePtr braces() {
     std::size_t open = cur().pos;
     ++p_;
@@ -463,6 +482,7 @@ class Parser {
     return withDepth(std::make_unique<ArrayNode>(std::move(items)), d);
   }
 
+  // block -> [ NAME { "," NAME } ] "|" [ element { "," element } ] "}"
   NodePtr block(std::size_t open) {
     Scope scope;
     if (!accept(Tok::Pipe)) {
