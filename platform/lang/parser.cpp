@@ -6,20 +6,32 @@
 // Every "=" compares, except at the top level of a command text or of a
 // code block's body, where <object>:<member> = <expr> assigns the member.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "platform/lang/compile_nodes.h"
+#include "platform/lang/stackguard.h"
 
 namespace qx::lang::detail {
 
 namespace {
 
-constexpr int kMaxParseNesting = 128;  // parser recursion
-constexpr int kMaxTreeDepth = 256;     // height of the node tree (evaluation recursion)
+// Limits of a text.  A nesting level is a parenthesis, an argument list,
+// an array or block brace, or a prefix operator; long runs of operators of
+// one level ("a + b - c + ...", ".AND." chains) are no nesting: they become
+// one chain node, so a sum of thousands of terms is fine.  The tree height
+// bounds the evaluator's recursion; the stack check (stackguard.h) guards
+// threads with little stack left.
+constexpr int kMaxParseNesting = 500;  // parser recursion
+constexpr int kMaxTreeDepth = 1000;    // height of the node tree (evaluation recursion)
+// Runs of operators longer than this become one chain node; shorter ones
+// keep the binary nodes, whose operands are read in place.
+constexpr std::size_t kChainFrom = 16;
 
 struct SyntaxError {
   std::string message;
+  std::size_t pos;
 };
 
 std::string upperOf(std::string_view s) {
@@ -63,16 +75,16 @@ class Parser {
     ++p_;
     return true;
   }
-  [[noreturn]] void fail(const std::string& msg) const {
-    throw SyntaxError{msg + " at position " + std::to_string(cur().pos + 1)};
-  }
+  [[noreturn]] void fail(const std::string& msg) const { throw SyntaxError{msg, cur().pos}; }
   void expect(Tok k, const char* msg) {
     if (!accept(k)) fail(msg);
   }
 
   struct DepthGuard {
     explicit DepthGuard(Parser& p) : p(p) {
-      if (++p.nesting_ > kMaxParseNesting) p.fail("expression nested too deeply");
+      if (++p.nesting_ > kMaxParseNesting)
+        p.fail("nested more than " + std::to_string(kMaxParseNesting) + " levels deep");
+      if (!stackRoomLeft()) p.fail("nested too deeply for the stack left");
     }
     ~DepthGuard() { --p.nesting_; }
     Parser& p;
@@ -83,7 +95,7 @@ class Parser {
     int d = 0;
     for (const Node* k : kids)
       if (k) d = std::max(d, k->depth);
-    if (d + 1 > kMaxTreeDepth) fail("expression too complex");
+    if (d + 1 > kMaxTreeDepth) tooComplex();
     auto n = std::make_unique<N>(std::forward<A>(a)...);
     n->depth = d + 1;
     return n;
@@ -95,9 +107,12 @@ class Parser {
     return d;
   }
   NodePtr withDepth(NodePtr n, int childDepth) {
-    if (childDepth + 1 > kMaxTreeDepth) fail("expression too complex");
+    if (childDepth + 1 > kMaxTreeDepth) tooComplex();
     n->depth = childDepth + 1;
     return n;
+  }
+  [[noreturn]] void tooComplex() const {
+    fail("more than " + std::to_string(kMaxTreeDepth) + " operations nested in one another");
   }
   NodePtr list(NodeList items) {
     int d = maxDepth(items);
@@ -151,25 +166,47 @@ class Parser {
 
   // orexpr -> andexpr { ".OR." andexpr }
   NodePtr orExpr() {
-    NodePtr l = andExpr();
-    while (accept(Tok::Or)) {
-      NodePtr r = andExpr();
+    NodeList items;
+    items.push_back(andExpr());
+    while (accept(Tok::Or)) items.push_back(andExpr());
+    if (items.size() >= kChainFrom) return chain<LogicChainNode>(std::move(items), false);
+    NodePtr l = std::move(items[0]);
+    for (std::size_t i = 1; i < items.size(); ++i) {
       const Node* a = l.get();
-      const Node* b = r.get();
-      l = make<OrNode>({a, b}, std::move(l), std::move(r));
+      const Node* b = items[i].get();
+      l = make<OrNode>({a, b}, std::move(l), std::move(items[i]));
     }
     return l;
   }
 
   // andexpr -> notexpr { ".AND." notexpr }
   NodePtr andExpr() {
-    NodePtr l = notExpr();
-    while (accept(Tok::And)) {
-      NodePtr r = notExpr();
+    NodeList items;
+    items.push_back(notExpr());
+    while (accept(Tok::And)) items.push_back(notExpr());
+    if (items.size() >= kChainFrom) return chain<LogicChainNode>(std::move(items), true);
+    NodePtr l = std::move(items[0]);
+    for (std::size_t i = 1; i < items.size(); ++i) {
       const Node* a = l.get();
-      const Node* b = r.get();
-      l = make<AndNode>({a, b}, std::move(l), std::move(r));
+      const Node* b = items[i].get();
+      l = make<AndNode>({a, b}, std::move(l), std::move(items[i]));
     }
+    return l;
+  }
+
+  // A run of operands of one level as one node (see kChainFrom).
+  template <typename N, typename... A>
+  NodePtr chain(NodeList items, A&&... a) {
+    int d = maxDepth(items);
+    return withDepth(std::make_unique<N>(std::move(items), std::forward<A>(a)...), d);
+  }
+
+  // Operands joined left to right by the operators of one level: binary
+  // nodes for a short run, a chain node for a long one.
+  NodePtr binaryRun(NodeList items, std::vector<BinOp> ops) {
+    if (items.size() >= kChainFrom) return chain<ArithChainNode>(std::move(items), std::move(ops));
+    NodePtr l = std::move(items[0]);
+    for (std::size_t i = 1; i < items.size(); ++i) l = binary(ops[i - 1], std::move(l), std::move(items[i]));
     return l;
   }
 
@@ -217,22 +254,28 @@ class Parser {
 
   // additive -> multiplicative { ("+" | "-") multiplicative }
   NodePtr additive() {
-    NodePtr l = multiplicative();
+    NodeList items;
+    std::vector<BinOp> ops;
+    items.push_back(multiplicative());
     for (;;) {
-      if (accept(Tok::Plus)) l = binary(BinOp::Add, std::move(l), multiplicative());
-      else if (accept(Tok::Minus)) l = binary(BinOp::Sub, std::move(l), multiplicative());
-      else return l;
+      if (accept(Tok::Plus)) ops.push_back(BinOp::Add);
+      else if (accept(Tok::Minus)) ops.push_back(BinOp::Sub);
+      else return binaryRun(std::move(items), std::move(ops));
+      items.push_back(multiplicative());
     }
   }
 
   // multiplicative -> power { ("*" | "/" | "%") power }
   NodePtr multiplicative() {
-    NodePtr l = power();
+    NodeList items;
+    std::vector<BinOp> ops;
+    items.push_back(power());
     for (;;) {
-      if (accept(Tok::Star)) l = binary(BinOp::Mul, std::move(l), power());
-      else if (accept(Tok::Slash)) l = binary(BinOp::Div, std::move(l), power());
-      else if (accept(Tok::Percent)) l = binary(BinOp::Mod, std::move(l), power());
-      else return l;
+      if (accept(Tok::Star)) ops.push_back(BinOp::Mul);
+      else if (accept(Tok::Slash)) ops.push_back(BinOp::Div);
+      else if (accept(Tok::Percent)) ops.push_back(BinOp::Mod);
+      else return binaryRun(std::move(items), std::move(ops));
+      items.push_back(power());
     }
   }
 
@@ -245,6 +288,8 @@ class Parser {
 
   // unary -> ("-" | "+" | "++" | "--") unary | postfix
   NodePtr unary() {
+    if (kind() != Tok::Minus && kind() != Tok::Plus && kind() != Tok::Inc && kind() != Tok::Dec)
+      return postfix(primary());
     DepthGuard g(*this);
     if (accept(Tok::Minus)) {
       NodePtr e = unary();
@@ -332,14 +377,21 @@ class Parser {
         for (char c : digits) v = v * 10 + (c - '0');
         return make<LiteralNode>({}, Value::integer(v, v > 9999999999LL ? 20 : kDefaultIntWidth));
       }
-      double d = std::strtod(std::string(digits).c_str(), nullptr);
-      return make<LiteralNode>({}, Value::number(d, 20, 0));
+      return make<LiteralNode>({}, Value::number(finiteNumber(digits), 20, 0));
     }
-    int dec = static_cast<int>(digits.size() - dot - 1);
-    double d = std::strtod(std::string(digits).c_str(), nullptr);
+    // Decimals beyond what a number can show are kept in the value but not shown.
+    int dec = static_cast<int>(std::min<std::size_t>(digits.size() - dot - 1, kMaxLiteralDecimals));
+    double d = finiteNumber(digits);
     int intWidth = std::max<int>(kDefaultIntWidth, static_cast<int>(dot));
     return make<LiteralNode>({}, Value::number(d, std::min(255, intWidth + 1 + dec), dec));
   }
+
+  double finiteNumber(std::string_view digits) const {
+    double d = std::strtod(std::string(digits).c_str(), nullptr);
+    if (!std::isfinite(d)) fail("number too large");
+    return d;
+  }
+  static constexpr std::size_t kMaxLiteralDecimals = 200;
 
   // nameref -> NAME: a block parameter, else a variable or field found at run time
   NodePtr nameRef(std::string_view name) {
@@ -361,8 +413,9 @@ class Parser {
     const Token& t = cur();
     switch (t.kind) {
       case Tok::Number: {
+        NodePtr n = number(t.text);  // before moving on: a too large number is reported here
         ++p_;
-        return number(t.text);
+        return n;
       }
       case Tok::String: {
         ++p_;
@@ -533,18 +586,16 @@ class Parser {
 
 }  // namespace
 
-NodePtr parse(std::string_view text, bool command, std::string& error) {
+NodePtr parse(std::string_view text, bool command, std::string& error, std::size_t& errPos) {
   std::vector<Token> toks;
-  std::size_t errPos = 0;
-  if (!tokenize(text, toks, error, errPos)) {
-    error += " at position " + std::to_string(errPos + 1);
-    return nullptr;
-  }
+  errPos = 0;
+  if (!tokenize(text, toks, error, errPos)) return nullptr;
   try {
     Parser p(text, std::move(toks));
     return p.parseTop(command);
   } catch (const SyntaxError& e) {
     error = e.message;
+    errPos = e.pos;
     return nullptr;
   }
 }
