@@ -52,14 +52,19 @@ const detail::Registrar g_dup1{"QXT_DUP", &dupPlatform, "PLATFORM"};
 const detail::Registrar g_dup2{"QXT_DUP", &dupBasics, "QXVYKBASICS"};
 const detail::Registrar g_evalIn{"QXT_EVALIN", &evalInBasics, "QXVYKBASICS"};
 
-int errorCode(std::string_view text, bool command = false) {
+// The error a text raises (nullptr when it raises none), and its code (0).
+ErrorRef errorOf(std::string_view text, bool command = false) {
   try {
     if (command) evalCommand(text);
     else eval(text);
   } catch (const RuntimeError& e) {
-    return e.info()->genCode;
+    return e.info();
   }
-  return 0;
+  return nullptr;
+}
+int errorCode(std::string_view text, bool command = false) {
+  ErrorRef e = errorOf(text, command);
+  return e ? e->genCode : 0;
 }
 
 class EvalTest : public ::testing::Test {
@@ -322,16 +327,6 @@ TEST_F(EvalTest, DefinitionFileTextsCompile) {
     EXPECT_NO_THROW(compile(t)) << t;
   }
   EXPECT_NO_THROW(compileCommand("oProjekt:Ende = .T., QXT_COUNT()"));
-}
-
-// The error a text raises (nullptr when it raises none).
-ErrorRef errorOf(std::string_view text) {
-  try {
-    eval(text);
-  } catch (const RuntimeError& e) {
-    return e.info();
-  }
-  return nullptr;
 }
 
 TEST_F(EvalTest, ResultsOutsideTheRangesOfNumbersAndDatesAreErrors) {

@@ -169,14 +169,7 @@ class Parser {
     NodeList items;
     items.push_back(andExpr());
     while (accept(Tok::Or)) items.push_back(andExpr());
-    if (items.size() >= kChainFrom) return chain<LogicChainNode>(std::move(items), false);
-    NodePtr l = std::move(items[0]);
-    for (std::size_t i = 1; i < items.size(); ++i) {
-      const Node* a = l.get();
-      const Node* b = items[i].get();
-      l = make<OrNode>({a, b}, std::move(l), std::move(items[i]));
-    }
-    return l;
+    return logicRun(std::move(items), false);
   }
 
   // andexpr -> notexpr { ".AND." notexpr }
@@ -184,12 +177,19 @@ class Parser {
     NodeList items;
     items.push_back(notExpr());
     while (accept(Tok::And)) items.push_back(notExpr());
-    if (items.size() >= kChainFrom) return chain<LogicChainNode>(std::move(items), true);
+    return logicRun(std::move(items), true);
+  }
+
+  // Operands joined by .AND. (isAnd) or .OR.: nested nodes for a short run,
+  // a chain node for a long one.
+  NodePtr logicRun(NodeList items, bool isAnd) {
+    if (items.size() >= kChainFrom) return chain<LogicChainNode>(std::move(items), isAnd);
     NodePtr l = std::move(items[0]);
     for (std::size_t i = 1; i < items.size(); ++i) {
       const Node* a = l.get();
       const Node* b = items[i].get();
-      l = make<AndNode>({a, b}, std::move(l), std::move(items[i]));
+      if (isAnd) l = make<AndNode>({a, b}, std::move(l), std::move(items[i]));
+      else l = make<OrNode>({a, b}, std::move(l), std::move(items[i]));
     }
     return l;
   }
