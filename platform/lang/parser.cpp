@@ -75,20 +75,25 @@ class Parser {
     ++p_;
     return true;
   }
-  [[noreturn]] void fail(const std::string& msg) const { throw SyntaxError{msg, cur().pos}; }
+  [[noreturn, gnu::noinline]] void fail(const std::string& msg) const { throw SyntaxError{msg, cur().pos}; }
+  // Literal messages make no text in the caller's frame.
+  [[noreturn, gnu::noinline]] void fail(const char* msg) const { throw SyntaxError{msg, cur().pos}; }
   void expect(Tok k, const char* msg) {
     if (!accept(k)) fail(msg);
   }
 
   struct DepthGuard {
     explicit DepthGuard(Parser& p) : p(p) {
-      if (++p.nesting_ > kMaxParseNesting)
-        p.fail("nested more than " + std::to_string(kMaxParseNesting) + " levels deep");
-      if (!stackRoomLeft()) p.fail("nested too deeply for the stack left");
+      if (++p.nesting_ > kMaxParseNesting || !stackRoomLeft()) p.tooDeep();
     }
     ~DepthGuard() { --p.nesting_; }
     Parser& p;
   };
+
+  [[noreturn, gnu::noinline]] void tooDeep() const {
+    if (nesting_ > kMaxParseNesting) fail("nested more than " + std::to_string(kMaxParseNesting) + " levels deep");
+    fail("nested too deeply for the stack left");
+  }
 
   template <typename N, typename... A>
   NodePtr make(std::initializer_list<const Node*> kids, A&&... a) {
@@ -143,6 +148,17 @@ class Parser {
   NodePtr assignment() {
     DepthGuard g(*this);
     NodePtr lhs = orExpr();
+    if (!isAssignOp(kind())) return lhs;
+    return assignTo(std::move(lhs));
+  }
+  static bool isAssignOp(Tok k) {
+    switch (k) {
+      case Tok::Assign: case Tok::PlusAssign: case Tok::MinusAssign: case Tok::MulAssign:
+      case Tok::DivAssign: case Tok::ModAssign: case Tok::PowAssign: return true;
+      default: return false;
+    }
+  }
+  [[gnu::noinline]] NodePtr assignTo(NodePtr lhs) {
     Tok k = kind();
     BinOp op;
     switch (k) {
@@ -166,16 +182,26 @@ class Parser {
 
   // orexpr -> andexpr { ".OR." andexpr }
   NodePtr orExpr() {
+    NodePtr first = andExpr();
+    if (kind() != Tok::Or) return first;
+    return orRun(std::move(first));
+  }
+  [[gnu::noinline]] NodePtr orRun(NodePtr first) {
     NodeList items;
-    items.push_back(andExpr());
+    items.push_back(std::move(first));
     while (accept(Tok::Or)) items.push_back(andExpr());
     return logicRun(std::move(items), false);
   }
 
   // andexpr -> notexpr { ".AND." notexpr }
   NodePtr andExpr() {
+    NodePtr first = notExpr();
+    if (kind() != Tok::And) return first;
+    return andRun(std::move(first));
+  }
+  [[gnu::noinline]] NodePtr andRun(NodePtr first) {
     NodeList items;
-    items.push_back(notExpr());
+    items.push_back(std::move(first));
     while (accept(Tok::And)) items.push_back(notExpr());
     return logicRun(std::move(items), true);
   }
@@ -212,13 +238,15 @@ class Parser {
 
   // notexpr -> (".NOT." | "!") notexpr | comparison
   NodePtr notExpr() {
-    if (accept(Tok::Not)) {
-      DepthGuard g(*this);
-      NodePtr e = notExpr();
-      const Node* a = e.get();
-      return make<NotNode>({a}, std::move(e));
-    }
+    if (kind() == Tok::Not) return negated();
     return comparison();
+  }
+  [[gnu::noinline]] NodePtr negated() {
+    ++p_;
+    DepthGuard g(*this);
+    NodePtr e = notExpr();
+    const Node* a = e.get();
+    return make<NotNode>({a}, std::move(e));
   }
 
   static bool compareOp(Tok k, BinOp& op) {
@@ -245,6 +273,11 @@ class Parser {
   NodePtr comparison() {
     NodePtr l = additive();
     BinOp op;
+    if (!compareOp(kind(), op)) return l;
+    return comparisonRun(std::move(l));
+  }
+  [[gnu::noinline]] NodePtr comparisonRun(NodePtr l) {
+    BinOp op;
     while (compareOp(kind(), op)) {
       ++p_;
       l = binary(op, std::move(l), additive());
@@ -254,9 +287,14 @@ class Parser {
 
   // additive -> multiplicative { ("+" | "-") multiplicative }
   NodePtr additive() {
+    NodePtr first = multiplicative();
+    if (kind() != Tok::Plus && kind() != Tok::Minus) return first;
+    return additiveRun(std::move(first));
+  }
+  [[gnu::noinline]] NodePtr additiveRun(NodePtr first) {
     NodeList items;
     std::vector<BinOp> ops;
-    items.push_back(multiplicative());
+    items.push_back(std::move(first));
     for (;;) {
       if (accept(Tok::Plus)) ops.push_back(BinOp::Add);
       else if (accept(Tok::Minus)) ops.push_back(BinOp::Sub);
@@ -267,9 +305,14 @@ class Parser {
 
   // multiplicative -> power { ("*" | "/" | "%") power }
   NodePtr multiplicative() {
+    NodePtr first = power();
+    if (kind() != Tok::Star && kind() != Tok::Slash && kind() != Tok::Percent) return first;
+    return multiplicativeRun(std::move(first));
+  }
+  [[gnu::noinline]] NodePtr multiplicativeRun(NodePtr first) {
     NodeList items;
     std::vector<BinOp> ops;
-    items.push_back(power());
+    items.push_back(std::move(first));
     for (;;) {
       if (accept(Tok::Star)) ops.push_back(BinOp::Mul);
       else if (accept(Tok::Slash)) ops.push_back(BinOp::Div);
@@ -287,9 +330,16 @@ class Parser {
   }
 
   // unary -> ("-" | "+" | "++" | "--") unary | postfix
+  //
+  // The parser recurses through unary, primary and the functions above them
+  // once per nesting level, so these keep small frames: the branches with
+  // lists, texts and messages are functions of their own.
   NodePtr unary() {
     if (kind() != Tok::Minus && kind() != Tok::Plus && kind() != Tok::Inc && kind() != Tok::Dec)
       return postfix(primary());
+    return prefixed();
+  }
+  [[gnu::noinline]] NodePtr prefixed() {
     DepthGuard g(*this);
     if (accept(Tok::Minus)) {
       NodePtr e = unary();
@@ -369,7 +419,7 @@ class Parser {
   }
 
   // number -> DIGITS [ "." DIGITS ]: an integer up to 18 digits, else a double
-  NodePtr number(std::string_view digits) {
+  [[gnu::noinline]] NodePtr number(std::string_view digits) {
     auto dot = digits.find('.');
     if (dot == std::string_view::npos) {
       if (digits.size() <= 18) {
@@ -417,57 +467,81 @@ class Parser {
         ++p_;
         return n;
       }
-      case Tok::String: {
-        ++p_;
-        return make<LiteralNode>({}, Value(t.text));
-      }
-      case Tok::True: ++p_; return make<LiteralNode>({}, Value(true));
-      case Tok::False: ++p_; return make<LiteralNode>({}, Value(false));
-      case Tok::LParen: {
-        ++p_;
-        NodeList items;
-        items.push_back(expr());
-        while (accept(Tok::Comma)) items.push_back(expr());
-        expect(Tok::RParen, "')' expected");
-        NodePtr e = items.size() == 1 ? std::move(items.front()) : list(std::move(items));
-        e->parenthesized = true;
-        return e;
-      }
+      case Tok::String: return textLiteral();
+      case Tok::True:
+      case Tok::False: return logicalLiteral();
+      case Tok::LParen: return parenthesized();
       case Tok::LBrace: return braces();
-      case Tok::MacroParen: {
-        ++p_;
-        expect(Tok::LParen, "'(' expected after '&'");
-        NodeList items;
-        items.push_back(expr());
-        while (accept(Tok::Comma)) items.push_back(expr());
-        expect(Tok::RParen, "')' expected");
-        NodePtr e = items.size() == 1 ? std::move(items.front()) : list(std::move(items));
-        const Node* a = e.get();
-        return make<MacroExprNode>({a}, std::move(e));
-      }
-      case Tok::MacroName: {
-        ++p_;
-        std::vector<MacroPart> parts = t.parts;
-        if (accept(Tok::LParen)) {
-          NodeList args = arguments();
-          int d = maxDepth(args);
-          return withDepth(std::make_unique<MacroCallNode>(std::move(parts), std::move(args)), d);
-        }
-        return make<MacroNameNode>({}, std::move(parts));
-      }
+      case Tok::MacroParen: return macroExpr();
+      case Tok::MacroName: return macroName();
       case Tok::Ident: return identifier();
-      case Tok::Colon:
-        // "::name" is Self:name; the second colon is left for postfix().
-        if (peekKind() == Tok::Colon && peekKind(2) == Tok::Ident) {
-          ++p_;
-          for (auto& sc : scopes_) sc.usesSelf = true;
-          return make<SelfNode>({});
-        }
-        fail("unexpected ':'");
-      default:
-        if (t.kind == Tok::End) fail("unexpected end of the expression");
-        fail("unexpected '" + std::string(t.text) + "'");
+      default: return selfOrUnexpected();
     }
+  }
+
+  [[gnu::noinline]] NodePtr logicalLiteral() {
+    const bool v = kind() == Tok::True;
+    ++p_;
+    return make<LiteralNode>({}, Value(v));
+  }
+
+  [[gnu::noinline]] NodePtr textLiteral() {
+    const Token& t = cur();
+    ++p_;
+    return make<LiteralNode>({}, Value(t.text));
+  }
+
+  // After "(" or "&(": expr { "," expr } ")".
+  NodePtr parenList() {
+    NodePtr first = expr();
+    if (kind() == Tok::Comma) return parenListRest(std::move(first));
+    expect(Tok::RParen, "')' expected");
+    return first;
+  }
+  [[gnu::noinline]] NodePtr parenListRest(NodePtr first) {
+    NodeList items;
+    items.push_back(std::move(first));
+    while (accept(Tok::Comma)) items.push_back(expr());
+    expect(Tok::RParen, "')' expected");
+    return list(std::move(items));
+  }
+
+  [[gnu::noinline]] NodePtr parenthesized() {
+    ++p_;
+    NodePtr e = parenList();
+    e->parenthesized = true;
+    return e;
+  }
+
+  [[gnu::noinline]] NodePtr macroExpr() {
+    ++p_;
+    expect(Tok::LParen, "'(' expected after '&'");
+    NodePtr e = parenList();
+    const Node* a = e.get();
+    return make<MacroExprNode>({a}, std::move(e));
+  }
+
+  [[gnu::noinline]] NodePtr macroName() {
+    std::vector<MacroPart> parts = cur().parts;
+    ++p_;
+    if (accept(Tok::LParen)) {
+      NodeList args = arguments();
+      int d = maxDepth(args);
+      return withDepth(std::make_unique<MacroCallNode>(std::move(parts), std::move(args)), d);
+    }
+    return make<MacroNameNode>({}, std::move(parts));
+  }
+
+  [[gnu::noinline]] NodePtr selfOrUnexpected() {
+    const Token& t = cur();
+    // "::name" is Self:name; the second colon is left for postfix().
+    if (t.kind == Tok::Colon && peekKind() == Tok::Colon && peekKind(2) == Tok::Ident) {
+      ++p_;
+      for (auto& sc : scopes_) sc.usesSelf = true;
+      return make<SelfNode>({});
+    }
+    if (t.kind == Tok::End) fail("unexpected end of the expression");
+    fail("unexpected '" + std::string(t.text) + "'");
   }
 
   // identifier -> ("IIF" | "IF") "(" expr "," expr "," expr ")" | NAME "(" arguments
@@ -476,49 +550,55 @@ class Parser {
   NodePtr identifier() {
     std::string_view name = cur().text;
     ++p_;
-    if (accept(Tok::LParen)) {
-      if (isWord(name, "IIF") || isWord(name, "IF")) {
-        NodeList args = arguments();
-        if (args.size() != 3 || !args[0]) fail("IIF() needs three arguments");
-        for (auto& a : args)
-          if (!a) a = make<LiteralNode>({}, Value());
-        const Node *c = args[0].get(), *x = args[1].get(), *y = args[2].get();
-        return make<IifNode>({c, x, y}, std::move(args[0]), std::move(args[1]), std::move(args[2]));
-      }
+    if (accept(Tok::LParen)) return call(name);
+    if (accept(Tok::Arrow)) return aliased(name);
+    return plainName(name);
+  }
+
+  // After NAME "(".
+  [[gnu::noinline]] NodePtr call(std::string_view name) {
+    if (isWord(name, "IIF") || isWord(name, "IF")) {
       NodeList args = arguments();
-      int d = maxDepth(args);
-      return withDepth(std::make_unique<CallNode>(std::string(name), std::move(args)), d);
+      if (args.size() != 3 || !args[0]) fail("IIF() needs three arguments");
+      for (auto& a : args)
+        if (!a) a = make<LiteralNode>({}, Value());
+      const Node *c = args[0].get(), *x = args[1].get(), *y = args[2].get();
+      return make<IifNode>({c, x, y}, std::move(args[0]), std::move(args[1]), std::move(args[2]));
     }
-    if (accept(Tok::Arrow)) {
-      if (isWord(name, "M") || isWord(name, "MEMVAR")) {
-        if (kind() != Tok::Ident) fail("variable name expected after '->'");
-        std::string var(cur().text);
-        ++p_;
-        return make<MemvarNode>({}, std::move(var));
-      }
-      bool fieldOnly = isWord(name, "FIELD") || isWord(name, "_FIELD");
-      if (kind() == Tok::Ident) {
-        std::string field(cur().text);
-        ++p_;
-        return make<FieldNode>({}, fieldOnly ? std::string() : std::string(name), std::move(field));
-      }
-      if (!fieldOnly && accept(Tok::LParen)) {
-        NodeList items;
-        items.push_back(expr());
-        while (accept(Tok::Comma)) items.push_back(expr());
-        expect(Tok::RParen, "')' expected");
-        NodePtr e = items.size() == 1 ? std::move(items.front()) : list(std::move(items));
-        const Node* a = e.get();
-        return make<AliasExprNode>({a}, std::string(name), std::move(e));
-      }
-      fail("field name expected after '->'");
+    NodeList args = arguments();
+    int d = maxDepth(args);
+    return withDepth(std::make_unique<CallNode>(std::string(name), std::move(args)), d);
+  }
+
+  // After NAME "->".
+  [[gnu::noinline]] NodePtr aliased(std::string_view name) {
+    if (isWord(name, "M") || isWord(name, "MEMVAR")) {
+      if (kind() != Tok::Ident) fail("variable name expected after '->'");
+      std::string var(cur().text);
+      ++p_;
+      return make<MemvarNode>({}, std::move(var));
     }
+    bool fieldOnly = isWord(name, "FIELD") || isWord(name, "_FIELD");
+    if (kind() == Tok::Ident) {
+      std::string field(cur().text);
+      ++p_;
+      return make<FieldNode>({}, fieldOnly ? std::string() : std::string(name), std::move(field));
+    }
+    if (!fieldOnly && accept(Tok::LParen)) {
+      NodePtr e = parenList();
+      const Node* a = e.get();
+      return make<AliasExprNode>({a}, std::string(name), std::move(e));
+    }
+    fail("field name expected after '->'");
+  }
+
+  [[gnu::noinline]] NodePtr plainName(std::string_view name) {
     if (isWord(name, "NIL")) return make<LiteralNode>({}, Value());
     return nameRef(name);
   }
 
   // braces -> "{" "|" block | "{" [ [ expr ] { "," [ expr ] } ] "}"
-  NodePtr braces() {
+  [[gnu::noinline]] NodePtr braces() {
     std::size_t open = cur().pos;
     ++p_;
     if (accept(Tok::Pipe)) return block(open);
