@@ -184,31 +184,22 @@ class Parser {
   NodePtr orExpr() {
     NodePtr first = andExpr();
     if (kind() != Tok::Or) return first;
-    return orRun(std::move(first));
-  }
-  [[gnu::noinline]] NodePtr orRun(NodePtr first) {
-    NodeList items;
-    items.push_back(std::move(first));
-    while (accept(Tok::Or)) items.push_back(andExpr());
-    return logicRun(std::move(items), false);
+    return logicRun(std::move(first), false);
   }
 
   // andexpr -> notexpr { ".AND." notexpr }
   NodePtr andExpr() {
     NodePtr first = notExpr();
     if (kind() != Tok::And) return first;
-    return andRun(std::move(first));
-  }
-  [[gnu::noinline]] NodePtr andRun(NodePtr first) {
-    NodeList items;
-    items.push_back(std::move(first));
-    while (accept(Tok::And)) items.push_back(notExpr());
-    return logicRun(std::move(items), true);
+    return logicRun(std::move(first), true);
   }
 
-  // Operands joined by .AND. (isAnd) or .OR.: nested nodes for a short run,
-  // a chain node for a long one.
-  NodePtr logicRun(NodeList items, bool isAnd) {
+  // The operands after `first` joined by .AND. (isAnd) or .OR.: nested
+  // nodes for a short run, a chain node for a long one.
+  [[gnu::noinline]] NodePtr logicRun(NodePtr first, bool isAnd) {
+    NodeList items;
+    items.push_back(std::move(first));
+    while (accept(isAnd ? Tok::And : Tok::Or)) items.push_back(isAnd ? notExpr() : andExpr());
     if (items.size() >= kChainFrom) return chain<LogicChainNode>(std::move(items), isAnd);
     NodePtr l = std::move(items[0]);
     for (std::size_t i = 1; i < items.size(); ++i) {
