@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/lang/format.h"
+
 using namespace qx::lang;
 
 TEST(Dates, RoundTripsAndWeekdays) {
@@ -36,6 +38,7 @@ TEST(Dates, TheRangeIsTheYears1To9999) {
   for (std::int32_t j : {kFirstJulian - 1, kLastJulian + 1, INT32_MAX, INT32_MIN, -1}) {
     EXPECT_EQ(dtos(j), "        ") << j;
     EXPECT_EQ(ymdFromJulian(j).year, 0) << j;
+    EXPECT_EQ(dateToText(j), dateToText(0)) << j;
   }
   EXPECT_EQ(dayOfWeek(INT32_MAX), static_cast<int>((2147483648LL % 7)) + 1);
 }

@@ -252,7 +252,7 @@ std::string dateToText(std::int32_t julian) {
       out += f.literal;
       continue;
     }
-    if (julian <= 0) {
+    if (d.year == 0) {  // the empty date, or a day number outside the range
       out.append(static_cast<std::size_t>(f.digits), ' ');
       continue;
     }
