@@ -6,3 +6,5 @@ build=${QX_BUILD_DIR:-$root/build}
 bash "$root/scripts/build.sh"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)"
+# The fuzz targets, about a minute each, where clang is present.
+if command -v clang++ >/dev/null 2>&1; then bash "$root/scripts/fuzz.sh"; fi

@@ -70,9 +70,13 @@ QX_FUNCTION(STRZERO) {
   return Value(std::move(s));
 }
 
+// VAL of a text whose digits go beyond the double range is an error, not a
+// number that prints as nothing.
 QX_FUNCTION(VAL) {
   if (!args[0].isText()) argError("VAL", args);
-  return valueOfText(args[0].text());
+  Value v = valueOfText(args[0].text());
+  if (!std::isfinite(v.asDouble())) raiseError(kGenNumOverflow, "Numeric overflow", "VAL", {args[0]});
+  return v;
 }
 
 // ROUND(n, decimals): half away from zero on the decimal form of n.

@@ -78,6 +78,34 @@ TEST(BuiltinsTest, WrongArgumentTypeRaisesArgumentError) {
   EXPECT_THROW(call("SPACE", {1e12}), RuntimeError);  // no allocation of a terabyte
 }
 
+TEST(BuiltinsTest, TextsBeyondTheLimitAreRefusedBeforeTheyAreBuilt) {
+  // Each would make a text of 100 GB; the limit is 256 MB.
+  const std::string mb(1 << 20, 'x');
+  const std::string spaces(1000000, ' '), many(100000, 'y');
+  struct Case {
+    const char* fn;
+    std::function<Value()> call;
+  } cases[] = {
+      {"SPACE", [] { return call("SPACE", {1e11}); }},
+      {"REPLICATE", [] { return call("REPLICATE", {"ab", 5e10}); }},
+      {"PADL", [] { return call("PADL", {"a", 1e11}); }},
+      {"STRTRAN", [&] { return call("STRTRAN", {spaces, " ", many}); }},
+      {"STRTRAN", [&] { return call("STRTRAN", {mb, "x", many, 1000, 5000}); }},  // 500 MB
+  };
+  for (const Case& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << c.fn << ": no error";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.info()->genCode, kGenStrOverflow) << c.fn;
+      EXPECT_EQ(e.info()->operation, c.fn);
+    }
+  }
+  // Up to the limit STRTRAN still replaces: only the counted occurrences grow the text.
+  EXPECT_EQ(text("STRTRAN", {mb, "x", "yy", 1, 3}).size(), mb.size() + 3);
+  EXPECT_EQ(text("STRTRAN", {mb, "x", "yy", static_cast<long long>(mb.size())}).size(), mb.size() + 1);
+}
+
 TEST(BuiltinsTest, SearchAndLength) {
   EXPECT_EQ(num("AT", {"b", "abcb"}), 2);
   EXPECT_EQ(num("RAT", {"b", "abcb"}), 4);

@@ -231,6 +231,18 @@ QX_FUNCTION(STRTRAN) {
   long long count = intArg("STRTRAN", args, 4, -1);
   if (first < 1) first = 1;
   if (what.empty() || (!args[4].isNil() && count <= 0)) return Value(s);
+  // The result's length is known before it is built: a replacement that
+  // would make it longer than the text limit is refused up front.
+  if (with.size() > what.size()) {
+    long long hits = 0;
+    for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + what.size())) ++hits;
+    long long n = hits - (first - 1);
+    if (n > 0 && count >= 0 && n > count) n = count;
+    if (n > 0) {
+      const auto grow = static_cast<long long>(with.size() - what.size());
+      if (n > (builtins::kMaxText - static_cast<long long>(s.size())) / grow) checkLength("STRTRAN", builtins::kMaxText + 1);
+    }
+  }
   std::string out;
   std::size_t pos = 0;
   long long seen = 0, replaced = 0;

@@ -4,6 +4,7 @@
 #include "platform/lang/classes.h"
 #include "platform/lang/compile_nodes.h"
 #include "platform/lang/error.h"
+#include "platform/lang/stackguard.h"
 #include "platform/lang/vars.h"
 #include "platform/lang/workarea_hooks.h"
 
@@ -214,7 +215,7 @@ std::uint64_t refMaskOf(const NodeList& args) {
 }
 
 NestGuard::NestGuard(ThreadState& t) : t_(t) {
-  if (t.nesting >= t.limits.maxNesting)
+  if (t.nesting >= t.limits.maxNesting || !aboveStackFloor(t.stackFloor))
     evalError(kGenLimit, "Evaluation nested too deeply", "EVAL");
   if (t.limits.stepBudget >= 0) {
     if (t.limits.stepBudget == 0) evalError(kGenLimit, "Evaluation step limit reached", "EVAL");
@@ -417,6 +418,35 @@ Value OrNode::eval(Frame& f) const {
   Value b = r_->eval(f);
   if (!b.isLogical()) return substitutableError(kGenArg, "Argument error", ".OR.", {a, b});
   return b;
+}
+
+Value ArithChainNode::eval(Frame& f) const {
+  Value acc = items_[0]->eval(f);
+  for (std::size_t i = 1; i < items_.size(); ++i) {
+    Value b = items_[i]->eval(f);
+    acc = binaryOp(ops_[i - 1], acc, b);
+  }
+  return acc;
+}
+
+Value LogicChainNode::eval(Frame& f) const {
+  const char* op = isAnd_ ? ".AND." : ".OR.";
+  Value acc = items_[0]->eval(f);
+  for (std::size_t i = 1; i < items_.size(); ++i) {
+    // One step is what AndNode / OrNode does with the run so far on its left.
+    if (!acc.isLogical()) {
+      acc = substitutableError(kGenArg, "Argument error", op, {acc});
+      continue;
+    }
+    if (acc.logical() != isAnd_) continue;  // decided: the rest is not evaluated
+    Value b = items_[i]->eval(f);
+    if (!b.isLogical()) {
+      acc = substitutableError(kGenArg, "Argument error", op, {acc, b});
+      continue;
+    }
+    acc = std::move(b);
+  }
+  return acc;
 }
 
 Value IifNode::eval(Frame& f) const {

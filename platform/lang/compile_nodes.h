@@ -15,6 +15,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/lexer.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/stackguard.h"
 #include "platform/lang/value.h"
 #include "platform/lang/vars.h"
 
@@ -42,6 +43,7 @@ struct ThreadState {
   bool typeProbe = false;   // inside TYPE(): errors end the probe quietly
   EvalLimits limits;
   const std::uint64_t* privatesGen = &privatesGenerationCounter();
+  std::uintptr_t stackFloor = 0;  // nesting stops here (stackguard.h)
   SlotCacheEntry slots[256];
 };
 
@@ -273,6 +275,29 @@ class OrNode final : public Node {
   NodePtr l_, r_;
 };
 
+// A long run of + - (or * / %) operators: "a + b - c + ..." evaluated left
+// to right as the binary nodes would, without one level of recursion per
+// operator.  ops[i] joins the value so far with items[i + 1].
+class ArithChainNode final : public Node {
+ public:
+  ArithChainNode(NodeList items, std::vector<BinOp> ops) : items_(std::move(items)), ops_(std::move(ops)) {}
+  Value eval(Frame& f) const override;
+ private:
+  NodeList items_;
+  std::vector<BinOp> ops_;
+};
+
+// A long run of .AND. (or .OR.) operators, with the same short cut and the
+// same errors as the nested AndNode / OrNode.
+class LogicChainNode final : public Node {
+ public:
+  LogicChainNode(NodeList items, bool isAnd) : items_(std::move(items)), isAnd_(isAnd) {}
+  Value eval(Frame& f) const override;
+ private:
+  NodeList items_;
+  bool isAnd_;
+};
+
 class IifNode final : public Node {
  public:
   IifNode(NodePtr c, NodePtr a, NodePtr b) : c_(std::move(c)), a_(std::move(a)), b_(std::move(b)) {}
@@ -456,9 +481,9 @@ class MacroCallNode final : public Node {
 };
 
 // Parses a text into a tree.  command: the top-level elements follow the
-// <object>:<member> = <expr> assignment rule.  Returns nullptr with a
-// message when the text is not a valid expression.
-NodePtr parse(std::string_view text, bool command, std::string& error);
+// <object>:<member> = <expr> assignment rule.  Returns nullptr with the
+// reason and the byte offset where the text stops being a valid expression.
+NodePtr parse(std::string_view text, bool command, std::string& error, std::size_t& errPos);
 
 // Finds a function by name for a call from a text.
 const FunctionEntry* findEntry(std::string_view name);

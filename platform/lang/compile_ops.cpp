@@ -8,11 +8,16 @@
 // to the end.  "=" is the non-exact comparison (the left text begins with the
 // right one; every text equals ""), "==" the exact one; < <= > >= compare as
 // many leading characters as the right text has.
-// Dates: date + n, n + date, date - n give dates; date - date the days.
+// Dates: date + n, n + date, date - n give dates (n cut to whole days; the
+// empty date stays empty; a result outside the years 1 to 9999 is an
+// error); date - date the days.
+// A result that is no number (beyond the double range, or undefined as
+// (-1) ** 0.5) is an error, never a number that prints as nothing.
 #include <cmath>
 #include <cstring>
 
 #include "platform/lang/compile_nodes.h"
+#include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/settings.h"
 
@@ -30,6 +35,21 @@ Value argError(BinOp op, const Value& a, const Value& b) {
 
 Value zeroDivide(BinOp op, const Value& a, const Value& b) {
   return detail::substitutableError(kGenZeroDiv, "Zero divide", detail::opName(op), {a, b});
+}
+
+// A computed double that is no number: the error block may substitute.
+Value notANumber(BinOp op, const Value& a, const Value& b, double r) {
+  if (std::isnan(r)) return detail::substitutableError(kGenNumErr, "Numeric error", detail::opName(op), {a, b});
+  return detail::substitutableError(kGenNumOverflow, "Numeric overflow", detail::opName(op), {a, b});
+}
+
+// date + days (days negative for date - n).
+Value dateShift(BinOp op, const Value& a, const Value& b, std::int32_t day, double days) {
+  if (day == 0) return Value::emptyDate();
+  double r = static_cast<double>(day) + std::trunc(days);
+  if (!(r >= kFirstJulian && r <= kLastJulian))  // also NaN
+    return detail::substitutableError(kGenNumOverflow, "Date out of range", detail::opName(op), {a, b});
+  return Value::date(static_cast<std::int32_t>(r));
 }
 
 int widthFor(double d, int dec) {
@@ -74,20 +94,27 @@ Value arith(BinOp op, const Value& a, const Value& b) {
       default: break;
     }
   }
-  double x = a.asDouble(), y = b.asDouble();
+  double x = a.asDouble(), y = b.asDouble(), r;
+  int dec;
   switch (op) {
-    case BinOp::Add: return makeDouble(x + y, std::max(a.decimals(), b.decimals()));
-    case BinOp::Sub: return makeDouble(x - y, std::max(a.decimals(), b.decimals()));
-    case BinOp::Mul: return makeDouble(x * y, a.decimals() + b.decimals());
+    case BinOp::Add: r = x + y; dec = std::max(a.decimals(), b.decimals()); break;
+    case BinOp::Sub: r = x - y; dec = std::max(a.decimals(), b.decimals()); break;
+    case BinOp::Mul: r = x * y; dec = a.decimals() + b.decimals(); break;
     case BinOp::Div:
       if (y == 0) return zeroDivide(op, a, b);
-      return makeDouble(x / y, settingsDecimals());
+      r = x / y;
+      dec = settingsDecimals();
+      break;
     case BinOp::Mod:
       if (y == 0) return zeroDivide(op, a, b);
-      return makeDouble(std::fmod(x, y), settingsDecimals());
-    case BinOp::Pow: return makeDouble(std::pow(x, y), settingsDecimals());
+      r = std::fmod(x, y);
+      dec = settingsDecimals();
+      break;
+    case BinOp::Pow: r = std::pow(x, y); dec = settingsDecimals(); break;
     default: return argError(op, a, b);
   }
+  if (!std::isfinite(r)) return notANumber(op, a, b, r);
+  return makeDouble(r, dec);
 }
 
 int cmpNum(const Value& a, const Value& b) {
@@ -203,10 +230,8 @@ Value binaryOp(BinOp op, const Value& a, const Value& b) {
         checkTextLength(a.text().size() + b.text().size());
         return Value::joined(a.textView(), b.textView());
       }
-      if (a.isDate() && b.isNumber())
-        return Value::date(a.julian() + static_cast<std::int32_t>(b.asDouble()));
-      if (a.isNumber() && b.isDate())
-        return Value::date(b.julian() + static_cast<std::int32_t>(a.asDouble()));
+      if (a.isDate() && b.isNumber()) return dateShift(op, a, b, a.julian(), b.asDouble());
+      if (a.isNumber() && b.isDate()) return dateShift(op, a, b, b.julian(), a.asDouble());
       return argError(op, a, b);
     case BinOp::Sub:
       if (a.isNumber() && b.isNumber()) return arith(op, a, b);
@@ -220,8 +245,7 @@ Value binaryOp(BinOp op, const Value& a, const Value& b) {
         return r;
       }
       if (a.isDate() && b.isDate()) return makeInt(static_cast<long long>(a.julian()) - b.julian());
-      if (a.isDate() && b.isNumber())
-        return Value::date(a.julian() - static_cast<std::int32_t>(b.asDouble()));
+      if (a.isDate() && b.isNumber()) return dateShift(op, a, b, a.julian(), -b.asDouble());
       return argError(op, a, b);
     case BinOp::Mul:
     case BinOp::Div:

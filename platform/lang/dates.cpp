@@ -23,7 +23,7 @@ std::int32_t julianFromYmd(int y, int m, int d) {
 }
 
 Ymd ymdFromJulian(std::int32_t j) {
-  if (j <= 0) return {};
+  if (j < kFirstJulian || j > kLastJulian) return {};
   int a = j + 32044;
   int b = (4 * a + 3) / 146097;
   int c = a - 146097 * b / 4;
@@ -39,11 +39,11 @@ Ymd ymdFromJulian(std::int32_t j) {
 
 int dayOfWeek(std::int32_t j) {
   if (j <= 0) return 0;
-  return static_cast<int>((j + 1) % 7) + 1;  // Julian day 0 was a Monday
+  return static_cast<int>((static_cast<std::int64_t>(j) + 1) % 7) + 1;  // Julian day 0 was a Monday
 }
 
 std::string dtos(std::int32_t j) {
-  if (j <= 0) return std::string(8, ' ');
+  if (j < kFirstJulian || j > kLastJulian) return std::string(8, ' ');
   Ymd d = ymdFromJulian(j);
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year, d.month, d.day);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/lang/format.h"
+
 using namespace qx::lang;
 
 TEST(Dates, RoundTripsAndWeekdays) {
@@ -25,4 +27,18 @@ TEST(Dates, ImpossibleDatesAreEmpty) {
   EXPECT_EQ(stod("2024"), 0);
   EXPECT_EQ(dtos(0), "        ");
   EXPECT_EQ(dtos(stod("20241231")), "20241231");
+}
+
+TEST(Dates, TheRangeIsTheYears1To9999) {
+  EXPECT_EQ(julianFromYmd(1, 1, 1), kFirstJulian);
+  EXPECT_EQ(julianFromYmd(9999, 12, 31), kLastJulian);
+  EXPECT_EQ(julianFromYmd(10000, 1, 1), 0);
+  EXPECT_EQ(julianFromYmd(0, 12, 31), 0);
+  // Day numbers outside the range are no date: no cut year, no overflow.
+  for (std::int32_t j : {kFirstJulian - 1, kLastJulian + 1, INT32_MAX, INT32_MIN, -1}) {
+    EXPECT_EQ(dtos(j), "        ") << j;
+    EXPECT_EQ(ymdFromJulian(j).year, 0) << j;
+    EXPECT_EQ(dateToText(j), dateToText(0)) << j;
+  }
+  EXPECT_EQ(dayOfWeek(INT32_MAX), static_cast<int>((2147483648LL % 7)) + 1);
 }

@@ -18,6 +18,7 @@
 
 #include "platform/lang/compile_nodes.h"
 #include "platform/lang/error.h"
+#include "platform/lang/stackguard.h"
 #include "platform/lang/workarea_hooks.h"
 
 namespace qx::lang {
@@ -40,6 +41,7 @@ constinit thread_local ThreadState* t_state = nullptr;
 
 ThreadState& makeThreadState() {
   static thread_local ThreadState t;
+  t.stackFloor = stackFloor();
   t_state = &t;
   return t;
 }
@@ -79,6 +81,10 @@ Expr::~Expr() = default;
 
 Value Expr::eval() const {
   detail::Frame f;
+  // A deep tree recurses as deep as it is high: make sure the stack can
+  // take it (shallow trees, the usual case, skip the check).
+  if (root_->depth > 32 && !stackRoomFor(root_->depth))
+    detail::evalError(kGenLimit, "Evaluation nested too deeply", "EVAL");
   return root_->eval(f);
 }
 
@@ -163,6 +169,33 @@ std::size_t textHash(std::string_view s) noexcept {
   return static_cast<std::size_t>(h);
 }
 
+// The few characters around a position of a text, for a message: at most
+// kExcerptSide bytes on either side, "..." where the text goes on, control
+// characters as blanks.
+constexpr std::size_t kExcerptSide = 20;
+
+std::string excerptAt(std::string_view text, std::size_t pos) {
+  if (pos > text.size()) pos = text.size();
+  std::size_t from = pos > kExcerptSide ? pos - kExcerptSide : 0;
+  std::size_t to = std::min(text.size(), pos + kExcerptSide);
+  std::string out;
+  if (from > 0) out += "...";
+  for (std::size_t i = from; i < to; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    out.push_back(c < 0x20 ? ' ' : static_cast<char>(c));
+  }
+  if (to < text.size()) out += "...";
+  return out;
+}
+
+// The syntax error of a text: the reason and the position (counted from 1)
+// in the description, the text around the position as the operation.
+[[noreturn]] void syntaxError(std::string_view text, const std::string& reason, std::size_t pos) {
+  std::string where = " at position " + std::to_string(pos + 1);
+  detail::evalError(kGenSyntax, ("Syntax error: " + reason + where).c_str(), excerptAt(text, pos),
+                    {Value(reason + where)});
+}
+
 // The cache key: a mode letter and the text.
 std::string makeKey(char mode, std::string_view text) {
   std::string k;
@@ -174,8 +207,9 @@ std::string makeKey(char mode, std::string_view text) {
 
 ExprRef compileUncached(std::string_view text, bool command) {
   std::string err;
-  detail::NodePtr root = detail::parse(text, command, err);
-  if (!root) detail::evalError(kGenSyntax, "Syntax error", std::string(text), {Value(err)});
+  std::size_t pos = 0;
+  detail::NodePtr root = detail::parse(text, command, err, pos);
+  if (!root) syntaxError(text, err, pos);
   return std::make_shared<const Expr>(std::string(text), std::move(root));
 }
 
@@ -262,7 +296,7 @@ Value evalCommand(std::string_view text) { return run('C', text); }
 BlockRef compileBlock(std::string_view text) {
   ExprRef e = compile(text);
   if (e->root()->kind() != detail::NodeKind::Block || e->root()->parenthesized)
-    detail::evalError(kGenSyntax, "Syntax error", std::string(text), {Value("code block expected")});
+    syntaxError(text, "code block expected", 0);
   return e->eval().block();
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -49,14 +52,19 @@ const detail::Registrar g_dup1{"QXT_DUP", &dupPlatform, "PLATFORM"};
 const detail::Registrar g_dup2{"QXT_DUP", &dupBasics, "QXVYKBASICS"};
 const detail::Registrar g_evalIn{"QXT_EVALIN", &evalInBasics, "QXVYKBASICS"};
 
-int errorCode(std::string_view text, bool command = false) {
+// The error a text raises (nullptr when it raises none), and its code (0).
+ErrorRef errorOf(std::string_view text, bool command = false) {
   try {
     if (command) evalCommand(text);
     else eval(text);
   } catch (const RuntimeError& e) {
-    return e.info()->genCode;
+    return e.info();
   }
-  return 0;
+  return nullptr;
+}
+int errorCode(std::string_view text, bool command = false) {
+  ErrorRef e = errorOf(text, command);
+  return e ? e->genCode : 0;
 }
 
 class EvalTest : public ::testing::Test {
@@ -321,6 +329,150 @@ TEST_F(EvalTest, DefinitionFileTextsCompile) {
   EXPECT_NO_THROW(compileCommand("oProjekt:Ende = .T., QXT_COUNT()"));
 }
 
+TEST_F(EvalTest, ResultsOutsideTheRangesOfNumbersAndDatesAreErrors) {
+  struct Case {
+    const char* text;
+    int code;
+  } cases[] = {
+      {"10 ^ 400", kGenNumOverflow},
+      {"1e300", kGenSyntax},  // no exponent notation: "e300" is no operator
+      {"(10 ^ 300) * (10 ^ 300)", kGenNumOverflow},
+      {"-(10 ^ 300) - (10 ^ 308) * 10", kGenNumOverflow},
+      {"(-1) ^ 0.5", kGenNumErr},
+      {"VAL(REPLICATE('9', 400))", kGenNumOverflow},
+      {"DTOS(DATE() + 1300000000)", kGenNumOverflow},
+      {"DATE() - 1300000000", kGenNumOverflow},
+      {"1300000000 + DATE()", kGenNumOverflow},
+      {"STOD('99991231') + 1", kGenNumOverflow},
+      {"STOD('00010101') - 1", kGenNumOverflow},
+      {"STOD('20240101') + 10 ^ 300", kGenNumOverflow},
+  };
+  for (const Case& c : cases) EXPECT_EQ(errorCode(c.text), c.code) << c.text;
+  ErrorRef e = errorOf("STOD('99991231') + 1");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->description, "Date out of range");
+  // The last days of the range still work, and the empty date stays empty.
+  EXPECT_EQ(eval("DTOS(STOD('99991230') + 1)").text(), "99991231");
+  EXPECT_EQ(eval("DTOS(STOD('00010102') - 1.9)").text(), "00010101");
+  EXPECT_EQ(eval("DTOS(CTOD('') - 1)").text(), "        ");
+  EXPECT_EQ(eval("DTOS(CTOD('') + 1300000000)").text(), "        ");
+  EXPECT_EQ(eval("STOD('99991231') - STOD('00010101')").asInt(), kLastJulian - kFirstJulian);
+  // As operand errors, they may be answered with a substitute.
+  ErrorBlockScope eb(Value(makeBlock([](Args&) -> Value { return Value(0); })));
+  EXPECT_EQ(eval("10 ^ 400 + 1").asInt(), 1);
+}
+
+TEST_F(EvalTest, SyntaxErrorsSayWhyAndWhere) {
+  struct Case {
+    std::string text;
+    const char* description;
+    const char* operation;  // the text around the position
+  } cases[] = {
+      {"(1 + 2", "Syntax error: ')' expected at position 7", "(1 + 2"},
+      {"1 + * 2", "Syntax error: unexpected '*' at position 5", "1 + * 2"},
+      {"'abc", "Syntax error: unterminated text literal at position 1", "'abc"},
+      {"a b", "Syntax error: unexpected text after the expression at position 3", "a b"},
+      {"SUBSTR(cName, 1,\n 2 3)", "Syntax error: ')' expected at position 21", "SUBSTR(cName, 1,  2 3)"},
+      {"cVeryLongVariableName + nAnotherLongName + ) + nTail + nMore",
+       "Syntax error: unexpected ')' at position 44",
+       "... nAnotherLongName + ) + nTail + nMore"},
+      {std::string(100000, '9') + ".5", "Syntax error: number too large at position 1",
+       "99999999999999999999..."},
+  };
+  for (const Case& c : cases) {
+    ErrorRef e = errorOf(c.text);
+    ASSERT_TRUE(e) << c.text;
+    EXPECT_EQ(e->genCode, kGenSyntax) << c.text;
+    EXPECT_EQ(e->description, c.description) << c.text;
+    EXPECT_EQ(e->operation, c.operation) << c.text;
+  }
+  // A text of 2 MB is not echoed back: the message stays short.
+  std::string big;
+  for (int i = 0; i < 500000; ++i) big += "1 + ";
+  ErrorRef e = errorOf(big);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->description, "Syntax error: unexpected end of the expression at position 2000001");
+  EXPECT_EQ(e->operation, "...1 + 1 + 1 + 1 + 1 + ");
+}
+
+TEST_F(EvalTest, DeepButLegalTextsWorkAndLimitsAreNamed) {
+  auto nested = [](int levels) {  // (1+(1+(...(1)...)))
+    std::string t;
+    for (int i = 0; i < levels; ++i) t += "(1+";
+    t += "1";
+    t += std::string(static_cast<std::size_t>(levels), ')');
+    return t;
+  };
+  auto sum = [](int terms, const char* op) {
+    std::string t = "1";
+    for (int i = 1; i < terms; ++i) t += op;
+    return t;
+  };
+  EXPECT_EQ(eval(sum(300, "+1")).asInt(), 300);
+  EXPECT_EQ(eval(sum(5000, "+1")).asInt(), 5000);
+  EXPECT_EQ(eval(std::string(64, '(') + "2" + std::string(64, ')')).asInt(), 2);
+  EXPECT_EQ(eval(nested(400)).asInt(), 401);
+  EXPECT_TRUE(eval(nested(300) + " = 301" + sum(2000, " .AND. .T.").substr(1)).logical());
+  // Runs of operators of one level keep their left-to-right meaning, also
+  // when they become one chain node.
+  EXPECT_EQ(eval(sum(30, "-1")).asInt(), 1 - 29);
+  EXPECT_EQ(eval("2" + sum(20, " * 3").substr(1) + sum(20, " / 3").substr(1)).asDouble(), 2.0);
+  EXPECT_EQ(eval("'a'" + sum(20, " + 'b'").substr(1)).text(), "a" + std::string(19, 'b'));
+  // .AND. / .OR. runs stop at the first decided operand, as the short ones do.
+  g_calls = 0;
+  EXPECT_FALSE(eval(".F." + sum(20, " .AND. QXT_COUNT()").substr(1)).logical());
+  EXPECT_TRUE(eval(".T." + sum(20, " .OR. QXT_COUNT()").substr(1)).logical());
+  EXPECT_EQ(g_calls, 0);
+  EXPECT_TRUE(eval(".T." + sum(20, " .AND. QXT_COUNT()").substr(1)).logical());
+  EXPECT_EQ(g_calls, 19);
+  EXPECT_EQ(errorCode(".T." + sum(19, " .AND. .T.").substr(1) + " .AND. 1"), kGenArg);
+  // Beyond the limits the message says which limit was hit.
+  ErrorRef e = errorOf(nested(600));
+  ASSERT_TRUE(e);
+  EXPECT_NE(e->description.find("nested more than 500 levels deep"), std::string::npos) << e->description;
+  std::string index = "aA";
+  for (int i = 0; i < 1200; ++i) index += "[1]";
+  e = errorOf(index);
+  ASSERT_TRUE(e);
+  EXPECT_NE(e->description.find("more than 1000 operations nested"), std::string::npos) << e->description;
+}
+
+// Runs f in a thread with a stack of the given size.
+void onSmallStack(std::size_t stackSize, const std::function<void()>& f) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, stackSize);
+  pthread_t th;
+  auto* fn = new std::function<void()>(f);
+  ASSERT_EQ(pthread_create(&th, &attr, [](void* p) -> void* {
+              auto* g = static_cast<std::function<void()>*>(p);
+              (*g)();
+              delete g;
+              return nullptr;
+            }, fn), 0);
+  pthread_attr_destroy(&attr);
+  pthread_join(th, nullptr);
+}
+
+TEST_F(EvalTest, ASmallStackRefusesDeepTextsInsteadOfOverflowing) {
+  std::string deep = std::string(450, '(');
+  for (int i = 0; i < 450; ++i) deep += "1)+";
+  deep += "1";
+  // Compiled here, on the main thread's large stack.
+  ASSERT_EQ(eval(deep).asInt(), 451);
+  int cachedCode = -1, freshCode = -1;
+  Value shallow;
+  onSmallStack(256 << 10, [&] {
+    PrivateScope scope;
+    cachedCode = errorCode(deep);             // the tree is too high for this stack
+    freshCode = errorCode("-" + deep);        // so is the parse of a new text
+    shallow = eval("((((1 + 2) * 3)))");
+  });
+  EXPECT_EQ(cachedCode, kGenLimit);
+  EXPECT_TRUE(freshCode == kGenSyntax || freshCode == kGenLimit) << freshCode;
+  EXPECT_EQ(shallow.asInt(), 9);
+}
+
 TEST_F(EvalTest, DeepNestingIsASyntaxErrorNotACrash) {
   std::string deep(20000, '(');
   deep += "1";
@@ -331,9 +483,10 @@ TEST_F(EvalTest, DeepNestingIsASyntaxErrorNotACrash) {
   std::string nots;
   for (int i = 0; i < 5000; ++i) nots += ".NOT. ";
   EXPECT_EQ(errorCode(nots + ".T."), kGenSyntax);
+  // A long run of one operator is no nesting: it is evaluated, left to right.
   std::string chain = "1";
   for (int i = 0; i < 20000; ++i) chain += "+1";
-  EXPECT_EQ(errorCode(chain), kGenSyntax);
+  EXPECT_EQ(eval(chain).asInt(), 20001);
   std::string braces(20000, '{');
   EXPECT_EQ(errorCode(braces), kGenSyntax);
   // Moderate nesting is fine.

@@ -185,7 +185,7 @@ Value valueOfText(std::string_view text) {
   if (intWidth > 250) intWidth = 250;
   if (dec > 0) {
     std::string s = (negative ? "-" : "") + (intDigits.empty() ? std::string("0") : intDigits) + "." + fracDigits;
-    if (dec > 250 - intWidth - 1) dec = 250 - intWidth - 1;
+    if (dec > 250 - intWidth - 1) dec = std::max(0, 250 - intWidth - 1);
     return Value::number(std::strtod(s.c_str(), nullptr), intWidth + dec + 1, dec);
   }
   std::size_t nz = intDigits.find_first_not_of('0');
@@ -252,7 +252,7 @@ std::string dateToText(std::int32_t julian) {
       out += f.literal;
       continue;
     }
-    if (julian <= 0) {
+    if (d.year == 0) {  // the empty date, or a day number outside the range
       out.append(static_cast<std::size_t>(f.digits), ' ');
       continue;
     }

@@ -37,104 +37,146 @@ bool endsOperand(Tok k) {
   }
 }
 
-}  // namespace
+// The lexer's state: the source, the position and the tokens so far.  Each
+// lex* member reads one kind of token starting at pos_ and returns false
+// with the error set when the text holds no such token.
+class Lexer {
+ public:
+  Lexer(std::string_view s, std::vector<Token>& out) : s_(s), out_(out) {}
 
-bool tokenize(std::string_view s, std::vector<Token>& out, std::string& error, std::size_t& errPos) {
-  out.clear();
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  auto fail = [&](std::size_t at, const char* msg) {
-    error = msg;
-    errPos = at;
+  // text -> { blank | name | number | dotword | string | operator } END
+  bool run(std::string& error, std::size_t& errPos) {
+    out_.clear();
+    while (pos_ < s_.size()) {
+      unsigned char c = at(pos_);
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+        ++pos_;
+        continue;
+      }
+      bool ok;
+      if (isIdentStart(c) || (c == '&' && isIdentStart(at(pos_ + 1)))) ok = lexName();
+      else if (isDigit(c) || (c == '.' && isDigit(at(pos_ + 1)))) ok = lexNumber();
+      else if (c == '.') ok = lexDotWord();
+      else if (c == '"' || c == '\'' || (c == '[' && (out_.empty() || !endsOperand(out_.back().kind)))) ok = lexString();
+      else ok = lexOperator();
+      if (!ok) {
+        error = error_;
+        errPos = errPos_;
+        return false;
+      }
+    }
+    Token end;
+    end.kind = Tok::End;
+    end.pos = s_.size();
+    out_.push_back(std::move(end));
+    return true;
+  }
+
+ private:
+  unsigned char at(std::size_t k) const { return k < s_.size() ? static_cast<unsigned char>(s_[k]) : 0; }
+
+  bool fail(std::size_t where, const char* msg) {
+    error_ = msg;
+    errPos_ = where;
     return false;
-  };
-  auto push = [&](Tok k, std::size_t start, std::size_t len) {
+  }
+
+  void push(Tok k, std::size_t start, std::size_t len) {
     Token t;
     t.kind = k;
-    t.text = s.substr(start, len);
+    t.text = s_.substr(start, len);
     t.pos = start;
-    out.push_back(std::move(t));
-  };
-  auto at = [&](std::size_t k) -> unsigned char { return k < n ? static_cast<unsigned char>(s[k]) : 0; };
+    out_.push_back(std::move(t));
+  }
 
-  while (i < n) {
-    unsigned char c = at(i);
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    // Names, possibly with macro parts.
-    if (isIdentStart(c) || (c == '&' && isIdentStart(at(i + 1)))) {
-      std::vector<MacroPart> parts;
-      std::string lit;
-      bool macro = false;
-      while (i < n) {
-        unsigned char d = at(i);
-        if (isIdentChar(d)) {
-          lit.push_back(static_cast<char>(d));
-          ++i;
-        } else if (d == '&' && isIdentStart(at(i + 1))) {
-          macro = true;
-          if (!lit.empty()) parts.push_back({false, std::move(lit)});
-          lit.clear();
-          std::size_t b = ++i;
-          while (i < n && isIdentChar(at(i))) ++i;
-          parts.push_back({true, std::string(s.substr(b, i - b))});
-          if (at(i) == '.') ++i;  // "&name." ends the variable's name
-        } else {
-          break;
-        }
-      }
-      if (!macro) {
-        push(Tok::Ident, start, i - start);
-      } else {
+  // name -> { IDENTCHAR | "&" IDENT ["."] }: a plain name, or a macro name
+  // when "&var" parts are glued into it.
+  bool lexName() {
+    const std::size_t start = pos_;
+    std::vector<MacroPart> parts;
+    std::string lit;
+    bool macro = false;
+    while (pos_ < s_.size()) {
+      unsigned char d = at(pos_);
+      if (isIdentChar(d)) {
+        lit.push_back(static_cast<char>(d));
+        ++pos_;
+      } else if (d == '&' && isIdentStart(at(pos_ + 1))) {
+        macro = true;
         if (!lit.empty()) parts.push_back({false, std::move(lit)});
-        push(Tok::MacroName, start, i - start);
-        out.back().parts = std::move(parts);
+        lit.clear();
+        std::size_t b = ++pos_;
+        while (pos_ < s_.size() && isIdentChar(at(pos_))) ++pos_;
+        parts.push_back({true, std::string(s_.substr(b, pos_ - b))});
+        if (at(pos_) == '.') ++pos_;  // "&name." ends the variable's name
+      } else {
+        break;
       }
-      continue;
     }
-    if (isDigit(c) || (c == '.' && isDigit(at(i + 1)))) {
-      while (isDigit(at(i))) ++i;
-      if (at(i) == '.' && isDigit(at(i + 1))) {
-        ++i;
-        while (isDigit(at(i))) ++i;
-      }
-      push(Tok::Number, start, i - start);
-      continue;
+    if (!macro) {
+      push(Tok::Ident, start, pos_ - start);
+    } else {
+      if (!lit.empty()) parts.push_back({false, std::move(lit)});
+      push(Tok::MacroName, start, pos_ - start);
+      out_.back().parts = std::move(parts);
     }
-    if (c == '.') {
-      // .T. .F. .Y. .N. .AND. .OR. .NOT.
-      std::size_t j = i + 1;
-      while (j < n && isIdentStart(at(j))) ++j;
-      if (j >= n || at(j) != '.' || j == i + 1) return fail(i, "unexpected '.'");
-      std::string_view w = s.substr(i + 1, j - i - 1);
-      Tok k;
-      if (sameWord(w, "T") || sameWord(w, "Y")) k = Tok::True;
-      else if (sameWord(w, "F") || sameWord(w, "N")) k = Tok::False;
-      else if (sameWord(w, "AND")) k = Tok::And;
-      else if (sameWord(w, "OR")) k = Tok::Or;
-      else if (sameWord(w, "NOT")) k = Tok::Not;
-      else return fail(i, "unknown logical operator");
-      i = j + 1;
-      push(k, start, i - start);
-      continue;
+    return true;
+  }
+
+  // number -> DIGITS ["." DIGITS] | "." DIGITS
+  bool lexNumber() {
+    const std::size_t start = pos_;
+    while (isDigit(at(pos_))) ++pos_;
+    if (at(pos_) == '.' && isDigit(at(pos_ + 1))) {
+      ++pos_;
+      while (isDigit(at(pos_))) ++pos_;
     }
-    if (c == '"' || c == '\'' ||
-        (c == '[' && (out.empty() || !endsOperand(out.back().kind)))) {
-      const char close = c == '[' ? ']' : static_cast<char>(c);
-      std::size_t e = s.find(close, i + 1);
-      if (e == std::string_view::npos) return fail(i, "unterminated text literal");
-      push(Tok::String, i + 1, e - i - 1);
-      out.back().pos = start;
-      i = e + 1;
-      continue;
-    }
-    auto two = [&](char a, char b) { return c == static_cast<unsigned char>(a) && at(i + 1) == static_cast<unsigned char>(b); };
+    push(Tok::Number, start, pos_ - start);
+    return true;
+  }
+
+  // dotword -> ".T." | ".F." | ".Y." | ".N." | ".AND." | ".OR." | ".NOT."
+  bool lexDotWord() {
+    const std::size_t start = pos_;
+    std::size_t j = pos_ + 1;
+    while (j < s_.size() && isIdentStart(at(j))) ++j;
+    if (j >= s_.size() || at(j) != '.' || j == pos_ + 1) return fail(pos_, "unexpected '.'");
+    std::string_view w = s_.substr(pos_ + 1, j - pos_ - 1);
+    Tok k;
+    if (sameWord(w, "T") || sameWord(w, "Y")) k = Tok::True;
+    else if (sameWord(w, "F") || sameWord(w, "N")) k = Tok::False;
+    else if (sameWord(w, "AND")) k = Tok::And;
+    else if (sameWord(w, "OR")) k = Tok::Or;
+    else if (sameWord(w, "NOT")) k = Tok::Not;
+    else return fail(pos_, "unknown logical operator");
+    pos_ = j + 1;
+    push(k, start, pos_ - start);
+    return true;
+  }
+
+  // string -> '"' CHARS '"' | "'" CHARS "'" | "[" CHARS "]"
+  bool lexString() {
+    const std::size_t start = pos_;
+    const unsigned char c = at(pos_);
+    const char close = c == '[' ? ']' : static_cast<char>(c);
+    std::size_t e = s_.find(close, pos_ + 1);
+    if (e == std::string_view::npos) return fail(pos_, "unterminated text literal");
+    push(Tok::String, pos_ + 1, e - pos_ - 1);
+    out_.back().pos = start;
+    pos_ = e + 1;
+    return true;
+  }
+
+  // operator -> one of the three-, two- and one-character operators
+  bool lexOperator() {
+    const std::size_t start = pos_;
+    const unsigned char c = at(pos_);
+    auto two = [&](char a, char b) {
+      return c == static_cast<unsigned char>(a) && at(pos_ + 1) == static_cast<unsigned char>(b);
+    };
     Tok k;
     std::size_t len = 1;
-    if (c == '*' && at(i + 1) == '*' && at(i + 2) == '=') { k = Tok::PowAssign; len = 3; }
+    if (c == '*' && at(pos_ + 1) == '*' && at(pos_ + 2) == '=') { k = Tok::PowAssign; len = 3; }
     else if (two(':', '=')) { k = Tok::Assign; len = 2; }
     else if (two('+', '=')) { k = Tok::PlusAssign; len = 2; }
     else if (two('-', '=')) { k = Tok::MinusAssign; len = 2; }
@@ -151,48 +193,56 @@ bool tokenize(std::string_view s, std::vector<Token>& out, std::string& error, s
     else if (two('<', '>')) { k = Tok::Ne; len = 2; }
     else if (two('<', '=')) { k = Tok::Le; len = 2; }
     else if (two('>', '=')) { k = Tok::Ge; len = 2; }
-    else {
-      switch (c) {
-        case '(': k = Tok::LParen; break;
-        case ')': k = Tok::RParen; break;
-        case '[': k = Tok::LBracket; break;
-        case ']': k = Tok::RBracket; break;
-        case '{': k = Tok::LBrace; break;
-        case '}': k = Tok::RBrace; break;
-        case '|': k = Tok::Pipe; break;
-        case ',': k = Tok::Comma; break;
-        case ':': k = Tok::Colon; break;
-        case '@': k = Tok::At; break;
-        case '+': k = Tok::Plus; break;
-        case '-': k = Tok::Minus; break;
-        case '*': k = Tok::Star; break;
-        case '/': k = Tok::Slash; break;
-        case '%': k = Tok::Percent; break;
-        case '^': k = Tok::Power; break;
-        case '=': k = Tok::Eq; break;
-        case '#': k = Tok::Ne; break;
-        case '<': k = Tok::Lt; break;
-        case '>': k = Tok::Gt; break;
-        case '$': k = Tok::Dollar; break;
-        case '!': k = Tok::Not; break;
-        case '&':
-          if (at(i + 1) == '(') {
-            k = Tok::MacroParen;
-            break;
-          }
-          return fail(i, "'&' without a name");
-        default:
-          return fail(i, "unexpected character");
-      }
-    }
-    i += len;
+    else if (!singleChar(c, k)) return fail(pos_, c == '&' ? "'&' without a name" : "unexpected character");
+    pos_ += len;
     push(k, start, len);
+    return true;
   }
-  Token end;
-  end.kind = Tok::End;
-  end.pos = n;
-  out.push_back(std::move(end));
-  return true;
+
+  // The one-character operators; "&(" opens a macro expression.
+  bool singleChar(unsigned char c, Tok& k) const {
+    switch (c) {
+      case '(': k = Tok::LParen; return true;
+      case ')': k = Tok::RParen; return true;
+      case '[': k = Tok::LBracket; return true;
+      case ']': k = Tok::RBracket; return true;
+      case '{': k = Tok::LBrace; return true;
+      case '}': k = Tok::RBrace; return true;
+      case '|': k = Tok::Pipe; return true;
+      case ',': k = Tok::Comma; return true;
+      case ':': k = Tok::Colon; return true;
+      case '@': k = Tok::At; return true;
+      case '+': k = Tok::Plus; return true;
+      case '-': k = Tok::Minus; return true;
+      case '*': k = Tok::Star; return true;
+      case '/': k = Tok::Slash; return true;
+      case '%': k = Tok::Percent; return true;
+      case '^': k = Tok::Power; return true;
+      case '=': k = Tok::Eq; return true;
+      case '#': k = Tok::Ne; return true;
+      case '<': k = Tok::Lt; return true;
+      case '>': k = Tok::Gt; return true;
+      case '$': k = Tok::Dollar; return true;
+      case '!': k = Tok::Not; return true;
+      case '&':
+        if (at(pos_ + 1) != '(') return false;
+        k = Tok::MacroParen;
+        return true;
+      default: return false;
+    }
+  }
+
+  std::string_view s_;
+  std::vector<Token>& out_;
+  std::size_t pos_ = 0;
+  const char* error_ = "";
+  std::size_t errPos_ = 0;
+};
+
+}  // namespace
+
+bool tokenize(std::string_view s, std::vector<Token>& out, std::string& error, std::size_t& errPos) {
+  return Lexer(s, out).run(error, errPos);
 }
 
 }  // namespace qx::lang::detail

@@ -6,20 +6,32 @@
 // Every "=" compares, except at the top level of a command text or of a
 // code block's body, where <object>:<member> = <expr> assigns the member.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "platform/lang/compile_nodes.h"
+#include "platform/lang/stackguard.h"
 
 namespace qx::lang::detail {
 
 namespace {
 
-constexpr int kMaxParseNesting = 128;  // parser recursion
-constexpr int kMaxTreeDepth = 256;     // height of the node tree (evaluation recursion)
+// Limits of a text.  A nesting level is a parenthesis, an argument list,
+// an array or block brace, or a prefix operator; long runs of operators of
+// one level ("a + b - c + ...", ".AND." chains) are no nesting: they become
+// one chain node, so a sum of thousands of terms is fine.  The tree height
+// bounds the evaluator's recursion; the stack check (stackguard.h) guards
+// threads with little stack left.
+constexpr int kMaxParseNesting = 500;  // parser recursion
+constexpr int kMaxTreeDepth = 1000;    // height of the node tree (evaluation recursion)
+// Runs of operators longer than this become one chain node; shorter ones
+// keep the binary nodes, whose operands are read in place.
+constexpr std::size_t kChainFrom = 16;
 
 struct SyntaxError {
   std::string message;
+  std::size_t pos;
 };
 
 std::string upperOf(std::string_view s) {
@@ -43,6 +55,7 @@ class Parser {
  public:
   Parser(std::string_view src, std::vector<Token>&& toks) : src_(src), t_(std::move(toks)) {}
 
+  // top -> element { "," element } END
   NodePtr parseTop(bool command) {
     NodeList items;
     items.push_back(element(command));
@@ -62,27 +75,32 @@ class Parser {
     ++p_;
     return true;
   }
-  [[noreturn]] void fail(const std::string& msg) const {
-    throw SyntaxError{msg + " at position " + std::to_string(cur().pos + 1)};
-  }
+  [[noreturn, gnu::noinline]] void fail(const std::string& msg) const { throw SyntaxError{msg, cur().pos}; }
+  // Literal messages make no text in the caller's frame.
+  [[noreturn, gnu::noinline]] void fail(const char* msg) const { throw SyntaxError{msg, cur().pos}; }
   void expect(Tok k, const char* msg) {
     if (!accept(k)) fail(msg);
   }
 
   struct DepthGuard {
     explicit DepthGuard(Parser& p) : p(p) {
-      if (++p.nesting_ > kMaxParseNesting) p.fail("expression nested too deeply");
+      if (++p.nesting_ > kMaxParseNesting || !stackRoomLeft()) p.tooDeep();
     }
     ~DepthGuard() { --p.nesting_; }
     Parser& p;
   };
+
+  [[noreturn, gnu::noinline]] void tooDeep() const {
+    if (nesting_ > kMaxParseNesting) fail("nested more than " + std::to_string(kMaxParseNesting) + " levels deep");
+    fail("nested too deeply for the stack left");
+  }
 
   template <typename N, typename... A>
   NodePtr make(std::initializer_list<const Node*> kids, A&&... a) {
     int d = 0;
     for (const Node* k : kids)
       if (k) d = std::max(d, k->depth);
-    if (d + 1 > kMaxTreeDepth) fail("expression too complex");
+    if (d + 1 > kMaxTreeDepth) tooComplex();
     auto n = std::make_unique<N>(std::forward<A>(a)...);
     n->depth = d + 1;
     return n;
@@ -94,16 +112,19 @@ class Parser {
     return d;
   }
   NodePtr withDepth(NodePtr n, int childDepth) {
-    if (childDepth + 1 > kMaxTreeDepth) fail("expression too complex");
+    if (childDepth + 1 > kMaxTreeDepth) tooComplex();
     n->depth = childDepth + 1;
     return n;
+  }
+  [[noreturn]] void tooComplex() const {
+    fail("more than " + std::to_string(kMaxTreeDepth) + " operations nested in one another");
   }
   NodePtr list(NodeList items) {
     int d = maxDepth(items);
     return withDepth(std::make_unique<ListNode>(std::move(items)), d);
   }
 
-  // A top-level element: the <object>:<member> = <expr> rule applies.
+  // element -> expr: at the top level, <object>:<member> = <expr> assigns.
   NodePtr element(bool command) {
     NodePtr e = expr();
     if (command && e->kind() == NodeKind::Compare && !e->parenthesized) {
@@ -120,11 +141,24 @@ class Parser {
   }
 
   // ---- grammar -----------------------------------------------------------
+  // expr -> assignment
   NodePtr expr() { return assignment(); }
 
+  // assignment -> orexpr [ (":=" | "+=" | "-=" | "*=" | "/=" | "%=" | "^=") assignment ]
   NodePtr assignment() {
     DepthGuard g(*this);
     NodePtr lhs = orExpr();
+    if (!isAssignOp(kind())) return lhs;
+    return assignTo(std::move(lhs));
+  }
+  static bool isAssignOp(Tok k) {
+    switch (k) {
+      case Tok::Assign: case Tok::PlusAssign: case Tok::MinusAssign: case Tok::MulAssign:
+      case Tok::DivAssign: case Tok::ModAssign: case Tok::PowAssign: return true;
+      default: return false;
+    }
+  }
+  [[gnu::noinline]] NodePtr assignTo(NodePtr lhs) {
     Tok k = kind();
     BinOp op;
     switch (k) {
@@ -146,36 +180,64 @@ class Parser {
     return make<UpdateNode>({l, r}, std::move(lhs), op, std::move(rhs), false);
   }
 
+  // orexpr -> andexpr { ".OR." andexpr }
   NodePtr orExpr() {
-    NodePtr l = andExpr();
-    while (accept(Tok::Or)) {
-      NodePtr r = andExpr();
-      const Node* a = l.get();
-      const Node* b = r.get();
-      l = make<OrNode>({a, b}, std::move(l), std::move(r));
-    }
-    return l;
+    NodePtr first = andExpr();
+    if (kind() != Tok::Or) return first;
+    return logicRun(std::move(first), false);
   }
 
+  // andexpr -> notexpr { ".AND." notexpr }
   NodePtr andExpr() {
-    NodePtr l = notExpr();
-    while (accept(Tok::And)) {
-      NodePtr r = notExpr();
+    NodePtr first = notExpr();
+    if (kind() != Tok::And) return first;
+    return logicRun(std::move(first), true);
+  }
+
+  // The operands after `first` joined by .AND. (isAnd) or .OR.: nested
+  // nodes for a short run, a chain node for a long one.
+  [[gnu::noinline]] NodePtr logicRun(NodePtr first, bool isAnd) {
+    NodeList items;
+    items.push_back(std::move(first));
+    while (accept(isAnd ? Tok::And : Tok::Or)) items.push_back(isAnd ? notExpr() : andExpr());
+    if (items.size() >= kChainFrom) return chain<LogicChainNode>(std::move(items), isAnd);
+    NodePtr l = std::move(items[0]);
+    for (std::size_t i = 1; i < items.size(); ++i) {
       const Node* a = l.get();
-      const Node* b = r.get();
-      l = make<AndNode>({a, b}, std::move(l), std::move(r));
+      const Node* b = items[i].get();
+      if (isAnd) l = make<AndNode>({a, b}, std::move(l), std::move(items[i]));
+      else l = make<OrNode>({a, b}, std::move(l), std::move(items[i]));
     }
     return l;
   }
 
+  // A run of operands of one level as one node (see kChainFrom).
+  template <typename N, typename... A>
+  NodePtr chain(NodeList items, A&&... a) {
+    int d = maxDepth(items);
+    return withDepth(std::make_unique<N>(std::move(items), std::forward<A>(a)...), d);
+  }
+
+  // Operands joined left to right by the operators of one level: binary
+  // nodes for a short run, a chain node for a long one.
+  NodePtr binaryRun(NodeList items, std::vector<BinOp> ops) {
+    if (items.size() >= kChainFrom) return chain<ArithChainNode>(std::move(items), std::move(ops));
+    NodePtr l = std::move(items[0]);
+    for (std::size_t i = 1; i < items.size(); ++i) l = binary(ops[i - 1], std::move(l), std::move(items[i]));
+    return l;
+  }
+
+  // notexpr -> (".NOT." | "!") notexpr | comparison
   NodePtr notExpr() {
-    if (accept(Tok::Not)) {
-      DepthGuard g(*this);
-      NodePtr e = notExpr();
-      const Node* a = e.get();
-      return make<NotNode>({a}, std::move(e));
-    }
+    if (kind() == Tok::Not) return negated();
     return comparison();
+  }
+  [[gnu::noinline]] NodePtr negated() {
+    ++p_;
+    DepthGuard g(*this);
+    NodePtr e = notExpr();
+    const Node* a = e.get();
+    return make<NotNode>({a}, std::move(e));
   }
 
   static bool compareOp(Tok k, BinOp& op) {
@@ -198,8 +260,14 @@ class Parser {
     return make<BinaryNode>({a, b}, op, std::move(l), std::move(r));
   }
 
+  // comparison -> additive { ("=" | "==" | "!=" | "<>" | "#" | "<" | "<=" | ">" | ">=" | "$") additive }
   NodePtr comparison() {
     NodePtr l = additive();
+    BinOp op;
+    if (!compareOp(kind(), op)) return l;
+    return comparisonRun(std::move(l));
+  }
+  [[gnu::noinline]] NodePtr comparisonRun(NodePtr l) {
     BinOp op;
     while (compareOp(kind(), op)) {
       ++p_;
@@ -208,32 +276,61 @@ class Parser {
     return l;
   }
 
+  // additive -> multiplicative { ("+" | "-") multiplicative }
   NodePtr additive() {
-    NodePtr l = multiplicative();
+    NodePtr first = multiplicative();
+    if (kind() != Tok::Plus && kind() != Tok::Minus) return first;
+    return additiveRun(std::move(first));
+  }
+  [[gnu::noinline]] NodePtr additiveRun(NodePtr first) {
+    NodeList items;
+    std::vector<BinOp> ops;
+    items.push_back(std::move(first));
     for (;;) {
-      if (accept(Tok::Plus)) l = binary(BinOp::Add, std::move(l), multiplicative());
-      else if (accept(Tok::Minus)) l = binary(BinOp::Sub, std::move(l), multiplicative());
-      else return l;
+      if (accept(Tok::Plus)) ops.push_back(BinOp::Add);
+      else if (accept(Tok::Minus)) ops.push_back(BinOp::Sub);
+      else return binaryRun(std::move(items), std::move(ops));
+      items.push_back(multiplicative());
     }
   }
 
+  // multiplicative -> power { ("*" | "/" | "%") power }
   NodePtr multiplicative() {
-    NodePtr l = power();
+    NodePtr first = power();
+    if (kind() != Tok::Star && kind() != Tok::Slash && kind() != Tok::Percent) return first;
+    return multiplicativeRun(std::move(first));
+  }
+  [[gnu::noinline]] NodePtr multiplicativeRun(NodePtr first) {
+    NodeList items;
+    std::vector<BinOp> ops;
+    items.push_back(std::move(first));
     for (;;) {
-      if (accept(Tok::Star)) l = binary(BinOp::Mul, std::move(l), power());
-      else if (accept(Tok::Slash)) l = binary(BinOp::Div, std::move(l), power());
-      else if (accept(Tok::Percent)) l = binary(BinOp::Mod, std::move(l), power());
-      else return l;
+      if (accept(Tok::Star)) ops.push_back(BinOp::Mul);
+      else if (accept(Tok::Slash)) ops.push_back(BinOp::Div);
+      else if (accept(Tok::Percent)) ops.push_back(BinOp::Mod);
+      else return binaryRun(std::move(items), std::move(ops));
+      items.push_back(power());
     }
   }
 
+  // power -> unary { ("**" | "^") unary }
   NodePtr power() {
     NodePtr l = unary();
     while (accept(Tok::Power)) l = binary(BinOp::Pow, std::move(l), unary());
     return l;
   }
 
+  // unary -> ("-" | "+" | "++" | "--") unary | postfix
+  //
+  // The parser recurses through unary, primary and the functions above them
+  // once per nesting level, so these keep small frames: the branches with
+  // lists, texts and messages are functions of their own.
   NodePtr unary() {
+    if (kind() != Tok::Minus && kind() != Tok::Plus && kind() != Tok::Inc && kind() != Tok::Dec)
+      return postfix(primary());
+    return prefixed();
+  }
+  [[gnu::noinline]] NodePtr prefixed() {
     DepthGuard g(*this);
     if (accept(Tok::Minus)) {
       NodePtr e = unary();
@@ -256,6 +353,7 @@ class Parser {
     return postfix(primary());
   }
 
+  // postfix -> primary { "[" expr { "," expr } "]" | ":" NAME [ "(" arguments ] | "++" | "--" }
   NodePtr postfix(NodePtr e) {
     for (;;) {
       if (accept(Tok::LBracket)) {
@@ -290,6 +388,7 @@ class Parser {
   }
 
   // After "(": arguments up to ")"; omitted ones are nullptr.
+  // arguments -> [ argument ] { "," [ argument ] } ")"      argument -> "@" unary | expr
   NodeList arguments() {
     NodeList args;
     if (accept(Tok::RParen)) return args;
@@ -310,7 +409,8 @@ class Parser {
     }
   }
 
-  NodePtr number(std::string_view digits) {
+  // number -> DIGITS [ "." DIGITS ]: an integer up to 18 digits, else a double
+  [[gnu::noinline]] NodePtr number(std::string_view digits) {
     auto dot = digits.find('.');
     if (dot == std::string_view::npos) {
       if (digits.size() <= 18) {
@@ -318,16 +418,23 @@ class Parser {
         for (char c : digits) v = v * 10 + (c - '0');
         return make<LiteralNode>({}, Value::integer(v, v > 9999999999LL ? 20 : kDefaultIntWidth));
       }
-      double d = std::strtod(std::string(digits).c_str(), nullptr);
-      return make<LiteralNode>({}, Value::number(d, 20, 0));
+      return make<LiteralNode>({}, Value::number(finiteNumber(digits), 20, 0));
     }
-    int dec = static_cast<int>(digits.size() - dot - 1);
-    double d = std::strtod(std::string(digits).c_str(), nullptr);
+    // Decimals beyond what a number can show are kept in the value but not shown.
+    int dec = static_cast<int>(std::min<std::size_t>(digits.size() - dot - 1, kMaxLiteralDecimals));
+    double d = finiteNumber(digits);
     int intWidth = std::max<int>(kDefaultIntWidth, static_cast<int>(dot));
     return make<LiteralNode>({}, Value::number(d, std::min(255, intWidth + 1 + dec), dec));
   }
 
-  // A name that may be a block parameter.
+  double finiteNumber(std::string_view digits) const {
+    double d = std::strtod(std::string(digits).c_str(), nullptr);
+    if (!std::isfinite(d)) fail("number too large");
+    return d;
+  }
+  static constexpr std::size_t kMaxLiteralDecimals = 200;
+
+  // nameref -> NAME: a block parameter, else a variable or field found at run time
   NodePtr nameRef(std::string_view name) {
     std::string up = upperOf(name);
     for (std::size_t s = scopes_.size(); s-- > 0;) {
@@ -341,112 +448,148 @@ class Parser {
     return make<NameNode>({}, std::string(name));
   }
 
+  // primary -> NUMBER | STRING | ".T." | ".F." | "(" expr { "," expr } ")" | braces
+  //          | "&(" expr { "," expr } ")" | MACRONAME [ "(" arguments ] | identifier | "::" NAME
   NodePtr primary() {
     const Token& t = cur();
     switch (t.kind) {
       case Tok::Number: {
+        NodePtr n = number(t.text);  // before moving on: a too large number is reported here
         ++p_;
-        return number(t.text);
+        return n;
       }
-      case Tok::String: {
-        ++p_;
-        return make<LiteralNode>({}, Value(t.text));
-      }
-      case Tok::True: ++p_; return make<LiteralNode>({}, Value(true));
-      case Tok::False: ++p_; return make<LiteralNode>({}, Value(false));
-      case Tok::LParen: {
-        ++p_;
-        NodeList items;
-        items.push_back(expr());
-        while (accept(Tok::Comma)) items.push_back(expr());
-        expect(Tok::RParen, "')' expected");
-        NodePtr e = items.size() == 1 ? std::move(items.front()) : list(std::move(items));
-        e->parenthesized = true;
-        return e;
-      }
+      case Tok::String: return textLiteral();
+      case Tok::True:
+      case Tok::False: return logicalLiteral();
+      case Tok::LParen: return parenthesized();
       case Tok::LBrace: return braces();
-      case Tok::MacroParen: {
-        ++p_;
-        expect(Tok::LParen, "'(' expected after '&'");
-        NodeList items;
-        items.push_back(expr());
-        while (accept(Tok::Comma)) items.push_back(expr());
-        expect(Tok::RParen, "')' expected");
-        NodePtr e = items.size() == 1 ? std::move(items.front()) : list(std::move(items));
-        const Node* a = e.get();
-        return make<MacroExprNode>({a}, std::move(e));
-      }
-      case Tok::MacroName: {
-        ++p_;
-        std::vector<MacroPart> parts = t.parts;
-        if (accept(Tok::LParen)) {
-          NodeList args = arguments();
-          int d = maxDepth(args);
-          return withDepth(std::make_unique<MacroCallNode>(std::move(parts), std::move(args)), d);
-        }
-        return make<MacroNameNode>({}, std::move(parts));
-      }
+      case Tok::MacroParen: return macroExpr();
+      case Tok::MacroName: return macroName();
       case Tok::Ident: return identifier();
-      case Tok::Colon:
-        // "::name" is Self:name; the second colon is left for postfix().
-        if (peekKind() == Tok::Colon && peekKind(2) == Tok::Ident) {
-          ++p_;
-          for (auto& sc : scopes_) sc.usesSelf = true;
-          return make<SelfNode>({});
-        }
-        fail("unexpected ':'");
-      default:
-        if (t.kind == Tok::End) fail("unexpected end of the expression");
-        fail("unexpected '" + std::string(t.text) + "'");
+      default: return selfOrUnexpected();
     }
   }
 
+  [[gnu::noinline]] NodePtr logicalLiteral() {
+    const bool v = kind() == Tok::True;
+    ++p_;
+    return make<LiteralNode>({}, Value(v));
+  }
+
+  [[gnu::noinline]] NodePtr textLiteral() {
+    const Token& t = cur();
+    ++p_;
+    return make<LiteralNode>({}, Value(t.text));
+  }
+
+  // After "(" or "&(": expr { "," expr } ")".
+  NodePtr parenList() {
+    NodePtr first = expr();
+    if (kind() == Tok::Comma) return parenListRest(std::move(first));
+    expect(Tok::RParen, "')' expected");
+    return first;
+  }
+  [[gnu::noinline]] NodePtr parenListRest(NodePtr first) {
+    NodeList items;
+    items.push_back(std::move(first));
+    while (accept(Tok::Comma)) items.push_back(expr());
+    expect(Tok::RParen, "')' expected");
+    return list(std::move(items));
+  }
+
+  [[gnu::noinline]] NodePtr parenthesized() {
+    ++p_;
+    NodePtr e = parenList();
+    e->parenthesized = true;
+    return e;
+  }
+
+  [[gnu::noinline]] NodePtr macroExpr() {
+    ++p_;
+    expect(Tok::LParen, "'(' expected after '&'");
+    NodePtr e = parenList();
+    const Node* a = e.get();
+    return make<MacroExprNode>({a}, std::move(e));
+  }
+
+  [[gnu::noinline]] NodePtr macroName() {
+    std::vector<MacroPart> parts = cur().parts;
+    ++p_;
+    if (accept(Tok::LParen)) {
+      NodeList args = arguments();
+      int d = maxDepth(args);
+      return withDepth(std::make_unique<MacroCallNode>(std::move(parts), std::move(args)), d);
+    }
+    return make<MacroNameNode>({}, std::move(parts));
+  }
+
+  [[gnu::noinline]] NodePtr selfOrUnexpected() {
+    const Token& t = cur();
+    // "::name" is Self:name; the second colon is left for postfix().
+    if (t.kind == Tok::Colon && peekKind() == Tok::Colon && peekKind(2) == Tok::Ident) {
+      ++p_;
+      for (auto& sc : scopes_) sc.usesSelf = true;
+      return make<SelfNode>({});
+    }
+    if (t.kind == Tok::End) fail("unexpected end of the expression");
+    fail("unexpected '" + std::string(t.text) + "'");
+  }
+
+  // identifier -> ("IIF" | "IF") "(" expr "," expr "," expr ")" | NAME "(" arguments
+  //             | ("M" | "MEMVAR") "->" NAME | ALIAS "->" (NAME | "(" expr { "," expr } ")")
+  //             | "NIL" | nameref
   NodePtr identifier() {
     std::string_view name = cur().text;
     ++p_;
-    if (accept(Tok::LParen)) {
-      if (isWord(name, "IIF") || isWord(name, "IF")) {
-        NodeList args = arguments();
-        if (args.size() != 3 || !args[0]) fail("IIF() needs three arguments");
-        for (auto& a : args)
-          if (!a) a = make<LiteralNode>({}, Value());
-        const Node *c = args[0].get(), *x = args[1].get(), *y = args[2].get();
-        return make<IifNode>({c, x, y}, std::move(args[0]), std::move(args[1]), std::move(args[2]));
-      }
+    if (accept(Tok::LParen)) return call(name);
+    if (accept(Tok::Arrow)) return aliased(name);
+    return plainName(name);
+  }
+
+  // After NAME "(".
+  [[gnu::noinline]] NodePtr call(std::string_view name) {
+    if (isWord(name, "IIF") || isWord(name, "IF")) {
       NodeList args = arguments();
-      int d = maxDepth(args);
-      return withDepth(std::make_unique<CallNode>(std::string(name), std::move(args)), d);
+      if (args.size() != 3 || !args[0]) fail("IIF() needs three arguments");
+      for (auto& a : args)
+        if (!a) a = make<LiteralNode>({}, Value());
+      const Node *c = args[0].get(), *x = args[1].get(), *y = args[2].get();
+      return make<IifNode>({c, x, y}, std::move(args[0]), std::move(args[1]), std::move(args[2]));
     }
-    if (accept(Tok::Arrow)) {
-      if (isWord(name, "M") || isWord(name, "MEMVAR")) {
-        if (kind() != Tok::Ident) fail("variable name expected after '->'");
-        std::string var(cur().text);
-        ++p_;
-        return make<MemvarNode>({}, std::move(var));
-      }
-      bool fieldOnly = isWord(name, "FIELD") || isWord(name, "_FIELD");
-      if (kind() == Tok::Ident) {
-        std::string field(cur().text);
-        ++p_;
-        return make<FieldNode>({}, fieldOnly ? std::string() : std::string(name), std::move(field));
-      }
-      if (!fieldOnly && accept(Tok::LParen)) {
-        NodeList items;
-        items.push_back(expr());
-        while (accept(Tok::Comma)) items.push_back(expr());
-        expect(Tok::RParen, "')' expected");
-        NodePtr e = items.size() == 1 ? std::move(items.front()) : list(std::move(items));
-        const Node* a = e.get();
-        return make<AliasExprNode>({a}, std::string(name), std::move(e));
-      }
-      fail("field name expected after '->'");
+    NodeList args = arguments();
+    int d = maxDepth(args);
+    return withDepth(std::make_unique<CallNode>(std::string(name), std::move(args)), d);
+  }
+
+  // After NAME "->".
+  [[gnu::noinline]] NodePtr aliased(std::string_view name) {
+    if (isWord(name, "M") || isWord(name, "MEMVAR")) {
+      if (kind() != Tok::Ident) fail("variable name expected after '->'");
+      std::string var(cur().text);
+      ++p_;
+      return make<MemvarNode>({}, std::move(var));
     }
+    bool fieldOnly = isWord(name, "FIELD") || isWord(name, "_FIELD");
+    if (kind() == Tok::Ident) {
+      std::string field(cur().text);
+      ++p_;
+      return make<FieldNode>({}, fieldOnly ? std::string() : std::string(name), std::move(field));
+    }
+    if (!fieldOnly && accept(Tok::LParen)) {
+      NodePtr e = parenList();
+      const Node* a = e.get();
+      return make<AliasExprNode>({a}, std::string(name), std::move(e));
+    }
+    fail("field name expected after '->'");
+  }
+
+  [[gnu::noinline]] NodePtr plainName(std::string_view name) {
     if (isWord(name, "NIL")) return make<LiteralNode>({}, Value());
     return nameRef(name);
   }
 
-  // "{": an array literal or a code block.
-  NodePtr braces() {
+  // braces -> "{" "|" block | "{" [ [ expr ] { "," [ expr ] } ] "}"
+  [[gnu::noinline]] NodePtr braces() {
     std::size_t open = cur().pos;
     ++p_;
     if (accept(Tok::Pipe)) return block(open);
@@ -463,6 +606,7 @@ class Parser {
     return withDepth(std::make_unique<ArrayNode>(std::move(items)), d);
   }
 
+  // block -> [ NAME { "," NAME } ] "|" [ element { "," element } ] "}"
   NodePtr block(std::size_t open) {
     Scope scope;
     if (!accept(Tok::Pipe)) {
@@ -513,18 +657,16 @@ class Parser {
 
 }  // namespace
 
-NodePtr parse(std::string_view text, bool command, std::string& error) {
+NodePtr parse(std::string_view text, bool command, std::string& error, std::size_t& errPos) {
   std::vector<Token> toks;
-  std::size_t errPos = 0;
-  if (!tokenize(text, toks, error, errPos)) {
-    error += " at position " + std::to_string(errPos + 1);
-    return nullptr;
-  }
+  errPos = 0;
+  if (!tokenize(text, toks, error, errPos)) return nullptr;
   try {
     Parser p(text, std::move(toks));
     return p.parseTop(command);
   } catch (const SyntaxError& e) {
     error = e.message;
+    errPos = e.pos;
     return nullptr;
   }
 }

@@ -130,7 +130,9 @@ class Value {
   std::string_view textView() const noexcept { return s_; }
   std::string& text() noexcept { return s_; }
   bool isInteger() const noexcept { return isInt_; }
-  std::int64_t asInt() const noexcept { return isInt_ ? u_.i : static_cast<std::int64_t>(u_.d); }
+  // A double cut toward zero; beyond the integer range it saturates, and
+  // a NaN gives 0.
+  std::int64_t asInt() const noexcept { return isInt_ ? u_.i : wholePart(u_.d); }
   double asDouble() const noexcept { return isInt_ ? static_cast<double>(u_.i) : u_.d; }
   int width() const noexcept { return width_; }
   int decimals() const noexcept { return dec_; }
@@ -162,6 +164,13 @@ class Value {
   } u_{};
   std::string s_;
   std::shared_ptr<void> ref_;
+
+  static std::int64_t wholePart(double d) noexcept {
+    if (d != d) return 0;
+    if (d >= 9223372036854775807.0) return INT64_MAX;
+    if (d <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<std::int64_t>(d);
+  }
 };
 
 using Values = std::vector<Value>;

@@ -311,13 +311,17 @@ void encodeField(const Field& f, char* rec, const lang::Value& v) {
     case 'F': {
       if (!v.isNumber()) wrongType();
       std::string t = formatNumber(v.asDouble(), f.len, f.dec);
+      // Asterisks would read back as 0: a value too wide is refused.
+      if (t.find('*') != std::string::npos)
+        fail(ErrorKind::DataWidth, "value too large for field " + f.name);
       std::memcpy(p, t.data(), t.size());
       return;
     }
     case 'D': {
       if (!v.isDate()) wrongType();
+      if (v.julian() != 0 && (v.julian() < lang::kFirstJulian || v.julian() > lang::kLastJulian))
+        fail(ErrorKind::DataWidth, "date out of range for field " + f.name);
       std::string t = lang::dtos(v.julian());
-      if (t.size() != 8) t = std::string(8, ' ');
       std::memcpy(p, t.data(), 8);
       return;
     }

@@ -176,6 +176,36 @@ TEST(DbfFormat, HeaderBytes) {
   EXPECT_DOUBLE_EQ(decodeField(h.fields[1], rec2).asDouble(), -2.0);
 }
 
+TEST(DbfFormat, ValuesThatDoNotFitTheFieldAreRefused) {
+  const Field n{{"AMOUNT", 'N', 6, 2}, 1};
+  const Field d{{"BOOKED", 'D', 8, 0}, 7};
+  struct Case {
+    const Field& f;
+    Value v;
+  } cases[] = {
+      {n, Value(1000)},                                // "1000.00" needs 7 places
+      {n, Value(-100.5)},
+      {n, Value(999.995)},                             // rounds to 1000.00
+      {n, Value(1e300)},
+      {d, Value::date(lang::kLastJulian + 1)},         // past 31.12.9999
+      {d, Value::date(lang::kFirstJulian - 1)},
+  };
+  for (const Case& c : cases) {
+    std::string rec(15, '#');
+    try {
+      encodeField(c.f, rec.data(), c.v);
+      ADD_FAILURE() << c.f.name << ": no error for " << c.v.asDouble();
+    } catch (const TableError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::DataWidth) << c.f.name;
+    }
+    EXPECT_EQ(rec, std::string(15, '#')) << "the record is left as it was";
+  }
+  std::string rec(15, ' ');
+  encodeField(n, rec.data(), Value(999.99));
+  encodeField(d, rec.data(), Value::date(lang::kLastJulian));
+  EXPECT_EQ(rec, " 999.9999991231");
+}
+
 TEST(DbfFormat, DamagedHeadersGiveErrors) {
   std::string good = encodeHeader(sampleHeader(1)) + "*abc 1.5\x1a";
   auto decode = [](const std::string& f) {

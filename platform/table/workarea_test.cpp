@@ -557,6 +557,13 @@ TEST_F(WorkAreaTest, EngineFailuresBecomeRuntimeErrors) {
   closeAll();
   ASSERT_NE(useArea(true, "", p("KUNDEN"), "", false), nullptr);
   EXPECT_EQ(genCodeOf("FIELDPUT(2, 'text')"), lang::kGenDataType);
+  // A number too wide for its field is refused, not stored as asterisks
+  // that read back as 0 ("1000.00" needs 7 places, NR has 6).
+  EXPECT_EQ(genCodeOf("FIELDPUT(2, 1000)"), lang::kGenDataWidth);
+  EXPECT_EQ(genCodeOf("FIELDPUT(2, -100)"), lang::kGenDataWidth);
+  EXPECT_DOUBLE_EQ(ev("NR").asDouble(), 1.5);
+  ev("FIELDPUT(2, 999.99)");
+  EXPECT_DOUBLE_EQ(ev("NR").asDouble(), 999.99);
   EXPECT_EQ(genCodeOf("DBCREATE(cDir + 'BAD', {{'NAME', 'X', 10, 0}})"), lang::kGenArg);
   // A damaged index file is a clear error, not a crash.
   testing::writeFile(dir.native("BROKEN.NTX"), std::string(1024, '\x7f'));

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the whole tree with the address and undefined-behaviour sanitizers
+# (-DQX_SANITIZE=ON) into build-san/ (or $QX_SAN_BUILD_DIR) and runs every
+# test there.  Any report of either sanitizer (also a leak) ends the test
+# binary with an error, so a clean run means no report.  Warnings are not
+# errors here (gcc warns differently with the sanitizers).  Takes about twice
+# the normal build; extra arguments go to ctest (e.g. -R qx_lang).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QX_SAN_BUILD_DIR:-$root/build-san}
+jobs=${QX_JOBS:-$(nproc)}
+bash "$root/scripts/setup.sh"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_SANITIZE=ON \
+    -DQX_WERROR=OFF >/dev/null
+fi
+cmake --build "$build" -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+cd "$build"
+ctest --output-on-failure -j "$jobs" "$@"
