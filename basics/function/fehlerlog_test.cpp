@@ -85,6 +85,7 @@ TEST_F(ErrorLog, StackTexts) {
 }
 
 TEST_F(ErrorLog, ErrorTestRaisesUnlessTheVariableExists) {
+  PublicsKept kept({"QXERRORTEST_CHECK"});
   try {
     QxErrorTest();
     FAIL() << "no error raised";

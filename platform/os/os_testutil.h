@@ -1,13 +1,16 @@
 // Helpers shared by the tests of platform/os: a temporary folder that is
-// removed afterwards and environment variables that are put back.
+// removed afterwards, environment variables that are put back, and a body run
+// in a fresh process of the test program.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -94,5 +97,22 @@ class CwdGuard {
  private:
   std::filesystem::path old_;
 };
+
+// Runs the body in a fresh run of the test program that starts this test
+// alone, so what the body does to the whole process (functions registered by
+// name, libraries loaded) reaches no other test and no earlier test reaches
+// it.  The test fails when the body fails.  The child ends without running
+// destructors: `cleanup` removes what it made (its copy of the fixture).
+inline void inFreshProcess(const std::function<void()>& body, const std::function<void()>& cleanup = {}) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        body();
+        const bool failed = ::testing::Test::HasFailure();
+        if (cleanup) cleanup();
+        std::exit(failed ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 }  // namespace qx::os::test
