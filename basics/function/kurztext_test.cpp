@@ -103,6 +103,14 @@ class KurzText : public ::testing::Test {
         },
         [&] { TearDown(); });
   }
+  // The privates the picker's caller declares (in the caller's scope), with
+  // the text table selected.
+  void pickerPrivates() {
+    lang::declarePrivate("cKurzTArt", Value("T"));
+    lang::declarePrivate("cKurzTUser", Value(std::string(15, ' ')));
+    lang::declarePrivate("mKurzTText", Value(""));
+    table::selectArea(kurzt_->number());
+  }
   void menuRecord(const std::string& key) {
     menu_->append();
     menu_->put("KEY", Value(key));
@@ -135,10 +143,7 @@ TEST_F(KurzText, PickerNeedsItsDefinitions) {
 TEST_F(KurzText, NewTextsGetTheNextPosition) {
   withDoubles([&] {
     lang::PrivateScope scope;
-    lang::declarePrivate("cKurzTArt", Value("T"));
-    lang::declarePrivate("cKurzTUser", Value(std::string(15, ' ')));
-    lang::declarePrivate("mKurzTText", Value(""));
-    table::selectArea(kurzt_->number());
+    pickerPrivates();
     addText(std::string(15, ' '), "Gruss", "Mit freundlichen Gruessen");
     EXPECT_EQ(kurzt_->get("POS").text(), "         1");
     // A gap in the positions: the next is the highest + 1.
@@ -159,10 +164,7 @@ TEST_F(KurzText, PickingResolvesVariablesAndEscReturnsNothing) {
     menuRecord("SIKURZT 03");
     {
       lang::PrivateScope scope;
-      lang::declarePrivate("cKurzTArt", Value("T"));
-      lang::declarePrivate("cKurzTUser", Value(std::string(15, ' ')));
-      lang::declarePrivate("mKurzTText", Value(""));
-      table::selectArea(kurzt_->number());
+      pickerPrivates();
       addText(std::string(15, ' '), "Gruss", "Ihre <FIRMA>");
     }
     table::selectArea(menu_->number());
@@ -183,10 +185,7 @@ TEST_F(KurzText, PickingResolvesVariablesAndEscReturnsNothing) {
 TEST_F(KurzText, SwitchChangeDeleteAndLines) {
   withDoubles([&] {
     lang::PrivateScope scope;
-    lang::declarePrivate("cKurzTArt", Value("T"));
-    lang::declarePrivate("cKurzTUser", Value(std::string(15, ' ')));
-    lang::declarePrivate("mKurzTText", Value(""));
-    table::selectArea(kurzt_->number());
+    pickerPrivates();
     addText(std::string(15, ' '), "Lang", std::string(100, 'a') + " Ende");
 
     EXPECT_EQ(KurzT_get(-2), 8);
