@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/lang/registry.h"
+#include "platform/os/os_testutil.h"
 
 using namespace qx::lang;
 
@@ -16,10 +17,14 @@ bool hasModule(const std::string& name) {
 TEST(Modules, BaseLibraryAnnouncesItself) { EXPECT_TRUE(hasModule("QXVYKBASICS")); }
 
 TEST(Modules, LibraryLoadedByNameAddsItself) {
-  EXPECT_FALSE(hasModule("QXVYKCONNECT"));
-  std::string error;
-  ASSERT_TRUE(loadLibrary(QX_BINARY_DIR "/bin/libqxvykconnect.so", &error)) << error;
-  EXPECT_TRUE(hasModule("QXVYKCONNECT"));
+  // A loaded library stays for the life of the process: the load is watched
+  // in a fresh one.
+  qx::os::test::inFreshProcess([] {
+    EXPECT_FALSE(hasModule("QXVYKCONNECT"));
+    std::string error;
+    ASSERT_TRUE(loadLibrary(QX_BINARY_DIR "/bin/libqxvykconnect.so", &error)) << error;
+    EXPECT_TRUE(hasModule("QXVYKCONNECT"));
+  });
 }
 
 TEST(Modules, MissingLibraryReportsWhy) {

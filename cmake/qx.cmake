@@ -36,7 +36,14 @@ function(qx_whole target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# qx_test_binary(NAME SOURCES ... LIBS ...) one GoogleTest binary, run by ctest.
+# qx_test_binary(NAME SOURCES ... LIBS ...) one GoogleTest binary.  ctest
+# runs each of its tests alone in a process of its own, named
+# "<binary without _tests>.<Suite>.<Test>" (skipped and disabled tests show
+# as such); the list is read from the binary when ctest starts.  Besides,
+# "<binary>.shuffled" runs all its tests in one process in a random order, so
+# a test that depends on what another leaves behind fails; the output names
+# the seed, and GTEST_RANDOM_SEED in the environment chooses it.
+include(GoogleTest)
 function(qx_test_binary name)
   cmake_parse_arguments(QX "" "" "SOURCES;LIBS;WHOLE" ${ARGN})
   add_executable(${name} ${QX_SOURCES})
@@ -46,8 +53,11 @@ function(qx_test_binary name)
   endif()
   target_compile_definitions(${name} PRIVATE
     QX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QX_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  string(REGEX REPLACE "_tests$" "" prefix ${name})
+  gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300)
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name}.shuffled PROPERTIES TIMEOUT 900 LABELS shuffled)
 endfunction()
 
 # qx_part(NAME FOLDER MODULE DELIVERABLE [DEPS ...]) builds the *.cpp files below FOLDER (tests,

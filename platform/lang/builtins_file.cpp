@@ -118,16 +118,15 @@ Value openFile(const std::string& name, os::Access access, os::Share share, os::
 }
 
 // Splits "K:\DIR\*.DBF" into the folder "K:\DIR\" and the mask "*.DBF".
-void splitMask(const std::string& path, std::string& folder, std::string& mask) {
-  std::size_t cut = path.find_last_of("\\/:");
-  if (cut == std::string::npos) {
-    folder = ".";
-    mask = path;
-  } else {
-    folder = path.substr(0, cut + 1);
-    mask = path.substr(cut + 1);
-  }
-  if (mask.empty()) mask = "*.*";
+struct FolderMask {
+  std::string folder, mask;
+};
+FolderMask splitMask(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  FolderMask r = cut == std::string::npos ? FolderMask{std::string(1, '.'), path}
+                                          : FolderMask{path.substr(0, cut + 1), path.substr(cut + 1)};
+  if (r.mask.empty()) r.mask = "*.*";
+  return r;
 }
 
 std::tm localTm(os::FileTime t) {
@@ -293,8 +292,7 @@ QX_FUNCTION(FILE) {
   const std::string& name = args[0].text();
   if (name.empty()) return Value(false);
   if (name.find_first_of("*?") != std::string::npos) {
-    std::string folder, mask;
-    splitMask(name, folder, mask);
+    const auto [folder, mask] = splitMask(name);
     std::error_code ec;
     auto entries = os::listDirectory(folder, mask, false, ec);
     return Value(!ec && !entries.empty());
@@ -330,8 +328,7 @@ QX_FUNCTION(DIRECTORY) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   bool withDirs = attr.find('D') != std::string::npos;
   bool withHidden = attr.find('H') != std::string::npos;
-  std::string folder, mask;
-  splitMask(pattern, folder, mask);
+  const auto [folder, mask] = splitMask(pattern);
   std::error_code ec;
   auto entries = os::listDirectory(folder, mask, withDirs, ec);
   Value result = Value::newArray(0);

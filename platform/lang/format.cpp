@@ -184,7 +184,10 @@ Value valueOfText(std::string_view text) {
   if (intWidth < 1) intWidth = 1;
   if (intWidth > 250) intWidth = 250;
   if (dec > 0) {
-    std::string s = (negative ? "-" : "") + (intDigits.empty() ? std::string("0") : intDigits) + "." + fracDigits;
+    std::string s = negative ? "-" : "";
+    s += intDigits.empty() ? std::string_view("0") : std::string_view(intDigits);
+    s += '.';
+    s += fracDigits;
     if (dec > 250 - intWidth - 1) dec = std::max(0, 250 - intWidth - 1);
     return Value::number(std::strtod(s.c_str(), nullptr), intWidth + dec + 1, dec);
   }

@@ -1,13 +1,17 @@
 // Helpers shared by the tests of platform/os: a temporary folder that is
-// removed afterwards and environment variables that are put back.
+// removed afterwards, environment variables that are put back, and a body run
+// in a fresh process of the test program.
 #pragma once
 
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -94,5 +98,36 @@ class CwdGuard {
  private:
   std::filesystem::path old_;
 };
+
+// The child's part of inFreshProcess: it reports nothing itself, so the
+// body's failures reach the parent's report through its error output.
+[[noreturn]] inline void runAsFreshChild(const std::function<void()>& body, const std::function<void()>& cleanup) {
+  ::testing::TestPartResultArray results;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+    body();
+  }
+  bool failed = ::testing::Test::HasFailure();
+  for (int i = 0; i < results.size(); ++i) {
+    const ::testing::TestPartResult& r = results.GetTestPartResult(i);
+    if (!r.failed()) continue;
+    failed = true;
+    std::fprintf(stderr, "%s:%d: %s\n", r.file_name() ? r.file_name() : "?", r.line_number(), r.message());
+  }
+  if (cleanup) cleanup();
+  std::exit(failed ? 1 : 0);
+}
+
+// Runs the body in a fresh run of the test program that starts this test
+// alone, so what the body does to the whole process (functions registered by
+// name, libraries loaded) reaches no other test and no earlier test reaches
+// it.  The test fails when the body fails, and shows the body's failures.
+// The child ends without running destructors: `cleanup` removes what it made
+// (its copy of the fixture).
+inline void inFreshProcess(const std::function<void()>& body, const std::function<void()>& cleanup = {}) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(runAsFreshChild(body, cleanup), ::testing::ExitedWithCode(0), "");
+}
 
 }  // namespace qx::os::test

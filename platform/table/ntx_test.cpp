@@ -241,7 +241,7 @@ TEST(Ntx, CreateFromTableWithCondition) {
   auto t = Table::open(dir.path("T.DBF"), OpenOptions{false});
   for (int i = 1; i <= 50; ++i) {
     std::string r = t->blankRecord();
-    t->putField(r.data(), 0, lang::Value("K" + std::to_string(100 - i)));
+    t->putField(r.data(), 0, lang::Value(std::string("K").append(std::to_string(100 - i))));
     t->putField(r.data(), 1, lang::Value(i));
     t->appendRecord(r.data());
   }
@@ -347,7 +347,7 @@ TEST(Cache, CachedSeeksAndReadsTouchNoFile) {
   auto t = Table::open(dir.path("C.DBF"), OpenOptions{false});
   for (int i = 0; i < 3000; ++i) {
     std::string r = t->blankRecord();
-    t->putField(r.data(), 0, lang::Value("N" + std::to_string(100000 + i)));
+    t->putField(r.data(), 0, lang::Value(std::string("N").append(std::to_string(100000 + i))));
     t->appendRecord(r.data());
   }
   NtxIndex::create(dir.path("C.NTX"), *t, IndexSpec{"NAME", "", 8, 0, false},

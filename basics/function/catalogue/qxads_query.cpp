@@ -67,7 +67,10 @@ std::string QxADSGetLockUsername(std::string_view cAlias, std::uint32_t nRecno) 
   MgVerbindung mg;
   if (!mg.ok()) return {};
   if (ads::adsClient().mgGetLockOwner(mg.handle(), cDBF, nRecno, aUser) == 0) {
-    for (const Value& e : aUser) cPers += " " + textOr(e);
+    for (const Value& e : aUser) {
+      cPers += ' ';
+      cPers += textOr(e);
+    }
   } else {
     cPers.clear();
   }

@@ -202,6 +202,7 @@ TEST_F(Start, MonitorKeepsOneSessionObjectPerCompany) {
   auto mon = std::make_shared<lang::Object>();
   mon->addMember("aADS", Value::newArray());
   setPublic("oQxMonitor", Value(lang::ObjectRef(mon)));
+  PublicsKept kept({"IniMacroAufruf"});
   setPublic("IniMacroAufruf", Value(true));
   auto run = [&](const char* firma) {
     setPublic("cQXFirma", Value(firma));

@@ -364,7 +364,7 @@ class Mix : public KatalogTest {
             "[VOLL]\nDATEI=\"K:\\DATEN\\KUNDE.DBF\"\nALIAS=\"KUNDE\"\n"
             "[OHNE]\nDATEI=\"QXBUCH.DBF\"\n");
     std::vector<std::string> names;
-    for (int i = 0; i < 20; ++i) names.push_back("N" + std::to_string(i));
+    for (int i = 0; i < 20; ++i) names.push_back(std::string("N").append(std::to_string(i)));
     tabelle("K:\\QX5\\FIRMA1\\QXBUCH.DBF", names);
     index("K:\\QX5\\FIRMA1\\QXBUCH.DBF", "K:\\QX5\\FIRMA1\\B1.NTX", "NR");
     index("K:\\QX5\\FIRMA1\\QXBUCH.DBF", "K:\\QX5\\FIRMA1\\B3.NTX", "NAME");

@@ -55,7 +55,7 @@ TEST(Html, EscapesAndEntities) {
       {bytes({246, 214, 223}), true, "&ouml;&Ouml;&szlig;"},
       {bytes({130, 155, 253, 248, 245}), true, "&eacute;&Oslash;&sup2;&deg;&sect;"},
       {"it's " + bytes({239}), false, "it&rsquo;s &acute;"},
-      {"<" + bytes({129}) + ">", false, "&lt;" + bytes({129}) + "&gt;"},
+      {bytes({'<', 129, '>'}), false, std::string("&lt;").append(bytes({129})).append("&gt;")},
       {"&auml;", true, "&amp;auml;"},
   };
   for (const auto& c : cases) EXPECT_EQ(TXT2HTML(c.in, c.entities), c.out) << c.in;

@@ -36,7 +36,7 @@ TEST_F(Installation, AppendersOfSeveralThreadsKeepEveryLine) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([t] {
-      for (int i = 0; i < 50; ++i) strfile("T" + std::to_string(t) + std::string(40, 'x') + "\r\n", "VIEL.LOG", true);
+      for (int i = 0; i < 50; ++i) strfile(std::string("T").append(std::to_string(t)).append(40, 'x') + "\r\n", "VIEL.LOG", true);
     });
   }
   for (auto& th : threads) th.join();

@@ -74,21 +74,27 @@ class Installation : public ::testing::Test {
   os::test::EnvGuard env_;
 };
 
-// Keeps the publics a test sets and gives them their values back.
+// Keeps the publics a test sets and gives them their values back; those that
+// did not exist are released again.
 class PublicsKept {
  public:
   explicit PublicsKept(std::vector<std::string> names) : names_(std::move(names)) {
     for (const auto& n : names_) {
       lang::Value v;
-      values_.push_back(lang::tryGetVariable(n, v) ? v : lang::Value(""));
+      existed_.push_back(lang::tryGetPublic(n, v));
+      values_.push_back(v);
     }
   }
   ~PublicsKept() {
-    for (std::size_t i = 0; i < names_.size(); ++i) setPublic(names_[i], values_[i]);
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (existed_[i]) setPublic(names_[i], values_[i]);
+      else lang::releasePublic(names_[i]);
+    }
   }
 
  private:
   std::vector<std::string> names_;
+  std::vector<bool> existed_;
   std::vector<lang::Value> values_;
 };
 

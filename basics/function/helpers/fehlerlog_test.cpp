@@ -86,6 +86,7 @@ TEST_F(ErrorLog, StackTexts) {
 }
 
 TEST_F(ErrorLog, ErrorTestRaisesUnlessTheVariableExists) {
+  PublicsKept kept({"QXERRORTEST_CHECK"});
   try {
     QxErrorTest();
     FAIL() << "no error raised";

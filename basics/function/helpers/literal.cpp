@@ -31,7 +31,9 @@ std::string textLiteral(std::string_view raw) {
     const std::size_t end = q == std::string::npos ? t.size() : q;
     if (end > pos) {
       if (!out.empty()) out += "+";
-      out += "\"" + t.substr(pos, end - pos) + "\"";
+      out += '"';
+      out.append(t, pos, end - pos);
+      out += '"';
     }
     if (q == std::string::npos) break;
     if (!out.empty()) out += "+";
@@ -59,10 +61,15 @@ std::string arrayLiteral(const Value& a, std::unordered_set<const void*>& open) 
   // An array that holds itself would never end; its inner occurrence is
   // written as nil.
   if (!open.insert(id).second) return "nil";
-  std::string joined;
-  for (const Value& item : a.arr().items) joined += "," + literal(item, open);
+  std::string joined = "{";
+  bool first = true;
+  for (const Value& item : a.arr().items) {
+    if (!first) joined += ',';
+    first = false;
+    joined += literal(item, open);
+  }
   open.erase(id);
-  return "{" + (joined.empty() ? joined : joined.substr(1)) + "}";
+  return joined + "}";
 }
 
 std::string literal(const Value& v, std::unordered_set<const void*>& open) {

@@ -57,8 +57,8 @@ bool ifExtension(std::string_view name, std::string_view list, std::string& exte
   baseName = trim(name.substr(0, dot));
   std::string_view ext = name.substr(dot);
   extension = std::string(ext.substr(0, ext.find_last_not_of(' ') + 1));
-  const std::string hay = "," + std::string(list) + ",";
-  return hay.find("," + upperPath(extension) + ",") != std::string::npos;
+  const std::string hay = std::string(1, ',').append(list) + ",";
+  return hay.find(std::string(1, ',').append(upperPath(extension)) + ",") != std::string::npos;
 }
 
 }  // namespace qx

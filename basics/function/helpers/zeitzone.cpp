@@ -44,17 +44,14 @@ int GetTZBias(std::int32_t julian, std::string_view localTime) {
 }
 
 int AddMinutesToTime(std::string& time, int minutes) {
-  int m = twoDigits(time, 3) + minutes;
-  int h = twoDigits(time, 0);
-  while (m >= 60) m -= 60, ++h;
-  while (m < 0) m += 60, --h;
-  int days = 0;
-  while (h >= 24) h -= 24, ++days;
-  while (h < 0) h += 24, --days;
+  // Minutes since midnight, carried into whole days below and above.
+  const long long total = twoDigits(time, 0) * 60LL + twoDigits(time, 3) + minutes;
+  long long days = total / 1440, rest = total % 1440;
+  if (rest < 0) rest += 1440, --days;
   char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d:%02d", h, m);
+  std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(rest / 60), static_cast<int>(rest % 60));
   time = buf + (time.size() > 5 ? time.substr(5) : std::string());
-  return days;
+  return static_cast<int>(days);
 }
 
 std::string ToUTC(std::int32_t& julian, std::string time) {

@@ -167,7 +167,7 @@ std::string INIFindBS(const Value& aIni, const Value& section, std::string_view 
 std::string INIFindOhne(const Value& aIni, const Value& section, std::string_view key) {
   Value raw = INIFind(aIni, section, key, "MACRO=off");
   std::string v = raw.isText() ? raw.text() : std::string();
-  std::string ref = "\"" + std::string(key) + ">\"";
+  const std::string ref = std::string(1, '"').append(key) + ">\"";
   if (v.starts_with(ref)) {
     Value variant = ini::evaluate(v);
     std::string vk = variant.isText() ? variant.text() : std::string();

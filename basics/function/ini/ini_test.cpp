@@ -35,7 +35,7 @@ std::vector<std::vector<std::string>> dump(const Value& ini) {
   std::vector<std::vector<std::string>> out;
   for (const Value& s : ini.arr().items) {
     std::vector<std::string> sec;
-    for (const Value& e : s.arr().items) sec.push_back(e.isText() ? e.text() : "<" + std::string(1, e.typeLetter()) + ">");
+    for (const Value& e : s.arr().items) sec.push_back(e.isText() ? e.text() : std::string{'<', e.typeLetter(), '>'});
     out.push_back(sec);
   }
   return out;
@@ -164,9 +164,10 @@ TEST(IniRead, IncludeCyclesEnd) {
   d.write("T.INI", crlf({"[T]", "X=1", "[U]", "#INI-TAUSCH '" + d.win("T.INI") + "'"}));
   EXPECT_EQ(dump(INIRead(d.win("T.INI"))), (Dump{{"T", "X=1"}, {"U"}}));
   // An include chain deeper than the limit stops adding.
-  for (int i = 0; i < 40; ++i)
-    d.write("D" + std::to_string(i) + ".INI",
-            crlf({"L" + std::to_string(i) + "=1", "#INI-ADD-DATEI 'D" + std::to_string(i + 1) + ".INI'"}));
+  for (int i = 0; i < 40; ++i) {
+    const std::string n = std::to_string(i), next = std::to_string(i + 1);
+    d.write("D" + n + ".INI", crlf({"L" + n + "=1", "#INI-ADD-DATEI 'D" + next + ".INI'"}));
+  }
   d.write("DEEP.INI", crlf({"[S]", "#INI-ADD-DATEI 'D0.INI'"}));
   auto deep = dump(INIRead(d.win("DEEP.INI")));
   ASSERT_EQ(deep.size(), 1u);

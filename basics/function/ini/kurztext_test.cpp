@@ -43,15 +43,6 @@ Value testQxEmask(lang::Args& a) {
   return Value();
 }
 
-bool useMaskDoubles() {
-  static const bool ours = [] {
-    if (lang::isFunction("QXSUCHE") || lang::isFunction("QXEMASK")) return false;
-    lang::registerFunction("QXSUCHE", &testQxSuche, "KURZTEXTTEST");
-    lang::registerFunction("QXEMASK", &testQxEmask, "KURZTEXTTEST");
-    return true;
-  }();
-  return ours;
-}
 
 std::string rtrimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -63,7 +54,8 @@ void setKey(int key) { setPublic("n_lkey", Value(key)); }
 class KurzText : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!useMaskDoubles()) GTEST_SKIP() << "the library has its own masks and search lists; these tests script them";
+    if (lang::isFunction("QXSUCHE") || lang::isFunction("QXEMASK"))
+      GTEST_SKIP() << "the library has its own masks and search lists; these tests script them";
     std::string tmpl = (std::filesystem::temp_directory_path() / "qxkurztXXXXXX").string();
     dir_ = ::mkdtemp(tmpl.data());
     win_ = os::toWindowsPath(dir_).path + "\\";
@@ -100,6 +92,25 @@ class KurzText : public ::testing::Test {
     table::closeAll();
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
+  // The stand-ins are registered by name in a child process, so they stay
+  // out of every other test of this program.
+  void withDoubles(const std::function<void()>& body) {
+    os::test::inFreshProcess(
+        [&] {
+          lang::registerFunction("QXSUCHE", &testQxSuche, "KURZTEXTTEST");
+          lang::registerFunction("QXEMASK", &testQxEmask, "KURZTEXTTEST");
+          body();
+        },
+        [&] { TearDown(); });
+  }
+  // The privates the picker's caller declares (in the caller's scope), with
+  // the text table selected.
+  void pickerPrivates() {
+    lang::declarePrivate("cKurzTArt", Value("T"));
+    lang::declarePrivate("cKurzTUser", Value(std::string(15, ' ')));
+    lang::declarePrivate("mKurzTText", Value(""));
+    table::selectArea(kurzt_->number());
+  }
   void menuRecord(const std::string& key) {
     menu_->append();
     menu_->put("KEY", Value(key));
@@ -121,96 +132,97 @@ class KurzText : public ::testing::Test {
 };
 
 TEST_F(KurzText, PickerNeedsItsDefinitions) {
-  // No search-list header in the menu table and no form: nothing is offered.
-  setKey(13);
-  EXPECT_EQ(QxKurzT(), "");
-  EXPECT_TRUE(gShown.empty());
+  withDoubles([&] {
+    // No search-list header in the menu table and no form: nothing is offered.
+    setKey(13);
+    EXPECT_EQ(QxKurzT(), "");
+    EXPECT_TRUE(gShown.empty());
+  });
 }
 
 TEST_F(KurzText, NewTextsGetTheNextPosition) {
-  lang::PrivateScope scope;
-  lang::declarePrivate("cKurzTArt", Value("T"));
-  lang::declarePrivate("cKurzTUser", Value(std::string(15, ' ')));
-  lang::declarePrivate("mKurzTText", Value(""));
-  table::selectArea(kurzt_->number());
-  addText(std::string(15, ' '), "Gruss", "Mit freundlichen Gruessen");
-  EXPECT_EQ(kurzt_->get("POS").text(), "         1");
-  // A gap in the positions: the next is the highest + 1.
-  ASSERT_TRUE(kurzt_->rlock());
-  kurzt_->put("POS", Value("         5"));
-  kurzt_->unlock();
-  addText(std::string(15, ' '), "Zweiter", "zwei");
-  EXPECT_EQ(kurzt_->get("POS").text(), "         6");
-  // The clerk's own texts count apart.
-  addText("Meier          ", "Eigener", "eigen");
-  EXPECT_EQ(kurzt_->get("POS").text(), "         1");
-  EXPECT_EQ(kurzt_->lastRec(), 3u);
+  withDoubles([&] {
+    lang::PrivateScope scope;
+    pickerPrivates();
+    addText(std::string(15, ' '), "Gruss", "Mit freundlichen Gruessen");
+    EXPECT_EQ(kurzt_->get("POS").text(), "         1");
+    // A gap in the positions: the next is the highest + 1.
+    ASSERT_TRUE(kurzt_->rlock());
+    kurzt_->put("POS", Value("         5"));
+    kurzt_->unlock();
+    addText(std::string(15, ' '), "Zweiter", "zwei");
+    EXPECT_EQ(kurzt_->get("POS").text(), "         6");
+    // The clerk's own texts count apart.
+    addText("Meier          ", "Eigener", "eigen");
+    EXPECT_EQ(kurzt_->get("POS").text(), "         1");
+    EXPECT_EQ(kurzt_->lastRec(), 3u);
+  });
 }
 
 TEST_F(KurzText, PickingResolvesVariablesAndEscReturnsNothing) {
-  menuRecord("SIKURZT 03");
-  {
-    lang::PrivateScope scope;
-    lang::declarePrivate("cKurzTArt", Value("T"));
-    lang::declarePrivate("cKurzTUser", Value(std::string(15, ' ')));
-    lang::declarePrivate("mKurzTText", Value(""));
-    table::selectArea(kurzt_->number());
-    addText(std::string(15, ' '), "Gruss", "Ihre <FIRMA>");
-  }
-  table::selectArea(menu_->number());
-  gSearchList = [&](std::string_view) { setKey(13); };
-  EXPECT_EQ(QxKurzT(), "Ihre Muster GmbH");
-  EXPECT_EQ(table::currentAreaNumber(), menu_->number());
-  EXPECT_EQ(gShown.back(), "SUCHE KURZT 03");
-  gSearchList = [&](std::string_view) { setKey(27); };
-  EXPECT_EQ(QxKurzT(), "");
-  // F7 shows the texts of all users.
-  gShown.clear();
-  gSearchList = [&](std::string_view list) { setKey(list == "KURZT 03" ? -6 : 13); };
-  EXPECT_EQ(QxKurzT(), "Ihre Muster GmbH");
-  EXPECT_EQ(gShown, (std::vector<std::string>{"SUCHE KURZT 03", "SUCHE KURZT 03 ALLE"}));
+  withDoubles([&] {
+    menuRecord("SIKURZT 03");
+    {
+      lang::PrivateScope scope;
+      pickerPrivates();
+      addText(std::string(15, ' '), "Gruss", "Ihre <FIRMA>");
+    }
+    table::selectArea(menu_->number());
+    gSearchList = [&](std::string_view) { setKey(13); };
+    EXPECT_EQ(QxKurzT(), "Ihre Muster GmbH");
+    EXPECT_EQ(table::currentAreaNumber(), menu_->number());
+    EXPECT_EQ(gShown.back(), "SUCHE KURZT 03");
+    gSearchList = [&](std::string_view) { setKey(27); };
+    EXPECT_EQ(QxKurzT(), "");
+    // F7 shows the texts of all users.
+    gShown.clear();
+    gSearchList = [&](std::string_view list) { setKey(list == "KURZT 03" ? -6 : 13); };
+    EXPECT_EQ(QxKurzT(), "Ihre Muster GmbH");
+    EXPECT_EQ(gShown, (std::vector<std::string>{"SUCHE KURZT 03", "SUCHE KURZT 03 ALLE"}));
+  });
 }
 
 TEST_F(KurzText, SwitchChangeDeleteAndLines) {
-  lang::PrivateScope scope;
-  lang::declarePrivate("cKurzTArt", Value("T"));
-  lang::declarePrivate("cKurzTUser", Value(std::string(15, ' ')));
-  lang::declarePrivate("mKurzTText", Value(""));
-  table::selectArea(kurzt_->number());
-  addText(std::string(15, ' '), "Lang", std::string(100, 'a') + " Ende");
+  withDoubles([&] {
+    lang::PrivateScope scope;
+    pickerPrivates();
+    addText(std::string(15, ' '), "Lang", std::string(100, 'a') + " Ende");
 
-  EXPECT_EQ(KurzT_get(-2), 8);
-  EXPECT_EQ(lang::getVariable("cKurzTUser").text(), "Meier          ");
-  EXPECT_EQ(KurzT_get(-2), 8);
-  EXPECT_EQ(lang::getVariable("cKurzTUser").text(), std::string(15, ' '));
+    EXPECT_EQ(KurzT_get(-2), 8);
+    EXPECT_EQ(lang::getVariable("cKurzTUser").text(), "Meier          ");
+    EXPECT_EQ(KurzT_get(-2), 8);
+    EXPECT_EQ(lang::getVariable("cKurzTUser").text(), std::string(15, ' '));
 
-  kurzt_->goTop();
-  EXPECT_EQ(KurzTDefText(1), std::string(79, 'a'));
-  lang::setVariable("mKurzTText", Value("erste\r\nzweite"));
-  EXPECT_EQ(rtrimmed(KurzTDefText(2)), "zweite");
+    kurzt_->goTop();
+    EXPECT_EQ(KurzTDefText(1), std::string(79, 'a'));
+    lang::setVariable("mKurzTText", Value("erste\r\nzweite"));
+    EXPECT_EQ(rtrimmed(KurzTDefText(2)), "zweite");
 
-  gEntryMask = [&](std::string_view) { lang::setVariable("mKurzTText", Value("geaendert")); };
-  EXPECT_EQ(KurzT_get(-1), 1);
-  EXPECT_EQ(rtrimmed(KurzTDefText(1)), "geaendert");
+    gEntryMask = [&](std::string_view) { lang::setVariable("mKurzTText", Value("geaendert")); };
+    EXPECT_EQ(KurzT_get(-1), 1);
+    EXPECT_EQ(rtrimmed(KurzTDefText(1)), "geaendert");
 
-  dialogs::scriptMenuAnswer(Value("N"));
-  EXPECT_EQ(KurzT_get(-4), 0);
-  EXPECT_EQ(kurzt_->get("BEZEICH").text().substr(0, 4), "Lang");
-  dialogs::scriptMenuAnswer(Value("J"));
-  EXPECT_EQ(KurzT_get(-4), 1);
-  EXPECT_EQ(kurzt_->get("BEZEICH").text(), std::string(30, ' '));
-  EXPECT_EQ(KurzT_get(99), 0);
+    dialogs::scriptMenuAnswer(Value("N"));
+    EXPECT_EQ(KurzT_get(-4), 0);
+    EXPECT_EQ(kurzt_->get("BEZEICH").text().substr(0, 4), "Lang");
+    dialogs::scriptMenuAnswer(Value("J"));
+    EXPECT_EQ(KurzT_get(-4), 1);
+    EXPECT_EQ(kurzt_->get("BEZEICH").text(), std::string(30, ' '));
+    EXPECT_EQ(KurzT_get(99), 0);
+  });
 }
 
 TEST_F(KurzText, InputDialog) {
-  EXPECT_EQ(KInput("Name?", "x"), "");  // no input mask defined
-  menuRecord("EIKURZT 03 INPUT");
-  std::string seen;
-  gEntryMask = [&](std::string_view) { seen = lang::getVariable("cKurzTInput").text(); };
-  EXPECT_EQ(KInput("Name?", std::string(80, 'b')), std::string(68, 'b'));
-  EXPECT_EQ(seen.size(), 68u);
-  gEntryMask = [&](std::string_view) { lang::setVariable("cKurzTInput", Value("Eingabe" + std::string(61, ' '))); };
-  EXPECT_EQ(KInput(), "Eingabe");
+  withDoubles([&] {
+    EXPECT_EQ(KInput("Name?", "x"), "");  // no input mask defined
+    menuRecord("EIKURZT 03 INPUT");
+    std::string seen;
+    gEntryMask = [&](std::string_view) { seen = lang::getVariable("cKurzTInput").text(); };
+    EXPECT_EQ(KInput("Name?", std::string(80, 'b')), std::string(68, 'b'));
+    EXPECT_EQ(seen.size(), 68u);
+    gEntryMask = [&](std::string_view) { lang::setVariable("cKurzTInput", Value("Eingabe" + std::string(61, ' '))); };
+    EXPECT_EQ(KInput(), "Eingabe");
+  });
 }
 
 }  // namespace

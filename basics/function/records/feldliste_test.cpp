@@ -61,21 +61,17 @@ class FeldListeTest : public test::RecordTables {
   // stand-ins stay out of every other test of this program.
   static bool dialogsAbsent() { return !lang::isFunction("QXSUCHE") && !lang::isFunction("QXEMASK"); }
   void withDoubles(const std::function<void()>& body) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
+    os::test::inFreshProcess(
+        [&] {
           lang::registerFunction("QXSUCHE", &listDouble, "TESTDOUBLES");
           lang::registerFunction("QXEMASK", &maskDouble, "TESTDOUBLES");
           body();
-          const bool failed = ::testing::Test::HasFailure();
-          // The child ends without destructors: its own copy of the
-          // installation is removed here.
+        },
+        [&] {
           TearDown();
           std::error_code ec;
           std::filesystem::remove_all(tmp_.path(), ec);
-          std::exit(failed ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
+        });
   }
   WorkArea* info = nullptr;
   WorkArea* kunde = nullptr;

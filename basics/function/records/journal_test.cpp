@@ -89,7 +89,8 @@ TEST_F(JournalTest, KennungLayoutsAsATable) {
   };
   int i = 0;
   for (const Case& c : cases) {
-    WorkArea& a = changed("T" + std::to_string(++i), c.s, c.values);
+    const std::string n = std::to_string(++i);
+    WorkArea& a = changed("T" + n, c.s, c.values);
     const std::uint32_t before = journalCount();
     EXPECT_TRUE(upd(c.file, "N", "Info " + std::to_string(i))) << c.file;
     EXPECT_EQ(journalCount(), before + 1);

@@ -270,7 +270,7 @@ std::int64_t dbtwrite2(std::string_view cAlias, std::string_view cArt, std::stri
   // The reader drops everything up to the header's first "->": a label that
   // holds one itself would cut the text, so it is kept out of the label.
   std::string info = removeAll(std::string(cInfo), cArtKenn);
-  for (std::size_t p; (p = info.find("->")) != std::string::npos;) info.replace(p, 2, "-");
+  for (std::size_t p; (p = info.find("->")) != std::string::npos;) info.erase(p + 1, 1);
   const std::string art = kindLetter(cArt);
   table::WorkArea& t = satz::areaOf(cAlias, "DBTWRITE2");
   table::selectArea(t.number());

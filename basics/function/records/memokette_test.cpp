@@ -76,7 +76,7 @@ TEST_F(MemoChainTest, HeadAloneAndOneCharacterMore) {
   EXPECT_EQ(rec(1).vor, -1);
   EXPECT_EQ(side->lastRec(), 1u);
   EXPECT_EQ(dbtwrite(0, "DBTX", "L", letters(21)), 2);
-  EXPECT_EQ(rec(3).inhalt, "u" + std::string(39, ' '));
+  EXPECT_EQ(rec(3).inhalt, std::string("u").append(39, ' '));
   EXPECT_EQ(DBTRead(2, "DBTX"), letters(21));
 }
 
