@@ -22,7 +22,7 @@ class Runner : public test::FormsTest {
  protected:
   void SetUp() override {
     FormsTest::SetUp();
-    kept_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{"oQXHaupt", "aINIFirma"});
+    kept_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{"oQXHaupt", "aINIFirma", "oProjekt"});
     setPublic("oQXHaupt", Value());
     layer_.create = [this](MVProjekt&, const Value&, const Value&) { calls.push_back("create"); };
     layer_.start = [this](FormRun& run) {
