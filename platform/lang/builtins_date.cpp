@@ -7,13 +7,13 @@
 #include <ctime>
 #include <string>
 
-#include "platform/lang/builtins_args.h"
+#include "platform/lang/args.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/format.h"
 
 namespace qx::lang {
 
-using builtins::argError;
+using args::argError;
 
 namespace {
 

@@ -161,10 +161,13 @@ struct Registrar {
 
 // Defines and registers a function callable by name:
 //   QX_FUNCTION(SUBSTR) { ... args[0] ... return Value(...); }
-#define QX_FUNCTION(NAME)                                                          \
-  static ::qx::lang::Value qx_fn_##NAME(::qx::lang::Args& args);                  \
-  static const ::qx::lang::detail::Registrar qx_reg_##NAME{#NAME, &qx_fn_##NAME, \
-                                                           QX_MODULE};            \
-  static ::qx::lang::Value qx_fn_##NAME([[maybe_unused]] ::qx::lang::Args& args)
+#define QX_FUNCTION(NAME) QX_FUNCTION_AS(qx_fn_##NAME, #NAME)
+
+// QX_FUNCTION_AS(IDENT, "NAME") { ... }: the same for a name that is no C++
+// identifier of its own (the body becomes the static function IDENT).
+#define QX_FUNCTION_AS(IDENT, NAME)                                                          \
+  static ::qx::lang::Value IDENT(::qx::lang::Args& args);                                    \
+  static const ::qx::lang::detail::Registrar qx_reg_##IDENT{NAME, &IDENT, QX_MODULE};        \
+  static ::qx::lang::Value IDENT([[maybe_unused]] ::qx::lang::Args& args)
 
 }  // namespace qx::lang
