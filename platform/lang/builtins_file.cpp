@@ -12,6 +12,7 @@
 
 #include "platform/lang/args.h"
 #include "platform/lang/dates.h"
+#include "platform/lang/textutil.h"
 #include "platform/os/dir.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
@@ -326,8 +327,7 @@ QX_FUNCTION(FRENAME) {
 QX_FUNCTION(DIRECTORY) {
   std::string pattern = args[0].isText() ? args[0].text() : std::string("*.*");
   std::string attr = args[1].isText() ? args[1].text() : std::string();
-  for (char& c : attr)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  attr = textutil::upperAscii(attr);
   bool withDirs = attr.find('D') != std::string::npos;
   bool withHidden = attr.find('H') != std::string::npos;
   std::string folder, mask;

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "platform/lang/callstack.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/value.h"
 
 namespace qx::lang {
 
 // Names of functions, variables, classes and members compare without regard
 // to case (ASCII letters; names are identifiers).
-inline char upperAscii(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+using textutil::upperAscii;
 bool namesEqual(std::string_view a, std::string_view b) noexcept;
 std::string upperName(std::string_view name);
 // Hash and equality for unordered containers keyed by names (transparent:
