@@ -4,7 +4,8 @@
 Every folder has a rank; a file may include headers of its own folder or of a
 folder of lower or equal rank, never of a higher one.  Within the base
 library's folders no two modules (a .cpp/.h pair) may include each other in
-a cycle, and only platform/os may use the operating system's own headers.
+a cycle, internal headers (*_intern.h, intern/) are included only from their
+own folder, and only platform/os may use the operating system's own headers.
 Tests, benchmarks, fuzz targets and test helpers run against whole libraries
 and are exempt.
 
@@ -142,6 +143,9 @@ def check(root):
             theirs = folder_of(inc)
             if theirs is None:
                 continue
+            if (re.search(r"(_intern\.h$|/intern/)", inc)
+                    and os.path.dirname(path) != os.path.dirname(inc).removesuffix("/intern")):
+                faults.append(f"{where}: {inc} is internal to its folder")
             if theirs[1] > mine[1]:
                 faults.append(f"{where}: {mine[0]} (rank {mine[1]}) includes {inc} "
                               f"of {theirs[0]} (rank {theirs[1]}), which is higher")

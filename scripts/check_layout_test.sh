@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks check_layout.py itself on small trees: a sound one passes, and an
-# upward include, an include cycle and a system header outside platform/os
-# each fail with their own message.
+# upward include, an include cycle, an internal header of another folder and
+# a system header outside platform/os each fail with their own message.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
@@ -12,7 +12,9 @@ make_tree() {
   mkdir -p "$tmp/t/platform/os" "$tmp/t/basics/function/helpers" "$tmp/t/basics/function/ini"
   printf '#include <unistd.h>\n' > "$tmp/t/platform/os/system.cpp"
   printf '#pragma once\n' > "$tmp/t/basics/function/helpers/a.h"
-  printf '#include "basics/function/helpers/a.h"\n' > "$tmp/t/basics/function/helpers/b.h"
+  printf '#include "basics/function/helpers/a.h"\n#include "basics/function/helpers/c_intern.h"\n' \
+    > "$tmp/t/basics/function/helpers/b.h"
+  printf '#pragma once\n' > "$tmp/t/basics/function/helpers/c_intern.h"
   printf '#include "basics/function/helpers/a.h"\n#include "platform/os/system.h"\n' \
     > "$tmp/t/basics/function/ini/ini.cpp"
   # Tests may include any folder.
@@ -39,6 +41,11 @@ expect fail "includes basics/function/ini/ini.h of basics/function/ini (rank 11)
 make_tree
 printf '#include "basics/function/helpers/b.h"\n' >> "$tmp/t/basics/function/helpers/a.h"
 expect fail "cycle: basics/function/helpers/a -> basics/function/helpers/b" "include cycle"
+
+make_tree
+printf '#pragma once\n' > "$tmp/t/basics/function/helpers/b_intern.h"
+printf '#include "basics/function/helpers/b_intern.h"\n' >> "$tmp/t/basics/function/ini/ini.cpp"
+expect fail "basics/function/helpers/b_intern.h is internal to its folder" "internal header"
 
 make_tree
 printf '#include <sys/stat.h>\n' >> "$tmp/t/basics/function/helpers/a.h"

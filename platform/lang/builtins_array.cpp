@@ -5,13 +5,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/lang/builtins_args.h"
+#include "platform/lang/args.h"
 #include "platform/lang/format.h"
 
 namespace qx::lang {
 
-using builtins::argError;
-using builtins::intArg;
+using args::argError;
+using args::optInt;
 
 namespace {
 
@@ -31,7 +31,7 @@ Value callBlock(const Value& block, Value a, Value b = {}) {
 }
 
 Value makeArray(const char* fn, const Args& args, std::size_t level) {
-  long long n = intArg(fn, args, level, 0);
+  long long n = optInt(fn, args, level, 0);
   if (n < 0 || n > kMaxElements) argError(fn, args);
   Value a = Value::newArray(static_cast<std::size_t>(n));
   if (level + 1 < args.size())
@@ -43,9 +43,9 @@ Value makeArray(const char* fn, const Args& args, std::size_t level) {
 // all) select of an array of n elements.
 void range(const Args& args, std::size_t startArg, std::size_t n, std::size_t& from, std::size_t& to,
            const char* fn) {
-  long long start = intArg(fn, args, startArg, 1);
+  long long start = optInt(fn, args, startArg, 1);
   if (start < 1) start = 1;
-  long long count = intArg(fn, args, startArg + 1, static_cast<long long>(n));
+  long long count = optInt(fn, args, startArg + 1, static_cast<long long>(n));
   from = static_cast<std::size_t>(start - 1);
   if (from > n) from = n;
   if (count < 0) count = 0;
@@ -145,7 +145,7 @@ QX_FUNCTION(ARRAY) {
   if (args.size() == 0) argError("ARRAY", args);
   long long total = 1;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    long long n = intArg("ARRAY", args, i, -1);
+    long long n = optInt("ARRAY", args, i, -1);
     if (n < 0 || n > kMaxElements) argError("ARRAY", args);
     total *= n > 0 ? n : 1;
     if (total > kMaxElements) argError("ARRAY", args);
@@ -162,7 +162,7 @@ QX_FUNCTION(AADD) {
 
 QX_FUNCTION(ASIZE) {
   Array& a = arrayArg("ASIZE", args);
-  long long n = intArg("ASIZE", args, 1, 0);
+  long long n = optInt("ASIZE", args, 1, 0);
   if (n < 0) n = 0;
   if (n > kMaxElements) argError("ASIZE", args);
   a.items.resize(static_cast<std::size_t>(n));
@@ -172,7 +172,7 @@ QX_FUNCTION(ASIZE) {
 // ADEL(a, i): removes element i; the others move up, the last becomes nil.
 QX_FUNCTION(ADEL) {
   Array& a = arrayArg("ADEL", args);
-  long long i = intArg("ADEL", args, 1, 0);
+  long long i = optInt("ADEL", args, 1, 0);
   if (i >= 1 && static_cast<std::size_t>(i) <= a.items.size()) {
     a.items.erase(a.items.begin() + (i - 1));
     a.items.emplace_back();
@@ -183,7 +183,7 @@ QX_FUNCTION(ADEL) {
 // AINS(a, i): a nil at position i; the others move down, the last is lost.
 QX_FUNCTION(AINS) {
   Array& a = arrayArg("AINS", args);
-  long long i = intArg("AINS", args, 1, 0);
+  long long i = optInt("AINS", args, 1, 0);
   if (i >= 1 && static_cast<std::size_t>(i) <= a.items.size()) {
     a.items.pop_back();
     a.items.insert(a.items.begin() + (i - 1), Value());

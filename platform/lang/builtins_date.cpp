@@ -7,14 +7,14 @@
 #include <ctime>
 #include <string>
 
-#include "platform/lang/builtins_args.h"
+#include "platform/lang/args.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/format.h"
 #include "platform/lang/thread.h"
 
 namespace qx::lang {
 
-using builtins::argError;
+using args::argError;
 
 namespace {
 

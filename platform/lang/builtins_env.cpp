@@ -2,15 +2,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/lang/builtins_args.h"
+#include "platform/lang/args.h"
 #include "platform/lang/thread.h"
 #include "platform/os/codepage.h"
 #include "platform/os/path.h"
 
 namespace qx::lang {
 
-using builtins::argError;
-using builtins::intArg;
+using args::argError;
+using args::optInt;
 
 // The runtime's version text.  Code that tells the runtime generations apart
 // looks for "Version 1" in it, which marks the older generation; this runtime
@@ -40,7 +40,7 @@ QX_FUNCTION(APPNAME) {
 // SLEEP(n): waits n hundredths of a second on the runtime's clock (tests
 // replace it by a virtual one).
 QX_FUNCTION(SLEEP) {
-  long long n = intArg("SLEEP", args, 0, 0);
+  long long n = optInt("SLEEP", args, 0, 0);
   if (n > 100000000000LL) n = 100000000000LL;  // about 30 years; keeps the milliseconds in range
   if (n > 0) sleepHundredths(n);
   return Value();

@@ -10,16 +10,17 @@
 #include <string>
 #include <system_error>
 
-#include "platform/lang/builtins_args.h"
+#include "platform/lang/args.h"
 #include "platform/lang/dates.h"
+#include "platform/lang/textutil.h"
 #include "platform/os/dir.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
 
 namespace qx::lang {
 
-using builtins::argError;
-using builtins::intArg;
+using args::argError;
+using args::optInt;
 
 namespace {
 
@@ -144,7 +145,7 @@ std::tm localTm(os::FileTime t) {
 // and deny none open shared.  -1 when the file cannot be opened.
 QX_FUNCTION(FOPEN) {
   if (!args[0].isText()) argError("FOPEN", args);
-  long long mode = intArg("FOPEN", args, 1, 0);
+  long long mode = optInt("FOPEN", args, 1, 0);
   int access = static_cast<int>(mode & 3);
   int sharing = static_cast<int>(mode & 0x70);
   bool canRead = access != 1;
@@ -166,7 +167,7 @@ QX_FUNCTION(FCREATE) {
 // replaced) and gives the number of bytes read.
 QX_FUNCTION(FREAD) {
   auto h = findHandle(args[0]);
-  long long want = intArg("FREAD", args, 2, 0);
+  long long want = optInt("FREAD", args, 2, 0);
   if (!h) {
     lastFileError = kInvalidHandle;
     return Value(0);
@@ -175,7 +176,7 @@ QX_FUNCTION(FREAD) {
     lastFileError = kOk;
     return Value(0);
   }
-  if (want > builtins::kMaxText) want = builtins::kMaxText;
+  if (want > args::kMaxText) want = args::kMaxText;
   if (!h->canRead) {
     lastFileError = kAccessDenied;
     return Value(0);
@@ -209,7 +210,7 @@ QX_FUNCTION(FWRITE) {
     return Value(0);
   }
   const std::string& s = args[1].text();
-  long long n = intArg("FWRITE", args, 2, static_cast<long long>(s.size()));
+  long long n = optInt("FWRITE", args, 2, static_cast<long long>(s.size()));
   if (n < 0) n = 0;
   if (n > static_cast<long long>(s.size())) n = static_cast<long long>(s.size());
   if (!h->canWrite) {
@@ -235,8 +236,8 @@ QX_FUNCTION(FWRITE) {
 // is refused (FERROR 131) and the position stays.
 QX_FUNCTION(FSEEK) {
   auto h = findHandle(args[0]);
-  long long off = intArg("FSEEK", args, 1, 0);
-  long long origin = intArg("FSEEK", args, 2, 0);
+  long long off = optInt("FSEEK", args, 1, 0);
+  long long origin = optInt("FSEEK", args, 2, 0);
   if (!h) {
     lastFileError = kInvalidHandle;
     return Value(-1);
@@ -324,8 +325,7 @@ QX_FUNCTION(FRENAME) {
 QX_FUNCTION(DIRECTORY) {
   std::string pattern = args[0].isText() ? args[0].text() : std::string("*.*");
   std::string attr = args[1].isText() ? args[1].text() : std::string();
-  for (char& c : attr)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  attr = textutil::upperAscii(attr);
   bool withDirs = attr.find('D') != std::string::npos;
   bool withHidden = attr.find('H') != std::string::npos;
   const auto [folder, mask] = splitMask(pattern);

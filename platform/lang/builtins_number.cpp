@@ -3,14 +3,14 @@
 #include <cmath>
 #include <string>
 
-#include "platform/lang/builtins_args.h"
+#include "platform/lang/args.h"
 #include "platform/lang/format.h"
 
 namespace qx::lang {
 
-using builtins::argError;
-using builtins::intArg;
-using builtins::numArg;
+using args::argError;
+using args::optInt;
+using args::checkNumber;
 
 namespace {
 
@@ -27,10 +27,10 @@ std::string strOf(const char* fn, const Args& args) {
   const Value& n = args[0];
   if (!n.isNumber()) argError(fn, args);
   if (args[1].isNil()) return numberToText(n);
-  long long width = intArg(fn, args, 1, 10);
+  long long width = optInt(fn, args, 1, 10);
   if (width < 1) width = 10;
   if (width > 255) width = 255;
-  long long dec = intArg(fn, args, 2, 0);
+  long long dec = optInt(fn, args, 2, 0);
   if (dec < 0) dec = 0;
   if (dec > 250) dec = 250;
   return numberToText(n, static_cast<int>(width), static_cast<int>(dec));
@@ -82,8 +82,8 @@ QX_FUNCTION(VAL) {
 // ROUND(n, decimals): half away from zero on the decimal form of n.
 QX_FUNCTION(ROUND) {
   const Value& n = args[0];
-  double d = numArg("ROUND", args, 0);
-  long long dec = intArg("ROUND", args, 1, 0);
+  double d = checkNumber("ROUND", args, 0);
+  long long dec = optInt("ROUND", args, 1, 0);
   if (!args[1].isNumber()) argError("ROUND", args);
   if (dec > 250) dec = 250;
   if (dec < -250) dec = -250;
@@ -102,14 +102,14 @@ QX_FUNCTION(ROUND) {
 
 QX_FUNCTION(INT) {
   const Value& n = args[0];
-  double d = numArg("INT", args, 0);
+  double d = checkNumber("INT", args, 0);
   if (n.isInteger()) return Value::integer(n.asInt(), integerWidth(n));
   return wholeNumber(std::trunc(d), integerWidth(n));
 }
 
 QX_FUNCTION(ABS) {
   const Value& n = args[0];
-  numArg("ABS", args, 0);
+  checkNumber("ABS", args, 0);
   Value r = n;
   if (n.isInteger()) {
     std::int64_t v = n.asInt();
@@ -151,8 +151,8 @@ QX_FUNCTION(MAX) { return minMax("MAX", args, true); }
 QX_FUNCTION(MOD) {
   const Value& a = args[0];
   const Value& b = args[1];
-  double x = numArg("MOD", args, 0);
-  double y = numArg("MOD", args, 1);
+  double x = checkNumber("MOD", args, 0);
+  double y = checkNumber("MOD", args, 1);
   if (y == 0) return a;
   if (a.isInteger() && b.isInteger()) {
     std::int64_t p = a.asInt(), q = b.asInt();
@@ -178,13 +178,13 @@ QX_FUNCTION(MOD) {
 }
 
 QX_FUNCTION(CEILING) {
-  double d = numArg("CEILING", args, 0);
+  double d = checkNumber("CEILING", args, 0);
   if (args[0].isInteger()) return Value::integer(args[0].asInt());
   return wholeNumber(std::ceil(d), 10);
 }
 
 QX_FUNCTION(FLOOR) {
-  double d = numArg("FLOOR", args, 0);
+  double d = checkNumber("FLOOR", args, 0);
   if (args[0].isInteger()) return Value::integer(args[0].asInt());
   return wholeNumber(std::floor(d), 10);
 }

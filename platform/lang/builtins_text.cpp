@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/lang/builtins_args.h"
+#include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/textutil.h"
 
 namespace qx::lang {
 
-using builtins::argError;
-using builtins::checkLength;
-using builtins::intArg;
-using builtins::textArg;
+using args::argError;
+using args::checkLength;
+using args::optInt;
+using args::checkText;
 
 namespace {
 
@@ -44,7 +44,7 @@ enum class Pad { Right, Left, Centre };
 
 Value pad(const char* fn, const Args& args, Pad how) {
   std::string s = padSource(fn, args);
-  long long n = intArg(fn, args, 1, -1);
+  long long n = optInt(fn, args, 1, -1);
   if (args[1].isNil()) argError(fn, args);
   if (n <= 0) return Value(std::string());
   checkLength(fn, n);
@@ -134,8 +134,8 @@ std::vector<std::string> memoLines(std::string_view text, int width, int tab, bo
 }
 
 QX_FUNCTION(SUBSTR) {
-  const std::string& s = textArg("SUBSTR", args, 0);
-  long long start = intArg("SUBSTR", args, 1, 1);
+  const std::string& s = checkText("SUBSTR", args, 0);
+  long long start = optInt("SUBSTR", args, 1, 1);
   if (args[1].isNil()) argError("SUBSTR", args);
   long long len = static_cast<long long>(s.size());
   long long from;
@@ -146,38 +146,38 @@ QX_FUNCTION(SUBSTR) {
     from = start > 0 ? start - 1 : 0;
   }
   if (from >= len) return Value(std::string());
-  long long count = intArg("SUBSTR", args, 2, len - from);
+  long long count = optInt("SUBSTR", args, 2, len - from);
   if (count <= 0) return Value(std::string());
   if (count > len - from) count = len - from;
   return Value(std::string_view(s).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count)));
 }
 
 QX_FUNCTION(LEFT) {
-  const std::string& s = textArg("LEFT", args, 0);
-  long long n = intArg("LEFT", args, 1, 0);
+  const std::string& s = checkText("LEFT", args, 0);
+  long long n = optInt("LEFT", args, 1, 0);
   if (n <= 0) return Value(std::string());
   return Value(s.substr(0, static_cast<std::size_t>(n)));
 }
 
 QX_FUNCTION(RIGHT) {
-  const std::string& s = textArg("RIGHT", args, 0);
-  long long n = intArg("RIGHT", args, 1, 0);
+  const std::string& s = checkText("RIGHT", args, 0);
+  long long n = optInt("RIGHT", args, 1, 0);
   if (n <= 0) return Value(std::string());
   if (static_cast<std::size_t>(n) >= s.size()) return Value(s);
   return Value(s.substr(s.size() - static_cast<std::size_t>(n)));
 }
 
 QX_FUNCTION(AT) {
-  const std::string& what = textArg("AT", args, 0);
-  const std::string& in = textArg("AT", args, 1);
+  const std::string& what = checkText("AT", args, 0);
+  const std::string& in = checkText("AT", args, 1);
   if (what.empty()) return Value(0);
   std::size_t p = in.find(what);
   return Value(p == std::string::npos ? 0LL : static_cast<long long>(p + 1));
 }
 
 QX_FUNCTION(RAT) {
-  const std::string& what = textArg("RAT", args, 0);
-  const std::string& in = textArg("RAT", args, 1);
+  const std::string& what = checkText("RAT", args, 0);
+  const std::string& in = checkText("RAT", args, 1);
   if (what.empty()) return Value(0);
   std::size_t p = in.rfind(what);
   return Value(p == std::string::npos ? 0LL : static_cast<long long>(p + 1));
@@ -190,19 +190,19 @@ QX_FUNCTION(LEN) {
   argError("LEN", args);
 }
 
-QX_FUNCTION(UPPER) { return Value(upperText(textArg("UPPER", args, 0))); }
-QX_FUNCTION(LOWER) { return Value(lowerText(textArg("LOWER", args, 0))); }
-QX_FUNCTION(TRIM) { return Value(rtrim(textArg("TRIM", args, 0))); }
-QX_FUNCTION(RTRIM) { return Value(rtrim(textArg("RTRIM", args, 0))); }
-QX_FUNCTION(LTRIM) { return Value(ltrim(textArg("LTRIM", args, 0))); }
-QX_FUNCTION(ALLTRIM) { return Value(ltrim(rtrim(textArg("ALLTRIM", args, 0)))); }
+QX_FUNCTION(UPPER) { return Value(upperText(checkText("UPPER", args, 0))); }
+QX_FUNCTION(LOWER) { return Value(lowerText(checkText("LOWER", args, 0))); }
+QX_FUNCTION(TRIM) { return Value(rtrim(checkText("TRIM", args, 0))); }
+QX_FUNCTION(RTRIM) { return Value(rtrim(checkText("RTRIM", args, 0))); }
+QX_FUNCTION(LTRIM) { return Value(ltrim(checkText("LTRIM", args, 0))); }
+QX_FUNCTION(ALLTRIM) { return Value(ltrim(rtrim(checkText("ALLTRIM", args, 0)))); }
 
 QX_FUNCTION(PADR) { return pad("PADR", args, Pad::Right); }
 QX_FUNCTION(PADL) { return pad("PADL", args, Pad::Left); }
 QX_FUNCTION(PADC) { return pad("PADC", args, Pad::Centre); }
 
 QX_FUNCTION(SPACE) {
-  long long n = intArg("SPACE", args, 0, 0);
+  long long n = optInt("SPACE", args, 0, 0);
   if (args[0].isNil()) argError("SPACE", args);
   if (n <= 0) return Value(std::string());
   checkLength("SPACE", n);
@@ -210,10 +210,10 @@ QX_FUNCTION(SPACE) {
 }
 
 QX_FUNCTION(REPLICATE) {
-  const std::string& s = textArg("REPLICATE", args, 0);
-  long long n = intArg("REPLICATE", args, 1, 0);
+  const std::string& s = checkText("REPLICATE", args, 0);
+  long long n = optInt("REPLICATE", args, 1, 0);
   if (n <= 0 || s.empty()) return Value(std::string());
-  if (n > builtins::kMaxText / static_cast<long long>(s.size())) checkLength("REPLICATE", builtins::kMaxText + 1);
+  if (n > args::kMaxText / static_cast<long long>(s.size())) checkLength("REPLICATE", args::kMaxText + 1);
   std::string out;
   out.reserve(static_cast<std::size_t>(n) * s.size());
   for (long long i = 0; i < n; ++i) out += s;
@@ -223,12 +223,12 @@ QX_FUNCTION(REPLICATE) {
 // STRTRAN(text, search, replacement = "", first occurrence to replace = 1,
 // number of occurrences to replace = all).
 QX_FUNCTION(STRTRAN) {
-  const std::string& s = textArg("STRTRAN", args, 0);
-  const std::string& what = textArg("STRTRAN", args, 1);
+  const std::string& s = checkText("STRTRAN", args, 0);
+  const std::string& what = checkText("STRTRAN", args, 1);
   std::string with = args[2].isText() ? args[2].text() : std::string();
   if (!args[2].isNil() && !args[2].isText()) argError("STRTRAN", args);
-  long long first = intArg("STRTRAN", args, 3, 1);
-  long long count = intArg("STRTRAN", args, 4, -1);
+  long long first = optInt("STRTRAN", args, 3, 1);
+  long long count = optInt("STRTRAN", args, 4, -1);
   if (first < 1) first = 1;
   if (what.empty() || (!args[4].isNil() && count <= 0)) return Value(s);
   // The result's length is known before it is built: a replacement that
@@ -240,7 +240,7 @@ QX_FUNCTION(STRTRAN) {
     if (n > 0 && count >= 0 && n > count) n = count;
     if (n > 0) {
       const auto grow = static_cast<long long>(with.size() - what.size());
-      if (n > (builtins::kMaxText - static_cast<long long>(s.size())) / grow) checkLength("STRTRAN", builtins::kMaxText + 1);
+      if (n > (args::kMaxText - static_cast<long long>(s.size())) / grow) checkLength("STRTRAN", args::kMaxText + 1);
     }
   }
   std::string out;
@@ -265,9 +265,9 @@ QX_FUNCTION(STRTRAN) {
 
 // STUFF(text, start, characters to delete, insertion).
 QX_FUNCTION(STUFF) {
-  const std::string& s = textArg("STUFF", args, 0);
-  long long start = intArg("STUFF", args, 1, 1);
-  long long del = intArg("STUFF", args, 2, 0);
+  const std::string& s = checkText("STUFF", args, 0);
+  long long start = optInt("STUFF", args, 1, 1);
+  long long del = optInt("STUFF", args, 2, 0);
   std::string ins = args[3].isText() ? args[3].text() : std::string();
   long long len = static_cast<long long>(s.size());
   long long from = start > 0 ? start - 1 : 0;
@@ -281,43 +281,43 @@ QX_FUNCTION(STUFF) {
 }
 
 QX_FUNCTION(CHR) {
-  long long n = intArg("CHR", args, 0, 0);
+  long long n = optInt("CHR", args, 0, 0);
   if (!args[0].isNumber()) argError("CHR", args);
   return Value(std::string(1, static_cast<char>(static_cast<unsigned long long>(n) & 0xFF)));
 }
 
 QX_FUNCTION(ASC) {
-  const std::string& s = textArg("ASC", args, 0);
+  const std::string& s = checkText("ASC", args, 0);
   return Value(s.empty() ? 0LL : static_cast<long long>(static_cast<unsigned char>(s[0])));
 }
 
 QX_FUNCTION(ISDIGIT) {
-  const std::string& s = textArg("ISDIGIT", args, 0);
+  const std::string& s = checkText("ISDIGIT", args, 0);
   return Value(!s.empty() && s[0] >= '0' && s[0] <= '9');
 }
 
 QX_FUNCTION(ISALPHA) {
-  const std::string& s = textArg("ISALPHA", args, 0);
+  const std::string& s = checkText("ISALPHA", args, 0);
   return Value(!s.empty() && isLetter(s[0]));
 }
 
 QX_FUNCTION(ISUPPER) {
-  const std::string& s = textArg("ISUPPER", args, 0);
+  const std::string& s = checkText("ISUPPER", args, 0);
   return Value(!s.empty() && isUpperLetter(s[0]));
 }
 
 QX_FUNCTION(ISLOWER) {
-  const std::string& s = textArg("ISLOWER", args, 0);
+  const std::string& s = checkText("ISLOWER", args, 0);
   return Value(!s.empty() && (isLowerLetter(s[0]) || static_cast<unsigned char>(s[0]) == 0xE1));
 }
 
 // MEMOLINE(text, width = 79, line = 1, tab size = 4, word wrap = .T.): the
 // line padded to the width; "" beyond the last line.
 QX_FUNCTION(MEMOLINE) {
-  const std::string& s = textArg("MEMOLINE", args, 0);
-  long long width = intArg("MEMOLINE", args, 1, 79);
-  long long line = intArg("MEMOLINE", args, 2, 1);
-  long long tab = intArg("MEMOLINE", args, 3, 4);
+  const std::string& s = checkText("MEMOLINE", args, 0);
+  long long width = optInt("MEMOLINE", args, 1, 79);
+  long long line = optInt("MEMOLINE", args, 2, 1);
+  long long tab = optInt("MEMOLINE", args, 3, 4);
   bool wrap = args[4].isLogical() ? args[4].logical() : true;
   if (width <= 0 || width > 65535) width = 79;
   if (line < 1) line = 1;
@@ -330,9 +330,9 @@ QX_FUNCTION(MEMOLINE) {
 
 // MLCOUNT(text, width = 79, tab size = 4, word wrap = .T.).
 QX_FUNCTION(MLCOUNT) {
-  const std::string& s = textArg("MLCOUNT", args, 0);
-  long long width = intArg("MLCOUNT", args, 1, 79);
-  long long tab = intArg("MLCOUNT", args, 2, 4);
+  const std::string& s = checkText("MLCOUNT", args, 0);
+  long long width = optInt("MLCOUNT", args, 1, 79);
+  long long tab = optInt("MLCOUNT", args, 2, 4);
   bool wrap = args[3].isLogical() ? args[3].logical() : true;
   if (width <= 0 || width > 65535) width = 79;
   auto lines = memoLines(s, static_cast<int>(width), static_cast<int>(tab > 0 && tab < 65535 ? tab : 4), wrap);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/callstack.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
@@ -48,8 +48,8 @@ class FunctionBlock final : public Block {
   std::function<Value(Args&)> fn_;
 };
 
-using qx::lang::argconv::textOr;
-using qx::lang::argconv::intOr;
+using qx::lang::args::textOr;
+using qx::lang::args::intOr;
 
 const ClassDef& errorClass() {
   static const ClassDef& c = [] () -> const ClassDef& {

@@ -19,6 +19,7 @@
 #include "platform/lang/compile_nodes.h"
 #include "platform/lang/error.h"
 #include "platform/lang/stackguard.h"
+#include "platform/lang/thread_slot.h"
 #include "platform/lang/workarea_hooks.h"
 
 namespace qx::lang {
@@ -132,20 +133,9 @@ struct Front {
   }
 };
 
-// Reached through an initial-exec TLS pointer (one load, no call into the
+// Reached through the slot's TLS pointer (one load, no call into the
 // dynamic loader); the table itself is too large for the static TLS block.
-[[gnu::tls_model("initial-exec")]] constinit thread_local Front* t_front = nullptr;
-
-[[gnu::noinline]] Front& makeFront() {
-  thread_local Front f;
-  t_front = &f;
-  return f;
-}
-
-inline Front& front() {
-  Front* f = t_front;
-  return f ? *f : makeFront();
-}
+inline Front& front() { return ThreadSlot<Front>::get(); }
 
 // The text's hash: eight bytes at a time (texts are short; this runs on
 // every evaluation by text).

@@ -12,6 +12,7 @@
 
 #include "platform/lang/compile_nodes.h"
 #include "platform/lang/stackguard.h"
+#include "platform/lang/textutil.h"
 
 namespace qx::lang::detail {
 
@@ -34,19 +35,12 @@ struct SyntaxError {
   std::size_t pos;
 };
 
-std::string upperOf(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return r;
-}
+std::string upperOf(std::string_view s) { return textutil::upperAscii(s); }
 
 bool isWord(std::string_view a, std::string_view upperWord) {
   if (a.size() != upperWord.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    if (c != upperWord[i]) return false;
+    if (textutil::upperAscii(a[i]) != upperWord[i]) return false;
   }
   return true;
 }

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "platform/lang/callstack.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/value.h"
 
 namespace qx::lang {
 
 // Names of functions, variables, classes and members compare without regard
 // to case (ASCII letters; names are identifiers).
-inline char upperAscii(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+using textutil::upperAscii;
 bool namesEqual(std::string_view a, std::string_view b) noexcept;
 std::string upperName(std::string_view name);
 // Hash and equality for unordered containers keyed by names (transparent:
@@ -161,10 +162,13 @@ struct Registrar {
 
 // Defines and registers a function callable by name:
 //   QX_FUNCTION(SUBSTR) { ... args[0] ... return Value(...); }
-#define QX_FUNCTION(NAME)                                                          \
-  static ::qx::lang::Value qx_fn_##NAME(::qx::lang::Args& args);                  \
-  static const ::qx::lang::detail::Registrar qx_reg_##NAME{#NAME, &qx_fn_##NAME, \
-                                                           QX_MODULE};            \
-  static ::qx::lang::Value qx_fn_##NAME([[maybe_unused]] ::qx::lang::Args& args)
+#define QX_FUNCTION(NAME) QX_FUNCTION_AS(qx_fn_##NAME, #NAME)
+
+// QX_FUNCTION_AS(IDENT, "NAME") { ... }: the same for a name that is no C++
+// identifier of its own (the body becomes the static function IDENT).
+#define QX_FUNCTION_AS(IDENT, NAME)                                                          \
+  static ::qx::lang::Value IDENT(::qx::lang::Args& args);                                    \
+  static const ::qx::lang::detail::Registrar qx_reg_##IDENT{NAME, &IDENT, QX_MODULE};        \
+  static ::qx::lang::Value IDENT([[maybe_unused]] ::qx::lang::Args& args)
 
 }  // namespace qx::lang

@@ -8,6 +8,7 @@
 
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/thread_slot.h"
 
 namespace qx::lang {
 
@@ -41,21 +42,9 @@ struct Privates {
   std::uint64_t generation = 1;  // counts pushes and pops
 };
 
-// The thread's privates are reached through a pointer of the initial-exec
-// TLS model: one load instead of a call into the dynamic loader on every
-// read (the pointer is all this library keeps in the static TLS block).
-[[gnu::tls_model("initial-exec")]] constinit thread_local Privates* t_privates = nullptr;
-
-[[gnu::noinline]] Privates& makePrivates() {
-  thread_local Privates p;
-  t_privates = &p;
-  return p;
-}
-
-inline Privates& privates() {
-  Privates* p = t_privates;
-  return p ? *p : makePrivates();
-}
+// The thread's privates are read on every name lookup: one load through
+// the slot's TLS pointer.
+inline Privates& privates() { return ThreadSlot<Privates>::get(); }
 
 PrivateVar* findPrivate(Privates& p, std::string_view name) {
   for (auto it = p.stack.rbegin(); it != p.stack.rend(); ++it)

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/lang/dates.h"
+#include "platform/lang/textutil.h"
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
 
@@ -21,7 +22,7 @@ bool validNameChar(char c, bool first) {
   return (c >= '0' && c <= '9') || c == '_';
 }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+using textutil::upperAscii;
 
 // The common form of a numeric field, blanks, an optional sign, digits with
 // at most one decimal point, blanks, read without strtod: the digits make an
@@ -98,13 +99,13 @@ Structure normaliseStructure(const Structure& s, Flavor flavor) {
     FieldDef f = in;
     std::string name;
     for (char c : in.name)
-      if (c != ' ') name += upper(c);
+      if (c != ' ') name += upperAscii(c);
     if (name.empty() || name.size() > 10) fail(ErrorKind::Argument, "bad field name '" + in.name + "'");
     for (std::size_t i = 0; i < name.size(); ++i)
       if (!validNameChar(name[i], i == 0)) fail(ErrorKind::Argument, "bad field name '" + in.name + "'");
     if (!names.insert(name).second) fail(ErrorKind::Argument, "field name twice: " + name);
     f.name = name;
-    f.type = upper(in.type);
+    f.type = upperAscii(in.type);
     switch (f.type) {
       case 'C': {
         int maxLen = flavor == Flavor::FoxPro ? 254 : 65535;
@@ -215,10 +216,10 @@ Header decodeHeader(const std::uint8_t* p, std::size_t available, std::int64_t f
     if (pos + kDescriptorSize > h.headerLen) bad("wrong header length");
     const std::uint8_t* d = p + pos;
     Field f;
-    for (int i = 0; i < 11 && d[i] != 0; ++i) f.name += upper(static_cast<char>(d[i]));
+    for (int i = 0; i < 11 && d[i] != 0; ++i) f.name += upperAscii(static_cast<char>(d[i]));
     while (!f.name.empty() && f.name.back() == ' ') f.name.pop_back();
     if (f.name.empty()) bad("field without name");
-    f.type = upper(static_cast<char>(d[11]));
+    f.type = upperAscii(static_cast<char>(d[11]));
     f.len = d[16];
     f.dec = d[17];
     switch (f.type) {

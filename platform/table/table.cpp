@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/lang/dates.h"
+#include "platform/lang/textutil.h"
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
 #include "platform/table/locks.h"
@@ -122,7 +123,7 @@ int Table::fieldIndex(std::string_view name) const {
   std::string up;
   for (char c : name) {
     if (c == ' ') continue;
-    up += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    up += textutil::upperAscii(c);
   }
   for (std::size_t i = 0; i < h_.fields.size(); ++i)
     if (h_.fields[i].name == up) return static_cast<int>(i);

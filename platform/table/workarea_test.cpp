@@ -185,6 +185,12 @@ TEST_F(WorkAreaTest, SeekSkipWithOrderFilterAndDeletedSetting) {
   ev("DBSKIP(-1)");
   EXPECT_TRUE(evBool("BOF()"));
   EXPECT_EQ(evText("TRIM(NAME)"), "Abel");
+  // Numbers beyond every record count go to the end, never around it.
+  ev("DBGOTO(VAL('1000000000000000000000000000000'))");
+  EXPECT_TRUE(evBool("EOF()"));
+  ev("DBGOTOP()");
+  ev("DBSKIP(VAL('1000000000000000000000000000000'))");
+  EXPECT_TRUE(evBool("EOF()"));
   // A filter given as text is honoured by top, skip and seek.
   ev("DBSETFILTER({|| NR > 5}, 'NR > 5')");
   EXPECT_EQ(evText("DBFILTER()"), "NR > 5");

@@ -8,8 +8,8 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
-#include "platform/lang/argconv.h"
+#include "basics/function/catalogue/katalog.h"
+#include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
@@ -28,7 +28,7 @@ std::string tableFile(std::string_view alias) {
   return a ? a->table().path() : std::string();
 }
 
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 
 // A management connection for the length of one question.
 class MgVerbindung {
@@ -224,7 +224,7 @@ Value ADSOffeneDateienErmitteln(bool ptfIndexLauf) {
 }  // namespace qx
 
 namespace {
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 }  // namespace
 
 QX_FUNCTION(QxADSGetLockUsername) {

@@ -12,8 +12,8 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
-#include "platform/lang/argconv.h"
+#include "basics/function/catalogue/katalog.h"
+#include "platform/lang/args.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/os/fileops.h"
@@ -194,8 +194,8 @@ int QxDbtPack(std::string_view cAlias, std::string_view cRubrik, std::string_vie
 }  // namespace qx
 
 namespace {
-using qx::lang::argconv::textOr;
-using qx::lang::argconv::logicalOr;
+using qx::lang::args::textOr;
+using qx::lang::args::logicalOr;
 }  // namespace
 
 QX_FUNCTION(QxDbtPack) {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "basics/function/catalogue/qxopen_intern.h"
+#include "basics/function/catalogue/katalog.h"
 #include "basics/function/catalogue/qxopen_testutil.h"
 
 namespace qx::test {

@@ -15,9 +15,9 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
+#include "basics/function/catalogue/katalog.h"
 #include "basics/function/helpers/zahltext.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/table/workarea.h"
 
@@ -253,7 +253,7 @@ std::string WriteAlleDir(std::string_view cLogNameIn) {
 }  // namespace qx
 
 namespace {
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 }  // namespace
 
 QX_FUNCTION(DataDictionaryErstellen) { return qx::Value(qx::DataDictionaryErstellen()); }

@@ -8,8 +8,8 @@
 #include "basics/function/helpers/laufwerk.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
-#include "platform/lang/argconv.h"
+#include "basics/function/catalogue/katalog.h"
+#include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 
 namespace qx {
@@ -87,7 +87,7 @@ std::string opendbfFirma(std::string_view cFirma, std::string_view cRubrik, std:
 }  // namespace qx
 
 namespace {
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 }  // namespace
 
 QX_FUNCTION(opendbfFirma) { return qx::Value(qx::opendbfFirma(textOr(args[0]), textOr(args[1]), textOr(args[2]))); }

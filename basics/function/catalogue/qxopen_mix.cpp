@@ -5,7 +5,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
+#include "basics/function/catalogue/katalog.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/table/engine.h"

@@ -7,8 +7,8 @@
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
-#include "platform/lang/argconv.h"
+#include "basics/function/catalogue/katalog.h"
+#include "platform/lang/args.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -229,8 +229,8 @@ std::string opendbfCheck(std::string_view cOpenDatei, std::string_view cAlias, s
 }  // namespace qx
 
 namespace {
-using qx::lang::argconv::textOr;
-using qx::lang::argconv::logicalOr;
+using qx::lang::args::textOr;
+using qx::lang::args::logicalOr;
 std::optional<bool> shared(const qx::Value& v) { return v.isLogical() ? std::optional<bool>(v.logical()) : std::nullopt; }
 }  // namespace
 

@@ -7,8 +7,8 @@
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
-#include "platform/lang/argconv.h"
+#include "basics/function/catalogue/katalog.h"
+#include "platform/lang/args.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/table/bulk.h"
@@ -227,7 +227,7 @@ bool QxXFile(std::string_view cFile) {
 }  // namespace qx
 
 namespace {
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 }  // namespace
 
 QX_FUNCTION(usedbf) {

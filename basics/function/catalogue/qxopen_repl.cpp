@@ -15,9 +15,9 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
+#include "basics/function/catalogue/katalog.h"
 #include "basics/function/helpers/zahltext.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -47,7 +47,7 @@ void logAbschluss(const std::string& log, std::size_t behalten, const std::strin
 
 std::string dauer(double start) { return sekundenText(os::secondsSinceMidnight() - start); }
 
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 
 std::string dateiName(const std::string& datei) {
   const std::size_t bs = datei.rfind('\\');
@@ -294,8 +294,8 @@ QX_FUNCTION(QXDBFREPLICATE) {
   return qx::Value();
 }
 namespace {
-using qx::lang::argconv::intOr;
-using qx::lang::argconv::textOr;
+using qx::lang::args::intOr;
+using qx::lang::args::textOr;
 }  // namespace
 
 QX_FUNCTION(QXDBFREPLICATEPOS) {

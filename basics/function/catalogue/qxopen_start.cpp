@@ -11,8 +11,8 @@
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
-#include "platform/lang/argconv.h"
+#include "basics/function/catalogue/katalog.h"
+#include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -26,7 +26,7 @@ namespace {
 
 bool hatSektionen(const Value& ini) { return ini.isArray() && !ini.arr().items.empty(); }
 
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 
 std::string ordner(const std::string& p) {
   const std::size_t bs = p.rfind('\\');
@@ -304,7 +304,7 @@ std::string qxopenMonitor(std::string_view cINI, std::string_view cPara) {
 }  // namespace qx
 
 namespace {
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 }  // namespace
 
 QX_FUNCTION(qxopen) { return qx::Value(qx::qxopen(textOr(args[0], "QXOPEN.INI"), textOr(args[1]))); }

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "basics/function/catalogue/qxopen_intern.h"
+#include "basics/function/catalogue/katalog.h"
 #include "basics/function/catalogue/qxopen_testutil.h"
 
 namespace qx::test {

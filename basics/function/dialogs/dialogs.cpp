@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "basics/function/helpers/appshell_services.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -355,8 +355,8 @@ void dialogs::installHeadless() { installDialogHooks(&headless()); }
 // ---- calls by name ---------------------------------------------------------
 
 namespace {
-using qx::lang::argconv::intOr;
-using qx::lang::argconv::textOr;
+using qx::lang::args::intOr;
+using qx::lang::args::textOr;
 }  // namespace
 
 }  // namespace qx

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 
 namespace qx {
@@ -52,7 +52,7 @@ std::string translate(std::string_view text, const Table& table) {
   return out;
 }
 
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/pfad.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/os/dir.h"
@@ -160,9 +160,9 @@ std::string QXDBFDAT(std::string_view name) {
 
 namespace {
 using qx::Value;
-using qx::lang::argconv::textOr;
-using qx::lang::argconv::logicalOr;
-using qx::lang::argconv::intOr;
+using qx::lang::args::textOr;
+using qx::lang::args::logicalOr;
+using qx::lang::args::intOr;
 }  // namespace
 
 QX_FUNCTION(SichCopy) { return Value(qx::SichCopy(textOr(args[0]), textOr(args[1]))); }

@@ -9,7 +9,7 @@
 #include "basics/function/helpers/literal.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/helpers/qxopen_services.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/eval.h"
@@ -421,9 +421,9 @@ int QxStrfile(std::string_view text, std::string_view name, bool append, int rep
 
 namespace {
 using qx::Value;
-using qx::lang::argconv::intOr;
-using qx::lang::argconv::logicalOr;
-using qx::lang::argconv::textOr;
+using qx::lang::args::intOr;
+using qx::lang::args::logicalOr;
+using qx::lang::args::textOr;
 }  // namespace
 
 QX_FUNCTION(strfile) { return Value(qx::strfile(textOr(args[0]), textOr(args[1]), logicalOr(args[2], false))); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/os/clock.h"
@@ -22,8 +22,8 @@ std::string_view sub(std::string_view s, std::size_t from1, std::size_t count = 
 
 bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
-using qx::lang::argconv::textOr;
-using qx::lang::argconv::intOr;
+using qx::lang::args::textOr;
+using qx::lang::args::intOr;
 
 // STRZERO(VAL(text), length): the number with leading zeros, asterisks when
 // it does not fit.

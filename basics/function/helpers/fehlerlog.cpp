@@ -6,7 +6,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/helpers/versionen.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/callstack.h"
 #include "platform/lang/error.h"
 #include "platform/lang/format.h"
@@ -122,9 +122,9 @@ std::string beep(double frequency, double duration) {
 
 namespace {
 using qx::Value;
-using qx::lang::argconv::textOr;
-using qx::lang::argconv::intOr;
-using qx::lang::argconv::numberOr;
+using qx::lang::args::textOr;
+using qx::lang::args::intOr;
+using qx::lang::args::numberOr;
 }  // namespace
 
 QX_FUNCTION(QxError) {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "basics/function/helpers/appshell_services.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 
@@ -203,8 +203,8 @@ void reset() {
 
 }  // namespace qx
 
-using qx::lang::argconv::numberOr;
-using qx::lang::argconv::textOr;
+using qx::lang::args::numberOr;
+using qx::lang::args::textOr;
 
 QX_FUNCTION(QxProgressMini) { return qx::QxProgressMini(numberOr(args[0]), textOr(args[1]), textOr(args[2])); }
 QX_FUNCTION(QxProgressStart) {

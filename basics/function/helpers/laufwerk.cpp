@@ -9,7 +9,7 @@
 #include "basics/function/helpers/param.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/helpers/versionen.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -208,7 +208,7 @@ std::string SpracheDir(std::string_view) { return publicText("cQXLaufwerk") + pu
 }  // namespace qx
 
 namespace {
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 }  // namespace
 
 QX_FUNCTION(LaufwerkDef) {

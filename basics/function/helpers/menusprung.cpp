@@ -6,7 +6,7 @@
 #include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/helpers/param.h"
 #include "basics/function/helpers/versionen.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 
@@ -16,7 +16,7 @@ using lang::Value;
 
 namespace {
 
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 
 // The rights lookup, by name: the rights sit above the helpers.  Without it
 // nothing is locked.

@@ -3,7 +3,7 @@
 
 #include <system_error>
 
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/os/codepage.h"
 #include "platform/os/dir.h"
@@ -64,7 +64,7 @@ bool ifExtension(std::string_view name, std::string_view list, std::string& exte
 }  // namespace qx
 
 namespace {
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 }  // namespace
 
 QX_FUNCTION(PruefBackSlash) { return qx::lang::Value(qx::PruefBackSlash(textOr(args[0]))); }

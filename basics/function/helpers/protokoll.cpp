@@ -4,7 +4,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/literal.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -106,8 +106,8 @@ void QxLogEintrag(std::string_view kind, std::string_view name, std::string_view
 
 namespace {
 using qx::Value;
-using qx::lang::argconv::textOr;
-using qx::lang::argconv::logicalOr;
+using qx::lang::args::textOr;
+using qx::lang::args::logicalOr;
 }  // namespace
 
 QX_FUNCTION(QxProtokoll) {

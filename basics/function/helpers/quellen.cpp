@@ -4,7 +4,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/pfad.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/dir.h"
@@ -138,8 +138,8 @@ std::string PrgWriteGesamt(std::string_view folder) {
 
 namespace {
 using qx::Value;
-using qx::lang::argconv::textOr;
-using qx::lang::argconv::intOr;
+using qx::lang::args::textOr;
+using qx::lang::args::intOr;
 }  // namespace
 
 QX_FUNCTION(PrgCompile) { return Value(qx::PrgCompile(textOr(args[0], "L:\\QX5W191\\"))); }

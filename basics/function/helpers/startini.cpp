@@ -8,7 +8,7 @@
 #include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/helpers/literal.h"
 #include "basics/function/helpers/pfad.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -215,8 +215,8 @@ int FilAutoJN() { return 1; }
 
 namespace {
 using qx::Value;
-using qx::lang::argconv::textOr;
-using qx::lang::argconv::intOr;
+using qx::lang::args::textOr;
+using qx::lang::args::intOr;
 }  // namespace
 
 QX_FUNCTION(QXINI) { return qx::QXINI(textOr(args[0])); }

@@ -5,7 +5,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/helpers/versionen.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -107,7 +107,7 @@ QX_FUNCTION(WinToFront) {
   return qx::Value();
 }
 QX_FUNCTION(QxTransfer_Befehl) {
-  using qx::lang::argconv::textOr;
+  using qx::lang::args::textOr;
   return qx::QxTransfer_Befehl(textOr(args[0]), textOr(args[1]));
 }
 QX_FUNCTION(QxUpdate) { return qx::Value(qx::QxUpdate(args[0])); }

@@ -4,7 +4,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/helpers/winapi.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -147,7 +147,7 @@ bool PHONE(std::string_view numberArg, std::string_view name, const Value& line)
 }
 
 namespace {
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 }  // namespace
 
 QX_FUNCTION(QxTCall) {

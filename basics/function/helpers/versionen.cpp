@@ -5,7 +5,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/param.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/os/path.h"
@@ -131,7 +131,7 @@ Value DLLSTART(std::string_view functionName, const Value& v1, const Value& v2, 
 }  // namespace qx
 
 namespace {
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 }  // namespace
 
 QX_FUNCTION(GetDLLVersion) { return qx::Value(qx::GetDLLVersion(args[0].isText() ? args[0].text() : "")); }

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -191,7 +191,7 @@ int QxPDFView() { return 0; }
 std::string QxMemInfo() { return {}; }
 
 namespace {
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 }  // namespace
 
 QX_FUNCTION(QxGetComputername) { return Value(QxGetComputername()); }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <algorithm>
 
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -194,9 +194,9 @@ std::string GetStr(std::string_view nameOrExpression, int length, int decimals) 
 }
 
 namespace {
-using qx::lang::argconv::numberOr;
-using qx::lang::argconv::intOr;
-using qx::lang::argconv::textOr;
+using qx::lang::args::numberOr;
+using qx::lang::args::intOr;
+using qx::lang::args::textOr;
 }  // namespace
 
 QX_FUNCTION(DZ) { return Value(DZ(numberOr(args[0]), intOr(args[1]), intOr(args[2]))); }

@@ -14,9 +14,9 @@
 #include "basics/function/indexrun/lauf_intern.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
+#include "basics/function/catalogue/katalog.h"
 #include "basics/function/records/satz.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -207,7 +207,7 @@ void QxDeleteDoppelte(std::string_view cDatei, std::string_view cNeuDatei, std::
 
 }  // namespace qx
 
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 
 QX_FUNCTION(QxCreateArchivLauf) {
   qx::QxCreateArchivLauf();

@@ -12,8 +12,8 @@
 #include "basics/function/helpers/param.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
-#include "platform/lang/argconv.h"
+#include "basics/function/catalogue/katalog.h"
+#include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
@@ -159,8 +159,8 @@ int QxIndexWildCard(std::string_view cOpenDatei, int nGesIndex, int, std::string
 
 }  // namespace qx
 
-using qx::lang::argconv::intOr;
-using qx::lang::argconv::textOr;
+using qx::lang::args::intOr;
+using qx::lang::args::textOr;
 
 QX_FUNCTION(QxIndexArchiv) {
   return qx::Value(qx::QxIndexArchiv(textOr(args[0]), intOr(args[1]), intOr(args[2]), textOr(args[3]), textOr(args[4])));

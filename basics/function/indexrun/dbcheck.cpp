@@ -6,7 +6,7 @@
 #include "basics/function/indexrun/indexlauf.h"
 #include "basics/function/indexrun/lauf_intern.h"
 #include "basics/function/catalogue/qxads.h"
-#include "basics/function/catalogue/qxopen_intern.h"
+#include "basics/function/catalogue/katalog.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 

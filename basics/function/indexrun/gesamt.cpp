@@ -17,8 +17,8 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
-#include "platform/lang/argconv.h"
+#include "basics/function/catalogue/katalog.h"
+#include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
@@ -221,7 +221,7 @@ void QxIndexGesamtAlteVersion(std::string cIndexParameter) { gesamt(std::move(cI
 
 }  // namespace qx
 
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 
 QX_FUNCTION(QxIndexGesamt) {
   qx::QxIndexGesamt(args[0].isText() ? std::optional<std::string>(args[0].text()) : std::nullopt);

@@ -11,8 +11,8 @@
 #include "basics/function/indexrun/indexlauf.h"
 #include "basics/function/indexrun/lauf_intern.h"
 #include "basics/function/catalogue/qxads.h"
-#include "basics/function/catalogue/qxopen_intern.h"
-#include "platform/lang/argconv.h"
+#include "basics/function/catalogue/katalog.h"
+#include "platform/lang/args.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -176,9 +176,9 @@ std::string erstelle(int& nError, std::string_view cP_IndexDatei, std::string_vi
 
 }  // namespace qx
 
-using qx::lang::argconv::intOr;
-using qx::lang::argconv::logicalOr;
-using qx::lang::argconv::textOr;
+using qx::lang::args::intOr;
+using qx::lang::args::logicalOr;
+using qx::lang::args::textOr;
 
 QX_FUNCTION(QxIndexCreate) {
   int status = intOr(args[3]);

@@ -8,8 +8,8 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
-#include "platform/lang/argconv.h"
+#include "basics/function/catalogue/katalog.h"
+#include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
@@ -130,9 +130,9 @@ bool QxIndexLauf(std::string_view cStartDateiIn, int& nAnzahl, bool lWeiter, int
 
 }  // namespace qx
 
-using qx::lang::argconv::intOr;
-using qx::lang::argconv::logicalOr;
-using qx::lang::argconv::textOr;
+using qx::lang::args::intOr;
+using qx::lang::args::logicalOr;
+using qx::lang::args::textOr;
 
 QX_FUNCTION(QxIndex) {
   return qx::Value(qx::QxIndex(textOr(args[0]), logicalOr(args[1], true), textOr(args[2]), textOr(args[3]),

@@ -8,7 +8,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
 #include "basics/function/ini/ini.h"
-#include "basics/function/catalogue/qxopen_intern.h"
+#include "basics/function/catalogue/katalog.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/format.h"
 #include "platform/lang/settings.h"

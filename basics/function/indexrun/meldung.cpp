@@ -18,8 +18,8 @@
 #include "basics/function/helpers/param.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
-#include "platform/lang/argconv.h"
+#include "basics/function/catalogue/katalog.h"
+#include "platform/lang/args.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -125,9 +125,9 @@ void QxIndexPosFehler(std::string_view cText) {
 
 }  // namespace qx
 
-using qx::lang::argconv::intOr;
-using qx::lang::argconv::numberOr;
-using qx::lang::argconv::textOr;
+using qx::lang::args::intOr;
+using qx::lang::args::numberOr;
+using qx::lang::args::textOr;
 
 QX_FUNCTION(QxIndexMeldung) {
   qx::QxIndexMeldung(textOr(args[0]), intOr(args[1]));

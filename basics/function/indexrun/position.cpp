@@ -15,8 +15,8 @@
 #include "basics/function/indexrun/lauf_intern.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
-#include "platform/lang/argconv.h"
+#include "basics/function/catalogue/katalog.h"
+#include "platform/lang/args.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -249,9 +249,9 @@ int QxIndexPosition(std::string_view cOpenDateiIn, const PositionArgs& a) {
 
 }  // namespace qx
 
-using qx::lang::argconv::intOr;
-using qx::lang::argconv::logicalOr;
-using qx::lang::argconv::textOr;
+using qx::lang::args::intOr;
+using qx::lang::args::logicalOr;
+using qx::lang::args::textOr;
 
 QX_FUNCTION(QxIndexPosition) {
   qx::PositionArgs a;

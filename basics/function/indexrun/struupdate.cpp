@@ -14,8 +14,8 @@
 #include "basics/function/indexrun/lauf_intern.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
-#include "platform/lang/argconv.h"
+#include "basics/function/catalogue/katalog.h"
+#include "platform/lang/args.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -277,9 +277,9 @@ bool QxIndex_DBFProgress() { return weiterIn("MiniProgress"); }
 
 }  // namespace qx
 
-using qx::lang::argconv::intOr;
-using qx::lang::argconv::logicalOr;
-using qx::lang::argconv::textOr;
+using qx::lang::args::intOr;
+using qx::lang::args::logicalOr;
+using qx::lang::args::textOr;
 
 QX_FUNCTION(QxIndexStruUpdate) {
   return qx::Value(qx::QxIndexStruUpdate(textOr(args[0]), intOr(args[1]), args[2], logicalOr(args[3], true)));

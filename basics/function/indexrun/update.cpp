@@ -28,8 +28,8 @@
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "basics/function/catalogue/qxopen_intern.h"
-#include "platform/lang/argconv.h"
+#include "basics/function/catalogue/katalog.h"
+#include "platform/lang/args.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/settings.h"
@@ -301,7 +301,7 @@ bool UpdateProgressLauf() { return weiterIn("XP_UpdateProgress"); }
 
 }  // namespace qx
 
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 
 QX_FUNCTION(QxUpdateCheck) { return qx::Value(qx::QxUpdateCheck(textOr(args[0]))); }
 QX_FUNCTION(QxUpdateDBF) { return qx::QxUpdateDBF(textOr(args[0])); }

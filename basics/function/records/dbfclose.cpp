@@ -5,7 +5,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/records/satz.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
@@ -134,7 +134,7 @@ void ifclosedbfAll(Value& list) {
 }
 
 namespace {
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 }  // namespace
 
 QX_FUNCTION(closedbf) { return Value(closedbf(textOr(args[0]))); }

@@ -8,7 +8,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/error.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -146,8 +146,8 @@ std::string TransDBFPack(std::string_view cDbf) {
 }
 
 namespace {
-using qx::lang::argconv::textOr;
-using qx::lang::argconv::intOr;
+using qx::lang::args::textOr;
+using qx::lang::args::intOr;
 }  // namespace
 
 QX_FUNCTION(TransDBFPack) { return lang::Value(TransDBFPack(textOr(args[0]))); }

@@ -2,7 +2,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/records/satz.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -93,8 +93,8 @@ int FeldDefInfo(int key) {
 }
 
 namespace {
-using qx::lang::argconv::textOr;
-using qx::lang::argconv::intOr;
+using qx::lang::args::textOr;
+using qx::lang::args::intOr;
 }  // namespace
 
 QX_FUNCTION(FSI) { return FSI(textOr(args[0]), textOr(args[1])); }

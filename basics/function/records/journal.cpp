@@ -7,7 +7,7 @@
 #include "basics/function/helpers/datum.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -201,7 +201,7 @@ Value FIL_UPD(std::string_view kind) {
 }
 
 namespace {
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 std::optional<std::string> optText(lang::Args& args, std::size_t i) {
   if (i >= args.size() || args[i].isNil()) return std::nullopt;
   return textOr(args[i]);

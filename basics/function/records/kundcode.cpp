@@ -5,7 +5,7 @@
 
 #include "basics/function/records/satz.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -89,9 +89,9 @@ std::string QxWorkArea(std::string_view alias, int order, std::int64_t recno, st
 }
 
 namespace {
-using qx::lang::argconv::textOr;
-using qx::lang::argconv::intOr;
-using qx::lang::argconv::numberOr;
+using qx::lang::args::textOr;
+using qx::lang::args::intOr;
+using qx::lang::args::numberOr;
 }  // namespace
 
 QX_FUNCTION(AscKnr2Rec) { return Value(static_cast<long long>(AscKnr2Rec(textOr(args[0])))); }

@@ -12,7 +12,7 @@
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/table/workarea.h"
@@ -23,7 +23,7 @@ namespace {
 
 std::int64_t num(const Value& v) { return v.isNumber() ? v.asInt() : 0; }
 
-using qx::lang::argconv::textOr;
+using qx::lang::args::textOr;
 
 std::string pad(std::string_view s, std::size_t n) {
   std::string r(s.substr(0, std::min(s.size(), n)));

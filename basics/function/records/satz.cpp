@@ -7,7 +7,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/catalogue/qxopen.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/callstack.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
@@ -105,8 +105,8 @@ Value answer(int area, bool atEof, const Value& result, bool needTextForMarker =
   return evalIn(area, result);
 }
 
-using qx::lang::argconv::intOr;
-using qx::lang::argconv::textOr;
+using qx::lang::args::intOr;
+using qx::lang::args::textOr;
 
 // The key that sorts just after every key beginning with the prefix: the
 // last byte that is not 0xFF raised by one, everything behind it dropped.

@@ -3,7 +3,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/ini/ini.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -69,7 +69,7 @@ std::string Passw_Sperre(std::string_view kind, std::string_view subKind, std::s
 }  // namespace qx
 
 QX_FUNCTION(Passw_Sperre) {
-  using qx::lang::argconv::textOr;
+  using qx::lang::args::textOr;
   return qx::lang::Value(qx::Passw_Sperre(textOr(args[0]), textOr(args[1]), textOr(args[2]), args[3], args[4],
                                           static_cast<int>(args.size())));
 }

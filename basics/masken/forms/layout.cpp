@@ -6,7 +6,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_dbf.h"
-#include "basics/function/ini/ini_intern.h"
+#include "basics/function/ini/ini_text.h"
 #include "basics/function/helpers/laufwerk.h"
 #include "basics/function/helpers/param.h"
 #include "basics/masken/forms/werte.h"

@@ -3,7 +3,7 @@
 
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/ini/ini.h"
-#include "basics/function/ini/ini_intern.h"
+#include "basics/function/ini/ini_text.h"
 
 namespace qx::forms {
 

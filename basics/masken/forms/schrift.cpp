@@ -8,7 +8,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/helpers/param.h"
 #include "basics/masken/forms/werte.h"
-#include "platform/lang/argconv.h"
+#include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -199,7 +199,7 @@ QX_FUNCTION(QxProjekt_Touch) {
 }
 
 QX_FUNCTION(Projekt_GetFontInfo) {
-  Projekt_GetFontInfo(lang::argconv::intOr(args[0]), args[1]);
+  Projekt_GetFontInfo(lang::args::intOr(args[0]), args[1]);
   return Value();
 }
 

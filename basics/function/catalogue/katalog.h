@@ -1,4 +1,7 @@
-// Helpers shared by the table-access functions (qxopen_*.cpp, qxads*.cpp).
+// The catalogue's lookups and opening helpers: entries and keys of QXOPEN.INI
+// and the company INI, open modes and engine settings, closing by alias.
+// Shared by the table-access functions (qxopen_*.cpp, qxads*.cpp) and the
+// runs above them that walk the catalogue (the index run).
 #pragma once
 
 #include <functional>
