@@ -70,7 +70,54 @@ struct TableIndex {
   std::unordered_map<std::string, SectionIndex> bySection;
 };
 
-thread_local TableIndex tIndex;
+// Everything a thread keeps between questions, in one place so that a
+// question reaches its thread's state once.
+struct CatalogueAnswer {
+  const lang::Array* array = nullptr;
+  std::size_t size = 0;
+  Value keep;
+  bool inUse = false;
+};
+
+// ---- variables read at every question ------------------------------------
+
+// Where one name was found the last time: a private of the thread (looked
+// for again whenever the thread's privates change) or the public's slot.
+struct VarCache {
+  std::uint64_t privates = ~std::uint64_t{0};
+  bool isPrivate = false;
+  lang::PublicSlotCache pub;
+};
+
+bool readVar(std::string_view name, Value& out, VarCache& c) {
+  std::uint64_t now = lang::privatesGenerationCounter();
+  if (now != c.privates) {
+    c.privates = now;
+    c.isPrivate = lang::isPrivate(name);
+  }
+  return c.isPrivate ? lang::tryGetVariable(name, out) : lang::tryGetPublic(name, out, &c.pub);
+}
+
+struct ThreadState {
+  TableIndex index;
+  CatalogueAnswer catalogue;
+  VarCache group, table, clerk, lastClerk, catalogueVar;
+  std::string section, key;  // scratch texts of a question
+};
+[[gnu::tls_model("initial-exec")]] constinit thread_local ThreadState* tStatePtr = nullptr;
+
+ThreadState& makeState() {
+  static thread_local ThreadState t;
+  tStatePtr = &t;
+  return t;
+}
+inline ThreadState& state() { return tStatePtr ? *tStatePtr : makeState(); }
+
+bool readGroup(Value& out) { return readVar("CP_SBGruppe", out, state().group); }
+bool readTable(Value& out) { return readVar("CP_TAB_SPERREN", out, state().table); }
+bool readClerk(Value& out) { return readVar("cp_sbnr", out, state().clerk); }
+bool readLastClerk(Value& out) { return readVar("CP_SBZuletz", out, state().lastClerk); }
+bool readCatalogue(Value& out) { return readVar("aINIQxDateien", out, state().catalogueVar); }
 
 void indexSection(SectionIndex& si, const lang::Array& sec, std::size_t position) {
   si.array = &sec;
@@ -88,32 +135,32 @@ void indexSection(SectionIndex& si, const lang::Array& sec, std::size_t position
 }
 
 void indexTable(const Value& table) {
-  tIndex.table = table;
-  tIndex.sections = table.arr().items.size();
-  tIndex.bySection.clear();
+  state().index.table = table;
+  state().index.sections = table.arr().items.size();
+  state().index.bySection.clear();
   const auto& secs = table.arr().items;
   for (std::size_t i = 0; i < secs.size(); ++i) {
     const std::string* name = ini::sectionName(secs[i]);
     if (!name) continue;
     std::string key = ini::sectionKey(*name);
-    if (tIndex.bySection.count(key)) continue;  // the first of equal names
-    indexSection(tIndex.bySection[key], secs[i].arr(), i);
+    if (state().index.bySection.count(key)) continue;  // the first of equal names
+    indexSection(state().index.bySection[key], secs[i].arr(), i);
   }
 }
 
 // The section's index, checked against the table.
 SectionIndex* sectionFor(const Value& table, const std::string& upperSection) {
   const lang::Array& a = table.arr();
-  if (!tIndex.table.isArray() || &tIndex.table.arr() != &a || tIndex.sections != a.items.size()) indexTable(table);
-  auto it = tIndex.bySection.find(upperSection);
-  if (it == tIndex.bySection.end()) return nullptr;
+  if (!state().index.table.isArray() || &state().index.table.arr() != &a || state().index.sections != a.items.size()) indexTable(table);
+  auto it = state().index.bySection.find(upperSection);
+  if (it == state().index.bySection.end()) return nullptr;
   SectionIndex& si = it->second;
   const Value& now = a.items[si.position];
   if (!now.isArray() || &now.arr() != si.array || si.lines != si.array->items.size()) {
     // A replaced section may carry another name now: index everything again.
     indexTable(table);
-    it = tIndex.bySection.find(upperSection);
-    return it == tIndex.bySection.end() ? nullptr : &it->second;
+    it = state().index.bySection.find(upperSection);
+    return it == state().index.bySection.end() ? nullptr : &it->second;
   }
   return &si;
 }
@@ -136,15 +183,6 @@ const Value& listOf(SectionIndex& si, Line& line) {
   return line.list;
 }
 
-// ---- company tables in use? ----------------------------------------------
-
-struct CatalogueAnswer {
-  const lang::Array* array = nullptr;
-  std::size_t size = 0;
-  Value keep;
-  bool inUse = false;
-};
-thread_local CatalogueAnswer tCatalogue;
 
 // Is the clerk's group one that is never locked, or the question incomplete?
 bool neverLocked(const std::string& group, int argCount) { return group.empty() || argCount < 5 || group == "A"; }
@@ -155,27 +193,34 @@ std::string groupText(const Value& g) { return g.isText() ? g.text() : std::stri
 
 Value lockList(const Value& table, std::string_view kind, std::string_view subKind, std::string_view key) {
   if (!table.isArray()) return {};
-  std::string section = "MASKE-" + ini::upper(kind) + "-" + ini::upper(subKind);
+  std::string& section = state().section;
+  section.assign("MASKE-");
+  for (char c : kind) section += ini::up(c);
+  section += '-';
+  for (char c : subKind) section += ini::up(c);
   SectionIndex* si = sectionFor(table, section);
   if (!si) return {};
-  auto it = si->keys.find(ini::upper(key));
+  std::string& upperKey = state().key;
+  upperKey.clear();
+  for (char c : key) upperKey += ini::up(c);
+  auto it = si->keys.find(upperKey);
   if (it == si->keys.end()) return {};
   Value v = listOf(*si, it->second);
   if (v.isNil() && !it->second.parsed) {
     // The line changed in place: the section was indexed again.
-    auto again = si->keys.find(ini::upper(key));
+    auto again = si->keys.find(upperKey);
     if (again != si->keys.end()) return listOf(*si, again->second);
   }
   return v;
 }
 
 bool companyTablesInUse() {
-  Value cat = publicValue("aINIQxDateien");
-  if (!cat.isArray()) return false;
-  if (tCatalogue.array == &cat.arr() && tCatalogue.size == cat.arr().items.size()) return tCatalogue.inUse;
+  Value cat;
+  if (!readCatalogue(cat) || !cat.isArray()) return false;
+  if (state().catalogue.array == &cat.arr() && state().catalogue.size == cat.arr().items.size()) return state().catalogue.inUse;
   Value alias = INIFind(cat, Value("QXSP_P"), "ALIAS");
-  tCatalogue = {&cat.arr(), cat.arr().items.size(), cat, alias.isText() && !trimmed(alias.text()).empty()};
-  return tCatalogue.inUse;
+  state().catalogue = {&cat.arr(), cat.arr().items.size(), cat, alias.isText() && !trimmed(alias.text()).empty()};
+  return state().catalogue.inUse;
 }
 
 std::string normalisedItem(std::string_view kind, const std::string& item) {
@@ -207,16 +252,18 @@ std::string decide(const Value& list, std::string_view item) {
 
 // Loads the classic rights table when it is missing or empty, and again when
 // another clerk logged in meanwhile.
-void loadClassicTable() {
-  Value table;
-  bool present = lang::tryGetVariable("CP_TAB_SPERREN", table);
-  const std::string clerk = publicText("cp_sbnr");
+Value loadClassicTable() {
+  Value table, clerkValue;
+  bool present = readTable(table);
+  readClerk(clerkValue);
+  const std::string clerk = clerkValue.isText() ? clerkValue.text() : std::string();
   if (present && table.isArray() && !table.arr().items.empty()) {
     Value last;
-    if (lang::tryGetVariable("CP_SBZuletz", last) && last.isText() && last.text() == clerk) return;
+    if (readLastClerk(last) && last.isText() && last.text() == clerk) return table;
     setPublic("CP_SBZuletz", Value(clerk));
-    setPublic("CP_TAB_SPERREN", readRightsFile(Passw_GetDateiName()));
-    return;
+    table = readRightsFile(Passw_GetDateiName());
+    setPublic("CP_TAB_SPERREN", table);
+    return table;
   }
   setPublic("CP_SBZuletz", Value(clerk));
   const std::string path = Passw_GetDateiName();
@@ -241,6 +288,7 @@ void loadClassicTable() {
     table = clean;
   }
   setPublic("CP_TAB_SPERREN", table);
+  return table;
 }
 
 }  // namespace rights
@@ -250,11 +298,10 @@ using rights::trimmed;
 std::string Passw_Sperre(std::string_view kind, std::string_view subKind, std::string_view thing, const Value&,
                          const Value& item, int argCount, bool useCompanyTables) {
   Value group;
-  if (!item.isText() || !lang::tryGetVariable("CP_SBGruppe", group)) return " ";
+  if (!item.isText() || !rights::readGroup(group)) return " ";
   if (useCompanyTables && rights::companyTablesInUse()) return Sperr_Read(kind, subKind, thing, item, argCount);
   std::string wanted = rights::normalisedItem(kind, item.text());
-  rights::loadClassicTable();
-  Value table = publicValue("CP_TAB_SPERREN");
+  Value table = rights::loadClassicTable();
   if (!table.isArray() || table.arr().items.size() < 2) return " ";
   const std::string g = rights::groupText(group);
   if (rights::neverLocked(g, argCount)) return " ";
@@ -284,10 +331,10 @@ Value Sperr_GetTab(std::string_view clerk) {
 std::string Sperr_Read(std::string_view kind, std::string_view subKind, std::string_view thing, const Value& item,
                        int argCount) {
   Value group;
-  if (!item.isText() || !lang::tryGetVariable("CP_SBGruppe", group)) return " ";
+  if (!item.isText() || !rights::readGroup(group)) return " ";
   std::string wanted = rights::normalisedItem(kind, item.text());
   Value table;
-  if (!lang::tryGetVariable("CP_TAB_SPERREN", table) || !table.isArray() || table.arr().items.empty()) {
+  if (!rights::readTable(table) || !table.isArray() || table.arr().items.empty()) {
     table = Sperr_GetTab(publicText("cp_sbnr"));
     if (table.arr().items.empty())
       table = rights::readRightsText(
