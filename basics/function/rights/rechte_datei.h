@@ -39,6 +39,15 @@ std::string Passw_GetDateiName();
 // instead.  0 written, 1 a safety copy could not be made.
 int Passw_DateiWrite(const Value& table, bool check = true, bool clear = false);
 
+// Writes the common rights file as a plain INI file (default name
+// "QXUSER_SRR_<date>_<HHMMSS>INI.LOG" in the LOG directory); with message
+// the completion is shown.  0.
+int Passw_Export(std::string_view file = {}, bool message = true);
+// Replaces the common rights file by the file's content (read literally)
+// after an export of the current one as "QXSIC_QXUSER_<date>_<HHMMSS>INI.LOG";
+// a file without a group list is refused with "Datei Fehlerhaft !".  0.
+int Passw_Import(std::string_view file);
+
 }  // namespace qx
 
 namespace qx::rights {
