@@ -12,6 +12,7 @@
 #include "basics/function/ini/ini_dbf.h"
 #include "basics/function/records/satz.h"
 #include "basics/function/rights/sperren.h"
+#include "basics/function/rights/rechte_literal.h"
 #include "platform/lang/argconv.h"
 #include "platform/lang/registry.h"
 #include "platform/table/workarea.h"
@@ -23,12 +24,6 @@ using lang::Value;
 namespace rights {
 
 namespace {
-
-std::string trimmed(std::string_view s) {
-  std::size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
-}
 
 std::string field(table::WorkArea& a, std::string_view name) {
   if (a.fieldPos(name) == 0) return {};

@@ -15,6 +15,7 @@
 #include "basics/function/rights/passwort.h"
 #include "basics/function/rights/rechte_services.h"
 #include "basics/function/rights/sperren.h"
+#include "basics/function/rights/rechte_literal.h"
 #include "platform/lang/argconv.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -26,17 +27,11 @@ namespace qx {
 
 using lang::Value;
 
+using rights::rtrimmed;
+using rights::trimmed;
+
 namespace {
 
-std::string trimmed(std::string_view s) {
-  std::size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
-}
-std::string rtrimmed(std::string_view s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
 std::string upperTrim(std::string_view s) { return lang::upperText(trimmed(s)); }
 
 std::string startText() { return publicText("cp_start"); }

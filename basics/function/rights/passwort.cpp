@@ -13,6 +13,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/ini/ini.h"
+#include "basics/function/rights/rechte_literal.h"
 #include "platform/lang/argconv.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -20,16 +21,13 @@
 
 namespace qx {
 
+using rights::rtrimmed;
+
 namespace {
 
 constexpr std::string_view kUpperMarker = "#U";
 constexpr std::string_view kExactMarker = "#E";
 constexpr int kDefaultShift = 3;
-
-std::string rtrimmed(std::string_view s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
 
 bool exactPasswords() {
   lang::Value v;

@@ -23,13 +23,6 @@ namespace rights {
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-  std::size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  std::size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
-
 // A setting of the company INI or the table catalogue as text ("" if absent).
 std::string settingText(std::string_view ini, std::string_view key) {
   Value a = publicValue(ini);

@@ -132,6 +132,9 @@ std::string prepared(std::string_view text) {
 
 }  // namespace
 
+std::string trimmed(std::string_view s) { return std::string(ini::trim(s)); }
+std::string rtrimmed(std::string_view s) { return std::string(ini::rtrim(s)); }
+
 bool keyIs(std::string_view line, std::string_view upperKey) noexcept {
   std::size_t eq = line.find('=');
   if (eq == std::string_view::npos) return false;

@@ -23,6 +23,10 @@ namespace qx::rights {
 
 using lang::Value;
 
+// The text without leading and trailing blanks, or without trailing blanks.
+std::string trimmed(std::string_view s);
+std::string rtrimmed(std::string_view s);
+
 // The value of a whole literal text; nullopt when the text is anything else.
 std::optional<Value> parseRightsLiteral(std::string_view text);
 

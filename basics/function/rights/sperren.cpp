@@ -28,16 +28,6 @@ namespace rights {
 
 namespace {
 
-std::string rtrimmed(std::string_view s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
-std::string trimmed(std::string_view s) {
-  std::size_t a = s.find_first_not_of(' ');
-  return a == std::string_view::npos ? std::string() : rtrimmed(s.substr(a));
-}
-
 std::string lockKindOf(const Value& entry) {
   if (!entry.isArray() || entry.arr().items.size() < 2) return " ";
   const Value& k = entry.arr().items[1];
