@@ -10,6 +10,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz_testutil.h"
 #include "basics/function/rights/passwort.h"
+#include "platform/lang/format.h"
 #include "platform/lang/vars.h"
 #include "platform/os/privatefile.h"
 #include "platform/table/workarea.h"
@@ -212,6 +213,18 @@ TEST_F(Login, AccountMappingAndSystemLogon) {
   script_ = {{"cleo", -9, " "}};
   EXPECT_EQ(qxp1(), 1);
   EXPECT_EQ(messages(), std::vector<std::string>{"Loginname ist Falsch !"});
+}
+
+TEST_F(Login, SwitchU1MapsTheProcessOwnersAccount) {
+  const std::string account = " " + lang::upperText(osAccountName()) + " ";
+  users({{Value("001"), Value("Anna"), Value("ANNA"), Value(""), Value("M"), Value(""), Value("N"), Value(""), Value(false)},
+         {Value("002"), Value("Bert"), Value("BERT"), Value(""), Value("M"), Value(account), Value("J"), Value("9"), Value(true)}},
+        true);
+  setPublic("cp_start", Value("/U=1"));
+  EXPECT_EQ(qxp1(), 0);  // no prompt; inactive and company not consulted
+  EXPECT_EQ(shown_, 0);
+  EXPECT_EQ(publicText("cp_sbnr"), "002");
+  EXPECT_TRUE(logon_->calls.empty());
 }
 
 }  // namespace
