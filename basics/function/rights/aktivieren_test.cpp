@@ -5,6 +5,7 @@
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz_testutil.h"
+#include "basics/function/rights/rechte_testutil.h"
 #include "basics/function/rights/rechte_literal.h"
 #include "basics/function/rights/rechte_services.h"
 #include "basics/function/rights/sperren.h"
@@ -20,23 +21,12 @@ class Activation : public test::RecordTables {
   void SetUp() override {
     RecordTables::SetUp();
     setPublic("cp_para", Value(""));
-    table::WorkArea& k = makeTable("QXSP_K", {{"ART", 'C', 1, 0}, {"FART", 'C', 1, 0}, {"NAME", 'C', 20, 0}}, {},
-                                   "SPKOPF");
+    table::WorkArea& k = makeTable("QXSP_K", test::spKopfFields(), {}, "SPKOPF");
     fill(k, {{Value("S"), Value("M"), Value("FI BUCH")},
              {Value("E"), Value("P"), Value("KUNDE")},
              {Value("S"), Value("M"), Value("FI KTO")},
              {Value("P"), Value("F"), Value("")}});  // a blank row
-    table::WorkArea& p = makeTable("QXSP_P",
-                                   {{"FIRMA", 'C', 2, 0},
-                                    {"KEY1", 'C', 1, 0},
-                                    {"KEY2", 'C', 3, 0},
-                                    {"ART", 'C', 1, 0},
-                                    {"NAME", 'C', 20, 0},
-                                    {"FART", 'C', 1, 0},
-                                    {"BEFEHL", 'C', 10, 0},
-                                    {"GESPERRT", 'C', 1, 0},
-                                    {"NURSICHT", 'C', 1, 0},
-                                    {"UNSICHT", 'C', 1, 0}},
+    table::WorkArea& p = makeTable("QXSP_P", test::spPosFields(),
                                    {}, "SPPOS");
     auto row = [](const char* f, const char* k1, const char* k2, const char* art, const char* name, const char* fart,
                   const char* cmd, const char* g, const char* n, const char* u) {
@@ -49,9 +39,7 @@ class Activation : public test::RecordTables {
              row(" 1", "G", "M", "E", "KUNDE", "P", "SUM\"X", "", "J", ""),
              row(" 2", "G", "B", "S", "FI KTO", "M", "NEU", "J", "", ""),
              row(" 1", "U", "7", "S", "FI BUCH", "M", "NEU", "", "J", "")});
-    table::WorkArea& g = makeTable("QXSP_GR", {{"KEY1", 'C', 1, 0}, {"KEY2", 'C', 3, 0}, {"NAME", 'C', 20, 0},
-                                               {"GEAENDERT", 'C', 1, 0}},
-                                   {}, "SPGR");
+    table::WorkArea& g = makeTable("QXSP_GR", test::spGrFields(), {}, "SPGR");
     fill(g, {{Value("G"), Value("M"), Value("Mitarbeiter"), Value("")},
              {Value("1"), Value("X"), Value("Weg"), Value("J")},
              {Value("G"), Value("B"), Value("Besucher"), Value("J")},

@@ -4,6 +4,7 @@
 
 #include "basics/function/records/satz.h"
 #include "basics/function/records/satz_testutil.h"
+#include "basics/function/rights/rechte_testutil.h"
 #include "platform/lang/registry.h"
 #include "platform/table/workarea.h"
 
@@ -33,25 +34,14 @@ class Takeover : public test::RecordTables {
           "[MASKE-S-M]\r\nSperren = {\"Gesperrt\",\"Gesperrt mit Sicht\",\"Unsichtbar\"}\r\n"
           "FI BUCH M= {{\"5\",\"13\"},{\"7\",\"2\"},\"kein Eintrag\"}\r\n"
           "FI BUCH B= QxMsgBox(\"nie\")\r\n");
-    makeTable("QXSP_K", {{"ART", 'C', 1, 0}, {"FART", 'C', 1, 0}, {"NAME", 'C', 20, 0}}, {}, "SPKOPF");
-    table::WorkArea& p = makeTable("QXSP_P",
-                                   {{"FIRMA", 'C', 2, 0},
-                                    {"KEY1", 'C', 1, 0},
-                                    {"KEY2", 'C', 3, 0},
-                                    {"ART", 'C', 1, 0},
-                                    {"NAME", 'C', 20, 0},
-                                    {"FART", 'C', 1, 0},
-                                    {"BEFEHL", 'C', 10, 0},
-                                    {"GESPERRT", 'C', 1, 0},
-                                    {"NURSICHT", 'C', 1, 0},
-                                    {"UNSICHT", 'C', 1, 0}},
+    makeTable("QXSP_K", test::spKopfFields(), {}, "SPKOPF");
+    table::WorkArea& p = makeTable("QXSP_P", test::spPosFields(),
                                    {"FIRMA+KEY1+KEY2+ART+NAME+FART+BEFEHL"}, "SPPOS");
     for (const char* firma : {" 1", "10"})
       for (const char* cmd : {"5", "7", "9"})
         fill(p, {{Value(firma), Value("G"), Value("M"), Value("S"), Value("FI BUCH"), Value("M"), Value(cmd),
                   Value(""), Value(""), Value("")}});
-    makeTable("QXSP_GR", {{"KEY1", 'C', 1, 0}, {"KEY2", 'C', 3, 0}, {"NAME", 'C', 20, 0}, {"GEAENDERT", 'C', 1, 0}},
-              {}, "SPGR");
+    makeTable("QXSP_GR", test::spGrFields(), {}, "SPGR");
     makeTable("QXFIRMA", {{"NAME", 'C', 10, 0}}, {}, "FIRMA");
   }
   void TearDown() override {
