@@ -274,6 +274,7 @@ int qxp1(const Value& recordNumber, const Value& maskParameter) {
   lang::declarePrivate("OkPasswortExact",
                        Value(firma.isArray() && INIFindUpper(firma, Value("PARAMETER"), "PASSWORT-EXACT") == "ON"));
   lang::declarePrivate("cLogin", Value(OEM2DOS(osAccountName())));
+  if (!lang::variableExists("n_lkey")) lang::declarePrivate("n_lkey", Value(0));
 
   Value areas = Value::newArray();
   ifopendbf(areas, "QXPW", "PW");
@@ -304,6 +305,8 @@ int qxp1(const Value& recordNumber, const Value& maskParameter) {
       setPublic("cp_start", Value(s));
       continue;
     }
+    // A form that never sets the key leaves 0, which ends the login.
+    lang::setVariable("n_lkey", Value(0));
     askPassword(maskParameter);
     int key = lastKey();
     if (key == 27 || key == 0) {

@@ -135,6 +135,10 @@ TEST_F(Login, EscEndsTheLoginAndPutsTheAreasBack) {
   EXPECT_EQ(table::areaByAlias("PW"), nullptr);
   script_ = {};
   EXPECT_EQ(qxp1(), 1);  // an unscripted form ends like Esc: never hangs
+  // A form that sets no key, after an earlier F10: ends too.
+  setPublic("n_lkey", Value(-9));
+  setPasswordPrompt([](const Value&) {});
+  EXPECT_EQ(qxp1(), 1);
 }
 
 TEST_F(Login, HandOverCountsOnlyWithItsProof) {
