@@ -11,6 +11,7 @@ PACKAGES=(
   zlib1g-dev                                # zip archives
   python3 python3-dbf                       # independent DBF reader for interop tests
   libxml2-utils                             # xmllint: SEPA schema checks
+  libcrypt-dev libpam0g-dev                 # login: password hashes, system logon
 )
 
 missing=()

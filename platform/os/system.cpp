@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/os/path.h"
 
@@ -18,11 +19,19 @@ std::string hostName() {
   return buf;
 }
 
-std::string userName() {
+std::string accountName() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buf(static_cast<std::size_t>(size > 0 ? size : 16384));
   struct passwd pw{};
   struct passwd* found = nullptr;
-  char buf[4096];
-  if (::getpwuid_r(::geteuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name) return found->pw_name;
+  if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name)
+    return found->pw_name;
+  return {};
+}
+
+std::string userName() {
+  std::string name = accountName();
+  if (!name.empty()) return name;
   if (const char* u = std::getenv("USER")) return u;
   return {};
 }

@@ -17,6 +17,10 @@ std::string hostName();
 // when the user database has none); "" when unknown.
 std::string userName();
 
+// The login name of the account the process runs as, from the user
+// database only (never the environment); "" when it has none.
+std::string accountName();
+
 // The file system holding a path (Windows path text).
 struct VolumeInfo {
   std::uint32_t serial = 0;        // folded from the file system's id

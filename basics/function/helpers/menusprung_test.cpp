@@ -80,6 +80,10 @@ TEST_F(AltJump, NothingStarted) {
 TEST_F(AltJump, LockedItems) {
   setPublic("CP_TAB_SPERREN", INIRead("[SACHBEARBEITER]\r\nCHECK = 'J'\r\n"
                                       "[MASKE-H-P]\r\nQXWAHL.INI U = {{'B/1','2'},{'D/1','1'}}\r\n"));
+  // The table in memory is the current clerk's (another clerk's would be read again from the file).
+  qx::test::PublicsKept kept({"CP_SBZuletz"});
+  Value clerk;
+  setPublic("CP_SBZuletz", lang::tryGetVariable("cp_sbnr", clerk) ? clerk : Value(""));
   EXPECT_EQ(ALTSprung(Value("A")), 1);
   EXPECT_EQ(dialogs::menuMasks(), std::vector<std::string>{"GESPERRT"});
   EXPECT_EQ(ALTSprung(Value("D")), 1);

@@ -1,0 +1,345 @@
+// The login (see anmeldung.h).
+#include "basics/function/rights/anmeldung.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/codepage.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/param.h"
+#include "basics/function/helpers/pfad.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "basics/function/rights/passwort.h"
+#include "basics/function/rights/rechte_services.h"
+#include "basics/function/rights/sperren.h"
+#include "basics/function/rights/rechte_literal.h"
+#include "platform/lang/args.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/os/privatefile.h"
+#include "platform/table/workarea.h"
+
+namespace qx {
+
+using lang::Value;
+
+using rights::rtrimmed;
+using rights::trimmed;
+
+namespace {
+
+std::string upperTrim(std::string_view s) { return lang::upperText(trimmed(s)); }
+
+std::string startText() { return publicText("cp_start"); }
+
+// A visible variable's text (the privates of the running login included).
+std::string variableText(std::string_view name) {
+  Value v;
+  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
+}
+
+// ---- hand-over proof ------------------------------------------------------
+
+std::string proofPath(const std::string& id) { return os::privateFileFolder() + "/qxuebergabe-" + id; }
+
+struct HandOver {
+  bool valid = false;
+  std::string record, clerk, group;
+};
+
+std::string proofValue(const std::string& content, const std::string& key) {
+  std::size_t p = content.find("\n" + key + "=");
+  if (p == std::string::npos) return {};
+  p += key.size() + 2;
+  return content.substr(p, content.find('\n', p) - p);
+}
+
+// The proof named by /UEB= of the start text, taken and checked against the
+// switches; invalid when there is none or it does not fit.
+HandOver takeHandOver(const std::string& record, const std::string& clerk, const std::string& group) {
+  HandOver h;
+  std::string id = GetParameterWertVon(startText(), "/UEB=", "/ ");
+  if (id.size() != 32 || id.find_first_not_of("0123456789abcdef") != std::string::npos) return h;
+  std::optional<std::string> content = os::takePrivateFile(proofPath(id), kUebergabeMaxAge);
+  if (!content || !content->starts_with("QXUEB1\n")) return h;
+  h.record = proofValue(*content, "P");
+  h.clerk = proofValue(*content, "PS");
+  h.group = proofValue(*content, "GRUPPE");
+  h.valid = trimmed(h.record) == trimmed(record) && trimmed(h.clerk) == trimmed(clerk) &&
+            trimmed(h.group) == trimmed(group);
+  return h;
+}
+
+// ---- the password prompt ----------------------------------------------------
+
+std::mutex gPromptMutex;
+PasswordPrompt gPrompt;
+
+void defaultPrompt(const Value& maskParameter) {
+  // The form controller and the classic masks sit above this folder.
+  if (Qxfile("QXPASSWORT.MSK") && lang::findFunction("QXPROJEKT")) {
+    lang::callFunction("QXPROJEKT", {Value("QXPASSWORT.MSK")});
+  } else if (lang::findFunction("QXEMASK")) {
+    lang::callFunction("QXEMASK", {Value("PASSWORT"), maskParameter});
+  }
+}
+
+void askPassword(const Value& maskParameter) {
+  PasswordPrompt p;
+  {
+    std::lock_guard<std::mutex> g(gPromptMutex);
+    p = gPrompt;
+  }
+  if (p)
+    p(maskParameter);
+  else
+    defaultPrompt(maskParameter);
+}
+
+// The message box lives with the dialogs, above this folder: by name.
+void message(const char* text) { lang::callFunction("QxMsgBox", {Value(text), Value("ok")}); }
+
+int lastKey() {
+  Value k;
+  return lang::tryGetVariable("n_lkey", k) && k.isNumber() ? static_cast<int>(k.asInt()) : 0;
+}
+
+// ---- the user table ---------------------------------------------------------
+
+class UserTable {
+ public:
+  explicit UserTable(table::WorkArea& a) : a_(a) {}
+  bool has(std::string_view field) const { return a_.fieldPos(field) > 0; }
+  Value get(std::string_view field) { return has(field) ? a_.get(field) : Value(); }
+  std::string text(std::string_view field) {
+    Value v = get(field);
+    return v.isText() ? v.text() : v.isNil() ? std::string() : lang::numberToTrimmedText(v);
+  }
+  table::WorkArea& area() { return a_; }
+
+  // From the current record on, the first whose field (trimmed, any case)
+  // equals the wanted text; false at the end.
+  bool findFrom(std::string_view field, const std::string& upperWanted) {
+    for (; !a_.eof(); a_.skip(1))
+      if (upperTrim(text(field)) == upperWanted) return true;
+    return false;
+  }
+
+ private:
+  table::WorkArea& a_;
+};
+
+// Replaces the stored password of the current record by the hash form, when
+// the field can hold it (else it stays as it is).
+void storeHash(UserTable& t, const std::string& password) {
+  std::string stored = Passw_Speicherform(password);
+  if (stored.empty() || t.get("passwort").text().size() < stored.size()) return;
+  if (!satzlock()) return;
+  t.area().put("passwort", Value(stored));
+  t.area().commit();
+  t.area().unlock();
+}
+
+// The Windows-logon path: the record mapped to the login name, checked
+// by the system's logon.  1 logged in, 0 not this path, -1 ask again.
+int systemLogon(UserTable& t, const std::string& password) {
+  std::string name = rtrimmed(variableText("cLogin"));
+  int pass = 0;
+  if (name.size() >= 2 && name[name.size() - 2] == '/') {
+    char d = name.back();
+    pass = d >= '0' && d <= '9' ? d - '0' : 0;
+    name.resize(name.size() - 2);
+  }
+  std::string domain;
+  if (std::size_t s = name.find('/'); s != std::string::npos) {
+    domain = DOS2OEM(name.substr(0, s));
+    name = name.substr(s + 1);
+  } else if (const char* d = std::getenv("UserDNSDomain")) {
+    domain = d;
+  }
+  if (name.empty()) return 0;
+  const std::string wanted = upperTrim(name);
+  t.area().goTop();
+  bool found = t.findFrom("loginname", wanted);
+  for (int i = 0; found && i < pass; ++i) {
+    t.area().skip(1);
+    found = t.findFrom("loginname", wanted);
+  }
+  if (t.has("firm_aktiv"))
+    while (found && !trimmed(t.text("firm_aktiv")).empty() &&
+           "FIRMA" + trimmed(t.text("firm_aktiv")) != publicText("cQXFirma")) {
+      t.area().skip(1);
+      found = t.findFrom("loginname", wanted);
+    }
+  if (!found || upperTrim(t.text("loginart")) != "J") return 0;
+  Value token;
+  std::string entered = trimmed(password);
+  if (entered.empty() || LogonUserA(DOS2OEM(name), domain, DOS2OEM(entered), 2, 0, token) == 0) {
+    message("Falsches Passwort !");
+    return -1;
+  }
+  Value firma = publicValue("aINIFirma");
+  if (firma.isArray() && INIFindUpper(firma, Value("EMAIL"), "LOGIN-PW") == "ON" &&
+      !Passw_PasswortOk(password, t.text("passwort")))
+    storeHash(t, password);
+  Value inactive = t.get("inaktiv");
+  if (inactive.isLogical() && inactive.logical()) {
+    message("User ist inaktiv. Anmeldung nicht m\x94glich.");
+    return -1;
+  }
+  return 1;
+}
+
+// The password path: 1 logged in, -1 ask again.
+int passwordLogon(UserTable& t) {
+  std::string password = pw_upper(variableText("c_passwort"));
+  lang::setVariable("c_passwort", Value(password));
+  bool found = false;
+  if (!password.empty())
+    for (t.area().goTop(); !t.area().eof(); t.area().skip(1))
+      if (Passw_PasswortOk(password, t.text("passwort"))) {
+        found = true;
+        break;
+      }
+  if (!found) {
+    message("Falsches Passwort !");
+    return -1;
+  }
+  if (t.has("loginname") && t.has("loginart") && upperTrim(t.text("loginart")) == "J") {
+    message("Loginname ist Falsch !");
+    return -1;
+  }
+  if (!Passw_IstHash(t.text("passwort"))) storeHash(t, password);
+  return 1;
+}
+
+void setClerkVariables(UserTable& t) {
+  auto opt = [&](const char* f) { return t.has(f) ? t.text(f) : std::string(); };
+  char nr[8];
+  std::snprintf(nr, sizeof nr, "%03u", t.area().recno() % 1000);
+  setPublic("cp_sbnr", Value(t.text("sbnr")));
+  setPublic("cp_sbname", Value(t.text("name")));
+  setPublic("cp_sbsnr", Value(std::string(nr)));
+  setPublic("CP_gpw1", Value(trimmed(t.text("gesperrt")) + " "));
+  setPublic("cp_sbpersnr", Value(trimmed(opt("pers_nr"))));
+  setPublic("cp_sbabtnr", t.has("abt_nr") ? t.get("abt_nr") : Value(""));
+  setPublic("cp_sbusicht", Value(opt("usicht_jn")));
+  setPublic("cp_sbtelnr", Value(opt("telefon")));
+  setPublic("cp_sbfax", Value(opt("fax")));
+  setPublic("cp_sbEmail", Value(opt("email")));
+  setPublic("cp_sbFormName", Value(t.has("formname") ? t.text("formname") : t.text("name")));
+  std::string group = trimmed(opt("gruppe"));
+  setPublic("CP_SBGruppe", Value(group.empty() ? std::string("A") : opt("gruppe")));
+}
+
+}  // namespace
+
+std::string Passw_Uebergabe(std::string_view recordNumber, std::string_view clerk, std::string_view group) {
+  std::string id = os::randomHex(16), token = os::randomHex(32);
+  if (id.empty() || token.empty()) return {};
+  std::string content = "QXUEB1\n" + token + "\nP=" + std::string(recordNumber) + "\nPS=" + std::string(clerk) +
+                        "\nGRUPPE=" + std::string(group) + "\n";
+  return os::createPrivateFile(proofPath(id), content) ? "/UEB=" + id : std::string();
+}
+
+void setPasswordPrompt(PasswordPrompt prompt) {
+  std::lock_guard<std::mutex> g(gPromptMutex);
+  gPrompt = std::move(prompt);
+}
+
+int qxp1(const Value& recordNumber, const Value& maskParameter) {
+  const std::string start = startText();
+  std::string clerk = GetParameterWertVon(start, "/PS=");
+  std::string group = GetParameterWertVon(start, "/GRUPPE=");
+  std::string record = GetParameterWertVon(start, "/P=");
+  long wantedRecord = recordNumber.isNumber() ? static_cast<long>(recordNumber.asInt())
+                      : recordNumber.isText()  ? std::atol(recordNumber.text().c_str())
+                                               : 0;
+  if (record.empty() && wantedRecord > 0) record = std::to_string(wantedRecord);
+  HandOver proof;
+  if (wantedRecord > 0 || !clerk.empty() || !group.empty()) proof = takeHandOver(record, clerk, group);
+  if (!proof.valid) {
+    wantedRecord = 0;
+    clerk.clear();
+    group.clear();
+  }
+
+  lang::PrivateScope scope;
+  lang::declarePrivate("c_passwort", Value(""));
+  Value firma = publicValue("aINIFirma");
+  lang::declarePrivate("OkPasswortExact",
+                       Value(firma.isArray() && INIFindUpper(firma, Value("PARAMETER"), "PASSWORT-EXACT") == "ON"));
+  lang::declarePrivate("cLogin", Value(OEM2DOS(osAccountName())));
+  if (!lang::variableExists("n_lkey")) lang::declarePrivate("n_lkey", Value(0));
+
+  Value areas = Value::newArray();
+  ifopendbf(areas, "QXPW", "PW");
+  table::WorkArea* area = table::areaByAlias("PW");
+  if (!area) {
+    ifclosedbfAll(areas);
+    return 1;
+  }
+  UserTable t(*area);
+  bool found = false;
+  if (wantedRecord > 0 && wantedRecord <= static_cast<long>(area->lastRec())) {
+    area->goTo(static_cast<std::uint32_t>(wantedRecord));
+    found = true;
+  } else if (!trimmed(clerk).empty()) {
+    area->goTop();
+    found = t.findFrom("sbnr", upperTrim(clerk));
+  }
+  while (!found) {
+    lang::setVariable("c_passwort", Value(std::string(20, ' ')));
+    std::string login = variableText("cLogin");
+    if (publicText("cp_start").find("/U=1") != std::string::npos) {
+      if (!trimmed(login).empty() && t.has("loginname")) {
+        area->goTop();
+        if (t.findFrom("loginname", upperTrim(login))) break;
+      }
+      std::string s = publicText("cp_start");
+      for (std::size_t p; (p = s.find("/U=1")) != std::string::npos;) s.erase(p, 4);
+      setPublic("cp_start", Value(s));
+      continue;
+    }
+    // A form that never sets the key leaves 0, which ends the login.
+    lang::setVariable("n_lkey", Value(0));
+    askPassword(maskParameter);
+    int key = lastKey();
+    if (key == 27 || key == 0) {
+      ifclosedbfAll(areas);
+      return 1;
+    }
+    std::string entered = variableText("c_passwort");
+    if (t.has("loginart") && !trimmed(login).empty()) {
+      int r = systemLogon(t, entered);
+      if (r == 1) break;
+      if (r == -1) continue;
+    }
+    if (passwordLogon(t) == 1) break;
+  }
+
+  setClerkVariables(t);
+  if (!trimmed(group).empty()) setPublic("CP_SBGruppe", Value(group));
+  Value rightsTable = publicValue("CP_TAB_SPERREN");
+  if (rights::companyTablesInUse() && (!rightsTable.isArray() || rightsTable.arr().items.size() < 2))
+    setPublic("CP_TAB_SPERREN", Sperr_GetTab(publicText("cp_sbnr")));
+  if (Passw_Sperre("X", "P", "QXSONDER.INI", Value("1"), Value("NO EK"), 5) != " ") setPublic("NO_EK", Value(true));
+  if (firma.isArray()) {
+    Value temp = INIFind(firma, Value("PARAMETER"), "QXTEMP");
+    if (temp.isText() && !trimmed(temp.text()).empty()) setPublic("cQXTemp", Value(PruefBackSlash(trimmed(temp.text()))));
+  }
+  ifclosedbfAll(areas);
+  return 0;
+}
+
+}  // namespace qx
+
+QX_FUNCTION(qxp1) { return qx::lang::Value(qx::qxp1(args[0], args[1])); }
+QX_FUNCTION(Passw_Uebergabe) {
+  using qx::lang::args::textOr;
+  return qx::lang::Value(qx::Passw_Uebergabe(textOr(args[0]), textOr(args[1]), textOr(args[2])));
+}

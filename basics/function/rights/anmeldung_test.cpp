@@ -1,0 +1,235 @@
+#include "basics/function/rights/anmeldung.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+#include "basics/function/catalogue/qxads.h"
+#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/satz_testutil.h"
+#include "basics/function/rights/passwort.h"
+#include "platform/lang/format.h"
+#include "platform/lang/vars.h"
+#include "platform/os/privatefile.h"
+#include "platform/table/workarea.h"
+
+namespace qx {
+namespace {
+
+using lang::Value;
+
+struct LogonFake : OsLogon {
+  bool check(const std::string& user, const std::string& domain, const std::string& password) override {
+    calls.push_back(user + "|" + domain + "|" + password);
+    return password == "Win";
+  }
+  std::vector<std::string> calls;
+};
+
+// The user table QXPW and a scripted password form: each showing takes the
+// next {password, key}; with the script used up the clerk presses Esc.
+class Login : public test::RecordTables {
+ protected:
+  void SetUp() override {
+    RecordTables::SetUp();
+    for (const char* n : kKept) setPublic(n, Value());
+    setPublic("cp_para", Value(""));
+    setPublic("cp_start", Value(""));
+    setPublic("n_lkey", Value(0));
+    setPublic("aINIFirma", INIRead("[PARAMETER]\r\nADS=\"OFF\"\r\n"));
+    setPublic("aINIQxDateien", INIRead("[QXPW]\r\nDATEI=\"QXPW.DBF\"\r\nALIAS=\"PW\"\r\n"));
+    setPublic("XP_ADS", NewQxADS());
+    logon_ = std::make_shared<LogonFake>();
+    setOsLogon(logon_);
+    setPasswordPrompt([this](const Value&) {
+      ++shown_;
+      if (script_.empty()) {
+        lang::setVariable("n_lkey", Value(27));
+        return;
+      }
+      if (!script_.front().login.empty()) lang::setVariable("cLogin", Value(script_.front().login));
+      lang::setVariable("c_passwort", Value(script_.front().password));
+      lang::setVariable("n_lkey", Value(script_.front().key));
+      script_.pop_front();
+    });
+  }
+  void TearDown() override {
+    setPasswordPrompt(nullptr);
+    setOsLogon(nullptr);
+    for (const char* n : kKept) setPublic(n, Value());
+    RecordTables::TearDown();
+  }
+
+  // sbnr, name, passwort, gesperrt, gruppe, loginname, loginart, firm_aktiv
+  void users(const std::vector<std::vector<Value>>& rows, bool logonFields = false) {
+    table::Structure s = {{"SBNR", 'C', 3, 0},     {"NAME", 'C', 20, 0},    {"PASSWORT", 'C', 80, 0},
+                          {"GESPERRT", 'C', 10, 0}, {"GRUPPE", 'C', 1, 0}};
+    if (logonFields) {
+      s.push_back({"LOGINNAME", 'C', 30, 0});
+      s.push_back({"LOGINART", 'C', 1, 0});
+      s.push_back({"FIRM_AKTIV", 'C', 2, 0});
+      s.push_back({"INAKTIV", 'L', 1, 0});
+    }
+    table::WorkArea& a = makeTable("QXPW", s, {}, "PW");
+    fill(a, rows);
+    table::selectArea("PW");
+    table::closeArea();
+  }
+  std::string stored(int record) {
+    table::WorkArea* a = table::useArea(true, "", dataPath("QXPW"), "PWCHECK", true);
+    a->goTo(static_cast<std::uint32_t>(record));
+    std::string p = a->get("PASSWORT").text();
+    table::closeArea();
+    return p;
+  }
+  std::vector<std::string> messages() {
+    std::vector<std::string> m;
+    for (const auto& b : dialogs::messageBoxes()) m.push_back(b.text);
+    return m;
+  }
+
+  struct Answer {
+    std::string password;
+    int key;
+    std::string login;
+  };
+  std::deque<Answer> script_;
+  int shown_ = 0;
+  std::shared_ptr<LogonFake> logon_;
+  static constexpr const char* kKept[] = {"cp_sbnr", "cp_sbname", "cp_sbsnr", "CP_gpw1", "CP_SBGruppe",
+                                          "cp_sbFormName", "CP_TAB_SPERREN", "CP_SBZuletz", "NO_EK", "cp_start",
+                                          "n_lkey", "aINIQxDateien", "cp_para"};
+};
+
+TEST_F(Login, PasswordPathAndTheOlderFormBecomesAHash) {
+  users({{Value("001"), Value("Anna"), Value("ANNA"), Value("X"), Value("")},
+         {Value("002"), Value("Bert"), Value(Passw_Speicherform("bert")), Value(""), Value("M")}});
+  script_ = {{"falsch", -9, ""}, {"bert  ", -9, ""}};
+  EXPECT_EQ(qxp1(), 0);
+  EXPECT_EQ(shown_, 2);
+  EXPECT_EQ(messages(), std::vector<std::string>{"Falsches Passwort !"});
+  EXPECT_EQ(publicText("cp_sbnr"), "002");
+  EXPECT_EQ(publicText("cp_sbsnr"), "002");
+  EXPECT_EQ(publicText("CP_SBGruppe"), "M");
+  EXPECT_EQ(publicText("cp_sbFormName"), "Bert                ");
+
+  dialogs::reset();
+  script_ = {{"anna", -9, ""}};
+  EXPECT_EQ(qxp1(), 0);
+  EXPECT_EQ(publicText("cp_sbname").substr(0, 4), "Anna");
+  EXPECT_EQ(publicText("CP_SBGruppe"), "A");  // no group: administrator
+  EXPECT_EQ(publicText("CP_gpw1"), "X ");
+  std::string now = stored(1);
+  EXPECT_TRUE(Passw_IstHash(now)) << now;
+  script_ = {{"Anna", -9, ""}};
+  EXPECT_EQ(qxp1(), 0);  // the hash opens it as the old value did
+  EXPECT_EQ(publicText("cp_sbnr"), "001");
+}
+
+TEST_F(Login, EscEndsTheLoginAndPutsTheAreasBack) {
+  users({{Value("001"), Value("Anna"), Value("ANNA"), Value(""), Value("")}});
+  script_ = {{"", 27, ""}};
+  EXPECT_EQ(qxp1(), 1);
+  EXPECT_EQ(table::areaByAlias("PW"), nullptr);
+  script_ = {};
+  EXPECT_EQ(qxp1(), 1);  // an unscripted form ends like Esc: never hangs
+  // A form that sets no key, after an earlier F10: ends too.
+  setPublic("n_lkey", Value(-9));
+  setPasswordPrompt([](const Value&) {});
+  EXPECT_EQ(qxp1(), 1);
+}
+
+TEST_F(Login, HandOverCountsOnlyWithItsProof) {
+  users({{Value("001"), Value("Anna"), Value("ANNA"), Value(""), Value("M")},
+         {Value("002"), Value("Bert"), Value("BERT"), Value(""), Value("M")}});
+  // Switches alone: ignored, the password is asked.
+  setPublic("cp_start", Value("/PS=002/GRUPPE=B"));
+  script_ = {{"anna", -9, ""}};
+  EXPECT_EQ(qxp1(), 0);
+  EXPECT_EQ(publicText("cp_sbnr"), "001");
+  EXPECT_EQ(publicText("CP_SBGruppe"), "M");
+  // With the proof of the starting instance: no prompt.
+  std::string proof = Passw_Uebergabe("", "002", "B");
+  ASSERT_TRUE(proof.starts_with("/UEB="));
+  setPublic("cp_start", Value("/PS=002/GRUPPE=B" + proof));
+  shown_ = 0;
+  EXPECT_EQ(qxp1(), 0);
+  EXPECT_EQ(shown_, 0);
+  EXPECT_EQ(publicText("cp_sbnr"), "002");
+  EXPECT_EQ(publicText("CP_SBGruppe"), "B");
+  // Used once only; and a proof for other values does not count.
+  script_ = {{"anna", -9, ""}};
+  EXPECT_EQ(qxp1(), 0);
+  EXPECT_EQ(publicText("cp_sbnr"), "001");
+  proof = Passw_Uebergabe("", "001", "");
+  setPublic("cp_start", Value("/PS=002" + proof));
+  script_ = {{"anna", -9, ""}};
+  EXPECT_EQ(qxp1(Value(2)), 0);
+  EXPECT_EQ(publicText("cp_sbnr"), "001");
+}
+
+TEST_F(Login, ProofFileChecks) {
+  std::string dir = (std::filesystem::path(tmp_.path()) / "proof").string();
+  std::filesystem::create_directories(dir);
+  std::string p = dir + "/a";
+  ASSERT_TRUE(os::createPrivateFile(p, "x"));
+  EXPECT_FALSE(os::createPrivateFile(p, "y"));  // exclusive
+  EXPECT_EQ(std::filesystem::status(p).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(p, std::filesystem::perms::group_read, std::filesystem::perm_options::add);
+  EXPECT_FALSE(os::takePrivateFile(p, std::chrono::seconds(60)));  // readable by others
+  std::filesystem::permissions(p, std::filesystem::perms::group_read, std::filesystem::perm_options::remove);
+  std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10));
+  EXPECT_FALSE(os::takePrivateFile(p, std::chrono::seconds(60)));  // too old
+  std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now());
+  std::filesystem::create_symlink(p, dir + "/link");
+  EXPECT_FALSE(os::takePrivateFile(dir + "/link", std::chrono::seconds(60)));
+  EXPECT_EQ(os::takePrivateFile(p, std::chrono::seconds(60)).value_or(""), "x");
+  EXPECT_FALSE(std::filesystem::exists(p));
+}
+
+TEST_F(Login, AccountMappingAndSystemLogon) {
+  users({{Value("001"), Value("Anna"), Value("ANNA"), Value(""), Value("M"), Value(" ANNA "), Value("J"), Value("2"), Value(false)},
+         {Value("002"), Value("Bert"), Value("BERT"), Value(""), Value("M"), Value("anna"), Value("J"), Value(""), Value(true)},
+         {Value("003"), Value("Cleo"), Value("CLEO"), Value(""), Value("M"), Value("anna"), Value("J"), Value(""), Value(false)},
+         {Value("004"), Value("Dora"), Value("DORA"), Value(""), Value("M"), Value(""), Value("N"), Value(""), Value(true)}},
+        true);
+  // /U=1 maps the account without a prompt; no match drops the switch.
+  setPublic("cp_start", Value("/U=1"));
+  script_ = {{"dora", -9, "nobody"}};
+  EXPECT_EQ(qxp1(), 0);
+  EXPECT_EQ(publicText("cp_start"), "");
+  EXPECT_EQ(publicText("cp_sbnr"), "004");  // inactive, but not on the logon path
+
+  // Company 1: Anna's record is for company 2, so Bert's applies (inactive:
+  // refused); "/2" passes over two more records and reaches Cleo.
+  dialogs::reset();
+  script_ = {{"Win", -9, "DOM/anna"}, {"falsch", -9, "DOM/anna/2"}, {"Win", -9, "DOM/anna/2"}};
+  EXPECT_EQ(qxp1(), 0);
+  EXPECT_EQ(publicText("cp_sbnr"), "003");
+  EXPECT_EQ(messages(), (std::vector<std::string>{"User ist inaktiv. Anmeldung nicht m\x94glich.", "Falsches Passwort !"}));
+  ASSERT_EQ(logon_->calls.size(), 3u);
+  EXPECT_EQ(logon_->calls[0], "anna|DOM|Win");  // the password as entered
+  // A logon clerk found by his password alone must use the logon path.
+  dialogs::reset();
+  script_ = {{"cleo", -9, " "}};
+  EXPECT_EQ(qxp1(), 1);
+  EXPECT_EQ(messages(), std::vector<std::string>{"Loginname ist Falsch !"});
+}
+
+TEST_F(Login, SwitchU1MapsTheProcessOwnersAccount) {
+  const std::string account = " " + lang::upperText(osAccountName()) + " ";
+  users({{Value("001"), Value("Anna"), Value("ANNA"), Value(""), Value("M"), Value(""), Value("N"), Value(""), Value(false)},
+         {Value("002"), Value("Bert"), Value("BERT"), Value(""), Value("M"), Value(account), Value("J"), Value("9"), Value(true)}},
+        true);
+  setPublic("cp_start", Value("/U=1"));
+  EXPECT_EQ(qxp1(), 0);  // no prompt; inactive and company not consulted
+  EXPECT_EQ(shown_, 0);
+  EXPECT_EQ(publicText("cp_sbnr"), "002");
+  EXPECT_TRUE(logon_->calls.empty());
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,193 @@
+// Stored passwords and the operating system's logon (see passwort.h).
+#include "basics/function/rights/passwort.h"
+
+#include <crypt.h>
+#include <security/pam_appl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/rights/rechte_literal.h"
+#include "platform/os/system.h"
+#include "platform/lang/args.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+
+namespace qx {
+
+using rights::rtrimmed;
+
+namespace {
+
+constexpr std::string_view kUpperMarker = "#U";
+constexpr std::string_view kExactMarker = "#E";
+constexpr int kDefaultShift = 3;
+
+bool exactPasswords() {
+  lang::Value v;
+  return lang::tryGetVariable("OkPasswortExact", v) && v.isLogical() && v.logical();
+}
+
+// Compares two texts in a time that depends on their lengths only.
+bool sameText(std::string_view a, std::string_view b) {
+  unsigned char diff = a.size() == b.size() ? 0 : 1;
+  std::size_t n = std::max(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+    unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+    diff |= static_cast<unsigned char>(x ^ y);
+  }
+  return diff == 0;
+}
+
+// The hash string of the password under the setting (a full hash string
+// or a new salt); "" when the library refuses.
+std::string hashWith(const std::string& password, const char* setting) {
+  auto data = std::make_unique<crypt_data>();
+  std::memset(data.get(), 0, sizeof(crypt_data));
+  const char* h = crypt_r(password.c_str(), setting, data.get());
+  std::string out = h && h[0] != '*' ? std::string(h) : std::string();
+  explicit_bzero(data.get(), sizeof(crypt_data));
+  return out;
+}
+
+int konvertShift() {
+  lang::Value firma = publicValue("aINIFirma");
+  if (!firma.isArray()) return kDefaultShift;
+  lang::Value v = INIFind(firma, lang::Value("PARAMETER"), "PASSKONVERT-SHIFT");
+  int n = v.isNumber() ? static_cast<int>(v.asInt()) : v.isText() ? std::atoi(v.text().c_str()) : 0;
+  return n > 0 && n < 64 ? n : kDefaultShift;
+}
+
+// ---- PAM --------------------------------------------------------------------
+
+struct Conversation {
+  const std::string* password;
+};
+
+int converse(int n, const pam_message** msg, pam_response** resp, void* appdata) {
+  auto* answers = static_cast<pam_response*>(std::calloc(static_cast<std::size_t>(n), sizeof(pam_response)));
+  if (!answers) return PAM_BUF_ERR;
+  const auto* c = static_cast<const Conversation*>(appdata);
+  for (int i = 0; i < n; ++i)
+    if (msg[i]->msg_style == PAM_PROMPT_ECHO_OFF || msg[i]->msg_style == PAM_PROMPT_ECHO_ON)
+      answers[i].resp = strdup(c->password->c_str());
+  *resp = answers;
+  return PAM_SUCCESS;
+}
+
+class PamLogon : public OsLogon {
+ public:
+  bool check(const std::string& user, const std::string&, const std::string& password) override {
+    std::string service = "login";
+    lang::Value firma = publicValue("aINIFirma");
+    if (firma.isArray()) {
+      lang::Value v = INIFind(firma, lang::Value("PARAMETER"), "LOGIN-PAM-SERVICE");
+      if (v.isText() && !rtrimmed(v.text()).empty()) service = rtrimmed(v.text());
+    }
+    Conversation c{&password};
+    pam_conv conv{converse, &c};
+    pam_handle_t* h = nullptr;
+    if (pam_start(service.c_str(), user.c_str(), &conv, &h) != PAM_SUCCESS) return false;
+    int rc = pam_authenticate(h, PAM_SILENT);
+    if (rc == PAM_SUCCESS) rc = pam_acct_mgmt(h, PAM_SILENT);
+    pam_end(h, rc);
+    return rc == PAM_SUCCESS;
+  }
+};
+
+std::mutex gLogonMutex;
+std::shared_ptr<OsLogon> gLogon;
+
+std::shared_ptr<OsLogon> currentLogon() {
+  std::lock_guard<std::mutex> g(gLogonMutex);
+  if (!gLogon) gLogon = std::make_shared<PamLogon>();
+  return gLogon;
+}
+
+}  // namespace
+
+std::string pw_upper(std::string_view text) {
+  std::string t = exactPasswords() ? std::string(text) : lang::upperText(text);
+  return rtrimmed(t);
+}
+
+std::string qxkonvert(std::string_view text, int direction) {
+  if (publicText("cp_para").find("PASSKONVERT=ON") == std::string::npos) return std::string(text);
+  int shift = konvertShift();
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(static_cast<unsigned char>(c) + (direction == 0 ? -shift : shift));
+  return out;
+}
+
+bool Passw_IstHash(std::string_view stored) {
+  std::string_view s = stored.substr(0, std::min<std::size_t>(stored.size(), 4));
+  return (s.starts_with(kUpperMarker) || s.starts_with(kExactMarker)) && s.size() >= 3 && s[2] == '$';
+}
+
+std::string Passw_Speicherform(std::string_view password) {
+  bool exact = exactPasswords();
+  std::string normalised = pw_upper(password);
+  char setting[CRYPT_GENSALT_OUTPUT_SIZE];
+  if (!crypt_gensalt_rn("$y$", 0, nullptr, 0, setting, sizeof setting)) return {};
+  std::string h = hashWith(normalised, setting);
+  explicit_bzero(normalised.data(), normalised.size());
+  if (h.empty()) return {};
+  return std::string(exact ? kExactMarker : kUpperMarker) + h;
+}
+
+bool Passw_PasswortOk(std::string_view password, std::string_view stored) {
+  std::string entered = rtrimmed(password);
+  if (entered.empty()) return false;
+  std::string s = rtrimmed(stored);
+  if (Passw_IstHash(s)) {
+    if (s.starts_with(kUpperMarker)) entered = lang::upperText(entered);
+    std::string hash = s.substr(2);
+    std::string again = hashWith(entered, hash.c_str());
+    explicit_bzero(entered.data(), entered.size());
+    return !again.empty() && sameText(again, hash);
+  }
+  std::string older = pw_upper(qxkonvert(stored, 0));
+  bool ok = !older.empty() && sameText(older, pw_upper(password));
+  explicit_bzero(older.data(), older.size());
+  return ok;
+}
+
+void setOsLogon(std::shared_ptr<OsLogon> logon) {
+  std::lock_guard<std::mutex> g(gLogonMutex);
+  gLogon = std::move(logon);
+}
+
+std::string osAccountName() { return os::accountName(); }
+
+int LogonUserA(std::string_view user, std::string_view domain, std::string_view password, int, int,
+               lang::Value& token) {
+  token = lang::Value(0);
+  if (user.empty() || password.empty()) return 0;
+  return currentLogon()->check(std::string(user), std::string(domain), std::string(password)) ? 1 : 0;
+}
+
+}  // namespace qx
+
+QX_FUNCTION(pw_upper) { return qx::lang::Value(qx::pw_upper(qx::lang::args::textOr(args[0]))); }
+QX_FUNCTION(qxkonvert) {
+  return qx::lang::Value(qx::qxkonvert(qx::lang::args::textOr(args[0]), qx::lang::args::intOr(args[1], 1)));
+}
+QX_FUNCTION(Passw_Speicherform) { return qx::lang::Value(qx::Passw_Speicherform(qx::lang::args::textOr(args[0]))); }
+QX_FUNCTION(Passw_PasswortOk) {
+  using qx::lang::args::textOr;
+  return qx::lang::Value(qx::Passw_PasswortOk(textOr(args[0]), textOr(args[1])));
+}
+QX_FUNCTION(LogonUserA) {
+  using qx::lang::args::intOr;
+  using qx::lang::args::textOr;
+  qx::lang::Value token;
+  int rc = qx::LogonUserA(textOr(args[0]), textOr(args[1]), textOr(args[2]), intOr(args[3]), intOr(args[4]), token);
+  if (args.size() > 5) args.ref(5) = token;
+  return qx::lang::Value(rc);
+}

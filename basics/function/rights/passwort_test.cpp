@@ -1,0 +1,126 @@
+#include "basics/function/rights/passwort.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/ini/ini.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/os/os_testutil.h"
+
+namespace qx {
+namespace {
+
+using lang::Value;
+
+class Passwords : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setPublic("cp_para", Value(""));
+    setPublic("aINIFirma", Value());
+  }
+  void TearDown() override {
+    setPublic("cp_para", Value(""));
+    setPublic("aINIFirma", Value());
+    setOsLogon(nullptr);
+  }
+  // Runs f with the private OkPasswortExact declared as the login does.
+  template <class F>
+  auto withExact(bool exact, F f) {
+    lang::PrivateScope scope;
+    lang::declarePrivate("OkPasswortExact", Value(exact));
+    return f();
+  }
+};
+
+TEST_F(Passwords, HashFormRemembersWhetherItWasUpperCased) {
+  std::string lower = withExact(false, [] { return Passw_Speicherform("geheim  "); });
+  std::string exact = withExact(true, [] { return Passw_Speicherform("Geheim"); });
+  ASSERT_TRUE(lower.starts_with("#U$y$")) << lower;
+  ASSERT_TRUE(exact.starts_with("#E$y$")) << exact;
+  EXPECT_NE(lower, withExact(false, [] { return Passw_Speicherform("geheim"); }));  // a new salt each time
+  EXPECT_EQ(lower.find("GEHEIM"), std::string::npos);
+  struct {
+    bool exactNow;
+    const std::string* stored;
+    const char* entered;
+    bool ok;
+  } cases[] = {
+      {false, &lower, "GEHEIM", true},  {false, &lower, "geheim   ", true},
+      {true, &lower, "geheim", true},  // switched to exact later: still in
+      {false, &lower, "geheim1", false}, {false, &lower, "", false},
+      {true, &exact, "Geheim", true},   {true, &exact, "geheim", false},
+      {false, &exact, "Geheim ", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(withExact(c.exactNow, [&] { return Passw_PasswortOk(c.entered, *c.stored); }), c.ok)
+        << *c.stored << " / " << c.entered << " exact " << c.exactNow;
+}
+
+TEST_F(Passwords, OlderStoredFormsStillOpen) {
+  struct {
+    const char* para;
+    bool exactNow;
+    const char* storedPlain;
+    const char* entered;
+    bool ok;
+  } cases[] = {
+      {"", false, "geheim    ", "GEHEIM", true},
+      {"", true, "Geheim", "Geheim", true},
+      {"", true, "Geheim", "geheim", false},
+      {"", false, "          ", "", false},  // empty never matches
+      {"PASSKONVERT=ON", false, "ABC", "abc", true},
+      {"PASSKONVERT=ON", false, "ABC", "abd", false},
+  };
+  for (const auto& c : cases) {
+    setPublic("cp_para", Value(c.para));
+    std::string stored = qxkonvert(c.storedPlain, 1);
+    EXPECT_FALSE(Passw_IstHash(stored));
+    EXPECT_EQ(withExact(c.exactNow, [&] { return Passw_PasswortOk(c.entered, stored); }), c.ok)
+        << c.para << " " << c.storedPlain << " / " << c.entered;
+  }
+}
+
+TEST_F(Passwords, KonvertIsReversibleOnlyWhenSwitchedOn) {
+  EXPECT_EQ(qxkonvert("Ab c ", 1), "Ab c ");
+  setPublic("cp_para", Value("X=1 PASSKONVERT=ON"));
+  std::string stored = qxkonvert("Ab c ", 1);
+  EXPECT_EQ(stored.size(), 5u);
+  EXPECT_NE(stored, "Ab c ");
+  EXPECT_EQ(qxkonvert(stored, 0), "Ab c ");
+  setPublic("aINIFirma", INIRead("[PARAMETER]\r\nPASSKONVERT-SHIFT= 5\r\n"));
+  EXPECT_EQ(qxkonvert("A", 1), "F");
+  EXPECT_EQ(lang::callFunction("qxkonvert", {Value("F"), Value(0)}).text(), "A");
+}
+
+struct FakeLogon : OsLogon {
+  bool check(const std::string& user, const std::string& domain, const std::string& password) override {
+    seen = user + "|" + domain;
+    return user == "anna" && password == "Pw";
+  }
+  std::string seen;
+};
+
+TEST_F(Passwords, LogonGoesThroughTheInstalledCheck) {
+  auto fake = std::make_shared<FakeLogon>();
+  setOsLogon(fake);
+  Value token(7);
+  EXPECT_EQ(LogonUserA("anna", "FIRMA.LOCAL", "Pw", 2, 0, token), 1);
+  EXPECT_EQ(fake->seen, "anna|FIRMA.LOCAL");
+  EXPECT_EQ(LogonUserA("anna", "", "pw", 2, 0, token), 0);
+  EXPECT_EQ(LogonUserA("anna", "", "", 2, 0, token), 0);
+}
+
+TEST_F(Passwords, AccountNameComesFromTheProcessOwner) {
+  os::test::EnvGuard env;
+  env.set("USER", "someone-else");
+  env.set("LOGNAME", "someone-else");
+  passwd* pw = ::getpwuid(::geteuid());
+  ASSERT_NE(pw, nullptr);
+  EXPECT_EQ(osAccountName(), pw->pw_name);
+}
+
+}  // namespace
+}  // namespace qx

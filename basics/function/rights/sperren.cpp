@@ -1,0 +1,424 @@
+// The rights lookup, classic and company (see sperren.h).
+#include "basics/function/rights/sperren.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/pfad.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/ini/ini_dbf.h"
+#include "basics/function/ini/ini_text.h"
+#include "basics/function/records/satz.h"
+#include "basics/function/rights/rechte_datei.h"
+#include "basics/function/rights/rechte_literal.h"
+#include "basics/function/rights/rechte_services.h"
+#include "platform/lang/args.h"
+#include "platform/lang/format.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
+
+namespace qx {
+
+namespace rights {
+
+namespace {
+
+std::string lockKindOf(const Value& entry) {
+  if (!entry.isArray() || entry.arr().items.size() < 2) return " ";
+  const Value& k = entry.arr().items[1];
+  if (k.isText()) return k.text().empty() ? std::string(" ") : k.text();
+  if (k.isNumber()) return lang::numberToTrimmedText(k);
+  return " ";
+}
+
+bool isEmptyKind(const std::string& k) { return k.find_first_not_of(' ') == std::string::npos; }
+
+// ---- the per-thread index of a rights table ------------------------------
+
+struct Line {
+  std::size_t pos = 0;
+  std::string raw;
+  bool parsed = false;
+  Value list;
+};
+
+struct SectionIndex {
+  const lang::Array* array = nullptr;
+  std::size_t position = 0;
+  std::size_t lines = 0;
+  std::unordered_map<std::string, Line> keys;
+};
+
+struct TableIndex {
+  Value table;  // keeps the indexed array alive, so its address is not reused
+  std::size_t sections = 0;
+  std::unordered_map<std::string, SectionIndex> bySection;
+};
+
+// Everything a thread keeps between questions, in one place so that a
+// question reaches its thread's state once.
+struct CatalogueAnswer {
+  const lang::Array* array = nullptr;
+  std::size_t size = 0;
+  Value keep;
+  bool inUse = false;
+};
+
+// ---- variables read at every question ------------------------------------
+
+// Where one name was found the last time: a private of the thread (looked
+// for again whenever the thread's privates change) or the public's slot.
+struct VarCache {
+  std::uint64_t privates = ~std::uint64_t{0};
+  bool isPrivate = false;
+  lang::PublicSlotCache pub;
+};
+
+bool readVar(std::string_view name, Value& out, VarCache& c) {
+  std::uint64_t now = lang::privatesGenerationCounter();
+  if (now != c.privates) {
+    c.privates = now;
+    c.isPrivate = lang::isPrivate(name);
+  }
+  return c.isPrivate ? lang::tryGetVariable(name, out) : lang::tryGetPublic(name, out, &c.pub);
+}
+
+struct ThreadState {
+  TableIndex index;
+  CatalogueAnswer catalogue;
+  VarCache group, table, clerk, lastClerk, catalogueVar;
+  std::string section, key;  // scratch texts of a question
+};
+[[gnu::tls_model("initial-exec")]] constinit thread_local ThreadState* tStatePtr = nullptr;
+
+ThreadState& makeState() {
+  static thread_local ThreadState t;
+  tStatePtr = &t;
+  return t;
+}
+inline ThreadState& state() { return tStatePtr ? *tStatePtr : makeState(); }
+
+bool readGroup(Value& out) { return readVar("CP_SBGruppe", out, state().group); }
+bool readTable(Value& out) { return readVar("CP_TAB_SPERREN", out, state().table); }
+bool readClerk(Value& out) { return readVar("cp_sbnr", out, state().clerk); }
+bool readLastClerk(Value& out) { return readVar("CP_SBZuletz", out, state().lastClerk); }
+bool readCatalogue(Value& out) { return readVar("aINIQxDateien", out, state().catalogueVar); }
+
+void indexSection(SectionIndex& si, const lang::Array& sec, std::size_t position) {
+  si.array = &sec;
+  si.position = position;
+  si.lines = sec.items.size();
+  si.keys.clear();
+  for (std::size_t i = 1; i < sec.items.size(); ++i) {
+    if (!sec.items[i].isText()) continue;
+    const std::string& l = sec.items[i].text();
+    std::size_t eq = l.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = ini::upper(ini::trim(std::string_view(l).substr(0, eq)));
+    si.keys.try_emplace(std::move(key), Line{i, l, false, {}});
+  }
+}
+
+void indexTable(const Value& table) {
+  state().index.table = table;
+  state().index.sections = table.arr().items.size();
+  state().index.bySection.clear();
+  const auto& secs = table.arr().items;
+  for (std::size_t i = 0; i < secs.size(); ++i) {
+    const std::string* name = ini::sectionName(secs[i]);
+    if (!name) continue;
+    std::string key = ini::sectionKey(*name);
+    if (state().index.bySection.count(key)) continue;  // the first of equal names
+    indexSection(state().index.bySection[key], secs[i].arr(), i);
+  }
+}
+
+// The section's index, checked against the table.
+SectionIndex* sectionFor(const Value& table, const std::string& upperSection) {
+  const lang::Array& a = table.arr();
+  if (!state().index.table.isArray() || &state().index.table.arr() != &a || state().index.sections != a.items.size()) indexTable(table);
+  auto it = state().index.bySection.find(upperSection);
+  if (it == state().index.bySection.end()) return nullptr;
+  SectionIndex& si = it->second;
+  const Value& now = a.items[si.position];
+  if (!now.isArray() || &now.arr() != si.array || si.lines != si.array->items.size()) {
+    // A replaced section may carry another name now: index everything again.
+    indexTable(table);
+    it = state().index.bySection.find(upperSection);
+    return it == state().index.bySection.end() ? nullptr : &it->second;
+  }
+  return &si;
+}
+
+// The literal of a line; re-read when the line's text changed in place.
+const Value& listOf(SectionIndex& si, Line& line) {
+  const Value& now = si.array->items[line.pos];
+  if (!now.isText() || now.text() != line.raw) {
+    indexSection(si, *si.array, si.position);
+    line.parsed = false;
+    static thread_local Value none;
+    none = Value();
+    return none;
+  }
+  if (!line.parsed) {
+    std::optional<Value> v = parseRightsLiteral(INIWertRechts(line.raw));
+    line.list = v ? *v : Value();
+    line.parsed = true;
+  }
+  return line.list;
+}
+
+
+// Is the clerk's group one that is never locked, or the question incomplete?
+bool neverLocked(const std::string& group, int argCount) { return group.empty() || argCount < 5 || group == "A"; }
+
+std::string groupText(const Value& g) { return g.isText() ? g.text() : std::string(); }
+
+}  // namespace
+
+Value lockList(const Value& table, std::string_view kind, std::string_view subKind, std::string_view key) {
+  if (!table.isArray()) return {};
+  std::string& section = state().section;
+  section.assign("MASKE-");
+  for (char c : kind) section += ini::up(c);
+  section += '-';
+  for (char c : subKind) section += ini::up(c);
+  SectionIndex* si = sectionFor(table, section);
+  if (!si) return {};
+  std::string& upperKey = state().key;
+  upperKey.clear();
+  for (char c : key) upperKey += ini::up(c);
+  auto it = si->keys.find(upperKey);
+  if (it == si->keys.end()) return {};
+  Value v = listOf(*si, it->second);
+  if (v.isNil() && !it->second.parsed) {
+    // The line changed in place: the section was indexed again.
+    auto again = si->keys.find(upperKey);
+    if (again != si->keys.end()) return listOf(*si, again->second);
+  }
+  return v;
+}
+
+bool companyTablesInUse() {
+  Value cat;
+  if (!readCatalogue(cat) || !cat.isArray()) return false;
+  if (state().catalogue.array == &cat.arr() && state().catalogue.size == cat.arr().items.size()) return state().catalogue.inUse;
+  Value alias = INIFind(cat, Value("QXSP_P"), "ALIAS");
+  state().catalogue = {&cat.arr(), cat.arr().items.size(), cat, alias.isText() && !trimmed(alias.text()).empty()};
+  return state().catalogue.inUse;
+}
+
+std::string normalisedItem(std::string_view kind, const std::string& item) {
+  if (kind == "M") return item;
+  std::string w = rtrimmed(item);
+  if (w.find('(') != std::string::npos) w = lang::upperText(w);
+  return w;
+}
+
+std::string decide(const Value& list, std::string_view item) {
+  if (!list.isArray()) return " ";
+  std::size_t p = 0, q = 0;
+  const auto& entries = list.arr().items;
+  for (std::size_t i = 0; i < entries.size() && (p == 0 || q == 0); ++i) {
+    const Value& e = entries[i];
+    if (!e.isArray() || e.arr().items.empty() || !e.arr().items[0].isText()) continue;
+    const std::string& first = e.arr().items[0].text();
+    if (p == 0 && first == item) p = i + 1;
+    if (q == 0 && first == "**") q = i + 1;
+  }
+  if (q > 0) {
+    if (p > 1 && !isEmptyKind(lockKindOf(entries[p - 1]))) return " ";
+    double asNumber = lang::valueOfText(item).asDouble();
+    if (asNumber == 27 || asNumber == -9) return " ";
+    return lockKindOf(entries[q - 1]);
+  }
+  return p == 0 ? std::string(" ") : lockKindOf(entries[p - 1]);
+}
+
+// Loads the classic rights table when it is missing or empty, and again when
+// another clerk logged in meanwhile.
+Value loadClassicTable() {
+  Value table, clerkValue;
+  bool present = readTable(table);
+  readClerk(clerkValue);
+  const std::string clerk = clerkValue.isText() ? clerkValue.text() : std::string();
+  if (present && table.isArray() && !table.arr().items.empty()) {
+    Value last;
+    if (readLastClerk(last) && last.isText() && last.text() == clerk) return table;
+    setPublic("CP_SBZuletz", Value(clerk));
+    table = readRightsFile(Passw_GetDateiName());
+    setPublic("CP_TAB_SPERREN", table);
+    return table;
+  }
+  setPublic("CP_SBZuletz", Value(clerk));
+  const std::string path = Passw_GetDateiName();
+  RightsFileLock lock(path);
+  table = readRightsFile(path);
+  if (table.arr().items.empty() && createDefaultRightsFile(path)) table = readRightsFile(path);
+  Value check = rightsValue(table, "SACHBEARBEITER", "CHECK");
+  if (!table.arr().items.empty() && !(check.isText() && check.text() == "J")) {
+    // The first section of each trimmed name stays; the file is rewritten.
+    Value clean = Value::newArray();
+    std::vector<std::string> seen;
+    for (const Value& s : table.arr().items) {
+      const std::string* n = ini::sectionName(s);
+      if (!n) continue;
+      std::string t = trimmed(*n);
+      if (t.empty() || std::find(seen.begin(), seen.end(), ini::upper(t)) != seen.end()) continue;
+      seen.push_back(ini::upper(t));
+      clean.arr().items.push_back(s);
+    }
+    INISet(clean, Value("SACHBEARBEITER"), "CHECK", Value("J"));
+    INIWriteDBF(clean, path);
+    table = clean;
+  }
+  setPublic("CP_TAB_SPERREN", table);
+  return table;
+}
+
+}  // namespace rights
+
+using rights::trimmed;
+
+std::string Passw_Sperre(std::string_view kind, std::string_view subKind, std::string_view thing, const Value&,
+                         const Value& item, int argCount, bool useCompanyTables) {
+  Value group;
+  if (!item.isText() || !rights::readGroup(group)) return " ";
+  if (useCompanyTables && rights::companyTablesInUse()) return Sperr_Read(kind, subKind, thing, item, argCount);
+  std::string wanted = rights::normalisedItem(kind, item.text());
+  Value table = rights::loadClassicTable();
+  if (!table.isArray() || table.arr().items.size() < 2) return " ";
+  const std::string g = rights::groupText(group);
+  if (rights::neverLocked(g, argCount)) return " ";
+  return rights::decide(rights::lockList(table, kind, subKind, rights::rtrimmed(thing) + " " + g), wanted);
+}
+
+std::string Sperr_GetDir() { return publicText("cQXLaufwerk") + publicText("cQXVerzeichniss"); }
+
+Value Sperr_GetTab(std::string_view clerk) {
+  std::string dir = PruefBackSlash(Sperr_GetDir());
+  std::string nr = trimmed(clerk);
+  if (nr.empty()) return Value::newArray();
+  std::string company = "_" + publicText("cQXFirma");
+  Value firma = publicValue("aINIFirma");
+  if (firma.isArray()) {
+    Value shared = INIFind(firma, Value("PARAMETER"), "FIRMA-QXUSER.SRR");
+    if (shared.isText() && !trimmed(shared.text()).empty()) company = "_" + trimmed(shared.text());
+  }
+  if (company == "_") company = "_FIRMA1";
+  Value t = rights::readRightsFile(dir + "QXSPERREN" + company + "_USER_" + nr + ".SRR");
+  if (t.arr().items.size() < 2)
+    t = rights::readRightsFile(dir + "QXSPERREN" + company + "_GRUPPE_" + trimmed(publicText("CP_SBGruppe")) + ".SRR");
+  if (t.arr().items.size() < 2) t = rights::readRightsFile(dir + "QXUSER.SRR");
+  return t;
+}
+
+std::string Sperr_Read(std::string_view kind, std::string_view subKind, std::string_view thing, const Value& item,
+                       int argCount) {
+  Value group;
+  if (!item.isText() || !rights::readGroup(group)) return " ";
+  std::string wanted = rights::normalisedItem(kind, item.text());
+  Value table;
+  if (!rights::readTable(table) || !table.isArray() || table.arr().items.empty()) {
+    table = Sperr_GetTab(publicText("cp_sbnr"));
+    if (table.arr().items.empty())
+      table = rights::readRightsText(
+          "[SACHBEARBEITER]\r\nGruppen= {{\"A\",\"Administrator\"},{\"M\",\"Mitarbeiter\"},{\"B\",\"Besucher\"},"
+          "{\"V\",\"Vertreter\"}}\r\n");
+    setPublic("CP_TAB_SPERREN", table);
+  }
+  if (!table.isArray() || table.arr().items.size() < 2) return " ";
+  if (rights::neverLocked(rights::groupText(group), argCount)) return " ";
+  return rights::decide(rights::lockList(table, kind, subKind, rights::rtrimmed(thing)), wanted);
+}
+
+bool Passw_UserSperren(std::string_view kind, std::string_view subKind, std::string_view thing) {
+  Value table;
+  if (!lang::tryGetVariable("CP_TAB_SPERREN", table) || !table.isArray() || table.arr().items.empty())
+    Passw_Sperre(kind, subKind, thing, Value(), Value(" "), 5);
+  table = publicValue("CP_TAB_SPERREN");
+  Value group;
+  if (!table.isArray() || table.arr().items.size() < 2 || !lang::tryGetVariable("CP_SBGruppe", group)) return false;
+  const std::string g = rights::groupText(group);
+  if (g.empty() || g == "A" || !publicValue("aINIQxDateien").isArray()) return false;
+  std::string key = rights::rtrimmed(trimmed(thing));
+  if (!rights::companyTablesInUse()) key += " " + g;
+  Value list = rights::lockList(table, kind, subKind, key);
+  return list.isArray() && !list.arr().items.empty();
+}
+
+Value Passw_PruefSonderSperre(std::string_view kind, std::string_view subKind, std::string_view thing) {
+  Value v = rights::rightsValue(publicValue("CP_TAB_SPERREN"), "MASKE-" + std::string(kind) + "-" + std::string(subKind),
+                                trimmed(thing) + " [S1] " + publicText("CP_SBGruppe"));
+  return v.isNil() ? Value("") : v;
+}
+
+namespace rights {
+namespace {
+
+// The value of a condition that names a field of the thing's work area.
+std::optional<Value> conditionValue(std::string_view thing, std::string condition) {
+  condition = ini::upper(trimmed(condition));
+  std::string alias = ini::upper(trimmed(thing));
+  if (std::size_t arrow = condition.find("->"); arrow != std::string::npos) {
+    if (trimmed(condition.substr(0, arrow)) != alias) return std::nullopt;
+    condition = trimmed(condition.substr(arrow + 2));
+  }
+  if (condition.empty()) return std::nullopt;
+  for (char c : condition)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return std::nullopt;
+  table::WorkArea* area = table::areaByAlias(alias);
+  if (!area) return std::nullopt;
+  int pos = area->fieldPos(condition);
+  if (pos == 0) return std::nullopt;
+  return area->get(pos);
+}
+
+}  // namespace
+}  // namespace rights
+
+int Passw_NrSonderSperre(std::string_view kind, std::string_view subKind, std::string_view thing) {
+  Value table = publicValue("CP_TAB_SPERREN");
+  std::string section = "MASKE-" + std::string(kind) + "-" + std::string(subKind);
+  std::string name = trimmed(thing), group = publicText("CP_SBGruppe");
+  Value cond = rights::rightsValue(table, section, name + " [S] " + group);
+  if (!cond.isArray() || cond.arr().items.empty() || !cond.arr().items[0].isText()) return 0;
+  std::optional<Value> now = rights::conditionValue(thing, cond.arr().items[0].text());
+  for (int n = 1;; ++n) {
+    Value variant = rights::rightsValue(table, section, name + " [S" + std::to_string(n) + "] " + group);
+    if (!variant.isArray()) return 0;
+    if (!now || variant.arr().items.empty() || !variant.arr().items[0].isArray()) continue;
+    const auto& first = variant.arr().items[0].arr().items;
+    if (first.size() >= 3 && lang::valueEquals(*now, first[2])) return n;
+  }
+}
+
+}  // namespace qx
+
+QX_FUNCTION(Passw_UserSperren) {
+  using qx::lang::args::textOr;
+  return qx::lang::Value(qx::Passw_UserSperren(textOr(args[0]), textOr(args[1]), textOr(args[2])));
+}
+QX_FUNCTION(Passw_PruefSonderSperre) {
+  using qx::lang::args::textOr;
+  return qx::Passw_PruefSonderSperre(textOr(args[0]), textOr(args[1]), textOr(args[2]));
+}
+QX_FUNCTION(Passw_NrSonderSperre) {
+  using qx::lang::args::textOr;
+  return qx::lang::Value(qx::Passw_NrSonderSperre(textOr(args[0]), textOr(args[1]), textOr(args[2])));
+}
+QX_FUNCTION(Sperr_GetDir) { return qx::lang::Value(qx::Sperr_GetDir()); }
+QX_FUNCTION(Sperr_GetTab) {
+  using qx::lang::args::textOr;
+  return qx::Sperr_GetTab(textOr(args[0]));
+}
+QX_FUNCTION(Sperr_Read) {
+  using qx::lang::args::textOr;
+  return qx::lang::Value(
+      qx::Sperr_Read(textOr(args[0]), textOr(args[1]), textOr(args[2]), args[4], static_cast<int>(args.size())));
+}
