@@ -29,6 +29,7 @@
 #include "basics/function/appshell_services.h"
 #include "basics/function/dialogs.h"
 #include "basics/function/qxopen.h"
+#include "platform/gui/startup.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -131,7 +132,7 @@ bool run(const std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int evalMain(int argc, char** argv) {
   int first = 1;
   std::string start;
   // The switches follow each other without blanks, as in the program's own
@@ -177,3 +178,6 @@ int main(int argc, char** argv) {
   if (prompt) std::fputs("\n", stdout);
   return allOk ? 0 : 1;
 }
+
+// With a screen the Qt backend takes this first thread and the program runs beside it.
+int main(int argc, char** argv) { return qx::gui::runWithBackend(argc, argv, evalMain); }
