@@ -146,6 +146,7 @@ class Surface : public QWidget {
     g.setFont(fontOf(p->effectiveFont()));
     if (auto* s = dynamic_cast<Static*>(p.get())) drawStatic(g, *s, fg);
     if (auto* crt = dynamic_cast<CrtWindow*>(p.get())) drawCells(g, *crt);
+    if (auto* tab = dynamic_cast<TabPage*>(p.get())) drawTab(g, *tab, fg);
     if (backing_ && !backing_->isNull()) g.drawImage(0, 0, *backing_);
     if (auto t = p->thread(); t && t->focus() == p) {
       g.setPen(QPen(palette().highlight().color(), 1, Qt::DotLine));
@@ -190,6 +191,33 @@ class Surface : public QWidget {
     }
   }
 
+  // The page's tab across its top edge, placed by percent of the width;
+  // a page in front shows its frame below the tab.
+  void drawTab(QPainter& g, TabPage& t, const QColor& fg) {
+    int pre, post;
+    bool minimized;
+    {
+      std::lock_guard lock(t.mutex);
+      pre = t.preOffset;
+      post = t.postOffset;
+      minimized = t.minimized;
+    }
+    int tabH = QFontMetrics(font()).height() + 6;
+    QRect tab(width() * pre / 100, 0, width() * (100 - pre - post) / 100, tabH);
+    g.fillRect(tab, palette().button());
+    g.setPen(fg);
+    g.drawRect(tab.adjusted(0, 0, -1, 0));
+    g.drawText(tab, Qt::AlignCenter, shown(t.captionText()));
+    if (!minimized) g.drawRect(QRect(0, tabH, width() - 1, height() - tabH - 1));
+  }
+
+  // The sixteen colours of the text window (N B G BG R RB GR W, then bright).
+  static QColor textColour(int n) {
+    static const QRgb table[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    return QColor(table[n & 15]);
+  }
+
   void drawCells(QPainter& g, CrtWindow& w) {
     int rows = w.rows(), cols = w.cols();
     if (rows <= 0 || cols <= 0) return;
@@ -209,8 +237,8 @@ class Surface : public QWidget {
           bgc = std::stoi(colours.substr(2 * c + 1, 1), nullptr, 16);
         }
         QRect cell(c * cw, r * ch, cw, ch);
-        if (auto bg = colourOf(bgc)) g.fillRect(cell, QColor(bg->r, bg->g, bg->b));
-        if (auto fgRgb = colourOf(fgc)) g.setPen(QColor(fgRgb->r, fgRgb->g, fgRgb->b));
+        g.fillRect(cell, textColour(bgc));
+        g.setPen(textColour(fgc));
         g.drawText(cell.x(), cell.y() + fm.ascent(), qs(std::string(1, text[static_cast<std::size_t>(c)])));
       }
     }
@@ -423,6 +451,12 @@ void QtBackend::apply(int id, const PartRef& p, const std::string& what) {
     return;
   }
   Peer* peer = peerOf(id);
+  if (dynamic_cast<Menu*>(p.get())) {
+    // A menu's items are shown by its window's menu bar.
+    PartRef top = p->topLevel();
+    if (Peer* tp = top ? peerOf(top->id) : nullptr) refresh(*tp, *top);
+    return;
+  }
   if (!peer) {
     if (what == "parent" && p->status() == 1) create(p);
     return;
@@ -752,7 +786,12 @@ void QtBackend::refresh(Peer& peer, Part& p) {
         if (auto bar = std::dynamic_pointer_cast<Menu>(d->menuBar())) {
           for (const Menu::Item& it : bar->items()) {
             if (!it.submenu) continue;
-            QMenu* m = peer.menuBar->addMenu(shown(it.caption.isText() ? it.caption.text() : ""));
+            lang::Value title;
+            {
+              std::lock_guard lock(it.submenu->mutex);
+              title = it.submenu->title;
+            }
+            QMenu* m = peer.menuBar->addMenu(qs(withoutMnemonics(title.isText() ? title.text() : "")));
             std::weak_ptr<Menu> sub = it.submenu;
             int n = 0;
             for (const Menu::Item& si : it.submenu->items()) {
@@ -761,7 +800,7 @@ void QtBackend::refresh(Peer& peer, Part& p) {
                 m->addSeparator();
                 continue;
               }
-              QAction* a = m->addAction(shown(si.caption.isText() ? si.caption.text() : ""));
+              QAction* a = m->addAction(qs(withoutMnemonics(si.caption.isText() ? si.caption.text() : "")));
               a->setEnabled(si.enabled);
               a->setCheckable((si.attribute & Menu::kChecked) != 0);
               a->setChecked((si.attribute & Menu::kChecked) != 0);
@@ -910,7 +949,7 @@ void QtBackend::refresh(Peer& peer, Part& p) {
   } else if (auto* hv = dynamic_cast<HtmlView*>(&p)) {
     auto* b = static_cast<QTextBrowser*>(w);
     std::string loc = hv->location();
-    if (!loc.empty()) b->setSource(QUrl::fromUserInput(QString::fromStdString(loc)));
+    if (!loc.empty() && loc != "about:blank") b->setSource(QUrl::fromUserInput(QString::fromStdString(loc)));
     else b->setHtml(qs(hv->html()));
   } else if (auto* rt = dynamic_cast<RichText*>(&p)) {
     auto* e = static_cast<QTextEdit*>(w);
