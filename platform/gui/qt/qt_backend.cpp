@@ -253,6 +253,17 @@ class Surface : public QWidget {
 class InputFilter : public QObject {
  public:
   explicit InputFilter(QtBackend& b) : b_(b) {}
+
+  void userSize(const PartRef& p, QWidget& w) {
+    auto* d = dynamic_cast<Dialog*>(p.get());
+    if (!d || d->frameState() != Dialog::kNormal) return;
+    FrameMetrics f = d->frame();
+    int menuH = d->menuBar() ? kMenuBarHeight : 0;
+    int outerW = w.width() + f.left + f.right;
+    int outerH = w.height() - menuH + f.top + f.bottom;
+    Rect r = p->rect();
+    if (outerW != r.w || outerH != r.h) input::resize(p, outerW, outerH);
+  }
   std::function<PartRef(QObject*)> partOf;
   std::function<bool(QObject*)> applying;
 
@@ -301,6 +312,15 @@ class InputFilter : public QObject {
         return true;
       }
       case QEvent::Wheel: input::wheel(p, static_cast<QWheelEvent*>(e)->angleDelta().y()); return true;
+      case QEvent::Resize:
+        // A window sized by the user (the window manager's frame): the model
+        // takes the new outer size, then the resize event follows in the
+        // owning thread.  The backend's own placing is not spontaneous and
+        // matches the model anyway.  Moves are not taken back: window
+        // managers shift a window by their frame, and following that would
+        // walk the window across the screen.
+        if (w->isWindow() && e->spontaneous()) userSize(p, *w);
+        return false;
       case QEvent::Close:
         if (w->isWindow()) {
           input::close(p);

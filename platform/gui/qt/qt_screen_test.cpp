@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWindow>
+#include <chrono>
 #include <thread>
 
 #include "platform/gui/browse.h"
@@ -239,6 +241,37 @@ TEST_F(QtScreen, AClickOnAButtonRunsItsCallbackInTheOwningThread) {
   bool checked = false;
   b->runOnQt([&] { checked = static_cast<QAbstractButton*>(b->widget(*check))->isChecked(); });
   EXPECT_TRUE(checked);
+}
+
+TEST_F(QtScreen, AWindowSizedByTheUserResizesTheModelAndItsThreadHearsOfIt) {
+  std::vector<std::string> sizes;
+  dlg->setSlot(Slot::Resize, Value(lang::makeBlock([&](lang::Args& a) {
+                 sizes.push_back(dumpValue(a[0]) + " " + dumpValue(a[1]));
+                 return Value();
+               })));
+  auto label = add<Static>("GuiStatic", 10, 20, 100, 20, Value("unten"));
+  settle();
+  Rect before = dlg->rect();
+  b->runOnQt([&] {
+    // What the window manager does when the user drags the frame: the
+    // platform window changes and Qt hears of it from the platform.
+    QWindow* w = b->widget(*dlg)->windowHandle();
+    w->resize(w->width() + 40, w->height() + 30);
+  });
+  // The platform reports the change on its own time (an X server later).
+  for (int i = 0; i < 200 && dlg->rect().w == before.w; ++i) {
+    b->sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Rect after = dlg->rect();  // the model changed before the thread heard of it
+  EXPECT_EQ(after.w, before.w + 40);
+  EXPECT_EQ(after.h, before.h + 30);
+  EXPECT_EQ(after.x, before.x);
+  settle();
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(sizes[0], "{" + std::to_string(before.w) + ", " + std::to_string(before.h) + "} {" +
+                          std::to_string(after.w) + ", " + std::to_string(after.h) + "}");
+  EXPECT_EQ(where(label), expected(label));
 }
 
 TEST_F(QtScreen, ACloseButtonBecomesACloseRequestInTheOwningThread) {
