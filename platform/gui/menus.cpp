@@ -247,6 +247,7 @@ bool ToolBar::userClick(const std::string& key) {
       it->pressed = true;
     }
   }
+  backend().notify(*this, "items");
   post(ev::kItemSelected, Value(key));
   return true;
 }

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,10 +43,18 @@
 #include "platform/gui/qt/qt_keys.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/window.h"
+#include "platform/os/path.h"
 
 namespace qx::gui::qt {
 
 namespace {
+
+// An image file named by a path of this system (drive letters, back slashes).
+QImage imageFile(const std::string& windowsPath) {
+  if (windowsPath.empty()) return {};
+  os::MappedPath m = os::toNativePath(windowsPath);
+  return QImage(QString::fromStdString(m.ok() ? m.path : windowsPath));
+}
 
 QString qs(const std::string& modelText) { return QString::fromStdString(displayText(modelText)); }
 
@@ -107,7 +116,7 @@ QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string
       g.setPen(QPen(col, 1, Qt::DotLine));
       g.drawRect(QRectF(QPointF(k[0], Y(k[3])), QPointF(k[2], Y(k[1]))));
     } else if (op.kind == "bitmap" && k.size() >= 4) {
-      QImage pic(QString::fromStdString(op.text));
+      QImage pic = imageFile(op.text);
       if (!pic.isNull()) g.drawImage(QRectF(QPointF(k[0], Y(k[3])), QPointF(k[2], Y(k[1]))), pic);
     }
   }
@@ -172,7 +181,7 @@ class Surface : public QWidget {
     } else if (type == 3 || type == 5) {
       lang::Value c = s.caption();
       std::string path = c.isNumber() ? resourcePath(static_cast<int>(c.asInt())) : "";
-      QImage pic(QString::fromStdString(path));
+      QImage pic = imageFile(path);
       if (!pic.isNull()) g.drawImage(r, pic);
     } else if (type == 12) {
       // A raised box: light upper-left edges, dark lower-right edges.
@@ -947,12 +956,19 @@ void QtBackend::refresh(Peer& peer, Part& p) {
     bar->clear();
     std::weak_ptr<Part> weak = p.weak_from_this().lock() ? std::static_pointer_cast<Part>(p.weak_from_this().lock()) : nullptr;
     for (const ToolBar::Button& b : tb->buttons()) {
-      if (b.style != 1) {
+      // Styles: 1 button, 2 one of a group, 3 separator, 4 placeholder.
+      if (b.style == 3 || b.style == 4) {
         bar->addSeparator();
         continue;
       }
       QAction* a = bar->addAction(shown(b.caption.empty() ? b.key : b.caption));
+      if (b.image.isNumber()) {
+        QImage pic = imageFile(resourcePath(static_cast<int>(b.image.asInt())));
+        if (!pic.isNull()) a->setIcon(QIcon(QPixmap::fromImage(pic)));
+      }
       a->setEnabled(b.enabled);
+      a->setCheckable(b.style == 2);
+      a->setChecked(b.pressed);
       std::string key = b.key;
       QObject::connect(a, &QAction::triggered, a, [weak, key] {
         if (PartRef t = weak.lock()) input::toolButton(t, key);
@@ -969,7 +985,12 @@ void QtBackend::refresh(Peer& peer, Part& p) {
   } else if (auto* hv = dynamic_cast<HtmlView*>(&p)) {
     auto* b = static_cast<QTextBrowser*>(w);
     std::string loc = hv->location();
-    if (!loc.empty() && loc != "about:blank") b->setSource(QUrl::fromUserInput(QString::fromStdString(loc)));
+    if (!loc.empty() && loc != "about:blank") {
+      // A file of this system by its path, else an address.
+      os::MappedPath m = os::toNativePath(loc);
+      b->setSource(m.ok() && loc.find("://") == std::string::npos ? QUrl::fromLocalFile(QString::fromStdString(m.path))
+                                                                   : QUrl::fromUserInput(QString::fromStdString(loc)));
+    }
     else b->setHtml(qs(hv->html()));
   } else if (auto* rt = dynamic_cast<RichText*>(&p)) {
     auto* e = static_cast<QTextEdit*>(w);

@@ -15,15 +15,19 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QLineEdit>
 
 #include "platform/gui/crt.h"
 #include "platform/gui/gui_testutil.h"
 #include "platform/gui/lists.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/qt/qt_backend.h"
 #include "platform/gui/window.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 
 namespace qx::gui::qt {
 namespace {
@@ -272,6 +276,60 @@ TEST_F(QtPeers, TheTextWindowPaintsItsCellsAndMapsClicksToRowAndColumn) {
   crt->cellAt(x, y, row, col);
   EXPECT_EQ(row, 2);
   EXPECT_EQ(col, 5);
+}
+
+TEST_F(QtPeers, ToolBarComboAndPicturesByResourceNumber) {
+  // A picture resource: 601.png, a green block.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QImage pic(20, 10, QImage::Format_RGB32);
+  pic.fill(QColor(0, 200, 0));
+  ASSERT_TRUE(pic.save(dir.path() + "/601.png"));
+  auto win = os::toWindowsPath(dir.path().toStdString());
+  ASSERT_TRUE(win.ok()) << win.error;
+  setResourceDir(win.path);
+  run("oPic := GuiStatic():new(oDlg:drawingArea, , {300, 100}, {1, 1}), oPic:type := 5, oPic:autoSize := .T.");
+  run("oPic:caption := 601, oPic:create()");
+  run("oTool := GuiToolBar():new(oDlg:drawingArea, , {0, 440}, {640, 30}):create()");
+  run("oTool:addItem('Buchen', NIL, 1, 'B'), oTool:addItem('', NIL, 3), oTool:addItem('Soll', NIL, 2, 'S'),"
+      "oTool:addItem('Haben', NIL, 2, 'H')");
+  run("oCombo := GuiComboBox():new(oDlg:drawingArea, , {10, 300}, {150, 120}):create()");
+  run("oCombo:addItem('EUR'), oCombo:addItem('CHF')");
+  settle();
+  QImage img = b->grab(dlg);
+  int cw = 0, ch = 0;
+  dlg->clientSize(cw, ch);
+  // Sized by its picture, drawn at its place (y up).
+  EXPECT_EQ(partOf(run("oPic"))->rect().w, 20);
+  EXPECT_EQ(img.pixelColor(300 + 10, ch - (100 + 5)), QColor(0, 200, 0));
+  setResourceDir("");
+
+  auto toolPeer = peer<QToolBar>("oTool");
+  auto comboPeer = peer<QComboBox>("oCombo");
+  QStringList tools;
+  b->runOnQt([&] {
+    for (QAction* a : toolPeer()->actions()) tools << (a->isSeparator() ? "-" : a->text());
+    toolPeer()->actions()[3]->trigger();  // "Haben"
+    comboPeer()->setCurrentIndex(1);
+    emit comboPeer()->activated(1);  // what a pick in the drop-down list does
+  });
+  EXPECT_EQ(tools, QStringList({"Buchen", "-", "Soll", "Haben"}));
+  // The model changed first.
+  auto tool = std::dynamic_pointer_cast<ToolBar>(partOf(run("oTool")));
+  ASSERT_TRUE(tool);
+  EXPECT_TRUE(tool->buttons()[3].pressed);
+  EXPECT_EQ(run("oCombo:sle:getData()").text(), "CHF");
+  settle();
+  bool haben = false, soll = true;
+  QString comboText;
+  b->runOnQt([&] {
+    haben = toolPeer()->actions()[3]->isChecked();
+    soll = toolPeer()->actions()[2]->isChecked();
+    comboText = comboPeer()->lineEdit()->text();
+  });
+  EXPECT_TRUE(haben);
+  EXPECT_FALSE(soll);
+  EXPECT_EQ(comboText, "CHF");
 }
 
 }  // namespace
