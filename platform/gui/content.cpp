@@ -308,8 +308,10 @@ Value ActiveXHost::callMethod(const std::string& name, lang::Args& args) {
         if (lang::namesEqual(n, name)) m = f;
   }
   if (!m) lang::raiseError(lang::kGenNoMethod, "No exported method", name);
+  Value result = m(*c, args);
+  // After the call, so that the peer sees what the call changed.
   backend().notify(*this, "call " + name);
-  return m(*c, args);
+  return result;
 }
 
 void ActiveXHost::mapEvent(const std::string& name, Value block) {

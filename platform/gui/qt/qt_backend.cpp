@@ -41,6 +41,9 @@
 #include "platform/gui/lists.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/qt/qt_keys.h"
+#ifdef QX_HAVE_QT_PDF
+#include "platform/gui/qt/qt_pdf.h"
+#endif
 #include "platform/gui/queue.h"
 #include "platform/gui/window.h"
 #include "platform/os/path.h"
@@ -366,6 +369,9 @@ QtBackend::QtBackend() {
     Peer* p = peerOf(v.toInt());
     return p ? p->part.lock() : nullptr;
   };
+#ifdef QX_HAVE_QT_PDF
+  registerPdfViewer();
+#endif
   if (QScreen* s = QGuiApplication::primaryScreen()) {
     deskW_ = s->size().width();
     deskH_ = s->size().height();
@@ -690,6 +696,10 @@ void QtBackend::create(const PartRef& p) {
     t->setContextMenuPolicy(Qt::NoContextMenu);
     watch(t->viewport(), id);
     w = t;
+#ifdef QX_HAVE_QT_PDF
+  } else if (auto* ax = dynamic_cast<ActiveXHost*>(part); ax && isPdfViewer(*ax)) {
+    w = makePdfPeer(host);
+#endif
   } else {
     // Drawing areas, statics, tab pages and the layer's other plain parts.
     w = new Surface(p, &peer->backing, host);
@@ -996,6 +1006,10 @@ void QtBackend::refresh(Peer& peer, Part& p) {
     auto* e = static_cast<QTextEdit*>(w);
     QString text = qs(rt->text());
     if (e->toPlainText() != text) e->setPlainText(text);
+#ifdef QX_HAVE_QT_PDF
+  } else if (auto* ax = dynamic_cast<ActiveXHost*>(&p); ax && isPdfViewer(*ax)) {
+    refreshPdfPeer(w, *ax);
+#endif
   } else {
     w->update();
   }

@@ -16,6 +16,12 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTemporaryDir>
+#include <QPainter>
+#include <QPdfWriter>
+#ifdef QX_HAVE_QT_PDF
+#include <QPdfDocument>
+#include <QPdfView>
+#endif
 #include <QTreeWidget>
 #include <QLineEdit>
 
@@ -331,6 +337,42 @@ TEST_F(QtPeers, ToolBarComboAndPicturesByResourceNumber) {
   EXPECT_FALSE(soll);
   EXPECT_EQ(comboText, "CHF");
 }
+
+#ifdef QX_HAVE_QT_PDF
+TEST_F(QtPeers, ThePdfViewerComponentOpensADocumentInQtPdf) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString file = dir.path() + "/beleg.pdf";
+  {
+    QPdfWriter writer(file);
+    QPainter g(&writer);
+    g.setFont(QFont("DejaVu Sans", 40));
+    g.drawText(QRect(0, 0, 4000, 2000), Qt::AlignCenter, "Beleg 4711");
+  }
+  auto win = os::toWindowsPath(file.toStdString());
+  ASSERT_TRUE(win.ok()) << win.error;
+  lang::declarePrivate("cFile", Value(win.path));
+  run("oPdf := GuiActiveXHost():new(oDlg:drawingArea, , {0, 0}, {400, 300})");
+  run("oPdf:CLSID := '{7C7DAA4A-2407-4974-8F9B-DE7B9E472ACC}', oPdf:create()");
+  run("oPdf:CallMethod('SetUILanguage', 'de'), oPdf:SetProperty('LayoutMode', 0, 1)");
+  EXPECT_TRUE(run("oPdf:SetProperty('ViewerOptions', 0, 9)").logical());
+  EXPECT_TRUE(run("oPdf:CallMethod('LoadFile', cFile)").logical());
+  EXPECT_FALSE(run("oPdf:CallMethod('LoadFile', cFile + '.fehlt')").logical());  // a missing file is refused
+  EXPECT_TRUE(run("oPdf:CallMethod('LoadFile', cFile)").logical());
+  settle();
+  auto pdfPeer = peer<QPdfView>("oPdf");
+  int pages = 0;
+  QPdfDocument::Status status = QPdfDocument::Status::Null;
+  b->runOnQt([&] {
+    pages = pdfPeer()->document()->pageCount();
+    status = pdfPeer()->document()->status();
+  });
+  EXPECT_EQ(status, QPdfDocument::Status::Ready);
+  EXPECT_EQ(pages, 1);
+  QImage img = b->grab(dlg);
+  img.save(qEnvironmentVariable("QX_GUI_PNG_DIR", QStringLiteral(QX_BINARY_DIR "/screenshots")) + "/pdf_view.png");
+}
+#endif
 
 }  // namespace
 }  // namespace qx::gui::qt
