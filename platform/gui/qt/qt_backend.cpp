@@ -516,6 +516,22 @@ void QtBackend::apply(int id, const PartRef& p, const std::string& what) {
   } else if (what == "parent") {
     destroyPeer(id);
     create(p);
+  } else if (what == "framestate") {
+    // Minimized windows are the window system's; a maximized window got the
+    // desktop's rectangle in the model, a restored one its old rectangle.
+    auto* d = dynamic_cast<Dialog*>(p.get());
+    if (peer->topLevel && d) {
+      if (d->frameState() == Dialog::kMinimized) {
+        peer->outer->showMinimized();
+      } else {
+        if (peer->outer->isMinimized()) peer->outer->showNormal();
+        place(*peer, *p);
+        placeChildren(*p);
+      }
+    } else {
+      place(*peer, *p);
+      placeChildren(*p);
+    }
   } else if (what == "focus") {
     if (peer->client) peer->client->setFocus(Qt::OtherFocusReason);
     if (peer->outer) peer->outer->update();
@@ -572,8 +588,18 @@ void QtBackend::create(const PartRef& p) {
         peer->menuH = kMenuBarHeight;
       }
     } else {
+      // Border styles: 1 none, 2 raised, 3 recessed, 4 a fixed dialog frame,
+      // 5 a sizing frame, the others lines and boxes.
       auto* f = new QFrame(host);
-      f->setFrameStyle(d->border == 1 ? QFrame::NoFrame : QFrame::Panel | QFrame::Raised);
+      int border;
+      {
+        std::lock_guard lock(d->mutex);
+        border = d->border;
+      }
+      f->setFrameStyle(border == 1   ? QFrame::NoFrame
+                       : border == 3 ? QFrame::Panel | QFrame::Sunken
+                       : border == 2 || border == 5 ? QFrame::Panel | QFrame::Raised
+                                                    : QFrame::Box | QFrame::Plain);
       w = f;
     }
     auto* c = new Surface(p, &peer->backing, w);
@@ -725,11 +751,22 @@ void QtBackend::showPeer(Peer& peer, Part& p) {
   }
   if (on && !peer.outer->isVisible()) {
     peer.outer->show();
+    setTransientParent(peer, p);
     if (QGuiApplication::platformName() != "offscreen") peer.outer->raise();
     peer.outer->activateWindow();
   } else if (!on) {
     peer.outer->hide();
   }
+}
+
+void QtBackend::setTransientParent(Peer& peer, Part& p) {
+  // An owned window stays above its owner (the window system's part of
+  // ownership; moving with the owner is the model's).
+  PartRef owner = p.owner();
+  Peer* op = owner ? peerOf(owner->id) : nullptr;
+  QWindow* mine = peer.outer ? peer.outer->windowHandle() : nullptr;
+  QWindow* theirs = op && op->outer ? op->outer->window()->windowHandle() : nullptr;
+  if (mine && mine->transientParent() != theirs) mine->setTransientParent(theirs);
 }
 
 void QtBackend::placeTopLevel(Peer& peer, Part& p) {
@@ -815,11 +852,7 @@ void QtBackend::refresh(Peer& peer, Part& p) {
         if (vis) w->show();
       }
       w->setWindowOpacity(opacity);
-      if (PartRef owner = p.owner()) {
-        Peer* op = peerOf(owner->id);
-        if (op && op->outer && w->windowHandle() && op->outer->windowHandle())
-          w->windowHandle()->setTransientParent(op->outer->windowHandle());
-      }
+      setTransientParent(peer, p);
       if (peer.menuBar) {
         peer.menuBar->clear();
         if (auto bar = std::dynamic_pointer_cast<Menu>(d->menuBar())) {

@@ -76,6 +76,7 @@ class QtBackend : public Backend {
   void placeChildren(Part& p);
   void refresh(Peer& peer, Part& p);
   void showPeer(Peer& peer, Part& p);
+  void setTransientParent(Peer& peer, Part& p);
 
   QObject* ctx_ = nullptr;  // lives on the Qt thread; commands are queued to it
   std::unordered_map<int, std::unique_ptr<Peer>> peers_;  // Qt thread only

@@ -274,6 +274,41 @@ TEST_F(QtScreen, AWindowSizedByTheUserResizesTheModelAndItsThreadHearsOfIt) {
   EXPECT_EQ(where(label), expected(label));
 }
 
+TEST_F(QtScreen, OwnedWindowsStayAboveTheirOwnerAndFrameStatesReachTheWindow) {
+  auto owned = make<Dialog>("GuiDialog", {}, xy(150, 150), xy(200, 150));
+  ASSERT_TRUE(owned->setOwner(dlg));
+  owned->create();
+  settle();
+  bool transient = false;
+  b->runOnQt([&] {
+    QWindow* w = b->widget(*owned)->windowHandle();
+    transient = w && w->transientParent() == b->widget(*dlg)->windowHandle();
+  });
+  EXPECT_TRUE(transient);
+
+  struct Case {
+    int state;
+    bool minimized;
+  };
+  for (Case c : {Case{Dialog::kMinimized, true}, Case{Dialog::kMaximized, false}, Case{Dialog::kNormal, false}}) {
+    dlg->setFrameState(c.state);
+    settle();
+    int cw = 0, ch = 0;
+    dlg->clientSize(cw, ch);
+    bool minimized = false;
+    QSize size;
+    b->runOnQt([&] {
+      minimized = b->widget(*dlg)->isMinimized();
+      size = b->widget(*dlg)->size();
+    });
+    EXPECT_EQ(minimized, c.minimized) << c.state;
+    if (!c.minimized) {
+      EXPECT_EQ(size, QSize(cw, ch)) << c.state;
+    }
+  }
+  EXPECT_EQ(dlg->rect().w, 520);  // restored
+}
+
 TEST_F(QtScreen, ACloseButtonBecomesACloseRequestInTheOwningThread) {
   int closes = 0;
   dlg->setSlot(Slot::Close, Value(lang::makeBlock([&](lang::Args&) {
