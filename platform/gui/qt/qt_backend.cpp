@@ -145,7 +145,9 @@ namespace {
 // drawing, and the focus mark.
 class Surface : public QWidget {
  public:
-  Surface(std::weak_ptr<Part> p, QImage* backing, QWidget* parent) : QWidget(parent), part_(std::move(p)), backing_(backing) {}
+  Surface(std::weak_ptr<Part> p, QImage* backing, QWidget* parent) : QWidget(parent), part_(std::move(p)), backing_(backing) {
+    setFocusPolicy(Qt::StrongFocus);
+  }
   void setBacking(QImage* b) { backing_ = b; }
 
  protected:
@@ -291,7 +293,12 @@ class InputFilter : public QObject {
     switch (e->type()) {
       case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (int code = keyCode(k->key(), k->modifiers(), k->text())) input::keyTo(p, code);
+        int code = keyCode(k->key(), k->modifiers(), k->text());
+        if (!code) return true;
+        // The model's focus part takes the key when it lives in this window
+        // (Qt's focus may sit on a part that takes none, a drawing area).
+        PartRef target = input::keyTarget();
+        input::keyTo(target && target->topLevel() == p->topLevel() ? target : p, code);
         return true;
       }
       case QEvent::ShortcutOverride: e->accept(); return true;

@@ -216,6 +216,16 @@ TEST_F(QtScreen, TypedKeysReachTheModelFirstAndThenTheEntry) {
   EXPECT_GT(inkIn(img, expected(entry).adjusted(3, 3, -3, -3), img.pixelColor(expected(entry).right() - 4, expected(entry).center().y())), 10);
 }
 
+TEST_F(QtScreen, KeysOnTheWindowGoToTheModelsFocusPart) {
+  auto entry = add<Sle>("GuiSle", 10, 300, 200, 24);
+  GuiThread::current().setFocus(entry);
+  settle();
+  // Qt's focus on the window's drawing area; the model's on the entry.
+  sendToPeer(dlg->drawingArea(), [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z"); });
+  settle();
+  EXPECT_EQ(entry->editBuffer(), "z");
+}
+
 TEST_F(QtScreen, AClickOnAButtonRunsItsCallbackInTheOwningThread) {
   auto button = add<PushButton>("GuiPushButton", 10, 10, 90, 28, Value("Buchen"));
   auto check = add<CheckBox>("GuiCheckBox", 120, 10, 120, 24, Value("Storno"));
