@@ -25,7 +25,10 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <QTextList>
 #include <QThread>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -360,6 +363,65 @@ InputFilter* filter = nullptr;
 void watch(QWidget* w, int id) {
   w->setProperty("qxId", id);
   w->installEventFilter(filter);
+}
+
+// The rich-text field's text with its character attributes: runs of equal
+// attributes as character formats, a paragraph's alignment and bullet from
+// its first character; the selection as the cursor's.
+void showRichText(QTextEdit* e, RichText& rt) {
+  std::string text = rt.text();
+  std::vector<RichText::Attr> attrs = rt.attrs();
+  QSignalBlocker block(e);
+  e->clear();
+  QTextCursor cur(e->document());
+  auto charFormat = [](const RichText::Attr& a) {
+    QTextCharFormat f;
+    f.setFontFamilies({QString::fromStdString(faceAlias(a.font))});
+    f.setFontPointSize(a.size > 0 ? a.size : 10);
+    f.setFontWeight(a.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(a.italic);
+    f.setFontUnderline(a.underline);
+    return f;
+  };
+  auto blockFormat = [](const RichText::Attr& a) {
+    QTextBlockFormat f;
+    f.setAlignment(a.align == 1 ? Qt::AlignRight : a.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+    return f;
+  };
+  bool blockStart = true;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    RichText::Attr a = i < attrs.size() ? attrs[i] : RichText::Attr{};
+    if (blockStart) {
+      cur.setBlockFormat(blockFormat(a));
+      if (a.bullet) cur.createList(QTextListFormat::ListDisc);
+      blockStart = false;
+    }
+    if (text[i] == '\r' || text[i] == '\n') {
+      // A line break: CR LF (or a lone CR or LF) starts the next paragraph.
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      ++i;
+      cur.insertBlock();
+      blockStart = true;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < text.size() && text[j] != '\r' && text[j] != '\n' && (j < attrs.size() ? attrs[j] : RichText::Attr{}) == a) ++j;
+    cur.insertText(qs(text.substr(i, j - i)), charFormat(a));
+    i = j;
+  }
+  // Model positions count bytes with CR LF as two; the document counts a
+  // paragraph break as one.
+  auto docPos = [&](int modelPos) {
+    int pos = 0;
+    for (int k = 0; k < modelPos && k < static_cast<int>(text.size()); ++k)
+      if (!(text[static_cast<std::size_t>(k)] == '\r' && k + 1 < static_cast<int>(text.size()) && text[static_cast<std::size_t>(k) + 1] == '\n')) ++pos;
+    return pos;
+  };
+  QTextCursor sel(e->document());
+  sel.setPosition(docPos(rt.selStart()));
+  sel.setPosition(docPos(rt.selStart() + rt.selLength()), QTextCursor::KeepAnchor);
+  e->setTextCursor(sel);
 }
 
 }  // namespace
@@ -1043,9 +1105,7 @@ void QtBackend::refresh(Peer& peer, Part& p) {
     }
     else b->setHtml(qs(hv->html()));
   } else if (auto* rt = dynamic_cast<RichText*>(&p)) {
-    auto* e = static_cast<QTextEdit*>(w);
-    QString text = qs(rt->text());
-    if (e->toPlainText() != text) e->setPlainText(text);
+    showRichText(static_cast<QTextEdit*>(w), *rt);
 #ifdef QX_HAVE_QT_PDF
   } else if (auto* ax = dynamic_cast<ActiveXHost*>(&p); ax && isPdfViewer(*ax)) {
     refreshPdfPeer(w, *ax);

@@ -13,6 +13,8 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@
 #include <QTreeWidget>
 #include <QLineEdit>
 
+#include "platform/gui/content.h"
 #include "platform/gui/crt.h"
 #include "platform/gui/gui_testutil.h"
 #include "platform/gui/lists.h"
@@ -231,6 +234,36 @@ TEST_F(QtPeers, ContentViewsShowTheirText) {
   });
   EXPECT_EQ(html.trimmed(), "Bilanz 2026");
   EXPECT_EQ(rich, "Notiz");
+
+  // Character attributes and paragraphs of the rich text.
+  auto rt = std::dynamic_pointer_cast<RichText>(partOf(run("oRich")));
+  ASSERT_TRUE(rt);
+  rt->setText("Soll Haben\r\nSaldo");
+  rt->setSel(0, 4);
+  rt->setSelAttr(RichText::Field::Bold, Value(true));
+  rt->setSel(12, 5);
+  rt->setSelAttr(RichText::Field::Align, Value(2));  // centred
+  rt->setSel(5, 5);
+  settle();
+  bool boldSoll = false, boldHaben = true;
+  Qt::Alignment second;
+  QString selected;
+  b->runOnQt([&] {
+    QTextEdit* e = richPeer();
+    QTextCursor c(e->document());
+    c.setPosition(2);
+    boldSoll = c.charFormat().fontWeight() == QFont::Bold;
+    c.setPosition(8);
+    boldHaben = c.charFormat().fontWeight() == QFont::Bold;
+    second = e->document()->findBlockByNumber(1).blockFormat().alignment();
+    selected = e->textCursor().selectedText();
+    rich = e->toPlainText();
+  });
+  EXPECT_TRUE(boldSoll);
+  EXPECT_FALSE(boldHaben);
+  EXPECT_EQ(second & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  EXPECT_EQ(selected, "Haben");
+  EXPECT_EQ(rich, "Soll Haben\nSaldo");
 }
 
 TEST_F(QtPeers, TheTextWindowPaintsItsCellsAndMapsClicksToRowAndColumn) {
