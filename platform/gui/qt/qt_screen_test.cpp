@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWindow>
 #include <chrono>
 #include <thread>
@@ -224,6 +225,44 @@ TEST_F(QtScreen, KeysOnTheWindowGoToTheModelsFocusPart) {
   sendToPeer(dlg->drawingArea(), [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z"); });
   settle();
   EXPECT_EQ(entry->editBuffer(), "z");
+}
+
+TEST_F(QtScreen, MouseButtonsDoubleClicksAndTheWheelReachTheSlotsWithModelPositions) {
+  auto area = add<Static>("GuiStatic", 100, 50, 200, 100);
+  std::vector<std::string> got;
+  auto record = [&](const char* name) {
+    return Value(lang::makeBlock([&got, name](lang::Args& a) {
+      got.push_back(std::string(name) + " " + dumpValue(a[0]) + (a[1].isNil() ? "" : " " + dumpValue(a[1])));
+      return Value();
+    }));
+  };
+  area->setSlot(Slot::LbDblClick, record("dbl"));
+  area->setSlot(Slot::RbClick, record("rclick"));
+  area->setSlot(Slot::Wheel, record("wheel"));
+  settle();
+  struct Case {
+    std::function<QEvent*()> make;
+    const char* expected;
+  };
+  // Qt positions are y down from the top; the model's y up from the bottom.
+  const QPointF at(20, 30);
+  const Case cases[] = {
+      {[&] { return new QMouseEvent(QEvent::MouseButtonDblClick, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier); },
+       "dbl {20, 69}"},
+      {[&] { return new QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton, Qt::NoModifier); },
+       "rclick {20, 69}"},
+      {[&] {
+         return new QWheelEvent(at, at, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+       },
+       "wheel {100, 50} {0, -120}"},
+  };
+  for (const Case& c : cases) {
+    got.clear();
+    sendToPeer(area, c.make);
+    EXPECT_TRUE(got.empty());  // nothing runs on the Qt thread
+    settle();
+    EXPECT_EQ(got, std::vector<std::string>{c.expected});
+  }
 }
 
 TEST_F(QtScreen, AClickOnAButtonRunsItsCallbackInTheOwningThread) {
