@@ -143,6 +143,29 @@ struct QtBackend::Peer {
 
 namespace {
 
+// A tab page's tab: across the top edge, placed by percent of the width.
+QRect tabRect(const QWidget& page, int pre, int post) {
+  int tabH = QFontMetrics(page.font()).height() + 6;
+  return QRect(page.width() * pre / 100, 0, page.width() * (100 - pre - post) / 100, tabH);
+}
+
+// Only the tab of a page behind the others is there: its mask is the tab,
+// so the front page's body does not hide the other pages' tabs.
+void maskTabPage(QWidget& w, TabPage& t) {
+  int pre, post;
+  bool minimized;
+  {
+    std::lock_guard lock(t.mutex);
+    pre = t.preOffset;
+    post = t.postOffset;
+    minimized = t.minimized;
+  }
+  QRect tab = tabRect(w, pre, post);
+  QRegion shape(tab);
+  if (!minimized) shape += QRect(0, tab.height(), w.width(), w.height() - tab.height());
+  w.setMask(shape);
+}
+
 // Draws what the model says about a plain part: background colour, the
 // static's text, frame or picture, the character cells, the recorded
 // drawing, and the focus mark.
@@ -219,8 +242,8 @@ class Surface : public QWidget {
       post = t.postOffset;
       minimized = t.minimized;
     }
-    int tabH = QFontMetrics(font()).height() + 6;
-    QRect tab(width() * pre / 100, 0, width() * (100 - pre - post) / 100, tabH);
+    QRect tab = tabRect(*this, pre, post);
+    int tabH = tab.height();
     g.fillRect(tab, palette().button());
     g.setPen(fg);
     g.drawRect(tab.adjusted(0, 0, -1, 0));
@@ -573,12 +596,17 @@ void QtBackend::apply(int id, const PartRef& p, const std::string& what) {
   if (what == "geometry") {
     place(*peer, *p);
     placeChildren(*p);
+    if (auto* tab = dynamic_cast<TabPage*>(p.get())) maskTabPage(*peer->outer, *tab);
   } else if (what == "visible") {
     showPeer(*peer, *p);
   } else if (what == "enabled") {
     peer->outer->setEnabled(p->isEnabled());
   } else if (what == "front") {
     if (!peer->topLevel || QGuiApplication::platformName() != "offscreen") peer->outer->raise();
+    if (dynamic_cast<TabPage*>(p.get()))
+      if (PartRef parent = p->parent())
+        for (const PartRef& sibling : parent->childList())
+          if (Peer* sp = dynamic_cast<TabPage*>(sibling.get()) ? peerOf(sibling->id) : nullptr) refresh(*sp, *sibling);
     if (peer->topLevel) peer->outer->activateWindow();
   } else if (what == "back") {
     peer->outer->lower();
@@ -1111,6 +1139,7 @@ void QtBackend::refresh(Peer& peer, Part& p) {
     refreshPdfPeer(w, *ax);
 #endif
   } else {
+    if (auto* tab = dynamic_cast<TabPage*>(&p)) maskTabPage(*w, *tab);
     w->update();
   }
 }

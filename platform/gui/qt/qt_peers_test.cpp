@@ -371,6 +371,38 @@ TEST_F(QtPeers, ToolBarComboAndPicturesByResourceNumber) {
   EXPECT_EQ(comboText, "CHF");
 }
 
+TEST_F(QtPeers, TabPagesShowEveryTabAndTheFrontPagesBody) {
+  run("oA := GuiTabPage():new(oDlg:drawingArea, , {10, 10}, {400, 300}), oA:caption := 'Kopf', oA:postOffset := 50");
+  run("oA:create(), oA:setColorBG(6)");
+  run("oB := GuiTabPage():new(oDlg:drawingArea, , {10, 10}, {400, 300}), oB:caption := 'Posten', oB:preOffset := 50");
+  run("oB:create(), oB:setColorBG(5), oB:toFront()");
+  auto a = partOf(run("oA")), bPage = partOf(run("oB"));
+  settle();
+  // Inside the window: the tab strip at the top, the body below it.
+  int cw = 0, ch = 0;
+  dlg->clientSize(cw, ch);
+  const int left = 10, top = ch - (10 + 300);
+  auto sample = [&](int x, int y) { return b->grab(dlg).pixelColor(left + x, top + y); };
+  const QColor yellow(255, 255, 0), cyan(0, 255, 255);
+  EXPECT_EQ(sample(200, 150), cyan);    // the body of the front page
+  EXPECT_EQ(sample(20, 2), yellow);     // page A's tab is not covered by B
+  EXPECT_EQ(sample(220, 2), cyan);      // B's tab
+  // A click on A's tab brings A to the front (in the owning thread).
+  b->runOnQt([&] {
+    QWidget* w = b->widget(*a);
+    QPointF at(100, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+  });
+  settle();
+  EXPECT_EQ(sample(200, 150), yellow);
+  EXPECT_EQ(sample(220, 2), cyan);  // B's tab stays visible
+  EXPECT_EQ(sample(20, 2), yellow);
+  b->grab(dlg).save(qEnvironmentVariable("QX_GUI_PNG_DIR", QStringLiteral(QX_BINARY_DIR "/screenshots")) + "/tab_pages.png");
+}
+
 #ifdef QX_HAVE_QT_PDF
 TEST_F(QtPeers, ThePdfViewerComponentOpensADocumentInQtPdf) {
   QTemporaryDir dir;
