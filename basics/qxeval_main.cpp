@@ -30,7 +30,6 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -50,6 +49,8 @@
 #include "basics/function/catalogue/qxopen.h"
 #include "platform/os/codepage.h"
 #include "platform/os/path.h"
+#include "platform/os/system.h"
+#include "platform/gui/startup.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -324,7 +325,7 @@ void logNotice(std::string_view line) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int evalMain(int argc, char** argv) {
   qx::os::setNoticeLog(&logNotice);
   int first = 1;
   std::string start;
@@ -364,7 +365,7 @@ int main(int argc, char** argv) {
     for (int i = first; i < argc; ++i) allOk = runTyped(argv[i]) && allOk;
     return allOk ? 0 : 1;
   }
-  const bool prompt = isatty(STDIN_FILENO) != 0;
+  const bool prompt = qx::os::stdinIsTerminal();
   if (prompt) writeLine(stdout, kGreeting);
   std::string text;
   for (;;) {
@@ -386,3 +387,6 @@ int main(int argc, char** argv) {
   if (prompt) std::fputs("\n", stdout);
   return allOk ? 0 : 1;
 }
+
+// With a screen the Qt backend takes this first thread and the program runs beside it.
+int main(int argc, char** argv) { return qx::gui::runWithBackend(argc, argv, evalMain); }

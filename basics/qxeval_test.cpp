@@ -1,6 +1,7 @@
 // qxeval run as a process: texts on the command line or on standard input,
 // one literal line per text, exit code 1 after an error.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -254,4 +255,31 @@ TEST(QxevalTest, ScriptedInputAnswersADialogBuiltByCommandTexts) {
   EXPECT_EQ(r.lines[14].rfind("Error: ", 0), 0u) << r.lines[14];
   EXPECT_NE(r.lines[14].find("GUI waits for input"), std::string::npos) << r.lines[14];
   EXPECT_EQ(r.exitCode, 1);
+}
+
+// A scripted run: the file QX_GUI_SCRIPT names is evaluated before anything
+// else, so its clock and its variables are there for the first typed text;
+// a faulty line stops the program with its reason.
+TEST(QxevalTest, StartScriptRunsBeforeTheFirstText) {
+  char name[] = "/tmp/qxeval_script_XXXXXX";
+  int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  const std::string script = "GuiTestClock(36000)\n\ncScriptRan := \"ja\"\n";
+  ASSERT_EQ(write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+  close(fd);
+  EvalRun r = runQxeval({}, "cScriptRan\nINT(SECONDS())\n", {{"QX_GUI_SCRIPT", name}});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"\"ja\"", "36000"}));
+
+  fd = open(name, O_WRONLY | O_TRUNC);
+  ASSERT_GE(fd, 0);
+  const std::string bad = "cScriptRan := (\n";
+  ASSERT_EQ(write(fd, bad.data(), bad.size()), static_cast<ssize_t>(bad.size()));
+  close(fd);
+  r = runQxeval({}, "1\n", {{"QX_GUI_SCRIPT", name}});
+  unlink(name);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.lines.empty());
+  ASSERT_FALSE(r.errLines.empty());
+  EXPECT_EQ(r.errLines[0].rfind("QX_GUI_SCRIPT: ", 0), 0u) << r.errLines[0];
 }

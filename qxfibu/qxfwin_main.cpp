@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/gui/startup.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 
-int main(int argc, char** argv) {
+int fwinMain(int argc, char** argv) {
   std::string call;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -26,3 +27,6 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+// With a screen the Qt backend takes this first thread and the program runs beside it.
+int main(int argc, char** argv) { return qx::gui::runWithBackend(argc, argv, fwinMain); }

@@ -50,10 +50,7 @@ SYSTEM_HEADERS = re.compile(
     r"sys/.*|netinet/.*|arpa/.*)\.h$")
 
 # Files another change owns, each with the reason it is still allowed.
-SYSTEM_HEADER_EXCEPTIONS = {
-    # The command-text tool asks isatty itself; its own change moves it.
-    "basics/qxeval_main.cpp",
-}
+SYSTEM_HEADER_EXCEPTIONS: set[str] = set()
 
 EXEMPT = re.compile(r"(_test\.cpp|_fuzz\.cpp|_bench\.cpp|test_?util\.h)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')

@@ -12,6 +12,9 @@ PACKAGES=(
   python3 python3-dbf                       # independent DBF reader for interop tests
   libxml2-utils                             # xmllint: SEPA schema checks
   libcrypt-dev libpam0g-dev                 # login: password hashes, system logon
+  qt6-base-dev qt6-qpa-plugins qt6-pdf-dev  # the GUI layer's Qt backend (offscreen plugin, PDF view)
+  fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito  # faces the font aliases name
+  xvfb xauth                                # the screen test on a real X server
 )
 
 missing=()

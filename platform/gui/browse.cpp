@@ -21,6 +21,7 @@ Value call(const Value& block, lang::Values args = {}) {
 int Browse::addColumn(const BrowseColumnRef& c) {
   std::lock_guard lock(mutex);
   columns_.push_back(c);
+  backend().notify(*this, "items");
   return static_cast<int>(columns_.size());
 }
 
@@ -45,8 +46,11 @@ int Browse::colCount() const {
 bool Browse::setHeading(int pos, Value text) {
   BrowseColumnRef c = column(pos);
   if (!c) return false;
-  std::lock_guard lock(c->mutex);
-  c->heading = std::move(text);
+  {
+    std::lock_guard lock(c->mutex);
+    c->heading = std::move(text);
+  }
+  backend().notify(*this, "items");
   return true;
 }
 

@@ -60,6 +60,12 @@ void RichText::setText(std::string t) {
   attrs_.assign(t.size(), typing_);
   text_ = std::move(t);
   selStart_ = selLength_ = 0;
+  backend().notify(*this, "text");
+}
+
+std::vector<RichText::Attr> RichText::attrs() const {
+  std::lock_guard lock(mutex);
+  return attrs_;
 }
 
 int RichText::selStart() const {
@@ -77,6 +83,7 @@ void RichText::setSel(int start, int length) {
   int n = static_cast<int>(text_.size());
   selStart_ = std::clamp(start, 0, n);
   selLength_ = std::clamp(length, 0, n - selStart_);
+  backend().notify(*this, "selection");
 }
 
 std::string RichText::selText() const {
@@ -95,6 +102,7 @@ void RichText::setSelText(const std::string& t) {
     selStart_ += static_cast<int>(t.size());
     selLength_ = 0;
   }
+  backend().notify(*this, "text");
   post(ev::kSelected);
 }
 
@@ -308,8 +316,10 @@ Value ActiveXHost::callMethod(const std::string& name, lang::Args& args) {
         if (lang::namesEqual(n, name)) m = f;
   }
   if (!m) lang::raiseError(lang::kGenNoMethod, "No exported method", name);
+  Value result = m(*c, args);
+  // After the call, so that the peer sees what the call changed.
   backend().notify(*this, "call " + name);
-  return m(*c, args);
+  return result;
 }
 
 void ActiveXHost::mapEvent(const std::string& name, Value block) {

@@ -51,6 +51,8 @@ class RichText : public Part {
   std::string selText() const;
   void setSelText(const std::string& t);
   lang::Value selAttr(Field f) const;
+  // The attributes of every character of the text (for a backend to show).
+  std::vector<Attr> attrs() const;
   void setSelAttr(Field f, const lang::Value& v);
   int lineFromChar(int pos) const;
   int lineStart(int line) const;

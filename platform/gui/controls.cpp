@@ -373,6 +373,7 @@ void ScrollBar::setRange(int lo, int hi) {
   lo_ = lo;
   hi_ = std::max(lo, hi);
   pos_ = std::clamp(pos_, lo_, hi_);
+  backend().notify(*this, "range");
 }
 
 int ScrollBar::position() const {
@@ -383,6 +384,7 @@ int ScrollBar::position() const {
 void ScrollBar::setPosition(int p) {
   std::lock_guard lock(mutex);
   pos_ = std::clamp(p, lo_, hi_);
+  backend().notify(*this, "position");
 }
 
 void ScrollBar::userScroll(int command, int pos) {

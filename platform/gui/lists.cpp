@@ -15,6 +15,7 @@ using lang::Value;
 int ListBox::addItem(std::string text) {
   std::lock_guard lock(mutex);
   items_.push_back(std::move(text));
+  backend().notify(*this, "items");
   return static_cast<int>(items_.size());
 }
 
@@ -24,6 +25,7 @@ bool ListBox::insItem(int pos, std::string text) {
   items_.insert(items_.begin() + (pos - 1), std::move(text));
   for (int& m : marked_)
     if (m >= pos) ++m;
+  backend().notify(*this, "items");
   return true;
 }
 
@@ -34,6 +36,7 @@ bool ListBox::delItem(int pos) {
   marked_.erase(std::remove(marked_.begin(), marked_.end(), pos), marked_.end());
   for (int& m : marked_)
     if (m > pos) --m;
+  backend().notify(*this, "items");
   return true;
 }
 
@@ -41,6 +44,7 @@ void ListBox::clear() {
   std::lock_guard lock(mutex);
   items_.clear();
   marked_.clear();
+  backend().notify(*this, "items");
 }
 
 int ListBox::count() const {
@@ -67,6 +71,7 @@ bool ListBox::setMark(int pos, bool on) {
     marked_.push_back(pos);
     std::sort(marked_.begin(), marked_.end());
   }
+  backend().notify(*this, "items");
   return true;
 }
 
@@ -207,6 +212,7 @@ std::shared_ptr<TreeItem> TreeItem::addItem(Value cap, int pos) {
     children_.insert(children_.begin() + (pos - 1), item);
   else
     children_.push_back(item);
+  if (auto v = view_.lock()) backend().notify(*v, "items");
   return item;
 }
 
@@ -215,6 +221,7 @@ bool TreeItem::delItem(const TreeItem* child) {
   for (auto it = children_.begin(); it != children_.end(); ++it)
     if (it->get() == child) {
       children_.erase(it);
+      if (auto v = view_.lock()) backend().notify(*v, "items");
       return true;
     }
   return false;
@@ -238,6 +245,7 @@ bool TreeItem::expanded() const {
 void TreeItem::expand(bool on) {
   std::lock_guard lock(mutex);
   expanded_ = on;
+  if (auto v = view_.lock()) backend().notify(*v, "items");
 }
 
 std::shared_ptr<TreeView> TreeItem::view() const {
@@ -265,6 +273,7 @@ void TreeView::markItem(const std::shared_ptr<TreeItem>& item) {
     std::lock_guard lock(mutex);
     marked_ = item;
   }
+  backend().notify(*this, "items");
   if (item) post(ev::kItemMarked, Value(std::static_pointer_cast<lang::Object>(item)));
 }
 

@@ -41,6 +41,7 @@ int Menu::addItem(const Value& item) {
   Item it = itemOf(item);
   std::lock_guard lock(mutex);
   items_.push_back(std::move(it));
+  backend().notify(*this, "items");
   return static_cast<int>(items_.size());
 }
 
@@ -49,6 +50,7 @@ bool Menu::insItem(int pos, const Value& item) {
   std::lock_guard lock(mutex);
   if (pos < 1 || pos > static_cast<int>(items_.size()) + 1) return false;
   items_.insert(items_.begin() + (pos - 1), std::move(it));
+  backend().notify(*this, "items");
   return true;
 }
 
@@ -56,6 +58,7 @@ bool Menu::delItem(int pos) {
   std::lock_guard lock(mutex);
   if (pos < 1 || pos > static_cast<int>(items_.size())) return false;
   items_.erase(items_.begin() + (pos - 1));
+  backend().notify(*this, "items");
   return true;
 }
 
@@ -63,6 +66,7 @@ bool Menu::enableItem(int pos, bool on) {
   std::lock_guard lock(mutex);
   if (pos < 1 || pos > static_cast<int>(items_.size())) return false;
   items_[pos - 1].enabled = on;
+  backend().notify(*this, "items");
   return true;
 }
 
@@ -71,6 +75,7 @@ bool Menu::checkItem(int pos, bool on) {
   if (pos < 1 || pos > static_cast<int>(items_.size())) return false;
   int& a = items_[pos - 1].attribute;
   a = on ? (a | kChecked) : (a & ~kChecked);
+  backend().notify(*this, "items");
   return true;
 }
 
@@ -196,6 +201,7 @@ void MenuBar::onCreate() {
 int ToolBar::addButton(Button b) {
   std::lock_guard lock(mutex);
   buttons_.push_back(std::move(b));
+  backend().notify(*this, "items");
   return static_cast<int>(buttons_.size());
 }
 
@@ -204,6 +210,7 @@ bool ToolBar::delButton(const std::string& key) {
   for (auto it = buttons_.begin(); it != buttons_.end(); ++it)
     if (it->key == key) {
       buttons_.erase(it);
+      backend().notify(*this, "items");
       return true;
     }
   return false;
@@ -219,6 +226,7 @@ bool ToolBar::enableButton(const std::string& key, bool on) {
   for (auto& b : buttons_)
     if (b.key == key) {
       b.enabled = on;
+      backend().notify(*this, "items");
       return true;
     }
   return false;
@@ -239,6 +247,7 @@ bool ToolBar::userClick(const std::string& key) {
       it->pressed = true;
     }
   }
+  backend().notify(*this, "items");
   post(ev::kItemSelected, Value(key));
   return true;
 }
@@ -260,6 +269,7 @@ void ToolBar::dumpState(std::string& out) const {
 int StatusBar::addPanel(Panel p) {
   std::lock_guard lock(mutex);
   panels_.push_back(std::move(p));
+  backend().notify(*this, "items");
   return static_cast<int>(panels_.size());
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/gui/part.h"
+#include "platform/gui/runtime.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/thread.h"
@@ -295,6 +296,9 @@ bool GuiThread::setFocus(const PartRef& p) {
   }
   if (old) old->post(ev::kKillInputFocus);
   if (p) p->post(ev::kSetInputFocus);
+  // The peers show the focus mark (the old part's peer repaints too).
+  if (old) backend().notify(*old, "focus");
+  if (p) backend().notify(*p, "focus");
   return true;
 }
 

@@ -122,12 +122,14 @@ void Dialog::setFrameState(int state) {
   {
     std::lock_guard lock(mutex);
     if (state == frameState_) return;
+    // The normal rectangle is kept whenever the window leaves the normal
+    // state, so that minimized -> maximized -> normal comes back to it.
+    if (frameState_ == kNormal) restore_ = rect_;
     if (state == kMaximized) {
-      if (frameState_ == kNormal) restore_ = rect_;
       int w, h;
       backend().desktopSize(w, h);
       rect_ = {0, 0, w, h};
-    } else if (state == kNormal && frameState_ == kMaximized) {
+    } else if (state == kNormal) {
       rect_ = restore_;
     }
     frameState_ = state;

@@ -15,6 +15,11 @@ bool loadSharedLibrary(const std::string& file, std::string* error) {
   return false;
 }
 
+void* loadedSymbol(const std::string& file, const char* name) {
+  void* h = ::dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  return h ? ::dlsym(h, name) : nullptr;
+}
+
 bool nativeFileExists(const std::string& nativePath) { return ::access(nativePath.c_str(), F_OK) == 0; }
 
 std::string objectPathOf(const void* address) {

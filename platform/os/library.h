@@ -11,6 +11,11 @@ namespace qx::os {
 // loaded.
 bool loadSharedLibrary(const std::string& file, std::string* error = nullptr);
 
+// The address of a symbol of a library that is loaded already (a path or a
+// bare file name, as it was loaded); nullptr when the library is not loaded
+// or has no such symbol.  Never loads anything.
+void* loadedSymbol(const std::string& file, const char* name);
+
 // Is there a file at the native (Linux) path?  For library candidates, which
 // are native paths already.
 bool nativeFileExists(const std::string& nativePath);

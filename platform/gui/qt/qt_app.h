@@ -1,0 +1,15 @@
+// Running a program beside the Qt event loop.
+#pragma once
+
+#include <functional>
+
+#include "platform/gui/qt/qt_backend.h"
+
+namespace qx::gui::qt {
+
+// Makes the QApplication and the Qt backend on the calling (first) thread,
+// runs program on a second thread and the Qt event loop until it returns;
+// returns its result.
+int runQtApp(int argc, char** argv, const std::function<int()>& program);
+
+}  // namespace qx::gui::qt

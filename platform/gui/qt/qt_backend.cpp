@@ -1,0 +1,1147 @@
+#include "platform/gui/qt/qt_backend.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextList>
+#include <QThread>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <QWindow>
+#include <cstdio>
+
+#include "platform/gui/browse.h"
+#include "platform/gui/content.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/crt.h"
+#include "platform/gui/input.h"
+#include "platform/gui/lists.h"
+#include "platform/gui/menus.h"
+#include "platform/gui/qt/qt_keys.h"
+#ifdef QX_HAVE_QT_PDF
+#include "platform/gui/qt/qt_pdf.h"
+#endif
+#include "platform/gui/queue.h"
+#include "platform/gui/window.h"
+#include "platform/os/path.h"
+
+namespace qx::gui::qt {
+
+namespace {
+
+// An image file named by a path of this system (drive letters, back slashes).
+QImage imageFile(const std::string& windowsPath) {
+  if (windowsPath.empty()) return {};
+  os::MappedPath m = os::toNativePath(windowsPath);
+  return QImage(QString::fromStdString(m.ok() ? m.path : windowsPath));
+}
+
+QString qs(const std::string& modelText) { return QString::fromStdString(displayText(modelText)); }
+
+// Captions show "~" before a mnemonic letter; the mark is not drawn.
+QString shown(const std::string& modelText) { return qs(modelText).remove(QChar('~')); }
+
+std::optional<QColor> colourOfValue(const lang::Value& v) {
+  if (!v.isNumber()) return std::nullopt;
+  auto rgb = colourOf(static_cast<long>(v.asInt()));
+  if (!rgb) return std::nullopt;
+  return QColor(rgb->r, rgb->g, rgb->b);
+}
+
+QtBackend* theInstance = nullptr;
+
+}  // namespace
+
+QFont fontOf(const std::string& compound) {
+  CompoundFont s = parseCompoundName(compound.empty() ? "8.Helv" : compound);
+  QFont f(QString::fromStdString(faceAlias(s.face)));
+  // Sizes are points at 96 pixels per inch, as the model's metrics assume.
+  f.setPixelSize(std::max(1, (s.pointSize > 0 ? s.pointSize : 8) * 96 / 72));
+  f.setBold(s.bold);
+  f.setItalic(s.italic);
+  f.setUnderline(s.underline);
+  f.setStrikeOut(s.strikeOut);
+  if (faceAlias(s.face).find("Mono") != std::string::npos) f.setStyleHint(QFont::Monospace);
+  return f;
+}
+
+QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string& font) {
+  QImage img(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter g(&img);
+  g.setRenderHint(QPainter::Antialiasing, false);
+  g.setFont(fontOf(font));
+  auto Y = [h](double y) { return h - y; };
+  for (const DrawOp& op : ops) {
+    auto c = colourOf(op.colour);
+    if (!c) continue;
+    QColor col(c->r, c->g, c->b);
+    g.setPen(col);
+    g.setBrush(Qt::NoBrush);
+    const auto& k = op.coords;
+    if (op.kind == "box" && k.size() >= 4) {
+      QRectF r(QPointF(k[0], Y(k[3])), QPointF(k[2], Y(k[1])));
+      if (op.fill & 2) g.fillRect(r, col);
+      if (op.fill & 1) g.drawRect(r);
+    } else if (op.kind == "line" && k.size() >= 4) {
+      g.drawLine(QPointF(k[0], Y(k[1])), QPointF(k[2], Y(k[3])));
+    } else if (op.kind == "arc" && k.size() >= 3) {
+      g.drawEllipse(QPointF(k[0], Y(k[1])), k[2], k[2]);
+    } else if (op.kind == "marker" && k.size() >= 2) {
+      g.drawLine(QPointF(k[0] - 2, Y(k[1])), QPointF(k[0] + 2, Y(k[1])));
+      g.drawLine(QPointF(k[0], Y(k[1]) - 2), QPointF(k[0], Y(k[1]) + 2));
+    } else if (op.kind == "string" && k.size() >= 2) {
+      g.drawText(QPointF(k[0], Y(k[1])), shown(op.text));
+    } else if (op.kind == "focusrect" && k.size() >= 4) {
+      g.setPen(QPen(col, 1, Qt::DotLine));
+      g.drawRect(QRectF(QPointF(k[0], Y(k[3])), QPointF(k[2], Y(k[1]))));
+    } else if (op.kind == "bitmap" && k.size() >= 4) {
+      QImage pic = imageFile(op.text);
+      if (!pic.isNull()) g.drawImage(QRectF(QPointF(k[0], Y(k[3])), QPointF(k[2], Y(k[1]))), pic);
+    }
+  }
+  return img;
+}
+
+// ---- peers ------------------------------------------------------------------
+
+struct QtBackend::Peer {
+  std::weak_ptr<Part> part;
+  QPointer<QWidget> outer, client;
+  QPointer<QMenuBar> menuBar;
+  bool topLevel = false;
+  int menuH = 0;
+  QImage backing;  // the part's presentation-space drawing
+  std::vector<std::weak_ptr<TreeItem>> treeItems;
+};
+
+namespace {
+
+// A tab page's tab: across the top edge, placed by percent of the width.
+QRect tabRect(const QWidget& page, int pre, int post) {
+  int tabH = QFontMetrics(page.font()).height() + 6;
+  return QRect(page.width() * pre / 100, 0, page.width() * (100 - pre - post) / 100, tabH);
+}
+
+// Only the tab of a page behind the others is there: its mask is the tab,
+// so the front page's body does not hide the other pages' tabs.
+void maskTabPage(QWidget& w, TabPage& t) {
+  int pre, post;
+  bool minimized;
+  {
+    std::lock_guard lock(t.mutex);
+    pre = t.preOffset;
+    post = t.postOffset;
+    minimized = t.minimized;
+  }
+  QRect tab = tabRect(w, pre, post);
+  QRegion shape(tab);
+  if (!minimized) shape += QRect(0, tab.height(), w.width(), w.height() - tab.height());
+  w.setMask(shape);
+}
+
+// Draws what the model says about a plain part: background colour, the
+// static's text, frame or picture, the character cells, the recorded
+// drawing, and the focus mark.
+class Surface : public QWidget {
+ public:
+  Surface(std::weak_ptr<Part> p, QImage* backing, QWidget* parent) : QWidget(parent), part_(std::move(p)), backing_(backing) {
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  void setBacking(QImage* b) { backing_ = b; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    PartRef p = part_.lock();
+    if (!p) return;
+    QPainter g(this);
+    if (auto bg = colourOfValue(p->colorBG())) g.fillRect(rect(), *bg);
+    QColor fg = colourOfValue(p->colorFG()).value_or(QColor(Qt::black));
+    g.setFont(fontOf(p->effectiveFont()));
+    if (auto* s = dynamic_cast<Static*>(p.get())) drawStatic(g, *s, fg);
+    if (auto* crt = dynamic_cast<CrtWindow*>(p.get())) drawCells(g, *crt);
+    if (auto* tab = dynamic_cast<TabPage*>(p.get())) drawTab(g, *tab, fg);
+    if (backing_ && !backing_->isNull()) g.drawImage(0, 0, *backing_);
+    if (auto t = p->thread(); t && t->focus() == p) {
+      g.setPen(QPen(palette().highlight().color(), 1, Qt::DotLine));
+      g.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+  }
+
+  void drawStatic(QPainter& g, Static& s, const QColor& fg) {
+    int type, options;
+    {
+      std::lock_guard lock(s.mutex);
+      type = s.type;
+      options = s.options;
+    }
+    QRect r = rect();
+    g.setPen(fg);
+    if (type == 1) {
+      int flags = (options & 2) ? Qt::AlignRight : (options & 1) ? Qt::AlignHCenter : Qt::AlignLeft;
+      flags |= (options & 8) ? Qt::AlignBottom : (options & 4) ? Qt::AlignVCenter : Qt::AlignTop;
+      if (options & 16) flags |= Qt::TextWordWrap;
+      QString text = (options & 64) ? qs(s.captionText()) : shown(s.captionText());
+      g.drawText(r, flags, text);
+    } else if (type == 3 || type == 5) {
+      lang::Value c = s.caption();
+      std::string path = c.isNumber() ? resourcePath(static_cast<int>(c.asInt())) : "";
+      QImage pic = imageFile(path);
+      if (!pic.isNull()) g.drawImage(r, pic);
+    } else if (type == 12) {
+      // A raised box: light upper-left edges, dark lower-right edges.
+      g.fillRect(r, palette().button());
+      g.setPen(palette().light().color());
+      g.drawLine(r.topLeft(), r.topRight());
+      g.drawLine(r.topLeft(), r.bottomLeft());
+      g.setPen(palette().dark().color());
+      g.drawLine(r.bottomLeft(), r.bottomRight());
+      g.drawLine(r.topRight(), r.bottomRight());
+    } else if (type == 2 || (type >= 6 && type <= 17)) {
+      // Boxes (even types from 6) are filled, frames are outlined.
+      bool filled = type >= 6 && type % 2 == 0;
+      if (filled) g.fillRect(r, fg);
+      else g.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+  }
+
+  // The page's tab across its top edge, placed by percent of the width;
+  // a page in front shows its frame below the tab.
+  void drawTab(QPainter& g, TabPage& t, const QColor& fg) {
+    int pre, post;
+    bool minimized;
+    {
+      std::lock_guard lock(t.mutex);
+      pre = t.preOffset;
+      post = t.postOffset;
+      minimized = t.minimized;
+    }
+    QRect tab = tabRect(*this, pre, post);
+    int tabH = tab.height();
+    g.fillRect(tab, palette().button());
+    g.setPen(fg);
+    g.drawRect(tab.adjusted(0, 0, -1, 0));
+    g.drawText(tab, Qt::AlignCenter, shown(t.captionText()));
+    if (!minimized) g.drawRect(QRect(0, tabH, width() - 1, height() - tabH - 1));
+  }
+
+  // The sixteen colours of the text window (N B G BG R RB GR W, then bright).
+  static QColor textColour(int n) {
+    static const QRgb table[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    return QColor(table[n & 15]);
+  }
+
+  void drawCells(QPainter& g, CrtWindow& w) {
+    int rows = w.rows(), cols = w.cols();
+    if (rows <= 0 || cols <= 0) return;
+    QFont f = fontOf(w.effectiveFont());
+    f.setStyleHint(QFont::Monospace);
+    g.setFont(f);
+    FontMetrics m = QtBackend::instance()->metrics(w.effectiveFont());
+    int cw = std::max(1, m.width), ch = std::max(1, m.height);
+    QFontMetrics fm(f);
+    for (int r = 0; r < rows; ++r) {
+      std::string text = w.rowText(r), colours = w.rowColours(r);
+      for (int c = 0; c < cols && c < static_cast<int>(text.size()); ++c) {
+        // rowColours gives two hexadecimal digits (fg, bg) per cell.
+        int fgc = 7, bgc = 0;
+        if (colours.size() >= static_cast<std::size_t>(2 * c + 2)) {
+          fgc = std::stoi(colours.substr(2 * c, 1), nullptr, 16);
+          bgc = std::stoi(colours.substr(2 * c + 1, 1), nullptr, 16);
+        }
+        QRect cell(c * cw, r * ch, cw, ch);
+        g.fillRect(cell, textColour(bgc));
+        g.setPen(textColour(fgc));
+        g.drawText(cell.x(), cell.y() + fm.ascent(), qs(std::string(1, text[static_cast<std::size_t>(c)])));
+      }
+    }
+  }
+
+ private:
+  std::weak_ptr<Part> part_;
+  QImage* backing_;
+};
+
+// Turns Qt input on a peer into the layer's input routines.
+class InputFilter : public QObject {
+ public:
+  explicit InputFilter(QtBackend& b) : b_(b) {}
+
+  void userSize(const PartRef& p, QWidget& w) {
+    auto* d = dynamic_cast<Dialog*>(p.get());
+    if (!d || d->frameState() != Dialog::kNormal) return;
+    FrameMetrics f = d->frame();
+    int menuH = d->menuBar() ? kMenuBarHeight : 0;
+    int outerW = w.width() + f.left + f.right;
+    int outerH = w.height() - menuH + f.top + f.bottom;
+    Rect r = p->rect();
+    if (outerW != r.w || outerH != r.h) input::resize(p, outerW, outerH);
+  }
+  std::function<PartRef(QObject*)> partOf;
+  std::function<bool(QObject*)> applying;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    PartRef p = partOf(o);
+    if (!p) return false;
+    auto* w = static_cast<QWidget*>(o);
+    auto pos = [&](const QPointF& at) {
+      return lang::Value::array({lang::Value(static_cast<int>(at.x())), lang::Value(modelY(static_cast<int>(at.y()), w->height()))});
+    };
+    bool entry = dynamic_cast<Sle*>(p.get()) != nullptr;
+    switch (e->type()) {
+      case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        int code = keyCode(k->key(), k->modifiers(), k->text());
+        if (!code) return true;
+        // The model's focus part takes the key when it lives in this window
+        // (Qt's focus may sit on a part that takes none, a drawing area).
+        PartRef target = input::keyTarget();
+        input::keyTo(target && target->topLevel() == p->topLevel() ? target : p, code);
+        return true;
+      }
+      case QEvent::ShortcutOverride: e->accept(); return true;
+      case QEvent::ContextMenu: return true;  // swallowed: the model's right click stands for it
+      case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::RightButton) {
+          input::rightClick(p, pos(m->position()));
+          return true;
+        }
+        return !entry;
+      }
+      case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() != Qt::LeftButton) return true;
+        input::click(p, pos(m->position()));
+        if (auto* le = qobject_cast<QLineEdit*>(w)) {
+          auto* s = static_cast<Sle*>(p.get());
+          int start = le->selectionStart(), n = static_cast<int>(le->selectedText().size());
+          int cur = le->cursorPosition();
+          if (n <= 0) s->setMarked(cur + 1, cur + 1);
+          else if (cur == start) s->setMarked(start + n + 1, start + 1);
+          else s->setMarked(start + 1, start + n + 1);
+        }
+        return !entry;
+      }
+      case QEvent::MouseButtonDblClick: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton) input::doubleClick(p, pos(m->position()));
+        return true;
+      }
+      case QEvent::Wheel: input::wheel(p, static_cast<QWheelEvent*>(e)->angleDelta().y()); return true;
+      case QEvent::Resize:
+        // A window sized by the user (the window manager's frame): the model
+        // takes the new outer size, then the resize event follows in the
+        // owning thread.  The backend's own placing is not spontaneous and
+        // matches the model anyway.  Moves are not taken back: window
+        // managers shift a window by their frame, and following that would
+        // walk the window across the screen.
+        if (w->isWindow() && e->spontaneous()) userSize(p, *w);
+        return false;
+      case QEvent::Close:
+        if (w->isWindow()) {
+          input::close(p);
+          e->ignore();
+          return true;
+        }
+        return false;
+      default: return false;
+    }
+  }
+
+ private:
+  QtBackend& b_;
+};
+
+InputFilter* filter = nullptr;
+
+void watch(QWidget* w, int id) {
+  w->setProperty("qxId", id);
+  w->installEventFilter(filter);
+}
+
+// The rich-text field's text with its character attributes: runs of equal
+// attributes as character formats, a paragraph's alignment and bullet from
+// its first character; the selection as the cursor's.
+void showRichText(QTextEdit* e, RichText& rt) {
+  std::string text = rt.text();
+  std::vector<RichText::Attr> attrs = rt.attrs();
+  QSignalBlocker block(e);
+  e->clear();
+  QTextCursor cur(e->document());
+  auto charFormat = [](const RichText::Attr& a) {
+    QTextCharFormat f;
+    f.setFontFamilies({QString::fromStdString(faceAlias(a.font))});
+    f.setFontPointSize(a.size > 0 ? a.size : 10);
+    f.setFontWeight(a.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(a.italic);
+    f.setFontUnderline(a.underline);
+    return f;
+  };
+  auto blockFormat = [](const RichText::Attr& a) {
+    QTextBlockFormat f;
+    f.setAlignment(a.align == 1 ? Qt::AlignRight : a.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+    return f;
+  };
+  bool blockStart = true;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    RichText::Attr a = i < attrs.size() ? attrs[i] : RichText::Attr{};
+    if (blockStart) {
+      cur.setBlockFormat(blockFormat(a));
+      if (a.bullet) cur.createList(QTextListFormat::ListDisc);
+      blockStart = false;
+    }
+    if (text[i] == '\r' || text[i] == '\n') {
+      // A line break: CR LF (or a lone CR or LF) starts the next paragraph.
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      ++i;
+      cur.insertBlock();
+      blockStart = true;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < text.size() && text[j] != '\r' && text[j] != '\n' && (j < attrs.size() ? attrs[j] : RichText::Attr{}) == a) ++j;
+    cur.insertText(qs(text.substr(i, j - i)), charFormat(a));
+    i = j;
+  }
+  // Model positions count bytes with CR LF as two; the document counts a
+  // paragraph break as one.
+  auto docPos = [&](int modelPos) {
+    int pos = 0;
+    for (int k = 0; k < modelPos && k < static_cast<int>(text.size()); ++k)
+      if (!(text[static_cast<std::size_t>(k)] == '\r' && k + 1 < static_cast<int>(text.size()) && text[static_cast<std::size_t>(k) + 1] == '\n')) ++pos;
+    return pos;
+  };
+  QTextCursor sel(e->document());
+  sel.setPosition(docPos(rt.selStart()));
+  sel.setPosition(docPos(rt.selStart() + rt.selLength()), QTextCursor::KeepAnchor);
+  e->setTextCursor(sel);
+}
+
+}  // namespace
+
+// ---- the backend ----------------------------------------------------------------
+
+QtBackend::QtBackend() {
+  theInstance = this;
+  ctx_ = new QObject;
+  filter = new InputFilter(*this);
+  filter->partOf = [this](QObject* o) -> PartRef {
+    QVariant v = o->property("qxId");
+    if (!v.isValid()) return nullptr;
+    Peer* p = peerOf(v.toInt());
+    return p ? p->part.lock() : nullptr;
+  };
+#ifdef QX_HAVE_QT_PDF
+  registerPdfViewer();
+#endif
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    deskW_ = s->size().width();
+    deskH_ = s->size().height();
+    ppi_ = static_cast<int>(s->logicalDotsPerInch() + 0.5);
+  }
+  // The alias table and the measured cells, once, for whoever reads the log.
+  for (const char* face : {"Fixedsys", "Arial", "MS Sans Serif", "Courier New", "Times New Roman", "Tahoma", "Calibri"}) {
+    std::string compound = std::string("10.") + face;
+    FontMetrics m = metrics(compound);
+    QFontInfo info(fontOf(compound));
+    std::fprintf(stderr, "GUI font %s -> %s (%s): cell %dx%d\n", face, faceAlias(face).c_str(),
+                 info.family().toStdString().c_str(), m.width, m.height);
+  }
+}
+
+QtBackend::~QtBackend() {
+  if (theInstance == this) theInstance = nullptr;
+}
+
+QtBackend* QtBackend::instance() { return theInstance; }
+
+FontMetrics QtBackend::metrics(const std::string& compound) {
+  {
+    std::lock_guard lock(metricsMutex_);
+    if (auto it = metrics_.find(compound); it != metrics_.end()) return it->second;
+  }
+  QFontMetrics fm(fontOf(compound));
+  FontMetrics m;
+  m.width = fm.averageCharWidth();
+  m.height = fm.height();
+  m.fixedPitch = QFontInfo(fontOf(compound)).fixedPitch();
+  std::lock_guard lock(metricsMutex_);
+  metrics_[compound] = m;
+  return m;
+}
+
+void QtBackend::notify(Part& p, const std::string& what) {
+  std::weak_ptr<Part> weak = std::static_pointer_cast<Part>(p.weak_from_this().lock());
+  int id = p.id;
+  if (what == "draw") {
+    // The drawing is rasterised here, in the drawing thread; the peer only
+    // shows the image.
+    Rect r = p.rect();
+    QImage img = rasterise(p.drawOps(), r.w, r.h, p.effectiveFont());
+    QMetaObject::invokeMethod(ctx_, [this, id, img] {
+      if (Peer* peer = peerOf(id)) {
+        peer->backing = img;
+        if (peer->client) peer->client->update();
+      }
+    }, Qt::QueuedConnection);
+    return;
+  }
+  QMetaObject::invokeMethod(ctx_, [this, id, weak, what] { apply(id, weak.lock(), what); }, Qt::QueuedConnection);
+}
+
+void QtBackend::runOnQt(const std::function<void()>& f) {
+  if (QThread::currentThread() == ctx_->thread()) {
+    f();
+    return;
+  }
+  QMetaObject::invokeMethod(ctx_, f, Qt::BlockingQueuedConnection);
+}
+
+void QtBackend::sync() {
+  runOnQt([] {});
+}
+
+QtBackend::Peer* QtBackend::peerOf(int id) {
+  if (auto a = aliases_.find(id); a != aliases_.end()) id = a->second;
+  auto it = peers_.find(id);
+  return it == peers_.end() || !it->second->outer ? nullptr : it->second.get();
+}
+
+QWidget* QtBackend::widget(const Part& p) const {
+  auto it = peers_.find(p.id);
+  return it == peers_.end() ? nullptr : it->second->outer.data();
+}
+
+QImage QtBackend::grab(const PartRef& p) {
+  QImage out;
+  runOnQt([&] {
+    Peer* peer = peerOf(p->topLevel()->id);
+    if (!peer || !peer->outer) return;
+    out = peer->outer->grab().toImage();
+  });
+  return out;
+}
+
+bool QtBackend::rectInWindow(const PartRef& p, int& x, int& y, int& w, int& h) {
+  bool ok = false;
+  runOnQt([&] {
+    Peer* peer = peerOf(p->id);
+    Peer* top = peerOf(p->topLevel()->id);
+    if (!peer || !top || !peer->outer || !top->outer) return;
+    QPoint at = peer->outer->mapTo(top->outer, QPoint(0, 0));
+    x = at.x();
+    y = at.y();
+    w = peer->outer->width();
+    h = peer->outer->height();
+    ok = true;
+  });
+  return ok;
+}
+
+void QtBackend::apply(int id, const PartRef& p, const std::string& what) {
+  if (what == "destroy" || !p) {
+    destroyPeer(id);
+    return;
+  }
+  if (what == "create") {
+    create(p);
+    return;
+  }
+  Peer* peer = peerOf(id);
+  if (dynamic_cast<Menu*>(p.get())) {
+    // A menu's items are shown by its window's menu bar.
+    PartRef top = p->topLevel();
+    if (Peer* tp = top ? peerOf(top->id) : nullptr) refresh(*tp, *top);
+    return;
+  }
+  if (!peer) {
+    if (what == "parent" && p->status() == 1) create(p);
+    return;
+  }
+  if (aliases_.count(id)) {
+    // An inner part (the combo box's entry and list): the owner shows it.
+    if (PartRef owner = p->parent()) refresh(*peer, *owner);
+    return;
+  }
+  if (what == "geometry") {
+    place(*peer, *p);
+    placeChildren(*p);
+    if (auto* tab = dynamic_cast<TabPage*>(p.get())) maskTabPage(*peer->outer, *tab);
+  } else if (what == "visible") {
+    showPeer(*peer, *p);
+  } else if (what == "enabled") {
+    peer->outer->setEnabled(p->isEnabled());
+  } else if (what == "front") {
+    if (!peer->topLevel || QGuiApplication::platformName() != "offscreen") peer->outer->raise();
+    if (dynamic_cast<TabPage*>(p.get()))
+      if (PartRef parent = p->parent())
+        for (const PartRef& sibling : parent->childList())
+          if (Peer* sp = dynamic_cast<TabPage*>(sibling.get()) ? peerOf(sibling->id) : nullptr) refresh(*sp, *sibling);
+    if (peer->topLevel) peer->outer->activateWindow();
+  } else if (what == "back") {
+    peer->outer->lower();
+  } else if (what == "parent") {
+    destroyPeer(id);
+    create(p);
+  } else if (what == "framestate") {
+    // Minimized windows are the window system's; a maximized window got the
+    // desktop's rectangle in the model, a restored one its old rectangle.
+    auto* d = dynamic_cast<Dialog*>(p.get());
+    if (peer->topLevel && d) {
+      if (d->frameState() == Dialog::kMinimized) {
+        peer->outer->showMinimized();
+      } else {
+        if (peer->outer->isMinimized()) peer->outer->showNormal();
+        place(*peer, *p);
+        placeChildren(*p);
+      }
+    } else {
+      place(*peer, *p);
+      placeChildren(*p);
+    }
+  } else if (what == "focus") {
+    if (peer->client) peer->client->setFocus(Qt::OtherFocusReason);
+    if (peer->outer) peer->outer->update();
+  } else {
+    refresh(*peer, *p);
+  }
+}
+
+void QtBackend::destroyPeer(int id) {
+  auto it = peers_.find(id);
+  if (it == peers_.end()) return;
+  if (it->second->outer) {
+    it->second->outer->hide();
+    it->second->outer->deleteLater();
+  }
+  peers_.erase(it);
+  for (auto a = aliases_.begin(); a != aliases_.end();)
+    a = a->second == id ? aliases_.erase(a) : std::next(a);
+  // Peers of children went with their widgets.
+  for (auto c = peers_.begin(); c != peers_.end();)
+    c = c->second->outer ? std::next(c) : peers_.erase(c);
+}
+
+void QtBackend::create(const PartRef& p) {
+  if (peers_.count(p->id) || aliases_.count(p->id) || p->status() != 1) return;
+  PartRef parent = p->parent();
+  bool top = !parent || parent == desktop();
+  Peer* parentPeer = top ? nullptr : peerOf(parent->id);
+  if (!top && !parentPeer) return;  // the parent has no peer (yet)
+  if (parentPeer && dynamic_cast<ComboBox*>(parent.get())) {
+    aliases_[p->id] = parent->id;
+    return;
+  }
+  if (dynamic_cast<Menu*>(p.get())) {
+    // Menus are shown by their menu bar's window or as pop-ups.
+    if (Peer* tp = peerOf(p->topLevel()->id)) {
+      PartRef t = p->topLevel();
+      refresh(*tp, *t);
+    }
+    return;
+  }
+  auto peer = std::make_unique<Peer>();
+  peer->part = p;
+  QWidget* host = parentPeer ? parentPeer->client.data() : nullptr;
+  Part* part = p.get();
+  int id = p->id;
+  QWidget* w = nullptr;
+  if (auto* d = dynamic_cast<Dialog*>(part)) {
+    if (top) {
+      w = new QWidget(nullptr, Qt::Window);
+      peer->topLevel = true;
+      if (d->menuBar()) {
+        peer->menuBar = new QMenuBar(w);
+        peer->menuH = kMenuBarHeight;
+      }
+    } else {
+      // Border styles: 1 none, 2 raised, 3 recessed, 4 a fixed dialog frame,
+      // 5 a sizing frame, the others lines and boxes.
+      auto* f = new QFrame(host);
+      int border;
+      {
+        std::lock_guard lock(d->mutex);
+        border = d->border;
+      }
+      f->setFrameStyle(border == 1   ? QFrame::NoFrame
+                       : border == 3 ? QFrame::Panel | QFrame::Sunken
+                       : border == 2 || border == 5 ? QFrame::Panel | QFrame::Raised
+                                                    : QFrame::Box | QFrame::Plain);
+      w = f;
+    }
+    auto* c = new Surface(p, &peer->backing, w);
+    peer->client = c;
+    watch(c, id);
+  } else if (dynamic_cast<PushButton*>(part)) {
+    w = new QPushButton(host);
+  } else if (dynamic_cast<RadioButton*>(part)) {
+    auto* r = new QRadioButton(host);
+    r->setAutoExclusive(false);  // the model decides
+    w = r;
+  } else if (dynamic_cast<CheckBox*>(part)) {
+    w = new QCheckBox(host);
+  } else if (dynamic_cast<Mle*>(part)) {
+    auto* e = new QPlainTextEdit(host);
+    e->setContextMenuPolicy(Qt::NoContextMenu);
+    watch(e->viewport(), id);
+    w = e;
+  } else if (dynamic_cast<Sle*>(part)) {
+    auto* e = new QLineEdit(host);
+    e->setContextMenuPolicy(Qt::NoContextMenu);
+    w = e;
+  } else if (auto* sb = dynamic_cast<ScrollBar*>(part)) {
+    auto* s = new QScrollBar(sb->type == 2 ? Qt::Vertical : Qt::Horizontal, host);
+    std::weak_ptr<Part> weak = p;
+    QObject::connect(s, &QAbstractSlider::actionTriggered, s, [weak, s](int action) {
+      PartRef bar = weak.lock();
+      if (!bar) return;
+      int cmd = 0;
+      switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: cmd = 1; break;
+        case QAbstractSlider::SliderSingleStepAdd: cmd = 2; break;
+        case QAbstractSlider::SliderPageStepSub: cmd = 3; break;
+        case QAbstractSlider::SliderPageStepAdd: cmd = 4; break;
+        case QAbstractSlider::SliderMove:
+        case QAbstractSlider::SliderToMinimum:
+        case QAbstractSlider::SliderToMaximum: cmd = 5; break;
+        default: return;
+      }
+      input::scroll(bar, cmd, s->sliderPosition());
+    });
+    QObject::connect(s, &QAbstractSlider::sliderReleased, s, [weak, s] {
+      if (PartRef bar = weak.lock()) input::scroll(bar, 6, s->sliderPosition());
+    });
+    w = s;
+  } else if (dynamic_cast<ListBox*>(part)) {
+    auto* l = new QListWidget(host);
+    std::weak_ptr<Part> weak = p;
+    auto pick = [weak, l](const QPoint& at, bool dbl) {
+      PartRef lb = weak.lock();
+      QListWidgetItem* it = l->itemAt(at);
+      if (lb && it) input::selectItem(lb, l->row(it) + 1, dbl);
+    };
+    struct ListFilter : QObject {
+      std::function<void(const QPoint&, bool)> pick;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+          auto* m = static_cast<QMouseEvent*>(e);
+          if (m->button() == Qt::LeftButton) pick(m->position().toPoint(), e->type() == QEvent::MouseButtonDblClick);
+          return true;
+        }
+        return e->type() == QEvent::MouseButtonRelease;
+      }
+    };
+    auto* lf = new ListFilter;
+    lf->setParent(l);
+    lf->pick = pick;
+    l->viewport()->installEventFilter(lf);
+    w = l;
+  } else if (auto* cb = dynamic_cast<ComboBox*>(part)) {
+    auto* c = new QComboBox(host);
+    c->setEditable(cb->type != 3);
+    std::weak_ptr<Part> weak = p;
+    QObject::connect(c, &QComboBox::activated, c, [weak](int index) {
+      if (PartRef combo = weak.lock()) input::selectItem(combo, index + 1);
+    });
+    if (c->lineEdit()) {
+      if (auto e = cb->entry()) {
+        aliases_[e->id] = id;
+        c->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
+        // Keys typed into the entry go to the entry part.
+        c->lineEdit()->setProperty("qxId", e->id);
+        c->lineEdit()->installEventFilter(filter);
+      }
+    }
+    if (auto l = cb->list()) aliases_[l->id] = id;
+    w = c;
+  } else if (dynamic_cast<TreeView*>(part)) {
+    auto* t = new QTreeWidget(host);
+    t->setHeaderHidden(true);
+    std::weak_ptr<Part> weak = p;
+    Peer* raw = peer.get();
+    QObject::connect(t, &QTreeWidget::itemClicked, t, [weak, raw](QTreeWidgetItem* it, int) {
+      auto tree = std::dynamic_pointer_cast<TreeView>(weak.lock());
+      int n = it->data(0, Qt::UserRole).toInt();
+      if (!tree || n < 0 || n >= static_cast<int>(raw->treeItems.size()) || !acceptsInput(*tree)) return;
+      if (auto item = raw->treeItems[static_cast<std::size_t>(n)].lock()) {
+        if (auto th = tree->thread()) th->setFocus(tree);
+        tree->markItem(item);
+      }
+    });
+    w = t;
+  } else if (dynamic_cast<Browse*>(part)) {
+    auto* t = new QTableWidget(host);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->verticalHeader()->hide();
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    watch(t->viewport(), id);
+    w = t;
+  } else if (dynamic_cast<ToolBar*>(part)) {
+    w = new QToolBar(host);
+  } else if (dynamic_cast<StatusBar*>(part)) {
+    auto* s = new QStatusBar(host);
+    s->setSizeGripEnabled(false);
+    w = s;
+  } else if (dynamic_cast<HtmlView*>(part)) {
+    w = new QTextBrowser(host);
+  } else if (dynamic_cast<RichText*>(part)) {
+    auto* t = new QTextEdit(host);
+    t->setContextMenuPolicy(Qt::NoContextMenu);
+    watch(t->viewport(), id);
+    w = t;
+#ifdef QX_HAVE_QT_PDF
+  } else if (auto* ax = dynamic_cast<ActiveXHost*>(part); ax && isPdfViewer(*ax)) {
+    w = makePdfPeer(host);
+#endif
+  } else {
+    // Drawing areas, statics, tab pages and the layer's other plain parts.
+    w = new Surface(p, &peer->backing, host);
+  }
+  peer->outer = w;
+  if (!peer->client) peer->client = w;
+  watch(w, id);
+  Peer& ref = *peer;
+  peers_[id] = std::move(peer);
+  place(ref, *p);
+  refresh(ref, *p);
+  if (p->isEnabled() != w->isEnabled()) w->setEnabled(p->isEnabled());
+  // Children made before this peer (a whole tree handed over at once).
+  for (const PartRef& c : p->childList()) create(c);
+  showPeer(ref, *p);
+}
+
+void QtBackend::showPeer(Peer& peer, Part& p) {
+  bool on = p.visibleFlag();
+  if (!peer.topLevel) {
+    peer.outer->setVisible(on);
+    return;
+  }
+  if (on && !peer.outer->isVisible()) {
+    peer.outer->show();
+    setTransientParent(peer, p);
+    if (QGuiApplication::platformName() != "offscreen") peer.outer->raise();
+    peer.outer->activateWindow();
+  } else if (!on) {
+    peer.outer->hide();
+  }
+}
+
+void QtBackend::setTransientParent(Peer& peer, Part& p) {
+  // An owned window stays above its owner (the window system's part of
+  // ownership; moving with the owner is the model's).
+  PartRef owner = p.owner();
+  Peer* op = owner ? peerOf(owner->id) : nullptr;
+  QWindow* mine = peer.outer ? peer.outer->windowHandle() : nullptr;
+  QWindow* theirs = op && op->outer ? op->outer->window()->windowHandle() : nullptr;
+  if (mine && mine->transientParent() != theirs) mine->setTransientParent(theirs);
+}
+
+void QtBackend::placeTopLevel(Peer& peer, Part& p) {
+  auto* d = dynamic_cast<Dialog*>(&p);
+  Rect r = p.rect();
+  FrameMetrics f = d ? d->frame() : FrameMetrics{};
+  int cw = std::max(1, r.w - f.left - f.right);
+  int ch = std::max(1, r.h - f.top - f.bottom);
+  int left = r.x + f.left;
+  int clientTop = deskH_ - (r.y + r.h) + f.top;
+  peer.outer->setGeometry(left, clientTop - peer.menuH, cw, ch + peer.menuH);
+  if (peer.client != peer.outer) peer.client->setGeometry(0, peer.menuH, cw, ch);
+  if (peer.menuBar) peer.menuBar->setGeometry(0, 0, cw, peer.menuH);
+}
+
+void QtBackend::place(Peer& peer, Part& p) {
+  if (peer.topLevel) {
+    placeTopLevel(peer, p);
+    return;
+  }
+  PartRef parent = p.parent();
+  if (!parent) return;
+  int pw = 0, ph = 0;
+  parent->clientSize(pw, ph);
+  Rect r = p.rect();
+  peer.outer->setGeometry(r.x, ph - (r.y + r.h), std::max(0, r.w), std::max(0, r.h));
+  if (peer.client != peer.outer) {
+    if (auto* d = dynamic_cast<Dialog*>(&p)) {
+      FrameMetrics f = d->frame();
+      peer.client->setGeometry(f.left, f.top, std::max(1, r.w - f.left - f.right), std::max(1, r.h - f.top - f.bottom));
+    }
+  }
+}
+
+void QtBackend::placeChildren(Part& p) {
+  // Children keep their distance to the parent's bottom edge.
+  for (const PartRef& c : p.childList()) {
+    if (Peer* cp = peerOf(c->id); cp && !aliases_.count(c->id)) {
+      place(*cp, *c);
+      placeChildren(*c);
+    }
+  }
+}
+
+void QtBackend::refresh(Peer& peer, Part& p) {
+  QWidget* w = peer.outer;
+  if (!w) return;
+  w->setFont(fontOf(p.effectiveFont()));
+  QPalette pal = w->palette();
+  if (auto bg = colourOfValue(p.colorBG())) {
+    pal.setColor(QPalette::Base, *bg);
+    pal.setColor(QPalette::Button, *bg);
+  }
+  if (auto fg = colourOfValue(p.colorFG())) {
+    pal.setColor(QPalette::Text, *fg);
+    pal.setColor(QPalette::WindowText, *fg);
+    pal.setColor(QPalette::ButtonText, *fg);
+  }
+  w->setPalette(pal);
+  w->setToolTip(p.toolTipValue.isText() ? qs(p.toolTipValue.text()) : QString());
+  QString caption = shown(p.captionText());
+  if (auto* d = dynamic_cast<Dialog*>(&p)) {
+    if (peer.topLevel) {
+      w->setWindowTitle(caption);
+      bool title, tasks, maxB, minB;
+      double opacity;
+      {
+        std::lock_guard lock(d->mutex);
+        title = d->titleBar;
+        tasks = d->taskList;
+        maxB = d->maxButton;
+        minB = d->minButton;
+        opacity = d->opacity;
+      }
+      Qt::WindowFlags fl = (tasks ? Qt::Window : Qt::Tool) | Qt::CustomizeWindowHint;
+      if (title) fl |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      else fl |= Qt::FramelessWindowHint;
+      if (maxB) fl |= Qt::WindowMaximizeButtonHint;
+      if (minB) fl |= Qt::WindowMinimizeButtonHint;
+      if (w->windowFlags() != fl) {
+        bool vis = w->isVisible();
+        w->setWindowFlags(fl);
+        if (vis) w->show();
+      }
+      w->setWindowOpacity(opacity);
+      setTransientParent(peer, p);
+      if (peer.menuBar) {
+        peer.menuBar->clear();
+        if (auto bar = std::dynamic_pointer_cast<Menu>(d->menuBar())) {
+          for (const Menu::Item& it : bar->items()) {
+            if (!it.submenu) continue;
+            lang::Value title;
+            {
+              std::lock_guard lock(it.submenu->mutex);
+              title = it.submenu->title;
+            }
+            QMenu* m = peer.menuBar->addMenu(qs(withoutMnemonics(title.isText() ? title.text() : "")));
+            std::weak_ptr<Menu> sub = it.submenu;
+            int n = 0;
+            for (const Menu::Item& si : it.submenu->items()) {
+              ++n;
+              if (si.separator) {
+                m->addSeparator();
+                continue;
+              }
+              QAction* a = m->addAction(qs(withoutMnemonics(si.caption.isText() ? si.caption.text() : "")));
+              a->setEnabled(si.enabled);
+              a->setCheckable((si.attribute & Menu::kChecked) != 0);
+              a->setChecked((si.attribute & Menu::kChecked) != 0);
+              std::weak_ptr<Part> win = d->weak_from_this().lock() ? std::static_pointer_cast<Part>(d->weak_from_this().lock()) : nullptr;
+              QObject::connect(a, &QAction::triggered, a, [sub, n, win] {
+                auto s = sub.lock();
+                PartRef wnd = win.lock();
+                if (!s || !wnd || !acceptsInput(*wnd)) return;
+                GuiThreadRef t = s->thread();
+                if (!t) t = wnd->thread();
+                if (t) t->post(Event{ev::kItemSelected, lang::Value(n), {}, s});
+              });
+            }
+          }
+        }
+      }
+    }
+    if (peer.client) peer.client->update();
+    return;
+  }
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    QSignalBlocker block(b);
+    b->setText(caption);
+    if (auto* c = dynamic_cast<CheckBox*>(&p)) b->setChecked(c->selection());
+  } else if (auto* cb = dynamic_cast<ComboBox*>(&p)) {
+    auto* c = static_cast<QComboBox*>(w);
+    QSignalBlocker block(c);
+    c->clear();
+    if (auto l = cb->list())
+      for (const std::string& s : l->items()) c->addItem(qs(s));
+    if (auto e = cb->entry(); e && c->lineEdit()) c->lineEdit()->setText(qs(e->editBuffer()));
+  } else if (auto* m = dynamic_cast<Mle*>(&p)) {
+    auto* e = static_cast<QPlainTextEdit*>(w);
+    QString text = qs(m->editBuffer());
+    if (e->toPlainText() != text) e->setPlainText(text);
+    e->setReadOnly(!m->editable);
+    int a = 1, z = 1;
+    m->marks(a, z);
+    QTextCursor cur = e->textCursor();
+    cur.setPosition(std::clamp(a - 1, 0, static_cast<int>(text.size())));
+    cur.setPosition(std::clamp(z - 1, 0, static_cast<int>(text.size())), QTextCursor::KeepAnchor);
+    e->setTextCursor(cur);
+  } else if (auto* s = dynamic_cast<Sle*>(&p)) {
+    auto* e = static_cast<QLineEdit*>(w);
+    QSignalBlocker block(e);
+    QString text = qs(s->editBuffer());
+    if (e->text() != text) e->setText(text);
+    e->setEchoMode(s->unReadable ? QLineEdit::Password : QLineEdit::Normal);
+    e->setReadOnly(!s->editable);
+    e->setAlignment(s->align == 2 ? Qt::AlignRight : s->align == 1 ? Qt::AlignHCenter : Qt::AlignLeft);
+    int a = 1, z = 1;
+    s->marks(a, z);
+    if (a == z) e->setCursorPosition(z - 1);
+    else e->setSelection(a - 1, z - a);
+  } else if (auto* sb = dynamic_cast<ScrollBar*>(&p)) {
+    auto* s = static_cast<QScrollBar*>(w);
+    QSignalBlocker block(s);
+    s->setRange(sb->rangeMin(), sb->rangeMax());
+    s->setValue(sb->position());
+    int page;
+    {
+      std::lock_guard lock(sb->mutex);
+      page = sb->scrollBoxSize;
+    }
+    if (page > 0) s->setPageStep(page);
+  } else if (auto* lb = dynamic_cast<ListBox*>(&p)) {
+    auto* l = static_cast<QListWidget*>(w);
+    QSignalBlocker block(l);
+    std::vector<std::string> items = lb->items();
+    l->clear();
+    for (const std::string& s : items) l->addItem(qs(s));
+    for (int n : lb->marked())
+      if (n >= 1 && n <= l->count()) l->item(n - 1)->setSelected(true);
+  } else if (auto* tv = dynamic_cast<TreeView*>(&p)) {
+    auto* t = static_cast<QTreeWidget*>(w);
+    QSignalBlocker block(t);
+    t->clear();
+    peer.treeItems.clear();
+    auto marked = tv->marked();
+    std::function<void(const std::shared_ptr<TreeItem>&, QTreeWidgetItem*)> add =
+        [&](const std::shared_ptr<TreeItem>& item, QTreeWidgetItem* into) {
+          for (const auto& c : item->children()) {
+            auto* q = into ? new QTreeWidgetItem(into) : new QTreeWidgetItem(t);
+            q->setText(0, shown(c->caption.isText() ? c->caption.text() : ""));
+            q->setData(0, Qt::UserRole, static_cast<int>(peer.treeItems.size()));
+            peer.treeItems.push_back(c);
+            add(c, q);
+            q->setExpanded(c->expanded());
+            if (c == marked) q->setSelected(true);
+          }
+        };
+    if (auto root = tv->rootItem()) add(root, nullptr);
+  } else if (auto* br = dynamic_cast<Browse*>(&p)) {
+    auto* t = static_cast<QTableWidget*>(w);
+    int cols = br->colCount();
+    auto rows = br->cells();
+    t->setColumnCount(cols);
+    t->setRowCount(static_cast<int>(rows.size()));
+    FontMetrics fm = metrics(p.effectiveFont());
+    for (int c = 1; c <= cols; ++c) {
+      auto col = br->column(c);
+      if (!col) continue;
+      lang::Value head = col->heading;
+      t->setHorizontalHeaderItem(c - 1, new QTableWidgetItem(head.isText() ? shown(head.text()) : QString()));
+      t->setColumnWidth(c - 1, col->width * std::max(1, fm.width));
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      for (std::size_t c = 0; c < rows[r].size() && static_cast<int>(c) < cols; ++c) {
+        auto* item = new QTableWidgetItem(qs(rows[r][c].text));
+        const lang::Value& pair = rows[r][c].colours;
+        if (pair.isArray() && pair.arr().items.size() >= 2) {
+          if (auto f = colourOfValue(pair.arr().items[0])) item->setForeground(*f);
+          if (auto b = colourOfValue(pair.arr().items[1])) item->setBackground(*b);
+        }
+        t->setItem(static_cast<int>(r), static_cast<int>(c), item);
+      }
+    int row = br->rowPos(), col = br->colPos();
+    if (row >= 1 && row <= static_cast<int>(rows.size())) {
+      if (br->cursorMode == 1) t->selectRow(row - 1);
+      else if (br->cursorMode == 2) t->setCurrentCell(row - 1, col - 1);
+    }
+  } else if (auto* tb = dynamic_cast<ToolBar*>(&p)) {
+    auto* bar = static_cast<QToolBar*>(w);
+    bar->clear();
+    std::weak_ptr<Part> weak = p.weak_from_this().lock() ? std::static_pointer_cast<Part>(p.weak_from_this().lock()) : nullptr;
+    for (const ToolBar::Button& b : tb->buttons()) {
+      // Styles: 1 button, 2 one of a group, 3 separator, 4 placeholder.
+      if (b.style == 3 || b.style == 4) {
+        bar->addSeparator();
+        continue;
+      }
+      QAction* a = bar->addAction(shown(b.caption.empty() ? b.key : b.caption));
+      if (b.image.isNumber()) {
+        QImage pic = imageFile(resourcePath(static_cast<int>(b.image.asInt())));
+        if (!pic.isNull()) a->setIcon(QIcon(QPixmap::fromImage(pic)));
+      }
+      a->setEnabled(b.enabled);
+      a->setCheckable(b.style == 2);
+      a->setChecked(b.pressed);
+      std::string key = b.key;
+      QObject::connect(a, &QAction::triggered, a, [weak, key] {
+        if (PartRef t = weak.lock()) input::toolButton(t, key);
+      });
+    }
+  } else if (auto* st = dynamic_cast<StatusBar*>(&p)) {
+    auto* bar = static_cast<QStatusBar*>(w);
+    QStringList parts;
+    for (int i = 1; i <= st->count(); ++i) {
+      lang::Value c = st->panelCaption(i);
+      parts << (c.isText() ? qs(c.text()) : QString());
+    }
+    bar->showMessage(parts.join("  |  "));
+  } else if (auto* hv = dynamic_cast<HtmlView*>(&p)) {
+    auto* b = static_cast<QTextBrowser*>(w);
+    std::string loc = hv->location();
+    if (!loc.empty() && loc != "about:blank") {
+      // A file of this system by its path, else an address.
+      os::MappedPath m = os::toNativePath(loc);
+      b->setSource(m.ok() && loc.find("://") == std::string::npos ? QUrl::fromLocalFile(QString::fromStdString(m.path))
+                                                                   : QUrl::fromUserInput(QString::fromStdString(loc)));
+    }
+    else b->setHtml(qs(hv->html()));
+  } else if (auto* rt = dynamic_cast<RichText*>(&p)) {
+    showRichText(static_cast<QTextEdit*>(w), *rt);
+#ifdef QX_HAVE_QT_PDF
+  } else if (auto* ax = dynamic_cast<ActiveXHost*>(&p); ax && isPdfViewer(*ax)) {
+    refreshPdfPeer(w, *ax);
+#endif
+  } else {
+    if (auto* tab = dynamic_cast<TabPage*>(&p)) maskTabPage(*w, *tab);
+    w->update();
+  }
+}
+
+}  // namespace qx::gui::qt

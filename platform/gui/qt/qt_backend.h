@@ -1,0 +1,96 @@
+// The Qt 6 Widgets backend: one peer widget per part, owned by the Qt
+// thread.
+//
+// Threads: Qt runs alone on the process's first thread; every application
+// thread runs beside it.  The model stays the authority: a change made in
+// any thread reaches the peer as an ordered, asynchronous command, and the
+// peer reads the model's state when it applies it.  Font metrics are
+// measured in the calling thread (QFontMetrics is safe off the Qt thread)
+// and cached, so no application thread ever waits for the Qt thread while it
+// holds a part.  User input on a peer goes through the layer's input
+// routines: the model changes first, then the event is posted to the queue
+// of the thread that owns the window; no callback runs on the Qt thread.
+//
+// Geometry: the model is y-up; a child is placed at top = parent client
+// height - (y + h) and the children are placed again when a parent's height
+// changes.  A top-level dialog's Qt window is its client area (plus its menu
+// bar); the frame around it is the window manager's, while the model's
+// outer size keeps the layer's frame constants.
+#pragma once
+
+#include <QImage>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "platform/gui/runtime.h"
+
+class QObject;
+class QWidget;
+class QFont;
+
+namespace qx::gui::qt {
+
+class QtBackend : public Backend {
+ public:
+  // Made on the Qt thread, after the QApplication.
+  QtBackend();
+  ~QtBackend() override;
+  const char* name() const override { return "qt"; }
+  void notify(Part& p, const std::string& what) override;
+  FontMetrics metrics(const std::string& compound) override;
+  FrameMetrics frame(int border, bool titleBar, bool menuBar) override {
+    return frameMetrics(border, titleBar, menuBar);
+  }
+  int pixelsPerInch() override { return ppi_; }
+  void desktopSize(int& w, int& h) override {
+    w = deskW_;
+    h = deskH_;
+  }
+
+  // ---- for tests and benchmarks (any thread but the Qt thread) ---------
+  // Waits until every command posted so far has been applied.
+  void sync();
+  // Runs f on the Qt thread and waits for it.
+  void runOnQt(const std::function<void()>& f);
+  // The rendered window of a part (its top-level peer, client area), or a
+  // null image when it has no peer.  Waits for pending commands first.
+  QImage grab(const PartRef& p);
+  // The peer widget of a part (use on the Qt thread only; nullptr when none).
+  QWidget* widget(const Part& p) const;
+  // The part's rectangle inside its top-level peer's image (y down).
+  bool rectInWindow(const PartRef& p, int& x, int& y, int& w, int& h);
+
+  static QtBackend* instance();
+
+ private:
+  struct Peer;
+  void apply(int id, const PartRef& p, const std::string& what);
+  Peer* peerOf(int id);
+  void create(const PartRef& p);
+  void destroyPeer(int id);
+  void placeTopLevel(Peer& peer, Part& p);
+  void place(Peer& peer, Part& p);
+  void placeChildren(Part& p);
+  void refresh(Peer& peer, Part& p);
+  void showPeer(Peer& peer, Part& p);
+  void setTransientParent(Peer& peer, Part& p);
+
+  QObject* ctx_ = nullptr;  // lives on the Qt thread; commands are queued to it
+  std::unordered_map<int, std::unique_ptr<Peer>> peers_;  // Qt thread only
+  std::unordered_map<int, int> aliases_;  // inner parts shown by another peer
+  std::mutex metricsMutex_;
+  std::unordered_map<std::string, FontMetrics> metrics_;
+  int ppi_ = 96, deskW_ = 1920, deskH_ = 1080;
+};
+
+// The Qt font for a compound name ("10.Fixedsys" -> 10 pt DejaVu Sans Mono).
+QFont fontOf(const std::string& compound);
+
+// Renders recorded drawing operations into an image of the part's size
+// (y up, as the model records them).  Safe off the Qt thread.
+QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string& font);
+
+}  // namespace qx::gui::qt

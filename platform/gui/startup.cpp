@@ -1,0 +1,59 @@
+#include "platform/gui/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/gui/driver.h"
+#include "platform/lang/error.h"
+#include "platform/lang/registry.h"
+#include "platform/os/library.h"
+
+namespace qx::gui {
+
+namespace {
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+}  // namespace
+
+std::string chosenBackend() {
+  std::string forced = env("QX_GUI");
+  if (forced == "qt" || forced == "headless") return forced;
+  return env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty() ? "headless" : "qt";
+}
+
+namespace {
+// The program's own main, run by withStartScript.
+ProgramMain gProgramMain = nullptr;
+
+// Every program first runs the command texts of the file QX_GUI_SCRIPT
+// names (a scripted run: the virtual clock, the input steps), then itself.
+int withStartScript(int argc, char** argv) {
+  try {
+    driver::runStartScript();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "QX_GUI_SCRIPT: %s\n", e.what());
+    return 1;
+  }
+  return gProgramMain(argc, argv);
+}
+}  // namespace
+
+int runWithBackend(int argc, char** argv, ProgramMain programMain) {
+  gProgramMain = programMain;
+  if (chosenBackend() != "qt") return withStartScript(argc, argv);
+  std::string error;
+  if (lang::loadLibrary(kQtBackendLibrary, &error)) {
+    // The library is loaded now; find its entry among the loaded objects.
+    for (const std::string& file : lang::libraryCandidates(kQtBackendLibrary)) {
+      auto entry = reinterpret_cast<BackendEntry>(os::loadedSymbol(file, kQtBackendEntry));
+      if (entry) return entry(argc, argv, withStartScript);
+    }
+    error = "no entry " + std::string(kQtBackendEntry);
+  }
+  std::fprintf(stderr, "GUI: the Qt backend cannot be loaded (%s); running headless\n", error.c_str());
+  return withStartScript(argc, argv);
+}
+
+}  // namespace qx::gui

@@ -1,0 +1,28 @@
+// Choosing the backend at program start and running the program beside it.
+//
+// Without a display (DISPLAY and WAYLAND_DISPLAY unset) or with
+// QX_GUI=headless the program runs on the headless backend, on the calling
+// thread.  With a display, or QX_GUI=qt, the Qt backend is loaded by name
+// ("libqxguiqt.so" beside the program) and takes the process's first thread
+// for its event loop; the program's own main runs on a second thread.  A
+// backend that cannot be loaded is reported on stderr and the headless one
+// is used.
+#pragma once
+
+#include <string>
+
+namespace qx::gui {
+
+using ProgramMain = int (*)(int argc, char** argv);
+
+// "qt" or "headless" for this process's environment.
+std::string chosenBackend();
+// Runs programMain with the chosen backend; returns its exit code.
+int runWithBackend(int argc, char** argv, ProgramMain programMain);
+
+// The entry the Qt backend library exports (C linkage, looked up by name).
+using BackendEntry = int (*)(int argc, char** argv, ProgramMain programMain);
+inline constexpr const char* kQtBackendLibrary = "libqxguiqt.so";
+inline constexpr const char* kQtBackendEntry = "qxGuiQtRun";
+
+}  // namespace qx::gui
