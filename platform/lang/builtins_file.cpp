@@ -355,11 +355,7 @@ QX_FUNCTION(CURDIR) {
   std::string cur = os::currentDirectory();
   if (cur.size() >= 2 && cur[1] == ':') {
     if (args[0].isText() && !args[0].text().empty()) {
-      char want = args[0].text()[0];
-      if (want >= 'a' && want <= 'z') want = static_cast<char>(want - 'a' + 'A');
-      char have = cur[0];
-      if (have >= 'a' && have <= 'z') have = static_cast<char>(have - 'a' + 'A');
-      if (want != have) return Value(std::string());
+      if (textutil::upperAscii(args[0].text()[0]) != textutil::upperAscii(cur[0])) return Value(std::string());
     }
     cur.erase(0, 2);
   }

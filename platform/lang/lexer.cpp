@@ -1,5 +1,7 @@
 #include "platform/lang/lexer.h"
 
+#include "platform/lang/textutil.h"
+
 namespace qx::lang::detail {
 
 namespace {
@@ -8,12 +10,11 @@ bool isIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' 
 bool isIdentChar(unsigned char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-char up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 bool sameWord(std::string_view a, std::string_view upperWord) {
   if (a.size() != upperWord.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (up(a[i]) != upperWord[i]) return false;
+    if (textutil::upperAscii(a[i]) != upperWord[i]) return false;
   return true;
 }
 

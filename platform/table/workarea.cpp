@@ -37,6 +37,8 @@
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/settings.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/thread_slot.h"
 #include "platform/lang/workarea_hooks.h"
 #include "platform/os/path.h"
 #include "platform/table/error.h"
@@ -50,12 +52,7 @@ constexpr int kMaxAreas = 65000;
 
 std::atomic<std::uint64_t> g_tokens{0};
 
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return r;
-}
+std::string upper(std::string_view s) { return textutil::upperAscii(s); }
 
 std::size_t nameStart(std::string_view path) {
   std::size_t p = path.find_last_of("\\/:");
@@ -231,18 +228,7 @@ namespace {
 // Every unaliased name of an expression asks for the current area, so the
 // thread's set is reached through an initial-exec TLS pointer: one load
 // instead of a call into the dynamic loader.
-[[gnu::tls_model("initial-exec")]] constinit thread_local AreaSet* t_areas = nullptr;
-
-[[gnu::noinline]] AreaSet& makeAreas() {
-  thread_local AreaSet s;
-  t_areas = &s;
-  return s;
-}
-
-inline AreaSet& areas() {
-  AreaSet* a = t_areas;
-  return a ? *a : makeAreas();
-}
+inline AreaSet& areas() { return lang::ThreadSlot<AreaSet>::get(); }
 }  // namespace
 
 AreaScope::AreaScope(int number) : previous_(areas().current) { areas().current = number; }
