@@ -163,6 +163,60 @@ std::vector<std::string> messageLines(std::string_view text) {
   return lines;
 }
 
+// A message box while it runs: its buttons and the form object whose Ende
+// the actions set.
+struct MessageRun {
+  std::vector<ButtonRow> rows;
+  std::shared_ptr<lang::Object> form;
+  bool done = false;
+
+  // A button's action, or the cancel (nullptr: Esc without a button of its
+  // own, or the window closed).
+  void finish(const ButtonRow* r) {
+    if (done) return;
+    if (!r) {
+      lang::setVariable("n_lkey", Value(27));
+      done = true;
+    } else if (r->action.isText() && !trimmed(r->action.text()).empty()) {
+      lang::eval(r->action.text());
+      Value ende = form->var("Ende");
+      done = ende.isLogical() && ende.logical();
+    } else {
+      lang::setVariable("n_lkey", Value(r->key));
+      done = true;
+    }
+  }
+  void key(long long k) {
+    long long classic = AlteFunktionsTasten(k);
+    for (const ButtonRow& r : rows)
+      if (r.key != 0 && (r.key == k || r.key == classic)) return finish(&r);
+    if (k == gui::key::kEsc || k == gui::key::kEscVirtual) finish(nullptr);
+  }
+};
+
+// Marks a run done however the box is left (also through an error), so that
+// input still queued for its parts does nothing.
+struct EndsTheRun {
+  bool& done;
+  ~EndsTheRun() { done = true; }
+};
+
+// An input box while it runs.
+struct InputRun {
+  bool done = false, ok = false;
+  void finish(bool accept, int lastKey) {
+    if (done) return;
+    lang::setVariable("n_lkey", Value(lastKey));
+    ok = accept;
+    done = true;
+  }
+  void key(long long k) {
+    if (k == gui::key::kEnter) finish(true, 0);
+    else if (k == kF10) finish(true, -9);
+    else if (k == gui::key::kEsc || k == gui::key::kEscVirtual) finish(false, 27);
+  }
+};
+
 void ensureLastKey() {
   if (!lang::variableExists("n_lkey")) lang::declarePublic("n_lkey", Value(0));
 }
@@ -190,32 +244,17 @@ Value runMessageBox(std::string_view text, const Value& buttons) {
   const int clientH = 3 * kLineH + kButtonH + 3 * kMargin;
   BoxWindow box("", false, clientW, clientH);
 
-  bool done = false;
-  auto finish = [&](const ButtonRow* r) {
-    if (done) return;
-    if (!r) {  // Esc without a button of its own, or the window closed
-      lang::setVariable("n_lkey", Value(27));
-      done = true;
-      return;
-    }
-    if (r->action.isText() && !trimmed(r->action.text()).empty()) {
-      lang::eval(r->action.text());
-      done = form->var("Ende").isLogical() && form->var("Ende").logical();
-    } else {
-      lang::setVariable("n_lkey", Value(r->key));
-      done = true;
-    }
-  };
-  Value onKey = block([&](lang::Args& a) {
-    if (!a[0].isNumber()) return;
-    long long k = a[0].asInt();
-    long long classic = AlteFunktionsTasten(k);
-    for (const ButtonRow& r : rows)
-      if (r.key != 0 && (r.key == k || r.key == classic)) return finish(&r);
-    if (k == gui::key::kEsc || k == gui::key::kEscVirtual) finish(nullptr);
+  // The slots hold the run's state, not this frame: events still queued for
+  // the box's parts after it ended find it done and do nothing.
+  auto run = std::make_shared<MessageRun>();
+  run->rows = std::move(rows);
+  run->form = form;
+  Value onKey = block([run](lang::Args& a) {
+    if (a[0].isNumber()) run->key(a[0].asInt());
   });
   box.dlg->setSlot(gui::Slot::Keyboard, onKey);
-  box.dlg->setSlot(gui::Slot::Close, block([&](lang::Args&) { finish(nullptr); }));
+  box.dlg->setSlot(gui::Slot::Close, block([run](lang::Args&) { run->finish(nullptr); }));
+  EndsTheRun ender{run->done};
   box.dlg->create();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     int y = clientH - kMargin - static_cast<int>(i + 1) * kLineH;
@@ -225,19 +264,19 @@ Value runMessageBox(std::string_view text, const Value& buttons) {
   }
   gui::PartRef first;
   int x = kMargin, w = visible ? (clientW - kMargin) / visible - kMargin : 0;
-  for (const ButtonRow& r : rows) {
+  for (const ButtonRow& r : run->rows) {
     if (!r.visible) continue;
     auto b = newPart<gui::PushButton>("GuiPushButton", box.area(), x, kMargin, w, kButtonH);
     b->setCaption(Value(r.caption));
     b->setSlot(gui::Slot::Keyboard, onKey);
     const ButtonRow* row = &r;
-    b->setSlot(gui::Slot::Activate, block([&finish, row](lang::Args&) { finish(row); }));
+    b->setSlot(gui::Slot::Activate, block([run, row](lang::Args&) { run->finish(row); }));
     b->create();
     if (!first) first = b;
     x += w + kMargin;
   }
   gui::logShown("QxMsgBox: " + std::string(text));
-  box.run(first, done);
+  box.run(first, run->done);
   return lang::getVariable("cRet");
 }
 
@@ -288,22 +327,13 @@ Value runInputBox(const Value& value, std::string_view label, std::string_view t
   const int clientH = kLineH + kButtonH * 2 + 4 * kMargin;
   BoxWindow box(std::string(title), true, clientW, clientH);
 
-  bool done = false, ok = false;
-  auto finish = [&](bool accept, int lastKey) {
-    if (done) return;
-    lang::setVariable("n_lkey", Value(lastKey));
-    ok = accept;
-    done = true;
-  };
-  Value onKey = block([&](lang::Args& a) {
-    if (!a[0].isNumber()) return;
-    long long k = a[0].asInt();
-    if (k == gui::key::kEnter) finish(true, 0);
-    else if (k == kF10) finish(true, -9);
-    else if (k == gui::key::kEsc || k == gui::key::kEscVirtual) finish(false, 27);
+  auto run = std::make_shared<InputRun>();
+  Value onKey = block([run](lang::Args& a) {
+    if (a[0].isNumber()) run->key(a[0].asInt());
   });
   box.dlg->setSlot(gui::Slot::Keyboard, onKey);
-  box.dlg->setSlot(gui::Slot::Close, block([&](lang::Args&) { finish(false, 27); }));
+  box.dlg->setSlot(gui::Slot::Close, block([run](lang::Args&) { run->finish(false, 27); }));
+  EndsTheRun ender{run->done};
   box.dlg->create();
   auto s = newPart<gui::Static>("GuiStatic", box.area(), kMargin, clientH - kMargin - kLineH, clientW - 2 * kMargin,
                                 kLineH);
@@ -322,13 +352,13 @@ Value runInputBox(const Value& value, std::string_view label, std::string_view t
     auto b = newPart<gui::PushButton>("GuiPushButton", box.area(), x, kMargin, 12 * kCellW, kButtonH);
     b->setCaption(Value(caption));
     b->setSlot(gui::Slot::Keyboard, onKey);
-    b->setSlot(gui::Slot::Activate, block([&finish, accept, key](lang::Args&) { finish(accept, key); }));
+    b->setSlot(gui::Slot::Activate, block([run, accept, key](lang::Args&) { run->finish(accept, key); }));
     b->create();
     x += 12 * kCellW + kMargin;
   }
   gui::logShown("InputBox: " + std::string(label));
-  box.run(entry, done);
-  return ok ? typedValue(value, entry->editBuffer()) : value;
+  box.run(entry, run->done);
+  return run->ok ? typedValue(value, entry->editBuffer()) : value;
 }
 
 }  // namespace qx::dialogs

@@ -85,6 +85,17 @@ TEST_F(GuiBoxes, MessageBoxAnswerIsThePressedButtons) {
   EXPECT_EQ(dialogs::messageBoxes().size(), std::size(cases));
 }
 
+// Keys typed beyond the one that ended a box stay queued for its parts; they
+// reach the parts after the box is gone and change nothing.
+TEST_F(GuiBoxes, InputLeftOverForAnEndedBoxChangesNothing) {
+  gui::driver::script(arr({Value("jn")}));
+  EXPECT_EQ(QxMsgBox("Frage", Value("JN")).text(), "J");
+  EXPECT_GT(gui::GuiThread::current().pending(), 0u);  // the "n"
+  EXPECT_GT(gui::test::drain(), 0);
+  EXPECT_EQ(lastKey(), 106);
+  expectClosed();
+}
+
 TEST_F(GuiBoxes, MessageBoxShowsItsLinesAndButtonsAndIsLogged) {
   lang::PrivateScope scope;
   lang::declarePrivate("cDump", Value(""));
