@@ -38,7 +38,7 @@ std::string trimmed(std::string s) {
   return a == std::string::npos ? std::string() : s.substr(a);
 }
 
-// A new part of the layer's class, created with the parent at the place.
+// A new part of the layer's class, initialised with the parent and the place.
 template <class T>
 std::shared_ptr<T> newPart(std::string_view cls, const Value& parent, int x, int y, int w, int h) {
   std::shared_ptr<T> p = gui::newOf<T>(cls);
@@ -57,9 +57,11 @@ Value block(std::function<void(lang::Args&)> f) {
 }
 
 // The window of a box: a top-level application-modal dialog; destroyed when
-// the box ends, also through an error.
+// the box ends, also through an error, giving the active window and the
+// focus back to the window and part that had them.
 struct BoxWindow {
   std::shared_ptr<gui::Dialog> dlg;
+  gui::PartRef activeBefore = gui::activeWindow(), focusBefore = gui::GuiThread::current().focus();
   BoxWindow(const std::string& title, bool titleBar, int clientW, int clientH) {
     dlg = newPart<gui::Dialog>("GuiDialog", Value(), 400, 400, 0, 0);
     dlg->setCaption(Value(title));
@@ -74,6 +76,9 @@ struct BoxWindow {
   }
   ~BoxWindow() {
     if (dlg->status() == 1) dlg->destroy();
+    else gui::removeModal(dlg.get());
+    if (activeBefore && activeBefore->status() == 1) gui::setActiveWindow(activeBefore);
+    if (focusBefore && focusBefore->status() == 1) gui::GuiThread::current().setFocus(focusBefore);
   }
   Value area() { return dlg->drawingArea()->self(); }
   // Shows the window and dispatches its events until done.

@@ -8,7 +8,9 @@
 
 #include "basics/function/dialogs/dialogs.h"
 #include "platform/gui/gui_testutil.h"
+#include "platform/gui/controls.h"
 #include "platform/gui/runtime.h"
+#include "platform/gui/window.h"
 #include "platform/lang/error.h"
 #include "platform/lang/vars.h"
 
@@ -94,6 +96,26 @@ TEST_F(GuiBoxes, InputLeftOverForAnEndedBoxChangesNothing) {
   EXPECT_GT(gui::test::drain(), 0);
   EXPECT_EQ(lastKey(), 106);
   expectClosed();
+}
+
+// A box shown while a form has the focus gives it back when it ends.
+TEST_F(GuiBoxes, FocusAndActiveWindowReturnToTheForm) {
+  auto form = gui::test::make<gui::Dialog>("GuiDialog", {}, gui::test::xy(10, 10), gui::test::xy(300, 200));
+  form->create();
+  auto entry = gui::test::make<gui::Sle>("GuiSle", form->drawingArea()->self(), gui::test::xy(10, 10),
+                                        gui::test::xy(100, 20));
+  entry->create();
+  gui::GuiThread::current().setFocus(entry);
+  gui::test::drain();
+  gui::driver::script(arr({click("ok")}));
+  QxMsgBox("Gespeichert");
+  EXPECT_EQ(gui::activeWindow(), form);
+  EXPECT_EQ(gui::GuiThread::current().focus(), entry);
+  gui::driver::script(arr({Value(27)}));
+  InputBox(Value("a"), "Name", "Eingabe");
+  EXPECT_EQ(gui::activeWindow(), form);
+  EXPECT_EQ(gui::GuiThread::current().focus(), entry);
+  EXPECT_EQ(gui::topModal(), nullptr);
 }
 
 TEST_F(GuiBoxes, MessageBoxShowsItsLinesAndButtonsAndIsLogged) {
