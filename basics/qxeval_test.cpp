@@ -260,26 +260,45 @@ TEST(QxevalTest, ScriptedInputAnswersADialogBuiltByCommandTexts) {
 // A scripted run: the file QX_GUI_SCRIPT names is evaluated before anything
 // else, so its clock and its variables are there for the first typed text;
 // a faulty line stops the program with its reason.
-TEST(QxevalTest, StartScriptRunsBeforeTheFirstText) {
+// A new temporary start-script file holding the text; its name ("" when it
+// could not be written).
+std::string tempScript(const std::string& text) {
   char name[] = "/tmp/qxeval_script_XXXXXX";
   int fd = mkstemp(name);
-  ASSERT_GE(fd, 0);
-  const std::string script = "GuiTestClock(36000)\n\ncScriptRan := \"ja\"\n";
-  ASSERT_EQ(write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+  if (fd < 0) return {};
+  bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   close(fd);
+  if (!written) unlink(name);
+  return written ? name : "";
+}
+
+TEST(QxevalTest, StartScriptRunsBeforeTheFirstText) {
+  const std::string name = tempScript("GuiTestClock(36000)\n\ncScriptRan := \"ja\"\n");
+  ASSERT_FALSE(name.empty());
   EvalRun r = runQxeval({}, "cScriptRan\nINT(SECONDS())\n", {{"QX_GUI_SCRIPT", name}});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.lines, (std::vector<std::string>{"\"ja\"", "36000"}));
 
-  fd = open(name, O_WRONLY | O_TRUNC);
+  int fd = open(name.c_str(), O_WRONLY | O_TRUNC);
   ASSERT_GE(fd, 0);
   const std::string bad = "cScriptRan := (\n";
   ASSERT_EQ(write(fd, bad.data(), bad.size()), static_cast<ssize_t>(bad.size()));
   close(fd);
   r = runQxeval({}, "1\n", {{"QX_GUI_SCRIPT", name}});
-  unlink(name);
+  unlink(name.c_str());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(r.lines.empty());
   ASSERT_FALSE(r.errLines.empty());
   EXPECT_EQ(r.errLines[0].rfind("QX_GUI_SCRIPT: ", 0), 0u) << r.errLines[0];
+}
+
+// A command text opens a message box; the start script's step answers it as
+// a user clicking "Nein" would, and the box's key is left in n_lkey.
+TEST(QxevalTest, ScriptedStepAnswersAMessageBox) {
+  const std::string name = tempScript("GuiTestScript({{\"CLICK\", \"Nein\"}})\n");
+  ASSERT_FALSE(name.empty());
+  EvalRun r = runQxeval({}, "QxMsgBox(\"Buchung loeschen?\", \"JN\")\nn_lkey\n", {{"QX_GUI_SCRIPT", name}});
+  unlink(name.c_str());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"\"N\"", "110"}));
 }

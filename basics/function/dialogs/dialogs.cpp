@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "basics/function/dialogs/gui_boxes.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
@@ -246,20 +247,29 @@ class HeadlessDialogs final : public DialogHooks {
     if (lang::variableExists("oCRTBox")) lang::setVariable("oCRTBox", Value());
   }
 
+  // A scripted answer wins; else, when somebody can answer a real dialog
+  // (the GUI driver has steps, or real windows are shown), the box is a
+  // dialog of the GUI layer; otherwise it is answered at once.
   Value messageBox(std::string_view text, const Value& buttons) override {
     showing("QxMsgBox", text);
-    std::lock_guard lock(state().mu);
-    auto& s = state();
-    record(s.msgBoxes, MsgBoxShown{std::string(text), buttons});
-    return answer(s.msgAnswers, Value(1));  // the first button
+    {
+      std::lock_guard lock(state().mu);
+      auto& s = state();
+      record(s.msgBoxes, MsgBoxShown{std::string(text), buttons});
+      if (!s.msgAnswers.empty() || !dialogs::guiBoxesShown()) return answer(s.msgAnswers, Value(1));  // the first button
+    }
+    return dialogs::runMessageBox(text, buttons);
   }
 
   Value inputBox(const Value& value, std::string_view label, std::string_view title) override {
     showing("InputBox", label);
-    std::lock_guard lock(state().mu);
-    auto& s = state();
-    record(s.inputs, InputBoxShown{value, std::string(label), std::string(title)});
-    return answer(s.inputAnswers, value);  // unchanged, as Enter leaves it
+    {
+      std::lock_guard lock(state().mu);
+      auto& s = state();
+      record(s.inputs, InputBoxShown{value, std::string(label), std::string(title)});
+      if (!s.inputAnswers.empty() || !dialogs::guiBoxesShown()) return answer(s.inputAnswers, value);  // unchanged, as Enter leaves it
+    }
+    return dialogs::runInputBox(value, label, title);
   }
 
   Value menu(std::string_view maskName) override {

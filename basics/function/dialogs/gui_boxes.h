@@ -1,0 +1,30 @@
+// The message box and the input box as dialogs of the GUI layer, run
+// modally by a fetch loop in the calling thread.
+#pragma once
+
+#include <string_view>
+
+#include "platform/lang/value.h"
+
+namespace qx::dialogs {
+
+// Can a person (or the scripted driver) answer a real dialog now?  True
+// while the driver has steps queued or a backend with real windows runs;
+// otherwise a box is answered at once, as a user pressing Enter would.
+bool guiBoxesShown();
+
+// The message box: one static per text line ("; " separates up to three),
+// one push button per button of the buttons argument ("JN", "NJ", "DRUCK",
+// any other text as the caption of one button, an array of rows {caption,
+// width, key[, action]}).  Returns the answer the pressed button left in
+// cRet; n_lkey holds the key that ended the box (27 for Esc or a close).
+lang::Value runMessageBox(std::string_view text, const lang::Value& buttons);
+
+// The input box: a label, an entry holding the value's text, "Ende" and
+// "Abbruch".  Return and "Ende" (F10) give the typed text converted to the
+// value's type; Esc, "Abbruch" and a close give the value unchanged.  Only
+// numbers, texts, dates and logical values are edited (others come back as
+// they are, without a dialog).
+lang::Value runInputBox(const lang::Value& value, std::string_view label, std::string_view title);
+
+}  // namespace qx::dialogs
