@@ -114,7 +114,7 @@ bool Part::create(lang::Args& a) {
   backend().notify(*this, "create");
   if (isWindow() && isTopLevel() && visibleFlag()) {
     setActiveWindow(ref());
-    logShown(captionText());
+    if (std::string title = captionText(); !title.empty()) logShown(std::move(title));
   }
   return true;
 }
@@ -302,7 +302,7 @@ bool Part::show() {
   backend().notify(*this, "visible");
   if (!was && status() == 1 && isWindow() && isTopLevel()) {
     setActiveWindow(ref());
-    logShown(captionText());
+    if (std::string title = captionText(); !title.empty()) logShown(std::move(title));
   }
   return true;
 }

@@ -128,7 +128,8 @@ TEST_F(GuiBoxes, MessageBoxShowsItsLinesAndButtonsAndIsLogged) {
     EXPECT_NE(dump.find(shown), std::string::npos) << shown << " in\n" << dump;
   EXPECT_NE(dump.find("modal"), std::string::npos) << dump;
   std::vector<std::string> log = gui::takeShownLog();
-  EXPECT_NE(std::find(log.begin(), log.end(), "QxMsgBox: Erste; Zweite; Dritte; Vierte"), log.end());
+  // The box has no title bar: its window adds no empty title to the log.
+  EXPECT_EQ(log, std::vector<std::string>{"QxMsgBox: Erste; Zweite; Dritte; Vierte"});
   ASSERT_EQ(dialogs::messageBoxes().size(), 1u);
   EXPECT_EQ(dialogs::messageBoxes()[0].text, "Erste; Zweite; Dritte; Vierte");
   expectClosed();
