@@ -281,5 +281,36 @@ Value binaryOp(BinOp op, const Value& a, const Value& b) {
   return argError(op, a, b);
 }
 
+// The shapes most expressions are made of, answered as binaryOp answers them
+// but without its general dispatch; the rest goes to binaryOp.
+Value BinaryNode::combine(const Value& a, const Value& b) const {
+  if (a.isNumber() && b.isNumber()) {
+    switch (op) {
+      case BinOp::Add:
+      case BinOp::Sub:
+      case BinOp::Mul:
+      case BinOp::Div:
+      case BinOp::Mod:
+      case BinOp::Pow: return arith(op, a, b);
+      case BinOp::Eq:
+      case BinOp::ExactEq: return Value(cmpNum(a, b) == 0);
+      case BinOp::Ne: return Value(cmpNum(a, b) != 0);
+      case BinOp::Lt: return Value(cmpNum(a, b) < 0);
+      case BinOp::Le: return Value(cmpNum(a, b) <= 0);
+      case BinOp::Gt: return Value(cmpNum(a, b) > 0);
+      case BinOp::Ge: return Value(cmpNum(a, b) >= 0);
+      case BinOp::Contains: break;
+    }
+  } else if (a.isText() && b.isText()) {
+    switch (op) {
+      case BinOp::Eq: return Value(compareTextsNonExact(a.text(), b.text()) == 0);
+      case BinOp::ExactEq: return Value(a.text() == b.text());
+      case BinOp::Ne: return Value(compareTextsNonExact(a.text(), b.text()) != 0);
+      default: break;
+    }
+  }
+  return binaryOp(op, a, b);
+}
+
 }  // namespace detail
 }  // namespace qx::lang
