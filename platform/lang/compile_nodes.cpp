@@ -384,22 +384,22 @@ Value BinaryNode::eval(Frame& f) const {
   if (leftName_ && rightQuiet_) {
     std::optional<Value> ta, tb;
     const Value* pa = leftName_->read(f, ta);
-    if (rightName_) return binaryOp(op, *pa, *rightName_->read(f, tb));
-    return binaryOp(op, *pa, *r->peek(f, false));
+    if (rightName_) return combine(*pa, *rightName_->read(f, tb));
+    return combine(*pa, *r->peek(f, false));
   }
   if (const Value* pa = l->peek(f, true)) {
-    if (const Value* pb = r->peek(f, false)) return binaryOp(op, *pa, *pb);
+    if (const Value* pb = r->peek(f, false)) return combine(*pa, *pb);
     Value b = r->eval(f);
-    return binaryOp(op, *pa, b);
+    return combine(*pa, b);
   }
   Value a = l->eval(f);
   if (rightName_) {
     std::optional<Value> tb;
-    return binaryOp(op, a, *rightName_->read(f, tb));
+    return combine(a, *rightName_->read(f, tb));
   }
-  if (const Value* pb = r->peek(f, false)) return binaryOp(op, a, *pb);
+  if (const Value* pb = r->peek(f, false)) return combine(a, *pb);
   Value b = r->eval(f);
-  return binaryOp(op, a, b);
+  return combine(a, b);
 }
 
 Value AndNode::eval(Frame& f) const {

@@ -254,6 +254,9 @@ class BinaryNode final : public Node {
   NodePtr l, r;
 
  private:
+  // op applied to the operands: numbers with numbers and compared texts
+  // directly, everything else (and every error) through binaryOp.
+  Value combine(const Value& a, const Value& b) const;
   const NameNode* leftName_;   // the operands when they are bare names
   const NameNode* rightName_;
   bool rightQuiet_;            // reading r runs no code that could change a variable

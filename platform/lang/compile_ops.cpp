@@ -74,6 +74,11 @@ void checkTextLength(std::size_t n) {
     detail::evalError(kGenStrOverflow, "String overflow", "+");
 }
 
+Value joinTexts(const Value& a, const Value& b) {
+  checkTextLength(a.text().size() + b.text().size());
+  return Value::joined(a.textView(), b.textView());
+}
+
 Value arith(BinOp op, const Value& a, const Value& b) {
   if (a.isInteger() && b.isInteger()) {
     long long x = a.asInt(), y = b.asInt(), r;
@@ -226,10 +231,7 @@ Value binaryOp(BinOp op, const Value& a, const Value& b) {
   switch (op) {
     case BinOp::Add:
       if (a.isNumber() && b.isNumber()) return arith(op, a, b);
-      if (a.isText() && b.isText()) {
-        checkTextLength(a.text().size() + b.text().size());
-        return Value::joined(a.textView(), b.textView());
-      }
+      if (a.isText() && b.isText()) return joinTexts(a, b);
       if (a.isDate() && b.isNumber()) return dateShift(op, a, b, a.julian(), b.asDouble());
       if (a.isNumber() && b.isDate()) return dateShift(op, a, b, b.julian(), a.asDouble());
       return argError(op, a, b);
@@ -279,6 +281,38 @@ Value binaryOp(BinOp op, const Value& a, const Value& b) {
       return argError(op, a, b);
   }
   return argError(op, a, b);
+}
+
+// The shapes most expressions are made of, answered as binaryOp answers them
+// but without its general dispatch; the rest goes to binaryOp.
+Value BinaryNode::combine(const Value& a, const Value& b) const {
+  if (a.isNumber() && b.isNumber()) {
+    switch (op) {
+      case BinOp::Add:
+      case BinOp::Sub:
+      case BinOp::Mul:
+      case BinOp::Div:
+      case BinOp::Mod:
+      case BinOp::Pow: return arith(op, a, b);
+      case BinOp::Eq:
+      case BinOp::ExactEq: return Value(cmpNum(a, b) == 0);
+      case BinOp::Ne: return Value(cmpNum(a, b) != 0);
+      case BinOp::Lt: return Value(cmpNum(a, b) < 0);
+      case BinOp::Le: return Value(cmpNum(a, b) <= 0);
+      case BinOp::Gt: return Value(cmpNum(a, b) > 0);
+      case BinOp::Ge: return Value(cmpNum(a, b) >= 0);
+      case BinOp::Contains: break;
+    }
+  } else if (a.isText() && b.isText()) {
+    switch (op) {
+      case BinOp::Add: return joinTexts(a, b);
+      case BinOp::Eq: return Value(compareTextsNonExact(a.text(), b.text()) == 0);
+      case BinOp::ExactEq: return Value(a.text() == b.text());
+      case BinOp::Ne: return Value(compareTextsNonExact(a.text(), b.text()) != 0);
+      default: break;
+    }
+  }
+  return binaryOp(op, a, b);
 }
 
 }  // namespace detail
