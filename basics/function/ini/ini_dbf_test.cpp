@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "basics/function/helpers/dateitest_util.h"
 #include "basics/function/ini/ini.h"
 #include "platform/lang/registry.h"
 #include "platform/os/path.h"
@@ -95,6 +96,11 @@ TEST_F(IniDbf, ACallerWithoutAreaFindsTheIniTableSelected) {
 }
 
 TEST_F(IniDbf, TwoWritersOfANewNameMakeOneRecord) {
+  // A writer that waits for the other's record lock logs it (QXERROR_RLOCK.LOG)
+  // in the data folder: the test's own.
+  qx::test::PublicsKept kept({"cQXLaufwerk", "cQXVerzeichniss"});
+  setPublic("cQXLaufwerk", Value(win_.substr(0, 2)));
+  setPublic("cQXVerzeichniss", Value(win_.substr(2)));
   table::WorkArea* ini = openIni();
   constexpr int kNames = 40;
   auto writer = [&] {
