@@ -177,6 +177,9 @@ class NameNode final : public Node {
   std::string name_;
   std::uint64_t id_;  // this node's key in the threads' slot caches
   mutable std::atomic<std::uint64_t> fieldCache_{0};
+  // The work-area generation at which this name was last found to be no
+  // field (no thread is ever at the initial value).
+  mutable std::atomic<std::uint64_t> noFieldAt_{~std::uint64_t{0}};
 };
 
 // M->name: a variable only (private, else public).

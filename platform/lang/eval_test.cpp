@@ -722,11 +722,13 @@ class FakeAreas : public WorkAreaHooks {
     int prev = static_cast<int>(order.size());
     order.push_back(current);
     current = a;
+    workAreasChanged();
     return prev;
   }
   void restoreArea(int token) noexcept override {
     current = order[static_cast<std::size_t>(token)];
     order.resize(static_cast<std::size_t>(token));
+    workAreasChanged();
   }
 
  private:
