@@ -238,13 +238,8 @@ Value ParamNode::update(Frame& f, BinOp op, const Value& rhs, bool returnOld) co
 
 // ---- names -----------------------------------------------------------------
 
-int NameNode::fieldPos() const {
-  // Most names are variables: while the thread's areas stay as they were
-  // when this name was last found to be no field, the engine is not asked.
-  // Generations are never shared between threads, so another thread's entry
-  // simply does not match.
+int NameNode::lookUpField() const {
   const std::uint64_t gen = workAreaGeneration();
-  if (noFieldAt_.load(std::memory_order_relaxed) == gen) return 0;
   WorkAreaHooks* h = workAreaHooks();
   if (!h) return 0;
   const std::uint64_t token = h->currentTableToken() & ((std::uint64_t{1} << 48) - 1);
