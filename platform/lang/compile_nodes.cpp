@@ -238,16 +238,20 @@ Value ParamNode::update(Frame& f, BinOp op, const Value& rhs, bool returnOld) co
 
 // ---- names -----------------------------------------------------------------
 
-int NameNode::fieldPos() const {
+int NameNode::lookUpField() const {
+  const std::uint64_t gen = workAreaGeneration();
   WorkAreaHooks* h = workAreaHooks();
   if (!h) return 0;
   const std::uint64_t token = h->currentTableToken() & ((std::uint64_t{1} << 48) - 1);
-  if (!token) return 0;
-  const std::uint64_t c = fieldCache_.load(std::memory_order_relaxed);
-  if (c && (c >> 16) == token) return static_cast<int>(c & 0xFFFF);
-  int pos = h->fieldPos(name_);
-  if (pos < 0 || pos > 0xFFFF) pos = 0;
-  fieldCache_.store((token << 16) | static_cast<std::uint64_t>(pos), std::memory_order_relaxed);
+  int pos = 0;
+  if (token) {
+    const std::uint64_t c = fieldCache_.load(std::memory_order_relaxed);
+    if (c && (c >> 16) == token) return static_cast<int>(c & 0xFFFF);
+    pos = h->fieldPos(name_);
+    if (pos < 0 || pos > 0xFFFF) pos = 0;
+    fieldCache_.store((token << 16) | static_cast<std::uint64_t>(pos), std::memory_order_relaxed);
+  }
+  if (!pos) noFieldAt_.store(gen, std::memory_order_relaxed);
   return pos;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/lang/stackguard.h"
 #include "platform/lang/value.h"
 #include "platform/lang/vars.h"
+#include "platform/lang/workarea_hooks.h"
 
 namespace qx::lang::detail {
 
@@ -170,13 +171,24 @@ class NameNode final : public Node {
   // could change variables.
   const Value* read(Frame& f, std::optional<Value>& tmp) const;
  private:
-  int fieldPos() const;  // 0 when no field of that name (cached per table)
+  // 0 when no field of that name (cached per table).  Most names are
+  // variables: while the thread's areas stay as they were when this name was
+  // last found to be no field, the engine is not asked.  Generations are
+  // never shared between threads, so another thread's entry does not match.
+  int fieldPos() const {
+    if (noFieldAt_.load(std::memory_order_relaxed) == workAreaGeneration()) return 0;
+    return lookUpField();
+  }
+  int lookUpField() const;
   // The thread's cache entry for this name, brought up to date: its slot
   // is the thread's private of that name (nullptr when there is none).
   SlotCacheEntry& slotEntry(ThreadState& t) const;
   std::string name_;
   std::uint64_t id_;  // this node's key in the threads' slot caches
   mutable std::atomic<std::uint64_t> fieldCache_{0};
+  // The work-area generation at which this name was last found to be no
+  // field (no thread is ever at the initial value).
+  mutable std::atomic<std::uint64_t> noFieldAt_{~std::uint64_t{0}};
 };
 
 // M->name: a variable only (private, else public).

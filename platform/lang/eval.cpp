@@ -30,8 +30,26 @@ namespace {
 std::atomic<WorkAreaHooks*> g_hooks{nullptr};
 }
 
-void installWorkAreaHooks(WorkAreaHooks* hooks) noexcept { g_hooks.store(hooks, std::memory_order_release); }
+void installWorkAreaHooks(WorkAreaHooks* hooks) noexcept {
+  g_hooks.store(hooks, std::memory_order_release);
+  workAreasChanged();
+}
 WorkAreaHooks* workAreaHooks() noexcept { return g_hooks.load(std::memory_order_acquire); }
+
+namespace {
+// Threads take their generations in blocks from one counter, so no two
+// threads ever hold the same value and the shared counter is touched rarely.
+constexpr std::uint64_t kGenerationBlock = std::uint64_t{1} << 16;
+std::atomic<std::uint64_t> g_nextGenerationBlock{1};
+}  // namespace
+
+void workAreasChanged() noexcept {
+  WorkAreaGeneration& g = ThreadSlot<WorkAreaGeneration>::get();
+  if (++g.value >= g.blockEnd) {
+    g.value = g_nextGenerationBlock.fetch_add(kGenerationBlock, std::memory_order_relaxed);
+    g.blockEnd = g.value + kGenerationBlock;
+  }
+}
 
 // ---- thread state, errors, calls ---------------------------------------------------
 

@@ -701,13 +701,16 @@ class FakeAreas : public WorkAreaHooks {
   std::map<std::string, Area> areas;  // by upper-case alias
   std::string current;
   int fieldPosCalls = 0;
+  int engineCalls = 0;  // questions about the current area's table
 
   std::uint64_t currentTableToken() override {
+    ++engineCalls;
     auto it = areas.find(current);
     return it == areas.end() ? 0 : it->second.token;
   }
   int fieldPos(std::string_view name) override {
     ++fieldPosCalls;
+    ++engineCalls;
     auto it = areas.find(current);
     if (it == areas.end()) return 0;
     for (std::size_t i = 0; i < it->second.fields.size(); ++i)
@@ -722,11 +725,13 @@ class FakeAreas : public WorkAreaHooks {
     int prev = static_cast<int>(order.size());
     order.push_back(current);
     current = a;
+    workAreasChanged();
     return prev;
   }
   void restoreArea(int token) noexcept override {
     current = order[static_cast<std::size_t>(token)];
     order.resize(static_cast<std::size_t>(token));
+    workAreasChanged();
   }
 
  private:
@@ -768,6 +773,26 @@ TEST_F(WorkAreaTest, FieldsComeBeforeVariables) {
   EXPECT_EQ(errorCode("FIELD->NOFIELD"), kGenNoVar);
   EXPECT_EQ(typeOf("KUNDE->NAME"), "C");
   EXPECT_EQ(typeOf("KUNDE->STUFE"), "U");
+}
+
+// A name found to be no field is not asked about again until the thread's
+// areas change; then it is, and may have become a field.
+TEST_F(WorkAreaTest, NoFieldAnswerHoldsUntilTheAreasChange) {
+  declarePrivate("ZAHL", Value(5));
+  ExprRef e = compile("ZAHL + 1");
+  EXPECT_EQ(e->eval().asInt(), 6);
+  const int asked = fake_.engineCalls;
+  EXPECT_EQ(e->eval().asInt(), 6);
+  EXPECT_EQ(fake_.engineCalls, asked);
+  EXPECT_EQ(eval("LIEF->(ZAHL)").asInt(), 5);  // the switches change the areas
+  EXPECT_EQ(e->eval().asInt(), 6);
+  EXPECT_GT(fake_.engineCalls, asked);
+  fake_.areas["KUNDE"] = {4, {{"ZAHL", Value(40)}}};  // reopened with that field
+  workAreasChanged();
+  EXPECT_EQ(e->eval().asInt(), 41);
+  fake_.areas.erase("KUNDE");
+  workAreasChanged();
+  EXPECT_EQ(e->eval().asInt(), 6);
 }
 
 TEST_F(WorkAreaTest, FieldAssignmentAndPositionCache) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/lang/thread_slot.h"
 #include "platform/lang/value.h"
 
 namespace qx::lang {
@@ -48,6 +49,21 @@ class WorkAreaHooks {
   // raise: it runs while an error may be unwinding.
   virtual void restoreArea(int token) noexcept = 0;
 };
+
+// The calling thread's work-area generation: a number that changes, to a
+// value no thread has had before, whenever what an unaliased name of this
+// thread could mean as a field may have changed (a table opened or closed in
+// any of its areas, another area made current, an alias changed).  A thread
+// that never changed its areas is at 0.  Name nodes remember "not a field at
+// generation X" and skip asking the engine while the thread stays at X; the
+// engine (and any stand-in for it) calls workAreasChanged() on every such
+// change.
+struct WorkAreaGeneration {
+  std::uint64_t value = 0;
+  std::uint64_t blockEnd = 0;  // end of the block of values reserved for this thread
+};
+inline std::uint64_t workAreaGeneration() noexcept { return ThreadSlot<WorkAreaGeneration>::get().value; }
+void workAreasChanged() noexcept;
 
 // Installs the engine's hooks (once, at start; nullptr removes them).  The
 // object must outlive every evaluation.

@@ -189,6 +189,7 @@ class AreaSet {
   void put(int n, std::unique_ptr<WorkArea> a) {
     if (areas.size() < static_cast<std::size_t>(n)) areas.resize(static_cast<std::size_t>(n));
     areas[static_cast<std::size_t>(n - 1)] = std::move(a);
+    lang::workAreasChanged();
   }
   void close(int n) {
     WorkArea* a = at(n);
@@ -210,6 +211,7 @@ class AreaSet {
     }
     std::unique_ptr<WorkArea> owned = std::move(areas[static_cast<std::size_t>(n - 1)]);
     while (!areas.empty() && !areas.back()) areas.pop_back();
+    lang::workAreasChanged();
     owned.reset();
     if (failed) std::rethrow_exception(failed);  // the area is closed all the same
   }
@@ -217,6 +219,13 @@ class AreaSet {
     for (auto& a : areas)
       if (a && lang::namesEqual(a->alias(), alias)) return a.get();
     return nullptr;
+  }
+
+  // Every change of the current area goes through here, so the evaluator's
+  // cached "no field" answers are dropped (see workAreaGeneration).
+  void select(int n) noexcept {
+    current = n;
+    lang::workAreasChanged();
   }
 
   std::vector<std::unique_ptr<WorkArea>> areas;
@@ -231,8 +240,8 @@ namespace {
 inline AreaSet& areas() { return lang::ThreadSlot<AreaSet>::get(); }
 }  // namespace
 
-AreaScope::AreaScope(int number) : previous_(areas().current) { areas().current = number; }
-AreaScope::~AreaScope() { areas().current = previous_; }
+AreaScope::AreaScope(int number) : previous_(areas().current) { areas().select(number); }
+AreaScope::~AreaScope() { areas().select(previous_); }
 
 WorkArea* currentArea() {
   AreaSet& s = areas();
@@ -247,7 +256,7 @@ bool selectArea(int number) {
   AreaSet& s = areas();
   if (number == 0) number = s.lowestFree();
   if (number < 1 || number > kMaxAreas) return false;
-  s.current = number;
+  s.select(number);
   return true;
 }
 
@@ -263,7 +272,7 @@ bool allDigits(std::string_view s) {
 bool selectArea(std::string_view alias) {
   int n = selectNumber(alias);
   if (n == 0) return false;
-  areas().current = n;
+  areas().select(n);
   return true;
 }
 
@@ -312,7 +321,7 @@ WorkArea* useArea(bool newArea, std::string_view engine, std::string_view file, 
         e.file() == path) {
       // Held by another handle in a way that excludes this open.
       s.netErr = true;
-      s.current = n;
+      s.select(n);
       return nullptr;
     }
     s.netErr = false;
@@ -322,7 +331,7 @@ WorkArea* useArea(bool newArea, std::string_view engine, std::string_view file, 
   std::unique_ptr<WorkArea> a = AreaAccess::make(n, al, std::move(t), eu);
   WorkArea* w = a.get();
   s.put(n, std::move(a));
-  s.current = n;
+  s.select(n);
   w->goTop();
   return w;
 }
@@ -337,7 +346,7 @@ void closeAll() {
   for (int n = static_cast<int>(s.areas.size()); n >= 1; --n) {
     if (static_cast<std::size_t>(n) <= s.areas.size() && s.areas[static_cast<std::size_t>(n - 1)]) s.close(n);
   }
-  s.current = 1;
+  s.select(1);
 }
 
 // ---- change counters of files ----------------------------------------------------
@@ -1314,10 +1323,10 @@ class Hooks final : public lang::WorkAreaHooks {
     if (n == 0) lang::raiseError(lang::kGenNoAlias, "Alias does not exist", std::string(alias));
     AreaSet& s = areas();
     int prev = s.current;
-    s.current = n;
+    s.select(n);
     return prev;
   }
-  void restoreArea(int token) noexcept override { areas().current = token; }
+  void restoreArea(int token) noexcept override { areas().select(token); }
 };
 
 struct Installer {

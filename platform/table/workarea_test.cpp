@@ -601,6 +601,93 @@ TEST_F(WorkAreaTest, EachThreadHasItsOwnAreas) {
   EXPECT_EQ(evNum("RECNO()"), 2);
 }
 
+// A compiled name that was found to be no field (so it read the private)
+// must become the field as soon as a table with that field is current, and
+// the private again when it is not: through opening, selecting, aliased
+// switches, scoped switches and closing.
+TEST_F(WorkAreaTest, CompiledNameFollowsTheCurrentAreaBetweenPrivateAndField) {
+  makeKunden({"Meier"});
+  createTable(p("LEER"), {{"ANDERS", 'C', 5, 0}});
+  lang::PrivateScope scope;
+  lang::declarePrivate("NAME", Value("privat"));
+  lang::ExprRef name = lang::compile("NAME");
+  lang::ExprRef viaAlias = lang::compile("LE->(NAME)");
+  auto now = [&](const lang::ExprRef& e) {
+    std::string t = e->eval().text();
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  };
+  EXPECT_EQ(now(name), "privat");
+  EXPECT_EQ(now(name), "privat");  // answered from the node's memory
+  WorkArea* leer = useArea(true, "", p("LEER"), "LE", true);
+  ASSERT_NE(leer, nullptr);
+  EXPECT_EQ(now(name), "privat");  // a table without that field
+  ASSERT_NE(useArea(true, "", p("KUNDEN"), "", true), nullptr);
+  EXPECT_EQ(now(name), "Meier");  // opened: now the field
+  EXPECT_EQ(now(viaAlias), "privat");  // LE-> switches to the area without it
+  EXPECT_EQ(now(name), "Meier");  // and back after the switch
+  ASSERT_TRUE(selectArea(leer->number()));
+  EXPECT_EQ(now(name), "privat");
+  ASSERT_TRUE(selectArea(std::string_view("KUNDEN")));
+  EXPECT_EQ(now(name), "Meier");
+  {
+    AreaScope other(leer->number());
+    EXPECT_EQ(now(name), "privat");
+  }
+  EXPECT_EQ(now(name), "Meier");
+  ASSERT_TRUE(selectArea(leer->number()));
+  EXPECT_EQ(now(name), "privat");
+  {
+    AreaScope kunden(selectNumber("KUNDEN"));
+    EXPECT_EQ(now(name), "Meier");
+  }
+  EXPECT_EQ(now(name), "privat");
+  ASSERT_TRUE(selectArea(std::string_view("KUNDEN")));
+  EXPECT_EQ(now(name), "Meier");
+  closeArea();
+  EXPECT_EQ(now(name), "privat");  // closed: the private again
+  ASSERT_NE(useArea(false, "", p("KUNDEN"), "", true), nullptr);  // reopened in the same area
+  EXPECT_EQ(now(name), "Meier");
+  closeAll();
+  EXPECT_EQ(now(name), "privat");
+}
+
+// Two threads share one compiled expression: the answer "no field" one
+// thread remembers never holds for the other, whose current area has it.
+TEST_F(WorkAreaTest, CompiledNameIsFieldOrPrivatePerThread) {
+  makeKunden({"Meier"});
+  lang::ExprRef name = lang::compile("TYPE('NAME') + '/' + IIF(VALTYPE(NAME) == 'C', TRIM(NAME), '')");
+  lang::PrivateScope scope;
+  lang::declarePrivate("NAME", Value("hier"));
+  EXPECT_EQ(name->eval().text(), "C/hier");
+  std::string seen[3];
+  std::thread t([&] {
+    lang::PrivateScope inner;
+    lang::declarePrivate("NAME", Value("dort"));
+    seen[0] = name->eval().text();
+    WorkArea* w = useArea(true, "", p("KUNDEN"), "", true);
+    seen[1] = w ? name->eval().text() : "not opened";
+    closeAll();
+    seen[2] = name->eval().text();
+  });
+  t.join();
+  EXPECT_EQ(seen[0], "C/dort");
+  EXPECT_EQ(seen[1], "C/Meier");
+  EXPECT_EQ(seen[2], "C/dort");
+  EXPECT_EQ(name->eval().text(), "C/hier");  // this thread opened nothing
+  ASSERT_NE(useArea(true, "", p("KUNDEN"), "", true), nullptr);
+  EXPECT_EQ(name->eval().text(), "C/Meier");
+  // While this thread has the field, a fresh thread still reads its private.
+  std::thread u([&] {
+    lang::PrivateScope inner;
+    lang::declarePrivate("NAME", Value("frisch"));
+    seen[0] = name->eval().text();
+  });
+  u.join();
+  EXPECT_EQ(seen[0], "C/frisch");
+  EXPECT_EQ(name->eval().text(), "C/Meier");
+}
+
 TEST_F(WorkAreaTest, TwoAreasOfOneTableSeeEachOthersChanges) {
   makeKunden({"Abel", "Berg"});
   WorkArea* a = useArea(true, "", p("KUNDEN"), "K1", true);
