@@ -1,9 +1,8 @@
-// Progress displays of long runs.  They sit among the helpers so that every
-// folder of the base library may update them; the standard dialogs show
-// them once the GUI layer draws them.  The
-// progress window object (class QxProgress, also the small window of
-// QxProgressMini) and the stack of classic progress displays
-// (QxProgressStart / Set / Lauf / ENDE).
+// Progress displays of long runs: the progress window object (class
+// QxProgress, also the small window of QxProgressMini) and the stack of
+// classic progress displays (QxProgressStart / Set / Lauf / ENDE).  They sit
+// among the helpers so that every folder of the base library may update
+// them; the standard dialogs show them once the GUI layer draws them.
 //
 // Headless stand-ins: nothing is drawn and nothing ever waits.  A window
 // keeps what it would show (headline, current step, counter, log text) in
