@@ -215,15 +215,12 @@ Value createObjekte(MVProjekt& form, const Value& aProjINI, long long& nStart, c
         appendMask(aProjINI, nStart);
         break;
       case BuilderCall::ChangeMsk:
-        if (obj::hasMethod(self, "changeMSK")) {
-          std::vector<Value> args{Value(R), Value(nStart)};
-          std::vector<Value*> slots{&args[0], &args[1]};
-          lang::Args a(slots.data(), slots.size(), 2);
-          lang::objectCall(self, "changeMSK", a);
-          if (args[1].isNumber() && args[1].asInt() > nStart) {
-            nStart = args[1].asInt();
-            continue;
-          }
+        changeMSK(form, R, nStart);
+        if (!(form.aProjINI.isArray() && &form.aProjINI.arr() == &aProjINI.arr())) {
+          // Switched: the walk goes on in the new definition, behind the
+          // section of this name there.
+          ++nStart;
+          return tree;
         }
         break;
       case BuilderCall::Set:
@@ -527,7 +524,9 @@ void createForm(MVProjekt& form) {
         break;
       }
     }
-    if (pos <= before) pos = before + 1;
+    // The walk always moves on, unless a mask change put it into another
+    // definition.
+    if (pos <= before && form.aProjINI.isArray() && &form.aProjINI.arr() == &ini.arr()) pos = before + 1;
   }
 
   ToDo(form);

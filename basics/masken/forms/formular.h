@@ -7,7 +7,9 @@
 //                 create: the section walk, re-creation and its tear-down
 //   beenden.cpp   beenden, CloseTaskListe, CheckKeyboard
 //   zugriff.cpp   Projekt_SucheObjekt and the functions that act on its finds
-//   todo.cpp      ToDo (deferred layout tasks), the window style stand-ins
+//   todo.cpp      ToDo (deferred layout tasks)
+//   fensterstil.cpp  window handles with their style words
+//   maskwechsel.cpp  changeMSK
 //   verdeckt.cpp  VerdeckteObjekte, RefreshAlleWeitereBrowser
 //   schleife.cpp  the event loop, the command event, the ending, and the
 //                 window layer built on the GUI layer
@@ -62,6 +64,18 @@ bool CheckKeyboard(MVProjekt& form, long long key);
 // Element access by rubric name.
 Value Projekt_SucheObjekt(const Value& oProjekt, const Value& aSuchWerte);
 void Projekt_RefreshObjekt(const Value& aSuchWerte, const Value& oProjekt = {});
+
+// MVProjekt:changeMSK(cRubrik, @nPosition)
+void changeMSK(MVProjekt& form, const std::string& rubric, long long& position);
+
+// Window handles and their style words (the stand-in of the Windows calls):
+// a part's handle, the style words at index -16 / -20, the style switch and
+// the layered window's opacity (alpha 0-255, flag 2).
+long long windowHandle(const Value& window);
+long long GetWindowLongA(long long hwnd, long long index);
+long long SetWindowLongA(long long hwnd, long long index, long long value);
+long long XbpSetOSWindowStyle(long long hwnd, long long style, bool set = true, bool extended = false);
+bool SetLayeredWindowAttributes(long long hwnd, long long alpha, long long flags);
 
 // MVProjekt:ToDo()
 void ToDo(MVProjekt& form);

@@ -63,37 +63,7 @@ TEST(BuilderTable, KindsReachTheirBuilders) {
   }
 }
 
-class Dispatch : public test::FormRunTest {
- protected:
-  // A form object on a mask text whose main window exists.
-  std::shared_ptr<MVProjekt> form(const std::string& text) {
-    object_ = Value();
-    scope_.reset();  // scopes end in the reverse order of their start
-    scope_ = std::make_unique<lang::PrivateScope>();
-    for (const char* n : {"cDBIVerzeichnis", "cDBIDatei", "cDBIDateiAdmin", "aMSKVariablen", "aCloneMSKVariablen",
-                          "aMSKAdminVariablen", "okSRR_MaskenSperren"})
-      lang::declarePrivate(n);
-    lang::declarePrivate("IniMacroAufruf", Value(true));
-    lang::setVariable("cDBIVerzeichnis", Value("C:\\QX5\\TEMP\\DBI\\"));
-    lang::setVariable("cDBIDatei", Value("T.DBI"));
-    object_ = newMVProjekt(INIRead(crlf(text)), "T.MSK");
-    lang::declarePrivate("oProjekt", object_);
-    builderCalls().clear();
-    return projektOf(object_);
-  }
-  void TearDown() override {
-    scope_.reset();
-    object_ = Value();
-    FormRunTest::TearDown();
-  }
-  static std::vector<std::string> rubrics(const Value& list) {
-    std::vector<std::string> out;
-    for (std::size_t i = 1; i <= obj::len(list); ++i) out.push_back(obj::at(obj::at(list, i), 1).text());
-    return out;
-  }
-  std::unique_ptr<lang::PrivateScope> scope_;
-  Value object_;
-};
+class Dispatch : public test::FormObjectTest {};
 
 TEST_F(Dispatch, SubSectionsBecomeATreeUnderTheirElement) {
   auto f = form(

@@ -222,6 +222,12 @@ void registerMVProjekt() {
       .method("CheckKeyboard",
               [](MVProjekt& p, lang::Args& a) { return Value(CheckKeyboard(p, a[0].isNumber() ? a[0].asInt() : 0)); })
       .method("ToDo", [](MVProjekt& p, lang::Args&) { ToDo(p); })
+      .method("changeMSK",
+              [](MVProjekt& p, lang::Args& a) {
+                long long position = a[1].isNumber() ? a[1].asInt() : 0;
+                changeMSK(p, a[0].isText() ? a[0].text() : std::string(), position);
+                a.ref(1) = Value(position);
+              })
       .method("VerdeckteObjekte",
               [](MVProjekt& p, lang::Args& a) {
                 VerdeckteObjekte(p, a[0]);

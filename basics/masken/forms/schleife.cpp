@@ -27,6 +27,7 @@
 #include "basics/masken/forms/schrift.h"
 #include "basics/masken/forms/werte.h"
 #include "platform/gui/event.h"
+#include "platform/gui/graphics.h"
 #include "platform/gui/part.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
@@ -565,6 +566,13 @@ void installGuiWindowLayer() {
   l.start = start;
   l.loop = loop;
   installWindowLayer(std::move(l));
+  // The character cell of a font text ("10.Fixedsys") as the backend
+  // measures it.
+  setFontMeasurer([](std::string_view text) -> std::optional<FontMetrics> {
+    gui::FontMetrics m = gui::backend().metrics(std::string(text));
+    if (m.width <= 0 || m.height <= 0) return std::nullopt;
+    return FontMetrics{m.width, m.height, Value()};
+  });
   registerFormRunner();
 }
 

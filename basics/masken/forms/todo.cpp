@@ -1,9 +1,8 @@
 // Deferred layout tasks (MVProjekt:ToDo) and the thinning of children for
 // separating lines: see formular.h.
 //
-// The layered-window step of the original (extended style 524288 and the
-// alpha of SetLayeredWindowAttributes on the window handle) is the window's
-// opacity in the GUI layer: alpha / 255.
+// TRANSPARENT makes the area a layered window (fensterstil.cpp): its
+// opacity becomes alpha / 255.
 #include <string>
 
 #include "basics/masken/forms/formular.h"
@@ -106,11 +105,9 @@ void ToDo(MVProjekt& form) {
       if (expr.isText() && !expr.text().empty()) lang::eval(expr.text());
     } else if (starts("TRANSPARENT")) {
       obj::callIfThere("QxProjekt_SetPosAppDesktop", {at(e, 2)});
-      if (auto dlg = std::dynamic_pointer_cast<gui::Dialog>(gui::partOf(at(e, 2)))) {
-        double alpha = std::clamp(number(at(e, 3), 255), 0.0, 255.0);
-        std::lock_guard lock(dlg->mutex);
-        dlg->opacity = alpha / 255.0;
-      }
+      const long long hwnd = windowHandle(at(e, 2));
+      XbpSetOSWindowStyle(hwnd, 524288, true, true);
+      SetLayeredWindowAttributes(hwnd, static_cast<long long>(number(at(e, 3), 255)), 2);
     } else if (starts("RESIZE")) {
       obj::callIfThere("Projekt_ObjektResize", {at(e, 2), at(e, 3), at(e, 4), at(e, 5), at(e, 6), at(e, 7)});
     } else if (starts("SCROLL")) {
