@@ -1,0 +1,95 @@
+#include "basics/masken/elements/control_util.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "basics/masken/forms/farben.h"
+#include "platform/lang/error.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+
+namespace qx::elements {
+
+std::string textMember(const lang::Object& o, std::string_view name) {
+  Value v = o.var(name);
+  return v.isText() ? v.text() : std::string();
+}
+
+Value evalText(std::string_view text) {
+  std::size_t a = text.find_first_not_of(' ');
+  if (a == std::string_view::npos) return Value();
+  return lang::eval(text);
+}
+
+Value call(const Value& object, std::string_view method, std::initializer_list<Value> args) {
+  lang::ArgList a(args);
+  return lang::objectCall(object, method, a.args());
+}
+
+Value callIfAny(const Value& object, std::string_view method, std::initializer_list<Value> args) {
+  if (!object.isObject()) return Value();
+  const lang::ClassDef* c = object.object()->classDef();
+  if (!c || !c->findMethod(method)) return Value();
+  return call(object, method, args);
+}
+
+Value member(const Value& object, std::string_view name) {
+  if (!object.isObject()) return Value();
+  return lang::isMemberVar(object, name) ? lang::objectGet(object, name) : Value();
+}
+
+Value runningForm() {
+  Value v;
+  if (lang::tryGetVariable("oProjekt", v) && v.isObject()) return v;
+  return Value();
+}
+
+Value formColour(const Value& number, std::string_view rubric, std::string_view key) {
+  std::string where(key);
+  if (!rubric.empty()) where += " in " + std::string(rubric);
+  std::optional<int> c = forms::maskColour(number, where);
+  return c ? Value(*c) : Value();
+}
+
+void applyFont(const Value& element, const Value& form, const Value& fontValue) {
+  Value entry = callIfAny(form, "Schrift", {fontValue});
+  Value name = item(entry, 1);
+  if (!name.isText()) return;
+  lang::callFunction("Projekt_Font", {element, name});
+}
+
+std::string numText(double v) {
+  if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6f", v);
+  std::string s = buf;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
+
+Value num(double v) {
+  if (v == std::floor(v) && std::fabs(v) < 1e15) return Value(static_cast<long long>(v));
+  return Value(v);
+}
+
+Value posSizeValue(double x, double y, double w, double h, std::string_view flags) {
+  return Value::array({Value::array({num(x), num(y)}), Value::array({num(w), num(h)}), Value(flags)});
+}
+
+Value item(const Value& a, std::size_t n) {
+  if (!a.isArray() || n == 0 || a.arr().items.size() < n) return Value();
+  return a.arr().items[n - 1];
+}
+
+Value block(std::function<Value(lang::Args&)> fn) { return Value(lang::makeBlock(std::move(fn))); }
+
+const lang::ClassDef& classOnce(std::once_flag& flag, std::string_view name, const std::function<void()>& build) {
+  std::call_once(flag, build);
+  const lang::ClassDef* c = lang::findClass(name);
+  if (!c) throw std::logic_error("class " + std::string(name) + " was not registered");
+  return *c;
+}
+
+}  // namespace qx::elements

@@ -1,0 +1,73 @@
+// Small helpers the control classes (push button, radio button, row check
+// box, scroll bars, painted static, picture view) and their builders share:
+// member access by name, expression texts evaluated when not empty, the
+// form's colour and font steps, and numbers written into generated mask
+// lines.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/gui/part.h"
+#include "platform/lang/classes.h"
+#include "platform/lang/value.h"
+
+namespace qx::elements {
+
+using lang::Value;
+
+// A member held by name; nil when the object has none.
+inline Value get(const lang::Object& o, std::string_view name) { return o.var(name); }
+// Sets a member held by name (added when the object lacks it).
+inline void put(lang::Object& o, std::string_view name, Value v) {
+  if (!o.setVar(name, v)) o.addMember(name, std::move(v));
+}
+// The text of a member, "" when it holds no text.
+std::string textMember(const lang::Object& o, std::string_view name);
+
+// The value of an expression text; nil for an empty text.  Errors are not
+// caught: they go to the program's error handler.
+Value evalText(std::string_view text);
+// The same for a member holding an expression text.
+inline Value evalMember(const lang::Object& o, std::string_view name) { return evalText(textMember(o, name)); }
+
+// o:member and o:method(...) on any value (errors raised as the evaluator does).
+Value call(const Value& object, std::string_view method, std::initializer_list<Value> args = {});
+// Calls the method when the object has it; nil otherwise.
+Value callIfAny(const Value& object, std::string_view method, std::initializer_list<Value> args = {});
+Value member(const Value& object, std::string_view name);
+
+// The running form: the private (or public) oProjekt, nil when none.
+Value runningForm();
+
+// The colour code of a form colour number for an element's colour step; a
+// number outside the mask colour table logs the mask error (naming the
+// element's rubric and the key) and gives nil, which callers skip.
+Value formColour(const Value& number, std::string_view rubric, std::string_view key);
+
+// The font step: the form's Schrift resolves the value, Projekt_Font sets
+// the entry's compound name on the element.
+void applyFont(const Value& element, const Value& form, const Value& fontValue);
+
+// A number as mask lines write it: trimmed plain digits ("20", "-13.4").
+std::string numText(double v);
+
+// A number as a value: whole numbers as integers, fractions kept.
+Value num(double v);
+
+// {{x, y}, {w, h}, flags} as a value.
+Value posSizeValue(double x, double y, double w, double h, std::string_view flags);
+
+// The `n`-th (1-based) element of an array value; nil when there is none.
+Value item(const Value& a, std::size_t n);
+
+// A code block made from C++ (receives the block's arguments).
+Value block(std::function<Value(lang::Args&)> fn);
+
+// Registers a class once, on first use: `build` runs under a once flag, and
+// the class is found by name afterwards.
+const lang::ClassDef& classOnce(std::once_flag& flag, std::string_view name, const std::function<void()>& build);
+
+}  // namespace qx::elements
