@@ -11,8 +11,24 @@
 
 namespace qx::elements {
 
+Value get(const lang::Object& o, std::string_view name) {
+  if (const lang::ClassDef* c = o.classDef())
+    if (const lang::ClassDef::Member* m = c->findMember(name); m && m->get)
+      return m->get(const_cast<lang::Object&>(o));
+  return o.var(name);
+}
+
+void put(lang::Object& o, std::string_view name, Value v) {
+  if (const lang::ClassDef* c = o.classDef())
+    if (const lang::ClassDef::Member* m = c->findMember(name); m && m->set) {
+      m->set(o, v);
+      return;
+    }
+  if (!o.setVar(name, v)) o.addMember(name, std::move(v));
+}
+
 std::string textMember(const lang::Object& o, std::string_view name) {
-  Value v = o.var(name);
+  Value v = get(o, name);
   return v.isText() ? v.text() : std::string();
 }
 

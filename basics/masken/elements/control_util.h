@@ -18,11 +18,18 @@ namespace qx::elements {
 
 using lang::Value;
 
-// A member held by name; nil when the object has none.
-inline Value get(const lang::Object& o, std::string_view name) { return o.var(name); }
-// Sets a member held by name (added when the object lacks it).
-inline void put(lang::Object& o, std::string_view name, Value v) {
-  if (!o.setVar(name, v)) o.addMember(name, std::move(v));
+// A member by name (held by name or backed by C++); nil when the object has none.
+Value get(const lang::Object& o, std::string_view name);
+// Sets a member by name (added when the object lacks it).
+void put(lang::Object& o, std::string_view name, Value v);
+
+// The member cRubrik of the control classes: the part's rubric, by which
+// the scripted driver and the dump find it.
+template <class B>
+void rubricMember(B& b) {
+  b.property(
+      "cRubrik", [](auto& o) { return Value(o.rubric()); },
+      [](auto& o, const Value& v) { o.setRubric(v.isText() ? v.text() : std::string()); });
 }
 // The text of a member, "" when it holds no text.
 std::string textMember(const lang::Object& o, std::string_view name);

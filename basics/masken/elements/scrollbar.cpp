@@ -18,9 +18,9 @@ double INT(double v) { return std::trunc(v); }
 
 // The owner members both bars declare, in declaration order.
 void ownerMembers(auto& b) {
+  rubricMember(b);
   b.var("nNr", Value(0))
-      .var("cRubrik", Value(""))
-      .var("oBrowser")
+            .var("oBrowser")
       .var("Off", Value(false))
       .var("oDialogBereich")
       .var("oDialogSicht")
@@ -237,7 +237,7 @@ void QxScrollbarTouch::buildParts() {
   Value previous;
   std::vector<Value> sections = touchPartSections(w, h);
   for (std::size_t i = 0; i < sections.size(); ++i) {
-    Value made = call(form, "createObjekte", {sections[i], Value(1), self(), previous});
+    Value made = call(form, "createObjekte", {Value::array({sections[i]}), Value(1), self(), previous});
     previous = item(made, 1);
     put(*this, members[i], previous);
   }

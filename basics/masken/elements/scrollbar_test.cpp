@@ -94,7 +94,7 @@ TEST_F(ScrollbarTest, MouseBarKeepsItsOwnerMembersAndStartsWithRangeOneOne) {
   EXPECT_EQ(lang::eval("valtype(QxScrollbar():new())").text(), "O");
   auto o = bar.object();
   EXPECT_EQ(lit(o->var("nNr")), "0");
-  EXPECT_EQ(lit(o->var("cRubrik")), "\"\"");
+  EXPECT_EQ(lit(lang::objectGet(bar, "cRubrik")), "\"\"");
   EXPECT_EQ(lit(o->var("Off")), ".F.");
   EXPECT_EQ(lit(o->var("MoveFunction")), "\"\"");
   EXPECT_EQ(lit(o->var("LoadPaint")), ".F.");
