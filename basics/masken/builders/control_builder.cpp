@@ -1,6 +1,8 @@
 #include "basics/masken/builders/control_builder.h"
 
 #include "basics/function/ini/ini.h"
+#include "basics/masken/builders/possize_fn.h"
+#include "platform/gui/part.h"
 #include "basics/masken/elements/control_util.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -74,6 +76,55 @@ void runVar(const Value& element, const std::string& value) {
 
 Value keyColour(const std::string& value, const std::string& cRubrik, const char* key) {
   return elements::formColour(evalValue(value), cRubrik, key);
+}
+
+ChoiceBuild startBuild(const char* className, const Value& aProjINI, const Value& cRubrik, const Value& oParent,
+                       const Value& oObjDavor, const Value& oProjekt) {
+  ChoiceBuild b;
+  b.aProjINI = aProjINI;
+  b.oParent = oParent;
+  b.oObjDavor = oObjDavor;
+  b.oProjekt = oProjekt;
+  b.aSchrift = elements::callIfAny(oProjekt, "Schrift");
+  b.el = newElement(className);
+  b.rubrik = cRubrik.isText() ? cRubrik.text() : std::string();
+  elements::put(*b.el.object(), "cRubrik", Value(b.rubrik));
+  b.nNr = sectionIndex(aProjINI, b.rubrik);
+  elements::put(*b.el.object(), "nNr", Value(b.nNr));
+  return b;
+}
+
+bool choiceKey(ChoiceBuild& b, const std::string& key, const std::string& value) {
+  auto& o = *b.el.object();
+  gui::PartRef part = gui::partOf(b.el);
+  if (key.starts_with(":")) {
+    applyProperty(b.el, b.aProjINI, key.substr(1), value, b.rubrik, b.nNr);
+  } else if (key == "POSSIZE") {
+    Value pos = Projekt_PosSize(b.oParent, evalValue(value), elements::item(b.aSchrift, 2), b.oObjDavor, b.oProjekt);
+    elements::call(b.el, "create", {b.oParent, Value(), elements::item(pos, 1), elements::item(pos, 2), Value(),
+                                    Value(true)});
+    if (Value font = elements::item(b.aSchrift, 1); font.isText()) lang::callFunction("Projekt_Font", {b.el, font});
+  } else if (key == "CAPTION") {
+    elements::put(o, "cMacro", Value(value));
+    Value c = evalValue(value);
+    part->setCaption(c.isText() ? Value(textutil::rtrim(c.text())) : c);
+  } else if (key == "FARBE") {
+    elements::put(o, "cMacroFarbe", Value(value));
+    if (Value c = keyColour(value, b.rubrik, "FARBE"); !c.isNil()) part->setColorBG(c);
+  } else if (key == "FARBE-SCHRIFT") {
+    elements::put(o, "cMacroFarbeSchrift", Value(value));
+    if (Value c = keyColour(value, b.rubrik, "FARBE-SCHRIFT"); !c.isNil()) part->setColorFG(c);
+  } else if (key == "SCHRIFT") {
+    elements::put(o, "cMacroSchrift", Value(value));
+    b.aSchrift = elements::callIfAny(b.oProjekt, "Schrift", {evalValue(value)});
+  } else if (key == "BORDER") {
+    lang::objectSet(b.el, "options", Value(1));
+  } else if (key == "B-MEMBER") {
+    lang::callFunction("Browser_SetMemberVar", {evalValue(value), b.el, b.oProjekt});
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace qx::builders

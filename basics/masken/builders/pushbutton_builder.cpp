@@ -68,7 +68,7 @@ Value Projekt_QxPushButton(const Value& aProjINI, const Value& cRubrik, const Va
     } else if (key == "KEYBOARD") {
       Value binding = lang::callFunction("PROJEKT_keyboard", {Value(value)});
       if (binding.isArray()) {
-        Value keys = elements::member(oProjekt, "aKeyboard");
+        Value keys = elements::memberOf(oProjekt, "aKeyboard");
         if (!keys.isArray() && oProjekt.isObject()) {
           keys = Value::newArray();
           lang::objectSet(oProjekt, "aKeyboard", keys);

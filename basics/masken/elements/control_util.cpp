@@ -7,6 +7,7 @@
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 
 namespace qx::elements {
@@ -50,7 +51,7 @@ Value callIfAny(const Value& object, std::string_view method, std::initializer_l
   return call(object, method, args);
 }
 
-Value member(const Value& object, std::string_view name) {
+Value memberOf(const Value& object, std::string_view name) {
   if (!object.isObject()) return Value();
   return lang::isMemberVar(object, name) ? lang::objectGet(object, name) : Value();
 }
@@ -73,6 +74,22 @@ void applyFont(const Value& element, const Value& form, const Value& fontValue) 
   Value name = item(entry, 1);
   if (!name.isText()) return;
   lang::callFunction("Projekt_Font", {element, name});
+}
+
+bool captionColoursFont(gui::Part& part, const Value& caption) {
+  const std::string rubric = part.rubric();
+  if (std::string t = textMember(part, "cMacroFarbe"); !t.empty())
+    if (Value c = formColour(evalText(t), rubric, "FARBE"); !c.isNil()) part.setColorBG(c);
+  if (std::string t = textMember(part, "cMacroFarbeSchrift"); !t.empty())
+    if (Value c = formColour(evalText(t), rubric, "FARBE-SCHRIFT"); !c.isNil()) part.setColorFG(c);
+  if (std::string t = textMember(part, "cMacroSchrift"); !t.empty()) applyFont(part.self(), runningForm(), evalText(t));
+  if (caption.isText() && caption.text() == "-1") {
+    part.hide();
+    return false;
+  }
+  part.show();
+  part.setCaption(caption.isText() ? Value(textutil::rtrim(caption.text())) : caption);
+  return true;
 }
 
 std::string numText(double v) {

@@ -44,7 +44,7 @@ inline Value evalMember(const lang::Object& o, std::string_view name) { return e
 Value call(const Value& object, std::string_view method, std::initializer_list<Value> args = {});
 // Calls the method when the object has it; nil otherwise.
 Value callIfAny(const Value& object, std::string_view method, std::initializer_list<Value> args = {});
-Value member(const Value& object, std::string_view name);
+Value memberOf(const Value& object, std::string_view name);
 
 // The running form: the private (or public) oProjekt, nil when none.
 Value runningForm();
@@ -57,6 +57,14 @@ Value formColour(const Value& number, std::string_view rubric, std::string_view 
 // The font step: the form's Schrift resolves the value, Projekt_Font sets
 // the entry's compound name on the element.
 void applyFont(const Value& element, const Value& form, const Value& fontValue);
+
+// The refresh steps the radio button and the row check box share: the
+// caption value (cMacro, "" when empty), the background and text colour
+// numbers (cMacroFarbe, cMacroFarbeSchrift) and the font (cMacroSchrift);
+// then a caption of exactly "-1" hides the part (false returned: the
+// refresh ends), any other shows it with the caption trimmed of trailing
+// blanks.
+bool captionColoursFont(gui::Part& part, const Value& caption);
 
 // A number as mask lines write it: trimmed plain digits ("20", "-13.4").
 std::string numText(double v);

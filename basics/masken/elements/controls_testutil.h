@@ -125,6 +125,14 @@ inline void registerTestForm() {
       .var("aRaster")
       .var("aProjINI")
       .var("aFont");
+  // Stands in for a list browser's GoTo: positions cAlias on the record.
+  b.method("GoTo", [](QxTestForm& f, lang::Args& a) {
+    Value saved = lang::callFunction("SELECT");
+    lang::callFunction("DBSELECTAREA", {f.var("cAlias")});
+    lang::callFunction("DBGOTO", {a[0]});
+    lang::callFunction("DBSELECTAREA", {saved});
+    return Value();
+  });
   // Stands in for the entry mask's Refresh too: counts the calls.
   b.method("Refresh", [](QxTestForm& f, lang::Args&) {
     Value n = f.var("nRefresh");

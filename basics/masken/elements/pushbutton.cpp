@@ -94,7 +94,7 @@ void QxPushButton::gedrueckt() {
     setLastKey(r);
     if ((r.asDouble() == -9 || r.asDouble() == 27) && form.isObject()) lang::objectSet(form, "Ende", Value(true));
   } else if (r.isText() && r.text() == "EMASK REFRESH") {
-    callIfAny(elements::member(form, "oEmask"), "Refresh");
+    callIfAny(elements::memberOf(form, "oEmask"), "Refresh");
   }
   invalidate();
 }
