@@ -75,7 +75,7 @@ void runVar(const Value& element, const std::string& value) {
 }
 
 Value keyColour(const std::string& value, const std::string& cRubrik, const char* key) {
-  return elements::formColour(evalValue(value), cRubrik, key);
+  return elements::colourOf(evalValue(value), cRubrik, key);
 }
 
 ChoiceBuild startBuild(const char* className, const Value& aProjINI, const Value& cRubrik, const Value& oParent,

@@ -56,33 +56,21 @@ Value memberOf(const Value& object, std::string_view name) {
   return lang::isMemberVar(object, name) ? lang::objectGet(object, name) : Value();
 }
 
-Value runningForm() {
-  Value v;
-  if (lang::tryGetVariable("oProjekt", v) && v.isObject()) return v;
-  return Value();
-}
-
-Value formColour(const Value& number, std::string_view rubric, std::string_view key) {
+Value colourOf(const Value& number, std::string_view rubric, std::string_view key) {
   std::string where(key);
-  if (!rubric.empty()) where += " in " + std::string(rubric);
-  std::optional<int> c = forms::maskColour(number, where);
-  return c ? Value(*c) : Value();
-}
-
-void applyFont(const Value& element, const Value& form, const Value& fontValue) {
-  Value entry = callIfAny(form, "Schrift", {fontValue});
-  Value name = item(entry, 1);
-  if (!name.isText()) return;
-  lang::callFunction("Projekt_Font", {element, name});
+  where += " in ";
+  where += rubric;
+  std::optional<long> c = formColour(number, where);
+  return c ? Value(static_cast<long long>(*c)) : Value();
 }
 
 bool captionColoursFont(gui::Part& part, const Value& caption) {
   const std::string rubric = part.rubric();
   if (std::string t = textMember(part, "cMacroFarbe"); !t.empty())
-    if (Value c = formColour(evalText(t), rubric, "FARBE"); !c.isNil()) part.setColorBG(c);
+    if (Value c = colourOf(evalText(t), rubric, "FARBE"); !c.isNil()) part.setColorBG(c);
   if (std::string t = textMember(part, "cMacroFarbeSchrift"); !t.empty())
-    if (Value c = formColour(evalText(t), rubric, "FARBE-SCHRIFT"); !c.isNil()) part.setColorFG(c);
-  if (std::string t = textMember(part, "cMacroSchrift"); !t.empty()) applyFont(part.self(), runningForm(), evalText(t));
+    if (Value c = colourOf(evalText(t), rubric, "FARBE-SCHRIFT"); !c.isNil()) part.setColorFG(c);
+  if (std::string t = textMember(part, "cMacroSchrift"); !t.empty()) applyFont(part, evalText(t));
   if (caption.isText() && caption.text() == "-1") {
     part.hide();
     return false;

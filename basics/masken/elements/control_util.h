@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "basics/masken/elements/element.h"
 #include "platform/gui/part.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/value.h"
@@ -37,8 +38,6 @@ std::string textMember(const lang::Object& o, std::string_view name);
 // The value of an expression text; nil for an empty text.  Errors are not
 // caught: they go to the program's error handler.
 Value evalText(std::string_view text);
-// The same for a member holding an expression text.
-inline Value evalMember(const lang::Object& o, std::string_view name) { return evalText(textMember(o, name)); }
 
 // o:member and o:method(...) on any value (errors raised as the evaluator does).
 Value call(const Value& object, std::string_view method, std::initializer_list<Value> args = {});
@@ -46,17 +45,11 @@ Value call(const Value& object, std::string_view method, std::initializer_list<V
 Value callIfAny(const Value& object, std::string_view method, std::initializer_list<Value> args = {});
 Value memberOf(const Value& object, std::string_view name);
 
-// The running form: the private (or public) oProjekt, nil when none.
-Value runningForm();
-
-// The colour code of a form colour number for an element's colour step; a
-// number outside the mask colour table logs the mask error (naming the
-// element's rubric and the key) and gives nil, which callers skip.
-Value formColour(const Value& number, std::string_view rubric, std::string_view key);
-
-// The font step: the form's Schrift resolves the value, Projekt_Font sets
-// the entry's compound name on the element.
-void applyFont(const Value& element, const Value& form, const Value& fontValue);
+// The colour code of a form colour number for a colour key of an element
+// (the common members' formColour); a number outside the mask colour table
+// logs the mask error naming the key and the rubric, and gives nil, which
+// callers skip.
+Value colourOf(const Value& number, std::string_view rubric, std::string_view key);
 
 // The refresh steps the radio button and the row check box share: the
 // caption value (cMacro, "" when empty), the background and text colour

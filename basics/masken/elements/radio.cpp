@@ -78,7 +78,7 @@ void runCommands(const Value& commands) {
 }
 
 void QxRadioButton::reFresh() {
-  const Value caption = textMember(*this, "cMacro").empty() ? Value("") : evalMember(*this, "cMacro");
+  const Value caption = textMember(*this, "cMacro").empty() ? Value("") : evalText(textMember(*this, "cMacro"));
   if (!captionColoursFont(*this, caption)) return;
   if (std::string z = textMember(*this, "cZustand"); !z.empty()) {
     Value v = evalText(z);
