@@ -109,6 +109,26 @@ std::vector<Value> childrenOf(const Value& o) {
   return list.arr().items;
 }
 
+std::vector<Value> collectChildren(const Value& o) {
+  std::vector<Value> out = childrenOf(o);
+  for (std::size_t i = 0; i < out.size();) {
+    if (!isInnerWindow(out[i])) {
+      ++i;
+      continue;
+    }
+    std::vector<Value> inner = childrenOf(out[i]);
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+    out.insert(out.end(), inner.begin(), inner.end());
+  }
+  return out;
+}
+
+std::string rubricOf(const Value& o) {
+  Value r = memberOr(o, "cRubrik");
+  if (!r.isText()) r = memberOr(o, "rubric");
+  return r.isText() ? r.text() : std::string();
+}
+
 Value parentOf(const Value& o) {
   if (!hasMethod(o, "setParent")) return Value();
   return call(o, "setParent");

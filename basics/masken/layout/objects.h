@@ -34,6 +34,9 @@ Pair setSize(const lang::Value& o, double w, double h);
 
 // o:childList() (empty for no object or no list).
 std::vector<lang::Value> childrenOf(const lang::Value& o);
+// The children of o, where an inner client window stands for its own
+// children (in turn), as the show-and-hide and growing rules visit them.
+std::vector<lang::Value> collectChildren(const lang::Value& o);
 // o:setParent() (nil at the top).
 lang::Value parentOf(const lang::Value& o);
 
@@ -43,6 +46,9 @@ bool isElement(const lang::Value& o);
 // The GUI's inner client window, the drawing area a dialog holds as its
 // first child.
 bool isInnerWindow(const lang::Value& o);
+
+// The element's rubric name: its member cRubrik, else the part's rubric.
+std::string rubricOf(const lang::Value& o);
 
 // Member access that tolerates objects without the member.
 bool hasMember(const lang::Value& o, std::string_view name);
