@@ -90,7 +90,7 @@ void Projekt_VariableHoehe(const Value& nNr, const Value&) {
 }
 
 Value Projekt_VisibleX(const Value& oObj, std::string_view cMacro, Value& nStatus) {
-  if (!oObj.isObject()) return Value(false);
+  if (!oObj.isObject() || cMacro.find_first_not_of(' ') == std::string_view::npos) return Value(false);
   const std::string rubric = layout::rubricOf(oObj);
   const double h = layout::sizeOf(oObj).b;
   const Pair at = layout::posOf(oObj);
