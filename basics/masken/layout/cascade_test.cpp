@@ -7,43 +7,12 @@
 namespace qx::layout::test {
 namespace {
 
-// A test element whose Refresh and Befehle methods write into a log.
-std::vector<std::string>& calls() {
-  static std::vector<std::string> log;
-  return log;
-}
-
-const char* loggingClass() {
-  static const bool once = [] {
-    lang::ClassBuilder<gui::Static> b("QxLayoutTestLogging");
-    b.parent("GuiStatic");
-    b.openMembers();
-    b.method("Refresh", [](gui::Static& s, lang::Args&) {
-      calls().push_back(s.rubric());
-      return Value();
-    });
-    b.method("Befehle", [](gui::Static& s, lang::Args& a) {
-      calls().push_back(s.rubric() + ":" + std::to_string(a[0].asInt()));
-      return Value();
-    });
-    b.build();
-    return true;
-  }();
-  (void)once;
-  return "QxLayoutTestLogging";
-}
-
 class CascadeTest : public LayoutTest {
  protected:
   void SetUp() override {
     LayoutTest::SetUp();
     calls().clear();
     root = lang::objectGet(window(), "drawingArea");
-  }
-  Value logged(const Value& parent, const char* rubric) {
-    Value o = part(loggingClass(), parent, 0, 0, 10, 10);
-    gui::partOf(o)->setRubric(rubric);
-    return o;
   }
   Value root;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "basics/masken/layout/objects.h"
 #include "platform/gui/controls.h"
@@ -28,6 +29,34 @@ inline const char* elementClass() {
   }();
   (void)once;
   return "QxLayoutTestElement";
+}
+
+// The calls the logging element class records ("<rubric>" for Refresh,
+// "<rubric>:<n>" for Befehle(n)).
+inline std::vector<std::string>& calls() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+// A test element whose Refresh and Befehle methods write into calls().
+inline const char* loggingClass() {
+  static const bool once = [] {
+    lang::ClassBuilder<gui::Static> b("QxLayoutTestLogging");
+    b.parent("GuiStatic");
+    b.openMembers();
+    b.method("Refresh", [](gui::Static& s, lang::Args&) {
+      calls().push_back(s.rubric());
+      return Value();
+    });
+    b.method("Befehle", [](gui::Static& s, lang::Args& a) {
+      calls().push_back(s.rubric() + ":" + std::to_string(a[0].asInt()));
+      return Value();
+    });
+    b.build();
+    return true;
+  }();
+  (void)once;
+  return "QxLayoutTestLogging";
 }
 
 // A created part of the class at {x, y} with size {w, h} in parent.
@@ -58,6 +87,12 @@ inline std::string geo(const Value& o) {
 
 class LayoutTest : public gui::test::GuiTest {
  protected:
+  // A part of the logging class with the rubric.
+  Value logged(const Value& parent, const char* rubric, double x = 0, double y = 0, double w = 10, double h = 10) {
+    Value o = part(loggingClass(), parent, x, y, w, h);
+    gui::partOf(o)->setRubric(rubric);
+    return o;
+  }
   // A top-level window whose client area holds the test's parts.
   Value window(double w = 640, double h = 480) { return part("GuiDialog", Value(), 0, 0, w, h); }
   // A plain area (a static with open members) inside the window's client area.
