@@ -2,22 +2,10 @@
 #include "basics/masken/service/util.h"
 
 #include "platform/lang/classes.h"
+#include "platform/lang/error.h"
 #include "platform/lang/vars.h"
 
 namespace qx::service {
-
-namespace {
-
-class NativeBlock : public lang::Block {
- public:
-  explicit NativeBlock(std::function<Value(lang::Args&)> f) : f_(std::move(f)) {}
-  Value call(lang::Args& args) override { return f_(args); }
-
- private:
-  std::function<Value(lang::Args&)> f_;
-};
-
-}  // namespace
 
 bool isEmptyValue(const Value& v) {
   if (v.isNil()) return true;
@@ -56,8 +44,6 @@ Value callMethod(const Value& object, std::string_view method, std::initializer_
   return lang::objectCall(object, method, list.args());
 }
 
-Value nativeBlock(std::function<Value(lang::Args&)> f) {
-  return Value(lang::BlockRef(std::make_shared<NativeBlock>(std::move(f))));
-}
+Value nativeBlock(std::function<Value(lang::Args&)> f) { return Value(lang::makeBlock(std::move(f))); }
 
 }  // namespace qx::service
