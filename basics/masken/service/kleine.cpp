@@ -7,6 +7,7 @@
 #include "platform/lang/error.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 
 namespace qx::service {
 
@@ -14,17 +15,7 @@ namespace {
 
 // Every occurrence of from in text replaced by to (from not empty).
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
-  std::string out;
-  std::size_t p = 0;
-  for (std::size_t q = text.find(from); q != std::string::npos; q = text.find(from, p)) {
-    out.append(text, p, q - p);
-    out.append(to);
-    p = q + from.size();
-  }
-  if (p == 0) return;
-  out.append(text, p, std::string::npos);
-  text = std::move(out);
+  if (!from.empty() && text.find(from) != std::string::npos) text = textutil::replaceAll(text, from, to);
 }
 
 [[noreturn]] void argumentError(const char* fn, const Value& v) {

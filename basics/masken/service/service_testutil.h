@@ -23,7 +23,33 @@ namespace qx::service::test {
 using lang::Value;
 
 // The form object as the service functions see it: members by name.
+// Its createObjekte stands in for the form's element creation: it records
+// the sections it was given in aErzeugt and makes one static per section
+// in the parent, nTestBreite x 20 pixels, after the previous element (at
+// {0, 0} without one).
 struct TestForm : lang::Object {};
+inline Value testCreateObjekte(TestForm& f, lang::Args& a) {
+  f.var("aErzeugt").arr().items.push_back(a[0]);
+  Value created = Value::newArray();
+  Value previous = a[3];
+  const double width = f.var("nTestBreite").asDouble();
+  for (std::size_t i = 0; i < a[0].arr().items.size(); ++i) {
+    double x = 0, y = 0;
+    if (previous.isObject()) {
+      lang::ArgList none{};
+      Value p = lang::objectCall(previous, "currentPos", none.args());
+      Value s = lang::objectCall(previous, "currentSize", none.args());
+      x = p.arr().items[0].asDouble() + s.arr().items[0].asDouble() + 2;
+      y = p.arr().items[1].asDouble();
+    }
+    auto part = gui::test::make("GuiStatic", a[2], gui::test::xy(x, y), gui::test::xy(width, 20));
+    part->create();
+    Value v = part->self();
+    created.arr().items.push_back(v);
+    previous = v;
+  }
+  return created;
+}
 // An element: members by name; KeyboardSteuerung records its keys in aKeys.
 struct TestElement : lang::Object {};
 
@@ -38,10 +64,25 @@ inline void registerTestClasses() {
         .var("aBefehle", Value::newArray())
         .var("aBrowser", Value::newArray())
         .var("nNrAktBrowser", Value(0))
+        .var("aErzeugt", Value::newArray())
+        .var("nTestBreite", Value(100))
+        .method("createObjekte", &testCreateObjekte)
+        .method("init",
+                [](TestForm& f, lang::Args&) {
+                  // Arrays of their own for every object.
+                  for (const char* n : {"aProjINI", "aBefehle", "aBrowser", "aErzeugt"}) f.setVar(n, Value::newArray());
+                  f.setVar("aRechteMausMenu", Value::array({Value(), Value(), Value(), Value()}));
+                  return Value();
+                })
         .build();
     lang::ClassBuilder<TestElement>("QXTEST_SRVELEMENT", "QXTEST")
         .openMembers()
         .var("aKeys", Value::newArray())
+        .method("init",
+                [](TestElement& e, lang::Args&) {
+                  e.setVar("aKeys", Value::newArray());
+                  return Value();
+                })
         .method("KeyboardSteuerung",
                 [](TestElement& e, lang::Args& a) {
                   e.var("aKeys").arr().items.push_back(a[0]);
