@@ -109,7 +109,8 @@ class CommandBar : public ServiceTest {
   // The section names the bar had created, in order.
   std::vector<std::string> createdSections() {
     std::vector<std::string> names;
-    for (const Value& sections : lang::objectGet(form, "aErzeugt").arr().items)
+    const Value made = lang::objectGet(form, "aErzeugt");
+    for (const Value& sections : made.arr().items)
       for (const Value& s : sections.arr().items) names.push_back(s.arr().items[0].text());
     return names;
   }
