@@ -183,7 +183,7 @@ void Projekt_Befehle(const std::string& cRubrik, const Value& oProjekt, const Va
     const Value& mode = required(entry, 7);
     const Value& caption = required(entry, 1);
     const Value& width = required(entry, 2);
-    if (layout.mode == 0 || layout.buttonTemplate.size() <= 10 || isEmptyValue(caption) ||
+    if (layout.mode == 0 || layout.buttonTemplate.size() <= 10 || caption.empty() ||
         (width.isNumber() && width.asDouble() == 0)) {
       registered.arr().items.push_back(registration(Value::newArray(), key, command, mode));
       continue;

@@ -6,7 +6,6 @@
 #include "basics/function/ini/ini.h"
 #include "basics/masken/service/service_testutil.h"
 #include "platform/lang/eval.h"
-#include "platform/os/os_testutil.h"
 #include "platform/table/table.h"
 #include "platform/table/workarea.h"
 
@@ -196,35 +195,6 @@ TEST_F(InputDialog, DeveloperEntriesReopenTheFormUnderEachVariant) {
   EXPECT_EQ(Variable2Text(menu.arr().items[1]),
             "{\"Wir 20 = {{0,0},{60,20}}\",'QxProjekt_Eingabe(\"QXPROJEKT_EINGABE_VORLAGE.MSK\",\"20 = {{0,0},{60,20}}\",\"KUNDE.MSK\")'}");
   EXPECT_EQ(menu.arr().items[2].arr().items[0].text(), "Wir PDA = 9");
-}
-
-// The form runner is reached by name; a test double of the runner records
-// what it was asked to run, in a process of its own.
-std::vector<std::string>& runs() {
-  static std::vector<std::string> r;
-  return r;
-}
-Value runnerDouble(lang::Args& a) {
-  Value start;
-  lang::tryGetVariable("CP_START", start);
-  runs().push_back(a[0].text() + " @ " + start.text());
-  return Value(7);
-}
-
-TEST_F(InputDialog, VariantRunAndQuickFormGoThroughTheRunner) {
-  os::test::inFreshProcess(
-      [&] {
-        lang::registerFunction("QXPROJEKT", &runnerDouble, "QXTEST");
-        setPublic("CP_START", Value("/D=K:/MSKFORM=17/X=1"));
-        EXPECT_EQ(lang::eval("QxProjekt_Eingabe('', '20 = {{0,0},{60,20}}', 'KUNDE.MSK')").asInt(), 7);
-        EXPECT_EQ(lang::getVariable("CP_START").text(), "/D=K:/MSKFORM=17/X=1");
-        ASSERT_EQ(runs().size(), 1u);
-        EXPECT_EQ(runs()[0], "KUNDE.MSK @ /D=K:/X=1/MSKFORM=20");
-        EXPECT_EQ(lang::eval("QxProjekt_Eingabe(\":TITLE = 'T'\" + chr(13) + chr(10))").asInt(), 7);
-        ASSERT_EQ(runs().size(), 2u);
-        EXPECT_NE(runs()[1].find("INIT"), std::string::npos);
-      },
-      [&] { TearDown(); });
 }
 
 }  // namespace

@@ -17,10 +17,6 @@ using lang::Value;
 // Blank: empty or only blanks.
 inline bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
-// The runtime's empty test: nil, a blank text, 0, .F., an empty array, the
-// empty date.
-bool isEmptyValue(const Value& v);
-
 // The private (or public) variable's value, nil when there is none.
 Value variableOrNil(std::string_view name);
 // Does the variable hold .T.?
