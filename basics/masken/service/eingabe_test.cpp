@@ -167,8 +167,12 @@ TEST_F(InputDialog, HookMergesTheTemplate) {
     EXPECT_EQ(lines(ini, "HAUPTMASKE"), c.haupt) << c.what;
     const bool own = std::string(c.form).find("EIGEN") != std::string::npos;
     EXPECT_EQ(lines(ini, "PB"), std::string("P = 1|MENU=") + (own ? "\"EIGEN\"" : "\"VORLAGE-PB\"") + "|") << c.what;
-    if (std::string(c.names).find("*EDIT") != std::string::npos) EXPECT_EQ(lines(ini, "*EDIT"), "E = 1|");
-    if (c.marker) EXPECT_EQ(lines(ini, "TASTATURCHAR_PDA1_OFF"), "C = 1|");
+    if (std::string(c.names).find("*EDIT") != std::string::npos) {
+      EXPECT_EQ(lines(ini, "*EDIT"), "E = 1|");
+    }
+    if (c.marker) {
+      EXPECT_EQ(lines(ini, "TASTATURCHAR_PDA1_OFF"), "C = 1|");
+    }
   }
 }
 
