@@ -95,6 +95,17 @@ inline void registerTestClasses() {
   (void)done;
 }
 
+// A function that only counts its calls: a test registers it under a name
+// that data must never reach (QXTEST_BOOM) and expects no call.
+inline int& boomCalls() {
+  static int n = 0;
+  return n;
+}
+inline Value boom(lang::Args&) {
+  ++boomCalls();
+  return Value("BOOM");
+}
+
 inline Value newObject(const char* cls) { return lang::eval(std::string(cls) + "():new()"); }
 
 inline Value callMethod(const Value& o, const char* method, std::initializer_list<Value> args = {}) {

@@ -84,5 +84,22 @@ TEST(KeyNames, EveryRowOfTheTableIsReplacedWholeAndNeverSplit) {
   EXPECT_EQ(PROJEKT_keyboard_Change(all), expected);
 }
 
+// Names that begin alike: each is replaced whole, by its own number, and a
+// longer name is never split by a shorter one that starts the same way.
+TEST(KeyNames, NamesThatBeginAlikeAreNeverSplit) {
+  struct Case {
+    const char* text;
+    const char* replaced;
+  } cases[] = {
+      {"xbeK_CTRL_LEFT xbeK_CTRL_F xbeK_CTRL_", "    589861     589935        -96"},
+      {"xbeK_SH_CTRL_UP xbeK_CTRL_UP xbeK_UP", "    720934     589862      65574"},
+      {"xbeK_ALT_INS xbeK_INS xbeK_ALT_F xbeK_F", "    327725      65581     327791      65647"},
+      {"xbeK_END xbeK_ENTER xbeK_DEL xbeK_DOWN", "     65571         13      65582      65576"},
+      {"xbeK_SH_CTRL_NUM xbeK_SH_CTRL_ xbeK_RETURN", "    720944     655264         13"},
+      {"axbeK_TABb xbeK", "a         9b xbeK"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PROJEKT_keyboard_Change(c.text), c.replaced) << c.text;
+}
+
 }  // namespace
 }  // namespace qx::service
