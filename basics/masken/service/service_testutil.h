@@ -65,6 +65,9 @@ inline void registerTestClasses() {
         .var("aBrowser", Value::newArray())
         .var("nNrAktBrowser", Value(0))
         .var("aErzeugt", Value::newArray())
+        .var("ende", Value(false))
+        .var("xReturn", Value(0))
+        .var("oEmask")
         .var("nTestBreite", Value(100))
         .method("createObjekte", &testCreateObjekte)
         .method("init",
