@@ -68,6 +68,7 @@ inline void registerTestClasses() {
         .var("ende", Value(false))
         .var("xReturn", Value(0))
         .var("oEmask")
+        .var("aBreakingNews")
         .var("nTestBreite", Value(100))
         .method("createObjekte", &testCreateObjekte)
         .method("init",
