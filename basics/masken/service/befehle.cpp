@@ -57,11 +57,8 @@ bool leftOut(const Value& form, const Value& key) {
   return code == "1" || code == "3";
 }
 
-Value pairOf(double a, double b) { return Value::array({Value(a), Value(b)}); }
-double first(const Value& pair) { return pair.isArray() && !pair.arr().items.empty() ? pair.arr().items[0].asDouble() : 0; }
-double second(const Value& pair) {
-  return pair.isArray() && pair.arr().items.size() > 1 ? pair.arr().items[1].asDouble() : 0;
-}
+double first(const Value& pair) { return pairAt(pair, 0); }
+double second(const Value& pair) { return pairAt(pair, 1); }
 
 // The form's aBefehle gets the registered list.
 void registerList(const Value& form, const Value& registered) {

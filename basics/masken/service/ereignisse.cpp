@@ -27,12 +27,6 @@ bool postToMain(const Value& mp1) {
 
 std::string upper(std::string_view s) { return textutil::upperAscii(s); }
 
-Value pairOf(double a, double b) { return Value::array({Value(a), Value(b)}); }
-double at(const Value& pair, std::size_t i) {
-  return pair.isArray() && pair.arr().items.size() > i && pair.arr().items[i].isNumber()
-             ? pair.arr().items[i].asDouble()
-             : 0;
-}
 
 // The form window of the mask, when one is open now.
 Value findFormWindow(const std::string& wanted) {
@@ -88,13 +82,13 @@ void QxProjekt_SetPosAppDesktop(const Value& oObj, const std::string& cPara, Val
   if (!parent.isObject() || parent.sameReference(mainDialog)) return;
   if (upper(parent.object()->className()).starts_with("QX")) {
     const Value p = callMethod(parent, "currentPos");
-    pos = pairOf(at(pos, 0) + at(p, 0), at(pos, 1) + at(p, 1));
+    pos = pairOf(pairAt(pos, 0) + pairAt(p, 0), pairAt(pos, 1) + pairAt(p, 1));
   }
   QxProjekt_SetPosAppDesktop(parent, cPara, &pos);
   if (!outermost) return;
   if (!upper(cPara).starts_with("BISHAUPTMASKE") && mainDialog.isObject()) {
     const Value p = callMethod(mainDialog, "currentPos");
-    pos = pairOf(at(pos, 0) + at(p, 0), at(pos, 1) + at(p, 1));
+    pos = pairOf(pairAt(pos, 0) + pairAt(p, 0), pairAt(pos, 1) + pairAt(p, 1));
   }
   callMethod(oObj, "setPos", {pos});
 }

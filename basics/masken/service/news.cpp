@@ -38,12 +38,6 @@ bool holderOf(const Value& oOBJ, Holder& h) {
 
 bool hasTitleBar(const Value& window) { return memberOrNil(window, "titleBar").isTrue(); }
 
-double at(const Value& pair, std::size_t i) {
-  return pair.isArray() && pair.arr().items.size() > i && pair.arr().items[i].isNumber()
-             ? pair.arr().items[i].asDouble()
-             : 0;
-}
-Value pairOf(double a, double b) { return Value::array({Value(a), Value(b)}); }
 
 // The colour code of a mask colour number; a runtime error outside 1..69.
 Value colourCode(const Value& number) {
@@ -64,8 +58,8 @@ Value createBanner(const Value& window, const std::string& text) {
   const Value pos = callMethod(window, "currentPos");
   const Value size = callMethod(window, "currentSize");
   const Value client = callMethod(window, "clientSize");
-  const double x = at(pos, 0), w = at(size, 0), h = at(size, 1), ha = at(client, 1);
-  double y = at(pos, 1);
+  const double x = pairAt(pos, 0), w = pairAt(size, 0), h = pairAt(size, 1), ha = pairAt(client, 1);
+  double y = pairAt(pos, 1);
   long long t = static_cast<long long>(h - ha - 13);
   const Value menu = memberOrNil(window, "aMenu");
   const bool mainWindow = textutil::upperAscii(window.object()->className()) == "QXHAUPT";

@@ -34,6 +34,15 @@ bool hasMethod(const Value& object, std::string_view method);
 // object:method(args...)
 Value callMethod(const Value& object, std::string_view method, std::initializer_list<Value> args = {});
 
+// A pair of numbers {a, b} (positions and sizes) and its elements (0 when
+// missing or no number; i counts from 0).
+inline Value pairOf(double a, double b) { return Value::array({Value(a), Value(b)}); }
+inline double pairAt(const Value& pair, std::size_t i) {
+  return pair.isArray() && pair.arr().items.size() > i && pair.arr().items[i].isNumber()
+             ? pair.arr().items[i].asDouble()
+             : 0;
+}
+
 // A code block that runs a C++ function.
 Value nativeBlock(std::function<Value(lang::Args&)> f);
 
