@@ -46,6 +46,14 @@ TEST(KeyNames, MaskExpressionsGiveTheirCodes) {
   for (const auto& c : cases) EXPECT_EQ(Variable2Text(lang::eval(c.command)), c.result) << c.command;
 }
 
+// Converted texts are kept per thread up to a bound; texts beyond it are
+// converted each time and give the same results.
+TEST(KeyNames, ManyDifferentTextsStayRight) {
+  for (int round = 0; round < 2; ++round)
+    for (int n = 1; n <= 700; ++n)
+      ASSERT_EQ(PROJEKT_keyboard(Value("xbeK_F+" + std::to_string(n))).asInt(), 65647 + n) << n;
+}
+
 TEST(KeyNames, UnknownNameWithoutFallbackRaises) {
   EXPECT_THROW(PROJEKT_keyboard(Value("xbeK_NOSUCH")), lang::RuntimeError);
   EXPECT_EQ(PROJEKT_keyboard(Value("xbeK_NOSUCH+1"), std::nullopt, false).text(), "xbeK_NOSUCH+1");
