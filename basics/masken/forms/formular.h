@@ -10,6 +10,7 @@
 //   todo.cpp      ToDo (deferred layout tasks)
 //   fensterstil.cpp  window handles with their style words
 //   maskwechsel.cpp  changeMSK
+//   vorlage.cpp   the e-mail template chooser
 //   verdeckt.cpp  VerdeckteObjekte, RefreshAlleWeitereBrowser
 //   schleife.cpp  the event loop, the command event, the ending, and the
 //                 window layer built on the GUI layer
@@ -82,6 +83,13 @@ void ToDo(MVProjekt& form);
 // MVProjekt:VerdeckteObjekte([pcPara])
 void VerdeckteObjekte(MVProjekt& form, const Value& pcPara = {});
 void RefreshAlleWeitereBrowser(MVProjekt& form);
+
+// The e-mail template chooser: Vorlage runs it; VorlageWahl(nPara) serves
+// its form (1 the chosen template, 2 open it, 3 drop, 65581 create, 65582
+// delete).
+void Vorlage();
+Value VorlageWahl(long long mode);
+std::string chosenTemplate();
 
 // Installs the window layer built on the GUI layer and registers QXPROJEKT.
 void installGuiWindowLayer();
