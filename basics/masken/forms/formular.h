@@ -49,6 +49,15 @@ struct BuilderChoice {
 // builderFor -> the first row of the builder table the kind matches
 BuilderChoice builderFor(const std::string& kind);
 
+// The module whose builders the dispatch prefers when several deliverables
+// registered one (by default the base library's own; tests name the module
+// of their doubles).
+void setBuilderModule(std::string module);
+const std::string& builderModule();
+// Calls a builder by name with the arguments in place; those whose bits are
+// set in refMask are passed by reference and read back.
+Value callBuilder(const std::string& fn, std::vector<Value>& args, std::uint64_t refMask = 0);
+
 // MVProjekt:createObjekte(aProjINI, @nStart, oParent, oLetztes, lAlleObjekte)
 Value createObjekte(MVProjekt& form, const Value& aProjINI, long long& nStart, const Value& oParent,
                     const Value& oLetztes, const Value& lAlleObjekte = {});

@@ -470,10 +470,7 @@ Value mainWindow(MVProjekt& form, std::size_t position, const Value& parent, con
   const Value self(std::static_pointer_cast<lang::Object>(form.shared_from_this()));
   std::vector<Value> args{form.aProjINI, Value("HAUPTMASKE"), Value(static_cast<long long>(position)), parent,
                           owner, aPosSize, Value(), self};
-  std::vector<Value*> slots;
-  for (Value& v : args) slots.push_back(&v);
-  lang::Args a(slots.data(), slots.size(), std::uint64_t{1} << 5);
-  Value w = lang::callFunction("Projekt_QxDialog", a);
+  Value w = callBuilder("Projekt_QxDialog", args, std::uint64_t{1} << 5);
   aPosSize = args[5];
   return gui::partOf(w) ? w : Value();
 }
