@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "basics/function/helpers/literal.h"
@@ -304,6 +305,48 @@ TEST_F(Run, AnErrorInsideTheFormLeavesNothingBlocked) {
   gui::driver::script(arr({Value(27)}));
   EXPECT_EQ(QXPROJEKT(Value("T.MSK")).asInt(), 0);
   EXPECT_EQ(lastKey(), 27);
+}
+
+// The watch library's hook as a test records its calls.
+std::vector<std::string>& watchCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+Value watchDouble(lang::Args& a) {
+  std::string line = Variable2Text(a[0]);
+  if (a.size() > 1) line += " " + Variable2Text(a[1]);
+  watchCalls().push_back(line);
+  return Value();
+}
+
+TEST_F(Run, WatchHookGetsTheEventsAsValues) {
+  lang::registerFunction("QxWatchEvent", watchDouble, "QXTEST");
+  watchCalls().clear();
+  setPublic("oWatch", Value("an"));
+  writeMask("T.MSK", kForm);
+  const std::string data = "{'Er sagt \"Ja\"', \"it's\"}";
+  gui::driver::script(
+      arr({step("EVAL", ("GuiPostEvent(134217758, " + data + ", NIL, oQXHaupt)").c_str()), Value(27)}));
+  QXPROJEKT(Value("T.MSK"));
+  const std::string watched = "134217758 {'Er sagt \"Ja\"',\"it's\"}";
+  EXPECT_NE(std::find(watchCalls().begin(), watchCalls().end(), watched), watchCalls().end());
+  EXPECT_NE(std::find(watchCalls().begin(), watchCalls().end(), "1048580"), watchCalls().end());
+}
+
+TEST_F(Run, PeriodicProgrammeRunsOnItsIntervalAndOnRefresh) {
+  writeMask("P.MSK",
+            "[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\nSTART={500, 'nTick := nTick + 1'}\n");
+  lang::PrivateScope scope;
+  lang::declarePrivate("nTick", Value(0));
+  lang::declarePrivate("aSeen", Value::newArray());
+  // The first pass runs it (the start time is -1); 5 seconds later it runs
+  // again; REFRESH makes it run at the next pass after 0.99 seconds.
+  gui::driver::script(arr({step("EVAL", "AADD(aSeen, nTick)"), arr({Value("WAIT"), Value(510)}),
+                           step("EVAL", "AADD(aSeen, nTick)"),
+                           step("EVAL", "GuiPostEvent(134217728, 'FUNCTION=Refresh', NIL, oQXHaupt)"),
+                           arr({Value("WAIT"), Value(100)}), step("EVAL", "AADD(aSeen, nTick)"), Value(27)}));
+  QXPROJEKT(Value("P.MSK"));
+  EXPECT_EQ(Variable2Text(lang::getVariable("aSeen")), "{1,2,3}");
 }
 
 TEST_F(Run, WithoutAMainWindowBuilderTheFormEndsAtOnce) {
