@@ -42,6 +42,7 @@ namespace qx::forms {
 
 using obj::at;
 using obj::len;
+using obj::upper;
 using obj::startsWith;
 
 namespace {
@@ -49,11 +50,6 @@ namespace {
 const Value kMask("HAUPTMASKE");
 constexpr long long kF10 = 65657;
 constexpr long long kAltF11 = 327802, kAltF12 = 327803, kAltA = 327745, kAltY = 327769, kAltZ = 327770;
-
-std::string upper(std::string s) {
-  for (char& c : s) c = lang::upperAscii(c);
-  return s;
-}
 
 void setLastKey(long long k) { lang::setVariable("n_lkey", Value(k)); }
 

@@ -33,16 +33,12 @@ namespace qx::forms {
 
 using obj::at;
 using obj::len;
+using obj::upper;
 
 namespace {
 
 constexpr long long kInsert = 65581, kDelete = 65582;
 const Value kVorlage("VORLAGE");
-
-std::string upper(std::string s) {
-  for (char& c : s) c = lang::upperAscii(c);
-  return s;
-}
 
 Value settings() { return INIRead(QxGetDir("QXEMAIL.ADM")); }
 
