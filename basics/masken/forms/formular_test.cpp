@@ -216,6 +216,57 @@ TEST_F(Dispatch, RubricSearch) {
   }
 }
 
+TEST_F(Dispatch, RecreationRebuildsFromTheMaskFile) {
+  writeMask("T.MSK", "[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\n[A]\nOBJEKT=\"STATIC\"\n[B]\nOBJEKT=\"STATIC\"\n");
+  auto f = form("[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\n[A]\nOBJEKT=\"STATIC\"\n");
+  f->cProjINIDateiName = Value("T.MSK");
+  createForm(*f);
+  gui::PartRef first = gui::partOf(obj::at(obj::at(f->aAlleObjekte, 1), 2));
+  ASSERT_TRUE(first);
+  createForm(*f);  // the mask file now has B too
+  EXPECT_EQ(rubrics(f->aAlleObjekte), (std::vector<std::string>{"A", "B"}));
+  EXPECT_NE(first->status(), 1);  // the old element is gone
+  EXPECT_EQ(gui::partOf(f->HauptDialog)->childList().size(), 3u);  // drawing area, A, B
+}
+
+TEST_F(Dispatch, RubricFunctionsActOnTheFoundElements) {
+  auto f = form("[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\n[A1]\nOBJEKT=\"PUSHBUTTON\"\n"
+                "[A2]\nOBJEKT=\"PUSHBUTTON\"\n[B]\nOBJEKT=\"PUSHBUTTON\"\n");
+  createForm(*f);
+  auto part = [&](std::size_t i) { return gui::partOf(obj::at(obj::at(f->aAlleObjekte, i), 2)); };
+  EXPECT_EQ(lang::eval("Projekt_HideObjekt('A*')").asInt(), 0);
+  EXPECT_FALSE(part(1)->visibleFlag());
+  EXPECT_FALSE(part(2)->visibleFlag());
+  EXPECT_TRUE(part(3)->visibleFlag());
+  lang::eval("Projekt_FocusObjekt({'A*'}, 2)");
+  EXPECT_TRUE(part(1)->visibleFlag());
+  EXPECT_EQ(gui::GuiThread::current().focus(), part(2));
+  lang::eval("Projekt_FocusObjekt('B', 5)");  // beyond the finds: the focus stays
+  EXPECT_EQ(gui::GuiThread::current().focus(), part(2));
+}
+
+TEST_F(Dispatch, HiddenElementsFollowTheirConditions) {
+  auto f = form("[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\n[TAB1]\nOBJEKT=\"STATIC\"\n[TAB2]\nOBJEKT=\"STATIC\"\n"
+                "[X]\nOBJEKT=\"STATIC\"\n");
+  createForm(*f);
+  lang::declarePrivate("nSeite", Value(1));
+  auto part = [&](std::size_t i) { return gui::partOf(obj::at(obj::at(f->aAlleObjekte, i), 2)); };
+  f->aVerdeckteObjekte = lang::eval("{}");
+  f->aVerdeckteObjekte.arr().items = {
+      Value::array({part(1)->self(), Value("nSeite = 1"), Value(), Value(0)}),
+      Value::array({part(2)->self(), Value("nSeite = 2"), Value(), Value(0)}),
+      Value::array({part(3)->self(), Value(".F."), Value(), Value(0)}),
+  };
+  VerdeckteObjekte(*f);
+  EXPECT_TRUE(part(1)->visibleFlag());
+  EXPECT_FALSE(part(2)->visibleFlag());
+  lang::setVariable("nSeite", Value(2));
+  VerdeckteObjekte(*f, Value("/FILTER=TAB"));
+  EXPECT_FALSE(part(1)->visibleFlag());
+  EXPECT_TRUE(part(2)->visibleFlag());
+  EXPECT_FALSE(part(3)->visibleFlag());
+}
+
 // ---- whole runs --------------------------------------------------------------
 
 class Run : public test::FormRunTest {};
@@ -292,6 +343,19 @@ TEST_F(Run, LayoutIsWrittenAtTheEnd) {
   QXPROJEKT(Value("T.MSK"));
   ASSERT_TRUE(has("c/QX5/TEMP/DBI/T.DBI"));
   EXPECT_NE(read("c/QX5/TEMP/DBI/T.DBI").find("USER-HAUPTMASKE"), std::string::npos);
+}
+
+TEST_F(Run, LayoutIsReadBackAtTheNextStart) {
+  writeMask("T.MSK", kForm);
+  gui::driver::script(arr({arr({Value("MOVE"), Value("HAUPTMASKE"), arr({Value(150), Value(120)})}), Value(27)}));
+  QXPROJEKT(Value("T.MSK"));
+  // The next start appends the clerk's layout to the mask.
+  gui::driver::script(arr({step("EVAL", "cPos := Variable2Text(INIFind(oProjekt:aProjINI, 'USER-HAUPTMASKE', 'POSSIZE'))"),
+                           Value(27)}));
+  lang::PrivateScope scope;
+  lang::declarePrivate("cPos");
+  QXPROJEKT(Value("T.MSK"));
+  EXPECT_EQ(lang::getVariable("cPos").text(), "{{150,120},{400,300},\"/D\"}");
 }
 
 TEST_F(Run, AnErrorInsideTheFormLeavesNothingBlocked) {

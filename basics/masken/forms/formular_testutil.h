@@ -5,6 +5,7 @@
 //
 //   Projekt_QxDialog   HAUPTMASKE: a top-level window at POSSIZE (pixels);
 //                      another section with key lines: an area in the parent;
+//                      both with an empty paint list aPaint;
 //                      a section without key lines: nothing
 //   Projekt_QxStatic   a static at POSSIZE; with STEP = n it stands n pixels
 //                      below the element before it of the same rubric
@@ -73,6 +74,7 @@ inline Value dialog(lang::Args& a) {
   place(a[0], section, pos, size, 400, 300);
   const bool main = a[1].text() == "HAUPTMASKE";
   Value w = makePart<gui::Dialog>("GuiDialog", main ? Value() : a[3], a[1], pos, size);
+  gui::partOf(w)->addMember("aPaint", Value::newArray());  // the area's paint list
   if (main) a.ref(5) = Value::array({pos, size});
   return w;
 }
