@@ -413,6 +413,39 @@ TEST_F(Run, PeriodicProgrammeRunsOnItsIntervalAndOnRefresh) {
   EXPECT_EQ(Variable2Text(lang::getVariable("aSeen")), "{1,2,3}");
 }
 
+TEST_F(Run, ModalityFollowsTheMask) {
+  struct Case {
+    const char* mask;
+    bool modal;
+  } cases[] = {{"[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\n", true},
+               {"[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\nMODAL=\"off\"\n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    writeMask("M.MSK", c.mask);
+    lang::PrivateScope scope;
+    lang::declarePrivate("lModal");
+    gui::driver::script(arr({step("EVAL", "lModal := oQXHaupt:getModalState() == 2"), Value(27)}));
+    QXPROJEKT(Value("M.MSK"));
+    EXPECT_EQ(lang::getVariable("lModal").isTrue(), c.modal);
+  }
+}
+
+TEST_F(Run, FormsNestAndTheOuterOneGoesOn) {
+  writeMask("AUSSEN.MSK", "[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\nINIT=oSelf:xReturn := 'aussen'\n");
+  writeMask("INNEN.MSK", "[HAUPTMASKE]\nPOSSIZE={{10,10},{200,100}}\nINIT=oSelf:xReturn := 'innen'\n");
+  lang::PrivateScope scope;
+  lang::declarePrivate("aSeen", Value::newArray());
+  gui::driver::script(arr({step("EVAL", "AADD(aSeen, QXPROJEKT('INNEN.MSK')), AADD(aSeen, oQXHaupt:title)"),
+                           Value(27),  // ends the inner form
+                           step("EVAL", "AADD(aSeen, oProjekt:cProjINIDateiName)"), Value(27)}));
+  EXPECT_EQ(QXPROJEKT(Value("AUSSEN.MSK")).text(), "aussen");
+  const Value seen = lang::getVariable("aSeen");
+  ASSERT_EQ(obj::len(seen), 3u) << Variable2Text(seen);
+  EXPECT_EQ(obj::at(seen, 1).text(), "innen");
+  EXPECT_EQ(obj::at(seen, 3).text(), "AUSSEN.MSK");
+  EXPECT_TRUE(gui::desktop()->childList().empty());
+}
+
 TEST_F(Run, WithoutAMainWindowBuilderTheFormEndsAtOnce) {
   lang::registerFunction("Projekt_QxDialog", [](lang::Args&) { return Value(); }, "QXTEST");
   writeMask("T.MSK", kForm);
