@@ -216,6 +216,27 @@ TEST_F(Dispatch, RubricSearch) {
   }
 }
 
+TEST_F(Dispatch, SetColoursTheAreaOfThePreviousElement) {
+  struct Case {
+    const char* farbe;
+    Value colour;
+    bool logged;
+  } cases[] = {{"7", Value(15), false}, {"70", Value(), true}, {"0", Value(), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.farbe);
+    auto f = form(std::string("[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\n[*R]\nPOSSIZE={{0,0},{100,100}}\n"
+                              "[X]\nOBJEKT=\"STATIC\"\n[F]\nOBJEKT=\"SET\"\nFARBE=") + c.farbe + "\n");
+    std::filesystem::remove(native("k/QX5/FIRMA1/QXERROR.LOG"));
+    createForm(*f);
+    // X stands in the area *R; a parent whose class is no form class ("Qx")
+    // is a plain window part, so its own parent is the area SET colours:
+    // with the doubles' plain dialogs, the main window.
+    gui::PartRef area = gui::partOf(f->HauptDialog);
+    EXPECT_TRUE(lang::valueExactEquals(area->colorBG(), c.colour)) << Variable2Text(area->colorBG());
+    EXPECT_EQ(errorLog().find("Farbnummer 70") != std::string::npos, c.logged) << errorLog();
+  }
+}
+
 TEST_F(Dispatch, RecreationRebuildsFromTheMaskFile) {
   writeMask("T.MSK", "[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\n[A]\nOBJEKT=\"STATIC\"\n[B]\nOBJEKT=\"STATIC\"\n");
   auto f = form("[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\n[A]\nOBJEKT=\"STATIC\"\n");
