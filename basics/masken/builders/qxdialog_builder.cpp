@@ -79,6 +79,8 @@ struct DialogBuild {
   bool start() {
     aSchrift = formFont(oProjekt);
     nColorBG = Value(static_cast<long long>(forms::maskColourTable()[kNeutralColour - 1]));
+    // No parent given: the desktop, as for every window of the layer.
+    if (oParent.isNil()) oParent = gui::desktop()->self();
     if (oOwner.isNil()) oOwner = oParent;
     Value section = sectionAt(aProjINI, nTabPos);
     if (!section.isArray() || section.arr().items.size() < 2) return false;
@@ -97,6 +99,7 @@ struct DialogBuild {
       if (icon.isNumber()) setMember(window, "icon", icon);
     }
     setMember(window, "cRubrik", Value(cRubrik));
+    gui::partOf(window)->setRubric(cRubrik);  // the driver and the dump name parts by it
     setMember(window, "nNr", nNr());
     return true;
   }

@@ -68,6 +68,7 @@ struct StaticBuild {
     if (oOwner.isNil()) oOwner = oParent;
     element = callMethod(lang::callFunction("QxStatic", {}), "new");
     setMember(element, "cRubrik", Value(cRubrik));
+    part().setRubric(cRubrik);  // the driver and the dump name parts by it
     if (nTabPos == 0) nTabPos = findSection(aProjINI, cRubrik);
     if (nForm == 0) setMember(element, "type", Value(1));
     if (nForm == 1) setMember(element, "type", Value(5));
@@ -94,7 +95,7 @@ struct StaticBuild {
     callMethod(element, "create", {oParent, Value(), pos, size});
     part().setColorBG(Value(0));
     if (aSchrift.isArray() && !aSchrift.arr().items.empty())
-      callNeighbour("Projekt_Font", {element, aSchrift.arr().items[0]});
+      elements::callNeighbourIfPresent("Projekt_Font", {element, aSchrift.arr().items[0]});
   }
 
   void caption(std::string value) {
