@@ -106,11 +106,5 @@ Value item(const Value& a, std::size_t n) {
 
 Value block(std::function<Value(lang::Args&)> fn) { return Value(lang::makeBlock(std::move(fn))); }
 
-const lang::ClassDef& classOnce(std::once_flag& flag, std::string_view name, const std::function<void()>& build) {
-  std::call_once(flag, build);
-  const lang::ClassDef* c = lang::findClass(name);
-  if (!c) throw std::logic_error("class " + std::string(name) + " was not registered");
-  return *c;
-}
 
 }  // namespace qx::elements

@@ -74,8 +74,4 @@ Value item(const Value& a, std::size_t n);
 // A code block made from C++ (receives the block's arguments).
 Value block(std::function<Value(lang::Args&)> fn);
 
-// Registers a class once, on first use: `build` runs under a once flag, and
-// the class is found by name afterwards.
-const lang::ClassDef& classOnce(std::once_flag& flag, std::string_view name, const std::function<void()>& build);
-
 }  // namespace qx::elements

@@ -15,8 +15,6 @@ namespace qx::elements {
 
 namespace {
 
-std::once_flag once;
-
 void build() {
   lang::ClassBuilder<QxOkCheckBox> b("QxOkCheckBox");
   b.parent("GuiCheckBox");
@@ -112,7 +110,10 @@ std::vector<Value>::iterator findKey(std::vector<Value>& marks, const Value& key
 
 }  // namespace
 
-const lang::ClassDef& qxOkCheckBoxClass() { return classOnce(once, "QxOkCheckBox", build); }
+const lang::ClassDef& qxOkCheckBoxClass() {
+  static ElementClass c(build);
+  return c.get("QxOkCheckBox");
+}
 QX_FUNCTION(QxOkCheckBox) { return qxOkCheckBoxClass().classObject(); }
 
 void QxOkCheckBox::reFresh() {

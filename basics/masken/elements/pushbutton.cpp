@@ -10,8 +10,6 @@ namespace qx::elements {
 
 namespace {
 
-std::once_flag once;
-
 void defaults(lang::Object& o) {
   put(o, "nNr", Value(0));
   for (const char* n : {"cMacro", "cMacroFarbe", "cMacroFarbeSchrift", "cMacroSchrift", "cRubrik"}) put(o, n, Value(""));
@@ -64,7 +62,10 @@ void setLastKey(Value v) {
 
 }  // namespace
 
-const lang::ClassDef& qxPushButtonClass() { return classOnce(once, "QxPushButton", build); }
+const lang::ClassDef& qxPushButtonClass() {
+  static ElementClass c(build);
+  return c.get("QxPushButton");
+}
 QX_FUNCTION(QxPushButton) { return qxPushButtonClass().classObject(); }
 
 void QxPushButton::reFresh() {

@@ -10,8 +10,6 @@ namespace qx::elements {
 
 namespace {
 
-std::once_flag once;
-
 void build() {
   lang::ClassBuilder<QxRadioButton> b("QxRadioButton");
   b.parent("GuiRadioButton");
@@ -56,7 +54,10 @@ void build() {
 
 }  // namespace
 
-const lang::ClassDef& qxRadioButtonClass() { return classOnce(once, "QxRadioButton", build); }
+const lang::ClassDef& qxRadioButtonClass() {
+  static ElementClass c(build);
+  return c.get("QxRadioButton");
+}
 QX_FUNCTION(QxRadioButton) { return qxRadioButtonClass().classObject(); }
 
 bool formDeactivated(const Value& form) {

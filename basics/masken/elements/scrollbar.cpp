@@ -51,7 +51,6 @@ double numberOr(const Value& v, double d) { return v.isNumber() ? v.asDouble() :
 // per-position rasters never divide by zero.
 double highest(const Value& range) { return std::max(1.0, numberOr(item(range, 2), 1)); }
 
-std::once_flag scrollbarOnce, touchOnce;
 
 void buildScrollbar() {
   lang::ClassBuilder<QxScrollbar> b("QxScrollbar");
@@ -148,8 +147,14 @@ std::string posLine(const std::string& x, const std::string& y, const char* flag
 
 }  // namespace
 
-const lang::ClassDef& qxScrollbarClass() { return classOnce(scrollbarOnce, "QxScrollbar", buildScrollbar); }
-const lang::ClassDef& qxScrollbarTouchClass() { return classOnce(touchOnce, "QxScrollbarTouch", buildTouch); }
+const lang::ClassDef& qxScrollbarClass() {
+  static ElementClass c(buildScrollbar);
+  return c.get("QxScrollbar");
+}
+const lang::ClassDef& qxScrollbarTouchClass() {
+  static ElementClass c(buildTouch);
+  return c.get("QxScrollbarTouch");
+}
 
 // The class functions answer from the start; the first call builds the class
 // (which registers the class function proper under the same name).
