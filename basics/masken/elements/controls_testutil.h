@@ -54,6 +54,10 @@ inline void registerDoubles() {
     if (a[3].isText() && !a[3].text().empty()) lang::objectSet(a[0], a[2].text(), lang::eval(a[3].text()));
     return Value();
   }, "QXTEST");
+  lang::registerFunction("Projekt_PropertiesCheck", [](Args& a) -> Value {
+    if (a[3].isText() && !a[3].text().empty()) lang::objectSet(a[0], a[2].text(), lang::eval(a[3].text()));
+    return Value();
+  }, "QXTEST");
   lang::registerFunction("Obj_paint", [](Args& a) -> Value {
     calls().push_back("Obj_paint " + rubricOf(a[0]) + " " + gui::dumpValue(a[1]));
     return Value();
@@ -93,8 +97,8 @@ inline void registerDoubles() {
     Value text = item(a[2], 2);
     if (ps)
       ps->string(item(pos, 1).asDouble(), item(pos, 2).asDouble(),
-                 gui::dumpValue(item(a[2], 1)) + " " + (text.isText() ? text.text() : gui::dumpValue(text)) +
-                     " face " + gui::dumpValue(a[7]));
+                 gui::dumpValue(item(item(a[2], 4), 1)) + " " + (text.isText() ? text.text() : gui::dumpValue(text)) +
+                     " font " + gui::dumpValue(a[6]) + " face " + gui::dumpValue(a[7]));
     return Value();
   }, "QXTEST");
   lang::registerFunction("Gra_Pfeil", [](Args& a) -> Value {
