@@ -164,7 +164,8 @@ inline void registerTestForm() {
                        : objekt == "CHECKBOX" ? "Projekt_QxOkCheckBox"
                                               : "Projekt_QxScrollbar";
       Value made = lang::callFunction(fn, {a[0], item(sec, 1), Value(static_cast<long long>(i)), a[2], Value(),
-                                           Value(), prev, f.shared_from_this()});
+                                           Value(), prev, f.shared_from_this(),
+                                           Value(objekt.find("TOUCH") != std::string::npos)});
       if (made.isObject()) {
         out.arr().items.push_back(made);
         prev = made;
