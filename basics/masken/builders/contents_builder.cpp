@@ -166,13 +166,13 @@ Value Projekt_QxSonstige(const Value& cObjektArt, const Value& aProjINI, const V
       elements::put(o, "cMacroVisible", Value(value));
     } else if (key == "SCHRIFT") {
       aSchrift = callIfAny(oProjekt, "Schrift", {evalValue(value)});
-      if (Value f = item(aSchrift, 1); f.isText()) lang::callFunction("Projekt_Font", {area, f});
+      if (Value f = item(aSchrift, 1); f.isText()) elements::callNeighbour("Projekt_Font", {area, f});
     } else if (key.starts_with("POS-")) {
       Value slot = aPosSize;
       Value args[5] = {area, Value(key), Value(value), Value(), oProjekt};
       Value* slots[5] = {&args[0], &args[1], &args[2], &slot, &args[4]};
       lang::Args a(slots, 5, 1u << 3);
-      if (lang::callFunction("Projekt_POS", a).isTrue()) aPosSize = slot;
+      if (elements::callNeighbour("Projekt_POS", a).isTrue()) aPosSize = slot;
     } else if (key.starts_with("+")) {
       zusatz.emplace_back(key.substr(1), value);
     } else if (key.starts_with("VAR")) {
@@ -221,7 +221,7 @@ Value Projekt_QxSonstige(const Value& cObjektArt, const Value& aProjINI, const V
       lang::objectSet(memo, "editable", Value(true));
       call(memo, "setColorBG", {mleColour});
     }
-    if (Value f = item(aSchrift, 1); f.isText()) lang::callFunction("Projekt_Font", {memo, f});
+    if (Value f = item(aSchrift, 1); f.isText()) elements::callNeighbour("Projekt_Font", {memo, f});
     Value c = part->cargo();
     if (c.isArray()) c.arr().items[0] = memo;
     for (const auto& [k, v] : zusatz) applyProperty(area, aProjINI, k, v, rubrik, nNr);

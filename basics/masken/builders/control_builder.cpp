@@ -49,7 +49,7 @@ void walkSection(const Value& aProjINI, int nTab,
       Value slot(key);
       Value* slots[1] = {&slot};
       lang::Args a(slots, 1, 1);
-      if (lang::callFunction("Projekt_Gesperrt", a).isTrue()) continue;
+      if (elements::callNeighbour("Projekt_Gesperrt", a).isTrue()) continue;
       key = slot.isText() ? upper(trim(slot.text())) : key;
     }
     visit(key, value);
@@ -58,7 +58,7 @@ void walkSection(const Value& aProjINI, int nTab,
 
 void applyProperty(const Value& element, const Value& aProjINI, const std::string& name, const std::string& value,
                    const std::string& cRubrik, int nNr) {
-  lang::callFunction("Projekt_Properties",
+  elements::callNeighbour("Projekt_Properties",
                      {element, aProjINI, Value(name), Value(value), Value(cRubrik), Value(nNr)});
 }
 
@@ -71,7 +71,7 @@ Value newElement(const char* className) {
 
 void runVar(const Value& element, const std::string& value) {
   lang::declarePrivate("oSelf", element);
-  lang::callFunction("PROJEKT_keyboard", {Value(value)});
+  elements::callNeighbour("PROJEKT_keyboard", {Value(value)});
 }
 
 Value keyColour(const std::string& value, const std::string& cRubrik, const char* key) {
@@ -103,7 +103,7 @@ bool choiceKey(ChoiceBuild& b, const std::string& key, const std::string& value)
     Value pos = Projekt_PosSize(b.oParent, evalValue(value), elements::item(b.aSchrift, 2), b.oObjDavor, b.oProjekt);
     elements::call(b.el, "create", {b.oParent, Value(), elements::item(pos, 1), elements::item(pos, 2), Value(),
                                     Value(true)});
-    if (Value font = elements::item(b.aSchrift, 1); font.isText()) lang::callFunction("Projekt_Font", {b.el, font});
+    if (Value font = elements::item(b.aSchrift, 1); font.isText()) elements::callNeighbour("Projekt_Font", {b.el, font});
   } else if (key == "CAPTION") {
     elements::put(o, "cMacro", Value(value));
     Value c = evalValue(value);
@@ -120,7 +120,7 @@ bool choiceKey(ChoiceBuild& b, const std::string& key, const std::string& value)
   } else if (key == "BORDER") {
     lang::objectSet(b.el, "options", Value(1));
   } else if (key == "B-MEMBER") {
-    lang::callFunction("Browser_SetMemberVar", {evalValue(value), b.el, b.oProjekt});
+    elements::callNeighbour("Browser_SetMemberVar", {evalValue(value), b.el, b.oProjekt});
   } else {
     return false;
   }

@@ -43,7 +43,7 @@ Value Projekt_QxGraStatic(const Value& aProjINI, const Value& cRubrik, const Val
   };
   walkSection(aProjINI, nNr, [&](const std::string& key, const std::string& value) {
     if (key.starts_with(":")) {
-      lang::callFunction("Projekt_PropertiesCheck",
+      elements::callNeighbour("Projekt_PropertiesCheck",
                          {el, aProjINI, Value(key.substr(1)), Value(value), Value(rubrik), Value(nNr)});
     } else if (key == "POSSIZE") {
       Value pos = Projekt_PosSize(oParent, evalValue(value), elements::item(aSchrift, 2), oObjDavor, oProjekt);
@@ -63,7 +63,7 @@ Value Projekt_QxGraStatic(const Value& aProjINI, const Value& cRubrik, const Val
       lang::objectSet(el, "caption", evalValue(value));
       elements::put(o, "cMacro", Value(value));
     } else if (key == "GRACLICK" || key == "GRADBLCLICK" || key == "GRAMENUCLICK") {
-      lang::callFunction("Projekt_GraProperties",
+      elements::callNeighbour("Projekt_GraProperties",
                          {el, Value(value), Value(key == "GRADBLCLICK"), Value(key == "GRAMENUCLICK")});
     } else if (key == "GRASTRINGAT" || key == "CAPTION") {
       append(1, value);

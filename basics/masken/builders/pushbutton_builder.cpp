@@ -17,7 +17,7 @@ namespace {
 
 Value paintBlock() {
   return elements::block([](lang::Args& a) {
-    return lang::callFunction("Obj_paint", {a[2], Value(1), Value()});
+    return elements::callNeighbour("Obj_paint", {a[2], Value(1), Value()});
   });
 }
 
@@ -43,7 +43,7 @@ Value Projekt_QxPushButton(const Value& aProjINI, const Value& cRubrik, const Va
       elements::call(btn, "create", {oParent, Value(), elements::item(aPosSize, 1), elements::item(aPosSize, 2),
                                      Value(), Value(true)});
       Value font = elements::item(aSchrift, 1);
-      if (font.isText()) lang::callFunction("Projekt_Font", {btn, font});
+      if (font.isText()) elements::callNeighbour("Projekt_Font", {btn, font});
     } else if (key == "CAPTION") {
       elements::put(o, "cMacro", Value(value));
       Value c = evalValue(value);
@@ -62,11 +62,11 @@ Value Projekt_QxPushButton(const Value& aProjINI, const Value& cRubrik, const Va
     } else if (key == "BORDER") {
       lang::objectSet(btn, "options", Value(1));
     } else if (key == "B-MEMBER") {
-      lang::callFunction("Browser_SetMemberVar", {evalValue(value), btn, oProjekt});
+      elements::callNeighbour("Browser_SetMemberVar", {evalValue(value), btn, oProjekt});
     } else if (key == "GEDRUECKT") {
       elements::put(o, "cMacroGedrueckt", Value(value));
     } else if (key == "KEYBOARD") {
-      Value binding = lang::callFunction("PROJEKT_keyboard", {Value(value)});
+      Value binding = elements::callNeighbour("PROJEKT_keyboard", {Value(value)});
       if (binding.isArray()) {
         Value keys = elements::memberOf(oProjekt, "aKeyboard");
         if (!keys.isArray() && oProjekt.isObject()) {
@@ -89,7 +89,7 @@ Value Projekt_QxPushButton(const Value& aProjINI, const Value& cRubrik, const Va
   }));
   Value paint = elements::get(o, "aPaint");
   if (paint.isArray() && !paint.arr().items.empty()) {
-    lang::callFunction("Obj_paint", {btn, Value(1), Value()});
+    elements::callNeighbour("Obj_paint", {btn, Value(1), Value()});
     for (gui::Slot s : {gui::Slot::Paint, gui::Slot::LbDown, gui::Slot::LbUp, gui::Slot::Motion})
       part->setSlot(s, paintBlock());
   }

@@ -78,9 +78,9 @@ Value Projekt_QxScrollbar(const Value& aProjINI, const Value& cRubrik, const Val
       Value args[5] = {bar, Value(key), Value(value), Value(), oProjekt};
       Value* slots[5] = {&args[0], &args[1], &args[2], &slot, &args[4]};
       lang::Args a(slots, 5, 1u << 3);
-      if (lang::callFunction("Projekt_POS", a).isTrue()) aPosSize = slot;
+      if (elements::callNeighbour("Projekt_POS", a).isTrue()) aPosSize = slot;
     } else if (key == "B-MEMBER") {
-      lang::callFunction("Browser_SetMemberVar", {evalValue(value), bar, oProjekt});
+      elements::callNeighbour("Browser_SetMemberVar", {evalValue(value), bar, oProjekt});
     } else if (key == "PRUEF-LG") {
       const double cells = checkedWidth(elements::memberOf(oProjekt, "aProjINI"), evalValue(value));
       const Value raster = elements::memberOf(oProjekt, "aRaster");

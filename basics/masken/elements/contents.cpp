@@ -162,15 +162,15 @@ Value handleDragEnter(QxDialog& d, const Value& oData) {
   d.setVar("currdata", Value::newArray());
   auto offers = [&](int format) { return callIfAny(oData, "QueryGetFormat", {Value(format)}).isTrue(); };
   if (offers(1)) {
-    lang::callFunction("QxMsgBox", {Value("TEXT")});
+    callNeighbour("QxMsgBox", {Value("TEXT")});
     return Value();
   }
   if (offers(8)) {
-    lang::callFunction("QxMsgBox", {Value("BITMAP")});
+    callNeighbour("QxMsgBox", {Value("BITMAP")});
     return Value();
   }
   if (offers(14)) {
-    lang::callFunction("QxMsgBox", {Value("METAFILE")});
+    callNeighbour("QxMsgBox", {Value("METAFILE")});
     return Value();
   }
   if (!offers(15)) return Value();

@@ -292,9 +292,9 @@ void QxGraStatic::draw(gui::PresSpace& ps) {
     switch (kind) {
       case 1: {
         setSlot(1, c);
-        lang::callFunction("Projekt_GraSetFont", {ps.shared_from_this(), item(e, 6), form});
+        callNeighbour("Projekt_GraSetFont", {ps.shared_from_this(), item(e, 6), form});
         Value entry = callIfAny(form, "Schrift", {item(e, 6)});
-        lang::callFunction("Gra_PaintString",
+        callNeighbour("Gra_PaintString",
                            {ps.shared_from_this(), rc, Value::array({number, data, Value(), attr}), entry, Value(0),
                             form, item(e, 6), num(face)});
         break;
@@ -318,7 +318,7 @@ void QxGraStatic::draw(gui::PresSpace& ps) {
       case 9:
         setSlot(1, c);
         applyArea(ps, attr);
-        lang::callFunction("Gra_Pfeil", {ps.shared_from_this(), data, rc, attr});
+        callNeighbour("Gra_Pfeil", {ps.shared_from_this(), data, rc, attr});
         break;
       case 5:
         setSlot(3, Value(4));

@@ -75,7 +75,7 @@ void QxPushButton::reFresh() {
     if (v.isLogical()) v.logical() ? show() : hide();
   }
   if (hasEntries(get(*this, "aPaint"))) {
-    lang::callFunction("Obj_paint", {self(), Value(1), Value()});
+    callNeighbour("Obj_paint", {self(), Value(1), Value()});
     return;
   }
   const std::string macro = textMember(*this, "cMacro");
@@ -90,7 +90,7 @@ void QxPushButton::gedrueckt() {
     if (form.isObject()) lang::objectSet(form, "Ende", Value(true));
     return;
   }
-  const Value r = lang::callFunction("PROJEKT_keyboard", {Value(command)});
+  const Value r = callNeighbour("PROJEKT_keyboard", {Value(command)});
   if (r.isNumber()) {
     setLastKey(r);
     if ((r.asDouble() == -9 || r.asDouble() == 27) && form.isObject()) lang::objectSet(form, "Ende", Value(true));
