@@ -83,8 +83,12 @@ void QxRadioButton::reFresh() {
   if (!captionColoursFont(*this, caption)) return;
   if (std::string z = textMember(*this, "cZustand"); !z.empty()) {
     Value v = evalText(z);
-    if (v.isTrue()) select();
-    else if (v.isLogical()) setSelection(false);
+    // Selecting clears the siblings: only a change needs the walk over them.
+    if (v.isTrue()) {
+      if (!selection()) select();
+    } else if (v.isLogical()) {
+      setSelection(false);
+    }
   }
 }
 
