@@ -168,11 +168,7 @@ Value Projekt_QxSonstige(const Value& cObjektArt, const Value& aProjINI, const V
       aSchrift = callIfAny(oProjekt, "Schrift", {evalValue(value)});
       if (Value f = item(aSchrift, 1); f.isText()) elements::callNeighbour("Projekt_Font", {area, f});
     } else if (key.starts_with("POS-")) {
-      Value slot = aPosSize;
-      Value args[5] = {area, Value(key), Value(value), Value(), oProjekt};
-      Value* slots[5] = {&args[0], &args[1], &args[2], &slot, &args[4]};
-      lang::Args a(slots, 5, 1u << 3);
-      if (elements::callNeighbour("Projekt_POS", a).isTrue()) aPosSize = slot;
+      placementKey(area, key, value, aPosSize, oProjekt);
     } else if (key.starts_with("+")) {
       zusatz.emplace_back(key.substr(1), value);
     } else if (key.starts_with("VAR")) {

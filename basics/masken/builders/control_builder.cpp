@@ -78,9 +78,20 @@ Value keyColour(const std::string& value, const std::string& cRubrik, const char
   return elements::colourOf(evalValue(value), cRubrik, key);
 }
 
-ChoiceBuild startBuild(const char* className, const Value& aProjINI, const Value& cRubrik, const Value& oParent,
+bool placementKey(const Value& element, const std::string& key, const std::string& value, Value& aPosSize,
+                  const Value& oProjekt) {
+  Value slot = aPosSize;
+  Value args[5] = {element, Value(key), Value(value), Value(), oProjekt};
+  Value* slots[5] = {&args[0], &args[1], &args[2], &slot, &args[4]};
+  lang::Args a(slots, 5, 1u << 3);
+  if (!elements::callNeighbour("Projekt_POS", a).isTrue()) return false;
+  aPosSize = slot;
+  return true;
+}
+
+ControlBuild startBuild(const char* className, const Value& aProjINI, const Value& cRubrik, const Value& oParent,
                        const Value& oObjDavor, const Value& oProjekt) {
-  ChoiceBuild b;
+  ControlBuild b;
   b.aProjINI = aProjINI;
   b.oParent = oParent;
   b.oObjDavor = oObjDavor;
@@ -94,7 +105,7 @@ ChoiceBuild startBuild(const char* className, const Value& aProjINI, const Value
   return b;
 }
 
-bool choiceKey(ChoiceBuild& b, const std::string& key, const std::string& value) {
+bool commonKey(ControlBuild& b, const std::string& key, const std::string& value) {
   auto& o = *b.el.object();
   gui::PartRef part = gui::partOf(b.el);
   if (key.starts_with(":")) {

@@ -74,11 +74,7 @@ Value Projekt_QxScrollbar(const Value& aProjINI, const Value& cRubrik, const Val
       const Value v = evalValue(value);
       if (!touch && v.isText() && textutil::upperAscii(v.text()).starts_with("N")) lang::objectSet(bar, "type", Value(1));
     } else if (key.starts_with("POS-")) {
-      Value slot = aPosSize;
-      Value args[5] = {bar, Value(key), Value(value), Value(), oProjekt};
-      Value* slots[5] = {&args[0], &args[1], &args[2], &slot, &args[4]};
-      lang::Args a(slots, 5, 1u << 3);
-      if (elements::callNeighbour("Projekt_POS", a).isTrue()) aPosSize = slot;
+      placementKey(bar, key, value, aPosSize, oProjekt);
     } else if (key == "B-MEMBER") {
       elements::callNeighbour("Browser_SetMemberVar", {evalValue(value), bar, oProjekt});
     } else if (key == "PRUEF-LG") {

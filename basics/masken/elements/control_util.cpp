@@ -28,6 +28,10 @@ void put(lang::Object& o, std::string_view name, Value v) {
   if (!o.setVar(name, v)) o.addMember(name, std::move(v));
 }
 
+void resetVars(lang::Object& o, const MemberList& members) {
+  for (const auto& [name, initial] : members) put(o, name, initial.isArray() ? Value::newArray() : initial);
+}
+
 std::string textMember(const lang::Object& o, std::string_view name) {
   Value v = get(o, name);
   return v.isText() ? v.text() : std::string();

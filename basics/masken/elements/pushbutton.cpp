@@ -10,33 +10,23 @@ namespace qx::elements {
 
 namespace {
 
-void defaults(lang::Object& o) {
-  put(o, "nNr", Value(0));
-  for (const char* n : {"cMacro", "cMacroFarbe", "cMacroFarbeSchrift", "cMacroSchrift", "cRubrik"}) put(o, n, Value(""));
-  put(o, "currdata", Value());
-  put(o, "nFocusRand", Value(0));
-  put(o, "cMacroGedrueckt", Value(""));
-  put(o, "cMacroVisible", Value(""));
-  put(o, "aPaint", Value::newArray());
+const MemberList& members() {
+  static const MemberList m = {{"nNr", Value(0)}, {"cMacro", Value("")}, {"cMacroFarbe", Value("")},
+                               {"cMacroFarbeSchrift", Value("")}, {"cMacroSchrift", Value("")},
+                               {"currdata", Value()}, {"nFocusRand", Value(0)}, {"cMacroGedrueckt", Value("")},
+                               {"cMacroVisible", Value("")}, {"aPaint", Value::newArray()}};
+  return m;
 }
 
 void build() {
   lang::ClassBuilder<QxPushButton> b("QxPushButton");
   b.parent("GuiPushButton");
   rubricMember(b);
-  b.var("nNr", Value(0))
-      .var("cMacro", Value(""))
-      .var("cMacroFarbe", Value(""))
-      .var("cMacroFarbeSchrift", Value(""))
-      .var("cMacroSchrift", Value(""))
-            .var("currdata")
-      .var("nFocusRand", Value(0))
-      .var("cMacroGedrueckt", Value(""))
-      .var("cMacroVisible", Value(""))
-      .var("aPaint");
+  declareVars(b, members());
   b.method("init", [](QxPushButton& p, lang::Args& a) {
     p.init(a);
-    defaults(p);
+    resetVars(p, members());
+    put(p, "cRubrik", Value(""));
     p.setCaption(Value(""));
     return p.self();
   });

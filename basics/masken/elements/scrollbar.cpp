@@ -17,32 +17,22 @@ namespace {
 double INT(double v) { return std::trunc(v); }
 
 // The owner members both bars declare, in declaration order.
+const MemberList& ownerMembers() {
+  static const MemberList m = {{"nNr", Value(0)}, {"oBrowser", Value()}, {"Off", Value(false)},
+                               {"oDialogBereich", Value()}, {"oDialogSicht", Value()}, {"aSchrift", Value()},
+                               {"nGesamt", Value(0)}, {"nMaxScroll", Value(0)}, {"MoveFunction", Value("")},
+                               {"LoadPaint", Value(false)}};
+  return m;
+}
+
 void ownerMembers(auto& b) {
   rubricMember(b);
-  b.var("nNr", Value(0))
-            .var("oBrowser")
-      .var("Off", Value(false))
-      .var("oDialogBereich")
-      .var("oDialogSicht")
-      .var("aSchrift")
-      .var("nGesamt", Value(0))
-      .var("nMaxScroll", Value(0))
-      .var("MoveFunction", Value(""))
-      .var("LoadPaint", Value(false));
+  declareVars(b, ownerMembers());
 }
 
 void resetOwnerMembers(lang::Object& o) {
-  put(o, "nNr", Value(0));
+  resetVars(o, ownerMembers());
   put(o, "cRubrik", Value(""));
-  put(o, "oBrowser", Value());
-  put(o, "Off", Value(false));
-  put(o, "oDialogBereich", Value());
-  put(o, "oDialogSicht", Value());
-  put(o, "aSchrift", Value());
-  put(o, "nGesamt", Value(0));
-  put(o, "nMaxScroll", Value(0));
-  put(o, "MoveFunction", Value(""));
-  put(o, "LoadPaint", Value(false));
 }
 
 double numberOr(const Value& v, double d) { return v.isNumber() ? v.asDouble() : d; }
