@@ -71,7 +71,7 @@ FrameMetrics frameMetrics(int border, bool titleBar, bool menuBar);
 // One drawing operation as recorded: its kind, coordinates kept with their
 // fractions, an optional text, and the colour and fill it used.
 struct DrawOp {
-  std::string kind;  // "box", "line", "arc", "marker", "string", "bitmap", "focusrect"
+  std::string kind;  // "box", "line", "arc", "polygon", "marker", "string", "bitmap", "focusrect"
   std::vector<double> coords;
   std::string text;
   long colour = 7;

@@ -118,13 +118,22 @@ void PresSpace::line(double x1, double y1, double x2, double y2) {
   record({"line", {x1, y1, x2, y2}, {}, c, 0});
 }
 
-void PresSpace::arc(double x, double y, double radius) {
+void PresSpace::arc(double x, double y, double radius, int fill) {
   long c;
   {
     std::lock_guard lock(mutex_);
-    c = colourFor(kLine);
+    c = colourFor(fill >= 2 ? kArea : kLine);
   }
-  record({"arc", {x, y, radius}, {}, c, 0});
+  record({"arc", {x, y, radius}, {}, c, fill >= 2 && fill <= 3 ? fill : 0});
+}
+
+void PresSpace::polygon(std::vector<double> points) {
+  long c;
+  {
+    std::lock_guard lock(mutex_);
+    c = colourFor(kArea);
+  }
+  record({"polygon", std::move(points), {}, c, 2});
 }
 
 void PresSpace::marker(double x, double y) {

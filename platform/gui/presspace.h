@@ -43,7 +43,12 @@ class PresSpace : public lang::Object {
 
   void box(double x1, double y1, double x2, double y2, int fill);
   void line(double x1, double y1, double x2, double y2);
-  void arc(double x, double y, double radius);
+  // fill: 0 or 1 the outline (line colour), 2 filled, 3 outlined and filled
+  // (area colour).
+  void arc(double x, double y, double radius, int fill = 0);
+  // A closed figure through the points {x1, y1, x2, y2, ...}, filled in the
+  // area colour (a path's filled figure).
+  void polygon(std::vector<double> points);
   void marker(double x, double y);
   void string(double x, double y, const std::string& text);
   void focusRect(double x1, double y1, double x2, double y2);

@@ -112,7 +112,14 @@ QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string
     } else if (op.kind == "line" && k.size() >= 4) {
       g.drawLine(QPointF(k[0], Y(k[1])), QPointF(k[2], Y(k[3])));
     } else if (op.kind == "arc" && k.size() >= 3) {
+      if (op.fill & 2) g.setBrush(col);
       g.drawEllipse(QPointF(k[0], Y(k[1])), k[2], k[2]);
+    } else if (op.kind == "polygon" && k.size() >= 6) {
+      QPolygonF poly;
+      for (std::size_t i = 0; i + 1 < k.size(); i += 2) poly << QPointF(k[i], Y(k[i + 1]));
+      g.setPen(Qt::NoPen);
+      g.setBrush(col);
+      g.drawPolygon(poly);
     } else if (op.kind == "marker" && k.size() >= 2) {
       g.drawLine(QPointF(k[0] - 2, Y(k[1])), QPointF(k[0] + 2, Y(k[1])));
       g.drawLine(QPointF(k[0], Y(k[1]) - 2), QPointF(k[0], Y(k[1]) + 2));
