@@ -144,6 +144,31 @@ bool isInnerWindow(const Value& o) {
          startsWithNoCase(o.object()->className(), kInner);
 }
 
+Value newPart(const std::string& cls, const Value& parent, Pair pos, Pair size) {
+  const Value classObject = lang::callFunction(cls, {});
+  return call(classObject, "new",
+              {parent, Value(), pair(pos.a, pos.b), pair(size.a, size.b), Value(), Value(true)});
+}
+
+Value borderlessArea(const std::string& cls, const Value& parent, Pair pos, Pair size, const std::string& rubric,
+                     const Value& colorBG) {
+  Value area = newPart(cls, parent, pos, size);
+  Value frames;
+  lang::tryGetVariable("aRahmenType", frames);
+  if (frames.isArray() && frames.arr().items.size() > 1 && frames.arr().items[1].isNumber())
+    putMember(area, "border", frames.arr().items[1]);
+  putMember(area, "titleBar", Value(false));
+  putMember(area, "cRubrik", Value(rubric));
+  call(area, "create");
+  if (hasMember(area, "drawingArea")) call(lang::objectGet(area, "drawingArea"), "setColorBG", {colorBG});
+  return area;
+}
+
+void registerElement(const Value& form, const std::string& rubric, const Value& o) {
+  const Value all = memberOr(form, "aAlleObjekte");
+  if (all.isArray()) all.arr().items.push_back(Value::array({Value(rubric), o}));
+}
+
 Value runningForm() {
   Value form;
   lang::tryGetVariable("oProjekt", form);

@@ -67,6 +67,18 @@ bool pairOf(const lang::Value& v, Pair& out);
 // then a decimal number; 0 when none.
 double val(std::string_view text);
 
+// A new object of the class (by its class function and `new`, so element
+// classes built on first use are found) at {x, y} with size {w, h} in
+// parent, visible; init has run, create not yet.
+lang::Value newPart(const std::string& cls, const lang::Value& parent, Pair pos, Pair size);
+// The borderless area of scroll views and tab frames: border entry 2 of the
+// form's aRahmenType, no title bar, rubric name `rubric`, its drawing area's
+// background colour colorBG; created.
+lang::Value borderlessArea(const std::string& cls, const lang::Value& parent, Pair pos, Pair size,
+                           const std::string& rubric, const lang::Value& colorBG);
+// Appends {rubric, o} to the form's aAlleObjekte.
+void registerElement(const lang::Value& form, const std::string& rubric, const lang::Value& o);
+
 // The running form (PRIVATE oProjekt), nil outside a form.
 lang::Value runningForm();
 
