@@ -1,47 +1,11 @@
 #include "basics/masken/layout/copy.h"
 
 #include "basics/function/ini/ini.h"
-#include "basics/masken/builders/possize_fn.h"
 #include "basics/masken/layout/layout_testutil.h"
 #include "platform/lang/eval.h"
 
 namespace qx::layout::test {
 namespace {
-
-// A form for the tests: Schrift gives the cell {8, 16}; createObjekte
-// places an element for every section with a POSSIZE key through the
-// position language, each after the one created before it in the parent,
-// and logs "<section>:<TEXT key as written>".
-const char* formClass() {
-  static const bool once = [] {
-    lang::ClassBuilder<gui::Static> b("QxLayoutTestForm");
-    b.parent("GuiStatic");
-    b.openMembers();
-    b.method("Schrift", [](gui::Static&, lang::Args&) { return Value::array({Value("10.Fixedsys"), pair(8, 16)}); });
-    b.method("createObjekte", [](gui::Static&, lang::Args& a) {
-      Value made = Value::newArray();
-      Value previous = a[3];
-      const Value ini = a[0];
-      for (std::size_t i = static_cast<std::size_t>(a[1].asInt()); i <= ini.arr().items.size(); ++i) {
-        const Value name = ini.arr().items[i - 1].arr().items[0];
-        calls().push_back(name.text() + ":" + INIFindOhne(ini, name, "TEXT"));
-        const Value possize = INIFind(ini, name, "POSSIZE");
-        if (!possize.isArray()) continue;
-        const Value placed = Projekt_PosSize(a[2], possize, pair(8, 16), previous, Value());
-        Pair p, s;
-        pairOf(placed.arr().items[0], p);
-        pairOf(placed.arr().items[1], s);
-        previous = element(a[2], p.a, p.b, s.a, s.b);
-        made.arr().items.push_back(previous);
-      }
-      return made;
-    });
-    b.build();
-    return true;
-  }();
-  (void)once;
-  return "QxLayoutTestForm";
-}
 
 std::string crlf(const std::string& text) {
   std::string out;
