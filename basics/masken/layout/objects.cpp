@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/gui/part.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -78,6 +79,17 @@ Value call(const Value& o, std::string_view method, std::initializer_list<Value>
   return lang::objectCall(o, method, a.args());
 }
 
+bool callIfMethod(const Value& o, std::string_view method) {
+  if (!o.isObject()) return false;
+  const lang::ClassDef* c = o.object()->classDef();
+  const lang::Method* m = c ? c->findMethod(method) : nullptr;
+  if (!m) return false;
+  lang::SelfScope self(o);
+  lang::ArgList none{};
+  (*m)(*o.object(), none.args());
+  return true;
+}
+
 Pair posOf(const Value& o) { return o.isObject() ? pairOrZero(call(o, "currentPos")) : Pair{}; }
 Pair sizeOf(const Value& o) { return o.isObject() ? pairOrZero(call(o, "currentSize")) : Pair{}; }
 
@@ -103,6 +115,12 @@ Pair setSize(const Value& o, double w, double h) {
 }
 
 std::vector<Value> childrenOf(const Value& o) {
+  // A part of the GUI layer answers without building an array value.
+  if (gui::PartRef part = gui::partOf(o)) {
+    std::vector<Value> out;
+    for (const gui::PartRef& c : part->childList()) out.push_back(c->self());
+    return out;
+  }
   if (!hasMethod(o, "childList")) return {};
   const Value list = call(o, "childList");
   if (!list.isArray()) return {};

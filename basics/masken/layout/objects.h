@@ -57,6 +57,9 @@ lang::Value memberOr(const lang::Value& o, std::string_view name, lang::Value df
 void putMember(const lang::Value& o, std::string_view name, lang::Value v);
 bool hasMethod(const lang::Value& o, std::string_view name);
 lang::Value call(const lang::Value& o, std::string_view method, std::initializer_list<lang::Value> args = {});
+// o:method() when the object's class has that method (one look-up); false
+// when it has none.
+bool callIfMethod(const lang::Value& o, std::string_view method);
 
 // Numbers as the runtime keeps them: whole values as integers.
 lang::Value num(double v);

@@ -42,7 +42,7 @@ void refreshObjects(const Value& content) {
   if (!paint.isArray()) return;
   const std::vector<Value> entries = paint.arr().items;
   for (const Value& e : entries)
-    if (e.isObject() && layout::hasMethod(e, "refresh")) layout::call(e, "refresh");
+    if (e.isObject()) layout::callIfMethod(e, "refresh");
 }
 
 // After a move: the paint list extended once per bar, then its objects refreshed.
