@@ -12,30 +12,17 @@
 #include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 
 namespace qx {
 
 using lang::Value;
+using layout::itemOr;
 using layout::Pair;
+using layout::textOf;
 
 namespace {
-
-Value itemOr(const Value& a, std::size_t i) {
-  return a.isArray() && a.arr().items.size() > i ? a.arr().items[i] : Value();
-}
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-void replaceAll(std::string& text, std::string_view what, std::string_view with) {
-  if (what.empty()) return;
-  for (std::size_t i = text.find(what); i != std::string::npos; i = text.find(what, i + with.size()))
-    text.replace(i, what.size(), with);
-}
 
 std::string numberText(double v) {
   char buf[64];
@@ -66,7 +53,7 @@ std::vector<Value> templateOf(const Value& ini, const std::string& head) {
   if (!ini.isArray()) return out;
   const std::string prefix = head + "-";
   for (const Value& s : ini.arr().items) {
-    const std::string name = upper(sectionName(s));
+    const std::string name = textutil::upperAscii(sectionName(s));
     if (out.empty() ? name == head : name.starts_with(prefix)) out.push_back(s);
   }
   return out;
@@ -83,8 +70,6 @@ Value tabEntry(const Value& form, double page) {
   return Value();
 }
 
-std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
-
 struct Fill {
   std::string autoPos;
   Value tab;
@@ -93,26 +78,26 @@ struct Fill {
 
 // One line of a copy with its placeholders filled.
 std::string fillLine(std::string line, const Fill& f) {
-  replaceAll(line, "HCopyNr", numberText(counter("nHCopyNr")));
-  replaceAll(line, "VCopyNr", numberText(counter("nVCopyNr")));
-  replaceAll(line, "CopyNr", numberText(counter("nCopyNr")));
-  if (f.entryFields) replaceAll(line, "EingabeFeldNr", numberText(*f.entryFields));
-  replaceAll(line, "<AUTOPOS>", f.autoPos);
+  line = textutil::replaceAll(line, "HCopyNr", numberText(counter("nHCopyNr")));
+  line = textutil::replaceAll(line, "VCopyNr", numberText(counter("nVCopyNr")));
+  line = textutil::replaceAll(line, "CopyNr", numberText(counter("nCopyNr")));
+  if (f.entryFields) line = textutil::replaceAll(line, "EingabeFeldNr", numberText(*f.entryFields));
+  line = textutil::replaceAll(line, "<AUTOPOS>", f.autoPos);
   if (f.tab.isArray()) {
-    replaceAll(line, "<rubrik>", textOf(itemOr(f.tab, 2)));
-    replaceAll(line, "<caption>", textOf(itemOr(f.tab, 4)));
-    replaceAll(line, "<bedingung>", textOf(itemOr(f.tab, 5)));
-    replaceAll(line, "<zuweisung>", textOf(itemOr(f.tab, 6)));
-    replaceAll(line, "<ToolTipText>", textOf(itemOr(f.tab, 8)));
+    line = textutil::replaceAll(line, "<rubrik>", textOf(itemOr(f.tab, 2)));
+    line = textutil::replaceAll(line, "<caption>", textOf(itemOr(f.tab, 4)));
+    line = textutil::replaceAll(line, "<bedingung>", textOf(itemOr(f.tab, 5)));
+    line = textutil::replaceAll(line, "<zuweisung>", textOf(itemOr(f.tab, 6)));
+    line = textutil::replaceAll(line, "<ToolTipText>", textOf(itemOr(f.tab, 8)));
     const Value key = itemOr(f.tab, 9);
     if (key.isText()) {
       const Value code = lang::callFunction("PROJEKT_keyboard", {key});
       char buf[32];
       std::snprintf(buf, sizeof buf, "%10.0f", code.isNumber() ? code.asDouble() : 0.0);
-      replaceAll(line, "<key>", buf);
-      replaceAll(line, "<var>", "VAR");
+      line = textutil::replaceAll(line, "<key>", buf);
+      line = textutil::replaceAll(line, "<var>", "VAR");
     } else {
-      replaceAll(line, "<var>", "DEAKTIV");
+      line = textutil::replaceAll(line, "<var>", "DEAKTIV");
     }
   }
   return line;

@@ -7,28 +7,8 @@
 namespace qx::layout::test {
 namespace {
 
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-class CopyTest : public LayoutTest {
+class CopyTest : public FormLayoutTest {
  protected:
-  void SetUp() override {
-    LayoutTest::SetUp();
-    calls().clear();
-    scope = std::make_unique<lang::PrivateScope>();
-    form = part(formClass(), window(), 0, 0, 1, 1);
-    lang::declarePrivate("oProjekt", form);
-  }
-  void TearDown() override {
-    scope.reset();
-    LayoutTest::TearDown();
-  }
   void mask(const std::string& text) { putMember(form, "aProjINI", INIRead(crlf(text))); }
   Value area(double w, double h) { return element(lang::objectGet(window(), "drawingArea"), 0, 0, w, h); }
   Value copy(int kind, const char* block, const Value& parent, Value* count = nullptr, bool tab = false) {
@@ -40,8 +20,6 @@ class CopyTest : public LayoutTest {
     for (const Value& c : childrenOf(parent)) out.push_back(geo(c));
     return out;
   }
-  std::unique_ptr<lang::PrivateScope> scope;
-  Value form;
 };
 
 const char* kRow = R"([ZEILE]

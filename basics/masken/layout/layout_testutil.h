@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "basics/function/ini/ini.h"
 #include "basics/masken/builders/possize_fn.h"
+#include "basics/masken/forms/forms_testutil.h"
 #include "basics/masken/layout/objects.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/gui_testutil.h"
@@ -142,6 +144,27 @@ class LayoutTest : public gui::test::GuiTest {
     Value win = window(w + 40, h + 60);
     return part(elementClass(), lang::objectGet(win, "drawingArea"), 0, 0, w, h);
   }
+};
+
+using forms::test::crlf;
+
+// A test running inside a form of the test form class (private oProjekt),
+// with the calls log emptied.
+class FormLayoutTest : public LayoutTest {
+ protected:
+  void SetUp() override {
+    LayoutTest::SetUp();
+    calls().clear();
+    scope = std::make_unique<lang::PrivateScope>();
+    form = part(formClass(), window(), 0, 0, 1, 1);
+    lang::declarePrivate("oProjekt", form);
+  }
+  void TearDown() override {
+    scope.reset();
+    LayoutTest::TearDown();
+  }
+  std::unique_ptr<lang::PrivateScope> scope;
+  Value form;
 };
 
 }  // namespace qx::layout::test

@@ -31,6 +31,12 @@ Pair pairOrZero(const Value& v) {
 
 }  // namespace
 
+Value itemOr(const Value& a, std::size_t i) {
+  return a.isArray() && a.arr().items.size() > i ? a.arr().items[i] : Value();
+}
+
+std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
+
 Value num(double v) {
   if (v == std::trunc(v) && std::fabs(v) < 1e15) return Value(static_cast<long long>(v));
   return Value(v);

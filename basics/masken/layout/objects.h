@@ -61,6 +61,11 @@ lang::Value call(const lang::Value& o, std::string_view method, std::initializer
 // when it has none.
 bool callIfMethod(const lang::Value& o, std::string_view method);
 
+// Element i (0-based) of an array, nil beyond it or for no array.
+lang::Value itemOr(const lang::Value& a, std::size_t i);
+// The text of a value, "" for anything else.
+std::string textOf(const lang::Value& v);
+
 // Numbers as the runtime keeps them: whole values as integers.
 lang::Value num(double v);
 lang::Value pair(double a, double b);

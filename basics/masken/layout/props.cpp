@@ -11,6 +11,7 @@
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 
 namespace qx {
@@ -18,17 +19,6 @@ namespace qx {
 using lang::Value;
 
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-void replaceAll(std::string& text, std::string_view what, std::string_view with) {
-  for (std::size_t i = text.find(what); i != std::string::npos; i = text.find(what, i + with.size()))
-    text.replace(i, what.size(), with);
-}
 
 // Puts a flag back when the scope ends, however it ends.
 class FlagRestore {
@@ -113,10 +103,10 @@ void apply(const Value& oObj, std::string_view key, std::string_view value, std:
   if (text.find_first_not_of(' ') == std::string::npos) return;
   char nrText[32];
   std::snprintf(nrText, sizeof nrText, "%10.0f", nr);
-  replaceAll(text, "nTabNr", nrText);
-  replaceAll(text, "cRubrik", "\"" + std::string(rubric) + "\"");
+  text = textutil::replaceAll(text, "nTabNr", nrText);
+  text = textutil::replaceAll(text, "cRubrik", "\"" + std::string(rubric) + "\"");
 
-  const std::string k = upper(key);
+  const std::string k = textutil::upperAscii(key);
   if (key.starts_with(":")) {
     lang::objectSet(lang::objectGet(oObj, "drawingArea"), key.substr(1), slotBlock(text));
     return;

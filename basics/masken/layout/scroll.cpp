@@ -18,15 +18,12 @@
 namespace qx {
 
 using lang::Value;
+using layout::itemOr;
 using layout::Pair;
 
 namespace {
 
 constexpr double kPageUp = 65569, kPageDown = 65570, kKeyUp = 65574, kKeyDown = 65576;
-
-Value itemOr(const Value& a, std::size_t i) {
-  return a.isArray() && a.arr().items.size() > i ? a.arr().items[i] : Value();
-}
 
 // The cell {w, h} of font information (element 2).
 Pair cellOf(const Value& aSchrift) {
@@ -96,10 +93,15 @@ void tie(const Value& bar, const Value& content, const Value& view, const Value&
   layout::putMember(bar, "MoveFunction", Value(move));
 }
 
-void start(const Value& bar, bool vertical, double maxScroll) {
+// Creates the bar, ties it to the content and registers it in the form.
+void attach(const Value& bar, const Value& content, bool vertical, double maxScroll, const Value& form,
+            const std::string& rubric) {
+  layout::putMember(content, vertical ? "oScrollVertical" : "oScrollHorizontal", bar);
+  layout::call(bar, "create");
   layout::putMember(bar, "scroll", scrollBlock(vertical));
   layout::call(bar, "setRange", {layout::pair(1, maxScroll)});
   layout::call(bar, "setData", {Value(1)});
+  layout::registerElement(form, rubric, bar);
 }
 
 }  // namespace
@@ -153,10 +155,7 @@ Value Projekt_AutoScroll(const Value& oParent, const Value& oObj, const Value& a
     double maxScroll = gesamt - std::trunc(visible.b / nH);
     if (maxScroll < 2) maxScroll = 2;
     tie(bar, oObj, view, aSchrift, 2, gesamt, maxScroll, GetParameterWertVon(options, "SCROLL-V_MOVEFUNCTION="));
-    layout::putMember(oObj, "oScrollVertical", bar);
-    layout::call(bar, "create");
-    start(bar, true, maxScroll);
-    layout::registerElement(form, rubric + "-VSCROLL", bar);
+    attach(bar, oObj, true, maxScroll, form, rubric + "-VSCROLL");
     scrollEntry.arr().items[1] = bar;
   }
 
@@ -172,10 +171,7 @@ Value Projekt_AutoScroll(const Value& oParent, const Value& oObj, const Value& a
     const double gesamt = std::trunc(csize.a / nB + 1);
     const double maxScroll = gesamt - std::trunc(viewSize.a / nB);
     tie(bar, oObj, view, aSchrift, 1, gesamt, maxScroll, GetParameterWertVon(options, "SCROLL-H_MOVEFUNCTION="));
-    layout::putMember(oObj, "oScrollHorizontal", bar);
-    layout::call(bar, "create");
-    start(bar, false, maxScroll);
-    layout::registerElement(form, rubric + "-HSCROLL", bar);
+    attach(bar, oObj, false, maxScroll, form, rubric + "-HSCROLL");
     scrollEntry.arr().items[2] = bar;
   }
 

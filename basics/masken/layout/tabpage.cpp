@@ -11,25 +11,16 @@
 #include "basics/masken/layout/objects.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 
 namespace qx {
 
 using lang::Value;
+using layout::itemOr;
 using layout::Pair;
+using layout::textOf;
 
 namespace {
-
-Value itemOr(const Value& a, std::size_t i) {
-  return a.isArray() && a.arr().items.size() > i ? a.arr().items[i] : Value();
-}
-
-std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
 
 std::string withoutBrackets(std::string s) {
   std::erase(s, '[');
@@ -40,9 +31,9 @@ std::string withoutBrackets(std::string s) {
 // Index (0-based) of the section of that name, or -1.
 long sectionIndex(const Value& ini, std::string_view name) {
   if (!ini.isArray()) return -1;
-  const std::string want = upper(name);
+  const std::string want = textutil::upperAscii(name);
   for (std::size_t i = 0; i < ini.arr().items.size(); ++i)
-    if (upper(textOf(itemOr(ini.arr().items[i], 0))) == want) return static_cast<long>(i);
+    if (textutil::upperAscii(textOf(itemOr(ini.arr().items[i], 0))) == want) return static_cast<long>(i);
   return -1;
 }
 
@@ -147,7 +138,7 @@ Value Projekt_TabPage(const Value& oParent, const Value& oObj, const Value& aPos
     Value& first = ini.arr().items[static_cast<std::size_t>(at)];
     if (first.arr().items.size() < 2) continue;
     Value& line = first.arr().items[1];
-    if (line.isText() && upper(line.text()).find("TABPAGE") != std::string::npos)
+    if (line.isText() && textutil::upperAscii(line.text()).find("TABPAGE") != std::string::npos)
       line = Value("VERDECKT=" + textOf(condition));
   }
 

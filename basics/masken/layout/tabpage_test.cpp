@@ -6,22 +6,10 @@
 namespace qx::layout::test {
 namespace {
 
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-class TabPageTest : public LayoutTest {
+class TabPageTest : public FormLayoutTest {
  protected:
   void SetUp() override {
-    LayoutTest::SetUp();
-    calls().clear();
-    scope = std::make_unique<lang::PrivateScope>();
-    form = part(formClass(), window(), 0, 0, 1, 1);
+    FormLayoutTest::SetUp();
     putMember(form, "aTestZelle", pair(8, 12));  // headers 2 cells = 24 pixels high
     putMember(form, "aRaster", pair(8, 16));
     for (const char* list : {"aToDo", "aVerdeckteObjekte", "aAlleObjekte"}) putMember(form, list, Value::newArray());
@@ -35,13 +23,8 @@ TABPAGE = .T.
 [SEITE3]
 POSSIZE = {{0,0},{1,1},""}
 )")));
-    lang::declarePrivate("oProjekt", form);
     lang::declarePrivate("aRahmenType", lang::eval("{5, 1, 2, 4, 7, 9, 11, 5, 5, 5}"));
     parent = element(lang::objectGet(window(), "drawingArea"), 0, 0, 600, 400);
-  }
-  void TearDown() override {
-    scope.reset();
-    LayoutTest::TearDown();
   }
   std::vector<std::string> sectionLines(const char* name) {
     std::vector<std::string> out;
@@ -50,8 +33,7 @@ POSSIZE = {{0,0},{1,1},""}
         for (std::size_t i = 1; i < s.arr().items.size(); ++i) out.push_back(s.arr().items[i].text());
     return out;
   }
-  std::unique_ptr<lang::PrivateScope> scope;
-  Value form, parent;
+  Value parent;
 };
 
 TEST_F(TabPageTest, FramePagesAndHeaders) {
