@@ -46,7 +46,12 @@ class FlagRestore {
 // Asks the rights model whether a mask lock forbids the key; cuts the
 // marker off the value text in any case.
 bool locked(std::string& text) {
-  if (!layout::memberOr(layout::runningForm(), "okSRR_MaskenSperren").isTrue()) return false;
+  // The form's flag; a form object without it leaves the flag to a
+  // variable of that name.
+  const Value form = layout::runningForm();
+  Value on = layout::memberOr(form, "okSRR_MaskenSperren");
+  if (!layout::hasMember(form, "okSRR_MaskenSperren")) lang::tryGetVariable("okSRR_MaskenSperren", on);
+  if (!on.isTrue()) return false;
   Value v(text);
   Value* slot = &v;
   lang::Args a(&slot, 1, 1);
