@@ -88,17 +88,12 @@ Value slotBlock(std::string text) {
   }));
 }
 
-Value cargoArray(const Value& o) {
+// The element's cargo array, which must hold at least n entries.
+Value cargoWith(const Value& o, std::size_t n) {
   const Value cargo = lang::objectGet(o, "cargo");
-  return cargo;
-}
-
-// Sets entry n (1-based) of the element's cargo array.
-Value& cargoEntry(const Value& o, std::size_t n) {
-  const Value cargo = cargoArray(o);
   if (!cargo.isArray() || cargo.arr().items.size() < n)
     lang::raiseError(lang::kGenBound, "Bound error: array access", "CARGO[" + std::to_string(n) + "]", {cargo});
-  return cargo.arr().items[n - 1];
+  return cargo;
 }
 
 void apply(const Value& oObj, std::string_view key, std::string_view value, std::string_view rubric, double nr,
@@ -125,12 +120,14 @@ void apply(const Value& oObj, std::string_view key, std::string_view value, std:
   }
   if (k.starts_with("CARGO[1]")) {
     const std::string member = key.size() > 9 ? std::string(key.substr(9)) : std::string();
-    lang::objectSet(cargoEntry(oObj, 1), member, lang::eval(text));
+    const Value v = lang::eval(text);
+    const Value target = cargoWith(oObj, 1).arr().items[0];
+    lang::objectSet(target, member, v);
     return;
   }
   if (k.starts_with("CARGO[5]")) {
     const Value v = lang::eval(text);
-    cargoEntry(oObj, 5) = v;
+    cargoWith(oObj, 5).arr().items[4] = v;
     return;
   }
   lang::objectSet(oObj, key, lang::eval(text));
