@@ -175,7 +175,9 @@ TEST_F(ScrollTest, ScrollingByLinesAndPages) {
     call(bar, "setData", {Value(c.barBefore)});
     EXPECT_EQ(Projekt_ScrollDialog_VERTICAL(c.line, bar, true, c.command), 0);
     EXPECT_EQ(posOf(content).b, c.y) << c.line << " " << c.command;
-    if (c.barAfter) EXPECT_EQ(call(bar, "getData").asInt(), c.barAfter) << c.line << " " << c.command;
+    if (c.barAfter) {
+      EXPECT_EQ(call(bar, "getData").asInt(), c.barAfter) << c.line << " " << c.command;
+    }
   }
   // The move function is called with each line reached.
   EXPECT_EQ(moves(), (std::vector<double>{1, 1, 3, 19, 18, 12, 19, 1, 8}));

@@ -45,7 +45,7 @@ std::string keyText(const Value& key) { return lang::numberToTrimmedText(number(
 
 std::string sevenDigits(const Value& key) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%07lld", key.asInt());
+  std::snprintf(buf, sizeof buf, "%07lld", static_cast<long long>(key.asInt()));
   return buf;
 }
 
