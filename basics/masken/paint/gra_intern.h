@@ -37,6 +37,12 @@ bool readGeometry(const lang::Value& g, Geometry& out);
 // or a new array of 12 nils stored there.
 lang::Value attributeArray(const lang::Value& values);
 
+// Hands the attribute array of a command (12 elements: 1 colour, 3 line
+// width, 4 line type, 5 marker symbol, 9 and 10 text alignment) to the
+// presentation space in the form of the family's attribute array; a text
+// without a horizontal alignment is left-aligned.
+void setAttributes(gui::PresSpace& s, gui::PresSpace::Family family, const lang::Value& A);
+
 // Projekt_GraSetFont(ps, font, form) by name (the form services own it);
 // nothing when it is not there.
 void setFont(const lang::Value& ps, const lang::Value& font, const lang::Value& form);

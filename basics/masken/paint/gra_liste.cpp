@@ -69,6 +69,23 @@ Value attributeArray(const Value& values) {
   return a;
 }
 
+void setAttributes(gui::PresSpace& s, gui::PresSpace::Family family, const Value& A) {
+  switch (family) {
+    case gui::PresSpace::kLine:
+      s.setAttr(family, Value::array({at(A, 1), at(A, 3), at(A, 4)}));
+      break;
+    case gui::PresSpace::kMarker:
+      s.setAttr(family, Value::array({at(A, 1), at(A, 5)}));
+      break;
+    case gui::PresSpace::kString:
+      s.setAttr(family, Value::array({at(A, 1), Value(), at(A, 9).isNil() ? Value(0) : at(A, 9), at(A, 10)}));
+      break;
+    default:
+      s.setAttr(family, Value::array({at(A, 1)}));
+      break;
+  }
+}
+
 Value runningForm() {
   Value form;
   lang::tryGetVariable("oProjekt", form);

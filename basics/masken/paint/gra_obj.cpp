@@ -301,20 +301,20 @@ void drawOlder(PresSpace& s, const Value& ps, int kind, const Value& values, con
     case gra::kString:
       put(A, 1, Value(C));
       if (gra::lengthOf(values) > 4) gra::setFont(ps, at(values, 5), gra::runningForm());
-      s.setAttr(PresSpace::kString, A);
+      gra::setAttributes(s, PresSpace::kString, A);
       s.string(r.x, r.y, gra::displayText(n));
       break;
     case gra::kBox:
       if (gra::numberOr(n, 0) == 0) {
         s.setColor(k);
-        s.setAttr(PresSpace::kArea, A);
+        gra::setAttributes(s, PresSpace::kArea, A);
         s.box(r.x, r.y, r.x + r.w, r.y + r.h, 2);
       } else {
         const double width = n.asDouble();
         put(A, 3, n);
         put(A, 1, Value(C));
-        s.setAttr(PresSpace::kLine, A);
-        s.setAttr(PresSpace::kArea, A);
+        gra::setAttributes(s, PresSpace::kLine, A);
+        gra::setAttributes(s, PresSpace::kArea, A);
         double a = std::max(0.0, std::trunc(width / 2)), b = std::max(0.0, std::trunc(width / 2 + 0.5) - 1);
         const double y = r.y < 0 ? 0 : r.y;
         s.box(r.x + a, y + b, r.x + r.w - b - 1, y + r.h - a - 1, 1);
@@ -323,7 +323,7 @@ void drawOlder(PresSpace& s, const Value& ps, int kind, const Value& values, con
     case gra::kLine:
       put(A, 3, n);
       put(A, 1, Value(C));
-      s.setAttr(PresSpace::kLine, A);
+      gra::setAttributes(s, PresSpace::kLine, A);
       if (gra::contains(r.options, "/X"))
         s.line(r.x, r.y, r.w, r.y);
       else if (gra::contains(r.options, "/Y"))
@@ -334,14 +334,14 @@ void drawOlder(PresSpace& s, const Value& ps, int kind, const Value& values, con
     case gra::kXLine:
       put(A, 3, n);
       put(A, 1, Value(C));
-      s.setAttr(PresSpace::kLine, A);
+      gra::setAttributes(s, PresSpace::kLine, A);
       s.line(r.x, r.y, r.w, r.h);
       s.line(r.x, r.h, r.w, r.y);
       break;
     case gra::kOk:
       put(A, 3, Value(4));
       put(A, 1, Value(C));
-      s.setAttr(PresSpace::kLine, A);
+      gra::setAttributes(s, PresSpace::kLine, A);
       if (n.isTrue()) {
         s.line(r.x, r.y + 0.35 * r.h, r.x + 0.5 * r.w, r.y);
         s.line(r.x + 0.5 * r.w, r.y, r.x + r.w, r.y + r.h);
@@ -353,14 +353,14 @@ void drawOlder(PresSpace& s, const Value& ps, int kind, const Value& values, con
     case gra::kArc: {
       s.setColor(k);
       put(A, 1, K);
-      s.setAttr(PresSpace::kArea, A);
+      gra::setAttributes(s, PresSpace::kArea, A);
       const double d = gra::numberOr(n, 0);
       const double radius = std::min(r.w, r.h) / 2 - d / 2 - 1;
       if (d == 0) {
         s.arc(r.x + r.w / 2, r.y + r.h / 2, radius, 3);
       } else {
         put(A, 3, n);
-        s.setAttr(PresSpace::kLine, A);
+        gra::setAttributes(s, PresSpace::kLine, A);
         s.arc(r.x + r.w / 2, r.y + r.h / 2, radius);
       }
       break;
@@ -368,7 +368,7 @@ void drawOlder(PresSpace& s, const Value& ps, int kind, const Value& values, con
     case gra::kMarker:
       put(A, 1, K);
       if (gra::lengthOf(values) > 1) put(A, 5, n);
-      s.setAttr(PresSpace::kMarker, A);
+      gra::setAttributes(s, PresSpace::kMarker, A);
       s.marker(r.x + r.w / 2, r.y + r.h / 2);
       break;
     default:
