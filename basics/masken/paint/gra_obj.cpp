@@ -84,6 +84,42 @@ bool evaluate(const Value& entry, Value& out) {
   return false;
 }
 
+// A GRALASTPOSSIZE entry: its value, evaluated the first time it is met and
+// kept in field 3, is the last position from here on (nil unless an array).
+Value keptLastPosition(const Value& entry) {
+  if (at(entry, 3).isNil()) {
+    Value v;
+    evaluate(entry, v);
+    put(entry, 3, v);
+  }
+  return at(entry, 3).isArray() ? at(entry, 3) : Value();
+}
+
+// Walks a drawing list in order: GRALASTPOSSIZE entries set the last
+// position, every other entry goes to fn(position, entry, kind, last).
+template <class Fn>
+void walkEntries(const Value& list, Fn fn) {
+  Value last;
+  for (std::size_t i = 1; i <= gra::lengthOf(list); ++i) {
+    const Value entry = at(list, i);
+    if (!isEntry(entry)) continue;
+    const int kind = kindOf(entry);
+    if (kind == gra::kLastPosSize)
+      last = keptLastPosition(entry);
+    else
+      fn(i, entry, kind, last);
+  }
+}
+
+// The variables the command texts of a paint see, private to the caller's
+// scope: the painter's arguments and okInvers (paint mode 2).
+void declarePainterVariables(const Value& oGra, const Value& nInvers, const Value& nFarbe) {
+  lang::declarePrivate("oGra", oGra);
+  lang::declarePrivate("nInvers", nInvers);
+  lang::declarePrivate("nFarbe", nFarbe);
+  lang::declarePrivate("okInvers", Value(nInvers.isNumber() && nInvers.asDouble() == 2));
+}
+
 // Turns an evaluated value into command values (a number: a box or circle
 // of that colour; a logical: a check mark or cross; anything else nothing).
 Value commandValues(const Value& v) {
@@ -212,28 +248,12 @@ Value Obj_paint(const Value& oGra, const Value& nInvers, const Value& nFarbe) {
   put(first, 9, Value());  // painted by this painter from now on
   const double mode = gra::numberOr(nInvers, 1);
   lang::PrivateScope scope;
-  lang::declarePrivate("oGra", oGra);
-  lang::declarePrivate("nInvers", nInvers);
-  lang::declarePrivate("nFarbe", nFarbe);
-  lang::declarePrivate("okInvers", Value(mode == 2));
+  declarePainterVariables(oGra, nInvers, nFarbe);
   const Value target = at(first, 8);
   auto space = lockedSpace(target);
   const Value ps(std::static_pointer_cast<lang::Object>(space));
   const Value background = backgroundOf(oGra);
-  Value last;
-  for (std::size_t i = 1; i <= gra::lengthOf(list); ++i) {
-    const Value entry = at(list, i);
-    if (!isEntry(entry)) continue;
-    const int kind = kindOf(entry);
-    if (kind == gra::kLastPosSize) {
-      if (at(entry, 3).isNil()) {
-        Value v;
-        evaluate(entry, v);
-        put(entry, 3, v);
-      }
-      last = at(entry, 3).isArray() ? at(entry, 3) : Value();
-      continue;
-    }
+  walkEntries(list, [&](std::size_t i, const Value& entry, int kind, Value& last) {
     Value result;
     evaluate(entry, result);
     Value values = commandValues(result);
@@ -243,7 +263,7 @@ Value Obj_paint(const Value& oGra, const Value& nInvers, const Value& nFarbe) {
     Value g = placeGeometry(oGra, values, last, at(at(entry, 11), 2));
     if (g.isNil()) {
       put(entry, 3, Value::array({Value(-1)}));
-      continue;
+      return;
     }
     if (gra::lengthOf(values) <= 2) values.arr().items.resize(3);
     const Value n = at(values, 1);
@@ -252,9 +272,9 @@ Value Obj_paint(const Value& oGra, const Value& nInvers, const Value& nFarbe) {
     complete(entry, kind, values, g, A, background, ps);
     put(values, 3, g);
     put(values, 4, A);
-    if (mode == 9 || !n.isNumber() || n.asDouble() < 0) continue;
+    if (mode == 9 || !n.isNumber() || n.asDouble() < 0) return;
     Gra_Paint(ps, at(entry, 1), values, at(entry, 6), at(entry, 11));
-  }
+  });
   space->unlock();
   return Value();
 }
@@ -386,20 +406,7 @@ void paintOlder(PresSpace& s, const Value& ps, const Value& oGra, const Value& l
     Value desc;
     if (unterFalle([&] { desc = callMethod(form, "Schrift"); })) cell = at(desc, 2);
   }
-  Value last;
-  for (std::size_t i = 1; i <= gra::lengthOf(list); ++i) {
-    const Value entry = at(list, i);
-    if (!isEntry(entry)) continue;
-    const int kind = kindOf(entry);
-    if (kind == gra::kLastPosSize) {
-      if (at(entry, 3).isNil()) {
-        Value v;
-        evaluate(entry, v);
-        put(entry, 3, v);
-      }
-      last = at(entry, 3).isArray() ? at(entry, 3) : Value();
-      continue;
-    }
+  walkEntries(list, [&](std::size_t i, const Value& entry, int kind, Value& last) {
     if (mode > 0 || at(entry, 3).isNil()) {
       Value result;
       evaluate(entry, result);
@@ -408,11 +415,11 @@ void paintOlder(PresSpace& s, const Value& ps, const Value& oGra, const Value& l
     }
     const Value values = at(entry, 3);
     if (i == 1 && mode > 0) fillBackground(s, entry, oGra, nFarbe, at(entry, 8));
-    if (gra::numberOr(at(entry, 7), 1) == 9 || (at(values, 1).isNumber() && at(values, 1).asDouble() == -1)) continue;
+    if (gra::numberOr(at(entry, 7), 1) == 9 || (at(values, 1).isNumber() && at(values, 1).asDouble() == -1)) return;
     if (at(entry, 6).isNil()) {
       // the running form's cell; without a form the element's own
       Value g = placeGeometry(oGra, values, last, cell.isNil() ? at(at(entry, 11), 2) : cell);
-      if (g.isNil()) continue;
+      if (g.isNil()) return;
       put(entry, 6, g);
     }
     const Value g = copyGeometry(at(entry, 6));
@@ -420,7 +427,7 @@ void paintOlder(PresSpace& s, const Value& ps, const Value& oGra, const Value& l
     Value A = gra::lengthOf(values) > 3 && at(values, 4).isArray() ? at(values, 4) : Value::newArray(12);
     A.arr().items.resize(12);
     drawOlder(s, ps, kind, values, g, A, background);
-  }
+  });
 }
 
 }  // namespace
@@ -430,10 +437,7 @@ Value Obj_paintALT(const Value& oGra, const Value& nInvers, const Value& nFarbe)
   if (list.isNil()) return Value();
   put(at(list, 1), 9, Value(gra::kOlderMark));
   lang::PrivateScope scope;
-  lang::declarePrivate("oGra", oGra);
-  lang::declarePrivate("nInvers", nInvers);
-  lang::declarePrivate("nFarbe", nFarbe);
-  lang::declarePrivate("okInvers", Value(gra::numberOr(nInvers, 0) == 2));
+  declarePainterVariables(oGra, nInvers, nFarbe);
   auto space = lockedSpace(at(at(list, 1), 8));
   const Value ps(std::static_pointer_cast<lang::Object>(space));
   paintOlder(*space, ps, oGra, list, nInvers, nFarbe);
