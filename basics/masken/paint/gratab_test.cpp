@@ -164,6 +164,27 @@ TEST_F(BarTest, ButtonsLockedAtLevelTwoDoNothing) {
   EXPECT_TRUE(lang::eval("if(0=0,,-1)").isNil()) << "the click runs nothing";
 }
 
+TEST_F(BarTest, ButtonsLockedByTheirKeyCodeAreLeftOutOrDoNothing) {
+  // The clerk's group M: Del (65582) locked but visible, "." (46) locked.
+  for (const char* n : {"CP_TAB_SPERREN", "CP_SBZuletz", "aINIQxDateien"}) setPublic(n, Value());
+  setPublic("CP_SBGruppe", Value("M"));
+  write("k/QX5/FIRMA1/QXUSER.SRR",
+        "[SACHBEARBEITER]\r\nCheck= \"J\"\r\n[MASKE-P-F]\r\n"
+        "TEST.MSK M= {{\"0065582\",\"2\"},{\"0000046\",\"1\"}}\r\n");
+  Value D = Value::array({entry({Value("\"Loeschen\""), Value(8), Value(), Value(), Value(65582), Value("Loesche()")}),
+                          entry({Value("\"Punkt\""), Value(8), Value(), Value(), Value(46), Value("Punkt()")}),
+                          entry({Value("\"OK\""), Value(8), Value(), Value(), Value(13), Value("Ok()")})});
+  Projekt_GraTabPushButton("BEFEHLE", form, el(), Value::newArray(), Value(1), D);
+  ASSERT_EQ(bar().sections.size(), 2u);
+  Value locked = bar().sections[0];
+  EXPECT_EQ(at(at(locked, 1), 1).text(), "BEFEHLE-GRATABPUSHBUTTON001");
+  EXPECT_EQ(INIFindOhne(locked, Value(1), "GRACLICK"), "if(0=0,,-1)");
+  EXPECT_EQ(at(at(bar().sections[1], 1), 1).text(), "BEFEHLE-GRATABPUSHBUTTON003");
+  ASSERT_EQ(lengthOf(keyboard()), 1u);
+  EXPECT_EQ(at(at(keyboard(), 1), 1).asInt(), 13);
+  for (const char* n : {"CP_TAB_SPERREN", "CP_SBZuletz", "aINIQxDateien", "CP_SBGruppe"}) setPublic(n, Value());
+}
+
 TEST_F(BarTest, RightsSwitchesInTheCaption) {
   os::test::inFreshProcess([&] {
     lang::registerFunction(
