@@ -983,6 +983,7 @@ bool NtxIndex::insertLocked(const std::string& key, std::uint32_t rec) {
     return c < 0 || (c == 0 && recOf(it) <= rec);
   });
   std::size_t level = ch.path.size() - 1;
+  if (insertIntoLeaf(ch.path[level], key, rec)) return true;
   Node nd = readNode(ch.path[level].page);
   nd.items.insert(nd.items.begin() + ch.path[level].idx, Item{0, rec, key});
   while (nd.items.size() > hdr_.maxItems) {
@@ -1022,6 +1023,32 @@ bool NtxIndex::insertLocked(const std::string& key, std::uint32_t rec) {
   }
   put(ch, std::move(nd));
   commit(ch);
+  return true;
+}
+
+// The common insertion: the leaf has room, so the entries behind the new
+// one move up by one item within the page (the layout encodePage makes
+// keeps them at ascending offsets) and the page is written in place, then
+// the header: the same writes, in the same order, as a one-page change made
+// through readNode and writeNode, without taking the page apart.
+bool NtxIndex::insertIntoLeaf(const Pos& at, const std::string& key, std::uint32_t rec) {
+  const int ks = hdr_.keySize, itemSize = ks + 8, maxItems = hdr_.maxItems;
+  const std::uint8_t* p = page(at.page);
+  const int n = count(p);
+  if (n + 1 > maxItems || hdr_.itemSize != itemSize || at.idx < 0 || at.idx > n || childOf(item(p, n)) != 0)
+    return false;
+  const int base = 2 + 2 * (maxItems + 1);
+  for (int i = 0; i <= maxItems; ++i)
+    if (le16(p + 2 + 2 * i) != static_cast<std::uint32_t>(base + i * itemSize)) return false;
+  std::uint8_t* q = cache_[at.page / kPageSize]->data();  // page() has just cached it
+  std::uint8_t* it = q + base + at.idx * itemSize;
+  std::memmove(it + itemSize, it, static_cast<std::size_t>(n - at.idx + 1) * static_cast<std::size_t>(itemSize));
+  put32(it, 0);
+  put32(it + 4, rec);
+  std::memcpy(it + 8, key.data(), static_cast<std::size_t>(ks));
+  put16(q, static_cast<std::uint32_t>(n + 1));
+  writePage(q, at.page);
+  writeHeader();
   return true;
 }
 

@@ -244,6 +244,9 @@ class NtxIndex {
   void commit(Change& ch);
   void commitCopies(Change& ch);
   bool insertLocked(const std::string& key, std::uint32_t rec);
+  // Puts an entry into a leaf with room, in place; false when the leaf is
+  // full or not in the canonical layout (the caller takes the general way).
+  bool insertIntoLeaf(const Pos& at, const std::string& key, std::uint32_t rec);
   bool removeLocked(const std::string& key, std::uint32_t rec);
   // REQUIRES: the node is a page of the tree that fell below half a page.
   // Refills it from a sibling or merges it; returns false when done, true

@@ -158,6 +158,65 @@ TEST(Ntx, BulkBuildThenChanges) {
   expectSame(*x, want);
 }
 
+// Keys go into leaves with room in place; a leaf whose items are not at
+// ascending offsets (as other programs may write them) is still a valid
+// page, and inserting into it keeps every entry in order.
+TEST(Ntx, InsertsIntoLeavesOfEitherItemLayout) {
+  TempDir dir;
+  const std::string path = dir.path("L.NTX");
+  std::set<Entry> want;
+  NtxBuilder b(spec(6));
+  for (std::uint32_t r = 1; r <= 6; ++r) {
+    Entry e{"K" + std::to_string(r * 10) + "00", r};  // K1000 .. K6000, one leaf
+    e.first.resize(6, ' ');
+    b.add(e.first, e.second);
+    want.insert(e);
+  }
+  b.write(path);
+  for (int layout = 0; layout < 2; ++layout) {
+    SCOPED_TRACE(layout);
+    if (layout == 1) {
+      // The root leaf with items 0 and 1 swapped in the page and in the offset table.
+      std::string f = testing::readFile(dir.native("L.NTX"));
+      const std::size_t root = static_cast<unsigned char>(f[4]) | static_cast<unsigned char>(f[5]) << 8 |
+                               static_cast<std::size_t>(static_cast<unsigned char>(f[6])) << 16;
+      char* pg = f.data() + root;
+      auto off = [&](int i) { return static_cast<unsigned char>(pg[2 + 2 * i]) | static_cast<unsigned char>(pg[3 + 2 * i]) << 8; };
+      const int o0 = off(0), o1 = off(1), itemSize = 6 + 8;
+      ASSERT_LT(o0, o1);
+      std::string i0(pg + o0, itemSize), i1(pg + o1, itemSize);
+      std::copy(i1.begin(), i1.end(), pg + o0);
+      std::copy(i0.begin(), i0.end(), pg + o1);
+      std::swap(pg[2], pg[4]);
+      std::swap(pg[3], pg[5]);
+      testing::writeFile(dir.native("L.NTX"), f);
+    }
+    auto x = NtxIndex::open(path);
+    expectSame(*x, want);
+    for (const char* k : {"A00000", "K3500 ", "K9999 "}) {  // front, middle, end
+      Entry e{k, 100u + static_cast<std::uint32_t>(want.size())};
+      ASSERT_TRUE(x->insert(e.first, e.second));
+      want.insert(e);
+    }
+    expectSame(*x, want);
+    auto other = NtxIndex::open(path);
+    expectSame(*other, want);
+    // Back to the six built keys for the next layout.
+    for (auto it = want.begin(); it != want.end();)
+      if (it->second >= 100) {
+        ASSERT_TRUE(x->remove(it->first, it->second));
+        it = want.erase(it);
+      } else {
+        ++it;
+      }
+    b = NtxBuilder(spec(6));
+    for (const Entry& e : want) b.add(e.first, e.second);
+    x.reset();
+    other.reset();
+    b.write(path);
+  }
+}
+
 TEST(Ntx, SeekPartialSoftAndLast) {
   TempDir dir;
   NtxBuilder b(spec(5));

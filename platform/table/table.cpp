@@ -161,9 +161,29 @@ void Table::dropCache() {
 }
 
 Table::Block& Table::load(std::uint32_t no) {
-  Block* b = nullptr;
   sequential_ = no == lastLoaded_ + 1 ? sequential_ + 1 : 0;
   lastLoaded_ = no;
+  Block* b = &place(no, sequential_ >= kScanRun);
+  lastCount_ = 0;
+  b->no = no;
+  std::uint64_t first = static_cast<std::uint64_t>(no) * perBlock_;
+  std::uint64_t want = std::min<std::uint64_t>(perBlock_, h_.recCount - std::min<std::uint64_t>(h_.recCount, first));
+  b->data.resize(static_cast<std::size_t>(perBlock_) * h_.recordLen);
+  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first) * h_.recordLen;
+  std::int64_t got = want ? file_.readAt(b->data.data(), static_cast<std::size_t>(want) * h_.recordLen, off) : 0;
+  if (got < 0) {
+    b->loaded = 0;
+    fail(ErrorKind::Read, "cannot read table", path_, errno);
+  }
+  b->loaded = static_cast<std::uint32_t>(static_cast<std::uint64_t>(got) / h_.recordLen);
+  b->used = ++tick_;
+  return *b;
+}
+
+// The cache block for block number no: the one holding it, else a free one,
+// else (in a long scan) the one two blocks back, else the least recently used.
+Table::Block& Table::place(std::uint32_t no, bool scanning) {
+  Block* b = nullptr;
   const std::size_t have = slotOf(no);
   auto reuse = [&](std::size_t victim) {
     if (blocks_[victim].used) slotOf_[blocks_[victim].no] = 0;
@@ -171,7 +191,7 @@ Table::Block& Table::load(std::uint32_t no) {
     slotOf_[no] = static_cast<std::uint32_t>(victim + 1);
     b = &blocks_[victim];
   };
-  const std::size_t prev2 = sequential_ >= kScanRun ? slotOf(no - 2) : 0;
+  const std::size_t prev2 = scanning ? slotOf(no - 2) : 0;
   if (have) {
     b = &blocks_[have - 1];
   } else if (prev2) {
@@ -194,20 +214,26 @@ Table::Block& Table::load(std::uint32_t no) {
     }
     reuse(victim);
   }
-  lastCount_ = 0;
-  b->no = no;
-  std::uint64_t first = static_cast<std::uint64_t>(no) * perBlock_;
-  std::uint64_t want = std::min<std::uint64_t>(perBlock_, h_.recCount - std::min<std::uint64_t>(h_.recCount, first));
-  b->data.resize(static_cast<std::size_t>(perBlock_) * h_.recordLen);
-  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first) * h_.recordLen;
-  std::int64_t got = want ? file_.readAt(b->data.data(), static_cast<std::size_t>(want) * h_.recordLen, off) : 0;
-  if (got < 0) {
-    b->loaded = 0;
-    fail(ErrorKind::Read, "cannot read table", path_, errno);
-  }
-  b->loaded = static_cast<std::uint32_t>(static_cast<std::uint64_t>(got) / h_.recordLen);
-  b->used = ++tick_;
   return *b;
+}
+
+// An own append just wrote record n: when it follows the records of its
+// cached block (or starts a block), it goes into the cache, so that reading
+// it back makes no system call.  Any other block is read when asked.
+void Table::keepAppended(std::uint32_t n, const char* data) {
+  std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
+  const std::size_t slot = slotOf(no);
+  Block* b = slot ? &blocks_[slot - 1] : nullptr;
+  if (b ? r != b->loaded : r != 0) return;
+  if (!b) {
+    b = &place(no, false);
+    b->no = no;
+    b->data.resize(static_cast<std::size_t>(perBlock_) * h_.recordLen);
+  }
+  std::memcpy(b->data.data() + static_cast<std::size_t>(r) * h_.recordLen, data, h_.recordLen);
+  b->loaded = r + 1;
+  b->used = ++tick_;
+  lastCount_ = 0;
 }
 
 const char* Table::recordSlow(std::uint32_t n) {
@@ -334,7 +360,7 @@ std::uint32_t Table::appendRecord(const char* data) {
   }
   if (lockedHere || !shared_) locks_.insert(n);
   h_.recCount = n;
-  // A cached block that ends before the new record is reloaded when read.
+  keepAppended(n, data);
   return n;
 }
 

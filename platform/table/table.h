@@ -149,6 +149,8 @@ class Table {
   void requireWritable() const;
   void requireExclusive(const char* what) const;
   Block& load(std::uint32_t blockNo);
+  Block& place(std::uint32_t blockNo, bool scanning);
+  void keepAppended(std::uint32_t n, const char* data);
   const char* recordSlow(std::uint32_t n);
   void dropCache();
   void writeHeaderCount();

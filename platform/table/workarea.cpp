@@ -609,6 +609,20 @@ void WorkArea::goBottom() {
 
 void WorkArea::goTo(std::uint32_t n) {
   guarded("DBGOTO", [&] {
+    // Going to the record just appended, before anything was put into it,
+    // keeps the append pending: its keys go into the indexes once, with
+    // their final values, when the record is written (until then no index
+    // lists it; other handles cannot take it anyway, it is locked).  The
+    // buffer holds what the append wrote and nobody else can have changed,
+    // so it counts as read afresh.
+    if (appended_ && !dirty_ && !eof_ && n == recno_) {
+      syncCaches();
+      bof_ = false;
+      keysTaken_ = false;
+      unsync();
+      notify(kNotifyGoto);
+      return;
+    }
     flush();
     syncCaches();
     if (n >= 1 && (n <= t_->recCount() || n <= t_->refreshCount()))

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -772,6 +773,149 @@ TEST_F(WorkAreaTest, TwoProcessesAppendAndLockOneIndexedTable) {
   EXPECT_EQ(seen.size(), 2u * kPerProcess);
   EXPECT_TRUE(w->seek(Value("   150CHILD")));
   EXPECT_TRUE(w->seek(Value("   150PARENT")));
+}
+
+// The version an index file's header carries: every change of the tree
+// raises it by one (a change of one leaf writes the header once).
+unsigned indexVersion(const std::string& native) {
+  std::string b = testing::readFile(native);
+  return b.size() < 4 ? 0u : static_cast<unsigned char>(b[2]) | static_cast<unsigned char>(b[3]) << 8;
+}
+
+// An append followed by a go to the new record (as the record functions
+// do) and the puts enters the record into each index once, with its final
+// key: no blank key comes and goes.  One left blank is listed under the
+// blank key at its unlock, where a reuse looks for it.
+TEST_F(WorkAreaTest, AppendedRecordEntersEachIndexOnceWithItsFinalKey) {
+  makeKunden({"Abel", "Berg"});
+  WorkArea* a = useArea(true, "", p("KUNDEN"), "K1", true);
+  a->orderCreate(p("KN"), "NAME", {}, false);
+  a->orderCreate(p("KR"), "STR(NR, 6, 2)", {}, false);
+  a->setOrder(1);
+  WorkArea* b = useArea(true, "", p("KUNDEN"), "K2", true);
+  b->orderListAdd(p("KN"));
+  const unsigned kn = indexVersion(dir.native("KN.NTX")), kr = indexVersion(dir.native("KR.NTX"));
+
+  ASSERT_TRUE(a->append());
+  const std::uint32_t n = a->recno();
+  a->goTo(n);
+  EXPECT_EQ(a->recno(), n);
+  EXPECT_FALSE(a->eof());
+  EXPECT_EQ(a->get("NAME").text(), "          ");
+  EXPECT_FALSE(b->seek(Value("          ")));  // not listed before it is written
+  a->put("NAME", Value("Neu"));
+  a->put("NR", Value(7.5));
+  a->unlock();
+  EXPECT_EQ(indexVersion(dir.native("KN.NTX")), kn + 1);
+  EXPECT_EQ(indexVersion(dir.native("KR.NTX")), kr + 1);
+  EXPECT_EQ(a->index(1)->check(), 3u);
+  EXPECT_EQ(a->index(2)->check(), 3u);
+  EXPECT_TRUE(b->seek(Value("Neu")));
+  EXPECT_EQ(b->recno(), n);
+  EXPECT_EQ(b->get("NR").asDouble(), 7.5);
+
+  // Left blank: listed under the blank key once unlocked.
+  ASSERT_TRUE(a->append());
+  const std::uint32_t blank = a->recno();
+  a->goTo(blank);
+  a->unlock();
+  EXPECT_TRUE(b->seek(Value("          ")));
+  EXPECT_EQ(b->recno(), blank);
+  EXPECT_EQ(a->index(1)->check(), 4u);
+
+  // A put before the go: the go writes the record and its keys as always.
+  ASSERT_TRUE(a->append());
+  a->put("NAME", Value("Zeder"));
+  a->goTo(1);
+  EXPECT_TRUE(b->seek(Value("Zeder")));
+  EXPECT_EQ(a->index(1)->check(), 5u);
+  EXPECT_EQ(a->index(2)->check(), 5u);
+  a->unlock();
+}
+
+// A process killed at any moment of its appends (append, go to the new
+// record, puts, unlock) leaves a table that opens without damage and
+// indexes that hold every record written before: only the record in
+// flight may be missing from them, blank or with its values.
+TEST_F(WorkAreaTest, KilledAppenderLeavesAConsistentTableAndIndexes) {
+  createTable(p("BUCH"), {{"NAME", 'C', 10, 0}, {"NR", 'N', 8, 0}});
+  {
+    WorkArea* w = useArea(true, "", p("BUCH"), "", false);
+    w->orderCreate(p("KN"), "NAME", {}, false);
+    w->orderCreate(p("KR"), "STR(NR, 8, 0)", {}, false);
+    closeAll();
+  }
+  auto nameOf = [](std::uint32_t r) {
+    char b[16];
+    std::snprintf(b, sizeof b, "R%06u", r);
+    return std::string(b);
+  };
+  int missing = 0;
+  std::set<std::uint32_t> leftBlank;
+  for (int trial = 0; trial < 24; ++trial) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      try {
+        WorkArea* w = useArea(true, "", p("BUCH"), "", true);
+        if (!w) ::_exit(2);
+        w->orderListAdd(p("KN"));
+        w->orderListAdd(p("KR"));
+        for (int i = 0;; ++i) {
+          if (!w->append()) ::_exit(3);
+          std::uint32_t r = w->recno();
+          w->goTo(r);
+          w->put("NAME", Value(nameOf(r)));
+          w->put("NR", Value(static_cast<double>(r)));
+          w->unlock();
+          if (i == 3 && ::write(fds[1], "x", 1) != 1) ::_exit(4);
+        }
+      } catch (...) {
+        ::_exit(5);
+      }
+    }
+    ::close(fds[1]);
+    char c = 0;
+    pollfd pf{fds[0], POLLIN, 0};
+    bool ready = ::poll(&pf, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1;
+    ::close(fds[0]);
+    if (ready) ::usleep(static_cast<useconds_t>(trial * 97 % 2000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(ready) << "appender did not start";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "appender ended by itself: " << status;
+
+    WorkArea* w = useArea(true, "", p("BUCH"), "", false);
+    ASSERT_NE(w, nullptr);
+    w->orderListAdd(p("KN"));
+    w->orderListAdd(p("KR"));
+    const std::uint32_t last = w->lastRec();
+    for (std::uint32_t r = 1; r <= last; ++r) {
+      w->goTo(r);
+      const std::string name = w->get("NAME").text();
+      const bool filled = name == nameOf(r) + "   " && w->get("NR").asInt() == r;
+      // Blank: the record in flight now, or one left so by an earlier kill.
+      const bool blank = name == "          " && (r == last || leftBlank.count(r));
+      ASSERT_TRUE(filled || blank) << "trial " << trial << ": record " << r << " holds '" << name << "'";
+      if (blank) leftBlank.insert(r);
+      for (int i = 1; i <= 2; ++i) {
+        std::string key = w->keyOf(i, w->recordBytes(), r);
+        if (w->index(i)->seekEntry(key, r)) continue;
+        ASSERT_EQ(r, last) << "trial " << trial << ": record " << r << " lost from index " << i;
+        ++missing;
+        ASSERT_TRUE(w->index(i)->insert(key, r));  // as a rebuild would
+      }
+    }
+    EXPECT_EQ(w->index(1)->check(), last) << "trial " << trial;
+    EXPECT_EQ(w->index(2)->check(), last) << "trial " << trial;
+    closeAll();
+  }
+  // Some kills came between an append and its keys.
+  EXPECT_GT(missing, 0);
 }
 
 }  // namespace

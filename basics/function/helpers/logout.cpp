@@ -56,12 +56,12 @@ std::function<void()>& warningForm() {
   return form;
 }
 
-// The warning form; the headless message box stands in while no form
-// runtime is registered.
+// The warning form; the message box stands in while no form runtime is
+// registered or the installation has no warning mask.
 void showWarning(const std::string& message) {
   if (warningForm()) {
     warningForm()();
-  } else if (lang::isFunction("QXPROJEKT")) {  // by name: the form runtime comes later
+  } else if (lang::isFunction("QXPROJEKT") && Qxfile("QxProgrammAbbruch.MSK")) {  // by name: the form runtime
     lang::callFunction("QXPROJEKT", {Value("QxProgrammAbbruch.MSK")});
   } else {
     QxMsgBox(message);

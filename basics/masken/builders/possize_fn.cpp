@@ -54,9 +54,16 @@ Extent extentOf(const char* fn, const Value& v) {
 
 Extent currentSize(const char* fn, const Value& o) { return extentOf(fn, callMethod(o, "currentSize")); }
 
-// The parent's client area when it has one, else its current size.
+// The parent's client area when it has one, else its current size.  A
+// window's member of that name is the logical "the size given is the client
+// size"; only a member holding a size is the client area.
 Extent referenceSize(const char* fn, const Value& parent) {
-  if (lang::isMemberVar(parent, "clientsize")) return extentOf(fn, lang::objectGet(parent, "clientsize"));
+  if (lang::isMemberVar(parent, "clientsize")) {
+    const Value v = lang::objectGet(parent, "clientsize");
+    Extent e;
+    if (numberPairOf(v, e.w, e.h)) return e;
+    if (!hasMethod(parent, "clientsize")) badValue(fn, v);
+  }
   if (hasMethod(parent, "clientsize")) return extentOf(fn, callMethod(parent, "clientsize"));
   return currentSize(fn, parent);
 }

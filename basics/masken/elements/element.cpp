@@ -202,17 +202,21 @@ NeighbourCalls::Fn neighbourFn;
 std::atomic<bool> neighbourRedirected{false};
 }  // namespace
 
-Value callNeighbour(std::string_view name, std::initializer_list<Value> args) {
+Value callNeighbour(std::string_view name, lang::Args& args) {
   if (neighbourRedirected.load(std::memory_order_acquire)) {
     NeighbourCalls::Fn fn;
     {
       std::lock_guard lock(neighbourMutex);
       fn = neighbourFn;
     }
-    if (fn) return fn(name, lang::Values(args));
+    if (fn) return fn(name, args);
   }
+  return lang::callFunction(name, args);
+}
+
+Value callNeighbour(std::string_view name, std::initializer_list<Value> args) {
   lang::ArgList a(args);
-  return lang::callFunction(name, a.args());
+  return callNeighbour(name, a.args());
 }
 
 NeighbourCalls::NeighbourCalls(Fn fn) {

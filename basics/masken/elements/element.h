@@ -60,6 +60,7 @@
 
 #include "platform/gui/part.h"
 #include "platform/lang/classes.h"
+#include "platform/lang/registry.h"
 #include "platform/lang/value.h"
 #include "platform/lang/vars.h"
 
@@ -163,12 +164,15 @@ class ElementBinding {
 // Calls a function of a neighbouring subsystem by name (Projekt_Font,
 // Obj_paint, Projekt_VisibleX); an absent one raises the runtime's error.
 Value callNeighbour(std::string_view name, std::initializer_list<Value> args);
+// The same with arguments made by the caller (by reference where the slot
+// mask says so: the function writes the caller's values).
+Value callNeighbour(std::string_view name, lang::Args& args);
 
 // While an object of this class lives, callNeighbour goes to `fn` instead
 // (process-wide): tests observe what an element asks of its neighbours.
 class NeighbourCalls {
  public:
-  using Fn = std::function<Value(std::string_view name, const lang::Values& args)>;
+  using Fn = std::function<Value(std::string_view name, lang::Args& args)>;
   explicit NeighbourCalls(Fn fn);
   ~NeighbourCalls();
   NeighbourCalls(const NeighbourCalls&) = delete;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ inline lang::Value xy(double a, double b) { return lang::Value::array({lang::Val
 
 // "Obj_paint(QxStatic S1, 1, NIL)": one line per neighbour call, objects
 // by class and rubric.
-inline std::string callLine(std::string_view name, const lang::Values& args) {
+inline std::string callLine(std::string_view name, const lang::Args& args) {
   std::string line(name);
   line += "(";
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -39,15 +41,16 @@ inline std::string callLine(std::string_view name, const lang::Values& args) {
   return line + ")";
 }
 
-class ElementsTest : public forms::test::FormsTest {
+class ElementsTest : public forms::test::FormContextTest {
  protected:
   void SetUp() override {
-    FormsTest::SetUp();
+    FormContextTest::SetUp();
     ensureElementClasses();
     scope_ = std::make_unique<lang::PrivateScope>();
-    calls_ = std::make_unique<NeighbourCalls>([this](std::string_view name, const lang::Values& args) {
+    calls_ = std::make_unique<NeighbourCalls>([this](std::string_view name, lang::Args& args) {
       log.push_back(callLine(name, args));
-      return lang::Value();
+      auto it = answers.find(lang::upperName(name));
+      return it == answers.end() ? lang::Value() : it->second(args);
     });
     // The window the elements stand on: 400 x 300 outside.
     window = newElement("QxDialog", gui::desktop()->self(), {}, xy(10, 10), xy(400, 300));
@@ -60,7 +63,7 @@ class ElementsTest : public forms::test::FormsTest {
     for (const gui::PartRef& w : gui::desktop()->childList()) w->destroy();
     while (gui::GuiThread::current().pending() > 0) gui::GuiThread::current().fetch(1);
     scope_.reset();
-    FormsTest::TearDown();
+    FormContextTest::TearDown();
   }
   static lang::Value run(const std::string& text) { return lang::evalCommand(text); }
   std::vector<std::string> takeLog() {
@@ -71,6 +74,8 @@ class ElementsTest : public forms::test::FormsTest {
 
   lang::Value window;
   std::vector<std::string> log;
+  // What a neighbour answers, by its name in upper case (default: NIL).
+  std::map<std::string, std::function<lang::Value(lang::Args&)>> answers;
 
  private:
   std::unique_ptr<lang::PrivateScope> scope_;

@@ -1,7 +1,7 @@
 // Test scaffolding of the form runtime: the temporary installation of the
 // base library's tests, masks written beside the program, the layout folder
 // in the temp folder, a fresh settings mask per test and no window layer
-// unless a test installs one.
+// unless a test installs one (the GUI layer's is put back afterwards).
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/masken/forms/fenster.h"
+#include "basics/masken/forms/formular.h"
 #include "basics/masken/forms/schrift.h"
 #include "platform/lang/vars.h"
 
@@ -35,7 +36,7 @@ class FormsTest : public qx::test::Installation {
   }
   void TearDown() override {
     lang::releasePublic("AP_Projekt");
-    installWindowLayer({});
+    installGuiWindowLayer();
     setFontMeasurer(nullptr);
     Installation::TearDown();
   }

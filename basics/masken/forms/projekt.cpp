@@ -5,6 +5,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/ini/ini.h"
 #include "basics/masken/forms/fenster.h"
+#include "basics/masken/forms/formular.h"
 #include "basics/masken/forms/layout.h"
 #include "basics/masken/forms/maske.h"
 #include "basics/masken/forms/schrift.h"
@@ -207,8 +208,32 @@ void registerMVProjekt() {
                 if (!layer.create)
                   lang::raiseError(lang::kGenUnsupported, "kein Fenstersystem vorhanden", "MVProjekt:create");
                 layer.create(p, a[0], a[1]);
-                return Value();
+                return Value(std::static_pointer_cast<lang::Object>(p.shared_from_this()));
               })
+      .method("createObjekte",
+              [](MVProjekt& p, lang::Args& a) {
+                long long start = a[1].isNumber() ? a[1].asInt() : 1;
+                Value tree = createObjekte(p, a[0], start, a[2], a[3], a[4]);
+                a.ref(1) = Value(start);
+                return tree;
+              })
+      .method("beenden", [](MVProjekt& p, lang::Args&) { return Value(beenden(p)); })
+      .method("CloseTaskListe", [](MVProjekt& p, lang::Args&) { CloseTaskListe(p); })
+      .method("CheckKeyboard",
+              [](MVProjekt& p, lang::Args& a) { return Value(CheckKeyboard(p, a[0].isNumber() ? a[0].asInt() : 0)); })
+      .method("ToDo", [](MVProjekt& p, lang::Args&) { ToDo(p); })
+      .method("changeMSK",
+              [](MVProjekt& p, lang::Args& a) {
+                long long position = a[1].isNumber() ? a[1].asInt() : 0;
+                changeMSK(p, a[0].isText() ? a[0].text() : std::string(), position);
+                a.ref(1) = Value(position);
+              })
+      .method("VerdeckteObjekte",
+              [](MVProjekt& p, lang::Args& a) {
+                VerdeckteObjekte(p, a[0]);
+                return Value(0);
+              })
+      .method("RefreshAlleWeitereBrowser", [](MVProjekt& p, lang::Args&) { RefreshAlleWeitereBrowser(p); })
       .method("Schrift", [](MVProjekt& p, lang::Args& a) { return p.Schrift(a[0]); })
       .method("DBIReadAppend",
               [](MVProjekt& p, lang::Args& a) {

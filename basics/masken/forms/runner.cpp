@@ -53,6 +53,7 @@ class Restore {
   ~Restore() {
     if (!active_) return;
     try {
+      if (run_.undo) run_.undo();
       releaseOuter(run_);
       restoreDropZone(run_);
     } catch (...) {
@@ -67,6 +68,8 @@ class Restore {
     run.outerStopped = false;
   }
   static void restoreDropZone(FormRun& run) {
+    if (run.dropZoneRestored) return;
+    run.dropZoneRestored = true;
     if (lang::isFunction("On_DragDrop_Zone")) lang::callFunction("On_DragDrop_Zone", {run.savedHaupt, run.dropZone});
   }
 
@@ -94,6 +97,7 @@ Value QXPROJEKT(const Value& cProjINIDatei, const Value& oParent, const Value& o
   run.browserMarks = aBrowserMarkierung;
   run.parent = oParent;
   run.owner = oOwner;
+  if (lang::isFunction("GuiFocus")) run.savedFocus = lang::callFunction("GuiFocus", {});
   const std::string argument = cProjINIDatei.isText() ? cProjINIDatei.text() : std::string();
 
   // Without a main window the form's own context provides one: the desktop.

@@ -19,6 +19,7 @@
 // learn whether forms can be shown, and keep their own fallback until then.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/lang/value.h"
@@ -38,6 +39,11 @@ struct FormRun {
   std::string savedAlias;  // work area active at the call
   Value savedHaupt;        // oQXHaupt at the call
   Value dropZone;          // the drop-zone setting of oQXHaupt, to give back
+  bool dropZoneRestored = false;
+  Value savedFocus;        // the part that had the input focus at the call
+  // Set by the window layer's start: gives back what the start changed
+  // (modal state, oQXHaupt, drop zone) when the run is left before the loop.
+  std::function<void()> undo;
   Value outerForm;         // the calling form whose entry mask was stopped
   bool outerStopped = false;
   Value aZeitProgrammDef;  // START

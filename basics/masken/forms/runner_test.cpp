@@ -165,7 +165,6 @@ TEST_F(Runner, WithoutAWindowLayerTheRunFailsAndSaysSo) {
   writeMask("K.MSK", "[HAUPTMASKE]\nINIT = oSelf:xReturn := 5\n");
   EXPECT_EQ(QXPROJEKT(Value("K.MSK")).asInt(), 0);
   EXPECT_NE(errorLog().find("Formular K.MSK kann nicht angezeigt werden"), std::string::npos) << errorLog();
-  EXPECT_FALSE(lang::isFunction("QXPROJEKT"));  // callers keep their own fallback
 }
 
 TEST_F(Runner, PublicMaskKeepsItsLayoutUnderItsOwnNameOnly) {

@@ -1,0 +1,199 @@
+#include "basics/masken/builders/qxstatic_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "basics/masken/builders/builder.h"
+#include "basics/masken/builders/builders_testutil.h"
+#include "basics/masken/forms/farben.h"
+#include "platform/gui/graphics.h"
+
+namespace qx::builders {
+namespace {
+
+using lang::Value;
+
+class StaticBuilder : public test::BuildersTest {
+ protected:
+  // Builds the section named S of the mask (after HAUPTMASKE) with the form
+  // of kind (0 static, 1 bitmap, 2 icon) and OBJEKT text.
+  Value build(const std::string& keys, int nForm = 0, const std::string& kind = "STATIC") {
+    form("[HAUPTMASKE]\nPOSSIZE = {{0,0},{40,20}}\n[S]\nOBJEKT = " + kind + "\n" + keys);
+    return again(nForm, kind);
+  }
+  Value again(int nForm = 0, const std::string& kind = "STATIC") {
+    Value pos;
+    return Projekt_QxStatic(nForm, aProjINI, "S", 2, window, Value(), pos, Value(), oProjekt, Value(kind), aWieder);
+  }
+  Value aWieder = Value::newArray();
+};
+
+TEST_F(StaticBuilder, PlacesInCellsOfTheFormsFont) {
+  gui::FontMetrics m = gui::fontMetrics("10.Fixedsys");
+  const int cw = m.width, ch = m.height + m.height / 10;
+  Value s = build("POSSIZE = {{2,3},{10,1}}\nCAPTION = \"Konto\"\n");
+  EXPECT_EQ(member(s, "cRubrik").text(), "S");
+  EXPECT_EQ(member(s, "nNr").asInt(), 2);
+  gui::Rect r = gui::partOf(s)->rect();
+  EXPECT_EQ(r.x, 2 * cw);
+  EXPECT_EQ(r.y, 3 * ch);
+  EXPECT_EQ(r.w, 10 * cw);
+  EXPECT_EQ(r.h, ch);
+  EXPECT_EQ(gui::partOf(s)->captionText(), "Konto");
+  EXPECT_EQ(gui::partOf(s)->parent().get(), gui::partOf(window).get());
+  EXPECT_EQ(takeLog(), std::vector<std::string>{"Projekt_Font(QxStatic S, \"10.Fixedsys\")"});
+}
+
+TEST_F(StaticBuilder, AlignmentBitsAndCaptions) {
+  struct Case {
+    const char* keys;
+    int options;
+    std::string caption, macro;
+  } cases[] = {
+      {"AUSRICHTUNG = 3\nPOSSIZE = {{0,0},{9,1}}\nCAPTION = \"Summe\"\n", 2, "Summe", "\"Summe\""},
+      {"AUSRICHTUNG = {2,5}\nPOSSIZE = {{0,0},{9,1}}\n", 5, "", ""},
+      {"AUSRICHTUNG = {2,12}\nPOSSIZE = {{0,0},{9,1}}\n", 1, "", ""},
+      {"AUSRICHTUNG = 12\nPOSSIZE = {{0,0},{9,1}}\n", 0, "", ""},
+      {"POSSIZE = {{0,0},{9,1}}\nAUSRICHTUNG = 3\nCAPTION = \"Summe   \"\n", 2, "Summe", "\"Summe   \""},
+      {"POSSIZE = {{0,0},{9,1}}\nAUSRICHTUNG = 3\nCAPTION = 12\nCAPTION = \"x\"\n", 0, "x", "\"x\""},
+      {"POSSIZE = {{0,0},{9,1}}\nCAPTION =\n", 0, "", "\" \""},
+      {"POSSIZE = {{0,0},{9,1}}\nMACRO = cKonto\nGRAMACRO = \"G\"\n", 0, "G", "\"G\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Value s = build(c.keys);
+    EXPECT_EQ(member(s, "options").asInt(), c.options);
+    EXPECT_EQ(gui::partOf(s)->captionText(), c.caption);
+    EXPECT_EQ(member(s, "cMacro").text(), c.macro);
+  }
+}
+
+TEST_F(StaticBuilder, PicturesIconsAndTypes) {
+  Value b = build("POSSIZE = {{0,0},{4,2}}\nCAPTION = 120\n", 1, "BITMAP");
+  EXPECT_EQ(member(b, "type").asInt(), 5);
+  EXPECT_EQ(gui::partOf(b)->caption().asInt(), 120);
+  Value i = build("POSSIZE = {{0,0},{4,2}}\n", 2, "ICON");
+  EXPECT_EQ(member(i, "type").asInt(), 3);
+  EXPECT_EQ(gui::partOf(i)->caption().asInt(), 0);
+  struct Case {
+    const char* value;
+    int type;
+  } types[] = {{"1", 5}, {"3", 12}, {"14", 11}, {"15", 1}, {"0", 1}, {"", 1}};
+  for (const Case& t : types) {
+    Value s = build(std::string("POSSIZE = {{0,0},{4,2}}\nTYPE = ") + t.value + "\n");
+    EXPECT_EQ(member(s, "type").asInt(), t.type) << t.value;
+  }
+}
+
+TEST_F(StaticBuilder, ColoursAndTheirExpressions) {
+  const long rgb = gui::makeRgbCode(0, 128, 0);
+  struct Case {
+    const char* keys;
+    long bg;
+    Value fg;
+  } cases[] = {
+      {"FARBE = 7\n", forms::maskColourTable()[6], Value()},
+      {"FARBE = {0,128,0}\n", rgb, Value()},
+      {"FARBE = \"\"\n", 0, Value()},
+      {"FARBE = 70\n", 0, Value()},
+      {"FARBE-SCHRIFT = 2\n", 0, Value(static_cast<long long>(forms::maskColourTable()[1]))},
+      {"FARBE-SCHRIFT = 0\n", 0, Value()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Value s = build(std::string("POSSIZE = {{0,0},{4,2}}\n") + c.keys);
+    EXPECT_EQ(gui::partOf(s)->colorBG().asInt(), c.bg);
+    EXPECT_EQ(gui::dumpValue(gui::partOf(s)->colorFG()), gui::dumpValue(c.fg));
+  }
+  lang::declarePrivate("nFarbe", Value(4));
+  Value s = build("POSSIZE = {{0,0},{4,2}}\nFARBE = nFarbe\nFARBE-SCHRIFT = 3\nSCHRIFT = \"+1\"\n", 0);
+  EXPECT_EQ(member(s, "cMacroFarbe").text(), "nFarbe");
+  EXPECT_EQ(member(s, "cMacroFarbeSchrift").text(), "3");
+  EXPECT_EQ(member(s, "cMacroSchrift").text(), "\"+1\"");
+  std::string log = errorLog();
+  EXPECT_NE(log.find("FARBE in S"), std::string::npos) << log;
+  EXPECT_NE(log.find("FARBE-SCHRIFT in S"), std::string::npos) << log;
+}
+
+TEST_F(StaticBuilder, RowLineOfARepeatedRowAndLinesOfTheMainWindow) {
+  struct Case {
+    const char* value;
+    std::string figure;
+    double down;
+  } cases[] = {{"2", "{\"LINIE\", 2, 17", 2}, {"4", "{\"LINIE\", 4, 17", 6}, {"", "{\"LINIE\", 1, 1", 1},
+               {"{3, 5}", "{\"LINIE\", 3, 5", 4.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    setMember(window, "aPaint", Value::newArray());
+    Value s = build(std::string("POSSIZE = {{0,5},{10,1}}\nLINIE = ") + c.value + "\n", 0, "STATIC#");
+    gui::Rect r = gui::partOf(s)->rect();
+    Value list = member(window, "aPaint");
+    ASSERT_EQ(list.arr().items.size(), 1u);
+    std::string entry = gui::dumpValue(list.arr().items[0].arr().items[2]);
+    EXPECT_EQ(entry.rfind(c.figure, 0), 0u) << entry;
+    gui::FontMetrics m = gui::fontMetrics("10.Fixedsys");
+    const int ch = m.height + m.height / 10;
+    EXPECT_EQ(r.y, static_cast<int>(5 * ch - c.down));
+  }
+  // Without "#" a line goes through the line definitions into the main
+  // window's list.
+  setMember(window, "aPaint", Value::newArray());
+  build("POSSIZE = {{0,5},{10,1}}\nLINIE = 2\n");
+  EXPECT_FALSE(member(window, "aPaint").arr().items.empty());
+}
+
+TEST_F(StaticBuilder, ExitStopsTheSection) {
+  struct Case {
+    const char* exit;
+    bool stops;
+  } cases[] = {{"\"J\"", true}, {"\"N\"", true}, {"\"ja\"", true}, {".T.", true}, {"\"nein\"", false}, {".F.", false}};
+  for (const Case& c : cases) {
+    Value s = build(std::string("POSSIZE = {{0,0},{4,1}}\nEXIT = ") + c.exit + "\nCAPTION = \"nach\"\n");
+    EXPECT_EQ(gui::partOf(s)->captionText() == "nach", !c.stops) << c.exit;
+  }
+}
+
+TEST_F(StaticBuilder, ArrayCaptionsExpandOnceAndCopyEveryTime) {
+  build("H-LINIE = 3\nPOSSIZE = {{0,0},{20,1}}\nCAPTION = {\"a\", \"b\"}\n");
+  std::vector<std::string> calls = takeLog();
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(calls[1], "Projekt_SpaltenReihenfolge(\"\", {\"a\", \"b\"})");
+  EXPECT_NE(calls[2].find("{\"3,10,\"         3\",\"OBEN\"\"}"), std::string::npos) << calls[2];
+  EXPECT_EQ(calls[2].rfind("Projekt_ElementDef(MVProjekt, QxStatic S, ", 0), 0u) << calls[2];
+  EXPECT_EQ(calls[3].rfind("Projekt_ElementCopy(", 0), 0u);
+  aWieder = Value::array({Value("erzeugt")});
+  again();
+  calls = takeLog();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& l) { return l.starts_with("Projekt_ElementDef"); }), 0);
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& l) { return l.starts_with("Projekt_ElementCopy({\"erzeugt\"}"); }), 1);
+}
+
+TEST_F(StaticBuilder, DistanceAndPlacementKeys) {
+  gui::FontMetrics m = gui::fontMetrics("10.Fixedsys");
+  const int cw = m.width, ch = m.height + m.height / 10;
+  Value s = build("POSSIZE = {{2,2},{4,1}}\nABSTAND = 3\n");
+  gui::Rect r = gui::partOf(s)->rect();
+  EXPECT_EQ(r.x, 2 * cw - 3);
+  EXPECT_EQ(r.y, 2 * ch - 3);
+  EXPECT_EQ(r.w, 4 * cw + 3);
+  EXPECT_EQ(r.h, ch + 3);
+  // POS-RECHTS-DANEBEN against the previous child of the window.
+  Value t = build("POSSIZE = {{0,0},{4,1}}\nPOS-RECHTS-DANEBEN = -1\n");
+  gui::PartRef before = gui::partOf(window)->childList().end()[-2];
+  EXPECT_EQ(gui::partOf(t)->rect().x, before->rect().x + before->rect().w + 1);
+}
+
+TEST_F(StaticBuilder, PaintedClickAndMembersGoToTheirNeighbours) {
+  build("POSSIZE = {{0,0},{4,1}}\n:cRubrik = \"X\"\nGRACLICK = Tu()\nB-MEMBER = \"oKopf\"\n");
+  std::vector<std::string> calls = takeLog();
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[1], "Projekt_PropertiesCheck(QxStatic S, " + gui::dumpValue(aProjINI) + ", \"CRUBRIK\", \"\"X\"\", \"S\", 2)");
+  EXPECT_NE(calls[2].find("\"LBCLICK\""), std::string::npos);
+  EXPECT_NE(calls[2].find("oO:setCaption(\"/PUSH=on\"), Obj_paint(oO, 1, NIL), Tu(), IIF(oProjekt:cTimeCreate == cSic"),
+            std::string::npos) << calls[2];
+  EXPECT_EQ(calls[3], "Browser_SetMemberVar(\"oKopf\", QxStatic S, MVProjekt)");
+}
+
+}  // namespace
+}  // namespace qx::builders

@@ -1,0 +1,44 @@
+// What the form service functions share: the running form and its members,
+// privates read by name, calls of methods, code blocks made in C++.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/lang/registry.h"
+#include "platform/lang/value.h"
+
+namespace qx::service {
+
+using lang::Value;
+
+// Blank: empty or only blanks.
+inline bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+// The runtime's empty test: nil, a blank text, 0, .F., an empty array, the
+// empty date.
+bool isEmptyValue(const Value& v);
+
+// The private (or public) variable's value, nil when there is none.
+Value variableOrNil(std::string_view name);
+// Does the variable hold .T.?
+inline bool privateTrue(std::string_view name) { return variableOrNil(name).isTrue(); }
+
+// The running form: the private oProjekt (nil outside a form).
+inline Value currentForm() { return variableOrNil("oProjekt"); }
+// A text member of the running form ("" when no form or no text).
+std::string formText(std::string_view member);
+
+// The object's member, nil when it has none (or is no object).
+Value memberOrNil(const Value& object, std::string_view member);
+// Has the object's class a method of that name?
+bool hasMethod(const Value& object, std::string_view method);
+// object:method(args...)
+Value callMethod(const Value& object, std::string_view method, std::initializer_list<Value> args = {});
+
+// A code block that runs a C++ function.
+Value nativeBlock(std::function<Value(lang::Args&)> f);
+
+}  // namespace qx::service
