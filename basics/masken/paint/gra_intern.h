@@ -17,7 +17,8 @@ gui::PresSpace* presSpaceOf(const lang::Value& v);
 // Element i (1-based, as the records count) of an array; nil past its end
 // or when v is no array.
 const lang::Value& at(const lang::Value& v, std::size_t i);
-// Sets element i (1-based), growing the array with nils.  REQUIRES: array.
+// Sets element i (1-based), growing the array with nils; nothing when v is
+// no array.
 void put(const lang::Value& v, std::size_t i, lang::Value x);
 std::size_t lengthOf(const lang::Value& v);
 

@@ -33,6 +33,7 @@ const Value& at(const Value& v, std::size_t i) {
 }
 
 void put(const Value& v, std::size_t i, Value x) {
+  if (!v.isArray() || i == 0) return;
   auto& items = v.arr().items;
   if (items.size() < i) items.resize(i);
   items[i - 1] = std::move(x);
@@ -65,7 +66,7 @@ Value attributeArray(const Value& values) {
     return a;
   }
   a = Value::newArray(12);
-  put(values, 4, a);
+  if (values.isArray()) put(values, 4, a);
   return a;
 }
 

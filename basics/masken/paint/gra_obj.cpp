@@ -149,6 +149,7 @@ Value placeGeometry(const Value& oGra, const Value& values, const Value& last, c
 
 Value copyGeometry(const Value& g) {
   Value c = Value::newArray();
+  if (!g.isArray()) return c;
   for (const Value& x : g.arr().items) c.arr().items.push_back(x.isArray() ? Value::array(x.arr().items) : x);
   return c;
 }
@@ -416,7 +417,10 @@ void paintOlder(PresSpace& s, const Value& ps, const Value& oGra, const Value& l
     const Value values = at(entry, 3);
     if (i == 1 && mode > 0) fillBackground(s, entry, oGra, nFarbe, at(entry, 8));
     if (gra::numberOr(at(entry, 7), 1) == 9 || (at(values, 1).isNumber() && at(values, 1).asDouble() == -1)) return;
-    if (at(entry, 6).isNil()) {
+    // Field 6 holds the geometry once placed; the newer painter keeps a
+    // fill colour there, which is placed again.
+    gra::Geometry kept;
+    if (!gra::readGeometry(at(entry, 6), kept)) {
       // the running form's cell; without a form the element's own
       Value g = placeGeometry(oGra, values, last, cell.isNil() ? at(at(entry, 11), 2) : cell);
       if (g.isNil()) return;

@@ -61,7 +61,7 @@ Value Gra_PaintString(const Value& ps, const Value& geometry, const Value& value
                       const Value& formArg, const Value& fontNumberArg, const Value& styleArg) {
   PresSpace* s = gra::presSpaceOf(ps);
   gra::Geometry g;
-  if (!s || !gra::readGeometry(geometry, g)) return Value();
+  if (!s || !values.isArray() || !gra::readGeometry(geometry, g)) return Value();
   double px = g.x, py = g.y, H = g.h;
   std::string T = gra::displayText(at(values, 2));
   const Value A = gra::attributeArray(values);
