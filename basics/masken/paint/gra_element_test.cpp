@@ -6,6 +6,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/masken/elements/element.h"
 #include "basics/masken/paint/gratab.h"
+#include "basics/masken/paint/gra_section_testutil.h"
 #include "basics/masken/paint/gra_testutil.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/format.h"
@@ -26,19 +27,7 @@ class ElementPaint : public PaintTest {
     lang::objectCall(stat, "create", none.args());
     gui::partOf(stat)->setColorBG(Value(0));
   }
-  // What the static builder does with a section: every GRA key but its own
-  // goes to Gra_Def with the static as its paint target.
-  void defineSection(const Value& section) {
-    for (std::size_t n = 2; n <= lengthOf(section); ++n) {
-      const std::string line = at(section, n).text();
-      const std::size_t eq = line.find('=');
-      std::string key = lang::upperText(line.substr(0, line.find_first_of(" =")));
-      if (key.rfind("GRA", 0) != 0 || key == "GRACLICK" || key == "GRAMACRO") continue;
-      std::string value = line.substr(eq + 1);
-      value.erase(0, value.find_first_not_of(' '));
-      Gra_Def(stat, key, Value(value), stat, fontDescription());
-    }
-  }
+  void defineSection(const Value& section) { gra::test::defineSection(stat, section, fontDescription()); }
   std::vector<std::string> refresh() {
     lang::ArgList a{Value(), Value(false)};
     lang::objectCall(stat, "ReFresh", a.args());

@@ -4,7 +4,10 @@
 // places the recorded figures name.
 #include <QDir>
 
+#include "basics/function/ini/ini.h"
 #include "basics/masken/paint/gra.h"
+#include "basics/masken/paint/gra_section_testutil.h"
+#include "basics/masken/paint/gratab.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/gui_testutil.h"
 #include "platform/gui/qt/qt_backend.h"
@@ -25,7 +28,7 @@ class QtPaintedGraphics : public test::GuiTest {
     GuiTest::SetUp();
     b = QtBackend::instance();
     ASSERT_NE(b, nullptr);
-    dlg = make<Dialog>("GuiDialog", {}, xy(100, 100), xy(440, 300));
+    dlg = make<Dialog>("GuiDialog", {}, xy(100, 100), xy(440, 340));
     dlg->setCaption(Value("Gemalte Grafik"));
     dlg->create();
     dlg->drawingArea()->setColorBG(Value(0));
@@ -64,6 +67,22 @@ TEST_F(QtPaintedGraphics, ADrawingListRendersIntoAPicture) {
   def("GRASTRINGAT", "{9, \"Konto|Bank; Kasse~F2\", {{0, 150}, {400, 50}, \"/D/graV\"}}");
   def("GRARAHMEN", "3");
   Obj_paint(area->self(), Value(1), Value());
+  // two buttons of a painted push-button bar, the second one pushed
+  const Value font = Value::array({Value("10.Fixedsys"), Value::array({Value(8), Value(16)})});
+  std::vector<std::shared_ptr<Static>> buttons;
+  for (int i = 0; i < 2; ++i) {
+    auto button = make<Static>("GuiStatic", dlg->drawingArea()->self(), xy(10 + i * 130, 260), xy(120, 32));
+    button->create();
+    button->setColorBG(Value(0));
+    Value K = Value::newArray();
+    Value entry = Value::array({Value(i == 0 ? "\"Abbruch\"" : "\"Ende\""), Value(12), Value(i == 0 ? "\"ESC\"" : "\"F10\""),
+                                Value(3), Value(27 + i), Value("1")});
+    Value section = INIRead(Projekt_GraTabPushButton_MSK("", "", entry, "BAR", i + 1, "\"\"", 0, K));
+    gra::test::defineSection(button->self(), section.arr().items.at(0), font);
+    button->setCaption(Value(i == 1 ? "/PUSH=on" : ""));  // the static builder empties captions
+    Obj_paint(button->self(), Value(1), Value());
+    buttons.push_back(button);
+  }
   b->sync();
   test::drain();
   b->sync();
@@ -94,6 +113,15 @@ TEST_F(QtPaintedGraphics, ADrawingListRendersIntoAPicture) {
     for (int y = 115; y < 135; ++y) right += at(img, x, y).rgb() != QColor(Qt::white).rgb();
   EXPECT_GT(left, 5);
   EXPECT_GT(right, 5);
+  // the pushed button is filled pale grey, the other one stays white
+  auto inside = [&](const std::shared_ptr<Static>& p) {
+    int x = 0, y = 0, w = 0, h = 0;
+    EXPECT_TRUE(b->rectInWindow(p, x, y, w, h));
+    return img.pixelColor(x + 8, y + h - 8);
+  };
+  EXPECT_EQ(inside(buttons[0]).rgb(), QColor(Qt::white).rgb());
+  const QColor grey = inside(buttons[1]);
+  EXPECT_TRUE(grey.red() == grey.green() && grey.red() > 150 && grey.red() < 250) << grey.name().toStdString();
 }
 
 }  // namespace
