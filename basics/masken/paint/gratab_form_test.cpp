@@ -30,39 +30,23 @@ const char* kMask =
     "GraTabPb = {\"/FIX /HOEHE=2\",NIL,{'\"Abbruch\"',12,'\"ESC\"',3,xbeK_ESC,'(n_lKey:=27,oProjekt:ende:=.t.)'},"
     "{'\"Ende\"',12,'\"F10\"',3,99,'(n_lKey:=99,oProjekt:ende:=.t.)'}}\n";
 
-class BarInAForm : public forms::test::FormsTest {
+// A form run headless (the window layer, a virtual clock, the publics of a
+// form run kept), with the bar's mask beside the program.
+class BarInAForm : public forms::test::FormRunTest {
  protected:
   void SetUp() override {
-    FormsTest::SetUp();
-    kept_ = std::make_unique<qx::test::PublicsKept>(
-        std::vector<std::string>{"oQXHaupt", "n_lkey", "c_hwahl", "CP_oHelp", "oWatch", "cBarOps"});
-    setPublic("oQXHaupt", Value());
-    setPublic("n_lkey", Value(0));
-    setPublic("c_hwahl", Value(""));
+    FormRunTest::SetUp();
+    ops_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{"cBarOps"});
     setPublic("cBarOps", Value(""));
-    gui::setIdleGraceMs(200);
-    gui::driver::useVirtualClock(36000);
     writeMask("BAR.MSK", kMask);
   }
   void TearDown() override {
-    gui::driver::clearScript();
-    gui::driver::useRealClock();
-    for (const gui::PartRef& w : gui::desktop()->childList()) w->destroy();
-    gui::GuiThread& t = gui::GuiThread::current();
-    while (t.pending() > 0) t.fetch(1);
-    t.setFocus(nullptr);
-    while (t.pending() > 0) t.fetch(1);
-    gui::takeShownLog();
-    gui::setIdleGraceMs(1000);
-    kept_.reset();
-    FormsTest::TearDown();
+    ops_.reset();
+    FormRunTest::TearDown();
   }
-  // The window layer, and as test doubles the neighbours a form run needs
-  // that may not be there yet; they stay registered, so the tests run in
-  // processes of their own.
+  // The form services' font selection as a test double while it is not
+  // there; it stays registered, so the tests run in processes of their own.
   static void registerMissingNeighbours() {
-    forms::installGuiWindowLayer();
-    // The form services' font selection: the element takes the font by name.
     if (!lang::isFunction("Projekt_Font"))
       lang::registerFunction(
           "Projekt_Font",
@@ -71,11 +55,8 @@ class BarInAForm : public forms::test::FormsTest {
             return Value();
           },
           "QXTEST");
-    // The area builder: the main window as a plain dialog.
-    if (!lang::isFunction("Projekt_QxDialog"))
-      lang::registerFunction("Projekt_QxDialog", forms::test::doubles::dialog, "QXTEST");
   }
-  std::unique_ptr<qx::test::PublicsKept> kept_;
+  std::unique_ptr<qx::test::PublicsKept> ops_;
 };
 
 TEST_F(BarInAForm, TheButtonsAreDrawnAndAClickRunsTheirCommand) {
