@@ -10,6 +10,7 @@
 #include "basics/masken/paint/gra_testutil.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/format.h"
+#include "platform/lang/registry.h"
 
 namespace qx::gra::test {
 namespace {
@@ -46,6 +47,9 @@ TEST_F(ElementPaint, AMaskSectionPaintsOnTheStatic) {
   auto ops = refresh();
   EXPECT_EQ(ops, (std::vector<std::string>{"box 0 0 96 32 colour=0 fill=2", "box 0 0 8 16 colour=4 fill=2",
                                            "line 0 0 96 0 colour=1", "string 48 12.8 colour=1 \"Bank\""}));
+  // the window's dump shows the recorded drawing
+  const std::string dump = lang::callFunction("GuiTestDump", {stat}).text();
+  for (const std::string& op : ops) EXPECT_NE(dump.find(op), std::string::npos) << op << "\n" << dump;
   // the window repaint paints the same without evaluating the caption again
   lang::objectSet(stat, "cMacro", Value("\"Kasse\""));
   Gra_paintAll(stat);
