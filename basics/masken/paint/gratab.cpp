@@ -232,7 +232,7 @@ std::string Projekt_GraTabPushButton_MSK(std::string T, const std::string& O, co
   if (locked) {
     K = Value::newArray();
     if (lock.find('2') == std::string::npos) return "";
-    textColour = "7";
+    textColour.assign(1, '7');  // (a literal assignment trips g++ 12's -Wrestrict at -O3)
     command.clear();
   }
 
