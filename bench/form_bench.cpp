@@ -10,6 +10,7 @@
 // window at the HAUPTMASKE position, and the font name set on the element.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 
 #include "bench/bench_util.h"
@@ -62,6 +63,7 @@ Value fontStandIn(qx::lang::Args& a) {
 
 void BM_FormOpenEnd300Statics(benchmark::State& state) {
   qx::benchutil::TempDir dir("qxformbench");
+  std::filesystem::create_directories(dir.native() + "/DBI");  // where the layout file goes
   qx::setPublic("cQXTemp", Value(dir.windows() + "\\"));
   qx::setPublic("n_lkey", Value(0));
   qx::setPublic("c_hwahl", Value(""));

@@ -1,5 +1,5 @@
 // The demo form of the installation runs headless with the real element
-// builders.
+// builders, from a C++ test and from qxeval.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +11,7 @@
 #include "basics/masken/forms/runner.h"
 #include "platform/gui/driver.h"
 #include "platform/lang/vars.h"
+#include "platform/os/process.h"
 
 namespace qx::forms {
 namespace {
@@ -85,6 +86,30 @@ TEST_F(DemoForm, PressingOkGivesItsResult) {
   gui::driver::script(arr({arr({Value("CLICK"), Value("OK")})}));
   EXPECT_EQ(QXPROJEKT(Value("QXDEMO.MSK")).asInt(), 1);
   EXPECT_EQ(lastKey(), -9);
+}
+
+// qxeval runs a form from a command text; the start script's steps answer
+// it (a close request), and the results are written to a file the test
+// reads.  The form holds only its window: the program has no stand-ins for
+// services the element builders call.
+TEST_F(DemoForm, RunsFromQxeval) {
+  writeMask("LEER.MSK", "[HAUPTMASKE]\nPOSSIZE = {{5,5},{40,10}}\nINIT = oSelf:xReturn := 3\n");
+  write("c/QX5/PROG/SKRIPT.TXT", "GuiTestClock(36000)\nGuiTestScript({{'CLOSE'}})\n");
+  env_.set("QX_GUI_SCRIPT", native("c/QX5/PROG/SKRIPT.TXT"));
+  env_.set("QX_GUI", "headless");
+  env_.set("QX_DRIVE_B", QX_BINARY_DIR);
+  const std::string out = "C:\\QX5\\PROG\\ERGEBNIS.TXT";
+  os::ProcessResult r = os::startProgram(
+      "B:\\bin\\qxeval",
+      {"n_lkey := 0", "c_hwahl := ''",
+       "QxStrfile(Variable2Text(QXPROJEKT('C:\\QX5\\PROG\\LEER.MSK')) + ' ' + Variable2Text(n_lkey), '" + out +
+           "', .F.)"},
+      true);
+  env_.unset("QX_GUI_SCRIPT");
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_TRUE(has("c/QX5/PROG/ERGEBNIS.TXT"));
+  EXPECT_EQ(read("c/QX5/PROG/ERGEBNIS.TXT"), "3 27");
 }
 
 }  // namespace
