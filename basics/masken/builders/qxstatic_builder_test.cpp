@@ -224,3 +224,24 @@ TEST_F(StaticBuilder, PaintedClickAndMembersGoToTheirNeighbours) {
 
 }  // namespace
 }  // namespace qx::builders
+
+namespace qx::builders {
+namespace {
+
+// A form's sections built one after the other on one window, read back as
+// the driver's dump shows them.
+TEST_F(StaticBuilder, SectionsReadBackThroughTheDump) {
+  form("[HAUPTMASKE]\nPOSSIZE = {{0,0},{40,20}}\n[KONTO]\nOBJEKT = \"STATIC\"\nAUSRICHTUNG = 3\n"
+       "POSSIZE = {{1,2},{10,1}}\nCAPTION = \"Soll\"\nFARBE = 7\n[BILD]\nOBJEKT = \"BITMAP\"\n"
+       "POSSIZE = {{12,2},{3,2}}\nCAPTION = 120\n");
+  Value pos, wieder = Value::newArray();
+  Projekt_QxStatic(0, aProjINI, "KONTO", 2, window, Value(), pos, Value(), oProjekt, Value("STATIC"), wieder);
+  Projekt_QxStatic(1, aProjINI, "BILD", 3, window, Value(), pos, Value(), oProjekt, Value(), wieder);
+  const std::string dump = lang::callFunction("GuiTestDump", {window}).text();
+  EXPECT_NE(dump.find("  QxStatic #KONTO pos=8,32 size=80x16 caption=\"Soll\" bg=15 type=1 options=2"), std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("  QxStatic #BILD pos=96,32 size=24x32 caption=120 bg=0 type=5"), std::string::npos) << dump;
+}
+
+}  // namespace
+}  // namespace qx::builders
