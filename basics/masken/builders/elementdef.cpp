@@ -36,13 +36,6 @@ Value builtins() {
   return table;
 }
 
-Value copyOf(const Value& v) {
-  if (!v.isArray()) return v;
-  Value c = Value::newArray();
-  for (const Value& item : v.arr().items) c.arr().items.push_back(copyOf(item));
-  return c;
-}
-
 std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
 std::size_t length(const Value& a) { return a.isArray() ? a.arr().items.size() : 0; }
 Value at(const Value& a, std::size_t n) { return n >= 1 && n <= length(a) ? a.arr().items[n - 1] : Value(); }
@@ -92,7 +85,7 @@ struct Expansion {
   Value result = Value::newArray();
 
   Value newSection(const Value& from, long long n) {
-    Value s = copyOf(from);
+    Value s = deepCopy(from);
     s.arr().items[0] = Value(rubrik + "-" + threeDigits(n));
     return s;
   }
@@ -149,40 +142,38 @@ struct Expansion {
     if (length(values) > 2) pos = at(values, 3);
   }
 
+  // A cell that paints: its caption line from the first value (an
+  // expression text), its drawing line ending in the drawing position.
+  void paintedCell(long long n, const Value& values, const char* dfltPos, const std::string& before,
+                   const std::string& after, const std::string& drawing) {
+    std::string width;
+    Value pos;
+    widthAndPos(values, dfltPos, width, pos);
+    Value s = newSection(tpl, n);
+    Value first = at(values, 1);
+    std::string expr = first.isText() ? first.text() : Variable2Text(first);
+    if (posCaption) setLine(s, posCaption, before + expr + after);
+    appendLine(s, drawing + Array2Text(pos) + "}");
+    place(s, posPossize, width);
+    result.arr().items.push_back(s);
+  }
+
   void checkCell(const std::string& t, long long n) {
     const bool both = t.starts_with("J/N ");
     std::string letters = both ? "JN" : t.substr(0, 1);
-    Value values = lang::eval("{" + t.substr(both ? 4 : 2) + "}");
-    std::string width;
-    Value pos;
-    widthAndPos(values, "{{0,0},{0.9,0.6},\"/H/V\"}", width, pos);
-    Value s = newSection(tpl, n);
-    Value first = at(values, 1);
-    std::string expr = first.isText() ? first.text() : Variable2Text(first);
-    if (posCaption) setLine(s, posCaption, "GRAMACRO = ifGraOk(" + expr + ",\"" + letters + "\")");
-    appendLine(s, "GraOK= {if(\"J\"$oGra:caption,if(\"J\"$oGra:caption.and.type(\"okInvers\")=\"L\".and.okInvers,6,10),"
-                  "if(\"N\"$oGra:caption,4,-1)),if(\"J\"$oGra:caption,.t.,if(\"N\"$oGra:caption,.f.,nil))," +
-                      Array2Text(pos) + "}");
-    place(s, posPossize, width);
-    result.arr().items.push_back(s);
+    paintedCell(n, lang::eval("{" + t.substr(both ? 4 : 2) + "}"), "{{0,0},{0.9,0.6},\"/H/V\"}",
+                "GRAMACRO = ifGraOk(", ",\"" + letters + "\")",
+                "GraOK= {if(\"J\"$oGra:caption,if(\"J\"$oGra:caption.and.type(\"okInvers\")=\"L\".and.okInvers,6,10),"
+                "if(\"N\"$oGra:caption,4,-1)),if(\"J\"$oGra:caption,.t.,if(\"N\"$oGra:caption,.f.,nil)),");
   }
 
   void numberCell(const std::string& t, long long n, bool arc) {
-    Value values = lang::eval("{" + t.substr(2) + "}");
-    std::string width;
-    Value pos;
-    widthAndPos(values, "{{0,0},{1.7,1},\"/H/V\"}", width, pos);
-    Value s = newSection(tpl, n);
-    Value first = at(values, 1);
-    std::string expr = first.isText() ? first.text() : Variable2Text(first);
-    if (posCaption) setLine(s, posCaption, "GRAMACRO= str(" + expr + ")");
-    appendLine(s, std::string(arc ? "GraArc" : "GraBox") + "= {val(oGra:caption),0," + Array2Text(pos) + "}");
-    place(s, posPossize, width);
-    result.arr().items.push_back(s);
+    paintedCell(n, lang::eval("{" + t.substr(2) + "}"), "{{0,0},{1.7,1},\"/H/V\"}", "GRAMACRO= str(", ")",
+                std::string(arc ? "GraArc" : "GraBox") + "= {val(oGra:caption),0,");
   }
 
   Value filled(const Value& section, const Value& values, const std::string& name) {
-    Value s = copyOf(section);
+    Value s = deepCopy(section);
     elements::callNeighbour("Projekt_StrTranTabelle", {s, values});
     s.arr().items[0] = Value(name);
     appendLine(s, ":ReFreshAttribute=.t.");
@@ -282,7 +273,7 @@ Value Projekt_ElementDef(const Value&, const Value&, const Value& aProjINI, long
                          const Value& aHLinie, const Value& nVLinie) {
   Value own = sectionAt(aProjINI, nTabPos);
   if (!own.isArray() || !aEleIn.isArray()) return Value::newArray();
-  Expansion x{aProjINI, textOf(at(own, 1)), okBrowserSpalten, copyOf(own)};
+  Expansion x{aProjINI, textOf(at(own, 1)), okBrowserSpalten, deepCopy(own)};
   // 1. The template: the static's section without its row keys.
   for (Value& line : x.tpl.arr().items) {
     std::string u = upperAscii(textOf(line));
@@ -346,7 +337,7 @@ bool Projekt_CopyCreate_GetRubrik(long long nNr, const Value& aProjINI, const Va
   Value names = at(aPara, 1);
   auto repeat = [&]() {
     if (!aLetzteRubrik.isArray()) return false;  // nothing taken before
-    aReturn = copyOf(aLetzteRubrik);
+    aReturn = deepCopy(aLetzteRubrik);
     return true;
   };
   std::string name;
@@ -362,14 +353,14 @@ bool Projekt_CopyCreate_GetRubrik(long long nNr, const Value& aProjINI, const Va
   for (std::size_t i = 1; i <= length(aProjINI) && !found; ++i)
     if (upperAscii(textOf(at(at(aProjINI, i), 1))) == name) found = i;
   if (!found) return false;
-  aReturn = Value::array({copyOf(at(aProjINI, found))});
+  aReturn = Value::array({deepCopy(at(aProjINI, found))});
   const std::string prefix = name + "-";
   for (std::size_t i = found + 1; i <= length(aProjINI); ++i) {
     Value s = at(aProjINI, i);
     if (textOf(at(s, 1)).substr(0, prefix.size()) != prefix) break;
     aReturn.arr().items.push_back(s);
   }
-  aLetzteRubrik = copyOf(aReturn);
+  aLetzteRubrik = deepCopy(aReturn);
   return true;
 }
 

@@ -30,13 +30,6 @@ constexpr int kNeutralColour = 6;  // the mask colour of a new area's background
 
 bool beginsWith(std::string_view s, std::string_view prefix) { return s.starts_with(prefix); }
 
-Value deepCopy(const Value& v) {
-  if (!v.isArray()) return v;
-  Value c = Value::newArray();
-  for (const Value& item : v.arr().items) c.arr().items.push_back(deepCopy(item));
-  return c;
-}
-
 // Entry n (1-based) of an array value, NIL outside.
 Value entry(const Value& a, long long n) {
   if (!a.isArray() || n < 1 || n > static_cast<long long>(a.arr().items.size())) return Value();
@@ -207,7 +200,7 @@ struct DialogBuild {
     setMember(window, "inputMode", Value(38));
     Value g = getMember(window, "aGesture");
     if (g.isArray() && g.arr().items.size() >= 10) g.arr().items[9] = Value(command);
-    setMember(window, "gesture", block("{|mp1, mp2, oObj| gestureSet(mp1, oObj, mp2)}"));
+    setMember(window, "gesture", block("{|nId, aInfo, oObj| gestureSet(aInfo, oObj, nId)}"));
   }
 
   void scroll(const std::string& key, const std::string& value) {

@@ -194,3 +194,30 @@ TEST_F(AreaBuilder, VarIfNotPublicDeclaresOnce) {
 
 }  // namespace
 }  // namespace qx::builders
+
+namespace qx::builders {
+namespace {
+
+// The callbacks the area builder attaches, run as the GUI runs them.
+TEST_F(AreaBuilder, CallbacksOfTheMainAreaAndOfBoxes) {
+  form("[HAUPTMASKE]\nPOSSIZE = {{0,0},{40,20}}\n[A]\nPOSSIZE = {{0,0},{5,5}}\nGRA BOX = 2\nGESTURE = Tu()\n");
+  Value main = buildAgain("HAUPTMASKE");
+  Value a = buildAgain("A");
+  lang::declarePrivate("oM", main);
+  lang::declarePrivate("oA", a);
+  run("Eval(oM:resize, {1, 1}, {2, 2}, oM)");
+  EXPECT_TRUE(member(main, "MoveResize").isTrue());
+  EXPECT_TRUE(member(a, "paint").isNil() == false);
+  EXPECT_FALSE(member(a, "MoveResize").isTrue());
+  EXPECT_TRUE(member(a, "resize").isNil());
+  // The box is in the area's own list and its paint callback draws it.
+  EXPECT_EQ(run("Len(oA:aPaint)").asInt(), 1);
+  EXPECT_EQ(run("Len(oWin:aPaint)").asInt(), 0);
+  run("Eval(oA:paint, NIL, NIL, oA)");
+  EXPECT_FALSE(gui::partOf(a)->drawOps().empty());
+  EXPECT_TRUE(run("ValType(oA:gesture) == 'B'").isTrue());
+  EXPECT_EQ(member(a, "inputMode").asInt(), 38);
+}
+
+}  // namespace
+}  // namespace qx::builders

@@ -12,6 +12,7 @@
 #include "basics/masken/elements/qxstatic.h"
 #include "platform/gui/part.h"
 #include "platform/lang/args.h"
+#include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -36,13 +37,6 @@ int alignBits(const Value& v) {
 }
 
 bool endsWithHash(const Value& kind) { return kind.isText() && !kind.text().empty() && kind.text().back() == '#'; }
-
-Value arrayCopy(const Value& v) {
-  if (!v.isArray()) return v;
-  Value c = Value::newArray();
-  for (const Value& item : v.arr().items) c.arr().items.push_back(arrayCopy(item));
-  return c;
-}
 
 // One build of a static: the working values and one method per key group.
 struct StaticBuild {
@@ -220,7 +214,8 @@ struct StaticBuild {
     Value nDot = x[0];
     lang::setVariable("nDot", nDot);
     double dot = nDot.isNumber() ? nDot.asDouble() : 0;
-    Value alt = getMember(oParent, "aSetPosSizeAlt");
+    // A parent with a position rule (a static) is grown once.
+    Value alt = lang::isMemberVar(oParent, "aSetPosSizeAlt") ? getMember(oParent, "aSetPosSizeAlt") : Value();
     if (alt.isArray() && alt.arr().items.empty()) {
       Value rule = Value::array({pairOf(0, -dot), pairOf(0, dot), Value("+")});
       setMember(oParent, "cSetPosSize", Value(Array2Text(rule)));
@@ -284,7 +279,7 @@ struct StaticBuild {
     } else if (k == "LINIE") {
       Projekt_DefGRA(element, "LINIE", evalValue(value), aPosSize, "", Value());
     } else if (k.starts_with("BOX")) {
-      Projekt_DefGRA(element, "BOX", evalValue(value), arrayCopy(aPosSize), k.size() > 4 ? k.substr(4) : "", Value());
+      Projekt_DefGRA(element, "BOX", evalValue(value), deepCopy(aPosSize), k.size() > 4 ? k.substr(4) : "", Value());
     } else if (k.starts_with("GRA BOX")) {
     } else if (k == "GRAMACRO") {
       part().setCaption(evalValue(value));

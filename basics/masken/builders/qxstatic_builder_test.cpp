@@ -189,6 +189,28 @@ TEST_F(StaticBuilder, DistanceAndPlacementKeys) {
   EXPECT_EQ(gui::partOf(t)->rect().x, before->rect().x + before->rect().w + 1);
 }
 
+TEST_F(StaticBuilder, ZoomKeysGrowTheRowMoveTheSiblingsAndPlaceTheLine) {
+  form("[HAUPTMASKE]\nPOSSIZE = {{0,0},{40,20}}\n[S]\nOBJEKT = \"STATIC\"\nPOSSIZE = {{0,0},{4,1}}\n"
+       "H-ZOOM-UNTEN = {12, 2, 3}\n[T]\nOBJEKT = \"STATIC\"\nPOSSIZE = {{0,0},{4,1}}\nH-ZOOM-OBEN = {5, 1, 2}\n");
+  // The row: a static 200 x 40 at {10, 100} with one element in it.
+  Value row = run("oZ := QxStatic():new(oWin, , {10, 100}, {200, 40}):create()");
+  Value first = run("QxStatic():new(oZ, , {3, 4}, {10, 10}):create()");
+  Value pos;
+  Value s = Projekt_QxStatic(0, aProjINI, "S", 2, row, Value(), pos, Value(), oProjekt, Value("STATIC"), aWieder);
+  // The row grew by 12 downwards once; its children moved up by 12.
+  gui::Rect r = gui::partOf(row)->rect();
+  EXPECT_EQ(r.y, 88);
+  EXPECT_EQ(r.h, 52);
+  EXPECT_EQ(gui::dumpValue(member(row, "aSetPosSizeAlt")), "{0}");
+  EXPECT_EQ(member(row, "cSetPosSize").text(), "");
+  EXPECT_EQ(gui::partOf(first)->rect().y, 16);
+  EXPECT_EQ(gui::partOf(first)->rect().x, 3);
+  EXPECT_EQ(gui::dumpValue(member(s, "aSetPosSizeAlt")), "{{0, 0}, {200, 0}, \"NEW\", 2, 3}");
+  Value t = Projekt_QxStatic(0, aProjINI, "T", 3, row, Value(), pos, Value(), oProjekt, Value("STATIC"), aWieder);
+  EXPECT_EQ(gui::partOf(row)->rect().h, 52);  // grown only once
+  EXPECT_EQ(gui::dumpValue(member(t, "aSetPosSizeAlt")), "{{0, 5}, {0, 0}, \"NEW OBEN\", 1, 2}");
+}
+
 TEST_F(StaticBuilder, PaintedClickAndMembersGoToTheirNeighbours) {
   build("POSSIZE = {{0,0},{4,1}}\n:cRubrik = \"X\"\nGRACLICK = Tu()\nB-MEMBER = \"oKopf\"\n");
   std::vector<std::string> calls = takeLog();
@@ -198,6 +220,27 @@ TEST_F(StaticBuilder, PaintedClickAndMembersGoToTheirNeighbours) {
   EXPECT_NE(calls[2].find("oO:setCaption(\"/PUSH=on\"), Obj_paint(oO, 1, NIL), Tu(), IIF(oProjekt:cTimeCreate == cSic"),
             std::string::npos) << calls[2];
   EXPECT_EQ(calls[3], "Browser_SetMemberVar(\"oKopf\", QxStatic S, MVProjekt)");
+}
+
+}  // namespace
+}  // namespace qx::builders
+
+namespace qx::builders {
+namespace {
+
+// A form's sections built one after the other on one window, read back as
+// the driver's dump shows them.
+TEST_F(StaticBuilder, SectionsReadBackThroughTheDump) {
+  form("[HAUPTMASKE]\nPOSSIZE = {{0,0},{40,20}}\n[KONTO]\nOBJEKT = \"STATIC\"\nAUSRICHTUNG = 3\n"
+       "POSSIZE = {{1,2},{10,1}}\nCAPTION = \"Soll\"\nFARBE = 7\n[BILD]\nOBJEKT = \"BITMAP\"\n"
+       "POSSIZE = {{12,2},{3,2}}\nCAPTION = 120\n");
+  Value pos, wieder = Value::newArray();
+  Projekt_QxStatic(0, aProjINI, "KONTO", 2, window, Value(), pos, Value(), oProjekt, Value("STATIC"), wieder);
+  Projekt_QxStatic(1, aProjINI, "BILD", 3, window, Value(), pos, Value(), oProjekt, Value(), wieder);
+  const std::string dump = lang::callFunction("GuiTestDump", {window}).text();
+  EXPECT_NE(dump.find("  QxStatic #KONTO pos=8,32 size=80x16 caption=\"Soll\" bg=15 type=1 options=2"), std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("  QxStatic #BILD pos=96,32 size=24x32 caption=120 bg=0 type=5"), std::string::npos) << dump;
 }
 
 }  // namespace

@@ -202,6 +202,14 @@ class ElementClass {
   std::once_flag once_;
 };
 
+// Adds the class method INITCLASS (the GUI class's own initialisation runs
+// when its class is registered) and registers the class.
+template <class T>
+const lang::ClassDef& finishClass(lang::ClassBuilder<T>& b) {
+  b.classMethod("INITCLASS", [](lang::Args&) { return Value(); });
+  return b.build();
+}
+
 // Builds every element class of this folder (QxDialog, QxStatic); the
 // builders and tests call it before they look a class up with findClass.
 void ensureElementClasses();
