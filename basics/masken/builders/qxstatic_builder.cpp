@@ -5,6 +5,7 @@
 #include "basics/function/helpers/literal.h"
 #include "basics/masken/builders/builder.h"
 #include "basics/masken/builders/defgra.h"
+#include "basics/masken/builders/elementdef.h"
 #include "basics/masken/builders/platzierung.h"
 #include "basics/masken/builders/possize_fn.h"
 #include "basics/masken/elements/element.h"
@@ -68,6 +69,7 @@ struct StaticBuild {
     if (oOwner.isNil()) oOwner = oParent;
     element = callMethod(lang::callFunction("QxStatic", {}), "new");
     setMember(element, "cRubrik", Value(cRubrik));
+    part().setRubric(cRubrik);  // the driver and the dump name parts by it
     if (nTabPos == 0) nTabPos = findSection(aProjINI, cRubrik);
     if (nForm == 0) setMember(element, "type", Value(1));
     if (nForm == 1) setMember(element, "type", Value(5));
@@ -94,7 +96,7 @@ struct StaticBuild {
     callMethod(element, "create", {oParent, Value(), pos, size});
     part().setColorBG(Value(0));
     if (aSchrift.isArray() && !aSchrift.arr().items.empty())
-      callNeighbour("Projekt_Font", {element, aSchrift.arr().items[0]});
+      elements::callNeighbourIfPresent("Projekt_Font", {element, aSchrift.arr().items[0]});
   }
 
   void caption(std::string value) {
@@ -111,11 +113,10 @@ struct StaticBuild {
       if (!aWieder.isArray() || aWieder.arr().items.empty()) {
         x = callNeighbour("Projekt_SpaltenReihenfolge", {aReihenfolge, x});
         Value fixed = aSchrift.isArray() && aSchrift.arr().items.size() >= 3 ? aSchrift.arr().items[2] : Value();
-        aWieder = callNeighbour("Projekt_ElementDef", {oProjekt, element, aProjINI, Value(nTabPos), x, aPosSize,
-                                                       fixed, Value(endsWithHash(cObjektArt)), cellOf(aSchrift),
-                                                       aHLinie, nVLinie});
+        aWieder = Projekt_ElementDef(oProjekt, element, aProjINI, nTabPos, x, aPosSize, fixed.isTrue(),
+                                     endsWithHash(cObjektArt), cellOf(aSchrift), aHLinie, nVLinie);
       }
-      callNeighbour("Projekt_ElementCopy", {aWieder, oProjekt, element});
+      Projekt_ElementCopy(aWieder, oProjekt, element);
     } else if (x.isNumber() && (nForm == 1 || nForm == 2)) {
       setMember(element, "type", Value(nForm == 1 ? 5 : 3));
       if (nOptions > 0) setMember(element, "options", Value(nOptions));

@@ -19,7 +19,7 @@ class StaticBuilder : public test::BuildersTest {
   // Builds the section named S of the mask (after HAUPTMASKE) with the form
   // of kind (0 static, 1 bitmap, 2 icon) and OBJEKT text.
   Value build(const std::string& keys, int nForm = 0, const std::string& kind = "STATIC") {
-    form("[HAUPTMASKE]\nPOSSIZE = {{0,0},{40,20}}\n[S]\nOBJEKT = " + kind + "\n" + keys);
+    form("[HAUPTMASKE]\nPOSSIZE = {{0,0},{40,20}}\n[S]\nOBJEKT = \"" + kind + "\"\n" + keys);
     return again(nForm, kind);
   }
   Value again(int nForm = 0, const std::string& kind = "STATIC") {
@@ -154,19 +154,24 @@ TEST_F(StaticBuilder, ExitStopsTheSection) {
   }
 }
 
-TEST_F(StaticBuilder, ArrayCaptionsExpandOnceAndCopyEveryTime) {
-  build("H-LINIE = 3\nPOSSIZE = {{0,0},{20,1}}\nCAPTION = {\"a\", \"b\"}\n");
-  std::vector<std::string> calls = takeLog();
-  ASSERT_GE(calls.size(), 4u);
-  EXPECT_EQ(calls[1], "Projekt_SpaltenReihenfolge(\"\", {\"a\", \"b\"})");
-  EXPECT_NE(calls[2].find("{\"3,10,\"         3\",\"OBEN\"\"}"), std::string::npos) << calls[2];
-  EXPECT_EQ(calls[2].rfind("Projekt_ElementDef(MVProjekt, QxStatic S, ", 0), 0u) << calls[2];
-  EXPECT_EQ(calls[3].rfind("Projekt_ElementCopy(", 0), 0u);
-  aWieder = Value::array({Value("erzeugt")});
-  again();
-  calls = takeLog();
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& l) { return l.starts_with("Projekt_ElementDef"); }), 0);
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& l) { return l.starts_with("Projekt_ElementCopy({\"erzeugt\"}"); }), 1);
+TEST_F(StaticBuilder, ArrayCaptionsBecomeChildElementsOnce) {
+  answers["PROJEKT_SPALTENREIHENFOLGE"] = [](lang::Args& a) { return a[1]; };
+  Value s = build("POSSIZE = {{0,0},{20,1}}\nCAPTION = {{'\"a\"', 5}, {'\"b\"', 3}}\n");
+  std::vector<gui::PartRef> cells = gui::partOf(s)->childList();
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[0]->rubric(), "S-001");
+  EXPECT_EQ(cells[1]->rubric(), "S-002");
+  EXPECT_EQ(cells[0]->captionText(), "a");
+  EXPECT_EQ(cells[1]->captionText(), "b");
+  EXPECT_EQ(member(s, "cMacro").text(), "");
+  EXPECT_EQ(gui::partOf(s)->captionText(), "");
+  ASSERT_EQ(aWieder.arr().items.size(), 2u);
+  EXPECT_EQ(run("Len(oProjekt:aDialoge)").asInt(), 2);
+  // Built again for a repetition of the section: the stored sections are
+  // used, the caption is not expanded again.
+  aWieder.arr().items.pop_back();
+  Value again2 = again();
+  EXPECT_EQ(gui::partOf(again2)->childList().size(), 1u);
 }
 
 TEST_F(StaticBuilder, DistanceAndPlacementKeys) {

@@ -1,0 +1,91 @@
+// The demo form of the installation runs headless with the real element
+// builders.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "basics/function/helpers/literal.h"
+#include "basics/masken/forms/formular.h"
+#include "basics/masken/forms/formular_testutil.h"
+#include "basics/masken/forms/runner.h"
+#include "platform/gui/driver.h"
+#include "platform/lang/vars.h"
+
+namespace qx::forms {
+namespace {
+
+using lang::Value;
+
+std::string demoFile(const std::string& name) {
+  std::ifstream in(std::string(QX_SOURCE_DIR) + "/demo/QX5/" + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Value arr(std::vector<Value> v) { return Value::array(std::move(v)); }
+
+// Projekt_Font as its service promises: the element gets the font of the
+// font text.
+Value fontDouble(lang::Args& a) {
+  if (gui::PartRef p = gui::partOf(a[0]); p && a[1].isText()) p->setFontName(a[1].text());
+  return Value();
+}
+
+bool realFunction(const char* name) {
+  for (const std::string& m : lang::functionModules(name))
+    if (m == QX_MODULE) return true;
+  return false;
+}
+
+// The real element builders; the main-window builder and the font service
+// stand in for their subsystems where those are not there.
+class DemoForm : public test::FormRunTest {
+ protected:
+  void SetUp() override {
+    FormRunTest::SetUp();
+    if (!realFunction("Projekt_Font")) lang::registerFunction("Projekt_Font", fontDouble, "QXTEST");
+    if (realFunction("Projekt_QxDialog")) {
+      setBuilderModule(QX_MODULE);
+    } else {
+      lang::registerFunction("Projekt_QxDialog", test::doubles::dialog, "QXTEST_HAUPT");
+      setBuilderModule("QXTEST_HAUPT");
+    }
+    for (const char* m : {"QXDEMO.MSK", "QXDEMO_ZUSATZ.MSK"}) writeMask(m, demoFile(m));
+  }
+};
+
+TEST_F(DemoForm, EverySectionKindOfTheDemoFormIsWalked) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aRubriken");
+  lang::declarePrivate("cDump");
+  gui::driver::script(arr({arr({Value("EVAL"),
+                                Value("aRubriken := {}, AEVAL(oProjekt:aAlleObjekte, {|a| AADD(aRubriken, a[1])}),"
+                                      " cDump := GuiTestDump()")}),
+                           Value(27)}));
+  try {
+    EXPECT_EQ(QXPROJEKT(Value("QXDEMO.MSK")).asInt(), 0);
+  } catch (const lang::RuntimeError& e) {
+    FAIL() << e.info()->description << " " << e.info()->operation;
+  }
+  EXPECT_EQ(lastKey(), 27);
+  EXPECT_EQ(Variable2Text(lang::getVariable("aRubriken")),
+            "{\"TITEL\",\"*RAHMEN\",\"*RAHMEN-INNEN\",\"NAME\",\"ORT\",\"OK\",\"FUSS\"}")
+      << lang::getVariable("cDump").text();
+  const std::string dump = lang::getVariable("cDump").text();
+  EXPECT_EQ(dump.find("nie zu sehen"), std::string::npos);
+  EXPECT_EQ(dump.find("nie gebaut"), std::string::npos);
+  EXPECT_NE(dump.find("Ende mit Esc"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("QxPushButton #OK"), std::string::npos) << dump;
+  EXPECT_TRUE(gui::desktop()->childList().empty());
+}
+
+TEST_F(DemoForm, PressingOkGivesItsResult) {
+  gui::driver::script(arr({arr({Value("CLICK"), Value("OK")})}));
+  EXPECT_EQ(QXPROJEKT(Value("QXDEMO.MSK")).asInt(), 1);
+  EXPECT_EQ(lastKey(), -9);
+}
+
+}  // namespace
+}  // namespace qx::forms
