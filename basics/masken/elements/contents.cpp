@@ -36,7 +36,7 @@ std::string htmlEscape(const std::string& text) {
 
 namespace {
 
-std::string upperText(const Value& v) { return v.isText() ? textutil::upperAscii(v.text()) : std::string(); }
+[[maybe_unused]] std::string upperText(const Value& v) { return v.isText() ? textutil::upperAscii(v.text()) : std::string(); }
 
 Value cargoItem(QxDialog& d, std::size_t n) { return item(d.cargo(), n); }
 void setCargoItem(QxDialog& d, std::size_t n, Value v) {
