@@ -23,12 +23,6 @@ namespace {
 
 using textutil::replaceAll;
 
-const Value& item(const Value& entry, std::size_t n) {
-  static const Value nil;
-  if (!entry.isArray() || entry.arr().items.size() < n) return nil;
-  return entry.arr().items[n - 1];
-}
-
 // Element n of an entry of a bar, which must have it.
 const Value& required(const Value& entry, std::size_t n) {
   if (!entry.isArray() || entry.arr().items.size() < n)

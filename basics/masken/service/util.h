@@ -43,6 +43,13 @@ inline double pairAt(const Value& pair, std::size_t i) {
              : 0;
 }
 
+// Element n (from 1) of an array, nil when there is no such element.
+inline const Value& item(const Value& list, std::size_t n) {
+  static const Value nil;
+  if (!list.isArray() || n == 0 || list.arr().items.size() < n) return nil;
+  return list.arr().items[n - 1];
+}
+
 // A code block that runs a C++ function.
 Value nativeBlock(std::function<Value(lang::Args&)> f);
 
