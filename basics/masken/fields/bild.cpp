@@ -157,10 +157,12 @@ std::string timeShown(const Value& held) {
 }
 
 std::string timeHeldText(std::string_view shown) {
-  std::string t = replaceAll(std::string(shown), ":", "");
-  // The hour keeps its leading zero: "0830", never " 830".
-  for (std::size_t i = 0; i < 2 && i < t.size() && t[i] == ' '; ++i) t[i] = '0';
-  return t;
+  // Always HHMM, the hour with its leading zero: " 8:30" gives "0830",
+  // never " 830", and a half-typed time keeps the four places.
+  const std::size_t colon = shown.find(':');
+  const std::string_view hours = colon == std::string_view::npos ? shown.substr(0, 2) : shown.substr(0, colon);
+  const std::string_view minutes = colon == std::string_view::npos ? std::string_view() : shown.substr(colon + 1);
+  return twoDigits(static_cast<long>(numberOf(hours))) + twoDigits(static_cast<long>(numberOf(minutes)));
 }
 
 double timeHeldNumber(std::string_view shown) {

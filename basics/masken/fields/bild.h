@@ -59,7 +59,7 @@ double numberOf(std::string_view text);
 // or HH:MM).
 std::string timeShown(const Value& held);
 // The held form of a shown time for a 4-character text: "HHMM", the hour
-// filled with a leading zero (" 8:30" -> "0830").
+// filled with a leading zero (" 8:30" -> "0830", "9:4  " -> "0904").
 std::string timeHeldText(std::string_view shown);
 // The number a shown time stands for (" 8:30" -> 8.3).
 double timeHeldNumber(std::string_view shown);

@@ -86,6 +86,7 @@ TEST(Picture, TimesShowAndStoreWithTheirHour) {
   for (auto& c : cases) EXPECT_EQ(timeShown(c.held), c.shown);
   EXPECT_EQ(timeHeldText(" 8:30"), "0830");  // never " 830"
   EXPECT_EQ(timeHeldText("10:45"), "1045");
+  EXPECT_EQ(timeHeldText("9:4  "), "0904");
   EXPECT_DOUBLE_EQ(timeHeldNumber(" 9:15"), 9.15);
 }
 
