@@ -46,10 +46,13 @@ class EntryFormTest : public forms::test::FormRunTest {
   }
   // Declares a private the fields bind to.
   void bind(const char* name, Value v) { lang::declarePrivate(name, std::move(v)); }
+
+ public:
   // A step that notes the value of an expression while the form runs.
   static Value seeStep(const std::string& expr) {
     return arr({Value("EVAL"), Value("AADD(aSeen, " + expr + ")")});
   }
+ protected:
   // The values noted, as literals.
   std::vector<std::string> seen() const {
     std::vector<std::string> out;
