@@ -779,6 +779,26 @@ void build() {
     e.f7Keyboard(textOf(a[0]), a[1].isNumber() ? a[1].asInt() : 0);
     return Value(0);
   });
+  b.method("LoadScrollInfo", [](Emask& e, Args&) {
+    e.loadScrollInfo();
+    return Value();
+  });
+  b.method("SetScrollInfo", [](Emask& e, Args& a) {
+    if (a[1].isArray()) e.setScrollInfo(a[0], a[1], a[2]);
+    return Value();
+  });
+  b.method("SetVertical", [](Emask& e, Args& a) {
+    e.setVertical(a[0], a[1].isNumber() ? a[1].asInt() : 0, a[2].isTrue());
+    return Value();
+  });
+  b.method("SetHorizontal", [](Emask& e, Args& a) {
+    e.setHorizontal(a[0]);
+    return Value();
+  });
+  b.method("Blaettern", [](Emask& e, Args& a) { return e.blaettern(a[0].isNumber() ? a[0].asInt() : 0, a[1]); });
+  b.method("BlaetternMV2", [](Emask& e, Args& a) {
+    return e.blaetternMV2(a[0].isNumber() ? a[0].asInt() : 0, a[1], a[3]);
+  });
   b.classMethod("INITCLASS", [](Args&) { return Value(); });
   b.build();
 }

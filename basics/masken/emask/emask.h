@@ -47,6 +47,13 @@ class Emask : public lang::Object {
   bool ende(long long nKey);
   bool endeOk();
   void f7Keyboard(const std::string& rubrik, long long key);
+  // Paging and scrolling (blaettern.cpp).
+  void loadScrollInfo();
+  void setScrollInfo(const Value& oObj, Value aAddPos, const Value& oDlg);
+  void setVertical(const Value& oObj, long long nAktFeldNr, bool oben);
+  void setHorizontal(const Value& oObj);
+  Value blaettern(long long key, const Value& oAktObj);
+  Value blaetternMV2(long long key, const Value& oAktObj, const Value& bar);
   Value self() { return Value(shared_from_this()); }
 
  private:
