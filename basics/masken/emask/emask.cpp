@@ -180,6 +180,7 @@ Value Emask::definition(Args& a) {
     if (ff.isArray()) ff.arr().items.push_back(e);
   }
   obj::setMember(e, "cRubrik", Value(rubrik));
+  if (gui::PartRef p = gui::partOf(e)) p->setRubric(rubrik);  // found by rubric in dumps and scripts
   obj::setMember(e, "nNr", Value(static_cast<long long>(nTabPos)));
   obj::setMember(e, "oEmask", self());
 

@@ -20,6 +20,7 @@
 #include "basics/masken/fields/fokus.h"
 #include "basics/masken/forms/objekt.h"
 #include "platform/gui/event.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
 #include "platform/lang/error.h"
@@ -764,6 +765,43 @@ void EmaskSle::completeDateDot(std::string& b, int start, int& step) {
   }
 }
 
+// ---- 5b. the context menu -------------------------------------------------------------------------
+
+void EmaskSle::rechteMausMenu() {
+  // Each item posts control keys to the field, whose key handler does the
+  // work; the texts are code page 850 ("\x81" is the u with diaeresis).
+  struct Entry {
+    const char* caption;
+    std::vector<long long> keys;
+  };
+  std::vector<Entry> entries = {
+      {"Einf\x81gen \tCTRL+V", {kCtrlV}},
+      {"Kopieren \tCTRL+C", {kCtrlC}},
+      {"Ausschneiden \tCTRL+X", {kCtrlX}},
+      {"Alles markieren \tCTRL+A", {kCtrlA}},
+      {"Alles markieren und kopieren", {kCtrlA, kCtrlC}},
+      {"Alles markieren und ausschneiden", {kCtrlA, kCtrlX}},
+  };
+  if (obj::len(var("aCTRL_Z")) > 0) entries.push_back({"Zuletzt \tCTRL+Z", {kCtrlZ}});
+  entries.push_back({"Abbrechen", {}});
+  auto menu = gui::newOf<gui::Menu>("GuiMenu");
+  lang::ArgList a{self(), Value(), Value::array({Value(0), Value(0)}), Value::array({Value(0), Value(0)})};
+  menu->init(a.args());
+  menu->create();
+  std::weak_ptr<gui::Part> field = ref();
+  for (const Entry& e : entries) {
+    std::vector<long long> keys = e.keys;
+    Value block(lang::makeBlock([field, keys](Args&) {
+      if (gui::PartRef f = field.lock())
+        for (long long k : keys) f->post(gui::ev::kKeyboard, Value(k));
+      return Value();
+    }));
+    menu->addItem(Value::array({Value(e.caption), block}));
+  }
+  menu->popUp();
+  menu->destroy();
+}
+
 // ---- 6. the class -------------------------------------------------------------------------------
 
 namespace {
@@ -830,7 +868,10 @@ void build() {
     a.ref(3) = Value(true);
     return e.self();
   });
-  b.method("RechteMausMenu", [](EmaskSle& e, Args&) { return e.self(); });
+  b.method("RechteMausMenu", [](EmaskSle& e, Args&) {
+    e.rechteMausMenu();
+    return e.self();
+  });
   b.method("setData", [](EmaskSle& e, Args& a) {
     if (a.size() > 0 && !a[0].isNil()) e.showText(a[0].isText() ? a[0].text() : std::string());
     else e.readIn();

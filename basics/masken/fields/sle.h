@@ -54,6 +54,9 @@ class EmaskSle : public gui::Sle {
   int feldPruefen();
   bool feldLaengeUeberschritten(const std::string& text);
   void reFresh();
+  // The right-button menu: paste, copy, cut, mark all (and copy or cut),
+  // undo while the undo list has entries, cancel.
+  void rechteMausMenu();
 
   // The key handler (KeyBoardSteuerung); nil for a refused date character.
   lang::Value keyBoardSteuerung(long long key);

@@ -166,3 +166,21 @@ TEST_F(Fields, TypingOverAMarkReplacesItInOrder) {
 
 }  // namespace
 }  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+class ContextMenu : public test::EntryFormTest {};
+
+TEST_F(ContextMenu, MarkAllAndCutThenUndo) {
+  bind("a", Value("hallo"));
+  const std::string m = "[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[A]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=a\n:nFlg = 8\n";
+  run(m, {test::step("RCLICK", "A"), test::arr({Value("MENU"), Value(6)}),
+          seeStep("{oProjekt:oEmask:aEingabeFelder[1]:editBuffer, a, LEN(oProjekt:oEmask:aEingabeFelder[1]:aCTRL_Z)}"),
+          test::step("RCLICK", "A"), test::arr({Value("MENU"), Value(7)}),
+          seeStep("{oProjekt:oEmask:aEingabeFelder[1]:editBuffer, a}"), Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"{\"\",\"        \",1}", "{\"hallo\",\"hallo   \"}"}));
+}
+
+}  // namespace
+}  // namespace qx::fields
