@@ -650,7 +650,7 @@ bool Emask::ende(long long nKey) {
     }
   }
   Value log = INIFind(ini, kMask, "EMASK-LOG");
-  if (log.isArray() && obj::hasMethod(self(), "Logeintrag")) obj::call(self(), "Logeintrag", {log});
+  if (log.isArray()) logeintrag(log);
   Value endeExpr = INIFind(ini, kMask, "EMASK-ENDE");
   if (endeExpr.isLogical() && !endeExpr.logical()) return false;
   gui::PartRef f = gui::GuiThread::current().focus();
@@ -779,6 +779,10 @@ void build() {
   b.method("F7Keyboard", [](Emask& e, Args& a) {
     e.f7Keyboard(textOf(a[0]), a[1].isNumber() ? a[1].asInt() : 0);
     return Value(0);
+  });
+  b.method("Logeintrag", [](Emask& e, Args& a) { return e.logeintrag(a[0]); });
+  b.method("LogeintragFeld", [](Emask& e, Args& a) {
+    return Value(e.logeintragFeld(textOf(a[0]), a[1], a[2]));
   });
   b.method("LoadScrollInfo", [](Emask& e, Args&) {
     e.loadScrollInfo();

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/gui/part.h"
 #include "platform/lang/classes.h"
@@ -47,6 +48,9 @@ class Emask : public lang::Object {
   bool ende(long long nKey);
   bool endeOk();
   void f7Keyboard(const std::string& rubrik, long long key);
+  // The change log (logbuch.cpp): 1 when no log record could be appended.
+  Value logeintrag(const Value& aPara);
+  std::string logeintragFeld(const std::string& macro, const Value& old, const Value& element);
   // Paging and scrolling (blaettern.cpp).
   void loadScrollInfo();
   void setScrollInfo(const Value& oObj, Value aAddPos, const Value& oDlg);

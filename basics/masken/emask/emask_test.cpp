@@ -161,3 +161,74 @@ TEST_F(Controller, DisableStopsInputAndEnableBringsItBack) {
 
 }  // namespace
 }  // namespace qx::emask
+
+#include "basics/function/records/memokette.h"
+#include "platform/lang/textutil.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
+
+namespace qx::emask {
+namespace {
+
+class ChangeLog : public Controller {
+ protected:
+  void SetUp() override {
+    Controller::SetUp();
+    kept3_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{"cp_sbnr"});
+    setPublic("cp_sbnr", Value("0007"));
+    make("QXLOG", {{"SBNR", 'C', 4, 0}, {"MASKE", 'C', 20, 0}, {"DATUM", 'C', 8, 0}, {"UHR", 'C', 8, 0},
+                   {"DATUM_DSC", 'C', 16, 0}, {"SNRTEXT", 'N', 7, 0}, {"KEY", 'C', 10, 0}},
+         "", "LogEmask");
+    make("QXLOGDBT", {{"DATSVOR", 'N', 7, 0}, {"DATSZUR", 'N', 7, 0}, {"INHALT", 'C', 60, 0}}, "", "LOGDBT");
+    table::WorkArea& k = make("KUNDE", {{"NAME", 'C', 10, 0}}, "NAME", "KUNDE");
+    ASSERT_TRUE(k.append());
+    k.put(1, Value("MEIER"));
+    k.unlock();
+  }
+  void TearDown() override {
+    table::closeAll();
+    kept3_.reset();
+    Controller::TearDown();
+  }
+  table::WorkArea& make(const std::string& name, const table::Structure& s, const std::string& key,
+                        const std::string& alias) {
+    const std::string path = "K:\\QX5\\FIRMA1\\" + name;
+    table::createTable(path, s);
+    table::WorkArea* a = table::useArea(true, "", path, alias, true);
+    if (!key.empty()) {
+      a->orderCreate(path + "1", key, {}, false);
+      a->orderListClear();
+      a->orderListAdd(path + "1");
+      a->setOrder(1);
+    }
+    return *a;
+  }
+  std::unique_ptr<qx::test::PublicsKept> kept3_;
+};
+
+TEST_F(ChangeLog, ChangedBindingsAreLoggedWithTheRecordsKey) {
+  bind("cName", Value("ABC  "));
+  bind("nMenge", lang::valueOfText("12.50"));
+  bind("cDatum", Value("20240101"));  // a date held as text logs as text
+  const std::string m = mask("EMASK-LOG = {\"KUNDE\", 1, \"Kunden\", \"Kopf\" + CHR(13) + CHR(10)}\n",
+                             sle("NAME", "cName", ":nFlg = 5\nLOGNAME = \"Kunde\"\n") +
+                                 sle("MENGE", "nMenge", ":nFlg = 6\n:nKomma = 2\n") +
+                                 sle("DATUM", "cDatum", ":cPict = \"D()\"\n"));
+  run(m, {Value("xy"), Value(9), Value("7"), Value(9), Value("02022024"), seeStep("oProjekt:oEmask:Ende(-9)"),
+          Value(27)});
+  EXPECT_EQ(seen(), std::vector<std::string>{".t."});
+  lang::eval("LogEmask->(DBGOTOP())");
+  EXPECT_EQ(textutil::rtrim(lang::eval("LogEmask->MASKE").text()), "Kunden");
+  EXPECT_EQ(lang::eval("LogEmask->SBNR").text(), "0007");
+  EXPECT_EQ(lang::eval("LogEmask->DATUM").text(), "20240312");
+  EXPECT_EQ(textutil::rtrim(lang::eval("LogEmask->KEY").text()), "MEIER");
+  const long long head = lang::eval("LogEmask->SNRTEXT").asInt();
+  EXPECT_EQ(DBTRead(head, "LOGDBT"), "Kopf\r\nKunde=ABC\r\nnMenge=12.50\r\ncDatum=20240101\r\n");
+  // The leave by Esc restored every field: its record stays empty.
+  EXPECT_EQ(lang::eval("LogEmask->(LASTREC())").asInt(), 2);
+  lang::eval("LogEmask->(DBGOBOTTOM())");
+  EXPECT_EQ(lang::eval("LogEmask->SNRTEXT").asInt(), 0);
+}
+
+}  // namespace
+}  // namespace qx::emask
