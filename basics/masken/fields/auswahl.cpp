@@ -7,6 +7,8 @@
 // are a group: the first button's binding serves all, buttons without SET
 // are numbered by their place.  Values reach the binding only through
 // LesenSpeichern; setting the mark from code fires no selection callback.
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "basics/masken/elements/element.h"
@@ -65,11 +67,7 @@ void noteLastKey(long long key) {
 
 long long afterInput(gui::Part& p) {
   const Value me = p.self();
-  obj::setMember(me, "lEvent", Value(false));
-  struct Restore {
-    Value me;
-    ~Restore() { obj::setMember(me, "lEvent", Value(true)); }
-  } restore{me};
+  MemberScope deaf(me, "lEvent", false, true);
   return NachEingabe_Feld(me, Value(), true, Value());
 }
 
@@ -273,69 +271,59 @@ void fillSlots(T& e) {
   installFocusSlots(e);
 }
 
-void buildCheckBox() {
-  lang::ClassBuilder<EmaskCheckBox> b("EMASK_CHECKBOX", "QXVYKBASICS");
-  b.parent("GuiCheckBox");
+// The class of a choice field T: the protocol members, the own members
+// `extra`, init (defaults, key and focus slots, the selection slot) and the
+// methods both kinds share.
+template <class T>
+void buildChoice(const char* name, const char* parent, std::initializer_list<const char*> extra,
+                 std::function<void(T&, bool)> onSelected, std::function<void(T&, Args&)> lesenSpeichern) {
+  lang::ClassBuilder<T> b(name, "QXVYKBASICS");
+  b.parent(parent);
   for (const char* n : {"nNr", "cMacro", "cMacroFarbe", "cMacroFarbeSchrift", "cMacroSchrift", "cRubrik", "currdata",
                         "cMacroVisible", "aKeyboard", "UPR_NachEingabe", "LetzterWert", "UPR_Bedingung", "UPR_MussFeld",
                         "Rot", "okKontrollfeld", "aUnterOBJ", "aF7Obj", "oEmask", "lEvent", "EingabeGesperrt", "aScroll",
-                        "nFlg", "Editable", "set", "setOff"})
+                        "nFlg", "Editable", "set"})
     b.var(n);
-  b.method("init", [](EmaskCheckBox& e, Args& a) {
+  for (const char* n : extra) b.var(n);
+  b.method("init", [onSelected](T& e, Args& a) {
     e.init(a);
     protocolDefaults(e);
     fillSlots(e);
-    e.setSlot(gui::Slot::Selected, Value(lang::makeBlock([](Args& a) {
-                if (auto p = std::dynamic_pointer_cast<EmaskCheckBox>(gui::partOf(a[2]))) p->lesenSpeichern(true);
+    e.setSlot(gui::Slot::Selected, Value(lang::makeBlock([onSelected](Args& a) {
+                if (auto p = std::dynamic_pointer_cast<T>(gui::partOf(a[2]))) onSelected(*p, a[0].isTrue());
                 return Value();
               })));
     return e.self();
   });
-  b.method("ReFresh", [](EmaskCheckBox& e, Args&) { return Refresh_Feld(e.self(), true, nullptr); });
-  b.method("KeyBoardSteuerung", [](EmaskCheckBox& e, Args& a) {
+  b.method("ReFresh", [](T& e, Args&) { return Refresh_Feld(e.self(), true, nullptr); });
+  b.method("KeyBoardSteuerung", [](T& e, Args& a) {
     e.keyBoardSteuerung(a[0].isNumber() ? a[0].asInt() : 0);
     return e.self();
   });
-  b.method("LesenSpeichern", [](EmaskCheckBox& e, Args& a) {
-    e.lesenSpeichern(a[0].isTrue());
+  b.method("LesenSpeichern", [lesenSpeichern](T& e, Args& a) {
+    lesenSpeichern(e, a);
     return e.self();
   });
-  b.method("FeldPruefen", [](EmaskCheckBox&, Args&) { return Value(0); });
-  b.method("Eigenschaften", [](EmaskCheckBox& e, Args&) { return e.self(); });
+  b.method("FeldPruefen", [](T&, Args&) { return Value(0); });
+  b.method("Eigenschaften", [](T& e, Args&) { return e.self(); });
   b.build();
 }
 
+void buildCheckBox() {
+  // The check box stores whatever the new state.
+  buildChoice<EmaskCheckBox>(
+      "EMASK_CHECKBOX", "GuiCheckBox", {"setOff"}, [](EmaskCheckBox& e, bool) { e.lesenSpeichern(true); },
+      [](EmaskCheckBox& e, Args& a) { e.lesenSpeichern(a[0].isTrue()); });
+}
+
 void buildRadioButton() {
-  lang::ClassBuilder<EmaskRadioButton> b("EMASK_RADIOBUTTON", "QXVYKBASICS");
-  b.parent("GuiRadioButton");
-  for (const char* n : {"nNr", "cMacro", "cMacroFarbe", "cMacroFarbeSchrift", "cMacroSchrift", "cRubrik", "currdata",
-                        "cMacroVisible", "aKeyboard", "UPR_NachEingabe", "LetzterWert", "UPR_Bedingung", "UPR_MussFeld",
-                        "Rot", "okKontrollfeld", "aUnterOBJ", "aF7Obj", "oEmask", "lEvent", "EingabeGesperrt", "aScroll",
-                        "nFlg", "Editable", "set", "ReFreshAttribute"})
-    b.var(n);
-  b.method("init", [](EmaskRadioButton& e, Args& a) {
-    e.init(a);
-    protocolDefaults(e);
-    fillSlots(e);
-    e.setSlot(gui::Slot::Selected, Value(lang::makeBlock([](Args& a) {
-                auto p = std::dynamic_pointer_cast<EmaskRadioButton>(gui::partOf(a[2]));
-                if (p && a[0].isTrue()) p->lesenSpeichern(true, false);
-                return Value();
-              })));
-    return e.self();
-  });
-  b.method("ReFresh", [](EmaskRadioButton& e, Args&) { return Refresh_Feld(e.self(), true, nullptr); });
-  b.method("KeyBoardSteuerung", [](EmaskRadioButton& e, Args& a) {
-    e.keyBoardSteuerung(a[0].isNumber() ? a[0].asInt() : 0);
-    return e.self();
-  });
-  b.method("LesenSpeichern", [](EmaskRadioButton& e, Args& a) {
-    e.lesenSpeichern(a[0].isTrue(), a[1].isTrue());
-    return e.self();
-  });
-  b.method("FeldPruefen", [](EmaskRadioButton&, Args&) { return Value(0); });
-  b.method("Eigenschaften", [](EmaskRadioButton& e, Args&) { return e.self(); });
-  b.build();
+  // A radio button stores only when it became selected.
+  buildChoice<EmaskRadioButton>(
+      "EMASK_RADIOBUTTON", "GuiRadioButton", {"ReFreshAttribute"},
+      [](EmaskRadioButton& e, bool on) {
+        if (on) e.lesenSpeichern(true, false);
+      },
+      [](EmaskRadioButton& e, Args& a) { e.lesenSpeichern(a[0].isTrue(), a[1].isTrue()); });
 }
 
 elements::ElementClass& checkBoxClass() {

@@ -50,22 +50,6 @@ void eachObject(const Value& list, const char* method) {
   }
 }
 
-// Holds a logical member at a value for the scope, then sets it to `after`.
-class MemberScope {
- public:
-  MemberScope(const Value& o, const char* name, bool during, bool after) : o_(o), name_(name), after_(after) {
-    obj::setMember(o_, name_, Value(during));
-  }
-  ~MemberScope() { obj::setMember(o_, name_, Value(after_)); }
-  MemberScope(const MemberScope&) = delete;
-  MemberScope& operator=(const MemberScope&) = delete;
-
- private:
-  Value o_;
-  const char* name_;
-  bool after_;
-};
-
 Value runningController() {
   Value form;
   if (!lang::tryGetVariable("oProjekt", form)) return Value();
@@ -75,6 +59,11 @@ Value runningController() {
 bool sameObject(const Value& a, const Value& b) { return a.isObject() && b.isObject() && a.object() == b.object(); }
 
 }  // namespace
+
+MemberScope::MemberScope(const Value& o, const char* name, bool during, bool after) : o_(o), name_(name), after_(after) {
+  obj::setMember(o_, name_, Value(during));
+}
+MemberScope::~MemberScope() { obj::setMember(o_, name_, Value(after_)); }
 
 // ---- services -------------------------------------------------------------------
 

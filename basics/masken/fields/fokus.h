@@ -66,6 +66,22 @@ long long NachEingabe_Feld(const Value& oObj, const Value& expr, bool okFehlerme
 // MussFeldCheck(oObj, lStatus, lBeep) of the controller, by name.
 long long mussFeldCheck(const Value& oObj, bool lStatus, bool lBeep);
 
+// Holds a logical member of an object at `during` for the scope and sets it
+// to `after` when the scope ends, however it ends (an error in a mask
+// expression must not leave a field or a mask deaf).
+class MemberScope {
+ public:
+  MemberScope(const Value& o, const char* name, bool during, bool after);
+  ~MemberScope();
+  MemberScope(const MemberScope&) = delete;
+  MemberScope& operator=(const MemberScope&) = delete;
+
+ private:
+  Value o_;
+  const char* name_;
+  bool after_;
+};
+
 // Does the element hold the focus of its thread?
 bool hasFocus(const Value& oObj);
 // Gives the element the focus (focus loss and gain follow as events).

@@ -85,23 +85,6 @@ bool insertMode() {
   return lang::tryGetVariable("CP_INSERT", v) && v.isTrue();
 }
 
-// Sets a logical member for as long as the guard lives, whatever ends the
-// call (an error in a mask expression must not leave the field deaf).
-class FlagScope {
- public:
-  FlagScope(const Value& o, const char* name, bool during) : o_(o), name_(name), after_(!during) {
-    obj::setMember(o_, name_, Value(during));
-  }
-  ~FlagScope() { obj::setMember(o_, name_, Value(after_)); }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  Value o_;
-  const char* name_;
-  bool after_;
-};
-
 // CP_INSERT forced for one nested key, restored afterwards.
 class InsertScope {
  public:
@@ -437,7 +420,7 @@ Value EmaskSle::keyBoardSteuerung(long long nLastKey) {
     lang::setVariable("n_lkey", lang::callFunction("AlteFunktionsTasten", {Value(nLastKey)}));
     long long result;
     {
-      FlagScope deaf(me, "lEvent", false);
+      MemberScope deaf(me, "lEvent", false, true);
       result = NachEingabe_Feld(me, action, true, Value());
       storeOut();
     }
@@ -461,7 +444,7 @@ Value EmaskSle::keyBoardSteuerung(long long nLastKey) {
   if (hasNachZeichen() && start > 0) {
     lang::PrivateScope scope;
     lang::declarePrivate("oEingabeFeld", me);
-    FlagScope deaf(me, "lEvent", false);
+    MemberScope deaf(me, "lEvent", false, true);
     Value x = lang::eval(elements::memberText(*this, "UPR_NachZeichen"));
     (void)x;
   }
