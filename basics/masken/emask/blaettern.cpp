@@ -108,7 +108,7 @@ void Emask::setScrollInfo(const Value& oObj, Value aAddPos, const Value& oDlg) {
   auto& add = aAddPos.arr().items;
   add[0] = Value(num(add[0]) + r.x);
   add[1] = Value(num(add[1]) + r.y);
-  const bool entry = std::string(p->className()).rfind("EMASK_", 0) == 0 && lang::isMemberVar(oObj, "aScroll");
+  const bool entry = std::string(p->className()).rfind("EMASK_", 0) == 0 && fields::declares(oObj, "aScroll");
   if (entry && obj::member(oObj, "aScroll").isNil()) {
     long long top = 0, bottom = 0, left = 0, right = 0;
     int v3 = 1, h3 = 1;

@@ -259,7 +259,7 @@ Value Emask::definition(Args& a) {
         }
         lang::eval(value);
       }
-    } else if (key == "GESPERRT" && lang::isMemberVar(e, "EingabeGesperrt")) {
+    } else if (key == "GESPERRT" && fields::declares(e, "EingabeGesperrt")) {
       Value lock = lang::callFunction("Passw_Sperre", {Value("P"), Value("F"), obj::member(form, "cProjINIDateiName"),
                                                        obj::member(form, "cSeite"), lang::eval(value)});
       const std::string l = textOf(lock);
@@ -493,7 +493,7 @@ void Emask::refresh(bool nurMitBedingung, const Value& filter, bool sichtObjekte
     if (nurMitBedingung && obj::member(e, "UPR_Bedingung").isNil()) continue;
     obj::call(e, "ReFresh");
   }
-  if (filter.isObject() && lang::isMemberVar(filter, "aUnterOBJ")) {
+  if (filter.isObject() && fields::declares(filter, "aUnterOBJ")) {
     Value subs = obj::member(filter, "aUnterOBJ");
     for (std::size_t i = 1; i <= obj::len(subs); ++i)
       if (obj::at(subs, i).isObject()) obj::call(obj::at(subs, i), "refresh");
@@ -564,7 +564,7 @@ void AlterZustandWiederherstellen(const Value& oObj, const Value& xFeld, const V
 long long MussFeldCheck(const Value& oObj, bool lStatus, bool lBeep, Value* xReturn) {
   const Value ctl = obj::member(oObj, "oEmask");
   Value zeile = obj::member(obj::member(ctl, "oProjekt"), "aStatusZeile");
-  if (!oObj.isObject() || !lang::isMemberVar(oObj, "lEvent") || !obj::member(oObj, "lEvent").isTrue()) return 0;
+  if (!oObj.isObject() || !fields::declares(oObj, "lEvent") || !obj::member(oObj, "lEvent").isTrue()) return 0;
   if (obj::member(ctl, "okStopEingabe").isTrue() || numberOr(obj::member(ctl, "nStatus"), 0) == 1) return 0;
   const bool hasLine = obj::at(zeile, 1).isTrue();
   Value ret;
@@ -596,7 +596,7 @@ long long MussFeldCheck(const Value& oObj, bool lStatus, bool lBeep, Value* xRet
 bool Emask::endeOk() {
   setVar("oLastNachFeld", Value());
   Value last = var("oLastFocus");
-  if (last.isObject() && lang::isMemberVar(last, "UPR_NachEingabe")) {
+  if (last.isObject() && fields::declares(last, "UPR_NachEingabe")) {
     if (classOf(last) == "EMASK_MLE") obj::call(last, "getData");
     const long long r = fields::NachEingabe_Feld(last, obj::member(last, "UPR_NachEingabe"), false, Value());
     if (r == 1 || r == 2) obj::setMember(last, "Rot", Value(true));

@@ -33,3 +33,23 @@ TEST_F(Choice, KeysMarkAndStoreByTypeAndSet) {
 
 }  // namespace
 }  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+class MultiLine : public test::EntryFormTest {};
+
+TEST_F(MultiLine, DownLeavesOnlyFromTheLastLineAndStoresTheText) {
+  bind("cText", Value("Text"));
+  bind("b", Value("b"));
+  const std::string m = "[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[M]\nOBJEKT=\"EM_MLE\"\nEINGABEFELD=cText\n"
+                        "POSSIZE={{1,1},{30,3}}\n[S]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=b\n";
+  run(m, {Value(65576), seeStep("{oProjekt:oEmask:oLastFocus:cRubrik, cText}"), Value("ab"), Value(65576),
+          seeStep("{oProjekt:oEmask:oLastFocus:cRubrik, cText}"), Value(27)});
+  // The first Down after entering stays (and stores the unchanged text: no
+  // write); after typing, Down on the last line leaves with the text stored.
+  EXPECT_EQ(seen(), (std::vector<std::string>{"{\"M\",\"Text\"}", "{\"S\",\"abText\"}"}));
+}
+
+}  // namespace
+}  // namespace qx::fields

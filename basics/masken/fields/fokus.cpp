@@ -23,7 +23,7 @@ namespace {
 bool isText(const Value& v) { return v.isText() && !v.text().empty(); }
 std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
 std::string classOf(const Value& o) { return o.isObject() ? std::string(o.object()->className()) : std::string(); }
-bool has(const Value& o, std::string_view m) { return o.isObject() && lang::isMemberVar(o, m); }
+bool has(const Value& o, std::string_view m) { return declares(o, m); }
 bool truthy(const Value& o, std::string_view m) { return obj::member(o, m).isTrue(); }
 
 int statusOf(const Value& ctl) {
@@ -59,6 +59,13 @@ Value runningController() {
 bool sameObject(const Value& a, const Value& b) { return a.isObject() && b.isObject() && a.object() == b.object(); }
 
 }  // namespace
+
+bool declares(const Value& o, std::string_view member) {
+  if (!o.isObject()) return false;
+  if (o.object()->hasVar(member)) return true;
+  const lang::ClassDef* c = o.object()->classDef();
+  return c && c->findMember(member) != nullptr;
+}
 
 MemberScope::MemberScope(const Value& o, const char* name, bool during, bool after) : o_(o), name_(name), after_(after) {
   obj::setMember(o_, name_, Value(during));

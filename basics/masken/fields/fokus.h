@@ -82,6 +82,10 @@ class MemberScope {
   bool after_;
 };
 
+// Does the object's class declare the member?  (Parts take any member name
+// at run time, so only a declared one tells an element's kind.)
+bool declares(const Value& o, std::string_view member);
+
 // Does the element hold the focus of its thread?
 bool hasFocus(const Value& oObj);
 // Gives the element the focus (focus loss and gain follow as events).

@@ -813,11 +813,18 @@ void build() {
                   if (a[0].isNumber()) sle(*p).keyBoardSteuerung(a[0].asInt());
                 return Value();
               })));
-    e.setSlot(gui::Slot::DataLink, Value(lang::makeBlock([](Args& a) {
-                gui::PartRef p = gui::partOf(a[2]);
-                if (!p) return Value();
-                return sle(*p).lesenSpeichern(a.size() > 0 && !a[0].isNil(), a[0]);
-              })));
+    // The part calls its link with the text alone (storing) or with nothing
+    // (reading), so the link knows its field itself.
+    std::weak_ptr<gui::Part> field = e.ref();
+    Value link(lang::makeBlock([field](Args& a) {
+      gui::PartRef p = field.lock();
+      if (!p) return Value();
+      return sle(*p).lesenSpeichern(a.size() > 0 && !a[0].isNil(), a[0]);
+    }));
+    {
+      std::lock_guard lock(e.mutex);
+      e.dataLink = link;
+    }
     installFocusSlots(e);
     return e.self();
   });
