@@ -1,0 +1,343 @@
+// EMASK_CHECKBOX and EMASK_RADIOBUTTON: a bound value shown as a mark.
+//
+// What the mark means is decided by the value's type and by the section's
+// SET expression (the value of the marked state; "=$" followed by a token:
+// the token is kept in, or taken out of, a text) and, for check boxes,
+// SET-OFF (the value of the unmarked state).  Radio buttons of one parent
+// are a group: the first button's binding serves all, buttons without SET
+// are numbered by their place.  Values reach the binding only through
+// LesenSpeichern; setting the mark from code fires no selection callback.
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "basics/masken/elements/element.h"
+#include "basics/masken/fields/fokus.h"
+#include "basics/masken/forms/objekt.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/event.h"
+#include "platform/gui/queue.h"
+#include "platform/lang/error.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+
+namespace qx::fields {
+
+using lang::Args;
+using lang::Value;
+namespace obj = forms::obj;
+
+namespace {
+
+constexpr long long kEnter = 13, kTab = 9, kShiftTab = 131081, kUp = 65574, kDown = 65576, kLeft = 65573,
+                    kRight = 65575, kPgUp = 65569, kPgDn = 65570, kCtrlUp = 589862, kCtrlDown = 589864;
+
+bool leaveKey(long long k) {
+  return k == kEnter || k == kDown || k == kTab || k == kShiftTab || k == kUp || k == kPgUp || k == kPgDn ||
+         k == kCtrlUp || k == kCtrlDown;
+}
+
+std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
+bool contains(const Value& hay, const std::string& needle) { return hay.isText() && hay.text().find(needle) != std::string::npos; }
+int statusOf(const Value& ctl) { return obj::member(ctl, "nStatus").isNumber() ? static_cast<int>(obj::member(ctl, "nStatus").asInt()) : 0; }
+
+// The value of an expression member (nil when it holds no text).
+Value evalOf(const lang::Object& e, const char* member) {
+  Value t = e.var(member);
+  return t.isText() && !t.text().empty() ? lang::eval(t.text()) : Value();
+}
+
+bool locked(const lang::Object& e) {
+  return e.var("EingabeGesperrt").isTrue() || statusOf(e.var("oEmask")) == 1;
+}
+bool storeRefused(const lang::Object& e) { return !e.var("Editable").isTrue() || locked(e); }
+
+void discardTypeAhead(const Value& ctl) {
+  gui::GuiThread& t = gui::GuiThread::current();
+  if (t.peekCode() == gui::ev::kKeyboard && statusOf(ctl) < 5) t.clearKeyboard();
+}
+
+// The classic code of the key in n_lkey.
+void noteLastKey(long long key) {
+  lang::setVariable("n_lkey", lang::callFunction("AlteFunktionsTasten", {Value(key)}));
+}
+
+long long afterInput(gui::Part& p) {
+  const Value me = p.self();
+  MemberScope deaf(me, "lEvent", false, true);
+  return NachEingabe_Feld(me, Value(), true, Value());
+}
+
+void protocolDefaults(gui::Part& e) {
+  initProtocol(e);
+  e.setVar("nFlg", Value(0));
+  e.setVar("Editable", Value(true));
+  e.setVar("set", Value());
+  e.setVar("ReFreshAttribute", Value(true));
+  e.setVar("setOff", Value());
+}
+
+// ---- check box ---------------------------------------------------------------------
+
+class EmaskCheckBox : public gui::CheckBox {
+ public:
+  void lesenSpeichern(bool store) {
+    const Value v = boundValue(elements::memberText(*this, "cMacro"));
+    const Value s = evalOf(*this, "set");
+    const bool hasSet = !var("set").isNil();
+    if (!store) {
+      if (hasSet) {
+        if (s.isText() && s.text().compare(0, 2, "=$") == 0) setSelection(contains(v, s.text().substr(2)));
+        else if (s.isText()) setSelection(contains(v, s.text()));
+        else if (s.isNumber()) setSelection(v.isNumber() && v.asDouble() == s.asDouble());
+      } else if (v.isNumber()) {
+        setSelection(v.asDouble() == 1);
+      } else if (v.isText()) {
+        setSelection(!v.text().empty() && textutil::upperAscii(v.text().substr(0, 1)) == "J");
+      } else if (v.isLogical()) {
+        setSelection(v.logical());
+      }
+      return;
+    }
+    if (storeRefused(*this)) {
+      lesenSpeichern(false);
+      return;
+    }
+    const bool m = selection();
+    Value value;
+    if (!hasSet) {
+      if (v.isNumber()) value = Value(m ? 1 : 0);
+      else if (v.isText()) value = Value(m ? "J" : "N");
+      else value = Value(m);
+    } else if (s.isText() && s.text().compare(0, 2, "=$") == 0) {
+      const std::string token = s.text().substr(2);
+      std::string t = textOf(v);
+      if (m) {
+        if (t.find(token) == std::string::npos) t += token;
+      } else if (!token.empty()) {
+        for (std::size_t p = t.find(token); p != std::string::npos; p = t.find(token, p)) t.erase(p, token.size());
+      }
+      value = Value(t);
+    } else if (m) {
+      value = s;
+    } else if (!var("setOff").isNil()) {
+      value = evalOf(*this, "setOff");
+    } else if (s.isNumber()) {
+      value = Value(s.asDouble() == 0 ? 1 : 0);
+    } else if (s.isText()) {
+      value = Value("N");
+    } else {
+      value = s;
+    }
+    storeBound(elements::memberText(*this, "cMacro"), value);
+    NachEingabe_Feld(self(), Value(), true, Value());
+  }
+
+  void keyBoardSteuerung(long long key) {
+    const Value ctl = var("oEmask");
+    if (!var("lEvent").isTrue() || obj::member(ctl, "okStopEingabe").isTrue()) return;
+    bool leaving = false;
+    if (leaveKey(key)) {
+      discardTypeAhead(ctl);
+      leaving = true;
+    } else if (!locked(*this) && key >= 32 && key <= 255) {
+      const char c = textutil::upperAscii(static_cast<char>(key));
+      if (c == ' ') {
+        setSelection(!selection());
+        lesenSpeichern(true);
+      } else if (std::string("J1T").find(c) != std::string::npos) {
+        setSelection(true);
+        lesenSpeichern(true);
+      } else if (std::string("N0F").find(c) != std::string::npos) {
+        setSelection(false);
+        lesenSpeichern(true);
+      }
+    }
+    if (leaving) {
+      noteLastKey(key);
+      const long long r = afterInput(*this);
+      lesenSpeichern(false);
+      if (r == 0 || r == 3) obj::call(ctl, "GoEdit", {self(), Value(key)});
+    } else {
+      lesenSpeichern(false);
+    }
+  }
+};
+
+// ---- radio button --------------------------------------------------------------------
+
+class EmaskRadioButton : public gui::RadioButton {
+ public:
+  std::vector<std::shared_ptr<EmaskRadioButton>> group() {
+    std::vector<std::shared_ptr<EmaskRadioButton>> out;
+    if (gui::PartRef parent = this->parent())
+      for (const gui::PartRef& c : parent->childList())
+        if (auto r = std::dynamic_pointer_cast<EmaskRadioButton>(c)) out.push_back(r);
+    return out;
+  }
+
+  void lesenSpeichern(bool store, bool create) {
+    if (create) {
+      std::string binding;
+      long long n = 0;
+      for (auto& r : group()) {
+        ++n;
+        if (r->var("set").isNil()) r->setVar("set", Value("\"" + lang::formatInteger(n, 10) + "\""));
+        if (elements::memberText(*r, "cMacro").empty()) r->setVar("cMacro", Value(binding));
+        binding = elements::memberText(*r, "cMacro");
+      }
+    }
+    const std::string macro = elements::memberText(*this, "cMacro");
+    Value v = boundValue(macro);
+    const Value s = evalOf(*this, "set");
+    if (!store) {
+      if (s.isText() && s.text().compare(0, 2, "=$") == 0) setSelection(contains(v, s.text().substr(2)));
+      else if (v.isText() && s.isText() && textutil::trim(v.text() + s.text()).empty() && (v.text() + s.text()).size() == 1)
+        setSelection(true);
+      else if ((v.isNumber() && s.isNumber()) || (v.isText() && s.isText()) || (v.isLogical() && s.isLogical()))
+        setSelection(lang::valueEquals(v, s));
+      else if (v.isText() && s.isNumber())
+        setSelection(lang::upperText(v.text()) == lang::numberToTrimmedText(s));
+      else if (v.isArray() && s.isArray())
+        setSelection(lang::callFunction("Array2Text", {v}).text() == lang::callFunction("Array2Text", {s}).text());
+      return;
+    }
+    if (!var("Editable").isTrue() || locked(*this)) {
+      lesenSpeichern(false, false);
+      return;
+    }
+    if (!selection()) return;
+    if (s.isText() && s.text().compare(0, 2, "=$") == 0) {
+      std::string t = textOf(v);
+      const std::string token = s.text().substr(2);
+      if (t.find(token) == std::string::npos) t += token;
+      for (auto& r : group()) {
+        if (r.get() == this) continue;
+        Value rs = evalOf(*r, "set");
+        const std::string other = rs.isText() && rs.text().size() > 2 ? rs.text().substr(2) : std::string();
+        if (other.empty() || t.find(other) == std::string::npos) continue;
+        r->setSelection(false);
+        for (std::size_t p = t.find(other); p != std::string::npos; p = t.find(other, p)) t.erase(p, other.size());
+      }
+      v = Value(t);
+    } else {
+      for (auto& r : group())
+        if (r.get() != this && r->selection()) r->setSelection(false);
+      v = s;
+    }
+    storeBound(macro, v);
+    afterInput(*this);
+  }
+
+  void keyBoardSteuerung(long long key) {
+    const Value ctl = var("oEmask");
+    if (!var("lEvent").isTrue() || obj::member(ctl, "okStopEingabe").isTrue()) return;
+    auto binding = [key](const Value& list) -> Value {
+      for (std::size_t i = 1; i <= obj::len(list); ++i)
+        if (obj::at(obj::at(list, i), 1).isNumber() && obj::at(obj::at(list, i), 1).asInt() == key) return obj::at(list, i);
+      return {};
+    };
+    Value own = binding(var("aKeyboard")), mask = binding(obj::member(ctl, "aKeyboard"));
+    if (own.isArray() || mask.isArray()) {
+      Value b = own.isArray() ? own : mask;
+      if (obj::at(b, 2).isText()) lang::eval(obj::at(b, 2).text());
+    } else if (leaveKey(key) || key == kLeft || key == kRight) {
+      Value from = self();
+      if (key == kEnter) {
+        auto g = group();
+        if (!g.empty()) from = g.back()->self();
+      }
+      long long k = key == kLeft ? kUp : key == kRight ? kDown : key;
+      discardTypeAhead(ctl);
+      obj::call(ctl, "GoEdit", {from, Value(k)});
+    } else if (key == ' ') {
+      setSelection(true);
+      lesenSpeichern(true, false);
+    }
+    noteLastKey(key);
+  }
+};
+
+template <class T>
+void fillSlots(T& e) {
+  e.setSlot(gui::Slot::Keyboard, Value(lang::makeBlock([](Args& a) {
+              if (auto p = std::dynamic_pointer_cast<T>(gui::partOf(a[2])))
+                if (a[0].isNumber()) p->keyBoardSteuerung(a[0].asInt());
+              return Value();
+            })));
+  installFocusSlots(e);
+}
+
+// The class of a choice field T: the protocol members, the own members
+// `extra`, init (defaults, key and focus slots, the selection slot) and the
+// methods both kinds share.
+template <class T>
+void buildChoice(const char* name, const char* parent, std::initializer_list<const char*> extra,
+                 std::function<void(T&, bool)> onSelected, std::function<void(T&, Args&)> lesenSpeichern) {
+  lang::ClassBuilder<T> b(name, "QXVYKBASICS");
+  b.parent(parent);
+  for (const char* n : {"nNr", "cMacro", "cMacroFarbe", "cMacroFarbeSchrift", "cMacroSchrift", "cRubrik", "currdata",
+                        "cMacroVisible", "aKeyboard", "UPR_NachEingabe", "LetzterWert", "UPR_Bedingung", "UPR_MussFeld",
+                        "Rot", "okKontrollfeld", "aUnterOBJ", "aF7Obj", "oEmask", "lEvent", "EingabeGesperrt", "aScroll",
+                        "nFlg", "Editable", "set"})
+    b.var(n);
+  for (const char* n : extra) b.var(n);
+  b.method("init", [onSelected](T& e, Args& a) {
+    e.init(a);
+    protocolDefaults(e);
+    fillSlots(e);
+    e.setSlot(gui::Slot::Selected, Value(lang::makeBlock([onSelected](Args& a) {
+                if (auto p = std::dynamic_pointer_cast<T>(gui::partOf(a[2]))) onSelected(*p, a[0].isTrue());
+                return Value();
+              })));
+    return e.self();
+  });
+  b.method("ReFresh", [](T& e, Args&) { return Refresh_Feld(e.self(), true, nullptr); });
+  b.method("KeyBoardSteuerung", [](T& e, Args& a) {
+    e.keyBoardSteuerung(a[0].isNumber() ? a[0].asInt() : 0);
+    return e.self();
+  });
+  b.method("LesenSpeichern", [lesenSpeichern](T& e, Args& a) {
+    lesenSpeichern(e, a);
+    return e.self();
+  });
+  b.method("FeldPruefen", [](T&, Args&) { return Value(0); });
+  b.method("Eigenschaften", [](T& e, Args&) { return e.self(); });
+  b.build();
+}
+
+void buildCheckBox() {
+  // The check box stores whatever the new state.
+  buildChoice<EmaskCheckBox>(
+      "EMASK_CHECKBOX", "GuiCheckBox", {"setOff"}, [](EmaskCheckBox& e, bool) { e.lesenSpeichern(true); },
+      [](EmaskCheckBox& e, Args& a) { e.lesenSpeichern(a[0].isTrue()); });
+}
+
+void buildRadioButton() {
+  // A radio button stores only when it became selected.
+  buildChoice<EmaskRadioButton>(
+      "EMASK_RADIOBUTTON", "GuiRadioButton", {"ReFreshAttribute"},
+      [](EmaskRadioButton& e, bool on) {
+        if (on) e.lesenSpeichern(true, false);
+      },
+      [](EmaskRadioButton& e, Args& a) { e.lesenSpeichern(a[0].isTrue(), a[1].isTrue()); });
+}
+
+elements::ElementClass& checkBoxClass() {
+  static elements::ElementClass c(buildCheckBox);
+  return c;
+}
+elements::ElementClass& radioClass() {
+  static elements::ElementClass c(buildRadioButton);
+  return c;
+}
+
+}  // namespace
+
+}  // namespace qx::fields
+
+QX_FUNCTION(EMASK_CHECKBOX) { return qx::fields::checkBoxClass().get("EMASK_CHECKBOX").classObject(); }
+QX_FUNCTION(EMASK_RADIOBUTTON) { return qx::fields::radioClass().get("EMASK_RADIOBUTTON").classObject(); }

@@ -1,0 +1,186 @@
+// The single-line field in a running form: typed keys give the buffers and
+// stored values of each picture kind, and untouched fields keep their data.
+#include "basics/masken/fields/sle.h"
+
+#include <gtest/gtest.h>
+
+#include "basics/masken/fields/fields_testutil.h"
+
+namespace qx::fields {
+namespace {
+
+using test::arr;
+using test::step;
+
+class Sle : public test::EntryFormTest {};
+
+std::string maskWith(const std::string& sections) {
+  return "[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n" + sections;
+}
+
+std::string field(const char* rubric, const char* binding, const char* extra = "") {
+  return std::string("[") + rubric + "]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=" + binding + "\n" + extra;
+}
+
+TEST_F(Sle, TypedKeysGiveBufferAndStoredValueByPicture) {
+  struct Case {
+    const char* what;
+    Value start;
+    const char* keys;  // extra keys: member text of a field section
+    std::vector<Value> typed;
+    const char* buffer;
+    const char* stored;
+  } cases[] = {
+      {"upper case", Value("          "), ":nFlg = 10\n:cPict = \"@!\"\n", {Value("abc")}, "ABC", "\"ABC       \""},
+      {"number", lang::valueOfText("0.00"), ":nFlg = 8\n:nKomma = 2\n", {Value("12,5")}, "12,5    ", "12.5"},
+      {"date", Value("20240101"), ":cPict = \"D()\"\n", {Value("24122023")}, "24.12.2023", "\"20231224\""},
+      {"week", Value("202401"), ":cPict = \"KW()\"\n", {Value("122024")}, "12/2024", "\"202412\""},
+      {"yes/no", Value("N"), ":cPict = \"J()\"\n", {Value(65582), Value("x"), Value("j")}, "J", "\"J\""},
+      {"password", Value("        "), ":nFlg = 8\n:cPict = \"P()\"\n", {Value("geheim")}, "GEHEIM", "\"GEHEIM  \""},
+      {"time number", Value(8.3), ":cPict = \"Z()\"\n", {Value("9:15")}, "9:15 ", "9.15"},
+      {"time text", Value("0830"), ":cPict = \"Z()\"\n", {Value("10:45")}, "10:45", "\"1045\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lang::PrivateScope scope;
+    bind("xFeld", c.start);
+    lang::getVariable("aSeen").arr().items.clear();
+    std::vector<Value> steps = c.typed;
+    steps.push_back(seeStep("oProjekt:oEmask:aEingabeFelder[1]:editBuffer"));
+    steps.push_back(seeStep("xFeld"));
+    steps.push_back(Value(27));
+    run(maskWith(field("FELD", "xFeld", c.keys)), steps);
+    // Esc left the form: the start value is back.
+    EXPECT_EQ(Variable2Text(lang::getVariable("xFeld")), Variable2Text(c.start));
+    const std::vector<std::string> s = seen();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0], "\"" + std::string(c.buffer) + "\"");
+    EXPECT_EQ(s[1], c.stored);
+  }
+}
+
+}  // namespace
+}  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+using test::arr;
+using test::step;
+
+class Fields : public test::EntryFormTest {};
+
+std::string mask(const std::string& sections) { return "[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n" + sections; }
+std::string sle(const char* rubric, const char* binding, const char* extra = "") {
+  return std::string("[") + rubric + "]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=" + binding + "\n" + extra;
+}
+Value focusName() { return test::EntryFormTest::seeStep("oProjekt:oEmask:oLastFocus:cRubrik"); }
+
+TEST_F(Fields, FieldsTheUserOnlyPassesThroughKeepTheirBytes) {
+  bind("cZeit", Value("0830"));
+  bind("cLang", Value("ABCDEFGHIJKL"));
+  bind("cDatum", Value("20240229"));
+  bind("nBetrag", lang::valueOfText("1234.5"));
+  bind("cKlein", Value("abc"));
+  bind("cKurz", Value("ab"));
+  const std::string m = mask(sle("T", "cZeit", ":cPict = \"Z()\"\n") + sle("L", "cLang", ":nFlg = 5\n") +
+                             sle("D", "cDatum", ":cPict = \"D()\"\n") + sle("N", "nBetrag") +
+                             sle("U", "cKlein", ":nFlg = 6\n:cPict = \"@!\"\n") + sle("K", "cKurz", ":nFlg = 6\n"));
+  std::vector<Value> steps;
+  for (int i = 0; i < 6; ++i) steps.push_back(Value(9));
+  steps.push_back(seeStep("{cZeit, cLang, cDatum, nBetrag, cKlein, cKurz}"));
+  steps.push_back(Value(27));
+  run(m, steps);
+  EXPECT_EQ(seen(), std::vector<std::string>{"{\"0830\",\"ABCDEFGHIJKL\",\"20240229\",1234.5,\"abc\",\"ab\"}"});
+}
+
+TEST_F(Fields, FocusSkipsFieldsThatCannotTakeIt) {
+  bind("a", Value("a"));
+  bind("b", Value("b"));
+  bind("c", Value("c"));
+  bind("d", Value("d"));
+  const std::string m = mask(sle("A", "a") + sle("B", "b", ":editable = .F.\n") + sle("C", "c", "VISIBLE = .F.\n") +
+                             sle("D", "d"));
+  run(m, {focusName(), Value(13), focusName(), Value(65574), focusName(), step("EVAL", "oProjekt:oEmask:GoEdit(NIL, 0, 'END')"),
+          focusName(), step("EVAL", "oProjekt:oEmask:GoEdit(NIL, 0, 'HOME')"), focusName(), Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"\"A\"", "\"D\"", "\"A\"", "\"D\"", "\"A\""}));
+}
+
+TEST_F(Fields, AfterInputResultDecidesWhereTheFocusGoes) {
+  struct Case {
+    const char* what;
+    Value result;
+    const char* focus;
+    bool rot;
+  } cases[] = {
+      {"accepted", Value(0), "\"B\"", false},
+      {"wrong, silent", Value(2), "\"A\"", true},
+      {"jump by binding", Value("c"), "\"C\"", false},
+      {"jump by number", Value(13), "\"C\"", false},
+      {"refused as false", Value(false), "\"B\"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lang::PrivateScope scope;
+    lang::getVariable("aSeen").arr().items.clear();
+    bind("a", Value("a"));
+    bind("b", Value("b"));
+    bind("c", Value("c"));
+    bind("xErgebnis", c.result);
+    const std::string m = mask(sle("A", "a", ":UPR_NachEingabe = \"xErgebnis\"\n") + sle("B", "b") + sle("C", "c"));
+    run(m, {Value(13), focusName(), seeStep("oProjekt:oEmask:aEingabeFelder[1]:Rot"), Value(27)});
+    EXPECT_EQ(seen(), (std::vector<std::string>{c.focus, c.rot ? ".t." : ".f."}));
+  }
+}
+
+TEST_F(Fields, AfterInputNineEndsTheForm) {
+  bind("a", Value("a"));
+  run(mask(sle("A", "a", ":UPR_NachEingabe = \"9\"\n")), {Value("x"), Value(13)});
+  EXPECT_EQ(lang::getVariable("a").text(), "x");  // not an abort: the typed value stays
+}
+
+TEST_F(Fields, AnErrorInAnAfterInputExpressionLeavesTheMaskListening) {
+  bind("a", Value("a"));
+  bind("b", Value("b"));
+  // The first Enter raises an error inside the expression; the form's error
+  // handling reports it, and the mask still takes keys afterwards.
+  bind("lFehler", Value(true));
+  const std::string m = mask(sle("A", "a", ":UPR_NachEingabe = \"IIF(lFehler, UNDEFINIERT_XYZ(), 0)\"\n") + sle("B", "b"));
+  writeMask("E.MSK", m);
+  gui::driver::script(arr({Value(13)}));
+  EXPECT_THROW(forms::QXPROJEKT(Value("E.MSK")), lang::RuntimeError);
+  gui::driver::clearScript();
+  lang::setVariable("lFehler", Value(false));
+  run(m, {Value(13), seeStep("{oProjekt:oEmask:okStopEingabe, oProjekt:oEmask:aEingabeFelder[1]:lEvent}"), focusName(),
+          Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"{.f.,.t.}", "\"B\""}));
+}
+
+TEST_F(Fields, TypingOverAMarkReplacesItInOrder) {
+  bind("a", Value("123456"));
+  setPublic("CP_INSERT", Value(false));
+  // The whole text is marked on focus gain; "abc" typed fast replaces it.
+  run(mask(sle("A", "a", ":nFlg = 6\n")), {Value("abc"), seeStep("a"), seeStep("CP_INSERT"), Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"\"abc   \"", ".f."}));
+}
+
+}  // namespace
+}  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+class ContextMenu : public test::EntryFormTest {};
+
+TEST_F(ContextMenu, MarkAllAndCutThenUndo) {
+  bind("a", Value("hallo"));
+  const std::string m = "[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[A]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=a\n:nFlg = 8\n";
+  run(m, {test::step("RCLICK", "A"), test::arr({Value("MENU"), Value(6)}),
+          seeStep("{oProjekt:oEmask:aEingabeFelder[1]:editBuffer, a, LEN(oProjekt:oEmask:aEingabeFelder[1]:aCTRL_Z)}"),
+          test::step("RCLICK", "A"), test::arr({Value("MENU"), Value(7)}),
+          seeStep("{oProjekt:oEmask:aEingabeFelder[1]:editBuffer, a}"), Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"{\"\",\"        \",1}", "{\"hallo\",\"hallo   \"}"}));
+}
+
+}  // namespace
+}  // namespace qx::fields
