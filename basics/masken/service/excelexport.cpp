@@ -43,15 +43,7 @@ using textutil::replaceAll;
 
 constexpr std::string_view kCrLf = "\r\n";
 
-std::size_t lengthOf(const Value& v) { return v.isArray() ? v.arr().items.size() : 0; }
-
 std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
-
-std::string trimmed(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
 
 // A row number as the script writes it: width 2, leading blanks removed.
 std::string rowText(double n) { return trimmed(lang::numberToText(Value(n), 2, 0)); }
