@@ -325,5 +325,28 @@ TEST_F(ExcelExportTest, CompanyLockRefusesTheExport) {
   }
 }
 
+TEST_F(ExcelExportTest, ClerksRightsRefuseTheExport) {
+  maskText("");
+  write("k/QX5/FIRMA1/QXUSER.SRR",
+        "[SACHBEARBEITER]\r\nCheck= \"J\"\r\n[MASKE-X-P]\r\nQXSONDER.INI M= {{\"NO-EXCELEXPORT\",\"1\"}}\r\n");
+  EXPECT_EQ(Projekt_Browser_ExcelExport(Value(), Value(), Value(), Value()), 0);
+  auto boxes = dialogs::messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Excelexport nicht m\xF6glich.");
+  EXPECT_FALSE(has("c/QX5/TEMP/ZWMSKExcel.SCR"));
+}
+
+TEST_F(ExcelExportTest, SecondTitleLineNamesTheCompany) {
+  maskText("");
+  lang::eval("DBCREATE('C:\\QX5\\TEMP\\SYSDAT', {{'FIRMA_NAME','C',30,0}})");
+  lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\TEMP\\SYSDAT', 'SYSDAT')");
+  lang::eval("SYSDAT->(DBAPPEND()), SYSDAT->FIRMA_NAME := 'Muster GmbH'");
+  Projekt_Browser_ExcelExport(Value(), Value(), Value(), Value());
+  lang::eval("SYSDAT->(DBCLOSEAREA())");
+  const std::string date = lang::eval("DTOC(cp_datum)").text();
+  const auto l = lines(script());
+  EXPECT_NE(std::find(l.begin(), l.end(), "RANGE {\"A2\",\"VALUE\",\"Muster GmbH " + date + "\"}"), l.end()) << script();
+}
+
 }  // namespace
 }  // namespace qx::service::test
