@@ -89,6 +89,10 @@ std::string sumLines(const Value& columns) {
   return out;
 }
 
+// A text placed between quotes in a script line: every apostrophe made the
+// character 239.
+std::string withoutApostrophes(const std::string& text) { return replaceAll(text, "'", std::string(1, '\xEF')); }
+
 // What the script needs beyond the column list.
 struct Sheet {
   Value mask;          // the form's mask array
@@ -110,7 +114,7 @@ std::string script(const Sheet& s, const Value& columns) {
     out += kopf + nl;
   } else {
     std::string title = textOf(INIFind(s.mask, Value("HAUPTMASKE"), ":Title"));
-    title = replaceAll(title, "'", std::string(1, static_cast<char>(239)));
+    title = withoutApostrophes(title);
     Value company, date = variableOrNil("cp_datum");
     if (table::areaByAlias("SYSDAT")) company = lang::eval("SYSDAT->FIRMA_NAME");
     const std::string dateText = date.isDate() ? lang::transform(date, "") : textOf(date);
@@ -128,7 +132,9 @@ std::string script(const Sheet& s, const Value& columns) {
   const std::string captionRow = rowText(s.firstRow - 1);
   for (std::size_t i = 1; i <= lengthOf(columns); ++i) {
     const std::string cell = letters(static_cast<int>(i)) + captionRow;
-    out += "RANGE {'" + cell + "','VALUE','" + trimmed(textOf(item(item(columns, i), 1))) + "'}" + nl;
+    // The caption stands between apostrophes: its own apostrophes are
+    // replaced as the title's are, so the line stays whole.
+    out += "RANGE {'" + cell + "','VALUE','" + withoutApostrophes(trimmed(textOf(item(item(columns, i), 1)))) + "'}" + nl;
     out += "RANGE {'" + cell + "','FONT','Bold',.t.}" + nl;
   }
   lang::declarePrivate("cSp");
