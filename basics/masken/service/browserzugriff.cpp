@@ -9,8 +9,6 @@ namespace qx::service {
 
 namespace {
 
-std::size_t lengthOf(const Value& v) { return v.isArray() ? v.arr().items.size() : 0; }
-
 // Has the browser a cursor row among its loaded rows?  Its record number
 // goes to recno.
 bool cursorRecno(const Value& browser, Value& recno) {

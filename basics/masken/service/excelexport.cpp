@@ -43,15 +43,7 @@ using textutil::replaceAll;
 
 constexpr std::string_view kCrLf = "\r\n";
 
-std::size_t lengthOf(const Value& v) { return v.isArray() ? v.arr().items.size() : 0; }
-
 std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
-
-std::string trimmed(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
 
 // A row number as the script writes it: width 2, leading blanks removed.
 std::string rowText(double n) { return trimmed(lang::numberToText(Value(n), 2, 0)); }
@@ -97,6 +89,10 @@ std::string sumLines(const Value& columns) {
   return out;
 }
 
+// A text placed between quotes in a script line: every apostrophe made the
+// character 239.
+std::string withoutApostrophes(const std::string& text) { return replaceAll(text, "'", std::string(1, '\xEF')); }
+
 // What the script needs beyond the column list.
 struct Sheet {
   Value mask;          // the form's mask array
@@ -118,7 +114,7 @@ std::string script(const Sheet& s, const Value& columns) {
     out += kopf + nl;
   } else {
     std::string title = textOf(INIFind(s.mask, Value("HAUPTMASKE"), ":Title"));
-    title = replaceAll(title, "'", std::string(1, static_cast<char>(239)));
+    title = withoutApostrophes(title);
     Value company, date = variableOrNil("cp_datum");
     if (table::areaByAlias("SYSDAT")) company = lang::eval("SYSDAT->FIRMA_NAME");
     const std::string dateText = date.isDate() ? lang::transform(date, "") : textOf(date);
@@ -136,7 +132,9 @@ std::string script(const Sheet& s, const Value& columns) {
   const std::string captionRow = rowText(s.firstRow - 1);
   for (std::size_t i = 1; i <= lengthOf(columns); ++i) {
     const std::string cell = letters(static_cast<int>(i)) + captionRow;
-    out += "RANGE {'" + cell + "','VALUE','" + trimmed(textOf(item(item(columns, i), 1))) + "'}" + nl;
+    // The caption stands between apostrophes: its own apostrophes are
+    // replaced as the title's are, so the line stays whole.
+    out += "RANGE {'" + cell + "','VALUE','" + withoutApostrophes(trimmed(textOf(item(item(columns, i), 1)))) + "'}" + nl;
     out += "RANGE {'" + cell + "','FONT','Bold',.t.}" + nl;
   }
   lang::declarePrivate("cSp");

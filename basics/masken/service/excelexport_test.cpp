@@ -93,7 +93,7 @@ class ExcelExportTest : public ServiceTest {
     lang::objectSet(browser, "cSpaltenInfo", Value(""));
     lang::objectSet(browser, "nRubrikNr", Value(2));
     Value header = newObject("QXTEST_EXPORTELEMENT");
-    for (const char* c : {"Konto", "Name", "Saldo", "Nr"})
+    for (const char* c : {"Konto", "Name", "Kunden's Saldo", "Nr"})
       lang::objectGet(header, "aKinder").arr().items.push_back(element("caption", c));
     lang::objectSet(browser, "oKopfDaten", header);
     Value row = Value::newArray();
@@ -179,7 +179,7 @@ TEST_F(ExcelExportTest, HeaderAndFieldsAreMatchedByPosition) {
   Value cols = exportColumns(form, "EXCELEXPORT", browser, "BROWSER");
   EXPECT_EQ(gui::dumpValue(cols),
             "{{\"Konto\", \"KUNDE->KONTO\", \"C\", 8, 0}, {\"Name\", \"KUNDE->NAME\", \"C\", 20, 0}, "
-            "{\"Saldo\", \"STR(KUNDE->SALDO,10,2)\", \"N\", 13, 2}}");
+            "{\"Kunden's Saldo\", \"STR(KUNDE->SALDO,10,2)\", \"N\", 13, 2}}");
   // A list given by the mask is taken as it stands.
   maskText("[EXCELEXPORT]\nSTRUKTUR= {{'Nr', 'KUNDE->KONTO', 'N', 6, 0}}\n");
   EXPECT_EQ(gui::dumpValue(exportColumns(form, "EXCELEXPORT", browser, "BROWSER")),
@@ -253,7 +253,7 @@ TEST_F(ExcelExportTest, ExportWritesWorkTableAndScript) {
                                  "RANGE {'A3','FONT','Bold',.t.}",
                                  "RANGE {'B3','VALUE','Name'}",
                                  "RANGE {'B3','FONT','Bold',.t.}",
-                                 "RANGE {'C3','VALUE','Saldo'}",
+                                 "RANGE {'C3','VALUE','Kunden" + std::string(1, '\xEF') + "s Saldo'}",
                                  "RANGE {'C3','FONT','Bold',.t.}",
                                  "RANGE {\"C7\",\"Value\",'=SUMME(C4:C5)'}",
                                  "RANGE {\"C7\",\"FONT\",\"Bold\",.t.}",
@@ -288,7 +288,7 @@ TEST_F(ExcelExportTest, MaskKeysShapeTheScript) {
                                  "RANGE {'A5','FONT','Bold',.t.}",
                                  "RANGE {'B5','VALUE','Name'}",
                                  "RANGE {'B5','FONT','Bold',.t.}",
-                                 "RANGE {'C5','VALUE','Saldo'}",
+                                 "RANGE {'C5','VALUE','Kunden" + std::string(1, '\xEF') + "s Saldo'}",
                                  "RANGE {'C5','FONT','Bold',.t.}",
                                  "RANGE {'A6','X'}",
                                  "Z 6 #S#",
@@ -323,6 +323,29 @@ TEST_F(ExcelExportTest, CompanyLockRefusesTheExport) {
     }
     EXPECT_FALSE(has("c/QX5/TEMP/ZWMSKExcel.SCR")) << c.lock;
   }
+}
+
+TEST_F(ExcelExportTest, ClerksRightsRefuseTheExport) {
+  maskText("");
+  write("k/QX5/FIRMA1/QXUSER.SRR",
+        "[SACHBEARBEITER]\r\nCheck= \"J\"\r\n[MASKE-X-P]\r\nQXSONDER.INI M= {{\"NO-EXCELEXPORT\",\"1\"}}\r\n");
+  EXPECT_EQ(Projekt_Browser_ExcelExport(Value(), Value(), Value(), Value()), 0);
+  auto boxes = dialogs::messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Excelexport nicht m\xF6glich.");
+  EXPECT_FALSE(has("c/QX5/TEMP/ZWMSKExcel.SCR"));
+}
+
+TEST_F(ExcelExportTest, SecondTitleLineNamesTheCompany) {
+  maskText("");
+  lang::eval("DBCREATE('C:\\QX5\\TEMP\\SYSDAT', {{'FIRMA_NAME','C',30,0}})");
+  lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\TEMP\\SYSDAT', 'SYSDAT')");
+  lang::eval("SYSDAT->(DBAPPEND()), SYSDAT->FIRMA_NAME := 'Muster GmbH'");
+  Projekt_Browser_ExcelExport(Value(), Value(), Value(), Value());
+  lang::eval("SYSDAT->(DBCLOSEAREA())");
+  const std::string date = lang::eval("DTOC(cp_datum)").text();
+  const auto l = lines(script());
+  EXPECT_NE(std::find(l.begin(), l.end(), "RANGE {\"A2\",\"VALUE\",\"Muster GmbH " + date + "\"}"), l.end()) << script();
 }
 
 }  // namespace

@@ -14,8 +14,6 @@ namespace qx::service {
 
 namespace {
 
-std::size_t lengthOf(const Value& v) { return v.isArray() ? v.arr().items.size() : 0; }
-
 void appendAll(Value& to, const Value& from) {
   for (const Value& v : from.arr().items) to.arr().items.push_back(v);
 }

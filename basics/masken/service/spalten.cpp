@@ -22,8 +22,6 @@ constexpr std::string_view kRows = "ZWIPOS";
 
 std::uint32_t currentRow(std::string_view fn) { return satz::areaOf(kRows, fn).recno(); }
 
-std::size_t lengthOf(const Value& v) { return v.isArray() ? v.arr().items.size() : 0; }
-
 // The first browser of a form, nil when it has none.
 Value firstBrowser(const Value& form) { return item(memberOrNil(form, "aBrowser"), 1); }
 
@@ -79,7 +77,8 @@ Value newFont(const Value& name) {
   return font;
 }
 
-// The form's font object of that name, appended to its aFont when new.
+// The form's font object of that name (a text), appended to its aFont when
+// new.
 Value formFont(const Value& form, const Value& name) {
   if (!form.isObject()) return newFont(name);
   Value list = memberOrNil(form, "aFont");
@@ -88,7 +87,7 @@ Value formFont(const Value& form, const Value& name) {
     lang::objectSet(form, "aFont", list);
   }
   for (const Value& pair : list.arr().items)
-    if (item(pair, 1).isText() && name.isText() && item(pair, 1).text() == name.text()) return item(pair, 2);
+    if (item(pair, 1).isText() && item(pair, 1).text() == name.text()) return item(pair, 2);
   Value font = newFont(name);
   list.arr().items.push_back(Value::array({name, font}));
   return font;
@@ -209,10 +208,11 @@ Value Projekt_SchriftenDef(int nPara) {
 }
 
 void Projekt_Font(const Value& oObj, const Value& cFontName) {
+  if (!cFontName.isText()) return;  // no font description: the element keeps its font
   const Value font = formFont(currentForm(), cFontName);
   if (hasMethod(oObj, "setFont")) {
     callMethod(oObj, "setFont", {font});
-  } else if (gui::PartRef part = gui::partOf(oObj); part && cFontName.isText()) {
+  } else if (gui::PartRef part = gui::partOf(oObj); part) {
     part->setFontName(cFontName.text());
   }
 }
@@ -221,6 +221,7 @@ void Projekt_GraSetFont(const Value& oPS, const Value& xSchrift, const Value& oF
   const Value form = oFontProjekt.isNil() ? currentForm() : oFontProjekt;
   if (!hasMethod(form, "Schrift")) return;  // no form: the space keeps its font
   const Value name = item(callMethod(form, "Schrift", {xSchrift}), 1);
+  if (!name.isText()) return;
   lang::callFunction("GraSetFont", {oPS, formFont(form, name)});
 }
 

@@ -299,6 +299,7 @@ TEST_F(SpaltenTest, ElementsOfOneFormShareTheirFontObject) {
   };
   auto a = make("A"), b = make("B"), c = make("C"), d = make("D");
   lang::eval("Projekt_Font(oProjekt, '')");  // an object without setFont: nothing happens to it
+  Projekt_Font(a->self(), Value());          // no description: nothing kept
   Projekt_Font(a->self(), Value("12.Arial"));
   Projekt_Font(b->self(), Value("12.Arial"));
   Projekt_Font(c->self(), Value("10.Fixedsys"));

@@ -27,10 +27,6 @@ std::string rtrim(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
 }
-std::string trim(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  return b == std::string_view::npos ? std::string() : rtrim(std::string(s.substr(b)));
-}
 
 std::string field(table::WorkArea& a, std::string_view name) {
   const Value v = a.get(name);
@@ -101,7 +97,7 @@ std::string Projekt_Alt1(std::string_view ctext, int nNr) {
     label = text.substr(3);
     key = "ESC";
   }
-  std::string out = "\"" + trim(nNr == 1 ? label : key) + "\"";
+  std::string out = "\"" + trimmed(nNr == 1 ? label : key) + "\"";
   if (nNr == 1 && out.size() < 20) out.append(20 - out.size(), ' ');
   return out;
 }
@@ -126,7 +122,7 @@ void Projekt_CreateVonMenu(std::string_view cSUMask, std::string_view cWrite) {
   set("Titel", titleOf(rtrim(field(menu, "TEXT")) + " "));
 
   const Value condition = QXSEEK(kMenu, 1, Value("SB" + name), Value("menu->text"));
-  if (condition.isText() && !trim(condition.text()).empty()) set("Bedingung", condition.text());
+  if (condition.isText() && !trimmed(condition.text()).empty()) set("Bedingung", condition.text());
   set("Seek", seekValue(rtrim(field(menu, "TEXT"))));
 
   std::string header(150, ' ');
@@ -159,8 +155,8 @@ void Projekt_CreateVonMenu(std::string_view cSUMask, std::string_view cWrite) {
     const std::string key = Projekt_Alt1(text, 2);
     const std::string code = field(menu, "EINGABE");
     buttons += std::string(kSeparator) + "              {'" + Projekt_Alt1(text, 1) + "'," + width(number(menu, "FLG")) +
-               ",'" + key + "' ,2," + trim(code.size() > 1 ? std::string_view(code).substr(1) : std::string_view()) +
-               ",'" + trim(field(menu, "AUSGABE")) + "'," + (key == "\"F1\"" ? "0" : "1") + "}";
+               ",'" + key + "' ,2," + trimmed(code.size() > 1 ? std::string_view(code).substr(1) : std::string_view()) +
+               ",'" + trimmed(field(menu, "AUSGABE")) + "'," + (key == "\"F1\"" ? "0" : "1") + "}";
   });
   set("Befehle", buttons.substr(std::min<std::size_t>(4, buttons.size())));
   strfile(variableOrNil("cNeuMSK").text(), cWrite, false);

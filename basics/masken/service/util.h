@@ -50,6 +50,16 @@ inline const Value& item(const Value& list, std::size_t n) {
   return list.arr().items[n - 1];
 }
 
+// The number of elements of an array, 0 for anything else.
+inline std::size_t lengthOf(const Value& v) { return v.isArray() ? v.arr().items.size() : 0; }
+
+// The text without blanks at both ends.
+inline std::string trimmed(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
 // A code block that runs a C++ function.
 Value nativeBlock(std::function<Value(lang::Args&)> f);
 
