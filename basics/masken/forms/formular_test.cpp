@@ -114,12 +114,18 @@ TEST_F(Dispatch, RepeatedSectionFillsDownwardsAndStopsWhenNothingMoves) {
   }
 }
 
-TEST_F(Dispatch, EntryKindWithoutControllerCreatesNothingAndSaysSo) {
-  auto f = form("[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\n[FELD]\nOBJEKT=\"SLE\"\n");
+TEST_F(Dispatch, EntryKindsShareOneControllerMadeByTheFirst) {
+  auto f = form("[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\n[FELD]\nOBJEKT=\"SLE\"\n[FELD2]\nOBJEKT=\"EM_SLE\"\n");
+  ASSERT_FALSE(f->oEmask.isObject());
   long long start = 2;
-  EXPECT_EQ(obj::len(createObjekte(*f, f->aProjINI, start, f->HauptDialog, Value())), 0u);
+  createObjekte(*f, f->aProjINI, start, f->HauptDialog, Value());
   EXPECT_EQ(start, 3);
-  EXPECT_NE(errorLog().find("Maskenfehler: Eingabefeld FELD (SLE)"), std::string::npos) << errorLog();
+  ASSERT_TRUE(f->oEmask.isObject());
+  Value controller = f->oEmask;
+  createObjekte(*f, f->aProjINI, start, f->HauptDialog, Value());
+  EXPECT_EQ(start, 4);
+  // The second entry section reuses the controller the first one made.
+  EXPECT_EQ(f->oEmask.object().get(), controller.object().get());
 }
 
 TEST_F(Dispatch, AddAppendsTheOtherMaskBehindAStartSection) {

@@ -36,6 +36,7 @@ class BarInAForm : public forms::test::FormRunTest {
  protected:
   void SetUp() override {
     FormRunTest::SetUp();
+    forms::setBuilderModule(QX_MODULE);  // the real builders, not the runner's doubles
     ops_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{"cBarOps"});
     setPublic("cBarOps", Value(""));
     writeMask("BAR.MSK", kMask);
