@@ -20,6 +20,18 @@ namespace qx::builders {
 
 using lang::Value;
 
+// The eight standard arguments as one build holds them (aPosSize is the
+// caller's, changed in place).
+struct StandardArgs {
+  const Value& aProjINI;
+  std::string cRubrik;
+  long long nTabPos;
+  Value oParent, oOwner;
+  Value& aPosSize;
+  const Value& oObjDavor;
+  const Value& oProjekt;
+};
+
 // Section nTabPos (1-based) of the INI array, NIL when out of range.
 Value sectionAt(const Value& aProjINI, long long nTabPos);
 // Position of the first section whose name equals name ignoring case; 0 none.

@@ -45,14 +45,7 @@ bool gesturesAllowed() { return gui::versionText().find("Version 1") == std::str
 // A block of callback form {|mp1, mp2, oObj| ...}, compiled from its text.
 Value block(std::string_view text) { return lang::eval(text); }
 
-struct DialogBuild {
-  const Value& aProjINI;
-  std::string cRubrik;
-  long long nTabPos;
-  Value oParent, oOwner;
-  Value& aPosSize;
-  const Value& oObjDavor;
-  const Value& oProjekt;
+struct DialogBuild : StandardArgs {
 
   Value window{}, aSchrift{}, nColorBG{}, cRechtsWertPosSize{}, aTabPage{}, aSonstiges{};
   Value aCopyCreate = Value::newArray();
@@ -371,7 +364,7 @@ struct DialogBuild {
 Value Projekt_QxDialog(const Value& aProjINI, const std::string& cRubrik, long long nTabPos, Value oParent,
                        Value oOwner, Value& aPosSize, const Value& oObjDavor, const Value& oProjekt) {
   lang::PrivateScope scope;  // oSelf, oSelfProjekt, okPlatz, oPSize (and new xDummy, xReturn) end here
-  DialogBuild b{aProjINI, cRubrik, nTabPos, std::move(oParent), std::move(oOwner), aPosSize, oObjDavor, oProjekt};
+  DialogBuild b{{aProjINI, cRubrik, nTabPos, std::move(oParent), std::move(oOwner), aPosSize, oObjDavor, oProjekt}};
   if (!b.start()) return Value();
   forEachKey(sectionAt(aProjINI, nTabPos), [&](std::string& key, const std::string& value) {
     if (keyLocked(key)) return true;

@@ -39,15 +39,8 @@ int alignBits(const Value& v) {
 bool endsWithHash(const Value& kind) { return kind.isText() && !kind.text().empty() && kind.text().back() == '#'; }
 
 // One build of a static: the working values and one method per key group.
-struct StaticBuild {
+struct StaticBuild : StandardArgs {
   int nForm;
-  const Value& aProjINI;
-  std::string cRubrik;
-  long long nTabPos;
-  Value oParent, oOwner;
-  Value& aPosSize;
-  const Value& oObjDavor;
-  const Value& oProjekt;
   Value cObjektArt;
   Value& aWieder;
 
@@ -325,7 +318,7 @@ Value Projekt_QxStatic(int nForm, const Value& aProjINI, const std::string& cRub
                        const Value& oParent, Value oOwner, Value& aPosSize, const Value& oObjDavor,
                        const Value& oProjekt, const Value& cObjektArt, Value& aWieder) {
   lang::PrivateScope scope;  // oSelf, xDummy and the names the keys set end with the build
-  StaticBuild b{nForm, aProjINI, cRubrik, nTabPos, oParent, std::move(oOwner), aPosSize, oObjDavor, oProjekt,
+  StaticBuild b{{aProjINI, cRubrik, nTabPos, oParent, std::move(oOwner), aPosSize, oObjDavor, oProjekt}, nForm,
                 cObjektArt, aWieder};
   b.start();
   forEachKey(sectionAt(aProjINI, b.nTabPos), [&](std::string& key, const std::string& value) { return b.key(key, value); });
