@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "bench/gra_paint_list.h"
+#include "bench/qt_bench_main.h"
 #include "platform/gui/qt/qt_app.h"
 
 namespace {
@@ -38,12 +39,4 @@ BENCHMARK(BM_ObjPaint1000CommandsUntilRasterised)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  benchmark::Initialize(&argc, argv);
-  return qx::gui::qt::runQtApp(argc, argv, [] {
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-  });
-}
+int main(int argc, char** argv) { return qx::bench::runQtBenchmarks(argc, argv); }

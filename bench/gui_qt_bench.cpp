@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/gui/controls.h"
+#include "bench/qt_bench_main.h"
 #include "platform/gui/qt/qt_app.h"
 #include "platform/gui/window.h"
 #include "platform/lang/classes.h"
@@ -76,13 +77,4 @@ BENCHMARK(BM_Qt1000CaptionsUntilTheLastIsShown)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Without a screen the benchmarks render offscreen.
-  if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  benchmark::Initialize(&argc, argv);
-  return qx::gui::qt::runQtApp(argc, argv, [] {
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-  });
-}
+int main(int argc, char** argv) { return qx::bench::runQtBenchmarks(argc, argv); }
