@@ -343,10 +343,12 @@ Value Refresh_Feld(const Value& oObj, bool okLeseSpeichern, int* nReturnBedingun
 
 long long NachEingabe_Feld(const Value& oObj, const Value& exprIn, bool okFehlermeldung, const Value& item) {
   const Value ctl = obj::member(oObj, "oEmask");
-  const Value value = boundValue(textOf(obj::member(oObj, "cMacro")));
   if (obj::member(ctl, "okStopEingabe").isTrue()) return 0;
   if (!sameObject(runningController(), ctl)) return 0;
   if (!okFehlermeldung && sameObject(obj::member(ctl, "oLastNachFeld"), oObj)) return 0;
+  // The value before the check and the expression: what LetzterWert gets
+  // when the input is accepted (read only once the call goes on).
+  const Value value = boundValue(textOf(obj::member(oObj, "cMacro")));
 
   Value result;
   {

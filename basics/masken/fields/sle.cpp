@@ -151,22 +151,24 @@ Value EmaskSle::storeOut() {
   return text;
 }
 
+Value EmaskSle::shownText(const Value& v) {
+  const std::string pic = pict();
+  if (flag("lZeit")) return Value(timeShown(v));
+  if (v.isNumber()) {
+    if (flg() <= 0) return Value(lang::numberToText(v));
+    return Value(numberText(v.asDouble(), flg(), komma()));
+  }
+  const std::string t = v.isText() ? v.text() : std::string();
+  if (contains(pic, "D()")) return Value(datlang(t));
+  if (contains(pic, "KW()")) return Value(KWLang(t));
+  if (contains(pic, "M()")) return lang::callFunction("QxMemoRead", {Value(t)});
+  return Value(textutil::rtrim(t));
+}
+
 Value EmaskSle::lesenSpeichern(bool store, const Value& puffer) {
   const std::string macro = elements::memberText(*this, "cMacro");
   const std::string pic = pict();
-  if (!store) {
-    Value v = boundValue(macro);
-    if (flag("lZeit")) return Value(timeShown(v));
-    if (v.isNumber()) {
-      if (flg() <= 0) return Value(lang::numberToText(v));
-      return Value(numberText(v.asDouble(), flg(), komma()));
-    }
-    const std::string t = v.isText() ? v.text() : std::string();
-    if (contains(pic, "D()")) return Value(datlang(t));
-    if (contains(pic, "KW()")) return Value(KWLang(t));
-    if (contains(pic, "M()")) return lang::callFunction("QxMemoRead", {Value(t)});
-    return Value(textutil::rtrim(t));
-  }
+  if (!store) return shownText(boundValue(macro));
   // Refused: not editable, locked or a disabled mask; the field shows the
   // stored value again.
   bool isEditable;
@@ -179,10 +181,10 @@ Value EmaskSle::lesenSpeichern(bool store, const Value& puffer) {
   std::string text = puffer.isText() ? puffer.text() : std::string();
   // What the user did not change is never written: the text equals what the
   // bound value shows.
-  const Value shown = lesenSpeichern(false, Value());
+  const Value current = boundValue(macro);
+  const Value shown = shownText(current);
   if (shown.isText() && shown.text() == text) return puffer;
 
-  const Value current = boundValue(macro);
   Value value;
   if (current.isNumber()) {
     if (flag("lZeit")) {
