@@ -791,17 +791,16 @@ void EmaskSle::rechteMausMenu() {
 
 namespace {
 
-#define EMASK_SLE_MEMBERS                                                                                        \
-  "nNr", "cMacro", "cMacroFarbe", "cMacroFarbeSchrift", "cMacroSchrift", "cRubrik", "currdata", "cMacroVisible", \
-      "aKeyboard", "UPR_NachEingabe", "LetzterWert", "UPR_Bedingung", "UPR_MussFeld", "Rot", "okKontrollfeld",   \
-      "aUnterOBJ", "aF7Obj", "oEmask", "lEvent", "EingabeGesperrt", "aScroll", "cPict", "nFlg", "nKomma",          \
-      "lNummerisch", "lZeit", "lFestWert", "UPR_NachZeichen", "InhaltvorEingabe", "aMarked", "aCTRL_Z"
+#define EMASK_SLE_MEMBERS                                                                                 \
+  "cPict", "nFlg", "nKomma", "lNummerisch", "lZeit", "lFestWert", "UPR_NachZeichen", "InhaltvorEingabe", "aMarked", \
+      "aCTRL_Z"
 
 EmaskSle& sle(lang::Object& o) { return static_cast<EmaskSle&>(o); }
 
 void build() {
   lang::ClassBuilder<EmaskSle> b("EMASK_SLE", "QXVYKBASICS");
   b.parent("GuiSle");
+  for (const char* n : kProtocolMembers) b.var(n);
   for (const char* n : {EMASK_SLE_MEMBERS}) b.var(n);
   b.method("init", [](EmaskSle& e, Args& a) {
     e.init(a);
