@@ -19,9 +19,17 @@ using namespace qx::lang;
 Value benchAdd(Args& a) { return Value(a[0].asInt() + a[1].asInt()); }
 const detail::Registrar g_add{"QXBENCH_ADD", &benchAdd, "PLATFORM"};
 
+// The middle of a text, registered twice: as a function that gets copies of
+// its arguments and as one that only reads them (and may get a private in
+// place).
+Value benchMid(Args& a) { return Value(std::string_view(a[0].text()).substr(1, 3)); }
+const detail::Registrar g_midCopy{"QXBENCH_MID_COPY", &benchMid, "PLATFORM"};
+const detail::Registrar g_midInPlace{"QXBENCH_MID_INPLACE", &benchMid, "PLATFORM", true};
+
 // Privates as a registered function would have them.
 struct Context {
   Context() {
+    declarePrivate("cLong", Value("Kontokorrent Buchhaltung 2026, Debitoren"));
     declarePrivate("cVar", Value("Buchhaltung"));
     declarePrivate("nA", Value(90));
     declarePrivate("cB", Value("ABC"));
@@ -44,6 +52,22 @@ void BM_EvalSubstrCompiled(benchmark::State& st) {
   for (auto _ : st) benchmark::DoNotOptimize(e->eval());
 }
 BENCHMARK(BM_EvalSubstrCompiled);
+
+// A private of 40 bytes passed to a function: copied (a heap text each
+// call) and in place.
+void BM_EvalLongArgCopied(benchmark::State& st) {
+  Context c;
+  ExprRef e = compile("QXBENCH_MID_COPY(cLong)");
+  for (auto _ : st) benchmark::DoNotOptimize(e->eval());
+}
+BENCHMARK(BM_EvalLongArgCopied);
+
+void BM_EvalLongArgInPlace(benchmark::State& st) {
+  Context c;
+  ExprRef e = compile("QXBENCH_MID_INPLACE(cLong)");
+  for (auto _ : st) benchmark::DoNotOptimize(e->eval());
+}
+BENCHMARK(BM_EvalLongArgInPlace);
 
 void BM_EvalCompareText(benchmark::State& st) {
   Context c;

@@ -3,14 +3,22 @@
 //     shared table with two indexes and the journal table QXKENN open, in
 //     one process and in four processes writing the same tables at once
 //     (records per second in "items_per_second");
+//     beside the bound: the same processes making only the system calls the
+//     lock and journal protocol needs per record (26: for each of the two
+//     appends the append lock, the count, the record lock, record, count and
+//     release; the two record writes and unlocks; for each index its lock,
+//     header read, leaf and header writes and release), printed as
+//     "ratio_to_bound";
 //   - QXSEEK with a result expression (a key sought in another work area
 //     and one of its fields returned, the caller's area put back), beside
 //     the bare seek through the work area as the lower bound.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -116,14 +124,84 @@ Fixture& fixture() {
   return f;
 }
 
+// The system calls of one journalled record and nothing else, on files of
+// their own laid out like the tables and indexes (see the top of the file).
+class SyscallBound {
+ public:
+  explicit SyscallBound(const std::string& dir) {
+    for (int i = 0; i < 4; ++i) {
+      std::string path = dir + "/BOUND" + std::to_string(i);
+      fd_[i] = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
+      std::string zero(4096, '\0');
+      if (fd_[i] >= 0 && ::pwrite(fd_[i], zero.data(), zero.size(), 0) != static_cast<ssize_t>(zero.size())) fd_[i] = -1;
+    }
+  }
+  ~SyscallBound() {
+    for (int fd : fd_)
+      if (fd >= 0) ::close(fd);
+  }
+  bool ok() const { return fd_[0] >= 0 && fd_[1] >= 0 && fd_[2] >= 0 && fd_[3] >= 0; }
+  void record(long n) {
+    const int buch = fd_[0], kenn = fd_[1];
+    append(buch, n, 64);
+    append(kenn, n, 108);
+    write(kenn, 108, 1024 + n % 2048 * 108);
+    lock(kenn, F_UNLCK, kLock + 1 + n, false);
+    write(buch, 64, 1024 + n % 2048 * 64);
+    for (int i = 2; i < 4; ++i) {
+      lock(fd_[i], F_WRLCK, kLock, true);
+      read(fd_[i], 1024, 0);
+      write(fd_[i], 1024, 1024);
+      write(fd_[i], 1024, 0);
+      lock(fd_[i], F_UNLCK, kLock, false);
+    }
+    lock(buch, F_UNLCK, kLock + 1 + n, false);
+  }
+
+ private:
+  static constexpr off_t kLock = 1000000000;
+  static void lock(int fd, short type, off_t at, bool wait) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = 1;
+    (void)::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
+  }
+  void read(int fd, std::size_t len, off_t at) { (void)::pread(fd, buf_, len, at); }
+  void write(int fd, std::size_t len, off_t at) { (void)::pwrite(fd, buf_, len, at); }
+  void append(int fd, long n, std::size_t len) {
+    lock(fd, F_WRLCK, kLock, true);
+    read(fd, 8, 0);
+    lock(fd, F_WRLCK, kLock + 1 + n, false);
+    write(fd, len + 1, 1024 + n % 2048 * static_cast<off_t>(len));
+    write(fd, 7, 1);
+    lock(fd, F_UNLCK, kLock, false);
+  }
+  int fd_[4] = {-1, -1, -1, -1};
+  char buf_[1024] = {};
+};
+
 void BM_JournalledAppend(benchmark::State& state) {
   Fixture& f = fixture();
   if (!f.ok()) return state.SkipWithError("no temp dir");
   f.openWriter();
   long n = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) Fixture::writeOne(0, ++n);
+  const double engine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   state.SetItemsProcessed(state.iterations());
   table::closeAll();
+  if (n == 0) return;
+  SyscallBound bound(f.tmp_.native());
+  if (!bound.ok()) return state.SkipWithError("no bound files");
+  const long runs = std::min<long>(n, 20000);
+  const double seconds = qx::benchutil::secondsOf([&] {
+    for (long i = 1; i <= runs; ++i) bound.record(i);
+  });
+  const double perRecord = seconds / static_cast<double>(runs);
+  state.counters["bound_us"] = perRecord * 1e6;
+  state.counters["ratio_to_bound"] = engine / static_cast<double>(n) / perRecord;
 }
 BENCHMARK(BM_JournalledAppend)->Unit(benchmark::kMicrosecond);
 
@@ -134,6 +212,7 @@ void BM_JournalledAppendFourProcesses(benchmark::State& state) {
   if (!f.ok()) return state.SkipWithError("no temp dir");
   constexpr int kProcesses = 4, kEach = 500;
   table::closeAll();
+  double engine = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     std::vector<pid_t> kids;
@@ -159,9 +238,29 @@ void BM_JournalledAppendFourProcesses(benchmark::State& state) {
       failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
     }
     if (failed) return state.SkipWithError("a writer process failed");
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(t);
+    engine += t;
   }
   state.SetItemsProcessed(state.iterations() * kProcesses * kEach);
+  // The bound: four processes making only the protocol's system calls on
+  // shared files of their own.
+  const double seconds = qx::benchutil::secondsOf([&] {
+    std::vector<pid_t> kids;
+    for (int p = 1; p <= kProcesses; ++p) {
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        SyscallBound bound(f.tmp_.native());
+        if (!bound.ok()) ::_exit(1);
+        for (long i = 1; i <= kEach; ++i) bound.record(p * 100000L + i);
+        ::_exit(0);
+      }
+      kids.push_back(pid);
+    }
+    for (pid_t k : kids) ::waitpid(k, nullptr, 0);
+  });
+  state.counters["bound_ms"] = seconds * 1e3;
+  state.counters["ratio_to_bound"] = engine / static_cast<double>(state.iterations()) / seconds;
 }
 BENCHMARK(BM_JournalledAppendFourProcesses)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -76,6 +76,9 @@ struct DrawOp {
   std::string text;
   long colour = 7;
   int fill = 0;  // boxes: 1 outline, 2 filled, 3 both
+  // Strings: the alignment of the text to its point (horizontal 0 left,
+  // 2 right, 6 centred); kept for the raster, not part of toString.
+  int hAlign = 0;
   std::string toString() const;
 };
 

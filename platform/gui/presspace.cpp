@@ -147,11 +147,16 @@ void PresSpace::marker(double x, double y) {
 
 void PresSpace::string(double x, double y, const std::string& text) {
   long c;
+  int align = 0;
   {
     std::lock_guard lock(mutex_);
     c = colourFor(kString);
+    if (attrs_[kString].isArray() && attrs_[kString].arr().items.size() > 2 && attrs_[kString].arr().items[2].isNumber())
+      align = static_cast<int>(attrs_[kString].arr().items[2].asInt());
   }
-  record({"string", {x, y}, text, c, 0});
+  DrawOp op{"string", {x, y}, text, c, 0};
+  op.hAlign = align;
+  record(std::move(op));
 }
 
 void PresSpace::focusRect(double x1, double y1, double x2, double y2) {

@@ -13,7 +13,8 @@
 //   area   {colour, background colour, pattern}
 //   marker {colour, symbol}
 //   string {colour, background colour, horizontal alignment, vertical
-//           alignment, direction}
+//           alignment, direction}; horizontal 0 left, 2 right, 6 centred on
+//           the point, which is on the text's base line
 #pragma once
 
 #include <string>

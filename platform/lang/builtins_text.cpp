@@ -133,7 +133,7 @@ std::vector<std::string> memoLines(std::string_view text, int width, int tab, bo
   return lines;
 }
 
-QX_FUNCTION(SUBSTR) {
+QX_READING_FUNCTION(SUBSTR) {
   const std::string& s = checkText("SUBSTR", args, 0);
   long long start = optInt("SUBSTR", args, 1, 1);
   if (args[1].isNil()) argError("SUBSTR", args);
@@ -152,14 +152,14 @@ QX_FUNCTION(SUBSTR) {
   return Value(std::string_view(s).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count)));
 }
 
-QX_FUNCTION(LEFT) {
+QX_READING_FUNCTION(LEFT) {
   const std::string& s = checkText("LEFT", args, 0);
   long long n = optInt("LEFT", args, 1, 0);
   if (n <= 0) return Value(std::string());
   return Value(s.substr(0, static_cast<std::size_t>(n)));
 }
 
-QX_FUNCTION(RIGHT) {
+QX_READING_FUNCTION(RIGHT) {
   const std::string& s = checkText("RIGHT", args, 0);
   long long n = optInt("RIGHT", args, 1, 0);
   if (n <= 0) return Value(std::string());
@@ -167,7 +167,7 @@ QX_FUNCTION(RIGHT) {
   return Value(s.substr(s.size() - static_cast<std::size_t>(n)));
 }
 
-QX_FUNCTION(AT) {
+QX_READING_FUNCTION(AT) {
   const std::string& what = checkText("AT", args, 0);
   const std::string& in = checkText("AT", args, 1);
   if (what.empty()) return Value(0);
@@ -175,7 +175,7 @@ QX_FUNCTION(AT) {
   return Value(p == std::string::npos ? 0LL : static_cast<long long>(p + 1));
 }
 
-QX_FUNCTION(RAT) {
+QX_READING_FUNCTION(RAT) {
   const std::string& what = checkText("RAT", args, 0);
   const std::string& in = checkText("RAT", args, 1);
   if (what.empty()) return Value(0);
@@ -183,23 +183,23 @@ QX_FUNCTION(RAT) {
   return Value(p == std::string::npos ? 0LL : static_cast<long long>(p + 1));
 }
 
-QX_FUNCTION(LEN) {
+QX_READING_FUNCTION(LEN) {
   const Value& v = args[0];
   if (v.isText()) return Value(static_cast<long long>(v.text().size()));
   if (v.isArray()) return Value(static_cast<long long>(v.arr().items.size()));
   argError("LEN", args);
 }
 
-QX_FUNCTION(UPPER) { return Value(upperText(checkText("UPPER", args, 0))); }
-QX_FUNCTION(LOWER) { return Value(lowerText(checkText("LOWER", args, 0))); }
-QX_FUNCTION(TRIM) { return Value(rtrim(checkText("TRIM", args, 0))); }
-QX_FUNCTION(RTRIM) { return Value(rtrim(checkText("RTRIM", args, 0))); }
-QX_FUNCTION(LTRIM) { return Value(ltrim(checkText("LTRIM", args, 0))); }
-QX_FUNCTION(ALLTRIM) { return Value(ltrim(rtrim(checkText("ALLTRIM", args, 0)))); }
+QX_READING_FUNCTION(UPPER) { return Value(upperText(checkText("UPPER", args, 0))); }
+QX_READING_FUNCTION(LOWER) { return Value(lowerText(checkText("LOWER", args, 0))); }
+QX_READING_FUNCTION(TRIM) { return Value(rtrim(checkText("TRIM", args, 0))); }
+QX_READING_FUNCTION(RTRIM) { return Value(rtrim(checkText("RTRIM", args, 0))); }
+QX_READING_FUNCTION(LTRIM) { return Value(ltrim(checkText("LTRIM", args, 0))); }
+QX_READING_FUNCTION(ALLTRIM) { return Value(ltrim(rtrim(checkText("ALLTRIM", args, 0)))); }
 
-QX_FUNCTION(PADR) { return pad("PADR", args, Pad::Right); }
-QX_FUNCTION(PADL) { return pad("PADL", args, Pad::Left); }
-QX_FUNCTION(PADC) { return pad("PADC", args, Pad::Centre); }
+QX_READING_FUNCTION(PADR) { return pad("PADR", args, Pad::Right); }
+QX_READING_FUNCTION(PADL) { return pad("PADL", args, Pad::Left); }
+QX_READING_FUNCTION(PADC) { return pad("PADC", args, Pad::Centre); }
 
 QX_FUNCTION(SPACE) {
   long long n = optInt("SPACE", args, 0, 0);
@@ -209,7 +209,7 @@ QX_FUNCTION(SPACE) {
   return Value(std::string(static_cast<std::size_t>(n), ' '));
 }
 
-QX_FUNCTION(REPLICATE) {
+QX_READING_FUNCTION(REPLICATE) {
   const std::string& s = checkText("REPLICATE", args, 0);
   long long n = optInt("REPLICATE", args, 1, 0);
   if (n <= 0 || s.empty()) return Value(std::string());
@@ -222,7 +222,7 @@ QX_FUNCTION(REPLICATE) {
 
 // STRTRAN(text, search, replacement = "", first occurrence to replace = 1,
 // number of occurrences to replace = all).
-QX_FUNCTION(STRTRAN) {
+QX_READING_FUNCTION(STRTRAN) {
   const std::string& s = checkText("STRTRAN", args, 0);
   const std::string& what = checkText("STRTRAN", args, 1);
   std::string with = args[2].isText() ? args[2].text() : std::string();
@@ -264,7 +264,7 @@ QX_FUNCTION(STRTRAN) {
 }
 
 // STUFF(text, start, characters to delete, insertion).
-QX_FUNCTION(STUFF) {
+QX_READING_FUNCTION(STUFF) {
   const std::string& s = checkText("STUFF", args, 0);
   long long start = optInt("STUFF", args, 1, 1);
   long long del = optInt("STUFF", args, 2, 0);
@@ -286,27 +286,27 @@ QX_FUNCTION(CHR) {
   return Value(std::string(1, static_cast<char>(static_cast<unsigned long long>(n) & 0xFF)));
 }
 
-QX_FUNCTION(ASC) {
+QX_READING_FUNCTION(ASC) {
   const std::string& s = checkText("ASC", args, 0);
   return Value(s.empty() ? 0LL : static_cast<long long>(static_cast<unsigned char>(s[0])));
 }
 
-QX_FUNCTION(ISDIGIT) {
+QX_READING_FUNCTION(ISDIGIT) {
   const std::string& s = checkText("ISDIGIT", args, 0);
   return Value(!s.empty() && s[0] >= '0' && s[0] <= '9');
 }
 
-QX_FUNCTION(ISALPHA) {
+QX_READING_FUNCTION(ISALPHA) {
   const std::string& s = checkText("ISALPHA", args, 0);
   return Value(!s.empty() && isLetter(s[0]));
 }
 
-QX_FUNCTION(ISUPPER) {
+QX_READING_FUNCTION(ISUPPER) {
   const std::string& s = checkText("ISUPPER", args, 0);
   return Value(!s.empty() && isUpperLetter(s[0]));
 }
 
-QX_FUNCTION(ISLOWER) {
+QX_READING_FUNCTION(ISLOWER) {
   const std::string& s = checkText("ISLOWER", args, 0);
   return Value(!s.empty() && (isLowerLetter(s[0]) || static_cast<unsigned char>(s[0]) == 0xE1));
 }

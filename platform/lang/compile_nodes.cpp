@@ -71,9 +71,12 @@ int currentFieldPos(const std::string& name, bool mustExist) {
 // the variable itself) and runs fn with them.  The values are built in place
 // in stack storage; only as many as there are arguments.  Literal arguments
 // are not copied: their slots point at the literal, and Args copies one only
-// when the function asks for it to write (Args::ref).
+// when the function asks for it to write (Args::ref).  So are the names and
+// block parameters in inPlaceMask (given for functions that only read their
+// arguments): their slots point at the private or the parameter.
 template <typename Fn>
-Value withArgs(Frame& f, const NodeList& args, std::uint64_t refMask, std::uint64_t litMask, Fn&& fn) {
+Value withArgs(Frame& f, const NodeList& args, std::uint64_t refMask, std::uint64_t litMask,
+               std::uint64_t inPlaceMask, Fn&& fn) {
   constexpr std::size_t kInline = 6;
   const std::size_t n = args.size();
   alignas(Value) unsigned char raw[kInline * sizeof(Value)];
@@ -98,6 +101,7 @@ Value withArgs(Frame& f, const NodeList& args, std::uint64_t refMask, std::uint6
     }
   } built{vals, 0, n <= kInline};
   std::uint64_t mask = 0, shared = 0;
+  std::optional<Value> read;
   for (std::size_t i = 0; i < n; ++i) {
     const Node* a = args[i].get();
     Value* slot = &vals[i];
@@ -112,6 +116,12 @@ Value withArgs(Frame& f, const NodeList& args, std::uint64_t refMask, std::uint6
       } else if ((litMask >> i) & 1u) {
         in = &static_cast<const LiteralNode*>(a)->value();
         shared |= std::uint64_t{1} << i;  // read only; see Args::ref
+      } else if ((inPlaceMask >> i) & 1u) {
+        // A private or a parameter in place; a field or a public is read
+        // into the slot.
+        in = a->kind() == NodeKind::Name ? static_cast<const NameNode*>(a)->read(f, read) : a->peek(f, false);
+        if (read) in = nullptr;
+        else if (in) shared |= std::uint64_t{1} << i;
       }
       if (in) {
         p[i] = const_cast<Value*>(in);
@@ -119,11 +129,15 @@ Value withArgs(Frame& f, const NodeList& args, std::uint64_t refMask, std::uint6
       }
     }
     if (!built.onStack) {
-      if (a) *slot = a->eval(f);
+      if (read) *slot = std::move(*read);
+      else if (a) *slot = a->eval(f);
+      read.reset();
       continue;
     }
-    if (a) new (slot) Value(a->eval(f));
+    if (read) new (slot) Value(std::move(*read));
+    else if (a) new (slot) Value(a->eval(f));
     else new (slot) Value();
+    read.reset();
     ++built.count;
   }
   Args list(p, n, mask, shared, vals);
@@ -204,6 +218,23 @@ std::uint64_t literalMaskOf(const NodeList& args) {
   std::uint64_t m = 0;
   for (std::size_t i = 0; i < args.size() && i < 64; ++i)
     if (dynamic_cast<const LiteralNode*>(args[i].get())) m |= std::uint64_t{1} << i;
+  return m;
+}
+
+bool readsQuietly(const Node* n) {
+  return dynamic_cast<const NameNode*>(n) || dynamic_cast<const LiteralNode*>(n) ||
+         dynamic_cast<const ParamNode*>(n);
+}
+
+std::uint64_t inPlaceMaskOf(const NodeList& args) {
+  std::uint64_t m = 0;
+  bool quietBehind = true;
+  for (std::size_t i = std::min<std::size_t>(args.size(), 64); i-- > 0;) {
+    const Node* a = args[i].get();
+    if (quietBehind && (dynamic_cast<const NameNode*>(a) || dynamic_cast<const ParamNode*>(a)))
+      m |= std::uint64_t{1} << i;
+    quietBehind = quietBehind && a && readsQuietly(a);
+  }
   return m;
 }
 
@@ -524,7 +555,7 @@ Value MemberNode::update(Frame& f, BinOp op, const Value& rhs, bool returnOld) c
 Value MethodNode::eval(Frame& f) const {
   Value o = objectOf(object_, f, name_);
   NestGuard g(*f.th);
-  return withArgs(f, args_, refMask_, litMask_, [&](Args& a) { return objectCall(o, name_, a); });
+  return withArgs(f, args_, refMask_, litMask_, 0, [&](Args& a) { return objectCall(o, name_, a); });
 }
 
 // ---- calls -----------------------------------------------------------------
@@ -543,7 +574,8 @@ Value CallNode::eval(Frame& f) const {
   const FunctionEntry* e = resolve();
   if (!e || f.th->typeProbe || f.th->limits.allowCall) checkCall(*f.th, e, name_);
   NestGuard g(*f.th);
-  return withArgs(f, args_, refMask_, litMask_, [&](Args& a) { return callEntry(*e, a); });
+  return withArgs(f, args_, refMask_, litMask_, e->readsOnly ? inPlaceMask_ : 0,
+                  [&](Args& a) { return callEntry(*e, a); });
 }
 
 Value AssignNode::eval(Frame& f) const {
@@ -640,7 +672,7 @@ Value MacroCallNode::eval(Frame& f) const {
   const FunctionEntry* e = findEntry(name);
   if (!e || f.th->typeProbe || f.th->limits.allowCall) checkCall(*f.th, e, name);
   NestGuard g(*f.th);
-  return withArgs(f, args_, refMask_, litMask_, [&](Args& a) { return callEntry(*e, a); });
+  return withArgs(f, args_, refMask_, litMask_, 0, [&](Args& a) { return callEntry(*e, a); });
 }
 
 }  // namespace qx::lang::detail

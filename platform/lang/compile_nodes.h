@@ -98,7 +98,7 @@ class NestGuard {
   ThreadState& t_;
 };
 
-enum class NodeKind : std::uint8_t { Other, Member, Compare, Block, ByRef };
+enum class NodeKind : std::uint8_t { Other, Member, Compare, Block, ByRef, Name };
 
 class Node {
  public:
@@ -162,6 +162,7 @@ class NameNode final : public Node {
  public:
   explicit NameNode(std::string name);
   Value eval(Frame& f) const override;
+  NodeKind kind() const override { return NodeKind::Name; }
   bool assignable() const override { return true; }
   void assign(Frame& f, Value v) const override;
   Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
@@ -250,14 +251,17 @@ class NotNode final : public Node {
   NodePtr e_;
 };
 
+// Reading the node runs no code that could change a variable (a literal, a
+// block parameter or a bare name).
+bool readsQuietly(const Node* n);
+
 class BinaryNode final : public Node {
  public:
   BinaryNode(BinOp op, NodePtr l, NodePtr r)
       : op(op), l(std::move(l)), r(std::move(r)),
         leftName_(dynamic_cast<const NameNode*>(this->l.get())),
         rightName_(dynamic_cast<const NameNode*>(this->r.get())),
-        rightQuiet_(rightName_ || dynamic_cast<const LiteralNode*>(this->r.get()) ||
-                    dynamic_cast<const ParamNode*>(this->r.get())) {}
+        rightQuiet_(readsQuietly(this->r.get())) {}
   Value eval(Frame& f) const override;
   NodeKind kind() const override {
     return op == BinOp::Eq ? NodeKind::Compare : NodeKind::Other;
@@ -377,12 +381,16 @@ class ByRefNode final : public Node {
 std::uint64_t refMaskOf(const NodeList& args);
 // Which arguments are literals (read in place, never copied for the call).
 std::uint64_t literalMaskOf(const NodeList& args);
+// Which arguments are bare names or block parameters with only quiet
+// arguments behind them: a function that only reads its arguments may get
+// the variable itself, since nothing can change it before the call.
+std::uint64_t inPlaceMaskOf(const NodeList& args);
 
 class CallNode final : public Node {
  public:
   CallNode(std::string name, NodeList args)
       : name_(std::move(name)), args_(std::move(args)), refMask_(refMaskOf(args_)),
-        litMask_(literalMaskOf(args_)) {}
+        litMask_(literalMaskOf(args_)), inPlaceMask_(inPlaceMaskOf(args_)) {}
   Value eval(Frame& f) const override;
  private:
   const FunctionEntry* resolve() const;
@@ -390,6 +398,7 @@ class CallNode final : public Node {
   NodeList args_;
   std::uint64_t refMask_;
   std::uint64_t litMask_;
+  std::uint64_t inPlaceMask_;
   // The entry found, kept when only one deliverable registered the name
   // (otherwise the caller's module decides at every call).
   mutable std::atomic<const FunctionEntry*> entry_{nullptr};

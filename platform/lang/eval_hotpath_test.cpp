@@ -37,6 +37,40 @@ TEST(EvalHotPath, AFunctionWritingALiteralArgumentChangesOnlyItsOwnCopy) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(g->eval().text(), "x!x!") << i;
 }
 
+// The same, declared as only reading its arguments: it may get a
+// variable's own value, and still writes only a copy.
+QX_READING_FUNCTION(QXH_SCRIBBLE_READING) {
+  Value old = args[0];
+  args.ref(0) = Value("scribbled");
+  if (args[0].text() != "scribbled") return Value("write lost");
+  return old;
+}
+
+// Variables handed in place to functions that only read their arguments:
+// the function sees the value as it was when its argument was read, even
+// when a later argument changes the variable, and its writes stay its own.
+TEST(EvalHotPath, AVariableHandedInPlaceIsTheValueOfItsTurnAndStaysUnchanged) {
+  PrivateScope scope;
+  const Value text("Buchhaltung, ein langer Text");
+  declarePrivate("pInA", text);
+  const struct {
+    const char* expr;
+    const char* want;
+  } cases[] = {
+      {"SUBSTR(pInA, 2, 3)", "uch"},
+      {"SUBSTR(pInA, (pInA := \"XYZXYZ\", 2), 3) + pInA", "uchXYZXYZ"},  // a later argument changes it
+      {"QXH_SCRIBBLE_READING(pInA) + \"|\" + pInA", "Buchhaltung, ein langer Text|Buchhaltung, ein langer Text"},
+      {"STR(LEN(pInA) + AT(\"ein\", pInA), 3)", " 42"},
+      {"EVAL({|p| SUBSTR(p, 1, 4) + QXH_SCRIBBLE_READING(p)}, pInA)", "BuchBuchhaltung, ein langer Text"},
+  };
+  for (int round = 0; round < 2; ++round) {  // the second round on remembered slots
+    for (const auto& c : cases) {
+      setVariable("pInA", text);
+      EXPECT_EQ(compile(c.expr)->eval().text(), c.want) << c.expr << " round " << round;
+    }
+  }
+}
+
 TEST(EvalHotPath, ARememberedPublicFollowsReleaseAndRedeclaration) {
   declarePublic("pHotA", Value(1));
   ExprRef e = compile("pHotA + 0");

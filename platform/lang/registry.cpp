@@ -104,8 +104,8 @@ ArgList::ArgList(Values values)
   args_ = Args(slots_.data(), slots_.size());
 }
 
-void registerFunction(std::string_view name, NativeFn fn, std::string_view module) {
-  FunctionEntry e{std::string(name), fn, {}, nullptr, nullptr};
+void registerFunction(std::string_view name, NativeFn fn, std::string_view module, bool readsOnly) {
+  FunctionEntry e{std::string(name), fn, {}, nullptr, nullptr, readsOnly};
   detail::addEntry(std::move(e), module);
 }
 
@@ -128,6 +128,7 @@ void detail::addEntry(FunctionEntry entry, std::string_view module) {
       e->fn = entry.fn;
       e->fnData = entry.fnData;
       e->data = entry.data;
+      e->readsOnly = entry.readsOnly;
       return;
     }
   }

@@ -91,12 +91,16 @@ struct FunctionEntry {
   std::string module;  // the deliverable that registered it, upper case
   NativeFnData fnData = nullptr;
   const void* data = nullptr;
+  // The function only reads its arguments and runs no code of the caller's
+  // (no block, macro or call by name): the evaluator may hand it a
+  // variable's own value instead of a copy.
+  bool readsOnly = false;
 };
 
 // Registers a function under its name for a module ("QXVYKBASICS", ...).
 // The same name may be registered once per module; registering it again for
 // the same module replaces the function.
-void registerFunction(std::string_view name, NativeFn fn, std::string_view module);
+void registerFunction(std::string_view name, NativeFn fn, std::string_view module, bool readsOnly = false);
 void registerFunction(std::string_view name, NativeFnData fn, const void* data,
                       std::string_view module);
 
@@ -156,7 +160,9 @@ std::vector<std::string> libraryCandidates(std::string_view fileName);
 
 namespace detail {
 struct Registrar {
-  Registrar(const char* name, NativeFn fn, const char* module) { registerFunction(name, fn, module); }
+  Registrar(const char* name, NativeFn fn, const char* module, bool readsOnly = false) {
+    registerFunction(name, fn, module, readsOnly);
+  }
 };
 }  // namespace detail
 
@@ -170,5 +176,12 @@ struct Registrar {
   static ::qx::lang::Value IDENT(::qx::lang::Args& args);                                    \
   static const ::qx::lang::detail::Registrar qx_reg_##IDENT{NAME, &IDENT, QX_MODULE};        \
   static ::qx::lang::Value IDENT([[maybe_unused]] ::qx::lang::Args& args)
+
+// QX_READING_FUNCTION(NAME) { ... }: a function that only reads its
+// arguments and runs no code (see FunctionEntry::readsOnly).
+#define QX_READING_FUNCTION(NAME)                                                               \
+  static ::qx::lang::Value qx_fn_##NAME(::qx::lang::Args& args);                                \
+  static const ::qx::lang::detail::Registrar qx_reg_qx_fn_##NAME{#NAME, &qx_fn_##NAME, QX_MODULE, true}; \
+  static ::qx::lang::Value qx_fn_##NAME([[maybe_unused]] ::qx::lang::Args& args)
 
 }  // namespace qx::lang

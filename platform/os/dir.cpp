@@ -48,6 +48,22 @@ bool matchesMask(std::string_view name, std::string_view mask) {
   return matchFrom(toUpper(CodePage::Cp1252, name), toUpper(CodePage::Cp1252, mask));
 }
 
+bool removeDirectory(std::string_view windowsPath, std::error_code& ec) {
+  ec.clear();
+  MappedPath m = toNativePath(windowsPath);
+  if (!m) {
+    ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    return false;
+  }
+  struct stat st;
+  if (::stat(m.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    ec = std::make_error_code(std::errc::not_a_directory);
+    return false;
+  }
+  if (::rmdir(m.path.c_str()) != 0) ec = std::error_code(errno, std::generic_category());
+  return ::stat(m.path.c_str(), &st) != 0;
+}
+
 bool makeDirectories(std::string_view windowsPath, std::error_code& ec) {
   ec.clear();
   MappedPath m = toNativePath(windowsPath);

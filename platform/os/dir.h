@@ -16,6 +16,10 @@ namespace qx::os {
 // names as given).  True when the folder exists afterwards.
 bool makeDirectories(std::string_view windowsPath, std::error_code& ec);
 
+// Removes an empty folder (one that holds hidden files is not empty).  True
+// only when the folder is gone afterwards.
+bool removeDirectory(std::string_view windowsPath, std::error_code& ec);
+
 struct DirEntry {
   std::string name;        // code page 1252
   std::int64_t size = 0;   // 0 for folders

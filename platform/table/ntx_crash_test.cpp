@@ -320,25 +320,10 @@ TEST(NtxCrash, KilledAppenderLeavesEveryCommittedRecordInItsIndexes) {
       NtxIndex::create(byName, *t, IndexSpec{"NAME", "", 10, 0, false}, [](const Record& r) { return r.field(0).text(); });
       NtxIndex::create(byWide, *t, IndexSpec{"WIDE", "", 60, 0, false}, [](const Record& r) { return r.field(1).text(); });
     }
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      appender(dbf, byName, byWide, fds[1]);
-    }
-    ::close(fds[1]);
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    bool ready = ::poll(&p, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1;
-    ::close(fds[0]);
-    if (ready) ::usleep(std::uniform_int_distribution<unsigned>(0, 4000)(rng));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(ready) << "appender did not start";
-    ASSERT_TRUE(WIFSIGNALED(status)) << "appender ended by itself: " << status;
+    testing::KilledChild k = testing::runAndKill([&](int readyFd) { appender(dbf, byName, byWide, readyFd); },
+                                                 std::uniform_int_distribution<unsigned>(0, 4000)(rng));
+    ASSERT_TRUE(k.ready) << "appender did not start";
+    ASSERT_TRUE(k.signalled) << "appender ended by itself: " << k.status;
 
     // Every record the table holds is found in both indexes; only the last
     // one, in flight when the kill came, may be missing (and is put in here,

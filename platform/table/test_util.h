@@ -2,9 +2,13 @@
 // in the system's Windows path form.
 #pragma once
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,6 +47,37 @@ inline std::string readFile(const std::string& native) {
 inline void writeFile(const std::string& native, const std::string& bytes) {
   std::ofstream out(native, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Forks a child that runs child(readyFd) (which must not return: it writes a
+// byte to readyFd once under way, then works until killed), waits up to ten
+// seconds for that byte, lets it run delayUs more and kills it.  ready: the
+// byte came; signalled: the child died by the kill (it did not end itself).
+struct KilledChild {
+  bool ready = false;
+  bool signalled = false;
+  int status = 0;
+};
+inline KilledChild runAndKill(const std::function<void(int readyFd)>& child, unsigned delayUs) {
+  KilledChild k;
+  int fds[2];
+  if (::pipe(fds) != 0) return k;
+  pid_t pid = ::fork();
+  if (pid < 0) return k;
+  if (pid == 0) {
+    ::close(fds[0]);
+    child(fds[1]);
+    ::_exit(9);
+  }
+  ::close(fds[1]);
+  pollfd p{fds[0], POLLIN, 0};
+  char c = 0;
+  k.ready = ::poll(&p, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1;
+  ::close(fds[0]);
+  if (k.ready) ::usleep(delayUs);
+  ::kill(pid, SIGKILL);
+  if (::waitpid(pid, &k.status, 0) == pid) k.signalled = WIFSIGNALED(k.status);
+  return k;
 }
 
 }  // namespace qx::table::testing

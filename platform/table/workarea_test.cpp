@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -853,12 +852,7 @@ TEST_F(WorkAreaTest, KilledAppenderLeavesAConsistentTableAndIndexes) {
   int missing = 0;
   std::set<std::uint32_t> leftBlank;
   for (int trial = 0; trial < 24; ++trial) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
+    auto appender = [&](int readyFd) {
       try {
         WorkArea* w = useArea(true, "", p("BUCH"), "", true);
         if (!w) ::_exit(2);
@@ -871,23 +865,15 @@ TEST_F(WorkAreaTest, KilledAppenderLeavesAConsistentTableAndIndexes) {
           w->put("NAME", Value(nameOf(r)));
           w->put("NR", Value(static_cast<double>(r)));
           w->unlock();
-          if (i == 3 && ::write(fds[1], "x", 1) != 1) ::_exit(4);
+          if (i == 3 && ::write(readyFd, "x", 1) != 1) ::_exit(4);
         }
       } catch (...) {
         ::_exit(5);
       }
-    }
-    ::close(fds[1]);
-    char c = 0;
-    pollfd pf{fds[0], POLLIN, 0};
-    bool ready = ::poll(&pf, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1;
-    ::close(fds[0]);
-    if (ready) ::usleep(static_cast<useconds_t>(trial * 97 % 2000));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(ready) << "appender did not start";
-    ASSERT_TRUE(WIFSIGNALED(status)) << "appender ended by itself: " << status;
+    };
+    testing::KilledChild k = testing::runAndKill(appender, static_cast<unsigned>(trial * 97 % 2000));
+    ASSERT_TRUE(k.ready) << "appender did not start";
+    ASSERT_TRUE(k.signalled) << "appender ended by itself: " << k.status;
 
     WorkArea* w = useArea(true, "", p("BUCH"), "", false);
     ASSERT_NE(w, nullptr);

@@ -84,6 +84,13 @@ void setMember(const Value& object, std::string_view name, Value v) { lang::obje
 
 Value getMember(const Value& object, std::string_view name) { return lang::objectGet(object, name); }
 
+Value deepCopy(const Value& v) {
+  if (!v.isArray()) return v;
+  Value c = Value::newArray();
+  for (const Value& item : v.arr().items) c.arr().items.push_back(deepCopy(item));
+  return c;
+}
+
 Value pairOf(double a, double b) { return Value::array({Value(a), Value(b)}); }
 
 void setPair(Value& pair, double a, double b) {

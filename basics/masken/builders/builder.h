@@ -52,6 +52,9 @@ Value callMethod(const Value& object, std::string_view name, std::initializer_li
 void setMember(const Value& object, std::string_view name, Value v);
 Value getMember(const Value& object, std::string_view name);
 
+// A copy of an array and of every array inside it; other values as they are.
+Value deepCopy(const Value& v);
+
 // {a, b} as an array value.
 Value pairOf(double a, double b);
 // Sets the two numbers of a pair in place (a new pair when it is none).

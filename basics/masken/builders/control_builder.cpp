@@ -49,7 +49,7 @@ void walkSection(const Value& aProjINI, int nTab,
       Value slot(key);
       Value* slots[1] = {&slot};
       lang::Args a(slots, 1, 1);
-      if (lang::callFunction("Projekt_Gesperrt", a).isTrue()) continue;
+      if (elements::callNeighbour("Projekt_Gesperrt", a).isTrue()) continue;
       key = slot.isText() ? upper(trim(slot.text())) : key;
     }
     visit(key, value);
@@ -58,7 +58,7 @@ void walkSection(const Value& aProjINI, int nTab,
 
 void applyProperty(const Value& element, const Value& aProjINI, const std::string& name, const std::string& value,
                    const std::string& cRubrik, int nNr) {
-  lang::callFunction("Projekt_Properties",
+  elements::callNeighbour("Projekt_Properties",
                      {element, aProjINI, Value(name), Value(value), Value(cRubrik), Value(nNr)});
 }
 
@@ -71,16 +71,27 @@ Value newElement(const char* className) {
 
 void runVar(const Value& element, const std::string& value) {
   lang::declarePrivate("oSelf", element);
-  lang::callFunction("PROJEKT_keyboard", {Value(value)});
+  elements::callNeighbour("PROJEKT_keyboard", {Value(value)});
 }
 
 Value keyColour(const std::string& value, const std::string& cRubrik, const char* key) {
   return elements::colourOf(evalValue(value), cRubrik, key);
 }
 
-ChoiceBuild startBuild(const char* className, const Value& aProjINI, const Value& cRubrik, const Value& oParent,
+bool placementKey(const Value& element, const std::string& key, const std::string& value, Value& aPosSize,
+                  const Value& oProjekt) {
+  Value slot = aPosSize;
+  Value args[5] = {element, Value(key), Value(value), Value(), oProjekt};
+  Value* slots[5] = {&args[0], &args[1], &args[2], &slot, &args[4]};
+  lang::Args a(slots, 5, 1u << 3);
+  if (!elements::callNeighbour("Projekt_POS", a).isTrue()) return false;
+  aPosSize = slot;
+  return true;
+}
+
+ControlBuild startBuild(const char* className, const Value& aProjINI, const Value& cRubrik, const Value& oParent,
                        const Value& oObjDavor, const Value& oProjekt) {
-  ChoiceBuild b;
+  ControlBuild b;
   b.aProjINI = aProjINI;
   b.oParent = oParent;
   b.oObjDavor = oObjDavor;
@@ -94,7 +105,7 @@ ChoiceBuild startBuild(const char* className, const Value& aProjINI, const Value
   return b;
 }
 
-bool choiceKey(ChoiceBuild& b, const std::string& key, const std::string& value) {
+bool commonKey(ControlBuild& b, const std::string& key, const std::string& value) {
   auto& o = *b.el.object();
   gui::PartRef part = gui::partOf(b.el);
   if (key.starts_with(":")) {
@@ -103,7 +114,7 @@ bool choiceKey(ChoiceBuild& b, const std::string& key, const std::string& value)
     Value pos = Projekt_PosSize(b.oParent, evalValue(value), elements::item(b.aSchrift, 2), b.oObjDavor, b.oProjekt);
     elements::call(b.el, "create", {b.oParent, Value(), elements::item(pos, 1), elements::item(pos, 2), Value(),
                                     Value(true)});
-    if (Value font = elements::item(b.aSchrift, 1); font.isText()) lang::callFunction("Projekt_Font", {b.el, font});
+    if (Value font = elements::item(b.aSchrift, 1); font.isText()) elements::callNeighbour("Projekt_Font", {b.el, font});
   } else if (key == "CAPTION") {
     elements::put(o, "cMacro", Value(value));
     Value c = evalValue(value);
@@ -120,7 +131,7 @@ bool choiceKey(ChoiceBuild& b, const std::string& key, const std::string& value)
   } else if (key == "BORDER") {
     lang::objectSet(b.el, "options", Value(1));
   } else if (key == "B-MEMBER") {
-    lang::callFunction("Browser_SetMemberVar", {evalValue(value), b.el, b.oProjekt});
+    elements::callNeighbour("Browser_SetMemberVar", {evalValue(value), b.el, b.oProjekt});
   } else {
     return false;
   }

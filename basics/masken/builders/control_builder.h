@@ -42,23 +42,28 @@ void runVar(const Value& element, const std::string& value);
 // error logged) outside the colour table.
 Value keyColour(const std::string& value, const std::string& cRubrik, const char* key);
 
-// The keys the check box and radio button builders share, on the element
+// The keys the push button, check box and radio button builders share, on the element
 // `el` with the font entry `aSchrift` (SCHRIFT replaces it):
 //   ":name" Projekt_Properties; POSSIZE place, create visible, font;
 //   CAPTION cMacro and the trimmed caption; FARBE / FARBE-SCHRIFT the
 //   expression and the colour; SCHRIFT cMacroSchrift and the font entry;
 //   BORDER options 1; B-MEMBER Browser_SetMemberVar.
 // True when the key was one of them.
-struct ChoiceBuild {
+struct ControlBuild {
   Value aProjINI, oParent, oObjDavor, oProjekt, el, aSchrift;
   std::string rubrik;
   int nNr = 0;
 };
-bool choiceKey(ChoiceBuild& b, const std::string& key, const std::string& value);
+bool commonKey(ControlBuild& b, const std::string& key, const std::string& value);
 
 // Starts a control builder: the element made by its class function, cRubrik
 // and nNr (the section found again by name) set, the font entry of the form.
-ChoiceBuild startBuild(const char* className, const Value& aProjINI, const Value& cRubrik, const Value& oParent,
+ControlBuild startBuild(const char* className, const Value& aProjINI, const Value& cRubrik, const Value& oParent,
                        const Value& oObjDavor, const Value& oProjekt);
+
+// A placement key "POS-...": Projekt_POS(element, key, value, @aPosSize,
+// form) may change aPosSize; true when it took the key.
+bool placementKey(const Value& element, const std::string& key, const std::string& value, Value& aPosSize,
+                  const Value& oProjekt);
 
 }  // namespace qx::builders

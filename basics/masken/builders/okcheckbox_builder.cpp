@@ -16,10 +16,10 @@ Value Projekt_QxOkCheckBox(const Value& aProjINI, const Value& cRubrik, const Va
                            const Value&, const Value&, const Value& oObjDavor, const Value& oProjekt) {
   elements::qxOkCheckBoxClass();
   lang::PrivateScope scope;  // oSelf of a VAR key lives until the builder returns
-  ChoiceBuild b = startBuild("QxOkCheckBox", aProjINI, cRubrik, oParent, oObjDavor, oProjekt);
+  ControlBuild b = startBuild("QxOkCheckBox", aProjINI, cRubrik, oParent, oObjDavor, oProjekt);
   auto& o = *b.el.object();
   walkSection(aProjINI, b.nNr, [&](const std::string& key, const std::string& value) {
-    if (choiceKey(b, key, value)) return;
+    if (commonKey(b, key, value)) return;
     if (key == "MACRO") {
       elements::put(o, "cMacro", Value(value));
       Value v = evalValue(value);

@@ -5,12 +5,14 @@
 #include "basics/function/helpers/literal.h"
 #include "basics/masken/builders/builder.h"
 #include "basics/masken/builders/defgra.h"
+#include "basics/masken/builders/elementdef.h"
 #include "basics/masken/builders/platzierung.h"
 #include "basics/masken/builders/possize_fn.h"
 #include "basics/masken/elements/element.h"
 #include "basics/masken/elements/qxstatic.h"
 #include "platform/gui/part.h"
 #include "platform/lang/args.h"
+#include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -35,13 +37,6 @@ int alignBits(const Value& v) {
 }
 
 bool endsWithHash(const Value& kind) { return kind.isText() && !kind.text().empty() && kind.text().back() == '#'; }
-
-Value arrayCopy(const Value& v) {
-  if (!v.isArray()) return v;
-  Value c = Value::newArray();
-  for (const Value& item : v.arr().items) c.arr().items.push_back(arrayCopy(item));
-  return c;
-}
 
 // One build of a static: the working values and one method per key group.
 struct StaticBuild {
@@ -68,6 +63,7 @@ struct StaticBuild {
     if (oOwner.isNil()) oOwner = oParent;
     element = callMethod(lang::callFunction("QxStatic", {}), "new");
     setMember(element, "cRubrik", Value(cRubrik));
+    part().setRubric(cRubrik);  // the driver and the dump name parts by it
     if (nTabPos == 0) nTabPos = findSection(aProjINI, cRubrik);
     if (nForm == 0) setMember(element, "type", Value(1));
     if (nForm == 1) setMember(element, "type", Value(5));
@@ -94,7 +90,7 @@ struct StaticBuild {
     callMethod(element, "create", {oParent, Value(), pos, size});
     part().setColorBG(Value(0));
     if (aSchrift.isArray() && !aSchrift.arr().items.empty())
-      callNeighbour("Projekt_Font", {element, aSchrift.arr().items[0]});
+      elements::callNeighbourIfPresent("Projekt_Font", {element, aSchrift.arr().items[0]});
   }
 
   void caption(std::string value) {
@@ -111,11 +107,10 @@ struct StaticBuild {
       if (!aWieder.isArray() || aWieder.arr().items.empty()) {
         x = callNeighbour("Projekt_SpaltenReihenfolge", {aReihenfolge, x});
         Value fixed = aSchrift.isArray() && aSchrift.arr().items.size() >= 3 ? aSchrift.arr().items[2] : Value();
-        aWieder = callNeighbour("Projekt_ElementDef", {oProjekt, element, aProjINI, Value(nTabPos), x, aPosSize,
-                                                       fixed, Value(endsWithHash(cObjektArt)), cellOf(aSchrift),
-                                                       aHLinie, nVLinie});
+        aWieder = Projekt_ElementDef(oProjekt, element, aProjINI, nTabPos, x, aPosSize, fixed.isTrue(),
+                                     endsWithHash(cObjektArt), cellOf(aSchrift), aHLinie, nVLinie);
       }
-      callNeighbour("Projekt_ElementCopy", {aWieder, oProjekt, element});
+      Projekt_ElementCopy(aWieder, oProjekt, element);
     } else if (x.isNumber() && (nForm == 1 || nForm == 2)) {
       setMember(element, "type", Value(nForm == 1 ? 5 : 3));
       if (nOptions > 0) setMember(element, "options", Value(nOptions));
@@ -219,7 +214,8 @@ struct StaticBuild {
     Value nDot = x[0];
     lang::setVariable("nDot", nDot);
     double dot = nDot.isNumber() ? nDot.asDouble() : 0;
-    Value alt = getMember(oParent, "aSetPosSizeAlt");
+    // A parent with a position rule (a static) is grown once.
+    Value alt = lang::isMemberVar(oParent, "aSetPosSizeAlt") ? getMember(oParent, "aSetPosSizeAlt") : Value();
     if (alt.isArray() && alt.arr().items.empty()) {
       Value rule = Value::array({pairOf(0, -dot), pairOf(0, dot), Value("+")});
       setMember(oParent, "cSetPosSize", Value(Array2Text(rule)));
@@ -283,7 +279,7 @@ struct StaticBuild {
     } else if (k == "LINIE") {
       Projekt_DefGRA(element, "LINIE", evalValue(value), aPosSize, "", Value());
     } else if (k.starts_with("BOX")) {
-      Projekt_DefGRA(element, "BOX", evalValue(value), arrayCopy(aPosSize), k.size() > 4 ? k.substr(4) : "", Value());
+      Projekt_DefGRA(element, "BOX", evalValue(value), deepCopy(aPosSize), k.size() > 4 ? k.substr(4) : "", Value());
     } else if (k.starts_with("GRA BOX")) {
     } else if (k == "GRAMACRO") {
       part().setCaption(evalValue(value));

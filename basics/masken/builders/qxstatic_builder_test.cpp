@@ -19,7 +19,7 @@ class StaticBuilder : public test::BuildersTest {
   // Builds the section named S of the mask (after HAUPTMASKE) with the form
   // of kind (0 static, 1 bitmap, 2 icon) and OBJEKT text.
   Value build(const std::string& keys, int nForm = 0, const std::string& kind = "STATIC") {
-    form("[HAUPTMASKE]\nPOSSIZE = {{0,0},{40,20}}\n[S]\nOBJEKT = " + kind + "\n" + keys);
+    form("[HAUPTMASKE]\nPOSSIZE = {{0,0},{40,20}}\n[S]\nOBJEKT = \"" + kind + "\"\n" + keys);
     return again(nForm, kind);
   }
   Value again(int nForm = 0, const std::string& kind = "STATIC") {
@@ -154,19 +154,24 @@ TEST_F(StaticBuilder, ExitStopsTheSection) {
   }
 }
 
-TEST_F(StaticBuilder, ArrayCaptionsExpandOnceAndCopyEveryTime) {
-  build("H-LINIE = 3\nPOSSIZE = {{0,0},{20,1}}\nCAPTION = {\"a\", \"b\"}\n");
-  std::vector<std::string> calls = takeLog();
-  ASSERT_GE(calls.size(), 4u);
-  EXPECT_EQ(calls[1], "Projekt_SpaltenReihenfolge(\"\", {\"a\", \"b\"})");
-  EXPECT_NE(calls[2].find("{\"3,10,\"         3\",\"OBEN\"\"}"), std::string::npos) << calls[2];
-  EXPECT_EQ(calls[2].rfind("Projekt_ElementDef(MVProjekt, QxStatic S, ", 0), 0u) << calls[2];
-  EXPECT_EQ(calls[3].rfind("Projekt_ElementCopy(", 0), 0u);
-  aWieder = Value::array({Value("erzeugt")});
-  again();
-  calls = takeLog();
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& l) { return l.starts_with("Projekt_ElementDef"); }), 0);
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& l) { return l.starts_with("Projekt_ElementCopy({\"erzeugt\"}"); }), 1);
+TEST_F(StaticBuilder, ArrayCaptionsBecomeChildElementsOnce) {
+  answers["PROJEKT_SPALTENREIHENFOLGE"] = [](lang::Args& a) { return a[1]; };
+  Value s = build("POSSIZE = {{0,0},{20,1}}\nCAPTION = {{'\"a\"', 5}, {'\"b\"', 3}}\n");
+  std::vector<gui::PartRef> cells = gui::partOf(s)->childList();
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[0]->rubric(), "S-001");
+  EXPECT_EQ(cells[1]->rubric(), "S-002");
+  EXPECT_EQ(cells[0]->captionText(), "a");
+  EXPECT_EQ(cells[1]->captionText(), "b");
+  EXPECT_EQ(member(s, "cMacro").text(), "");
+  EXPECT_EQ(gui::partOf(s)->captionText(), "");
+  ASSERT_EQ(aWieder.arr().items.size(), 2u);
+  EXPECT_EQ(run("Len(oProjekt:aDialoge)").asInt(), 2);
+  // Built again for a repetition of the section: the stored sections are
+  // used, the caption is not expanded again.
+  aWieder.arr().items.pop_back();
+  Value again2 = again();
+  EXPECT_EQ(gui::partOf(again2)->childList().size(), 1u);
 }
 
 TEST_F(StaticBuilder, DistanceAndPlacementKeys) {
@@ -184,6 +189,28 @@ TEST_F(StaticBuilder, DistanceAndPlacementKeys) {
   EXPECT_EQ(gui::partOf(t)->rect().x, before->rect().x + before->rect().w + 1);
 }
 
+TEST_F(StaticBuilder, ZoomKeysGrowTheRowMoveTheSiblingsAndPlaceTheLine) {
+  form("[HAUPTMASKE]\nPOSSIZE = {{0,0},{40,20}}\n[S]\nOBJEKT = \"STATIC\"\nPOSSIZE = {{0,0},{4,1}}\n"
+       "H-ZOOM-UNTEN = {12, 2, 3}\n[T]\nOBJEKT = \"STATIC\"\nPOSSIZE = {{0,0},{4,1}}\nH-ZOOM-OBEN = {5, 1, 2}\n");
+  // The row: a static 200 x 40 at {10, 100} with one element in it.
+  Value row = run("oZ := QxStatic():new(oWin, , {10, 100}, {200, 40}):create()");
+  Value first = run("QxStatic():new(oZ, , {3, 4}, {10, 10}):create()");
+  Value pos;
+  Value s = Projekt_QxStatic(0, aProjINI, "S", 2, row, Value(), pos, Value(), oProjekt, Value("STATIC"), aWieder);
+  // The row grew by 12 downwards once; its children moved up by 12.
+  gui::Rect r = gui::partOf(row)->rect();
+  EXPECT_EQ(r.y, 88);
+  EXPECT_EQ(r.h, 52);
+  EXPECT_EQ(gui::dumpValue(member(row, "aSetPosSizeAlt")), "{0}");
+  EXPECT_EQ(member(row, "cSetPosSize").text(), "");
+  EXPECT_EQ(gui::partOf(first)->rect().y, 16);
+  EXPECT_EQ(gui::partOf(first)->rect().x, 3);
+  EXPECT_EQ(gui::dumpValue(member(s, "aSetPosSizeAlt")), "{{0, 0}, {200, 0}, \"NEW\", 2, 3}");
+  Value t = Projekt_QxStatic(0, aProjINI, "T", 3, row, Value(), pos, Value(), oProjekt, Value("STATIC"), aWieder);
+  EXPECT_EQ(gui::partOf(row)->rect().h, 52);  // grown only once
+  EXPECT_EQ(gui::dumpValue(member(t, "aSetPosSizeAlt")), "{{0, 5}, {0, 0}, \"NEW OBEN\", 1, 2}");
+}
+
 TEST_F(StaticBuilder, PaintedClickAndMembersGoToTheirNeighbours) {
   build("POSSIZE = {{0,0},{4,1}}\n:cRubrik = \"X\"\nGRACLICK = Tu()\nB-MEMBER = \"oKopf\"\n");
   std::vector<std::string> calls = takeLog();
@@ -193,6 +220,27 @@ TEST_F(StaticBuilder, PaintedClickAndMembersGoToTheirNeighbours) {
   EXPECT_NE(calls[2].find("oO:setCaption(\"/PUSH=on\"), Obj_paint(oO, 1, NIL), Tu(), IIF(oProjekt:cTimeCreate == cSic"),
             std::string::npos) << calls[2];
   EXPECT_EQ(calls[3], "Browser_SetMemberVar(\"oKopf\", QxStatic S, MVProjekt)");
+}
+
+}  // namespace
+}  // namespace qx::builders
+
+namespace qx::builders {
+namespace {
+
+// A form's sections built one after the other on one window, read back as
+// the driver's dump shows them.
+TEST_F(StaticBuilder, SectionsReadBackThroughTheDump) {
+  form("[HAUPTMASKE]\nPOSSIZE = {{0,0},{40,20}}\n[KONTO]\nOBJEKT = \"STATIC\"\nAUSRICHTUNG = 3\n"
+       "POSSIZE = {{1,2},{10,1}}\nCAPTION = \"Soll\"\nFARBE = 7\n[BILD]\nOBJEKT = \"BITMAP\"\n"
+       "POSSIZE = {{12,2},{3,2}}\nCAPTION = 120\n");
+  Value pos, wieder = Value::newArray();
+  Projekt_QxStatic(0, aProjINI, "KONTO", 2, window, Value(), pos, Value(), oProjekt, Value("STATIC"), wieder);
+  Projekt_QxStatic(1, aProjINI, "BILD", 3, window, Value(), pos, Value(), oProjekt, Value(), wieder);
+  const std::string dump = lang::callFunction("GuiTestDump", {window}).text();
+  EXPECT_NE(dump.find("  QxStatic #KONTO pos=8,32 size=80x16 caption=\"Soll\" bg=15 type=1 options=2"), std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("  QxStatic #BILD pos=96,32 size=24x32 caption=120 bg=0 type=5"), std::string::npos) << dump;
 }
 
 }  // namespace

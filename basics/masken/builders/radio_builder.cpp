@@ -13,9 +13,9 @@ using namespace builders;
 Value Projekt_QxRadioButton(const Value& aProjINI, const Value& cRubrik, const Value&, const Value& oParent,
                             const Value&, const Value&, const Value& oObjDavor, const Value& oProjekt) {
   elements::qxRadioButtonClass();
-  ChoiceBuild b = startBuild("QxRadioButton", aProjINI, cRubrik, oParent, oObjDavor, oProjekt);
+  ControlBuild b = startBuild("QxRadioButton", aProjINI, cRubrik, oParent, oObjDavor, oProjekt);
   walkSection(aProjINI, b.nNr, [&](const std::string& key, const std::string& value) {
-    if (choiceKey(b, key, value)) return;
+    if (commonKey(b, key, value)) return;
     if (key == "MACRO") {
       elements::put(*b.el.object(), "cMacro", Value(value));
     } else if (key == "ZUSTAND") {

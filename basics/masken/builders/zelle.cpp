@@ -24,10 +24,4 @@ std::optional<forms::FontMetrics> measureFont(std::string_view fontText) {
 
 void installFontMeasurer() { forms::setFontMeasurer(measureFont); }
 
-namespace {
-// The window layer is linked into every program of the base library, so
-// its measurer is there from the start.
-const bool installed = (installFontMeasurer(), true);
-}  // namespace
-
 }  // namespace qx::builders

@@ -20,7 +20,7 @@ namespace qx::builders {
 // Opens the font and measures it; nothing when the GUI layer gives no font.
 std::optional<forms::FontMetrics> measureFont(std::string_view fontText);
 
-// Installs measureFont as the form runtime's measurer (done at load time).
+// Installs measureFont as the form runtime's measurer.
 void installFontMeasurer();
 
 }  // namespace qx::builders

@@ -28,6 +28,10 @@ void put(lang::Object& o, std::string_view name, Value v) {
   if (!o.setVar(name, v)) o.addMember(name, std::move(v));
 }
 
+void resetVars(lang::Object& o, const MemberList& members) {
+  for (const auto& [name, initial] : members) put(o, name, initial.isArray() ? Value::newArray() : initial);
+}
+
 std::string textMember(const lang::Object& o, std::string_view name) {
   Value v = get(o, name);
   return v.isText() ? v.text() : std::string();
@@ -106,11 +110,5 @@ Value item(const Value& a, std::size_t n) {
 
 Value block(std::function<Value(lang::Args&)> fn) { return Value(lang::makeBlock(std::move(fn))); }
 
-const lang::ClassDef& classOnce(std::once_flag& flag, std::string_view name, const std::function<void()>& build) {
-  std::call_once(flag, build);
-  const lang::ClassDef* c = lang::findClass(name);
-  if (!c) throw std::logic_error("class " + std::string(name) + " was not registered");
-  return *c;
-}
 
 }  // namespace qx::elements

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "basics/masken/elements/element.h"
 #include "platform/gui/part.h"
@@ -23,6 +25,16 @@ using lang::Value;
 Value get(const lang::Object& o, std::string_view name);
 // Sets a member by name (added when the object lacks it).
 void put(lang::Object& o, std::string_view name, Value v);
+
+// A class's members held by name with their defaults, in declaration
+// order: declared once, and set by init (an array default is a fresh empty
+// array for every element).
+using MemberList = std::vector<std::pair<const char*, Value>>;
+template <class B>
+void declareVars(B& b, const MemberList& members) {
+  for (const auto& [name, initial] : members) b.var(name, initial.isArray() ? Value() : initial);
+}
+void resetVars(lang::Object& o, const MemberList& members);
 
 // The member cRubrik of the control classes: the part's rubric, by which
 // the scripted driver and the dump find it.
@@ -73,9 +85,5 @@ Value item(const Value& a, std::size_t n);
 
 // A code block made from C++ (receives the block's arguments).
 Value block(std::function<Value(lang::Args&)> fn);
-
-// Registers a class once, on first use: `build` runs under a once flag, and
-// the class is found by name afterwards.
-const lang::ClassDef& classOnce(std::once_flag& flag, std::string_view name, const std::function<void()>& build);
 
 }  // namespace qx::elements

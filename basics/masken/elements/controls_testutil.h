@@ -1,15 +1,19 @@
 // Test scaffolding of the control classes and their builders: a dialog to
 // build into, a stand-in form object (class "QxTestForm": the members the
 // controls read, Schrift with two fixed font entries, and createObjekte
-// dispatching to the control builders by OBJEKT), and doubles, under the
-// module "QXTEST", of the neighbours' functions the controls call by name
-// (fonts, key texts, property keys, painters, the click wiring of painted
-// statics), written to behave as their service descriptions say.
+// dispatching to the control builders by OBJEKT), and doubles of the
+// neighbours' functions the controls call by name (fonts, key texts,
+// property keys, painters, the click wiring of painted statics), written to
+// behave as their service descriptions say.  The doubles answer through the
+// common members' NeighbourCalls while a test runs; any other neighbour
+// call goes to the registered function.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,33 +42,44 @@ inline std::string rubricOf(const Value& o) {
   return p ? p->rubric() : std::string("?");
 }
 
+using DoubleFn = lang::Value (*)(lang::Args&);
+inline std::map<std::string, DoubleFn>& doubles() {
+  static std::map<std::string, DoubleFn> d;
+  return d;
+}
+inline void addDouble(const char* name, DoubleFn fn) { doubles()[name] = fn; }
+
 inline void registerDoubles() {
   static bool done = false;
   if (done) return;
   done = true;
   using lang::Args;
-  lang::registerFunction("Projekt_Font", [](Args& a) -> Value {
+  addDouble("Projekt_Font", [](Args& a) -> Value {
     if (gui::PartRef p = gui::partOf(a[0]); p && a[1].isText()) p->setFontName(a[1].text());
     return Value();
-  }, "QXTEST");
-  lang::registerFunction("PROJEKT_keyboard", [](Args& a) -> Value {
+  });
+  addDouble("PROJEKT_keyboard", [](Args& a) -> Value {
     return a[0].isText() && !a[0].text().empty() ? lang::eval(a[0].text()) : Value("");
-  }, "QXTEST");
-  lang::registerFunction("Projekt_Properties", [](Args& a) -> Value {
+  });
+  addDouble("Projekt_Properties", [](Args& a) -> Value {
     if (a[3].isText() && !a[3].text().empty()) lang::objectSet(a[0], a[2].text(), lang::eval(a[3].text()));
     return Value();
-  }, "QXTEST");
-  lang::registerFunction("Obj_paint", [](Args& a) -> Value {
+  });
+  addDouble("Projekt_PropertiesCheck", [](Args& a) -> Value {
+    if (a[3].isText() && !a[3].text().empty()) lang::objectSet(a[0], a[2].text(), lang::eval(a[3].text()));
+    return Value();
+  });
+  addDouble("Obj_paint", [](Args& a) -> Value {
     calls().push_back("Obj_paint " + rubricOf(a[0]) + " " + gui::dumpValue(a[1]));
     return Value();
-  }, "QXTEST");
-  lang::registerFunction("Browser_SetMemberVar", [](Args& a) -> Value {
+  });
+  addDouble("Browser_SetMemberVar", [](Args& a) -> Value {
     calls().push_back("Browser_SetMemberVar " + gui::dumpValue(a[0]) + " " + rubricOf(a[1]));
     return Value();
-  }, "QXTEST");
+  });
   // The click wiring of painted statics: the command runs with oO bound to
   // the clicked part and lPush raised around it (restored when it raises).
-  lang::registerFunction("Projekt_GraProperties", [](Args& a) -> Value {
+  addDouble("Projekt_GraProperties", [](Args& a) -> Value {
     gui::PartRef p = gui::partOf(a[0]);
     std::string cmd = a[1].isText() ? a[1].text() : std::string();
     Value block = elements::block([cmd](Args& b) {
@@ -79,25 +94,25 @@ inline void registerDoubles() {
     });
     if (p) p->setSlot(a[2].isTrue() ? gui::Slot::LbDblClick : gui::Slot::LbClick, block);
     return Value();
-  }, "QXTEST");
-  lang::registerFunction("Projekt_GraSetFont", [](Args& a) -> Value {
+  });
+  addDouble("Projekt_GraSetFont", [](Args& a) -> Value {
     if (auto* ps = dynamic_cast<gui::PresSpace*>(a[0].isObject() ? a[0].object().get() : nullptr))
       ps->setFont(a[1].isNumber() && a[1].asInt() == 2 ? "12.Arial" : "10.Fixedsys");
     return Value();
-  }, "QXTEST");
+  });
   // Text and arrow painters: the text at the rectangle's origin in its colour
   // number's colour, the arrow as a filled box with its shape number.
-  lang::registerFunction("Gra_PaintString", [](Args& a) -> Value {
+  addDouble("Gra_PaintString", [](Args& a) -> Value {
     auto* ps = dynamic_cast<gui::PresSpace*>(a[0].isObject() ? a[0].object().get() : nullptr);
     Value pos = item(a[1], 1);
     Value text = item(a[2], 2);
     if (ps)
       ps->string(item(pos, 1).asDouble(), item(pos, 2).asDouble(),
-                 gui::dumpValue(item(a[2], 1)) + " " + (text.isText() ? text.text() : gui::dumpValue(text)) +
-                     " face " + gui::dumpValue(a[7]));
+                 gui::dumpValue(item(item(a[2], 4), 1)) + " " + (text.isText() ? text.text() : gui::dumpValue(text)) +
+                     " font " + gui::dumpValue(a[6]) + " face " + gui::dumpValue(a[7]));
     return Value();
-  }, "QXTEST");
-  lang::registerFunction("Gra_Pfeil", [](Args& a) -> Value {
+  });
+  addDouble("Gra_Pfeil", [](Args& a) -> Value {
     auto* ps = dynamic_cast<gui::PresSpace*>(a[0].isObject() ? a[0].object().get() : nullptr);
     Value pos = item(a[2], 1), size = item(a[2], 2);
     if (ps) {
@@ -106,7 +121,7 @@ inline void registerDoubles() {
       ps->string(x, y, "Pfeil " + gui::dumpValue(a[1]));
     }
     return Value();
-  }, "QXTEST");
+  });
 }
 
 inline void registerTestForm() {
@@ -160,7 +175,8 @@ inline void registerTestForm() {
                        : objekt == "CHECKBOX" ? "Projekt_QxOkCheckBox"
                                               : "Projekt_QxScrollbar";
       Value made = lang::callFunction(fn, {a[0], item(sec, 1), Value(static_cast<long long>(i)), a[2], Value(),
-                                           Value(), prev, f.shared_from_this()});
+                                           Value(), prev, f.shared_from_this(),
+                                           Value(objekt.find("TOUCH") != std::string::npos)});
       if (made.isObject()) {
         out.arr().items.push_back(made);
         prev = made;
@@ -177,6 +193,10 @@ class ControlsTest : public gui::test::GuiTest {
     GuiTest::SetUp();
     registerDoubles();
     registerTestForm();
+    neighbours.emplace([](std::string_view name, lang::Args& a) {
+      auto it = doubles().find(std::string(name));
+      return it != doubles().end() ? it->second(a) : lang::callFunction(name, a);
+    });
     calls().clear();
     dlg = gui::test::make<gui::Dialog>("GuiDialog", {}, gui::test::xy(0, 0), gui::test::xy(400, 300));
     dlg->create();
@@ -187,6 +207,7 @@ class ControlsTest : public gui::test::GuiTest {
   }
   void TearDown() override {
     scope.reset();
+    neighbours.reset();
     GuiTest::TearDown();
   }
   // A mask of sections, each {name, line, ...}.
@@ -213,6 +234,7 @@ class ControlsTest : public gui::test::GuiTest {
   std::string dump(const Value& o) { return gui::driver::dump(gui::partOf(o)); }
 
   std::shared_ptr<gui::Dialog> dlg;
+  std::optional<NeighbourCalls> neighbours;
   std::unique_ptr<lang::PrivateScope> scope;
   Value form;
 };

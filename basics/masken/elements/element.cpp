@@ -135,7 +135,7 @@ void applyFont(gui::Part& element, const Value& fontValue) {
   lang::ArgList a{fontValue};
   Value entry = lang::objectCall(form, "Schrift", a.args());
   if (!entry.isArray() || entry.arr().items.empty() || !entry.arr().items[0].isText()) return;
-  callNeighbour("Projekt_Font", {element.self(), entry.arr().items[0]});
+  callNeighbourIfPresent("Projekt_Font", {element.self(), entry.arr().items[0]});
 }
 
 // ---- paint list -------------------------------------------------------------
@@ -217,6 +217,11 @@ Value callNeighbour(std::string_view name, lang::Args& args) {
 Value callNeighbour(std::string_view name, std::initializer_list<Value> args) {
   lang::ArgList a(args);
   return callNeighbour(name, a.args());
+}
+
+Value callNeighbourIfPresent(std::string_view name, std::initializer_list<Value> args) {
+  if (!neighbourRedirected.load(std::memory_order_acquire) && !lang::findFunction(name)) return Value();
+  return callNeighbour(name, args);
 }
 
 NeighbourCalls::NeighbourCalls(Fn fn) {

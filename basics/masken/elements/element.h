@@ -112,7 +112,8 @@ std::string colourPlace(const lang::Object& e, std::string_view key);
 
 // Font step: the value (font-table number or step text) goes to the running
 // form's Schrift; the compound name of the entry it gives is set on the
-// element through Projekt_Font.  Without a running form nothing happens.
+// element through Projekt_Font (when registered).  Without a running form
+// nothing happens.
 void applyFont(gui::Part& element, const Value& fontValue);
 
 // The running form (the private or public oProjekt), nil when none.
@@ -164,6 +165,10 @@ class ElementBinding {
 // Calls a function of a neighbouring subsystem by name (Projekt_Font,
 // Obj_paint, Projekt_VisibleX); an absent one raises the runtime's error.
 Value callNeighbour(std::string_view name, std::initializer_list<Value> args);
+// The same, but a function that is not registered is not called (nil): for
+// steps that may be left out while their subsystem is absent (the element
+// then keeps the font it inherits from its parent).
+Value callNeighbourIfPresent(std::string_view name, std::initializer_list<Value> args);
 // The same with arguments made by the caller (by reference where the slot
 // mask says so: the function writes the caller's values).
 Value callNeighbour(std::string_view name, lang::Args& args);
@@ -196,6 +201,14 @@ class ElementClass {
   std::function<void()> build_;
   std::once_flag once_;
 };
+
+// Adds the class method INITCLASS (the GUI class's own initialisation runs
+// when its class is registered) and registers the class.
+template <class T>
+const lang::ClassDef& finishClass(lang::ClassBuilder<T>& b) {
+  b.classMethod("INITCLASS", [](lang::Args&) { return Value(); });
+  return b.build();
+}
 
 // Builds every element class of this folder (QxDialog, QxStatic); the
 // builders and tests call it before they look a class up with findClass.

@@ -15,38 +15,25 @@ namespace qx::elements {
 
 namespace {
 
-std::once_flag once;
+const MemberList& members() {
+  static const MemberList m = {{"nNr", Value(0)}, {"cOn", Value("")}, {"cOff", Value("")}, {"cZustand", Value("")},
+                               {"cMacro", Value("")}, {"cMacroFarbe", Value("")}, {"cMacroFarbeSchrift", Value("")},
+                               {"cMacroSchrift", Value("")}, {"currdata", Value()}, {"nFocusRand", Value(0)},
+                               {"ReFreshAttribute", Value(true)}, {"oBrowser", Value()}, {"aBrowserPos", Value()},
+                               {"oProjekt", Value()}};
+  return m;
+}
 
 void build() {
   lang::ClassBuilder<QxOkCheckBox> b("QxOkCheckBox");
   b.parent("GuiCheckBox");
   rubricMember(b);
-  b.var("nNr", Value(0))
-      .var("cOn", Value(""))
-      .var("cOff", Value(""))
-      .var("cZustand", Value(""))
-      .var("cMacro", Value(""))
-      .var("cMacroFarbe", Value(""))
-      .var("cMacroFarbeSchrift", Value(""))
-      .var("cMacroSchrift", Value(""))
-      .var("currdata")
-      .var("nFocusRand", Value(0))
-      .var("ReFreshAttribute", Value(true))
-      .var("oBrowser")
-      .var("aBrowserPos")
-      .var("oProjekt")
-      .var("autoKeyboard", Value(true));
+  declareVars(b, members());
+  b.var("autoKeyboard", Value(true));
   b.method("init", [](QxOkCheckBox& p, lang::Args& a) {
     p.init(a);
-    put(p, "nNr", Value(0));
-    for (const char* n : {"cOn", "cOff", "cZustand", "cMacro", "cMacroFarbe", "cMacroFarbeSchrift", "cMacroSchrift",
-                          "cRubrik"})
-      put(p, n, Value(""));
-    put(p, "currdata", Value());
-    put(p, "nFocusRand", Value(0));
-    put(p, "ReFreshAttribute", Value(true));
-    put(p, "oBrowser", Value());
-    put(p, "aBrowserPos", Value());
+    resetVars(p, members());
+    put(p, "cRubrik", Value(""));
     put(p, "oProjekt", runningForm());
     p.setSlot(gui::Slot::Selected, lang::eval("{|xWert, uNIL, oObj| oObj:Set(oObj, xWert) }"));
     p.setCaption(Value(""));
@@ -112,7 +99,10 @@ std::vector<Value>::iterator findKey(std::vector<Value>& marks, const Value& key
 
 }  // namespace
 
-const lang::ClassDef& qxOkCheckBoxClass() { return classOnce(once, "QxOkCheckBox", build); }
+const lang::ClassDef& qxOkCheckBoxClass() {
+  static ElementClass c(build);
+  return c.get("QxOkCheckBox");
+}
 QX_FUNCTION(QxOkCheckBox) { return qxOkCheckBoxClass().classObject(); }
 
 void QxOkCheckBox::reFresh() {

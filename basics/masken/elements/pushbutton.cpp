@@ -10,35 +10,23 @@ namespace qx::elements {
 
 namespace {
 
-std::once_flag once;
-
-void defaults(lang::Object& o) {
-  put(o, "nNr", Value(0));
-  for (const char* n : {"cMacro", "cMacroFarbe", "cMacroFarbeSchrift", "cMacroSchrift", "cRubrik"}) put(o, n, Value(""));
-  put(o, "currdata", Value());
-  put(o, "nFocusRand", Value(0));
-  put(o, "cMacroGedrueckt", Value(""));
-  put(o, "cMacroVisible", Value(""));
-  put(o, "aPaint", Value::newArray());
+const MemberList& members() {
+  static const MemberList m = {{"nNr", Value(0)}, {"cMacro", Value("")}, {"cMacroFarbe", Value("")},
+                               {"cMacroFarbeSchrift", Value("")}, {"cMacroSchrift", Value("")},
+                               {"currdata", Value()}, {"nFocusRand", Value(0)}, {"cMacroGedrueckt", Value("")},
+                               {"cMacroVisible", Value("")}, {"aPaint", Value::newArray()}};
+  return m;
 }
 
 void build() {
   lang::ClassBuilder<QxPushButton> b("QxPushButton");
   b.parent("GuiPushButton");
   rubricMember(b);
-  b.var("nNr", Value(0))
-      .var("cMacro", Value(""))
-      .var("cMacroFarbe", Value(""))
-      .var("cMacroFarbeSchrift", Value(""))
-      .var("cMacroSchrift", Value(""))
-            .var("currdata")
-      .var("nFocusRand", Value(0))
-      .var("cMacroGedrueckt", Value(""))
-      .var("cMacroVisible", Value(""))
-      .var("aPaint");
+  declareVars(b, members());
   b.method("init", [](QxPushButton& p, lang::Args& a) {
     p.init(a);
-    defaults(p);
+    resetVars(p, members());
+    put(p, "cRubrik", Value(""));
     p.setCaption(Value(""));
     return p.self();
   });
@@ -64,7 +52,10 @@ void setLastKey(Value v) {
 
 }  // namespace
 
-const lang::ClassDef& qxPushButtonClass() { return classOnce(once, "QxPushButton", build); }
+const lang::ClassDef& qxPushButtonClass() {
+  static ElementClass c(build);
+  return c.get("QxPushButton");
+}
 QX_FUNCTION(QxPushButton) { return qxPushButtonClass().classObject(); }
 
 void QxPushButton::reFresh() {
@@ -74,7 +65,7 @@ void QxPushButton::reFresh() {
     if (v.isLogical()) v.logical() ? show() : hide();
   }
   if (hasEntries(get(*this, "aPaint"))) {
-    lang::callFunction("Obj_paint", {self(), Value(1), Value()});
+    callNeighbour("Obj_paint", {self(), Value(1), Value()});
     return;
   }
   const std::string macro = textMember(*this, "cMacro");
@@ -89,7 +80,7 @@ void QxPushButton::gedrueckt() {
     if (form.isObject()) lang::objectSet(form, "Ende", Value(true));
     return;
   }
-  const Value r = lang::callFunction("PROJEKT_keyboard", {Value(command)});
+  const Value r = callNeighbour("PROJEKT_keyboard", {Value(command)});
   if (r.isNumber()) {
     setLastKey(r);
     if ((r.asDouble() == -9 || r.asDouble() == 27) && form.isObject()) lang::objectSet(form, "Ende", Value(true));

@@ -82,13 +82,7 @@ void build() {
     std::lock_guard lock(e.mutex);
     for (auto& [name, f] : e.methods) b.method(name, f);
   }
-  b.classMethod("INITCLASS", [](Args&) { return Value(); });
-  b.build();
-}
-
-ElementClass& theClass() {
-  static ElementClass c(build);
-  return c;
+  finishClass(b);
 }
 
 }  // namespace
@@ -110,7 +104,10 @@ void setAreaContentStep(std::string kind, std::function<void(QxDialog&)> step) {
   e.steps.emplace_back(std::move(kind), std::move(step));
 }
 
-const lang::ClassDef& qxDialogClass() { return theClass().get("QxDialog"); }
+const lang::ClassDef& qxDialogClass() {
+  static ElementClass c(build);
+  return c.get("QxDialog");
+}
 
 void QxDialog::refresh() {
   // 1. Visibility, with the moving of the siblings below.

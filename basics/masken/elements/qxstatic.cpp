@@ -82,18 +82,15 @@ void build() {
     s.refresh(a[1]);
     return s.self();
   });
-  b.classMethod("INITCLASS", [](Args&) { return Value(); });
-  b.build();
-}
-
-ElementClass& theClass() {
-  static ElementClass c(build);
-  return c;
+  finishClass(b);
 }
 
 }  // namespace
 
-const lang::ClassDef& qxStaticClass() { return theClass().get("QxStatic"); }
+const lang::ClassDef& qxStaticClass() {
+  static ElementClass c(build);
+  return c.get("QxStatic");
+}
 
 void QxStatic::keepCaption(Value v) {
   std::lock_guard lock(mutex);

@@ -10,30 +10,23 @@ namespace qx::elements {
 
 namespace {
 
-std::once_flag once;
+const MemberList& members() {
+  static const MemberList m = {{"nNr", Value(0)}, {"cSet", Value("")}, {"cZustand", Value("")}, {"cMacro", Value("")},
+                               {"cMacroFarbe", Value("")}, {"cMacroFarbeSchrift", Value("")},
+                               {"cMacroSchrift", Value("")}, {"currdata", Value()}, {"nFocusRand", Value(0)},
+                               {"ReFreshAttribute", Value(true)}};
+  return m;
+}
 
 void build() {
   lang::ClassBuilder<QxRadioButton> b("QxRadioButton");
   b.parent("GuiRadioButton");
   rubricMember(b);
-  b.var("nNr", Value(0))
-      .var("cSet", Value(""))
-      .var("cZustand", Value(""))
-      .var("cMacro", Value(""))
-      .var("cMacroFarbe", Value(""))
-      .var("cMacroFarbeSchrift", Value(""))
-      .var("cMacroSchrift", Value(""))
-      .var("currdata")
-      .var("nFocusRand", Value(0))
-      .var("ReFreshAttribute", Value(true));
+  declareVars(b, members());
   b.method("init", [](QxRadioButton& p, lang::Args& a) {
     p.init(a);
-    put(p, "nNr", Value(0));
-    for (const char* n : {"cSet", "cZustand", "cMacro", "cMacroFarbe", "cMacroFarbeSchrift", "cMacroSchrift", "cRubrik"})
-      put(p, n, Value(""));
-    put(p, "currdata", Value());
-    put(p, "nFocusRand", Value(0));
-    put(p, "ReFreshAttribute", Value(true));
+    resetVars(p, members());
+    put(p, "cRubrik", Value(""));
     p.setCaption(Value(""));
     p.setSlot(gui::Slot::Selected, lang::eval("{|xWert, uNIL, oObj| oObj:Set(oObj, xWert) }"));
     return p.self();
@@ -56,7 +49,10 @@ void build() {
 
 }  // namespace
 
-const lang::ClassDef& qxRadioButtonClass() { return classOnce(once, "QxRadioButton", build); }
+const lang::ClassDef& qxRadioButtonClass() {
+  static ElementClass c(build);
+  return c.get("QxRadioButton");
+}
 QX_FUNCTION(QxRadioButton) { return qxRadioButtonClass().classObject(); }
 
 bool formDeactivated(const Value& form) {
@@ -82,8 +78,12 @@ void QxRadioButton::reFresh() {
   if (!captionColoursFont(*this, caption)) return;
   if (std::string z = textMember(*this, "cZustand"); !z.empty()) {
     Value v = evalText(z);
-    if (v.isTrue()) select();
-    else if (v.isLogical()) setSelection(false);
+    // Selecting clears the siblings: only a change needs the walk over them.
+    if (v.isTrue()) {
+      if (!selection()) select();
+    } else if (v.isLogical()) {
+      setSelection(false);
+    }
   }
 }
 

@@ -17,32 +17,22 @@ namespace {
 double INT(double v) { return std::trunc(v); }
 
 // The owner members both bars declare, in declaration order.
+const MemberList& ownerMembers() {
+  static const MemberList m = {{"nNr", Value(0)}, {"oBrowser", Value()}, {"Off", Value(false)},
+                               {"oDialogBereich", Value()}, {"oDialogSicht", Value()}, {"aSchrift", Value()},
+                               {"nGesamt", Value(0)}, {"nMaxScroll", Value(0)}, {"MoveFunction", Value("")},
+                               {"LoadPaint", Value(false)}};
+  return m;
+}
+
 void ownerMembers(auto& b) {
   rubricMember(b);
-  b.var("nNr", Value(0))
-            .var("oBrowser")
-      .var("Off", Value(false))
-      .var("oDialogBereich")
-      .var("oDialogSicht")
-      .var("aSchrift")
-      .var("nGesamt", Value(0))
-      .var("nMaxScroll", Value(0))
-      .var("MoveFunction", Value(""))
-      .var("LoadPaint", Value(false));
+  declareVars(b, ownerMembers());
 }
 
 void resetOwnerMembers(lang::Object& o) {
-  put(o, "nNr", Value(0));
+  resetVars(o, ownerMembers());
   put(o, "cRubrik", Value(""));
-  put(o, "oBrowser", Value());
-  put(o, "Off", Value(false));
-  put(o, "oDialogBereich", Value());
-  put(o, "oDialogSicht", Value());
-  put(o, "aSchrift", Value());
-  put(o, "nGesamt", Value(0));
-  put(o, "nMaxScroll", Value(0));
-  put(o, "MoveFunction", Value(""));
-  put(o, "LoadPaint", Value(false));
 }
 
 double numberOr(const Value& v, double d) { return v.isNumber() ? v.asDouble() : d; }
@@ -51,7 +41,6 @@ double numberOr(const Value& v, double d) { return v.isNumber() ? v.asDouble() :
 // per-position rasters never divide by zero.
 double highest(const Value& range) { return std::max(1.0, numberOr(item(range, 2), 1)); }
 
-std::once_flag scrollbarOnce, touchOnce;
 
 void buildScrollbar() {
   lang::ClassBuilder<QxScrollbar> b("QxScrollbar");
@@ -148,8 +137,14 @@ std::string posLine(const std::string& x, const std::string& y, const char* flag
 
 }  // namespace
 
-const lang::ClassDef& qxScrollbarClass() { return classOnce(scrollbarOnce, "QxScrollbar", buildScrollbar); }
-const lang::ClassDef& qxScrollbarTouchClass() { return classOnce(touchOnce, "QxScrollbarTouch", buildTouch); }
+const lang::ClassDef& qxScrollbarClass() {
+  static ElementClass c(buildScrollbar);
+  return c.get("QxScrollbar");
+}
+const lang::ClassDef& qxScrollbarTouchClass() {
+  static ElementClass c(buildTouch);
+  return c.get("QxScrollbarTouch");
+}
 
 // The class functions answer from the start; the first call builds the class
 // (which registers the class function proper under the same name).

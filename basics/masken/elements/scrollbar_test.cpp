@@ -166,3 +166,83 @@ TEST_F(ScrollbarTest, TouchBarPixelRasterAndARangeBelowOne) {
 
 }  // namespace
 }  // namespace qx::elements
+
+// ---- built from mask sections ------------------------------------------------------
+
+#include "basics/masken/elements/controls_testutil.h"
+
+namespace qx::elements::test {
+namespace {
+
+class ScrollbarBuildTest : public ControlsTest {
+ protected:
+  gui::Rect rectOf(const Value& o) { return gui::partOf(o)->rect(); }
+};
+
+TEST_F(ScrollbarBuildTest, VerticalBarsTakeTheNarrowerWidthAndVertikalNMakesThemHorizontal) {
+  Value v = one(mask({{"V", "OBJEKT = \"SCROLLBAR\"", "POSSIZE = {{0,0},{26,0},'/D'}"}}));
+  Value h = one(mask({{"H", "OBJEKT = \"SCROLLBAR\"", "POSSIZE = {{0,0},{26,0},'/D'}", "VERTIKAL = 'N'"}}));
+  EXPECT_EQ(gui::partOf(v)->className(), "QxScrollbar");
+  EXPECT_EQ(rectOf(v).w, 20);
+  EXPECT_EQ(rectOf(h).w, 26);
+  EXPECT_EQ(lang::objectGet(v, "type").asInt(), 2);
+  EXPECT_EQ(lang::objectGet(h, "type").asInt(), 1);
+  EXPECT_EQ(gui::dumpValue(lang::objectGet(v, "range")), "{1, 1}");
+  EXPECT_EQ(lang::objectGet(v, "cRubrik").text(), "V");
+}
+
+TEST_F(ScrollbarBuildTest, PruefLgDropsABarWhoseColumnsFitTheParent) {
+  Value m = mask({{"KOPF", "CAPTION = {{'Konto', 10}, {'Name', 30}}"},
+                  {"HS", "OBJEKT = \"SCROLLBAR\"", "VERTIKAL = 'N'", "PRUEF-LG = 'KOPF'",
+                   "POSSIZE = {{0,0},{40,1},'/D'}"}});
+  lang::objectSet(form, "aProjINI", m);
+  auto parent = gui::test::make<gui::Static>("GuiStatic", dlg->drawingArea()->self(), gui::test::xy(0, 0),
+                                              gui::test::xy(400, 100));
+  parent->create();
+  struct Case {
+    int cellWidth;
+    bool kept;
+  };
+  for (Case c : {Case{8, false}, Case{10, false}, Case{12, true}}) {
+    lang::objectSet(form, "aRaster", Value::array({Value(c.cellWidth), Value(15)}));
+    Value made = call(form, "createObjekte", {m, Value(2), parent->self(), Value()});
+    EXPECT_EQ(made.arr().items.size(), c.kept ? 1u : 0u) << c.cellWidth;
+  }
+}
+
+TEST_F(ScrollbarBuildTest, TouchBarBuildsItsPaintedPartsAndScrollsByTheirClicks) {
+  Value bar = one(mask({{"TB", "OBJEKT = \"SCROLLBARTOUCH\"", "POSSIZE = {{0,0},{20,200},'/D'}"}}));
+  ASSERT_TRUE(bar.isObject());
+  EXPECT_EQ(gui::partOf(bar)->className(), "QxScrollbarTouch");
+  struct Part {
+    const char* member;
+    int y, h;
+  };
+  for (Part p : {Part{"oPB1", 180, 20}, Part{"oPGUP", 100, 80}, Part{"oPGDN", 20, 80}, Part{"oPB2", 0, 20}}) {
+    Value part = lang::objectGet(bar, p.member);
+    ASSERT_TRUE(part.isObject()) << p.member;
+    gui::Rect r = rectOf(part);
+    EXPECT_EQ(std::vector<int>({r.x, r.y, r.w, r.h}), std::vector<int>({0, p.y, 20, p.h})) << p.member;
+    EXPECT_TRUE(lang::objectGet(part, "oItemParent").sameReference(bar));
+  }
+  EXPECT_EQ(gui::dumpValue(lang::objectGet(bar, "nSkalaDOT")), "160");
+  EXPECT_TRUE(lang::objectGet(bar, "lVertikal").isTrue());
+  lang::declarePrivate("aGot", Value::newArray());
+  lang::objectSet(bar, "Scroll", lang::eval("{|a, b, o| aadd(aGot, a)}"));
+  call(bar, "SetRange", {lang::eval("{1, 100}")});
+  // The thumb of position 1 stands in PGUP: a box of colour 10, width 2.
+  Value pgup = lang::objectGet(bar, "oPGUP");
+  gui::test::drain();
+  std::vector<std::string> ops;
+  for (const gui::DrawOp& op : gui::partOf(pgup)->drawOps()) ops.push_back(op.toString());
+  EXPECT_NE(std::find(ops.begin(), ops.end(), "box 1 65 19 78 colour=1 fill=1"), ops.end()) << ::testing::PrintToString(ops);
+  click("UNTEN");
+  click("UNTEN");
+  click("PGDN");
+  click("OBEN");
+  EXPECT_EQ(gui::dumpValue(lang::getVariable("aGot")), "{{2, 2}, {3, 2}, {3, 4}, {2, 1}}");
+  EXPECT_EQ(call(bar, "GetData").asInt(), 2);
+}
+
+}  // namespace
+}  // namespace qx::elements::test

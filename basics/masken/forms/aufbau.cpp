@@ -45,13 +45,13 @@ Value selfOf(MVProjekt& form) { return Value(std::static_pointer_cast<lang::Obje
 
 void maskError(const std::string& text) { QxError("Maskenfehler: " + text); }
 
-// Calls a registered function with the arguments in place; the arguments
-// whose bits are set in refMask are passed by reference and read back.
+std::string& builderModuleSlot() {
+  static std::string m = QX_MODULE;
+  return m;
+}
+
 Value callWith(const std::string& fn, std::vector<Value>& args, std::uint64_t refMask = 0) {
-  std::vector<Value*> slots;
-  for (Value& v : args) slots.push_back(&v);
-  lang::Args a(slots.data(), slots.size(), refMask);
-  return lang::callFunction(fn, a);
+  return callBuilder(fn, args, refMask);
 }
 
 // Position {x, y} and size {w, h} of an element (a part of the GUI layer or
@@ -72,6 +72,16 @@ bool geometry(const Value& element, double& x, double& y, double& w, double& h) 
 bool isTrue(const Value& v) { return v.isLogical() && v.logical(); }
 
 }  // namespace
+
+void setBuilderModule(std::string module) { builderModuleSlot() = std::move(module); }
+const std::string& builderModule() { return builderModuleSlot(); }
+
+Value callBuilder(const std::string& fn, std::vector<Value>& args, std::uint64_t refMask) {
+  std::vector<Value*> slots;
+  for (Value& v : args) slots.push_back(&v);
+  lang::Args a(slots.data(), slots.size(), refMask);
+  return lang::callFunction(fn, a, builderModule());
+}
 
 BuilderChoice builderFor(const std::string& kind) {
   auto starts = [&](const char* w) { return startsWith(kind, w); };

@@ -10,6 +10,7 @@
 //   todo.cpp      ToDo (deferred layout tasks)
 //   fensterstil.cpp  window handles with their style words
 //   maskwechsel.cpp  changeMSK
+//   vorlage.cpp   the e-mail template chooser
 //   verdeckt.cpp  VerdeckteObjekte, RefreshAlleWeitereBrowser
 //   schleife.cpp  the event loop, the command event, the ending, and the
 //                 window layer built on the GUI layer
@@ -48,6 +49,15 @@ struct BuilderChoice {
 // builderFor -> the first row of the builder table the kind matches
 BuilderChoice builderFor(const std::string& kind);
 
+// The module whose builders the dispatch prefers when several deliverables
+// registered one (by default the base library's own; tests name the module
+// of their doubles).
+void setBuilderModule(std::string module);
+const std::string& builderModule();
+// Calls a builder by name with the arguments in place; those whose bits are
+// set in refMask are passed by reference and read back.
+Value callBuilder(const std::string& fn, std::vector<Value>& args, std::uint64_t refMask = 0);
+
 // MVProjekt:createObjekte(aProjINI, @nStart, oParent, oLetztes, lAlleObjekte)
 Value createObjekte(MVProjekt& form, const Value& aProjINI, long long& nStart, const Value& oParent,
                     const Value& oLetztes, const Value& lAlleObjekte = {});
@@ -82,6 +92,13 @@ void ToDo(MVProjekt& form);
 // MVProjekt:VerdeckteObjekte([pcPara])
 void VerdeckteObjekte(MVProjekt& form, const Value& pcPara = {});
 void RefreshAlleWeitereBrowser(MVProjekt& form);
+
+// The e-mail template chooser: Vorlage runs it; VorlageWahl(nPara) serves
+// its form (1 the chosen template, 2 open it, 3 drop, 65581 create, 65582
+// delete).
+void Vorlage();
+Value VorlageWahl(long long mode);
+std::string chosenTemplate();
 
 // Installs the window layer built on the GUI layer and registers QXPROJEKT.
 void installGuiWindowLayer();

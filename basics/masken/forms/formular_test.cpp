@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "basics/function/helpers/literal.h"
@@ -215,6 +216,78 @@ TEST_F(Dispatch, RubricSearch) {
   }
 }
 
+TEST_F(Dispatch, SetColoursTheAreaOfThePreviousElement) {
+  struct Case {
+    const char* farbe;
+    Value colour;
+    bool logged;
+  } cases[] = {{"7", Value(15), false}, {"70", Value(), true}, {"0", Value(), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.farbe);
+    auto f = form(std::string("[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\n[*R]\nPOSSIZE={{0,0},{100,100}}\n"
+                              "[X]\nOBJEKT=\"STATIC\"\n[F]\nOBJEKT=\"SET\"\nFARBE=") + c.farbe + "\n");
+    std::filesystem::remove(native("k/QX5/FIRMA1/QXERROR.LOG"));
+    createForm(*f);
+    // X stands in the area *R; a parent whose class is no form class ("Qx")
+    // is a plain window part, so its own parent is the area SET colours:
+    // with the doubles' plain dialogs, the main window.
+    gui::PartRef area = gui::partOf(f->HauptDialog);
+    EXPECT_TRUE(lang::valueExactEquals(area->colorBG(), c.colour)) << Variable2Text(area->colorBG());
+    EXPECT_EQ(errorLog().find("Farbnummer 70") != std::string::npos, c.logged) << errorLog();
+  }
+}
+
+TEST_F(Dispatch, RecreationRebuildsFromTheMaskFile) {
+  writeMask("T.MSK", "[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\n[A]\nOBJEKT=\"STATIC\"\n[B]\nOBJEKT=\"STATIC\"\n");
+  auto f = form("[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\n[A]\nOBJEKT=\"STATIC\"\n");
+  f->cProjINIDateiName = Value("T.MSK");
+  createForm(*f);
+  gui::PartRef first = gui::partOf(obj::at(obj::at(f->aAlleObjekte, 1), 2));
+  ASSERT_TRUE(first);
+  createForm(*f);  // the mask file now has B too
+  EXPECT_EQ(rubrics(f->aAlleObjekte), (std::vector<std::string>{"A", "B"}));
+  EXPECT_NE(first->status(), 1);  // the old element is gone
+  EXPECT_EQ(gui::partOf(f->HauptDialog)->childList().size(), 3u);  // drawing area, A, B
+}
+
+TEST_F(Dispatch, RubricFunctionsActOnTheFoundElements) {
+  auto f = form("[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\n[A1]\nOBJEKT=\"PUSHBUTTON\"\n"
+                "[A2]\nOBJEKT=\"PUSHBUTTON\"\n[B]\nOBJEKT=\"PUSHBUTTON\"\n");
+  createForm(*f);
+  auto part = [&](std::size_t i) { return gui::partOf(obj::at(obj::at(f->aAlleObjekte, i), 2)); };
+  EXPECT_EQ(lang::eval("Projekt_HideObjekt('A*')").asInt(), 0);
+  EXPECT_FALSE(part(1)->visibleFlag());
+  EXPECT_FALSE(part(2)->visibleFlag());
+  EXPECT_TRUE(part(3)->visibleFlag());
+  lang::eval("Projekt_FocusObjekt({'A*'}, 2)");
+  EXPECT_TRUE(part(1)->visibleFlag());
+  EXPECT_EQ(gui::GuiThread::current().focus(), part(2));
+  lang::eval("Projekt_FocusObjekt('B', 5)");  // beyond the finds: the focus stays
+  EXPECT_EQ(gui::GuiThread::current().focus(), part(2));
+}
+
+TEST_F(Dispatch, HiddenElementsFollowTheirConditions) {
+  auto f = form("[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\n[TAB1]\nOBJEKT=\"STATIC\"\n[TAB2]\nOBJEKT=\"STATIC\"\n"
+                "[X]\nOBJEKT=\"STATIC\"\n");
+  createForm(*f);
+  lang::declarePrivate("nSeite", Value(1));
+  auto part = [&](std::size_t i) { return gui::partOf(obj::at(obj::at(f->aAlleObjekte, i), 2)); };
+  f->aVerdeckteObjekte = lang::eval("{}");
+  f->aVerdeckteObjekte.arr().items = {
+      Value::array({part(1)->self(), Value("nSeite = 1"), Value(), Value(0)}),
+      Value::array({part(2)->self(), Value("nSeite = 2"), Value(), Value(0)}),
+      Value::array({part(3)->self(), Value(".F."), Value(), Value(0)}),
+  };
+  VerdeckteObjekte(*f);
+  EXPECT_TRUE(part(1)->visibleFlag());
+  EXPECT_FALSE(part(2)->visibleFlag());
+  lang::setVariable("nSeite", Value(2));
+  VerdeckteObjekte(*f, Value("/FILTER=TAB"));
+  EXPECT_FALSE(part(1)->visibleFlag());
+  EXPECT_TRUE(part(2)->visibleFlag());
+  EXPECT_FALSE(part(3)->visibleFlag());
+}
+
 // ---- whole runs --------------------------------------------------------------
 
 class Run : public test::FormRunTest {};
@@ -293,6 +366,19 @@ TEST_F(Run, LayoutIsWrittenAtTheEnd) {
   EXPECT_NE(read("c/QX5/TEMP/DBI/T.DBI").find("USER-HAUPTMASKE"), std::string::npos);
 }
 
+TEST_F(Run, LayoutIsReadBackAtTheNextStart) {
+  writeMask("T.MSK", kForm);
+  gui::driver::script(arr({arr({Value("MOVE"), Value("HAUPTMASKE"), arr({Value(150), Value(120)})}), Value(27)}));
+  QXPROJEKT(Value("T.MSK"));
+  // The next start appends the clerk's layout to the mask.
+  gui::driver::script(arr({step("EVAL", "cPos := Variable2Text(INIFind(oProjekt:aProjINI, 'USER-HAUPTMASKE', 'POSSIZE'))"),
+                           Value(27)}));
+  lang::PrivateScope scope;
+  lang::declarePrivate("cPos");
+  QXPROJEKT(Value("T.MSK"));
+  EXPECT_EQ(lang::getVariable("cPos").text(), "{{150,120},{400,300},\"/D\"}");
+}
+
 TEST_F(Run, AnErrorInsideTheFormLeavesNothingBlocked) {
   writeMask("T.MSK", kForm);
   gui::driver::script(arr({step("EVAL", "GuiPostEvent(134217728, 'FUNCTION=UNDEFINIERT_XYZ()', NIL, oQXHaupt)")}));
@@ -304,6 +390,81 @@ TEST_F(Run, AnErrorInsideTheFormLeavesNothingBlocked) {
   gui::driver::script(arr({Value(27)}));
   EXPECT_EQ(QXPROJEKT(Value("T.MSK")).asInt(), 0);
   EXPECT_EQ(lastKey(), 27);
+}
+
+// The watch library's hook as a test records its calls.
+std::vector<std::string>& watchCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+Value watchDouble(lang::Args& a) {
+  std::string line = Variable2Text(a[0]);
+  if (a.size() > 1) line += " " + Variable2Text(a[1]);
+  watchCalls().push_back(line);
+  return Value();
+}
+
+TEST_F(Run, WatchHookGetsTheEventsAsValues) {
+  lang::registerFunction("QxWatchEvent", watchDouble, "QXTEST");
+  watchCalls().clear();
+  setPublic("oWatch", Value("an"));
+  writeMask("T.MSK", kForm);
+  const std::string data = "{'Er sagt \"Ja\"', \"it's\"}";
+  gui::driver::script(
+      arr({step("EVAL", ("GuiPostEvent(134217758, " + data + ", NIL, oQXHaupt)").c_str()), Value(27)}));
+  QXPROJEKT(Value("T.MSK"));
+  const std::string watched = "134217758 {'Er sagt \"Ja\"',\"it's\"}";
+  EXPECT_NE(std::find(watchCalls().begin(), watchCalls().end(), watched), watchCalls().end());
+  EXPECT_NE(std::find(watchCalls().begin(), watchCalls().end(), "1048580"), watchCalls().end());
+}
+
+TEST_F(Run, PeriodicProgrammeRunsOnItsIntervalAndOnRefresh) {
+  writeMask("P.MSK",
+            "[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\nSTART={500, 'nTick := nTick + 1'}\n");
+  lang::PrivateScope scope;
+  lang::declarePrivate("nTick", Value(0));
+  lang::declarePrivate("aSeen", Value::newArray());
+  // The first pass runs it (the start time is -1); 5 seconds later it runs
+  // again; REFRESH makes it run at the next pass after 0.99 seconds.
+  gui::driver::script(arr({step("EVAL", "AADD(aSeen, nTick)"), arr({Value("WAIT"), Value(510)}),
+                           step("EVAL", "AADD(aSeen, nTick)"),
+                           step("EVAL", "GuiPostEvent(134217728, 'FUNCTION=Refresh', NIL, oQXHaupt)"),
+                           arr({Value("WAIT"), Value(100)}), step("EVAL", "AADD(aSeen, nTick)"), Value(27)}));
+  QXPROJEKT(Value("P.MSK"));
+  EXPECT_EQ(Variable2Text(lang::getVariable("aSeen")), "{1,2,3}");
+}
+
+TEST_F(Run, ModalityFollowsTheMask) {
+  struct Case {
+    const char* mask;
+    bool modal;
+  } cases[] = {{"[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\n", true},
+               {"[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\nMODAL=\"off\"\n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    writeMask("M.MSK", c.mask);
+    lang::PrivateScope scope;
+    lang::declarePrivate("lModal");
+    gui::driver::script(arr({step("EVAL", "lModal := oQXHaupt:getModalState() == 2"), Value(27)}));
+    QXPROJEKT(Value("M.MSK"));
+    EXPECT_EQ(lang::getVariable("lModal").isTrue(), c.modal);
+  }
+}
+
+TEST_F(Run, FormsNestAndTheOuterOneGoesOn) {
+  writeMask("AUSSEN.MSK", "[HAUPTMASKE]\nPOSSIZE={{0,0},{400,300}}\nINIT=oSelf:xReturn := 'aussen'\n");
+  writeMask("INNEN.MSK", "[HAUPTMASKE]\nPOSSIZE={{10,10},{200,100}}\nINIT=oSelf:xReturn := 'innen'\n");
+  lang::PrivateScope scope;
+  lang::declarePrivate("aSeen", Value::newArray());
+  gui::driver::script(arr({step("EVAL", "AADD(aSeen, QXPROJEKT('INNEN.MSK')), AADD(aSeen, oQXHaupt:title)"),
+                           Value(27),  // ends the inner form
+                           step("EVAL", "AADD(aSeen, oProjekt:cProjINIDateiName)"), Value(27)}));
+  EXPECT_EQ(QXPROJEKT(Value("AUSSEN.MSK")).text(), "aussen");
+  const Value seen = lang::getVariable("aSeen");
+  ASSERT_EQ(obj::len(seen), 3u) << Variable2Text(seen);
+  EXPECT_EQ(obj::at(seen, 1).text(), "innen");
+  EXPECT_EQ(obj::at(seen, 3).text(), "AUSSEN.MSK");
+  EXPECT_TRUE(gui::desktop()->childList().empty());
 }
 
 TEST_F(Run, WithoutAMainWindowBuilderTheFormEndsAtOnce) {

@@ -1,10 +1,11 @@
 // Test doubles of the element builders the form runtime calls by name, as
-// their services promise them (registered under the module "QXTEST", so the
-// real builders win once they are registered), and a fixture that runs
-// forms headless on the GUI layer.
+// their services promise them (registered under the module "QXTEST", which
+// the fixture makes the dispatch prefer), and a fixture that runs forms
+// headless on the GUI layer.
 //
 //   Projekt_QxDialog   HAUPTMASKE: a top-level window at POSSIZE (pixels);
 //                      another section with key lines: an area in the parent;
+//                      both with an empty paint list aPaint;
 //                      a section without key lines: nothing
 //   Projekt_QxStatic   a static at POSSIZE; with STEP = n it stands n pixels
 //                      below the element before it of the same rubric
@@ -73,6 +74,7 @@ inline Value dialog(lang::Args& a) {
   place(a[0], section, pos, size, 400, 300);
   const bool main = a[1].text() == "HAUPTMASKE";
   Value w = makePart<gui::Dialog>("GuiDialog", main ? Value() : a[3], a[1], pos, size);
+  gui::partOf(w)->addMember("aPaint", Value::newArray());  // the area's paint list
   if (main) a.ref(5) = Value::array({pos, size});
   return w;
 }
@@ -120,6 +122,7 @@ class FormRunTest : public FormsTest {
     lang::registerFunction("Projekt_QxStatic", doubles::statik, "QXTEST");
     lang::registerFunction("Projekt_QxPushButton", doubles::button, "QXTEST");
     builderCalls().clear();
+    setBuilderModule("QXTEST");  // the doubles, also where a real builder exists
     kept_ = std::make_unique<qx::test::PublicsKept>(
         std::vector<std::string>{"oQXHaupt", "n_lkey", "c_hwahl", "CP_oHelp", "oWatch"});
     setPublic("oQXHaupt", lang::Value());
@@ -139,6 +142,7 @@ class FormRunTest : public FormsTest {
     gui::takeShownLog();
     gui::setIdleGraceMs(1000);
     kept_.reset();
+    setBuilderModule(QX_MODULE);
     FormsTest::TearDown();
   }
   static long long lastKey() { return lang::getVariable("n_lkey").asInt(); }

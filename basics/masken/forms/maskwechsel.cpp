@@ -23,15 +23,11 @@ namespace qx::forms {
 
 using obj::at;
 using obj::len;
+using obj::upper;
 
 namespace {
 
 const Value kMask("HAUPTMASKE");
-
-std::string upper(std::string s) {
-  for (char& c : s) c = lang::upperAscii(c);
-  return s;
-}
 
 void replaceAll(std::string& s, std::string_view what, const std::string& with) {
   for (std::size_t p = 0; (p = s.find(what, p)) != std::string::npos; p += with.size()) s.replace(p, what.size(), with);

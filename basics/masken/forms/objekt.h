@@ -10,6 +10,7 @@
 
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/value.h"
 
 namespace qx::forms::obj {
@@ -23,6 +24,9 @@ inline std::size_t len(const Value& v) { return v.isArray() ? v.arr().items.size
 inline Value at(const Value& a, std::size_t i) {
   return i >= 1 && i <= len(a) ? a.arr().items[i - 1] : Value();
 }
+
+// The text upper-cased (ASCII letters), as mask keys and names compare.
+inline std::string upper(std::string_view s) { return lang::upperAscii(s); }
 
 inline bool startsWith(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;

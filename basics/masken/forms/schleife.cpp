@@ -42,6 +42,7 @@ namespace qx::forms {
 
 using obj::at;
 using obj::len;
+using obj::upper;
 using obj::startsWith;
 
 namespace {
@@ -49,11 +50,6 @@ namespace {
 const Value kMask("HAUPTMASKE");
 constexpr long long kF10 = 65657;
 constexpr long long kAltF11 = 327802, kAltF12 = 327803, kAltA = 327745, kAltY = 327769, kAltZ = 327770;
-
-std::string upper(std::string s) {
-  for (char& c : s) c = lang::upperAscii(c);
-  return s;
-}
 
 void setLastKey(long long k) { lang::setVariable("n_lkey", Value(k)); }
 
@@ -470,10 +466,7 @@ Value mainWindow(MVProjekt& form, std::size_t position, const Value& parent, con
   const Value self(std::static_pointer_cast<lang::Object>(form.shared_from_this()));
   std::vector<Value> args{form.aProjINI, Value("HAUPTMASKE"), Value(static_cast<long long>(position)), parent,
                           owner, aPosSize, Value(), self};
-  std::vector<Value*> slots;
-  for (Value& v : args) slots.push_back(&v);
-  lang::Args a(slots.data(), slots.size(), std::uint64_t{1} << 5);
-  Value w = lang::callFunction("Projekt_QxDialog", a);
+  Value w = callBuilder("Projekt_QxDialog", args, std::uint64_t{1} << 5);
   aPosSize = args[5];
   return gui::partOf(w) ? w : Value();
 }

@@ -10,6 +10,7 @@
 #include "basics/masken/forms/werte.h"
 #include "platform/lang/args.h"
 #include "platform/lang/eval.h"
+#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/lang/textutil.h"
@@ -77,23 +78,34 @@ bool loadSettingsMask(bool fontDefault) {
   return true;
 }
 
-Value QxProjekt_Touch(std::string_view key, const Value& fallback) {
+Value QxProjekt_Touch(std::string_view key, const std::optional<Value>& fallback) {
   std::lock_guard lock(settingsMutex());
+  const std::string variant = GetParameterWertVon(publicText("CP_START"), "/MSKFORM=");
   loadSettingsMask(false);
-  Value ap = publicValue("AP_Projekt");
-  auto found = [](const Value& v) { return !(v.isText() && textutil::trim(v.text()).empty()); };
-  std::string variant = GetParameterWertVon(publicText("CP_START"), "/MSKFORM=");
-  if (!variant.empty()) {
-    Value v = INIFind(ap, kParameter, std::string(key) + "-" + variant);
-    if (found(v)) return v;
-    Value mode = INIFind(ap, Value("MODUS"), variant);
-    if (mode.isText() && !textutil::trim(mode.text()).empty()) {
-      v = INIFind(ap, kParameter, std::string(key) + "-" + std::string(textutil::trim(mode.text())));
-      if (found(v)) return v;
+  const Value ap = publicValue("AP_Projekt");
+  if (key.empty() && !fallback) return Value(variant);
+  const Value none = fallback ? *fallback : Value("");
+  if (variant.empty()) {
+    // Without a variant: the key alone; a blank entry gives the default, and
+    // so does an entry that evaluates to nil when a default was given.
+    if (textutil::trim(INIFindOhne(ap, kParameter, key)).empty()) return none;
+    Value v = INIFind(ap, kParameter, key);
+    return v.isNil() && fallback ? *fallback : v;
+  }
+  const Value mode = INIFind(ap, Value("MODUS"), variant);
+  if (key == "MODUS") return mode;
+  // key-variant, then key-mode (when the variant has a mode), then the key.
+  Value v = INIFind(ap, kParameter, std::string(key) + "-" + variant);
+  if (v.empty()) {
+    if (!mode.empty()) {
+      const std::string m = mode.isText() ? std::string(textutil::trim(mode.text())) : lang::numberToTrimmedText(mode);
+      v = INIFind(ap, kParameter, std::string(key) + "-" + m);
+      if (v.empty()) v = INIFind(ap, kParameter, key);
+    } else {
+      v = INIFind(ap, kParameter, key);
     }
   }
-  Value v = INIFind(ap, kParameter, key);
-  return found(v) ? v : fallback;
+  return v.empty() ? none : v;
 }
 
 void Projekt_GetFontInfo(int nFontNr, const Value& aFont) {
@@ -194,8 +206,9 @@ Value Schrift(int& current, const Value& xSchrift) {
 }
 
 QX_FUNCTION(QxProjekt_Touch) {
-  return QxProjekt_Touch(args[0].isText() ? std::string_view(args[0].text()) : std::string_view(),
-                         args.size() > 1 ? args[1] : Value(""));
+  std::optional<Value> fallback;
+  if (!args[1].isNil()) fallback = args[1];
+  return QxProjekt_Touch(args[0].isText() ? std::string_view(args[0].text()) : std::string_view(), fallback);
 }
 
 QX_FUNCTION(Projekt_GetFontInfo) {

@@ -55,11 +55,15 @@ Value defaultFontTable();
 // when this call loaded it.
 bool loadSettingsMask(bool fontDefault);
 
-// A setting of the settings mask that depends on the touch mode (section
-// PARAMETER; with the start switch /MSKFORM=<variant> the key + "-" +
-// variant first, then key + "-" + the variant's mode from section MODUS);
-// the default when the key is missing.
-Value QxProjekt_Touch(std::string_view key, const Value& fallback = Value(""));
+// A setting of the settings mask that depends on the screen kind (section
+// PARAMETER).  Without a form variant (start switch /MSKFORM=) the key alone:
+// a blank entry gives the default, an entry evaluating to nil the default
+// when one is given.  With a variant: key + "-" + variant, then key + "-" +
+// the variant's mode (section MODUS), then the key; an empty result (nil,
+// blank, 0, .F., {}) gives the default.  The key "MODUS" gives the variant's
+// mode; an empty key without a default the variant itself.  Without a
+// default, "" stands for it.
+Value QxProjekt_Touch(std::string_view key, const std::optional<Value>& fallback = std::nullopt);
 
 // Measures the cell of entry nFontNr (1-based, in range) of the table, in
 // place, and stores the table into AP_Projekt when a font was opened.

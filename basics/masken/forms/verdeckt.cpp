@@ -5,6 +5,7 @@
 #include "basics/masken/forms/formular.h"
 #include "basics/masken/forms/objekt.h"
 #include "basics/masken/forms/werte.h"
+#include "platform/gui/part.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/thread.h"
 
@@ -20,9 +21,12 @@ Value condition(const Value& entry) {
   return c.isText() && !c.text().empty() ? lang::eval(c.text()) : Value(false);
 }
 
+// The element's rubric (cRubrik; a plain part of the GUI layer: its own).
 std::string rubricOf(const Value& element) {
   Value r = obj::member(element, "cRubrik");
-  return r.isText() ? r.text() : std::string();
+  if (r.isText()) return r.text();
+  gui::PartRef p = gui::partOf(element);
+  return p ? p->rubric() : std::string();
 }
 
 // The entry fields of the controller whose rubric begins with rubric + "-".

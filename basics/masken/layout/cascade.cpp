@@ -14,9 +14,7 @@ using lang::Value;
 
 namespace {
 
-void refresh(const Value& o) {
-  if (layout::hasMethod(o, "Refresh")) layout::call(o, "Refresh");
-}
+void refresh(const Value& o) { layout::callIfMethod(o, "Refresh"); }
 
 // Entry n (1-based, whole) of a list, or nil.
 Value entryOf(const Value& list, const Value& n) {

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "basics/function/ini/ini.h"
+#include "basics/masken/builders/possize_fn.h"
+#include "basics/masken/forms/forms_testutil.h"
 #include "basics/masken/layout/objects.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/gui_testutil.h"
@@ -85,6 +89,46 @@ inline std::string geo(const Value& o) {
   return n(p.a) + "," + n(p.b) + "," + n(s.a) + "," + n(s.b);
 }
 
+// A form for the tests: Schrift gives the cell in its member aTestZelle
+// (default {8, 16}); createObjekte places an element for every section with
+// a POSSIZE key through the position language, each after the one created
+// before it in the parent, and logs "<section>:<TEXT key as written>".
+inline const char* formClass() {
+  static const bool once = [] {
+    lang::ClassBuilder<gui::Static> b("QxLayoutTestForm");
+    b.parent("GuiStatic");
+    b.openMembers();
+    b.method("Schrift", [](gui::Static& f, lang::Args&) {
+      const Value cell = memberOr(f.self(), "aTestZelle");
+      return Value::array({Value("10.Fixedsys"), cell.isArray() ? cell : pair(8, 16)});
+    });
+    b.method("createObjekte", [](gui::Static& f, lang::Args& a) {
+      Value cell = memberOr(f.self(), "aTestZelle");
+      if (!cell.isArray()) cell = pair(8, 16);
+      Value made = Value::newArray();
+      Value previous = a[3];
+      const Value ini = a[0];
+      for (std::size_t i = static_cast<std::size_t>(a[1].asInt()); i <= ini.arr().items.size(); ++i) {
+        const Value name = ini.arr().items[i - 1].arr().items[0];
+        calls().push_back(name.text() + ":" + INIFindOhne(ini, name, "TEXT"));
+        const Value possize = INIFind(ini, name, "POSSIZE");
+        if (!possize.isArray()) continue;
+        const Value placed = Projekt_PosSize(a[2], possize, cell, previous, Value());
+        Pair p, s;
+        pairOf(placed.arr().items[0], p);
+        pairOf(placed.arr().items[1], s);
+        previous = element(a[2], p.a, p.b, s.a, s.b);
+        made.arr().items.push_back(previous);
+      }
+      return made;
+    });
+    b.build();
+    return true;
+  }();
+  (void)once;
+  return "QxLayoutTestForm";
+}
+
 class LayoutTest : public gui::test::GuiTest {
  protected:
   // A part of the logging class with the rubric.
@@ -100,6 +144,27 @@ class LayoutTest : public gui::test::GuiTest {
     Value win = window(w + 40, h + 60);
     return part(elementClass(), lang::objectGet(win, "drawingArea"), 0, 0, w, h);
   }
+};
+
+using forms::test::crlf;
+
+// A test running inside a form of the test form class (private oProjekt),
+// with the calls log emptied.
+class FormLayoutTest : public LayoutTest {
+ protected:
+  void SetUp() override {
+    LayoutTest::SetUp();
+    calls().clear();
+    scope = std::make_unique<lang::PrivateScope>();
+    form = part(formClass(), window(), 0, 0, 1, 1);
+    lang::declarePrivate("oProjekt", form);
+  }
+  void TearDown() override {
+    scope.reset();
+    LayoutTest::TearDown();
+  }
+  std::unique_ptr<lang::PrivateScope> scope;
+  Value form;
 };
 
 }  // namespace qx::layout::test

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/gui/part.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -29,6 +30,12 @@ Pair pairOrZero(const Value& v) {
 }
 
 }  // namespace
+
+Value itemOr(const Value& a, std::size_t i) {
+  return a.isArray() && a.arr().items.size() > i ? a.arr().items[i] : Value();
+}
+
+std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
 
 Value num(double v) {
   if (v == std::trunc(v) && std::fabs(v) < 1e15) return Value(static_cast<long long>(v));
@@ -78,6 +85,17 @@ Value call(const Value& o, std::string_view method, std::initializer_list<Value>
   return lang::objectCall(o, method, a.args());
 }
 
+bool callIfMethod(const Value& o, std::string_view method) {
+  if (!o.isObject()) return false;
+  const lang::ClassDef* c = o.object()->classDef();
+  const lang::Method* m = c ? c->findMethod(method) : nullptr;
+  if (!m) return false;
+  lang::SelfScope self(o);
+  lang::ArgList none{};
+  (*m)(*o.object(), none.args());
+  return true;
+}
+
 Pair posOf(const Value& o) { return o.isObject() ? pairOrZero(call(o, "currentPos")) : Pair{}; }
 Pair sizeOf(const Value& o) { return o.isObject() ? pairOrZero(call(o, "currentSize")) : Pair{}; }
 
@@ -103,6 +121,12 @@ Pair setSize(const Value& o, double w, double h) {
 }
 
 std::vector<Value> childrenOf(const Value& o) {
+  // A part of the GUI layer answers without building an array value.
+  if (gui::PartRef part = gui::partOf(o)) {
+    std::vector<Value> out;
+    for (const gui::PartRef& c : part->childList()) out.push_back(c->self());
+    return out;
+  }
   if (!hasMethod(o, "childList")) return {};
   const Value list = call(o, "childList");
   if (!list.isArray()) return {};
@@ -142,6 +166,31 @@ bool isInnerWindow(const Value& o) {
   constexpr std::string_view kInner = "GuiDrawingArea";
   return o.isObject() && o.object()->className().size() == kInner.size() &&
          startsWithNoCase(o.object()->className(), kInner);
+}
+
+Value newPart(const std::string& cls, const Value& parent, Pair pos, Pair size) {
+  const Value classObject = lang::callFunction(cls, {});
+  return call(classObject, "new",
+              {parent, Value(), pair(pos.a, pos.b), pair(size.a, size.b), Value(), Value(true)});
+}
+
+Value borderlessArea(const std::string& cls, const Value& parent, Pair pos, Pair size, const std::string& rubric,
+                     const Value& colorBG) {
+  Value area = newPart(cls, parent, pos, size);
+  Value frames;
+  lang::tryGetVariable("aRahmenType", frames);
+  if (frames.isArray() && frames.arr().items.size() > 1 && frames.arr().items[1].isNumber())
+    putMember(area, "border", frames.arr().items[1]);
+  putMember(area, "titleBar", Value(false));
+  putMember(area, "cRubrik", Value(rubric));
+  call(area, "create");
+  if (hasMember(area, "drawingArea")) call(lang::objectGet(area, "drawingArea"), "setColorBG", {colorBG});
+  return area;
+}
+
+void registerElement(const Value& form, const std::string& rubric, const Value& o) {
+  const Value all = memberOr(form, "aAlleObjekte");
+  if (all.isArray()) all.arr().items.push_back(Value::array({Value(rubric), o}));
 }
 
 Value runningForm() {

@@ -57,6 +57,14 @@ lang::Value memberOr(const lang::Value& o, std::string_view name, lang::Value df
 void putMember(const lang::Value& o, std::string_view name, lang::Value v);
 bool hasMethod(const lang::Value& o, std::string_view name);
 lang::Value call(const lang::Value& o, std::string_view method, std::initializer_list<lang::Value> args = {});
+// o:method() when the object's class has that method (one look-up); false
+// when it has none.
+bool callIfMethod(const lang::Value& o, std::string_view method);
+
+// Element i (0-based) of an array, nil beyond it or for no array.
+lang::Value itemOr(const lang::Value& a, std::size_t i);
+// The text of a value, "" for anything else.
+std::string textOf(const lang::Value& v);
 
 // Numbers as the runtime keeps them: whole values as integers.
 lang::Value num(double v);
@@ -66,6 +74,18 @@ bool pairOf(const lang::Value& v, Pair& out);
 // A text read as a number the way the runtime's VAL does: leading blanks,
 // then a decimal number; 0 when none.
 double val(std::string_view text);
+
+// A new object of the class (by its class function and `new`, so element
+// classes built on first use are found) at {x, y} with size {w, h} in
+// parent, visible; init has run, create not yet.
+lang::Value newPart(const std::string& cls, const lang::Value& parent, Pair pos, Pair size);
+// The borderless area of scroll views and tab frames: border entry 2 of the
+// form's aRahmenType, no title bar, rubric name `rubric`, its drawing area's
+// background colour colorBG; created.
+lang::Value borderlessArea(const std::string& cls, const lang::Value& parent, Pair pos, Pair size,
+                           const std::string& rubric, const lang::Value& colorBG);
+// Appends {rubric, o} to the form's aAlleObjekte.
+void registerElement(const lang::Value& form, const std::string& rubric, const lang::Value& o);
 
 // The running form (PRIVATE oProjekt), nil outside a form.
 lang::Value runningForm();

@@ -11,6 +11,7 @@
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 
 namespace qx {
@@ -18,17 +19,6 @@ namespace qx {
 using lang::Value;
 
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-void replaceAll(std::string& text, std::string_view what, std::string_view with) {
-  for (std::size_t i = text.find(what); i != std::string::npos; i = text.find(what, i + with.size()))
-    text.replace(i, what.size(), with);
-}
 
 // Puts a flag back when the scope ends, however it ends.
 class FlagRestore {
@@ -56,7 +46,12 @@ class FlagRestore {
 // Asks the rights model whether a mask lock forbids the key; cuts the
 // marker off the value text in any case.
 bool locked(std::string& text) {
-  if (!layout::memberOr(layout::runningForm(), "okSRR_MaskenSperren").isTrue()) return false;
+  // The form's flag; a form object without it leaves the flag to a
+  // variable of that name.
+  const Value form = layout::runningForm();
+  Value on = layout::memberOr(form, "okSRR_MaskenSperren");
+  if (!layout::hasMember(form, "okSRR_MaskenSperren")) lang::tryGetVariable("okSRR_MaskenSperren", on);
+  if (!on.isTrue()) return false;
   Value v(text);
   Value* slot = &v;
   lang::Args a(&slot, 1, 1);
@@ -93,17 +88,12 @@ Value slotBlock(std::string text) {
   }));
 }
 
-Value cargoArray(const Value& o) {
+// The element's cargo array, which must hold at least n entries.
+Value cargoWith(const Value& o, std::size_t n) {
   const Value cargo = lang::objectGet(o, "cargo");
-  return cargo;
-}
-
-// Sets entry n (1-based) of the element's cargo array.
-Value& cargoEntry(const Value& o, std::size_t n) {
-  const Value cargo = cargoArray(o);
   if (!cargo.isArray() || cargo.arr().items.size() < n)
     lang::raiseError(lang::kGenBound, "Bound error: array access", "CARGO[" + std::to_string(n) + "]", {cargo});
-  return cargo.arr().items[n - 1];
+  return cargo;
 }
 
 void apply(const Value& oObj, std::string_view key, std::string_view value, std::string_view rubric, double nr,
@@ -113,10 +103,10 @@ void apply(const Value& oObj, std::string_view key, std::string_view value, std:
   if (text.find_first_not_of(' ') == std::string::npos) return;
   char nrText[32];
   std::snprintf(nrText, sizeof nrText, "%10.0f", nr);
-  replaceAll(text, "nTabNr", nrText);
-  replaceAll(text, "cRubrik", "\"" + std::string(rubric) + "\"");
+  text = textutil::replaceAll(text, "nTabNr", nrText);
+  text = textutil::replaceAll(text, "cRubrik", "\"" + std::string(rubric) + "\"");
 
-  const std::string k = upper(key);
+  const std::string k = textutil::upperAscii(key);
   if (key.starts_with(":")) {
     lang::objectSet(lang::objectGet(oObj, "drawingArea"), key.substr(1), slotBlock(text));
     return;
@@ -130,12 +120,14 @@ void apply(const Value& oObj, std::string_view key, std::string_view value, std:
   }
   if (k.starts_with("CARGO[1]")) {
     const std::string member = key.size() > 9 ? std::string(key.substr(9)) : std::string();
-    lang::objectSet(cargoEntry(oObj, 1), member, lang::eval(text));
+    const Value v = lang::eval(text);
+    const Value target = cargoWith(oObj, 1).arr().items[0];
+    lang::objectSet(target, member, v);
     return;
   }
   if (k.starts_with("CARGO[5]")) {
     const Value v = lang::eval(text);
-    cargoEntry(oObj, 5) = v;
+    cargoWith(oObj, 5).arr().items[4] = v;
     return;
   }
   lang::objectSet(oObj, key, lang::eval(text));

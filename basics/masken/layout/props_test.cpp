@@ -84,6 +84,17 @@ TEST_F(PropsTest, MembersTakeTheEvaluatedValue) {
   EXPECT_EQ(gui::dumpValue(lang::objectGet(el, "caption")), R"("Welt")");
 }
 
+TEST_F(PropsTest, MaskLockMarkersAreCutOff) {
+  // Mask locks honoured, user locks off: nothing is locked, and the value
+  // is applied without its marker.
+  putMember(form, "okSRR_MaskenSperren", Value(true));
+  Projekt_PropertiesCheck(el, Value(), "caption", "'Hallo' /SRR-KUNDE", "KUNDE", 5);
+  EXPECT_EQ(gui::dumpValue(lang::objectGet(el, "caption")), R"("Hallo")");
+  // Not honoured: the marker stays part of the text (and is then an error).
+  putMember(form, "okSRR_MaskenSperren", Value(false));
+  EXPECT_THROW(Projekt_PropertiesCheck(el, Value(), "caption", "'Welt' /SRR-KUNDE", "KUNDE", 5), lang::RuntimeError);
+}
+
 TEST_F(PropsTest, CargoEntries) {
   Value inner = element(window(), 0, 0, 1, 1);
   lang::objectSet(el, "cargo", Value::array({inner, Value(), Value(), Value(), Value()}));

@@ -15,6 +15,7 @@
 namespace qx {
 
 using lang::Value;
+using layout::itemOr;
 using layout::Pair;
 
 namespace layout {
@@ -43,10 +44,6 @@ struct Extent {
     if (p.a + s.a > right) right = p.a + s.a;
   }
 };
-
-Value itemOr(const Value& a, std::size_t i) {
-  return a.isArray() && a.arr().items.size() > i ? a.arr().items[i] : Value();
-}
 
 // The background: the colour cMacroFarbe names, else form colour 6.
 void repaintBackground(const Value& o) {

@@ -18,15 +18,12 @@
 namespace qx {
 
 using lang::Value;
+using layout::itemOr;
 using layout::Pair;
 
 namespace {
 
 constexpr double kPageUp = 65569, kPageDown = 65570, kKeyUp = 65574, kKeyDown = 65576;
-
-Value itemOr(const Value& a, std::size_t i) {
-  return a.isArray() && a.arr().items.size() > i ? a.arr().items[i] : Value();
-}
 
 // The cell {w, h} of font information (element 2).
 Pair cellOf(const Value& aSchrift) {
@@ -42,7 +39,7 @@ void refreshObjects(const Value& content) {
   if (!paint.isArray()) return;
   const std::vector<Value> entries = paint.arr().items;
   for (const Value& e : entries)
-    if (e.isObject() && layout::hasMethod(e, "refresh")) layout::call(e, "refresh");
+    if (e.isObject()) layout::callIfMethod(e, "refresh");
 }
 
 // After a move: the paint list extended once per bar, then its objects refreshed.
@@ -76,17 +73,6 @@ void setKeyCode(double code) {
   if (lang::tryGetVariable("nTastaturCode", v)) lang::setVariable("nTastaturCode", Value(code));
 }
 
-Value newPart(const std::string& cls, const Value& parent, Pair pos, Pair size) {
-  const Value classObject = lang::callFunction(cls, {});
-  return layout::call(classObject, "new",
-                      {parent, Value(), layout::pair(pos.a, pos.b), layout::pair(size.a, size.b), Value(), Value(true)});
-}
-
-void registerElement(const Value& form, const std::string& rubric, const Value& o) {
-  const Value all = layout::memberOr(form, "aAlleObjekte");
-  if (all.isArray()) all.arr().items.push_back(Value::array({Value(rubric), o}));
-}
-
 Value scrollBlock(bool vertical) {
   return Value(lang::makeBlock([vertical](lang::Args& a) -> Value {
     const double pos = number(itemOr(a[0], 0)), cmd = number(itemOr(a[0], 1));
@@ -107,10 +93,15 @@ void tie(const Value& bar, const Value& content, const Value& view, const Value&
   layout::putMember(bar, "MoveFunction", Value(move));
 }
 
-void start(const Value& bar, bool vertical, double maxScroll) {
+// Creates the bar, ties it to the content and registers it in the form.
+void attach(const Value& bar, const Value& content, bool vertical, double maxScroll, const Value& form,
+            const std::string& rubric) {
+  layout::putMember(content, vertical ? "oScrollVertical" : "oScrollHorizontal", bar);
+  layout::call(bar, "create");
   layout::putMember(bar, "scroll", scrollBlock(vertical));
   layout::call(bar, "setRange", {layout::pair(1, maxScroll)});
   layout::call(bar, "setData", {Value(1)});
+  layout::registerElement(form, rubric, bar);
 }
 
 }  // namespace
@@ -142,17 +133,8 @@ Value Projekt_AutoScroll(const Value& oParent, const Value& oObj, const Value& a
   if (!okH && !okV) return oParent;
 
   // The view dialog over the whole parent.
-  const std::string viewRubric = rubric + "-DIALOG";
-  Value view = newPart(classes.view, oParent, {0, 0}, visible);
-  Value frames;
-  lang::tryGetVariable("aRahmenType", frames);
-  if (itemOr(frames, 1).isNumber()) layout::putMember(view, "border", itemOr(frames, 1));
-  layout::putMember(view, "titleBar", Value(false));
-  layout::putMember(view, "cRubrik", Value(viewRubric));
-  layout::call(view, "create");
-  if (layout::hasMember(view, "drawingArea"))
-    layout::call(lang::objectGet(view, "drawingArea"), "setColorBG", {nColorBG});
-  registerElement(form, viewRubric, view);
+  const Value view = layout::borderlessArea(classes.view, oParent, {0, 0}, visible, rubric + "-DIALOG", nColorBG);
+  layout::registerElement(form, rubric + "-DIALOG", view);
 
   const Pair cell = cellOf(aSchrift);
   const double nH = cell.b;
@@ -165,7 +147,7 @@ Value Projekt_AutoScroll(const Value& oParent, const Value& oObj, const Value& a
     okV = true;
     const bool pda = forms::QxProjekt_Touch("MODUS").isText() && forms::QxProjekt_Touch("MODUS").text() == "PDA";
     const double width = pda ? nH * 2.7 : nH;
-    const Value bar = newPart(pda ? classes.touchBar : classes.bar, oParent, {visible.a - width, 0}, {width, visible.b});
+    const Value bar = layout::newPart(pda ? classes.touchBar : classes.bar, oParent, {visible.a - width, 0}, {width, visible.b});
     layout::putMember(bar, "cRubrik", Value(rubric + "-VSCROLL"));
     layout::setSize(view, visible.a - width, visible.b);
     setContentWidth(csize.a - width);
@@ -173,10 +155,7 @@ Value Projekt_AutoScroll(const Value& oParent, const Value& oObj, const Value& a
     double maxScroll = gesamt - std::trunc(visible.b / nH);
     if (maxScroll < 2) maxScroll = 2;
     tie(bar, oObj, view, aSchrift, 2, gesamt, maxScroll, GetParameterWertVon(options, "SCROLL-V_MOVEFUNCTION="));
-    layout::putMember(oObj, "oScrollVertical", bar);
-    layout::call(bar, "create");
-    start(bar, true, maxScroll);
-    registerElement(form, rubric + "-VSCROLL", bar);
+    attach(bar, oObj, true, maxScroll, form, rubric + "-VSCROLL");
     scrollEntry.arr().items[1] = bar;
   }
 
@@ -187,15 +166,12 @@ Value Projekt_AutoScroll(const Value& oParent, const Value& oObj, const Value& a
     layout::setPos(view, 0, nH);
     cpos.b -= nH;
     if (contentPos.isArray()) contentPos.arr().items[1] = layout::num(cpos.b);
-    const Value bar = newPart(classes.bar, oParent, {0, 0}, {viewSize.a, nH});
+    const Value bar = layout::newPart(classes.bar, oParent, {0, 0}, {viewSize.a, nH});
     layout::putMember(bar, "cRubrik", Value(rubric + "-HSCROLL"));
     const double gesamt = std::trunc(csize.a / nB + 1);
     const double maxScroll = gesamt - std::trunc(viewSize.a / nB);
     tie(bar, oObj, view, aSchrift, 1, gesamt, maxScroll, GetParameterWertVon(options, "SCROLL-H_MOVEFUNCTION="));
-    layout::putMember(oObj, "oScrollHorizontal", bar);
-    layout::call(bar, "create");
-    start(bar, false, maxScroll);
-    registerElement(form, rubric + "-HSCROLL", bar);
+    attach(bar, oObj, false, maxScroll, form, rubric + "-HSCROLL");
     scrollEntry.arr().items[2] = bar;
   }
 

@@ -121,6 +121,20 @@ TEST_F(ScrollTest, ATallerContentGetsAVerticalBar) {
   EXPECT_EQ(rubrics("aAlleObjekte"), "INHALT-DIALOG INHALT-VSCROLL");
 }
 
+TEST_F(ScrollTest, TheFormsOwnClasses) {
+  // As the form controller calls it: the element created, its place taken
+  // from it, the scroll options as a text.
+  Value content = element(parent, 0, -300, 300, 500);
+  Value view = Projekt_AutoScroll(parent, content, Value("SCROLL"), Value("INHALT"), font(), Value(5));
+  EXPECT_EQ(classNameOf(view), "QxDialog");
+  Value bar = lang::objectGet(content, "oScrollVertical");
+  EXPECT_EQ(classNameOf(bar), "QxScrollbar");
+  EXPECT_EQ(gui::dumpValue(lang::objectGet(bar, "range")), "{1, 19}");
+  call(content, "setParent", {view});
+  gui::partOf(bar)->fire(gui::Slot::Scroll, pair(3, 0));
+  EXPECT_EQ(posOf(content).b, -268);
+}
+
 TEST_F(ScrollTest, OptionsAndLimits) {
   // NUR-H: the view without bars, and no scroll entry.
   Value content = element(parent, 0, 0, 1, 1);

@@ -6,9 +6,11 @@
 #include "basics/function/ini/ini.h"
 #include "basics/masken/elements/element.h"
 #include "basics/masken/paint/gratab.h"
+#include "basics/masken/paint/gra_section_testutil.h"
 #include "basics/masken/paint/gra_testutil.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/format.h"
+#include "platform/lang/registry.h"
 
 namespace qx::gra::test {
 namespace {
@@ -26,19 +28,7 @@ class ElementPaint : public PaintTest {
     lang::objectCall(stat, "create", none.args());
     gui::partOf(stat)->setColorBG(Value(0));
   }
-  // What the static builder does with a section: every GRA key but its own
-  // goes to Gra_Def with the static as its paint target.
-  void defineSection(const Value& section) {
-    for (std::size_t n = 2; n <= lengthOf(section); ++n) {
-      const std::string line = at(section, n).text();
-      const std::size_t eq = line.find('=');
-      std::string key = lang::upperText(line.substr(0, line.find_first_of(" =")));
-      if (key.rfind("GRA", 0) != 0 || key == "GRACLICK" || key == "GRAMACRO") continue;
-      std::string value = line.substr(eq + 1);
-      value.erase(0, value.find_first_not_of(' '));
-      Gra_Def(stat, key, Value(value), stat, fontDescription());
-    }
-  }
+  void defineSection(const Value& section) { gra::test::defineSection(stat, section, fontDescription()); }
   std::vector<std::string> refresh() {
     lang::ArgList a{Value(), Value(false)};
     lang::objectCall(stat, "ReFresh", a.args());
@@ -57,6 +47,9 @@ TEST_F(ElementPaint, AMaskSectionPaintsOnTheStatic) {
   auto ops = refresh();
   EXPECT_EQ(ops, (std::vector<std::string>{"box 0 0 96 32 colour=0 fill=2", "box 0 0 8 16 colour=4 fill=2",
                                            "line 0 0 96 0 colour=1", "string 48 12.8 colour=1 \"Bank\""}));
+  // the window's dump shows the recorded drawing
+  const std::string dump = lang::callFunction("GuiTestDump", {stat}).text();
+  for (const std::string& op : ops) EXPECT_NE(dump.find(op), std::string::npos) << op << "\n" << dump;
   // the window repaint paints the same without evaluating the caption again
   lang::objectSet(stat, "cMacro", Value("\"Kasse\""));
   Gra_paintAll(stat);

@@ -17,7 +17,8 @@ gui::PresSpace* presSpaceOf(const lang::Value& v);
 // Element i (1-based, as the records count) of an array; nil past its end
 // or when v is no array.
 const lang::Value& at(const lang::Value& v, std::size_t i);
-// Sets element i (1-based), growing the array with nils.  REQUIRES: array.
+// Sets element i (1-based), growing the array with nils; nothing when v is
+// no array.
 void put(const lang::Value& v, std::size_t i, lang::Value x);
 std::size_t lengthOf(const lang::Value& v);
 
@@ -36,6 +37,12 @@ bool readGeometry(const lang::Value& g, Geometry& out);
 // The attribute array of command values: element 4 resized to 12 in place,
 // or a new array of 12 nils stored there.
 lang::Value attributeArray(const lang::Value& values);
+
+// Hands the attribute array of a command (12 elements: 1 colour, 3 line
+// width, 4 line type, 5 marker symbol, 9 and 10 text alignment) to the
+// presentation space in the form of the family's attribute array; a text
+// without a horizontal alignment is left-aligned.
+void setAttributes(gui::PresSpace& s, gui::PresSpace::Family family, const lang::Value& A);
 
 // Projekt_GraSetFont(ps, font, form) by name (the form services own it);
 // nothing when it is not there.

@@ -33,6 +33,7 @@ const Value& at(const Value& v, std::size_t i) {
 }
 
 void put(const Value& v, std::size_t i, Value x) {
+  if (!v.isArray() || i == 0) return;
   auto& items = v.arr().items;
   if (items.size() < i) items.resize(i);
   items[i - 1] = std::move(x);
@@ -65,8 +66,25 @@ Value attributeArray(const Value& values) {
     return a;
   }
   a = Value::newArray(12);
-  put(values, 4, a);
+  if (values.isArray()) put(values, 4, a);
   return a;
+}
+
+void setAttributes(gui::PresSpace& s, gui::PresSpace::Family family, const Value& A) {
+  switch (family) {
+    case gui::PresSpace::kLine:
+      s.setAttr(family, Value::array({at(A, 1), at(A, 3), at(A, 4)}));
+      break;
+    case gui::PresSpace::kMarker:
+      s.setAttr(family, Value::array({at(A, 1), at(A, 5)}));
+      break;
+    case gui::PresSpace::kString:
+      s.setAttr(family, Value::array({at(A, 1), Value(), at(A, 9).isNil() ? Value(0) : at(A, 9), at(A, 10)}));
+      break;
+    default:
+      s.setAttr(family, Value::array({at(A, 1)}));
+      break;
+  }
 }
 
 Value runningForm() {

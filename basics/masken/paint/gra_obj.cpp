@@ -84,6 +84,42 @@ bool evaluate(const Value& entry, Value& out) {
   return false;
 }
 
+// A GRALASTPOSSIZE entry: its value, evaluated the first time it is met and
+// kept in field 3, is the last position from here on (nil unless an array).
+Value keptLastPosition(const Value& entry) {
+  if (at(entry, 3).isNil()) {
+    Value v;
+    evaluate(entry, v);
+    put(entry, 3, v);
+  }
+  return at(entry, 3).isArray() ? at(entry, 3) : Value();
+}
+
+// Walks a drawing list in order: GRALASTPOSSIZE entries set the last
+// position, every other entry goes to fn(position, entry, kind, last).
+template <class Fn>
+void walkEntries(const Value& list, Fn fn) {
+  Value last;
+  for (std::size_t i = 1; i <= gra::lengthOf(list); ++i) {
+    const Value entry = at(list, i);
+    if (!isEntry(entry)) continue;
+    const int kind = kindOf(entry);
+    if (kind == gra::kLastPosSize)
+      last = keptLastPosition(entry);
+    else
+      fn(i, entry, kind, last);
+  }
+}
+
+// The variables the command texts of a paint see, private to the caller's
+// scope: the painter's arguments and okInvers (paint mode 2).
+void declarePainterVariables(const Value& oGra, const Value& nInvers, const Value& nFarbe) {
+  lang::declarePrivate("oGra", oGra);
+  lang::declarePrivate("nInvers", nInvers);
+  lang::declarePrivate("nFarbe", nFarbe);
+  lang::declarePrivate("okInvers", Value(nInvers.isNumber() && nInvers.asDouble() == 2));
+}
+
 // Turns an evaluated value into command values (a number: a box or circle
 // of that colour; a logical: a check mark or cross; anything else nothing).
 Value commandValues(const Value& v) {
@@ -113,6 +149,7 @@ Value placeGeometry(const Value& oGra, const Value& values, const Value& last, c
 
 Value copyGeometry(const Value& g) {
   Value c = Value::newArray();
+  if (!g.isArray()) return c;
   for (const Value& x : g.arr().items) c.arr().items.push_back(x.isArray() ? Value::array(x.arr().items) : x);
   return c;
 }
@@ -212,28 +249,12 @@ Value Obj_paint(const Value& oGra, const Value& nInvers, const Value& nFarbe) {
   put(first, 9, Value());  // painted by this painter from now on
   const double mode = gra::numberOr(nInvers, 1);
   lang::PrivateScope scope;
-  lang::declarePrivate("oGra", oGra);
-  lang::declarePrivate("nInvers", nInvers);
-  lang::declarePrivate("nFarbe", nFarbe);
-  lang::declarePrivate("okInvers", Value(mode == 2));
+  declarePainterVariables(oGra, nInvers, nFarbe);
   const Value target = at(first, 8);
   auto space = lockedSpace(target);
   const Value ps(std::static_pointer_cast<lang::Object>(space));
   const Value background = backgroundOf(oGra);
-  Value last;
-  for (std::size_t i = 1; i <= gra::lengthOf(list); ++i) {
-    const Value entry = at(list, i);
-    if (!isEntry(entry)) continue;
-    const int kind = kindOf(entry);
-    if (kind == gra::kLastPosSize) {
-      if (at(entry, 3).isNil()) {
-        Value v;
-        evaluate(entry, v);
-        put(entry, 3, v);
-      }
-      last = at(entry, 3).isArray() ? at(entry, 3) : Value();
-      continue;
-    }
+  walkEntries(list, [&](std::size_t i, const Value& entry, int kind, Value& last) {
     Value result;
     evaluate(entry, result);
     Value values = commandValues(result);
@@ -243,7 +264,7 @@ Value Obj_paint(const Value& oGra, const Value& nInvers, const Value& nFarbe) {
     Value g = placeGeometry(oGra, values, last, at(at(entry, 11), 2));
     if (g.isNil()) {
       put(entry, 3, Value::array({Value(-1)}));
-      continue;
+      return;
     }
     if (gra::lengthOf(values) <= 2) values.arr().items.resize(3);
     const Value n = at(values, 1);
@@ -252,9 +273,9 @@ Value Obj_paint(const Value& oGra, const Value& nInvers, const Value& nFarbe) {
     complete(entry, kind, values, g, A, background, ps);
     put(values, 3, g);
     put(values, 4, A);
-    if (mode == 9 || !n.isNumber() || n.asDouble() < 0) continue;
+    if (mode == 9 || !n.isNumber() || n.asDouble() < 0) return;
     Gra_Paint(ps, at(entry, 1), values, at(entry, 6), at(entry, 11));
-  }
+  });
   space->unlock();
   return Value();
 }
@@ -301,20 +322,20 @@ void drawOlder(PresSpace& s, const Value& ps, int kind, const Value& values, con
     case gra::kString:
       put(A, 1, Value(C));
       if (gra::lengthOf(values) > 4) gra::setFont(ps, at(values, 5), gra::runningForm());
-      s.setAttr(PresSpace::kString, A);
+      gra::setAttributes(s, PresSpace::kString, A);
       s.string(r.x, r.y, gra::displayText(n));
       break;
     case gra::kBox:
       if (gra::numberOr(n, 0) == 0) {
         s.setColor(k);
-        s.setAttr(PresSpace::kArea, A);
+        gra::setAttributes(s, PresSpace::kArea, A);
         s.box(r.x, r.y, r.x + r.w, r.y + r.h, 2);
       } else {
         const double width = n.asDouble();
         put(A, 3, n);
         put(A, 1, Value(C));
-        s.setAttr(PresSpace::kLine, A);
-        s.setAttr(PresSpace::kArea, A);
+        gra::setAttributes(s, PresSpace::kLine, A);
+        gra::setAttributes(s, PresSpace::kArea, A);
         double a = std::max(0.0, std::trunc(width / 2)), b = std::max(0.0, std::trunc(width / 2 + 0.5) - 1);
         const double y = r.y < 0 ? 0 : r.y;
         s.box(r.x + a, y + b, r.x + r.w - b - 1, y + r.h - a - 1, 1);
@@ -323,7 +344,7 @@ void drawOlder(PresSpace& s, const Value& ps, int kind, const Value& values, con
     case gra::kLine:
       put(A, 3, n);
       put(A, 1, Value(C));
-      s.setAttr(PresSpace::kLine, A);
+      gra::setAttributes(s, PresSpace::kLine, A);
       if (gra::contains(r.options, "/X"))
         s.line(r.x, r.y, r.w, r.y);
       else if (gra::contains(r.options, "/Y"))
@@ -334,14 +355,14 @@ void drawOlder(PresSpace& s, const Value& ps, int kind, const Value& values, con
     case gra::kXLine:
       put(A, 3, n);
       put(A, 1, Value(C));
-      s.setAttr(PresSpace::kLine, A);
+      gra::setAttributes(s, PresSpace::kLine, A);
       s.line(r.x, r.y, r.w, r.h);
       s.line(r.x, r.h, r.w, r.y);
       break;
     case gra::kOk:
       put(A, 3, Value(4));
       put(A, 1, Value(C));
-      s.setAttr(PresSpace::kLine, A);
+      gra::setAttributes(s, PresSpace::kLine, A);
       if (n.isTrue()) {
         s.line(r.x, r.y + 0.35 * r.h, r.x + 0.5 * r.w, r.y);
         s.line(r.x + 0.5 * r.w, r.y, r.x + r.w, r.y + r.h);
@@ -353,14 +374,14 @@ void drawOlder(PresSpace& s, const Value& ps, int kind, const Value& values, con
     case gra::kArc: {
       s.setColor(k);
       put(A, 1, K);
-      s.setAttr(PresSpace::kArea, A);
+      gra::setAttributes(s, PresSpace::kArea, A);
       const double d = gra::numberOr(n, 0);
       const double radius = std::min(r.w, r.h) / 2 - d / 2 - 1;
       if (d == 0) {
         s.arc(r.x + r.w / 2, r.y + r.h / 2, radius, 3);
       } else {
         put(A, 3, n);
-        s.setAttr(PresSpace::kLine, A);
+        gra::setAttributes(s, PresSpace::kLine, A);
         s.arc(r.x + r.w / 2, r.y + r.h / 2, radius);
       }
       break;
@@ -368,7 +389,7 @@ void drawOlder(PresSpace& s, const Value& ps, int kind, const Value& values, con
     case gra::kMarker:
       put(A, 1, K);
       if (gra::lengthOf(values) > 1) put(A, 5, n);
-      s.setAttr(PresSpace::kMarker, A);
+      gra::setAttributes(s, PresSpace::kMarker, A);
       s.marker(r.x + r.w / 2, r.y + r.h / 2);
       break;
     default:
@@ -386,20 +407,7 @@ void paintOlder(PresSpace& s, const Value& ps, const Value& oGra, const Value& l
     Value desc;
     if (unterFalle([&] { desc = callMethod(form, "Schrift"); })) cell = at(desc, 2);
   }
-  Value last;
-  for (std::size_t i = 1; i <= gra::lengthOf(list); ++i) {
-    const Value entry = at(list, i);
-    if (!isEntry(entry)) continue;
-    const int kind = kindOf(entry);
-    if (kind == gra::kLastPosSize) {
-      if (at(entry, 3).isNil()) {
-        Value v;
-        evaluate(entry, v);
-        put(entry, 3, v);
-      }
-      last = at(entry, 3).isArray() ? at(entry, 3) : Value();
-      continue;
-    }
+  walkEntries(list, [&](std::size_t i, const Value& entry, int kind, Value& last) {
     if (mode > 0 || at(entry, 3).isNil()) {
       Value result;
       evaluate(entry, result);
@@ -408,11 +416,14 @@ void paintOlder(PresSpace& s, const Value& ps, const Value& oGra, const Value& l
     }
     const Value values = at(entry, 3);
     if (i == 1 && mode > 0) fillBackground(s, entry, oGra, nFarbe, at(entry, 8));
-    if (gra::numberOr(at(entry, 7), 1) == 9 || (at(values, 1).isNumber() && at(values, 1).asDouble() == -1)) continue;
-    if (at(entry, 6).isNil()) {
+    if (gra::numberOr(at(entry, 7), 1) == 9 || (at(values, 1).isNumber() && at(values, 1).asDouble() == -1)) return;
+    // Field 6 holds the geometry once placed; the newer painter keeps a
+    // fill colour there, which is placed again.
+    gra::Geometry kept;
+    if (!gra::readGeometry(at(entry, 6), kept)) {
       // the running form's cell; without a form the element's own
       Value g = placeGeometry(oGra, values, last, cell.isNil() ? at(at(entry, 11), 2) : cell);
-      if (g.isNil()) continue;
+      if (g.isNil()) return;
       put(entry, 6, g);
     }
     const Value g = copyGeometry(at(entry, 6));
@@ -420,7 +431,7 @@ void paintOlder(PresSpace& s, const Value& ps, const Value& oGra, const Value& l
     Value A = gra::lengthOf(values) > 3 && at(values, 4).isArray() ? at(values, 4) : Value::newArray(12);
     A.arr().items.resize(12);
     drawOlder(s, ps, kind, values, g, A, background);
-  }
+  });
 }
 
 }  // namespace
@@ -430,10 +441,7 @@ Value Obj_paintALT(const Value& oGra, const Value& nInvers, const Value& nFarbe)
   if (list.isNil()) return Value();
   put(at(list, 1), 9, Value(gra::kOlderMark));
   lang::PrivateScope scope;
-  lang::declarePrivate("oGra", oGra);
-  lang::declarePrivate("nInvers", nInvers);
-  lang::declarePrivate("nFarbe", nFarbe);
-  lang::declarePrivate("okInvers", Value(gra::numberOr(nInvers, 0) == 2));
+  declarePainterVariables(oGra, nInvers, nFarbe);
   auto space = lockedSpace(at(at(list, 1), 8));
   const Value ps(std::static_pointer_cast<lang::Object>(space));
   paintOlder(*space, ps, oGra, list, nInvers, nFarbe);

@@ -36,14 +36,14 @@ void paintText(PresSpace& s, const Value& ps, const Value& values, const Value& 
   }
   if (contains(g.options, "/gH")) {
     gra::put(A, 9, Value(6));
-    s.setAttr(PresSpace::kString, A);
+    gra::setAttributes(s, PresSpace::kString, A);
     s.string(g.x + intOf(g.w / 2), anchor, text);
   } else if (contains(g.options, "/gR")) {
     gra::put(A, 9, Value(2));
-    s.setAttr(PresSpace::kString, A);
+    gra::setAttributes(s, PresSpace::kString, A);
     s.string(g.w - g.x, g.y, text);
   } else {
-    s.setAttr(PresSpace::kString, A);
+    gra::setAttributes(s, PresSpace::kString, A);
     s.string(g.x, g.y, text);
   }
 }
@@ -57,11 +57,11 @@ void paintFrame(PresSpace& s, const Value& values, Geometry g, const Value& A) {
     if (gra::readGeometry(at(values, 2), other)) g = other;
   }
   gra::put(A, 3, Value(1));
-  s.setAttr(PresSpace::kLine, A);
+  gra::setAttributes(s, PresSpace::kLine, A);
   s.setColor(gra::maskColourOrNone(Value(10)));
   s.box(1, 1, g.w - 1, g.h - 1, 1);
   gra::put(A, 3, Value(2));
-  s.setAttr(PresSpace::kLine, A);
+  gra::setAttributes(s, PresSpace::kLine, A);
   s.setColor(gra::maskColourOrNone(Value(7)));
   s.box(2, 2, g.w - 2, g.h - 2, 1);
   if (style == 3) {
@@ -88,16 +88,16 @@ Value Gra_Paint(const Value& ps, const Value& kind, const Value& values, const V
     case gra::kBox:
       if (gra::numberOr(at(values, 2), 0) == 0) {
         s->setColor(fillColour);
-        s->setAttr(PresSpace::kArea, A);
+        gra::setAttributes(*s, PresSpace::kArea, A);
         s->box(g.x, g.y, g.x + g.w, g.y + g.h, 2);
       } else {
-        s->setAttr(PresSpace::kLine, A);
-        s->setAttr(PresSpace::kArea, A);
+        gra::setAttributes(*s, PresSpace::kLine, A);
+        gra::setAttributes(*s, PresSpace::kArea, A);
         s->box(g.x, g.y, g.w, g.h, 1);
       }
       break;
     case gra::kLine:
-      s->setAttr(PresSpace::kLine, A);
+      gra::setAttributes(*s, PresSpace::kLine, A);
       if (contains(g.options, "/X"))
         s->line(g.x, g.y, g.w, g.y);
       else if (contains(g.options, "/Y"))
@@ -106,12 +106,12 @@ Value Gra_Paint(const Value& ps, const Value& kind, const Value& values, const V
         s->line(g.x, g.y, g.w, g.h);
       break;
     case gra::kXLine:
-      s->setAttr(PresSpace::kLine, A);
+      gra::setAttributes(*s, PresSpace::kLine, A);
       s->line(g.x, g.y, g.w, g.h);
       s->line(g.x, g.h, g.w, g.y);
       break;
     case gra::kOk:
-      s->setAttr(PresSpace::kLine, A);
+      gra::setAttributes(*s, PresSpace::kLine, A);
       if (at(values, 2).isTrue()) {
         s->line(g.x, g.y + 0.35 * g.h, g.x + 0.5 * g.w, g.y);
         s->line(g.x + 0.5 * g.w, g.y, g.x + g.w, g.y + g.h);
@@ -122,19 +122,19 @@ Value Gra_Paint(const Value& ps, const Value& kind, const Value& values, const V
       break;
     case gra::kArc: {
       s->setColor(fillColour);
-      s->setAttr(PresSpace::kArea, A);
+      gra::setAttributes(*s, PresSpace::kArea, A);
       const double d = gra::numberOr(at(values, 2), 0);
       const double r = std::min(g.w, g.h) / 2 - d / 2 - 1;
       if (d == 0) {
         s->arc(g.x + g.w / 2, g.y + g.h / 2, r, 3);
       } else {
-        s->setAttr(PresSpace::kLine, A);
+        gra::setAttributes(*s, PresSpace::kLine, A);
         s->arc(g.x + g.w / 2, g.y + g.h / 2, r);
       }
       break;
     }
     case gra::kMarker:
-      s->setAttr(PresSpace::kMarker, A);
+      gra::setAttributes(*s, PresSpace::kMarker, A);
       s->marker(g.x + g.w / 2, g.y + g.h / 2);
       break;
     case gra::kRahmen:
@@ -166,7 +166,7 @@ struct Shapes {
 Value Gra_Pfeil(const Value& ps, const Value& number, const Value& geometry, const Value& attrs) {
   PresSpace* s = gra::presSpaceOf(ps);
   if (!s) return Value();
-  s->setAttr(PresSpace::kArea, attrs);
+  gra::setAttributes(*s, PresSpace::kArea, attrs);
   Geometry g;
   if (!number.isNumber() || !gra::readGeometry(geometry, g)) return Value();
   const int n = number.asDouble() == std::trunc(number.asDouble()) ? static_cast<int>(number.asDouble()) : 0;

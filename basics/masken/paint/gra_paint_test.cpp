@@ -189,7 +189,10 @@ TEST_F(PaintText, LabelColoursFollowTheTextColourAndTheStyle) {
 
 TEST_F(PaintText, FontsGoThroughTheFormServices) {
   // A recording font service and a form whose current font is 3; the
-  // service stays registered, so this runs in a process of its own.
+  // service stays registered, so this runs in a process of its own.  Once
+  // the form services select fonts themselves, the painter's calls reach
+  // theirs, not this recorder.
+  if (lang::isFunction("Projekt_GraSetFont")) GTEST_SKIP() << "Projekt_GraSetFont is the form services' own now";
   os::test::inFreshProcess([&] {
     static std::vector<std::string> fonts;
     lang::registerFunction(
@@ -262,6 +265,54 @@ TEST_F(PaintTest, ArrowShapesAreFilledFiguresInTheAreaColour) {
     Gra_Pfeil(psValue(ps), Value(n), geo(0, 0, 10, 10), Value::array({Value(4)}));
     EXPECT_TRUE(ps->pending().empty());
     EXPECT_EQ(at(ps->attr(gui::PresSpace::kArea), 1).asInt(), 4);
+  }
+}
+
+}  // namespace
+}  // namespace qx::gra::test
+
+namespace qx::gra::test {
+namespace {
+
+// Definition data calls the painters by name with whatever it holds: odd
+// arguments paint nothing and raise nothing.
+TEST_F(PaintTest, OddArgumentsByNamePaintNothingAndRaiseNothing) {
+  lang::declarePrivate("oPS", psValue(space()));
+  lang::declarePrivate("oEl", el());
+  const char* calls[] = {
+      "Gra_Paint()",
+      "Gra_Paint(oPS, 2, {})",
+      "Gra_Paint(oPS, 2, {1, 0, 'x', {}})",
+      "Gra_Paint(oPS, 2, {1, 0, {{1}, {2, 3}}, {}})",
+      "Gra_Paint(oPS, 8, {3, 'y', {{0, 0}, {'a', 3}}, {}})",
+      "Gra_Paint(oPS, 'x', {1, 0, {{0, 0}, {1, 1}}, {}})",
+      "Gra_Paint(1, 2, 3, 4, 5)",
+      "Gra_PaintString(oPS, {{0, 0}, {10, 10}}, {1, 7, NIL, NIL}, NIL, 0)",
+      "Gra_PaintString(oPS, 'x', {1, 'a'}, {}, 31)",
+      "Gra_PaintString(oPS, {{0, 0}, {10, 10}}, 5, {}, 2)",
+      "Gra_Pfeil(oPS, 'x', {{0, 0}, {1, 1}}, {1})",
+      "Gra_Pfeil(oPS, 11, {{0}}, {1})",
+      "Gra_Pfeil(NIL, 11, NIL, NIL)",
+      "Gra_Del(oPS, 'rot', {1, 2})",
+      "Gra_Del(oPS, 2, NIL)",
+      "Gra_Def(NIL, 'GRABOX', '1')",
+      "Gra_Def(oEl, NIL, NIL)",
+      "Obj_paint(NIL, 1, NIL)",
+      "Obj_paint(oEl, 'x', 'y')",
+      "Gra_paintAll(5)",
+      "Gra_paintAllTest(oEl)",
+      "Obj_paintALT(oEl, NIL, NIL)",
+      "ifGraOk({1}, NIL)",
+  };
+  for (const char* c : calls) EXPECT_NO_THROW(lang::evalCommand(c)) << c;
+  // Lists whose entries are not entries
+  for (const char* list : {"{{}}", "{{1}}", "{{2, '1'}, 5, NIL, {99, '1', NIL, NIL, NIL, NIL, NIL, NIL}}",
+                           "{{2, '{1, 0}', NIL, NIL, NIL, NIL, NIL, NIL, NIL, 0, 'kein Font'}}"}) {
+    lang::objectSet(el(), "aPaint", lang::eval(list));
+    EXPECT_NO_THROW(Obj_paint(el(), Value(1), Value())) << list;
+    EXPECT_NO_THROW(Gra_paintAll(el())) << list;
+    EXPECT_NO_THROW(Obj_paintALT(el(), Value(1), Value())) << list;
+    EXPECT_NO_THROW(Gra_paintAll(el())) << list;
   }
 }
 

@@ -304,6 +304,10 @@ TEST_F(PaintTest, TheRepaintSendsOlderListsToTheOlderPainter) {
   const auto newer = drawn();
   Gra_paintAll(el());
   EXPECT_EQ(drawn(), newer);
+  // and back: the older painter places what the newer one left a fill
+  // colour in, instead of reading the colour as a place
+  Obj_paintALT(el(), Value(1), Value());
+  EXPECT_EQ(drawn(), painted);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ Value Gra_PaintString(const Value& ps, const Value& geometry, const Value& value
                       const Value& formArg, const Value& fontNumberArg, const Value& styleArg) {
   PresSpace* s = gra::presSpaceOf(ps);
   gra::Geometry g;
-  if (!s || !gra::readGeometry(geometry, g)) return Value();
+  if (!s || !values.isArray() || !gra::readGeometry(geometry, g)) return Value();
   double px = g.x, py = g.y, H = g.h;
   std::string T = gra::displayText(at(values, 2));
   const Value A = gra::attributeArray(values);
@@ -92,7 +92,7 @@ Value Gra_PaintString(const Value& ps, const Value& geometry, const Value& value
   };
   if (contains(T, "|")) {
     gra::put(A, 9, Value(0));
-    s->setAttr(PresSpace::kString, A);
+    gra::setAttributes(*s, PresSpace::kString, A);
     gra::setFont(ps, Value("-1"), form);
     labelColour();
     s->string(g.x + 0.5 * cw, g.y + H - 0.8 * ch, before(T, "|"));
@@ -101,7 +101,7 @@ Value Gra_PaintString(const Value& ps, const Value& geometry, const Value& value
   }
   if (contains(T, "~") && T != "~") {
     gra::put(A, 9, Value(2));
-    s->setAttr(PresSpace::kString, A);
+    gra::setAttributes(*s, PresSpace::kString, A);
     gra::setFont(ps, Value("-1"), form);
     labelColour();
     s->string(g.w - 0.5 * cw, g.y + H - 0.8 * ch, after(T, "~"));
@@ -134,7 +134,7 @@ Value Gra_PaintString(const Value& ps, const Value& geometry, const Value& value
     gra::put(A, 9, Value(0));
     if (g.w > 2 * cw) px += 0.5 * cw;
   }
-  s->setAttr(PresSpace::kString, A);
+  gra::setAttributes(*s, PresSpace::kString, A);
   if (!sameValue(fontNumber, current)) {
     gra::setFont(ps, fontNumber, form);
     s->string(px, py, T);

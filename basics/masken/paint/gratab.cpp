@@ -212,6 +212,7 @@ std::string Projekt_GraTabPushButton_MSK(std::string T, const std::string& O, co
   std::string lock(level);
   bool locked = lock == "2";
   if (!locked && maskLocksInForce() && pos(1).isText() && contains(pos(1).text(), "/SRR-")) {
+    const std::string code = pos(1).text().substr(pos(1).text().find("/SRR-") + 5);
     Value caption = pos(1), lvl;
     Value* slots[] = {&caption, &lvl};
     lang::Args a(slots, 2, 0b11);
@@ -220,11 +221,18 @@ std::string Projekt_GraTabPushButton_MSK(std::string T, const std::string& O, co
       gra::put(E, 1, caption);
       lock = lvl.isText() ? lvl.text() : "";
     }
+    // A service that tells only whether the item is locked: the level from
+    // the rights of the form's mask, as it asked them.
+    if (locked && lvl.isNil()) {
+      const Value form = gra::runningForm();
+      const Value mask = form.isObject() ? lang::objectGet(form, "cProjINIDateiName") : Value();
+      lock = Passw_Sperre("P", "F", gra::textOr(mask), Value(""), Value(code));
+    }
   }
   if (locked) {
     K = Value::newArray();
     if (lock.find('2') == std::string::npos) return "";
-    textColour = "7";
+    textColour.assign(1, '7');  // (a literal assignment trips g++ 12's -Wrestrict at -O3)
     command.clear();
   }
 

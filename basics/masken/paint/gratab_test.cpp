@@ -7,7 +7,6 @@
 #include "basics/masken/paint/gra_testutil.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
-#include "platform/os/os_testutil.h"
 
 namespace qx::gra::test {
 namespace {
@@ -62,6 +61,7 @@ class BarTest : public PaintTest {
     lang::declarePrivate("okSRR_MaskenSperren", Value(false));
     lang::declarePrivate("xbeK_ESC", Value(27));
     lang::declarePrivate("xbeK_F10", Value(65657));
+    lang::declarePrivate("xbeK_DEL", Value(65582));
   }
   BarForm& bar() { return static_cast<BarForm&>(*form.object()); }
   Value keyboard() { return lang::objectGet(form, "aKeyboard"); }
@@ -100,8 +100,8 @@ TEST_F(BarTest, CommandsWithBothQuotesAreBoundAsValues) {
   ASSERT_EQ(lengthOf(keyboard()), 1u);
   EXPECT_EQ(at(at(keyboard(), 1), 2).text(), command);
   // key names become codes; /KEYBOARD=OFF binds nothing
-  msk(entry({Value("\"Ende\""), Value(8), Value(), Value(), Value("xbeK_F10"), Value("1")}));
-  EXPECT_EQ(at(at(keyboard(), 2), 1).asInt(), 65657);
+  msk(entry({Value("\"Ende\""), Value(8), Value(), Value(), Value("xbeK_DEL"), Value("1")}));
+  EXPECT_EQ(at(at(keyboard(), 2), 1).asInt(), 65582);
   msk(entry({Value("\"Aus\""), Value(8), Value(), Value(), Value(99), Value("1")}), "/KEYBOARD=OFF");
   EXPECT_EQ(lengthOf(keyboard()), 2u);
   // an empty caption shows nothing but binds its key
@@ -164,29 +164,47 @@ TEST_F(BarTest, ButtonsLockedAtLevelTwoDoNothing) {
   EXPECT_TRUE(lang::eval("if(0=0,,-1)").isNil()) << "the click runs nothing";
 }
 
+TEST_F(BarTest, ButtonsLockedByTheirKeyCodeAreLeftOutOrDoNothing) {
+  // The clerk's group M: Del (65582) locked but visible, "." (46) locked.
+  for (const char* n : {"CP_TAB_SPERREN", "CP_SBZuletz", "aINIQxDateien"}) setPublic(n, Value());
+  setPublic("CP_SBGruppe", Value("M"));
+  write("k/QX5/FIRMA1/QXUSER.SRR",
+        "[SACHBEARBEITER]\r\nCheck= \"J\"\r\n[MASKE-P-F]\r\n"
+        "TEST.MSK M= {{\"0065582\",\"2\"},{\"0000046\",\"1\"}}\r\n");
+  Value D = Value::array({entry({Value("\"Loeschen\""), Value(8), Value(), Value(), Value(65582), Value("Loesche()")}),
+                          entry({Value("\"Punkt\""), Value(8), Value(), Value(), Value(46), Value("Punkt()")}),
+                          entry({Value("\"OK\""), Value(8), Value(), Value(), Value(13), Value("Ok()")})});
+  Projekt_GraTabPushButton("BEFEHLE", form, el(), Value::newArray(), Value(1), D);
+  ASSERT_EQ(bar().sections.size(), 2u);
+  Value locked = bar().sections[0];
+  EXPECT_EQ(at(at(locked, 1), 1).text(), "BEFEHLE-GRATABPUSHBUTTON001");
+  EXPECT_EQ(INIFindOhne(locked, Value(1), "GRACLICK"), "if(0=0,,-1)");
+  EXPECT_EQ(at(at(bar().sections[1], 1), 1).text(), "BEFEHLE-GRATABPUSHBUTTON003");
+  ASSERT_EQ(lengthOf(keyboard()), 1u);
+  EXPECT_EQ(at(at(keyboard(), 1), 1).asInt(), 13);
+  for (const char* n : {"CP_TAB_SPERREN", "CP_SBZuletz", "aINIQxDateien", "CP_SBGruppe"}) setPublic(n, Value());
+}
+
 TEST_F(BarTest, RightsSwitchesInTheCaption) {
-  os::test::inFreshProcess([&] {
-    lang::registerFunction(
-        "Projekt_Gesperrt",
-        [](lang::Args& a) {
-          std::string c = a[0].text();
-          std::string code = c.substr(c.find("/SRR-") + 5);
-          a.ref(0) = Value(c.substr(0, c.find("/SRR-")));
-          a.ref(1) = Value(code == "17" ? "2" : code == "18" ? "1" : " ");
-          return Value(code == "17" || code == "18");
-        },
-        "QXTEST");
-    lang::setVariable("okSRR_MaskenSperren", Value(true));
-    Value shown = entry({Value("\"Abbruch\"/SRR-17"), Value(8), Value(), Value(), Value(27), Value("Ende()")});
-    std::string text = msk(shown);
-    EXPECT_EQ(at(shown, 1).text(), "\"Abbruch\"");
-    EXPECT_EQ(line(text, "GRACLICK"), "GRACLICK    = if(0=0,,-1)");
-    EXPECT_EQ(lengthOf(keyboard()), 0u);
-    EXPECT_EQ(msk(entry({Value("\"Weg\"/SRR-18"), Value(8), Value(), Value(), Value(28), Value("Ende()")})), "");
-    EXPECT_EQ(lengthOf(keyboard()), 0u);
-    EXPECT_NE(msk(entry({Value("\"Frei\"/SRR-19"), Value(8), Value(), Value(), Value(29), Value("Ende()")})), "");
-    EXPECT_EQ(lengthOf(keyboard()), 1u);
-  });
+  // With the mask locks in force, "/SRR-17" is locked but visible for the
+  // clerk's group, "/SRR-18" locked, "/SRR-19" free.
+  for (const char* n : {"CP_TAB_SPERREN", "CP_SBZuletz", "aINIQxDateien"}) setPublic(n, Value());
+  setPublic("CP_SBGruppe", Value("M"));
+  write("k/QX5/FIRMA1/QXUSER.SRR",
+        "[SACHBEARBEITER]\r\nCheck= \"J\"\r\n[MASKE-P-F]\r\nTEST.MSK M= {{\"17\",\"2\"},{\"18\",\"1\"}}\r\n");
+  lang::setVariable("okSRR_MaskenSperren", Value(true));
+  lang::declarePrivate("okSRR_UserSperren", Value(true));
+  Value shown = entry({Value("\"Abbruch\"/SRR-17"), Value(8), Value(), Value(), Value(27), Value("Ende()")});
+  std::string text = msk(shown);
+  EXPECT_EQ(at(shown, 1).text(), "\"Abbruch\"");
+  EXPECT_EQ(line(text, "GRACLICK"), "GRACLICK    = if(0=0,,-1)");
+  EXPECT_NE(line(text, "GRASTRINGAT").find("if(0=1,7,7)),\"Abbruch\","), std::string::npos) << text;
+  EXPECT_EQ(lengthOf(keyboard()), 0u);
+  EXPECT_EQ(msk(entry({Value("\"Weg\"/SRR-18"), Value(8), Value(), Value(), Value(28), Value("Ende()")})), "");
+  EXPECT_EQ(lengthOf(keyboard()), 0u);
+  EXPECT_NE(msk(entry({Value("\"Frei\"/SRR-19"), Value(8), Value(), Value(), Value(29), Value("Ende()")})), "");
+  EXPECT_EQ(lengthOf(keyboard()), 1u);
+  for (const char* n : {"CP_TAB_SPERREN", "CP_SBZuletz", "aINIQxDateien", "CP_SBGruppe"}) setPublic(n, Value());
 }
 
 TEST_F(BarTest, TheBarIsBuiltThroughTheForm) {

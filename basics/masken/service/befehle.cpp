@@ -23,12 +23,6 @@ namespace {
 
 using textutil::replaceAll;
 
-const Value& item(const Value& entry, std::size_t n) {
-  static const Value nil;
-  if (!entry.isArray() || entry.arr().items.size() < n) return nil;
-  return entry.arr().items[n - 1];
-}
-
 // Element n of an entry of a bar, which must have it.
 const Value& required(const Value& entry, std::size_t n) {
   if (!entry.isArray() || entry.arr().items.size() < n)
@@ -57,11 +51,8 @@ bool leftOut(const Value& form, const Value& key) {
   return code == "1" || code == "3";
 }
 
-Value pairOf(double a, double b) { return Value::array({Value(a), Value(b)}); }
-double first(const Value& pair) { return pair.isArray() && !pair.arr().items.empty() ? pair.arr().items[0].asDouble() : 0; }
-double second(const Value& pair) {
-  return pair.isArray() && pair.arr().items.size() > 1 ? pair.arr().items[1].asDouble() : 0;
-}
+double first(const Value& pair) { return pairAt(pair, 0); }
+double second(const Value& pair) { return pairAt(pair, 1); }
 
 // The form's aBefehle gets the registered list.
 void registerList(const Value& form, const Value& registered) {
@@ -183,7 +174,7 @@ void Projekt_Befehle(const std::string& cRubrik, const Value& oProjekt, const Va
     const Value& mode = required(entry, 7);
     const Value& caption = required(entry, 1);
     const Value& width = required(entry, 2);
-    if (layout.mode == 0 || layout.buttonTemplate.size() <= 10 || isEmptyValue(caption) ||
+    if (layout.mode == 0 || layout.buttonTemplate.size() <= 10 || caption.empty() ||
         (width.isNumber() && width.asDouble() == 0)) {
       registered.arr().items.push_back(registration(Value::newArray(), key, command, mode));
       continue;

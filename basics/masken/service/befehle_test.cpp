@@ -12,15 +12,6 @@ namespace {
 
 using test::ServiceTest;
 
-int& boom() {
-  static int n = 0;
-  return n;
-}
-Value boomFn(lang::Args&) {
-  ++boom();
-  return Value("BOOM");
-}
-
 TEST(CommandBarLayout, StrukturChoosesModeSwitchesAndTemplate) {
   struct Case {
     const char* struktur;
@@ -79,8 +70,8 @@ TEST(CommandBarLayout, PlaceholdersAreFilledWithValues) {
 }
 
 TEST(CommandBarLayout, CaptionsNeverBecomeCode) {
-  lang::registerFunction("QXTEST_BOOM", &boomFn, "QXTEST");
-  boom() = 0;
+  lang::registerFunction("QXTEST_BOOM", &test::boom, "QXTEST");
+  test::boomCalls() = 0;
   for (const char* caption : {"a\"+QXTEST_BOOM()+\"b", "x'+QXTEST_BOOM()+'y", "QXTEST_BOOM()", "},{QXTEST_BOOM()"}) {
     Value entry = Value::array({Value(caption), Value(10), Value(caption), Value(4), Value(65649), Value(), Value()});
     Value ini = INIRead(commandSection(defaultButtonTemplate("1.5"), entry, 3, Value(), 0));
@@ -88,7 +79,7 @@ TEST(CommandBarLayout, CaptionsNeverBecomeCode) {
     ASSERT_TRUE(painted.isArray()) << caption;
     EXPECT_EQ(painted.arr().items[1].text(), caption);
   }
-  EXPECT_EQ(boom(), 0);
+  EXPECT_EQ(test::boomCalls(), 0);
 }
 
 class CommandBar : public ServiceTest {
@@ -109,7 +100,8 @@ class CommandBar : public ServiceTest {
   // The section names the bar had created, in order.
   std::vector<std::string> createdSections() {
     std::vector<std::string> names;
-    for (const Value& sections : lang::objectGet(form, "aErzeugt").arr().items)
+    const Value made = lang::objectGet(form, "aErzeugt");
+    for (const Value& sections : made.arr().items)
       for (const Value& s : sections.arr().items) names.push_back(s.arr().items[0].text());
     return names;
   }

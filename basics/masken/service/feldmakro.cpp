@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/literal.h"
@@ -30,7 +31,13 @@ struct Macro {
 //       | alias "->" field | variable
 Macro classify(std::string_view macro) {
   auto prefixed = [&](std::string_view prefix) {
-    return macro.size() >= prefix.size() && textutil::upperAscii(macro.substr(0, prefix.size())) == prefix;
+    if (macro.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+      char c = macro[i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (c != prefix[i]) return false;
+    }
+    return true;
   };
   if (prefixed("FCT=")) return {Kind::Function, macro.substr(4)};
   if (prefixed("INI=")) return {Kind::Ini, macro.substr(4)};
@@ -122,14 +129,30 @@ void storeField(std::string_view macro, const Value& value) {
   if (auto v = paired(area->get(pos).typeLetter(), value, true)) area->put(pos, *v);
 }
 
+// The assignment text "<macro> := xPuffer" of this thread by its macro, so
+// a field stored again is assigned by the same text (entries stay; beyond
+// the bound the text is made each time).
+const std::string* assignmentCached(std::string_view macro) {
+  thread_local std::unordered_map<std::string, std::string> cache;
+  const std::string key(macro);
+  auto it = cache.find(key);
+  if (it != cache.end()) return &it->second;
+  if (cache.size() >= 512) return nullptr;
+  return &cache.emplace(key, key + " := xPuffer").first->second;
+}
+
 void storeVariable(std::string_view macro, const Value& value) {
   if (lang::typeOf(macro).starts_with('U') || macro.find('(') != std::string_view::npos) return;
   const Value held = lang::eval(macro);
   auto v = paired(held.typeLetter(), value, false);
   if (!v) return;
-  // The macro is the target; the value goes in as the private xPuffer.
-  lang::setVariable("xPuffer", *v);
-  lang::evalCommand(std::string(macro) + " := xPuffer");
+  // The macro is the target; the value goes in as the private xPuffer
+  // (which holds the new value already unless the pair converts it).
+  if (v->typeLetter() != value.typeLetter()) lang::setVariable("xPuffer", *v);
+  if (const std::string* assignment = assignmentCached(macro))
+    lang::evalCommand(*assignment);
+  else
+    lang::evalCommand(std::string(macro) + " := xPuffer");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "basics/function/helpers/literal.h"
 #include "basics/function/helpers/tabellentest_util.h"
 #include "basics/function/ini/ini.h"
+#include "basics/masken/service/service_testutil.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -31,24 +32,14 @@ Value setName(lang::Args& args) {
   return Value("held");
 }
 
-// Called only if some store ran data as code.
-int& boom() {
-  static int n = 0;
-  return n;
-}
-Value boomFn(lang::Args&) {
-  ++boom();
-  return Value("BOOM");
-}
-
 class FieldMacros : public qx::test::Installation {
  protected:
   void SetUp() override {
     Installation::SetUp();
     lang::registerFunction("QXTEST_SETNAME", &setName, "QXTEST");
-    lang::registerFunction("QXTEST_BOOM", &boomFn, "QXTEST");
+    lang::registerFunction("QXTEST_BOOM", &test::boom, "QXTEST");
     calls().clear();
-    boom() = 0;
+    test::boomCalls() = 0;
     scope_ = std::make_unique<lang::PrivateScope>();
   }
   void TearDown() override {
@@ -129,7 +120,7 @@ TEST_F(FieldMacros, FunctionMacrosSeePufferAsNilOrTheValue) {
   EXPECT_TRUE(calls()[0].isNil());
   EXPECT_EQ(calls()[1].asInt(), 42);
   EXPECT_EQ(calls()[2].text(), "\"+QXTEST_BOOM()+\"");
-  EXPECT_EQ(boom(), 0);
+  EXPECT_EQ(test::boomCalls(), 0);
   EXPECT_FALSE(lang::variableExists("Puffer"));  // the private ends with the call
 }
 
@@ -158,7 +149,7 @@ TEST_F(FieldMacros, IniMacrosStoreValuesThatReadBackAsThemselves) {
     EXPECT_EQ(back, expected) << t;
     EXPECT_EQ(lang::getVariable("aSuche").arr().items.size(), 1u) << t;
   }
-  EXPECT_EQ(boom(), 0);
+  EXPECT_EQ(test::boomCalls(), 0);
 }
 
 TEST_F(FieldMacros, TableFieldStoresFollowTheTypePairs) {
@@ -184,7 +175,7 @@ TEST_F(FieldMacros, TableFieldStoresFollowTheTypePairs) {
   }
   // No store through an alias expression or at end of file.
   qxPruefReplace("(QXTEST_BOOM())->NAME", Value("x"));
-  EXPECT_EQ(boom(), 0);
+  EXPECT_EQ(test::boomCalls(), 0);
   area->goTo(99);
   ASSERT_TRUE(area->eof());
   qxPruefReplace("KUNDE->NAME", Value("Zuletzt"));

@@ -65,6 +65,10 @@ inline void registerTestClasses() {
         .var("aBrowser", Value::newArray())
         .var("nNrAktBrowser", Value(0))
         .var("aErzeugt", Value::newArray())
+        .var("ende", Value(false))
+        .var("xReturn", Value(0))
+        .var("oEmask")
+        .var("aBreakingNews")
         .var("nTestBreite", Value(100))
         .method("createObjekte", &testCreateObjekte)
         .method("init",
@@ -93,6 +97,17 @@ inline void registerTestClasses() {
     return true;
   }();
   (void)done;
+}
+
+// A function that only counts its calls: a test registers it under a name
+// that data must never reach (QXTEST_BOOM) and expects no call.
+inline int& boomCalls() {
+  static int n = 0;
+  return n;
+}
+inline Value boom(lang::Args&) {
+  ++boomCalls();
+  return Value("BOOM");
 }
 
 inline Value newObject(const char* cls) { return lang::eval(std::string(cls) + "():new()"); }

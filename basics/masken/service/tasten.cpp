@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <unordered_map>
 
 #include "basics/function/helpers/befehl.h"
 #include "platform/lang/args.h"
@@ -86,6 +87,20 @@ std::string replaceNames(std::string_view text, bool withClose) {
 
 bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
+// The converted texts of this thread by their source text: mask texts repeat
+// (every key event asks for the same few), and the evaluator finds a text it
+// has seen at the same place fastest.  Entries are never removed (an
+// evaluation may ask again while it runs on one of them), so once the table
+// is full further texts are converted each time.
+constexpr std::size_t kCachedTexts = 512;
+const std::string* convertedCached(const std::string& text) {
+  thread_local std::unordered_map<std::string, std::string> cache;
+  auto it = cache.find(text);
+  if (it != cache.end()) return &it->second;
+  if (cache.size() >= kCachedTexts) return nullptr;
+  return &cache.emplace(text, keyNamesReplaced(text)).first->second;
+}
+
 }  // namespace
 
 std::string PROJEKT_keyboard_Change(std::string_view text) { return replaceNames(text, false); }
@@ -112,13 +127,16 @@ Value PROJEKT_keyboard(const Value& text, const std::optional<Value>& fallback, 
   if (text.isNil()) return Value("");
   if (!text.isText()) return text;  // already a value: nothing to convert
   if (blank(text.text())) return Value("");
-  std::string converted = keyNamesReplaced(text.text());
+  std::string own;
+  const std::string* cached = convertedCached(text.text());
+  if (!cached) own = keyNamesReplaced(text.text());
+  const std::string& converted = cached ? *cached : own;
   if (fallback) {
     Value result;
     return QxBefehlok(converted, &result) ? result : *fallback;
   }
   if (execute) return lang::eval(converted);
-  return Value(std::move(converted));
+  return Value(converted);
 }
 
 QX_FUNCTION(PROJEKT_keyboard) {

@@ -46,6 +46,14 @@ TEST(KeyNames, MaskExpressionsGiveTheirCodes) {
   for (const auto& c : cases) EXPECT_EQ(Variable2Text(lang::eval(c.command)), c.result) << c.command;
 }
 
+// Converted texts are kept per thread up to a bound; texts beyond it are
+// converted each time and give the same results.
+TEST(KeyNames, ManyDifferentTextsStayRight) {
+  for (int round = 0; round < 2; ++round)
+    for (int n = 1; n <= 700; ++n)
+      ASSERT_EQ(PROJEKT_keyboard(Value("xbeK_F+" + std::to_string(n))).asInt(), 65647 + n) << n;
+}
+
 TEST(KeyNames, UnknownNameWithoutFallbackRaises) {
   EXPECT_THROW(PROJEKT_keyboard(Value("xbeK_NOSUCH")), lang::RuntimeError);
   EXPECT_EQ(PROJEKT_keyboard(Value("xbeK_NOSUCH+1"), std::nullopt, false).text(), "xbeK_NOSUCH+1");
@@ -82,6 +90,23 @@ TEST(KeyNames, EveryRowOfTheTableIsReplacedWholeAndNeverSplit) {
     expected += std::string(buf) + ",";
   }
   EXPECT_EQ(PROJEKT_keyboard_Change(all), expected);
+}
+
+// Names that begin alike: each is replaced whole, by its own number, and a
+// longer name is never split by a shorter one that starts the same way.
+TEST(KeyNames, NamesThatBeginAlikeAreNeverSplit) {
+  struct Case {
+    const char* text;
+    const char* replaced;
+  } cases[] = {
+      {"xbeK_CTRL_LEFT xbeK_CTRL_F xbeK_CTRL_", "    589861     589935        -96"},
+      {"xbeK_SH_CTRL_UP xbeK_CTRL_UP xbeK_UP", "    720934     589862      65574"},
+      {"xbeK_ALT_INS xbeK_INS xbeK_ALT_F xbeK_F", "    327725      65581     327791      65647"},
+      {"xbeK_END xbeK_ENTER xbeK_DEL xbeK_DOWN", "     65571         13      65582      65576"},
+      {"xbeK_SH_CTRL_NUM xbeK_SH_CTRL_ xbeK_RETURN", "    720944     655264         13"},
+      {"axbeK_TABb xbeK", "a         9b xbeK"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PROJEKT_keyboard_Change(c.text), c.replaced) << c.text;
 }
 
 }  // namespace

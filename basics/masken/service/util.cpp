@@ -7,16 +7,6 @@
 
 namespace qx::service {
 
-bool isEmptyValue(const Value& v) {
-  if (v.isNil()) return true;
-  if (v.isText()) return isBlank(v.text());
-  if (v.isNumber()) return v.asDouble() == 0;
-  if (v.isLogical()) return !v.logical();
-  if (v.isArray()) return v.arr().items.empty();
-  if (v.isDate()) return v.julian() == 0;
-  return false;
-}
-
 Value variableOrNil(std::string_view name) {
   Value v;
   lang::tryGetVariable(name, v);

@@ -124,7 +124,11 @@ QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string
       g.drawLine(QPointF(k[0] - 2, Y(k[1])), QPointF(k[0] + 2, Y(k[1])));
       g.drawLine(QPointF(k[0], Y(k[1]) - 2), QPointF(k[0], Y(k[1]) + 2));
     } else if (op.kind == "string" && k.size() >= 2) {
-      g.drawText(QPointF(k[0], Y(k[1])), shown(op.text));
+      const QString t = shown(op.text);
+      double x = k[0];
+      if (op.hAlign == 2) x -= g.fontMetrics().horizontalAdvance(t);
+      if (op.hAlign == 6) x -= g.fontMetrics().horizontalAdvance(t) / 2.0;
+      g.drawText(QPointF(x, Y(k[1])), t);
     } else if (op.kind == "focusrect" && k.size() >= 4) {
       g.setPen(QPen(col, 1, Qt::DotLine));
       g.drawRect(QRectF(QPointF(k[0], Y(k[3])), QPointF(k[2], Y(k[1]))));
