@@ -46,7 +46,7 @@ void setFG(const Value& o, const Value& number) {
 void eachObject(const Value& list, const char* method) {
   for (std::size_t i = 1; i <= obj::len(list); ++i) {
     Value e = obj::at(list, i);
-    if (e.isObject()) obj::call(e, method);
+    if (obj::hasMethod(e, method)) obj::call(e, method);  // a plain part may lack refresh
   }
 }
 
