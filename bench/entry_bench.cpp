@@ -8,7 +8,8 @@
 // parts in a headless dialog, driven by injected keys whose events are
 // dispatched as the form loop does.
 //   BM_TypeIntoDateField: one key (8 digits, then Home, repeated).
-//   BM_TabThrough300Fields: one focus move.
+//   BM_TabThrough300Fields/n: one focus move in a form of n fields (300, and
+//   10 to show what does not depend on the length of the focus order).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -121,10 +122,10 @@ void BM_TypeIntoDateField(benchmark::State& state) {
 BENCHMARK(BM_TypeIntoDateField)->Iterations(10000);
 
 void BM_TabThrough300Fields(benchmark::State& state) {
-  Form f(300, "", "Text");
+  Form f(static_cast<int>(state.range(0)), "", "Text");
   long long moves = 0;
   for (auto _ : state) {
-    if (++moves % 300 == 0) {
+    if (++moves % state.range(0) == 0) {
       state.PauseTiming();
       lang::ArgList a{Value(), Value(0), Value("HOME")};
       lang::objectCall(f.emask, "GoEdit", a);
@@ -137,7 +138,7 @@ void BM_TabThrough300Fields(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_TabThrough300Fields)->Iterations(3000);
+BENCHMARK(BM_TabThrough300Fields)->Arg(300)->Arg(10)->Iterations(3000);
 
 }  // namespace
 

@@ -190,6 +190,7 @@ Value Emask::definition(Args& a) {
   Value std1 = obj::at(var("aStdFarbe"), 1);
   Value fgNumber = obj::at(std1, 1), bgNumber = obj::at(std1, 2);
   std::vector<std::pair<std::string, std::string>> posDef;
+  std::vector<std::pair<std::string, Value>> labels;  // label keys: {key, evaluated value}
   std::optional<lang::PrivateScope> varScope;
 
   const Value section = sectionOf(ini, nTabPos);
@@ -243,6 +244,8 @@ Value Emask::definition(Args& a) {
       Value binding = lang::callFunction("PROJEKT_keyboard", {Value(value)});
       Value own = obj::member(e, "aKeyboard");
       if (binding.isArray() && own.isArray()) own.arr().items.push_back(binding);
+    } else if (key == "OBJ" || key.compare(0, 4, "OBJ-") == 0) {
+      labels.emplace_back(key, lang::eval(value));
     } else if (key == "CAPTION") {
       Value caption = lang::eval(value);
       obj::setMember(e, "caption", caption);
@@ -351,6 +354,12 @@ Value Emask::definition(Args& a) {
     obj::call(e, "LesenSpeichern", {Value(false), Value(true)});
   } else {
     obj::call(e, "setData");
+  }
+  // Labels and side objects, numbered "01", "02" ... in section order.
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    char nr[8];
+    std::snprintf(nr, sizeof nr, "%02d", static_cast<int>(i + 1) % 100);
+    unterObj(e, oParent, labels[i].first, labels[i].second, nr);
   }
   return e;
 }
@@ -496,7 +505,7 @@ void Emask::refresh(bool nurMitBedingung, const Value& filter, bool sichtObjekte
   if (filter.isObject() && fields::declares(filter, "aUnterOBJ")) {
     Value subs = obj::member(filter, "aUnterOBJ");
     for (std::size_t i = 1; i <= obj::len(subs); ++i)
-      if (obj::at(subs, i).isObject()) obj::call(obj::at(subs, i), "refresh");
+      if (obj::hasMethod(obj::at(subs, i), "refresh")) obj::call(obj::at(subs, i), "refresh");
   }
   if (sichtObjekte) {
     const std::vector<Value> sicht = var("aSichtObjekte").arr().items;
@@ -780,6 +789,7 @@ void build() {
     e.f7Keyboard(textOf(a[0]), a[1].isNumber() ? a[1].asInt() : 0);
     return Value(0);
   });
+  b.method("UnterOBJ", [](Emask& e, Args& a) { return e.unterObj(a[0], a[1], textOf(a[2]), a[3], textOf(a[4])); });
   b.method("Logeintrag", [](Emask& e, Args& a) { return e.logeintrag(a[0]); });
   b.method("LogeintragFeld", [](Emask& e, Args& a) {
     return Value(e.logeintragFeld(textOf(a[0]), a[1], a[2]));

@@ -48,6 +48,9 @@ class Emask : public lang::Object {
   bool ende(long long nKey);
   bool endeOk();
   void f7Keyboard(const std::string& rubrik, long long key);
+  // A label or side object of a field (unterobj.cpp); the objects made, nil
+  // when the value has no usable form or the key keeps it apart ("-T").
+  Value unterObj(const Value& oObj, const Value& oParent, const std::string& key, Value value, const std::string& nr);
   // The change log (logbuch.cpp): 1 when no log record could be appended.
   Value logeintrag(const Value& aPara);
   std::string logeintragFeld(const std::string& macro, const Value& old, const Value& element);

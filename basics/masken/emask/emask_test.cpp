@@ -232,3 +232,20 @@ TEST_F(ChangeLog, ChangedBindingsAreLoggedWithTheRecordsKey) {
 
 }  // namespace
 }  // namespace qx::emask
+
+namespace qx::emask {
+namespace {
+
+TEST_F(Controller, LabelKeysBecomeSideObjectsOfTheirField) {
+  bind("a", Value("a"));
+  run(mask("", sle("A", "a", "OBJ-L = \"Konto\"\nOBJ-T = \"Frei\"\n")),
+      {seeStep("{LEN(oProjekt:oEmask:aEingabeFelder[1]:aUnterOBJ),"
+               " oProjekt:oEmask:aEingabeFelder[1]:aUnterOBJ[1]:cargo:cRubrik,"
+               " oProjekt:oEmask:aEingabeFelder[1]:aUnterOBJ[1]:rubric}"),
+       Value(27)});
+  // The "-T" label is made but stays apart from the field.
+  EXPECT_EQ(seen(), std::vector<std::string>{"{1,\"A\",\"A_UOBJEKT01\"}"});
+}
+
+}  // namespace
+}  // namespace qx::emask

@@ -279,11 +279,8 @@ void buildChoice(const char* name, const char* parent, std::initializer_list<con
                  std::function<void(T&, bool)> onSelected, std::function<void(T&, Args&)> lesenSpeichern) {
   lang::ClassBuilder<T> b(name, "QXVYKBASICS");
   b.parent(parent);
-  for (const char* n : {"nNr", "cMacro", "cMacroFarbe", "cMacroFarbeSchrift", "cMacroSchrift", "cRubrik", "currdata",
-                        "cMacroVisible", "aKeyboard", "UPR_NachEingabe", "LetzterWert", "UPR_Bedingung", "UPR_MussFeld",
-                        "Rot", "okKontrollfeld", "aUnterOBJ", "aF7Obj", "oEmask", "lEvent", "EingabeGesperrt", "aScroll",
-                        "nFlg", "Editable", "set"})
-    b.var(n);
+  for (const char* n : kProtocolMembers) b.var(n);
+  for (const char* n : {"nFlg", "Editable", "set"}) b.var(n);
   for (const char* n : extra) b.var(n);
   b.method("init", [onSelected](T& e, Args& a) {
     e.init(a);

@@ -46,7 +46,7 @@ void setFG(const Value& o, const Value& number) {
 void eachObject(const Value& list, const char* method) {
   for (std::size_t i = 1; i <= obj::len(list); ++i) {
     Value e = obj::at(list, i);
-    if (e.isObject()) obj::call(e, method);
+    if (obj::hasMethod(e, method)) obj::call(e, method);  // a plain part may lack refresh
   }
 }
 
@@ -343,10 +343,12 @@ Value Refresh_Feld(const Value& oObj, bool okLeseSpeichern, int* nReturnBedingun
 
 long long NachEingabe_Feld(const Value& oObj, const Value& exprIn, bool okFehlermeldung, const Value& item) {
   const Value ctl = obj::member(oObj, "oEmask");
-  const Value value = boundValue(textOf(obj::member(oObj, "cMacro")));
   if (obj::member(ctl, "okStopEingabe").isTrue()) return 0;
   if (!sameObject(runningController(), ctl)) return 0;
   if (!okFehlermeldung && sameObject(obj::member(ctl, "oLastNachFeld"), oObj)) return 0;
+  // The value before the check and the expression: what LetzterWert gets
+  // when the input is accepted (read only once the call goes on).
+  const Value value = boundValue(textOf(obj::member(oObj, "cMacro")));
 
   Value result;
   {

@@ -44,6 +44,13 @@ std::string tempFolder();
 // The GUI colour of a mask colour number; nil outside the table.
 Value maskColour(const Value& number);
 
+// The protocol members every entry class declares, in declaration order.
+inline constexpr const char* kProtocolMembers[] = {
+    "nNr",           "cMacro",        "cMacroFarbe", "cMacroFarbeSchrift", "cMacroSchrift",   "cRubrik",
+    "currdata",      "cMacroVisible", "aKeyboard",   "UPR_NachEingabe",    "LetzterWert",     "UPR_Bedingung",
+    "UPR_MussFeld",  "Rot",           "okKontrollfeld", "aUnterOBJ",       "aF7Obj",          "oEmask",
+    "lEvent",        "EingabeGesperrt", "aScroll"};
+
 // Sets the protocol members to init's defaults (fresh arrays).
 void initProtocol(lang::Object& e);
 // Focus gain and left click run SetFocus, focus loss Killfocus.

@@ -148,11 +148,8 @@ class EmaskMle : public gui::Mle {
 void build() {
   lang::ClassBuilder<EmaskMle> b("EMASK_MLE", "QXVYKBASICS");
   b.parent("GuiMle");
-  for (const char* n : {"nNr", "cMacro", "cMacroFarbe", "cMacroFarbeSchrift", "cMacroSchrift", "cRubrik", "currdata",
-                        "cMacroVisible", "aKeyboard", "UPR_NachEingabe", "LetzterWert", "UPR_Bedingung", "UPR_MussFeld",
-                        "Rot", "okKontrollfeld", "aUnterOBJ", "aF7Obj", "oEmask", "lEvent", "EingabeGesperrt", "aScroll",
-                        "UPR_NachZeichen", "nAktZeile", "okEndeSprung", "nLastKey"})
-    b.var(n);
+  for (const char* n : kProtocolMembers) b.var(n);
+  for (const char* n : {"UPR_NachZeichen", "nAktZeile", "okEndeSprung", "nLastKey"}) b.var(n);
   b.method("init", [](EmaskMle& e, Args& a) {
     e.init(a);
     initProtocol(e);

@@ -151,22 +151,24 @@ Value EmaskSle::storeOut() {
   return text;
 }
 
+Value EmaskSle::shownText(const Value& v) {
+  const std::string pic = pict();
+  if (flag("lZeit")) return Value(timeShown(v));
+  if (v.isNumber()) {
+    if (flg() <= 0) return Value(lang::numberToText(v));
+    return Value(numberText(v.asDouble(), flg(), komma()));
+  }
+  const std::string t = v.isText() ? v.text() : std::string();
+  if (contains(pic, "D()")) return Value(datlang(t));
+  if (contains(pic, "KW()")) return Value(KWLang(t));
+  if (contains(pic, "M()")) return lang::callFunction("QxMemoRead", {Value(t)});
+  return Value(textutil::rtrim(t));
+}
+
 Value EmaskSle::lesenSpeichern(bool store, const Value& puffer) {
   const std::string macro = elements::memberText(*this, "cMacro");
   const std::string pic = pict();
-  if (!store) {
-    Value v = boundValue(macro);
-    if (flag("lZeit")) return Value(timeShown(v));
-    if (v.isNumber()) {
-      if (flg() <= 0) return Value(lang::numberToText(v));
-      return Value(numberText(v.asDouble(), flg(), komma()));
-    }
-    const std::string t = v.isText() ? v.text() : std::string();
-    if (contains(pic, "D()")) return Value(datlang(t));
-    if (contains(pic, "KW()")) return Value(KWLang(t));
-    if (contains(pic, "M()")) return lang::callFunction("QxMemoRead", {Value(t)});
-    return Value(textutil::rtrim(t));
-  }
+  if (!store) return shownText(boundValue(macro));
   // Refused: not editable, locked or a disabled mask; the field shows the
   // stored value again.
   bool isEditable;
@@ -179,10 +181,10 @@ Value EmaskSle::lesenSpeichern(bool store, const Value& puffer) {
   std::string text = puffer.isText() ? puffer.text() : std::string();
   // What the user did not change is never written: the text equals what the
   // bound value shows.
-  const Value shown = lesenSpeichern(false, Value());
+  const Value current = boundValue(macro);
+  const Value shown = shownText(current);
   if (shown.isText() && shown.text() == text) return puffer;
 
-  const Value current = boundValue(macro);
   Value value;
   if (current.isNumber()) {
     if (flag("lZeit")) {
@@ -789,17 +791,16 @@ void EmaskSle::rechteMausMenu() {
 
 namespace {
 
-#define EMASK_SLE_MEMBERS                                                                                        \
-  "nNr", "cMacro", "cMacroFarbe", "cMacroFarbeSchrift", "cMacroSchrift", "cRubrik", "currdata", "cMacroVisible", \
-      "aKeyboard", "UPR_NachEingabe", "LetzterWert", "UPR_Bedingung", "UPR_MussFeld", "Rot", "okKontrollfeld",   \
-      "aUnterOBJ", "aF7Obj", "oEmask", "lEvent", "EingabeGesperrt", "aScroll", "cPict", "nFlg", "nKomma",          \
-      "lNummerisch", "lZeit", "lFestWert", "UPR_NachZeichen", "InhaltvorEingabe", "aMarked", "aCTRL_Z"
+#define EMASK_SLE_MEMBERS                                                                                 \
+  "cPict", "nFlg", "nKomma", "lNummerisch", "lZeit", "lFestWert", "UPR_NachZeichen", "InhaltvorEingabe", "aMarked", \
+      "aCTRL_Z"
 
 EmaskSle& sle(lang::Object& o) { return static_cast<EmaskSle&>(o); }
 
 void build() {
   lang::ClassBuilder<EmaskSle> b("EMASK_SLE", "QXVYKBASICS");
   b.parent("GuiSle");
+  for (const char* n : kProtocolMembers) b.var(n);
   for (const char* n : {EMASK_SLE_MEMBERS}) b.var(n);
   b.method("init", [](EmaskSle& e, Args& a) {
     e.init(a);

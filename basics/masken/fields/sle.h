@@ -43,6 +43,8 @@ class EmaskSle : public gui::Sle {
   // converts the edit text by the picture and writes it through the
   // binding; returns the text the link passes on.
   lang::Value lesenSpeichern(bool store, const lang::Value& puffer);
+  // The text a bound value shows in this field.
+  lang::Value shownText(const lang::Value& bound);
   // setData() reads the bound value into the buffer; setData(text) only
   // shows the text.  Neither cuts the text to the buffer length.
   void showText(const std::string& text);

@@ -184,3 +184,38 @@ TEST_F(ContextMenu, MarkAllAndCutThenUndo) {
 
 }  // namespace
 }  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+class Condition : public test::EntryFormTest {};
+
+TEST_F(Condition, RefreshAppliesTheConditionState) {
+  struct Case {
+    Value condition;
+    const char* seen;  // {editable, visible, EingabeGesperrt}
+  } cases[] = {
+      {Value(true), "{.t.,.t.,.f.}"},  {Value(false), "{.f.,.t.,.f.}"}, {Value("Nein"), "{.f.,.t.,.f.}"},
+      {Value("J"), "{.t.,.t.,.f.}"},   {Value(2), "{.f.,.f.,.f.}"},     {Value(3), "{.f.,.t.,.t.}"},
+      {Value(0), "{.t.,.t.,.f.}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Variable2Text(c.condition));
+    lang::PrivateScope scope;
+    lang::getVariable("aSeen").arr().items.clear();
+    bind("a", Value("a"));
+    bind("b", Value("b"));
+    bind("xCond", Value(true));
+    const std::string m = "[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[A]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=a\n"
+                          "[B]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=b\n:UPR_Bedingung = \"xCond\"\n";
+    lang::setVariable("xCond", c.condition);
+    run(m, {step("EVAL", "oProjekt:oEmask:Refresh()"),
+            seeStep("{oProjekt:oEmask:aEingabeFelder[2]:editable, oProjekt:oEmask:aEingabeFelder[2]:visible,"
+                    " oProjekt:oEmask:aEingabeFelder[2]:EingabeGesperrt}"),
+            Value(27)});
+    EXPECT_EQ(seen(), std::vector<std::string>{c.seen});
+  }
+}
+
+}  // namespace
+}  // namespace qx::fields
