@@ -1,6 +1,7 @@
 #include "platform/gui/content.h"
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 
 #include "platform/gui/controls.h"
@@ -56,11 +57,24 @@ std::string RichText::text() const {
 }
 
 void RichText::setText(std::string t) {
-  std::lock_guard lock(mutex);
-  attrs_.assign(t.size(), typing_);
-  text_ = std::move(t);
-  selStart_ = selLength_ = 0;
+  {
+    std::lock_guard lock(mutex);
+    std::vector<Attr> attrs(t.size(), typing_);
+    assignLocked(std::move(t), std::move(attrs));
+  }
   backend().notify(*this, "text");
+}
+
+void RichText::assignLocked(std::string t, std::vector<Attr> attrs) {
+  text_ = std::move(t);
+  attrs_ = std::move(attrs);
+  selStart_ = selLength_ = 0;
+  modified_ = true;
+}
+
+bool RichText::modified() const {
+  std::lock_guard lock(mutex);
+  return modified_;
 }
 
 std::vector<RichText::Attr> RichText::attrs() const {
@@ -101,6 +115,7 @@ void RichText::setSelText(const std::string& t) {
     attrs_.insert(attrs_.begin() + selStart_, t.size(), a);
     selStart_ += static_cast<int>(t.size());
     selLength_ = 0;
+    modified_ = true;
   }
   backend().notify(*this, "text");
   post(ev::kSelected);
@@ -162,6 +177,7 @@ void RichText::setSelAttr(Field f, const Value& v) {
   {
     std::lock_guard lock(mutex);
     if (selLength_ == 0) setField(typing_, f, v);
+    else modified_ = true;
     for (int i = selStart_; i < selStart_ + selLength_; ++i) setField(attrs_[static_cast<std::size_t>(i)], f, v);
   }
   backend().notify(*this, "format");
@@ -182,16 +198,158 @@ int RichText::lineStart(int line) const {
   return -1;
 }
 
+// ---- RichText files ---------------------------------------------------------------------
+
+namespace {
+
+// The model's texts are in the DOS code page.
+constexpr os::CodePage kModelCodePage = os::CodePage::Cp850;
+
+std::string upperExtension(const std::string& path) {
+  std::size_t dot = path.find_last_of('.');
+  std::size_t sep = path.find_last_of("\\/:");
+  if (dot == std::string::npos || (sep != std::string::npos && sep > dot)) return {};
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+bool isWordFormat(const std::string& path) {
+  std::string ext = upperExtension(path);
+  return ext == "DOC" || ext == "DOCX" || ext == "DOCM";
+}
+
+RichText::Attr attrOf(const text::CharFormat& f, const text::Paragraph& p) {
+  RichText::Attr a;
+  a.font = f.font;
+  a.size = (f.halfPoints + 1) / 2;
+  a.bold = f.bold;
+  a.italic = f.italic;
+  a.underline = f.underline;
+  a.bullet = p.bullet;
+  a.align = p.align;
+  return a;
+}
+
+text::CharFormat formatOf(const RichText::Attr& a) {
+  text::CharFormat f;
+  f.font = a.font;
+  f.halfPoints = a.size * 2;
+  f.bold = a.bold;
+  f.italic = a.italic;
+  f.underline = a.underline;
+  return f;
+}
+
+}  // namespace
+
+text::Document RichText::document() const {
+  std::lock_guard lock(mutex);
+  return documentLocked();
+}
+
+text::Document RichText::documentLocked() const {
+  text::Document doc;
+  bool paragraphStart = true;
+  for (std::size_t i = 0; i < text_.size();) {
+    const Attr& a = attrs_[i];
+    if (paragraphStart) {
+      doc.paragraphs.back().align = a.align;
+      doc.paragraphs.back().bullet = a.bullet;
+      paragraphStart = false;
+    }
+    if (text_[i] == '\r' || text_[i] == '\n') {
+      if (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') ++i;
+      ++i;
+      doc.paragraphs.emplace_back();
+      paragraphStart = true;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < text_.size() && text_[j] != '\r' && text_[j] != '\n' && attrs_[j] == a) ++j;
+    doc.append(std::string_view(text_).substr(i, j - i), formatOf(a));
+    i = j;
+  }
+  return doc;
+}
+
+void RichText::setDocument(const text::Document& doc) {
+  std::string t;
+  std::vector<Attr> attrs;
+  for (std::size_t pi = 0; pi < doc.paragraphs.size(); ++pi) {
+    const text::Paragraph& p = doc.paragraphs[pi];
+    for (const text::Run& r : p.runs) {
+      t += r.text;
+      attrs.insert(attrs.end(), r.text.size(), attrOf(r.format, p));
+    }
+    if (pi + 1 < doc.paragraphs.size()) {
+      // The break carries the paragraph's own attributes (an empty paragraph
+      // keeps its alignment and bullet there).
+      Attr a = p.runs.empty() ? attrOf(text::CharFormat{}, p) : attrOf(p.runs.back().format, p);
+      t += "\r\n";
+      attrs.insert(attrs.end(), 2, a);
+    }
+  }
+  {
+    std::lock_guard lock(mutex);
+    assignLocked(std::move(t), std::move(attrs));
+  }
+  backend().notify(*this, "text");
+}
+
 bool RichText::loadFile(const std::string& windowsPath) {
-  std::string bytes;
   backend().notify(*this, "loadFile " + windowsPath);
-  if (!readWholeFile(windowsPath, bytes) || bytes.rfind("{\\rtf", 0) == 0) return false;
-  setText(std::move(bytes));
+  if (isWordFormat(windowsPath)) {
+    // No reader for Word files: refused, and said so.
+    std::string msg = "Rich text: Word documents cannot be loaded: " + windowsPath;
+    backend().notify(*this, msg);
+    logShown(msg);
+    return false;
+  }
+  std::string bytes;
+  if (!readWholeFile(windowsPath, bytes)) return false;
+  bool rtf = text::isRtf(bytes);
+  text::ReadResult r = text::readRtf(bytes, kModelCodePage);
+  bool readable = r.error.empty() || !r.doc.plainText().empty();
+  if (!r.error.empty()) backend().notify(*this, "loadFile error " + r.error);
+  if (!readable) return false;
+  setDocument(r.doc);
+  std::lock_guard lock(mutex);
+  // A file read only in part is not written back as it was.
+  modified_ = !r.error.empty();
+  loaded_ = std::move(bytes);
+  loadedKind_ = rtf ? FileKind::Rtf : FileKind::Plain;
+  lossy_ = r.lossy;
+  lossLogged_ = false;
   return true;
 }
 
-bool RichText::saveFile(const std::string& windowsPath) const {
-  return writeWholeFile(windowsPath, text());
+bool RichText::saveFile(const std::string& windowsPath, FileKind kind) {
+  backend().notify(*this, "saveFile " + windowsPath);
+  if (isWordFormat(windowsPath)) {
+    // Never written under a Word name in another format.
+    std::string msg = "Rich text: Word documents cannot be saved: " + windowsPath;
+    backend().notify(*this, msg);
+    logShown(msg);
+    return false;
+  }
+  if (kind == FileKind::Auto) kind = upperExtension(windowsPath) == "TXT" ? FileKind::Plain : FileKind::Rtf;
+  std::string bytes;
+  {
+    std::lock_guard lock(mutex);
+    if (!modified_ && kind == loadedKind_) {
+      bytes = loaded_;
+    } else if (kind == FileKind::Plain) {
+      bytes = text_;
+    } else {
+      bytes = text::writeRtf(documentLocked(), kModelCodePage);
+      if (lossy_ && !lossLogged_) {
+        lossLogged_ = true;
+        backend().notify(*this, "saveFile dropped content the editor does not keep (tables, pictures, objects)");
+      }
+    }
+  }
+  return writeWholeFile(windowsPath, bytes);
 }
 
 void RichText::onRole(Slot s, const Value& mp1, const Value& mp2) {
