@@ -214,9 +214,14 @@ std::string upperExtension(const std::string& path) {
   return ext;
 }
 
-bool isWordFormat(const std::string& path) {
+// Word files have no reader or writer here: the refusal is logged and shown.
+bool refusedWordFile(Part& part, const char* what, const std::string& path) {
   std::string ext = upperExtension(path);
-  return ext == "DOC" || ext == "DOCX" || ext == "DOCM";
+  if (ext != "DOC" && ext != "DOCX" && ext != "DOCM") return false;
+  std::string msg = std::string("Rich text: Word documents cannot be ") + what + ": " + path;
+  backend().notify(part, msg);
+  logShown(msg);
+  return true;
 }
 
 RichText::Attr attrOf(const text::CharFormat& f, const text::Paragraph& p) {
@@ -299,13 +304,7 @@ void RichText::setDocument(const text::Document& doc) {
 
 bool RichText::loadFile(const std::string& windowsPath) {
   backend().notify(*this, "loadFile " + windowsPath);
-  if (isWordFormat(windowsPath)) {
-    // No reader for Word files: refused, and said so.
-    std::string msg = "Rich text: Word documents cannot be loaded: " + windowsPath;
-    backend().notify(*this, msg);
-    logShown(msg);
-    return false;
-  }
+  if (refusedWordFile(*this, "loaded", windowsPath)) return false;
   std::string bytes;
   if (!readWholeFile(windowsPath, bytes)) return false;
   bool rtf = text::isRtf(bytes);
@@ -326,13 +325,8 @@ bool RichText::loadFile(const std::string& windowsPath) {
 
 bool RichText::saveFile(const std::string& windowsPath, FileKind kind) {
   backend().notify(*this, "saveFile " + windowsPath);
-  if (isWordFormat(windowsPath)) {
-    // Never written under a Word name in another format.
-    std::string msg = "Rich text: Word documents cannot be saved: " + windowsPath;
-    backend().notify(*this, msg);
-    logShown(msg);
-    return false;
-  }
+  // Never written under a Word name in another format.
+  if (refusedWordFile(*this, "saved", windowsPath)) return false;
   if (kind == FileKind::Auto) kind = upperExtension(windowsPath) == "TXT" ? FileKind::Plain : FileKind::Rtf;
   std::string bytes;
   {

@@ -1,10 +1,6 @@
 // The rich-text field's files: RTF and plain text through the document
 // model, byte-identical saves of unmodified documents, Word formats refused.
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/gui/content.h"
 #include "platform/gui/gui_testutil.h"
@@ -12,6 +8,7 @@
 #include "platform/gui/window.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
+#include "platform/os/os_testutil.h"
 
 namespace qx::gui {
 namespace {
@@ -27,34 +24,19 @@ class RichTextFiles : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    // Tests of this binary run at once in several processes: a folder each.
-    dir = fs::path(testing::TempDir()) /
-          ("richtext_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-           std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     dlg = make<Dialog>("GuiDialog", {}, xy(0, 0), xy(400, 300));
     dlg->create();
     lang::declarePrivate("oDlg", dlg->self());
     lang::declarePrivate("r", Value());
-    lang::declarePrivate("cDir", Value(dir.string()));
+    lang::declarePrivate("cDir", Value(dir.path()));
     run("r := GuiRichText():new(oDlg:drawingArea):create()");
     rt = std::dynamic_pointer_cast<RichText>(partOf(run("r")));
     ASSERT_TRUE(rt);
   }
-  void TearDown() override {
-    GuiTest::TearDown();
-    fs::remove_all(dir);
-  }
   Value run(const char* text) { return lang::evalCommand(text); }
-  std::string path(const std::string& name) const { return (dir / name).string(); }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string path(const std::string& name) const { return dir / name; }
+  void write(const std::string& name, const std::string& bytes) const { os::test::writeFile(path(name), bytes); }
+  std::string read(const std::string& name) const { return os::test::readFile(path(name)); }
   int callsWith(const std::string& part) const {
     int n = 0;
     for (const std::string& c : headlessBackend().calls(rt->id)) n += c.find(part) != std::string::npos;
@@ -62,7 +44,7 @@ class RichTextFiles : public GuiTest {
   }
 
   lang::PrivateScope scope;
-  fs::path dir;
+  os::test::TempDir dir;
   std::shared_ptr<Dialog> dlg;
   std::shared_ptr<RichText> rt;
 };

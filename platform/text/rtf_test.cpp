@@ -1,14 +1,9 @@
 #include "platform/text/rtf.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-
-extern char** environ;
+#include "platform/os/os_testutil.h"
 
 namespace qx::text {
 namespace {
@@ -202,29 +197,8 @@ std::string unrtfPath() {
 
 // Runs unrtf --text on a file; returns its output (no shell).
 std::string runUnrtf(const std::string& exe, const std::string& file) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  std::vector<std::string> argv = {exe, "--text", file};
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, cargv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(fds[1]);
   std::string out;
-  if (rc == 0) {
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-  }
-  ::close(fds[0]);
+  os::test::runProgram({exe, "--text", file}, out, false);
   return out;
 }
 
@@ -246,11 +220,10 @@ std::vector<std::string> words(const std::string& s) {
 TEST(RtfInterop, UnrtfReadsTheSameText) {
   std::string exe = unrtfPath();
   if (exe.empty()) GTEST_SKIP() << "unrtf is not installed";
-  auto dir = std::filesystem::path(testing::TempDir()) / ("rtf_interop_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  os::test::TempDir dir;
   for (const auto& [name, doc] : roundTripCases()) {
-    std::string file = (dir / (name + ".rtf")).string();
-    std::ofstream(file, std::ios::binary) << writeRtf(doc, CodePage::Cp850);
+    std::string file = dir / (name + ".rtf");
+    os::test::writeFile(file, writeRtf(doc, CodePage::Cp850));
     // unrtf writes Latin-1 text; the words must be those of the document.
     std::string out = runUnrtf(exe, file);
     std::size_t body = out.find("-----------------\n");
@@ -263,7 +236,6 @@ TEST(RtfInterop, UnrtfReadsTheSameText) {
     std::vector<std::string> gotHead(got.begin(), got.begin() + static_cast<long>(std::min(got.size(), want.size())));
     EXPECT_EQ(want, gotHead) << name << ": " << out;
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
