@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <mutex>
 
 #include "platform/gui/controls.h"
@@ -125,7 +126,8 @@ namespace {
 Value fieldValue(const RichText::Attr& a, RichText::Field f) {
   switch (f) {
     case RichText::Field::Font: return Value(a.font);
-    case RichText::Field::Size: return Value(a.size);
+    case RichText::Field::Size:  // whole sizes as integers
+      return a.size == static_cast<int>(a.size) ? Value(static_cast<int>(a.size)) : Value(a.size);
     case RichText::Field::Bold: return Value(a.bold);
     case RichText::Field::Italic: return Value(a.italic);
     case RichText::Field::Underline: return Value(a.underline);
@@ -151,7 +153,9 @@ bool sameField(const RichText::Attr& a, const RichText::Attr& b, RichText::Field
 void setField(RichText::Attr& a, RichText::Field f, const Value& v) {
   switch (f) {
     case RichText::Field::Font: if (v.isText()) a.font = v.text(); break;
-    case RichText::Field::Size: if (v.isNumber()) a.size = static_cast<int>(v.asInt()); break;
+    case RichText::Field::Size:
+      if (v.isNumber() && v.asDouble() > 0) a.size = std::round(v.asDouble() * 2) / 2;
+      break;
     case RichText::Field::Bold: if (v.isLogical()) a.bold = v.logical(); break;
     case RichText::Field::Italic: if (v.isLogical()) a.italic = v.logical(); break;
     case RichText::Field::Underline: if (v.isLogical()) a.underline = v.logical(); break;
@@ -227,7 +231,7 @@ bool refusedWordFile(Part& part, const char* what, const std::string& path) {
 RichText::Attr attrOf(const text::CharFormat& f, const text::Paragraph& p) {
   RichText::Attr a;
   a.font = f.font;
-  a.size = (f.halfPoints + 1) / 2;
+  a.size = f.halfPoints / 2.0;
   a.bold = f.bold;
   a.italic = f.italic;
   a.underline = f.underline;
@@ -239,7 +243,7 @@ RichText::Attr attrOf(const text::CharFormat& f, const text::Paragraph& p) {
 text::CharFormat formatOf(const RichText::Attr& a) {
   text::CharFormat f;
   f.font = a.font;
-  f.halfPoints = a.size * 2;
+  f.halfPoints = static_cast<int>(std::lround(a.size * 2));
   f.bold = a.bold;
   f.italic = a.italic;
   f.underline = a.underline;
@@ -263,15 +267,15 @@ text::Document RichText::documentLocked() const {
       doc.paragraphs.back().bullet = a.bullet;
       paragraphStart = false;
     }
-    if (text_[i] == '\r' || text_[i] == '\n') {
-      if (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') ++i;
+    if (text_[i] == '\r') {
+      if (i + 1 < text_.size() && text_[i + 1] == '\n') ++i;
       ++i;
       doc.paragraphs.emplace_back();
       paragraphStart = true;
       continue;
     }
     std::size_t j = i;
-    while (j < text_.size() && text_[j] != '\r' && text_[j] != '\n' && attrs_[j] == a) ++j;
+    while (j < text_.size() && text_[j] != '\r' && attrs_[j] == a) ++j;
     doc.append(std::string_view(text_).substr(i, j - i), formatOf(a));
     i = j;
   }
@@ -308,11 +312,15 @@ bool RichText::loadFile(const std::string& windowsPath) {
   std::string bytes;
   if (!readWholeFile(windowsPath, bytes)) return false;
   bool rtf = text::isRtf(bytes);
-  text::ReadResult r = text::readRtf(bytes, kModelCodePage);
-  bool readable = r.error.empty() || !r.doc.plainText().empty();
-  if (!r.error.empty()) backend().notify(*this, "loadFile error " + r.error);
-  if (!readable) return false;
-  setDocument(r.doc);
+  text::ReadResult r;
+  if (rtf) {
+    r = text::readRtf(bytes, kModelCodePage);
+    if (!r.error.empty()) backend().notify(*this, "loadFile error " + r.error);
+    if (!r.error.empty() && r.doc.plainText().empty()) return false;
+    setDocument(r.doc);
+  } else {
+    setText(bytes);  // plain text goes in as it is, line ends included
+  }
   std::lock_guard lock(mutex);
   // A file read only in part is not written back as it was.
   modified_ = !r.error.empty();

@@ -31,8 +31,9 @@ class HtmlView : public Part {
 
 // A rich-text field: the text with character attributes and a selection.
 // Positions are 0-based; a selection attribute is nil when the selection
-// mixes values.  Paragraphs end with CR LF (a lone CR or LF also ends one);
-// a paragraph's alignment and bullet are those of its first character.
+// mixes values.  Paragraphs end with CR LF or a lone CR; a lone LF is a line
+// break within one.  A paragraph's alignment and bullet are those of its
+// first character.
 //
 // Files: RTF and plain text load and save through the document model of
 // platform/text (texts in code page 850).  A document saved unmodified in
@@ -44,7 +45,7 @@ class RichText : public Part {
  public:
   struct Attr {
     std::string font = "Arial";
-    int size = 10;
+    double size = 10;  // points, in halves
     bool bold = false, italic = false, underline = false, bullet = false;
     int align = 0;  // 0 left, 1 right, 2 centre
     bool operator==(const Attr&) const = default;

@@ -124,6 +124,27 @@ TEST_F(RichTextFiles, PlainTextLoadsAndSaves) {
   EXPECT_EQ(text::readRtf(read("notiz3.txt"), os::CodePage::Cp850).doc.plainText(), "Satz 1\r\nZeile 2");
 }
 
+TEST_F(RichTextFiles, LineBreaksAndHalfPointSizesSurviveAnEdit) {
+  write("zeilen.rtf", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs21 eins\\line zwei\\par drei}");
+  ASSERT_TRUE(run("r:LoadFile(cDir + '/zeilen.rtf')").logical());
+  EXPECT_EQ(rt->text(), "eins\nzwei\r\ndrei");
+  EXPECT_EQ(run("r:GetLineFromChar(6)").asInt(), 1);
+  rt->setSel(0, 4);
+  EXPECT_DOUBLE_EQ(run("r:SelFontSize").asDouble(), 10.5);
+  run("r:SelBold := .T.");
+  ASSERT_TRUE(run("r:SaveFile(cDir + '/neu.rtf')").logical());
+  text::ReadResult back = text::readRtf(read("neu.rtf"), os::CodePage::Cp850);
+  ASSERT_EQ(back.doc.paragraphs.size(), 2u);
+  EXPECT_EQ(back.doc.paragraphs[0].text(), "eins\nzwei");
+  EXPECT_EQ(back.doc.paragraphs[0].runs[0].format.halfPoints, 21);
+
+  write("unix.txt", "a\nb\n");
+  ASSERT_TRUE(run("r:LoadFile(cDir + '/unix.txt')").logical());
+  run("r:SelStart := 0, r:SelLength := 1, r:SelText := 'c'");
+  ASSERT_TRUE(run("r:SaveFile(cDir + '/unix2.txt')").logical());
+  EXPECT_EQ(read("unix2.txt"), "c\nb\n");
+}
+
 TEST_F(RichTextFiles, WordFormatsAreRefusedAndNothingIsWritten) {
   write("alt.doc", "not really a Word file");
   run("r:text := 'Inhalt'");
