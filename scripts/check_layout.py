@@ -20,6 +20,7 @@ ORDER = [
     ("platform/os", 0),
     ("platform/lang", 1),
     ("platform/table", 2),
+    ("platform/text", 2),
     ("platform/gui", 3),
     ("platform/net", 3),
     ("basics/function/helpers", 10),

@@ -10,6 +10,7 @@ PACKAGES=(
   clang libclang-rt-14-dev                  # libFuzzer targets
   zlib1g-dev                                # zip archives
   python3 python3-dbf                       # independent DBF reader for interop tests
+  unrtf                                     # independent RTF reader for the rich-text tests
   libxml2-utils                             # xmllint: SEPA schema checks
   libcrypt-dev libpam0g-dev                 # login: password hashes, system logon
   qt6-base-dev qt6-qpa-plugins qt6-pdf-dev  # the GUI layer's Qt backend (offscreen plugin, PDF view)

@@ -301,7 +301,12 @@ void registerContent() {
   r.method("GetLineFromChar", [](RichText& t, Args& a) { return Value(t.lineFromChar(intOf(a[0], 0))); });
   r.method("GetLineStart", [](RichText& t, Args& a) { return Value(t.lineStart(intOf(a[0], 0))); });
   r.method("LoadFile", [](RichText& t, Args& a) { return Value(t.loadFile(textOf(a[0]))); });
-  r.method("SaveFile", [](RichText& t, Args& a) { return Value(t.saveFile(textOf(a[0]))); });
+  // SaveFile(cFile[, nKind]): kind 0 RTF, 1 plain text; by the name without it.
+  r.method("SaveFile", [](RichText& t, Args& a) {
+    using K = RichText::FileKind;
+    K kind = !a[1].isNumber() ? K::Auto : a[1].asInt() == 1 ? K::Plain : K::Rtf;
+    return Value(t.saveFile(textOf(a[0]), kind));
+  });
   // No printer behind the headless backend: printing is not done.
   r.method("Print", [](RichText& t, Args&) { backend().notify(t, "print"); return Value(false); });
   r.build();

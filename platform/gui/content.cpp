@@ -1,6 +1,8 @@
 #include "platform/gui/content.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <mutex>
 
 #include "platform/gui/controls.h"
@@ -56,11 +58,24 @@ std::string RichText::text() const {
 }
 
 void RichText::setText(std::string t) {
-  std::lock_guard lock(mutex);
-  attrs_.assign(t.size(), typing_);
-  text_ = std::move(t);
-  selStart_ = selLength_ = 0;
+  {
+    std::lock_guard lock(mutex);
+    std::vector<Attr> attrs(t.size(), typing_);
+    assignLocked(std::move(t), std::move(attrs));
+  }
   backend().notify(*this, "text");
+}
+
+void RichText::assignLocked(std::string t, std::vector<Attr> attrs) {
+  text_ = std::move(t);
+  attrs_ = std::move(attrs);
+  selStart_ = selLength_ = 0;
+  modified_ = true;
+}
+
+bool RichText::modified() const {
+  std::lock_guard lock(mutex);
+  return modified_;
 }
 
 std::vector<RichText::Attr> RichText::attrs() const {
@@ -101,6 +116,7 @@ void RichText::setSelText(const std::string& t) {
     attrs_.insert(attrs_.begin() + selStart_, t.size(), a);
     selStart_ += static_cast<int>(t.size());
     selLength_ = 0;
+    modified_ = true;
   }
   backend().notify(*this, "text");
   post(ev::kSelected);
@@ -110,7 +126,8 @@ namespace {
 Value fieldValue(const RichText::Attr& a, RichText::Field f) {
   switch (f) {
     case RichText::Field::Font: return Value(a.font);
-    case RichText::Field::Size: return Value(a.size);
+    case RichText::Field::Size:  // whole sizes as integers
+      return a.size == static_cast<int>(a.size) ? Value(static_cast<int>(a.size)) : Value(a.size);
     case RichText::Field::Bold: return Value(a.bold);
     case RichText::Field::Italic: return Value(a.italic);
     case RichText::Field::Underline: return Value(a.underline);
@@ -136,7 +153,9 @@ bool sameField(const RichText::Attr& a, const RichText::Attr& b, RichText::Field
 void setField(RichText::Attr& a, RichText::Field f, const Value& v) {
   switch (f) {
     case RichText::Field::Font: if (v.isText()) a.font = v.text(); break;
-    case RichText::Field::Size: if (v.isNumber()) a.size = static_cast<int>(v.asInt()); break;
+    case RichText::Field::Size:
+      if (v.isNumber() && v.asDouble() > 0) a.size = std::round(v.asDouble() * 2) / 2;
+      break;
     case RichText::Field::Bold: if (v.isLogical()) a.bold = v.logical(); break;
     case RichText::Field::Italic: if (v.isLogical()) a.italic = v.logical(); break;
     case RichText::Field::Underline: if (v.isLogical()) a.underline = v.logical(); break;
@@ -162,6 +181,7 @@ void RichText::setSelAttr(Field f, const Value& v) {
   {
     std::lock_guard lock(mutex);
     if (selLength_ == 0) setField(typing_, f, v);
+    else modified_ = true;
     for (int i = selStart_; i < selStart_ + selLength_; ++i) setField(attrs_[static_cast<std::size_t>(i)], f, v);
   }
   backend().notify(*this, "format");
@@ -182,16 +202,156 @@ int RichText::lineStart(int line) const {
   return -1;
 }
 
-bool RichText::loadFile(const std::string& windowsPath) {
-  std::string bytes;
-  backend().notify(*this, "loadFile " + windowsPath);
-  if (!readWholeFile(windowsPath, bytes) || bytes.rfind("{\\rtf", 0) == 0) return false;
-  setText(std::move(bytes));
+// ---- RichText files ---------------------------------------------------------------------
+
+namespace {
+
+// The model's texts are in the DOS code page.
+constexpr os::CodePage kModelCodePage = os::CodePage::Cp850;
+
+std::string upperExtension(const std::string& path) {
+  std::size_t dot = path.find_last_of('.');
+  std::size_t sep = path.find_last_of("\\/:");
+  if (dot == std::string::npos || (sep != std::string::npos && sep > dot)) return {};
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+// Word files have no reader or writer here: the refusal is logged and shown.
+bool refusedWordFile(Part& part, const char* what, const std::string& path) {
+  std::string ext = upperExtension(path);
+  if (ext != "DOC" && ext != "DOCX" && ext != "DOCM") return false;
+  std::string msg = std::string("Rich text: Word documents cannot be ") + what + ": " + path;
+  backend().notify(part, msg);
+  logShown(msg);
   return true;
 }
 
-bool RichText::saveFile(const std::string& windowsPath) const {
-  return writeWholeFile(windowsPath, text());
+RichText::Attr attrOf(const text::CharFormat& f, const text::Paragraph& p) {
+  RichText::Attr a;
+  a.font = f.font;
+  a.size = f.halfPoints / 2.0;
+  a.bold = f.bold;
+  a.italic = f.italic;
+  a.underline = f.underline;
+  a.bullet = p.bullet;
+  a.align = p.align;
+  return a;
+}
+
+text::CharFormat formatOf(const RichText::Attr& a) {
+  text::CharFormat f;
+  f.font = a.font;
+  f.halfPoints = static_cast<int>(std::lround(a.size * 2));
+  f.bold = a.bold;
+  f.italic = a.italic;
+  f.underline = a.underline;
+  return f;
+}
+
+}  // namespace
+
+text::Document RichText::document() const {
+  std::lock_guard lock(mutex);
+  return documentLocked();
+}
+
+text::Document RichText::documentLocked() const {
+  text::Document doc;
+  bool paragraphStart = true;
+  for (std::size_t i = 0; i < text_.size();) {
+    const Attr& a = attrs_[i];
+    if (paragraphStart) {
+      doc.paragraphs.back().align = a.align;
+      doc.paragraphs.back().bullet = a.bullet;
+      paragraphStart = false;
+    }
+    if (text_[i] == '\r') {
+      if (i + 1 < text_.size() && text_[i + 1] == '\n') ++i;
+      ++i;
+      doc.paragraphs.emplace_back();
+      paragraphStart = true;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < text_.size() && text_[j] != '\r' && attrs_[j] == a) ++j;
+    doc.append(std::string_view(text_).substr(i, j - i), formatOf(a));
+    i = j;
+  }
+  return doc;
+}
+
+void RichText::setDocument(const text::Document& doc) {
+  std::string t;
+  std::vector<Attr> attrs;
+  for (std::size_t pi = 0; pi < doc.paragraphs.size(); ++pi) {
+    const text::Paragraph& p = doc.paragraphs[pi];
+    for (const text::Run& r : p.runs) {
+      t += r.text;
+      attrs.insert(attrs.end(), r.text.size(), attrOf(r.format, p));
+    }
+    if (pi + 1 < doc.paragraphs.size()) {
+      // The break carries the paragraph's own attributes (an empty paragraph
+      // keeps its alignment and bullet there).
+      Attr a = p.runs.empty() ? attrOf(text::CharFormat{}, p) : attrOf(p.runs.back().format, p);
+      t += "\r\n";
+      attrs.insert(attrs.end(), 2, a);
+    }
+  }
+  {
+    std::lock_guard lock(mutex);
+    assignLocked(std::move(t), std::move(attrs));
+  }
+  backend().notify(*this, "text");
+}
+
+bool RichText::loadFile(const std::string& windowsPath) {
+  backend().notify(*this, "loadFile " + windowsPath);
+  if (refusedWordFile(*this, "loaded", windowsPath)) return false;
+  std::string bytes;
+  if (!readWholeFile(windowsPath, bytes)) return false;
+  bool rtf = text::isRtf(bytes);
+  text::ReadResult r;
+  if (rtf) {
+    r = text::readRtf(bytes, kModelCodePage);
+    if (!r.error.empty()) backend().notify(*this, "loadFile error " + r.error);
+    if (!r.error.empty() && r.doc.plainText().empty()) return false;
+    setDocument(r.doc);
+  } else {
+    setText(bytes);  // plain text goes in as it is, line ends included
+  }
+  std::lock_guard lock(mutex);
+  // A file read only in part is not written back as it was.
+  modified_ = !r.error.empty();
+  loaded_ = std::move(bytes);
+  loadedKind_ = rtf ? FileKind::Rtf : FileKind::Plain;
+  lossy_ = r.lossy;
+  lossLogged_ = false;
+  return true;
+}
+
+bool RichText::saveFile(const std::string& windowsPath, FileKind kind) {
+  backend().notify(*this, "saveFile " + windowsPath);
+  // Never written under a Word name in another format.
+  if (refusedWordFile(*this, "saved", windowsPath)) return false;
+  if (kind == FileKind::Auto) kind = upperExtension(windowsPath) == "TXT" ? FileKind::Plain : FileKind::Rtf;
+  std::string bytes;
+  {
+    std::lock_guard lock(mutex);
+    if (!modified_ && kind == loadedKind_) {
+      bytes = loaded_;
+    } else if (kind == FileKind::Plain) {
+      bytes = text_;
+    } else {
+      bytes = text::writeRtf(documentLocked(), kModelCodePage);
+      if (lossy_ && !lossLogged_) {
+        lossLogged_ = true;
+        backend().notify(*this, "saveFile dropped content the editor does not keep (tables, pictures, objects)");
+      }
+    }
+  }
+  return writeWholeFile(windowsPath, bytes);
 }
 
 void RichText::onRole(Slot s, const Value& mp1, const Value& mp2) {

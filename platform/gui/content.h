@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gui/part.h"
+#include "platform/text/rtf.h"
 
 namespace qx::gui {
 
@@ -30,12 +31,21 @@ class HtmlView : public Part {
 
 // A rich-text field: the text with character attributes and a selection.
 // Positions are 0-based; a selection attribute is nil when the selection
-// mixes values.
+// mixes values.  Paragraphs end with CR LF or a lone CR; a lone LF is a line
+// break within one.  A paragraph's alignment and bullet are those of its
+// first character.
+//
+// Files: RTF and plain text load and save through the document model of
+// platform/text (texts in code page 850).  A document saved unmodified in
+// the format it was loaded in is written back byte for byte, so what the
+// model does not keep (tables, pictures) survives; a modified one is saved
+// in the model's RTF, and the loss is logged once.  DOC and DOCX neither
+// load nor save.
 class RichText : public Part {
  public:
   struct Attr {
     std::string font = "Arial";
-    int size = 10;
+    double size = 10;  // points, in halves
     bool bold = false, italic = false, underline = false, bullet = false;
     int align = 0;  // 0 left, 1 right, 2 centre
     bool operator==(const Attr&) const = default;
@@ -56,10 +66,16 @@ class RichText : public Part {
   void setSelAttr(Field f, const lang::Value& v);
   int lineFromChar(int pos) const;
   int lineStart(int line) const;
-  // Plain text files load; RTF and other formats are the real backend's
-  // (false here).
+  // File kinds of loadFile and saveFile: by content or name (Auto), RTF,
+  // plain text.
+  enum class FileKind { Auto, Rtf, Plain };
   bool loadFile(const std::string& windowsPath);
-  bool saveFile(const std::string& windowsPath) const;
+  bool saveFile(const std::string& windowsPath, FileKind kind = FileKind::Auto);
+  // The content as a document, and replacing it by one (the selection goes
+  // to the start).
+  text::Document document() const;
+  void setDocument(const text::Document& doc);
+  bool modified() const;
   void onRole(Slot s, const lang::Value& mp1, const lang::Value& mp2) override;
   void dumpState(std::string& out) const override;
 
@@ -68,6 +84,12 @@ class RichText : public Part {
   std::vector<Attr> attrs_;
   Attr typing_;
   int selStart_ = 0, selLength_ = 0;
+  // The bytes last loaded and their kind, kept for an unmodified save.
+  std::string loaded_;
+  FileKind loadedKind_ = FileKind::Auto;
+  bool modified_ = true, lossy_ = false, lossLogged_ = false;
+  void assignLocked(std::string t, std::vector<Attr> attrs);
+  text::Document documentLocked() const;
 };
 
 // A stand-in component: properties by name, methods by name, events it

@@ -1,11 +1,14 @@
 // Helpers shared by the tests of platform/os: a temporary folder that is
-// removed afterwards, environment variables that are put back, and a body run
-// in a fresh process of the test program.
+// removed afterwards, environment variables that are put back, a body run
+// in a fresh process of the test program, and an outside program run with
+// its output caught.
 #pragma once
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,8 +18,43 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace qx::os::test {
+
+// Runs a program (argv[0], searched in PATH; no shell) and returns its exit
+// status (-1 when it could not run); its standard output, and its error
+// output when asked, go to `out`.
+inline int runProgram(const std::vector<std::string>& argv, std::string& out, bool withErrors = true) {
+  int fds[2];
+  if (argv.empty() || ::pipe(fds) != 0) return -1;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+  if (withErrors) posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
+  posix_spawn_file_actions_addclose(&fa, fds[0]);
+  std::vector<std::string> args = argv;
+  std::vector<char*> cargv;
+  for (auto& a : args) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, args[0].c_str(), &fa, nullptr, cargv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(fds[1]);
+  if (rc != 0) {
+    ::close(fds[0]);
+    return -1;
+  }
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class TempDir {
  public:

@@ -1,8 +1,6 @@
 // Interoperability with an independent reader and writer of DBF files:
 // Debian's python3-dbf.  Skipped when that module is not installed.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,10 +8,9 @@
 #include <vector>
 
 #include "platform/lang/dates.h"
+#include "platform/os/os_testutil.h"
 #include "platform/table/table.h"
 #include "platform/table/test_util.h"
-
-extern char** environ;
 
 namespace qx::table {
 namespace {
@@ -29,34 +26,9 @@ std::string python() {
 
 // Runs python with a script and arguments (no shell); returns exit status and output.
 int runPython(const std::string& script, const std::vector<std::string>& args, std::string& out) {
-  int fds[2];
-  if (::pipe(fds) != 0) return -1;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  std::string exe = python();
-  std::vector<std::string> argv = {exe, "-c", script};
+  std::vector<std::string> argv = {python(), "-c", script};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, exe.c_str(), &fa, nullptr, cargv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(fds[1]);
-  if (rc != 0) {
-    ::close(fds[0]);
-    return -1;
-  }
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return os::test::runProgram(argv, out);
 }
 
 bool haveDbf() {

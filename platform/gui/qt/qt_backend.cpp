@@ -419,7 +419,10 @@ void showRichText(QTextEdit* e, RichText& rt) {
   };
   auto blockFormat = [](const RichText::Attr& a) {
     QTextBlockFormat f;
-    f.setAlignment(a.align == 1 ? Qt::AlignRight : a.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+    f.setAlignment(a.align == 1   ? Qt::AlignRight
+                   : a.align == 2 ? Qt::AlignHCenter
+                   : a.align == 3 ? Qt::AlignJustify
+                                  : Qt::AlignLeft);
     return f;
   };
   bool blockStart = true;

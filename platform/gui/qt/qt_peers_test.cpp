@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -264,6 +265,44 @@ TEST_F(QtPeers, ContentViewsShowTheirText) {
   EXPECT_EQ(second & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
   EXPECT_EQ(selected, "Haben");
   EXPECT_EQ(rich, "Soll Haben\nSaldo");
+}
+
+TEST_F(QtPeers, ALoadedRtfFileShowsWithItsFormatting) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  std::string file = dir.filePath("brief.rtf").toStdString();
+  {
+    QFile f(QString::fromStdString(file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\qr\\f0\\fs20 Gr\\'fc\\'dfe \\b fett\\b0\\par\r\n"
+            "\\pard\\qj{\\*\\pn\\pnlvlblt}Punkt\\par\r\n}");
+  }
+  run("oRich := GuiRichText():new(oDlg:drawingArea, , {0, 0}, {300, 200}):create()");
+  lang::declarePrivate("cFile", Value(file));
+  EXPECT_TRUE(run("oRich:LoadFile(cFile)").logical());
+  settle();
+  auto richPeer = peer<QTextEdit>("oRich");
+  QString shown;
+  bool bold = false, plain = true, list = false;
+  Qt::Alignment first, second;
+  b->runOnQt([&] {
+    QTextEdit* e = richPeer();
+    shown = e->toPlainText();
+    QTextCursor c(e->document());
+    c.setPosition(2);
+    plain = c.charFormat().fontWeight() != QFont::Bold;
+    c.setPosition(8);
+    bold = c.charFormat().fontWeight() == QFont::Bold;
+    first = e->document()->findBlockByNumber(0).blockFormat().alignment();
+    second = e->document()->findBlockByNumber(1).blockFormat().alignment();
+    list = e->document()->findBlockByNumber(1).textList() != nullptr;
+  });
+  EXPECT_EQ(shown, QString::fromUtf8("Gr\u00fc\u00dfe fett\nPunkt\n"));
+  EXPECT_TRUE(plain);
+  EXPECT_TRUE(bold);
+  EXPECT_EQ(first & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_EQ(second & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+  EXPECT_TRUE(list);
 }
 
 TEST_F(QtPeers, TheTextWindowPaintsItsCellsAndMapsClicksToRowAndColumn) {
