@@ -5,7 +5,9 @@
 // screenshots/ for a person to look at) and the peers' geometry is read
 // beside the model's.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QImage>
 #include <QScrollBar>
 #include <QWidget>
@@ -53,6 +55,16 @@ class QtForms : public forms::test::FormRunTest {
     lang::declarePrivate("bAnsehen", Value(lang::makeBlock([this](lang::Args&) {
                            look();
                            return Value();
+                         })));
+    // A key pressed on the form window's peer, as Qt delivers it.
+    lang::declarePrivate("bTaste", Value(lang::makeBlock([this](lang::Args&) {
+                           PartRef top = driver::find("HAUPTMASKE");
+                           if (!top) return Value(false);
+                           b->runOnQt([&] {
+                             QKeyEvent press(QEvent::KeyPress, qtKey_, Qt::NoModifier);
+                             QApplication::sendEvent(b->widget(*top->topLevel()), &press);
+                           });
+                           return Value(true);
                          })));
   }
   void TearDown() override {
@@ -150,6 +162,7 @@ class QtForms : public forms::test::FormRunTest {
   std::map<std::string, Placed> seen_;
   QImage image_;
   std::string dump_;
+  int qtKey_ = 0;
 };
 
 TEST_F(QtForms, TheDemoFormStandsWhereTheModelPutsItAndEscEndsIt) {
@@ -181,6 +194,20 @@ TEST_F(QtForms, TheDemoFormStandsWhereTheModelPutsItAndEscEndsIt) {
     const QRect in = seen_.at(r).inWindow;
     const QRgb bg = image_.pixel(in.right(), in.bottom());
     EXPECT_GT(inkIn(r, bg), 20) << r << " shows its caption";
+  }
+}
+
+TEST_F(QtForms, KeysPressedOnTheQtWindowEndTheDemoForm) {
+  struct Case {
+    int key;
+    long long lastKey;
+  };
+  for (const Case& c : {Case{Qt::Key_Escape, 27}, Case{Qt::Key_F10, -9}}) {
+    qtKey_ = c.key;
+    EXPECT_EQ(run("QXDEMO.MSK", {Value::array({Value("EVAL"), Value("Eval(bTaste)")})}), 0) << c.key;
+    EXPECT_EQ(lastKey(), c.lastKey) << c.key;
+    EXPECT_EQ(driver::stepsLeft(), 0);
+    EXPECT_TRUE(desktop()->childList().empty());
   }
 }
 
