@@ -2,9 +2,6 @@
 // builders, from a C++ test and from qxeval.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "basics/function/helpers/literal.h"
 #include "basics/masken/forms/formular.h"
 #include "basics/masken/forms/formular_testutil.h"
@@ -17,13 +14,6 @@ namespace qx::forms {
 namespace {
 
 using lang::Value;
-
-std::string demoFile(const std::string& name) {
-  std::ifstream in(std::string(QX_SOURCE_DIR) + "/demo/QX5/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 Value arr(std::vector<Value> v) { return Value::array(std::move(v)); }
 
@@ -53,7 +43,7 @@ class DemoForm : public test::FormRunTest {
       lang::registerFunction("Projekt_QxDialog", test::doubles::dialog, "QXTEST_HAUPT");
       setBuilderModule("QXTEST_HAUPT");
     }
-    for (const char* m : {"QXDEMO.MSK", "QXDEMO_ZUSATZ.MSK"}) writeMask(m, demoFile(m));
+    writeDemoMasks();
   }
 };
 

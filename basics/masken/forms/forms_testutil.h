@@ -12,6 +12,7 @@
 #include "basics/masken/forms/formular.h"
 #include "basics/masken/forms/schrift.h"
 #include "platform/lang/vars.h"
+#include "platform/os/os_testutil.h"
 
 namespace qx::forms::test {
 
@@ -42,6 +43,11 @@ class FormsTest : public qx::test::Installation {
   }
   // A mask in the program folder (C:\QX5\PROG\).
   void writeMask(const std::string& name, const std::string& text) { write("c/QX5/PROG/" + name, crlf(text)); }
+  // The demo form of the installation (demo/QX5) and the mask it adds.
+  void writeDemoMasks() {
+    for (const char* m : {"QXDEMO.MSK", "QXDEMO_ZUSATZ.MSK"})
+      writeMask(m, os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/" + m));
+  }
   std::string errorLog() const {
     return has("k/QX5/FIRMA1/QXERROR.LOG") ? read("k/QX5/FIRMA1/QXERROR.LOG") : std::string();
   }
