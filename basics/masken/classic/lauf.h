@@ -1,0 +1,23 @@
+// Pieces of the entry mask runner's loop that do not need the window.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "platform/lang/value.h"
+
+namespace qx::classic {
+
+// Restore on abort: every entry {name, start value, element} of aAbbruch
+// whose element `veraendert` reports as changed gets its start value back,
+// exactly as it was read from the source (a date stays "YYYYMMDD", never
+// the shown "DD.MM.YYYY").  Returns the number of fields written back.
+int AbbruchWiederherstellen(const lang::Value& aAbbruch, std::string_view cAlias,
+                            const std::function<bool(int element)>& veraendert);
+
+// Hands an event of the mask's loop to the watch library while the public
+// oWatch holds an object: QxWatchEvent(nEvent[, mp1]) by name, the array of
+// the watch event passed as a value.  Nothing when the function is absent.
+void WatchEreignis(int nEvent, const lang::Value& mp1);
+
+}  // namespace qx::classic
