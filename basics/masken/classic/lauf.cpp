@@ -1,5 +1,6 @@
 #include "basics/masken/classic/lauf.h"
 
+#include "basics/function/helpers/befehl.h"
 #include "basics/masken/classic/lesenspeichern.h"
 #include "platform/gui/event.h"
 #include "platform/lang/registry.h"
@@ -34,6 +35,15 @@ void WatchEreignis(int nEvent, const Value& mp1) {
     lang::callFunction("QxWatchEvent", {Value(static_cast<double>(nEvent)), mp1});
   else
     lang::callFunction("QxWatchEvent", {Value(static_cast<double>(nEvent))});
+}
+
+void HandleDragDrop(const Value& currData, std::string_view cMacro) {
+  if (!currData.isArray() || currData.arr().items.empty()) return;
+  Value dateien = Value::newArray();
+  dateien.arr().items = currData.arr().items;  // the command gets its own copy
+  lang::PrivateScope scope;
+  lang::declarePrivate("aDatei", dateien);
+  QxBefehlok(cMacro);
 }
 
 }  // namespace qx::classic

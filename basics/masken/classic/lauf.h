@@ -20,4 +20,11 @@ int AbbruchWiederherstellen(const lang::Value& aAbbruch, std::string_view cAlias
 // the watch event passed as a value.  Nothing when the function is absent.
 void WatchEreignis(int nEvent, const lang::Value& mp1);
 
+// Files dropped on a mask: runs the mask's drop command (the "/DRAGDROP="
+// value) with the file names of the last drag, when there are any.  The
+// word "aDatei" in the command names them: it is a private variable holding
+// the list, so a file name is never read as code, whatever quotes it holds.
+// Errors of the command are caught and the mask goes on.
+void HandleDragDrop(const lang::Value& currData, std::string_view cMacro);
+
 }  // namespace qx::classic

@@ -90,5 +90,35 @@ TEST_F(MaskRun, WatchEventPassesItsArrayAsValue) {
   EXPECT_FALSE(lang::getVariable("lLauf").logical());
 }
 
+std::vector<Value>& dropCalls() {
+  static std::vector<Value> c;
+  return c;
+}
+Value dropStub(lang::Args& args) {
+  dropCalls().push_back(args[0]);
+  return Value();
+}
+
+TEST_F(MaskRun, DroppedFilesReachTheCommandAsValues) {
+  lang::registerFunction("QXTEST_DROP", &dropStub, "QXTEST");
+  dropCalls().clear();
+  lang::declarePrivate("lLauf", Value(false));
+  // A Linux file name may hold both kinds of quotes.
+  const std::string boese = "/tmp/a'\"+(lLauf:=.T.)+\"'b.txt";
+  Value dateien = Value::newArray();
+  dateien.arr().items = {Value(boese), Value("C:\\Daten\\Brief.doc")};
+  HandleDragDrop(dateien, "QXTEST_DROP(aDatei)");
+  ASSERT_EQ(dropCalls().size(), 1u);
+  ASSERT_EQ(dropCalls()[0].arr().items.size(), 2u);
+  EXPECT_EQ(dropCalls()[0].arr().items[0].text(), boese);
+  EXPECT_FALSE(lang::getVariable("lLauf").logical());
+  EXPECT_FALSE(lang::variableExists("aDatei"));  // released after the command
+
+  HandleDragDrop(Value::newArray(), "QXTEST_DROP(aDatei)");  // no files dragged: nothing
+  HandleDragDrop(Value(), "QXTEST_DROP(aDatei)");
+  EXPECT_EQ(dropCalls().size(), 1u);
+  EXPECT_NO_THROW(HandleDragDrop(dateien, "NIRGENDS_FUNKTION(aDatei)"));  // the mask goes on
+}
+
 }  // namespace
 }  // namespace qx::classic
