@@ -24,12 +24,6 @@ namespace {
 
 bool enthaelt(std::string_view s, std::string_view teil) { return s.find(teil) != std::string_view::npos; }
 
-std::string rtrim(std::string s) {
-  const auto e = s.find_last_not_of(' ');
-  s.erase(e == std::string::npos ? 0 : e + 1);
-  return s;
-}
-
 std::string aufLaenge(std::string s, int n) {
   s.resize(static_cast<size_t>(std::max(n, 0)), ' ');
   return s;
@@ -84,7 +78,7 @@ Value lesen(const MaskenDaten& m, const DatenLink& l) {
   if (enthaelt(l.cPict, "D()")) return Value(datlang(text(wert)));
   if (enthaelt(l.cPict, "KW()")) return Value(KWLang(text(wert)));
   if (enthaelt(l.cPict, "M()")) return Value(QxMemoRead(text(wert)));
-  return Value(rtrim(text(wert)));
+  return Value(textutil::rtrim(text(wert)));
 }
 
 Value speichern(const MaskenDaten& m, const DatenLink& l, Value xPuffer) {

@@ -7,6 +7,7 @@
 #include "basics/function/dialogs/funktionstasten.h"
 #include "platform/gui/event.h"
 #include "platform/lang/format.h"
+#include "platform/lang/textutil.h"
 #include "platform/os/codepage.h"
 
 namespace qx::classic {
@@ -17,16 +18,8 @@ namespace {
 
 bool enthaelt(std::string_view s, std::string_view teil) { return s.find(teil) != std::string_view::npos; }
 
-std::string trim(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
-
-std::string rtrim(std::string_view s) {
-  const auto e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
+using textutil::rtrim;
+using textutil::trim;
 
 // A picture character that takes free input: everything else is a fixed or
 // protected position.
