@@ -8,7 +8,7 @@
 #include "platform/gui/event.h"
 #include "platform/lang/format.h"
 #include "platform/lang/textutil.h"
-#include "platform/os/codepage.h"
+#include "platform/gui/controls.h"
 
 namespace qx::classic {
 
@@ -317,7 +317,7 @@ class Handler {
   }
 
   void tippen(int nKey) {
-    const char c = os::cp1252ToCp850(std::string(1, static_cast<char>(nKey)))[0];
+    const char c = gui::modelByteOfKey(nKey);
     const int p = f_.a1;
     if (jaNein() && !enthaelt("nNjJ ", std::string(1, c))) {
       e_.beep = {300, 3};
