@@ -37,6 +37,34 @@ void WatchEreignis(int nEvent, const Value& mp1) {
     lang::callFunction("QxWatchEvent", {Value(static_cast<double>(nEvent))});
 }
 
+namespace {
+
+// A function of another subsystem that may be absent.
+void wennVorhanden(const char* name) {
+  if (lang::findFunction(name)) lang::callFunction(name, {});
+}
+
+}  // namespace
+
+LaufWaechter::LaufWaechter(std::shared_ptr<gui::Dialog> fenster, Value bereich, bool modal)
+    : fenster_(std::move(fenster)), modal_(modal) {
+  lang::tryGetVariable("oQXHaupt", alterHaupt_);
+  if (lang::variableExists("oQXHaupt")) lang::setVariable("oQXHaupt", std::move(bereich));
+  else lang::declarePublic("oQXHaupt", std::move(bereich));
+  wennVorhanden("Off_DragDrop_Zone");
+  if (modal_ && fenster_) fenster_->setModalState(gui::Dialog::kAppModal);
+}
+
+LaufWaechter::~LaufWaechter() {
+  if (modal_ && fenster_) fenster_->setModalState(gui::Dialog::kModeless);
+  lang::setVariable("oQXHaupt", alterHaupt_);
+  try {
+    wennVorhanden("On_DragDrop_Zone");
+  } catch (...) {
+    // a failing drop-zone switch must not escape a destructor
+  }
+}
+
 void HandleDragDrop(const Value& currData, std::string_view cMacro) {
   if (!currData.isArray() || currData.arr().items.empty()) return;
   Value dateien = Value::newArray();

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string_view>
+
+#include "platform/gui/window.h"
 
 #include "platform/lang/value.h"
 
@@ -19,6 +22,24 @@ int AbbruchWiederherstellen(const lang::Value& aAbbruch, std::string_view cAlias
 // oWatch holds an object: QxWatchEvent(nEvent[, mp1]) by name, the array of
 // the watch event passed as a value.  Nothing when the function is absent.
 void WatchEreignis(int nEvent, const lang::Value& mp1);
+
+// What a running mask changes outside itself, put back on every way out of
+// the run (its end, an error escaping the loop, a BREAK): the public
+// oQXHaupt designates the mask's area while it runs; a modal mask makes its
+// window application-modal; the main window's drop zones are off (through
+// Off_DragDrop_Zone and On_DragDrop_Zone by name, when present).
+class LaufWaechter {
+ public:
+  LaufWaechter(std::shared_ptr<gui::Dialog> fenster, lang::Value bereich, bool modal);
+  ~LaufWaechter();
+  LaufWaechter(const LaufWaechter&) = delete;
+  LaufWaechter& operator=(const LaufWaechter&) = delete;
+
+ private:
+  std::shared_ptr<gui::Dialog> fenster_;
+  lang::Value alterHaupt_;
+  bool modal_;
+};
 
 // Files dropped on a mask: runs the mask's drop command (the "/DRAGDROP="
 // value) with the file names of the last drag, when there are any.  The

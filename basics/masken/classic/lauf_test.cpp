@@ -4,6 +4,9 @@
 
 #include "basics/function/records/satz_testutil.h"
 #include "platform/gui/event.h"
+#include "platform/gui/gui_testutil.h"
+#include "platform/gui/window.h"
+#include "platform/lang/error.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -118,6 +121,49 @@ TEST_F(MaskRun, DroppedFilesReachTheCommandAsValues) {
   HandleDragDrop(Value(), "QXTEST_DROP(aDatei)");
   EXPECT_EQ(dropCalls().size(), 1u);
   EXPECT_NO_THROW(HandleDragDrop(dateien, "NIRGENDS_FUNKTION(aDatei)"));  // the mask goes on
+}
+
+int& zonenAus() {
+  static int n = 0;
+  return n;
+}
+Value zoneAus(lang::Args&) {
+  ++zonenAus();
+  return Value();
+}
+Value zoneAn(lang::Args&) {
+  --zonenAus();
+  return Value();
+}
+
+// An error escaping the mask's loop leaves nothing behind: the window is
+// modeless again, oQXHaupt names the previous owner, the drop zones are on.
+TEST_F(MaskRun, EveryWayOutRestoresWhatTheRunChanged) {
+  // Counting stand-ins unless the drop-zone functions of the library exist.
+  const lang::FunctionEntry* vorhanden = lang::findFunction("Off_DragDrop_Zone");
+  const bool zaehlen = !vorhanden || vorhanden->module == "QXTEST";
+  if (zaehlen) {
+    lang::registerFunction("Off_DragDrop_Zone", &zoneAus, "QXTEST");
+    lang::registerFunction("On_DragDrop_Zone", &zoneAn, "QXTEST");
+  }
+  setPublic("oQXHaupt", Value("vorher"));
+  auto fenster = gui::test::make<gui::Dialog>("GuiDialog", {}, gui::test::xy(10, 10), gui::test::xy(200, 100));
+  fenster->create();
+  auto ablauf = [&](bool fehler) {
+    LaufWaechter w(fenster, Value("Bereich"), true);
+    EXPECT_EQ(fenster->modalState(), gui::Dialog::kAppModal);
+    EXPECT_EQ(lang::getVariable("oQXHaupt").text(), "Bereich");
+    if (zaehlen) EXPECT_EQ(zonenAus(), 1);
+    if (fehler) lang::eval("NIRGENDS_FUNKTION()");
+  };
+  for (bool fehler : {false, true}) {
+    if (fehler) EXPECT_THROW(ablauf(true), lang::RuntimeError);
+    else ablauf(false);
+    EXPECT_EQ(fenster->modalState(), gui::Dialog::kModeless) << fehler;
+    EXPECT_EQ(lang::getVariable("oQXHaupt").text(), "vorher") << fehler;
+    if (zaehlen) EXPECT_EQ(zonenAus(), 0) << fehler;
+  }
+  setPublic("oQXHaupt", Value());
 }
 
 }  // namespace
