@@ -153,7 +153,9 @@ TEST_F(MaskRun, EveryWayOutRestoresWhatTheRunChanged) {
     LaufWaechter w(fenster, Value("Bereich"), true);
     EXPECT_EQ(fenster->modalState(), gui::Dialog::kAppModal);
     EXPECT_EQ(lang::getVariable("oQXHaupt").text(), "Bereich");
-    if (zaehlen) EXPECT_EQ(zonenAus(), 1);
+    if (zaehlen) {
+      EXPECT_EQ(zonenAus(), 1);
+    }
     if (fehler) lang::eval("NIRGENDS_FUNKTION()");
   };
   for (bool fehler : {false, true}) {
@@ -161,7 +163,9 @@ TEST_F(MaskRun, EveryWayOutRestoresWhatTheRunChanged) {
     else ablauf(false);
     EXPECT_EQ(fenster->modalState(), gui::Dialog::kModeless) << fehler;
     EXPECT_EQ(lang::getVariable("oQXHaupt").text(), "vorher") << fehler;
-    if (zaehlen) EXPECT_EQ(zonenAus(), 0) << fehler;
+    if (zaehlen) {
+      EXPECT_EQ(zonenAus(), 0) << fehler;
+    }
   }
   setPublic("oQXHaupt", Value());
 }
