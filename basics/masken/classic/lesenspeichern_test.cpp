@@ -1,4 +1,5 @@
 #include "basics/masken/classic/lesenspeichern.h"
+#include "basics/masken/classic/tastatur.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,20 @@ TEST_F(FieldValues, MaintenanceWindowShowingARecordRefusesAndLogs) {
   setPublic("MV_WAHL", Value("N"));  // adding a record: stored
   LesenSpeichern(mv, l, 1, Value("Anders"));
   EXPECT_EQ(area_->get("NAME").text(), "Anders    ");
+}
+
+// Typing into a numeric field bound to a table field is held to that field.
+TEST_F(FieldValues, NumericKeyContextKnowsItsTableField) {
+  const TastenKontext k = TastenKontextBauen("", 10, " kunden->betrag ", 2, "", true, false);
+  ASSERT_TRUE(k.tabellenFeld);
+  EXPECT_EQ(*k.tabellenFeld, std::make_pair(10, 2));
+  EditFeld f;
+  f.puffer = "1.23      ";
+  f.a1 = f.a2 = 5;
+  TastenBereich b;
+  EXPECT_TRUE(KeyBoardSteuerung('4', k, f, b).beep);
+  EXPECT_EQ(f.puffer, "1.23      ");
+  EXPECT_FALSE(TastenKontextBauen("", 10, "nBetrag", 2, "", true, false).tabellenFeld);
 }
 
 // The lock on NAME depends on the mask's field ART: once it has shown the

@@ -8,6 +8,7 @@
 #include "platform/gui/event.h"
 #include "platform/lang/format.h"
 #include "platform/lang/textutil.h"
+#include "platform/table/workarea.h"
 #include "platform/gui/controls.h"
 
 namespace qx::classic {
@@ -485,6 +486,13 @@ TastenKontext TastenKontextBauen(std::string_view pict, int flg, std::string_vie
     if (!freiesZeichen(c) && c != '?') k.lFestWert = true;
   }
   k.okDatum = p.starts_with("99.99.9999");
+  if (const auto pfeil = k.cEFeldMacro.find("->"); numerisch && pfeil != std::string::npos) {
+    const table::WorkArea* area = table::areaByAlias(trim(k.cEFeldMacro.substr(0, pfeil)));
+    const std::string feld = textutil::upperAscii(trim(k.cEFeldMacro.substr(pfeil + 2)));
+    if (area)
+      for (const auto& f : area->structure())
+        if (f.name == feld) k.tabellenFeld = {{f.len, f.dec}};
+  }
   return k;
 }
 

@@ -49,7 +49,8 @@ struct TastenKontext {
 };
 
 // Builds the key context from the record's fields `pict`, `flg`, `name`,
-// `nkomma` and `upr_vor`.  `numerisch` tells whether the name denotes a number;
+// `nkomma` and `upr_vor`; a numeric "alias->field" name of an open work
+// area gives the table field's width and decimals.  `numerisch` tells whether the name denotes a number;
 // `passwortExakt` is the company setting PARAMETER/PASSWORT-EXACT = ON.
 TastenKontext TastenKontextBauen(std::string_view pict, int flg, std::string_view name, int nkomma,
                                  std::string_view uprVor, bool numerisch, bool passwortExakt);
