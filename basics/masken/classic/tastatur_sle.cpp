@@ -1,0 +1,67 @@
+#include "basics/masken/classic/tastatur_sle.h"
+
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/fehlerlog.h"
+#include "platform/gui/event.h"
+#include "platform/lang/classes.h"
+#include "platform/lang/vars.h"
+
+namespace qx::classic {
+
+using lang::Value;
+
+namespace {
+
+std::optional<std::string> zwischenablage(void*) {
+  std::string t = gui::clipboardText();
+  if (t.empty()) return std::nullopt;
+  return t;
+}
+
+void oeffentlichSetzen(const char* name, Value v) {
+  if (lang::variableExists(name)) lang::setVariable(name, std::move(v));
+  else lang::declarePublic(name, std::move(v));
+}
+
+void einfuegeModusMerken(bool an) {
+  oeffentlichSetzen("CP_INSERT", Value(an));
+  Value temp;
+  const std::string ordner = lang::tryGetVariable("cQXTemp", temp) && temp.isText() ? temp.text() : std::string();
+  const std::string datei = ordner + "QXINSERT.ON";
+  if (an) strfile("An", datei, false);
+  else QxFErase(datei);
+}
+
+}  // namespace
+
+void XbpGet::onRole(gui::Slot s, const Value& mp1, const Value& mp2) {
+  if (s == gui::Slot::Keyboard) return gui::Part::onRole(s, mp1, mp2);
+  gui::Sle::onRole(s, mp1, mp2);
+}
+
+void XbpGetRegistrieren() {
+  static const bool registriert = [] {
+    lang::ClassBuilder<XbpGet> b("xbpGET");
+    b.parent("GuiSle");
+    b.build();
+    return true;
+  }();
+  (void)registriert;
+}
+
+TastenErgebnis TasteAnFeld(gui::Sle& sle, int nKey, const TastenKontext& k, EditFeld& feld, TastenBereich& bereich) {
+  feld.puffer = sle.editBuffer();
+  sle.marks(feld.a1, feld.a2);
+  TastenErgebnis r = KeyBoardSteuerung(nKey, k, feld, bereich, &zwischenablage, nullptr);
+  if (feld.puffer != sle.editBuffer()) sle.setEditBuffer(feld.puffer);
+  sle.setMarked(feld.a1, feld.a2);
+  sle.marks(feld.a1, feld.a2);  // the part keeps the caret inside its text
+  if (r.kopiert) gui::setClipboardText(*r.kopiert);
+  if (r.beep) beep(r.beep->first, r.beep->second);
+  if (r.nLKey) oeffentlichSetzen("n_lkey", Value(static_cast<double>(*r.nLKey)));
+  if (r.einfuegenUmgeschaltet) einfuegeModusMerken(bereich.insertModus);
+  for (int taste : r.posten) sle.post(gui::ev::kKeyboard, Value(static_cast<double>(taste)));
+  return r;
+}
+
+}  // namespace qx::classic
