@@ -14,7 +14,7 @@ namespace {
 
 using lang::Value;
 
-class ChangeLog : public qx::test::RecordTables {
+class KlassikLog : public qx::test::RecordTables {
  protected:
   void SetUp() override {
     RecordTables::SetUp();
@@ -51,7 +51,7 @@ class ChangeLog : public qx::test::RecordTables {
   Value abbruch_;
 };
 
-TEST_F(ChangeLog, FieldLinesByType) {
+TEST_F(KlassikLog, FieldLinesByType) {
   lang::declarePrivate("nWert", Value(2.0));
   lang::declarePrivate("cWert", Value("x"));
   lang::declarePrivate("dWert", lang::eval("CTOD('01.02.2025')"));
@@ -72,7 +72,7 @@ TEST_F(ChangeLog, FieldLinesByType) {
   for (const auto& c : faelle) EXPECT_EQ(LogEmaskFeldEintrag(c.name, c.alt, "KUNDE"), c.zeile) << c.name;
 }
 
-TEST_F(ChangeLog, SaveLogsOldValuesOfChangedFields) {
+TEST_F(KlassikLog, SaveLogsOldValuesOfChangedFields) {
   aendern("BETRAG", Value(1600.0));
   aendern("NAME1", Value("Schulz"));
   ASSERT_EQ(LogEmaskSchreiben("KUNDEN", "KUNDE", 0, abbruch_, "Vorspann\r\n"), 0);
@@ -87,7 +87,7 @@ TEST_F(ChangeLog, SaveLogsOldValuesOfChangedFields) {
             "Vorspann\r\nNAME1=Meier\r\nBETRAG=1500.00\r\n");
 }
 
-TEST_F(ChangeLog, NothingOrOnlyDatesChangedLeavesABlankRecord) {
+TEST_F(KlassikLog, NothingOrOnlyDatesChangedLeavesABlankRecord) {
   ASSERT_EQ(LogEmaskSchreiben("KUNDEN", "KUNDE", 1, abbruch_, ""), 0);
   aendern("SEIT", lang::eval("CTOD('01.02.2025')"));
   ASSERT_EQ(LogEmaskSchreiben("KUNDEN", "KUNDE", 1, abbruch_, ""), 0);
@@ -98,7 +98,7 @@ TEST_F(ChangeLog, NothingOrOnlyDatesChangedLeavesABlankRecord) {
   }
 }
 
-TEST_F(ChangeLog, StartValuesTakenAgainCountFromThere) {
+TEST_F(KlassikLog, StartValuesTakenAgainCountFromThere) {
   aendern("NAME1", Value("Schulz"));
   LogEmaskStartwerte(abbruch_);
   EXPECT_EQ(LogEmaskAenderungen(abbruch_, "KUNDE"), "");
@@ -109,7 +109,7 @@ TEST_F(ChangeLog, StartValuesTakenAgainCountFromThere) {
 // A mask area as the log functions see it: members by name.
 struct TestBereich : lang::Object {};
 
-TEST_F(ChangeLog, CallTextOfTheMaskWritesThroughTheArea) {
+TEST_F(KlassikLog, CallTextOfTheMaskWritesThroughTheArea) {
   static const bool registriert = [] {
     lang::ClassBuilder<TestBereich>("QXTEST_EMASKBEREICH", "QXTEST")
         .openMembers()

@@ -1,13 +1,12 @@
 #include "basics/masken/classic/rtf.h"
 
-#include <unistd.h>
-
 #include <atomic>
 
 #include "basics/function/helpers/dateiart.h"
 #include "basics/masken/classic/lesenspeichern.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
+#include "platform/os/system.h"
 
 namespace qx::classic {
 
@@ -29,7 +28,7 @@ std::string quelle(std::string_view cWert) {
 
 RtfBereich::RtfBereich() {
   static std::atomic<unsigned> zaehler{0};
-  temp_ = tempOrdner() + "QXMEMO" + std::to_string(::getpid()) + "_" + std::to_string(++zaehler) + ".RTF";
+  temp_ = tempOrdner() + "QXMEMO" + std::to_string(os::processId()) + "_" + std::to_string(++zaehler) + ".RTF";
 }
 
 RtfBereich::~RtfBereich() {
