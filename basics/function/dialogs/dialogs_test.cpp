@@ -70,7 +70,7 @@ TEST_F(Installation, InputBoxGivesTheValueBackUnlessScripted) {
 class SeenDialogs : public DialogHooks {
  public:
   std::vector<std::string> seen;
-  void crtBoxWrite(const Value& v, int rows, int, std::string_view title) override {
+  void crtBoxWrite(const Value& v, int rows, int, std::string_view title, int, int) override {
     seen.push_back("box " + (v.isText() ? v.text() : std::string("?")) + " " + std::to_string(rows) + " " +
                    std::string(title));
   }
