@@ -11,6 +11,9 @@
 
 #include "basics/function/dialogs/gui_boxes.h"
 #include "basics/function/helpers/appshell_services.h"
+#include "platform/gui/crt.h"
+#include "platform/gui/queue.h"
+#include "platform/gui/runtime.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/format.h"
@@ -25,12 +28,6 @@ namespace qx {
 using lang::Args;
 
 namespace {
-
-// The window object the public oCRTBox holds while the box is open.
-class CrtBoxWindow : public lang::Object {
- public:
-  std::string_view className() const override { return "CRTBOX"; }
-};
 
 struct DialogState {
   std::mutex mu;
@@ -159,6 +156,10 @@ std::vector<double> pauses() {
   std::lock_guard lock(state().mu);
   return state().pauses;
 }
+void noteMessageBox(std::string text, Value buttons) {
+  std::lock_guard lock(state().mu);
+  record(state().msgBoxes, MsgBoxShown{std::move(text), std::move(buttons)});
+}
 void scriptMsgBoxAnswer(Value answer) {
   std::lock_guard lock(state().mu);
   state().msgAnswers.push_back(std::move(answer));
@@ -209,26 +210,61 @@ void setShowAction(ShowAction a) {
 
 namespace {
 
+// The display box: a text window on the desktop, in the task bar, black on
+// white, cleared, the cursor at the top left.
+std::shared_ptr<gui::CrtWindow> openCrtBox(int rows, int columns, const std::string& title, int x, int y) {
+  auto box = gui::newOf<gui::CrtWindow>("GuiCrtWindow");
+  lang::ArgList a{gui::desktop()->self(), Value(), Value::array({Value(x), Value(y)})};
+  box->init(a.args());
+  box->setGrid(std::max(rows, 1), std::max(columns, 1));
+  box->setCaption(Value(title));
+  {
+    std::lock_guard lock(box->mutex);
+    box->taskList = true;
+  }
+  box->create();
+  box->setColour("N/W, W+/B, B/W, R/W, W+/N");
+  box->clear(0, 0, box->rows() - 1, box->cols() - 1);
+  box->setCursor(0, 0);
+  return box;
+}
+
 // The dialogs as the headless program shows them: recorded, answered from
 // the script, the actions run where a real thing happens.
 class HeadlessDialogs final : public DialogHooks {
  public:
-  void crtBoxWrite(const Value& value, int rows, int columns, std::string_view title) override {
+  // The box is a text window of the GUI layer (oCRTBox holds it) and every
+  // line is also kept in the record.  Writes and the close are serialised:
+  // any thread may write or close.  A box the user closed is made anew.
+  void crtBoxWrite(const Value& value, int rows, int columns, std::string_view title, int x, int y) override {
+    std::string line = shownLine(value);
+    std::lock_guard boxLock(boxMu_);
+    gui::GuiThread& thread = gui::GuiThread::current();
+    gui::PartRef appBefore = thread.appWindow();
+    if (!lang::variableExists("oCRTBox")) setPublic("oCRTBox", Value());
     Value window = publicValue("oCRTBox");
+    auto box = window.isObject() ? std::dynamic_pointer_cast<gui::CrtWindow>(window.object()) : nullptr;
+    bool fresh = !box || box->status() != 1;
     {
       std::lock_guard lock(state().mu);
-      auto& s = state();
-      if (!window.isObject() || !s.box.open) {
-        s.box = {};
-        s.box.open = true;
-        s.box.rows = rows;
-        s.box.columns = columns;
-        s.box.title = std::string(title) + todayText() + " " + clockText();
-        record(s.titles, s.box.title);
-      }
+      if (!state().box.open) fresh = true;
     }
-    if (!window.isObject()) setPublic("oCRTBox", Value(lang::ObjectRef(std::make_shared<CrtBoxWindow>())));
-    std::string line = shownLine(value);
+    if (fresh) {
+      std::string fullTitle = std::string(title) + todayText() + " " + clockText();
+      box = openCrtBox(rows, columns, fullTitle, x, y);
+      setPublic("oCRTBox", box->self());
+      std::lock_guard lock(state().mu);
+      auto& s = state();
+      s.box = {};
+      s.box.open = true;
+      s.box.rows = rows;
+      s.box.columns = columns;
+      s.box.title = fullTitle;
+      record(s.titles, s.box.title);
+    }
+    thread.setAppWindow(box);
+    box->out(line);
+    thread.setAppWindow(appBefore);
     dialogs::ShowAction show;
     {
       std::lock_guard lock(state().mu);
@@ -240,11 +276,16 @@ class HeadlessDialogs final : public DialogHooks {
   }
 
   void crtBoxClose() override {
+    std::lock_guard boxLock(boxMu_);
     {
       std::lock_guard lock(state().mu);
       state().box = {};
     }
-    if (lang::variableExists("oCRTBox")) lang::setVariable("oCRTBox", Value());
+    if (!lang::variableExists("oCRTBox")) return;
+    Value window = lang::getVariable("oCRTBox");
+    if (auto box = window.isObject() ? std::dynamic_pointer_cast<gui::CrtWindow>(window.object()) : nullptr)
+      if (box->status() == 1) box->destroy();
+    lang::setVariable("oCRTBox", Value());
   }
 
   // A scripted answer wins; else, when somebody can answer a real dialog
@@ -348,6 +389,8 @@ class HeadlessDialogs final : public DialogHooks {
     script.pop_front();
     return a;
   }
+
+  std::mutex boxMu_;  // the display box: one writer or closer at a time
 };
 
 HeadlessDialogs& headless() {
@@ -376,8 +419,12 @@ QX_FUNCTION(CRTBOX) {
     qx::CRTBOXClose();
     return qx::Value();
   }
+  const qx::Value& pos = args[4];
+  auto coord = [&](std::size_t i, int dflt) {
+    return pos.isArray() && pos.arr().items.size() > i ? static_cast<int>(qx::intOr(pos.arr().items[i], dflt)) : dflt;
+  };
   return qx::CRTBOX(args[0], qx::intOr(args[1], 40), qx::intOr(args[2], 110),
-                    qx::textOr(args[3], "Display-Box "));
+                    qx::textOr(args[3], "Display-Box "), coord(0, 55), coord(1, 100));
 }
 
 QX_FUNCTION(QxMsgBox) { return qx::QxMsgBox(qx::textOr(args[0]), args[1]); }

@@ -57,6 +57,10 @@ std::vector<std::pair<double, double>> tones();
 // Pauses asked for, in seconds.
 std::vector<double> pauses();
 
+// Notes a box shown by another standard dialog (the error window) in the
+// record of message boxes.
+void noteMessageBox(std::string text, Value buttons);
+
 // Answers for the next modal boxes, first in first out.
 void scriptMsgBoxAnswer(Value answer);
 void scriptMenuAnswer(Value answer);

@@ -9,6 +9,9 @@
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/function/helpers/startini.h"
 #include "basics/function/helpers/tabellentest_util.h"
+#include "platform/gui/crt.h"
+#include "platform/gui/queue.h"
+#include "platform/gui/runtime.h"
 #include "platform/lang/registry.h"
 
 namespace qx::test {
@@ -70,7 +73,7 @@ TEST_F(Installation, InputBoxGivesTheValueBackUnlessScripted) {
 class SeenDialogs : public DialogHooks {
  public:
   std::vector<std::string> seen;
-  void crtBoxWrite(const Value& v, int rows, int, std::string_view title) override {
+  void crtBoxWrite(const Value& v, int rows, int, std::string_view title, int, int) override {
     seen.push_back("box " + (v.isText() ? v.text() : std::string("?")) + " " + std::to_string(rows) + " " +
                    std::string(title));
   }
@@ -179,6 +182,42 @@ TEST_F(TaskStarts, RunningTaskOfTheSameStartLineIsNotStartedAgain) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(read("k/starts.txt"), "x\n");
   EXPECT_FALSE(QxTaskCreate("/S=X/2", "C:\\QX5\\PROG\\FEHLT.SH", true));
+}
+
+}  // namespace
+}  // namespace qx::test
+
+
+namespace qx::test {
+namespace {
+
+TEST_F(Installation, DisplayBoxIsATextWindowThatKeepsItsNewestRows) {
+  CRTBOXClose();
+  gui::PartRef appBefore = gui::GuiThread::current().appWindow();
+  for (int i = 1; i <= 45; ++i) CRTBOX(Value("Zeile " + std::to_string(i)));
+  auto box = std::dynamic_pointer_cast<gui::CrtWindow>(publicValue("oCRTBox").object());
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->rows(), 40);
+  EXPECT_EQ(box->cols(), 110);
+  EXPECT_EQ(box->rect().x, 55);
+  EXPECT_EQ(box->rect().y, 100);
+  // The newest rows show; the oldest scrolled away.
+  EXPECT_EQ(box->rowText(39).substr(0, 8), "Zeile 45");
+  EXPECT_EQ(box->rowText(0).substr(0, 8), "Zeile 6 ");
+  EXPECT_EQ(gui::GuiThread::current().appWindow(), appBefore);
+  // The user closed the box: the next line opens a new one.
+  box->destroy();
+  CRTBOX(Value("wieder da"), 5, 20, "Neu ", 10, 20);
+  auto again = std::dynamic_pointer_cast<gui::CrtWindow>(publicValue("oCRTBox").object());
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, box);
+  EXPECT_EQ(again->status(), 1);
+  EXPECT_EQ(again->rows(), 5);
+  EXPECT_EQ(again->rowText(1).substr(0, 9), "wieder da");
+  EXPECT_EQ(again->captionText().substr(0, 4), "Neu ");
+  CRTBOXClose();
+  EXPECT_EQ(again->status(), 0);
+  EXPECT_TRUE(publicValue("oCRTBox").isNil());
 }
 
 }  // namespace

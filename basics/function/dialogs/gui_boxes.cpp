@@ -38,24 +38,6 @@ std::string trimmed(std::string s) {
   return a == std::string::npos ? std::string() : s.substr(a);
 }
 
-// A new part of the layer's class, initialised with the parent and the place.
-template <class T>
-std::shared_ptr<T> newPart(std::string_view cls, const Value& parent, int x, int y, int w, int h) {
-  std::shared_ptr<T> p = gui::newOf<T>(cls);
-  if (!p) lang::raise(lang::makeError(lang::kGenUnsupported, "GUI class missing", std::string(cls), "GUI"));
-  Value pos = Value::array({Value(x), Value(y)}), size = Value::array({Value(w), Value(h)});
-  lang::ArgList a{parent, Value(), pos, size};
-  p->init(a.args());
-  return p;
-}
-
-Value block(std::function<void(lang::Args&)> f) {
-  return Value(lang::makeBlock([f = std::move(f)](lang::Args& a) {
-    f(a);
-    return Value();
-  }));
-}
-
 // The window of a box: a top-level application-modal dialog; destroyed when
 // the box ends, also through an error, giving the active window and the
 // focus back to the window and part that had them.
@@ -227,6 +209,22 @@ void ensureLastKey() {
 }
 
 }  // namespace
+
+std::shared_ptr<gui::Part> newGuiPart(std::string_view cls, const Value& parent, int x, int y, int w, int h) {
+  std::shared_ptr<gui::Part> p = gui::newOf<gui::Part>(cls);
+  if (!p) lang::raise(lang::makeError(lang::kGenUnsupported, "GUI class missing", std::string(cls), "GUI"));
+  Value pos = Value::array({Value(x), Value(y)}), size = Value::array({Value(w), Value(h)});
+  lang::ArgList a{parent, Value(), pos, size};
+  p->init(a.args());
+  return p;
+}
+
+Value block(std::function<void(lang::Args&)> f) {
+  return Value(lang::makeBlock([f = std::move(f)](lang::Args& a) {
+    f(a);
+    return Value();
+  }));
+}
 
 bool guiBoxesShown() { return gui::driver::stepsLeft() > 0 || std::strcmp(gui::backend().name(), "headless") != 0; }
 

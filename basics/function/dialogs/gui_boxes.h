@@ -2,11 +2,24 @@
 // modally by a fetch loop in the calling thread.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string_view>
 
+#include "platform/gui/part.h"
 #include "platform/lang/value.h"
 
 namespace qx::dialogs {
+
+// A new part of the layer's class, initialised with the parent and the
+// place (an error when the class is missing).
+std::shared_ptr<gui::Part> newGuiPart(std::string_view cls, const lang::Value& parent, int x, int y, int w, int h);
+template <class T>
+std::shared_ptr<T> newPart(std::string_view cls, const lang::Value& parent, int x, int y, int w, int h) {
+  return std::dynamic_pointer_cast<T>(newGuiPart(cls, parent, x, y, w, h));
+}
+// A code block that runs the function.
+lang::Value block(std::function<void(lang::Args&)> f);
 
 // Can a person (or the scripted driver) answer a real dialog now?  True
 // while the driver has steps queued or a backend with real windows runs;

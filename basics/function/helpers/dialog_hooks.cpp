@@ -18,8 +18,8 @@ void installDialogHooks(DialogHooks* hooks) noexcept { installed.store(hooks, st
 
 DialogHooks* dialogHooks() noexcept { return installed.load(std::memory_order_acquire); }
 
-Value CRTBOX(const Value& value, int rows, int columns, std::string_view title) {
-  if (DialogHooks* h = dialogHooks()) h->crtBoxWrite(value, rows, columns, title);
+Value CRTBOX(const Value& value, int rows, int columns, std::string_view title, int x, int y) {
+  if (DialogHooks* h = dialogHooks()) h->crtBoxWrite(value, rows, columns, title, x, y);
   return Value();
 }
 

@@ -38,8 +38,10 @@ class DialogHooks {
   virtual ~DialogHooks() = default;
 
   // Writes the value as a new line of the shared display box, opening the
-  // box with that size and title when it is not open.
-  virtual void crtBoxWrite(const lang::Value& value, int rows, int columns, std::string_view title) = 0;
+  // box with that size, title and desktop position (pixels, lower left)
+  // when it is not open.
+  virtual void crtBoxWrite(const lang::Value& value, int rows, int columns, std::string_view title, int x,
+                           int y) = 0;
   // Destroys the display box (nothing when it is not open).
   virtual void crtBoxClose() = 0;
 
@@ -70,10 +72,10 @@ class DialogHooks {
 void installDialogHooks(DialogHooks* hooks) noexcept;
 DialogHooks* dialogHooks() noexcept;
 
-// CRTBOX(value, rows, columns, title): writes the value as a new line of the
+// CRTBOX(value, rows, columns, title, position): writes the value as a new line of the
 // shared display box, opening it when needed.
 lang::Value CRTBOX(const lang::Value& value, int rows = 40, int columns = 110,
-                   std::string_view title = "Display-Box ");
+                   std::string_view title = "Display-Box ", int x = 55, int y = 100);
 // CRTBOX() without arguments: the box is destroyed.
 void CRTBOXClose();
 
