@@ -64,9 +64,16 @@ TEST_F(Fenster, DesktopFunctionsByName) {
   lang::PrivateScope scope;
   lang::declarePrivate("nSeen", Value(0));
   lang::declarePrivate("cBuf", Value(std::string(10, ' ')));
-  // A block as callback sees every window until it answers 0.
-  EXPECT_EQ(lang::eval("EnumWindows({|h, p| nSeen := h + p, 0}, 1000)").asInt(), 1);
+  lang::declarePrivate("nWant", Value(static_cast<double>(w->id)));
+  lang::declarePrivate("nCalls", Value(0));
+  // A block as callback sees every window until it answers 0 (other tests'
+  // windows may come first).
+  EXPECT_EQ(lang::eval("EnumWindows({|h, p| nCalls++, iif(h == nWant, (nSeen := h + p, 0), 1)}, 1000)").asInt(), 1);
   EXPECT_EQ(lang::getVariable("nSeen").asInt(), w->id + 1000);
+  // Answering 0 stops the walk: a second pass that stops at once calls once.
+  const long long calls = lang::getVariable("nCalls").asInt();
+  lang::eval("EnumWindows({|h, p| nCalls++, 0}, 0)");
+  EXPECT_EQ(lang::getVariable("nCalls").asInt(), calls + 1);
   // A native callback address cannot be called here: the failure result.
   EXPECT_EQ(lang::eval("EnumWindows(4711, 0)").asInt(), 0);
   EXPECT_EQ(lang::eval("GetWindowTextA(nSeen - 1000, @cBuf, 5)").asInt(), 4);
