@@ -124,4 +124,10 @@ void dispatch(const Event& e);
 // limit, with nothing left to happen, before the wait fails.
 void setIdleGraceMs(int ms);
 
+// Whether a person sits at the screen (a program showing its windows on a
+// display): then waiting for input is what a form does, and the idle wait
+// never fails.  Headless, offscreen and scripted runs keep the failure, so
+// a form nobody can answer ends with an error instead of hanging.
+void setUserPresent(bool present);
+
 }  // namespace qx::gui

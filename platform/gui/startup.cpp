@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/gui/driver.h"
+#include "platform/gui/queue.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/os/library.h"
@@ -48,7 +49,15 @@ int runWithBackend(int argc, char** argv, ProgramMain programMain) {
     // The library is loaded now; find its entry among the loaded objects.
     for (const std::string& file : lang::libraryCandidates(kQtBackendLibrary)) {
       auto entry = reinterpret_cast<BackendEntry>(os::loadedSymbol(file, kQtBackendEntry));
-      if (entry) return entry(argc, argv, withStartScript);
+      if (entry) {
+        // On a display without a start script a person answers the forms.
+        const char* qpa = std::getenv("QT_QPA_PLATFORM");
+        const std::string platform = qpa ? qpa : "";
+        const bool screen = platform.rfind("offscreen", 0) != 0 && platform.rfind("minimal", 0) != 0;
+        const char* script = std::getenv("QX_GUI_SCRIPT");
+        setUserPresent(screen && !(script && *script));
+        return entry(argc, argv, withStartScript);
+      }
     }
     error = "no entry " + std::string(kQtBackendEntry);
   }
