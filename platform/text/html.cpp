@@ -175,6 +175,8 @@ class Reader {
       return;
     }
     if (pre && c == '\r') return;
+    // Other control characters are no text.
+    if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) return;
     if (closed_) startParagraph();
     else if (!paraHasContent() && !claimed_) {
       para().align = top().align;

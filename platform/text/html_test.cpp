@@ -143,13 +143,13 @@ TEST(Html, MalformedInputGivesTextAndNeverCrashes) {
   for (int i = 0; i < 100000; ++i) deep += "<div><b><span style='font-size:9999999pt'>";
   EXPECT_EQ(joined(readHtml(deep + "x", CodePage::Cp850)), "x");
   std::mt19937 rng(27);
-  const std::string alphabet = "<>/&#;=\"' abpdivlbrx\n\xC3\xFF";
+  const std::string alphabet = "<>/&#;=\"' abpdivlbrxe\n\t\x01\xC3\xFF";
   for (int n = 0; n < 2000; ++n) {
     std::string s;
     for (int k = 0; k < 60; ++k) s += alphabet[rng() % alphabet.size()];
     Document d = readHtml(s, CodePage::Cp850);
     EXPECT_FALSE(d.paragraphs.empty());
-    readHtml(writeHtml(d, CodePage::Cp850), CodePage::Cp850);
+    EXPECT_EQ(joined(readHtml(writeHtml(d, CodePage::Cp850), CodePage::Cp850)), joined(d)) << s;
   }
 }
 
