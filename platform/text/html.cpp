@@ -161,9 +161,12 @@ class Reader {
     para().bullet = top().bullet;
   }
 
-  void breakParagraph() {
+  // Ends the current paragraph when it has text; `evenEmpty` ends a claimed
+  // empty one too (the end of an empty <p>).  A paragraph claimed by a block
+  // and still empty serves the block nested in it (<li><p>).
+  void breakParagraph(bool evenEmpty) {
     flush();
-    if (paraHasContent() || claimed_) closed_ = true;
+    if (paraHasContent() || (evenEmpty && claimed_)) closed_ = true;
     pendingSpace_ = false;
   }
 
@@ -314,7 +317,7 @@ class Reader {
       return;
     }
     bool leaf = isLeafBlock(name), container = isContainerBlock(name);
-    if (leaf || container) breakParagraph();
+    if (leaf || container) breakParagraph(false);
     if (name == "hr") return;
     flush();
     Element e = top();
@@ -385,7 +388,7 @@ class Reader {
     if (leaf) dropTrailingBreak();
     flush();
     stack_.erase(std::next(it).base(), stack_.end());
-    if (leaf || container) breakParagraph();
+    if (leaf || container) breakParagraph(leaf);
   }
 
   // A <br> that ends a block makes no empty line of its own.

@@ -78,6 +78,8 @@ TEST(Html, ReadsTextOfOrdinaryPages) {
       {"<p>x</p><p></p><p>y</p>", "x||y"},
       {"<P ALIGN=center>Gross</P>", "Gross"},
       {"a < b", "a < b"},
+      {"<ul><li><p>x</p></li><li>y</li></ul>", "x|y"},
+      {"<ul><li>a<ul><li>b</li></ul></li></ul>", "a|b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.html);
