@@ -19,7 +19,7 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DQX_FUZZ=ON -DQX_SANITIZE=ON -DQX_WERROR=OFF >/dev/null
 fi
-cmake --build "$build" -j "$jobs" --target qx_lang_eval_fuzz table_fuzz rtf_fuzz
+cmake --build "$build" -j "$jobs" --target qx_lang_eval_fuzz table_fuzz rtf_fuzz html_fuzz
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 findings=$build/findings
@@ -41,4 +41,5 @@ fuzz() {  # target, seed folder
 fuzz qx_lang_eval_fuzz "$root/platform/lang/fuzz_corpus/eval"
 fuzz table_fuzz "$root/platform/table/fuzz_corpus/table"
 fuzz rtf_fuzz "$root/platform/text/fuzz_corpus/rtf"
+fuzz html_fuzz "$root/platform/text/fuzz_corpus/html"
 exit $status

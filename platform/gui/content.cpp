@@ -4,11 +4,13 @@
 #include <cctype>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 #include "platform/gui/controls.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/runtime.h"
 #include "platform/lang/error.h"
+#include "platform/text/html.h"
 
 namespace qx::gui {
 
@@ -206,6 +208,20 @@ int RichText::lineStart(int line) const {
 
 namespace {
 
+struct HtmlConverterSlot {
+  std::mutex mutex;
+  HtmlConverter converter;
+};
+HtmlConverterSlot& htmlConverterSlot() {
+  static auto* s = new HtmlConverterSlot;
+  return *s;
+}
+HtmlConverter htmlConverter() {
+  HtmlConverterSlot& s = htmlConverterSlot();
+  std::lock_guard lock(s.mutex);
+  return s.converter;
+}
+
 // The model's texts are in the DOS code page.
 constexpr os::CodePage kModelCodePage = os::CodePage::Cp850;
 
@@ -306,14 +322,24 @@ void RichText::setDocument(const text::Document& doc) {
   backend().notify(*this, "text");
 }
 
+void setHtmlConverter(HtmlConverter c) {
+  HtmlConverterSlot& s = htmlConverterSlot();
+  std::lock_guard lock(s.mutex);
+  s.converter = std::move(c);
+}
+
 bool RichText::loadFile(const std::string& windowsPath) {
   backend().notify(*this, "loadFile " + windowsPath);
   if (refusedWordFile(*this, "loaded", windowsPath)) return false;
   std::string bytes;
   if (!readWholeFile(windowsPath, bytes)) return false;
   bool rtf = text::isRtf(bytes);
+  bool html = !rtf && text::isHtmlName(windowsPath);
   text::ReadResult r;
-  if (rtf) {
+  if (html) {
+    HtmlConverter c = htmlConverter();
+    setDocument(c.read ? c.read(text::htmlToUtf8(bytes)) : text::readHtml(bytes, kModelCodePage));
+  } else if (rtf) {
     r = text::readRtf(bytes, kModelCodePage);
     if (!r.error.empty()) backend().notify(*this, "loadFile error " + r.error);
     if (!r.error.empty() && r.doc.plainText().empty()) return false;
@@ -325,7 +351,7 @@ bool RichText::loadFile(const std::string& windowsPath) {
   // A file read only in part is not written back as it was.
   modified_ = !r.error.empty();
   loaded_ = std::move(bytes);
-  loadedKind_ = rtf ? FileKind::Rtf : FileKind::Plain;
+  loadedKind_ = rtf ? FileKind::Rtf : html ? FileKind::Html : FileKind::Plain;
   lossy_ = r.lossy;
   lossLogged_ = false;
   return true;
@@ -335,12 +361,20 @@ bool RichText::saveFile(const std::string& windowsPath, FileKind kind) {
   backend().notify(*this, "saveFile " + windowsPath);
   // Never written under a Word name in another format.
   if (refusedWordFile(*this, "saved", windowsPath)) return false;
-  if (kind == FileKind::Auto) kind = upperExtension(windowsPath) == "TXT" ? FileKind::Plain : FileKind::Rtf;
+  if (kind == FileKind::Auto) {
+    kind = upperExtension(windowsPath) == "TXT" ? FileKind::Plain
+           : text::isHtmlName(windowsPath)      ? FileKind::Html
+                                                : FileKind::Rtf;
+  }
   std::string bytes;
+  // HTML is converted outside the lock (the converter may be slow).
+  std::optional<text::Document> forHtml;
   {
     std::lock_guard lock(mutex);
     if (!modified_ && kind == loadedKind_) {
       bytes = loaded_;
+    } else if (kind == FileKind::Html) {
+      forHtml = documentLocked();
     } else if (kind == FileKind::Plain) {
       bytes = text_;
     } else {
@@ -350,6 +384,10 @@ bool RichText::saveFile(const std::string& windowsPath, FileKind kind) {
         backend().notify(*this, "saveFile dropped content the editor does not keep (tables, pictures, objects)");
       }
     }
+  }
+  if (forHtml) {
+    HtmlConverter c = htmlConverter();
+    bytes = c.write ? c.write(*forHtml) : text::writeHtml(*forHtml, kModelCodePage);
   }
   return writeWholeFile(windowsPath, bytes);
 }

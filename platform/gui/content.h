@@ -35,8 +35,10 @@ class HtmlView : public Part {
 // break within one.  A paragraph's alignment and bullet are those of its
 // first character.
 //
-// Files: RTF and plain text load and save through the document model of
-// platform/text (texts in code page 850).  A document saved unmodified in
+// Files: RTF, HTML (.htm, .html) and plain text load and save through the
+// document model of platform/text (texts in code page 850); HTML goes
+// through the converter a backend sets (Qt's text document), otherwise
+// through the model's own HTML reader and writer.  A document saved unmodified in
 // the format it was loaded in is written back byte for byte, so what the
 // model does not keep (tables, pictures) survives; a modified one is saved
 // in the model's RTF, and the loss is logged once.  DOC and DOCX neither
@@ -67,8 +69,8 @@ class RichText : public Part {
   int lineFromChar(int pos) const;
   int lineStart(int line) const;
   // File kinds of loadFile and saveFile: by content or name (Auto), RTF,
-  // plain text.
-  enum class FileKind { Auto, Rtf, Plain };
+  // plain text, HTML.
+  enum class FileKind { Auto, Rtf, Plain, Html };
   bool loadFile(const std::string& windowsPath);
   bool saveFile(const std::string& windowsPath, FileKind kind = FileKind::Auto);
   // The content as a document, and replacing it by one (the selection goes
@@ -91,6 +93,16 @@ class RichText : public Part {
   void assignLocked(std::string t, std::vector<Attr> attrs);
   text::Document documentLocked() const;
 };
+
+// How the rich-text field converts HTML: `read` takes the page as UTF-8 and
+// gives the document (texts in code page 850), `write` gives the page as
+// UTF-8.  A backend with a better HTML engine sets both; an empty converter
+// puts back the model's own reader and writer.
+struct HtmlConverter {
+  std::function<text::Document(const std::string& utf8)> read;
+  std::function<std::string(const text::Document& doc)> write;
+};
+void setHtmlConverter(HtmlConverter c);
 
 // A stand-in component: properties by name, methods by name, events it
 // raises.  Registered under its ProgID and CLSID.

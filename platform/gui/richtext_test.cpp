@@ -1,5 +1,5 @@
-// The rich-text field's files: RTF and plain text through the document
-// model, byte-identical saves of unmodified documents, Word formats refused.
+// The rich-text field's files: RTF, HTML and plain text through the
+// document model, byte-identical saves of unmodified documents, Word formats refused.
 #include <filesystem>
 
 #include "platform/gui/content.h"
@@ -9,6 +9,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
 #include "platform/os/os_testutil.h"
+#include "platform/text/html.h"
 
 namespace qx::gui {
 namespace {
@@ -122,6 +123,57 @@ TEST_F(RichTextFiles, PlainTextLoadsAndSaves) {
   // Kind 0 saves RTF whatever the name.
   EXPECT_TRUE(run("r:SaveFile(cDir + '/notiz3.txt', 0)").logical());
   EXPECT_EQ(text::readRtf(read("notiz3.txt"), os::CodePage::Cp850).doc.plainText(), "Satz 1\r\nZeile 2");
+}
+
+TEST_F(RichTextFiles, HtmlLoadsWithFormattingAndSavesAsHtml) {
+  write("brief.htm",
+        "<html><head><title>Brief</title></head><body>\n<p align=center>Sehr <b>geehrte</b> Damen &amp; Herren,</p>\n"
+        "<ul><li>Gr\xC3\xBC\xC3\x9F" "e</li></ul></body></html>\n");
+  ASSERT_TRUE(run("r:LoadFile(cDir + '/brief.htm')").logical());
+  EXPECT_EQ(rt->text(), "Sehr geehrte Damen & Herren,\r\nGr\x81\xE1" "e");
+  run("r:SelStart := 5, r:SelLength := 7");
+  EXPECT_TRUE(run("r:SelBold").logical());
+  EXPECT_EQ(run("r:SelAlignment").asInt(), text::kCentre);
+  run("r:SelStart := 32, r:SelLength := 0");
+  EXPECT_TRUE(run("r:SelBullet").logical());
+  // Unmodified: the same bytes; edited: the model as HTML, read back the same.
+  EXPECT_TRUE(run("r:SaveFile(cDir + '/kopie.htm')").logical());
+  EXPECT_EQ(read("kopie.htm"), read("brief.htm"));
+  run("r:SelStart := 0, r:SelLength := 4, r:SelText := 'Liebe'");
+  EXPECT_TRUE(run("r:SaveFile(cDir + '/neu.HTML')").logical());
+  text::Document back = text::readHtml(read("neu.HTML"), os::CodePage::Cp850);
+  EXPECT_EQ(back.plainText(), "Liebe geehrte Damen & Herren,\r\nGr\x81\xE1" "e");
+  ASSERT_GE(back.paragraphs[0].runs.size(), 2u);
+  EXPECT_TRUE(back.paragraphs[0].runs[1].format.bold);
+  EXPECT_TRUE(back.paragraphs[1].bullet);
+  // A page that is no HTML at all still loads as its text.
+  write("kaputt.html", "<p <b>>&#;<<<");
+  EXPECT_TRUE(run("r:LoadFile(cDir + '/kaputt.html')").logical());
+}
+
+TEST_F(RichTextFiles, HtmlGoesThroughTheBackendsConverterWhenSet) {
+  std::vector<std::string> seen;
+  HtmlConverter c;
+  c.read = [&](const std::string& utf8) {
+    seen.push_back("read " + utf8);
+    return text::fromPlainText("vom Konverter");
+  };
+  c.write = [&](const text::Document& d) {
+    seen.push_back("write " + d.plainText());
+    return std::string("<p>geschrieben</p>");
+  };
+  setHtmlConverter(c);
+  write("a.html", "<p>Gr\xFC\xDF" "e</p>");  // Windows 1252 reaches the converter as UTF-8
+  bool loaded = run("r:LoadFile(cDir + '/a.html')").logical();
+  run("r:SelStart := 0, r:SelLength := 3, r:SelText := 'Vom'");
+  bool saved = run("r:SaveFile(cDir + '/b.html')").logical();
+  setHtmlConverter({});
+  EXPECT_TRUE(loaded && saved);
+  EXPECT_EQ(rt->text(), "Vom Konverter");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "read <p>Gr\xC3\xBC\xC3\x9F" "e</p>");
+  EXPECT_EQ(seen[1], "write Vom Konverter");
+  EXPECT_EQ(read("b.html"), "<p>geschrieben</p>");
 }
 
 TEST_F(RichTextFiles, LineBreaksAndHalfPointSizesSurviveAnEdit) {

@@ -27,6 +27,8 @@
 #include <QTextBrowser>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
 #include <QTextEdit>
 #include <QTextList>
 #include <QThread>
@@ -49,6 +51,7 @@
 #endif
 #include "platform/gui/queue.h"
 #include "platform/gui/window.h"
+#include "platform/os/codepage.h"
 #include "platform/os/path.h"
 
 namespace qx::gui::qt {
@@ -461,6 +464,84 @@ void showRichText(QTextEdit* e, RichText& rt) {
   e->setTextCursor(sel);
 }
 
+// HTML of the rich-text field through Qt's text document: a page is read by
+// setHtml and walked block by block into the model; the model is built with
+// a cursor and written by toHtml.  Texts of the model are in code page 850.
+constexpr os::CodePage kRichCodePage = os::CodePage::Cp850;
+
+text::Document documentFromHtml(const std::string& utf8) {
+  QTextDocument d;
+  d.setDefaultFont(QFont(QStringLiteral("Arial"), 10));
+  d.setHtml(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  text::Document doc;
+  doc.paragraphs.clear();
+  for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+    text::Paragraph p;
+    Qt::Alignment al = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    p.align = (al & Qt::AlignRight) ? text::kRight
+              : (al & Qt::AlignHCenter) ? text::kCentre
+              : (al & Qt::AlignJustify) ? text::kJustify
+                                        : text::kLeft;
+    p.bullet = b.textList() != nullptr;
+    doc.paragraphs.push_back(std::move(p));
+    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+      QTextFragment fr = it.fragment();
+      if (!fr.isValid()) continue;
+      QTextCharFormat cf = fr.charFormat();
+      text::CharFormat f;
+      QStringList families = cf.fontFamilies().toStringList();
+      if (!families.isEmpty() && !families.front().isEmpty())
+        f.font = os::fromUtf8(kRichCodePage, families.front().toStdString());
+      if (cf.fontPointSize() > 0) f.halfPoints = std::max(1, static_cast<int>(cf.fontPointSize() * 2 + 0.5));
+      f.bold = cf.fontWeight() >= QFont::DemiBold;
+      f.italic = cf.fontItalic();
+      f.underline = cf.fontUnderline();
+      // Line breaks within the paragraph are "\n" in the model; images and
+      // other objects have no place there.
+      QString t = fr.text();
+      t.replace(QChar::LineSeparator, QChar('\n'));
+      t.remove(QChar::ObjectReplacementCharacter);
+      std::string bytes = os::fromUtf8(kRichCodePage, t.toStdString());
+      if (!bytes.empty()) doc.append(bytes, f);
+    }
+  }
+  if (doc.paragraphs.empty()) doc.paragraphs.emplace_back();
+  return doc;
+}
+
+std::string htmlFromDocument(const text::Document& doc) {
+  QTextDocument d;
+  d.setDefaultFont(QFont(QStringLiteral("Arial"), 10));
+  QTextCursor cur(&d);
+  QTextList* list = nullptr;
+  bool first = true;
+  for (const text::Paragraph& p : doc.paragraphs) {
+    QTextBlockFormat bf;
+    bf.setAlignment(p.align == text::kRight    ? Qt::AlignRight
+                    : p.align == text::kCentre  ? Qt::AlignHCenter
+                    : p.align == text::kJustify ? Qt::AlignJustify
+                                                : Qt::AlignLeft);
+    if (first) cur.setBlockFormat(bf);
+    else cur.insertBlock(bf);
+    first = false;
+    if (!p.bullet) list = nullptr;
+    else if (list) list->add(cur.block());
+    else list = cur.createList(QTextListFormat::ListDisc);
+    for (const text::Run& r : p.runs) {
+      QTextCharFormat cf;
+      cf.setFontFamilies({QString::fromStdString(os::toUtf8(kRichCodePage, r.format.font))});
+      cf.setFontPointSize(r.format.halfPoints / 2.0);
+      cf.setFontWeight(r.format.bold ? QFont::Bold : QFont::Normal);
+      cf.setFontItalic(r.format.italic);
+      cf.setFontUnderline(r.format.underline);
+      QString t = QString::fromStdString(os::toUtf8(kRichCodePage, r.text));
+      t.replace(QChar('\n'), QChar::LineSeparator);
+      cur.insertText(t, cf);
+    }
+  }
+  return d.toHtml().toStdString();
+}
+
 }  // namespace
 
 // ---- the backend ----------------------------------------------------------------
@@ -478,6 +559,19 @@ QtBackend::QtBackend() {
 #ifdef QX_HAVE_QT_PDF
   registerPdfViewer();
 #endif
+  // The rich-text field converts HTML through Qt's document, on Qt's thread.
+  HtmlConverter html;
+  html.read = [this](const std::string& utf8) {
+    text::Document doc;
+    runOnQt([&] { doc = documentFromHtml(utf8); });
+    return doc;
+  };
+  html.write = [this](const text::Document& doc) {
+    std::string out;
+    runOnQt([&] { out = htmlFromDocument(doc); });
+    return out;
+  };
+  setHtmlConverter(std::move(html));
   if (QScreen* s = QGuiApplication::primaryScreen()) {
     deskW_ = s->size().width();
     deskH_ = s->size().height();
@@ -494,7 +588,10 @@ QtBackend::QtBackend() {
 }
 
 QtBackend::~QtBackend() {
-  if (theInstance == this) theInstance = nullptr;
+  if (theInstance == this) {
+    theInstance = nullptr;
+    setHtmlConverter({});
+  }
 }
 
 QtBackend* QtBackend::instance() { return theInstance; }
