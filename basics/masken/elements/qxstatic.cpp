@@ -121,7 +121,7 @@ void QxStatic::refresh(const Value& okGraNichtDarstellen) {
   Value colour;
   if (const std::string farbe = memberText(*this, "cMacroFarbe"); !farbe.empty()) {
     binding.emplace("oQxStatic", self());
-    colour = backgroundColour(lang::eval(farbe), true, colourPlace(*this, "FARBE"));
+    colour = backgroundColour(lang::eval(farbe), true, *this, "FARBE");
   }
 
   // 4. With a paint list the painter shows caption and colours.
@@ -135,7 +135,7 @@ void QxStatic::refresh(const Value& okGraNichtDarstellen) {
   if (!colour.isNil()) setColorBG(colour);
   if (const std::string schriftFarbe = memberText(*this, "cMacroFarbeSchrift"); !schriftFarbe.empty()) {
     Value v = lang::eval(schriftFarbe);
-    std::optional<long> fg = formColour(v, colourPlace(*this, "FARBE-SCHRIFT"));
+    std::optional<long> fg = formColour(v, *this, "FARBE-SCHRIFT");
     if (fg) {
       const long cursorRow = forms::maskColourTable()[kCursorRowColour - 1];
       Value inverse = var("nInverse");
