@@ -116,14 +116,14 @@ struct StaticBuild : StandardArgs {
     setMember(element, "cMacroFarbe", Value(value));
     Value v = evalValue(value);
     if (v.isNumber() || v.isArray()) {
-      Value c = elements::backgroundColour(v, true, elements::colourPlace(part(), "FARBE"));
+      Value c = elements::backgroundColour(v, true, part(), "FARBE");
       if (!c.isNil()) part().setColorBG(c);
     }
   }
 
   void foreground(const std::string& value) {
     setMember(element, "cMacroFarbeSchrift", Value(value));
-    if (std::optional<long> c = elements::formColour(evalValue(value), elements::colourPlace(part(), "FARBE-SCHRIFT")))
+    if (std::optional<long> c = elements::formColour(evalValue(value), part(), "FARBE-SCHRIFT"))
       part().setColorFG(Value(static_cast<long long>(*c)));
   }
 

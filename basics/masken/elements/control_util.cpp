@@ -61,6 +61,8 @@ Value memberOf(const Value& object, std::string_view name) {
 }
 
 Value colourOf(const Value& number, std::string_view rubric, std::string_view key) {
+  // The place is made only for the message of a bad number.
+  if (std::optional<int> c = forms::maskColourCode(number)) return Value(static_cast<long long>(*c));
   std::string where(key);
   where += " in ";
   where += rubric;

@@ -100,10 +100,18 @@ std::optional<long> formColour(const Value& number, std::string_view where) {
   return *c;
 }
 
-Value backgroundColour(const Value& v, bool allowRgb, std::string_view where) {
+std::optional<long> formColour(const Value& number, const lang::Object& e, std::string_view key) {
+  if (std::optional<int> c = forms::maskColourCode(number)) return *c;
+  return formColour(number, colourPlace(e, key));
+}
+
+namespace {
+// The background rule; colour turns a form colour number into a code.
+template <class Colour>
+Value background(const Value& v, bool allowRgb, const Colour& colour) {
   if (v.isNil()) return Value();
   if (v.isNumber()) {
-    std::optional<long> c = formColour(v, where);
+    std::optional<long> c = colour(v);
     return c ? Value(static_cast<long long>(*c)) : Value();
   }
   if (allowRgb && v.isArray()) {
@@ -114,6 +122,15 @@ Value backgroundColour(const Value& v, bool allowRgb, std::string_view where) {
                                                            static_cast<int>(items[2].asInt()))));
   }
   return v;
+}
+}  // namespace
+
+Value backgroundColour(const Value& v, bool allowRgb, std::string_view where) {
+  return background(v, allowRgb, [&](const Value& n) { return formColour(n, where); });
+}
+
+Value backgroundColour(const Value& v, bool allowRgb, const lang::Object& e, std::string_view key) {
+  return background(v, allowRgb, [&](const Value& n) { return formColour(n, e, key); });
 }
 
 std::string colourPlace(const lang::Object& e, std::string_view key) {

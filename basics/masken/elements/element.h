@@ -110,6 +110,12 @@ Value backgroundColour(const Value& v, bool allowRgb, std::string_view where);
 // The colour step's text for the error log: "<key> in <rubric>".
 std::string colourPlace(const lang::Object& e, std::string_view key);
 
+// formColour and backgroundColour with the place colourPlace(e, key), made
+// only when a bad number needs the message (a refresh colours every
+// element; the good number is the common case).
+std::optional<long> formColour(const Value& number, const lang::Object& e, std::string_view key);
+Value backgroundColour(const Value& v, bool allowRgb, const lang::Object& e, std::string_view key);
+
 // Font step: the value (font-table number or step text) goes to the running
 // form's Schrift; the compound name of the entry it gives is set on the
 // element through Projekt_Font (when registered).  Without a running form

@@ -111,8 +111,8 @@ const lang::ClassDef& qxDialogClass() {
 
 void QxDialog::refresh() {
   // 1. Visibility, with the moving of the siblings below.
-  if (hasExpr(*this, "cMacroVisible"))
-    callNeighbour("Projekt_VisibleX", {self(), var("cMacroVisible"), Value(0)});
+  if (Value visible = var("cMacroVisible"); visible.isText() && !visible.text().empty())
+    callNeighbour("Projekt_VisibleX", {self(), visible, Value(0)});
   const std::string kind = memberText(*this, "cObjektArt");
   // 2. Hidden areas load nothing, but pictures are reloaded while hidden.
   if (!isVisible() && kind != "JPG" && kind != "JPGALT") return;

@@ -98,8 +98,11 @@ void QxStatic::keepCaption(Value v) {
 }
 
 void QxStatic::refresh(const Value& okGraNichtDarstellen) {
+  // Each expression member is read once where its step uses it: a look-up
+  // by name scans the member table, and a refresh runs for every element.
   // 1. Caption value.
-  Value caption = hasExpr(*this, "cMacro") ? evalMember(*this, "cMacro") : Value("");
+  const std::string macro = memberText(*this, "cMacro");
+  Value caption = macro.empty() ? Value("") : lang::eval(macro);
 
   // 2. Position rule.
   std::string rule = memberText(*this, "cSetPosSize");
@@ -116,9 +119,9 @@ void QxStatic::refresh(const Value& okGraNichtDarstellen) {
   // 3. Colour value, with the static bound as oQxStatic for the expressions.
   std::optional<ElementBinding> binding;
   Value colour;
-  if (hasExpr(*this, "cMacroFarbe")) {
+  if (const std::string farbe = memberText(*this, "cMacroFarbe"); !farbe.empty()) {
     binding.emplace("oQxStatic", self());
-    colour = backgroundColour(evalMember(*this, "cMacroFarbe"), true, colourPlace(*this, "FARBE"));
+    colour = backgroundColour(lang::eval(farbe), true, *this, "FARBE");
   }
 
   // 4. With a paint list the painter shows caption and colours.
@@ -130,9 +133,9 @@ void QxStatic::refresh(const Value& okGraNichtDarstellen) {
 
   // 5. Colours, font and caption of the window.
   if (!colour.isNil()) setColorBG(colour);
-  if (hasExpr(*this, "cMacroFarbeSchrift")) {
-    Value v = evalMember(*this, "cMacroFarbeSchrift");
-    std::optional<long> fg = formColour(v, colourPlace(*this, "FARBE-SCHRIFT"));
+  if (const std::string schriftFarbe = memberText(*this, "cMacroFarbeSchrift"); !schriftFarbe.empty()) {
+    Value v = lang::eval(schriftFarbe);
+    std::optional<long> fg = formColour(v, *this, "FARBE-SCHRIFT");
     if (fg) {
       const long cursorRow = forms::maskColourTable()[kCursorRowColour - 1];
       Value inverse = var("nInverse");
@@ -142,7 +145,8 @@ void QxStatic::refresh(const Value& okGraNichtDarstellen) {
       if (!keep) setColorFG(Value(static_cast<long long>(*fg)));
     }
   }
-  if (hasExpr(*this, "cMacroSchrift")) applyFont(*this, evalMember(*this, "cMacroSchrift"));
+  if (const std::string schrift = memberText(*this, "cMacroSchrift"); !schrift.empty())
+    applyFont(*this, lang::eval(schrift));
   if (caption.isText()) {
     setCaption(Value(textutil::rtrim(caption.text())));
   } else if (caption.isNumber()) {

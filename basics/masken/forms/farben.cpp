@@ -21,12 +21,17 @@ const std::array<int, kMaskColours>& maskColourTable() {
   return table;
 }
 
-std::optional<int> maskColour(const lang::Value& number, std::string_view where) {
+std::optional<int> maskColourCode(const lang::Value& number) {
   if (number.isNumber()) {
     double d = number.asDouble();
     if (d >= 1 && d <= kMaskColours && std::floor(d) == d)
       return maskColourTable()[static_cast<std::size_t>(d) - 1];
   }
+  return std::nullopt;
+}
+
+std::optional<int> maskColour(const lang::Value& number, std::string_view where) {
+  if (std::optional<int> c = maskColourCode(number)) return c;
   // An index past the table would pick an arbitrary colour: say which mask
   // place gave the number and set none.
   std::string text = "Maskenfehler: Farbnummer " + Variable2Text(number) + " ausserhalb 1 bis 69";

@@ -31,6 +31,9 @@ const std::array<int, kMaskColours>& maskColourTable();
 // fraction, or no number) selects no colour: the mask error is logged with
 // the place that asked (for example "FARBE in KUNDE") and nothing is given.
 std::optional<int> maskColour(const lang::Value& number, std::string_view where = {});
+// The same without the message: for callers that make the place only when
+// the number is bad.
+std::optional<int> maskColourCode(const lang::Value& number);
 
 // The table as an array value of 69 numbers (aFarbenTabelle).
 lang::Value maskColourArray();
