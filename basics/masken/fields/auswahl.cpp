@@ -1,4 +1,5 @@
-// EMASK_CHECKBOX and EMASK_RADIOBUTTON: a bound value shown as a mark.
+// EMASK_CHECKBOX and EMASK_RADIOBUTTON: a bound value shown as a mark;
+// EMASK_LISTBOX: a bound value shown as the marked entries of a fixed list.
 //
 // What the mark means is decided by the value's type and by the section's
 // SET expression (the value of the marked state; "=$" followed by a token:
@@ -16,6 +17,7 @@
 #include "basics/masken/forms/objekt.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/event.h"
+#include "platform/gui/lists.h"
 #include "platform/gui/queue.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
@@ -332,9 +334,166 @@ elements::ElementClass& radioClass() {
   return c;
 }
 
+
+// ---- list box ------------------------------------------------------------------------
+
+// The entries come from the section's SET expression, evaluated once in
+// create.  Text entries have their first character as value (or, marking one
+// entry, their number); array entries show element 1, a tab and element 2,
+// and have element nFlg (the last one of the first entry) as value.  With
+// markMode 2 the bound text holds the values of all marked entries.
+class EmaskListBox : public gui::ListBox {
+ public:
+  void create(Args& a) {
+    gui::ListBox::create(a);
+    const Value s = var("set");
+    Value entries = s.isText() && !s.text().empty() ? lang::eval(s.text()) : Value();
+    if (!entries.isArray()) entries = Value::newArray();
+    setVar("set", entries);
+    const Value first = obj::at(entries, 1);
+    setVar("nFlg", Value(first.isArray() ? static_cast<long long>(obj::len(first)) : 1LL));
+    for (const Value& en : entries.arr().items) {
+      if (first.isText()) {
+        addItem(textOf(en));
+      } else if (first.isArray()) {
+        const Value second = obj::at(en, 2);
+        addItem(textOf(obj::at(en, 1)) + "\t" + (second.isNumber() ? lang::numberToTrimmedText(second) : textOf(second)));
+      }
+    }
+  }
+
+  void lesenSpeichern(bool store) {
+    const std::string macro = elements::memberText(*this, "cMacro");
+    Value x = boundValue(macro);
+    const Value entries = var("set");
+    const std::size_t n = obj::len(entries);
+    const bool arrays = obj::at(entries, 1).isArray();
+    const bool several = markMode == 2;
+    if (!store) {
+      if (several) {
+        for (std::size_t i = 1; i <= n; ++i) {
+          const std::string v = textOf(valueOf(obj::at(entries, i)));
+          setMark(static_cast<int>(i), !v.empty() && contains(x, v));
+        }
+      } else if (arrays) {
+        for (std::size_t i = 1; i <= n; ++i)
+          if (sameAndEqual(valueOf(obj::at(entries, i)), x)) setMark(static_cast<int>(i), true);
+      } else {
+        const double d = x.isText() ? lang::callFunction("VAL", {x}).asDouble() : x.isNumber() ? x.asDouble() : 0;
+        setMark(static_cast<int>(d), true);
+      }
+      return;
+    }
+    if (!var("Editable").isTrue()) {
+      lesenSpeichern(false);
+      return;
+    }
+    const std::vector<int> marks = marked();
+    if (several) {
+      std::string t = textOf(x);
+      for (std::size_t i = 1; i <= n; ++i) {
+        const std::string v = textOf(valueOf(obj::at(entries, i)));
+        if (v.empty()) continue;
+        for (std::size_t p = t.find(v); p != std::string::npos; p = t.find(v, p)) t.erase(p, v.size());
+      }
+      for (int m : marks) t += textOf(valueOf(obj::at(entries, static_cast<std::size_t>(m))));
+      x = Value(t);
+    } else if (marks.empty()) {
+      // Nothing marked: the bound value keeps what it holds.
+      return;
+    } else if (obj::at(entries, static_cast<std::size_t>(marks.front())).isArray()) {
+      x = valueOf(obj::at(entries, static_cast<std::size_t>(marks.front())));
+    } else {
+      x = Value(static_cast<long long>(marks.front()));
+    }
+    storeBound(macro, x);
+  }
+
+  void keyBoardSteuerung(long long key) {
+    const Value ctl = var("oEmask");
+    if (!var("lEvent").isTrue() || obj::member(ctl, "okStopEingabe").isTrue()) return;
+    bool leaving = false;
+    if (key == ' ') {
+      lesenSpeichern(true);
+    } else if (key != kUp && key != kDown && leaveKey(key)) {
+      discardTypeAhead(ctl);
+      leaving = true;
+    }
+    if (!leaving) {
+      lesenSpeichern(false);
+      return;
+    }
+    noteLastKey(key);
+    const long long r = afterInput(*this);
+    lesenSpeichern(false);
+    if (r == 0) obj::call(ctl, "GoEdit", {self(), Value(key)});
+  }
+
+ private:
+  // The value of an entry: element nFlg of an array entry, the first
+  // character of a text entry.
+  Value valueOf(const Value& en) const {
+    if (en.isArray()) {
+      const Value f = var("nFlg");
+      return obj::at(en, f.isNumber() ? static_cast<std::size_t>(f.asInt()) : 1);
+    }
+    return Value(textOf(en).substr(0, 1));
+  }
+  static bool sameAndEqual(const Value& a, const Value& b) {
+    if (a.isNil() || b.isNil()) return false;
+    if (a.isText() != b.isText() || a.isNumber() != b.isNumber() || a.isLogical() != b.isLogical()) return false;
+    if (!a.isText() && !a.isNumber() && !a.isLogical()) return false;
+    return lang::valueEquals(a, b);
+  }
+};
+
+void buildListBox() {
+  lang::ClassBuilder<EmaskListBox> b("EMASK_LISTBOX", "QXVYKBASICS");
+  b.parent("GuiListBox");
+  for (const char* n : kProtocolMembers) b.var(n);
+  for (const char* n : {"set", "nFlg", "Editable"}) b.var(n);
+  b.method("init", [](EmaskListBox& e, Args& a) {
+    e.init(a);
+    initProtocol(e);
+    e.setVar("nFlg", Value(0));
+    e.setVar("Editable", Value(true));
+    e.markMode = 2;
+    fillSlots(e);
+    // A click on the list or on an item stores the marks at once.
+    auto click = Value(lang::makeBlock([](Args& a) {
+      if (auto p = std::dynamic_pointer_cast<EmaskListBox>(gui::partOf(a[2]))) p->lesenSpeichern(true);
+      return Value();
+    }));
+    e.setSlot(gui::Slot::LbClick, click);
+    e.setSlot(gui::Slot::ItemMarked, click);
+    return e.self();
+  });
+  b.method("create", [](EmaskListBox& e, Args& a) {
+    e.create(a);
+    return e.self();
+  });
+  b.method("ReFresh", [](EmaskListBox& e, Args&) { return Refresh_Feld(e.self(), true, nullptr); });
+  b.method("KeyBoardSteuerung", [](EmaskListBox& e, Args& a) {
+    e.keyBoardSteuerung(a[0].isNumber() ? a[0].asInt() : 0);
+    return e.self();
+  });
+  b.method("LesenSpeichern", [](EmaskListBox& e, Args& a) {
+    e.lesenSpeichern(a[0].isTrue());
+    return e.self();
+  });
+  b.method("FeldPruefen", [](EmaskListBox&, Args&) { return Value(0); });
+  b.method("Eigenschaften", [](EmaskListBox& e, Args&) { return e.self(); });
+  b.build();
+}
+
+elements::ElementClass& listBoxClass() {
+  static elements::ElementClass c(buildListBox);
+  return c;
+}
 }  // namespace
 
 }  // namespace qx::fields
 
 QX_FUNCTION(EMASK_CHECKBOX) { return qx::fields::checkBoxClass().get("EMASK_CHECKBOX").classObject(); }
 QX_FUNCTION(EMASK_RADIOBUTTON) { return qx::fields::radioClass().get("EMASK_RADIOBUTTON").classObject(); }
+QX_FUNCTION(EMASK_LISTBOX) { return qx::fields::listBoxClass().get("EMASK_LISTBOX").classObject(); }

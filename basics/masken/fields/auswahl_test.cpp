@@ -53,3 +53,70 @@ TEST_F(MultiLine, DownLeavesOnlyFromTheLastLineAndStoresTheText) {
 
 }  // namespace
 }  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+// List boxes: the bound value marks the entries, Space (or a click) stores
+// the marks, the leave keys move on, an uneditable list never stores.
+struct ListCase {
+  const char* name;
+  Value bound;
+  std::string extra;
+  std::vector<Value> steps;  // after the start, before Esc
+  std::vector<std::string> expected;
+};
+
+class ListBoxField : public test::EntryFormTest, public ::testing::WithParamInterface<int> {};
+
+const char* kList = "oProjekt:oEmask:aEingabeFelder[1]";
+std::string see(const std::string& what) { return std::string("{") + kList + ":getData(), x, " + what + "}"; }
+
+std::vector<ListCase> listCases() {
+  const char* texts = "SET = {\"Eins\",\"Zwei\",\"Drei\",\"Vier\",\"Fuenf\"}\n:markMode = 1\n";
+  const char* letters = "SET = {{\"Apfel\",\"A\"},{\"Birne\",\"B\"},{\"Citrone\",\"C\"}}\n";
+  using test::EntryFormTest;
+  return {
+      {"text entries by number", Value(3), texts,
+       {EntryFormTest::seeStep(see("0")), test::arr({Value("EVAL"), Value(std::string(kList) + ":setData(5)")}), Value(32),
+        EntryFormTest::seeStep(see("0"))},
+       {"{{3},3,0}", "{{5},5,0}"}},
+      {"text entries, number held as text", Value("3"), texts, {EntryFormTest::seeStep(see("0"))}, {"{{3},\"3\",0}"}},
+      {"several marks keep foreign characters in front", Value("XB"), letters,
+       {EntryFormTest::seeStep(see("0")), test::arr({Value("EVAL"), Value(std::string(kList) + ":setData({1,3})")}),
+        Value(32), EntryFormTest::seeStep(see("0"))},
+       {"{{2},\"XB\",0}", "{{1,3},\"XAC\",0}"}},
+      {"locked list never stores", Value("XB"), std::string(letters) + ":UPR_Bedingung = \"1\"\n",
+       {test::arr({Value("EVAL"), Value(std::string(kList) + ":setData({1,3})")}),
+        test::arr({Value("EVAL"), Value(std::string(kList) + ":LesenSpeichern(.t.)")}),
+        EntryFormTest::seeStep(see("0"))},
+       {"{{2},\"XB\",0}"}},
+      {"array item shows text, tab and the number", Value(2),
+       "SET = {{\"Soll\",1},{\"Haben\",2}}\n:markMode = 1\n",
+       {EntryFormTest::seeStep(see(std::string(kList) + ":getItem(1)"))}, {"{{2},2,\"Soll\t1\"}"}},
+      {"Up and Down stay, Tab leaves", Value(1), texts,
+       {Value(65576), Value(65574), EntryFormTest::seeStep("oProjekt:oEmask:oLastFocus:cRubrik"), Value(9),
+        EntryFormTest::seeStep("oProjekt:oEmask:oLastFocus:cRubrik")},
+       {"\"L\"", "\"S\""}},
+  };
+}
+
+TEST_P(ListBoxField, MarksFollowTheBoundValue) {
+  static const std::vector<ListCase> cases = listCases();
+  const ListCase& c = cases[static_cast<std::size_t>(GetParam())];
+  SCOPED_TRACE(c.name);
+  bind("x", c.bound);
+  bind("y", Value("y"));
+  const std::string m = std::string("[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[L]\nOBJEKT=\"EM_LISTBOX\"\nEINGABEFELD=x\n"
+                                    "POSSIZE={{1,1},{30,5}}\n") +
+                        c.extra + "[S]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=y\n";
+  std::vector<Value> steps = c.steps;
+  steps.push_back(Value(27));
+  run(m, steps);
+  EXPECT_EQ(seen(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListBoxField, ::testing::Range(0, 6));
+
+}  // namespace
+}  // namespace qx::fields
