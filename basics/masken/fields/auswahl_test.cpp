@@ -120,3 +120,60 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListBoxField, ::testing::Range(0, 6));
 
 }  // namespace
 }  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+// Combo boxes: the bound value chooses the shown entry, only an entry's own
+// text is stored, an untouched field stores nothing, Space opens the list.
+struct ComboCase {
+  const char* name;
+  Value bound;
+  std::vector<Value> steps;  // after the start, before Esc
+  std::vector<std::string> expected;
+};
+
+class ComboBoxField : public test::EntryFormTest, public ::testing::WithParamInterface<int> {};
+
+const char* kCombo = "oProjekt:oEmask:aEingabeFelder[1]";
+Value comboEval(const std::string& call) { return test::arr({Value("EVAL"), Value(std::string(kCombo) + ":" + call)}); }
+Value comboSee() {
+  return test::EntryFormTest::seeStep(std::string("{") + kCombo + ":getData(), x, oProjekt:oEmask:oLastFocus:cRubrik}");
+}
+
+std::vector<ComboCase> comboCases() {
+  return {
+      {"the later of two equal values is shown", Value("B"), {comboSee()}, {"{\"Birne2\",\"B\",\"C\"}"}},
+      {"no match shows the first entry; Tab stores nothing and moves", Value("X"), {comboSee(), Value(9), comboSee()},
+       {"{\"Apfel\",\"X\",\"C\"}", "{\"Apfel\",\"X\",\"S\"}"}},
+      {"an entry's text is stored as its value", Value("A"), {comboEval("setData(\"Citrone\")"), Value(9), comboSee()},
+       {"{\"Citrone\",\"C\",\"S\"}"}},
+      {"a text that is no entry is not stored", Value("A"), {comboEval("setData(\"Quitte\")"), Value(9), comboSee()},
+       {"{\"Quitte\",\"A\",\"S\"}"}},
+      {"Space opens the list and the focus stays; Down picks the next entry", Value("A"),
+       {Value(32), test::EntryFormTest::seeStep(std::string(kCombo) + ":listBoxFocus()"), Value(65576), Value(13),
+        comboSee()},
+       {".t.", "{\"Birne\",\"B\",\"S\"}"}},
+  };
+}
+
+TEST_P(ComboBoxField, ShowsAndStoresEntries) {
+  static const std::vector<ComboCase> cases = comboCases();
+  const ComboCase& c = cases[static_cast<std::size_t>(GetParam())];
+  SCOPED_TRACE(c.name);
+  bind("x", c.bound);
+  bind("y", Value("y"));
+  const std::string m =
+      "[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[C]\nOBJEKT=\"EM_COMBOBOX\"\nEINGABEFELD=x\n"
+      "SET = {{\"Apfel\",\"A\"},{\"Birne\",\"B\"},{\"Birne2\",\"B\"},{\"Citrone\",\"C\"}}\n"
+      "[S]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=y\n";
+  std::vector<Value> steps = c.steps;
+  steps.push_back(Value(27));
+  run(m, steps);
+  EXPECT_EQ(seen(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComboBoxField, ::testing::Range(0, 5));
+
+}  // namespace
+}  // namespace qx::fields
