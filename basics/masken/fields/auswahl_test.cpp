@@ -154,6 +154,8 @@ std::vector<ComboCase> comboCases() {
        {Value(32), test::EntryFormTest::seeStep(std::string(kCombo) + ":listBoxFocus()"), Value(65576), Value(13),
         comboSee()},
        {".t.", "{\"Birne\",\"B\",\"S\"}"}},
+      {"a bound key runs its action, shows the new value's entry and keeps the focus", Value("A"),
+       {Value(65655), comboSee()}, {"{\"Citrone\",\"C\",\"C\"}"}},
   };
 }
 
@@ -166,6 +168,7 @@ TEST_P(ComboBoxField, ShowsAndStoresEntries) {
   const std::string m =
       "[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[C]\nOBJEKT=\"EM_COMBOBOX\"\nEINGABEFELD=x\n"
       "SET = {{\"Apfel\",\"A\"},{\"Birne\",\"B\"},{\"Birne2\",\"B\"},{\"Citrone\",\"C\"}}\n"
+      "KEYBOARD = {65655,\"x:='C'\"}\n"
       "[S]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=y\n";
   std::vector<Value> steps = c.steps;
   steps.push_back(Value(27));
@@ -173,7 +176,28 @@ TEST_P(ComboBoxField, ShowsAndStoresEntries) {
   EXPECT_EQ(seen(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ComboBoxField, ::testing::Range(0, 5));
+INSTANTIATE_TEST_SUITE_P(Cases, ComboBoxField, ::testing::Range(0, 6));
+
+}  // namespace
+}  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+// A combo box whose condition gives 2 is locked and hidden; the shown text
+// stays the bound value's entry and a store writes nothing.
+TEST_F(ComboBoxField, HiddenByItsConditionAndNeverStores) {
+  bind("x", Value("B"));
+  bind("y", Value("y"));
+  const std::string m =
+      "[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[C]\nOBJEKT=\"EM_COMBOBOX\"\nEINGABEFELD=x\n"
+      "SET = {{\"Apfel\",\"A\"},{\"Birne\",\"B\"}}\n:UPR_Bedingung = \"2\"\n"
+      "[S]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=y\n";
+  run(m, {comboEval("setData(\"Apfel\")"), comboEval("LesenSpeichern(.t.)"),
+          seeStep(std::string("{") + kCombo + ":isVisible(), " + kCombo + ":editable, " + kCombo + ":getData(), x}"),
+          Value(27)});
+  EXPECT_EQ(seen(), std::vector<std::string>{"{.f.,.f.,\"Birne\",\"B\"}"});
+}
 
 }  // namespace
 }  // namespace qx::fields
