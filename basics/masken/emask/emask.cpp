@@ -142,6 +142,47 @@ const Kind kKinds[] = {
 
 void definitionError(const std::string& text) { QxError("Maskenfehler: " + text); }
 
+// The side button a key binding's third element asks for: a painted button
+// for any "F<n>" in touch setups with large fonts, else a bitmap button for
+// F7, F8 or F6; its click passes the function key to F7Keyboard.
+void sideButton(const std::string& t, const std::string& rubrik, const Value& form,
+                std::vector<std::pair<std::string, Value>>& bitmaps, std::vector<std::pair<std::string, Value>>& painted) {
+  auto num = [](double n, int dec) { return lang::numberToText(lang::numberValue(n, dec)); };
+  auto section = [](std::initializer_list<std::string> lines) {
+    Value v = Value::newArray();
+    for (const std::string& l : lines) v.arr().items.push_back(Value(l));
+    return v;
+  };
+  const Value touch = lang::callFunction("QxProjekt_Touch", {Value("GRA_F7"), Value(false)});
+  if (touch.isTrue() && beginsWith(t, "F") && numberOr(obj::member(form, "nAktSchriftNr"), 0) > 6) {
+    const std::string n = t.substr(1);
+    const double k = static_cast<double>(painted.size());
+    const double fn = lang::callFunction("VAL", {Value(n)}).asDouble();
+    painted.emplace_back(
+        "F7-F", section({"-F" + n, "OBJEKT=\"GRASTATIC\"",
+                         "POSSIZE= {{" + lang::numberToTrimmedText(lang::numberValue(k * 1.3, 1)) + ",0},{1,1.2},\"<-\"}",
+                         "GRAHIDE    = !(type(\"okFocus\")<>\"U\".and.okFocus)", "GRABOX     = {7,0}",
+                         "GRASTRINGAT= {1,\"F\",\"/graO/graL\",\"-2\"}",
+                         "GRASTRINGAT= {1,\"" + n + "\",\"/graR/graU\",\"-2\"}",
+                         "GRACLICK   = oProjekt:oEmask:F7Keyboard(\"" + rubrik + "\",-" + num(fn - 1, 0) + ")"}));
+  } else if (beginsWith(t, "F7")) {
+    bitmaps.emplace_back("F7-F", section({"-F7", "OBJEKT=\"BITMAP\"",
+                                          "CAPTION= if(type(\"okFocus\")<>\"U\".and.okFocus," + num(2, 0) + ",0)",
+                                          "POSSIZE= {{0,0},{1,1},\"<-\"}",
+                                          ":lbclick    = oProjekt:oEmask:F7Keyboard(\"" + rubrik + "\",-6)"}));
+  } else if (beginsWith(t, "F8")) {
+    bitmaps.emplace_back("F8-F", section({"F8", "OBJEKT=\"BITMAP\"",
+                                          "CAPTION=if(type(\"okFocus\")<>\"U\".and.okFocus," + num(4, 0) + ",0)",
+                                          ":lbclick    = oProjekt:oEmask:F7Keyboard(\"" + rubrik + "\",-7)",
+                                          "POSSIZE= {{1.3,0},{1,1},\"<-\"}"}));
+  } else if (beginsWith(t, "F6")) {
+    bitmaps.emplace_back("F6-F", section({"F6", "OBJEKT=\"BITMAP\"",
+                                          "CAPTION=if(type(\"okFocus\")<>\"U\".and.okFocus," + num(8, 0) + ",0)",
+                                          ":lbclick    = oProjekt:oEmask:F7Keyboard(\"" + rubrik + "\",-5)",
+                                          "POSSIZE= {{2.6,0},{1,1},\"<-\"}"}));
+  }
+}
+
 }  // namespace
 
 Value Emask::definition(Args& a) {
@@ -191,6 +232,9 @@ Value Emask::definition(Args& a) {
   Value fgNumber = obj::at(std1, 1), bgNumber = obj::at(std1, 2);
   std::vector<std::pair<std::string, std::string>> posDef;
   std::vector<std::pair<std::string, Value>> labels;  // label keys: {key, evaluated value}
+  // Side buttons of the key bindings: {key, complete section}, built after
+  // the labels (bitmap buttons, then painted ones).
+  std::vector<std::pair<std::string, Value>> sideButtons, paintedButtons;
   std::optional<lang::PrivateScope> varScope;
 
   const Value section = sectionOf(ini, nTabPos);
@@ -244,6 +288,8 @@ Value Emask::definition(Args& a) {
       Value binding = lang::callFunction("PROJEKT_keyboard", {Value(value)});
       Value own = obj::member(e, "aKeyboard");
       if (binding.isArray() && own.isArray()) own.arr().items.push_back(binding);
+      if (binding.isArray() && obj::len(binding) > 2 && obj::at(binding, 3).isText())
+        sideButton(obj::at(binding, 3).text(), rubrik, form, sideButtons, paintedButtons);
     } else if (key == "OBJ" || key.compare(0, 4, "OBJ-") == 0) {
       labels.emplace_back(key, lang::eval(value));
     } else if (key == "CAPTION") {
@@ -361,6 +407,8 @@ Value Emask::definition(Args& a) {
     std::snprintf(nr, sizeof nr, "%02d", static_cast<int>(i + 1) % 100);
     unterObj(e, oParent, labels[i].first, labels[i].second, nr);
   }
+  for (auto* list : {&sideButtons, &paintedButtons})
+    for (const auto& [key, section] : *list) unterObj(e, oParent, key, section, "");
   return e;
 }
 

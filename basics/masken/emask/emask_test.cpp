@@ -249,3 +249,25 @@ TEST_F(Controller, LabelKeysBecomeSideObjectsOfTheirField) {
 
 }  // namespace
 }  // namespace qx::emask
+
+namespace qx::emask {
+namespace {
+
+// Key bindings with a side text F7, F8 or F6 give side buttons beside the
+// field, after its labels; a side text like F10 outside touch setups none.
+TEST_F(Controller, KeyBindingsWithSideTextsGiveSideButtons) {
+  bind("a", Value("a"));
+  bind("b", Value("b"));
+  const std::string f = "oProjekt:oEmask:aEingabeFelder";
+  run(mask("", sle("A", "a",
+                   "OBJ-L = \"Konto\"\nKEYBOARD = {65654,\"a:='7'\",\"F7\"}\nKEYBOARD = {65655,\"a:='8'\",\"F8\"}\n"
+                   "KEYBOARD = {65653,\"a:='6'\",\"F6\"}\n") +
+                   sle("B", "b", "KEYBOARD = {65656,\"b:='9'\",\"F10\"}\nKEYBOARD = {65657,\"b:='0'\"}\n")),
+      {seeStep("{LEN(" + f + "[1]:aF7Obj), LEN(" + f + "[1]:aUnterOBJ), " + f + "[1]:aF7Obj[1]:cargo:cRubrik, LEN(" +
+               f + "[1]:aKeyboard), LEN(" + f + "[2]:aF7Obj), LEN(" + f + "[2]:aKeyboard)}"),
+       Value(27)});
+  EXPECT_EQ(seen(), std::vector<std::string>{"{3,1,\"A\",3,0,2}"});
+}
+
+}  // namespace
+}  // namespace qx::emask

@@ -53,3 +53,151 @@ TEST_F(MultiLine, DownLeavesOnlyFromTheLastLineAndStoresTheText) {
 
 }  // namespace
 }  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+// List boxes: the bound value marks the entries, Space (or a click) stores
+// the marks, the leave keys move on, an uneditable list never stores.
+struct ListCase {
+  const char* name;
+  Value bound;
+  std::string extra;
+  std::vector<Value> steps;  // after the start, before Esc
+  std::vector<std::string> expected;
+};
+
+class ListBoxField : public test::EntryFormTest, public ::testing::WithParamInterface<int> {};
+
+const char* kList = "oProjekt:oEmask:aEingabeFelder[1]";
+std::string see(const std::string& what) { return std::string("{") + kList + ":getData(), x, " + what + "}"; }
+
+std::vector<ListCase> listCases() {
+  const char* texts = "SET = {\"Eins\",\"Zwei\",\"Drei\",\"Vier\",\"Fuenf\"}\n:markMode = 1\n";
+  const char* letters = "SET = {{\"Apfel\",\"A\"},{\"Birne\",\"B\"},{\"Citrone\",\"C\"}}\n";
+  using test::EntryFormTest;
+  return {
+      {"text entries by number", Value(3), texts,
+       {EntryFormTest::seeStep(see("0")), test::arr({Value("EVAL"), Value(std::string(kList) + ":setData(5)")}), Value(32),
+        EntryFormTest::seeStep(see("0"))},
+       {"{{3},3,0}", "{{5},5,0}"}},
+      {"text entries, number held as text", Value("3"), texts, {EntryFormTest::seeStep(see("0"))}, {"{{3},\"3\",0}"}},
+      {"several marks keep foreign characters in front", Value("XB"), letters,
+       {EntryFormTest::seeStep(see("0")), test::arr({Value("EVAL"), Value(std::string(kList) + ":setData({1,3})")}),
+        Value(32), EntryFormTest::seeStep(see("0"))},
+       {"{{2},\"XB\",0}", "{{1,3},\"XAC\",0}"}},
+      {"locked list never stores", Value("XB"), std::string(letters) + ":UPR_Bedingung = \"1\"\n",
+       {test::arr({Value("EVAL"), Value(std::string(kList) + ":setData({1,3})")}),
+        test::arr({Value("EVAL"), Value(std::string(kList) + ":LesenSpeichern(.t.)")}),
+        EntryFormTest::seeStep(see("0"))},
+       {"{{2},\"XB\",0}"}},
+      {"array item shows text, tab and the number", Value(2),
+       "SET = {{\"Soll\",1},{\"Haben\",2}}\n:markMode = 1\n",
+       {EntryFormTest::seeStep(see(std::string(kList) + ":getItem(1)"))}, {"{{2},2,\"Soll\t1\"}"}},
+      {"Up and Down stay, Tab leaves", Value(1), texts,
+       {Value(65576), Value(65574), EntryFormTest::seeStep("oProjekt:oEmask:oLastFocus:cRubrik"), Value(9),
+        EntryFormTest::seeStep("oProjekt:oEmask:oLastFocus:cRubrik")},
+       {"\"L\"", "\"S\""}},
+  };
+}
+
+TEST_P(ListBoxField, MarksFollowTheBoundValue) {
+  static const std::vector<ListCase> cases = listCases();
+  const ListCase& c = cases[static_cast<std::size_t>(GetParam())];
+  SCOPED_TRACE(c.name);
+  bind("x", c.bound);
+  bind("y", Value("y"));
+  const std::string m = std::string("[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[L]\nOBJEKT=\"EM_LISTBOX\"\nEINGABEFELD=x\n"
+                                    "POSSIZE={{1,1},{30,5}}\n") +
+                        c.extra + "[S]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=y\n";
+  std::vector<Value> steps = c.steps;
+  steps.push_back(Value(27));
+  run(m, steps);
+  EXPECT_EQ(seen(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListBoxField, ::testing::Range(0, 6));
+
+}  // namespace
+}  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+// Combo boxes: the bound value chooses the shown entry, only an entry's own
+// text is stored, an untouched field stores nothing, Space opens the list.
+struct ComboCase {
+  const char* name;
+  Value bound;
+  std::vector<Value> steps;  // after the start, before Esc
+  std::vector<std::string> expected;
+};
+
+class ComboBoxField : public test::EntryFormTest, public ::testing::WithParamInterface<int> {};
+
+const char* kCombo = "oProjekt:oEmask:aEingabeFelder[1]";
+Value comboEval(const std::string& call) { return test::arr({Value("EVAL"), Value(std::string(kCombo) + ":" + call)}); }
+Value comboSee() {
+  return test::EntryFormTest::seeStep(std::string("{") + kCombo + ":getData(), x, oProjekt:oEmask:oLastFocus:cRubrik}");
+}
+
+std::vector<ComboCase> comboCases() {
+  return {
+      {"the later of two equal values is shown", Value("B"), {comboSee()}, {"{\"Birne2\",\"B\",\"C\"}"}},
+      {"no match shows the first entry; Tab stores nothing and moves", Value("X"), {comboSee(), Value(9), comboSee()},
+       {"{\"Apfel\",\"X\",\"C\"}", "{\"Apfel\",\"X\",\"S\"}"}},
+      {"an entry's text is stored as its value", Value("A"), {comboEval("setData(\"Citrone\")"), Value(9), comboSee()},
+       {"{\"Citrone\",\"C\",\"S\"}"}},
+      {"a text that is no entry is not stored", Value("A"), {comboEval("setData(\"Quitte\")"), Value(9), comboSee()},
+       {"{\"Quitte\",\"A\",\"S\"}"}},
+      {"Space opens the list and the focus stays; Down picks the next entry", Value("A"),
+       {Value(32), test::EntryFormTest::seeStep(std::string(kCombo) + ":listBoxFocus()"), Value(65576), Value(13),
+        comboSee()},
+       {".t.", "{\"Birne\",\"B\",\"S\"}"}},
+      {"a bound key runs its action, shows the new value's entry and keeps the focus", Value("A"),
+       {Value(65655), comboSee()}, {"{\"Citrone\",\"C\",\"C\"}"}},
+  };
+}
+
+TEST_P(ComboBoxField, ShowsAndStoresEntries) {
+  static const std::vector<ComboCase> cases = comboCases();
+  const ComboCase& c = cases[static_cast<std::size_t>(GetParam())];
+  SCOPED_TRACE(c.name);
+  bind("x", c.bound);
+  bind("y", Value("y"));
+  const std::string m =
+      "[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[C]\nOBJEKT=\"EM_COMBOBOX\"\nEINGABEFELD=x\n"
+      "SET = {{\"Apfel\",\"A\"},{\"Birne\",\"B\"},{\"Birne2\",\"B\"},{\"Citrone\",\"C\"}}\n"
+      "KEYBOARD = {65655,\"x:='C'\"}\n"
+      "[S]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=y\n";
+  std::vector<Value> steps = c.steps;
+  steps.push_back(Value(27));
+  run(m, steps);
+  EXPECT_EQ(seen(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComboBoxField, ::testing::Range(0, 6));
+
+}  // namespace
+}  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+// A combo box whose condition gives 2 is locked and hidden; the shown text
+// stays the bound value's entry and a store writes nothing.
+TEST_F(ComboBoxField, HiddenByItsConditionAndNeverStores) {
+  bind("x", Value("B"));
+  bind("y", Value("y"));
+  const std::string m =
+      "[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[C]\nOBJEKT=\"EM_COMBOBOX\"\nEINGABEFELD=x\n"
+      "SET = {{\"Apfel\",\"A\"},{\"Birne\",\"B\"}}\n:UPR_Bedingung = \"2\"\n"
+      "[S]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=y\n";
+  run(m, {comboEval("setData(\"Apfel\")"), comboEval("LesenSpeichern(.t.)"),
+          seeStep(std::string("{") + kCombo + ":isVisible(), " + kCombo + ":editable, " + kCombo + ":getData(), x}"),
+          Value(27)});
+  EXPECT_EQ(seen(), std::vector<std::string>{"{.f.,.f.,\"Birne\",\"B\"}"});
+}
+
+}  // namespace
+}  // namespace qx::fields

@@ -1,0 +1,62 @@
+// The tree element's explorer folder and list callbacks.
+#include "basics/masken/fields/baum.h"
+
+#include <gtest/gtest.h>
+
+#include "basics/function/helpers/literal.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/vars.h"
+
+namespace qx::fields {
+namespace {
+
+// A tree Root > Konten (> 1000) with folders in the cargo; a folder name
+// with an apostrophe must come through whole.
+TEST(TreeExplorer, OpensTheFolderOfTheSelection) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("oTree", lang::eval("GuiTreeView():new()"));
+  lang::evalCommand("oTree:rootItem:cargo := {\"Root\", \"C:\\QX5\"}");
+  lang::declarePrivate("oKonten", lang::eval("oTree:rootItem:addItem(\"Konten\")"));
+  lang::evalCommand("oKonten:cargo := {\"Konten\", \"C:\\QX5\\O'Brien\\\"}");
+  lang::declarePrivate("oLeaf", lang::eval("oKonten:addItem(\"1000\")"));
+  lang::evalCommand("oLeaf:cargo := {\"1000\", \"C:\\QX5\\O'Brien\\1000\"}");
+  const Value tree = lang::getVariable("oTree");
+  struct Case {
+    const char* select;
+    const char* folder;
+  } cases[] = {
+      {"", "C:\\QX5\\"},                      // nothing selected: the root
+      {"oKonten", "C:\\QX5\\O'Brien\\"},      // a folder with children: itself
+      {"oLeaf", "C:\\QX5\\O'Brien\\"},        // a leaf: its parent
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.select);
+    if (c.select[0]) lang::evalCommand(std::string("oTree:setData(") + c.select + ")");
+    EXPECT_EQ(treeExplorerFolder(tree), c.folder);
+  }
+}
+
+TEST(TreeCallbacks, ListsAreMarkedWrappedAndSearched) {
+  Value noFolder = lang::eval("{\"a.txt\", 1, \"\", \"\", \"A\"}");
+  Value noLetters = lang::eval("{\"b.txt\", 1, \"\", \"\", \"\"}");
+  Value folder = lang::eval("{\"Sub\", 0, \"\", \"\", \"DA\"}");
+  markNonFolder(noFolder);
+  markNonFolder(noLetters);
+  markNonFolder(folder);
+  EXPECT_EQ(Variable2Text(noFolder), "{\".\",1,\"\",\"\",\"A\"}");
+  EXPECT_EQ(Variable2Text(noLetters), "{\".\",1,\"\",\"\",\"\"}");
+  EXPECT_EQ(Variable2Text(folder), "{\"Sub\",0,\"\",\"\",\"DA\"}");
+
+  Value rows = lang::eval("{\"Satz\"}");
+  wrapSubRow(rows, Value("Unter"));
+  wrapSubRow(rows, lang::eval("{\"Ast\", {\"Blatt\"}}"));
+  EXPECT_EQ(Variable2Text(rows), "{\"Satz\",{\"Unter\"},{\"Ast\",{\"Blatt\"}}}");
+
+  const std::pair<const char*, bool> names[] = {
+      {"NEUER_EINTRAG", true}, {"neuer_Eintrag", true}, {"NEUER_EINTRAG ", false}, {"NEUER_EINTRAG2", false}, {"NEUER", false}};
+  for (auto& [name, expected] : names)
+    EXPECT_EQ(isPlaceholderSection(Value::array({Value(name), Value::newArray()})), expected) << name;
+}
+
+}  // namespace
+}  // namespace qx::fields
