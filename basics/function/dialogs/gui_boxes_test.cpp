@@ -26,6 +26,8 @@ class GuiBoxes : public gui::test::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
+    // Windows earlier tests left open (a display box) are not this test's.
+    for (const gui::PartRef& w : gui::desktop()->childList()) w->destroy();
     hadLastKey_ = lang::variableExists("n_lkey");
     dialogs::reset();
   }
@@ -182,6 +184,8 @@ TEST_F(GuiBoxes, InputBoxDumpShowsLabelTitleAndValue) {
 // A scripted answer is taken at once, even while steps are queued, and the
 // steps stay for whatever comes next; without steps the box answers at once.
 TEST_F(GuiBoxes, ScriptedAnswersAndNoStepsAnswerAtOnce) {
+  // Windows other tests keep open (a display box) are not this test's.
+  const std::size_t windowsBefore = gui::desktop()->childList().size();
   gui::driver::script(arr({click("Nein")}));
   dialogs::scriptMsgBoxAnswer(Value("J"));
   dialogs::scriptInputAnswer(Value("Schulz"));
@@ -191,7 +195,7 @@ TEST_F(GuiBoxes, ScriptedAnswersAndNoStepsAnswerAtOnce) {
   gui::driver::clearScript();
   EXPECT_EQ(QxMsgBox("Frage", Value("JN")).asInt(), 1);
   EXPECT_EQ(InputBox(Value("Meier"), "Name", "Eingabe").text(), "Meier");
-  EXPECT_TRUE(gui::desktop()->childList().empty());
+  EXPECT_EQ(gui::desktop()->childList().size(), windowsBefore);
 }
 
 // Steps that do not answer the box end its wait with the driver's error; the
