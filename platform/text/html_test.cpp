@@ -3,31 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include "platform/text/text_testutil.h"
 
 namespace qx::text {
 namespace {
 
 using os::CodePage;
 
-std::string joined(const Document& d) { return d.plainText("|"); }
-
-CharFormat fmt(std::string font, int hp, bool b = false, bool i = false, bool u = false) {
-  CharFormat f;
-  f.font = std::move(font);
-  f.halfPoints = hp;
-  f.bold = b;
-  f.italic = i;
-  f.underline = u;
-  return f;
-}
-
-Paragraph para(std::vector<Run> runs, int align = kLeft, bool bullet = false) {
-  Paragraph p;
-  p.runs = std::move(runs);
-  p.align = align;
-  p.bullet = bullet;
-  return p;
-}
+using test::fmt;
+using test::joined;
+using test::para;
 
 TEST(Html, RoundTripKeepsTextAndFormatting) {
   Document d;

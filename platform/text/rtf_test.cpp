@@ -4,32 +4,16 @@
 #include <unistd.h>
 
 #include "platform/os/os_testutil.h"
+#include "platform/text/text_testutil.h"
 
 namespace qx::text {
 namespace {
 
 using os::CodePage;
 
-// The paragraphs' texts joined by "|".
-std::string joined(const Document& d) { return d.plainText("|"); }
-
-CharFormat fmt(std::string font, int hp, bool b = false, bool i = false, bool u = false) {
-  CharFormat f;
-  f.font = std::move(font);
-  f.halfPoints = hp;
-  f.bold = b;
-  f.italic = i;
-  f.underline = u;
-  return f;
-}
-
-Paragraph para(std::vector<Run> runs, int align = kLeft, bool bullet = false) {
-  Paragraph p;
-  p.runs = std::move(runs);
-  p.align = align;
-  p.bullet = bullet;
-  return p;
-}
+using test::fmt;
+using test::joined;
+using test::para;
 
 void expectSame(const Document& want, const Document& got, const std::string& name) {
   ASSERT_EQ(want.paragraphs.size(), got.paragraphs.size()) << name << ": " << joined(got);
