@@ -355,3 +355,47 @@ TEST_F(MenuTest, TheWatchLibrarySeesEveryEventWithItsValues) {
 
 }  // namespace
 }  // namespace qx::menues::test
+
+namespace qx::menues::test {
+namespace {
+
+// The message masks of the demo installation, as its build made them.
+class DemoMenuTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    lang::eval("MENU->(DBCLOSEAREA())");
+    for (const char* datei : {"QXMENU.DBF", "QXMENU.NTX", "QXMENU.INI"})
+      write(std::string("k/QX5/FIRMA1/") + datei,
+            os::test::readFile(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1/" + datei));
+    setPublic("aMenuIni", Value());
+    lang::eval("DBUSEAREA(.T., , 'K:\\QX5\\FIRMA1\\QXMENU', 'MENU', .T.)");
+    lang::eval("MENU->(ORDLISTADD('K:\\QX5\\FIRMA1\\QXMENU.NTX'))");
+  }
+};
+
+TEST_F(DemoMenuTest, TheStoredQuestionsAndMessagesAnswer) {
+  struct Case {
+    const char* maske;
+    Value steps;
+    const char* antwort;
+  } cases[] = {
+      {"LOESCHEN", schritte({Value("j")}), "J"},
+      {"LOESCHEN", schritte({klick("Nein")}), "N"},
+      {"GESPERRT", schritte({Value(13)}), ""},
+      {"FALSCHE", schritte({klick("Ok")}), ""},
+      {"DATEI IN BENUTZ", schritte({Value(27)}), ""},
+  };
+  for (Case& c : cases) EXPECT_EQ(lauf(c.steps, c.maske).text(), c.antwort) << c.maske;
+  lang::declarePrivate("aZeilen");
+  gui::driver::script(schritte(
+      {eval("aZeilen := {oQXHaupt:aHinterGrundText[1]:caption, oQXHaupt:aPushButton[1][1]:caption}"), Value(13)}));
+  EXPECT_EQ(frage("Buchung speichern?"), 0);
+  EXPECT_EQ(lang::eval("aZeilen[1]").text(), std::string(19, ' ') + "Buchung speichern?");
+  EXPECT_EQ(lang::eval("aZeilen[2]").text(), "~Ja");
+  gui::driver::script(schritte({klick("Nein")}));
+  EXPECT_EQ(frage("Buchung speichern?"), 1);
+}
+
+}  // namespace
+}  // namespace qx::menues::test
