@@ -13,10 +13,10 @@
 #include "basics/function/helpers/menusprung.h"
 #include "basics/function/helpers/param.h"
 #include "basics/function/helpers/protokoll.h"
-#include "basics/function/ini/inimenu.h"
 #include "basics/function/rights/rechte_services.h"
 #include "basics/masken/menues/fortschrittsbalken.h"
 #include "basics/masken/menues/maskensatz.h"
+#include "basics/masken/menues/menues_intern.h"
 #include "platform/gui/event.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
@@ -41,11 +41,6 @@ namespace {
 constexpr long long kAltF11 = gui::key::kAlt + gui::key::kF1 + 10;
 constexpr long long kAltF12 = gui::key::kAlt + gui::key::kF1 + 11;
 
-Value variableOderNil(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) ? v : Value();
-}
-
 void setzeVariable(const char* name, Value v) {
   if (lang::variableExists(name)) lang::setVariable(name, std::move(v));
   else lang::declarePublic(name, std::move(v));
@@ -53,13 +48,6 @@ void setzeVariable(const char* name, Value v) {
 
 std::string text(const Value& v) { return v.isText() ? v.text() : std::string(); }
 bool enthaelt(std::string_view s, std::string_view teil) { return s.find(teil) != std::string_view::npos; }
-
-double zahlElement(const Value& a, std::size_t i, double dflt) {
-  if (!a.isArray() || a.arr().items.size() <= i || !a.arr().items[i].isNumber()) return dflt;
-  return a.arr().items[i].asDouble();
-}
-
-Value paar(double a, double b) { return Value::array({Value(a), Value(b)}); }
 
 // The value of an element's text expression.
 Value wertVon(const std::string& ausdruck) { return lang::eval(textutil::rtrim(ausdruck)); }
@@ -84,12 +72,12 @@ std::string sperre(const std::string& maske, const std::string& taste) {
 }
 
 // Does the clerk belong to the administrators?
-bool administrator() { return text(variableOderNil("CP_SBGruppe")) == "A"; }
+bool administrator() { return text(VariableOderNil("CP_SBGruppe")) == "A"; }
 
 // The watch library sees every event while oWatch holds something; the
 // watch event's array goes as a value.  Absent library: nothing.
 void anWatch(int code, const Value& mp1) {
-  if (variableOderNil("oWatch").isNil() || !lang::isFunction("QxWatchEvent")) return;
+  if (VariableOderNil("oWatch").isNil() || !lang::isFunction("QxWatchEvent")) return;
   if (code == gui::ev::kWatch && mp1.isArray()) lang::callFunction("QxWatchEvent", {Value(code), mp1});
   else lang::callFunction("QxWatchEvent", {Value(code)});
 }
@@ -97,17 +85,7 @@ void anWatch(int code, const Value& mp1) {
 // The title of a menu window made while no main window exists: the start
 // switch "/T=" of the command line.
 std::string startTitel() {
-  return GetParameterWertVon(text(variableOderNil("CP_START")), "/T=", "/");
-}
-
-template <class T>
-std::shared_ptr<T> neuesTeil(std::string_view klasse, const Value& eltern, double x, double y, double w, double h,
-                             const Value& pp, const Value& sichtbar = Value()) {
-  std::shared_ptr<T> p = gui::newOf<T>(klasse);
-  if (!p) lang::raiseError(lang::kGenUnsupported, "GUI class missing", std::string(klasse));
-  lang::ArgList a{eltern, Value(), paar(x, y), paar(w, h), pp, sichtbar};
-  p->init(a.args());
-  return p;
+  return GetParameterWertVon(text(VariableOderNil("CP_START")), "/T=", "/");
 }
 
 }  // namespace
@@ -152,7 +130,7 @@ void MVMenu::initMenu(lang::Args& a) {
   for (const char* liste : {"aHinterGrundText", "aMacro", "aPushButton", "aLLDruck", "aProgress"})
     put(liste, Value::newArray());
 
-  const Value haupt = variableOderNil("oQXHaupt");
+  const Value haupt = VariableOderNil("oQXHaupt");
   int status;
   if (enthaelt(para, "/SAY")) status = 0;
   else if (enthaelt(para, "/OBJ")) status = 3;
@@ -161,18 +139,16 @@ void MVMenu::initMenu(lang::Args& a) {
   else status = 1;
   put("FensterStatus", Value(status));
 
-  const Value zellen = INIMENU("M", maske, "");
-  font_ = zellen.isArray() && !zellen.arr().items.empty() ? text(zellen.arr().items[0]) : std::string();
-  ch_ = zahlElement(zellen, 2, 16);
-  cw_ = zahlElement(zellen, 3, 8);
-  Value elementPP = Value::newArray();
-  for (const Value& e : aPP.arr().items) elementPP.arr().items.push_back(e);
-  if (!font_.empty()) elementPP.arr().items.push_back(Value::array({Value(15), Value(font_)}));
+  const Zelle zelle = ZelleVon("M", maske);
+  font_ = zelle.font;
+  ch_ = zelle.ch;
+  cw_ = zelle.cw;
+  const Value elementPP = MitSchrift(aPP, font_);
 
   if (status > 0) {
     const Value elternFenster = status == 1 ? eltern : gui::desktop()->self();
-    lang::ArgList d{elternFenster, status == 1 ? haupt : Value(), paar(pos1 * cw_, pos2 * ch_),
-                    paar(size1 * cw_, (size2_ + 2) * ch_), aPP, a[8].isNil() ? Value(true) : a[8]};
+    lang::ArgList d{elternFenster, status == 1 ? haupt : Value(), Paar(pos1 * cw_, pos2 * ch_),
+                    Paar(size1 * cw_, (size2_ + 2) * ch_), aPP, a[8].isNil() ? Value(true) : a[8]};
     init(d.args());
     {
       std::lock_guard lock(mutex);
@@ -194,21 +170,19 @@ void MVMenu::initMenu(lang::Args& a) {
     if (lang::upperText(s.eingabe).starts_with("PRO")) {
       auto bar = gui::newOf<ProgressBar>("ProgressBar");
       if (!bar) progressBarClass(), bar = gui::newOf<ProgressBar>("ProgressBar");
-      lang::ArgList b{bereich_, Value(), paar(5 + s.y * cw_, zeile(s.x, 1.4)), paar(breite, ch_), Value(), Value(false)};
+      lang::ArgList b{bereich_, Value(), Paar(5 + s.y * cw_, zeile(s.x, 1.4)), Paar(breite, ch_), Value(), Value(false)};
       lang::objectCall(bar->self(), "init", b.args());
       lang::ArgList keine{};
       lang::objectCall(bar->self(), "create", keine.args());
       get("aProgress").arr().items.push_back(bar->self());
       return;
     }
-    auto st = neuesTeil<gui::Static>("GuiStatic", bereich_, 5 + s.y * cw_, zeile(s.x, 1.4),
+    auto st = NeuesTeilAls<gui::Static>("GuiStatic", bereich_, 5 + s.y * cw_, zeile(s.x, 1.4),
                                      s.flg == 0 ? 0 : (s.flg + 1) * cw_, ch_, elementPP);
-    const std::string ausdruck = "substr( (" + textutil::trim(s.textSprache) + "),1," +
-                                 lang::numberToText(Value(s.flg), 2, 0) + ")";
-    get("aMacro").arr().items.push_back(Value::array({st->self(), Value(ausdruck)}));
+    get("aMacro").arr().items.push_back(Value::array({st->self(), Value(CaptionAusdruck(s.textSprache, s.flg))}));
   });
   JederMenuSatz("M", "T", maske, "1", [&](const MenuSatz& s) {
-    auto st = neuesTeil<gui::Static>("GuiStatic", bereich_, 5 + s.y * cw_, zeile(s.x, 1.4), (s.flg + 2) * cw_, ch_,
+    auto st = NeuesTeilAls<gui::Static>("GuiStatic", bereich_, 5 + s.y * cw_, zeile(s.x, 1.4), (s.flg + 2) * cw_, ch_,
                                      elementPP);
     st->setCaption(gekuerzt(wertVon(s.textSprache), s.flg));
     if (Value f = farbe(s.eingabe, true); !f.isNil()) st->setColorFG(f);
@@ -223,7 +197,7 @@ void MVMenu::initMenu(lang::Args& a) {
     const std::string taste = textutil::trim(s.eingabe);
     if (s.flg <= 1 || sperre(maske, taste) == "3") return;
     mvMenuClass();
-    auto k = neuesTeil<MenuKnopf>("MVMenuKnopf", bereich_, 5 + s.y * cw_, zeile(s.x, 1.5), (s.flg + 1) * cw_, ch_,
+    auto k = NeuesTeilAls<MenuKnopf>("MVMenuKnopf", bereich_, 5 + s.y * cw_, zeile(s.x, 1.5), (s.flg + 1) * cw_, ch_,
                                   elementPP);
     Value caption = wertVon(s.textSprache);
     if (caption.isText()) {
@@ -253,7 +227,7 @@ void MVMenu::createMenu() {
   }
   for (const gui::PartRef& t : texte_) t->create();
   for (const gui::PartRef& k : knoepfe_) k->create();
-  if (fensterStatus() > 0 && variableOderNil("oQXHaupt").isNil()) gui::GuiThread::current().setAppWindow(ref());
+  if (fensterStatus() > 0 && VariableOderNil("oQXHaupt").isNil()) gui::GuiThread::current().setAppWindow(ref());
 }
 
 void MVMenu::configureMenu() {
@@ -414,7 +388,7 @@ Value QXMENU(std::string_view cMenu, std::string_view cMenuPara, const Value& oP
              std::string_view cTaskName) {
   (void)oOwner;  // accepted, as the callers pass it, and not used
   const table::KeepArea bereichVorher;
-  const Value haupt = variableOderNil("oQXHaupt");
+  const Value haupt = VariableOderNil("oQXHaupt");
   const gui::PartRef fokusVorher = gui::GuiThread::current().focus();
   const std::string maske = MaskenName(cMenu);
   std::string para(cMenuPara);
