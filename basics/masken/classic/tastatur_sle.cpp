@@ -3,6 +3,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "platform/gui/event.h"
+#include "platform/gui/runtime.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/vars.h"
 
@@ -39,10 +40,21 @@ void XbpGet::onRole(gui::Slot s, const Value& mp1, const Value& mp2) {
   gui::Sle::onRole(s, mp1, mp2);
 }
 
+void XbpGet::eigeneTaste(int nKey) {
+  bool geaendert = false;
+  {
+    std::lock_guard lock(mutex);
+    if (editable) geaendert = edit_.key(nKey);
+  }
+  if (geaendert) gui::backend().notify(*this, "text");
+}
+
 void XbpGetRegistrieren() {
   static const bool registriert = [] {
     lang::ClassBuilder<XbpGet> b("xbpGET");
     b.parent("GuiSle");
+    b.var("NrF7PushButton", Value(0)).var("NrF8PushButton", Value(0)).var("NrF6PushButton", Value(0));
+    b.var("StartWert").var("aUPRBedingung").var("aCTRL_Z").var("border", Value(true));
     b.build();
     return true;
   }();
