@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "basics/masken/classic/defmaske.h"
 #include "basics/masken/classic/bereich_testutil.h"
 #include "platform/gui/driver.h"
 #include "platform/lang/error.h"
@@ -183,6 +184,141 @@ TEST_F(MaskRunner, AnErrorInTheLoopLeavesNothingBehind) {
   EXPECT_THROW(lauf({Value("Sch")}), lang::RuntimeError);
   EXPECT_TRUE(publicValue("oQXHaupt").isNil());
   for (const gui::PartRef& w : gui::desktop()->childList()) EXPECT_NE(w->className(), "MVEmask");
+}
+
+
+// ---- field definition inside a running mask ----------------------------------------------------
+
+class FieldDefinition : public MaskRunner {
+ protected:
+  void SetUp() override {
+    MaskRunner::SetUp();
+    gruppe_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{"CP_SBGruppe"});
+    setPublic("CP_SBGruppe", Value("A"));
+    menu_ = &makeTable("QXMENU", {{"TEXT", 'C', 40, 0}, {"TEXT2", 'C', 40, 0}, {"FLG", 'N', 3, 0}}, {}, "MENU");
+    fill(*menu_, {{Value("'Alt'"), Value(""), Value(3.0)},
+                  {Value("'Zweiter'"), Value(""), Value(7.0)},
+                  {Value("'Dritter'"), Value(""), Value(7.0)},
+                  {Value("'Knopf'"), Value(""), Value(5.0)}});
+    texte_ = Value::newArray();
+    for (int i = 1; i <= 3; ++i) texte_.arr().items.push_back(text(i));
+    knoepfe_ = Value::array({Value::array({text(4), Value("=-9"), Value("=-9")})});
+    lang::declarePrivate("lSprache2", Value(false));
+    lang::declarePrivate("aFelder", texte_);
+    // The set-up mask edits cEinText.
+    FeldSatz ein;
+    ein.name = "cEinText";
+    ein.flg = 30;
+    ein.x = 1;
+    ein.y = 1;
+    saetze_.felderListe = {ein};
+    saetze_.texteListe.clear();
+    saetze_.knoepfeListe = {MenueSatz{"'OK'", "=-9", "=-9", 4, 3, 2, 0, 1}};
+  }
+  void TearDown() override {
+    gruppe_.reset();
+    MaskRunner::TearDown();
+  }
+  // A background text on record nr.
+  Value text(int nr) {
+    auto h = gui::test::make<Hintergrund>("Hintergrund", bereich_->self(), gui::test::xy(10, 20.0 * nr), gui::test::xy(40, 16));
+    h->setVar("nMenuSatzNr", Value(static_cast<double>(nr)));
+    menu_->goTo(static_cast<std::uint32_t>(nr));
+    h->setVar("Anzeige", Value(textutil::trim(menu_->get("TEXT").text())));
+    h->create();
+    return h->self();
+  }
+  std::string satzText(int nr) {
+    menu_->goTo(static_cast<std::uint32_t>(nr));
+    return textutil::trim(menu_->get("TEXT").text());
+  }
+  gui::PartRef element(int i) { return gui::partOf(texte_.arr().items[static_cast<std::size_t>(i - 1)]); }
+  Value lauf(std::vector<Value> schritte) {
+    gui::driver::script(Value::array(std::move(schritte)));
+    return Value(static_cast<double>(QXDefMaske(Value("E"), Value("KUNDE"), Value("1"), texte_, knoepfe_)));
+  }
+
+  std::unique_ptr<qx::test::PublicsKept> gruppe_;
+  table::WorkArea* menu_ = nullptr;
+  Value texte_, knoepfe_;
+};
+
+TEST_F(FieldDefinition, F10StoresTheEditedTextAndResizes) {
+  EXPECT_EQ(lauf({Value("'Neuer Text'"), taste(kF10)}).asInt(), 0);
+  EXPECT_EQ(satzText(1), "'Neuer Text'");
+  menu_->goTo(1);
+  EXPECT_EQ(menu_->get("FLG").asInt(), 10);
+  EXPECT_EQ(element(1)->captionText(), "Neuer Text");
+  EXPECT_EQ(element(1)->rect().w, 11 * 8);  // (flg + 1) cells
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 0);
+  EXPECT_EQ(element(1)->colorFG().asInt(), 1);  // shown normal again
+}
+
+TEST_F(FieldDefinition, EscDiscardsTheEdit) {
+  lauf({Value("'Anders'"), Value::array({Value("CLOSE")})});
+  EXPECT_EQ(satzText(1), "'Alt'");
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 0);
+}
+
+TEST_F(FieldDefinition, OtherGroupsAndMissingTextsDoNothing) {
+  setPublic("CP_SBGruppe", Value("B"));
+  EXPECT_EQ(QXDefMaske(Value("E"), Value("KUNDE"), Value("1"), texte_, knoepfe_), 0);
+  setPublic("CP_SBGruppe", Value("A"));
+  EXPECT_EQ(QXDefMaske(Value("E"), Value("KUNDE"), Value("1"), Value(), knoepfe_), 0);
+  EXPECT_EQ(satzText(1), "'Alt'");
+}
+
+TEST_F(FieldDefinition, StepsMoveThroughTheElements) {
+  // The step function on its own, with the variables the editing creates.
+  lang::declarePrivate("aHintergrundFelder", texte_);
+  lang::declarePrivate("aPushButton", knoepfe_);
+  lang::declarePrivate("nFeldNr", Value(1.0));
+  lang::declarePrivate("nFeldArt", Value(1.0));
+  lang::declarePrivate("cEinText", Value("'Alt'"));
+  lang::declarePrivate("cEinText2", Value(""));
+  lang::declarePrivate("mvBefehlAufruf", Value(false));
+  lang::declarePrivate("nZeichenBreite", Value(8.0));
+  struct Schritt {
+    int code;
+    int nr, art;
+    const char* einText;  // the record text of the new current element
+  } schritte[] = {
+      {28, 2, 1, "'Zweiter'"}, {28, 3, 1, "'Dritter'"}, {28, 1, 1, "'Alt'"}, {-1, 3, 1, "'Dritter'"},
+      {-2, 1, 1, "'Alt'"},     {-3, 1, 2, "'Knopf'"},   {-1, 1, 2, "'Knopf'"}, {5, 1, 2, "'Knopf'"},
+  };
+  for (const auto& s : schritte) {
+    EXPECT_EQ(QxDefM_Get(s.code), 3) << s.code;
+    EXPECT_EQ(lang::getVariable("nFeldNr").asInt(), s.nr) << s.code;
+    EXPECT_EQ(lang::getVariable("nFeldArt").asInt(), s.art) << s.code;
+    EXPECT_EQ(textutil::trim(lang::getVariable("cEinText").text()), s.einText) << s.code;
+  }
+  int n = 0;
+  EXPECT_EQ(QxDefM_AktFeld(n), gui::partOf(knoepfe_.arr().items[0].arr().items[0]));
+  EXPECT_EQ(n, 1);
+  // Nothing was changed, so nothing was written: trailing blanks do not count.
+  lang::setVariable("cEinText", Value("'Knopf'   "));
+  QxDefM_Get(2);
+  EXPECT_EQ(satzText(4), "'Knopf'");
+  // Buttons given as an object: code -3 ends the editing.
+  lang::setVariable("aPushButton", bereich_->self());
+  lang::setVariable("nFeldArt", Value(1.0));
+  EXPECT_EQ(QxDefM_Get(-3), 9);
+  EXPECT_TRUE(lang::getVariable("mvBefehlAufruf").isTrue());
+}
+
+TEST_F(FieldDefinition, AnExpressionThatFailsIsNotStored) {
+  lang::declarePrivate("aHintergrundFelder", texte_);
+  lang::declarePrivate("aPushButton", knoepfe_);
+  lang::declarePrivate("nFeldNr", Value(2.0));
+  lang::declarePrivate("nFeldArt", Value(1.0));
+  lang::declarePrivate("cEinText", Value("NichtDa_Variable"));
+  lang::declarePrivate("cEinText2", Value(""));
+  lang::declarePrivate("mvBefehlAufruf", Value(false));
+  lang::declarePrivate("nZeichenBreite", Value(8.0));
+  QxDefM_Get(2);
+  EXPECT_EQ(satzText(2), "'Zweiter'");
+  EXPECT_EQ(menues_.masken, std::vector<std::string>{"FALSCHE"});
+  EXPECT_EQ(element(2)->captionText(), "Fehler > NichtDa_Variable");
 }
 
 }  // namespace
