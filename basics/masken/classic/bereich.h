@@ -74,6 +74,10 @@ class MaskenBereich : public gui::Static {
   void FeldAufbauen(const FeldSatz& s, std::string_view sperre);
   // One button record (button pass) with its number in aPushButton.
   void KnopfAufbauen(const MenueSatz& s);
+  // With a "/DRAGDROP=" command in the parameter string the area takes
+  // dropped files: the names become CurrData and the command runs with them
+  // as the private aDatei.
+  void ablageEinrichten();
   // Creates every element built, in the fixed order, and shows the values.
   void erzeugen();
   // A variable background text shows its expression's value again (hidden

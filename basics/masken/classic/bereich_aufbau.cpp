@@ -14,7 +14,9 @@
 //   linked display          5 + (say_y+0.9)*W          (R-say_x-2)*H (say_lg-1)*W     H (flat: 0.9*H)
 //   mask button             3 + 1.1*y*W                (R-x-2)*H     (flg+1)*W        H
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/param.h"
 #include "basics/function/ini/ini.h"
+#include "basics/masken/classic/lauf.h"
 #include "basics/masken/classic/bereich.h"
 #include "basics/masken/classic/farbe.h"
 #include "platform/lang/classes.h"
@@ -333,6 +335,27 @@ void MaskenBereich::KnopfAufbauen(const MenueSatz& s) {
     p->setVar("nMenuSatzNr", zahl(static_cast<double>(s.recno)));
     p->setVar("Anzeige", Value(textutil::trim(text)));
   }
+}
+
+// ---- drop zone ---------------------------------------------------------------------------------------
+
+void MaskenBereich::ablageEinrichten() {
+  const std::string befehl = GetParameterWertVon(cParameter, "/DRAGDROP=");
+  if (textutil::trim(befehl).empty()) return;
+  std::weak_ptr<MaskenBereich> w = schwach();
+  auto dateienNehmen = [w](const Value& daten) {
+    auto b = w.lock();
+    if (b && daten.isArray() && !daten.arr().items.empty()) b->currdata = daten;
+    return b;
+  };
+  setSlot(gui::Slot::DragEnter, Value(lang::makeBlock([dateienNehmen](lang::Args& a) -> Value {
+            dateienNehmen(a[1].isArray() ? a[1] : a[0]);
+            return Value();
+          })));
+  setSlot(gui::Slot::DragDrop, Value(lang::makeBlock([dateienNehmen, befehl](lang::Args& a) -> Value {
+            if (auto b = dateienNehmen(a[0])) HandleDragDrop(b->currdata, befehl);
+            return Value();
+          })));
 }
 
 // ---- creation -------------------------------------------------------------------------------------------

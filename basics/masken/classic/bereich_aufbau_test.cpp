@@ -2,6 +2,7 @@
 
 #include "basics/masken/classic/bereich.h"
 #include "basics/masken/classic/bereich_testutil.h"
+#include "platform/gui/input.h"
 
 namespace qx::classic {
 namespace {
@@ -299,6 +300,19 @@ TEST_F(PageBuild, CreationLoadsFieldsAndKeepsStartValues) {
   EXPECT_TRUE(std::dynamic_pointer_cast<gui::CheckBox>(el(2))->selection());
   EXPECT_FALSE(el(3)->visibleFlag());  // its condition gives 4 at creation
   EXPECT_EQ(el(3)->var("aUPRBedingung").arr().items[1].asInt(), 4);
+}
+
+TEST_F(PageBuild, DroppedFilesRunTheDropCommandWithTheirNames) {
+  neu("/DRAGDROP=cAblage := aDatei /SICHT");
+  lang::declarePrivate("cAblage", Value());
+  bereich_->ablageEinrichten();
+  bereich_->erzeugen();
+  // A Linux name may hold both kinds of quotes: it stays a value.
+  const Value dateien = Value::array({Value("C:\\TMP\\A.PDF"), Value("C:\\TMP\\it's \"b\".txt")});
+  ASSERT_TRUE(gui::input::drop(bereich_, dateien));
+  gui::test::drain();
+  EXPECT_EQ(gui::dumpValue(lang::getVariable("cAblage")), gui::dumpValue(dateien));
+  EXPECT_EQ(gui::dumpValue(bereich_->currdata), gui::dumpValue(dateien));
 }
 
 }  // namespace

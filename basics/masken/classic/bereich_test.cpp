@@ -7,6 +7,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/records/satz_testutil.h"
 #include "basics/masken/classic/tastatur_sle.h"
+#include "platform/gui/driver.h"
 #include "platform/gui/event.h"
 #include "platform/gui/gui_testutil.h"
 #include "platform/gui/window.h"
@@ -413,6 +414,30 @@ TEST_F(MaskArea, MembersAreReachableByName) {
   EXPECT_EQ(lang::eval("oB:BeendeEingabemaske").isTrue(), false);
   EXPECT_EQ(lang::eval("LEN(oB:aEingabeFeld)").asInt(), 0);
   EXPECT_EQ(std::string(bereich_->className()), "MVEmask_AnzeigeBereich");
+}
+
+// ---- the field's own edit menu -------------------------------------------------------------------
+
+TEST_F(MaskArea, RightMouseMenuActsLikeItsShortcuts) {
+  bereich_->aufbauBeginnen("KUNDE", "1", "", "", Zellen{});
+  lang::declarePrivate("cName", Value("Meier"));
+  FeldSatz s;
+  s.name = "cName";
+  s.flg = 10;
+  bereich_->FeldAufbauen(s, " ");
+  bereich_->erzeugen();
+  auto f = std::dynamic_pointer_cast<XbpGet>(bereich_->element(1));
+  gui::setClipboardText("");
+  gui::driver::script(Value::array({Value::array({Value("MENU"), Value(5.0)})}));
+  EXPECT_EQ(f->RechteMausMenu(), 5);  // "Alles markieren und kopieren"
+  gui::test::drain();
+  EXPECT_EQ(gui::clipboardText(), "Meier");
+  // With an undo history the menu has eight entries, "Abbrechen" the last.
+  f->setVar("aCTRL_Z", Value::array({Value("alt")}));
+  gui::driver::script(Value::array({Value::array({Value("MENU"), Value(8.0)})}));
+  EXPECT_EQ(f->RechteMausMenu(), 8);
+  gui::test::drain();
+  EXPECT_EQ(f->editBuffer(), "Meier");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "basics/function/dialogs/funktionstasten.h"
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/menusprung.h"
 #include "basics/function/helpers/protokoll.h"
 #include "basics/function/ini/inimenu.h"
 #include "basics/function/rights/rechte_services.h"
@@ -121,6 +122,7 @@ void SeiteAufbauen(MaskenBereich& bereich, MaskenQuelle& quelle, std::string_vie
   bereich.SonderSperre = sonder.isText() ? !textutil::trim(sonder.text()).empty() : !sonder.isNil();
   if (mitKnoepfen)
     for (const MenueSatz& s : quelle.knoepfe(cMaske, cSeite)) bereich.KnopfAufbauen(s);
+  bereich.ablageEinrichten();
 }
 
 std::string LaufParameter(std::string_view cEMPara) {
@@ -252,8 +254,21 @@ Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, con
         // A key of a field mapped to a mask button.
         bereich->PushButton();
       }
+      // 23: a window activated again gives the focus back to the last field.
+      if (e.code == gui::ev::kActivate && !bereich->FeldGesperrt) {
+        gui::PartRef letztes = gui::partOf(bereich->oLetztesFeld);
+        gui::PartRef jetzt = thread.focus();
+        if (letztes && (!jetzt || jetzt->className() != "xbpGET")) fokusAuf(letztes);
+      }
       if (!bereich->FeldGesperrt && bereich->BeendeEingabemaske) break;
       const int taste = e.code == gui::ev::kKeyboard && e.mp1.isNumber() ? static_cast<int>(e.mp1.asInt()) : 0;
+      const bool gruppeA = publicText("CP_SBGruppe") == "A";
+      // Alt+F11 and Alt+F12: the rights editor and the designer on this mask
+      // (group "A"), when they are part of the program.
+      if (gruppeA && taste == gui::key::kAlt + gui::key::kF1 + 10 && lang::isFunction("Passw_Definition"))
+        lang::callFunction("Passw_Definition", {Value("E"), Value("P"), Value(name), Value("1")});
+      if (gruppeA && taste == gui::key::kAlt + gui::key::kF1 + 11 && lang::isFunction("MENUGEN"))
+        lang::callFunction("MENUGEN", {Value("E"), Value(name), Value("1")});
       if (sichtTasten && (taste == gui::key::kEnter || taste == gui::key::kEsc || taste >= gui::key::kF1)) {
         const long long alt = AlteFunktionsTasten(static_cast<long long>(taste));
         setPublic("n_lkey", zahl(static_cast<double>(alt)));
@@ -274,6 +289,10 @@ Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, con
           break;
         }
       }
+      // 25: Alt+letter starts the program item the menu settings give it.
+      if (taste >= kAltA && taste <= kAltZ)
+        ALTSprung(zahl(taste), Value("E"), Value(name), Value(bereich->cSeite), bereich->aHinterGrundText,
+                  bereich->aPushButton);
       WatchEreignis(e.code, e.mp1);
     }
 

@@ -21,6 +21,11 @@ class XbpGet : public gui::Sle {
   EditFeld feld;
   // The edit element's own processing of a key the mask hands on.
   void eigeneTaste(int nKey);
+  // The field's own edit menu (right mouse button): paste, copy, cut, mark
+  // all, mark all and copy or cut, undo (only with an undo history) and
+  // cancel; each entry posts the keys of its shortcut to the field.
+  // Returns the number of the entry chosen, 0 when cancelled.
+  int RechteMausMenu();
 };
 
 // Registers the class "xbpGET" (below "GuiSle") once.
