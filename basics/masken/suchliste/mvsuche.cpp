@@ -26,6 +26,7 @@
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
 
@@ -41,27 +42,11 @@ constexpr std::string_view kMenu = "MENU";
 
 bool hat(std::string_view s, std::string_view teil) { return s.find(teil) != std::string_view::npos; }
 
-std::string rtrim(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
+using textutil::rtrim;
+using textutil::trim;
 
-std::string trim(const std::string& s) {
-  std::size_t a = s.find_first_not_of(' ');
-  return a == std::string::npos ? std::string() : rtrim(s.substr(a));
-}
-
-std::string feld(table::WorkArea& a, std::string_view name) {
-  if (a.fieldPos(name) == 0) return {};
-  Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
-
-double zahl(table::WorkArea& a, std::string_view name) {
-  if (a.fieldPos(name) == 0) return 0;
-  Value v = a.get(name);
-  return v.isNumber() ? v.asDouble() : 0;
-}
+std::string feld(table::WorkArea& a, std::string_view name) { return MaskenText(a, name); }
+double zahl(table::WorkArea& a, std::string_view name) { return MaskenZahl(a, name); }
 
 double zahlIn(const std::string& t) { return std::atof(trim(t).c_str()); }
 
@@ -115,6 +100,18 @@ void setzePublic(std::string_view name, Value v) {
 gui::PartRef teil(const Value& v) { return gui::partOf(v); }
 
 }  // namespace
+
+std::string MaskenText(table::WorkArea& a, std::string_view name) {
+  if (a.fieldPos(name) == 0) return {};
+  Value v = a.get(name);
+  return v.isText() ? v.text() : std::string();
+}
+
+double MaskenZahl(table::WorkArea& a, std::string_view name) {
+  if (a.fieldPos(name) == 0) return 0;
+  Value v = a.get(name);
+  return v.isNumber() ? v.asDouble() : 0;
+}
 
 std::shared_ptr<MVSuche> alsMVSuche(const Value& v) {
   return v.isObject() ? std::dynamic_pointer_cast<MVSuche>(v.object()) : nullptr;

@@ -8,6 +8,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/eval.h"
+#include "platform/lang/textutil.h"
 
 namespace qx::suchliste {
 
@@ -17,18 +18,9 @@ namespace {
 
 constexpr long long kScrollGrenze = 200000;
 
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
+using textutil::trim;
 
-std::string trim(std::string_view s) {
-  std::size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(a, e - a + 1));
-}
+std::string upper(std::string_view s) { return textutil::upperAscii(s); }
 
 }  // namespace
 

@@ -38,17 +38,8 @@ constexpr std::string_view kMenu = "MENU";
 
 bool hat(std::string_view s, std::string_view t) { return s.find(t) != std::string_view::npos; }
 
-std::string feld(table::WorkArea& a, std::string_view name) {
-  if (a.fieldPos(name) == 0) return {};
-  Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
-
-double zahl(table::WorkArea& a, std::string_view name) {
-  if (a.fieldPos(name) == 0) return 0;
-  Value v = a.get(name);
-  return v.isNumber() ? v.asDouble() : 0;
-}
+std::string feld(table::WorkArea& a, std::string_view name) { return MaskenText(a, name); }
+double zahl(table::WorkArea& a, std::string_view name) { return MaskenZahl(a, name); }
 
 bool gruppeA() {
   Value g;

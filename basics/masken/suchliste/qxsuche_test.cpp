@@ -67,13 +67,7 @@ class QxSucheTest : public SuchlisteTest {
   // The mask PWSUCHE over group B: two caption rows, columns NAME and ORT,
   // an Enter button, a function button on "N".
   static void maske(const std::string& kopf) {
-    rec("I", "PWSUCHE", 2, 5, 0, "14", "30", 0, kopf, "1 ");
-    rec("B", "PWSUCHE", 0, 0, 0, "", "", 0, "GRP = \"B\"");
-    rec("T", "PWSUCHE", 1, 0, 0, "", "", 0, "\"Name\"");
-    rec("T", "PWSUCHE", 1, 12, 0, "", "", 0, "\"Ort\"");
-    rec("P", "PWSUCHE", 0, 0, 10, "", "", 0, "PW->NAME");
-    rec("P", "PWSUCHE", 0, 12, 10, "", "", 0, "PW->ORT");
-    rec("M", "PWSUCHE", 9, 1, 8, "=13", "=13", 0, "\"Ok\"");
+    pwSuche(kopf);
     rec("M", "PWSUCHE", 9, 12, 8, "N", "QXTEST_SUCHFN()", 0, "\"Neu\"");
   }
   static void script(std::vector<Value> steps) { gui::driver::script(Value::array(std::move(steps))); }

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/lang/textutil.h"
+
 namespace qx::suchliste {
 
 using lang::Value;
@@ -13,16 +15,8 @@ namespace {
 
 bool enthaelt(std::string_view s, std::string_view teil) { return s.find(teil) != std::string_view::npos; }
 
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
-std::string rtrim(std::string_view s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
+std::string upper(std::string_view s) { return textutil::upperAscii(s); }
+using textutil::rtrim;
 
 std::string dreiStellen(long long n) {
   std::string t = std::to_string(n < 0 ? -n : n);
@@ -30,10 +24,7 @@ std::string dreiStellen(long long n) {
   return n < 0 ? "-" + t : t;
 }
 
-void ersetzeAlle(std::string& s, std::string_view was, std::string_view durch) {
-  for (std::size_t at = s.find(was); at != std::string::npos; at = s.find(was, at + durch.size()))
-    s.replace(at, was.size(), durch);
-}
+void ersetzeAlle(std::string& s, std::string_view was, std::string_view durch) { s = textutil::replaceAll(s, was, durch); }
 
 bool beginntMit(std::string_view s, std::string_view anfang) { return s.substr(0, anfang.size()) == anfang; }
 
@@ -87,8 +78,7 @@ std::optional<std::string> DoppelklickTastenSetzen(std::string_view cText, long 
       at = von;
     }
   }
-  const std::size_t a = t.find_first_not_of(' ');
-  t = rtrim(a == std::string::npos ? std::string() : t.substr(a)) + " /DCLICKL=" + ZweiStellig(nL) + " /DCLICKR=" + ZweiStellig(nR);
+  t = textutil::trim(t) + " /DCLICKL=" + ZweiStellig(nL) + " /DCLICKR=" + ZweiStellig(nR);
   if (t.size() > nBreite) return std::nullopt;
   return t;
 }
@@ -142,9 +132,7 @@ std::string MitSpalte(std::string_view cAufruf, long long nSpalte) {
   const std::size_t zu = t.rfind(')');
   if (zu != std::string::npos) t.erase(zu);
   const bool ohneArgumente = !t.empty() && t.back() == '(';
-  std::string zahl = std::to_string(nSpalte);
-  if (zahl.size() < 10) zahl.insert(0, 10 - zahl.size(), ' ');
-  return t + (ohneArgumente ? "" : ",") + zahl + ")";
+  return t + (ohneArgumente ? "" : ",") + textutil::rightAligned(nSpalte, 10) + ")";
 }
 
 // ---- marks ------------------------------------------------------------------------------------
@@ -181,11 +169,7 @@ std::optional<std::string> MarkenFarbe(const Value& aMarkierung, std::string_vie
 
 // ---- records of the mask ------------------------------------------------------------------------
 
-std::string ZweiStellig(long long n) {
-  std::string t = std::to_string(n);
-  if (t.size() < 2) t.insert(0, 2 - t.size(), ' ');
-  return t;
-}
+std::string ZweiStellig(long long n) { return textutil::rightAligned(n, 2); }
 
 std::pair<std::string, long long> ZusammengesetzteSpalte(const std::vector<SpaltenSatz>& saetze) {
   std::string ausdruck;

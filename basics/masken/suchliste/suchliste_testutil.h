@@ -104,6 +104,18 @@ class SuchlisteTest : public qx::test::Installation {
                       ", MENU->TEXT := xT, MENU->(DBUNLOCK())");
   }
 
+  // The mask PWSUCHE over group B of PW: header kopf, two caption rows,
+  // columns NAME and ORT, an Enter button on row knopfZeile.
+  static void pwSuche(const std::string& kopf, int knopfZeile = 9) {
+    rec("I", "PWSUCHE", 2, 5, 0, "14", "30", 0, kopf, "1 ");
+    rec("B", "PWSUCHE", 0, 0, 0, "", "", 0, "GRP = \"B\"");
+    rec("T", "PWSUCHE", 1, 0, 0, "", "", 0, "\"Name\"");
+    rec("T", "PWSUCHE", 1, 12, 0, "", "", 0, "\"Ort\"");
+    rec("P", "PWSUCHE", 0, 0, 10, "", "", 0, "PW->NAME");
+    rec("P", "PWSUCHE", 0, 12, 10, "", "", 0, "PW->ORT");
+    rec("M", "PWSUCHE", knopfZeile, 1, 8, "=13", "=13", 0, "\"Ok\"");
+  }
+
   static table::WorkArea& area() { return *table::areaByAlias("PW"); }
   static long long recno() { return area().recno(); }
   static std::string name() {

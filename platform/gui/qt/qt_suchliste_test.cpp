@@ -26,14 +26,8 @@ class QtSuchliste : public suchliste::test::SuchlisteTest {
     ASSERT_NE(b, nullptr);
     pw({{"BERTA", "B", "Zell"}, {"ANTON", "A", "Ulm"}, {"DORA", "B", "Mainz"}, {"EMIL", "B", "Aue"},
         {"GUSTAV", "B", "Celle"}, {"IDA", "B", "Bonn"}});
-    rec("I", "PWSUCHE", 2, 5, 0, "14", "30", 0, "/T<Personen/T> /K2 /F3 /MSP Q=13 Q=27 ", "1 ");
-    rec("B", "PWSUCHE", 0, 0, 0, "", "", 0, "GRP = \"B\"");
-    rec("T", "PWSUCHE", 1, 0, 0, "", "", 0, "\"Name\"");
-    rec("T", "PWSUCHE", 1, 12, 0, "", "", 0, "\"Ort\"");
+    pwSuche("/T<Personen/T> /K2 /F3 /MSP Q=13 Q=27 ", 11);
     rec("T", "PWSUCHE", 10, 1, 24, "", "", 0, "\"Personen der Gruppe B\"");
-    rec("P", "PWSUCHE", 0, 0, 10, "", "", 0, "PW->NAME");
-    rec("P", "PWSUCHE", 0, 12, 10, "", "", 0, "PW->ORT");
-    rec("M", "PWSUCHE", 11, 1, 8, "=13", "=13", 0, "\"Ok\"");
     scope_ = std::make_unique<lang::PrivateScope>();
     lang::declarePrivate("bAnsehen", Value(lang::makeBlock([this](lang::Args&) {
                            look();
