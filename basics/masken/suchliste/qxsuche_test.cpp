@@ -2,6 +2,7 @@
 #include "basics/masken/suchliste/qxsuche.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "basics/masken/suchliste/mvsuche.h"
 #include "basics/masken/suchliste/regeln.h"
@@ -311,6 +312,24 @@ TEST_F(QxSucheTest, EmptyListEscAndEnterReturnNoRecord) {
   suche();
   EXPECT_EQ(lkey(), 13);
   EXPECT_TRUE(area().eof());
+}
+
+TEST_F(QxSucheTest, AMovedWindowKeepsItsPlace) {
+  std::filesystem::create_directories(native("c/QX5/TEMP"));
+  setPublic("aMenuInfoLocal", Value());
+  maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
+  const std::string datei = "c/QX5/TEMP/QXMASKENINFO_FIRMA1.INI";
+  script({Value(27)});
+  suche();
+  EXPECT_FALSE(has(datei)) << "a list that was not moved writes nothing";
+  script({Value::array({Value("MOVE"), Value("SUCHLISTE"), Value::array({Value(300), Value(400)})}), Value(27)});
+  suche();
+  ASSERT_TRUE(has(datei));
+  EXPECT_NE(read(datei).find("SUCHE-PWSUCHE"), std::string::npos);
+  script({step("EVAL", Value("nMarken := oQXHaupt:oFenster:currentPos()")), Value(27)});
+  suche();
+  EXPECT_EQ(gui::dumpValue(lang::getVariable("nMarken")), "{300, 400}") << "the next list opens where it was left";
+  setPublic("aMenuInfoLocal", Value());
 }
 
 }  // namespace
