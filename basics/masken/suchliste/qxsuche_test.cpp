@@ -10,6 +10,7 @@
 #include "platform/gui/event.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 
 namespace qx::suchliste::test {
 namespace {
@@ -330,6 +331,41 @@ TEST_F(QxSucheTest, AMovedWindowKeepsItsPlace) {
   suche();
   EXPECT_EQ(gui::dumpValue(lang::getVariable("nMarken")), "{300, 400}") << "the next list opens where it was left";
   setPublic("aMenuInfoLocal", Value());
+}
+
+TEST_F(QxSucheTest, TextsMemoCellsAndButtonsFromTheRecords) {
+  maske("/T<Personen/T> /K2 /F3 /MSP ");
+  rec("T", "PWSUCHE", 0, 0, 20, "P", "", 0, "'Zeile ' + LTRIM(STR(nCPx))");
+  rec("T", "PWSUCHE", 10, 1, 20, "F", "", 98, "'Fuss ' + PW->NAME");
+  rec("T", "PWSUCHE", 11, 1, 20, "M02", "", 0, "PW->ORT");
+  rec("M", "PWSUCHE", 12, 1, 1, "Z", "QXTEST_SUCHFN()", 0, "\"Schmal\"");
+  rec("M", "PWSUCHE", 12, 5, 8, "Y", "QXTEST_SUCHFN()", 0, "''");
+  area().goTo(1);
+  auto s = alsMVSuche(suche("/SAY /DIAL "));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->cKopfLeiste.substr(0, 16), "Name        Ort ");
+  EXPECT_EQ(s->aHeader.arr().items.size(), 2u);
+  ASSERT_EQ(s->aSpaltenInfo.arr().items.size(), 2u);
+  EXPECT_EQ(s->aSpaltenInfo.arr().items[1].arr().items[2].text(), "Ort");
+  ASSERT_EQ(s->aKopf.arr().items.size(), 2u);
+  EXPECT_EQ(gui::dumpValue(s->aKopfPosition), "{1}");
+  EXPECT_EQ(gui::dumpValue(s->aKopfFunktion), "{2}");
+  EXPECT_EQ(s->aPushButton.arr().items.size(), 2u) << "width 1 and an empty caption give no button";
+  ASSERT_EQ(s->aMLE.arr().items.size(), 1u);
+  gui::PartRef memo = gui::partOf(s->aMLE.arr().items[0]);
+  gui::PartRef kopf = gui::partOf(s->aKopf.arr().items[0].arr().items[0]);
+  gui::PartRef fuss = gui::partOf(s->aKopf.arr().items[1].arr().items[0]);
+  EXPECT_EQ(textutil::rtrim(memo->captionText()), "Zell");
+  EXPECT_EQ(textutil::rtrim(fuss->captionText()), "Fuss BERTA");
+  EXPECT_EQ(gui::dumpValue(fuss->colorFG()), "3");
+  EXPECT_EQ(gui::dumpValue(fuss->colorBG()), "0");
+  EXPECT_GT(kopf->rect().y, fuss->rect().y) << "a header text stands above a footer text";
+  s->browse()->down();
+  s->browse()->down();
+  EXPECT_EQ(textutil::rtrim(memo->captionText()), "Aue") << "memo cells follow the cursor";
+  EXPECT_EQ(kopf->captionText(), "Zeile 3") << "texts marked P follow the cursor";
+  EXPECT_EQ(textutil::rtrim(fuss->captionText()), "Fuss BERTA") << "texts marked F wait for a function";
+  s->zerstoeren();
 }
 
 }  // namespace

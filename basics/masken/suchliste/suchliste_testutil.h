@@ -43,6 +43,8 @@ class SuchlisteTest : public qx::test::Installation {
     lang::setVariable("CP_SBGruppe", Value("M"));
     lang::setVariable("oQXHaupt", Value());
     lang::setVariable("oWatch", Value());
+    lang::setVariable("nCPx", Value(0));  // declared by the application at start
+    lang::setVariable("nCPy", Value(0));
     lang::eval("DBCREATE('K:\\QX5\\FIRMA1\\PW', {{'NAME','C',10,0},{'GRP','C',1,0},{'ORT','C',10,0}})");
     lang::eval("DBUSEAREA(.T., , 'K:\\QX5\\FIRMA1\\PW', 'PW')");
     lang::eval("PW->(ORDCREATE('K:\\QX5\\FIRMA1\\PW', , 'GRP+NAME'))");
@@ -73,6 +75,8 @@ class SuchlisteTest : public qx::test::Installation {
     setPublic("aMenuIni", Value());
     const char* names[] = {"n_lkey", "cp_para", "CP_SBGruppe", "oQXHaupt", "oWatch"};
     for (std::size_t i = 0; i < kept_.size(); ++i) lang::setVariable(names[i], kept_[i]);
+    lang::setVariable("nCPx", Value());
+    lang::setVariable("nCPy", Value());
     Installation::TearDown();
   }
 
