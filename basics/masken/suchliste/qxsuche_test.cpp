@@ -368,5 +368,26 @@ TEST_F(QxSucheTest, TextsMemoCellsAndButtonsFromTheRecords) {
   s->zerstoeren();
 }
 
+TEST_F(QxSucheTest, StartKeyAndQueuedKeysRunInTheLoop) {
+  maske("/T<Personen/T> /K2 /MSP /START=13 Q=13 Q=27 ");
+  area().goTo(4);
+  script({step("WAIT", Value(1))});
+  suche();
+  EXPECT_EQ(lkey(), 13) << "the start key ends the list at once";
+  EXPECT_EQ(name(), "DORA");
+  gui::driver::clearScript();
+  // A function queues Down twice, then ends the list by Enter.
+  lang::setVariable("nQxTestErgebnis", Value("AADD(aFuncTastaturfolge, 65576), AADD(aFuncTastaturfolge, 65576), "
+                                             "AADD(aFuncTastaturfolge, 13)"));
+  lang::setVariable("nQxTestErgebnis2", Value(0));
+  lang::evalCommand("MENU->(DBGOTO(1)), MENU->(RLOCK()), MENU->TEXT := '/T<Personen/T> /K2 /MSP Q=13 Q=27 ', "
+                    "MENU->(DBUNLOCK())");
+  area().goTo(1);
+  script({Value("n")});
+  suche();
+  EXPECT_EQ(lkey(), 13);
+  EXPECT_EQ(name(), "EMIL");
+}
+
 }  // namespace
 }  // namespace qx::suchliste::test
