@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "basics/function/dialogs/dialogs.h"
@@ -312,6 +313,34 @@ TEST_F(Pflege, EverythingLockedOpensNoWindow) {
   EXPECT_EQ(oeffne(), 0);
   ASSERT_EQ(dialogs::messageBoxes().size(), 1u);
   EXPECT_EQ(dialogs::messageBoxes()[0].text, "Alles gesperrt !!!");
+  EXPECT_FALSE(fensterOffen());
+}
+
+// The demo installation's window: its command file (in the DOS code page)
+// gives the buttons with their tool tips and the letter Ä typed as 196.
+TEST_F(Pflege, DemoCommandFileDrivesTheWindow) {
+  static const bool einmal = [] {
+    lang::registerFunction("ZK_MVDEMO", &zk, "QXTEST");
+    lang::registerFunction("SAY_MVDEMO", &say, "QXTEST");
+    lang::registerFunction("AP_MVDEMO", &ap, "QXTEST");
+    lang::registerFunction("NR_MVDEMO", &nr, "QXTEST");
+    return true;
+  }();
+  (void)einmal;
+  datei("QXMVDEMO.MV", readSource("demo/QX5/FIRMA1/QXMVDEMO.MV"));
+  table::WorkArea& demo = makeTable("QXMVDEMO", {{"NAME", 'C', 30, 0}, {"ORT", 'C', 20, 0}, {"NOTIZ", 'C', 60, 0}},
+                                    {"UPPER(NAME)"}, "MVDEMO");
+  fill(demo, {{Value("Adler")}, {Value("Berger")}});
+  setPublic("cp_para", Value("TOOLTIP"));
+  schritte({Value::array({Value("EVAL"), Value("QXTEST_DROP(oQXHaupt:aPushButton[1]:toolTipText)")}), Value("v"),
+            Value(196), klick("Speichern"), Value("e")});
+  QXMV(Value("MVDEMO"), Value(""), Value(), Value(), Value(), Value("Adressen"), Value());
+  // SAY_ is the program name's hook: here the data name's, as no program name was given.
+  EXPECT_EQ(prot().zeilen[1], "DROP \"N\x84" "chster Satz\"");
+  // The hooks count the locks of QXTK: the demo window locks MVDEMO only.
+  EXPECT_NE(std::find(prot().zeilen.begin(), prot().zeilen.end(), "AP 0"), prot().zeilen.end()) << prot().zeilen.size();
+  EXPECT_NE(std::find(prot().zeilen.begin(), prot().zeilen.end(), "NR \x8E locks 0"), prot().zeilen.end());
+  EXPECT_TRUE(demo.lockList().empty());
   EXPECT_FALSE(fensterOffen());
 }
 
