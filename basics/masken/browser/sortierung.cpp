@@ -304,14 +304,33 @@ int SortCall::switchOrder() {
     b.cSeek = Value(keyText(b, "SEEK"));
     b.nIndexOrder = b.nStartIndexOrder;
     b.SeekAnfang(false);
-    table::IndexCondition cond;
-    const std::string bedingung = txt(b.cBedingung);
-    cond.whileBlock = Value(lang::makeBlock([bedingung](lang::Args&) {
-      return bedingung.empty() ? Value(true) : lang::eval(bedingung);
-    }));
-    if (!a->eof()) cond.start = a->recno();
-    else cond.record = a->recno();
-    a->orderCreate(file, txt(cIndex), Value(), false, cond);
+    // The index covers the range: from its first record while the row
+    // condition holds.  Without a condition of the section's own the row
+    // condition is only the end-of-file test, and a range that starts at
+    // the top is the whole table: then the index is built in one pass over
+    // the records.
+    const std::uint32_t first = a->eof() ? 0 : a->recno();
+    const bool plainCondition = trim(keyText(b, "BEDINGUNG")).empty();
+    bool fromTop = false;
+    if (plainCondition && first != 0) {
+      a->goTop();
+      fromTop = !a->eof() && a->recno() == first;
+      a->goTo(first);
+    }
+    if (fromTop) {
+      a->orderCreate(file, txt(cIndex), Value(), false);
+    } else {
+      table::IndexCondition cond;
+      const std::string bedingung = txt(b.cBedingung);
+      cond.whileBlock = Value(lang::makeBlock([bedingung](lang::Args&) {
+        return bedingung.empty() ? Value(true) : lang::eval(bedingung);
+      }));
+      if (first != 0)
+        cond.start = first;
+      else
+        cond.record = a->lastRec() + 1;  // an empty range: an empty index
+      a->orderCreate(file, txt(cIndex), Value(), false, cond);
+    }
     b.tempOrderBag = a->orderBag(a->order());
     b.cSeek = Value("\"\"");
     b.nIndexOrder = Value(a->order());
