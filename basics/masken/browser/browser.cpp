@@ -131,6 +131,7 @@ void MVBrowser::init() {
   aLfdNr = aAutoSeek = oProjekt = Value();
   nMaxAnzVscroll = Value(0);
   tempOrderBag.clear();
+  resultFile.clear();
 }
 
 MVBrowser* browserOf(const Value& v) {

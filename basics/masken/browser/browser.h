@@ -74,6 +74,9 @@ class MVBrowser : public lang::Object {
   // extra order (its bag file), "" when none: removed again at the next
   // order switch and at the end, so the caller's own indexes stay as they were.
   std::string tempOrderBag;
+  // The file of the result table this browser created last (its name may
+  // carry a number the creation added): what the form's end records.
+  std::string resultFile;
   // Keys a command function queued in aFuncTastaturfolge, fed to Steuerung
   // after the command.
   std::vector<Value> functionKeys_;

@@ -76,6 +76,17 @@ void postToForm(const Value& form, int code, const Value& mp1);
 // the load (result set), else nPara holds the move code to go on with.
 bool runCommandWord(MVBrowser& b, Value& nPara, Value& cursor, Value& roll, bool& refresh, int nArgs, Value& result);
 
+// Runs a result-view word (XFIND, QXINDEXOHNE, SUCHE, TABELLE, DBF,
+// QXINDEX; suche.cpp), like runCommandWord.
+bool runResultWord(MVBrowser& b, const std::string& w, Value& nPara, Value& cursor, Value& roll, bool& refresh,
+                   Value& result);
+// The text as a literal of the expression language that evaluates to it,
+// whatever quotes it holds.
+std::string textLiteral(const std::string& text);
+// The section key FILTER as the browser keeps it (a leading "." and the
+// four characters after it dropped).
+std::string filterKey(const MVBrowser& b);
+
 // A key value as the text the result field SUCHE holds.
 Value searchKeyText(const Value& v);
 

@@ -35,6 +35,13 @@ std::uint32_t MVBrowser::rowRecno(int row) const {
   return static_cast<std::uint32_t>(num(at(at(aDaten, static_cast<std::size_t>(row)), 1)));
 }
 
+std::string filterKey(const MVBrowser& b) {
+  Value f = keyValue(b, "FILTER");
+  std::string t = f.isText() ? f.text() : std::string();
+  if (!t.empty() && t[0] == '.') t = t.size() > 5 ? t.substr(5) : std::string();
+  return t;
+}
+
 Value MVBrowser::columnsOf() {
   if (!cSpaltenInfo.isText() || cSpaltenInfo.text().empty()) return Value::newArray();
   Value v = evalIn(txt(cAlias), cSpaltenInfo.text());
@@ -150,12 +157,7 @@ class Lader {
 
   // FILTER with its "." rule (a leading ".and." or ".or.-like" prefix of
   // five characters is dropped).
-  std::string filterText() {
-    Value f = keyValue(b_, "FILTER");
-    std::string t = f.isText() ? f.text() : std::string();
-    if (!t.empty() && t[0] == '.') t = t.size() > 5 ? t.substr(5) : std::string();
-    return t;
-  }
+  std::string filterText() { return filterKey(b_); }
 
   // The moves.  Returns false when the move does not apply (the load ends
   // with result_).
@@ -425,7 +427,7 @@ bool inGateList(const Value& nPara) {
 
 Value MVBrowser::Datenladen(Value nPara, Value& nNeueCursorPosition, Value& nAnzRollSkip, bool okRefreshObjekte) {
   const int nArgs = nAnzRollSkip.isNil() ? (nNeueCursorPosition.isNil() ? 1 : 2) : 3;
-  if (!nNeueCursorPosition.isNumber() && !nNeueCursorPosition.isText()) nNeueCursorPosition = Value(0);
+  if (nNeueCursorPosition.isNil()) nNeueCursorPosition = Value(0);
   if (nAnzRollSkip.isNil()) nAnzRollSkip = Value(0);
   if (DeAktiv.isTrue() && !inGateList(nPara)) return Value(1);
 

@@ -120,7 +120,10 @@ void Browser_Start(const Value& oProjekt, const Value& nVonNrArg) {
     const Value vordef = vordefList();
     if (len(vordef) > 0) {
       if (len(vordef) == 1 && n == 1 && at(vordef, 1).isText()) {
-        if (!at(vordef, 1).text().empty()) b->load(Value("DBF"), 0, at(vordef, 1));
+        if (!at(vordef, 1).text().empty()) {
+          Value file = at(vordef, 1), none(0);
+          b->Datenladen(Value("DBF"), file, none, false);
+        }
       } else {
         for (std::size_t i = 1; i <= len(vordef); ++i) {
           const Value e = at(vordef, i);
@@ -178,7 +181,10 @@ void Browser_Ende(const Value& oProjekt) {
     if (!b) continue;
     if (b->xfinder.isTrue()) {
       if (vordef.isArray())
-        vordef.arr().items.push_back(arr({b->cRubrik, Value("DBF"), Value(txt(variable("cQXTemp")) + txt(b->cAlias) + ".DBF"),
+        vordef.arr().items.push_back(arr({b->cRubrik, Value("DBF"),
+                                          Value(b->resultFile.empty()
+                                                    ? txt(variable("cQXTemp")) + txt(b->cAlias) + ".DBF"
+                                                    : b->resultFile),
                                           Value(0), Value(0)}));
       callIfThere("closedbf", {b->cAlias});
       b->xfinder = Value(false);

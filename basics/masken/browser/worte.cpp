@@ -221,8 +221,8 @@ struct Word {
       return go(kFilter);
     }
     if (is("SORTSEEK")) return sortSeek();
-    if (is("XFIND") || is("QXINDEXOHNE") || is("SUCHE") || is("TABELLE") || is("DBF") || is("QXINDEX"))
-      return done(Value(1));  // the search-result views are not part of this build
+    if (is("XFIND") || is("QXINDEXOHNE") || (!w.empty() && contains("SUCHE,TABELLE,DBF,", w)) || is("QXINDEX"))
+      return runResultWord(b, w, nPara, cursor, roll, refresh, result);
     if (is("RESET")) return reset(w);
     if (is("SETINDEX")) {
       if (b.xfinder.isTrue()) b.load(Value("RESET"));
