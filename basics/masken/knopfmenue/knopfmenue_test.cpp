@@ -3,11 +3,21 @@
 // scripted driver.
 #include "basics/masken/knopfmenue/knopfmenue.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
+#include "basics/function/ini/ini.h"
 #include "basics/masken/fields/fields_testutil.h"
+#include "basics/masken/knopfmenue/knopfmenue_intern.h"
+#include "basics/masken/knopfmenue/tastatur.h"
 #include "basics/masken/forms/formular.h"
 #include "platform/gui/driver.h"
+#include "platform/gui/event.h"
+#include "platform/gui/gui_testutil.h"
+#include "platform/gui/queue.h"
+#include "platform/gui/window.h"
+#include "platform/gui/runtime.h"
 
 namespace qx::knopfmenue {
 namespace {
@@ -147,6 +157,144 @@ TEST_F(MenuForm, HideModeCollapsesByConditionAndOnRequest) {
        Value(27)});
   EXPECT_EQ(seen(), (std::vector<std::string>{"{1,{1,1}}", "{0,{248,128}}", "{3,{1,1}}", "{3,{1,1}}",
                                               "{4,{248,128}}"}));
+}
+
+// The keyboard sections of QXPROJEKT.MSK the controller copies into forms.
+const char* kKeyboards =
+    "[TASTATUR]\n"
+    "OBJEKT=\"EM_MENU\"\n"
+    ":nModus=1\n"
+    ":aPBSize={4,1.3}\n"
+    "MENU='a|b|Strg|c|[Zahlen*]|ESC'\n"
+    "MENU-Zahlen*='1|2'\n";
+
+std::string keyboardForm() {
+  return "[HAUPTMASKE]\nPOSSIZE={{0,0},{60,20}}\n"
+         "[A]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=cText\n:nFlg=10\n"
+         "[T]\nOBJEKT=\"EM_TASTATUR\"\nPOSSIZE={{1,1},{30,8}}\n";
+}
+
+TEST_F(MenuForm, OnScreenKeyboardTypesIntoTheFocusedFieldWithLayers) {
+  writeMask("QXPROJEKT.MSK", kKeyboards);
+  bind("cText", Value("          "));
+  const std::string kb = "oProjekt:oEmask:aSichtObjekte[1]";
+  const std::string state = "{oProjekt:oEmask:aEingabeFelder[1]:editBuffer(), ACLONE(" + kb + ":aQxTastatur), " + kb +
+                            ":aPBMenu[1,1], GuiFocus():cRubrik}";
+  writeMask("E.MSK", keyboardForm());
+  gui::driver::script(arr({step("CLICK", "TMENUPB001"), step("CLICK", "TMENUPB002"), see(state),
+                           step("CLICK", "TMENUPB003"), see(state), step("CLICK", "TMENUPB004"), see(state),
+                           step("CLICK", "TMENUPB005"), see(state), step("CLICK", "TMENUPB002"), see(state),
+                           Value(27)}));
+  forms::QXPROJEKT(Value("E.MSK"));
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  EXPECT_EQ(seen(), (std::vector<std::string>{
+                        "{\"ab\",{{.f.,3},{.f.,0},{.f.,0}},\"a\",\"A\"}",
+                        "{\"ab\",{{.t.,3},{.f.,0},{.f.,0}},\"a\",\"A\"}",
+                        "{\"ab\",{{.f.,3},{.f.,0},{.f.,0}},\"a\",\"A\"}",
+                        "{\"ab\",{{.f.,3},{.f.,0},{.t.,0}},\"1\",\"A\"}",
+                        "{\"ab2\",{{.f.,3},{.f.,0},{.f.,0}},\"a\",\"A\"}"}));
+}
+
+TEST_F(MenuForm, MissingKeyboardSectionIsReportedAndSkipped) {
+  bind("cText", Value("          "));
+  writeMask("E.MSK", keyboardForm());
+  gui::takeShownLog();
+  gui::driver::script(arr({Value(13), see("{LEN(oProjekt:oEmask:aSichtObjekte), LEN(oProjekt:oEmask:aEingabeFelder)}"),
+                           Value(27)}));
+  forms::QXPROJEKT(Value("E.MSK"));
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  EXPECT_EQ(seen(), std::vector<std::string>{"{0,1}"});
+  bool shown = false;
+  for (const std::string& t : gui::takeShownLog()) shown = shown || t.find("FEHLER QXPROJEKT.MSK [TASTATUR] fehlt") != std::string::npos;
+  EXPECT_TRUE(shown);
+}
+
+// The text control of a rich-text element as the key posting sees it.
+void buildTextControlClasses() {
+  static const bool built = [] {
+    lang::ClassBuilder<lang::Object> c("MenuTestTextControl", "QXTEST");
+    c.var("ScrollPosX", Value(0)).var("ZoomFactor", Value(100)).var("SelText", Value(""));
+    c.build();
+    lang::ClassBuilder<lang::Object> e("MenuTestRichText", "QXTEST");
+    e.var("oTxControl");
+    e.build();
+    return true;
+  }();
+  (void)built;
+}
+
+class PostingKeys : public MenuForm {
+ protected:
+  void SetUp() override {
+    MenuForm::SetUp();
+    buildTextControlClasses();
+    kept_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{"AP_Projekt"});
+    setPublic("AP_Projekt", INIRead(forms::test::crlf("[KEYBELEGUNG]\nTAB={{65,'65','30'},{66,'66','48',0},{67,'67'}}\n")));
+    window_ = gui::test::make<gui::Dialog>("GuiDialog", Value(), gui::test::xy(0, 0), gui::test::xy(200, 100));
+    window_->create();
+    host_ = gui::test::make<gui::Part>("GuiActiveXHost", window_->self(), gui::test::xy(0, 0), gui::test::xy(100, 50));
+    // (not created: no component is installed headless; its class is what counts)
+    control_ = lang::findClass("MenuTestTextControl")->newObject(none_);
+    Value rich = lang::findClass("MenuTestRichText")->newObject(none_);
+    lang::objectSet(rich, "oTxControl", control_);
+    lang::declarePrivate("oText", rich);
+    takeKeyStrokes();
+  }
+  void TearDown() override {
+    kept_.reset();
+    MenuForm::TearDown();
+  }
+  // Posts the key with the focus on the text control; the strokes typed.
+  std::vector<KeyStroke> type(long long key, bool textCodes = true) {
+    postAppEvent(Value(gui::ev::kKeyboard), Value(key), host_->self(), Value(), textCodes);
+    return takeKeyStrokes();
+  }
+  lang::ArgList none_{};
+  std::unique_ptr<qx::test::PublicsKept> kept_;
+  std::shared_ptr<gui::Dialog> window_;
+  gui::PartRef host_;
+  Value control_;
+};
+
+TEST_F(PostingKeys, OrdinaryFocusPostsTheKeyToTheTarget) {
+  auto sle = gui::test::make<gui::Sle>("GuiSle", window_->self(), gui::test::xy(0, 60), gui::test::xy(80, 20));
+  sle->create();
+  gui::GuiThread& t = gui::GuiThread::current();
+  while (t.pending() > 0) t.fetch(1);
+  lang::callFunction("QxProjekt_PostAppEvent", {Value(gui::ev::kKeyboard), Value(65), sle->self(), sle->self()});
+  const gui::Event e = t.fetch(1);
+  EXPECT_EQ(e.code, gui::ev::kKeyboard);
+  EXPECT_EQ(e.mp1.asInt(), 65);
+  EXPECT_EQ(e.target, gui::PartRef(sle));
+  EXPECT_TRUE(takeKeyStrokes().empty());
+}
+
+TEST_F(PostingKeys, TheKeyTableTypesKeysWithShiftAsItSays) {
+  const KeyStroke sd{160, 170, 0}, su{160, 170, 2};
+  EXPECT_EQ(type(65), (std::vector<KeyStroke>{sd, {65, 30, 0}, {65, 30, 2}, su}));
+  EXPECT_EQ(type(66), (std::vector<KeyStroke>{{66, 48, 0}, {66, 48, 2}}));
+  EXPECT_TRUE(type(67).empty());  // a row without its scan code types nothing
+  EXPECT_EQ(lang::objectGet(control_, "SelText").text(), "");
+}
+
+TEST_F(PostingKeys, KeysWithoutARowScrollZoomOrTypeIntoTheControl) {
+  struct Case {
+    const char* property;
+    long long before, key;
+    bool textCodes;
+    Value after;
+  } cases[] = {
+      {"ZoomFactor", 380, -3, true, Value(400)}, {"ZoomFactor", 200, -3, true, Value(230)},
+      {"ZoomFactor", 35, -4, true, Value(10)},   {"ZoomFactor", 100, -4, true, Value(70)},
+      {"ScrollPosX", 3000, -2, true, Value(1500)}, {"ScrollPosX", 3000, -1, true, Value(4500)},
+      {"SelText", 0, 97, true, Value("a")},     {"SelText", 0, -3, false, Value(std::string(1, '\xfd'))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.property) + " " + std::to_string(c.key));
+    lang::objectSet(control_, c.property, Value(c.before));
+    EXPECT_TRUE(type(c.key, c.textCodes).empty());
+    EXPECT_TRUE(lang::valueExactEquals(lang::objectGet(control_, c.property), c.after));
+  }
 }
 
 }  // namespace
