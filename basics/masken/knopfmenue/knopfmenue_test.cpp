@@ -17,6 +17,8 @@
 #include "platform/gui/gui_testutil.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/window.h"
+#include "platform/lang/error.h"
+#include "platform/lang/registry.h"
 #include "platform/gui/runtime.h"
 
 namespace qx::knopfmenue {
@@ -157,6 +159,46 @@ TEST_F(MenuForm, HideModeCollapsesByConditionAndOnRequest) {
        Value(27)});
   EXPECT_EQ(seen(), (std::vector<std::string>{"{1,{1,1}}", "{0,{248,128}}", "{3,{1,1}}", "{3,{1,1}}",
                                               "{4,{248,128}}"}));
+}
+
+TEST_F(MenuForm, LinkedPairOpensTheGroupOfTheMainMenusButton) {
+  const char* groups =
+      "MENU={{'Stamm',{'s1',0,'1'},{'s2',0,'2'},{'s3',0,'3'}},{'Listen',{'l1',0,'4'}},{'Ende',{'e1',0,'5'},{'e2',0,'6'}}}\n";
+  const std::string menus = std::string("[H]\nOBJEKT=\"EM_MENU\"\nPOSSIZE={{1,1},{20,8}}\n:cBefehlPara='/MENUXBP=1'\n") +
+                            groups + "[S]\nOBJEKT=\"EM_MENU\"\nPOSSIZE={{30,1},{20,8}}\n:cBefehlPara='/MENUXBP=2'\n" + groups;
+  auto captions = [](const char* m) {
+    const std::string o = std::string("oProjekt:oEmask:aSichtObjekte[") + m + "]";
+    return "{" + o + ":nModus," + o + ":aPBMenu[1,1]," + o + ":aPBMenu[2,1]," + o + ":aPBMenu[3,1],LEN(" + o +
+           ":aPBMenu)}";
+  };
+  run("[HAUPTMASKE]\nPOSSIZE={{0,0},{60,20}}\n" + menus,
+      {see(captions("1")), see(captions("2")), see("oProjekt:oEmask:aSichtObjekte[2]:oMenuXbp:cRubrik"),
+       step("CLICK", "HMENUPB003"), see(captions("2")), Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"{3,\"Stamm\",\"l1\",\"Ende\",3}", "{1,\"s1\",\"s2\",\"s3\",3}", "\"H\"",
+                                              "{1,\"e1\",\"e2\",\"/HIDE\",3}"}));
+}
+
+TEST_F(MenuForm, AFailingCommandLeavesNoButtonPressedAndTheMenuAwake) {
+  lang::registerFunction(
+      "MenuTestFails", [](lang::Args&) -> Value { lang::raiseError(lang::kGenArg, "kaputt", "MenuTestFails"); },
+      "QXTEST");
+  lang::registerFunction(
+      "MenuTestGuarded",
+      [](lang::Args& a) -> Value {
+        try {
+          lang::eval(a[0].text());
+        } catch (const lang::RuntimeError&) {
+          return Value("Fehler");
+        }
+        return Value("ok");
+      },
+      "QXTEST");
+  bind("nWahl", Value(0));
+  const std::string state = "{" + of("aDispFelder[1]:lPush") + "," + of("EingabeGesperrt") + "," + of("lEvent") + ",nWahl}";
+  run(mask("POSSIZE={{1,1},{30,8}}\n:nModus=1\nEINGABEFELD=nWahl\nMENU={{'Fehler',0,'MenuTestFails()'},{'Gut',0,'7'}}\n"),
+      {see("MenuTestGuarded('" + of("SetPB({1}, 2)") + "," + of("LesenSpeichern(.t., 1)") + "')"), see(state),
+       step("CLICK", "MMENUPB002"), see(state), Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"\"Fehler\"", "{.f.,.f.,.t.,0}", "{.f.,.f.,.t.,7}"}));
 }
 
 // The keyboard sections of QXPROJEKT.MSK the controller copies into forms.
