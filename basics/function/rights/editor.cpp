@@ -42,6 +42,10 @@ Value runScreen(std::string_view name, std::initializer_list<Value> args) {
     setLastKey(27);
     return {};
   }
+  return callPreferred(name, args);
+}
+
+Value callPreferred(std::string_view name, std::initializer_list<Value> args) {
   std::vector<Value> values(args);
   std::vector<Value*> slots;
   for (Value& v : values) slots.push_back(&v);

@@ -22,6 +22,8 @@ void setLastKey(int key);
 // Runs a screen of a higher subsystem by name.  While it is not there the
 // screen counts as left with Esc (n_lkey 27) and nil is the answer.
 Value runScreen(std::string_view name, std::initializer_list<Value> args);
+// Calls a function by name, the preferred module's first (see below).
+Value callPreferred(std::string_view name, std::initializer_list<Value> args);
 // The module whose screens runScreen prefers ("" the usual dispatch; tests
 // name "QXTEST" for their doubles).
 void setScreenModule(std::string module);
