@@ -1,8 +1,11 @@
 // The company rights editor's commands on small fixture tables, with the
 // classic masks as doubles that fill their variables and press F10.
 #include "basics/function/rights/firmeneditor.h"
+#include "basics/function/rights/excel.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateiart.h"
@@ -27,7 +30,7 @@ class CompanyEditor : public test::RecordTables {
     kept_ = std::make_unique<test::PublicsKept>(std::vector<std::string>{"n_lkey", "CP_SBGruppe"});
     setPublic("n_lkey", Value(0));
     makeTable("QXSP_K", test::spKopfFields(), {"ART+NAME+FART"}, "SPKOPF");
-    table::WorkArea& p = makeTable("QXSP_P", test::spPosFields(), {"FIRMA+KEY1+KEY2+ART+NAME+FART+BEFEHL"}, "SPPOS");
+    table::WorkArea& p = makeTable("QXSP_P", test::spPosFields(), {"FIRMA+KEY1+KEY2+ART+NAME+FART+BEFEHL", "FIRMA+KEY1+KEY2+ART"}, "SPPOS");
     // firma key1 key2 art name fart befehl gesperrt nursicht unsicht befehltext zuletzt
     for (const char* firma : {" 1", " 2"})
       for (const char* who : {"M", "V"})
@@ -260,6 +263,42 @@ TEST_F(CompanyEditor, CustomerTextsAreSavedAtTheEleventhChange) {
   p->goTo(1);
   EXPECT_EQ(Sperr_KundenText(), "Anlegen 11");
   EXPECT_EQ(lang::getVariable("nAnzBefehle").asInt(), 0);
+}
+
+// The spreadsheet list holds the rows of the current company and group
+// only, with the kind's name, the mask's description and the shown text.
+TEST_F(CompanyEditor, SpreadsheetListOfOneGroup) {
+  dialogs::reset();
+  EXPECT_EQ(Sperr_Excel(), 0);  // no temp folder: no work table
+  EXPECT_EQ(messages(), std::vector<std::string>{"Fehler beim Erstellen der Zwischendatei!"});
+  std::filesystem::create_directories(native("c/QX5/TEMP"));
+  table::WorkArea* p = table::areaByAlias("SPPOS");
+  fill(*p, {{Value(" 1"), Value("G"), Value("M"), Value("E"), Value("KUNDE"), Value("P"), Value("NAME"), Value("N"),
+             Value("J"), Value("N"), Value(""), Value("gestern")}});
+  table::WorkArea* k = table::areaByAlias("SPKOPF");
+  fill(*k, {{Value("S"), Value("M"), Value("FI BUCH"), Value("Buchungsliste")}});
+  lang::PrivateScope scope;
+  lang::declarePrivate("aBezMaskenArt", Value::array({Value::array({Value("S"), Value("Suchlisten"), Value("")}),
+                                                      Value::array({Value("E"), Value("Eingabemasken"), Value("")}),
+                                                      Value::array({Value("S"), Value("nochmal"), Value("")})}));
+  lang::declarePrivate("aKundenText", Value::newArray());
+  std::vector<std::string> listed;
+  screens_->on("QxProjekt_Sperren_Excel.MSK", [&] {
+    table::WorkArea* x = table::areaByAlias("SPEXCEL");
+    for (x->goTop(); !x->eof(); x->skip(1))
+      listed.push_back(x->get("ART").text() + "|" + rights::trimmed(x->get("ARTNAME").text()) + "|" +
+                       rights::trimmed(x->get("NAME").text()) + "|" + rights::trimmed(x->get("BEFEHL").text()) + "|" +
+                       x->get("GESPERRT").text() + x->get("NURSICHT").text() + x->get("UNSICHT").text() + "|" +
+                       rights::trimmed(x->get("ZULETZT").text()));
+  });
+  onGroupRow(1);
+  table::areaByAlias("FIRMA")->goTo(1);
+  EXPECT_EQ(Sperr_Excel(), 0);
+  // A kind listed twice is listed twice; company 2 and group V never appear.
+  EXPECT_EQ(listed, (std::vector<std::string>{"E|Eingabemasken|KUNDE|NAME|NJN|gestern",
+                                              "S|Suchlisten|Buchungsliste|Neu|JNN|geaendert",
+                                              "S|Suchlisten|Buchungsliste|Neu|JNN|geaendert"}));
+  EXPECT_EQ(table::areaByAlias("SPEXCEL"), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Test doubles of the screens the rights editors run by name: the classic
-// search list QXSUCHE and entry mask QXEMASK, registered under the module
+// search list QXSUCHE, entry mask QXEMASK and form controller QXPROJEKT,
+// registered under the module
 // "QXTEST" and preferred by the editors while a ScreenDoubles lives.  A
 // screen runs the handler the test set for its name (the first argument);
 // a screen without one is left with Esc.  Every screen shown is noted.
@@ -25,6 +26,7 @@ class ScreenDoubles {
     active() = this;
     lang::registerFunction("QXSUCHE", &screen, "QXTEST");
     lang::registerFunction("QXEMASK", &screen, "QXTEST");
+    lang::registerFunction("QXPROJEKT", &screen, "QXTEST");
     rights::setScreenModule("QXTEST");
   }
   ~ScreenDoubles() {

@@ -14,6 +14,7 @@
 #include "basics/function/records/satz.h"
 #include "basics/function/rights/befehle_intern.h"
 #include "basics/function/rights/editor_intern.h"
+#include "basics/function/rights/firmeneditor.h"
 #include "basics/function/rights/rechte_datei.h"
 #include "basics/function/rights/rechte_literal.h"
 #include "basics/function/rights/rechte_services.h"
@@ -356,12 +357,9 @@ Value Passw_Definition(std::string_view cArt, std::string_view cFArt, std::strin
   const std::uint32_t menuRecord = menu ? menu->recno() : 0;
   Value table = publicValue("CP_TAB_SPERREN");
   if (!table.isArray() || table.arr().items.size() < 2 || publicText("CP_SBGruppe") != "A") return Value(1);
-  // The company rights editor sits beside this one; it is called by name
-  // so the classic editor stands alone where that editor is not there.
   if (rights::companyTablesInUse())
-    return lang::callFunction("Sperr_Definition", {Value(std::string(cArt)), Value(std::string(cFArt)),
-                                                   Value(std::string(cMenu)), Value(std::string(cSeite)), aTabBefehle,
-                                                   cDateiAlias});
+    return Sperr_Definition(Value(std::string(cArt)), Value(std::string(cFArt)), Value(std::string(cMenu)),
+                            Value(std::string(cSeite)), aTabBefehle, cDateiAlias);
   lang::PrivateScope scope;
   lang::declarePrivate("cArt", Value(std::string(cArt)));
   lang::declarePrivate("cFArt", Value(std::string(cFArt)));
