@@ -5,6 +5,7 @@
 
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
+#include "basics/function/rights/editor_intern.h"
 #include "basics/function/rights/rechte_literal.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
@@ -16,12 +17,6 @@ namespace qx::rights {
 namespace {
 
 void add(Value& list, Value caption, Value key) { list.arr().items.push_back(Value::array({std::move(caption), std::move(key)})); }
-
-std::string fieldText(table::WorkArea& a, std::string_view name) {
-  if (a.fieldPos(name) == 0) return {};
-  Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
 
 // A caption of a classic record is an expression of the mask data; one
 // that does not evaluate shows its text.

@@ -14,6 +14,27 @@
 
 namespace qx::rights {
 
+Value variable(std::string_view name) {
+  Value v;
+  return lang::tryGetVariable(name, v) ? v : Value();
+}
+
+std::string variableText(std::string_view name) {
+  Value v = variable(name);
+  return v.isText() ? v.text() : std::string();
+}
+
+long long variableNumber(std::string_view name) {
+  Value v = variable(name);
+  return v.isNumber() ? v.asInt() : 0;
+}
+
+std::string fieldText(table::WorkArea& a, std::string_view field) {
+  if (a.fieldPos(field) == 0) return {};
+  Value v = a.get(field);
+  return v.isText() ? v.text() : std::string();
+}
+
 int lastKey() {
   Value k;
   return lang::tryGetVariable("n_lkey", k) && k.isNumber() ? static_cast<int>(k.asInt()) : 0;

@@ -10,10 +10,20 @@
 #include <vector>
 
 #include "platform/lang/value.h"
+#include "platform/table/workarea.h"
 
 namespace qx::rights {
 
 using lang::Value;
+
+// A visible variable (private or public); nil when there is none.
+Value variable(std::string_view name);
+// Its text ("" when it is no text) and number (0 when it is no number).
+std::string variableText(std::string_view name);
+long long variableNumber(std::string_view name);
+// A field of the current row as text ("" when there is no such field or
+// it holds no text).
+std::string fieldText(table::WorkArea& a, std::string_view field);
 
 // The last key of a screen (public or private n_lkey; 0 when none).
 int lastKey();

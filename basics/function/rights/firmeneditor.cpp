@@ -40,12 +40,6 @@ bool maskAccepted(std::string_view mask) {
   return lastKey() == -9;
 }
 
-std::string fieldText(table::WorkArea& a, std::string_view field) {
-  if (a.fieldPos(field) == 0) return {};
-  Value v = a.get(field);
-  return v.isText() ? v.text() : std::string();
-}
-
 bool putLocked(table::WorkArea& a, std::string_view field, const Value& v) {
   table::selectArea(a.number());
   if (!satzlock()) return false;
@@ -95,20 +89,11 @@ void copyCommandRows(const std::function<bool(table::WorkArea&)>& select,
 
 namespace {
 
-Value var(std::string_view name) {
-  Value v;
-  return lang::tryGetVariable(name, v) ? v : Value();
-}
-std::string varText(std::string_view name) {
-  Value v = var(name);
-  return v.isText() ? v.text() : std::string();
-}
-
 // ---- the running form (form services, by name: they sit above this folder) ----
 
 // Calls DatenLaden(mode) on list n of the running form.
 void listCall(long long n, const char* mode) {
-  Value form = var("oProjekt");
+  Value form = rights::variable("oProjekt");
   if (!form.isObject()) return;
   Value lists = lang::objectGet(form, "aBrowser");
   if (!lists.isArray() || n < 1 || n > static_cast<long long>(lists.arr().items.size())) return;
@@ -205,12 +190,12 @@ bool changeCommandText() {
     table::selectArea(p->number());
     p->unlock();
   }
-  const std::string typed = varText("cBefehlUmdef");
+  const std::string typed = rights::variableText("cBefehlUmdef");
   if (!accepted || trimmed(typed) == trimmed(shown)) return false;
-  Value count = var("nAnzBefehle");
+  Value count = rights::variable("nAnzBefehle");
   const long long n = (count.isNumber() ? count.asInt() : 0) + 1;
   lang::setVariable("nAnzBefehle", Value(n));
-  Value texts = var("aKundenText");
+  Value texts = rights::variable("aKundenText");
   if (!texts.isArray()) return true;
   const std::string section = rights::fieldText(*p, "art") + "-" + rights::fieldText(*p, "fart") + "-" +
                               trimmed(rights::fieldText(*p, "name"));
@@ -224,7 +209,7 @@ bool changeCommandText() {
 
 bool changeMask() {
   table::WorkArea* k = table::areaByAlias("SPKOPF");
-  if (!k || k->eof() || rights::fieldText(*k, "art") != varText("Pc_MaskenArt")) {
+  if (!k || k->eof() || rights::fieldText(*k, "art") != rights::variableText("Pc_MaskenArt")) {
     rights::message("Bitte vorher Maske w\x84hlen ");
     return false;
   }
@@ -308,7 +293,7 @@ void setProgramStart(ProgramStart start) {
 std::string Sperr_KundenText() {
   table::WorkArea* p = table::areaByAlias("SPPOS");
   if (!p) return {};
-  Value texts = var("aKundenText");
+  Value texts = rights::variable("aKundenText");
   if (texts.isArray()) {
     const std::string section = rights::fieldText(*p, "art") + "-" + rights::fieldText(*p, "fart") + "-" +
                                 trimmed(rights::fieldText(*p, "name"));
@@ -364,7 +349,7 @@ Value Sperr_Definition(const Value& art, const Value& fart, const Value& name, c
   lang::declarePrivate("okNavigationsBefehle", Value(true));
   lang::declarePrivate("aKundenText", INIRead("QXPROJEKT_SPERREN.INI"));
   lang::declarePrivate("nAnzBefehle", Value(0));
-  const std::string kind = varText("Pc_MaskenArt");
+  const std::string kind = rights::variableText("Pc_MaskenArt");
   for (std::size_t i = 0; i < kinds.arr().items.size(); ++i) {
     const Value& e = kinds.arr().items[i];
     if (e.isArray() && !e.arr().items.empty() && e.arr().items[0].isText() &&
@@ -376,18 +361,18 @@ Value Sperr_Definition(const Value& art, const Value& fart, const Value& name, c
   table::WorkArea* k = table::areaByAlias("SPKOPF");
   table::WorkArea* g = table::areaByAlias("SPGR");
   if (!k || !g) return Value(0);
-  std::string padded = varText("Pc_MaskenName");
+  std::string padded = rights::variableText("Pc_MaskenName");
   padded.resize(static_cast<std::size_t>(satz::fieldLen(*k, "name")), ' ');
   lang::setVariable("Pc_MaskenName", Value(padded));
   if (g->lastRec() == 0) {
     Sperr_AltImport();
     CRTBOXClose();
   }
-  const std::string key = kind + padded + varText("Pc_MaskenFArt");
+  const std::string key = kind + padded + rights::variableText("Pc_MaskenFArt");
   table::selectArea(k->number());
   k->setOrder(1);
   if (!k->seek(Value(key))) {
-    Sperr_ImportMaske(Value(kind), Value(varText("Pc_MaskenFArt")), Value(padded),
+    Sperr_ImportMaske(Value(kind), Value(rights::variableText("Pc_MaskenFArt")), Value(padded),
                       page.isText() ? page : Value("1"));
     table::selectArea(k->number());
     k->setOrder(1);
@@ -396,8 +381,8 @@ Value Sperr_Definition(const Value& art, const Value& fart, const Value& name, c
   lang::setVariable("nStartRecno", Value(static_cast<long long>(k->recno())));
   rights::runScreen("QXPROJEKT", {Value("QXPROJEKT_SPERREN.MSK")});
   if (!before.empty()) table::selectArea(before);
-  Value count = var("nAnzBefehle");
-  if (count.isNumber() && count.asInt() > 0) INIWrite(var("aKundenText"), "QXPROJEKT_SPERREN.ADM");
+  Value count = rights::variable("nAnzBefehle");
+  if (count.isNumber() && count.asInt() > 0) INIWrite(rights::variable("aKundenText"), "QXPROJEKT_SPERREN.ADM");
   return {};
 }
 

@@ -14,8 +14,6 @@ namespace qx::rights {
 
 // Runs a classic entry mask of the editor; true when it was left with F10.
 bool maskAccepted(std::string_view mask);
-// A text field of the current row ("" when there is no such field).
-std::string fieldText(table::WorkArea& a, std::string_view field);
 // Puts a value into the current row of the area under its record lock.
 bool putLocked(table::WorkArea& a, std::string_view field, const lang::Value& v);
 // Blanks the current row of the area under its record lock.

@@ -25,11 +25,6 @@ using lang::Value;
 
 namespace {
 
-std::string varText(std::string_view name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
-
 std::string fitted(std::string s, std::size_t width) {
   s.resize(width, ' ');
   return s;
@@ -81,9 +76,9 @@ bool newGroupOrUser(bool user) {
                        Value(std::string(static_cast<std::size_t>(width(*g, "name", 20)), ' ')));
   lang::declarePrivate("cKopieGruppe", Value(current));
   if (!maskAccepted(user ? "SPERR NEU USER" : "SPERR NEU GR")) return false;
-  const std::string typed = trimmed(varText(user ? "cNeuUser" : "cNeuGruppe"));
-  const std::string name = varText(user ? "cNeuUserName" : "cNeuGruppeName");
-  const std::string source = trimmed(varText("cKopieGruppe"));
+  const std::string typed = trimmed(variableText(user ? "cNeuUser" : "cNeuGruppe"));
+  const std::string name = variableText(user ? "cNeuUserName" : "cNeuGruppeName");
+  const std::string source = trimmed(variableText("cKopieGruppe"));
   if (typed.size() > idWidth) {
     message(std::string(user ? "Sachbearbeiternummer " : "Gruppenkennung ") + typed + " hat mehr als " +
             std::to_string(idWidth) + " Stellen");
@@ -179,7 +174,7 @@ bool newCompany() {
   lang::declarePrivate("cKopieFirma", Value(Sperr_Firma()));
   if (!maskAccepted("SPERR NEU FA")) return false;
   const std::string number = companyNumber(static_cast<long long>(f->lastRec()) + 1, w);
-  const long long sourceNr = lang::valueOfText(trimmed(varText("cKopieFirma"))).asInt();
+  const long long sourceNr = lang::valueOfText(trimmed(variableText("cKopieFirma"))).asInt();
   const std::string source = sourceNr == 0 ? companyNumber(1, w) : companyNumber(sourceNr, w);
   if (number.empty() || source.empty()) {
     message("Firmennummer " + std::to_string(number.empty() ? f->lastRec() + 1 : sourceNr) + " hat mehr als " +

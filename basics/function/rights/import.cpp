@@ -29,11 +29,6 @@ namespace {
 
 std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
 
-std::string fieldText(table::WorkArea& a, std::string_view f) {
-  if (a.fieldPos(f) == 0) return {};
-  return textOf(a.get(f));
-}
-
 // The text padded with blanks or cut to the width.
 std::string fitted(std::string s, int width) {
   if (width <= 0) return s;
@@ -41,16 +36,11 @@ std::string fitted(std::string s, int width) {
   return s;
 }
 
-Value var(std::string_view name) {
-  Value v;
-  return lang::tryGetVariable(name, v) ? v : Value();
-}
-
 // The editor's navigation list of its current mask kind ("" when the kind
 // table is missing or the position is outside it).
 std::string editorNavigation() {
-  Value kinds = var("aBezMaskenArt");
-  Value n = var("nNrMaskenArt");
+  Value kinds = rights::variable("aBezMaskenArt");
+  Value n = rights::variable("nNrMaskenArt");
   if (!kinds.isArray() || !n.isNumber()) return {};
   const long long i = n.asInt();
   if (i < 1 || i > static_cast<long long>(kinds.arr().items.size())) return {};
@@ -92,7 +82,7 @@ Value formItems(const std::string& paddedName, Value& title) {
   }
   Value commands = Sperr_INIRead(paddedName, "BEFEHLE", "BEFEHLE", title);
   if (!commands.isArray() || commands.arr().items.empty()) {
-    Value form = var("oProjekt");
+    Value form = rights::variable("oProjekt");
     if (form.isObject()) {
       Value lists = lang::objectGet(form, "aBrowser");
       if (lists.isArray() && !lists.arr().items.empty()) {
@@ -131,9 +121,9 @@ struct Owner {
 std::vector<Owner> owners(table::WorkArea& g) {
   std::vector<Owner> out;
   for (g.goTop(); !g.eof(); g.skip(1)) {
-    const std::string k1 = fieldText(g, "key1");
-    if (trimmed(fieldText(g, "name")).empty() || (k1 != "G" && k1 != "U")) continue;
-    out.push_back({k1, fieldText(g, "key2")});
+    const std::string k1 = rights::fieldText(g, "key1");
+    if (trimmed(rights::fieldText(g, "name")).empty() || (k1 != "G" && k1 != "U")) continue;
+    out.push_back({k1, rights::fieldText(g, "key2")});
   }
   return out;
 }
@@ -167,7 +157,7 @@ void writeRow(table::WorkArea& p, const std::string& firma, const Owner& o, cons
   }
   if (p.fieldPos("befehltext")) p.put("befehltext", caption.isText() ? caption : Value(textOf(caption)));
   if (p.fieldPos("sort")) p.put("sort", Value(sort));
-  if (p.fieldPos("navibefehl") && trimmed(fieldText(p, "navibefehl")).empty() &&
+  if (p.fieldPos("navibefehl") && trimmed(rights::fieldText(p, "navibefehl")).empty() &&
       navigation.find(trimmed(command) + ",") != std::string::npos)
     p.put("navibefehl", Value("J"));
   p.commit();
@@ -198,7 +188,7 @@ bool Sperr_ImportMaske(const Value& kindArg, const Value& subArg, const Value& n
   table::WorkArea* g = table::areaByAlias("SPGR");
   table::WorkArea* f = table::areaByAlias("FIRMA");
   if (!k || !p || !g || !f) return false;
-  const std::string name = nameArg.isText() ? nameArg.text() : fieldText(*k, "name");
+  const std::string name = nameArg.isText() ? nameArg.text() : rights::fieldText(*k, "name");
   if (name.starts_with("Sperr  ")) return false;
   const std::uint32_t pAt = p->recno(), gAt = g->recno(), fAt = f->recno();
   auto restore = [&] {
@@ -206,8 +196,8 @@ bool Sperr_ImportMaske(const Value& kindArg, const Value& subArg, const Value& n
     QXGOTO("SPGR", gAt);
     QXGOTO("FIRMA", fAt);
   };
-  const std::string kind = kindArg.isText() ? kindArg.text() : fieldText(*k, "art");
-  const std::string sub = subArg.isText() ? subArg.text() : fieldText(*k, "fart");
+  const std::string kind = kindArg.isText() ? kindArg.text() : rights::fieldText(*k, "art");
+  const std::string sub = subArg.isText() ? subArg.text() : rights::fieldText(*k, "fart");
   const std::string page = pageArg.isText() ? pageArg.text() : std::string("1");
   const std::string navigation = navigationArg.isText() ? navigationArg.text() : editorNavigation();
   const std::string padded = fitted(name, satz::fieldLen(*k, "name"));
@@ -232,7 +222,7 @@ bool Sperr_ImportMaske(const Value& kindArg, const Value& subArg, const Value& n
     restore();
     return false;
   }
-  if (header && k->fieldPos("bezeich") && textOf(title) != "" && trimmed(fieldText(*k, "bezeich")).empty()) {
+  if (header && k->fieldPos("bezeich") && textOf(title) != "" && trimmed(rights::fieldText(*k, "bezeich")).empty()) {
     QXGOTO("SPKOPF", header);
     table::selectArea(k->number());
     if (satzlock()) {

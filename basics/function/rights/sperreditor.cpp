@@ -34,25 +34,13 @@ namespace {
 
 // ---- editor state ---------------------------------------------------------------
 
-Value var(std::string_view name) {
-  Value v;
-  return lang::tryGetVariable(name, v) ? v : Value();
-}
-std::string varText(std::string_view name) {
-  Value v = var(name);
-  return v.isText() ? v.text() : std::string();
-}
-long long varNumber(std::string_view name) {
-  Value v = var(name);
-  return v.isNumber() ? v.asInt() : 0;
-}
 std::size_t count(std::string_view arrayName) {
-  Value v = var(arrayName);
+  Value v = rights::variable(arrayName);
   return v.isArray() ? v.arr().items.size() : 0;
 }
 
-std::string sectionName() { return "MASKE-" + varText("cArt") + "-" + varText("cFArt"); }
-std::string entryKey() { return trimmed(varText("cMenu")) + " " + varText("cAktGruppe"); }
+std::string sectionName() { return "MASKE-" + rights::variableText("cArt") + "-" + rights::variableText("cFArt"); }
+std::string entryKey() { return trimmed(rights::variableText("cMenu")) + " " + rights::variableText("cAktGruppe"); }
 
 // The current row (record of ZWIPOS) when it stands for an item, else 0.
 std::size_t validRow() {
@@ -62,7 +50,7 @@ std::size_t validRow() {
 }
 
 std::string itemKey(std::size_t row) {
-  Value items = var("aBefehle");
+  Value items = rights::variable("aBefehle");
   const Value& e = items.arr().items[row - 1];
   if (!e.isArray() || e.arr().items.size() < 2) return {};
   const Value& k = e.arr().items[1];
@@ -80,7 +68,7 @@ void storeEntry(const Value& entry, bool changed) {
   INISet(publicValue("CP_TAB_SPERREN"), Value(sectionName()), entryKey(), entry);
   if (!changed) return;
   lang::setVariable("okGeandert", Value(true));
-  Value keys = var("aSperrAenderung");
+  Value keys = rights::variable("aSperrAenderung");
   if (keys.isArray()) keys.arr().items.push_back(Value::array({Value(sectionName()), Value(entryKey())}));
 }
 
@@ -94,7 +82,7 @@ std::string pairKey(const Value& pair) {
 // Writes the changed entries of the table into its rights file (under the
 // lock) and forgets them; the merged table becomes CP_TAB_SPERREN.
 void writeChanges() {
-  Value keys = var("aSperrAenderung");
+  Value keys = rights::variable("aSperrAenderung");
   if (!keys.isArray() || keys.arr().items.empty()) return;
   rights::ChangedKeys changed;
   for (const Value& k : keys.arr().items)
@@ -160,7 +148,7 @@ Value chooseGroup() {
   const std::size_t row = z ? z->recno() : 0;
   const std::size_t n = rights::lastKey() == 13 && row >= 1 && row <= count("aGrNamen") ? row : 1;
   lang::setVariable("nAktGruppenNR", Value(static_cast<long long>(n)));
-  lang::setVariable("cAktGruppe", Value(rights::groupEntry(var("aGrNamen"), n, 1)));
+  lang::setVariable("cAktGruppe", Value(rights::groupEntry(rights::variable("aGrNamen"), n, 1)));
   if (z && before) z->goTo(before);
   return Value(1);
 }
@@ -168,7 +156,7 @@ Value chooseGroup() {
 Value stepKind() {
   const std::size_t row = validRow();
   if (!row) return Value(0);
-  long long k = varNumber("nAktSperre") + 1;
+  long long k = rights::variableNumber("nAktSperre") + 1;
   if (k > static_cast<long long>(count("aSperren"))) k = 1;
   lang::setVariable("nAktSperre", Value(k));
   Value entry = lockEntry();
@@ -198,7 +186,7 @@ Value toggleItem() {
       removed = true;
       break;
     }
-  if (!removed) items.push_back(Value::array({Value(key), Value(kindText(varNumber("nAktSperre")))}));
+  if (!removed) items.push_back(Value::array({Value(key), Value(kindText(rights::variableNumber("nAktSperre")))}));
   storeEntry(entry, true);
   return Value(0);
 }
@@ -208,7 +196,7 @@ Value toggleWhole() {
   bool whole = false;
   for (const Value& pair : entry.arr().items) whole = whole || pairKey(pair) == "**";
   Value next = Value::newArray();
-  if (!whole) next.arr().items.push_back(Value::array({Value("**"), Value(kindText(varNumber("nAktSperre")))}));
+  if (!whole) next.arr().items.push_back(Value::array({Value("**"), Value(kindText(rights::variableNumber("nAktSperre")))}));
   storeEntry(next, true);
   return Value(1);
 }
@@ -289,13 +277,13 @@ Value individualDefinition() {
   rights::runScreen("QXEMASK", {Value("S-UP PW SETUSER"), Value("/T<SB Individual Definition/T>")});
   if (rights::lastKey() == 27) return Value(0);
   UserTable users;
-  std::string user = varText("cUser");
-  const std::string copyUser = trimmed(varText("cKopieUser")), copyGroup = trimmed(varText("cKopieGruppe"));
+  std::string user = rights::variableText("cUser");
+  const std::string copyUser = trimmed(rights::variableText("cKopieUser")), copyGroup = trimmed(rights::variableText("cKopieGruppe"));
   if (!trimmed(user).empty() && !users.find(user)) {
     rights::message("Sachbearbeiter " + user + " nicht vorhanden");
     return Value(0);
   }
-  if (varText("cLoeschen") == "J" && copyUser.empty() && copyGroup.empty() && !trimmed(user).empty()) {
+  if (rights::variableText("cLoeschen") == "J" && copyUser.empty() && copyGroup.empty() && !trimmed(user).empty()) {
     const std::string own = Passw_GetDateiName(trimmed(user), true);
     if (isIndividualFile(own)) Passw_DateiWrite(rights::readRightsFile(own), true, true);
     user = "   ";
@@ -322,7 +310,7 @@ Value individualDefinition() {
   if (!copyUser.empty()) {
     const std::string source = Passw_GetDateiName(copyUser, true);
     if (!isIndividualFile(source) || !users.find(copyUser)) {
-      rights::message("Sachbearbeiter " + varText("cKopieUser") + " hat keine individual Definition !");
+      rights::message("Sachbearbeiter " + rights::variableText("cKopieUser") + " hat keine individual Definition !");
       return Value(8);
     }
     t = rights::readRightsFile(source);
@@ -397,7 +385,7 @@ Value Passw_Definition(std::string_view cArt, std::string_view cFArt, std::strin
   }
   rights::runScreen("QXSUCHE", {Value("S-UP PW MVSUCHE"), Value(), Value("/T< Sperren setzen >/T")});
   if (menu && menuRecord) QXGOTO("menu", menuRecord);
-  if (var("okGeandert").isTrue()) writeChanges();
+  if (rights::variable("okGeandert").isTrue()) writeChanges();
   setPublic("CP_SBGruppe", Value("A"));
   table::selectArea("menu");
   return Value(0);
@@ -408,17 +396,17 @@ Value Passw_Ein(std::string_view cWas) {
   if (what == "BEFEHLE") {
     const std::size_t row = validRow();
     if (!row) return Value(" ");
-    const Value& e = var("aBefehle").arr().items[row - 1];
+    const Value& e = rights::variable("aBefehle").arr().items[row - 1];
     return e.isArray() && !e.arr().items.empty() ? e.arr().items[0] : Value(" ");
   }
   if (what == "NAME AKTGRUPPE") {
-    setPublic("CP_SBGruppe", Value(varText("cAktGruppe")));
-    const std::string name = rights::groupEntry(var("aGrNamen"), static_cast<std::size_t>(varNumber("nAktGruppenNR")), 2);
+    setPublic("CP_SBGruppe", Value(rights::variableText("cAktGruppe")));
+    const std::string name = rights::groupEntry(rights::variable("aGrNamen"), static_cast<std::size_t>(rights::variableNumber("nAktGruppenNR")), 2);
     return Value(name.empty() ? std::string(" ") : name);
   }
   if (what == "NAME AKTSPERRE") {
-    Value kinds = var("aSperren");
-    const long long n = varNumber("nAktSperre");
+    Value kinds = rights::variable("aSperren");
+    const long long n = rights::variableNumber("nAktSperre");
     return kinds.isArray() && n >= 1 && n <= static_cast<long long>(kinds.arr().items.size())
                ? kinds.arr().items[static_cast<std::size_t>(n - 1)]
                : Value(" ");
@@ -426,10 +414,10 @@ Value Passw_Ein(std::string_view cWas) {
   if (what == "SPERRE") {
     const std::size_t row = validRow();
     if (!row) return Value(" ");
-    const std::string k = Passw_Sperre(varText("cArt"), varText("cFArt"), varText("cMenu"), Value(varText("cSeite")),
+    const std::string k = Passw_Sperre(rights::variableText("cArt"), rights::variableText("cFArt"), rights::variableText("cMenu"), Value(rights::variableText("cSeite")),
                                        Value(itemKey(row)), 5);
     const long long n = lang::valueOfText(k).asInt();
-    Value kinds = var("aSperren");
+    Value kinds = rights::variable("aSperren");
     return n >= 1 && n <= static_cast<long long>(count("aSperren")) ? kinds.arr().items[static_cast<std::size_t>(n - 1)]
                                                                     : Value(" ");
   }

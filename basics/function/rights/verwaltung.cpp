@@ -31,22 +31,6 @@ using rights::trimmed;
 
 namespace {
 
-Value privateOr(std::string_view name) {
-  Value v;
-  return lang::tryGetVariable(name, v) ? v : Value();
-}
-
-std::string privateText(std::string_view name) {
-  Value v = privateOr(name);
-  return v.isText() ? v.text() : std::string();
-}
-
-std::string fieldText(table::WorkArea& a, std::string_view name) {
-  if (a.fieldPos(name) == 0) return {};
-  Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
-
 bool hasTextField(table::WorkArea& a, std::string_view name) {
   return a.fieldPos(name) > 0 && satz::fieldType(a, name) == 'C';
 }
@@ -76,7 +60,7 @@ void runUserList() {
 std::uint32_t recordOfPassword(table::WorkArea& pw, const std::string& password) {
   if (trimmed(password).empty()) return 0;
   for (pw.goTop(); !pw.eof(); pw.skip(1))
-    if (Passw_PasswortOk(password, fieldText(pw, "passwort"))) return pw.recno();
+    if (Passw_PasswortOk(password, rights::fieldText(pw, "passwort"))) return pw.recno();
   return 0;
 }
 
@@ -84,7 +68,7 @@ std::uint32_t recordOfPassword(table::WorkArea& pw, const std::string& password)
 // too narrow for the stored form is refused with a message (the old value
 // stays): a cut hash would lock the clerk out.
 void storeTypedPassword(table::WorkArea& pw) {
-  const std::string typed = privateText("cPasswortNeu");
+  const std::string typed = rights::variableText("cPasswortNeu");
   if (trimmed(typed).empty() || pw.fieldPos("passwort") == 0) return;
   const std::string stored = Passw_Speicherform(typed);
   if (stored.empty()) return;
@@ -98,7 +82,7 @@ void storeTypedPassword(table::WorkArea& pw) {
 // An empty personnel number becomes the record number (three digits at
 // least); a number that does not fit the field is refused with a message.
 void personnelNumber(table::WorkArea& pw) {
-  if (!hasTextField(pw, "pers_nr") || !trimmed(fieldText(pw, "pers_nr")).empty()) return;
+  if (!hasTextField(pw, "pers_nr") || !trimmed(rights::fieldText(pw, "pers_nr")).empty()) return;
   char nr[16];
   std::snprintf(nr, sizeof nr, "%03u", pw.recno());
   if (static_cast<int>(std::string(nr).size()) > satz::fieldLen(pw, "pers_nr")) {
@@ -125,7 +109,7 @@ std::size_t zwiposRow() {
 
 // The group list of the administration (aGrNamen), else of the rights table.
 Value groups() {
-  Value g = privateOr("aGrNamen");
+  Value g = rights::variable("aGrNamen");
   return g.isArray() ? g : rights::groupList(publicValue("CP_TAB_SPERREN"));
 }
 
@@ -191,14 +175,14 @@ Value newGroup() {
   lang::declarePrivate("cGrKopie", Value(" "));
   rights::setLastKey(0);
   rights::runScreen("QXEMASK", {Value("S-UP PW GRUPPE")});
-  const std::string code = trimmed(privateText("cGrKode")), name = privateText("cGrName");
+  const std::string code = trimmed(rights::variableText("cGrKode")), name = rights::variableText("cGrName");
   if (rights::lastKey() != -9 || code.empty() || trimmed(name).empty()) return Value(0);
-  const std::string source = trimmed(privateText("cGrKopie"));
+  const std::string source = trimmed(rights::variableText("cGrKopie"));
   rights::ChangedKeys copied;
   if (!source.empty()) copied = copyLocks(code, source);
   changeGroups(
       [&](Value& list) {
-        list.arr().items.push_back(Value::array({Value(privateText("cGrKode")), Value(name)}));
+        list.arr().items.push_back(Value::array({Value(rights::variableText("cGrKode")), Value(name)}));
         return true;
       },
       copied);
@@ -249,10 +233,10 @@ bool Passw_Verwaltung() {
     runUserList();
   } else if (pw) {
     rights::runScreen("QXEMASK", {Value("PASSWORT1")});
-    const std::string password = privateText("c_pw");
+    const std::string password = rights::variableText("c_pw");
     std::uint32_t rec = recordOfPassword(*pw, password);
     if (rec != 0) pw->goTo(rec);
-    if (rec == 0 || !rights::isAdminGroup(fieldText(*pw, "gruppe"))) {
+    if (rec == 0 || !rights::isAdminGroup(rights::fieldText(*pw, "gruppe"))) {
       QXMENU("GESPERRT");
     } else {
       setPublic("CP_SBGruppe", Value("A"));
@@ -289,7 +273,7 @@ int Passw_MitA(int nTaste) {
       rights::runScreen("QXSUCHE", {Value("S-UP PW GRUPPE")});
       table::selectArea("pw");
       if (rights::lastKey() != 13) break;
-      const std::string file = Passw_GetDateiName(trimmed(fieldText(*pw, "sbnr")), true);
+      const std::string file = Passw_GetDateiName(trimmed(rights::fieldText(*pw, "sbnr")), true);
       if (file.find("QXUSER_") != std::string::npos) {
         rights::message("Gruppe \x84ndern nicht M\x94glich ! Datei " + file + " vorher l\x94schen");
         break;
@@ -313,13 +297,13 @@ int Passw_MitA(int nTaste) {
 Value Passw_Gr(int nArt) {
   lang::PrivateScope scope;
   table::WorkArea* pw = table::areaByAlias("PW");
-  const std::string group = pw ? fieldText(*pw, "gruppe") : std::string();
+  const std::string group = pw ? rights::fieldText(*pw, "gruppe") : std::string();
   switch (nArt) {
     case 0:
       return Value(trimmed(group).empty() ? std::string(" ") : nameOfGroup(groups(), group));
     case 3: {
       if (trimmed(group).empty()) return Value(" ");
-      const std::string own = Passw_GetDateiName(trimmed(pw ? fieldText(*pw, "sbnr") : ""), true);
+      const std::string own = Passw_GetDateiName(trimmed(pw ? rights::fieldText(*pw, "sbnr") : ""), true);
       if (own.find("QXUSER_") != std::string::npos) {
         Value list = rights::groupList(rights::readRightsFile(own));
         return Value(rights::groupEntry(list, 1, 2));
@@ -352,12 +336,12 @@ int Passw_NSb(std::string_view variable) {
     if (pw->orderCount() >= 4) pw->setOrder(4);
     const std::string codes = rights::rtrimmed(filKode.text());
     pw->setFilter(Value(lang::makeBlock([pw, codes](lang::Args&) {
-                    return Value(codes.find(fieldText(*pw, "usicht_jn")) != std::string::npos);
+                    return Value(codes.find(rights::fieldText(*pw, "usicht_jn")) != std::string::npos);
                   })),
                   "cpFilKode $ USICHT_JN");
   } else {
     pw->setFilter(
-        Value(lang::makeBlock([pw](lang::Args&) { return Value(!trimmed(fieldText(*pw, "name")).empty()); })),
+        Value(lang::makeBlock([pw](lang::Args&) { return Value(!trimmed(rights::fieldText(*pw, "name")).empty()); })),
         "!EMPTY(NAME)");
   }
   pw->goTop();
@@ -372,17 +356,17 @@ bool PW_Filter() {
   if (!pw) return false;
   Value filKode;
   if (lang::tryGetVariable("cpFilKode", filKode) && filKode.isText() && hasTextField(*pw, "usicht_jn"))
-    return rights::rtrimmed(filKode.text()).find(fieldText(*pw, "usicht_jn")) != std::string::npos;
+    return rights::rtrimmed(filKode.text()).find(rights::fieldText(*pw, "usicht_jn")) != std::string::npos;
   const std::string today = datkurz(publicText("cp_datum"));
   if (hasTextField(*pw, "eintritt")) {
-    const std::string e = trimmed(fieldText(*pw, "eintritt"));
+    const std::string e = trimmed(rights::fieldText(*pw, "eintritt"));
     if (!e.empty() && e > today) return false;
   }
   if (hasTextField(*pw, "austritt")) {
-    const std::string a = trimmed(fieldText(*pw, "austritt"));
+    const std::string a = trimmed(rights::fieldText(*pw, "austritt"));
     if (!a.empty() && a <= today) return false;
   }
-  return !trimmed(fieldText(*pw, "name")).empty();
+  return !trimmed(rights::fieldText(*pw, "name")).empty();
 }
 
 }  // namespace qx
