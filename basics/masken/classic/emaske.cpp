@@ -309,6 +309,8 @@ Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, con
       lang::PrivateScope scope;
       lang::declarePrivate("oObj", bereich->self());
       lang::eval(bereich->cLogEmask);
+    } else {
+      bereich->rtfSpeichern();
     }
     const gui::Rect ende = fenster->rect();
     if (ende.x != start.x || ende.y != start.y) endPosition = Value::array({zahl(ende.x), zahl(ende.y)});
