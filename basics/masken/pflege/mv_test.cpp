@@ -1,0 +1,348 @@
+#include "basics/masken/pflege/mv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/literal.h"
+#include "basics/function/records/satz_testutil.h"
+#include "platform/gui/driver.h"
+#include "platform/gui/event.h"
+#include "platform/gui/menus.h"
+#include "platform/gui/queue.h"
+#include "platform/gui/runtime.h"
+#include "platform/lang/classes.h"
+#include "platform/lang/error.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+
+namespace qx::pflege {
+namespace {
+
+// The application side of the test window "QXTK": its hooks record what
+// they were called with.
+struct Protokoll {
+  std::vector<std::string> zeilen;
+  long long npErgebnis = 0, nrErgebnis = 0, zkErgebnis = 0;
+  bool zkFehler = false;
+  void add(std::string z) { zeilen.push_back(std::move(z)); }
+};
+Protokoll& prot() {
+  static Protokoll p;
+  return p;
+}
+std::string wahl() {
+  Value v;
+  lang::tryGetVariable("MV_WAHL", v);
+  return v.isText() ? v.text() : "?";
+}
+long long satz() {
+  table::WorkArea* a = table::areaByAlias("QXTK");
+  return a ? static_cast<long long>(a->recno()) : -1;
+}
+
+struct TestMaske : lang::Object {};
+
+Value zk(lang::Args& a) {
+  prot().add("ZK " + wahl());
+  // The application makes the entry mask of register 1 when it is asked.
+  Value slots = lang::objectGet(a[0], "oMVEmask");
+  Value& erste = slots.arr().items[0].arr().items[0];
+  if (!erste.isObject()) {
+    const lang::ClassDef* c = lang::findClass("QXTEST_MVMASKE");
+    lang::ArgList keine{};
+    erste = c->newObject(keine.args());
+    lang::objectSet(erste, "aIndex", Value::array({Value::array({Value(1), Value(1)})}));
+    lang::objectSet(erste, "nIndexOrder", Value(0));
+  }
+  if (prot().zkFehler && wahl() == "Q") lang::raiseError(lang::kGenArg, "ZK kaputt");
+  return Value(prot().zkErgebnis);
+}
+Value say(lang::Args&) {
+  prot().add("SAY " + std::to_string(satz()));
+  return Value();
+}
+Value np(lang::Args&) {
+  prot().add("NP");
+  if (prot().npErgebnis == 1) return Value(1);
+  table::WorkArea* a = table::areaByAlias("QXTK");
+  a->append(false);
+  a->put("NAME", Value("NEU"));
+  return Value(0);
+}
+Value ap(lang::Args&) {
+  prot().add("AP " + std::to_string(table::areaByAlias("QXTK")->lockList().size()));
+  return Value(0);
+}
+Value nr(lang::Args&) {
+  prot().add("NR " + wahl() + " locks " + std::to_string(table::areaByAlias("QXTK")->lockList().size()));
+  return Value(prot().nrErgebnis);
+}
+Value drop(lang::Args& a) {
+  prot().add("DROP " + Array2Text(a[0]));
+  return Value();
+}
+
+class Pflege : public qx::test::RecordTables {
+ protected:
+  void SetUp() override {
+    RecordTables::SetUp();
+    gui::setIdleGraceMs(200);
+    dialogs::installHeadless();
+    static const bool einmal = [] {
+      lang::ClassBuilder<TestMaske>("QXTEST_MVMASKE", "QXTEST")
+          .var("aIndex")
+          .var("nIndexOrder", Value(0))
+          .var("aHinterGrundText", Value::newArray())
+          .var("cAlias", Value(""))
+          .var("BeendeEingabemaske", Value(false))
+          .var("FeldGesperrt", Value(false))
+          .var("oLetztesFeld")
+          .build();
+      lang::registerFunction("ZK_QXTK", &zk, "QXTEST");
+      lang::registerFunction("SAY_QXTK", &say, "QXTEST");
+      lang::registerFunction("NP_QXTK", &np, "QXTEST");
+      lang::registerFunction("AP_QXTK", &ap, "QXTEST");
+      lang::registerFunction("NR_QXTK", &nr, "QXTEST");
+      lang::registerFunction("QXTEST_DROP", &drop, "QXTEST");
+      return true;
+    }();
+    (void)einmal;
+    prot() = Protokoll{};
+    setPublic("cp_para", Value(""));
+    setPublic("oQXHaupt", Value());
+    setPublic("n_lkey", Value(0));
+    setPublic("CP_SBGruppe", Value("M"));
+    setPublic("aMenuIni", Value::newArray());  // no menu INI: the usual cell size
+    std::filesystem::create_directories(native("c/QX5/TEMP"));
+    kunde_ = &makeTable("QXTK", {{"NAME", 'C', 10, 0}}, {"NAME"});
+    fill(*kunde_, {{Value("Adam")}, {Value("Berta")}, {Value("Cäsar")}, {Value("Dora")}});
+    kunde_->goTo(2);
+    datei("QXQXTK.MV",
+          "[MV]\r\n"
+          "TABREGISTER = {{\"Adresse\",\"A\",\"A\",1},{\"Notiz\",\"B\",\"B\",2}}\r\n"
+          "BEFEHLE-1 = {{\"Weiter\",\"Vv\",\"V\",1,0,12,1},{\"Zurueck\",\"Zz\",\"Z\",0,0,12,1},"
+          "{\"Letzter\",\">\",\">\",0,0,12,1},{\"Erster\",\"<\",\"<\",0,0,12,1},"
+          "{\"Neu\",\"Nn\",\"N\",0,0,12,1},{\"Aendern\",\"\x8E\",\"\x8E\",0,0,12,1},"
+          "{\"Loeschen\",\"Ll\",\"L\",0,0,12,1},{\"Ende\",\"Ee\",\"E\",0,0,12,1},{\"Frei\",\"Qq\",\"Q\",0,0,12,1}}\r\n"
+          "ABSPEICHERN = {{\"Speichern\",\"\",65657,1,0,12,1}}\r\n"
+          "DRAGDROP = QXTEST_DROP(aDatei)\r\n");
+  }
+  void TearDown() override {
+    gui::driver::clearScript();
+    gui::driver::useRealClock();
+    for (const gui::PartRef& w : gui::desktop()->childList()) w->destroy();
+    auto& t = gui::GuiThread::current();
+    t.clearKeyboard();
+    while (t.pending() > 0) t.fetch(1);
+    t.setFocus(nullptr);
+    gui::takeShownLog();
+    gui::setIdleGraceMs(1000);
+    RecordTables::TearDown();
+  }
+  void datei(const std::string& name, const std::string& text) { write("k/QX5/FIRMA1/" + name, text); }
+  static void schritte(std::initializer_list<Value> s) { gui::driver::script(Value::array(std::vector<Value>(s))); }
+  static Value klick(const char* name) { return Value::array({Value("CLICK"), Value(name)}); }
+  static std::vector<std::string> meldungen() { return dialogs::menuMasks(); }
+  int oeffne(const char* para = "") {
+    return QXMV(Value("QXTK"), Value(para), Value(), Value(), Value(), Value("Test"), Value());
+  }
+  bool fensterOffen() const {
+    for (const gui::PartRef& w : gui::desktop()->childList())
+      if (w->className() == std::string_view("MV") && w->status() == 1) return true;
+    return false;
+  }
+
+  qx::test::PublicsKept kept_{{"cp_para", "oQXHaupt", "n_lkey", "CP_SBGruppe", "aMenuIni"}};
+  table::WorkArea* kunde_ = nullptr;
+};
+
+// Letters move through the records in the index order, wrap around at both
+// ends after their message, and the display hook runs whenever the record
+// changed.  The push buttons of the command file act like their letters.
+TEST_F(Pflege, CommandLettersAndButtonsMoveThroughTheRecords) {
+  schritte({Value("V"), Value("v"), Value("V"), klick("Weiter"), Value("Z"), Value(">"), Value("<"), Value("Z"),
+            Value("E")});
+  EXPECT_EQ(oeffne(), 0);
+  EXPECT_EQ(prot().zeilen, (std::vector<std::string>{"ZK A", "SAY 3", "SAY 4", "SAY 1", "SAY 2", "SAY 1", "SAY 4",
+                                                      "SAY 1", "SAY 4"}));
+  EXPECT_EQ(meldungen(), (std::vector<std::string>{"MV DAT ENDE", "MV DAT ANFANG"}));
+  EXPECT_FALSE(fensterOffen());
+  EXPECT_EQ(kunde_->recno(), 4u);
+  EXPECT_EQ(read("c/QX5/TEMP/QXTK"), "         4");  // the record-position file
+}
+
+// A tab switches the page and tells the application with the register's
+// letters; Alt+F4 ends the window without asking anybody.
+TEST_F(Pflege, TabsSwitchAndAltF4Ends) {
+  schritte({klick("Notiz"), Value::array({Value("EVAL"), Value("QXTEST_DROP(oQXHaupt:TabAktRegister)")}),
+            Value(327795)});
+  oeffne();
+  EXPECT_EQ(prot().zeilen, (std::vector<std::string>{"ZK A", "ZK B", "DROP 2"}));
+  EXPECT_FALSE(fensterOffen());
+}
+
+// N: NP_ appends, the record is locked while it is entered and the entry
+// page of buttons is shown; its save button asks NR_, which refuses once
+// (entry goes on) and then accepts: the lock is released, page 1 is back.
+TEST_F(Pflege, NewRecordIsEnteredUnderItsLock) {
+  schritte({Value("N"), klick("Speichern"),
+            Value::array({Value("EVAL"), Value("QXTEST_DROP(oQXHaupt:nAktPushButtonBereich)")}),
+            Value::array({Value("EVAL"), Value("QXTEST_DROP(QXTEST_NR0())")}), klick("Speichern"),
+            Value::array({Value("EVAL"), Value("QXTEST_DROP(oQXHaupt:nAktPushButtonBereich)")}), Value("E")});
+  lang::registerFunction("QXTEST_NR0",
+                         [](lang::Args&) {
+                           prot().nrErgebnis = 0;
+                           return Value(0);
+                         },
+                         "QXTEST");
+  prot().nrErgebnis = 1;
+  oeffne();
+  EXPECT_EQ(prot().zeilen, (std::vector<std::string>{"ZK A", "NP", "SAY 5", "NR N locks 1", "DROP 0", "DROP 0",
+                                                      "NR N locks 1", "SAY 5", "SAY 5", "DROP 1"}));
+  EXPECT_EQ(kunde_->lastRec(), 5u);
+  EXPECT_TRUE(kunde_->lockList().empty());
+  kunde_->goTo(5);
+  EXPECT_EQ(trimmed(field(*kunde_, "NAME")), "NEU");
+}
+
+// Ä on a record another program holds locked shows "MV GESPERRT" and does
+// nothing; once the lock is gone the change runs under its own lock, which
+// is released after NR_.
+TEST_F(Pflege, ChangeWaitsForTheRecordLock) {
+  table::WorkArea* anderer = table::useArea(true, "", dataPath("QXTK"), "ANDERER", true);
+  ASSERT_TRUE(anderer->rlock(2));
+  dialogs::scriptMenuAnswer(Value("0"));
+  schritte({Value(196), Value::array({Value("EVAL"), Value("QXTEST_DROP(QXTEST_FREI())")}), Value(196),
+            Value(65657), Value("E")});
+  lang::registerFunction("QXTEST_FREI",
+                         [](lang::Args&) {
+                           table::areaByAlias("ANDERER")->unlock();
+                           return Value(0);
+                         },
+                         "QXTEST");
+  oeffne();
+  EXPECT_EQ(meldungen(), (std::vector<std::string>{"MV GESPERRT"}));
+  EXPECT_EQ(prot().zeilen, (std::vector<std::string>{"ZK A", "DROP 0", "AP 1", "NR \x8E locks 1", "SAY 2", "SAY 2"}));
+  EXPECT_TRUE(kunde_->lockList().empty());
+}
+
+// L asks "MV LOESCHEN": "N" keeps the record, "J" blanks and deletes it.
+TEST_F(Pflege, DeleteAsksFirst) {
+  dialogs::scriptMenuAnswer(Value("N"));
+  dialogs::scriptMenuAnswer(Value("J"));
+  schritte({Value("L"), Value("L"), Value("E")});
+  oeffne();
+  kunde_->goTo(2);
+  EXPECT_EQ(trimmed(field(*kunde_, "NAME")), "");
+  EXPECT_EQ(meldungen(), (std::vector<std::string>{"MV LOESCHEN", "MV LOESCHEN"}));
+  EXPECT_TRUE(kunde_->lockList().empty());
+}
+
+// Switched-off letters and keys beyond 255 reach the application or
+// nothing: with "V=no" V goes to ZK_; Alt+F11 (327802) is no "z" any more.
+TEST_F(Pflege, SwitchedOffLettersAndBigKeys) {
+  schritte({Value("V"), Value(327802), Value("Z"), Value("E")});
+  oeffne("V=no");
+  EXPECT_EQ(prot().zeilen, (std::vector<std::string>{"ZK A", "ZK V", "SAY 2", "SAY 1"}));
+}
+
+// A hook that raises is reported and the window goes on; a missing optional
+// hook (MOUSE_, UNLOCK_) is skipped.
+TEST_F(Pflege, RaisingHookIsReportedAndTheWindowGoesOn) {
+  prot().zkFehler = true;
+  schritte({Value("Q"), klick("Weiter"), Value("E")});
+  oeffne();
+  EXPECT_EQ(prot().zeilen, (std::vector<std::string>{"ZK A", "ZK Q", "SAY 2", "SAY 3"}));
+  EXPECT_NE(read("k/QX5/FIRMA1/QXERROR.LOG").find("ZK kaputt"), std::string::npos);
+  EXPECT_FALSE(fensterOffen());
+}
+
+// An error escaping the loop (here: no input left) still restores the main
+// window object and destroys the window.
+TEST_F(Pflege, ErrorEscapingTheLoopRestoresTheProgramState) {
+  auto haupt = std::make_shared<TestMaske>();
+  setPublic("oQXHaupt", Value(lang::ObjectRef(haupt)));
+  schritte({Value("V")});
+  EXPECT_THROW(oeffne(), lang::RuntimeError);
+  Value h;
+  ASSERT_TRUE(lang::tryGetVariable("oQXHaupt", h));
+  EXPECT_EQ(h.object().get(), haupt.get());
+  EXPECT_FALSE(fensterOffen());
+}
+
+// Dropped files reach the drop command as a value; a text drag afterwards
+// forgets them, so a later drop imports nothing again.
+TEST_F(Pflege, DroppedFilesArePassedAsValueAndForgottenOnText) {
+  const Value dateien = Value::array({Value("C:\\A\"+QXTEST_DROP(\"x\")+\".TXT")});
+  lang::registerFunction("QXTEST_DROPS",
+                         [](lang::Args& a) {
+                           gui::PartRef mv = gui::partOf(lang::getVariable("oQXHaupt"));
+                           mv->post(gui::ev::kDrop, a[0]);
+                           return Value();
+                         },
+                         "QXTEST");
+  lang::declarePrivate("aDrop", dateien);
+  schritte({Value::array({Value("EVAL"), Value("QXTEST_DROPS(aDrop)")}), Value::array({Value("WAIT"), Value(1)}),
+            Value::array({Value("EVAL"), Value("QXTEST_DROPS(\"Text\")")}), Value(13),
+            Value::array({Value("WAIT"), Value(1)}), Value("E")});
+  oeffne();
+  EXPECT_EQ(prot().zeilen, (std::vector<std::string>{"ZK A", "DROP {'C:\\A\"+QXTEST_DROP(\"x\")+\".TXT'}", "SAY 2"}));
+  ASSERT_EQ(dialogs::messageBoxes().size(), 1u);
+  EXPECT_EQ(dialogs::messageBoxes()[0].text, "TEXT");
+}
+
+// Without an entry mask on page 1 the program ends in order: the message,
+// then the tables written and closed.
+TEST_F(Pflege, NoEntryMaskOnPageOneEndsTheProgramInOrder) {
+  datei("QXQXTK.MV", "[MV]\r\nBEFEHLE-1 = {{\"Weiter\",\"V\",\"V\",1,0,12,1}}\r\n");
+  EXPECT_THROW(oeffne(), qx::test::QuitCalled);
+  ASSERT_EQ(dialogs::messageBoxes().size(), 1u);
+  EXPECT_EQ(dialogs::messageBoxes()[0].text, "ZK_-Funktion 1. Eingabemaske ohne Wert");
+  EXPECT_EQ(table::areaByAlias("QXTK"), nullptr);
+  EXPECT_FALSE(fensterOffen());
+  kunde_ = nullptr;
+}
+
+// Every command locked: "Alles gesperrt !!!" and no window.
+TEST_F(Pflege, EverythingLockedOpensNoWindow) {
+  datei("QXQXTK.MV", "[MV]\r\nTABREGISTER = {{\"Adresse\",\"A\",\"A\",1}}\r\nBEFEHLE-1 = {{\"Weiter\",\"V\",\"V\",1,0,0,1}}\r\n");
+  EXPECT_EQ(oeffne(), 0);
+  ASSERT_EQ(dialogs::messageBoxes().size(), 1u);
+  EXPECT_EQ(dialogs::messageBoxes()[0].text, "Alles gesperrt !!!");
+  EXPECT_FALSE(fensterOffen());
+}
+
+// The demo installation's window: its command file (in the DOS code page)
+// gives the buttons with their tool tips and the letter Ä typed as 196.
+TEST_F(Pflege, DemoCommandFileDrivesTheWindow) {
+  static const bool einmal = [] {
+    lang::registerFunction("ZK_MVDEMO", &zk, "QXTEST");
+    lang::registerFunction("SAY_MVDEMO", &say, "QXTEST");
+    lang::registerFunction("AP_MVDEMO", &ap, "QXTEST");
+    lang::registerFunction("NR_MVDEMO", &nr, "QXTEST");
+    return true;
+  }();
+  (void)einmal;
+  datei("QXMVDEMO.MV", readSource("demo/QX5/FIRMA1/QXMVDEMO.MV"));
+  table::WorkArea& demo = makeTable("QXMVDEMO", {{"NAME", 'C', 30, 0}, {"ORT", 'C', 20, 0}, {"NOTIZ", 'C', 60, 0}},
+                                    {"UPPER(NAME)"}, "MVDEMO");
+  fill(demo, {{Value("Adler")}, {Value("Berger")}});
+  setPublic("cp_para", Value("TOOLTIP"));
+  schritte({Value::array({Value("EVAL"), Value("QXTEST_DROP(oQXHaupt:aPushButton[1]:toolTipText)")}), Value("v"),
+            Value(196), klick("Speichern"), Value("e")});
+  QXMV(Value("MVDEMO"), Value(""), Value(), Value(), Value(), Value("Adressen"), Value());
+  // SAY_ is the program name's hook: here the data name's, as no program name was given.
+  EXPECT_EQ(prot().zeilen[1], "DROP \"N\x84" "chster Satz\"");
+  // The hooks count the locks of QXTK: the demo window locks MVDEMO only.
+  EXPECT_NE(std::find(prot().zeilen.begin(), prot().zeilen.end(), "AP 0"), prot().zeilen.end()) << prot().zeilen.size();
+  EXPECT_NE(std::find(prot().zeilen.begin(), prot().zeilen.end(), "NR \x8E locks 0"), prot().zeilen.end());
+  EXPECT_TRUE(demo.lockList().empty());
+  EXPECT_FALSE(fensterOffen());
+}
+
+}  // namespace
+}  // namespace qx::pflege
