@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "basics/masken/classic/emaske.h"
 #include "basics/masken/suchliste/mvsuche.h"
 #include "basics/masken/suchliste/regeln.h"
 #include "basics/masken/suchliste/suchliste_testutil.h"
@@ -293,16 +294,35 @@ TEST_F(QxSucheTest, ObjectModeKeepsTheEntryRecord) {
   s->zerstoeren();
 }
 
+// The entry mask "SETUP DCLICK S" as an empty page: the test sets the keys
+// while it waits.
+struct LeereMaske : classic::MaskenQuelle {
+  std::optional<classic::KopfSatz> kopf(std::string_view) override {
+    classic::KopfSatz k;
+    k.eingabe = "10";
+    k.ausgabe = "40";
+    return k;
+  }
+  std::string logSchalter(std::string_view) override { return {}; }
+  std::vector<classic::MenueSatz> texte(std::string_view, std::string_view) override { return {}; }
+  std::vector<classic::FeldSatz> felder(std::string_view, std::string_view) override { return {}; }
+  std::vector<classic::MenueSatz> knoepfe(std::string_view, std::string_view) override { return {}; }
+};
+
 TEST_F(QxSucheTest, DoubleClickSetupRewritesTheHeader) {
   maske("/T<Personen/T> /DCLICKL= 5 /K2 /MSP /DCLICKL=-4 Q=13 Q=27 ");
+  LeereMaske leer;
+  classic::MaskenQuelle* vorher = classic::maskenQuelle();
+  classic::MaskenQuelleSetzen(&leer);
   area().goTo(1);
-  script({Value(327801), Value(kDown), Value(13)});
+  script({Value(327801), step("EVAL", Value("nLMTaste := 7")), Value::array({Value("CLOSE")}), Value(kDown), Value(13)});
   suche("/DCLICKR=-4 ");
+  classic::MaskenQuelleSetzen(vorher);
   EXPECT_EQ(name(), "DORA") << "the cells and keys work on the list's area after the set-up";
   lang::evalCommand("MENU->(DBGOTO(1))");
   std::string text = lang::eval("MENU->TEXT").text();
   text.erase(text.find_last_not_of(' ') + 1);
-  EXPECT_EQ(text, "/T<Personen/T> /K2 /MSP Q=13 Q=27 /DCLICKL= 5 /DCLICKR=-4");
+  EXPECT_EQ(text, "/T<Personen/T> /K2 /MSP Q=13 Q=27 /DCLICKL= 7 /DCLICKR=-4");
 }
 
 TEST_F(QxSucheTest, EmptyListEscAndEnterReturnNoRecord) {
