@@ -409,5 +409,32 @@ TEST_F(QxSucheTest, StartKeyAndQueuedKeysRunInTheLoop) {
   EXPECT_EQ(name(), "EMIL");
 }
 
+TEST_F(QxSucheTest, EmbeddedListHasNoWindowOfItsOwn) {
+  maske("/T<Personen/T> /K2 /MSP /MAX-Y=on ");
+  rec("T", "PWSUCHE", 10, 1, 20, "", "", 0, "'nie gezeigt'");
+  rec("I", "BREIT", 2, 0, 0, "14", "95", 0, "/K2 ", "1 ");
+  auto haupt = gui::newOf<gui::Dialog>("GuiDialog");
+  lang::ArgList init{};
+  haupt->init(init.args());
+  haupt->create();
+  area().goTo(1);
+  lang::eval("DBSELECTAREA('PW')");
+  auto s = alsMVSuche(QXSUCHE("PWSUCHE", Value("PW"), Value("/SAY "), Value(), haupt->drawingArea()->self()));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->FensterStatus, 0);
+  EXPECT_EQ(s->fenster(), nullptr);
+  EXPECT_TRUE(s->aPushButton.arr().items.empty()) << "no buttons";
+  EXPECT_TRUE(s->aKopf.arr().items.empty()) << "only the captions count";
+  EXPECT_EQ(s->aHeader.arr().items.size(), 2u);
+  EXPECT_EQ(s->bereich()->parent(), gui::PartRef(haupt->drawingArea()));
+  EXPECT_EQ(s->zeilenTexte().front(), "BERTA|Zell");
+  s->zerstoeren();
+  auto breit = alsMVSuche(QXSUCHE("BREIT", Value("PW"), Value("/SAY "), Value(), haupt->drawingArea()->self()));
+  ASSERT_TRUE(breit);
+  // 78 columns at most; create leaves what the (empty, 2 wide) column does not use.
+  EXPECT_EQ(breit->nBrowseBreite, 78 - 2);
+  breit->zerstoeren();
+}
+
 }  // namespace
 }  // namespace qx::suchliste::test
