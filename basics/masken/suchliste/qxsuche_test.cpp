@@ -44,6 +44,16 @@ Value testFehler(lang::Args&) {
   lang::raiseError(lang::kGenArg, "Testfehler", "QXTEST_FEHLER");
 }
 
+std::vector<Value>& beobachtet() {
+  static std::vector<Value> c;
+  return c;
+}
+Value beobachter(lang::Args& args) {
+  beobachtet().push_back(args[0]);
+  return Value();
+}
+struct TestBeobachter : lang::Object {};
+
 class QxSucheTest : public SuchlisteTest {
  protected:
   void SetUp() override {
@@ -434,6 +444,32 @@ TEST_F(QxSucheTest, EmbeddedListHasNoWindowOfItsOwn) {
   // 78 columns at most; create leaves what the (empty, 2 wide) column does not use.
   EXPECT_EQ(breit->nBrowseBreite, 78 - 2);
   breit->zerstoeren();
+}
+
+TEST_F(QxSucheTest, TheWatchSeesEveryEventAndRunsTheOneTimeExpression) {
+  lang::registerFunction("QxWatchEvent", &beobachter, "QXTEST");
+  static const bool registriert = [] {
+    lang::ClassBuilder<TestBeobachter>("QXTEST_SUCHWATCH", "QXTEST").openMembers().build();
+    return true;
+  }();
+  (void)registriert;
+  beobachtet().clear();
+  Value watch = lang::eval("QXTEST_SUCHWATCH():new()");
+  Value haupt = lang::eval("QXTEST_SUCHWATCH():new()");
+  lang::objectSet(haupt, "EinmalFunction", Value("nMarken := nMarken + 1"));
+  lang::objectSet(watch, "oQXHaupt", haupt);
+  lang::setVariable("oWatch", watch);
+  maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
+  area().goTo(1);
+  script({Value(kDown), Value(27)});
+  suche();
+  lang::setVariable("oWatch", Value());
+  EXPECT_EQ(lang::getVariable("nMarken").asInt(), 1) << "once, then it is gone";
+  EXPECT_TRUE(lang::objectGet(haupt, "EinmalFunction").isNil());
+  const auto tasten = std::count_if(beobachtet().begin(), beobachtet().end(), [](const Value& v) {
+    return v.isNumber() && v.asInt() == gui::ev::kKeyboard;
+  });
+  EXPECT_EQ(tasten, 2) << "both keys were reported";
 }
 
 }  // namespace
