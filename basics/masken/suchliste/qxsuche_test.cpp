@@ -165,6 +165,10 @@ TEST_F(QxSucheTest, ButtonFunctionResults) {
       {"PW->(DBGOTO(3))", 1, {Value(13)}, 13, "DORA"},
       // A negative result counts as its absolute value.
       {"PW->(DBGOTO(10))", -4, {}, 'n', "JULIUS"},
+      // 9 reloads the range: the list stands on its first row again.
+      {"PW->(DBGOTO(10))", 9, {Value(13)}, 13, "BERTA"},
+      // 11 puts the cursor back on the screen row it had (row 2).
+      {"PW->(DBGOTO(10))", 11, {Value(13)}, 13, "DORA"},
   };
   for (const Case& c : cases) {
     area().goTo(1);
@@ -470,6 +474,20 @@ TEST_F(QxSucheTest, TheWatchSeesEveryEventAndRunsTheOneTimeExpression) {
     return v.isNumber() && v.asInt() == gui::ev::kKeyboard;
   });
   EXPECT_EQ(tasten, 2) << "both keys were reported";
+}
+
+TEST_F(QxSucheTest, ChangeButtonOnAnEmptyListCallsNothing) {
+  maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
+  rec("M", "PWSUCHE", 9, 22, 8, "=-1", "QXTEST_SUCHFN()", 0, "'\x8Endern'");
+  lang::evalCommand("MENU->(DBGOTO(2)), MENU->(RLOCK()), MENU->TEXT := 'GRP = \"X\"', MENU->(DBUNLOCK())");
+  area().goTo(1);
+  script({Value(gui::key::kF1 + 1), Value(13), Value(27)});
+  suche();
+  EXPECT_EQ(funktionsAufrufe(), 0);
+  auto boxes = dialogs::messageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text, "KEIN DATENSATZ VORHANDEN !");
+  EXPECT_EQ(lkey(), 27);
 }
 
 }  // namespace
