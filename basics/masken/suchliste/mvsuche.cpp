@@ -18,6 +18,7 @@
 #include "basics/function/ini/sprache.h"
 #include "basics/function/records/satz.h"
 #include "basics/function/rights/rechte_services.h"
+#include "basics/masken/menues/maskensatz.h"
 #include "basics/masken/suchliste/regeln.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/menus.h"
@@ -38,15 +39,10 @@ using lang::Value;
 
 namespace {
 
-constexpr std::string_view kMenu = "MENU";
-
 bool hat(std::string_view s, std::string_view teil) { return s.find(teil) != std::string_view::npos; }
 
 using textutil::rtrim;
 using textutil::trim;
-
-std::string feld(table::WorkArea& a, std::string_view name) { return MaskenText(a, name); }
-double zahl(table::WorkArea& a, std::string_view name) { return MaskenZahl(a, name); }
 
 double zahlIn(const std::string& t) { return std::atof(trim(t).c_str()); }
 
@@ -57,26 +53,6 @@ Value feldVon(const Value& a, std::size_t i) {
 }
 
 Value blockVon(std::function<Value(lang::Args&)> f) { return Value(lang::makeBlock(std::move(f))); }
-
-// Walks the records of the mask whose key begins with kind + name + page,
-// in key order; body may move the mask table (it is put back).
-template <class F>
-void saetze(const std::string& key, F body) {
-  table::WorkArea& menu = satz::areaOf(kMenu, "MVSuche");
-  table::selectArea(menu.number());
-  const int vorher = menu.setOrder(1);
-  menu.seek(Value(key), false);
-  menu.setOrder(vorher);
-  while (!menu.eof()) {
-    const std::string k = feld(menu, "ART") + feld(menu, "FART") + feld(menu, "MENU") + feld(menu, "SEITE");
-    if (k.compare(0, key.size(), key) != 0) break;
-    const std::uint32_t rec = menu.recno();
-    body(menu);
-    table::selectArea(menu.number());
-    menu.goTo(rec);
-    menu.skip(1);
-  }
-}
 
 void setzeN_lkey(long long n) {
   if (!lang::variableExists("n_lkey")) lang::declarePublic("n_lkey", Value(0));
@@ -100,18 +76,6 @@ void setzePublic(std::string_view name, Value v) {
 gui::PartRef teil(const Value& v) { return gui::partOf(v); }
 
 }  // namespace
-
-std::string MaskenText(table::WorkArea& a, std::string_view name) {
-  if (a.fieldPos(name) == 0) return {};
-  Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
-
-double MaskenZahl(table::WorkArea& a, std::string_view name) {
-  if (a.fieldPos(name) == 0) return 0;
-  Value v = a.get(name);
-  return v.isNumber() ? v.asDouble() : 0;
-}
 
 std::shared_ptr<MVSuche> alsMVSuche(const Value& v) {
   return v.isObject() ? std::dynamic_pointer_cast<MVSuche>(v.object()) : nullptr;
@@ -303,13 +267,9 @@ void MVSuche::init(const Aufbau& a) {
   if (auto start = ZweiStellen(cParameter, "/START=")) aTastaturFolge.arr().items.push_back(Value(*start));
   cMenuName = (a.cSUMask + std::string(15, ' ')).substr(0, 15);
 
-  std::string satzBedingung;
-  bool mitSB = false;
-  saetze("SB" + cMenuName, [&](table::WorkArea& menu) {
-    if (mitSB) return;
-    mitSB = true;
-    satzBedingung = rtrim(feld(menu, "TEXT"));
-  });
+  const auto sb = menues::MenuErsterSatz("S", "B", cMenuName);
+  const bool mitSB = sb.has_value();
+  const std::string satzBedingung = sb ? rtrim(sb->text) : std::string();
   nav_ = std::make_unique<Navigation>(cAlias, BedingungBauen(cAlias, satzBedingung));
   table::WorkArea& area = nav_->area();
   Value para;
@@ -331,16 +291,16 @@ void MVSuche::init(const Aufbau& a) {
   if (FensterStatus != 0) knoepfePass(H, W, nAusen);
   if (zellMenue) rechteMausMenu();
   zellFarbe_.assign(aSpaltenInfo.arr().items.size() + 1, std::nullopt);
-  table::selectArea(kMenu);
+  table::selectArea(menues::kMenuAlias);
 }
 
 double MVSuche::untenZone(double H, double x, int nAusen) const { return H * ((x2_ - x1_ - x + nAusen) * 1.4) + 3; }
 
 void MVSuche::textePass(double H, double W, int nKopf, int nAusen, double capH, double fensterH) {
-  saetze("ST" + cMenuName + cMenuSeite, [&](table::WorkArea& menu) {
-    const double x = zahl(menu, "X"), y = zahl(menu, "Y"), flg = zahl(menu, "FLG");
-    const std::string eingabe = feld(menu, "EINGABE");
-    const std::string text = rtrim(QxFremdSpracheText(feld(menu, "TEXT")));
+  menues::JederMenuSatz("S", "T", cMenuName, cMenuSeite, [&](const menues::MenuSatz& satz) {
+    const double x = satz.x, y = satz.y, flg = satz.flg;
+    const std::string& eingabe = satz.eingabe;
+    const std::string text = rtrim(satz.textSprache);
     if (nKopf > 0 && x == nKopf - 1) {
       Value v = lang::eval(text);
       KopfLeisteEinfuegen(cKopfLeiste, static_cast<long long>(y), rtrim(v.isText() ? v.text() : std::string()));
@@ -371,19 +331,15 @@ void MVSuche::textePass(double H, double W, int nKopf, int nAusen, double capH, 
     if (!oben) st->setColorBG(Value(0));
     const std::string ausdruck = "substr( " + text + " , 1 , " + ZweiStellig(static_cast<long long>(flg)) + ")";
     aKopf.arr().items.push_back(Value::array({st->self(), Value(ausdruck)}));
-    const std::uint32_t rec = menu.recno();
     st->setCaption(lang::eval(ausdruck));
     if (auto* s = dynamic_cast<gui::Static*>(st.get())) {
       std::lock_guard lock(s->mutex);
       s->options = 4;  // left, centred vertically
     }
     if (!schrift_.empty()) st->setFontName(schrift_);
-    table::selectArea(menu.number());
-    menu.goTo(rec);
-    const double farbe = zahl(menu, "FARBE");
-    if (farbe == 99 || farbe == 98) {
-      st->setColorFG(Value(3));
-      st->setColorBG(Value(farbe == 99 ? 15 : 0));
+    if (auto farben = menues::StFarben(satz.farbe)) {
+      st->setColorFG(Value(farben->first));
+      st->setColorBG(Value(farben->second));
     } else if (!tfBMP_ICO) {
       st->setColorBG(Value(15));
     }
@@ -395,10 +351,8 @@ void MVSuche::textePass(double H, double W, int nKopf, int nAusen, double capH, 
 
 void MVSuche::spaltenPass() {
   std::vector<SpaltenSatz> saetzeSP;
-  saetze("SP" + cMenuName + cMenuSeite, [&](table::WorkArea& menu) {
-    saetzeSP.push_back({static_cast<long long>(zahl(menu, "Y")), static_cast<long long>(zahl(menu, "FLG")),
-                        rtrim(feld(menu, "TEXT"))});
-  });
+  for (const menues::MenuSatz& satz : menues::MenuSaetze("S", "P", cMenuName, cMenuSeite))
+    saetzeSP.push_back({static_cast<long long>(satz.y), static_cast<long long>(satz.flg), rtrim(satz.text)});
   if (!hat(cParameter, "/MSP") && !tfBMP_ICO) {
     auto [ausdruck, breite] = ZusammengesetzteSpalte(saetzeSP);
     aSpaltenInfo.arr().items.push_back(Value::array({Value(ausdruck), Value(breite), Value(cKopfLeiste)}));
@@ -415,18 +369,14 @@ void MVSuche::spaltenPass() {
 
 void MVSuche::knoepfePass(double H, double W, int nAusen) {
   auto weak = std::weak_ptr<MVSuche>(std::static_pointer_cast<MVSuche>(shared_from_this()));
-  saetze("SM" + cMenuName + cMenuSeite, [&](table::WorkArea& menu) {
-    const std::string sperre = Passw_Sperre(feld(menu, "ART"), feld(menu, "FART"), feld(menu, "MENU"),
-                                            Value(feld(menu, "SEITE")), Value(feld(menu, "AUSGABE")));
-    const double x = zahl(menu, "X"), y = zahl(menu, "Y"), flg = zahl(menu, "FLG");
-    const double farbe = zahl(menu, "FARBE");
-    std::string tasten = rtrim(QxFremdSpracheBefehl(feld(menu, "EINGABE")));
-    std::string rueck = rtrim(feld(menu, "AUSGABE"));
-    const std::string ausdruck = rtrim(feld(menu, "TEXT"));
-    const std::uint32_t rec = menu.recno();
-    Value titel = lang::eval(rtrim(QxFremdSpracheText(feld(menu, "TEXT"))));
-    table::selectArea(menu.number());
-    menu.goTo(rec);
+  menues::JederMenuSatz("S", "M", cMenuName, cMenuSeite, [&](const menues::MenuSatz& satz) {
+    const std::string sperre =
+        Passw_Sperre(satz.art, satz.fart, satz.menu, Value(satz.seite), Value(satz.ausgabe));
+    const double x = satz.x, y = satz.y, flg = satz.flg;
+    std::string tasten = rtrim(QxFremdSpracheBefehl(satz.eingabe));
+    std::string rueck = rtrim(satz.ausgabe);
+    const std::string ausdruck = rtrim(satz.text);
+    Value titel = lang::eval(rtrim(satz.textSprache));
     const std::string caption = titel.isText() ? rtrim(titel.text()) : std::string();
     if (!(flg > 1) || sperre == "3" || caption.empty()) return;
     std::replace(tasten.begin(), tasten.end(), '=', kTastenZeichen);
@@ -446,7 +396,7 @@ void MVSuche::knoepfePass(double H, double W, int nAusen) {
                      }));
     }
     if (sperre == "2") knopf->hide();
-    else if (sperre != "1" && farbe == 89) cFunctionheaderRbDown = Value(nr);
+    else if (sperre != "1" && menues::SmRechtsklick(satz.farbe)) cFunctionheaderRbDown = Value(nr);
     aPushButton.arr().items.push_back(Value::array({knopf->self(), Value(tasten), Value(rueck), Value(ausdruck)}));
   });
 }
@@ -553,18 +503,13 @@ Value MVSuche::SpaltenInhalt(int n) {
 
 void MVSuche::DatenLaden(int nPara) {
   if (nPara == -99) {
-    std::string text;
-    bool mitSB = false;
+    std::optional<menues::MenuSatz> sb;
     {
       table::KeepArea keep;
-      saetze("SB" + cMenuName, [&](table::WorkArea& menu) {
-        if (mitSB) return;
-        mitSB = true;
-        text = rtrim(feld(menu, "TEXT"));
-      });
+      sb = menues::MenuErsterSatz("S", "B", cMenuName);
     }
-    if (mitSB) {
-      const std::string wert = nav_->SeekWertErmitteln(text);
+    if (sb) {
+      const std::string wert = nav_->SeekWertErmitteln(rtrim(sb->text));
       nav_->aSeek = Schluesselbereich::aus(Value::array({Value(cAlias), Value(nav_->area().order()), Value(wert)}));
     }
     nav_->QxGetTop();

@@ -113,9 +113,4 @@ class MVSuche : public lang::Object {
 
 std::shared_ptr<MVSuche> alsMVSuche(const lang::Value& v);
 
-// A text or number field of the current mask record ("" or 0 when the table
-// has no such field).
-std::string MaskenText(table::WorkArea& a, std::string_view name);
-double MaskenZahl(table::WorkArea& a, std::string_view name);
-
 }  // namespace qx::suchliste

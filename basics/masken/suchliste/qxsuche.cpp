@@ -17,6 +17,7 @@
 #include "basics/function/ini/inimenu.h"
 #include "basics/function/records/satz.h"
 #include "basics/masken/classic/lauf.h"
+#include "basics/masken/menues/maskensatz.h"
 #include "basics/masken/suchliste/mvsuche.h"
 #include "basics/masken/suchliste/regeln.h"
 #include "platform/gui/driver.h"
@@ -34,12 +35,9 @@ using lang::Value;
 namespace {
 
 constexpr long long kAltA = 327745, kAltZ = 327770, kAltF10 = 327801, kAltF11 = 327802, kAltF12 = 327803;
-constexpr std::string_view kMenu = "MENU";
 
 bool hat(std::string_view s, std::string_view t) { return s.find(t) != std::string_view::npos; }
 
-std::string feld(table::WorkArea& a, std::string_view name) { return MaskenText(a, name); }
-double zahl(table::WorkArea& a, std::string_view name) { return MaskenZahl(a, name); }
 
 bool gruppeA() {
   Value g;
@@ -60,18 +58,19 @@ bool wirdGezeigt() {
 void DoppelklickEinrichten(MVSuche& s) {
   lang::declarePrivate("nLMTaste", Value(ZweiStellen(s.cParameter, "/DCLICKL=").value_or(0)));
   lang::declarePrivate("nRMTaste", Value(ZweiStellen(s.cParameter, "/DCLICKR=").value_or(0)));
-  const std::string key = "SI" + s.cMenuName + s.cMenuSeite;
-  if (QXSEEK(kMenu, 1, Value(key)).text() == kEofMarker) return;
-  table::WorkArea& menu = satz::areaOf(kMenu, "QXSUCHE");
+  auto kopf = menues::MenuKopf("S", s.cMenuName, s.cMenuSeite);
+  if (!kopf) return;
   lang::declarePrivate("cMaskName", Value(s.cMenuName));
   {
     table::KeepArea keep;
-    callWennDa("QXEMASK", {Value("SETUP DCLICK S"), Value("/Q=27 /Q=-9 /NAME=" + feld(menu, "MENU"))});
+    callWennDa("QXEMASK", {Value("SETUP DCLICK S"), Value("/Q=27 /Q=-9 /NAME=" + kopf->menu)});
   }
-  if (QXSEEK(kMenu, 1, Value(key)).text() == kEofMarker) return;
+  kopf = menues::MenuKopf("S", s.cMenuName, s.cMenuSeite);
+  if (!kopf) return;
+  table::WorkArea& menu = satz::areaOf(menues::kMenuAlias, "QXSUCHE");
   const Value l = lang::getVariable("nLMTaste"), r = lang::getVariable("nRMTaste");
-  const int breite = menu.fieldPos("TEXT") ? satz::fieldLen(menu, "TEXT") : 0;
-  auto neu = DoppelklickTastenSetzen(feld(menu, "TEXT"), l.isNumber() ? l.asInt() : 0, r.isNumber() ? r.asInt() : 0,
+  const int breite = satz::fieldLen(menu, "TEXT");
+  auto neu = DoppelklickTastenSetzen(kopf->text, l.isNumber() ? l.asInt() : 0, r.isNumber() ? r.asInt() : 0,
                                      static_cast<std::size_t>(breite));
   if (!neu) {
     QxMsgBox("Die Doppelklick-Tasten passen nicht in den Maskenkopf !");
@@ -80,6 +79,7 @@ void DoppelklickEinrichten(MVSuche& s) {
   {
     table::KeepArea keep;
     table::selectArea(menu.number());
+    menu.goTo(kopf->satzNr);
     if (!satzlock()) return;
     menu.put("TEXT", Value(*neu));
     menu.commit();
@@ -171,20 +171,21 @@ Value QXSUCHE(std::string_view cSUMaskIn, const Value& cAliasIn, const Value& cP
   const std::string cSortBeding = cSortBedingIn.isText() ? cSortBedingIn.text() : std::string();
   const std::string name = (std::string(cSUMaskIn) + std::string(15, ' ')).substr(0, 15);
 
-  if (QXSEEK(kMenu, 1, Value("SI" + name)).text() == kEofMarker) {
+  auto kopf = menues::MenuErsterSatz("S", "I", name);
+  if (!kopf) {
+    // Without the designer nothing can make the mask: no list.
     Value r = lang::isFunction("MENUGEN") ? lang::callFunction("MENUGEN", {Value("S"), Value(name), Value("1")})
                                           : Value(1);
     if (r.isNumber() && r.asInt() == 1) return Value();
+    kopf = menues::MenuErsterSatz("S", "I", name);
   }
   MVSuche::Aufbau a;
-  {
-    table::WorkArea& menu = satz::areaOf(kMenu, "QXSUCHE");
-    a.x1 = zahl(menu, "X");
-    a.y1 = zahl(menu, "Y");
-    a.x2 = std::atof(feld(menu, "EINGABE").c_str());
-    a.y2 = std::atof(feld(menu, "AUSGABE").c_str()) + 3;
-    a.cParameter = ParameterVervollstaendigen(callerPara, menu.eof() ? std::string() : feld(menu, "TEXT"));
-  }
+  const menues::MaskenRechteck rechteck = kopf ? menues::Rechteck(*kopf) : menues::MaskenRechteck{};
+  a.x1 = rechteck.oben;
+  a.y1 = rechteck.links;
+  a.x2 = rechteck.unten;
+  a.y2 = rechteck.rechts + 3;
+  a.cParameter = ParameterVervollstaendigen(callerPara, kopf ? kopf->text : std::string());
   a.aSUSeek = Value::newArray();
   if (hat(alias, "{")) {
     a.aSUSeek = lang::eval(alias);

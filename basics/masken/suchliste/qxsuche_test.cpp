@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "basics/masken/classic/emaske.h"
 #include "basics/masken/suchliste/mvsuche.h"
 #include "basics/masken/suchliste/regeln.h"
 #include "basics/masken/suchliste/suchliste_testutil.h"
@@ -42,6 +43,16 @@ Value testFunktion(lang::Args& a) {
 Value testFehler(lang::Args&) {
   lang::raiseError(lang::kGenArg, "Testfehler", "QXTEST_FEHLER");
 }
+
+std::vector<Value>& beobachtet() {
+  static std::vector<Value> c;
+  return c;
+}
+Value beobachter(lang::Args& args) {
+  beobachtet().push_back(args[0]);
+  return Value();
+}
+struct TestBeobachter : lang::Object {};
 
 class QxSucheTest : public SuchlisteTest {
  protected:
@@ -154,6 +165,10 @@ TEST_F(QxSucheTest, ButtonFunctionResults) {
       {"PW->(DBGOTO(3))", 1, {Value(13)}, 13, "DORA"},
       // A negative result counts as its absolute value.
       {"PW->(DBGOTO(10))", -4, {}, 'n', "JULIUS"},
+      // 9 reloads the range: the list stands on its first row again.
+      {"PW->(DBGOTO(10))", 9, {Value(13)}, 13, "BERTA"},
+      // 11 puts the cursor back on the screen row it had (row 2).
+      {"PW->(DBGOTO(10))", 11, {Value(13)}, 13, "DORA"},
   };
   for (const Case& c : cases) {
     area().goTo(1);
@@ -293,16 +308,35 @@ TEST_F(QxSucheTest, ObjectModeKeepsTheEntryRecord) {
   s->zerstoeren();
 }
 
+// The entry mask "SETUP DCLICK S" as an empty page: the test sets the keys
+// while it waits.
+struct LeereMaske : classic::MaskenQuelle {
+  std::optional<classic::KopfSatz> kopf(std::string_view) override {
+    classic::KopfSatz k;
+    k.eingabe = "10";
+    k.ausgabe = "40";
+    return k;
+  }
+  std::string logSchalter(std::string_view) override { return {}; }
+  std::vector<classic::MenueSatz> texte(std::string_view, std::string_view) override { return {}; }
+  std::vector<classic::FeldSatz> felder(std::string_view, std::string_view) override { return {}; }
+  std::vector<classic::MenueSatz> knoepfe(std::string_view, std::string_view) override { return {}; }
+};
+
 TEST_F(QxSucheTest, DoubleClickSetupRewritesTheHeader) {
   maske("/T<Personen/T> /DCLICKL= 5 /K2 /MSP /DCLICKL=-4 Q=13 Q=27 ");
+  LeereMaske leer;
+  classic::MaskenQuelle* vorher = classic::maskenQuelle();
+  classic::MaskenQuelleSetzen(&leer);
   area().goTo(1);
-  script({Value(327801), Value(kDown), Value(13)});
+  script({Value(327801), step("EVAL", Value("nLMTaste := 7")), Value::array({Value("CLOSE")}), Value(kDown), Value(13)});
   suche("/DCLICKR=-4 ");
+  classic::MaskenQuelleSetzen(vorher);
   EXPECT_EQ(name(), "DORA") << "the cells and keys work on the list's area after the set-up";
   lang::evalCommand("MENU->(DBGOTO(1))");
   std::string text = lang::eval("MENU->TEXT").text();
   text.erase(text.find_last_not_of(' ') + 1);
-  EXPECT_EQ(text, "/T<Personen/T> /K2 /MSP Q=13 Q=27 /DCLICKL= 5 /DCLICKR=-4");
+  EXPECT_EQ(text, "/T<Personen/T> /K2 /MSP Q=13 Q=27 /DCLICKL= 7 /DCLICKR=-4");
 }
 
 TEST_F(QxSucheTest, EmptyListEscAndEnterReturnNoRecord) {
@@ -387,6 +421,73 @@ TEST_F(QxSucheTest, StartKeyAndQueuedKeysRunInTheLoop) {
   suche();
   EXPECT_EQ(lkey(), 13);
   EXPECT_EQ(name(), "EMIL");
+}
+
+TEST_F(QxSucheTest, EmbeddedListHasNoWindowOfItsOwn) {
+  maske("/T<Personen/T> /K2 /MSP /MAX-Y=on ");
+  rec("T", "PWSUCHE", 10, 1, 20, "", "", 0, "'nie gezeigt'");
+  rec("I", "BREIT", 2, 0, 0, "14", "95", 0, "/K2 ", "1 ");
+  auto haupt = gui::newOf<gui::Dialog>("GuiDialog");
+  lang::ArgList init{};
+  haupt->init(init.args());
+  haupt->create();
+  area().goTo(1);
+  lang::eval("DBSELECTAREA('PW')");
+  auto s = alsMVSuche(QXSUCHE("PWSUCHE", Value("PW"), Value("/SAY "), Value(), haupt->drawingArea()->self()));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->FensterStatus, 0);
+  EXPECT_EQ(s->fenster(), nullptr);
+  EXPECT_TRUE(s->aPushButton.arr().items.empty()) << "no buttons";
+  EXPECT_TRUE(s->aKopf.arr().items.empty()) << "only the captions count";
+  EXPECT_EQ(s->aHeader.arr().items.size(), 2u);
+  EXPECT_EQ(s->bereich()->parent(), gui::PartRef(haupt->drawingArea()));
+  EXPECT_EQ(s->zeilenTexte().front(), "BERTA|Zell");
+  s->zerstoeren();
+  auto breit = alsMVSuche(QXSUCHE("BREIT", Value("PW"), Value("/SAY "), Value(), haupt->drawingArea()->self()));
+  ASSERT_TRUE(breit);
+  // 78 columns at most; create leaves what the (empty, 2 wide) column does not use.
+  EXPECT_EQ(breit->nBrowseBreite, 78 - 2);
+  breit->zerstoeren();
+}
+
+TEST_F(QxSucheTest, TheWatchSeesEveryEventAndRunsTheOneTimeExpression) {
+  lang::registerFunction("QxWatchEvent", &beobachter, "QXTEST");
+  static const bool registriert = [] {
+    lang::ClassBuilder<TestBeobachter>("QXTEST_SUCHWATCH", "QXTEST").openMembers().build();
+    return true;
+  }();
+  (void)registriert;
+  beobachtet().clear();
+  Value watch = lang::eval("QXTEST_SUCHWATCH():new()");
+  Value haupt = lang::eval("QXTEST_SUCHWATCH():new()");
+  lang::objectSet(haupt, "EinmalFunction", Value("nMarken := nMarken + 1"));
+  lang::objectSet(watch, "oQXHaupt", haupt);
+  lang::setVariable("oWatch", watch);
+  maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
+  area().goTo(1);
+  script({Value(kDown), Value(27)});
+  suche();
+  lang::setVariable("oWatch", Value());
+  EXPECT_EQ(lang::getVariable("nMarken").asInt(), 1) << "once, then it is gone";
+  EXPECT_TRUE(lang::objectGet(haupt, "EinmalFunction").isNil());
+  const auto tasten = std::count_if(beobachtet().begin(), beobachtet().end(), [](const Value& v) {
+    return v.isNumber() && v.asInt() == gui::ev::kKeyboard;
+  });
+  EXPECT_EQ(tasten, 2) << "both keys were reported";
+}
+
+TEST_F(QxSucheTest, ChangeButtonOnAnEmptyListCallsNothing) {
+  maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
+  rec("M", "PWSUCHE", 9, 22, 8, "=-1", "QXTEST_SUCHFN()", 0, "'\x8Endern'");
+  lang::evalCommand("MENU->(DBGOTO(2)), MENU->(RLOCK()), MENU->TEXT := 'GRP = \"X\"', MENU->(DBUNLOCK())");
+  area().goTo(1);
+  script({Value(gui::key::kF1 + 1), Value(13), Value(27)});
+  suche();
+  EXPECT_EQ(funktionsAufrufe(), 0);
+  auto boxes = dialogs::messageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text, "KEIN DATENSATZ VORHANDEN !");
+  EXPECT_EQ(lkey(), 27);
 }
 
 }  // namespace
