@@ -154,17 +154,11 @@ bool istSpeicherSeite(const Value& maske) {
 
 // ---- class and members --------------------------------------------------
 
-Value MV::v(std::string_view name) const {
-  Value out;
-  getVar(name, out);
-  return out;
-}
-void MV::set(std::string_view name, Value value) { setVar(name, std::move(value)); }
-int MV::zahl(std::string_view name) const { return static_cast<int>(zahlVon(v(name))); }
-bool MV::logisch(std::string_view name) const { return v(name).isTrue(); }
+int MV::zahl(std::string_view name) const { return static_cast<int>(zahlVon(var(name))); }
+bool MV::logisch(std::string_view name) const { return var(name).isTrue(); }
 
 Value MV::maskeVon(int nRegister, bool auchZweites) const {
-  const Value slots = v("oMVEmask");
+  const Value slots = var("oMVEmask");
   if (!slots.isArray() || nRegister < 1 || static_cast<std::size_t>(nRegister) > slots.arr().items.size()) return {};
   const Value& slot = slots.arr().items[static_cast<std::size_t>(nRegister - 1)];
   if (!slot.isArray() || slot.arr().items.empty()) return {};
@@ -174,7 +168,7 @@ Value MV::maskeVon(int nRegister, bool auchZweites) const {
 }
 
 gui::PartRef MV::ersterKnopf() const {
-  const Value knoepfe = v("aPushButton");
+  const Value knoepfe = var("aPushButton");
   if (!knoepfe.isArray() || knoepfe.arr().items.empty()) return nullptr;
   return gui::partOf(knoepfe.arr().items[0]);
 }
@@ -257,7 +251,7 @@ namespace {
 // Character width and height of the window's cells (items 4 and 3 of the
 // mask settings), with the usual cell when the settings give none.
 void zelle(const MV& m, double& w, double& h) {
-  const Value a = m.v("aMenuAtrib");
+  const Value a = m.var("aMenuAtrib");
   w = 8;
   h = 16;
   if (!a.isArray()) return;
@@ -273,9 +267,9 @@ void MV::initMV(std::string_view cMVName, const Value& oParent, const Value& oOw
   // The lists of one window are its own (a class's initial array would be
   // shared by every instance).
   for (const char* liste : {"aPushButton", "TabWerte", "TabRegister", "aTastaturFolge", "aRechteMausMenu"})
-    set(liste, Value::newArray());
+    setVar(liste, Value::newArray());
   Value atrib = INIMENU("V", name);
-  set("aMenuAtrib", atrib.isArray() ? atrib : Value::newArray());
+  setVar("aMenuAtrib", atrib.isArray() ? atrib : Value::newArray());
   double w, h;
   zelle(*this, w, h);
   double x = 0, y = 2 * h;
@@ -302,21 +296,21 @@ void MV::initMV(std::string_view cMVName, const Value& oParent, const Value& oOw
   const std::string firma = varText("CP_FAKODE");
   if (!firma.empty()) titel += " " + firma;
   setCaption(Value(titel));
-  set("cMVName", Value(name));
+  setVar("cMVName", Value(name));
   Value slots = Value::newArray();
   for (int i = 0; i < 9; ++i) slots.arr().items.push_back(Value::array({Value(), Value(), Value()}));
-  set("oMVEmask", slots);
+  setVar("oMVEmask", slots);
   LoadBefehle(varText("MV_FUSS"));
-  set("SonderSperre", Value(Passw_NrSonderSperre("M", "M", name) > 0));
+  setVar("SonderSperre", Value(Passw_NrSonderSperre("M", "M", name) > 0));
 }
 
 void MV::LoadBefehle(std::string_view cMaske) {
   GeladeneBefehle g = LadeBefehle(cMaske, varText("MV_DNAME"));
-  set("TabWerte", g.tabWerte);
-  set("nAnzahlTabRegister", Value(g.nAnzahlTabRegister));
-  set("cDragDrop", Value(g.dragDrop));
-  set("cDisplayFocus", Value(g.displayFocus));
-  if (g.rechteMausMenu.isArray()) set("aRechteMausMenu", g.rechteMausMenu);
+  setVar("TabWerte", g.tabWerte);
+  setVar("nAnzahlTabRegister", Value(g.nAnzahlTabRegister));
+  setVar("cDragDrop", Value(g.dragDrop));
+  setVar("cDisplayFocus", Value(g.displayFocus));
+  if (g.rechteMausMenu.isArray()) setVar("aRechteMausMenu", g.rechteMausMenu);
 }
 
 void MV::createMV() {
@@ -336,7 +330,7 @@ void MV::createMV() {
     flaeche->type = 15;
   }
   flaeche->create();
-  set("PushButtonBereich", flaeche->self());
+  setVar("PushButtonBereich", flaeche->self());
   DefPushButton(1);
   if (ohneHaupt) gui::GuiThread::current().setAppWindow(ref());
 }
@@ -347,9 +341,9 @@ void MV::DefPushButton(int nSeite, int nGoSeite) {
   const bool tips = enthaelt(varText("cp_para"), "TOOLTIP");
   const SeitenWahl wahl =
       SeiteWaehlen(nSeite, nGoSeite, zahl("nAktPushButtonBereich"), zahl("nMaxPushButtonBereich"));
-  set("nAktPushButtonBereich", Value(wahl.aktuell));
-  gui::PartRef flaeche = gui::partOf(v("PushButtonBereich"));
-  Value alte = v("aPushButton");
+  setVar("nAktPushButtonBereich", Value(wahl.aktuell));
+  gui::PartRef flaeche = gui::partOf(var("PushButtonBereich"));
+  Value alte = var("aPushButton");
   if (alte.isArray() && !alte.arr().items.empty()) {
     if (flaeche) flaeche->hide();
     for (const Value& k : alte.arr().items)
@@ -357,17 +351,17 @@ void MV::DefPushButton(int nSeite, int nGoSeite) {
     if (flaeche) flaeche->show();
   }
   Value knoepfe = Value::newArray();
-  set("aPushButton", knoepfe);
+  setVar("aPushButton", knoepfe);
   if (!flaeche) return;
   const std::string fuss = varText("MV_FUSS");
   double vorherige = 0;
-  const Value tab = v("TabWerte");
+  const Value tab = var("TabWerte");
   if (!tab.isArray()) return;
   for (const Value& e : tab.arr().items) {
     if (!e.isArray() || e.arr().items.size() < 8) continue;
     auto& f = e.arr().items;
     const int area = static_cast<int>(zahlVon(f[7]));
-    if (area < 10 && area > zahl("nMaxPushButtonBereich")) set("nMaxPushButtonBereich", Value(area));
+    if (area < 10 && area > zahl("nMaxPushButtonBereich")) setVar("nMaxPushButtonBereich", Value(area));
     const int stufe = SperrStufe(Value(Passw_Sperre("M", "M", fuss, Value("1"), f[2])));
     if (area != wahl.seite || f.size() >= 11 || stufe == 1) continue;
     const double zeile = KnopfZeile(zahlVon(f[3]) == 0 && !f[3].isNumber() ? 0 : f[3].asDouble(), vorherige);
@@ -388,7 +382,7 @@ void MV::DefPushButton(int nSeite, int nGoSeite) {
       if (lk != 0)
         knopf->setSlot(gui::Slot::Activate, block([selbst, lk] {
                          setze("n_lkey", Value(lk));
-                         if (auto mv = selbst.lock()) mv->set("BeendeMVEingabemaske", Value(true));
+                         if (auto mv = selbst.lock()) mv->setVar("BeendeMVEingabemaske", Value(true));
                        }));
     } else {
       const long long code = f[1].isNumber() ? f[1].asInt()
@@ -415,7 +409,7 @@ Value MV::DefTabRegPushButton(int nSeite, const Value& oParent) {
   Value font = QXIniSuche("V", varText("MV_DNAME"), "");
   Value knoepfe = Value::newArray();
   double vorherige = 0;
-  const Value tab = v("TabWerte");
+  const Value tab = var("TabWerte");
   if (!tab.isArray()) return knoepfe;
   for (const Value& e : tab.arr().items) {
     if (!e.isArray() || e.arr().items.size() < 8 || zahlVon(e.arr().items[7]) != nSeite) continue;
@@ -449,8 +443,8 @@ void MV::TABRegisterDefinition() {
   double w, h;
   zelle(*this, w, h);
   const double anteil = TabAnteil(zahl("nAnzahlTabRegister"));
-  Value tabs = v("TabRegister");
-  const Value werte = v("TabWerte");
+  Value tabs = var("TabRegister");
+  const Value werte = var("TabWerte");
   if (!werte.isArray()) return;
   for (const Value& e : werte.arr().items) {
     if (!e.isArray() || e.arr().items.size() < 8 || zahlVon(e.arr().items[7]) != kBereichTab) continue;
@@ -475,7 +469,7 @@ void MV::TABRegisterDefinition() {
 
 void MV::TABRegisterBlock(int nNr) {
   TABRegisterSicht(nNr);
-  const Value werte = v("TabWerte");
+  const Value werte = var("TabWerte");
   if (!werte.isArray()) return;
   for (const Value& e : werte.arr().items) {
     if (!e.isArray() || e.arr().items.size() < 8 || zahlVon(e.arr().items[7]) != kBereichTab ||
@@ -501,17 +495,17 @@ void MV::TABRegisterBlock(int nNr) {
 
 void MV::TABRegisterSicht(int nNr) {
   if (zahl("TabAktRegister") == nNr) return;
-  const Value tabs = v("TabRegister");
+  const Value tabs = var("TabRegister");
   // A window without that tab (in particular one without tab registers)
   // brings no page to the front.
   if (!tabs.isArray() || nNr < 1 || static_cast<std::size_t>(nNr) > tabs.arr().items.size()) return;
   if (auto seite = std::dynamic_pointer_cast<gui::TabPage>(gui::partOf(tabs.arr().items[nNr - 1])))
     seite->bringToFront();
-  set("TabAktRegister", Value(nNr));
+  setVar("TabAktRegister", Value(nNr));
 }
 
 void MV::TabRegisterAktiv(bool ein) {
-  const Value tabs = v("TabRegister");
+  const Value tabs = var("TabRegister");
   if (!tabs.isArray()) return;
   for (const Value& t : tabs.arr().items)
     if (gui::PartRef p = gui::partOf(t)) ein ? p->enable() : p->disable();
@@ -532,7 +526,7 @@ int MV::EingabeEnable() {
     const Value maske = maskeVon(k);
     if (!istKlasse(maske, kEmaskBereich)) continue;
     rufe(maske, "enable");
-    const Value slots = v("oMVEmask");
+    const Value slots = var("oMVEmask");
     ShowBrowser(slots.arr().items[static_cast<std::size_t>(k - 1)].arr().items[1]);
   }
   const Value maske = maskeVon(zahl("TabAktRegister"));
@@ -549,13 +543,13 @@ int MV::EingabeEnable() {
         if (sprung > 0 && static_cast<int>(i + 1) < sprung) continue;
         const Value editierbar = glied(feld, "editable");
         if (!editierbar.isNil() && !editierbar.isTrue()) continue;
-        set("nFeldSprung", Value(0));
+        setVar("nFeldSprung", Value(0));
         fokus(feld);
         break;
       }
     }
   }
-  set("EingabeErlaubt", Value(true));
+  setVar("EingabeErlaubt", Value(true));
   return 0;
 }
 
@@ -569,10 +563,10 @@ void MV::EingabeDisable() {
       if (gui::PartRef p = gui::partOf(feld)) p->setColorBG(Value(0));
     } else {
       rufe(maske, "disable");
-      ShowBrowser(v("oMVEmask").arr().items[static_cast<std::size_t>(k - 1)].arr().items[1]);
+      ShowBrowser(var("oMVEmask").arr().items[static_cast<std::size_t>(k - 1)].arr().items[1]);
     }
   }
-  set("EingabeErlaubt", Value(false));
+  setVar("EingabeErlaubt", Value(false));
 }
 
 int MV::SetIndex(int nPara) {
@@ -614,10 +608,10 @@ int MV::SetIndex(int nPara) {
 
 void MV::SteuerungPruef(long long nTaste) {
   if (logisch("okPruef")) return;
-  set("okPruef", Value(true));
+  setVar("okPruef", Value(true));
   struct Frei {
     MV& m;
-    ~Frei() { m.set("okPruef", Value(false)); }
+    ~Frei() { m.setVar("okPruef", Value(false)); }
   } frei{*this};
   Steuerung(nTaste);
 }
@@ -636,7 +630,7 @@ void MV::befehl(long long nTaste) {
   bereich();
   if (nLkey == -9) return;
   if (nTaste == taste::kAltF11 && varText("CP_SBGruppe") == "A")
-    dienst("Passw_Definition", {Value("M"), Value("M"), variable("MV_FUSS"), Value("1"), v("TabWerte")});
+    dienst("Passw_Definition", {Value("M"), Value("M"), variable("MV_FUSS"), Value("1"), var("TabWerte")});
   if (nTaste == taste::kAltF12) {
     const Value maske = maskeVon(zahl("TabAktRegister"), true);
     if (istKlasse(maske, "MVMenu")) dienst("MENUGEN", {Value("M"), glied(maske, "cEingabeMaske"), Value("1")});
@@ -644,7 +638,7 @@ void MV::befehl(long long nTaste) {
       dienst("MENUGEN", {Value("E"), glied(maske, "cEingabeMaske"), glied(maske, "cSeite")});
     else dienst("MENUGEN", {Value("E"), variable("MV_DNAME"), Value("1")});
   }
-  const Value browse = v("oAktBrowse");
+  const Value browse = var("oAktBrowse");
   if (browse.isObject() && (nTaste == taste::kUp || nTaste == taste::kDown || nTaste == taste::kPgUp ||
                             nTaste == taste::kPgDn)) {
     const char* m = nTaste == taste::kUp ? "up" : nTaste == taste::kDown ? "down" : nTaste == taste::kPgUp ? "pageUp"
@@ -654,9 +648,9 @@ void MV::befehl(long long nTaste) {
     return;
   }
   if (MitBefehlssuche(nLkey, nTaste)) {
-    const int i = BefehlSuchen(v("TabWerte"), zahl("nAktPushButtonBereich"), varText("MV_WAHL"), nTaste);
+    const int i = BefehlSuchen(var("TabWerte"), zahl("nAktPushButtonBereich"), varText("MV_WAHL"), nTaste);
     if (i < 0) return;
-    const Value& c = v("TabWerte").arr().items[static_cast<std::size_t>(i)].arr().items[2];
+    const Value& c = var("TabWerte").arr().items[static_cast<std::size_t>(i)].arr().items[2];
     setze("MV_WAHL", Value(c.isText() ? c.text() : std::string()));
   }
   const std::string wahl = varText("MV_WAHL");
@@ -684,10 +678,10 @@ void MV::befehl(long long nTaste) {
       return;
     }
   }
-  set("BefehlModus", Value(false));
+  setVar("BefehlModus", Value(false));
   struct Bereit {
     MV& m;
-    ~Bereit() { m.set("BefehlModus", Value(true)); }
+    ~Bereit() { m.setVar("BefehlModus", Value(true)); }
   } bereit{*this};
   bool mitRefresh = true;
   switch (BefehlFuer(wahl, varText("cMVPara"), nLkey)) {
@@ -738,7 +732,7 @@ void MV::naechsterSatz(bool vor, const gui::PartRef& alterFokus) {
   if (!a) return;
   a->skip(vor ? 1 : -1);
   if (vor ? a->eof() : a->bof()) {
-    gui::PartRef flaeche = gui::partOf(v("PushButtonBereich"));
+    gui::PartRef flaeche = gui::partOf(var("PushButtonBereich"));
     if (flaeche) flaeche->disable();
     meldung(vor ? "MV DAT ENDE" : "MV DAT ANFANG");
     if (flaeche) flaeche->enable();
@@ -792,7 +786,7 @@ void MV::sucheMaske(const gui::PartRef& alterFokus) {
 void MV::sucheListe(const gui::PartRef& alterFokus) {
   QxLogEintrag("mv", "", "", "Tas X");
   if (table::WorkArea* a = bereich(); a && (a->eof() || a->bof()) && a->order() > 0) a->seek(Value("!"), true);
-  gui::PartRef flaeche = gui::partOf(v("PushButtonBereich"));
+  gui::PartRef flaeche = gui::partOf(var("PushButtonBereich"));
   if (flaeche) flaeche->hide();
   lang::declarePrivate("o1MV", self());
   const long long wahl = zahlVon(glied(maskeVon(1), "nIndexOrder"));
@@ -827,7 +821,7 @@ void MV::anwendung(const gui::PartRef& alterFokus) {
   const std::string dname = varText("MV_DNAME");
   QxLogEintrag("mv", "", dname,
                "Tas " + varText("MV_WAHL") + " Reg " + textutil::rightAligned(zahl("TabAktRegister"), 2));
-  gui::PartRef flaeche = gui::partOf(v("PushButtonBereich"));
+  gui::PartRef flaeche = gui::partOf(var("PushButtonBereich"));
   TabRegisterAktiv(false);
   if (flaeche) flaeche->hide();
   const Hook h = hook("ZK_" + dname, {self()});
@@ -854,11 +848,11 @@ bool MV::neu() {
   DefPushButton(0);
   hook("SAY_" + varText("MV_PRGNAME"), {self()});
   EingabeEnable();
-  set("BeendeMVEingabemaske", Value(false));
+  setVar("BeendeMVEingabemaske", Value(false));
   gliedSetzen(maskeVon(zahl("TabAktRegister")), "BeendeEingabemaske", Value(false));
   const long long endTaste = eingabeSchleife(false, 0);
   setze("oMVModul", Value());
-  if (zahlVon(variable("n_lkey")) == -8 || endTaste == taste::kF9) v("aTastaturFolge").arr().items.push_back(Value(-8));
+  if (zahlVon(variable("n_lkey")) == -8 || endTaste == taste::kF9) var("aTastaturFolge").arr().items.push_back(Value(-8));
   return true;
 }
 
@@ -871,7 +865,7 @@ bool MV::aendern() {
     return false;
   }
   if (!maskeVon(zahl("TabAktRegister")).isObject()) TABRegisterSicht(1);
-  dienst("LogEmaskWriteLoad", {v("oMVEmask"), Value(false)});
+  dienst("LogEmaskWriteLoad", {var("oMVEmask"), Value(false)});
   a = bereich();
   QxLogEintrag("mv", "", a->alias(), "Aen");
   for (;;) {
@@ -893,14 +887,14 @@ bool MV::aendern() {
     EingabeEnable();
     break;
   }
-  set("BeendeMVEingabemaske", Value(false));
+  setVar("BeendeMVEingabemaske", Value(false));
   const Value maske = maskeVon(zahl("TabAktRegister"));
   gliedSetzen(maske, "BeendeEingabemaske", Value(false));
   gliedSetzen(maske, "oLetztesFeld", Value());
   bereich();
   const long long endTaste = eingabeSchleife(true, start);
   setze("oMVModul", Value());
-  if (zahlVon(variable("n_lkey")) == -8 || endTaste == taste::kF9) v("aTastaturFolge").arr().items.push_back(Value(-8));
+  if (zahlVon(variable("n_lkey")) == -8 || endTaste == taste::kF9) var("aTastaturFolge").arr().items.push_back(Value(-8));
   return true;
 }
 
@@ -952,7 +946,7 @@ long long MV::eingabeSchleife(bool aendern, double start) {
                            (nTaste == taste::kEsc && para("/ESC=on")) || e.code == gui::ev::kClose || zeitUm;
       if (schluss) {
         fokus(ersterKnopf());
-        set("BeendeMVEingabemaske", Value(true));
+        setVar("BeendeMVEingabemaske", Value(true));
         if (nTaste != 0) {
           setze("n_lkey", Value(AlteFunktionsTasten(nTaste)));
           endTaste = nTaste;
@@ -977,7 +971,7 @@ long long MV::eingabeSchleife(bool aendern, double start) {
       if (eingabeBeenden(aendern)) return endTaste;
       continue;
     }
-    set("BeendeMVEingabemaske", Value(false));
+    setVar("BeendeMVEingabemaske", Value(false));
     if (nTaste >= taste::kAltA && nTaste <= taste::kAltZ) ALTSprung(Value(nTaste));
     classic::WatchEreignis(e.code, e.mp1);
     if (e.code == gui::ev::kRbDown && e.target && hatMethode(Value(e.target), "RechteMausMenu"))
@@ -988,7 +982,7 @@ long long MV::eingabeSchleife(bool aendern, double start) {
 bool MV::eingabeBeenden(bool aendern) {
   const std::string dname = varText("MV_DNAME");
   const Value maske = maskeVon(zahl("TabAktRegister"));
-  gui::PartRef flaeche = gui::partOf(v("PushButtonBereich"));
+  gui::PartRef flaeche = gui::partOf(var("PushButtonBereich"));
   if (aendern) {
     if (flaeche) flaeche->hide();
     setze("MV_WAHL", Value(kAe));
@@ -1012,7 +1006,7 @@ bool MV::eingabeBeenden(bool aendern) {
   // so nothing typed is lost.
   const Hook nr = hook("NR_" + dname);
   if (nr.fehler || (nr.vorhanden && !nr.ist(0))) {
-    set("BeendeMVEingabemaske", Value(false));
+    setVar("BeendeMVEingabemaske", Value(false));
     if (aendern && flaeche) flaeche->show();
     fokus(glied(maske, "oLetztesFeld"));
     return false;
@@ -1029,7 +1023,7 @@ bool MV::eingabeBeenden(bool aendern) {
   EingabeDisable();
   DefPushButton(1);
   if (aendern) {
-    dienst("LogEmaskWriteLoad", {v("oMVEmask"), Value(true)});
+    dienst("LogEmaskWriteLoad", {var("oMVEmask"), Value(true)});
     hook("SAY_" + varText("MV_PRGNAME"), {self()});
     fokus(ersterKnopf());
   } else {
@@ -1043,7 +1037,7 @@ bool MV::eingabeBeenden(bool aendern) {
 
 Value MV::ProjektSuche(int nPara, const Value& cRefreshObjekt, std::string_view cMVPara) {
   const std::string dname = varText("MV_DNAME");
-  gui::PartRef flaeche = gui::partOf(v("PushButtonBereich"));
+  gui::PartRef flaeche = gui::partOf(var("PushButtonBereich"));
   auto freiText = [&] { return Value::array({Value("XFIND"), variable("cFreiTextSuche"), Value("QX" + dname)}); };
   auto auffrischenObjekt = [&] {
     if (cRefreshObjekt.isText() && !cRefreshObjekt.text().empty()) dienst("Projekt_RefreshObjekt", {cRefreshObjekt});
@@ -1115,7 +1109,7 @@ Value MV::ProjektSuche(int nPara, const Value& cRefreshObjekt, std::string_view 
 void MV::HandleDragEnter(int format, const Value& data) {
   switch (format) {
     case 15:
-      set("currdata", data);
+      setVar("currdata", data);
       return;
     case 1: QxMsgBox("TEXT"); break;
     case 8: QxMsgBox("BITMAP"); break;
@@ -1124,10 +1118,10 @@ void MV::HandleDragEnter(int format, const Value& data) {
   }
   // Another format than a file list: a later drop must not import the old
   // files again.
-  set("currdata", Value());
+  setVar("currdata", Value());
 }
 
-void MV::HandleDragDrop(std::string_view cMacro) { classic::HandleDragDrop(v("currdata"), cMacro); }
+void MV::HandleDragDrop(std::string_view cMacro) { classic::HandleDragDrop(var("currdata"), cMacro); }
 
 void MV::satzPositionSchreiben() const {
   const std::string dname = varText("MV_DNAME");
@@ -1153,13 +1147,13 @@ void MV::satzPositionSchreiben() const {
 }
 
 void MV::handleEvent(int code, const Value& mp1, const Value& mp2) {
-  if (code == gui::ev::kDrop && !text(v("cDragDrop")).empty()) {
+  if (code == gui::ev::kDrop && !text(var("cDragDrop")).empty()) {
     HandleDragEnter(mp1.isArray() ? 15 : mp1.isText() ? 1 : 0, mp1);
-    HandleDragDrop(text(v("cDragDrop")));
+    HandleDragDrop(text(var("cDragDrop")));
     return;
   }
   if (code == gui::ev::kKillInputFocus) satzPositionSchreiben();
-  if (code == gui::ev::kSetInputFocus && !text(v("cDisplayFocus")).empty()) lang::eval(text(v("cDisplayFocus")));
+  if (code == gui::ev::kSetInputFocus && !text(var("cDisplayFocus")).empty()) lang::eval(text(var("cDisplayFocus")));
   gui::Dialog::handleEvent(code, mp1, mp2);
 }
 
@@ -1205,7 +1199,7 @@ class Abschluss {
         gliedSetzen(hilfe, "Aktiv", Value(false));
         lang::releasePublic("CP_oHelp");
       }
-      const Value news = mv_->v("aBreakingNews");
+      const Value news = mv_->var("aBreakingNews");
       if (news.isArray())
         for (std::size_t i = news.arr().items.size(); i-- > 0;)
           if (gui::PartRef p = gui::partOf(news.arr().items[i])) p->destroy();
@@ -1326,7 +1320,7 @@ void schleife(MV& mv) {
       dienst("MV_RechteMausMenuGesamt", {e.target->self(), e.mp1, mv.self()});
     const bool altBuchstabe = nTaste >= taste::kAltA && nTaste <= taste::kAltZ;
     if (e.code == gui::ev::kKeyboard && !altBuchstabe) mv.Steuerung(nTaste);
-    Value folge = mv.v("aTastaturFolge");
+    Value folge = mv.var("aTastaturFolge");
     if (folge.isArray() && !folge.arr().items.empty()) {
       const Value erste = folge.arr().items.front();
       folge.arr().items.erase(folge.arr().items.begin());
@@ -1348,7 +1342,7 @@ void schleife(MV& mv) {
       hook("MOUSE_" + dname, {e.mp1, Value(e.code), mv.self(), e.target ? e.target->self() : Value()});
       if (e.code == gui::ev::kLbDblClick || e.code == gui::ev::kRbDblClick) doppelklick(mv, e.code, e.mp1);
     }
-    const std::string ereignis = text(mv.v("cEventFunction"));
+    const std::string ereignis = text(mv.var("cEventFunction"));
     if (!ereignis.empty()) {
       lang::eval(ereignis);
       mv.Steuerung(0);
@@ -1407,7 +1401,7 @@ int QXMV(const Value& dname, const Value& cMVPara, const Value& fuss, const Valu
   abschluss.lageMerken();
   abschluss.zonenAus();
   if (gui::PartRef haupt = gui::partOf(alterHaupt)) mv->setOwner(haupt);
-  const Value knoepfe = mv->v("aPushButton");
+  const Value knoepfe = mv->var("aPushButton");
   if (!knoepfe.isArray() || knoepfe.arr().items.empty()) {
     abschluss.gesperrt();
     QxMsgBox("Alles gesperrt !!!");

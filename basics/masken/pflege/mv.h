@@ -33,8 +33,6 @@ using lang::Value;
 // The window class.  Its members are the runtime's, by name.
 class MV : public gui::Dialog {
  public:
-  Value v(std::string_view name) const;
-  void set(std::string_view name, Value value);
   int zahl(std::string_view name) const;
   bool logisch(std::string_view name) const;
 
