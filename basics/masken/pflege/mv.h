@@ -13,10 +13,11 @@
 // VerschiebeNachRechts, mvSicRec, mvOrder, MV_WAHL, MV_EIN, nFirst,
 // cFreiTextSuche, nZeitMax, oSicFocus).
 //
-// Map of mv.cpp: class and members; hooks; set-up and push buttons; tab
-// registers, entry switching and the index choice; the dispatcher and its
-// commands; new, change and delete with the entry loop; drag and drop;
-// QXMV with its loop and its end.
+// Files: mv.cpp the class and members, set-up and push buttons, tab
+// registers, entry switching and the index choice, the dispatcher and its
+// commands, the searches; mv_eingabe.cpp new, change and delete with the
+// entry loop; mv_lauf.cpp drag and drop, events, QXMV with its loop and its
+// end; mv_intern.h / mv_hilfen.cpp the helpers they share.
 #pragma once
 
 #include <memory>
@@ -93,6 +94,10 @@ class MV : public gui::Dialog {
   long long eingabeSchleife(bool aendern, double startZeit);
   bool eingabeBeenden(bool aendern);
 };
+
+// Shows the browse in the member oBrowse of a page object (the newer runtime
+// generation only); nothing for anything else.
+void ShowBrowser(const Value& oO);
 
 // Registers the class "MV" once.
 void MVRegistrieren();
