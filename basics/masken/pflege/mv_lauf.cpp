@@ -92,8 +92,11 @@ void MV::handleEvent(int code, const Value& mp1, const Value& mp2) {
     HandleDragDrop(text(var("cDragDrop")));
     return;
   }
+  // The window becomes the active one (the display focus): the command
+  // file's DISPLAYFOCUS expression runs; it loses the input focus: the
+  // record position is written.
   if (code == gui::ev::kKillInputFocus) satzPositionSchreiben();
-  if (code == gui::ev::kSetInputFocus && !text(var("cDisplayFocus")).empty()) lang::eval(text(var("cDisplayFocus")));
+  if (code == gui::ev::kActivate && !text(var("cDisplayFocus")).empty()) lang::eval(text(var("cDisplayFocus")));
   gui::Dialog::handleEvent(code, mp1, mp2);
 }
 
