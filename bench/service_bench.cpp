@@ -17,6 +17,7 @@
 //                   without the bar, so the bar costs the difference.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 
 #include "bench/bench_util.h"
@@ -104,6 +105,8 @@ std::string barForm(bool withBar) {
 
 void runForm(benchmark::State& state, bool withBar) {
   qx::benchutil::TempDir dir("qxbarbench");
+  // The layout-file folder a started program has below its temp folder.
+  std::filesystem::create_directory(dir.native() + "/DBI");
   qx::setPublic("cQXTemp", Value(dir.windows() + "\\"));
   qx::setPublic("n_lkey", Value(0));
   qx::setPublic("c_hwahl", Value(""));

@@ -388,10 +388,12 @@ void ScrollBar::setPosition(int p) {
 }
 
 void ScrollBar::userScroll(int command, int pos) {
-  int page;
+  int page, lo, hi;
   {
     std::lock_guard lock(mutex);
     page = std::max(1, scrollBoxSize);
+    lo = lo_;
+    hi = hi_;
   }
   int p = position();
   switch (command) {
@@ -399,11 +401,11 @@ void ScrollBar::userScroll(int command, int pos) {
     case 2: p += 1; break;
     case 3: p -= page; break;
     case 4: p += page; break;
-    case 5: p = pos; break;
+    case 5: setPosition(pos); p = position(); break;
     default: break;
   }
-  setPosition(p);
-  post(ev::kScroll, Value::array({Value(position()), Value(command)}));
+  p = std::clamp(p, std::min(lo, hi), std::max(lo, hi));
+  post(ev::kScroll, Value::array({Value(p), Value(command)}));
 }
 
 void ScrollBar::dumpState(std::string& out) const {

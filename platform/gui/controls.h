@@ -130,8 +130,12 @@ class ScrollBar : public Part {
   int position() const;
   void setPosition(int p);  // clamped to the range
   // A user's scroll command (1 line back, 2 line forward, 3 page back,
-  // 4 page forward, 5 thumb dragged to pos, 6 end): the position moves and
-  // the scroll slot gets {position, command}.
+  // 4 page forward, 5 thumb dragged to pos, 6 end): the scroll slot gets
+  // {position, command}.  Only a dragged thumb moves the bar by itself (to
+  // pos, within the range).  For the line and page commands the slot gets
+  // the position the step would reach (by one, or by scrollBoxSize) while
+  // the bar stays where it is: the owner moves it with setPosition by as
+  // much as its own unit says (a scroll area pages by its visible lines).
   void userScroll(int command, int pos = 0);
   void dumpState(std::string& out) const override;
 

@@ -159,7 +159,7 @@ TEST_F(Controls, PushButtonActivatesOnClickEnterAndSpace) {
   EXPECT_FALSE(input::click(b));
 }
 
-TEST_F(Controls, ScrollBarCommandsMoveWithinTheRange) {
+TEST_F(Controls, ScrollBarCommandsReachTheOwnerAndOnlyTheThumbMovesTheBar) {
   test::SlotLog log;
   auto sb = add<ScrollBar>("GuiScrollBar");
   EXPECT_EQ(sb->rangeMin(), 1);
@@ -171,16 +171,20 @@ TEST_F(Controls, ScrollBarCommandsMoveWithinTheRange) {
   }
   Value seen;
   sb->setSlot(Slot::Scroll, Value(lang::makeBlock([&](lang::Args& a) { seen = a[0]; return Value(); })));
+  // Line and page commands leave the bar where it is (its owner moves it by
+  // its own unit) and tell the position the step would reach; a dragged
+  // thumb moves it, within the range.
   struct Case {
-    int command, pos, want;
+    int command, pos, want, told;
   };
-  const Case cases[] = {{2, 0, 2}, {4, 0, 12}, {1, 0, 11}, {3, 0, 1}, {3, 0, 1}, {5, 250, 100}, {6, 0, 100}};
+  const Case cases[] = {{2, 0, 1, 2},  {4, 0, 1, 11},   {5, 40, 40, 40}, {1, 0, 40, 39}, {3, 0, 40, 30},
+                        {6, 0, 40, 40}, {5, 250, 100, 100}, {4, 0, 100, 100}, {5, -3, 1, 1}, {3, 0, 1, 1}};
   for (const Case& c : cases) {
     input::scroll(sb, c.command, c.pos);
     test::drain();
     EXPECT_EQ(sb->position(), c.want) << "command " << c.command;
     ASSERT_TRUE(seen.isArray());
-    EXPECT_EQ(seen.arr().items[0].asInt(), c.want);
+    EXPECT_EQ(seen.arr().items[0].asInt(), c.told) << "command " << c.command;
     EXPECT_EQ(seen.arr().items[1].asInt(), c.command);
   }
 }

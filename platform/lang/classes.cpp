@@ -67,13 +67,11 @@ const ClassDef* Object::classDef() const {
 }
 
 bool Object::getVar(std::string_view name, Value& out) const {
+  const int i = class_ ? class_->findVar(name) : -1;
   std::lock_guard lock(varsMutex_);
-  if (class_) {
-    for (std::size_t i = 0; i < class_->allVars_.size() && i < vars_.size(); ++i)
-      if (namesEqual(class_->allVars_[i].name, name)) {
-        out = vars_[i];
-        return true;
-      }
+  if (i >= 0 && static_cast<std::size_t>(i) < vars_.size()) {
+    out = vars_[static_cast<std::size_t>(i)];
+    return true;
   }
   for (auto& [n, v] : added_)
     if (namesEqual(n, name)) {
@@ -85,13 +83,11 @@ bool Object::getVar(std::string_view name, Value& out) const {
 
 bool Object::setVar(std::string_view name, Value v) {
   Value old;  // the previous value dies outside the lock
+  const int i = class_ ? class_->findVar(name) : -1;
   std::lock_guard lock(varsMutex_);
-  if (class_) {
-    for (std::size_t i = 0; i < class_->allVars_.size() && i < vars_.size(); ++i)
-      if (namesEqual(class_->allVars_[i].name, name)) {
-        old = std::exchange(vars_[i], std::move(v));
-        return true;
-      }
+  if (i >= 0 && static_cast<std::size_t>(i) < vars_.size()) {
+    old = std::exchange(vars_[static_cast<std::size_t>(i)], std::move(v));
+    return true;
   }
   for (auto& [n, val] : added_)
     if (namesEqual(n, name)) {
@@ -108,10 +104,8 @@ void Object::addMember(std::string_view name, Value v) {
 }
 
 bool Object::hasVar(std::string_view name) const {
+  if (class_ && class_->findVar(name) >= 0) return true;
   std::lock_guard lock(varsMutex_);
-  if (class_)
-    for (auto& var : class_->allVars_)
-      if (namesEqual(var.name, name)) return true;
   for (auto& [n, v] : added_)
     if (namesEqual(n, name)) return true;
   return false;
@@ -134,6 +128,16 @@ const ClassDef::Member* ClassDef::findMember(std::string_view name) const {
     for (auto& m : c->members_)
       if (namesEqual(m.name, name)) return &m;
   return nullptr;
+}
+
+int ClassDef::findVar(std::string_view name) const {
+  if (indexed_) {
+    auto it = varIndex_.find(name);
+    return it == varIndex_.end() ? -1 : it->second;
+  }
+  for (std::size_t i = 0; i < allVars_.size(); ++i)
+    if (namesEqual(allVars_[i].name, name)) return static_cast<int>(i);
+  return -1;
 }
 
 const Method* ClassDef::findMethod(std::string_view name) const {
@@ -201,6 +205,8 @@ const ClassDef& registerClass(std::unique_ptr<ClassDef> def, std::string_view mo
     for (auto& m : c->members_) def->memberIndex_.emplace(m.name, &m);
     for (auto& [n, m] : c->methods_) def->methodIndex_.emplace(n, &m);
   }
+  for (std::size_t i = 0; i < def->allVars_.size(); ++i)
+    def->varIndex_.emplace(def->allVars_[i].name, static_cast<int>(i));
   def->indexed_ = true;
   const ClassDef* d = def.get();
   {

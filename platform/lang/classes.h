@@ -153,7 +153,12 @@ class ClassDef {
   // the declaration.
   std::unordered_map<std::string, const Member*, NameHash, NameEq> memberIndex_;
   std::unordered_map<std::string, const Method*, NameHash, NameEq> methodIndex_;
+  // Position of each member held by name in an object's value list (the
+  // first declaration of a name, as the parents' vars come first).
+  std::unordered_map<std::string, int, NameHash, NameEq> varIndex_;
   bool indexed_ = false;
+  // Index of the member held by name, -1 when the class has none.
+  int findVar(std::string_view name) const;
 
   friend const ClassDef& registerClass(std::unique_ptr<ClassDef> def, std::string_view module);
 };

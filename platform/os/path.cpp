@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/os/codepage.h"
@@ -106,6 +108,39 @@ MappedPath uncDirectory(const std::string& server, const std::string& share) {
 
 std::string upperName(std::string_view cp1252) { return toUpper(CodePage::Cp1252, cp1252); }
 
+// Case-variant matches found by listing a directory, remembered per
+// process: names in the program's texts are often upper-cased while the
+// folders hold lower-case names, and listing a large folder (the system's
+// temp folder) on every open costs far more than the open.  A remembered
+// entry counts only while it still exists; the cache is emptied when full.
+class EntryCache {
+ public:
+  std::optional<std::string> find(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    auto it = map_.find(key);
+    if (it == map_.end()) return std::nullopt;
+    return it->second;
+  }
+  void put(const std::string& key, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    if (map_.size() >= 4096) map_.clear();
+    map_[key] = name;
+  }
+  void drop(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    map_.erase(key);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::string> map_;
+};
+
+EntryCache& entryCache() {
+  static EntryCache* c = new EntryCache;
+  return *c;
+}
+
 // Finds the entry of dir whose name equals name (UTF-8) without regard to
 // case.  An exact match wins; among case variants the smallest name is taken
 // so the choice does not depend on directory order.
@@ -113,9 +148,15 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
   std::string full = (dir == "/" ? "" : dir) + "/" + name;
   struct stat st;
   if (::lstat(full.c_str(), &st) == 0) return name;
+  std::string want = upperName(utf8ToCp1252(name));
+  const std::string key = dir + '\0' + want;
+  if (auto known = entryCache().find(key)) {
+    std::string at = (dir == "/" ? "" : dir) + "/" + *known;
+    if (::lstat(at.c_str(), &st) == 0) return known;
+    entryCache().drop(key);
+  }
   DIR* d = ::opendir(dir.c_str());
   if (!d) return std::nullopt;
-  std::string want = upperName(utf8ToCp1252(name));
   std::optional<std::string> best;
   while (dirent* e = ::readdir(d)) {
     std::string_view n = e->d_name;
@@ -123,6 +164,7 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
     if (upperName(utf8ToCp1252(n)) == want && (!best || n < *best)) best = std::string(n);
   }
   ::closedir(d);
+  if (best) entryCache().put(key, *best);
   return best;
 }
 

@@ -53,6 +53,23 @@ TEST_F(PathTest, WindowsToLinux) {
   }
 }
 
+// A case variant found once is remembered, but never past a rename or a
+// removal of the entry it names.
+TEST_F(PathTest, RememberedCaseVariantFollowsRenames) {
+  const std::string r = dir.path();
+  auto native = [](const char* w) {
+    MappedPath m = toNativePath(w);
+    return m.ok() ? m.path : "error: " + m.error;
+  };
+  EXPECT_EQ(native("K:\\QX5\\FIRMA1\\QXKTO.DBF"), r + "/QX5/Firma1/qxkto.dbf");
+  std::filesystem::rename(dir / "QX5/Firma1/qxkto.dbf", dir / "QX5/Firma1/QxKto.dbf");
+  EXPECT_EQ(native("K:\\QX5\\FIRMA1\\QXKTO.DBF"), r + "/QX5/Firma1/QxKto.dbf");
+  std::filesystem::rename(dir / "QX5/Firma1", dir / "QX5/fIRMA1");
+  EXPECT_EQ(native("K:\\QX5\\FIRMA1\\QXKTO.DBF"), r + "/QX5/fIRMA1/QxKto.dbf");
+  std::filesystem::remove(dir / "QX5/fIRMA1/QxKto.dbf");
+  EXPECT_EQ(native("K:\\QX5\\FIRMA1\\QXKTO.DBF"), r + "/QX5/fIRMA1/QXKTO.DBF");  // a new name
+}
+
 TEST_F(PathTest, RefusedPaths) {
   const char* cases[] = {
       "K:\\..\\etc\\passwd",  "K:\\QX5\\..\\..\\x", "K:..",  "K:\\QX5\\FIRMA1\\..\\..\\..\\QX5",

@@ -101,7 +101,10 @@ void askPassword(const Value& maskParameter) {
 }
 
 // The message box lives with the dialogs, above this folder: by name.
-void message(const char* text) { lang::callFunction("QxMsgBox", {Value(text), Value("ok")}); }
+// The login's messages close by themselves after 10 seconds.
+void message(const char* text) {
+  lang::callFunction("QxMsgBox", {Value(text), Value("ok"), Value(4), Value(6), Value(10)});
+}
 
 int lastKey() {
   Value k;
@@ -219,8 +222,10 @@ int passwordLogon(UserTable& t) {
 
 void setClerkVariables(UserTable& t) {
   auto opt = [&](const char* f) { return t.has(f) ? t.text(f) : std::string(); };
-  char nr[8];
-  std::snprintf(nr, sizeof nr, "%03u", t.area().recno() % 1000);
+  // Three digits at least; a record past 999 keeps all its digits (the
+  // hand-over reads it as a number), never a number of another record.
+  char nr[16];
+  std::snprintf(nr, sizeof nr, "%03u", t.area().recno());
   setPublic("cp_sbnr", Value(t.text("sbnr")));
   setPublic("cp_sbname", Value(t.text("name")));
   setPublic("cp_sbsnr", Value(std::string(nr)));

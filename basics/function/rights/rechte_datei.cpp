@@ -4,6 +4,8 @@
 
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
@@ -106,15 +108,40 @@ std::string rightsDirectory() {
   return dir;
 }
 
-RightsFileLock::RightsFileLock(std::string_view rightsPath) {
+namespace {
+
+// The lock files this thread holds, with their holders' count: a holder
+// inside another (an editor's change around the writer) shares the outer
+// lock, since a second open of the lock file would wait for this thread.
+std::vector<std::pair<std::string, int>>& heldByThread() {
+  static thread_local std::vector<std::pair<std::string, int>> held;
+  return held;
+}
+
+}  // namespace
+
+RightsFileLock::RightsFileLock(std::string_view rightsPath) : path_(QxGetDir(rightsPath) + ".LCK") {
+  for (auto& h : heldByThread())
+    if (h.first == path_) {
+      ++h.second;
+      held_ = nested_ = true;
+      return;
+    }
   std::error_code ec;
-  file_ = os::File::open(QxGetDir(rightsPath) + ".LCK", os::Access::ReadWrite, os::Share::Shared,
-                         os::Disposition::OpenAlways, ec);
+  file_ = os::File::open(path_, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
   if (file_.isOpen()) held_ = file_.lock(0, 1, os::LockKind::Write, true);
+  if (held_) heldByThread().emplace_back(path_, 1);
 }
 
 RightsFileLock::~RightsFileLock() {
-  if (held_) file_.unlock(0, 1);
+  if (!held_) return;
+  auto& held = heldByThread();
+  for (auto it = held.begin(); it != held.end(); ++it)
+    if (it->first == path_) {
+      if (--it->second == 0) held.erase(it);
+      break;
+    }
+  if (!nested_) file_.unlock(0, 1);
 }
 
 }  // namespace rights

@@ -70,7 +70,9 @@ std::string rightsDirectory();
 
 // Holds the write lock of a rights file's lock file from construction to
 // destruction (waits for another holder).  held() is false when the lock
-// file cannot be opened; the caller then goes on without it.
+// file cannot be opened; the caller then goes on without it.  A lock taken
+// again by the thread that holds it (an editor's change around the writer)
+// shares the outer one.
 class RightsFileLock {
  public:
   explicit RightsFileLock(std::string_view rightsPath);
@@ -80,8 +82,9 @@ class RightsFileLock {
   bool held() const { return held_; }
 
  private:
+  std::string path_;
   os::File file_;
-  bool held_ = false;
+  bool held_ = false, nested_ = false;
 };
 
 }  // namespace qx::rights

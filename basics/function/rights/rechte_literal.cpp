@@ -166,22 +166,26 @@ Value readRightsText(std::string_view text) {
   return ini;
 }
 
-Value rightsValue(const Value& ini, std::string_view section, std::string_view key) {
+std::optional<std::string> rawRightsValue(const Value& ini, std::string_view section, std::string_view key) {
   const lang::Array* secs = ini::sections(ini);
-  if (!secs) return {};
+  if (!secs) return std::nullopt;
   std::string upperSection = ini::sectionKey(section);
   std::string upperKey = ini::upper(ini::trim(key));
   for (const Value& s : secs->items) {
     if (!ini::sectionIs(s, upperSection)) continue;
     const auto& lines = s.arr().items;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-      if (!lines[i].isText() || !keyIs(lines[i].text(), upperKey)) continue;
-      std::optional<Value> v = parseRightsLiteral(INIWertRechts(lines[i].text()));
-      return v ? *v : Value();
-    }
-    return {};
+    for (std::size_t i = 1; i < lines.size(); ++i)
+      if (lines[i].isText() && keyIs(lines[i].text(), upperKey)) return INIWertRechts(lines[i].text());
+    return std::nullopt;
   }
-  return {};
+  return std::nullopt;
+}
+
+Value rightsValue(const Value& ini, std::string_view section, std::string_view key) {
+  std::optional<std::string> raw = rawRightsValue(ini, section, key);
+  if (!raw) return {};
+  std::optional<Value> v = parseRightsLiteral(*raw);
+  return v ? *v : Value();
 }
 
 }  // namespace qx::rights

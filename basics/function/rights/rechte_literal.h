@@ -43,6 +43,10 @@ Value readRightsText(std::string_view text);
 // "=", trimmed, compared without regard to case with the upper-cased key)?
 bool keyIs(std::string_view line, std::string_view upperKey) noexcept;
 
+// The value text of the key in the first section of that name, unread;
+// nullopt when the section or key is missing.
+std::optional<std::string> rawRightsValue(const Value& ini, std::string_view section, std::string_view key);
+
 // The literal value of the key in the section of an INI array; nil when the
 // section or key is missing or the value is no plain literal.
 Value rightsValue(const Value& ini, std::string_view section, std::string_view key);

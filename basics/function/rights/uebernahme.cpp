@@ -6,6 +6,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
+#include "basics/function/rights/editor_intern.h"
 #include "basics/function/rights/rechte_literal.h"
 #include "basics/function/rights/rechte_services.h"
 #include "platform/lang/args.h"
@@ -130,9 +131,8 @@ Value Sperr_AltImport() {
       std::optional<Value> values = rights::parseRightsLiteral(INIWertRechts(lines[i].text()));
       lang::setVariable("xWerte", values ? *values : Value());
       if (!values || !values->isArray()) continue;
-      // The mask import of the rights editor may be absent: then no rows.
-      if (!lang::isFunction("Sperr_ImportMaske")) continue;
-      Value imported = lang::callFunction(
+      // The mask import, by name so a test can put its own in its place.
+      Value imported = rights::callPreferred(
           "Sperr_ImportMaske", {Value(kind), Value(sub), Value(mask), Value(), kind == "M" ? nav : Value("")});
       if (!imported.isLogical() || !imported.logical()) continue;
       for (const Value& lock : values->arr().items)

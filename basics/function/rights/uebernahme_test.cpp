@@ -4,6 +4,7 @@
 
 #include "basics/function/records/satz.h"
 #include "basics/function/records/satz_testutil.h"
+#include "basics/function/rights/editor_intern.h"
 #include "basics/function/rights/rechte_testutil.h"
 #include "platform/lang/registry.h"
 #include "platform/table/workarea.h"
@@ -26,6 +27,7 @@ class Takeover : public test::RecordTables {
     RecordTables::SetUp();
     gImported.clear();
     lang::registerFunction("Sperr_ImportMaske", &importStandIn, "QXTEST");
+    rights::setScreenModule("QXTEST");
     for (const char* n : {"CP_TAB_SPERREN", "CP_SBZuletz", "aINIQxDateien"}) setPublic(n, Value());
     setPublic("CP_SBGruppe", Value("A"));
     write("k/QX5/FIRMA1/QXUSER.SRR",
@@ -48,6 +50,7 @@ class Takeover : public test::RecordTables {
     for (const char* a : {"SPKOPF", "SPPOS", "SPGR", "FIRMA"})
       if (table::selectArea(a)) table::closeArea();
     for (const char* n : {"CP_TAB_SPERREN", "CP_SBZuletz", "CP_SBGruppe"}) setPublic(n, Value());
+    rights::setScreenModule("");
     RecordTables::TearDown();
   }
   std::string flags(const char* firma) {

@@ -3,6 +3,9 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "platform/gui/event.h"
+#include "platform/gui/menus.h"
+#include "platform/lang/error.h"
+#include "platform/gui/runtime.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/vars.h"
 
@@ -36,13 +39,57 @@ void einfuegeModusMerken(bool an) {
 
 void XbpGet::onRole(gui::Slot s, const Value& mp1, const Value& mp2) {
   if (s == gui::Slot::Keyboard) return gui::Part::onRole(s, mp1, mp2);
+  // The system's edit menu never appears; the field offers its own.
+  if (s == gui::Slot::RbClick) {
+    RechteMausMenu();
+    return;
+  }
   gui::Sle::onRole(s, mp1, mp2);
+}
+
+int XbpGet::RechteMausMenu() {
+  auto menu = gui::newOf<gui::Menu>("GuiMenu");
+  if (!menu) return 0;
+  lang::ArgList a{self()};
+  menu->init(a.args());
+  std::weak_ptr<gui::Part> feld = ref();
+  auto eintrag = [&](const std::string& text, std::vector<int> tasten) {
+    menu->addItem(Value::array({Value(text), Value(lang::makeBlock([feld, tasten](lang::Args&) -> Value {
+                                  if (auto f = feld.lock())
+                                    for (int t : tasten) f->post(gui::ev::kKeyboard, Value(static_cast<double>(t)));
+                                  return Value();
+                                }))}));
+  };
+  eintrag("Einf\x81gen \tCTRL+V", {gui::key::kCtrlV});
+  eintrag("Kopieren \tCTRL+C", {gui::key::kCtrlC});
+  eintrag("Ausschneiden \tCTRL+X", {gui::key::kCtrlX});
+  eintrag("Alles markieren \tCTRL+A", {taste::kCtrlA});
+  eintrag("Alles markieren und kopieren", {taste::kCtrlA, gui::key::kCtrlC});
+  eintrag("Alles markieren und ausschneiden", {taste::kCtrlA, gui::key::kCtrlX});
+  const Value verlauf = var("aCTRL_Z");
+  if (verlauf.isArray() && !verlauf.arr().items.empty()) eintrag("Zuletzt \tCTRL+Z", {taste::kCtrlZ});
+  eintrag("Abbrechen", {});
+  menu->create();
+  const int gewaehlt = menu->popUp();
+  menu->destroy();
+  return gewaehlt;
+}
+
+void XbpGet::eigeneTaste(int nKey) {
+  bool geaendert = false;
+  {
+    std::lock_guard lock(mutex);
+    if (editable) geaendert = edit_.key(nKey);
+  }
+  if (geaendert) gui::backend().notify(*this, "text");
 }
 
 void XbpGetRegistrieren() {
   static const bool registriert = [] {
     lang::ClassBuilder<XbpGet> b("xbpGET");
     b.parent("GuiSle");
+    b.var("NrF7PushButton", Value(0)).var("NrF8PushButton", Value(0)).var("NrF6PushButton", Value(0));
+    b.var("StartWert").var("aUPRBedingung").var("aCTRL_Z").var("border", Value(true));
     b.build();
     return true;
   }();

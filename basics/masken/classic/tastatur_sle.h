@@ -12,6 +12,20 @@ namespace qx::classic {
 class XbpGet : public gui::Sle {
  public:
   void onRole(gui::Slot s, const lang::Value& mp1, const lang::Value& mp2) override;
+  // The text the last load from the data link showed; a field whose buffer
+  // differs from it counts as changed.
+  std::string geladen;
+  bool veraendert() const { return editBuffer() != geladen; }
+  // The field's key context (from its mask record) and its edit state.
+  TastenKontext kontext;
+  EditFeld feld;
+  // The edit element's own processing of a key the mask hands on.
+  void eigeneTaste(int nKey);
+  // The field's own edit menu (right mouse button): paste, copy, cut, mark
+  // all, mark all and copy or cut, undo (only with an undo history) and
+  // cancel; each entry posts the keys of its shortcut to the field.
+  // Returns the number of the entry chosen, 0 when cancelled.
+  int RechteMausMenu();
 };
 
 // Registers the class "xbpGET" (below "GuiSle") once.

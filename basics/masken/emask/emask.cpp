@@ -21,6 +21,7 @@
 #include "basics/masken/fields/fokus.h"
 #include "basics/masken/forms/objekt.h"
 #include "platform/gui/queue.h"
+#include "platform/gui/runtime.h"
 #include "platform/gui/window.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
@@ -183,6 +184,68 @@ void sideButton(const std::string& t, const std::string& rubrik, const Value& fo
   }
 }
 
+struct Keyboard {
+  bool build = false;  // go on with the replaced section as a menu
+  bool keep = false;   // the outermost form keeps the element
+};
+
+// The keyboard kinds TASTATUR and TASTATURCHAR: the character keyboard the
+// outermost form keeps is moved into this form; otherwise the mask's
+// section becomes a copy of the keyboard section of QXPROJEKT.MSK (for the
+// touch mode, else the plain one) with the mask section's placement line.
+Keyboard keyboardSection(const std::string& kind, const Value& ini, std::size_t nTabPos, const std::string& rubrik,
+                         const Value& oParent, const Value& form) {
+  Keyboard result;
+  const bool character = beginsWith(kind, "TASTATURCHAR");
+  Value outer;
+  const bool hasOuter = lang::tryGetVariable("oQxProjekt", outer) && outer.isObject();
+  if (character && hasOuter) {
+    const Value kept = obj::at(obj::member(outer, "aTouch"), 4);
+    if (kept.isArray() && obj::at(kept, 1).isObject()) {
+      const Value kb = obj::at(kept, 1);
+      Value touch = obj::member(form, "aTouch");
+      gui::PartRef part = gui::partOf(kb), parent = gui::partOf(oParent);
+      if (touch.isArray() && part) {
+        if (touch.arr().items.size() < 4) touch.arr().items.resize(4);
+        gui::PartRef was = part->parent();
+        touch.arr().items[3] = Value::array({kb, was ? was->self() : Value(), Value(part->visibleFlag())});
+      }
+      if (part && parent) {
+        part->setParent(parent);
+        part->setOwner(parent);
+        part->show();
+      }
+      return result;
+    }
+  }
+  Value projekt;
+  lang::tryGetVariable("AP_Projekt", projekt);
+  const std::string modus = textOf(lang::callFunction("QxProjekt_Touch", {Value("MODUS")}));
+  Value templ;
+  for (const std::string& name : {kind + "_" + upper(modus), kind}) {
+    for (std::size_t i = 1; i <= obj::len(projekt) && templ.isNil(); ++i)
+      if (upper(textOf(obj::at(sectionOf(projekt, i), 1))) == name) templ = sectionOf(projekt, i);
+    if (!templ.isNil()) break;
+  }
+  if (templ.isNil()) {
+    lang::callFunction("QxMsgBox", {Value("FEHLER QXPROJEKT.MSK [" + kind + "] fehlt")});
+    return result;
+  }
+  const Value own = sectionOf(ini, nTabPos);
+  if (obj::len(own) < 3) {
+    definitionError("Tastatur " + rubrik + ": der Abschnitt braucht eine Zeile nach OBJEKT");
+    return result;
+  }
+  Value section = Value::newArray();
+  section.arr().items = templ.arr().items;
+  section.arr().items[0] = Value(rubrik);
+  section.arr().items.push_back(obj::at(own, 3));
+  ini.arr().items[nTabPos - 1] = section;
+  result.build = true;
+  result.keep = character && hasOuter && lang::callFunction("QxProjekt_Touch", {Value("LOADTASTATUR"), Value(false)}).isTrue();
+  return result;
+}
+
 }  // namespace
 
 Value Emask::definition(Args& a) {
@@ -200,6 +263,15 @@ Value Emask::definition(Args& a) {
       nTabPos = i;
       break;
     }
+  }
+  // The on-screen keyboard: a push-button menu on a keyboard section of
+  // QXPROJEKT.MSK (the character keyboard may be kept by the outermost form).
+  bool keepKeyboard = false;
+  if (beginsWith(kind, "TASTATUR")) {
+    const Keyboard kb = keyboardSection(kind, ini, nTabPos, rubrik, oParent, form);
+    if (!kb.build) return Value();
+    keepKeyboard = kb.keep;
+    kind = "MENU";
   }
   const Kind* k = nullptr;
   for (const Kind& c : kKinds)
@@ -268,6 +340,7 @@ Value Emask::definition(Args& a) {
       }
     } else if (key == "FARBE") {
       obj::setMember(e, "cMacroFarbe", Value(value));
+      if (fields::declares(e, "cSicMacroFarbe")) obj::setMember(e, "cSicMacroFarbe", Value(value));
       bgNumber = lang::eval(value);
     } else if (key == "FARBE-SCHRIFT") {
       obj::setMember(e, "cMacroFarbeSchrift", Value(value));
@@ -318,6 +391,11 @@ Value Emask::definition(Args& a) {
         const bool visible = obj::member(e, "visible").isTrue() && l == "2";
         obj::setMember(e, "visible", Value(visible));
       }
+    } else if (key == "HIDE" && fields::declares(e, "aHideModus")) {
+      // The hide mode: collapsed and opened by its condition, click or focus.
+      if (lang::eval(value).isTrue())
+        obj::setMember(e, "aHideModus",
+                       Value::array({Value(-1), Value(value), oObjDavor, Value(), Value(), Value()}));
     } else if (key == "POS") {
       for (std::size_t p = posText.find("%POS%"); p != std::string::npos; p = posText.find("%POS%", p + value.size()))
         posText.replace(p, 5, value);
@@ -409,6 +487,18 @@ Value Emask::definition(Args& a) {
   }
   for (auto* list : {&sideButtons, &paintedButtons})
     for (const auto& [key, section] : *list) unterObj(e, oParent, key, section, "");
+  if (keepKeyboard) {
+    // The outermost form keeps the character keyboard for the forms after it.
+    Value outer;
+    lang::tryGetVariable("oQxProjekt", outer);
+    for (const Value& f : {outer, form}) {
+      Value touch = obj::member(f, "aTouch");
+      if (!touch.isArray()) continue;
+      if (touch.arr().items.size() < 4) touch.arr().items.resize(4);
+      touch.arr().items[3] = Value::array({e, gui::desktop()->self(), Value(false)});
+    }
+    return Value();
+  }
   return e;
 }
 

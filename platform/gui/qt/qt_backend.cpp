@@ -847,6 +847,9 @@ void QtBackend::create(const PartRef& p) {
         case QAbstractSlider::SliderToMaximum: cmd = 5; break;
         default: return;
       }
+      // Line and page steps are the owner's to make: the slider goes back
+      // to the model's position, which the owner's setData moves.
+      if (cmd != 5) s->setSliderPosition(s->value());
       input::scroll(bar, cmd, s->sliderPosition());
     });
     QObject::connect(s, &QAbstractSlider::sliderReleased, s, [weak, s] {

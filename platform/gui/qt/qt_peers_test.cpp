@@ -173,9 +173,10 @@ TEST_F(QtPeers, ScrollBarActionsBecomeScrollCommands) {
     const char* logged;
   };
   const Case cases[] = {
+      // The bar tells where the step would go and stays: its owner moves it.
       {QAbstractSlider::SliderSingleStepAdd, "2/2"},
-      {QAbstractSlider::SliderPageStepAdd, "12/4"},
-      {QAbstractSlider::SliderSingleStepSub, "11/1"},
+      {QAbstractSlider::SliderPageStepAdd, "11/4"},
+      {QAbstractSlider::SliderSingleStepSub, "1/1"},
       {QAbstractSlider::SliderPageStepSub, "1/3"},
   };
   for (const Case& c : cases) {
@@ -191,6 +192,13 @@ TEST_F(QtPeers, ScrollBarActionsBecomeScrollCommands) {
   });
   EXPECT_EQ(value, 1);
   EXPECT_EQ(o, Qt::Vertical);
+  // An owner that moves the bar moves the slider on the screen.
+  run("oBar:scroll := {|a, x, o| o:setData(a[1])}");
+  settle();
+  b->runOnQt([&] { barPeer()->triggerAction(QAbstractSlider::SliderPageStepAdd); });
+  settle();
+  b->runOnQt([&] { value = barPeer()->value(); });
+  EXPECT_EQ(value, 11);
 }
 
 TEST_F(QtPeers, BrowseShowsThePageOfCellsTheApplicationComputed) {

@@ -1,0 +1,97 @@
+// A form with a list browser run headless through the form runner and the
+// real element builders, driven by the scripted driver: the browser's
+// sections are generated from its BROWSER- keys, rows load and scroll, a
+// header click sorts, Esc ends the form, and the caller's table is as it was.
+#include <gtest/gtest.h>
+
+#include "basics/function/helpers/dateitest_util.h"
+#include "basics/masken/browser/browser.h"
+#include "basics/masken/forms/formular_testutil.h"
+#include "basics/masken/forms/runner.h"
+#include "platform/gui/driver.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/vars.h"
+#include "platform/os/os_testutil.h"
+#include "platform/table/workarea.h"
+
+namespace qx::browser::test {
+namespace {
+
+using lang::Value;
+
+class BrowserForm : public forms::test::FormRunTest {
+ protected:
+  void SetUp() override {
+    FormRunTest::SetUp();
+    forms::setBuilderModule(QX_MODULE);  // the real builders
+    kept_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{"cSeen"});
+    setPublic("cSeen", Value(""));
+    std::filesystem::create_directories(native("c/QX5/TEMP"));
+  }
+  void TearDown() override {
+    table::closeAll();
+    kept_.reset();
+    FormRunTest::TearDown();
+  }
+  void makeTable(int n) {
+    lang::eval("DBCREATE('C:\\QX5\\TEMP\\KUNDE', {{'NR','N',5,0},{'NAME','C',10,0}})");
+    lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\TEMP\\KUNDE', 'KUNDE', .T.)");
+    table::WorkArea* a = table::areaByAlias("KUNDE");
+    for (int i = 1; i <= n; ++i) {
+      a->append();
+      a->put("NR", Value(i));
+      a->put("NAME", Value(std::string(1, static_cast<char>('Z' - (i - 1) % 26)) + std::to_string(i)));
+    }
+    a->commit();
+    a->unlock();
+    a->orderCreate("C:\\QX5\\TEMP\\KNAME", "NAME", Value(), false);
+    a->setOrder(1);
+    a->goTo(7);
+  }
+  std::unique_ptr<qx::test::PublicsKept> kept_;
+};
+
+const char* kMask =
+    "[HAUPTMASKE]\n"
+    "POSSIZE = {{0,0},{80,30}}\n"
+    "[LISTE]\n"
+    "POSSIZE = {{0,0},{70,20}}\n"
+    "BROWSER-NR = 1\n"
+    "ALIAS = 'KUNDE'\n"
+    "GOTO = -2\n"
+    "KOPF-SORTIERUNG = {0, 1}\n"
+    "BROWSER-KOPF = {{'\"Nr\"',8},{'\"Name\"',14}}\n"
+    "BROWSER-POS = {{'KUNDE->NR',8},{'KUNDE->NAME',14}}\n";
+
+// What the browser shows, noted while the form runs.
+const char* kNote =
+    "cSeen := cSeen + ALLTRIM(STR(oProjekt:aBrowser[1]:aDaten[1][1])) + '/' + "
+    "ALLTRIM(STR(oProjekt:aBrowser[1]:aAktCursorPosition[1])) + ' '";
+
+TEST_F(BrowserForm, RowsLoadScrollSortAndTheFormEnds) {
+  os::test::inFreshProcess([&] {
+    makeTable(60);
+    writeMask("LISTE.MSK", kMask);
+    const Value note = Value::array({Value("EVAL"), Value(kNote)});
+    gui::driver::script(Value::array({note, Value(gui::key::kDown), Value(gui::key::kDown), note,
+                                      Value(gui::key::kPgDn), note, Value(gui::key::kEnd), note,
+                                      Value::array({Value("EVAL"), Value("oProjekt:aBrowser[1]:sort(2)")}), note,
+                                      Value::array({Value("EVAL"), Value("cSeen := cSeen + ALLTRIM(KUNDE->NAME)")}),
+                                      Value(27)}));
+    forms::QXPROJEKT(Value("LISTE.MSK"));
+    EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 27) << errorLog();
+    const std::string seen = lang::getVariable("cSeen").text();
+    // 19 rows, the last cut off (18 reachable): the first page from record
+    // 1, two rows down, a page on (record 19 first), the end (the last
+    // 19 - 3 records), then in name order with the cursor record S60 kept on
+    // its row.
+    EXPECT_EQ(seen, "1/1 1/3 19/3 45/16 15/16 S60") << seen;
+    table::WorkArea* a = table::areaByAlias("KUNDE");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->order(), 1);  // the order the caller had
+    EXPECT_EQ(a->orderCount(), 1);
+  });
+}
+
+}  // namespace
+}  // namespace qx::browser::test

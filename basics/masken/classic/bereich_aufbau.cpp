@@ -1,0 +1,444 @@
+// Building a mask page: the elements of the text, field and button records,
+// placed in character cells, and their creation on screen.
+//
+// Geometry (W cell width, H cell height, R rows of the page; row x and
+// column y of a record; positions are lower left corners, y up):
+//
+//   element                 left                       bottom        width            height
+//   background text         5 + y*W                    (R-x-2)*H     (flg+1)*W        H (wide: 1.5*H)
+//   variable text           5 + y*W                    (R-x-2)*H     (flg+1)*W        rows*H ("H=")
+//   picture, rich text      5 + y*W                    (R-x-2)*H     (flg+1)*W        h*H ("B=hhh")
+//   entry field             5 + y*W                    (R-x-2)*H     (flg+1)*W        H (flat: 1.3*H)
+//   memo field              5 + y*W                    (R-x-2)*H     flg*W            n*H ("MEMO(nn")
+//   side button F7/F8/F6    5 + (y+flg+1.2/2.8/4.5)*W  (R-x-2)*H     1.5*W            1.5*H
+//   linked display          5 + (say_y+0.9)*W          (R-say_x-2)*H (say_lg-1)*W     H (flat: 0.9*H)
+//   mask button             3 + 1.1*y*W                (R-x-2)*H     (flg+1)*W        H
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/param.h"
+#include "basics/function/ini/ini.h"
+#include "basics/masken/classic/lauf.h"
+#include "basics/masken/classic/bereich.h"
+#include "basics/masken/classic/farbe.h"
+#include "platform/lang/classes.h"
+#include "platform/lang/error.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/format.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+
+namespace qx::classic {
+
+using lang::Value;
+
+namespace {
+
+bool enthaelt(std::string_view s, std::string_view teil) { return s.find(teil) != std::string_view::npos; }
+bool beginnt(std::string_view s, std::string_view kopf) { return s.substr(0, kopf.size()) == kopf; }
+Value zahl(double d) { return Value(d); }
+
+// The numeric value of characters von..von+n-1 (1-based) of a text.
+double wertVon(std::string_view s, std::size_t von, std::size_t n) {
+  if (s.size() < von) return 0;
+  return lang::valueOfText(s.substr(von - 1, n)).asDouble();
+}
+
+// A new element of the class, initialised (not created) in the parent.
+template <class T>
+std::shared_ptr<T> neu(const char* klasse, const Value& eltern, double x, double y, double w, double h) {
+  auto p = gui::newOf<T>(klasse);
+  if (!p) throw std::logic_error(std::string("class not registered: ") + klasse);
+  lang::ArgList a{eltern, Value(), Value::array({zahl(x), zahl(y)}), Value::array({zahl(w), zahl(h)})};
+  p->init(a.args());
+  return p;
+}
+
+// The caption of a text record: the first flg characters of the value.
+Value beschriftung(const Value& v, int flg) {
+  if (!v.isText()) return v;
+  return Value(v.text().substr(0, static_cast<std::size_t>(flg < 0 ? 0 : flg)));
+}
+
+// The third character of farbe written in three places is "6".
+bool ohneRahmen(int farbe) { return std::abs(farbe) % 10 == 6; }
+
+std::string trimmed(std::string_view s) { return textutil::trim(s); }
+
+}  // namespace
+
+// ---- start values ------------------------------------------------------------------------------
+
+void MaskenBereich::aufbauBeginnen(std::string_view cMaske, std::string_view seite, std::string_view parameter,
+                                   std::string_view alias, const Zellen& zellen) {
+  zellen_ = zellen;
+  textNummer_ = 0;
+  const Value ins = publicValue("CP_Insert");
+  InsertModus = ins.isLogical() && ins.logical();
+  cSeite = seite.empty() ? "1" : std::string(seite);
+  cEingabeMaske = (std::string(cMaske) + std::string(15, ' ')).substr(0, 15);
+  cParameter = std::string(parameter) + " ";
+  cAlias = textutil::upperAscii(alias);
+  EingabeFeldVorhanden = false;
+  SayFeldSeek.clear();
+  FeldGesperrt = BeendeEingabemaske = BeendeNachPushButton = NachFolgendeFelderGesperrt = false;
+  FunktionsTaste = 0;
+  nIndexOrder = 0;
+  cAltTasten.clear();
+  okMV = true;
+  cRechteMausTasteZWAblage.clear();
+  if (!zellen.schrift.empty()) setFontName(zellen.schrift);
+  type = 15;
+}
+
+// ---- background pass -----------------------------------------------------------------------------
+
+void MaskenBereich::TextAufbauen(const MenueSatz& s) {
+  const Zellen& z = zellen_;
+  const double links = z.links(s.y), unten = z.unten(s.x);
+  const std::string beide = s.eingabe + s.ausgabe;
+  const std::string text = trimmed(s.text);
+  ++textNummer_;
+  gui::PartRef element;
+  const bool bild = s.farbe != 99 && beginnt(s.eingabe, "B=");
+  const bool rtf = s.farbe != 99 && beginnt(s.eingabe, "R=");
+  if (s.farbe == 99) {
+    auto h = neu<Hintergrund>("Hintergrund", self(), links, unten, (s.flg + 1) * z.breite, 1.5 * z.hoehe);
+    if (!z.breiteSchrift.empty()) h->setFontName(z.breiteSchrift);
+    h->setCaption(beschriftung(lang::eval(text), s.flg));
+    h->options = 4;
+    element = h;
+  } else if (bild || rtf) {
+    --textNummer_;
+    Value groesse = Value::array({zahl((s.flg + 1) * z.breite), zahl(wertVon(s.eingabe, 3, 3) * z.hoehe)});
+    Value lage = Value::array({zahl(links), zahl(unten)});
+    if (bild) {
+      const Value firma = publicValue("aINIFirma");
+      const Value g = INIFind(firma, Value("PARAMETER"), "BILD-SIZE-" + trimmed(cEingabeMaske));
+      if (g.isArray()) groesse = g;
+      const Value p = INIFind(firma, Value("PARAMETER"), "BILD-POS-" + trimmed(cEingabeMaske));
+      if (p.isArray()) lage = p;
+    }
+    Value eintrag = Value::array({Value(), Value(), Value(), Value(text), lage, groesse,
+                                  zahl(wertVon(s.eingabe, 7, 1) + 1), Value(s.eingabe.size() >= 8 && s.eingabe[7] == '0'),
+                                  Value()});
+    (bild ? aBilder : aRTF).arr().items.push_back(eintrag);
+  } else if (enthaelt(text, "(")) {
+    const std::size_t hPos = beide.find("H=");
+    const double zeilen = hPos == std::string::npos ? 1 : lang::valueOfText(beide.substr(hPos + 2, 3)).asDouble();
+    auto v = neu<VarHintergrund>("VarHintergrund", self(), links, unten, (s.flg + 1) * z.breite, zeilen * z.hoehe);
+    const Value wert = lang::eval(text);
+    if (wert.isNumber()) {
+      v->type = 5;
+      v->setCaption(wert);
+      v->autoSize = hPos == std::string::npos;
+    } else {
+      v->setCaption(beschriftung(lang::eval(text), s.flg));
+      v->options = 4;
+      if (beginnt(s.eingabe, "F=") && beginnt(s.ausgabe, "F=")) {
+        v->setVar("aFarbe", Value::array({Value::array({zahl(0), zahl(0)}),
+                                          Value::array({Value("Emask_HFarbe(\"" + s.eingabe + "\",.t.)"),
+                                                        Value("Emask_HFarbe(\"" + s.ausgabe + "\",.f.)")})}));
+      }
+      if (zeilen == 1.5 && !z.breiteSchrift.empty()) v->setFontName(z.breiteSchrift);
+    }
+    element = v;
+  } else {
+    auto h = neu<Hintergrund>("Hintergrund", self(), links, unten, (s.flg + 1) * z.breite, z.hoehe);
+    h->setCaption(beschriftung(lang::eval(text), s.flg));
+    h->options = 4;
+    element = h;
+  }
+  if (element) aHinterGrundText.arr().items.push_back(element->self());
+
+  const std::size_t m = beide.find("M=");
+  if (m != std::string::npos) {
+    const std::string aktion = beide.substr(m + 2);
+    if (bild) {
+      albdblclick.arr().items.push_back(Value::array({zahl(static_cast<double>(aBilder.arr().items.size())), Value(aktion)}));
+    } else if (element) {
+      // A rich-text area has no text object: its "M=" attaches to nothing.
+      element->setCargo(Value(aktion));
+      albdblclick.arr().items.push_back(element->self());
+    }
+  }
+  if (element) {
+    element->setVar("nMenuSatzNr", zahl(static_cast<double>(s.recno)));
+    element->setVar("Anzeige", Value(text));
+  }
+  if (beginnt(s.eingabe, "I=")) {
+    const int n = static_cast<int>(wertVon(s.eingabe, 3, 2));
+    if (n > 0) {
+      auto& idx = aIndex.arr().items;
+      while (static_cast<int>(idx.size()) < n) idx.push_back(Value::array({zahl(0), zahl(0)}));
+      idx[static_cast<std::size_t>(n - 1)] = Value::array({zahl(textNummer_), zahl(wertVon(s.eingabe, 6, 2))});
+    }
+  }
+}
+
+// ---- field pass ------------------------------------------------------------------------------------
+
+void MaskenBereich::FeldAufbauen(const FeldSatz& s, std::string_view sperre) {
+  const Zellen& z = zellen_;
+  const std::string bedingungsText = trimmed(s.upr_beding);
+  const long long bedingung = bedingungsText.empty() ? 0 : ergebnisCode(lang::eval(bedingungsText));
+  if (s.status != 3 && bedingung == 1) return;
+  const double links = z.links(s.y), unten = z.unten(s.x);
+  const std::string name = trimmed(s.name), pict = trimmed(s.pict), vor = trimmed(s.upr_vor),
+                    nach = trimmed(s.upr_nach);
+  const Value bedingungsFeld = Value::array({zahl(s.status), zahl(static_cast<double>(bedingung)), Value(bedingungsText)});
+  const bool gebaut = s.status != 2 && sperre != "1" && sperre != "3";
+  if (gebaut) {
+    gui::PartRef feld;
+    std::shared_ptr<XbpGet> get;
+    if (beginnt(pict, "MEMO(")) {
+      auto mle = neu<gui::Mle>("GuiMle", self(), links, unten, s.flg * z.breite, wertVon(pict, 6, 2) * z.hoehe);
+      mle->horizScroll = false;
+      if (bedingung == 1) mle->editable = false;
+      feld = mle;
+    } else if (beginnt(pict, "CHECKBOX(")) {
+      auto box = neu<QxCheckBox>("QxCheckBox", self(), links, unten, (s.flg + 1) * z.breite, z.hoehe);
+      const int nr = elementAnhaengen(box);
+      box->setVar("xFeld", Value(name));
+      box->setVar("aUPRBedingung", bedingungsFeld);
+      box->setSlot(gui::Slot::Keyboard, _CheckBoxTastatur());
+      box->setSlot(gui::Slot::SetInputFocus, _VorCheckBox(vor));
+      box->setSlot(gui::Slot::KillInputFocus, _NachCheckBox(nach));
+      box->setCaption(Value(""));
+      box->setSelection(CheckBoxStatus(zahl(nr)));
+      std::weak_ptr<MaskenBereich> w = schwach();
+      box->setSlot(gui::Slot::Selected, Value(lang::makeBlock([w](lang::Args& a) -> Value {
+                     auto b = w.lock();
+                     auto cb = std::dynamic_pointer_cast<gui::CheckBox>(gui::partOf(a.size() > 2 ? a[2] : Value()));
+                     if (b && cb) b->CheckBoxGet(*cb);
+                     return Value();
+                   })));
+      box->setRubric(std::to_string(nr));
+      return;  // no abort entry, no side buttons, no linked display
+    } else {
+      const bool flach = s.farbe == 99;
+      get = neu<XbpGet>("xbpGET", self(), links, unten, (s.flg + 1) * z.breite, flach ? 1.3 * z.hoehe : z.hoehe);
+      if (flach) {
+        if (!z.breiteSchrift.empty()) get->setFontName(z.breiteSchrift);
+        get->setVar("border", Value(false));
+      } else if (s.farbe == 97) {
+        get->setColorFG(zahl(MaskenFarbe(4)));
+      }
+      get->setBufferLength(s.flg);
+      get->autoKeyboard = false;
+      get->setSlot(gui::Slot::Keyboard, _KeyBoardSteuerung());
+      const Value firma = publicValue("aINIFirma");
+      const bool exakt = firma.isArray() && INIFindUpper(firma, Value("PARAMETER"), "PASSWORT-EXACT") == "ON";
+      const bool numerisch = !name.empty() && lang::typeOf(name) == "N";
+      get->kontext = TastenKontextBauen(s.pict, s.flg, s.name, s.nkomma, s.upr_vor, numerisch, exakt);
+      get->setVar("aUPRBedingung", bedingungsFeld);
+      feld = get;
+    }
+    const int nr = elementAnhaengen(feld);
+    auto* sle = dynamic_cast<gui::Sle*>(feld.get());
+    const bool nurAnzeige = s.status == 1 || sperre == "2" ||
+                            (enthaelt(cParameter, "/SICHT") && !enthaelt(cParameter, "/SICHT+"));
+    if (nurAnzeige) {
+      sle->editable = false;
+    } else {
+      feld->setSlot(gui::Slot::KillInputFocus, _NachFeld(nach, !trimmed(s.say_disp).empty(), pict));
+      EingabeFeldVorhanden = true;
+      if (enthaelt(cParameter, "ESC=on") || !cLogEmask.empty())
+        aAbbruch.arr().items.push_back(Value::array({Value(name), lang::eval(name), zahl(nr)}));
+    }
+    if (ohneRahmen(s.farbe)) feld->setVar("border", Value(false));
+    DatenLink link;
+    link.cMacro = name;
+    link.nFlg = s.flg;
+    link.nNachKomma = s.nkomma;
+    link.cPict = pict;
+    sle->dataLink = _LesenSpeichern(link);
+    feld->setRubric(std::to_string(nr));
+    feld->setSlot(gui::Slot::SetInputFocus, _VorFeld(vor));
+    if (enthaelt(pict, "P()")) sle->unReadable = true;
+    if (get && (s.status == 0 || s.status == 3) && sperre != "2") {
+      const std::string gross = textutil::upperAscii(vor);
+      struct Art {
+        const char* wort;
+        double abstand;
+        int taste;
+        const char* mitglied;
+      } arten[] = {{"F7ON(", 1.2, -6, "NrF7PushButton"}, {"F8ON(", 2.8, -7, "NrF8PushButton"}, {"F6ON(", 4.5, -5, "NrF6PushButton"}};
+      for (const Art& a : arten) {
+        if (!enthaelt(gross, a.wort)) continue;
+        auto knopf = neu<SeitenKnopf>("F7PushButton", self(), z.links(s.y + s.flg + a.abstand), unten, 1.5 * z.breite,
+                                      1.5 * z.hoehe);
+        aF7PushButton.arr().items.push_back(knopf->self());
+        knopf->setCaption(Value(" "));
+        knopf->type = 1;
+        knopf->autoSize = true;
+        knopf->addMember("nTaste", zahl(a.taste));
+        knopf->setSlot(gui::Slot::LbClick, _F7PushButton(nach, vor, nr, !trimmed(s.say_such).empty(), a.taste));
+        get->setVar(a.mitglied, zahl(static_cast<double>(aF7PushButton.arr().items.size())));
+      }
+    }
+    const std::size_t m = pict.find("M=");
+    if (m != std::string::npos) {
+      feld->setCargo(Value(trimmed(pict.substr(m + 2))));
+      albdblclick.arr().items.push_back(feld->self());
+    }
+  }
+  if (!trimmed(s.say_disp).empty()) {
+    const bool flach = s.farbe == 98 || ohneRahmen(s.farbe);
+    auto say = neu<XbpGet>("xbpGET", self(), z.links(s.say_y + 0.9), z.unten(s.say_x), (s.say_lg - 1) * z.breite,
+                           flach ? 0.9 * z.hoehe : z.hoehe);
+    const int nr = elementAnhaengen(say);
+    if (flach) say->setVar("border", Value(false));
+    say->setBufferLength(s.say_lg);
+    say->editable = false;
+    say->setRubric(std::to_string(nr));
+    say->setSlot(gui::Slot::SetInputFocus, _VorFeld(""));
+    say->dataLink = _SayFelder(trimmed(s.say_alias), s.say_ntx, trimmed(s.say_such), trimmed(s.say_disp));
+  }
+}
+
+// ---- button pass -------------------------------------------------------------------------------------
+
+void MaskenBereich::KnopfAufbauen(const MenueSatz& s) {
+  const Zellen& z = zellen_;
+  const std::string text = s.text;
+  if (s.flg <= 1) return;
+  const Value wert = lang::eval(text);
+  if (!wert.isText() || textutil::trim(wert.text()).empty()) return;
+  const double links = 3 + 1.1 * s.y * z.breite, unten = z.unten(s.x);
+  const double breite = (s.flg + 1) * z.breite, hoehe = z.hoehe;
+  const Value caption(textutil::trim(beschriftung(lang::eval(text), s.flg).text()));
+  const int n = static_cast<int>(aPushButton.arr().items.size()) + 1;
+  const Value eingabe(textutil::trim(s.eingabe)), ausgabe(textutil::trim(s.ausgabe));
+  if (s.farbe == 99) {
+    auto r = neu<gui::RadioButton>("GuiRadioButton", self(), links, unten, breite, hoehe);
+    aPushButton.arr().items.push_back(Value::array({r->self(), eingabe, ausgabe, Value(text)}));
+    r->setCaption(caption);
+    r->setSlot(gui::Slot::Selected, _RadioButton(n));
+    if (enthaelt(textutil::upperAscii(s.eingabe), "FARBE") && lang::isFunction("MVSucheFarbe")) {
+      const Value paar = lang::callFunction("MVSucheFarbe", {eingabe});
+      if (paar.isArray() && paar.arr().items.size() >= 2) {
+        r->setColorFG(paar.arr().items[0]);
+        r->setColorBG(paar.arr().items[1]);
+      }
+    }
+    if (enthaelt(cParameter, "/WAHL=" + std::to_string(n))) r->setSelection(true);
+  } else if (s.farbe == 98) {
+    auto c = neu<gui::CheckBox>("GuiCheckBox", self(), links, unten, breite, hoehe);
+    aPushButton.arr().items.push_back(Value::array({c->self(), eingabe, ausgabe}));
+    c->setCaption(caption);
+    c->setSlot(gui::Slot::Selected, _CheckButton(n));
+  } else {
+    auto p = neu<MaskenKnopf>("PushButton", self(), links, unten, breite, hoehe);
+    if (text.substr(0, 3) == "\"*\"") p->hide();
+    aPushButton.arr().items.push_back(Value::array({p->self(), eingabe, ausgabe}));
+    p->setCaption(caption);
+    p->setSlot(gui::Slot::Activate, _PushButton(n));
+    p->setVar("nMenuSatzNr", zahl(static_cast<double>(s.recno)));
+    p->setVar("Anzeige", Value(textutil::trim(text)));
+  }
+}
+
+// ---- drop zone ---------------------------------------------------------------------------------------
+
+void MaskenBereich::ablageEinrichten() {
+  const std::string befehl = GetParameterWertVon(cParameter, "/DRAGDROP=");
+  if (textutil::trim(befehl).empty()) return;
+  std::weak_ptr<MaskenBereich> w = schwach();
+  auto dateienNehmen = [w](const Value& daten) {
+    auto b = w.lock();
+    if (b && daten.isArray() && !daten.arr().items.empty()) b->currdata = daten;
+    return b;
+  };
+  setSlot(gui::Slot::DragEnter, Value(lang::makeBlock([dateienNehmen](lang::Args& a) -> Value {
+            dateienNehmen(a[1].isArray() ? a[1] : a[0]);
+            return Value();
+          })));
+  setSlot(gui::Slot::DragDrop, Value(lang::makeBlock([dateienNehmen, befehl](lang::Args& a) -> Value {
+            if (auto b = dateienNehmen(a[0])) HandleDragDrop(b->currdata, befehl);
+            return Value();
+          })));
+}
+
+// ---- creation -------------------------------------------------------------------------------------------
+
+void MaskenBereich::PruefHintergrund(gui::Part& text) {
+  if (text.className() != "VarHintergrund") return;
+  const Value anzeige = text.var("Anzeige");
+  if (!anzeige.isText() || anzeige.text().empty()) return;
+  const Value wert = lang::eval(anzeige.text());
+  text.setCaption(wert);
+  if ((wert.isNumber() && wert.asDouble() == -1) || (wert.isText() && wert.text() == "-1")) text.hide();
+  else text.show();
+  const Value farbe = text.var("aFarbe");
+  if (farbe.isArray() && farbe.arr().items.size() >= 2 && farbe.arr().items[1].isArray()) {
+    const auto& regel = farbe.arr().items[1].arr().items;
+    if (regel.size() >= 2) {
+      text.setColorFG(lang::eval(regel[0].isText() ? regel[0].text() : std::string("1")));
+      text.setColorBG(lang::eval(regel[1].isText() ? regel[1].text() : std::string("-34")));
+    }
+  }
+}
+
+void MaskenBereich::CreateEingabeFeld(gui::Part& feld) {
+  int status = 0, zustand = 0;
+  std::string text;
+  const Value b = feld.var("aUPRBedingung");
+  if (feld.className() == "xbpGET" && b.isArray() && b.arr().items.size() >= 3) {
+    status = b.arr().items[0].isNumber() ? static_cast<int>(b.arr().items[0].asInt()) : 0;
+    zustand = b.arr().items[1].isNumber() ? static_cast<int>(b.arr().items[1].asInt()) : 0;
+    text = b.arr().items[2].isText() ? b.arr().items[2].text() : std::string();
+    if (status == 3) {
+      auto& sle = dynamic_cast<gui::Sle&>(feld);
+      if (zustand == 1 || zustand == 2) sle.editable = false;
+      if (zustand == 1) feld.setVar("border", Value(false));
+      feld.create();
+      if (!text.empty() && ergebnisCode(lang::eval(text)) == 4) {
+        b.arr().items[1] = zahl(4);
+        feld.hide();
+      }
+      return;
+    }
+  }
+  feld.create();
+}
+
+void MaskenBereich::erzeugen() {
+  if (status() != 1) create();
+  for (const Value& t : std::vector<Value>(aHinterGrundText.arr().items))
+    if (gui::PartRef p = gui::partOf(t)) p->create();
+  for (const Value& t : std::vector<Value>(aHinterGrundText.arr().items))
+    if (gui::PartRef p = gui::partOf(t)) PruefHintergrund(*p);
+  const std::vector<Value> felder = aEingabeFeld.arr().items;
+  for (const Value& f : felder)
+    if (gui::PartRef p = gui::partOf(f)) CreateEingabeFeld(*p);
+  const bool escape = enthaelt(cParameter, "ESC=on");
+  for (const Value& f : felder)
+    if (gui::PartRef p = gui::partOf(f)) SetDataEingabeFeld(*p, true, escape);
+  // Side buttons and mask buttons stand in the area's parent, beside the
+  // area, at the positions computed for the area.
+  gui::PartRef eltern = parent();
+  const gui::Rect r = rect();
+  auto umsetzen = [&](const gui::PartRef& p) {
+    if (!eltern) {
+      p->create();
+      return;
+    }
+    const gui::Rect e = p->rect();
+    p->setPos(r.x + e.x, r.y + e.y);
+    p->setParent(eltern);
+    p->create();
+  };
+  for (const Value& k : std::vector<Value>(aF7PushButton.arr().items))
+    if (gui::PartRef p = gui::partOf(k)) umsetzen(p);
+  for (const Value& k : std::vector<Value>(aPushButton.arr().items)) {
+    if (!k.isArray() || k.arr().items.empty()) continue;
+    gui::PartRef p = gui::partOf(k.arr().items[0]);
+    if (!p) continue;
+    umsetzen(p);
+    auto* box = dynamic_cast<gui::CheckBox*>(p.get());
+    const std::string ausdruck = k.arr().items.size() > 1 && k.arr().items[1].isText() ? k.arr().items[1].text() : "";
+    if (box && !dynamic_cast<gui::RadioButton*>(p.get()) && !ausdruck.empty())
+      box->setSelection(ergebnisCode(lang::eval(ausdruck)) == 0 && lang::eval(ausdruck).isNumber());
+  }
+}
+
+}  // namespace qx::classic

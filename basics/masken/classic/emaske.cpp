@@ -1,0 +1,350 @@
+#include "basics/masken/classic/emaske.h"
+
+#include <atomic>
+
+#include "basics/function/dialogs/funktionstasten.h"
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/menusprung.h"
+#include "basics/function/helpers/protokoll.h"
+#include "basics/function/ini/inimenu.h"
+#include "basics/function/rights/rechte_services.h"
+#include "basics/function/rights/sperren.h"
+#include "basics/masken/classic/farbe.h"
+#include "basics/masken/classic/lauf.h"
+#include "platform/gui/event.h"
+#include "platform/gui/queue.h"
+#include "platform/gui/runtime.h"
+#include "platform/lang/args.h"
+#include "platform/lang/classes.h"
+#include "platform/lang/error.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
+
+namespace qx::classic {
+
+using lang::Value;
+
+namespace {
+
+std::atomic<MaskenQuelle*> gQuelle{nullptr};
+
+bool enthaelt(std::string_view s, std::string_view teil) { return s.find(teil) != std::string_view::npos; }
+Value zahl(double d) { return Value(d); }
+double wert(std::string_view s) { return lang::valueOfText(textutil::trim(s)).asDouble(); }
+
+std::string gepolstert(std::string_view name) { return (std::string(name) + std::string(15, ' ')).substr(0, 15); }
+
+// The title between "/T<" and "/T>" (empty when "/T>" is missing).
+std::string titelAus(std::string_view p) {
+  const auto a = p.find("/T<");
+  if (a == std::string_view::npos) return {};
+  const auto e = p.find("/T>", a + 3);
+  return e == std::string_view::npos ? std::string() : std::string(p.substr(a + 3, e - a - 3));
+}
+
+// The first mask button whose key text names the old key code.
+int knopfFuerTaste(const MaskenBereich& b, long long code) {
+  const std::string zahlText = AlterCodeText(code);
+  const auto& k = b.aPushButton.arr().items;
+  for (const std::string& form : {std::string("\xF2") + zahlText, "=" + zahlText})
+    for (std::size_t i = 0; i < k.size(); ++i)
+      if (k[i].isArray() && k[i].arr().items.size() > 1 && k[i].arr().items[1].isText() &&
+          k[i].arr().items[1].text() == form)
+        return static_cast<int>(i + 1);
+  return 0;
+}
+
+gui::PartRef ersterKnopf(const MaskenBereich& b) {
+  const auto& k = b.aPushButton.arr().items;
+  if (k.empty() || !k[0].isArray() || k[0].arr().items.empty()) return nullptr;
+  return gui::partOf(k[0].arr().items[0]);
+}
+
+void fokusAuf(const gui::PartRef& p) {
+  if (p) gui::GuiThread::current().setFocus(p);
+}
+
+// Tears a run's window down on every way out: no post-processing runs while
+// the fields go, every element and the window are destroyed.
+struct Abbau {
+  std::shared_ptr<gui::Dialog> fenster;
+  std::shared_ptr<MaskenBereich> bereich;
+  ~Abbau() {
+    if (!bereich) return;
+    for (const Value& e : std::vector<Value>(bereich->aEingabeFeld.arr().items))
+      if (gui::PartRef p = gui::partOf(e)) p->setSlot(gui::Slot::KillInputFocus, Value());
+    for (const Value* liste : {&bereich->aEingabeFeld, &bereich->aHinterGrundText, &bereich->aF7PushButton})
+      for (const Value& e : std::vector<Value>(liste->arr().items))
+        if (gui::PartRef p = gui::partOf(e)) p->destroy();
+    for (const Value& e : std::vector<Value>(bereich->aPushButton.arr().items))
+      if (e.isArray() && !e.arr().items.empty())
+        if (gui::PartRef p = gui::partOf(e.arr().items[0])) p->destroy();
+    if (fenster) fenster->destroy();
+  }
+};
+
+}  // namespace
+
+void MaskenQuelleSetzen(MaskenQuelle* quelle) noexcept { gQuelle.store(quelle); }
+MaskenQuelle* maskenQuelle() noexcept { return gQuelle.load(); }
+
+Zellen ZellenDerMaske(std::string_view cMaske, double zeilen) {
+  Zellen z;
+  z.zeilen = zeilen;
+  const Value a = INIMENU("E", cMaske, "");
+  if (a.isArray()) {
+    const auto& it = a.arr().items;
+    if (it.size() > 0 && it[0].isText()) z.schrift = it[0].text();
+    if (it.size() > 1 && it[1].isText()) z.breiteSchrift = it[1].text();
+    if (it.size() > 2 && it[2].isNumber() && it[2].asDouble() > 0) z.hoehe = it[2].asDouble();
+    if (it.size() > 3 && it[3].isNumber() && it[3].asDouble() > 0) z.breite = it[3].asDouble();
+  }
+  return z;
+}
+
+void SeiteAufbauen(MaskenBereich& bereich, MaskenQuelle& quelle, std::string_view cMaske, std::string_view cSeite,
+                   std::string_view cParameter, std::string_view cAlias, bool mitKnoepfen, const Zellen& zellen) {
+  bereich.aufbauBeginnen(cMaske, cSeite, cParameter, cAlias, zellen);
+  const std::string log = textutil::trim(quelle.logSchalter(bereich.cEingabeMaske));
+  bereich.cLogEmask = textutil::upperAscii(log).rfind("LOGEMASK", 0) == 0 ? log : std::string();
+  for (const MenueSatz& s : quelle.texte(bereich.cEingabeMaske, bereich.cSeite)) bereich.TextAufbauen(s);
+  for (const FeldSatz& s : quelle.felder(bereich.cEingabeMaske, bereich.cSeite)) {
+    const std::string sperre = Passw_Sperre("E", "P", s.emask.empty() ? bereich.cEingabeMaske : s.emask,
+                                            Value(s.seite.empty() ? bereich.cSeite : s.seite),
+                                            Value(textutil::upperAscii(textutil::trim(s.name))));
+    bereich.FeldAufbauen(s, sperre);
+  }
+  const Value sonder = Passw_PruefSonderSperre("E", "P", bereich.cEingabeMaske);
+  bereich.SonderSperre = sonder.isText() ? !textutil::trim(sonder.text()).empty() : !sonder.isNil();
+  if (mitKnoepfen)
+    for (const MenueSatz& s : quelle.knoepfe(cMaske, cSeite)) bereich.KnopfAufbauen(s);
+  bereich.ablageEinrichten();
+}
+
+std::string LaufParameter(std::string_view cEMPara) {
+  std::string p(cEMPara);
+  if (!enthaelt(p, "Q=")) p += "Q=27 Q=-9 K_DOWN";
+  if (enthaelt(textutil::upperAscii(publicText("cp_para")), "ESC=ON")) p += " ESC=on";
+  return p;
+}
+
+Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, const Value& hookEreignis,
+              const Value& hookErzeugt) {
+  MaskenFensterRegistrieren();
+  MaskenQuelle* quelle = maskenQuelle();
+  if (!quelle) lang::raise(lang::makeError(lang::kGenUnsupported, "no reader of the mask records", "QXEMASK", "EMASK"));
+  // 1-4: what the run changes, the name and the parameter string.
+  const table::WorkArea* vorher = table::currentArea();
+  const std::string alias = vorher ? vorher->alias() : std::string();
+  const Value alterHaupt = publicValue("oQXHaupt");
+  const gui::PartRef alterFokus = gui::GuiThread::current().focus();
+  const std::string name = gepolstert(cEMask);
+  std::string parameter = LaufParameter(cEMPara);
+  // 5-7: the header gives the rectangle in cells and maybe the title.
+  std::optional<KopfSatz> kopf = quelle->kopf(name);
+  if (!kopf && lang::isFunction("MENUGEN")) {
+    lang::callFunction("MENUGEN", {Value("E"), Value(name), Value("1")});
+    kopf = quelle->kopf(name);
+  }
+  const KopfSatz k = kopf.value_or(KopfSatz{});
+  const double links = k.y + 10, unten = 24 - wert(k.eingabe), breite = wert(k.ausgabe) - k.y + 13.5,
+               hoehe = wert(k.eingabe) - k.x + 2;
+  if (!enthaelt(parameter, "/T<") && enthaelt(k.text, "/T<"))
+    parameter += " " + textutil::trim(k.text.substr(k.text.find("/T<")));
+
+  // 9-10: the window at its remembered place.
+  const Zellen zellen = ZellenDerMaske(name, hoehe + 1.2);
+  auto fenster = gui::newOf<MVEmask>("MVEmask");
+  fenster->setVar("cEingabeMaske", Value(name));
+  fenster->setVar("cSeite", Value("1"));
+  const bool imHaupt = gui::partOf(alterHaupt) != nullptr;
+  const bool taskliste = enthaelt(parameter, "/TASKLIST");
+  Value pos = Value::array({zahl(links * zellen.breite), zahl((unten + 1) * zellen.hoehe)});
+  const Value groesse = Value::array({zahl(breite * zellen.breite), zahl((hoehe + 3.2) * zellen.hoehe)});
+  pos = INIMenuGetInfo(pos, "EMASK-" + name, "POS", groesse);
+  {
+    lang::ArgList a{gui::desktop()->self(), taskliste || !imHaupt ? gui::desktop()->self() : alterHaupt, pos, groesse};
+    fenster->init(a.args());
+  }
+  fenster->border = 2;
+  fenster->moveWithOwner = false;
+  fenster->minButton = enthaelt(parameter, "/MINBUTTON");
+  fenster->maxButton = enthaelt(parameter, "/MAXBUTTON");
+  std::string titel = titelAus(parameter);
+  if (!imHaupt && titel.empty()) titel = titelAus(publicText("CP_START"));
+  fenster->taskList = !titel.empty() || taskliste || !imHaupt;
+  fenster->setCaption(EmaskTitel(Value(fenster->taskList ? titel : std::string("QX5-Eingabemaske"))));
+  if (!zellen.schrift.empty()) fenster->setFontName(zellen.schrift);
+  fenster->create();
+
+  // 11: the area builds page 1 from the records and shows the values.
+  const bool sagen = enthaelt(parameter, "/SAY");
+  auto bereich = gui::newOf<MaskenBereich>("MVEmask_AnzeigeBereich");
+  {
+    int w = 0, h = 0;
+    fenster->clientSize(w, h);
+    lang::ArgList a{fenster->drawingArea()->self(), Value(), Value::array({zahl(0), zahl(0)}),
+                    Value::array({zahl(w), zahl(h)})};
+    bereich->init(a.args());
+  }
+  fenster->setVar("oAnzeige", bereich->self());
+  SeiteAufbauen(*bereich, *quelle, name, "1", parameter, alias, !sagen, zellen);
+  bereich->erzeugen();
+  fenster->setVar("aPushButton", bereich->aPushButton);
+  if (sagen) {
+    if (!alias.empty()) table::selectArea(alias);
+    return Value::array({fenster->self(), bereich->self()});
+  }
+
+  Abbau abbau{fenster, bereich};
+  Value endPosition;
+  {
+    // 13-16: the run's state outside the mask, put back on every way out.
+    bereich->okMV = false;
+    LaufWaechter waechter(fenster, bereich->self(), modal);
+    const gui::Rect start = fenster->rect();
+    if (gui::PartRef h = gui::partOf(alterHaupt)) fenster->setOwner(h);
+    // 17: focus and view mode.
+    bool sichtTasten = false;
+    if (enthaelt(parameter, "/SICHT")) {
+      bereich->EingabeFeldVorhanden = false;
+      fokusAuf(ersterKnopf(*bereich));
+      sichtTasten = enthaelt(parameter, "Q=13") || enthaelt(textutil::upperAscii(parameter), "ESC=ON");
+    } else if (bereich->aRTF.arr().items.empty()) {
+      fokusAuf(bereich->element(1));
+    }
+    if (hookErzeugt.isBlock()) {
+      lang::ArgList a{bereich->self(), fenster->self()};
+      hookErzeugt.block()->call(a.args());
+    }
+    const std::string zeit = timeText();
+    QxLogEintrag("EM", name, table::currentArea() ? table::currentArea()->alias() : std::string(), " " + zeit.substr(0, 5));
+
+    // 20-27: the event loop.
+    gui::GuiThread& thread = gui::GuiThread::current();
+    for (;;) {
+      const gui::Event e = thread.fetch(0);
+      gui::dispatch(e);
+      gui::Part* ziel = e.target.get();
+      if (e.code == gui::ev::kClose && ziel == fenster.get() && !fenster->var("cClose").isNil()) {
+        lang::eval(fenster->var("cClose").text());
+        continue;
+      }
+      if (hookEreignis.isBlock()) {
+        lang::ArgList a{e.target ? e.target->self() : Value(), zahl(e.code), e.mp1};
+        const Value r = hookEreignis.block()->call(a.args());
+        if (r.isNumber() && r.asDouble() == 1) continue;
+      }
+      const bool knopfOderFenster = ziel == fenster.get() || dynamic_cast<gui::PushButton*>(ziel) ||
+                                    dynamic_cast<gui::RadioButton*>(ziel);
+      if (knopfOderFenster || ziel == nullptr) {
+        if (bereich->FunktionsTaste < 0) bereich->PushButton();
+        if ((e.code == gui::ev::kClose && ziel == fenster.get()) ||
+            (enthaelt(parameter, "/SICHT") && e.code == gui::ev::kKeyboard && e.mp1.isNumber() &&
+             e.mp1.asInt() == gui::key::kEsc)) {
+          setPublic("n_lkey", zahl(27));
+          fokusAuf(ersterKnopf(*bereich));
+          bereich->BeendeEingabemaske = true;
+        }
+      } else if (bereich->FunktionsTaste < 0) {
+        // A key of a field mapped to a mask button.
+        bereich->PushButton();
+      }
+      // 23: a window activated again gives the focus back to the last field.
+      if (e.code == gui::ev::kActivate && !bereich->FeldGesperrt) {
+        gui::PartRef letztes = gui::partOf(bereich->oLetztesFeld);
+        gui::PartRef jetzt = thread.focus();
+        if (letztes && (!jetzt || jetzt->className() != "xbpGET")) fokusAuf(letztes);
+      }
+      if (!bereich->FeldGesperrt && bereich->BeendeEingabemaske) break;
+      const int taste = e.code == gui::ev::kKeyboard && e.mp1.isNumber() ? static_cast<int>(e.mp1.asInt()) : 0;
+      const bool gruppeA = publicText("CP_SBGruppe") == "A";
+      // Alt+F11 and Alt+F12: the rights editor and the designer on this mask
+      // (group "A"), when they are part of the program.
+      if (gruppeA && taste == gui::key::kAlt + gui::key::kF1 + 10 && lang::isFunction("Passw_Definition"))
+        lang::callFunction("Passw_Definition", {Value("E"), Value("P"), Value(name), Value("1")});
+      if (gruppeA && taste == gui::key::kAlt + gui::key::kF1 + 11 && lang::isFunction("MENUGEN"))
+        lang::callFunction("MENUGEN", {Value("E"), Value(name), Value("1")});
+      if (sichtTasten && (taste == gui::key::kEnter || taste == gui::key::kEsc || taste >= gui::key::kF1)) {
+        const long long alt = AlteFunktionsTasten(static_cast<long long>(taste));
+        setPublic("n_lkey", zahl(static_cast<double>(alt)));
+        if (const int n = knopfFuerTaste(*bereich, alt)) {
+          bereich->FunktionsTaste = -n;
+          bereich->PushButton();
+        }
+        if (bereich->BeendeEingabemaske) break;
+      } else if (auto* memo = dynamic_cast<gui::Mle*>(ziel); memo && taste) {
+        const int f10 = gui::key::kF1 + 9, f9 = gui::key::kF1 + 8;
+        if (taste == f10 || taste == f9) {
+          memo->getData();
+          setPublic("n_lkey", zahl(taste == f10 ? -9 : -8));
+          break;
+        }
+        if (taste == gui::key::kEsc) {
+          setPublic("n_lkey", zahl(27));
+          break;
+        }
+      }
+      // 25: Alt+letter starts the program item the menu settings give it.
+      if (taste >= kAltA && taste <= kAltZ)
+        ALTSprung(zahl(taste), Value("E"), Value(name), Value(bereich->cSeite), bereich->aHinterGrundText,
+                  bereich->aPushButton);
+      WatchEreignis(e.code, e.mp1);
+    }
+
+    // 28: restore on abort, or the change log, or nothing more.
+    const Value nLKey = publicValue("n_lkey");
+    if (nLKey.isNumber() && nLKey.asDouble() == 27 && enthaelt(bereich->cParameter, "ESC=on")) {
+      AbbruchWiederherstellen(bereich->aAbbruch, bereich->cAlias, [&](int nr) {
+        auto get = std::dynamic_pointer_cast<XbpGet>(bereich->element(nr));
+        if (!get) return false;
+        const Value start = get->var("StartWert");
+        return start.isText() && start.text() != get->editBuffer();
+      });
+    } else if (!bereich->cLogEmask.empty()) {
+      lang::PrivateScope scope;
+      lang::declarePrivate("oObj", bereich->self());
+      lang::eval(bereich->cLogEmask);
+    }
+    const gui::Rect ende = fenster->rect();
+    if (ende.x != start.x || ende.y != start.y) endPosition = Value::array({zahl(ende.x), zahl(ende.y)});
+  }
+  // 30: the focus goes back where it was.
+  if (gui::PartRef h = gui::partOf(alterHaupt)) fokusAuf(alterFokus ? alterFokus : h);
+  // 34-35: the new place is remembered; the work area selected again.
+  if (!endPosition.isNil()) INIMenuSetInfo(endPosition, "EMASK-" + name, "POS");
+  if (!alias.empty()) table::selectArea(alias);
+  return zahl(0);
+}
+
+void MaskenFensterRegistrieren() {
+  static const bool registriert = [] {
+    MaskenBereichRegistrieren();
+    lang::ClassBuilder<MVEmask> b("MVEmask");
+    b.parent("GuiDialog");
+    b.var("cSeite", Value("1")).var("cEingabeMaske", Value("")).var("aPushButton", Value::newArray());
+    b.var("oAnzeige").var("cClose");
+    b.build();
+    return true;
+  }();
+  (void)registriert;
+}
+
+QX_FUNCTION(QXEMASK) {
+  const std::string maske = lang::args::optText("QXEMASK", args, 0);
+  const std::string parameter = lang::args::optText("QXEMASK", args, 1);
+  const bool modal = lang::args::optLogical("QXEMASK", args, 3, true);
+  return QXEMASK(maske, parameter, modal, args.size() > 4 ? args[4] : Value(), args.size() > 5 ? args[5] : Value());
+}
+
+QX_FUNCTION(SetFocusToEmask) {
+  auto b = std::dynamic_pointer_cast<MaskenBereich>(gui::partOf(args.size() > 0 ? args[0] : Value()));
+  if (b) fokusAuf(b->element(1));
+  return Value();
+}
+
+}  // namespace qx::classic

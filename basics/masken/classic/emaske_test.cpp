@@ -1,0 +1,325 @@
+#include "basics/masken/classic/emaske.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "basics/masken/classic/defmaske.h"
+#include "basics/masken/classic/bereich_testutil.h"
+#include "platform/gui/driver.h"
+#include "platform/lang/error.h"
+
+namespace qx::classic {
+namespace {
+
+using lang::Value;
+
+// The records of one demo mask held in memory, as the reader would give them.
+class Saetze : public MaskenQuelle {
+ public:
+  std::optional<KopfSatz> kopfSatz = KopfSatz{2, 5, " 10", " 60", ""};
+  std::string log;
+  std::vector<MenueSatz> texteListe, knoepfeListe;
+  std::vector<FeldSatz> felderListe;
+  std::vector<std::string> gefragt;
+
+  std::optional<KopfSatz> kopf(std::string_view maske) override {
+    gefragt.emplace_back(maske);
+    return kopfSatz;
+  }
+  std::string logSchalter(std::string_view) override { return log; }
+  std::vector<MenueSatz> texte(std::string_view, std::string_view) override { return texteListe; }
+  std::vector<FeldSatz> felder(std::string_view, std::string_view) override { return felderListe; }
+  std::vector<MenueSatz> knoepfe(std::string_view, std::string_view) override { return knoepfeListe; }
+};
+
+class MaskRunner : public test::MaskArea {
+ protected:
+  void SetUp() override {
+    MaskArea::SetUp();
+    MaskenFensterRegistrieren();
+    gui::setIdleGraceMs(200);
+    std::filesystem::create_directories(tmp_ / "c/QX5/TEMP");
+    write("k/QX5/FIRMA1/QXMENU.INI",
+          "[PARAMETER]\r\nSCHRIFT = '10.Courier'\r\nBREITSCHRIFT = '12.Courier'\r\nZEICHENHOEHE = 16\r\n"
+          "ZEICHENBREITE = 8\r\n");
+    menuKept_ = std::make_unique<qx::test::PublicsKept>(
+        std::vector<std::string>{"aMenuIni", "aMenuInfoLocal", "cp_para", "CP_Insert", "CP_Schrift", "oWatch"});
+    setPublic("aMenuIni", Value());
+    setPublic("aMenuInfoLocal", Value());
+    setPublic("cp_para", Value(""));
+    alteQuelle_ = maskenQuelle();
+    MaskenQuelleSetzen(&saetze_);
+    lang::declarePrivate("cName", Value("Meier     "));
+    lang::declarePrivate("cDatum", Value("20240315"));
+    lang::declarePrivate("cNach", Value(""));
+    saetze_.texteListe = {MenueSatz{"'Name'", "", "", 5, 1, 1, 0, 1}};
+    FeldSatz name;
+    name.name = "cName";
+    name.flg = 10;
+    name.x = 1;
+    name.y = 10;
+    name.upr_nach = "(cNach := cNach + TRIM(cName) + ';', 0)";
+    FeldSatz datum = name;
+    datum.name = "cDatum";
+    datum.pict = "D()";
+    datum.x = 2;
+    datum.upr_nach = "";
+    saetze_.felderListe = {name, datum};
+    saetze_.knoepfeListe = {MenueSatz{"'Speichern'", "=-9", "=-9", 9, 8, 2, 0, 11},
+                            MenueSatz{"'Abbruch'", "=27", "=27", 9, 8, 20, 0, 12}};
+  }
+  void TearDown() override {
+    gui::driver::clearScript();
+    gui::setIdleGraceMs(1000);
+    MaskenQuelleSetzen(alteQuelle_);
+    menuKept_.reset();
+    MaskArea::TearDown();
+  }
+  // Runs the mask with the scripted steps.
+  Value lauf(std::vector<Value> schritte, const std::string& parameter = "") {
+    gui::driver::script(Value::array(std::move(schritte)));
+    return QXEMASK("KUNDE", parameter);
+  }
+  static Value klick(const char* name) { return Value::array({Value("CLICK"), Value(name)}); }
+  static Value taste(int k) { return Value(static_cast<double>(k)); }
+  static std::string text(const char* name) { return lang::getVariable(name).text(); }
+
+  Saetze saetze_;
+  MaskenQuelle* alteQuelle_ = nullptr;
+  std::unique_ptr<qx::test::PublicsKept> menuKept_;
+};
+
+constexpr int kF10 = gui::key::kF1 + 9;
+
+TEST_F(MaskRunner, TypedFieldsAreStoredAndTheButtonKeyEndsTheMask) {
+  lang::declarePrivate("oHaupt", Value());
+  const Value r = lauf({Value("Schulz"), taste(gui::key::kEnter),
+                        Value::array({Value("EVAL"), Value("oHaupt := oQXHaupt")}), Value("01022025"),
+                        taste(gui::key::kEnter), taste(kF10)});
+  EXPECT_EQ(r.asInt(), 0);
+  EXPECT_EQ(text("cName"), "Schulz    ");
+  EXPECT_EQ(text("cDatum"), "20250201");
+  // The post-expression ran on each leaving: Enter, and F10 after the entry
+  // wrapped from the last field back to the first.
+  EXPECT_EQ(text("cNach"), "Schulz;Schulz;");
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), -9);
+  // While the mask ran, oQXHaupt was its area; afterwards the old value.
+  EXPECT_EQ(std::string(gui::partOf(lang::getVariable("oHaupt"))->className()), "MVEmask_AnzeigeBereich");
+  EXPECT_TRUE(publicValue("oQXHaupt").isNil());
+  EXPECT_EQ(saetze_.gefragt, std::vector<std::string>{"KUNDE          "});
+  for (const gui::PartRef& w : gui::desktop()->childList()) EXPECT_NE(w->className(), "MVEmask");
+}
+
+TEST_F(MaskRunner, AbortWithEscWritesTheRawStartValuesBack) {
+  const Value r = lauf({Value("Schulz"), taste(gui::key::kEnter), Value("01022025"), taste(gui::key::kEnter),
+                        klick("Abbruch")},
+                       "ESC=on");
+  EXPECT_EQ(r.asInt(), 0);
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 27);
+  EXPECT_EQ(text("cName"), "Meier     ");
+  EXPECT_EQ(text("cDatum"), "20240315");  // the stored form, never "15.03.2024"
+}
+
+TEST_F(MaskRunner, ClosingTheWindowEndsWithEsc) {
+  lauf({Value("X"), Value::array({Value("CLOSE")})}, "ESC=on");
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 27);
+  EXPECT_EQ(text("cName"), "Meier     ");
+}
+
+TEST_F(MaskRunner, ChangeLogCallRunsInsteadOfTheRestore) {
+  saetze_.log = "logemask_Test := oObj";
+  lang::declarePrivate("logemask_Test", Value());
+  lauf({Value("Schulz"), taste(gui::key::kEnter), taste(kF10)});
+  const auto b = std::dynamic_pointer_cast<MaskenBereich>(gui::partOf(lang::getVariable("logemask_Test")));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->cLogEmask, "logemask_Test := oObj");
+  // Every editable field kept its value at build time for the log.
+  ASSERT_EQ(b->aAbbruch.arr().items.size(), 2u);
+  EXPECT_EQ(b->aAbbruch.arr().items[0].arr().items[1].text(), "Meier     ");
+}
+
+TEST_F(MaskRunner, SayBuildsAndReturnsWithoutLoop) {
+  setPublic("oQXHaupt", fenster_->self());  // a main window: the mask is owned by it
+  const Value r = QXEMASK("KUNDE", "/SAY");
+  setPublic("oQXHaupt", Value());
+  ASSERT_TRUE(r.isArray());
+  auto fenster = gui::partOf(r.arr().items[0]);
+  auto bereich = std::dynamic_pointer_cast<MaskenBereich>(gui::partOf(r.arr().items[1]));
+  ASSERT_NE(bereich, nullptr);
+  EXPECT_EQ(std::string(fenster->className()), "MVEmask");
+  EXPECT_TRUE(bereich->aPushButton.arr().items.empty());  // no buttons with "/SAY"
+  EXPECT_EQ(std::dynamic_pointer_cast<gui::Sle>(bereich->element(1))->editBuffer(), "Meier");
+  EXPECT_EQ(std::dynamic_pointer_cast<gui::Sle>(bereich->element(2))->editBuffer(), "15.03.2024");
+  // Window: 10 cells right of the header's column, 60 - 5 + 13.5 cells wide.
+  EXPECT_EQ(fenster->rect().x, 15 * 8);
+  EXPECT_EQ(fenster->rect().w, 548);
+  EXPECT_EQ(fenster->captionText(), "QX5-Eingabemaske");
+  EXPECT_EQ(fenster->owner(), fenster_);
+  EXPECT_FALSE(std::dynamic_pointer_cast<gui::Dialog>(fenster)->taskList);
+  fenster->destroy();
+}
+
+TEST_F(MaskRunner, ParameterDefaults) {
+  struct Fall {
+    const char* para;
+    const char* cpPara;
+    const char* erwartet;
+  } faelle[] = {
+      {"", "", "Q=27 Q=-9 K_DOWN"},
+      {"/SICHT", "", "/SICHTQ=27 Q=-9 K_DOWN"},
+      {"/Q=13", "", "/Q=13"},
+      {"Q=27 ", "x esc=On", "Q=27  ESC=on"},
+  };
+  for (const auto& f : faelle) {
+    setPublic("cp_para", Value(f.cpPara));
+    EXPECT_EQ(LaufParameter(f.para), f.erwartet) << f.para;
+  }
+}
+
+TEST_F(MaskRunner, AnErrorInTheLoopLeavesNothingBehind) {
+  lang::declarePrivate("oHaupt", Value());
+  // No step left: the wait for input fails; the window goes and oQXHaupt
+  // is the old value again.
+  EXPECT_THROW(lauf({Value("Sch")}), lang::RuntimeError);
+  EXPECT_TRUE(publicValue("oQXHaupt").isNil());
+  for (const gui::PartRef& w : gui::desktop()->childList()) EXPECT_NE(w->className(), "MVEmask");
+}
+
+
+// ---- field definition inside a running mask ----------------------------------------------------
+
+class FieldDefinition : public MaskRunner {
+ protected:
+  void SetUp() override {
+    MaskRunner::SetUp();
+    gruppe_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{"CP_SBGruppe"});
+    setPublic("CP_SBGruppe", Value("A"));
+    menu_ = &makeTable("QXMENU", {{"TEXT", 'C', 40, 0}, {"TEXT2", 'C', 40, 0}, {"FLG", 'N', 3, 0}}, {}, "MENU");
+    fill(*menu_, {{Value("'Alt'"), Value(""), Value(3.0)},
+                  {Value("'Zweiter'"), Value(""), Value(7.0)},
+                  {Value("'Dritter'"), Value(""), Value(7.0)},
+                  {Value("'Knopf'"), Value(""), Value(5.0)}});
+    texte_ = Value::newArray();
+    for (int i = 1; i <= 3; ++i) texte_.arr().items.push_back(text(i));
+    knoepfe_ = Value::array({Value::array({text(4), Value("=-9"), Value("=-9")})});
+    lang::declarePrivate("lSprache2", Value(false));
+    lang::declarePrivate("aFelder", texte_);
+    // The set-up mask edits cEinText.
+    FeldSatz ein;
+    ein.name = "cEinText";
+    ein.flg = 30;
+    ein.x = 1;
+    ein.y = 1;
+    saetze_.felderListe = {ein};
+    saetze_.texteListe.clear();
+    saetze_.knoepfeListe = {MenueSatz{"'OK'", "=-9", "=-9", 4, 3, 2, 0, 1}};
+  }
+  void TearDown() override {
+    gruppe_.reset();
+    MaskRunner::TearDown();
+  }
+  // A background text on record nr.
+  Value text(int nr) {
+    auto h = gui::test::make<Hintergrund>("Hintergrund", bereich_->self(), gui::test::xy(10, 20.0 * nr), gui::test::xy(40, 16));
+    h->setVar("nMenuSatzNr", Value(static_cast<double>(nr)));
+    menu_->goTo(static_cast<std::uint32_t>(nr));
+    h->setVar("Anzeige", Value(textutil::trim(menu_->get("TEXT").text())));
+    h->create();
+    return h->self();
+  }
+  std::string satzText(int nr) {
+    menu_->goTo(static_cast<std::uint32_t>(nr));
+    return textutil::trim(menu_->get("TEXT").text());
+  }
+  gui::PartRef element(int i) { return gui::partOf(texte_.arr().items[static_cast<std::size_t>(i - 1)]); }
+  Value lauf(std::vector<Value> schritte) {
+    gui::driver::script(Value::array(std::move(schritte)));
+    return Value(static_cast<double>(QXDefMaske(Value("E"), Value("KUNDE"), Value("1"), texte_, knoepfe_)));
+  }
+
+  std::unique_ptr<qx::test::PublicsKept> gruppe_;
+  table::WorkArea* menu_ = nullptr;
+  Value texte_, knoepfe_;
+};
+
+TEST_F(FieldDefinition, F10StoresTheEditedTextAndResizes) {
+  EXPECT_EQ(lauf({Value("'Neuer Text'"), taste(kF10)}).asInt(), 0);
+  EXPECT_EQ(satzText(1), "'Neuer Text'");
+  menu_->goTo(1);
+  EXPECT_EQ(menu_->get("FLG").asInt(), 10);
+  EXPECT_EQ(element(1)->captionText(), "Neuer Text");
+  EXPECT_EQ(element(1)->rect().w, 11 * 8);  // (flg + 1) cells
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 0);
+  EXPECT_EQ(element(1)->colorFG().asInt(), 1);  // shown normal again
+}
+
+TEST_F(FieldDefinition, EscDiscardsTheEdit) {
+  lauf({Value("'Anders'"), Value::array({Value("CLOSE")})});
+  EXPECT_EQ(satzText(1), "'Alt'");
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 0);
+}
+
+TEST_F(FieldDefinition, OtherGroupsAndMissingTextsDoNothing) {
+  setPublic("CP_SBGruppe", Value("B"));
+  EXPECT_EQ(QXDefMaske(Value("E"), Value("KUNDE"), Value("1"), texte_, knoepfe_), 0);
+  setPublic("CP_SBGruppe", Value("A"));
+  EXPECT_EQ(QXDefMaske(Value("E"), Value("KUNDE"), Value("1"), Value(), knoepfe_), 0);
+  EXPECT_EQ(satzText(1), "'Alt'");
+}
+
+TEST_F(FieldDefinition, StepsMoveThroughTheElements) {
+  // The step function on its own, with the variables the editing creates.
+  lang::declarePrivate("aHintergrundFelder", texte_);
+  lang::declarePrivate("aPushButton", knoepfe_);
+  lang::declarePrivate("nFeldNr", Value(1.0));
+  lang::declarePrivate("nFeldArt", Value(1.0));
+  lang::declarePrivate("cEinText", Value("'Alt'"));
+  lang::declarePrivate("cEinText2", Value(""));
+  lang::declarePrivate("mvBefehlAufruf", Value(false));
+  lang::declarePrivate("nZeichenBreite", Value(8.0));
+  struct Schritt {
+    int code;
+    int nr, art;
+    const char* einText;  // the record text of the new current element
+  } schritte[] = {
+      {28, 2, 1, "'Zweiter'"}, {28, 3, 1, "'Dritter'"}, {28, 1, 1, "'Alt'"}, {-1, 3, 1, "'Dritter'"},
+      {-2, 1, 1, "'Alt'"},     {-3, 1, 2, "'Knopf'"},   {-1, 1, 2, "'Knopf'"}, {5, 1, 2, "'Knopf'"},
+  };
+  for (const auto& s : schritte) {
+    EXPECT_EQ(QxDefM_Get(s.code), 3) << s.code;
+    EXPECT_EQ(lang::getVariable("nFeldNr").asInt(), s.nr) << s.code;
+    EXPECT_EQ(lang::getVariable("nFeldArt").asInt(), s.art) << s.code;
+    EXPECT_EQ(textutil::trim(lang::getVariable("cEinText").text()), s.einText) << s.code;
+  }
+  int n = 0;
+  EXPECT_EQ(QxDefM_AktFeld(n), gui::partOf(knoepfe_.arr().items[0].arr().items[0]));
+  EXPECT_EQ(n, 1);
+  // Nothing was changed, so nothing was written: trailing blanks do not count.
+  lang::setVariable("cEinText", Value("'Knopf'   "));
+  QxDefM_Get(2);
+  EXPECT_EQ(satzText(4), "'Knopf'");
+  // Buttons given as an object: code -3 ends the editing.
+  lang::setVariable("aPushButton", bereich_->self());
+  lang::setVariable("nFeldArt", Value(1.0));
+  EXPECT_EQ(QxDefM_Get(-3), 9);
+  EXPECT_TRUE(lang::getVariable("mvBefehlAufruf").isTrue());
+}
+
+TEST_F(FieldDefinition, AnExpressionThatFailsIsNotStored) {
+  lang::declarePrivate("aHintergrundFelder", texte_);
+  lang::declarePrivate("aPushButton", knoepfe_);
+  lang::declarePrivate("nFeldNr", Value(2.0));
+  lang::declarePrivate("nFeldArt", Value(1.0));
+  lang::declarePrivate("cEinText", Value("NichtDa_Variable"));
+  lang::declarePrivate("cEinText2", Value(""));
+  lang::declarePrivate("mvBefehlAufruf", Value(false));
+  lang::declarePrivate("nZeichenBreite", Value(8.0));
+  QxDefM_Get(2);
+  EXPECT_EQ(satzText(2), "'Zweiter'");
+  EXPECT_EQ(menues_.masken, std::vector<std::string>{"FALSCHE"});
+  EXPECT_EQ(element(2)->captionText(), "Fehler > NichtDa_Variable");
+}
+
+}  // namespace
+}  // namespace qx::classic

@@ -1,0 +1,59 @@
+// Shared pieces of the classic windows: see menues_intern.h.
+#include "basics/masken/menues/menues_intern.h"
+
+#include "basics/function/ini/inimenu.h"
+#include "platform/lang/error.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+
+namespace qx::menues {
+
+using lang::Value;
+
+namespace {
+double zahlElement(const Value& a, std::size_t i, double dflt) {
+  if (!a.isArray() || a.arr().items.size() <= i || !a.arr().items[i].isNumber()) return dflt;
+  return a.arr().items[i].asDouble();
+}
+}  // namespace
+
+Zelle ZelleVon(std::string_view art, std::string_view maske) {
+  const Value z = INIMENU(art, maske, "");
+  Zelle c;
+  if (z.isArray() && !z.arr().items.empty() && z.arr().items[0].isText()) c.font = z.arr().items[0].text();
+  c.ch = zahlElement(z, 2, 16);
+  c.cw = zahlElement(z, 3, 8);
+  return c;
+}
+
+Value MitSchrift(const Value& aPP, const std::string& font) {
+  Value pp = Value::newArray();
+  if (aPP.isArray())
+    for (const Value& e : aPP.arr().items) pp.arr().items.push_back(e);
+  if (!font.empty()) pp.arr().items.push_back(Value::array({Value(15), Value(font)}));
+  return pp;
+}
+
+std::string CaptionAusdruck(std::string_view text, double flg) {
+  return "substr( (" + textutil::trim(text) + "),1," + lang::numberToText(Value(flg), 2, 0) + ")";
+}
+
+Value Paar(double a, double b) { return Value::array({Value(a), Value(b)}); }
+
+std::shared_ptr<gui::Part> NeuesTeil(std::string_view klasse, const Value& eltern, double x, double y, double w,
+                                     double h, const Value& pp, const Value& sichtbar) {
+  std::shared_ptr<gui::Part> p = gui::newOf<gui::Part>(klasse);
+  if (!p) lang::raiseError(lang::kGenUnsupported, "GUI class missing", std::string(klasse));
+  lang::ArgList a{eltern, Value(), Paar(x, y), Paar(w, h), pp, sichtbar};
+  p->init(a.args());
+  return p;
+}
+
+Value VariableOderNil(const char* name) {
+  Value v;
+  return lang::tryGetVariable(name, v) ? v : Value();
+}
+
+}  // namespace qx::menues

@@ -1,0 +1,45 @@
+// What the classic windows of this folder share: the character cell of the
+// menu settings, the caption expression of live statics, new GUI parts.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/gui/part.h"
+#include "platform/lang/value.h"
+
+namespace qx::menues {
+
+// The font and cell of a mask from the menu settings (INIMENU(kind, name)):
+// element 1 the font, 3 the cell height, 4 the cell width.
+struct Zelle {
+  std::string font;
+  double cw = 8, ch = 16;
+};
+Zelle ZelleVon(std::string_view art, std::string_view maske);
+
+// The presentation parameters of an element: the caller's plus the font
+// ({15, font}) when there is one.
+lang::Value MitSchrift(const lang::Value& aPP, const std::string& font);
+
+// The caption expression of a live static: "substr( (" + text + "),1," +
+// STR(flg, 2) + ")", so the value is cut to flg characters.
+std::string CaptionAusdruck(std::string_view text, double flg);
+
+lang::Value Paar(double a, double b);
+
+// A new part of the GUI class, init run with the parent, no owner, the
+// place and the presentation parameters (an error when the class is missing).
+std::shared_ptr<gui::Part> NeuesTeil(std::string_view klasse, const lang::Value& eltern, double x, double y,
+                                     double w, double h, const lang::Value& pp, const lang::Value& sichtbar = {});
+template <class T>
+std::shared_ptr<T> NeuesTeilAls(std::string_view klasse, const lang::Value& eltern, double x, double y, double w,
+                                double h, const lang::Value& pp, const lang::Value& sichtbar = {}) {
+  return std::dynamic_pointer_cast<T>(NeuesTeil(klasse, eltern, x, y, w, h, pp, sichtbar));
+}
+
+// A variable's value, nil when it does not exist.
+lang::Value VariableOderNil(const char* name);
+
+}  // namespace qx::menues

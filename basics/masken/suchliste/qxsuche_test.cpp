@@ -1,0 +1,393 @@
+// The search list run headless through the scripted driver.
+#include "basics/masken/suchliste/qxsuche.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "basics/masken/suchliste/mvsuche.h"
+#include "basics/masken/suchliste/regeln.h"
+#include "basics/masken/suchliste/suchliste_testutil.h"
+#include "platform/gui/event.h"
+#include "platform/lang/error.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+
+namespace qx::suchliste::test {
+namespace {
+
+using gui::key::kDown;
+using gui::key::kUp;
+
+// Index order (GRP+NAME) of group B: BERTA 1, DORA 4, EMIL 5, GUSTAV 7,
+// IDA 9, JULIUS 10, KARL 11.
+const std::vector<PwSatz> kSaetze = {
+    {"BERTA", "B", "Zell"}, {"ANTON", "A", "Ulm"},  {"CESAR", "C", "Hof"},    {"DORA", "B", "Mainz"},
+    {"EMIL", "B", "Aue"},   {"FRITZ", "A", "Ulm"},  {"GUSTAV", "B", "Celle"}, {"HEINZ", "C", "Hof"},
+    {"IDA", "B", "Bonn"},   {"JULIUS", "B", ""},    {"KARL", "B", "Dorf"},    {"LUDWIG", "A", "Ulm"},
+};
+
+// What a button's function did: its result comes from nQxTestErgebnis.
+long long& funktionsAufrufe() {
+  static long long n = 0;
+  return n;
+}
+Value testFunktion(lang::Args& a) {
+  ++funktionsAufrufe();
+  Value r = lang::getVariable("nQxTestErgebnis");
+  if (a.size() > 0 && a[0].isNumber()) lang::setVariable("nQxTestSpalte", a[0]);
+  if (r.isText()) lang::eval(r.text());
+  Value e = lang::getVariable("nQxTestErgebnis2");
+  return e;
+}
+Value testFehler(lang::Args&) {
+  lang::raiseError(lang::kGenArg, "Testfehler", "QXTEST_FEHLER");
+}
+
+class QxSucheTest : public SuchlisteTest {
+ protected:
+  void SetUp() override {
+    SuchlisteTest::SetUp();
+    static bool done = [] {
+      lang::registerFunction("QXTEST_SUCHFN", &testFunktion, "QXTEST");
+      lang::registerFunction("QXTEST_FEHLER", &testFehler, "QXTEST");
+      return true;
+    }();
+    (void)done;
+    pw(kSaetze);
+    scope_ = std::make_unique<lang::PrivateScope>();
+    lang::declarePrivate("nQxTestErgebnis", Value());
+    lang::declarePrivate("nQxTestErgebnis2", Value(0));
+    lang::declarePrivate("nQxTestSpalte", Value(0));
+    lang::declarePrivate("nMarken", Value(0));
+    funktionsAufrufe() = 0;
+    gui::driver::useVirtualClock(36000);
+  }
+  void TearDown() override {
+    scope_.reset();
+    SuchlisteTest::TearDown();
+  }
+  // The mask PWSUCHE over group B: two caption rows, columns NAME and ORT,
+  // an Enter button, a function button on "N".
+  static void maske(const std::string& kopf) {
+    pwSuche(kopf);
+    rec("M", "PWSUCHE", 9, 12, 8, "N", "QXTEST_SUCHFN()", 0, "\"Neu\"");
+  }
+  static void script(std::vector<Value> steps) { gui::driver::script(Value::array(std::move(steps))); }
+  static Value step(const char* cmd, Value arg) { return Value::array({Value(cmd), std::move(arg)}); }
+  static long long lkey() { return lang::getVariable("n_lkey").asInt(); }
+  static Value suche(const char* para = "") {
+    lang::eval("DBSELECTAREA('PW')");
+    return QXSUCHE("PWSUCHE", Value("PW"), Value(para));
+  }
+
+  std::unique_ptr<lang::PrivateScope> scope_;
+};
+
+TEST_F(QxSucheTest, KeysMoveAndEnterChooses) {
+  maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
+  struct Case {
+    std::vector<Value> steps;
+    long long key;
+    const char* name;
+  } cases[] = {
+      {{Value(kDown), Value(kDown), Value(13)}, 13, "EMIL"},
+      {{Value(kDown), Value(kDown), Value(kUp), Value(27)}, 27, "DORA"},
+      {{Value(gui::key::kPgDn), Value(13)}, 13, "KARL"},
+      {{Value(kDown), step("CLICK", Value("Ok"))}, 13, "DORA"},
+  };
+  for (const Case& c : cases) {
+    area().goTo(1);
+    script(c.steps);
+    EXPECT_EQ(suche().asInt(), 0);
+    EXPECT_EQ(lkey(), c.key) << c.name;
+    EXPECT_EQ(name(), c.name);
+    EXPECT_EQ(table::currentArea()->alias(), "PW") << "the list's area is selected at the end";
+    EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  }
+  EXPECT_TRUE(lang::getVariable("oQXHaupt").isNil()) << "oQXHaupt comes back";
+  EXPECT_TRUE(gui::desktop()->childList().empty()) << "the window is gone";
+}
+
+TEST_F(QxSucheTest, TypeAheadFindsAndAMissStaysOnTheRowShown) {
+  maske("/T<Personen/T> /K2 /MSP TPOS=on Q=13 Q=27 ");
+  area().goTo(1);
+  script({Value("gu"), Value(13)});
+  suche();
+  EXPECT_EQ(name(), "GUSTAV");
+  area().goTo(1);
+  script({Value("i"), Value("x"), Value(13)});
+  suche();
+  EXPECT_EQ(lkey(), 13);
+  EXPECT_EQ(name(), "IDA") << "a miss must not leave the area at end of file";
+  area().goTo(1);
+  script({Value("k"), step("WAIT", Value(60)), Value("d"), Value(13)});
+  suche();
+  EXPECT_EQ(name(), "DORA") << "after a pause the typed text starts again";
+}
+
+TEST_F(QxSucheTest, DoubleClickKeyFromTheParameterString) {
+  maske("/T<Personen/T> /K2 /MSP /DCLICKL=-4 Q=13 Q=27 ");
+  area().goTo(1);
+  script({step("DBLCLICK", Value("#C1R3"))});
+  suche("/DCLICKL=13 ");
+  EXPECT_EQ(lkey(), 13) << "the caller's switch comes first and wins";
+  EXPECT_EQ(name(), "EMIL");
+}
+
+TEST_F(QxSucheTest, ButtonFunctionResults) {
+  maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
+  struct Case {
+    const char* action;
+    long long result;
+    std::vector<Value> after;
+    long long key;
+    const char* name;
+  } cases[] = {
+      // 4 ends where the function left the list; 3 goes back to the entry record.
+      {"PW->(DBGOTO(10))", 4, {}, 'n', "JULIUS"},
+      {"PW->(DBGOTO(10))", 3, {}, 'n', "BERTA"},
+      // 0 goes back to the record of before the call.
+      {"PW->(DBGOTO(10))", 0, {Value(13)}, 13, "DORA"},
+      // 7 rebuilds the range around the record the function chose.
+      {"PW->(DBGOTO(9))", 7, {Value(13)}, 13, "IDA"},
+      // A record outside the condition: back to the row the list stood on.
+      {"PW->(DBGOTO(3))", 1, {Value(13)}, 13, "DORA"},
+      // A negative result counts as its absolute value.
+      {"PW->(DBGOTO(10))", -4, {}, 'n', "JULIUS"},
+  };
+  for (const Case& c : cases) {
+    area().goTo(1);
+    lang::setVariable("nQxTestErgebnis", Value(c.action));
+    lang::setVariable("nQxTestErgebnis2", Value(c.result));
+    std::vector<Value> steps = {Value(kDown), Value("n")};
+    for (const Value& v : c.after) steps.push_back(v);
+    script(steps);
+    suche();
+    EXPECT_EQ(lkey(), c.key) << c.result;
+    EXPECT_EQ(name(), c.name) << c.result;
+  }
+}
+
+TEST_F(QxSucheTest, MissingFunctionIsReportedAndTheListStays) {
+  maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
+  rec("M", "PWSUCHE", 9, 22, 8, "X", "GIBTSNICHT()", 0, "\"Weg\"");
+  area().goTo(1);
+  script({Value(kDown), Value("x"), Value(13), Value(13)});
+  suche();
+  auto boxes = dialogs::messageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text, "Funktion GIBTSNICHT() nicht vorhanden");
+  EXPECT_EQ(name(), "DORA");
+}
+
+TEST_F(QxSucheTest, ColumnSortByHeadingRightClick) {
+  maske("/T<Personen/T> /K2 /MSP SORT=on Q=13 Q=27 ");
+  setPublic("aINIFirma", Value::newArray());
+  area().goTo(1);
+  // Ascending by Ort: Aue EMIL, Bonn IDA, Celle GUSTAV, Dorf KARL, Mainz
+  // DORA, Zell BERTA, blank JULIUS last.
+  script({step("RCLICK", Value("#H2")), Value(kDown), Value(13)});
+  suche();
+  EXPECT_EQ(name(), "IDA");
+  area().goTo(1);
+  script({step("RCLICK", Value("#H2")), step("RCLICK", Value("#H2")), Value(13)});
+  suche();
+  EXPECT_EQ(name(), "BERTA") << "descending: Zell first";
+  area().goTo(1);
+  script({step("RCLICK", Value("#H2")), step("RCLICK", Value("#H2")), step("RCLICK", Value("#H2")), Value(kDown),
+          Value(13)});
+  suche();
+  EXPECT_EQ(name(), "DORA") << "the third click gives the index order back";
+  setPublic("aINIFirma", Value());
+}
+
+TEST_F(QxSucheTest, HeadingRightClickPressesTheButtonOf89) {
+  maske("/T<Personen/T> /K2 /MSP SORT=on Q=13 Q=27 ");
+  rec("M", "PWSUCHE", 9, 22, 8, "Y", "QXTEST_SUCHFN(7)", 89, "\"Kopf\"");
+  setPublic("aINIFirma", Value::newArray());
+  lang::setVariable("nQxTestErgebnis2", Value(4));
+  area().goTo(1);
+  script({step("RCLICK", Value("#H2"))});
+  suche();
+  EXPECT_EQ(funktionsAufrufe(), 1);
+  EXPECT_EQ(lang::getVariable("nQxTestSpalte").asInt(), 7) << "the column number comes last";
+  setPublic("aINIFirma", Value());
+}
+
+TEST_F(QxSucheTest, ContextMenuMarksTheRowsShown) {
+  maske("/T<Personen/T> /K2 /MSP /CELL /TKAL Q=13 Q=27 ");
+  area().goTo(1);
+  // The cursor starts in column 2 ("/TKAL"); the block reaches row 3.
+  script({step("RCLICK", Value("#C2R3")), Value::array({Value("MENU"), Value(1)}),
+          step("EVAL", Value("nMarken := oQXHaupt:aMarkierung")), Value(27)});
+  suche();
+  Value marken = lang::getVariable("nMarken");
+  ASSERT_TRUE(marken.isArray());
+  std::vector<std::string> keys;
+  for (const Value& m : marken.arr().items) keys.push_back(m.arr().items[0].text());
+  EXPECT_EQ(keys, (std::vector<std::string>{"000001002", "000004002", "000005002"}));
+}
+
+TEST_F(QxSucheTest, MarkedArrayCellsTakeTheMarkColour) {
+  maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
+  lang::evalCommand("MENU->(DBGOBOTTOM())");
+  rec("P", "PWSUCHE", 0, 24, 6, "", "", 0, "{'gruen', '4'}");
+  area().goTo(1);
+  script({step("EVAL", Value("oQXHaupt:aMarkierung := {{'000001003', 'X', ''}}, oQXHaupt:DatenLaden(0)")),
+          step("EVAL", Value("nMarken := oQXHaupt:oBrowse")), Value(27)});
+  suche();
+  auto b = std::dynamic_pointer_cast<gui::Browse>(gui::partOf(lang::getVariable("nMarken")));
+  ASSERT_TRUE(b);
+  auto cells = b->cells();
+  ASSERT_GE(cells.size(), 2u);
+  ASSERT_EQ(cells[0].size(), 3u);
+  EXPECT_EQ(cells[0][2].text, "gruen");
+  EXPECT_EQ(gui::dumpValue(cells[0][2].colours), "{3, 0}") << "BERTA carries the mark";
+  EXPECT_EQ(gui::dumpValue(cells[1][2].colours), "{0, 3}") << "DORA keeps its own code";
+}
+
+TEST_F(QxSucheTest, WithoutDisplayOrScriptItRecordsAndEndsAsEsc) {
+  maske("/T<Personen/T> /K2 /MSP Q=13 ");
+  area().goTo(4);
+  gui::takeShownLog();
+  EXPECT_EQ(suche().asInt(), 0);
+  EXPECT_EQ(lkey(), 27);
+  EXPECT_EQ(name(), "DORA");
+  auto log = gui::takeShownLog();
+  auto at = std::find(log.begin(), log.end(), "QXSUCHE: Personen");
+  ASSERT_TRUE(at != log.end());
+  ASSERT_GE(log.end() - at, 3);
+  EXPECT_EQ(at[1], "  DORA|Mainz") << "the list opens on the record the caller stands on";
+  EXPECT_EQ(at[2], "  EMIL|Aue");
+  EXPECT_TRUE(gui::desktop()->childList().empty());
+}
+
+TEST_F(QxSucheTest, AnErrorEscapingTheLoopRestoresTheProgram) {
+  maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
+  rec("M", "PWSUCHE", 9, 22, 8, "F", "QXTEST_FEHLER()", 0, "\"Boom\"");
+  auto haupt = gui::newOf<gui::Dialog>("GuiDialog");
+  lang::ArgList init{};
+  haupt->init(init.args());
+  haupt->create();
+  lang::setVariable("oQXHaupt", haupt->self());
+  area().goTo(1);
+  script({Value("f")});
+  EXPECT_THROW(suche(), lang::RuntimeError);
+  EXPECT_TRUE(lang::getVariable("oQXHaupt").sameReference(haupt->self()));
+  ASSERT_EQ(gui::desktop()->childList().size(), 1u) << "only the main window is left";
+  EXPECT_EQ(gui::topModal(), nullptr);
+}
+
+TEST_F(QxSucheTest, ObjectModeKeepsTheEntryRecord) {
+  maske("/T<Personen/T> /K2 /MSP ");
+  area().goTo(4);
+  Value o = suche("/SAY /DIAL E=27 ");
+  auto s = alsMVSuche(o);
+  ASSERT_TRUE(s);
+  EXPECT_TRUE(lang::getVariable("oQXHaupt").isNil()) << "no loop: oQXHaupt untouched";
+  s->browse()->down();
+  EXPECT_EQ(name(), "EMIL");
+  lang::ArgList args{Value(false), Value(27)};
+  EXPECT_TRUE(lang::objectCall(o, "PushButton", args.args()).isTrue());
+  EXPECT_EQ(name(), "DORA") << "E= returns to the record of the call";
+  s->zerstoeren();
+}
+
+TEST_F(QxSucheTest, DoubleClickSetupRewritesTheHeader) {
+  maske("/T<Personen/T> /DCLICKL= 5 /K2 /MSP /DCLICKL=-4 Q=13 Q=27 ");
+  area().goTo(1);
+  script({Value(327801), Value(kDown), Value(13)});
+  suche("/DCLICKR=-4 ");
+  EXPECT_EQ(name(), "DORA") << "the cells and keys work on the list's area after the set-up";
+  lang::evalCommand("MENU->(DBGOTO(1))");
+  std::string text = lang::eval("MENU->TEXT").text();
+  text.erase(text.find_last_not_of(' ') + 1);
+  EXPECT_EQ(text, "/T<Personen/T> /K2 /MSP Q=13 Q=27 /DCLICKL= 5 /DCLICKR=-4");
+}
+
+TEST_F(QxSucheTest, EmptyListEscAndEnterReturnNoRecord) {
+  maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
+  lang::evalCommand("MENU->(DBGOTO(2)), MENU->(RLOCK()), MENU->TEXT := 'GRP = \"X\"', MENU->(DBUNLOCK())");
+  area().goTo(1);
+  script({Value(13)});
+  suche();
+  EXPECT_EQ(lkey(), 13);
+  EXPECT_TRUE(area().eof());
+}
+
+TEST_F(QxSucheTest, AMovedWindowKeepsItsPlace) {
+  std::filesystem::create_directories(native("c/QX5/TEMP"));
+  setPublic("aMenuInfoLocal", Value());
+  maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
+  const std::string datei = "c/QX5/TEMP/QXMASKENINFO_FIRMA1.INI";
+  script({Value(27)});
+  suche();
+  EXPECT_FALSE(has(datei)) << "a list that was not moved writes nothing";
+  script({Value::array({Value("MOVE"), Value("SUCHLISTE"), Value::array({Value(300), Value(400)})}), Value(27)});
+  suche();
+  ASSERT_TRUE(has(datei));
+  EXPECT_NE(read(datei).find("SUCHE-PWSUCHE"), std::string::npos);
+  script({step("EVAL", Value("nMarken := oQXHaupt:oFenster:currentPos()")), Value(27)});
+  suche();
+  EXPECT_EQ(gui::dumpValue(lang::getVariable("nMarken")), "{300, 400}") << "the next list opens where it was left";
+  setPublic("aMenuInfoLocal", Value());
+}
+
+TEST_F(QxSucheTest, TextsMemoCellsAndButtonsFromTheRecords) {
+  maske("/T<Personen/T> /K2 /F3 /MSP ");
+  rec("T", "PWSUCHE", 0, 0, 20, "P", "", 0, "'Zeile ' + LTRIM(STR(nCPx))");
+  rec("T", "PWSUCHE", 10, 1, 20, "F", "", 98, "'Fuss ' + PW->NAME");
+  rec("T", "PWSUCHE", 11, 1, 20, "M02", "", 0, "PW->ORT");
+  rec("M", "PWSUCHE", 12, 1, 1, "Z", "QXTEST_SUCHFN()", 0, "\"Schmal\"");
+  rec("M", "PWSUCHE", 12, 5, 8, "Y", "QXTEST_SUCHFN()", 0, "''");
+  area().goTo(1);
+  auto s = alsMVSuche(suche("/SAY /DIAL "));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->cKopfLeiste.substr(0, 16), "Name        Ort ");
+  EXPECT_EQ(s->aHeader.arr().items.size(), 2u);
+  ASSERT_EQ(s->aSpaltenInfo.arr().items.size(), 2u);
+  EXPECT_EQ(s->aSpaltenInfo.arr().items[1].arr().items[2].text(), "Ort");
+  ASSERT_EQ(s->aKopf.arr().items.size(), 2u);
+  EXPECT_EQ(gui::dumpValue(s->aKopfPosition), "{1}");
+  EXPECT_EQ(gui::dumpValue(s->aKopfFunktion), "{2}");
+  EXPECT_EQ(s->aPushButton.arr().items.size(), 2u) << "width 1 and an empty caption give no button";
+  ASSERT_EQ(s->aMLE.arr().items.size(), 1u);
+  gui::PartRef memo = gui::partOf(s->aMLE.arr().items[0]);
+  gui::PartRef kopf = gui::partOf(s->aKopf.arr().items[0].arr().items[0]);
+  gui::PartRef fuss = gui::partOf(s->aKopf.arr().items[1].arr().items[0]);
+  EXPECT_EQ(textutil::rtrim(memo->captionText()), "Zell");
+  EXPECT_EQ(textutil::rtrim(fuss->captionText()), "Fuss BERTA");
+  EXPECT_EQ(gui::dumpValue(fuss->colorFG()), "3");
+  EXPECT_EQ(gui::dumpValue(fuss->colorBG()), "0");
+  EXPECT_GT(kopf->rect().y, fuss->rect().y) << "a header text stands above a footer text";
+  s->browse()->down();
+  s->browse()->down();
+  EXPECT_EQ(textutil::rtrim(memo->captionText()), "Aue") << "memo cells follow the cursor";
+  EXPECT_EQ(kopf->captionText(), "Zeile 3") << "texts marked P follow the cursor";
+  EXPECT_EQ(textutil::rtrim(fuss->captionText()), "Fuss BERTA") << "texts marked F wait for a function";
+  s->zerstoeren();
+}
+
+TEST_F(QxSucheTest, StartKeyAndQueuedKeysRunInTheLoop) {
+  maske("/T<Personen/T> /K2 /MSP /START=13 Q=13 Q=27 ");
+  area().goTo(4);
+  script({step("WAIT", Value(1))});
+  suche();
+  EXPECT_EQ(lkey(), 13) << "the start key ends the list at once";
+  EXPECT_EQ(name(), "DORA");
+  gui::driver::clearScript();
+  // A function queues Down twice, then ends the list by Enter.
+  lang::setVariable("nQxTestErgebnis", Value("AADD(aFuncTastaturfolge, 65576), AADD(aFuncTastaturfolge, 65576), "
+                                             "AADD(aFuncTastaturfolge, 13)"));
+  lang::setVariable("nQxTestErgebnis2", Value(0));
+  lang::evalCommand("MENU->(DBGOTO(1)), MENU->(RLOCK()), MENU->TEXT := '/T<Personen/T> /K2 /MSP Q=13 Q=27 ', "
+                    "MENU->(DBUNLOCK())");
+  area().goTo(1);
+  script({Value("n")});
+  suche();
+  EXPECT_EQ(lkey(), 13);
+  EXPECT_EQ(name(), "EMIL");
+}
+
+}  // namespace
+}  // namespace qx::suchliste::test
