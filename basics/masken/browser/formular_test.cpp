@@ -93,5 +93,49 @@ TEST_F(BrowserForm, RowsLoadScrollSortAndTheFormEnds) {
   });
 }
 
+const char* kTypeAheadMask =
+    "[HAUPTMASKE]\n"
+    "POSSIZE = {{0,0},{80,30}}\n"
+    "[LISTE]\n"
+    "POSSIZE = {{0,0},{70,20}}\n"
+    "BROWSER-NR = 1\n"
+    "ALIAS = 'KUNDE'\n"
+    "INDEXORDER = 1\n"
+    "GOTO = -2\n"
+    "KOPF-SORTIERUNG = {{1, '', 10, 'Name', '@!', nil, '/AUTOSEEK=1'}}\n"
+    "BROWSER-KOPF = {{'\"Name\"',14}}\n"
+    "BROWSER-POS = {{'KUNDE->NAME',14}}\n";
+
+TEST_F(BrowserForm, ATypedLetterOpensTheSearchWindowWhichSeeksAndReturns) {
+  os::test::inFreshProcess([&] {
+    makeTable(60);
+    writeMask("TIPP.MSK", kTypeAheadMask);
+    const char* noteFirst = "cSeen := cSeen + ALLTRIM(KUNDE->NAME) + ' ' + oProjekt:cProjINIDateiName + ' '";
+    gui::driver::script(Value::array({Value("s"), Value::array({Value("WAIT"), Value(60)}),
+                                      Value::array({Value("EVAL"), Value(noteFirst)}), Value(13),
+                                      Value::array({Value("EVAL"), Value(noteFirst)}), Value(27)}));
+    forms::QXPROJEKT(Value("TIPP.MSK"));
+    EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 27) << errorLog();
+    // In the search window after the pause: the browser stands on the first
+    // name beginning with S (in name order S34, S60, S8); after Return the
+    // list form goes on with it.
+    EXPECT_EQ(lang::getVariable("cSeen").text(), "S34 QxEingabe S34 TIPP.MSK ") << errorLog();
+  });
+}
+
+TEST_F(BrowserForm, EscInTheSearchWindowPutsTheBrowserBack) {
+  os::test::inFreshProcess([&] {
+    makeTable(60);
+    writeMask("TIPP.MSK", kTypeAheadMask);
+    const char* note = "cSeen := cSeen + ALLTRIM(KUNDE->NAME) + ' '";
+    gui::driver::script(Value::array({Value::array({Value("EVAL"), Value(note)}), Value("s"),
+                                      Value::array({Value("WAIT"), Value(60)}),
+                                      Value::array({Value("EVAL"), Value(note)}), Value(27),
+                                      Value::array({Value("EVAL"), Value(note)}), Value(27)}));
+    forms::QXPROJEKT(Value("TIPP.MSK"));
+    EXPECT_EQ(lang::getVariable("cSeen").text(), "A26 S34 A26 ") << errorLog();
+  });
+}
+
 }  // namespace
 }  // namespace qx::browser::test
