@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "basics/function/helpers/dateitest_util.h"
-#include "basics/masken/browser/browser.h"
+#include "basics/masken/browser/browser_testutil.h"
 #include "basics/masken/forms/formular_testutil.h"
 #include "basics/masken/forms/runner.h"
 #include "platform/gui/driver.h"
@@ -34,16 +34,9 @@ class BrowserForm : public forms::test::FormRunTest {
     FormRunTest::TearDown();
   }
   void makeTable(int n) {
-    lang::eval("DBCREATE('C:\\QX5\\TEMP\\KUNDE', {{'NR','N',5,0},{'NAME','C',10,0}})");
-    lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\TEMP\\KUNDE', 'KUNDE', .T.)");
-    table::WorkArea* a = table::areaByAlias("KUNDE");
-    for (int i = 1; i <= n; ++i) {
-      a->append();
-      a->put("NR", Value(i));
-      a->put("NAME", Value(std::string(1, static_cast<char>('Z' - (i - 1) % 26)) + std::to_string(i)));
-    }
-    a->commit();
-    a->unlock();
+    table::WorkArea* a = kundeTable(n, [](int i) {
+      return std::string(1, static_cast<char>('Z' - (i - 1) % 26)) + std::to_string(i);
+    });
     a->orderCreate("C:\\QX5\\TEMP\\KNAME", "NAME", Value(), false);
     a->setOrder(1);
     a->goTo(7);
