@@ -130,5 +130,35 @@ TEST_F(BrowserForm, EscInTheSearchWindowPutsTheBrowserBack) {
   });
 }
 
+TEST_F(BrowserForm, ColumnOrderDialogMovesTheColumnOfTheCursorRow) {
+  os::test::inFreshProcess([&] {
+    makeTable(10);
+    lang::eval("DBCREATE('C:\\QX5\\TEMP\\QXZWIPOS', {{'NR','N',3,0}})");
+    lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\TEMP\\QXZWIPOS', 'ZWIPOS')");
+    for (int i = 0; i < 30; ++i) lang::eval("ZWIPOS->(DBAPPEND())");
+    writeMask("LISTE.MSK", kMask);
+    writeMask("QXPROJEKT_BROWSER_SORT.MSK",
+              os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/QXPROJEKT_BROWSER_SORT.MSK"));
+    qx::test::PublicsKept kept({"aReihe"});
+    setPublic("aReihe", lang::eval("{1, 2}"));
+    const char* inDialog =
+        "cSeen := cSeen + Array2Text(aReihenFolge) + ALLTRIM(STR(oProjekt:aBrowser[1]:aAktCursorPosition[1])) + "
+        "ALLTRIM(oProjekt:aBrowser[1]:aDaten[1][2][1][1]) + ' '";
+    gui::driver::script(Value::array({Value::array({Value("EVAL"), Value("Projekt_SpaltenSort('aReihe')")}),
+                                      Value(gui::key::kDown), Value(gui::key::kF1 + 4),
+                                      Value::array({Value("EVAL"), Value(inDialog)}), Value(13),
+                                      Value::array({Value("EVAL"), Value("cSeen := cSeen + Array2Text(aReihe)")}),
+                                      Value(27)}));
+    try {
+      forms::QXPROJEKT(Value("LISTE.MSK"));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what() << " " << lang::getVariable("cSeen").text() << " " << errorLog();
+    }
+    // In the dialog: the column "Name" moved up, the cursor with it; after
+    // Return the caller's order variable holds the new order.
+    EXPECT_EQ(lang::getVariable("cSeen").text(), "{2,1}1Name {2,1}") << errorLog();
+  });
+}
+
 }  // namespace
 }  // namespace qx::browser::test
