@@ -301,5 +301,29 @@ TEST_F(CompanyEditor, SpreadsheetListOfOneGroup) {
   EXPECT_EQ(table::areaByAlias("SPEXCEL"), nullptr);
 }
 
+// The editor opens on the mask it is given (its name padded first), with
+// the kind's position in the mask kinds of the installed form.
+TEST_F(CompanyEditor, OpeningOnAMask) {
+  table::WorkArea* k = table::areaByAlias("SPKOPF");
+  fill(*k, {{Value("E"), Value("P"), Value("KUNDE"), Value("")}, {Value("S"), Value("M"), Value("FI BUCH"), Value("")}});
+  std::vector<std::string> seen;
+  screens_->on("QXPROJEKT_SPERREN.MSK", [&] {
+    seen.push_back(std::to_string(lang::getVariable("nNrMaskenArt").asInt()) + "/" +
+                   std::to_string(lang::getVariable("nStartRecno").asInt()));
+  });
+  // Without the form's mask kinds the editor does not start.
+  dialogs::reset();
+  EXPECT_EQ(Sperr_Definition(Value("S"), Value("M"), Value("FI BUCH")).asInt(), 0);
+  EXPECT_EQ(messages(), std::vector<std::string>{"QXPROJEKT_SPERREN.MSK: keine Maskenarten (TAB_MASKEN)"});
+  EXPECT_TRUE(seen.empty());
+
+  write("c/QX5/PROG/QXPROJEKT_SPERREN.MSK", readSource("demo/QX5/QXPROJEKT_SPERREN.MSK"));
+  EXPECT_TRUE(Sperr_Definition(Value("S"), Value("M"), Value("FI BUCH")).isNil());
+  EXPECT_TRUE(Sperr_Definition(Value("E"), Value("P"), Value("KUNDE")).isNil());
+  // A mask not in the table yet gets its header row by the import.
+  EXPECT_TRUE(Sperr_Definition(Value("V"), Value("P"), Value("NEUES MENU")).isNil());
+  EXPECT_EQ(seen, (std::vector<std::string>{"2/2", "4/1", "7/3"}));
+}
+
 }  // namespace
 }  // namespace qx
