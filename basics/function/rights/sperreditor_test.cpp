@@ -288,5 +288,56 @@ TEST_F(LockEditorUsers, IndividualDefinitionRefusals) {
   }
 }
 
+// The items of each kind of thing, as the list shows them.
+TEST_F(LockEditor, ItemsOfEachKind) {
+  rights(kRights);
+  table::WorkArea& m = makeTable("QXMENU",
+                                 {{"ART", 'C', 1, 0}, {"FART", 'C', 1, 0}, {"MENU", 'C', 15, 0}, {"SEITE", 'C', 1, 0},
+                                  {"TEXT", 'C', 30, 0}, {"AUSGABE", 'C', 10, 0}, {"EINGABE", 'C', 10, 0},
+                                  {"FLG", 'N', 3, 0}},
+                                 {"ART+FART+MENU+SEITE"}, "menu");
+  const Value none("");
+  fill(m, {{Value("S"), Value("M"), Value("FI BUCH        "), Value("1"), Value("'Neu'"), Value("neu"), none, Value(0)},
+           {Value("S"), Value("M"), Value("FI BUCH        "), Value("1"), Value("Chr(27)"), Value("esc"), none, Value(0)},
+           {Value("M"), Value("P"), Value("FRAGE          "), Value("1"), Value("'Ja'"), none, Value("ja"), Value(2)},
+           {Value("M"), Value("P"), Value("FRAGE          "), Value("1"), Value("'Text'"), none, Value("t"), Value(1)}});
+  table::WorkArea& e = makeTable("QXEMASK", {{"ART", 'C', 1, 0}, {"EMASK", 'C', 15, 0}, {"SEITE", 'C', 1, 0}, {"NAME", 'C', 20, 0}},
+                                 {"ART+EMASK+SEITE"}, "emask");
+  fill(e, {{Value("P"), Value("KUNDE          "), Value("1"), Value("Kd->Name")},
+           {Value("P"), Value("KUNDE          "), Value("1"), Value("")},
+           {Value("P"), Value("KUNDEN         "), Value("1"), Value("fremd")}});
+  write("k/QX5/FIRMA1/QXWAHL.INI",
+        "[MENU-001]\r\nTITEL=\"~Datei\"\r\nITEM-002={\"~Neu\",\"D/1\",\"~New\"}\r\n"
+        "[MENU-005]\r\nTITEL={\"Hilfe\",\"Help\"}\r\nITEM-001={\"Info\",\"H/1\"}\r\n"
+        "[MENU-006]\r\nTITEL={\"Nur\"}\r\n");
+  write("k/QX5/FIRMA1/QXSONDER.INI", "[SPERRE-002]\r\nBEZEICHNUNG=\"Kein EK\"\r\nKURZKODE=\"NO EK\"\r\n");
+  m.goTo(2);
+  struct Case {
+    const char* art;
+    const char* fart;
+    const char* thing;
+    int language;
+    const char* items;
+  } cases[] = {
+      {"S", "M", "FI BUCH        ", 0, "{{\"Neu\",\"NEU\"}}"},
+      {"V", "P", "FRAGE          ", 0, "{{\"Ja\",\"JA\"}}"},
+      {"E", "P", "KUNDE          ", 0, "{{\"Kd->Name\",\"KD->NAME\"}}"},
+      {"H", "P", "QXWAHL.INI", 0,
+       "{{\"Datei\",\"001\"},{\"  Neu\",\"D/1\"},{\"Hilfe\",\"005\"},{\"  Info\",\"H/1\"},{\"Nur\",\"006\"}}"},
+      {"H", "P", "QXWAHL.INI", 1,
+       "{{\"Datei\",\"001\"},{\"  New\",\"D/1\"},{\"Help\",\"005\"},{\"  Info\",\"H/1\"},{\"Nur\",\"006\"}}"},
+      {"X", "P", "QXSONDER.INI", 0, "{{\"Kein EK\",\"NO EK\"}}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.art) + " " + c.thing);
+    setPublic("CP_FREMDSPRACHE", Value(c.language));
+    std::string items;
+    screens_->on("S-UP PW MVSUCHE", [&] { items = literal(lang::getVariable("aBefehle")); });
+    EXPECT_EQ(Passw_Definition(c.art, c.fart, c.thing, "1").asInt(), 0);
+    EXPECT_EQ(items, c.items);
+    EXPECT_EQ(table::areaByAlias("menu")->recno(), 2u);  // "menu" back on its record
+  }
+}
+
 }  // namespace
 }  // namespace qx
