@@ -339,5 +339,26 @@ TEST_F(LockEditor, ItemsOfEachKind) {
   }
 }
 
+// "J" removes a clerk's individual definition (its file emptied, the old
+// content kept as the safety copy) unless a copy source is given.
+TEST_F(LockEditorUsers, IndividualDefinitionRemoved) {
+  individual(true);
+  rights(kRights);
+  ASSERT_EQ(f9("002", "   ", "M").asInt(), 8);
+  ASSERT_TRUE(has("k/QX5/FIRMA1/QXUSER_002.SRR"));
+  // With a source as well: made anew from the source, nothing removed.
+  rights(kRights);
+  EXPECT_EQ(f9("002", "   ", "V", "J").asInt(), 8);
+  EXPECT_NE(read("k/QX5/FIRMA1/QXUSER_002.SRR").find("(V) 002 Bert"), std::string::npos);
+  // Alone: removed; the list goes on with the common table.
+  rights(kRights);
+  EXPECT_EQ(f9("002", "   ", " ", "J").asInt(), 8);
+  EXPECT_TRUE(rights::readRightsFile("QXUSER_002.SRR").arr().items.empty());
+  EXPECT_TRUE(has("k/QX5/FIRMA1/QXUSER_002.SRR_SIC"));
+  EXPECT_EQ(literal(rights::rightsValue(publicValue("CP_TAB_SPERREN"), "SACHBEARBEITER", "GRUPPEN")),
+            "{{\"A\",\"Administrator\"},{\"M\",\"Mitarbeiter\"},{\"B\",\"Besucher\"}}");
+  EXPECT_EQ(file(), kRights);
+}
+
 }  // namespace
 }  // namespace qx
