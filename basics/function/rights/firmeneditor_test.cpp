@@ -325,5 +325,33 @@ TEST_F(CompanyEditor, OpeningOnAMask) {
   EXPECT_EQ(seen, (std::vector<std::string>{"2/2", "4/1", "7/3"}));
 }
 
+// A mask is changed only when one of the editor's kind is chosen; its
+// removal takes its rows of every company, group and user.
+TEST_F(CompanyEditor, ChangingAndRemovingAMask) {
+  table::WorkArea* k = table::areaByAlias("SPKOPF");
+  fill(*k, {{Value("S"), Value("M"), Value("FI BUCH"), Value("")}, {Value("E"), Value("P"), Value("KUNDE"), Value("")}});
+  table::WorkArea* p = table::areaByAlias("SPPOS");
+  fill(*p, {{Value(" 1"), Value("G"), Value("M"), Value("E"), Value("KUNDE"), Value("P"), Value("NAME"), Value("N"),
+             Value("N"), Value("N")}});
+  lang::PrivateScope scope;
+  lang::declarePrivate("Pc_MaskenArt", Value("S"));
+  k->goTo(2);
+  EXPECT_EQ(Sperr_Eingabe("AendernMaske", 1, 1).asInt(), 0);
+  EXPECT_EQ(messages(), std::vector<std::string>{"Bitte vorher Maske w\x84hlen "});
+  k->goTo(1);
+  mask("SPERR AEN MASKE", {});
+  EXPECT_TRUE(Sperr_Eingabe("AendernMaske", 1, 1).isNil());
+
+  mask("SPERR LOESCH MA", {}, 27);
+  EXPECT_EQ(Sperr_Eingabe("LoeschenMaske", 1, 1).asInt(), 0);
+  EXPECT_EQ(rows().size(), 5u);
+  mask("SPERR LOESCH MA", {});
+  k->goTo(1);
+  EXPECT_TRUE(Sperr_Eingabe("LoeschenMaske", 1, 1).isNil());
+  EXPECT_EQ(rows(), std::vector<std::string>{" 1GM:NNN:"});  // only the other mask's row
+  k->goTo(1);
+  EXPECT_TRUE(rights::trimmed(k->get("NAME").text()).empty());
+}
+
 }  // namespace
 }  // namespace qx
