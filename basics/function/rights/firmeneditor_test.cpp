@@ -225,6 +225,18 @@ TEST_F(CompanyEditor, TestStartAsUserOrGroup) {
     ASSERT_EQ(started_.size(), 1u);
     EXPECT_TRUE(started_[0].starts_with(std::string(c.commandLine) + "/UEB=")) << started_[0];
   }
+  // A group identifier that would add switches to the command line: refused.
+  table::WorkArea* g0 = table::areaByAlias("SPGR");
+  onGroupRow(2);
+  table::selectArea(g0->number());
+  ASSERT_TRUE(satzlock());
+  g0->put("KEY2", Value("/X="));
+  g0->commit();
+  g0->unlock();
+  started_.clear();
+  EXPECT_TRUE(Sperr_Eingabe("Run", 1, 1).isNil());
+  EXPECT_TRUE(started_.empty());
+  EXPECT_EQ(messages().back(), "Gruppe /X=: ung\x81ltige Kennung, kein Testaufruf");
   // The clerk of the row is not in the user table: a message, no start.
   table::WorkArea* g = table::areaByAlias("SPGR");
   onGroupRow(3);
