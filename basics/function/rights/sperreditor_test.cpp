@@ -213,7 +213,8 @@ class LockEditorUsers : public LockEditor {
     LockEditor::SetUp();
     table::WorkArea& pw = makeTable("QXPW", {{"SBNR", 'C', 3, 0}, {"NAME", 'C', 20, 0}, {"GRUPPE", 'C', 1, 0}}, {"SBNR"},
                                     "PW");
-    fill(pw, {{Value("001"), Value("Anna"), Value("A")}, {Value("002"), Value("Bert"), Value("B")}});
+    fill(pw, {{Value("001"), Value("Anna"), Value("A")}, {Value("002"), Value("Bert"), Value("B")},
+              {Value("../"), Value("Pfad"), Value("B")}});
     table::closeArea();
     setPublic("aINIQxDateien", INIRead("[QXPW]\r\nDATEI=\"QXPW.DBF\"\r\nALIAS=\"PW\"\r\n"));
   }
@@ -274,6 +275,8 @@ TEST_F(LockEditorUsers, IndividualDefinitionRefusals) {
        "Individuelle Definitionen sind nicht eingeschaltet ([PARAMETER] PASSWORT-INDIVIDUAL=ON)"},
       {"an administrator", true, "001", "M", 0, "Falsche eingabe ! Sachbearbeiter 001 ist als Admin definiert !"},
       {"an unknown clerk", true, "009", "M", 0, "Sachbearbeiter 009 nicht vorhanden"},
+      {"a clerk number that leads into another folder", true, "../", "M", 0,
+       "Sachbearbeiter ../: ung\x81ltige Nummer f\x81r eine Rechtedatei"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
