@@ -12,6 +12,7 @@
 #include "basics/function/rights/passwort.h"
 #include "basics/masken/forms/formular_testutil.h"
 #include "platform/gui/driver.h"
+#include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/lang/format.h"
 #include "platform/table/bulk.h"
@@ -87,9 +88,11 @@ class LoginForm : public forms::test::FormRunTest {
     a->unlock();
     table::closeArea();
   }
-  // Runs the login with the steps; the form must use all of them.
+  // Runs the login with the steps, queued as a command text would queue
+  // them (GuiTestScript); the form must use all of them.
   int login(std::vector<Value> steps) {
-    gui::driver::script(arr(std::move(steps)));
+    const std::size_t n = steps.size();
+    EXPECT_EQ(lang::callFunction("GuiTestScript", {arr(std::move(steps))}).asInt(), static_cast<long long>(n));
     int r = qxp1();
     EXPECT_EQ(gui::driver::stepsLeft(), 0) << errorLog();
     return r;
