@@ -85,11 +85,7 @@ class CompanyEditor : public test::RecordTables {
     g->setOrder(1);
     return out;
   }
-  static std::vector<std::string> messages() {
-    std::vector<std::string> m;
-    for (const auto& b : dialogs::messageBoxes()) m.push_back(b.text);
-    return m;
-  }
+  static std::vector<std::string> messages() { return test::ScreenDoubles::messages(); }
   static void onGroupRow(std::uint32_t n) {
     table::WorkArea* g = table::areaByAlias("SPGR");
     g->setOrder(0);

@@ -65,11 +65,7 @@ class LockEditor : public test::RecordTables {
                          Value::array({Value("'Abbruch'"), Value(), Value(), Value(), Value(27)})});
   }
   Value edit(const Value& table = commands()) { return Passw_Definition("P", "F", "KUNDE.MSK", "1", table); }
-  static std::vector<std::string> messages() {
-    std::vector<std::string> m;
-    for (const auto& b : dialogs::messageBoxes()) m.push_back(b.text);
-    return m;
-  }
+  static std::vector<std::string> messages() { return test::ScreenDoubles::messages(); }
 
   static constexpr const char* kFile = "k/QX5/FIRMA1/QXUSER.SRR";
   std::unique_ptr<test::PublicsKept> kept_;
