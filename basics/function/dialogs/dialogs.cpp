@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "basics/function/dialogs/gui_boxes.h"
+#include "basics/function/dialogs/task.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "platform/gui/crt.h"
 #include "platform/gui/queue.h"
@@ -18,6 +19,7 @@
 #include "platform/lang/classes.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/path.h"
 #include "platform/os/process.h"
@@ -431,7 +433,13 @@ QX_FUNCTION(QxMsgBox) { return qx::QxMsgBox(qx::textOr(args[0]), args[1]); }
 
 QX_FUNCTION(QXMENU) { return qx::QXMENU(qx::textOr(args[0])); }
 
+// QxTaskCreate(cPara, cExe, okSyncron, leer, cMskName, cMskFunktion,
+// @oReturn): the task windows' decision (task.h).
 QX_FUNCTION(QxTaskCreate) {
-  return qx::Value(qx::QxTaskCreate(qx::textOr(args[0]), qx::textOr(args[1]),
-                                    args[2].isLogical() && args[2].logical(), qx::textOr(args[4])));
+  qx::Value found;
+  const int r = qx::dialogs::QxTaskCreate(qx::textOr(args[0]), qx::textOr(args[1]),
+                                          !(args[2].isLogical() && !args[2].logical()),
+                                          qx::textutil::upperAscii(qx::textOr(args[4])), &found);
+  args.ref(6) = found;
+  return qx::Value(r);
 }
