@@ -1,31 +1,24 @@
-// The accounting program.  Its start-up, main window and menu dispatcher come
-// with the application shell; until then it runs the function call given
-// with /X= (as a command text) and ends.
-#include <cstdio>
+// The accounting program: the start-up hooks in their order, then the start
+// function with the program's arguments.  The exit code is 0 for a normal
+// end, 1 for a refused login of an unattended run and for a runtime error.
 #include <string>
 
 #include "platform/gui/startup.h"
 #include "platform/lang/error.h"
-#include "platform/lang/eval.h"
+#include "qxfibu/shell/shell.h"
 
 int fwinMain(int argc, char** argv) {
-  std::string call;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a.size() > 3 && (a.rfind("/X=", 0) == 0 || a.rfind("/x=", 0) == 0)) call = a.substr(3);
-  }
-  if (call.empty()) {
-    std::fprintf(stderr, "qxfwin: the main window is not built yet; use qxeval or /X=<function call>\n");
-    return 2;
-  }
+  qx::shell::ErrorSys();
+  qx::shell::dbeSys();
+  qx::shell::AppSys();
+  const std::string a1 = argc > 1 ? argv[1] : "", a2 = argc > 2 ? argv[2] : "", a3 = argc > 3 ? argv[3] : "";
   try {
-    qx::lang::evalCommand(call);
+    return qx::shell::Main(a1, a2, a3);
   } catch (const qx::lang::RuntimeError& e) {
-    std::fprintf(stderr, "qxfwin: %s: %s\n", e.info()->description.c_str(), e.info()->operation.c_str());
-    return 1;
+    qx::shell::reportError(e.info());
   } catch (const qx::lang::BreakSignal&) {
+    return 0;  // a BREAK without a sequence ends the program as the runtime did
   }
-  return 0;
 }
 
 // With a screen the Qt backend takes this first thread and the program runs beside it.

@@ -1,0 +1,229 @@
+// The main window's menu bar from the company's menu file QXWAHL.INI, and
+// the option toggles that some of its items switch.
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/versionen.h"
+#include "basics/function/ini/ini.h"
+#include "platform/gui/menus.h"
+#include "platform/lang/error.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/format.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "qxfibu/shell/shell.h"
+#include "qxfibu/shell/shell_intern.h"
+
+namespace qx::shell {
+
+namespace {
+
+bool has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool begins(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+// "Groß" in the DOS and in the Windows code page.
+bool hasGross(std::string_view text, std::string_view before) {
+  return has(text, std::string(before) + "Gro\xE1") || has(text, std::string(before) + "Gro\xDF");
+}
+
+std::string threeDigits(int n) {
+  std::string s = std::to_string(n);
+  return std::string(3 - s.size(), '0') + s;
+}
+
+std::string lockCode(const std::string& key) {
+  if (!lang::isFunction("Passw_Sperre")) return "";
+  const Value v = lang::callFunction(
+      "Passw_Sperre", {Value("H"), Value("P"), Value("QXWAHL.INI"), Value("1"), Value(key)});
+  if (v.isText()) return v.text();
+  if (v.isNumber()) return lang::numberToTrimmedText(v);
+  return "";
+}
+
+void checkItem(const Value& oMenu, const Value& nItem, bool on) {
+  auto menu = std::dynamic_pointer_cast<gui::Menu>(gui::partOf(oMenu));
+  if (menu && nItem.isNumber()) menu->checkItem(static_cast<int>(nItem.asInt()), on);
+}
+
+// The one-file toggles: check or flip the marker.
+Value markerToggle(const std::string& file, const std::string& cModus, const Value& oMenu, const Value& nItem,
+                   const char* content) {
+  if (begins(cModus, "PRUEF")) return Value(Qxfile(file));
+  if (Qxfile(file)) {
+    QxFErase(file);
+    checkItem(oMenu, nItem, false);
+  } else {
+    QxMemoWrite(content, file);
+    checkItem(oMenu, nItem, true);
+  }
+  return Value();
+}
+
+std::string temp() { return publicText("cQXTemp"); }
+
+}  // namespace
+
+Value LL_DateiAusgabe(const std::string& m, const Value& o, const Value& n) {
+  return markerToggle(temp() + "QXVORSCHAU.AUSWAHL", m, o, n, "AUSWAHL");
+}
+Value ExcelHosting(const std::string& m, const Value& o, const Value& n) {
+  return markerToggle(temp() + "EXCEL.HOSTING", m, o, n, "AUSWAHL");
+}
+Value QXProjektAlternierend(const std::string& m, const Value& o, const Value& n) {
+  return markerToggle("QXPROJEKT.INV", m, o, n, "ON");
+}
+Value XPDesign(const std::string& m, const Value& o, const Value& n) {
+  const std::string dir = publicText("cQXExeLaufwerk") + publicText("cQXExeVerzeichniss");
+  std::string prog = ProgramFile();
+  const auto slash = prog.find_last_of('\\');
+  if (slash != std::string::npos) prog = prog.substr(slash + 1);
+  const std::string manifest = dir + prog + ".MANIFEST";
+  if (begins(m, "PRUEF")) return Value(Qxfile(manifest));
+  if (Qxfile(manifest)) {
+    QxFErase(manifest);
+    checkItem(o, n, false);
+  } else {
+    if (Qxfile(dir + "QXDESIGN.XML")) QxMemoWrite(QxMemoRead(dir + "QXDESIGN.XML"), manifest);
+    checkItem(o, n, true);
+  }
+  return Value();
+}
+
+Value SchriftArt(const std::string& m, const Value& o, const Value& nItem) {
+  Value menuIni;
+  lang::tryGetVariable("aMenuIni", menuIni);
+  const Value titel = INIFind(menuIni, Value("PARAMETER"), "HAUPTMENU-TITEL");
+  const std::string b = temp() + (titel.isText() ? titel.text() : "") + "SCHRIFTGROESSE";
+  const std::string last = m.empty() ? "" : m.substr(m.size() - 1);
+  if (begins(m, "PRUEF")) return Value(Qxfile(b + "." + last));
+  if (m == "E") {
+    if (Qxfile(b + ".E")) QxFErase(b + ".E");
+    else QxMemoWrite("AUSWAHL", b + ".E");
+    message("Programm neu starten !");
+    return Value();
+  }
+  if (m != "1" && m != "2" && m != "3") return Value();
+  const bool on = Qxfile(b + "." + m);
+  for (const char* s : {".1", ".2", ".3"}) QxFErase(b + s);
+  if (on) {
+    checkItem(o, nItem, false);
+  } else {
+    QxMemoWrite("AUSWAHL", b + "." + m);
+    const long long n = nItem.isNumber() ? nItem.asInt() : 0;
+    const int size = m[0] - '0';
+    const long long others[3][2] = {{n + 1, n + 2}, {n - 1, n + 1}, {n - 1, n - 2}};
+    for (long long x : others[size - 1]) checkItem(o, Value(x), false);
+    checkItem(o, nItem, true);
+  }
+  if (lang::variableExists("aMenuInfoLocal")) lang::setVariable("aMenuInfoLocal", Value::newArray());
+  if (lang::variableExists("aMenuIni")) lang::setVariable("aMenuIni", Value(""));
+  const bool developer = lang::isFunction("wir") && lang::callFunction("wir").isTrue();
+  if (!(developer && begins(lang::upperText(publicText("cQXLaufwerk")), "K")))
+    QxFErase(temp() + "QXMASKENINFO_" + textutil::replaceAll(publicText("cQXFirma"), "\\", "_") + ".INI");
+  return Value();
+}
+
+namespace {
+
+using Toggle = Value (*)(const std::string&, const Value&, const Value&);
+struct Option {
+  Toggle toggle;
+  const char* pick;
+  const char* check;
+};
+
+// The option of a caption (first match in the fixed order); nullptr for none.
+const Option* optionOf(const std::string& caption) {
+  static const Option druck{LL_DateiAusgabe, "", "PRUEF"}, xp{XPDesign, "", "PRUEF"},
+      alt{QXProjektAlternierend, "", "PRUEF"}, s1{SchriftArt, "1", "PRUEF1"}, s3{SchriftArt, "3", "PRUEF3"},
+      s2{SchriftArt, "2", "PRUEF2"}, se{SchriftArt, "E", "PRUEFE"}, excel{ExcelHosting, "", "PRUEF"};
+  if (begins(caption, "~Druckausgabe")) return &druck;
+  if (begins(caption, "~QXWIN-XP Design")) return &xp;
+  if (begins(caption, "alternierende Browserfenster")) return &alt;
+  if (has(caption, "Schriftart")) {
+    if (has(caption, "Normal")) return &s1;
+    if (hasGross(caption, "Sehr ")) return &s3;
+    if (hasGross(caption, "")) return &s2;
+    if (has(caption, "EUR")) return &se;
+  }
+  if (begins(caption, "~Excel-Hosting")) return &excel;
+  return nullptr;
+}
+
+Value item(const Value& a, std::size_t n) {
+  return a.isArray() && n >= 1 && n <= a.arr().items.size() ? a.arr().items[n - 1] : Value();
+}
+
+}  // namespace
+
+// The action of an ordinary item: QXWAHL with the item's code and title.
+Value MenuElementWahl(const Value& aWert) {
+  const Value a = aWert;
+  return Value(lang::makeBlock([a](lang::Args& args) {
+    std::string title = a.arr().items.size() >= 3 ? textOr(item(a, 3)) : textutil::replaceAll(textOr(item(a, 1)), "~", "");
+    QXWAHL(textOr(item(a, 2)), args[2], args[0], title);
+    return Value();
+  }));
+}
+
+void CreateMenuSystem(const Value& oMenuBar) {
+  const std::string file = publicText("cQXLaufwerk") + publicText("cQXVerzeichniss") + "QXWAHL.INI";
+  if (!Qxfile(file)) {
+    message("FEHLER: Datei " + file + " fehlt !");
+    QuitProgram(1);
+  }
+  const Value ini = INIRead(file);
+  for (int m = 1; m <= 20; ++m) {
+    const std::string mm = threeDigits(m);
+    const std::string section = "MENU-" + mm;
+    const std::string lock = lockCode(mm);
+    const Value titel = INIFind(ini, Value(section), "TITEL");
+    if (lock == "1" || lock == "3" || !titel.isText() || titel.text().empty()) continue;
+    Value sub = callMethod(lang::callFunction("GuiMenu"), "new", {oMenuBar});
+    lang::objectSet(sub, "title", titel);
+    callMethod(sub, "create");
+    auto menu = std::dynamic_pointer_cast<gui::Menu>(gui::partOf(sub));
+    int n = 0;
+    for (int i = 1; i <= 50; ++i) {
+      const Value a = INIFind(ini, Value(section), "ITEM-" + threeDigits(i));
+      if (!a.isArray() || a.arr().items.empty()) continue;
+      const std::string caption = textOr(item(a, 1));
+      if (a.arr().items.size() == 1) {
+        ++n;
+        menu->addItem(Value::array({Value()}));
+        continue;
+      }
+      if (const Option* o = optionOf(caption)) {
+        ++n;
+        const Option opt = *o;
+        const Value action(lang::makeBlock([opt](lang::Args& args) {
+          opt.toggle(opt.pick, args[2], args[0]);
+          return Value();
+        }));
+        const bool checked = opt.toggle(opt.check, Value(), Value()).isTrue();
+        menu->addItem(Value::array({Value(caption), action, Value(0), Value(checked ? gui::Menu::kChecked : 0)}));
+        continue;
+      }
+      const std::string s = lock + lockCode(textOr(item(a, 2)));
+      if (has(s, "1") || has(s, "3")) continue;
+      ++n;
+      menu->addItem(Value::array({Value(caption), MenuElementWahl(a)}));
+      if (item(a, 2).isText() && item(a, 2).text().empty()) menu->enableItem(n, false);
+    }
+    callMethod(oMenuBar, "addItem", {Value::array({sub, Value()})});
+  }
+}
+
+}  // namespace qx::shell
+
+using qx::lang::Value;
+using qx::lang::args::textOr;
+
+QX_FUNCTION(CreateMenuSystem) {
+  qx::shell::CreateMenuSystem(args[0]);
+  return {};
+}
+QX_FUNCTION(MenuElementWahl) { return qx::shell::MenuElementWahl(args[0]); }
+QX_FUNCTION(LL_DateiAusgabe) { return qx::shell::LL_DateiAusgabe(textOr(args[0]), args[1], args[2]); }
+QX_FUNCTION(ExcelHosting) { return qx::shell::ExcelHosting(textOr(args[0]), args[1], args[2]); }
+QX_FUNCTION(QXProjektAlternierend) { return qx::shell::QXProjektAlternierend(textOr(args[0]), args[1], args[2]); }
+QX_FUNCTION(XPDesign) { return qx::shell::XPDesign(textOr(args[0]), args[1], args[2]); }
+QX_FUNCTION(SchriftArt) { return qx::shell::SchriftArt(textOr(args[0]), args[1], args[2]); }

@@ -1,0 +1,112 @@
+// The application shell of the accounting program: the start-up hooks and
+// start modes (Main), the menu dispatcher QXWAHL, the menu bar from
+// QXWAHL.INI, the option toggles, the main window QXHAUPT with its event
+// loop and exit, and the program's runtime error handler.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/lang/error.h"
+#include "platform/lang/value.h"
+
+namespace qx::shell {
+
+using lang::Value;
+
+// ---- start-up (start.cpp) ----------------------------------------------------
+
+// The four start-up hooks, in the order the program calls them.
+void ErrorSys();
+void dbeSys();
+void AppSys();
+// The start function: the whole program run for the outermost call; task
+// threads and monitor commands call it again with one command text.
+// Returns the exit code the program ends with.
+int Main(const std::string& cpStart, const std::string& cpStart1 = {}, const std::string& cpStart2 = {});
+
+// The function call of a /X= switch: from "/X=" (any case) to the ")" that
+// balances the first "(" (brackets inside quotes do not count); "" when
+// there is none or it never closes.
+std::string callOfX(std::string_view start);
+// The menu code of a /S= switch: a task command line of the dispatcher
+// carries a function call percent-encoded behind the marker /SK=1; other
+// codes are three characters ("B/1") or a call up to its balancing ")".
+std::string codeOfS(std::string_view start);
+// The /T= title of a task command line (decoded, "_" as blanks).
+std::string titleOfT(std::string_view start);
+
+// Percent-encoding of a text for a command line: everything but letters,
+// digits, '.', '-' and '*' becomes %XX, so no "/", blank, quote or bracket
+// is left to cut it.
+std::string percentEncode(std::string_view text);
+std::string percentDecode(std::string_view text);
+// The marker switch of an encoded /S= and /T= pair.
+inline constexpr std::string_view kEncodedMarker = "/SK=1";
+
+// ---- the dispatcher (wahl.cpp) ------------------------------------------------
+
+// One row of the dispatcher's code table: the code's three characters, the
+// target function and its fixed arguments.
+struct WahlZiel {
+  std::string code;
+  std::string function;
+  std::vector<Value> args;
+};
+// The target of a code (first match in table order); nullptr for none.
+const WahlZiel* wahlZiel(std::string_view code);
+// The whole code table in its order (for the menu file's vocabulary test).
+const std::vector<WahlZiel>& wahlTabelle();
+
+void QXWAHL(const std::string& cWahl, const Value& oMenu, const Value& nItem, const std::string& cTitel);
+// The command line of a choice started as a new task.
+std::string taskCommandLine(const std::string& code, const std::string& title);
+
+Value SysDatIniReadDBF(const std::string& dir = {}, const Value& firma = {});
+int QXLgOrtJN();
+int nfrage(const std::string& text1, const std::string& text2 = {});
+int userupd_Ende();
+
+// ---- the menu bar and toggles (menu.cpp) ------------------------------------
+
+void CreateMenuSystem(const Value& oMenuBar);
+Value MenuElementWahl(const Value& aWert);
+// The toggles: cModus "PRUEF..." asks for the state, else flips it and sets
+// the check mark of item nItem of oMenu.
+Value LL_DateiAusgabe(const std::string& cModus, const Value& oMenu, const Value& nItem);
+Value ExcelHosting(const std::string& cModus, const Value& oMenu, const Value& nItem);
+Value QXProjektAlternierend(const std::string& cModus, const Value& oMenu, const Value& nItem);
+Value XPDesign(const std::string& cModus, const Value& oMenu, const Value& nItem);
+Value SchriftArt(const std::string& cModus, const Value& oMenu, const Value& nItem);
+
+// ---- the main window, loop and exit (haupt.cpp) ----------------------------
+
+// Builds and creates the main window and makes it the application window.
+Value QXHAUPT();
+// Runs the interactive session: main window, login, menu bar, loop, exit.
+// Returns the exit code.
+int interactiveSession();
+
+// ---- the error handler (fehler.cpp) ------------------------------------------
+
+// The handler, asked when an error is raised: a division by zero gets 0, a
+// sharing violation or append lock with a default outcome gets false (the
+// default); every other error has its message composed with the call stack
+// and is thrown on as RuntimeError, for a local trap or the program's top.
+Value QxStandardEH(const lang::ErrorRef& err);
+// What the top does with an error nothing caught: the error log, the
+// comment step and the report files, then the end with exit code 1.
+[[noreturn]] void reportError(const lang::ErrorRef& err);
+std::string ErrorMessage(const lang::ErrorInfo& e);
+std::string LineSplit(std::string_view text, std::size_t width);
+std::string DefFehlerText(const Value& x1, const Value& x2 = {}, const Value& x3 = {}, bool lineEnd = true);
+// Builds the error log text (without the handler's own stack levels).
+std::string errorLogText(const lang::ErrorInfo& e, const std::string& message);
+// The comment step: writes the runtime error log, the numbered copy, the
+// report file and its mail request.  With a person at the screen it first
+// shows the comment dialog with its count-down; without one it waits for
+// nothing.  Returns the report text written.
+std::string QxErrorLogKommentar(const std::string& fehlerText, const std::string& message);
+
+}  // namespace qx::shell

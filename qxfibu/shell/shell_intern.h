@@ -1,0 +1,30 @@
+// What the files of the shell share among themselves.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/lang/args.h"
+#include "platform/lang/classes.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/value.h"
+
+namespace qx::shell {
+
+using lang::args::textOr;
+
+inline Value callMethod(const Value& object, std::string_view method, std::initializer_list<Value> args = {}) {
+  lang::ArgList list(args);
+  return lang::objectCall(object, method, list.args());
+}
+
+// The running program file's name begins with QXFWIN.
+bool ownProgramName();
+// The session's in-memory settings of a program run under its own name.
+void maskTablesFromProgramFolder();
+// One line to the error log QXERROR.LOG.
+void logLine(const std::string& text);
+// The plain message box.
+void message(const std::string& text);
+
+}  // namespace qx::shell
