@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the system and starts it on the built-in demo installation.
+# Builds the system and starts the accounting program qxfwin on the built-in
+# demo installation (the command prompt qxeval where there is no display).
 # Arguments are passed on as start switches (/P=, /F=, /D=, /TEMP= ...).
 #
 # The demo installation (<build>/demo/QX5, made by the build) is drive Q:
@@ -66,4 +67,10 @@ if [ -z "${QX_DRIVE_Q:-}" ]; then
 fi
 
 cd "$demo"
+# With a display the accounting program opens its window (log in as the demo
+# clerk, see the README); without one the command prompt starts instead.
+if [ "${QX_GUI:-}" != headless ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  exec "$demo/qxfwin" "$(printf '%s' "${switches[@]}")"
+fi
+echo "run: no display (DISPLAY and WAYLAND_DISPLAY are unset), so the command prompt qxeval starts instead of qxfwin" >&2
 exec "$demo/qxeval" "${switches[@]}"

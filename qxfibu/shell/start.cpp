@@ -302,7 +302,7 @@ std::string codeOfS(std::string_view start) {
 }
 
 std::string titleOfT(std::string_view start) {
-  const std::string value = GetParameterWertVon(start, "T");
+  const std::string value = GetParameterWertVon(start, "/T=");
   if (has(start, kEncodedMarker)) return percentDecode(value);
   return textutil::replaceAll(value, "_", " ");
 }
@@ -420,7 +420,7 @@ int Main(const std::string& cpStartArg, const std::string& cpStart1, const std::
   sessionSettings(start);
   // 15, 16
   lang::declarePrivate("okStartTask", Value(true));
-  if (has(start, "/TAG=")) setPublic("cp_datum", Value(GetParameterWertVon(start, "TAG")));
+  if (has(start, "/TAG=")) setPublic("cp_datum", Value(GetParameterWertVon(start, "/TAG=")));
   // 17: task mode.
   if (has(start, "/S=") && (has(start, "/P=") || has(start, "/PS=") || has(start, "/U="))) return taskMode(start);
   // 18

@@ -360,7 +360,7 @@ int nfrage(const std::string& text1, const std::string& text2) {
 }
 
 int userupd_Ende() {
-  const std::string v = GetParameterWertVon(publicText("CP_START"), "UPD");
+  const std::string v = GetParameterWertVon(publicText("CP_START"), "/UPD=");
   if (std::atoi(v.c_str()) == 1) message("Neuerungen erfolgreich \x81" "bernommen");
   return 0;
 }
