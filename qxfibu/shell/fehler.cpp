@@ -322,9 +322,11 @@ Value QxStandardEH(const lang::ErrorRef& err) {
       return Value(false);
     }
   }
-  if (e.genCode == 11) return Value(0);
-  if (e.genCode == 71 && e.osCode == 32 && e.canDefault) return Value(false);
-  if (e.genCode == 78 && e.canDefault) return Value(false);
+  // The runtime's codes of a division by zero, an open error (32: another
+  // process holds the file) and a refused append lock.
+  if (e.genCode == lang::kGenZeroDiv) return Value(0);
+  if (e.genCode == lang::kGenOpen && e.osCode == 32 && e.canDefault) return Value(false);
+  if (e.genCode == lang::kGenAppendLock && e.canDefault) return Value(false);
   // Every other error: its message is composed now; the error then travels
   // as an exception.  A local trap of the code that raised it may catch it;
   // otherwise it reaches the program's top, which reports it (reportError).

@@ -1,0 +1,116 @@
+// qxfwin driven from its start through QX_GUI_SCRIPT and the scripted
+// driver, on a copy of the demo company: the login of the demo clerk, the
+// menu bar from QXWAHL.INI, a pick of an item whose part is not built, the
+// end, a function run (/X=), a task (/S=) and a runtime error's report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/shell/shell.h"
+
+namespace qx::shell {
+namespace {
+
+class QxfwinRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_ / "QX5");
+    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1",
+                          std::filesystem::copy_options::recursive);
+    env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
+    env_.set("QX_DRIVE_R", dir_.path());
+    env_.set("QX_GUI", "headless");
+    env_.unset("QX_GUI_SCRIPT");
+  }
+  // Runs the program with the start switches and the script lines; returns
+  // its exit code.
+  int run(const std::string& switches, const std::string& script) {
+    if (!script.empty()) {
+      os::test::writeFile(dir_ / "SKRIPT.TXT", "GuiTestClock(36000)\n" + script + "\n");
+      env_.set("QX_GUI_SCRIPT", dir_ / "SKRIPT.TXT");
+    }
+    const int code = os::test::runProgram(
+        {std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin", "/D=R:/TEMP=R:\\TEMP\\" + switches}, output_);
+    env_.unset("QX_GUI_SCRIPT");
+    return code;
+  }
+  std::string read(const std::string& rel) const { return os::test::readFile(dir_ / rel); }
+  bool has(const std::string& rel) const { return std::filesystem::exists(dir_ / rel); }
+
+  os::test::TempDir dir_;
+  os::test::EnvGuard env_;
+  std::string output_;
+};
+
+// The steps that log the demo clerk in through the password form.
+constexpr const char* kLogin = "\"demo\", 13";
+// A step that writes a text expression to R:\OUT.TXT.
+std::string writeOut(const std::string& expression) {
+  return "{\"EVAL\", \"QxStrfile(" + expression + ", 'R:\\OUT.TXT', .F.)\"}";
+}
+
+TEST_F(QxfwinRun, LogsInShowsTheMenuAndEnds) {
+  const std::string script =
+      "GuiTestScript({" + std::string(kLogin) + ", " + writeOut("GuiTestDump()") +
+      ", {\"MENUBAR\", \"Listen\", \"Summen und Salden\"}, 13, "
+      "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()) + '|' + Variable2Text(okStartTask) + '|' + "
+      "oQXHaupt:title + '|' + c_hwahl, 'R:\\LOG.TXT', .F.)\"}, {\"MENUBAR\", \"System\", \"Ende\"}})";
+  ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  const std::string dump = read("OUT.TXT");
+  EXPECT_NE(dump.find("QXHAUPT"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("caption=\"QX Demo Demo GmbH"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Benutzer: Demo-Buchhalter (001)"), std::string::npos) << dump;
+  // Submenus in section order; a separator counts as an item.
+  EXPECT_NE(dump.find("items={>\"~Buchen\", >\"~Verwaltung\", >\"Ver~arbeitung\", >\"~Listen\""), std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("\"~Perioden\", -, \"~Benutzer\""), std::string::npos) << dump;
+  const std::string log = read("LOG.TXT");
+  EXPECT_NE(log.find("Programmpunkt L/5 (QxListeSuSa) ist noch nicht verf\x81gbar."), std::string::npos) << log;
+  // After the pick: not busy, the title without the choice's prefix.
+  EXPECT_NE(log.find("|.t.|QX Demo Demo GmbH"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Summen und Salden QX Demo"), std::string::npos) << log;
+  EXPECT_EQ(log.substr(log.size() - 4), "|L/5") << log;
+}
+
+TEST_F(QxfwinRun, EscAtTheLoginEndsWithoutTheMainLoop) {
+  ASSERT_EQ(run("", "GuiTestScript({27})"), 0) << output_;
+  EXPECT_FALSE(has("TEMP/QXFIBU_ERROR.LOG"));
+}
+
+// /X= runs the call up to its balancing bracket, also when an argument
+// holds a ")" and the command line goes on behind it.
+TEST_F(QxfwinRun, FunctionRunTakesTheWholeCall) {
+  ASSERT_EQ(run("/X=QxStrfile(UPPER(\"a)b\") + ')', 'R:\\OUT.TXT', .F.)/MO-START", ""), 0) << output_;
+  EXPECT_EQ(read("OUT.TXT"), "A)B)");
+}
+
+// A task started by the dispatcher: the login is asked (a /P= without a
+// hand-over proof), then the call runs with its blanks, quotes and
+// brackets as they were picked, and the title comes along.
+TEST_F(QxfwinRun, TaskRunsTheEncodedCall) {
+  const std::string line =
+      "/S=" + percentEncode("QxStrfile(\"a b_c\" + ') ' + PROCNAME(0), 'R:\\OUT.TXT', .F.)") +
+      std::string(kEncodedMarker) + "/P=1/T=" + percentEncode("Titel/mit Schr\x84gstrich");
+  ASSERT_EQ(run(line, "GuiTestScript({" + std::string(kLogin) + "})"), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  EXPECT_EQ(read("OUT.TXT").substr(0, 6), "a b_c)");
+}
+
+// An error nothing catches: the error log, the numbered copy and the
+// counter are written, and the program ends with exit code 1 at once (no
+// one sits at the screen, so nothing waits for a comment).
+TEST_F(QxfwinRun, RuntimeErrorIsReportedAndEndsWithOne) {
+  ASSERT_EQ(run("/X=QxNichtDa(1)", ""), 1) << output_;
+  const std::string log = read("TEMP/QXFIBU_ERROR.LOG");
+  EXPECT_EQ(log.rfind("Info-> \r\n", 0), 0u) << log;
+  EXPECT_NE(log.find("Fehler-Beschreibung"), std::string::npos) << log;
+  EXPECT_NE(log.find("oError:genCode"), std::string::npos) << log;
+  EXPECT_EQ(read("TEMP/QXFIBU_ERROR_01.LOG"), log);
+  EXPECT_EQ(read("TEMP/QXFIBU_ERROR_ZAEHLER.TXT"), "1");
+  // A division by zero is no error: it gives 0.
+  ASSERT_EQ(run("/X=QxStrfile(STR(1/0), 'R:\\OUT.TXT', .F.)", ""), 0) << output_;
+  EXPECT_EQ(read("TEMP/QXFIBU_ERROR_ZAEHLER.TXT"), "1");
+}
+
+}  // namespace
+}  // namespace qx::shell
