@@ -151,7 +151,12 @@ bool winQuitAgrees() { return !lang::isFunction("QXWINQUIT") || lang::callFuncti
 
 void eventLoop() {
   gui::GuiThread& t = gui::GuiThread::current();
+  const gui::PartRef main = t.appWindow();
   for (;;) {
+    // When a dialog of the main thread has closed, the main window is the
+    // active window again, as on a desktop.
+    const gui::PartRef active = gui::activeWindow();
+    if (main && main->status() == 1 && (!active || active->status() != 1)) gui::setActiveWindow(main);
     gui::Event e = t.fetch(0);
     gui::dispatch(e);
     const bool key = e.code == gui::ev::kKeyboard && e.mp1.isNumber();

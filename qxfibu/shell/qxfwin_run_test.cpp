@@ -73,6 +73,18 @@ TEST_F(QxfwinRun, LogsInShowsTheMenuAndEnds) {
   EXPECT_EQ(log.substr(log.size() - 4), "|L/5") << log;
 }
 
+// With a task open the end asks; a "no" leaves no end request behind, so
+// the program does not end by itself once the task has gone.
+TEST_F(QxfwinRun, RefusedEndQuestionIsNotKeptArmed) {
+  const std::string script =
+      "GuiTestScript({" + std::string(kLogin) +
+      ", {\"EVAL\", \"AADD(aQxTask, {0, 'Probe', NIL})\"}, {\"MENUBAR\", \"System\", \"Ende\"}, "
+      "{\"CLICK\", \"Nein\"}, {\"EVAL\", \"ASIZE(aQxTask, 0), QxStrfile(c_hwahl + '|', 'R:\\OUT.TXT', .F.)\"}, "
+      "65, {\"EVAL\", \"QxStrfile('weiter', 'R:\\OUT.TXT', .T.)\"}, {\"MENUBAR\", \"System\", \"Ende\"}})";
+  ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  EXPECT_EQ(read("OUT.TXT"), "|weiter");
+}
+
 TEST_F(QxfwinRun, EscAtTheLoginEndsWithoutTheMainLoop) {
   ASSERT_EQ(run("", "GuiTestScript({27})"), 0) << output_;
   EXPECT_FALSE(has("TEMP/QXFIBU_ERROR.LOG"));
