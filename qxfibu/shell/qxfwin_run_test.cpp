@@ -73,6 +73,18 @@ TEST_F(QxfwinRun, LogsInShowsTheMenuAndEnds) {
   EXPECT_EQ(log.substr(log.size() - 4), "|L/5") << log;
 }
 
+// A dispatch nested in a running choice (not from the menu bar) leaves the
+// busy flag as it found it, so the next pick does not nest in the main
+// thread; an unbuilt target says so once and the program carries on.
+TEST_F(QxfwinRun, NestedDispatchKeepsTheBusyFlag) {
+  const std::string script =
+      "GuiTestScript({" + std::string(kLogin) +
+      ", {\"EVAL\", \"okStartTask := .F., QXWAHL('V/5'), QxStrfile(Variable2Text(okStartTask), 'R:\\OUT.TXT', "
+      ".F.)\"}, 13, {\"EVAL\", \"okStartTask := .T.\"}, {\"MENUBAR\", \"System\", \"Ende\"}})";
+  ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  EXPECT_EQ(read("OUT.TXT"), ".f.");
+}
+
 // With a task open the end asks; a "no" leaves no end request behind, so
 // the program does not end by itself once the task has gone.
 TEST_F(QxfwinRun, RefusedEndQuestionIsNotKeptArmed) {
