@@ -213,6 +213,18 @@ int interactiveSession() {
   lang::setVariable("oQXHaupt", haupt);
   lang::setVariable("oQXOwner", haupt);
   auto window = gui::partOf(haupt);
+  // The window goes with the session on every way out: a backend ends only
+  // when no window of the program refuses to close.
+  struct Closer {
+    gui::PartRef w;
+    ~Closer() {
+      try {
+        if (w && w->status() == 1) w->destroy();
+      } catch (...) {
+        // Nothing left to close.
+      }
+    }
+  } closer{window};
   const gui::Rect startRect = window->rect();
   const std::string start = publicText("CP_START");
   // Login.
@@ -266,7 +278,6 @@ int interactiveSession() {
   }
   const Value ads = publicValue("XP_ADS");
   if (ads.isObject()) callMethod(ads, "destroy");
-  if (window->status() == 1) window->destroy();
   return 0;
 }
 

@@ -24,14 +24,16 @@ class QxfwinRun : public ::testing::Test {
     env_.unset("QX_GUI_SCRIPT");
   }
   // Runs the program with the start switches and the script lines; returns
-  // its exit code.
+  // its exit code.  Every run has a time limit (the timeout program's 124
+  // when it is hit), so a program that does not end fails the test.
   int run(const std::string& switches, const std::string& script) {
     if (!script.empty()) {
       os::test::writeFile(dir_ / "SKRIPT.TXT", "GuiTestClock(36000)\n" + script + "\n");
       env_.set("QX_GUI_SCRIPT", dir_ / "SKRIPT.TXT");
     }
-    const int code = os::test::runProgram(
-        {std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin", "/D=R:/TEMP=R:\\TEMP\\" + switches}, output_);
+    const int code = os::test::runProgram({"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin",
+                                           "/D=R:/TEMP=R:\\TEMP\\" + switches},
+                                          output_);
     env_.unset("QX_GUI_SCRIPT");
     return code;
   }
@@ -100,6 +102,13 @@ TEST_F(QxfwinRun, RefusedEndQuestionIsNotKeptArmed) {
 TEST_F(QxfwinRun, EscAtTheLoginEndsWithoutTheMainLoop) {
   ASSERT_EQ(run("", "GuiTestScript({27})"), 0) << output_;
   EXPECT_FALSE(has("TEMP/QXFIBU_ERROR.LOG"));
+  // Under the Qt backend too: the program ends, its windows do not hold it.
+  if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) return;
+  env_.set("QX_GUI", "qt");
+  env_.set("QT_QPA_PLATFORM", "offscreen");
+  EXPECT_EQ(run("", "GuiTestScript({27})"), 0) << output_;
+  EXPECT_EQ(run("", "GuiTestScript({" + std::string(kLogin) + ", {\"MENUBAR\", \"System\", \"Ende\"}})"), 0)
+      << output_;
 }
 
 // /X= runs the call up to its balancing bracket, also when an argument
