@@ -35,21 +35,13 @@ class Saetze : public MaskenQuelle {
   std::vector<MenueSatz> knoepfe(std::string_view, std::string_view) override { return knoepfeListe; }
 };
 
-class MaskRunner : public test::MaskArea {
+class MaskRunner : public test::LaufUmgebung {
  protected:
   void SetUp() override {
-    MaskArea::SetUp();
-    MaskenFensterRegistrieren();
-    gui::setIdleGraceMs(200);
-    std::filesystem::create_directories(tmp_ / "c/QX5/TEMP");
+    LaufUmgebung::SetUp();
     write("k/QX5/FIRMA1/QXMENU.INI",
           "[PARAMETER]\r\nSCHRIFT = '10.Courier'\r\nBREITSCHRIFT = '12.Courier'\r\nZEICHENHOEHE = 16\r\n"
           "ZEICHENBREITE = 8\r\n");
-    menuKept_ = std::make_unique<qx::test::PublicsKept>(
-        std::vector<std::string>{"aMenuIni", "aMenuInfoLocal", "cp_para", "CP_Insert", "CP_Schrift", "oWatch"});
-    setPublic("aMenuIni", Value());
-    setPublic("aMenuInfoLocal", Value());
-    setPublic("cp_para", Value(""));
     alteQuelle_ = maskenQuelle();
     MaskenQuelleSetzen(&saetze_);
     lang::declarePrivate("cName", Value("Meier     "));
@@ -72,11 +64,8 @@ class MaskRunner : public test::MaskArea {
                             MenueSatz{"'Abbruch'", "=27", "=27", 9, 8, 20, 0, 12}};
   }
   void TearDown() override {
-    gui::driver::clearScript();
-    gui::setIdleGraceMs(1000);
     MaskenQuelleSetzen(alteQuelle_);
-    menuKept_.reset();
-    MaskArea::TearDown();
+    LaufUmgebung::TearDown();
   }
   // Runs the mask with the scripted steps.
   Value lauf(std::vector<Value> schritte, const std::string& parameter = "") {
@@ -89,7 +78,6 @@ class MaskRunner : public test::MaskArea {
 
   Saetze saetze_;
   MaskenQuelle* alteQuelle_ = nullptr;
-  std::unique_ptr<qx::test::PublicsKept> menuKept_;
 };
 
 constexpr int kF10 = gui::key::kF1 + 9;
@@ -243,6 +231,17 @@ class FieldDefinition : public MaskRunner {
     return textutil::trim(menu_->get("TEXT").text());
   }
   gui::PartRef element(int i) { return gui::partOf(texte_.arr().items[static_cast<std::size_t>(i - 1)]); }
+  // The variables the editing creates, for the step function on its own.
+  void schrittVariablen(double nFeldNr, const char* cEinText) {
+    lang::declarePrivate("aHintergrundFelder", texte_);
+    lang::declarePrivate("aPushButton", knoepfe_);
+    lang::declarePrivate("nFeldNr", Value(nFeldNr));
+    lang::declarePrivate("nFeldArt", Value(1.0));
+    lang::declarePrivate("cEinText", Value(cEinText));
+    lang::declarePrivate("cEinText2", Value(""));
+    lang::declarePrivate("mvBefehlAufruf", Value(false));
+    lang::declarePrivate("nZeichenBreite", Value(8.0));
+  }
   Value lauf(std::vector<Value> schritte) {
     gui::driver::script(Value::array(std::move(schritte)));
     return Value(static_cast<double>(QXDefMaske(Value("E"), Value("KUNDE"), Value("1"), texte_, knoepfe_)));
@@ -279,15 +278,7 @@ TEST_F(FieldDefinition, OtherGroupsAndMissingTextsDoNothing) {
 }
 
 TEST_F(FieldDefinition, StepsMoveThroughTheElements) {
-  // The step function on its own, with the variables the editing creates.
-  lang::declarePrivate("aHintergrundFelder", texte_);
-  lang::declarePrivate("aPushButton", knoepfe_);
-  lang::declarePrivate("nFeldNr", Value(1.0));
-  lang::declarePrivate("nFeldArt", Value(1.0));
-  lang::declarePrivate("cEinText", Value("'Alt'"));
-  lang::declarePrivate("cEinText2", Value(""));
-  lang::declarePrivate("mvBefehlAufruf", Value(false));
-  lang::declarePrivate("nZeichenBreite", Value(8.0));
+  schrittVariablen(1, "'Alt'");
   struct Schritt {
     int code;
     int nr, art;
@@ -317,14 +308,7 @@ TEST_F(FieldDefinition, StepsMoveThroughTheElements) {
 }
 
 TEST_F(FieldDefinition, AnExpressionThatFailsIsNotStored) {
-  lang::declarePrivate("aHintergrundFelder", texte_);
-  lang::declarePrivate("aPushButton", knoepfe_);
-  lang::declarePrivate("nFeldNr", Value(2.0));
-  lang::declarePrivate("nFeldArt", Value(1.0));
-  lang::declarePrivate("cEinText", Value("NichtDa_Variable"));
-  lang::declarePrivate("cEinText2", Value(""));
-  lang::declarePrivate("mvBefehlAufruf", Value(false));
-  lang::declarePrivate("nZeichenBreite", Value(8.0));
+  schrittVariablen(2, "NichtDa_Variable");
   QxDefM_Get(2);
   EXPECT_EQ(satzText(2), "'Zweiter'");
   EXPECT_EQ(menues_.masken, std::vector<std::string>{"FALSCHE"});

@@ -13,9 +13,9 @@
 
 namespace qx::classic::test {
 
-// The mask EMASKDEMO as the demo's build made its records: address fields of
-// the table MVDEMO and a search field with a linked display.
-class DemoMask : public test::MaskArea {
+// A mask run's surroundings: the classes, a temp folder, a short idle grace
+// for the scripted driver, and the menu settings loaded afresh (and put back).
+class LaufUmgebung : public MaskArea {
  protected:
   void SetUp() override {
     MaskArea::SetUp();
@@ -23,10 +23,26 @@ class DemoMask : public test::MaskArea {
     gui::setIdleGraceMs(200);
     std::filesystem::create_directories(tmp_ / "c/QX5/TEMP");
     kept_ = std::make_unique<qx::test::PublicsKept>(
-        std::vector<std::string>{"aMenuIni", "aMenuInfoLocal", "cp_para", "CP_Insert", "CP_Schrift"});
+        std::vector<std::string>{"aMenuIni", "aMenuInfoLocal", "cp_para", "CP_Insert", "CP_Schrift", "oWatch"});
     setPublic("aMenuIni", Value());
     setPublic("aMenuInfoLocal", Value());
     setPublic("cp_para", Value(""));
+  }
+  void TearDown() override {
+    gui::driver::clearScript();
+    gui::setIdleGraceMs(1000);
+    kept_.reset();
+    MaskArea::TearDown();
+  }
+  std::unique_ptr<qx::test::PublicsKept> kept_;
+};
+
+// The mask EMASKDEMO as the demo's build made its records: address fields of
+// the table MVDEMO and a number field with a linked display of SUCHDEMO.
+class DemoMask : public LaufUmgebung {
+ protected:
+  void SetUp() override {
+    LaufUmgebung::SetUp();
     for (const char* datei : {"QXMENU.DBF", "QXMENU.NTX", "QXEMASK.DBF", "QXEMASK.NTX", "QXMENU.INI", "QXMVDEMO.DBF",
                               "QXMVDEMO.NTX", "QXSUCHDEMO.DBF"})
       write(std::string("k/QX5/FIRMA1/") + datei,
@@ -42,13 +58,6 @@ class DemoMask : public test::MaskArea {
     lang::declarePrivate("cEmaskDemoNr", Value("     "));
     lang::declarePrivate("aLage", Value());
   }
-  void TearDown() override {
-    gui::driver::clearScript();
-    gui::setIdleGraceMs(1000);
-    kept_.reset();
-    MaskArea::TearDown();
-  }
-  std::unique_ptr<qx::test::PublicsKept> kept_;
 };
 
 }  // namespace qx::classic::test
