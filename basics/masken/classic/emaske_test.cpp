@@ -150,6 +150,29 @@ TEST_F(MaskRunner, SayBuildsAndReturnsWithoutLoop) {
   fenster->destroy();
 }
 
+TEST_F(MaskRunner, MemoFieldKeys) {
+  write("k/QX5/FIRMA1/TEXT007.TXT", "..Kopfzeile\r\nMit freundlichen Gruessen");
+  lang::declarePrivate("cNotiz", Value("alt"));
+  FeldSatz memo;
+  memo.name = "cNotiz";
+  memo.flg = 30;
+  memo.pict = "MEMO(03";
+  memo.x = 4;
+  memo.y = 10;
+  saetze_.felderListe = {memo};
+  // F3 inserts the clerk's text block (without its ".." line); F10 stores
+  // the memo and ends the mask.
+  lauf({taste(gui::key::kF1 + 2), taste(kF10)});
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), -9);
+  EXPECT_NE(text("cNotiz").find("Mit freundlichen Gruessen"), std::string::npos);
+  EXPECT_NE(text("cNotiz").find("alt"), std::string::npos);
+  EXPECT_EQ(text("cNotiz").find("Kopfzeile"), std::string::npos);
+  // Esc ends at once without storing.
+  lauf({Value("x"), taste(gui::key::kEsc)});
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 27);
+  EXPECT_EQ(text("cNotiz").find("x"), std::string::npos);
+}
+
 TEST_F(MaskRunner, AMaskWithoutHeaderIsNotShown) {
   saetze_.kopfSatz.reset();
   setPublic("n_lkey", Value(0.0));
