@@ -173,6 +173,26 @@ TEST_F(MaskRunner, MemoFieldKeys) {
   EXPECT_EQ(text("cNotiz").find("x"), std::string::npos);
 }
 
+TEST_F(MaskRunner, AMovedWindowOpensWhereItWasLeft) {
+  const std::string datei = "c/QX5/TEMP/QXMASKENINFO_FIRMA1.INI";
+  lauf({taste(kF10)}, "/T<Kunde/T>");
+  EXPECT_FALSE(has(datei)) << "a mask that was not moved writes nothing";
+  lauf({Value::array({Value("MOVE"), Value("Kunde"), Value::array({Value(300), Value(400)})}), taste(kF10)},
+       "/T<Kunde/T>");
+  ASSERT_TRUE(has(datei));
+  EXPECT_NE(read(datei).find("EMASK-KUNDE"), std::string::npos);
+  // The creation hook gets the area and the window.
+  gui::Rect lage;
+  const Value merken(lang::makeBlock([&](lang::Args& a) {
+    lage = gui::partOf(a[1])->rect();
+    return Value();
+  }));
+  gui::driver::script(Value::array({taste(kF10)}));
+  QXEMASK("KUNDE", "/T<Kunde/T>", true, Value(), merken);
+  EXPECT_EQ(lage.x, 300);
+  EXPECT_EQ(lage.y, 400);
+}
+
 TEST_F(MaskRunner, AMaskWithoutHeaderIsNotShown) {
   saetze_.kopfSatz.reset();
   setPublic("n_lkey", Value(0.0));
