@@ -193,6 +193,21 @@ TEST_F(MaskRunner, AMovedWindowOpensWhereItWasLeft) {
   EXPECT_EQ(lage.y, 400);
 }
 
+TEST_F(MaskRunner, ViewModeStartsOnTheFirstButtonAndEndsWithEsc) {
+  std::string fokus;
+  lang::declarePrivate("bFokus", Value(lang::makeBlock([&](lang::Args&) {
+                         if (gui::PartRef f = gui::GuiThread::current().focus()) fokus = f->captionText();
+                         return Value();
+                       })));
+  lauf({Value::array({Value("EVAL"), Value("Eval(bFokus)")}), Value("X"), taste(gui::key::kEsc)}, "/SICHT");
+  EXPECT_EQ(fokus, "Speichern");
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 27);
+  EXPECT_EQ(text("cName"), "Meier     ");  // nothing editable, nothing stored
+  // With "Q=13" the keys press the buttons of their key texts.
+  lauf({taste(kF10)}, "/SICHT Q=13 Q=-9 ");
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), -9);
+}
+
 TEST_F(MaskRunner, AMaskWithoutHeaderIsNotShown) {
   saetze_.kopfSatz.reset();
   setPublic("n_lkey", Value(0.0));
