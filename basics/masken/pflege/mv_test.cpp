@@ -242,6 +242,41 @@ TEST_F(Pflege, ChangeEndsAfterTheTimeLimit) {
   EXPECT_TRUE(kunde_->lockList().empty());
 }
 
+// X shows the stored search list "<program name> X<index choice>" over the
+// work area; the record chosen there is the window's record afterwards.
+TEST_F(Pflege, SearchListChoosesTheRecord) {
+  lang::eval("DBCREATE('C:\\QX5\\PROG\\QXMENU', {{'ART','C',1,0},{'FART','C',1,0},{'MENU','C',15,0},"
+             "{'SEITE','C',2,0},{'X','N',3,0},{'Y','N',3,0},{'FLG','N',3,0},{'EINGABE','C',10,0},"
+             "{'AUSGABE','C',40,0},{'FARBE','N',3,0},{'TEXT','C',120,0},{'TEXT1','C',120,0},"
+             "{'TEXT2','C',120,0},{'EINGABE1','C',10,0},{'EINGABE2','C',10,0}})");
+  lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\PROG\\QXMENU', 'MENU')");
+  lang::eval("MENU->(ORDCREATE('C:\\QX5\\PROG\\QXMENU', , 'ART+FART+MENU+SEITE'))");
+  const char* saetze[][5] = {{"I", "2", "5", "1 ", "/T<Kunden/T> Q=13 Q=27 "},
+                             {"B", "0", "0", "1", "NAME = ''"},
+                             {"P", "0", "0", "1", "QXTK->NAME"},
+                             {"M", "9", "1", "1", "'Ok'"}};
+  for (const auto& r : saetze) {
+    lang::PrivateScope scope;
+    lang::declarePrivate("xT", Value(r[4]));
+    lang::declarePrivate("xS", Value(r[3]));
+    lang::declarePrivate("xE", Value(r[0][0] == 'I' ? "14" : r[0][0] == 'M' ? "=13" : ""));
+    lang::declarePrivate("xA", Value(r[0][0] == 'I' ? "30" : r[0][0] == 'M' ? "=13" : ""));
+    lang::evalCommand(std::string("MENU->(DBAPPEND()), MENU->ART := 'S', MENU->FART := '") + r[0] +
+                      "', MENU->MENU := 'QXTK X1', MENU->SEITE := xS, MENU->X := " + r[1] + ", MENU->Y := " + r[2] +
+                      ", MENU->FLG := 10, MENU->EINGABE := xE, MENU->AUSGABE := xA, MENU->TEXT := xT, "
+                      "MENU->(DBUNLOCK())");
+  }
+  table::selectArea("QXTK");
+  gui::driver::useVirtualClock(36000);
+  schritte({Value("X"), Value(65576), Value(13), Value("E")});
+  oeffne();
+  EXPECT_EQ(kunde_->recno(), 3u);
+  ASSERT_FALSE(prot().zeilen.empty());
+  EXPECT_EQ(prot().zeilen.back(), "SAY 3");
+  EXPECT_TRUE(lang::getVariable("oQXHaupt").isNil());
+  EXPECT_FALSE(fensterOffen());
+}
+
 // L asks "MV LOESCHEN": "N" keeps the record, "J" blanks and deletes it.
 TEST_F(Pflege, DeleteAsksFirst) {
   dialogs::scriptMenuAnswer(Value("N"));
