@@ -9,6 +9,7 @@
 #include "basics/function/helpers/literal.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz_testutil.h"
+#include "basics/masken/classic/bereich.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/event.h"
 #include "platform/gui/menus.h"
@@ -275,6 +276,90 @@ TEST_F(Pflege, SearchListChoosesTheRecord) {
   EXPECT_EQ(prot().zeilen.back(), "SAY 3");
   EXPECT_TRUE(lang::getVariable("oQXHaupt").isNil());
   EXPECT_FALSE(fensterOffen());
+}
+
+// The tab pages' entry areas as the classic masks make them: entry starts
+// at the field jump (passing read-only fields), a page holding one
+// multi-line field is a memo page, and the index choice cycles and marks
+// its label.
+TEST_F(Pflege, EntrySwitchingAndIndexChoiceOnMaskAreas) {
+  classic::MaskenBereichRegistrieren();
+  classic::XbpGetRegistrieren();
+  lang::PrivateScope scope;
+  for (const char* n : {"MV_DNAME", "MV_FUSS", "MV_PRGNAME"}) lang::declarePrivate(n, Value("QXTK"));
+  lang::declarePrivate("cMVPara", Value(""));
+  lang::declarePrivate("mvOrder", Value(0));
+  lang::declarePrivate("MV_WAHL", Value(""));
+  lang::declarePrivate("MV_EIN", Value(0));
+  MVRegistrieren();
+  auto mv = gui::newOf<MV>("MV");
+  mv->initMV("QXTK", gui::desktop()->self(), Value(), "Test");
+  mv->createMV();
+  mv->TABRegisterDefinition();
+  mv->show();
+  auto teil = [](const char* klasse, const Value& eltern, int y) {
+    auto p = gui::newOf<gui::Part>(klasse);
+    lang::ArgList a{eltern, Value(), Value::array({Value(10), Value(y)}), Value::array({Value(100), Value(20)})};
+    p->init(a.args());
+    return p;
+  };
+  const Value tabs = mv->var("TabRegister");
+  auto bereich1 = std::dynamic_pointer_cast<classic::MaskenBereich>(teil("MVEmask_AnzeigeBereich", tabs.arr().items[0], 0));
+  auto bereich2 = std::dynamic_pointer_cast<classic::MaskenBereich>(teil("MVEmask_AnzeigeBereich", tabs.arr().items[1], 0));
+  bereich1->create();
+  bereich2->create();
+  std::vector<gui::PartRef> felder;
+  for (int i = 0; i < 4; ++i) {
+    felder.push_back(teil("xbpGET", bereich1->self(), 300 - 30 * i));
+    felder.back()->create();
+    bereich1->elementAnhaengen(felder.back());
+  }
+  auto notiz = teil("GuiMle", bereich2->self(), 100);
+  notiz->create();
+  bereich2->elementAnhaengen(notiz);
+  std::vector<gui::PartRef> texte;
+  Value hinter = Value::newArray();
+  for (int i = 0; i < 3; ++i) {
+    texte.push_back(teil("GuiStatic", bereich1->self(), 200 + 25 * i));
+    texte.back()->create();
+    hinter.arr().items.push_back(texte.back()->self());
+  }
+  bereich1->aHinterGrundText = hinter;
+  bereich1->aIndex = Value::array({Value::array({Value(1), Value(1)}), Value::array({Value(2), Value(2)}),
+                                   Value::array({Value(3), Value(1)})});
+  Value faecher = mv->var("oMVEmask");
+  faecher.arr().items[0].arr().items[0] = bereich1->self();
+  faecher.arr().items[1].arr().items[0] = bereich2->self();
+
+  mv->TABRegisterSicht(1);
+  mv->setVar("nFeldSprung", Value(3));
+  mv->EingabeEnable();
+  EXPECT_EQ(gui::GuiThread::current().focus(), felder[2]);
+  EXPECT_EQ(mv->zahl("nFeldSprung"), 0);
+  EXPECT_TRUE(mv->logisch("EingabeErlaubt"));
+  lang::objectSet(felder[2]->self(), "editable", Value(false));
+  mv->setVar("nFeldSprung", Value(3));
+  mv->EingabeEnable();
+  EXPECT_EQ(gui::GuiThread::current().focus(), felder[3]);
+
+  mv->EingabeDisable();
+  EXPECT_FALSE(mv->logisch("EingabeErlaubt"));
+  EXPECT_FALSE(lang::objectGet(notiz->self(), "editable").isTrue());  // the memo field is read-only
+  EXPECT_FALSE(bereich1->isEnabled());
+  mv->TABRegisterBlock(2);  // viewing mode: the memo page is switched on
+  EXPECT_TRUE(bereich2->isEnabled());
+  EXPECT_FALSE(bereich1->isEnabled());
+  EXPECT_EQ(bereich2->cAlias, "QXTK");
+
+  bereich1->nIndexOrder = 3;
+  EXPECT_EQ(mv->SetIndex(0), 1);
+  EXPECT_EQ(bereich1->nIndexOrder, 1);
+  EXPECT_EQ(texte[0]->colorFG().asInt(), 2);
+  EXPECT_EQ(texte[2]->colorFG().asInt(), 1);
+  EXPECT_EQ(mv->SetIndex(5), 1);
+  EXPECT_EQ(mv->SetIndex(0), 2);
+  EXPECT_EQ(lang::getVariable("mvOrder").asInt(), 2);
+  mv->destroy();
 }
 
 // L asks "MV LOESCHEN": "N" keeps the record, "J" blanks and deletes it.
