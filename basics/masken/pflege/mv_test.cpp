@@ -29,7 +29,7 @@ namespace {
 struct Protokoll {
   std::vector<std::string> zeilen;
   long long npErgebnis = 0, nrErgebnis = 0, zkErgebnis = 0;
-  bool zkFehler = false;
+  bool zkFehler = false, echteMaske = false;
   void add(std::string z) { zeilen.push_back(std::move(z)); }
 };
 Protokoll& prot() {
@@ -53,6 +53,28 @@ Value zk(lang::Args& a) {
   // The application makes the entry mask of register 1 when it is asked.
   Value slots = lang::objectGet(a[0], "oMVEmask");
   Value& erste = slots.arr().items[0].arr().items[0];
+  if (!erste.isObject() && prot().echteMaske) {
+    // A classic mask area on tab page 1 with one entry field for NAME, as
+    // the classic runner leaves it: the start value kept, the edit shown.
+    classic::MaskenBereichRegistrieren();
+    classic::XbpGetRegistrieren();
+    const Value tab = lang::objectGet(a[0], "TabRegister").arr().items[0];
+    auto bereich = gui::newOf<classic::MaskenBereich>("MVEmask_AnzeigeBereich");
+    lang::ArgList ab{tab, Value(), Value::array({Value(0), Value(0)}), Value::array({Value(600), Value(300)})};
+    bereich->init(ab.args());
+    bereich->create();
+    auto feld = gui::newOf<gui::Sle>("xbpGET");
+    lang::ArgList af{bereich->self(), Value(), Value::array({Value(10), Value(200)}), Value::array({Value(100), Value(20)})};
+    feld->init(af.args());
+    feld->create();
+    bereich->elementAnhaengen(feld);
+    feld->setEditBuffer("Xaver     ");
+    lang::objectSet(feld->self(), "StartWert", Value("Berta     "));
+    bereich->aAbbruch = Value::array({Value::array({Value("QXTK->NAME"), Value("Berta     "), Value(1)})});
+    bereich->aIndex = Value::array({Value::array({Value(1), Value(1)})});
+    bereich->cAlias = "QXTK";
+    erste = bereich->self();
+  }
   if (!erste.isObject()) {
     const lang::ClassDef* c = lang::findClass("QXTEST_MVMASKE");
     lang::ArgList keine{};
@@ -360,6 +382,24 @@ TEST_F(Pflege, EntrySwitchingAndIndexChoiceOnMaskAreas) {
   EXPECT_EQ(mv->SetIndex(0), 2);
   EXPECT_EQ(lang::getVariable("mvOrder").asInt(), 2);
   mv->destroy();
+}
+
+// Esc ends a change only with "/ESC=on" and writes the values of the start
+// of entry back to the fields whose text changed; NR_ is still asked.
+TEST_F(Pflege, EscInAChangeWritesTheStartValuesBack) {
+  prot().echteMaske = true;
+  lang::registerFunction("QXTEST_GETIPPT",
+                         [](lang::Args&) {
+                           table::areaByAlias("QXTK")->put("NAME", Value("Xaver"));  // the field stored the edit
+                           return Value(0);
+                         },
+                         "QXTEST");
+  schritte({Value(196), Value::array({Value("EVAL"), Value("QXTEST_GETIPPT()")}), Value(27), Value("E")});
+  oeffne("/ESC=on");
+  kunde_->goTo(2);
+  EXPECT_EQ(trimmed(field(*kunde_, "NAME")), "Berta");
+  EXPECT_NE(std::find(prot().zeilen.begin(), prot().zeilen.end(), "NR \x8E locks 1"), prot().zeilen.end());
+  EXPECT_TRUE(kunde_->lockList().empty());
 }
 
 // L asks "MV LOESCHEN": "N" keeps the record, "J" blanks and deletes it.
