@@ -402,6 +402,23 @@ TEST_F(Pflege, EscInAChangeWritesTheStartValuesBack) {
   EXPECT_TRUE(kunde_->lockList().empty());
 }
 
+// F9 in a field ends entry like F10 and then hands -8 to the application's
+// ZK_ hook as the next command.
+TEST_F(Pflege, F9EndsEntryAndQueuesMinusEight) {
+  prot().echteMaske = true;
+  lang::registerFunction("QXTEST_LKEY",
+                         [](lang::Args&) {
+                           prot().add("lkey " + std::to_string(lang::getVariable("n_lkey").asInt()));
+                           return Value(0);
+                         },
+                         "QXTEST");
+  schritte({Value("N"), Value(65656), Value::array({Value("EVAL"), Value("QXTEST_LKEY()")}), Value("E")});
+  oeffne();
+  EXPECT_EQ(prot().zeilen, (std::vector<std::string>{"ZK A", "NP", "SAY 5", "NR N locks 1", "SAY 5", "SAY 5", "ZK ",
+                                                      "lkey -8"}));
+  EXPECT_TRUE(kunde_->lockList().empty());
+}
+
 // L asks "MV LOESCHEN": "N" keeps the record, "J" blanks and deletes it.
 TEST_F(Pflege, DeleteAsksFirst) {
   dialogs::scriptMenuAnswer(Value("N"));
