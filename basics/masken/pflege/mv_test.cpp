@@ -10,6 +10,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz_testutil.h"
 #include "basics/masken/classic/bereich.h"
+#include "basics/masken/menues/menues_testutil.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/event.h"
 #include "platform/gui/menus.h"
@@ -268,13 +269,10 @@ TEST_F(Pflege, ChangeEndsAfterTheTimeLimit) {
 // X shows the stored search list "<program name> X<index choice>" over the
 // work area; the record chosen there is the window's record afterwards.
 TEST_F(Pflege, SearchListChoosesTheRecord) {
-  lang::eval("DBCREATE('C:\\QX5\\PROG\\QXMENU', {{'ART','C',1,0},{'FART','C',1,0},{'MENU','C',15,0},"
-             "{'SEITE','C',2,0},{'X','N',3,0},{'Y','N',3,0},{'FLG','N',3,0},{'EINGABE','C',10,0},"
-             "{'AUSGABE','C',40,0},{'FARBE','N',3,0},{'TEXT','C',120,0},{'TEXT1','C',120,0},"
-             "{'TEXT2','C',120,0},{'EINGABE1','C',10,0},{'EINGABE2','C',10,0}})");
+  lang::eval(std::string("DBCREATE('C:\\QX5\\PROG\\QXMENU', ") + menues::test::kMenuStruktur + ")");
   lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\PROG\\QXMENU', 'MENU')");
   lang::eval("MENU->(ORDCREATE('C:\\QX5\\PROG\\QXMENU', , 'ART+FART+MENU+SEITE'))");
-  const char* saetze[][5] = {{"I", "2", "5", "1 ", "/T<Kunden/T> Q=13 Q=27 "},
+  const char* saetze[][5] = {{"I", "2", "5", "1", "/T<Kunden/T> Q=13 Q=27 "},
                              {"B", "0", "0", "1", "NAME = ''"},
                              {"P", "0", "0", "1", "QXTK->NAME"},
                              {"M", "9", "1", "1", "'Ok'"}};
