@@ -160,5 +160,38 @@ TEST_F(BrowserForm, ColumnOrderDialogMovesTheColumnOfTheCursorRow) {
   });
 }
 
+TEST_F(BrowserForm, FontDialogHandsTheChosenRowBack) {
+  os::test::inFreshProcess([&] {
+    makeTable(10);
+    lang::eval("DBCREATE('C:\\QX5\\TEMP\\QXZWIPOS', {{'NR','N',3,0}})");
+    lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\TEMP\\QXZWIPOS', 'ZWIPOS')");
+    for (int i = 0; i < 30; ++i) lang::eval("ZWIPOS->(DBAPPEND())");
+    writeMask("LISTE.MSK", kMask);
+    qx::test::PublicsKept kept({"nGewaehlt"});
+    setPublic("nGewaehlt", Value(0));
+    writeMask("QXPROJEKT_SCHRIFTEN.MSK",
+              os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/QXPROJEKT_SCHRIFTEN.MSK"));
+    const char* inDialog =
+        "cSeen := cSeen + ALLTRIM(STR(oProjekt:aBrowser[1]:nStopZeile)) + '=' + "
+        "ALLTRIM(STR(LEN(ARR_PROJEKT_SCHRIFTEN))) + ' '";
+    gui::driver::script(
+        Value::array({Value::array({Value("EVAL"), Value("INISet(AP_Projekt, 'PARAMETER', 'FONT-TABELLE', "
+                                                         "{{'8.Arial',,.F.,1,1},{'9.Arial',,.T.,1,1},"
+                                                         "{'10.Arial',,.F.,1,1},{'12.Arial',,.F.,1,1}})")}),
+                      Value::array({Value("EVAL"), Value("nGewaehlt := Projekt_SchriftenVar(1)")}),
+                      Value::array({Value("EVAL"), Value(inDialog)}), Value(gui::key::kDown),
+                      Value(gui::key::kDown), Value(13), Value(27)}));
+    try {
+      forms::QXPROJEKT(Value("LISTE.MSK"));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what() << " " << lang::getVariable("cSeen").text() << " " << errorLog();
+    }
+    // One row per font of the table; the third row chosen: font number 3.
+    const std::string seen = lang::getVariable("cSeen").text();
+    EXPECT_EQ(lang::getVariable("nGewaehlt").asInt(), 3) << seen << errorLog();
+    EXPECT_EQ(seen, "4=4 ");
+  });
+}
+
 }  // namespace
 }  // namespace qx::browser::test
