@@ -99,6 +99,39 @@ const char* kTypeAheadMask =
     "BROWSER-KOPF = {{'\"Name\"',14}}\n"
     "BROWSER-POS = {{'KUNDE->NAME',14}}\n";
 
+const char* kHeaderMask =
+    "[HAUPTMASKE]\n"
+    "POSSIZE = {{0,0},{80,30}}\n"
+    "[LISTE]\n"
+    "POSSIZE = {{0,0},{70,20}}\n"
+    "BROWSER-NR = 1\n"
+    "ALIAS = 'KUNDE'\n"
+    "GOTO = -2\n"
+    "KOPF-SORTIERUNG = {0, {1, '', 10, 'Name', '@!', 'cSuche'}}\n"
+    "BROWSER-KOPF = {{'\"Nr\"',8},{'\"Name\"',14}}\n"
+    "BROWSER-POS = {{'KUNDE->NR',8},{'KUNDE->NAME',14}}\n";
+
+TEST_F(BrowserForm, HeaderClicksSortAndThenSearch) {
+  os::test::inFreshProcess([&] {
+    makeTable(60);
+    writeMask("LISTE.MSK", kHeaderMask);
+    qx::test::PublicsKept kept({"cSuche"});
+    setPublic("cSuche", Value("S3"));  // the column's text expression
+    const Value note = Value::array({Value("EVAL"), Value("cSeen := cSeen + ALLTRIM(KUNDE->NAME) + ' '")});
+    gui::driver::script(Value::array({Value::array({Value("CLICK"), Value("Name")}), Value(gui::key::kHome), note,
+                                      Value::array({Value("CLICK"), Value("Name")}), note, Value(27)}));
+    try {
+      forms::QXPROJEKT(Value("LISTE.MSK"));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what() << " " << lang::getVariable("cSeen").text() << " " << errorLog();
+    }
+    // The first click sorts by name (the first name in that order: A26);
+    // the second, on the active column, seeks the text of the column's
+    // expression: the first name beginning with it.
+    EXPECT_EQ(lang::getVariable("cSeen").text(), "A26 S34 ") << errorLog();
+  });
+}
+
 TEST_F(BrowserForm, ATypedLetterOpensTheSearchWindowWhichSeeksAndReturns) {
   os::test::inFreshProcess([&] {
     makeTable(60);
