@@ -183,6 +183,16 @@ TEST_F(MenuForm, HideModeCollapsesByConditionAndOnRequest) {
                                               "{4,{248,128}}"}));
 }
 
+TEST_F(MenuForm, HideModeWithoutReferenceCollapsesInPlaceAndOpensWithoutPartner) {
+  const std::string state = "{IIF(VALTYPE(" + of("aHideModus") + ") == 'A', " + of("aHideModus[1]") + ", nil)," +
+                            of("currentPos()") + "," + of("currentSize()") + "}";
+  run(mask("POSSIZE={{1,1},{30,8}}\nMENU={{'a',1,'1'}}\n"),
+      {see(state), step("EVAL", of("aHideModus := {-1, '.t.', nil, nil, nil, nil}").c_str()),
+       step("EVAL", of("ReFresh()").c_str()), see(state), step("EVAL", of("HideModus(4)").c_str()), see(state),
+       Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"{nil,{8,16},{248,128}}", "{1,{8,16},{1,1}}", "{4,{8,16},{248,128}}"}));
+}
+
 TEST_F(MenuForm, LinkedPairOpensTheGroupOfTheMainMenusButton) {
   const char* groups =
       "MENU={{'Stamm',{'s1',0,'1'},{'s2',0,'2'},{'s3',0,'3'}},{'Listen',{'l1',0,'4'}},{'Ende',{'e1',0,'5'},{'e2',0,'6'}}}\n";
