@@ -33,7 +33,7 @@
 namespace qx::emask {
 
 using lang::Args;
-namespace obj = forms::obj;
+namespace obj = fields::fastobj;
 
 // ---- 1. helpers -------------------------------------------------------------------------
 
