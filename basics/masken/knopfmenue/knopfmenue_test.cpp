@@ -269,6 +269,23 @@ TEST_F(MenuForm, OnScreenKeyboardTypesIntoTheFocusedFieldWithLayers) {
                         "{\"ab2\",{{.f.,3},{.f.,0},{.f.,0}},\"a\",\"A\"}"}));
 }
 
+TEST_F(MenuForm, CharacterKeyboardIsKeptByTheOutermostFormAndLentToNestedForms) {
+  writeMask("QXPROJEKT.MSK", std::string("[PARAMETER]\nLOADTASTATUR=.t.\n[TASTATURCHAR]\nOBJEKT=\"EM_MENU\"\n:nModus=1\n"
+                                         ":aPBSize={4,1.3}\nMENU='x|y'\n"));
+  writeMask("F.MSK", "[HAUPTMASKE]\nPOSSIZE={{0,0},{60,20}}\n[K]\nOBJEKT=\"EM_TASTATURCHAR\"\nPOSSIZE={{1,1},{30,8}}\n");
+  // The outermost form has no keyboard; the first nested form makes it and
+  // the outermost form keeps it; a form nested in that one borrows it into
+  // its window and gives it back when it ends.
+  const std::string kept = "oQXProjekt:aTouch[4][1]";
+  const std::string here = "(" + kept + ":setParent() == oProjekt:HauptDialog:drawingArea)";
+  run("[HAUPTMASKE]\nPOSSIZE={{0,0},{60,20}}\n",
+      {step("EVAL", "QXPROJEKT('F.MSK')"), see("{VALTYPE(" + kept + "), " + kept + ":aPBMenu[1,1], " + here + "}"),
+       step("EVAL", "QXPROJEKT('F.MSK')"),
+       see("{(" + kept + ":setParent() == oProjekt:HauptDialog), oProjekt:aTouch[4][1] == " + kept + "}"), Value(27),
+       see(here), Value(27), see("{" + here + ", " + kept + ":setParent() == GuiDesktop()}"), Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"{\"O\",\"x\",.t.}", "{.t.,.t.}", ".t.", "{.f.,.t.}"}));
+}
+
 TEST_F(MenuForm, MissingKeyboardSectionIsReportedAndSkipped) {
   bind("cText", Value("          "));
   writeMask("E.MSK", keyboardForm());
