@@ -361,5 +361,22 @@ TEST_F(CompanyEditor, ChangingAndRemovingAMask) {
   EXPECT_TRUE(rights::trimmed(k->get("NAME").text()).empty());
 }
 
+// An installation whose group table is empty takes the classic groups over
+// at the first opening; later openings leave the table as it is.
+TEST_F(CompanyEditor, FirstOpeningTakesTheClassicGroupsOver) {
+  write("c/QX5/PROG/QXPROJEKT_SPERREN.MSK", readSource("demo/QX5/QXPROJEKT_SPERREN.MSK"));
+  write("k/QX5/FIRMA1/QXUSER.SRR",
+        "[SACHBEARBEITER]\r\nCheck= \"J\"\r\nGruppen= {{\"A\",\"Administrator\"},{\"K\",\"Kasse\"}}\r\n");
+  table::selectArea("SPGR");
+  table::closeArea();
+  makeTable("QXSP_GR2", test::spGrFields(), {"KEY1+KEY2"}, "SPGR");
+  setPublic("CP_SBGruppe", Value("A"));
+  EXPECT_TRUE(Sperr_Definition(Value("S"), Value("M"), Value("FI BUCH")).isNil());
+  EXPECT_EQ(groups(), "GK ");
+  EXPECT_TRUE(Sperr_Definition(Value("S"), Value("M"), Value("FI BUCH")).isNil());
+  EXPECT_EQ(groups(), "GK ");
+  EXPECT_EQ(screens_->shown, (std::vector<std::string>{"QXPROJEKT_SPERREN.MSK", "QXPROJEKT_SPERREN.MSK"}));
+}
+
 }  // namespace
 }  // namespace qx
