@@ -476,7 +476,12 @@ QX_FUNCTION(QxEingabe) {
   return qx::InputBox(a[0], qx::textOr(a[1], "Eingabe"), qx::textOr(a[5], "Eingabe"));
 }
 
-QX_FUNCTION(QXMENU) { return qx::QXMENU(qx::textOr(args[0])); }
+// QXMENU(mask [, "/OBJ", parent, owner, title]): with "/OBJ" the classic
+// menus return their window at once; without them there is no window.
+QX_FUNCTION(QXMENU) {
+  if (args[1].isText() && args[1].text() == "/OBJ") return qx::Value();
+  return qx::QXMENU(qx::textOr(args[0]));
+}
 
 // QxTaskCreate(cPara, cExe, okSyncron, leer, cMskName, cMskFunktion,
 // @oReturn): the task windows' decision (task.h).
