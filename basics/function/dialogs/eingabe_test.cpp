@@ -6,8 +6,7 @@
 #include <string>
 
 #include "basics/function/dialogs/dialogs.h"
-#include "basics/function/dialogs/msgbox.h"
-#include "basics/masken/forms/formular_testutil.h"
+#include "basics/function/dialogs/dialogs_testutil.h"
 #include "platform/gui/driver.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
@@ -19,12 +18,6 @@ using lang::Value;
 
 Value arr(std::vector<Value> v) { return Value::array(std::move(v)); }
 
-bool realFunction(const char* name) {
-  for (const std::string& m : lang::functionModules(name))
-    if (m == "QXVYKBASICS") return true;
-  return false;
-}
-
 TEST(EingabeWidth, LabelColumnFieldAndMargin) {
   EXPECT_EQ(eingabeWidth(7, 30, 0), 41);  // "Eingabe": 9 + 30 + 2
   EXPECT_EQ(eingabeWidth(5, 12, 0), 40);  // at least 40
@@ -33,19 +26,11 @@ TEST(EingabeWidth, LabelColumnFieldAndMargin) {
   EXPECT_EQ(eingabeMaskText().substr(0, 11), "QxEingabe\r\n");
 }
 
-class EingabeForm : public forms::test::FormRunTest {
+class EingabeForm : public test::RealFormTest {
  protected:
   void SetUp() override {
-    FormRunTest::SetUp();
-    if (!realFunction("Projekt_QxDialog") || !realFunction("Projekt_QxStatic"))
-      GTEST_SKIP() << "the form element builders are not in this library";
-    forms::setBuilderModule("QXVYKBASICS");
-    setFormBoxes(true);
+    RealFormTest::SetUp();
     installHeadless();
-  }
-  void TearDown() override {
-    setFormBoxes(false);
-    FormRunTest::TearDown();
   }
 };
 
