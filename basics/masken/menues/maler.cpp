@@ -1,0 +1,471 @@
+// The screen painter: see maler.h.
+//
+// Divisions: hit rectangles and neighbours; the painter's state and drawing
+// (maskdef, masksay, maskpsay, maskget); input (TastMaus); the dialogs of
+// the designer menu (title, function record, next page, new record); the
+// control loop maskcreate.
+#include "basics/masken/menues/maler.h"
+
+#include <algorithm>
+
+#include "basics/function/dialogs/funktionstasten.h"
+#include "basics/function/helpers/befehl.h"
+#include "basics/function/helpers/datum.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/records/satz.h"
+#include "basics/masken/menues/maskensatz.h"
+#include "basics/masken/menues/menues_intern.h"
+#include "basics/masken/menues/mvmenu.h"
+#include "platform/gui/event.h"
+#include "platform/gui/queue.h"
+#include "platform/gui/runtime.h"
+#include "platform/lang/args.h"
+#include "platform/lang/error.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
+
+namespace qx::menues {
+
+using lang::Value;
+
+// ---- hit rectangles and neighbours ----------------------------------------------
+
+int Mausfeld(const std::vector<Treffer>& felder, int zeile, int spalte) {
+  for (std::size_t i = 0; i < felder.size(); ++i) {
+    const Treffer& t = felder[i];
+    if (t.zeile1 <= zeile && zeile <= t.zeile2 && t.spalte1 <= spalte && spalte <= t.spalte2)
+      return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+int FwahlRechts(const std::vector<Treffer>& felder, int nZZ) {
+  const int n = static_cast<int>(felder.size());
+  if (n == 0) return 0;
+  for (int i = nZZ + 1; i <= n; ++i)
+    if (felder[i - 1].zeile1 == felder[nZZ - 1].zeile1) return i;
+  return nZZ >= n ? 1 : nZZ + 1;
+}
+
+int FwahlLinks(const std::vector<Treffer>& felder, int nZZ) {
+  const int n = static_cast<int>(felder.size());
+  if (n == 0) return 0;
+  for (int i = nZZ - 1; i >= 1; --i)
+    if (felder[i - 1].zeile1 == felder[nZZ - 1].zeile1) return i;
+  return nZZ <= 1 ? n : nZZ - 1;
+}
+
+namespace {
+
+constexpr const char* kAusgewaehlt = "W+/*B";
+constexpr const char* kFeldFarbe = "N/*W+";
+constexpr const char* kKnopfFarbe = "W+/*R";
+constexpr long long kAltF1 = gui::key::kAlt + gui::key::kF1, kAltF12 = kAltF1 + 11;
+
+std::string text(const Value& v) { return v.isText() ? v.text() : std::string(); }
+
+// The working date of the program as DD.MM.YYYY.
+std::string arbeitsDatum() {
+  const std::string d = text(VariableOderNil("cp_datum"));
+  if (!textutil::trim(d).empty()) return d;
+  return datlang(lang::callFunction("DTOS", {lang::callFunction("DATE", {})}).text());
+}
+
+void setzeVariable(const char* name, Value v) {
+  if (lang::variableExists(name)) lang::setVariable(name, std::move(v));
+  else lang::declarePublic(name, std::move(v));
+}
+
+// One painter run.
+struct Maler {
+  std::shared_ptr<gui::CrtWindow> crt;
+  std::string art, artName, maske, seite, sayArt, funkt;
+  int x1p = 3, y1p = 10, x2p = 10, y2p = 10, x1m = -1, y1m = -1, x2m = -6, y2m = 1;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0, nKopf = 0;
+  std::string cFart, cFartSic = " ", alias = "MENU";
+  std::vector<std::uint32_t> setFeld;  // record numbers of the chosen kind, in key order
+  std::vector<Treffer> msFeld;         // their hit rectangles
+  int nZZ = 1, msAktFeld = 0, msX = 0, msY = 0, msButton = 0;
+  long long nInkey = 0;
+  bool tfOk = true;
+  std::string neuDat;
+
+  bool emask() const { return art == "E"; }
+
+  // ---- drawing ---------------------------------------------------------------
+
+  void maskdef() {
+    const MenuSatz kopf = MenuKopf(art, maske, seite).value_or(MenuSatz{});
+    const MaskenRechteck r = Rechteck(kopf);
+    x1 = static_cast<int>(r.oben) + x1p;
+    x2 = static_cast<int>(r.unten) + x2p;
+    y1 = static_cast<int>(r.links) + y1p;
+    y2 = static_cast<int>(r.rechts) + y2p;
+    crt->clear(x1 + x1m, y1 + y1m, x2 + x2m, y2 + y2m);
+    crt->setCursor(x1 + x1m, y1 + y1m);
+    crt->box(x1 + x1m, y1 + y1m, x2 + x2m, y2 + y2m, false);
+    const std::size_t k = kopf.text.find("/K");
+    nKopf = k == std::string::npos ? 0 : static_cast<int>(lang::valueOfText(kopf.text.substr(k + 2, 1)).asInt());
+  }
+
+  int zeileVon(const MenuSatz& s) const { return x1 + static_cast<int>(s.x) + (s.fart == "P" ? nKopf : 0); }
+
+  // The value of an element's expression as the painter shows it: flg
+  // characters, "X" for one that fails.
+  static std::string anzeige(const std::string& ausdruck, double flg, Value* wert) {
+    const std::size_t n = flg > 0 ? static_cast<std::size_t>(flg) : 0;
+    Value v;
+    if (!QxBefehlok(ausdruck, &v)) return std::string(n, 'X');
+    *wert = v;
+    return {};
+  }
+  static std::string auf(std::string t, double flg) {
+    t.resize(flg > 0 ? static_cast<std::size_t>(flg) : 0, ' ');
+    return t;
+  }
+
+  void zeichne(const MenuSatz& s, int modus) {
+    const std::string anzeigeText = textutil::trim(s.textSprache);
+    if (anzeigeText.empty()) return;
+    std::string farbe;
+    if (modus == 2) farbe = kAusgewaehlt;
+    else if (s.fart == "M") farbe = kKnopfFarbe;
+    else if (s.art + s.fart == "SP") farbe = kFeldFarbe;
+    Value v;
+    std::string gezeigt = anzeige(anzeigeText, s.flg, &v);
+    if (gezeigt.empty()) {
+      if (v.isNumber() || v.isArray()) gezeigt = std::string(static_cast<std::size_t>(std::max(0.0, s.flg)), '#');
+      else gezeigt = auf(text(v), s.flg);
+    }
+    crt->say(zeileVon(s), y1 + static_cast<int>(s.y), gezeigt, farbe);
+  }
+
+  void zeichne(const EmaskSatz& s, int modus) {
+    const std::string farbe = modus == 2 ? kAusgewaehlt : kFeldFarbe;
+    Value v;
+    std::string gezeigt = anzeige(textutil::trim(s.name), s.flg, &v);
+    if (gezeigt.empty()) {
+      if (s.pict.find("D()") != std::string::npos) gezeigt = auf(datlang(text(v)), s.flg);
+      else if (v.isNumber()) gezeigt = lang::numberToText(v, static_cast<int>(s.flg), static_cast<int>(s.nkomma));
+      else gezeigt = auf(text(v), s.flg);
+    }
+    crt->say(x1 + static_cast<int>(s.x), y1 + static_cast<int>(s.y), gezeigt, farbe);
+    if (s.sayLg > 0)
+      crt->say(x1 + static_cast<int>(s.sayX), y1 + static_cast<int>(s.sayY),
+               std::string(static_cast<std::size_t>(s.sayLg), 'X'), farbe);
+  }
+
+  void masksay() {
+    for (char k : sayArt) JederMenuSatz(art, std::string(1, k), maske, seite, [&](const MenuSatz& s) { zeichne(s, 0); });
+    if (emask()) JederEmaskSatz(maske, seite, [&](const EmaskSatz& s) { zeichne(s, 0); });
+  }
+
+  // Draws entry n of the list (1-based) in the mode.
+  void maskpsay(int n, int modus) {
+    if (n < 1 || n > static_cast<int>(setFeld.size())) return;
+    const std::uint32_t satzNr = setFeld[n - 1];
+    if (alias == "EMASK") {
+      JederEmaskSatz(maske, seite, [&](const EmaskSatz& s) {
+        if (s.satzNr == satzNr) zeichne(s, modus);
+      });
+    } else {
+      JederMenuSatz(art, cFart, maske, seite, [&](const MenuSatz& s) {
+        if (s.satzNr == satzNr) zeichne(s, modus);
+      });
+    }
+  }
+
+  void maskget() {
+    setFeld.clear();
+    msFeld.clear();
+    auto eintrag = [&](std::uint32_t nr, int zeile, double y, double flg) {
+      setFeld.push_back(nr);
+      const int spalte = y1 + static_cast<int>(y);
+      msFeld.push_back({zeile, spalte, zeile, spalte + static_cast<int>(flg)});
+    };
+    if (alias == "EMASK") {
+      JederEmaskSatz(maske, seite,
+                     [&](const EmaskSatz& s) { eintrag(s.satzNr, x1 + static_cast<int>(s.x), s.y, s.flg); });
+    } else {
+      JederMenuSatz(art, cFart, maske, seite, [&](const MenuSatz& s) { eintrag(s.satzNr, zeileVon(s), s.y, s.flg); });
+    }
+  }
+
+  // ---- input -----------------------------------------------------------------
+
+  long long tastMaus() {
+    gui::GuiThread& t = gui::GuiThread::current();
+    for (;;) {
+      const gui::Event e = t.fetch(0);
+      gui::dispatch(e);
+      if (e.code == gui::ev::kLbDown) {
+        double x = 0, y = 0;
+        gui::readPair(e.mp1, x, y);
+        crt->cellAt(static_cast<int>(x), static_cast<int>(y), msX, msY);
+        msAktFeld = Mausfeld(msFeld, msX, msY);
+        msButton = 1;
+        break;
+      }
+      if (e.code == gui::ev::kKeyboard && e.mp1.isNumber()) {
+        msButton = 0;
+        setzeVariable("n_lkey", Value(AlteFunktionsTasten(e.mp1.asInt())));
+        break;
+      }
+      if (e.code == gui::ev::kClose && e.target == crt) {
+        msButton = 0;
+        setzeVariable("n_lkey", Value(27));
+        break;
+      }
+    }
+    setzeVariable("ms_button", Value(msButton));
+    return lang::getVariable("n_lkey").asInt();
+  }
+
+  // ---- the dialogs of the designer menu ----------------------------------------
+
+  // Seeks the record of the key in MENU (selected) and locks it; false when
+  // there is none.
+  static bool sperreMenuSatz(std::uint32_t satzNr) {
+    table::selectArea(kMenuAlias);
+    table::WorkArea& a = satz::areaOf(kMenuAlias, "maskcreate");
+    a.goTo(satzNr);
+    return satzlock();
+  }
+
+  void titel() {
+    const std::optional<MenuSatz> kopf = MenuKopf(art, maske, seite);
+    if (!kopf) return;
+    const table::KeepArea keep;
+    crt->showCursor(true);
+    sperreMenuSatz(kopf->satzNr);
+    const Value neu = crt->readField(24, 0, "@S" + std::to_string(crt->cols()), textutil::rtrim(kopf->text));
+    crt->showCursor(false);
+    table::WorkArea& a = satz::areaOf(kMenuAlias, "maskcreate");
+    if (neu.isText()) {
+      a.put("TEXT", neu);
+      neuDat = arbeitsDatum();
+    }
+    a.unlock();
+  }
+
+  void funktionsSatz(const std::string& wahl) {
+    const std::string page = wahl == "B" ? std::string("1") : seite;
+    const table::KeepArea keep;
+    std::uint32_t nr = 0;
+    JederMenuSatz(art, wahl, maske, page, [&](const MenuSatz& s) {
+      if (!nr) nr = s.satzNr;
+    });
+    table::selectArea(kMenuAlias);
+    table::WorkArea& a = satz::areaOf(kMenuAlias, "maskcreate");
+    if (!nr) {
+      satzadd();
+      a.put("ART", Value(art));
+      a.put("FART", Value(wahl));
+      a.put("MENU", Value(maske));
+      a.put("SEITE", Value(page));
+    } else {
+      a.goTo(nr);
+      satzlock();
+    }
+    crt->showCursor(true);
+    const std::string gesichert = crt->saveScreen(10, 10, 15, 70);
+    crt->clear(10, 10, 15, 70);
+    crt->box(10, 10, 15, 70, true);
+    crt->say(12, 11, wahl == "B" ? "Bedingung " : "Function  ");
+    const Value t = crt->readField(12, 22, "@S30", textutil::rtrim(text(a.get("TEXT"))));
+    if (t.isText()) {
+      a.put("TEXT", t);
+      crt->say(14, 11, "Ausgabe   ");
+      const Value aus = crt->readField(14, 22, "@S30", textutil::rtrim(text(a.get("AUSGABE"))));
+      if (aus.isText()) a.put("AUSGABE", aus);
+    }
+    crt->showCursor(false);
+    if (textutil::trim(text(a.get("TEXT"))).empty()) delsatz();
+    else neuDat = arbeitsDatum();
+    crt->restoreScreen(10, 10, 15, 70, gesichert);
+    a.unlock();
+  }
+
+  // "#": a header for the next page, copied from this page's.
+  void naechsteSeite() {
+    const long long nummer = lang::valueOfText(seite).asInt() + 1;
+    if (nummer > 9) {
+      QxMsgBox("Seite " + std::to_string(nummer) + " gibt es nicht: eine Maske hat die Seiten 1 bis 9 !");
+      return;
+    }
+    const std::string neu = std::to_string(nummer);
+    if (MenuKopf(art, maske, neu)) return;
+    const std::optional<MenuSatz> kopf = MenuKopf(art, maske, seite);
+    const table::KeepArea keep;
+    table::selectArea(kMenuAlias);
+    table::WorkArea& a = satz::areaOf(kMenuAlias, "maskcreate");
+    std::vector<Value> werte;
+    if (kopf) {
+      a.goTo(kopf->satzNr);
+      for (int i = 1; i <= a.fieldCount(); ++i) werte.push_back(a.get(i));
+    }
+    satzadd();
+    for (int i = 1; i <= static_cast<int>(werte.size()); ++i) a.put(i, werte[static_cast<std::size_t>(i - 1)]);
+    if (!kopf) {
+      a.put("ART", Value(art));
+      a.put("FART", Value("I"));
+      a.put("MENU", Value(maske));
+    }
+    a.put("SEITE", Value(neu));
+    a.unlock();
+  }
+
+  // The first record of a kind on an empty page.
+  void neuerSatz() {
+    const table::KeepArea keep;
+    table::selectArea(std::string_view(alias));
+    table::WorkArea& a = satz::areaOf(alias, "maskcreate");
+    satzadd();
+    if (alias == "EMASK") {
+      a.put("ART", Value("P"));
+      a.put("EMASK", Value(maske));
+    } else {
+      a.put("ART", Value(art));
+      a.put("FART", Value(cFart));
+      a.put("MENU", Value(maske));
+      a.put("TEXT", Value("Text"));
+      a.put("AUSGABE", Value(" "));
+    }
+    a.put("SEITE", Value(seite));
+    a.put("POS", Value("  1"));
+    a.put("X", Value(1));
+    a.put("Y", Value(2));
+    a.put("FARBE", Value(1));
+    a.unlock();
+  }
+
+  // ---- the loops -------------------------------------------------------------
+
+  // The kind loop of one choice; returns to the designer menu at its end.
+  void artSchleife() {
+    while (tfOk) {
+      maskdef();
+      masksay();
+      maskget();
+      if (setFeld.empty()) {
+        const Value antwort = QXMENU("SETUP KEIN FELD");
+        if (!text(antwort).starts_with("J")) return;
+        neuerSatz();
+        nZZ = 1;
+        masksay();
+        maskget();
+        neuDat = arbeitsDatum();
+        if (setFeld.empty()) return;
+      }
+      nZZ = std::clamp(nZZ, 1, static_cast<int>(setFeld.size()));
+      maskpsay(nZZ, 2);
+      bool einrichten = false;
+      while (tfOk && !einrichten) {
+        const int vorher = nZZ;
+        nInkey = tastMaus();
+        const int n = static_cast<int>(setFeld.size());
+        if (msButton == 1) {
+          if (msAktFeld > 0) nZZ = msAktFeld;
+          msAktFeld = 0;
+        } else if (nInkey == 5) {
+          if (nZZ > 1) --nZZ;
+        } else if (nInkey == 24) {
+          if (nZZ < n) ++nZZ;
+        } else if (nInkey == 19) {
+          nZZ = FwahlLinks(msFeld, nZZ);
+        } else if (nInkey == 4) {
+          nZZ = FwahlRechts(msFeld, nZZ);
+        } else if (nInkey >= kAltF1 && nInkey <= kAltF12) {
+          // The field set-up belongs to the set-up dialogs, by name while
+          // they are absent.
+          if (lang::isFunction("setupfeld")) {
+            if (lang::callFunction("setupfeld", {}).isTrue()) neuDat = arbeitsDatum();
+            einrichten = true;
+            continue;
+          }
+        } else if (nInkey == 27) {
+          tfOk = false;
+        }
+        maskpsay(vorher, 1);
+        maskpsay(nZZ, 2);
+      }
+    }
+  }
+
+  int lauf() {
+    maskdef();
+    masksay();
+    int ergebnis = 6;
+    for (;;) {
+      tfOk = true;
+      cFart = textutil::trim(text(QXMENU("SETUP  " + artName, "/LB")));
+      gui::setActiveWindow(crt);
+      gui::GuiThread::current().setFocus(crt);
+      if (cFart != cFartSic) {
+        nZZ = 1;
+        cFartSic = cFart;
+      }
+      if (cFart.empty() || cFart[0] == 27) break;
+      if (cFart == "!") {
+        ergebnis = -1;
+        break;
+      }
+      if (cFart == "/") {
+        titel();
+      } else if (cFart.size() == 1 && funkt.find(cFart) != std::string::npos) {
+        funktionsSatz(cFart);
+      } else if (cFart == "X") {
+        if (lang::isFunction("setupMask")) lang::callFunction("setupMask", {});
+      } else if (cFart == "#") {
+        naechsteSeite();
+      } else {
+        alias = cFart == "P" && emask() ? "EMASK" : "MENU";
+        artSchleife();
+      }
+    }
+    if (!neuDat.empty()) {
+      if (const std::optional<MenuSatz> kopf = MenuKopf(art, maske, seite)) {
+        const table::KeepArea keep;
+        sperreMenuSatz(kopf->satzNr);
+        table::WorkArea& a = satz::areaOf(kMenuAlias, "maskcreate");
+        a.put("DATUM", Value(datkurz(neuDat)));
+        a.unlock();
+      }
+    }
+    table::selectArea(std::string_view(alias));
+    return ergebnis;
+  }
+};
+
+}  // namespace
+
+int maskcreate(std::string_view cMArtK, std::string_view cMArtL, std::string_view cMaske, std::string_view cSayArt,
+               std::string_view cFunkt) {
+  Maler m;
+  m.crt = std::dynamic_pointer_cast<gui::CrtWindow>(gui::partOf(VariableOderNil("oCrt")));
+  if (!m.crt) lang::raiseError(lang::kGenArg, "The designer's text window is missing", "maskcreate");
+  m.art = std::string(cMArtK);
+  m.artName = std::string(cMArtL);
+  m.maske = MaskenName(cMaske);
+  m.seite = MaskenSeite(text(VariableOderNil("cSeite")));
+  m.sayArt = std::string(cSayArt);
+  m.funkt = std::string(cFunkt);
+  if (m.emask()) {
+    m.x1p = 5;
+    m.x1m = -3;
+    m.x2m = -3;
+    m.y2m = 11;
+  }
+  return m.lauf();
+}
+
+}  // namespace qx::menues
+
+QX_FUNCTION(maskcreate) {
+  using qx::lang::args::textOr;
+  return qx::lang::Value(
+      qx::menues::maskcreate(textOr(args[0]), textOr(args[1]), textOr(args[2]), textOr(args[3]), textOr(args[4])));
+}
