@@ -7,6 +7,7 @@
 #include "basics/masken/menues/maler.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "basics/function/dialogs/funktionstasten.h"
 #include "basics/function/helpers/befehl.h"
@@ -56,6 +57,11 @@ int FwahlLinks(const std::vector<Treffer>& felder, int nZZ) {
   for (int i = nZZ - 1; i >= 1; --i)
     if (felder[i - 1].zeile1 == felder[nZZ - 1].zeile1) return i;
   return nZZ <= 1 ? n : nZZ - 1;
+}
+
+long long AltTastenQx2Neu(long long nAltTasteQx) {
+  if (nAltTasteQx >= -41 && nAltTasteQx <= -30) return gui::key::kAlt + gui::key::kF1 + (-nAltTasteQx - 30);
+  return nAltTasteQx;
 }
 
 namespace {
@@ -166,7 +172,9 @@ struct Maler {
   // Draws entry n of the list (1-based) in the mode.
   void maskpsay(int n, int modus) {
     if (n < 1 || n > static_cast<int>(setFeld.size())) return;
-    const std::uint32_t satzNr = setFeld[n - 1];
+    zeichneSatz(setFeld[n - 1], modus);
+  }
+  void zeichneSatz(std::uint32_t satzNr, int modus) {
     if (alias == "EMASK") {
       JederEmaskSatz(maske, seite, [&](const EmaskSatz& s) {
         if (s.satzNr == satzNr) zeichne(s, modus);
@@ -342,6 +350,210 @@ struct Maler {
     a.unlock();
   }
 
+  // ---- the field set-up ---------------------------------------------------------
+
+  // The work area of the kind in hand, selected and on the record.
+  table::WorkArea& aufSatz(std::uint32_t satzNr) {
+    table::selectArea(std::string_view(alias));
+    table::WorkArea& a = satz::areaOf(alias, "setupfeld");
+    a.goTo(satzNr);
+    return a;
+  }
+  double zahlVon(std::uint32_t satzNr, const char* feld) {
+    table::WorkArea& a = aufSatz(satzNr);
+    if (a.fieldPos(feld) <= 0) return 0;  // SAY_X, SAY_Y: entry fields only
+    const Value v = a.get(feld);
+    return v.isNumber() ? v.asDouble() : 0;
+  }
+  // Changes number fields of one record under its lock.
+  void aendere(std::uint32_t satzNr, std::initializer_list<std::pair<const char*, double>> werte) {
+    table::WorkArea& a = aufSatz(satzNr);
+    satzlock();
+    for (const auto& [feld, wert] : werte)
+      if (a.fieldPos(feld) > 0) a.put(feld, Value(wert));
+    a.unlock();
+  }
+
+  // Alt+F3: the record follows the cursor keys or the click, until Esc.
+  bool verschiebe(std::uint32_t satzNr, const std::string& bild) {
+    bool geaendert = false;
+    long long k;
+    do {
+      k = tastMaus();
+      crt->restoreScreen(0, 0, crt->rows() - 1, crt->cols() - 1, bild);
+      const double x = zahlVon(satzNr, "X"), y = zahlVon(satzNr, "Y");
+      const double sx = zahlVon(satzNr, "SAY_X"), sy = zahlVon(satzNr, "SAY_Y");
+      if (msButton == 1) {
+        aendere(satzNr, {{"X", msX - x1}, {"Y", msY - y1}});
+        geaendert = true;
+      } else if (k == 5 || k == 24) {
+        const double d = k == 5 ? -1 : 1;
+        aendere(satzNr, {{"X", x + d}, {"SAY_X", sx + d}});
+        geaendert = true;
+      } else if (k == 19 || k == 4) {
+        const double d = k == 19 ? -1 : 1;
+        aendere(satzNr, {{"Y", y + d}, {"SAY_Y", sy + d}});
+        geaendert = true;
+      }
+      zeichneSatz(satzNr, 2);
+    } while (msButton == 1 || k != 27);
+    return geaendert;
+  }
+
+  // Alt+F4: the length follows Left / Right or the click, until Esc; the
+  // length is written after every key (0 becomes 30).
+  bool laenge(std::uint32_t satzNr, const std::string& bild) {
+    bool geaendert = false;
+    double flg = zahlVon(satzNr, "FLG");
+    if (flg == 0) flg = 30;
+    long long k;
+    do {
+      k = tastMaus();
+      crt->restoreScreen(0, 0, crt->rows() - 1, crt->cols() - 1, bild);
+      if (msButton == 1) {
+        if (msX == x1 + static_cast<int>(zahlVon(satzNr, "X"))) {
+          flg = msY - zahlVon(satzNr, "Y") - y1;
+          geaendert = true;
+        }
+      } else if (k == 19) {
+        --flg;
+        geaendert = true;
+      } else if (k == 4) {
+        ++flg;
+        geaendert = true;
+      }
+      aendere(satzNr, {{"FLG", flg}});
+      zeichneSatz(satzNr, 2);
+    } while (msButton == 1 || k != 27);
+    return geaendert;
+  }
+
+  void loesche(std::uint32_t satzNr) {
+    aufSatz(satzNr);
+    satzlock();
+    delsatz();
+    satz::areaOf(alias, "setupfeld").unlock();
+  }
+
+  // Alt+F7: the record and every listed one right of and below it, one cell.
+  bool block(std::uint32_t satzNr) {
+    const long long richtung = lang::valueOfText(text(QXMENU("SETUP VERSCH", "Q=13 Q=27 Q=-2 /LB"))).asInt();
+    if (richtung <= 0) return false;
+    const double ex = zahlVon(satzNr, "X"), ey = zahlVon(satzNr, "Y");
+    for (std::uint32_t nr : setFeld) {
+      const double x = zahlVon(nr, "X"), y = zahlVon(nr, "Y");
+      if (x < ex || y < ey) continue;
+      const double sx = zahlVon(nr, "SAY_X"), sy = zahlVon(nr, "SAY_Y");
+      if (richtung == 1) aendere(nr, {{"X", x + 1}, {"SAY_X", sx + 1}});
+      else if (richtung == 2) aendere(nr, {{"X", x - 1}, {"SAY_X", sx - 1}});
+      else if (richtung == 3) aendere(nr, {{"Y", y + 1}, {"SAY_Y", sy + 1}});
+      else if (richtung == 4) aendere(nr, {{"Y", y - 1}, {"SAY_Y", sy - 1}});
+    }
+    return true;
+  }
+
+  // Alt+F8 / Alt+F9: the records from the selected one on, one row down or up.
+  void schiebeRunter(int ab) {
+    const int n = static_cast<int>(setFeld.size());
+    for (int i = ab; i <= n; ++i) {
+      const std::uint32_t nr = setFeld[static_cast<std::size_t>(i - 1)];
+      const double x = zahlVon(nr, "X");
+      if (x == x2 - x1 && i != n) {
+        const std::uint32_t naechster = setFeld[static_cast<std::size_t>(i)];
+        aendere(nr, {{"X", zahlVon(naechster, "X")}, {"Y", zahlVon(naechster, "Y")}});
+      } else {
+        aendere(nr, {{"X", x + 1}});
+      }
+    }
+  }
+  void schiebeHoch(int bis) {
+    for (int i = static_cast<int>(setFeld.size()); i >= bis; --i) {
+      const std::uint32_t nr = setFeld[static_cast<std::size_t>(i - 1)];
+      const double x = zahlVon(nr, "X");
+      if (x < 1 && i > 1) {
+        const std::uint32_t vorheriger = setFeld[static_cast<std::size_t>(i - 2)];
+        aendere(nr, {{"Y", zahlVon(vorheriger, "Y")}, {"X", zahlVon(vorheriger, "X") + (i == bis ? 1 : 0)}});
+      } else {
+        aendere(nr, {{"X", x - 1}});
+      }
+    }
+  }
+
+  // Code 1: pos by column, then row, then record number; any number of records.
+  void nummeriere() {
+    struct Platz {
+      double y, x;
+      std::uint32_t nr;
+    };
+    std::vector<Platz> plaetze;
+    for (std::uint32_t nr : setFeld) plaetze.push_back({zahlVon(nr, "Y"), zahlVon(nr, "X"), nr});
+    std::sort(plaetze.begin(), plaetze.end(), [](const Platz& a, const Platz& b) {
+      return std::tie(a.y, a.x, a.nr) < std::tie(b.y, b.x, b.nr);
+    });
+    for (std::size_t i = 0; i < plaetze.size(); ++i) {
+      table::WorkArea& a = aufSatz(plaetze[i].nr);
+      satzlock();
+      a.put("POS", Value(lang::numberToText(Value(static_cast<double>(i + 1)), 3, 0)));
+      a.unlock();
+    }
+  }
+
+  // The field set-up on the selected record, opened by the key in nInkey:
+  // one action for a direct key, the menu "SETUP FELD" again and again for
+  // Alt+F12.  True when anything changed.
+  bool setupfeld() {
+    if (nZZ < 1 || nZZ > static_cast<int>(setFeld.size())) return false;
+    const std::uint32_t sicPos = setFeld[static_cast<std::size_t>(nZZ - 1)];
+    const long long sicInkey = nInkey;
+    const int mmNZZ = nZZ;
+    bool tfReturn = false;
+    for (bool ende = false; !ende;) {
+      const long long code =
+          sicInkey == kAltF12
+              ? AltTastenQx2Neu(lang::valueOfText(text(QXMENU("SETUP FELD", "Q=13 /LB"))).asInt())
+              : AltTastenQx2Neu(sicInkey);
+      const std::string bild = crt->saveScreen(0, 0, crt->rows() - 1, crt->cols() - 1);
+      msFeld.assign(1, Treffer{200, 0, 0, 200});  // no cell hits it: clicks select nothing
+      nInkey = 0;
+      bool endetEinrichtung = false;
+      if (code == kAltF1 + 2) {
+        tfReturn = verschiebe(sicPos, bild) || tfReturn;
+      } else if (code == kAltF1 + 3) {
+        tfReturn = laenge(sicPos, bild) || tfReturn;
+      } else if (code == kAltF1 + 4) {
+        loesche(sicPos);
+        if (nZZ == static_cast<int>(setFeld.size())) --nZZ;
+        tfReturn = endetEinrichtung = true;
+      } else if (code == kAltF1 + 6) {
+        if (block(sicPos)) tfReturn = endetEinrichtung = true;
+      } else if (code == kAltF1 + 7) {
+        schiebeRunter(mmNZZ);
+        tfReturn = endetEinrichtung = true;
+      } else if (code == kAltF1 + 8) {
+        schiebeHoch(mmNZZ);
+        tfReturn = endetEinrichtung = true;
+      } else if (code == 1) {
+        if (alias != "EMASK") {
+          nummeriere();
+          tfReturn = endetEinrichtung = true;
+        }
+      } else if (code == 3) {
+        if (text(QXMENU("LOESCHEN")).starts_with("JA")) {
+          for (std::uint32_t nr : setFeld) loesche(nr);
+          tfReturn = endetEinrichtung = true;
+        }
+      } else if (code == 27) {
+        endetEinrichtung = true;
+      }
+      // The attribute forms (Alt+F1, Alt+F2), the colour list (Alt+F6) and
+      // the numbered list (2) belong to the forms and lists not built here.
+      ende = endetEinrichtung || sicInkey != kAltF12;
+    }
+    setzeVariable("n_lkey", Value(0));
+    nInkey = 0;
+    return tfReturn;
+  }
+
   // ---- the loops -------------------------------------------------------------
 
   // The kind loop of one choice; returns to the designer menu at its end.
@@ -379,13 +591,9 @@ struct Maler {
         } else if (nInkey == 4) {
           nZZ = FwahlRechts(msFeld, nZZ);
         } else if (nInkey >= kAltF1 && nInkey <= kAltF12) {
-          // The field set-up belongs to the set-up dialogs, by name while
-          // they are absent.
-          if (lang::isFunction("setupfeld")) {
-            if (lang::callFunction("setupfeld", {}).isTrue()) neuDat = arbeitsDatum();
-            einrichten = true;
-            continue;
-          }
+          if (setupfeld()) neuDat = arbeitsDatum();
+          einrichten = true;
+          continue;
         } else if (nInkey == 27) {
           tfOk = false;
         }
@@ -468,4 +676,8 @@ QX_FUNCTION(maskcreate) {
   using qx::lang::args::textOr;
   return qx::lang::Value(
       qx::menues::maskcreate(textOr(args[0]), textOr(args[1]), textOr(args[2]), textOr(args[3]), textOr(args[4])));
+}
+
+QX_FUNCTION(AltTastenQx2Neu) {
+  return args[0].isNumber() ? qx::lang::Value(qx::menues::AltTastenQx2Neu(args[0].asInt())) : args[0];
 }

@@ -52,6 +52,10 @@ int Mausfeld(const std::vector<Treffer>& felder, int zeile, int spalte);
 int FwahlRechts(const std::vector<Treffer>& felder, int nZZ);
 int FwahlLinks(const std::vector<Treffer>& felder, int nZZ);
 
+// The set-up menu's values of Alt+F1 .. Alt+F12 in the old numbering (-30
+// .. -41) as the GUI's key values; every other value unchanged.
+long long AltTastenQx2Neu(long long nAltTasteQx);
+
 // maskcreate(cMArtK, cMArtL, cMaske, cSayArt, cFunkt): runs the painter on
 // page cSeite (a variable of the caller) in the window oCrt (likewise)
 // until the developer leaves; -1 after "!", else 6.  REQUIRES: the mask

@@ -212,3 +212,110 @@ TEST_F(MalerTest, MoreThanAHundredAndTwentyRecordsOfAKind) {
 
 }  // namespace
 }  // namespace qx::menues::test
+
+namespace qx::menues::test {
+namespace {
+
+constexpr long long kAltF1 = key::kAlt + key::kF1;
+
+TEST(MalerEinrichtung, SetupMenuValuesBecomeKeys) {
+  struct Case {
+    long long wert, taste;
+  } cases[] = {{-30, kAltF1}, {-31, kAltF1 + 1}, {-41, kAltF1 + 11}, {-29, -29}, {-42, -42}, {1, 1}, {27, 27}};
+  for (const Case& c : cases) EXPECT_EQ(AltTastenQx2Neu(c.wert), c.taste) << c.wert;
+}
+
+class EinrichtungTest : public MalerTest {
+ protected:
+  void SetUp() override {
+    MalerTest::SetUp();
+    menu({.fart = "I", .menu = "SETUP VERSCH", .eingabe = " 10", .ausgabe = " 70", .x = 5, .y = 10});
+    int i = 0;
+    for (const char* r : {"1", "2", "3", "4"})
+      menu({.fart = "P", .menu = "SETUP VERSCH", .pos = std::string(2, ' ') + std::to_string(++i),
+            .text = std::string("'") + r + "'", .eingabe = r, .ausgabe = r, .flg = 3, .y = 4.0 * i});
+    menu({.fart = "I", .menu = "SETUP FELD", .eingabe = " 10", .ausgabe = " 70", .x = 5, .y = 10});
+    i = 0;
+    for (auto [k, w] : {std::pair{"1", "1"}, {"K", "-30"}, {"E", "27"}})
+      menu({.fart = "P", .menu = "SETUP FELD", .pos = std::string(2, ' ') + std::to_string(++i),
+            .text = std::string("'") + k + "'", .eingabe = k, .ausgabe = w, .flg = 3, .y = 4.0 * i});
+  }
+  // The T records of KUNDEN: {x, y, flg, pos} in key order.
+  static std::vector<std::string> texte() {
+    std::vector<std::string> out;
+    for (const MenuSatz& s : MenuSaetze("M", "T", "KUNDEN"))
+      out.push_back(std::to_string(static_cast<int>(s.x)) + "," + std::to_string(static_cast<int>(s.y)) + "," +
+                    std::to_string(static_cast<int>(s.flg)) + " " + textutil::rtrim(s.text));
+    return out;
+  }
+  // "t", the steps in the selection loop, then Esc twice.
+  int einrichten(std::initializer_list<Value> s) {
+    std::vector<Value> v = {Value("t")};
+    for (const Value& x : s) v.push_back(x);
+    v.push_back(Value(27));
+    v.push_back(Value(27));
+    return male(Value::array(v));
+  }
+};
+
+TEST_F(EinrichtungTest, MoveAndLengthWriteTheRecord) {
+  EXPECT_EQ(einrichten({Value(kAltF1 + 2), Value(key::kDown), Value(key::kRight), Value(key::kRight), Value(27)}), 6);
+  EXPECT_EQ(texte()[0], "2,4,10 'Kunde'");
+  EXPECT_EQ(kopf("DATUM"), "20261218") << "a change stamps the mask";
+  EXPECT_EQ(zeile(7).substr(19, 5), "Kunde") << "drawn at its new place";
+  EXPECT_EQ(einrichten({Value(key::kRight), Value(kAltF1 + 3), Value(key::kLeft), Value(key::kLeft), Value(27)}), 6);
+  EXPECT_EQ(texte()[1], "1,20,3 'Ort'");
+}
+
+TEST_F(EinrichtungTest, ALengthOfZeroBecomesThirtyWithoutAChange) {
+  menu({.fart = "T", .menu = "KUNDEN", .pos = "  0", .text = "'Null'", .x = 0, .y = 0});
+  EXPECT_EQ(einrichten({Value(kAltF1 + 3), Value(27)}), 6);
+  EXPECT_EQ(texte()[0], "0,0,30 'Null'");
+  EXPECT_EQ(kopf("DATUM"), "        ") << "no change reported";
+}
+
+TEST_F(EinrichtungTest, DeleteBlockMoveAndShifts) {
+  // Delete the last listed record: no question.
+  EXPECT_EQ(einrichten({Value(key::kLeft), Value(kAltF1 + 4)}), 6);
+  EXPECT_EQ(texte().size(), 3u);
+  // Block move right from 'Ort' (row 1, column 20): 'Ort' moves, 'Kunde' and
+  // 'nGibtsNicht' (columns 2) stay.
+  EXPECT_EQ(einrichten({Value(key::kRight), Value(kAltF1 + 6), Value("3")}), 6);
+  EXPECT_EQ(texte(), (std::vector<std::string>{"1,2,10 'Kunde'", "1,21,5 'Ort'", "3,2,4 nGibtsNicht"}));
+  // Shift down from the second, then up again.
+  EXPECT_EQ(einrichten({Value(key::kDown), Value(kAltF1 + 7)}), 6);
+  EXPECT_EQ(texte(), (std::vector<std::string>{"1,2,10 'Kunde'", "2,21,5 'Ort'", "4,2,4 nGibtsNicht"}));
+  EXPECT_EQ(einrichten({Value(key::kDown), Value(kAltF1 + 8)}), 6);
+  EXPECT_EQ(texte(), (std::vector<std::string>{"1,2,10 'Kunde'", "1,21,5 'Ort'", "3,2,4 nGibtsNicht"}));
+}
+
+TEST_F(EinrichtungTest, RenumberingThroughTheMenuOrdersByColumnThenRow) {
+  menu({.fart = "F", .menu = "KUNDEN", .pos = "  1", .text = "'a'", .flg = 1, .x = 1, .y = 20});
+  menu({.fart = "F", .menu = "KUNDEN", .pos = "  2", .text = "'b'", .flg = 1, .x = 2, .y = 5});
+  menu({.fart = "F", .menu = "KUNDEN", .pos = "  3", .text = "'c'", .flg = 1, .x = 1, .y = 5});
+  menu({.fart = "P", .menu = "SETUP  MENU", .pos = "  7", .text = "'F'", .eingabe = "F", .ausgabe = "F", .flg = 3,
+        .x = 2, .y = 4});
+  // Alt+F12: the menu; "K" (-30, the attribute form, not here) shows the
+  // menu again; "1" renumbers and ends the set-up.
+  EXPECT_EQ(male(schritte({Value("f"), Value(kAltF1 + 11), Value("k"), Value("1"), Value(27), Value(27)})), 6);
+  std::string folge;
+  for (const MenuSatz& s : MenuSaetze("M", "F", "KUNDEN")) folge += textutil::rtrim(s.text) + s.pos;
+  EXPECT_EQ(folge, "'c'  1'b'  2'a'  3");
+}
+
+TEST_F(EinrichtungTest, RenumberingHasNoLimitOfAHundred) {
+  for (int i = 1; i <= 130; ++i)
+    menu({.fart = "F", .menu = "VIELE", .pos = lang::numberToText(Value(i), 3, 0),
+          .text = "'" + std::to_string(131 - i) + "'", .flg = 1, .x = 0, .y = static_cast<double>(131 - i)});
+  menu({.fart = "I", .menu = "VIELE", .eingabe = " 20", .ausgabe = " 70"});
+  menu({.fart = "P", .menu = "SETUP  MENU", .pos = "  7", .text = "'F'", .eingabe = "F", .ausgabe = "F", .flg = 3,
+        .x = 2, .y = 4});
+  gui::driver::script(schritte({Value("f"), Value(kAltF1 + 11), Value("1"), Value(27), Value(27)}));
+  EXPECT_EQ(maskcreate("M", "MENU", "VIELE", "PTMF", "VNW"), 6);
+  const std::vector<MenuSatz> f = MenuSaetze("M", "F", "VIELE");
+  ASSERT_EQ(f.size(), 130u);
+  for (std::size_t i = 0; i < f.size(); ++i) EXPECT_EQ(f[i].y, static_cast<double>(i + 1)) << i;
+}
+
+}  // namespace
+}  // namespace qx::menues::test
