@@ -554,6 +554,114 @@ struct Maler {
     return tfReturn;
   }
 
+  // ---- the mask set-up ---------------------------------------------------------
+
+  // Changes the header's corners by the steps (x, y; eingabe and ausgabe
+  // rewritten as numbers of 3 places) and takes the new origin and corner.
+  void kopfSchritt(table::WorkArea& k, double dx, double dy, double dUnten, double dRechts) {
+    if (k.recno() != kopfNr) k.goTo(kopfNr);  // drawing moves MENU; the header stays locked
+    const double x = k.get("X").asDouble() + dx, y = k.get("Y").asDouble() + dy;
+    const double unten = lang::valueOfText(text(k.get("EINGABE"))).asDouble() + dUnten;
+    const double rechts = lang::valueOfText(text(k.get("AUSGABE"))).asDouble() + dRechts;
+    k.put("X", Value(x));
+    k.put("Y", Value(y));
+    k.put("EINGABE", Value(lang::numberToText(Value(unten), 3, 0)));
+    k.put("AUSGABE", Value(lang::numberToText(Value(rechts), 3, 0)));
+    x1 = static_cast<int>(x) + x1p;
+    x2 = static_cast<int>(unten) + x2p;
+    y1 = static_cast<int>(y) + y1p;
+    y2 = static_cast<int>(rechts) + y2p;
+  }
+  std::uint32_t kopfNr = 0;
+  int oben() const { return x1 + x1m; }
+  int links() const { return y1 + y1m; }
+  int untenZeile() const { return x2 + x2m; }
+  int rechtsSpalte() const { return y2 + y2m; }
+
+  // The header of the page, selected in MENU and locked; nullptr without one.
+  table::WorkArea* gesperrterKopf() {
+    const std::optional<MenuSatz> kopf = MenuKopf(art, maske, seite);
+    if (!kopf) return nullptr;
+    kopfNr = kopf->satzNr;
+    sperreMenuSatz(kopf->satzNr);
+    return &satz::areaOf(kMenuAlias, "setupMask");
+  }
+
+  // Code 1: the whole mask moves with the cursor keys, until Esc.
+  void maskeVerschieben() {
+    table::WorkArea* k = gesperrterKopf();
+    if (!k) return;
+    std::string bild = crt->saveScreen(oben(), links(), untenZeile(), rechtsSpalte());
+    for (;;) {
+      const long long t = tastMaus();
+      if (t == 27) break;
+      const double dz = t == 5 ? -1 : t == 24 ? 1 : 0, ds = t == 19 ? -1 : t == 4 ? 1 : 0;
+      if (dz == 0 && ds == 0) continue;
+      crt->clear(oben(), links(), untenZeile(), rechtsSpalte());
+      kopfSchritt(*k, dz, ds, dz, ds);
+      crt->restoreScreen(oben(), links(), untenZeile(), rechtsSpalte(), bild);
+    }
+    k->goTo(kopfNr);
+    k->unlock();
+    maskdef();
+    masksay();
+  }
+
+  // Code 2: one side at a time (Space: left, bottom, right, top), moved by
+  // the keys of its direction, until Esc.
+  void seitenVerschieben() {
+    table::WorkArea* k = gesperrterKopf();
+    if (!k) return;
+    int seiteNr = 1;
+    for (;;) {
+      crt->box(oben(), links(), untenZeile(), rechtsSpalte(), false);
+      const int r1[] = {oben(), untenZeile(), oben(), oben()}, c1[] = {links(), links(), rechtsSpalte(), links()};
+      const int r2[] = {untenZeile(), untenZeile(), untenZeile(), oben()},
+                c2[] = {links(), rechtsSpalte(), rechtsSpalte(), rechtsSpalte()};
+      const int i = seiteNr - 1;
+      crt->box(r1[i], c1[i], r2[i], c2[i], true);
+      const long long t = tastMaus();
+      if (t == 27) break;
+      if (t == ' ') {
+        seiteNr = seiteNr % 4 + 1;
+        maskdef();
+        masksay();
+        continue;
+      }
+      double dx = 0, dy = 0, dUnten = 0, dRechts = 0;
+      if (seiteNr == 1 && (t == 19 || t == 4)) dy = t == 19 ? -1 : 1;
+      else if (seiteNr == 3 && (t == 19 || t == 4)) dRechts = t == 19 ? -1 : 1;
+      else if (seiteNr == 4 && (t == 5 || t == 24)) dx = t == 5 ? -1 : 1;
+      else if (seiteNr == 2 && (t == 5 || t == 24)) dUnten = t == 5 ? -1 : 1;
+      else continue;
+      crt->clear(r1[i], c1[i], r2[i], c2[i]);
+      kopfSchritt(*k, dx, dy, dUnten, dRechts);
+    }
+    k->goTo(kopfNr);
+    k->unlock();
+    maskdef();
+    masksay();
+  }
+
+  // The mask set-up of the designer menu's "X".
+  bool setupMask() {
+    for (;;) {
+      const long long code = lang::valueOfText(text(QXMENU("SETUP MASKE", "Q=13 /LB"))).asInt();
+      msFeld.assign(1, Treffer{200, 0, 0, 200});
+      nInkey = 0;
+      if (code == 1) {
+        maskeVerschieben();
+        break;
+      }
+      if (code == 2) {
+        seitenVerschieben();
+        break;
+      }
+      if (code == 27) break;
+    }
+    return true;
+  }
+
   // ---- the loops -------------------------------------------------------------
 
   // The kind loop of one choice; returns to the designer menu at its end.
@@ -626,7 +734,7 @@ struct Maler {
       } else if (cFart.size() == 1 && funkt.find(cFart) != std::string::npos) {
         funktionsSatz(cFart);
       } else if (cFart == "X") {
-        if (lang::isFunction("setupMask")) lang::callFunction("setupMask", {});
+        setupMask();
       } else if (cFart == "#") {
         naechsteSeite();
       } else {

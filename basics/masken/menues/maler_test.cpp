@@ -319,3 +319,47 @@ TEST_F(EinrichtungTest, RenumberingHasNoLimitOfAHundred) {
 
 }  // namespace
 }  // namespace qx::menues::test
+
+namespace qx::menues::test {
+namespace {
+
+class MaskeEinrichtenTest : public MalerTest {
+ protected:
+  void SetUp() override {
+    MalerTest::SetUp();
+    menu({.fart = "P", .menu = "SETUP  MENU", .pos = "  7", .text = "'X'", .eingabe = "X", .ausgabe = "X", .flg = 3,
+          .x = 2, .y = 4});
+    menu({.fart = "I", .menu = "SETUP MASKE", .eingabe = " 10", .ausgabe = " 70", .x = 5, .y = 10});
+    int i = 0;
+    for (auto [k, w] : {std::pair{"1", "1"}, {"2", "2"}, {"E", "27"}})
+      menu({.fart = "P", .menu = "SETUP MASKE", .pos = std::string(2, ' ') + std::to_string(++i),
+            .text = std::string("'") + k + "'", .eingabe = k, .ausgabe = w, .flg = 3, .y = 4.0 * i});
+  }
+  static std::string rechteck() {
+    const MenuSatz k = MenuKopf("M", "KUNDEN").value();
+    return std::to_string(static_cast<int>(k.x)) + "," + std::to_string(static_cast<int>(k.y)) + "," +
+           textutil::rtrim(k.eingabe) + "," + textutil::rtrim(k.ausgabe);
+  }
+};
+
+TEST_F(MaskeEinrichtenTest, TheWholeMaskMoves) {
+  EXPECT_EQ(rechteck(), "2,5, 10, 60");
+  EXPECT_EQ(male(schritte({Value("x"), Value("1"), Value(key::kDown), Value(key::kDown), Value(key::kRight),
+                           Value(key::kPgDn), Value(27), Value(27)})),
+            6);
+  EXPECT_EQ(rechteck(), "4,6, 12, 61") << "every corner moved with it; other keys nothing";
+  EXPECT_EQ(zeile(8).substr(18, 5), "Kunde") << "redrawn at the new origin (row 4 + 3 + 1, column 6 + 10 + 2)";
+}
+
+TEST_F(MaskeEinrichtenTest, OneSideAtATime) {
+  EXPECT_EQ(male(schritte({Value("x"), Value("2"), Value(key::kUp), Value(key::kRight), Value(' '), Value(key::kLeft),
+                           Value(key::kUp), Value(' '), Value(key::kLeft), Value(' '), Value(key::kDown), Value(' '),
+                           Value(key::kLeft), Value(27), Value(27)})),
+            6);
+  // Left side: Up nothing, Right y + 1; bottom: Left nothing, Up -1; right:
+  // Left -1; top: Down +1; left again: Left y - 1.
+  EXPECT_EQ(rechteck(), "3,5,  9, 59");
+}
+
+}  // namespace
+}  // namespace qx::menues::test
