@@ -68,38 +68,13 @@ void suchliste(const char* name, const char* alias) {
   if (lang::isFunction("QXSUCHE")) lang::callFunction("QXSUCHE", {Value(name), Value(alias), Value("")});
 }
 
-// The second work areas of a designer run on the files of MENU and EMASK,
-// closed again however the run ends.
-class Kopien {
- public:
-  Kopien() {
-    try {
-      oeffne(kEmaskAlias, kEmaskCopy);
-      oeffne(kMenuAlias, kMaskCopy);
-    } catch (...) {
-      schliesse();
-      throw;
-    }
-  }
-  ~Kopien() { schliesse(); }
-  Kopien(const Kopien&) = delete;
-  Kopien& operator=(const Kopien&) = delete;
-
- private:
-  static void schliesse() {
-    for (const char* alias : {kEmaskCopy, kMaskCopy})
-      if (table::selectArea(std::string_view(alias))) table::closeArea();
-  }
-  static void oeffne(std::string_view von, const char* alias) {
-    if (table::selectArea(std::string_view(alias))) table::closeArea();
+// The second work areas of a designer run, on the files of MENU and EMASK.
+void oeffneKopien(EigeneBereiche& b) {
+  for (auto [von, alias] : {std::pair{kEmaskAlias, kEmaskCopy}, {kMenuAlias, kMaskCopy}}) {
     table::WorkArea& quelle = satz::areaOf(von, "MENUGEN");
-    const std::string index = quelle.orderBag(1);
-    table::WorkArea* a = table::useArea(true, "", quelle.table().path(), alias, true);
-    if (!a) lang::raiseError(lang::kGenOpen, "Table is in use", "MENUGEN", {Value(std::string(alias))});
-    if (!index.empty()) a->orderListAdd(index);
+    b.oeffne(quelle.table().path(), alias, quelle.orderBag(1), "MENUGEN", true);
   }
-  const table::KeepArea keep_;
-};
+}
 
 }  // namespace
 
@@ -309,7 +284,8 @@ int MENUGEN(std::string_view cArtArg, std::string_view cMaskeArg, std::string_vi
   lang::declarePrivate("cMaske", Value(std::string(cMaskeArg)));
   lang::declarePrivate("cSeite", Value(cSeiteArg.empty() ? std::string("1") : std::string(cSeiteArg)));
   {
-    const Kopien kopien;
+    EigeneBereiche kopien;
+    oeffneKopien(kopien);
     for (;;) {
       std::string art = textVon("cArt");
       const std::string maske = textVon("cMaske");
