@@ -350,6 +350,191 @@ struct Maler {
     a.unlock();
   }
 
+  // ---- the attribute forms ------------------------------------------------------
+
+  // One line of a text-mode form: a label at (row, column) and the input
+  // field of a record field one column after it, or at `eingabeSpalte`.
+  struct FormZeile {
+    int zeile, spalte;
+    const char* label;
+    const char* feld;  // nullptr: a hint without input
+    int eingabeSpalte = -1;
+    const char* bild = "";
+  };
+
+  // Shows the lines in a double frame over a saved screen and reads the
+  // fields one after the other (Enter takes a field and goes on, Esc ends
+  // the read); the record stays locked meanwhile.
+  void textFormular(std::uint32_t satzNr, int r1, int c1, int r2, int c2, const std::vector<FormZeile>& zeilen) {
+    const std::string bild = crt->saveScreen(0, 0, crt->rows() - 1, crt->cols() - 1);
+    crt->clear(r1, c1, r2, c2);
+    crt->box(r1, c1, r2, c2, true);
+    table::WorkArea& a = aufSatz(satzNr);
+    satzlock();
+    for (const FormZeile& z : zeilen) crt->say(z.zeile, z.spalte, z.label);
+    crt->showCursor(true);
+    for (const FormZeile& z : zeilen) {
+      if (!z.feld) continue;
+      const int spalte = z.eingabeSpalte >= 0 ? z.eingabeSpalte : z.spalte + static_cast<int>(std::string_view(z.label).size()) + 1;
+      const Value alt = a.get(z.feld);
+      const std::string anfang = alt.isNumber() ? textutil::trim(lang::numberToText(alt)) : textutil::rtrim(text(alt));
+      const Value neu = crt->readField(z.zeile, spalte, z.bild, anfang);
+      if (!neu.isText()) break;
+      std::string t = neu.text();
+      if (std::string_view(z.bild).starts_with("!")) t = lang::upperText(t);
+      a.put(z.feld, alt.isNumber() ? lang::valueOfText(t) : Value(t));
+    }
+    crt->showCursor(false);
+    a.unlock();
+    crt->restoreScreen(0, 0, crt->rows() - 1, crt->cols() - 1, bild);
+  }
+
+  // mask_tget: a QXMENU record.
+  void maskTget(std::uint32_t satzNr) {
+    const bool spalte = feldText(satzNr, "ART") + feldText(satzNr, "FART") == "ST";
+    std::vector<FormZeile> z = {{10, 11, "Text      :", "TEXT", -1, "@S45"},
+                                {11, 11, "Text-L\x84" "nge:", "FLG"},
+                                {11, 50, "Pos. ", "POS"}};
+    if (spalte) {
+      z.push_back({12, 11, "Anzeige   :", "EINGABE", -1, "!!!"});
+      z.push_back({12, 27, "S..beim Start  F..nach Funktion  P..Position", nullptr});
+    } else {
+      z.push_back({12, 11, "Eingabe   :", "EINGABE"});
+      z.push_back({13, 11, "Ausgabe   :", "AUSGABE"});
+    }
+    z.push_back({14, 11, "Koordinate:", "X"});
+    z.push_back({14, 11, "", "Y", 28});
+    z.push_back({15, 11, "Farbe     :", "FARBE"});
+    z.push_back({16, 11, "KurzBefehl: Stelle", "INV_Y"});
+    z.push_back({16, 33, "L\x84" "nge ", "INV_LG"});
+    textFormular(satzNr, 9, 10, 18, 73, z);
+  }
+
+  // mask_pget: an entry field; pos is written right-aligned afterwards.
+  void maskPget(std::uint32_t satzNr) {
+    const std::vector<FormZeile> z = {
+        {5, 11, "Feldname/Variable :", "NAME"},
+        {6, 11, "L\x84" "nge             :", "FLG"},
+        {6, 40, "Pos. ", "POS"},
+        {6, 55, "Nachkomma : ", "NKOMMA"},
+        {7, 11, "UPR Vor Eingabe   :", "UPR_VOR"},
+        {8, 33, "0..OK  1..Feld \x81" "berspringen", nullptr},
+        {9, 11, "UPR Nach Eingabe  :", "UPR_NACH"},
+        {10, 33, "0..OK  1..Falsch Eingabe  2..wie 1 ohne Meldung  3..Refresh Alle", nullptr},
+        {11, 33, "9..Maske verlassen", nullptr},
+        {12, 11, "UPR Bedingung     :", "UPR_BEDING"},
+        {13, 33, "0..OK  1..Feld nicht definieren  2..und Status=3 nicht anw\x84" "hlbar", nullptr},
+        {14, 11, "Koordinate        :", "X"},
+        {14, 11, "", "Y", 37},
+        {15, 11, "Farbe             :", "FARBE"},
+        {16, 11, "PICT              :", "PICT"},
+        {17, 11, "STATUS            :", "STATUS"},
+        {17, 33, " 0..Eingabe  1..Nur Anzeige 2..Unsichbar 3..Variabel", nullptr},
+        {18, 11, "Index: Nr.", "NTX_NR"},
+        {18, 25, "Order", "NTX_ORDER"},
+        {18, 37, "Hintergrd-Text Pos.Nr.", "NTX_FPOS"},
+        {20, 11, "Verkn\x81" "pfung: Anzeige ", "SAY_DISP"},
+        {21, 11, "             Alias   ", "SAY_ALIAS"},
+        {22, 11, "             Suche   ", "SAY_SUCH"},
+        {23, 11, "             Index   ", "SAY_NTX"},
+        {24, 11, "             Koordin.", "SAY_X"},
+        {24, 11, "", "SAY_Y", 37},
+        {24, 45, "L\x84" "nge ", "SAY_LG"},
+    };
+    textFormular(satzNr, 3, 10, 26, 100, z);
+    posRechts(satzNr);
+  }
+
+  std::string feldText(std::uint32_t satzNr, const char* feld) {
+    table::WorkArea& a = aufSatz(satzNr);
+    return a.fieldPos(feld) > 0 ? text(a.get(feld)) : std::string();
+  }
+  // pos rewritten as STR(VAL(pos), LEN(pos)).
+  void posRechts(std::uint32_t satzNr) {
+    table::WorkArea& a = aufSatz(satzNr);
+    const std::string pos = text(a.get("POS"));
+    satzlock();
+    a.put("POS", Value(lang::numberToText(lang::valueOfText(pos), static_cast<int>(pos.size()), 0)));
+    a.unlock();
+  }
+  // pos of the record one higher, in the width of the field.
+  void posHoch(std::uint32_t satzNr) {
+    table::WorkArea& a = aufSatz(satzNr);
+    const std::string pos = text(a.get("POS"));
+    satzlock();
+    a.put("POS", Value(lang::numberToText(Value(lang::valueOfText(pos).asDouble() + 1), static_cast<int>(pos.size()), 0)));
+    a.unlock();
+  }
+  // An appended copy of the record (every field), one row lower when asked;
+  // the copy's record number.
+  std::uint32_t kopiere(std::uint32_t satzNr, bool tiefer) {
+    table::WorkArea& a = aufSatz(satzNr);
+    std::vector<Value> werte;
+    for (int i = 1; i <= a.fieldCount(); ++i) werte.push_back(a.get(i));
+    satzadd();
+    for (int i = 1; i <= static_cast<int>(werte.size()); ++i) a.put(i, werte[static_cast<std::size_t>(i - 1)]);
+    if (tiefer) a.put("X", Value(a.get("X").asDouble() + 1));
+    const std::uint32_t neu = a.recno();
+    a.unlock();
+    return neu;
+  }
+
+  // The stored entry-mask forms, run by the entry mask runner (by name: it
+  // is its own subsystem).  Without it they cannot show anything and answer
+  // as Esc does.
+  bool feldGet(std::uint32_t satzNr) {
+    if (!lang::isFunction("QXEMASK")) return false;
+    const bool feld = alias == "EMASK";
+    const std::string artFart = feldText(satzNr, "ART") + feldText(satzNr, "FART");
+    const char* name = feld ? "SETUP FELD E" : artFart == "ST" ? "SETUP FELD M 2" : artFart == "ET" ? "SETUP FELD M 3"
+                                                                                                      : "SETUP FELD M";
+    const char* zweite = feld ? "EMASKCOPY" : "MASKCOPY";
+    const std::string titel = feld ? "(E/" + feldText(satzNr, "ART") + ") "
+                                   : "(" + feldText(satzNr, "ART") + "/" + feldText(satzNr, "FART") + ") ";
+    const table::KeepArea keep;
+    table::WorkArea& a = table::areaByAlias(zweite) ? satz::areaOf(zweite, "FeldGet") : aufSatz(satzNr);
+    table::selectArea(a.number());
+    a.goTo(satzNr);
+    satzlock();
+    lang::callFunction("QXEMASK", {Value(name), Value("/Q=23 /Q=27 /Q=-9 /ESC=on /T<" + maske + " " + titel +
+                                                      datlang(text(VariableOderNil("cMaskDat"))) + "/T>")});
+    const bool ok = VariableOderNil("n_lkey").asInt() != 27;
+    table::selectArea(a.number());
+    if (ok && feld) {
+      const std::string pos = text(a.get("POS"));
+      a.put("POS", Value(lang::numberToText(lang::valueOfText(pos), static_cast<int>(pos.size()), 0)));
+    }
+    a.unlock();
+    aufSatz(satzNr);
+    return ok;
+  }
+
+  // Alt+F1 / Alt+F2: the attributes of the record, after a copy for Alt+F1.
+  bool attribute(std::uint32_t& sicPos, bool kopie) {
+    const bool eigeneForm = maske.starts_with("SETUP FELD");
+    const std::size_t n = setFeld.size();
+    if (kopie) {
+      sicPos = kopiere(sicPos, !eigeneForm);
+      for (std::size_t i = static_cast<std::size_t>(nZZ); i < n; ++i) posHoch(setFeld[i]);
+      if (!eigeneForm) ++nZZ;
+    }
+    if (eigeneForm) {
+      std::string ausdruck;
+      if (alias == "EMASK") {
+        maskPget(sicPos);
+        ausdruck = textutil::trim(feldText(sicPos, "NAME"));
+      } else {
+        maskTget(sicPos);
+        ausdruck = textutil::trim(feldText(sicPos, "TEXT"));
+      }
+      if (!QxBefehlok(ausdruck)) QXMENU("FALSCHE");
+      return true;
+    }
+    const bool ok = feldGet(sicPos);
+    if (!ok && kopie) loesche(sicPos);
+    return ok;
+  }
+
   // ---- the field set-up ---------------------------------------------------------
 
   // The work area of the kind in hand, selected and on the record.
@@ -516,7 +701,10 @@ struct Maler {
       msFeld.assign(1, Treffer{200, 0, 0, 200});  // no cell hits it: clicks select nothing
       nInkey = 0;
       bool endetEinrichtung = false;
-      if (code == kAltF1 + 2) {
+      if (code == kAltF1 || code == kAltF1 + 1) {
+        std::uint32_t pos = sicPos;
+        tfReturn = attribute(pos, code == kAltF1) || tfReturn;
+      } else if (code == kAltF1 + 2) {
         tfReturn = verschiebe(sicPos, bild) || tfReturn;
       } else if (code == kAltF1 + 3) {
         tfReturn = laenge(sicPos, bild) || tfReturn;
@@ -545,8 +733,8 @@ struct Maler {
       } else if (code == 27) {
         endetEinrichtung = true;
       }
-      // The attribute forms (Alt+F1, Alt+F2), the colour list (Alt+F6) and
-      // the numbered list (2) belong to the forms and lists not built here.
+      // The colour list (Alt+F6) and the numbered list (2) are search lists,
+      // a subsystem of their own that is not reached from here.
       ende = endetEinrichtung || sicInkey != kAltF12;
     }
     setzeVariable("n_lkey", Value(0));

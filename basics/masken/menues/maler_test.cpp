@@ -363,3 +363,72 @@ TEST_F(MaskeEinrichtenTest, OneSideAtATime) {
 
 }  // namespace
 }  // namespace qx::menues::test
+
+namespace qx::menues::test {
+namespace {
+
+class AttributTest : public MalerTest {
+ protected:
+  void SetUp() override {
+    MalerTest::SetUp();
+    for (const char* m : {"SETUP FELD M", "ANDERE"}) {
+      menu({.fart = "I", .menu = m, .eingabe = " 10", .ausgabe = " 60", .x = 2, .y = 5});
+      menu({.fart = "T", .menu = m, .pos = "  1", .text = "'Eins'", .flg = 5, .x = 1, .y = 2});
+      menu({.fart = "T", .menu = m, .pos = "  2", .text = "'Zwei'", .flg = 5, .x = 2, .y = 2});
+    }
+  }
+  static std::vector<std::string> texte(const char* m) {
+    std::vector<std::string> out;
+    for (const MenuSatz& s : MenuSaetze("M", "T", m))
+      out.push_back(s.pos + " " + std::to_string(static_cast<int>(s.x)) + " " + textutil::rtrim(s.text) + " " +
+                    std::to_string(static_cast<int>(s.flg)));
+    return out;
+  }
+  static std::vector<Value> loesche(int n) { return std::vector<Value>(static_cast<std::size_t>(n), Value(key::kBackspace)); }
+};
+
+TEST_F(AttributTest, TheDesignersOwnFormsAreEditedInTextMode) {
+  std::vector<Value> s = {Value("t"), Value(kAltF1 + 1)};
+  for (const Value& v : loesche(6)) s.push_back(v);
+  for (Value v : {Value("'Drei'"), Value(13), Value(key::kBackspace), Value("8"), Value(13), Value(27), Value(27),
+                  Value(27)})
+    s.push_back(v);
+  gui::driver::script(Value::array(s));
+  EXPECT_EQ(maskcreate("M", "MENU", "SETUP FELD M", "PTMF", "VNW"), 6);
+  EXPECT_EQ(texte("SETUP FELD M"), (std::vector<std::string>{"  1 1 'Drei' 8", "  2 2 'Zwei' 5"}));
+  EXPECT_EQ(kopf("DATUM", "1", "SETUP FELD M"), "20261218");
+  EXPECT_EQ(zeile(10).find("Text      :"), std::string::npos) << "the form is gone, the page redrawn";
+}
+
+TEST_F(AttributTest, ACopyOnTheOwnFormsStaysOnItsRow) {
+  EXPECT_EQ(male(schritte({Value("t"), Value(kAltF1), Value(27), Value(27), Value(27)}), "SETUP FELD M"), 6);
+  EXPECT_EQ(texte("SETUP FELD M"), (std::vector<std::string>{"  1 1 'Eins' 5", "  1 1 'Eins' 5", "  3 2 'Zwei' 5"}));
+}
+
+TEST_F(AttributTest, ACopyWhoseFormCannotBeShownIsDeletedAgain) {
+  // The stored entry-mask forms need the entry mask runner; without it the
+  // form answers as Esc, and the copy goes again.
+  EXPECT_EQ(male(schritte({Value("t"), Value(kAltF1), Value(27), Value(27)}), "ANDERE"), 6);
+  EXPECT_EQ(texte("ANDERE"), (std::vector<std::string>{"  1 1 'Eins' 5", "  3 2 'Zwei' 5"}))
+      << "the raised pos stays raised";
+}
+
+TEST_F(AttributTest, AnEntryFieldsPosIsWrittenRightAligned) {
+  menu({.art = "E", .fart = "I", .menu = "SETUP FELD EX", .eingabe = " 15", .ausgabe = " 60"});
+  emask({.emask = "SETUP FELD EX", .pos = "  1", .name = "cName", .flg = 10, .x = 1, .y = 2});
+  menu({.art = "M", .fart = "I", .menu = "SETUP  EMASK", .eingabe = " 10", .ausgabe = " 70", .x = 5, .y = 10});
+  menu({.fart = "P", .menu = "SETUP  EMASK", .pos = "  1", .text = "'P'", .eingabe = "P", .ausgabe = "P", .flg = 3});
+  lang::declarePrivate("cName", Value("Meier"));
+  // Name: Enter; length: Enter; pos: "2" typed at the left; then Esc.
+  std::vector<Value> s = {Value("p"), Value(kAltF1 + 1), Value(13), Value(13)};
+  for (const Value& v : loesche(3)) s.push_back(v);
+  for (Value v : {Value("2"), Value(13), Value(27), Value(27), Value(27)}) s.push_back(v);
+  gui::driver::script(Value::array(s));
+  EXPECT_EQ(maskcreate("E", "EMASK", "SETUP FELD EX", "TM", "VNR"), 6);
+  const std::vector<EmaskSatz> f = EmaskSaetze("SETUP FELD EX");
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0].pos, "  2");
+}
+
+}  // namespace
+}  // namespace qx::menues::test
