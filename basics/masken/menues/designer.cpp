@@ -1,6 +1,9 @@
 // The mask designer's entry and mask operations: see designer.h.
 #include "basics/masken/menues/designer.h"
 
+#include <vector>
+
+#include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/laufwerk.h"
@@ -73,6 +76,30 @@ void oeffneKopien(EigeneBereiche& b) {
   for (auto [von, alias] : {std::pair{kEmaskAlias, kEmaskCopy}, {kMenuAlias, kMaskCopy}}) {
     table::WorkArea& quelle = satz::areaOf(von, "MENUGEN");
     b.oeffne(quelle.table().path(), alias, quelle.orderBag(1), "MENUGEN", true);
+  }
+}
+
+// The designer's own masks, copied from the developer directory into the
+// installation when they are missing there.  The developer's drive is
+// reached through the drive mapping; unmapped or without tables it gives
+// nothing, and the designer goes on with what the installation has.
+void eigeneMaskenHolen() {
+  constexpr const char* kQuelle = "K:\\QX5\\WIR\\";
+  const std::string ziel = textVon("cQXLaufwerk") + textVon("cQXVerzeichniss");
+  if (!Qxfile(std::string(kQuelle) + "QXMENU.DBF") || !Qxfile(std::string(kQuelle) + "QXEMASK.DBF")) return;
+  const struct {
+    const char* probe;
+    std::vector<const char*> masken;
+  } gruppen[] = {
+      {"MODUL MENU C", {"E", "MODUL MENU C", "S", "SETUP ", "E", "SETUP NEU", "E", "SETUP SUCHE"}},
+      {"SETUP FELD E", {"E", "SETUP FELD E", "E", "SETUP FELD M", "E", "SETUP FELD M 2", "E", "SETUP FELD M 3"}},
+  };
+  for (const auto& g : gruppen) {
+    if (MenuErsterSatz("E", "I", g.probe)) continue;
+    Value liste = Value::newArray();
+    for (std::size_t i = 0; i + 1 < g.masken.size(); i += 2)
+      liste.arr().items.push_back(Value::array({Value(g.masken[i]), Value(g.masken[i + 1])}));
+    KopieQxMo_Menu(kQuelle, ziel, liste, false);
   }
 }
 
@@ -286,6 +313,7 @@ int MENUGEN(std::string_view cArtArg, std::string_view cMaskeArg, std::string_vi
   {
     EigeneBereiche kopien;
     oeffneKopien(kopien);
+    eigeneMaskenHolen();
     for (;;) {
       std::string art = textVon("cArt");
       const std::string maske = textVon("cMaske");

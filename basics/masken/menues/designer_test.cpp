@@ -1,6 +1,8 @@
 // The mask designer's entry and its mask operations.
 #include "basics/masken/menues/designer.h"
 
+#include <filesystem>
+
 #include "basics/masken/menues/maskensatz.h"
 #include "basics/masken/menues/menues_testutil.h"
 #include "platform/gui/gui_testutil.h"
@@ -142,6 +144,40 @@ TEST_F(DesignerTest, FindingANewNameAndTexts) {
   EXPECT_EQ(SETUP_TXT(-4), 1);
   EXPECT_EQ(MenuSaetze("T", "T", "GRUSS", "").size(), 1u) << "F5 blanks the record";
   EXPECT_EQ(SETUP_TXT(13), 0);
+}
+
+}  // namespace
+}  // namespace qx::menues::test
+
+namespace qx::menues::test {
+namespace {
+
+TEST_F(DesignerTest, ItsOwnMasksComeFromTheDeveloperDirectoryWhenMissing) {
+  setPublic("cp_para", Value("MENUGEN=on"));
+  std::filesystem::create_directories(native("k/QX5/WIR"));
+  for (const char* dir : {"K:\\QX5\\WIR\\", "K:\\QX5\\FIRMA1\\"}) {
+    const table::KeepArea keep;
+    const std::string d(dir);
+    lang::eval("DBCREATE('" + d + "QXMENU', " + kMenuStruktur + ")");
+    lang::eval("DBUSEAREA(.T., , '" + d + "QXMENU', 'X1', .F.)");
+    lang::eval("X1->(ORDCREATE('" + d + "QXMENU', , 'ART+FART+MENU+SEITE+POS'))");
+    if (d.find("WIR") != std::string::npos)
+      lang::eval("X1->(DBAPPEND(), ART := 'E', FART := 'I', MENU := 'MODUL MENU C', SEITE := '1', DBUNLOCK())");
+    lang::eval("X1->(DBCLOSEAREA())");
+    lang::eval("DBCREATE('" + d + "QXEMASK', " + kEmaskStruktur + ")");
+    lang::eval("DBUSEAREA(.T., , '" + d + "QXEMASK', 'X2', .F.)");
+    lang::eval("X2->(ORDCREATE('" + d + "QXEMASK', , 'ART+EMASK+SEITE+POS'))");
+    if (d.find("WIR") != std::string::npos)
+      lang::eval("X2->(DBAPPEND(), ART := 'P', EMASK := 'MODUL MENU C', SEITE := '1', NAME := 'cKdVon', DBUNLOCK())");
+    lang::eval("X2->(DBCLOSEAREA())");
+  }
+  for (int i = 0; i < 7; ++i) dialogs::scriptMsgBoxAnswer(Value(1));  // the masks the directory lacks
+  gui::driver::script(schritte({Value(27)}));
+  EXPECT_EQ(MENUGEN("M", "KUNDEN", "1"), 0);
+  lang::eval("DBUSEAREA(.T., , 'K:\\QX5\\FIRMA1\\QXEMASK', 'X2', .T.)");
+  EXPECT_EQ(lang::eval("X2->(RTRIM(EMASK) + '/' + RTRIM(NAME))").text(), "MODUL MENU C/cKdVon");
+  lang::eval("X2->(DBCLOSEAREA())");
+  EXPECT_EQ(dialogs::messageBoxes().size(), 7u) << "the other masks of both groups are reported missing";
 }
 
 }  // namespace
