@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "basics/function/dialogs/gui_boxes.h"
+#include "basics/function/dialogs/msgbox.h"
+#include "basics/function/dialogs/task.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "platform/gui/crt.h"
 #include "platform/gui/queue.h"
@@ -18,6 +20,7 @@
 #include "platform/lang/classes.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/path.h"
 #include "platform/os/process.h"
@@ -292,6 +295,12 @@ class HeadlessDialogs final : public DialogHooks {
   // (the GUI driver has steps, or real windows are shown), the box is a
   // dialog of the GUI layer; otherwise it is answered at once.
   Value messageBox(std::string_view text, const Value& buttons) override {
+    return messageBoxFull(text, buttons, {}, {}, {}, {});
+  }
+
+  // With the colours, the wait time and the wait function of the form.
+  Value messageBoxFull(std::string_view text, const Value& buttons, const Value& colour, const Value& textColour,
+                       const Value& waitTime, const Value& waitFunction) {
     showing("QxMsgBox", text);
     {
       std::lock_guard lock(state().mu);
@@ -299,6 +308,8 @@ class HeadlessDialogs final : public DialogHooks {
       record(s.msgBoxes, MsgBoxShown{std::string(text), buttons});
       if (!s.msgAnswers.empty() || !dialogs::guiBoxesShown()) return answer(s.msgAnswers, Value(1));  // the first button
     }
+    if (dialogs::formBoxes())
+      return dialogs::QxMsgBoxForm(Value(std::string(text)), buttons, colour, textColour, waitTime, waitFunction);
     return dialogs::runMessageBox(text, buttons);
   }
 
@@ -427,11 +438,24 @@ QX_FUNCTION(CRTBOX) {
                     qx::textOr(args[3], "Display-Box "), coord(0, 55), coord(1, 100));
 }
 
-QX_FUNCTION(QxMsgBox) { return qx::QxMsgBox(qx::textOr(args[0]), args[1]); }
+// QxMsgBox(cMsgText, aMsgButton, nMsgFarbe, nMsgFarbeSchrift, nMsgWaitTime,
+// cMsgWaitFunction): the headless dialogs take all six; other installed
+// dialogs the text and the buttons.
+QX_FUNCTION(QxMsgBox) {
+  if (qx::dialogHooks() == &qx::headless())
+    return qx::headless().messageBoxFull(qx::textOr(args[0]), args[1], args[2], args[3], args[4], args[5]);
+  return qx::QxMsgBox(qx::textOr(args[0]), args[1]);
+}
 
 QX_FUNCTION(QXMENU) { return qx::QXMENU(qx::textOr(args[0])); }
 
+// QxTaskCreate(cPara, cExe, okSyncron, leer, cMskName, cMskFunktion,
+// @oReturn): the task windows' decision (task.h).
 QX_FUNCTION(QxTaskCreate) {
-  return qx::Value(qx::QxTaskCreate(qx::textOr(args[0]), qx::textOr(args[1]),
-                                    args[2].isLogical() && args[2].logical(), qx::textOr(args[4])));
+  qx::Value found;
+  const int r = qx::dialogs::QxTaskCreate(qx::textOr(args[0]), qx::textOr(args[1]),
+                                          !(args[2].isLogical() && !args[2].logical()),
+                                          qx::textutil::upperAscii(qx::textOr(args[4])), &found);
+  args.ref(6) = found;
+  return qx::Value(r);
 }

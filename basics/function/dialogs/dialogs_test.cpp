@@ -112,11 +112,11 @@ TEST_F(Installation, InstalledHooksReceiveEveryDialogAndTheHeadlessRecordNothing
   EXPECT_EQ(lang::callFunction("QxMsgBox", {Value("Frage?")}).asInt(), 2);
   EXPECT_EQ(InputBox(Value(""), "Name", "T").text(), "x");
   EXPECT_EQ(lang::callFunction("QXMENU", {Value("LOESCHEN")}).text(), "J");
-  EXPECT_TRUE(lang::callFunction("QxTaskCreate", {Value("/S=B/1")}).isTrue());
+  EXPECT_EQ(lang::callFunction("QxTaskCreate", {Value("/S=B/1/D=K:")}).asInt(), 3);  // a new process
   dialogs::Pause(3);
   dialogs::Tone(440, 1);
   EXPECT_EQ(other.seen, (std::vector<std::string>{"box Zeile 5 Display-Box ", "close", "msg Frage?", "input Name",
-                                                  "menu LOESCHEN", "task /S=B/1", "pause 3", "tone 440"}));
+                                                  "menu LOESCHEN", "task /S=B/1/D=K:", "pause 3", "tone 440"}));
   EXPECT_TRUE(dialogs::crtHistory().empty());
   EXPECT_TRUE(dialogs::messageBoxes().empty());
   EXPECT_TRUE(dialogs::taskStarts().empty());

@@ -1,13 +1,27 @@
-// Progress displays, headless: see fortschritt.h.
+// Progress displays: see fortschritt.h.
 #include "basics/function/helpers/fortschritt.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
+#include "platform/gui/event.h"
+#include "platform/gui/part.h"
+#include "platform/gui/runtime.h"
 #include "platform/lang/args.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
+#include "platform/lang/thread.h"
+#include "platform/lang/vars.h"
+#include "platform/os/process.h"
+#include "platform/table/workarea.h"
 
 namespace qx {
 
@@ -27,43 +41,127 @@ Klassisch& klassik() {
 std::atomic<int> ohneBenutzerSchalter{-1};  // -1: from the start line
 
 std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
+double numOf(const Value& v) { return v.isNumber() ? v.asDouble() : 0; }
+
+std::atomic<bool> windowsOn{false};
+std::mutex miniMutex;  // the slots of XP_PROGRESSMINI
+Value lastMini;
+
+void defaultAbbruch(const std::string& program, const std::vector<std::string>& args, bool noWait) {
+  os::startProgram(program, args, !noWait);
+  // Nothing written may be lost: the tables are flushed and closed first.
+  table::closeAll();
+  std::exit(1);
+}
+ProgrammAbbruch& abbruchAction() {
+  static ProgrammAbbruch a = defaultAbbruch;
+  return a;
+}
+
+// The arguments of a command-line text: blanks separate, double quotes
+// group.
+std::vector<std::string> argumentVector(const std::string& line) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool quoted = false, any = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == ' ' && !quoted) {
+      if (any) out.push_back(cur);
+      cur.clear();
+      any = false;
+    } else {
+      cur += c;
+      any = true;
+    }
+  }
+  if (any) out.push_back(cur);
+  return out;
+}
+
+// A member read and written under the object's lock.
+void guarded(lang::ClassBuilder<QxProgress>& b, const char* name, Value QxProgress::*field) {
+  b.property(
+      name,
+      [field](QxProgress& o) {
+        std::lock_guard lk(o.mutex());
+        return o.*field;
+      },
+      [field](QxProgress& o, const Value& v) {
+        std::lock_guard lk(o.mutex());
+        o.*field = v;
+      });
+}
 
 void buildClass() {
-  lang::ClassBuilder<QxProgress>("QxProgress")
-      .member("cTextGross", &QxProgress::cTextGross)
-      .member("cTextMitte", &QxProgress::cTextMitte)
-      .member("cVersion", &QxProgress::cVersion)
-      .member("cLog", &QxProgress::cLog)
-      .member("cText", &QxProgress::cText)
-      .member("nMax", &QxProgress::nMax)
-      .member("nAnz2", &QxProgress::nAnz2)
-      .member("cFileNachGroesse", &QxProgress::cFileNachGroesse)
-      .member("cMaske", &QxProgress::cMaske)
-      .member("lLog", &QxProgress::lLog)
-      .method("init",
-              [](QxProgress& o, lang::Args& a) {
-                o.cTextGross = Value(textOf(a[0]));
-                o.cTextMitte = Value(textOf(a[1]));
-                o.cVersion = Value(textOf(a[2]));
-                o.lLog = Value(a[3].isLogical() && a[3].logical());
-                return Value();
-              })
-      .method("start",
-              [](QxProgress& o, lang::Args& a) {
-                o.cMaske = Value(textOf(a[0]));
-                return Value(true);
-              })
-      .method("Wechsel",
-              [](QxProgress& o, lang::Args& a) {
-                o.Wechsel(a[0], a[1], a[3]);
-                return Value();
-              })
-      .method("ende",
-              [](QxProgress& o, lang::Args&) {
-                o.ende();
-                return Value();
-              })
-      .build();
+  lang::ClassBuilder<QxProgress> b("QxProgress");
+  const std::pair<const char*, Value QxProgress::*> members[] = {
+      {"oThread", &QxProgress::oThread},
+      {"cStartTime", &QxProgress::cStartTime},
+      {"nStartSeconds", &QxProgress::nStartSeconds},
+      {"nStartGesamtSeconds", &QxProgress::nStartGesamtSeconds},
+      {"cTextGross", &QxProgress::cTextGross},
+      {"cTextMittel", &QxProgress::cTextMittel},
+      {"cTextKlein", &QxProgress::cText},
+      {"cTextZeile", &QxProgress::cTextZeile},
+      {"nAnz", &QxProgress::nAnz},
+      {"nAnz2", &QxProgress::nAnz2},
+      {"nMax", &QxProgress::nMax},
+      {"nRot", &QxProgress::nRot},
+      {"cVersion", &QxProgress::cVersion},
+      {"nFarbe", &QxProgress::nFarbe},
+      {"nFarbeSchrift", &QxProgress::nFarbeSchrift},
+      {"cLOG", &QxProgress::cLog},
+      {"cBisher", &QxProgress::cBisher},
+      {"aProgressbar", &QxProgress::aProgressbar},
+      {"okLOG", &QxProgress::lLog},
+      {"cFileNachGroesse", &QxProgress::cFileNachGroesse},
+      {"nProgrammSeconds", &QxProgress::nProgrammSeconds},
+      {"nProgrammAbbruchMinuten", &QxProgress::nProgrammAbbruchMinuten},
+      {"aProgrammRunShell", &QxProgress::aProgrammRunShell},
+      {"nTabNr", &QxProgress::nTabNr},
+      {"cText", &QxProgress::cText},
+      {"cMaske", &QxProgress::cMaske},
+  };
+  for (const auto& [name, field] : members) guarded(b, name, field);
+  b.method("init", [](QxProgress& o, lang::Args& a) {
+    std::lock_guard lk(o.mutex());
+    o.cTextGross = Value(textOf(a[0]));
+    o.cTextMittel = Value(textOf(a[1]));
+    o.cVersion = Value(textOf(a[2]));
+    o.lLog = Value(a[3].isLogical() && a[3].logical());
+    return Value(o.shared_from_this());
+  });
+  b.method("start", [](QxProgress& o, lang::Args& a) {
+    o.start(a[0].isText() && !a[0].text().empty() ? a[0].text() : std::string("QXPROGRESS.MSK"));
+    return Value(o.shared_from_this());
+  });
+  b.method("ende", [](QxProgress& o, lang::Args& a) {
+    o.ende(textOf(a[0]));
+    return Value();
+  });
+  b.method("dauer", [](QxProgress& o, lang::Args& a) { return Value(o.dauer(numOf(a[0]))); });
+  b.method("wechsel", [](QxProgress& o, lang::Args& a) {
+    o.wechsel(a[0], a[1], !(a[2].isLogical() && !a[2].logical()), a[3]);
+    return Value(o.shared_from_this());
+  });
+  b.method("Bar", [](QxProgress& o, lang::Args&) {
+    o.bar();
+    return Value();
+  });
+  b.method("WaitAnzeige", [](QxProgress& o, lang::Args&) {
+    o.waitAnzeige();
+    return Value(o.shared_from_this());
+  });
+  b.method("increment", [](QxProgress& o, lang::Args&) {
+    std::lock_guard lk(o.mutex());
+    o.nAnz = Value(static_cast<long long>(numOf(o.nAnz)) + 1);
+    return Value("");
+  });
+  b.method("vonZustand", [](QxProgress& o, lang::Args&) { return Value(o.vonZustand()); });
+  b.build();
 }
 
 const lang::ClassDef& progressClass() {
@@ -80,14 +178,95 @@ const bool classBuilt = [] {
   return true;
 }();
 
+double secondsNow() { return lang::clock().secondsSinceMidnight(); }
+
+// Megabytes with the decimals a field of 15 cut to `keep` characters
+// leaves (12 one, 13 two).
+std::string megabytes(double n, std::size_t keep) {
+  std::string s = lang::numberToText(Value(n / 1000000.0), 15, 4);
+  return textutil::trim(s.substr(0, keep));
+}
+
+// The time of day of the runtime's clock as HH:MM:SS.
+std::string clockText(double secondsAfterMidnight) {
+  const long long s = static_cast<long long>(secondsAfterMidnight) % 86400;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
+  return buf;
+}
+
+// A count without leading blanks (whole numbers without decimals).
+std::string count(double n) {
+  if (n == static_cast<double>(static_cast<long long>(n))) return std::to_string(static_cast<long long>(n));
+  return lang::numberToTrimmedText(Value(n));
+}
+
+// The form's element (an object of the form runtime) as a part of the GUI.
+gui::PartRef partOfElement(const Value& e) { return gui::partOf(e); }
+
 }  // namespace
 
+QxProgress::QxProgress() {
+  runStartMs_ = phaseStartMs_ = lang::clock().nowMs();
+  const double now = secondsNow();
+  nStartSeconds = nStartGesamtSeconds = Value(now);
+  cStartTime = Value(clockText(now).substr(0, 5));
+}
+
+double QxProgress::elapsed(bool phase) const {
+  return static_cast<double>(lang::clock().nowMs() - (phase ? phaseStartMs_ : runStartMs_)) / 1000.0;
+}
+
+void QxProgress::start(const std::string& mask) {
+  {
+    std::lock_guard lk(mu_);
+    cMaske = Value(mask);
+  }
+  if (!progressWindowsShown() || !lang::findClass("ProjektThread")) return;
+  // By name: the form thread lives with the dialogs, above this folder.
+  lang::ArgList a{Value(mask), Value(""), Value(0), Value(shared_from_this()), Value(""), publicValue("CP_START")};
+  Value thread = lang::findClass("ProjektThread")->newObject(a.args());
+  {
+    std::lock_guard lk(mu_);
+    oThread = thread;
+  }
+  lang::ArgList none{};
+  lang::objectCall(thread, "start", none.args());
+  lang::sleepHundredths(20);
+}
+
+void QxProgress::wechsel(const Value& max, const Value& text, bool log, const Value& file) {
+  Value thread;
+  {
+    std::lock_guard lk(mu_);
+    const long long n = static_cast<long long>(numOf(nAnz)) + 1;
+    nAnz = Value(n);
+    if (n > 1 && log) {
+      std::string l = textOf(cLog) + textOf(cText) + " " + count(numOf(nMax)) +
+                      "  " + textOf(cBisher) + "\r\n";
+      if (l.size() > 50000) l = l.substr(l.size() - 50000);
+      cLog = Value(l);
+    }
+    nMax = max.isNumber() ? max : Value(0);
+    nAnz2 = Value(0);
+    cFileNachGroesse = file;
+    cText = Value((lLog.isTrue() ? std::to_string(n) + ". LAUF " : std::string()) + textOf(text));
+    nStartSeconds = Value(secondsNow());
+    phaseStartMs_ = lang::clock().nowMs();
+    thread = oThread;
+  }
+  if (!thread.isObject()) return;
+  Value form = lang::objectGet(thread, "oProjekt");
+  if (!form.isObject() || !lang::isFunction("Projekt_RefreshObjekt")) return;
+  // The progress form is the current form for the refresh, in this thread.
+  lang::PrivateScope scope;
+  lang::declarePrivate("oProjekt", form);
+  lang::declarePrivate("oThread", thread);
+  lang::callFunction("Projekt_RefreshObjekt", {Value("*"), form});
+}
+
 void QxProgress::Wechsel(const Value& max, const Value& text, const Value& file) {
-  std::lock_guard lk(mu_);
-  nMax = max.isNumber() ? max : Value(0);
-  cText = Value(textOf(text));
-  nAnz2 = Value(0);
-  if (file.isText()) cFileNachGroesse = file;
+  wechsel(max, text, false, file.isText() ? file : Value());
 }
 
 void QxProgress::weiter(long long n) {
@@ -95,14 +274,190 @@ void QxProgress::weiter(long long n) {
   nAnz2 = Value(static_cast<long long>(nAnz2.isNumber() ? nAnz2.asInt() + n : n));
 }
 
-bool weiterIn(std::string_view variable) {
-  if (auto p = progressOf(publicValue(variable))) p->weiter();
-  return true;
+std::string QxProgress::dauer(double which) {
+  std::string file;
+  {
+    std::lock_guard lk(mu_);
+    file = textOf(cFileNachGroesse);
+  }
+  if (!file.empty()) {
+    const std::int64_t size = QxfileSize(file);
+    std::lock_guard lk(mu_);
+    nAnz2 = Value(static_cast<long long>(size < 0 ? 0 : size));
+  }
+  std::string result;
+  {
+    std::lock_guard lk(mu_);
+    const long long s = static_cast<long long>(elapsed(which != 0));
+    const std::string past = s > 60 ? std::to_string(s / 60) + " Min. " + std::to_string(s - 60 * (s / 60)) + " Sek."
+                                    : std::to_string(s) + " Sek.";
+    const double max = numOf(nMax), count = numOf(nAnz2);
+    if (which == 0 || max == 0 || s < 1 || count == 0) {
+      result = past;
+    } else {
+      long long r = static_cast<long long>(static_cast<double>(s) * (max / count - 1));
+      cBisher = Value(past);
+      result = "ca. noch ";
+      if (r > 3600) {
+        const long long h = r / 3600;
+        r -= 3600 * h;
+        result += std::to_string(h) + " Std. ";
+        if (r <= 60) result += "0 Min. ";
+      }
+      if (r > 60) result += std::to_string(r / 60) + " Min. " + std::to_string(r - 60 * (r / 60)) + " Sek.";
+      else result += std::to_string(r < 0 ? 0 : r) + " Sek.";
+    }
+  }
+  bar();
+  if (result.starts_with("ca. noch ")) timeLimit();
+  return result;
 }
 
-void QxProgress::ende() {
+void QxProgress::timeLimit() {
+  Value shell, seconds, minutes;
+  {
+    std::lock_guard lk(mu_);
+    shell = aProgrammRunShell;
+    seconds = nProgrammSeconds;
+    minutes = nProgrammAbbruchMinuten;
+  }
+  if (!shell.isArray() || shell.arr().items.empty() || !seconds.isNumber() || !minutes.isNumber()) return;
+  double quiet = secondsNow() - seconds.asDouble();
+  if (quiet < 0) quiet += 86400;  // the last sign of life was before midnight
+  if (quiet <= minutes.asDouble() * 60) return;
+  const auto& it = shell.arr().items;
+  auto at = [&](std::size_t i) { return i < it.size() ? it[i] : Value(); };
+  abbruchAction()(textOf(at(1)), argumentVector(textOf(at(0))), at(2).isTrue());
+}
+
+std::string QxProgress::vonZustand() const {
   std::lock_guard lk(mu_);
-  ende_ = true;
+  const double a = numOf(nAnz2), b = numOf(nMax);
+  if (a > 9999999 || b > 9999999) return megabytes(a, 12) + " Mb von " + megabytes(b, 12) + " Mb";
+  if (a > 999999 || b > 999999) return megabytes(a, 13) + " Mb von " + megabytes(b, 13) + " Mb";
+  return count(a) + " von " + count(b);
+}
+
+void QxProgress::bar() {
+  Value thread, bars;
+  {
+    std::lock_guard lk(mu_);
+    thread = oThread;
+    bars = aProgressbar;
+  }
+  if (!thread.isObject()) return;
+  const Value form = lang::objectGet(thread, "oProjekt");
+  if (!form.isObject() || !lang::objectGet(form, "aAlleObjekte").isArray()) return;
+  if (!bars.isArray()) {
+    Value found = lang::isFunction("Projekt_SucheObjekt")
+                      ? lang::callFunction("Projekt_SucheObjekt", {form, Value("PROGRESSBAR-*")})
+                      : Value();
+    gui::PartRef bar, proz;
+    if (found.isArray() && found.arr().items.size() >= 2) {
+      bar = partOfElement(found.arr().items[0]);
+      proz = partOfElement(found.arr().items[1]);
+    }
+    if (bar && proz) {
+      const gui::Rect b = bar->rect(), p = proz->rect();
+      auto pair = [](int x, int y) { return Value::array({Value(x), Value(y)}); };
+      bars = Value::array({found.arr().items[0], pair(b.w, b.h), pair(b.x, b.y), found.arr().items[1], pair(p.w, p.h),
+                           pair(p.x, p.y)});
+    } else {
+      bars = Value::newArray();
+    }
+    std::lock_guard lk(mu_);
+    aProgressbar = bars;
+  }
+  const auto& v = bars.arr().items;
+  if (v.size() < 6) return;
+  long long p = 0;
+  {
+    std::lock_guard lk(mu_);
+    const double max = numOf(nMax);
+    if (max != 0) p = std::min<long long>(100, static_cast<long long>(numOf(nAnz2) / (max * 0.01)));
+  }
+  if (p < 0) p = 0;
+  auto num = [&](std::size_t i, std::size_t j) { return v[i].arr().items[j].asDouble(); };
+  const double full = num(1, 0);
+  const int w = static_cast<int>(full / 100 * static_cast<double>(p));
+  if (gui::PartRef bar = partOfElement(v[0])) bar->setSize(w, num(1, 1));
+  if (gui::PartRef proz = partOfElement(v[3])) proz->setPos(num(5, 0) - (full - w) + 5, num(5, 1));
+  const std::string percent = std::to_string(p) + "% ";
+  if (lang::isMemberVar(v[3], "cMacro")) {
+    lang::objectSet(v[3], "cMacro", Value("\"" + percent + "\""));
+    lang::ArgList none{};
+    const lang::ClassDef* cls = v[3].object()->classDef();
+    if (cls && cls->findMethod("ReFresh")) lang::objectCall(v[3], "ReFresh", none.args());
+  } else if (gui::PartRef proz = partOfElement(v[3])) {
+    proz->setCaption(Value(percent));
+  }
+  if (gui::PartRef dlg = gui::partOf(lang::objectGet(form, "HauptDialog"))) {
+    std::string title = dlg->captionText();
+    const std::size_t cut = title.find('%');
+    if (cut != std::string::npos) title = textutil::ltrim(title.substr(cut + 1));
+    dlg->setCaption(Value(percent + title));
+  }
+}
+
+void QxProgress::waitAnzeige() {
+  Value thread;
+  {
+    std::lock_guard lk(mu_);
+    thread = oThread;
+  }
+  for (int i = 0; i < 50; ++i) {
+    const bool running = thread.isObject() && lang::objectGet(thread, "oProjekt").isObject();
+    lang::sleepHundredths(10);
+    if (running || !thread.isObject() || !lang::objectGet(thread, "active").isTrue()) return;
+  }
+}
+
+void QxProgress::ende(const std::string& logFile) {
+  Value thread, tab;
+  std::string log, startTime;
+  {
+    std::lock_guard lk(mu_);
+    ende_ = true;
+    thread = oThread;
+    log = textOf(cLog);
+    startTime = textOf(cStartTime);
+  }
+  if (!logFile.empty()) {
+    double begin = 0;
+    if (startTime.size() >= 5) begin = std::atoi(startTime.substr(0, 2).c_str()) * 3600 + std::atoi(startTime.substr(3, 2).c_str()) * 60;
+    long long d = static_cast<long long>(secondsNow() - begin);
+    if (d < 0) d += 86400;  // the run began before midnight
+    char dur[32];
+    std::snprintf(dur, sizeof dur, "%02lld:%02lld:%02lld", d / 3600, (d / 60) % 60, d % 60);
+    QxStrfile(log + "\r\nENDE  " + lang::eval("DTOC(DATE())").text() + " " + clockText(secondsNow()) + "  Dauer " + dur,
+              logFile, true);
+  }
+  if (thread.isObject()) {
+    auto formOf = [&] { return lang::objectGet(thread, "oProjekt"); };
+    auto running = [&] { return lang::objectGet(thread, "active").isTrue(); };
+    // A thread that ended without a form is not waited for.
+    for (int i = 0; i < 200 && !formOf().isObject() && running(); ++i) lang::sleepHundredths(20);
+    Value form = formOf();
+    if (form.isObject()) {
+      lang::objectSet(form, "Ende", Value(true));
+      if (gui::PartRef w = gui::partOf(lang::objectGet(form, "HauptDialog"))) w->post(gui::ev::kQuit);
+      for (int i = 0; i < 200 && formOf().isObject() && running(); ++i) lang::sleepHundredths(20);
+    }
+    lang::ArgList none{};
+    lang::objectCall(thread, "stop", none.args());
+  }
+  {
+    std::lock_guard lk(mu_);
+    tab = nTabNr;
+    nTabNr = Value(0);
+    oThread = Value();
+  }
+  if (tab.isNumber() && tab.asInt() > 0) {
+    std::lock_guard lk(miniMutex);
+    Value list = publicValue("XP_PROGRESSMINI");
+    if (list.isArray() && static_cast<std::size_t>(tab.asInt()) <= list.arr().items.size())
+      list.arr().items[static_cast<std::size_t>(tab.asInt()) - 1] = Value();
+  }
 }
 
 bool QxProgress::beendet() const {
@@ -115,6 +470,20 @@ void QxProgress::appendLog(std::string_view text) {
   cLog = Value(textOf(cLog) + std::string(text));
 }
 
+bool weiterIn(std::string_view variable) {
+  if (auto p = progressOf(publicValue(variable))) p->weiter();
+  return true;
+}
+
+void setProgressWindows(bool on) { windowsOn = on; }
+
+bool progressWindowsShown() {
+  if (QxOhneBenutzer() || !lang::isFunction("QXPROJEKT")) return false;
+  return windowsOn.load() || std::strcmp(gui::backend().name(), "headless") != 0;
+}
+
+void setProgrammAbbruch(ProgrammAbbruch action) { abbruchAction() = action ? std::move(action) : defaultAbbruch; }
+
 Value NewQxProgress(std::string_view headline, std::string_view middle, std::string_view version, bool logFlag) {
   (void)classBuilt;
   lang::ArgList args{Value(headline), Value(middle), Value(version), Value(logFlag)};
@@ -126,15 +495,107 @@ std::shared_ptr<QxProgress> progressOf(const Value& v) {
   return std::dynamic_pointer_cast<QxProgress>(v.object());
 }
 
+std::string miniMaskText() {
+  static const char* const lines[] = {
+      "#MACRO StrTran(cWinMemo,\"%NR%\",alltrim(str(oThread:oaufruf:nTabnr)))",
+      "[HAUPTMASKE]",
+      "Farbe       = XP_PROGRESSMINI[%NR%]:nFarbe",
+      "Schrift     = 17",
+      "PosSize     = {{0,0},{50,4.2},\"/H/A/V\"}",
+      "",
+      ":Title          = XP_PROGRESSMINI[%NR%]:cTextKlein",
+      ":Tasklist       = .t.",
+      ":titleBar       = .f.",
+      ":moveWithOwner  = .t.",
+      ":MaxButton      = .t.",
+      ":MinButton      = .t.",
+      ":VerAenderbar   = .f.",
+      ":icon           = if(ISFunction(\"QxVykotraIcon\"),&(\"QxVykotraIcon()\"), 100 + "
+      "if(upper(cQXLaufwerk)=\"C:\",3,val(right(cQXFirma,1))-1))",
+      ":border         = 4",
+      "Start           = {50,oThread:oProjekt:=oProjekt}",
+      "ESCAPE          = \"OFF\"",
+      "F10             = \"OFF\"",
+      "[ZEILE2]",
+      "OBJEKT          = \"STATIC\"",
+      "PosSize         = {{1,0.5},{0,2},\"|o/X0\"}",
+      "Farbe           = XP_PROGRESSMINI[%NR%]:nFarbe",
+      "Farbe-Schrift   = XP_PROGRESSMINI[%NR%]:nFarbeSchrift",
+      "",
+      "[ZEILE2-Text]",
+      "OBJEKT          = \"STATIC\"",
+      "PosSize         = {{0,0},{32,1},\"/L/O\"}",
+      "Farbe           = XP_PROGRESSMINI[%NR%]:nFarbe",
+      "Farbe-Schrift   = XP_PROGRESSMINI[%NR%]:nFarbeSchrift",
+      "caption         = XP_PROGRESSMINI[%NR%]:cTextKlein+\" \"+XP_PROGRESSMINI[%NR%]:cTextZeile",
+      "",
+      "[ZEILE2-Dauer]",
+      "OBJEKT          = \"STATIC\"",
+      "ausrichtung     = 3",
+      "Schrift         = \"-2\"",
+      "PosSize         = {{-1,0},{18,1},\"/R/O\"}",
+      "Farbe           = XP_PROGRESSMINI[%NR%]:nFarbe",
+      "Farbe-Schrift   = XP_PROGRESSMINI[%NR%]:nFarbeSchrift",
+      "caption         = XP_PROGRESSMINI[%NR%]:VonZustand()",
+      "[ZEILE2-CaNoch]",
+      "OBJEKT          = \"STATIC\"",
+      "ausrichtung     = 3",
+      "Schrift         = \"-2\"",
+      "PosSize         = {{-1,0},{70,1},\"/R/U\"}",
+      "Farbe           = XP_PROGRESSMINI[%NR%]:nFarbe",
+      "Farbe-Schrift   = XP_PROGRESSMINI[%NR%]:nFarbeSchrift",
+      "caption         = XP_PROGRESSMINI[%NR%]:dauer(1)",
+      "",
+      "[PROGRESSBAR]",
+      "OBJEKT          = \"STATIC\"",
+      "PosSize         = {{0,0},{47,1},\"|o/H/A\"}",
+      "Farbe           = 6",
+      "[PROGRESSBAR-BAR]",
+      "OBJEKT          = \"STATIC\"",
+      "PosSize         = {{0,0},{95,0},\"|o/P\"}",
+      "Farbe           = 2",
+      "[PROGRESSBAR-PROZ]",
+      "OBJEKT          = \"STATIC\"",
+      "schrift         = 9",
+      "PosSize         = {{0,0},{6,1},\"<-/V\"}",
+      "Caption         = \"0%\"",
+  };
+  std::string out;
+  for (const char* l : lines) out += std::string(l) + "\r\n";
+  return out;
+}
+
 Value QxProgressMini(double max, std::string_view text, std::string_view maskFile) {
-  Value p = NewQxProgress(text);
+  std::string mask;
+  if (!maskFile.empty()) mask = QxMemoRead(maskFile);
+  if (mask.empty()) mask = miniMaskText();
+  Value p = NewQxProgress();
   auto o = progressOf(p);
-  o->cMaske = Value(maskFile);
-  o->Wechsel(Value(max), Value(text));
-  Value list = publicValue("XP_PROGRESSMINI");
-  if (!list.isArray()) list = Value::newArray();
-  list.arr().items.push_back(p);
-  setPublic("XP_PROGRESSMINI", list);
+  {
+    // Two threads opening windows at once never share a slot.
+    std::lock_guard lk(miniMutex);
+    Value list = publicValue("XP_PROGRESSMINI");
+    if (!list.isArray()) {
+      list = Value::newArray();
+      setPublic("XP_PROGRESSMINI", list);
+    }
+    auto& slots = list.arr().items;
+    std::size_t slot = 0;
+    while (slot < slots.size() && !slots[slot].isNil()) ++slot;
+    if (slot == slots.size()) slots.push_back(Value());
+    slots[slot] = p;
+    std::lock_guard olk(o->mutex());
+    o->nTabNr = Value(static_cast<long long>(slot + 1));
+    lastMini = p;
+  }
+  {
+    // The window takes its title from the phase text when it is made, which
+    // may be before the first phase begins: it shows the text to come.
+    std::lock_guard lk(o->mutex());
+    o->cText = Value(std::string(text));
+  }
+  o->start(mask);
+  o->wechsel(Value(max), Value(std::string(text)), true, Value());
   return p;
 }
 
@@ -191,6 +652,10 @@ int klassischeTiefe() {
   auto& k = klassik();
   std::lock_guard lk(k.mu);
   return k.depth;
+}
+Value letzteMini() {
+  std::lock_guard lk(miniMutex);
+  return lastMini;
 }
 void reset() {
   auto& k = klassik();

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "basics/function/catalogue/qxads.h"
+#include "basics/function/catalogue/qxopen.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/literal.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/rights/anmeldung.h"
 #include "basics/function/rights/passwort.h"
+#include "basics/function/rights/rechte_literal.h"
 #include "basics/masken/forms/formular_testutil.h"
 #include "platform/gui/driver.h"
+#include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/lang/format.h"
 #include "platform/table/bulk.h"
@@ -87,9 +90,11 @@ class LoginForm : public forms::test::FormRunTest {
     a->unlock();
     table::closeArea();
   }
-  // Runs the login with the steps; the form must use all of them.
+  // Runs the login with the steps, queued as a command text would queue
+  // them (GuiTestScript); the form must use all of them.
   int login(std::vector<Value> steps) {
-    gui::driver::script(arr(std::move(steps)));
+    const std::size_t n = steps.size();
+    EXPECT_EQ(lang::callFunction("GuiTestScript", {arr(std::move(steps))}).asInt(), static_cast<long long>(n));
     int r = qxp1();
     EXPECT_EQ(gui::driver::stepsLeft(), 0) << errorLog();
     return r;
@@ -208,6 +213,33 @@ TEST_F(LoginForm, PasswordPathBesideTheSystemLogon) {
   EXPECT_EQ(publicText("cp_sbnr"), "002");
   EXPECT_TRUE(logon_->calls.empty());
   EXPECT_TRUE(messages().empty());
+}
+
+// The demo installation's user table, made from its catalogue entry, and
+// its password form: an older stored password opens it once and is then
+// stored as a hash, which the field holds whole.
+TEST_F(LoginForm, DemoUserTableAndForm) {
+  write("k/QX5/FIRMA1/QXOPEN.INI", forms::test::crlf(os::test::readFile(std::string(QX_SOURCE_DIR) +
+                                                                          "/demo/QX5/FIRMA1/QXOPEN.INI")));
+  setPublic("aINIQxDateien", INIRead("QXOPEN.INI"));
+  ASSERT_TRUE(CreateDbf("QXOPEN=QXPW", INIFind(publicValue("aINIQxDateien"), Value("QXPW"), "FELD-CHECK")));
+  table::WorkArea* a = table::useArea(true, "", "K:\\QX5\\FIRMA1\\QXPW.DBF", "PWFILL", true);
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(a->append());
+  a->put("SBNR", Value("01"));
+  a->put("NAME", Value("Demo"));
+  a->put("PASSWORT", Value("DEMO"));
+  a->put("GRUPPE", Value("M"));
+  a->unlock();
+  table::closeArea();
+  EXPECT_EQ(login({Value("demo"), Value(13)}), 0);
+  EXPECT_EQ(rights::trimmed(publicText("cp_sbnr")), "01");
+  a = table::useArea(true, "", "K:\\QX5\\FIRMA1\\QXPW.DBF", "PWCHECK", true);
+  a->goTo(1);
+  const std::string stored = rights::trimmed(a->get("PASSWORT").text());
+  table::closeArea();
+  EXPECT_TRUE(Passw_IstHash(stored)) << stored;
+  EXPECT_TRUE(Passw_PasswortOk("DEMO", stored));
 }
 
 }  // namespace

@@ -231,5 +231,16 @@ TEST_F(Login, SwitchU1MapsTheProcessOwnersAccount) {
   EXPECT_TRUE(logon_->calls.empty());
 }
 
+// The clerk's record number keeps all its digits past 999: a cut number
+// would hand another clerk's record to further instances.
+TEST_F(Login, RecordNumbersPast999KeepTheirDigits) {
+  std::vector<std::vector<Value>> rows(999, std::vector<Value>{Value("x"), Value("Leer"), Value(""), Value(""), Value("M")});
+  rows.push_back({Value("999"), Value("Tausend"), Value("TAUSEND"), Value(""), Value("M")});
+  users(rows);
+  script_ = {{"tausend", -9, ""}};
+  EXPECT_EQ(qxp1(), 0);
+  EXPECT_EQ(publicText("cp_sbsnr"), "1000");
+}
+
 }  // namespace
 }  // namespace qx

@@ -147,6 +147,12 @@ bool testStart() {
   if (!publicText("cQXFirma").empty() && f) line = "/F=FIRMA" + std::to_string(f->recno());
   const std::string key1 = rights::fieldText(*g, "key1"), key2 = rights::fieldText(*g, "key2");
   const bool user = key1 == "U";
+  // The identifier goes into the new instance's command line: only digits
+  // and capital letters, so a table row cannot add switches of its own.
+  if (!user && trimmed(key2).find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos) {
+    rights::message("Gruppe " + key2 + ": ung\x81ltige Kennung, kein Testaufruf");
+    return true;
+  }
   const std::uint32_t rec = userRecord(user ? key2 : publicText("cp_sbnr"));
   std::string record, group;
   if (rec == 0) {

@@ -85,11 +85,7 @@ class CompanyEditor : public test::RecordTables {
     g->setOrder(1);
     return out;
   }
-  static std::vector<std::string> messages() {
-    std::vector<std::string> m;
-    for (const auto& b : dialogs::messageBoxes()) m.push_back(b.text);
-    return m;
-  }
+  static std::vector<std::string> messages() { return test::ScreenDoubles::messages(); }
   static void onGroupRow(std::uint32_t n) {
     table::WorkArea* g = table::areaByAlias("SPGR");
     g->setOrder(0);
@@ -225,6 +221,18 @@ TEST_F(CompanyEditor, TestStartAsUserOrGroup) {
     ASSERT_EQ(started_.size(), 1u);
     EXPECT_TRUE(started_[0].starts_with(std::string(c.commandLine) + "/UEB=")) << started_[0];
   }
+  // A group identifier that would add switches to the command line: refused.
+  table::WorkArea* g0 = table::areaByAlias("SPGR");
+  onGroupRow(2);
+  table::selectArea(g0->number());
+  ASSERT_TRUE(satzlock());
+  g0->put("KEY2", Value("/X="));
+  g0->commit();
+  g0->unlock();
+  started_.clear();
+  EXPECT_TRUE(Sperr_Eingabe("Run", 1, 1).isNil());
+  EXPECT_TRUE(started_.empty());
+  EXPECT_EQ(messages().back(), "Gruppe /X=: ung\x81ltige Kennung, kein Testaufruf");
   // The clerk of the row is not in the user table: a message, no start.
   table::WorkArea* g = table::areaByAlias("SPGR");
   onGroupRow(3);
@@ -299,6 +307,58 @@ TEST_F(CompanyEditor, SpreadsheetListOfOneGroup) {
                                               "S|Suchlisten|Buchungsliste|Neu|JNN|geaendert",
                                               "S|Suchlisten|Buchungsliste|Neu|JNN|geaendert"}));
   EXPECT_EQ(table::areaByAlias("SPEXCEL"), nullptr);
+}
+
+// The editor opens on the mask it is given (its name padded first), with
+// the kind's position in the mask kinds of the installed form.
+TEST_F(CompanyEditor, OpeningOnAMask) {
+  table::WorkArea* k = table::areaByAlias("SPKOPF");
+  fill(*k, {{Value("E"), Value("P"), Value("KUNDE"), Value("")}, {Value("S"), Value("M"), Value("FI BUCH"), Value("")}});
+  std::vector<std::string> seen;
+  screens_->on("QXPROJEKT_SPERREN.MSK", [&] {
+    seen.push_back(std::to_string(lang::getVariable("nNrMaskenArt").asInt()) + "/" +
+                   std::to_string(lang::getVariable("nStartRecno").asInt()));
+  });
+  // Without the form's mask kinds the editor does not start.
+  dialogs::reset();
+  EXPECT_EQ(Sperr_Definition(Value("S"), Value("M"), Value("FI BUCH")).asInt(), 0);
+  EXPECT_EQ(messages(), std::vector<std::string>{"QXPROJEKT_SPERREN.MSK: keine Maskenarten (TAB_MASKEN)"});
+  EXPECT_TRUE(seen.empty());
+
+  write("c/QX5/PROG/QXPROJEKT_SPERREN.MSK", readSource("demo/QX5/QXPROJEKT_SPERREN.MSK"));
+  EXPECT_TRUE(Sperr_Definition(Value("S"), Value("M"), Value("FI BUCH")).isNil());
+  EXPECT_TRUE(Sperr_Definition(Value("E"), Value("P"), Value("KUNDE")).isNil());
+  // A mask not in the table yet gets its header row by the import.
+  EXPECT_TRUE(Sperr_Definition(Value("V"), Value("P"), Value("NEUES MENU")).isNil());
+  EXPECT_EQ(seen, (std::vector<std::string>{"2/2", "4/1", "7/3"}));
+}
+
+// A mask is changed only when one of the editor's kind is chosen; its
+// removal takes its rows of every company, group and user.
+TEST_F(CompanyEditor, ChangingAndRemovingAMask) {
+  table::WorkArea* k = table::areaByAlias("SPKOPF");
+  fill(*k, {{Value("S"), Value("M"), Value("FI BUCH"), Value("")}, {Value("E"), Value("P"), Value("KUNDE"), Value("")}});
+  table::WorkArea* p = table::areaByAlias("SPPOS");
+  fill(*p, {{Value(" 1"), Value("G"), Value("M"), Value("E"), Value("KUNDE"), Value("P"), Value("NAME"), Value("N"),
+             Value("N"), Value("N")}});
+  lang::PrivateScope scope;
+  lang::declarePrivate("Pc_MaskenArt", Value("S"));
+  k->goTo(2);
+  EXPECT_EQ(Sperr_Eingabe("AendernMaske", 1, 1).asInt(), 0);
+  EXPECT_EQ(messages(), std::vector<std::string>{"Bitte vorher Maske w\x84hlen "});
+  k->goTo(1);
+  mask("SPERR AEN MASKE", {});
+  EXPECT_TRUE(Sperr_Eingabe("AendernMaske", 1, 1).isNil());
+
+  mask("SPERR LOESCH MA", {}, 27);
+  EXPECT_EQ(Sperr_Eingabe("LoeschenMaske", 1, 1).asInt(), 0);
+  EXPECT_EQ(rows().size(), 5u);
+  mask("SPERR LOESCH MA", {});
+  k->goTo(1);
+  EXPECT_TRUE(Sperr_Eingabe("LoeschenMaske", 1, 1).isNil());
+  EXPECT_EQ(rows(), std::vector<std::string>{" 1GM:NNN:"});  // only the other mask's row
+  k->goTo(1);
+  EXPECT_TRUE(rights::trimmed(k->get("NAME").text()).empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "basics/function/dialogs/dialogs.h"
 #include "basics/function/records/satz.h"
 #include "basics/function/rights/editor_intern.h"
 #include "platform/lang/registry.h"
@@ -43,6 +44,12 @@ class ScreenDoubles {
   // Helpers for handlers: the key that ended the screen, a row of ZWIPOS.
   static void key(int k) { rights::setLastKey(k); }
   static void row(std::int64_t n) { QXGOTO("ZWIPOS", n); }
+  // The texts of the message boxes shown since the dialogs' last reset.
+  static std::vector<std::string> messages() {
+    std::vector<std::string> m;
+    for (const auto& b : dialogs::messageBoxes()) m.push_back(b.text);
+    return m;
+  }
 
  private:
   static ScreenDoubles*& active() {

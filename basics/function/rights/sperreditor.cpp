@@ -283,6 +283,13 @@ Value individualDefinition() {
     rights::message("Sachbearbeiter " + user + " nicht vorhanden");
     return Value(0);
   }
+  // Clerk numbers name rights files (QXUSER_<number>.SRR): a number that
+  // could lead the name into another folder is refused.
+  for (const std::string& nr : {trimmed(user), copyUser, trimmed(users.text("sbnr"))})
+    if (nr.find_first_of("\\/:.") != std::string::npos) {
+      rights::message("Sachbearbeiter " + nr + ": ung\x81ltige Nummer f\x81r eine Rechtedatei");
+      return Value(0);
+    }
   if (rights::variableText("cLoeschen") == "J" && copyUser.empty() && copyGroup.empty() && !trimmed(user).empty()) {
     const std::string own = Passw_GetDateiName(trimmed(user), true);
     if (isIndividualFile(own)) Passw_DateiWrite(rights::readRightsFile(own), true, true);

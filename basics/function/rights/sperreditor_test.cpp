@@ -65,11 +65,7 @@ class LockEditor : public test::RecordTables {
                          Value::array({Value("'Abbruch'"), Value(), Value(), Value(), Value(27)})});
   }
   Value edit(const Value& table = commands()) { return Passw_Definition("P", "F", "KUNDE.MSK", "1", table); }
-  static std::vector<std::string> messages() {
-    std::vector<std::string> m;
-    for (const auto& b : dialogs::messageBoxes()) m.push_back(b.text);
-    return m;
-  }
+  static std::vector<std::string> messages() { return test::ScreenDoubles::messages(); }
 
   static constexpr const char* kFile = "k/QX5/FIRMA1/QXUSER.SRR";
   std::unique_ptr<test::PublicsKept> kept_;
@@ -213,7 +209,8 @@ class LockEditorUsers : public LockEditor {
     LockEditor::SetUp();
     table::WorkArea& pw = makeTable("QXPW", {{"SBNR", 'C', 3, 0}, {"NAME", 'C', 20, 0}, {"GRUPPE", 'C', 1, 0}}, {"SBNR"},
                                     "PW");
-    fill(pw, {{Value("001"), Value("Anna"), Value("A")}, {Value("002"), Value("Bert"), Value("B")}});
+    fill(pw, {{Value("001"), Value("Anna"), Value("A")}, {Value("002"), Value("Bert"), Value("B")},
+              {Value("../"), Value("Pfad"), Value("B")}});
     table::closeArea();
     setPublic("aINIQxDateien", INIRead("[QXPW]\r\nDATEI=\"QXPW.DBF\"\r\nALIAS=\"PW\"\r\n"));
   }
@@ -274,6 +271,8 @@ TEST_F(LockEditorUsers, IndividualDefinitionRefusals) {
        "Individuelle Definitionen sind nicht eingeschaltet ([PARAMETER] PASSWORT-INDIVIDUAL=ON)"},
       {"an administrator", true, "001", "M", 0, "Falsche eingabe ! Sachbearbeiter 001 ist als Admin definiert !"},
       {"an unknown clerk", true, "009", "M", 0, "Sachbearbeiter 009 nicht vorhanden"},
+      {"a clerk number that leads into another folder", true, "../", "M", 0,
+       "Sachbearbeiter ../: ung\x81ltige Nummer f\x81r eine Rechtedatei"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -286,6 +285,78 @@ TEST_F(LockEditorUsers, IndividualDefinitionRefusals) {
     EXPECT_FALSE(has("k/QX5/FIRMA1/QXUSER_" + std::string(c.user) + ".SRR"));
     EXPECT_EQ(userGroup("002"), "B");
   }
+}
+
+// The items of each kind of thing, as the list shows them.
+TEST_F(LockEditor, ItemsOfEachKind) {
+  rights(kRights);
+  table::WorkArea& m = makeTable("QXMENU",
+                                 {{"ART", 'C', 1, 0}, {"FART", 'C', 1, 0}, {"MENU", 'C', 15, 0}, {"SEITE", 'C', 1, 0},
+                                  {"TEXT", 'C', 30, 0}, {"AUSGABE", 'C', 10, 0}, {"EINGABE", 'C', 10, 0},
+                                  {"FLG", 'N', 3, 0}},
+                                 {"ART+FART+MENU+SEITE"}, "menu");
+  const Value none("");
+  fill(m, {{Value("S"), Value("M"), Value("FI BUCH        "), Value("1"), Value("'Neu'"), Value("neu"), none, Value(0)},
+           {Value("S"), Value("M"), Value("FI BUCH        "), Value("1"), Value("Chr(27)"), Value("esc"), none, Value(0)},
+           {Value("M"), Value("P"), Value("FRAGE          "), Value("1"), Value("'Ja'"), none, Value("ja"), Value(2)},
+           {Value("M"), Value("P"), Value("FRAGE          "), Value("1"), Value("'Text'"), none, Value("t"), Value(1)}});
+  table::WorkArea& e = makeTable("QXEMASK", {{"ART", 'C', 1, 0}, {"EMASK", 'C', 15, 0}, {"SEITE", 'C', 1, 0}, {"NAME", 'C', 20, 0}},
+                                 {"ART+EMASK+SEITE"}, "emask");
+  fill(e, {{Value("P"), Value("KUNDE          "), Value("1"), Value("Kd->Name")},
+           {Value("P"), Value("KUNDE          "), Value("1"), Value("")},
+           {Value("P"), Value("KUNDEN         "), Value("1"), Value("fremd")}});
+  write("k/QX5/FIRMA1/QXWAHL.INI",
+        "[MENU-001]\r\nTITEL=\"~Datei\"\r\nITEM-002={\"~Neu\",\"D/1\",\"~New\"}\r\n"
+        "[MENU-005]\r\nTITEL={\"Hilfe\",\"Help\"}\r\nITEM-001={\"Info\",\"H/1\"}\r\n"
+        "[MENU-006]\r\nTITEL={\"Nur\"}\r\n");
+  write("k/QX5/FIRMA1/QXSONDER.INI", "[SPERRE-002]\r\nBEZEICHNUNG=\"Kein EK\"\r\nKURZKODE=\"NO EK\"\r\n");
+  m.goTo(2);
+  struct Case {
+    const char* art;
+    const char* fart;
+    const char* thing;
+    int language;
+    const char* items;
+  } cases[] = {
+      {"S", "M", "FI BUCH        ", 0, "{{\"Neu\",\"NEU\"}}"},
+      {"V", "P", "FRAGE          ", 0, "{{\"Ja\",\"JA\"}}"},
+      {"E", "P", "KUNDE          ", 0, "{{\"Kd->Name\",\"KD->NAME\"}}"},
+      {"H", "P", "QXWAHL.INI", 0,
+       "{{\"Datei\",\"001\"},{\"  Neu\",\"D/1\"},{\"Hilfe\",\"005\"},{\"  Info\",\"H/1\"},{\"Nur\",\"006\"}}"},
+      {"H", "P", "QXWAHL.INI", 1,
+       "{{\"Datei\",\"001\"},{\"  New\",\"D/1\"},{\"Help\",\"005\"},{\"  Info\",\"H/1\"},{\"Nur\",\"006\"}}"},
+      {"X", "P", "QXSONDER.INI", 0, "{{\"Kein EK\",\"NO EK\"}}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.art) + " " + c.thing);
+    setPublic("CP_FREMDSPRACHE", Value(c.language));
+    std::string items;
+    screens_->on("S-UP PW MVSUCHE", [&] { items = literal(lang::getVariable("aBefehle")); });
+    EXPECT_EQ(Passw_Definition(c.art, c.fart, c.thing, "1").asInt(), 0);
+    EXPECT_EQ(items, c.items);
+    EXPECT_EQ(table::areaByAlias("menu")->recno(), 2u);  // "menu" back on its record
+  }
+}
+
+// "J" removes a clerk's individual definition (its file emptied, the old
+// content kept as the safety copy) unless a copy source is given.
+TEST_F(LockEditorUsers, IndividualDefinitionRemoved) {
+  individual(true);
+  rights(kRights);
+  ASSERT_EQ(f9("002", "   ", "M").asInt(), 8);
+  ASSERT_TRUE(has("k/QX5/FIRMA1/QXUSER_002.SRR"));
+  // With a source as well: made anew from the source, nothing removed.
+  rights(kRights);
+  EXPECT_EQ(f9("002", "   ", "V", "J").asInt(), 8);
+  EXPECT_NE(read("k/QX5/FIRMA1/QXUSER_002.SRR").find("(V) 002 Bert"), std::string::npos);
+  // Alone: removed; the list goes on with the common table.
+  rights(kRights);
+  EXPECT_EQ(f9("002", "   ", " ", "J").asInt(), 8);
+  EXPECT_TRUE(rights::readRightsFile("QXUSER_002.SRR").arr().items.empty());
+  EXPECT_TRUE(has("k/QX5/FIRMA1/QXUSER_002.SRR_SIC"));
+  EXPECT_EQ(literal(rights::rightsValue(publicValue("CP_TAB_SPERREN"), "SACHBEARBEITER", "GRUPPEN")),
+            "{{\"A\",\"Administrator\"},{\"M\",\"Mitarbeiter\"},{\"B\",\"Besucher\"}}");
+  EXPECT_EQ(file(), kRights);
 }
 
 }  // namespace

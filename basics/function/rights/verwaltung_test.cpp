@@ -66,11 +66,7 @@ class Administration : public test::RecordTables {
     return a;
   }
   static std::string text(table::WorkArea& a, const char* f) { return a.get(f).text(); }
-  static std::vector<std::string> messages() {
-    std::vector<std::string> m;
-    for (const auto& b : dialogs::messageBoxes()) m.push_back(b.text);
-    return m;
-  }
+  static std::vector<std::string> messages() { return test::ScreenDoubles::messages(); }
   std::string fileValue(const char* section, const char* key) const {
     return Variable2Text(rights::rightsValue(rights::readRightsText(read(kFile)), section, key));
   }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/masken/browser/browser.h"
 #include "basics/masken/browser/intern.h"
+#include "basics/masken/forms/forms_testutil.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/gui_testutil.h"
 #include "platform/gui/queue.h"
@@ -45,6 +47,24 @@ inline void registerTestForm() {
   (void)once;
 }
 
+// The table C:\QX5\TEMP\KUNDE, open shared under the alias KUNDE, with n
+// records: NR = record number, NAME = name(NR), GRUPPE "A" for odd and "B"
+// for even numbers; no record left locked.
+inline table::WorkArea* kundeTable(int n, const std::function<std::string(int)>& name) {
+  lang::eval("DBCREATE('C:\\QX5\\TEMP\\KUNDE', {{'NR','N',5,0},{'NAME','C',10,0},{'GRUPPE','C',1,0}})");
+  lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\TEMP\\KUNDE', 'KUNDE', .T.)");
+  table::WorkArea* a = table::areaByAlias("KUNDE");
+  for (int i = 1; i <= n; ++i) {
+    a->append();
+    a->put("NR", Value(i));
+    a->put("NAME", Value(name(i)));
+    a->put("GRUPPE", Value(i % 2 ? "A" : "B"));
+  }
+  a->commit();
+  a->unlock();
+  return a;
+}
+
 class BrowserTest : public qx::test::Installation {
  protected:
   void SetUp() override {
@@ -64,20 +84,12 @@ class BrowserTest : public qx::test::Installation {
     Installation::TearDown();
   }
 
-  // The table KUNDE with n records: NR = record number, NAME from names
-  // (cycled) or "N<nr>", GRUPPE "A" for odd and "B" for even numbers; an
-  // index KNAME on UPPER(NAME) opened as order 1.
+  // The table KUNDE (see kundeTable) with an index KNAME on UPPER(NAME),
+  // opened as order 1 and then set aside (record order, first record).
   void makeTable(int n, std::vector<std::string> names = {}) {
-    lang::eval("DBCREATE('C:\\QX5\\TEMP\\KUNDE', {{'NR','N',5,0},{'NAME','C',10,0},{'GRUPPE','C',1,0}})");
-    lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\TEMP\\KUNDE', 'KUNDE', .T.)");
-    table::WorkArea* a = table::areaByAlias("KUNDE");
-    for (int i = 1; i <= n; ++i) {
-      a->append();
-      a->put("NR", Value(i));
-      a->put("NAME", Value(names.empty() ? "N" + std::to_string(1000 + i) : names[(i - 1) % names.size()]));
-      a->put("GRUPPE", Value(i % 2 ? "A" : "B"));
-    }
-    a->commit();
+    table::WorkArea* a = kundeTable(n, [&names](int i) {
+      return names.empty() ? "N" + std::to_string(1000 + i) : names[static_cast<std::size_t>(i - 1) % names.size()];
+    });
     a->orderCreate("C:\\QX5\\TEMP\\KNAME", "UPPER(NAME)", Value(), false);
     a->setOrder(0);
     a->goTop();
@@ -94,7 +106,7 @@ class BrowserTest : public qx::test::Installation {
     setF("aBrowserInfoGoTo", Value::newArray());
     setF("aVerdeckteObjekte", Value::newArray());
     setF("aRaster", Value::array({Value(8), Value(16)}));
-    const std::string mask = "[HAUPTMASKE]\r\nTITEL=1\r\n[BR]\r\n" + crlf(keys) + "\r\n[ANDERE]\r\nX=1\r\n";
+    const std::string mask = "[HAUPTMASKE]\r\nTITEL=1\r\n[BR]\r\n" + forms::test::crlf(keys) + "\r\n[ANDERE]\r\nX=1\r\n";
     setF("aProjINI", INIRead(mask));
     main_ = gui::test::make<gui::Dialog>("GuiDialog", Value(), gui::test::xy(0, 0), gui::test::xy(800, 600));
     main_->create();
@@ -129,14 +141,6 @@ class BrowserTest : public qx::test::Installation {
     Browser_SetMemberVar(Value("nMaxDisplayZeilen"), Value(rows), form_, Value());
     if (start) Browser_Start(form_, Value());
     return browser_;
-  }
-  static std::string crlf(const std::string& t) {
-    std::string out;
-    for (char c : t) {
-      if (c == '\n') out += '\r';
-      out += c;
-    }
-    return out;
   }
   void setF(const char* n, Value v) { lang::objectSet(form_, n, std::move(v)); }
   Value getF(const char* n) { return lang::objectGet(form_, n); }

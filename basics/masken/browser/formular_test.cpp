@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "basics/function/helpers/dateitest_util.h"
-#include "basics/masken/browser/browser.h"
+#include "basics/masken/browser/browser_testutil.h"
 #include "basics/masken/forms/formular_testutil.h"
 #include "basics/masken/forms/runner.h"
 #include "platform/gui/driver.h"
@@ -34,16 +34,9 @@ class BrowserForm : public forms::test::FormRunTest {
     FormRunTest::TearDown();
   }
   void makeTable(int n) {
-    lang::eval("DBCREATE('C:\\QX5\\TEMP\\KUNDE', {{'NR','N',5,0},{'NAME','C',10,0}})");
-    lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\TEMP\\KUNDE', 'KUNDE', .T.)");
-    table::WorkArea* a = table::areaByAlias("KUNDE");
-    for (int i = 1; i <= n; ++i) {
-      a->append();
-      a->put("NR", Value(i));
-      a->put("NAME", Value(std::string(1, static_cast<char>('Z' - (i - 1) % 26)) + std::to_string(i)));
-    }
-    a->commit();
-    a->unlock();
+    table::WorkArea* a = kundeTable(n, [](int i) {
+      return std::string(1, static_cast<char>('Z' - (i - 1) % 26)) + std::to_string(i);
+    });
     a->orderCreate("C:\\QX5\\TEMP\\KNAME", "NAME", Value(), false);
     a->setOrder(1);
     a->goTo(7);
@@ -90,6 +83,80 @@ TEST_F(BrowserForm, RowsLoadScrollSortAndTheFormEnds) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->order(), 1);  // the order the caller had
     EXPECT_EQ(a->orderCount(), 1);
+  });
+}
+
+const char* kTypeAheadMask =
+    "[HAUPTMASKE]\n"
+    "POSSIZE = {{0,0},{80,30}}\n"
+    "[LISTE]\n"
+    "POSSIZE = {{0,0},{70,20}}\n"
+    "BROWSER-NR = 1\n"
+    "ALIAS = 'KUNDE'\n"
+    "INDEXORDER = 1\n"
+    "GOTO = -2\n"
+    "KOPF-SORTIERUNG = {{1, '', 10, 'Name', '@!', nil, '/AUTOSEEK=1'}}\n"
+    "BROWSER-KOPF = {{'\"Name\"',14}}\n"
+    "BROWSER-POS = {{'KUNDE->NAME',14}}\n";
+
+TEST_F(BrowserForm, ATypedLetterOpensTheSearchWindowWhichSeeksAndReturns) {
+  os::test::inFreshProcess([&] {
+    makeTable(60);
+    writeMask("TIPP.MSK", kTypeAheadMask);
+    const char* noteFirst = "cSeen := cSeen + ALLTRIM(KUNDE->NAME) + ' ' + oProjekt:cProjINIDateiName + ' '";
+    gui::driver::script(Value::array({Value("s"), Value::array({Value("WAIT"), Value(60)}),
+                                      Value::array({Value("EVAL"), Value(noteFirst)}), Value(13),
+                                      Value::array({Value("EVAL"), Value(noteFirst)}), Value(27)}));
+    forms::QXPROJEKT(Value("TIPP.MSK"));
+    EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 27) << errorLog();
+    // In the search window after the pause: the browser stands on the first
+    // name beginning with S (in name order S34, S60, S8); after Return the
+    // list form goes on with it.
+    EXPECT_EQ(lang::getVariable("cSeen").text(), "S34 QxEingabe S34 TIPP.MSK ") << errorLog();
+  });
+}
+
+TEST_F(BrowserForm, EscInTheSearchWindowPutsTheBrowserBack) {
+  os::test::inFreshProcess([&] {
+    makeTable(60);
+    writeMask("TIPP.MSK", kTypeAheadMask);
+    const char* note = "cSeen := cSeen + ALLTRIM(KUNDE->NAME) + ' '";
+    gui::driver::script(Value::array({Value::array({Value("EVAL"), Value(note)}), Value("s"),
+                                      Value::array({Value("WAIT"), Value(60)}),
+                                      Value::array({Value("EVAL"), Value(note)}), Value(27),
+                                      Value::array({Value("EVAL"), Value(note)}), Value(27)}));
+    forms::QXPROJEKT(Value("TIPP.MSK"));
+    EXPECT_EQ(lang::getVariable("cSeen").text(), "A26 S34 A26 ") << errorLog();
+  });
+}
+
+TEST_F(BrowserForm, ColumnOrderDialogMovesTheColumnOfTheCursorRow) {
+  os::test::inFreshProcess([&] {
+    makeTable(10);
+    lang::eval("DBCREATE('C:\\QX5\\TEMP\\QXZWIPOS', {{'NR','N',3,0}})");
+    lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\TEMP\\QXZWIPOS', 'ZWIPOS')");
+    for (int i = 0; i < 30; ++i) lang::eval("ZWIPOS->(DBAPPEND())");
+    writeMask("LISTE.MSK", kMask);
+    writeMask("QXPROJEKT_BROWSER_SORT.MSK",
+              os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/QXPROJEKT_BROWSER_SORT.MSK"));
+    qx::test::PublicsKept kept({"aReihe"});
+    setPublic("aReihe", lang::eval("{1, 2}"));
+    const char* inDialog =
+        "cSeen := cSeen + Array2Text(aReihenFolge) + ALLTRIM(STR(oProjekt:aBrowser[1]:aAktCursorPosition[1])) + "
+        "ALLTRIM(oProjekt:aBrowser[1]:aDaten[1][2][1][1]) + ' '";
+    gui::driver::script(Value::array({Value::array({Value("EVAL"), Value("Projekt_SpaltenSort('aReihe')")}),
+                                      Value(gui::key::kDown), Value(gui::key::kF1 + 4),
+                                      Value::array({Value("EVAL"), Value(inDialog)}), Value(13),
+                                      Value::array({Value("EVAL"), Value("cSeen := cSeen + Array2Text(aReihe)")}),
+                                      Value(27)}));
+    try {
+      forms::QXPROJEKT(Value("LISTE.MSK"));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what() << " " << lang::getVariable("cSeen").text() << " " << errorLog();
+    }
+    // In the dialog: the column "Name" moved up, the cursor with it; after
+    // Return the caller's order variable holds the new order.
+    EXPECT_EQ(lang::getVariable("cSeen").text(), "{2,1}1Name {2,1}") << errorLog();
   });
 }
 

@@ -76,10 +76,31 @@ void postToForm(const Value& form, int code, const Value& mp1);
 // the load (result set), else nPara holds the move code to go on with.
 bool runCommandWord(MVBrowser& b, Value& nPara, Value& cursor, Value& roll, bool& refresh, int nArgs, Value& result);
 
+// One call of a command word: the arguments of Datenladen (the word may
+// change them) and its end: go(code) goes on with a move code, done(r)
+// finishes the call with the result r.
+struct WordCall {
+  MVBrowser& b;
+  Value& nPara;
+  Value& cursor;
+  Value& roll;
+  bool& refresh;
+  int nArgs;
+  Value& result;
+
+  bool go(int code) {
+    nPara = Value(code);
+    return false;
+  }
+  bool done(Value r) {
+    result = std::move(r);
+    return true;
+  }
+};
+
 // Runs a result-view word (XFIND, QXINDEXOHNE, SUCHE, TABELLE, DBF,
 // QXINDEX; suche.cpp), like runCommandWord.
-bool runResultWord(MVBrowser& b, const std::string& w, Value& nPara, Value& cursor, Value& roll, bool& refresh,
-                   Value& result);
+bool runResultWord(const WordCall& call, const std::string& word);
 // The text as a literal of the expression language that evaluates to it,
 // whatever quotes it holds.
 std::string textLiteral(const std::string& text);

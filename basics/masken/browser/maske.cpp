@@ -87,6 +87,7 @@ void replaceAll(std::string& s, std::string_view from, std::string_view to) {
 }
 
 std::string numberText(double v) {
+  if (v == static_cast<double>(static_cast<long long>(v))) return std::to_string(static_cast<long long>(v));
   Value t = lang::callFunction("StrTrim", {Value(v)});
   if (t.isText()) return t.text();
   char buf[32];
@@ -158,10 +159,9 @@ void Browser_CreateMSK(const Value& cRubrik, const Value& okBefehleAktiv, const 
                                            nBrowserPosHoehe, nBrowserNr, nBrowserKopfHoehe, touch, touchRow, sonstiges);
   const std::size_t at0 = static_cast<std::size_t>(std::max(0, inum(nTabPos)));
   std::vector<Value>& sections = aProjINI.arr().items;
-  if (at0 >= 1 && at0 <= sections.size()) {
-    Value lines = at(sections[at0 - 1], 2);
-    if (lines.isArray()) lines.arr().items.push_back(Value(sonstiges));
-  }
+  // A section is {name, line, line, ...}: the line goes at its end.
+  if (at0 >= 1 && at0 <= sections.size() && sections[at0 - 1].isArray())
+    sections[at0 - 1].arr().items.push_back(Value(sonstiges));
   const Value parsed = INIRead(text);
   std::size_t pos = std::min(at0, sections.size());
   for (const Value& s : parsed.isArray() ? parsed.arr().items : std::vector<Value>{})

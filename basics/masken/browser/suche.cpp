@@ -51,22 +51,7 @@ std::string textLiteral(const std::string& text) {
 
 namespace {
 
-struct ResultView {
-  MVBrowser& b;
-  Value& nPara;
-  Value& cursor;
-  Value& roll;
-  bool& refresh;
-  Value& result;
-
-  bool go(int code) {
-    nPara = Value(code);
-    return false;
-  }
-  bool done(Value r) {
-    result = std::move(r);
-    return true;
-  }
+struct ResultView : WordCall {
   void reset() {
     Value c(0), r(0);
     b.Datenladen(Value("RESET"), c, r, false);
@@ -260,9 +245,8 @@ struct ResultView {
 
 }  // namespace
 
-bool runResultWord(MVBrowser& b, const std::string& w, Value& nPara, Value& cursor, Value& roll, bool& refresh,
-                   Value& result) {
-  ResultView v{b, nPara, cursor, roll, refresh, result};
+bool runResultWord(const WordCall& call, const std::string& w) {
+  ResultView v{call};
   if (startsWith(w, "XFIND")) return v.xfind();
   if (startsWith(w, "QXINDEXOHNE")) return v.qxIndexOhne();
   if (contains("SUCHE,TABELLE,DBF,", w) && !w.empty()) return v.sucheTabelleDbf(w);

@@ -15,23 +15,7 @@ namespace qx::browser {
 
 namespace {
 
-struct Word {
-  MVBrowser& b;
-  Value& nPara;
-  Value& cursor;
-  Value& roll;
-  bool& refresh;
-  int nArgs;
-  Value& result;
-
-  bool go(int code) {
-    nPara = Value(code);
-    return false;
-  }
-  bool done(Value r) {
-    result = std::move(r);
-    return true;
-  }
+struct Word : WordCall {
   // The record a row stands for: in a result view the source record (SNR).
   double markKey(int row) {
     if (!b.xfinder.isTrue()) return b.rowRecno(row);
@@ -222,7 +206,7 @@ struct Word {
     }
     if (is("SORTSEEK")) return sortSeek();
     if (is("XFIND") || is("QXINDEXOHNE") || (!w.empty() && contains("SUCHE,TABELLE,DBF,", w)) || is("QXINDEX"))
-      return runResultWord(b, w, nPara, cursor, roll, refresh, result);
+      return runResultWord(*this, w);
     if (is("RESET")) return reset(w);
     if (is("SETINDEX")) {
       if (b.xfinder.isTrue()) b.load(Value("RESET"));
@@ -352,7 +336,7 @@ bool Word::sortSeek() {
 }  // namespace
 
 bool runCommandWord(MVBrowser& b, Value& nPara, Value& cursor, Value& roll, bool& refresh, int nArgs, Value& result) {
-  Word w{b, nPara, cursor, roll, refresh, nArgs, result};
+  Word w{{b, nPara, cursor, roll, refresh, nArgs, result}};
   return w.run();
 }
 

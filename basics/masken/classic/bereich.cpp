@@ -180,6 +180,8 @@ void MaskenBereich::allesAnzeigen(const Value& a, const Value& b) {
     if (gui::PartRef p = gui::partOf(e)) SetDataEingabeFeld(*p, false, false);
   for (const Value& t : std::vector<Value>(aHinterGrundText.arr().items))
     if (gui::PartRef p = gui::partOf(t)) PruefHintergrund(*p);
+  for (std::size_t i = 1; i <= aBilder.arr().items.size(); ++i) bildLaden(static_cast<int>(i));
+  for (std::size_t i = 1; i <= aRTF.arr().items.size(); ++i) rtfLaden(static_cast<int>(i));
 }
 
 void MaskenBereich::allesSpeichern() {

@@ -25,9 +25,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "basics/masken/classic/elemente.h"
 #include "basics/masken/classic/lesenspeichern.h"
+#include "basics/masken/classic/rtf.h"
 #include "basics/masken/classic/tastatur_sle.h"
 #include "platform/gui/controls.h"
 #include "platform/lang/value.h"
@@ -83,6 +85,13 @@ class MaskenBereich : public gui::Static {
   // A variable background text shows its expression's value again (hidden
   // for -1 or "-1") in the colours of its colour rule.
   void PruefHintergrund(gui::Part& text);
+  // Loads the picture of entry n of aBilder again (its file-name expression
+  // evaluated now) and fits it into the area's size.
+  void bildLaden(int n);
+  // Loads entry n of aRTF from its source (rich text of a field or
+  // variable, or a file), and saves every area back to its source.
+  void rtfLaden(int n);
+  void rtfSpeichern();
   // Creates an entry field; a variable field (status 3) in its condition state.
   void CreateEingabeFeld(gui::Part& feld);
   const Zellen& zellen() const { return zellen_; }
@@ -168,6 +177,7 @@ class MaskenBereich : public gui::Static {
   std::weak_ptr<MaskenBereich> schwach();
   Zellen zellen_;
   int textNummer_ = 0;
+  std::vector<std::unique_ptr<RtfBereich>> rtf_;  // one per entry of aRTF
   // Side marker nr of aF7PushButton shown as its key's bitmap or as a blank text.
   void seitenKnopfZeigen(int nr, bool aktiv);
   void seitenKnoepfeZuruecksetzen(gui::Part& feld, bool verbergen);

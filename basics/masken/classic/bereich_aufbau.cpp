@@ -18,7 +18,11 @@
 #include "basics/function/ini/ini.h"
 #include "basics/masken/classic/lauf.h"
 #include "basics/masken/classic/bereich.h"
+#include "basics/masken/classic/bild.h"
 #include "basics/masken/classic/farbe.h"
+#include "platform/gui/content.h"
+#include "platform/gui/presspace.h"
+#include "platform/gui/window.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
@@ -358,24 +362,145 @@ void MaskenBereich::ablageEinrichten() {
           })));
 }
 
+// ---- rich-text areas -----------------------------------------------------------------------------------
+
+namespace {
+
+// The area's rich-text control as the loader sees it.
+class RtfTeil : public RtfSteuerung {
+ public:
+  explicit RtfTeil(gui::RichText& rt) : rt_(rt) {}
+  void ladeDatei(const std::string& pfad) override { rt_.loadFile(pfad); }
+  void speichereDatei(const std::string& pfad) override { rt_.saveFile(pfad, gui::RichText::FileKind::Rtf); }
+
+ private:
+  gui::RichText& rt_;
+};
+
+}  // namespace
+
+void MaskenBereich::rtfLaden(int n) {
+  const auto& e = aRTF.arr().items[static_cast<std::size_t>(n - 1)].arr().items;
+  auto rt = std::dynamic_pointer_cast<gui::RichText>(gui::partOf(e[1]));
+  if (!rt) return;
+  while (static_cast<int>(rtf_.size()) < n) rtf_.push_back(std::make_unique<RtfBereich>());
+  RtfTeil teil(*rt);
+  rtf_[static_cast<std::size_t>(n - 1)]->LoadRTFDatei(teil, e[3].isText() ? e[3].text() : std::string());
+  aRTF.arr().items[static_cast<std::size_t>(n - 1)].arr().items[2] = Value(rtf_[static_cast<std::size_t>(n - 1)]->geladen());
+}
+
+void MaskenBereich::rtfSpeichern() {
+  for (std::size_t i = 0; i < aRTF.arr().items.size() && i < rtf_.size(); ++i) {
+    const auto& e = aRTF.arr().items[i].arr().items;
+    auto rt = std::dynamic_pointer_cast<gui::RichText>(gui::partOf(e[1]));
+    if (!rt) continue;
+    RtfTeil teil(*rt);
+    rtf_[i]->SaveRTFDatei(teil, e[3].isText() ? e[3].text() : std::string());
+  }
+}
+
 // ---- creation -------------------------------------------------------------------------------------------
 
 void MaskenBereich::PruefHintergrund(gui::Part& text) {
+  const Value vorher = text.caption();
   if (text.className() != "VarHintergrund") return;
   const Value anzeige = text.var("Anzeige");
   if (!anzeige.isText() || anzeige.text().empty()) return;
   const Value wert = lang::eval(anzeige.text());
-  text.setCaption(wert);
-  if ((wert.isNumber() && wert.asDouble() == -1) || (wert.isText() && wert.text() == "-1")) text.hide();
-  else text.show();
-  const Value farbe = text.var("aFarbe");
-  if (farbe.isArray() && farbe.arr().items.size() >= 2 && farbe.arr().items[1].isArray()) {
-    const auto& regel = farbe.arr().items[1].arr().items;
-    if (regel.size() >= 2) {
-      text.setColorFG(lang::eval(regel[0].isText() ? regel[0].text() : std::string("1")));
-      text.setColorBG(lang::eval(regel[1].isText() ? regel[1].text() : std::string("-34")));
-    }
+  auto verborgen = [](const Value& v) {
+    return (v.isNumber() && v.asDouble() == -1) || (v.isText() && v.text().rfind("-1", 0) == 0);
+  };
+  if (verborgen(wert)) {
+    text.setCaption(wert);
+    text.hide();
+    return;
   }
+  if (verborgen(vorher) || !text.visibleFlag()) text.show();
+  const Value farbe = text.var("aFarbe");
+  if (wert.isText() && farbe.isArray()) {
+    text.setCaption(wert);
+    if (textutil::trim(wert.text()).empty()) {
+      text.setColorBG(zahl(-2));
+    } else if (farbe.arr().items.size() >= 2 && farbe.arr().items[1].isArray() &&
+               farbe.arr().items[1].arr().items.size() >= 2) {
+      const auto& regel = farbe.arr().items[1].arr().items;
+      if (regel[0].isText()) text.setColorFG(lang::eval(regel[0].text()));
+      if (regel[1].isText()) text.setColorBG(lang::eval(regel[1].text()));
+    }
+  } else if (wert.isNumber() && (wert.asDouble() == 0 || wert.asDouble() == 501)) {
+    // No picture: the static shows none.
+    text.setCaption(zahl(0));
+  } else {
+    text.setCaption(wert);
+  }
+  text.invalidate();
+}
+
+// ---- pictures ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Frame styles of the border codes 1..10.
+int rahmenStil(int code) {
+  static const int stile[] = {5, 1, 2, 4, 7, 9, 11, 5, 5, 5};
+  return code >= 1 && code <= 10 ? stile[code - 1] : 5;
+}
+
+// A sub-window of the area for a picture or a rich-text area.
+std::shared_ptr<gui::Dialog> rahmen(MaskenBereich& b, const Value& lage, const Value& groesse, int stil, bool titel) {
+  auto d = gui::newOf<gui::Dialog>("GuiDialog");
+  lang::ArgList a{b.self(), Value(), lage, groesse};
+  d->init(a.args());
+  d->border = stil;
+  d->titleBar = titel;
+  d->maxButton = d->minButton = false;
+  d->taskList = false;
+  d->create();
+  if (auto f = d->drawingArea()) f->clipChildren = true;
+  return d;
+}
+
+}  // namespace
+
+void MaskenBereich::bildLaden(int n) {
+  auto& eintrag = aBilder.arr().items[static_cast<std::size_t>(n - 1)].arr().items;
+  auto frame = std::dynamic_pointer_cast<gui::Dialog>(gui::partOf(eintrag[0]));
+  auto ps = std::dynamic_pointer_cast<gui::PresSpace>(eintrag[1].isObject() ? eintrag[1].object() : nullptr);
+  auto bmp = std::dynamic_pointer_cast<gui::Bitmap>(eintrag[2].isObject() ? eintrag[2].object() : nullptr);
+  if (!frame || !ps || !bmp) return;
+  const Value datei = lang::eval(eintrag[3].isText() ? eintrag[3].text() : std::string("''"));
+  const std::string pfad = datei.isText() ? textutil::trim(datei.text()) : std::string();
+  const gui::Rect vorher = frame->rect();
+  frame->setCaption(Value(pfad));
+  double w = vorher.w, h = vorher.h;
+  if (bmp->loadFile(pfad) && bmp->info.width > 0 && bmp->info.height > 0) {
+    const gui::Rect aussen = frame->calcFrameRect(gui::Rect{0, 0, bmp->info.width, bmp->info.height});
+    double fw = 0, fh = 0;
+    gui::readPair(eintrag[5], fw, fh);
+    const Value zoom = INIFind(publicValue("aINIFirma"), Value("PARAMETER"), "BILD-ZOOM");
+    const BildGroesse ziel = BildZiel(aussen.w, aussen.h, BildGroesse{fw, fh}, zoom.isText() ? zoom.text() : "");
+    w = ziel.breite;
+    h = ziel.hoehe;
+  }
+  frame->setCargo(Value::array({zahl(0), zahl(0), zahl(w), zahl(h)}));
+  std::weak_ptr<gui::PresSpace> wps = ps;
+  std::weak_ptr<gui::Part> wframe = frame;
+  frame->drawingArea()->setSlot(gui::Slot::Paint, Value(lang::makeBlock([wps, wframe, pfad](lang::Args&) -> Value {
+    auto p = wps.lock();
+    auto f = wframe.lock();
+    if (!p || !f) return Value();
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    const Value c = f->cargo();
+    if (c.isArray() && c.arr().items.size() >= 4) {
+      x2 = c.arr().items[2].asDouble();
+      y2 = c.arr().items[3].asDouble();
+    }
+    p->lock();
+    p->bitmap(pfad, x1, y1, x2, y2);
+    p->unlock();
+    return Value();
+  })));
+  frame->drawingArea()->invalidate();
 }
 
 void MaskenBereich::CreateEingabeFeld(gui::Part& feld) {
@@ -438,6 +563,36 @@ void MaskenBereich::erzeugen() {
     const std::string ausdruck = k.arr().items.size() > 1 && k.arr().items[1].isText() ? k.arr().items[1].text() : "";
     if (box && !dynamic_cast<gui::RadioButton*>(p.get()) && !ausdruck.empty())
       box->setSelection(ergebnisCode(lang::eval(ausdruck)) == 0 && lang::eval(ausdruck).isNumber());
+  }
+  // Pictures: a frame of the entry's border and title bar, a presentation
+  // space on its drawing area, a bitmap, and the picture fitted in.
+  for (std::size_t i = 0; i < aBilder.arr().items.size(); ++i) {
+    auto& e = aBilder.arr().items[i].arr().items;
+    auto frame = rahmen(*this, e[4], e[5], rahmenStil(static_cast<int>(e[6].asInt())), e[7].isTrue());
+    frame->drawingArea()->setColorBG(zahl(0));
+    auto ps = std::make_shared<gui::PresSpace>();
+    ps->setDevice(frame->drawingArea());
+    e[0] = frame->self();
+    e[1] = Value(std::static_pointer_cast<lang::Object>(ps));
+    e[2] = Value(std::static_pointer_cast<lang::Object>(std::make_shared<gui::Bitmap>()));
+    bildLaden(static_cast<int>(i + 1));
+  }
+  // Rich-text areas: a frame (border code 2, no title bar) holding a
+  // rich-text control, loaded from the area's source.
+  for (std::size_t i = 0; i < aRTF.arr().items.size(); ++i) {
+    auto& e = aRTF.arr().items[i].arr().items;
+    auto frame = rahmen(*this, e[4], e[5], rahmenStil(2), false);
+    double w = 0, h = 0;
+    gui::readPair(e[5], w, h);
+    auto rt = gui::newOf<gui::RichText>("GuiRichText");
+    if (!rt) continue;
+    lang::ArgList a{frame->drawingArea()->self(), Value(), Value::array({zahl(0), zahl(0)}), Value::array({zahl(w), zahl(h)})};
+    rt->init(a.args());
+    rt->create();
+    e[0] = frame->self();
+    e[1] = rt->self();
+    e[2] = Value("");
+    rtfLaden(static_cast<int>(i + 1));
   }
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "basics/masken/classic/bereich.h"
 #include "basics/masken/classic/bereich_testutil.h"
+#include "platform/gui/content.h"
 #include "platform/gui/input.h"
 
 namespace qx::classic {
@@ -313,6 +316,37 @@ TEST_F(PageBuild, DroppedFilesRunTheDropCommandWithTheirNames) {
   gui::test::drain();
   EXPECT_EQ(gui::dumpValue(lang::getVariable("cAblage")), gui::dumpValue(dateien));
   EXPECT_EQ(gui::dumpValue(bereich_->currdata), gui::dumpValue(dateien));
+}
+
+TEST_F(PageBuild, PicturesAreFittedAndRichTextAreasLoaded) {
+  std::filesystem::create_directories(tmp_ / "c/QX5/TEMP");
+  // A PNG header of 400 x 300 pixels: the layer reads format and size from it.
+  std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR", 8) +
+                    std::string("\0\0\x01\x90\0\0\x01\x2c", 8) + std::string(5, '\0');
+  write("k/QX5/FIRMA1/BILD.PNG", png);
+  lang::declarePrivate("cBild", Value("K:\\QX5\\FIRMA1\\BILD.PNG"));
+  lang::declarePrivate("cRtf", Value("{\\rtf1 Hallo Welt}"));
+  // An area of 200 x 288 pixels: 18 rows ("B=018") of 16, flg + 1 = 25 cells of 8.
+  bereich_->TextAufbauen(MenueSatz{"cBild", "B=018", "", 24, 1, 1, 0, 1});
+  bereich_->TextAufbauen(MenueSatz{"cRtf", "R=003", "", 30, 1, 30, 0, 2});
+  bereich_->erzeugen();
+  const auto& bild = bereich_->aBilder.arr().items[0].arr().items;
+  auto frame = std::dynamic_pointer_cast<gui::Dialog>(gui::partOf(bild[0]));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->captionText(), "K:\\QX5\\FIRMA1\\BILD.PNG");
+  const gui::Rect aussen = frame->calcFrameRect(gui::Rect{0, 0, 400, 300});
+  const Value ziel = frame->cargo();
+  // Shrunk by the smaller ratio less 0.003, so it fits the 200 pixels.
+  const double zoom = std::min(200.0 / aussen.w, 288.0 / aussen.h) - 0.003;
+  EXPECT_NEAR(ziel.arr().items[2].asDouble(), aussen.w * zoom, 1e-9);
+  EXPECT_NEAR(ziel.arr().items[3].asDouble(), aussen.h * zoom, 1e-9);
+  EXPECT_LT(ziel.arr().items[2].asDouble(), 200);
+  // The rich text from a variable goes through the area's own temp file.
+  const auto& rtf = bereich_->aRTF.arr().items[0].arr().items;
+  auto rt = std::dynamic_pointer_cast<gui::RichText>(gui::partOf(rtf[1]));
+  ASSERT_NE(rt, nullptr);
+  EXPECT_NE(rt->text().find("Hallo Welt"), std::string::npos);
+  EXPECT_NE(rtf[2].text().find("QXMEMO"), std::string::npos);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "basics/function/rights/sperren.h"
 #include "basics/masken/classic/farbe.h"
 #include "basics/masken/classic/lauf.h"
+#include "basics/masken/menues/maskensatz.h"
 #include "platform/gui/event.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
@@ -89,8 +90,85 @@ struct Abbau {
 
 }  // namespace
 
+// ---- the records from the tables --------------------------------------------------------------
+
+namespace {
+
+MenueSatz menueSatz(const menues::MenuSatz& m, bool wertSprache) {
+  MenueSatz s;
+  s.text = m.textSprache;
+  s.eingabe = m.eingabe;
+  s.ausgabe = wertSprache ? m.ausgabeSprache : m.ausgabe;
+  s.flg = static_cast<int>(m.flg);
+  s.x = static_cast<int>(m.x);
+  s.y = static_cast<int>(m.y);
+  s.farbe = static_cast<int>(m.farbe);
+  s.recno = m.satzNr;
+  return s;
+}
+
+// The records read from QXMENU.DBF (work area MENU) and QXEMASK.DBF (EMASK)
+// by the mask record reader, in key order.
+class TabellenQuelle : public MaskenQuelle {
+ public:
+  std::optional<KopfSatz> kopf(std::string_view maske) override {
+    const std::optional<menues::MenuSatz> k = menues::MenuKopf("E", maske, "1");
+    if (!k) return std::nullopt;
+    return KopfSatz{static_cast<int>(k->x), static_cast<int>(k->y), k->eingabe, k->ausgabe, k->text};
+  }
+  std::string logSchalter(std::string_view maske) override {
+    const std::optional<menues::MenuSatz> n = menues::MenuErsterSatz("E", "N", maske);
+    return n ? n->text : std::string();
+  }
+  std::vector<MenueSatz> texte(std::string_view maske, std::string_view seite) override {
+    std::vector<MenueSatz> r;
+    for (const menues::MenuSatz& m : menues::MenuSaetze("E", "T", maske, seite)) r.push_back(menueSatz(m, false));
+    return r;
+  }
+  std::vector<FeldSatz> felder(std::string_view maske, std::string_view seite) override {
+    std::vector<FeldSatz> r;
+    for (const menues::EmaskSatz& e : menues::EmaskSaetze(maske, seite)) {
+      FeldSatz f;
+      f.emask = e.emask;
+      f.seite = e.seite;
+      f.name = e.name;
+      f.pict = e.pict;
+      f.upr_vor = e.uprVor;
+      f.upr_nach = e.uprNach;
+      f.upr_beding = e.uprBeding;
+      f.say_disp = e.sayDisp;
+      f.say_alias = e.sayAlias;
+      f.say_such = e.saySuch;
+      f.flg = static_cast<int>(e.flg);
+      f.nkomma = static_cast<int>(e.nkomma);
+      f.x = static_cast<int>(e.x);
+      f.y = static_cast<int>(e.y);
+      f.farbe = static_cast<int>(e.farbe);
+      f.status = static_cast<int>(e.status);
+      f.say_ntx = static_cast<int>(e.sayNtx);
+      f.say_x = static_cast<int>(e.sayX);
+      f.say_y = static_cast<int>(e.sayY);
+      f.say_lg = static_cast<int>(e.sayLg);
+      r.push_back(std::move(f));
+    }
+    return r;
+  }
+  std::vector<MenueSatz> knoepfe(std::string_view maske, std::string_view seite) override {
+    std::vector<MenueSatz> r;
+    for (const menues::MenuSatz& m : menues::MenuSaetze("E", "M", maske, seite)) r.push_back(menueSatz(m, false));
+    return r;
+  }
+};
+
+}  // namespace
+
 void MaskenQuelleSetzen(MaskenQuelle* quelle) noexcept { gQuelle.store(quelle); }
-MaskenQuelle* maskenQuelle() noexcept { return gQuelle.load(); }
+
+MaskenQuelle* maskenQuelle() noexcept {
+  static TabellenQuelle tabellen;
+  MaskenQuelle* q = gQuelle.load();
+  return q ? q : &tabellen;
+}
 
 Zellen ZellenDerMaske(std::string_view cMaske, double zeilen) {
   Zellen z;
@@ -136,7 +214,6 @@ Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, con
               const Value& hookErzeugt) {
   MaskenFensterRegistrieren();
   MaskenQuelle* quelle = maskenQuelle();
-  if (!quelle) lang::raise(lang::makeError(lang::kGenUnsupported, "no reader of the mask records", "QXEMASK", "EMASK"));
   // 1-4: what the run changes, the name and the parameter string.
   const table::WorkArea* vorher = table::currentArea();
   const std::string alias = vorher ? vorher->alias() : std::string();
@@ -150,7 +227,14 @@ Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, con
     lang::callFunction("MENUGEN", {Value("E"), Value(name), Value("1")});
     kopf = quelle->kopf(name);
   }
-  const KopfSatz k = kopf.value_or(KopfSatz{});
+  if (!kopf) {
+    // No header and no designer to make one: there is no mask to show, and
+    // an empty window of no fields would only wait to be closed.  The run
+    // ends as closed.
+    setPublic("n_lkey", zahl(27));
+    return zahl(0);
+  }
+  const KopfSatz k = *kopf;
   const double links = k.y + 10, unten = 24 - wert(k.eingabe), breite = wert(k.ausgabe) - k.y + 13.5,
                hoehe = wert(k.eingabe) - k.x + 2;
   if (!enthaelt(parameter, "/T<") && enthaelt(k.text, "/T<"))
@@ -309,6 +393,8 @@ Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, con
       lang::PrivateScope scope;
       lang::declarePrivate("oObj", bereich->self());
       lang::eval(bereich->cLogEmask);
+    } else {
+      bereich->rtfSpeichern();
     }
     const gui::Rect ende = fenster->rect();
     if (ende.x != start.x || ende.y != start.y) endPosition = Value::array({zahl(ende.x), zahl(ende.y)});

@@ -10,9 +10,9 @@
 // main window's drop zones and the work area are put back, on every way
 // out, errors included.
 //
-// The records come from a MaskenQuelle: the reader of QXMENU.DBF and
-// QXEMASK.DBF implements it and installs it (the lower layer owns the
-// interface, the reader is built apart from the masks).
+// The records come from a MaskenQuelle: by default the mask record reader
+// over the work areas MENU (QXMENU.DBF) and EMASK (QXEMASK.DBF); a caller
+// may install another source (records held in memory).
 #pragma once
 
 #include <functional>
@@ -47,8 +47,10 @@ class MaskenQuelle {
   virtual std::vector<MenueSatz> knoepfe(std::string_view maske, std::string_view seite) = 0;
 };
 
-// Installs the record source (nullptr removes it).  It must outlive every run.
+// Installs a record source (nullptr: the tables again).  It must outlive
+// every run.
 void MaskenQuelleSetzen(MaskenQuelle* quelle) noexcept;
+// The installed source, else the reader of the tables.
 MaskenQuelle* maskenQuelle() noexcept;
 
 // The mask window.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "basics/masken/classic/defmaske.h"
@@ -158,6 +159,14 @@ TEST_F(MaskRunner, SayBuildsAndReturnsWithoutLoop) {
   EXPECT_EQ(fenster->owner(), fenster_);
   EXPECT_FALSE(std::dynamic_pointer_cast<gui::Dialog>(fenster)->taskList);
   fenster->destroy();
+}
+
+TEST_F(MaskRunner, AMaskWithoutHeaderIsNotShown) {
+  saetze_.kopfSatz.reset();
+  setPublic("n_lkey", Value(0.0));
+  EXPECT_EQ(QXEMASK("FEHLT").asInt(), 0);
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 27);
+  for (const gui::PartRef& w : gui::desktop()->childList()) EXPECT_NE(w->className(), "MVEmask");
 }
 
 TEST_F(MaskRunner, ParameterDefaults) {
@@ -319,6 +328,81 @@ TEST_F(FieldDefinition, AnExpressionThatFailsIsNotStored) {
   EXPECT_EQ(satzText(2), "'Zweiter'");
   EXPECT_EQ(menues_.masken, std::vector<std::string>{"FALSCHE"});
   EXPECT_EQ(element(2)->captionText(), "Fehler > NichtDa_Variable");
+}
+
+// ---- the demo installation's entry mask ------------------------------------------------------------
+
+// The mask EMASKDEMO as the demo's build made its records: address fields of
+// the table MVDEMO and a search field with a linked display.
+class DemoMask : public test::MaskArea {
+ protected:
+  void SetUp() override {
+    MaskArea::SetUp();
+    MaskenFensterRegistrieren();
+    gui::setIdleGraceMs(200);
+    std::filesystem::create_directories(tmp_ / "c/QX5/TEMP");
+    kept_ = std::make_unique<qx::test::PublicsKept>(
+        std::vector<std::string>{"aMenuIni", "aMenuInfoLocal", "cp_para", "CP_Insert", "CP_Schrift"});
+    setPublic("aMenuIni", Value());
+    setPublic("aMenuInfoLocal", Value());
+    setPublic("cp_para", Value(""));
+    for (const char* datei : {"QXMENU.DBF", "QXMENU.NTX", "QXEMASK.DBF", "QXEMASK.NTX", "QXMENU.INI", "QXMVDEMO.DBF",
+                              "QXMVDEMO.NTX", "QXSUCHDEMO.DBF"})
+      write(std::string("k/QX5/FIRMA1/") + datei,
+            os::test::readFile(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1/" + datei));
+    for (const char* t : {"QXMENU:MENU", "QXEMASK:EMASK", "QXMVDEMO:MVDEMO", "QXSUCHDEMO:SUCHDEMO"}) {
+      const std::string datei(t, std::strchr(t, ':')), alias(std::strchr(t, ':') + 1);
+      lang::eval("DBUSEAREA(.T., , 'K:\\QX5\\FIRMA1\\" + datei + "', '" + alias + "', .T.)");
+      if (alias != "SUCHDEMO") lang::eval(alias + "->(ORDLISTADD('K:\\QX5\\FIRMA1\\" + datei + ".NTX'))");
+    }
+    // The caller of a mask on a shared table locks the record it edits.
+    lang::eval("MVDEMO->(DBGOTOP())");
+    ASSERT_TRUE(lang::eval("MVDEMO->(RLOCK())").isTrue());
+    lang::declarePrivate("cEmaskDemoNr", Value("     "));
+    lang::declarePrivate("aLage", Value());
+  }
+  void TearDown() override {
+    gui::driver::clearScript();
+    gui::setIdleGraceMs(1000);
+    kept_.reset();
+    MaskArea::TearDown();
+  }
+  std::unique_ptr<qx::test::PublicsKept> kept_;
+};
+
+TEST_F(DemoMask, RunsFromItsRecordsAndStoresTheEdits) {
+  // While it runs: the places of the fields, the linked display and the
+  // texts, and the linked display's value after the search was left.
+  const char* lage =
+      "aLage := {oQXHaupt:aEingabeFeld[1]:currentPos(), oQXHaupt:aEingabeFeld[1]:currentSize(), "
+      "oQXHaupt:aEingabeFeld[5]:currentPos(), oQXHaupt:aEingabeFeld[5]:currentSize(), "
+      "oQXHaupt:aHinterGrundText[4]:currentPos(), oQXHaupt:aEingabeFeld[5]:editBuffer, "
+      "oQXHaupt:aHinterGrundText[1]:caption, oQXHaupt:aPushButton[1][1]:caption}";
+  gui::driver::script(Value::array({Value("Zander"), Value(static_cast<double>(gui::key::kEnter)),
+                                    Value(static_cast<double>(gui::key::kEnter)),
+                                    Value(static_cast<double>(gui::key::kEnter)), Value("12"),
+                                    Value(static_cast<double>(gui::key::kEnter)),
+                                    Value::array({Value("EVAL"), Value(lage)}),
+                                    Value::array({Value("CLICK"), Value("Speichern")})}));
+  EXPECT_EQ(QXEMASK("EMASKDEMO").asInt(), 0);
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), -9);
+  lang::eval("MVDEMO->(DBGOTO(1))");
+  EXPECT_EQ(lang::eval("MVDEMO->NAME").text().substr(0, 7), "ZANDER ");  // "@!" stores upper case
+  EXPECT_EQ(lang::eval("MVDEMO->ORT").text().substr(0, 5), "Bonn ");
+  EXPECT_EQ(textutil::trim(lang::getVariable("cEmaskDemoNr").text()), "12");
+  // Header rows 2 to 10: 11.2 rows of 16 pixels; row 1 of the name field
+  // stands at (11.2 - 1 - 2) * 16, column 12 at 5 + 12 * 8; 31 cells wide.
+  EXPECT_EQ(gui::dumpValue(lang::getVariable("aLage")),
+            "{{101, 131}, {248, 16}, {212, 67}, {160, 16}, {13, 67}, \"Maier, Marta\", \"Name\", \"Speichern\"}");
+}
+
+TEST_F(DemoMask, AbortKeepsTheRecord) {
+  gui::driver::script(Value::array({Value("Zander"), Value(static_cast<double>(gui::key::kEnter)),
+                                    Value::array({Value("CLICK"), Value("Abbruch")})}));
+  QXEMASK("EMASKDEMO", "ESC=on");
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 27);
+  lang::eval("MVDEMO->(DBGOTO(1))");
+  EXPECT_EQ(lang::eval("MVDEMO->NAME").text().substr(0, 6), "Adler ");
 }
 
 }  // namespace

@@ -60,3 +60,52 @@ TEST(TreeCallbacks, ListsAreMarkedWrappedAndSearched) {
 
 }  // namespace
 }  // namespace qx::fields
+
+// ---- the tree element in a running form ----------------------------------------------------
+
+#include "basics/masken/fields/fields_testutil.h"
+
+namespace qx::fields {
+namespace {
+
+class TreeForm : public test::EntryFormTest {
+ protected:
+  static std::string mask(const std::string& keys) {
+    std::string m = "[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[T]\nOBJEKT=\"EM_TREE\"\nPOSSIZE={{1,1},{30,10}}\n";
+    return m + keys;
+  }
+  static constexpr const char* kState =
+      "{cWahl, oProjekt:oEmask:aSichtObjekte[1]:getData():caption,"
+      " LEN(oProjekt:oEmask:aSichtObjekte[1]:rootItem:getChildItems()),"
+      " oProjekt:oEmask:aSichtObjekte[1]:rootItem:getChildItems()[3]:isExpanded()}";
+};
+
+TEST_F(TreeForm, RowsBecomeItemsAndTheMarkedItemsValueIsStored) {
+  bind("cWahl", Value(""));
+  bind("aTree", lang::eval("{{'A->\"eins\"','b'},{'*Aufgeklappt*C',{'*D->\"vier\"','e'}}}"));
+  run(mask("EINGABEFELD=cWahl\nSET=\"TAB=aTree\"\n"),
+      {test::EntryFormTest::seeStep(kState), test::step("EVAL", "GuiSetFocus(oProjekt:oEmask:aSichtObjekte[1])"),
+       Value(65574), test::EntryFormTest::seeStep(kState), Value(32), test::EntryFormTest::seeStep(kState),
+       Value(65574), Value(65574), test::EntryFormTest::seeStep(kState), Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"{\"vier\",\"D\",3,.t.}", "{\"C\",\"C\",3,.t.}", "{\"C\",\"C\",3,.f.}",
+                                              "{\"eins\",\"A\",3,.f.}"}));
+}
+
+TEST_F(TreeForm, PlainRefreshReloadsOnlyAChangedSetAndAnEmptyLoadStoresNothingButEmpty) {
+  bind("cWahl", Value("alt"));
+  bind("aRows", lang::eval("{'x','y'}"));
+  bind("cSet", Value("TAB=aRows"));
+  const std::string n = "LEN(oProjekt:oEmask:aSichtObjekte[1]:rootItem:getChildItems())";
+  run(mask("EINGABEFELD=cWahl\nSET=cSet\n"),
+      {test::EntryFormTest::seeStep("{" + n + ", cWahl}"), test::step("EVAL", "AADD(aRows, 'z')"),
+       test::step("EVAL", "oProjekt:oEmask:aSichtObjekte[1]:ReFresh()"), test::EntryFormTest::seeStep(n),
+       test::step("EVAL", "cSet := 'TAB=aRows  '"), test::step("EVAL", "oProjekt:oEmask:aSichtObjekte[1]:ReFresh()"),
+       test::EntryFormTest::seeStep(n), test::step("EVAL", "oProjekt:oEmask:aSichtObjekte[1]:ReFresh(.f.)"),
+       test::EntryFormTest::seeStep(n), test::step("EVAL", "cSet := 'TAB={}'"),
+       test::step("EVAL", "oProjekt:oEmask:aSichtObjekte[1]:ReFresh()"),
+       test::EntryFormTest::seeStep("{" + n + ", cWahl}"), Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"{2,\"x\"}", "2", "2", "3", "{0,\"\"}"}));
+}
+
+}  // namespace
+}  // namespace qx::fields

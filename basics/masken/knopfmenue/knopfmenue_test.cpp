@@ -141,6 +141,28 @@ TEST_F(MenuForm, ToggleVariableSwitchesAndShowsItsCheckMark) {
   EXPECT_EQ(seen(), (std::vector<std::string>{"{.t.,10}", "{.f.,-1}", "{.t.,10}", "{.t.,10}"}));
 }
 
+TEST_F(MenuForm, SwipesTurnPagesAtMostOnceInHalfASecond) {
+  const std::string page = of("nDispSeite");
+  run(mask(std::string("POSSIZE={{1,1},{30,8}}\n") + kTwelve),
+      {arr({Value("WAIT"), Value(60)}),
+       step("EVAL", (of("KeyBoardSteuerung(-102)") + "," + of("KeyBoardSteuerung(-102)")).c_str()), see(page),
+       step("EVAL", (of("aGesture[6] := 'O'") + "," + of("KeyBoardSteuerung()") + "," + of("KeyBoardSteuerung()")).c_str()),
+       see(page), arr({Value("WAIT"), Value(60)}), see(page), step("EVAL", of("aGesture[6] := 'LR'").c_str()),
+       step("EVAL", of("KeyBoardSteuerung()").c_str()), see(page), Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"2", "1", "1", "2"}));
+}
+
+TEST_F(MenuForm, AdministratorVariableIsToggledAndWrittenToTheAdministratorFile) {
+  // The form's administrator settings, given before the menu is built.
+  run(mask("VAR=aMSKAdminVariablen := {.t.}\nVAR=cDBIDateiAdmin := 'C:\\QX5\\TEMP\\ADMIN.DBI'\n"
+           "POSSIZE={{1,1},{30,8}}\n:nModus=1\nMENU={{'Admin',1,'1','aMSKAdminVariablen[1]',.t.,.f.}}\n"),
+      {step("CLICK", "MMENUPB001"), see("aMSKAdminVariablen[1]"), Value(27)});
+  EXPECT_EQ(seen(), std::vector<std::string>{".f."});
+  const std::string file = read("c/QX5/TEMP/ADMIN.DBI");
+  EXPECT_NE(file.find("[ADMIN]"), std::string::npos) << file;
+  EXPECT_NE(file.find("VARIABLEN"), std::string::npos) << file;
+}
+
 TEST_F(MenuForm, LockedMenuNeitherSelectsNorPresses) {
   bind("nWahl", Value(0));
   run(mask(std::string("POSSIZE={{1,1},{30,8}}\n:nModus=1\n:EingabeGesperrt=.t.\nEINGABEFELD=nWahl\n") + kTwelve),

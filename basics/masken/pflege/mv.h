@@ -13,10 +13,11 @@
 // VerschiebeNachRechts, mvSicRec, mvOrder, MV_WAHL, MV_EIN, nFirst,
 // cFreiTextSuche, nZeitMax, oSicFocus).
 //
-// Map of mv.cpp: class and members; hooks; set-up and push buttons; tab
-// registers, entry switching and the index choice; the dispatcher and its
-// commands; new, change and delete with the entry loop; drag and drop;
-// QXMV with its loop and its end.
+// Files: mv.cpp the class and members, set-up and push buttons, tab
+// registers, entry switching and the index choice, the dispatcher and its
+// commands, the searches; mv_eingabe.cpp new, change and delete with the
+// entry loop; mv_lauf.cpp drag and drop, events, QXMV with its loop and its
+// end; mv_intern.h / mv_hilfen.cpp the helpers they share.
 #pragma once
 
 #include <memory>
@@ -33,8 +34,6 @@ using lang::Value;
 // The window class.  Its members are the runtime's, by name.
 class MV : public gui::Dialog {
  public:
-  Value v(std::string_view name) const;
-  void set(std::string_view name, Value value);
   int zahl(std::string_view name) const;
   bool logisch(std::string_view name) const;
 
@@ -95,6 +94,10 @@ class MV : public gui::Dialog {
   long long eingabeSchleife(bool aendern, double startZeit);
   bool eingabeBeenden(bool aendern);
 };
+
+// Shows the browse in the member oBrowse of a page object (the newer runtime
+// generation only); nothing for anything else.
+void ShowBrowser(const Value& oO);
 
 // Registers the class "MV" once.
 void MVRegistrieren();

@@ -7,6 +7,7 @@
 
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/literal.h"
+#include "basics/function/ini/ini.h"
 #include "basics/function/records/satz_testutil.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/event.h"
@@ -227,6 +228,17 @@ TEST_F(Pflege, ChangeWaitsForTheRecordLock) {
   oeffne();
   EXPECT_EQ(meldungen(), (std::vector<std::string>{"MV GESPERRT"}));
   EXPECT_EQ(prot().zeilen, (std::vector<std::string>{"ZK A", "DROP 0", "AP 1", "NR \x8E locks 1", "SAY 2", "SAY 2"}));
+  EXPECT_TRUE(kunde_->lockList().empty());
+}
+
+// A change kept in entry longer than TIMELIMIT-<data name> seconds ends as
+// if the window had been closed: NR_ is asked and the lock released.
+TEST_F(Pflege, ChangeEndsAfterTheTimeLimit) {
+  setPublic("aINIFirma", INIRead("[PARAMETER]\r\nTIMELIMIT-QXTK = 60\r\n"));
+  gui::driver::useVirtualClock(36000);
+  schritte({Value(196), Value::array({Value("WAIT"), Value(7000)}), Value("E")});
+  oeffne();
+  EXPECT_EQ(prot().zeilen, (std::vector<std::string>{"ZK A", "AP 1", "NR \x8E locks 1", "SAY 2", "SAY 2"}));
   EXPECT_TRUE(kunde_->lockList().empty());
 }
 

@@ -64,17 +64,11 @@ Protokoll protokoll(lang::Args& a) {
 
 }  // namespace
 
-Value RtfForm::v(std::string_view name) const {
-  Value out;
-  getVar(name, out);
-  return out;
-}
-void RtfForm::set(std::string_view name, Value value) { setVar(name, std::move(value)); }
 
-std::shared_ptr<gui::RichText> RtfForm::rtf() const { return teil<gui::RichText>(v("oRTF")); }
+std::shared_ptr<gui::RichText> RtfForm::rtf() const { return teil<gui::RichText>(var("oRTF")); }
 
 int RtfForm::knopfZustand(const std::string& key) const {
-  const Value z = v("aKnopfZustand");
+  const Value z = var("aKnopfZustand");
   if (z.isArray())
     for (const Value& e : z.arr().items)
       if (e.isArray() && e.arr().items.size() == 2 && text(e.arr().items[0]) == key)
@@ -83,10 +77,10 @@ int RtfForm::knopfZustand(const std::string& key) const {
 }
 
 void RtfForm::zustand(const std::string& key, int z) {
-  Value liste = v("aKnopfZustand");
+  Value liste = var("aKnopfZustand");
   if (!liste.isArray()) {
     liste = Value::newArray();
-    set("aKnopfZustand", liste);
+    setVar("aKnopfZustand", liste);
   }
   for (Value& e : liste.arr().items)
     if (e.isArray() && text(e.arr().items[0]) == key) {
@@ -107,7 +101,7 @@ void RtfForm::formInit(lang::Args& a) {
   maxButton = minButton = false;
   taskList = true;
   caption_ = Value("RTFForm");
-  set("editControls", Value::newArray());
+  setVar("editControls", Value::newArray());
 }
 
 void RtfForm::formCreate(lang::Args&) {
@@ -116,26 +110,26 @@ void RtfForm::formCreate(lang::Args&) {
   const Value flaeche = drawingArea()->self();
   auto leiste = dialogs::newPart<gui::ToolBar>("GuiToolBar", flaeche, 0, 336, 592, 40);
   leiste->create();
-  set("oToolbar", leiste->self());
+  setVar("oToolbar", leiste->self());
   auto groesse = dialogs::newPart<gui::ComboBox>("GuiComboBox", leiste->self(), 244, -150, 56, 172);
   groesse->setColorBG(Value(-47));
   groesse->create();
-  set("oFontSize", groesse->self());
+  setVar("oFontSize", groesse->self());
   auto name = dialogs::newPart<gui::ComboBox>("GuiComboBox", leiste->self(), 8, -150, 232, 172);
   name->setColorBG(Value(-47));
   name->create();
-  set("oFontName", name->self());
+  setVar("oFontName", name->self());
   auto status = dialogs::newPart<gui::StatusBar>("GuiStatusBar", flaeche, 0, 0, 592, 28);
   status->create();
   status->addPanel({Value("Panel"), 1, 0});
-  set("oStatusbar", status->self());
+  setVar("oStatusbar", status->self());
   if (!lang::findClass("GuiRichText"))
     lang::raise(lang::makeError(lang::kGenUnsupported, "rich-text control missing", "RtfForm", "GUI",
                                 kKeinSteuerelement));
   auto steuer = dialogs::newPart<gui::RichText>("GuiRichText", flaeche, 0, 28, 592, 308);
   steuer->scrollBars = 3;
   steuer->create();
-  set("oRTF", steuer->self());
+  setVar("oRTF", steuer->self());
 }
 
 // ---- RtfForm: the behaviour ---------------------------------------------------
@@ -176,10 +170,10 @@ Value RtfForm::Create(lang::Args& a) {
     QxError("RtfForm: " + e.info()->description);
   }
   std::weak_ptr<RtfForm> w = std::static_pointer_cast<RtfForm>(ref());
-  auto leiste = teil<gui::ToolBar>(v("oToolbar"));
-  auto name = teil<gui::ComboBox>(v("oFontName"));
-  auto groesse = teil<gui::ComboBox>(v("oFontSize"));
-  auto status = teil<gui::StatusBar>(v("oStatusbar"));
+  auto leiste = teil<gui::ToolBar>(var("oToolbar"));
+  auto name = teil<gui::ComboBox>(var("oFontName"));
+  auto groesse = teil<gui::ComboBox>(var("oFontSize"));
+  auto status = teil<gui::StatusBar>(var("oStatusbar"));
   auto steuer = rtf();
   if (!leiste || !name || !groesse || !status || !steuer) return self();
   leiste->setSlot(gui::Slot::ItemSelected,
@@ -234,11 +228,11 @@ Value RtfForm::Create(lang::Args& a) {
   for (const std::string& s : schriften) name->list()->addItem(s);
   for (const char* g : kGroessen) groesse->list()->addItem(g);
   name->setSlot(gui::Slot::ItemSelected, block(w, [](RtfForm& f, lang::Args&) {
-                  auto n = teil<gui::ComboBox>(f.v("oFontName"));
+                  auto n = teil<gui::ComboBox>(f.var("oFontName"));
                   if (auto r = f.rtf(); r && n) r->setSelAttr(gui::RichText::Field::Font, Value(textutil::rtrim(n->entry()->editBuffer())));
                 }));
   groesse->setSlot(gui::Slot::ItemSelected, block(w, [](RtfForm& f, lang::Args&) {
-                     auto g = teil<gui::ComboBox>(f.v("oFontSize"));
+                     auto g = teil<gui::ComboBox>(f.var("oFontSize"));
                      if (auto r = f.rtf(); r && g)
                        r->setSelAttr(gui::RichText::Field::Size,
                                      Value(std::atof((g->entry()->editBuffer() + ".00").c_str())));
@@ -256,7 +250,7 @@ std::string RtfForm::GetFileName(bool lOpen) {
     gewaehlt.clear();
     QxMsgBox("File does not exist");
   }
-  set("cFileName", Value(gewaehlt));
+  setVar("cFileName", Value(gewaehlt));
   return gewaehlt;
 }
 
@@ -266,13 +260,13 @@ void RtfForm::Refresh() {
   const int start = r->selStart();
   const int zeile = r->lineFromChar(start);
   const int spalte = start - r->lineStart(zeile);
-  if (auto status = teil<gui::StatusBar>(v("oStatusbar")))
+  if (auto status = teil<gui::StatusBar>(var("oStatusbar")))
     status->setPanelCaption(1, Value("Line: " + std::to_string(zeile + 1) + "   Column: " + std::to_string(spalte + 1)));
-  if (auto name = teil<gui::ComboBox>(v("oFontName"))) {
+  if (auto name = teil<gui::ComboBox>(var("oFontName"))) {
     const Value f = r->selAttr(gui::RichText::Field::Font);
     name->entry()->setEditBuffer(text(f));
   }
-  if (auto groesse = teil<gui::ComboBox>(v("oFontSize"))) {
+  if (auto groesse = teil<gui::ComboBox>(var("oFontSize"))) {
     const Value g = r->selAttr(gui::RichText::Field::Size);
     groesse->entry()->setEditBuffer(g.isNumber() && g.asDouble() != 0
                                         ? std::to_string(static_cast<long long>(std::trunc(g.asDouble())))
@@ -294,7 +288,7 @@ void RtfForm::Refresh() {
 }
 
 std::string RtfForm::LoadFile(const std::string& cFile) {
-  set("cFileName", Value(cFile));
+  setVar("cFileName", Value(cFile));
   if (auto r = rtf(); r && !cFile.empty()) r->loadFile(cFile);
   return cFile;
 }
@@ -302,8 +296,8 @@ std::string RtfForm::LoadFile(const std::string& cFile) {
 void RtfForm::Resize(int w, int h) {
   const gui::Rect innen = calcClientRect({0, 0, w, h});
   const int breite = innen.w, hoehe = innen.h;
-  auto leiste = teil<gui::ToolBar>(v("oToolbar"));
-  auto status = teil<gui::StatusBar>(v("oStatusbar"));
+  auto leiste = teil<gui::ToolBar>(var("oToolbar"));
+  auto status = teil<gui::StatusBar>(var("oStatusbar"));
   if (!leiste || !status) return;
   const int th = leiste->rect().h, sh = status->rect().h;
   leiste->setPosAndSize(0, hoehe - th, breite, th);

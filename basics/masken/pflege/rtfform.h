@@ -28,8 +28,6 @@ using lang::Value;
 
 class RtfForm : public gui::Dialog {
  public:
-  Value v(std::string_view name) const;
-  void set(std::string_view name, Value value);
 
   // _RtfForm:init / :create with (oParent, oOwner, aPos, aSize, aPP, lVisible).
   void formInit(lang::Args& a);

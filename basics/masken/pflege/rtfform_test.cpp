@@ -54,18 +54,18 @@ class RtfEditor : public qx::test::Installation {
     while (t.pending() > 0) gui::dispatch(t.fetch(1));
   }
   static std::string panel(RtfForm& f) {
-    auto s = std::dynamic_pointer_cast<gui::StatusBar>(gui::partOf(f.v("oStatusbar")));
+    auto s = std::dynamic_pointer_cast<gui::StatusBar>(gui::partOf(f.var("oStatusbar")));
     return s->panelCaption(1).text();
   }
   static std::shared_ptr<gui::ComboBox> box(RtfForm& f, const char* name) {
-    return std::dynamic_pointer_cast<gui::ComboBox>(gui::partOf(f.v(name)));
+    return std::dynamic_pointer_cast<gui::ComboBox>(gui::partOf(f.var(name)));
   }
   qx::test::PublicsKept kept_{{"c_hwahl", "aINIFirma"}};
 };
 
 std::vector<std::string> schluessel(RtfForm& f) {
   std::vector<std::string> k;
-  for (const auto& b : std::dynamic_pointer_cast<gui::ToolBar>(gui::partOf(f.v("oToolbar")))->buttons())
+  for (const auto& b : std::dynamic_pointer_cast<gui::ToolBar>(gui::partOf(f.var("oToolbar")))->buttons())
     k.push_back(b.key.empty() ? std::to_string(b.style) : b.key);
   return k;
 }
@@ -78,7 +78,7 @@ TEST_F(RtfEditor, BuildsToolbarListsAndStatusLine) {
                                                        "Italic", "Underline", "3", "Left", "Center", "Right", "3",
                                                        "Bullet", "INFO"}));
   EXPECT_EQ(panel(*f), "Line: 1   Column: 1");
-  EXPECT_EQ(std::dynamic_pointer_cast<gui::StatusBar>(gui::partOf(f->v("oStatusbar")))->count(), 4);
+  EXPECT_EQ(std::dynamic_pointer_cast<gui::StatusBar>(gui::partOf(f->var("oStatusbar")))->count(), 4);
   auto groessen = box(*f, "oFontSize")->list()->items();
   ASSERT_EQ(groessen.size(), 16u);
   EXPECT_EQ(groessen.front(), "6");
@@ -140,7 +140,7 @@ TEST_F(RtfEditor, LoadEditSaveAndRefuseEmptyNames) {
   const std::string vorher = r->text();
   f->ToolButtonClick("Open");
   EXPECT_EQ(r->text(), vorher);
-  EXPECT_EQ(f->v("cFileName").text(), "");
+  EXPECT_EQ(f->var("cFileName").text(), "");
   ASSERT_EQ(dialogs::messageBoxes().size(), 1u);
   EXPECT_EQ(dialogs::messageBoxes()[0].text, "File does not exist");
   f->ToolButtonClick("Save");
@@ -170,11 +170,11 @@ TEST_F(RtfEditor, ResizeStretchesTheParts) {
   auto f = neu();
   f->setSize(800, 395);
   f->Resize(800, 395);
-  auto leiste = gui::partOf(f->v("oToolbar"));
+  auto leiste = gui::partOf(f->var("oToolbar"));
   gui::Rect innen = f->calcClientRect({0, 0, 800, 395});
   EXPECT_EQ(leiste->rect().w, innen.w);
   EXPECT_EQ(leiste->rect().h, 40);
-  EXPECT_EQ(gui::partOf(f->v("oStatusbar"))->rect().w, innen.w);
+  EXPECT_EQ(gui::partOf(f->var("oStatusbar"))->rect().w, innen.w);
   EXPECT_EQ(f->rtf()->rect().w, innen.w);
   EXPECT_EQ(f->rtf()->rect().h, innen.h - 40 - 28);
 }

@@ -2,6 +2,7 @@
 #include "basics/masken/service/excelexport.h"
 
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fortschritt.h"
 #include "basics/masken/service/service_testutil.h"
 #include "basics/masken/service/util.h"
 #include "platform/table/workarea.h"
@@ -230,7 +231,8 @@ TEST_F(ExcelExportTest, ExportWritesWorkTableAndScript) {
   dialogs::reset();
   EXPECT_EQ(lang::eval("Projekt_Browser_ExcelExport()").asInt(), 0);
   EXPECT_EQ(posCalls, 2);
-  Value progress = lang::eval("ATAIL(XP_PROGRESSMINI)");
+  // The window's slot is free again once the export ended it.
+  Value progress = fortschritt::letzteMini();
   EXPECT_EQ(lang::objectGet(progress, "nAnz2").asInt(), 3) << "a filtered record still counts";
   // Widths from the header definition: Konto 8, Name 20, Saldo 13 with 2.
   EXPECT_EQ(sheet(), (std::vector<std::string>{"        |                    |0", "        |                    |0",

@@ -1,0 +1,43 @@
+// The message box as a form: QxMsgBox writes a mask text (the form
+// "QxMsgBox2": a head area with the message painted centred, a bar of painted
+// push buttons, a countdown line) and runs it modally through the form
+// runtime QXPROJEKT, which lives above this folder and is called by name.
+// The answer is the private cRet the pressed button's action left; n_lkey
+// tells the key.
+//
+//   buttons     what the user does              n_lkey   answer
+//   a text      click, Esc or Return            13       ""
+//   "JN"/"NJ"   Ja or j / F10 / Nein or n / Esc  106/-9/110/27  J/J/N/N
+//   "DRUCK"     Abbruch or Esc / Drucken or Return / F10   27/13/-9  N/D/D
+//   an array    as the row's action sets it
+//   any         the wait time runs out          27       cRet unchanged
+//
+// Button captions go into the button table as text literals in a delimiter
+// they do not contain; a caption that has none free is shown empty, so no
+// caption text ever runs as code.
+#pragma once
+
+#include <string>
+
+#include "platform/lang/value.h"
+
+namespace qx::dialogs {
+
+using lang::Value;
+
+// Runs the form; the arguments as QxMsgBox takes them (NIL: the default).
+Value QxMsgBoxForm(Value cMsgText, Value aMsgButton, Value nMsgFarbe = {}, Value nMsgFarbeSchrift = {},
+                   Value nMsgWaitTime = {}, Value cMsgWaitFunction = {});
+
+// The pieces of the form, for the form and its tests.
+Value msgBoxButtonTable(const Value& aMsgButton, bool touch);
+int msgBoxWidth(const std::string& text);
+const std::string& msgBoxMaskText();
+
+// Whether QxMsgBox shows the form (when the form runtime is there) or the
+// plain dialog of the GUI layer.  On by default with a backend of real
+// windows; headless runs switch it on where their scripts answer the form.
+void setFormBoxes(bool on);
+bool formBoxes();
+
+}  // namespace qx::dialogs

@@ -1,0 +1,146 @@
+// The message box as a form run by the form runtime, answered by the
+// scripted driver on the virtual clock; its button table and width.
+#include "basics/function/dialogs/msgbox.h"
+
+#include <string>
+
+#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/literal.h"
+#include "basics/masken/forms/formular_testutil.h"
+#include "platform/gui/driver.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/vars.h"
+
+namespace qx::dialogs {
+namespace {
+
+using lang::Value;
+
+Value arr(std::vector<Value> v) { return Value::array(std::move(v)); }
+
+TEST(MsgBoxTable, ButtonsOfEveryKind) {
+  struct Case {
+    const char* what;
+    Value buttons;
+    bool touch;
+    const char* table;
+  } cases[] = {
+      {"single text", Value("  ok  "), false,
+       "{\"\",nil,{'\"  ok  \"',9,nil,nil,27,\"{n_lkey:=13,oProjekt:Ende:=.t.}\"},"
+       "{'\"\"',0,nil,nil,13,\"{n_lkey:=13,oProjekt:Ende:=.t.}\"}}"},
+      {"tilde dropped, counted", Value("W~eiter"), true,
+       "{\"\",nil,{'\"Weiter\"',{10,2.50},nil,nil,27,\"{n_lkey:=13,oProjekt:Ende:=.t.}\"},"
+       "{'\"\"',0,nil,nil,13,\"{n_lkey:=13,oProjekt:Ende:=.t.}\"}}"},
+      {"caller rows", arr({arr({Value("Spei'chern"), Value(12), Value(83), Value("cRet:='S'")}),
+                           arr({Value("Zur\"\xFC" "ck'"), Value(12), Value(90)}),
+                           arr({Value("a\"b'c]"), Value(5), Value(1)})}),
+       false,
+       // The literals read back as the captions: "Spei'chern", [Zur"ück'], and
+       // "" for a caption with no delimiter free.
+       "{\"/FIX /H=20\",nil,{CHR(34)+\"Spei'chern\"+CHR(34),{12,2.10},nil,nil,83,\"cRet:='S'\"},"
+       "{\"[Zur\"+CHR(34)+\"\xFC" "ck']\",{12,2.10},nil,nil,90,nil},{'\"\"',{5,2.10},nil,nil,1,nil}}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Variable2Text(msgBoxButtonTable(c.buttons, c.touch)), c.table);
+  }
+  // The built-in sets: "NJ" has Nein first, F10 and Esc invisible.
+  Value nj = msgBoxButtonTable(Value("NJ"), false);
+  ASSERT_EQ(nj.arr().items.size(), 6u);
+  EXPECT_EQ(nj.arr().items[0].text(), "/FIX /H=20");
+  EXPECT_EQ(nj.arr().items[2].arr().items[0].text(), "\"Nein~N\"");
+  EXPECT_EQ(nj.arr().items[4].arr().items[4].asInt(), 65657);
+  EXPECT_EQ(nj.arr().items[5].arr().items[4].asInt(), 27);
+  EXPECT_EQ(msgBoxButtonTable(Value("jn"), false).arr().items[0].text(), "") << "only exact names are sets";
+}
+
+TEST(MsgBoxTable, WidthFollowsTheLongestLine) {
+  struct Case {
+    std::string text;
+    int width;
+  } cases[] = {
+      {std::string(30, 'a'), 40},
+      {std::string(70, 'a'), 70},
+      {"kurz; " + std::string(50, 'b'), 50},
+      {"a; b; " + std::string(40, 'c') + "; " + std::string(10, 'd'), 52},  // the third part runs to the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(msgBoxWidth(c.text), c.width) << c.text;
+  EXPECT_EQ(msgBoxMaskText().substr(0, 11), "QxMsgBox2\r\n");
+}
+
+bool realFunction(const char* name) {
+  for (const std::string& m : lang::functionModules(name))
+    if (m == "QXVYKBASICS") return true;
+  return false;
+}
+
+class MsgBoxForm : public forms::test::FormRunTest {
+ protected:
+  void SetUp() override {
+    FormRunTest::SetUp();
+    if (!realFunction("Projekt_QxDialog") || !realFunction("Projekt_QxStatic"))
+      GTEST_SKIP() << "the form element builders are not in this library";
+    forms::setBuilderModule("QXVYKBASICS");
+    setFormBoxes(true);
+    installHeadless();
+  }
+  void TearDown() override {
+    setFormBoxes(false);
+    FormRunTest::TearDown();
+  }
+};
+
+TEST_F(MsgBoxForm, KeysGiveTheAnswersAndLastKeys) {
+  struct Case {
+    const char* what;
+    Value buttons;
+    Value key;
+    const char* answer;
+    long long lastKey;
+  } cases[] = {
+      {"default, Return", Value(), Value(13), "", 13},
+      {"default, Esc", Value(), Value(27), "", 13},
+      {"JN: j", Value("JN"), Value("j"), "J", 106},
+      {"JN: n", Value("JN"), Value("n"), "N", 110},
+      {"JN: F10", Value("JN"), Value(65657), "J", -9},
+      {"NJ: Esc", Value("NJ"), Value(27), "N", 27},
+      {"DRUCK: Return", Value("DRUCK"), Value(13), "D", 13},
+      {"DRUCK: Esc", Value("DRUCK"), Value(27), "N", 27},
+      {"DRUCK: F10", Value("DRUCK"), Value(65657), "D", -9},
+      {"own row", arr({arr({Value("Speichern"), Value(12), Value(83), Value("{n_lkey:=83,cRet:='S',oProjekt:Ende:=.t.}")})}),
+       Value("S"), "S", 83},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gui::driver::script(arr({c.key}));
+    Value answer = lang::callFunction("QxMsgBox", {Value("Buchung l\xF6schen ?"), c.buttons});
+    EXPECT_EQ(answer.isText() ? answer.text() : std::string("(no text)"), c.answer);
+    EXPECT_EQ(lastKey(), c.lastKey);
+    EXPECT_TRUE(gui::desktop()->childList().empty());
+  }
+}
+
+TEST_F(MsgBoxForm, WaitTimeAndWaitFunctionEndTheBox) {
+  // Nothing answers: the countdown ends the box after five seconds.
+  gui::driver::script(arr({arr({Value("WAIT"), Value(1)})}));
+  const double before = lang::clock().secondsSinceMidnight();
+  Value answer = lang::eval("QxMsgBox('Bitte warten', 'Abbrechen', NIL, NIL, 5)");
+  EXPECT_EQ(answer.text(), "");
+  EXPECT_EQ(lastKey(), 27);
+  const double waited = lang::clock().secondsSinceMidnight() - before;
+  EXPECT_GE(waited, 5.0);
+  EXPECT_LT(waited, 6.0);
+
+  // A wait function closes it as soon as its condition holds.
+  lang::PrivateScope scope;
+  lang::declarePrivate("nRunden", Value(0));
+  gui::driver::script(arr({arr({Value("WAIT"), Value(1)})}));
+  lang::eval("QxMsgBox('Task in Bearbeitung !', 'Abbrechen', NIL, NIL, 300,"
+             " 'if((nRunden := nRunden + 1) > 2, {n_lkey:=-9, oProjekt:Ende:=.t.}, nil)')");
+  EXPECT_EQ(lastKey(), -9);
+  EXPECT_EQ(lang::getVariable("nRunden").asInt(), 3);
+}
+
+}  // namespace
+}  // namespace qx::dialogs
