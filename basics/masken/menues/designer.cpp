@@ -297,6 +297,18 @@ int mask_Stdcopy() { return 0; }
 
 int MENUGEN(std::string_view cArtArg, std::string_view cMaskeArg, std::string_view cSeiteArg) {
   const bool ohneArgumente = cArtArg.empty() && cMaskeArg.empty() && cSeiteArg.empty();
+  // The designer's own forms are masks too: one of them missing while the
+  // designer runs would start the designer again, and again.  A nested call
+  // only reports the missing mask.
+  static thread_local int laufend = 0;
+  if (laufend > 0) {
+    QxMsgBox("Maske " + std::string(cArtArg) + " " + std::string(cMaskeArg) + " " + std::string(cSeiteArg));
+    return 0;
+  }
+  ++laufend;
+  struct Zaehler {
+    ~Zaehler() { --laufend; }
+  } zaehler;
   if (!Entwicklermodus()) {
     const table::WorkArea* menu = table::areaByAlias(kMenuAlias);
     if (!menu || const_cast<table::WorkArea*>(menu)->eof())

@@ -128,9 +128,11 @@ TEST_F(DesignerTest, FindingANewNameAndTexts) {
   EXPECT_EQ(mask_suche(), 7) << "an empty search text finds the first header of the type";
   EXPECT_EQ(lang::eval("MASKCOPY->(FART)").text(), "I");
   lang::setVariable("cArt", Value("D"));
-  gui::driver::script(schritte({Value("j")}));
+  // The search form is not in these tables: the entry mask runner reports
+  // the missing mask (Esc), then FALSCHE is answered.
+  gui::driver::script(schritte({Value(27), Value("j")}));
   EXPECT_EQ(mask_suche(), 0) << "no display mask: FALSCHE";
-  gui::driver::script(schritte({Value("j")}));
+  gui::driver::script(schritte({Value(27), Value("j")}));
   const auto vorher = lang::eval("MENU->(LASTREC())").asInt();
   EXPECT_EQ(mask_neu(), 0) << "no name typed: FALSCHE";
   EXPECT_EQ(lang::eval("MENU->(LASTREC())").asInt(), vorher);
@@ -178,6 +180,27 @@ TEST_F(DesignerTest, ItsOwnMasksComeFromTheDeveloperDirectoryWhenMissing) {
   EXPECT_EQ(lang::eval("X2->(RTRIM(EMASK) + '/' + RTRIM(NAME))").text(), "MODUL MENU C/cKdVon");
   lang::eval("X2->(DBCLOSEAREA())");
   EXPECT_EQ(dialogs::messageBoxes().size(), 7u) << "the other masks of both groups are reported missing";
+}
+
+}  // namespace
+}  // namespace qx::menues::test
+
+namespace qx::menues::test {
+namespace {
+
+// In developer mode a missing mask starts the designer, whose own forms are
+// masks as well: with them missing too, the designer reports the missing
+// form instead of starting itself again without end.
+TEST_F(DesignerTest, AMissingFormOfTheDesignerIsReportedNotDesignedAgain) {
+  setPublic("cp_para", Value("MENUGEN=on"));
+  std::vector<Value> esc(12, Value(27));
+  gui::driver::script(Value::array(esc));
+  lang::callFunction("QXEMASK", {Value("FEHLT")});
+  const Value log = lang::callFunction("GuiTestLog", {});
+  bool gemeldet = false;
+  for (const Value& t : log.arr().items) gemeldet = gemeldet || t.text().find("Maske E") != std::string::npos;
+  EXPECT_TRUE(gemeldet) << gui::dumpValue(log);
+  setPublic("cp_para", Value(""));
 }
 
 }  // namespace

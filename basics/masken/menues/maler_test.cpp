@@ -295,9 +295,11 @@ TEST_F(EinrichtungTest, RenumberingThroughTheMenuOrdersByColumnThenRow) {
   menu({.fart = "F", .menu = "KUNDEN", .pos = "  3", .text = "'c'", .flg = 1, .x = 1, .y = 5});
   menu({.fart = "P", .menu = "SETUP  MENU", .pos = "  7", .text = "'F'", .eingabe = "F", .ausgabe = "F", .flg = 3,
         .x = 2, .y = 4});
-  // Alt+F12: the menu; "K" (-30, the attribute form, not here) shows the
-  // menu again; "1" renumbers and ends the set-up.
-  EXPECT_EQ(male(schritte({Value("f"), Value(kAltF1 + 11), Value("k"), Value("1"), Value(27), Value(27)})), 6);
+  // Alt+F12: the menu; "K" (-30, the attribute form: not in these tables,
+  // the entry mask runner reports it missing, Esc) shows the menu again;
+  // "1" renumbers and ends the set-up.
+  EXPECT_EQ(male(schritte({Value("f"), Value(kAltF1 + 11), Value("k"), Value(27), Value("1"), Value(27), Value(27)})),
+            6);
   std::string folge;
   for (const MenuSatz& s : MenuSaetze("M", "F", "KUNDEN")) folge += textutil::rtrim(s.text) + s.pos;
   EXPECT_EQ(folge, "'c'  1'b'  2'a'  3");
@@ -406,9 +408,10 @@ TEST_F(AttributTest, ACopyOnTheOwnFormsStaysOnItsRow) {
 }
 
 TEST_F(AttributTest, ACopyWhoseFormCannotBeShownIsDeletedAgain) {
-  // The stored entry-mask forms need the entry mask runner; without it the
-  // form answers as Esc, and the copy goes again.
-  EXPECT_EQ(male(schritte({Value("t"), Value(kAltF1), Value(27), Value(27)}), "ANDERE"), 6);
+  // The stored entry-mask form is not in these tables: the entry mask
+  // runner reports it missing (Esc), the form answers as Esc does, and the
+  // copy goes again.
+  EXPECT_EQ(male(schritte({Value("t"), Value(kAltF1), Value(27), Value(27), Value(27)}), "ANDERE"), 6);
   EXPECT_EQ(texte("ANDERE"), (std::vector<std::string>{"  1 1 'Eins' 5", "  3 2 'Zwei' 5"}))
       << "the raised pos stays raised";
 }

@@ -130,6 +130,7 @@ class MenuFenster : public MaskenTabellen {
     for (const char* n : {"aMenuIni", "aMenuInfoLocal", "oQXHaupt", "oWatch", "CP_TAB_SPERREN"}) setPublic(n, Value());
     setPublic("CP_SBGruppe", Value("M"));
     setPublic("n_lkey", Value(0));
+    setPublic("cp_para", Value(""));  // not in developer mode unless a test says so
     gui::setIdleGraceMs(200);
     dialogs::installHeadless();
     vorher_ = installMenuHooks();
