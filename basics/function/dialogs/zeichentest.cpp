@@ -80,11 +80,12 @@ void createMenuSystem(const gui::PartRef& dialog) {
   file->addImageItem(item("~Quit\tAlt+F4", end), Value(120));
 
   auto articles = imageMenu(dialog, "", "~Help Articles");
-  for (const char* n : {"1", "2", "3"})
-    articles->addImageItem(item(std::string("Article ~") + n + "...\tCtrl+" + n, title(n[0] == '1' ? "Article 1"
-                                                                                    : n[0] == '2' ? "Article 2"
-                                                                                                  : "Article 3")),
-                           Value(123));
+  const struct {
+    const char *caption, *shown;
+  } articleItems[] = {{"Article ~1...\tCtrl+1", "Article 1"},
+                      {"Article ~2...\tCtrl+2", "Article 2"},
+                      {"Article ~3...\tCtrl+3", "Article 3"}};
+  for (const auto& a : articleItems) articles->addImageItem(item(a.caption, title(a.shown)), Value(123));
 
   auto help = imageMenu(dialog, "Help", "~Help");
   help->addImageItem(Value::array({articles->self(), Value(), Value(0), Value(kOwnerDrawn)}), Value(122));
