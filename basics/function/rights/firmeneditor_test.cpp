@@ -27,8 +27,13 @@ class CompanyEditor : public test::RecordTables {
  protected:
   void SetUp() override {
     RecordTables::SetUp();
-    kept_ = std::make_unique<test::PublicsKept>(std::vector<std::string>{"n_lkey", "CP_SBGruppe"});
+    kept_ = std::make_unique<test::PublicsKept>(
+        std::vector<std::string>{"n_lkey", "CP_SBGruppe", "CP_TAB_SPERREN", "CP_SBZuletz"});
     setPublic("n_lkey", Value(0));
+    // No rights table loaded by an earlier run: the takeover reads this
+    // installation's file.
+    setPublic("CP_TAB_SPERREN", Value());
+    setPublic("CP_SBZuletz", Value());
     makeTable("QXSP_K", test::spKopfFields(), {"ART+NAME+FART"}, "SPKOPF");
     table::WorkArea& p = makeTable("QXSP_P", test::spPosFields(), {"FIRMA+KEY1+KEY2+ART+NAME+FART+BEFEHL", "FIRMA+KEY1+KEY2+ART"}, "SPPOS");
     // firma key1 key2 art name fart befehl gesperrt nursicht unsicht befehltext zuletzt
