@@ -302,3 +302,15 @@ TEST(QxevalTest, ScriptedStepAnswersAMessageBox) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.lines, (std::vector<std::string>{"\"N\"", "110"}));
 }
+
+// The standard dialogs' classes and functions answer by name in a program
+// run: progress objects, the form thread, the help label, the input box's
+// refusal of a date.
+TEST(QxevalTest, StandardDialogsAnswerByName) {
+  EvalRun r = runQxeval({"QxProgressMini(200, 'Lauf'):nTabNr", "XP_PROGRESSMINI[1]:nAnz2 := 50",
+                         "XP_PROGRESSMINI[1]:vonZustand()", "XP_PROGRESSMINI[1]:ende()", "XP_PROGRESSMINI[1]",
+                         "ProjektThread():new('FEHLT.MSK', 'T', 3):nMaxZZ", "MagicHelpLabel():new('Hilfe'):getID()",
+                         "QxEingabe(DATE())"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"1", "50", "\"50 von 200\"", "nil", "nil", "3", "\"Hilfe\"", "nil"}));
+}

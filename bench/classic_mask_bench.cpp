@@ -40,17 +40,6 @@ std::string feldName(int i) {
   return b;
 }
 
-class Saetze : public classic::MaskenQuelle {
- public:
-  std::vector<classic::MenueSatz> t;
-  std::vector<classic::FeldSatz> f;
-  std::optional<classic::KopfSatz> kopf(std::string_view) override { return classic::KopfSatz{1, 1, " 40", "100", ""}; }
-  std::string logSchalter(std::string_view) override { return "LOGEMASK()"; }
-  std::vector<classic::MenueSatz> texte(std::string_view, std::string_view) override { return t; }
-  std::vector<classic::FeldSatz> felder(std::string_view, std::string_view) override { return f; }
-  std::vector<classic::MenueSatz> knoepfe(std::string_view, std::string_view) override { return {}; }
-};
-
 class Fixture {
  public:
   Fixture() {
@@ -75,23 +64,70 @@ class Fixture {
     table::useArea(true, "", dir + "QXLOGDBT", "LOGDBT", false);
     table::selectArea("BENCH");
 
-    for (int i = 1; i <= 20; ++i)
-      saetze_.t.push_back(classic::MenueSatz{"'Text " + std::to_string(i) + "'", "", "", 10, i, 1, 0, i});
+    // The mask's records: header, 20 texts, 200 fields (every tenth with a
+    // linked display), in the structures of the demo's catalogue.
+    table::createTable(dir + "QXMENU", {{"ART", 'C', 1, 0}, {"FART", 'C', 1, 0}, {"MENU", 'C', 15, 0},
+                                        {"SEITE", 'C', 1, 0}, {"POS", 'C', 3, 0}, {"TEXT", 'C', 120, 0},
+                                        {"TEXT1", 'C', 120, 0}, {"TEXT2", 'C', 120, 0}, {"FLG", 'N', 3, 0},
+                                        {"EINGABE", 'C', 60, 0}, {"EINGABE1", 'C', 60, 0}, {"EINGABE2", 'C', 60, 0},
+                                        {"AUSGABE", 'C', 60, 0}, {"X", 'N', 3, 0}, {"Y", 'N', 3, 0},
+                                        {"FARBE", 'N', 3, 0}, {"INV_Y", 'N', 3, 0}, {"INV_LG", 'N', 3, 0},
+                                        {"DATUM", 'C', 8, 0}});
+    table::WorkArea* m = table::useArea(true, "", dir + "QXMENU", "MENU", false);
+    auto menuSatz = [&](const char* fart, int pos, const std::string& text, int flg, int x, int y,
+                        const std::string& eingabe, const std::string& ausgabe) {
+      m->append();
+      m->put("ART", Value("E"));
+      m->put("FART", Value(fart));
+      m->put("MENU", Value("BENCHMASKE"));
+      m->put("SEITE", Value("1"));
+      char p[8];
+      std::snprintf(p, sizeof p, "%3d", pos);
+      m->put("POS", Value(p));
+      m->put("TEXT", Value(text));
+      m->put("FLG", Value(flg));
+      m->put("X", Value(x));
+      m->put("Y", Value(y));
+      m->put("EINGABE", Value(eingabe));
+      m->put("AUSGABE", Value(ausgabe));
+      m->unlock();
+    };
+    menuSatz("I", 1, "", 0, 1, 1, " 40", "100");
+    menuSatz("N", 1, "LOGEMASK()", 0, 0, 0, "", "");
+    for (int i = 1; i <= 20; ++i) menuSatz("T", i, "'Text " + std::to_string(i) + "'", 10, i, 1, "", "");
+    m->orderCreate(dir + "QXMENU", "ART+FART+MENU+SEITE+POS", {}, false);
+    table::createTable(dir + "QXEMASK", {{"ART", 'C', 1, 0}, {"EMASK", 'C', 15, 0}, {"SEITE", 'C', 1, 0},
+                                         {"POS", 'C', 3, 0}, {"NAME", 'C', 60, 0}, {"FLG", 'N', 3, 0},
+                                         {"NKOMMA", 'N', 2, 0}, {"PICT", 'C', 60, 0}, {"X", 'N', 3, 0},
+                                         {"Y", 'N', 3, 0}, {"FARBE", 'N', 3, 0}, {"STATUS", 'N', 1, 0},
+                                         {"UPR_VOR", 'C', 120, 0}, {"UPR_NACH", 'C', 120, 0},
+                                         {"UPR_BEDING", 'C', 120, 0}, {"SAY_DISP", 'C', 120, 0},
+                                         {"SAY_ALIAS", 'C', 10, 0}, {"SAY_SUCH", 'C', 120, 0}, {"SAY_NTX", 'N', 2, 0},
+                                         {"SAY_X", 'N', 3, 0}, {"SAY_Y", 'N', 3, 0}, {"SAY_LG", 'N', 3, 0}});
+    table::WorkArea* e = table::useArea(true, "", dir + "QXEMASK", "EMASK", false);
     for (int i = 1; i <= kFelder; ++i) {
-      classic::FeldSatz f;
-      f.name = "BENCH->" + feldName(i);
-      f.flg = 10;
-      f.x = i % 40;
-      f.y = 15 + (i / 40) * 14;
-      f.upr_nach = "0";
+      e->append();
+      e->put("ART", Value("P"));
+      e->put("EMASK", Value("BENCHMASKE"));
+      e->put("SEITE", Value("1"));
+      char p[8];
+      std::snprintf(p, sizeof p, "%3d", i);
+      e->put("POS", Value(p));
+      e->put("NAME", Value("BENCH->" + feldName(i)));
+      e->put("FLG", Value(10));
+      e->put("X", Value(i % 40));
+      e->put("Y", Value(15 + (i / 40) * 14));
+      e->put("UPR_NACH", Value("0"));
       if (i % 10 == 0) {
-        f.say_disp = "'Anzeige'";
-        f.say_lg = 8;
-        f.say_x = f.x;
-        f.say_y = f.y + 11;
+        e->put("SAY_DISP", Value("'Anzeige'"));
+        e->put("SAY_LG", Value(8));
+        e->put("SAY_X", Value(i % 40));
+        e->put("SAY_Y", Value(15 + (i / 40) * 14 + 11));
       }
-      saetze_.f.push_back(f);
+      e->unlock();
     }
+    e->orderCreate(dir + "QXEMASK", "ART+EMASK+SEITE+POS", {}, false);
+    table::selectArea("BENCH");
     auto d = gui::newOf<gui::Dialog>("GuiDialog");
     qx::lang::ArgList a{gui::desktop()->self(), Value(), Value::array({Value(0), Value(0)}),
                         Value::array({Value(1000), Value(800)})};
@@ -114,14 +150,13 @@ class Fixture {
     b->init(a.args());
     classic::Zellen z;
     z.zeilen = 45;
-    classic::SeiteAufbauen(*b, saetze_, "BENCHMASKE", "1", "", "BENCH", true, z);
+    classic::SeiteAufbauen(*b, *classic::maskenQuelle(), "BENCHMASKE", "1", "", "BENCH", true, z);
     b->erzeugen();
     return b;
   }
 
  private:
   qx::benchutil::TempDir tmp_{"qxclassic"};
-  Saetze saetze_;
   std::shared_ptr<gui::Dialog> fenster_;
   bool ok_ = false;
 };
@@ -139,6 +174,7 @@ void BM_BuildPage200(benchmark::State& state) {
     auto b = f.seite();
     benchmark::DoNotOptimize(b.get());
     state.PauseTiming();
+    state.counters["elements"] = static_cast<double>(b->elementAnzahl() + b->aHinterGrundText.arr().items.size());
     for (const Value& e : std::vector<Value>(b->aEingabeFeld.arr().items)) gui::partOf(e)->destroy();
     b->destroy();
     state.ResumeTiming();

@@ -44,15 +44,20 @@ std::int64_t realMs() {
 // nothing but the script or the clock can make anything happen.
 bool allIdle(std::int64_t* minDeadline) {
   std::int64_t best = -1;
-  std::vector<int> idleIds;
+  std::vector<int> idleIds, watcherIds;
+  const std::vector<lang::ThreadRef> running = lang::runningThreads();
+  for (const lang::ThreadRef& t : running)
+    if (t->watcher()) watcherIds.push_back(t->id());
+  auto isWatcher = [&](int id) { return std::find(watcherIds.begin(), watcherIds.end(), id) != watcherIds.end(); };
   for (const GuiThreadRef& t : GuiThread::all()) {
+    if (isWatcher(t->threadId())) continue;
     std::int64_t d;
     if (!t->idle(&d) || t->pending() > 0) return false;
     if (d >= 0 && (best < 0 || d < best)) best = d;
     idleIds.push_back(t->threadId());
   }
-  for (const lang::ThreadRef& t : lang::runningThreads())
-    if (std::find(idleIds.begin(), idleIds.end(), t->id()) == idleIds.end()) return false;
+  for (const lang::ThreadRef& t : running)
+    if (!t->watcher() && std::find(idleIds.begin(), idleIds.end(), t->id()) == idleIds.end()) return false;
   *minDeadline = best;
   return true;
 }

@@ -116,6 +116,11 @@ class Thread : public Object {
   // Repeat the body every n hundredths until quit (0: run once).
   void setInterval(int hundredths) noexcept { interval_ = hundredths; }
   int interval() const noexcept { return interval_; }
+  // A watcher (a tool-tip watcher, a clock) only looks and sleeps; it
+  // never waits for input, so it does not count when the GUI decides that
+  // every thread of the process waits for input.
+  void setWatcher(bool on) noexcept { watcher_.store(on); }
+  bool watcher() const noexcept { return watcher_.load(); }
   // Recorded for the runtime's interface; Linux threads keep their priority.
   void setPriority(int priority) noexcept { priority_ = priority; }
   int priority() const noexcept { return priority_; }
@@ -144,6 +149,7 @@ class Thread : public Object {
   std::atomic<bool> quit_{false};
   std::atomic<int> id_{0};
   std::atomic<int> startCount_{0};
+  std::atomic<bool> watcher_{false};
   int interval_ = 0;
   int priority_ = 0;
   Value result_;

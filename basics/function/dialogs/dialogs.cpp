@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "basics/function/dialogs/eingabe.h"
 #include "basics/function/dialogs/gui_boxes.h"
 #include "basics/function/dialogs/msgbox.h"
 #include "basics/function/dialogs/task.h"
@@ -314,6 +315,19 @@ class HeadlessDialogs final : public DialogHooks {
   }
 
   Value inputBox(const Value& value, std::string_view label, std::string_view title) override {
+    lang::Values rest(9);
+    rest[0] = value;
+    rest[1] = Value(std::string(label));
+    rest[5] = Value(std::string(title));
+    return inputBoxFull(rest);
+  }
+
+  // With every argument of QxEingabe (value, label, length, decimals, width,
+  // title, font, text colour, picture).
+  Value inputBoxFull(const lang::Values& a) {
+    const Value& value = a[0];
+    const std::string label = a[1].isText() ? a[1].text() : std::string("Eingabe");
+    const std::string title = a[5].isText() ? a[5].text() : std::string("Eingabe");
     showing("InputBox", label);
     {
       std::lock_guard lock(state().mu);
@@ -321,6 +335,8 @@ class HeadlessDialogs final : public DialogHooks {
       record(s.inputs, InputBoxShown{value, std::string(label), std::string(title)});
       if (!s.inputAnswers.empty() || !dialogs::guiBoxesShown()) return answer(s.inputAnswers, value);  // unchanged, as Enter leaves it
     }
+    if (dialogs::formBoxes() && (value.isNil() || value.isNumber() || value.isText()))
+      return dialogs::QxEingabe(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
     return dialogs::runInputBox(value, label, title);
   }
 
@@ -447,7 +463,25 @@ QX_FUNCTION(QxMsgBox) {
   return qx::QxMsgBox(qx::textOr(args[0]), args[1]);
 }
 
-QX_FUNCTION(QXMENU) { return qx::QXMENU(qx::textOr(args[0])); }
+// QxEingabe(xFeld, cFeldText, nFeldLaenge, nNachKomma, nMaskenBreite,
+// cTitel, nSchrift, nFarbeSchrift, cP_Pict): the input box.
+QX_FUNCTION(QxEingabe) {
+  qx::lang::Values a(9);
+  for (std::size_t i = 0; i < 9; ++i) a[i] = args[i];
+  if (!(a[0].isNil() || a[0].isNumber() || a[0].isText())) {
+    qx::QxMsgBox("Falsche Variable (Num oder Char) !");
+    return qx::Value();
+  }
+  if (qx::dialogHooks() == &qx::headless()) return qx::headless().inputBoxFull(a);
+  return qx::InputBox(a[0], qx::textOr(a[1], "Eingabe"), qx::textOr(a[5], "Eingabe"));
+}
+
+// QXMENU(mask [, "/OBJ", parent, owner, title]): with "/OBJ" the classic
+// menus return their window at once; without them there is no window.
+QX_FUNCTION(QXMENU) {
+  if (args[1].isText() && args[1].text() == "/OBJ") return qx::Value();
+  return qx::QXMENU(qx::textOr(args[0]));
+}
 
 // QxTaskCreate(cPara, cExe, okSyncron, leer, cMskName, cMskFunktion,
 // @oReturn): the task windows' decision (task.h).

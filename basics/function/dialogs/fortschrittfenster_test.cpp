@@ -9,7 +9,7 @@
 #include "basics/function/dialogs/projektthread.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/fortschritt.h"
-#include "basics/masken/forms/formular_testutil.h"
+#include "basics/function/dialogs/dialogs_testutil.h"
 #include "platform/gui/driver.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
@@ -19,28 +19,13 @@ namespace {
 
 using lang::Value;
 
-template <class F>
-bool eventually(F cond) {
-  for (int i = 0; i < 5000; ++i) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return cond();
-}
+using test::eventually;
 
-bool realFunction(const char* name) {
-  for (const std::string& m : lang::functionModules(name))
-    if (m == "QXVYKBASICS") return true;
-  return false;
-}
-
-class ProgressWindow : public forms::test::FormRunTest {
+class ProgressWindow : public test::RealFormTest {
  protected:
   void SetUp() override {
-    FormRunTest::SetUp();
-    if (!realFunction("Projekt_QxDialog") || !realFunction("Projekt_QxStatic"))
-      GTEST_SKIP() << "the form element builders are not in this library";
-    forms::setBuilderModule("QXVYKBASICS");
+    RealFormTest::SetUp();
+    if (IsSkipped()) return;
     registerProjektThreadClass();
     slots_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{"XP_PROGRESSMINI"});
     setPublic("XP_PROGRESSMINI", Value());
@@ -60,7 +45,7 @@ class ProgressWindow : public forms::test::FormRunTest {
     if (ticker_.joinable()) ticker_.join();
     setProgressWindows(false);
     slots_.reset();
-    FormRunTest::TearDown();
+    RealFormTest::TearDown();
   }
   std::unique_ptr<qx::test::PublicsKept> slots_;
   lang::VirtualClock clock_{36000};

@@ -7,7 +7,7 @@
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/literal.h"
-#include "basics/masken/forms/formular_testutil.h"
+#include "basics/function/dialogs/dialogs_testutil.h"
 #include "platform/gui/driver.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
@@ -69,25 +69,11 @@ TEST(MsgBoxTable, WidthFollowsTheLongestLine) {
   EXPECT_EQ(msgBoxMaskText().substr(0, 11), "QxMsgBox2\r\n");
 }
 
-bool realFunction(const char* name) {
-  for (const std::string& m : lang::functionModules(name))
-    if (m == "QXVYKBASICS") return true;
-  return false;
-}
-
-class MsgBoxForm : public forms::test::FormRunTest {
+class MsgBoxForm : public test::RealFormTest {
  protected:
   void SetUp() override {
-    FormRunTest::SetUp();
-    if (!realFunction("Projekt_QxDialog") || !realFunction("Projekt_QxStatic"))
-      GTEST_SKIP() << "the form element builders are not in this library";
-    forms::setBuilderModule("QXVYKBASICS");
-    setFormBoxes(true);
+    RealFormTest::SetUp();
     installHeadless();
-  }
-  void TearDown() override {
-    setFormBoxes(false);
-    FormRunTest::TearDown();
   }
 };
 

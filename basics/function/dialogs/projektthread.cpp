@@ -48,9 +48,9 @@ void declareThreadPrivates(const Value& self) {
   if (!lang::variableExists("cp_start")) lang::declarePrivate("cp_start", Value(""));
 }
 
-// A host that declared no directory variables: the thread derives its own
-// from the start parameters.
-void declareDirectories(const std::string& startPara) {
+}  // namespace
+
+void declareThreadDirectories(const std::string& startPara) {
   if (visible("cQXLaufwerk").isText()) return;
   for (const char* n : {"cQXLaufwerk", "cQXExeVerzeichniss", "cQXFirma", "cDirMenu", "cQXTemp", "cQXVerzeichniss",
                         "cQXVerzeichnis", "cQXExeVerzeichnis", "cQXHauptVerzeichnis"})
@@ -66,6 +66,8 @@ void declareDirectories(const std::string& startPara) {
   lang::setVariable("cQXVerzeichnis", Value(dataDir));
   lang::setVariable("cQXExeVerzeichnis", Value(exeDir));
 }
+
+namespace {
 
 // Ends a running form: its end flag, then the end event that wakes its loop.
 void endForm(const Value& form) {
@@ -100,7 +102,7 @@ void ProjektThread::init(lang::Args& a) {
 void ProjektThread::execute() {
   const Value self(shared_from_this());
   declareThreadPrivates(self);
-  declareDirectories(textOr(var("CP_START")));
+  declareThreadDirectories(textOr(var("CP_START")));
 
   const std::string mask = textOr(var("cMSK"));
   const bool isText = mask.find("\r\n") != std::string::npos;

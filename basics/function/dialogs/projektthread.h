@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 
 #include "platform/lang/thread.h"
 #include "platform/lang/value.h"
@@ -56,6 +57,11 @@ class ProjektThread : public lang::Thread {
   mutable std::mutex mu_;
   Value form_, cargo_;
 };
+
+// A thread whose host declared no directory variables declares its own
+// privates (cQXLaufwerk, cQXFirma, cQXTemp ...) and fills them from the
+// start parameters with LaufwerkDef; nothing when cQXLaufwerk is a text.
+void declareThreadDirectories(const std::string& startPara);
 
 // Makes sure the class ProjektThread is declared.
 void registerProjektThreadClass();

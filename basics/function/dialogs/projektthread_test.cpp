@@ -9,6 +9,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/literal.h"
+#include "basics/function/dialogs/dialogs_testutil.h"
 #include "basics/masken/forms/formular_testutil.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
@@ -17,15 +18,7 @@ namespace qx::dialogs {
 namespace {
 
 using lang::Value;
-
-template <class F>
-bool eventually(F cond) {
-  for (int i = 0; i < 5000; ++i) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return cond();
-}
+using test::eventually;
 
 // A form that hands itself over, refreshes every half second and records
 // what it sees of its thread and of its own last key.

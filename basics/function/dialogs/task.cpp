@@ -4,10 +4,10 @@
 #include <mutex>
 #include <string>
 
+#include "basics/function/dialogs/projektthread.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/befehl.h"
 #include "basics/function/helpers/dialog_hooks.h"
-#include "basics/function/helpers/laufwerk.h"
 #include "basics/function/helpers/param.h"
 #include "basics/function/helpers/versionen.h"
 #include "basics/function/ini/ini.h"
@@ -152,21 +152,7 @@ void QxTaskThread::execute() {
 
   const std::string command = textOf(var("CP_START"));
   if (command.starts_with("FUNCTION=")) {
-    if (!visible("cQXLaufwerk").isText()) {
-      for (const char* n : {"cQXLaufwerk", "cQXExeVerzeichniss", "cQXFirma", "cDirMenu", "cQXTemp", "cQXVerzeichniss",
-                            "cQXVerzeichnis", "cQXExeVerzeichnis", "cQXHauptVerzeichnis"})
-        lang::declarePrivate(n, Value(""));
-      std::string drive, exeDir, firma, dataDir, dirMenu, temp;
-      LaufwerkDef(drive, exeDir, firma, dataDir, dirMenu, temp, command);
-      lang::setVariable("cQXLaufwerk", Value(drive));
-      lang::setVariable("cQXExeVerzeichniss", Value(exeDir));
-      lang::setVariable("cQXFirma", Value(firma));
-      lang::setVariable("cQXVerzeichniss", Value(dataDir));
-      lang::setVariable("cDirMenu", Value(dirMenu));
-      lang::setVariable("cQXTemp", Value(temp));
-      lang::setVariable("cQXVerzeichnis", Value(dataDir));
-      lang::setVariable("cQXExeVerzeichnis", Value(exeDir));
-    }
+    declareThreadDirectories(command);
     lang::eval(command.substr(9));
   } else {
     // The program's main function runs the command as a new instance would;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "basics/function/dialogs/dialogs.h"
+#include "basics/function/dialogs/dialogs_testutil.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/function/helpers/literal.h"
@@ -22,23 +23,15 @@ namespace qx::dialogs {
 namespace {
 
 using lang::Value;
-
-template <class F>
-bool eventually(F cond) {
-  for (int i = 0; i < 2500; ++i) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return cond();
-}
+using dialogs::test::eventually;
 
 std::atomic<bool> gRelease{false};
 
-class Tasks : public test::Installation {
+class Tasks : public qx::test::Installation {
  protected:
   void SetUp() override {
-    Installation::SetUp();
-    kept_ = std::make_unique<test::PublicsKept>(
+    qx::test::Installation::SetUp();
+    kept_ = std::make_unique<qx::test::PublicsKept>(
         std::vector<std::string>{"aQxTask", "cp_datum", "CP_SBGruppe", "oQxTaskThread"});
     setPublic("aQxTask", Value::newArray());
     setPublic("cp_datum", lang::eval("STOD('20261218')"));
@@ -60,7 +53,7 @@ class Tasks : public test::Installation {
     eventually([] { return taskCount() == 0; });
     kept_.reset();
     setPublic("cp_sbsnr", Value(""));
-    Installation::TearDown();
+    qx::test::Installation::TearDown();
   }
   static void company(const std::string& parameter) {
     setPublic("aINIFirma", INIRead("[PARAMETER]\r\n" + parameter + "\r\n"));
@@ -69,7 +62,7 @@ class Tasks : public test::Installation {
     auto s = taskStarts();
     return s.empty() ? std::string("(none)") : s.back().startLine;
   }
-  std::unique_ptr<test::PublicsKept> kept_;
+  std::unique_ptr<qx::test::PublicsKept> kept_;
 };
 
 TEST_F(Tasks, NewProcessGetsTheCompletedCommandAndALoginProof) {

@@ -56,6 +56,9 @@ MagicHelp::MagicHelp() = default;
 double MagicHelp::now() { return static_cast<double>(lang::clock().nowMs()) / 1000.0; }
 
 void MagicHelp::initWatcher() {
+  // It only watches the pointer: a form waiting for input is not kept
+  // waiting by it.
+  setWatcher(true);
   std::lock_guard lock(mu_);
   sensitivity_ = 1;
   producerID_ = lang::threadId();

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "basics/function/dialogs/dialogs_testutil.h"
 #include "basics/function/dialogs/gui_boxes.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/gui_testutil.h"
@@ -18,15 +19,7 @@ namespace qx::dialogs {
 namespace {
 
 using lang::Value;
-
-template <class F>
-bool eventually(F cond) {
-  for (int i = 0; i < 2000; ++i) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return cond();
-}
+using dialogs::test::eventually;
 
 class ToolTips : public gui::test::GuiTest {
  protected:

@@ -599,32 +599,181 @@ Value QxProgressMini(double max, std::string_view text, std::string_view maskFil
   return p;
 }
 
-void QxProgressStart(std::string_view mask, std::string_view text) {
-  auto& k = klassik();
-  std::lock_guard lk(k.mu);
-  ++k.depth;
-  k.events.push_back("START " + std::string(mask) + "|" + std::string(text));
+// ---- the classic progress stack ------------------------------------------------
+
+namespace {
+
+// The stack's window opener: the classic menu function (subsystem 9, above
+// this folder) called by name with "/OBJ".
+Value openByMenu(const std::string& mask, const std::string& title) {
+  if (!lang::isFunction("QXMENU")) return Value();
+  Value haupt;
+  lang::tryGetVariable("oQXHaupt", haupt);
+  return lang::callFunction("QXMENU", {Value(mask), Value("/OBJ"), haupt, haupt, Value(title)});
+}
+ProgressMenuOpener& menuOpener() {
+  static ProgressMenuOpener o = openByMenu;
+  return o;
 }
 
-void QxProgressSet(double max, std::string_view text) {
-  auto& k = klassik();
-  std::lock_guard lk(k.mu);
-  if (k.depth == 0) return;
-  k.events.push_back("SET " + std::to_string(static_cast<long long>(max)) + "|" + std::string(text));
+double displayStep(double max) { return max < 1 ? 1 : max / 10; }
+
+// A number as a value: whole numbers stay integers.
+Value numValue(double n) {
+  if (n == static_cast<double>(static_cast<long long>(n))) return Value(static_cast<long long>(n));
+  return Value(n);
 }
 
-void QxProgressLauf() {
-  auto& k = klassik();
-  std::lock_guard lk(k.mu);
-  if (k.depth > 0) ++k.steps;
+// The stack as the caller sees it (a private of a caller shadows the
+// public); nil when there is none.
+Value stack() {
+  Value v;
+  return lang::tryGetVariable("aQxProgress", v) && v.isArray() ? v : Value();
 }
 
-void QxProgressENDE() {
-  auto& k = klassik();
-  std::lock_guard lk(k.mu);
-  if (k.depth == 0) return;
-  --k.depth;
-  k.events.push_back("ENDE");
+// The entry of a level 1-5; nil when the level is out of range or empty.
+Value entryOf(long long level) {
+  Value st = stack();
+  if (!st.isArray() || level < 1 || level > static_cast<long long>(st.arr().items.size())) return Value();
+  Value e = st.arr().items[static_cast<std::size_t>(level - 1)];
+  return e.isArray() && e.arr().items.size() >= 6 ? e : Value();
+}
+
+// Bar n of the level's window; nil when the level has no window or no
+// such bar.
+Value barOf(const Value& entry, long long n) {
+  if (!entry.isArray()) return Value();
+  const Value window = entry.arr().items[0];
+  if (!window.isObject() || !lang::isMemberVar(window, "aProgress")) return Value();
+  const Value bars = lang::objectGet(window, "aProgress");
+  if (!bars.isArray() || n < 1 || n > static_cast<long long>(bars.arr().items.size())) return Value();
+  Value bar = bars.arr().items[static_cast<std::size_t>(n - 1)];
+  return bar.isObject() ? bar : Value();
+}
+
+void startStretch(const Value& bar, double max) {
+  lang::objectSet(bar, "maximum", numValue(max));
+  lang::objectSet(bar, "current", Value(1));
+  lang::objectSet(bar, "nZZ", Value(0));
+  lang::objectSet(bar, "nStep", numValue(displayStep(max)));
+}
+
+double numberMember(const Value& o, const char* name) {
+  const Value v = lang::objectGet(o, name);
+  return v.isNumber() ? v.asDouble() : 0;
+}
+
+void advance(const Value& bar, double units) {
+  lang::ArgList a{numValue(units)};
+  lang::objectCall(bar, "increment", a.args());
+}
+
+}  // namespace
+
+void setProgressMenuOpener(ProgressMenuOpener opener) { menuOpener() = opener ? std::move(opener) : openByMenu; }
+
+void QxProgressStart(std::string_view mask, std::string_view title, std::string_view run, double overallMax,
+                     long long level) {
+  {
+    auto& k = klassik();
+    std::lock_guard lk(k.mu);
+    ++k.depth;
+    k.events.push_back("START " + std::string(mask) + "|" + std::string(title));
+  }
+  if (level < 1 || level > 5) return;
+  Value st = stack();
+  if (!st.isArray()) {
+    lang::declarePublic("aQxProgress", Value::array({Value(), Value(), Value(), Value(), Value()}));
+    st = stack();
+  }
+  while (st.arr().items.size() < 5) st.arr().items.push_back(Value());
+  std::string name(run.empty() ? mask : run);
+  for (char& c : name)
+    if (c == ' ') c = '_';
+  name = textutil::replaceAll(name, ".PRO", "") + ".PRO";
+  Value entry = Value::array({Value(), Value(name), Value(0), Value(0), Value(), Value("START")});
+  st.arr().items[static_cast<std::size_t>(level - 1)] = entry;
+  const Value window = menuOpener()(std::string(mask), std::string(title));
+  entry.arr().items[0] = window;
+  if (!window.isObject() || !lang::isMemberVar(window, "aProgress")) return;
+  const Value bars = lang::objectGet(window, "aProgress");
+  const long long count = bars.isArray() ? static_cast<long long>(bars.arr().items.size()) : 0;
+  if (count > 1) {
+    if (Value overall = barOf(entry, count); overall.isObject()) startStretch(overall, overallMax);
+    entry.arr().items[3] = Value(count);
+  }
+}
+
+void QxProgressSet(double max, std::string_view text, long long barNumber, long long level) {
+  {
+    auto& k = klassik();
+    std::lock_guard lk(k.mu);
+    if (k.depth > 0)
+      k.events.push_back("SET " + std::to_string(static_cast<long long>(max)) + "|" + std::string(text));
+  }
+  Value entry = entryOf(level);
+  if (!entry.isArray()) return;
+  auto& e = entry.arr().items;
+  e[2] = Value((e[2].isNumber() ? e[2].asInt() : 0) + 1);
+  if (max == 0) max = 100;
+  if (Value bar = barOf(entry, barNumber); bar.isObject()) startStretch(bar, max);
+  e[5] = Value(std::string(text));
+  if (e[0].isObject()) {
+    const lang::ClassDef* cls = e[0].object()->classDef();
+    lang::ArgList none{};
+    if (cls && cls->findMethod("configure")) lang::objectCall(e[0], "configure", none.args());
+  }
+}
+
+void QxProgressLauf(long long barNumber, long long level) {
+  {
+    auto& k = klassik();
+    std::lock_guard lk(k.mu);
+    if (k.depth > 0) ++k.steps;
+  }
+  Value entry = entryOf(level);
+  Value bar = barOf(entry, barNumber);
+  if (!bar.isObject()) return;
+  const double zz = numberMember(bar, "nZZ") + 1;
+  const double step = numberMember(bar, "nStep");
+  if (zz < step) {
+    lang::objectSet(bar, "nZZ", numValue(zz));
+    return;
+  }
+  advance(bar, step);
+  lang::objectSet(bar, "nZZ", Value(0));
+  const long long overallNumber = entry.arr().items[3].isNumber() ? entry.arr().items[3].asInt() : 0;
+  if (overallNumber <= 1) return;
+  Value overall = barOf(entry, overallNumber);
+  if (!overall.isObject()) return;
+  const double oz = numberMember(overall, "nZZ") + step;
+  const double ostep = numberMember(overall, "nStep");
+  if (oz >= ostep) {
+    advance(overall, ostep);
+    lang::objectSet(overall, "nZZ", Value(0));
+  } else {
+    lang::objectSet(overall, "nZZ", numValue(oz));
+  }
+}
+
+void QxProgressENDE(long long level) {
+  {
+    auto& k = klassik();
+    std::lock_guard lk(k.mu);
+    if (k.depth > 0) {
+      --k.depth;
+      k.events.push_back("ENDE");
+    }
+  }
+  Value entry = entryOf(level);
+  if (!entry.isArray()) return;
+  Value window = entry.arr().items[0];
+  if (window.isObject()) {
+    const lang::ClassDef* cls = window.object()->classDef();
+    lang::ArgList none{};
+    if (cls && cls->findMethod("destroy")) lang::objectCall(window, "destroy", none.args());
+  }
+  entry.arr().items[0] = Value();
 }
 
 bool QxOhneBenutzer() {
@@ -673,18 +822,21 @@ using qx::lang::args::textOr;
 
 QX_FUNCTION(QxProgressMini) { return qx::QxProgressMini(numberOr(args[0]), textOr(args[1]), textOr(args[2])); }
 QX_FUNCTION(QxProgressStart) {
-  qx::QxProgressStart(textOr(args[0]), textOr(args[1]));
-  return qx::Value();
+  const std::string mask = textOr(args[0]);
+  qx::QxProgressStart(mask, textOr(args[1]), args[2].isText() ? args[2].text() : mask,
+                      args[3].isNumber() ? args[3].asDouble() : 5000, args[4].isNumber() ? args[4].asInt() : 1);
+  return qx::Value(0);
 }
 QX_FUNCTION(QxProgressSet) {
-  qx::QxProgressSet(numberOr(args[0]), textOr(args[1]));
-  return qx::Value();
+  qx::QxProgressSet(numberOr(args[0]), textOr(args[1]), args[2].isNumber() ? args[2].asInt() : 1,
+                    args[3].isNumber() ? args[3].asInt() : 1);
+  return qx::Value(0);
 }
 QX_FUNCTION(QxProgressLauf) {
-  qx::QxProgressLauf();
-  return qx::Value();
+  qx::QxProgressLauf(args[0].isNumber() ? args[0].asInt() : 1, args[1].isNumber() ? args[1].asInt() : 1);
+  return qx::Value(0);
 }
 QX_FUNCTION(QxProgressENDE) {
-  qx::QxProgressENDE();
-  return qx::Value();
+  qx::QxProgressENDE(args[0].isNumber() ? args[0].asInt() : 1);
+  return qx::Value(0);
 }

@@ -115,10 +115,22 @@ bool weiterIn(std::string_view variable);
 Value QxProgressMini(double max, std::string_view text, std::string_view maskFile = {});
 
 // The classic progress displays, a stack.
-void QxProgressStart(std::string_view mask, std::string_view text);
-void QxProgressSet(double max, std::string_view text);
-void QxProgressLauf();
-void QxProgressENDE();
+// The stack aQxProgress (found by name, so a caller's private array takes
+// the public's place) holds five levels; an entry is {window, run name,
+// number of stretches, number of the overall bar, -, text}.  The window is
+// a classic menu mask opened with "/OBJ"; its bars (aProgress) count in
+// display steps of a tenth of their maximum, the last of several bars being
+// the overall bar.  A level out of 1-5, a level without a window and a bar
+// the window does not have are left alone.
+void QxProgressStart(std::string_view mask, std::string_view title, std::string_view run = {},
+                     double overallMax = 5000, long long level = 1);
+void QxProgressSet(double max, std::string_view text, long long bar = 1, long long level = 1);
+void QxProgressLauf(long long bar = 1, long long level = 1);
+void QxProgressENDE(long long level = 1);
+// Opens the window of a level: (mask name, title) -> the window object.
+// The default calls the classic menu function QXMENU by name.
+using ProgressMenuOpener = std::function<Value(const std::string& mask, const std::string& title)>;
+void setProgressMenuOpener(ProgressMenuOpener opener);
 
 // Is the program running without a person at the screen?
 bool QxOhneBenutzer();

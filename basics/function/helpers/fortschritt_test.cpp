@@ -176,3 +176,138 @@ TEST_F(Progress, TimeLimitStartsTheProgramFromAnArgumentVector) {
 
 }  // namespace
 }  // namespace qx
+
+namespace qx {
+namespace {
+
+// A progress bar and a menu window as the classic menus make them, with the
+// members and methods the stack uses.
+struct TestBar : lang::Object {};
+struct TestWindow : lang::Object {};
+
+void declareTestClasses() {
+  static const bool declared = [] {
+    lang::ClassBuilder<TestBar>("QXTEST_BALKEN", "QXTEST")
+        .var("maximum", Value(0))
+        .var("current", Value(0))
+        .var("nZZ", Value(0))
+        .var("nStep", Value(0))
+        .method("increment",
+                [](TestBar& b, lang::Args& a) {
+                  b.setVar("current", Value(b.var("current").asDouble() + a[0].asDouble()));
+                  return Value();
+                })
+        .build();
+    lang::ClassBuilder<TestWindow>("QXTEST_MENUFENSTER", "QXTEST")
+        .var("aProgress")
+        .var("nConfigure", Value(0))
+        .var("lZu", Value(false))
+        .method("configure",
+                [](TestWindow& w, lang::Args&) {
+                  w.setVar("nConfigure", Value(w.var("nConfigure").asInt() + 1));
+                  return Value();
+                })
+        .method("destroy",
+                [](TestWindow& w, lang::Args&) {
+                  w.setVar("lZu", Value(true));
+                  return Value();
+                })
+        .build();
+    return true;
+  }();
+  (void)declared;
+}
+
+class ProgressStack : public test::Installation {
+ protected:
+  void SetUp() override {
+    Installation::SetUp();
+    declareTestClasses();
+    kept_ = std::make_unique<test::PublicsKept>(std::vector<std::string>{"aQxProgress"});
+    setPublic("aQxProgress", Value());
+    setProgressMenuOpener([this](const std::string& mask, const std::string& title) {
+      opened.push_back(mask + "|" + title);
+      lang::ArgList none{};
+      Value w = lang::findClass("QXTEST_MENUFENSTER")->newObject(none.args());
+      lang::Values bars;
+      for (int i = 0; i < barsPerWindow; ++i) bars.push_back(lang::findClass("QXTEST_BALKEN")->newObject(none.args()));
+      lang::objectSet(w, "aProgress", Value::array(std::move(bars)));
+      return w;
+    });
+  }
+  void TearDown() override {
+    setProgressMenuOpener(nullptr);
+    fortschritt::reset();
+    kept_.reset();
+    Installation::TearDown();
+  }
+  static Value bar(int n, int level = 1) {
+    return lang::eval("aQxProgress[" + std::to_string(level) + "][1]:aProgress[" + std::to_string(n) + "]");
+  }
+  static std::string barText(int n, int level = 1) {
+    Value b = bar(n, level);
+    return Variable2Text(Value::array({lang::objectGet(b, "maximum"), lang::objectGet(b, "current"),
+                                       lang::objectGet(b, "nZZ"), lang::objectGet(b, "nStep")}));
+  }
+  int barsPerWindow = 2;
+  std::vector<std::string> opened;
+  std::unique_ptr<test::PublicsKept> kept_;
+};
+
+TEST_F(ProgressStack, StartSetAndStepsFeedTheBarAndTheOverallBar) {
+  EXPECT_EQ(lang::eval("QxProgressStart('PROGRESS', 'Indexlauf')").asInt(), 0);
+  EXPECT_EQ(opened, std::vector<std::string>{"PROGRESS|Indexlauf"});
+  EXPECT_EQ(Variable2Text(lang::eval("ASIZE(ACLONE(aQxProgress[1]), 6), {aQxProgress[1][2], aQxProgress[1][3],"
+                                     " aQxProgress[1][4], aQxProgress[1][6], LEN(aQxProgress)}")),
+            "{\"PROGRESS.PRO\",0,2,\"START\",5}");
+  EXPECT_EQ(barText(2), "{5000,1,0,500}") << "the overall bar";
+
+  lang::eval("QxProgressSet(25, 'Kunden')");
+  EXPECT_EQ(barText(1), "{25,1,0,2.50}");
+  EXPECT_EQ(lang::eval("aQxProgress[1][6]").text(), "Kunden");
+  EXPECT_EQ(lang::eval("aQxProgress[1][1]:nConfigure").asInt(), 1);
+  for (int i = 0; i < 25; ++i) lang::eval("QxProgressLauf()");
+  // Every third step (3 >= 2.5) advances the bar by 2.5: 8 times.
+  EXPECT_EQ(barText(1), "{25,21.00,1,2.50}");
+  EXPECT_EQ(lang::objectGet(bar(2), "nZZ").asDouble(), 20.0) << "the overall bar counts the steps";
+
+  lang::eval("QxProgressSet()");
+  EXPECT_EQ(barText(1), "{100,1,0,10}");
+  EXPECT_EQ(lang::eval("aQxProgress[1][3]").asInt(), 2);
+  lang::eval("QxProgressSet(-5, 'x')");
+  EXPECT_EQ(lang::objectGet(bar(1), "nStep").asDouble(), 1.0);
+
+  Value window = lang::eval("aQxProgress[1][1]");
+  lang::eval("QxProgressENDE()");
+  EXPECT_TRUE(lang::objectGet(window, "lZu").isTrue());
+  EXPECT_TRUE(lang::eval("aQxProgress[1][1]").isNil());
+  EXPECT_EQ(lang::eval("aQxProgress[1][6]").text(), "x") << "the entry stays";
+}
+
+TEST_F(ProgressStack, OneBarNoOverallAndLevelsThatAreNotOpen) {
+  barsPerWindow = 1;
+  lang::eval("QxProgressStart('PROGRESS', 'T', 'Mein Lauf.PRO x', 100, 2)");
+  EXPECT_EQ(lang::eval("aQxProgress[2][2]").text(), "Mein_Lauf_x.PRO");
+  EXPECT_EQ(lang::eval("aQxProgress[2][4]").asInt(), 0);
+  EXPECT_EQ(barText(1, 2), "{0,0,0,0}") << "Start touches no bar";
+  lang::eval("QxProgressSet(10, 'a', 1, 2)");
+  for (int i = 0; i < 3; ++i) lang::eval("QxProgressLauf(1, 2)");
+  EXPECT_EQ(barText(1, 2), "{10,4.00,0,1}");
+  // Levels and bars that are not there: nothing happens, 0.
+  for (const char* call : {"QxProgressLauf(1, 1)", "QxProgressLauf(3, 2)", "QxProgressSet(5, 'b', 1, 9)",
+                           "QxProgressLauf(1, 0)", "QxProgressENDE(4)", "QxProgressStart('P', 'T', NIL, 1, 7)"})
+    EXPECT_EQ(lang::eval(call).asInt(), 0) << call;
+  EXPECT_EQ(barText(1, 2), "{10,4.00,0,1}");
+
+  // A caller's private stack takes the public one's place.
+  lang::PrivateScope scope;
+  lang::declarePrivate("aQxProgress", lang::eval("{NIL, NIL, NIL, NIL, NIL}"));
+  lang::eval("QxProgressStart('PROGRESS', 'Suche')");
+  EXPECT_TRUE(lang::eval("aQxProgress[1][1]").isObject()) << Variable2Text(lang::eval("aQxProgress"));
+  Value pub;
+  ASSERT_TRUE(lang::tryGetPublic("aQxProgress", pub));
+  EXPECT_TRUE(pub.arr().items[0].isNil());
+}
+
+}  // namespace
+}  // namespace qx

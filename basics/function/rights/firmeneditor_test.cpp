@@ -27,8 +27,13 @@ class CompanyEditor : public test::RecordTables {
  protected:
   void SetUp() override {
     RecordTables::SetUp();
-    kept_ = std::make_unique<test::PublicsKept>(std::vector<std::string>{"n_lkey", "CP_SBGruppe"});
+    kept_ = std::make_unique<test::PublicsKept>(
+        std::vector<std::string>{"n_lkey", "CP_SBGruppe", "CP_TAB_SPERREN", "CP_SBZuletz"});
     setPublic("n_lkey", Value(0));
+    // No rights table loaded by an earlier run: the takeover reads this
+    // installation's file.
+    setPublic("CP_TAB_SPERREN", Value());
+    setPublic("CP_SBZuletz", Value());
     makeTable("QXSP_K", test::spKopfFields(), {"ART+NAME+FART"}, "SPKOPF");
     table::WorkArea& p = makeTable("QXSP_P", test::spPosFields(), {"FIRMA+KEY1+KEY2+ART+NAME+FART+BEFEHL", "FIRMA+KEY1+KEY2+ART"}, "SPPOS");
     // firma key1 key2 art name fart befehl gesperrt nursicht unsicht befehltext zuletzt
@@ -359,6 +364,23 @@ TEST_F(CompanyEditor, ChangingAndRemovingAMask) {
   EXPECT_EQ(rows(), std::vector<std::string>{" 1GM:NNN:"});  // only the other mask's row
   k->goTo(1);
   EXPECT_TRUE(rights::trimmed(k->get("NAME").text()).empty());
+}
+
+// An installation whose group table is empty takes the classic groups over
+// at the first opening; later openings leave the table as it is.
+TEST_F(CompanyEditor, FirstOpeningTakesTheClassicGroupsOver) {
+  write("c/QX5/PROG/QXPROJEKT_SPERREN.MSK", readSource("demo/QX5/QXPROJEKT_SPERREN.MSK"));
+  write("k/QX5/FIRMA1/QXUSER.SRR",
+        "[SACHBEARBEITER]\r\nCheck= \"J\"\r\nGruppen= {{\"A\",\"Administrator\"},{\"K\",\"Kasse\"}}\r\n");
+  table::selectArea("SPGR");
+  table::closeArea();
+  makeTable("QXSP_GR2", test::spGrFields(), {"KEY1+KEY2"}, "SPGR");
+  setPublic("CP_SBGruppe", Value("A"));
+  EXPECT_TRUE(Sperr_Definition(Value("S"), Value("M"), Value("FI BUCH")).isNil());
+  EXPECT_EQ(groups(), "GK ");
+  EXPECT_TRUE(Sperr_Definition(Value("S"), Value("M"), Value("FI BUCH")).isNil());
+  EXPECT_EQ(groups(), "GK ");
+  EXPECT_EQ(screens_->shown, (std::vector<std::string>{"QXPROJEKT_SPERREN.MSK", "QXPROJEKT_SPERREN.MSK"}));
 }
 
 }  // namespace

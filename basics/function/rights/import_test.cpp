@@ -182,5 +182,22 @@ TEST_F(MaskImport, TooManyRowsForTheOrderNumberAreRefused) {
   EXPECT_TRUE(refused);
 }
 
+// The menu bar brings the installation's further menu files with it, each
+// as a mask of its own; a further file imported alone brings no other.
+TEST_F(MaskImport, MenuBarWithItsFurtherFiles) {
+  write("k/QX5/FIRMA1/QXWAHL.INI", "[MENU-001]\r\nTITEL=\"Datei\"\r\n");
+  write("k/QX5/FIRMA1/QXWAHL_ADM.INI", "[MENU-001]\r\nTITEL=\"Admin\"\r\n");
+  write("k/QX5/FIRMA1/QXWAHL_ZENT.INI", "[MENU-001]\r\nTITEL=\"Zentrale\"\r\n");
+  EXPECT_TRUE(Sperr_ImportMaske(Value("H"), Value("P"), Value("QXWAHL_ADM.INI"), Value("1"), Value("")));
+  EXPECT_EQ(header(), "HPQXWAHL_ADM.INI:Hauptmaske ");
+  EXPECT_TRUE(Sperr_ImportMaske(Value("H"), Value("P"), Value("QXWAHL.INI"), Value("1"), Value("")));
+  EXPECT_EQ(header(), "HPQXWAHL.INI:Hauptmaske HPQXWAHL_ADM.INI:Hauptmaske HPQXWAHL_ZENT.INI:Hauptmaske ");
+  std::vector<std::string> captions;
+  for (const std::string& r : rows())
+    if (r.starts_with(" 1GM ")) captions.push_back(r.substr(r.find('|') + 1, r.find('|', r.find('|') + 1) - r.find('|') - 1));
+  // The further file imported twice keeps one row per item.
+  EXPECT_EQ(captions, (std::vector<std::string>{"Admin", "Datei", "Zentrale"}));
+}
+
 }  // namespace
 }  // namespace qx

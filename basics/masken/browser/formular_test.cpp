@@ -41,6 +41,21 @@ class BrowserForm : public forms::test::FormRunTest {
     a->setOrder(1);
     a->goTo(7);
   }
+  // The position table of the dialogs (alias ZWIPOS), 30 records.
+  static void openPositions() {
+    lang::eval("DBCREATE('C:\\QX5\\TEMP\\QXZWIPOS', {{'NR','N',3,0}})");
+    lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\TEMP\\QXZWIPOS', 'ZWIPOS')");
+    for (int i = 0; i < 30; ++i) lang::eval("ZWIPOS->(DBAPPEND())");
+  }
+  // Runs the form; a runtime error (such as a script that ran out while a
+  // form still waits) fails the test with what was noted so far.
+  void run(const char* mask) {
+    try {
+      forms::QXPROJEKT(Value(mask));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what() << " " << lang::getVariable("cSeen").text() << " " << errorLog();
+    }
+  }
   std::unique_ptr<qx::test::PublicsKept> kept_;
 };
 
@@ -99,6 +114,35 @@ const char* kTypeAheadMask =
     "BROWSER-KOPF = {{'\"Name\"',14}}\n"
     "BROWSER-POS = {{'KUNDE->NAME',14}}\n";
 
+const char* kHeaderMask =
+    "[HAUPTMASKE]\n"
+    "POSSIZE = {{0,0},{80,30}}\n"
+    "[LISTE]\n"
+    "POSSIZE = {{0,0},{70,20}}\n"
+    "BROWSER-NR = 1\n"
+    "ALIAS = 'KUNDE'\n"
+    "GOTO = -2\n"
+    "KOPF-SORTIERUNG = {0, {1, '', 10, 'Name', '@!', 'cSuche'}}\n"
+    "BROWSER-KOPF = {{'\"Nr\"',8},{'\"Name\"',14}}\n"
+    "BROWSER-POS = {{'KUNDE->NR',8},{'KUNDE->NAME',14}}\n";
+
+TEST_F(BrowserForm, HeaderClicksSortAndThenSearch) {
+  os::test::inFreshProcess([&] {
+    makeTable(60);
+    writeMask("LISTE.MSK", kHeaderMask);
+    qx::test::PublicsKept kept({"cSuche"});
+    setPublic("cSuche", Value("S3"));  // the column's text expression
+    const Value note = Value::array({Value("EVAL"), Value("cSeen := cSeen + ALLTRIM(KUNDE->NAME) + ' '")});
+    gui::driver::script(Value::array({Value::array({Value("CLICK"), Value("Name")}), Value(gui::key::kHome), note,
+                                      Value::array({Value("CLICK"), Value("Name")}), note, Value(27)}));
+    run("LISTE.MSK");
+    // The first click sorts by name (the first name in that order: A26);
+    // the second, on the active column, seeks the text of the column's
+    // expression: the first name beginning with it.
+    EXPECT_EQ(lang::getVariable("cSeen").text(), "A26 S34 ") << errorLog();
+  });
+}
+
 TEST_F(BrowserForm, ATypedLetterOpensTheSearchWindowWhichSeeksAndReturns) {
   os::test::inFreshProcess([&] {
     makeTable(60);
@@ -133,9 +177,7 @@ TEST_F(BrowserForm, EscInTheSearchWindowPutsTheBrowserBack) {
 TEST_F(BrowserForm, ColumnOrderDialogMovesTheColumnOfTheCursorRow) {
   os::test::inFreshProcess([&] {
     makeTable(10);
-    lang::eval("DBCREATE('C:\\QX5\\TEMP\\QXZWIPOS', {{'NR','N',3,0}})");
-    lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\TEMP\\QXZWIPOS', 'ZWIPOS')");
-    for (int i = 0; i < 30; ++i) lang::eval("ZWIPOS->(DBAPPEND())");
+    openPositions();
     writeMask("LISTE.MSK", kMask);
     writeMask("QXPROJEKT_BROWSER_SORT.MSK",
               os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/QXPROJEKT_BROWSER_SORT.MSK"));
@@ -149,14 +191,37 @@ TEST_F(BrowserForm, ColumnOrderDialogMovesTheColumnOfTheCursorRow) {
                                       Value::array({Value("EVAL"), Value(inDialog)}), Value(13),
                                       Value::array({Value("EVAL"), Value("cSeen := cSeen + Array2Text(aReihe)")}),
                                       Value(27)}));
-    try {
-      forms::QXPROJEKT(Value("LISTE.MSK"));
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << e.what() << " " << lang::getVariable("cSeen").text() << " " << errorLog();
-    }
+    run("LISTE.MSK");
     // In the dialog: the column "Name" moved up, the cursor with it; after
     // Return the caller's order variable holds the new order.
     EXPECT_EQ(lang::getVariable("cSeen").text(), "{2,1}1Name {2,1}") << errorLog();
+  });
+}
+
+TEST_F(BrowserForm, FontDialogHandsTheChosenRowBack) {
+  os::test::inFreshProcess([&] {
+    makeTable(10);
+    openPositions();
+    writeMask("LISTE.MSK", kMask);
+    qx::test::PublicsKept kept({"nGewaehlt"});
+    setPublic("nGewaehlt", Value(0));
+    writeMask("QXPROJEKT_SCHRIFTEN.MSK",
+              os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/QXPROJEKT_SCHRIFTEN.MSK"));
+    const char* inDialog =
+        "cSeen := cSeen + ALLTRIM(STR(oProjekt:aBrowser[1]:nStopZeile)) + '=' + "
+        "ALLTRIM(STR(LEN(ARR_PROJEKT_SCHRIFTEN))) + ' '";
+    gui::driver::script(
+        Value::array({Value::array({Value("EVAL"), Value("INISet(AP_Projekt, 'PARAMETER', 'FONT-TABELLE', "
+                                                         "{{'8.Arial',,.F.,1,1},{'9.Arial',,.T.,1,1},"
+                                                         "{'10.Arial',,.F.,1,1},{'12.Arial',,.F.,1,1}})")}),
+                      Value::array({Value("EVAL"), Value("nGewaehlt := Projekt_SchriftenVar(1)")}),
+                      Value::array({Value("EVAL"), Value(inDialog)}), Value(gui::key::kDown),
+                      Value(gui::key::kDown), Value(13), Value(27)}));
+    run("LISTE.MSK");
+    // One row per font of the table; the third row chosen: font number 3.
+    const std::string seen = lang::getVariable("cSeen").text();
+    EXPECT_EQ(lang::getVariable("nGewaehlt").asInt(), 3) << seen << errorLog();
+    EXPECT_EQ(seen, "4=4 ");
   });
 }
 

@@ -163,6 +163,38 @@ TEST_F(BrowserTest, EmptyAliasLoadsNothing) {
   EXPECT_EQ(b().load(Value(key::kDown)).asInt(), 0);
 }
 
+TEST_F(BrowserTest, PositioningWords) {
+  makeTable(40);
+  startBrowser("ALIAS = 'KUNDE'\nKOPF-SORTIERUNG = {0, 1}", 5);
+  // SETCURSOR: the cursor goes to the row of the table's record, or the
+  // page starts there.
+  kunde().goTo(4);
+  b().load(Value("SETCURSOR"));
+  EXPECT_EQ(cursor(), 4);
+  EXPECT_EQ(shown(), range(1, 5));
+  kunde().goTo(17);
+  b().load(Value("SETCURSOR"));
+  EXPECT_EQ(shown(), range(17, 21));
+  EXPECT_EQ(cursor(), 1);
+  // SETINDEX: another order (name order: N1001 ... in record order too, so
+  // the rows stay numbered alike) with the header column that denotes it.
+  b().load(Value("SETINDEX"), 1, Value(30));
+  EXPECT_EQ(kunde().order(), 1);
+  EXPECT_EQ(inum(at(b().aSortSchalter, 1)), 2);
+  EXPECT_EQ(shown(), range(30, 34));
+  // SORTSEEK: sort by order 1 and seek a key; a key only filtered records
+  // have ends on the first page.
+  b().load(Value("SORTSEEK"), 1, Value("N1012"));
+  EXPECT_EQ(shown(), range(12, 16));
+  EXPECT_EQ(cursor(), 1);
+  b().cFilter = Value("KUNDE->NR <> 20");
+  b().load(Value("SORTSEEK"), 1, Value("N1020"));
+  EXPECT_EQ(shown(), range(1, 5));
+  // ENDE begins with END: the last page.
+  b().load(Value("ENDE"));
+  EXPECT_EQ(shown(), (std::vector<int>{39, 40, 0, 0, 0}));
+}
+
 TEST_F(BrowserTest, MarkingWords) {
   makeTable(12);
   startBrowser("ALIAS = 'KUNDE'\nFILTER = 'KUNDE->NR <> 2'", 5);

@@ -363,6 +363,15 @@ int SortCall::search() {
     setSortState(b, 3, Value(entered));
   };
 
+  // The input box of the standard dialogs, when the program has it; without
+  // it the search cannot ask and says so in the log.
+  auto ask = [](std::initializer_list<Value> args) {
+    if (!lang::isFunction("QxEingabe")) {
+      callIfThere("QxError", {Value("Spaltensuche: keine Eingabe m\x94glich (QxEingabe fehlt)")});
+      return Value();
+    }
+    return lang::callFunction("QxEingabe", args);
+  };
   std::string text;
   if (!suchByte.empty()) {
     text = suchByte;
@@ -371,15 +380,15 @@ int SortCall::search() {
     text = v.isText() ? v.text() : std::string();
   } else if (length.isArray()) {
     const int dec = inum(at(length, 2)), width = inum(at(length, 1));
-    Value entered = callIfThere("QxEingabe", {Value(num(lang::callFunction("VAL", {Value(txt(start))}))), caption,
-                                              Value(width), Value(), Value(), Value(), Value(), Value(), Value(pict)});
+    Value entered = ask({Value(num(lang::callFunction("VAL", {Value(txt(start))}))), caption, Value(width), Value(),
+                         Value(), Value(), Value(), Value(), Value(pict)});
+    if (!entered.isNumber()) return 0;
     text = txt(lang::callFunction("STR", {entered, Value(width), Value(dec)}));
   } else if (autoSeek) {
     callIfThere("Browser_AutoSeek", {Value(), b.self(), len(def) >= 8 ? at(def, 8) : Value("")});
     return 0;
   } else {
-    Value entered = callIfThere("QxEingabe", {Value(txt(start)), caption, length, Value(), Value(), Value(), Value(),
-                                              Value(), Value(pict)});
+    Value entered = ask({Value(txt(start)), caption, length, Value(), Value(), Value(), Value(), Value(), Value(pict)});
     text = rtrim(txt(entered));
   }
   // Esc counts only for the search's own input box, never an earlier one.

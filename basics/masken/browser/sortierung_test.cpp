@@ -165,6 +165,14 @@ TEST_F(SortTest, SearchInTheActiveColumn) {
   EXPECT_TRUE(b().RowSeek(Value(0), Value("Q6")));
   EXPECT_EQ(caption(1, 2), "Q6");
   EXPECT_EQ(kunde().recno(), 6u);
+  // Without a text the search asks with the input box of the standard
+  // dialogs; a program without it moves nothing and logs why.
+  if (!lang::isFunction("QxEingabe")) {
+    EXPECT_TRUE(b().RowSeek(Value(0), Value("")));
+    EXPECT_EQ(caption(1, 2), "Q6");
+    ASSERT_TRUE(has("k/QX5/FIRMA1/QXERROR.LOG"));
+    EXPECT_NE(read("k/QX5/FIRMA1/QXERROR.LOG").find("QxEingabe fehlt"), std::string::npos);
+  }
 }
 
 TEST_F(SortTest, TypeAheadTakesUmlautsFromTheWindowsKey) {

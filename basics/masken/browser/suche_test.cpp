@@ -133,5 +133,46 @@ TEST_F(ResultTest, FullTextSearchWithoutItsEngineFindsNothingAndSaysSo) {
   EXPECT_EQ(shown(), range(1, 3));
 }
 
+TEST_F(ResultTest, KeySearchOverSearchDefinitions) {
+  makeTable(30);
+  startBrowser("ALIAS = 'KUNDE'\nFILTER = 'KUNDE->GRUPPE = \"A\"'", 8);
+  // In the name index: names beginning with "N101" (N1010 to N1019), of
+  // group A (odd numbers), with a condition of the definition's own.
+  Value definitions = lang::eval("{{'KUNDE', 1, 'N101', 'KUNDE->NR <> 13', 'KUNDE->NAME'}}"), none;
+  b().Datenladen(Value("SUCHE"), definitions, none, false);
+  EXPECT_TRUE(b().xfinder.isTrue());
+  EXPECT_EQ(shown(), (std::vector<int>{1, 2, 3, 4, 0, 0, 0, 0}));  // result records
+  std::vector<std::string> names;
+  for (int r = 1; r <= 4; ++r) names.push_back(caption(r, 2));
+  EXPECT_EQ(names, (std::vector<std::string>{"N1011", "N1015", "N1017", "N1019"}));
+  table::WorkArea* result = table::areaByAlias("ZWBXF1");
+  ASSERT_NE(result, nullptr);
+  result->goTo(2);
+  EXPECT_EQ(rtrim(txt(result->get("SUCHE"))), "N1015");
+}
+
+TEST_F(BrowserTest, SwipesPageOnceWithinHalfASecond) {
+  makeTable(40);
+  startBrowser("ALIAS = 'KUNDE'", 5, false);
+  area_->addMember("aGesture", Value::array({Value(), Value(), Value(), Value(), Value(), Value("O")}));
+  Browser_Start(form_, Value());
+  b().Gesture();
+  b().Gesture();  // at once again: ignored
+  EXPECT_EQ(b().rowRecno(1), 6u);
+  Value g = lang::objectGet(area_->self(), "aGesture");
+  g.arr().items[10] = Value(static_cast<long long>(milliseconds() - 600));
+  g.arr().items[5] = Value("U");
+  b().Gesture();
+  EXPECT_EQ(b().rowRecno(1), 2u);  // page up keeps the old first row in view
+}
+
+TEST_F(BrowserTest, NoStripeSettingMeansNoStripes) {
+  makeTable(6);
+  startBrowser("ALIAS = 'KUNDE'", 4);
+  EXPECT_EQ(len(b().aInvert), 0u);
+  gui::PartRef c = rows_[1]->childList()[0];
+  EXPECT_TRUE(c->colorBG().isNil());  // row 2: no background set at all
+}
+
 }  // namespace
 }  // namespace qx::browser::test

@@ -364,25 +364,19 @@ Value MaskenBereich::_PushButton(int n) {
   }));
 }
 
-Value MaskenBereich::_RadioButton(int n) {
+// The block of a radio or check button: FunktionsTaste := n, then its handler.
+Value MaskenBereich::auswahlBlock(int n, bool (MaskenBereich::*handler)()) {
   std::weak_ptr<MaskenBereich> w = schwach();
-  return Value(lang::makeBlock([w, n](lang::Args&) -> Value {
+  return Value(lang::makeBlock([w, n, handler](lang::Args&) -> Value {
     auto b = w.lock();
     if (!b) return Value();
     b->FunktionsTaste = n;
-    return Value(b->RadioButton());
+    return Value(((*b).*handler)());
   }));
 }
 
-Value MaskenBereich::_CheckButton(int n) {
-  std::weak_ptr<MaskenBereich> w = schwach();
-  return Value(lang::makeBlock([w, n](lang::Args&) -> Value {
-    auto b = w.lock();
-    if (!b) return Value();
-    b->FunktionsTaste = n;
-    return Value(b->CheckButton());
-  }));
-}
+Value MaskenBereich::_RadioButton(int n) { return auswahlBlock(n, &MaskenBereich::RadioButton); }
+Value MaskenBereich::_CheckButton(int n) { return auswahlBlock(n, &MaskenBereich::CheckButton); }
 
 // ---- check-box fields ----------------------------------------------------------------------------
 

@@ -181,8 +181,9 @@ class MaskenBereich : public gui::Static {
   // Side marker nr of aF7PushButton shown as its key's bitmap or as a blank text.
   void seitenKnopfZeigen(int nr, bool aktiv);
   void seitenKnoepfeZuruecksetzen(gui::Part& feld, bool verbergen);
-  // The common steps of RadioButton and CheckButton.
+  // The common steps of RadioButton and CheckButton, and their blocks.
   bool knopfGewaehlt();
+  lang::Value auswahlBlock(int n, bool (MaskenBereich::*handler)());
 };
 
 // Registers "MVEmask_AnzeigeBereich" and the element classes once.

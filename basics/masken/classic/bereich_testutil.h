@@ -47,6 +47,7 @@ class MaskArea : public qx::test::RecordTables {
     kept_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{"n_lkey", "ms_button", "oQXHaupt"});
     setPublic("n_lkey", Value(0.0));
     setPublic("ms_button", Value(0.0));
+    setPublic("oQXHaupt", Value());  // no main window (another test may have left one)
     scope_ = std::make_unique<lang::PrivateScope>();
     alteHooks_ = dialogHooks();
     installDialogHooks(&menues_);

@@ -11,6 +11,7 @@
 #include "basics/function/rights/sperren.h"
 #include "basics/masken/classic/farbe.h"
 #include "basics/masken/classic/lauf.h"
+#include "basics/masken/classic/rtf.h"
 #include "basics/masken/menues/maskensatz.h"
 #include "platform/gui/event.h"
 #include "platform/gui/queue.h"
@@ -372,6 +373,13 @@ Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, con
           setPublic("n_lkey", zahl(27));
           break;
         }
+        // F3 and F4: the clerk's text block or mail text at the cursor.
+        const int f3 = gui::key::kF1 + 2, f4 = gui::key::kF1 + 3;
+        if (taste == f3 || taste == f4) {
+          const std::string datei = publicText("cQXLaufwerk") + publicText("cQXVerzeichniss") +
+                                    (taste == f3 ? "TEXT" : "EMAIL") + publicText("cp_sbnr") + ".TXT";
+          memo->insertAt(memo->cursorPos(), EMaskMemoread(datei));
+        }
       }
       // 25: Alt+letter starts the program item the menu settings give it.
       if (taste >= kAltA && taste <= kAltZ)
@@ -425,6 +433,34 @@ QX_FUNCTION(QXEMASK) {
   const std::string parameter = lang::args::optText("QXEMASK", args, 1);
   const bool modal = lang::args::optLogical("QXEMASK", args, 3, true);
   return QXEMASK(maske, parameter, modal, args.size() > 4 ? args[4] : Value(), args.size() > 5 ? args[5] : Value());
+}
+
+namespace {
+// The area of an element: the one given, else the element's parent.
+std::shared_ptr<MaskenBereich> bereichVon(const Value& gegeben, const gui::PartRef& element) {
+  auto b = std::dynamic_pointer_cast<MaskenBereich>(gui::partOf(gegeben));
+  if (!b && element) b = std::dynamic_pointer_cast<MaskenBereich>(element->parent());
+  return b;
+}
+}  // namespace
+
+QX_FUNCTION(SetDataEingabeFeld) {
+  gui::PartRef feld = gui::partOf(args[0]);
+  auto b = bereichVon(args[3], feld);
+  if (!feld || !b) return Value();
+  return Value(b->SetDataEingabeFeld(*feld, args[1].isTrue(), args[2].isTrue()));
+}
+
+QX_FUNCTION(CreateEingabeFeld) {
+  gui::PartRef feld = gui::partOf(args[0]);
+  if (auto b = bereichVon(Value(), feld)) b->CreateEingabeFeld(*feld);
+  return Value();
+}
+
+QX_FUNCTION(PruefHintergrund) {
+  gui::PartRef text = gui::partOf(args[0]);
+  if (auto b = bereichVon(Value(), text)) b->PruefHintergrund(*text);
+  return Value();
 }
 
 QX_FUNCTION(SetFocusToEmask) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "basics/masken/classic/defmaske.h"
+#include "basics/masken/classic/emaske_testutil.h"
 #include "basics/masken/classic/bereich_testutil.h"
 #include "platform/gui/driver.h"
 #include "platform/lang/error.h"
@@ -34,21 +35,13 @@ class Saetze : public MaskenQuelle {
   std::vector<MenueSatz> knoepfe(std::string_view, std::string_view) override { return knoepfeListe; }
 };
 
-class MaskRunner : public test::MaskArea {
+class MaskRunner : public test::LaufUmgebung {
  protected:
   void SetUp() override {
-    MaskArea::SetUp();
-    MaskenFensterRegistrieren();
-    gui::setIdleGraceMs(200);
-    std::filesystem::create_directories(tmp_ / "c/QX5/TEMP");
+    LaufUmgebung::SetUp();
     write("k/QX5/FIRMA1/QXMENU.INI",
           "[PARAMETER]\r\nSCHRIFT = '10.Courier'\r\nBREITSCHRIFT = '12.Courier'\r\nZEICHENHOEHE = 16\r\n"
           "ZEICHENBREITE = 8\r\n");
-    menuKept_ = std::make_unique<qx::test::PublicsKept>(
-        std::vector<std::string>{"aMenuIni", "aMenuInfoLocal", "cp_para", "CP_Insert", "CP_Schrift", "oWatch"});
-    setPublic("aMenuIni", Value());
-    setPublic("aMenuInfoLocal", Value());
-    setPublic("cp_para", Value(""));
     alteQuelle_ = maskenQuelle();
     MaskenQuelleSetzen(&saetze_);
     lang::declarePrivate("cName", Value("Meier     "));
@@ -71,11 +64,8 @@ class MaskRunner : public test::MaskArea {
                             MenueSatz{"'Abbruch'", "=27", "=27", 9, 8, 20, 0, 12}};
   }
   void TearDown() override {
-    gui::driver::clearScript();
-    gui::setIdleGraceMs(1000);
     MaskenQuelleSetzen(alteQuelle_);
-    menuKept_.reset();
-    MaskArea::TearDown();
+    LaufUmgebung::TearDown();
   }
   // Runs the mask with the scripted steps.
   Value lauf(std::vector<Value> schritte, const std::string& parameter = "") {
@@ -88,7 +78,6 @@ class MaskRunner : public test::MaskArea {
 
   Saetze saetze_;
   MaskenQuelle* alteQuelle_ = nullptr;
-  std::unique_ptr<qx::test::PublicsKept> menuKept_;
 };
 
 constexpr int kF10 = gui::key::kF1 + 9;
@@ -159,6 +148,64 @@ TEST_F(MaskRunner, SayBuildsAndReturnsWithoutLoop) {
   EXPECT_EQ(fenster->owner(), fenster_);
   EXPECT_FALSE(std::dynamic_pointer_cast<gui::Dialog>(fenster)->taskList);
   fenster->destroy();
+}
+
+TEST_F(MaskRunner, MemoFieldKeys) {
+  write("k/QX5/FIRMA1/TEXT007.TXT", "..Kopfzeile\r\nMit freundlichen Gruessen");
+  lang::declarePrivate("cNotiz", Value("alt"));
+  FeldSatz memo;
+  memo.name = "cNotiz";
+  memo.flg = 30;
+  memo.pict = "MEMO(03";
+  memo.x = 4;
+  memo.y = 10;
+  saetze_.felderListe = {memo};
+  // F3 inserts the clerk's text block (without its ".." line); F10 stores
+  // the memo and ends the mask.
+  lauf({taste(gui::key::kF1 + 2), taste(kF10)});
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), -9);
+  EXPECT_NE(text("cNotiz").find("Mit freundlichen Gruessen"), std::string::npos);
+  EXPECT_NE(text("cNotiz").find("alt"), std::string::npos);
+  EXPECT_EQ(text("cNotiz").find("Kopfzeile"), std::string::npos);
+  // Esc ends at once without storing.
+  lauf({Value("x"), taste(gui::key::kEsc)});
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 27);
+  EXPECT_EQ(text("cNotiz").find("x"), std::string::npos);
+}
+
+TEST_F(MaskRunner, AMovedWindowOpensWhereItWasLeft) {
+  const std::string datei = "c/QX5/TEMP/QXMASKENINFO_FIRMA1.INI";
+  lauf({taste(kF10)}, "/T<Kunde/T>");
+  EXPECT_FALSE(has(datei)) << "a mask that was not moved writes nothing";
+  lauf({Value::array({Value("MOVE"), Value("Kunde"), Value::array({Value(300), Value(400)})}), taste(kF10)},
+       "/T<Kunde/T>");
+  ASSERT_TRUE(has(datei));
+  EXPECT_NE(read(datei).find("EMASK-KUNDE"), std::string::npos);
+  // The creation hook gets the area and the window.
+  gui::Rect lage;
+  const Value merken(lang::makeBlock([&](lang::Args& a) {
+    lage = gui::partOf(a[1])->rect();
+    return Value();
+  }));
+  gui::driver::script(Value::array({taste(kF10)}));
+  QXEMASK("KUNDE", "/T<Kunde/T>", true, Value(), merken);
+  EXPECT_EQ(lage.x, 300);
+  EXPECT_EQ(lage.y, 400);
+}
+
+TEST_F(MaskRunner, ViewModeStartsOnTheFirstButtonAndEndsWithEsc) {
+  std::string fokus;
+  lang::declarePrivate("bFokus", Value(lang::makeBlock([&](lang::Args&) {
+                         if (gui::PartRef f = gui::GuiThread::current().focus()) fokus = f->captionText();
+                         return Value();
+                       })));
+  lauf({Value::array({Value("EVAL"), Value("Eval(bFokus)")}), Value("X"), taste(gui::key::kEsc)}, "/SICHT");
+  EXPECT_EQ(fokus, "Speichern");
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 27);
+  EXPECT_EQ(text("cName"), "Meier     ");  // nothing editable, nothing stored
+  // With "Q=13" the keys press the buttons of their key texts.
+  lauf({taste(kF10)}, "/SICHT Q=13 Q=-9 ");
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), -9);
 }
 
 TEST_F(MaskRunner, AMaskWithoutHeaderIsNotShown) {
@@ -242,6 +289,17 @@ class FieldDefinition : public MaskRunner {
     return textutil::trim(menu_->get("TEXT").text());
   }
   gui::PartRef element(int i) { return gui::partOf(texte_.arr().items[static_cast<std::size_t>(i - 1)]); }
+  // The variables the editing creates, for the step function on its own.
+  void schrittVariablen(double nFeldNr, const char* cEinText) {
+    lang::declarePrivate("aHintergrundFelder", texte_);
+    lang::declarePrivate("aPushButton", knoepfe_);
+    lang::declarePrivate("nFeldNr", Value(nFeldNr));
+    lang::declarePrivate("nFeldArt", Value(1.0));
+    lang::declarePrivate("cEinText", Value(cEinText));
+    lang::declarePrivate("cEinText2", Value(""));
+    lang::declarePrivate("mvBefehlAufruf", Value(false));
+    lang::declarePrivate("nZeichenBreite", Value(8.0));
+  }
   Value lauf(std::vector<Value> schritte) {
     gui::driver::script(Value::array(std::move(schritte)));
     return Value(static_cast<double>(QXDefMaske(Value("E"), Value("KUNDE"), Value("1"), texte_, knoepfe_)));
@@ -278,15 +336,7 @@ TEST_F(FieldDefinition, OtherGroupsAndMissingTextsDoNothing) {
 }
 
 TEST_F(FieldDefinition, StepsMoveThroughTheElements) {
-  // The step function on its own, with the variables the editing creates.
-  lang::declarePrivate("aHintergrundFelder", texte_);
-  lang::declarePrivate("aPushButton", knoepfe_);
-  lang::declarePrivate("nFeldNr", Value(1.0));
-  lang::declarePrivate("nFeldArt", Value(1.0));
-  lang::declarePrivate("cEinText", Value("'Alt'"));
-  lang::declarePrivate("cEinText2", Value(""));
-  lang::declarePrivate("mvBefehlAufruf", Value(false));
-  lang::declarePrivate("nZeichenBreite", Value(8.0));
+  schrittVariablen(1, "'Alt'");
   struct Schritt {
     int code;
     int nr, art;
@@ -316,14 +366,7 @@ TEST_F(FieldDefinition, StepsMoveThroughTheElements) {
 }
 
 TEST_F(FieldDefinition, AnExpressionThatFailsIsNotStored) {
-  lang::declarePrivate("aHintergrundFelder", texte_);
-  lang::declarePrivate("aPushButton", knoepfe_);
-  lang::declarePrivate("nFeldNr", Value(2.0));
-  lang::declarePrivate("nFeldArt", Value(1.0));
-  lang::declarePrivate("cEinText", Value("NichtDa_Variable"));
-  lang::declarePrivate("cEinText2", Value(""));
-  lang::declarePrivate("mvBefehlAufruf", Value(false));
-  lang::declarePrivate("nZeichenBreite", Value(8.0));
+  schrittVariablen(2, "NichtDa_Variable");
   QxDefM_Get(2);
   EXPECT_EQ(satzText(2), "'Zweiter'");
   EXPECT_EQ(menues_.masken, std::vector<std::string>{"FALSCHE"});
@@ -332,43 +375,7 @@ TEST_F(FieldDefinition, AnExpressionThatFailsIsNotStored) {
 
 // ---- the demo installation's entry mask ------------------------------------------------------------
 
-// The mask EMASKDEMO as the demo's build made its records: address fields of
-// the table MVDEMO and a search field with a linked display.
-class DemoMask : public test::MaskArea {
- protected:
-  void SetUp() override {
-    MaskArea::SetUp();
-    MaskenFensterRegistrieren();
-    gui::setIdleGraceMs(200);
-    std::filesystem::create_directories(tmp_ / "c/QX5/TEMP");
-    kept_ = std::make_unique<qx::test::PublicsKept>(
-        std::vector<std::string>{"aMenuIni", "aMenuInfoLocal", "cp_para", "CP_Insert", "CP_Schrift"});
-    setPublic("aMenuIni", Value());
-    setPublic("aMenuInfoLocal", Value());
-    setPublic("cp_para", Value(""));
-    for (const char* datei : {"QXMENU.DBF", "QXMENU.NTX", "QXEMASK.DBF", "QXEMASK.NTX", "QXMENU.INI", "QXMVDEMO.DBF",
-                              "QXMVDEMO.NTX", "QXSUCHDEMO.DBF"})
-      write(std::string("k/QX5/FIRMA1/") + datei,
-            os::test::readFile(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1/" + datei));
-    for (const char* t : {"QXMENU:MENU", "QXEMASK:EMASK", "QXMVDEMO:MVDEMO", "QXSUCHDEMO:SUCHDEMO"}) {
-      const std::string datei(t, std::strchr(t, ':')), alias(std::strchr(t, ':') + 1);
-      lang::eval("DBUSEAREA(.T., , 'K:\\QX5\\FIRMA1\\" + datei + "', '" + alias + "', .T.)");
-      if (alias != "SUCHDEMO") lang::eval(alias + "->(ORDLISTADD('K:\\QX5\\FIRMA1\\" + datei + ".NTX'))");
-    }
-    // The caller of a mask on a shared table locks the record it edits.
-    lang::eval("MVDEMO->(DBGOTOP())");
-    ASSERT_TRUE(lang::eval("MVDEMO->(RLOCK())").isTrue());
-    lang::declarePrivate("cEmaskDemoNr", Value("     "));
-    lang::declarePrivate("aLage", Value());
-  }
-  void TearDown() override {
-    gui::driver::clearScript();
-    gui::setIdleGraceMs(1000);
-    kept_.reset();
-    MaskArea::TearDown();
-  }
-  std::unique_ptr<qx::test::PublicsKept> kept_;
-};
+using test::DemoMask;
 
 TEST_F(DemoMask, RunsFromItsRecordsAndStoresTheEdits) {
   // While it runs: the places of the fields, the linked display and the

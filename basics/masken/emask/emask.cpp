@@ -33,7 +33,7 @@
 namespace qx::emask {
 
 using lang::Args;
-namespace obj = forms::obj;
+namespace obj = fields::fastobj;
 
 // ---- 1. helpers -------------------------------------------------------------------------
 
@@ -391,7 +391,7 @@ Value Emask::definition(Args& a) {
         const bool visible = obj::member(e, "visible").isTrue() && l == "2";
         obj::setMember(e, "visible", Value(visible));
       }
-    } else if (key == "HIDE" && fields::declares(e, "aHideModus")) {
+    } else if (key.compare(0, 4, "HIDE") == 0 && fields::declares(e, "aHideModus")) {
       // The hide mode: collapsed and opened by its condition, click or focus.
       if (lang::eval(value).isTrue())
         obj::setMember(e, "aHideModus",

@@ -107,5 +107,46 @@ TEST_F(TreeForm, PlainRefreshReloadsOnlyAChangedSetAndAnEmptyLoadStoresNothingBu
   EXPECT_EQ(seen(), (std::vector<std::string>{"{2,\"x\"}", "2", "2", "3", "{0,\"\"}"}));
 }
 
+TEST_F(TreeForm, FolderSourceListsEntriesInTheStoredOrderWithSwitches) {
+  write("c/QX5/TEMP/BAUM/a.txt", "abc");
+  write("c/QX5/TEMP/BAUM/b.pdf", "12345");
+  write("c/QX5/TEMP/BAUM/Unter/c.txt", "1234567");
+  write("c/QX5/TEMP/BAUM/QXVYK_DIR_INFO.INI", "[DIR]\r\nSORTIERUNG = {\"b.pdf\",\"a.txt\"}\r\n");
+  struct Case {
+    const char* dir;
+    const char* seen;
+  } cases[] = {
+      {"{'C:\\QX5\\TEMP\\BAUM', '*.*', '/S'}",
+       "{3,\"b.pdf\",\"a.txt\",\"Unter\",\"c.txt\",\"C:\\QX5\\TEMP\\BAUM\\b.pdf\",\"'C:\\QX5\\TEMP\\BAUM'\"}"},
+      {"{'C:\\QX5\\TEMP\\BAUM', {'.TXT'}, '/S DISP=SIZE'}",
+       // a mask in force: folders first, then the files that fit (b.pdf does not)
+       "{2,\"a.txt (           3)\",\"Unter (           7)\",nil,\"c.txt (           7)\","
+       "\"C:\\QX5\\TEMP\\BAUM\\a.txt\",\"'C:\\QX5\\TEMP\\BAUM'\"}"},
+      {"{'C:\\QX5\\TEMP\\BAUM', '*.*', '/S /EX<UNTER> RET=1'}", "{2,\"b.pdf\",\"a.txt\",nil,nil,\"b.pdf\",\"'C:\\QX5\\TEMP\\BAUM'\"}"},
+  };
+  const std::string t = "oProjekt:oEmask:aSichtObjekte[1]";
+  const std::string kids = t + ":rootItem:getChildItems()";
+  auto caption = [&](int i) { return "IIF(LEN(" + kids + ") >= " + std::to_string(i) + ", " + kids + "[" + std::to_string(i) + "]:caption, nil)"; };
+  // The caption of the first child of the first root item that has children.
+  std::string grandchild = "nil";
+  for (int i = 3; i >= 1; --i) {
+    const std::string k = kids + "[" + std::to_string(i) + "]";
+    grandchild = "IIF(LEN(" + kids + ") >= " + std::to_string(i) + " .AND. LEN(" + k + ":getChildItems()) > 0, " + k +
+                 ":getChildItems()[1]:caption, " + grandchild + ")";
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    lang::PrivateScope scope;
+    lang::getVariable("aSeen").arr().items.clear();
+    bind("cWahl", Value(""));
+    bind("xDir", lang::eval(c.dir));
+    run(mask("EINGABEFELD=cWahl\nSET=\"DIR=xDir\"\n"),
+        {test::EntryFormTest::seeStep("{LEN(" + kids + ")," + caption(1) + "," + caption(2) + "," + caption(3) + "," +
+                                      grandchild + ", cWahl, " + t + ":rootItem:cargo[2]}"),
+         Value(27)});
+    EXPECT_EQ(seen(), std::vector<std::string>{c.seen});
+  }
+}
+
 }  // namespace
 }  // namespace qx::fields

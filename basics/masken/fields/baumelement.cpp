@@ -4,10 +4,12 @@
 // Where the items come from is the section's SET expression, evaluated at
 // every refresh; a plain refresh reloads only when the evaluated text
 // changed (trailing blanks ignored).  Sources here: "TAB=" (an array of
-// rows given by the expression) and "FILE=" (the names of the files fitting
-// a pattern).  The table, folder and mask sources ("DBF=", "DIR=", "MSK=",
-// "INI=") are not built yet: such a SET is logged as a mask error and loads
-// nothing, the items staying as they were.
+// rows given by the expression), "FILE=" (the names of the files fitting a
+// pattern) and "DIR=" (a folder read with its switches and its info file
+// QXVYK_DIR_INFO.INI; the edit operations on folders are not built yet).
+// The table and mask sources ("DBF=", "MSK=", "INI=") are not built yet:
+// such a SET is logged as a mask error and loads nothing, the items staying
+// as they were.
 //
 // Rows: a row text, or an array {row text, children...} where an array child
 // is a row one level deeper and a text child a leaf of the row's own level.
@@ -22,8 +24,11 @@
 // Up or Down at the first or last shown item, leave the field; a key of the
 // element's KEYBOARD table runs its action with oItem and oTree visible.
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
 
 #include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/ini/ini.h"
 #include "basics/masken/elements/element.h"
 #include "basics/masken/fields/fokus.h"
 #include "basics/masken/forms/objekt.h"
@@ -32,9 +37,11 @@
 #include "platform/gui/queue.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
+#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/codepage.h"
 #include "platform/os/dir.h"
 
 namespace qx::fields {
@@ -54,6 +61,13 @@ std::string rtrim(std::string s) {
   return s;
 }
 using ItemRef = std::shared_ptr<gui::TreeItem>;
+// The pieces joined into one text.
+std::string cat(std::initializer_list<std::string_view> pieces) {
+  std::string out;
+  for (std::string_view p : pieces) out.append(p);
+  return out;
+}
+std::vector<Value> itemsOf(const Value& v) { return v.isArray() ? v.arr().items : std::vector<Value>(); }
 Value evalText(const Value& t) {
   return t.isText() && !textutil::trim(t.text()).empty() ? lang::eval(t.text()) : Value();
 }
@@ -140,8 +154,27 @@ class EmaskTree : public gui::TreeView {
       for (const os::DirEntry& d : list)
         if (d.attributes.find('H') == std::string::npos) rows.arr().items.emplace_back(d.name);
       setVar("nTreeArt", Value(3));
+    } else if (s.rfind("DIR=", 0) == 0) {
+      const Value x = lang::eval(after(4));
+      setVar("nTreeArt", Value(2));
+      std::string folder;
+      if (x.isText()) {
+        par.arr().items[0] = Value("*.*");
+        folder = x.text();
+      } else if (obj::len(x) >= 3) {
+        par.arr().items[0] = obj::at(x, 2);
+        par.arr().items[1] = Value(zusatz + textOf(obj::at(x, 3)));
+        folder = textOf(obj::at(x, 1));
+      } else if (obj::len(x) == 2) {
+        par.arr().items[0] = obj::at(x, 2);
+        folder = textOf(obj::at(x, 1));
+      }
+      if (x.isText() || obj::len(x) >= 2) {
+        double size = 0;
+        rows = loadDir(folder, 0, size);
+      }
     } else {
-      for (const char* p : {"DBF=", "DIR=", "MSK=", "INI="})
+      for (const char* p : {"DBF=", "MSK=", "INI="})
         if (s.rfind(p, 0) == 0) {
           std::string m = "Maskenfehler: Baum ";
           m += textOf(var("cRubrik"));
@@ -184,6 +217,111 @@ class EmaskTree : public gui::TreeView {
         if (ItemRef it = itemOf(i)) it->expand(true);
     setVar("aAufgeklappt", Value::newArray());
     setVar("cSet", t);
+  }
+
+  // ---- the folder source ------------------------------------------------------------------
+
+  // The row list of a folder at a level (0 the tree's own folder); `size`
+  // gets the summed size of the entries kept, over the whole subtree.
+  Value loadDir(const std::string& dir, long long level, double& size) {
+    const Value par = var("aParameter");
+    const Value wild = obj::at(par, 1);
+    std::string para = textOf(obj::at(par, 2));
+    auto has = [&](const char* sw) { return para.find(sw) != std::string::npos; };
+    const bool exclude = has("/EX<"), sub = has("/S");
+    const bool filter = !wild.isText() || wild.text().rfind("*.*", 0) != 0;
+    const bool hidden = has("/H");
+    if (level == 0) rootItem()->cargo = Value::array({Value(), Value(quote(dir)), Value()});
+    auto list = [&](const std::string& mask, bool dirs) {
+      std::error_code ec;
+      std::vector<os::DirEntry> out;
+      for (os::DirEntry& d : os::listDirectory(dir + "\\", mask, dirs, ec))
+        if (hidden || d.attributes.find('H') == std::string::npos) out.push_back(std::move(d));
+      return out;
+    };
+    std::vector<os::DirEntry> entries = list(wild.isText() ? wild.text() : std::string("*.*"), sub);
+    if (sub && (filter || has("DISP=1"))) {
+      std::vector<os::DirEntry> all = list("*.*", true);
+      for (os::DirEntry& d : all)
+        if (!d.isDirectory()) d.name = ".";
+      for (os::DirEntry& d : entries)
+        if (!d.isDirectory()) all.push_back(d);
+      entries = std::move(all);
+    }
+    const Value info = INIRead(dir + "\\QXVYK_DIR_INFO.INI");
+    const Value order = INIFindArray(info, Value("DIR"), "SORTIERUNG");
+    const Value open = INIFindArray(info, Value("DIR"), "AUFGEKLAPPT");
+    if (obj::len(order) > 1) {
+      std::vector<os::DirEntry> sorted;
+      std::vector<bool> taken(entries.size(), false);
+      for (const Value& caption : order.arr().items)
+        for (std::size_t i = 0; i < entries.size(); ++i)
+          if (!taken[i] && os::cp1252ToCp850(entries[i].name) == textOf(caption)) {
+            taken[i] = true;
+            sorted.push_back(entries[i]);
+            break;
+          }
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!taken[i]) sorted.push_back(entries[i]);
+      entries = std::move(sorted);
+    }
+    Value rows = Value::newArray();
+    const long long limit = var("nMaxEbene").isNumber() ? var("nMaxEbene").asInt() : 99;
+    for (const os::DirEntry& e : entries) {
+      if (e.name == "." || e.name == ".." || textutil::upperAscii(e.name) == "QXVYK_DIR_INFO.INI") continue;
+      if (exclude && textutil::upperAscii(para).find(cat({"/EX<", textutil::upperAscii(e.name), ">"})) != std::string::npos)
+        continue;
+      if (sub && e.isDirectory()) {
+        double subSize = 0;
+        const Value inner = loadDir(dir + "\\" + e.name, level + 1, subSize);
+        size += subSize;
+        for (const Value& n : itemsOf(open))
+          if (textOf(n) == e.name) para += " /AUF<" + e.name + ">";
+        const std::string text = dirDisplay(e, subSize, para, dir);
+        if (level >= limit) {
+          rows.arr().items.push_back(Value::array(
+              {Value(text), Value::array({Value(cat({"max. Ebene ", std::to_string(limit), " erreicht !"}))})}));
+        } else if (obj::len(inner) == 0) {
+          if (!filter || e.size > 0 || has("DISP=4"))
+            rows.arr().items.push_back(Value::array({Value(text), Value::array({Value("   ")})}));
+        } else {
+          Value row = Value::array({Value(text)});
+          for (const Value& r : inner.arr().items) row.arr().items.push_back(r.isArray() ? r : Value::array({r}));
+          rows.arr().items.push_back(row);
+        }
+      } else {
+        if (wild.isArray()) {
+          bool fits = false;
+          const std::string upperName = textutil::upperAscii(e.name);
+          for (const Value& end : wild.arr().items) {
+            const std::string u = textutil::upperAscii(textOf(end));
+            fits = fits || (u == "." ? e.name.find('.') == std::string::npos
+                                     : upperName.size() >= u.size() &&
+                                           upperName.compare(upperName.size() - u.size(), u.size(), u) == 0);
+          }
+          if (!fits) continue;
+        }
+        if (!has("DISP=2")) rows.arr().items.emplace_back(dirDisplay(e, static_cast<double>(e.size), para, dir));
+      }
+      size += static_cast<double>(e.size);
+    }
+    return rows;
+  }
+
+  // The row text of a folder entry (LoadDirDisplay).
+  std::string dirDisplay(const os::DirEntry& e, double size, const std::string& para, const std::string& dir) {
+    auto has = [&](const char* sw) { return para.find(sw) != std::string::npos; };
+    std::string t;
+    if (has("DISP=3")) t = dir + "\\";
+    t += os::cp1252ToCp850(e.name);
+    if (has("DISP=SIZEMB")) t += cat({" (", lang::numberToText(lang::numberValue(size / 1000000, 1), 12, 1), " Mb)"});
+    else if (has("DISP=SIZEKB")) t += cat({" (", lang::numberToText(lang::numberValue(size / 1000, 1), 12, 1), " Kb)"});
+    else if (has("DISP=SIZE")) t += cat({" (", lang::numberToText(lang::numberValue(size, 0), 12, 0), ")"});
+    if (!has("RET=1")) t += cat({"->\"", dir, "\\", e.name, "\""});
+    const std::string go = cat({"/GO<", textutil::upperAscii(cat({dir, "\\", e.name})), ">"});
+    if (textOf(obj::at(var("aParameter"), 2)).find(go) != std::string::npos) t = "*" + t;
+    if (para.find("/AUF<" + e.name + ">") != std::string::npos) t = "*Aufgeklappt*" + t;
+    return t;
   }
 
   void load(const Value& row, const ItemRef& parent, long long level) {

@@ -16,7 +16,7 @@
 namespace qx::fields {
 
 using lang::Args;
-namespace obj = forms::obj;
+namespace obj = fastobj;
 
 namespace {
 

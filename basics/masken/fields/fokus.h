@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "basics/masken/fields/bild.h"
+#include "basics/masken/forms/objekt.h"
 #include "platform/gui/part.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/value.h"
@@ -27,6 +28,25 @@
 namespace qx::fields {
 
 using lang::Value;
+
+// Member access on the focus path, which runs at every focus move and key:
+// the members forms::obj offers, with `member` reading a member held by
+// name in one look at the object's own table (members backed by C++, such
+// as the parts' editable and visible, go the general way).
+namespace fastobj {
+using forms::obj::at;
+using forms::obj::call;
+using forms::obj::className;
+using forms::obj::hasMethod;
+using forms::obj::len;
+using forms::obj::setMember;
+inline Value member(const Value& o, std::string_view name) {
+  if (!o.isObject()) return Value();
+  Value v;
+  if (o.object()->getVar(name, v)) return v;
+  return forms::obj::member(o, name);
+}
+}  // namespace fastobj
 
 // ---- services ---------------------------------------------------------------
 

@@ -33,7 +33,7 @@ namespace qx::fields {
 
 using lang::Args;
 using lang::Value;
-namespace obj = forms::obj;
+namespace obj = fastobj;
 
 // ---- 1. helpers -----------------------------------------------------------------------
 

@@ -51,8 +51,12 @@ TEST_F(TxControlForm, FileIsLoadedAndSavedWhenTheControlIsLeft) {
   write("c/QX5/TEMP/brief.htm", "<html><body><p>Hallo</p></body></html>");
   bind("cDatei", Value("c:\\qx5\\temp\\brief.htm"));
   bind("cB", Value("     "));
-  run(mask("EINGABEFELD=cDatei\n"), {seeStep(kText), Value("X"), step("CLICK", "B"), seeStep(kText), Value(27)});
-  EXPECT_EQ(seen(), (std::vector<std::string>{"\"Hallo\"", "\"XHallo\""}));
+  run(mask("EINGABEFELD=cDatei\n"),
+      {seeStep(kText), Value("X"), step("CLICK", "B"), seeStep(kText),
+       seeStep("{EmaskTxControl_GetControlObj():cRubrik, EmaskTxControl_GetControlObj('t'):cRubrik,"
+               " EmaskTxControl_GetControlObj('x')}"),
+       Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"\"Hallo\"", "\"XHallo\"", "{\"T\",\"T\",nil}"}));
   const std::string page = read("c/QX5/TEMP/brief.htm");
   EXPECT_NE(page.find("XHallo"), std::string::npos) << page;
   EXPECT_EQ(read("c/QX5/TEMP/brief.TXT"), "XHallo");

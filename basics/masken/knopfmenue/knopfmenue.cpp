@@ -281,7 +281,10 @@ void EmaskMenu::createMenu(lang::Args& a) {
                                    {"%Breite", aw}, {"%Hoehe", ah}}),
                       frame, Value());
   };
-  if (form.find('H') != std::string::npos && perPage > 0 && perPage < N) {
+  if (!frame.isObject()) {
+    // No frame could be made (a form without the painted element builder):
+    // the element stays without buttons.
+  } else if (form.find('H') != std::string::npos && perPage > 0 && perPage < N) {
     // 11. One row with an arrow at each end.
     int sum = 0;
     for (const Value& b : buttons.arr().items) sum += rectOf(b).w;

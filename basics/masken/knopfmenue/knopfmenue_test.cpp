@@ -183,6 +183,16 @@ TEST_F(MenuForm, HideModeCollapsesByConditionAndOnRequest) {
                                               "{4,{248,128}}"}));
 }
 
+TEST_F(MenuForm, HideModeWithoutReferenceCollapsesInPlaceAndOpensWithoutPartner) {
+  const std::string state = "{IIF(VALTYPE(" + of("aHideModus") + ") == 'A', " + of("aHideModus[1]") + ", nil)," +
+                            of("currentPos()") + "," + of("currentSize()") + "}";
+  run(mask("POSSIZE={{1,1},{30,8}}\nMENU={{'a',1,'1'}}\n"),
+      {see(state), step("EVAL", of("aHideModus := {-1, '.t.', nil, nil, nil, nil}").c_str()),
+       step("EVAL", of("ReFresh()").c_str()), see(state), step("EVAL", of("HideModus(4)").c_str()), see(state),
+       Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"{nil,{8,16},{248,128}}", "{1,{8,16},{1,1}}", "{4,{8,16},{248,128}}"}));
+}
+
 TEST_F(MenuForm, LinkedPairOpensTheGroupOfTheMainMenusButton) {
   const char* groups =
       "MENU={{'Stamm',{'s1',0,'1'},{'s2',0,'2'},{'s3',0,'3'}},{'Listen',{'l1',0,'4'}},{'Ende',{'e1',0,'5'},{'e2',0,'6'}}}\n";
@@ -257,6 +267,23 @@ TEST_F(MenuForm, OnScreenKeyboardTypesIntoTheFocusedFieldWithLayers) {
                         "{\"ab\",{{.f.,3},{.f.,0},{.f.,0}},\"a\",\"A\"}",
                         "{\"ab\",{{.f.,3},{.f.,0},{.t.,0}},\"1\",\"A\"}",
                         "{\"ab2\",{{.f.,3},{.f.,0},{.f.,0}},\"a\",\"A\"}"}));
+}
+
+TEST_F(MenuForm, CharacterKeyboardIsKeptByTheOutermostFormAndLentToNestedForms) {
+  writeMask("QXPROJEKT.MSK", std::string("[PARAMETER]\nLOADTASTATUR=.t.\n[TASTATURCHAR]\nOBJEKT=\"EM_MENU\"\n:nModus=1\n"
+                                         ":aPBSize={4,1.3}\nMENU='x|y'\n"));
+  writeMask("F.MSK", "[HAUPTMASKE]\nPOSSIZE={{0,0},{60,20}}\n[K]\nOBJEKT=\"EM_TASTATURCHAR\"\nPOSSIZE={{1,1},{30,8}}\n");
+  // The outermost form has no keyboard; the first nested form makes it and
+  // the outermost form keeps it; a form nested in that one borrows it into
+  // its window and gives it back when it ends.
+  const std::string kept = "oQXProjekt:aTouch[4][1]";
+  const std::string here = "(" + kept + ":setParent() == oProjekt:HauptDialog:drawingArea)";
+  run("[HAUPTMASKE]\nPOSSIZE={{0,0},{60,20}}\n",
+      {step("EVAL", "QXPROJEKT('F.MSK')"), see("{VALTYPE(" + kept + "), " + kept + ":aPBMenu[1,1], " + here + "}"),
+       step("EVAL", "QXPROJEKT('F.MSK')"),
+       see("{(" + kept + ":setParent() == oProjekt:HauptDialog), oProjekt:aTouch[4][1] == " + kept + "}"), Value(27),
+       see(here), Value(27), see("{" + here + ", " + kept + ":setParent() == GuiDesktop()}"), Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"{\"O\",\"x\",.t.}", "{.t.,.t.}", ".t.", "{.f.,.t.}"}));
 }
 
 TEST_F(MenuForm, MissingKeyboardSectionIsReportedAndSkipped) {

@@ -2,11 +2,13 @@
 #include "basics/masken/menues/kopie.h"
 
 #include <string>
+#include <tuple>
 
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/records/satz.h"
 #include "basics/masken/menues/maskensatz.h"
+#include "basics/masken/menues/menues_intern.h"
 #include "basics/masken/menues/mvmenu.h"
 #include "platform/lang/args.h"
 #include "platform/lang/error.h"
@@ -33,38 +35,12 @@ std::string menuSchluessel(table::WorkArea& a) {
 }
 std::string emaskSchluessel(table::WorkArea& a) { return feld(a, "ART") + feld(a, "EMASK") + feld(a, "SEITE"); }
 
-// The four work areas of one copy, closed again however the copy ends; the
-// caller's area is current again afterwards.
-class Tabellen {
- public:
-  Tabellen(const std::string& von, const std::string& nach) {
-    try {
-      oeffne(von, "QXMENU", kVMenu);
-      oeffne(von, "QXEMASK", kVEmask);
-      oeffne(nach, "QXMENU", kNMenu);
-      oeffne(nach, "QXEMASK", kNEmask);
-    } catch (...) {
-      schliesse();  // a constructor that fails runs no destructor
-      throw;
-    }
-  }
-  ~Tabellen() { schliesse(); }
-  Tabellen(const Tabellen&) = delete;
-  Tabellen& operator=(const Tabellen&) = delete;
-
- private:
-  static void schliesse() {
-    for (const char* alias : {kVMenu, kVEmask, kNMenu, kNEmask})
-      if (table::selectArea(std::string_view(alias))) table::closeArea();
-  }
-  void oeffne(const std::string& dir, const char* name, const char* alias) {
-    if (table::selectArea(std::string_view(alias))) table::closeArea();
-    table::WorkArea* a = table::useArea(true, "", dir + name + ".DBF", alias);
-    if (!a) lang::raiseError(lang::kGenOpen, "Table is in use", "KopieQxMo_Menu", {Value(dir + name + ".DBF")});
-    a->orderListAdd(dir + name + ".NTX");
-  }
-  const table::KeepArea keep_;
-};
+// The four work areas of one copy.
+void oeffneTabellen(EigeneBereiche& b, const std::string& von, const std::string& nach) {
+  for (auto [dir, name, alias] : {std::tuple{&von, "QXMENU", kVMenu}, {&von, "QXEMASK", kVEmask},
+                                  {&nach, "QXMENU", kNMenu}, {&nach, "QXEMASK", kNEmask}})
+    b.oeffne(*dir + name + ".DBF", alias, *dir + name + ".NTX", "KopieQxMo_Menu");
+}
 
 table::WorkArea& bereich(const char* alias) {
   table::selectArea(std::string_view(alias));
@@ -130,7 +106,8 @@ int KopieQxMo_Menu(std::string_view cVon, std::string_view cNach, const Value& a
   const std::string von = PruefBackSlash(textutil::rtrim(cVon));
   const std::string nach = PruefBackSlash(textutil::rtrim(cNach));
   const bool gleicheTabellen = nativ(von) == nativ(nach);
-  const Tabellen tabellen(von, nach);
+  EigeneBereiche tabellen;
+  oeffneTabellen(tabellen, von, nach);
   int anzahl = 0;
   // The list is read again before every entry: "*" entries add to it.
   for (std::size_t i = 0; i < aMenu.arr().items.size(); ++i) {

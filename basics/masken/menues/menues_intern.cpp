@@ -51,6 +51,21 @@ std::shared_ptr<gui::Part> NeuesTeil(std::string_view klasse, const Value& elter
   return p;
 }
 
+EigeneBereiche::~EigeneBereiche() {
+  for (const std::string& alias : aliase_)
+    if (table::selectArea(std::string_view(alias))) table::closeArea();
+}
+
+table::WorkArea& EigeneBereiche::oeffne(const std::string& datei, const char* alias, const std::string& index,
+                                        std::string_view operation, std::optional<bool> shared) {
+  if (table::selectArea(std::string_view(alias))) table::closeArea();
+  table::WorkArea* a = table::useArea(true, "", datei, alias, shared);
+  if (!a) lang::raiseError(lang::kGenOpen, "Table is in use", std::string(operation), {Value(datei)});
+  aliase_.emplace_back(alias);
+  if (!index.empty()) a->orderListAdd(index);
+  return *a;
+}
+
 Value VariableOderNil(const char* name) {
   Value v;
   return lang::tryGetVariable(name, v) ? v : Value();

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 
 #include "platform/gui/part.h"
 #include "platform/lang/value.h"
+#include "platform/table/workarea.h"
 
 namespace qx::menues {
 
@@ -38,6 +41,26 @@ std::shared_ptr<T> NeuesTeilAls(std::string_view klasse, const lang::Value& elte
                                 double h, const lang::Value& pp, const lang::Value& sichtbar = {}) {
   return std::dynamic_pointer_cast<T>(NeuesTeil(klasse, eltern, x, y, w, h, pp, sichtbar));
 }
+
+// Work areas an operation opens for itself: each closed again however the
+// operation ends, and the caller's area current again.
+class EigeneBereiche {
+ public:
+  EigeneBereiche() = default;
+  ~EigeneBereiche();
+  EigeneBereiche(const EigeneBereiche&) = delete;
+  EigeneBereiche& operator=(const EigeneBereiche&) = delete;
+  // Opens the table file (shared as the thread's setting says, or as
+  // given) under the alias in a new area, an area of that alias closed
+  // first, with the index file when one is named; a table another handle
+  // holds is a runtime error of `operation`.
+  table::WorkArea& oeffne(const std::string& datei, const char* alias, const std::string& index,
+                          std::string_view operation, std::optional<bool> shared = {});
+
+ private:
+  const table::KeepArea keep_;
+  std::vector<std::string> aliase_;
+};
 
 // A variable's value, nil when it does not exist.
 lang::Value VariableOderNil(const char* name);

@@ -8,7 +8,12 @@
 
 #include <string>
 
+#include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateitest_util.h"
+#include "basics/masken/menues/anschluss.h"
+#include "platform/gui/driver.h"
+#include "platform/gui/queue.h"
+#include "platform/gui/runtime.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/value.h"
 #include "platform/table/workarea.h"
@@ -109,6 +114,48 @@ class MaskenTabellen : public qx::test::Installation {
     a.unlock();
     return a.recno();
   }
+};
+
+// The tables and what a classic window needs besides: the menu settings
+// (cells of 8 x 16, font "10.Courier"), the menus in front of the headless
+// dialogs, a scope for the test's privates, and the GUI as it was found.
+class MenuFenster : public MaskenTabellen {
+ protected:
+  void SetUp() override {
+    MaskenTabellen::SetUp();
+    write("k/QX5/FIRMA1/QXMENU.INI",
+          "[PARAMETER]\r\nSCHRIFT= '10.Courier'\r\nBREITSCHRIFT= '12.Courier'\r\nZEICHENHOEHE= 16\r\n"
+          "ZEICHENBREITE= 8\r\nRECHTS VERSCHIEBEN= 0\r\nHOEHE VERSCHIEBEN= 0\r\nZEILENHOEHE= 1\r\n"
+          "SCHRIFTGROESSE= 0\r\n");
+    for (const char* n : {"aMenuIni", "aMenuInfoLocal", "oQXHaupt", "oWatch", "CP_TAB_SPERREN"}) setPublic(n, Value());
+    setPublic("CP_SBGruppe", Value("M"));
+    setPublic("n_lkey", Value(0));
+    setPublic("cp_para", Value(""));  // not in developer mode unless a test says so
+    gui::setIdleGraceMs(200);
+    dialogs::installHeadless();
+    vorher_ = installMenuHooks();
+    scope_ = std::make_unique<lang::PrivateScope>();
+  }
+  void TearDown() override {
+    scope_.reset();
+    gui::driver::clearScript();
+    gui::driver::useRealClock();
+    for (const gui::PartRef& w : gui::desktop()->childList()) w->destroy();
+    auto& t = gui::GuiThread::current();
+    t.clearKeyboard();
+    while (t.pending() > 0) t.fetch(1);
+    t.setFocus(nullptr);
+    t.setAppWindow(nullptr);
+    gui::takeShownLog();
+    gui::setIdleGraceMs(1000);
+    installDialogHooks(vorher_);
+    MaskenTabellen::TearDown();
+  }
+
+  DialogHooks* vorher_ = nullptr;
+  std::unique_ptr<lang::PrivateScope> scope_;
+  qx::test::PublicsKept kept_{{"aMenuIni", "aMenuInfoLocal", "CP_Insert", "CP_Schrift", "CP_FREMDSPRACHE", "n_lkey",
+                               "oQXHaupt", "oWatch", "CP_SBGruppe", "CP_TAB_SPERREN", "ms_button", "cp_datum"}};
 };
 
 }  // namespace qx::menues::test

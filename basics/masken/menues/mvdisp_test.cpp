@@ -9,16 +9,10 @@
 namespace qx::menues::test {
 namespace {
 
-class DispTest : public MaskenTabellen {
+class DispTest : public MenuFenster {
  protected:
   void SetUp() override {
-    MaskenTabellen::SetUp();
-    write("k/QX5/FIRMA1/QXMENU.INI",
-          "[PARAMETER]\r\nSCHRIFT= '10.Courier'\r\nBREITSCHRIFT= '12.Courier'\r\nZEICHENHOEHE= 16\r\n"
-          "ZEICHENBREITE= 8\r\nRECHTS VERSCHIEBEN= 0\r\nHOEHE VERSCHIEBEN= 0\r\nZEILENHOEHE= 1\r\n"
-          "SCHRIFTGROESSE= 0\r\n");
-    setPublic("aMenuIni", Value());
-    scope_ = std::make_unique<lang::PrivateScope>();
+    MenuFenster::SetUp();
     lang::declarePrivate("cKunde", Value("Schulze & Co. KG"));
     lang::declarePrivate("nSatz", Value(7));
     menu({.art = "D", .fart = "I", .menu = "ANZDAT", .eingabe = "  6", .ausgabe = " 40", .x = 2, .y = 5});
@@ -27,11 +21,6 @@ class DispTest : public MaskenTabellen {
           .y = 2});
     menu({.art = "D", .fart = "P", .menu = "ANZDAT", .pos = "  3", .text = "cKunde", .flg = 0, .x = 3, .y = 2});
   }
-  void TearDown() override {
-    scope_.reset();
-    for (const gui::PartRef& w : gui::desktop()->childList()) w->destroy();
-    MaskenTabellen::TearDown();
-  }
   // The captions of the window's values.
   static std::vector<std::string> werte(const Value& w) {
     std::vector<std::string> out;
@@ -39,8 +28,6 @@ class DispTest : public MaskenTabellen {
       out.push_back(gui::partOf(p.arr().items[0])->captionText());
     return out;
   }
-  std::unique_ptr<lang::PrivateScope> scope_;
-  qx::test::PublicsKept kept_{{"aMenuIni", "aMenuInfoLocal", "CP_Insert", "CP_Schrift", "CP_FREMDSPRACHE"}};
 };
 
 TEST_F(DispTest, ShowsTheValuesAsTheyWereUntilRefreshed) {

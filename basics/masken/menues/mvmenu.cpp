@@ -313,11 +313,16 @@ namespace {
 // leaving the loop destroys it, so nothing stays modal).
 class MenuLauf {
  public:
-  MenuLauf(std::shared_ptr<MVMenu> m, Value haupt) : menu_(std::move(m)), haupt_(std::move(haupt)) {}
+  // The active window and the focus as they were before the menu was built.
+  MenuLauf(std::shared_ptr<MVMenu> m, Value haupt, gui::PartRef aktivVorher, gui::PartRef fokusVorher)
+      : menu_(std::move(m)), haupt_(std::move(haupt)), aktivVorher_(std::move(aktivVorher)),
+        fokusVorher_(std::move(fokusVorher)) {}
   ~MenuLauf() {
     menu_->setModalState(gui::Dialog::kModeless);
     setzeVariable("oQXHaupt", haupt_);
     if (menu_->status() == 1) menu_->destroy();
+    if (aktivVorher_ && aktivVorher_->status() == 1) gui::setActiveWindow(aktivVorher_);
+    if (fokusVorher_ && fokusVorher_->status() == 1) gui::GuiThread::current().setFocus(fokusVorher_);
   }
   MenuLauf(const MenuLauf&) = delete;
   MenuLauf& operator=(const MenuLauf&) = delete;
@@ -325,6 +330,7 @@ class MenuLauf {
  private:
   std::shared_ptr<MVMenu> menu_;
   Value haupt_;
+  gui::PartRef aktivVorher_, fokusVorher_;
 };
 
 // Gives the focus back after the dialog (see mvmenu.h).
@@ -390,6 +396,7 @@ Value QXMENU(std::string_view cMenu, std::string_view cMenuPara, const Value& oP
   const table::KeepArea bereichVorher;
   const Value haupt = VariableOderNil("oQXHaupt");
   const gui::PartRef fokusVorher = gui::GuiThread::current().focus();
+  const gui::PartRef aktivVorher = gui::activeWindow();
   const std::string maske = MaskenName(cMenu);
   std::string para(cMenuPara);
   if (!enthaelt(para, "Q=")) para += "Q=27 Q=13";
@@ -419,7 +426,7 @@ Value QXMENU(std::string_view cMenu, std::string_view cMenuPara, const Value& oP
   if (menu->fensterStatus() == 3 || menu->knoepfe().empty() || say) return menu->self();
 
   {
-    const MenuLauf lauf(menu, haupt);
+    const MenuLauf lauf(menu, haupt, aktivVorher, fokusVorher);
     menu->setModalState(gui::Dialog::kAppModal);
     if (gui::PartRef h = gui::partOf(haupt)) menu->setOwner(h);
     setzeVariable("oQXHaupt", menu->self());

@@ -20,37 +20,11 @@ Value schritte(std::initializer_list<Value> s) { return Value::array(s); }
 Value klick(const char* name) { return Value::array({Value("CLICK"), Value(name)}); }
 Value eval(const std::string& text) { return Value::array({Value("EVAL"), Value(text)}); }
 
-class MenuTest : public MaskenTabellen {
+class MenuTest : public MenuFenster {
  protected:
   void SetUp() override {
-    MaskenTabellen::SetUp();
-    write("k/QX5/FIRMA1/QXMENU.INI",
-          "[PARAMETER]\r\nSCHRIFT= '10.Courier'\r\nBREITSCHRIFT= '12.Courier'\r\nZEICHENHOEHE= 16\r\n"
-          "ZEICHENBREITE= 8\r\nRECHTS VERSCHIEBEN= 0\r\nHOEHE VERSCHIEBEN= 0\r\nZEILENHOEHE= 1\r\n"
-          "SCHRIFTGROESSE= 0\r\n");
-    for (const char* n : {"aMenuIni", "aMenuInfoLocal", "oQXHaupt", "oWatch", "CP_TAB_SPERREN"}) setPublic(n, Value());
-    setPublic("CP_SBGruppe", Value("M"));
-    setPublic("n_lkey", Value(0));
-    gui::setIdleGraceMs(200);
-    dialogs::installHeadless();
-    vorher_ = installMenuHooks();
-    scope_ = std::make_unique<lang::PrivateScope>();
+    MenuFenster::SetUp();
     frageJN();
-  }
-  void TearDown() override {
-    scope_.reset();
-    gui::driver::clearScript();
-    gui::driver::useRealClock();
-    for (const gui::PartRef& w : gui::desktop()->childList()) w->destroy();
-    auto& t = gui::GuiThread::current();
-    t.clearKeyboard();
-    while (t.pending() > 0) t.fetch(1);
-    t.setFocus(nullptr);
-    t.setAppWindow(nullptr);
-    gui::takeShownLog();
-    gui::setIdleGraceMs(1000);
-    installDialogHooks(vorher_);
-    MaskenTabellen::TearDown();
   }
 
   // The yes/no question: two text lines and the buttons "Ja" (key J) and
@@ -71,11 +45,6 @@ class MenuTest : public MaskenTabellen {
     return QXMENU(maske, para);
   }
   static long long lkey() { return lang::getVariable("n_lkey").asInt(); }
-
-  DialogHooks* vorher_ = nullptr;
-  std::unique_ptr<lang::PrivateScope> scope_;
-  qx::test::PublicsKept kept_{{"aMenuIni", "aMenuInfoLocal", "CP_Insert", "CP_Schrift", "CP_FREMDSPRACHE", "n_lkey",
-                               "oQXHaupt", "oWatch", "CP_SBGruppe", "CP_TAB_SPERREN"}};
 };
 
 TEST_F(MenuTest, KeysAndClicksAnswerTheMenu) {

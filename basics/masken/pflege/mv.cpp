@@ -429,7 +429,7 @@ int MV::EingabeEnable() {
   if (istKlasse(maske, kEmaskBereich)) {
     const Value felder = glied(maske, "aEingabeFeld");
     if (istSpeicherSeite(maske)) {
-      rufe(felder.arr().items[0], "setEditable", {Value(true)});
+      gliedSetzen(felder.arr().items[0], "editable", Value(true));
       fokus(felder.arr().items[0]);
     }
     if (felder.isArray()) {
@@ -455,7 +455,7 @@ void MV::EingabeDisable() {
     if (!maske.isObject()) continue;
     if (istSpeicherSeite(maske)) {
       const Value feld = glied(maske, "aEingabeFeld").arr().items[0];
-      rufe(feld, "setEditable", {Value(false)});
+      gliedSetzen(feld, "editable", Value(false));
       if (gui::PartRef p = gui::partOf(feld)) p->setColorBG(Value(0));
     } else {
       rufe(maske, "disable");

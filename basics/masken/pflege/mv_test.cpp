@@ -9,6 +9,8 @@
 #include "basics/function/helpers/literal.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz_testutil.h"
+#include "basics/masken/classic/bereich.h"
+#include "basics/masken/menues/menues_testutil.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/event.h"
 #include "platform/gui/menus.h"
@@ -28,7 +30,7 @@ namespace {
 struct Protokoll {
   std::vector<std::string> zeilen;
   long long npErgebnis = 0, nrErgebnis = 0, zkErgebnis = 0;
-  bool zkFehler = false;
+  bool zkFehler = false, echteMaske = false;
   void add(std::string z) { zeilen.push_back(std::move(z)); }
 };
 Protokoll& prot() {
@@ -52,6 +54,28 @@ Value zk(lang::Args& a) {
   // The application makes the entry mask of register 1 when it is asked.
   Value slots = lang::objectGet(a[0], "oMVEmask");
   Value& erste = slots.arr().items[0].arr().items[0];
+  if (!erste.isObject() && prot().echteMaske) {
+    // A classic mask area on tab page 1 with one entry field for NAME, as
+    // the classic runner leaves it: the start value kept, the edit shown.
+    classic::MaskenBereichRegistrieren();
+    classic::XbpGetRegistrieren();
+    const Value tab = lang::objectGet(a[0], "TabRegister").arr().items[0];
+    auto bereich = gui::newOf<classic::MaskenBereich>("MVEmask_AnzeigeBereich");
+    lang::ArgList ab{tab, Value(), Value::array({Value(0), Value(0)}), Value::array({Value(600), Value(300)})};
+    bereich->init(ab.args());
+    bereich->create();
+    auto feld = gui::newOf<gui::Sle>("xbpGET");
+    lang::ArgList af{bereich->self(), Value(), Value::array({Value(10), Value(200)}), Value::array({Value(100), Value(20)})};
+    feld->init(af.args());
+    feld->create();
+    bereich->elementAnhaengen(feld);
+    feld->setEditBuffer("Xaver     ");
+    lang::objectSet(feld->self(), "StartWert", Value("Berta     "));
+    bereich->aAbbruch = Value::array({Value::array({Value("QXTK->NAME"), Value("Berta     "), Value(1)})});
+    bereich->aIndex = Value::array({Value::array({Value(1), Value(1)})});
+    bereich->cAlias = "QXTK";
+    erste = bereich->self();
+  }
   if (!erste.isObject()) {
     const lang::ClassDef* c = lang::findClass("QXTEST_MVMASKE");
     lang::ArgList keine{};
@@ -239,6 +263,157 @@ TEST_F(Pflege, ChangeEndsAfterTheTimeLimit) {
   schritte({Value(196), Value::array({Value("WAIT"), Value(7000)}), Value("E")});
   oeffne();
   EXPECT_EQ(prot().zeilen, (std::vector<std::string>{"ZK A", "AP 1", "NR \x8E locks 1", "SAY 2", "SAY 2"}));
+  EXPECT_TRUE(kunde_->lockList().empty());
+}
+
+// X shows the stored search list "<program name> X<index choice>" over the
+// work area; the record chosen there is the window's record afterwards.
+TEST_F(Pflege, SearchListChoosesTheRecord) {
+  lang::eval(std::string("DBCREATE('C:\\QX5\\PROG\\QXMENU', ") + menues::test::kMenuStruktur + ")");
+  lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\PROG\\QXMENU', 'MENU')");
+  lang::eval("MENU->(ORDCREATE('C:\\QX5\\PROG\\QXMENU', , 'ART+FART+MENU+SEITE'))");
+  const char* saetze[][5] = {{"I", "2", "5", "1", "/T<Kunden/T> Q=13 Q=27 "},
+                             {"B", "0", "0", "1", "NAME = ''"},
+                             {"P", "0", "0", "1", "QXTK->NAME"},
+                             {"M", "9", "1", "1", "'Ok'"}};
+  for (const auto& r : saetze) {
+    lang::PrivateScope scope;
+    lang::declarePrivate("xT", Value(r[4]));
+    lang::declarePrivate("xS", Value(r[3]));
+    lang::declarePrivate("xE", Value(r[0][0] == 'I' ? "14" : r[0][0] == 'M' ? "=13" : ""));
+    lang::declarePrivate("xA", Value(r[0][0] == 'I' ? "30" : r[0][0] == 'M' ? "=13" : ""));
+    lang::evalCommand(std::string("MENU->(DBAPPEND()), MENU->ART := 'S', MENU->FART := '") + r[0] +
+                      "', MENU->MENU := 'QXTK X1', MENU->SEITE := xS, MENU->X := " + r[1] + ", MENU->Y := " + r[2] +
+                      ", MENU->FLG := 10, MENU->EINGABE := xE, MENU->AUSGABE := xA, MENU->TEXT := xT, "
+                      "MENU->(DBUNLOCK())");
+  }
+  table::selectArea("QXTK");
+  gui::driver::useVirtualClock(36000);
+  schritte({Value("X"), Value(65576), Value(13), Value("E")});
+  oeffne();
+  EXPECT_EQ(kunde_->recno(), 3u);
+  ASSERT_FALSE(prot().zeilen.empty());
+  EXPECT_EQ(prot().zeilen.back(), "SAY 3");
+  EXPECT_TRUE(lang::getVariable("oQXHaupt").isNil());
+  EXPECT_FALSE(fensterOffen());
+}
+
+// The tab pages' entry areas as the classic masks make them: entry starts
+// at the field jump (passing read-only fields), a page holding one
+// multi-line field is a memo page, and the index choice cycles and marks
+// its label.
+TEST_F(Pflege, EntrySwitchingAndIndexChoiceOnMaskAreas) {
+  classic::MaskenBereichRegistrieren();
+  classic::XbpGetRegistrieren();
+  lang::PrivateScope scope;
+  for (const char* n : {"MV_DNAME", "MV_FUSS", "MV_PRGNAME"}) lang::declarePrivate(n, Value("QXTK"));
+  lang::declarePrivate("cMVPara", Value(""));
+  lang::declarePrivate("mvOrder", Value(0));
+  lang::declarePrivate("MV_WAHL", Value(""));
+  lang::declarePrivate("MV_EIN", Value(0));
+  MVRegistrieren();
+  auto mv = gui::newOf<MV>("MV");
+  mv->initMV("QXTK", gui::desktop()->self(), Value(), "Test");
+  mv->createMV();
+  mv->TABRegisterDefinition();
+  mv->show();
+  auto teil = [](const char* klasse, const Value& eltern, int y) {
+    auto p = gui::newOf<gui::Part>(klasse);
+    lang::ArgList a{eltern, Value(), Value::array({Value(10), Value(y)}), Value::array({Value(100), Value(20)})};
+    p->init(a.args());
+    return p;
+  };
+  const Value tabs = mv->var("TabRegister");
+  auto bereich1 = std::dynamic_pointer_cast<classic::MaskenBereich>(teil("MVEmask_AnzeigeBereich", tabs.arr().items[0], 0));
+  auto bereich2 = std::dynamic_pointer_cast<classic::MaskenBereich>(teil("MVEmask_AnzeigeBereich", tabs.arr().items[1], 0));
+  bereich1->create();
+  bereich2->create();
+  std::vector<gui::PartRef> felder;
+  for (int i = 0; i < 4; ++i) {
+    felder.push_back(teil("xbpGET", bereich1->self(), 300 - 30 * i));
+    felder.back()->create();
+    bereich1->elementAnhaengen(felder.back());
+  }
+  auto notiz = teil("GuiMle", bereich2->self(), 100);
+  notiz->create();
+  bereich2->elementAnhaengen(notiz);
+  std::vector<gui::PartRef> texte;
+  Value hinter = Value::newArray();
+  for (int i = 0; i < 3; ++i) {
+    texte.push_back(teil("GuiStatic", bereich1->self(), 200 + 25 * i));
+    texte.back()->create();
+    hinter.arr().items.push_back(texte.back()->self());
+  }
+  bereich1->aHinterGrundText = hinter;
+  bereich1->aIndex = Value::array({Value::array({Value(1), Value(1)}), Value::array({Value(2), Value(2)}),
+                                   Value::array({Value(3), Value(1)})});
+  Value faecher = mv->var("oMVEmask");
+  faecher.arr().items[0].arr().items[0] = bereich1->self();
+  faecher.arr().items[1].arr().items[0] = bereich2->self();
+
+  mv->TABRegisterSicht(1);
+  mv->setVar("nFeldSprung", Value(3));
+  mv->EingabeEnable();
+  EXPECT_EQ(gui::GuiThread::current().focus(), felder[2]);
+  EXPECT_EQ(mv->zahl("nFeldSprung"), 0);
+  EXPECT_TRUE(mv->logisch("EingabeErlaubt"));
+  lang::objectSet(felder[2]->self(), "editable", Value(false));
+  mv->setVar("nFeldSprung", Value(3));
+  mv->EingabeEnable();
+  EXPECT_EQ(gui::GuiThread::current().focus(), felder[3]);
+
+  mv->EingabeDisable();
+  EXPECT_FALSE(mv->logisch("EingabeErlaubt"));
+  EXPECT_FALSE(lang::objectGet(notiz->self(), "editable").isTrue());  // the memo field is read-only
+  EXPECT_FALSE(bereich1->isEnabled());
+  mv->TABRegisterBlock(2);  // viewing mode: the memo page is switched on
+  EXPECT_TRUE(bereich2->isEnabled());
+  EXPECT_FALSE(bereich1->isEnabled());
+  EXPECT_EQ(bereich2->cAlias, "QXTK");
+
+  bereich1->nIndexOrder = 3;
+  EXPECT_EQ(mv->SetIndex(0), 1);
+  EXPECT_EQ(bereich1->nIndexOrder, 1);
+  EXPECT_EQ(texte[0]->colorFG().asInt(), 2);
+  EXPECT_EQ(texte[2]->colorFG().asInt(), 1);
+  EXPECT_EQ(mv->SetIndex(5), 1);
+  EXPECT_EQ(mv->SetIndex(0), 2);
+  EXPECT_EQ(lang::getVariable("mvOrder").asInt(), 2);
+  mv->destroy();
+}
+
+// Esc ends a change only with "/ESC=on" and writes the values of the start
+// of entry back to the fields whose text changed; NR_ is still asked.
+TEST_F(Pflege, EscInAChangeWritesTheStartValuesBack) {
+  prot().echteMaske = true;
+  lang::registerFunction("QXTEST_GETIPPT",
+                         [](lang::Args&) {
+                           table::areaByAlias("QXTK")->put("NAME", Value("Xaver"));  // the field stored the edit
+                           return Value(0);
+                         },
+                         "QXTEST");
+  schritte({Value(196), Value::array({Value("EVAL"), Value("QXTEST_GETIPPT()")}), Value(27), Value("E")});
+  oeffne("/ESC=on");
+  kunde_->goTo(2);
+  EXPECT_EQ(trimmed(field(*kunde_, "NAME")), "Berta");
+  EXPECT_NE(std::find(prot().zeilen.begin(), prot().zeilen.end(), "NR \x8E locks 1"), prot().zeilen.end());
+  EXPECT_TRUE(kunde_->lockList().empty());
+}
+
+// F9 in a field ends entry like F10 and then hands -8 to the application's
+// ZK_ hook as the next command.
+TEST_F(Pflege, F9EndsEntryAndQueuesMinusEight) {
+  prot().echteMaske = true;
+  lang::registerFunction("QXTEST_LKEY",
+                         [](lang::Args&) {
+                           prot().add("lkey " + std::to_string(lang::getVariable("n_lkey").asInt()));
+                           return Value(0);
+                         },
+                         "QXTEST");
+  schritte({Value("N"), Value(65656), Value::array({Value("EVAL"), Value("QXTEST_LKEY()")}), Value("E")});
+  oeffne();
+  EXPECT_EQ(prot().zeilen, (std::vector<std::string>{"ZK A", "NP", "SAY 5", "NR N locks 1", "SAY 5", "SAY 5", "ZK ",
+                                                      "lkey -8"}));
   EXPECT_TRUE(kunde_->lockList().empty());
 }
 

@@ -765,6 +765,10 @@ void MVSuche::typeAhead(long long nTaste) {
 
 void MVSuche::ZusatzFunktion() {
   if (!browse_) return;
+  // Captions and memo cells are evaluated on the list's own work area,
+  // whatever another action (the double-click set-up) left selected.
+  table::KeepArea keep;
+  table::selectArea(nav_->area().number());
   zeileVorher_ = zeile_;
   spalteVorher_ = spalte_;
   zeile_ = browse_->rowPos();

@@ -326,12 +326,21 @@ struct LeereMaske : classic::MaskenQuelle {
 TEST_F(QxSucheTest, DoubleClickSetupRewritesTheHeader) {
   maske("/T<Personen/T> /DCLICKL= 5 /K2 /MSP /DCLICKL=-4 Q=13 Q=27 ");
   LeereMaske leer;
-  classic::MaskenQuelle* vorher = classic::maskenQuelle();
+  // The record source goes back whatever way the test ends.
+  struct Zurueck {
+    classic::MaskenQuelle* vorher = classic::maskenQuelle();
+    ~Zurueck() { classic::MaskenQuelleSetzen(vorher); }
+  } zurueck;
   classic::MaskenQuelleSetzen(&leer);
   area().goTo(1);
-  script({Value(327801), step("EVAL", Value("nLMTaste := 7")), Value::array({Value("CLOSE")}), Value(kDown), Value(13)});
+  rec("T", "PWSUCHE", 0, 0, 10, "P", "", 0, "IIF(ALIAS() == 'PW', PW->NAME, 'MENU')");
+  script({Value(327801), step("EVAL", Value("nLMTaste := 7")), Value::array({Value("CLOSE")}), Value(kDown),
+          step("EVAL", Value("nMarken := oQXHaupt:aKopf")), Value(13)});
   suche("/DCLICKR=-4 ");
-  classic::MaskenQuelleSetzen(vorher);
+  Value kopf = lang::getVariable("nMarken");
+  ASSERT_TRUE(kopf.isArray());
+  EXPECT_EQ(textutil::rtrim(gui::partOf(kopf.arr().items[0].arr().items[0])->captionText()), "DORA")
+      << "texts are evaluated with the list's table selected, not the mask table";
   EXPECT_EQ(name(), "DORA") << "the cells and keys work on the list's area after the set-up";
   lang::evalCommand("MENU->(DBGOTO(1))");
   std::string text = lang::eval("MENU->TEXT").text();

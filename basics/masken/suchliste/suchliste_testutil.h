@@ -34,17 +34,15 @@ class SuchlisteTest : public qx::test::Installation {
     Installation::SetUp();
     dialogs::installHeadless();
     gui::setIdleGraceMs(200);
-    for (const char* n : {"n_lkey", "nCPx", "nCPy", "cp_para", "CP_SBGruppe", "oQXHaupt", "oWatch"})
-      if (!lang::variableExists(n)) lang::declarePublic(n);
-    kept_ = {lang::getVariable("n_lkey"), lang::getVariable("cp_para"), lang::getVariable("CP_SBGruppe"),
-             lang::getVariable("oQXHaupt"), lang::getVariable("oWatch")};
-    lang::setVariable("n_lkey", Value(0));
-    lang::setVariable("cp_para", Value(""));
-    lang::setVariable("CP_SBGruppe", Value("M"));
-    lang::setVariable("oQXHaupt", Value());
-    lang::setVariable("oWatch", Value());
-    lang::setVariable("nCPx", Value(0));  // declared by the application at start
-    lang::setVariable("nCPy", Value(0));
+    kept_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{
+        "n_lkey", "nCPx", "nCPy", "cp_para", "CP_SBGruppe", "oQXHaupt", "oWatch", "aMenuIni", "aMenuInfoLocal"});
+    setPublic("n_lkey", Value(0));
+    setPublic("cp_para", Value(""));
+    setPublic("CP_SBGruppe", Value("M"));
+    setPublic("oQXHaupt", Value());
+    setPublic("oWatch", Value());
+    setPublic("nCPx", Value(0));  // declared by the application at start
+    setPublic("nCPy", Value(0));
     lang::eval("DBCREATE('K:\\QX5\\FIRMA1\\PW', {{'NAME','C',10,0},{'GRP','C',1,0},{'ORT','C',10,0}})");
     lang::eval("DBUSEAREA(.T., , 'K:\\QX5\\FIRMA1\\PW', 'PW')");
     lang::eval("PW->(ORDCREATE('K:\\QX5\\FIRMA1\\PW', , 'GRP+NAME'))");
@@ -72,11 +70,7 @@ class SuchlisteTest : public qx::test::Installation {
     gui::takeShownLog();
     gui::setIdleGraceMs(1000);
     lang::eval("DBCLOSEALL()");
-    setPublic("aMenuIni", Value());
-    const char* names[] = {"n_lkey", "cp_para", "CP_SBGruppe", "oQXHaupt", "oWatch"};
-    for (std::size_t i = 0; i < kept_.size(); ++i) lang::setVariable(names[i], kept_[i]);
-    lang::setVariable("nCPx", Value());
-    lang::setVariable("nCPy", Value());
+    kept_.reset();
     Installation::TearDown();
   }
 
@@ -130,7 +124,7 @@ class SuchlisteTest : public qx::test::Installation {
   }
 
  private:
-  std::vector<Value> kept_;
+  std::unique_ptr<qx::test::PublicsKept> kept_;
 };
 
 }  // namespace qx::suchliste::test
