@@ -87,6 +87,24 @@ TEST_F(QxfwinRun, NestedDispatchKeepsTheBusyFlag) {
   EXPECT_EQ(read("OUT.TXT"), ".f.");
 }
 
+// Dropped file names reach the drop command as the value aDatei, never as
+// text spliced into it (a name with both quote kinds stays a name), and a
+// drag without a file list leaves no list of an earlier drag behind.
+TEST_F(QxfwinRun, DroppedNamesAreAValue) {
+  os::test::writeFile(dir_ / "NAME.TXT", "a\"b'c).txt");
+  os::test::writeFile(dir_ / "CMD1.TXT", "QxStrfile(aDatei[1], 'R:\\OUT.TXT', .F.)");
+  os::test::writeFile(dir_ / "CMD2.TXT", "QxStrfile('nochmal', 'R:\\OUT.TXT', .T.)");
+  const std::string script =
+      "GuiTestScript({" + std::string(kLogin) +
+      ", {\"EVAL\", \"oQXHaupt:HandleDragEnter(NIL, {QxMemoRead('R:\\NAME.TXT')}), "
+      "oQXHaupt:HandleDragDrop(NIL, NIL, NIL, QxMemoRead('R:\\CMD1.TXT'))\"}, "
+      "{\"EVAL\", \"oQXHaupt:HandleDragEnter(NIL, 'Text'), "
+      "oQXHaupt:HandleDragDrop(NIL, NIL, NIL, QxMemoRead('R:\\CMD2.TXT'))\"}, 13, "
+      "{\"MENUBAR\", \"System\", \"Ende\"}})";
+  ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  EXPECT_EQ(read("OUT.TXT"), "a\"b'c).txt");
+}
+
 // With a task open the end asks; a "no" leaves no end request behind, so
 // the program does not end by itself once the task has gone.
 TEST_F(QxfwinRun, RefusedEndQuestionIsNotKeptArmed) {
