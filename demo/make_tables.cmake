@@ -2,7 +2,28 @@
 # program runs the command texts of make_tables.txt, which create every table
 # of the catalogue from its FELD-CHECK structure and build its INDEX-nn files.
 #   cmake -DDEMO=<build>/demo -DSCRIPT=<make_tables.txt> -P make_tables.cmake
+#
+# Tables that exist stay, so what was booked in the demo survives a rebuild;
+# but when the script or the catalogue changed since the tables were made,
+# they are made again from scratch, since an old table would lack the fields
+# the new sources expect.
 set(ENV{QX_DRIVE_Q} ${DEMO})
+file(MD5 ${SCRIPT} script_md5)
+file(MD5 ${DEMO}/QX5/FIRMA1/QXOPEN.INI catalogue_md5)
+set(sources "${script_md5} ${catalogue_md5}")
+set(stamp ${DEMO}/make_tables.sources)
+set(made "")
+if(EXISTS ${stamp})
+  file(READ ${stamp} made)
+endif()
+if(NOT made STREQUAL sources)
+  file(GLOB old_tables ${DEMO}/QX5/FIRMA1/*.DBF ${DEMO}/QX5/FIRMA1/*.NTX ${DEMO}/QX5/FIRMA1/*.DBT
+       ${DEMO}/QX5/FIRMA1/*.FPT)
+  if(old_tables)
+    message(STATUS "Demo tables made again: their script or catalogue changed")
+    file(REMOVE ${old_tables})
+  endif()
+endif()
 execute_process(
   COMMAND ${DEMO}/QX5/qxeval "/TEMP=Q:\\QX5\\TEMP\\"
   WORKING_DIRECTORY ${DEMO}/QX5
@@ -14,3 +35,4 @@ if(NOT rc EQUAL 0)
   file(READ ${DEMO}/make_tables.log log)
   message(FATAL_ERROR "The demo tables could not be made:\n${log}")
 endif()
+file(WRITE ${stamp} "${sources}")
