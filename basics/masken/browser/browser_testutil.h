@@ -70,6 +70,8 @@ class BrowserTest : public qx::test::Installation {
   void SetUp() override {
     Installation::SetUp();
     registerTestForm();
+    // The form runtime's settings as a fresh program has them: none.
+    setPublic("AP_Projekt", Value());
     scope_ = std::make_unique<lang::PrivateScope>();
     lang::declarePrivate("aVordefXFinderDatei", Value::newArray());
     std::filesystem::create_directories(tmp_ / "c/QX5/TEMP");
