@@ -68,20 +68,26 @@ inline int drain(GuiThread& t = GuiThread::current()) {
   return n;
 }
 
+// What a test leaves of the GUI, taken away: the script and the virtual
+// clock, every window, typed-ahead keys, queued events, the focus and the
+// log of what was shown; the idle grace back at its default.
+inline void resetGui() {
+  driver::clearScript();
+  driver::useRealClock();
+  for (const PartRef& w : desktop()->childList()) w->destroy();
+  GuiThread& t = GuiThread::current();
+  t.clearKeyboard();
+  while (t.pending() > 0) t.fetch(1);
+  t.setFocus(nullptr);
+  while (t.pending() > 0) t.fetch(1);
+  takeShownLog();
+  setIdleGraceMs(1000);
+}
+
 class GuiTest : public ::testing::Test {
  protected:
   void SetUp() override { setIdleGraceMs(200); }
-  void TearDown() override {
-    driver::clearScript();
-    driver::useRealClock();
-    for (const PartRef& w : desktop()->childList()) w->destroy();
-    GuiThread::current().clearKeyboard();
-    while (GuiThread::current().pending() > 0) GuiThread::current().fetch(1);
-    GuiThread::current().setFocus(nullptr);
-    while (GuiThread::current().pending() > 0) GuiThread::current().fetch(1);
-    takeShownLog();
-    setIdleGraceMs(1000);
-  }
+  void TearDown() override { resetGui(); }
 };
 
 }  // namespace qx::gui::test

@@ -132,15 +132,7 @@ class FormRunTest : public FormsTest {
     gui::driver::useVirtualClock(36000);
   }
   void TearDown() override {
-    gui::driver::clearScript();
-    gui::driver::useRealClock();
-    for (const gui::PartRef& w : gui::desktop()->childList()) w->destroy();
-    gui::GuiThread& t = gui::GuiThread::current();
-    while (t.pending() > 0) t.fetch(1);
-    t.setFocus(nullptr);
-    while (t.pending() > 0) t.fetch(1);
-    gui::takeShownLog();
-    gui::setIdleGraceMs(1000);
+    gui::test::resetGui();
     kept_.reset();
     setBuilderModule(QX_MODULE);
     FormsTest::TearDown();

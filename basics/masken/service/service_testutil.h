@@ -140,15 +140,7 @@ class ServiceTest : public qx::test::Installation {
   }
   void TearDown() override {
     scope_.reset();
-    gui::driver::clearScript();
-    gui::driver::useRealClock();
-    for (const gui::PartRef& w : gui::desktop()->childList()) w->destroy();
-    auto& t = gui::GuiThread::current();
-    t.clearKeyboard();
-    while (t.pending() > 0) t.fetch(1);
-    t.setFocus(nullptr);
-    gui::takeShownLog();
-    gui::setIdleGraceMs(1000);
+    gui::test::resetGui();
     for (const char* n : {"CP_TAB_SPERREN", "CP_SBZuletz", "aINIQxDateien", "CP_SBGruppe"}) setPublic(n, Value());
     Installation::TearDown();
   }

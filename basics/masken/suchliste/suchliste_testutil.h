@@ -11,6 +11,7 @@
 
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateitest_util.h"
+#include "platform/gui/gui_testutil.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
@@ -60,15 +61,7 @@ class SuchlisteTest : public qx::test::Installation {
           "SCHRIFTGROESSE = 0\r\n");
   }
   void TearDown() override {
-    gui::driver::clearScript();
-    gui::driver::useRealClock();
-    for (const gui::PartRef& w : gui::desktop()->childList()) w->destroy();
-    auto& t = gui::GuiThread::current();
-    t.clearKeyboard();
-    while (t.pending() > 0) t.fetch(1);
-    t.setFocus(nullptr);
-    gui::takeShownLog();
-    gui::setIdleGraceMs(1000);
+    gui::test::resetGui();
     lang::eval("DBCLOSEALL()");
     kept_.reset();
     Installation::TearDown();
