@@ -10,6 +10,7 @@
 #include "platform/gui/menus.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
+#include "platform/gui/sysdialogs.h"
 
 namespace qx::gui::detail {
 
@@ -307,8 +308,10 @@ void registerContent() {
     K kind = !a[1].isNumber() ? K::Auto : a[1].asInt() == 1 ? K::Plain : K::Rtf;
     return Value(t.saveFile(textOf(a[0]), kind));
   });
-  // No printer behind the headless backend: printing is not done.
-  r.method("Print", [](RichText& t, Args&) { backend().notify(t, "print"); return Value(false); });
+  // Print([cFile]): the document as a PDF file (the given one, else a new
+  // one in the print folder); .F. when nothing was printed (no printer
+  // behind the headless backend).
+  r.method("Print", [](RichText& t, Args& a) { return Value(printRichText(t, textOf(a[0])).ok); });
   r.build();
 
   ClassBuilder<ActiveXHost> x("GuiActiveXHost");

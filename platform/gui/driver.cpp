@@ -12,6 +12,7 @@
 #include "platform/gui/menus.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
+#include "platform/gui/sysdialogs.h"
 #include "platform/gui/window.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
@@ -286,6 +287,10 @@ void runStep(const Value& step) {
     std::shared_ptr<Menu> m = Menu::openPopUp();
     if (!m) stepError("no pop-up menu is open");
     m->post(ev::kItemSelected, item(step, 1));
+  } else if (cmd == "FILE") {
+    std::optional<std::string> choice;
+    if (item(step, 1).isText()) choice = item(step, 1).text();
+    if (!answerFileDialog(std::move(choice))) stepError("no file dialog is open");
   } else {
     stepError("unknown step " + cmd);
   }

@@ -6,7 +6,8 @@
 // Steps: a number is a key; a text is typed; {"CLICK"|"DBLCLICK"|"RCLICK",
 // cName}; {"CLOSE"}; {"WAIT", nHundredths}; {"EVAL", cText[, cForm]};
 // {"MOVE", cName, {x, y}}; {"RESIZE", cName, {w, h}}; {"SCROLL", cName,
-// nCommand[, nPos]}; {"MENUBAR", cSubmenu, cItem}; {"MENU", n}.  Names are
+// nCommand[, nPos]}; {"MENUBAR", cSubmenu, cItem}; {"MENU", n}; {"FILE",
+// cPath} answers the open file dialog, {"FILE"} cancels it.  Names are
 // found by rubric, else by caption (without "~" and "&"), in the active
 // window first, then in every window.
 #pragma once

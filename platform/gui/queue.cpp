@@ -32,7 +32,7 @@ thread_local Holder tlsHolder;
 
 std::atomic<IdleDriver*> idleDriver{nullptr};
 std::atomic<int> idleGraceMs{1000};
-std::atomic<bool> userPresent{false};
+std::atomic<bool> userPresentFlag{false};
 
 std::int64_t realMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -75,7 +75,8 @@ void setIdleDriver(IdleDriver* d) {
 
 void setIdleGraceMs(int ms) { idleGraceMs.store(ms); }
 
-void setUserPresent(bool present) { userPresent.store(present); }
+void setUserPresent(bool present) { userPresentFlag.store(present); }
+bool userPresent() { return userPresentFlag.load(); }
 
 GuiThread::GuiThread(int threadId) : threadId_(threadId) {}
 
@@ -263,7 +264,7 @@ Event GuiThread::fetch(std::int64_t limitHundredths) {
         wakeAll();
         continue;
       }
-      if (minDeadline < 0 && !userPresent.load()) {
+      if (minDeadline < 0 && !userPresentFlag.load()) {
         std::int64_t r = realMs();
         if (idleSince < 0) idleSince = r;
         if (r - idleSince >= idleGraceMs.load()) {

@@ -129,5 +129,6 @@ void setIdleGraceMs(int ms);
 // never fails.  Headless, offscreen and scripted runs keep the failure, so
 // a form nobody can answer ends with an error instead of hanging.
 void setUserPresent(bool present);
+bool userPresent();
 
 }  // namespace qx::gui

@@ -13,6 +13,7 @@
 #include "platform/gui/lists.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/runtime.h"
+#include "platform/gui/sysdialogs.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
@@ -243,9 +244,16 @@ Value RtfForm::Create(lang::Args& a) {
 }
 
 std::string RtfForm::GetFileName(bool lOpen) {
-  // The GUI layer has no file dialog: the choice is the one of a cancelled
-  // dialog.
-  std::string gewaehlt;
+  // The open dialog proposes "*.rtf", the save dialog the current name; a
+  // cancelled dialog gives no name.
+  gui::FileDialogRequest frage;
+  frage.open = lOpen;
+  frage.parent = ref();
+  frage.title = lOpen ? "Open" : "Save As";
+  frage.filters = {{"Rich Text Format (*.rtf)", "*.rtf"}, {"All files (*.*)", "*.*"}};
+  const Value bisher = var("cFileName");
+  frage.fileName = lOpen ? std::string("*.rtf") : bisher.isText() ? bisher.text() : std::string();
+  std::string gewaehlt = gui::runFileDialog(frage).value_or(std::string());
   if (lOpen && !Qxfile(gewaehlt)) {
     gewaehlt.clear();
     QxMsgBox("File does not exist");
@@ -328,8 +336,8 @@ void RtfForm::ToolButtonClick(const std::string& key) {
     const std::string name = GetFileName(false);
     if (!name.empty()) r->saveFile(name);
   } else if (key == "Print") {
-    gui::logShown("RtfForm: printing is not available");
-    QxError("RtfForm: printing is not available");
+    const gui::PrintResult gedruckt = gui::printRichText(*r);
+    if (!gedruckt.ok) QxError("RtfForm: not printed: " + gedruckt.error);
   } else if (key == "Bold" || key == "Italic" || key == "Underline" || key == "Bullet") {
     const F f = key == "Bold" ? F::Bold : key == "Italic" ? F::Italic : key == "Underline" ? F::Underline : F::Bullet;
     r->setSelAttr(f, Value(!r->selAttr(f).isTrue()));

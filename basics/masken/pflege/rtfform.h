@@ -8,11 +8,13 @@
 // Two classes: "_RtfForm" lays the parts out, "RtfForm" adds the behaviour.
 // The control member oRTF is what the mask loads and saves through.
 //
-// Outside the system: the file dialogs (the GUI layer has none, so a choice
-// is always cancelled: "File does not exist" on open, an empty name on
-// save), printing (reported as not available), and the outside editor
-// ("C:\WordPad.exe", started with the file as its one argument and waited
-// for; when it fails the file is not loaded again and the failure logged).
+// Through the GUI layer: the file dialogs (a cancelled open or a name that
+// does not exist shows "File does not exist", a cancelled save gives an
+// empty name; an empty name is never loaded or saved) and printing (the
+// document as a PDF file; where the layer has no printer the failure is
+// logged).  Outside the system: the outside editor ("C:\WordPad.exe",
+// started with the file as its one argument and waited for; when it fails
+// the file is not loaded again and the failure logged).
 #pragma once
 
 #include <memory>

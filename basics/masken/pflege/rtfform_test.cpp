@@ -7,11 +7,13 @@
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/function/ini/ini.h"
+#include "platform/gui/driver.h"
 #include "platform/gui/event.h"
 #include "platform/gui/lists.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
+#include "platform/gui/sysdialogs.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/vars.h"
 
@@ -138,13 +140,88 @@ TEST_F(RtfEditor, LoadEditSaveAndRefuseEmptyNames) {
   EXPECT_TRUE(zweite->rtf()->selAttr(gui::RichText::Field::Bold).isTrue());
 
   const std::string vorher = r->text();
+  gui::driver::script(Value::array({Value::array({Value("FILE")})}));
   f->ToolButtonClick("Open");
   EXPECT_EQ(r->text(), vorher);
   EXPECT_EQ(f->var("cFileName").text(), "");
   ASSERT_EQ(dialogs::messageBoxes().size(), 1u);
   EXPECT_EQ(dialogs::messageBoxes()[0].text, "File does not exist");
+  gui::driver::script(Value::array({Value::array({Value("FILE")})}));
   f->ToolButtonClick("Save");
   EXPECT_EQ(dialogs::messageBoxes().size(), 1u);  // a cancelled save says nothing
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+}
+
+// The toolbar's open and save go through the file dialog: the chosen file
+// is loaded, the document saved under the chosen name; a chosen name that
+// does not exist loads nothing.
+TEST_F(RtfEditor, OpenAndSaveThroughTheFileDialog) {
+  write("k/QX5/FIRMA1/BRIEF.RTF", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Hallo \\b Welt\\b0\\par}");
+  auto f = neu();
+  auto r = f->rtf();
+  auto schritt = [](const char* pfad) { return Value::array({Value("FILE"), Value(pfad)}); };
+  gui::driver::script(Value::array({schritt("K:\\QX5\\FIRMA1\\BRIEF.RTF"), schritt("K:\\QX5\\FIRMA1\\KOPIE.RTF"),
+                                    schritt("K:\\QX5\\FIRMA1\\FEHLT.RTF")}));
+  f->ToolButtonClick("Open");
+  EXPECT_EQ(r->text().substr(0, 10), "Hallo Welt");
+  EXPECT_EQ(f->var("cFileName").text(), "K:\\QX5\\FIRMA1\\BRIEF.RTF");
+  r->setSel(0, 5);
+  r->setSelText("Guten Tag");
+  f->ToolButtonClick("Save");
+  EXPECT_EQ(f->var("cFileName").text(), "K:\\QX5\\FIRMA1\\KOPIE.RTF");
+  auto zweite = neu();
+  zweite->LoadFile("K:\\QX5\\FIRMA1\\KOPIE.RTF");
+  EXPECT_EQ(zweite->rtf()->text().substr(0, 14), "Guten Tag Welt");
+  EXPECT_TRUE(dialogs::messageBoxes().empty());
+  f->ToolButtonClick("Open");
+  EXPECT_EQ(r->text().substr(0, 14), "Guten Tag Welt");
+  EXPECT_EQ(f->var("cFileName").text(), "");
+  ASSERT_EQ(dialogs::messageBoxes().size(), 1u);
+  EXPECT_EQ(dialogs::messageBoxes()[0].text, "File does not exist");
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+}
+
+// The save dialog proposes the current name, the open dialog "*.rtf".
+TEST_F(RtfEditor, TheDialogsProposeTheirNames) {
+  struct Fragen : gui::SystemDialogs {
+    std::vector<gui::FileDialogRequest> gefragt;
+    std::optional<std::string> fileDialog(const gui::FileDialogRequest& r) override {
+      gefragt.push_back(r);
+      return std::nullopt;
+    }
+    bool printPdf(const gui::PrintJob&, const std::string&, std::string& e) override {
+      e = "none";
+      return false;
+    }
+  } fragen;
+  gui::setSystemDialogs(&fragen);
+  gui::setUserPresent(true);
+  auto f = neu();
+  f->LoadFile("K:\\QX5\\FIRMA1\\ALT.RTF");
+  f->ToolButtonClick("Save");
+  f->ToolButtonClick("Open");
+  gui::setUserPresent(false);
+  gui::setSystemDialogs(nullptr);
+  ASSERT_EQ(fragen.gefragt.size(), 2u);
+  EXPECT_FALSE(fragen.gefragt[0].open);
+  EXPECT_EQ(fragen.gefragt[0].fileName, "K:\\QX5\\FIRMA1\\ALT.RTF");
+  EXPECT_EQ(gui::partOf(fragen.gefragt[0].parent->self()), f);
+  EXPECT_TRUE(fragen.gefragt[1].open);
+  EXPECT_EQ(fragen.gefragt[1].fileName, "*.rtf");
+}
+
+// Print hands the document to the layer's printer; where there is none the
+// failure is logged, never taken for a print.
+TEST_F(RtfEditor, PrintHandsTheDocumentOverAndLogsAFailure) {
+  gui::takePrintedJobs();
+  auto f = neu();
+  f->rtf()->setText("Rechnung 4711");
+  f->ToolButtonClick("Print");
+  const std::vector<gui::PrintJob> jobs = gui::takePrintedJobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  ASSERT_TRUE(jobs[0].hasDocument);
+  EXPECT_EQ(jobs[0].document.plainText().substr(0, 13), "Rechnung 4711");
+  EXPECT_NE(read("k/QX5/FIRMA1/QXERROR.LOG").find("not printed: no printer"), std::string::npos);
 }
 
 // The outside editor runs only for menu code 5/1; when it cannot run, the

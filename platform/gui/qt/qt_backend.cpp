@@ -50,6 +50,7 @@
 #include "platform/gui/qt/qt_pdf.h"
 #endif
 #include "platform/gui/queue.h"
+#include "platform/gui/sysdialogs.h"
 #include "platform/gui/window.h"
 #include "platform/os/codepage.h"
 #include "platform/os/path.h"
@@ -559,6 +560,7 @@ QtBackend::QtBackend() {
 #ifdef QX_HAVE_QT_PDF
   registerPdfViewer();
 #endif
+  installSystemDialogs();
   // The rich-text field converts HTML through Qt's document, on Qt's thread.
   HtmlConverter html;
   html.read = [this](const std::string& utf8) {
@@ -591,6 +593,7 @@ QtBackend::~QtBackend() {
   if (theInstance == this) {
     theInstance = nullptr;
     setHtmlConverter({});
+    setSystemDialogs(nullptr);
   }
 }
 

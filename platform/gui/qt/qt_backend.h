@@ -93,4 +93,7 @@ QFont fontOf(const std::string& compound);
 // (y up, as the model records them).  Safe off the Qt thread.
 QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string& font);
 
+// Installs the file dialog and the PDF printer (qt_files.cpp).
+void installSystemDialogs();
+
 }  // namespace qx::gui::qt

@@ -1,0 +1,108 @@
+// The Qt backend's system dialogs: QFileDialog for a file choice and
+// QPrinter writing a print job as a PDF file.  Both run on the Qt thread
+// while the calling application thread waits.
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextDocument>
+
+#include "platform/gui/controls.h"
+#include "platform/gui/qt/qt_backend.h"
+#include "platform/gui/sysdialogs.h"
+#include "platform/os/codepage.h"
+#include "platform/os/path.h"
+#include "platform/text/html.h"
+
+namespace qx::gui::qt {
+
+namespace {
+
+QString qs(const std::string& modelText) { return QString::fromStdString(displayText(modelText)); }
+
+class QtSystemDialogs : public SystemDialogs {
+ public:
+  std::optional<std::string> fileDialog(const FileDialogRequest& r) override {
+    QtBackend* b = QtBackend::instance();
+    if (!b) return std::nullopt;
+    std::string native;
+    b->runOnQt([&] {
+      QWidget* parent = r.parent ? b->widget(*r.parent->topLevel()) : nullptr;
+      QFileDialog dlg(parent, qs(r.title));
+      dlg.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+      dlg.setFileMode(r.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+      QStringList filters;
+      for (const auto& [what, patterns] : r.filters)
+        filters << qs(what) + " (" + qs(patterns).replace(';', ' ') + ")";
+      if (!filters.isEmpty()) dlg.setNameFilters(filters);
+      std::string folder = r.folder, name = r.fileName;
+      // A proposed name with a folder opens that folder.
+      if (std::size_t cut = name.rfind('\\'); cut != std::string::npos) {
+        if (folder.empty()) folder = name.substr(0, cut + 1);
+        name = name.substr(cut + 1);
+      }
+      if (!folder.empty())
+        if (os::MappedPath m = os::toNativePath(folder)) dlg.setDirectory(QString::fromStdString(m.path));
+      if (name.find_first_of("*?") != std::string::npos) {
+        if (filters.isEmpty()) dlg.setNameFilter(qs(name));
+      } else if (!name.empty()) {
+        dlg.selectFile(qs(name));
+      }
+      if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+        native = dlg.selectedFiles().front().toStdString();
+    });
+    if (native.empty()) return std::nullopt;
+    os::MappedPath w = os::toWindowsPath(native);
+    if (!w) return std::nullopt;
+    return w.path;
+  }
+
+  bool printPdf(const PrintJob& job, const std::string& nativePath, std::string& error) override {
+    QtBackend* b = QtBackend::instance();
+    if (!b) {
+      error = "the Qt backend is not running";
+      return false;
+    }
+    const QString file = QString::fromStdString(nativePath);
+    b->runOnQt([&] {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(file);
+      printer.setPageSize(QPageSize(QPageSize::A4));
+      printer.setDocName(qs(job.title));
+      if (job.hasDocument) {
+        QTextDocument doc;
+        doc.setHtml(QString::fromStdString(text::writeHtml(job.document, os::CodePage::Cp850)));
+        doc.print(&printer);
+        return;
+      }
+      printer.setFullPage(true);
+      QPainter g;
+      if (!g.begin(&printer)) {
+        error = "the printer cannot write " + nativePath;
+        return;
+      }
+      // The drawing in 0.1 mm onto the whole page.
+      const QRectF page = printer.pageLayout().fullRectPixels(printer.resolution());
+      QImage img = rasterise(job.ops, PrintJob::kPageW, PrintJob::kPageH, job.font);
+      g.drawImage(QRectF(0, 0, page.width(), page.height()), img);
+      g.end();
+    });
+    if (!error.empty()) return false;
+    const QFileInfo written(file);
+    if (!written.exists() || written.size() == 0) {
+      error = "no PDF file was written: " + nativePath;
+      return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+void installSystemDialogs() {
+  static QtSystemDialogs dialogs;
+  setSystemDialogs(&dialogs);
+}
+
+}  // namespace qx::gui::qt
