@@ -101,8 +101,13 @@ void QxStatic::refresh(const Value& okGraNichtDarstellen) {
   // Each expression member is read once where its step uses it: a look-up
   // by name scans the member table, and a refresh runs for every element.
   // 1. Caption value.
-  const std::string macro = memberText(*this, "cMacro");
-  Value caption = macro.empty() ? Value("") : lang::eval(macro);
+  // The texts are viewed in place, not copied.
+  auto exprOf = [this](std::string_view name) {
+    Value v = var(name);
+    return v.isText() ? v : Value("");
+  };
+  const Value macro = exprOf("cMacro");
+  Value caption = macro.text().empty() ? Value("") : lang::eval(macro.text());
 
   // 2. Position rule.
   std::string rule = memberText(*this, "cSetPosSize");
@@ -119,9 +124,9 @@ void QxStatic::refresh(const Value& okGraNichtDarstellen) {
   // 3. Colour value, with the static bound as oQxStatic for the expressions.
   std::optional<ElementBinding> binding;
   Value colour;
-  if (const std::string farbe = memberText(*this, "cMacroFarbe"); !farbe.empty()) {
+  if (const Value farbe = exprOf("cMacroFarbe"); !farbe.text().empty()) {
     binding.emplace("oQxStatic", self());
-    colour = backgroundColour(lang::eval(farbe), true, *this, "FARBE");
+    colour = backgroundColour(lang::eval(farbe.text()), true, *this, "FARBE");
   }
 
   // 4. With a paint list the painter shows caption and colours.
@@ -133,8 +138,8 @@ void QxStatic::refresh(const Value& okGraNichtDarstellen) {
 
   // 5. Colours, font and caption of the window.
   if (!colour.isNil()) setColorBG(colour);
-  if (const std::string schriftFarbe = memberText(*this, "cMacroFarbeSchrift"); !schriftFarbe.empty()) {
-    Value v = lang::eval(schriftFarbe);
+  if (const Value schriftFarbe = exprOf("cMacroFarbeSchrift"); !schriftFarbe.text().empty()) {
+    Value v = lang::eval(schriftFarbe.text());
     std::optional<long> fg = formColour(v, *this, "FARBE-SCHRIFT");
     if (fg) {
       const long cursorRow = forms::maskColourTable()[kCursorRowColour - 1];
@@ -145,8 +150,8 @@ void QxStatic::refresh(const Value& okGraNichtDarstellen) {
       if (!keep) setColorFG(Value(static_cast<long long>(*fg)));
     }
   }
-  if (const std::string schrift = memberText(*this, "cMacroSchrift"); !schrift.empty())
-    applyFont(*this, lang::eval(schrift));
+  if (const Value schrift = exprOf("cMacroSchrift"); !schrift.text().empty())
+    applyFont(*this, lang::eval(schrift.text()));
   if (caption.isText()) {
     setCaption(Value(textutil::rtrim(caption.text())));
   } else if (caption.isNumber()) {

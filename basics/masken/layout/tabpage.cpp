@@ -43,12 +43,28 @@ Value section(std::initializer_list<std::string> lines) {
   return s;
 }
 
+// The form's creation walk reads the section array to its end as it grows
+// and builds every section it reaches, but the sections appended here are
+// templates for the header row (their placeholders are no expressions).  An
+// ENDE section with no START after it ends the walk; one is appended before
+// them unless the array already holds such a section.
+void stopWalkBeforeAppending(const Value& ini) {
+  bool stopped = false;
+  for (const Value& s : ini.arr().items) {
+    const std::string name = textutil::upperAscii(textutil::trim(textOf(itemOr(s, 0))));
+    if (name == "ENDE") stopped = true;
+    if (name == "START") stopped = false;
+  }
+  if (!stopped) ini.arr().items.push_back(section({"ENDE"}));
+}
+
 // The two header sections of the painted or the plain variant.
 void appendHeaderSections(const Value& ini, const std::string& head, bool painted, const Value& checkMark) {
   const std::string refresh = "Projekt_RefreshObjekt(\"" + head + "*\")";
   const std::string keyLine =
       "<var> = aadd(oProjekt:aKeyboard,{<key>,'{<zuweisung>,oProjekt:VerdeckteObjekte()," + refresh + "}'})";
   if (painted) {
+    stopWalkBeforeAppending(ini);
     ini.arr().items.push_back(section({head, "OBJEKT=\"STATIC\"",
                                        "PosSize     = {{0,0},{len(\"<caption>\")+3,2.2},if(CopyNr=1,\"<-/O/d\",\"<-/d\"),{1,0,0,0}}",
                                        "Farbe       = 7"}));
@@ -65,6 +81,7 @@ void appendHeaderSections(const Value& ini, const std::string& head, bool painte
     ini.arr().items.push_back(second);
     return;
   }
+  stopWalkBeforeAppending(ini);
   ini.arr().items.push_back(section({head, "OBJEKT=\"STATIC\"",
                                      "PosSize     = {{0,0},{len(\"<caption>\")+3,2},if(CopyNr=1,\"<-/O/d\",\"<-/d\"),{1,0,0,0}}",
                                      "Farbe = 7"}));
@@ -157,6 +174,7 @@ Value Projekt_TabPage(const Value& oParent, const Value& oObj, const Value& aPos
     const Value place = Value::array(
         {layout::pair(0, 0), layout::pair(frameSize.a - (lastPos.a + lastSize.a + 4), lastSize.b - 3),
          Value("/D /R/O"), Value::array({Value(0), Value(0), layout::num(std::trunc(ch / 2)), Value(0)})});
+    stopWalkBeforeAppending(ini);
     ini.arr().items.push_back(section({filler, "OBJEKT=\"STATIC\"", "PosSize = " + Array2Text(place), "Farbe = 6"}));
     const Value fillerElement = copyBlock(filler, 1, frame);
     if (fillerElement.isObject()) copyBlock(head + "RECHTS", 1, fillerElement);
