@@ -7,6 +7,7 @@
 #include "basics/function/helpers/menusprung.h"
 #include "basics/function/helpers/protokoll.h"
 #include "basics/function/ini/inimenu.h"
+#include "basics/function/ini/kurztext.h"
 #include "basics/function/rights/rechte_services.h"
 #include "basics/function/rights/sperren.h"
 #include "basics/masken/classic/farbe.h"
@@ -373,6 +374,8 @@ Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, con
           setPublic("n_lkey", zahl(27));
           break;
         }
+        // F2: the short text the clerk picks, at the cursor.
+        if (taste == gui::key::kF1 + 1) memo->insertAt(memo->cursorPos(), QxKurzT());
         // F3 and F4: the clerk's text block or mail text at the cursor.
         const int f3 = gui::key::kF1 + 2, f4 = gui::key::kF1 + 3;
         if (taste == f3 || taste == f4) {
