@@ -14,6 +14,7 @@
 #include "basics/masken/classic/lauf.h"
 #include "basics/masken/classic/rtf.h"
 #include "basics/masken/menues/maskensatz.h"
+#include "basics/masken/menues/mvmenu.h"
 #include "platform/gui/event.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
@@ -410,8 +411,9 @@ Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, con
     const gui::Rect ende = fenster->rect();
     if (ende.x != start.x || ende.y != start.y) endPosition = Value::array({zahl(ende.x), zahl(ende.y)});
   }
-  // 30: the focus goes back where it was.
-  if (gui::PartRef h = gui::partOf(alterHaupt)) fokusAuf(alterFokus ? alterFokus : h);
+  // 30: the focus goes back to the main object, or inside a form to the
+  // element that had it, and the form repaints.
+  menues::fokusZurueck(alterHaupt, alterFokus);
   // 34-35: the new place is remembered; the work area selected again.
   if (!endPosition.isNil()) INIMenuSetInfo(endPosition, "EMASK-" + name, "POS");
   if (!alias.empty()) table::selectArea(alias);

@@ -243,6 +243,60 @@ TEST_F(MaskRunner, F2InAMemoInsertsThePickedShortText) {
   EXPECT_EQ(text("cNotiz").find("Gruss"), std::string::npos);
 }
 
+// A form's project and its entry controller, as far as the runner's end
+// looks at them.
+void formKlassenBauen() {
+  static const bool gebaut = [] {
+    lang::ClassBuilder<lang::Object> p("EmaskTestProjekt", "QXTEST");
+    p.var("oEmask");
+    p.build();
+    lang::ClassBuilder<lang::Object> e("EmaskTestSteuerung", "QXTEST");
+    e.var("CargoParameter", Value("/X"));
+    e.build();
+    return true;
+  }();
+  (void)gebaut;
+}
+
+TEST_F(MaskRunner, TheFocusGoesBackToTheMainObjectOrInsideAFormToItsElement) {
+  formKlassenBauen();
+  // Inside a form: the main object is a QxDialog of the form.
+  lang::declarePrivate("oWin", fenster_->self());
+  const Value form = lang::eval("QxDialog():new(oWin, , {0, 0}, {300, 200}):create()");
+  gui::PartRef formFenster = gui::partOf(form);
+  ASSERT_TRUE(formFenster);
+  lang::ArgList keine{};
+  const Value projekt = lang::findClass("EmaskTestProjekt")->newObject(keine.args());
+  const Value steuerung = lang::findClass("EmaskTestSteuerung")->newObject(keine.args());
+  lang::objectSet(projekt, "oEmask", steuerung);
+  lang::objectSet(form, "oProjekt", projekt);
+  using gui::test::make;
+  using gui::test::xy;
+  auto imForm = make<gui::Sle>("GuiSle", std::dynamic_pointer_cast<gui::Dialog>(formFenster)->drawingArea()->self(),
+                               xy(10, 100), xy(120, 20));
+  imForm->create();
+  auto draussen = make<gui::Sle>("GuiSle", fenster_->drawingArea()->self(), xy(10, 300), xy(120, 20));
+  draussen->create();
+  struct Case {
+    Value haupt;
+    gui::PartRef vorher, nachher;
+    const char* cargo;
+  } cases[] = {
+      {form, imForm, imForm, "/X/INVALIDATARECT"},
+      {form, imForm, imForm, "/X/INVALIDATARECT"},  // marked once only
+      {fenster_->self(), draussen, fenster_, "/X/INVALIDATARECT"},
+  };
+  for (const Case& c : cases) {
+    setPublic("oQXHaupt", c.haupt);
+    gui::GuiThread::current().setFocus(c.vorher);
+    lauf({klick("Abbruch")});
+    EXPECT_EQ(gui::GuiThread::current().focus(), c.nachher);
+    EXPECT_EQ(lang::objectGet(steuerung, "CargoParameter").text(), c.cargo);
+    EXPECT_EQ(lang::getVariable("oQXHaupt").object().get(), c.haupt.object().get()) << "oQXHaupt comes back";
+  }
+  setPublic("oQXHaupt", Value());
+}
+
 TEST_F(MaskRunner, AMovedWindowOpensWhereItWasLeft) {
   const std::string datei = "c/QX5/TEMP/QXMASKENINFO_FIRMA1.INI";
   lauf({taste(kF10)}, "/T<Kunde/T>");
