@@ -7,12 +7,14 @@
 #include "basics/function/helpers/menusprung.h"
 #include "basics/function/helpers/protokoll.h"
 #include "basics/function/ini/inimenu.h"
+#include "basics/function/ini/kurztext.h"
 #include "basics/function/rights/rechte_services.h"
 #include "basics/function/rights/sperren.h"
 #include "basics/masken/classic/farbe.h"
 #include "basics/masken/classic/lauf.h"
 #include "basics/masken/classic/rtf.h"
 #include "basics/masken/menues/maskensatz.h"
+#include "basics/masken/menues/mvmenu.h"
 #include "platform/gui/event.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
@@ -373,6 +375,8 @@ Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, con
           setPublic("n_lkey", zahl(27));
           break;
         }
+        // F2: the short text the clerk picks, at the cursor.
+        if (taste == gui::key::kF1 + 1) memo->insertAt(memo->cursorPos(), QxKurzT());
         // F3 and F4: the clerk's text block or mail text at the cursor.
         const int f3 = gui::key::kF1 + 2, f4 = gui::key::kF1 + 3;
         if (taste == f3 || taste == f4) {
@@ -407,8 +411,9 @@ Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, con
     const gui::Rect ende = fenster->rect();
     if (ende.x != start.x || ende.y != start.y) endPosition = Value::array({zahl(ende.x), zahl(ende.y)});
   }
-  // 30: the focus goes back where it was.
-  if (gui::PartRef h = gui::partOf(alterHaupt)) fokusAuf(alterFokus ? alterFokus : h);
+  // 30: the focus goes back to the main object, or inside a form to the
+  // element that had it, and the form repaints.
+  menues::fokusZurueck(alterHaupt, alterFokus);
   // 34-35: the new place is remembered; the work area selected again.
   if (!endPosition.isNil()) INIMenuSetInfo(endPosition, "EMASK-" + name, "POS");
   if (!alias.empty()) table::selectArea(alias);

@@ -9,7 +9,10 @@
 #include "basics/masken/classic/emaske_testutil.h"
 #include "basics/masken/classic/bereich_testutil.h"
 #include "platform/gui/driver.h"
+#include "platform/lang/classes.h"
 #include "platform/lang/error.h"
+#include "platform/lang/registry.h"
+#include "platform/table/workarea.h"
 
 namespace qx::classic {
 namespace {
@@ -171,6 +174,127 @@ TEST_F(MaskRunner, MemoFieldKeys) {
   lauf({Value("x"), taste(gui::key::kEsc)});
   EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 27);
   EXPECT_EQ(text("cNotiz").find("x"), std::string::npos);
+}
+
+TEST_F(MaskRunner, F2InAMemoInsertsThePickedShortText) {
+  // The short texts and their search list "KURZT 03" in the mask table,
+  // closed again however the test ends.
+  struct Schliessen {
+    ~Schliessen() {
+      for (const char* a : {"MENU", "KURZT", "DBTKURZT"})
+        if (table::selectArea(std::string_view(a))) table::closeArea();
+    }
+  } schliessen;
+  std::filesystem::create_directories(tmp_ / "c/QX5/PROG");
+  lang::eval("DBCREATE('C:\\QX5\\PROG\\QXMENU', {{'ART','C',1,0},{'FART','C',1,0},{'MENU','C',15,0},"
+             "{'SEITE','C',2,0},{'X','N',3,0},{'Y','N',3,0},{'FLG','N',3,0},{'EINGABE','C',10,0},"
+             "{'AUSGABE','C',40,0},{'FARBE','N',3,0},{'TEXT','C',120,0}})");
+  lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\PROG\\QXMENU', 'MENU')");
+  lang::eval("MENU->(ORDCREATE('C:\\QX5\\PROG\\QXMENU', , 'ART+FART+MENU+SEITE'))");
+  lang::eval("DBCREATE('K:\\QX5\\FIRMA1\\QXKURZT', {{'ART','C',1,0},{'ARTKENN','C',15,0},{'POS','C',10,0},"
+             "{'BEZEICH','C',30,0},{'SNRTEXT','N',10,0},{'KENNUNG','C',10,0}})");
+  lang::eval("DBCREATE('K:\\QX5\\FIRMA1\\QXKURZT_', {{'DATSVOR','N',10,0},{'DATSZUR','N',10,0},"
+             "{'INHALT','C',40,0}})");
+  lang::eval("DBUSEAREA(.T., , 'K:\\QX5\\FIRMA1\\QXKURZT_', 'DBTKURZT')");
+  lang::eval("DBUSEAREA(.T., , 'K:\\QX5\\FIRMA1\\QXKURZT', 'KURZT')");
+  lang::eval("KURZT->(ORDCREATE('K:\\QX5\\FIRMA1\\QXKURZT', , 'ART+ARTKENN+POS'))");
+  int pos = 0;
+  for (const char* inhalt : {"Gruss", "Bis bald"}) {
+    lang::PrivateScope scope;
+    lang::declarePrivate("xP", Value(std::string(9, ' ') + std::to_string(++pos)));
+    lang::declarePrivate("xI", Value(inhalt));
+    lang::evalCommand("KURZT->(DBAPPEND()), KURZT->ART := 'T', KURZT->ARTKENN := SPACE(15), KURZT->POS := xP, "
+                      "KURZT->BEZEICH := xI, KURZT->SNRTEXT := dbtwrite(0, 'DBTKURZT', 'KENNUNG ' + xP, xI), "
+                      "KURZT->(DBUNLOCK())");
+  }
+  struct Listensatz {
+    const char* fart;
+    int x, y, flg;
+    const char* eingabe;
+    const char* text;
+  } liste[] = {{"I", 3, 10, 0, "15", "/T<Kurztexte/T> /K1 /MSP Q=13 Q=27 "},
+               {"B", 0, 0, 0, "", "KURZT->ART+KURZT->ARTKENN = cKurzTArt+cKurzTUser"},
+               {"P", 0, 0, 30, "", "KURZT->BEZEICH"},
+               {"M", 9, 1, 8, "=13", "\"Ok\""}};
+  for (const Listensatz& r : liste) {
+    lang::PrivateScope scope;
+    lang::declarePrivate("xF", Value(r.fart));
+    lang::declarePrivate("xE", Value(r.eingabe));
+    lang::declarePrivate("xA", Value(std::string(r.fart) == "I" ? "50" : r.eingabe));
+    lang::declarePrivate("xT", Value(r.text));
+    lang::evalCommand("MENU->(DBAPPEND()), MENU->ART := 'S', MENU->FART := xF, MENU->MENU := 'KURZT 03', "
+                      "MENU->SEITE := '1 ', MENU->X := " + std::to_string(r.x) + ", MENU->Y := " +
+                      std::to_string(r.y) + ", MENU->FLG := " + std::to_string(r.flg) +
+                      ", MENU->EINGABE := xE, MENU->AUSGABE := xA, MENU->TEXT := xT, MENU->(DBUNLOCK())");
+  }
+  lang::declarePrivate("cNotiz", Value("alt"));
+  FeldSatz memo;
+  memo.name = "cNotiz";
+  memo.flg = 30;
+  memo.pict = "MEMO(03";
+  memo.x = 4;
+  memo.y = 10;
+  saetze_.felderListe = {memo};
+  // F2 opens the list; Down and Enter pick "Bis bald"; F10 stores.
+  lauf({taste(gui::key::kF1 + 1), taste(gui::key::kDown), Value(13), taste(kF10)});
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), -9);
+  EXPECT_NE(text("cNotiz").find("Bis bald"), std::string::npos) << text("cNotiz");
+  EXPECT_NE(text("cNotiz").find("alt"), std::string::npos);
+  EXPECT_EQ(text("cNotiz").find("Gruss"), std::string::npos);
+}
+
+// A form's project and its entry controller, as far as the runner's end
+// looks at them.
+void formKlassenBauen() {
+  static const bool gebaut = [] {
+    lang::ClassBuilder<lang::Object> p("EmaskTestProjekt", "QXTEST");
+    p.var("oEmask");
+    p.build();
+    lang::ClassBuilder<lang::Object> e("EmaskTestSteuerung", "QXTEST");
+    e.var("CargoParameter", Value("/X"));
+    e.build();
+    return true;
+  }();
+  (void)gebaut;
+}
+
+TEST_F(MaskRunner, TheFocusGoesBackToTheMainObjectOrInsideAFormToItsElement) {
+  formKlassenBauen();
+  // Inside a form: the main object is a QxDialog of the form.
+  lang::declarePrivate("oWin", fenster_->self());
+  const Value form = lang::eval("QxDialog():new(oWin, , {0, 0}, {300, 200}):create()");
+  gui::PartRef formFenster = gui::partOf(form);
+  ASSERT_TRUE(formFenster);
+  lang::ArgList keine{};
+  const Value projekt = lang::findClass("EmaskTestProjekt")->newObject(keine.args());
+  const Value steuerung = lang::findClass("EmaskTestSteuerung")->newObject(keine.args());
+  lang::objectSet(projekt, "oEmask", steuerung);
+  lang::objectSet(form, "oProjekt", projekt);
+  using gui::test::make;
+  using gui::test::xy;
+  auto imForm = make<gui::Sle>("GuiSle", std::dynamic_pointer_cast<gui::Dialog>(formFenster)->drawingArea()->self(),
+                               xy(10, 100), xy(120, 20));
+  imForm->create();
+  auto draussen = make<gui::Sle>("GuiSle", fenster_->drawingArea()->self(), xy(10, 300), xy(120, 20));
+  draussen->create();
+  struct Case {
+    Value haupt;
+    gui::PartRef vorher, nachher;
+    const char* cargo;
+  } cases[] = {
+      {form, imForm, imForm, "/X/INVALIDATARECT"},
+      {form, imForm, imForm, "/X/INVALIDATARECT"},  // marked once only
+      {fenster_->self(), draussen, fenster_, "/X/INVALIDATARECT"},
+  };
+  for (const Case& c : cases) {
+    setPublic("oQXHaupt", c.haupt);
+    gui::GuiThread::current().setFocus(c.vorher);
+    lauf({klick("Abbruch")});
+    EXPECT_EQ(gui::GuiThread::current().focus(), c.nachher);
+    EXPECT_EQ(lang::objectGet(steuerung, "CargoParameter").text(), c.cargo);
+    EXPECT_EQ(lang::getVariable("oQXHaupt").object().get(), c.haupt.object().get()) << "oQXHaupt comes back";
+  }
+  setPublic("oQXHaupt", Value());
 }
 
 TEST_F(MaskRunner, AMovedWindowOpensWhereItWasLeft) {

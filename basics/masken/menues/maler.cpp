@@ -683,6 +683,43 @@ struct Maler {
     }
   }
 
+  // The painter's window active again after a list, with the focus.
+  void zurueckZumFenster() {
+    gui::setActiveWindow(crt);
+    gui::GuiThread::current().setFocus(crt);
+  }
+
+  // Alt+F6: the colour list over the scratch rows (record n is colour n).
+  // Left with Esc, or without the scratch rows or the list: no change.
+  bool farbeWaehlen(std::uint32_t satzNr) {
+    table::WorkArea* zeilen = table::areaByAlias("ZWIPOS");
+    if (!zeilen || !lang::isFunction("QXSUCHE")) return false;
+    table::selectArea(zeilen->number());
+    zeilen->goTop();
+    lang::callFunction("QXSUCHE", {Value("SETUP FARBE"), Value("ZWIPOS"), Value("")});
+    zurueckZumFenster();
+    if (VariableOderNil("n_lkey").asInt() == 27 || zeilen->eof()) return false;
+    aendere(satzNr, {{"FARBE", static_cast<double>(zeilen->recno())}});
+    return true;
+  }
+
+  // Code 2: the numbered list of every record of the kind, over a second
+  // handle of the same mask table (alias TEST, closed again at the end).
+  void nummernListe() {
+    setzeVariable("nFeldPos", Value(0));
+    if (lang::isFunction("QXSUCHE")) {
+      EigeneBereiche b;
+      table::WorkArea& quelle = satz::areaOf(alias, "setupfeld");
+      table::WorkArea& test = b.oeffne(quelle.table().path(), "TEST", quelle.orderBag(1), "setupfeld", true);
+      const bool felder = alias == "EMASK";
+      test.setOrder(1);
+      test.seek(Value(felder ? "P" + maske : art + cFart + maske));
+      lang::callFunction("QXSUCHE", {Value(felder ? "SETUP FELD E NR" : "SETUP FELD T NR"), Value("TEST"), Value("")});
+      zurueckZumFenster();
+    }
+    table::selectArea(std::string_view("MENU"));
+  }
+
   // The field set-up on the selected record, opened by the key in nInkey:
   // one action for a direct key, the menu "SETUP FELD" again and again for
   // Alt+F12.  True when anything changed.
@@ -730,11 +767,14 @@ struct Maler {
           for (std::uint32_t nr : setFeld) loesche(nr);
           tfReturn = endetEinrichtung = true;
         }
+      } else if (code == kAltF1 + 5) {
+        if (farbeWaehlen(sicPos)) tfReturn = endetEinrichtung = true;
+      } else if (code == 2) {
+        nummernListe();
+        tfReturn = true;
       } else if (code == 27) {
         endetEinrichtung = true;
       }
-      // The colour list (Alt+F6) and the numbered list (2) are search lists,
-      // a subsystem of their own that is not reached from here.
       ende = endetEinrichtung || sicInkey != kAltF12;
     }
     setzeVariable("n_lkey", Value(0));

@@ -2,6 +2,8 @@
 // scripted keys and clicks.
 #include "basics/masken/menues/maler.h"
 
+#include <tuple>
+
 #include "basics/masken/menues/maskensatz.h"
 #include "basics/masken/menues/menues_testutil.h"
 #include "platform/lang/format.h"
@@ -317,6 +319,78 @@ TEST_F(EinrichtungTest, RenumberingHasNoLimitOfAHundred) {
   const std::vector<MenuSatz> f = MenuSaetze("M", "F", "VIELE");
   ASSERT_EQ(f.size(), 130u);
   for (std::size_t i = 0; i < f.size(); ++i) EXPECT_EQ(f[i].y, static_cast<double>(i + 1)) << i;
+}
+
+// The two search lists of the field set-up: the colour list over the
+// scratch rows and the numbered list over a second handle of the mask table.
+class ListenEinrichtungTest : public EinrichtungTest {
+ protected:
+  void SetUp() override {
+    EinrichtungTest::SetUp();
+    lang::eval("DBCREATE('C:\\QX5\\PROG\\QXZWIPOS', {{'NR','N',3,0}})");
+    lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\PROG\\QXZWIPOS', 'ZWIPOS')");
+    for (int i = 0; i < 8; ++i) lang::eval("ZWIPOS->(DBAPPEND())");
+    lang::eval("DBSELECTAREA('MENU')");
+    for (const char* liste : {"SETUP FARBE", "SETUP FELD T NR"}) {
+      menu({.art = "S", .fart = "I", .menu = liste, .text = "/K2 Q=13 Q=27 ", .eingabe = "14", .ausgabe = "30",
+            .x = 2, .y = 5});
+      menu({.art = "S", .fart = "P", .menu = liste, .pos = "  1", .text = "STR(RECNO(),3)", .flg = 5});
+      menu({.art = "S", .fart = "M", .menu = liste, .pos = "  1", .text = "\"Ok\"", .eingabe = "=13", .ausgabe = "=13",
+            .flg = 8, .x = 9, .y = 1});
+    }
+    menu({.fart = "P", .menu = "SETUP FELD", .pos = "  4", .text = "'N'", .eingabe = "N", .ausgabe = "2", .flg = 3,
+          .y = 16});
+    lang::declarePrivate("cGesehen", Value(""));
+  }
+  void TearDown() override {
+    if (table::selectArea(std::string_view("ZWIPOS"))) table::closeArea();
+    EinrichtungTest::TearDown();
+  }
+  static double farbeVon(std::size_t i) { return MenuSaetze("M", "T", "KUNDEN")[i].farbe; }
+};
+
+TEST_F(ListenEinrichtungTest, TheColourIsTheRowChosenInTheColourList) {
+  struct Case {
+    std::vector<Value> liste;
+    double farbe;
+    const char* datum;
+  } cases[] = {
+      {{Value(key::kDown), Value(key::kDown), Value(13)}, 3, "20261218"},
+      {{Value(key::kDown), Value(27)}, 0, "        "},  // Esc: no change
+  };
+  for (const Case& c : cases) {
+    // 'Kunde' (the first T record) without a colour, the mask unstamped.
+    const std::uint32_t kundeNr = MenuSaetze("M", "T", "KUNDEN")[0].satzNr;
+    const std::uint32_t kopfNr = MenuKopf("M", "KUNDEN", "1")->satzNr;
+    table::WorkArea& m = *table::areaByAlias("MENU");
+    for (const auto& [nr, feld, wert] : {std::tuple{kundeNr, "FARBE", Value(0)}, {kopfNr, "DATUM", Value("        ")}}) {
+      m.goTo(nr);
+      ASSERT_TRUE(m.rlock()) << nr;
+      m.put(feld, wert);
+      m.unlock();
+    }
+    std::vector<Value> s = {Value("t"), Value(kAltF1 + 5)};
+    s.insert(s.end(), c.liste.begin(), c.liste.end());
+    s.push_back(Value(27));
+    s.push_back(Value(27));
+    EXPECT_EQ(male(Value::array(s)), 6);
+    EXPECT_EQ(farbeVon(0), c.farbe) << c.farbe;
+    EXPECT_EQ(kopf("DATUM"), c.datum);
+  }
+}
+
+TEST_F(ListenEinrichtungTest, TheNumberedListRunsOverTheKindAndClosesItsHandle) {
+  // Alt+F12 on 'Ort', "N" (code 2): the list stands on the first T record of
+  // KUNDEN; one row down is 'Ort'.  The menu follows; Esc ends it.
+  lang::declarePrivate("nFeldPos", Value(5));
+  const Value sieh = Value::array({Value("EVAL"), Value("cGesehen := TEST->(TRIM(TEXT))")});
+  EXPECT_EQ(male(schritte({Value("t"), Value(kAltF1 + 11), Value("n"), Value(key::kDown), sieh, Value(13),
+                           Value("e"), Value(27), Value(27)})),
+            6);
+  EXPECT_EQ(lang::getVariable("cGesehen").text(), "'Ort'");
+  EXPECT_EQ(lang::getVariable("nFeldPos").asInt(), 0);
+  EXPECT_EQ(table::areaByAlias("TEST"), nullptr) << "the second handle is closed";
+  EXPECT_EQ(kopf("DATUM"), "20261218") << "the list counts as a change";
 }
 
 }  // namespace

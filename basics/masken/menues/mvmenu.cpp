@@ -333,6 +333,34 @@ class MenuLauf {
   gui::PartRef aktivVorher_, fokusVorher_;
 };
 
+void fuehreAus(MVMenu& menu, const std::string& maske) {
+  gui::GuiThread& t = gui::GuiThread::current();
+  while (!menu.beendet()) {
+    const gui::Event e = t.fetch(0);
+    gui::dispatch(e);
+    int code = e.code;
+    if (code == gui::ev::kKeyboard && e.mp1.isNumber()) {
+      const long long k = e.mp1.asInt();
+      if (k >= kAltA && k <= kAltZ) {
+        ALTSprung(e.mp1);
+      } else if (k == kAltF12 && administrator()) {
+        if (lang::isFunction("MENUGEN")) lang::callFunction("MENUGEN", {Value("M"), Value(maske), Value("1")});
+      } else if (k == kAltF11 && administrator()) {
+        if (lang::isFunction("Passw_Definition"))
+          lang::callFunction("Passw_Definition", {Value("V"), Value("P"), Value(maske), Value("1")});
+      }
+    }
+    if (e.target.get() == &menu && code == gui::ev::kClose) break;
+    if (code == gui::ev::kKeyboard && e.mp1.isNumber() && menu.istKnopf(e.target.get())) {
+      menu.pushButton(false, e.mp1.asInt());
+      code = 0;
+    }
+    anWatch(code, e.mp1);
+  }
+}
+
+}  // namespace
+
 // Gives the focus back after the dialog (see mvmenu.h).
 void fokusZurueck(const Value& haupt, const gui::PartRef& fokusVorher) {
   gui::PartRef fenster = gui::partOf(haupt);
@@ -361,34 +389,6 @@ void fokusZurueck(const Value& haupt, const gui::PartRef& fokusVorher) {
   const std::string cargo = text(lang::objectGet(emask, "CargoParameter"));
   if (!enthaelt(cargo, "/INVALIDATARECT")) lang::objectSet(emask, "CargoParameter", Value(cargo + "/INVALIDATARECT"));
 }
-
-void fuehreAus(MVMenu& menu, const std::string& maske) {
-  gui::GuiThread& t = gui::GuiThread::current();
-  while (!menu.beendet()) {
-    const gui::Event e = t.fetch(0);
-    gui::dispatch(e);
-    int code = e.code;
-    if (code == gui::ev::kKeyboard && e.mp1.isNumber()) {
-      const long long k = e.mp1.asInt();
-      if (k >= kAltA && k <= kAltZ) {
-        ALTSprung(e.mp1);
-      } else if (k == kAltF12 && administrator()) {
-        if (lang::isFunction("MENUGEN")) lang::callFunction("MENUGEN", {Value("M"), Value(maske), Value("1")});
-      } else if (k == kAltF11 && administrator()) {
-        if (lang::isFunction("Passw_Definition"))
-          lang::callFunction("Passw_Definition", {Value("V"), Value("P"), Value(maske), Value("1")});
-      }
-    }
-    if (e.target.get() == &menu && code == gui::ev::kClose) break;
-    if (code == gui::ev::kKeyboard && e.mp1.isNumber() && menu.istKnopf(e.target.get())) {
-      menu.pushButton(false, e.mp1.asInt());
-      code = 0;
-    }
-    anWatch(code, e.mp1);
-  }
-}
-
-}  // namespace
 
 Value QXMENU(std::string_view cMenu, std::string_view cMenuPara, const Value& oParent, const Value& oOwner,
              std::string_view cTaskName) {

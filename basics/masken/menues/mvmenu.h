@@ -101,6 +101,16 @@ const lang::ClassDef& mvMenuClass();
 lang::Value QXMENU(std::string_view cMenu, std::string_view cMenuPara = {}, const lang::Value& oParent = {},
                    const lang::Value& oOwner = {}, std::string_view cTaskName = {});
 
+// Gives the focus back after a classic dialog ended, to the main object
+// haupt (oQXHaupt as it was before the dialog).  A main object that is no
+// sub-window of a form (not a QxDialog) gets the focus itself.  Inside a
+// form the element that had the focus before (fokusVorher) gets it again,
+// a second time after 20 hundredths of a second when it did not take it at
+// once, or the main object when there was none; then the main object's
+// drawing area is repainted and the form's entry controller is told to
+// repaint on its next pass ("/INVALIDATARECT" in its CargoParameter).
+void fokusZurueck(const lang::Value& haupt, const gui::PartRef& fokusVorher);
+
 // The yes/no question on the mask "FRAGE JN": each line centred in 56
 // columns in the privates cMenuTxt and cMenu2Txt; 0 when the answer begins
 // with "J", 1 otherwise.
