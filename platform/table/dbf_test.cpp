@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,41 @@ TEST(DbfFormat, NumberText) {
       {1e300, 4, 0, "****"},     {12345.678, 10, 3, " 12345.678"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatNumber(c.v, c.len, c.dec), c.text) << c.v;
+}
+
+// The field text of random numbers of every width and number of decimals,
+// beside the same rounding printed by printf: the digits, the zero-padded
+// decimals, the sign and the asterisks of a number too wide.
+TEST(DbfFormat, NumberTextMatchesPrintf) {
+  auto reference = [](double v, int len, int dec) {
+    static const double pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    double s = v * pow10[dec];
+    s += std::copysign(std::fabs(s) * 4 * DBL_EPSILON, s);
+    if (std::fabs(s) >= 9.0e18) return std::string(static_cast<std::size_t>(len), '*');
+    long long iv = std::llround(s);
+    unsigned long long a = iv < 0 ? 0ULL - static_cast<unsigned long long>(iv) : static_cast<unsigned long long>(iv);
+    auto scale = static_cast<unsigned long long>(pow10[dec]);
+    char buf[64];
+    int n = dec > 0 ? std::snprintf(buf, sizeof buf, "%s%llu.%0*llu", iv < 0 ? "-" : "", a / scale, dec, a % scale)
+                    : std::snprintf(buf, sizeof buf, "%s%llu", iv < 0 ? "-" : "", a);
+    if (n > len) return std::string(static_cast<std::size_t>(len), '*');
+    return std::string(static_cast<std::size_t>(len - n), ' ') + std::string(buf, static_cast<std::size_t>(n));
+  };
+  std::mt19937_64 rng(1812);
+  for (int round = 0; round < 100000; ++round) {
+    const int len = 1 + static_cast<int>(rng() % 20);
+    const int dec = len > 2 ? static_cast<int>(rng() % std::min(16, len - 1)) : 0;
+    double mag = std::pow(10.0, static_cast<double>(rng() % 21) - 2.0);
+    double v = (static_cast<double>(rng() % 2000001) - 1000000.0) / 1000000.0 * mag;
+    if (round % 7 == 0) v = std::round(v);
+    ASSERT_EQ(formatNumber(v, len, dec), reference(v, len, dec)) << v << " " << len << "," << dec;
+  }
+  EXPECT_EQ(formatNumber(-123456789012.0, 14, 0), " -123456789012");
+  EXPECT_EQ(formatNumber(0.05, 5, 3), "0.050");
+  EXPECT_EQ(formatNumber(-0.05, 6, 3), "-0.050");
+  EXPECT_EQ(formatNumber(-0.05, 5, 3), "*****");
+  EXPECT_EQ(formatNumber(1234.5, 7, 1), " 1234.5");
+  EXPECT_EQ(formatNumber(std::nan(""), 3, 0), "***");
 }
 
 // What a numeric field's text reads as by the strtod rule (numberText);
