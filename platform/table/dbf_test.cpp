@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 
 #include "platform/lang/dates.h"
@@ -613,6 +614,56 @@ TEST(Table, OtherHandlesChangesBecomeVisibleOnRefreshAndLock) {
   a->unlockAll();
   b->commit();
   EXPECT_EQ(b->recCount(), 2u);
+}
+
+// A table larger than the data cache read at random: reads that miss the
+// full cache come back right, a write through this handle and a change by
+// another handle seen under a lock reach the record read alone.
+TEST(Table, RandomReadsBeyondTheCacheSeeWritesAndLockedChanges) {
+  TempDir dir;
+  const std::string path = dir.path("BIG.DBF");
+  Structure s = normaliseStructure({{"N", 'C', 9, 0}}, Flavor::DBase3);
+  Header h = makeHeader(s, Flavor::DBase3, 2026, 12, 18);
+  constexpr std::uint32_t kRecords = 7000000;  // 70 MB: more than the cache holds
+  h.recCount = kRecords;
+  std::string bytes = encodeHeader(h);
+  bytes.reserve(bytes.size() + std::size_t{kRecords} * h.recordLen + 1);
+  auto text = [](std::uint32_t i) {
+    std::string t(9, '0');
+    for (int k = 8; k >= 0; --k, i /= 10) t[static_cast<std::size_t>(k)] = static_cast<char>('0' + i % 10);
+    return t;
+  };
+  for (std::uint32_t i = 1; i <= kRecords; ++i) bytes += " " + text(i);
+  bytes.push_back(0x1A);
+  {
+    std::ofstream f(dir.native("BIG.DBF"), std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(f.good());
+  }
+  bytes.clear();
+  bytes.shrink_to_fit();
+  auto a = Table::open(path);
+  auto b = Table::open(path);
+  std::mt19937 rng(18);
+  for (int i = 0; i < 20000; ++i) {
+    std::uint32_t n = 1 + rng() % kRecords;
+    ASSERT_EQ(a->getField(a->record(n), 0).text(), text(n)) << n;
+  }
+  const std::uint32_t n = 1 + rng() % kRecords;
+  ASSERT_EQ(a->getField(a->record(n), 0).text(), text(n));
+  std::string r(a->record(n), a->recordLength());
+  ASSERT_TRUE(a->lockRecord(n));
+  a->putField(r.data(), 0, Value("WRITTEN"));
+  a->writeRecord(n, r.data());
+  EXPECT_EQ(a->getField(a->record(n), 0).text(), "WRITTEN  ");
+  a->unlockAll();
+  ASSERT_TRUE(b->lockRecord(n));
+  b->putField(r.data(), 0, Value("OTHER"));
+  b->writeRecord(n, r.data());
+  b->unlockAll();
+  ASSERT_TRUE(a->lockRecord(n));
+  EXPECT_EQ(a->getField(a->record(n), 0).text(), "OTHER    ");
+  a->unlockAll();
 }
 
 TEST(Table, ReadOnlyAndExclusive) {
