@@ -252,26 +252,38 @@ Header decodeHeader(const std::uint8_t* p, std::size_t available, std::int64_t f
 }
 
 std::string formatNumber(double v, int len, int dec) {
-  std::string stars(static_cast<std::size_t>(len), '*');
-  if (!std::isfinite(v)) return stars;
+  const auto width = static_cast<std::size_t>(len);
+  if (!std::isfinite(v)) return std::string(width, '*');
   static const double pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
                                  1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   double s = v * pow10[dec];
   // The value is meant as a decimal: a binary neighbour just below x.5 rounds up.
   s += std::copysign(std::fabs(s) * 4 * DBL_EPSILON, s);
-  if (std::fabs(s) >= 9.0e18) return stars;
+  if (std::fabs(s) >= 9.0e18) return std::string(width, '*');
   long long iv = std::llround(s);
   bool neg = iv < 0;
   unsigned long long a = neg ? 0ULL - static_cast<unsigned long long>(iv) : static_cast<unsigned long long>(iv);
-  unsigned long long scale = static_cast<unsigned long long>(pow10[dec]);
-  char buf[64];
-  int n;
-  if (dec > 0)
-    n = std::snprintf(buf, sizeof buf, "%s%llu.%0*llu", neg ? "-" : "", a / scale, dec, a % scale);
-  else
-    n = std::snprintf(buf, sizeof buf, "%s%llu", neg ? "-" : "", a);
-  if (n > len) return stars;
-  return std::string(static_cast<std::size_t>(len - n), ' ') + std::string(buf, static_cast<std::size_t>(n));
+  // Digits from the right: the decimals (zero padded), the point, the whole
+  // part (at least one digit), the sign.  This runs once per numeric field
+  // written, so it does without the printf machinery.
+  char buf[48];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  for (int i = 0; i < dec; ++i) {
+    *--p = static_cast<char>('0' + a % 10);
+    a /= 10;
+  }
+  if (dec > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + a % 10);
+    a /= 10;
+  } while (a);
+  if (neg) *--p = '-';
+  const auto n = static_cast<std::size_t>(end - p);
+  if (n > width) return std::string(width, '*');
+  std::string out(width, ' ');
+  std::memcpy(out.data() + (width - n), p, n);
+  return out;
 }
 
 lang::Value decodeField(const Field& f, const char* rec) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 
 #include "platform/lang/dates.h"
@@ -30,6 +32,41 @@ TEST(DbfFormat, NumberText) {
       {1e300, 4, 0, "****"},     {12345.678, 10, 3, " 12345.678"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatNumber(c.v, c.len, c.dec), c.text) << c.v;
+}
+
+// The field text of random numbers of every width and number of decimals,
+// beside the same rounding printed by printf: the digits, the zero-padded
+// decimals, the sign and the asterisks of a number too wide.
+TEST(DbfFormat, NumberTextMatchesPrintf) {
+  auto reference = [](double v, int len, int dec) {
+    static const double pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    double s = v * pow10[dec];
+    s += std::copysign(std::fabs(s) * 4 * DBL_EPSILON, s);
+    if (std::fabs(s) >= 9.0e18) return std::string(static_cast<std::size_t>(len), '*');
+    long long iv = std::llround(s);
+    unsigned long long a = iv < 0 ? 0ULL - static_cast<unsigned long long>(iv) : static_cast<unsigned long long>(iv);
+    auto scale = static_cast<unsigned long long>(pow10[dec]);
+    char buf[64];
+    int n = dec > 0 ? std::snprintf(buf, sizeof buf, "%s%llu.%0*llu", iv < 0 ? "-" : "", a / scale, dec, a % scale)
+                    : std::snprintf(buf, sizeof buf, "%s%llu", iv < 0 ? "-" : "", a);
+    if (n > len) return std::string(static_cast<std::size_t>(len), '*');
+    return std::string(static_cast<std::size_t>(len - n), ' ') + std::string(buf, static_cast<std::size_t>(n));
+  };
+  std::mt19937_64 rng(1812);
+  for (int round = 0; round < 100000; ++round) {
+    const int len = 1 + static_cast<int>(rng() % 20);
+    const int dec = len > 2 ? static_cast<int>(rng() % std::min(16, len - 1)) : 0;
+    double mag = std::pow(10.0, static_cast<double>(rng() % 21) - 2.0);
+    double v = (static_cast<double>(rng() % 2000001) - 1000000.0) / 1000000.0 * mag;
+    if (round % 7 == 0) v = std::round(v);
+    ASSERT_EQ(formatNumber(v, len, dec), reference(v, len, dec)) << v << " " << len << "," << dec;
+  }
+  EXPECT_EQ(formatNumber(-123456789012.0, 14, 0), " -123456789012");
+  EXPECT_EQ(formatNumber(0.05, 5, 3), "0.050");
+  EXPECT_EQ(formatNumber(-0.05, 6, 3), "-0.050");
+  EXPECT_EQ(formatNumber(-0.05, 5, 3), "*****");
+  EXPECT_EQ(formatNumber(1234.5, 7, 1), " 1234.5");
+  EXPECT_EQ(formatNumber(std::nan(""), 3, 0), "***");
 }
 
 // What a numeric field's text reads as by the strtod rule (numberText);
@@ -577,6 +614,56 @@ TEST(Table, OtherHandlesChangesBecomeVisibleOnRefreshAndLock) {
   a->unlockAll();
   b->commit();
   EXPECT_EQ(b->recCount(), 2u);
+}
+
+// A table larger than the data cache read at random: reads that miss the
+// full cache come back right, a write through this handle and a change by
+// another handle seen under a lock reach the record read alone.
+TEST(Table, RandomReadsBeyondTheCacheSeeWritesAndLockedChanges) {
+  TempDir dir;
+  const std::string path = dir.path("BIG.DBF");
+  Structure s = normaliseStructure({{"N", 'C', 9, 0}}, Flavor::DBase3);
+  Header h = makeHeader(s, Flavor::DBase3, 2026, 12, 18);
+  constexpr std::uint32_t kRecords = 7000000;  // 70 MB: more than the cache holds
+  h.recCount = kRecords;
+  std::string bytes = encodeHeader(h);
+  bytes.reserve(bytes.size() + std::size_t{kRecords} * h.recordLen + 1);
+  auto text = [](std::uint32_t i) {
+    std::string t(9, '0');
+    for (int k = 8; k >= 0; --k, i /= 10) t[static_cast<std::size_t>(k)] = static_cast<char>('0' + i % 10);
+    return t;
+  };
+  for (std::uint32_t i = 1; i <= kRecords; ++i) bytes += " " + text(i);
+  bytes.push_back(0x1A);
+  {
+    std::ofstream f(dir.native("BIG.DBF"), std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(f.good());
+  }
+  bytes.clear();
+  bytes.shrink_to_fit();
+  auto a = Table::open(path);
+  auto b = Table::open(path);
+  std::mt19937 rng(18);
+  for (int i = 0; i < 20000; ++i) {
+    std::uint32_t n = 1 + rng() % kRecords;
+    ASSERT_EQ(a->getField(a->record(n), 0).text(), text(n)) << n;
+  }
+  const std::uint32_t n = 1 + rng() % kRecords;
+  ASSERT_EQ(a->getField(a->record(n), 0).text(), text(n));
+  std::string r(a->record(n), a->recordLength());
+  ASSERT_TRUE(a->lockRecord(n));
+  a->putField(r.data(), 0, Value("WRITTEN"));
+  a->writeRecord(n, r.data());
+  EXPECT_EQ(a->getField(a->record(n), 0).text(), "WRITTEN  ");
+  a->unlockAll();
+  ASSERT_TRUE(b->lockRecord(n));
+  b->putField(r.data(), 0, Value("OTHER"));
+  b->writeRecord(n, r.data());
+  b->unlockAll();
+  ASSERT_TRUE(a->lockRecord(n));
+  EXPECT_EQ(a->getField(a->record(n), 0).text(), "OTHER    ");
+  a->unlockAll();
 }
 
 TEST(Table, ReadOnlyAndExclusive) {

@@ -246,6 +246,10 @@ const char* Table::recordSlow(std::uint32_t n) {
   std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
   const std::size_t slot = slotOf(no);
   Block* b = slot ? &blocks_[slot - 1] : nullptr;
+  // A random read that misses a full cache would read a whole block (and
+  // throw another out) for one record: read the record alone.
+  if (!b && no != lastLoaded_ + 1 && blocks_.size() >= maxBlocks_ && (++randomMisses_ & 7) != 0)
+    return readSingle(n);
   if (!b || r >= b->loaded) b = &load(no);
   if (r >= b->loaded) fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
   b->used = ++tick_;
@@ -255,7 +259,22 @@ const char* Table::recordSlow(std::uint32_t n) {
   return b->data.data() + static_cast<std::size_t>(r) * h_.recordLen;
 }
 
+const char* Table::readSingle(std::uint32_t n) {
+  lastCount_ = 0;
+  single_.resize(h_.recordLen);
+  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(n - 1) * h_.recordLen;
+  std::int64_t got = file_.readAt(single_.data(), h_.recordLen, off);
+  if (got < 0) fail(ErrorKind::Read, "cannot read table", path_, errno);
+  if (got != static_cast<std::int64_t>(h_.recordLen))
+    fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
+  lastData_ = single_.data();
+  lastFirst_ = n;
+  lastCount_ = 1;
+  return lastData_;
+}
+
 void Table::rereadRecord(std::uint32_t n) {
+  if (singleHolds(n)) lastCount_ = 0;  // read again when asked
   std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
   const std::size_t slot = slotOf(no);
   if (!slot) return;
@@ -313,6 +332,7 @@ void Table::writeRecord(std::uint32_t n, const char* data) {
   std::int64_t off = h_.headerLen + static_cast<std::int64_t>(n - 1) * h_.recordLen;
   if (file_.writeAt(data, h_.recordLen, off) != h_.recordLen) fail(ErrorKind::Write, "cannot write table", path_, errno);
   dateDirty_ = true;
+  if (singleHolds(n)) std::memcpy(single_.data(), data, h_.recordLen);
   std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
   const std::size_t slot = slotOf(no);
   if (slot && r < blocks_[slot - 1].loaded)

@@ -152,6 +152,8 @@ class Table {
   Block& place(std::uint32_t blockNo, bool scanning);
   void keepAppended(std::uint32_t n, const char* data);
   const char* recordSlow(std::uint32_t n);
+  const char* readSingle(std::uint32_t n);
+  bool singleHolds(std::uint32_t n) const { return lastCount_ == 1 && lastData_ == single_.data() && n == lastFirst_; }
   void dropCache();
   void writeHeaderCount();
   void rereadRecord(std::uint32_t n);
@@ -182,6 +184,11 @@ class Table {
   // leaves the other cached blocks alone.
   std::uint32_t lastLoaded_ = 0xffffffffu;
   std::uint32_t sequential_ = 0;  // blocks loaded in a row so far
+  // Random reads that miss a full cache read just their record into single_;
+  // one miss in eight loads its block, so the cache still follows where
+  // the reads go.
+  std::vector<char> single_;
+  std::uint32_t randomMisses_ = 0;
 
   // Exclusive handles: appended records not yet written (records
   // pendingFirst_ .. h_.recCount), and whether the header's count in the
