@@ -106,12 +106,33 @@ std::string withoutMarks(const std::string& s) {
   return r;
 }
 
-PartRef findIn(const PartRef& root, const std::string& name, bool byCaption) {
+std::string trimmedOfBlanks(const std::string& s) {
+  const std::size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return std::string();
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+std::mutex lookupMutex;
+ShownCaptionLookup shownCaptionLookup;
+
+ShownCaptionLookup currentLookup() {
+  std::lock_guard lock(lookupMutex);
+  return shownCaptionLookup;
+}
+
+bool showsCaption(Part& p, const std::string& name, const ShownCaptionLookup& lookup) {
+  if (p.caption().isText() && withoutMarks(p.captionText()) == withoutMarks(name)) return true;
+  if (!lookup) return false;
+  const std::string shown = trimmedOfBlanks(withoutMarks(lookup(p)));
+  return !shown.empty() && shown == trimmedOfBlanks(withoutMarks(name));
+}
+
+PartRef findIn(const PartRef& root, const std::string& name, bool byCaption, const ShownCaptionLookup& lookup) {
   if (!root) return nullptr;
   if (!byCaption && lang::namesEqual(root->rubric(), name)) return root;
-  if (byCaption && root->caption().isText() && withoutMarks(root->captionText()) == withoutMarks(name)) return root;
+  if (byCaption && showsCaption(*root, name, lookup)) return root;
   for (const PartRef& k : root->childList())
-    if (PartRef f = findIn(k, name, byCaption)) return f;
+    if (PartRef f = findIn(k, name, byCaption, lookup)) return f;
   return nullptr;
 }
 
@@ -198,15 +219,22 @@ void wait(std::int64_t hundredths) {
   }
 }
 
+ShownCaptionLookup setShownCaptionLookup(ShownCaptionLookup lookup) {
+  std::lock_guard lock(lookupMutex);
+  std::swap(shownCaptionLookup, lookup);
+  return lookup;
+}
+
 PartRef find(const std::string& name, const PartRef& root) {
+  const ShownCaptionLookup lookup = currentLookup();
   if (root) {
-    if (PartRef p = findIn(root, name, false)) return p;
-    return findIn(root, name, true);
+    if (PartRef p = findIn(root, name, false, lookup)) return p;
+    return findIn(root, name, true, lookup);
   }
   std::vector<PartRef> roots = searchOrder();
   for (bool byCaption : {false, true})
     for (const PartRef& r : roots)
-      if (PartRef p = findIn(r, name, byCaption)) return p;
+      if (PartRef p = findIn(r, name, byCaption, lookup)) return p;
   return nullptr;
 }
 

@@ -9,9 +9,12 @@
 // nCommand[, nPos]}; {"MENUBAR", cSubmenu, cItem}; {"MENU", n}; {"FILE",
 // cPath} answers the open file dialog, {"FILE"} cancels it.  Names are
 // found by rubric, else by caption (without "~" and "&"), in the active
-// window first, then in every window.
+// window first, then in every window.  A part that paints its caption
+// instead of holding it (a painted push button) is found by the caption the
+// shown-caption lookup gives for it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,14 @@ void wait(std::int64_t hundredths);
 // Finds a part by rubric, else caption, under the root (nullptr: every
 // window, the active one first).
 PartRef find(const std::string& name, const PartRef& root = nullptr);
+// The caption a part shows without holding it as its caption ("" when it
+// shows none).  The layer that paints such parts registers it, since this
+// layer does not know them; nullptr: none.  Captions of painted parts are
+// compared without "~", "&" and the blanks around them.
+using ShownCaptionLookup = std::function<std::string(Part&)>;
+// Returns the lookup it replaces.
+ShownCaptionLookup setShownCaptionLookup(ShownCaptionLookup lookup);
+
 // The deterministic dump: one line per part, two blanks per level, the
 // recorded drawing operations below their part.
 std::string dump(const PartRef& root = nullptr);

@@ -94,6 +94,35 @@ TEST_F(Driver, WindowStepsCloseMoveResizeAndEval) {
   EXPECT_THROW(loop(), lang::RuntimeError);
 }
 
+// A part that paints its caption is clicked by what it shows, through the
+// lookup the painting layer registers: marks and blanks around it do not
+// count, and without the lookup it is not found.
+TEST_F(Driver, APaintedButtonIsClickedByTheCaptionItShows) {
+  build();
+  auto painted = make<Static>("GuiStatic", dlg->drawingArea()->self(), xy(10, 50), xy(80, 24));
+  painted->setRubric("KNOPF1");
+  painted->create();
+  painted->setSlot(Slot::LbClick, Value(lang::makeBlock([this](lang::Args&) { result = "painted"; return Value(); })));
+  const Part* target = painted.get();
+  driver::ShownCaptionLookup before = driver::setShownCaptionLookup(
+      [target](const Part& p) { return &p == target ? std::string("  N~ein ") : std::string(); });
+  struct Restore {
+    driver::ShownCaptionLookup lookup;
+    ~Restore() { driver::setShownCaptionLookup(std::move(lookup)); }
+  } restore{std::move(before)};
+
+  EXPECT_EQ(driver::find("Nein"), painted);
+  EXPECT_EQ(driver::find("  Nein  "), painted);
+  EXPECT_EQ(driver::find("N"), nullptr);
+  EXPECT_EQ(driver::find("Abbruch")->captionText(), "Abbruch");  // held captions are found as before
+  driver::script(Value::array({Value::array({Value("CLICK"), Value("Nein")})}));
+  loop();
+  EXPECT_EQ(result, "painted");
+
+  driver::setShownCaptionLookup(nullptr);
+  EXPECT_EQ(driver::find("Nein"), nullptr);
+}
+
 // An EVAL step that opens a loop of its own takes the following steps.
 TEST_F(Driver, AStepThatWaitsForInputTakesTheNextSteps) {
   build();
