@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -92,6 +93,26 @@ std::pair<double, double> pairedMedians(int reps, F&& f, B&& bound) {
     b.push_back(secondsOf(bound));
   }
   return {median(a), median(b)};
+}
+
+// Writes a table's records straight to its file after the header (a million
+// records in a fraction of a second): fill(i, rec, size) writes record i, for
+// i from `from` to `to` - 1, into rec, of which recordLen bytes are kept; the
+// end-of-file mark follows.
+template <class Fill>
+void writeRecords(std::FILE* f, std::uint32_t from, std::uint32_t to, std::size_t recordLen, Fill fill) {
+  std::string chunk;
+  char rec[256];
+  for (std::uint32_t i = from; i < to; ++i) {
+    fill(i, rec, sizeof rec);
+    chunk.append(rec, recordLen);
+    if (chunk.size() >= (1u << 20)) {
+      std::fwrite(chunk.data(), 1, chunk.size(), f);
+      chunk.clear();
+    }
+  }
+  chunk.push_back(0x1A);
+  std::fwrite(chunk.data(), 1, chunk.size(), f);
 }
 
 }  // namespace qx::benchutil

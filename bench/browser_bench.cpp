@@ -124,19 +124,10 @@ class Fixture {
     if (!f) return;
     std::string head = table::encodeHeader(h);
     std::fwrite(head.data(), 1, head.size(), f);
-    std::string chunk;
-    char rec[64];
-    for (std::uint32_t i = 1; i <= kRecords; ++i) {
+    qx::benchutil::writeRecords(f, 1, kRecords + 1, h.recordLen, [](std::uint32_t i, char* rec, std::size_t size) {
       const std::uint32_t k = i * 2654435761u;
-      std::snprintf(rec, sizeof rec, " %7u%c%c%08u          ", i, 'A' + k % 26, 'A' + (k / 26) % 26, k % 100000000);
-      chunk.append(rec, h.recordLen);
-      if (chunk.size() >= (1u << 20)) {
-        std::fwrite(chunk.data(), 1, chunk.size(), f);
-        chunk.clear();
-      }
-    }
-    chunk.push_back(0x1A);
-    std::fwrite(chunk.data(), 1, chunk.size(), f);
+      std::snprintf(rec, size, " %7u%c%c%08u          ", i, 'A' + k % 26, 'A' + (k / 26) % 26, k % 100000000);
+    });
     std::fclose(f);
   }
 

@@ -63,18 +63,9 @@ struct Installation {
     std::FILE* f = std::fopen((dir.native() + "/MVB.DBF").c_str(), "wb");
     const std::string head = table::encodeHeader(h);
     std::fwrite(head.data(), 1, head.size(), f);
-    std::string chunk;
-    char rec[64];
-    for (std::uint32_t i = 0; i < kSaetze; ++i) {
-      std::snprintf(rec, sizeof rec, " K%010u%-20s", i * 2654435761u, ("NAME " + std::to_string(i)).c_str());
-      chunk.append(rec, h.recordLen);
-      if (chunk.size() >= (1u << 20)) {
-        std::fwrite(chunk.data(), 1, chunk.size(), f);
-        chunk.clear();
-      }
-    }
-    chunk.push_back(0x1A);
-    std::fwrite(chunk.data(), 1, chunk.size(), f);
+    qx::benchutil::writeRecords(f, 0, kSaetze, h.recordLen, [](std::uint32_t i, char* rec, std::size_t size) {
+      std::snprintf(rec, size, " K%010u%-20s", i * 2654435761u, ("NAME " + std::to_string(i)).c_str());
+    });
     std::fclose(f);
     std::ofstream(dir.native() + "/QXMVB.MV", std::ios::binary)
         << "[MV]\r\nTABREGISTER = {{\"Daten\",\"A\",\"A\",1},{\"Notiz\",\"B\",\"B\",2}}\r\n"

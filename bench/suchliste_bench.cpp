@@ -76,9 +76,7 @@ class Liste {
     std::FILE* f = std::fopen((dir_.native() + "/SUCHE.DBF").c_str(), "wb");
     std::string head = table::encodeHeader(h);
     std::fwrite(head.data(), 1, head.size(), f);
-    std::string chunk;
-    char rec[64];
-    for (std::uint32_t i = 0; i < kSaetze; ++i) {
+    qx::benchutil::writeRecords(f, 0, kSaetze, h.recordLen, [](std::uint32_t i, char* rec, std::size_t size) {
       std::uint32_t x = i * 2654435761u;
       char name[6];
       for (int k = 0; k < 5; ++k) {
@@ -86,15 +84,8 @@ class Liste {
         x /= 26;
       }
       name[5] = 0;
-      std::snprintf(rec, sizeof rec, " %c%-20s%08u", i % 100 == 99 ? 'B' : 'A', name, i);
-      chunk.append(rec, h.recordLen);
-      if (chunk.size() >= (1u << 20)) {
-        std::fwrite(chunk.data(), 1, chunk.size(), f);
-        chunk.clear();
-      }
-    }
-    chunk.push_back(0x1A);
-    std::fwrite(chunk.data(), 1, chunk.size(), f);
+      std::snprintf(rec, size, " %c%-20s%08u", i % 100 == 99 ? 'B' : 'A', name, i);
+    });
     std::fclose(f);
   }
   static void satz(table::WorkArea& m, const char* fart, int x, int y, int flg, const char* eingabe,

@@ -52,18 +52,9 @@ class Tables {
     if (!f) return p;
     std::string head = table::encodeHeader(h);
     std::fwrite(head.data(), 1, head.size(), f);
-    std::string chunk;
-    char rec[64];
-    for (std::uint32_t i = 0; i < n; ++i) {
-      std::snprintf(rec, sizeof rec, " %s%-20s", keyOf(i).c_str(), ("NAME " + std::to_string(i)).c_str());
-      chunk.append(rec, h.recordLen);
-      if (chunk.size() >= (1u << 20)) {
-        std::fwrite(chunk.data(), 1, chunk.size(), f);
-        chunk.clear();
-      }
-    }
-    chunk.push_back(0x1A);
-    std::fwrite(chunk.data(), 1, chunk.size(), f);
+    qx::benchutil::writeRecords(f, 0, n, h.recordLen, [&](std::uint32_t i, char* rec, std::size_t size) {
+      std::snprintf(rec, size, " %s%-20s", keyOf(i).c_str(), ("NAME " + std::to_string(i)).c_str());
+    });
     std::fclose(f);
     p = dir_.windows() + "\\" + name;
     return p;

@@ -11,6 +11,7 @@
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/masken/menues/anschluss.h"
+#include "platform/gui/gui_testutil.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
@@ -138,16 +139,8 @@ class MenuFenster : public MaskenTabellen {
   }
   void TearDown() override {
     scope_.reset();
-    gui::driver::clearScript();
-    gui::driver::useRealClock();
-    for (const gui::PartRef& w : gui::desktop()->childList()) w->destroy();
-    auto& t = gui::GuiThread::current();
-    t.clearKeyboard();
-    while (t.pending() > 0) t.fetch(1);
-    t.setFocus(nullptr);
-    t.setAppWindow(nullptr);
-    gui::takeShownLog();
-    gui::setIdleGraceMs(1000);
+    gui::test::resetGui();
+    gui::GuiThread::current().setAppWindow(nullptr);
     installDialogHooks(vorher_);
     MaskenTabellen::TearDown();
   }

@@ -11,6 +11,7 @@
 #include "basics/function/records/satz_testutil.h"
 #include "basics/masken/classic/bereich.h"
 #include "basics/masken/menues/menues_testutil.h"
+#include "platform/gui/gui_testutil.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/event.h"
 #include "platform/gui/menus.h"
@@ -157,15 +158,7 @@ class Pflege : public qx::test::RecordTables {
           "DRAGDROP = QXTEST_DROP(aDatei)\r\n");
   }
   void TearDown() override {
-    gui::driver::clearScript();
-    gui::driver::useRealClock();
-    for (const gui::PartRef& w : gui::desktop()->childList()) w->destroy();
-    auto& t = gui::GuiThread::current();
-    t.clearKeyboard();
-    while (t.pending() > 0) t.fetch(1);
-    t.setFocus(nullptr);
-    gui::takeShownLog();
-    gui::setIdleGraceMs(1000);
+    gui::test::resetGui();
     RecordTables::TearDown();
   }
   void datei(const std::string& name, const std::string& text) { write("k/QX5/FIRMA1/" + name, text); }
