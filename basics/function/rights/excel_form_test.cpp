@@ -18,22 +18,7 @@ namespace {
 
 using lang::Value;
 
-class SpreadsheetForm : public forms::test::FormRunTest {
- protected:
-  void SetUp() override {
-    FormRunTest::SetUp();
-    forms::setBuilderModule(QX_MODULE);  // the real builders
-    kept_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{"cSeen"});
-    setPublic("cSeen", Value(""));
-    std::filesystem::create_directories(native("c/QX5/TEMP"));
-  }
-  void TearDown() override {
-    table::closeAll();
-    kept_.reset();
-    FormRunTest::TearDown();
-  }
-  std::unique_ptr<qx::test::PublicsKept> kept_;
-};
+using SpreadsheetForm = forms::test::RealBuildersFormTest;
 
 // Every column of the form reads a field of the work table; the rows come
 // in table order and Esc ends the list.

@@ -19,20 +19,8 @@ namespace {
 
 using lang::Value;
 
-class BrowserForm : public forms::test::FormRunTest {
+class BrowserForm : public forms::test::RealBuildersFormTest {
  protected:
-  void SetUp() override {
-    FormRunTest::SetUp();
-    forms::setBuilderModule(QX_MODULE);  // the real builders
-    kept_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{"cSeen"});
-    setPublic("cSeen", Value(""));
-    std::filesystem::create_directories(native("c/QX5/TEMP"));
-  }
-  void TearDown() override {
-    table::closeAll();
-    kept_.reset();
-    FormRunTest::TearDown();
-  }
   void makeTable(int n) {
     table::WorkArea* a = kundeTable(n, [](int i) {
       return std::string(1, static_cast<char>('Z' - (i - 1) % 26)) + std::to_string(i);
@@ -56,7 +44,6 @@ class BrowserForm : public forms::test::FormRunTest {
       ADD_FAILURE() << e.what() << " " << lang::getVariable("cSeen").text() << " " << errorLog();
     }
   }
-  std::unique_ptr<qx::test::PublicsKept> kept_;
 };
 
 const char* kMask =

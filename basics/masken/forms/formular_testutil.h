@@ -14,6 +14,7 @@
 // Every call is noted as "rubric<parent rubric<previous rubric" in calls().
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +29,7 @@
 #include "platform/gui/gui_testutil.h"
 #include "platform/gui/window.h"
 #include "platform/lang/eval.h"
+#include "platform/table/workarea.h"
 
 namespace qx::forms::test {
 
@@ -139,6 +141,26 @@ class FormRunTest : public FormsTest {
   }
   static long long lastKey() { return lang::getVariable("n_lkey").asInt(); }
   std::unique_ptr<qx::test::PublicsKept> kept_;
+};
+
+// Forms run with the real element builders over tables of the test: the
+// public cSeen starts empty and comes back as it was, the temp folder
+// exists, and every table is closed after the test.
+class RealBuildersFormTest : public FormRunTest {
+ protected:
+  void SetUp() override {
+    FormRunTest::SetUp();
+    setBuilderModule(QX_MODULE);
+    seen_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{"cSeen"});
+    setPublic("cSeen", lang::Value(""));
+    std::filesystem::create_directories(native("c/QX5/TEMP"));
+  }
+  void TearDown() override {
+    table::closeAll();
+    seen_.reset();
+    FormRunTest::TearDown();
+  }
+  std::unique_ptr<qx::test::PublicsKept> seen_;
 };
 
 // A form object on a mask text, as the runner makes it, whose main window
