@@ -95,6 +95,18 @@ std::pair<double, double> pairedMedians(int reps, F&& f, B&& bound) {
   return {median(a), median(b)};
 }
 
+// The same in processor time of the calling thread (its system calls
+// included): medians of f's and of its bound's over `reps` runs each.
+template <class F, class B>
+std::pair<double, double> pairedCpuMedians(int reps, F&& f, B&& bound) {
+  std::vector<double> a, b;
+  for (int i = 0; i < reps; ++i) {
+    a.push_back(threadCpuSecondsOf(f));
+    b.push_back(threadCpuSecondsOf(bound));
+  }
+  return {median(a), median(b)};
+}
+
 // Writes a table's records straight to its file after the header (a million
 // records in a fraction of a second): fill(i, rec, size) writes record i, for
 // i from `from` to `to` - 1, into rec, of which recordLen bytes are kept; the

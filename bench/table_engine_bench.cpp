@@ -119,7 +119,7 @@ std::uint64_t rawRead(qx::os::File& f, std::vector<char>& buf) {
 
 // A scan timed against the raw read of the same file in the same run:
 // medians of 5 of each, taken in turn.  Prints ms per scan, the raw read's
-// ms and their ratio (x_raw).
+// ms and their ratio (x_raw), and the ratio in processor time (x_raw_cpu).
 template <class Scan>
 void scanAgainstRawRead(benchmark::State& state, Scan scan) {
   std::error_code ec;
@@ -129,10 +129,15 @@ void scanAgainstRawRead(benchmark::State& state, Scan scan) {
   for (auto _ : state) {
     auto [scanS, rawS] = qx::benchutil::pairedMedians(
         5, [&] { scan(); }, [&] { benchmark::DoNotOptimize(rawRead(f, buf)); });
+    // The same in processor time (the system calls' share included), which
+    // a loaded machine disturbs less than the time on the clock.
+    auto [scanC, rawC] = qx::benchutil::pairedCpuMedians(
+        5, [&] { scan(); }, [&] { benchmark::DoNotOptimize(rawRead(f, buf)); });
     state.SetIterationTime(scanS);
     state.counters["ms"] = scanS * 1e3;
     state.counters["raw_ms"] = rawS * 1e3;
     state.counters["x_raw"] = scanS / rawS;
+    state.counters["x_raw_cpu"] = scanC / rawC;
   }
   state.SetItemsProcessed(state.iterations() * bench::kRecords);
 }

@@ -119,6 +119,16 @@ TEST(DbfFormat, NumericFieldTexts) {
       {"9007199254740993", 0, 9007199254740992.0, false},  // past 2^53: read as the nearest double
       {"12345678901234567890", 0, 12345678901234567890.0, false},
       {"0.12345678901234567", 17, 0.12345678901234567, false},
+      // Fields of 8 to 16 places: signs, points and blanks where the
+      // engine would not write them.
+      {"12345678", 0, 12345678, true},      {"  1.2345", 4, 1.2345, false},
+      {"    -.25", 2, -0.25, false},        {"-0000.00", 2, -0.0, false},
+      {"  +12.50", 2, 12.5, false},         {"1234567890123.45", 2, 1234567890123.45, false},
+      {"  - 12.50", 2, 0, false},           {" 12 3.50", 2, 0, false},
+      {"  12.3.5", 1, 0, false},            {"    --12", 0, 0, true},
+      {"   12.5 ", 1, 12.5, false},         {"  .     5", 6, 0, false},
+      {"  12-.50", 2, 0, false},            {"9999999999999999", 0, 1e16, false},
+      {"   -9007199254740.99", 2, -9007199254740.99, false},
   };
   for (const Case& c : cases) {
     const int len = static_cast<int>(std::strlen(c.text));
