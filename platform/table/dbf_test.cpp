@@ -659,6 +659,12 @@ TEST(Table, RandomReadsBeyondTheCacheSeeWritesAndLockedChanges) {
     std::uint32_t n = 1 + rng() % kRecords;
     ASSERT_EQ(a->getField(a->record(n), 0).text(), text(n)) << n;
   }
+  // Reads that stay near each other: the block is loaded at the second miss.
+  for (int walk = 0; walk < 50; ++walk) {
+    const std::uint32_t from = 1 + rng() % (kRecords - 100);
+    for (std::uint32_t k = from; k < from + 100; k += 1 + rng() % 3)
+      ASSERT_EQ(a->getField(a->record(k), 0).text(), text(k)) << k;
+  }
   const std::uint32_t n = 1 + rng() % kRecords;
   ASSERT_EQ(a->getField(a->record(n), 0).text(), text(n));
   std::string r(a->record(n), a->recordLength());

@@ -247,9 +247,14 @@ const char* Table::recordSlow(std::uint32_t n) {
   const std::size_t slot = slotOf(no);
   Block* b = slot ? &blocks_[slot - 1] : nullptr;
   // A random read that misses a full cache would read a whole block (and
-  // throw another out) for one record: read the record alone.
-  if (!b && no != lastLoaded_ + 1 && blocks_.size() >= maxBlocks_ && (++randomMisses_ & 7) != 0)
+  // throw another out) for one record: read the record alone.  A second
+  // miss in the block read from last time loads the block: the reads keep
+  // near each other (an order whose keys follow the records).
+  if (!b && no != lastLoaded_ + 1 && no != singleBlock_ && blocks_.size() >= maxBlocks_ &&
+      (++randomMisses_ & 31) != 0) {
+    singleBlock_ = no;
     return readSingle(n);
+  }
   if (!b || r >= b->loaded) b = &load(no);
   if (r >= b->loaded) fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
   b->used = ++tick_;

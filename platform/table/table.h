@@ -184,11 +184,13 @@ class Table {
   // leaves the other cached blocks alone.
   std::uint32_t lastLoaded_ = 0xffffffffu;
   std::uint32_t sequential_ = 0;  // blocks loaded in a row so far
-  // Random reads that miss a full cache read just their record into single_;
-  // one miss in eight loads its block, so the cache still follows where
-  // the reads go.
+  // Random reads that miss a full cache read just their record into single_
+  // (a block read costs as much as a dozen of them); one miss in 32 loads
+  // its block, so the cache still follows where the reads go, and so does
+  // a second miss in the block of the record read alone last.
   std::vector<char> single_;
   std::uint32_t randomMisses_ = 0;
+  std::uint32_t singleBlock_ = 0xffffffffu;
 
   // Exclusive handles: appended records not yet written (records
   // pendingFirst_ .. h_.recCount), and whether the header's count in the
