@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "basics/function/dialogs/dialogs.h"
 #include "basics/function/rights/firmeneditor.h"
 #include "basics/function/rights/rechte_literal.h"
 #include "basics/function/rights/rechte_testutil.h"
@@ -32,6 +33,7 @@ class CompanyEditorForm : public forms::test::RealBuildersFormTest {
  protected:
   void SetUp() override {
     RealBuildersFormTest::SetUp();
+    dialogs::installHeadless();
     kept_ = std::make_unique<test::PublicsKept>(
         std::vector<std::string>{"CP_SBGruppe", "CP_TAB_SPERREN", "CP_SBZuletz", "nCPx", "nCPy"});
     setPublic("CP_SBGruppe", Value("A"));
@@ -182,6 +184,56 @@ TEST_F(CompanyEditorForm, FunctionKeysSwitchTheFlagsOfTheCommandUnderTheCursors)
         if (r.find('J') != std::string::npos || r.back() != ':') changed.push_back(r);
       EXPECT_EQ(changed, c.changed) << errorLog();
       EXPECT_EQ(marked(), c.marked);
+    });
+  }
+}
+
+// "Neue Gruppe" runs the dispatcher with the classic mask "SPERR NEU GR":
+// the group typed there gets its row and a copy of the source group's
+// commands in every company, flags included and the change note emptied;
+// an identifier of the administrator's letter is refused.
+TEST_F(CompanyEditorForm, NewGroupThroughItsMaskCopiesTheSourceGroup) {
+  struct Case {
+    const char* what;
+    const char* id;
+    std::vector<std::string> groupRows;  // key1 key2 name geaendert
+    std::size_t commandRows;
+    const char* message;  // its box is closed with Enter
+  } cases[] = {
+      {"copied from M", "B",
+       {"GM Mitarbeiter J", "GV Vertreter ", "U002 Bert ", "GB Buchhaltung J"}, 24, ""},
+      {"administrator's letter", "A1", {"GM Mitarbeiter J", "GV Vertreter ", "U002 Bert "}, 18,
+       "A ist f\x81r Administrator reserviert, bitte andere Buchstaben verwenden !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    os::test::inFreshProcess([&] {
+      install();
+      // The first command of group M locked first, then back to the groups list.
+      std::vector<Value> steps{key(kRight), key(kRight), key(kF + 5), key(kLeft), key(kLeft), click("NEUGRUPPE"), Value(c.id),
+           key(gui::key::kEnter), Value("Buchhaltung"), key(gui::key::kEnter), click("Ok")};
+      if (*c.message) steps.push_back(key(gui::key::kEnter));
+      steps.push_back(key(27));
+      run(steps);
+      std::vector<std::string> groups;
+      table::WorkArea* g = table::areaByAlias("SPGR");
+      g->setOrder(0);
+      for (g->goTop(); !g->eof(); g->skip(1))
+        groups.push_back(g->get("KEY1").text() + rights::trimmed(g->get("KEY2").text()) + " " +
+                         rights::trimmed(g->get("NAME").text()) + " " + rights::trimmed(g->get("GEAENDERT").text()));
+      EXPECT_EQ(groups, c.groupRows);
+      const std::vector<std::string> all = rows();
+      EXPECT_EQ(all.size(), c.commandRows);
+      const std::vector<std::string> messages = [] {
+        std::vector<std::string> m;
+        for (const auto& b : dialogs::messageBoxes()) m.push_back(b.text);
+        return m;
+      }();
+      EXPECT_EQ(messages.empty() ? std::string() : messages.back(), c.message);
+      if (c.commandRows == 24) {
+        EXPECT_EQ(all[18], " 1GB NEU:JNN:");
+        EXPECT_EQ(all[21], " 2GB NEU:NNN:");
+      }
     });
   }
 }
