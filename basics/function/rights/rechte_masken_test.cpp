@@ -149,6 +149,12 @@ TEST_F(RightsScreens, LockEditorLocksACommandForAGroup) {
   } cases[] = {
       {"first group, first row", {click("Sperren"), click("Ende")}, "{{\"0000013\",\"1\"}}", "{{\"0000065\",\"3\"}}"},
       {"row locked and freed again", {click("Sperren"), click("Sperren"), click("Ende")}, "{}", "{{\"0000065\",\"3\"}}"},
+      // The button acts on the row under the list's cursor, not on the first.
+      {"second row after Down", {key(gui::key::kDown), click("Sperren"), click("Ende")}, "{{\"0000065\",\"1\"}}",
+       "{{\"0000065\",\"3\"}}"},
+      {"second row, then Up to the first",
+       {key(gui::key::kDown), click("Sperren"), key(gui::key::kUp), click("Sperren"), click("Ende")},
+       "{{\"0000065\",\"1\"},{\"0000013\",\"1\"}}", "{{\"0000065\",\"3\"}}"},
   };
   const std::string original = read(kFile);
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 
 #include "basics/masken/builders/builder.h"
 #include "basics/masken/elements/element.h"
+#include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 
@@ -44,8 +45,10 @@ void paintFigure(const Value& entry) {
 void Projekt_paint(const Value&, const Value& aPaint) {
   Value list = aPaint.isArray() ? aPaint : Value::newArray();
   if (list.arr().items.empty()) {
+    // A message box shown over the form runs with an oProjekt of its own,
+    // which has no main window: the form's areas then have nothing to paint.
     Value form = elements::runningForm();
-    if (!form.isObject()) return;
+    if (!form.isObject() || !lang::isMemberVar(form, "HauptDialog")) return;
     Value main = getMember(form, "HauptDialog");
     if (!main.isObject()) return;
     list = getMember(main, "aPaint");
