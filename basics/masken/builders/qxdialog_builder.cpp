@@ -125,9 +125,24 @@ struct DialogBuild : StandardArgs {
       std::string host = t[2].isText() ? t[2].text() : std::string();
       cRechtsWertPosSize = Value(INIFindOhne(aProjINI, Value(host), "POSSIZE"));
       oParent = t[7];
-      aPosSize = Projekt_PosSize(oParent, t[2], cell(), oObjDavor, oProjekt);
+      aPosSize = hostPlace(host);
       return;
     }
+  }
+
+  // The place of the area that holds the tab pages: {position, size, ""} of
+  // the element registered under exactly that rubric name.  A rubric name
+  // given to the position language is a search value, and one that begins
+  // with "*" (an area that opens a block of the mask) would match every
+  // element of the form; without such an element the page fills the frame.
+  Value hostPlace(const std::string& host) {
+    const Value all = form("aAlleObjekte");
+    for (const Value& e : all.isArray() ? all.arr().items : std::vector<Value>{}) {
+      const Value name = entry(e, 1), element = entry(e, 2);
+      if (name.isText() && name.text() == host && element.isObject())
+        return Value::array({callMethod(element, "currentPos"), callMethod(element, "currentSize"), Value("")});
+    }
+    return Projekt_PosSize(oParent, Value(), cell(), oObjDavor, oProjekt);
   }
 
   void variableKey(const std::string& key, const std::string& value) {

@@ -73,16 +73,16 @@ Value colourOf(const Value& number, std::string_view rubric, std::string_view ke
 bool captionColoursFont(gui::Part& part, const Value& caption) {
   const std::string rubric = part.rubric();
   if (std::string t = textMember(part, "cMacroFarbe"); !t.empty())
-    if (Value c = colourOf(evalText(t), rubric, "FARBE"); !c.isNil()) part.setColorBG(c);
+    if (Value c = colourOf(evalText(t), rubric, "FARBE"); !c.isNil()) refreshColorBG(part, c);
   if (std::string t = textMember(part, "cMacroFarbeSchrift"); !t.empty())
-    if (Value c = colourOf(evalText(t), rubric, "FARBE-SCHRIFT"); !c.isNil()) part.setColorFG(c);
+    if (Value c = colourOf(evalText(t), rubric, "FARBE-SCHRIFT"); !c.isNil()) refreshColorFG(part, c);
   if (std::string t = textMember(part, "cMacroSchrift"); !t.empty()) applyFont(part, evalText(t));
   if (caption.isText() && caption.text() == "-1") {
     part.hide();
     return false;
   }
   part.show();
-  part.setCaption(caption.isText() ? Value(textutil::rtrim(caption.text())) : caption);
+  refreshCaption(part, caption.isText() ? Value(textutil::rtrim(caption.text())) : caption);
   return true;
 }
 

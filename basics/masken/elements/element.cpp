@@ -146,6 +146,30 @@ Value runningForm() {
   return Value();
 }
 
+namespace {
+// Colour codes and captions: nil, numbers and texts compare by value; a
+// number also by the width and decimals it is shown with.
+bool sameValue(const Value& a, const Value& b) {
+  if (a.isNil() || b.isNil()) return a.isNil() && b.isNil();
+  if (a.isNumber() && b.isNumber())
+    return a.asDouble() == b.asDouble() && a.width() == b.width() && a.decimals() == b.decimals();
+  if (a.isText() && b.isText()) return a.text() == b.text();
+  return false;
+}
+}  // namespace
+
+void refreshColorBG(gui::Part& element, const Value& code) {
+  if (!sameValue(element.colorBG(), code)) element.setColorBG(code);
+}
+
+void refreshColorFG(gui::Part& element, const Value& code) {
+  if (!sameValue(element.colorFG(), code)) element.setColorFG(code);
+}
+
+void refreshCaption(gui::Part& element, const Value& caption) {
+  if (!sameValue(element.caption(), caption)) element.setCaption(caption);
+}
+
 void applyFont(gui::Part& element, const Value& fontValue) {
   Value form = runningForm();
   if (!form.isObject()) return;

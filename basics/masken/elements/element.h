@@ -125,6 +125,13 @@ void applyFont(gui::Part& element, const Value& fontValue);
 // The running form (the private or public oProjekt), nil when none.
 Value runningForm();
 
+// Colours and caption set by a refresh: the part (and through it the peer)
+// is told only of a value that differs from the one it holds, since every
+// refresh pass sets them for every element and most stay as they were.
+void refreshColorBG(gui::Part& element, const Value& code);
+void refreshColorFG(gui::Part& element, const Value& code);
+void refreshCaption(gui::Part& element, const Value& caption);
+
 // ---- paint list -------------------------------------------------------------
 
 // Does the element's aPaint hold at least one entry?

@@ -110,9 +110,8 @@ void QxStatic::refresh(const Value& okGraNichtDarstellen) {
   Value caption = macro.text().empty() ? Value("") : lang::eval(macro.text());
 
   // 2. Position rule.
-  std::string rule = memberText(*this, "cSetPosSize");
-  if (!rule.empty()) {
-    if (rule.find("/V-LINIE") != std::string::npos) {
+  if (const Value rule = exprOf("cSetPosSize"); !rule.text().empty()) {
+    if (rule.text().find("/V-LINIE") != std::string::npos) {
       gui::Rect r = rect();
       if (parent()) setPosAndSize(r.x, 0, r.w, parentHeight(*this));
       setVar("cSetPosSize", Value(""));
@@ -137,25 +136,28 @@ void QxStatic::refresh(const Value& okGraNichtDarstellen) {
   }
 
   // 5. Colours, font and caption of the window.
-  if (!colour.isNil()) setColorBG(colour);
+  if (!colour.isNil()) refreshColorBG(*this, colour);
   if (const Value schriftFarbe = exprOf("cMacroFarbeSchrift"); !schriftFarbe.text().empty()) {
     Value v = lang::eval(schriftFarbe.text());
     std::optional<long> fg = formColour(v, *this, "FARBE-SCHRIFT");
     if (fg) {
+      // An inverted static keeps the cursor row's colour.
       const long cursorRow = forms::maskColourTable()[kCursorRowColour - 1];
-      Value inverse = var("nInverse");
-      Value current = colorFG();
-      bool keep = inverse.isNumber() && inverse.asDouble() == 1 && current.isNumber() &&
-                  current.asInt() == cursorRow;
-      if (!keep) setColorFG(Value(static_cast<long long>(*fg)));
+      const Value current = colorFG();
+      bool keep = current.isNumber() && current.asInt() == cursorRow;
+      if (keep) {
+        const Value inverse = var("nInverse");
+        keep = inverse.isNumber() && inverse.asDouble() == 1;
+      }
+      if (!keep) refreshColorFG(*this, Value(static_cast<long long>(*fg)));
     }
   }
   if (const Value schrift = exprOf("cMacroSchrift"); !schrift.text().empty())
     applyFont(*this, lang::eval(schrift.text()));
   if (caption.isText()) {
-    setCaption(Value(textutil::rtrim(caption.text())));
+    refreshCaption(*this, Value(textutil::rtrim(caption.text())));
   } else if (caption.isNumber()) {
-    setCaption(caption);
+    refreshCaption(*this, caption);
     std::string rubrik = memberText(*this, "cRubrik");
     if (rubrik.find("F7") == std::string::npos && rubrik.find("F8") == std::string::npos) {
       if (caption.asDouble() == 0) hide();

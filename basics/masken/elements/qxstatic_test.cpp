@@ -152,6 +152,46 @@ TEST_F(Static, CaptionTextsAndPictureNumbers) {
   EXPECT_EQ(caption(), "5");
 }
 
+// Every refresh pass sets caption and colours; the part (and its peer) is
+// told only when one of them changes.  A number shown with other decimals
+// is a change.
+TEST_F(Static, ARefreshTellsThePartOnlyWhatChanged) {
+  makeStatic();
+  lang::declarePrivate("xWert", Value("Soll"));
+  lang::declarePrivate("nF", Value(6));
+  run("oS:cMacro := 'xWert', oS:cMacroFarbe := 'nF', oS:cMacroFarbeSchrift := '1'");
+  const int id = gui::partOf(run("oS"))->id;
+  auto told = [&](const char* what) {
+    const std::vector<std::string> calls = gui::headlessBackend().calls(id);
+    return std::count(calls.begin(), calls.end(), what);
+  };
+  struct Step {
+    Value value;
+    int colour;
+    const char* caption;
+    long captions, colours;  // notifications so far
+  };
+  const Step steps[] = {
+      {Value("Soll"), 6, "\"Soll\"", 1, 2},
+      {Value("Soll"), 6, "\"Soll\"", 1, 2},
+      {Value("Haben"), 6, "\"Haben\"", 2, 2},
+      {Value("Haben"), 7, "\"Haben\"", 2, 3},
+      {Value(3), 7, "3", 3, 3},
+      {Value::number(3, 10, 2), 7, "3", 4, 3},  // shown as 3.00
+      {Value::number(3, 10, 2), 7, "3", 4, 3},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(&s - steps);
+    lang::setVariable("xWert", s.value);
+    lang::setVariable("nF", Value(s.colour));
+    run("oS:ReFresh()");
+    EXPECT_EQ(caption(), s.caption);
+    EXPECT_EQ(gui::partOf(run("oS"))->colorBG().asInt(), forms::maskColourTable()[s.colour - 1]);
+    EXPECT_EQ(told("caption"), s.captions);
+    EXPECT_EQ(told("colour"), s.colours);
+  }
+}
+
 TEST_F(Static, ColoursFromFormNumbersAndRgbArrays) {
   const long rgb = gui::makeRgbCode(0, 128, 0);
   struct Case {
