@@ -514,9 +514,11 @@ long long Emask::goEdit(Value oAktObj, long long nLastKey, Value xPara) {
   auto& list = var("aEingabeFelder").arr().items;
   const long long count = static_cast<long long>(list.size());
   auto at = [&](long long i) -> Value { return i >= 1 && i <= count ? list[static_cast<std::size_t>(i - 1)] : Value(); };
+  // Compared in place: a copy of every element would cost two atomic
+  // counts per field on each focus move.
   auto positionOf = [&](const Value& o) -> long long {
-    for (long long i = 1; i <= count; ++i)
-      if (sameObject(at(i), o)) return i;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (sameObject(list[i], o)) return static_cast<long long>(i) + 1;
     return 0;
   };
   long long startPos = positionOf(oAktObj);
