@@ -349,3 +349,76 @@ TEST_F(MaskTreeForm, KeysAddRenameAndDeleteSections) {
 
 }  // namespace
 }  // namespace qx::fields
+
+// ---- the table source ----------------------------------------------------------------------------
+
+#include "platform/os/os_testutil.h"
+#include "platform/table/workarea.h"
+
+namespace qx::fields {
+namespace {
+
+// A table whose records carry their level: Konten (Bank, Post) and Kasse.
+class TableTreeForm : public TreeForm {
+ protected:
+  void SetUp() override {
+    TreeForm::SetUp();
+    dialogs::reset();
+    env_.set("QX_DRIVE_W", tmp_.path());
+    lang::eval("DBCREATE('W:\\BAUMT', {{'KENN','C',10,0},{'POS','C',4,0},{'OBER','C',10,0},{'BEZ','C',12,0},"
+               "{'EBENE','C',2,0}})");
+    lang::eval("DBUSEAREA(.T., , 'W:\\BAUMT', 'BAUMT')");
+    for (const char* r : {"{'K1','0001','','Konten','01'}", "{'K2','0002','','Kasse','01'}",
+                          "{'K11','0001','K1','Bank','02'}", "{'K12','0002','K1','Post','02'}"}) {
+      lang::PrivateScope scope;
+      lang::declarePrivate("aR", lang::eval(r));
+      lang::eval("BAUMT->(DBAPPEND()), AEVAL(aR, {|x, i| BAUMT->(FIELDPUT(i, x))}), BAUMT->(DBUNLOCK())");
+    }
+    lang::eval("BAUMT->(ORDCREATE('W:\\BAUMT', , 'EBENE+OBER+POS'))");
+    bind("cWahl", Value::newArray());  // the value is the record array
+    bind("aDef", lang::eval("{nil, 'BAUMT', 'KENN', 'POS', 'OBER', 1, 'BEZ', 'BEZ', 'EBENE'}"));
+  }
+  void TearDown() override {
+    table::closeAll();
+    TreeForm::TearDown();
+  }
+  // Every record as BEZ|POS|OBER|EBENE, trimmed.
+  static std::vector<std::string> records() {
+    std::vector<std::string> out;
+    const long long n = lang::eval("BAUMT->(LASTREC())").asInt();
+    for (long long i = 1; i <= n; ++i) {
+      lang::eval("BAUMT->(DBGOTO(" + std::to_string(i) + "))");
+      out.push_back(lang::eval("TRIM(BAUMT->BEZ)+'|'+BAUMT->POS+'|'+TRIM(BAUMT->OBER)+'|'+BAUMT->EBENE").text());
+    }
+    return out;
+  }
+  static constexpr const char* kState =
+      "{TreeDump(oProjekt:oEmask:aSichtObjekte[1]:rootItem), TRIM(oProjekt:oEmask:aSichtObjekte[1]:getData():caption),"
+      " IIF(VALTYPE(cWahl) == 'A', cWahl[2], cWahl)}";
+  os::test::TempDir tmp_;
+  os::test::EnvGuard env_;
+};
+
+// Records nest by level and parent key; a new child record gets its key,
+// level, place and parent key, moving renumbers the places, deleting blanks
+// the record, renaming writes the designation.
+TEST_F(TableTreeForm, RecordsBecomeLevelsAndKeysEditThem) {
+  constexpr int kF2 = 65649, kCtrlIns = 524288 + 65581, kCtrlDown = 524288 + 65576, kDel = 65582;
+  dialogs::scriptInputAnswer(Value("Bank AG"));
+  run(mask("EINGABEFELD=cWahl\nSET=\"DBF=aDef\"\n:UPR_Insert=\"FIELDPUT(FIELDPOS('BEZ'), 'Giro')\"\n"
+           ":UPR_Delete=\"0\"\nKEYBOARD = {65654, \"AADD(aSeen, TRIM(BAUMT->BEZ))\"}\n"),
+      {focus(), test::EntryFormTest::seeStep(kState), Value(65654), Value(kCtrlIns), test::EntryFormTest::seeStep(kState),
+       Value(kCtrlDown), test::EntryFormTest::seeStep(kState), Value(kDel), test::EntryFormTest::seeStep(kState),
+       Value(kF2), test::EntryFormTest::seeStep(kState), Value(27)});
+  // The key's action ran with the marked item's record current.
+  EXPECT_EQ(seen(), (std::vector<std::string>{"{\"Konten[Bank,Post],Kasse\",\"Konten\",1}", "\"Konten\"",
+                                              "{\"Konten[Giro,Bank,Post],Kasse\",\"Giro\",5}",
+                                              "{\"Konten[Bank,Giro,Post],Kasse\",\"Giro\",5}",
+                                              "{\"Konten[Bank,Post],Kasse\",\"Bank\",3}",
+                                              "{\"Konten[Bank AG,Post],Kasse\",\"Bank AG\",3}"}));
+  EXPECT_EQ(records(), (std::vector<std::string>{"Konten|0001||01", "Kasse|0002||01", "Bank AG|0001|K1|02",
+                                                 "Post|0003|K1|02", "|    ||  "}));
+}
+
+}  // namespace
+}  // namespace qx::fields

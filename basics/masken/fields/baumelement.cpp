@@ -3,11 +3,13 @@
 //
 // Where the items come from is the section's SET expression, evaluated at
 // every refresh; a plain refresh reloads only when the evaluated text
-// changed (trailing blanks ignored).  Sources here: "TAB=" (an array of
-// rows given by the expression), "FILE=" (the names of the files fitting a
-// pattern) and "DIR=" (a folder read with its switches and its info file
-// QXVYK_DIR_INFO.INI).  The table and mask sources ("DBF=", "MSK=",
-// "INI=") are not built yet: such a SET is logged as a mask error and loads
+// changed (trailing blanks ignored).  Sources: "TAB=" (an array of rows
+// given by the expression), "FILE=" (the names of the files fitting a
+// pattern), "DIR=" (a folder read with its switches and its info file
+// QXVYK_DIR_INFO.INI), "DBF=" (records of one table carrying their level,
+// or one table per level, nested by parent key and ordered by position)
+// and "MSK="/"INI=" (the sections of a mask file or of a text of the INI
+// table, nested by their names A, A-B, A-B-C).  Any other SET text loads
 // nothing, the items staying as they were.
 //
 // Rows: a row text, or an array {row text, children...} where an array child
@@ -29,7 +31,9 @@
 // with QxEingabe), F2 renames, Delete deletes a file or an empty folder
 // (confirmed by UPR_Delete or nFrage), Ctrl+Up/Down and Ctrl+G move the
 // entry among its siblings; the folder's sort list in QXVYK_DIR_INFO.INI
-// follows.  Every tree: Alt+Insert, 655450 and 917594 add items and F2
+// follows.  A table tree does the same with records (key, level, place and
+// parent key written under record locks; a deleted record is blanked), a
+// mask tree with sections (the text written back whole after each change).  Every tree: Alt+Insert, 655450 and 917594 add items and F2
 // re-captions one from the action's rows.  oAktFocus and n_lkey note the
 // key's result.
 #include <algorithm>
@@ -71,7 +75,7 @@ constexpr long long kTab = key::kTab, kUp = key::kUp, kDown = key::kDown, kSpace
 constexpr long long kInsert = key::kIns, kDelete = key::kDel, kAltInsert = key::kAlt + key::kIns;
 constexpr long long kCtrlInsert = key::kCtrl + key::kIns, kCtrlUp = key::kCtrl + key::kUp, kCtrlDown = key::kCtrl + key::kDown;
 constexpr long long kAfterWithChild = 655450, kBeforeWithChild = 917594;
-constexpr long long kFolderTree = 2, kMaskTree = 4;
+constexpr long long kTableTree = 1, kFolderTree = 2, kMaskTree = 4;
 
 std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
 std::string rtrim(std::string s) {
@@ -199,16 +203,19 @@ class EmaskTree : public gui::TreeView {
         rows = loadMsk(Value(after(4)), Value(), s[0] == 'I');
       }
       setVar("nTreeArt", Value(kMaskTree));
+    } else if (s.rfind("DBF=", 0) == 0) {
+      const Value def = lang::eval(after(4));
+      setVar("aDBF", def);
+      if (obj::at(def, 1).isArray()) setVar("nMaxEbene", Value(static_cast<double>(obj::len(def))));
+      setVar("nTreeArt", Value(kTableTree));
+      long long focusRecno = 0;
+      if (marked()) {
+        aufgeklappteErmitteln();
+        const ItemRef last = itemOf(var("oAktFocus"));
+        if (std::dynamic_pointer_cast<gui::TreeView>(focusWas) && last) focusRecno = numberOf(obj::at(itemValue(last), 2));
+      }
+      rows = loadDbf(1, "", focusRecno);
     } else {
-      for (const char* p : {"DBF="})
-        if (s.rfind(p, 0) == 0) {
-          std::string m = "Maskenfehler: Baum ";
-          m += textOf(var("cRubrik"));
-          m += ": Quelle ";
-          m += p;
-          m += " fehlt";
-          QxError(m);
-        }
       return;
     }
     const ItemRef root = rootItem();
@@ -508,6 +515,8 @@ class EmaskTree : public gui::TreeView {
     for (std::size_t i = 1; i <= obj::len(table); ++i) {
       const Value row = obj::at(table, i);
       if (!obj::at(row, 1).isNumber() || obj::at(row, 1).asInt() != key) continue;
+      // In a table tree the action runs with the marked item's record current.
+      if (before && numberOf(var("nTreeArt")) == kTableTree) gotoRecDbf(false, before);
       if (obj::at(row, 2).isNumber()) key = obj::at(row, 2).asInt();
       else action = evalText(obj::at(row, 2));
       break;
@@ -523,7 +532,7 @@ class EmaskTree : public gui::TreeView {
   // noted for the key).
   bool command(long long key, const Value& action, ItemRef& item) {
     const bool folder = folderTree();
-    const bool maskTree = var("nTreeArt").isNumber() && var("nTreeArt").asInt() == kMaskTree;
+    const bool maskTree = numberOf(var("nTreeArt")) == kMaskTree, tableTree = numberOf(var("nTreeArt")) == kTableTree;
     auto mark = [&] {
       if (item) markItem(item);
     };
@@ -559,6 +568,21 @@ class EmaskTree : public gui::TreeView {
       mark();
     } else if (folder && key == kCtrlG) {
       item = move(item, textutil::trim(textOf(askPosition(action))));
+      mark();
+    } else if (tableTree && (key == kInsert || key == kCtrlInsert)) {
+      item = appendDbf(item, key == kInsert ? -1 : -5, Value());
+      mark();
+    } else if (tableTree && (key == kCtrlUp || key == kCtrlDown)) {
+      item = move(item, key == kCtrlUp ? "-1" : "+1");
+      mark();
+    } else if (tableTree && key == kDelete) {
+      deleteDbf(item);
+      item = marked();
+    } else if (tableTree && key == kCtrlG) {
+      item = move(item, textutil::trim(textOf(askPosition(action))));
+      mark();
+    } else if (tableTree && key == kF2) {
+      item = gotoRecDbf(true, item);
       mark();
     } else if (maskTree && (key == kInsert || key == kCtrlInsert)) {
       const ItemRef made = appendMsk(item, "", key == kCtrlInsert);
@@ -596,6 +620,252 @@ class EmaskTree : public gui::TreeView {
       }
     }
     return true;
+  }
+
+  // ---- the table source ------------------------------------------------------------------------
+  // aDBF: one definition {-, alias, key, position field, parent-key field,
+  // order, caption, designation field, level field} for a table whose
+  // records carry their level, or an array of such definitions, one per
+  // level.  Every item's value is its record array {level, record number,
+  // key, alias, image}.
+
+  static Value db(const char* f, std::initializer_list<Value> a = {}) { return lang::callFunction(f, a); }
+  static Value field(const Value& name) { return db("FIELDGET", {db("FIELDPOS", {name})}); }
+  static void put(const Value& name, const Value& v) { db("FIELDPUT", {db("FIELDPOS", {name}), v}); }
+  static std::string zeros(long long n, std::size_t width) {
+    std::string t = std::to_string(n);
+    return t.size() >= width ? t.substr(t.size() - width) : std::string(width - t.size(), '0') + t;
+  }
+  bool perLevel() { return obj::at(var("aDBF"), 1).isArray(); }
+  Value levelDef(long long level) { return perLevel() ? obj::at(var("aDBF"), static_cast<std::size_t>(level)) : var("aDBF"); }
+  // Selects the level's work area in its order.
+  static void selectLevel(const Value& def) {
+    db("DBSELECTAREA", {obj::at(def, 2)});
+    db("ORDSETFOCUS", {obj::at(def, 6)});
+  }
+  static long long numberOf(const Value& v) { return v.isNumber() ? v.asInt() : 0; }
+  Value iconOf() {
+    const Value icon = var("cMacroIcon");
+    return icon.isText() && !textutil::trim(icon.text()).empty() ? lang::eval(icon.text()) : Value();
+  }
+
+  // The rows of one level below the parent key `such`; `focusRecno` is
+  // marked, records shown expanded before stay so.
+  Value loadDbf(long long level, std::string such, long long focusRecno) {
+    std::vector<long long> open;
+    for (const Value& i : itemsOf(var("aAufgeklappt")))
+      if (const ItemRef it = itemOf(i)) open.push_back(numberOf(obj::at(itemValue(it), 2)));
+    const Value def = levelDef(level);
+    if (!def.isArray()) return Value::newArray();
+    std::string childKey, filter;
+    db("DBSELECTAREA", {obj::at(def, 2)});
+    if (perLevel()) {
+      childKey = textOf(obj::at(def, 3));
+      filter = textOf(obj::at(def, 5));
+    } else {
+      const std::size_t w = textOf(field(obj::at(def, 9))).size();
+      childKey = Variable2Text(Value(zeros(level + 1, w))) + "+" + textOf(obj::at(def, 3));
+      if (textutil::trim(such).empty()) such = zeros(1, w);
+      filter = textOf(obj::at(def, 9)) + "+" + textOf(obj::at(def, 5));
+    }
+    selectLevel(def);
+    if (textutil::trim(such).empty()) db("DBGOTOP");
+    else db("DBSEEK", {Value(such)});
+    const long long limit = numberOf(var("nMaxEbene"));
+    Value rows = Value::newArray();
+    while (!db("EOF").isTrue()) {
+      if (!filter.empty() && textOf(lang::eval(filter)).substr(0, such.size()) != such) break;
+      const long long rec = numberOf(db("RECNO"));
+      Value kids;
+      if (level < limit) {
+        const std::string key = textOf(lang::eval(childKey));
+        kids = loadDbf(level + 1, key, focusRecno);
+        selectLevel(def);
+        db("DBGOTO", {Value(rec)});
+      }
+      const std::string caption = rtrim(textOf(lang::eval(textOf(obj::at(def, 7)))));
+      const Value record =
+          Value::array({Value(level), Value(rec), lang::eval(textOf(obj::at(def, 3))), obj::at(def, 2), iconOf()});
+      std::string text = caption + " ->" + Array2Text(record);
+      if (rec == focusRecno) text = "*" + text;
+      if (std::find(open.begin(), open.end(), rec) != open.end()) text = "*Aufgeklappt*" + text;
+      if (obj::len(kids) == 0) {
+        if (!caption.empty()) rows.arr().items.emplace_back(text);
+      } else {
+        lang::PrivateScope scope;
+        lang::declarePrivate("aRet2", Value::array({Value(text)}));
+        Value wrapped = lang::getVariable("aRet2");
+        for (const Value& k : kids.arr().items) wrapSubRow(wrapped, k);
+        rows.arr().items.push_back(wrapped);
+      }
+      db("DBSKIP", {Value(1)});
+    }
+    return rows;
+  }
+
+  // A new record with its item after the item (-1) or as its first child
+  // (-5); the designation comes from a drop, the insert hook or the input
+  // box.  The new item, or the item when nothing was added.
+  ItemRef appendDbf(const ItemRef& item, long long mode, const Value& drop) {
+    long long level = item ? numberOf(obj::at(itemValue(item), 1)) : 1;
+    if (level < 1) level = 1;
+    if (mode == -5 && ++level > numberOf(var("nMaxEbene"))) return item;
+    const Value def = levelDef(level);
+    if (!def.isArray()) return item;
+    lang::PrivateScope scope;
+    lang::declarePrivate("nTreeEbene", Value(level));
+    lang::declarePrivate("cDragDropDatei", Value());
+    selectLevel(def);
+    if (!db("satzadd").isTrue()) return item;
+    const long long rec = numberOf(db("RECNO"));
+    // Branch, milliseconds of the day (8 digits), then as many last digits
+    // of the record number as the key field has room for.
+    const Value keyField = obj::at(def, 3), desig = obj::at(def, 8);
+    const std::size_t w = textOf(field(keyField)).size();
+    const std::string branch = db("SELECT", {Value("SYSDAT")}).asDouble() > 0 ? rtrim(textOf(lang::eval("SYSDAT->FIL_NR"))) : "";
+    std::string key = branch + zeros(static_cast<long long>(db("SECONDS").asDouble() * 1000) % 100000000, 8);
+    if (w > 9) key += zeros(rec, 10).substr(10 - std::min<std::size_t>(w - 9, 10));
+    db("DBSELECTAREA", {obj::at(def, 2)});
+    put(keyField, Value(key));
+    put(obj::at(def, 9), Value(zeros(level, textOf(field(obj::at(def, 9))).size())));
+    Value hookResult;
+    const Value hook = var("UPR_Insert");
+    if (drop.isArray()) {
+      lang::setVariable("cDragDropDatei", obj::at(drop, 1));
+      put(desig, Value(DOS2OEM(textOf(obj::at(drop, 1)))));
+      if (!lang::callFunction("PROJEKT_keyboard", {obj::at(drop, 2)}).isTrue()) {
+        db("DBSELECTAREA", {obj::at(def, 2)});
+        put(desig, Value(""));
+      }
+    } else if (hook.isText() && !textutil::trim(hook.text()).empty()) {
+      hookResult = lang::callFunction("PROJEKT_keyboard", {hook});
+    } else {
+      const Value v = lang::callFunction("QxEingabe", {field(desig), Value("Bezeichnung")});
+      db("DBSELECTAREA", {obj::at(def, 2)});
+      put(desig, v);
+    }
+    db("DBSELECTAREA", {obj::at(def, 2)});
+    db("DBGOTO", {Value(rec)});
+    const std::string name = textOf(field(desig));
+    if (textutil::trim(name).empty() || (hookResult.isNumber() && hookResult.asInt() == -1)) {
+      db("delsatz");
+      db("DBUNLOCK");
+      return item;
+    }
+    db("DBUNLOCK");
+    const Value record =
+        Value::array({Value(level), Value(rec), lang::eval(textOf(keyField)), obj::at(def, 2), Value()});
+    const ItemRef made = addWahl(item, Value(name + " ->" + Array2Text(record)), mode == -5 ? -5 : -1);
+    sortDbf(made);
+    return made;
+  }
+
+  // Writes the places of the item's siblings into their position fields
+  // (and the parent's key into an empty parent-key field).
+  void sortDbf(const ItemRef& item) {
+    const ItemRef parent = parentOrRoot(item);
+    const auto kids = parent->children();
+    if (kids.empty()) return;
+    const long long level = numberOf(obj::at(itemValue(kids.front()), 1));
+    const Value parentKey = level > 1 ? obj::at(itemValue(parent), 3) : Value("");
+    const Value def = levelDef(level);
+    if (!def.isArray()) return;
+    const Value pos = obj::at(def, 4), upper = obj::at(def, 5);
+    db("DBSELECTAREA", {obj::at(def, 2)});
+    std::size_t digits = textOf(field(pos)).size();
+    if (digits == 5) digits = 4;
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      const Value r = itemValue(kids[i]);
+      db("DBSELECTAREA", {obj::at(def, 2)});
+      db("DBGOTO", {obj::at(r, 2)});
+      if (db("EOF").isTrue()) continue;
+      const long long place = static_cast<long long>(i) + 1;
+      if (static_cast<long long>(lang::callFunction("VAL", {field(pos)}).asDouble()) == place) continue;
+      const Value key = lang::eval(textOf(obj::at(def, 3)));
+      if (!(key.isText() && obj::at(r, 3).isText() && key.text() == obj::at(r, 3).text()) &&
+          !(key.isNumber() && obj::at(r, 3).isNumber() && key.asDouble() == obj::at(r, 3).asDouble()))
+        continue;
+      db("satzlock");
+      put(pos, Value(zeros(place, digits)));
+      if (level > 1 && textutil::trim(textOf(field(upper))).empty()) put(upper, parentKey);
+      db("DBUNLOCK");
+    }
+  }
+
+  // Puts the item's record current; with `rename` the designation is asked
+  // (or the change hook runs) and becomes the caption.
+  ItemRef gotoRecDbf(bool rename, const ItemRef& item) {
+    const Value r = itemValue(item);
+    const Value def = levelDef(numberOf(obj::at(r, 1)));
+    if (!def.isArray()) return item;
+    selectLevel(def);
+    db("DBGOTO", {obj::at(r, 2)});
+    if (!rename || db("EOF").isTrue()) return item;
+    const Value desig = obj::at(def, 8);
+    db("satzlock");
+    const Value hook = var("UPR_Change");
+    if (hook.isText() && !textutil::trim(hook.text()).empty()) {
+      lang::callFunction("PROJEKT_keyboard", {hook});
+    } else {
+      const Value v = lang::callFunction("QxEingabe", {field(desig), Value("Neue Bezeichnung")});
+      db("DBSELECTAREA", {obj::at(def, 2)});
+      put(desig, v);
+    }
+    db("DBSELECTAREA", {obj::at(def, 2)});
+    db("DBUNLOCK");
+    item->caption = field(desig);
+    if (const Value icon = iconOf(); !var("cMacroIcon").isNil()) item->image = item->markedImage = icon;
+    return item;
+  }
+
+  // Blanks the item's record after confirmation and removes the item; an
+  // item with children is refused.
+  bool deleteDbf(const ItemRef& item) {
+    if (!item->children().empty()) {
+      QxMsgBox("L\x94schen nicht M\x94glich ! Zuerst Unterpunke l\x94schen");
+      return false;
+    }
+    const Value r = itemValue(item);
+    const Value def = levelDef(numberOf(obj::at(r, 1)));
+    if (!def.isArray()) return false;
+    db("DBSELECTAREA", {obj::at(def, 2)});
+    db("DBGOTO", {obj::at(r, 2)});
+    if (db("EOF").isTrue()) return false;
+    {
+      lang::PrivateScope scope;
+      if (!confirmDelete(true)) return false;
+    }
+    db("DBSELECTAREA", {obj::at(def, 2)});
+    db("DBGOTO", {obj::at(r, 2)});
+    db("satzlock");
+    db("delsatz");
+    db("DBUNLOCK");
+    const ItemRef parent = parentOrRoot(item);
+    const auto kids = parent->children();
+    const auto pos = std::find(kids.begin(), kids.end(), item) - kids.begin();
+    parent->delItem(item.get());
+    if (kids.size() == 1) {
+      if (parent != rootItem()) markItem(parent);
+    } else {
+      markItem(pos == 0 ? kids[1] : kids[static_cast<std::size_t>(pos) - 1]);
+    }
+    return true;
+  }
+
+  // The expanded items, for the reload to keep them open.
+  void aufgeklappteErmitteln() {
+    Value open = var("aAufgeklappt");
+    if (!open.isArray()) {
+      open = Value::newArray();
+      setVar("aAufgeklappt", open);
+    }
+    std::function<void(const ItemRef&)> walk = [&](const ItemRef& i) {
+      for (const ItemRef& c : i->children()) {
+        if (c->expanded()) open.arr().items.push_back(valueOf(c));
+        walk(c);
+      }
+    };
+    walk(rootItem());
   }
 
   // ---- the mask and INI source ----------------------------------------------------------------
@@ -1025,6 +1295,7 @@ class EmaskTree : public gui::TreeView {
       ItemRef moved = copyInto(parent, item, static_cast<int>(t));
       moved->expand(open);
       if (folderTree()) sortDir(moved, true);
+      else if (numberOf(var("nTreeArt")) == kTableTree) sortDbf(moved);
       else if (var("nTreeArt").isNumber() && var("nTreeArt").asInt() == kMaskTree) writeMsk();
       setVar("oMove", valueOf(moved));
       return moved;
@@ -1107,6 +1378,28 @@ void buildTree() {
   b.method("Move", [](EmaskTree& e, Args& a) {
     const ItemRef i = itemOf(a[1]);
     return i ? valueOf(e.move(i, textOf(a[2]))) : Value();
+  });
+  b.method("LoadDBF", [](EmaskTree& e, Args& a) {
+    return e.loadDbf(a[0].isNumber() ? a[0].asInt() : 1, textOf(a[1]), a[2].isNumber() ? a[2].asInt() : 0);
+  });
+  b.method("AppendDBF", [](EmaskTree& e, Args& a) {
+    return valueOf(e.appendDbf(itemOf(a[0]), a[1].isNumber() ? a[1].asInt() : -1, a[2]));
+  });
+  b.method("SortDBF", [](EmaskTree& e, Args& a) {
+    if (const ItemRef i = itemOf(a[0])) e.sortDbf(i);
+    return Value();
+  });
+  b.method("GotoRecDBF", [](EmaskTree& e, Args& a) {
+    const ItemRef i = itemOf(a[1]);
+    return i ? valueOf(e.gotoRecDbf(a[0].isTrue(), i)) : Value();
+  });
+  b.method("DeleteDBF", [](EmaskTree& e, Args& a) {
+    const ItemRef i = itemOf(a[0]);
+    return Value(i && e.deleteDbf(i));
+  });
+  b.method("Aufgeklappte_Ermitteln", [](EmaskTree& e, Args&) {
+    e.aufgeklappteErmitteln();
+    return Value();
   });
   b.method("LoadMSK", [](EmaskTree& e, Args& a) { return e.loadMsk(a[0], a[1], a[2].isTrue()); });
   b.method("AppendMSK", [](EmaskTree& e, Args& a) {
