@@ -353,6 +353,14 @@ Value Emask::definition(Args& a) {
       Value vx = obj::member(form, "aVisibleX");
       if (vx.isArray()) vx.arr().items.push_back(Value::array({e, Value(value), Value(-1)}));
       obj::setMember(e, "visible", Value(false));
+    } else if (key == "DRAGDROP" && fields::declares(e, "currData") && obj::hasMethod(e, "_HandleDragDrop")) {
+      // A drop zone: the element takes what is dragged in and dropped.
+      if (gui::PartRef p = gui::partOf(e)) {
+        p->setSlot(gui::Slot::DropZone, Value(true));
+        p->setSlot(gui::Slot::DragEnter, lang::eval("{|aState, oData, oObj| oObj:HandleDragEnter(aState, oData)}"));
+        p->setSlot(gui::Slot::DragDrop,
+                   obj::call(e, "_HandleDragDrop", {Value(rubrik), obj::member(e, "nNr"), Value(value)}));
+      }
     } else if (key == "SET") {
       obj::setMember(e, "set", Value(value));
     } else if (key == "SET-OFF") {

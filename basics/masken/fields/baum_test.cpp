@@ -171,6 +171,7 @@ class FolderTreeForm : public TreeForm {
     write("c/QX5/TEMP/BAUM2/QXVYK_DIR_INFO.INI", "[DIR]\r\nSORTIERUNG = {\"O'Brien\",\"a.txt\"}\r\n");
     bind("cWahl", Value(""));
     bind("xDir", lang::eval("{'C:\\QX5\\TEMP\\BAUM2', '*.*', '/S'}"));
+    bind("oData", Value());
   }
   static std::string folderMask(const std::string& keys) { return mask("EINGABEFELD=cWahl\nSET=\"DIR=xDir\"\n" + keys); }
   static constexpr const char* kTree = "oProjekt:oEmask:aSichtObjekte[1]";
@@ -418,6 +419,56 @@ TEST_F(TableTreeForm, RecordsBecomeLevelsAndKeysEditThem) {
                                               "{\"Konten[Bank AG,Post],Kasse\",\"Bank AG\",3}"}));
   EXPECT_EQ(records(), (std::vector<std::string>{"Konten|0001||01", "Kasse|0002||01", "Bank AG|0001|K1|02",
                                                  "Post|0003|K1|02", "|    ||  "}));
+}
+
+}  // namespace
+}  // namespace qx::fields
+
+// ---- dropping files on a folder tree -------------------------------------------------------------
+
+namespace qx::fields {
+namespace {
+
+// Dragged data offering a file list (format 15).
+const bool kDragDataRegistered = [] {
+  lang::ClassBuilder<lang::Object> b("QxTreeDragData");
+  b.var("aFiles");
+  b.method("QueryGetFormat", [](lang::Object&, lang::Args& a) { return Value(a[0].isNumber() && a[0].asInt() == 15); });
+  b.method("GetData", [](lang::Object& o, lang::Args&) { return o.var("aFiles"); });
+  b.build();
+  return true;
+}();
+
+// Dropped files are copied in when the drop command says yes; a name that
+// is there already is refused with a message.
+TEST_F(FolderTreeForm, DroppedFilesAreCopiedInWhenTheCommandAgrees) {
+  write("c/QX5/TEMP/QUELLE/neu.txt", "neu");
+  write("c/QX5/TEMP/QUELLE/a.txt", "anders");
+  struct Case {
+    const char* command;
+    const char* tree;
+    bool copied;
+  } cases[] = {{".T.", "O'Brien[x.txt],a.txt,neu.txt", true}, {".F.", "O'Brien[x.txt],a.txt", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    lang::getVariable("aSeen").arr().items.clear();
+    dialogs::reset();
+    dialogs::scriptMsgBoxAnswer(Value(1));
+    std::error_code ec;
+    os::deleteFile("C:\\QX5\\TEMP\\BAUM2\\neu.txt", ec);
+    const std::string t = "oProjekt:oEmask:aSichtObjekte[1]";
+    run(folderMask(std::string("DRAGDROP=") + c.command + "\n"),
+        {test::step("EVAL", "oData := QxTreeDragData():new(), oData:aFiles := {'C:\\QX5\\TEMP\\QUELLE\\neu.txt',"
+                            " 'C:\\QX5\\TEMP\\QUELLE\\a.txt'}"),
+         test::step("EVAL", (t + ":dragEnter(nil, oData), " + t + ":dragDrop(nil, oData)").c_str()),
+         test::EntryFormTest::seeStep("TreeDump(" + t + ":rootItem)"), Value(27)});
+    EXPECT_EQ(seen(), std::vector<std::string>{std::string("\"") + c.tree + "\""});
+    EXPECT_EQ(os::exists("C:\\QX5\\TEMP\\BAUM2\\neu.txt"), c.copied);
+    EXPECT_EQ(read("c/QX5/TEMP/BAUM2/a.txt"), "abc");
+    const auto boxes = dialogs::messageBoxes();
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0].text, "Datei existiert bereits ! C:\\QX5\\TEMP\\BAUM2\\a.txt");
+  }
 }
 
 }  // namespace

@@ -1128,6 +1128,24 @@ class EmaskTree : public gui::TreeView {
                            : lang::callFunction("QxEingabe", {Value("  "), Value("Neue Positionsnr. "), Value(4)});
   }
 
+  // ---- dropping files ---------------------------------------------------------------------------
+
+  // A drag entering: the file list it carries, or nothing.
+  void handleDragEnter(const Value& data) {
+    const bool files = data.isObject() && obj::call(data, "QueryGetFormat", {Value(15)}).isTrue();
+    setVar("currdata", files ? obj::call(data, "GetData", {Value(15)}) : Value());
+  }
+  // Every dropped file becomes an entry after the item marked at that moment.
+  void handleDragDrop(const Value& command) {
+    const Value files = var("currdata");
+    if (!files.isArray()) return;
+    for (const Value& f : std::vector<Value>(files.arr().items)) {
+      const Value drop = Value::array({f, command});
+      if (numberOf(var("nTreeArt")) == kTableTree) appendDbf(marked(), -1, drop);
+      else if (folderTree()) appendDir(marked(), "", false, drop);
+    }
+  }
+
   // ---- the folder edit operations ------------------------------------------------------------
 
   ItemRef parentOrRoot(const ItemRef& i) {
@@ -1141,13 +1159,32 @@ class EmaskTree : public gui::TreeView {
 
   // A new entry near the item: a folder `name` (dir), else the file the
   // insert hook makes.  The new item, or the item it would have followed.
-  ItemRef appendDir(const ItemRef& item, std::string name, bool dir) {
+  ItemRef appendDir(const ItemRef& item, std::string name, bool dir, const Value& drop = Value()) {
     const ItemRef parent =
         !item ? rootItem() : (!item->children().empty() && item->expanded() ? item : parentOrRoot(item));
     const std::string target = withBackslash(pathOf(parent));
     const auto kids = parent->children();
     const ItemRef at = kids.empty() ? item : kids.back();
-    if (dir) {
+    if (drop.isArray()) {
+      // A dropped file is copied in; the drop command decides whether it stays.
+      lang::PrivateScope scope;
+      const std::string from = textOf(obj::at(drop, 1));
+      lang::declarePrivate("cTreeDir", Value(target));
+      lang::declarePrivate("cDragDropDatei", Value(from));
+      name = from.substr(from.rfind('\\') == std::string::npos ? 0 : from.rfind('\\') + 1);
+      if (os::exists(target + name)) {
+        QxMsgBox("Datei existiert bereits ! " + DOS2OEM(target + name));
+        return at;
+      }
+      std::error_code ec;
+      os::copyFile(from, target + name, false, ec);
+      lang::declarePrivate("xReturn", lang::callFunction("PROJEKT_keyboard", {obj::at(drop, 2)}));
+      if (!(lang::getVariable("xReturn").isLogical() && lang::getVariable("xReturn").logical() &&
+            os::exists(target + name))) {
+        os::deleteFile(target + name, ec);
+        name.clear();
+      }
+    } else if (dir) {
       std::error_code ec;
       if (!name.empty() && !os::makeDirectories(target + name, ec)) {
         QxMsgBox("FEHLER: " + os::cp1252ToCp850(target + name) + " konnte nicht angelegt werden !");
@@ -1356,7 +1393,7 @@ void buildTree() {
     return valueOf(e.addWahl(itemOf(a[0]), a[1], a[2].isNumber() ? a[2].asInt() : 1));
   });
   b.method("AppendDIR", [](EmaskTree& e, Args& a) {
-    return valueOf(e.appendDir(itemOf(a[0]), textOf(a[1]), a[2].isTrue()));
+    return valueOf(e.appendDir(itemOf(a[0]), textOf(a[1]), a[2].isTrue(), a[3]));
   });
   b.method("RenameDIR", [](EmaskTree& e, Args& a) {
     const ItemRef i = itemOf(a[0]);
@@ -1416,6 +1453,23 @@ void buildTree() {
   b.method("WriteMSK", [](EmaskTree& e, Args& a) {
     e.writeMsk(itemOf(a[3]));
     return Value();
+  });
+  b.method("HandleDragEnter", [](EmaskTree& e, Args& a) {
+    e.handleDragEnter(a[1]);
+    return Value();
+  });
+  b.method("HandleDragDrop", [](EmaskTree& e, Args& a) {
+    e.handleDragDrop(a[5]);
+    return Value();
+  });
+  b.method("_HandleDragDrop", [](EmaskTree& e, Args& a) {
+    const Value rubrik = a[0], nr = a[1], command = a[2];
+    std::weak_ptr<gui::Part> weak = e.ref();
+    return Value(lang::makeBlock([=](Args& d) -> Value {
+      if (auto t = weak.lock())
+        obj::call(t->self(), "HandleDragDrop", {d[0], d[1], rubrik, nr, t->self(), command});
+      return Value();
+    }));
   });
   b.method("FeldPruefen", [](EmaskTree&, Args&) { return Value(0); });
   b.method("Eigenschaften", [](EmaskTree& e, Args&) { return e.self(); });
