@@ -353,6 +353,14 @@ Value Emask::definition(Args& a) {
       Value vx = obj::member(form, "aVisibleX");
       if (vx.isArray()) vx.arr().items.push_back(Value::array({e, Value(value), Value(-1)}));
       obj::setMember(e, "visible", Value(false));
+    } else if (key == "DRAGDROP" && fields::declares(e, "currData") && obj::hasMethod(e, "_HandleDragDrop")) {
+      // A drop zone: the element takes what is dragged in and dropped.
+      if (gui::PartRef p = gui::partOf(e)) {
+        p->setSlot(gui::Slot::DropZone, Value(true));
+        p->setSlot(gui::Slot::DragEnter, lang::eval("{|aState, oData, oObj| oObj:HandleDragEnter(aState, oData)}"));
+        p->setSlot(gui::Slot::DragDrop,
+                   obj::call(e, "_HandleDragDrop", {Value(rubrik), obj::member(e, "nNr"), Value(value)}));
+      }
     } else if (key == "SET") {
       obj::setMember(e, "set", Value(value));
     } else if (key == "SET-OFF") {
@@ -514,9 +522,11 @@ long long Emask::goEdit(Value oAktObj, long long nLastKey, Value xPara) {
   auto& list = var("aEingabeFelder").arr().items;
   const long long count = static_cast<long long>(list.size());
   auto at = [&](long long i) -> Value { return i >= 1 && i <= count ? list[static_cast<std::size_t>(i - 1)] : Value(); };
+  // Compared in place: a copy of every element would cost two atomic
+  // counts per field on each focus move.
   auto positionOf = [&](const Value& o) -> long long {
-    for (long long i = 1; i <= count; ++i)
-      if (sameObject(at(i), o)) return i;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (sameObject(list[i], o)) return static_cast<long long>(i) + 1;
     return 0;
   };
   long long startPos = positionOf(oAktObj);

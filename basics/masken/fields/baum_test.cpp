@@ -74,6 +74,7 @@ class TreeForm : public test::EntryFormTest {
     std::string m = "[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[T]\nOBJEKT=\"EM_TREE\"\nPOSSIZE={{1,1},{30,10}}\n";
     return m + keys;
   }
+  static Value focus() { return test::step("EVAL", "GuiSetFocus(oProjekt:oEmask:aSichtObjekte[1])"); }
   static constexpr const char* kState =
       "{cWahl, oProjekt:oEmask:aSichtObjekte[1]:getData():caption,"
       " LEN(oProjekt:oEmask:aSichtObjekte[1]:rootItem:getChildItems()),"
@@ -117,12 +118,12 @@ TEST_F(TreeForm, FolderSourceListsEntriesInTheStoredOrderWithSwitches) {
     const char* seen;
   } cases[] = {
       {"{'C:\\QX5\\TEMP\\BAUM', '*.*', '/S'}",
-       "{3,\"b.pdf\",\"a.txt\",\"Unter\",\"c.txt\",\"C:\\QX5\\TEMP\\BAUM\\b.pdf\",\"'C:\\QX5\\TEMP\\BAUM'\"}"},
+       "{3,\"b.pdf\",\"a.txt\",\"Unter\",\"c.txt\",\"C:\\QX5\\TEMP\\BAUM\\b.pdf\",\"C:\\QX5\\TEMP\\BAUM\"}"},
       {"{'C:\\QX5\\TEMP\\BAUM', {'.TXT'}, '/S DISP=SIZE'}",
        // a mask in force: folders first, then the files that fit (b.pdf does not)
        "{2,\"a.txt (           3)\",\"Unter (           7)\",nil,\"c.txt (           7)\","
-       "\"C:\\QX5\\TEMP\\BAUM\\a.txt\",\"'C:\\QX5\\TEMP\\BAUM'\"}"},
-      {"{'C:\\QX5\\TEMP\\BAUM', '*.*', '/S /EX<UNTER> RET=1'}", "{2,\"b.pdf\",\"a.txt\",nil,nil,\"b.pdf\",\"'C:\\QX5\\TEMP\\BAUM'\"}"},
+       "\"C:\\QX5\\TEMP\\BAUM\\a.txt\",\"C:\\QX5\\TEMP\\BAUM\"}"},
+      {"{'C:\\QX5\\TEMP\\BAUM', '*.*', '/S /EX<UNTER> RET=1'}", "{2,\"b.pdf\",\"a.txt\",nil,nil,\"b.pdf\",\"C:\\QX5\\TEMP\\BAUM\"}"},
   };
   const std::string t = "oProjekt:oEmask:aSichtObjekte[1]";
   const std::string kids = t + ":rootItem:getChildItems()";
@@ -145,6 +146,328 @@ TEST_F(TreeForm, FolderSourceListsEntriesInTheStoredOrderWithSwitches) {
                                       grandchild + ", cWahl, " + t + ":rootItem:cargo[2]}"),
          Value(27)});
     EXPECT_EQ(seen(), std::vector<std::string>{c.seen});
+  }
+}
+
+}  // namespace
+}  // namespace qx::fields
+
+// ---- folder edits through the keys -----------------------------------------------------------
+
+#include "basics/function/dialogs/dialogs.h"
+#include "platform/os/dir.h"
+#include "platform/os/fileops.h"
+
+namespace qx::fields {
+namespace {
+
+class FolderTreeForm : public TreeForm {
+ protected:
+  void SetUp() override {
+    TreeForm::SetUp();
+    dialogs::reset();
+    write("c/QX5/TEMP/BAUM2/a.txt", "abc");
+    write("c/QX5/TEMP/BAUM2/O'Brien/x.txt", "x");
+    write("c/QX5/TEMP/BAUM2/QXVYK_DIR_INFO.INI", "[DIR]\r\nSORTIERUNG = {\"O'Brien\",\"a.txt\"}\r\n");
+    bind("cWahl", Value(""));
+    bind("xDir", lang::eval("{'C:\\QX5\\TEMP\\BAUM2', '*.*', '/S'}"));
+    bind("oData", Value());
+  }
+  static std::string folderMask(const std::string& keys) { return mask("EINGABEFELD=cWahl\nSET=\"DIR=xDir\"\n" + keys); }
+  static constexpr const char* kTree = "oProjekt:oEmask:aSichtObjekte[1]";
+  // {captions of the root's items, the marked item's caption, cWahl, oAktFocus's caption}
+  static Value state() {
+    const std::string t = kTree;
+    return test::EntryFormTest::seeStep("{TreeCaptions(" + t + ":rootItem:getChildItems()), " + t + ":getData():caption, cWahl, " +
+                                        t + ":oAktFocus:caption, n_lkey}");
+  }
+  static std::string sortList() {
+    const Value ini = INIRead("C:\\QX5\\TEMP\\BAUM2\\QXVYK_DIR_INFO.INI");
+    return Variable2Text(INIFindArray(ini, Value("DIR"), "SORTIERUNG"));
+  }
+};
+
+Value captions(lang::Args& a) {
+  Value out = Value::newArray();
+  for (const Value& i : a[0].arr().items) out.arr().items.push_back(forms::obj::member(i, "caption"));
+  return out;
+}
+const bool kCaptionsRegistered = (lang::registerFunction("TreeCaptions", captions, "QXTEST"), true);
+
+// A folder whose name has an apostrophe is renamed (the name asked with the
+// input box), a new folder is made and moved up, a file is deleted; the
+// paths, the files on disk and the sort list follow each step.
+TEST_F(FolderTreeForm, KeysMakeRenameMoveAndDeleteEntries) {
+  constexpr int kF2 = 65649, kCtrlIns = 524288 + 65581, kCtrlUp = 524288 + 65574, kDel = 65582;
+  dialogs::scriptInputAnswer(Value("Ordner"));
+  run(folderMask("KEYBOARD = {" + std::to_string(kCtrlIns) + ", \"'Neu'\"}\n:UPR_Delete = \"0\"\n"),
+      {focus(), state(), Value(kF2), state(),
+       test::EntryFormTest::seeStep(std::string(kTree) + ":getData():getChildItems()[1]:cargo[2]"), Value(kCtrlIns),
+       state(), Value(kCtrlUp), state(), Value(65576), Value(kDel), state(), Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{
+                        "{{\"O'Brien\",\"a.txt\"},\"O'Brien\",\"C:\\QX5\\TEMP\\BAUM2\\O'Brien\",\"O'Brien\",0}",
+                        "{{\"Ordner\",\"a.txt\"},\"Ordner\",\"C:\\QX5\\TEMP\\BAUM2\\Ordner\",\"Ordner\",-1}",
+                        "\"C:\\QX5\\TEMP\\BAUM2\\Ordner\\x.txt\"",
+                        "{{\"Ordner\",\"a.txt\",\"Neu\"},\"Neu\",\"C:\\QX5\\TEMP\\BAUM2\\Neu\",\"Neu\",589869}",
+                        "{{\"Ordner\",\"Neu\",\"a.txt\"},\"Neu\",\"C:\\QX5\\TEMP\\BAUM2\\Neu\",\"Neu\",589862}",
+                        "{{\"Ordner\",\"Neu\"},\"Neu\",\"C:\\QX5\\TEMP\\BAUM2\\Neu\",\"Neu\",65582}"}));
+  ASSERT_EQ(dialogs::inputBoxes().size(), 1U);
+  EXPECT_EQ(dialogs::inputBoxes()[0].label, "Neue Bezeichnung");
+  EXPECT_TRUE(os::exists("C:\\QX5\\TEMP\\BAUM2\\Ordner\\x.txt"));
+  EXPECT_FALSE(os::exists("C:\\QX5\\TEMP\\BAUM2\\O'Brien"));
+  EXPECT_TRUE(os::isDirectory("C:\\QX5\\TEMP\\BAUM2\\Neu"));
+  EXPECT_FALSE(os::exists("C:\\QX5\\TEMP\\BAUM2\\a.txt"));
+  EXPECT_EQ(sortList(), "{\"Ordner\",\"Neu\"}");
+}
+
+// Delete goes on only when confirmed, and a folder with contents stays.
+TEST_F(FolderTreeForm, DeleteIsConfirmedAndRefusesAFolderWithContents) {
+  struct Case {
+    const char* keys;
+    int downs;
+    bool folderLeft, fileLeft;
+    const char* message;
+  } cases[] = {
+      {"", 1, true, true, nullptr},                        // no hook, no question to ask
+      {":UPR_Delete = \"1\"\n", 1, true, true, nullptr},   // the hook says no
+      {":UPR_Delete = \"0\"\n", 0, true, true,
+       "L\x94schen nicht M\x94glich ! Zugriffsrechte oder Verzeichnis ist nicht Leer"},
+      {":UPR_Delete = \"0\"\n", 1, true, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    dialogs::reset();
+    if (c.message) dialogs::scriptMsgBoxAnswer(Value(1));
+    write("c/QX5/TEMP/BAUM2/a.txt", "abc");
+    std::vector<Value> steps{focus()};
+    for (int i = 0; i < c.downs; ++i) steps.push_back(Value(65576));
+    steps.push_back(Value(65582));
+    steps.push_back(Value(27));
+    run(folderMask(c.keys), steps);
+    EXPECT_EQ(os::exists("C:\\QX5\\TEMP\\BAUM2\\O'Brien"), c.folderLeft);
+    EXPECT_EQ(os::exists("C:\\QX5\\TEMP\\BAUM2\\a.txt"), c.fileLeft);
+    const auto boxes = dialogs::messageBoxes();
+    ASSERT_EQ(boxes.size(), c.message ? 1U : 0U);
+    if (c.message) {
+      EXPECT_EQ(boxes[0].text, c.message);
+    }
+  }
+}
+
+// A folder entry with an empty caption cannot be renamed.
+TEST_F(FolderTreeForm, RenameOfTheBlankChildIsRefused) {
+  std::error_code ec;
+  ASSERT_TRUE(os::makeDirectories("C:\\QX5\\TEMP\\BAUM2\\Leer", ec));
+  dialogs::scriptMsgBoxAnswer(Value(1));
+  run(folderMask(""), {focus(), Value(65576), Value(65576), Value(32), Value(65576), Value(65649), Value(27)});
+  const auto boxes = dialogs::messageBoxes();
+  ASSERT_EQ(boxes.size(), 1U);
+  EXPECT_EQ(boxes[0].text, "Umbenennen nicht M\x94glich ! Neuanlage w\x84hlen !");
+}
+
+}  // namespace
+}  // namespace qx::fields
+
+// ---- the mask source ---------------------------------------------------------------------------
+
+namespace qx::fields {
+namespace {
+
+// The items below an item as "caption[children]" texts, captions trimmed.
+std::string dump(const Value& item) {
+  std::string out;
+  const Value kids = forms::obj::call(item, "getChildItems");
+  for (std::size_t i = 1; i <= forms::obj::len(kids); ++i) {
+    const Value k = forms::obj::at(kids, i);
+    if (!out.empty()) out += ",";
+    out += textutil::trim(forms::obj::member(k, "caption").text());
+    if (forms::obj::len(forms::obj::call(k, "getChildItems")) > 0) out += "[" + dump(k) + "]";
+  }
+  return out;
+}
+Value treeDump(lang::Args& a) { return Value(dump(a[0])); }
+const bool kDumpRegistered = (lang::registerFunction("TreeDump", treeDump, "QXTEST"), true);
+
+class MaskTreeForm : public TreeForm {
+ protected:
+  static constexpr const char* kState =
+      "{TreeDump(oProjekt:oEmask:aSichtObjekte[1]:rootItem), oProjekt:oEmask:aSichtObjekte[1]:getData():caption, cWahl}";
+  static std::vector<std::string> sections(const char* file) {
+    std::vector<std::string> out;
+    const Value ini = INIRead(file);
+    for (const Value& s : ini.arr().items) {
+      std::string line = s.arr().items[0].text();
+      for (std::size_t i = 1; i < s.arr().items.size(); ++i) line += "|" + s.arr().items[i].text();
+      out.push_back(line);
+    }
+    return out;
+  }
+};
+
+// Sections nest by their names; a section before its parent or without one
+// is not shown; captions, expansion and the start item come from the keys.
+TEST_F(MaskTreeForm, SectionsBecomeNestedItems) {
+  write("c/QX5/TEMP/BAUM.MSK",
+        "[Z-1]\r\nTREE-CAPTION=\"vor\"\r\n[A]\r\nTREE-CAPTION=\"Alpha\"\r\nTREE-AUFGEKLAPPT=\"j\"\r\n[A-1]\r\n"
+        "[A-1-X]\r\nTREE-STARTPOS=\"J\"\r\n[A-2]\r\nTREE-CAPTION=\"Zwei\"\r\nTREE-CAPTION-ADD=\" (2)\"\r\n"
+        "[KUNDEN-ADRESSEN]\r\n[B]\r\n[TREE_PARAMETER]\r\nX=\"y\"\r\n");
+  bind("cWahl", Value(""));
+  run(mask("EINGABEFELD=cWahl\nSET=\"MSK=C:\\QX5\\TEMP\\BAUM.MSK\"\n"),
+      {test::EntryFormTest::seeStep(kState),
+       test::EntryFormTest::seeStep("oProjekt:oEmask:aSichtObjekte[1]:rootItem:getChildItems()[1]:isExpanded()"),
+       Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"{\"Alpha[1[X],Zwei (2)],B\",\"X \",\"A-1-X\"}", ".t."}));
+}
+
+// New items get sections named after their parent and caption (a second of
+// the same caption a number), renaming writes TREE-CAPTION, deleting drops
+// the section; the file is written after each step.
+TEST_F(MaskTreeForm, KeysAddRenameAndDeleteSections) {
+  write("c/QX5/TEMP/BAUM.MSK",
+        "[A]\r\nTREE-CAPTION=\"Alpha\"\r\n[ALT-WAISE]\r\n[B]\r\nTREE-CAPTION=\"Beta\"\r\n"
+        "[TREE_PARAMETER]\r\nALLE-AUFKLAPPEN=\"N\"\r\n");
+  bind("cWahl", Value(""));
+  bind("cNeu", Value("Kunde \"2\""));
+  constexpr int kF2 = 65649, kCtrlIns = 524288 + 65581, kIns = 65581, kDel = 65582;
+  run(mask("EINGABEFELD=cWahl\nSET=\"MSK=C:\\QX5\\TEMP\\BAUM.MSK\"\n:UPR_Insert=\"'Kunden'\"\n"
+           ":UPR_Delete=\"0\"\nKEYBOARD = {" + std::to_string(kF2) + ", \"cNeu\"}\n"),
+      {focus(), Value(kCtrlIns), test::EntryFormTest::seeStep(kState), Value(kIns),
+       test::EntryFormTest::seeStep(kState), Value(kF2), test::EntryFormTest::seeStep(kState),
+       test::EntryFormTest::seeStep("INIFind(INIRead('C:\\QX5\\TEMP\\BAUM.MSK'), 'A-KUNDEN_1', 'TREE-CAPTION')"),
+       Value(kDel),
+       test::EntryFormTest::seeStep(kState), Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{
+                        "{\"Alpha[Kunden],Beta\",\"Kunden\",\"A-KUNDEN\"}",
+                        "{\"Alpha[Kunden,Kunden_1],Beta\",\"Kunden_1\",\"A-KUNDEN_1\"}",
+                        "{'Alpha[Kunden,Kunde \"2\"],Beta','Kunde \"2\"',\"A-KUNDEN_1\"}",
+                        "'Kunde \"2\"'",
+                        "{\"Alpha[Kunden],Beta\",\"Kunden\",\"A-KUNDEN\"}"}));
+  // The orphan section drops out; the deleted item's section is gone.
+  EXPECT_EQ(sections("C:\\QX5\\TEMP\\BAUM.MSK"),
+            (std::vector<std::string>{"A|TREE-CAPTION=\"Alpha\"", "A-KUNDEN|TREE-CAPTION=\"Kunden\"",
+                                      "B|TREE-CAPTION=\"Beta\"", "TREE_PARAMETER|ALLE-AUFKLAPPEN=\"N\""}));
+}
+
+}  // namespace
+}  // namespace qx::fields
+
+// ---- the table source ----------------------------------------------------------------------------
+
+#include "platform/os/os_testutil.h"
+#include "platform/table/workarea.h"
+
+namespace qx::fields {
+namespace {
+
+// A table whose records carry their level: Konten (Bank, Post) and Kasse.
+class TableTreeForm : public TreeForm {
+ protected:
+  void SetUp() override {
+    TreeForm::SetUp();
+    dialogs::reset();
+    env_.set("QX_DRIVE_W", tmp_.path());
+    lang::eval("DBCREATE('W:\\BAUMT', {{'KENN','C',10,0},{'POS','C',4,0},{'OBER','C',10,0},{'BEZ','C',12,0},"
+               "{'EBENE','C',2,0}})");
+    lang::eval("DBUSEAREA(.T., , 'W:\\BAUMT', 'BAUMT')");
+    for (const char* r : {"{'K1','0001','','Konten','01'}", "{'K2','0002','','Kasse','01'}",
+                          "{'K11','0001','K1','Bank','02'}", "{'K12','0002','K1','Post','02'}"}) {
+      lang::PrivateScope scope;
+      lang::declarePrivate("aR", lang::eval(r));
+      lang::eval("BAUMT->(DBAPPEND()), AEVAL(aR, {|x, i| BAUMT->(FIELDPUT(i, x))}), BAUMT->(DBUNLOCK())");
+    }
+    lang::eval("BAUMT->(ORDCREATE('W:\\BAUMT', , 'EBENE+OBER+POS'))");
+    bind("cWahl", Value::newArray());  // the value is the record array
+    bind("aDef", lang::eval("{nil, 'BAUMT', 'KENN', 'POS', 'OBER', 1, 'BEZ', 'BEZ', 'EBENE'}"));
+  }
+  void TearDown() override {
+    table::closeAll();
+    TreeForm::TearDown();
+  }
+  // Every record as BEZ|POS|OBER|EBENE, trimmed.
+  static std::vector<std::string> records() {
+    std::vector<std::string> out;
+    const long long n = lang::eval("BAUMT->(LASTREC())").asInt();
+    for (long long i = 1; i <= n; ++i) {
+      lang::eval("BAUMT->(DBGOTO(" + std::to_string(i) + "))");
+      out.push_back(lang::eval("TRIM(BAUMT->BEZ)+'|'+BAUMT->POS+'|'+TRIM(BAUMT->OBER)+'|'+BAUMT->EBENE").text());
+    }
+    return out;
+  }
+  static constexpr const char* kState =
+      "{TreeDump(oProjekt:oEmask:aSichtObjekte[1]:rootItem), TRIM(oProjekt:oEmask:aSichtObjekte[1]:getData():caption),"
+      " IIF(VALTYPE(cWahl) == 'A', cWahl[2], cWahl)}";
+  os::test::TempDir tmp_;
+  os::test::EnvGuard env_;
+};
+
+// Records nest by level and parent key; a new child record gets its key,
+// level, place and parent key, moving renumbers the places, deleting blanks
+// the record, renaming writes the designation.
+TEST_F(TableTreeForm, RecordsBecomeLevelsAndKeysEditThem) {
+  constexpr int kF2 = 65649, kCtrlIns = 524288 + 65581, kCtrlDown = 524288 + 65576, kDel = 65582;
+  dialogs::scriptInputAnswer(Value("Bank AG"));
+  run(mask("EINGABEFELD=cWahl\nSET=\"DBF=aDef\"\n:UPR_Insert=\"FIELDPUT(FIELDPOS('BEZ'), 'Giro')\"\n"
+           ":UPR_Delete=\"0\"\nKEYBOARD = {65654, \"AADD(aSeen, TRIM(BAUMT->BEZ))\"}\n"),
+      {focus(), test::EntryFormTest::seeStep(kState), Value(65654), Value(kCtrlIns), test::EntryFormTest::seeStep(kState),
+       Value(kCtrlDown), test::EntryFormTest::seeStep(kState), Value(kDel), test::EntryFormTest::seeStep(kState),
+       Value(kF2), test::EntryFormTest::seeStep(kState), Value(27)});
+  // The key's action ran with the marked item's record current.
+  EXPECT_EQ(seen(), (std::vector<std::string>{"{\"Konten[Bank,Post],Kasse\",\"Konten\",1}", "\"Konten\"",
+                                              "{\"Konten[Giro,Bank,Post],Kasse\",\"Giro\",5}",
+                                              "{\"Konten[Bank,Giro,Post],Kasse\",\"Giro\",5}",
+                                              "{\"Konten[Bank,Post],Kasse\",\"Bank\",3}",
+                                              "{\"Konten[Bank AG,Post],Kasse\",\"Bank AG\",3}"}));
+  EXPECT_EQ(records(), (std::vector<std::string>{"Konten|0001||01", "Kasse|0002||01", "Bank AG|0001|K1|02",
+                                                 "Post|0003|K1|02", "|    ||  "}));
+}
+
+}  // namespace
+}  // namespace qx::fields
+
+// ---- dropping files on a folder tree -------------------------------------------------------------
+
+namespace qx::fields {
+namespace {
+
+// Dragged data offering a file list (format 15).
+const bool kDragDataRegistered = [] {
+  lang::ClassBuilder<lang::Object> b("QxTreeDragData");
+  b.var("aFiles");
+  b.method("QueryGetFormat", [](lang::Object&, lang::Args& a) { return Value(a[0].isNumber() && a[0].asInt() == 15); });
+  b.method("GetData", [](lang::Object& o, lang::Args&) { return o.var("aFiles"); });
+  b.build();
+  return true;
+}();
+
+// Dropped files are copied in when the drop command says yes; a name that
+// is there already is refused with a message.
+TEST_F(FolderTreeForm, DroppedFilesAreCopiedInWhenTheCommandAgrees) {
+  write("c/QX5/TEMP/QUELLE/neu.txt", "neu");
+  write("c/QX5/TEMP/QUELLE/a.txt", "anders");
+  struct Case {
+    const char* command;
+    const char* tree;
+    bool copied;
+  } cases[] = {{".T.", "O'Brien[x.txt],a.txt,neu.txt", true}, {".F.", "O'Brien[x.txt],a.txt", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    lang::getVariable("aSeen").arr().items.clear();
+    dialogs::reset();
+    dialogs::scriptMsgBoxAnswer(Value(1));
+    std::error_code ec;
+    os::deleteFile("C:\\QX5\\TEMP\\BAUM2\\neu.txt", ec);
+    const std::string t = "oProjekt:oEmask:aSichtObjekte[1]";
+    run(folderMask(std::string("DRAGDROP=") + c.command + "\n"),
+        {test::step("EVAL", "oData := QxTreeDragData():new(), oData:aFiles := {'C:\\QX5\\TEMP\\QUELLE\\neu.txt',"
+                            " 'C:\\QX5\\TEMP\\QUELLE\\a.txt'}"),
+         test::step("EVAL", (t + ":dragEnter(nil, oData), " + t + ":dragDrop(nil, oData)").c_str()),
+         test::EntryFormTest::seeStep("TreeDump(" + t + ":rootItem)"), Value(27)});
+    EXPECT_EQ(seen(), std::vector<std::string>{std::string("\"") + c.tree + "\""});
+    EXPECT_EQ(os::exists("C:\\QX5\\TEMP\\BAUM2\\neu.txt"), c.copied);
+    EXPECT_EQ(read("c/QX5/TEMP/BAUM2/a.txt"), "abc");
+    const auto boxes = dialogs::messageBoxes();
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0].text, "Datei existiert bereits ! C:\\QX5\\TEMP\\BAUM2\\a.txt");
   }
 }
 

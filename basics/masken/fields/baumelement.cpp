@@ -3,33 +3,50 @@
 //
 // Where the items come from is the section's SET expression, evaluated at
 // every refresh; a plain refresh reloads only when the evaluated text
-// changed (trailing blanks ignored).  Sources here: "TAB=" (an array of
-// rows given by the expression), "FILE=" (the names of the files fitting a
-// pattern) and "DIR=" (a folder read with its switches and its info file
-// QXVYK_DIR_INFO.INI; the edit operations on folders are not built yet).
-// The table and mask sources ("DBF=", "MSK=", "INI=") are not built yet:
-// such a SET is logged as a mask error and loads nothing, the items staying
-// as they were.
+// changed (trailing blanks ignored).  Sources: "TAB=" (an array of rows
+// given by the expression), "FILE=" (the names of the files fitting a
+// pattern), "DIR=" (a folder read with its switches and its info file
+// QXVYK_DIR_INFO.INI), "DBF=" (records of one table carrying their level,
+// or one table per level, nested by parent key and ordered by position)
+// and "MSK="/"INI=" (the sections of a mask file or of a text of the INI
+// table, nested by their names A, A-B, A-B-C).  Any other SET text loads
+// nothing, the items staying as they were.
 //
 // Rows: a row text, or an array {row text, children...} where an array child
 // is a row one level deeper and a text child a leaf of the row's own level.
 // A row text is ["*Aufgeklappt*"]["*"]caption["->"value expression]: the
 // markers expand and mark the item; without "->" the value is the caption.
-// Every item's cargo is {"'caption'", value expression, nil}; marking an item
+// Every item's cargo is {"'caption'", value expression, nil}, in a folder
+// tree {"'caption'", path, nil}: the path is kept as a value, never as an
+// expression text, so a name with an apostrophe is safe.  Marking an item
 // stores its value through cMacro (once per item) and runs the after-input
 // processing.
 //
 // Keys: the controller's input stop drops them; Up and Down move the mark
 // through the shown items, Space opens or closes the marked item; Tab, and
 // Up or Down at the first or last shown item, leave the field; a key of the
-// element's KEYBOARD table runs its action with oItem and oTree visible.
+// element's KEYBOARD table runs its action with oItem and oTree visible (a
+// number translates the key).  In a folder tree Insert makes a file (through
+// the UPR_Insert hook), Ctrl+Insert a folder (named by the action or asked
+// with QxEingabe), F2 renames, Delete deletes a file or an empty folder
+// (confirmed by UPR_Delete or nFrage), Ctrl+Up/Down and Ctrl+G move the
+// entry among its siblings; the folder's sort list in QXVYK_DIR_INFO.INI
+// follows.  A table tree does the same with records (key, level, place and
+// parent key written under record locks; a deleted record is blanked), a
+// mask tree with sections (the text written back whole after each change).  Every tree: Alt+Insert, 655450 and 917594 add items and F2
+// re-captions one from the action's rows.  oAktFocus and n_lkey note the
+// key's result.
 #include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
+#include "basics/function/helpers/codepage.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/helpers/literal.h"
 #include "basics/function/ini/ini.h"
 #include "basics/masken/elements/element.h"
+#include "basics/masken/fields/baum.h"
 #include "basics/masken/fields/fokus.h"
 #include "basics/masken/forms/objekt.h"
 #include "platform/gui/event.h"
@@ -43,6 +60,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/codepage.h"
 #include "platform/os/dir.h"
+#include "platform/os/fileops.h"
 
 namespace qx::fields {
 
@@ -52,8 +70,12 @@ namespace obj = forms::obj;
 
 namespace {
 
-constexpr long long kTab = 9, kUp = 65574, kDown = 65576, kSpace = 32, kAltInsert = 262144 + 65581;
+namespace key = gui::key;
+constexpr long long kTab = key::kTab, kUp = key::kUp, kDown = key::kDown, kSpace = 32, kCtrlG = 7, kF2 = key::kF1 + 1;
+constexpr long long kInsert = key::kIns, kDelete = key::kDel, kAltInsert = key::kAlt + key::kIns;
+constexpr long long kCtrlInsert = key::kCtrl + key::kIns, kCtrlUp = key::kCtrl + key::kUp, kCtrlDown = key::kCtrl + key::kDown;
 constexpr long long kAfterWithChild = 655450, kBeforeWithChild = 917594;
+constexpr long long kTableTree = 1, kFolderTree = 2, kMaskTree = 4;
 
 std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
 std::string rtrim(std::string s) {
@@ -173,16 +195,27 @@ class EmaskTree : public gui::TreeView {
         double size = 0;
         rows = loadDir(folder, 0, size);
       }
+    } else if (s.rfind("MSK=", 0) == 0 || s.rfind("INI=", 0) == 0) {
+      if (s.size() > 4 && s[4] == '{') {
+        const Value x = lang::eval(after(4));
+        rows = loadMsk(obj::at(x, 1), obj::len(x) > 1 ? obj::at(x, 2) : Value(), false);
+      } else {
+        rows = loadMsk(Value(after(4)), Value(), s[0] == 'I');
+      }
+      setVar("nTreeArt", Value(kMaskTree));
+    } else if (s.rfind("DBF=", 0) == 0) {
+      const Value def = lang::eval(after(4));
+      setVar("aDBF", def);
+      if (obj::at(def, 1).isArray()) setVar("nMaxEbene", Value(static_cast<double>(obj::len(def))));
+      setVar("nTreeArt", Value(kTableTree));
+      long long focusRecno = 0;
+      if (marked()) {
+        aufgeklappteErmitteln();
+        const ItemRef last = itemOf(var("oAktFocus"));
+        if (std::dynamic_pointer_cast<gui::TreeView>(focusWas) && last) focusRecno = numberOf(obj::at(itemValue(last), 2));
+      }
+      rows = loadDbf(1, "", focusRecno);
     } else {
-      for (const char* p : {"DBF=", "MSK=", "INI="})
-        if (s.rfind(p, 0) == 0) {
-          std::string m = "Maskenfehler: Baum ";
-          m += textOf(var("cRubrik"));
-          m += ": Quelle ";
-          m += p;
-          m += " fehlt";
-          QxError(m);
-        }
       return;
     }
     const ItemRef root = rootItem();
@@ -231,7 +264,7 @@ class EmaskTree : public gui::TreeView {
     const bool exclude = has("/EX<"), sub = has("/S");
     const bool filter = !wild.isText() || wild.text().rfind("*.*", 0) != 0;
     const bool hidden = has("/H");
-    if (level == 0) rootItem()->cargo = Value::array({Value(), Value(quote(dir)), Value()});
+    if (level == 0) rootItem()->cargo = Value::array({Value(), Value(dir), Value()});
     auto list = [&](const std::string& mask, bool dirs) {
       std::error_code ec;
       std::vector<os::DirEntry> out;
@@ -338,11 +371,13 @@ class EmaskTree : public gui::TreeView {
     std::string t = textOf(row.isArray() ? obj::at(row, 1) : row);
     Value image(0);
     std::string expr;
+    Value value;
     bool hasExpr = false;
     if (const std::size_t p = t.find("->"); p != std::string::npos) {
       expr = t.substr(p + 2);
       hasExpr = true;
       const Value v = evalText(Value(expr));
+      value = v;
       if (obj::len(v) >= 5 && obj::at(v, 5).isNumber()) image = obj::at(v, 5);
       t = t.substr(0, p);
     }
@@ -377,7 +412,7 @@ class EmaskTree : public gui::TreeView {
         result = parent->addItem(Value(t), mode == -1 ? pos + 1 : pos);
       }
     } else if (mode == -3 && at) {
-      const Value old = evalText(obj::at(at->cargo, 2));
+      const Value old = itemValue(at);
       if (old.isNil() || (old.isText() && textutil::trim(old.text()).empty())) {
         at->caption = Value(t);
         result = at;
@@ -396,13 +431,24 @@ class EmaskTree : public gui::TreeView {
       result = root->addItem(Value(t));
     }
     if (mode >= 1) result->image = result->markedImage = image;
-    result->cargo = Value::array({Value(quote(rtrim(t))), Value(expr), Value()});
+    // A folder tree keeps the path itself (any character of a name is safe);
+    // the other trees keep the value expression.
+    if (folderTree()) result->cargo = Value::array({Value(quote(rtrim(t))), hasExpr ? value : Value(t), Value()});
+    else result->cargo = Value::array({Value(quote(rtrim(t))), Value(expr), Value()});
     if (expand) var("aAufgeklappt").arr().items.push_back(valueOf(result));
     if (mark) setVar("GotoMarkierung", valueOf(result));
     return result;
   }
 
   // ---- the value ------------------------------------------------------------------------
+
+  bool folderTree() { return var("nTreeArt").isNumber() && var("nTreeArt").asInt() == kFolderTree; }
+  // The value an item stands for: a folder tree's path as kept, else the
+  // value of the item's expression.
+  Value itemValue(const ItemRef& i) {
+    if (!i || !i->cargo.isArray()) return Value();
+    return folderTree() ? obj::at(i->cargo, 2) : evalText(obj::at(i->cargo, 2));
+  }
 
   void lesenSpeichern(bool store, const Value& item, Value cargo) {
     if (!var("oMove").isNil()) {
@@ -414,7 +460,7 @@ class EmaskTree : public gui::TreeView {
     const Value last = var("oLastItem");
     if (item.isNil() || !(last.isObject() && item.isObject() && last.object() == item.object())) {
       setVar("oLastItem", item);
-      const Value v = boundValue(textOf(obj::at(cargo, 2)));
+      const Value v = folderTree() ? obj::at(cargo, 2) : boundValue(textOf(obj::at(cargo, 2)));
       storeBound(textOf(var("cMacro")), v);
       lang::PrivateScope scope;
       lang::declarePrivate("nStatus", Value(NachEingabe_Feld(self(), Value(), true, item)));
@@ -441,6 +487,8 @@ class EmaskTree : public gui::TreeView {
     return out;
   }
 
+  // The key of the element: the view's own cursor keys, leaving the field,
+  // the KEYBOARD entry, then the command the key means for the tree's kind.
   void keyBoardSteuerung(long long key) {
     setVar("nLastKey", Value(key));
     const ItemRef before = marked();
@@ -467,20 +515,842 @@ class EmaskTree : public gui::TreeView {
     for (std::size_t i = 1; i <= obj::len(table); ++i) {
       const Value row = obj::at(table, i);
       if (!obj::at(row, 1).isNumber() || obj::at(row, 1).asInt() != key) continue;
+      // In a table tree the action runs with the marked item's record current.
+      if (before && numberOf(var("nTreeArt")) == kTableTree) gotoRecDbf(false, before);
       if (obj::at(row, 2).isNumber()) key = obj::at(row, 2).asInt();
       else action = evalText(obj::at(row, 2));
       break;
     }
-    if (!before) return;
+    ItemRef item = before;
+    if (!command(key, action, item)) return;
+    setVar("oAktFocus", valueOf(item));
+    lang::setVariable("n_lkey", lang::callFunction("AlteFunktionsTasten", {Value(key)}));
+  }
+
+  // Carries out the command of a key on the marked item; `item` becomes the
+  // item the command gives.  False for a refused command (nothing more is
+  // noted for the key).
+  bool command(long long key, const Value& action, ItemRef& item) {
+    const bool folder = folderTree();
+    const bool maskTree = numberOf(var("nTreeArt")) == kMaskTree, tableTree = numberOf(var("nTreeArt")) == kTableTree;
+    auto mark = [&] {
+      if (item) markItem(item);
+    };
+    auto actionRow = [&](std::size_t n) { return obj::len(action) >= n ? obj::at(action, n) : Value(); };
+    if (!item && key != kInsert && key != kCtrlInsert) return true;
     if (key == kSpace) {
-      before->expand(!before->expanded());
+      item->expand(!item->expanded());
+    } else if (folder && key == kInsert) {
+      item = appendDir(item, "", false);
+      mark();
+    } else if (folder && key == kCtrlInsert) {
+      std::string name = action.isText() ? action.text()
+                                         : textOf(lang::callFunction("QxEingabe", {Value("  "), Value("Verzeichnis"),
+                                                                                    Value(100), Value(0), Value(50)}));
+      name = os::cp850ToCp1252(textutil::trim(name));
+      const ItemRef made = appendDir(item, name, true);
+      // A folder made gets the blank child that stands for its contents.
+      if (made && made != item) addWahl(made, Value("   "), -3);
+      item = made;
+      mark();
+    } else if (folder && key == kDelete) {
+      deleteDir(item);
+      item = marked();
+    } else if (folder && key == kF2) {
+      if (textutil::trim(textOf(item->caption)).empty()) {
+        QxMsgBox("Umbenennen nicht M\x94glich ! Neuanlage w\x84hlen !");
+        return false;
+      }
+      item = renameDir(item, action);
+      mark();
+    } else if (folder && (key == kCtrlUp || key == kCtrlDown)) {
+      item = move(item, key == kCtrlUp ? "-1" : "+1");
+      mark();
+    } else if (folder && key == kCtrlG) {
+      item = move(item, textutil::trim(textOf(askPosition(action))));
+      mark();
+    } else if (tableTree && (key == kInsert || key == kCtrlInsert)) {
+      item = appendDbf(item, key == kInsert ? -1 : -5, Value());
+      mark();
+    } else if (tableTree && (key == kCtrlUp || key == kCtrlDown)) {
+      item = move(item, key == kCtrlUp ? "-1" : "+1");
+      mark();
+    } else if (tableTree && key == kDelete) {
+      deleteDbf(item);
+      item = marked();
+    } else if (tableTree && key == kCtrlG) {
+      item = move(item, textutil::trim(textOf(askPosition(action))));
+      mark();
+    } else if (tableTree && key == kF2) {
+      item = gotoRecDbf(true, item);
+      mark();
+    } else if (maskTree && (key == kInsert || key == kCtrlInsert)) {
+      const ItemRef made = appendMsk(item, "", key == kCtrlInsert);
+      if (made && made != item) {
+        item = made;
+        mark();
+      }
+    } else if (maskTree && (key == kCtrlUp || key == kCtrlDown)) {
+      item = move(item, key == kCtrlUp ? "-1" : "+1");
+      mark();
+    } else if (maskTree && key == kCtrlG) {
+      item = move(item, textutil::trim(textOf(askPosition(action))));
+      mark();
+    } else if (maskTree && key == kDelete) {
+      deleteMsk(item);
+      item = marked();
+    } else if (maskTree && key == kF2) {
+      item = renameMsk(item, action);
+      mark();
     } else if (key == kAltInsert) {
-      markItem(addWahl(before, obj::at(action, 2), -2));
+      if (!actionRow(2).isNil()) {
+        item = addWahl(item, actionRow(2), -2);
+        mark();
+      }
     } else if (key == kAfterWithChild || key == kBeforeWithChild) {
-      const ItemRef made = addWahl(before, obj::at(action, 2), key == kAfterWithChild ? -1 : -2);
-      addWahl(made, obj::len(action) > 2 ? obj::at(action, 3) : Value("   "), -3);
-      markItem(made);
+      if (!actionRow(2).isNil()) {
+        item = addWahl(item, actionRow(2), key == kAfterWithChild ? -1 : -2);
+        addWahl(item, obj::len(action) > 2 ? actionRow(3) : Value("   "), -3);
+        mark();
+      }
+    } else if (key == kF2 && !folder) {
+      if (!actionRow(2).isNil()) {
+        item = addWahl(item, actionRow(2), -4);
+        mark();
+      }
     }
+    return true;
+  }
+
+  // ---- the table source ------------------------------------------------------------------------
+  // aDBF: one definition {-, alias, key, position field, parent-key field,
+  // order, caption, designation field, level field} for a table whose
+  // records carry their level, or an array of such definitions, one per
+  // level.  Every item's value is its record array {level, record number,
+  // key, alias, image}.
+
+  static Value db(const char* f, std::initializer_list<Value> a = {}) { return lang::callFunction(f, a); }
+  static Value field(const Value& name) { return db("FIELDGET", {db("FIELDPOS", {name})}); }
+  static void put(const Value& name, const Value& v) { db("FIELDPUT", {db("FIELDPOS", {name}), v}); }
+  static std::string zeros(long long n, std::size_t width) {
+    std::string t = std::to_string(n);
+    return t.size() >= width ? t.substr(t.size() - width) : std::string(width - t.size(), '0') + t;
+  }
+  bool perLevel() { return obj::at(var("aDBF"), 1).isArray(); }
+  Value levelDef(long long level) { return perLevel() ? obj::at(var("aDBF"), static_cast<std::size_t>(level)) : var("aDBF"); }
+  // Selects the level's work area in its order.
+  static void selectLevel(const Value& def) {
+    db("DBSELECTAREA", {obj::at(def, 2)});
+    db("ORDSETFOCUS", {obj::at(def, 6)});
+  }
+  static long long numberOf(const Value& v) { return v.isNumber() ? v.asInt() : 0; }
+  Value iconOf() {
+    const Value icon = var("cMacroIcon");
+    return icon.isText() && !textutil::trim(icon.text()).empty() ? lang::eval(icon.text()) : Value();
+  }
+
+  // The rows of one level below the parent key `such`; `focusRecno` is
+  // marked, records shown expanded before stay so.
+  Value loadDbf(long long level, std::string such, long long focusRecno) {
+    std::vector<long long> open;
+    for (const Value& i : itemsOf(var("aAufgeklappt")))
+      if (const ItemRef it = itemOf(i)) open.push_back(numberOf(obj::at(itemValue(it), 2)));
+    const Value def = levelDef(level);
+    if (!def.isArray()) return Value::newArray();
+    std::string childKey, filter;
+    db("DBSELECTAREA", {obj::at(def, 2)});
+    if (perLevel()) {
+      childKey = textOf(obj::at(def, 3));
+      filter = textOf(obj::at(def, 5));
+    } else {
+      const std::size_t w = textOf(field(obj::at(def, 9))).size();
+      childKey = Variable2Text(Value(zeros(level + 1, w))) + "+" + textOf(obj::at(def, 3));
+      if (textutil::trim(such).empty()) such = zeros(1, w);
+      filter = textOf(obj::at(def, 9)) + "+" + textOf(obj::at(def, 5));
+    }
+    selectLevel(def);
+    if (textutil::trim(such).empty()) db("DBGOTOP");
+    else db("DBSEEK", {Value(such)});
+    const long long limit = numberOf(var("nMaxEbene"));
+    Value rows = Value::newArray();
+    while (!db("EOF").isTrue()) {
+      if (!filter.empty() && textOf(lang::eval(filter)).substr(0, such.size()) != such) break;
+      const long long rec = numberOf(db("RECNO"));
+      Value kids;
+      if (level < limit) {
+        const std::string key = textOf(lang::eval(childKey));
+        kids = loadDbf(level + 1, key, focusRecno);
+        selectLevel(def);
+        db("DBGOTO", {Value(rec)});
+      }
+      const std::string caption = rtrim(textOf(lang::eval(textOf(obj::at(def, 7)))));
+      const Value record =
+          Value::array({Value(level), Value(rec), lang::eval(textOf(obj::at(def, 3))), obj::at(def, 2), iconOf()});
+      std::string text = caption + " ->" + Array2Text(record);
+      if (rec == focusRecno) text = "*" + text;
+      if (std::find(open.begin(), open.end(), rec) != open.end()) text = "*Aufgeklappt*" + text;
+      if (obj::len(kids) == 0) {
+        if (!caption.empty()) rows.arr().items.emplace_back(text);
+      } else {
+        lang::PrivateScope scope;
+        lang::declarePrivate("aRet2", Value::array({Value(text)}));
+        Value wrapped = lang::getVariable("aRet2");
+        for (const Value& k : kids.arr().items) wrapSubRow(wrapped, k);
+        rows.arr().items.push_back(wrapped);
+      }
+      db("DBSKIP", {Value(1)});
+    }
+    return rows;
+  }
+
+  // A new record with its item after the item (-1) or as its first child
+  // (-5); the designation comes from a drop, the insert hook or the input
+  // box.  The new item, or the item when nothing was added.
+  ItemRef appendDbf(const ItemRef& item, long long mode, const Value& drop) {
+    long long level = item ? numberOf(obj::at(itemValue(item), 1)) : 1;
+    if (level < 1) level = 1;
+    if (mode == -5 && ++level > numberOf(var("nMaxEbene"))) return item;
+    const Value def = levelDef(level);
+    if (!def.isArray()) return item;
+    lang::PrivateScope scope;
+    lang::declarePrivate("nTreeEbene", Value(level));
+    lang::declarePrivate("cDragDropDatei", Value());
+    selectLevel(def);
+    if (!db("satzadd").isTrue()) return item;
+    const long long rec = numberOf(db("RECNO"));
+    // Branch, milliseconds of the day (8 digits), then as many last digits
+    // of the record number as the key field has room for.
+    const Value keyField = obj::at(def, 3), desig = obj::at(def, 8);
+    const std::size_t w = textOf(field(keyField)).size();
+    const std::string branch = db("SELECT", {Value("SYSDAT")}).asDouble() > 0 ? rtrim(textOf(lang::eval("SYSDAT->FIL_NR"))) : "";
+    std::string key = branch + zeros(static_cast<long long>(db("SECONDS").asDouble() * 1000) % 100000000, 8);
+    if (w > 9) key += zeros(rec, 10).substr(10 - std::min<std::size_t>(w - 9, 10));
+    db("DBSELECTAREA", {obj::at(def, 2)});
+    put(keyField, Value(key));
+    put(obj::at(def, 9), Value(zeros(level, textOf(field(obj::at(def, 9))).size())));
+    Value hookResult;
+    const Value hook = var("UPR_Insert");
+    if (drop.isArray()) {
+      lang::setVariable("cDragDropDatei", obj::at(drop, 1));
+      put(desig, Value(DOS2OEM(textOf(obj::at(drop, 1)))));
+      if (!lang::callFunction("PROJEKT_keyboard", {obj::at(drop, 2)}).isTrue()) {
+        db("DBSELECTAREA", {obj::at(def, 2)});
+        put(desig, Value(""));
+      }
+    } else if (hook.isText() && !textutil::trim(hook.text()).empty()) {
+      hookResult = lang::callFunction("PROJEKT_keyboard", {hook});
+    } else {
+      const Value v = lang::callFunction("QxEingabe", {field(desig), Value("Bezeichnung")});
+      db("DBSELECTAREA", {obj::at(def, 2)});
+      put(desig, v);
+    }
+    db("DBSELECTAREA", {obj::at(def, 2)});
+    db("DBGOTO", {Value(rec)});
+    const std::string name = textOf(field(desig));
+    if (textutil::trim(name).empty() || (hookResult.isNumber() && hookResult.asInt() == -1)) {
+      db("delsatz");
+      db("DBUNLOCK");
+      return item;
+    }
+    db("DBUNLOCK");
+    const Value record =
+        Value::array({Value(level), Value(rec), lang::eval(textOf(keyField)), obj::at(def, 2), Value()});
+    const ItemRef made = addWahl(item, Value(name + " ->" + Array2Text(record)), mode == -5 ? -5 : -1);
+    sortDbf(made);
+    return made;
+  }
+
+  // Writes the places of the item's siblings into their position fields
+  // (and the parent's key into an empty parent-key field).
+  void sortDbf(const ItemRef& item) {
+    const ItemRef parent = parentOrRoot(item);
+    const auto kids = parent->children();
+    if (kids.empty()) return;
+    const long long level = numberOf(obj::at(itemValue(kids.front()), 1));
+    const Value parentKey = level > 1 ? obj::at(itemValue(parent), 3) : Value("");
+    const Value def = levelDef(level);
+    if (!def.isArray()) return;
+    const Value pos = obj::at(def, 4), upper = obj::at(def, 5);
+    db("DBSELECTAREA", {obj::at(def, 2)});
+    std::size_t digits = textOf(field(pos)).size();
+    if (digits == 5) digits = 4;
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      const Value r = itemValue(kids[i]);
+      db("DBSELECTAREA", {obj::at(def, 2)});
+      db("DBGOTO", {obj::at(r, 2)});
+      if (db("EOF").isTrue()) continue;
+      const long long place = static_cast<long long>(i) + 1;
+      if (static_cast<long long>(lang::callFunction("VAL", {field(pos)}).asDouble()) == place) continue;
+      const Value key = lang::eval(textOf(obj::at(def, 3)));
+      if (!(key.isText() && obj::at(r, 3).isText() && key.text() == obj::at(r, 3).text()) &&
+          !(key.isNumber() && obj::at(r, 3).isNumber() && key.asDouble() == obj::at(r, 3).asDouble()))
+        continue;
+      db("satzlock");
+      put(pos, Value(zeros(place, digits)));
+      if (level > 1 && textutil::trim(textOf(field(upper))).empty()) put(upper, parentKey);
+      db("DBUNLOCK");
+    }
+  }
+
+  // Puts the item's record current; with `rename` the designation is asked
+  // (or the change hook runs) and becomes the caption.
+  ItemRef gotoRecDbf(bool rename, const ItemRef& item) {
+    const Value r = itemValue(item);
+    const Value def = levelDef(numberOf(obj::at(r, 1)));
+    if (!def.isArray()) return item;
+    selectLevel(def);
+    db("DBGOTO", {obj::at(r, 2)});
+    if (!rename || db("EOF").isTrue()) return item;
+    const Value desig = obj::at(def, 8);
+    db("satzlock");
+    const Value hook = var("UPR_Change");
+    if (hook.isText() && !textutil::trim(hook.text()).empty()) {
+      lang::callFunction("PROJEKT_keyboard", {hook});
+    } else {
+      const Value v = lang::callFunction("QxEingabe", {field(desig), Value("Neue Bezeichnung")});
+      db("DBSELECTAREA", {obj::at(def, 2)});
+      put(desig, v);
+    }
+    db("DBSELECTAREA", {obj::at(def, 2)});
+    db("DBUNLOCK");
+    item->caption = field(desig);
+    if (const Value icon = iconOf(); !var("cMacroIcon").isNil()) item->image = item->markedImage = icon;
+    return item;
+  }
+
+  // Blanks the item's record after confirmation and removes the item; an
+  // item with children is refused.
+  bool deleteDbf(const ItemRef& item) {
+    if (!item->children().empty()) {
+      QxMsgBox("L\x94schen nicht M\x94glich ! Zuerst Unterpunke l\x94schen");
+      return false;
+    }
+    const Value r = itemValue(item);
+    const Value def = levelDef(numberOf(obj::at(r, 1)));
+    if (!def.isArray()) return false;
+    db("DBSELECTAREA", {obj::at(def, 2)});
+    db("DBGOTO", {obj::at(r, 2)});
+    if (db("EOF").isTrue()) return false;
+    {
+      lang::PrivateScope scope;
+      if (!confirmDelete(true)) return false;
+    }
+    db("DBSELECTAREA", {obj::at(def, 2)});
+    db("DBGOTO", {obj::at(r, 2)});
+    db("satzlock");
+    db("delsatz");
+    db("DBUNLOCK");
+    const ItemRef parent = parentOrRoot(item);
+    const auto kids = parent->children();
+    const auto pos = std::find(kids.begin(), kids.end(), item) - kids.begin();
+    parent->delItem(item.get());
+    if (kids.size() == 1) {
+      if (parent != rootItem()) markItem(parent);
+    } else {
+      markItem(pos == 0 ? kids[1] : kids[static_cast<std::size_t>(pos) - 1]);
+    }
+    return true;
+  }
+
+  // The expanded items, for the reload to keep them open.
+  void aufgeklappteErmitteln() {
+    Value open = var("aAufgeklappt");
+    if (!open.isArray()) {
+      open = Value::newArray();
+      setVar("aAufgeklappt", open);
+    }
+    std::function<void(const ItemRef&)> walk = [&](const ItemRef& i) {
+      for (const ItemRef& c : i->children()) {
+        if (c->expanded()) open.arr().items.push_back(valueOf(c));
+        walk(c);
+      }
+    };
+    walk(rootItem());
+  }
+
+  // ---- the mask and INI source ----------------------------------------------------------------
+
+  static std::string sectionName(const Value& section) { return textOf(obj::at(section, 1)); }
+  // Index (from 0) of the section whose name in capitals is `name`, or npos.
+  static std::size_t findSection(const Value& tab, const std::string& name, bool exact = false) {
+    const std::string want = exact ? name : textutil::upperAscii(name);
+    for (std::size_t i = 0; i < obj::len(tab); ++i) {
+      const std::string n = sectionName(obj::at(tab, i + 1));
+      if ((exact ? n : textutil::upperAscii(n)) == want) return i;
+    }
+    return std::string::npos;
+  }
+  static std::string sectionKey(const Value& tab, std::size_t i, const char* key) {
+    return textOf(INIFind(tab, Value(static_cast<double>(i + 1)), key));
+  }
+
+  // Reads the sections (a file or INI text, the INI table's text of that
+  // name, or an INI array as it is) and gives the rows of the top sections.
+  Value loadMsk(const Value& source, const Value& open, bool fromTable) {
+    Value tab;
+    if (source.isArray()) {
+      tab = source;
+    } else {
+      tab = fromTable ? lang::callFunction("INIReadDBF", {Value(textOf(source))}) : INIRead(textOf(source));
+      setVar("cDatei", Value(textOf(source)));
+    }
+    if (!tab.isArray()) tab = Value::newArray();
+    setVar("aTab", tab);
+    bool all = false;
+    if (obj::len(tab) > 0) all = textOf(INIFind(tab, Value("TREE_PARAMETER"), "ALLE-AUFKLAPPEN")).rfind('J', 0) == 0;
+    Value rows = Value::newArray();
+    for (std::size_t i = 0; i < obj::len(tab);) {
+      const std::string n = sectionName(obj::at(tab, i + 1));
+      if (n.rfind("TREE_PARAMETER", 0) == 0 || n.find('-') != std::string::npos) {
+        ++i;
+        continue;
+      }
+      const Value row = loadPosMsk(tab, i, textOf(open), all);
+      if (obj::len(row) > 0) rows.arr().items.push_back(row);
+    }
+    return rows;
+  }
+
+  // The row of the section at `i` with the rows of the child sections that
+  // follow it; `i` is left on the first section after them.
+  Value loadPosMsk(const Value& tab, std::size_t& i, const std::string& open, bool all) {
+    const std::string rubrik = sectionName(obj::at(tab, i + 1));
+    Value out = Value::newArray();
+    while (i < obj::len(tab)) {
+      const std::string n = sectionName(obj::at(tab, i + 1));
+      if (n.size() > rubrik.size() && n.compare(0, rubrik.size() + 1, rubrik + "-") == 0) {
+        const Value row = loadPosMsk(tab, i, open, all);
+        if (obj::len(row) > 0) out.arr().items.push_back(row);
+        continue;
+      }
+      if (n != rubrik) break;
+      std::string caption = sectionKey(tab, i, "TREE-CAPTION") + sectionKey(tab, i, "TREE-CAPTION-ADD");
+      if (caption.empty()) caption = n.substr(n.rfind('-') == std::string::npos ? 0 : n.rfind('-') + 1);
+      std::string row;
+      if ((!open.empty() && n.find(open) != std::string::npos) ||
+          textutil::upperAscii(sectionKey(tab, i, "TREE-AUFGEKLAPPT")).rfind('J', 0) == 0 || all)
+        row = "*Aufgeklappt*";
+      if (sectionKey(tab, i, "TREE-STARTPOS").rfind('J', 0) == 0) row += "*";
+      // The section name enters the value expression as a literal.
+      out.arr().items.emplace_back(cat({row, caption, " ->", Variable2Text(Value(n))}));
+      ++i;
+    }
+    return out;
+  }
+
+  // The section name an item stands for ("<NEU>" before it is written).
+  std::string itemSection(const ItemRef& i) { return textOf(boundValue(textOf(obj::at(i->cargo, 2)))); }
+
+  // A new item after the item, or as its child (node); its caption comes
+  // from the insert hook when there is one.  The tree is written.
+  ItemRef appendMsk(const ItemRef& item, std::string name, bool node) {
+    const ItemRef parent = parentOrRoot(item);
+    {
+      lang::PrivateScope scope;
+      lang::declarePrivate("oTree", self());
+      lang::declarePrivate("nAddArt", Value(-1));
+      const Value hook = var("UPR_Insert");
+      const bool hasHook = hook.isText() && !textutil::trim(hook.text()).empty();
+      if (hasHook) name = textOf(lang::callFunction("PROJEKT_keyboard", {hook}));
+      else if (node) name.clear();
+    }
+    name = textutil::trim(name);
+    if (name.empty()) return item;
+    const Value row(name + "->" + Variable2Text(Value("<NEU>")));
+    ItemRef made;
+    if (item && !node && textutil::trim(textOf(item->caption)).empty()) {
+      made = addWahl(item, row, -1);
+      markItem(made);
+      parent->delItem(item.get());
+      markItem(made);
+    } else {
+      made = addWahl(item, row, node ? -3 : -1);
+    }
+    writeMsk();
+    return made;
+  }
+
+  // Writes the tree into its sections: every item's section in tree order
+  // (new items get theirs), then TREE_PARAMETER; other sections drop out.
+  void writeMsk(const ItemRef& start = nullptr) {
+    Value out = Value::newArray();
+    writeMskItem(rootItem(), out, "", start);
+  }
+
+  void writeMskItem(const ItemRef& item, Value& out, std::string before, const ItemRef& start) {
+    const bool isRoot = item == rootItem();
+    const auto kids = item->children();
+    Value tab = var("aTab");
+    if (!tab.isArray()) {
+      tab = Value::newArray();
+      setVar("aTab", tab);
+    }
+    std::string rubrik;
+    if (!isRoot) {
+      rubrik = itemSection(item);
+      std::size_t at = std::string::npos;
+      if (rubrik == "<NEU>") {
+        if (!before.empty()) before += "-";
+        const std::string caption = textOf(item->caption);
+        rubrik = textutil::upperAscii(caption);
+        std::string add;
+        for (int nr = 1; findSection(tab, before + rubrik + add, add.empty()) != std::string::npos; ++nr)
+          add = "_" + std::to_string(nr);
+        item->caption = Value(caption + add);
+        item->cargo = Value::array({Value(caption + add), Value(Variable2Text(Value(before + rubrik + add)))});
+        std::size_t placeholder = std::string::npos;
+        for (std::size_t i = 0; i < obj::len(tab) && placeholder == std::string::npos; ++i)
+          if (isPlaceholderSection(obj::at(tab, i + 1))) placeholder = i;
+        if (placeholder != std::string::npos) {
+          const std::string own = sectionKey(tab, placeholder, "TREE-RUBRIK");
+          if (!textutil::trim(own).empty()) {
+            rubrik = own;
+            add.clear();
+            item->cargo = Value::array({Value(caption), Value(Variable2Text(Value(before + rubrik))), Value()});
+          }
+          tab.arr().items[placeholder].arr().items[0] = Value(before + rubrik + add);
+          at = placeholder;
+        } else {
+          Value section = Value::array({Value(before + rubrik + add)});
+          if (textOf(item->caption) != rubrik + add)
+            section.arr().items.emplace_back("TREE-CAPTION=" + Variable2Text(item->caption));
+          tab.arr().items.push_back(section);
+          at = obj::len(tab) - 1;
+        }
+        rubrik = before + rubrik + add;
+      } else {
+        at = findSection(tab, rubrik);
+      }
+      if (at != std::string::npos) {
+        const Value n(static_cast<double>(at + 1));
+        if (start) {
+          if (item == start) INISet(tab, n, "TREE-STARTPOS", Value("J"));
+          else INIDelItem(tab, n, "TREE-STARTPOS");
+        }
+        if (item->expanded()) INISet(tab, n, "TREE-AUFGEKLAPPT", Value("J"));
+        else INIDelItem(tab, n, "TREE-AUFGEKLAPPT");
+        out.arr().items.push_back(obj::at(tab, at + 1));
+      }
+    }
+    for (const ItemRef& c : kids) writeMskItem(c, out, rubrik, start);
+    if (!isRoot) return;
+    const Value params = INIFindAlle(tab, "TREE_PARAMETER");
+    if (obj::len(params) > 0) {
+      Value section = Value::array({Value("TREE_PARAMETER")});
+      for (const Value& l : params.arr().items) section.arr().items.push_back(l);
+      out.arr().items.push_back(section);
+    }
+    setVar("aTab", out);
+    writeMskSource(textOf(var("cDatei")), out);
+  }
+
+  // The sections go where the SET text says: the INI table or the file.
+  void writeMskSource(const std::string& name, const Value& tab) {
+    if (name.empty()) return;
+    const std::string set = textOf(var("cSet"));
+    if (set.rfind("INI=", 0) == 0) lang::callFunction("INIWriteDBF", {tab, Value(name)});
+    else if (set.rfind("MSK=", 0) == 0) INIWrite(tab, name);
+  }
+
+  // Deletes an item without children after confirmation; the tree is written.
+  bool deleteMsk(const ItemRef& item) {
+    if (!item->children().empty()) {
+      QxMsgBox("L\x94schen nicht M\x94glich ! Zuerst Unterpunke l\x94schen");
+      return false;
+    }
+    {
+      lang::PrivateScope scope;
+      lang::declarePrivate("cTreeRubrik", Value(itemSection(item)));
+      lang::declarePrivate("oTree", self());
+      lang::declarePrivate("oTreeItem", valueOf(item));
+      if (!confirmDelete(true)) return false;
+    }
+    const ItemRef parent = parentOrRoot(item);
+    const auto kids = parent->children();
+    const auto pos = std::find(kids.begin(), kids.end(), item) - kids.begin();
+    parent->delItem(item.get());
+    if (kids.size() > 1) markItem(pos == 0 ? kids[1] : kids[static_cast<std::size_t>(pos) - 1]);
+    writeMsk();
+    return true;
+  }
+
+  // The delete hook's answer (0, or true where `orTrue`), else nFrage's
+  // yes; without either nothing is deleted.
+  bool confirmDelete(bool orTrue) {
+    const Value hook = var("UPR_Delete");
+    if (hook.isText() && !textutil::trim(hook.text()).empty()) {
+      lang::declarePrivate("xReturn", lang::callFunction("PROJEKT_keyboard", {hook}));
+      const Value r = lang::getVariable("xReturn");
+      return (r.isNumber() && r.asDouble() == 0) || (orTrue && r.isTrue());
+    }
+    return lang::isFunction("nFrage") && lang::eval("nFrage(\"Wollen Sie wirklich l\x94schen ?\") == 0").isTrue();
+  }
+
+  // Sets a new TREE-CAPTION for the item's section (asking when no name is
+  // given) and writes the source.
+  ItemRef renameMsk(const ItemRef& item, const Value& given) {
+    if (textutil::trim(textOf(item->caption)).empty()) {
+      QxMsgBox("Umbenennen nicht M\x94glich ! Neuanlage w\x84hlen !");
+      return item;
+    }
+    Value tab = var("aTab");
+    const std::size_t at = findSection(tab, itemSection(item));
+    const std::string caption = at == std::string::npos ? std::string() : sectionKey(tab, at, "TREE-CAPTION");
+    if (caption.empty()) {
+      QxMsgBox("Eintrag TREE-CAPTION Fehlt !");
+      return item;
+    }
+    if (sectionKey(tab, at, "TREE-BEARBEITEN").rfind("OFF", 0) == 0) {
+      QxMsgBox("Eintrag " + caption + " nicht ver\x84nderbar !");
+      return item;
+    }
+    std::string name;
+    if (given.isText()) {
+      name = given.text();
+    } else {
+      std::string start = caption;
+      start.resize(50, ' ');
+      name = textutil::trim(textOf(lang::callFunction(
+          "QxEingabe", {Value(start), Value("Neue Bezeichnung"), Value(100), Value(0), Value(50)})));
+      if (name.empty()) return item;
+    }
+    // The caption is written as a literal, whatever characters it holds.
+    INISetOhne(tab, sectionName(obj::at(tab, at + 1)), "TREE-CAPTION", Variable2Text(Value(name)));
+    item->caption = Value(name + sectionKey(tab, at, "TREE-CAPTION-ADD"));
+    const std::string set = textOf(var("cSet"));
+    writeMskSource(set.size() > 4 && set[4] != '{' ? set.substr(4) : textOf(var("cDatei")), tab);
+    return item;
+  }
+
+  // The place Ctrl+G moves to: the action's text, else asked.
+  static Value askPosition(const Value& action) {
+    return action.isText() ? action
+                           : lang::callFunction("QxEingabe", {Value("  "), Value("Neue Positionsnr. "), Value(4)});
+  }
+
+  // ---- dropping files ---------------------------------------------------------------------------
+
+  // A drag entering: the file list it carries, or nothing.
+  void handleDragEnter(const Value& data) {
+    const bool files = data.isObject() && obj::call(data, "QueryGetFormat", {Value(15)}).isTrue();
+    setVar("currdata", files ? obj::call(data, "GetData", {Value(15)}) : Value());
+  }
+  // Every dropped file becomes an entry after the item marked at that moment.
+  void handleDragDrop(const Value& command) {
+    const Value files = var("currdata");
+    if (!files.isArray()) return;
+    for (const Value& f : std::vector<Value>(files.arr().items)) {
+      const Value drop = Value::array({f, command});
+      if (numberOf(var("nTreeArt")) == kTableTree) appendDbf(marked(), -1, drop);
+      else if (folderTree()) appendDir(marked(), "", false, drop);
+    }
+  }
+
+  // ---- the folder edit operations ------------------------------------------------------------
+
+  ItemRef parentOrRoot(const ItemRef& i) {
+    ItemRef p = i ? i->parentItem() : nullptr;
+    return p ? p : rootItem();
+  }
+  std::string pathOf(const ItemRef& i) { return textOf(itemValue(i)); }
+  static std::string withBackslash(const std::string& path) {
+    return lang::callFunction("PruefBackSlash", {Value(path)}).text();
+  }
+
+  // A new entry near the item: a folder `name` (dir), else the file the
+  // insert hook makes.  The new item, or the item it would have followed.
+  ItemRef appendDir(const ItemRef& item, std::string name, bool dir, const Value& drop = Value()) {
+    const ItemRef parent =
+        !item ? rootItem() : (!item->children().empty() && item->expanded() ? item : parentOrRoot(item));
+    const std::string target = withBackslash(pathOf(parent));
+    const auto kids = parent->children();
+    const ItemRef at = kids.empty() ? item : kids.back();
+    if (drop.isArray()) {
+      // A dropped file is copied in; the drop command decides whether it stays.
+      lang::PrivateScope scope;
+      const std::string from = textOf(obj::at(drop, 1));
+      lang::declarePrivate("cTreeDir", Value(target));
+      lang::declarePrivate("cDragDropDatei", Value(from));
+      name = from.substr(from.rfind('\\') == std::string::npos ? 0 : from.rfind('\\') + 1);
+      if (os::exists(target + name)) {
+        QxMsgBox("Datei existiert bereits ! " + DOS2OEM(target + name));
+        return at;
+      }
+      std::error_code ec;
+      os::copyFile(from, target + name, false, ec);
+      lang::declarePrivate("xReturn", lang::callFunction("PROJEKT_keyboard", {obj::at(drop, 2)}));
+      if (!(lang::getVariable("xReturn").isLogical() && lang::getVariable("xReturn").logical() &&
+            os::exists(target + name))) {
+        os::deleteFile(target + name, ec);
+        name.clear();
+      }
+    } else if (dir) {
+      std::error_code ec;
+      if (!name.empty() && !os::makeDirectories(target + name, ec)) {
+        QxMsgBox("FEHLER: " + os::cp1252ToCp850(target + name) + " konnte nicht angelegt werden !");
+        return at;
+      }
+    } else if (const Value hook = var("UPR_Insert"); hook.isText() && !textutil::trim(hook.text()).empty()) {
+      lang::PrivateScope scope;
+      lang::declarePrivate("cTreeDir", Value(target));
+      name = textOf(lang::callFunction("PROJEKT_keyboard", {hook}));
+    }
+    if (name.empty()) return at;
+    ItemRef made;
+    if (at && !dir && textutil::trim(textOf(at->caption)).empty()) {
+      // A file in an empty folder takes the place of the blank child.
+      made = addPathItem(at, name, target + name);
+      markItem(made);
+      parent->delItem(at.get());
+      markItem(made);
+    } else {
+      made = addPathItem(at, name, target + name);
+    }
+    sortDir(made, false);
+    return made;
+  }
+
+  // An item right after `at` with the name as caption and the path as value.
+  ItemRef addPathItem(const ItemRef& at, const std::string& name, const std::string& path) {
+    const ItemRef made = addWahl(at, Value(os::cp1252ToCp850(name)), -1);
+    made->cargo.arr().items[1] = Value(path);
+    return made;
+  }
+
+  // Renames the item's file or folder (asking for the name when none is
+  // given); every item below gets the new path.
+  ItemRef renameDir(const ItemRef& item, const Value& given) {
+    const std::string old = pathOf(item);
+    const std::size_t slash = old.rfind('\\');
+    std::string name;
+    if (given.isText()) {
+      name = given.text();
+    } else {
+      std::string start = textOf(item->caption);
+      start.resize(50, ' ');
+      name = textutil::trim(textOf(lang::callFunction(
+          "QxEingabe", {Value(start), Value("Neue Bezeichnung"), Value(100), Value(0), Value(50)})));
+    }
+    if (name.empty() || slash == std::string::npos) return item;
+    const std::string renamed = old.substr(0, slash + 1) + os::cp850ToCp1252(name);
+    std::error_code ec;
+    if (!os::renameFile(old, renamed, ec)) {
+      QxMsgBox("FEHLER: " + os::cp1252ToCp850(renamed) + " konnte nich umbenannt werden !");
+      return item;
+    }
+    renameBelow(item, old.size(), renamed);
+    // The item is marked again below: its new path is stored, not skipped
+    // as the item stored last.
+    if (itemOf(var("oLastItem")) == item) setVar("oLastItem", Value());
+    item->caption = Value(name);
+    sortDir(item, false);
+    return item;
+  }
+
+  // The item's path and those of all items below it: the first `n`
+  // characters become `path`.
+  void renameBelow(const ItemRef& item, std::size_t n, const std::string& path) {
+    const auto kids = item->children();
+    if (item->cargo.isArray() && obj::len(item->cargo) >= 2) {
+      const std::string v = textOf(obj::at(item->cargo, 2));
+      if (v.size() >= n) item->cargo.arr().items[1] = Value(path + v.substr(n));
+    }
+    for (const ItemRef& c : kids) renameBelow(c, n, path);
+  }
+
+  // Deletes the item's file or empty folder after confirmation and removes
+  // the item; a neighbour or the parent is marked.
+  bool deleteDir(const ItemRef& item) {
+    const std::string path = item->cargo.isArray() ? pathOf(item) : std::string();
+    {
+      lang::PrivateScope scope;
+      if (!confirmDelete(false)) return false;
+    }
+    std::error_code ec;
+    if (!path.empty() && item->children().empty()) {
+      os::deleteFile(path, ec);
+      if (os::exists(path)) {
+        QxMsgBox("L\x94schen nicht M\x94glich ! Zugriffsrechte oder Datei in Benutzung ");
+        return false;
+      }
+    } else if (!path.empty()) {
+      os::removeDirectory(path, ec);
+      if (os::exists(path)) {
+        QxMsgBox("L\x94schen nicht M\x94glich ! Zugriffsrechte oder Verzeichnis ist nicht Leer");
+        return false;
+      }
+    }
+    const ItemRef parent = parentOrRoot(item);
+    const auto kids = parent->children();
+    const auto pos = std::find(kids.begin(), kids.end(), item) - kids.begin();
+    parent->delItem(item.get());
+    if (kids.size() == 1) {
+      addWahl(parent, Value("  "), -5);
+      markItem(parent);
+      parent->expand(false);
+    } else {
+      markItem(pos == 0 ? kids[1] : kids[static_cast<std::size_t>(pos) - 1]);
+    }
+    sortDir(item, false, parent);
+    return true;
+  }
+
+  // Writes the captions of the item's siblings, in tree order, as the sort
+  // list of the folder holding its entry (only when there is one already,
+  // unless `always`).
+  void sortDir(const ItemRef& item, bool always, ItemRef parent = nullptr) {
+    if (!parent) parent = parentOrRoot(item);
+    const std::string path = pathOf(item);
+    const std::size_t slash = path.rfind('\\');
+    if (slash == std::string::npos) return;
+    const std::string file = withBackslash(path.substr(0, slash + 1)) + "QXVYK_DIR_INFO.INI";
+    Value ini = INIRead(file);
+    if (!always && obj::len(INIFindArray(ini, Value("DIR"), "SORTIERUNG")) == 0) return;
+    Value order = Value::newArray();
+    for (const ItemRef& c : parent->children()) order.arr().items.push_back(c->caption);
+    ini = INISet(ini, Value("DIR"), "SORTIERUNG", order);
+    INIWrite(ini, file);
+  }
+
+  // Moves the item among its siblings ("+1", "-1" wrapping round, or a place
+  // number), its subtree with it; the new order is stored.
+  ItemRef move(const ItemRef& item, const std::string& to) {
+    const ItemRef parent = parentOrRoot(item);
+    const auto kids = parent->children();
+    const long long n = static_cast<long long>(kids.size());
+    const long long c = std::find(kids.begin(), kids.end(), item) - kids.begin() + 1;
+    long long t = 0;
+    if (to == "+1") t = c == n ? 1 : c + 1;
+    else if (to == "-1") t = c == 1 ? n : c - 1;
+    else t = static_cast<long long>(lang::callFunction("VAL", {Value(to)}).asDouble());
+    if (t < 1 || t > n || c > n) return item;
+    const bool open = item->expanded();
+    if (t != c) {
+      if (!parent->delItem(item.get())) return item;
+      // After the sibling that stood at place t (down) or t - 1 (up): with
+      // the item taken out, that is place t either way.
+      ItemRef moved = copyInto(parent, item, static_cast<int>(t));
+      moved->expand(open);
+      if (folderTree()) sortDir(moved, true);
+      else if (numberOf(var("nTreeArt")) == kTableTree) sortDbf(moved);
+      else if (var("nTreeArt").isNumber() && var("nTreeArt").asInt() == kMaskTree) writeMsk();
+      setVar("oMove", valueOf(moved));
+      return moved;
+    }
+    setVar("oMove", valueOf(item));
+    return item;
+  }
+
+  // The item with its subtree as a new child of `parent` at a place (1 =
+  // first); captions, cargo and images come along.
+  ItemRef copyInto(const ItemRef& parent, const ItemRef& from, int pos) {
+    const ItemRef made = parent->addItem(from->caption, pos);
+    made->cargo = from->cargo;
+    made->image = from->image;
+    made->markedImage = from->markedImage;
+    made->expandedImage = from->expandedImage;
+    for (const ItemRef& c : from->children()) copyInto(made, c, 0)->expand(c->expanded());
+    return made;
   }
 };
 
@@ -521,6 +1391,85 @@ void buildTree() {
   });
   b.method("addWahl", [](EmaskTree& e, Args& a) {
     return valueOf(e.addWahl(itemOf(a[0]), a[1], a[2].isNumber() ? a[2].asInt() : 1));
+  });
+  b.method("AppendDIR", [](EmaskTree& e, Args& a) {
+    return valueOf(e.appendDir(itemOf(a[0]), textOf(a[1]), a[2].isTrue(), a[3]));
+  });
+  b.method("RenameDIR", [](EmaskTree& e, Args& a) {
+    const ItemRef i = itemOf(a[0]);
+    return i ? valueOf(e.renameDir(i, a[1])) : Value();
+  });
+  b.method("RenameDIRUnterEbenen", [](EmaskTree& e, Args& a) {
+    if (const ItemRef i = itemOf(a[0]); i && a[1].isNumber())
+      e.renameBelow(i, static_cast<std::size_t>(std::max<long long>(0, a[1].asInt())), textOf(a[2]));
+    return Value();
+  });
+  b.method("DeleteDIR", [](EmaskTree& e, Args& a) {
+    const ItemRef i = itemOf(a[0]);
+    return Value(i && e.deleteDir(i));
+  });
+  b.method("SortDIR", [](EmaskTree& e, Args& a) {
+    if (const ItemRef i = itemOf(a[0])) e.sortDir(i, a[1].isTrue());
+    return Value();
+  });
+  b.method("Move", [](EmaskTree& e, Args& a) {
+    const ItemRef i = itemOf(a[1]);
+    return i ? valueOf(e.move(i, textOf(a[2]))) : Value();
+  });
+  b.method("LoadDBF", [](EmaskTree& e, Args& a) {
+    return e.loadDbf(a[0].isNumber() ? a[0].asInt() : 1, textOf(a[1]), a[2].isNumber() ? a[2].asInt() : 0);
+  });
+  b.method("AppendDBF", [](EmaskTree& e, Args& a) {
+    return valueOf(e.appendDbf(itemOf(a[0]), a[1].isNumber() ? a[1].asInt() : -1, a[2]));
+  });
+  b.method("SortDBF", [](EmaskTree& e, Args& a) {
+    if (const ItemRef i = itemOf(a[0])) e.sortDbf(i);
+    return Value();
+  });
+  b.method("GotoRecDBF", [](EmaskTree& e, Args& a) {
+    const ItemRef i = itemOf(a[1]);
+    return i ? valueOf(e.gotoRecDbf(a[0].isTrue(), i)) : Value();
+  });
+  b.method("DeleteDBF", [](EmaskTree& e, Args& a) {
+    const ItemRef i = itemOf(a[0]);
+    return Value(i && e.deleteDbf(i));
+  });
+  b.method("Aufgeklappte_Ermitteln", [](EmaskTree& e, Args&) {
+    e.aufgeklappteErmitteln();
+    return Value();
+  });
+  b.method("LoadMSK", [](EmaskTree& e, Args& a) { return e.loadMsk(a[0], a[1], a[2].isTrue()); });
+  b.method("AppendMSK", [](EmaskTree& e, Args& a) {
+    return valueOf(e.appendMsk(itemOf(a[0]), textOf(a[1]), a[2].isTrue()));
+  });
+  b.method("DeleteMSK", [](EmaskTree& e, Args& a) {
+    const ItemRef i = itemOf(a[0]);
+    return Value(i && e.deleteMsk(i));
+  });
+  b.method("RenameMSK", [](EmaskTree& e, Args& a) {
+    const ItemRef i = itemOf(a[0]);
+    return i ? valueOf(e.renameMsk(i, a[1])) : Value();
+  });
+  b.method("WriteMSK", [](EmaskTree& e, Args& a) {
+    e.writeMsk(itemOf(a[3]));
+    return Value();
+  });
+  b.method("HandleDragEnter", [](EmaskTree& e, Args& a) {
+    e.handleDragEnter(a[1]);
+    return Value();
+  });
+  b.method("HandleDragDrop", [](EmaskTree& e, Args& a) {
+    e.handleDragDrop(a[5]);
+    return Value();
+  });
+  b.method("_HandleDragDrop", [](EmaskTree& e, Args& a) {
+    const Value rubrik = a[0], nr = a[1], command = a[2];
+    std::weak_ptr<gui::Part> weak = e.ref();
+    return Value(lang::makeBlock([=](Args& d) -> Value {
+      if (auto t = weak.lock())
+        obj::call(t->self(), "HandleDragDrop", {d[0], d[1], rubrik, nr, t->self(), command});
+      return Value();
+    }));
   });
   b.method("FeldPruefen", [](EmaskTree&, Args&) { return Value(0); });
   b.method("Eigenschaften", [](EmaskTree& e, Args&) { return e.self(); });

@@ -12,6 +12,7 @@
 #include "basics/masken/elements/element.h"
 #include "basics/masken/fields/fokus.h"
 #include "basics/masken/forms/objekt.h"
+#include "basics/function/helpers/literal.h"
 #include "basics/function/ini/ini.h"
 #include "platform/gui/content.h"
 #include "platform/gui/controls.h"
@@ -198,7 +199,44 @@ class EmaskTxControl : public gui::Static {
     Value z = zoom;
     if (zoom.isText()) lang::tryGetVariable(zoom.text(), z);
     c->addMember("ZoomFactor", z.isNumber() ? z : Value(100));
+    // Zoomed: the control's zoom goes back where it came from.
+    c->addMember("Zoomed", Value(lang::makeBlock([weak](Args&) -> Value {
+                   auto e = weak.lock();
+                   const gui::PartRef ctl = e ? gui::partOf(e->var("oTXControl")) : nullptr;
+                   if (!ctl) return Value();
+                   const Value now = ctl->var("ZoomFactor");
+                   const Value zoomAt = e->var("ZoomFaktor");
+                   if (zoomAt.isText()) lang::setVariable(zoomAt.text(), now);
+                   else e->setVar("ZoomFaktor", now);
+                   return Value();
+                 })));
+    c->addMember("FieldLinkClicked", linkHandler());
     return self();
+  }
+
+  // The handler of a click on a field link (link number, -, target): the
+  // mask's NachLink block; else in mode 1 the target is opened, in any other
+  // the link goes to the main window as QxTxControl_Link(rubric, number).
+  // Rubric and number enter that command as literals, never as code.
+  Value linkHandler() {
+    const Value own = var("NachLink");
+    if (own.isBlock()) return own;
+    std::weak_ptr<gui::Part> weak = ref();
+    return Value(lang::makeBlock([weak](Args& l) -> Value {
+      auto e = weak.lock();
+      if (!e) return Value();
+      const Value modus = e->var("nModus");
+      if (modus.isNumber() && modus.asInt() == 1) {
+        lang::callFunction("QxFileCall", {l[2]});
+        return Value();
+      }
+      std::string command = "QxTxControl_Link(" + Variable2Text(e->var("cRubrik")) + ",";
+      command += l[0].isText() ? Variable2Text(Value(textutil::trim(l[0].text())))
+                               : textOf(lang::callFunction("StrTrim", {l[0]}));
+      command += ")";
+      lang::callFunction("QxProjekt_HTMLClick", {Value(command)});
+      return Value();
+    }));
   }
 
   long long number(const char* name) const {

@@ -102,5 +102,26 @@ TEST_F(TxControlForm, LockedElementSavesNothingAndWordFilesAreRefused) {
   EXPECT_FALSE(has("c/QX5/TEMP/neu.docx"));
 }
 
+// The application's link function: notes what a link click handed over.
+Value linkSeen(lang::Args& a) {
+  lang::getVariable("aSeen").arr().items.push_back(Value::array({a[0], a[1]}));
+  return Value();
+}
+const bool kLinkRegistered = (lang::registerFunction("QxTxControl_Link", linkSeen, "QXTEST"), true);
+
+// A link click reaches the main window as a command naming the rubric and
+// the link; a zoom of the control goes back into the variable named.
+TEST_F(TxControlForm, LinkClicksGoToTheMainWindowAndTheZoomIsKept) {
+  bind("cText", Value("Zeile\r\n"));
+  bind("cB", Value("     "));
+  bind("nZoom", Value(80));
+  const std::string ctl = "oProjekt:oEmask:aEingabeFelder[1]:oTXControl";
+  run(mask("EINGABEFELD=cText\n:ZoomFaktor=\"nZoom\"\n"),
+      {seeStep(ctl + ":ZoomFactor"), step("EVAL", ("EVAL(" + ctl + ":FieldLinkClicked, 3, nil, 'http://x')").c_str()),
+       step("EVAL", ("EVAL(" + ctl + ":FieldLinkClicked, \"1)+QUIT(\", nil, 'y')").c_str()),
+       step("EVAL", (ctl + ":ZoomFactor := 150").c_str()), step("EVAL", ("EVAL(" + ctl + ":Zoomed)").c_str()), seeStep("nZoom"), Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"80", "{\"T\",3}", "{\"T\",\"1)+QUIT(\"}", "150"}));
+}
+
 }  // namespace
 }  // namespace qx::fields
