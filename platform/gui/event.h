@@ -24,12 +24,19 @@
 //   1048630   window changed: moved or frame state changed  {x, y} old  {x, y} new
 //   1048632   close request                 -                       -
 //   1048633   end ("quit"): wakes a waiting loop                    -
-//   1048640   drop (file list)              array of file names     {x, y}
+//   1048639   drag enter                    {x, y}                  drag data
+//   1048640   drop                          the dropped data        {x, y}
 //   1049600   table-client notification     action code             -
 //   134217728 user event ("FUNCTION=" texts, browser commands)      text or number
 //   134217758 watch event (user + 30)       array                   -
 //
-// 1048610-1048616 and 1048640 are this layer's own codes for what the
+// Drag and drop: a drag over a part first announces its data (drag enter,
+// slot dragEnter: mp2 is a drag data object answering QueryGetFormat(n) and
+// GetData(n)), then drops it (slot dragDrop: mp1 is the data itself, an
+// array of file names for a file list, a text for a text, the bitmap value
+// for a bitmap).  The formats are the clipboard numbers of `drop`.
+//
+// 1048610-1048616, 1048639 and 1048640 are this layer's own codes for what the
 // application receives through callback slots; everything else is the code
 // application code compares with.  A fetch that times out returns code 0
 // with no target.
@@ -70,6 +77,7 @@ inline constexpr int kActivate = 1048629;
 inline constexpr int kWindowChanged = 1048630;
 inline constexpr int kClose = 1048632;
 inline constexpr int kQuit = 1048633;
+inline constexpr int kDragEnter = 1048639;
 inline constexpr int kDrop = 1048640;
 inline constexpr int kTableNotify = 1049600;
 inline constexpr int kUser = 134217728;
@@ -108,10 +116,18 @@ inline constexpr int kCtrl = 524288;
 inline constexpr int kShiftTab = kShift + kTab;
 }  // namespace key
 
+// Formats of dragged data, by their clipboard numbers.
+namespace drop {
+inline constexpr int kText = 1;
+inline constexpr int kBitmap = 8;
+inline constexpr int kMetafile = 14;
+inline constexpr int kFiles = 15;
+}  // namespace drop
+
 // Is the code one of the keyboard or mouse input events (the ones an
 // application-modal window refuses for windows behind it)?
 inline bool isInputEvent(int code) noexcept {
-  return code == ev::kKeyboard || (code >= ev::kLbDown && code <= ev::kWheel) || code == ev::kDrop;
+  return code == ev::kKeyboard || (code >= ev::kLbDown && code <= ev::kWheel) || code == ev::kDragEnter || code == ev::kDrop;
 }
 
 struct Event {

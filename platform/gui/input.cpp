@@ -6,6 +6,8 @@
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
 #include "platform/gui/window.h"
+#include "platform/lang/classes.h"
+#include "platform/lang/registry.h"
 #include "platform/os/codepage.h"
 
 namespace qx::gui::input {
@@ -165,10 +167,69 @@ bool toolButton(const PartRef& bar, const std::string& key) {
   return t && t->userClick(key);
 }
 
-bool drop(const PartRef& p, const Value& files) {
+namespace {
+
+// Checks a {format, data} pair.
+bool formatPaar(const Value& e) {
+  return e.isArray() && e.arr().items.size() == 2 && e.arr().items[0].isNumber();
+}
+
+// The pairs of the data object (a copy made when it was built).
+const Value* paarFuer(const lang::Object& o, const Value& format) {
+  const Value& formate = o.var("aFormate");
+  if (!formate.isArray() || !format.isNumber()) return nullptr;
+  for (const Value& e : formate.arr().items)
+    if (formatPaar(e) && e.arr().items[0].asInt() == format.asInt()) return &e.arr().items[1];
+  return nullptr;
+}
+
+const lang::ClassDef& dragDataKlasse() {
+  static const lang::ClassDef& klasse = [&]() -> const lang::ClassDef& {
+    lang::ClassBuilder<lang::Object> b("GuiDragData");
+    b.var("aFormate");
+    b.method("QueryGetFormat", [](lang::Object& o, lang::Args& a) { return Value(paarFuer(o, a[0]) != nullptr); });
+    b.method("GetData", [](lang::Object& o, lang::Args& a) {
+      const Value* d = paarFuer(o, a[0]);
+      return d ? *d : Value();
+    });
+    return b.build();
+  }();
+  return klasse;
+}
+
+}  // namespace
+
+Value dragData(const Value& formate) {
+  Value kopie = Value::newArray();
+  if (formate.isArray())
+    for (const Value& e : formate.arr().items)
+      if (formatPaar(e)) kopie.arr().items.push_back(Value::array({e.arr().items[0], e.arr().items[1]}));
+  lang::ObjectRef o = dragDataKlasse().instantiate();
+  o->setVar("aFormate", kopie);
+  return Value(o);
+}
+
+bool dragDrop(const PartRef& p, const Value& formate, Value pos) {
   if (!p || !acceptsInput(*p)) return false;
-  p->post(ev::kDrop, files, middle(p, {}));
+  const Value daten = dragData(formate);
+  const Value& paare = daten.object()->var("aFormate");
+  if (paare.arr().items.empty()) return false;
+  pos = middle(p, std::move(pos));
+  p->post(ev::kDragEnter, pos, daten);
+  p->post(ev::kDrop, paare.arr().items[0].arr().items[1], pos);
   return true;
 }
 
+bool drop(const PartRef& p, const Value& files) {
+  return dragDrop(p, Value::array({Value::array({Value(drop::kFiles), files})}));
+}
+
 }  // namespace qx::gui::input
+
+// GuiDragDrop(oPart, aFormate): a user's drag of the data onto the part, for
+// scripts (aFormate: {{nFormat, xData}, ...}, the first format offered
+// first).  True when the part took it.
+QX_FUNCTION(GuiDragDrop) {
+  const qx::gui::PartRef p = qx::gui::partOf(args.size() > 0 ? args[0] : qx::lang::Value());
+  return qx::lang::Value(qx::gui::input::dragDrop(p, args.size() > 1 ? args[1] : qx::lang::Value()));
+}

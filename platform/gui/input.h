@@ -38,7 +38,17 @@ bool scroll(const PartRef& bar, int command, int pos = 0);
 bool selectItem(const PartRef& p, int n, bool doubleClick = false);
 bool selectTreePath(const PartRef& tree, const std::string& path);
 bool toolButton(const PartRef& bar, const std::string& key);
-// A file list dropped on a part.
+// The data of a drag as the application sees it on drag enter: an object
+// of class "GuiDragData" whose QueryGetFormat(n) is true for the formats it
+// carries and whose GetData(n) gives that format's data (NIL for others).
+// `formate` lists {format, data} pairs, the first the one the source offers
+// first.
+lang::Value dragData(const lang::Value& formate);
+// Data dragged over a part and dropped on it: drag enter with the data
+// object, then the drop with the data of the first format.  False when the
+// part takes no input or nothing is offered.
+bool dragDrop(const PartRef& p, const lang::Value& formate, lang::Value pos = {});
+// A file list dropped on a part (format 15).
 bool drop(const PartRef& p, const lang::Value& files);
 
 }  // namespace qx::gui::input

@@ -521,6 +521,7 @@ void Part::handleEvent(int code, const Value& mp1, const Value& mp2) {
     case ev::kWindowChanged: s = Slot::Move; break;
     case ev::kClose: s = Slot::Close; break;
     case ev::kQuit: s = Slot::Quit; break;
+    case ev::kDragEnter: s = Slot::DragEnter; break;
     case ev::kDrop: s = Slot::DragDrop; break;
     default: return;  // user and notification events: the application's handleEvent
   }

@@ -32,6 +32,8 @@
 #include "basics/masken/classic/rtf.h"
 #include "basics/masken/classic/tastatur_sle.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/presspace.h"
+#include "platform/gui/window.h"
 #include "platform/lang/value.h"
 
 namespace qx::classic {
@@ -76,10 +78,15 @@ class MaskenBereich : public gui::Static {
   void FeldAufbauen(const FeldSatz& s, std::string_view sperre);
   // One button record (button pass) with its number in aPushButton.
   void KnopfAufbauen(const MenueSatz& s);
-  // With a "/DRAGDROP=" command in the parameter string the area takes
-  // dropped files: the names become CurrData and the command runs with them
-  // as the private aDatei.
+  // With a "/DRAGDROP=" command in the parameter string the area is a drop
+  // zone: a drag enter hands its data to HandleDragEnter, a drop runs the
+  // command with CurrData as the private aDatei (HandleDragDrop).
   void ablageEinrichten();
+  // The data dragged over the mask, the first format it offers deciding: a
+  // text shows "TEXT", a bitmap "BITMAP", a metafile "METAFILE" (and none
+  // of them leaves a file list behind for the drop); a file list becomes
+  // CurrData.
+  void HandleDragEnter(const lang::Value& oData);
   // Creates every element built, in the fixed order, and shows the values.
   void erzeugen();
   // A variable background text shows its expression's value again (hidden
@@ -196,5 +203,14 @@ long long ergebnisCode(const lang::Value& v);
 // followed by a number in the next two characters, else the code of the
 // first character; 0 for an expression (a text holding "(").
 int KnopfTaste(std::string_view ausgabe);
+
+// The earlier picture routine, kept for stored expressions that name it:
+// loads the picture of the file and, when the file exists, sizes the frame
+// to the picture (each side at least 16 pixels, at most the largest size;
+// a frame rectangle beyond the largest size gives the largest size), then
+// draws the picture stretched over the frame's whole drawing area.  A
+// missing file sets only the title and the paint routine.  True.
+bool AltImageDef(gui::Dialog& frame, const std::shared_ptr<gui::PresSpace>& ps, gui::Bitmap& bmp,
+                 const std::string& datei, double maxBreite, double maxHoehe);
 
 }  // namespace qx::classic

@@ -13,7 +13,11 @@
 //   side button F7/F8/F6    5 + (y+flg+1.2/2.8/4.5)*W  (R-x-2)*H     1.5*W            1.5*H
 //   linked display          5 + (say_y+0.9)*W          (R-say_x-2)*H (say_lg-1)*W     H (flat: 0.9*H)
 //   mask button             3 + 1.1*y*W                (R-x-2)*H     (flg+1)*W        H
+#include <algorithm>
+
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/param.h"
 #include "basics/function/ini/ini.h"
 #include "basics/masken/classic/lauf.h"
@@ -21,6 +25,7 @@
 #include "basics/masken/classic/bild.h"
 #include "basics/masken/classic/farbe.h"
 #include "platform/gui/content.h"
+#include "platform/gui/event.h"
 #include "platform/gui/presspace.h"
 #include "platform/gui/window.h"
 #include "platform/lang/classes.h"
@@ -343,21 +348,40 @@ void MaskenBereich::KnopfAufbauen(const MenueSatz& s) {
 
 // ---- drop zone ---------------------------------------------------------------------------------------
 
+void MaskenBereich::HandleDragEnter(const Value& oData) {
+  const lang::ClassDef* klasse = oData.isObject() ? oData.object()->classDef() : nullptr;
+  if (!klasse || !klasse->findMethod("QueryGetFormat") || !klasse->findMethod("GetData")) return;
+  auto bietet = [&](int format) {
+    lang::ArgList a{Value(format)};
+    return lang::objectCall(oData, "QueryGetFormat", a.args()).isTrue();
+  };
+  static constexpr std::pair<int, const char*> kMeldungen[] = {
+      {gui::drop::kText, "TEXT"}, {gui::drop::kBitmap, "BITMAP"}, {gui::drop::kMetafile, "METAFILE"}};
+  for (const auto& [format, wort] : kMeldungen) {
+    if (!bietet(format)) continue;
+    // A drop of this data has no files: the list of an earlier drag must
+    // not be handed to the command again.
+    currdata = Value();
+    QxMsgBox(wort);
+    return;
+  }
+  if (!bietet(gui::drop::kFiles)) return;
+  lang::ArgList a{Value(gui::drop::kFiles)};
+  const Value liste = lang::objectCall(oData, "GetData", a.args());
+  if (liste.isArray()) currdata = liste;
+}
+
 void MaskenBereich::ablageEinrichten() {
   const std::string befehl = GetParameterWertVon(cParameter, "/DRAGDROP=");
   if (textutil::trim(befehl).empty()) return;
   std::weak_ptr<MaskenBereich> w = schwach();
-  auto dateienNehmen = [w](const Value& daten) {
-    auto b = w.lock();
-    if (b && daten.isArray() && !daten.arr().items.empty()) b->currdata = daten;
-    return b;
-  };
-  setSlot(gui::Slot::DragEnter, Value(lang::makeBlock([dateienNehmen](lang::Args& a) -> Value {
-            dateienNehmen(a[1].isArray() ? a[1] : a[0]);
+  setSlot(gui::Slot::DropZone, Value(true));
+  setSlot(gui::Slot::DragEnter, Value(lang::makeBlock([w](lang::Args& a) -> Value {
+            if (auto b = w.lock()) b->HandleDragEnter(a.size() > 1 ? a[1] : Value());
             return Value();
           })));
-  setSlot(gui::Slot::DragDrop, Value(lang::makeBlock([dateienNehmen, befehl](lang::Args& a) -> Value {
-            if (auto b = dateienNehmen(a[0])) HandleDragDrop(b->currdata, befehl);
+  setSlot(gui::Slot::DragDrop, Value(lang::makeBlock([w, befehl](lang::Args&) -> Value {
+            if (auto b = w.lock()) HandleDragDrop(b->currdata, befehl);
             return Value();
           })));
 }
@@ -501,6 +525,35 @@ void MaskenBereich::bildLaden(int n) {
     return Value();
   })));
   frame->drawingArea()->invalidate();
+}
+
+bool AltImageDef(gui::Dialog& frame, const std::shared_ptr<gui::PresSpace>& ps, gui::Bitmap& bmp,
+                 const std::string& datei, double maxBreite, double maxHoehe) {
+  frame.setCaption(Value(datei));
+  bmp.loadFile(datei);
+  if (Qxfile(datei)) {
+    // The frame follows the picture, between 16 pixels and the largest size.
+    const int bw = static_cast<int>(std::clamp<double>(bmp.info.width, 16, std::max(16.0, maxBreite)));
+    const int bh = static_cast<int>(std::clamp<double>(bmp.info.height, 16, std::max(16.0, maxHoehe)));
+    const gui::Rect aussen = frame.calcFrameRect(gui::Rect{0, 0, bw, bh});
+    if (aussen.w <= maxBreite && aussen.h <= maxHoehe) frame.setSize(aussen.w, aussen.h);
+    else frame.setSize(maxBreite, maxHoehe);
+  }
+  // The picture stretches over the whole drawing area, whatever its size.
+  std::weak_ptr<gui::PresSpace> wps = ps;
+  std::weak_ptr<gui::Part> wflaeche = frame.drawingArea();
+  frame.drawingArea()->setSlot(gui::Slot::Paint, Value(lang::makeBlock([wps, wflaeche, datei](lang::Args&) -> Value {
+    auto p = wps.lock();
+    auto f = wflaeche.lock();
+    if (!p || !f) return Value();
+    const gui::Rect r = f->rect();
+    p->lock();
+    p->bitmap(datei, 0, 0, r.w, r.h);
+    p->unlock();
+    return Value();
+  })));
+  if (gui::PartRef haupt = gui::partOf(publicValue("oQXHaupt"))) haupt->invalidate();
+  return true;
 }
 
 void MaskenBereich::CreateEingabeFeld(gui::Part& feld) {

@@ -318,6 +318,42 @@ TEST_F(PageBuild, DroppedFilesRunTheDropCommandWithTheirNames) {
   EXPECT_EQ(gui::dumpValue(bereich_->currdata), gui::dumpValue(dateien));
 }
 
+TEST_F(PageBuild, DraggedTextOrPicturesAreNamedAndDropNoFiles) {
+  neu("/DRAGDROP=cAblage := aDatei /SICHT");
+  lang::declarePrivate("cAblage", Value("nichts"));
+  bereich_->ablageEinrichten();
+  bereich_->erzeugen();
+  const Value dateien = Value::array({Value("C:\\TMP\\A.PDF")});
+  auto paar = [](int format, Value daten) { return Value::array({Value(format), std::move(daten)}); };
+  struct Fall {
+    Value formate;
+    const char* meldung;  // "" for none
+    const char* ablage;   // what the drop command got
+  } faelle[] = {
+      // The first format offered decides: text before the files it may carry.
+      {Value::array({paar(gui::drop::kText, Value("Hallo")), paar(gui::drop::kFiles, dateien)}), "TEXT", "nichts"},
+      // Text wins over a bitmap whatever the order they are offered in.
+      {Value::array({paar(gui::drop::kBitmap, Value("BILD")), paar(gui::drop::kText, Value("x"))}), "TEXT", "nichts"},
+      {Value::array({paar(gui::drop::kBitmap, Value("BILD")), paar(gui::drop::kFiles, dateien)}), "BITMAP",
+       "nichts"},
+      {Value::array({paar(gui::drop::kMetafile, Value("EMF"))}), "METAFILE", "nichts"},
+      {Value::array({paar(gui::drop::kFiles, dateien)}), "", "{\"C:\\TMP\\A.PDF\"}"},
+      // Text after a file drag: the drop must not run the old files again.
+      {Value::array({paar(gui::drop::kText, Value("Hallo"))}), "TEXT", "nichts"},
+  };
+  for (const Fall& f : faelle) {
+    menues_.meldungen.clear();
+    lang::setVariable("cAblage", Value("nichts"));
+    ASSERT_TRUE(gui::input::dragDrop(bereich_, f.formate));
+    gui::test::drain();
+    EXPECT_EQ(menues_.meldungen, std::string(f.meldung).empty() ? std::vector<std::string>{}
+                                                                 : std::vector<std::string>{f.meldung})
+        << f.meldung;
+    const Value got = lang::getVariable("cAblage");
+    EXPECT_EQ(got.isText() ? got.text() : gui::dumpValue(got), f.ablage) << f.meldung;
+  }
+}
+
 TEST_F(PageBuild, PicturesAreFittedAndRichTextAreasLoaded) {
   std::filesystem::create_directories(tmp_ / "c/QX5/TEMP");
   // A PNG header of 400 x 300 pixels: the layer reads format and size from it.
@@ -347,6 +383,59 @@ TEST_F(PageBuild, PicturesAreFittedAndRichTextAreasLoaded) {
   ASSERT_NE(rt, nullptr);
   EXPECT_NE(rt->text().find("Hallo Welt"), std::string::npos);
   EXPECT_NE(rtf[2].text().find("QXMEMO"), std::string::npos);
+}
+
+TEST_F(PageBuild, TheEarlierPictureRoutineSizesTheFrameToThePicture) {
+  // PNG headers: the layer reads format and size from them.
+  auto png = [](int w, int h) {
+    std::string s = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR", 8);
+    for (int v : {w, h})
+      for (int shift : {24, 16, 8, 0}) s.push_back(static_cast<char>((v >> shift) & 0xFF));
+    return s + std::string(5, '\0');
+  };
+  write("k/QX5/FIRMA1/GROSS.PNG", png(400, 300));
+  write("k/QX5/FIRMA1/KLEIN.PNG", png(8, 8));
+  auto frame = gui::test::make<gui::Dialog>("GuiDialog", fenster_->drawingArea()->self(), gui::test::xy(10, 10),
+                                            gui::test::xy(120, 90));
+  frame->create();
+  auto ps = std::make_shared<gui::PresSpace>();
+  ps->setDevice(frame->drawingArea());
+  auto bmp = std::make_shared<gui::Bitmap>();
+  auto aussen = [&](int w, int h) {
+    const gui::Rect r = frame->calcFrameRect(gui::Rect{0, 0, w, h});
+    return std::pair{r.w, r.h};
+  };
+  struct Fall {
+    const char* datei;
+    double maxW, maxH;
+    std::pair<int, int> groesse;
+  } faelle[] = {
+      {"K:\\QX5\\FIRMA1\\GROSS.PNG", 600, 500, aussen(400, 300)},  // the frame fits the picture
+      {"K:\\QX5\\FIRMA1\\GROSS.PNG", 300, 200, {300, 200}},        // bounded: the largest size
+      {"K:\\QX5\\FIRMA1\\KLEIN.PNG", 600, 500, aussen(16, 16)},    // at least 16 pixels a side
+      {"K:\\QX5\\FIRMA1\\FEHLT.PNG", 600, 500, aussen(16, 16)},    // no file: the size stays
+  };
+  for (const Fall& f : faelle) {
+    EXPECT_TRUE(AltImageDef(*frame, ps, *bmp, f.datei, f.maxW, f.maxH)) << f.datei;
+    EXPECT_EQ(frame->captionText(), f.datei);
+    EXPECT_EQ(frame->rect().w, f.groesse.first) << f.datei << " " << f.maxW;
+    EXPECT_EQ(frame->rect().h, f.groesse.second) << f.datei << " " << f.maxW;
+    // The paint routine stretches the picture over the whole drawing area.
+    frame->drawingArea()->fire(gui::Slot::Paint);
+    const std::vector<gui::DrawOp> ops = frame->drawingArea()->drawOps();
+    ASSERT_EQ(ops.size(), 1u) << f.datei;
+    const gui::Rect flaeche = frame->drawingArea()->rect();
+    EXPECT_EQ(ops[0].kind, "bitmap");
+    EXPECT_EQ(ops[0].text, f.datei);
+    EXPECT_EQ(ops[0].coords, (std::vector<double>{0, 0, static_cast<double>(flaeche.w), static_cast<double>(flaeche.h)}))
+        << f.datei;
+  }
+  // Reached by name from stored expressions.
+  lang::declarePrivate("oFrame", frame->self());
+  lang::declarePrivate("oPS", Value(std::static_pointer_cast<lang::Object>(ps)));
+  lang::declarePrivate("oBmp", Value(std::static_pointer_cast<lang::Object>(bmp)));
+  EXPECT_TRUE(lang::eval("AltImageDef(oFrame, oPS, oBmp, 'K:\\QX5\\FIRMA1\\GROSS.PNG', 600, 500)").isTrue());
+  EXPECT_EQ(frame->rect().w, aussen(400, 300).first);
 }
 
 }  // namespace

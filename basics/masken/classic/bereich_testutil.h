@@ -23,10 +23,13 @@ using lang::Value;
 // Records the classic message masks the handlers show.
 class MenueProtokoll : public DialogHooks {
  public:
-  std::vector<std::string> masken;
+  std::vector<std::string> masken, meldungen;
   void crtBoxWrite(const Value&, int, int, std::string_view, int, int) override {}
   void crtBoxClose() override {}
-  Value messageBox(std::string_view, const Value&) override { return Value(1); }
+  Value messageBox(std::string_view text, const Value&) override {
+    meldungen.emplace_back(text);
+    return Value(1);
+  }
   Value inputBox(const Value& v, std::string_view, std::string_view) override { return v; }
   Value menu(std::string_view name) override {
     masken.emplace_back(name);

@@ -73,22 +73,36 @@ void fokusAuf(const gui::PartRef& p) {
 }
 
 // Tears a run's window down on every way out: no post-processing runs while
-// the fields go, every element and the window are destroyed.
+// the fields go, every element and the window are destroyed.  A window that
+// stood in the main window's place gives it back, and the window that was
+// active before the run is active again.
 struct Abbau {
   std::shared_ptr<gui::Dialog> fenster;
   std::shared_ptr<MaskenBereich> bereich;
-  ~Abbau() {
-    if (!bereich) return;
-    for (const Value& e : std::vector<Value>(bereich->aEingabeFeld.arr().items))
-      if (gui::PartRef p = gui::partOf(e)) p->setSlot(gui::Slot::KillInputFocus, Value());
-    for (const Value* liste : {&bereich->aEingabeFeld, &bereich->aHinterGrundText, &bereich->aF7PushButton})
-      for (const Value& e : std::vector<Value>(liste->arr().items))
-        if (gui::PartRef p = gui::partOf(e)) p->destroy();
-    for (const Value& e : std::vector<Value>(bereich->aPushButton.arr().items))
-      if (e.isArray() && !e.arr().items.empty())
-        if (gui::PartRef p = gui::partOf(e.arr().items[0])) p->destroy();
-    if (fenster) fenster->destroy();
+  gui::PartRef alteAnwendung, aktivVorher;
+
+  void abbauen() {
+    if (bereich) {
+      for (const Value& e : std::vector<Value>(bereich->aEingabeFeld.arr().items))
+        if (gui::PartRef p = gui::partOf(e)) p->setSlot(gui::Slot::KillInputFocus, Value());
+      for (const Value* liste : {&bereich->aEingabeFeld, &bereich->aHinterGrundText, &bereich->aF7PushButton})
+        for (const Value& e : std::vector<Value>(liste->arr().items))
+          if (gui::PartRef p = gui::partOf(e)) p->destroy();
+      for (const Value& e : std::vector<Value>(bereich->aPushButton.arr().items))
+        if (e.isArray() && !e.arr().items.empty())
+          if (gui::PartRef p = gui::partOf(e.arr().items[0])) p->destroy();
+    }
+    if (fenster) {
+      gui::GuiThread& thread = gui::GuiThread::current();
+      if (thread.appWindow() == fenster) thread.setAppWindow(alteAnwendung);
+      const bool aktiv = gui::activeWindow() == fenster;
+      fenster->destroy();
+      if (aktiv && aktivVorher && aktivVorher->status() == 1) gui::setActiveWindow(aktivVorher);
+    }
+    fenster.reset();
+    bereich.reset();
   }
+  ~Abbau() { abbauen(); }
 };
 
 }  // namespace
@@ -213,6 +227,84 @@ std::string LaufParameter(std::string_view cEMPara) {
   return p;
 }
 
+namespace {
+
+// The rectangle of a mask in character cells, from its header.
+struct Rechteck {
+  double links = 0, unten = 0, breite = 0, hoehe = 0;
+};
+
+Rechteck rechteckAus(const KopfSatz& k) {
+  return {k.y + 10.0, 24 - wert(k.eingabe), wert(k.ausgabe) - k.y + 13.5, wert(k.eingabe) - k.x + 2};
+}
+
+// The window of a mask at its remembered place.  `fensterParameter` is the
+// window's parameter string (title, task list, frame buttons); `besitzer`
+// the owner unless the task list asks for the desktop.  A process without a
+// main window (oQXHaupt NIL) gets the mask window in the main window's
+// place for the runtime.
+std::shared_ptr<MVEmask> fensterBauen(const std::string& name, const Rechteck& r, const Zellen& zellen,
+                                      const std::string& fensterParameter, const Value& besitzer) {
+  auto fenster = gui::newOf<MVEmask>("MVEmask");
+  fenster->setVar("cEingabeMaske", Value(name));
+  fenster->setVar("cSeite", Value("1"));
+  const Value haupt = publicValue("oQXHaupt");
+  const bool imHaupt = gui::partOf(haupt) != nullptr;
+  const bool taskliste = enthaelt(fensterParameter, "/TASKLIST");
+  Value pos = Value::array({zahl(r.links * zellen.breite), zahl((r.unten + 1) * zellen.hoehe)});
+  const Value groesse = Value::array({zahl(r.breite * zellen.breite), zahl((r.hoehe + 3.2) * zellen.hoehe)});
+  pos = INIMenuGetInfo(pos, "EMASK-" + name, "POS", groesse);
+  {
+    const bool aufDesktop = taskliste || !gui::partOf(besitzer);
+    lang::ArgList a{gui::desktop()->self(), aufDesktop ? gui::desktop()->self() : besitzer, pos, groesse};
+    fenster->init(a.args());
+  }
+  fenster->border = 2;
+  fenster->moveWithOwner = false;
+  fenster->minButton = enthaelt(fensterParameter, "/MINBUTTON");
+  fenster->maxButton = enthaelt(fensterParameter, "/MAXBUTTON");
+  std::string titel = titelAus(fensterParameter);
+  if (!imHaupt && titel.empty()) titel = titelAus(publicText("CP_START"));
+  fenster->taskList = !titel.empty() || taskliste || !imHaupt;
+  fenster->setCaption(EmaskTitel(Value(fenster->taskList ? titel : std::string("QX5-Eingabemaske"))));
+  if (!zellen.schrift.empty()) fenster->setFontName(zellen.schrift);
+  fenster->create();
+  if (haupt.isNil()) gui::GuiThread::current().setAppWindow(fenster);
+  return fenster;
+}
+
+// The display area in the window: page 1 built from the records, created,
+// the values shown.
+std::shared_ptr<MaskenBereich> bereichBauen(MVEmask& fenster, MaskenQuelle& quelle, const std::string& name,
+                                            const std::string& parameter, const std::string& alias, bool mitKnoepfen,
+                                            const Zellen& zellen) {
+  auto bereich = gui::newOf<MaskenBereich>("MVEmask_AnzeigeBereich");
+  {
+    int w = 0, h = 0;
+    fenster.clientSize(w, h);
+    lang::ArgList a{fenster.drawingArea()->self(), Value(), Value::array({zahl(0), zahl(0)}),
+                    Value::array({zahl(w), zahl(h)})};
+    bereich->init(a.args());
+  }
+  fenster.setVar("oAnzeige", bereich->self());
+  SeiteAufbauen(*bereich, quelle, name, "1", parameter, alias, mitKnoepfen, zellen);
+  bereich->erzeugen();
+  fenster.setVar("aPushButton", bereich->aPushButton);
+  return bereich;
+}
+
+// The header of the mask; without one the designer is asked to make it.
+std::optional<KopfSatz> kopfOderDesigner(MaskenQuelle& quelle, const std::string& name) {
+  std::optional<KopfSatz> kopf = quelle.kopf(name);
+  if (!kopf && lang::isFunction("MENUGEN")) {
+    lang::callFunction("MENUGEN", {Value("E"), Value(name), Value("1")});
+    kopf = quelle.kopf(name);
+  }
+  return kopf;
+}
+
+}  // namespace
+
 Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, const Value& hookEreignis,
               const Value& hookErzeugt) {
   MaskenFensterRegistrieren();
@@ -222,14 +314,12 @@ Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, con
   const std::string alias = vorher ? vorher->alias() : std::string();
   const Value alterHaupt = publicValue("oQXHaupt");
   const gui::PartRef alterFokus = gui::GuiThread::current().focus();
+  const gui::PartRef alteAnwendung = gui::GuiThread::current().appWindow();
+  const gui::PartRef aktivVorher = gui::activeWindow();
   const std::string name = gepolstert(cEMask);
   std::string parameter = LaufParameter(cEMPara);
   // 5-7: the header gives the rectangle in cells and maybe the title.
-  std::optional<KopfSatz> kopf = quelle->kopf(name);
-  if (!kopf && lang::isFunction("MENUGEN")) {
-    lang::callFunction("MENUGEN", {Value("E"), Value(name), Value("1")});
-    kopf = quelle->kopf(name);
-  }
+  std::optional<KopfSatz> kopf = kopfOderDesigner(*quelle, name);
   if (!kopf) {
     // No header and no designer to make one: there is no mask to show, and
     // an empty window of no fields would only wait to be closed.  The run
@@ -237,57 +327,21 @@ Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, con
     setPublic("n_lkey", zahl(27));
     return zahl(0);
   }
-  const KopfSatz k = *kopf;
-  const double links = k.y + 10, unten = 24 - wert(k.eingabe), breite = wert(k.ausgabe) - k.y + 13.5,
-               hoehe = wert(k.eingabe) - k.x + 2;
-  if (!enthaelt(parameter, "/T<") && enthaelt(k.text, "/T<"))
-    parameter += " " + textutil::trim(k.text.substr(k.text.find("/T<")));
+  Rechteck r = rechteckAus(*kopf);
+  if (!enthaelt(parameter, "/T<") && enthaelt(kopf->text, "/T<"))
+    parameter += " " + textutil::trim(kopf->text.substr(kopf->text.find("/T<")));
 
-  // 9-10: the window at its remembered place.
-  const Zellen zellen = ZellenDerMaske(name, hoehe + 1.2);
-  auto fenster = gui::newOf<MVEmask>("MVEmask");
-  fenster->setVar("cEingabeMaske", Value(name));
-  fenster->setVar("cSeite", Value("1"));
-  const bool imHaupt = gui::partOf(alterHaupt) != nullptr;
-  const bool taskliste = enthaelt(parameter, "/TASKLIST");
-  Value pos = Value::array({zahl(links * zellen.breite), zahl((unten + 1) * zellen.hoehe)});
-  const Value groesse = Value::array({zahl(breite * zellen.breite), zahl((hoehe + 3.2) * zellen.hoehe)});
-  pos = INIMenuGetInfo(pos, "EMASK-" + name, "POS", groesse);
-  {
-    lang::ArgList a{gui::desktop()->self(), taskliste || !imHaupt ? gui::desktop()->self() : alterHaupt, pos, groesse};
-    fenster->init(a.args());
-  }
-  fenster->border = 2;
-  fenster->moveWithOwner = false;
-  fenster->minButton = enthaelt(parameter, "/MINBUTTON");
-  fenster->maxButton = enthaelt(parameter, "/MAXBUTTON");
-  std::string titel = titelAus(parameter);
-  if (!imHaupt && titel.empty()) titel = titelAus(publicText("CP_START"));
-  fenster->taskList = !titel.empty() || taskliste || !imHaupt;
-  fenster->setCaption(EmaskTitel(Value(fenster->taskList ? titel : std::string("QX5-Eingabemaske"))));
-  if (!zellen.schrift.empty()) fenster->setFontName(zellen.schrift);
-  fenster->create();
-
-  // 11: the area builds page 1 from the records and shows the values.
+  // 9-11: the window at its remembered place, the area building page 1.
   const bool sagen = enthaelt(parameter, "/SAY");
-  auto bereich = gui::newOf<MaskenBereich>("MVEmask_AnzeigeBereich");
-  {
-    int w = 0, h = 0;
-    fenster->clientSize(w, h);
-    lang::ArgList a{fenster->drawingArea()->self(), Value(), Value::array({zahl(0), zahl(0)}),
-                    Value::array({zahl(w), zahl(h)})};
-    bereich->init(a.args());
-  }
-  fenster->setVar("oAnzeige", bereich->self());
-  SeiteAufbauen(*bereich, *quelle, name, "1", parameter, alias, !sagen, zellen);
-  bereich->erzeugen();
-  fenster->setVar("aPushButton", bereich->aPushButton);
+  Zellen zellen = ZellenDerMaske(name, r.hoehe + 1.2);
+  std::shared_ptr<MVEmask> fenster = fensterBauen(name, r, zellen, parameter, alterHaupt);
+  std::shared_ptr<MaskenBereich> bereich = bereichBauen(*fenster, *quelle, name, parameter, alias, !sagen, zellen);
   if (sagen) {
     if (!alias.empty()) table::selectArea(alias);
     return Value::array({fenster->self(), bereich->self()});
   }
 
-  Abbau abbau{fenster, bereich};
+  Abbau abbau{fenster, bereich, alteAnwendung, aktivVorher};
   Value endPosition;
   {
     // 13-16: the run's state outside the mask, put back on every way out.
@@ -323,8 +377,8 @@ Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, con
       }
       if (hookEreignis.isBlock()) {
         lang::ArgList a{e.target ? e.target->self() : Value(), zahl(e.code), e.mp1};
-        const Value r = hookEreignis.block()->call(a.args());
-        if (r.isNumber() && r.asDouble() == 1) continue;
+        const Value antwort = hookEreignis.block()->call(a.args());
+        if (antwort.isNumber() && antwort.asDouble() == 1) continue;
       }
       const bool knopfOderFenster = ziel == fenster.get() || dynamic_cast<gui::PushButton*>(ziel) ||
                                     dynamic_cast<gui::RadioButton*>(ziel);
@@ -350,12 +404,32 @@ Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, con
       if (!bereich->FeldGesperrt && bereich->BeendeEingabemaske) break;
       const int taste = e.code == gui::ev::kKeyboard && e.mp1.isNumber() ? static_cast<int>(e.mp1.asInt()) : 0;
       const bool gruppeA = publicText("CP_SBGruppe") == "A";
-      // Alt+F11 and Alt+F12: the rights editor and the designer on this mask
-      // (group "A"), when they are part of the program.
+      // Alt+F11: the rights editor on this mask (group "A"), when it is part
+      // of the program.
       if (gruppeA && taste == gui::key::kAlt + gui::key::kF1 + 10 && lang::isFunction("Passw_Definition"))
         lang::callFunction("Passw_Definition", {Value("E"), Value("P"), Value(name), Value("1")});
-      if (gruppeA && taste == gui::key::kAlt + gui::key::kF1 + 11 && lang::isFunction("MENUGEN"))
+      // Alt+F12: the designer on this mask (group "A"); afterwards the mask
+      // is built anew from the changed records, in a window of the saved
+      // owner, and the run goes on with it.  The modal state and the start
+      // position of the run stay those of the first window.
+      if (gruppeA && taste == gui::key::kAlt + gui::key::kF1 + 11 && lang::isFunction("MENUGEN")) {
+        // The designer's windows need the input the modal mask would refuse
+        // them; the mask goes anyway.
+        waechter.fensterGeht();
         lang::callFunction("MENUGEN", {Value("E"), Value(name), Value("1")});
+        abbau.abbauen();
+        kopf = quelle->kopf(name);
+        r = rechteckAus(kopf ? *kopf : KopfSatz{});
+        zellen = ZellenDerMaske(name, r.hoehe + 1.2);
+        fenster = fensterBauen(name, r, zellen, std::string(), alterHaupt);
+        bereich = bereichBauen(*fenster, *quelle, name, parameter, alias, true, zellen);
+        abbau.fenster = fenster;
+        abbau.bereich = bereich;
+        fokusAuf(bereich->element(1));
+        bereich->okMV = false;
+        setPublic("oQXHaupt", bereich->self());
+        continue;
+      }
       if (sichtTasten && (taste == gui::key::kEnter || taste == gui::key::kEsc || taste >= gui::key::kF1)) {
         const long long alt = AlteFunktionsTasten(static_cast<long long>(taste));
         setPublic("n_lkey", zahl(static_cast<double>(alt)));
@@ -466,6 +540,16 @@ QX_FUNCTION(PruefHintergrund) {
   gui::PartRef text = gui::partOf(args[0]);
   if (auto b = bereichVon(Value(), text)) b->PruefHintergrund(*text);
   return Value();
+}
+
+// AltImageDef(oFrame, oPS, oBitmap, cDatei, nBreite, nHoehe)
+QX_FUNCTION(AltImageDef) {
+  auto frame = std::dynamic_pointer_cast<gui::Dialog>(gui::partOf(args[0]));
+  auto ps = std::dynamic_pointer_cast<gui::PresSpace>(args[1].isObject() ? args[1].object() : nullptr);
+  auto bmp = std::dynamic_pointer_cast<gui::Bitmap>(args[2].isObject() ? args[2].object() : nullptr);
+  if (!frame || !ps || !bmp || !args[3].isText() || !args[4].isNumber() || !args[5].isNumber())
+    lang::args::argError("AltImageDef", args);
+  return Value(AltImageDef(*frame, ps, *bmp, args[3].text(), args[4].asDouble(), args[5].asDouble()));
 }
 
 QX_FUNCTION(SetFocusToEmask) {

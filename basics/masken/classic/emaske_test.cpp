@@ -297,6 +297,36 @@ TEST_F(MaskRunner, TheFocusGoesBackToTheMainObjectOrInsideAFormToItsElement) {
   setPublic("oQXHaupt", Value());
 }
 
+TEST_F(MaskRunner, WithoutAMainWindowTheMaskTakesItsPlace) {
+  qx::test::PublicsKept start({"CP_START"});
+  setPublic("CP_START", Value("QXFIBU.EXE /T<Buchen/T> /X"));
+  auto vorher = gui::test::make<gui::Dialog>("GuiDialog", {}, gui::test::xy(0, 0), gui::test::xy(100, 100));
+  vorher->create();
+  gui::GuiThread::current().setAppWindow(vorher);
+  lang::declarePrivate("oApp", Value());
+  struct Fall {
+    Value haupt;
+    bool maske;  // the mask window is the application window while it runs
+  } faelle[] = {{Value(), true}, {fenster_->self(), false}};
+  for (const Fall& f : faelle) {
+    setPublic("oQXHaupt", f.haupt);
+    lauf({Value::array({Value("EVAL"), Value("oApp := GuiAppWindow()")}), klick("Abbruch")});
+    auto app = std::dynamic_pointer_cast<gui::Dialog>(gui::partOf(lang::getVariable("oApp")));
+    ASSERT_NE(app, nullptr);
+    if (f.maske) {
+      EXPECT_EQ(std::string(app->className()), "MVEmask");
+      EXPECT_EQ(app->captionText().rfind("Buchen", 0), 0u) << "the program's title: " << app->captionText();
+      EXPECT_TRUE(app->taskList);
+    } else {
+      EXPECT_EQ(app, vorher);
+    }
+    EXPECT_EQ(gui::GuiThread::current().appWindow(), vorher) << "given back at the end";
+  }
+  setPublic("oQXHaupt", Value());
+  gui::GuiThread::current().setAppWindow(nullptr);
+  vorher->destroy();
+}
+
 TEST_F(MaskRunner, AMovedWindowOpensWhereItWasLeft) {
   const std::string datei = "c/QX5/TEMP/QXMASKENINFO_FIRMA1.INI";
   lauf({taste(kF10)}, "/T<Kunde/T>");

@@ -55,6 +55,11 @@ LaufWaechter::LaufWaechter(std::shared_ptr<gui::Dialog> fenster, Value bereich, 
   if (modal_ && fenster_) fenster_->setModalState(gui::Dialog::kAppModal);
 }
 
+void LaufWaechter::fensterGeht() {
+  if (modal_ && fenster_) fenster_->setModalState(gui::Dialog::kModeless);
+  fenster_.reset();
+}
+
 LaufWaechter::~LaufWaechter() {
   if (modal_ && fenster_) fenster_->setModalState(gui::Dialog::kModeless);
   lang::setVariable("oQXHaupt", alterHaupt_);

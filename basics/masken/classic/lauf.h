@@ -32,6 +32,10 @@ class LaufWaechter {
  public:
   LaufWaechter(std::shared_ptr<gui::Dialog> fenster, lang::Value bereich, bool modal);
   ~LaufWaechter();
+  // The window goes while the run goes on (rebuilt after the designer): it
+  // leaves the modal state now, and the window that replaces it is not made
+  // modal.
+  void fensterGeht();
   LaufWaechter(const LaufWaechter&) = delete;
   LaufWaechter& operator=(const LaufWaechter&) = delete;
 

@@ -138,6 +138,7 @@ Value MASK_AEN() {
   crt->create();
   lang::declarePrivate("oCrt", crt->self());
   setze("oQXHaupt", crt->self());
+  const gui::PartRef alteAnwendung = gui::GuiThread::current().appWindow();
   gui::GuiThread::current().setAppWindow(crt);
   crt->setColour("N/W, W+/B, B/W, R/W, W+/N");
   crt->clear(0, 0, crt->rows() - 1, crt->cols() - 1);
@@ -155,12 +156,14 @@ Value MASK_AEN() {
   struct Zurueck {
     Value haupt;
     std::shared_ptr<gui::CrtWindow> crt;
+    gui::PartRef alteAnwendung;
     ~Zurueck() {
       setze("oQXHaupt", haupt);
+      if (gui::GuiThread::current().appWindow() == crt) gui::GuiThread::current().setAppWindow(alteAnwendung);
       if (gui::PartRef h = gui::partOf(haupt)) gui::GuiThread::current().setFocus(h);
       if (crt->status() == 1) crt->destroy();
     }
-  } zurueck{haupt, crt};
+  } zurueck{haupt, crt, alteAnwendung};
   for (const Typ& t : kTypen) {
     if (art != t.art) continue;
     setze("cKopfTXT", Value(t.kopf));

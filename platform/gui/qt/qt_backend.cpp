@@ -1,6 +1,7 @@
 #include "platform/gui/qt/qt_backend.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -34,6 +36,7 @@
 #include <QThread>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
 #include <cstdio>
@@ -45,6 +48,7 @@
 #include "platform/gui/input.h"
 #include "platform/gui/lists.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/presspace.h"
 #include "platform/gui/qt/qt_keys.h"
 #ifdef QX_HAVE_QT_PDF
 #include "platform/gui/qt/qt_pdf.h"
@@ -304,6 +308,35 @@ class Surface : public QWidget {
   QImage* backing_;
 };
 
+// The formats of dragged data as the model takes them, in the order of the
+// clipboard numbers: text (code page 850, unmappable characters "?"), a
+// picture (a bitmap of its PNG bytes), local files (Windows-form paths).  A
+// drag of files offers no text: file managers add the names as text too, and
+// a mask would take them for a text.
+lang::Value dropFormate(const QMimeData& m) {
+  using lang::Value;
+  Value dateien = Value::newArray();
+  if (m.hasUrls())
+    for (const QUrl& u : m.urls())
+      if (u.isLocalFile())
+        if (os::MappedPath w = os::toWindowsPath(u.toLocalFile().toStdString())) dateien.arr().items.emplace_back(w.path);
+  Value formate = Value::newArray();
+  auto dazu = [&](int format, Value daten) { formate.arr().items.push_back(Value::array({Value(format), std::move(daten)})); };
+  if (m.hasText() && dateien.arr().items.empty()) dazu(drop::kText, Value(os::utf8ToCp850(m.text().toStdString())));
+  if (m.hasImage()) {
+    QByteArray png;
+    QBuffer puffer(&png);
+    puffer.open(QIODevice::WriteOnly);
+    qvariant_cast<QImage>(m.imageData()).save(&puffer, "PNG");
+    auto bmp = std::make_shared<Bitmap>();
+    bmp->bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
+    bmp->info = imageInfo(bmp->bytes);
+    dazu(drop::kBitmap, Value(std::static_pointer_cast<lang::Object>(bmp)));
+  }
+  if (!dateien.arr().items.empty()) dazu(drop::kFiles, dateien);
+  return formate;
+}
+
 // Turns Qt input on a peer into the layer's input routines.
 class InputFilter : public QObject {
  public:
@@ -388,6 +421,23 @@ class InputFilter : public QObject {
           return true;
         }
         return false;
+      // A drag over a drop zone of the model is the model's; any other part
+      // keeps Qt's own handling (an entry field takes dropped text).
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        if (!p->slot(Slot::DropZone).isTrue()) return false;
+        auto* d = static_cast<QDropEvent*>(e);
+        if (dropFormate(*d->mimeData()).arr().items.empty()) return false;
+        d->acceptProposedAction();
+        return true;
+      }
+      case QEvent::Drop: {
+        if (!p->slot(Slot::DropZone).isTrue()) return false;
+        auto* d = static_cast<QDropEvent*>(e);
+        if (!input::dragDrop(p, dropFormate(*d->mimeData()), pos(d->position()))) return false;
+        d->acceptProposedAction();
+        return true;
+      }
       default: return false;
     }
   }
@@ -400,6 +450,7 @@ InputFilter* filter = nullptr;
 
 void watch(QWidget* w, int id) {
   w->setProperty("qxId", id);
+  w->setAcceptDrops(true);  // the filter passes drags on parts that are no drop zone to Qt
   w->installEventFilter(filter);
 }
 
