@@ -54,6 +54,19 @@ bool Browse::setHeading(int pos, Value text) {
   return true;
 }
 
+void Browse::setLook(BrowseLook look) {
+  {
+    std::lock_guard lock(mutex);
+    look_ = std::move(look);
+  }
+  backend().notify(*this, "items");
+}
+
+BrowseLook Browse::look() const {
+  std::lock_guard lock(mutex);
+  return look_;
+}
+
 int Browse::rowPos() const {
   std::lock_guard lock(mutex);
   return rowPos_;
@@ -315,7 +328,25 @@ void Browse::dumpState(std::string& out) const {
     std::lock_guard l(columns_[i]->mutex);
     out += (i ? ", " : "") + dumpValue(columns_[i]->heading);
   }
-  out += "} row=" + std::to_string(rowPos_) + " col=" + std::to_string(colPos_);
+  out += "}";
+  // Kinds and alignments only where a column is not plain left text.
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    std::lock_guard l(columns_[i]->mutex);
+    const BrowseColumn& c = *columns_[i];
+    if (c.kind == 1 && c.align == 0) continue;
+    out += " col" + std::to_string(i + 1) + "=" + (c.kind == 2 ? "bitmap" : c.kind == 3 ? "icon" : "text") +
+           (c.align == 1 ? "/centre" : c.align == 2 ? "/right" : "");
+  }
+  auto pair = [&](const char* name, const Value& fg, const Value& bg) {
+    if (fg.isNil() && bg.isNil()) return;
+    out += std::string(" ") + name + "=" + dumpValue(fg) + "/" + dumpValue(bg);
+  };
+  pair("heading", look_.headerFG, look_.headerBG);
+  pair("cursor", look_.cursorFG, look_.cursorBG);
+  if (look_.rowHeight) out += " rowheight=" + std::to_string(look_.rowHeight);
+  if (look_.headerHeight) out += " headingheight=" + std::to_string(look_.headerHeight);
+  if (!look_.gridLines) out += " grid=off";
+  out += " row=" + std::to_string(rowPos_) + " col=" + std::to_string(colPos_);
   for (std::size_t r = 0; r < rows_.size(); ++r) {
     out += static_cast<int>(r) + 1 == rowPos_ ? " >[" : " [";
     for (std::size_t c = 0; c < rows_[r].size(); ++c) out += (c ? "|" : "") + rows_[r][c].text;

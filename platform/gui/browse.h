@@ -24,6 +24,16 @@ class BrowseColumn : public lang::Object {
 };
 using BrowseColumnRef = std::shared_ptr<BrowseColumn>;
 
+// How the browse looks beyond the part's own colours (colorFG/colorBG are
+// the data area's): heading colours, the cursor's colours, row and heading
+// heights in pixels and the grid between cells.  A nil colour and a height
+// of 0 leave the backend's own.
+struct BrowseLook {
+  lang::Value headerFG, headerBG, cursorFG, cursorBG;
+  int rowHeight = 0, headerHeight = 0;
+  bool gridLines = true;
+};
+
 class Browse : public Part {
  public:
   struct Cell {
@@ -40,6 +50,8 @@ class Browse : public Part {
   BrowseColumnRef column(int pos) const;
   int colCount() const;
   bool setHeading(int pos, lang::Value text);
+  void setLook(BrowseLook look);
+  BrowseLook look() const;
 
   int rowPos() const;
   int colPos() const;
@@ -73,6 +85,7 @@ class Browse : public Part {
   void stable();
 
   std::vector<BrowseColumnRef> columns_;
+  BrowseLook look_;
   std::vector<std::vector<Cell>> rows_;
   int rowPos_ = 1, colPos_ = 1;
   bool hitTop_ = false, hitBottom_ = false;

@@ -308,6 +308,82 @@ TEST_F(QxSucheTest, ObjectModeKeepsTheEntryRecord) {
   s->zerstoeren();
 }
 
+TEST_F(QxSucheTest, LookSwitchesAndPictureColumnsReachTheBrowse) {
+  struct Case {
+    const char* maske;
+    const char* kopf;
+    long long datenBG;
+    std::vector<const char*> imDump;
+    const char* nichtImDump;
+  } cases[] = {
+      {"DUNKEL", "/K2 /MSP /P=WHITE /K=DARK /L=OFF ", 0,
+       {"heading=-17/8 rowheight=16 headingheight=16 grid=off"}, "cursor="},
+      {"WEISS", "/K2 /MSP /K=WHITE ", 15, {"heading=-17/0 rowheight=16 headingheight=16 row="}, "grid=off"},
+      {"BILD", "/K2 /BMP ", -20, {"col2=bitmap/centre", "heading=-17/-34 cursor=-33/-32 row=", "510] [DORA"},
+       "rowheight="},
+  };
+  for (const Case& c : cases) {
+    rec("I", c.maske, 2, 5, 0, "14", "30", 0, c.kopf, "1 ");
+    rec("T", c.maske, 1, 0, 0, "", "", 0, "\"Name\"");
+    rec("T", c.maske, 1, 12, 0, "", "", 0, "\"Gruppe B\"");
+    rec("P", c.maske, 0, 0, 10, "", "", 0, "PW->NAME");
+    rec("P", c.maske, 0, 12, 10, "", "", 0, "Def_BMP(IIF(PW->GRP == 'B', 'ja', 'nein'))");
+    area().goTo(1);
+    lang::eval("DBSELECTAREA('PW')");
+    auto s = alsMVSuche(QXSUCHE(c.maske, Value("PW"), Value("/SAY /DIAL ")));
+    ASSERT_TRUE(s) << c.kopf;
+    const std::string dump = gui::driver::dump(s->browse());
+    for (const char* teil : c.imDump) EXPECT_NE(dump.find(teil), std::string::npos) << teil << " in " << dump;
+    EXPECT_EQ(dump.find(c.nichtImDump), std::string::npos) << c.nichtImDump << " in " << dump;
+    EXPECT_EQ(s->browse()->colorBG().asInt(), c.datenBG) << c.kopf;
+    s->zerstoeren();
+  }
+}
+
+TEST_F(QxSucheTest, TheCallersWindowIsActiveAgainOnEveryWayOut) {
+  maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
+  rec("M", "PWSUCHE", 9, 22, 8, "F", "QXTEST_FEHLER()", 0, "\"Boom\"");
+  auto aufrufer = gui::newOf<gui::Dialog>("GuiDialog");
+  lang::ArgList init{};
+  aufrufer->init(init.args());
+  aufrufer->create();
+  struct Case {
+    std::vector<Value> steps;
+    bool fehler;
+    const char* wie;
+  } cases[] = {
+      {{Value(kDown), Value(13)}, false, "Enter"},
+      {{Value(27)}, false, "Esc"},
+      {{Value::array({Value("CLOSE")})}, false, "close button"},
+      {{Value("f")}, true, "an error of a button's function"},
+      {{}, false, "nobody sees the list"},
+  };
+  for (const Case& c : cases) {
+    gui::setActiveWindow(aufrufer);
+    area().goTo(1);
+    if (!c.steps.empty()) script(c.steps);
+    if (c.fehler) EXPECT_THROW(suche(), lang::RuntimeError) << c.wie;
+    else EXPECT_EQ(suche().asInt(), 0) << c.wie;
+    EXPECT_EQ(gui::activeWindow(), gui::PartRef(aufrufer)) << c.wie;
+    EXPECT_EQ(gui::desktop()->childList().size(), 1u) << c.wie;
+  }
+  // A list the caller runs itself: its window goes back on destroy, but not
+  // over a window the user went on to.
+  gui::setActiveWindow(aufrufer);
+  auto s = alsMVSuche(suche("/SAY /DIAL "));
+  ASSERT_TRUE(s && s->fenster());
+  gui::setActiveWindow(s->fenster());
+  s->zerstoeren();
+  EXPECT_EQ(gui::activeWindow(), gui::PartRef(aufrufer));
+  auto anderes = gui::newOf<gui::Dialog>("GuiDialog");
+  anderes->init(init.args());
+  anderes->create();
+  s = alsMVSuche(suche("/SAY /DIAL "));
+  gui::setActiveWindow(anderes);
+  s->zerstoeren();
+  EXPECT_EQ(gui::activeWindow(), gui::PartRef(anderes));
+}
+
 // The entry mask "SETUP DCLICK S" as an empty page: the test sets the keys
 // while it waits.
 struct LeereMaske : classic::MaskenQuelle {

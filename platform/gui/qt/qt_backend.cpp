@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTextBlock>
@@ -37,6 +39,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/gui/browse.h"
 #include "platform/gui/content.h"
@@ -77,6 +80,64 @@ std::optional<QColor> colourOfValue(const lang::Value& v) {
   if (!rgb) return std::nullopt;
   return QColor(rgb->r, rgb->g, rgb->b);
 }
+
+// The browse's heading and cursor colours, heights and grid on its table.
+void showBrowseLook(QTableWidget& t, const BrowseLook& look) {
+  QString sheet;
+  if (auto bg = colourOfValue(look.headerBG)) sheet += "background-color: " + bg->name() + ";";
+  if (auto fg = colourOfValue(look.headerFG)) sheet += "color: " + fg->name() + ";";
+  // A section with a border of its own is drawn flat in the colours given.
+  if (!sheet.isEmpty()) sheet += "border: none; border-right: 1px solid palette(mid); padding-left: 2px;";
+  t.horizontalHeader()->setStyleSheet(sheet.isEmpty() ? QString() : "QHeaderView::section {" + sheet + "}");
+  if (look.headerHeight > 0) t.horizontalHeader()->setFixedHeight(look.headerHeight);
+  else t.horizontalHeader()->setFixedHeight(t.horizontalHeader()->sizeHint().height());
+  QHeaderView* rows = t.verticalHeader();
+  if (look.rowHeight > 0) {
+    rows->setMinimumSectionSize(std::min(rows->minimumSectionSize(), look.rowHeight));
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(look.rowHeight);
+  }
+  t.setShowGrid(look.gridLines);
+  QPalette pal = t.palette();
+  if (auto fg = colourOfValue(look.cursorFG)) pal.setColor(QPalette::HighlightedText, *fg);
+  if (auto bg = colourOfValue(look.cursorBG)) pal.setColor(QPalette::Highlight, *bg);
+  t.setPalette(pal);
+}
+
+// A picture cell shows the bitmap or icon resource of its number (0: none),
+// fitted into the row.
+QPixmap browsePicture(const std::string& cellText, QSize fit) {
+  int number = std::atoi(cellText.c_str());
+  QImage pic = number > 0 ? imageFile(resourcePath(number)) : QImage();
+  if (pic.isNull()) return {};
+  if (pic.width() > fit.width() || pic.height() > fit.height())
+    pic = pic.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return QPixmap::fromImage(pic);
+}
+
+// Picture cells of the browse: the picture stands where the column's
+// alignment puts it (the plain delegate keeps it at the left).
+class BrowseDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QPixmap pic = index.data(Qt::DecorationRole).value<QPixmap>();
+    if (pic.isNull()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    opt.features &= ~QStyleOptionViewItem::HasDecoration;
+    opt.icon = QIcon();
+    opt.text.clear();
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    auto align = static_cast<Qt::Alignment>(index.data(Qt::TextAlignmentRole).toInt());
+    QRect at = QStyle::alignedRect(opt.direction, align, pic.size() / pic.devicePixelRatio(), opt.rect);
+    painter->drawPixmap(at.topLeft(), pic);
+  }
+};
 
 QtBackend* theInstance = nullptr;
 
@@ -918,6 +979,7 @@ void QtBackend::create(const PartRef& p) {
     w = t;
   } else if (dynamic_cast<Browse*>(part)) {
     auto* t = new QTableWidget(host);
+    t->setItemDelegate(new BrowseDelegate(t));
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->verticalHeader()->hide();
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -1183,19 +1245,39 @@ void QtBackend::refresh(Peer& peer, Part& p) {
     auto* t = static_cast<QTableWidget*>(w);
     int cols = br->colCount();
     auto rows = br->cells();
+    const BrowseLook look = br->look();
+    showBrowseLook(*t, look);
     t->setColumnCount(cols);
     t->setRowCount(static_cast<int>(rows.size()));
+    if (look.rowHeight > 0)
+      for (int r = 0; r < t->rowCount(); ++r) t->setRowHeight(r, look.rowHeight);
     FontMetrics fm = metrics(p.effectiveFont());
+    std::vector<int> kinds(static_cast<std::size_t>(cols), 1);
+    std::vector<Qt::Alignment> aligns(static_cast<std::size_t>(cols), Qt::AlignLeft | Qt::AlignVCenter);
     for (int c = 1; c <= cols; ++c) {
       auto col = br->column(c);
       if (!col) continue;
-      lang::Value head = col->heading;
-      t->setHorizontalHeaderItem(c - 1, new QTableWidgetItem(head.isText() ? shown(head.text()) : QString()));
-      t->setColumnWidth(c - 1, col->width * std::max(1, fm.width));
+      lang::Value head;
+      int width;
+      {
+        std::lock_guard lock(col->mutex);
+        head = col->heading;
+        width = col->width;
+        kinds[static_cast<std::size_t>(c - 1)] = col->kind;
+        aligns[static_cast<std::size_t>(c - 1)] =
+            (col->align == 1 ? Qt::AlignHCenter : col->align == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+      }
+      auto* h = new QTableWidgetItem(head.isText() ? shown(head.text()) : QString());
+      h->setTextAlignment(aligns[static_cast<std::size_t>(c - 1)]);
+      t->setHorizontalHeaderItem(c - 1, h);
+      t->setColumnWidth(c - 1, width * std::max(1, fm.width));
     }
     for (std::size_t r = 0; r < rows.size(); ++r)
       for (std::size_t c = 0; c < rows[r].size() && static_cast<int>(c) < cols; ++c) {
-        auto* item = new QTableWidgetItem(qs(rows[r][c].text));
+        auto* item = new QTableWidgetItem();
+        item->setTextAlignment(aligns[c]);
+        if (kinds[c] == 1) item->setText(qs(rows[r][c].text));
+        else item->setData(Qt::DecorationRole, browsePicture(rows[r][c].text, QSize(t->columnWidth(static_cast<int>(c)), t->rowHeight(static_cast<int>(r)) - 2)));
         const lang::Value& pair = rows[r][c].colours;
         if (pair.isArray() && pair.arr().items.size() >= 2) {
           if (auto f = colourOfValue(pair.arr().items[0])) item->setForeground(*f);
