@@ -384,6 +384,23 @@ TEST_F(QxSucheTest, TheCallersWindowIsActiveAgainOnEveryWayOut) {
   EXPECT_EQ(gui::activeWindow(), gui::PartRef(anderes));
 }
 
+TEST_F(QxSucheTest, TheMainWindowRepaintsAfterTheList) {
+  maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
+  auto haupt = gui::newOf<gui::Dialog>("GuiDialog");
+  lang::ArgList init{};
+  haupt->init(init.args());
+  haupt->create();
+  lang::setVariable("oQXHaupt", haupt->self());
+  lang::declarePrivate("nGemalt", Value(0));
+  haupt->drawingArea()->setSlot(gui::Slot::Paint, lang::eval("{|| nGemalt := nGemalt + 1}"));
+  area().goTo(1);
+  // Paints from before the list are done when the count starts.
+  script({step("EVAL", Value("nGemalt := 0")), Value(13)});
+  suche();
+  gui::test::drain();
+  EXPECT_GE(lang::getVariable("nGemalt").asInt(), 1);
+}
+
 // The entry mask "SETUP DCLICK S" as an empty page: the test sets the keys
 // while it waits.
 struct LeereMaske : classic::MaskenQuelle {
