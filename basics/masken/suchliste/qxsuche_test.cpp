@@ -86,6 +86,14 @@ class QxSucheTest : public SuchlisteTest {
   static void script(std::vector<Value> steps) { gui::driver::script(Value::array(std::move(steps))); }
   static Value step(const char* cmd, Value arg) { return Value::array({Value(cmd), std::move(arg)}); }
   static long long lkey() { return lang::getVariable("n_lkey").asInt(); }
+  // A plain window of the program, created (and so the active one).
+  static std::shared_ptr<gui::Dialog> fenster() {
+    auto f = gui::newOf<gui::Dialog>("GuiDialog");
+    lang::ArgList init{};
+    f->init(init.args());
+    f->create();
+    return f;
+  }
   static Value suche(const char* para = "") {
     lang::eval("DBSELECTAREA('PW')");
     return QXSUCHE("PWSUCHE", Value("PW"), Value(para));
@@ -280,10 +288,7 @@ TEST_F(QxSucheTest, WithoutDisplayOrScriptItRecordsAndEndsAsEsc) {
 TEST_F(QxSucheTest, AnErrorEscapingTheLoopRestoresTheProgram) {
   maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
   rec("M", "PWSUCHE", 9, 22, 8, "F", "QXTEST_FEHLER()", 0, "\"Boom\"");
-  auto haupt = gui::newOf<gui::Dialog>("GuiDialog");
-  lang::ArgList init{};
-  haupt->init(init.args());
-  haupt->create();
+  auto haupt = fenster();
   lang::setVariable("oQXHaupt", haupt->self());
   area().goTo(1);
   script({Value("f")});
@@ -323,11 +328,7 @@ TEST_F(QxSucheTest, LookSwitchesAndPictureColumnsReachTheBrowse) {
        "rowheight="},
   };
   for (const Case& c : cases) {
-    rec("I", c.maske, 2, 5, 0, "14", "30", 0, c.kopf, "1 ");
-    rec("T", c.maske, 1, 0, 0, "", "", 0, "\"Name\"");
-    rec("T", c.maske, 1, 12, 0, "", "", 0, "\"Gruppe B\"");
-    rec("P", c.maske, 0, 0, 10, "", "", 0, "PW->NAME");
-    rec("P", c.maske, 0, 12, 10, "", "", 0, "Def_BMP(IIF(PW->GRP == 'B', 'ja', 'nein'))");
+    bildMaske(c.maske, c.kopf);
     area().goTo(1);
     lang::eval("DBSELECTAREA('PW')");
     auto s = alsMVSuche(QXSUCHE(c.maske, Value("PW"), Value("/SAY /DIAL ")));
@@ -343,10 +344,7 @@ TEST_F(QxSucheTest, LookSwitchesAndPictureColumnsReachTheBrowse) {
 TEST_F(QxSucheTest, TheCallersWindowIsActiveAgainOnEveryWayOut) {
   maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
   rec("M", "PWSUCHE", 9, 22, 8, "F", "QXTEST_FEHLER()", 0, "\"Boom\"");
-  auto aufrufer = gui::newOf<gui::Dialog>("GuiDialog");
-  lang::ArgList init{};
-  aufrufer->init(init.args());
-  aufrufer->create();
+  auto aufrufer = fenster();
   struct Case {
     std::vector<Value> steps;
     bool fehler;
@@ -375,9 +373,7 @@ TEST_F(QxSucheTest, TheCallersWindowIsActiveAgainOnEveryWayOut) {
   gui::setActiveWindow(s->fenster());
   s->zerstoeren();
   EXPECT_EQ(gui::activeWindow(), gui::PartRef(aufrufer));
-  auto anderes = gui::newOf<gui::Dialog>("GuiDialog");
-  anderes->init(init.args());
-  anderes->create();
+  auto anderes = fenster();
   s = alsMVSuche(suche("/SAY /DIAL "));
   gui::setActiveWindow(anderes);
   s->zerstoeren();
@@ -386,10 +382,7 @@ TEST_F(QxSucheTest, TheCallersWindowIsActiveAgainOnEveryWayOut) {
 
 TEST_F(QxSucheTest, TheMainWindowRepaintsAfterTheList) {
   maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
-  auto haupt = gui::newOf<gui::Dialog>("GuiDialog");
-  lang::ArgList init{};
-  haupt->init(init.args());
-  haupt->create();
+  auto haupt = fenster();
   lang::setVariable("oQXHaupt", haupt->self());
   lang::declarePrivate("nGemalt", Value(0));
   haupt->drawingArea()->setSlot(gui::Slot::Paint, lang::eval("{|| nGemalt := nGemalt + 1}"));
@@ -529,10 +522,7 @@ TEST_F(QxSucheTest, EmbeddedListHasNoWindowOfItsOwn) {
   maske("/T<Personen/T> /K2 /MSP /MAX-Y=on ");
   rec("T", "PWSUCHE", 10, 1, 20, "", "", 0, "'nie gezeigt'");
   rec("I", "BREIT", 2, 0, 0, "14", "95", 0, "/K2 ", "1 ");
-  auto haupt = gui::newOf<gui::Dialog>("GuiDialog");
-  lang::ArgList init{};
-  haupt->init(init.args());
-  haupt->create();
+  auto haupt = fenster();
   area().goTo(1);
   lang::eval("DBSELECTAREA('PW')");
   auto s = alsMVSuche(QXSUCHE("PWSUCHE", Value("PW"), Value("/SAY "), Value(), haupt->drawingArea()->self()));

@@ -136,12 +136,7 @@ TEST_F(QtSuchliste, HeadingColourGridRowHeightsAndPictureCells) {
       {"BILD", "/K2 /BMP /K=DARK ", true, true, true},
   };
   for (const Case& c : cases) {
-    rec("I", c.maske, 2, 5, 0, "14", "30", 0, c.kopf, "1 ");
-    rec("B", c.maske, 0, 0, 0, "", "", 0, "GRP = \"B\"");
-    rec("T", c.maske, 1, 0, 0, "", "", 0, "\"Name\"");
-    rec("T", c.maske, 1, 12, 0, "", "", 0, "\"B\"");
-    rec("P", c.maske, 0, 0, 10, "", "", 0, "PW->NAME");
-    rec("P", c.maske, 0, 12, 10, "", "", 0, "Def_BMP(IIF(PW->GRP == 'B', 'ja', 'nein'))");
+    bildMaske(c.maske, c.kopf);
     header_ = picture_ = QImage();
     lang::eval("DBSELECTAREA('PW')");
     area().goTo(1);
