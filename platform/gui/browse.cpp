@@ -153,10 +153,28 @@ void Browse::refreshAll() {
   while (static_cast<int>(rows.size()) < rowsWanted && skip(1) == 1) rows.push_back(readRow());
   // Back to the cursor's row.
   skip(cursor - static_cast<int>(rows.size()));
+  Scroll sc;
+  Value first, last, pos, phys;
+  {
+    std::lock_guard lock(mutex);
+    first = firstPosBlock;
+    last = lastPosBlock;
+    pos = posBlock;
+    phys = phyPosBlock;
+  }
+  auto number = [](const Value& block) {
+    Value v = call(block);
+    return v.isNumber() ? v.asInt() : 0LL;
+  };
+  sc.first = number(first);
+  sc.last = number(last);
+  sc.current = number(pos);
+  sc.physical = number(phys);
   {
     std::lock_guard lock(mutex);
     rows_ = std::move(rows);
     rowPos_ = cursor;
+    scroll_ = sc;
   }
   backend().notify(*this, "rows");
   stable();
@@ -245,6 +263,26 @@ void Browse::goBottom() {
   refreshAll();
 }
 
+void Browse::goPosition(long long n) {
+  Value b;
+  {
+    std::lock_guard lock(mutex);
+    b = goPosBlock;
+  }
+  if (!b.isBlock()) return;
+  call(b, {Value(n)});
+  {
+    std::lock_guard lock(mutex);
+    rowPos_ = 1;
+  }
+  refreshAll();
+}
+
+Browse::Scroll Browse::scroll() const {
+  std::lock_guard lock(mutex);
+  return scroll_;
+}
+
 void Browse::left() {
   {
     std::lock_guard lock(mutex);
@@ -299,6 +337,17 @@ void Browse::onRole(Slot s, const Value& mp1, const Value& mp2) {
     }
     refreshAll();
   }
+  if (s == Slot::Scroll && mp1.isArray() && mp1.arr().items.size() == 2) {
+    const Value& pos = mp1.arr().items[0];
+    switch (mp1.arr().items[1].isNumber() ? mp1.arr().items[1].asInt() : 0) {
+      case 1: up(); break;
+      case 2: down(); break;
+      case 3: pageUp(); break;
+      case 4: pageDown(); break;
+      case 6: goPosition(pos.isNumber() ? pos.asInt() : 0); break;
+      default: break;
+    }
+  }
   if (s == Slot::Keyboard && mp1.isNumber()) {
     Value filter;
     {
@@ -346,6 +395,9 @@ void Browse::dumpState(std::string& out) const {
   if (look_.rowHeight) out += " rowheight=" + std::to_string(look_.rowHeight);
   if (look_.headerHeight) out += " headingheight=" + std::to_string(look_.headerHeight);
   if (!look_.gridLines) out += " grid=off";
+  if (scroll_.last > scroll_.first)
+    out += " scroll=" + std::to_string(scroll_.current) + "/" + std::to_string(scroll_.first) + "-" +
+           std::to_string(scroll_.last);
   out += " row=" + std::to_string(rowPos_) + " col=" + std::to_string(colPos_);
   for (std::size_t r = 0; r < rows_.size(); ++r) {
     out += static_cast<int>(r) + 1 == rowPos_ ? " >[" : " [";

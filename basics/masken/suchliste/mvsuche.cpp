@@ -237,6 +237,20 @@ void MVSuche::init(const Aufbau& a) {
       if (auto s = weak.lock()) s->nav_->goBottom();
       return Value();
     });
+    auto zahl = [weak](long long (Navigation::*f)() const) {
+      return blockVon([weak, f](lang::Args&) {
+        auto s = weak.lock();
+        return s ? Value(((*s->nav_).*f)()) : Value(0);
+      });
+    };
+    browse_->firstPosBlock = zahl(&Navigation::scrollErste);
+    browse_->lastPosBlock = zahl(&Navigation::scrollLetzte);
+    browse_->posBlock = zahl(&Navigation::scrollAktuell);
+    browse_->phyPosBlock = zahl(&Navigation::physPos);
+    browse_->goPosBlock = blockVon([weak](lang::Args& x) {
+      auto s = weak.lock();
+      return s ? Value(s->nav_->goPos(x[0].isNumber() ? x[0].asInt() : 0)) : Value(0);
+    });
     browse_->stableBlock = blockVon([weak](lang::Args&) {
       if (auto s = weak.lock()) s->ZusatzFunktion();
       return Value();

@@ -323,8 +323,8 @@ TEST_F(QxSucheTest, LookSwitchesAndPictureColumnsReachTheBrowse) {
   } cases[] = {
       {"DUNKEL", "/K2 /MSP /P=WHITE /K=DARK /L=OFF ", 0,
        {"heading=-17/8 rowheight=16 headingheight=16 grid=off"}, "cursor="},
-      {"WEISS", "/K2 /MSP /K=WHITE ", 15, {"heading=-17/0 rowheight=16 headingheight=16 row="}, "grid=off"},
-      {"BILD", "/K2 /BMP ", -20, {"col2=bitmap/centre", "heading=-17/-34 cursor=-33/-32 row=", "510] [DORA"},
+      {"WEISS", "/K2 /MSP /K=WHITE ", 15, {"heading=-17/0 rowheight=16 headingheight=16 scroll=1/1-7 row=1"}, "grid=off"},
+      {"BILD", "/K2 /BMP ", -20, {"col2=bitmap/centre", "heading=-17/-34 cursor=-33/-32 scroll=1/1-7 row=1", "510] [DORA"},
        "rowheight="},
   };
   for (const Case& c : cases) {
@@ -392,6 +392,43 @@ TEST_F(QxSucheTest, TheMainWindowRepaintsAfterTheList) {
   suche();
   gui::test::drain();
   EXPECT_GE(lang::getVariable("nGemalt").asInt(), 1);
+}
+
+TEST_F(QxSucheTest, TheScrollBarShowsAndMovesThePosition) {
+  maske("/T<Personen/T> /K2 /MSP ");
+  area().goTo(1);
+  auto s = alsMVSuche(suche("/SAY /DIAL "));
+  ASSERT_TRUE(s);
+  gui::Browse::Scroll sc = s->browse()->scroll();
+  EXPECT_EQ(sc.first, 1);
+  EXPECT_EQ(sc.last, 7) << "the key numbers of group B";
+  EXPECT_EQ(sc.current, 1);
+  EXPECT_EQ(sc.physical, 1) << "BERTA's record";
+  struct Case {
+    int pos, cmd;
+    long long current;
+    const char* name;
+  } cases[] = {
+      {5, 6, 5, "IDA"},    // the thumb let go at 5
+      {0, 2, 6, "JULIUS"}, {0, 1, 5, "IDA"},  // arrows
+      {0, 4, 7, "KARL"},   {0, 3, 1, "BERTA"},  // pages
+  };
+  for (const Case& c : cases) {
+    s->browse()->post(gui::ev::kScroll, Value::array({Value(c.pos), Value(c.cmd)}));
+    gui::test::drain();
+    EXPECT_EQ(s->browse()->scroll().current, c.current) << c.name;
+    EXPECT_EQ(name(), c.name);
+  }
+  EXPECT_EQ(s->browse()->scroll().physical, 1);
+  s->zerstoeren();
+  // Walking mode: three positions, always the middle one.
+  s = alsMVSuche(suche("/SAY /DIAL SCROLL=off "));
+  ASSERT_TRUE(s);
+  sc = s->browse()->scroll();
+  EXPECT_EQ(sc.first, 0);
+  EXPECT_EQ(sc.last, 2);
+  EXPECT_EQ(sc.current, 1);
+  s->zerstoeren();
 }
 
 // The entry mask "SETUP DCLICK S" as an empty page: the test sets the keys

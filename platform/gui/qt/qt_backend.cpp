@@ -139,6 +139,64 @@ class BrowseDelegate : public QStyledItemDelegate {
   }
 };
 
+// The browse's table with the list's own vertical scroll bar: the table
+// holds only the visible rows, so the bar shows the scroll positions the
+// application's hooks tell, and its steps and the released thumb go to the
+// model as scroll events.
+class BrowseTable : public QTableWidget {
+ public:
+  BrowseTable(std::weak_ptr<Part> part, QWidget* parent) : QTableWidget(parent), bar(new QScrollBar(Qt::Vertical, this)) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bar->setObjectName("browseScroll");
+    bar->setTracking(false);
+    bar->hide();
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [part, this](int action) {
+      PartRef browse = part.lock();
+      int cmd = action == QAbstractSlider::SliderSingleStepSub   ? 1
+                : action == QAbstractSlider::SliderSingleStepAdd ? 2
+                : action == QAbstractSlider::SliderPageStepSub   ? 3
+                : action == QAbstractSlider::SliderPageStepAdd   ? 4
+                                                                 : 0;
+      if (!browse || !cmd) return;
+      // The model moves; the bar shows its position at the next refresh.
+      bar->setSliderPosition(bar->value());
+      toModel(*browse, cmd, bar->value());
+    });
+    QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [part, this] {
+      if (PartRef browse = part.lock()) toModel(*browse, 6, bar->sliderPosition());
+    });
+  }
+  static void toModel(Part& browse, int cmd, int pos) {
+    if (acceptsInput(browse)) browse.post(ev::kScroll, lang::Value::array({lang::Value(pos), lang::Value(cmd)}));
+  }
+  void showScroll(const Browse::Scroll& s) {
+    QSignalBlocker block(bar);
+    const bool on = s.last > s.first;
+    if (on) {
+      bar->setRange(static_cast<int>(s.first), static_cast<int>(s.last));
+      bar->setValue(static_cast<int>(s.current));
+    }
+    if (on != !bar->isHidden()) {
+      bar->setVisible(on);
+      setViewportMargins(0, 0, on ? bar->sizeHint().width() : 0, 0);
+      placeBar();
+    }
+  }
+  QScrollBar* const bar;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QTableWidget::resizeEvent(e);
+    placeBar();
+  }
+
+ private:
+  void placeBar() {
+    const int w = bar->sizeHint().width(), f = frameWidth();
+    bar->setGeometry(width() - f - w, f, w, height() - 2 * f);
+  }
+};
+
 QtBackend* theInstance = nullptr;
 
 }  // namespace
@@ -978,7 +1036,7 @@ void QtBackend::create(const PartRef& p) {
     });
     w = t;
   } else if (dynamic_cast<Browse*>(part)) {
-    auto* t = new QTableWidget(host);
+    auto* t = new BrowseTable(p, host);
     t->setItemDelegate(new BrowseDelegate(t));
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->verticalHeader()->hide();
@@ -1285,6 +1343,7 @@ void QtBackend::refresh(Peer& peer, Part& p) {
         }
         t->setItem(static_cast<int>(r), static_cast<int>(c), item);
       }
+    static_cast<BrowseTable*>(t)->showScroll(br->scroll());
     int row = br->rowPos(), col = br->colPos();
     if (row >= 1 && row <= static_cast<int>(rows.size())) {
       if (br->cursorMode == 1) t->selectRow(row - 1);

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -35,6 +36,18 @@ class QtSuchliste : public suchliste::test::SuchlisteTest {
                            look();
                            return Value();
                          })));
+    // A click on the scroll bar's down arrow, as a user makes it.
+    lang::declarePrivate("bRunter", Value(lang::makeBlock([this](lang::Args&) {
+                           PartRef liste = driver::find("SUCHLISTE");
+                           if (!liste) return Value();
+                           b->sync();
+                           b->runOnQt([&] {
+                             auto* t = dynamic_cast<QTableWidget*>(b->widget(*liste));
+                             if (auto* bar = t ? t->findChild<QScrollBar*>("browseScroll") : nullptr)
+                               bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                           });
+                           return Value();
+                         })));
   }
   void TearDown() override {
     scope_.reset();
@@ -55,6 +68,8 @@ class QtSuchliste : public suchliste::test::SuchlisteTest {
         headings_.push_back(t->horizontalHeaderItem(c) ? t->horizontalHeaderItem(c)->text().toStdString() : "");
       visible_ = t->isVisible();
       grid_ = t->showGrid();
+      if (auto* bar = t->findChild<QScrollBar*>("browseScroll"))
+        scroll_ = {bar->isVisible(), bar->minimum(), bar->maximum(), bar->value()};
       rowHeight_ = t->rowCount() ? t->rowHeight(0) : 0;
       headerHeight_ = t->horizontalHeader()->height();
       // The first heading cell.
@@ -83,6 +98,10 @@ class QtSuchliste : public suchliste::test::SuchlisteTest {
   int rowHeight_ = 0, headerHeight_ = 0;
   QImage header_, picture_;
   QColor cellCentre_;
+  struct {
+    bool visible = false;
+    int min = 0, max = 0, value = 0;
+  } scroll_;
 };
 
 TEST_F(QtSuchliste, TheListShowsItsRowsAndHeadings) {
@@ -140,8 +159,14 @@ TEST_F(QtSuchliste, HeadingColourGridRowHeightsAndPictureCells) {
     header_ = picture_ = QImage();
     lang::eval("DBSELECTAREA('PW')");
     area().goTo(1);
-    driver::script(Value::array({Value::array({Value("EVAL"), Value("Eval(bAnsehen)")}), Value(27)}));
+    driver::script(Value::array({Value::array({Value("EVAL"), Value("Eval(bAnsehen)")}),
+                                 Value::array({Value("EVAL"), Value("Eval(bRunter)")}), Value(27)}));
     EXPECT_EQ(suchliste::QXSUCHE(c.maske, Value("PW")).asInt(), 0) << c.maske;
+    EXPECT_TRUE(scroll_.visible) << c.maske;
+    EXPECT_EQ(scroll_.min, 1);
+    EXPECT_EQ(scroll_.max, 5) << "the five records of group B";
+    EXPECT_EQ(scroll_.value, 1);
+    EXPECT_EQ(name(), "DORA") << "the scroll bar's arrow moved the list one row down";
     ASSERT_FALSE(header_.isNull()) << c.maske;
     EXPECT_TRUE(image_.save(save((std::string("suchliste_") + c.maske + ".png").c_str())));
     const double grau = anteil(header_, QColor(128, 128, 128)), weiss = anteil(header_, QColor(255, 255, 255));
