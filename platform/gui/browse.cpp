@@ -54,6 +54,19 @@ bool Browse::setHeading(int pos, Value text) {
   return true;
 }
 
+void Browse::setLook(BrowseLook look) {
+  {
+    std::lock_guard lock(mutex);
+    look_ = std::move(look);
+  }
+  backend().notify(*this, "items");
+}
+
+BrowseLook Browse::look() const {
+  std::lock_guard lock(mutex);
+  return look_;
+}
+
 int Browse::rowPos() const {
   std::lock_guard lock(mutex);
   return rowPos_;
@@ -140,10 +153,28 @@ void Browse::refreshAll() {
   while (static_cast<int>(rows.size()) < rowsWanted && skip(1) == 1) rows.push_back(readRow());
   // Back to the cursor's row.
   skip(cursor - static_cast<int>(rows.size()));
+  Scroll sc;
+  Value first, last, pos, phys;
+  {
+    std::lock_guard lock(mutex);
+    first = firstPosBlock;
+    last = lastPosBlock;
+    pos = posBlock;
+    phys = phyPosBlock;
+  }
+  auto number = [](const Value& block) {
+    Value v = call(block);
+    return v.isNumber() ? v.asInt() : 0LL;
+  };
+  sc.first = number(first);
+  sc.last = number(last);
+  sc.current = number(pos);
+  sc.physical = number(phys);
   {
     std::lock_guard lock(mutex);
     rows_ = std::move(rows);
     rowPos_ = cursor;
+    scroll_ = sc;
   }
   backend().notify(*this, "rows");
   stable();
@@ -232,6 +263,26 @@ void Browse::goBottom() {
   refreshAll();
 }
 
+void Browse::goPosition(long long n) {
+  Value b;
+  {
+    std::lock_guard lock(mutex);
+    b = goPosBlock;
+  }
+  if (!b.isBlock()) return;
+  call(b, {Value(n)});
+  {
+    std::lock_guard lock(mutex);
+    rowPos_ = 1;
+  }
+  refreshAll();
+}
+
+Browse::Scroll Browse::scroll() const {
+  std::lock_guard lock(mutex);
+  return scroll_;
+}
+
 void Browse::left() {
   {
     std::lock_guard lock(mutex);
@@ -286,6 +337,17 @@ void Browse::onRole(Slot s, const Value& mp1, const Value& mp2) {
     }
     refreshAll();
   }
+  if (s == Slot::Scroll && mp1.isArray() && mp1.arr().items.size() == 2) {
+    const Value& pos = mp1.arr().items[0];
+    switch (mp1.arr().items[1].isNumber() ? mp1.arr().items[1].asInt() : 0) {
+      case 1: up(); break;
+      case 2: down(); break;
+      case 3: pageUp(); break;
+      case 4: pageDown(); break;
+      case 6: goPosition(pos.isNumber() ? pos.asInt() : 0); break;
+      default: break;
+    }
+  }
   if (s == Slot::Keyboard && mp1.isNumber()) {
     Value filter;
     {
@@ -315,7 +377,28 @@ void Browse::dumpState(std::string& out) const {
     std::lock_guard l(columns_[i]->mutex);
     out += (i ? ", " : "") + dumpValue(columns_[i]->heading);
   }
-  out += "} row=" + std::to_string(rowPos_) + " col=" + std::to_string(colPos_);
+  out += "}";
+  // Kinds and alignments only where a column is not plain left text.
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    std::lock_guard l(columns_[i]->mutex);
+    const BrowseColumn& c = *columns_[i];
+    if (c.kind == 1 && c.align == 0) continue;
+    out += " col" + std::to_string(i + 1) + "=" + (c.kind == 2 ? "bitmap" : c.kind == 3 ? "icon" : "text") +
+           (c.align == 1 ? "/centre" : c.align == 2 ? "/right" : "");
+  }
+  auto pair = [&](const char* name, const Value& fg, const Value& bg) {
+    if (fg.isNil() && bg.isNil()) return;
+    out += std::string(" ") + name + "=" + dumpValue(fg) + "/" + dumpValue(bg);
+  };
+  pair("heading", look_.headerFG, look_.headerBG);
+  pair("cursor", look_.cursorFG, look_.cursorBG);
+  if (look_.rowHeight) out += " rowheight=" + std::to_string(look_.rowHeight);
+  if (look_.headerHeight) out += " headingheight=" + std::to_string(look_.headerHeight);
+  if (!look_.gridLines) out += " grid=off";
+  if (scroll_.last > scroll_.first)
+    out += " scroll=" + std::to_string(scroll_.current) + "/" + std::to_string(scroll_.first) + "-" +
+           std::to_string(scroll_.last);
+  out += " row=" + std::to_string(rowPos_) + " col=" + std::to_string(colPos_);
   for (std::size_t r = 0; r < rows_.size(); ++r) {
     out += static_cast<int>(r) + 1 == rowPos_ ? " >[" : " [";
     for (std::size_t c = 0; c < rows_[r].size(); ++c) out += (c ? "|" : "") + rows_[r][c].text;

@@ -110,6 +110,7 @@ std::vector<std::string> MVSuche::zeilenTexte() const {
 
 void MVSuche::init(const Aufbau& a) {
   auto weak = std::weak_ptr<MVSuche>(std::static_pointer_cast<MVSuche>(shared_from_this()));
+  aufrufer_ = gui::activeWindow();
   Value settings = INIMENU("S", a.cSUMask, a.cParameter);
   schrift_ = feldVon(settings, 0).isText() ? feldVon(settings, 0).text() : std::string();
   const double H = num(feldVon(settings, 2), 16), W = num(feldVon(settings, 3), 8);
@@ -210,7 +211,12 @@ void MVSuche::init(const Aufbau& a) {
   browse_ = std::dynamic_pointer_cast<gui::Browse>(dialogs::newGuiPart("GuiBrowse", bereich_->self(), 0, 0,
                                                               static_cast<int>(lw), static_cast<int>(lh)));
   browse_->setRubric("SUCHLISTE");
-  if (!tfBMP_ICO) browse_->setColorBG(Value(hat(cParameter, "/P=WHITE") ? 0 : 15));
+  {
+    ListenAussehen aussehen = Aussehen(cParameter, tfBMP_ICO, static_cast<int>(num(feldVon(settings, 6))));
+    if (!aussehen.datenFG.isNil()) browse_->setColorFG(aussehen.datenFG);
+    browse_->setColorBG(aussehen.datenBG);
+    browse_->setLook(std::move(aussehen.browse));
+  }
   if (!schrift_.empty() && !tfBMP_ICO) browse_->setFontName(schrift_);
   {
     std::lock_guard lock(browse_->mutex);
@@ -230,6 +236,20 @@ void MVSuche::init(const Aufbau& a) {
     browse_->goBottomBlock = blockVon([weak](lang::Args&) {
       if (auto s = weak.lock()) s->nav_->goBottom();
       return Value();
+    });
+    auto zahl = [weak](long long (Navigation::*f)() const) {
+      return blockVon([weak, f](lang::Args&) {
+        auto s = weak.lock();
+        return s ? Value(((*s->nav_).*f)()) : Value(0);
+      });
+    };
+    browse_->firstPosBlock = zahl(&Navigation::scrollErste);
+    browse_->lastPosBlock = zahl(&Navigation::scrollLetzte);
+    browse_->posBlock = zahl(&Navigation::scrollAktuell);
+    browse_->phyPosBlock = zahl(&Navigation::physPos);
+    browse_->goPosBlock = blockVon([weak](lang::Args& x) {
+      auto s = weak.lock();
+      return s ? Value(s->nav_->goPos(x[0].isNumber() ? x[0].asInt() : 0)) : Value(0);
     });
     browse_->stableBlock = blockVon([weak](lang::Args&) {
       if (auto s = weak.lock()) s->ZusatzFunktion();
@@ -925,7 +945,11 @@ void MVSuche::zerstoeren() {
     if (gui::PartRef p = teil(feldVon(b, 0)); p && p->status() == 1) p->destroy();
   if (browse_ && browse_->status() == 1) browse_->destroy();
   if (bereich_ && bereich_->status() == 1) bereich_->destroy();
+  const gui::PartRef aktiv = gui::activeWindow();
+  const bool listeAktiv = !aktiv || aktiv == fenster_ || aktiv->status() != 1;
   if (fenster_ && fenster_->status() == 1) fenster_->destroy();
+  if (gui::PartRef aufrufer = aufrufer_.lock(); listeAktiv && aufrufer && aufrufer != fenster_ && aufrufer->status() == 1)
+    gui::setActiveWindow(aufrufer);
 }
 
 // ---- the class by name ------------------------------------------------------------------------

@@ -59,7 +59,9 @@ class MVSuche : public lang::Object {
   void ZusatzFunktion();
   void RechteMausTaste();
   void FunctionheaderRbDown(long long nColPos);
-  // Destroys the side display, the buttons, the browse, its area and the window.
+  // Destroys the side display, the buttons, the browse, its area and the
+  // window; the window that was active when the list was made is active
+  // again, unless the user went on to another window meanwhile.
   void zerstoeren();
 
   lang::Value self() { return lang::Value(std::static_pointer_cast<lang::Object>(shared_from_this())); }
@@ -103,6 +105,7 @@ class MVSuche : public lang::Object {
   std::shared_ptr<gui::Dialog> fenster_;
   gui::PartRef bereich_;
   std::shared_ptr<gui::Browse> browse_;
+  std::weak_ptr<gui::Part> aufrufer_;  // the caller's window, active before the list
   std::string schrift_;
   double x1_ = 0, x2_ = 0;
   // The colour of the last array cell fetched per column (code), for its hook.

@@ -23,6 +23,7 @@
 #include "platform/gui/driver.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
+#include "platform/gui/window.h"
 #include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -267,6 +268,12 @@ Value QXSUCHE(std::string_view cSUMaskIn, const Value& cAliasIn, const Value& cP
   lang::tryGetVariable("oQXHaupt", haupt);
   if (behaltenerFokus && behaltenerFokus->status() == 1) t.setFocus(behaltenerFokus);
   else if (gui::PartRef h = gui::partOf(haupt); h && h->status() == 1) t.setFocus(h);
+  // The main window repaints what the list covered.
+  if (gui::PartRef h = gui::partOf(haupt); h && h->status() == 1) {
+    auto* fenster = dynamic_cast<gui::Dialog*>(h.get());
+    gui::PartRef flaeche = fenster ? gui::PartRef(fenster->drawingArea()) : h;
+    (flaeche ? flaeche : h)->invalidate();
+  }
   if (haupt.isObject() && lang::isMemberVar(haupt, "oProjekt")) {
     Value projekt = lang::objectGet(haupt, "oProjekt");
     if (projekt.isObject() && lang::isMemberVar(projekt, "oEmask")) {

@@ -86,6 +86,14 @@ class QxSucheTest : public SuchlisteTest {
   static void script(std::vector<Value> steps) { gui::driver::script(Value::array(std::move(steps))); }
   static Value step(const char* cmd, Value arg) { return Value::array({Value(cmd), std::move(arg)}); }
   static long long lkey() { return lang::getVariable("n_lkey").asInt(); }
+  // A plain window of the program, created (and so the active one).
+  static std::shared_ptr<gui::Dialog> fenster() {
+    auto f = gui::newOf<gui::Dialog>("GuiDialog");
+    lang::ArgList init{};
+    f->init(init.args());
+    f->create();
+    return f;
+  }
   static Value suche(const char* para = "") {
     lang::eval("DBSELECTAREA('PW')");
     return QXSUCHE("PWSUCHE", Value("PW"), Value(para));
@@ -280,10 +288,7 @@ TEST_F(QxSucheTest, WithoutDisplayOrScriptItRecordsAndEndsAsEsc) {
 TEST_F(QxSucheTest, AnErrorEscapingTheLoopRestoresTheProgram) {
   maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
   rec("M", "PWSUCHE", 9, 22, 8, "F", "QXTEST_FEHLER()", 0, "\"Boom\"");
-  auto haupt = gui::newOf<gui::Dialog>("GuiDialog");
-  lang::ArgList init{};
-  haupt->init(init.args());
-  haupt->create();
+  auto haupt = fenster();
   lang::setVariable("oQXHaupt", haupt->self());
   area().goTo(1);
   script({Value("f")});
@@ -305,6 +310,124 @@ TEST_F(QxSucheTest, ObjectModeKeepsTheEntryRecord) {
   lang::ArgList args{Value(false), Value(27)};
   EXPECT_TRUE(lang::objectCall(o, "PushButton", args.args()).isTrue());
   EXPECT_EQ(name(), "DORA") << "E= returns to the record of the call";
+  s->zerstoeren();
+}
+
+TEST_F(QxSucheTest, LookSwitchesAndPictureColumnsReachTheBrowse) {
+  struct Case {
+    const char* maske;
+    const char* kopf;
+    long long datenBG;
+    std::vector<const char*> imDump;
+    const char* nichtImDump;
+  } cases[] = {
+      {"DUNKEL", "/K2 /MSP /P=WHITE /K=DARK /L=OFF ", 0,
+       {"heading=-17/8 rowheight=16 headingheight=16 grid=off"}, "cursor="},
+      {"WEISS", "/K2 /MSP /K=WHITE ", 15, {"heading=-17/0 rowheight=16 headingheight=16 scroll=1/1-7 row=1"}, "grid=off"},
+      {"BILD", "/K2 /BMP ", -20, {"col2=bitmap/centre", "heading=-17/-34 cursor=-33/-32 scroll=1/1-7 row=1", "510] [DORA"},
+       "rowheight="},
+  };
+  for (const Case& c : cases) {
+    bildMaske(c.maske, c.kopf);
+    area().goTo(1);
+    lang::eval("DBSELECTAREA('PW')");
+    auto s = alsMVSuche(QXSUCHE(c.maske, Value("PW"), Value("/SAY /DIAL ")));
+    ASSERT_TRUE(s) << c.kopf;
+    const std::string dump = gui::driver::dump(s->browse());
+    for (const char* teil : c.imDump) EXPECT_NE(dump.find(teil), std::string::npos) << teil << " in " << dump;
+    EXPECT_EQ(dump.find(c.nichtImDump), std::string::npos) << c.nichtImDump << " in " << dump;
+    EXPECT_EQ(s->browse()->colorBG().asInt(), c.datenBG) << c.kopf;
+    s->zerstoeren();
+  }
+}
+
+TEST_F(QxSucheTest, TheCallersWindowIsActiveAgainOnEveryWayOut) {
+  maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
+  rec("M", "PWSUCHE", 9, 22, 8, "F", "QXTEST_FEHLER()", 0, "\"Boom\"");
+  auto aufrufer = fenster();
+  struct Case {
+    std::vector<Value> steps;
+    bool fehler;
+    const char* wie;
+  } cases[] = {
+      {{Value(kDown), Value(13)}, false, "Enter"},
+      {{Value(27)}, false, "Esc"},
+      {{Value::array({Value("CLOSE")})}, false, "close button"},
+      {{Value("f")}, true, "an error of a button's function"},
+      {{}, false, "nobody sees the list"},
+  };
+  for (const Case& c : cases) {
+    gui::setActiveWindow(aufrufer);
+    area().goTo(1);
+    if (!c.steps.empty()) script(c.steps);
+    if (c.fehler) EXPECT_THROW(suche(), lang::RuntimeError) << c.wie;
+    else EXPECT_EQ(suche().asInt(), 0) << c.wie;
+    EXPECT_EQ(gui::activeWindow(), gui::PartRef(aufrufer)) << c.wie;
+    EXPECT_EQ(gui::desktop()->childList().size(), 1u) << c.wie;
+  }
+  // A list the caller runs itself: its window goes back on destroy, but not
+  // over a window the user went on to.
+  gui::setActiveWindow(aufrufer);
+  auto s = alsMVSuche(suche("/SAY /DIAL "));
+  ASSERT_TRUE(s && s->fenster());
+  gui::setActiveWindow(s->fenster());
+  s->zerstoeren();
+  EXPECT_EQ(gui::activeWindow(), gui::PartRef(aufrufer));
+  auto anderes = fenster();
+  s = alsMVSuche(suche("/SAY /DIAL "));
+  gui::setActiveWindow(anderes);
+  s->zerstoeren();
+  EXPECT_EQ(gui::activeWindow(), gui::PartRef(anderes));
+}
+
+TEST_F(QxSucheTest, TheMainWindowRepaintsAfterTheList) {
+  maske("/T<Personen/T> /K2 /MSP Q=13 Q=27 ");
+  auto haupt = fenster();
+  lang::setVariable("oQXHaupt", haupt->self());
+  lang::declarePrivate("nGemalt", Value(0));
+  haupt->drawingArea()->setSlot(gui::Slot::Paint, lang::eval("{|| nGemalt := nGemalt + 1}"));
+  area().goTo(1);
+  // Paints from before the list are done when the count starts.
+  script({step("EVAL", Value("nGemalt := 0")), Value(13)});
+  suche();
+  gui::test::drain();
+  EXPECT_GE(lang::getVariable("nGemalt").asInt(), 1);
+}
+
+TEST_F(QxSucheTest, TheScrollBarShowsAndMovesThePosition) {
+  maske("/T<Personen/T> /K2 /MSP ");
+  area().goTo(1);
+  auto s = alsMVSuche(suche("/SAY /DIAL "));
+  ASSERT_TRUE(s);
+  gui::Browse::Scroll sc = s->browse()->scroll();
+  EXPECT_EQ(sc.first, 1);
+  EXPECT_EQ(sc.last, 7) << "the key numbers of group B";
+  EXPECT_EQ(sc.current, 1);
+  EXPECT_EQ(sc.physical, 1) << "BERTA's record";
+  struct Case {
+    int pos, cmd;
+    long long current;
+    const char* name;
+  } cases[] = {
+      {5, 6, 5, "IDA"},    // the thumb let go at 5
+      {0, 2, 6, "JULIUS"}, {0, 1, 5, "IDA"},  // arrows
+      {0, 4, 7, "KARL"},   {0, 3, 1, "BERTA"},  // pages
+  };
+  for (const Case& c : cases) {
+    s->browse()->post(gui::ev::kScroll, Value::array({Value(c.pos), Value(c.cmd)}));
+    gui::test::drain();
+    EXPECT_EQ(s->browse()->scroll().current, c.current) << c.name;
+    EXPECT_EQ(name(), c.name);
+  }
+  EXPECT_EQ(s->browse()->scroll().physical, 1);
+  s->zerstoeren();
+  // Walking mode: three positions, always the middle one.
+  s = alsMVSuche(suche("/SAY /DIAL SCROLL=off "));
+  ASSERT_TRUE(s);
+  sc = s->browse()->scroll();
+  EXPECT_EQ(sc.first, 0);
+  EXPECT_EQ(sc.last, 2);
+  EXPECT_EQ(sc.current, 1);
   s->zerstoeren();
 }
 
@@ -436,10 +559,7 @@ TEST_F(QxSucheTest, EmbeddedListHasNoWindowOfItsOwn) {
   maske("/T<Personen/T> /K2 /MSP /MAX-Y=on ");
   rec("T", "PWSUCHE", 10, 1, 20, "", "", 0, "'nie gezeigt'");
   rec("I", "BREIT", 2, 0, 0, "14", "95", 0, "/K2 ", "1 ");
-  auto haupt = gui::newOf<gui::Dialog>("GuiDialog");
-  lang::ArgList init{};
-  haupt->init(init.args());
-  haupt->create();
+  auto haupt = fenster();
   area().goTo(1);
   lang::eval("DBSELECTAREA('PW')");
   auto s = alsMVSuche(QXSUCHE("PWSUCHE", Value("PW"), Value("/SAY "), Value(), haupt->drawingArea()->self()));

@@ -256,6 +256,27 @@ Value Farbe(std::string_view cCode) {
   return gemeinsameFarbe(cCode.back());
 }
 
+ListenAussehen Aussehen(std::string_view cParameter, bool bilder, int zeilenHoehe) {
+  constexpr long long kFensterText = -17, kFenster = -20, kMarkiert = -32, kMarkiertText = -33, kDialog = -34;
+  ListenAussehen a;
+  a.browse.headerFG = Value(kFensterText);
+  a.browse.headerBG = Value(kDialog);
+  if (bilder) {
+    a.datenFG = Value(kFensterText);
+    a.datenBG = Value(kFenster);
+    a.browse.cursorFG = Value(kMarkiertText);
+    a.browse.cursorBG = Value(kMarkiert);
+  } else {
+    a.datenBG = Value(15);
+    a.browse.rowHeight = a.browse.headerHeight = std::max(0, zeilenHoehe);
+  }
+  if (enthaelt(cParameter, "/P=WHITE")) a.datenBG = Value(0);
+  if (enthaelt(cParameter, "/K=WHITE")) a.browse.headerBG = Value(0);
+  if (enthaelt(cParameter, "/K=DARK")) a.browse.headerBG = Value(8);
+  if (enthaelt(cParameter, "/L=OFF")) a.browse.gridLines = false;
+  return a;
+}
+
 Value HakenBild(const Value& v, long long nBild) {
   if (!v.isText()) return v;
   return Value(enthaelt("J,JA,OK", upper(v.text())) ? nBild : 0LL);

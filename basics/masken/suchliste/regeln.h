@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/browse.h"
 #include "platform/lang/value.h"
 
 namespace qx::suchliste {
@@ -126,6 +127,19 @@ std::string SortVervollstaendigen(std::string cSort, long long nColPos, std::str
 // applies.  MVSucheFarbe's table has no "9" and gives "B" background 3.
 lang::Value MVSucheFarbe(std::string_view cText);
 lang::Value Farbe(std::string_view cCode);
+
+// The look of the list's browse.  The plain look: rows on pale grey (15),
+// the heading in the window-text colour on the dialog background, rows and
+// heading as high as the row height setting (this library's rule for both).
+// The picture look ("/BMP" or "/ICO"): window-text colour on the window
+// background, the cursor in the highlight colours, heights left to the
+// toolkit.  Then, each overriding: "/P=WHITE" rows on white (0), "/K=WHITE"
+// heading on white (0), "/K=DARK" heading on dark grey (8), "/L=OFF" no grid.
+struct ListenAussehen {
+  lang::Value datenFG, datenBG;
+  gui::BrowseLook browse;
+};
+ListenAussehen Aussehen(std::string_view cParameter, bool bilder, int zeilenHoehe);
 
 // 510 (bitmap) or 601 (icon) for a text in "J,JA,OK", 0 for other text, the
 // value itself otherwise.

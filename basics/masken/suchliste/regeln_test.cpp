@@ -185,5 +185,36 @@ TEST(SuchlisteRegeln, ColourCodes) {
   EXPECT_EQ(lang::eval("Def_BMP(7)").asInt(), 7);
 }
 
+TEST(SuchlisteRegeln, LookSwitchesOverrideThePlainAndThePictureLook) {
+  auto code = [](const Value& v) { return v.isNil() ? std::string("nil") : std::to_string(v.asInt()); };
+  struct Case {
+    const char* para;
+    bool bilder;
+    const char* daten;    // data fg/bg
+    const char* kopf;     // heading fg/bg
+    const char* cursor;   // cursor fg/bg
+    int hoehe;            // row and heading height
+    bool gitter;
+  } cases[] = {
+      {" Q=27 ", false, "nil/15", "-17/-34", "nil/nil", 16, true},
+      {"/P=WHITE /K=WHITE /L=OFF ", false, "nil/0", "-17/0", "nil/nil", 16, false},
+      {"/K=DARK ", false, "nil/15", "-17/8", "nil/nil", 16, true},
+      {"/K=WHITE /K=DARK ", false, "nil/15", "-17/8", "nil/nil", 16, true},  // dark is applied last
+      {"/BMP ", true, "-17/-20", "-17/-34", "-33/-32", 0, true},
+      {"/ICO /P=WHITE /K=DARK /L=OFF ", true, "-17/0", "-17/8", "-33/-32", 0, false},
+      {"/L=off ", false, "nil/15", "-17/-34", "nil/nil", 16, true},  // switches are exact
+  };
+  for (const Case& c : cases) {
+    ListenAussehen a = Aussehen(c.para, c.bilder, 16);
+    EXPECT_EQ(code(a.datenFG) + "/" + code(a.datenBG), c.daten) << c.para;
+    EXPECT_EQ(code(a.browse.headerFG) + "/" + code(a.browse.headerBG), c.kopf) << c.para;
+    EXPECT_EQ(code(a.browse.cursorFG) + "/" + code(a.browse.cursorBG), c.cursor) << c.para;
+    EXPECT_EQ(a.browse.rowHeight, c.hoehe) << c.para;
+    EXPECT_EQ(a.browse.headerHeight, c.hoehe) << c.para;
+    EXPECT_EQ(a.browse.gridLines, c.gitter) << c.para;
+  }
+  EXPECT_EQ(Aussehen("", false, -3).browse.rowHeight, 0) << "no row height setting: the toolkit's";
+}
+
 }  // namespace
 }  // namespace qx::suchliste::test

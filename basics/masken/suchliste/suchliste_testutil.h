@@ -107,6 +107,17 @@ class SuchlisteTest : public qx::test::Installation {
     rec("M", "PWSUCHE", knopfZeile, 1, 8, "=13", "=13", 0, "\"Ok\"");
   }
 
+  // A mask over group B of PW with a name column and a picture column (the
+  // tick of Def_BMP for every row of the group).
+  static void bildMaske(const char* maske, const std::string& kopf) {
+    rec("I", maske, 2, 5, 0, "14", "30", 0, kopf, "1 ");
+    rec("B", maske, 0, 0, 0, "", "", 0, "GRP = \"B\"");
+    rec("T", maske, 1, 0, 0, "", "", 0, "\"Name\"");
+    rec("T", maske, 1, 12, 0, "", "", 0, "\"Gruppe B\"");
+    rec("P", maske, 0, 0, 10, "", "", 0, "PW->NAME");
+    rec("P", maske, 0, 12, 10, "", "", 0, "Def_BMP(IIF(PW->GRP == 'B', 'ja', 'nein'))");
+  }
+
   static table::WorkArea& area() { return *table::areaByAlias("PW"); }
   static long long recno() { return area().recno(); }
   static std::string name() {

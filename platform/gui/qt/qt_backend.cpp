@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTextBlock>
@@ -40,6 +42,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/gui/browse.h"
 #include "platform/gui/content.h"
@@ -81,6 +84,122 @@ std::optional<QColor> colourOfValue(const lang::Value& v) {
   if (!rgb) return std::nullopt;
   return QColor(rgb->r, rgb->g, rgb->b);
 }
+
+// The browse's heading and cursor colours, heights and grid on its table.
+void showBrowseLook(QTableWidget& t, const BrowseLook& look) {
+  QString sheet;
+  if (auto bg = colourOfValue(look.headerBG)) sheet += "background-color: " + bg->name() + ";";
+  if (auto fg = colourOfValue(look.headerFG)) sheet += "color: " + fg->name() + ";";
+  // A section with a border of its own is drawn flat in the colours given.
+  if (!sheet.isEmpty()) sheet += "border: none; border-right: 1px solid palette(mid); padding-left: 2px;";
+  t.horizontalHeader()->setStyleSheet(sheet.isEmpty() ? QString() : "QHeaderView::section {" + sheet + "}");
+  if (look.headerHeight > 0) t.horizontalHeader()->setFixedHeight(look.headerHeight);
+  else t.horizontalHeader()->setFixedHeight(t.horizontalHeader()->sizeHint().height());
+  QHeaderView* rows = t.verticalHeader();
+  if (look.rowHeight > 0) {
+    rows->setMinimumSectionSize(std::min(rows->minimumSectionSize(), look.rowHeight));
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(look.rowHeight);
+  }
+  t.setShowGrid(look.gridLines);
+  QPalette pal = t.palette();
+  if (auto fg = colourOfValue(look.cursorFG)) pal.setColor(QPalette::HighlightedText, *fg);
+  if (auto bg = colourOfValue(look.cursorBG)) pal.setColor(QPalette::Highlight, *bg);
+  t.setPalette(pal);
+}
+
+// A picture cell shows the bitmap or icon resource of its number (0: none),
+// fitted into the row.
+QPixmap browsePicture(const std::string& cellText, QSize fit) {
+  int number = std::atoi(cellText.c_str());
+  QImage pic = number > 0 ? imageFile(resourcePath(number)) : QImage();
+  if (pic.isNull()) return {};
+  if (pic.width() > fit.width() || pic.height() > fit.height())
+    pic = pic.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return QPixmap::fromImage(pic);
+}
+
+// Picture cells of the browse: the picture stands where the column's
+// alignment puts it (the plain delegate keeps it at the left).
+class BrowseDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QPixmap pic = index.data(Qt::DecorationRole).value<QPixmap>();
+    if (pic.isNull()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    opt.features &= ~QStyleOptionViewItem::HasDecoration;
+    opt.icon = QIcon();
+    opt.text.clear();
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    auto align = static_cast<Qt::Alignment>(index.data(Qt::TextAlignmentRole).toInt());
+    QRect at = QStyle::alignedRect(opt.direction, align, pic.size() / pic.devicePixelRatio(), opt.rect);
+    painter->drawPixmap(at.topLeft(), pic);
+  }
+};
+
+// The browse's table with the list's own vertical scroll bar: the table
+// holds only the visible rows, so the bar shows the scroll positions the
+// application's hooks tell, and its steps and the released thumb go to the
+// model as scroll events.
+class BrowseTable : public QTableWidget {
+ public:
+  BrowseTable(std::weak_ptr<Part> part, QWidget* parent) : QTableWidget(parent), bar(new QScrollBar(Qt::Vertical, this)) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bar->setObjectName("browseScroll");
+    bar->setTracking(false);
+    bar->hide();
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [part, this](int action) {
+      PartRef browse = part.lock();
+      int cmd = action == QAbstractSlider::SliderSingleStepSub   ? 1
+                : action == QAbstractSlider::SliderSingleStepAdd ? 2
+                : action == QAbstractSlider::SliderPageStepSub   ? 3
+                : action == QAbstractSlider::SliderPageStepAdd   ? 4
+                                                                 : 0;
+      if (!browse || !cmd) return;
+      // The model moves; the bar shows its position at the next refresh.
+      bar->setSliderPosition(bar->value());
+      toModel(*browse, cmd, bar->value());
+    });
+    QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [part, this] {
+      if (PartRef browse = part.lock()) toModel(*browse, 6, bar->sliderPosition());
+    });
+  }
+  static void toModel(Part& browse, int cmd, int pos) {
+    if (acceptsInput(browse)) browse.post(ev::kScroll, lang::Value::array({lang::Value(pos), lang::Value(cmd)}));
+  }
+  void showScroll(const Browse::Scroll& s) {
+    QSignalBlocker block(bar);
+    const bool on = s.last > s.first;
+    if (on) {
+      bar->setRange(static_cast<int>(s.first), static_cast<int>(s.last));
+      bar->setValue(static_cast<int>(s.current));
+    }
+    if (on != !bar->isHidden()) {
+      bar->setVisible(on);
+      setViewportMargins(0, 0, on ? bar->sizeHint().width() : 0, 0);
+      placeBar();
+    }
+  }
+  QScrollBar* const bar;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QTableWidget::resizeEvent(e);
+    placeBar();
+  }
+
+ private:
+  void placeBar() {
+    const int w = bar->sizeHint().width(), f = frameWidth();
+    bar->setGeometry(width() - f - w, f, w, height() - 2 * f);
+  }
+};
 
 QtBackend* theInstance = nullptr;
 
@@ -968,7 +1087,8 @@ void QtBackend::create(const PartRef& p) {
     });
     w = t;
   } else if (dynamic_cast<Browse*>(part)) {
-    auto* t = new QTableWidget(host);
+    auto* t = new BrowseTable(p, host);
+    t->setItemDelegate(new BrowseDelegate(t));
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->verticalHeader()->hide();
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -1234,19 +1354,39 @@ void QtBackend::refresh(Peer& peer, Part& p) {
     auto* t = static_cast<QTableWidget*>(w);
     int cols = br->colCount();
     auto rows = br->cells();
+    const BrowseLook look = br->look();
+    showBrowseLook(*t, look);
     t->setColumnCount(cols);
     t->setRowCount(static_cast<int>(rows.size()));
+    if (look.rowHeight > 0)
+      for (int r = 0; r < t->rowCount(); ++r) t->setRowHeight(r, look.rowHeight);
     FontMetrics fm = metrics(p.effectiveFont());
+    std::vector<int> kinds(static_cast<std::size_t>(cols), 1);
+    std::vector<Qt::Alignment> aligns(static_cast<std::size_t>(cols), Qt::AlignLeft | Qt::AlignVCenter);
     for (int c = 1; c <= cols; ++c) {
       auto col = br->column(c);
       if (!col) continue;
-      lang::Value head = col->heading;
-      t->setHorizontalHeaderItem(c - 1, new QTableWidgetItem(head.isText() ? shown(head.text()) : QString()));
-      t->setColumnWidth(c - 1, col->width * std::max(1, fm.width));
+      lang::Value head;
+      int width;
+      {
+        std::lock_guard lock(col->mutex);
+        head = col->heading;
+        width = col->width;
+        kinds[static_cast<std::size_t>(c - 1)] = col->kind;
+        aligns[static_cast<std::size_t>(c - 1)] =
+            (col->align == 1 ? Qt::AlignHCenter : col->align == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+      }
+      auto* h = new QTableWidgetItem(head.isText() ? shown(head.text()) : QString());
+      h->setTextAlignment(aligns[static_cast<std::size_t>(c - 1)]);
+      t->setHorizontalHeaderItem(c - 1, h);
+      t->setColumnWidth(c - 1, width * std::max(1, fm.width));
     }
     for (std::size_t r = 0; r < rows.size(); ++r)
       for (std::size_t c = 0; c < rows[r].size() && static_cast<int>(c) < cols; ++c) {
-        auto* item = new QTableWidgetItem(qs(rows[r][c].text));
+        auto* item = new QTableWidgetItem();
+        item->setTextAlignment(aligns[c]);
+        if (kinds[c] == 1) item->setText(qs(rows[r][c].text));
+        else item->setData(Qt::DecorationRole, browsePicture(rows[r][c].text, QSize(t->columnWidth(static_cast<int>(c)), t->rowHeight(static_cast<int>(r)) - 2)));
         const lang::Value& pair = rows[r][c].colours;
         if (pair.isArray() && pair.arr().items.size() >= 2) {
           if (auto f = colourOfValue(pair.arr().items[0])) item->setForeground(*f);
@@ -1254,6 +1394,7 @@ void QtBackend::refresh(Peer& peer, Part& p) {
         }
         t->setItem(static_cast<int>(r), static_cast<int>(c), item);
       }
+    static_cast<BrowseTable*>(t)->showScroll(br->scroll());
     int row = br->rowPos(), col = br->colPos();
     if (row >= 1 && row <= static_cast<int>(rows.size())) {
       if (br->cursorMode == 1) t->selectRow(row - 1);
