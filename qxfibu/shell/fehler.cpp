@@ -6,16 +6,20 @@
 // night or monitor run, or a run without a display, logs and ends at once.
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <stdexcept>
 
 #include "basics/function/dialogs/gui_boxes.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/fortschritt.h"
 #include "basics/function/helpers/versionen.h"
+#include "basics/function/helpers/winapi.h"
 #include "basics/function/ini/ini.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/event.h"
 #include "platform/gui/queue.h"
+#include "platform/gui/runtime.h"
 #include "platform/gui/window.h"
 #include "platform/lang/callstack.h"
 #include "platform/lang/format.h"
@@ -23,6 +27,8 @@
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
 #include "platform/os/file.h"
+#include "platform/os/fileops.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/shell/shell.h"
 #include "qxfibu/shell/shell_intern.h"
@@ -75,9 +81,43 @@ std::string claimReport(const std::string& prefix) {
   return prefix + "100.TXT";
 }
 
-std::string stackText() {
+// The computer's address where the socket library answers it.
+std::string hostAddress() {
+  if (!lang::isFunction("QxGetIp")) return "";
+  const Value ip = lang::callFunction("QxGetIp");
+  return ip.isText() ? ip.text() : std::string();
+}
+
+// The program file's date in the program's date format ("" when unknown).
+std::string programFileDate() {
+  std::error_code ec;
+  const os::File f = os::File::open(ProgramFile(), os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
+  os::FileStamp access, write;
+  if (!f.isOpen() || !os::fileTimes(f, access, write)) return "";
+  std::tm tm{};
+  const std::time_t t = static_cast<std::time_t>(write.seconds);
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
+  return buf;
+}
+
+// The system's name and release, as its kernel tells them.
+std::string systemText() {
+  auto line = [](const char* windowsPath) {
+    std::error_code ec;
+    const os::File f = os::File::open(windowsPath, os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
+    char buf[256] = {};
+    const std::int64_t n = f.isOpen() ? f.readAt(buf, sizeof buf - 1, 0) : 0;
+    return textutil::trim(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0));
+  };
+  const std::string name = line("C:\\proc\\sys\\kernel\\ostype");
+  return (name.empty() ? std::string("Linux") : name) + " " + line("C:\\proc\\sys\\kernel\\osrelease");
+}
+
+std::string stackText(const CallStack& stack) {
   std::string out;
-  for (const auto& [name, line] : lang::callStack())
+  for (const auto& [name, line] : stack)
     out += ";Aufgerufen von " + textutil::rtrim(name) + "(" + plain(line) + ")";
   return out;
 }
@@ -188,49 +228,123 @@ std::string DefFehlerText(const Value& x1, const Value& x2, const Value& x3, boo
   return lineEnd ? s + kCrLf : s;
 }
 
-std::string errorLogText(const lang::ErrorInfo& e, const std::string& message) {
+std::string ErrorLog_Rlock(const std::string& cAlias, const Value& nOrder, const Value& nRec, std::string cText) {
+  const long long rec = nRec.isNumber() ? nRec.asInt() : 0;
+  try {
+    table::WorkArea* a = table::areaByAlias(cAlias);
+    if (a) {
+      table::selectArea(a->number());
+      cText += kCrLf + pad(cAlias, 10) + rightAligned(plain(rec), 7);
+      if (!a->eof() && !a->orderKey().empty()) {
+        const Value key = a->orderKeyVal();
+        if (!key.isText()) throw std::runtime_error("key not text");
+        cText += " Index" + rightAligned(plain(nOrder.isNumber() ? nOrder.asInt() : 0), 2) + " " + key.text();
+      } else if (a->eof()) {
+        cText += " EOF()";
+      }
+      for (std::uint32_t locked : a->lockList()) cText += " Lock" + rightAligned(plain(locked), 7);
+    }
+    cText = textutil::rtrim(cText);
+    if (table::WorkArea* current = table::areaAt(table::currentAreaNumber())) {
+      const std::string& path = current->table().path();
+      const auto slash = path.find_last_of("/\\");
+      cText += " " + (slash == std::string::npos ? path : path.substr(slash + 1));
+    }
+  } catch (...) {
+    cText += kCrLf + pad(cAlias, 10) + rightAligned(plain(rec), 7) + " Fehler im Fehler-Report";
+  }
+  return cText;
+}
+
+std::string errorLogText(const lang::ErrorInfo& e, const std::string& message, const CallStack& stack) {
+  auto entry = [](const std::string& a, const std::string& b = {}, const std::string& c = {}) {
+    return DefFehlerText(Value(a), Value(b), Value(c));
+  };
   std::string r = kCrLf;
   const Value firma = publicValue("cQXFirma");
   if (firma.isText()) {
     r += kCrLf + firma.text() + " " + publicText("cp_sbnr") + " " + publicText("cp_sbname") + " " +
-         publicText("cp_datum") + "/" + timeText().substr(0, 5) + kCrLf + kCrLf;
+         publicText("cp_datum") + "/" + timeText().substr(0, 5) + "  Login " + QxGetWinUsername() + " IP " + hostAddress() +
+         kCrLf + kCrLf;
     r += "Laufwerk              : " + publicText("cQXLaufwerk") + kCrLf;
     r += "Verzeichnis Daten     : " + publicText("cQXVerzeichniss") + kCrLf;
-    r += "Verzeichnis EXE-File  : " + publicText("cQXExeVerzeichniss") + kCrLf;
+    r += "Verzeichnis EXE-File  : " + publicText("cQXExeVerzeichniss");
   }
-  r += "Verzeichnis Temp      : " + publicText("cQXTemp") + kCrLf;
-  r += "Aufruf                : " + ProgramFile() + "  " + publicText("CP_START") + kCrLf;
-  r += std::string(kCrLf) + "Meldung               : " + textutil::replaceAll(message, ";", kCrLf) + kCrLf + kCrLf;
-  auto field = [&r](const char* label, const std::string& v) { r += pad(label, 21) + ": " + v + kCrLf; };
-  std::string args;
-  for (const Value& a : e.args) args += (args.empty() ? "" : ", ") + shown(a);
-  field("oError:args", args.empty() ? "-> NIL" : args);
-  field("oError:canDefault", e.canDefault ? ".T." : ".F.");
-  field("oError:canRetry", e.canRetry ? ".T." : ".F.");
-  field("oError:canSubstitute", e.canSubstitute ? ".T." : ".F.");
-  field("oError:cargo", shown(e.cargo));
-  field("oError:description", e.description);
-  field("oError:filename", e.filename);
-  field("oError:genCode", plain(e.genCode));
-  field("oError:operation", e.operation);
-  field("oError:osCode", plain(e.osCode));
-  field("oError:severity", plain(static_cast<int>(e.severity)));
-  field("oError:subCode", plain(e.subCode));
-  field("oError:subSystem", e.subSystem);
-  field("oError:thread", plain(e.thread));
-  field("oError:tries", plain(e.tries));
+  const Value ads = publicValue("XP_ADS");
+  if (ads.isObject() && lang::isMemberVar(ads, "StartZeit"))
+    r += "  Programm Startzeit " + shown(lang::objectGet(ads, "StartZeit"));
+  r += kCrLf + std::string("Verzeichnis Temp      : ") + publicText("cQXTemp") + kCrLf + kCrLf;
+  r += "Basic's               : " + Basics_Version() + kCrLf;
+  r += kCrLf + std::string("Aufruf                : ") + ProgramFile();
+  const Value start = publicValue("CP_START");
+  if (start.isText()) {
+    r += " " + start.text();
+    for (const char* n : {"CP_START1", "CP_START2"}) {
+      const Value v = publicValue(n);
+      if (v.isText()) r += " " + v.text();
+    }
+  }
+  const std::string exeDate = programFileDate();
+  if (!exeDate.empty()) r += " Date EXE " + exeDate;
+  r += kCrLf + std::string(kCrLf) + "Meldung               : " + textutil::replaceAll(message, ";", kCrLf) + kCrLf;
+  const std::string rule(78, '-');
+  r += kCrLf + rule + kCrLf + "FEHLERPROTOKOLL von " + entry(todayText(), timeText()) + kCrLf;
+  r += entry("Laufzeit-Version    :", gui::versionText() + "." + QX_VERSION);
+  r += entry("Betriebssystem      :", systemText());
+  r += entry(rule);
+  r += "oError:args         :  ";
+  if (!e.args.empty()) {
+    for (const Value& a : e.args) {
+      r += entry(std::string(9, ' ') + "-> VALTYPE:", std::string(1, a.typeLetter()));
+      if (a.isObject()) r += entry(" CLASS: ", std::string(a.object() ? a.object()->className() : std::string_view()));
+      else r += entry(" VALUE: " + shown(a));
+    }
+  } else {
+    r += std::string(10, ' ') + "-> NIL" + kCrLf;
+  }
+  auto field = [&](const char* label, const std::string& v) { r += entry(label, v); };
+  field("oError:canDefault   :", e.canDefault ? ".T." : ".F.");
+  field("oError:canRetry     :", e.canRetry ? ".T." : ".F.");
+  field("oError:canSubstitute:", e.canSubstitute ? ".T." : ".F.");
+  field("oError:cargo        :", shown(e.cargo));
+  field("oError:description  :", e.description);
+  field("oError:filename     :", e.filename);
+  field("oError:genCode      :", plain(e.genCode));
+  field("oError:operation    :", e.operation);
+  field("oError:osCode       :", plain(e.osCode));
+  field("oError:severity     :", plain(static_cast<int>(e.severity)));
+  field("oError:subCode      :", plain(e.subCode));
+  field("oError:subSystem    :", e.subSystem);
+  field("oError:thread       :", plain(e.thread));
+  field("oError:tries        :", plain(e.tries));
+  r += entry(rule) + entry("CALLSTACK:") + entry(rule);
+  for (const auto& [name, line] : stack) r += entry("Aufgerufen von", textutil::rtrim(name) + "(" + plain(line) + ")");
+  // The open work areas of the thread, with their position, index key and
+  // locks as they are now; the current area is selected again afterwards.
   std::string entries;
   int open = 0;
+  const int current = table::currentAreaNumber();
   for (int n = 1; n <= 255; ++n) {
     table::WorkArea* a = table::areaAt(n);
     if (!a) continue;
     ++open;
-    entries += std::string(kCrLf) + pad(a->alias(), 10) + rightAligned(plain(a->recno()), 7) + (a->eof() ? " EOF()" : "");
+    entries = ErrorLog_Rlock(a->alias(), Value(a->order()), Value(static_cast<long long>(a->recno())), entries);
   }
-  r += std::string(kCrLf) + plain(open) + " Dateie(n) Aktuell offen" + entries + kCrLf;
-  for (const char* v : {"CP_EMASK_ERRORSYSMELDUNGEN", "CP_SATZLOCK_ERRORSYSMELDUNGEN"}) {
-    const std::string t = publicText(v);
-    if (!t.empty()) r += std::string(kCrLf) + t + kCrLf;
+  table::selectArea(current);
+  r += kCrLf + plain(open) + " Dateie(n) Aktuell offen" + kCrLf + entries;
+  const std::string emask = publicText("CP_EMASK_ERRORSYSMELDUNGEN");
+  if (!emask.empty()) r += kCrLf + std::string("EMASK letztes Feld ") + emask + kCrLf;
+  const std::string satzlock = publicText("CP_SATZLOCK_ERRORSYSMELDUNGEN");
+  if (!satzlock.empty()) r += kCrLf + std::string("SATZLOCK ") + satzlock + kCrLf;
+  Value lila;
+  if (lang::tryGetVariable("oLiLa", lila) && lila.isObject() && lang::isMemberVar(lila, "cLLVersion")) {
+    const std::string v = shown(lang::objectGet(lila, "cLLVersion"));
+    if (!v.empty() && v != "NIL") r += kCrLf + std::string("ListLabel Version ") + v + kCrLf;
+  }
+  Value trace;
+  if (lang::tryGetVariable("CP_QXLOGEINTRAG", trace) && trace.isText()) {
+    r += entry(kCrLf + std::string("LETZTE AUFRUFE") + kCrLf + trace.text());
+    r += entry(kCrLf + std::string("Lengende: #=recno()  i=IndexOrd  <xx>=IndexInhalt  Tas=TastaturEingabe Fct=Function"));
   }
   return r;
 }
@@ -295,16 +409,19 @@ namespace {
 // that a local trap caught is simply replaced by the next one.
 thread_local lang::ErrorRef tRaised;
 thread_local std::string tRaisedMessage;
+// The call stack and the trace of the last calls when it was raised.
+thread_local CallStack tRaisedStack;
+thread_local Value tRaisedTrace;
 
 bool classicHandler() {
   Value cpStart;
   return lang::tryGetVariable("CP_START", cpStart) && cpStart.isText() && has(cpStart.text(), "/ERRORSYS");
 }
 
-std::string fullMessage(const lang::ErrorInfo& e, bool withStack) {
+std::string fullMessage(const lang::ErrorInfo& e, const CallStack& stack) {
   std::string message = ErrorMessage(e);
   if (e.osCode != 0) message += ";Betriebsystem Fehler : " + plain(e.osCode) + ";" + std::strerror(e.osCode);
-  if (withStack) message += stackText();
+  message += stackText(stack);
   return message;
 }
 
@@ -331,7 +448,10 @@ Value QxStandardEH(const lang::ErrorRef& err) {
   // as an exception.  A local trap of the code that raised it may catch it;
   // otherwise it reaches the program's top, which reports it (reportError).
   tRaised = err;
-  tRaisedMessage = fullMessage(e, true);
+  tRaisedStack = lang::callStack();
+  tRaisedMessage = fullMessage(e, tRaisedStack);
+  tRaisedTrace = Value();
+  lang::tryGetVariable("CP_QXLOGEINTRAG", tRaisedTrace);
   if (classic) {
     shell::message(textutil::replaceAll(tRaisedMessage, ";", "\r"));
     if (e.canDefault) return Value(false);
@@ -341,13 +461,21 @@ Value QxStandardEH(const lang::ErrorRef& err) {
 
 void reportError(const lang::ErrorRef& err) {
   if (classicHandler()) QuitProgram(1);
-  const std::string message = tRaised == err ? tRaisedMessage : fullMessage(*err, false);
+  const bool known = tRaised == err;
+  const std::string message = known ? tRaisedMessage : fullMessage(*err, {});
   Value loop;
   if (lang::tryGetVariable("aErrorLOOP", loop) && loop.isArray() && loop.arr().items.size() == 3) {
     QxErrorLogKommentar(shown(loop.arr().items[1]), shown(loop.arr().items[2]));
     QuitProgram(1);
   }
-  const std::string log = errorLogText(*err, message);
+  std::string log;
+  {
+    // The trace of the last calls belonged to the start function, which the
+    // error has left by now: it is seen again as it was at the error.
+    lang::PrivateScope scope;
+    if (known && tRaisedTrace.isText()) lang::declarePrivate("CP_QXLOGEINTRAG", tRaisedTrace);
+    log = errorLogText(*err, message, known ? tRaisedStack : CallStack{});
+  }
   lang::declarePublic("aErrorLOOP", Value::array({Value(0), Value(log), Value(message)}));
   try {
     table::closeAll();
@@ -380,4 +508,7 @@ QX_FUNCTION(DefFehlerText) {
 QX_FUNCTION(QxErrorLogKommentar) {
   qx::shell::QxErrorLogKommentar(textOr(args[0]), textOr(args[1]));
   return {};
+}
+QX_FUNCTION(ErrorLog_Rlock) {
+  return Value(qx::shell::ErrorLog_Rlock(textOr(args[0]), args[1], args[2], textOr(args[3])));
 }

@@ -8,8 +8,11 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/menusprung.h"
 #include "basics/function/helpers/versionen.h"
+#include "basics/function/helpers/winapi.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/inimenu.h"
+#include "basics/masken/elements/element.h"
+#include "platform/gui/controls.h"
 #include "platform/gui/event.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/queue.h"
@@ -75,8 +78,13 @@ void registerClass() {
   b.method("_HandleDragDrop", [](QxHaupt& h, lang::Args& a) {
     const std::string befehl = textOr(a[0]);
     std::weak_ptr<lang::Object> weak = std::static_pointer_cast<lang::Object>(h.shared_from_this());
-    return Value(lang::makeBlock([weak, befehl](lang::Args&) {
-      if (auto o = weak.lock()) handleDragDrop(Value(o), befehl);
+    return Value(lang::makeBlock([weak, befehl](lang::Args& args) {
+      auto o = weak.lock();
+      if (!o) return Value();
+      // The GUI layer hands the dropped file list along with the drop; it
+      // is this drag's list (as a drag-enter with a file list would give).
+      if (args[0].isArray()) lang::objectSet(Value(o), "CurrData", args[0]);
+      handleDragDrop(Value(o), befehl);
       return Value();
     }));
   });
@@ -102,6 +110,49 @@ std::string titleText() {
   return title + " " + firma;
 }
 
+// 103 on a data drive C:, else 100 + the company folder's last digit - 1
+// (FIRMA1 gives 100).
+int iconOfCompany() {
+  if (lang::upperText(publicText("cQXLaufwerk")).rfind("C:", 0) == 0) return 103;
+  const std::string firma = publicText("cQXFirma");
+  const char last = firma.empty() ? '1' : firma.back();
+  return 100 + (last >= '0' && last <= '9' ? last - '0' : 1) - 1;
+}
+
+// One picture of the drawing area: a static of the bitmap kind showing a
+// resource number or, for the installation's logo, its file.
+void picture(gui::Dialog& haupt, const char* rubric, const Value& image, int x, int y, int w, int h) {
+  auto s = dialogs::newPart<gui::Static>("GuiStatic", haupt.drawingArea()->self(), x, y, w, h);
+  if (!s) return;
+  s->type = 5;
+  s->setRubric(rubric);
+  s->setCaption(image);
+  s->create();
+}
+
+// The pictures of the drawing area: the installation's logo file (LOGO,
+// Logopos, Logosize of QXMENU.INI) or the fixed pictures by the screen's
+// pixels per inch; none at all with ALLE-LOGO off.
+void logos(gui::Dialog& haupt) {
+  const Value ini = INIRead(publicText("cQXLaufwerk") + publicText("cQXVerzeichniss") + "QXMENU.INI");
+  const Value alle = INIFind(ini, Value("PARAMETER"), "ALLE-LOGO");
+  if (alle.isText() && lang::upperText(alle.text()).rfind("OFF", 0) == 0) return;
+  const int ppi = get_WinFontSize();
+  const bool fixed = ppi == 96 || ppi == 120;
+  if (fixed) {
+    picture(haupt, "oStaticBMP1", Value(6), ppi == 96 ? 170 : 160, 15, 381, 110);
+    picture(haupt, "oStaticBMP4", Value(7), 50, 0, 675, 14);
+  }
+  const Value logo = INIFind(ini, Value("PARAMETER"), "LOGO");
+  if (logo.isText() && !logo.text().empty() && Qxfile(logo.text())) {
+    const Value pos = INIFind(ini, Value("PARAMETER"), "Logopos"), size = INIFind(ini, Value("PARAMETER"), "Logosize");
+    picture(haupt, "oStaticBMP", logo, static_cast<int>(number(item(pos, 1), 0)), static_cast<int>(number(item(pos, 2), 0)),
+            static_cast<int>(number(item(size, 1), 0)), static_cast<int>(number(item(size, 2), 0)));
+  } else if (fixed) {
+    picture(haupt, "oStaticBMP3", Value(5), ppi == 96 ? 160 : 155, ppi == 96 ? 130 : 45, 449, 333);
+  }
+}
+
 }  // namespace
 
 // Builds and creates the main window (init and create of QXHAUPT).
@@ -122,14 +173,18 @@ Value QXHAUPT() {
     haupt->taskList = true;
     haupt->titleBar = true;
   }
-  if (lang::isFunction("QxVykotraIcon")) {
+  {
+    const int icon = lang::isFunction("QxVykotraIcon") ? static_cast<int>(lang::callFunction("QxVykotraIcon").asInt())
+                                                       : iconOfCompany();
     std::lock_guard lock(haupt->mutex);
-    haupt->icon = static_cast<int>(lang::callFunction("QxVykotraIcon").asInt());
+    haupt->icon = icon;
   }
   haupt->create();
   if (item(metrics, 1).isText()) haupt->drawingArea()->setFontName(item(metrics, 1).text());
   gui::GuiThread::current().setAppWindow(haupt);
   gui::GuiThread::current().setDefaultOwner(haupt);
+  registerHaupt(self);
+  logos(*haupt);
   return self;
 }
 
@@ -149,6 +204,29 @@ std::size_t tasks() {
 
 bool winQuitAgrees() { return !lang::isFunction("QXWINQUIT") || lang::callFunction("QXWINQUIT").isTrue(); }
 
+bool watchOn() { return publicValue("oWatch").isObject(); }
+
+// The watch component sees every event of the main loop while there is no
+// monitor object; nEndeOk -1 tells it that the program ends.
+void watchEvent() {
+  if (watchOn() && lang::isFunction("QxWatchEvent")) lang::evalCommand("QxWatchEvent()");
+}
+void watchEnds() {
+  if (!watchOn()) return;
+  lang::objectSet(publicValue("oWatch"), "nEndeOk", Value(-1));
+  watchEvent();
+}
+
+// The monitor form's right-mouse menu, asked from the main window.
+void rightMouse(const gui::Event& e) {
+  const Value monitor = publicValue("oQxMonitor");
+  if (!monitor.isObject() || !e.target || !lang::isMemberVar(monitor, "oProjekt") ||
+      !lang::objectGet(monitor, "oProjekt").isObject())
+    return;
+  if (lang::isFunction("AufRufRechteMaus_QxMonitor"))
+    lang::callFunction("AufRufRechteMaus_QxMonitor", {e.target->self(), e.mp1});
+}
+
 void eventLoop() {
   gui::GuiThread& t = gui::GuiThread::current();
   const gui::PartRef main = t.appWindow();
@@ -163,14 +241,20 @@ void eventLoop() {
     if (key && e.mp1.asInt() == kAltF11 && publicText("CP_SBGruppe") == "A" && lang::isFunction("Passw_Definition"))
       lang::callFunction("Passw_Definition", {Value("H"), Value("P"), Value("QXWAHL.INI"), Value("1")});
     if (key && e.mp1.asInt() >= kAltA && e.mp1.asInt() <= kAltZ) ALTSprung(e.mp1);
+    if (e.code == gui::ev::kRbDown) rightMouse(e);
     const bool closeMain = e.code == gui::ev::kClose && e.target && e.target->className() == "QXHAUPT";
     const bool endRequest = closeMain || isExitCode(hwahl());
     if (publicValue("oQxMonitor").isNil()) {
-      if (tasks() == 0 && endRequest) break;
+      watchEvent();
+      if (tasks() == 0 && endRequest) {
+        watchEnds();
+        break;
+      }
       if (tasks() > 0 && endRequest) {
         // Asked with open tasks; a refused (or not asked) request does not
         // stay armed for later.
         const bool yes = closeMain && nfrage("Es sind noch Programmteile aktiv!", "Trotzdem beenden?") == 0;
+        if (yes) watchEnds();
         if (yes && winQuitAgrees()) break;
         lang::setVariable("c_hwahl", Value(""));
       }
@@ -184,26 +268,120 @@ void eventLoop() {
     if (e.code == gui::ev::kUser && e.mp1.isText() && e.mp1.text().rfind("FUNCTION=", 0) == 0)
       lang::evalCommand(e.mp1.text().substr(9));
     // The one-time command channel of the main window.
-    Value haupt;
-    if (lang::tryGetVariable("oQXHaupt", haupt) && haupt.isObject() && lang::isMemberVar(haupt, "EinmalFunction")) {
-      const Value once = lang::objectGet(haupt, "EinmalFunction");
-      if (once.isText() && !once.text().empty()) {
-        lang::objectSet(haupt, "EinmalFunction", Value());
-        lang::evalCommand(once.text());
-      }
-    }
+    runEinmalFunction();
   }
+}
+
+// A static text of the main window's drawing area.
+std::shared_ptr<gui::Static> windowText(const Value& haupt, const char* rubric, int x, int y, int w, int h) {
+  auto dlg = std::dynamic_pointer_cast<gui::Dialog>(gui::partOf(haupt));
+  if (!dlg) return nullptr;
+  auto line = dialogs::newPart<gui::Static>("GuiStatic", dlg->drawingArea()->self(), x, y, w, h);
+  if (line) line->setRubric(rubric);
+  return line;
 }
 
 void userLine(const Value& haupt, int startW, int startH) {
   std::string text = "Benutzer: " + textutil::trim(publicText("cp_sbname")) + " (" +
                      textutil::trim(publicText("cp_sbnr")) + ")";
-  auto dlg = std::dynamic_pointer_cast<gui::Dialog>(gui::partOf(haupt));
-  if (!dlg) return;
-  auto line = dialogs::newGuiPart("GuiStatic", dlg->drawingArea()->self(), 3, startH - 90, startW, 20);
-  line->setRubric("BENUTZER");
+  if (has(publicText("CP_START"), "/ADM") && table::areaByAlias("SYSDAT")) {
+    const Value fil = lang::eval("IF(SYSDAT->(FIELDPOS('FIL_NR')) > 0, SYSDAT->FIL_NR, '')");
+    if (fil.isText() && fil.text().rfind("Z", 0) != 0) text += " Lapt." + textutil::rtrim(fil.text());
+  }
+  auto line = windowText(haupt, "BENUTZER", 3, startH - 90, startW, 20);
+  if (!line) return;
   line->setCaption(Value(text));
+  if (auto c = elements::formColour(Value(7), "FARBE in BENUTZER")) line->setColorFG(Value(static_cast<long long>(*c)));
   line->create();
+}
+
+// The company's display line (section DISPLAY of the company settings): a
+// text for everyone and one for the clerk, in its height, font and colour.
+void companyLine(const Value& haupt, int startW, int startH) {
+  if (!ownProgramName()) return;
+  const Value sys = SysDatIniReadDBF();
+  if (!sys.isArray() || sys.arr().items.empty()) return;
+  auto text = [&sys](const std::string& key) {
+    const Value v = INIFind(sys, Value("DISPLAY"), key);
+    return v.isText() ? v.text() : std::string();
+  };
+  const std::string shown = text("TEXT") + text("TEXT-" + publicText("cp_sbnr"));
+  if (shown.empty()) return;
+  const Value hoehe = INIFind(sys, Value("DISPLAY"), "HOEHE");
+  const int h = hoehe.isNumber() ? static_cast<int>(hoehe.asInt()) : 0;
+  auto line = windowText(haupt, "FIRMENZEILE", 1, startH - 103 - h, startW, h);
+  if (!line) return;
+  line->options = 16;
+  line->setCaption(Value(shown));
+  const std::string font = text("SCHRIFT");
+  if (!font.empty()) line->setFontName(font);
+  // A colour number outside the mask colour table selects no colour.
+  if (auto c = elements::formColour(INIFind(sys, Value("DISPLAY"), "FARBE"), "FARBE in DISPLAY"))
+    line->setColorFG(Value(static_cast<long long>(*c)));
+  line->create();
+}
+
+// The first start of a company: its settings mask on the system record,
+// then the question whether to offer it again (no: QxDefault.ok).
+void firstStartSettings() {
+  const Value abfrage = INIFind(publicValue("aINIFirma"), Value("PARAMETER"), "ABFRAGE-DEFAULT-WERTE-BEI-START");
+  const std::string marker = publicText("cQXLaufwerk") + publicText("cQXVerzeichniss") + "QxDefault.ok";
+  if (!abfrage.isText() || lang::upperText(abfrage.text()).rfind("ON", 0) != 0 || Qxfile(marker)) return;
+  const std::string t1 = "Sie haben nun zun\x84" "chst die M\x94glichkeit einige", t2 = "Firmenspezifische Eintragungen vorzunehmen!";
+  if (lang::isFunction("meldung")) lang::callFunction("meldung", {Value(t1), Value(t2)});
+  else message(t1 + "; " + t2);
+  if (table::areaByAlias("SYSDAT")) {
+    table::selectArea("SYSDAT");
+    lang::evalCommand("SYSDAT->(DBGOTO(1))");
+    lang::callFunction("satzlock");
+    lang::callFunction("QXEMASK", {Value("QXZ17 START")});
+    lang::evalCommand("SYSDAT->(DBUNLOCK())");
+  }
+  const Value again = lang::callFunction("frage", {Value("Diese Option bei n\x84" "chstem Aufruf erneut anbieten ?")});
+  if (!(again.isNumber() && again.asInt() == 0))
+    QxMemoWrite(publicText("cp_datum") + " " + timeText() + " " + publicText("cp_sbnr"), marker);
+}
+
+// The watch component of the maker (an outside library): created when its
+// settings exist and it is switched on; absent, one line in the log.
+int startWatch(const Value& haupt) {
+  const std::string dataDir = publicText("cQXLaufwerk") + publicText("cQXVerzeichniss");
+  const std::string start = publicText("CP_START");
+  if (!Qxfile(dataDir + "QXWATCH.INI") ||
+      !(has(lang::upperText(publicText("cp_para")), "QXWATCH=ON") || has(start, "/WATCH=ON")))
+    return 0;
+  if (!lang::findClass("QXWATCH") && !lang::isFunction("QXWATCH")) {
+    logLine("Programmteil QXWATCH nicht vorhanden");
+    return 0;
+  }
+  const Value mail = Value(has(lang::upperText(publicText("cp_para")), "MAILSERVER=ON") ? "MAILSERVER" : "");
+  const Value watch = callMethod(lang::callFunction("QXWATCH"), "new",
+                                 {Value(dataDir + "QXWATCH.INI"),
+                                  Value(publicText("cp_sbname") + "/" + publicText("cp_sbnr")), Value(dataDir), mail});
+  setPublic("oWatch", watch);
+  lang::objectSet(watch, "oQXHaupt", haupt);
+  const Value interval = lang::objectGet(watch, "nZeitInterval");
+  const std::int64_t every = interval.isNumber() && interval.asInt() > 0 ? interval.asInt() : 100;
+  return gui::GuiThread::current().addTimer(every, Value(lang::makeBlock([](lang::Args&) {
+    const Value w = publicValue("oWatch");
+    if (w.isObject()) callMethod(w, "TaskZyklus");
+    return Value();
+  })));
+}
+
+// Files dropped on the main window run the company's DRAGDROP command.
+void dropZone(const Value& haupt) {
+  const std::string befehl = INIFindOhne(publicValue("aINIFirma"), Value("PARAMETER"), "DRAGDROP");
+  auto window = gui::partOf(haupt);
+  if (befehl.empty() || !window) return;
+  window->setSlot(gui::Slot::DropZone, Value(true));
+  std::weak_ptr<lang::Object> weak = haupt.object();
+  window->setSlot(gui::Slot::DragEnter, Value(lang::makeBlock([weak](lang::Args& a) {
+    if (auto o = weak.lock()) callMethod(Value(o), "HandleDragEnter", {a[0], a[1]});
+    return Value();
+  })));
+  const Value onDrop = callMethod(haupt, "_HandleDragDrop", {Value(befehl)});
+  window->setSlot(gui::Slot::DragDrop, onDrop);
 }
 
 }  // namespace
@@ -220,6 +398,7 @@ int interactiveSession() {
     ~Closer() {
       try {
         if (w && w->status() == 1) w->destroy();
+        registerHaupt(Value());
       } catch (...) {
         // Nothing left to close.
       }
@@ -237,6 +416,7 @@ int interactiveSession() {
   }
   INIFind(publicValue("aINIFirma"), Value("PARAMETER"), "FUNKTION-START");
   if (has(start, "/MEMCHECK")) logLine("Programmteil memwatch nicht vorhanden");
+  firstStartSettings();
   const Value qxDefault = INIFind(publicValue("aINIFirma"), Value("PARAMETER"), "QXDEFAULT.PRG");
   if (qxDefault.isText() && lang::upperText(qxDefault.text()).rfind("ON", 0) == 0 && lang::isFunction("QxDefault"))
     lang::evalCommand("QxDefault()");
@@ -247,6 +427,7 @@ int interactiveSession() {
   Value bar = callMethod(callMethod(lang::callFunction("GuiMenuBar"), "new", {haupt}), "create");
   lang::setVariable("oQXOwner", bar);
   CreateMenuSystem(bar);
+  int watchTimer = 0;
   if (Qxfile("QXMO_MONITOR.MSK") || Qxfile("..\\PUBLIC_MSK\\QXMO_MONITOR.MSK")) {
     if (lang::isFunction("QxMonitorStart")) {
       lang::callFunction("QxMonitorStart", has(start, "/MONITOR=OFF") ? std::initializer_list<Value>{Value(0)}
@@ -254,10 +435,15 @@ int interactiveSession() {
     } else {
       logLine("Programmteil QxMonitorStart nicht vorhanden");
     }
+  } else {
+    watchTimer = startWatch(haupt);
   }
+  dropZone(haupt);
   userLine(haupt, startRect.w, startRect.h);
+  companyLine(haupt, startRect.w, startRect.h);
   eventLoop();
   // Exit.
+  if (watchTimer) gui::GuiThread::current().removeTimer(watchTimer);
   if (!has(start, "/P=")) lang::callFunction("Abmeld");
   QxBefehlok("DBCLOSEALL()");
   const gui::Rect now = window->rect();
@@ -266,6 +452,8 @@ int interactiveSession() {
     INIMenuSetInfo(Value::array({Value(now.w), Value(now.h)}), "H-HAUPT", "SIZE");
   }
   if (has(hwahl(), "9/I")) {
+    if (watchOn()) callMethod(publicValue("oWatch"), "destroy");
+    lang::callFunction("closedbf", {Value("SYSDAT")});
     lang::threadSettings().exclusive = true;
     const Value dir = lang::callFunction("opendbf", {Value("QXSYSDAT")});
     if (!dir.isText() || dir.text().empty()) {

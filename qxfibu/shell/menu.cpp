@@ -4,12 +4,14 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/versionen.h"
 #include "basics/function/ini/ini.h"
+#include "basics/function/records/satz.h"
 #include "platform/gui/menus.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
 #include "qxfibu/shell/shell.h"
 #include "qxfibu/shell/shell_intern.h"
 
@@ -121,6 +123,62 @@ Value SchriftArt(const std::string& m, const Value& o, const Value& nItem) {
   return Value();
 }
 
+// The keys of the list of print definitions (work area zwi): F1 a new
+// definition, F2 change, F5 delete after the question, F7 designer instead
+// of print, Enter open in the designer, 0 the designer state.
+int S1Wahl(long long nKey) {
+  auto selectZwi = [] {
+    table::selectArea(satz::areaOf("ZWI", "S1Wahl").number());
+  };
+  auto unlock = [] { lang::evalCommand("ZWI->(DBUNLOCK())"); };
+  const std::string designer = temp() + "QXDESIGN.ON";
+  switch (nKey) {
+    case 28:
+      selectZwi();
+      lang::callFunction("satzadd");
+      lang::callFunction("QXEMASK", {Value("S1")});
+      unlock();
+      return 1;
+    case -1:
+      selectZwi();
+      lang::callFunction("satzlock");
+      lang::callFunction("QXEMASK", {Value("S1")});
+      unlock();
+      return 1;
+    case -4: {
+      const Value answer = lang::callFunction("QXMENU", {Value("LOESCHEN")});
+      if (!(answer.isText() && textutil::trim(answer.text()) == "J")) return 0;
+      selectZwi();
+      lang::callFunction("satzlock");
+      lang::callFunction("delsatz");
+      unlock();
+      return 1;
+    }
+    case -6:
+      if (Qxfile(designer)) QxFErase(designer);
+      else QxMemoWrite("ON", designer);
+      return 0;
+    case 13: {
+      selectZwi();
+      const Value fart = lang::eval("TRIM(ZWI->FART)");
+      lang::setVariable("DR_FART", fart);
+      lang::setVariable("cDruWahl", fart);
+      const Value file = lang::eval("TRIM(ZWI->HTMLDATEI)");
+      if (lang::isFunction("LiLaDruck")) {
+        lang::callFunction("LiLaDruck", {file, Value("/DESIGNER")});
+      } else {
+        logLine("Programmteil LiLaDruck nicht vorhanden");
+        message("Der Report-Designer ist nicht verf\x81gbar.");
+      }
+      return 0;
+    }
+    case 0:
+      return Qxfile(designer) ? 1 : 2;
+    default:
+      return 0;
+  }
+}
+
 namespace {
 
 using Toggle = Value (*)(const std::string&, const Value&, const Value&);
@@ -226,4 +284,5 @@ QX_FUNCTION(LL_DateiAusgabe) { return qx::shell::LL_DateiAusgabe(textOr(args[0])
 QX_FUNCTION(ExcelHosting) { return qx::shell::ExcelHosting(textOr(args[0]), args[1], args[2]); }
 QX_FUNCTION(QXProjektAlternierend) { return qx::shell::QXProjektAlternierend(textOr(args[0]), args[1], args[2]); }
 QX_FUNCTION(XPDesign) { return qx::shell::XPDesign(textOr(args[0]), args[1], args[2]); }
+QX_FUNCTION(S1Wahl) { return Value(qx::shell::S1Wahl(qx::lang::args::intOr(args[0], 0))); }
 QX_FUNCTION(SchriftArt) { return qx::shell::SchriftArt(textOr(args[0]), args[1], args[2]); }

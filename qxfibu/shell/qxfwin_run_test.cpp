@@ -156,11 +156,80 @@ TEST_F(QxfwinRun, RuntimeErrorIsReportedAndEndsWithOne) {
   EXPECT_EQ(log.rfind("Info-> \r\n", 0), 0u) << log;
   EXPECT_NE(log.find("Fehler-Beschreibung"), std::string::npos) << log;
   EXPECT_NE(log.find("oError:genCode"), std::string::npos) << log;
+  // The fuller log: the call, the heading, the platform, every field of the
+  // error record, the call stack at the error and the open tables.
+  for (const char* part : {"Aufruf                : ", "/X=QxNichtDa(1)", "FEHLERPROTOKOLL von ",
+                           "Betriebssystem      : ", "oError:args         :  ", "oError:tries        : ",
+                           "CALLSTACK:", " Dateie(n) Aktuell offen\r\n", "Basic's               : "})
+    EXPECT_NE(log.find(part), std::string::npos) << part << "\n" << log;
+  EXPECT_NE(log.find(std::string(78, '-')), std::string::npos) << log;
   EXPECT_EQ(read("TEMP/QXFIBU_ERROR_01.LOG"), log);
   EXPECT_EQ(read("TEMP/QXFIBU_ERROR_ZAEHLER.TXT"), "1");
   // A division by zero is no error: it gives 0.
   ASSERT_EQ(run("/X=QxStrfile(STR(1/0), 'R:\\OUT.TXT', .F.)", ""), 0) << output_;
   EXPECT_EQ(read("TEMP/QXFIBU_ERROR_ZAEHLER.TXT"), "1");
+}
+
+// The hardcopy from the menu: its form offers the choices, and "Drucken"
+// prints the main window drawn from its parts.  Headless there is no
+// printer and the clerk is told; under the Qt backend the print is a PDF in
+// the print folder.
+TEST_F(QxfwinRun, HardcopyPrintsTheMainWindow) {
+  const std::string script = "GuiTestScript({" + std::string(kLogin) +
+                             ", {\"MENUBAR\", \"System\", \"Hardcopy\"}, {\"CLICK\", \"Drucken\"}, 13, "
+                             "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.)\"}, "
+                             "{\"MENUBAR\", \"System\", \"Ende\"}})";
+  ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  const std::string log = read("LOG.TXT");
+  EXPECT_NE(log.find("Print: QXHARDCOPY: no printer"), std::string::npos) << log;
+  EXPECT_NE(log.find("Hardcopy nicht gedruckt"), std::string::npos) << log;
+  if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) return;
+  env_.set("QX_GUI", "qt");
+  env_.set("QT_QPA_PLATFORM", "offscreen");
+  env_.set("QX_PRINT_DIR", "R:\\DRUCK\\");
+  std::filesystem::create_directories(dir_ / "DRUCK");
+  ASSERT_EQ(run("", "GuiTestScript({" + std::string(kLogin) +
+                        ", {\"MENUBAR\", \"System\", \"Hardcopy\"}, {\"CLICK\", \"Drucken\"}, "
+                        "{\"MENUBAR\", \"System\", \"Ende\"}})"),
+            0)
+      << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  int pdfs = 0;
+  for (const auto& f : std::filesystem::directory_iterator(dir_ / "DRUCK")) {
+    ++pdfs;
+    EXPECT_EQ(os::test::readFile(f.path()).substr(0, 5), "%PDF-") << f.path();
+  }
+  EXPECT_EQ(pdfs, 1);
+}
+
+// The title refresh asked twice before the next event turn runs once, in
+// the main loop, with the clerk's count of open entries (a test run with
+// /TES builds it here and appends the time); the version of the demo's mask
+// tables matches the program's.
+TEST_F(QxfwinRun, TitleRefreshAndVersion) {
+  const std::string script =
+      "GuiTestScript({" + std::string(kLogin) +
+      ", {\"EVAL\", \"QxAnzahlEmail(), QxAnzahlEmail(), QxStrfile(QxVersion(), 'R:\\VERS.TXT', .F.)\"}, 13, "
+      "{\"EVAL\", \"QxStrfile(oQXHaupt:title, 'R:\\OUT.TXT', .F.)\"}, {\"MENUBAR\", \"System\", \"Ende\"}})";
+  ASSERT_EQ(run("/TES/KERNEL=1", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  const std::string title = read("OUT.TXT");
+  const std::string suffix = "  (Demo-Buchhalter E-Mail 0).";
+  ASSERT_NE(title.find(suffix), std::string::npos) << title;
+  EXPECT_EQ(title.find(suffix), title.rfind(suffix)) << title;
+  EXPECT_EQ(title.size() - title.find(suffix) - suffix.size(), 8u) << title;  // HH:MM:SS
+  EXPECT_EQ(read("VERS.TXT"), "Version 2018.03b");
+}
+
+// With DRAGDROP in the company INI the main window takes dropped files:
+// the command runs once with all names in one array.
+TEST_F(QxfwinRun, DropZoneFromTheCompanyIni) {
+  std::string ini = read("QX5/FIRMA1/QXFIRMA.INI");
+  ini += "\r\nDRAGDROP=QxStrfile(Variable2Text(aDatei), 'R:\\OUT.TXT', .F.)\r\n";
+  os::test::writeFile(dir_ / "QX5/FIRMA1/QXFIRMA.INI", ini);
+  const std::string script = "GuiTestScript({" + std::string(kLogin) +
+                             ", {\"EVAL\", \"oQXHaupt:dragDrop({'R:\\a.txt', 'R:\\b c.txt'}, NIL)\"}, "
+                             "{\"MENUBAR\", \"System\", \"Ende\"}})";
+  ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  EXPECT_EQ(read("OUT.TXT"), "{\"R:\\a.txt\",\"R:\\b c.txt\"}");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/sysdialogs.h"
 #include "platform/lang/error.h"
 #include "platform/lang/value.h"
 
@@ -79,6 +80,9 @@ Value ExcelHosting(const std::string& cModus, const Value& oMenu, const Value& n
 Value QXProjektAlternierend(const std::string& cModus, const Value& oMenu, const Value& nItem);
 Value XPDesign(const std::string& cModus, const Value& oMenu, const Value& nItem);
 Value SchriftArt(const std::string& cModus, const Value& oMenu, const Value& nItem);
+// The keys of the list of print definitions: 28 F1, -1 F2, -4 F5, -6 F7,
+// 13 Enter, 0 the designer state (1 on, 2 off).
+int S1Wahl(long long nKey);
 
 // ---- the main window, loop and exit (haupt.cpp) ----------------------------
 
@@ -87,6 +91,64 @@ Value QXHAUPT();
 // Runs the interactive session: main window, login, menu bar, loop, exit.
 // Returns the exit code.
 int interactiveSession();
+
+// ---- small functions reached by name (klein.cpp) ------------------------------
+
+// The program version "2018.03b", and the check that the classic mask tables
+// carry the same digits (a refused mismatch ends the program).
+std::string QxGetVersion();
+// The warning of a version mismatch ("" when both stamps have the
+// program's digits).
+std::string versionWarning(const std::string& menuStamp, const std::string& maskStamp);
+std::string QxVersion();
+// The first 16 characters of the last 80-column line of QXINDEX.LOG.
+std::string LastIndex();
+// The text of the version window, and the window itself.
+std::string versionText();
+void QxSayVersion();
+void QXRTFInformation();
+bool IfKonzernBilanz();
+// The one-time command channel: the main window of the process (the watch
+// component's oQXHaupt when there is one), the request of a title refresh,
+// the refresh, and the loop's run of a pending command (true when one ran).
+void registerHaupt(const Value& window);
+Value hauptFenster();
+std::string QxAnzahlEmail();
+// The title with the clerk's suffix "  (<name> E-Mail <count>)." in place of
+// an earlier one (">299" from 300 on; the time behind it in a test run).
+std::string hauptTitel(std::string base, const std::string& name, int count, bool withTime);
+void QxDispHauptTitel();
+bool runEinmalFunction();
+// Binds the process to processor core n (counted from 1; 0 or beyond the
+// machine's cores: the first).
+int QxSetzeCPUKern(long long nKern);
+// The quick-search hooks of the merchandise tables: search (9) and
+// position ("").
+int KD_XSUCHE();
+int PERS_XSUCHE();
+int A_XSUCHE();
+int L_XSUCHE();
+std::string KD_XPOS();
+std::string PERS_XPOS();
+std::string A_XPOS();
+std::string L_XPOS();
+
+// ---- the screen hardcopy (hardcopy.cpp) ----------------------------------------
+
+// The rectangle of a window's picture relative to its drawing origin, by
+// the class of the window (w, h its size).
+struct CaptureRect {
+  int x, y, w, h;
+};
+CaptureRect captureRect(std::string_view className, int w, int h);
+// Is a window of this class captured?
+bool capturedClass(std::string_view className);
+// The print of a window drawn from its parts (frames and captions scaled
+// onto an A4 page), with the hardcopy's heading and the clerk's note.
+gui::PrintJob hardcopyJob(const gui::PartRef& window, const std::string& note);
+Value GraSaveScreen(const Value& oSourcePS, const Value& aPos, const Value& aSize);
+// The hardcopy; "J" (the default) shows the form QXHARDCOPY.MSK.  Always 0.
+int qxhardc(const std::string& abfrage);
 
 // ---- the error handler (fehler.cpp) ------------------------------------------
 
@@ -101,8 +163,15 @@ Value QxStandardEH(const lang::ErrorRef& err);
 std::string ErrorMessage(const lang::ErrorInfo& e);
 std::string LineSplit(std::string_view text, std::size_t width);
 std::string DefFehlerText(const Value& x1, const Value& x2 = {}, const Value& x3 = {}, bool lineEnd = true);
-// Builds the error log text (without the handler's own stack levels).
-std::string errorLogText(const lang::ErrorInfo& e, const std::string& message);
+// The call stack of an error: procedure names and lines, innermost first.
+using CallStack = std::vector<std::pair<std::string, int>>;
+// Builds the error log text with the call stack taken when the error was
+// raised, and the entries of the open work areas of the thread.
+std::string errorLogText(const lang::ErrorInfo& e, const std::string& message, const CallStack& stack);
+// The entry of one open work area appended to cText: alias, record number,
+// index order and key, " EOF()", the held locks and the table's file name;
+// " Fehler im Fehler-Report" when the entry cannot be built.
+std::string ErrorLog_Rlock(const std::string& cAlias, const Value& nOrder, const Value& nRec, std::string cText);
 // The comment step: writes the runtime error log, the numbered copy, the
 // report file and its mail request.  With a person at the screen it first
 // shows the comment dialog with its count-down; without one it waits for

@@ -24,6 +24,9 @@ bool ownProgramName();
 void maskTablesFromProgramFolder();
 // One line to the error log QXERROR.LOG.
 void logLine(const std::string& text);
+// Shows a classic entry mask for viewing (the text of cVersionText in a
+// message box when the mask tables have no such mask).
+void showClassicMask(const std::string& mask);
 // The plain message box.
 void message(const std::string& text);
 

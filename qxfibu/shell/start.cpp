@@ -19,6 +19,7 @@
 #include "platform/lang/settings.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/dir.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/shell/shell.h"
 #include "qxfibu/shell/shell_intern.h"
@@ -383,9 +384,8 @@ int Main(const std::string& cpStartArg, const std::string& cpStart1, const std::
   if (!lang::variableExists("nCPx")) setPublic("nCPx", Value(0));
   if (!lang::variableExists("nCPy")) setPublic("nCPy", Value(0));
 
-  // 1: the processor core is the system's choice here (see the report of
-  // this subsystem): the switch is noted, not acted on.
-  if (has(start, "/KERNEL=")) logLine("/KERNEL= wird nicht ausgewertet");
+  // 1: the processor core of /KERNEL=.
+  if (has(start, "/KERNEL=")) QxSetzeCPUKern(std::atoll(GetParameterWertVon(start, "/KERNEL=").c_str()));
   // 2: a session of this call only.
   if (has(start, "/MO-START=1") || has(start, "/UPDINTERN")) lang::declarePrivate("XP_ADS", Value());
   // 3: drive and directories.
@@ -407,6 +407,13 @@ int Main(const std::string& cpStartArg, const std::string& cpStart1, const std::
   const std::string upper = lang::upperText(start);
   // 8
   if (has(upper, "/UPD=")) userupd_Ende();
+  // 9: relative file names are looked up in the company's data directory
+  // (the process's current directory; task threads and monitor commands
+  // share the process and its company).
+  if (!inProcess) {
+    std::error_code ec;
+    if (!os::setCurrentDirectory(drive + dataDir, ec)) logLine("Datenverzeichnis " + drive + dataDir + " nicht erreichbar");
+  }
   // 10: function run.
   if (has(upper, "/X=")) return functionRun(start);
   // 11: update check.

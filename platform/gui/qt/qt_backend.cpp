@@ -1238,6 +1238,14 @@ void QtBackend::refresh(Peer& peer, Part& p) {
       }
       w->setWindowOpacity(opacity);
       setTransientParent(peer, p);
+      // A menu bar given to the window after its peer was made (the main
+      // window gets it after the login) needs its Qt bar now.
+      if (d->menuBar() && !peer.menuBar) {
+        peer.menuBar = new QMenuBar(w);
+        peer.menuH = kMenuBarHeight;
+        peer.menuBar->show();
+        placeTopLevel(peer, p);
+      }
       if (peer.menuBar) {
         peer.menuBar->clear();
         if (auto bar = std::dynamic_pointer_cast<Menu>(d->menuBar())) {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QThread>
 #include <QWidget>
 #include <filesystem>
 
@@ -64,6 +65,14 @@ TEST(QxHauptQt, MainWindowShowsTheMenuBarOfTheCompany) {
   const Value haupt = QXHAUPT();
   auto window = std::dynamic_pointer_cast<gui::Dialog>(gui::partOf(haupt));
   ASSERT_NE(window, nullptr);
+  // The window goes on every way out of the test: the backend ends only
+  // when no window is left open.
+  struct Closer {
+    std::shared_ptr<gui::Dialog> w;
+    ~Closer() {
+      if (w && w->status() == 1) w->destroy();
+    }
+  } closer{window};
   lang::ArgList barArgs{haupt};
   Value bar = lang::objectCall(lang::callFunction("GuiMenuBar"), "new", barArgs.args());
   lang::ArgList none{};
@@ -73,15 +82,23 @@ TEST(QxHauptQt, MainWindowShowsTheMenuBarOfTheCompany) {
 
   QStringList titles;
   QImage barImage, windowImage;
-  b->runOnQt([&] {
-    QWidget* w = b->widget(*window);
-    if (!w) return;
-    QMenuBar* menuBar = w->window()->findChild<QMenuBar*>();
-    if (!menuBar) return;
-    for (QAction* a : menuBar->actions()) titles << a->text();
-    barImage = menuBar->grab().toImage();
-    windowImage = w->window()->grab().toImage();
-  });
+  // The peers are made on the Qt thread in the order they were asked for;
+  // the menu bar's submenus may come a little after the sync under load, so
+  // the test looks again for a while (at most five seconds).
+  for (int tries = 0; tries < 100 && titles.size() < 8; ++tries) {
+    if (tries) QThread::msleep(50);
+    titles.clear();
+    b->sync();
+    b->runOnQt([&] {
+      QWidget* w = b->widget(*window);
+      if (!w) return;
+      QMenuBar* menuBar = w->window()->findChild<QMenuBar*>();
+      if (!menuBar) return;
+      for (QAction* a : menuBar->actions()) titles << a->text();
+      barImage = menuBar->grab().toImage();
+      windowImage = w->window()->grab().toImage();
+    });
+  }
   ASSERT_EQ(titles.size(), 8) << titles.join("|").toStdString();
   EXPECT_TRUE(titles[0].contains("Buchen")) << titles.join("|").toStdString();
   EXPECT_TRUE(titles[7].contains("ystem")) << titles.join("|").toStdString();
@@ -90,7 +107,6 @@ TEST(QxHauptQt, MainWindowShowsTheMenuBarOfTheCompany) {
   EXPECT_GT(ink(barImage, barImage.pixel(barImage.width() - 1, barImage.height() / 2)), 100);
   EXPECT_TRUE(barImage.save(pngDir() + "/qxfwin_menubar.png"));
   EXPECT_TRUE(windowImage.save(pngDir() + "/qxfwin_main.png"));
-  window->destroy();
 }
 
 }  // namespace

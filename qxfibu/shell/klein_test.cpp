@@ -1,0 +1,208 @@
+// The shell's small functions: the version check's digits, the last index
+// run, the title with the clerk's open entries and the one-time command
+// channel, the designer marker of the print-definition list, the processor
+// core, and the hardcopy's rectangle and print.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <thread>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "basics/function/dialogs/gui_boxes.h"
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateitest_util.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/window.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/os/os_testutil.h"
+#include "qxfibu/shell/shell.h"
+
+namespace qx::shell {
+namespace {
+
+using lang::Value;
+
+TEST(ShellVersion, StampsWithTheProgramsDigitsPass) {
+  const std::string head = std::string(44, ' ') + "!WARNUNG!\r\n\r\nVersion von QXWIN.EXE (2018.03b) ist ungleich "
+                                                  "Version der Masken (";
+  struct Case {
+    const char* menu;
+    const char* mask;
+    std::string warning;
+  } cases[] = {
+      {"2018.03", "V2018.03b", ""},
+      {"\"2018.03b\"", "2018-03", ""},
+      {"2018.03b", "", head + "2018.03b)"},
+      {"2018.03b", "2017.11", head + "2018.03b2017.11)"},
+      {"", "2018.03b", head + "2018.03b)"},
+      {"2017.11", "2017.11", head + "2017.11)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(versionWarning(c.menu, c.mask), c.warning) << c.menu << "|" << c.mask;
+  EXPECT_EQ(QxGetVersion(), "2018.03b");
+}
+
+TEST(ShellVersion, LastIndexRun) {
+  os::test::TempDir t;
+  os::test::EnvGuard env;
+  env.set("QX_DRIVE_T", t.path());
+  test::PublicsKept kept({"cQXLaufwerk", "cQXVerzeichniss"});
+  setPublic("cQXLaufwerk", Value("T:"));
+  setPublic("cQXVerzeichniss", Value("\\FIRMA1\\"));
+  EXPECT_EQ(LastIndex(), "Datei QXINDEX.LOG nicht vorhanden");
+  // The last memo line of width 80: a long last line wraps, and a short one
+  // is filled with blanks.
+  os::test::writeFile(t / "FIRMA1/QXINDEX.LOG",
+                      "17.12.2026 22:00 Start\r\n18.12.2026 02:14 " + std::string(70, 'x') + " Rest");
+  EXPECT_EQ(LastIndex(), std::string(16, 'x'));
+  os::test::writeFile(t / "FIRMA1/QXINDEX.LOG", "17.12.2026 22:00 Start\r\n18.12.2026 02:14 Ende");
+  EXPECT_EQ(LastIndex(), "18.12.2026 02:14");
+}
+
+TEST(ShellTitle, SuffixOfTheClerksOpenEntries) {
+  struct Case {
+    const char* base;
+    int count;
+    const char* title;
+  } cases[] = {
+      {"QX Demo Demo GmbH", 0, "QX Demo Demo GmbH  (Anna E-Mail 0)."},
+      {"QX Demo Demo GmbH", 299, "QX Demo Demo GmbH  (Anna E-Mail 299)."},
+      {"QX Demo Demo GmbH", 300, "QX Demo Demo GmbH  (Anna E-Mail >299)."},
+      {"QX Demo Demo GmbH  (Anna E-Mail 7).", 8, "QX Demo Demo GmbH  (Anna E-Mail 8)."},
+      {"", 1, "  (Anna E-Mail 1)."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hauptTitel(c.base, "Anna", c.count, false), c.title) << c.base;
+  const std::string timed = hauptTitel("T", "Anna", 1, true);
+  EXPECT_EQ(timed.substr(0, 19), "T  (Anna E-Mail 1).");
+  EXPECT_EQ(timed.size(), 19u + 8u) << timed;
+}
+
+// Two requests before the next event turn run the refresh once; a pending
+// command of someone else is not replaced; the member is cleared after the
+// command ran.
+TEST(ShellTitle, OneTimeCommandRunsOnce) {
+  test::PublicsKept kept({"oWatch", "nEinmal"});
+  setPublic("oWatch", Value());
+  setPublic("nEinmal", Value(0));
+  auto obj = std::make_shared<lang::Object>();
+  obj->addMember("EinmalFunction", Value());
+  const Value haupt{lang::ObjectRef(obj)};
+  registerHaupt(haupt);
+  EXPECT_EQ(QxAnzahlEmail(), "");
+  EXPECT_EQ(lang::objectGet(haupt, "EinmalFunction").text(), "QXDispHauptTitel()");
+  lang::objectSet(haupt, "EinmalFunction", Value("nEinmal := nEinmal + 1"));
+  QxAnzahlEmail();
+  EXPECT_EQ(lang::objectGet(haupt, "EinmalFunction").text(), "nEinmal := nEinmal + 1");
+  EXPECT_TRUE(runEinmalFunction());
+  EXPECT_FALSE(runEinmalFunction());
+  EXPECT_EQ(publicValue("nEinmal").asInt(), 1);
+  EXPECT_TRUE(lang::objectGet(haupt, "EinmalFunction").isNil());
+  // The watch component's main window comes first.
+  auto other = std::make_shared<lang::Object>();
+  other->addMember("EinmalFunction", Value());
+  auto watch = std::make_shared<lang::Object>();
+  watch->addMember("oQXHaupt", Value(lang::ObjectRef(other)));
+  setPublic("oWatch", Value(lang::ObjectRef(watch)));
+  QxAnzahlEmail();
+  EXPECT_EQ(lang::objectGet(Value(lang::ObjectRef(other)), "EinmalFunction").text(), "QXDispHauptTitel()");
+  EXPECT_TRUE(lang::objectGet(haupt, "EinmalFunction").isNil());
+  registerHaupt(Value());
+}
+
+// F7 in the list of print definitions flips the designer marker; 0 asks
+// for it (1 on, 2 off); keys without a meaning do nothing.
+TEST(ShellOptions, DesignerMarkerOfThePrintDefinitionList) {
+  os::test::TempDir t;
+  os::test::EnvGuard env;
+  env.set("QX_DRIVE_T", t.path());
+  test::PublicsKept kept({"cQXTemp"});
+  setPublic("cQXTemp", Value("T:\\TEMP\\"));
+  std::filesystem::create_directories(t / "TEMP");
+  EXPECT_EQ(S1Wahl(0), 2);
+  EXPECT_EQ(S1Wahl(-6), 0);
+  EXPECT_EQ(os::test::readFile(t / "TEMP/QXDESIGN.ON"), "ON");
+  EXPECT_EQ(S1Wahl(0), 1);
+  EXPECT_EQ(S1Wahl(99), 0);
+  EXPECT_EQ(S1Wahl(0), 1);
+  EXPECT_EQ(S1Wahl(-6), 0);
+  EXPECT_EQ(S1Wahl(0), 2);
+  EXPECT_FALSE(std::filesystem::exists(t / "TEMP/QXDESIGN.ON"));
+}
+
+TEST(ShellStart, ProcessorCore) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  if (!CPU_ISSET(0, &before) || !CPU_ISSET(1, &before)) GTEST_SKIP() << "the first two cores are not ours";
+  auto coreSet = [] {
+    cpu_set_t s;
+    sched_getaffinity(0, sizeof s, &s);
+    std::vector<int> cores;
+    for (int i = 0; i < CPU_SETSIZE; ++i)
+      if (CPU_ISSET(i, &s)) cores.push_back(i);
+    return cores;
+  };
+  const long long processors = std::thread::hardware_concurrency();
+  struct Case {
+    long long kern;
+    int core;
+  } cases[] = {{0, 0}, {processors + 1, 0}, {1, 0}, {processors >= 2 ? 2 : 1, processors >= 2 ? 1 : 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(QxSetzeCPUKern(c.kern), 0);
+    EXPECT_EQ(coreSet(), std::vector<int>{c.core}) << c.kern;
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+}
+
+TEST(ShellHardcopy, RectangleByClass) {
+  struct Case {
+    const char* cls;
+    int x, y, w, h;
+  } cases[] = {{"MVEmask_AnzeigeBereich", -5, -5, 201, 80},
+               {"MVSuche", -4, -6, 98, 80},
+               {"QxDialog", -4, -4, 100, 50},
+               {"QXHAUPT", -5, -6, 99, 50}};
+  for (const Case& c : cases) {
+    const CaptureRect r = captureRect(c.cls, 100, 50);
+    EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{c.x, c.y, c.w, c.h})) << c.cls;
+  }
+  for (const char* yes : {"QXHAUPT", "QxDialog", "MVMenu", "mvsuche"}) EXPECT_TRUE(capturedClass(yes)) << yes;
+  for (const char* no : {"GuiDialog", "MVX", "QXHAUPTX", ""}) EXPECT_FALSE(capturedClass(no)) << no;
+}
+
+// The print shows the window from its parts: the frame with its title, and
+// each visible child as a frame with its caption, inside the page.
+TEST(ShellHardcopy, PrintDrawsTheWindowFromItsParts) {
+  auto window = dialogs::newPart<gui::Dialog>("GuiDialog", lang::callFunction("GuiDesktop"), 0, 0, 800, 600);
+  ASSERT_NE(window, nullptr);
+  window->setCaption(Value("QX Demo Demo GmbH"));
+  window->create();
+  auto line = dialogs::newPart<gui::Static>("GuiStatic", window->drawingArea()->self(), 3, 500, 400, 20);
+  line->setCaption(Value("Benutzer: Demo-Buchhalter (001)"));
+  line->create();
+  auto hidden = dialogs::newPart<gui::Static>("GuiStatic", window->drawingArea()->self(), 3, 400, 400, 20);
+  hidden->setCaption(Value("versteckt"));
+  hidden->create();
+  hidden->hide();
+  const gui::PrintJob job = hardcopyJob(window, "Notiz des Buchhalters");
+  window->destroy();
+  std::vector<std::string> texts;
+  for (const gui::DrawOp& op : job.ops) {
+    if (op.kind == "string") texts.push_back(op.text);
+    for (std::size_t i = 0; i < op.coords.size(); ++i) {
+      const double limit = i % 2 == 0 ? gui::PrintJob::kPageW : gui::PrintJob::kPageH;
+      EXPECT_GE(op.coords[i], 0) << op.toString();
+      EXPECT_LE(op.coords[i], limit) << op.toString();
+    }
+  }
+  ASSERT_GE(texts.size(), 4u);
+  EXPECT_NE(texts[0].find("QX Demo Demo GmbH"), std::string::npos) << texts[0];
+  EXPECT_EQ(texts[1], "Notiz des Buchhalters");
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Benutzer: Demo-Buchhalter (001)"), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "versteckt"), texts.end());
+  EXPECT_EQ(job.title, "QXHARDCOPY");
+}
+
+}  // namespace
+}  // namespace qx::shell
