@@ -21,6 +21,7 @@
 #include "basics/function/records/tempdbf.h"
 #include "basics/masken/browser/browser.h"
 #include "basics/masken/browser/intern.h"
+#include "basics/masken/forms/maske.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -185,9 +186,13 @@ struct ResultView : WordCall {
   // the program has one (a form in a thread of its own).
   void keySearch(table::WorkArea& r, const Value& definitions) {
     Value thread;
-    if (lang::findClass("ProjektThread")) {
-      std::string mask = upper(txt(member(b.form(), "cProjINIDateiName")));
-      if (const std::size_t p = mask.find(".MSK"); p != std::string::npos) mask.replace(p, 4, "_SUCHE_ABBRUCH.MSK");
+    std::string mask = upper(txt(member(b.form(), "cProjINIDateiName")));
+    if (const std::size_t p = mask.find(".MSK"); p != std::string::npos) mask.replace(p, 4, "_SUCHE_ABBRUCH.MSK");
+    // The cancel window is only started when its mask exists.  A form that
+    // cannot open ends its thread at once, and its ended state would read as
+    // the user's cancel: the search would stop after however many records
+    // it had visited by then.
+    if (lang::findClass("ProjektThread") && forms::readMask(mask).found) {
       lang::ArgList na({Value(mask), Value(""), Value(0), Value(), Value(""), variable("CP_START")});
       thread = lang::findClass("ProjektThread")->newObject(na);
       callIfMethod(thread, "start");

@@ -151,6 +151,18 @@ TEST_F(ResultTest, KeySearchOverSearchDefinitions) {
   EXPECT_EQ(rtrim(txt(result->get("SUCHE"))), "N1015");
 }
 
+TEST_F(ResultTest, AKeySearchWithoutItsCancelMaskFindsEveryHit) {
+  // The installation has no TEST_SUCHE_ABBRUCH.MSK: the search runs without
+  // a cancel window and is not cut short, however long it takes.
+  makeTable(3000);
+  startBrowser("ALIAS = 'KUNDE'\nFILTER = 'KUNDE->GRUPPE = \"A\"'", 8);
+  Value definitions = lang::eval("{{'KUNDE', 1, 'N', '', 'KUNDE->NAME'}}"), none;
+  b().Datenladen(Value("SUCHE"), definitions, none, false);
+  table::WorkArea* result = table::areaByAlias("ZWBXF1");
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->lastRec(), 1500u);
+}
+
 TEST_F(BrowserTest, SwipesPageOnceWithinHalfASecond) {
   makeTable(40);
   startBrowser("ALIAS = 'KUNDE'", 5, false);
