@@ -83,28 +83,29 @@ inline double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// Median seconds of f and of its bound over `reps` runs each, taken in turn
-// (f, bound, f, bound, ...) so that both see the same load of a shared machine.
-template <class F, class B>
-std::pair<double, double> pairedMedians(int reps, F&& f, B&& bound) {
+// Medians of measure(f) and of measure(bound) over `reps` runs each, taken
+// in turn (f, bound, f, bound, ...) so that both see the same load of a
+// shared machine.
+template <class Measure, class F, class B>
+std::pair<double, double> pairedMediansBy(int reps, Measure measure, F&& f, B&& bound) {
   std::vector<double> a, b;
   for (int i = 0; i < reps; ++i) {
-    a.push_back(secondsOf(f));
-    b.push_back(secondsOf(bound));
+    a.push_back(measure(f));
+    b.push_back(measure(bound));
   }
   return {median(a), median(b)};
 }
 
-// The same in processor time of the calling thread (its system calls
-// included): medians of f's and of its bound's over `reps` runs each.
+// Median seconds on the clock of f and of its bound.
+template <class F, class B>
+std::pair<double, double> pairedMedians(int reps, F&& f, B&& bound) {
+  return pairedMediansBy(reps, [](auto& g) { return secondsOf(g); }, f, bound);
+}
+
+// The same in processor time of the calling thread (its system calls included).
 template <class F, class B>
 std::pair<double, double> pairedCpuMedians(int reps, F&& f, B&& bound) {
-  std::vector<double> a, b;
-  for (int i = 0; i < reps; ++i) {
-    a.push_back(threadCpuSecondsOf(f));
-    b.push_back(threadCpuSecondsOf(bound));
-  }
-  return {median(a), median(b)};
+  return pairedMediansBy(reps, [](auto& g) { return threadCpuSecondsOf(g); }, f, bound);
 }
 
 // Writes a table's records straight to its file after the header (a million

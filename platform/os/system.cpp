@@ -2,6 +2,7 @@
 #include "platform/os/system.h"
 
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -55,5 +56,7 @@ bool stdinIsTerminal() { return ::isatty(STDIN_FILENO) != 0; }
 bool stderrIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
 
 std::int64_t processId() { return static_cast<std::int64_t>(::getpid()); }
+
+void adviseHugePages(void* p, std::size_t n) { ::madvise(p, n, MADV_HUGEPAGE); }
 
 }  // namespace qx::os

@@ -3,6 +3,7 @@
 // system cannot give it; nothing here raises.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,5 +36,10 @@ bool stderrIsTerminal();
 
 // The process's own id.
 std::int64_t processId();
+
+// A hint that the memory p .. p + n (aligned to 2 MiB, n a multiple of it)
+// is read at random and best backed by huge pages; a system without them
+// ignores it.
+void adviseHugePages(void* p, std::size_t n);
 
 }  // namespace qx::os

@@ -326,7 +326,7 @@ void NtxIndex::trimCache() {
   const std::size_t slots = cache_.size();
   for (std::size_t seen = 0; seen < slots && cached_ > target; ++seen) {
     if (hand_ >= slots) hand_ = 0;
-    std::unique_ptr<Page>& pg = cache_[hand_++];
+    PageRef& pg = cache_[hand_++];
     if (pg && childOf(item(pg->data(), 0)) == 0) {
       pg.reset();
       --cached_;
@@ -385,7 +385,7 @@ bool NtxIndex::takeNewHeader() {
 const std::uint8_t* NtxIndex::page(std::uint32_t off) {
   std::size_t slot = off / kPageSize;
   if (slot < cache_.size() && cache_[slot] && off % kPageSize == 0) return cache_[slot]->data();
-  auto pg = std::make_unique<Page>();
+  PageRef pg = newPage();
   std::optional<FileRangeLock> rl;
   if (shared_ && !lockHeld_) {
     rl.emplace(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
@@ -825,7 +825,7 @@ void NtxIndex::writeNode(const Node& nd) {
   if (cache_.size() <= idx) cache_.resize(idx + 1);
   auto& slot = cache_[idx];
   if (!slot) {
-    slot = std::make_unique<Page>();
+    slot = newPage();
     ++cached_;
   }
   encodePage(slot->data(), hdr_.maxItems, hdr_.keySize, child, rec, keys.data());

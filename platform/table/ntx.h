@@ -63,12 +63,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/os/file.h"
+#include "platform/table/cachemem.h"
 #include "platform/table/table.h"
 
 namespace qx::table {
@@ -268,7 +270,10 @@ class NtxIndex {
   std::size_t maxPages_ = 16384;    // the room, from the file's size
   std::size_t hand_ = 0;            // where trimCache looks next
   // Cached pages, found by page number (offset / 1024) without hashing.
-  std::vector<std::unique_ptr<Page>> cache_;
+  CacheArena arena_{kPageSize};  // before cache_: its pages go back to it
+  using PageRef = std::unique_ptr<Page, ArenaPiece>;
+  PageRef newPage() { return PageRef(new (arena_.take()) Page(), ArenaPiece{&arena_}); }
+  std::vector<PageRef> cache_;
   std::size_t cached_ = 0;
   std::uint64_t gen_ = 1;  // changes whenever cached pages or the tree change
 

@@ -102,6 +102,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
   std::size_t perBlockBytes = static_cast<std::size_t>(t->perBlock_) * t->h_.recordLen;
   std::size_t cacheBytes = std::max(o.cacheBytes, std::min(static_cast<std::size_t>(size), kCacheBudgetBytes));
   t->maxBlocks_ = std::max<std::size_t>(2, cacheBytes / perBlockBytes);
+  t->arena_ = std::make_unique<CacheArena>(perBlockBytes);
   return t;
 }
 
@@ -168,9 +169,9 @@ Table::Block& Table::load(std::uint32_t no) {
   b->no = no;
   std::uint64_t first = static_cast<std::uint64_t>(no) * perBlock_;
   std::uint64_t want = std::min<std::uint64_t>(perBlock_, h_.recCount - std::min<std::uint64_t>(h_.recCount, first));
-  b->data.resize(static_cast<std::size_t>(perBlock_) * h_.recordLen);
+  if (!b->data) b->data = {static_cast<char*>(arena_->take()), ArenaPiece{arena_.get()}};
   std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first) * h_.recordLen;
-  std::int64_t got = want ? file_.readAt(b->data.data(), static_cast<std::size_t>(want) * h_.recordLen, off) : 0;
+  std::int64_t got = want ? file_.readAt(b->data.get(), static_cast<std::size_t>(want) * h_.recordLen, off) : 0;
   if (got < 0) {
     b->loaded = 0;
     fail(ErrorKind::Read, "cannot read table", path_, errno);
@@ -228,9 +229,9 @@ void Table::keepAppended(std::uint32_t n, const char* data) {
   if (!b) {
     b = &place(no, false);
     b->no = no;
-    b->data.resize(static_cast<std::size_t>(perBlock_) * h_.recordLen);
+    if (!b->data) b->data = {static_cast<char*>(arena_->take()), ArenaPiece{arena_.get()}};
   }
-  std::memcpy(b->data.data() + static_cast<std::size_t>(r) * h_.recordLen, data, h_.recordLen);
+  std::memcpy(b->data.get() + static_cast<std::size_t>(r) * h_.recordLen, data, h_.recordLen);
   b->loaded = r + 1;
   b->used = ++tick_;
   lastCount_ = 0;
@@ -258,10 +259,10 @@ const char* Table::recordSlow(std::uint32_t n) {
   if (!b || r >= b->loaded) b = &load(no);
   if (r >= b->loaded) fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
   b->used = ++tick_;
-  lastData_ = b->data.data();
+  lastData_ = b->data.get();
   lastFirst_ = no * perBlock_ + 1;
   lastCount_ = b->loaded;
-  return b->data.data() + static_cast<std::size_t>(r) * h_.recordLen;
+  return b->data.get() + static_cast<std::size_t>(r) * h_.recordLen;
 }
 
 const char* Table::readSingle(std::uint32_t n) {
@@ -286,7 +287,7 @@ void Table::rereadRecord(std::uint32_t n) {
   Block& b = blocks_[slot - 1];
   if (r >= b.loaded) return;
   std::int64_t off = h_.headerLen + static_cast<std::int64_t>(idx) * h_.recordLen;
-  if (file_.readAt(b.data.data() + static_cast<std::size_t>(r) * h_.recordLen, h_.recordLen, off) != h_.recordLen) {
+  if (file_.readAt(b.data.get() + static_cast<std::size_t>(r) * h_.recordLen, h_.recordLen, off) != h_.recordLen) {
     b.loaded = 0;  // a stale block must not be used: read it again when asked
     lastCount_ = 0;
   }
@@ -341,7 +342,7 @@ void Table::writeRecord(std::uint32_t n, const char* data) {
   std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
   const std::size_t slot = slotOf(no);
   if (slot && r < blocks_[slot - 1].loaded)
-    std::memcpy(blocks_[slot - 1].data.data() + static_cast<std::size_t>(r) * h_.recordLen, data, h_.recordLen);
+    std::memcpy(blocks_[slot - 1].data.get() + static_cast<std::size_t>(r) * h_.recordLen, data, h_.recordLen);
 }
 
 std::uint32_t Table::appendRecord(const char* data) {

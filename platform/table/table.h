@@ -23,6 +23,7 @@
 
 #include "platform/lang/value.h"
 #include "platform/os/file.h"
+#include "platform/table/cachemem.h"
 #include "platform/table/dbf_format.h"
 #include "platform/table/memo.h"
 
@@ -143,7 +144,7 @@ class Table {
     std::uint32_t no = 0;
     std::uint32_t loaded = 0;  // records read into data
     std::uint64_t used = 0;
-    std::vector<char> data;
+    std::unique_ptr<char[], ArenaPiece> data;  // perBlock_ records, taken when first used
   };
   Table() = default;
   void requireWritable() const;
@@ -170,6 +171,7 @@ class Table {
 
   std::uint32_t perBlock_ = 1;  // records per cache block
   std::size_t maxBlocks_ = 1;
+  std::unique_ptr<CacheArena> arena_;  // before blocks_: they give their memory back to it
   std::vector<Block> blocks_;
   // Where each block is in blocks_, by block number (index + 1; 0: not cached).
   std::vector<std::uint32_t> slotOf_;

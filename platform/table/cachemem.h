@@ -1,0 +1,50 @@
+// Memory for the caches of one table or index handle: pieces of one size
+// (a data block, an index page).
+//
+// A seek through a large table reads an index page and a record at random
+// places of caches tens of megabytes large; with memory mapped in 4 KiB
+// pages most such reads miss the processor's address translation cache as
+// well.  Once a handle holds more than 2 MiB of pieces, further pieces come
+// from 2 MiB regions the kernel is asked to back with huge pages; a small
+// cache (most handles) takes its pieces from the ordinary heap, one by one.
+// One handle serves one thread, so is its arena.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace qx::table {
+
+class CacheArena {
+ public:
+  explicit CacheArena(std::size_t pieceSize) : piece_(pieceSize) {}
+  ~CacheArena();
+  CacheArena(const CacheArena&) = delete;
+  CacheArena& operator=(const CacheArena&) = delete;
+
+  // A piece of pieceSize bytes (uninitialised); throws std::bad_alloc.
+  void* take();
+  // Gives a piece back (it may be taken again).
+  void give(void* p) noexcept;
+  std::size_t pieceSize() const { return piece_; }
+
+  static constexpr std::size_t kRegion = std::size_t{2} << 20;
+
+ private:
+  bool inRegion(const void* p) const noexcept;
+
+  std::size_t piece_;
+  std::size_t live_ = 0;         // pieces taken and not given back
+  std::vector<char*> regions_;   // kRegion bytes each, kRegion-aligned
+  std::vector<void*> free_;      // pieces of regions given back
+  char* next_ = nullptr;         // the unused rest of the last region
+  char* end_ = nullptr;
+};
+
+// The deleter of a piece held in a std::unique_ptr.
+struct ArenaPiece {
+  CacheArena* arena = nullptr;
+  void operator()(void* p) const noexcept { arena->give(p); }
+};
+
+}  // namespace qx::table
