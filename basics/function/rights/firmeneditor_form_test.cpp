@@ -6,7 +6,6 @@
 // QXSP_P switches the login to the company rights model).
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,14 +70,7 @@ class CompanyEditorForm : public forms::test::RealBuildersFormTest {
   // company rights tables of two groups and one user, one mask of three
   // commands, in two companies.
   void install() {
-    for (const char* datei : {"QXMENU.DBF", "QXMENU.NTX", "QXEMASK.DBF", "QXEMASK.NTX", "QXMENU.INI"})
-      write(std::string("k/QX5/FIRMA1/") + datei,
-            os::test::readFile(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1/" + datei));
-    for (const char* t : {"QXMENU:MENU", "QXEMASK:EMASK"}) {
-      const std::string datei(t, std::strchr(t, ':')), alias(std::strchr(t, ':') + 1);
-      lang::eval("DBUSEAREA(.T., , 'K:\\QX5\\FIRMA1\\" + datei + "', '" + alias + "', .T.)");
-      lang::eval(alias + "->(ORDLISTADD('K:\\QX5\\FIRMA1\\" + datei + ".NTX'))");
-    }
+    test::openDemoMaskTables([this](const std::string& f, const std::string& c) { write(f, c); });
     classic::MaskenFensterRegistrieren();
     writeMask("QXPROJEKT_SPERREN.MSK",
               os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/QXPROJEKT_SPERREN.MSK"));
@@ -112,22 +104,6 @@ class CompanyEditorForm : public forms::test::RealBuildersFormTest {
     }
     EXPECT_EQ(gui::driver::stepsLeft(), 0) << gui::driver::dump();
     gui::driver::clearScript();
-  }
-
-  // firma key1 key2 befehl: the three flags and zuletzt of every row that
-  // is not blank, in table order.
-  static std::vector<std::string> rows() {
-    std::vector<std::string> out;
-    table::WorkArea* p = table::areaByAlias("SPPOS");
-    p->setOrder(0);
-    for (p->goTop(); !p->eof(); p->skip(1)) {
-      if (rights::trimmed(p->get("KEY1").text()).empty()) continue;
-      out.push_back(p->get("FIRMA").text() + p->get("KEY1").text() + rights::trimmed(p->get("KEY2").text()) + " " +
-                    rights::trimmed(p->get("BEFEHL").text()) + ":" + p->get("GESPERRT").text() +
-                    p->get("NURSICHT").text() + p->get("UNSICHT").text() + ":" +
-                    rights::trimmed(p->get("ZULETZT").text()));
-    }
-    return out;
   }
 
   // The key2 of the SPGR rows marked changed, in table order.
@@ -180,7 +156,7 @@ TEST_F(CompanyEditorForm, FunctionKeysSwitchTheFlagsOfTheCommandUnderTheCursors)
       install();
       run(c.steps);
       std::vector<std::string> changed;
-      for (const std::string& r : rows())
+      for (const std::string& r : test::commandRows(true))
         if (r.find('J') != std::string::npos || r.back() != ':') changed.push_back(r);
       EXPECT_EQ(changed, c.changed) << errorLog();
       EXPECT_EQ(marked(), c.marked);
@@ -222,7 +198,7 @@ TEST_F(CompanyEditorForm, NewGroupThroughItsMaskCopiesTheSourceGroup) {
         groups.push_back(g->get("KEY1").text() + rights::trimmed(g->get("KEY2").text()) + " " +
                          rights::trimmed(g->get("NAME").text()) + " " + rights::trimmed(g->get("GEAENDERT").text()));
       EXPECT_EQ(groups, c.groupRows);
-      const std::vector<std::string> all = rows();
+      const std::vector<std::string> all = test::commandRows(true);
       EXPECT_EQ(all.size(), c.commandRows);
       const std::vector<std::string> messages = [] {
         std::vector<std::string> m;

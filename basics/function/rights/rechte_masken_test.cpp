@@ -5,7 +5,6 @@
 // choice "S-UP PW WAHL GR").
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/helpers/appshell_services.h"
@@ -14,6 +13,7 @@
 #include "basics/function/rights/passwort.h"
 #include "basics/function/rights/rechte_datei.h"
 #include "basics/function/rights/rechte_literal.h"
+#include "basics/function/rights/rechte_testutil.h"
 #include "basics/function/rights/sperreditor.h"
 #include "basics/function/rights/verwaltung.h"
 #include "basics/function/helpers/literal.h"
@@ -39,14 +39,7 @@ class RightsScreens : public classic::test::LaufUmgebung {
     setPublic("nCPy", Value(0));
     setPublic("CP_SBZuletz", Value("007"));
     setPublic("XP_ADS", NewQxADS());
-    for (const char* datei : {"QXMENU.DBF", "QXMENU.NTX", "QXEMASK.DBF", "QXEMASK.NTX", "QXMENU.INI"})
-      write(std::string("k/QX5/FIRMA1/") + datei,
-            os::test::readFile(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1/" + datei));
-    for (const char* t : {"QXMENU:MENU", "QXEMASK:EMASK"}) {
-      const std::string datei(t, std::strchr(t, ':')), alias(std::strchr(t, ':') + 1);
-      lang::eval("DBUSEAREA(.T., , 'K:\\QX5\\FIRMA1\\" + datei + "', '" + alias + "', .T.)");
-      lang::eval(alias + "->(ORDLISTADD('K:\\QX5\\FIRMA1\\" + datei + ".NTX'))");
-    }
+    test::openDemoMaskTables([this](const std::string& f, const std::string& c) { write(f, c); });
     setPublic("aINIQxDateien", INIRead("[QXPW]\r\nDATEI=\"QXPW.DBF\"\r\nALIAS=\"PW\"\r\n"));
     write(kFile,
           "[SACHBEARBEITER]\r\nCheck= \"J\"\r\n"
