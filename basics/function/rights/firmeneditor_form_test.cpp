@@ -78,7 +78,11 @@ class CompanyEditorForm : public forms::test::RealBuildersFormTest {
     fill(f, {{Value("Eins")}, {Value("Zwei")}});
     table::WorkArea& k = makeTable("QXSP_K", test::spKopfFields(), {"ART+NAME+FART", "ART+FART+NAME"}, "SPKOPF");
     fill(k, {{Value("S"), Value("M"), Value("FI BUCH"), Value("Buchungsliste")}});
-    table::WorkArea& p = makeTable("QXSP_P", test::spPosFields(),
+    // Commands as wide as the installation's (the spreadsheet list's 40).
+    table::Structure pos = test::spPosFields();
+    for (table::FieldDef& d : pos)
+      if (d.name == "BEFEHL") d.len = 40;
+    table::WorkArea& p = makeTable("QXSP_P", pos,
                                    {"FIRMA+KEY1+KEY2+ART+NAME+FART+BEFEHL", "FIRMA+KEY1+KEY2+ART+SORT"}, "SPPOS");
     const char* commands[][3] = {{"NEU", "Neu", "001"}, {"SUCH", "Suchen", "002"}, {"DRUCK", "Drucken", "003"}};
     for (const char* firma : {" 1", " 2"})
@@ -212,6 +216,30 @@ TEST_F(CompanyEditorForm, NewGroupThroughItsMaskCopiesTheSourceGroup) {
       }
     });
   }
+}
+
+// "Masken einlesen" imports the commands of every mask again: a mask of the
+// demo's search lists without command rows gets one row per button for
+// every group and user in every company, all flags free; the rows there
+// stay as they were.
+TEST_F(CompanyEditorForm, ReadingTheMasksAgainAddsTheRowsOfTheirCommands) {
+  os::test::inFreshProcess([&] {
+    install();
+    table::WorkArea* k = table::areaByAlias("SPKOPF");
+    ASSERT_TRUE(k->append());
+    k->put("ART", Value("S"));
+    k->put("FART", Value("M"));
+    k->put("NAME", Value("S-UP PW MITARB"));
+    k->unlock();
+    run({click("NEUEINLESEN"), key(27)});
+    const std::vector<std::string> all = test::commandRows(true);
+    ASSERT_EQ(all.size(), 18u + 6u * 6u) << errorLog();
+    std::vector<std::string> firstGroup(all.begin() + 18, all.begin() + 24);
+    EXPECT_EQ(firstGroup, (std::vector<std::string>{" 1GM PASSW_MITA(28):NNN:", " 1GM PASSW_MITA(-1):NNN:",
+                                                    " 1GM PASSW_MITA(-4):NNN:", " 1GM PASSW_MITA(-5):NNN:",
+                                                    " 1GM PASSW_MITA(-6):NNN:", " 1GM =27:NNN:"}));
+    EXPECT_EQ(all.back(), " 2U002 =27:NNN:");
+  });
 }
 
 }  // namespace
