@@ -11,6 +11,7 @@
 #include "basics/function/rights/rechte_literal.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/table/bulk.h"
 
 namespace qx::rights {
 
@@ -102,6 +103,31 @@ Value writeChangedKeys(const Value& table, const ChangedKeys& keys, bool check) 
     if (std::optional<std::string> raw = rawRightsValue(table, section, key)) INISetOhne(now, section, key, *raw);
   Passw_DateiWrite(now, check, false);
   return now;
+}
+
+ScratchRows::ScratchRows(std::size_t rows) {
+  table::KeepArea keep;
+  table::WorkArea* z = table::areaByAlias("ZWIPOS");
+  if (!z) {
+    const std::string temp = publicText("cQXTemp");
+    if (trimmed(temp).empty()) return;  // no temp folder: no table of its own
+    const std::string path = temp + "QXZWIPOS.DBF";
+    table::createTable(path, {{"NR", 'N', 5, 0}});
+    z = table::useArea(true, "", path, "ZWIPOS", false);
+    if (!z) return;
+    ownArea_ = z->number();
+  }
+  while (z->lastRec() < rows && z->append()) {
+    if (ownArea_) z->put("NR", Value(static_cast<long long>(z->recno())));
+    z->commit();
+    z->unlock();
+  }
+}
+
+ScratchRows::~ScratchRows() {
+  if (!ownArea_) return;
+  table::KeepArea keep;
+  if (table::selectArea(ownArea_)) table::closeArea();
 }
 
 bool isAdminGroup(std::string_view group) {

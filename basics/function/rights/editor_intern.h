@@ -58,6 +58,23 @@ using ChangedKeys = std::vector<std::pair<std::string, std::string>>;
 // content yet, which is then written whole).
 Value writeChangedKeys(const Value& table, const ChangedKeys& keys, bool check = true);
 
+// The scratch table ZWIPOS, whose record n stands for row n of a list over
+// an array (items, groups): while the object lives ZWIPOS holds at least
+// `rows` records, so the list's cursor reaches every entry.  Missing records
+// are appended blank; when no ZWIPOS is open, a table of the editor's own in
+// the temp folder (cQXTemp; none without one) serves and is closed again
+// at the end.  The selected area stays as it was.
+class ScratchRows {
+ public:
+  explicit ScratchRows(std::size_t rows);
+  ~ScratchRows();
+  ScratchRows(const ScratchRows&) = delete;
+  ScratchRows& operator=(const ScratchRows&) = delete;
+
+ private:
+  int ownArea_ = 0;  // the area of the editor's own table, 0 when none
+};
+
 // Is the clerk an administrator (group "A" or empty)?
 bool isAdminGroup(std::string_view group);
 

@@ -6,7 +6,6 @@
 // QXSP_P switches the login to the company rights model).
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,14 +70,7 @@ class CompanyEditorForm : public forms::test::RealBuildersFormTest {
   // company rights tables of two groups and one user, one mask of three
   // commands, in two companies.
   void install() {
-    for (const char* datei : {"QXMENU.DBF", "QXMENU.NTX", "QXEMASK.DBF", "QXEMASK.NTX", "QXMENU.INI"})
-      write(std::string("k/QX5/FIRMA1/") + datei,
-            os::test::readFile(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1/" + datei));
-    for (const char* t : {"QXMENU:MENU", "QXEMASK:EMASK"}) {
-      const std::string datei(t, std::strchr(t, ':')), alias(std::strchr(t, ':') + 1);
-      lang::eval("DBUSEAREA(.T., , 'K:\\QX5\\FIRMA1\\" + datei + "', '" + alias + "', .T.)");
-      lang::eval(alias + "->(ORDLISTADD('K:\\QX5\\FIRMA1\\" + datei + ".NTX'))");
-    }
+    test::openDemoMaskTables([this](const std::string& f, const std::string& c) { write(f, c); });
     classic::MaskenFensterRegistrieren();
     writeMask("QXPROJEKT_SPERREN.MSK",
               os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/QXPROJEKT_SPERREN.MSK"));
@@ -86,7 +78,11 @@ class CompanyEditorForm : public forms::test::RealBuildersFormTest {
     fill(f, {{Value("Eins")}, {Value("Zwei")}});
     table::WorkArea& k = makeTable("QXSP_K", test::spKopfFields(), {"ART+NAME+FART", "ART+FART+NAME"}, "SPKOPF");
     fill(k, {{Value("S"), Value("M"), Value("FI BUCH"), Value("Buchungsliste")}});
-    table::WorkArea& p = makeTable("QXSP_P", test::spPosFields(),
+    // Commands as wide as the installation's (the spreadsheet list's 40).
+    table::Structure pos = test::spPosFields();
+    for (table::FieldDef& d : pos)
+      if (d.name == "BEFEHL") d.len = 40;
+    table::WorkArea& p = makeTable("QXSP_P", pos,
                                    {"FIRMA+KEY1+KEY2+ART+NAME+FART+BEFEHL", "FIRMA+KEY1+KEY2+ART+SORT"}, "SPPOS");
     const char* commands[][3] = {{"NEU", "Neu", "001"}, {"SUCH", "Suchen", "002"}, {"DRUCK", "Drucken", "003"}};
     for (const char* firma : {" 1", " 2"})
@@ -112,22 +108,6 @@ class CompanyEditorForm : public forms::test::RealBuildersFormTest {
     }
     EXPECT_EQ(gui::driver::stepsLeft(), 0) << gui::driver::dump();
     gui::driver::clearScript();
-  }
-
-  // firma key1 key2 befehl: the three flags and zuletzt of every row that
-  // is not blank, in table order.
-  static std::vector<std::string> rows() {
-    std::vector<std::string> out;
-    table::WorkArea* p = table::areaByAlias("SPPOS");
-    p->setOrder(0);
-    for (p->goTop(); !p->eof(); p->skip(1)) {
-      if (rights::trimmed(p->get("KEY1").text()).empty()) continue;
-      out.push_back(p->get("FIRMA").text() + p->get("KEY1").text() + rights::trimmed(p->get("KEY2").text()) + " " +
-                    rights::trimmed(p->get("BEFEHL").text()) + ":" + p->get("GESPERRT").text() +
-                    p->get("NURSICHT").text() + p->get("UNSICHT").text() + ":" +
-                    rights::trimmed(p->get("ZULETZT").text()));
-    }
-    return out;
   }
 
   // The key2 of the SPGR rows marked changed, in table order.
@@ -180,7 +160,7 @@ TEST_F(CompanyEditorForm, FunctionKeysSwitchTheFlagsOfTheCommandUnderTheCursors)
       install();
       run(c.steps);
       std::vector<std::string> changed;
-      for (const std::string& r : rows())
+      for (const std::string& r : test::commandRows(true))
         if (r.find('J') != std::string::npos || r.back() != ':') changed.push_back(r);
       EXPECT_EQ(changed, c.changed) << errorLog();
       EXPECT_EQ(marked(), c.marked);
@@ -222,7 +202,7 @@ TEST_F(CompanyEditorForm, NewGroupThroughItsMaskCopiesTheSourceGroup) {
         groups.push_back(g->get("KEY1").text() + rights::trimmed(g->get("KEY2").text()) + " " +
                          rights::trimmed(g->get("NAME").text()) + " " + rights::trimmed(g->get("GEAENDERT").text()));
       EXPECT_EQ(groups, c.groupRows);
-      const std::vector<std::string> all = rows();
+      const std::vector<std::string> all = test::commandRows(true);
       EXPECT_EQ(all.size(), c.commandRows);
       const std::vector<std::string> messages = [] {
         std::vector<std::string> m;
@@ -236,6 +216,30 @@ TEST_F(CompanyEditorForm, NewGroupThroughItsMaskCopiesTheSourceGroup) {
       }
     });
   }
+}
+
+// "Masken einlesen" imports the commands of every mask again: a mask of the
+// demo's search lists without command rows gets one row per button for
+// every group and user in every company, all flags free; the rows there
+// stay as they were.
+TEST_F(CompanyEditorForm, ReadingTheMasksAgainAddsTheRowsOfTheirCommands) {
+  os::test::inFreshProcess([&] {
+    install();
+    table::WorkArea* k = table::areaByAlias("SPKOPF");
+    ASSERT_TRUE(k->append());
+    k->put("ART", Value("S"));
+    k->put("FART", Value("M"));
+    k->put("NAME", Value("S-UP PW MITARB"));
+    k->unlock();
+    run({click("NEUEINLESEN"), key(27)});
+    const std::vector<std::string> all = test::commandRows(true);
+    ASSERT_EQ(all.size(), 18u + 6u * 6u) << errorLog();
+    std::vector<std::string> firstGroup(all.begin() + 18, all.begin() + 24);
+    EXPECT_EQ(firstGroup, (std::vector<std::string>{" 1GM PASSW_MITA(28):NNN:", " 1GM PASSW_MITA(-1):NNN:",
+                                                    " 1GM PASSW_MITA(-4):NNN:", " 1GM PASSW_MITA(-5):NNN:",
+                                                    " 1GM PASSW_MITA(-6):NNN:", " 1GM =27:NNN:"}));
+    EXPECT_EQ(all.back(), " 2U002 =27:NNN:");
+  });
 }
 
 }  // namespace

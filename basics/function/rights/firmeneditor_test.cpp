@@ -68,19 +68,7 @@ class CompanyEditor : public test::RecordTables {
       test::ScreenDoubles::key(key);
     });
   }
-  // firma key1 key2 flags zuletzt of every row that is not blank.
-  static std::vector<std::string> rows() {
-    std::vector<std::string> out;
-    table::WorkArea* p = table::areaByAlias("SPPOS");
-    p->setOrder(0);
-    for (p->goTop(); !p->eof(); p->skip(1)) {
-      if (rights::trimmed(p->get("KEY1").text()).empty()) continue;
-      out.push_back(p->get("FIRMA").text() + p->get("KEY1").text() + rights::trimmed(p->get("KEY2").text()) + ":" +
-                    p->get("GESPERRT").text() + p->get("NURSICHT").text() + p->get("UNSICHT").text() + ":" +
-                    rights::trimmed(p->get("ZULETZT").text()));
-    }
-    return out;
-  }
+  static std::vector<std::string> rows() { return test::commandRows(false); }
   static std::string groups() {
     table::WorkArea* g = table::areaByAlias("SPGR");
     std::string out;

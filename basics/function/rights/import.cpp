@@ -236,6 +236,16 @@ bool Sperr_ImportMaske(const Value& kindArg, const Value& subArg, const Value& n
   for (const Value& e : items.arr().items)
     if (e.isArray() && e.arr().items.size() >= 2 && e.arr().items[1].isText())
       commands.emplace_back(e.arr().items[0], e.arr().items[1].text());
+  // A command cut to the field would be another command (or two commands
+  // one row): refused, nothing written.
+  const std::size_t commandWidth = static_cast<std::size_t>(satz::fieldLen(*p, "befehl"));
+  for (const auto& [caption, command] : commands)
+    if (trimmed(command).size() > commandWidth) {
+      rights::message("Maske " + trimmed(name) + ": Befehl " + trimmed(command) + " passt nicht in das Feld BEFEHL (" +
+                      std::to_string(commandWidth) + " Stellen); nichts importiert");
+      restore();
+      return false;
+    }
   const std::vector<std::string> firms = companies(*f);
   const std::vector<Owner> who = owners(*g);
   // The order number must fit its field for every row of this call.

@@ -182,6 +182,30 @@ TEST_F(MaskImport, TooManyRowsForTheOrderNumberAreRefused) {
   EXPECT_TRUE(refused);
 }
 
+// A command longer than the table's BEFEHL field would be cut, and two
+// commands that differ only past the width would become one row whose lock
+// matches neither: the import is refused with a message and writes nothing.
+TEST_F(MaskImport, CommandsWiderThanTheirFieldAreRefused) {
+  table::selectArea("menu");
+  table::closeArea();
+  table::WorkArea& m = makeTable("QXMENU2",
+                                 {{"ART", 'C', 1, 0}, {"FART", 'C', 1, 0}, {"MENU", 'C', 15, 0}, {"SEITE", 'C', 1, 0},
+                                  {"TEXT", 'C', 30, 0}, {"AUSGABE", 'C', 40, 0}, {"EINGABE", 'C', 10, 0},
+                                  {"FLG", 'N', 3, 0}},
+                                 {"ART+FART+MENU+SEITE"}, "menu");
+  fill(m, {{Value("S"), Value("M"), Value("FI LANG"), Value("1"), Value("'Eins'"), Value("fkt_lang(1)"), Value(""),
+             Value(0)},
+            {Value("S"), Value("M"), Value("FI LANG"), Value("1"), Value("'Zwei'"), Value("fkt_lang(2)"), Value(""),
+             Value(0)}});
+  dialogs::reset();
+  EXPECT_FALSE(Sperr_ImportMaske(Value("S"), Value("M"), Value("FI LANG"), Value("1"), Value("")));
+  EXPECT_TRUE(rows().empty());
+  std::vector<std::string> texts;
+  for (const auto& b : dialogs::messageBoxes()) texts.push_back(b.text);
+  EXPECT_EQ(texts, std::vector<std::string>{
+                       "Maske FI LANG: Befehl FKT_LANG(1) passt nicht in das Feld BEFEHL (10 Stellen); nichts importiert"});
+}
+
 // The menu bar brings the installation's further menu files with it, each
 // as a mask of its own; a further file imported alone brings no other.
 TEST_F(MaskImport, MenuBarWithItsFurtherFiles) {

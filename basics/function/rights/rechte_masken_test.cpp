@@ -5,7 +5,6 @@
 // choice "S-UP PW WAHL GR").
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/helpers/appshell_services.h"
@@ -14,6 +13,7 @@
 #include "basics/function/rights/passwort.h"
 #include "basics/function/rights/rechte_datei.h"
 #include "basics/function/rights/rechte_literal.h"
+#include "basics/function/rights/rechte_testutil.h"
 #include "basics/function/rights/sperreditor.h"
 #include "basics/function/rights/verwaltung.h"
 #include "basics/function/helpers/literal.h"
@@ -39,14 +39,7 @@ class RightsScreens : public classic::test::LaufUmgebung {
     setPublic("nCPy", Value(0));
     setPublic("CP_SBZuletz", Value("007"));
     setPublic("XP_ADS", NewQxADS());
-    for (const char* datei : {"QXMENU.DBF", "QXMENU.NTX", "QXEMASK.DBF", "QXEMASK.NTX", "QXMENU.INI"})
-      write(std::string("k/QX5/FIRMA1/") + datei,
-            os::test::readFile(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1/" + datei));
-    for (const char* t : {"QXMENU:MENU", "QXEMASK:EMASK"}) {
-      const std::string datei(t, std::strchr(t, ':')), alias(std::strchr(t, ':') + 1);
-      lang::eval("DBUSEAREA(.T., , 'K:\\QX5\\FIRMA1\\" + datei + "', '" + alias + "', .T.)");
-      lang::eval(alias + "->(ORDLISTADD('K:\\QX5\\FIRMA1\\" + datei + ".NTX'))");
-    }
+    test::openDemoMaskTables([this](const std::string& f, const std::string& c) { write(f, c); });
     setPublic("aINIQxDateien", INIRead("[QXPW]\r\nDATEI=\"QXPW.DBF\"\r\nALIAS=\"PW\"\r\n"));
     write(kFile,
           "[SACHBEARBEITER]\r\nCheck= \"J\"\r\n"
@@ -170,6 +163,56 @@ TEST_F(RightsScreens, LockEditorLocksACommandForAGroup) {
     EXPECT_EQ(Variable2Text(rights::rightsValue(written, "MASKE-P-F", "KUNDE.MSK B")), c.lockB);
     EXPECT_EQ(publicText("CP_SBGruppe"), "A");
   }
+}
+
+// The lock editor's list has a row for every item whatever the scratch
+// table ZWIPOS holds: too few records are topped up, and without a ZWIPOS
+// the editor opens one of its own in the temp folder for the list's run.
+TEST_F(RightsScreens, LockEditorListReachesEveryItemWhateverZwiposHolds) {
+  const Value commands = Value::array({Value::array({Value("'Neu'"), Value(), Value(), Value(), Value(13)}),
+                                       Value::array({Value("'Drucken'"), Value(), Value(), Value(), Value(65)}),
+                                       Value::array({Value("'Suchen'"), Value(), Value(), Value(), Value(66)})});
+  struct Case {
+    const char* what;
+    int records;  // -1: no ZWIPOS open
+  } cases[] = {{"one record", 1}, {"no ZWIPOS", -1}};
+  const std::string original = read(kFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lang::eval("IF(SELECT('ZWIPOS') > 0, ZWIPOS->(DBCLOSEAREA()), nil)");
+    if (c.records >= 0) {
+      table::WorkArea& z = makeTable(std::string("ZW") + std::to_string(c.records), {{"X", 'C', 1, 0}}, {}, "ZWIPOS");
+      fill(z, std::vector<std::vector<Value>>(static_cast<std::size_t>(c.records), std::vector<Value>{Value("")}));
+    }
+    write(kFile, original);
+    setPublic("CP_TAB_SPERREN", rights::readRightsFile(Passw_GetDateiName("", true)));
+    setPublic("CP_SBGruppe", Value("A"));
+    gui::driver::script(Value::array({key(gui::key::kDown), key(gui::key::kDown), click("Sperren"), click("Ende")}));
+    EXPECT_EQ(Passw_Definition("P", "F", "KUNDE.MSK", "1", commands).asInt(), 0);
+    EXPECT_EQ(gui::driver::stepsLeft(), 0);
+    gui::driver::clearScript();
+    Value written = rights::readRightsText(read(kFile));
+    EXPECT_EQ(Variable2Text(rights::rightsValue(written, "MASKE-P-F", "KUNDE.MSK M")), "{{\"0000066\",\"1\"}}");
+    EXPECT_EQ(table::areaByAlias("ZWIPOS") != nullptr, c.records >= 0) << "the editor's own table is closed again";
+  }
+}
+
+// The user administration's group list reaches every group too: with a
+// ZWIPOS of one record, Down twice still moves the clerk into the third
+// group (not the first, the administrators).
+TEST_F(RightsScreens, GroupListOfTheAdministrationReachesEveryGroup) {
+  lang::eval("ZWIPOS->(DBCLOSEAREA())");
+  table::WorkArea& z = makeTable("ZW1", {{"X", 'C', 1, 0}}, {}, "ZWIPOS");
+  fill(z, {{Value("")}});
+  setPublic("CP_SBGruppe", Value("A"));
+  // The list is in name order: Bert first.
+  gui::driver::script(Value::array({click("Gruppe"), key(gui::key::kDown), key(gui::key::kDown), click("Uebernehmen"),
+                                    click("Ende")}));
+  EXPECT_TRUE(Passw_Verwaltung());
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  gui::driver::clearScript();
+  EXPECT_EQ(field(2, "GRUPPE"), "B");
+  EXPECT_EQ(field(1, "GRUPPE"), "A");
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ Value gather(const std::string& art, const std::string& fart, const std::string&
 // ---- the keys of the list ---------------------------------------------------------
 
 Value chooseGroup() {
+  rights::ScratchRows scratch(count("aGrNamen"));
   table::WorkArea* z = table::areaByAlias("ZWIPOS");
   const std::uint32_t before = z ? z->recno() : 0;
   if (z) {
@@ -386,6 +387,8 @@ Value Passw_Definition(std::string_view cArt, std::string_view cFArt, std::strin
   }
   lang::setVariable("aBefehle", gather(std::string(cArt), std::string(cFArt), std::string(cMenu),
                                        std::string(cSeite), aTabBefehle));
+  // Row n of the list is record n of ZWIPOS: one record for every item.
+  rights::ScratchRows scratch(count("aBefehle"));
   if (table::areaByAlias("ZWIPOS")) {
     QXGOTO("ZWIPOS", 1);
     table::selectArea("ZWIPOS");

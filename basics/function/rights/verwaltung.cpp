@@ -266,6 +266,7 @@ int Passw_MitA(int nTaste) {
       }
       break;
     case -5: {
+      rights::ScratchRows scratch(groups().arr().items.size());
       if (table::WorkArea* z = table::areaByAlias("ZWIPOS")) {
         table::selectArea("ZWIPOS");
         z->goTop();
