@@ -6,6 +6,7 @@
 // and the image must show ink where the model says a caption is visible and
 // none where the parent clips it away or a page is hidden.  The fonts of
 // the machine set the cell size, so nothing is compared with fixed pixels.
+#include <QDir>
 #include <QImage>
 #include <QScrollBar>
 #include <QWidget>
@@ -118,6 +119,13 @@ class QtLayoutForms : public forms::test::FormRunTest {
     return s;
   }
 
+  // Saves a look for a person to see, beside the other screenshots.
+  static bool save(const Look& l, const char* name) {
+    const QString dir = qEnvironmentVariable("QX_GUI_PNG_DIR", QStringLiteral(QX_BINARY_DIR "/screenshots"));
+    QDir().mkpath(dir);
+    return l.image.save(dir + "/" + name);
+  }
+
   // Pixels of the image rectangle that differ from the colour.
   static int ink(const QImage& image, QRect r, QRgb background) {
     r = r.intersected(image.rect());
@@ -192,7 +200,7 @@ TEST_F(QtLayoutForms, AScrolledAreaShowsTheRowsTheModelPutsInItsView) {
     }
     EXPECT_GE(inside, 1) << l.dump;
   }
-  EXPECT_TRUE(looks_[2].image.save(QStringLiteral(QX_BINARY_DIR "/screenshots/scroll_form.png")));
+  EXPECT_TRUE(save(looks_[2], "scroll_form.png"));
   // Down a page, then to the end: the bar moves on, and the first row,
   // visible at the start, has gone out of the view.
   EXPECT_LT(barValues[0], barValues[1]);
@@ -237,7 +245,7 @@ TEST_F(QtLayoutForms, TabHeadersSwitchTheVisiblePage) {
     EXPECT_EQ(one.top(), two.top());
     EXPECT_EQ(one.bottom() - two.bottom(), first ? 2 : -2);
   }
-  EXPECT_TRUE(looks_[1].image.save(QStringLiteral(QX_BINARY_DIR "/screenshots/tab_form.png")));
+  EXPECT_TRUE(save(looks_[1], "tab_form.png"));
   // The headers are painted differently once the page changed, and back.
   const QRect heads = looks_[0].parts.at("TABPAGEKOPF001").inWindow.united(looks_[0].parts.at("TABPAGEKOPF002").inWindow);
   EXPECT_NE(looks_[0].image.copy(heads), looks_[1].image.copy(heads));
