@@ -160,8 +160,10 @@ void QxStatic::refresh(const Value& okGraNichtDarstellen) {
     refreshCaption(*this, caption);
     std::string rubrik = memberText(*this, "cRubrik");
     if (rubrik.find("F7") == std::string::npos && rubrik.find("F8") == std::string::npos) {
-      if (caption.asDouble() == 0) hide();
-      else show();
+      // Shown or hidden only when it changes (a refresh pass reaches every
+      // element).
+      const bool shown = caption.asDouble() != 0;
+      if (shown != visibleFlag()) shown ? show() : hide();
     }
   }
 }

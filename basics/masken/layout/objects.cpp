@@ -85,10 +85,30 @@ Value call(const Value& o, std::string_view method, std::initializer_list<Value>
   return lang::objectCall(o, method, a.args());
 }
 
+namespace {
+// The method of a class by name, remembered per thread for the last few
+// classes asked: a refresh cascade asks every element of a form for the
+// same method.  Class tables live as long as the process.
+const lang::Method* methodOf(const lang::ClassDef* c, std::string_view name) {
+  struct Known {
+    const lang::ClassDef* cls;
+    std::string name;
+    const lang::Method* method;
+  };
+  thread_local std::vector<Known> known;
+  for (const Known& k : known)
+    if (k.cls == c && k.name == name) return k.method;
+  const lang::Method* m = c->findMethod(name);
+  if (known.size() >= 16) known.erase(known.begin());
+  known.push_back({c, std::string(name), m});
+  return m;
+}
+}  // namespace
+
 bool callIfMethod(const Value& o, std::string_view method) {
   if (!o.isObject()) return false;
   const lang::ClassDef* c = o.object()->classDef();
-  const lang::Method* m = c ? c->findMethod(method) : nullptr;
+  const lang::Method* m = c ? methodOf(c, method) : nullptr;
   if (!m) return false;
   lang::SelfScope self(o);
   lang::ArgList none{};

@@ -924,16 +924,19 @@ void QtBackend::apply(int id, const PartRef& p, const std::string& what) {
 void QtBackend::destroyPeer(int id) {
   auto it = peers_.find(id);
   if (it == peers_.end()) return;
-  if (it->second->outer) {
-    it->second->outer->hide();
-    it->second->outer->deleteLater();
-  }
+  const QPointer<QWidget> gone = it->second->outer;
   peers_.erase(it);
-  for (auto a = aliases_.begin(); a != aliases_.end();)
-    a = a->second == id ? aliases_.erase(a) : std::next(a);
-  // Peers of children went with their widgets.
+  // Peers of children go with their widgets.  The widget is deleted later,
+  // so they are dropped now: a new peer of the part (a part moved to
+  // another parent) makes its children's peers again.
   for (auto c = peers_.begin(); c != peers_.end();)
-    c = c->second->outer ? std::next(c) : peers_.erase(c);
+    c = !c->second->outer || (gone && gone->isAncestorOf(c->second->outer)) ? peers_.erase(c) : std::next(c);
+  for (auto a = aliases_.begin(); a != aliases_.end();)
+    a = peers_.count(a->second) ? std::next(a) : aliases_.erase(a);
+  if (gone) {
+    gone->hide();
+    gone->deleteLater();
+  }
 }
 
 void QtBackend::create(const PartRef& p) {
