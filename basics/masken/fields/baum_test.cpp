@@ -406,19 +406,25 @@ class TableTreeForm : public TreeForm {
 TEST_F(TableTreeForm, RecordsBecomeLevelsAndKeysEditThem) {
   constexpr int kF2 = 65649, kCtrlIns = 524288 + 65581, kCtrlDown = 524288 + 65576, kDel = 65582;
   dialogs::scriptInputAnswer(Value("Bank AG"));
+  dialogs::scriptInputAnswer(Value("2"));
   run(mask("EINGABEFELD=cWahl\nSET=\"DBF=aDef\"\n:UPR_Insert=\"FIELDPUT(FIELDPOS('BEZ'), 'Giro')\"\n"
            ":UPR_Delete=\"0\"\nKEYBOARD = {65654, \"AADD(aSeen, TRIM(BAUMT->BEZ))\"}\n"),
       {focus(), test::EntryFormTest::seeStep(kState), Value(65654), Value(kCtrlIns), test::EntryFormTest::seeStep(kState),
        Value(kCtrlDown), test::EntryFormTest::seeStep(kState), Value(kDel), test::EntryFormTest::seeStep(kState),
-       Value(kF2), test::EntryFormTest::seeStep(kState), Value(27)});
+       Value(kF2), test::EntryFormTest::seeStep(kState), Value(7), test::EntryFormTest::seeStep(kState), Value(27)});
   // The key's action ran with the marked item's record current.
   EXPECT_EQ(seen(), (std::vector<std::string>{"{\"Konten[Bank,Post],Kasse\",\"Konten\",1}", "\"Konten\"",
                                               "{\"Konten[Giro,Bank,Post],Kasse\",\"Giro\",5}",
                                               "{\"Konten[Bank,Giro,Post],Kasse\",\"Giro\",5}",
                                               "{\"Konten[Bank,Post],Kasse\",\"Bank\",3}",
-                                              "{\"Konten[Bank AG,Post],Kasse\",\"Bank AG\",3}"}));
-  EXPECT_EQ(records(), (std::vector<std::string>{"Konten|0001||01", "Kasse|0002||01", "Bank AG|0001|K1|02",
-                                                 "Post|0003|K1|02", "|    ||  "}));
+                                              "{\"Konten[Bank AG,Post],Kasse\",\"Bank AG\",3}",
+                                              "{\"Konten[Post,Bank AG],Kasse\",\"Bank AG\",3}"}));
+  EXPECT_EQ(records(), (std::vector<std::string>{"Konten|0001||01", "Kasse|0002||01", "Bank AG|0002|K1|02",
+                                                 "Post|0001|K1|02", "|    ||  "}));
+  const auto asked = dialogs::inputBoxes();
+  ASSERT_EQ(asked.size(), 2U);
+  EXPECT_EQ(asked[0].label, "Neue Bezeichnung");
+  EXPECT_EQ(asked[1].label, "Neue Positionsnr. ");
 }
 
 }  // namespace
