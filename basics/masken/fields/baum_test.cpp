@@ -479,3 +479,21 @@ TEST_F(FolderTreeForm, DroppedFilesAreCopiedInWhenTheCommandAgrees) {
 
 }  // namespace
 }  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+Value explorerFolder(lang::Args& a) { return Value(treeExplorerFolder(a[0])); }
+const bool kExplorerRegistered = (lang::registerFunction("TreeExplorerFolder", explorerFolder, "QXTEST"), true);
+
+// The explorer command's folder in a loaded folder tree: a folder with
+// entries opens itself (apostrophe and all), a file its folder.
+TEST_F(FolderTreeForm, ExplorerFolderOfTheLoadedTree) {
+  const std::string see = "TreeExplorerFolder(oProjekt:oEmask:aSichtObjekte[1])";
+  run(folderMask(""), {focus(), test::EntryFormTest::seeStep(see), Value(65576), test::EntryFormTest::seeStep(see),
+                       Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"\"C:\\QX5\\TEMP\\BAUM2\\O'Brien\\\"", "\"C:\\QX5\\TEMP\\BAUM2\\\""}));
+}
+
+}  // namespace
+}  // namespace qx::fields
