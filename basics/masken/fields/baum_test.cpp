@@ -497,3 +497,39 @@ TEST_F(FolderTreeForm, ExplorerFolderOfTheLoadedTree) {
 
 }  // namespace
 }  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+// Renaming needs a TREE-CAPTION that the section allows to change; an item
+// with children is not deleted.  Nothing is written in any of these cases.
+TEST_F(MaskTreeForm, RefusedRenamesAndDeletesChangeNothing) {
+  const char* text = "[A]\r\n[A-1]\r\n[B]\r\nTREE-CAPTION=\"Beta\"\r\nTREE-BEARBEITEN=\"OFF\"\r\n";
+  struct Case {
+    int downs, key;
+    const char* message;
+  } cases[] = {
+      {0, 65649, "Eintrag TREE-CAPTION Fehlt !"},
+      {1, 65649, "Eintrag Beta nicht ver\x84nderbar !"},
+      {0, 65582, "L\x94schen nicht M\x94glich ! Zuerst Unterpunke l\x94schen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    write("c/QX5/TEMP/BAUM.MSK", text);
+    dialogs::reset();
+    dialogs::scriptMsgBoxAnswer(Value(1));
+    bind("cWahl", Value(""));
+    std::vector<Value> steps{focus()};
+    for (int i = 0; i < c.downs; ++i) steps.push_back(Value(65576));
+    steps.push_back(Value(c.key));
+    steps.push_back(Value(27));
+    run(mask("EINGABEFELD=cWahl\nSET=\"MSK=C:\\QX5\\TEMP\\BAUM.MSK\"\n:UPR_Delete=\"0\"\n"), steps);
+    const auto boxes = dialogs::messageBoxes();
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0].text, c.message);
+    EXPECT_EQ(read("c/QX5/TEMP/BAUM.MSK"), text);
+  }
+}
+
+}  // namespace
+}  // namespace qx::fields
