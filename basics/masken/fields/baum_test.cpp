@@ -533,3 +533,25 @@ TEST_F(MaskTreeForm, RefusedRenamesAndDeletesChangeNothing) {
 
 }  // namespace
 }  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+// Insert makes a file through the insert hook, in the folder of the marked
+// entry; in an empty folder the new file takes the blank child's place.
+TEST_F(FolderTreeForm, InsertMakesAFileThroughTheHook) {
+  std::error_code ec;
+  ASSERT_TRUE(os::makeDirectories("C:\\QX5\\TEMP\\BAUM2\\Leer", ec));
+  const std::string t = "oProjekt:oEmask:aSichtObjekte[1]";
+  run(folderMask(":UPR_Insert=\"strfile('neu', cTreeDir + 'neu.txt'), 'neu.txt'\"\n"),
+      {focus(), Value(65581), test::EntryFormTest::seeStep("{TreeDump(" + t + ":rootItem), cWahl}"), Value(65574),
+       Value(32), Value(65576), Value(65581), test::EntryFormTest::seeStep("{TreeDump(" + t + ":rootItem), cWahl}"),
+       Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{
+                        "{\"O'Brien[x.txt],a.txt,Leer[],neu.txt\",\"C:\\QX5\\TEMP\\BAUM2\\neu.txt\"}",
+                        "{\"O'Brien[x.txt],a.txt,Leer[neu.txt],neu.txt\",\"C:\\QX5\\TEMP\\BAUM2\\Leer\\neu.txt\"}"}));
+  EXPECT_EQ(read("c/QX5/TEMP/BAUM2/Leer/neu.txt"), "neu");
+}
+
+}  // namespace
+}  // namespace qx::fields
