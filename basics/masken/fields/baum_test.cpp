@@ -406,19 +406,25 @@ class TableTreeForm : public TreeForm {
 TEST_F(TableTreeForm, RecordsBecomeLevelsAndKeysEditThem) {
   constexpr int kF2 = 65649, kCtrlIns = 524288 + 65581, kCtrlDown = 524288 + 65576, kDel = 65582;
   dialogs::scriptInputAnswer(Value("Bank AG"));
+  dialogs::scriptInputAnswer(Value("2"));
   run(mask("EINGABEFELD=cWahl\nSET=\"DBF=aDef\"\n:UPR_Insert=\"FIELDPUT(FIELDPOS('BEZ'), 'Giro')\"\n"
            ":UPR_Delete=\"0\"\nKEYBOARD = {65654, \"AADD(aSeen, TRIM(BAUMT->BEZ))\"}\n"),
       {focus(), test::EntryFormTest::seeStep(kState), Value(65654), Value(kCtrlIns), test::EntryFormTest::seeStep(kState),
        Value(kCtrlDown), test::EntryFormTest::seeStep(kState), Value(kDel), test::EntryFormTest::seeStep(kState),
-       Value(kF2), test::EntryFormTest::seeStep(kState), Value(27)});
+       Value(kF2), test::EntryFormTest::seeStep(kState), Value(7), test::EntryFormTest::seeStep(kState), Value(27)});
   // The key's action ran with the marked item's record current.
   EXPECT_EQ(seen(), (std::vector<std::string>{"{\"Konten[Bank,Post],Kasse\",\"Konten\",1}", "\"Konten\"",
                                               "{\"Konten[Giro,Bank,Post],Kasse\",\"Giro\",5}",
                                               "{\"Konten[Bank,Giro,Post],Kasse\",\"Giro\",5}",
                                               "{\"Konten[Bank,Post],Kasse\",\"Bank\",3}",
-                                              "{\"Konten[Bank AG,Post],Kasse\",\"Bank AG\",3}"}));
-  EXPECT_EQ(records(), (std::vector<std::string>{"Konten|0001||01", "Kasse|0002||01", "Bank AG|0001|K1|02",
-                                                 "Post|0003|K1|02", "|    ||  "}));
+                                              "{\"Konten[Bank AG,Post],Kasse\",\"Bank AG\",3}",
+                                              "{\"Konten[Post,Bank AG],Kasse\",\"Bank AG\",3}"}));
+  EXPECT_EQ(records(), (std::vector<std::string>{"Konten|0001||01", "Kasse|0002||01", "Bank AG|0002|K1|02",
+                                                 "Post|0001|K1|02", "|    ||  "}));
+  const auto asked = dialogs::inputBoxes();
+  ASSERT_EQ(asked.size(), 2U);
+  EXPECT_EQ(asked[0].label, "Neue Bezeichnung");
+  EXPECT_EQ(asked[1].label, "Neue Positionsnr. ");
 }
 
 }  // namespace
@@ -469,6 +475,82 @@ TEST_F(FolderTreeForm, DroppedFilesAreCopiedInWhenTheCommandAgrees) {
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_EQ(boxes[0].text, "Datei existiert bereits ! C:\\QX5\\TEMP\\BAUM2\\a.txt");
   }
+}
+
+}  // namespace
+}  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+Value explorerFolder(lang::Args& a) { return Value(treeExplorerFolder(a[0])); }
+const bool kExplorerRegistered = (lang::registerFunction("TreeExplorerFolder", explorerFolder, "QXTEST"), true);
+
+// The explorer command's folder in a loaded folder tree: a folder with
+// entries opens itself (apostrophe and all), a file its folder.
+TEST_F(FolderTreeForm, ExplorerFolderOfTheLoadedTree) {
+  const std::string see = "TreeExplorerFolder(oProjekt:oEmask:aSichtObjekte[1])";
+  run(folderMask(""), {focus(), test::EntryFormTest::seeStep(see), Value(65576), test::EntryFormTest::seeStep(see),
+                       Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"\"C:\\QX5\\TEMP\\BAUM2\\O'Brien\\\"", "\"C:\\QX5\\TEMP\\BAUM2\\\""}));
+}
+
+}  // namespace
+}  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+// Renaming needs a TREE-CAPTION that the section allows to change; an item
+// with children is not deleted.  Nothing is written in any of these cases.
+TEST_F(MaskTreeForm, RefusedRenamesAndDeletesChangeNothing) {
+  const char* text = "[A]\r\n[A-1]\r\n[B]\r\nTREE-CAPTION=\"Beta\"\r\nTREE-BEARBEITEN=\"OFF\"\r\n";
+  struct Case {
+    int downs, key;
+    const char* message;
+  } cases[] = {
+      {0, 65649, "Eintrag TREE-CAPTION Fehlt !"},
+      {1, 65649, "Eintrag Beta nicht ver\x84nderbar !"},
+      {0, 65582, "L\x94schen nicht M\x94glich ! Zuerst Unterpunke l\x94schen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    write("c/QX5/TEMP/BAUM.MSK", text);
+    dialogs::reset();
+    dialogs::scriptMsgBoxAnswer(Value(1));
+    bind("cWahl", Value(""));
+    std::vector<Value> steps{focus()};
+    for (int i = 0; i < c.downs; ++i) steps.push_back(Value(65576));
+    steps.push_back(Value(c.key));
+    steps.push_back(Value(27));
+    run(mask("EINGABEFELD=cWahl\nSET=\"MSK=C:\\QX5\\TEMP\\BAUM.MSK\"\n:UPR_Delete=\"0\"\n"), steps);
+    const auto boxes = dialogs::messageBoxes();
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0].text, c.message);
+    EXPECT_EQ(read("c/QX5/TEMP/BAUM.MSK"), text);
+  }
+}
+
+}  // namespace
+}  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+// Insert makes a file through the insert hook, in the folder of the marked
+// entry; in an empty folder the new file takes the blank child's place.
+TEST_F(FolderTreeForm, InsertMakesAFileThroughTheHook) {
+  std::error_code ec;
+  ASSERT_TRUE(os::makeDirectories("C:\\QX5\\TEMP\\BAUM2\\Leer", ec));
+  const std::string t = "oProjekt:oEmask:aSichtObjekte[1]";
+  run(folderMask(":UPR_Insert=\"strfile('neu', cTreeDir + 'neu.txt'), 'neu.txt'\"\n"),
+      {focus(), Value(65581), test::EntryFormTest::seeStep("{TreeDump(" + t + ":rootItem), cWahl}"), Value(65574),
+       Value(32), Value(65576), Value(65581), test::EntryFormTest::seeStep("{TreeDump(" + t + ":rootItem), cWahl}"),
+       Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{
+                        "{\"O'Brien[x.txt],a.txt,Leer[],neu.txt\",\"C:\\QX5\\TEMP\\BAUM2\\neu.txt\"}",
+                        "{\"O'Brien[x.txt],a.txt,Leer[neu.txt],neu.txt\",\"C:\\QX5\\TEMP\\BAUM2\\Leer\\neu.txt\"}"}));
+  EXPECT_EQ(read("c/QX5/TEMP/BAUM2/Leer/neu.txt"), "neu");
 }
 
 }  // namespace

@@ -563,24 +563,16 @@ class EmaskTree : public gui::TreeView {
       }
       item = renameDir(item, action);
       mark();
-    } else if (folder && (key == kCtrlUp || key == kCtrlDown)) {
-      item = move(item, key == kCtrlUp ? "-1" : "+1");
-      mark();
-    } else if (folder && key == kCtrlG) {
-      item = move(item, textutil::trim(textOf(askPosition(action))));
+    } else if ((folder || tableTree || maskTree) && (key == kCtrlUp || key == kCtrlDown || key == kCtrlG)) {
+      // Moving among the siblings, for every kind that stores its order.
+      item = move(item, key == kCtrlG ? textutil::trim(textOf(askPosition(action))) : key == kCtrlUp ? "-1" : "+1");
       mark();
     } else if (tableTree && (key == kInsert || key == kCtrlInsert)) {
       item = appendDbf(item, key == kInsert ? -1 : -5, Value());
       mark();
-    } else if (tableTree && (key == kCtrlUp || key == kCtrlDown)) {
-      item = move(item, key == kCtrlUp ? "-1" : "+1");
-      mark();
     } else if (tableTree && key == kDelete) {
       deleteDbf(item);
       item = marked();
-    } else if (tableTree && key == kCtrlG) {
-      item = move(item, textutil::trim(textOf(askPosition(action))));
-      mark();
     } else if (tableTree && key == kF2) {
       item = gotoRecDbf(true, item);
       mark();
@@ -590,12 +582,6 @@ class EmaskTree : public gui::TreeView {
         item = made;
         mark();
       }
-    } else if (maskTree && (key == kCtrlUp || key == kCtrlDown)) {
-      item = move(item, key == kCtrlUp ? "-1" : "+1");
-      mark();
-    } else if (maskTree && key == kCtrlG) {
-      item = move(item, textutil::trim(textOf(askPosition(action))));
-      mark();
     } else if (maskTree && key == kDelete) {
       deleteMsk(item);
       item = marked();

@@ -17,6 +17,7 @@
 #include "platform/gui/content.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/event.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/queue.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
@@ -211,7 +212,68 @@ class EmaskTxControl : public gui::Static {
                    return Value();
                  })));
     c->addMember("FieldLinkClicked", linkHandler());
+    makeBars(*c, r.w, height);
     return self();
+  }
+
+  // The status strip below the text (its line, column and page displays are
+  // switched off) and, except in mode 1, the button strip above it, whose
+  // buttons format the marked text of the control.
+  void makeBars(TxTextControl& c, int width, int height) {
+    auto status = gui::newOf<gui::StatusBar>("GuiStatusBar");
+    status->setParent(ref());
+    status->setPosAndSize(0, 0, width, 20);
+    status->create();
+    setVar("oTXStatusBar", status->self());
+    c.setCargo(Value::array({self(), status->self()}));
+    if (number("nModus") == 1) return;
+    auto buttons = gui::newOf<gui::ToolBar>("GuiToolBar");
+    buttons->setParent(ref());
+    buttons->setPosAndSize(0, 20 + height, width, 25);
+    for (const auto& [key, caption] : kFormatButtons) {
+      gui::ToolBar::Button b;
+      b.key = key;
+      b.caption = caption;
+      buttons->addButton(std::move(b));
+    }
+    std::weak_ptr<gui::Part> weak = ref();
+    buttons->setSlot(gui::Slot::ItemSelected, Value(lang::makeBlock([weak](Args& k) -> Value {
+                       auto e = weak.lock();
+                       auto ctl = e ? std::dynamic_pointer_cast<gui::RichText>(gui::partOf(e->var("oTXControl"))) : nullptr;
+                       if (ctl && !e->var("EingabeGesperrt").isTrue()) format(*ctl, textOf(k[0]));
+                       if (ctl) gui::GuiThread::current().setFocus(ctl);
+                       return Value();
+                     })));
+    buttons->create();
+    setVar("oTXButtonBar", buttons->self());
+    c.setCargo(Value::array({self(), status->self(), buttons->self()}));
+  }
+
+  static constexpr std::pair<const char*, const char*> kFormatButtons[] = {
+      {"FETT", "F"},       {"KURSIV", "K"},  {"UNTERSTRICHEN", "U"}, {"GROESSER", "A+"}, {"KLEINER", "A-"},
+      {"LINKS", "Links"}, {"MITTE", "Mitte"}, {"RECHTS", "Rechts"}, {"AUFZAEHLUNG", "Liste"}};
+
+  // One button of the strip on the marked text (or what is typed next).
+  static void format(gui::RichText& c, const std::string& key) {
+    using F = gui::RichText::Field;
+    auto toggle = [&](F f) { c.setSelAttr(f, Value(!c.selAttr(f).isTrue())); };
+    if (key == "FETT") toggle(F::Bold);
+    else if (key == "KURSIV") toggle(F::Italic);
+    else if (key == "UNTERSTRICHEN") toggle(F::Underline);
+    else if (key == "AUFZAEHLUNG") toggle(F::Bullet);
+    else if (key == "LINKS") c.setSelAttr(F::Align, Value(0));
+    else if (key == "RECHTS") c.setSelAttr(F::Align, Value(1));
+    else if (key == "MITTE") c.setSelAttr(F::Align, Value(2));
+    else if (key == "GROESSER" || key == "KLEINER") {
+      Value size = c.selAttr(F::Size);
+      if (!size.isNumber()) {
+        // A mixed marking grows from its first character's size.
+        const auto attrs = c.attrs();
+        const int at = c.selStart();
+        size = Value(at >= 0 && at < static_cast<int>(attrs.size()) ? attrs[static_cast<std::size_t>(at)].size : 10.0);
+      }
+      c.setSelAttr(F::Size, Value(std::max(1.0, size.asDouble() + (key == "GROESSER" ? 1 : -1))));
+    }
   }
 
   // The handler of a click on a field link (link number, -, target): the

@@ -1,7 +1,8 @@
 // EMASK_TXCONTROL: the rich-text entry element of forms.  A static area
 // holding the text control (the GUI layer's rich-text field standing in for
 // the word-processing component) with a 20-pixel status strip below it and a
-// 25-pixel button strip above it (none in mode 1).  The element binds the
+// 25-pixel button strip above it (none in mode 1), whose buttons format the
+// marked text unless the element is locked.  The element binds the
 // document through cMacro to a file name or, when the value holds a line
 // break or cMacro is empty, to the text in memory (cLoadText in the format
 // nLoadTextArt); it loads when the mask is built and saves whenever the text

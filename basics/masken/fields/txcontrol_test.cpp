@@ -123,5 +123,38 @@ TEST_F(TxControlForm, LinkClicksGoToTheMainWindowAndTheZoomIsKept) {
   EXPECT_EQ(seen(), (std::vector<std::string>{"80", "{\"T\",3}", "{\"T\",\"1)+QUIT(\"}", "150"}));
 }
 
+// The strips: the status strip below the text, the buttons above it (none
+// in mode 1); a button formats the marked text unless the element is locked.
+TEST_F(TxControlForm, ButtonStripFormatsTheMarkedText) {
+  struct Case {
+    const char* keys;
+    const char* seen;
+  } cases[] = {
+      // the text keeps its characters: 180 high, minus both strips, is 135
+      {"", "{3,{0,0},{0,135},.t.,12,\"Zeile\"}"},
+      {":EingabeGesperrt=.t.\n", "{3,{0,0},{0,135},.f.,10,\"Zeile\"}"},
+      {":nModus=1\n", "{2,{0,0},nil,nil,nil,nil}"},
+  };
+  const std::string t = "oProjekt:oEmask:aEingabeFelder[1]";
+  const std::string ctl = t + ":oTXControl";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    lang::PrivateScope scope;
+    lang::getVariable("aSeen").arr().items.clear();
+    bind("cText", Value("Zeile\r\n"));
+    bind("cB", Value("     "));
+    const std::string bar = t + ":oTXButtonBar";
+    const std::string click = "IIF(VALTYPE(" + bar + ") == 'O', (" + bar + ":itemSelected('FETT'), " + bar +
+                              ":itemSelected('GROESSER'), " + bar + ":itemSelected('GROESSER')), nil)";
+    run(mask(std::string("EINGABEFELD=cText\n") + c.keys),
+        {step("EVAL", (ctl + ":SelStart := 0, " + ctl + ":SelLength := 5").c_str()), step("EVAL", click.c_str()),
+         seeStep("{LEN(" + ctl + ":cargo), " + t + ":oTXStatusBar:currentPos(), IIF(VALTYPE(" + bar + ") == 'O', " + bar +
+                 ":currentPos(), nil), IIF(VALTYPE(" + bar + ") == 'O', " + ctl + ":SelBold, nil), IIF(VALTYPE(" + bar +
+                 ") == 'O', " + ctl + ":SelFontSize, nil), IIF(VALTYPE(" + bar + ") == 'O', " + ctl + ":SelText, nil)}"),
+         Value(27)});
+    EXPECT_EQ(seen(), std::vector<std::string>{c.seen});
+  }
+}
+
 }  // namespace
 }  // namespace qx::fields
