@@ -229,6 +229,12 @@ std::string LaufParameter(std::string_view cEMPara) {
 
 namespace {
 
+// A mask window made in a process without a main window (oQXHaupt NIL) is the
+// application window of its thread.
+void stattHauptfenster(MVEmask& fenster) {
+  if (publicValue("oQXHaupt").isNil()) gui::GuiThread::current().setAppWindow(fenster.ref());
+}
+
 // The rectangle of a mask in character cells, from its header.
 struct Rechteck {
   double links = 0, unten = 0, breite = 0, hoehe = 0;
@@ -269,7 +275,7 @@ std::shared_ptr<MVEmask> fensterBauen(const std::string& name, const Rechteck& r
   fenster->setCaption(EmaskTitel(Value(fenster->taskList ? titel : std::string("QX5-Eingabemaske"))));
   if (!zellen.schrift.empty()) fenster->setFontName(zellen.schrift);
   fenster->create();
-  if (haupt.isNil()) gui::GuiThread::current().setAppWindow(fenster);
+  stattHauptfenster(*fenster);
   return fenster;
 }
 
@@ -501,6 +507,11 @@ void MaskenFensterRegistrieren() {
     b.parent("GuiDialog");
     b.var("cSeite", Value("1")).var("cEingabeMaske", Value("")).var("aPushButton", Value::newArray());
     b.var("oAnzeige").var("cClose");
+    b.method("create", [](MVEmask& m, lang::Args& a) {
+      m.create(a);
+      stattHauptfenster(m);
+      return m.self();
+    });
     b.build();
     return true;
   }();

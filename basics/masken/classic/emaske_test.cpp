@@ -322,7 +322,11 @@ TEST_F(MaskRunner, WithoutAMainWindowTheMaskTakesItsPlace) {
     }
     EXPECT_EQ(gui::GuiThread::current().appWindow(), vorher) << "given back at the end";
   }
+  // A window made by name takes the place as well.
   setPublic("oQXHaupt", Value());
+  lang::setVariable("oApp", lang::eval("MVEmask():new(, , {10, 10}, {200, 100}):create()"));
+  EXPECT_EQ(gui::GuiThread::current().appWindow(), gui::partOf(lang::getVariable("oApp")));
+  gui::partOf(lang::getVariable("oApp"))->destroy();
   gui::GuiThread::current().setAppWindow(nullptr);
   vorher->destroy();
 }
