@@ -1,9 +1,11 @@
 // A classic search list shown by the Qt peers: while the list waits for
 // input, a script step grabs its window (saved under screenshots/ for a
 // person to look at) and reads the table the browse's peer shows.
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -34,6 +36,27 @@ class QtSuchliste : public suchliste::test::SuchlisteTest {
     scope_ = std::make_unique<lang::PrivateScope>();
     lang::declarePrivate("bAnsehen", Value(lang::makeBlock([this](lang::Args&) {
                            look();
+                           return Value();
+                         })));
+    // A user's double-click on the first cell of the third row.
+    lang::declarePrivate("bDoppel", Value(lang::makeBlock([this](lang::Args&) {
+                           PartRef liste = driver::find("SUCHLISTE");
+                           if (!liste) return Value();
+                           b->sync();
+                           b->runOnQt([&] {
+                             auto* t = dynamic_cast<QTableWidget*>(b->widget(*liste));
+                             if (!t || !t->item(2, 0)) return;
+                             QWidget* v = t->viewport();
+                             const QPointF at = t->visualItemRect(t->item(2, 0)).center();
+                             const QPointF global = v->mapToGlobal(at);
+                             for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                                       QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+                               const bool down = type != QEvent::MouseButtonRelease;
+                               QMouseEvent m(type, at, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                                             Qt::NoModifier);
+                               QApplication::sendEvent(v, &m);
+                             }
+                           });
                            return Value();
                          })));
     // A click on the scroll bar's down arrow, as a user makes it.
@@ -124,6 +147,15 @@ TEST_F(QtSuchliste, TheListShowsItsRowsAndHeadings) {
     for (int x = 0; x < image_.width(); ++x) ink += image_.pixel(x, y) != image_.pixel(0, 0);
   EXPECT_GT(ink, 500);
   EXPECT_TRUE(desktop()->childList().empty());
+}
+
+TEST_F(QtSuchliste, ADoubleClickOnACellTakesItsRow) {
+  lang::eval("DBSELECTAREA('PW')");
+  area().goTo(1);
+  driver::script(Value::array({Value::array({Value("EVAL"), Value("Eval(bDoppel)")})}));
+  EXPECT_EQ(suchliste::QXSUCHE("PWSUCHE", Value("PW"), Value("/DCLICKL=13 ")).asInt(), 0);
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 13);
+  EXPECT_EQ(name(), "EMIL") << "the third row of group B, not a row counted from the pixel position";
 }
 
 // The share of the image's pixels in the colour.
