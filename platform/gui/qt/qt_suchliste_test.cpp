@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QWidget>
 
+#include <functional>
+
 #include "basics/masken/suchliste/qxsuche.h"
 #include "basics/masken/suchliste/suchliste_testutil.h"
 #include "platform/gui/driver.h"
@@ -40,23 +42,20 @@ class QtSuchliste : public suchliste::test::SuchlisteTest {
                          })));
     // A user's double-click on the first cell of the third row.
     lang::declarePrivate("bDoppel", Value(lang::makeBlock([this](lang::Args&) {
-                           PartRef liste = driver::find("SUCHLISTE");
-                           if (!liste) return Value();
-                           b->sync();
-                           b->runOnQt([&] {
-                             auto* t = dynamic_cast<QTableWidget*>(b->widget(*liste));
-                             if (!t || !t->item(2, 0)) return;
-                             QWidget* v = t->viewport();
-                             const QPointF at = t->visualItemRect(t->item(2, 0)).center();
-                             const QPointF global = v->mapToGlobal(at);
-                             for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                                                       QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-                               const bool down = type != QEvent::MouseButtonRelease;
-                               QMouseEvent m(type, at, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
-                                             Qt::NoModifier);
-                               QApplication::sendEvent(v, &m);
-                             }
-                           });
+                           maus([](QTableWidget& t) -> std::pair<QWidget*, QPointF> {
+                             if (!t.item(2, 0)) return {nullptr, {}};
+                             return {t.viewport(), t.visualItemRect(t.item(2, 0)).center()};
+                           }, Qt::LeftButton, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                               QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease});
+                           return Value();
+                         })));
+    // A user's right click on the second heading.
+    lang::declarePrivate("bKopfRechts", Value(lang::makeBlock([this](lang::Args&) {
+                           maus([](QTableWidget& t) -> std::pair<QWidget*, QPointF> {
+                             QHeaderView* h = t.horizontalHeader();
+                             return {h->viewport(), QPointF(h->sectionViewportPosition(1) + h->sectionSize(1) / 2.0,
+                                                            h->height() / 2.0)};
+                           }, Qt::RightButton, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease});
                            return Value();
                          })));
     // A click on the scroll bar's down arrow, as a user makes it.
@@ -104,6 +103,25 @@ class QtSuchliste : public suchliste::test::SuchlisteTest {
         cellCentre_ = t->viewport()->grab().toImage().pixelColor(t->visualItemRect(t->item(1, 1)).center());
       QWidget* top = t->window();
       title_ = top ? top->windowTitle().toStdString() : "";
+    });
+  }
+  // Mouse events of the button, as Qt delivers them, at the place that
+  // wo() finds in the list's table.
+  void maus(std::function<std::pair<QWidget*, QPointF>(QTableWidget&)> wo, Qt::MouseButton button,
+            std::initializer_list<QEvent::Type> types) {
+    PartRef liste = driver::find("SUCHLISTE");
+    if (!liste) return;
+    b->sync();
+    b->runOnQt([&] {
+      auto* t = dynamic_cast<QTableWidget*>(b->widget(*liste));
+      if (!t) return;
+      auto [v, at] = wo(*t);
+      if (!v) return;
+      for (QEvent::Type type : types) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent m(type, at, v->mapToGlobal(at), button, down ? button : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(v, &m);
+      }
     });
   }
   QString save(const char* name) {
@@ -156,6 +174,17 @@ TEST_F(QtSuchliste, ADoubleClickOnACellTakesItsRow) {
   EXPECT_EQ(suchliste::QXSUCHE("PWSUCHE", Value("PW"), Value("/DCLICKL=13 ")).asInt(), 0);
   EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 13);
   EXPECT_EQ(name(), "EMIL") << "the third row of group B, not a row counted from the pixel position";
+}
+
+TEST_F(QtSuchliste, ARightClickOnAHeadingSortsByItsColumn) {
+  setPublic("aINIFirma", Value::newArray());
+  lang::eval("DBSELECTAREA('PW')");
+  area().goTo(1);
+  driver::script(Value::array({Value::array({Value("EVAL"), Value("Eval(bKopfRechts)")}), Value(13)}));
+  EXPECT_EQ(suchliste::QXSUCHE("PWSUCHE", Value("PW"), Value("SORT=on ")).asInt(), 0);
+  setPublic("aINIFirma", Value());
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 13);
+  EXPECT_EQ(name(), "EMIL") << "ascending by Ort, Aue comes first";
 }
 
 // The share of the image's pixels in the colour.
