@@ -1,6 +1,7 @@
 #include "platform/gui/browse.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/gui/event.h"
 #include "platform/gui/runtime.h"
@@ -347,6 +348,12 @@ void Browse::onRole(Slot s, const Value& mp1, const Value& mp2) {
       case 6: goPosition(pos.isNumber() ? pos.asInt() : 0); break;
       default: break;
     }
+  }
+  if (s == Slot::Wheel && mp2.isArray() && mp2.arr().items.size() == 2 && mp2.arr().items[1].isNumber()) {
+    // One row per notch (120) of the wheel, at least one: away from the user is up.
+    const long long delta = mp2.arr().items[1].asInt();
+    const long long rows = std::max(1LL, std::llabs(delta) / 120);
+    for (long long i = 0; delta != 0 && i < rows; ++i) delta > 0 ? up() : down();
   }
   if (s == Slot::Keyboard && mp1.isNumber()) {
     Value filter;

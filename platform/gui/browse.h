@@ -90,6 +90,7 @@ class Browse : public Part {
   // The moving keys (after the key filter); other keys reach the slot.  A
   // scroll event {position, command} steps a row (1 up, 2 down) or a page
   // (3 up, 4 down), or goes to the position where the thumb was let go (6).
+  // The mouse wheel moves the cursor a row per notch.
   void onRole(Slot s, const lang::Value& mp1, const lang::Value& mp2) override;
   void dumpState(std::string& out) const override;
 

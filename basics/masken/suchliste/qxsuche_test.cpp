@@ -420,6 +420,12 @@ TEST_F(QxSucheTest, TheScrollBarShowsAndMovesThePosition) {
     EXPECT_EQ(name(), c.name);
   }
   EXPECT_EQ(s->browse()->scroll().physical, 1);
+  // The wheel: a notch toward the user is a row down, two notches away two rows up.
+  for (auto [delta, erwartet] : {std::pair{-120, "DORA"}, std::pair{-120, "EMIL"}, std::pair{240, "BERTA"}}) {
+    s->browse()->post(gui::ev::kWheel, Value::array({Value(10), Value(10)}), Value::array({Value(0), Value(delta)}));
+    gui::test::drain();
+    EXPECT_EQ(name(), erwartet) << delta;
+  }
   s->zerstoeren();
   // Walking mode: three positions, always the middle one.
   s = alsMVSuche(suche("/SAY /DIAL SCROLL=off "));

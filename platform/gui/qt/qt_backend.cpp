@@ -474,6 +474,26 @@ class InputFilter : public QObject {
   std::function<PartRef(QObject*)> partOf;
   std::function<bool(QObject*)> applying;
 
+ private:
+  // For a mouse event on a browse's cells or heading: the cell {row, col},
+  // or nil beside the cells; nothing for other events.
+  static std::optional<lang::Value> browseCell(QWidget* w, QEvent* e) {
+    const QEvent::Type t = e->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick)
+      return std::nullopt;
+    const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+    auto cell = [](int row, int col) { return lang::Value::array({lang::Value(row), lang::Value(col)}); };
+    if (auto* head = qobject_cast<QHeaderView*>(w->parentWidget())) {
+      int c = head->logicalIndexAt(at);
+      return c < 0 ? lang::Value() : cell(0, c + 1);
+    }
+    if (auto* table = qobject_cast<QTableWidget*>(w->parentWidget())) {
+      QModelIndex i = table->indexAt(at);
+      return i.isValid() ? cell(i.row() + 1, i.column() + 1) : lang::Value();
+    }
+    return std::nullopt;
+  }
+
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     PartRef p = partOf(o);
@@ -483,6 +503,18 @@ class InputFilter : public QObject {
       return lang::Value::array({lang::Value(static_cast<int>(at.x())), lang::Value(modelY(static_cast<int>(at.y()), w->height()))});
     };
     bool entry = dynamic_cast<Sle*>(p.get()) != nullptr;
+    if (dynamic_cast<Browse*>(p.get())) {
+      // A browse takes clicks by cell of its grid, {row, col} (row 0: the
+      // heading); a click beside the cells does nothing.
+      if (auto cell = browseCell(w, e)) {
+        if (cell->isNil()) return true;
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::RightButton) input::rightClick(p, *cell);
+        else if (e->type() == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton) input::click(p, *cell);
+        else if (e->type() == QEvent::MouseButtonDblClick && m->button() == Qt::LeftButton) input::doubleClick(p, *cell);
+        return true;
+      }
+    }
     switch (e->type()) {
       case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -1096,6 +1128,7 @@ void QtBackend::create(const PartRef& p) {
     t->verticalHeader()->hide();
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     watch(t->viewport(), id);
+    watch(t->horizontalHeader()->viewport(), id);
     w = t;
   } else if (dynamic_cast<ToolBar*>(part)) {
     w = new QToolBar(host);

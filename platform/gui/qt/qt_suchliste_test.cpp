@@ -1,13 +1,17 @@
 // A classic search list shown by the Qt peers: while the list waits for
 // input, a script step grabs its window (saved under screenshots/ for a
 // person to look at) and reads the table the browse's peer shows.
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QWidget>
+
+#include <functional>
 
 #include "basics/masken/suchliste/qxsuche.h"
 #include "basics/masken/suchliste/suchliste_testutil.h"
@@ -34,6 +38,24 @@ class QtSuchliste : public suchliste::test::SuchlisteTest {
     scope_ = std::make_unique<lang::PrivateScope>();
     lang::declarePrivate("bAnsehen", Value(lang::makeBlock([this](lang::Args&) {
                            look();
+                           return Value();
+                         })));
+    // A user's double-click on the first cell of the third row.
+    lang::declarePrivate("bDoppel", Value(lang::makeBlock([this](lang::Args&) {
+                           maus([](QTableWidget& t) -> std::pair<QWidget*, QPointF> {
+                             if (!t.item(2, 0)) return {nullptr, {}};
+                             return {t.viewport(), t.visualItemRect(t.item(2, 0)).center()};
+                           }, Qt::LeftButton, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                               QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease});
+                           return Value();
+                         })));
+    // A user's right click on the second heading.
+    lang::declarePrivate("bKopfRechts", Value(lang::makeBlock([this](lang::Args&) {
+                           maus([](QTableWidget& t) -> std::pair<QWidget*, QPointF> {
+                             QHeaderView* h = t.horizontalHeader();
+                             return {h->viewport(), QPointF(h->sectionViewportPosition(1) + h->sectionSize(1) / 2.0,
+                                                            h->height() / 2.0)};
+                           }, Qt::RightButton, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease});
                            return Value();
                          })));
     // A click on the scroll bar's down arrow, as a user makes it.
@@ -83,6 +105,25 @@ class QtSuchliste : public suchliste::test::SuchlisteTest {
       title_ = top ? top->windowTitle().toStdString() : "";
     });
   }
+  // Mouse events of the button, as Qt delivers them, at the place that
+  // wo() finds in the list's table.
+  void maus(std::function<std::pair<QWidget*, QPointF>(QTableWidget&)> wo, Qt::MouseButton button,
+            std::initializer_list<QEvent::Type> types) {
+    PartRef liste = driver::find("SUCHLISTE");
+    if (!liste) return;
+    b->sync();
+    b->runOnQt([&] {
+      auto* t = dynamic_cast<QTableWidget*>(b->widget(*liste));
+      if (!t) return;
+      auto [v, at] = wo(*t);
+      if (!v) return;
+      for (QEvent::Type type : types) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent m(type, at, v->mapToGlobal(at), button, down ? button : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(v, &m);
+      }
+    });
+  }
   QString save(const char* name) {
     QString dir = qEnvironmentVariable("QX_GUI_PNG_DIR", QStringLiteral(QX_BINARY_DIR "/screenshots"));
     QDir().mkpath(dir);
@@ -124,6 +165,26 @@ TEST_F(QtSuchliste, TheListShowsItsRowsAndHeadings) {
     for (int x = 0; x < image_.width(); ++x) ink += image_.pixel(x, y) != image_.pixel(0, 0);
   EXPECT_GT(ink, 500);
   EXPECT_TRUE(desktop()->childList().empty());
+}
+
+TEST_F(QtSuchliste, ADoubleClickOnACellTakesItsRow) {
+  lang::eval("DBSELECTAREA('PW')");
+  area().goTo(1);
+  driver::script(Value::array({Value::array({Value("EVAL"), Value("Eval(bDoppel)")})}));
+  EXPECT_EQ(suchliste::QXSUCHE("PWSUCHE", Value("PW"), Value("/DCLICKL=13 ")).asInt(), 0);
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 13);
+  EXPECT_EQ(name(), "EMIL") << "the third row of group B, not a row counted from the pixel position";
+}
+
+TEST_F(QtSuchliste, ARightClickOnAHeadingSortsByItsColumn) {
+  setPublic("aINIFirma", Value::newArray());
+  lang::eval("DBSELECTAREA('PW')");
+  area().goTo(1);
+  driver::script(Value::array({Value::array({Value("EVAL"), Value("Eval(bKopfRechts)")}), Value(13)}));
+  EXPECT_EQ(suchliste::QXSUCHE("PWSUCHE", Value("PW"), Value("SORT=on ")).asInt(), 0);
+  setPublic("aINIFirma", Value());
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 13);
+  EXPECT_EQ(name(), "EMIL") << "ascending by Ort, Aue comes first";
 }
 
 // The share of the image's pixels in the colour.
