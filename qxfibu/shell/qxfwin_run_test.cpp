@@ -232,5 +232,31 @@ TEST_F(QxfwinRun, DropZoneFromTheCompanyIni) {
   EXPECT_EQ(read("OUT.TXT"), "{\"R:\\a.txt\",\"R:\\b c.txt\"}");
 }
 
+// The first start of a company with ABFRAGE-DEFAULT-WERTE-BEI-START: the
+// message, the settings mask on the system record and the question; "Ja"
+// offers it again at the next start, "Nein" writes QxDefault.ok, after
+// which the start asks nothing.
+TEST_F(QxfwinRun, FirstStartOffersTheCompanySettings) {
+  std::string ini = read("QX5/FIRMA1/QXFIRMA.INI");
+  ini += "\r\nABFRAGE-DEFAULT-WERTE-BEI-START=\"ON\"\r\n";
+  os::test::writeFile(dir_ / "QX5/FIRMA1/QXFIRMA.INI", ini);
+  const std::string log = "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .T.)\"}";
+  for (const char* answer : {"Ja", "Nein"}) {
+    const std::string script = "GuiTestScript({" + std::string(kLogin) + ", " + log + ", 13, " + log + ", 27, " + log +
+                               ", {\"CLICK\", \"" + answer + "\"}, {\"MENUBAR\", \"System\", \"Ende\"}})";
+    ASSERT_EQ(run("", script), 0) << answer << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    const std::string shown = read("LOG.TXT");
+    EXPECT_NE(shown.find("Firmenspezifische Eintragungen vorzunehmen!"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Firmeneinstellungen"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("FRAGE JN"), std::string::npos) << shown;
+    EXPECT_EQ(has("QX5/FIRMA1/QxDefault.ok"), std::string(answer) == "Nein") << answer;
+    std::filesystem::remove(dir_ / "LOG.TXT");
+  }
+  EXPECT_NE(read("QX5/FIRMA1/QxDefault.ok").find(" 001"), std::string::npos) << read("QX5/FIRMA1/QxDefault.ok");
+  ASSERT_EQ(run("", "GuiTestScript({" + std::string(kLogin) + ", " + log + ", {\"MENUBAR\", \"System\", \"Ende\"}})"), 0)
+      << output_;
+  EXPECT_EQ(read("LOG.TXT").find("Firmenspezifische"), std::string::npos) << read("LOG.TXT");
+}
+
 }  // namespace
 }  // namespace qx::shell
