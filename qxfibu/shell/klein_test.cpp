@@ -17,6 +17,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/dir.h"
 #include "platform/os/os_testutil.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/shell/shell.h"
@@ -251,6 +252,53 @@ TEST(ShellErrorLog, OpenWorkAreasAndArguments) {
   EXPECT_NE(errorLogText(e, "", {}).find("oError:args         :            -> NIL\r\noError:canDefault   : .F. \r\n"),
             std::string::npos);
   lang::evalCommand("KONTEN->(DBCLOSEAREA())");
+}
+
+
+// The quick-search hooks where the full-text search library is not there:
+// nothing is searched (one line in QXERROR.LOG of the current folder), the
+// search hooks give 9 with n_lkey 0 (PERS_XSUCHE leaves it), A_XSUCHE takes
+// the article number, and a position hook without a hit leaves its table at
+// the end.
+TEST(ShellQuickSearch, HooksWithoutTheFullTextSearch) {
+  os::test::TempDir t;
+  os::test::EnvGuard env;
+  env.set("QX_DRIVE_W", t.path());
+  struct CurrentFolder {
+    std::string was = os::currentDirectory();
+    ~CurrentFolder() {
+      std::error_code ec;
+      os::setCurrentDirectory(was, ec);
+    }
+  } folder;
+  std::error_code ec;
+  ASSERT_TRUE(os::setCurrentDirectory("W:\\", ec)) << ec.message();
+  test::PublicsKept kept({"c_hwahl", "n_lkey", "cSuchWert", "oMV"});
+  setPublic("c_hwahl", Value("5/1"));
+  setPublic("oMV", Value());
+  setPublic("cSuchWert", Value(""));
+  for (const char* table : {"ART", "KUNDE", "LIEF", "PERS"}) {
+    lang::evalCommand(std::string("DBCREATE('W:\\") + table + "', {{'ARTNR','C',8,0},{'KNR','C',6,0},{'LNR','C',6,0}})");
+    lang::evalCommand(std::string("DBUSEAREA(.T., , 'W:\\") + table + "', '" + table + "')");
+    lang::evalCommand(std::string(table) + "->(DBAPPEND()), " + table + "->ARTNR := 'A-100', " + table +
+                      "->KNR := '10001', " + table + "->(DBUNLOCK()), " + table + "->(DBGOTO(1))");
+  }
+  struct Case {
+    int (*hook)();
+    long long keyAfter;
+  } searches[] = {{A_XSUCHE, 0}, {KD_XSUCHE, 0}, {L_XSUCHE, 0}, {PERS_XSUCHE, 27}};
+  for (const Case& c : searches) {
+    setPublic("n_lkey", Value(27));
+    EXPECT_EQ(c.hook(), 9);
+    EXPECT_EQ(publicValue("n_lkey").asInt(), c.keyAfter);
+  }
+  EXPECT_EQ(publicValue("cSuchWert").text(), "A-100   ");
+  for (auto position : {A_XPOS, KD_XPOS, L_XPOS, PERS_XPOS}) EXPECT_EQ(position(), "");
+  for (const char* table : {"ART", "KUNDE", "LIEF", "PERS"}) {
+    EXPECT_TRUE(table::areaByAlias(table)->eof()) << table;
+    lang::evalCommand(std::string(table) + "->(DBCLOSEAREA())");
+  }
+  EXPECT_NE(os::test::readFile(t / "QXERROR.LOG").find("Programmteil xFind_werte nicht vorhanden"), std::string::npos);
 }
 
 }  // namespace
