@@ -204,12 +204,14 @@ TEST_F(QxfwinRun, HardcopyPrintsTheMainWindow) {
 // The title refresh asked twice before the next event turn runs once, in
 // the main loop, with the clerk's count of open entries (a test run with
 // /TES builds it here and appends the time); the version of the demo's mask
-// tables matches the program's.
+// tables matches the program's, and the version window shows them.
 TEST_F(QxfwinRun, TitleRefreshAndVersion) {
   const std::string script =
       "GuiTestScript({" + std::string(kLogin) +
       ", {\"EVAL\", \"QxAnzahlEmail(), QxAnzahlEmail(), QxStrfile(QxVersion(), 'R:\\VERS.TXT', .F.)\"}, 13, "
-      "{\"EVAL\", \"QxStrfile(oQXHaupt:title, 'R:\\OUT.TXT', .F.)\"}, {\"MENUBAR\", \"System\", \"Ende\"}})";
+      "{\"EVAL\", \"QxStrfile(oQXHaupt:title, 'R:\\OUT.TXT', .F.)\"}, {\"MENUBAR\", \"System\", \"Version\"}, "
+      "{\"EVAL\", \"QxStrfile(GuiTestDump(GuiActiveWindow()), 'R:\\WIN.TXT', .F.)\"}, 27, "
+      "{\"MENUBAR\", \"System\", \"Ende\"}})";
   ASSERT_EQ(run("/TES/KERNEL=1", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string title = read("OUT.TXT");
   const std::string suffix = "  (Demo-Buchhalter E-Mail 0).";
@@ -217,6 +219,11 @@ TEST_F(QxfwinRun, TitleRefreshAndVersion) {
   EXPECT_EQ(title.find(suffix), title.rfind(suffix)) << title;
   EXPECT_EQ(title.size() - title.find(suffix) - suffix.size(), 8u) << title;  // HH:MM:SS
   EXPECT_EQ(read("VERS.TXT"), "Version 2018.03b");
+  // The version window: the demo's mask QXVERSION shows the lines.
+  const std::string window = read("WIN.TXT");
+  for (const char* line : {"caption=\"Version\"", "Version Qx5Win32      : 2018.03b", "Menu/Suche    : 2018.03b",
+                           "Eingabemaske  : 2018.03b", "Letzter Indexlauf     : Datei QXINDEX.LOG nicht vorhanden"})
+    EXPECT_NE(window.find(line), std::string::npos) << line << "\n" << window;
 }
 
 // With DRAGDROP in the company INI the main window takes dropped files:
