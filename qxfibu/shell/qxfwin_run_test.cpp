@@ -265,5 +265,17 @@ TEST_F(QxfwinRun, FirstStartOffersTheCompanySettings) {
   EXPECT_EQ(read("LOG.TXT").find("Firmenspezifische"), std::string::npos) << read("LOG.TXT");
 }
 
+// With /ERRORSYS the developers' handler shows the error in a message box
+// (OK ends with exit code 1) and writes no error log; without anybody to
+// answer it, the message goes to QXERROR.LOG and the program ends at once.
+TEST_F(QxfwinRun, DevelopersHandler) {
+  ASSERT_EQ(run("/ERRORSYS/X=QxNichtDa(1)", "GuiTestScript({{\"CLICK\", \"OK\"}})"), 1) << output_;
+  EXPECT_FALSE(has("TEMP/QXFIBU_ERROR.LOG"));
+  EXPECT_EQ(read("QX5/FIRMA1/QXERROR.LOG").find("QxNichtDa"), std::string::npos);  // the box showed it
+  ASSERT_EQ(run("/ERRORSYS/X=QxNichtDa(2)", ""), 1) << output_;
+  EXPECT_FALSE(has("TEMP/QXFIBU_ERROR.LOG"));
+  EXPECT_NE(read("QX5/FIRMA1/QXERROR.LOG").find("QxNichtDa"), std::string::npos) << read("QX5/FIRMA1/QXERROR.LOG");
+}
+
 }  // namespace
 }  // namespace qx::shell
