@@ -427,17 +427,54 @@ std::string fullMessage(const lang::ErrorInfo& e, const CallStack& stack) {
 
 }  // namespace
 
+std::vector<std::string> classicButtons(bool canDefault, bool canRetry) {
+  if (canDefault && canRetry) return {"Beenden", "Wiederholen", "Ignorieren"};
+  if (canRetry) return {"Wiederholen", "Abbrechen"};
+  if (canDefault) return {"OK", "Abbrechen"};
+  return {"OK"};
+}
+
+Value StandardEH(const lang::ErrorRef& err) {
+  const lang::ErrorInfo& e = *err;
+  if (e.genCode == lang::kGenZeroDiv) return Value(0);
+  if (e.genCode == lang::kGenOpen && e.osCode == 32 && e.canDefault) return Value(false);
+  if (e.genCode == lang::kGenAppendLock && e.canDefault) return Value(false);
+  tRaised = err;
+  tRaisedStack = lang::callStack();
+  tRaisedMessage = fullMessage(e, tRaisedStack);
+  // Nobody can answer: the message goes to QXERROR.LOG and the program
+  // ends (a retry that nobody decides could go on for ever).
+  if (!dialogs::guiBoxesShown() || QxOhneBenutzer()) {
+    logLine(textutil::replaceAll(tRaisedMessage, ";", " / "));
+    QuitProgram(1);
+  }
+  const char* icon = e.severity == lang::Severity::Warning ? "!" : static_cast<int>(e.severity) >= 2 ? "STOP" : "i";
+  std::vector<Value> rows;
+  for (const std::string& b : classicButtons(e.canDefault, e.canRetry))
+    rows.push_back(Value::array({Value(b), Value(static_cast<long long>(b.size() + 4)), Value(0),
+                                 Value("cRet := '" + b + "', oProjekt:Ende := .T.")}));
+  std::string answer;
+  {
+    lang::PrivateScope scope;
+    const Value a = dialogs::runMessageBox(std::string(icon) + " " + tRaisedMessage, Value::array(std::move(rows)));
+    answer = a.isText() ? a.text() : std::string();
+  }
+  if (answer == "Wiederholen") return Value(true);
+  if (answer == "Ignorieren") return Value(false);
+  if (answer == "Abbrechen") throw lang::RuntimeError(err);  // to the nearest recovery point
+  QuitProgram(1);  // OK, Beenden, or the box closed
+}
+
 Value QxStandardEH(const lang::ErrorRef& err) {
   const lang::ErrorInfo& e = *err;
-  const bool classic = classicHandler();
-  if (!classic) {
-    Value loop;
-    if (lang::tryGetVariable("aErrorLOOP", loop) && loop.isArray() && loop.arr().items.size() == 3) {
-      auto& items = loop.arr().items;
-      items[0] = Value(items[0].isNumber() ? items[0].asInt() + 1 : 1);
-      QxErrorLogKommentar(shown(items[1]), shown(items[2]));
-      return Value(false);
-    }
+  // The developers' handler with the start switch /ERRORSYS.
+  if (classicHandler()) return StandardEH(err);
+  Value loop;
+  if (lang::tryGetVariable("aErrorLOOP", loop) && loop.isArray() && loop.arr().items.size() == 3) {
+    auto& items = loop.arr().items;
+    items[0] = Value(items[0].isNumber() ? items[0].asInt() + 1 : 1);
+    QxErrorLogKommentar(shown(items[1]), shown(items[2]));
+    return Value(false);
   }
   // The runtime's codes of a division by zero, an open error (32: another
   // process holds the file) and a refused append lock.
@@ -452,10 +489,6 @@ Value QxStandardEH(const lang::ErrorRef& err) {
   tRaisedMessage = fullMessage(e, tRaisedStack);
   tRaisedTrace = Value();
   lang::tryGetVariable("CP_QXLOGEINTRAG", tRaisedTrace);
-  if (classic) {
-    shell::message(textutil::replaceAll(tRaisedMessage, ";", "\r"));
-    if (e.canDefault) return Value(false);
-  }
   throw lang::RuntimeError(err);
 }
 

@@ -350,7 +350,7 @@ int startWatch(const Value& haupt) {
   if (!Qxfile(dataDir + "QXWATCH.INI") ||
       !(has(lang::upperText(publicText("cp_para")), "QXWATCH=ON") || has(start, "/WATCH=ON")))
     return 0;
-  if (!lang::findClass("QXWATCH") && !lang::isFunction("QXWATCH")) {
+  if (!lang::isFunction("QXWATCH")) {
     logLine("Programmteil QXWATCH nicht vorhanden");
     return 0;
   }

@@ -17,7 +17,9 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/dir.h"
 #include "platform/os/os_testutil.h"
+#include "platform/table/workarea.h"
 #include "qxfibu/shell/shell.h"
 
 namespace qx::shell {
@@ -202,6 +204,101 @@ TEST(ShellHardcopy, PrintDrawsTheWindowFromItsParts) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Benutzer: Demo-Buchhalter (001)"), texts.end());
   EXPECT_EQ(std::find(texts.begin(), texts.end(), "versteckt"), texts.end());
   EXPECT_EQ(job.title, "QXHARDCOPY");
+}
+
+
+// The entry of each open work area: alias, record number, index order and
+// key, or " EOF()"; the held locks; the table's file name; and the fallback
+// when the key is no text.  The log's arguments block tells objects from
+// other values.
+TEST(ShellErrorLog, OpenWorkAreasAndArguments) {
+  os::test::TempDir t;
+  os::test::EnvGuard env;
+  env.set("QX_DRIVE_W", t.path());
+  lang::evalCommand("DBCREATE('W:\\KONTEN', {{'NR','C',6,0},{'BETRAG','N',8,2}})");
+  lang::evalCommand("DBUSEAREA(.T., , 'W:\\KONTEN', 'KONTEN', .T.)");
+  lang::evalCommand("KONTEN->(DBAPPEND()), KONTEN->NR := '4711', KONTEN->(DBAPPEND()), KONTEN->NR := '0815'");
+  lang::evalCommand("KONTEN->(DBUNLOCK()), KONTEN->(ORDCREATE('W:\\KONTEN1', , 'NR'))");
+  lang::evalCommand("KONTEN->(ORDCREATE('W:\\KONTEN2', , 'BETRAG')), KONTEN->(ORDSETFOCUS(1))");
+  lang::evalCommand("KONTEN->(DBGOTO(1)), KONTEN->(DBRLOCK(1)), KONTEN->(DBRLOCK(2))");
+  struct Case {
+    const char* setup;
+    const char* entry;
+  } cases[] = {
+      {"KONTEN->(ORDSETFOCUS(1)), KONTEN->(DBGOTO(1))", "\r\nKONTEN          1 Index 1 4711   Lock      1 Lock      2 KONTEN.DBF"},
+      {"KONTEN->(DBGOTO(3))", "\r\nKONTEN          3 EOF() Lock      1 Lock      2 KONTEN.DBF"},
+      // What was appended before the failure stays.
+      {"KONTEN->(ORDSETFOCUS(2)), KONTEN->(DBGOTO(1))",
+       "\r\nKONTEN          1\r\nKONTEN          1 Fehler im Fehler-Report"},
+  };
+  for (const Case& c : cases) {
+    lang::evalCommand(c.setup);
+    const table::WorkArea* a = table::areaByAlias("KONTEN");
+    ASSERT_NE(a, nullptr);
+    std::string entry = ErrorLog_Rlock("KONTEN", Value(a->order()), Value(static_cast<long long>(a->recno())), "");
+    EXPECT_EQ(entry.substr(0, std::string(c.entry).size()), c.entry) << c.setup << "\n" << entry;
+  }
+  lang::evalCommand("KONTEN->(ORDSETFOCUS(1)), KONTEN->(DBGOTO(1))");
+  lang::ErrorInfo e;
+  e.severity = lang::Severity::Error;
+  e.description = "Probe";
+  e.args = {Value("x"), Value(lang::ObjectRef(std::make_shared<lang::Object>()))};
+  const std::string log = errorLogText(e, "Fehler PROBE/0", {{"QXPROBE", 12}, {"MAIN", 3}});
+  EXPECT_NE(log.find("oError:args         :           -> VALTYPE: C \r\n VALUE: x  \r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("-> VALTYPE: O \r\n CLASS: "), std::string::npos) << log;
+  EXPECT_NE(log.find("Aufgerufen von QXPROBE(12) \r\nAufgerufen von MAIN(3) \r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\r\n1 Dateie(n) Aktuell offen\r\n\r\nKONTEN          1 Index 1 4711"), std::string::npos) << log;
+  e.args.clear();
+  EXPECT_NE(errorLogText(e, "", {}).find("oError:args         :            -> NIL\r\noError:canDefault   : .F. \r\n"),
+            std::string::npos);
+  lang::evalCommand("KONTEN->(DBCLOSEAREA())");
+}
+
+
+// The quick-search hooks where the full-text search library is not there:
+// nothing is searched (one line in QXERROR.LOG of the current folder), the
+// search hooks give 9 with n_lkey 0 (PERS_XSUCHE leaves it), A_XSUCHE takes
+// the article number, and a position hook without a hit leaves its table at
+// the end.
+TEST(ShellQuickSearch, HooksWithoutTheFullTextSearch) {
+  os::test::TempDir t;
+  os::test::EnvGuard env;
+  env.set("QX_DRIVE_W", t.path());
+  struct CurrentFolder {
+    std::string was = os::currentDirectory();
+    ~CurrentFolder() {
+      std::error_code ec;
+      os::setCurrentDirectory(was, ec);
+    }
+  } folder;
+  std::error_code ec;
+  ASSERT_TRUE(os::setCurrentDirectory("W:\\", ec)) << ec.message();
+  test::PublicsKept kept({"c_hwahl", "n_lkey", "cSuchWert", "oMV"});
+  setPublic("c_hwahl", Value("5/1"));
+  setPublic("oMV", Value());
+  setPublic("cSuchWert", Value(""));
+  for (const char* table : {"ART", "KUNDE", "LIEF", "PERS"}) {
+    lang::evalCommand(std::string("DBCREATE('W:\\") + table + "', {{'ARTNR','C',8,0},{'KNR','C',6,0},{'LNR','C',6,0}})");
+    lang::evalCommand(std::string("DBUSEAREA(.T., , 'W:\\") + table + "', '" + table + "')");
+    lang::evalCommand(std::string(table) + "->(DBAPPEND()), " + table + "->ARTNR := 'A-100', " + table +
+                      "->KNR := '10001', " + table + "->(DBUNLOCK()), " + table + "->(DBGOTO(1))");
+  }
+  struct Case {
+    int (*hook)();
+    long long keyAfter;
+  } searches[] = {{A_XSUCHE, 0}, {KD_XSUCHE, 0}, {L_XSUCHE, 0}, {PERS_XSUCHE, 27}};
+  for (const Case& c : searches) {
+    setPublic("n_lkey", Value(27));
+    EXPECT_EQ(c.hook(), 9);
+    EXPECT_EQ(publicValue("n_lkey").asInt(), c.keyAfter);
+  }
+  EXPECT_EQ(publicValue("cSuchWert").text(), "A-100   ");
+  for (auto position : {A_XPOS, KD_XPOS, L_XPOS, PERS_XPOS}) EXPECT_EQ(position(), "");
+  for (const char* table : {"ART", "KUNDE", "LIEF", "PERS"}) {
+    EXPECT_TRUE(table::areaByAlias(table)->eof()) << table;
+    lang::evalCommand(std::string(table) + "->(DBCLOSEAREA())");
+  }
+  EXPECT_NE(os::test::readFile(t / "QXERROR.LOG").find("Programmteil xFind_werte nicht vorhanden"), std::string::npos);
 }
 
 }  // namespace

@@ -204,12 +204,14 @@ TEST_F(QxfwinRun, HardcopyPrintsTheMainWindow) {
 // The title refresh asked twice before the next event turn runs once, in
 // the main loop, with the clerk's count of open entries (a test run with
 // /TES builds it here and appends the time); the version of the demo's mask
-// tables matches the program's.
+// tables matches the program's, and the version window shows them.
 TEST_F(QxfwinRun, TitleRefreshAndVersion) {
   const std::string script =
       "GuiTestScript({" + std::string(kLogin) +
       ", {\"EVAL\", \"QxAnzahlEmail(), QxAnzahlEmail(), QxStrfile(QxVersion(), 'R:\\VERS.TXT', .F.)\"}, 13, "
-      "{\"EVAL\", \"QxStrfile(oQXHaupt:title, 'R:\\OUT.TXT', .F.)\"}, {\"MENUBAR\", \"System\", \"Ende\"}})";
+      "{\"EVAL\", \"QxStrfile(oQXHaupt:title, 'R:\\OUT.TXT', .F.)\"}, {\"MENUBAR\", \"System\", \"Version\"}, "
+      "{\"EVAL\", \"QxStrfile(GuiTestDump(GuiActiveWindow()), 'R:\\WIN.TXT', .F.)\"}, 27, "
+      "{\"MENUBAR\", \"System\", \"Ende\"}})";
   ASSERT_EQ(run("/TES/KERNEL=1", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string title = read("OUT.TXT");
   const std::string suffix = "  (Demo-Buchhalter E-Mail 0).";
@@ -217,6 +219,11 @@ TEST_F(QxfwinRun, TitleRefreshAndVersion) {
   EXPECT_EQ(title.find(suffix), title.rfind(suffix)) << title;
   EXPECT_EQ(title.size() - title.find(suffix) - suffix.size(), 8u) << title;  // HH:MM:SS
   EXPECT_EQ(read("VERS.TXT"), "Version 2018.03b");
+  // The version window: the demo's mask QXVERSION shows the lines.
+  const std::string window = read("WIN.TXT");
+  for (const char* line : {"caption=\"Version\"", "Version Qx5Win32      : 2018.03b", "Menu/Suche    : 2018.03b",
+                           "Eingabemaske  : 2018.03b", "Letzter Indexlauf     : Datei QXINDEX.LOG nicht vorhanden"})
+    EXPECT_NE(window.find(line), std::string::npos) << line << "\n" << window;
 }
 
 // With DRAGDROP in the company INI the main window takes dropped files:
@@ -230,6 +237,44 @@ TEST_F(QxfwinRun, DropZoneFromTheCompanyIni) {
                              "{\"MENUBAR\", \"System\", \"Ende\"}})";
   ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   EXPECT_EQ(read("OUT.TXT"), "{\"R:\\a.txt\",\"R:\\b c.txt\"}");
+}
+
+// The first start of a company with ABFRAGE-DEFAULT-WERTE-BEI-START: the
+// message, the settings mask on the system record and the question; "Ja"
+// offers it again at the next start, "Nein" writes QxDefault.ok, after
+// which the start asks nothing.
+TEST_F(QxfwinRun, FirstStartOffersTheCompanySettings) {
+  std::string ini = read("QX5/FIRMA1/QXFIRMA.INI");
+  ini += "\r\nABFRAGE-DEFAULT-WERTE-BEI-START=\"ON\"\r\n";
+  os::test::writeFile(dir_ / "QX5/FIRMA1/QXFIRMA.INI", ini);
+  const std::string log = "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .T.)\"}";
+  for (const char* answer : {"Ja", "Nein"}) {
+    const std::string script = "GuiTestScript({" + std::string(kLogin) + ", " + log + ", 13, " + log + ", 27, " + log +
+                               ", {\"CLICK\", \"" + answer + "\"}, {\"MENUBAR\", \"System\", \"Ende\"}})";
+    ASSERT_EQ(run("", script), 0) << answer << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    const std::string shown = read("LOG.TXT");
+    EXPECT_NE(shown.find("Firmenspezifische Eintragungen vorzunehmen!"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Firmeneinstellungen"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("FRAGE JN"), std::string::npos) << shown;
+    EXPECT_EQ(has("QX5/FIRMA1/QxDefault.ok"), std::string(answer) == "Nein") << answer;
+    std::filesystem::remove(dir_ / "LOG.TXT");
+  }
+  EXPECT_NE(read("QX5/FIRMA1/QxDefault.ok").find(" 001"), std::string::npos) << read("QX5/FIRMA1/QxDefault.ok");
+  ASSERT_EQ(run("", "GuiTestScript({" + std::string(kLogin) + ", " + log + ", {\"MENUBAR\", \"System\", \"Ende\"}})"), 0)
+      << output_;
+  EXPECT_EQ(read("LOG.TXT").find("Firmenspezifische"), std::string::npos) << read("LOG.TXT");
+}
+
+// With /ERRORSYS the developers' handler shows the error in a message box
+// (OK ends with exit code 1) and writes no error log; without anybody to
+// answer it, the message goes to QXERROR.LOG and the program ends at once.
+TEST_F(QxfwinRun, DevelopersHandler) {
+  ASSERT_EQ(run("/ERRORSYS/X=QxNichtDa(1)", "GuiTestScript({{\"CLICK\", \"OK\"}})"), 1) << output_;
+  EXPECT_FALSE(has("TEMP/QXFIBU_ERROR.LOG"));
+  EXPECT_EQ(read("QX5/FIRMA1/QXERROR.LOG").find("QxNichtDa"), std::string::npos);  // the box showed it
+  ASSERT_EQ(run("/ERRORSYS/X=QxNichtDa(2)", ""), 1) << output_;
+  EXPECT_FALSE(has("TEMP/QXFIBU_ERROR.LOG"));
+  EXPECT_NE(read("QX5/FIRMA1/QXERROR.LOG").find("QxNichtDa"), std::string::npos) << read("QX5/FIRMA1/QXERROR.LOG");
 }
 
 }  // namespace

@@ -161,6 +161,12 @@ Value QxStandardEH(const lang::ErrorRef& err);
 // comment step and the report files, then the end with exit code 1.
 [[noreturn]] void reportError(const lang::ErrorRef& err);
 std::string ErrorMessage(const lang::ErrorInfo& e);
+// The developers' handler (start switch /ERRORSYS): a message box whose
+// buttons follow the error's options (the captions, in order); Retry
+// answers true, Ignore false, Cancel throws the error on, OK and Abort end
+// the program with exit code 1.  It writes no error log.
+std::vector<std::string> classicButtons(bool canDefault, bool canRetry);
+Value StandardEH(const lang::ErrorRef& err);
 std::string LineSplit(std::string_view text, std::size_t width);
 std::string DefFehlerText(const Value& x1, const Value& x2 = {}, const Value& x3 = {}, bool lineEnd = true);
 // The call stack of an error: procedure names and lines, innermost first.

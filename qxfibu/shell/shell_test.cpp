@@ -174,5 +174,17 @@ TEST(ShellErrorHandler, ReportFiles) {
   EXPECT_EQ(os::test::readFile(t / "TEMP/QXFIBU_ERROR.LOG"), "Info-> \r\nZweiter");
 }
 
+
+TEST(ShellErrorHandler, ButtonsOfTheDevelopersHandler) {
+  struct Case {
+    bool canDefault, canRetry;
+    std::vector<std::string> buttons;
+  } cases[] = {{true, true, {"Beenden", "Wiederholen", "Ignorieren"}},
+               {false, true, {"Wiederholen", "Abbrechen"}},
+               {true, false, {"OK", "Abbrechen"}},
+               {false, false, {"OK"}}};
+  for (const Case& c : cases) EXPECT_EQ(classicButtons(c.canDefault, c.canRetry), c.buttons);
+}
+
 }  // namespace
 }  // namespace qx::shell

@@ -73,6 +73,9 @@ TEST(QxHauptQt, MainWindowShowsTheMenuBarOfTheCompany) {
       if (w && w->status() == 1) w->destroy();
     }
   } closer{window};
+  // As in the program, the window is on the screen before it gets its menu
+  // bar (the login runs in between).
+  b->sync();
   lang::ArgList barArgs{haupt};
   Value bar = lang::objectCall(lang::callFunction("GuiMenuBar"), "new", barArgs.args());
   lang::ArgList none{};
