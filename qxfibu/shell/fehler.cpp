@@ -6,6 +6,7 @@
 // night or monitor run, or a run without a display, logs and ends at once.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <ctime>
 #include <stdexcept>
 
@@ -434,14 +435,34 @@ std::vector<std::string> classicButtons(bool canDefault, bool canRetry) {
   return {"OK"};
 }
 
-Value StandardEH(const lang::ErrorRef& err) {
-  const lang::ErrorInfo& e = *err;
+namespace {
+
+// The runtime's codes that both handlers answer at once: a division by zero
+// gets 0, an open error 32 (another process holds the file) and a refused
+// append lock take their default outcome.
+std::optional<Value> earlyAnswer(const lang::ErrorInfo& e) {
   if (e.genCode == lang::kGenZeroDiv) return Value(0);
   if (e.genCode == lang::kGenOpen && e.osCode == 32 && e.canDefault) return Value(false);
   if (e.genCode == lang::kGenAppendLock && e.canDefault) return Value(false);
+  return std::nullopt;
+}
+
+// Keeps what the report needs of an error while it is raised: its message
+// with the call stack, and the trace of the last calls.
+void noteRaised(const lang::ErrorRef& err) {
   tRaised = err;
   tRaisedStack = lang::callStack();
-  tRaisedMessage = fullMessage(e, tRaisedStack);
+  tRaisedMessage = fullMessage(*err, tRaisedStack);
+  tRaisedTrace = Value();
+  lang::tryGetVariable("CP_QXLOGEINTRAG", tRaisedTrace);
+}
+
+}  // namespace
+
+Value StandardEH(const lang::ErrorRef& err) {
+  const lang::ErrorInfo& e = *err;
+  if (auto early = earlyAnswer(e)) return *early;
+  noteRaised(err);
   // Nobody can answer: the message goes to QXERROR.LOG and the program
   // ends (a retry that nobody decides could go on for ever).
   if (!dialogs::guiBoxesShown() || QxOhneBenutzer()) {
@@ -476,19 +497,11 @@ Value QxStandardEH(const lang::ErrorRef& err) {
     QxErrorLogKommentar(shown(items[1]), shown(items[2]));
     return Value(false);
   }
-  // The runtime's codes of a division by zero, an open error (32: another
-  // process holds the file) and a refused append lock.
-  if (e.genCode == lang::kGenZeroDiv) return Value(0);
-  if (e.genCode == lang::kGenOpen && e.osCode == 32 && e.canDefault) return Value(false);
-  if (e.genCode == lang::kGenAppendLock && e.canDefault) return Value(false);
+  if (auto early = earlyAnswer(e)) return *early;
   // Every other error: its message is composed now; the error then travels
   // as an exception.  A local trap of the code that raised it may catch it;
   // otherwise it reaches the program's top, which reports it (reportError).
-  tRaised = err;
-  tRaisedStack = lang::callStack();
-  tRaisedMessage = fullMessage(e, tRaisedStack);
-  tRaisedTrace = Value();
-  lang::tryGetVariable("CP_QXLOGEINTRAG", tRaisedTrace);
+  noteRaised(err);
   throw lang::RuntimeError(err);
 }
 

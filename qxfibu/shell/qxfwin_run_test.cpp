@@ -277,5 +277,18 @@ TEST_F(QxfwinRun, DevelopersHandler) {
   EXPECT_NE(read("QX5/FIRMA1/QXERROR.LOG").find("QxNichtDa"), std::string::npos) << read("QX5/FIRMA1/QXERROR.LOG");
 }
 
+// The maker's outside libraries asked at start are looked up by name:
+// absent, each leaves one line in QXERROR.LOG of the company and the
+// session runs as usual.
+TEST_F(QxfwinRun, AbsentOutsideLibrariesAreLogged) {
+  os::test::writeFile(dir_ / "QX5/FIRMA1/QXWATCH.INI", "[PARAMETER]\r\n");
+  ASSERT_EQ(run("/WATCH=ON/MEMCHECK", "GuiTestScript({" + std::string(kLogin) + ", {\"MENUBAR\", \"System\", \"Ende\"}})"),
+            0)
+      << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  const std::string log = read("QX5/FIRMA1/QXERROR.LOG");
+  for (const char* line : {"Programmteil QXWATCH nicht vorhanden", "Programmteil memwatch nicht vorhanden"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
+
 }  // namespace
 }  // namespace qx::shell
