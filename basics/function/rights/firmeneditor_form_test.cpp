@@ -242,5 +242,34 @@ TEST_F(CompanyEditorForm, ReadingTheMasksAgainAddsTheRowsOfTheirCommands) {
   });
 }
 
+// F4 in the groups list removes the group under the cursor after the
+// confirmation mask "SPERR LOESCH GR": its rows go in every company, its
+// row stays marked "1" for the next activation; "Abbruch" keeps all.
+TEST_F(CompanyEditorForm, RemovingTheGroupUnderTheCursorAfterItsConfirmation) {
+  struct Case {
+    const char* what;
+    Value answer;
+    const char* groupRows;  // key1 key2 of SPGR
+    std::size_t commandRows;
+  } cases[] = {{"confirmed", click("Ok"), "GM 1V U002 ", 12}, {"Abbruch in the mask", click("Abbruch"), "GM GV U002 ", 18}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    os::test::inFreshProcess([&] {
+      install();
+      run({key(kDown), key(kF + 4), c.answer, key(27)});
+      std::string groups;
+      table::WorkArea* g = table::areaByAlias("SPGR");
+      g->setOrder(0);
+      for (g->goTop(); !g->eof(); g->skip(1)) groups += g->get("KEY1").text() + rights::trimmed(g->get("KEY2").text()) + " ";
+      EXPECT_EQ(groups, c.groupRows);
+      const std::vector<std::string> all = test::commandRows(true);
+      EXPECT_EQ(all.size(), c.commandRows);
+      if (c.commandRows == 12) {
+        for (const std::string& r : all) EXPECT_EQ(r.find("GV "), std::string::npos) << r;
+      }
+    });
+  }
+}
+
 }  // namespace
 }  // namespace qx
