@@ -9,6 +9,26 @@
 
 namespace qx::table {
 
+namespace {
+constexpr std::size_t kLargeFrom = 2 * CacheArena::kRegion;
+}
+
+void* allocateLarge(std::size_t bytes) {
+  if (bytes < kLargeFrom) return ::operator new(bytes);
+  const std::size_t size = (bytes + CacheArena::kRegion - 1) / CacheArena::kRegion * CacheArena::kRegion;
+  void* p = std::aligned_alloc(CacheArena::kRegion, size);
+  if (!p) throw std::bad_alloc();
+  os::adviseHugePages(p, size);
+  return p;
+}
+
+void freeLarge(void* p, std::size_t bytes) noexcept {
+  if (bytes < kLargeFrom)
+    ::operator delete(p);
+  else
+    std::free(p);
+}
+
 CacheArena::~CacheArena() {
   for (char* r : regions_) std::free(r);
 }

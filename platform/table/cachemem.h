@@ -41,6 +41,23 @@ class CacheArena {
   char* end_ = nullptr;
 };
 
+// Memory for the large arrays of an index build, which its sort and its
+// tree writing reach all over: from 4 MiB on in whole 2 MiB regions advised
+// for huge pages, below that from the heap.
+void* allocateLarge(std::size_t bytes);
+void freeLarge(void* p, std::size_t bytes) noexcept;
+
+template <class T>
+struct LargeAllocator {
+  using value_type = T;
+  LargeAllocator() = default;
+  template <class U>
+  LargeAllocator(const LargeAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { freeLarge(p, n * sizeof(T)); }
+  friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+};
+
 // The deleter of a piece held in a std::unique_ptr.
 struct ArenaPiece {
   CacheArena* arena = nullptr;

@@ -24,13 +24,13 @@ std::size_t commonPrefix(const char* keys, std::size_t keySize, std::size_t n) {
 // Least significant byte first; a pass where every entry has the same byte
 // changes nothing and is skipped.  Stable, so runs of equal prefixes keep the
 // input order.
-void radixSort(std::vector<SortEntry>& e) {
+void radixSort(SortEntries& e) {
   const std::size_t n = e.size();
   std::vector<std::array<std::size_t, 256>> counts(8);
   for (auto& c : counts) c.fill(0);
   for (const SortEntry& x : e)
     for (int b = 0; b < 8; ++b) ++counts[static_cast<std::size_t>(b)][(x.prefix >> (8 * b)) & 0xff];
-  std::vector<SortEntry> tmp(n);
+  SortEntries tmp(n);
   for (int b = 0; b < 8; ++b) {
     auto& c = counts[static_cast<std::size_t>(b)];
     if (std::find(c.begin(), c.end(), n) != c.end()) continue;
@@ -48,10 +48,9 @@ void radixSort(std::vector<SortEntry>& e) {
 
 }  // namespace
 
-std::vector<SortEntry> sortKeys(const char* keys, std::size_t keySize, const std::uint32_t* recs, std::size_t n,
-                                bool unique) {
+SortEntries sortKeys(const char* keys, std::size_t keySize, const std::uint32_t* recs, std::size_t n, bool unique) {
   const std::size_t common = commonPrefix(keys, keySize, n);
-  std::vector<SortEntry> e(n);
+  SortEntries e(n);
   for (std::size_t i = 0; i < n; ++i) {
     const auto* k = reinterpret_cast<const std::uint8_t*>(keys + i * keySize);
     std::uint64_t v = 0;

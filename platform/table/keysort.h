@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/table/cachemem.h"
+
 namespace qx::table {
 
 // A key in the sort: eight key bytes behind the part every key shares (as a
@@ -15,6 +17,7 @@ struct SortEntry {
   std::uint32_t rec;
   std::uint32_t idx;
 };
+using SortEntries = std::vector<SortEntry, LargeAllocator<SortEntry>>;
 
 // Sorts n keys of keySize bytes each (key i at keys + i * keySize, its record
 // recs[i]) by their bytes, equal keys by record number.  unique: of equal keys
@@ -23,7 +26,6 @@ struct SortEntry {
 // The eight-byte prefixes are radix-sorted (passes over bytes that all keys
 // share are skipped); only runs of equal prefixes look at the rest of the key,
 // so the work grows with n, not n log n, for keys that differ early.
-std::vector<SortEntry> sortKeys(const char* keys, std::size_t keySize, const std::uint32_t* recs, std::size_t n,
-                                bool unique);
+SortEntries sortKeys(const char* keys, std::size_t keySize, const std::uint32_t* recs, std::size_t n, bool unique);
 
 }  // namespace qx::table

@@ -162,8 +162,8 @@ void NtxBuilder::reserve(std::size_t n) {
 void NtxBuilder::add(std::string_view key, std::uint32_t recno) {
   std::size_t ks = static_cast<std::size_t>(spec_.keySize);
   std::size_t n = std::min(ks, key.size());
-  keys_.append(key.data(), n);
-  keys_.append(ks - n, ' ');
+  keys_.insert(keys_.end(), key.data(), key.data() + n);
+  keys_.insert(keys_.end(), ks - n, ' ');
   recs_.push_back(recno);
 }
 
@@ -207,7 +207,7 @@ class PageWriter {
 // Writes the tree bottom-up, level by level: the entries (with child pages
 // on upper levels) are cut into pages of nearly equal fill; the entry
 // between two pages goes one level up.  Gives the root page.
-std::uint32_t writeLevels(PageWriter& out, const std::vector<SortEntry>& e, const char* kb, std::size_t kss,
+std::uint32_t writeLevels(PageWriter& out, const SortEntries& e, const char* kb, std::size_t kss,
                           int maxItems) {
   std::vector<std::uint32_t> pc, pr;
   std::string pk;
@@ -250,7 +250,7 @@ std::uint32_t writeLevels(PageWriter& out, const std::vector<SortEntry>& e, cons
 void NtxBuilder::write(std::string_view path) {
   const std::size_t kss = static_cast<std::size_t>(spec_.keySize);
   const int maxItems = maxItemsFor(spec_.keySize);
-  std::vector<SortEntry> e = sortKeys(keys_.data(), kss, recs_.data(), recs_.size(), spec_.unique);
+  SortEntries e = sortKeys(keys_.data(), kss, recs_.data(), recs_.size(), spec_.unique);
 
   std::error_code ec;
   os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);

@@ -100,8 +100,8 @@ class NtxBuilder {
 
  private:
   IndexSpec spec_;
-  std::string keys_;
-  std::vector<std::uint32_t> recs_;
+  std::vector<char, LargeAllocator<char>> keys_;  // the keys, keySize bytes each
+  std::vector<std::uint32_t, LargeAllocator<std::uint32_t>> recs_;
 };
 
 class NtxIndex {
