@@ -1,5 +1,5 @@
-// The standard dialogs headless: a message box opened as a window of the
-// GUI layer and answered by the scripted driver, the display box taking
+// The standard dialogs headless: a message box opened (as a plain window of
+// the GUI layer and as a form) and answered by the scripted driver, the display box taking
 // lines, and a progress object counted by a worker while it is read.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "basics/function/dialogs/dialogs.h"
+#include "basics/function/dialogs/msgbox.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fortschritt.h"
 #include "platform/gui/driver.h"
@@ -19,18 +20,28 @@ namespace {
 
 using qx::lang::Value;
 
-// Opens the "JN" box and answers it with a click on "Nein".
+// Opens the "JN" box and answers it with a click on "Nein": as the plain
+// dialog of the GUI layer (0) and as the form the form runtime runs (1),
+// which every caller gets.
 void BM_MessageBoxOpenedAndAnswered(benchmark::State& state) {
+  const bool form = state.range(0) == 1;
+  qx::dialogs::setFormBoxes(form);
   qx::gui::driver::useVirtualClock(36000);
   Value step = Value::array({Value::array({Value("CLICK"), Value("Nein")})});
   for (auto _ : state) {
     qx::gui::driver::script(step);
-    benchmark::DoNotOptimize(qx::QxMsgBox("Wirklich l\xF6schen ?", Value("JN")));
+    Value answer = qx::QxMsgBox("Wirklich l\xF6schen ?", Value("JN"));
+    if (!answer.isText() || answer.text() != "N") {
+      state.SkipWithError("the box did not answer \"N\"");
+      break;
+    }
   }
   qx::gui::driver::useRealClock();
+  qx::dialogs::setFormBoxes(true);
   qx::dialogs::reset();
+  state.SetLabel(form ? "form" : "plain dialog");
 }
-BENCHMARK(BM_MessageBoxOpenedAndAnswered)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MessageBoxOpenedAndAnswered)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A worker counts 100,000 units on a progress object while another thread
 // reads it as the window's refresh does (count line, estimate, every

@@ -112,12 +112,22 @@ std::string trimmedOfBlanks(const std::string& s) {
   return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-std::mutex lookupMutex;
-ShownCaptionLookup shownCaptionLookup;
+// Made on first use: the layer that registers the lookup does so while the
+// library loads, possibly before this file's own statics are initialised
+// (a namespace-scope std::function would then be reset behind it).
+struct LookupSlot {
+  std::mutex mutex;
+  ShownCaptionLookup lookup;
+};
+LookupSlot& lookupSlot() {
+  static auto* slot = new LookupSlot;  // never destroyed: used until exit
+  return *slot;
+}
 
 ShownCaptionLookup currentLookup() {
-  std::lock_guard lock(lookupMutex);
-  return shownCaptionLookup;
+  LookupSlot& s = lookupSlot();
+  std::lock_guard lock(s.mutex);
+  return s.lookup;
 }
 
 bool showsCaption(Part& p, const std::string& name, const ShownCaptionLookup& lookup) {
@@ -220,8 +230,9 @@ void wait(std::int64_t hundredths) {
 }
 
 ShownCaptionLookup setShownCaptionLookup(ShownCaptionLookup lookup) {
-  std::lock_guard lock(lookupMutex);
-  std::swap(shownCaptionLookup, lookup);
+  LookupSlot& s = lookupSlot();
+  std::lock_guard lock(s.mutex);
+  std::swap(s.lookup, lookup);
   return lookup;
 }
 

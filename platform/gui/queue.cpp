@@ -153,9 +153,12 @@ int GuiThread::peekCode() const {
 }
 
 int GuiThread::clearKeyboard() {
+  return discardIf([](const Event& e) { return e.code == ev::kKeyboard; });
+}
+
+int GuiThread::discardIf(const std::function<bool(const Event&)>& pick) {
   std::lock_guard lock(mutex_);
-  auto it = std::remove_if(queue_.begin(), queue_.end(),
-                           [](const Event& e) { return e.code == ev::kKeyboard; });
+  auto it = std::remove_if(queue_.begin(), queue_.end(), pick);
   int n = static_cast<int>(queue_.end() - it);
   queue_.erase(it, queue_.end());
   size_.store(queue_.size(), std::memory_order_release);

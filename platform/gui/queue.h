@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -64,6 +65,9 @@ class GuiThread {
   int peekCode() const;
   // Removes pending keyboard events; returns how many.
   int clearKeyboard();
+  // Removes the pending events the test picks (those of a window that has
+  // ended, say); returns how many.
+  int discardIf(const std::function<bool(const Event&)>& pick);
   std::size_t pending() const;
   // The last event this thread fetched (readable from any thread).
   Event lastFetched() const;

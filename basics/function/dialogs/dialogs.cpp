@@ -301,7 +301,7 @@ class HeadlessDialogs final : public DialogHooks {
 
   // With the colours, the wait time and the wait function of the form.
   Value messageBoxFull(std::string_view text, const Value& buttons, const Value& colour, const Value& textColour,
-                       const Value& waitTime, const Value& waitFunction) {
+                       const Value& waitTime, const Value& waitFunction) override {
     showing("QxMsgBox", text);
     {
       std::lock_guard lock(state().mu);
@@ -311,7 +311,7 @@ class HeadlessDialogs final : public DialogHooks {
     }
     if (dialogs::formBoxes())
       return dialogs::QxMsgBoxForm(Value(std::string(text)), buttons, colour, textColour, waitTime, waitFunction);
-    return dialogs::runMessageBox(text, buttons);
+    return dialogs::runMessageBox(text, buttons, colour, textColour, waitTime, waitFunction);
   }
 
   Value inputBox(const Value& value, std::string_view label, std::string_view title) override {
@@ -324,7 +324,9 @@ class HeadlessDialogs final : public DialogHooks {
 
   // With every argument of QxEingabe (value, label, length, decimals, width,
   // title, font, text colour, picture).
-  Value inputBoxFull(const lang::Values& a) {
+  Value inputBoxFull(const lang::Values& args) override {
+    lang::Values a(9);
+    for (std::size_t i = 0; i < args.size() && i < a.size(); ++i) a[i] = args[i];
     const Value& value = a[0];
     const std::string label = a[1].isText() ? a[1].text() : std::string("Eingabe");
     const std::string title = a[5].isText() ? a[5].text() : std::string("Eingabe");
@@ -455,12 +457,12 @@ QX_FUNCTION(CRTBOX) {
 }
 
 // QxMsgBox(cMsgText, aMsgButton, nMsgFarbe, nMsgFarbeSchrift, nMsgWaitTime,
-// cMsgWaitFunction): the headless dialogs take all six; other installed
-// dialogs the text and the buttons.
+// cMsgWaitFunction): all six reach the installed dialogs (those in front of
+// the headless ones pass them on).
 QX_FUNCTION(QxMsgBox) {
-  if (qx::dialogHooks() == &qx::headless())
-    return qx::headless().messageBoxFull(qx::textOr(args[0]), args[1], args[2], args[3], args[4], args[5]);
-  return qx::QxMsgBox(qx::textOr(args[0]), args[1]);
+  qx::DialogHooks* h = qx::dialogHooks();
+  if (!h) return qx::Value(1);
+  return h->messageBoxFull(qx::textOr(args[0]), args[1], args[2], args[3], args[4], args[5]);
 }
 
 // QxEingabe(xFeld, cFeldText, nFeldLaenge, nNachKomma, nMaskenBreite,
@@ -472,8 +474,8 @@ QX_FUNCTION(QxEingabe) {
     qx::QxMsgBox("Falsche Variable (Num oder Char) !");
     return qx::Value();
   }
-  if (qx::dialogHooks() == &qx::headless()) return qx::headless().inputBoxFull(a);
-  return qx::InputBox(a[0], qx::textOr(a[1], "Eingabe"), qx::textOr(a[5], "Eingabe"));
+  qx::DialogHooks* h = qx::dialogHooks();
+  return h ? h->inputBoxFull(a) : a[0];
 }
 
 // QXMENU(mask [, "/OBJ", parent, owner, title]): with "/OBJ" the classic

@@ -29,8 +29,8 @@ inline bool libraryFunction(const char* name) {
   return false;
 }
 
-// A form run headless with the library's element builders, the dialogs
-// shown as forms.
+// A form run headless with the library's element builders (the dialogs
+// are shown as forms).
 class RealFormTest : public forms::test::FormRunTest {
  protected:
   void SetUp() override {
@@ -38,11 +38,6 @@ class RealFormTest : public forms::test::FormRunTest {
     if (!libraryFunction("Projekt_QxDialog") || !libraryFunction("Projekt_QxStatic"))
       GTEST_SKIP() << "the form element builders are not in this library";
     forms::setBuilderModule("QXVYKBASICS");
-    setFormBoxes(true);
-  }
-  void TearDown() override {
-    setFormBoxes(false);
-    FormRunTest::TearDown();
   }
 };
 

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/dialogs/msgbox.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "platform/gui/runtime.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 
@@ -122,7 +124,9 @@ Value QxEingabe(Value xFeld, Value cFeldText, Value nFeldLaenge, Value nNachKomm
   lang::declarePrivate("cP_Pict", cP_Pict);
   lang::declarePrivate("nLgFeldText", Value(label + 2));
   lang::declarePrivate("nP_EingabeHoehe", Value(height));
-  if (!lang::variableExists("n_lkey")) lang::declarePublic("n_lkey", Value(0));
+  ensureLastKeyPublic();
+  ActiveWindowBack activeBack;
+  gui::logShown("InputBox: " + cFeldText.text());
 
   const bool own = (Qxfile("QXPROJEKT_EINGABE.MSK") && Qxfile("QXPROJEKT_EINGABE_VORLAGE.MSK")) ||
                    (Qxfile("..\\PUBLIC_MSK\\QXPROJEKT_EINGABE.MSK") &&

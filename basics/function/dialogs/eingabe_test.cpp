@@ -8,6 +8,8 @@
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/dialogs/dialogs_testutil.h"
 #include "platform/gui/driver.h"
+#include "platform/gui/queue.h"
+#include "platform/gui/runtime.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
 
@@ -54,6 +56,27 @@ TEST_F(EingabeForm, TypedValuesAndTheKeysThatEndTheBox) {
     ASSERT_TRUE(got.isText());
     EXPECT_EQ(std::string(got.text()).substr(0, std::string(c.result).size()), c.result);
     EXPECT_EQ(lastKey(), c.lastKey);
+    EXPECT_TRUE(gui::desktop()->childList().empty());
+  }
+}
+
+// A box ended by a click on "Ende" while its field holds typed text leaves
+// nothing behind for the next box: the events of the click still queued
+// when the action ended the box (among them the field's loss of the focus,
+// which stores its text) would store "Schulz" into the next box's own field
+// of the same name.
+TEST_F(EingabeForm, EventsOfAnEndedBoxDoNotReachTheNextOne) {
+  for (Value end : {arr({Value("CLICK"), Value("Ende")}), Value(65657)}) {
+    SCOPED_TRACE(end.isNumber() ? "F10" : "Ende clicked");
+    gui::driver::script(arr({Value(65572), Value("Schulz"), end, Value(27)}));
+    Value first = lang::eval("QxEingabe('Meier', 'Name')");
+    EXPECT_EQ(lastKey(), -9);
+    EXPECT_EQ(gui::GuiThread::current().pending(), 0u);
+    Value second = lang::eval("QxEingabe('Huber', 'Name')");
+    ASSERT_TRUE(first.isText() && second.isText());
+    EXPECT_EQ(std::string(first.text()).substr(0, 6), "Schulz");
+    EXPECT_EQ(std::string(second.text()).substr(0, 5), "Huber");
+    EXPECT_EQ(lastKey(), 27);
     EXPECT_TRUE(gui::desktop()->childList().empty());
   }
 }

@@ -3,6 +3,8 @@
 #include "basics/function/dialogs/gui_boxes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "basics/function/dialogs/farbnummern.h"
 #include "basics/function/dialogs/funktionstasten.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/driver.h"
@@ -21,6 +24,7 @@
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
+#include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
 
 namespace qx::dialogs {
@@ -63,12 +67,23 @@ struct BoxWindow {
     if (focusBefore && focusBefore->status() == 1) gui::GuiThread::current().setFocus(focusBefore);
   }
   Value area() { return dlg->drawingArea()->self(); }
-  // Shows the window and dispatches its events until done.
-  void run(const gui::PartRef& focus, const bool& done) {
+  // Shows the window and dispatches its events until done; with a tick,
+  // the tick runs every that many hundredths on the runtime's clock too.
+  void run(const gui::PartRef& focus, const bool& done, std::int64_t tickHundredths = 0,
+           const std::function<void()>& tick = {}) {
     dlg->show();
     gui::GuiThread& t = gui::GuiThread::current();
     t.setFocus(focus ? focus : gui::PartRef(dlg));
-    while (!done) gui::dispatch(t.fetch(0));
+    lang::Clock& clock = lang::clock();
+    std::int64_t next = tick ? clock.nowMs() + tickHundredths * 10 : -1;
+    while (!done) {
+      const std::int64_t left = next < 0 ? 0 : std::max<std::int64_t>(1, (next - clock.nowMs() + 9) / 10);
+      gui::dispatch(t.fetch(left));
+      if (!done && next >= 0 && clock.nowMs() >= next) {
+        next = clock.nowMs() + tickHundredths * 10;
+        tick();
+      }
+    }
   }
 };
 
@@ -204,6 +219,14 @@ struct InputRun {
   }
 };
 
+// "Abbruch in <m> Min. <s> Sec.", numbers without blanks, the seconds
+// rounded to whole ones.
+std::string countdownText(double rest) {
+  const long long minutes = static_cast<long long>(rest / 60);
+  const long long seconds = std::llround(rest - static_cast<double>(minutes) * 60);
+  return "Abbruch in " + std::to_string(minutes) + " Min. " + std::to_string(seconds) + " Sec.";
+}
+
 void ensureLastKey() {
   if (!lang::variableExists("n_lkey")) lang::declarePublic("n_lkey", Value(0));
 }
@@ -228,13 +251,22 @@ Value block(std::function<void(lang::Args&)> f) {
 
 bool guiBoxesShown() { return gui::driver::stepsLeft() > 0 || std::strcmp(gui::backend().name(), "headless") != 0; }
 
-Value runMessageBox(std::string_view text, const Value& buttons) {
+Value runMessageBox(std::string_view text, const Value& buttons, const Value& colour, const Value& textColour,
+                    const Value& waitTime, const Value& waitFunction) {
   std::vector<ButtonRow> rows = buttonRows(buttons);
   std::vector<std::string> lines = messageLines(text);
   ensureLastKey();
-  // The actions read and set cRet and end the box through oProjekt:Ende.
+  // The actions read and set cRet and end the box through oProjekt:Ende;
+  // the wait function sees the wait time and the time left by name.
   lang::PrivateScope scope;
   lang::declarePrivate("cRet", Value(""));
+  const double wait = waitTime.isNumber() ? waitTime.asDouble() : 0;
+  const std::string waitText = waitFunction.isText() ? waitFunction.text() : std::string("nil");
+  lang::declarePrivate("nMsgWaitTime", Value(wait));
+  lang::declarePrivate("nMsgRestTime", Value(0));
+  lang::declarePrivate("cMsgWaitFunction", Value(waitText));
+  const std::optional<int> background = maskColourCode(colour.isNil() ? Value(1) : colour);
+  const std::optional<int> foreground = maskColourCode(textColour.isNil() ? Value(6) : textColour);
   auto form = std::make_shared<lang::Object>();
   form->addMember("Ende", Value(false));
   lang::declarePrivate("oProjekt", Value(lang::ObjectRef(form)));
@@ -244,7 +276,7 @@ Value runMessageBox(std::string_view text, const Value& buttons) {
   int visible = 0;
   for (const ButtonRow& r : rows) visible += r.visible;
   const int clientW = static_cast<int>(widest) * kCellW + 2 * kMargin;
-  const int clientH = 3 * kLineH + kButtonH + 3 * kMargin;
+  const int clientH = 3 * kLineH + kButtonH + 3 * kMargin + (wait > 0 ? kLineH : 0);
   BoxWindow box("", false, clientW, clientH);
 
   // The slots hold the run's state, not this frame: events still queued for
@@ -259,17 +291,35 @@ Value runMessageBox(std::string_view text, const Value& buttons) {
   box.dlg->setSlot(gui::Slot::Close, block([run](lang::Args&) { run->finish(nullptr); }));
   EndsTheRun ender{run->done};
   box.dlg->create();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    int y = clientH - kMargin - static_cast<int>(i + 1) * kLineH;
+  if (background) box.dlg->drawingArea()->setColorBG(Value(*background));
+  auto line = [&](int y, const std::string& caption) {
     auto s = newPart<gui::Static>("GuiStatic", box.area(), kMargin, y, clientW - 2 * kMargin, kLineH);
-    s->setCaption(Value(lines[i]));
+    s->setCaption(Value(caption));
+    if (background) s->setColorBG(Value(*background));
+    if (foreground) s->setColorFG(Value(*foreground));
     s->create();
+    return s;
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) line(clientH - kMargin - static_cast<int>(i + 1) * kLineH, lines[i]);
+  // The count-down below the buttons while a wait time runs.
+  std::shared_ptr<gui::Static> countdown;
+  const double start = lang::clock().secondsSinceMidnight();
+  auto restTime = [&] {
+    const double rest = wait - (lang::clock().secondsSinceMidnight() - start);
+    lang::setVariable("nMsgRestTime", Value(rest));
+    if (countdown) countdown->setCaption(Value(countdownText(rest)));
+    return rest;
+  };
+  if (wait > 0) {
+    countdown = line(kMargin / 2, "");
+    restTime();
   }
   gui::PartRef first;
+  const int buttonY = kMargin + (wait > 0 ? kLineH : 0);
   int x = kMargin, w = visible ? (clientW - kMargin) / visible - kMargin : 0;
   for (const ButtonRow& r : run->rows) {
     if (!r.visible) continue;
-    auto b = newPart<gui::PushButton>("GuiPushButton", box.area(), x, kMargin, w, kButtonH);
+    auto b = newPart<gui::PushButton>("GuiPushButton", box.area(), x, buttonY, w, kButtonH);
     b->setCaption(Value(r.caption));
     b->setSlot(gui::Slot::Keyboard, onKey);
     const ButtonRow* row = &r;
@@ -279,7 +329,22 @@ Value runMessageBox(std::string_view text, const Value& buttons) {
     x += w + kMargin;
   }
   gui::logShown("QxMsgBox: " + std::string(text));
-  box.run(first, run->done);
+  if (wait <= 0) {
+    box.run(first, run->done);
+    return lang::getVariable("cRet");
+  }
+  // Every 30 hundredths: the time left, then the end with Esc's key when it
+  // ran out, else the wait function, which may end the box itself.
+  box.run(first, run->done, 30, [&] {
+    if (restTime() < 0) {
+      lang::setVariable("n_lkey", Value(27));
+      run->done = true;
+      return;
+    }
+    lang::eval(waitText);
+    Value ende = form->var("Ende");
+    if (ende.isLogical() && ende.logical()) run->done = true;
+  });
   return lang::getVariable("cRet");
 }
 

@@ -31,7 +31,14 @@ bool guiBoxesShown();
 // any other text as the caption of one button, an array of rows {caption,
 // width, key[, action]}).  Returns the answer the pressed button left in
 // cRet; n_lkey holds the key that ended the box (27 for Esc or a close).
-lang::Value runMessageBox(std::string_view text, const lang::Value& buttons);
+// The colour numbers (farbnummern.h; NIL: 1 and 6) colour the box and its
+// text.  A wait time above 0 seconds shows a count-down and ends the box
+// with n_lkey 27 when it has run out; until then the wait function (an
+// expression text) is evaluated every 30 hundredths and may end the box
+// through oProjekt:Ende.
+lang::Value runMessageBox(std::string_view text, const lang::Value& buttons, const lang::Value& colour = {},
+                          const lang::Value& textColour = {}, const lang::Value& waitTime = {},
+                          const lang::Value& waitFunction = {});
 
 // The input box: a label, an entry holding the value's text, "Ende" and
 // "Abbruch".  Return and "Ende" (F10) give the typed text converted to the

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "basics/function/dialogs/dialogs.h"
+#include "basics/function/dialogs/msgbox.h"
+#include "platform/gui/driver.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/thread.h"
 #include "platform/gui/gui_testutil.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/runtime.h"
@@ -22,10 +26,13 @@ using lang::Value;
 Value arr(std::vector<Value> v) { return Value::array(std::move(v)); }
 Value click(const char* caption) { return arr({Value("CLICK"), Value(caption)}); }
 
+// The plain dialogs themselves (the message box and the input box run as
+// forms elsewhere).
 class GuiBoxes : public gui::test::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
+    setFormBoxes(false);
     // Windows earlier tests left open (a display box) are not this test's.
     for (const gui::PartRef& w : gui::desktop()->childList()) w->destroy();
     hadLastKey_ = lang::variableExists("n_lkey");
@@ -34,6 +41,7 @@ class GuiBoxes : public gui::test::GuiTest {
   void TearDown() override {
     if (!hadLastKey_ && lang::isPublic("n_lkey")) lang::releasePublic("n_lkey");
     dialogs::reset();
+    setFormBoxes(true);
     GuiTest::TearDown();
   }
   static long long lastKey() { return lang::getVariable("n_lkey").asInt(); }
@@ -135,6 +143,49 @@ TEST_F(GuiBoxes, MessageBoxShowsItsLinesAndButtonsAndIsLogged) {
   ASSERT_EQ(dialogs::messageBoxes().size(), 1u);
   EXPECT_EQ(dialogs::messageBoxes()[0].text, "Erste; Zweite; Dritte; Vierte");
   expectClosed();
+}
+
+// The colour numbers colour the box and its text; a wait time shows the
+// count-down and ends the box with Esc's key on the virtual clock, unless
+// the wait function ends it before.
+TEST_F(GuiBoxes, MessageBoxHonoursColoursAndWaitTime) {
+  gui::driver::useVirtualClock(36000);
+  struct ClockBack {
+    ~ClockBack() { gui::driver::useRealClock(); }
+  } clockBack;
+  lang::PrivateScope scope;
+  lang::declarePrivate("cDump", Value(""));
+  lang::declarePrivate("nRunden", Value(0));
+  struct Case {
+    const char* call;
+    std::vector<const char*> shown;  // in the dump at the start
+    long long lastKey;
+    double minWait, maxWait;  // seconds on the clock
+  } cases[] = {
+      {"QxMsgBox('Frage', 'Weiter')", {"bg=2", "fg=0"}, 13, 0, 1},
+      {"QxMsgBox('Frage', 'Weiter', 4, 7)", {"bg=3", "fg=15"}, 13, 0, 1},
+      {"QxMsgBox('Bitte warten', 'Abbrechen', NIL, NIL, 65)", {"\"Abbruch in 1 Min. 5 Sec.\""}, 27, 65, 66},
+      {"QxMsgBox('Task in Bearbeitung !', 'Abbrechen', NIL, NIL, 300,"
+       " 'if((nRunden := nRunden + 1) > 2, {n_lkey:=-9, cRet:=\"W\", oProjekt:Ende:=.t.}, nil)')",
+       {"\"Abbruch in 5 Min. 0 Sec.\""}, -9, 0.9, 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    lang::setVariable("nRunden", Value(0));
+    const bool timed = c.lastKey != 13;
+    gui::driver::script(arr({arr({Value("EVAL"), Value("cDump := GuiTestDump()")}),
+                             timed ? arr({Value("WAIT"), Value(1)}) : click("Weiter")}));
+    const double before = lang::clock().secondsSinceMidnight();
+    Value answer = lang::eval(c.call);
+    const double waited = lang::clock().secondsSinceMidnight() - before;
+    const std::string dump = lang::getVariable("cDump").text();
+    for (const char* shown : c.shown) EXPECT_NE(dump.find(shown), std::string::npos) << shown << " in\n" << dump;
+    EXPECT_EQ(lastKey(), c.lastKey);
+    EXPECT_EQ(answer.text(), c.lastKey == -9 ? "W" : "");
+    EXPECT_GE(waited, c.minWait);
+    EXPECT_LT(waited, c.maxWait);
+    expectClosed();
+  }
 }
 
 TEST_F(GuiBoxes, InputBoxReturnsTheTypedValueOrTheGivenOne) {

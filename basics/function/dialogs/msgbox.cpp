@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <string>
 
 #include "basics/function/dialogs/task.h"
@@ -18,8 +17,7 @@ namespace {
 constexpr long long kF10 = 65657;
 const char* const kEndAction = "{n_lkey:=13,oProjekt:Ende:=.t.}";
 
-// -1 unset (real windows decide), 0 off, 1 on.
-std::atomic<int> formBoxSwitch{-1};
+std::atomic<bool> formBoxSwitch{true};
 
 Value row(const char* caption, int width, long long key, const char* action) {
   return Value::array({Value(caption), Value(width), Value(key), Value(action)});
@@ -166,18 +164,27 @@ Value QxMsgBoxForm(Value cMsgText, Value aMsgButton, Value nMsgFarbe, Value nMsg
   lang::declarePrivate("nMsgWaitTime", nMsgWaitTime);
   lang::declarePrivate("cMsgWaitFunction", cMsgWaitFunction);
   lang::setVariable("nBreiteMSK", Value(msgBoxWidth(cMsgText.isText() ? cMsgText.text() : std::string())));
-  if (!lang::variableExists("n_lkey")) lang::declarePublic("n_lkey", Value(0));
+  ensureLastKeyPublic();
+  ActiveWindowBack activeBack;
+  gui::logShown("QxMsgBox: " + (cMsgText.isText() ? cMsgText.text() : std::string()));
   lang::callFunction("QXPROJEKT", {Value(msgBoxMaskText())});  // by name: the form runtime lives above
   return lang::getVariable("cRet");
 }
 
-void setFormBoxes(bool on) { formBoxSwitch = on ? 1 : 0; }
+ActiveWindowBack::ActiveWindowBack() : before_(gui::activeWindow()) {}
 
-bool formBoxes() {
-  if (!lang::isFunction("QXPROJEKT")) return false;
-  const int s = formBoxSwitch.load();
-  if (s >= 0) return s == 1;
-  return std::strcmp(gui::backend().name(), "headless") != 0;
+ActiveWindowBack::~ActiveWindowBack() {
+  gui::PartRef now = gui::activeWindow();
+  if (before_ && before_->status() == 1 && (!now || now->status() != 1)) gui::setActiveWindow(before_);
 }
+
+void ensureLastKeyPublic() {
+  if (!lang::variableExists("n_lkey")) lang::declarePublic("n_lkey", Value(0));
+  if (!lang::variableExists("c_hwahl")) lang::declarePublic("c_hwahl", Value(""));
+}
+
+void setFormBoxes(bool on) { formBoxSwitch = on; }
+
+bool formBoxes() { return formBoxSwitch.load() && lang::isFunction("QXPROJEKT"); }
 
 }  // namespace qx::dialogs

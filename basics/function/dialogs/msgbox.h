@@ -17,8 +17,10 @@
 // caption text ever runs as code.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "platform/gui/part.h"
 #include "platform/lang/value.h"
 
 namespace qx::dialogs {
@@ -34,10 +36,29 @@ Value msgBoxButtonTable(const Value& aMsgButton, bool touch);
 int msgBoxWidth(const std::string& text);
 const std::string& msgBoxMaskText();
 
-// Whether QxMsgBox shows the form (when the form runtime is there) or the
-// plain dialog of the GUI layer.  On by default with a backend of real
-// windows; headless runs switch it on where their scripts answer the form.
+// Whether QxMsgBox and QxEingabe show their forms (when the form runtime
+// is there) or the plain dialogs of the GUI layer.  On by default, headless
+// runs too; off only where the plain dialogs themselves are meant.
 void setFormBoxes(bool on);
 bool formBoxes();
+
+// The program's publics n_lkey and c_hwahl, made when missing, so the key
+// a box's form leaves in n_lkey outlives the form (the form runtime keeps
+// the last key in a private of its own when c_hwahl is no text).
+void ensureLastKeyPublic();
+
+// Gives the active window back when a box's form ends, however it ends: the
+// box's window was the active one, and the window the user came from is
+// active again, as it is after the plain dialogs.
+class ActiveWindowBack {
+ public:
+  ActiveWindowBack();
+  ~ActiveWindowBack();
+  ActiveWindowBack(const ActiveWindowBack&) = delete;
+  ActiveWindowBack& operator=(const ActiveWindowBack&) = delete;
+
+ private:
+  std::shared_ptr<gui::Part> before_;
+};
 
 }  // namespace qx::dialogs

@@ -8,6 +8,9 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/literal.h"
 #include "basics/function/dialogs/dialogs_testutil.h"
+#include "basics/function/dialogs/tooltip.h"
+#include "platform/gui/runtime.h"
+#include "platform/lang/thread.h"
 #include "platform/gui/driver.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
@@ -105,6 +108,51 @@ TEST_F(MsgBoxForm, KeysGiveTheAnswersAndLastKeys) {
     EXPECT_EQ(lastKey(), c.lastKey);
     EXPECT_TRUE(gui::desktop()->childList().empty());
   }
+}
+
+// The scripted driver clicks the painted buttons by the caption they show
+// (without the key hint after "~"), as a user would.
+TEST_F(MsgBoxForm, PaintedButtonsAreClickedByTheirShownCaption) {
+  struct Case {
+    const char* what;
+    Value buttons;
+    const char* caption;
+    const char* answer;
+    long long lastKey;
+  } cases[] = {
+      {"JN: Nein", Value("JN"), "Nein", "N", 110},
+      {"NJ: Ja", Value("NJ"), "Ja", "J", 106},
+      {"DRUCK: Drucken", Value("DRUCK"), "Drucken", "D", 13},
+      {"DRUCK: Abbruch", Value("DRUCK"), "Abbruch", "N", 27},
+      {"own caption", Value("  Wei~ter  "), "Weiter", "", 13},
+      {"own row", arr({arr({Value("Speichern~S"), Value(12), Value(83), Value("{n_lkey:=83,cRet:='S',oProjekt:Ende:=.t.}")})}),
+       "Speichern", "S", 83},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gui::driver::script(arr({arr({Value("CLICK"), Value(c.caption)})}));
+    Value answer = lang::callFunction("QxMsgBox", {Value("Buchung l\xF6schen ?"), c.buttons});
+    EXPECT_EQ(answer.isText() ? answer.text() : std::string("(no text)"), c.answer);
+    EXPECT_EQ(lastKey(), c.lastKey);
+    EXPECT_EQ(gui::driver::stepsLeft(), 0);
+    EXPECT_TRUE(gui::desktop()->childList().empty());
+  }
+}
+
+// While the box's form runs, its thread has a running tool-tip watcher in
+// CP_oHelp; the form's end stops it.
+TEST_F(MsgBoxForm, TheFormRunsWithAToolTipWatcher) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("oWatcher", Value());
+  gui::driver::script(arr({arr({Value("EVAL"), Value("oWatcher := CP_oHelp")}), Value(27)}));
+  lang::callFunction("QxMsgBox", {Value("Frage"), Value("JN")});
+  Value seen = lang::getVariable("oWatcher");
+  ASSERT_TRUE(seen.isObject());
+  auto watcher = std::dynamic_pointer_cast<MagicHelp>(seen.object());
+  ASSERT_TRUE(watcher);
+  EXPECT_FALSE(watcher->aktiv());
+  EXPECT_FALSE(watcher->active()) << "the watcher ended with the form";
+  EXPECT_FALSE(lang::getVariable("CP_oHelp").isObject());
 }
 
 TEST_F(MsgBoxForm, WaitTimeAndWaitFunctionEndTheBox) {

@@ -1,6 +1,7 @@
 // Tool tips (see tooltip.h).
 #include "basics/function/dialogs/tooltip.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -69,7 +70,9 @@ void MagicHelp::atStart() {
   tipIsShown_ = false;
   lastMotion_.reset();
   lastMotionPos_ = Value();
-  aktiv_ = true;
+  // A stop that came before the thread got here wins: the watcher of a form
+  // that ended at once must not start watching for good.
+  aktiv_ = !stopped_;
 }
 
 bool MagicHelp::aktiv() const {
@@ -78,8 +81,26 @@ bool MagicHelp::aktiv() const {
 }
 
 void MagicHelp::setAktiv(bool on) {
-  std::lock_guard lock(mu_);
-  aktiv_ = on;
+  {
+    std::lock_guard lock(mu_);
+    aktiv_ = on;
+    if (!on) stopped_ = true;
+  }
+  napCv_.notify_all();
+}
+
+void MagicHelp::nap() {
+  // The clock is asked anew each time: a test may replace (and free) its
+  // clock once the form it watched has ended.
+  const std::int64_t until = lang::clock().nowMs() + 100;
+  std::unique_lock lock(napMu_);
+  napping_ = true;
+  if (dynamic_cast<lang::VirtualClock*>(&lang::clock())) {
+    while (aktiv() && lang::clock().nowMs() < until) napCv_.wait_for(lock, std::chrono::milliseconds(5));
+  } else {
+    napCv_.wait_for(lock, std::chrono::milliseconds(100), [&] { return !aktiv(); });
+  }
+  napping_ = false;
 }
 
 bool MagicHelp::tipShown() const {
@@ -94,7 +115,7 @@ gui::PartRef MagicHelp::tip() const {
 
 void MagicHelp::execute() {
   while (aktiv()) {
-    lang::sleepHundredths(10);
+    nap();
     if (!aktiv()) break;
     pass();
     ++passes_;
@@ -242,7 +263,8 @@ void MagicHelp::set(const char* name, const Value& v) {
   else if (n == "OTIP") tip_ = gui::partOf(v);
   else if (n == "LTIPISSHOWN") tipIsShown_ = v.isTrue();
   else if (n == "NTIPSENSITIVITY" && v.isNumber()) sensitivity_ = v.asDouble();
-  else if (n == "AKTIV") aktiv_ = v.isTrue();
+  else if (n == "AKTIV") aktiv_ = v.isTrue(), stopped_ = stopped_ || !aktiv_;
+  if (n == "AKTIV") napCv_.notify_all();
 }
 
 // ---- helpers ----------------------------------------------------------------

@@ -24,10 +24,12 @@
 // skipped by their status, so the watcher never reads freed memory.  When the
 // watcher stops (Aktiv set to false by any thread) it hides a tip it shows.
 // Times are the runtime's clock in milliseconds (monotonic, a virtual clock
-// in tests), kept in seconds.
+// in tests), kept in seconds; the watcher only reads that clock and never
+// moves a virtual one.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -63,17 +65,26 @@ class MagicHelp : public lang::Thread {
   gui::PartRef tip() const;
   // Passes the watch loop has made.
   int passCount() const noexcept { return passes_.load(); }
+  // Whether the watch loop sleeps between two passes now.
+  bool napping() const noexcept { return napping_.load(); }
 
   // Members by name, as expressions read and set them.
   Value get(const char* name) const;
   void set(const char* name, const Value& v);
 
  private:
+  // A tenth of a second on the runtime's clock, ended early by a stop.  On
+  // a virtual clock the watcher never moves time itself: it waits in short
+  // real slices for the threads it watches (or a test) to move it, since a
+  // watcher that moved it would run out every count-down beside it at once.
+  void nap();
   bool displayToolTip(const gui::PartRef& element);
   void paintTheTip(const std::string& text);
   static double now();
 
   mutable std::recursive_mutex mu_;
+  std::mutex napMu_;
+  std::condition_variable napCv_;
   int producerID_ = 0;
   gui::PartRef lastMotion_, lastTip_, blocked_, tip_;
   Value lastMotionPos_;
@@ -81,8 +92,10 @@ class MagicHelp : public lang::Thread {
   bool tipIsShown_ = false;
   double sensitivity_ = 1;
   bool aktiv_ = false;
+  bool stopped_ = false;  // Aktiv was set to false once: atStart keeps it off
   double restStart_ = 0;
   std::atomic<int> passes_{0};
+  std::atomic<bool> napping_{false};
 };
 
 // The desktop position of a point given relative to the element: the

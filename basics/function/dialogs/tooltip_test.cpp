@@ -195,13 +195,13 @@ TEST_F(ToolTips, StoppingEndsTheThreadAndTakesTheTipAway) {
   EXPECT_EQ(lang::objectGet(w, "producerID").asInt(), lang::threadId());
   lang::ArgList none{};
   ASSERT_TRUE(lang::objectCall(w, "start", none.args()).isTrue());
-  ASSERT_TRUE(eventually([&] { return clock_.sleepers() == 1; }));
+  ASSERT_TRUE(eventually([&] { return watcher->napping(); }));
   a_->post(gui::ev::kMotion, gui::test::xy(5, 5));
   gui::GuiThread::current().fetch(1);
   for (int i = 0; i < 15 && !watcher->tipShown(); ++i) {
     const int before = watcher->passCount();
     clock_.advance(100);
-    ASSERT_TRUE(eventually([&] { return watcher->passCount() > before && clock_.sleepers() == 1; }));
+    ASSERT_TRUE(eventually([&] { return watcher->passCount() > before && watcher->napping(); }));
   }
   ASSERT_TRUE(watcher->tipShown());
   lang::PrivateScope scope;

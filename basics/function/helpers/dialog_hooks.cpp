@@ -27,6 +27,18 @@ void CRTBOXClose() {
   if (DialogHooks* h = dialogHooks()) h->crtBoxClose();
 }
 
+Value DialogHooks::messageBoxFull(std::string_view text, const Value& buttons, const Value&, const Value&,
+                                  const Value&, const Value&) {
+  return messageBox(text, buttons);
+}
+
+Value DialogHooks::inputBoxFull(const lang::Values& args) {
+  auto at = [&](std::size_t i) { return i < args.size() ? args[i] : Value(); };
+  const Value label = at(1), title = at(5);
+  return inputBox(at(0), label.isText() ? label.text() : std::string("Eingabe"),
+                  title.isText() ? title.text() : std::string("Eingabe"));
+}
+
 Value QxMsgBox(std::string_view text, const Value& buttons) {
   if (DialogHooks* h = dialogHooks()) return h->messageBox(text, buttons);
   return Value(1);  // the first button

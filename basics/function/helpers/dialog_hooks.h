@@ -48,9 +48,19 @@ class DialogHooks {
   // The modal message box; returns the answer (a button's value).
   virtual lang::Value messageBox(std::string_view text, const lang::Value& buttons) = 0;
 
+  // The same with the colour numbers, the wait time (seconds) and the wait
+  // function QxMsgBox also takes; by default the text and buttons alone.
+  virtual lang::Value messageBoxFull(std::string_view text, const lang::Value& buttons, const lang::Value& colour,
+                                     const lang::Value& textColour, const lang::Value& waitTime,
+                                     const lang::Value& waitFunction);
+
   // The modal input box: one value under a label; returns the value as
   // entered (the given one when the user changes nothing).
   virtual lang::Value inputBox(const lang::Value& value, std::string_view label, std::string_view title) = 0;
+  // The same with the nine arguments of QxEingabe (value, label, length,
+  // decimals, width, title, font, text colour, picture; fewer count as
+  // NIL); by default the value, the label and the title alone.
+  virtual lang::Value inputBoxFull(const lang::Values& args);
 
   // The classic menu or message mask of that name; returns the value of the
   // pressed button.

@@ -74,7 +74,9 @@ int ALTSprung(const Value& nAltTaste, const Value& cFArt, const Value& cMenu, co
   if (!title.empty() || !mask.empty()) {
     std::string start = "/D=" + publicText("cQXLaufwerk") + "/S=" + code + WeitereStartParameter() +
                         "/P=" + publicText("CP_SBSNR") + "/F=" + publicText("cQXFirma") + function + "/T=" + title;
-    QxTaskCreate(start, ProgramFile(), true, mask);
+    // The task windows sit above the helpers: by name.
+    if (lang::isFunction("QxTaskCreate"))
+      lang::callFunction("QxTaskCreate", {Value(start), Value(ProgramFile()), Value(true), Value(), Value(mask)});
   }
   return 0;
 }

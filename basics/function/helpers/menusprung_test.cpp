@@ -1,5 +1,14 @@
 #include "basics/function/helpers/menusprung.h"
 
+#include <mutex>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/dialogs/dialogs_testutil.h"
+#include "basics/function/dialogs/task.h"
+
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/helpers/param.h"
@@ -14,10 +23,30 @@ namespace {
 
 using lang::Value;
 
+// The program's main function as the task thread calls it with the command.
+std::mutex mainMutex;
+std::vector<std::string>& mainCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
 class AltJump : public Installation {
  protected:
   void SetUp() override {
     Installation::SetUp();
+    {
+      std::lock_guard lock(mainMutex);
+      mainCalls().clear();
+    }
+    lang::registerFunction(
+        "Main",
+        [](lang::Args& a) {
+          std::lock_guard lock(mainMutex);
+          mainCalls().push_back(a[0].isText() ? a[0].text() : std::string());
+          return Value();
+        },
+        "QXTEST");
+    setPublic("aQxTask", Value::newArray());
     setPublic("aMenuIni", INIRead("[ALTSPRUNG-A]\r\n"
                                   "PROGRAMM-PUNKT = 'B/1'\r\n"
                                   "TITEL = 'Offene Posten'\r\n"
@@ -36,6 +65,8 @@ class AltJump : public Installation {
     setPublic("CP_TAB_SPERREN", Value());
   }
   void TearDown() override {
+    EXPECT_TRUE(dialogs::test::eventually([] { return dialogs::taskCount() == 0; }));
+    setPublic("aQxTask", Value());
     setPublic("aMenuIni", Value());
     setPublic("CP_TAB_SPERREN", Value());
     setPublic("CP_SBGruppe", Value(""));
@@ -43,24 +74,41 @@ class AltJump : public Installation {
   }
 };
 
+// The jump starts through the task windows: with a mask file of which no
+// form is open the command runs in a task thread of its own, where the
+// program's main function gets it.
 TEST_F(AltJump, StartsTheTaskWithItsStartLine) {
   EXPECT_EQ(ALTSprung(Value(kAltA)), 0);
-  auto tasks = dialogs::taskStarts();
-  ASSERT_EQ(tasks.size(), 1u);
-  EXPECT_EQ(tasks[0].startLine,
-            "/D=K:/S=B/1" + WeitereStartParameter() + "/P=003/F=FIRMA1/X=OP()/T=Offene_Posten");
-  EXPECT_EQ(tasks[0].program, "C:\\QX5\\PROG\\QXFWIN.EXE");
-  EXPECT_TRUE(tasks[0].noWait);
-  EXPECT_EQ(tasks[0].maskFile, "OP.MSK");
+  ASSERT_TRUE(dialogs::test::eventually([] {
+    std::lock_guard lock(mainMutex);
+    return mainCalls().size() == 1u;
+  }));
+  {
+    std::lock_guard lock(mainMutex);
+    EXPECT_EQ(mainCalls()[0],
+              "/TASKNR=1/D=K:/S=B/1" + WeitereStartParameter() + "/P=003/F=FIRMA1/X=OP()/T=Offene_Posten");
+  }
+  EXPECT_TRUE(dialogs::taskStarts().empty()) << "no new process";
+  EXPECT_TRUE(dialogs::test::eventually([] { return dialogs::taskCount() == 0; }));
   EXPECT_EQ(lang::callFunction("ALTSprung", {Value("A")}).asInt(), 0);
-  EXPECT_EQ(dialogs::taskStarts().size(), 2u);
+  EXPECT_TRUE(dialogs::test::eventually([] {
+    std::lock_guard lock(mainMutex);
+    return mainCalls().size() == 2u;
+  }));
 }
 
+// Without a mask file the task is a new program process: its clerk switch
+// carries the one-time login proof.
 TEST_F(AltJump, ArgumentsAreVisibleAndFailedValuesCountAsEmpty) {
   EXPECT_EQ(ALTSprung(Value(kAltA + 3), Value("E"), Value("KONTEN")), 0);
   auto tasks = dialogs::taskStarts();
   ASSERT_EQ(tasks.size(), 1u);
-  EXPECT_EQ(tasks[0].startLine, "/D=K:/S=D/1" + WeitereStartParameter() + "/P=003/F=FIRMA1/T=KONTEN");
+  const std::string line = "/D=K:/S=D/1" + WeitereStartParameter() + "/P=003/F=FIRMA1/T=KONTEN";
+  EXPECT_EQ(tasks[0].startLine.substr(0, line.size()), line);
+  EXPECT_TRUE(std::regex_match(tasks[0].startLine.substr(line.size()), std::regex("/UEB=[0-9a-f]{32}")))
+      << tasks[0].startLine;
+  EXPECT_EQ(tasks[0].program, "C:\\QX5\\PROG\\QXFWIN.EXE");
+  EXPECT_TRUE(tasks[0].noWait);
   EXPECT_FALSE(lang::variableExists("cFArt"));
 }
 

@@ -37,8 +37,9 @@ class FormsTest : public qx::test::Installation {
   }
   void TearDown() override {
     lang::releasePublic("AP_Projekt");
+    // The window layer as the library installs it, with its font measurer:
+    // forms shown later (a message box) measure their fonts again.
     installGuiWindowLayer();
-    setFontMeasurer(nullptr);
     Installation::TearDown();
   }
   // A mask in the program folder (C:\QX5\PROG\).

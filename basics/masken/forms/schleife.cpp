@@ -12,8 +12,12 @@
 // state of its window, the drop zone of the outer window, the outer entry
 // mask's input stop) is given back on every way out, an error or BREAK
 // included (WindowUndo), so no other form is left deaf or blocked.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/param.h"
@@ -32,6 +36,7 @@
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
 #include "platform/gui/window.h"
+#include "platform/lang/classes.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -361,6 +366,49 @@ void releaseOuter(FormRun& run) {
   run.outerStopped = false;
 }
 
+// The form's window and every part in it.
+std::vector<const gui::Part*> partsOf(const gui::PartRef& window) {
+  std::vector<const gui::Part*> parts;
+  std::vector<gui::PartRef> todo{window};
+  while (!todo.empty()) {
+    gui::PartRef p = std::move(todo.back());
+    todo.pop_back();
+    if (!p) continue;
+    parts.push_back(p.get());
+    for (gui::PartRef& k : p->childList()) todo.push_back(std::move(k));
+  }
+  return parts;
+}
+
+// Destroys the form's window, and a form's events do not outlive it: what is
+// still queued for its parts (the focus leaving its field, keys typed behind
+// the one that ended it) would otherwise reach the next form's loop and act
+// there, a field's text landing in the next form's variable of that name.
+void destroyWindow(const Value& window) {
+  gui::PartRef w = gui::partOf(window);
+  if (!w) return;
+  const std::vector<const gui::Part*> parts = partsOf(w);
+  if (w->status() == 1) w->destroy();
+  gui::GuiThread::current().discardIf([&parts](const gui::Event& e) {
+    return e.target && std::find(parts.begin(), parts.end(), e.target.get()) != parts.end();
+  });
+}
+
+// The first form that ends stops the thread's tool-tip watcher, also when
+// an outer form still runs.
+void stopToolTips() {
+  Value help = variableOrNil("CP_oHelp");
+  if (help.isObject()) {
+    obj::setMember(help, "Aktiv", Value(false));
+    lang::setVariable("CP_oHelp", Value());
+    // The watcher leaves within a moment; waiting for it means no watcher
+    // outlives the form it watched (and what the form's caller frees).  The
+    // wait is in real time: a wait on a virtual clock could move it.
+    if (auto watcher = std::dynamic_pointer_cast<lang::Thread>(help.object()))
+      for (int i = 0; i < 2000 && watcher->active(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 Value ending(FormRun& run, MVProjekt& f) {
   const Value self = run.form;
   INIFind(f.aProjINI, kMask, "ENDE");
@@ -392,11 +440,7 @@ Value ending(FormRun& run, MVProjekt& f) {
   }
   obj::setMember(f.HauptDialog, "aPaint", Value::newArray());
   CloseTaskListe(f);
-  Value help = variableOrNil("CP_oHelp");
-  if (help.isObject()) {
-    obj::setMember(help, "Aktiv", Value(false));
-    lang::setVariable("CP_oHelp", Value());
-  }
+  stopToolTips();
   Value keyboard = at(f.aTouch, 4);
   if (keyboard.isArray()) {
     gui::PartRef k = gui::partOf(at(keyboard, 1)), parent = gui::partOf(at(keyboard, 2));
@@ -407,7 +451,7 @@ Value ending(FormRun& run, MVProjekt& f) {
       if (at(keyboard, 3).isTrue()) k->show();
     }
   }
-  if (gui::PartRef w = gui::partOf(f.HauptDialog); w && w->status() == 1) w->destroy();
+  destroyWindow(f.HauptDialog);
   Value result = f.xReturn;
   f.Ende = Value(true);
   if (lang::isPrivate("oProjekt")) lang::setVariable("oProjekt", Value());
@@ -441,7 +485,8 @@ class LoopGuard {
     try {
       undoStart(run_, f_);
       releaseOuter(run_);
-      if (gui::PartRef w = gui::partOf(f_.HauptDialog); w && w->status() == 1) w->destroy();
+      stopToolTips();
+      destroyWindow(f_.HauptDialog);
       f_.Ende = Value(true);
     } catch (...) {
       // Already leaving through an error: nothing more can be given back.
@@ -479,6 +524,20 @@ void create(MVProjekt& form, const Value&, const Value&) {
   createForm(form);
 }
 
+// Each form run has a tool-tip watcher for its thread in CP_oHelp; the
+// first form that ends stops it (ending), the next form starts a new one.
+void startToolTips() {
+  if (!lang::variableExists("CP_oHelp")) lang::declarePublic("CP_oHelp", Value(""));
+  if (variableOrNil("CP_oHelp").isObject()) return;
+  const lang::ClassDef* cls = lang::findClass("MagicHelp");
+  if (!cls) return;
+  lang::ArgList none{};
+  Value watcher = cls->newObject(none.args());
+  lang::setVariable("CP_oHelp", watcher);
+  lang::ArgList noArgs{};
+  lang::objectCall(watcher, "start", noArgs.args());
+}
+
 void start(FormRun& run) {
   auto f = projektOf(run.form);
   gui::PartRef w = gui::partOf(f->HauptDialog);
@@ -494,7 +553,7 @@ void start(FormRun& run) {
     if (gui::PartRef o = gui::partOf(run.savedHaupt)) w->setOwner(o);
   }
   lang::setVariable("oQXHaupt", f->HauptDialog);
-  if (!lang::variableExists("CP_oHelp")) lang::declarePublic("CP_oHelp", Value(""));
+  startToolTips();
   // The form a task thread runs, for the host's CloseTaskListe.
   obj::setMember(variableOrNil("oQxTaskThread"), "oTaskProjekt", run.form);
   std::string key = INIFindOhne(f->aProjINI, kMask, "START-KEYBOARD");

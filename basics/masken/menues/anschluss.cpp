@@ -48,9 +48,18 @@ class MenuDialoge final : public DialogHooks {
     DialogHooks* h = inner();
     return h ? h->messageBox(text, buttons) : Value(1);
   }
+  Value messageBoxFull(std::string_view text, const Value& buttons, const Value& colour, const Value& textColour,
+                       const Value& waitTime, const Value& waitFunction) override {
+    DialogHooks* h = inner();
+    return h ? h->messageBoxFull(text, buttons, colour, textColour, waitTime, waitFunction) : Value(1);
+  }
   Value inputBox(const Value& value, std::string_view label, std::string_view title) override {
     DialogHooks* h = inner();
     return h ? h->inputBox(value, label, title) : value;
+  }
+  Value inputBoxFull(const lang::Values& args) override {
+    DialogHooks* h = inner();
+    return h ? h->inputBoxFull(args) : (args.empty() ? Value() : args[0]);
   }
   bool taskCreate(const TaskStart& task) override {
     DialogHooks* h = inner();
