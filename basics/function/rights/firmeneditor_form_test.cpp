@@ -271,5 +271,24 @@ TEST_F(CompanyEditorForm, RemovingTheGroupUnderTheCursorAfterItsConfirmation) {
   }
 }
 
+// The companies list shows a row per company and its cursor reaches each
+// of them: with four companies all four stand in the list at once, and the
+// groups list beside it still shows every group and user.
+TEST_F(CompanyEditorForm, TheCompaniesListShowsEveryCompanyOfAFew) {
+  os::test::inFreshProcess([&] {
+    install();
+    table::WorkArea* f = table::areaByAlias("FIRMA");
+    fill(*f, {{Value("Drei")}, {Value("Vier")}});
+    // The rows each list holds, then how many of them its cursor reaches.
+    const char* note =
+        "AEVAL({4, 1}, {|n| AEVAL(oProjekt:aBrowser[n]:aDaten, "
+        "{|r| IF(r[1] > 0, cSeen := cSeen + TRIM(r[2][1][1]) + ';', nil)}), "
+        "cSeen := cSeen + STR(oProjekt:aBrowser[n]:nMaxCursorZeilen, 1) + ' '})";
+    run({Value::array({Value("EVAL"), Value(note)}), key(27)});
+    EXPECT_EQ(lang::getVariable("cSeen").text(), "Firma  1;Firma  2;Firma  3;Firma  4;4 G M   Mitarbei;G V   Vertrete;U 002 Bert;6 ")
+        << errorLog();
+  });
+}
+
 }  // namespace
 }  // namespace qx
