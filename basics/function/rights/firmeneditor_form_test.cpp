@@ -244,14 +244,18 @@ TEST_F(CompanyEditorForm, ReadingTheMasksAgainAddsTheRowsOfTheirCommands) {
 
 // F4 in the groups list removes the group under the cursor after the
 // confirmation mask "SPERR LOESCH GR": its rows go in every company, its
-// row stays marked "1" for the next activation; "Abbruch" keeps all.
+// row stays marked "1" for the next activation; "Abbruch" or Esc keeps
+// all, and the form goes on to take its own keys.
 TEST_F(CompanyEditorForm, RemovingTheGroupUnderTheCursorAfterItsConfirmation) {
   struct Case {
     const char* what;
     Value answer;
     const char* groupRows;  // key1 key2 of SPGR
     std::size_t commandRows;
-  } cases[] = {{"confirmed", click("Ok"), "GM 1V U002 ", 12}, {"Abbruch in the mask", click("Abbruch"), "GM GV U002 ", 18}};
+  } cases[] = {{"confirmed", click("Ok"), "GM 1V U002 ", 12},
+               {"Abbruch in the mask", click("Abbruch"), "GM GV U002 ", 18},
+               // Esc leaves the mask; the next Esc closes the form.
+               {"Esc in the mask", key(27), "GM GV U002 ", 18}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     os::test::inFreshProcess([&] {
