@@ -244,14 +244,18 @@ TEST_F(CompanyEditorForm, ReadingTheMasksAgainAddsTheRowsOfTheirCommands) {
 
 // F4 in the groups list removes the group under the cursor after the
 // confirmation mask "SPERR LOESCH GR": its rows go in every company, its
-// row stays marked "1" for the next activation; "Abbruch" keeps all.
+// row stays marked "1" for the next activation; "Abbruch" or Esc keeps
+// all, and the form goes on to take its own keys.
 TEST_F(CompanyEditorForm, RemovingTheGroupUnderTheCursorAfterItsConfirmation) {
   struct Case {
     const char* what;
     Value answer;
     const char* groupRows;  // key1 key2 of SPGR
     std::size_t commandRows;
-  } cases[] = {{"confirmed", click("Ok"), "GM 1V U002 ", 12}, {"Abbruch in the mask", click("Abbruch"), "GM GV U002 ", 18}};
+  } cases[] = {{"confirmed", click("Ok"), "GM 1V U002 ", 12},
+               {"Abbruch in the mask", click("Abbruch"), "GM GV U002 ", 18},
+               // Esc leaves the mask; the next Esc closes the form.
+               {"Esc in the mask", key(27), "GM GV U002 ", 18}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     os::test::inFreshProcess([&] {
@@ -269,6 +273,25 @@ TEST_F(CompanyEditorForm, RemovingTheGroupUnderTheCursorAfterItsConfirmation) {
       }
     });
   }
+}
+
+// The companies list shows a row per company and its cursor reaches each
+// of them: with four companies all four stand in the list at once, and the
+// groups list beside it still shows every group and user.
+TEST_F(CompanyEditorForm, TheCompaniesListShowsEveryCompanyOfAFew) {
+  os::test::inFreshProcess([&] {
+    install();
+    table::WorkArea* f = table::areaByAlias("FIRMA");
+    fill(*f, {{Value("Drei")}, {Value("Vier")}});
+    // The rows each list holds, then how many of them its cursor reaches.
+    const char* note =
+        "AEVAL({4, 1}, {|n| AEVAL(oProjekt:aBrowser[n]:aDaten, "
+        "{|r| IF(r[1] > 0, cSeen := cSeen + TRIM(r[2][1][1]) + ';', nil)}), "
+        "cSeen := cSeen + STR(oProjekt:aBrowser[n]:nMaxCursorZeilen, 1) + ' '})";
+    run({Value::array({Value("EVAL"), Value(note)}), key(27)});
+    EXPECT_EQ(lang::getVariable("cSeen").text(), "Firma  1;Firma  2;Firma  3;Firma  4;4 G M   Mitarbei;G V   Vertrete;U 002 Bert;6 ")
+        << errorLog();
+  });
 }
 
 }  // namespace

@@ -436,7 +436,14 @@ Value QXEMASK(std::string_view cEMask, std::string_view cEMPara, bool modal, con
         setPublic("oQXHaupt", bereich->self());
         continue;
       }
-      if (sichtTasten && (taste == gui::key::kEnter || taste == gui::key::kEsc || taste >= gui::key::kF1)) {
+      // A mask without a field to take the focus (a confirmation of text
+      // and buttons) leaves the focus where it was, and its keys reach the
+      // window, where no field maps them to a button: they pick the button
+      // as in view mode, so Esc presses the "=27" button and the mask ends.
+      const bool ohneFeld = knopfOderFenster && !enthaelt(parameter, "/SICHT") && bereich->aEingabeFeld.arr().items.empty() &&
+                            bereich->aRTF.arr().items.empty();
+      if ((sichtTasten || ohneFeld) &&
+          (taste == gui::key::kEnter || taste == gui::key::kEsc || taste >= gui::key::kF1)) {
         const long long alt = AlteFunktionsTasten(static_cast<long long>(taste));
         setPublic("n_lkey", zahl(static_cast<double>(alt)));
         if (const int n = knopfFuerTaste(*bereich, alt)) {

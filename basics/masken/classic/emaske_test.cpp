@@ -366,6 +366,31 @@ TEST_F(MaskRunner, ViewModeStartsOnTheFirstButtonAndEndsWithEsc) {
   EXPECT_EQ(lang::getVariable("n_lkey").asInt(), -9);
 }
 
+// A confirmation of text and buttons has no field to take the focus: its
+// keys reach the window and press the button of their key text, so Esc
+// ends it as "Abbruch" would and F10 as the "=-9" button; a key of no
+// button changes nothing.
+TEST_F(MaskRunner, AMaskWithoutFieldsTakesTheKeysOfItsButtons) {
+  saetze_.felderListe.clear();
+  const struct {
+    const char* what;
+    std::vector<int> keys;
+    int lkey;
+  } cases[] = {{"Esc", {gui::key::kEsc}, 27},
+               {"F10", {kF10}, -9},
+               {"Enter, then Esc", {gui::key::kEnter, gui::key::kEsc}, 27}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Value> steps;
+    for (int k : c.keys) steps.push_back(taste(k));
+    setPublic("n_lkey", Value(0));
+    lauf(steps);
+    EXPECT_EQ(gui::driver::stepsLeft(), 0);
+    EXPECT_EQ(lang::getVariable("n_lkey").asInt(), c.lkey);
+    for (const gui::PartRef& w : gui::desktop()->childList()) EXPECT_NE(w->className(), "MVEmask");
+  }
+}
+
 TEST_F(MaskRunner, AMaskWithoutHeaderIsNotShown) {
   saetze_.kopfSatz.reset();
   setPublic("n_lkey", Value(0.0));
