@@ -26,6 +26,24 @@
 namespace qx::shell {
 namespace {
 
+// A temp folder as drive W: and the current folder (where QXERROR.LOG
+// lands), the old current folder put back at the end.
+struct WorkFolder {
+  os::test::TempDir t;
+  os::test::EnvGuard env;
+  std::string was = os::currentDirectory();
+  bool ok = false;
+  WorkFolder() {
+    env.set("QX_DRIVE_W", t.path());
+    std::error_code ec;
+    ok = os::setCurrentDirectory("W:\\", ec);
+  }
+  ~WorkFolder() {
+    std::error_code ec;
+    os::setCurrentDirectory(was, ec);
+  }
+};
+
 using lang::Value;
 
 TEST(ShellVersion, StampsWithTheProgramsDigitsPass) {
@@ -213,18 +231,9 @@ TEST(ShellHardcopy, PrintDrawsTheWindowFromItsParts) {
 // does not claim the picture.
 TEST(ShellHardcopy, HeadlessWritesNoWindowPicture) {
   ASSERT_STREQ(gui::backend().name(), "headless");
-  os::test::TempDir t;
-  os::test::EnvGuard env;
-  env.set("QX_DRIVE_W", t.path());
-  struct CurrentFolder {
-    std::string was = os::currentDirectory();
-    ~CurrentFolder() {
-      std::error_code ec;
-      os::setCurrentDirectory(was, ec);
-    }
-  } folder;
-  std::error_code ec;
-  ASSERT_TRUE(os::setCurrentDirectory("W:\\", ec)) << ec.message();
+  WorkFolder work;
+  ASSERT_TRUE(work.ok);
+  const os::test::TempDir& t = work.t;
   auto window = dialogs::newPart<gui::Dialog>("GuiDialog", lang::callFunction("GuiDesktop"), 0, 0, 400, 300);
   ASSERT_NE(window, nullptr);
   window->create();
@@ -290,18 +299,9 @@ TEST(ShellErrorLog, OpenWorkAreasAndArguments) {
 // the article number, and a position hook without a hit leaves its table at
 // the end.
 TEST(ShellQuickSearch, HooksWithoutTheFullTextSearch) {
-  os::test::TempDir t;
-  os::test::EnvGuard env;
-  env.set("QX_DRIVE_W", t.path());
-  struct CurrentFolder {
-    std::string was = os::currentDirectory();
-    ~CurrentFolder() {
-      std::error_code ec;
-      os::setCurrentDirectory(was, ec);
-    }
-  } folder;
-  std::error_code ec;
-  ASSERT_TRUE(os::setCurrentDirectory("W:\\", ec)) << ec.message();
+  WorkFolder work;
+  ASSERT_TRUE(work.ok);
+  const os::test::TempDir& t = work.t;
   test::PublicsKept kept({"c_hwahl", "n_lkey", "cSuchWert", "oMV"});
   setPublic("c_hwahl", Value("5/1"));
   setPublic("oMV", Value());
