@@ -27,6 +27,16 @@ class Backend {
   virtual FrameMetrics frame(int border, bool titleBar, bool menuBar) = 0;
   virtual int pixelsPerInch() = 0;
   virtual void desktopSize(int& w, int& h) = 0;
+  // Writes the picture of a rectangle of a top-level window to a file in a
+  // save format (kSaveJpeg, kSaveBmp).  The rectangle is y-up and relative to
+  // the window's outer lower-left corner; what lies outside the window is
+  // left blank.  A backend without pixels answers false with "no capture".
+  virtual bool capture(Part& window, const Rect& r, const std::string& windowsPath, int formatCode,
+                       std::string& error) {
+    (void)window, (void)r, (void)windowsPath, (void)formatCode;
+    error = "no capture";
+    return false;
+  }
 };
 
 // No peers: fixed font and frame metrics, a fixed desktop, and a record of

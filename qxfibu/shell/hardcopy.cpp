@@ -4,10 +4,11 @@
 // data tree, a phone note with e-mail, optionally with the error log).
 //
 // Pictures: the GUI layer keeps a model of the windows, not their pixels,
-// so a window's picture can be written only by a backend that renders; the
-// copy of a rectangle (GraSaveScreen) gives a bitmap of the asked size that
-// holds no picture, and its save fails, which the hardcopy notes in the
-// error log.  The print needs no pixels: the window is drawn from its model
+// so a window's picture is written by the backend's capture: the Qt backend
+// grabs the rendered window, the headless one has none and answers "no
+// capture", which the hardcopy notes in the error log.  The copy of a
+// rectangle by name (GraSaveScreen) gives a bitmap of the asked size that
+// holds no picture, and its save fails.  The print needs no pixels: the window is drawn from its model
 // (every visible part as a frame with its caption, scaled onto an A4 page)
 // and printed through the GUI layer's printing (a PDF in the print folder),
 // unless the report engine's LiLaDruck is there to print QXHARDCOPY.INI.
@@ -106,6 +107,16 @@ gui::PrintJob hardcopyJob(const gui::PartRef& window, const std::string& note) {
   return job;
 }
 
+bool hardcopyWindowImage(const gui::PartRef& window, const std::string& jpg) {
+  if (!window) return false;
+  const gui::Rect r = window->rect();
+  const CaptureRect cap = captureRect(window->className(), r.w, r.h);
+  std::string error;
+  if (gui::backend().capture(*window, gui::Rect{cap.x, cap.y, cap.w, cap.h}, jpg, gui::kSaveJpeg, error)) return true;
+  logLine("Hardcopy: Fensterbild " + jpg + " nicht geschrieben (" + error + ")");
+  return false;
+}
+
 Value GraSaveScreen(const Value& /*oSourcePS*/, const Value& aPos, const Value& aSize) {
   (void)aPos;
   auto bitmap = gui::newOf<gui::Bitmap>("GuiBitmap");
@@ -156,14 +167,7 @@ int qxhardc(const std::string& abfrageIn) {
   else logLine("Programmteil printscreenCreate nicht vorhanden");
 
   const gui::PartRef window = hardcopyWindow();
-  if (window && capturedClass(window->className())) {
-    const gui::Rect r = window->rect();
-    const CaptureRect cap = captureRect(window->className(), r.w, r.h);
-    const Value bitmap = GraSaveScreen(Value(), Value::array({Value(cap.x), Value(cap.y)}),
-                                       Value::array({Value(cap.w), Value(cap.h)}));
-    auto b = std::dynamic_pointer_cast<gui::Bitmap>(bitmap.isObject() ? bitmap.object() : nullptr);
-    if (!b || !b->saveFile(jpg, gui::kSaveJpeg)) logLine("Hardcopy: Fensterbild " + jpg + " nicht geschrieben");
-  }
+  if (window && capturedClass(window->className())) hardcopyWindowImage(window, jpg);
   if (Qxfile(desktopBmp)) {
     auto b = gui::newOf<gui::Bitmap>("GuiBitmap");
     if (!b || !b->loadFile(desktopBmp) || !b->saveFile(desktopJpg, gui::kSaveJpeg))

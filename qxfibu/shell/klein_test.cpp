@@ -13,6 +13,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateitest_util.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/runtime.h"
 #include "platform/gui/window.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -24,6 +25,24 @@
 
 namespace qx::shell {
 namespace {
+
+// A temp folder as drive W: and the current folder (where QXERROR.LOG
+// lands), the old current folder put back at the end.
+struct WorkFolder {
+  os::test::TempDir t;
+  os::test::EnvGuard env;
+  std::string was = os::currentDirectory();
+  bool ok = false;
+  WorkFolder() {
+    env.set("QX_DRIVE_W", t.path());
+    std::error_code ec;
+    ok = os::setCurrentDirectory("W:\\", ec);
+  }
+  ~WorkFolder() {
+    std::error_code ec;
+    os::setCurrentDirectory(was, ec);
+  }
+};
 
 using lang::Value;
 
@@ -207,6 +226,25 @@ TEST(ShellHardcopy, PrintDrawsTheWindowFromItsParts) {
 }
 
 
+// Without a backend that renders there is no window picture: the hardcopy
+// says so in QXERROR.LOG with the backend's reason, writes no file and
+// does not claim the picture.
+TEST(ShellHardcopy, HeadlessWritesNoWindowPicture) {
+  ASSERT_STREQ(gui::backend().name(), "headless");
+  WorkFolder work;
+  ASSERT_TRUE(work.ok);
+  const os::test::TempDir& t = work.t;
+  auto window = dialogs::newPart<gui::Dialog>("GuiDialog", lang::callFunction("GuiDesktop"), 0, 0, 400, 300);
+  ASSERT_NE(window, nullptr);
+  window->create();
+  EXPECT_FALSE(hardcopyWindowImage(window, "W:\\FENSTER.JPG"));
+  window->destroy();
+  EXPECT_FALSE(std::filesystem::exists(t / "FENSTER.JPG"));
+  EXPECT_NE(os::test::readFile(t / "QXERROR.LOG").find("Fensterbild W:\\FENSTER.JPG nicht geschrieben (no capture)"),
+            std::string::npos)
+      << os::test::readFile(t / "QXERROR.LOG");
+}
+
 // The entry of each open work area: alias, record number, index order and
 // key, or " EOF()"; the held locks; the table's file name; and the fallback
 // when the key is no text.  The log's arguments block tells objects from
@@ -261,18 +299,9 @@ TEST(ShellErrorLog, OpenWorkAreasAndArguments) {
 // the article number, and a position hook without a hit leaves its table at
 // the end.
 TEST(ShellQuickSearch, HooksWithoutTheFullTextSearch) {
-  os::test::TempDir t;
-  os::test::EnvGuard env;
-  env.set("QX_DRIVE_W", t.path());
-  struct CurrentFolder {
-    std::string was = os::currentDirectory();
-    ~CurrentFolder() {
-      std::error_code ec;
-      os::setCurrentDirectory(was, ec);
-    }
-  } folder;
-  std::error_code ec;
-  ASSERT_TRUE(os::setCurrentDirectory("W:\\", ec)) << ec.message();
+  WorkFolder work;
+  ASSERT_TRUE(work.ok);
+  const os::test::TempDir& t = work.t;
   test::PublicsKept kept({"c_hwahl", "n_lkey", "cSuchWert", "oMV"});
   setPublic("c_hwahl", Value("5/1"));
   setPublic("oMV", Value());

@@ -146,6 +146,10 @@ bool capturedClass(std::string_view className);
 // The print of a window drawn from its parts (frames and captions scaled
 // onto an A4 page), with the hardcopy's heading and the clerk's note.
 gui::PrintJob hardcopyJob(const gui::PartRef& window, const std::string& note);
+// The window's picture for the hardcopy: its rectangle by class, written as
+// a JPEG by the backend's capture.  A failure (no pixels headless, a file
+// that cannot be written) is noted in the error log and answers false.
+bool hardcopyWindowImage(const gui::PartRef& window, const std::string& jpg);
 Value GraSaveScreen(const Value& oSourcePS, const Value& aPos, const Value& aSize);
 // The hardcopy; "J" (the default) shows the form QXHARDCOPY.MSK.  Always 0.
 int qxhardc(const std::string& abfrage);

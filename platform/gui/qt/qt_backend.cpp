@@ -348,10 +348,21 @@ class Surface : public QWidget {
       QString text = (options & 64) ? qs(s.captionText()) : shown(s.captionText());
       g.drawText(r, flags, text);
     } else if (type == 3 || type == 5) {
+      // A resource number fills the static; a picture file (an
+      // installation's logo) keeps its proportions, centred in the static.
       lang::Value c = s.caption();
-      std::string path = c.isNumber() ? resourcePath(static_cast<int>(c.asInt())) : "";
-      QImage pic = imageFile(path);
-      if (!pic.isNull()) g.drawImage(r, pic);
+      if (c.isNumber()) {
+        QImage pic = imageFile(resourcePath(static_cast<int>(c.asInt())));
+        if (!pic.isNull()) g.drawImage(r, pic);
+      } else if (c.isText()) {
+        QImage pic = imageFile(c.text());
+        if (!pic.isNull() && !r.isEmpty()) {
+          QSize fit = pic.size().scaled(r.size(), Qt::KeepAspectRatio);
+          QRect at(QPoint(r.x() + (r.width() - fit.width()) / 2, r.y() + (r.height() - fit.height()) / 2), fit);
+          g.setRenderHint(QPainter::SmoothPixmapTransform);
+          g.drawImage(at, pic);
+        }
+      }
     } else if (type == 12) {
       // A raised box: light upper-left edges, dark lower-right edges.
       g.fillRect(r, palette().button());
@@ -866,6 +877,62 @@ QImage QtBackend::grab(const PartRef& p) {
     out = peer->outer->grab().toImage();
   });
   return out;
+}
+
+bool QtBackend::capture(Part& window, const Rect& r, const std::string& windowsPath, int formatCode,
+                        std::string& error) {
+  const char* format = formatCode == kSaveJpeg ? "JPEG" : formatCode == kSaveBmp ? "BMP" : nullptr;
+  if (!format) {
+    error = "unknown picture format";
+    return false;
+  }
+  if (r.w <= 0 || r.h <= 0) {
+    error = "empty rectangle";
+    return false;
+  }
+  PartRef top = window.topLevel();
+  if (!top) {
+    error = "no window";
+    return false;
+  }
+  auto* d = dynamic_cast<Dialog*>(top.get());
+  const Rect outer = top->rect();
+  const FrameMetrics f = d ? d->frame() : FrameMetrics{};
+  const std::string title = top->captionText();
+  os::MappedPath m = os::toNativePath(windowsPath);
+  const QString path = QString::fromStdString(m.ok() ? m.path : windowsPath);
+  bool ok = false;
+  runOnQt([&] {
+    Peer* peer = peerOf(top->id);
+    if (!peer || !peer->outer) {
+      error = "window not shown";
+      return;
+    }
+    const QImage client = peer->outer->grab().toImage();
+    // The picture's top-left corner in the window's y-down coordinates.
+    const int left = r.x, upper = outer.h - (r.y + r.h);
+    QImage pic(r.w, r.h, QImage::Format_RGB32);
+    pic.fill(Qt::white);
+    QPainter g(&pic);
+    g.translate(-left, -upper);
+    const QRect whole(0, 0, outer.w, outer.h);
+    g.fillRect(whole, peer->outer->palette().window());
+    g.setPen(peer->outer->palette().dark().color());
+    g.drawRect(whole.adjusted(0, 0, -1, -1));
+    const int titleH = std::max(0, f.top - peer->menuH);
+    if (titleH > 0) {
+      const QRect bar(f.left, std::max(0, titleH - kTitleBarHeight), std::max(0, outer.w - f.left - f.right),
+                      std::min(titleH, kTitleBarHeight));
+      g.fillRect(bar, peer->outer->palette().highlight());
+      g.setPen(peer->outer->palette().highlightedText().color());
+      g.drawText(bar.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, qs(title));
+    }
+    g.drawImage(f.left, titleH, client);
+    g.end();
+    ok = pic.save(path, format, 90);
+    if (!ok) error = "cannot write " + path.toStdString();
+  });
+  return ok;
 }
 
 bool QtBackend::rectInWindow(const PartRef& p, int& x, int& y, int& w, int& h) {

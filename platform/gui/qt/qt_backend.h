@@ -49,6 +49,10 @@ class QtBackend : public Backend {
     w = deskW_;
     h = deskH_;
   }
+  // The window's client area as rendered, inside the frame of the model's
+  // metrics (drawn plain, with the title), cut to the rectangle.
+  bool capture(Part& window, const Rect& r, const std::string& windowsPath, int formatCode,
+               std::string& error) override;
 
   // ---- for tests and benchmarks (any thread but the Qt thread) ---------
   // Waits until every command posted so far has been applied.
