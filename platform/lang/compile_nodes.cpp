@@ -291,7 +291,9 @@ std::atomic<std::uint64_t> g_nextNameId{1};
 }
 
 NameNode::NameNode(std::string name)
-    : name_(std::move(name)), id_(g_nextNameId.fetch_add(1, std::memory_order_relaxed)) {}
+    : name_(std::move(name)), id_(g_nextNameId.fetch_add(1, std::memory_order_relaxed)) {
+  quickable = true;
+}
 
 SlotCacheEntry& NameNode::slotEntry(ThreadState& t) const {
   const std::uint64_t gen = *t.privatesGen;
@@ -322,6 +324,14 @@ const Value* NameNode::read(Frame& f, std::optional<Value>& tmp) const {
   if (e.slot) return e.slot;
   if (!tryGetPublic(name_, tmp.emplace(), &e.pub)) noVariable(name_);
   return &*tmp;
+}
+
+bool NameNode::quick(Frame& f, Quick& q) const {
+  if (int pos = fieldPos()) return quickOf(q.hold() = workAreaHooks()->getField(pos), q);
+  SlotCacheEntry& e = slotEntry(*f.th);
+  if (e.slot) return quickOf(*e.slot, q);
+  Value& v = q.hold();
+  return tryGetPublic(name_, v, &e.pub) && quickOf(v, q);
 }
 
 void NameNode::assign(Frame&, Value v) const {
@@ -407,13 +417,21 @@ Value UnaryPlusNode::eval(Frame& f) const {
   return v;
 }
 
+bool NotNode::quick(Frame& f, Quick& q) const {
+  if (!e_->quick(f, q) || q.kind != Quick::Kind::Log) return false;
+  q.b = !q.b;
+  return true;
+}
+
 Value NotNode::eval(Frame& f) const {
+  if (bool b; quickFirst && quickLogical(f, b)) return Value(b);
   Value v = e_->eval(f);
   if (!v.isLogical()) return substitutableError(kGenArg, "Argument error", ".NOT.", {v});
   return Value(!v.logical());
 }
 
 Value BinaryNode::eval(Frame& f) const {
+  if (bool b; quickFirst && quickLogical(f, b)) return Value(b);
   // Operands that are literals, parameters or privates are used in place.
   // The left one only when nothing can change it while the right one runs.
   if (leftName_ && rightQuiet_) {
@@ -437,7 +455,22 @@ Value BinaryNode::eval(Frame& f) const {
   return combine(a, b);
 }
 
+// .AND. / .OR. on quick operands: the same short cut; a left operand that
+// is no logical has no quick answer.
+bool AndNode::quick(Frame& f, Quick& q) const {
+  if (!l_->quick(f, q) || q.kind != Quick::Kind::Log) return false;
+  if (!q.b) return true;
+  return r_->quick(f, q) && q.kind == Quick::Kind::Log;
+}
+
+bool OrNode::quick(Frame& f, Quick& q) const {
+  if (!l_->quick(f, q) || q.kind != Quick::Kind::Log) return false;
+  if (q.b) return true;
+  return r_->quick(f, q) && q.kind == Quick::Kind::Log;
+}
+
 Value AndNode::eval(Frame& f) const {
+  if (bool b; quickFirst && quickLogical(f, b)) return Value(b);
   Value a = l_->eval(f);
   if (!a.isLogical()) return substitutableError(kGenArg, "Argument error", ".AND.", {a});
   if (!a.logical()) return a;
@@ -447,6 +480,7 @@ Value AndNode::eval(Frame& f) const {
 }
 
 Value OrNode::eval(Frame& f) const {
+  if (bool b; quickFirst && quickLogical(f, b)) return Value(b);
   Value a = l_->eval(f);
   if (!a.isLogical()) return substitutableError(kGenArg, "Argument error", ".OR.", {a});
   if (a.logical()) return a;

@@ -7,9 +7,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/lang/eval.h"
@@ -100,6 +103,41 @@ class NestGuard {
 
 enum class NodeKind : std::uint8_t { Other, Member, Compare, Block, ByRef, Name };
 
+// A value as quick() gives it: a plain number, logical or text, no Value
+// built.  A text is a view: into a literal, a parameter or a private, or
+// into hold (a field or public read for it), good while this object lives
+// and no code runs.
+struct Quick {
+  enum class Kind : std::uint8_t { Int, Dbl, Log, Txt };
+  // Only what the kind says is set (nothing is cleared ahead).
+  Quick() noexcept {}
+  ~Quick() {
+    if (held_) reinterpret_cast<Value*>(raw_)->~Value();
+  }
+  Quick(const Quick&) = delete;
+  Quick& operator=(const Quick&) = delete;
+  std::string_view t() const noexcept { return {tp, tn}; }
+  // Storage for a value read for this one (nil at first).
+  Value& hold() {
+    if (!held_) {
+      new (raw_) Value();
+      held_ = true;
+    }
+    return *reinterpret_cast<Value*>(raw_);
+  }
+
+  Kind kind;
+  bool b;
+  long long i;
+  double d;
+  const char* tp;
+  std::size_t tn;
+
+ private:
+  bool held_ = false;
+  alignas(Value) unsigned char raw_[sizeof(Value)];
+};
+
 class Node {
  public:
   virtual ~Node() = default;
@@ -120,17 +158,51 @@ class Node {
     (void)constOnly;
     return nullptr;
   }
+  // The value of a quickable subtree (literals, names and block parameters
+  // joined by operators) without building Values: false when there is no
+  // quick answer (operands of other types, anything eval() would raise or
+  // answer through the error block).  Reading such a subtree runs no code
+  // and changes nothing, so the caller then evaluates it with eval(), which
+  // gives the same value or raises the error.  Raises nothing of its own
+  // (only what reading a field raises, as eval() would).
+  virtual bool quick(Frame&, Quick&) const { return false; }
 
   int depth = 1;           // height of the subtree
   bool parenthesized = false;
+  bool quickable = false;   // quick() may answer for the whole subtree
+  // eval() tries quick() first: the outermost logical node of a quickable
+  // subtree (its quickable children leave the trying to it).
+  bool quickFirst = false;
+  bool quickRoot = false;   // would try quick() first when outermost
+
+ protected:
+  // For a node whose eval() gives a logical: tries quick() first when it
+  // is the outermost of its quickable subtree.
+  void takeQuickFirst(std::initializer_list<Node*> kids) {
+    quickable = true;
+    for (Node* k : kids) quickable = quickable && k && k->quickable;
+    quickRoot = quickFirst = quickable;
+    if (quickable)
+      for (Node* k : kids) k->quickFirst = false;
+  }
+  // The logical quick() gives, when it gives one.
+  bool quickLogical(Frame& f, bool& out) const {
+    Quick q;
+    if (!quick(f, q) || q.kind != Quick::Kind::Log) return false;
+    out = q.b;
+    return true;
+  }
 };
+// The value as quick() gives it; false for the types it does not carry.
+bool quickOf(const Value& v, Quick& q);
 using NodePtr = std::unique_ptr<Node>;
 using NodeList = std::vector<NodePtr>;
 
 class LiteralNode final : public Node {
  public:
-  explicit LiteralNode(Value v) : v_(std::move(v)) {}
+  explicit LiteralNode(Value v) : v_(std::move(v)) { quickable = true; }
   Value eval(Frame&) const override { return v_; }
+  bool quick(Frame&, Quick& q) const override { return quickOf(v_, q); }
   const Value* peek(Frame&, bool) const override { return &v_; }
   const Value& value() const noexcept { return v_; }
  private:
@@ -140,8 +212,9 @@ class LiteralNode final : public Node {
 // A parameter of an enclosing code block: hops blocks out, index inside.
 class ParamNode final : public Node {
  public:
-  ParamNode(int hops, int index) : hops_(hops), index_(index) {}
+  ParamNode(int hops, int index) : hops_(hops), index_(index) { quickable = true; }
   Value eval(Frame& f) const override { return slot(f); }
+  bool quick(Frame& f, Quick& q) const override { return quickOf(slot(f), q); }
   bool assignable() const override { return true; }
   void assign(Frame& f, Value v) const override { slot(f) = std::move(v); }
   Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
@@ -162,6 +235,7 @@ class NameNode final : public Node {
  public:
   explicit NameNode(std::string name);
   Value eval(Frame& f) const override;
+  bool quick(Frame& f, Quick& q) const override;
   NodeKind kind() const override { return NodeKind::Name; }
   bool assignable() const override { return true; }
   void assign(Frame& f, Value v) const override;
@@ -245,8 +319,9 @@ class UnaryPlusNode final : public Node {
 
 class NotNode final : public Node {
  public:
-  explicit NotNode(NodePtr e) : e_(std::move(e)) {}
+  explicit NotNode(NodePtr e) : e_(std::move(e)) { takeQuickFirst({e_.get()}); }
   Value eval(Frame& f) const override;
+  bool quick(Frame& f, Quick& q) const override;
  private:
   NodePtr e_;
 };
@@ -261,8 +336,12 @@ class BinaryNode final : public Node {
       : op(op), l(std::move(l)), r(std::move(r)),
         leftName_(dynamic_cast<const NameNode*>(this->l.get())),
         rightName_(dynamic_cast<const NameNode*>(this->r.get())),
-        rightQuiet_(readsQuietly(this->r.get())) {}
+        rightQuiet_(readsQuietly(this->r.get())) {
+    if (op >= BinOp::Eq) takeQuickFirst({this->l.get(), this->r.get()});
+    else quickable = this->l->quickable && this->r->quickable;
+  }
   Value eval(Frame& f) const override;
+  bool quick(Frame& f, Quick& q) const override;
   NodeKind kind() const override {
     return op == BinOp::Eq ? NodeKind::Compare : NodeKind::Other;
   }
@@ -280,16 +359,18 @@ class BinaryNode final : public Node {
 
 class AndNode final : public Node {
  public:
-  AndNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) {}
+  AndNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) { takeQuickFirst({l_.get(), r_.get()}); }
   Value eval(Frame& f) const override;
+  bool quick(Frame& f, Quick& q) const override;
  private:
   NodePtr l_, r_;
 };
 
 class OrNode final : public Node {
  public:
-  OrNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) {}
+  OrNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) { takeQuickFirst({l_.get(), r_.get()}); }
   Value eval(Frame& f) const override;
+  bool quick(Frame& f, Quick& q) const override;
  private:
   NodePtr l_, r_;
 };

@@ -315,5 +315,127 @@ Value BinaryNode::combine(const Value& a, const Value& b) const {
   return binaryOp(op, a, b);
 }
 
+bool quickOf(const Value& v, Quick& q) {
+  switch (v.type()) {
+    case Type::Number:
+      if (v.isInteger()) {
+        q.kind = Quick::Kind::Int;
+        q.i = v.asInt();
+      } else {
+        q.kind = Quick::Kind::Dbl;
+        q.d = v.asDouble();
+      }
+      return true;
+    case Type::Logical: q.kind = Quick::Kind::Log; q.b = v.logical(); return true;
+    case Type::Text:
+    case Type::Memo:
+      q.kind = Quick::Kind::Txt;
+      q.tp = v.text().data();
+      q.tn = v.text().size();
+      return true;
+    default: return false;
+  }
+}
+
+namespace {
+
+bool isNum(const Quick& q) { return q.kind == Quick::Kind::Int || q.kind == Quick::Kind::Dbl; }
+double dbl(const Quick& q) { return q.kind == Quick::Kind::Int ? static_cast<double>(q.i) : q.d; }
+
+bool setLog(Quick& q, bool b) {
+  q.kind = Quick::Kind::Log;
+  q.b = b;
+  return true;
+}
+
+// An ordering c (<0, 0, >0) as the comparison operator op reads it.
+bool ordered(BinOp op, int c, Quick& out) {
+  switch (op) {
+    case BinOp::Eq:
+    case BinOp::ExactEq: return setLog(out, c == 0);
+    case BinOp::Ne: return setLog(out, c != 0);
+    case BinOp::Lt: return setLog(out, c < 0);
+    case BinOp::Le: return setLog(out, c <= 0);
+    case BinOp::Gt: return setLog(out, c > 0);
+    case BinOp::Ge: return setLog(out, c >= 0);
+    default: return false;
+  }
+}
+
+// arith() on plain numbers: the same value (the display format is not
+// kept); false where arith() raises.
+bool quickArith(BinOp op, const Quick& a, const Quick& b, Quick& out) {
+  if (a.kind == Quick::Kind::Int && b.kind == Quick::Kind::Int) {
+    long long x = a.i, y = b.i, r;
+    bool whole = false;
+    switch (op) {
+      case BinOp::Add: whole = !__builtin_add_overflow(x, y, &r); break;
+      case BinOp::Sub: whole = !__builtin_sub_overflow(x, y, &r); break;
+      case BinOp::Mul: whole = !__builtin_mul_overflow(x, y, &r); break;
+      case BinOp::Mod:
+        if (y == 0) return false;
+        r = y == -1 ? 0 : x % y;
+        whole = true;
+        break;
+      default: break;
+    }
+    if (whole) {
+      out.kind = Quick::Kind::Int;
+      out.i = r;
+      return true;
+    }
+  }
+  double x = dbl(a), y = dbl(b), r;
+  switch (op) {
+    case BinOp::Add: r = x + y; break;
+    case BinOp::Sub: r = x - y; break;
+    case BinOp::Mul: r = x * y; break;
+    case BinOp::Div:
+      if (y == 0) return false;
+      r = x / y;
+      break;
+    case BinOp::Mod:
+      if (y == 0) return false;
+      r = std::fmod(x, y);
+      break;
+    case BinOp::Pow: r = std::pow(x, y); break;
+    default: return false;
+  }
+  if (!std::isfinite(r)) return false;
+  out.kind = Quick::Kind::Dbl;
+  out.d = r;
+  return true;
+}
+
+}  // namespace
+
+// combine() without Values: numbers, and texts and logicals compared; every
+// other shape (joining texts too) has no quick answer.
+bool BinaryNode::quick(Frame& f, Quick& out) const {
+  Quick a, b;
+  if (!l->quick(f, a) || !r->quick(f, b)) return false;
+  if (isNum(a) && isNum(b)) {
+    if (op < BinOp::Eq) return quickArith(op, a, b, out);
+    if (op == BinOp::Contains) return false;
+    int c;
+    if (a.kind == Quick::Kind::Int && b.kind == Quick::Kind::Int) c = a.i < b.i ? -1 : a.i > b.i;
+    else {
+      double x = dbl(a), y = dbl(b);
+      c = x < y ? -1 : x > y;
+    }
+    return ordered(op, c, out);
+  }
+  if (a.kind == Quick::Kind::Txt && b.kind == Quick::Kind::Txt) {
+    switch (op) {
+      case BinOp::ExactEq: return setLog(out, a.t() == b.t());
+      case BinOp::Contains: return setLog(out, a.tn && b.t().find(a.t()) != std::string_view::npos);
+      default: return op >= BinOp::Eq && ordered(op, compareTextsNonExact(a.t(), b.t()), out);
+    }
+  }
+  if (a.kind == Quick::Kind::Log && b.kind == Quick::Kind::Log && op >= BinOp::Eq && op != BinOp::Contains)
+    return ordered(op, static_cast<int>(a.b) - static_cast<int>(b.b), out);
+  return false;
+}
+
 }  // namespace detail
 }  // namespace qx::lang
