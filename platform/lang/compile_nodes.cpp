@@ -298,7 +298,11 @@ NameNode::NameNode(std::string name)
 SlotCacheEntry& NameNode::slotEntry(ThreadState& t) const {
   const std::uint64_t gen = *t.privatesGen;
   SlotCacheEntry& e = t.slots[id_ & 255];
-  if (e.node == id_ && e.generation == gen) return e;
+  if (e.node == id_ && e.generation == gen) [[likely]] return e;
+  return refreshSlot(e, gen);
+}
+
+SlotCacheEntry& NameNode::refreshSlot(SlotCacheEntry& e, std::uint64_t gen) const {
   Value* slot = isPrivate(name_) ? variableSlot(name_) : nullptr;
   if (e.node != id_) e.pub = {};
   e.node = id_;
@@ -326,7 +330,9 @@ const Value* NameNode::read(Frame& f, std::optional<Value>& tmp) const {
   return &*tmp;
 }
 
-bool NameNode::quick(Frame& f, Quick& q) const {
+bool NameNode::quick(Frame& f, Quick& q) const { return quickRead(f, q); }
+
+bool NameNode::quickElsewhere(Frame& f, Quick& q) const {
   if (int pos = fieldPos()) return quickOf(q.hold() = workAreaHooks()->getField(pos), q);
   SlotCacheEntry& e = slotEntry(*f.th);
   if (e.slot) return quickOf(*e.slot, q);
@@ -430,8 +436,127 @@ Value NotNode::eval(Frame& f) const {
   return Value(!v.logical());
 }
 
+// ---- quick answers ---------------------------------------------------------
+
+namespace {
+
+// compareTextsNonExact, with the few bytes of usual comparisons compared here.
+int compareShortTexts(std::string_view l, std::string_view r) {
+  const std::size_t n = std::min(l.size(), r.size());
+  if (n > 16) return compareTextsNonExact(l, r);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(l[i]), y = static_cast<unsigned char>(r[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return r.size() > l.size() ? -1 : 0;
+}
+
+bool isNum(const Quick& q) { return q.kind == Quick::Kind::Int || q.kind == Quick::Kind::Dbl; }
+double dbl(const Quick& q) { return q.kind == Quick::Kind::Int ? static_cast<double>(q.i) : q.d; }
+
+bool setLog(Quick& q, bool b) {
+  q.kind = Quick::Kind::Log;
+  q.b = b;
+  return true;
+}
+
+// An ordering c (<0, 0, >0) as the comparison operator op reads it.
+bool ordered(BinOp op, int c, Quick& out) {
+  switch (op) {
+    case BinOp::Eq:
+    case BinOp::ExactEq: return setLog(out, c == 0);
+    case BinOp::Ne: return setLog(out, c != 0);
+    case BinOp::Lt: return setLog(out, c < 0);
+    case BinOp::Le: return setLog(out, c <= 0);
+    case BinOp::Gt: return setLog(out, c > 0);
+    case BinOp::Ge: return setLog(out, c >= 0);
+    default: return false;
+  }
+}
+
+// arith() on plain numbers: the same value (the display format is not
+// kept); false where arith() raises.
+bool quickArith(BinOp op, const Quick& a, const Quick& b, Quick& out) {
+  if (a.kind == Quick::Kind::Int && b.kind == Quick::Kind::Int) {
+    long long x = a.i, y = b.i, r;
+    bool whole = false;
+    switch (op) {
+      case BinOp::Add: whole = !__builtin_add_overflow(x, y, &r); break;
+      case BinOp::Sub: whole = !__builtin_sub_overflow(x, y, &r); break;
+      case BinOp::Mul: whole = !__builtin_mul_overflow(x, y, &r); break;
+      case BinOp::Mod:
+        if (y == 0) return false;
+        r = y == -1 ? 0 : x % y;
+        whole = true;
+        break;
+      default: break;
+    }
+    if (whole) {
+      out.kind = Quick::Kind::Int;
+      out.i = r;
+      return true;
+    }
+  }
+  double x = dbl(a), y = dbl(b), r;
+  switch (op) {
+    case BinOp::Add: r = x + y; break;
+    case BinOp::Sub: r = x - y; break;
+    case BinOp::Mul: r = x * y; break;
+    case BinOp::Div:
+      if (y == 0) return false;
+      r = x / y;
+      break;
+    case BinOp::Mod:
+      if (y == 0) return false;
+      r = std::fmod(x, y);
+      break;
+    case BinOp::Pow: r = std::pow(x, y); break;
+    default: return false;
+  }
+  if (!std::isfinite(r)) return false;
+  out.kind = Quick::Kind::Dbl;
+  out.d = r;
+  return true;
+}
+
+}  // namespace
+
+// combine() without Values: numbers, and texts and logicals compared; every
+// other shape (joining texts too) has no quick answer.
+bool BinaryNode::quick(Frame& f, Quick& out) const {
+  Quick a, qb;
+  if (leftName_ ? !leftName_->quickRead(f, a) : !l->quick(f, a)) return false;
+  const Quick& b = rightLit_ ? rightQuick_ : qb;
+  if (!rightLit_ && !(rightName_ ? rightName_->quickRead(f, qb) : r->quick(f, qb))) return false;
+  if (isNum(a) && isNum(b)) {
+    if (op < BinOp::Eq) return quickArith(op, a, b, out);
+    if (op == BinOp::Contains) return false;
+    int c;
+    if (a.kind == Quick::Kind::Int && b.kind == Quick::Kind::Int) c = a.i < b.i ? -1 : a.i > b.i;
+    else {
+      double x = dbl(a), y = dbl(b);
+      c = x < y ? -1 : x > y;
+    }
+    return ordered(op, c, out);
+  }
+  if (a.kind == Quick::Kind::Txt && b.kind == Quick::Kind::Txt) {
+    switch (op) {
+      case BinOp::ExactEq: return setLog(out, a.t() == b.t());
+      case BinOp::Contains: return setLog(out, a.tn && b.t().find(a.t()) != std::string_view::npos);
+      default: return op >= BinOp::Eq && ordered(op, compareShortTexts(a.t(), b.t()), out);
+    }
+  }
+  if (a.kind == Quick::Kind::Log && b.kind == Quick::Kind::Log && op >= BinOp::Eq && op != BinOp::Contains)
+    return ordered(op, static_cast<int>(a.b) - static_cast<int>(b.b), out);
+  return false;
+}
+
 Value BinaryNode::eval(Frame& f) const {
   if (bool b; quickFirst && quickLogical(f, b)) return Value(b);
+  return evalOperands(f);
+}
+
+Value BinaryNode::evalOperands(Frame& f) const {
   // Operands that are literals, parameters or privates are used in place.
   // The left one only when nothing can change it while the right one runs.
   if (leftName_ && rightQuiet_) {
@@ -471,6 +596,10 @@ bool OrNode::quick(Frame& f, Quick& q) const {
 
 Value AndNode::eval(Frame& f) const {
   if (bool b; quickFirst && quickLogical(f, b)) return Value(b);
+  return evalOperands(f);
+}
+
+Value AndNode::evalOperands(Frame& f) const {
   Value a = l_->eval(f);
   if (!a.isLogical()) return substitutableError(kGenArg, "Argument error", ".AND.", {a});
   if (!a.logical()) return a;
@@ -481,6 +610,10 @@ Value AndNode::eval(Frame& f) const {
 
 Value OrNode::eval(Frame& f) const {
   if (bool b; quickFirst && quickLogical(f, b)) return Value(b);
+  return evalOperands(f);
+}
+
+Value OrNode::evalOperands(Frame& f) const {
   Value a = l_->eval(f);
   if (!a.isLogical()) return substitutableError(kGenArg, "Argument error", ".OR.", {a});
   if (a.logical()) return a;

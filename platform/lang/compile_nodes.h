@@ -194,7 +194,28 @@ class Node {
   }
 };
 // The value as quick() gives it; false for the types it does not carry.
-bool quickOf(const Value& v, Quick& q);
+inline bool quickOf(const Value& v, Quick& q) {
+  switch (v.type()) {
+    case Type::Number:
+      if (v.isInteger()) {
+        q.kind = Quick::Kind::Int;
+        q.i = v.asInt();
+      } else {
+        q.kind = Quick::Kind::Dbl;
+        q.d = v.asDouble();
+      }
+      return true;
+    case Type::Logical: q.kind = Quick::Kind::Log; q.b = v.logical(); return true;
+    case Type::Text:
+    case Type::Memo:
+      q.kind = Quick::Kind::Txt;
+      q.tp = v.text().data();
+      q.tn = v.text().size();
+      return true;
+    default: return false;
+  }
+}
+
 using NodePtr = std::unique_ptr<Node>;
 using NodeList = std::vector<NodePtr>;
 
@@ -258,6 +279,19 @@ class NameNode final : public Node {
   // The thread's cache entry for this name, brought up to date: its slot
   // is the thread's private of that name (nullptr when there is none).
   SlotCacheEntry& slotEntry(ThreadState& t) const;
+  [[gnu::noinline]] SlotCacheEntry& refreshSlot(SlotCacheEntry& e, std::uint64_t gen) const;
+  // quick(): a private found in the thread's cache is read here, inline for
+  // the operators; the rest (fields, publics, a changed cache) elsewhere.
+  bool quickRead(Frame& f, Quick& q) const {
+    if (noFieldAt_.load(std::memory_order_relaxed) == workAreaGeneration()) {
+      const ThreadState& t = *f.th;
+      const SlotCacheEntry& e = t.slots[id_ & 255];
+      if (e.node == id_ && e.generation == *t.privatesGen && e.slot) return quickOf(*e.slot, q);
+    }
+    return quickElsewhere(f, q);
+  }
+  [[gnu::noinline]] bool quickElsewhere(Frame& f, Quick& q) const;
+  friend class BinaryNode;
   std::string name_;
   std::uint64_t id_;  // this node's key in the threads' slot caches
   mutable std::atomic<std::uint64_t> fieldCache_{0};
@@ -339,6 +373,7 @@ class BinaryNode final : public Node {
         rightQuiet_(readsQuietly(this->r.get())) {
     if (op >= BinOp::Eq) takeQuickFirst({this->l.get(), this->r.get()});
     else quickable = this->l->quickable && this->r->quickable;
+    if (auto* lit = dynamic_cast<const LiteralNode*>(this->r.get())) rightLit_ = quickOf(lit->value(), rightQuick_);
   }
   Value eval(Frame& f) const override;
   bool quick(Frame& f, Quick& q) const override;
@@ -352,9 +387,13 @@ class BinaryNode final : public Node {
   // op applied to the operands: numbers with numbers and compared texts
   // directly, everything else (and every error) through binaryOp.
   Value combine(const Value& a, const Value& b) const;
+  // Without the quick answer.
+  [[gnu::noinline]] Value evalOperands(Frame& f) const;
   const NameNode* leftName_;   // the operands when they are bare names
   const NameNode* rightName_;
   bool rightQuiet_;            // reading r runs no code that could change a variable
+  bool rightLit_ = false;      // r is a literal that quick() takes: rightQuick_ is its value
+  Quick rightQuick_;
 };
 
 class AndNode final : public Node {
@@ -363,6 +402,7 @@ class AndNode final : public Node {
   Value eval(Frame& f) const override;
   bool quick(Frame& f, Quick& q) const override;
  private:
+  [[gnu::noinline]] Value evalOperands(Frame& f) const;  // without the quick answer
   NodePtr l_, r_;
 };
 
@@ -372,6 +412,7 @@ class OrNode final : public Node {
   Value eval(Frame& f) const override;
   bool quick(Frame& f, Quick& q) const override;
  private:
+  [[gnu::noinline]] Value evalOperands(Frame& f) const;  // without the quick answer
   NodePtr l_, r_;
 };
 
