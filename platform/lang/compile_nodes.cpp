@@ -144,6 +144,52 @@ Value withArgs(Frame& f, const NodeList& args, std::uint64_t refMask, std::uint6
   return fn(list);
 }
 
+// withArgs for the usual call: a few arguments, none by reference.  A
+// private handed in place is taken from the thread's slot cache when it is
+// there; otherwise the name is evaluated into the argument's own slot (the
+// same value: nothing runs between reading it and the call).
+constexpr std::size_t kFewArgs = 4;
+
+template <typename Fn>
+Value withFewArgs(Frame& f, const NodeList& args, std::uint64_t litMask, std::uint64_t inPlaceMask, Fn&& fn) {
+  const std::size_t n = args.size();
+  alignas(Value) unsigned char raw[kFewArgs * sizeof(Value)];
+  Value* vals = reinterpret_cast<Value*>(raw);
+  Value* p[kFewArgs];
+  struct Built {
+    Value* vals;
+    std::size_t count = 0;
+    ~Built() {
+      for (std::size_t i = 0; i < count; ++i) vals[i].~Value();
+    }
+  } built{vals};
+  std::uint64_t shared = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Node* a = args[i].get();
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    const Value* in = nullptr;
+    if (litMask & bit) {
+      in = &static_cast<const LiteralNode*>(a)->value();
+    } else if (inPlaceMask & bit) {
+      in = a->kind() == NodeKind::Name ? static_cast<const NameNode*>(a)->cachedPrivate(f) : a->peek(f, false);
+    }
+    if (in) {
+      new (&vals[i]) Value();
+      p[i] = const_cast<Value*>(in);
+      shared |= bit;  // read only; see Args::ref
+    } else if (a) {
+      new (&vals[i]) Value(a->eval(f));
+      p[i] = &vals[i];
+    } else {
+      new (&vals[i]) Value();
+      p[i] = &vals[i];
+    }
+    ++built.count;
+  }
+  Args list(p, n, 0, shared, vals);
+  return fn(list);
+}
+
 // A code block compiled from text.
 class TextBlock final : public Block {
  public:
@@ -575,7 +621,13 @@ Value BinaryNode::evalOperands(Frame& f) const {
     std::optional<Value> tb;
     return combine(a, *rightName_->read(f, tb));
   }
-  if (const Value* pb = r->peek(f, false)) return combine(a, *pb);
+  if (const Value* pb = r->peek(f, false)) {
+    // A text made for this operator, joined with a literal text: appended
+    // to in place.
+    if (op == BinOp::Add && a.is(Type::Text) && rightLit_ && rightQuick_.kind == Quick::Kind::Txt)
+      return appendText(std::move(a), *pb);
+    return combine(a, *pb);
+  }
   Value b = r->eval(f);
   return combine(a, b);
 }
@@ -741,6 +793,9 @@ Value CallNode::eval(Frame& f) const {
   const FunctionEntry* e = resolve();
   if (!e || f.th->typeProbe || f.th->limits.allowCall) checkCall(*f.th, e, name_);
   NestGuard g(*f.th);
+  if (refMask_ == 0 && args_.size() <= kFewArgs)
+    return withFewArgs(f, args_, litMask_, e->readsOnly ? inPlaceMask_ : 0,
+                       [&](Args& a) { return callEntry(*e, a); });
   return withArgs(f, args_, refMask_, litMask_, e->readsOnly ? inPlaceMask_ : 0,
                   [&](Args& a) { return callEntry(*e, a); });
 }

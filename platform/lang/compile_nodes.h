@@ -266,6 +266,21 @@ class NameNode final : public Node {
   // (field, public) read into tmp.  The pointer is good until code runs that
   // could change variables.
   const Value* read(Frame& f, std::optional<Value>& tmp) const;
+  // quick() as the operators call it: a private found in the thread's cache
+  // is read here, inline; the rest (fields, publics, a changed cache)
+  // elsewhere.
+  bool quickRead(Frame& f, Quick& q) const {
+    if (const Value* v = cachedPrivate(f)) return quickOf(*v, q);
+    return quickElsewhere(f, q);
+  }
+  // The thread's private of this name when the caches tell at once (no
+  // field, the slot remembered); nullptr otherwise.
+  const Value* cachedPrivate(Frame& f) const {
+    if (noFieldAt_.load(std::memory_order_relaxed) != workAreaGeneration()) return nullptr;
+    const ThreadState& t = *f.th;
+    const SlotCacheEntry& e = t.slots[id_ & 255];
+    return e.node == id_ && e.generation == *t.privatesGen ? e.slot : nullptr;
+  }
  private:
   // 0 when no field of that name (cached per table).  Most names are
   // variables: while the thread's areas stay as they were when this name was
@@ -280,18 +295,7 @@ class NameNode final : public Node {
   // is the thread's private of that name (nullptr when there is none).
   SlotCacheEntry& slotEntry(ThreadState& t) const;
   [[gnu::noinline]] SlotCacheEntry& refreshSlot(SlotCacheEntry& e, std::uint64_t gen) const;
-  // quick(): a private found in the thread's cache is read here, inline for
-  // the operators; the rest (fields, publics, a changed cache) elsewhere.
-  bool quickRead(Frame& f, Quick& q) const {
-    if (noFieldAt_.load(std::memory_order_relaxed) == workAreaGeneration()) {
-      const ThreadState& t = *f.th;
-      const SlotCacheEntry& e = t.slots[id_ & 255];
-      if (e.node == id_ && e.generation == *t.privatesGen && e.slot) return quickOf(*e.slot, q);
-    }
-    return quickElsewhere(f, q);
-  }
   [[gnu::noinline]] bool quickElsewhere(Frame& f, Quick& q) const;
-  friend class BinaryNode;
   std::string name_;
   std::uint64_t id_;  // this node's key in the threads' slot caches
   mutable std::atomic<std::uint64_t> fieldCache_{0};
@@ -387,6 +391,8 @@ class BinaryNode final : public Node {
   // op applied to the operands: numbers with numbers and compared texts
   // directly, everything else (and every error) through binaryOp.
   Value combine(const Value& a, const Value& b) const;
+  // a + b for a text a of this operator's own and a text b: b appended to a.
+  static Value appendText(Value&& a, const Value& b);
   // Without the quick answer.
   [[gnu::noinline]] Value evalOperands(Frame& f) const;
   const NameNode* leftName_;   // the operands when they are bare names

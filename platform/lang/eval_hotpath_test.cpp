@@ -142,6 +142,34 @@ TEST(EvalHotPath, ConditionsAnswerAsTheOperatorsDo) {
   releasePublic("pQPub");
 }
 
+// Gives its argument's text as a memo.
+QX_FUNCTION(QXH_MEMO) { return Value::memo(args[0].text()); }
+
+// A text a call made, joined with a literal: the limit on text length still
+// holds, a memo joined gives a text, and the call's arguments come out the
+// same when the private handed in place is not in the thread's cache yet.
+TEST(EvalHotPath, CallResultJoinedWithALiteral) {
+  PrivateScope scope;
+  declarePrivate("cJoin", Value("Buchhaltung"));
+  declarePrivate("mJoin", Value::memo("Memo"));
+  ExprRef e = compile("SUBSTR(cJoin, 2, 3) + \"x\"");
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(e->eval().text(), "uchx") << i;
+  {
+    PrivateScope inner;  // a new generation: the slot cache must refresh
+    declarePrivate("cJoin", Value("Kasse"));
+    EXPECT_EQ(e->eval().text(), "assx");
+  }
+  EXPECT_EQ(e->eval().text(), "uchx");
+  Value m = eval("QXH_MEMO(mJoin) + \"!\"");
+  EXPECT_EQ(m.type(), Type::Text);
+  EXPECT_EQ(m.text(), "Memo!");
+  const EvalLimits saved = evalLimits();
+  evalLimits().maxTextLength = 6;
+  EXPECT_EQ(test::genCodeOf([] { eval("SUBSTR(cJoin, 1, 5) + \"xy\""); }), kGenStrOverflow);
+  EXPECT_EQ(eval("SUBSTR(cJoin, 1, 4) + \"xy\"").text(), "Buchxy");
+  evalLimits() = saved;
+}
+
 TEST(EvalHotPath, ARememberedPublicFollowsReleaseAndRedeclaration) {
   declarePublic("pHotA", Value(1));
   ExprRef e = compile("pHotA + 0");
