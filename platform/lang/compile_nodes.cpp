@@ -156,13 +156,18 @@ Value withFewArgs(Frame& f, const NodeList& args, std::uint64_t litMask, std::ui
   alignas(Value) unsigned char raw[kFewArgs * sizeof(Value)];
   Value* vals = reinterpret_cast<Value*>(raw);
   Value* p[kFewArgs];
+  // A slot read in place keeps the nil it was made with unless the function
+  // wrote the argument (Args::ref then points the slot at it): only slots in
+  // use hold anything to destroy.
   struct Built {
     Value* vals;
+    Value** p;
     std::size_t count = 0;
     ~Built() {
-      for (std::size_t i = 0; i < count; ++i) vals[i].~Value();
+      for (std::size_t i = 0; i < count; ++i)
+        if (p[i] == &vals[i]) vals[i].~Value();
     }
-  } built{vals};
+  } built{vals, p};
   std::uint64_t shared = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const Node* a = args[i].get();
@@ -779,10 +784,8 @@ Value MethodNode::eval(Frame& f) const {
 
 // ---- calls -----------------------------------------------------------------
 
-const FunctionEntry* CallNode::resolve() const {
-  const FunctionEntry* e = entry_.load(std::memory_order_acquire);
-  if (e) return e;
-  e = findEntry(name_);
+const FunctionEntry* CallNode::lookUp() const {
+  const FunctionEntry* e = findEntry(name_);
   if (!e || ambiguous_.load(std::memory_order_relaxed)) return e;
   if (functionModules(name_).size() == 1) entry_.store(e, std::memory_order_release);
   else ambiguous_.store(true, std::memory_order_relaxed);

@@ -521,7 +521,11 @@ class CallNode final : public Node {
         litMask_(literalMaskOf(args_)), inPlaceMask_(inPlaceMaskOf(args_)) {}
   Value eval(Frame& f) const override;
  private:
-  const FunctionEntry* resolve() const;
+  const FunctionEntry* resolve() const {
+    const FunctionEntry* e = entry_.load(std::memory_order_acquire);
+    return e ? e : lookUp();
+  }
+  [[gnu::noinline]] const FunctionEntry* lookUp() const;
   std::string name_;
   NodeList args_;
   std::uint64_t refMask_;
