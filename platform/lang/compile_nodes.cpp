@@ -151,7 +151,8 @@ Value withArgs(Frame& f, const NodeList& args, std::uint64_t refMask, std::uint6
 constexpr std::size_t kFewArgs = 4;
 
 template <typename Fn>
-Value withFewArgs(Frame& f, const NodeList& args, std::uint64_t litMask, std::uint64_t inPlaceMask, Fn&& fn) {
+Value withFewArgs(Frame& f, const NodeList& args, std::uint64_t litMask, std::uint64_t inPlaceMask,
+                  std::uint64_t nameMask, Fn&& fn) {
   const std::size_t n = args.size();
   alignas(Value) unsigned char raw[kFewArgs * sizeof(Value)];
   Value* vals = reinterpret_cast<Value*>(raw);
@@ -176,7 +177,7 @@ Value withFewArgs(Frame& f, const NodeList& args, std::uint64_t litMask, std::ui
     if (litMask & bit) {
       in = &static_cast<const LiteralNode*>(a)->value();
     } else if (inPlaceMask & bit) {
-      in = a->kind() == NodeKind::Name ? static_cast<const NameNode*>(a)->cachedPrivate(f) : a->peek(f, false);
+      in = (nameMask & bit) ? static_cast<const NameNode*>(a)->cachedPrivate(f) : a->peek(f, false);
     }
     if (in) {
       new (&vals[i]) Value();
@@ -616,7 +617,8 @@ Value BinaryNode::evalOperands(Frame& f) const {
     if (rightName_) return combine(*pa, *rightName_->read(f, tb));
     return combine(*pa, *r->peek(f, false));
   }
-  if (const Value* pa = l->peek(f, true)) {
+  if (leftLiteral_) {
+    const Value* pa = l->peek(f, true);
     if (const Value* pb = r->peek(f, false)) return combine(*pa, *pb);
     Value b = r->eval(f);
     return combine(*pa, b);
@@ -626,13 +628,13 @@ Value BinaryNode::evalOperands(Frame& f) const {
     std::optional<Value> tb;
     return combine(a, *rightName_->read(f, tb));
   }
-  if (const Value* pb = r->peek(f, false)) {
+  if (rightValue_) {
     // A text made for this operator, joined with a literal text: appended
     // to in place.
-    if (op == BinOp::Add && a.is(Type::Text) && rightLit_ && rightQuick_.kind == Quick::Kind::Txt)
-      return appendText(std::move(a), *pb);
-    return combine(a, *pb);
+    if (op == BinOp::Add && a.is(Type::Text) && rightValue_->isText()) return appendText(std::move(a), *rightValue_);
+    return combine(a, *rightValue_);
   }
+  if (const Value* pb = r->peek(f, false)) return combine(a, *pb);
   Value b = r->eval(f);
   return combine(a, b);
 }
@@ -797,7 +799,7 @@ Value CallNode::eval(Frame& f) const {
   if (!e || f.th->typeProbe || f.th->limits.allowCall) checkCall(*f.th, e, name_);
   NestGuard g(*f.th);
   if (refMask_ == 0 && args_.size() <= kFewArgs)
-    return withFewArgs(f, args_, litMask_, e->readsOnly ? inPlaceMask_ : 0,
+    return withFewArgs(f, args_, litMask_, e->readsOnly ? inPlaceMask_ : 0, nameMask_,
                        [&](Args& a) { return callEntry(*e, a); });
   return withArgs(f, args_, refMask_, litMask_, e->readsOnly ? inPlaceMask_ : 0,
                   [&](Args& a) { return callEntry(*e, a); });

@@ -377,7 +377,11 @@ class BinaryNode final : public Node {
         rightQuiet_(readsQuietly(this->r.get())) {
     if (op >= BinOp::Eq) takeQuickFirst({this->l.get(), this->r.get()});
     else quickable = this->l->quickable && this->r->quickable;
-    if (auto* lit = dynamic_cast<const LiteralNode*>(this->r.get())) rightLit_ = quickOf(lit->value(), rightQuick_);
+    if (auto* lit = dynamic_cast<const LiteralNode*>(this->r.get())) {
+      rightValue_ = &lit->value();
+      rightLit_ = quickOf(lit->value(), rightQuick_);
+    }
+    leftLiteral_ = dynamic_cast<const LiteralNode*>(this->l.get()) != nullptr;
   }
   Value eval(Frame& f) const override;
   bool quick(Frame& f, Quick& q) const override;
@@ -398,6 +402,8 @@ class BinaryNode final : public Node {
   const NameNode* leftName_;   // the operands when they are bare names
   const NameNode* rightName_;
   bool rightQuiet_;            // reading r runs no code that could change a variable
+  bool leftLiteral_;           // l is a literal (the one left operand peek() gives)
+  const Value* rightValue_ = nullptr;  // r's value when r is a literal
   bool rightLit_ = false;      // r is a literal that quick() takes: rightQuick_ is its value
   Quick rightQuick_;
 };
@@ -518,7 +524,10 @@ class CallNode final : public Node {
  public:
   CallNode(std::string name, NodeList args)
       : name_(std::move(name)), args_(std::move(args)), refMask_(refMaskOf(args_)),
-        litMask_(literalMaskOf(args_)), inPlaceMask_(inPlaceMaskOf(args_)) {}
+        litMask_(literalMaskOf(args_)), inPlaceMask_(inPlaceMaskOf(args_)) {
+    for (std::size_t i = 0; i < args_.size() && i < 64; ++i)
+      if (args_[i] && args_[i]->kind() == NodeKind::Name) nameMask_ |= std::uint64_t{1} << i;
+  }
   Value eval(Frame& f) const override;
  private:
   const FunctionEntry* resolve() const {
@@ -531,6 +540,7 @@ class CallNode final : public Node {
   std::uint64_t refMask_;
   std::uint64_t litMask_;
   std::uint64_t inPlaceMask_;
+  std::uint64_t nameMask_ = 0;  // the arguments that are bare names
   // The entry found, kept when only one deliverable registered the name
   // (otherwise the caller's module decides at every call).
   mutable std::atomic<const FunctionEntry*> entry_{nullptr};
