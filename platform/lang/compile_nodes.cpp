@@ -144,6 +144,58 @@ Value withArgs(Frame& f, const NodeList& args, std::uint64_t refMask, std::uint6
   return fn(list);
 }
 
+// withArgs for the usual call: a few arguments, none by reference.  A
+// private handed in place is taken from the thread's slot cache when it is
+// there; otherwise the name is evaluated into the argument's own slot (the
+// same value: nothing runs between reading it and the call).
+constexpr std::size_t kFewArgs = 4;
+
+template <typename Fn>
+Value withFewArgs(Frame& f, const NodeList& args, std::uint64_t litMask, std::uint64_t inPlaceMask,
+                  std::uint64_t nameMask, Fn&& fn) {
+  const std::size_t n = args.size();
+  alignas(Value) unsigned char raw[kFewArgs * sizeof(Value)];
+  Value* vals = reinterpret_cast<Value*>(raw);
+  Value* p[kFewArgs];
+  // A slot read in place keeps the nil it was made with unless the function
+  // wrote the argument (Args::ref then points the slot at it): only slots in
+  // use hold anything to destroy.
+  struct Built {
+    Value* vals;
+    Value** p;
+    std::size_t count = 0;
+    ~Built() {
+      for (std::size_t i = 0; i < count; ++i)
+        if (p[i] == &vals[i]) vals[i].~Value();
+    }
+  } built{vals, p};
+  std::uint64_t shared = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Node* a = args[i].get();
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    const Value* in = nullptr;
+    if (litMask & bit) {
+      in = &static_cast<const LiteralNode*>(a)->value();
+    } else if (inPlaceMask & bit) {
+      in = (nameMask & bit) ? static_cast<const NameNode*>(a)->cachedPrivate(f) : a->peek(f, false);
+    }
+    if (in) {
+      new (&vals[i]) Value();
+      p[i] = const_cast<Value*>(in);
+      shared |= bit;  // read only; see Args::ref
+    } else if (a) {
+      new (&vals[i]) Value(a->eval(f));
+      p[i] = &vals[i];
+    } else {
+      new (&vals[i]) Value();
+      p[i] = &vals[i];
+    }
+    ++built.count;
+  }
+  Args list(p, n, 0, shared, vals);
+  return fn(list);
+}
+
 // A code block compiled from text.
 class TextBlock final : public Block {
  public:
@@ -291,12 +343,18 @@ std::atomic<std::uint64_t> g_nextNameId{1};
 }
 
 NameNode::NameNode(std::string name)
-    : name_(std::move(name)), id_(g_nextNameId.fetch_add(1, std::memory_order_relaxed)) {}
+    : name_(std::move(name)), id_(g_nextNameId.fetch_add(1, std::memory_order_relaxed)) {
+  quickable = true;
+}
 
 SlotCacheEntry& NameNode::slotEntry(ThreadState& t) const {
   const std::uint64_t gen = *t.privatesGen;
   SlotCacheEntry& e = t.slots[id_ & 255];
-  if (e.node == id_ && e.generation == gen) return e;
+  if (e.node == id_ && e.generation == gen) [[likely]] return e;
+  return refreshSlot(e, gen);
+}
+
+SlotCacheEntry& NameNode::refreshSlot(SlotCacheEntry& e, std::uint64_t gen) const {
   Value* slot = isPrivate(name_) ? variableSlot(name_) : nullptr;
   if (e.node != id_) e.pub = {};
   e.node = id_;
@@ -322,6 +380,16 @@ const Value* NameNode::read(Frame& f, std::optional<Value>& tmp) const {
   if (e.slot) return e.slot;
   if (!tryGetPublic(name_, tmp.emplace(), &e.pub)) noVariable(name_);
   return &*tmp;
+}
+
+bool NameNode::quick(Frame& f, Quick& q) const { return quickRead(f, q); }
+
+bool NameNode::quickElsewhere(Frame& f, Quick& q) const {
+  if (int pos = fieldPos()) return quickOf(q.hold() = workAreaHooks()->getField(pos), q);
+  SlotCacheEntry& e = slotEntry(*f.th);
+  if (e.slot) return quickOf(*e.slot, q);
+  Value& v = q.hold();
+  return tryGetPublic(name_, v, &e.pub) && quickOf(v, q);
 }
 
 void NameNode::assign(Frame&, Value v) const {
@@ -407,13 +475,140 @@ Value UnaryPlusNode::eval(Frame& f) const {
   return v;
 }
 
+bool NotNode::quick(Frame& f, Quick& q) const {
+  if (!e_->quick(f, q) || q.kind != Quick::Kind::Log) return false;
+  q.b = !q.b;
+  return true;
+}
+
 Value NotNode::eval(Frame& f) const {
+  if (bool b; quickFirst && quickLogical(f, b)) return Value(b);
   Value v = e_->eval(f);
   if (!v.isLogical()) return substitutableError(kGenArg, "Argument error", ".NOT.", {v});
   return Value(!v.logical());
 }
 
+// ---- quick answers ---------------------------------------------------------
+
+namespace {
+
+// compareTextsNonExact, with the few bytes of usual comparisons compared here.
+int compareShortTexts(std::string_view l, std::string_view r) {
+  const std::size_t n = std::min(l.size(), r.size());
+  if (n > 16) return compareTextsNonExact(l, r);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(l[i]), y = static_cast<unsigned char>(r[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return r.size() > l.size() ? -1 : 0;
+}
+
+bool isNum(const Quick& q) { return q.kind == Quick::Kind::Int || q.kind == Quick::Kind::Dbl; }
+double dbl(const Quick& q) { return q.kind == Quick::Kind::Int ? static_cast<double>(q.i) : q.d; }
+
+bool setLog(Quick& q, bool b) {
+  q.kind = Quick::Kind::Log;
+  q.b = b;
+  return true;
+}
+
+// An ordering c (<0, 0, >0) as the comparison operator op reads it.
+bool ordered(BinOp op, int c, Quick& out) {
+  switch (op) {
+    case BinOp::Eq:
+    case BinOp::ExactEq: return setLog(out, c == 0);
+    case BinOp::Ne: return setLog(out, c != 0);
+    case BinOp::Lt: return setLog(out, c < 0);
+    case BinOp::Le: return setLog(out, c <= 0);
+    case BinOp::Gt: return setLog(out, c > 0);
+    case BinOp::Ge: return setLog(out, c >= 0);
+    default: return false;
+  }
+}
+
+// arith() on plain numbers: the same value (the display format is not
+// kept); false where arith() raises.
+bool quickArith(BinOp op, const Quick& a, const Quick& b, Quick& out) {
+  if (a.kind == Quick::Kind::Int && b.kind == Quick::Kind::Int) {
+    long long x = a.i, y = b.i, r;
+    bool whole = false;
+    switch (op) {
+      case BinOp::Add: whole = !__builtin_add_overflow(x, y, &r); break;
+      case BinOp::Sub: whole = !__builtin_sub_overflow(x, y, &r); break;
+      case BinOp::Mul: whole = !__builtin_mul_overflow(x, y, &r); break;
+      case BinOp::Mod:
+        if (y == 0) return false;
+        r = y == -1 ? 0 : x % y;
+        whole = true;
+        break;
+      default: break;
+    }
+    if (whole) {
+      out.kind = Quick::Kind::Int;
+      out.i = r;
+      return true;
+    }
+  }
+  double x = dbl(a), y = dbl(b), r;
+  switch (op) {
+    case BinOp::Add: r = x + y; break;
+    case BinOp::Sub: r = x - y; break;
+    case BinOp::Mul: r = x * y; break;
+    case BinOp::Div:
+      if (y == 0) return false;
+      r = x / y;
+      break;
+    case BinOp::Mod:
+      if (y == 0) return false;
+      r = std::fmod(x, y);
+      break;
+    case BinOp::Pow: r = std::pow(x, y); break;
+    default: return false;
+  }
+  if (!std::isfinite(r)) return false;
+  out.kind = Quick::Kind::Dbl;
+  out.d = r;
+  return true;
+}
+
+}  // namespace
+
+// combine() without Values: numbers, and texts and logicals compared; every
+// other shape (joining texts too) has no quick answer.
+bool BinaryNode::quick(Frame& f, Quick& out) const {
+  Quick a, qb;
+  if (leftName_ ? !leftName_->quickRead(f, a) : !l->quick(f, a)) return false;
+  const Quick& b = rightLit_ ? rightQuick_ : qb;
+  if (!rightLit_ && !(rightName_ ? rightName_->quickRead(f, qb) : r->quick(f, qb))) return false;
+  if (isNum(a) && isNum(b)) {
+    if (op < BinOp::Eq) return quickArith(op, a, b, out);
+    if (op == BinOp::Contains) return false;
+    int c;
+    if (a.kind == Quick::Kind::Int && b.kind == Quick::Kind::Int) c = a.i < b.i ? -1 : a.i > b.i;
+    else {
+      double x = dbl(a), y = dbl(b);
+      c = x < y ? -1 : x > y;
+    }
+    return ordered(op, c, out);
+  }
+  if (a.kind == Quick::Kind::Txt && b.kind == Quick::Kind::Txt) {
+    switch (op) {
+      case BinOp::ExactEq: return setLog(out, a.t() == b.t());
+      case BinOp::Contains: return setLog(out, a.tn && b.t().find(a.t()) != std::string_view::npos);
+      default: return op >= BinOp::Eq && ordered(op, compareShortTexts(a.t(), b.t()), out);
+    }
+  }
+  if (a.kind == Quick::Kind::Log && b.kind == Quick::Kind::Log && op >= BinOp::Eq && op != BinOp::Contains)
+    return ordered(op, static_cast<int>(a.b) - static_cast<int>(b.b), out);
+  return false;
+}
+
 Value BinaryNode::eval(Frame& f) const {
+  if (bool b; quickFirst && quickLogical(f, b)) return Value(b);
+  return evalOperands(f);
+}
+
+Value BinaryNode::evalOperands(Frame& f) const {
   // Operands that are literals, parameters or privates are used in place.
   // The left one only when nothing can change it while the right one runs.
   if (leftName_ && rightQuiet_) {
@@ -422,7 +617,8 @@ Value BinaryNode::eval(Frame& f) const {
     if (rightName_) return combine(*pa, *rightName_->read(f, tb));
     return combine(*pa, *r->peek(f, false));
   }
-  if (const Value* pa = l->peek(f, true)) {
+  if (leftLiteral_) {
+    const Value* pa = l->peek(f, true);
     if (const Value* pb = r->peek(f, false)) return combine(*pa, *pb);
     Value b = r->eval(f);
     return combine(*pa, b);
@@ -432,12 +628,37 @@ Value BinaryNode::eval(Frame& f) const {
     std::optional<Value> tb;
     return combine(a, *rightName_->read(f, tb));
   }
+  if (rightValue_) {
+    // A text made for this operator, joined with a literal text: appended
+    // to in place.
+    if (op == BinOp::Add && a.is(Type::Text) && rightValue_->isText()) return appendText(std::move(a), *rightValue_);
+    return combine(a, *rightValue_);
+  }
   if (const Value* pb = r->peek(f, false)) return combine(a, *pb);
   Value b = r->eval(f);
   return combine(a, b);
 }
 
+// .AND. / .OR. on quick operands: the same short cut; a left operand that
+// is no logical has no quick answer.
+bool AndNode::quick(Frame& f, Quick& q) const {
+  if (!l_->quick(f, q) || q.kind != Quick::Kind::Log) return false;
+  if (!q.b) return true;
+  return r_->quick(f, q) && q.kind == Quick::Kind::Log;
+}
+
+bool OrNode::quick(Frame& f, Quick& q) const {
+  if (!l_->quick(f, q) || q.kind != Quick::Kind::Log) return false;
+  if (q.b) return true;
+  return r_->quick(f, q) && q.kind == Quick::Kind::Log;
+}
+
 Value AndNode::eval(Frame& f) const {
+  if (bool b; quickFirst && quickLogical(f, b)) return Value(b);
+  return evalOperands(f);
+}
+
+Value AndNode::evalOperands(Frame& f) const {
   Value a = l_->eval(f);
   if (!a.isLogical()) return substitutableError(kGenArg, "Argument error", ".AND.", {a});
   if (!a.logical()) return a;
@@ -447,6 +668,11 @@ Value AndNode::eval(Frame& f) const {
 }
 
 Value OrNode::eval(Frame& f) const {
+  if (bool b; quickFirst && quickLogical(f, b)) return Value(b);
+  return evalOperands(f);
+}
+
+Value OrNode::evalOperands(Frame& f) const {
   Value a = l_->eval(f);
   if (!a.isLogical()) return substitutableError(kGenArg, "Argument error", ".OR.", {a});
   if (a.logical()) return a;
@@ -560,10 +786,8 @@ Value MethodNode::eval(Frame& f) const {
 
 // ---- calls -----------------------------------------------------------------
 
-const FunctionEntry* CallNode::resolve() const {
-  const FunctionEntry* e = entry_.load(std::memory_order_acquire);
-  if (e) return e;
-  e = findEntry(name_);
+const FunctionEntry* CallNode::lookUp() const {
+  const FunctionEntry* e = findEntry(name_);
   if (!e || ambiguous_.load(std::memory_order_relaxed)) return e;
   if (functionModules(name_).size() == 1) entry_.store(e, std::memory_order_release);
   else ambiguous_.store(true, std::memory_order_relaxed);
@@ -574,6 +798,9 @@ Value CallNode::eval(Frame& f) const {
   const FunctionEntry* e = resolve();
   if (!e || f.th->typeProbe || f.th->limits.allowCall) checkCall(*f.th, e, name_);
   NestGuard g(*f.th);
+  if (refMask_ == 0 && args_.size() <= kFewArgs)
+    return withFewArgs(f, args_, litMask_, e->readsOnly ? inPlaceMask_ : 0, nameMask_,
+                       [&](Args& a) { return callEntry(*e, a); });
   return withArgs(f, args_, refMask_, litMask_, e->readsOnly ? inPlaceMask_ : 0,
                   [&](Args& a) { return callEntry(*e, a); });
 }

@@ -7,9 +7,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/lang/eval.h"
@@ -100,6 +103,41 @@ class NestGuard {
 
 enum class NodeKind : std::uint8_t { Other, Member, Compare, Block, ByRef, Name };
 
+// A value as quick() gives it: a plain number, logical or text, no Value
+// built.  A text is a view: into a literal, a parameter or a private, or
+// into hold (a field or public read for it), good while this object lives
+// and no code runs.
+struct Quick {
+  enum class Kind : std::uint8_t { Int, Dbl, Log, Txt };
+  // Only what the kind says is set (nothing is cleared ahead).
+  Quick() noexcept {}
+  ~Quick() {
+    if (held_) reinterpret_cast<Value*>(raw_)->~Value();
+  }
+  Quick(const Quick&) = delete;
+  Quick& operator=(const Quick&) = delete;
+  std::string_view t() const noexcept { return {tp, tn}; }
+  // Storage for a value read for this one (nil at first).
+  Value& hold() {
+    if (!held_) {
+      new (raw_) Value();
+      held_ = true;
+    }
+    return *reinterpret_cast<Value*>(raw_);
+  }
+
+  Kind kind;
+  bool b;
+  long long i;
+  double d;
+  const char* tp;
+  std::size_t tn;
+
+ private:
+  bool held_ = false;
+  alignas(Value) unsigned char raw_[sizeof(Value)];
+};
+
 class Node {
  public:
   virtual ~Node() = default;
@@ -120,17 +158,72 @@ class Node {
     (void)constOnly;
     return nullptr;
   }
+  // The value of a quickable subtree (literals, names and block parameters
+  // joined by operators) without building Values: false when there is no
+  // quick answer (operands of other types, anything eval() would raise or
+  // answer through the error block).  Reading such a subtree runs no code
+  // and changes nothing, so the caller then evaluates it with eval(), which
+  // gives the same value or raises the error.  Raises nothing of its own
+  // (only what reading a field raises, as eval() would).
+  virtual bool quick(Frame&, Quick&) const { return false; }
 
   int depth = 1;           // height of the subtree
   bool parenthesized = false;
+  bool quickable = false;   // quick() may answer for the whole subtree
+  // eval() tries quick() first: the outermost logical node of a quickable
+  // subtree (its quickable children leave the trying to it).
+  bool quickFirst = false;
+  bool quickRoot = false;   // would try quick() first when outermost
+
+ protected:
+  // For a node whose eval() gives a logical: tries quick() first when it
+  // is the outermost of its quickable subtree.
+  void takeQuickFirst(std::initializer_list<Node*> kids) {
+    quickable = true;
+    for (Node* k : kids) quickable = quickable && k && k->quickable;
+    quickRoot = quickFirst = quickable;
+    if (quickable)
+      for (Node* k : kids) k->quickFirst = false;
+  }
+  // The logical quick() gives, when it gives one.
+  bool quickLogical(Frame& f, bool& out) const {
+    Quick q;
+    if (!quick(f, q) || q.kind != Quick::Kind::Log) return false;
+    out = q.b;
+    return true;
+  }
 };
+// The value as quick() gives it; false for the types it does not carry.
+inline bool quickOf(const Value& v, Quick& q) {
+  switch (v.type()) {
+    case Type::Number:
+      if (v.isInteger()) {
+        q.kind = Quick::Kind::Int;
+        q.i = v.asInt();
+      } else {
+        q.kind = Quick::Kind::Dbl;
+        q.d = v.asDouble();
+      }
+      return true;
+    case Type::Logical: q.kind = Quick::Kind::Log; q.b = v.logical(); return true;
+    case Type::Text:
+    case Type::Memo:
+      q.kind = Quick::Kind::Txt;
+      q.tp = v.text().data();
+      q.tn = v.text().size();
+      return true;
+    default: return false;
+  }
+}
+
 using NodePtr = std::unique_ptr<Node>;
 using NodeList = std::vector<NodePtr>;
 
 class LiteralNode final : public Node {
  public:
-  explicit LiteralNode(Value v) : v_(std::move(v)) {}
+  explicit LiteralNode(Value v) : v_(std::move(v)) { quickable = true; }
   Value eval(Frame&) const override { return v_; }
+  bool quick(Frame&, Quick& q) const override { return quickOf(v_, q); }
   const Value* peek(Frame&, bool) const override { return &v_; }
   const Value& value() const noexcept { return v_; }
  private:
@@ -140,8 +233,9 @@ class LiteralNode final : public Node {
 // A parameter of an enclosing code block: hops blocks out, index inside.
 class ParamNode final : public Node {
  public:
-  ParamNode(int hops, int index) : hops_(hops), index_(index) {}
+  ParamNode(int hops, int index) : hops_(hops), index_(index) { quickable = true; }
   Value eval(Frame& f) const override { return slot(f); }
+  bool quick(Frame& f, Quick& q) const override { return quickOf(slot(f), q); }
   bool assignable() const override { return true; }
   void assign(Frame& f, Value v) const override { slot(f) = std::move(v); }
   Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
@@ -162,6 +256,7 @@ class NameNode final : public Node {
  public:
   explicit NameNode(std::string name);
   Value eval(Frame& f) const override;
+  bool quick(Frame& f, Quick& q) const override;
   NodeKind kind() const override { return NodeKind::Name; }
   bool assignable() const override { return true; }
   void assign(Frame& f, Value v) const override;
@@ -171,6 +266,21 @@ class NameNode final : public Node {
   // (field, public) read into tmp.  The pointer is good until code runs that
   // could change variables.
   const Value* read(Frame& f, std::optional<Value>& tmp) const;
+  // quick() as the operators call it: a private found in the thread's cache
+  // is read here, inline; the rest (fields, publics, a changed cache)
+  // elsewhere.
+  bool quickRead(Frame& f, Quick& q) const {
+    if (const Value* v = cachedPrivate(f)) return quickOf(*v, q);
+    return quickElsewhere(f, q);
+  }
+  // The thread's private of this name when the caches tell at once (no
+  // field, the slot remembered); nullptr otherwise.
+  const Value* cachedPrivate(Frame& f) const {
+    if (noFieldAt_.load(std::memory_order_relaxed) != workAreaGeneration()) return nullptr;
+    const ThreadState& t = *f.th;
+    const SlotCacheEntry& e = t.slots[id_ & 255];
+    return e.node == id_ && e.generation == *t.privatesGen ? e.slot : nullptr;
+  }
  private:
   // 0 when no field of that name (cached per table).  Most names are
   // variables: while the thread's areas stay as they were when this name was
@@ -184,6 +294,8 @@ class NameNode final : public Node {
   // The thread's cache entry for this name, brought up to date: its slot
   // is the thread's private of that name (nullptr when there is none).
   SlotCacheEntry& slotEntry(ThreadState& t) const;
+  [[gnu::noinline]] SlotCacheEntry& refreshSlot(SlotCacheEntry& e, std::uint64_t gen) const;
+  [[gnu::noinline]] bool quickElsewhere(Frame& f, Quick& q) const;
   std::string name_;
   std::uint64_t id_;  // this node's key in the threads' slot caches
   mutable std::atomic<std::uint64_t> fieldCache_{0};
@@ -245,8 +357,9 @@ class UnaryPlusNode final : public Node {
 
 class NotNode final : public Node {
  public:
-  explicit NotNode(NodePtr e) : e_(std::move(e)) {}
+  explicit NotNode(NodePtr e) : e_(std::move(e)) { takeQuickFirst({e_.get()}); }
   Value eval(Frame& f) const override;
+  bool quick(Frame& f, Quick& q) const override;
  private:
   NodePtr e_;
 };
@@ -261,8 +374,17 @@ class BinaryNode final : public Node {
       : op(op), l(std::move(l)), r(std::move(r)),
         leftName_(dynamic_cast<const NameNode*>(this->l.get())),
         rightName_(dynamic_cast<const NameNode*>(this->r.get())),
-        rightQuiet_(readsQuietly(this->r.get())) {}
+        rightQuiet_(readsQuietly(this->r.get())) {
+    if (op >= BinOp::Eq) takeQuickFirst({this->l.get(), this->r.get()});
+    else quickable = this->l->quickable && this->r->quickable;
+    if (auto* lit = dynamic_cast<const LiteralNode*>(this->r.get())) {
+      rightValue_ = &lit->value();
+      rightLit_ = quickOf(lit->value(), rightQuick_);
+    }
+    leftLiteral_ = dynamic_cast<const LiteralNode*>(this->l.get()) != nullptr;
+  }
   Value eval(Frame& f) const override;
+  bool quick(Frame& f, Quick& q) const override;
   NodeKind kind() const override {
     return op == BinOp::Eq ? NodeKind::Compare : NodeKind::Other;
   }
@@ -273,24 +395,36 @@ class BinaryNode final : public Node {
   // op applied to the operands: numbers with numbers and compared texts
   // directly, everything else (and every error) through binaryOp.
   Value combine(const Value& a, const Value& b) const;
+  // a + b for a text a of this operator's own and a text b: b appended to a.
+  static Value appendText(Value&& a, const Value& b);
+  // Without the quick answer.
+  [[gnu::noinline]] Value evalOperands(Frame& f) const;
   const NameNode* leftName_;   // the operands when they are bare names
   const NameNode* rightName_;
   bool rightQuiet_;            // reading r runs no code that could change a variable
+  bool leftLiteral_;           // l is a literal (the one left operand peek() gives)
+  const Value* rightValue_ = nullptr;  // r's value when r is a literal
+  bool rightLit_ = false;      // r is a literal that quick() takes: rightQuick_ is its value
+  Quick rightQuick_;
 };
 
 class AndNode final : public Node {
  public:
-  AndNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) {}
+  AndNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) { takeQuickFirst({l_.get(), r_.get()}); }
   Value eval(Frame& f) const override;
+  bool quick(Frame& f, Quick& q) const override;
  private:
+  [[gnu::noinline]] Value evalOperands(Frame& f) const;  // without the quick answer
   NodePtr l_, r_;
 };
 
 class OrNode final : public Node {
  public:
-  OrNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) {}
+  OrNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) { takeQuickFirst({l_.get(), r_.get()}); }
   Value eval(Frame& f) const override;
+  bool quick(Frame& f, Quick& q) const override;
  private:
+  [[gnu::noinline]] Value evalOperands(Frame& f) const;  // without the quick answer
   NodePtr l_, r_;
 };
 
@@ -390,15 +524,23 @@ class CallNode final : public Node {
  public:
   CallNode(std::string name, NodeList args)
       : name_(std::move(name)), args_(std::move(args)), refMask_(refMaskOf(args_)),
-        litMask_(literalMaskOf(args_)), inPlaceMask_(inPlaceMaskOf(args_)) {}
+        litMask_(literalMaskOf(args_)), inPlaceMask_(inPlaceMaskOf(args_)) {
+    for (std::size_t i = 0; i < args_.size() && i < 64; ++i)
+      if (args_[i] && args_[i]->kind() == NodeKind::Name) nameMask_ |= std::uint64_t{1} << i;
+  }
   Value eval(Frame& f) const override;
  private:
-  const FunctionEntry* resolve() const;
+  const FunctionEntry* resolve() const {
+    const FunctionEntry* e = entry_.load(std::memory_order_acquire);
+    return e ? e : lookUp();
+  }
+  [[gnu::noinline]] const FunctionEntry* lookUp() const;
   std::string name_;
   NodeList args_;
   std::uint64_t refMask_;
   std::uint64_t litMask_;
   std::uint64_t inPlaceMask_;
+  std::uint64_t nameMask_ = 0;  // the arguments that are bare names
   // The entry found, kept when only one deliverable registered the name
   // (otherwise the caller's module decides at every call).
   mutable std::atomic<const FunctionEntry*> entry_{nullptr};

@@ -315,5 +315,11 @@ Value BinaryNode::combine(const Value& a, const Value& b) const {
   return binaryOp(op, a, b);
 }
 
+Value BinaryNode::appendText(Value&& a, const Value& b) {
+  checkTextLength(a.text().size() + b.text().size());
+  a.text().append(b.textView());
+  return std::move(a);
+}
+
 }  // namespace detail
 }  // namespace qx::lang

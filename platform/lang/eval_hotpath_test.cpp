@@ -9,6 +9,7 @@
 
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
+#include "platform/lang/lang_testutil.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 
@@ -69,6 +70,104 @@ TEST(EvalHotPath, AVariableHandedInPlaceIsTheValueOfItsTurnAndStaysUnchanged) {
       EXPECT_EQ(compile(c.expr)->eval().text(), c.want) << c.expr << " round " << round;
     }
   }
+}
+
+// Conditions over variables, parameters and literals are answered without
+// building values; every answer and every error must be the one of the
+// general evaluation: integer overflow goes on in doubles, "=" on texts
+// asks whether the left one begins with the right one, a short cut skips
+// the rest, and types the operator does not take raise.
+TEST(EvalHotPath, ConditionsAnswerAsTheOperatorsDo) {
+  PrivateScope scope;
+  declarePrivate("nQI", Value(90));
+  declarePrivate("nQBig", Value(4611686018427387904LL));  // 2 ** 62
+  declarePrivate("nQMin", Value(static_cast<long long>(INT64_MIN)));
+  declarePrivate("cQB", Value("ABC"));
+  declarePrivate("mQB", Value::memo("ABC"));
+  declarePrivate("lQT", Value(true));
+  declarePrivate("lQF", Value(false));
+  declarePrivate("dQD", Value::date(2461000));
+  declarePrivate("xQNil", Value());
+  declarePublic("pQPub", Value("Buchung"));
+  constexpr int kT = -1, kF = -2;
+  const struct {
+    const char* expr;
+    int want;  // kT, kF or the error's general code
+  } cases[] = {
+      {"nQI * 1.19 > 100 .and. cQB = \"AB\"", kT},
+      {"nQI * 1.19 > 100 .and. cQB == \"AB\"", kF},
+      {"nQI = 90.0 .and. nQI == 90 .and. nQI / 4 = 22.5 .and. nQI % 7 = 6", kT},
+      {"nQI % -1 = 0 .and. nQI - 100 < 0 .and. 2 ** 10 = 1024", kT},
+      {"nQBig * 4 > 0", kT},              // beyond the integers: a double, no wrap
+      {"nQBig + nQBig + nQBig > nQBig", kT},
+      {"nQMin - 1 < 0", kT},
+      {"nQI % 0 = 0", kGenZeroDiv},
+      {"nQI / 0 > 1", kGenZeroDiv},
+      {"cQB = \"\" .and. cQB <> \"X\" .and. cQB >= \"AB\" .and. cQB < \"ABD\"", kT},
+      {"\"AB\" = cQB", kF},             // the right one is longer
+      {"\"AB\" < cQB .and. cQB > \"AB \" .and. cQB <= \"ABC\"", kT},
+      {"\"B\" $ cQB .and. \"BC\" $ mQB .and. !(\"\" $ cQB)", kT},
+      {"mQB = cQB .and. mQB == \"ABC\"", kT},
+      {"lQT = .T. .and. .not. lQF .and. lQT > lQF .and. lQT <> lQF", kT},
+      {"lQF .and. nQNope > 1", kF},       // short cut: the unknown name is never read
+      {"lQT .or. nQNope", kT},
+      {"!lQT .or. nQI > 100", kF},
+      {"pQPub = \"Buch\" .and. nQI > 1", kT},
+      {"EVAL({|p, q| p > 2 .and. p < q}, 3, 4)", kT},
+      {"dQD = dQD .and. dQD + 1 > dQD", kT},
+      {"xQNil = xQNil", kT},
+      {"nQI = xQNil", kF},
+      {"nQNope > 1", kGenNoVar},
+      {"cQB = 1", kGenArg},
+      {"cQB + \"X\" > 1", kGenArg},
+      {"nQI > 1 .and. cQB", kGenArg},
+      {"cQB .or. lQT", kGenArg},
+      {"!nQI", kGenArg},
+      {"lQT < 1", kGenArg},
+      {"nQI $ cQB", kGenArg},
+  };
+  for (int round = 0; round < 2; ++round) {  // the second round on remembered slots
+    for (const auto& c : cases) {
+      ExprRef e = compile(c.expr);
+      if (c.want == kT || c.want == kF) {
+        Value v;
+        EXPECT_EQ(test::genCodeOf([&] { v = e->eval(); }), 0) << c.expr;
+        EXPECT_TRUE(v.isLogical()) << c.expr;
+        EXPECT_EQ(v.isTrue(), c.want == kT) << c.expr << " round " << round;
+      } else {
+        EXPECT_EQ(test::genCodeOf([&] { e->eval(); }), c.want) << c.expr << " round " << round;
+      }
+    }
+  }
+  releasePublic("pQPub");
+}
+
+// Gives its argument's text as a memo.
+QX_FUNCTION(QXH_MEMO) { return Value::memo(args[0].text()); }
+
+// A text a call made, joined with a literal: the limit on text length still
+// holds, a memo joined gives a text, and the call's arguments come out the
+// same when the private handed in place is not in the thread's cache yet.
+TEST(EvalHotPath, CallResultJoinedWithALiteral) {
+  PrivateScope scope;
+  declarePrivate("cJoin", Value("Buchhaltung"));
+  declarePrivate("mJoin", Value::memo("Memo"));
+  ExprRef e = compile("SUBSTR(cJoin, 2, 3) + \"x\"");
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(e->eval().text(), "uchx") << i;
+  {
+    PrivateScope inner;  // a new generation: the slot cache must refresh
+    declarePrivate("cJoin", Value("Kasse"));
+    EXPECT_EQ(e->eval().text(), "assx");
+  }
+  EXPECT_EQ(e->eval().text(), "uchx");
+  Value m = eval("QXH_MEMO(mJoin) + \"!\"");
+  EXPECT_EQ(m.type(), Type::Text);
+  EXPECT_EQ(m.text(), "Memo!");
+  const EvalLimits saved = evalLimits();
+  evalLimits().maxTextLength = 6;
+  EXPECT_EQ(test::genCodeOf([] { eval("SUBSTR(cJoin, 1, 5) + \"xy\""); }), kGenStrOverflow);
+  EXPECT_EQ(eval("SUBSTR(cJoin, 1, 4) + \"xy\"").text(), "Buchxy");
+  evalLimits() = saved;
 }
 
 TEST(EvalHotPath, ARememberedPublicFollowsReleaseAndRedeclaration) {

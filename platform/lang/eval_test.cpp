@@ -795,6 +795,17 @@ TEST_F(WorkAreaTest, NoFieldAnswerHoldsUntilTheAreasChange) {
   EXPECT_EQ(e->eval().asInt(), 6);
 }
 
+// Fields in conditions: read for the comparison (a text one too), and
+// read again as the current record changes.
+TEST_F(WorkAreaTest, ConditionsOnFieldsFollowTheRecord) {
+  ExprRef e = compile("NAME = 'Mei' .and. KNR <> 'K2' .and. !(LIEF->LNR > 7)");
+  EXPECT_TRUE(e->eval().isTrue());
+  fake_.areas["KUNDE"].fields[0].second = Value("K2");
+  EXPECT_FALSE(e->eval().isTrue());
+  fake_.areas["KUNDE"].fields[0].second = Value(2);
+  EXPECT_EQ(errorCode("NAME = 'Mei' .and. KNR <> 'K2'"), kGenArg);
+}
+
 TEST_F(WorkAreaTest, FieldAssignmentAndPositionCache) {
   eval("NAME := 'Schulz'");
   EXPECT_EQ(fake_.areas["KUNDE"].fields[1].second.text(), "Schulz");

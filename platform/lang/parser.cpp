@@ -128,6 +128,7 @@ class Parser {
         const Node* r = b->r.get();
         NodePtr target = std::move(b->l);
         NodePtr value = std::move(b->r);
+        value->quickFirst = value->quickRoot;  // outermost again
         return make<AssignNode>({l, r}, std::move(target), std::move(value));
       }
     }
