@@ -129,6 +129,10 @@ TEST(DbfFormat, NumericFieldTexts) {
       {"   12.5 ", 1, 12.5, false},         {"  .     5", 6, 0, false},
       {"  12-.50", 2, 0, false},            {"9999999999999999", 0, 1e16, false},
       {"   -9007199254740.99", 2, -9007199254740.99, false},
+      // The point on either side of the eighth place of 16, and at the front.
+      {"12345678.1234567", 7, 12345678.1234567, false}, {"1234567.12345678", 8, 1234567.12345678, false},
+      {"-.12345678901234", 14, -0.12345678901234, false}, {"9007199254740992", 0, 9007199254740992.0, false},
+      {"       0", 0, 0, true},               {"      -0", 0, 0, true},
   };
   for (const Case& c : cases) {
     const int len = static_cast<int>(std::strlen(c.text));
@@ -145,12 +149,12 @@ TEST(DbfFormat, NumericFieldTexts) {
 TEST(DbfFormat, NumericFieldTextsMatchStrtod) {
   std::mt19937_64 rng(20261217);
   const char alphabet[] = "0123456789      ..--+e*";
-  for (int round = 0; round < 200000; ++round) {
+  for (int round = 0; round < 300000; ++round) {
     const int len = 1 + static_cast<int>(rng() % 20);
     const int dec = len > 2 ? static_cast<int>(rng() % std::min(16, len - 1)) : 0;
     Field f = numericField(len, dec);
     std::string rec(static_cast<std::size_t>(len) + 1, ' ');
-    switch (round % 3) {
+    switch (round % 4) {
       case 0: {  // as the engine writes numbers
         double mag = std::pow(10.0, static_cast<double>(rng() % 19)) / std::pow(10.0, static_cast<double>(dec));
         double v = (static_cast<double>(rng() % 2000001) - 1000000.0) / 1000000.0 * mag;
@@ -167,8 +171,23 @@ TEST(DbfFormat, NumericFieldTextsMatchStrtod) {
         rec.replace(static_cast<std::size_t>(len + 1) - t.size(), t.size(), t);
         break;
       }
-      default:  // anything from the characters a numeric field may hold
+      case 2:  // anything from the characters a numeric field may hold
         for (int i = 1; i <= len; ++i) rec[static_cast<std::size_t>(i)] = alphabet[rng() % (sizeof alphabet - 1)];
+        break;
+      default: {  // near the engine's form: blanks, signs and digits, mostly the point in its place
+        const char near[] = "0123456789012345678901234567890123456789        -";
+        for (int i = 1; i <= len; ++i) rec[static_cast<std::size_t>(i)] = near[rng() % (sizeof near - 1)];
+        // Often blanks in front only, as written.
+        if (rng() % 2) {
+          const int blanks = static_cast<int>(rng() % static_cast<unsigned>(len + 1));
+          for (int i = 1; i <= len; ++i) {
+            char& c = rec[static_cast<std::size_t>(i)];
+            if (i <= blanks) c = ' ';
+            else if (c == ' ') c = '7';
+          }
+        }
+        if (dec > 0 && rng() % 8 != 0) rec[static_cast<std::size_t>(len - dec)] = '.';
+      }
     }
     ASSERT_TRUE(sameNumber(decodeField(f, rec.data()), referenceNumber(f, rec.data()), rec.substr(1)));
   }
