@@ -269,13 +269,8 @@ class TextBlock final : public Block {
 std::uint64_t literalMaskOf(const NodeList& args) {
   std::uint64_t m = 0;
   for (std::size_t i = 0; i < args.size() && i < 64; ++i)
-    if (dynamic_cast<const LiteralNode*>(args[i].get())) m |= std::uint64_t{1} << i;
+    if (asLiteral(args[i].get())) m |= std::uint64_t{1} << i;
   return m;
-}
-
-bool readsQuietly(const Node* n) {
-  return dynamic_cast<const NameNode*>(n) || dynamic_cast<const LiteralNode*>(n) ||
-         dynamic_cast<const ParamNode*>(n);
 }
 
 std::uint64_t inPlaceMaskOf(const NodeList& args) {
@@ -283,9 +278,9 @@ std::uint64_t inPlaceMaskOf(const NodeList& args) {
   bool quietBehind = true;
   for (std::size_t i = std::min<std::size_t>(args.size(), 64); i-- > 0;) {
     const Node* a = args[i].get();
-    if (quietBehind && (dynamic_cast<const NameNode*>(a) || dynamic_cast<const ParamNode*>(a)))
+    if (quietBehind && a && (a->leaf == Leaf::Name || a->leaf == Leaf::Param))
       m |= std::uint64_t{1} << i;
-    quietBehind = quietBehind && a && readsQuietly(a);
+    quietBehind = quietBehind && readsQuietly(a);
   }
   return m;
 }
@@ -345,6 +340,7 @@ std::atomic<std::uint64_t> g_nextNameId{1};
 NameNode::NameNode(std::string name)
     : name_(std::move(name)), id_(g_nextNameId.fetch_add(1, std::memory_order_relaxed)) {
   quickable = true;
+  leaf = Leaf::Name;
 }
 
 SlotCacheEntry& NameNode::slotEntry(ThreadState& t) const {

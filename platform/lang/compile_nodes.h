@@ -103,6 +103,10 @@ class NestGuard {
 
 enum class NodeKind : std::uint8_t { Other, Member, Compare, Block, ByRef, Name };
 
+// The leaves the operators and calls treat specially, told apart without a
+// virtual call or a dynamic_cast when a tree is built.
+enum class Leaf : std::uint8_t { None, Literal, Param, Name };
+
 // A value as quick() gives it: a plain number, logical or text, no Value
 // built.  A text is a view: into a literal, a parameter or a private, or
 // into hold (a field or public read for it), good while this object lives
@@ -174,6 +178,7 @@ class Node {
   // subtree (its quickable children leave the trying to it).
   bool quickFirst = false;
   bool quickRoot = false;   // would try quick() first when outermost
+  Leaf leaf = Leaf::None;   // set by the leaf node classes themselves
 
  protected:
   // For a node whose eval() gives a logical: tries quick() first when it
@@ -221,7 +226,10 @@ using NodeList = std::vector<NodePtr>;
 
 class LiteralNode final : public Node {
  public:
-  explicit LiteralNode(Value v) : v_(std::move(v)) { quickable = true; }
+  explicit LiteralNode(Value v) : v_(std::move(v)) {
+    quickable = true;
+    leaf = Leaf::Literal;
+  }
   Value eval(Frame&) const override { return v_; }
   bool quick(Frame&, Quick& q) const override { return quickOf(v_, q); }
   const Value* peek(Frame&, bool) const override { return &v_; }
@@ -233,7 +241,10 @@ class LiteralNode final : public Node {
 // A parameter of an enclosing code block: hops blocks out, index inside.
 class ParamNode final : public Node {
  public:
-  ParamNode(int hops, int index) : hops_(hops), index_(index) { quickable = true; }
+  ParamNode(int hops, int index) : hops_(hops), index_(index) {
+    quickable = true;
+    leaf = Leaf::Param;
+  }
   Value eval(Frame& f) const override { return slot(f); }
   bool quick(Frame& f, Quick& q) const override { return quickOf(slot(f), q); }
   bool assignable() const override { return true; }
@@ -366,22 +377,29 @@ class NotNode final : public Node {
 
 // Reading the node runs no code that could change a variable (a literal, a
 // block parameter or a bare name).
-bool readsQuietly(const Node* n);
+inline bool readsQuietly(const Node* n) { return n && n->leaf != Leaf::None; }
+// n as the leaf class it is, else nullptr.
+inline const NameNode* asName(const Node* n) {
+  return n && n->leaf == Leaf::Name ? static_cast<const NameNode*>(n) : nullptr;
+}
+inline const LiteralNode* asLiteral(const Node* n) {
+  return n && n->leaf == Leaf::Literal ? static_cast<const LiteralNode*>(n) : nullptr;
+}
 
 class BinaryNode final : public Node {
  public:
   BinaryNode(BinOp op, NodePtr l, NodePtr r)
       : op(op), l(std::move(l)), r(std::move(r)),
-        leftName_(dynamic_cast<const NameNode*>(this->l.get())),
-        rightName_(dynamic_cast<const NameNode*>(this->r.get())),
+        leftName_(asName(this->l.get())),
+        rightName_(asName(this->r.get())),
         rightQuiet_(readsQuietly(this->r.get())) {
     if (op >= BinOp::Eq) takeQuickFirst({this->l.get(), this->r.get()});
     else quickable = this->l->quickable && this->r->quickable;
-    if (auto* lit = dynamic_cast<const LiteralNode*>(this->r.get())) {
+    if (const LiteralNode* lit = asLiteral(this->r.get())) {
       rightValue_ = &lit->value();
       rightLit_ = quickOf(lit->value(), rightQuick_);
     }
-    leftLiteral_ = dynamic_cast<const LiteralNode*>(this->l.get()) != nullptr;
+    leftLiteral_ = asLiteral(this->l.get()) != nullptr;
   }
   Value eval(Frame& f) const override;
   bool quick(Frame& f, Quick& q) const override;
@@ -526,7 +544,7 @@ class CallNode final : public Node {
       : name_(std::move(name)), args_(std::move(args)), refMask_(refMaskOf(args_)),
         litMask_(literalMaskOf(args_)), inPlaceMask_(inPlaceMaskOf(args_)) {
     for (std::size_t i = 0; i < args_.size() && i < 64; ++i)
-      if (args_[i] && args_[i]->kind() == NodeKind::Name) nameMask_ |= std::uint64_t{1} << i;
+      if (asName(args_[i].get())) nameMask_ |= std::uint64_t{1} << i;
   }
   Value eval(Frame& f) const override;
  private:
