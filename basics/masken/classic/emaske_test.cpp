@@ -78,6 +78,18 @@ class MaskRunner : public test::LaufUmgebung {
   static Value klick(const char* name) { return Value::array({Value("CLICK"), Value(name)}); }
   static Value taste(int k) { return Value(static_cast<double>(k)); }
   static std::string text(const char* name) { return lang::getVariable(name).text(); }
+  // The mask's one field: the memo cNotiz (text "alt") with the clerk's
+  // text blocks of file 3.
+  void memoFeld() {
+    lang::declarePrivate("cNotiz", Value("alt"));
+    FeldSatz memo;
+    memo.name = "cNotiz";
+    memo.flg = 30;
+    memo.pict = "MEMO(03";
+    memo.x = 4;
+    memo.y = 10;
+    saetze_.felderListe = {memo};
+  }
 
   Saetze saetze_;
   MaskenQuelle* alteQuelle_ = nullptr;
@@ -155,14 +167,7 @@ TEST_F(MaskRunner, SayBuildsAndReturnsWithoutLoop) {
 
 TEST_F(MaskRunner, MemoFieldKeys) {
   write("k/QX5/FIRMA1/TEXT007.TXT", "..Kopfzeile\r\nMit freundlichen Gruessen");
-  lang::declarePrivate("cNotiz", Value("alt"));
-  FeldSatz memo;
-  memo.name = "cNotiz";
-  memo.flg = 30;
-  memo.pict = "MEMO(03";
-  memo.x = 4;
-  memo.y = 10;
-  saetze_.felderListe = {memo};
+  memoFeld();
   // F3 inserts the clerk's text block (without its ".." line); F10 stores
   // the memo and ends the mask.
   lauf({taste(gui::key::kF1 + 2), taste(kF10)});
@@ -227,14 +232,7 @@ TEST_F(MaskRunner, F2InAMemoInsertsThePickedShortText) {
                       std::to_string(r.y) + ", MENU->FLG := " + std::to_string(r.flg) +
                       ", MENU->EINGABE := xE, MENU->AUSGABE := xA, MENU->TEXT := xT, MENU->(DBUNLOCK())");
   }
-  lang::declarePrivate("cNotiz", Value("alt"));
-  FeldSatz memo;
-  memo.name = "cNotiz";
-  memo.flg = 30;
-  memo.pict = "MEMO(03";
-  memo.x = 4;
-  memo.y = 10;
-  saetze_.felderListe = {memo};
+  memoFeld();
   // F2 opens the list; Down and Enter pick "Bis bald"; F10 stores.
   lauf({taste(gui::key::kF1 + 1), taste(gui::key::kDown), Value(13), taste(kF10)});
   EXPECT_EQ(lang::getVariable("n_lkey").asInt(), -9);
