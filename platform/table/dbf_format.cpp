@@ -1,6 +1,5 @@
 #include "platform/table/dbf_format.h"
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -8,14 +7,11 @@
 #include <cstring>
 #include <set>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/lang/dates.h"
 #include "platform/lang/textutil.h"
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
+#include "platform/table/fieldread.h"
 
 namespace qx::table {
 
@@ -35,8 +31,7 @@ using textutil::upperAscii;
 // are exact doubles and the division rounds once, correctly, so the result is
 // the very double strtod gives.  False (out untouched) for anything else:
 // empty or only blanks, longer digit strings, exponents, other characters.
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+using fieldread::kPow10;
 
 bool plainDecimal(const char* p, int len, double& out) {
   int i = 0;
@@ -67,90 +62,6 @@ bool plainDecimal(const char* p, int len, double& out) {
   if (decimals) d /= kPow10[decimals];
   out = neg ? -d : d;
   return true;
-}
-
-#if defined(__SSE2__) && defined(__SIZEOF_INT128__)
-// Eight digit values (0..9, the first in the lowest byte) as one number.
-inline std::uint64_t eightDigits(std::uint64_t v) {
-  v = v * 10 + (v >> 8);
-  return (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-          (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
-         32;
-}
-
-inline std::uint64_t load8(const char* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-#endif
-
-// The form the engine writes, read a whole field at once: blanks, an
-// optional minus, digits and, for a field with decimals, the point in its
-// place (len - dec - 1) with digits after it; 8 to 16 places.  The field is
-// laid right aligned into 16 bytes (blanks in front), classified in one go,
-// and its digits (blanks and sign as leading zeros, the point squeezed out)
-// make the same integer m with the same count of decimals that plainDecimal
-// reads from such a text, so the result is the very same double.  False for
-// any other text, which then takes plainDecimal's way.
-bool fixedDecimal(const char* p, int len, int dec, double& out) {
-#if defined(__SSE2__) && defined(__SIZEOF_INT128__)
-  if constexpr (std::endian::native != std::endian::little) return false;
-  if (len < 8 || len > 16 || dec < 0 || dec >= len) return false;
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-  // Bytes 0..7 and 8..15 of the right-aligned text, from two loads inside the field.
-  const unsigned pad = static_cast<unsigned>(16 - len);  // blanks put in front: 0..8
-  const std::uint64_t hi = load8(p + len - 8);
-  const std::uint64_t first = load8(p);
-  const std::uint64_t lo = pad == 8 ? kBlanks : (first << (8 * pad)) | (kBlanks & ((std::uint64_t{1} << (8 * pad)) - 1));
-  const __m128i v = _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
-  const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t);
-  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
-  const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
-  // Blanks only in front, the point (if the field has decimals) in its
-  // place, a minus (if any) right after the blanks, digits everywhere else
-  // and at least one.
-  if (blanks & (blanks + 1)) return false;
-  unsigned point = 0;
-  if (dec) {
-    if (p[len - dec - 1] != '.') return false;
-    point = 1u << (15 - dec);
-  }
-  const unsigned rest = ~blanks & 0xFFFFu & ~point;
-  bool neg = false;
-  if (digits != rest) {
-    const unsigned lead = blanks + 1;  // the byte after the blanks
-    neg = lead < 0x10000u && lead != point && p[std::countr_zero(lead) - static_cast<int>(pad)] == '-';
-    if (!neg || digits != (rest & ~lead)) return false;
-  }
-  if (digits == 0) return false;
-  // Digit values, zero for blanks, sign and point.
-  const __m128i values = _mm_and_si128(t, isDigit);
-  std::uint64_t vlo = static_cast<std::uint64_t>(_mm_cvtsi128_si64(values));
-  std::uint64_t vhi = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(values, values)));
-  if (dec) {
-    // Squeeze out the point: the digits before it move one place on.
-    const int at = 15 - dec;
-    if (at >= 8) {
-      const std::uint64_t before = (std::uint64_t{1} << (8 * (at - 8))) - 1;
-      vhi = ((vhi & before) << 8) | (vhi & ~before) | (vlo >> 56);
-      vlo <<= 8;
-    } else {
-      const std::uint64_t before = (std::uint64_t{1} << (8 * at)) - 1;
-      vlo = ((vlo & before) << 8) | (vlo & ~before);
-    }
-  }
-  const std::uint64_t m = eightDigits(vlo) * 100000000u + eightDigits(vhi);
-  if (m > (std::uint64_t{1} << 53)) return false;
-  double d = static_cast<double>(m);
-  if (dec) d /= kPow10[dec];
-  out = neg ? -d : d;
-  return true;
-#else
-  (void)p, (void)len, (void)dec, (void)out;
-  return false;
-#endif
 }
 
 }  // namespace
@@ -375,23 +286,21 @@ std::string formatNumber(double v, int len, int dec) {
   return out;
 }
 
-lang::Value decodeField(const Field& f, const char* rec) {
+lang::Value numberFieldText(const Field& f, const char* rec) {
   const char* p = rec + f.offset;
+  double d;
+  if (!plainDecimal(p, f.len, d)) d = numberText(p, f.len);
+  if (f.dec == 0 && std::fabs(d) < 1e15 && d == std::floor(d)) return lang::Value::integer(static_cast<std::int64_t>(d), f.len);
+  return lang::Value::number(d, f.len, f.dec);
+}
+
+lang::Value decodeField(const Field& f, const char* rec) {
   switch (f.type) {
-    case 'C': return lang::Value(std::string(p, static_cast<std::size_t>(f.len)));
+    case 'C':
     case 'N':
-    case 'F': {
-      double d;
-      if (!fixedDecimal(p, f.len, f.dec, d) && !plainDecimal(p, f.len, d)) d = numberText(p, f.len);
-      if (f.dec == 0 && std::fabs(d) < 1e15 && d == std::floor(d))
-        return lang::Value::integer(static_cast<std::int64_t>(d), f.len);
-      return lang::Value::number(d, f.len, f.dec);
-    }
-    case 'D': return lang::Value::date(lang::stod(std::string_view(p, 8)));
-    case 'L': {
-      char c = *p;
-      return lang::Value(c == 'T' || c == 't' || c == 'Y' || c == 'y');
-    }
+    case 'F':
+    case 'L': return fieldValue(f, rec);
+    case 'D': return lang::Value::date(lang::stod(std::string_view(rec + f.offset, 8)));
     default: break;
   }
   fail(ErrorKind::Argument, "field " + f.name + " has no plain value");

@@ -193,6 +193,112 @@ TEST(DbfFormat, NumericFieldTextsMatchStrtod) {
   }
 }
 
+// A table whose field texts are written byte by byte, read through
+// Table::getField (the path a scan takes): numbers of every width and count
+// of decimals, as the engine writes them and not (blanks, signs, bad bytes),
+// each the same value as the strtod rule gives; texts, logicals and dates as
+// they stand; a field number out of range is an error.
+TEST(Table, FieldValuesOfEveryWidthReadThroughGetField) {
+  TempDir dir;
+  Structure s;
+  for (int len = 1; len <= 20; ++len)
+    for (int dec : {0, 1, 2, 5, 15}) {
+      if (dec > 0 && dec > len - 2) continue;
+      s.push_back({"N" + std::to_string(len) + "_" + std::to_string(dec), 'N', len, dec});
+    }
+  const int numbers = static_cast<int>(s.size());
+  s.push_back({"NAME", 'C', 20, 0});
+  s.push_back({"OPEN", 'L', 1, 0});
+  s.push_back({"DAY", 'D', 8, 0});
+  s = normaliseStructure(s, Flavor::DBase3);
+  Header h = makeHeader(s, Flavor::DBase3, 2026, 12, 18);
+  std::mt19937_64 rng(1218);
+  const char bad[] = {'*', 'x', '\0', '\xff', '\t', ',', 'e', '+'};
+  std::vector<std::string> records;
+  for (int n = 0; n < 400; ++n) {
+    std::string rec(h.recordLen, ' ');
+    for (int i = 0; i < numbers; ++i) {
+      const Field& f = h.fields[static_cast<std::size_t>(i)];
+      double mag = std::pow(10.0, static_cast<double>(rng() % 19)) / std::pow(10.0, f.dec);
+      double v = (static_cast<double>(rng() % 2000001) - 1000000.0) / 1000000.0 * mag;
+      std::string t = formatNumber(v, f.len, f.dec);
+      switch (n % 5) {
+        case 0: t = std::string(static_cast<std::size_t>(f.len), ' '); break;  // blank
+        case 1: t[rng() % t.size()] = bad[rng() % sizeof bad]; break;           // one bad byte
+        case 2: if (t.find('-') == std::string::npos && t[0] == ' ') t[t.find_first_not_of(' ') - 1] = '-'; break;
+        default: break;                                                        // as written
+      }
+      rec.replace(static_cast<std::size_t>(f.offset), t.size(), t);
+    }
+    const Field& name = h.fields[static_cast<std::size_t>(numbers)];
+    rec.replace(static_cast<std::size_t>(name.offset), 20, "Name " + formatNumber(n, 15, 0));
+    rec[static_cast<std::size_t>(h.fields[static_cast<std::size_t>(numbers + 1)].offset)] = "TtYyFfN ?"[n % 9];
+    encodeField(h.fields[static_cast<std::size_t>(numbers + 2)], rec.data(), Value::date(lang::julianFromYmd(2026, 1, 1) + n));
+    records.push_back(rec);
+  }
+  h.recCount = static_cast<std::uint32_t>(records.size());
+  std::string bytes = encodeHeader(h);
+  for (const std::string& r : records) bytes += r;
+  testing::writeFile(dir.native("W.DBF"), bytes + "\x1a");
+  auto t = Table::open(dir.path("W.DBF"));
+  for (std::uint32_t n = 1; n <= t->recCount(); ++n) {
+    const char* rec = t->record(n);
+    for (int i = 0; i < numbers; ++i) {
+      const Field& f = t->fields()[static_cast<std::size_t>(i)];
+      ASSERT_TRUE(sameNumber(t->getField(rec, i), referenceNumber(f, rec), std::string(rec + f.offset, static_cast<std::size_t>(f.len))))
+          << f.name << " of record " << n;
+    }
+    EXPECT_EQ(t->getField(rec, numbers).text(), "Name " + formatNumber(n - 1, 15, 0));
+    EXPECT_EQ(t->getField(rec, numbers + 1).logical(), (n - 1) % 9 < 4) << n;
+    EXPECT_EQ(t->getField(rec, numbers + 2).julian(), lang::julianFromYmd(2026, 1, 1) + static_cast<std::int32_t>(n - 1));
+  }
+  EXPECT_THROW(t->getField(t->record(1), -1), TableError);
+  EXPECT_THROW(t->getField(t->record(1), t->fieldCount()), TableError);
+}
+
+// Records read one after the other across many cache blocks, the first and
+// last of each block included, while another handle appends: records past
+// the count this handle knows are read fresh, also those that land in the
+// block it holds only in part.
+TEST(Table, ScanAcrossBlocksSeesRecordsAnotherHandleAppends) {
+  TempDir dir;
+  const std::string path = dir.path("S.DBF");
+  Structure s = normaliseStructure({{"AMOUNT", 'N', 12, 2}, {"NAME", 'C', 9, 0}}, Flavor::DBase3);
+  Header h = makeHeader(s, Flavor::DBase3, 2026, 12, 18);
+  const std::uint32_t perBlock = 65536 / h.recordLen;
+  const std::uint32_t first = perBlock * 5 + perBlock / 2;  // the last block half full
+  auto amount = [](std::uint32_t n) { return (n % 2 ? -1.0 : 1.0) * (n * 7 % 1000003) / 100.0; };
+  auto rec = [&](std::uint32_t n) {
+    std::string r(h.recordLen, ' ');
+    encodeField(h.fields[0], r.data(), Value::number(amount(n), 12, 2));
+    encodeField(h.fields[1], r.data(), Value(std::to_string(n)));
+    return r;
+  };
+  h.recCount = first;
+  std::string bytes = encodeHeader(h);
+  for (std::uint32_t n = 1; n <= first; ++n) bytes += rec(n);
+  testing::writeFile(dir.native("S.DBF"), bytes + "\x1a");
+  auto reader = Table::open(path);
+  auto writer = Table::open(path);
+  const std::uint32_t total = first + perBlock + 3;
+  double sum = 0, want = 0;
+  for (std::uint32_t n = 1; n <= total; ++n) {
+    if (n == first / 2) {
+      // Half way through the scan the other handle appends on.
+      for (std::uint32_t k = first + 1; k <= total; ++k) ASSERT_EQ(writer->appendRecord(rec(k).data()), k);
+      writer->unlockAll();
+    }
+    const char* r = reader->record(n);
+    const Value v = reader->getField(r, 0);
+    ASSERT_EQ(v.asDouble(), amount(n)) << n;
+    ASSERT_EQ(reader->getField(r, 1).text(), (std::to_string(n) + "         ").substr(0, 9)) << n;
+    sum += v.asDouble();
+    want += amount(n);
+  }
+  EXPECT_EQ(sum, want);
+  EXPECT_EQ(reader->recCount(), total);
+}
+
 TEST(DbfFormat, StructureChecks) {
   EXPECT_THROW(normaliseStructure({}, Flavor::DBase3), TableError);
   EXPECT_THROW(normaliseStructure({{"1ABC", 'C', 5, 0}}, Flavor::DBase3), TableError);

@@ -390,14 +390,11 @@ std::uint32_t Table::appendRecord(const char* data) {
   return n;
 }
 
-lang::Value Table::getField(const char* rec, int index) const {
-  if (index < 0 || index >= fieldCount()) fail(ErrorKind::Argument, "field number out of range", path_);
-  const Field& f = h_.fields[static_cast<std::size_t>(index)];
-  if (f.type == 'M') {
-    if (!memo_) fail(ErrorKind::Open, "memo file not open", path_);
-    return lang::Value::memo(memo_->read(memoBlock(f, rec)));
-  }
-  return decodeField(f, rec);
+void Table::badFieldIndex() const { fail(ErrorKind::Argument, "field number out of range", path_); }
+
+lang::Value Table::memoField(const Field& f, const char* rec) const {
+  if (!memo_) fail(ErrorKind::Open, "memo file not open", path_);
+  return lang::Value::memo(memo_->read(memoBlock(f, rec)));
 }
 
 void Table::putField(char* rec, int index, const lang::Value& v) {

@@ -25,6 +25,7 @@
 #include "platform/os/file.h"
 #include "platform/table/cachemem.h"
 #include "platform/table/dbf_format.h"
+#include "platform/table/fieldread.h"
 #include "platform/table/memo.h"
 
 namespace qx::table {
@@ -111,7 +112,14 @@ class Table {
   // Field values of a record buffer (0-based field index).  Memo texts are
   // read from and written to the memo file at once; putField stores the new
   // block number in the buffer.
-  lang::Value getField(const char* rec, int index) const;
+  // Numbers, texts and logicals are read in the caller's loop (fieldread.h);
+  // dates, memos and the errors out of line.
+  [[gnu::always_inline]] lang::Value getField(const char* rec, int index) const {
+    if (static_cast<std::size_t>(index) >= h_.fields.size()) [[unlikely]] badFieldIndex();
+    const Field& f = h_.fields[static_cast<std::size_t>(index)];
+    if (f.type == 'M') [[unlikely]] return memoField(f, rec);
+    return fieldValue(f, rec);
+  }
   void putField(char* rec, int index, const lang::Value& v);
   static bool isDeleted(const char* rec) { return rec[0] == kDeletedFlag; }
   static void setDeleted(char* rec, bool deleted) { rec[0] = deleted ? kDeletedFlag : kLiveFlag; }
@@ -148,6 +156,8 @@ class Table {
   };
   Table() = default;
   void requireWritable() const;
+  [[noreturn]] void badFieldIndex() const;
+  lang::Value memoField(const Field& f, const char* rec) const;
   void requireExclusive(const char* what) const;
   Block& load(std::uint32_t blockNo);
   Block& place(std::uint32_t blockNo, bool scanning);
