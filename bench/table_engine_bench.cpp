@@ -142,17 +142,38 @@ void scanAgainstRawRead(benchmark::State& state, Scan scan) {
   state.SetItemsProcessed(state.iterations() * bench::kRecords);
 }
 
+// The scans, each compiled once: inlined into both timing loops, the compiler
+// kept the running total in a register in one copy and in memory in the
+// other, which put a store and a load on every record of the wall-clock figure.
+[[gnu::noinline]] std::uint64_t countLive(Table& t) {
+  std::uint64_t live = 0;
+  t.refresh();
+  const std::uint32_t n = t.recCount();
+  for (std::uint32_t i = 1; i <= n; ++i) live += !Table::isDeleted(t.record(i));
+  return live;
+}
+
+[[gnu::noinline]] double sumField(Table& t, int field) {
+  double sum = 0;
+  t.refresh();
+  const std::uint32_t n = t.recCount();
+  for (std::uint32_t i = 1; i <= n; ++i) sum += t.getField(t.record(i), field).asDouble();
+  return sum;
+}
+
+[[gnu::noinline]] std::size_t textLengths(Table& t, int field) {
+  std::size_t len = 0;
+  t.refresh();
+  const std::uint32_t n = t.recCount();
+  for (std::uint32_t i = 1; i <= n; ++i) len += t.getField(t.record(i), field).text().size();
+  return len;
+}
+
 // Every record visited (deleted flag looked at): the engine's scan cost.
 // Aim: at most 1.5 times the raw read.
 void BM_ScanRecords(benchmark::State& state) {
   auto t = Table::open(benchTable().path("BENCH.DBF"));
-  scanAgainstRawRead(state, [&] {
-    std::uint64_t live = 0;
-    t->refresh();
-    const std::uint32_t n = t->recCount();
-    for (std::uint32_t i = 1; i <= n; ++i) live += !Table::isDeleted(t->record(i));
-    benchmark::DoNotOptimize(live);
-  });
+  scanAgainstRawRead(state, [&] { benchmark::DoNotOptimize(countLive(*t)); });
 }
 BENCHMARK(BM_ScanRecords)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -160,26 +181,14 @@ BENCHMARK(BM_ScanRecords)->Unit(benchmark::kMillisecond)->UseManualTime()->Itera
 // 3 times the raw read.
 void BM_ScanWithFieldValue(benchmark::State& state) {
   auto t = Table::open(benchTable().path("BENCH.DBF"));
-  scanAgainstRawRead(state, [&] {
-    double sum = 0;
-    t->refresh();
-    const std::uint32_t n = t->recCount();
-    for (std::uint32_t i = 1; i <= n; ++i) sum += t->getField(t->record(i), 1).asDouble();
-    benchmark::DoNotOptimize(sum);
-  });
+  scanAgainstRawRead(state, [&] { benchmark::DoNotOptimize(sumField(*t, 1)); });
 }
 BENCHMARK(BM_ScanWithFieldValue)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The same with the text field read as a value per record (20 bytes).
 void BM_ScanWithTextValue(benchmark::State& state) {
   auto t = Table::open(benchTable().path("BENCH.DBF"));
-  scanAgainstRawRead(state, [&] {
-    std::size_t len = 0;
-    t->refresh();
-    const std::uint32_t n = t->recCount();
-    for (std::uint32_t i = 1; i <= n; ++i) len += t->getField(t->record(i), 0).text().size();
-    benchmark::DoNotOptimize(len);
-  });
+  scanAgainstRawRead(state, [&] { benchmark::DoNotOptimize(textLengths(*t, 0)); });
 }
 BENCHMARK(BM_ScanWithTextValue)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
