@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -200,15 +201,33 @@ class SyscallBound {
   char buf_[1024] = {};
 };
 
+struct CpuTimes {
+  double user = 0, system = 0;  // seconds
+};
+CpuTimes cpuTimes() {
+  rusage u {};
+  ::getrusage(RUSAGE_SELF, &u);
+  auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return {sec(u.ru_utime), sec(u.ru_stime)};
+}
+
 void BM_JournalledAppend(benchmark::State& state) {
   Fixture& f = fixture();
   if (!f.ok()) return state.SkipWithError("no temp dir");
   f.openWriter();
   long n = 0;
+  const CpuTimes cpu0 = cpuTimes();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) Fixture::writeOne(0, ++n);
   const double engine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const CpuTimes cpu1 = cpuTimes();
   state.SetItemsProcessed(state.iterations());
+  if (n > 0) {
+    // Where the processor time of a record goes: the engine's own code, or
+    // the kernel (the calls themselves and what they do to the files).
+    state.counters["user_us"] = (cpu1.user - cpu0.user) / static_cast<double>(n) * 1e6;
+    state.counters["system_us"] = (cpu1.system - cpu0.system) / static_cast<double>(n) * 1e6;
+  }
   table::closeAll();
   if (n == 0) return;
   const long runs = std::min<long>(n, 20000);

@@ -84,9 +84,23 @@ void encodePage(std::uint8_t* p, int maxItems, int keySize, const std::vector<st
 
 // ---- header -------------------------------------------------------------------
 
+namespace {
+// The header's numbers come first (bytes 0-21); the texts and the unique
+// flag after them never change once the file is built.
+constexpr int kHeaderFixedBytes = 22;
+}  // namespace
+
 std::string NtxIndex::encodeHeader(const Header& h) {
   std::string out(kPageSize, '\0');
   auto* p = reinterpret_cast<std::uint8_t*>(out.data());
+  encodeHeaderFixed(h, p);
+  std::memcpy(p + 22, h.keyExpr.data(), std::min<std::size_t>(h.keyExpr.size(), 255));
+  p[278] = h.unique ? 1 : 0;
+  std::memcpy(p + 282, h.forExpr.data(), std::min<std::size_t>(h.forExpr.size(), 255));
+  return out;
+}
+
+void NtxIndex::encodeHeaderFixed(const Header& h, std::uint8_t* p) {
   put16(p, h.sig);
   put16(p + 2, h.version);
   put32(p + 4, h.root);
@@ -96,10 +110,6 @@ std::string NtxIndex::encodeHeader(const Header& h) {
   put16(p + 16, h.keyDec);
   put16(p + 18, h.maxItems);
   put16(p + 20, h.half);
-  std::memcpy(p + 22, h.keyExpr.data(), std::min<std::size_t>(h.keyExpr.size(), 255));
-  p[278] = h.unique ? 1 : 0;
-  std::memcpy(p + 282, h.forExpr.data(), std::min<std::size_t>(h.forExpr.size(), 255));
-  return out;
 }
 
 NtxIndex::Header NtxIndex::decodeHeader(const std::uint8_t* p, std::int64_t fileSize, const std::string& file) {
@@ -832,19 +842,24 @@ void NtxIndex::writeNode(const Node& nd) {
   writePage(slot->data(), nd.off);
 }
 
-// Every write of the index goes through here: one whole page (or the header).
-void NtxIndex::writePage(const std::uint8_t* data, std::uint32_t off) {
+// Every write of the index goes through here: one whole page, or the first
+// len bytes of one (within the page, so it too reaches the file whole).
+void NtxIndex::writePage(const std::uint8_t* data, std::uint32_t off, int len) {
   if (writesLeft_ == 0) fail(ErrorKind::Write, "cannot write index (writes stopped for a crash test)", path_);
   if (writesLeft_ > 0) --writesLeft_;
-  if (file_.writeAt(data, kPageSize, off) != kPageSize) fail(ErrorKind::Write, "cannot write index", path_, errno);
+  if (file_.writeAt(data, static_cast<std::size_t>(len), off) != len)
+    fail(ErrorKind::Write, "cannot write index", path_, errno);
   if (static_cast<std::int64_t>(off) + kPageSize > fileSize_) fileSize_ = static_cast<std::int64_t>(off) + kPageSize;
 }
 
-// Writes the header with the next version.
+// Writes the header with the next version.  Only its numbers: the rest of
+// the header page (the texts) is as the file was built, and the handle's
+// copy of the numbers was read from the file under the index lock.
 void NtxIndex::writeHeader() {
   hdr_.version = static_cast<std::uint16_t>(hdr_.version + 1);
-  std::string hb = encodeHeader(hdr_);
-  writePage(reinterpret_cast<const std::uint8_t*>(hb.data()), 0);
+  std::uint8_t fixed[kHeaderFixedBytes];
+  encodeHeaderFixed(hdr_, fixed);
+  writePage(fixed, 0, kHeaderFixedBytes);
 }
 
 // A place for a page: the first page of the free list starting at freeHead

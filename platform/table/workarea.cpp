@@ -1087,15 +1087,14 @@ bool WorkArea::append(bool releaseLocks) {
     flush();
     if (t_->readOnly()) lang::raiseError(lang::kGenReadOnly, "Table is open read-only", alias_);
     if (releaseLocks && !t_->fileLocked()) t_->unlockAll();
-    std::string blank = t_->blankRecord();
-    std::uint32_t n = t_->appendRecord(blank.data());
+    std::uint32_t n = t_->appendRecord(t_->blankRecord().data());
     if (!n) {
       netErr() = true;
       return false;
     }
     netErr() = false;
     tableWritten();
-    buf_ = std::move(blank);
+    buf_ = t_->blankRecord();
     recno_ = n;
     eof_ = bof_ = false;
     appended_ = true;
