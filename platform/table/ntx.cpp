@@ -61,21 +61,22 @@ inline int compareKey(const std::uint8_t* a, const void* bv, std::size_t n) {
   return 0;
 }
 
-// Encodes a node in the canonical layout: items in key order at ascending offsets.
-void encodePage(std::uint8_t* p, int maxItems, int keySize, const std::vector<std::uint32_t>& child,
-                const std::vector<std::uint32_t>& rec, const char* keys) {
+// Encodes a node of n keys in the canonical layout: items in key order at
+// ascending offsets.  childAt(i) for i in 0..n, recAt(i) and keyAt(i) (the
+// key's bytes) for i < n.
+template <class Child, class Rec, class Key>
+void encodePage(std::uint8_t* p, int maxItems, int keySize, int n, Child childAt, Rec recAt, Key keyAt) {
   std::memset(p, 0, NtxIndex::kPageSize);
-  int n = static_cast<int>(rec.size());
   put16(p, static_cast<std::uint32_t>(n));
   int itemSize = keySize + 8;
   int base = 2 + 2 * (maxItems + 1);
   for (int i = 0; i <= maxItems; ++i) put16(p + 2 + 2 * i, static_cast<std::uint32_t>(base + i * itemSize));
   for (int i = 0; i <= n; ++i) {
     std::uint8_t* it = p + base + i * itemSize;
-    put32(it, child[static_cast<std::size_t>(i)]);
+    put32(it, childAt(i));
     if (i < n) {
-      put32(it + 4, rec[static_cast<std::size_t>(i)]);
-      std::memcpy(it + 8, keys + static_cast<std::size_t>(i) * keySize, static_cast<std::size_t>(keySize));
+      put32(it + 4, recAt(i));
+      std::memcpy(it + 8, keyAt(i), static_cast<std::size_t>(keySize));
     }
   }
 }
@@ -191,7 +192,11 @@ class PageWriter {
                      const std::string& keys) {
     std::size_t at = out_.size();
     out_.resize(at + NtxIndex::kPageSize);
-    encodePage(reinterpret_cast<std::uint8_t*>(out_.data() + at), maxItems_, keySize_, child, rec, keys.data());
+    const auto z = [](int i) { return static_cast<std::size_t>(i); };
+    encodePage(
+        reinterpret_cast<std::uint8_t*>(out_.data() + at), maxItems_, keySize_, static_cast<int>(rec.size()),
+        [&](int i) { return child[z(i)]; }, [&](int i) { return rec[z(i)]; },
+        [&](int i) { return keys.data() + z(i) * static_cast<std::size_t>(keySize_); });
     std::uint32_t off = nextOff_;
     nextOff_ += NtxIndex::kPageSize;
     if (out_.size() >= (1u << 20)) flush();
@@ -823,14 +828,6 @@ NtxIndex::Node NtxIndex::readNode(std::uint32_t off) {
 }
 
 void NtxIndex::writeNode(const Node& nd) {
-  std::vector<std::uint32_t> child, rec;
-  std::string keys;
-  for (const Item& it : nd.items) {
-    child.push_back(it.child);
-    rec.push_back(it.rec);
-    keys += it.key;
-  }
-  child.push_back(nd.last);
   std::size_t idx = nd.off / kPageSize;
   if (cache_.size() <= idx) cache_.resize(idx + 1);
   auto& slot = cache_[idx];
@@ -838,7 +835,11 @@ void NtxIndex::writeNode(const Node& nd) {
     slot = newPage();
     ++cached_;
   }
-  encodePage(slot->data(), hdr_.maxItems, hdr_.keySize, child, rec, keys.data());
+  const int n = static_cast<int>(nd.items.size());
+  const auto at = [&](int i) -> const Item& { return nd.items[static_cast<std::size_t>(i)]; };
+  encodePage(
+      slot->data(), hdr_.maxItems, hdr_.keySize, n, [&](int i) { return i < n ? at(i).child : nd.last; },
+      [&](int i) { return at(i).rec; }, [&](int i) { return at(i).key.data(); });
   writePage(slot->data(), nd.off);
 }
 
