@@ -12,6 +12,7 @@
 #include "platform/table/ntx.h"
 #include "platform/table/table.h"
 #include "platform/table/test_util.h"
+#include "platform/table/workarea.h"
 
 namespace qx::table {
 namespace {
@@ -142,6 +143,51 @@ TEST(SharedIndex, ChangesKeepTheHeaderTextsAndShowToOtherHandles) {
   EXPECT_EQ(again->keyExpr(), "UPPER(NAME)");
   EXPECT_EQ(again->forExpr(), "!DELETED()");
   EXPECT_EQ(again->check(), 100u);
+}
+
+// A key that is one character field, named in any case with blanks around,
+// is the field's bytes cut or padded to the index's key size, for a new
+// record and for a changed one, as evaluating the name gives it.
+TEST(SharedAppend, KeysOfOneFieldFollowAppendsAndChanges) {
+  TempDir dir;
+  const std::string dbf = dir.path("KEYS.DBF");
+  Table::create(dbf, {{"NAME", 'C', 10, 0}, {"N", 'N', 4, 0}});
+  const struct {
+    const char* file;
+    int size;
+  } orders[] = {{"SHORT.NTX", 6}, {"LONG.NTX", 14}, {"SAME.NTX", 10}};
+  {
+    auto t = Table::open(dbf, OpenOptions{false});
+    for (const auto& o : orders)
+      NtxIndex::create(dir.path(o.file), *t, IndexSpec{" name ", "", o.size, 0, false}, nameKey);
+  }
+  WorkArea* a = useArea(true, "", dbf, "KEYS", true);
+  ASSERT_NE(a, nullptr);
+  for (const auto& o : orders) a->orderListAdd(dir.path(o.file));
+  const char* names[] = {"Zeta", "alpha", "Mittelwert", "beta"};
+  for (const char* n : names) {
+    ASSERT_TRUE(a->append());
+    a->put(1, Value(n));
+    a->unlock();
+  }
+  a->goTo(2);
+  ASSERT_TRUE(a->rlock());
+  a->put(1, Value("omega"));
+  a->unlock();
+  const char* now[] = {"Zeta", "omega", "Mittelwert", "beta"};
+  for (int k = 0; k < 3; ++k) {
+    NtxIndex& x = *a->index(k + 1);
+    x.refresh();
+    EXPECT_EQ(x.check(), 4u) << orders[k].file;
+    for (std::uint32_t r = 1; r <= 4; ++r) {
+      std::string key(now[r - 1]);
+      key.resize(10, ' ');
+      key.resize(static_cast<std::size_t>(orders[k].size), ' ');
+      EXPECT_TRUE(x.seekEntry(key, r)) << orders[k].file << " " << r;
+    }
+    EXPECT_FALSE(x.seek("alpha")) << orders[k].file;
+  }
+  closeArea();
 }
 
 TEST(Table, FieldIndexByNameInAnyForm) {
