@@ -394,28 +394,31 @@ std::uint32_t Table::appendRecord(const char* data) {
   appendBuf_.assign(data, h_.recordLen);
   appendBuf_.push_back(static_cast<char>(kEofMarker));
   const lang::Ymd d = todayYmd();
-  FileRangeLock guard(file_, kAppendLockOffset, 1, path_);
-  // The count in the file is the authority: read it under the lock.
-  std::uint8_t fixed[8];
-  if (file_.readAt(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
-  std::uint32_t count = le32(fixed + 4);
-  if (count == 0xffffffffu) fail(ErrorKind::Write, "table full", path_);
-  std::uint32_t n = count + 1;
+  std::uint32_t n = 0;
   bool lockedHere = false;
-  if (!fileLocked_ && !locks_.count(n)) {
-    if (!file_.lock(recordLockOffset(n), 1, os::LockKind::Write, false)) return 0;
-    lockedHere = true;
-  }
-  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(count) * h_.recordLen;
-  std::uint8_t hdr[8];
-  std::memcpy(hdr, fixed, 8);
-  patchCount(hdr, n, d.year, d.month, d.day);
-  // Record first, count after: a process dying in between leaves the old count.
-  if (file_.writeAt(appendBuf_.data(), appendBuf_.size(), off) != static_cast<std::int64_t>(appendBuf_.size()) ||
-      file_.writeAt(hdr + 1, 7, 1) != 7) {
-    if (lockedHere) file_.unlock(recordLockOffset(n), 1);
-    fail(ErrorKind::Write, "cannot write table", path_, errno);
-  }
+  {
+    FileRangeLock guard(file_, kAppendLockOffset, 1, path_);
+    // The count in the file is the authority: read it under the lock.
+    std::uint8_t fixed[8];
+    if (file_.readAt(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
+    std::uint32_t count = le32(fixed + 4);
+    if (count == 0xffffffffu) fail(ErrorKind::Write, "table full", path_);
+    n = count + 1;
+    if (!fileLocked_ && !locks_.count(n)) {
+      if (!file_.lock(recordLockOffset(n), 1, os::LockKind::Write, false)) return 0;
+      lockedHere = true;
+    }
+    std::int64_t off = h_.headerLen + static_cast<std::int64_t>(count) * h_.recordLen;
+    std::uint8_t hdr[8];
+    std::memcpy(hdr, fixed, 8);
+    patchCount(hdr, n, d.year, d.month, d.day);
+    // Record first, count after: a process dying in between leaves the old count.
+    if (file_.writeAt(appendBuf_.data(), appendBuf_.size(), off) != static_cast<std::int64_t>(appendBuf_.size()) ||
+        file_.writeAt(hdr + 1, 7, 1) != 7) {
+      if (lockedHere) file_.unlock(recordLockOffset(n), 1);
+      fail(ErrorKind::Write, "cannot write table", path_, errno);
+    }
+  }  // the append lock goes: what follows concerns this handle alone
   if (lockedHere) locks_.insert(n);
   h_.recCount = n;
   keepAppended(n, data);
