@@ -8,13 +8,18 @@
 //     appends the append lock, the count, the record lock, record, count and
 //     release; the two record writes and unlocks; for each index its lock,
 //     header read, leaf and header writes and release), printed as
-//     "ratio_to_bound";
+//     "ratio_to_bound".  That bound writes its records over a region of
+//     fixed size; the engine's tables grow by a record at every append,
+//     which costs the kernel more (the file's size and blocks change), so a
+//     second bound makes the same calls but appends where the count it read
+//     says, growing its files as the tables grow ("ratio_to_growing_bound");
 //   - QXSEEK with a result expression (a key sought in another work area
 //     and one of its fields returned, the caller's area put back), beside
 //     the bare seek through the work area as the lower bound.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,14 +131,18 @@ Fixture& fixture() {
 
 // The system calls of one journalled record and nothing else, on files of
 // their own laid out like the tables and indexes (see the top of the file).
+// With grow, each append goes where the count in the file's first bytes
+// says and raises it, so the two data files grow as tables do; fresh
+// starts the files anew (once, before processes share them).
 class SyscallBound {
  public:
-  explicit SyscallBound(const std::string& dir) {
+  SyscallBound(const std::string& dir, bool grow, bool fresh = true) : grow_(grow) {
     for (int i = 0; i < 4; ++i) {
-      std::string path = dir + "/BOUND" + std::to_string(i);
-      fd_[i] = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
-      std::string zero(4096, '\0');
-      if (fd_[i] >= 0 && ::pwrite(fd_[i], zero.data(), zero.size(), 0) != static_cast<ssize_t>(zero.size())) fd_[i] = -1;
+      std::string path = dir + (grow ? "/GROWING" : "/BOUND") + std::to_string(i);
+      fd_[i] = ::open(path.c_str(), O_RDWR | O_CREAT | (fresh ? O_TRUNC : 0), 0644);
+      std::string zero(grow && i < 2 ? 1024 : 4096, '\0');
+      if (fresh && fd_[i] >= 0 && ::pwrite(fd_[i], zero.data(), zero.size(), 0) != static_cast<ssize_t>(zero.size()))
+        fd_[i] = -1;
     }
   }
   ~SyscallBound() {
@@ -143,11 +152,11 @@ class SyscallBound {
   bool ok() const { return fd_[0] >= 0 && fd_[1] >= 0 && fd_[2] >= 0 && fd_[3] >= 0; }
   void record(long n) {
     const int buch = fd_[0], kenn = fd_[1];
-    append(buch, n, 64);
-    append(kenn, n, 108);
-    write(kenn, 108, 1024 + n % 2048 * 108);
-    lock(kenn, F_UNLCK, kLock + 1 + n, false);
-    write(buch, 64, 1024 + n % 2048 * 64);
+    const long b = append(buch, n, 64);
+    const long k = append(kenn, n, 108);
+    write(kenn, 108, at(k, 108));
+    lock(kenn, F_UNLCK, kLock + 1 + k, false);
+    write(buch, 64, at(b, 64));
     for (int i = 2; i < 4; ++i) {
       lock(fd_[i], F_WRLCK, kLock, true);
       read(fd_[i], 1024, 0);
@@ -155,7 +164,7 @@ class SyscallBound {
       write(fd_[i], 1024, 0);
       lock(fd_[i], F_UNLCK, kLock, false);
     }
-    lock(buch, F_UNLCK, kLock + 1 + n, false);
+    lock(buch, F_UNLCK, kLock + 1 + b, false);
   }
 
  private:
@@ -170,38 +179,68 @@ class SyscallBound {
   }
   void read(int fd, std::size_t len, off_t at) { (void)::pread(fd, buf_, len, at); }
   void write(int fd, std::size_t len, off_t at) { (void)::pwrite(fd, buf_, len, at); }
-  void append(int fd, long n, std::size_t len) {
-    lock(fd, F_WRLCK, kLock, true);
-    read(fd, 8, 0);
-    lock(fd, F_WRLCK, kLock + 1 + n, false);
-    write(fd, len + 1, 1024 + n % 2048 * static_cast<off_t>(len));
-    write(fd, 7, 1);
-    lock(fd, F_UNLCK, kLock, false);
+  // Where record n of length len goes.
+  off_t at(long n, std::size_t len) const {
+    return 1024 + (grow_ ? n - 1 : n % 2048) * static_cast<off_t>(len);
   }
+  // One append; gives the new record's number (n itself on a fixed region).
+  long append(int fd, long n, std::size_t len) {
+    lock(fd, F_WRLCK, kLock, true);
+    std::uint32_t head[2] = {};
+    (void)::pread(fd, head, 8, 0);
+    if (grow_) n = static_cast<long>(head[1]) + 1;
+    lock(fd, F_WRLCK, kLock + 1 + n, false);
+    write(fd, len + 1, at(n, len));
+    head[1] = static_cast<std::uint32_t>(n);
+    (void)::pwrite(fd, reinterpret_cast<char*>(head) + 1, 7, 1);
+    lock(fd, F_UNLCK, kLock, false);
+    return n;
+  }
+  bool grow_ = false;
   int fd_[4] = {-1, -1, -1, -1};
   char buf_[1024] = {};
 };
+
+struct CpuTimes {
+  double user = 0, system = 0;  // seconds
+};
+CpuTimes cpuTimes() {
+  rusage u {};
+  ::getrusage(RUSAGE_SELF, &u);
+  auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return {sec(u.ru_utime), sec(u.ru_stime)};
+}
 
 void BM_JournalledAppend(benchmark::State& state) {
   Fixture& f = fixture();
   if (!f.ok()) return state.SkipWithError("no temp dir");
   f.openWriter();
   long n = 0;
+  const CpuTimes cpu0 = cpuTimes();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) Fixture::writeOne(0, ++n);
   const double engine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const CpuTimes cpu1 = cpuTimes();
   state.SetItemsProcessed(state.iterations());
+  if (n > 0) {
+    // Where the processor time of a record goes: the engine's own code, or
+    // the kernel (the calls themselves and what they do to the files).
+    state.counters["user_us"] = (cpu1.user - cpu0.user) / static_cast<double>(n) * 1e6;
+    state.counters["system_us"] = (cpu1.system - cpu0.system) / static_cast<double>(n) * 1e6;
+  }
   table::closeAll();
   if (n == 0) return;
-  SyscallBound bound(f.tmp_.native());
-  if (!bound.ok()) return state.SkipWithError("no bound files");
   const long runs = std::min<long>(n, 20000);
-  const double seconds = qx::benchutil::secondsOf([&] {
-    for (long i = 1; i <= runs; ++i) bound.record(i);
-  });
-  const double perRecord = seconds / static_cast<double>(runs);
-  state.counters["bound_us"] = perRecord * 1e6;
-  state.counters["ratio_to_bound"] = engine / static_cast<double>(n) / perRecord;
+  for (bool grow : {false, true}) {
+    SyscallBound bound(f.tmp_.native(), grow);
+    if (!bound.ok()) return state.SkipWithError("no bound files");
+    const double seconds = qx::benchutil::secondsOf([&] {
+      for (long i = 1; i <= runs; ++i) bound.record(i);
+    });
+    const double perRecord = seconds / static_cast<double>(runs);
+    state.counters[grow ? "growing_bound_us" : "bound_us"] = perRecord * 1e6;
+    state.counters[grow ? "ratio_to_growing_bound" : "ratio_to_bound"] = engine / static_cast<double>(n) / perRecord;
+  }
 }
 BENCHMARK(BM_JournalledAppend)->Unit(benchmark::kMicrosecond);
 
@@ -243,24 +282,28 @@ void BM_JournalledAppendFourProcesses(benchmark::State& state) {
     engine += t;
   }
   state.SetItemsProcessed(state.iterations() * kProcesses * kEach);
-  // The bound: four processes making only the protocol's system calls on
-  // shared files of their own.
-  const double seconds = qx::benchutil::secondsOf([&] {
-    std::vector<pid_t> kids;
-    for (int p = 1; p <= kProcesses; ++p) {
-      pid_t pid = ::fork();
-      if (pid == 0) {
-        SyscallBound bound(f.tmp_.native());
-        if (!bound.ok()) ::_exit(1);
-        for (long i = 1; i <= kEach; ++i) bound.record(p * 100000L + i);
-        ::_exit(0);
+  // The bounds: four processes making only the protocol's system calls on
+  // shared files of their own (the growing one appends at the shared count).
+  for (bool grow : {false, true}) {
+    if (!SyscallBound(f.tmp_.native(), grow).ok()) return state.SkipWithError("no bound files");
+    const double seconds = qx::benchutil::secondsOf([&] {
+      std::vector<pid_t> kids;
+      for (int p = 1; p <= kProcesses; ++p) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+          SyscallBound bound(f.tmp_.native(), grow, false);
+          if (!bound.ok()) ::_exit(1);
+          for (long i = 1; i <= kEach; ++i) bound.record(p * 100000L + i);
+          ::_exit(0);
+        }
+        kids.push_back(pid);
       }
-      kids.push_back(pid);
-    }
-    for (pid_t k : kids) ::waitpid(k, nullptr, 0);
-  });
-  state.counters["bound_ms"] = seconds * 1e3;
-  state.counters["ratio_to_bound"] = engine / static_cast<double>(state.iterations()) / seconds;
+      for (pid_t k : kids) ::waitpid(k, nullptr, 0);
+    });
+    state.counters[grow ? "growing_bound_ms" : "bound_ms"] = seconds * 1e3;
+    state.counters[grow ? "ratio_to_growing_bound" : "ratio_to_bound"] =
+        engine / static_cast<double>(state.iterations()) / seconds;
+  }
 }
 BENCHMARK(BM_JournalledAppendFourProcesses)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

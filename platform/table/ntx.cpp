@@ -61,21 +61,22 @@ inline int compareKey(const std::uint8_t* a, const void* bv, std::size_t n) {
   return 0;
 }
 
-// Encodes a node in the canonical layout: items in key order at ascending offsets.
-void encodePage(std::uint8_t* p, int maxItems, int keySize, const std::vector<std::uint32_t>& child,
-                const std::vector<std::uint32_t>& rec, const char* keys) {
+// Encodes a node of n keys in the canonical layout: items in key order at
+// ascending offsets.  childAt(i) for i in 0..n, recAt(i) and keyAt(i) (the
+// key's bytes) for i < n.
+template <class Child, class Rec, class Key>
+void encodePage(std::uint8_t* p, int maxItems, int keySize, int n, Child childAt, Rec recAt, Key keyAt) {
   std::memset(p, 0, NtxIndex::kPageSize);
-  int n = static_cast<int>(rec.size());
   put16(p, static_cast<std::uint32_t>(n));
   int itemSize = keySize + 8;
   int base = 2 + 2 * (maxItems + 1);
   for (int i = 0; i <= maxItems; ++i) put16(p + 2 + 2 * i, static_cast<std::uint32_t>(base + i * itemSize));
   for (int i = 0; i <= n; ++i) {
     std::uint8_t* it = p + base + i * itemSize;
-    put32(it, child[static_cast<std::size_t>(i)]);
+    put32(it, childAt(i));
     if (i < n) {
-      put32(it + 4, rec[static_cast<std::size_t>(i)]);
-      std::memcpy(it + 8, keys + static_cast<std::size_t>(i) * keySize, static_cast<std::size_t>(keySize));
+      put32(it + 4, recAt(i));
+      std::memcpy(it + 8, keyAt(i), static_cast<std::size_t>(keySize));
     }
   }
 }
@@ -84,9 +85,23 @@ void encodePage(std::uint8_t* p, int maxItems, int keySize, const std::vector<st
 
 // ---- header -------------------------------------------------------------------
 
+namespace {
+// The header's numbers come first (bytes 0-21); the texts and the unique
+// flag after them never change once the file is built.
+constexpr int kHeaderFixedBytes = 22;
+}  // namespace
+
 std::string NtxIndex::encodeHeader(const Header& h) {
   std::string out(kPageSize, '\0');
   auto* p = reinterpret_cast<std::uint8_t*>(out.data());
+  encodeHeaderFixed(h, p);
+  std::memcpy(p + 22, h.keyExpr.data(), std::min<std::size_t>(h.keyExpr.size(), 255));
+  p[278] = h.unique ? 1 : 0;
+  std::memcpy(p + 282, h.forExpr.data(), std::min<std::size_t>(h.forExpr.size(), 255));
+  return out;
+}
+
+void NtxIndex::encodeHeaderFixed(const Header& h, std::uint8_t* p) {
   put16(p, h.sig);
   put16(p + 2, h.version);
   put32(p + 4, h.root);
@@ -96,10 +111,6 @@ std::string NtxIndex::encodeHeader(const Header& h) {
   put16(p + 16, h.keyDec);
   put16(p + 18, h.maxItems);
   put16(p + 20, h.half);
-  std::memcpy(p + 22, h.keyExpr.data(), std::min<std::size_t>(h.keyExpr.size(), 255));
-  p[278] = h.unique ? 1 : 0;
-  std::memcpy(p + 282, h.forExpr.data(), std::min<std::size_t>(h.forExpr.size(), 255));
-  return out;
 }
 
 NtxIndex::Header NtxIndex::decodeHeader(const std::uint8_t* p, std::int64_t fileSize, const std::string& file) {
@@ -181,7 +192,11 @@ class PageWriter {
                      const std::string& keys) {
     std::size_t at = out_.size();
     out_.resize(at + NtxIndex::kPageSize);
-    encodePage(reinterpret_cast<std::uint8_t*>(out_.data() + at), maxItems_, keySize_, child, rec, keys.data());
+    const auto z = [](int i) { return static_cast<std::size_t>(i); };
+    encodePage(
+        reinterpret_cast<std::uint8_t*>(out_.data() + at), maxItems_, keySize_, static_cast<int>(rec.size()),
+        [&](int i) { return child[z(i)]; }, [&](int i) { return rec[z(i)]; },
+        [&](int i) { return keys.data() + z(i) * static_cast<std::size_t>(keySize_); });
     std::uint32_t off = nextOff_;
     nextOff_ += NtxIndex::kPageSize;
     if (out_.size() >= (1u << 20)) flush();
@@ -813,14 +828,6 @@ NtxIndex::Node NtxIndex::readNode(std::uint32_t off) {
 }
 
 void NtxIndex::writeNode(const Node& nd) {
-  std::vector<std::uint32_t> child, rec;
-  std::string keys;
-  for (const Item& it : nd.items) {
-    child.push_back(it.child);
-    rec.push_back(it.rec);
-    keys += it.key;
-  }
-  child.push_back(nd.last);
   std::size_t idx = nd.off / kPageSize;
   if (cache_.size() <= idx) cache_.resize(idx + 1);
   auto& slot = cache_[idx];
@@ -828,23 +835,32 @@ void NtxIndex::writeNode(const Node& nd) {
     slot = newPage();
     ++cached_;
   }
-  encodePage(slot->data(), hdr_.maxItems, hdr_.keySize, child, rec, keys.data());
+  const int n = static_cast<int>(nd.items.size());
+  const auto at = [&](int i) -> const Item& { return nd.items[static_cast<std::size_t>(i)]; };
+  encodePage(
+      slot->data(), hdr_.maxItems, hdr_.keySize, n, [&](int i) { return i < n ? at(i).child : nd.last; },
+      [&](int i) { return at(i).rec; }, [&](int i) { return at(i).key.data(); });
   writePage(slot->data(), nd.off);
 }
 
-// Every write of the index goes through here: one whole page (or the header).
-void NtxIndex::writePage(const std::uint8_t* data, std::uint32_t off) {
+// Every write of the index goes through here: one whole page, or the first
+// len bytes of one (within the page, so it too reaches the file whole).
+void NtxIndex::writePage(const std::uint8_t* data, std::uint32_t off, int len) {
   if (writesLeft_ == 0) fail(ErrorKind::Write, "cannot write index (writes stopped for a crash test)", path_);
   if (writesLeft_ > 0) --writesLeft_;
-  if (file_.writeAt(data, kPageSize, off) != kPageSize) fail(ErrorKind::Write, "cannot write index", path_, errno);
+  if (file_.writeAt(data, static_cast<std::size_t>(len), off) != len)
+    fail(ErrorKind::Write, "cannot write index", path_, errno);
   if (static_cast<std::int64_t>(off) + kPageSize > fileSize_) fileSize_ = static_cast<std::int64_t>(off) + kPageSize;
 }
 
-// Writes the header with the next version.
+// Writes the header with the next version.  Only its numbers: the rest of
+// the header page (the texts) is as the file was built, and the handle's
+// copy of the numbers was read from the file under the index lock.
 void NtxIndex::writeHeader() {
   hdr_.version = static_cast<std::uint16_t>(hdr_.version + 1);
-  std::string hb = encodeHeader(hdr_);
-  writePage(reinterpret_cast<const std::uint8_t*>(hb.data()), 0);
+  std::uint8_t fixed[kHeaderFixedBytes];
+  encodeHeaderFixed(hdr_, fixed);
+  writePage(fixed, 0, kHeaderFixedBytes);
 }
 
 // A place for a page: the first page of the free list starting at freeHead

@@ -31,7 +31,9 @@
 // reaches the file whole or not at all when the process dies, because the
 // system copies it in one piece (it lies within one memory page).  Nothing
 // is forced to the disk, so a power failure or a system crash is not
-// covered; a rebuild restores the index from the table.  The order of writes:
+// covered; a rebuild restores the index from the table.  A change writes
+// the header's numbers only (bytes 0-21, one write within the page): the
+// texts behind them never change once the file is built.  The order of writes:
 //   - A change of one page (a key added to or removed from a leaf that
 //     neither splits nor falls below half) writes that page in place, then
 //     the header.  Killed between the two, the page is the whole change; a
@@ -199,6 +201,7 @@ class NtxIndex {
   NtxIndex() = default;
   static Header decodeHeader(const std::uint8_t* p, std::int64_t fileSize, const std::string& file);
   static std::string encodeHeader(const Header& h);
+  static void encodeHeaderFixed(const Header& h, std::uint8_t* p);  // bytes 0-21
   std::string padKey(std::string_view key) const;
 
   const std::uint8_t* page(std::uint32_t off);
@@ -235,7 +238,7 @@ class NtxIndex {
   template <class F> auto writing(F f) -> decltype(f());
   Node readNode(std::uint32_t off);
   void writeNode(const Node& n);
-  void writePage(const std::uint8_t* data, std::uint32_t off);
+  void writePage(const std::uint8_t* data, std::uint32_t off, int len = kPageSize);
   void writeHeader();
   std::uint32_t takePage(std::uint32_t& freeHead);
   void freePage(std::uint32_t off);

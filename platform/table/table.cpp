@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "platform/lang/dates.h"
 #include "platform/lang/textutil.h"
@@ -22,7 +23,19 @@ constexpr std::size_t kCacheBudgetBytes = 64u << 20;
 // Blocks read one after the other that make a scan.
 constexpr std::uint32_t kScanRun = 16;
 
-lang::Ymd todayYmd() { return lang::ymdFromJulian(lang::today()); }
+// Today's date for the header, worked out again only when the second has
+// changed: every append stamps the header, and the calendar date of the
+// current time costs more than the rest of the header.
+lang::Ymd todayYmd() {
+  thread_local std::time_t second = -1;
+  thread_local lang::Ymd day{};
+  const std::time_t now = std::time(nullptr);
+  if (now != second) {
+    day = lang::ymdFromJulian(lang::today());
+    second = now;
+  }
+  return day;
+}
 
 }  // namespace
 
@@ -103,6 +116,8 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
   std::size_t cacheBytes = std::max(o.cacheBytes, std::min(static_cast<std::size_t>(size), kCacheBudgetBytes));
   t->maxBlocks_ = std::max<std::size_t>(2, cacheBytes / perBlockBytes);
   t->arena_ = std::make_unique<CacheArena>(perBlockBytes);
+  t->blank_.assign(t->h_.recordLen, ' ');
+  for (const Field& f : t->h_.fields) blankField(f, t->blank_.data());
   return t;
 }
 
@@ -120,14 +135,35 @@ Table::~Table() {
   }
 }
 
+// The name matches with its blanks left out and its letters raised; compared
+// byte by byte, so a lookup (every put by name makes one) allocates nothing.
+// A name already in that form (the usual case) is compared whole.
 int Table::fieldIndex(std::string_view name) const {
-  std::string up;
-  for (char c : name) {
-    if (c == ' ') continue;
-    up += textutil::upperAscii(c);
+  bool plain = true;
+  for (char c : name)
+    if (c == ' ' || textutil::upperAscii(c) != c) {
+      plain = false;
+      break;
+    }
+  if (plain) {
+    for (std::size_t i = 0; i < h_.fields.size(); ++i)
+      if (h_.fields[i].name == name) return static_cast<int>(i);
+    return -1;
   }
-  for (std::size_t i = 0; i < h_.fields.size(); ++i)
-    if (h_.fields[i].name == up) return static_cast<int>(i);
+  for (std::size_t i = 0; i < h_.fields.size(); ++i) {
+    const std::string& f = h_.fields[i].name;
+    std::size_t k = 0;
+    bool same = true;
+    for (char c : name) {
+      if (c == ' ') continue;
+      if (k == f.size() || f[k] != textutil::upperAscii(c)) {
+        same = false;
+        break;
+      }
+      ++k;
+    }
+    if (same && k == f.size()) return static_cast<int>(i);
+  }
   return -1;
 }
 
@@ -318,12 +354,6 @@ void Table::commit() {
 
 // ---- writing ---------------------------------------------------------------
 
-std::string Table::blankRecord() const {
-  std::string r(h_.recordLen, ' ');
-  for (const Field& f : h_.fields) blankField(f, r.data());
-  return r;
-}
-
 void Table::writeRecord(std::uint32_t n, const char* data) {
   requireWritable();
   if (n == 0 || (n > h_.recCount && n > refreshCount()))
@@ -359,32 +389,37 @@ std::uint32_t Table::appendRecord(const char* data) {
     if (pending_.size() >= kPendingBytes) writePending();
     return n;
   }
-  FileRangeLock guard(file_, shared_ ? kAppendLockOffset : -1, 1, path_);
-  // The count in the file is the authority: read it under the lock.
-  std::uint8_t fixed[8];
-  if (file_.readAt(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
-  std::uint32_t count = le32(fixed + 4);
-  if (count == 0xffffffffu) fail(ErrorKind::Write, "table full", path_);
-  std::uint32_t n = count + 1;
+  // What needs no lock is ready before the append lock is taken, so that
+  // other appenders wait for nothing but the file's own calls.
+  appendBuf_.assign(data, h_.recordLen);
+  appendBuf_.push_back(static_cast<char>(kEofMarker));
+  const lang::Ymd d = todayYmd();
+  std::uint32_t n = 0;
   bool lockedHere = false;
-  if (shared_ && !fileLocked_ && !locks_.count(n)) {
-    if (!file_.lock(recordLockOffset(n), 1, os::LockKind::Write, false)) return 0;
-    lockedHere = true;
-  }
-  std::string buf(data, h_.recordLen);
-  buf.push_back(static_cast<char>(kEofMarker));
-  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(count) * h_.recordLen;
-  lang::Ymd d = todayYmd();
-  std::uint8_t hdr[8];
-  std::memcpy(hdr, fixed, 8);
-  patchCount(hdr, n, d.year, d.month, d.day);
-  // Record first, count after: a process dying in between leaves the old count.
-  if (file_.writeAt(buf.data(), buf.size(), off) != static_cast<std::int64_t>(buf.size()) ||
-      file_.writeAt(hdr + 1, 7, 1) != 7) {
-    if (lockedHere) file_.unlock(recordLockOffset(n), 1);
-    fail(ErrorKind::Write, "cannot write table", path_, errno);
-  }
-  if (lockedHere || !shared_) locks_.insert(n);
+  {
+    FileRangeLock guard(file_, kAppendLockOffset, 1, path_);
+    // The count in the file is the authority: read it under the lock.
+    std::uint8_t fixed[8];
+    if (file_.readAt(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
+    std::uint32_t count = le32(fixed + 4);
+    if (count == 0xffffffffu) fail(ErrorKind::Write, "table full", path_);
+    n = count + 1;
+    if (!fileLocked_ && !locks_.count(n)) {
+      if (!file_.lock(recordLockOffset(n), 1, os::LockKind::Write, false)) return 0;
+      lockedHere = true;
+    }
+    std::int64_t off = h_.headerLen + static_cast<std::int64_t>(count) * h_.recordLen;
+    std::uint8_t hdr[8];
+    std::memcpy(hdr, fixed, 8);
+    patchCount(hdr, n, d.year, d.month, d.day);
+    // Record first, count after: a process dying in between leaves the old count.
+    if (file_.writeAt(appendBuf_.data(), appendBuf_.size(), off) != static_cast<std::int64_t>(appendBuf_.size()) ||
+        file_.writeAt(hdr + 1, 7, 1) != 7) {
+      if (lockedHere) file_.unlock(recordLockOffset(n), 1);
+      fail(ErrorKind::Write, "cannot write table", path_, errno);
+    }
+  }  // the append lock goes: what follows concerns this handle alone
+  if (lockedHere) locks_.insert(n);
   h_.recCount = n;
   keepAppended(n, data);
   return n;

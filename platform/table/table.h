@@ -106,8 +106,8 @@ class Table {
   // each followed by the header's count, and at commit and close; so the
   // count in the file never counts a record that is not written.
   std::uint32_t appendRecord(const char* data);
-  // A blank live record.
-  std::string blankRecord() const;
+  // A blank live record (made once, when the table is opened).
+  const std::string& blankRecord() const { return blank_; }
 
   // Field values of a record buffer (0-based field index).  Memo texts are
   // read from and written to the memo file at once; putField stores the new
@@ -210,6 +210,9 @@ class Table {
   std::string pending_;
   std::uint32_t pendingFirst_ = 0;
   bool countBehind_ = false;
+
+  std::string blank_;      // blankRecord()
+  std::string appendBuf_;  // a shared append's record and end-of-file marker
 };
 
 }  // namespace qx::table

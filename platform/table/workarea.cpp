@@ -723,6 +723,7 @@ void WorkArea::openOrder(const std::string& path) {
   Order o;
   o.idx = NtxIndex::open(path, t_->shared(), t_->readOnly());
   o.key = lang::compile(o.idx->keyExpr());
+  o.keyField = characterField(o.idx->keyExpr());
   if (!o.idx->forExpr().empty()) o.cond = lang::compile(o.idx->forExpr());
   o.bag = path;
   o.name = baseNameUpper(path);
@@ -820,6 +821,14 @@ std::uint64_t WorkArea::keyCount(int n) {
 
 std::string WorkArea::keyOf(int n, const char* rec, std::uint32_t recno) {
   Order& o = orders_[static_cast<std::size_t>(n - 1)];
+  if (o.keyField) {
+    // One character field: its bytes, cut or padded to the key size, as
+    // evaluating the name would give them (every change of a record asks).
+    const std::size_t size = static_cast<std::size_t>(o.idx->keySize());
+    std::string k(rec + o.keyField->offset, std::min(size, static_cast<std::size_t>(o.keyField->len)));
+    k.resize(size, ' ');
+    return k;
+  }
   return indexKeyBytes(evalOn(o.key, rec, recno), o.idx->keySize(), o.idx->keyDecimals());
 }
 
@@ -1087,15 +1096,14 @@ bool WorkArea::append(bool releaseLocks) {
     flush();
     if (t_->readOnly()) lang::raiseError(lang::kGenReadOnly, "Table is open read-only", alias_);
     if (releaseLocks && !t_->fileLocked()) t_->unlockAll();
-    std::string blank = t_->blankRecord();
-    std::uint32_t n = t_->appendRecord(blank.data());
+    std::uint32_t n = t_->appendRecord(t_->blankRecord().data());
     if (!n) {
       netErr() = true;
       return false;
     }
     netErr() = false;
     tableWritten();
-    buf_ = std::move(blank);
+    buf_ = t_->blankRecord();
     recno_ = n;
     eof_ = bof_ = false;
     appended_ = true;

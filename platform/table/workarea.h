@@ -203,6 +203,7 @@ class WorkArea {
     std::unique_ptr<NtxIndex> idx;
     lang::ExprRef key;
     lang::ExprRef cond;  // FOR condition, may be null
+    const Field* keyField = nullptr;  // the key is this character field alone
     std::string bag;     // path as given (with extension)
     std::string name;    // base name, upper case
     bool synced = false; // the cursor stands on the current record

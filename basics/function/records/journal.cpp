@@ -1,7 +1,6 @@
 #include "basics/function/records/journal.h"
 
 #include <cstdio>
-#include <functional>
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/datum.h"
@@ -20,11 +19,7 @@ namespace journal {
 namespace {
 
 // The record number as 10 digits with leading zeros.
-std::string recno10(std::uint32_t n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%010u", n);
-  return buf;
-}
+std::string recno10(std::uint32_t n) { return satz::zeroPadded(n, 10); }
 
 std::string lastDigits(const std::string& s, int n) {
   if (n <= 0) return {};
@@ -78,7 +73,8 @@ bool switchedOff(std::string_view key) {
 }
 
 // The field KENNUNG of the current record, generated when empty.
-std::string kennungOf(table::WorkArea& a, const std::function<std::string()>& make) {
+template <class Make>
+std::string kennungOf(table::WorkArea& a, const Make& make) {
   std::string k = satz::valueText(a.get("KENNUNG"));
   if (satz::blankText(k)) {
     a.put("KENNUNG", Value(make()));
@@ -95,12 +91,26 @@ struct JournalRecord {
   std::string dbtArt;
 };
 
+// DATUM of a journal record: the session's date (cp_datum) in the stored
+// form, converted again only when that date has changed.
+const std::string& journalDate() {
+  thread_local std::string shown, stored;
+  thread_local bool known = false;
+  std::string now = satz::publicText("cp_datum");
+  if (!known || now != shown) {
+    stored = datkurz(now);
+    shown = std::move(now);
+    known = true;
+  }
+  return stored;
+}
+
 void writeJournal(table::WorkArea& kenn, const JournalRecord& r) {
   satz::KeepArea keep;
   table::selectArea(kenn.number());
   satzadd();
   kenn.put("KENNUNG", Value(r.kennung));
-  kenn.put("DATUM", Value(datkurz(satz::publicText("cp_datum"))));
+  kenn.put("DATUM", Value(journalDate()));
   kenn.put("SB", Value(satz::publicText("cp_sbnr")));
   kenn.put("ART", Value(r.art));
   kenn.put("DATEI", Value(r.datei));

@@ -111,6 +111,22 @@ TEST_F(JournalTest, KennungLayoutsAsATable) {
   }
 }
 
+TEST_F(JournalTest, DatumFollowsEveryChangeOfTheSessionDate) {
+  WorkArea& a = changed("WT", {{"KENNUNG", 'C', 10, 0}}, {Value("K1")});
+  const struct {
+    const char* shown;
+    const char* stored;
+  } cases[] = {{"17.12.2026", "20261217"}, {"01.02.2027", "20270201"}, {"  .  .    ", "        "},
+               {"17.12.2026", "20261217"}, {"17.12.2026", "20261217"}, {"31.12.2027", "20271231"}};
+  for (const auto& c : cases) {
+    setPublic("cp_datum", Value(c.shown));
+    EXPECT_TRUE(upd("QXWTEXT.DBF", "A", "x"));
+    EXPECT_EQ(last("DATUM"), c.stored) << c.shown;
+  }
+  EXPECT_EQ(journalCount(), 6u);
+  a.unlock();
+}
+
 TEST_F(JournalTest, BlankBranchWritesNothingButStillFillsTheKennung) {
   sysdat("");
   WorkArea& a = changed("WT", {{"KENNUNG", 'C', 10, 0}}, {Value("")});

@@ -67,10 +67,12 @@ std::string publicText(std::string_view name) { return qx::publicText(name); }
 std::string timeNow() { return timeText(); }
 std::string dateNow() { return todayText(); }
 
-std::string millis8() {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08lld", static_cast<long long>(os::milliseconds() % 100000000));
-  return buf;
+std::string millis8() { return zeroPadded(static_cast<std::uint64_t>(os::milliseconds()), 8); }
+
+std::string zeroPadded(std::uint64_t n, int width) {
+  std::string s(static_cast<std::size_t>(width > 0 ? width : 0), '0');
+  for (std::size_t i = s.size(); i-- > 0 && n; n /= 10) s[i] = static_cast<char>('0' + n % 10);
+  return s;
 }
 
 int fieldLen(table::WorkArea& a, std::string_view name) {

@@ -95,6 +95,8 @@ std::string timeNow();
 std::string dateNow();
 // The millisecond reading of the day as 8 digits with leading zeros.
 std::string millis8();
+// The last width decimal digits of n, with leading zeros.
+std::string zeroPadded(std::uint64_t n, int width);
 // A field's length in an area (0 when there is no such field).
 int fieldLen(table::WorkArea& a, std::string_view name);
 char fieldType(table::WorkArea& a, std::string_view name);

@@ -451,5 +451,16 @@ TEST_F(SatzTest, CopyByFieldNameKeepsFieldsTheSourceLacks) {
   EXPECT_EQ(dst.lastRec(), 3u);
 }
 
+TEST(SatzHelpers, ZeroPaddedKeepsTheLastDigits) {
+  const struct {
+    std::uint64_t n;
+    int width;
+    const char* text;
+  } cases[] = {{0, 8, "00000000"},        {42, 10, "0000000042"}, {4294967295u, 10, "4294967295"},
+               {123456789012, 8, "56789012"}, {7, 1, "7"},          {99, 0, ""}};
+  for (const auto& c : cases) EXPECT_EQ(satz::zeroPadded(c.n, c.width), c.text) << c.n << " " << c.width;
+  EXPECT_EQ(satz::millis8().size(), 8u);
+}
+
 }  // namespace
 }  // namespace qx
