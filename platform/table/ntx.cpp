@@ -321,6 +321,7 @@ NtxIndex::PageRef NtxIndex::newPage() {
 
 void NtxIndex::clearCache() {
   cache_.clear();
+  fast_.clear();
   cached_ = 0;
   hand_ = 0;
   ++gen_;
@@ -338,6 +339,7 @@ void NtxIndex::trimCache() {
     if (hand_ >= slots) hand_ = 0;
     PageRef& pg = cache_[hand_++];
     if (pg && childOf(item(pg->data(), 0)) == 0) {
+      if (hand_ - 1 < fast_.size()) fast_[hand_ - 1] = nullptr;
       pg.reset();
       --cached_;
     }
@@ -394,7 +396,8 @@ bool NtxIndex::takeNewHeader() {
 
 const std::uint8_t* NtxIndex::page(std::uint32_t off) {
   std::size_t slot = off / kPageSize;
-  if (slot < cache_.size() && cache_[slot] && off % kPageSize == 0) return cache_[slot]->data();
+  if (slot < fast_.size() && fast_[slot] && off % kPageSize == 0) return fast_[slot];
+  if (slot < cache_.size() && cache_[slot] && off % kPageSize == 0) return remember(slot);  // cached by writeNode()
   PageRef pg = newPage();
   std::optional<FileRangeLock> rl;
   if (shared_ && !lockHeld_) {
@@ -410,6 +413,14 @@ const std::uint8_t* NtxIndex::page(std::uint32_t off) {
   if (cache_.size() <= slot) cache_.resize(slot + 1);
   cache_[slot] = std::move(pg);
   ++cached_;
+  remember(slot);
+  return data;
+}
+
+const std::uint8_t* NtxIndex::remember(std::size_t slot) {
+  std::uint8_t* data = cache_[slot]->data();
+  if (fast_.size() <= slot) fast_.resize(std::max(slot + 1, cache_.size()));
+  fast_[slot] = data;
   return data;
 }
 
@@ -616,7 +627,11 @@ void NtxIndex::descendKey(std::vector<Pos>& st, const char* key, std::size_t len
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
     const std::uint8_t* p = page(off);
-    for (int line = 0; line < kPageSize + static_cast<int>(kSummaryBytes); line += 64) __builtin_prefetch(p + line);
+    // The summary first, then the page: its offset table, and the items the
+    // search ends on, which lie anywhere in it.
+    const int sumEnd = kPageSize + 16 + 4 * hdr_.maxItems;
+    for (int line = kPageSize; line < sumEnd; line += 64) __builtin_prefetch(p + line);
+    for (int line = 0; line < kPageSize; line += 64) __builtin_prefetch(p + line);
     const int at = searchPage(p, key, len, how, rec);
     st.push_back({off, at});
     const std::uint32_t c = childOf(item(p, at));

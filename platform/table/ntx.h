@@ -284,6 +284,12 @@ class NtxIndex {
   using PageRef = std::unique_ptr<Page, ArenaPiece>;
   PageRef newPage();
   std::vector<PageRef> cache_;
+  // The pages of cache_ by slot again, as plain pointers: half the size, so
+  // that the look-up of a seek's leaf more often stays in the processor's
+  // cache.  A slot set here holds the same page in cache_; pages that
+  // writeNode() puts into cache_ enter here when page() first finds them.
+  std::vector<std::uint8_t*> fast_;
+  const std::uint8_t* remember(std::size_t slot);
   std::size_t cached_ = 0;
   std::uint64_t gen_ = 1;  // changes whenever cached pages or the tree change
 
