@@ -345,6 +345,7 @@ void NtxIndex::trimCache() {
     }
   }
   if (cached_ > target) clearCache();  // hardly more than branch pages: start afresh
+  ++gen_;  // summaries may note where dropped pages lay
 }
 
 void NtxIndex::refresh() {
@@ -473,15 +474,20 @@ namespace {
 
 // Behind the page: this head, then n numbers (key bytes common .. common+3
 // of each key, zero past the key's end).
+// A branch page's summary has room behind the numbers, when its keys are
+// long enough, for where its children lie in memory (see descendKey()).
 struct Summary {
   std::uint64_t gen;     // gen_ when made; 0: never
   std::uint16_t n;       // keys in the page
   std::uint16_t common;  // bytes every key of the page starts with
-  std::uint32_t pad;
+  std::uint16_t kids;    // 0, or where the children's places start (bytes from the head)
+  std::uint16_t pad;
   std::uint32_t* next() { return reinterpret_cast<std::uint32_t*>(this + 1); }
+  // n + 1 places: a child's page in memory as its distance from this page, 0 unknown.
+  std::int32_t* kidAt() { return reinterpret_cast<std::int32_t*>(reinterpret_cast<char*>(this) + kids); }
 };
 // A page holds at most 91 keys (keys of one byte; decodeHeader()).
-static_assert(sizeof(Summary) == 16 && sizeof(Summary) + 4 * 91 <= 384);
+static_assert(sizeof(Summary) == 16 && sizeof(Summary) + 4 * 91 <= NtxIndex::kSummaryBytes);
 
 inline Summary& summaryOf(const std::uint8_t* p) {
   return *reinterpret_cast<Summary*>(const_cast<std::uint8_t*>(p) + NtxIndex::kPageSize);
@@ -497,6 +503,12 @@ inline std::uint32_t nextBytes(const std::uint8_t* b, std::size_t avail) {
 
 void summarise(Summary& s, const std::uint8_t* p, std::size_t ks, std::uint64_t gen) {
   const int n = count(p);
+  const std::size_t kidsAt = sizeof(Summary) + 4 * static_cast<std::size_t>(n);
+  s.kids = 0;
+  if (childOf(item(p, 0)) != 0 && kidsAt + 4 * static_cast<std::size_t>(n + 1) <= NtxIndex::kSummaryBytes) {
+    s.kids = static_cast<std::uint16_t>(kidsAt);
+    std::memset(s.kidAt(), 0, 4 * static_cast<std::size_t>(n + 1));
+  }
   std::size_t c = 0;
   if (n > 0) {
     const std::uint8_t* a = keyOf(item(p, 0));
@@ -624,9 +636,9 @@ int NtxIndex::searchPage(const std::uint8_t* p, const char* keyIn, std::size_t l
 void NtxIndex::descendKey(std::vector<Pos>& st, const char* key, std::size_t len, Bound how, std::uint32_t rec) {
   st.clear();
   std::uint32_t off = hdr_.root;
+  const std::uint8_t* p = page(off);
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
-    const std::uint8_t* p = page(off);
     // The summary first, then the page: its offset table, and the items the
     // search ends on, which lie anywhere in it.
     const int sumEnd = kPageSize + 16 + 4 * hdr_.maxItems;
@@ -636,7 +648,27 @@ void NtxIndex::descendKey(std::vector<Pos>& st, const char* key, std::size_t len
     st.push_back({off, at});
     const std::uint32_t c = childOf(item(p, at));
     if (c == 0) break;
+    // The child's page: from the summary when it knows where it lies, which
+    // saves the look-up in fast_ (for a leaf, a miss of the processor's
+    // cache on most seeks).  A place noted in a summary stays true as long
+    // as the summary does: pages leave the cache only by clearCache() and
+    // trimCache(), and both start a new generation.
+    const std::uint8_t* q = nullptr;
+    Summary& s = summaryOf(p);
+    if (!lockHeld_ && s.gen == gen_ && s.kids != 0) {
+      std::int32_t& d = s.kidAt()[at];
+      if (d != 0) {
+        q = p + d;
+      } else {
+        q = page(c);
+        const std::ptrdiff_t dist = q - p;
+        if (dist != 0 && dist > INT32_MIN && dist <= INT32_MAX) d = static_cast<std::int32_t>(dist);
+      }
+    } else {
+      q = page(c);
+    }
     off = c;
+    p = q;
   }
 }
 

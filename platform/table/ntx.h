@@ -108,6 +108,8 @@ class NtxIndex {
  public:
   static constexpr int kPageSize = 1024;
   static constexpr int kMaxKeySize = 250;
+  // Room behind each cached page for its search summary (ntx.cpp).
+  static constexpr std::size_t kSummaryBytes = 512;
 
   // Builds an index over all records of a table (those passing the FOR
   // condition); eachRecord, when given, is called for every record read.
@@ -279,7 +281,6 @@ class NtxIndex {
   // Cached pages, found by page number (offset / 1024) without hashing.
   // Each page carries behind it in its piece a search summary of its keys
   // (ntx.cpp, "the search summary"), made when a seek first needs it.
-  static constexpr std::size_t kSummaryBytes = 384;
   CacheArena arena_{kPageSize + kSummaryBytes};  // before cache_: its pages go back to it
   using PageRef = std::unique_ptr<Page, ArenaPiece>;
   PageRef newPage();

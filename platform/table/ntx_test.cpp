@@ -564,5 +564,25 @@ TEST(Cache, SmallCacheDropsPagesAndKeepsPositions) {
   expectSame(*x, want);
 }
 
+// Seeks alone through a cache far smaller than the index: pages leave and
+// come back all the time, and every seek still lands on its entry.
+TEST(Cache, SmallCacheSeeksWithoutChanges) {
+  TempDir dir;
+  const std::string path = dir.path("R.NTX");
+  std::mt19937 rng(11);
+  std::set<Entry> want = buildRandom(path, 20000, rng);
+  std::vector<Entry> all(want.begin(), want.end());
+  auto x = NtxIndex::open(path, true, true, 64, 64);
+  for (int i = 0; i < 20000; ++i) {
+    const Entry& e = all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(rng)];
+    ASSERT_TRUE(x->seekEntry(e.first, e.second)) << i;
+    ASSERT_EQ(x->recno(), e.second) << i;
+    const std::string probe = e.first.substr(0, 5);
+    auto [found, rec] = expectedSeek(all, probe, i % 2 == 1);
+    ASSERT_EQ(x->seek(probe, i % 2 == 1), found) << i;
+    ASSERT_EQ(x->recno(), rec) << i;
+  }
+}
+
 }  // namespace
 }  // namespace qx::table
