@@ -6,6 +6,9 @@
 //   opening and the page cache
 //                    open, refresh, page(): pages read under the index lock,
 //                    checked and cached; retry() starts again on a new version
+//   the search summary
+//                    per cached page: the keys' common prefix and the next
+//                    four bytes of each key, searched without branches
 //   cursor           descend, seek, skip, key counts, check()
 //   changes: locking and writing
 //                    the index lock around a change, page and header writes,
@@ -324,8 +327,16 @@ std::unique_ptr<NtxIndex> NtxIndex::open(std::string_view path, bool shared, boo
 
 NtxIndex::~NtxIndex() = default;
 
+NtxIndex::PageRef NtxIndex::newPage() {
+  void* piece = arena_.take();
+  // The summary behind the page starts out stale (see summaryOf()).
+  std::memset(static_cast<char*>(piece) + kPageSize, 0, sizeof(std::uint64_t));
+  return PageRef(new (piece) Page(), ArenaPiece{&arena_});
+}
+
 void NtxIndex::clearCache() {
   cache_.clear();
+  fast_.clear();
   cached_ = 0;
   hand_ = 0;
   ++gen_;
@@ -343,11 +354,13 @@ void NtxIndex::trimCache() {
     if (hand_ >= slots) hand_ = 0;
     PageRef& pg = cache_[hand_++];
     if (pg && childOf(item(pg->data(), 0)) == 0) {
+      if (hand_ - 1 < fast_.size()) fast_[hand_ - 1] = nullptr;
       pg.reset();
       --cached_;
     }
   }
   if (cached_ > target) clearCache();  // hardly more than branch pages: start afresh
+  ++gen_;  // summaries may note where dropped pages lay
 }
 
 void NtxIndex::refresh() {
@@ -399,7 +412,8 @@ bool NtxIndex::takeNewHeader() {
 
 const std::uint8_t* NtxIndex::page(std::uint32_t off) {
   std::size_t slot = off / kPageSize;
-  if (slot < cache_.size() && cache_[slot] && off % kPageSize == 0) return cache_[slot]->data();
+  if (slot < fast_.size() && fast_[slot] && off % kPageSize == 0) return fast_[slot];
+  if (slot < cache_.size() && cache_[slot] && off % kPageSize == 0) return remember(slot);  // cached by writeNode()
   PageRef pg = newPage();
   std::optional<FileRangeLock> rl;
   if (shared_ && !lockHeld_) {
@@ -415,6 +429,14 @@ const std::uint8_t* NtxIndex::page(std::uint32_t off) {
   if (cache_.size() <= slot) cache_.resize(slot + 1);
   cache_[slot] = std::move(pg);
   ++cached_;
+  remember(slot);
+  return data;
+}
+
+const std::uint8_t* NtxIndex::remember(std::size_t slot) {
+  std::uint8_t* data = cache_[slot]->data();
+  if (fast_.size() <= slot) fast_.resize(std::max(slot + 1, cache_.size()));
+  fast_[slot] = data;
   return data;
 }
 
@@ -445,7 +467,225 @@ auto NtxIndex::retry(F f) -> decltype(f()) {
   }
 }
 
+// ---- the search summary ----------------------------------------------------------
+//
+// A seek reads one page per level, and a binary search through the page's
+// offset table and items jumps across all of its cache lines, comparing key
+// bytes with a branch the processor cannot foresee.  The summary behind a
+// cached page holds what the search needs in a few lines: the length of the
+// prefix all keys of the page share (that of its first and last key, as the
+// keys are in order) and, for each key, the four bytes after that prefix as
+// one big-endian number.  The search compares the given key with the shared
+// prefix once, then finds the range of equal numbers without branches, and
+// reads items only to tell apart keys equal in those bytes.
+//
+// A summary is made from the page when a search first needs it and belongs
+// to the generation gen_ it was made in: every change of the tree ends with a
+// new generation (endWrite(), clearCache()), so a page changed in place is
+// summarised again.  Searches under the index lock (during a change, when the
+// pages may be half changed) go through the items themselves.
+
+namespace {
+
+// Behind the page: this head, then n numbers (key bytes common .. common+3
+// of each key, zero past the key's end).
+// A branch page's summary has room behind the numbers, when its keys are
+// long enough, for where its children lie in memory (see descendKey()).
+struct Summary {
+  std::uint64_t gen;     // gen_ when made; 0: never
+  std::uint16_t n;       // keys in the page
+  std::uint16_t common;  // bytes every key of the page starts with
+  std::uint16_t kids;    // 0, or where the children's places start (bytes from the head)
+  std::uint16_t pad;
+  std::uint32_t* next() { return reinterpret_cast<std::uint32_t*>(this + 1); }
+  // n + 1 places: a child's page in memory as its distance from this page, 0 unknown.
+  std::int32_t* kidAt() { return reinterpret_cast<std::int32_t*>(reinterpret_cast<char*>(this) + kids); }
+};
+// A page holds at most 91 keys (keys of one byte; decodeHeader()).
+static_assert(sizeof(Summary) == 16 && sizeof(Summary) + 4 * 91 <= NtxIndex::kSummaryBytes);
+
+inline Summary& summaryOf(const std::uint8_t* p) {
+  return *reinterpret_cast<Summary*>(const_cast<std::uint8_t*>(p) + NtxIndex::kPageSize);
+}
+
+// Up to four bytes as a big-endian number, zero-filled on the right.
+inline std::uint32_t nextBytes(const std::uint8_t* b, std::size_t avail) {
+  if (avail >= 4) return be32(b);
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v = v << 8 | (i < avail ? b[i] : 0u);
+  return v;
+}
+
+void summarise(Summary& s, const std::uint8_t* p, std::size_t ks, std::uint64_t gen) {
+  const int n = count(p);
+  const std::size_t kidsAt = sizeof(Summary) + 4 * static_cast<std::size_t>(n);
+  s.kids = 0;
+  if (childOf(item(p, 0)) != 0 && kidsAt + 4 * static_cast<std::size_t>(n + 1) <= NtxIndex::kSummaryBytes) {
+    s.kids = static_cast<std::uint16_t>(kidsAt);
+    std::memset(s.kidAt(), 0, 4 * static_cast<std::size_t>(n + 1));
+  }
+  std::size_t c = 0;
+  if (n > 0) {
+    const std::uint8_t* a = keyOf(item(p, 0));
+    const std::uint8_t* z = keyOf(item(p, n - 1));
+    while (c < ks && a[c] == z[c]) ++c;
+  }
+  const std::size_t avail = ks - c;
+  std::uint32_t* next = s.next();
+  for (int i = 0; i < n; ++i) next[i] = nextBytes(keyOf(item(p, i)) + c, avail);
+  s.n = static_cast<std::uint16_t>(n);
+  s.common = static_cast<std::uint16_t>(c);
+  s.gen = gen;
+}
+
+// The number of summary values that are (masked) below q, or with orEqual not
+// above q.  Branch-free: the loop runs the same steps whatever the keys.
+inline int countBelow(const std::uint32_t* v, int n, std::uint32_t mask, std::uint32_t q, bool orEqual) {
+  if (n == 0) return 0;
+  const std::uint32_t* b = v;
+  int len = n;
+  if (orEqual) {
+    while (len > 1) {
+      const int half = len / 2;
+      b = (b[half] & mask) <= q ? b + half : b;
+      len -= half;
+    }
+    return static_cast<int>(b - v) + ((b[0] & mask) <= q ? 1 : 0);
+  }
+  while (len > 1) {
+    const int half = len / 2;
+    b = (b[half] & mask) < q ? b + half : b;
+    len -= half;
+  }
+  return static_cast<int>(b - v) + ((b[0] & mask) < q ? 1 : 0);
+}
+
+}  // namespace
+
+// The index in page p at which a search by key stops (see Bound): the
+// number of entries before it.
+int NtxIndex::searchPage(const std::uint8_t* p, const char* keyIn, std::size_t len, Bound how, std::uint32_t rec) {
+  const auto* key = reinterpret_cast<const std::uint8_t*>(keyIn);
+  const std::size_t ks = static_cast<std::size_t>(hdr_.keySize);
+  if (how == Bound::Entry) len = ks;
+  if (lockHeld_) {
+    // During a change (or a walk under the lock): straight through the items.
+    int lo = 0, hi = count(p);
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      const std::uint8_t* it = item(p, mid);
+      const int c = compareKey(keyOf(it), key, len);
+      const bool before = how == Bound::First  ? c < 0
+                          : how == Bound::Last ? c <= 0
+                                               : c < 0 || (c == 0 && recOf(it) < rec);
+      if (before)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  }
+  Summary& s = summaryOf(p);
+  if (s.gen != gen_) summarise(s, p, ks, gen_);
+  const int n = s.n;
+  const std::size_t c = s.common;
+  // The shared prefix: every key of the page compares alike over it.
+  const std::size_t m = std::min(len, c);
+  if (m > 0 && n > 0) {
+    const int r = compareKey(keyOf(item(p, 0)), key, m);
+    if (r > 0) return 0;
+    if (r < 0) return n;
+  }
+  int lo, hi;  // the entries equal to the key over len bytes: lo .. hi-1
+  if (len <= c) {
+    lo = 0;
+    hi = n;
+  } else {
+    const std::size_t rest = len - c;
+    const std::size_t w = std::min<std::size_t>(rest, 4);
+    const std::uint32_t mask = ~std::uint32_t{0} << (32 - 8 * w);
+    const std::uint32_t q = nextBytes(key + c, w);
+    if (how == Bound::First && rest <= 4) return countBelow(s.next(), n, mask, q, false);
+    if (how == Bound::Last && rest <= 4) return countBelow(s.next(), n, mask, q, true);
+    lo = countBelow(s.next(), n, mask, q, false);
+    hi = countBelow(s.next(), n, mask, q, true);
+    if (rest > 4) {
+      // Keys equal in the summarised bytes: compare the bytes after them.
+      const std::size_t from = c + 4;
+      int a = lo, b = hi;
+      while (a < b) {  // first of them not less
+        const int mid = (a + b) / 2;
+        if (compareKey(keyOf(item(p, mid)) + from, key + from, len - from) < 0)
+          a = mid + 1;
+        else
+          b = mid;
+      }
+      int e = a;
+      b = hi;
+      while (e < b) {  // first of them greater
+        const int mid = (e + b) / 2;
+        if (compareKey(keyOf(item(p, mid)) + from, key + from, len - from) <= 0)
+          e = mid + 1;
+        else
+          b = mid;
+      }
+      lo = a;
+      hi = e;
+    }
+  }
+  if (how == Bound::First) return lo;
+  if (how == Bound::Last) return hi;
+  while (lo < hi) {  // equal keys are in record order
+    const int mid = (lo + hi) / 2;
+    if (recOf(item(p, mid)) < rec)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
 // ---- cursor -----------------------------------------------------------------------
+
+// Descends by key to where searchPage() stops on every level.
+void NtxIndex::descendKey(std::vector<Pos>& st, const char* key, std::size_t len, Bound how, std::uint32_t rec) {
+  st.clear();
+  std::uint32_t off = hdr_.root;
+  const std::uint8_t* p = page(off);
+  for (int depth = 0;; ++depth) {
+    if (depth > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
+    // The summary first, then the page: its offset table, and the items the
+    // search ends on, which lie anywhere in it.
+    const int sumEnd = kPageSize + 16 + 4 * hdr_.maxItems;
+    for (int line = kPageSize; line < sumEnd; line += 64) __builtin_prefetch(p + line);
+    for (int line = 0; line < kPageSize; line += 64) __builtin_prefetch(p + line);
+    const int at = searchPage(p, key, len, how, rec);
+    st.push_back({off, at});
+    const std::uint32_t c = childOf(item(p, at));
+    if (c == 0) break;
+    // The child's page: from the summary when it knows where it lies, which
+    // saves the look-up in fast_ (for a leaf, a miss of the processor's
+    // cache on most seeks).  A place noted in a summary stays true as long
+    // as the summary does: pages leave the cache only by clearCache() and
+    // trimCache(), and both start a new generation.
+    const std::uint8_t* q = nullptr;
+    Summary& s = summaryOf(p);
+    if (!lockHeld_ && s.gen == gen_ && s.kids != 0) {
+      std::int32_t& d = s.kidAt()[at];
+      if (d != 0) {
+        q = p + d;
+      } else {
+        q = page(c);
+        const std::ptrdiff_t dist = q - p;
+        if (dist != 0 && dist > INT32_MIN && dist <= INT32_MAX) d = static_cast<std::int32_t>(dist);
+      }
+    } else {
+      q = page(c);
+    }
+    off = c;
+    p = q;
+  }
+}
 
 // Descends to the first entry for which before(item) is false.
 template <class Before>
@@ -500,11 +740,7 @@ bool NtxIndex::ensureCursor(bool& moved) {
   if (eof_ || curGen_ == gen_) return !eof_;
   const std::string key = curKey_;
   const std::uint32_t rec = curRec_;
-  const std::size_t ks = static_cast<std::size_t>(hdr_.keySize);
-  descend(st_, [&](const std::uint8_t* it) {
-    int c = compareKey(keyOf(it), key.data(), ks);
-    return c < 0 || (c == 0 && recOf(it) < rec);
-  });
+  descendKey(st_, key.data(), key.size(), Bound::Entry, rec);
   if (!settle(st_)) {
     eof_ = true;
     moved = true;
@@ -570,7 +806,7 @@ bool NtxIndex::seek(std::string_view keyIn, bool last) {
     std::string_view key = keyIn.substr(0, std::min<std::size_t>(keyIn.size(), hdr_.keySize));
     const std::size_t len = key.size();
     if (!last) {
-      descend(st_, [&](const std::uint8_t* it) { return compareKey(keyOf(it), key.data(), len) < 0; });
+      descendKey(st_, key.data(), len, Bound::First);
       if (!settle(st_)) {
         eof_ = true;
         return false;
@@ -579,7 +815,7 @@ bool NtxIndex::seek(std::string_view keyIn, bool last) {
       return std::memcmp(curKey_.data(), key.data(), len) == 0;
     }
     // Last entry with the prefix: the one before the first greater entry.
-    descend(st_, [&](const std::uint8_t* it) { return compareKey(keyOf(it), key.data(), len) <= 0; });
+    descendKey(st_, key.data(), len, Bound::Last);
     if (!settle(st_)) {
       // No greater key: the last key of the index is the candidate.
       descend(st_, [](const std::uint8_t*) { return true; });  // the rightmost path
@@ -609,11 +845,7 @@ bool NtxIndex::seek(std::string_view keyIn, bool last) {
 bool NtxIndex::seekEntry(std::string_view keyIn, std::uint32_t rec) {
   std::string key = padKey(keyIn);
   return retry([&]() -> bool {
-    const std::size_t ks = static_cast<std::size_t>(hdr_.keySize);
-    descend(st_, [&](const std::uint8_t* it) {
-      int c = compareKey(keyOf(it), key.data(), ks);
-      return c < 0 || (c == 0 && recOf(it) < rec);
-    });
+    descendKey(st_, key.data(), key.size(), Bound::Entry, rec);
     if (!settle(st_)) {
       eof_ = true;
       return false;

@@ -110,6 +110,8 @@ class NtxIndex {
  public:
   static constexpr int kPageSize = 1024;
   static constexpr int kMaxKeySize = 250;
+  // Room behind each cached page for its search summary (ntx.cpp).
+  static constexpr std::size_t kSummaryBytes = 512;
 
   // Builds an index over all records of a table (those passing the FOR
   // condition); eachRecord, when given, is called for every record read.
@@ -213,6 +215,13 @@ class NtxIndex {
 
   // cursor helpers
   template <class Before> void descend(std::vector<Pos>& st, Before before);
+  // How a search by key places its position in a page and down the tree:
+  // First, on the first key not less than the given bytes (compared over
+  // their length); Last, on the first key greater; Entry, on the first entry
+  // not less than (key, rec) with the key compared whole.
+  enum class Bound : std::uint8_t { First, Last, Entry };
+  void descendKey(std::vector<Pos>& st, const char* key, std::size_t len, Bound how, std::uint32_t rec = 0);
+  int searchPage(const std::uint8_t* p, const char* key, std::size_t len, Bound how, std::uint32_t rec);
   bool settle(std::vector<Pos>& st);
   void setCurrent();
   bool ensureCursor(bool& moved);
@@ -273,10 +282,18 @@ class NtxIndex {
   std::size_t maxPages_ = 16384;    // the room, from the file's size
   std::size_t hand_ = 0;            // where trimCache looks next
   // Cached pages, found by page number (offset / 1024) without hashing.
-  CacheArena arena_{kPageSize};  // before cache_: its pages go back to it
+  // Each page carries behind it in its piece a search summary of its keys
+  // (ntx.cpp, "the search summary"), made when a seek first needs it.
+  CacheArena arena_{kPageSize + kSummaryBytes};  // before cache_: its pages go back to it
   using PageRef = std::unique_ptr<Page, ArenaPiece>;
-  PageRef newPage() { return PageRef(new (arena_.take()) Page(), ArenaPiece{&arena_}); }
+  PageRef newPage();
   std::vector<PageRef> cache_;
+  // The pages of cache_ by slot again, as plain pointers: half the size, so
+  // that the look-up of a seek's leaf more often stays in the processor's
+  // cache.  A slot set here holds the same page in cache_; pages that
+  // writeNode() puts into cache_ enter here when page() first finds them.
+  std::vector<std::uint8_t*> fast_;
+  const std::uint8_t* remember(std::size_t slot);
   std::size_t cached_ = 0;
   std::uint64_t gen_ = 1;  // changes whenever cached pages or the tree change
 

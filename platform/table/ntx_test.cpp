@@ -392,6 +392,117 @@ TEST(Ntx, DamagedIndexGivesErrors) {
   }
 }
 
+// What seek(probe, last) must give on the entries of an index, in key order:
+// found, and the record it stands on (0 at eof).
+std::pair<bool, std::uint32_t> expectedSeek(const std::vector<Entry>& all, const std::string& probe, bool last) {
+  const std::size_t len = probe.size();
+  auto cmp = [&](const Entry& e) { return e.first.compare(0, len, probe); };
+  auto first = std::find_if(all.begin(), all.end(), [&](const Entry& e) { return cmp(e) >= 0; });
+  auto greater = std::find_if(first, all.end(), [&](const Entry& e) { return cmp(e) > 0; });
+  if (first != greater) return {true, (last ? std::prev(greater) : first)->second};
+  return {false, greater == all.end() ? 0u : greater->second};
+}
+
+// Keys of the shapes that lead a search within a page astray: long shared
+// prefixes that differ only late, runs of equal keys, bytes above 0x7F (as
+// descending orders store them), and keys too short for four bytes after
+// their shared prefix.
+std::string shapedKey(std::mt19937& rng, int size) {
+  std::string k(static_cast<std::size_t>(size), ' ');
+  std::uniform_int_distribution<int> shape(0, 3), pick(0, 2);
+  const char alpha[] = {'A', 'B', '\xC3'};
+  switch (shape(rng)) {
+    case 0:  // one of few words, then a counter at the very end
+      for (auto& c : k) c = alpha[pick(rng)];
+      break;
+    case 1:  // a fixed head, a difference in the last byte
+      k.assign(static_cast<std::size_t>(size), 'H');
+      k.back() = alpha[pick(rng)];
+      break;
+    case 2:  // a fixed head, a difference somewhere after the fourth byte
+      k.assign(static_cast<std::size_t>(size), 'H');
+      k[static_cast<std::size_t>(std::uniform_int_distribution<int>(0, size - 1)(rng))] = alpha[pick(rng)];
+      break;
+    default:  // the same key again and again
+      k.assign(static_cast<std::size_t>(size), 'Q');
+  }
+  return k;
+}
+
+// The search through a page's summary gives the same position as comparing
+// key by key, for whole and partial keys, first and last of equal keys, at
+// page edges (every key of the index is sought, and a byte past each),
+// before and after changes made through this handle and another.
+TEST(Ntx, SeeksAgreeWithTheKeysInOrder) {
+  for (int size : {1, 3, 4, 5, 9, 12, 30}) {
+    SCOPED_TRACE(size);
+    TempDir dir;
+    const std::string path = dir.path("P.NTX");
+    std::mt19937 rng(static_cast<std::uint32_t>(size));
+    std::set<Entry> want;
+    NtxBuilder b(spec(size));
+    for (std::uint32_t rec = 1; rec <= 3000; ++rec) {
+      Entry e{shapedKey(rng, size), rec};
+      b.add(e.first, rec);
+      want.insert(e);
+    }
+    b.write(path);
+    auto x = NtxIndex::open(path);
+    auto other = NtxIndex::open(path);
+    auto checkAll = [&](NtxIndex& idx) {
+      std::vector<Entry> all(want.begin(), want.end());
+      std::vector<std::string> probes;
+      for (std::size_t i = 0; i < all.size(); i += 7) {
+        const std::string& k = all[i].first;
+        probes.push_back(k);
+        for (std::size_t len : {std::size_t{1}, std::size_t{4}, std::size_t{5}, k.size() - 1})
+          if (len > 0 && len < k.size()) probes.push_back(k.substr(0, len));
+        std::string after = k;  // a key between this one and the next
+        after.back() = static_cast<char>(static_cast<unsigned char>(after.back()) + 1);
+        probes.push_back(after);
+      }
+      probes.push_back(std::string(static_cast<std::size_t>(size), '\xFF'));
+      probes.push_back("");
+      for (const std::string& probe : probes)
+        for (bool last : {false, true}) {
+          auto [found, rec] = expectedSeek(all, probe, last);
+          ASSERT_EQ(idx.seek(probe, last), found) << probe << " last " << last;
+          ASSERT_EQ(idx.recno(), rec) << probe << " last " << last;
+        }
+      for (std::size_t i = 0; i < all.size(); i += 5) {
+        ASSERT_TRUE(idx.seekEntry(all[i].first, all[i].second));
+        ASSERT_EQ(idx.recno(), all[i].second);
+      }
+    };
+    checkAll(*x);
+    checkAll(*other);
+    // Changes: in place in leaves with room and with splits, through x.
+    for (std::uint32_t rec = 5000; rec < 5400; ++rec) {
+      Entry e{shapedKey(rng, size), rec};
+      ASSERT_TRUE(x->insert(e.first, rec));
+      want.insert(e);
+      if (rec % 50 == 0) {
+        auto [found, got] = expectedSeek(std::vector<Entry>(want.begin(), want.end()), e.first, true);
+        ASSERT_TRUE(x->seek(e.first, true));
+        ASSERT_EQ(x->recno(), got);
+      }
+    }
+    for (int i = 0; i < 300; ++i) {
+      auto it = want.begin();
+      std::advance(it, static_cast<long>(rng() % want.size()));
+      ASSERT_TRUE(x->remove(it->first, it->second));
+      want.erase(it);
+    }
+    {
+      SCOPED_TRACE("after changes, x");
+      checkAll(*x);
+    }
+    SCOPED_TRACE("after changes, other");
+    other->refresh();  // its cached pages (and their summaries) were from before the changes
+    checkAll(*other);
+  }
+}
+
 }  // namespace
 }  // namespace qx::table
 
@@ -451,6 +562,26 @@ TEST(Cache, SmallCacheDropsPagesAndKeepsPositions) {
     }
   }
   expectSame(*x, want);
+}
+
+// Seeks alone through a cache far smaller than the index: pages leave and
+// come back all the time, and every seek still lands on its entry.
+TEST(Cache, SmallCacheSeeksWithoutChanges) {
+  TempDir dir;
+  const std::string path = dir.path("R.NTX");
+  std::mt19937 rng(11);
+  std::set<Entry> want = buildRandom(path, 20000, rng);
+  std::vector<Entry> all(want.begin(), want.end());
+  auto x = NtxIndex::open(path, true, true, 64, 64);
+  for (int i = 0; i < 20000; ++i) {
+    const Entry& e = all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(rng)];
+    ASSERT_TRUE(x->seekEntry(e.first, e.second)) << i;
+    ASSERT_EQ(x->recno(), e.second) << i;
+    const std::string probe = e.first.substr(0, 5);
+    auto [found, rec] = expectedSeek(all, probe, i % 2 == 1);
+    ASSERT_EQ(x->seek(probe, i % 2 == 1), found) << i;
+    ASSERT_EQ(x->recno(), rec) << i;
+  }
 }
 
 }  // namespace

@@ -688,7 +688,16 @@ bool WorkArea::seek(const lang::Value& key, std::optional<bool> soft, bool last)
     syncCaches();
     if (!ctl_) lang::raiseError(lang::kGenUnsupported, "Work area not indexed", "DBSEEK");
     Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
-    const std::string k = keyFromValue(key, o.idx->keySize(), o.idx->keyDecimals());
+    // A text key is sought as it stands (cut at the key size), without a
+    // copy, unless a filter runs code that might change the key's variable.
+    std::string converted;
+    std::string_view k;
+    if ((key.type() == lang::Type::Text || key.type() == lang::Type::Memo) && filter_.isNil()) {
+      k = std::string_view(key.text()).substr(0, static_cast<std::size_t>(o.idx->keySize()));
+    } else {
+      converted = keyFromValue(key, o.idx->keySize(), o.idx->keyDecimals());
+      k = converted;
+    }
     const bool softOn = soft ? *soft : lang::threadSettings().softSeek;
     auto matches = [&] { return o.idx->key().compare(0, k.size(), k) == 0; };
     found_ = false;

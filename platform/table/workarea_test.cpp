@@ -515,6 +515,17 @@ TEST_F(WorkAreaTest, EnginesByName) {
   resetEngines();
 }
 
+// A text key longer than the order's key is cut to it.
+TEST_F(WorkAreaTest, SeekKeyCutToTheKeySize) {
+  makeKunden({"Mai", "Nord", "Ostermann"});
+  WorkArea* w = useArea(true, "", p("KUNDEN"), "", false);
+  w->orderCreate(p("KN"), "NAME", {}, false);
+  EXPECT_TRUE(w->seek(Value("Ostermann ist hier")));  // NAME holds 10 bytes
+  EXPECT_EQ(w->recno(), 3u);
+  EXPECT_FALSE(w->seek(Value("Ostermann!")));
+  EXPECT_TRUE(w->eof());
+}
+
 TEST_F(WorkAreaTest, SeekFindsVisibleRecordsBehindHiddenOnes) {
   makeKunden({"Mai", "Mai", "Mai", "Nord"});
   WorkArea* w = useArea(true, "", p("KUNDEN"), "", false);
