@@ -319,7 +319,11 @@ Value ParamNode::update(Frame& f, BinOp op, const Value& rhs, bool returnOld) co
 int NameNode::lookUpField() const {
   const std::uint64_t gen = workAreaGeneration();
   WorkAreaHooks* h = workAreaHooks();
-  if (!h) return 0;
+  if (!h) {
+    // No table engine: no fields (installing one moves the generation).
+    noFieldAt_.store(gen, std::memory_order_relaxed);
+    return 0;
+  }
   const std::uint64_t token = h->currentTableToken() & ((std::uint64_t{1} << 48) - 1);
   int pos = 0;
   if (token) {
@@ -619,6 +623,7 @@ Value BinaryNode::evalOperands(Frame& f) const {
     Value b = r->eval(f);
     return combine(*pa, b);
   }
+  if (joinedCall_) return static_cast<const CallNode*>(joinedCall_)->evalJoined(f, *rightValue_);
   Value a = l->eval(f);
   if (rightName_) {
     std::optional<Value> tb;
@@ -627,7 +632,7 @@ Value BinaryNode::evalOperands(Frame& f) const {
   if (rightValue_) {
     // A text made for this operator, joined with a literal text: appended
     // to in place.
-    if (op == BinOp::Add && a.is(Type::Text) && rightValue_->isText()) return appendText(std::move(a), *rightValue_);
+    if (op == BinOp::Add && a.is(Type::Text) && rightValue_->isText()) return appendText(std::move(a), rightValue_->textView());
     return combine(a, *rightValue_);
   }
   if (const Value* pb = r->peek(f, false)) return combine(a, *pb);
@@ -790,15 +795,67 @@ const FunctionEntry* CallNode::lookUp() const {
   return e;
 }
 
-Value CallNode::eval(Frame& f) const {
+const FunctionEntry& CallNode::enter(Frame& f) const {
   const FunctionEntry* e = resolve();
   if (!e || f.th->typeProbe || f.th->limits.allowCall) checkCall(*f.th, e, name_);
+  return *e;
+}
+
+Value CallNode::eval(Frame& f) const {
+  const FunctionEntry& e = enter(f);
   NestGuard g(*f.th);
+  Value* p[kPieceArgs];
+  if (leafArgs_ && e.piece && readInPlace(f, p)) {
+    std::string_view piece;
+    if (e.piece(Args(p, args_.size()), piece)) return Value(piece);
+    return callInPlace(e, p);
+  }
+  return callWithSlots(f, e);
+}
+
+Value CallNode::evalJoined(Frame& f, const Value& suffix) const {
+  const FunctionEntry& e = enter(f);
+  NestGuard g(*f.th);
+  Value* p[kPieceArgs];
+  if (leafArgs_ && e.piece && readInPlace(f, p)) {
+    std::string_view piece;
+    if (e.piece(Args(p, args_.size()), piece)) return joinPiece(piece, suffix.textView());
+    return binaryOp(BinOp::Add, callInPlace(e, p), suffix);
+  }
+  Value a = callWithSlots(f, e);
+  // A text made for this operator: appended to in place.
+  if (a.is(Type::Text)) return appendText(std::move(a), suffix.textView());
+  return binaryOp(BinOp::Add, a, suffix);
+}
+
+Value CallNode::callWithSlots(Frame& f, const FunctionEntry& e) const {
   if (refMask_ == 0 && args_.size() <= kFewArgs)
-    return withFewArgs(f, args_, litMask_, e->readsOnly ? inPlaceMask_ : 0, nameMask_,
-                       [&](Args& a) { return callEntry(*e, a); });
-  return withArgs(f, args_, refMask_, litMask_, e->readsOnly ? inPlaceMask_ : 0,
-                  [&](Args& a) { return callEntry(*e, a); });
+    return withFewArgs(f, args_, litMask_, e.readsOnly ? inPlaceMask_ : 0, nameMask_,
+                       [&](Args& a) { return callEntry(e, a); });
+  return withArgs(f, args_, refMask_, litMask_, e.readsOnly ? inPlaceMask_ : 0,
+                  [&](Args& a) { return callEntry(e, a); });
+}
+
+bool CallNode::readInPlace(Frame& f, Value** p) const {
+  for (std::size_t i = 0; i < args_.size(); ++i) {
+    const Node* a = args_[i].get();
+    const Value* v = nullptr;
+    if (!a) v = &Args::nilValue();
+    else if (a->leaf == Leaf::Literal) v = &static_cast<const LiteralNode*>(a)->value();
+    else if (a->leaf == Leaf::Name) v = static_cast<const NameNode*>(a)->cachedPrivate(f);
+    else v = a->peek(f, false);
+    if (!v) return false;
+    p[i] = const_cast<Value*>(v);  // read only: Args below never writes them
+  }
+  return true;
+}
+
+Value CallNode::callInPlace(const FunctionEntry& e, Value** p) const {
+  // Every slot is shared: a write goes to a copy in spare.
+  Value spare[kPieceArgs];
+  const std::size_t n = args_.size();
+  Args args(p, n, 0, (std::uint64_t{1} << n) - 1, spare);
+  return callEntry(e, args);
 }
 
 Value AssignNode::eval(Frame& f) const {

@@ -101,7 +101,7 @@ class NestGuard {
   ThreadState& t_;
 };
 
-enum class NodeKind : std::uint8_t { Other, Member, Compare, Block, ByRef, Name };
+enum class NodeKind : std::uint8_t { Other, Member, Compare, Block, ByRef, Name, Call };
 
 // The leaves the operators and calls treat specially, told apart without a
 // virtual call or a dynamic_cast when a tree is built.
@@ -400,6 +400,8 @@ class BinaryNode final : public Node {
       rightLit_ = quickOf(lit->value(), rightQuick_);
     }
     leftLiteral_ = asLiteral(this->l.get()) != nullptr;
+    if (op == BinOp::Add && rightValue_ && rightValue_->isText() && this->l->kind() == NodeKind::Call)
+      joinedCall_ = this->l.get();
   }
   Value eval(Frame& f) const override;
   bool quick(Frame& f, Quick& q) const override;
@@ -413,8 +415,6 @@ class BinaryNode final : public Node {
   // op applied to the operands: numbers with numbers and compared texts
   // directly, everything else (and every error) through binaryOp.
   Value combine(const Value& a, const Value& b) const;
-  // a + b for a text a of this operator's own and a text b: b appended to a.
-  static Value appendText(Value&& a, const Value& b);
   // Without the quick answer.
   [[gnu::noinline]] Value evalOperands(Frame& f) const;
   const NameNode* leftName_;   // the operands when they are bare names
@@ -424,6 +424,7 @@ class BinaryNode final : public Node {
   const Value* rightValue_ = nullptr;  // r's value when r is a literal
   bool rightLit_ = false;      // r is a literal that quick() takes: rightQuick_ is its value
   Quick rightQuick_;
+  const Node* joinedCall_ = nullptr;  // call + literal text: l (a CallNode), joined by the call
 };
 
 class AndNode final : public Node {
@@ -545,9 +546,30 @@ class CallNode final : public Node {
         litMask_(literalMaskOf(args_)), inPlaceMask_(inPlaceMaskOf(args_)) {
     for (std::size_t i = 0; i < args_.size() && i < 64; ++i)
       if (asName(args_[i].get())) nameMask_ |= std::uint64_t{1} << i;
+    leafArgs_ = args_.size() <= kPieceArgs;
+    for (const NodePtr& a : args_) leafArgs_ = leafArgs_ && (!a || readsQuietly(a.get()));
   }
   Value eval(Frame& f) const override;
+  NodeKind kind() const override { return NodeKind::Call; }
+  // The call joined with a literal text by + (call + "x"), as the
+  // operator joins them; a piece of a text the function gives is joined
+  // at once, with no value built in between.
+  Value evalJoined(Frame& f, const Value& suffix) const;
+
  private:
+  static constexpr std::size_t kPieceArgs = 4;
+  // The checks before a call: an unknown function or one the thread may
+  // not call raises.
+  const FunctionEntry& enter(Frame& f) const;
+  // The call of e with its arguments evaluated into slots.
+  Value callWithSlots(Frame& f, const FunctionEntry& e) const;
+  // Points p at the arguments, all leaves, where each is read in place (a
+  // literal, a block parameter, a private the thread's cache knows); false
+  // when one is not (nothing was read then).
+  bool readInPlace(Frame& f, Value** p) const;
+  // The function's own call with the arguments readInPlace gave (for the
+  // arguments a text piece function does not take: its error).
+  Value callInPlace(const FunctionEntry& e, Value** p) const;
   const FunctionEntry* resolve() const {
     const FunctionEntry* e = entry_.load(std::memory_order_acquire);
     return e ? e : lookUp();
@@ -559,6 +581,7 @@ class CallNode final : public Node {
   std::uint64_t litMask_;
   std::uint64_t inPlaceMask_;
   std::uint64_t nameMask_ = 0;  // the arguments that are bare names
+  bool leafArgs_;               // a few arguments, each omitted or a leaf (no code runs)
   // The entry found, kept when only one deliverable registered the name
   // (otherwise the caller's module decides at every call).
   mutable std::atomic<const FunctionEntry*> entry_{nullptr};
@@ -668,6 +691,11 @@ class MacroCallNode final : public Node {
 // <object>:<member> = <expr> assignment rule.  Returns nullptr with the
 // reason and the byte offset where the text stops being a valid expression.
 NodePtr parse(std::string_view text, bool command, std::string& error, std::size_t& errPos);
+
+// The text a followed by b, for the + operator (its length limit applies):
+// built at once, or b appended to a text a of the operator's own.
+Value joinPiece(std::string_view a, std::string_view b);
+Value appendText(Value&& a, std::string_view b);
 
 // Finds a function by name for a call from a text.
 const FunctionEntry* findEntry(std::string_view name);
