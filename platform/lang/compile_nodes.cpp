@@ -292,14 +292,13 @@ std::uint64_t refMaskOf(const NodeList& args) {
   return m;
 }
 
-NestGuard::NestGuard(ThreadState& t) : t_(t) {
+void NestGuard::check(ThreadState& t) {
   if (t.nesting >= t.limits.maxNesting || !aboveStackFloor(t.stackFloor))
     evalError(kGenLimit, "Evaluation nested too deeply", "EVAL");
   if (t.limits.stepBudget >= 0) {
     if (t.limits.stepBudget == 0) evalError(kGenLimit, "Evaluation step limit reached", "EVAL");
     --t.limits.stepBudget;
   }
-  ++t.nesting;
 }
 
 // ---- base ------------------------------------------------------------------
@@ -795,7 +794,7 @@ const FunctionEntry* CallNode::lookUp() const {
   return e;
 }
 
-const FunctionEntry& CallNode::enter(Frame& f) const {
+inline const FunctionEntry& CallNode::enter(Frame& f) const {
   const FunctionEntry* e = resolve();
   if (!e || f.th->typeProbe || f.th->limits.allowCall) checkCall(*f.th, e, name_);
   return *e;
@@ -807,7 +806,7 @@ Value CallNode::eval(Frame& f) const {
   Value* p[kPieceArgs];
   if (leafArgs_ && e.piece && readInPlace(f, p)) {
     std::string_view piece;
-    if (e.piece(Args(p, args_.size()), piece)) return Value(piece);
+    if (e.piece(Args(p, args_.size()), piece)) return Value::joined(piece, {});
     return callInPlace(e, p);
   }
   return callWithSlots(f, e);

@@ -92,12 +92,18 @@ Value substitutableError(int genCode, const char* description, std::string opera
 // Counts nesting and steps; raises when the thread's limits are exceeded.
 class NestGuard {
  public:
-  explicit NestGuard(ThreadState& t);
+  explicit NestGuard(ThreadState& t) : t_(t) {
+    if (t.nesting >= t.limits.maxNesting || !aboveStackFloor(t.stackFloor) || t.limits.stepBudget >= 0)
+      [[unlikely]] check(t);
+    ++t.nesting;
+  }
   ~NestGuard() { --t_.nesting; }
   NestGuard(const NestGuard&) = delete;
   NestGuard& operator=(const NestGuard&) = delete;
 
  private:
+  // Raises when a limit is reached; counts a step against the budget.
+  [[gnu::noinline]] static void check(ThreadState& t);
   ThreadState& t_;
 };
 

@@ -75,14 +75,37 @@ Value Value::array(std::vector<Value> items) {
   return Value(std::move(a));
 }
 
+namespace {
+
+// Copies s (at most 15 bytes) to d with moves of fixed sizes: two of 8, 4
+// or 1 bytes that overlap where s is shorter than twice their size.
+inline void copyFew(char* d, std::string_view s) {
+  const std::size_t n = s.size();
+  const char* p = s.data();
+  if (n >= 8) {
+    std::memcpy(d, p, 8);
+    std::memcpy(d + n - 8, p + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(d, p, 4);
+    std::memcpy(d + n - 4, p + n - 4, 4);
+  } else if (n > 0) {
+    d[0] = p[0];
+    d[n / 2] = p[n / 2];
+    d[n - 1] = p[n - 1];
+  }
+}
+
+}  // namespace
+
 Value Value::joined(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() + b.size();
   if (n <= 15) {
-    // Fits the string's own buffer: put it together here and copy once.
-    char buf[16];
-    if (!a.empty()) std::memcpy(buf, a.data(), a.size());
-    if (!b.empty()) std::memcpy(buf + a.size(), b.data(), b.size());
-    return Value(std::string_view(buf, n));
+    // Fits the string's own buffer: put together here (no library call
+    // for a few bytes) and copied once.
+    char buf[16] = {};
+    copyFew(buf, a);
+    copyFew(buf + a.size(), b);
+    return Value(ShortText{}, buf, n);
   }
   Value v;
   v.type_ = Type::Text;
