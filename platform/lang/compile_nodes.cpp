@@ -512,7 +512,7 @@ bool setLog(Quick& q, bool b) {
 }
 
 // An ordering c (<0, 0, >0) as the comparison operator op reads it.
-bool ordered(BinOp op, int c, Quick& out) {
+[[gnu::always_inline]] inline bool ordered(BinOp op, int c, Quick& out) {
   switch (op) {
     case BinOp::Eq:
     case BinOp::ExactEq: return setLog(out, c == 0);
@@ -576,7 +576,7 @@ bool quickArith(BinOp op, const Quick& a, const Quick& b, Quick& out) {
 // other shape (joining texts too) has no quick answer.
 bool BinaryNode::quick(Frame& f, Quick& out) const {
   Quick a, qb;
-  if (leftName_ ? !leftName_->quickRead(f, a) : !l->quick(f, a)) return false;
+  if (leftName_ ? !leftName_->quickRead(f, a) : !quickOfNode(l.get(), leftBinary_, f, a)) return false;
   const Quick& b = rightLit_ ? rightQuick_ : qb;
   if (!rightLit_ && !(rightName_ ? rightName_->quickRead(f, qb) : r->quick(f, qb))) return false;
   if (isNum(a) && isNum(b)) {
@@ -642,15 +642,15 @@ Value BinaryNode::evalOperands(Frame& f) const {
 // .AND. / .OR. on quick operands: the same short cut; a left operand that
 // is no logical has no quick answer.
 bool AndNode::quick(Frame& f, Quick& q) const {
-  if (!l_->quick(f, q) || q.kind != Quick::Kind::Log) return false;
+  if (!quickOfNode(l_.get(), lBin_, f, q) || q.kind != Quick::Kind::Log) return false;
   if (!q.b) return true;
-  return r_->quick(f, q) && q.kind == Quick::Kind::Log;
+  return quickOfNode(r_.get(), rBin_, f, q) && q.kind == Quick::Kind::Log;
 }
 
 bool OrNode::quick(Frame& f, Quick& q) const {
-  if (!l_->quick(f, q) || q.kind != Quick::Kind::Log) return false;
+  if (!quickOfNode(l_.get(), lBin_, f, q) || q.kind != Quick::Kind::Log) return false;
   if (q.b) return true;
-  return r_->quick(f, q) && q.kind == Quick::Kind::Log;
+  return quickOfNode(r_.get(), rBin_, f, q) && q.kind == Quick::Kind::Log;
 }
 
 Value AndNode::eval(Frame& f) const {
@@ -837,12 +837,8 @@ Value CallNode::callWithSlots(Frame& f, const FunctionEntry& e) const {
 
 bool CallNode::readInPlace(Frame& f, Value** p) const {
   for (std::size_t i = 0; i < args_.size(); ++i) {
-    const Node* a = args_[i].get();
-    const Value* v = nullptr;
-    if (!a) v = &Args::nilValue();
-    else if (a->leaf == Leaf::Literal) v = &static_cast<const LiteralNode*>(a)->value();
-    else if (a->leaf == Leaf::Name) v = static_cast<const NameNode*>(a)->cachedPrivate(f);
-    else v = a->peek(f, false);
+    const Value* v = argValue_[i];
+    if (!v) v = argName_[i] ? argName_[i]->cachedPrivate(f) : args_[i]->peek(f, false);
     if (!v) return false;
     p[i] = const_cast<Value*>(v);  // read only: Args below never writes them
   }

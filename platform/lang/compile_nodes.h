@@ -185,6 +185,7 @@ class Node {
   bool quickFirst = false;
   bool quickRoot = false;   // would try quick() first when outermost
   Leaf leaf = Leaf::None;   // set by the leaf node classes themselves
+  bool binary = false;      // a BinaryNode (set by it): its quick() may be called directly
 
  protected:
   // For a node whose eval() gives a logical: tries quick() first when it
@@ -399,6 +400,8 @@ class BinaryNode final : public Node {
         leftName_(asName(this->l.get())),
         rightName_(asName(this->r.get())),
         rightQuiet_(readsQuietly(this->r.get())) {
+    binary = true;
+    if (this->l->binary) leftBinary_ = static_cast<const BinaryNode*>(this->l.get());
     if (op >= BinOp::Eq) takeQuickFirst({this->l.get(), this->r.get()});
     else quickable = this->l->quickable && this->r->quickable;
     if (const LiteralNode* lit = asLiteral(this->r.get())) {
@@ -424,6 +427,7 @@ class BinaryNode final : public Node {
   // Without the quick answer.
   [[gnu::noinline]] Value evalOperands(Frame& f) const;
   const NameNode* leftName_;   // the operands when they are bare names
+  const BinaryNode* leftBinary_ = nullptr;  // l when it is an operator of this class
   const NameNode* rightName_;
   bool rightQuiet_;            // reading r runs no code that could change a variable
   bool leftLiteral_;           // l is a literal (the one left operand peek() gives)
@@ -433,24 +437,45 @@ class BinaryNode final : public Node {
   const Node* joinedCall_ = nullptr;  // call + literal text: l (a CallNode), joined by the call
 };
 
+// n as a BinaryNode, else nullptr.
+inline const BinaryNode* asBinary(const Node* n) {
+  return n && n->binary ? static_cast<const BinaryNode*>(n) : nullptr;
+}
+// n->quick(), called directly when n is a BinaryNode (b).
+inline bool quickOfNode(const Node* n, const BinaryNode* b, Frame& f, Quick& q) {
+  return b ? b->BinaryNode::quick(f, q) : n->quick(f, q);
+}
+
 class AndNode final : public Node {
  public:
-  AndNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) { takeQuickFirst({l_.get(), r_.get()}); }
+  AndNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) {
+    takeQuickFirst({l_.get(), r_.get()});
+    lBin_ = asBinary(l_.get());
+    rBin_ = asBinary(r_.get());
+  }
   Value eval(Frame& f) const override;
   bool quick(Frame& f, Quick& q) const override;
  private:
   [[gnu::noinline]] Value evalOperands(Frame& f) const;  // without the quick answer
   NodePtr l_, r_;
+  const BinaryNode* lBin_;  // the operands when they are BinaryNodes
+  const BinaryNode* rBin_;
 };
 
 class OrNode final : public Node {
  public:
-  OrNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) { takeQuickFirst({l_.get(), r_.get()}); }
+  OrNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) {
+    takeQuickFirst({l_.get(), r_.get()});
+    lBin_ = asBinary(l_.get());
+    rBin_ = asBinary(r_.get());
+  }
   Value eval(Frame& f) const override;
   bool quick(Frame& f, Quick& q) const override;
  private:
   [[gnu::noinline]] Value evalOperands(Frame& f) const;  // without the quick answer
   NodePtr l_, r_;
+  const BinaryNode* lBin_;  // the operands when they are BinaryNodes
+  const BinaryNode* rBin_;
 };
 
 // A long run of + - (or * / %) operators: "a + b - c + ..." evaluated left
@@ -554,6 +579,12 @@ class CallNode final : public Node {
       if (asName(args_[i].get())) nameMask_ |= std::uint64_t{1} << i;
     leafArgs_ = args_.size() <= kPieceArgs;
     for (const NodePtr& a : args_) leafArgs_ = leafArgs_ && (!a || readsQuietly(a.get()));
+    for (std::size_t i = 0; leafArgs_ && i < args_.size(); ++i) {
+      const Node* a = args_[i].get();
+      if (!a) argValue_[i] = &Args::nilValue();
+      else if (const LiteralNode* lit = asLiteral(a)) argValue_[i] = &lit->value();
+      else argName_[i] = asName(a);
+    }
   }
   Value eval(Frame& f) const override;
   NodeKind kind() const override { return NodeKind::Call; }
@@ -588,6 +619,10 @@ class CallNode final : public Node {
   std::uint64_t inPlaceMask_;
   std::uint64_t nameMask_ = 0;  // the arguments that are bare names
   bool leafArgs_;               // a few arguments, each omitted or a leaf (no code runs)
+  // With leafArgs_: each argument's value when it is fixed (a literal; nil
+  // for an omitted one), else the name it is, else neither (a parameter).
+  const Value* argValue_[kPieceArgs] = {};
+  const NameNode* argName_[kPieceArgs] = {};
   // The entry found, kept when only one deliverable registered the name
   // (otherwise the caller's module decides at every call).
   mutable std::atomic<const FunctionEntry*> entry_{nullptr};
