@@ -99,3 +99,19 @@ inline void checkLength(const char* fn, long long n) {
 }
 
 }  // namespace qx::lang::args
+
+// QX_TEXT_PIECE_FUNCTION(NAME) { ... }: a reading function whose value is a
+// piece of its first argument's text (see TextPieceFn).  The body reads
+// `args`, sets `piece` to a view into args[0]'s text and returns true, or
+// returns false for arguments it does not take: a call then raises the
+// argument error.
+#define QX_TEXT_PIECE_FUNCTION(NAME)                                                                  \
+  static bool qx_piece_##NAME(const ::qx::lang::Args& args, std::string_view& piece);                \
+  static ::qx::lang::Value qx_fn_##NAME(::qx::lang::Args& args) {                                   \
+    std::string_view piece;                                                                          \
+    if (!qx_piece_##NAME(args, piece)) ::qx::lang::args::argError(#NAME, args);                      \
+    return ::qx::lang::Value(piece);                                                                 \
+  }                                                                                                  \
+  static const ::qx::lang::detail::PieceRegistrar qx_reg_qx_fn_##NAME{#NAME, &qx_fn_##NAME,         \
+                                                                     &qx_piece_##NAME, QX_MODULE};   \
+  static bool qx_piece_##NAME([[maybe_unused]] const ::qx::lang::Args& args, std::string_view& piece)

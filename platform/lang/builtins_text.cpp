@@ -1,5 +1,6 @@
 // Standard text functions of the runtime.  Texts are byte strings; every
 // position and length counts bytes.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ using args::argError;
 using args::checkLength;
 using args::optInt;
 using args::checkText;
+using args::wholeNumber;
 
 namespace {
 
@@ -133,38 +135,60 @@ std::vector<std::string> memoLines(std::string_view text, int width, int tab, bo
   return lines;
 }
 
-QX_READING_FUNCTION(SUBSTR) {
-  const std::string& s = checkText("SUBSTR", args, 0);
-  long long start = optInt("SUBSTR", args, 1, 1);
-  if (args[1].isNil()) argError("SUBSTR", args);
-  long long len = static_cast<long long>(s.size());
+// SUBSTR(text, start[, count]): start counts from 1 (0 counts as 1), a
+// negative start from the end; beyond the end the piece is empty.
+QX_TEXT_PIECE_FUNCTION(SUBSTR) {
+  const Value& text = args[0];
+  const Value& start = args[1];
+  if (!text.isText() || !start.isNumber()) return false;
+  const std::string_view s = text.textView();
+  const long long len = static_cast<long long>(s.size());
+  const long long at = wholeNumber(start, 1);
   long long from;
-  if (start < 0) {
-    from = len + start;  // counted from the end
+  if (at < 0) {
+    from = len + at;  // counted from the end
     if (from < 0) from = 0;
   } else {
-    from = start > 0 ? start - 1 : 0;
+    from = at > 0 ? at - 1 : 0;
   }
-  if (from >= len) return Value(std::string());
-  long long count = optInt("SUBSTR", args, 2, len - from);
-  if (count <= 0) return Value(std::string());
-  if (count > len - from) count = len - from;
-  return Value(std::string_view(s).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count)));
+  piece = s.substr(0, 0);
+  if (from >= len) return true;  // the count is not looked at
+  const Value& count = args[2];
+  if (!count.isNil() && !count.isNumber()) return false;
+  long long n = count.isNil() ? len - from : wholeNumber(count, len - from);
+  if (n <= 0) return true;
+  if (n > len - from) n = len - from;
+  piece = s.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(n));
+  return true;
 }
 
-QX_READING_FUNCTION(LEFT) {
-  const std::string& s = checkText("LEFT", args, 0);
-  long long n = optInt("LEFT", args, 1, 0);
-  if (n <= 0) return Value(std::string());
-  return Value(s.substr(0, static_cast<std::size_t>(n)));
+namespace {
+
+// The first / last n bytes (nil or n <= 0: none).
+bool pieceCount(const Args& args, long long& n) {
+  const Value& count = args[1];
+  if (!args[0].isText() || !(count.isNil() || count.isNumber())) return false;
+  n = count.isNil() ? 0 : wholeNumber(count, 0);
+  return true;
 }
 
-QX_READING_FUNCTION(RIGHT) {
-  const std::string& s = checkText("RIGHT", args, 0);
-  long long n = optInt("RIGHT", args, 1, 0);
-  if (n <= 0) return Value(std::string());
-  if (static_cast<std::size_t>(n) >= s.size()) return Value(s);
-  return Value(s.substr(s.size() - static_cast<std::size_t>(n)));
+}  // namespace
+
+QX_TEXT_PIECE_FUNCTION(LEFT) {
+  long long n;
+  if (!pieceCount(args, n)) return false;
+  const std::string_view s = args[0].textView();
+  piece = s.substr(0, n <= 0 ? 0 : static_cast<std::size_t>(std::min<long long>(n, static_cast<long long>(s.size()))));
+  return true;
+}
+
+QX_TEXT_PIECE_FUNCTION(RIGHT) {
+  long long n;
+  if (!pieceCount(args, n)) return false;
+  const std::string_view s = args[0].textView();
+  const std::size_t keep = n <= 0 ? 0 : static_cast<std::size_t>(std::min<long long>(n, static_cast<long long>(s.size())));
+  piece = s.substr(s.size() - keep);
+  return true;
 }
 
 QX_READING_FUNCTION(AT) {
@@ -192,10 +216,24 @@ QX_READING_FUNCTION(LEN) {
 
 QX_READING_FUNCTION(UPPER) { return Value(upperText(checkText("UPPER", args, 0))); }
 QX_READING_FUNCTION(LOWER) { return Value(lowerText(checkText("LOWER", args, 0))); }
-QX_READING_FUNCTION(TRIM) { return Value(rtrim(checkText("TRIM", args, 0))); }
-QX_READING_FUNCTION(RTRIM) { return Value(rtrim(checkText("RTRIM", args, 0))); }
-QX_READING_FUNCTION(LTRIM) { return Value(ltrim(checkText("LTRIM", args, 0))); }
-QX_READING_FUNCTION(ALLTRIM) { return Value(ltrim(rtrim(checkText("ALLTRIM", args, 0)))); }
+namespace {
+
+// The text without trailing / leading / both kinds of blanks.
+bool trimmed(const Args& args, bool left, bool right, std::string_view& piece) {
+  if (!args[0].isText()) return false;
+  std::string_view s = args[0].textView();
+  if (right) s = s.substr(0, s.find_last_not_of(' ') + 1);  // npos + 1: none left
+  if (left) s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()));
+  piece = s;
+  return true;
+}
+
+}  // namespace
+
+QX_TEXT_PIECE_FUNCTION(TRIM) { return trimmed(args, false, true, piece); }
+QX_TEXT_PIECE_FUNCTION(RTRIM) { return trimmed(args, false, true, piece); }
+QX_TEXT_PIECE_FUNCTION(LTRIM) { return trimmed(args, true, false, piece); }
+QX_TEXT_PIECE_FUNCTION(ALLTRIM) { return trimmed(args, true, true, piece); }
 
 QX_READING_FUNCTION(PADR) { return pad("PADR", args, Pad::Right); }
 QX_READING_FUNCTION(PADL) { return pad("PADL", args, Pad::Left); }

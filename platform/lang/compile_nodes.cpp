@@ -292,14 +292,13 @@ std::uint64_t refMaskOf(const NodeList& args) {
   return m;
 }
 
-NestGuard::NestGuard(ThreadState& t) : t_(t) {
+void NestGuard::check(ThreadState& t) {
   if (t.nesting >= t.limits.maxNesting || !aboveStackFloor(t.stackFloor))
     evalError(kGenLimit, "Evaluation nested too deeply", "EVAL");
   if (t.limits.stepBudget >= 0) {
     if (t.limits.stepBudget == 0) evalError(kGenLimit, "Evaluation step limit reached", "EVAL");
     --t.limits.stepBudget;
   }
-  ++t.nesting;
 }
 
 // ---- base ------------------------------------------------------------------
@@ -319,7 +318,11 @@ Value ParamNode::update(Frame& f, BinOp op, const Value& rhs, bool returnOld) co
 int NameNode::lookUpField() const {
   const std::uint64_t gen = workAreaGeneration();
   WorkAreaHooks* h = workAreaHooks();
-  if (!h) return 0;
+  if (!h) {
+    // No table engine: no fields (installing one moves the generation).
+    noFieldAt_.store(gen, std::memory_order_relaxed);
+    return 0;
+  }
   const std::uint64_t token = h->currentTableToken() & ((std::uint64_t{1} << 48) - 1);
   int pos = 0;
   if (token) {
@@ -509,7 +512,7 @@ bool setLog(Quick& q, bool b) {
 }
 
 // An ordering c (<0, 0, >0) as the comparison operator op reads it.
-bool ordered(BinOp op, int c, Quick& out) {
+[[gnu::always_inline]] inline bool ordered(BinOp op, int c, Quick& out) {
   switch (op) {
     case BinOp::Eq:
     case BinOp::ExactEq: return setLog(out, c == 0);
@@ -573,7 +576,7 @@ bool quickArith(BinOp op, const Quick& a, const Quick& b, Quick& out) {
 // other shape (joining texts too) has no quick answer.
 bool BinaryNode::quick(Frame& f, Quick& out) const {
   Quick a, qb;
-  if (leftName_ ? !leftName_->quickRead(f, a) : !l->quick(f, a)) return false;
+  if (leftName_ ? !leftName_->quickRead(f, a) : !quickOfNode(l.get(), leftBinary_, f, a)) return false;
   const Quick& b = rightLit_ ? rightQuick_ : qb;
   if (!rightLit_ && !(rightName_ ? rightName_->quickRead(f, qb) : r->quick(f, qb))) return false;
   if (isNum(a) && isNum(b)) {
@@ -619,6 +622,7 @@ Value BinaryNode::evalOperands(Frame& f) const {
     Value b = r->eval(f);
     return combine(*pa, b);
   }
+  if (joinedCall_) return static_cast<const CallNode*>(joinedCall_)->evalJoined(f, *rightValue_);
   Value a = l->eval(f);
   if (rightName_) {
     std::optional<Value> tb;
@@ -627,7 +631,7 @@ Value BinaryNode::evalOperands(Frame& f) const {
   if (rightValue_) {
     // A text made for this operator, joined with a literal text: appended
     // to in place.
-    if (op == BinOp::Add && a.is(Type::Text) && rightValue_->isText()) return appendText(std::move(a), *rightValue_);
+    if (op == BinOp::Add && a.is(Type::Text) && rightValue_->isText()) return appendText(std::move(a), rightValue_->textView());
     return combine(a, *rightValue_);
   }
   if (const Value* pb = r->peek(f, false)) return combine(a, *pb);
@@ -638,15 +642,15 @@ Value BinaryNode::evalOperands(Frame& f) const {
 // .AND. / .OR. on quick operands: the same short cut; a left operand that
 // is no logical has no quick answer.
 bool AndNode::quick(Frame& f, Quick& q) const {
-  if (!l_->quick(f, q) || q.kind != Quick::Kind::Log) return false;
+  if (!quickOfNode(l_.get(), lBin_, f, q) || q.kind != Quick::Kind::Log) return false;
   if (!q.b) return true;
-  return r_->quick(f, q) && q.kind == Quick::Kind::Log;
+  return quickOfNode(r_.get(), rBin_, f, q) && q.kind == Quick::Kind::Log;
 }
 
 bool OrNode::quick(Frame& f, Quick& q) const {
-  if (!l_->quick(f, q) || q.kind != Quick::Kind::Log) return false;
+  if (!quickOfNode(l_.get(), lBin_, f, q) || q.kind != Quick::Kind::Log) return false;
   if (q.b) return true;
-  return r_->quick(f, q) && q.kind == Quick::Kind::Log;
+  return quickOfNode(r_.get(), rBin_, f, q) && q.kind == Quick::Kind::Log;
 }
 
 Value AndNode::eval(Frame& f) const {
@@ -790,15 +794,63 @@ const FunctionEntry* CallNode::lookUp() const {
   return e;
 }
 
-Value CallNode::eval(Frame& f) const {
+inline const FunctionEntry& CallNode::enter(Frame& f) const {
   const FunctionEntry* e = resolve();
   if (!e || f.th->typeProbe || f.th->limits.allowCall) checkCall(*f.th, e, name_);
+  return *e;
+}
+
+Value CallNode::eval(Frame& f) const {
+  const FunctionEntry& e = enter(f);
   NestGuard g(*f.th);
+  Value* p[kPieceArgs];
+  if (leafArgs_ && e.piece && readInPlace(f, p)) {
+    std::string_view piece;
+    if (e.piece(Args(p, args_.size()), piece)) return Value::joined(piece, {});
+    return callInPlace(e, p);
+  }
+  return callWithSlots(f, e);
+}
+
+Value CallNode::evalJoined(Frame& f, const Value& suffix) const {
+  const FunctionEntry& e = enter(f);
+  NestGuard g(*f.th);
+  Value* p[kPieceArgs];
+  if (leafArgs_ && e.piece && readInPlace(f, p)) {
+    std::string_view piece;
+    if (e.piece(Args(p, args_.size()), piece)) return joinPiece(piece, suffix.textView());
+    return binaryOp(BinOp::Add, callInPlace(e, p), suffix);
+  }
+  Value a = callWithSlots(f, e);
+  // A text made for this operator: appended to in place.
+  if (a.is(Type::Text)) return appendText(std::move(a), suffix.textView());
+  return binaryOp(BinOp::Add, a, suffix);
+}
+
+Value CallNode::callWithSlots(Frame& f, const FunctionEntry& e) const {
   if (refMask_ == 0 && args_.size() <= kFewArgs)
-    return withFewArgs(f, args_, litMask_, e->readsOnly ? inPlaceMask_ : 0, nameMask_,
-                       [&](Args& a) { return callEntry(*e, a); });
-  return withArgs(f, args_, refMask_, litMask_, e->readsOnly ? inPlaceMask_ : 0,
-                  [&](Args& a) { return callEntry(*e, a); });
+    return withFewArgs(f, args_, litMask_, e.readsOnly ? inPlaceMask_ : 0, nameMask_,
+                       [&](Args& a) { return callEntry(e, a); });
+  return withArgs(f, args_, refMask_, litMask_, e.readsOnly ? inPlaceMask_ : 0,
+                  [&](Args& a) { return callEntry(e, a); });
+}
+
+bool CallNode::readInPlace(Frame& f, Value** p) const {
+  for (std::size_t i = 0; i < args_.size(); ++i) {
+    const Value* v = argValue_[i];
+    if (!v) v = argName_[i] ? argName_[i]->cachedPrivate(f) : args_[i]->peek(f, false);
+    if (!v) return false;
+    p[i] = const_cast<Value*>(v);  // read only: Args below never writes them
+  }
+  return true;
+}
+
+Value CallNode::callInPlace(const FunctionEntry& e, Value** p) const {
+  // Every slot is shared: a write goes to a copy in spare.
+  Value spare[kPieceArgs];
+  const std::size_t n = args_.size();
+  Args args(p, n, 0, (std::uint64_t{1} << n) - 1, spare);
+  return callEntry(e, args);
 }
 
 Value AssignNode::eval(Frame& f) const {

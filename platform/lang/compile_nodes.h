@@ -92,16 +92,22 @@ Value substitutableError(int genCode, const char* description, std::string opera
 // Counts nesting and steps; raises when the thread's limits are exceeded.
 class NestGuard {
  public:
-  explicit NestGuard(ThreadState& t);
+  explicit NestGuard(ThreadState& t) : t_(t) {
+    if (t.nesting >= t.limits.maxNesting || !aboveStackFloor(t.stackFloor) || t.limits.stepBudget >= 0)
+      [[unlikely]] check(t);
+    ++t.nesting;
+  }
   ~NestGuard() { --t_.nesting; }
   NestGuard(const NestGuard&) = delete;
   NestGuard& operator=(const NestGuard&) = delete;
 
  private:
+  // Raises when a limit is reached; counts a step against the budget.
+  [[gnu::noinline]] static void check(ThreadState& t);
   ThreadState& t_;
 };
 
-enum class NodeKind : std::uint8_t { Other, Member, Compare, Block, ByRef, Name };
+enum class NodeKind : std::uint8_t { Other, Member, Compare, Block, ByRef, Name, Call };
 
 // The leaves the operators and calls treat specially, told apart without a
 // virtual call or a dynamic_cast when a tree is built.
@@ -179,6 +185,7 @@ class Node {
   bool quickFirst = false;
   bool quickRoot = false;   // would try quick() first when outermost
   Leaf leaf = Leaf::None;   // set by the leaf node classes themselves
+  bool binary = false;      // a BinaryNode (set by it): its quick() may be called directly
 
  protected:
   // For a node whose eval() gives a logical: tries quick() first when it
@@ -393,6 +400,8 @@ class BinaryNode final : public Node {
         leftName_(asName(this->l.get())),
         rightName_(asName(this->r.get())),
         rightQuiet_(readsQuietly(this->r.get())) {
+    binary = true;
+    if (this->l->binary) leftBinary_ = static_cast<const BinaryNode*>(this->l.get());
     if (op >= BinOp::Eq) takeQuickFirst({this->l.get(), this->r.get()});
     else quickable = this->l->quickable && this->r->quickable;
     if (const LiteralNode* lit = asLiteral(this->r.get())) {
@@ -400,6 +409,8 @@ class BinaryNode final : public Node {
       rightLit_ = quickOf(lit->value(), rightQuick_);
     }
     leftLiteral_ = asLiteral(this->l.get()) != nullptr;
+    if (op == BinOp::Add && rightValue_ && rightValue_->isText() && this->l->kind() == NodeKind::Call)
+      joinedCall_ = this->l.get();
   }
   Value eval(Frame& f) const override;
   bool quick(Frame& f, Quick& q) const override;
@@ -413,37 +424,58 @@ class BinaryNode final : public Node {
   // op applied to the operands: numbers with numbers and compared texts
   // directly, everything else (and every error) through binaryOp.
   Value combine(const Value& a, const Value& b) const;
-  // a + b for a text a of this operator's own and a text b: b appended to a.
-  static Value appendText(Value&& a, const Value& b);
   // Without the quick answer.
   [[gnu::noinline]] Value evalOperands(Frame& f) const;
   const NameNode* leftName_;   // the operands when they are bare names
+  const BinaryNode* leftBinary_ = nullptr;  // l when it is an operator of this class
   const NameNode* rightName_;
   bool rightQuiet_;            // reading r runs no code that could change a variable
   bool leftLiteral_;           // l is a literal (the one left operand peek() gives)
   const Value* rightValue_ = nullptr;  // r's value when r is a literal
   bool rightLit_ = false;      // r is a literal that quick() takes: rightQuick_ is its value
   Quick rightQuick_;
+  const Node* joinedCall_ = nullptr;  // call + literal text: l (a CallNode), joined by the call
 };
+
+// n as a BinaryNode, else nullptr.
+inline const BinaryNode* asBinary(const Node* n) {
+  return n && n->binary ? static_cast<const BinaryNode*>(n) : nullptr;
+}
+// n->quick(), called directly when n is a BinaryNode (b).
+inline bool quickOfNode(const Node* n, const BinaryNode* b, Frame& f, Quick& q) {
+  return b ? b->BinaryNode::quick(f, q) : n->quick(f, q);
+}
 
 class AndNode final : public Node {
  public:
-  AndNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) { takeQuickFirst({l_.get(), r_.get()}); }
+  AndNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) {
+    takeQuickFirst({l_.get(), r_.get()});
+    lBin_ = asBinary(l_.get());
+    rBin_ = asBinary(r_.get());
+  }
   Value eval(Frame& f) const override;
   bool quick(Frame& f, Quick& q) const override;
  private:
   [[gnu::noinline]] Value evalOperands(Frame& f) const;  // without the quick answer
   NodePtr l_, r_;
+  const BinaryNode* lBin_;  // the operands when they are BinaryNodes
+  const BinaryNode* rBin_;
 };
 
 class OrNode final : public Node {
  public:
-  OrNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) { takeQuickFirst({l_.get(), r_.get()}); }
+  OrNode(NodePtr l, NodePtr r) : l_(std::move(l)), r_(std::move(r)) {
+    takeQuickFirst({l_.get(), r_.get()});
+    lBin_ = asBinary(l_.get());
+    rBin_ = asBinary(r_.get());
+  }
   Value eval(Frame& f) const override;
   bool quick(Frame& f, Quick& q) const override;
  private:
   [[gnu::noinline]] Value evalOperands(Frame& f) const;  // without the quick answer
   NodePtr l_, r_;
+  const BinaryNode* lBin_;  // the operands when they are BinaryNodes
+  const BinaryNode* rBin_;
 };
 
 // A long run of + - (or * / %) operators: "a + b - c + ..." evaluated left
@@ -545,9 +577,36 @@ class CallNode final : public Node {
         litMask_(literalMaskOf(args_)), inPlaceMask_(inPlaceMaskOf(args_)) {
     for (std::size_t i = 0; i < args_.size() && i < 64; ++i)
       if (asName(args_[i].get())) nameMask_ |= std::uint64_t{1} << i;
+    leafArgs_ = args_.size() <= kPieceArgs;
+    for (const NodePtr& a : args_) leafArgs_ = leafArgs_ && (!a || readsQuietly(a.get()));
+    for (std::size_t i = 0; leafArgs_ && i < args_.size(); ++i) {
+      const Node* a = args_[i].get();
+      if (!a) argValue_[i] = &Args::nilValue();
+      else if (const LiteralNode* lit = asLiteral(a)) argValue_[i] = &lit->value();
+      else argName_[i] = asName(a);
+    }
   }
   Value eval(Frame& f) const override;
+  NodeKind kind() const override { return NodeKind::Call; }
+  // The call joined with a literal text by + (call + "x"), as the
+  // operator joins them; a piece of a text the function gives is joined
+  // at once, with no value built in between.
+  Value evalJoined(Frame& f, const Value& suffix) const;
+
  private:
+  static constexpr std::size_t kPieceArgs = 4;
+  // The checks before a call: an unknown function or one the thread may
+  // not call raises.
+  const FunctionEntry& enter(Frame& f) const;
+  // The call of e with its arguments evaluated into slots.
+  Value callWithSlots(Frame& f, const FunctionEntry& e) const;
+  // Points p at the arguments, all leaves, where each is read in place (a
+  // literal, a block parameter, a private the thread's cache knows); false
+  // when one is not (nothing was read then).
+  bool readInPlace(Frame& f, Value** p) const;
+  // The function's own call with the arguments readInPlace gave (for the
+  // arguments a text piece function does not take: its error).
+  Value callInPlace(const FunctionEntry& e, Value** p) const;
   const FunctionEntry* resolve() const {
     const FunctionEntry* e = entry_.load(std::memory_order_acquire);
     return e ? e : lookUp();
@@ -559,6 +618,11 @@ class CallNode final : public Node {
   std::uint64_t litMask_;
   std::uint64_t inPlaceMask_;
   std::uint64_t nameMask_ = 0;  // the arguments that are bare names
+  bool leafArgs_;               // a few arguments, each omitted or a leaf (no code runs)
+  // With leafArgs_: each argument's value when it is fixed (a literal; nil
+  // for an omitted one), else the name it is, else neither (a parameter).
+  const Value* argValue_[kPieceArgs] = {};
+  const NameNode* argName_[kPieceArgs] = {};
   // The entry found, kept when only one deliverable registered the name
   // (otherwise the caller's module decides at every call).
   mutable std::atomic<const FunctionEntry*> entry_{nullptr};
@@ -668,6 +732,11 @@ class MacroCallNode final : public Node {
 // <object>:<member> = <expr> assignment rule.  Returns nullptr with the
 // reason and the byte offset where the text stops being a valid expression.
 NodePtr parse(std::string_view text, bool command, std::string& error, std::size_t& errPos);
+
+// The text a followed by b, for the + operator (its length limit applies):
+// built at once, or b appended to a text a of the operator's own.
+Value joinPiece(std::string_view a, std::string_view b);
+Value appendText(Value&& a, std::string_view b);
 
 // Finds a function by name for a call from a text.
 const FunctionEntry* findEntry(std::string_view name);

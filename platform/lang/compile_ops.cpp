@@ -315,9 +315,14 @@ Value BinaryNode::combine(const Value& a, const Value& b) const {
   return binaryOp(op, a, b);
 }
 
-Value BinaryNode::appendText(Value&& a, const Value& b) {
-  checkTextLength(a.text().size() + b.text().size());
-  a.text().append(b.textView());
+Value joinPiece(std::string_view a, std::string_view b) {
+  checkTextLength(a.size() + b.size());
+  return Value::joined(a, b);
+}
+
+Value appendText(Value&& a, std::string_view b) {
+  checkTextLength(a.text().size() + b.size());
+  a.text().append(b);
   return std::move(a);
 }
 

@@ -170,6 +170,112 @@ TEST(EvalHotPath, CallResultJoinedWithALiteral) {
   evalLimits() = saved;
 }
 
+// The text functions whose value is a piece of their first argument are
+// called with their arguments read in place, and "+ literal" joins the
+// piece at once.  Each case is evaluated that way and the way of any other
+// call (the first argument an expression, the suffix a variable): values,
+// types and errors must be the same, and the value the one written here.
+TEST(EvalHotPath, TextPiecesReadInPlaceAnswerAsTheCallWithCopies) {
+  PrivateScope scope;
+  declarePrivate("cTP", Value("Buchhaltung"));
+  declarePrivate("mTP", Value::memo("  Memo  "));
+  declarePrivate("cTPBlank", Value("   "));
+  declarePrivate("nTP", Value(2));
+  declarePrivate("xTPNil", Value());
+  declarePrivate("cTPSuffix", Value("x"));
+  const char* kErr = nullptr;
+  const struct {
+    const char* fn;     // the function with its opening parenthesis
+    const char* first;  // the first argument
+    const char* rest;   // the other arguments and the closing parenthesis
+    const char* want;   // nullptr: an error
+    int err = 0;
+  } cases[] = {
+      {"SUBSTR(", "cTP", ",2,3)", "uch"},
+      {"SUBSTR(", "cTP", ",0)", "Buchhaltung"},
+      {"SUBSTR(", "cTP", ",-3)", "ung"},
+      {"SUBSTR(", "cTP", ",-30,2)", "Bu"},
+      {"SUBSTR(", "cTP", ",12)", ""},
+      {"SUBSTR(", "cTP", ",12,\"x\")", ""},  // beyond the end the count is not looked at
+      {"SUBSTR(", "cTP", ",2,0)", ""},
+      {"SUBSTR(", "cTP", ",2,-1)", ""},
+      {"SUBSTR(", "cTP", ",10,99)", "ng"},
+      {"SUBSTR(", "cTP", ",2.9,2.9)", "uc"},
+      {"SUBSTR(", "cTP", ",nTP,nTP)", "uc"},
+      {"SUBSTR(", "cTP", ",nTP,)", "uchhaltung"},
+      {"SUBSTR(", "mTP", ",3,4)", "Memo"},
+      {"SUBSTR(", "\"abc\"", ",2)", "bc"},
+      {"SUBSTR(", "cTP", ")", kErr, kGenArg},
+      {"SUBSTR(", "cTP", ",xTPNil)", kErr, kGenArg},
+      {"SUBSTR(", "cTP", ",\"1\")", kErr, kGenArg},
+      {"SUBSTR(", "cTP", ",1,\"x\")", kErr, kGenArg},
+      {"SUBSTR(", "nTP", ",1)", kErr, kGenArg},
+      {"SUBSTR(", "xTPNil", ",1)", kErr, kGenArg},
+      {"SUBSTR(", "cTPNope", ",1)", kErr, kGenNoVar},
+      {"SUBSTR(", "cTP", ",cTPNope)", kErr, kGenNoVar},
+      {"LEFT(", "cTP", ",4)", "Buch"},
+      {"LEFT(", "cTP", ",99)", "Buchhaltung"},
+      {"LEFT(", "cTP", ",0)", ""},
+      {"LEFT(", "cTP", ")", ""},
+      {"LEFT(", "cTP", ",\"a\")", kErr, kGenArg},
+      {"LEFT(", "nTP", ",1)", kErr, kGenArg},
+      {"RIGHT(", "cTP", ",4)", "tung"},
+      {"RIGHT(", "cTP", ",99)", "Buchhaltung"},
+      {"RIGHT(", "cTP", ",-1)", ""},
+      {"RIGHT(", "mTP", ",3)", "o  "},
+      {"TRIM(", "cTPBlank", ")", ""},
+      {"RTRIM(", "mTP", ")", "  Memo"},
+      {"LTRIM(", "mTP", ")", "Memo  "},
+      {"ALLTRIM(", "mTP", ")", "Memo"},
+      {"ALLTRIM(", "cTPBlank", ")", ""},
+      {"TRIM(", "nTP", ")", kErr, kGenArg},
+      {"UPPER(", "cTP", ")", "BUCHHALTUNG"},  // no piece: joined as before
+  };
+  struct Outcome {
+    int err = 0;
+    std::string op;
+    Value v;
+  };
+  auto run = [](const std::string& text) {
+    Outcome o;
+    try {
+      o.v = compile(text)->eval();
+    } catch (const RuntimeError& e) {
+      o.err = e.info()->genCode;
+      o.op = e.info()->operation;
+    }
+    return o;
+  };
+  for (int round = 0; round < 2; ++round) {  // the second round on remembered slots
+    for (const auto& c : cases) {
+      const std::string inPlace = std::string(c.fn) + c.first + c.rest;
+      const std::string copied = std::string(c.fn) + "IIF(.T., " + c.first + ", 0)" + c.rest;
+      const std::string shapes[][2] = {
+          {inPlace, copied},
+          {inPlace + " + \"x\"", copied + " + cTPSuffix"},
+      };
+      for (const auto& shape : shapes) {
+        const Outcome fast = run(shape[0]), slow = run(shape[1]);
+        SCOPED_TRACE(shape[0] + " round " + std::to_string(round));
+        EXPECT_EQ(fast.err, c.err);
+        EXPECT_EQ(slow.err, c.err);
+        EXPECT_EQ(fast.op, slow.op);
+        if (c.want) {
+          const std::string want = std::string(c.want) + (&shape == &shapes[1] ? "x" : "");
+          EXPECT_EQ(fast.v.type(), Type::Text);
+          EXPECT_EQ(fast.v.type(), slow.v.type());
+          EXPECT_EQ(fast.v.text(), want);
+          EXPECT_EQ(slow.v.text(), want);
+        }
+      }
+    }
+  }
+  // A block parameter in place, and a piece joined inside a block.
+  EXPECT_EQ(eval("EVAL({|p| SUBSTR(p, 2, 3) + \"x\" + LEFT(p, 1)}, cTP)").text(), "uchxB");
+  // Another value joined with a literal text raises as the operator does.
+  EXPECT_EQ(test::genCodeOf([] { eval("LEN(cTP) + \"x\""); }), kGenArg);
+}
+
 TEST(EvalHotPath, ARememberedPublicFollowsReleaseAndRedeclaration) {
   declarePublic("pHotA", Value(1));
   ExprRef e = compile("pHotA + 0");

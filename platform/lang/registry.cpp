@@ -109,6 +109,11 @@ void registerFunction(std::string_view name, NativeFn fn, std::string_view modul
   detail::addEntry(std::move(e), module);
 }
 
+void registerTextPiece(std::string_view name, NativeFn fn, TextPieceFn piece, std::string_view module) {
+  FunctionEntry e{std::string(name), fn, {}, nullptr, nullptr, true, piece};
+  detail::addEntry(std::move(e), module);
+}
+
 void registerFunction(std::string_view name, NativeFnData fn, const void* data,
                       std::string_view module) {
   FunctionEntry e{std::string(name), nullptr, {}, fn, data};
@@ -129,6 +134,7 @@ void detail::addEntry(FunctionEntry entry, std::string_view module) {
       e->fnData = entry.fnData;
       e->data = entry.data;
       e->readsOnly = entry.readsOnly;
+      e->piece = entry.piece;
       return;
     }
   }

@@ -84,6 +84,13 @@ using NativeFn = Value (*)(Args&);
 // A function that needs a context of its own (a class function knows its
 // class): called with the data pointer given at registration.
 using NativeFnData = Value (*)(Args&, const void* data);
+// A reading text function whose value is a piece of its first argument's
+// text (SUBSTR, LEFT, RIGHT, the trims): sets piece to a view into that
+// text, or returns false for arguments the function does not take (its
+// NativeFn then raises the function's error).  Raises nothing and runs no
+// code, so the evaluator may call it with arguments read in place and build
+// the value (or the value joined with a literal text) once.
+using TextPieceFn = bool (*)(const Args& args, std::string_view& piece);
 
 struct FunctionEntry {
   std::string name;    // as registered
@@ -95,6 +102,9 @@ struct FunctionEntry {
   // (no block, macro or call by name): the evaluator may hand it a
   // variable's own value instead of a copy.
   bool readsOnly = false;
+  // Set for a text piece function (readsOnly too): fn gives Value(piece)
+  // where piece succeeds and raises where it fails.
+  TextPieceFn piece = nullptr;
 };
 
 // Registers a function under its name for a module ("QXVYKBASICS", ...).
@@ -103,6 +113,9 @@ struct FunctionEntry {
 void registerFunction(std::string_view name, NativeFn fn, std::string_view module, bool readsOnly = false);
 void registerFunction(std::string_view name, NativeFnData fn, const void* data,
                       std::string_view module);
+// Registers a text piece function: fn is the ordinary call, piece its
+// value as a view (see TextPieceFn).
+void registerTextPiece(std::string_view name, NativeFn fn, TextPieceFn piece, std::string_view module);
 
 // Which function a call by name reaches when several deliverables registered
 // the name: the caller's own module's function first, then the platform's
@@ -162,6 +175,11 @@ namespace detail {
 struct Registrar {
   Registrar(const char* name, NativeFn fn, const char* module, bool readsOnly = false) {
     registerFunction(name, fn, module, readsOnly);
+  }
+};
+struct PieceRegistrar {
+  PieceRegistrar(const char* name, NativeFn fn, TextPieceFn piece, const char* module) {
+    registerTextPiece(name, fn, piece, module);
   }
 };
 }  // namespace detail

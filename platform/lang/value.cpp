@@ -75,18 +75,53 @@ Value Value::array(std::vector<Value> items) {
   return Value(std::move(a));
 }
 
+namespace {
+
+// The bytes of p (n <= 8) in the low bytes of a word, the rest zero; read
+// with at most two loads of 4 bytes or three of one (overlapping where n is
+// between the sizes).
+inline std::uint64_t wordOf(const char* p, std::size_t n) {
+  if (n >= 4) {
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    return lo | (std::uint64_t{hi} << ((n - 4) * 8));
+  }
+  if (n == 0) return 0;
+  auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])} << (i * 8); };
+  return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
+// The bytes of s (at most 15) in the low bytes of 16.
+inline unsigned __int128 bytesOf(std::string_view s) {
+  const std::size_t n = s.size();
+  if (n < 8) return wordOf(s.data(), n);
+  std::uint64_t lo;
+  std::memcpy(&lo, s.data(), 8);
+  return lo | (static_cast<unsigned __int128>(wordOf(s.data() + 8, n - 8)) << 64);
+}
+
+}  // namespace
+
 Value Value::joined(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() + b.size();
+  // One value for every path, built in the caller's storage: first 15 zero
+  // bytes in the string's own buffer, copied from constant storage.
+  static constexpr char kZeros[16] = {};
+  Value v(ShortText{}, kZeros, 15);
   if (n <= 15) {
-    // Fits the string's own buffer: put it together here and copy once.
-    char buf[16];
-    if (!a.empty()) std::memcpy(buf, a.data(), a.size());
-    if (!b.empty()) std::memcpy(buf + a.size(), b.data(), b.size());
-    return Value(std::string_view(buf, n));
+    // Put together in registers (no library call for a few bytes) and
+    // stored as two words, bytes 0-7 and 7-14 (nothing just written is read
+    // back).
+    const unsigned __int128 both = bytesOf(a) | (bytesOf(b) << (a.size() * 8));
+    const auto low = static_cast<std::uint64_t>(both), high = static_cast<std::uint64_t>(both >> 56);
+    std::memcpy(v.s_.data(), &low, 8);
+    std::memcpy(v.s_.data() + 7, &high, 8);
+    v.s_.erase(n);
+    return v;
   }
-  Value v;
-  v.type_ = Type::Text;
-  v.s_.reserve(a.size() + b.size());
+  v.s_.clear();
+  v.s_.reserve(n);
   v.s_.append(a).append(b);
   return v;
 }

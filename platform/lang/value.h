@@ -152,6 +152,11 @@ class Value {
   bool empty() const noexcept;
 
  private:
+  // A text of n <= 15 bytes, the first n of buf's 16: built in the string's
+  // own buffer by moves of a fixed size, with no library call.
+  struct ShortText {};
+  Value(ShortText, const char* buf, std::size_t n) : type_(Type::Text), s_(buf, 15) { s_.erase(n); }
+
   Type type_;
   bool isInt_ = false;
   std::uint8_t width_ = 0;

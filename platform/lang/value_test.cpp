@@ -80,5 +80,22 @@ TEST(LangValue, Empty) {
   for (auto& c : cases) EXPECT_EQ(c.v.empty(), c.empty) << c.v.typeLetter();
 }
 
+// Joined texts: every split of every length around the string's own
+// buffer (15 bytes) gives the same bytes as the two texts one after the
+// other, zero bytes included.
+TEST(ValueTest, JoinedTextsEveryLengthAndSplit) {
+  std::string src;
+  for (int i = 0; i < 24; ++i) src += static_cast<char>(i % 5 == 3 ? '\0' : 'a' + i);
+  for (std::size_t n = 0; n <= src.size(); ++n) {
+    for (std::size_t cut = 0; cut <= n; ++cut) {
+      const std::string_view a(src.data(), cut), b(src.data() + cut, n - cut);
+      Value v = Value::joined(a, b);
+      ASSERT_EQ(v.type(), Type::Text);
+      EXPECT_EQ(v.text(), src.substr(0, n)) << n << " split at " << cut;
+      EXPECT_EQ(v.text().size(), n);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qx::lang
