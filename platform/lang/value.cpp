@@ -35,21 +35,6 @@ Value::Value(double d) noexcept : type_(Type::Number), isInt_(false), width_(kDe
 
 Value::Value(ObjectRef o) noexcept : type_(o ? Type::Object : Type::Nil), ref_(std::move(o)) {}
 
-Value Value::number(double d, int width, int decimals) noexcept {
-  Value v;
-  v.type_ = Type::Number;
-  v.isInt_ = false;
-  v.u_.d = d;
-  v.setFormat(width, decimals);
-  return v;
-}
-
-Value Value::integer(std::int64_t n, int width) noexcept {
-  Value v(static_cast<long long>(n));
-  v.width_ = static_cast<std::uint8_t>(width);
-  return v;
-}
-
 Value Value::memo(std::string s) noexcept {
   Value v(std::move(s));
   v.type_ = Type::Memo;

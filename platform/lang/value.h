@@ -178,6 +178,22 @@ class Value {
   }
 };
 
+// Made inline: reading a numeric field makes one per record.
+inline Value Value::number(double d, int width, int decimals) noexcept {
+  Value v;
+  v.type_ = Type::Number;
+  v.isInt_ = false;
+  v.u_.d = d;
+  v.setFormat(width, decimals);
+  return v;
+}
+
+inline Value Value::integer(std::int64_t n, int width) noexcept {
+  Value v(static_cast<long long>(n));
+  v.width_ = static_cast<std::uint8_t>(width);
+  return v;
+}
+
 using Values = std::vector<Value>;
 
 }  // namespace qx::lang
