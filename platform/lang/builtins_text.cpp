@@ -222,8 +222,8 @@ namespace {
 bool trimmed(const Args& args, bool left, bool right, std::string_view& piece) {
   if (!args[0].isText()) return false;
   std::string_view s = args[0].textView();
-  if (right) s = s.substr(0, s.find_last_not_of(' ') + 1);  // npos + 1: none left
-  if (left) s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()));
+  if (right) s = textutil::rtrimView(s);
+  if (left) s = textutil::ltrimView(s);
   piece = s;
   return true;
 }

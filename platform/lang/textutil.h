@@ -17,17 +17,21 @@ inline std::string upperAscii(std::string_view s) {
   return r;
 }
 
-inline std::string rtrim(std::string_view s) {
+// s without trailing / leading blanks, as a view into s.
+inline std::string_view rtrimView(std::string_view s) {
   std::size_t n = s.size();
   while (n > 0 && s[n - 1] == ' ') --n;
-  return std::string(s.substr(0, n));
+  return s.substr(0, n);
 }
 
-inline std::string ltrim(std::string_view s) {
+inline std::string_view ltrimView(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
-  return std::string(s.substr(i));
+  return s.substr(i);
 }
+
+inline std::string rtrim(std::string_view s) { return std::string(rtrimView(s)); }
+inline std::string ltrim(std::string_view s) { return std::string(ltrimView(s)); }
 
 inline std::string trim(std::string_view s) {
   std::size_t b = 0, e = s.size();

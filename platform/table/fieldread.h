@@ -136,11 +136,8 @@ lang::Value numberFieldText(const Field& f, const char* record);
   std::uint64_t m;
   bool neg;
   if (fixedNumber(record + f.offset, f.len, f.dec, m, neg)) [[likely]] {
-    if (f.dec == 0 && m < 1000000000000000u) {
-      lang::Value v(neg ? -static_cast<long long>(m) : static_cast<long long>(m));
-      v.setFormat(f.len, 0);
-      return v;
-    }
+    if (f.dec == 0 && m < 1000000000000000u)
+      return lang::Value::integer(neg ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m), f.len);
     const double d = static_cast<double>(m) / fieldread::kPow10[f.dec];
     return lang::Value::number(neg ? -d : d, f.len, f.dec);
   }
