@@ -90,7 +90,7 @@ bool updFibu(std::string_view file, std::string_view kind, std::string_view info
   if (!filialNummer(filNr) || filNr.empty() || filNr[0] == ' ') return true;
   table::WorkArea& a = satz::current("UPDFIBU");
   const JournalSchluessel s = journalSchluessel(a, file, filNr);
-  if (s.key.empty()) return false;
+  if (satz::blankText(s.key)) return false;
   table::WorkArea* kenn = table::areaByAlias("KENN");
   if (!kenn) return true;
   const std::size_t breite = static_cast<std::size_t>(satz::fieldLen(*kenn, "KENNUNG"));
