@@ -1,5 +1,117 @@
 # Helpers shared by every folder of the tree.
 #
+# Unity build.  Most of the time of a clean build goes into parsing the same
+# headers and generating the same inline functions and templates in every
+# translation unit; compiling the files of a folder together in batches
+# (QX_UNITY_BATCH files, 8 by default) does that once per batch: a batch of
+# test files costs about half of what its files cost alone.  Batches are made
+# per folder, so a file added or removed moves only its own folder's batches,
+# and a change in one file recompiles its batch.  The files of one batch share
+# one translation unit: two of them that define the same name in an unnamed
+# namespace do not compile together; such a file is named in QX_UNITY_ALONE
+# (relative to the source root) and compiled on its own, or the name is made
+# distinct.  -DQX_UNITY=OFF compiles every file alone.
+option(QX_UNITY "Compile the files of each folder together in batches" ON)
+set(QX_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+set(QX_UNITY_ALONE
+  # A helper or fixture whose name another file of its batch uses as well.
+  basics/function/dialogs/eingabe_test.cpp
+  basics/function/dialogs/msgbox_test.cpp
+  basics/function/dialogs/zeichentest_test.cpp
+  basics/function/rights/anmeldung_test.cpp
+  basics/function/rights/sperren_test.cpp
+  basics/function/rights/verwaltung_test.cpp
+  basics/masken/classic/emaske_test.cpp
+  basics/masken/forms/formular_test.cpp
+  basics/masken/layout/formlauf_test.cpp
+  basics/masken/layout/kopielauf_test.cpp
+  basics/masken/menues/maler_test.cpp
+  basics/masken/menues/mvmenu_test.cpp
+  basics/masken/service/formlauf_test.cpp
+  basics/masken/suchliste/qxsuche_test.cpp
+  platform/os/fileops_test.cpp)
+
+# qx_unity(TARGET) makes TARGET's sources into per-folder batches.
+function(qx_unity target)
+  if(NOT QX_UNITY)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  list(LENGTH srcs count)
+  if(count LESS 3)
+    return()
+  endif()
+  foreach(src ${srcs})
+    get_filename_component(abs ${src} ABSOLUTE)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+    if(rel IN_LIST QX_UNITY_ALONE)
+      continue()
+    endif()
+    get_filename_component(dir ${rel} DIRECTORY)
+    string(MAKE_C_IDENTIFIER "d_${dir}" key)
+    if(NOT DEFINED n_${key})
+      set(n_${key} 0)
+    endif()
+    math(EXPR batch "${n_${key}} / ${QX_UNITY_BATCH}")
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP "${key}_${batch}")
+    math(EXPR n_${key} "${n_${key}} + 1")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# Precompiled headers.  The standard library, GoogleTest and the runtime's
+# value, registry and evaluator headers are read by nearly every file; each
+# target with a few sources or more compiles them once into a precompiled
+# header (qx_pch), which its files then load instead of parsing them again.
+# A target of the OS layer gets the standard headers only, one below the
+# runtime no runtime headers; a test binary GoogleTest besides.  The headers
+# are named as the sources include them, so the generated header reads the
+# same in every checkout and ccache shares it (top-level CMakeLists.txt lets
+# ccache use precompiled headers).  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
+# compiles without them (and so shows an include a file forgot).
+set(QX_PCH_STD <algorithm> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
+    <memory> <mutex> <optional> <string> <string_view> <unordered_map> <utility> <vector>)
+set(QX_PCH_LANG [["platform/lang/value.h"]] [["platform/lang/error.h"]] [["platform/lang/args.h"]]
+    [["platform/lang/registry.h"]] [["platform/lang/vars.h"]] [["platform/lang/eval.h"]]
+    [["platform/lang/classes.h"]] [["platform/lang/format.h"]] [["platform/lang/textutil.h"]])
+
+# qx_pch(TARGET LEVEL [TEST]): LEVEL "os" (standard headers) or "lang"
+# (and the runtime's); TEST adds GoogleTest.
+function(qx_pch target level)
+  get_target_property(srcs ${target} SOURCES)
+  list(LENGTH srcs count)
+  if(count LESS 4)
+    return()
+  endif()
+  set(headers ${QX_PCH_STD})
+  if(ARGN)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  if(level STREQUAL "lang")
+    list(APPEND headers ${QX_PCH_LANG})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # g++ 12 loses the system-header exemption of the standard library's code
+    # that comes from a precompiled header, and so reports its known false
+    # array-bounds, stringop and restrict findings in std::string's own copy
+    # code (inlined into a sum such as std::string("x") + c + "y"); the
+    # sanitizer build and the fuzz targets check those bounds at run time.
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+                           -Wno-stringop-overread -Wno-restrict)
+  endif()
+endfunction()
+
+# The layer of a component from what it builds on: "lang" where the runtime
+# is among DEPS (or it is the runtime), else "os".
+function(qx_pch_level out name)
+  set(level os)
+  if(name STREQUAL "qx_lang" OR "qx_lang" IN_LIST ARGN)
+    set(level lang)
+  endif()
+  set(${out} ${level} PARENT_SCOPE)
+endfunction()
+
 # qx_component(NAME [DEPS ...]) builds the *.cpp files of the current folder
 # (tests "*_test.cpp" and fuzz targets "*_fuzz.cpp" excluded) into a static
 # library NAME.  Components are linked whole into the deliverables, so the
@@ -19,9 +131,11 @@ function(qx_component name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE QX_MODULE="PLATFORM")
   target_link_libraries(${name} PUBLIC ${QX_DEPS} Threads::Threads ${CMAKE_DL_LIBS})
+  qx_pch_level(level ${name} ${QX_DEPS})
+  qx_pch(${name} ${level})
   if(tests)
     qx_test_binary(${name}_tests SOURCES ${tests} LIBS ${QX_TESTDEPS}
-                   WHOLE ${name} ${QX_DEPS} SHUFFLE_SHARDS ${QX_SHUFFLE_SHARDS})
+                   WHOLE ${name} ${QX_DEPS} SHUFFLE_SHARDS ${QX_SHUFFLE_SHARDS} PCH ${level})
   endif()
 endfunction()
 
@@ -37,7 +151,9 @@ function(qx_whole target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# qx_test_binary(NAME SOURCES ... LIBS ...) one GoogleTest binary.  ctest
+# qx_test_binary(NAME SOURCES ... LIBS ... [PCH os|lang]) one GoogleTest
+# binary, its files compiled in unity batches (qx_unity) with a precompiled
+# header of the given layer (qx_pch, "lang" by default).  ctest
 # runs each of its tests alone in a process of its own, named
 # "<binary without _tests>.<Suite>.<Test>" (skipped and disabled tests show
 # as such); the list is read from the binary when ctest starts.  Besides,
@@ -51,9 +167,14 @@ endfunction()
 # runs are the longest, so ctest is told to start them first (COST).
 include(GoogleTest)
 function(qx_test_binary name)
-  cmake_parse_arguments(QX "" "SHUFFLE_SHARDS" "SOURCES;LIBS;WHOLE" ${ARGN})
+  cmake_parse_arguments(QX "" "SHUFFLE_SHARDS;PCH" "SOURCES;LIBS;WHOLE" ${ARGN})
   add_executable(${name} ${QX_SOURCES})
   target_link_libraries(${name} PRIVATE ${QX_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  qx_unity(${name})
+  if(NOT QX_PCH)
+    set(QX_PCH lang)
+  endif()
+  qx_pch(${name} ${QX_PCH} TEST)
   if(QX_WHOLE)
     qx_whole(${name} ${QX_WHOLE})
   endif()
@@ -97,6 +218,7 @@ function(qx_part name folder)
   # Functions registered by name belong to the deliverable that defines them.
   target_compile_definitions(${name} PRIVATE QX_MODULE="${QX_MODULE}")
   target_link_libraries(${name} PUBLIC ${QX_DEPS} Threads::Threads ${CMAKE_DL_LIBS})
+  qx_pch(${name} lang)
 endfunction()
 
 # qx_deliverable_tests(DELIVERABLE FOLDER...) gathers every "*_test.cpp" below
