@@ -1,14 +1,11 @@
 #include "platform/table/exchange.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <sstream>
 #include <thread>
 
 #include "platform/os/file.h"
+#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 
 namespace qx::table {
@@ -21,28 +18,20 @@ void step() {
   if (stepHook) stepHook();
 }
 
-bool there(const std::string& native) {
-  struct stat st;
-  return !native.empty() && ::lstat(native.c_str(), &st) == 0;
-}
+bool there(const std::string& native) { return os::existsNative(native); }
 
-// Renames a file that nobody of this system has open (holding its exclusive
-// share while renaming keeps others from opening it in between).
+// Renames a file that nobody of this system has open.
 bool move(const std::string& from, const std::string& to) {
   if (there(to)) return false;
-  std::error_code ec;
-  os::File guard = os::File::openNative(from, os::Access::Read, os::Share::Exclusive, os::Disposition::OpenExisting, ec);
-  if (!guard.isOpen()) return false;
   step();
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  std::error_code ec;
+  return os::renameNative(from, to, ec);
 }
 
 bool remove(const std::string& native) {
-  std::error_code ec;
-  os::File guard = os::File::openNative(native, os::Access::Read, os::Share::Exclusive, os::Disposition::OpenExisting, ec);
-  if (!guard.isOpen()) return !there(native);
   step();
-  return ::unlink(native.c_str()) == 0;
+  std::error_code ec;
+  return os::deleteNative(native, ec) || !there(native);
 }
 
 // One step as the journal holds it (Linux paths).
@@ -202,14 +191,14 @@ bool finishExchange(const std::string& nativeJournal) {
   if (!decode(text, j)) {
     // Not whole: the process that wrote it died while writing it, before
     // it renamed anything.
-    ::unlink(nativeJournal.c_str());
+    os::removeNative(nativeJournal);
     return true;
   }
   const bool ok = finishable(j) ? forward(j) || backward(j) : backward(j);
   if (!ok) return false;
   // Deleted while still held: nobody can take it up in between.
   step();
-  ::unlink(nativeJournal.c_str());
+  os::removeNative(nativeJournal);
   return true;
 }
 
@@ -246,14 +235,14 @@ ExchangeResult exchangeFiles(std::string_view table, const std::vector<FileSwap>
   if (!held.isOpen()) return {false, stepOf[0], false};
   const std::string text = encode(j);
   if (held.writeAt(text.data(), text.size(), 0) != static_cast<std::int64_t>(text.size()) || !held.flush()) {
-    ::unlink(journal.c_str());
+    os::removeNative(journal);
     return {false, stepOf[0], false};
   }
   // The moves one by one, to tell the caller which one failed.
   auto fail = [&](std::size_t i, bool replacing) {
     // Put back, the journal goes; when even that fails, it stays for the
     // next open of the table.
-    if (backward(j)) ::unlink(journal.c_str());
+    if (backward(j)) os::removeNative(journal);
     return ExchangeResult{false, stepOf[i], replacing};
   };
   for (std::size_t i = 0; i < j.steps.size(); ++i) {
@@ -267,7 +256,7 @@ ExchangeResult exchangeFiles(std::string_view table, const std::vector<FileSwap>
   for (const Step& s : j.steps)
     if (s.drop && s.hasOld) remove(s.backup);
   step();
-  ::unlink(journal.c_str());
+  os::removeNative(journal);
   return result;
 }
 

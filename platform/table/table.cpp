@@ -1,7 +1,5 @@
 #include "platform/table/table.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
+#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/table/exchange.h"
 #include "platform/table/locks.h"
@@ -109,8 +108,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
   } else if (os::MappedPath m = os::toNativePath(path)) {
     journal = exchangeJournal(m.path);
   }
-  struct stat st;
-  if (!journal.empty() && ::stat(journal.c_str(), &st) == 0) {
+  if (!journal.empty() && os::existsNative(journal)) {
     t->file_.close();
     finishExchange(journal);
     openFile();
