@@ -39,6 +39,15 @@ std::optional<Value> parseRightsLiteral(std::string_view text);
 // does, except that no directive is run.
 Value readRightsText(std::string_view text);
 
+// rightsfile -> { blank | comment | directive | '[' name ']' | key '=' literal }
+// Is the text a whole rights file: at least one line that is not blank, a
+// comment or a directive, every other line a section heading or, below one,
+// a key with a plain literal, and no control character?  False for an empty
+// text, a cut file (a line or literal left unfinished), unbalanced braces
+// and anything that is no rights file at all.  Such a file is not "no
+// locks": the lookup locks everything for it (sperren.h).
+bool rightsTextIntact(std::string_view text);
+
 // Does the entry line carry exactly this key (the text left of its first
 // "=", trimmed, compared without regard to case with the upper-cased key)?
 bool keyIs(std::string_view line, std::string_view upperKey) noexcept;
