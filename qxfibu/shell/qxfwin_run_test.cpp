@@ -165,6 +165,22 @@ TEST_F(QxfwinRun, TaskRunsTheEncodedCall) {
   EXPECT_EQ(read("OUT.TXT").substr(0, 6), "a b_c)");
 }
 
+// A choice picked while another runs becomes a task thread of the same
+// instance: it keeps the logged-in clerk, so no second login is asked.
+TEST_F(QxfwinRun, TaskThreadKeepsTheLoggedInClerk) {
+  const std::string script =
+      "GuiTestScript({" + std::string(kLogin) +
+      ", {\"EVAL\", \"okStartTask := .F.\"}, {\"MENUBAR\", \"Listen\", \"Summen und Salden\"}, 13, "
+      "{\"EVAL\", \"okStartTask := .T., QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.)\"}, "
+      "{\"MENUBAR\", \"System\", \"Ende\"}})";
+  ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  const std::string log = read("LOG.TXT");
+  EXPECT_NE(log.find("Programmpunkt L/5 (QxListeSuSa) ist noch nicht verf\x81gbar."), std::string::npos) << log;
+  std::size_t forms = 0;
+  for (std::size_t p = 0; (p = log.find("Anmeldung", p)) != std::string::npos; ++p) ++forms;
+  EXPECT_LE(forms, 1u) << log;
+}
+
 // An error nothing catches: the error log, the numbered copy and the
 // counter are written, and the program ends with exit code 1 at once (no
 // one sits at the screen, so nothing waits for a comment).

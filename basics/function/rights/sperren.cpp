@@ -228,8 +228,11 @@ std::string lockedForAll(std::string_view item) {
 // Is the clerk's group one that is never locked, or the question incomplete?
 bool neverLocked(const std::string& group, int argCount) { return argCount < 5 || group == "A"; }
 
-// A blank group has no rights (a clerk whose group was never set).
-bool withoutRights(const std::string& group) { return group.find_first_not_of(' ') == std::string::npos; }
+// A blank group has no rights (a clerk whose group was never set); a group
+// that is no text at all is as good as none declared: nobody logged in.
+bool withoutRights(const Value& group) {
+  return group.isText() && group.text().find_first_not_of(' ') == std::string::npos;
+}
 
 std::string groupText(const Value& g) { return g.isText() ? g.text() : std::string(); }
 
@@ -382,7 +385,7 @@ std::string Passw_Sperre(std::string_view kind, std::string_view subKind, std::s
   Value table = rights::loadClassicTable();
   const std::string g = rights::groupText(group);
   if (rights::neverLocked(g, argCount)) return " ";
-  if (rights::withoutRights(g) || rights::damagedFileOf(table)) return rights::lockedForAll(wanted);
+  if (rights::withoutRights(group) || rights::damagedFileOf(table)) return rights::lockedForAll(wanted);
   if (!table.isArray() || table.arr().items.size() < 2) return " ";
   return rights::decide(rights::lockList(table, kind, subKind, rights::rtrimmed(thing) + " " + g), wanted);
 }
@@ -424,7 +427,7 @@ std::string Sperr_Read(std::string_view kind, std::string_view subKind, std::str
   }
   const std::string g = rights::groupText(group);
   if (rights::neverLocked(g, argCount)) return " ";
-  if (rights::withoutRights(g) || rights::damagedFileOf(table)) return rights::lockedForAll(wanted);
+  if (rights::withoutRights(group) || rights::damagedFileOf(table)) return rights::lockedForAll(wanted);
   if (!table.isArray() || table.arr().items.size() < 2) return " ";
   return rights::decide(rights::lockList(table, kind, subKind, rights::rtrimmed(thing)), wanted);
 }
@@ -438,7 +441,7 @@ bool Passw_UserSperren(std::string_view kind, std::string_view subKind, std::str
   if (!lang::tryGetVariable("CP_SBGruppe", group)) return false;
   const std::string g = rights::groupText(group);
   if (g == "A") return false;
-  if (rights::withoutRights(g) || rights::damagedFileOf(table)) return true;
+  if (rights::withoutRights(group) || rights::damagedFileOf(table)) return true;
   if (!table.isArray() || table.arr().items.size() < 2 || !publicValue("aINIQxDateien").isArray()) return false;
   std::string key = rights::rtrimmed(trimmed(thing));
   if (!rights::companyTablesInUse()) key += " " + g;

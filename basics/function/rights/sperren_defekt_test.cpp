@@ -70,7 +70,7 @@ TEST_F(DamagedRights, ADamagedFileLocksEverythingButForAdministrators) {
       {"garbage text", "Dies ist keine Rechtedatei.\r\n"},
       {"binary garbage", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + kSound},
       {"zeroed by a crash", std::string(kSound.size(), '\0')},
-      {"entry before any section", "FI KTO M= {{\"NEU\",\"1\"}}\r\n" + kSound},
+      {"a heading line only", "Letzte Aenderung 19.12.2026/09:08:11 Anna\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,12 +106,13 @@ TEST_F(DamagedRights, SaysWhichFileInTheLogAndOnceToTheClerk) {
   EXPECT_FALSE(rights::damagedFileOf(publicValue("CP_TAB_SPERREN")).has_value());
 }
 
-// What the INI dialect allows is no damage: comments, directives (never
-// run), continuation lines, the end marker, a last line without its line
+// What the INI dialect allows is no damage: the writer's heading line,
+// comments, directives (never run), continuation lines, the end marker, a last line without its line
 // end, an end-of-file mark, blank lines and a table without CHECK.
 TEST_F(DamagedRights, SoundFilesInEveryAllowedFormStillAnswer) {
   const std::string cases[] = {
       kSound,
+      "Letzte Aenderung 19.12.2026/09:08:11 Anna\r\n\r\n" + kSound,
       "// Rechte\r\n#MACRO egal\r\n\r\n" + kSound,
       kSound + "FI KTO M= {{\"NEU\",;\r\n\"3\"}}\r\n",
       kSound + ".ENDE\r\nirgendwas ohne Bedeutung\r\n",
