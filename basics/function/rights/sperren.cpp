@@ -330,7 +330,9 @@ Value loadClassicTable() {
   bool present = readTable(table);
   readClerk(clerkValue);
   const std::string clerk = clerkValue.isText() ? clerkValue.text() : std::string();
-  if (present && table.isArray() && !table.arr().items.empty()) {
+  // A damaged file's table stays loaded even when nothing could be read
+  // from it: it is not read (and logged) again at every question.
+  if (present && table.isArray() && (!table.arr().items.empty() || damagedFileOf(table))) {
     Value last;
     if (readLastClerk(last) && last.isText() && last.text() == clerk) return table;
     setPublic("CP_SBZuletz", Value(clerk));
@@ -417,7 +419,7 @@ std::string Sperr_Read(std::string_view kind, std::string_view subKind, std::str
   if (!item.isText() || !rights::readGroup(group)) return " ";
   std::string wanted = rights::normalisedItem(kind, item.text());
   Value table;
-  if (!rights::readTable(table) || !table.isArray() || table.arr().items.empty()) {
+  if (!rights::readTable(table) || !table.isArray() || (table.arr().items.empty() && !rights::damagedFileOf(table))) {
     table = Sperr_GetTab(publicText("cp_sbnr"));
     if (table.arr().items.empty() && !rights::damagedFileOf(table))
       table = rights::readRightsText(

@@ -87,18 +87,30 @@ TEST_F(DamagedRights, ADamagedFileLocksEverythingButForAdministrators) {
 }
 
 TEST_F(DamagedRights, SaysWhichFileInTheLogAndOnceToTheClerk) {
-  write(kFile, kSound.substr(0, kSound.size() - 6));
-  dialogs::reset();
-  EXPECT_EQ(fresh("M", "FI KTO", "NEU"), "1");
-  EXPECT_EQ(fresh("M", "FI KTO", "NEU"), "1");
   const std::string path = QxGetDir("QXUSER.SRR");
-  const std::string log = read("k/QX5/FIRMA1/QXERROR.LOG");
-  std::size_t lines = 0;
-  for (std::size_t p = 0; (p = log.find("Rechtedatei " + path + " ist besch", p)) != std::string::npos; ++p) ++lines;
-  EXPECT_EQ(lines, 2u) << log;  // one line per load
+  auto logged = [&] {
+    const std::string log = read("k/QX5/FIRMA1/QXERROR.LOG");
+    std::size_t n = 0;
+    for (std::size_t p = 0; (p = log.find("Rechtedatei " + path + " ist besch", p)) != std::string::npos; ++p) ++n;
+    return n;
+  };
+  dialogs::reset();
+  for (const std::string& text : {std::string(), kSound.substr(0, kSound.size() - 6)}) {
+    SCOPED_TRACE(text);
+    write("k/QX5/FIRMA1/QXERROR.LOG", "");
+    write(kFile, text);
+    EXPECT_EQ(fresh("M", "FI KTO", "NEU"), "1");
+    EXPECT_EQ(Passw_Sperre("S", "M", "FI KTO", Value("1"), Value("ALT"), 5), "1");  // the same table
+    EXPECT_EQ(logged(), 1u);  // one line per load, not per question
+    EXPECT_EQ(fresh("M", "FI KTO", "NEU"), "1");
+    EXPECT_EQ(logged(), 2u);
+  }
   const auto boxes = dialogs::messageBoxes();
   ASSERT_EQ(boxes.size(), 1u);  // the clerk is told once
   EXPECT_NE(boxes[0].text.find(path), std::string::npos) << boxes[0].text;
+  // A missing file is no damage: the default file, nothing locked.
+  ASSERT_TRUE(std::filesystem::remove(native(kFile)));
+  EXPECT_EQ(fresh("M", "FI KTO", "NEU"), " ");
   // Repaired: the next load answers from the file again.
   write(kFile, kSound);
   EXPECT_EQ(fresh("M", "FI KTO", "NEU"), " ");
@@ -107,8 +119,9 @@ TEST_F(DamagedRights, SaysWhichFileInTheLogAndOnceToTheClerk) {
 }
 
 // What the INI dialect allows is no damage: the writer's heading line,
-// comments, directives (never run), continuation lines, the end marker, a last line without its line
-// end, an end-of-file mark, blank lines and a table without CHECK.
+// comments, directives (never run), continuation lines, the end marker, a
+// last line without its line end, an end-of-file mark, blank lines and a
+// table without CHECK.
 TEST_F(DamagedRights, SoundFilesInEveryAllowedFormStillAnswer) {
   const std::string cases[] = {
       kSound,
