@@ -15,6 +15,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "qxfibu/common/feldziel.h"
 #include "qxfibu/common/temp.h"
 
 namespace qx::fibu {
@@ -59,43 +60,6 @@ std::string pwNummer() {
   table::WorkArea* pw = table::areaByAlias("PW");
   if (!pw || pw->eof() || !pw->fieldPos("SBNR")) return {};
   return trim(satz::valueText(pw->get("SBNR")));
-}
-
-// ---- group fields -------------------------------------------------------------
-
-// A field named "ALIAS->FIELD" or a variable.
-struct Ziel {
-  table::WorkArea* area = nullptr;
-  std::string feld;
-  std::string variable;
-};
-Ziel zielVon(std::string_view name) {
-  Ziel z;
-  const std::string n = trim(name);
-  const auto p = n.find("->");
-  if (p == std::string::npos) {
-    z.variable = n;
-    return z;
-  }
-  z.area = &satz::areaOf(trim(n.substr(0, p)), "SETKONTENSPERRE");
-  z.feld = satz::upper(trim(n.substr(p + 2)));
-  return z;
-}
-std::string lesen(const Ziel& z) {
-  Value v;
-  if (z.area) v = z.area->get(z.feld);
-  else lang::tryGetVariable(z.variable, v);
-  return v.isText() ? v.text() : std::string();
-}
-void schreiben(const Ziel& z, const std::string& t) {
-  if (!z.area) {
-    lang::setVariable(z.variable, Value(t));
-    return;
-  }
-  const int breite = satz::fieldLen(*z.area, z.feld);
-  if (static_cast<int>(t.size()) > breite)
-    lang::raiseError(lang::kGenDataWidth, "Data width error", "SETKONTENSPERRE", {Value(t)});
-  z.area->put(z.feld, Value(t));
 }
 
 std::string sbGruppe() { return trim(satz::publicText("CP_SBGruppe")); }
@@ -215,8 +179,8 @@ QX_FUNCTION(SetKontenSperre) {
   const Value g = qx::Passw_Gr(1);
   std::string gruppe = qx::textutil::trim(g.isText() ? g.text() : std::string());
   if (mode == 1) gruppe = "*";
-  const auto ziel = qx::fibu::zielVon(feld.text());
-  qx::fibu::schreiben(ziel, qx::fibu::toggleGruppe(qx::fibu::lesen(ziel), gruppe));
+  const auto ziel = qx::fibu::feldZiel(feld.text());
+  qx::fibu::schreiben(ziel, Value(qx::fibu::toggleGruppe(qx::fibu::lesenText(ziel), gruppe)));
   return Value(mode);
 }
 QX_FUNCTION(Sachsperre) {
