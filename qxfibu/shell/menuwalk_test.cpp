@@ -190,6 +190,30 @@ TEST_F(MenuWalk, AbortInTheUserMaskKeepsTheRecord) {
   }
 }
 
+// The login with the keyboard alone: Tab and Shift+Tab move between the
+// password and the login name both ways, Enter in the login name goes to
+// the password, Enter there logs in.
+TEST_F(MenuWalk, LoginByKeyboardAlone) {
+  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
+  for (const char* gui : {"headless", "qt"}) {
+    if (std::string(gui) == "qt" && !qt) continue;
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    env_.set("QT_QPA_PLATFORM", "offscreen");
+    fs::remove(dir_ / "F.TXT");
+    auto focus = [](bool first) {
+      return std::string("{\"EVAL\", \"QxStrfile(GuiFocus():cRubrik + ' ', 'R:\\F.TXT', ") + (first ? ".F." : ".T.") +
+             ")\"}, ";
+    };
+    const std::string script = "GuiTestClock(36000)\nGuiTestScript({" + focus(true) + "9, " + focus(false) +
+                               "9, " + focus(false) + "131081, " + focus(false) + "13, " + focus(false) +
+                               "\"demo\", 13, {\"EVAL\", \"QxStrfile(TRIM(cp_sbnr), 'R:\\F.TXT', .T.)\"}, "
+                               "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
+    ASSERT_EQ(run(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    EXPECT_EQ(read("F.TXT"), "PASSWORT LOGIN PASSWORT LOGIN PASSWORT 001");
+  }
+}
+
 // The German letters (and the accented ones of the conversion table) are
 // the only characters above ASCII a definition file may hold, in code page
 // 850.  A file written in the Windows code page shows other characters there
