@@ -156,6 +156,64 @@ TEST_F(MenuWalk, EveryDemoItemKeepsTheProgramRunningUnderQt) {
   walk();
 }
 
+// The user administration's mask over the clerk's record: a changed name
+// that the clerk leaves with Esc or Abbruch is not stored (the record keeps
+// what it had, the list shows it and keeps the focus); Speichern stores it.
+// Headless and under Qt offscreen, driven as a clerk would drive it.
+TEST_F(MenuWalk, AbortInTheUserMaskKeepsTheRecord) {
+  struct Case {
+    const char* how;
+    const char* leave;
+    const char* name;
+  } cases[] = {{"Esc", "27", "Demo-Buchhalter"},
+               {"Abbruch", "{\"CLICK\", \"Abbruch\"}", "Demo-Buchhalter"},
+               {"Speichern", "{\"CLICK\", \"Speichern\"}", "Neuo-Buchhalter"}};
+  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
+  for (const char* gui : {"headless", "qt"}) {
+    if (std::string(gui) == "qt" && !qt) continue;
+    env_.set("QX_GUI", gui);
+    env_.set("QT_QPA_PLATFORM", "offscreen");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(gui) + " " + c.how);
+      fs::remove(dir_ / "N.TXT");
+      fs::remove_all(dir_ / "QX5/FIRMA1");
+      fs::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1", fs::copy_options::recursive);
+      const std::string script =
+          "GuiTestClock(36000)\nGuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Verwaltung\", \"Benutzer\"}, "
+          "{\"CLICK\", \"Aendern\"}, 9, \"Neu\", 9, " +
+          std::string(c.leave) +
+          ", {\"EVAL\", \"QxStrfile(TRIM(PW->NAME) + '|' + GuiFocus():className(), 'R:\\N.TXT', .F.)\"}, 27, "
+          "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
+      ASSERT_EQ(run(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+      EXPECT_EQ(read("N.TXT"), std::string(c.name) + "|GuiBrowse");
+    }
+  }
+}
+
+// The login with the keyboard alone: Tab and Shift+Tab move between the
+// password and the login name both ways, Enter in the login name goes to
+// the password, Enter there logs in.
+TEST_F(MenuWalk, LoginByKeyboardAlone) {
+  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
+  for (const char* gui : {"headless", "qt"}) {
+    if (std::string(gui) == "qt" && !qt) continue;
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    env_.set("QT_QPA_PLATFORM", "offscreen");
+    fs::remove(dir_ / "F.TXT");
+    auto focus = [](bool first) {
+      return std::string("{\"EVAL\", \"QxStrfile(GuiFocus():cRubrik + ' ', 'R:\\F.TXT', ") + (first ? ".F." : ".T.") +
+             ")\"}, ";
+    };
+    const std::string script = "GuiTestClock(36000)\nGuiTestScript({" + focus(true) + "9, " + focus(false) +
+                               "9, " + focus(false) + "131081, " + focus(false) + "13, " + focus(false) +
+                               "\"demo\", 13, {\"EVAL\", \"QxStrfile(TRIM(cp_sbnr), 'R:\\F.TXT', .T.)\"}, "
+                               "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
+    ASSERT_EQ(run(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    EXPECT_EQ(read("F.TXT"), "PASSWORT LOGIN PASSWORT LOGIN PASSWORT 001");
+  }
+}
+
 // The German letters (and the accented ones of the conversion table) are
 // the only characters above ASCII a definition file may hold, in code page
 // 850.  A file written in the Windows code page shows other characters there
