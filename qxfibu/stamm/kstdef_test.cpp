@@ -15,7 +15,7 @@ TEST_F(KstDef, TogglingCostCentresOfAnAccount) {
                  "QXSEEK(\"INFO\", 1, \"KH2\"), Verw_Sach(8), IF(KST_Check(\"100\", \"4930\"), \"j\", \"n\") + "
                  "IF(KST_Check(\"200\", \"4930\"), \"j\", \"n\")",
                  "nN := 0, KSTDEF->(DBEVAL({|| nN := nN + 1}, {|| TRIM(KONTONR) == \"4930\"})), nN",
-                 "QXSEEK(\"SKTO\", 1, \"1200\"), Verw_Sach(-5)", "Verw_Sach(42)"});
+                 "GuiTestScript({13}), QXSEEK(\"SKTO\", 1, \"1200\"), Verw_Sach(-5)", "Verw_Sach(42)"});
   ASSERT_EQ(r.size(), 8u) << output_;
   EXPECT_EQ(r[1], "1");
   EXPECT_EQ(r[2], "\"njINFO\"");
