@@ -177,7 +177,7 @@ TEST_F(QxfwinRun, TaskThreadKeepsTheLoggedInClerk) {
       "{\"MENUBAR\", \"System\", \"Ende\"}})";
   ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string log = read("LOG.TXT");
-  EXPECT_NE(log.find("Programmpunkt L/5 (QxListeSuSa) ist noch nicht verf\x81gbar."), std::string::npos) << log;
+  EXPECT_NE(log.find("(L/5: QxListeSuSa) ist noch nicht verf\x81gbar."), std::string::npos) << log;
   std::size_t forms = 0;
   for (std::size_t p = 0; (p = log.find("Anmeldung", p)) != std::string::npos; ++p) ++forms;
   EXPECT_LE(forms, 1u) << log;
