@@ -43,7 +43,7 @@ TEST_F(Loeschen, ADebtorGoesWithItsOwnAddressBankRebatesAndPositions) {
 // declined question changes nothing.
 TEST_F(Loeschen, AnAccountInUseStays) {
   auto r = eval({
-      "bSumme := {|p, k, f, n| cDirPeriode := \"R:\\QX5\\FIRMA1\\FIBU\\\" + p + \"\\\", opendbf(\"QXKTOSUM\", "
+      "bSumme := {|p, k, f, n| cDirPeriode := \"R:\\QX5\\FIRMA1\\\" + p + \"\\\", opendbf(\"QXKTOSUM\", "
       "\"ZS\", , .F., cDirPeriode), ZS->(DBAPPEND()), ZS->PERIODE := p, ZS->KONTONR := k, IF(EMPTY(f), nil, "
       "ZS->(FIELDPUT(FIELDPOS(f), n))), ZS->(DBUNLOCK()), closedbf(\"ZS\")}",
       "EVAL(bSumme, \"202406\", \"8400\", \"HABEN\", 100), EVAL(bSumme, \"202501\", \"1576\", \"E_SALDO\", -19), "
