@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <tuple>
 #include <map>
 
 namespace qx::text {
@@ -116,7 +118,7 @@ class Reader {
       else fail("the file ends inside " + std::to_string(stack_.size()) + " open group(s)");
     }
     flush();
-    finishParagraph();
+    finishDocument();
     return std::move(result_);
   }
 
@@ -222,9 +224,8 @@ class Reader {
       flush();
       pendingKey_ = key;
     }
-    Paragraph& p = result_.doc.paragraphs.back();
-    p.align = s.align;
-    p.bullet = s.bullet;
+    align_ = s.align;
+    bullet_ = s.bullet;
   }
 
   std::string fontName(int number) const {
@@ -241,29 +242,60 @@ class Reader {
     f.bold = pendingKey_[2] != 0;
     f.italic = pendingKey_[3] != 0;
     f.underline = pendingKey_[4] != 0;
-    result_.doc.paragraphs.back().runs.push_back(Run{std::move(pending_), std::move(f)});
+    const std::uint32_t format = formatIndex(std::move(f));
+    text_ += pending_;
     pending_.clear();
+    // Adjacent runs of one format (split by groups) become one.
+    if (runs_.size() > paragraphFirstRun_ && runs_.back().format == format) runs_.back().end = text_.size();
+    else runs_.push_back({text_.size(), format});
+  }
+
+  std::uint32_t formatIndex(CharFormat f) {
+    auto key = std::make_tuple(f.font, f.halfPoints, f.bold, f.italic, f.underline);
+    auto [it, added] = formatIndex_.try_emplace(std::move(key), static_cast<std::uint32_t>(formats_.size()));
+    if (added) formats_.push_back(std::move(f));
+    return it->second;
   }
 
   void newParagraph() {
     if (stack_.empty() || st().dest != Dest::Text) return;
     flush();
-    Paragraph& p = result_.doc.paragraphs.back();
-    p.align = st().align;
-    p.bullet = st().bullet;
-    result_.doc.paragraphs.emplace_back();
+    align_ = st().align;
+    bullet_ = st().bullet;
+    closeParagraph();
   }
 
-  void finishParagraph() {
-    // Adjacent runs of one format (split by groups) become one.
-    for (Paragraph& p : result_.doc.paragraphs) {
-      std::vector<Run> joined;
-      for (Run& r : p.runs) {
-        if (!joined.empty() && joined.back().format == r.format) joined.back().text += r.text;
-        else joined.push_back(std::move(r));
+  // While reading, the document is kept compact: the texts of all runs in
+  // one buffer, each run as its end in the buffer and its format's number in
+  // a table of the distinct formats, each paragraph as the end of its runs.
+  // The model (a Run with its own text and format per run) is built once at
+  // the end, every vector at its exact size, so reading takes little more
+  // than the resulting document itself, whatever the file's shape.
+  void closeParagraph() {
+    paragraphs_.push_back({runs_.size(), align_, bullet_});
+    paragraphFirstRun_ = runs_.size();
+    align_ = kLeft;
+    bullet_ = false;
+  }
+
+  void finishDocument() {
+    closeParagraph();
+    std::vector<Paragraph> out(paragraphs_.size());
+    std::size_t run = 0, from = 0;
+    for (std::size_t i = 0; i < paragraphs_.size(); ++i) {
+      Paragraph& p = out[i];
+      p.align = paragraphs_[i].align;
+      p.bullet = paragraphs_[i].bullet;
+      p.runs.reserve(paragraphs_[i].runsEnd - run);
+      for (; run < paragraphs_[i].runsEnd; ++run) {
+        const RunRef& r = runs_[run];
+        p.runs.push_back(Run{text_.substr(from, r.end - from), formats_[r.format]});
+        from = r.end;
       }
-      p.runs = std::move(joined);
     }
+    std::string().swap(text_);
+    std::vector<RunRef>().swap(runs_);
+    result_.doc.paragraphs = std::move(out);
   }
 
   void endGroup() {
@@ -457,6 +489,24 @@ class Reader {
   std::string fontName_;
   std::string pending_;
   std::array<int, 5> pendingKey_{};
+  // The document read so far (see closeParagraph).
+  struct RunRef {
+    std::size_t end;  // in text_
+    std::uint32_t format;
+  };
+  struct ParagraphRef {
+    std::size_t runsEnd;  // in runs_
+    int align;
+    bool bullet;
+  };
+  std::string text_;
+  std::vector<RunRef> runs_;
+  std::vector<ParagraphRef> paragraphs_;
+  std::size_t paragraphFirstRun_ = 0;
+  int align_ = kLeft;  // of the paragraph being read
+  bool bullet_ = false;
+  std::vector<CharFormat> formats_;
+  std::map<std::tuple<std::string, int, bool, bool, bool>, std::uint32_t> formatIndex_;
   ReadResult result_;
 };
 
