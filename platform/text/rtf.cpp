@@ -246,7 +246,7 @@ class Reader {
     text_ += pending_;
     pending_.clear();
     // Adjacent runs of one format (split by groups) become one.
-    if (runs_.size() > paragraphFirstRun_ && runs_.back().format == format) runs_.back().end = text_.size();
+    if (!runs_.empty() && runs_.back().format == format) runs_.back().end = text_.size();
     else runs_.push_back({text_.size(), format});
   }
 
@@ -265,37 +265,38 @@ class Reader {
     closeParagraph();
   }
 
-  // While reading, the document is kept compact: the texts of all runs in
+  // While a paragraph is read, its runs are kept compact: their texts in
   // one buffer, each run as its end in the buffer and its format's number in
-  // a table of the distinct formats, each paragraph as the end of its runs.
-  // The model (a Run with its own text and format per run) is built once at
-  // the end, every vector at its exact size, so reading takes little more
-  // than the resulting document itself, whatever the file's shape.
+  // a table of the distinct formats.  When the paragraph ends, its runs
+  // (a Run with its own text and format each) are made at once, in a vector
+  // of their exact number.  So reading takes little more than the resulting
+  // document, whatever the file's shape (a paragraph of millions of tiny
+  // runs included), where runs made one by one and joined afterwards took
+  // twice the document and more.
   void closeParagraph() {
-    paragraphs_.push_back({runs_.size(), align_, bullet_});
-    paragraphFirstRun_ = runs_.size();
+    Paragraph p;
+    p.align = align_;
+    p.bullet = bullet_;
+    p.runs.reserve(runs_.size());
+    std::size_t from = 0;
+    for (const RunRef& r : runs_) {
+      p.runs.push_back(Run{text_.substr(from, r.end - from), formats_[r.format]});
+      from = r.end;
+    }
+    paragraphs_.push_back(std::move(p));
+    // The buffers are used again; one that a huge paragraph grew is given back.
+    constexpr std::size_t kKeep = 1 << 20;
+    if (text_.capacity() > kKeep) std::string().swap(text_);
+    if (runs_.capacity() * sizeof(RunRef) > kKeep) std::vector<RunRef>().swap(runs_);
+    text_.clear();
+    runs_.clear();
     align_ = kLeft;
     bullet_ = false;
   }
 
   void finishDocument() {
     closeParagraph();
-    std::vector<Paragraph> out(paragraphs_.size());
-    std::size_t run = 0, from = 0;
-    for (std::size_t i = 0; i < paragraphs_.size(); ++i) {
-      Paragraph& p = out[i];
-      p.align = paragraphs_[i].align;
-      p.bullet = paragraphs_[i].bullet;
-      p.runs.reserve(paragraphs_[i].runsEnd - run);
-      for (; run < paragraphs_[i].runsEnd; ++run) {
-        const RunRef& r = runs_[run];
-        p.runs.push_back(Run{text_.substr(from, r.end - from), formats_[r.format]});
-        from = r.end;
-      }
-    }
-    std::string().swap(text_);
-    std::vector<RunRef>().swap(runs_);
-    result_.doc.paragraphs = std::move(out);
+    result_.doc.paragraphs = std::move(paragraphs_);
   }
 
   void endGroup() {
@@ -489,22 +490,16 @@ class Reader {
   std::string fontName_;
   std::string pending_;
   std::array<int, 5> pendingKey_{};
-  // The document read so far (see closeParagraph).
+  // The paragraph being read (see closeParagraph) and those before it.
   struct RunRef {
     std::size_t end;  // in text_
     std::uint32_t format;
   };
-  struct ParagraphRef {
-    std::size_t runsEnd;  // in runs_
-    int align;
-    bool bullet;
-  };
   std::string text_;
   std::vector<RunRef> runs_;
-  std::vector<ParagraphRef> paragraphs_;
-  std::size_t paragraphFirstRun_ = 0;
-  int align_ = kLeft;  // of the paragraph being read
+  int align_ = kLeft;
   bool bullet_ = false;
+  std::vector<Paragraph> paragraphs_;
   std::vector<CharFormat> formats_;
   std::map<std::tuple<std::string, int, bool, bool, bool>, std::uint32_t> formatIndex_;
   ReadResult result_;

@@ -1,6 +1,7 @@
-// What reading a large RTF file costs in memory: the document without spare
-// capacity, and at the peak little more than the document itself, also for
-// files of many tiny runs (the worst case: a run per few bytes).
+// What reading a large RTF file costs in memory: each paragraph's runs made
+// once, in a vector of their exact number, and at the peak little more than
+// the document itself, also for files of many tiny runs (the worst case: a
+// run per few bytes).
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,7 +24,7 @@ std::string tinyRuns(std::size_t bytes) {
   return rtf + "}";
 }
 
-TEST(RtfMemory, RunsAndParagraphsHaveNoSpareCapacityAndGroupsJoin) {
+TEST(RtfMemory, RunsAreMadeOnceInVectorsOfTheirExactSizeAndGroupsJoin) {
   std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}";
   for (int i = 0; i < 1000; ++i) rtf += "a\\b b\\b0 {x}{y}";  // x and y join the plain run after them
   rtf += "\\par ";
@@ -40,7 +41,6 @@ TEST(RtfMemory, RunsAndParagraphsHaveNoSpareCapacityAndGroupsJoin) {
   EXPECT_EQ(first.runs[2].text, "xya");
   EXPECT_FALSE(first.runs[2].format.bold);
   EXPECT_EQ(first.runs.capacity(), first.runs.size());
-  EXPECT_EQ(r.doc.paragraphs.capacity(), r.doc.paragraphs.size());
   EXPECT_EQ(r.doc.paragraphs[1].runs.size(), 1u);
   EXPECT_EQ(r.doc.paragraphs[1].runs.capacity(), 1u);
 }
