@@ -68,7 +68,9 @@ TEST_F(QxfwinRun, LogsInShowsTheMenuAndEnds) {
       << dump;
   EXPECT_NE(dump.find("\"~Perioden\", -, \"~Benutzer\""), std::string::npos) << dump;
   const std::string log = read("LOG.TXT");
-  EXPECT_NE(log.find("Programmpunkt L/5 (QxListeSuSa) ist noch nicht verf\x81gbar."), std::string::npos) << log;
+  EXPECT_NE(log.find("Programmpunkt \"Summen und Salden\" (L/5: QxListeSuSa) ist noch nicht verf\x81gbar."),
+            std::string::npos)
+      << log;
   // After the pick: not busy, the title without the choice's prefix.
   EXPECT_NE(log.find("|.t.|QX Demo Demo GmbH"), std::string::npos) << log;
   EXPECT_EQ(log.find("Summen und Salden QX Demo"), std::string::npos) << log;
