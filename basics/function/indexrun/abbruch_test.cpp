@@ -179,15 +179,20 @@ class AbbruchTest : public IndexLaufTest {
   // leave `neu` with name field length neuLen.
   void versuche(const std::string& alt, const std::string& neu, int altLen, int neuLen, bool mitTausch) {
     constexpr int kTrials = 48;
+    // The window of the kill times follows the runs' length: narrower
+    // after a run that ended before its kill, wider after a kill.
     const unsigned d = dauer();
+    unsigned fenster = d;
     std::mt19937 rng(56);
     int vorher = 0, nachher = 0, getoetet = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
       frisch();
       const bool perSchritt = mitTausch && trial % 2 == 1;
       const int step = perSchritt ? std::uniform_int_distribution<int>(1, 10)(rng) : 0;
-      const unsigned delay = perSchritt ? 0u : std::uniform_int_distribution<unsigned>(1, d)(rng);
-      getoetet += lauf(step, delay);
+      const unsigned delay = perSchritt ? 0u : std::uniform_int_distribution<unsigned>(1, fenster)(rng);
+      const bool tot = lauf(step, delay);
+      getoetet += tot;
+      if (!perSchritt) fenster = tot ? std::min(fenster + fenster / 8 + 1, 4 * d) : std::max(fenster * 2 / 3, 1u);
 
       const Befund b = befund();
       if (b.namen == alt && b.nameLen == altLen) {
