@@ -32,7 +32,7 @@ TEST_F(Periode, OpensTheTablesOfThePeriodsOwnFolder) {
 // Unknown periods, a period given too short, and a register entry whose
 // folder has no journal: 1, nothing opened, the caller's flag unchanged.
 TEST_F(Periode, APeriodThatIsNotThereOpensNothing) {
-  std::filesystem::remove(path("QX5/FIRMA1/FIBU/202405/QXBUCH.DBF"));
+  std::filesystem::remove(path("QX5/FIRMA1/202405/QXBUCH.DBF"));
   for (const char* call : {"OPENPERIODE(2024, 14)", "OPENPERIODE(0, 0, \"2024\")", "OPENPERIODE(2024, 5)",
                            "OPENPERIODE(2023, 12)"}) {
     auto r = eval({"cSperre := \"?\"", call, "SELECT(\"BUCH\") + SELECT(\"KTOSUM\")", "cSperre"});
@@ -83,9 +83,9 @@ TEST_F(Periode, StepsAcrossMonth13AndTheYearEnd) {
 // caller's own folder without the register.
 TEST_F(Periode, AFolderWithADriveIsTakenAsItIs) {
   auto r = eval({"QXSEEK(\"INFO\", 1, \"P0202402\")",
-                 "INFO->(RLOCK()), INFO->TEXT1 := \"R:\\QX5\\FIRMA1\\FIBU\\202402\\\", INFO->(DBUNLOCK())",
+                 "INFO->(RLOCK()), INFO->TEXT1 := \"R:\\QX5\\FIRMA1\\202402\\\", INFO->(DBUNLOCK())",
                  "cSperre := \"\"", "OPENPERIODE(2024, 2)", "FibuPeriodenDir(\"R:\\A\\\") + FibuPeriodenDir(\"\\A\")",
-                 "CLOSEPERIODE()", "cDirPeriode := \"R:\\QX5\\FIRMA1\\FIBU\\202407\\\"", "OPEN3PERIODE()",
+                 "CLOSEPERIODE()", "cDirPeriode := \"R:\\QX5\\FIRMA1\\202407\\\"", "OPEN3PERIODE()",
                  "IF(SELECT(\"BUCH\") > 0, \"J\", \"N\") + STR(SELECT(\"S_KTOSUM\"))", "cDirPeriode := \"R:\\QX5\\NIRGENDS\\\"",
                  "CLOSEPERIODE()", "OPEN3PERIODE()"});
   ASSERT_EQ(r.size(), 12u) << output_;

@@ -172,7 +172,8 @@ QX_FUNCTION(FwrErmKurs) {
   qx::lang::setVariable("nFwKurs", Value(k.nFwKurs));
   qx::lang::setVariable("nFwFaktor", Value(k.nFwFaktor));
   qx::lang::setVariable("cFwDatum", Value(k.cFwDatum));
-  qx::lang::setVariable("nFwEinheit", Value(k.nFwEinheit));
+  const long long ganz = static_cast<long long>(k.nFwEinheit);
+  qx::lang::setVariable("nFwEinheit", ganz == k.nFwEinheit ? Value(ganz) : Value(k.nFwEinheit));
   return Value(0);
 }
 QX_FUNCTION(FwrErmBetr) {

@@ -274,6 +274,13 @@ void QXWAHL(const std::string& cWahlIn, const Value& /*oMenu*/, const Value& nIt
     setPublic("cpFilKode", Value(k.substr(0, 3)));
   }
   if (cWahl.empty()) return;
+  // Every choice, from the menu bar, a task's /S=, a jump or a command text,
+  // is one the clerk's rights allow.
+  if (menuChoiceLocked(cWahl)) {
+    if (lang::isFunction("QXMENU")) lang::callFunction("QXMENU", {Value("GESPERRT")});
+    else message("Dieser Programmpunkt ist gesperrt !");
+    return;
+  }
   if (cWahl.rfind("9/9", 0) == 0) {
     lang::setVariable("c_hwahl", Value("9/9"));
     gui::GuiThread& t = gui::GuiThread::current();

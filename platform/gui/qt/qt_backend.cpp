@@ -78,6 +78,48 @@ QString qs(const std::string& modelText) { return QString::fromStdString(display
 // Captions show "~" before a mnemonic letter; the mark is not drawn.
 QString shown(const std::string& modelText) { return qs(modelText).remove(QChar('~')); }
 
+// A menu caption for Qt: the letter behind "~" (or "&", which the menus take
+// as the same mark) becomes Qt's mnemonic, underlined and reached by Alt
+// plus the letter; a "~" or "&" with nothing behind it is dropped.
+QString menuText(const std::string& modelText) {
+  const QString t = qs(modelText);
+  QString r;
+  bool marked = false;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c == QChar('~') || c == QChar('&')) {
+      if (!marked && i + 1 < t.size() && t[i + 1] != QChar('~') && t[i + 1] != QChar('&')) {
+        r += QChar('&');
+        marked = true;
+      }
+      continue;
+    }
+    r += c;
+  }
+  return r;
+}
+
+// The menu bar of the window a widget is in, when it has one with menus.
+QMenuBar* menuBarOf(QWidget* w) {
+  QWidget* top = w ? w->window() : nullptr;
+  if (!top) return nullptr;
+  for (QMenuBar* bar : top->findChildren<QMenuBar*>(Qt::FindDirectChildrenOnly))
+    if (!bar->actions().isEmpty()) return bar;
+  return nullptr;
+}
+
+// The title of the window's menu bar whose marked letter Alt plus the key
+// names; nullptr when the key is none (then it is the model's).
+QAction* menuMnemonic(QWidget* w, const QKeyEvent& k) {
+  if ((k.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return nullptr;
+  QMenuBar* bar = menuBarOf(w);
+  if (!bar) return nullptr;
+  const QKeySequence pressed(static_cast<int>(Qt::ALT) | k.key());
+  for (QAction* a : bar->actions())
+    if (a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == pressed) return a;
+  return nullptr;
+}
+
 std::optional<QColor> colourOfValue(const lang::Value& v) {
   if (!v.isNumber()) return std::nullopt;
   auto rgb = colourOf(static_cast<long>(v.asInt()));
@@ -93,6 +135,10 @@ void showBrowseLook(QTableWidget& t, const BrowseLook& look) {
   // A section with a border of its own is drawn flat in the colours given.
   if (!sheet.isEmpty()) sheet += "border: none; border-right: 1px solid palette(mid); padding-left: 2px;";
   t.horizontalHeader()->setStyleSheet(sheet.isEmpty() ? QString() : "QHeaderView::section {" + sheet + "}");
+  // The heading in the list's own font (its columns line up with the
+  // rows'), never set off in bold for the current column.
+  t.horizontalHeader()->setFont(t.font());
+  t.horizontalHeader()->setHighlightSections(false);
   if (look.headerHeight > 0) t.horizontalHeader()->setFixedHeight(look.headerHeight);
   else t.horizontalHeader()->setFixedHeight(t.horizontalHeader()->sizeHint().height());
   QHeaderView* rows = t.verticalHeader();
@@ -529,6 +575,23 @@ class InputFilter : public QObject {
     switch (e->type()) {
       case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
+        // Alt plus a marked letter of the window's menu bar opens that menu;
+        // F10 opens the bar's first menu, as a clerk knows it.  The arrows,
+        // Enter, Esc and the items' letters then work in the menu.
+        if (QAction* title = menuMnemonic(w, *k)) {
+          menuBarOf(w)->setActiveAction(title);
+          return true;
+        }
+        if (k->key() == Qt::Key_F10 && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+          if (QMenuBar* bar = menuBarOf(w)) {
+            for (QAction* a : bar->actions())
+              if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+                bar->setActiveAction(a);
+                break;
+              }
+            return true;
+          }
+        }
         int code = keyCode(k->key(), k->modifiers(), k->text());
         if (!code) return true;
         // The model's focus part takes the key when it lives in this window
@@ -537,7 +600,7 @@ class InputFilter : public QObject {
         input::keyTo(target && target->topLevel() == p->topLevel() ? target : p, code);
         return true;
       }
-      case QEvent::ShortcutOverride: e->accept(); return true;
+      case QEvent::ShortcutOverride: e->accept(); return true;  // every key is the peer's (above)
       case QEvent::ContextMenu: return true;  // swallowed: the model's right click stands for it
       case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
@@ -935,6 +998,160 @@ bool QtBackend::capture(Part& window, const Rect& r, const std::string& windowsP
   return ok;
 }
 
+namespace {
+
+// A part as a fault line names it: its class and its rubric or caption.
+std::string faultName(const Part& p) {
+  std::string n(p.className());
+  const std::string r = p.rubric();
+  const std::string c = p.captionText();
+  if (!r.empty()) n += " #" + r;
+  else if (!c.empty()) n += " \"" + displayText(c) + "\"";
+  return n;
+}
+
+std::string rectText(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
+}  // namespace
+
+bool QtBackend::screenCheck(Part& window, const std::string& nativePngPath, std::vector<std::string>& faults,
+                            std::string& error) {
+  PartRef top = window.topLevel();
+  if (!top) {
+    error = "no window";
+    return false;
+  }
+  sync();
+  bool ok = false;
+  runOnQt([&] {
+    Peer* peer = peerOf(top->id);
+    if (!peer || !peer->outer) {
+      error = "window not shown";
+      return;
+    }
+    const QImage shot = peer->outer->grab().toImage();
+    if (!nativePngPath.empty() && !shot.save(QString::fromStdString(nativePngPath), "PNG")) {
+      error = "cannot write " + nativePngPath;
+      return;
+    }
+    checkChildren(*top, faults);
+    ok = true;
+  });
+  return ok;
+}
+
+// Qt thread: the checks of the screen check, for the children of a part
+// (the top-level window's, then each child's own, depth first).
+void QtBackend::checkChildren(const Part& p, std::vector<std::string>& faults) {
+  const std::vector<PartRef> children = p.childList();
+  for (const PartRef& c : children) {
+    if (!c->visibleFlag() || c->status() != 1) continue;
+    Peer* cp = peerOf(c->id);
+    if (!cp || !cp->outer || cp->topLevel) continue;
+    QWidget* o = cp->outer;
+    const std::string name = faultName(*c);
+    if (!o->isVisible()) {
+      faults.push_back(name + ": hidden on the screen");
+      continue;
+    }
+    QWidget* host = o->parentWidget();
+    const QRect g = o->geometry();
+    if (host) {
+      // Inside what its parent shows.
+      if (!host->rect().contains(g))
+        faults.push_back(name + ": " + rectText(g) + " outside its parent's " + rectText(host->rect()));
+      // Where the model has it: top = parent height - (y + h).
+      const Rect m = c->rect();
+      const QRect want(m.x, host->height() - (m.y + m.h), m.w, m.h);
+      if (want != g && !dynamic_cast<DrawingArea*>(c.get()))
+        faults.push_back(name + ": " + rectText(g) + " on the screen, " + rectText(want) + " in the model");
+      // No sibling drawn above it covers it (Qt draws later children on top).
+      bool above = false;
+      for (QObject* sib : host->children()) {
+        if (sib == o) {
+          above = true;
+          continue;
+        }
+        auto* sw = qobject_cast<QWidget*>(sib);
+        if (!above || !sw || !sw->isVisible() || sw->isWindow() || !sw->geometry().intersects(g)) continue;
+        if (dynamic_cast<DrawingArea*>(c.get())) continue;
+        QVariant id = sw->property("qxId");
+        Peer* sp = id.isValid() ? peerOf(id.toInt()) : nullptr;
+        PartRef sibling = sp ? sp->part.lock() : nullptr;
+        // A frame or group box drawn around others covers nothing of them,
+        // nor does an empty text; the drawing area is the window's backdrop.
+        if (auto* st = dynamic_cast<Static*>(sibling.get())) {
+          int type, drawMode;
+          {
+            std::lock_guard lock(st->mutex);
+            type = st->type;
+            drawMode = st->drawMode;
+          }
+          if (type == 2 || (type >= 7 && type % 2 == 1)) continue;
+          if (type == 1 && drawMode == 0 && st->captionText().empty() && st->childList().empty()) continue;
+        }
+        // A container without a text of its own is covered only where it
+        // shows one of its parts.
+        if (c->captionText().empty() && !dynamic_cast<Browse*>(c.get())) {
+          bool showsPart = false;
+          for (const PartRef& inner : c->childList()) {
+            Peer* ip = inner->visibleFlag() ? peerOf(inner->id) : nullptr;
+            if (ip && ip->outer && ip->outer->isVisible() &&
+                QRect(o->mapTo(host, ip->outer->geometry().topLeft()), ip->outer->size()).intersects(sw->geometry()))
+              showsPart = true;
+          }
+          if (!showsPart && !c->childList().empty()) continue;
+        }
+        faults.push_back(name + ": covered by " + (sibling ? faultName(*sibling) : std::string("a widget")));
+      }
+    }
+    // The text it shows fits, measured in the font it is drawn with.
+    if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+      const QString text = b->text().remove(QChar('&'));
+      const int need = QFontMetrics(b->font()).horizontalAdvance(text) + (qobject_cast<QPushButton*>(o) ? 6 : 20);
+      if (!text.isEmpty() && need > g.width())
+        faults.push_back(name + ": text needs " + std::to_string(need) + " pixels, has " + std::to_string(g.width()));
+    } else if (auto* st = dynamic_cast<Static*>(c.get())) {
+      int type, options;
+      {
+        std::lock_guard lock(st->mutex);
+        type = st->type;
+        options = st->options;
+      }
+      if (type == 1 && !(options & 16) && st->drawMode == 0) {
+        const QString text = (options & 64) ? qs(st->captionText()) : shown(st->captionText());
+        const QFontMetrics fm(fontOf(c->effectiveFont()));
+        const int need = fm.horizontalAdvance(text.trimmed());
+        if (!text.trimmed().isEmpty() && (need > g.width() || fm.height() > g.height() + 2))
+          faults.push_back(name + ": text needs " + std::to_string(need) + "x" + std::to_string(fm.height()) +
+                           " pixels, has " + std::to_string(g.width()) + "x" + std::to_string(g.height()));
+      }
+    }
+    // A list shows its rows and heading at the model's heights.
+    if (auto* br = dynamic_cast<Browse*>(c.get())) {
+      if (auto* t = qobject_cast<QTableWidget*>(o)) {
+        const BrowseLook look = br->look();
+        if (look.headerHeight > 0 && t->horizontalHeader()->height() != look.headerHeight)
+          faults.push_back(name + ": heading " + std::to_string(t->horizontalHeader()->height()) +
+                           " pixels high, the model's " + std::to_string(look.headerHeight));
+        for (int r = 0; r < t->rowCount(); ++r)
+          if (look.rowHeight > 0 && t->rowHeight(r) != look.rowHeight) {
+            faults.push_back(name + ": row " + std::to_string(r + 1) + " " + std::to_string(t->rowHeight(r)) +
+                             " pixels high, the model's " + std::to_string(look.rowHeight));
+            break;
+          }
+        if (t->rowCount() != static_cast<int>(br->cells().size()))
+          faults.push_back(name + ": " + std::to_string(t->rowCount()) + " rows on the screen, " +
+                           std::to_string(br->cells().size()) + " in the model");
+      }
+    }
+    checkChildren(*c, faults);
+  }
+}
+
 bool QtBackend::rectInWindow(const PartRef& p, int& x, int& y, int& w, int& h) {
   bool ok = false;
   runOnQt([&] {
@@ -1013,6 +1230,16 @@ void QtBackend::apply(int id, const PartRef& p, const std::string& what) {
       placeChildren(*p);
     }
   } else if (what == "focus") {
+    // The part that now has its thread's focus gets Qt's focus too, and its
+    // window becomes the active one when another is (a dialog that went
+    // leaves the window of the part the model gave the focus back to, not
+    // whichever window the window system picked, to take the keys).
+    GuiThreadRef t = p->thread();
+    const bool focused = t && t->focus() == p;
+    if (peer->client && focused) {
+      QWidget* top = peer->client->window();
+      if (top && top->isVisible() && QApplication::activeWindow() != top) top->activateWindow();
+    }
     if (peer->client) peer->client->setFocus(Qt::OtherFocusReason);
     if (peer->outer) peer->outer->update();
   } else {
@@ -1348,6 +1575,9 @@ void QtBackend::refresh(Peer& peer, Part& p) {
         peer.menuH = kMenuBarHeight;
         peer.menuBar->show();
         placeTopLevel(peer, p);
+        // The client area lost the bar's height: its parts keep their
+        // distance to its bottom edge, as the model placed them.
+        placeChildren(p);
       }
       if (peer.menuBar) {
         peer.menuBar->clear();
@@ -1359,7 +1589,7 @@ void QtBackend::refresh(Peer& peer, Part& p) {
               std::lock_guard lock(it.submenu->mutex);
               title = it.submenu->title;
             }
-            QMenu* m = peer.menuBar->addMenu(qs(withoutMnemonics(title.isText() ? title.text() : "")));
+            QMenu* m = peer.menuBar->addMenu(menuText(title.isText() ? title.text() : ""));
             std::weak_ptr<Menu> sub = it.submenu;
             int n = 0;
             for (const Menu::Item& si : it.submenu->items()) {
@@ -1368,7 +1598,7 @@ void QtBackend::refresh(Peer& peer, Part& p) {
                 m->addSeparator();
                 continue;
               }
-              QAction* a = m->addAction(qs(withoutMnemonics(si.caption.isText() ? si.caption.text() : "")));
+              QAction* a = m->addAction(menuText(si.caption.isText() ? si.caption.text() : ""));
               a->setEnabled(si.enabled);
               a->setCheckable((si.attribute & Menu::kChecked) != 0);
               a->setChecked((si.attribute & Menu::kChecked) != 0);
