@@ -2,6 +2,7 @@
 // ranges for headings, a booking line's full text, right-aligned text, the
 // digits of a text and the classic two-line message box.
 #include "basics/function/helpers/datum.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
@@ -90,6 +91,18 @@ QX_FUNCTION(meldung) {
   qx::lang::PrivateScope scope;
   qx::lang::declarePrivate("cMenuTxt", Value(zentriert(textOr(args[0]))));
   qx::lang::declarePrivate("cMenu2Txt", Value(zentriert(args.size() > 1 ? textOr(args[1]) : std::string())));
-  if (qx::lang::isFunction("QXMENU")) qx::lang::callFunction("QXMENU", {Value("MELDUNG")});
+  // The classic message mask when the installation has it, else the
+  // message box with both lines.
+  qx::table::WorkArea* menu = qx::table::areaByAlias("MENU");
+  bool maske = false;
+  if (menu && qx::lang::isFunction("QXMENU")) {
+    maske = qx::QXSEEK("MENU", 1, Value(std::string("MIMELDUNG        1"))).text() != qx::kEofMarker;
+  }
+  if (maske) {
+    qx::lang::callFunction("QXMENU", {Value("MELDUNG")});
+  } else {
+    const std::string zwei = args.size() > 1 ? qx::textutil::trim(textOr(args[1])) : std::string();
+    qx::QxMsgBox(qx::textutil::trim(textOr(args[0])) + (zwei.empty() ? std::string() : "\r\n" + zwei));
+  }
   return Value(0);
 }
