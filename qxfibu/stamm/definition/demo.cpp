@@ -98,8 +98,8 @@ struct Knopf {
 void liste(const std::string& name, const std::string& titel, const std::string& art,
            const std::vector<Spalte>& spalten, const std::string& aktion, const std::vector<Knopf>& weitere = {}, const std::string& bedingung = {}) {
   const bool pflege = !aktion.empty();
-  std::vector<M> s = {{"I", "  1", "/T<" + titel + "/T> /K2 Q=27" + std::string(pflege ? "" : " Q=13"), 0, 2, 8, "20",
-                       "72", 0},
+  std::vector<M> s = {{"I", "  1", "/T<" + titel + "/T> /K2 /F2 Q=27" + std::string(pflege ? "" : " Q=13"), 0, 2, 6, "20",
+                       "76", 0},
                       {"B", "  1", bedingung.empty() ? "ART = \"" + art + "\"" : bedingung, 0, 0, 0, "", "", 0}};
   int y = 0, n = 1;
   for (const auto& [kopf, ausdruck, b] : spalten) {
@@ -109,19 +109,24 @@ void liste(const std::string& name, const std::string& titel, const std::string&
     y += breite + 2;
     ++n;
   }
+  // A line of help above the buttons, the buttons on the last row.
+  s.push_back({"T", pos3(n), pflege ? "\"Neu, \x8endern, L\x99schen; Esc: Ende\"" : "\"Enter: \x81" "bernehmen, Esc: Ende\"",
+               50, 17, 1, "", "", 0});
+  int by = 1;
   if (pflege) {
-    s.push_back({"M", "  1", "\"Neu\"", 10, 17, 1, "=28", aktion + "(28)", 0});
-    s.push_back({"M", "  2", "'\x8endern'", 10, 17, 13, "=-1", aktion + "(-1)", 0});
-    s.push_back({"M", "  3", "'L\x99schen'", 10, 17, 25, "=-4", aktion + "(-4)", 0});
-    int y = 37, n = 4;
+    s.push_back({"M", "  1", "\"Neu\"", 9, 18, by, "=28", aktion + "(28)", 0});
+    s.push_back({"M", "  2", "'\x8endern'", 9, 18, by += 10, "=-1", aktion + "(-1)", 0});
+    s.push_back({"M", "  3", "'L\x99schen'", 9, 18, by += 10, "=-4", aktion + "(-4)", 0});
+    int m = 4;
     for (const Knopf& k : weitere) {
-      s.push_back({"M", pos3(n++), "'" + k.text + "'", 12, 17, y, k.taste, aktion + "(" + std::to_string(k.code) + ")", 0});
-      y += 14;
+      s.push_back({"M", pos3(m++), "'" + k.text + "'", 12, 18, by += 10, k.taste, aktion + "(" + std::to_string(k.code) + ")", 0});
+      by += 3;
     }
   } else {
-    s.push_back({"M", "  1", "\"\x9a" "bernehmen\"", 12, 17, 1, "=13", "=13", 0});
+    s.push_back({"M", "  1", "\"\x9a" "bernehmen\"", 12, 18, by, "=13", "=13", 0});
+    by += 3;
   }
-  s.push_back({"M", "  9", "\"Ende\"", 10, 19, 1, "=27", "=27", 0});
+  s.push_back({"M", "  9", "\"Ende\"", 8, 18, by + 10, "=27", "=27", 0});
   maske("S", name, s);
 }
 
@@ -196,9 +201,9 @@ void codeSaetze() {
     a.put("TEXT8", Value(pad(s.datev, 2) + pad(s.eu, 1) + "   " + "    "));
     a.unlock();
   }
-  // The currencies: EUR the home currency, USD and CHF in use with the
-  // exchange gain and loss accounts.
-  for (const char* k : {"EUR", "USD", "CHF"}) {
+  // The currencies USD and CHF in use, with the exchange gain and loss
+  // accounts (EUR is the home currency of the system record, no code record).
+  for (const char* k : {"USD", "CHF"}) {
     const std::string key = "FW" + pad(k, 3);
     const Value r = QXSEEK("INFO", 1, Value(key));
     const bool da = !(r.isText() && r.text() == kEofMarker) && teil(feld(a, "ART") + feld(a, "KEY1"), 1, 5) == key;
@@ -206,12 +211,10 @@ void codeSaetze() {
     else satzadd();
     a.put("ART", Value("FW"));
     a.put("KEY1", Value(std::string(k)));
-    const bool eur = std::string(k) == "EUR";
-    if (eur) a.put("TEXT1", Value("Euro (Hausw\x84hrung)"));
     if (textutil::trim(feld(a, "TEXT2")).empty()) a.put("TEXT2", Value("   1"));
-    a.put("TEXT", Value(eur ? "N" : "J"));
-    a.put("TEXT3", Value(eur ? "       " : "2660   "));
-    a.put("TEXT4", Value(eur ? "       " : "2150   "));
+    a.put("TEXT", Value("J"));
+    a.put("TEXT3", Value("2660   "));
+    a.put("TEXT4", Value("2150   "));
     a.unlock();
   }
   for (const auto& [pos, text] : kUva) {
@@ -234,6 +237,10 @@ void QxDefinitionenDemo() {
   befehl("DBUSEAREA(.T., 'DBFNTX', DirDbf('QXEMASK') + INIFind(aINIQxDateien, 'QXEMASK', 'DATEI'), 'DEFEMASK', .T.), "
          "DEFEMASK->(ORDLISTADD(DirDbf('QXEMASK') + 'QXEMASK.NTX'))");
   frageMaske("EINGABE RICHTIG", "Eingabe richtig ?", "J", "N");
+  liste("FI DEF STEUER", "Steuerschl\x81ssel", "ST",
+        {{"Kode", "LEFT(INFO->KEY1, 3)", 4}, {"Art", "LEFT(INFO->KEY2, 1)", 3}, {"Satz %", "LEFT(INFO->TEXT1, 6)", 6},
+         {"Bezeichnung", "LEFT(INFO->TEXT2, 36)", 36}},
+        "StDef_Wahl");
   liste("FI DEF SPRACHE", "Fremdsprachen", "FS", {{"Kode", "LEFT(INFO->KEY1, 1)", 1}, {"Sprache", "LEFT(INFO->TEXT1, 30)", 30}},
         "SpDef_Wahl");
   eingabe("FI DEF SPRACHE", "Eingabe Sprache",

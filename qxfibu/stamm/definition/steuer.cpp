@@ -21,7 +21,6 @@ namespace qx::fibu::definition {
 namespace {
 
 constexpr const char* kEingabe = "QxFib_DefinitionStSchluesselEingabe.MSK";
-constexpr const char* kListe = "QxFib_DefinitionStSchluessel.MSK";
 
 std::string text(const char* name) {
   Value v;
@@ -180,7 +179,9 @@ int StDef_UVA() {
 void QxDefinitionSteuerSchluessel() {
   table::selectArea(info("QXDEFINITIONSTEUERSCHLUESSEL").number());
   QXSEEK("INFO", 1, Value("ST"), Value(""), 1);
-  laufe("QXPROJEKT", {Value(kListe)});
+  // The list of the keys is a classic search list; its buttons call
+  // StDef_Wahl, whose entry form is a form.
+  laufe("QXSUCHE", {Value("FI DEF STEUER"), Value("INFO")});
 }
 
 // The languages: the classic frame, the mask edits the record directly.  A
