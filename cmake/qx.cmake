@@ -14,24 +14,14 @@
 option(QX_UNITY "Compile the files of each folder together in batches" ON)
 set(QX_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
 set(QX_UNITY_ALONE
-  # A helper or fixture whose name another file of its batch uses as well.
-  basics/function/dialogs/eingabe_test.cpp
-  basics/function/dialogs/msgbox_test.cpp
-  basics/function/dialogs/zeichentest_test.cpp
-  basics/function/rights/anmeldung_test.cpp
-  basics/function/rights/sperren_test.cpp
-  basics/function/rights/verwaltung_test.cpp
-  basics/masken/classic/emaske_test.cpp
-  basics/masken/forms/formular_test.cpp
-  basics/masken/layout/formlauf_test.cpp
-  basics/masken/layout/kopielauf_test.cpp
-  basics/masken/menues/maler_test.cpp
-  basics/masken/menues/mvmenu_test.cpp
-  basics/masken/service/formlauf_test.cpp
-  basics/masken/suchliste/qxsuche_test.cpp
+  # Its "using namespace std::chrono" hides the OS layer's milliseconds().
   platform/os/fileops_test.cpp)
 
-# qx_unity(TARGET) makes TARGET's sources into per-folder batches.
+# qx_unity(TARGET) makes TARGET's sources into per-folder batches.  A file
+# starts a new batch when the names it defines at the start of a line (a
+# function, a struct or class, a constant: the helpers of a test file) meet
+# one that an earlier file of the batch defines, so copied helpers do not
+# clash; what that misses goes into QX_UNITY_ALONE.
 function(qx_unity target)
   if(NOT QX_UNITY)
     return()
@@ -41,20 +31,50 @@ function(qx_unity target)
   if(count LESS 3)
     return()
   endif()
+  set(id "[A-Za-z_][A-Za-z0-9_]*")
   foreach(src ${srcs})
     get_filename_component(abs ${src} ABSOLUTE)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
     if(rel IN_LIST QX_UNITY_ALONE)
       continue()
     endif()
+    file(STRINGS ${abs} lines REGEX
+         "^(struct|class|enum) ${id}|^[A-Za-z][A-Za-z0-9_:<>, *&]* [*&]?[A-Za-z_:][A-Za-z0-9_:]*\\(|^(const|constexpr|static|inline) [^=(]* [*&]?${id}( =|\\[| ?\\{)")
+    set(names)
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^(struct|class|enum) (class )?(${id})")
+        list(APPEND names ${CMAKE_MATCH_3})
+      elseif(line MATCHES "^(const|constexpr|static|inline) [^=(]* [*&]?(${id})( =|\\[| ?\\{)")
+        list(APPEND names ${CMAKE_MATCH_2})
+      elseif(line MATCHES " [*&]?([A-Za-z_:][A-Za-z0-9_:]*)\\(")
+        set(name ${CMAKE_MATCH_1})
+        if(NOT name MATCHES "::")
+          list(APPEND names ${name})
+        endif()
+      endif()
+    endforeach()
     get_filename_component(dir ${rel} DIRECTORY)
     string(MAKE_C_IDENTIFIER "d_${dir}" key)
-    if(NOT DEFINED n_${key})
-      set(n_${key} 0)
+    if(NOT DEFINED batch_${key})
+      set(batch_${key} 0)
+      set(size_${key} 0)
+      set(names_${key})
     endif()
-    math(EXPR batch "${n_${key}} / ${QX_UNITY_BATCH}")
-    set_source_files_properties(${src} PROPERTIES UNITY_GROUP "${key}_${batch}")
-    math(EXPR n_${key} "${n_${key}} + 1")
+    set(clash FALSE)
+    foreach(n IN LISTS names)
+      if(n IN_LIST names_${key})
+        set(clash TRUE)
+        break()
+      endif()
+    endforeach()
+    if(clash OR size_${key} EQUAL QX_UNITY_BATCH)
+      math(EXPR batch_${key} "${batch_${key}} + 1")
+      set(size_${key} 0)
+      set(names_${key})
+    endif()
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP "${key}_${batch_${key}}")
+    math(EXPR size_${key} "${size_${key}} + 1")
+    list(APPEND names_${key} ${names})
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
