@@ -70,6 +70,8 @@ std::vector<std::string> memoLines(std::string_view text, int width, int tab, bo
 // empty date.
 std::string dayName(std::int32_t julian);
 std::string monthName(std::int32_t julian);
+// A time of day as TIME() gives it: "HH:MM:SS" (hundredths dropped).
+std::string timeOfDayText(double secondsAfterMidnight);
 
 // DTOC / CTOD in the calling thread's date format.
 std::string dateToText(std::int32_t julian);

@@ -34,7 +34,7 @@ class Tasks : public qx::test::Installation {
     kept_ = std::make_unique<qx::test::PublicsKept>(
         std::vector<std::string>{"aQxTask", "cp_datum", "CP_SBGruppe", "oQxTaskThread"});
     setPublic("aQxTask", Value::newArray());
-    setPublic("cp_datum", lang::eval("STOD('20261218')"));
+    setPublic("cp_datum", Value("18.12.2026"));
     setPublic("cp_sbsnr", Value("12"));
     setPublic("CP_SBGruppe", Value("A"));
     company("");
@@ -71,9 +71,9 @@ TEST_F(Tasks, NewProcessGetsTheCompletedCommandAndALoginProof) {
     const char* start;  // CP_START of the running program
     const char* expected;  // before the proof
   } cases[] = {
-      {"/S=B/1/T=Buchen", "", "/S=B/1/T=Buchen/D=K:/P=12/TAG=20261218"},
-      {"/S=B/1/T=Buchen", "/F=FIRMA1", "/S=B/1/T=Buchen/D=K:/P=12/TAG=20261218/F=FIRMA1"},
-      {"KontoBlatt(4711)  ", "", "/X=KontoBlatt(4711)/D=K:/P=12/TAG=20261218"},
+      {"/S=B/1/T=Buchen", "", "/S=B/1/T=Buchen/D=K:/P=12/TAG=18.12.2026"},
+      {"/S=B/1/T=Buchen", "/F=FIRMA1", "/S=B/1/T=Buchen/D=K:/P=12/TAG=18.12.2026/F=FIRMA1"},
+      {"KontoBlatt(4711)  ", "", "/X=KontoBlatt(4711)/D=K:/P=12/TAG=18.12.2026"},
       {"/D=L:/S=C/2/P=99", "/F=FIRMA1", "/D=L:/S=C/2/P=99"},
   };
   for (const Case& c : cases) {
@@ -133,7 +133,7 @@ TEST_F(Tasks, TaskThreadRunsInTheListAndLeavesIt) {
   gRelease = false;
   EXPECT_EQ(QxTaskCreate("/S=B/1/T=Buchen", "", true, "", &ret), 0);
   ASSERT_TRUE(ret.isObject());
-  EXPECT_EQ(lang::objectGet(ret, "CP_START").text(), "/S=B/1/T=Buchen/D=K:/P=12/TAG=20261218");
+  EXPECT_EQ(lang::objectGet(ret, "CP_START").text(), "/S=B/1/T=Buchen/D=K:/P=12/TAG=18.12.2026");
   EXPECT_TRUE(taskStarts().empty());
 }
 
