@@ -209,6 +209,16 @@ void setShowAction(ShowAction a) {
   std::lock_guard lock(state().mu);
   state().show = std::move(a);
 }
+bool showToPerson(std::string_view kind, std::string_view text) {
+  ShowAction show;
+  {
+    std::lock_guard lock(state().mu);
+    show = state().show;
+  }
+  if (!show) return false;
+  show(kind, text);
+  return true;
+}
 
 }  // namespace dialogs
 
