@@ -209,7 +209,7 @@ void setShowAction(ShowAction a) {
   std::lock_guard lock(state().mu);
   state().show = std::move(a);
 }
-bool showToPerson(std::string_view kind, std::string_view text) {
+bool showHeadless(std::string_view kind, std::string_view text) {
   ShowAction show;
   {
     std::lock_guard lock(state().mu);

@@ -81,9 +81,10 @@ void setTaskAction(TaskAction a);
 // called with the kind ("CRTBOX", "QxMsgBox", "QXMENU") and the text shown.
 using ShowAction = std::function<void(std::string_view kind, std::string_view text)>;
 void setShowAction(ShowAction a);
-// Shows a box's text through the show action; false when none is installed
-// (nobody reads what the headless program shows).
-bool showToPerson(std::string_view kind, std::string_view text);
+// Hands a box that another standard dialog shows without a window (the
+// error window) to the show action; false when none is set (nobody reads
+// what the headless program shows).
+bool showHeadless(std::string_view kind, std::string_view text);
 
 // Makes the headless dialogs the installed ones again (after a test
 // installed other hooks).

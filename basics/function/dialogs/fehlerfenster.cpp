@@ -282,7 +282,8 @@ std::string QxMsgBoxError(const ErrorWindowArgs& a) {
   } else {
     gui::logShown(a.title);
     gui::logShown(a.text);
-    if (dialogs::showToPerson("QxMsgBox", a.text)) return {};
+    // A program without windows (qxeval) shows it where its user looks.
+    if (dialogs::showHeadless("QxMsgBox", a.text)) return {};
   }
   std::string report = claimReportFile(base, extension);
 
