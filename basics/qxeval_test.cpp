@@ -340,3 +340,21 @@ TEST(QxevalTest, AFailedOpenShowsItsMessageAndLeavesNoReportFiles) {
   EXPECT_EQ(errorFiles(demo.root()), std::vector<std::string>{});
   EXPECT_EQ(errorFiles(start.path()), std::vector<std::string>{});
 }
+
+// With start switches the error log and the path mapping's hints go to the
+// company's folder, never into the folder qxeval was started from.
+TEST(QxevalTest, ErrorsOfAStartedProgramGoToTheCompanyFolder) {
+  DemoInstallation demo;
+  qx::testing::TempFolder start;
+  std::vector<std::string> args = kDemoSwitches;
+  args.insert(args.end(), {"QxError(\"Probe\")", "FILE(\"K:\\X.TXT\")"});
+  Env env = demo.env();
+  env.emplace_back("QX_DRIVE_K", "");
+  EvalRun r = runQxeval(args, {}, env, start.path().string());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(errorFiles(start.path()), std::vector<std::string>{});
+  std::ifstream in(demo.root() / "QX5/FIRMA1/QXERROR.LOG", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("Probe"), std::string::npos) << log;
+  EXPECT_NE(log.find("drive K: is not mapped"), std::string::npos) << log;
+}
