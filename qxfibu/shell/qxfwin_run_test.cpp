@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "basics/function/rights/passwort.h"
+#include "platform/os/file.h"
 #include "platform/os/os_testutil.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/shell/shell.h"
@@ -336,6 +337,29 @@ TEST_F(QxfwinRun, AbsentOutsideLibrariesAreLogged) {
   const std::string log = read("QX5/FIRMA1/QXERROR.LOG");
   for (const char* line : {"Programmteil QXWATCH nicht vorhanden", "Programmteil memwatch nicht vorhanden"})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
+
+// The marker of a running index run: a run killed while it worked leaves
+// it, and the start says so and how to go on instead of ending silently;
+// while a run holds the company's system table the start says that a run
+// is under way (or the program must be started again).
+TEST_F(QxfwinRun, AStartAfterAKilledIndexRunSaysWhyItEnds) {
+  os::test::writeFile(dir_ / "QX5/FIRMA1/QXINDEX.ZWI", "003 QXBUCH");
+  ASSERT_EQ(run("", ""), 0) << output_;
+  std::string log = read("QX5/FIRMA1/QXERROR.LOG");
+  EXPECT_NE(log.find("** Fehler **  Der letzte Indexlauf wurde abgebrochen (R:\\QX5\\FIRMA1\\QXINDEX.ZWI) ! "
+                     "Bitte den Indexlauf wiederholen (Programmstart mit INDEX)"),
+            std::string::npos)
+      << log;
+  std::filesystem::remove(dir_ / "QX5/FIRMA1/QXERROR.LOG");
+  {
+    std::error_code ec;
+    os::File held = os::File::openNative(dir_ / "QX5/FIRMA1/QXSYSDAT.DBF", os::Access::Read,
+                                         os::Share::Exclusive, os::Disposition::OpenExisting, ec);
+    ASSERT_TRUE(held.isOpen()) << ec.message();
+    ASSERT_EQ(run("", ""), 0) << output_;
+  }
+  EXPECT_EQ(read("QX5/FIRMA1/QXERROR.LOG").find("abgebrochen"), std::string::npos);
 }
 
 }  // namespace

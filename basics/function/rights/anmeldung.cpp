@@ -23,6 +23,8 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
+#include "platform/os/file.h"
+#include "platform/os/fileops.h"
 #include "platform/os/privatefile.h"
 #include "platform/table/workarea.h"
 
@@ -122,13 +124,58 @@ std::string printable(std::string_view s) {
   return out;
 }
 
-// The refused attempts of one login.  Every refusal is written to the error
-// log (never the password) and costs a wait that doubles from one attempt
-// to the next, up to kLoginDelayMax; the wait runs on the runtime's clock.
+// The refusals counted for the company since its last login that
+// succeeded, in the file kRefusalFile of the data directory (the count as
+// decimal digits), so that starting the program anew does not start the
+// waits anew.  Changed under a write lock of its first byte.  Without a
+// data directory, or when the file cannot be used, 0 / nothing.
+class RefusalCount {
+ public:
+  RefusalCount() {
+    const std::string dir = publicText("cQXLaufwerk") + publicText("cQXVerzeichniss");
+    if (!trimmed(dir).empty()) path_ = PruefBackSlash(dir) + kRefusalFile;
+  }
+  // Adds one refusal; the count now (0 when it cannot be kept).
+  int add() { return change([](int n) { return n + 1; }); }
+  void clear() {
+    if (!path_.empty() && os::exists(path_)) change([](int) { return 0; });
+  }
+
+ private:
+  template <class F>
+  int change(F next) {
+    if (path_.empty()) return 0;
+    std::error_code ec;
+    os::File f = os::File::open(path_, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
+    if (!f.isOpen() || !f.lock(0, 1, os::LockKind::Write, true)) return 0;
+    char buffer[16] = {};
+    const std::int64_t got = f.readAt(buffer, sizeof buffer - 1, 0);
+    // Whatever the file holds, a count between 0 and kMaxCount.
+    const long read = got > 0 ? std::strtol(buffer, nullptr, 10) : 0;
+    const int before = static_cast<int>(std::clamp<long>(read, 0, kMaxCount - 1));
+    const int now = next(before);
+    if (now != before || got <= 0) {
+      const std::string text = std::to_string(now);
+      f.truncate(0);
+      f.writeAt(text.data(), text.size(), 0);
+      f.flush();
+    }
+    f.unlock(0, 1);
+    return now;
+  }
+  static constexpr long kMaxCount = 1000000;
+  std::string path_;
+};
+
+// The refused attempts of a login.  Every refusal is written to the error
+// log (never the password) and costs a wait that doubles from one refusal
+// to the next (counted with the earlier instances' refusals since the last
+// login that succeeded), up to kLoginDelayMax; the wait runs on the
+// runtime's clock.
 class Failures {
  public:
   void refused(const char* reason) {
-    ++count_;
+    count_ = std::max(count_ + 1, RefusalCount().add());
     const std::string login = trimmed(printable(variableText("cLogin")));
     try {
       strfile(FehlerEintrag("Anmeldung abgelehnt (" + std::to_string(count_) + ". Fehlversuch): " + reason +
@@ -404,6 +451,7 @@ int qxp1(const Value& recordNumber, const Value& maskParameter) {
     if (passwordLogon(t, failures) == 1) break;
   }
 
+  RefusalCount().clear();
   setClerkVariables(t);
   if (!trimmed(group).empty()) setPublic("CP_SBGruppe", Value(group));
   Value rightsTable = publicValue("CP_TAB_SPERREN");

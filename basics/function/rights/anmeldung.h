@@ -40,8 +40,12 @@ inline constexpr std::chrono::seconds kUebergabeMaxAge{120};
 // Refused attempts of a login (a wrong password or login name, an inactive
 // clerk) are each written to the error log QXERROR.LOG, without the
 // password, and each costs a wait on the runtime's clock before the form is
-// shown again: loginDelay of the number of refusals so far in this login.
+// shown again: loginDelay of the number of refusals since the company's
+// last login that succeeded.  The count is kept for all instances in the
+// file kRefusalFile of the company's data directory (decimal digits;
+// changed under a write lock of byte 0); a login that succeeds sets it to 0.
 inline constexpr std::chrono::milliseconds kLoginDelayMax{30000};
+inline constexpr const char* kRefusalFile = "QXANMELDUNG.ZAE";
 // 1 s after the first refusal, doubled after each further one, at most
 // kLoginDelayMax; 0 for no refusal.
 std::chrono::milliseconds loginDelay(int refusedAttempts);

@@ -308,7 +308,8 @@ TEST_F(Login, BlankGroupHasNoRights) {
 }
 
 // Every refused attempt is logged (never the password) and slows the next
-// one down: 1, 2, 4, 8, 16 seconds on the runtime's clock, at most 30.
+// one down: 1, 2, 4, 8, 16 seconds on the runtime's clock, at most 30,
+// counted across instances until a login succeeds.
 TEST_F(Login, RefusedAttemptsAreLoggedAndSlowedDown) {
   users({{Value("001"), Value("Anna"), Value(Passw_Speicherform("richtig")), Value(""), Value("M")}});
   for (int i = 1; i <= 5; ++i) script_.push_back({"geheim" + std::to_string(i), -9, ""});
@@ -322,11 +323,18 @@ TEST_F(Login, RefusedAttemptsAreLoggedAndSlowedDown) {
         << log;
   EXPECT_EQ(log.find("(6. Fehlversuch)"), std::string::npos) << log;
   EXPECT_EQ(lang::upperText(log).find("GEHEIM"), std::string::npos) << log;
-  // A login that succeeds starts counting anew.
+  // The program started anew goes on counting (the 6th waits 30 s); a
+  // login that succeeds starts the count anew, for every instance.
+  EXPECT_EQ(read(std::string("k/QX5/FIRMA1/") + kRefusalFile), "5");
   script_ = {{"falsch", -9, ""}, {"richtig", -9, ""}};
-  const std::int64_t second = clock_.nowMs();
+  std::int64_t at = clock_.nowMs();
   EXPECT_EQ(qxp1(), 0);
-  EXPECT_EQ(clock_.nowMs() - second, 1000);
+  EXPECT_EQ(clock_.nowMs() - at, 30000);
+  EXPECT_EQ(read(std::string("k/QX5/FIRMA1/") + kRefusalFile), "0");
+  script_ = {{"falsch", -9, ""}, {"richtig", -9, ""}};
+  at = clock_.nowMs();
+  EXPECT_EQ(qxp1(), 0);
+  EXPECT_EQ(clock_.nowMs() - at, 1000);
 
   const std::pair<int, long long> delays[] = {{0, 0}, {1, 1000}, {2, 2000}, {5, 16000}, {6, 30000}, {50, 30000}};
   for (auto [n, ms] : delays) EXPECT_EQ(loginDelay(n).count(), ms) << n;

@@ -53,6 +53,8 @@ class QtBackend : public Backend {
   // metrics (drawn plain, with the title), cut to the rectangle.
   bool capture(Part& window, const Rect& r, const std::string& windowsPath, int formatCode,
                std::string& error) override;
+  bool screenCheck(Part& window, const std::string& nativePngPath, std::vector<std::string>& faults,
+                   std::string& error) override;
 
   // ---- for tests and benchmarks (any thread but the Qt thread) ---------
   // Waits until every command posted so far has been applied.
@@ -79,6 +81,7 @@ class QtBackend : public Backend {
   void place(Peer& peer, Part& p);
   void placeChildren(Part& p);
   void refresh(Peer& peer, Part& p);
+  void checkChildren(const Part& p, std::vector<std::string>& faults);
   void showPeer(Peer& peer, Part& p);
   void setTransientParent(Peer& peer, Part& p);
 
