@@ -219,7 +219,7 @@ TEST_F(QxfwinRun, HardcopyPrintsTheMainWindow) {
                              "{\"MENUBAR\", \"System\", \"Ende\"}})";
   ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string log = read("LOG.TXT");
-  EXPECT_NE(log.find("Print: QXHARDCOPY: no printer"), std::string::npos) << log;
+  EXPECT_NE(log.find("Print: QXHARDCOPY: kein Drucker"), std::string::npos) << log;
   EXPECT_NE(log.find("Hardcopy nicht gedruckt"), std::string::npos) << log;
   if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) return;
   env_.set("QX_GUI", "qt");
@@ -228,9 +228,13 @@ TEST_F(QxfwinRun, HardcopyPrintsTheMainWindow) {
   std::filesystem::create_directories(dir_ / "DRUCK");
   ASSERT_EQ(run("", "GuiTestScript({" + std::string(kLogin) +
                         ", {\"MENUBAR\", \"System\", \"Hardcopy\"}, {\"CLICK\", \"Drucken\"}, "
+                        "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.)\"}, 13, "
                         "{\"MENUBAR\", \"System\", \"Ende\"}})"),
             0)
       << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  // The clerk is told in German which file the print went to.
+  EXPECT_NE(read("LOG.TXT").find("Hardcopy gedruckt: R:\\DRUCK\\QXHARDCOPY-1.pdf"), std::string::npos)
+      << read("LOG.TXT");
   int pdfs = 0;
   for (const auto& f : std::filesystem::directory_iterator(dir_ / "DRUCK")) {
     ++pdfs;

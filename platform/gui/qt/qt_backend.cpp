@@ -264,12 +264,14 @@ QFont fontOf(const std::string& compound) {
   return f;
 }
 
-QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string& font) {
+QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string& font, double fontScale) {
   QImage img(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   QPainter g(&img);
   g.setRenderHint(QPainter::Antialiasing, false);
-  g.setFont(fontOf(font));
+  QFont f = fontOf(font);
+  if (fontScale != 1.0 && f.pixelSize() > 0) f.setPixelSize(std::max(1, static_cast<int>(f.pixelSize() * fontScale + 0.5)));
+  g.setFont(f);
   auto Y = [h](double y) { return h - y; };
   for (const DrawOp& op : ops) {
     auto c = colourOf(op.colour);

@@ -98,7 +98,7 @@ QFont fontOf(const std::string& compound);
 
 // Renders recorded drawing operations into an image of the part's size
 // (y up, as the model records them).  Safe off the Qt thread.
-QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string& font);
+QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string& font, double fontScale = 1.0);
 
 // Installs the file dialog and the PDF printer (qt_files.cpp).
 void installSystemDialogs();

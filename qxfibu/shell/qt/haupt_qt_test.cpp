@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,7 @@
 #include "basics/function/ini/ini.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/qt/qt_backend.h"
+#include "platform/gui/sysdialogs.h"
 #include "platform/gui/window.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -135,7 +137,7 @@ TEST(QxHauptQt, MainWindowShowsTheMenuBarOfTheCompany) {
   // The peers are made on the Qt thread in the order they were asked for;
   // the menu bar's submenus may come a little after the sync under load, so
   // the test looks again for a while (at most five seconds).
-  for (int tries = 0; tries < 100 && titles.size() < 8; ++tries) {
+  for (int tries = 0; tries < 100 && titles.size() < 9; ++tries) {
     if (tries) QThread::msleep(50);
     titles.clear();
     b->sync();
@@ -149,9 +151,9 @@ TEST(QxHauptQt, MainWindowShowsTheMenuBarOfTheCompany) {
       windowImage = w->window()->grab().toImage();
     });
   }
-  ASSERT_EQ(titles.size(), 8) << titles.join("|").toStdString();
+  ASSERT_EQ(titles.size(), 9) << titles.join("|").toStdString();
   EXPECT_TRUE(titles[0].contains("Buchen")) << titles.join("|").toStdString();
-  EXPECT_TRUE(titles[7].contains("ystem")) << titles.join("|").toStdString();
+  EXPECT_TRUE(titles[8].contains("ystem")) << titles.join("|").toStdString();
   ASSERT_FALSE(barImage.isNull());
   EXPECT_GT(barImage.height(), 10);
   EXPECT_GT(ink(barImage, barImage.pixel(barImage.width() - 1, barImage.height() / 2)), 100);
@@ -177,7 +179,7 @@ TEST(QxHauptQt, MenuBarByKeyboard) {
   lang::objectCall(bar, "create", none.args());
   CreateMenuSystem(bar);
   QStringList titles;
-  for (int tries = 0; tries < 100 && titles.size() < 8; ++tries) {
+  for (int tries = 0; tries < 100 && titles.size() < 9; ++tries) {
     if (tries) QThread::msleep(50);
     titles.clear();
     b->sync();
@@ -188,7 +190,7 @@ TEST(QxHauptQt, MenuBarByKeyboard) {
         for (QAction* a : menuBar->actions()) titles << a->text();
     });
   }
-  ASSERT_EQ(titles.size(), 8) << titles.join("|").toStdString();
+  ASSERT_EQ(titles.size(), 9) << titles.join("|").toStdString();
   EXPECT_EQ(titles[0], QString("&Buchen"));
   EXPECT_EQ(titles[2], QString("Ver&arbeitung"));
   struct Case {
@@ -282,6 +284,25 @@ TEST(QxHauptQt, HardcopyWritesTheWindowAsJpeg) {
   // One row lower the pictures no longer match: the place is checked.
   EXPECT_GT(meanDiff(shown, pic.copy(atX, atY + 12, w, h)), meanDiff(shown, saved) + 2.0);
   EXPECT_TRUE(pic.save(pngDir() + "/qxfwin_hardcopy.png"));
+
+  // The print shows that picture on the page, in the print folder, and
+  // tells the clerk the file in German.
+  const gui::PrintJob job = hardcopyJob(window, "", "R:\\TEMP\\QXHARDCOPY.JPG");
+  ASSERT_FALSE(job.ops.empty());
+  EXPECT_TRUE(std::any_of(job.ops.begin(), job.ops.end(), [](const gui::DrawOp& op) {
+    return op.kind == "bitmap" && op.text == "R:\\TEMP\\QXHARDCOPY.JPG";
+  }));
+  std::filesystem::create_directories(demo.path("DRUCK"));
+  demo.env.set("QX_PRINT_DIR", "R:\\DRUCK");
+  EXPECT_EQ(hardcopyPrintFile(), "R:\\DRUCK\\QXHARDCOPY-1.pdf");
+  const gui::PrintResult printed = gui::printJob(job, hardcopyPrintFile());
+  ASSERT_TRUE(printed.ok) << printed.error;
+  EXPECT_TRUE(std::filesystem::exists(demo.path("DRUCK/QXHARDCOPY-1.pdf")));
+  EXPECT_EQ(hardcopyPrintFile(), "R:\\DRUCK\\QXHARDCOPY-2.pdf");
+  std::filesystem::copy_file(demo.path("DRUCK/QXHARDCOPY-1.pdf"), (pngDir() + "/qxfwin_hardcopy.pdf").toStdString(),
+                             std::filesystem::copy_options::overwrite_existing);
+  demo.env.unset("QX_PRINT_DIR");
+  EXPECT_EQ(hardcopyPrintFile(), "R:\\TEMP\\QXHARDCOPY-1.pdf");
 }
 
 // A LOGO file in QXMENU.INI is shown in its static at Logopos with
