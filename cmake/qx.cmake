@@ -172,8 +172,9 @@ function(qx_whole target)
 endfunction()
 
 # qx_test_binary(NAME SOURCES ... LIBS ... [PCH os|lang]) one GoogleTest
-# binary, its files compiled in unity batches (qx_unity) with a precompiled
-# header of the given layer (qx_pch, "lang" by default).  ctest
+# binary, run in a temporary folder of its own (cmake/test_folder.cpp), its
+# files compiled in unity batches (qx_unity) with a precompiled header of the
+# given layer (qx_pch, "lang" by default).  ctest
 # runs each of its tests alone in a process of its own, named
 # "<binary without _tests>.<Suite>.<Test>" (skipped and disabled tests show
 # as such); the list is read from the binary when ctest starts.  Besides,
@@ -188,7 +189,8 @@ endfunction()
 include(GoogleTest)
 function(qx_test_binary name)
   cmake_parse_arguments(QX "" "SHUFFLE_SHARDS;PCH" "SOURCES;LIBS;WHOLE" ${ARGN})
-  add_executable(${name} ${QX_SOURCES})
+  # test_folder.cpp: each test program works in a temporary folder of its own.
+  add_executable(${name} ${QX_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_folder.cpp)
   target_link_libraries(${name} PRIVATE ${QX_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   qx_unity(${name})
   if(NOT QX_PCH)
