@@ -4,6 +4,10 @@
 // underlined words, umlauts (hex escapes), centred and bulleted paragraphs.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 
@@ -78,6 +82,74 @@ void BM_RtfSave1MB(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(written);
 }
 BENCHMARK(BM_RtfSave1MB)->Unit(benchmark::kMillisecond);
+
+// A large file (50 MB) read in a child process of its own, whose peak
+// resident size the read raises: the letter of the benchmarks above, and a
+// file of tiny runs (a plain and a bold letter every nine bytes, the worst
+// shape for the model: one Run per 4.5 bytes).  Counters: peak_mb (what the
+// read added at its peak), document_mb (the runs of the model, without their
+// heap texts), per_file_byte (peak per byte of the file).
+struct Peak {
+  double seconds = 0;
+  long kb = -1;
+  long runs = 0;
+};
+
+Peak readInChild(const std::string& rtf) {
+  Peak p;
+  int fds[2];
+  if (::pipe(fds) != 0) return p;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    Peak c;
+    std::size_t runs = 0;
+    c.seconds = qx::benchutil::secondsOf([&] {
+      ReadResult r = readRtf(rtf, CodePage::Cp850);
+      for (const Paragraph& para : r.doc.paragraphs) runs += para.runs.size();
+    });
+    ::getrusage(RUSAGE_SELF, &after);
+    c.kb = after.ru_maxrss - before.ru_maxrss;
+    c.runs = static_cast<long>(runs);
+    if (::write(fds[1], &c, sizeof c) != sizeof c) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  if (::read(fds[0], &p, sizeof p) != sizeof p) p.kb = -1;
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return p;
+}
+
+void rtfLarge(benchmark::State& state, const std::string& rtf) {
+  Peak p;
+  for (auto _ : state) {
+    p = readInChild(rtf);
+    if (p.kb < 0) return state.SkipWithError("the reading child failed");
+    state.SetIterationTime(p.seconds);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rtf.size()));
+  state.counters["file_mb"] = static_cast<double>(rtf.size()) / (1 << 20);
+  state.counters["peak_mb"] = static_cast<double>(p.kb) / 1024;
+  state.counters["document_mb"] = static_cast<double>(p.runs) * sizeof(Run) / (1 << 20);
+  state.counters["per_file_byte"] = static_cast<double>(p.kb) * 1024 / static_cast<double>(rtf.size());
+}
+
+void BM_RtfLoad50MBLetter(benchmark::State& state) {
+  rtfLarge(state, writeRtf(sampleDocument(50u << 20), CodePage::Cp850));
+}
+BENCHMARK(BM_RtfLoad50MBLetter)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RtfLoad50MBTinyRuns(benchmark::State& state) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}";
+  while (rtf.size() < (50u << 20)) rtf += "a\\b b\\b0 ";
+  rtf += "}";
+  rtfLarge(state, rtf);
+}
+BENCHMARK(BM_RtfLoad50MBTinyRuns)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,16 +8,28 @@
 # they are made again from scratch, since an old table would lack the fields
 # the new sources expect.
 set(ENV{QX_DRIVE_Q} ${DEMO})
+# The accounting's catalogue entries come from the program's table
+# definitions: the demo's qxeval writes them beside QXOPEN.INI, which
+# includes them, before the catalogue is read.
+execute_process(
+  COMMAND ${DEMO}/QX5/qxeval "QxFibuKatalog(\"Q:\\QX5\\FIRMA1\\QXOPEN_FIBU.INI\")"
+  WORKING_DIRECTORY ${DEMO}/QX5
+  OUTPUT_VARIABLE katalog_out ERROR_VARIABLE katalog_out
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT katalog_out MATCHES "\\.[tT]\\.")
+  message(FATAL_ERROR "The accounting's catalogue entries could not be written:\n${katalog_out}")
+endif()
 file(MD5 ${SCRIPT} script_md5)
 file(MD5 ${DEMO}/QX5/FIRMA1/QXOPEN.INI catalogue_md5)
-set(sources "${script_md5} ${catalogue_md5}")
+file(MD5 ${DEMO}/QX5/FIRMA1/QXOPEN_FIBU.INI fibu_md5)
+set(sources "${script_md5} ${catalogue_md5} ${fibu_md5}")
 set(stamp ${DEMO}/make_tables.sources)
 set(made "")
 if(EXISTS ${stamp})
   file(READ ${stamp} made)
 endif()
 if(NOT made STREQUAL sources)
-  file(GLOB old_tables ${DEMO}/QX5/FIRMA1/*.DBF ${DEMO}/QX5/FIRMA1/*.NTX ${DEMO}/QX5/FIRMA1/*.DBT
+  file(GLOB_RECURSE old_tables ${DEMO}/QX5/FIRMA1/*.DBF ${DEMO}/QX5/FIRMA1/*.NTX ${DEMO}/QX5/FIRMA1/*.DBT
        ${DEMO}/QX5/FIRMA1/*.FPT)
   if(old_tables)
     message(STATUS "Demo tables made again: their script or catalogue changed")

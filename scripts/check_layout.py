@@ -57,6 +57,10 @@ ORDER = [
     ("basics/shop", 20),
     ("basics", 30),  # the base library's programs (qxeval)
     ("qxfibu", 40),
+    # The accounting's subsystems, one folder each, in their one-way order;
+    # the shell (rank 40) reaches them by name only.
+    ("qxfibu/common", 41),
+    ("qxfibu/stamm", 42),
     ("monitor", 40),
     ("connect", 40),
     ("lila15", 40),

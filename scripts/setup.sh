@@ -10,6 +10,7 @@ PACKAGES=(
   clang libclang-rt-14-dev                  # libFuzzer targets
   zlib1g-dev                                # zip archives
   python3 python3-dbf                       # independent DBF reader for interop tests
+  python3-stdnum                            # independent IBAN and BIC checker of the accounting tests
   unrtf                                     # independent RTF reader for the rich-text tests
   libxml2-utils                             # xmllint: SEPA schema checks
   libcrypt-dev libpam0g-dev                 # login: password hashes, system logon

@@ -3,12 +3,19 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QX_BUILD_DIR:-$root/build}
+t0=$(date +%s)
 bash "$root/scripts/build.sh"
+t1=$(date +%s)
 cd "$build"
-# Each binary also runs once with its tests shuffled (<binary>.shuffled);
-# QX_TEST_SEED=<n> repeats the order of a run.
+# Each binary also runs with its tests shuffled (<binary>.shuffled, large
+# ones split into shards that run side by side); QX_TEST_SEED=<n> repeats the
+# order of a run.
 seed=${QX_TEST_SEED:-$((RANDOM % 99999 + 1))}
 echo "test.sh: shuffled runs use the seed $seed"
 GTEST_RANDOM_SEED=$seed ctest --output-on-failure -j "$(nproc)"
-# The fuzz targets, about a minute each, where clang is present.
+t2=$(date +%s)
+# The short round of the fuzz targets (a few seconds each, side by side), where
+# clang is present; scripts/fuzz_long.sh fuzzes for longer.
 if command -v clang++ >/dev/null 2>&1; then bash "$root/scripts/fuzz.sh"; fi
+t3=$(date +%s)
+echo "test.sh: build $((t1 - t0)) s, ctest $((t2 - t1)) s, fuzz $((t3 - t2)) s, in all $((t3 - t0)) s"

@@ -43,6 +43,7 @@
 #include "platform/os/path.h"
 #include "platform/table/error.h"
 #include "platform/table/guarded.h"
+#include "platform/table/indexkey.h"
 
 namespace qx::table {
 
@@ -728,9 +729,12 @@ bool WorkArea::seek(const lang::Value& key, std::optional<bool> soft, bool last)
 
 // ---- orders --------------------------------------------------------------------
 
-void WorkArea::openOrder(const std::string& path) {
+void WorkArea::openOrder(const std::string& path, bool fromFile) {
   Order o;
   o.idx = NtxIndex::open(path, t_->shared(), t_->readOnly());
+  // The header's expressions are evaluated at every change: an order read
+  // from a file runs only plain ones or the catalogue's (indexkey.h).
+  if (fromFile) requireTrustedIndexExpressions(path, o.idx->keyExpr(), o.idx->forExpr(), *t_, alias_);
   o.key = lang::compile(o.idx->keyExpr());
   o.keyField = characterField(o.idx->keyExpr());
   if (!o.idx->forExpr().empty()) o.cond = lang::compile(o.idx->forExpr());
@@ -960,7 +964,8 @@ int WorkArea::orderCreate(std::string_view path, std::string_view keyText, const
       }
     }
     b.write(p);
-    openOrder(p);
+    trustIndexExpressions(p, spec.keyExpr, spec.forExpr);  // the caller's own texts
+    openOrder(p, false);
     orderWritten(orders_.back());
     ctl_ = static_cast<int>(orders_.size());
     goTop();

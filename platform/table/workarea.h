@@ -237,7 +237,9 @@ class WorkArea {
   void notify(int code);
   void reloadBuffer();
   bool inScope(const Scope& s);
-  void openOrder(const std::string& path);
+  // fromFile: the expressions come from the file and must be trusted
+  // (indexkey.h); false for an order this area has just created.
+  void openOrder(const std::string& path, bool fromFile = true);
   // Drops cached table blocks and index pages that another handle of this
   // process has changed since this area last looked.
   void syncCaches();

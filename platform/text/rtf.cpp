@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <tuple>
 #include <map>
 
 namespace qx::text {
@@ -116,7 +118,7 @@ class Reader {
       else fail("the file ends inside " + std::to_string(stack_.size()) + " open group(s)");
     }
     flush();
-    finishParagraph();
+    finishDocument();
     return std::move(result_);
   }
 
@@ -222,9 +224,8 @@ class Reader {
       flush();
       pendingKey_ = key;
     }
-    Paragraph& p = result_.doc.paragraphs.back();
-    p.align = s.align;
-    p.bullet = s.bullet;
+    align_ = s.align;
+    bullet_ = s.bullet;
   }
 
   std::string fontName(int number) const {
@@ -241,29 +242,61 @@ class Reader {
     f.bold = pendingKey_[2] != 0;
     f.italic = pendingKey_[3] != 0;
     f.underline = pendingKey_[4] != 0;
-    result_.doc.paragraphs.back().runs.push_back(Run{std::move(pending_), std::move(f)});
+    const std::uint32_t format = formatIndex(std::move(f));
+    text_ += pending_;
     pending_.clear();
+    // Adjacent runs of one format (split by groups) become one.
+    if (!runs_.empty() && runs_.back().format == format) runs_.back().end = text_.size();
+    else runs_.push_back({text_.size(), format});
+  }
+
+  std::uint32_t formatIndex(CharFormat f) {
+    auto key = std::make_tuple(f.font, f.halfPoints, f.bold, f.italic, f.underline);
+    auto [it, added] = formatIndex_.try_emplace(std::move(key), static_cast<std::uint32_t>(formats_.size()));
+    if (added) formats_.push_back(std::move(f));
+    return it->second;
   }
 
   void newParagraph() {
     if (stack_.empty() || st().dest != Dest::Text) return;
     flush();
-    Paragraph& p = result_.doc.paragraphs.back();
-    p.align = st().align;
-    p.bullet = st().bullet;
-    result_.doc.paragraphs.emplace_back();
+    align_ = st().align;
+    bullet_ = st().bullet;
+    closeParagraph();
   }
 
-  void finishParagraph() {
-    // Adjacent runs of one format (split by groups) become one.
-    for (Paragraph& p : result_.doc.paragraphs) {
-      std::vector<Run> joined;
-      for (Run& r : p.runs) {
-        if (!joined.empty() && joined.back().format == r.format) joined.back().text += r.text;
-        else joined.push_back(std::move(r));
-      }
-      p.runs = std::move(joined);
+  // While a paragraph is read, its runs are kept compact: their texts in
+  // one buffer, each run as its end in the buffer and its format's number in
+  // a table of the distinct formats.  When the paragraph ends, its runs
+  // (a Run with its own text and format each) are made at once, in a vector
+  // of their exact number.  So reading takes little more than the resulting
+  // document, whatever the file's shape (a paragraph of millions of tiny
+  // runs included), where runs made one by one and joined afterwards took
+  // twice the document and more.
+  void closeParagraph() {
+    Paragraph p;
+    p.align = align_;
+    p.bullet = bullet_;
+    p.runs.reserve(runs_.size());
+    std::size_t from = 0;
+    for (const RunRef& r : runs_) {
+      p.runs.push_back(Run{text_.substr(from, r.end - from), formats_[r.format]});
+      from = r.end;
     }
+    paragraphs_.push_back(std::move(p));
+    // The buffers are used again; one that a huge paragraph grew is given back.
+    constexpr std::size_t kKeep = 1 << 20;
+    if (text_.capacity() > kKeep) std::string().swap(text_);
+    if (runs_.capacity() * sizeof(RunRef) > kKeep) std::vector<RunRef>().swap(runs_);
+    text_.clear();
+    runs_.clear();
+    align_ = kLeft;
+    bullet_ = false;
+  }
+
+  void finishDocument() {
+    closeParagraph();
+    result_.doc.paragraphs = std::move(paragraphs_);
   }
 
   void endGroup() {
@@ -457,6 +490,18 @@ class Reader {
   std::string fontName_;
   std::string pending_;
   std::array<int, 5> pendingKey_{};
+  // The paragraph being read (see closeParagraph) and those before it.
+  struct RunRef {
+    std::size_t end;  // in text_
+    std::uint32_t format;
+  };
+  std::string text_;
+  std::vector<RunRef> runs_;
+  int align_ = kLeft;
+  bool bullet_ = false;
+  std::vector<Paragraph> paragraphs_;
+  std::vector<CharFormat> formats_;
+  std::map<std::tuple<std::string, int, bool, bool, bool>, std::uint32_t> formatIndex_;
   ReadResult result_;
 };
 

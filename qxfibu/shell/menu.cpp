@@ -212,6 +212,41 @@ Value item(const Value& a, std::size_t n) {
 
 }  // namespace
 
+namespace {
+
+// A code as the rights lookup compares it: without the blanks around it,
+// in upper case when it is a call.
+std::string comparedCode(std::string code) {
+  code = textutil::trim(code);
+  return has(code, "(") ? lang::upperText(code) : code;
+}
+
+bool hides(const std::string& lock) { return has(lock, "1") || has(lock, "3"); }
+
+}  // namespace
+
+bool menuChoiceLocked(const std::string& code) {
+  if (!lang::isFunction("Passw_Sperre")) return false;
+  if (lockCode(code).find_first_not_of(' ') != std::string::npos) return true;
+  const std::string file = publicText("cQXLaufwerk") + publicText("cQXVerzeichniss") + "QXWAHL.INI";
+  if (!Qxfile(file)) return false;
+  const Value ini = INIRead(file);
+  const std::string wanted = comparedCode(code);
+  bool listed = false;
+  for (int m = 1; m <= 20; ++m) {
+    const std::string section = "MENU-" + threeDigits(m);
+    bool here = false;
+    for (int i = 1; i <= 50 && !here; ++i) {
+      const Value a = INIFind(ini, Value(section), "ITEM-" + threeDigits(i));
+      here = a.isArray() && a.arr().items.size() >= 2 && item(a, 2).isText() && comparedCode(item(a, 2).text()) == wanted;
+    }
+    if (!here) continue;
+    listed = true;
+    if (!hides(lockCode(threeDigits(m)))) return false;  // reachable through this submenu
+  }
+  return listed;
+}
+
 // The action of an ordinary item: QXWAHL with the item's code and title.
 Value MenuElementWahl(const Value& aWert) {
   const Value a = aWert;

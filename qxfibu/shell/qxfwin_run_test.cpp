@@ -6,7 +6,9 @@
 
 #include <filesystem>
 
+#include "basics/function/rights/passwort.h"
 #include "platform/os/os_testutil.h"
+#include "platform/table/workarea.h"
 #include "qxfibu/shell/shell.h"
 
 namespace qx::shell {
@@ -68,7 +70,9 @@ TEST_F(QxfwinRun, LogsInShowsTheMenuAndEnds) {
       << dump;
   EXPECT_NE(dump.find("\"~Perioden\", -, \"~Benutzer\""), std::string::npos) << dump;
   const std::string log = read("LOG.TXT");
-  EXPECT_NE(log.find("Programmpunkt L/5 (QxListeSuSa) ist noch nicht verf\x81gbar."), std::string::npos) << log;
+  EXPECT_NE(log.find("Programmpunkt \"Summen und Salden\" (L/5: QxListeSuSa) ist noch nicht verf\x81gbar."),
+            std::string::npos)
+      << log;
   // After the pick: not busy, the title without the choice's prefix.
   EXPECT_NE(log.find("|.t.|QX Demo Demo GmbH"), std::string::npos) << log;
   EXPECT_EQ(log.find("Summen und Salden QX Demo"), std::string::npos) << log;
@@ -132,8 +136,24 @@ TEST_F(QxfwinRun, EscAtTheLoginEndsWithoutTheMainLoop) {
 // /X= runs the call up to its balancing bracket, also when an argument
 // holds a ")" and the command line goes on behind it.
 TEST_F(QxfwinRun, FunctionRunTakesTheWholeCall) {
-  ASSERT_EQ(run("/X=QxStrfile(UPPER(\"a)b\") + ')', 'R:\\OUT.TXT', .F.)/MO-START", ""), 0) << output_;
+  ASSERT_EQ(run("/X=QxStrfile(UPPER(\"a)b\") + ')', 'R:\\OUT.TXT', .F.)/MO-START",
+                "GuiTestScript({" + std::string(kLogin) + "})"),
+            0)
+      << output_;
   EXPECT_EQ(read("OUT.TXT"), "A)B)");
+}
+
+// /X= may hold any expression, so it runs for a logged-in clerk only, as
+// every other start does: Esc at the login, or nobody there to answer it,
+// ends the start before the call (an in-process switch on the command line
+// changes nothing).
+TEST_F(QxfwinRun, FunctionRunNeedsTheLogin) {
+  const std::string probe = "/X=QxStrfile('gelaufen', 'R:\\OUT.TXT', .F.)";
+  EXPECT_EQ(run(probe, "GuiTestScript({27})"), 1) << output_;
+  EXPECT_EQ(run(probe + "/MO-START=1/TASKNR=1", ""), 1) << output_;
+  EXPECT_FALSE(has("OUT.TXT"));
+  ASSERT_EQ(run(probe, "GuiTestScript({" + std::string(kLogin) + "})"), 0) << output_;
+  EXPECT_EQ(read("OUT.TXT"), "gelaufen");
 }
 
 // A task started by the dispatcher: the login is asked (a /P= without a
@@ -147,11 +167,28 @@ TEST_F(QxfwinRun, TaskRunsTheEncodedCall) {
   EXPECT_EQ(read("OUT.TXT").substr(0, 6), "a b_c)");
 }
 
+// A choice picked while another runs becomes a task thread of the same
+// instance: it keeps the logged-in clerk, so no second login is asked.
+TEST_F(QxfwinRun, TaskThreadKeepsTheLoggedInClerk) {
+  const std::string script =
+      "GuiTestScript({" + std::string(kLogin) +
+      ", {\"EVAL\", \"okStartTask := .F.\"}, {\"MENUBAR\", \"Listen\", \"Summen und Salden\"}, 13, "
+      "{\"EVAL\", \"okStartTask := .T., QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.)\"}, "
+      "{\"MENUBAR\", \"System\", \"Ende\"}})";
+  ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  const std::string log = read("LOG.TXT");
+  EXPECT_NE(log.find("(L/5: QxListeSuSa) ist noch nicht verf\x81gbar."), std::string::npos) << log;
+  std::size_t forms = 0;
+  for (std::size_t p = 0; (p = log.find("Anmeldung", p)) != std::string::npos; ++p) ++forms;
+  EXPECT_LE(forms, 1u) << log;
+}
+
 // An error nothing catches: the error log, the numbered copy and the
 // counter are written, and the program ends with exit code 1 at once (no
 // one sits at the screen, so nothing waits for a comment).
 TEST_F(QxfwinRun, RuntimeErrorIsReportedAndEndsWithOne) {
-  ASSERT_EQ(run("/X=QxNichtDa(1)", ""), 1) << output_;
+  const std::string login = "GuiTestScript({" + std::string(kLogin) + "})";
+  ASSERT_EQ(run("/X=QxNichtDa(1)", login), 1) << output_;
   const std::string log = read("TEMP/QXFIBU_ERROR.LOG");
   EXPECT_EQ(log.rfind("Info-> \r\n", 0), 0u) << log;
   EXPECT_NE(log.find("Fehler-Beschreibung"), std::string::npos) << log;
@@ -166,7 +203,7 @@ TEST_F(QxfwinRun, RuntimeErrorIsReportedAndEndsWithOne) {
   EXPECT_EQ(read("TEMP/QXFIBU_ERROR_01.LOG"), log);
   EXPECT_EQ(read("TEMP/QXFIBU_ERROR_ZAEHLER.TXT"), "1");
   // A division by zero is no error: it gives 0.
-  ASSERT_EQ(run("/X=QxStrfile(STR(1/0), 'R:\\OUT.TXT', .F.)", ""), 0) << output_;
+  ASSERT_EQ(run("/X=QxStrfile(STR(1/0), 'R:\\OUT.TXT', .F.)", login), 0) << output_;
   EXPECT_EQ(read("TEMP/QXFIBU_ERROR_ZAEHLER.TXT"), "1");
 }
 
@@ -267,12 +304,23 @@ TEST_F(QxfwinRun, FirstStartOffersTheCompanySettings) {
 
 // With /ERRORSYS the developers' handler shows the error in a message box
 // (OK ends with exit code 1) and writes no error log; without anybody to
-// answer it, the message goes to QXERROR.LOG and the program ends at once.
+// answer it (an unattended run logged in by its account, /U=1), the
+// message goes to QXERROR.LOG and the program ends at once.
 TEST_F(QxfwinRun, DevelopersHandler) {
-  ASSERT_EQ(run("/ERRORSYS/X=QxNichtDa(1)", "GuiTestScript({{\"CLICK\", \"OK\"}})"), 1) << output_;
+  {
+    table::WorkArea* pw = table::useArea(true, "", "R:\\QX5\\FIRMA1\\QXPW.DBF", "PWMAP", false);
+    ASSERT_NE(pw, nullptr);
+    pw->goTop();
+    ASSERT_TRUE(pw->rlock());
+    pw->put("LOGINNAME", lang::Value(osAccountName()));
+    pw->commit();
+    table::closeArea();
+  }
+  ASSERT_EQ(run("/ERRORSYS/X=QxNichtDa(1)", "GuiTestScript({" + std::string(kLogin) + ", {\"CLICK\", \"OK\"}})"), 1)
+      << output_;
   EXPECT_FALSE(has("TEMP/QXFIBU_ERROR.LOG"));
   EXPECT_EQ(read("QX5/FIRMA1/QXERROR.LOG").find("QxNichtDa"), std::string::npos);  // the box showed it
-  ASSERT_EQ(run("/ERRORSYS/X=QxNichtDa(2)", ""), 1) << output_;
+  ASSERT_EQ(run("/ERRORSYS/U=1/X=QxNichtDa(2)", ""), 1) << output_;
   EXPECT_FALSE(has("TEMP/QXFIBU_ERROR.LOG"));
   EXPECT_NE(read("QX5/FIRMA1/QXERROR.LOG").find("QxNichtDa"), std::string::npos) << read("QX5/FIRMA1/QXERROR.LOG");
 }

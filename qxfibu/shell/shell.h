@@ -49,12 +49,20 @@ inline constexpr std::string_view kEncodedMarker = "/SK=1";
 // ---- the dispatcher (wahl.cpp) ------------------------------------------------
 
 // One row of the dispatcher's code table: the code's three characters, the
-// target function and its fixed arguments.
+// target function and its fixed arguments, and what else the target works
+// with that its own part provides: the hooks it calls by name and the work
+// areas (by alias) it selects.  An item whose target, hooks or work areas
+// are not there is not available.
 struct WahlZiel {
   std::string code;
   std::string function;
   std::vector<Value> args;
+  std::vector<std::string> hooks;
+  std::vector<std::string> tables;
 };
+// What keeps an item from running: the first missing name (the target, a
+// hook or a work area), "" when everything is there.
+std::string wahlFehlt(const WahlZiel& ziel);
 // The target of a code (first match in table order); nullptr for none.
 const WahlZiel* wahlZiel(std::string_view code);
 // The whole code table in its order (for the menu file's vocabulary test).

@@ -29,5 +29,10 @@ void logLine(const std::string& text);
 void showClassicMask(const std::string& mask);
 // The plain message box.
 void message(const std::string& text);
+// Do the clerk's rights lock the menu choice?  Asked of the rights lookup
+// for the code itself (any lock kind) and, for a code of the menu file
+// QXWAHL.INI, for the submenus holding it: a code that stands only in
+// submenus the menu bar leaves out ("1" or "3") is locked too.
+bool menuChoiceLocked(const std::string& code);
 
 }  // namespace qx::shell

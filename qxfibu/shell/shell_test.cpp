@@ -100,6 +100,22 @@ TEST(ShellDispatcher, CodeTable) {
   for (const char* none : {"X/1", "L", "", "9/9"}) EXPECT_EQ(wahlZiel(none), nullptr) << none;
 }
 
+// The cost-accounting windows run QXMV, which the base library has, over
+// tables and with hooks of the cost accounting: without those the item is
+// not available, named by what is missing (the hook first, then the table).
+TEST(ShellDispatcher, ItemNeedsItsPartsHooksAndTables) {
+  const WahlZiel* kostenarten = wahlZiel("Y/1");
+  ASSERT_NE(kostenarten, nullptr);
+  EXPECT_EQ(kostenarten->function, "QXMV");
+  EXPECT_EQ(kostenarten->hooks, std::vector<std::string>{"ZK_KOART"});
+  EXPECT_EQ(kostenarten->tables, std::vector<std::string>{"KOART"});
+  EXPECT_EQ(wahlFehlt(*kostenarten), "ZK_KOART");
+  EXPECT_EQ(wahlZiel("Y/5")->tables, (std::vector<std::string>{"KOGRUPPE", "KOSTELLE"}));
+  // A target of the base library with nothing else to need is there.
+  EXPECT_EQ(wahlFehlt(*wahlZiel("V/6")), "");
+  EXPECT_EQ(wahlFehlt(*wahlZiel("L/5")), "QxListeSuSa");
+}
+
 TEST(ShellErrorHandler, LineSplitWrapsAtBlanks) {
   EXPECT_EQ(LineSplit("", 50), "");
   EXPECT_EQ(LineSplit("kurz", 50), "kurz");

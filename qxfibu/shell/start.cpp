@@ -124,12 +124,16 @@ long long clerkOf(const std::string& start) {
   return std::atoll(start.c_str() + p + 3);
 }
 
-// The login of the function and task modes: true when logged in.
-bool loginOnRequest(const std::string& start, bool always) {
-  if (!lang::isFunction("qxp1")) return !always && !has(start, "/P=") && !has(start, "/PS=");
-  if (has(start, "/P=")) return lang::callFunction("qxp1", {Value(clerkOf(start))}).asInt() <= 0;
-  if (has(start, "/PS=") || always) return lang::callFunction("qxp1", {Value(0)}).asInt() <= 0;
-  return true;
+// The login of the function and task modes: true when a clerk is logged
+// in.  A run inside an instance whose clerk is logged in (a task thread, a
+// monitor command) keeps that clerk; every other start logs in as the
+// interactive one does: a clerk handed over with his proof (/P=, /PS=), the
+// account mapped by /U=1, else by password.  Without the login function
+// nobody is logged in.
+bool loginForRun(const std::string& start) {
+  if (!publicText("cp_sbnr").empty()) return true;
+  if (!lang::isFunction("qxp1")) return false;
+  return lang::callFunction("qxp1", {Value(clerkOf(start))}).asInt() <= 0;
 }
 
 void closeSession(const std::string& start, bool updInternTestsNil) {
@@ -156,7 +160,8 @@ int functionRun(const std::string& start) {
       lang::callFunction("QxMonitorHostCheck").asInt() == -1)
     return 0;
   if (INIReadFirma().isArray() && !INIReadFirma().arr().items.empty()) qxopen("QXOPEN.INI", "LOAD");
-  if ((has(start, "/P=") || has(start, "/PS=")) && !loginOnRequest(start, false)) return 1;
+  // The call may be any expression: it runs for a logged-in clerk only.
+  if (!loginForRun(start)) return 1;
   if (!has(start, "/MO-START") && !has(upper, "/X=QXUPDATE") && outsideFunction("QxMonitorStart"))
     lang::callFunction("QxMonitorStart", {Value(0)});
   if (ownProgramName()) maskTablesFromProgramFolder();
@@ -174,7 +179,7 @@ int indexMode(const std::string& start) {
 }
 
 int taskMode(const std::string& start) {
-  if (!loginOnRequest(start, true)) return 1;
+  if (!loginForRun(start)) return 1;
   const std::string title = titleOfT(start);
   if (!has(start, "/MO-START=1") && !has(start, "/UPDINTERN") && outsideFunction("QxMonitorStart"))
     lang::callFunction("QxMonitorStart", {Value(has(start, "/U=2") ? 1 : 0)});

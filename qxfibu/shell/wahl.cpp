@@ -26,7 +26,13 @@ namespace {
 bool has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 WahlZiel z(const char* code, const char* function, std::vector<Value> args = {}) {
-  return WahlZiel{code, function, std::move(args)};
+  return WahlZiel{code, function, std::move(args), {}, {}};
+}
+
+// A maintenance window of the cost accounting: QXMV over the part's table,
+// with the command hook of the data name and the tables the part opens.
+WahlZiel mv(const char* code, const char* name, std::vector<std::string> tables) {
+  return WahlZiel{code, "QXMV", {}, {std::string("ZK_") + name}, std::move(tables)};
 }
 
 // Selects a work area by alias when it is open.
@@ -94,8 +100,16 @@ class DispatchGuard {
   std::string remembered_;
 };
 
+// The caption of the item being dispatched (the menu's title of the
+// choice), for the clerk's messages; empty for a dispatch without one.
+thread_local std::string tCaption;
+
 void notAvailable(const std::string& code, const std::string& function) {
-  message("Programmpunkt " + code + " (" + function + ") ist noch nicht verf\x81gbar.");
+  const std::string caption = textutil::trim(tCaption);
+  if (caption.empty())
+    message("Programmpunkt " + code + " (" + function + ") ist noch nicht verf\x81gbar.");
+  else
+    message("Programmpunkt \"" + caption + "\" (" + code + ": " + function + ") ist noch nicht verf\x81gbar.");
 }
 
 // Calls a target by name; a target that is not there says so.
@@ -119,15 +133,13 @@ void help() {
   }
 }
 
-void maintenance(const std::string& code, const char* alias, const std::string& cTitel) {
-  if (!lang::isFunction("QXMV")) return notAvailable(code, "QXMV");
+void maintenance(const char* alias, const std::string& cTitel) {
   selectArea(alias);
   if (table::areaByAlias(alias)) lang::evalCommand(std::string(alias) + "->(DBGOBOTTOM()), " + alias + "->(DBSKIP(1))");
   lang::callFunction("QXMV", {Value(alias), Value("/VSAY"), Value(), Value(), Value(), Value(cTitel)});
 }
 
-void costGroups(const std::string& code, const char* art, const char* alias, const std::string& cTitel) {
-  if (!lang::isFunction("QXMV")) return notAvailable(code, "QXMV");
+void costGroups(const char* art, const char* alias, const std::string& cTitel) {
   lang::declarePrivate("CP_ART", Value(art));
   lang::declarePrivate("CP_ALIAS", Value(alias));
   selectArea("KOGRUPPE");
@@ -152,15 +164,15 @@ bool special(const std::string& entry, const std::string& code, const std::strin
   } else if (entry == "H/1") {
     help();
   } else if (entry == "Y/1") {
-    maintenance(code, "KOART", cTitel);
+    maintenance("KOART", cTitel);
   } else if (entry == "Y/2") {
-    maintenance(code, "KOSTELLE", cTitel);
+    maintenance("KOSTELLE", cTitel);
   } else if (entry == "Y/3") {
-    maintenance(code, "KOTRAEGER", cTitel);
+    maintenance("KOTRAEGER", cTitel);
   } else if (entry == "Y/4") {
-    costGroups(code, "A", "KOART", cTitel);
+    costGroups("A", "KOART", cTitel);
   } else if (entry == "Y/5") {
-    costGroups(code, "S", "KOSTELLE", cTitel);
+    costGroups("S", "KOSTELLE", cTitel);
   } else if (entry == "Z/O") {
     // The connect library's entry, loaded by name at this moment.
     lang::loadLibrary("qxvykconnect");
@@ -208,14 +220,25 @@ const std::vector<WahlZiel>& wahlTabelle() {
       z("Z/A", "QxZusatzpaketeTool_OP"), z("Z/B", "QxZusatzpaketeTool_BUCH"), z("Z/C", "QxZusatzPaketeFactoring"),
       z("Z/D", "QxZusatzpaketeDatenExport"), z("Z/K", "QxZusatzpaketeKonzern"),
       z("Z/E", "QxZusatzpaketeSaldenBest", {Value("K")}), z("Z/F", "QxZusatzpaketeSaldenBest", {Value("D")}),
-      z("H/1", "hh"), z("Z/R", "QxZusatzpaketeRaten"), z("Y/1", "QXMV"), z("Y/2", "QXMV"), z("Y/3", "QXMV"),
-      z("Y/4", "QXMV"), z("Y/5", "QXMV"), z("Y/7", "QxKLRBuchMaske"), z("Y/8", "QxKLRWiederkehrendeBuchungen"),
+      z("H/1", "hh"), z("Z/R", "QxZusatzpaketeRaten"), mv("Y/1", "KOART", {"KOART"}),
+      mv("Y/2", "KOSTELLE", {"KOSTELLE"}), mv("Y/3", "KOTRAEGER", {"KOTRAEGER"}),
+      mv("Y/4", "KOGRUPPE", {"KOGRUPPE", "KOART"}), mv("Y/5", "KOGRUPPE", {"KOGRUPPE", "KOSTELLE"}), z("Y/7", "QxKLRBuchMaske"), z("Y/8", "QxKLRWiederkehrendeBuchungen"),
       z("Y/B", "QXLISTE_KLR_UNDEF"), z("Y/C", "QXLISTE_KLR_KST"), z("Y/D", "QXLISTE_KLR_KTR"),
       z("Y/E", "QxKLRBaB"), z("S/1", "QxSepa", {Value("LD")}), z("S/2", "QxSepa", {Value("GD")}),
       z("S/3", "QxSepa", {Value("KZ")}), z("S/4", "QxSepa", {Value("SZ")}),
       z("S/5", "QxSepa", {Value("KZ"), Value(1)}), z("S/6", "QxSepa", {Value("GD"), Value(1)}),
       z("Z/O", "qxco_start"), z("O/2", "QXMONITORLOGDISPLAY")};
   return t;
+}
+
+std::string wahlFehlt(const WahlZiel& ziel) {
+  // Help is the program's own; every other target is looked up by name.
+  if (ziel.code != "H/1" && !lang::isFunction(ziel.function)) return ziel.function;
+  for (const std::string& h : ziel.hooks)
+    if (!lang::isFunction(h)) return h;
+  for (const std::string& t : ziel.tables)
+    if (!table::areaByAlias(t)) return t;
+  return {};
 }
 
 const WahlZiel* wahlZiel(std::string_view code) {
@@ -251,6 +274,13 @@ void QXWAHL(const std::string& cWahlIn, const Value& /*oMenu*/, const Value& nIt
     setPublic("cpFilKode", Value(k.substr(0, 3)));
   }
   if (cWahl.empty()) return;
+  // Every choice, from the menu bar, a task's /S=, a jump or a command text,
+  // is one the clerk's rights allow.
+  if (menuChoiceLocked(cWahl)) {
+    if (lang::isFunction("QXMENU")) lang::callFunction("QXMENU", {Value("GESPERRT")});
+    else message("Dieser Programmpunkt ist gesperrt !");
+    return;
+  }
   if (cWahl.rfind("9/9", 0) == 0) {
     lang::setVariable("c_hwahl", Value("9/9"));
     gui::GuiThread& t = gui::GuiThread::current();
@@ -258,6 +288,11 @@ void QXWAHL(const std::string& cWahlIn, const Value& /*oMenu*/, const Value& nIt
     return;
   }
   DispatchGuard guard;
+  struct CaptionScope {
+    std::string before = tCaption;
+    ~CaptionScope() { tCaption = before; }
+  } captionScope;
+  tCaption = cTitel;
   const bool fromMenu = !nItem.isNil();
   if (fromMenu) {
     Value flag;
@@ -325,6 +360,11 @@ void QXWAHL(const std::string& cWahlIn, const Value& /*oMenu*/, const Value& nIt
   const WahlZiel* ziel = wahlZiel(cWahl);
   if (!ziel) return;
   if (ziel->code == "B/1" || ziel->code == "B/X") lang::setVariable("c_hwahl", Value("B/1"));
+  // Nothing of an item whose part is not all there runs: it says so.
+  if (const std::string fehlt = wahlFehlt(*ziel); !fehlt.empty() && ziel->code != "Z/O") {
+    notAvailable(cWahl, fehlt);
+    return;
+  }
   if (special(ziel->code, cWahl, cTitel)) return;
   callTarget(cWahl, ziel->function, ziel->args);
 }

@@ -39,6 +39,16 @@ std::string upperText(std::string_view entry, std::string_view key);
 std::string firmaDir(std::string_view entry);
 // Section names of an INI array from the second section on.
 std::vector<std::string> sektionen(const Value& ini);
+// The same, each with the position (1-based) that a lookup by its name
+// finds: the first section of that name (0: none, for a stored name with
+// trailing blanks that no lookup finds).  A walk over the catalogue that
+// asks each entry's keys by position costs one pass, where asking by name
+// walks the catalogue again for every entry.
+struct Sektion {
+  std::string name;
+  long long pos = 0;
+};
+std::vector<Sektion> sektionenMitPosition(const Value& ini);
 // A copy of a value that shares no array with it, at any depth.
 Value tiefeKopie(const Value& v);
 

@@ -1,11 +1,13 @@
 // The table catalogue: entries by name or alias, the directory of an entry,
 // the FOXNTX engine, and the helpers the table-access functions share.
 #include <cstdio>
+#include <unordered_map>
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/ini/ini.h"
+#include "basics/function/ini/ini_text.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
@@ -63,6 +65,27 @@ std::vector<std::string> sektionen(const Value& ini) {
   for (std::size_t i = 1; i < items.size(); ++i) {
     const Value& s = items[i];
     if (s.isArray() && !s.arr().items.empty() && s.arr().items[0].isText()) out.push_back(s.arr().items[0].text());
+  }
+  return out;
+}
+
+std::vector<Sektion> sektionenMitPosition(const Value& ini) {
+  std::vector<Sektion> out;
+  if (!ini.isArray()) return out;
+  const auto& items = ini.arr().items;
+  // Stored names compare upper-cased (ini::sectionIs), wanted ones also
+  // right-trimmed (ini::sectionKey): a stored name with trailing blanks is
+  // found as the section of the name without them, or not at all (0).
+  std::unordered_map<std::string, long long> erste;
+  erste.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (const std::string* n = ini::sectionName(items[i])) erste.emplace(ini::upper(*n), static_cast<long long>(i + 1));
+  out.reserve(items.size());
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    const std::string* n = ini::sectionName(items[i]);
+    if (!n) continue;
+    auto it = erste.find(ini::sectionKey(*n));
+    out.push_back({*n, it == erste.end() ? 0 : it->second});
   }
   return out;
 }
@@ -163,8 +186,13 @@ std::string KatalogEintrag(std::string_view name, bool byAlias) {
   if (!byAlias) return {};
   const std::string wanted = up(trim(name));
   if (beginsWith(wanted, "QX")) return {};
-  for (const std::string& s : sektionen(katalogIni())) {
-    if (up(rtrim(text(s, "ALIAS"))) == wanted) return text(s, "DATEI").empty() ? std::string() : s;
+  const Value kat = katalogIni();
+  for (const Sektion& s : sektionenMitPosition(kat)) {
+    const Value pos(s.pos);
+    const Value alias = INIFind(kat, pos, "ALIAS");
+    if (up(rtrim(alias.isText() ? alias.text() : std::string())) != wanted) continue;
+    const Value datei = INIFind(kat, pos, "DATEI");
+    return datei.isText() && !datei.text().empty() ? s.name : std::string();
   }
   return {};
 }

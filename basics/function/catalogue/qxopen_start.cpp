@@ -2,11 +2,13 @@
 // thread (qxopen1) and of a monitor run for one of several companies
 // (qxopenMonitor).
 #include <cstdlib>
+#include <unordered_map>
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/ini/ini.h"
+#include "basics/function/ini/ini_text.h"
 #include "basics/function/helpers/laufwerk.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/catalogue/qxads.h"
@@ -165,22 +167,35 @@ void datenDir(QxADS& ads) {
 }
 
 // Borrowed index lists and the permanently open tables.
+// The entries' keys are asked by position (sektionenMitPosition), so the walk
+// is one pass over the catalogue however many entries it has.
 void leiheUndOeffne(std::string_view cPara) {
   Value kat = katalogIni();
-  for (const std::string& s : sektionen(kat)) {
-    const std::string r = upperText(s, "INDEX-RUBRIK");
-    if (!r.empty() && !wert(s, "INDEX-01").isArray()) {
+  const std::vector<Sektion> alle = sektionenMitPosition(kat);
+  std::unordered_map<std::string, long long> position;  // of a borrowed-from entry's name
+  position.reserve(alle.size());
+  for (const Sektion& s : alle) position.emplace(ini::sectionKey(s.name), s.pos);
+  auto upperAt = [&](const Value& pos, std::string_view key) {
+    const Value v = INIFind(kat, pos, key);
+    return v.isText() ? up(v.text()) : std::string();
+  };
+  for (const Sektion& s : alle) {
+    const Value pos(s.pos);
+    const std::string r = upperAt(pos, "INDEX-RUBRIK");
+    if (!r.empty() && !INIFind(kat, pos, "INDEX-01").isArray()) {
+      auto it = position.find(ini::sectionKey(r));
+      const Value von = it == position.end() ? Value(r) : Value(it->second);
       for (int n = 1; n <= 99; ++n) {
         const std::string key = "INDEX-" + twoDigits(n);
-        const Value v = wert(r, key);
+        const Value v = INIFind(kat, von, key);
         if (!v.isArray()) break;
-        INISet(kat, Value(s), key, v);
+        INISet(kat, pos, key, v);
       }
-      INISet(kat, Value(s), "INDEX-ERSTELLEN", Value("off"));
+      INISet(kat, pos, "INDEX-ERSTELLEN", Value("off"));
     }
-    const std::string perm = upperText(s, "PERMANENT-OFFEN");
+    const std::string perm = upperAt(pos, "PERMANENT-OFFEN");
     if (!contains(",OFF,NO,N,", "," + perm + ",") && !contains(cPara, "LOAD")) {
-      if (opendbf(s).empty()) QuitProgram(1);
+      if (opendbf(s.name).empty()) QuitProgram(1);
     }
   }
 }

@@ -215,6 +215,14 @@ void setShowAction(ShowAction a) {
   std::lock_guard lock(state().mu);
   state().show = std::move(a);
 }
+void showHeadless(std::string_view kind, std::string_view text) {
+  ShowAction show;
+  {
+    std::lock_guard lock(state().mu);
+    show = state().show;
+  }
+  if (show) show(kind, text);
+}
 
 }  // namespace dialogs
 

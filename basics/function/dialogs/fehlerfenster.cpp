@@ -280,6 +280,8 @@ std::string QxMsgBoxError(const ErrorWindowArgs& a) {
   } else {
     gui::logShown(a.title);
     gui::logShown(a.text);
+    // A program without windows (qxeval) shows it where its user looks.
+    dialogs::showHeadless("QxMsgBoxError", a.text);
   }
 
   // The caller of QxMsgBoxError is the first stack entry.

@@ -1,6 +1,7 @@
 // Task windows (see task.h).
 #include "basics/function/dialogs/task.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -81,6 +82,23 @@ std::string completeCommand(std::string cPara) {
 }
 
 bool endsWithStar(const std::string& s) { return !s.empty() && s.back() == '*'; }
+
+// The proof for the clerk switches the line carries (the new instance's
+// login checks them against it), made only when they name the clerk logged
+// in here: a command text never hands another clerk over.  "" otherwise.
+std::string handOverProof(const std::string& line) {
+  const std::string record = GetParameterWertVon(line, "/P=");
+  const bool hasClerk = line.find("/PS=") != std::string::npos, hasGroup = line.find("/GRUPPE=") != std::string::npos;
+  const std::string clerk = hasClerk ? GetParameterWertVon(line, "/PS=") : std::string();
+  const std::string group = hasGroup ? GetParameterWertVon(line, "/GRUPPE=") : std::string();
+  const std::string ownClerk = publicText("cp_sbnr");
+  if (ownClerk.empty() || std::atoll(record.c_str()) <= 0 ||
+      std::atoll(record.c_str()) != std::atoll(publicText("cp_sbsnr").c_str()))
+    return {};
+  if (hasClerk && textutil::trim(clerk) != textutil::trim(ownClerk)) return {};
+  if (hasGroup && textutil::trim(group) != textutil::trim(publicText("CP_SBGruppe"))) return {};
+  return Passw_Uebergabe(record, clerk, group);
+}
 
 }  // namespace
 
@@ -254,11 +272,8 @@ int QxTaskCreate(const std::string& cParaIn, const std::string& cExeIn, bool okS
       // A new process: the clerk's login goes with it as a one-time proof,
       // never as a bare clerk switch that logs in without a password.
       std::string line = cPara;
-      if (line.find("/P=") != std::string::npos && line.find("/UEB=") == std::string::npos) {
-        const std::string proof = Passw_Uebergabe(GetParameterWertVon(line, "/P="), publicText("cp_sbnr"),
-                                                  publicText("CP_SBGruppe"));
-        line += proof;
-      }
+      if (line.find("/P=") != std::string::npos && line.find("/UEB=") == std::string::npos)
+        line += handOverProof(line);
       return qx::QxTaskCreate(line, cExe, okSyncron) ? 3 : -1;
     }
     if (endsWithStar(cTitel) && QxTaskSeekAndWait(cPara, cTitel)) return 0;

@@ -70,11 +70,15 @@ TEST_F(Tasks, NewProcessGetsTheCompletedCommandAndALoginProof) {
     const char* command;
     const char* start;  // CP_START of the running program
     const char* expected;  // before the proof
+    bool proof;  // only for the clerk logged in here
   } cases[] = {
-      {"/S=B/1/T=Buchen", "", "/S=B/1/T=Buchen/D=K:/P=12/TAG=20261218"},
-      {"/S=B/1/T=Buchen", "/F=FIRMA1", "/S=B/1/T=Buchen/D=K:/P=12/TAG=20261218/F=FIRMA1"},
-      {"KontoBlatt(4711)  ", "", "/X=KontoBlatt(4711)/D=K:/P=12/TAG=20261218"},
-      {"/D=L:/S=C/2/P=99", "/F=FIRMA1", "/D=L:/S=C/2/P=99"},
+      {"/S=B/1/T=Buchen", "", "/S=B/1/T=Buchen/D=K:/P=12/TAG=20261218", true},
+      {"/S=B/1/T=Buchen", "/F=FIRMA1", "/S=B/1/T=Buchen/D=K:/P=12/TAG=20261218/F=FIRMA1", true},
+      {"KontoBlatt(4711)  ", "", "/X=KontoBlatt(4711)/D=K:/P=12/TAG=20261218", true},
+      {"/D=L:/S=C/2/P=012/PS=007/GRUPPE=A", "", "/D=L:/S=C/2/P=012/PS=007/GRUPPE=A", true},
+      {"/D=L:/S=C/2/P=99", "/F=FIRMA1", "/D=L:/S=C/2/P=99", false},
+      {"/D=L:/S=C/2/P=12/PS=008", "", "/D=L:/S=C/2/P=12/PS=008", false},
+      {"/D=L:/S=C/2/P=12/GRUPPE=X", "", "/D=L:/S=C/2/P=12/GRUPPE=X", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -84,8 +88,11 @@ TEST_F(Tasks, NewProcessGetsTheCompletedCommandAndALoginProof) {
     EXPECT_TRUE(ret.isNil());
     const std::string line = started();
     EXPECT_EQ(line.substr(0, std::string(c.expected).size()), c.expected);
-    EXPECT_TRUE(std::regex_match(line.substr(std::string(c.expected).size()), std::regex("/UEB=[0-9a-f]{32}")))
+    EXPECT_EQ(std::regex_match(line.substr(std::string(c.expected).size()), std::regex("/UEB=[0-9a-f]{32}")), c.proof)
         << line;
+    if (!c.proof) {
+      EXPECT_EQ(line, c.expected);
+    }
     EXPECT_EQ(taskCount(), 0) << "a process is no task of the list";
   }
   // A start that fails is reported as a failure.

@@ -69,7 +69,7 @@ class AltJump : public Installation {
     setPublic("aQxTask", Value());
     setPublic("aMenuIni", Value());
     setPublic("CP_TAB_SPERREN", Value());
-    setPublic("CP_SBGruppe", Value(""));
+    setPublic("CP_SBGruppe", Value());
     Installation::TearDown();
   }
 };

@@ -1,12 +1,14 @@
 // The login (see anmeldung.h).
 #include "basics/function/rights/anmeldung.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/codepage.h"
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/param.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
@@ -19,7 +21,10 @@
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
+#include "platform/os/file.h"
+#include "platform/os/fileops.h"
 #include "platform/os/privatefile.h"
 #include "platform/table/workarea.h"
 
@@ -106,6 +111,84 @@ void message(const char* text) {
   lang::callFunction("QxMsgBox", {Value(text), Value("ok"), Value(4), Value(6), Value(10)});
 }
 
+constexpr const char* kWrongPassword = "Falsches Passwort !";
+constexpr const char* kWrongLogin = "Loginname ist Falsch !";
+constexpr const char* kInactive = "User ist inaktiv. Anmeldung nicht m\x94glich.";
+
+// A text for the log: control characters (a typed login name may hold
+// them) shown as "?", so one failure stays one log line.
+std::string printable(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32) c = '?';
+  return out;
+}
+
+// The refusals counted for the company since its last login that
+// succeeded, in the file kRefusalFile of the data directory (the count as
+// decimal digits), so that starting the program anew does not start the
+// waits anew.  Changed under a write lock of its first byte.  Without a
+// data directory, or when the file cannot be used, 0 / nothing.
+class RefusalCount {
+ public:
+  RefusalCount() {
+    const std::string dir = publicText("cQXLaufwerk") + publicText("cQXVerzeichniss");
+    if (!trimmed(dir).empty()) path_ = PruefBackSlash(dir) + kRefusalFile;
+  }
+  // Adds one refusal; the count now (0 when it cannot be kept).
+  int add() { return change([](int n) { return n + 1; }); }
+  void clear() {
+    if (!path_.empty() && os::exists(path_)) change([](int) { return 0; });
+  }
+
+ private:
+  template <class F>
+  int change(F next) {
+    if (path_.empty()) return 0;
+    std::error_code ec;
+    os::File f = os::File::open(path_, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
+    if (!f.isOpen() || !f.lock(0, 1, os::LockKind::Write, true)) return 0;
+    char buffer[16] = {};
+    const std::int64_t got = f.readAt(buffer, sizeof buffer - 1, 0);
+    const int before = got > 0 ? std::atoi(buffer) : 0;
+    const int now = next(before);
+    if (now != before || got <= 0) {
+      const std::string text = std::to_string(now);
+      f.truncate(0);
+      f.writeAt(text.data(), text.size(), 0);
+      f.flush();
+    }
+    f.unlock(0, 1);
+    return now;
+  }
+  std::string path_;
+};
+
+// The refused attempts of a login.  Every refusal is written to the error
+// log (never the password) and costs a wait that doubles from one refusal
+// to the next (counted with the earlier instances' refusals since the last
+// login that succeeded), up to kLoginDelayMax; the wait runs on the
+// runtime's clock.
+class Failures {
+ public:
+  void refused(const char* reason) {
+    count_ = std::max(count_ + 1, RefusalCount().add());
+    const std::string login = trimmed(printable(variableText("cLogin")));
+    try {
+      strfile(FehlerEintrag("Anmeldung abgelehnt (" + std::to_string(count_) + ". Fehlversuch): " + reason +
+                            " Konto " + printable(osAccountName()) + (login.empty() ? "" : " Login " + login)) +
+                  "\r\n",
+              "QXERROR.LOG", true);
+    } catch (...) {
+      // The log is a help; the wait below is what slows a guesser down.
+    }
+    lang::sleepHundredths(loginDelay(count_).count() / 10);
+  }
+
+ private:
+  int count_ = 0;
+};
+
 int lastKey() {
   Value k;
   return lang::tryGetVariable("n_lkey", k) && k.isNumber() ? static_cast<int>(k.asInt()) : 0;
@@ -123,6 +206,11 @@ class UserTable {
     return v.isText() ? v.text() : v.isNil() ? std::string() : lang::numberToTrimmedText(v);
   }
   table::WorkArea& area() { return a_; }
+  // Is the current record's clerk inactive (logical field inaktiv true)?
+  bool inactive() {
+    Value v = get("inaktiv");
+    return v.isLogical() && v.logical();
+  }
 
   // From the current record on, the first whose field (trimmed, any case)
   // equals the wanted text; false at the end.
@@ -149,7 +237,7 @@ void storeHash(UserTable& t, const std::string& password) {
 
 // The Windows-logon path: the record mapped to the login name, checked
 // by the system's logon.  1 logged in, 0 not this path, -1 ask again.
-int systemLogon(UserTable& t, const std::string& password) {
+int systemLogon(UserTable& t, const std::string& password, Failures& failures) {
   std::string name = rtrimmed(variableText("cLogin"));
   int pass = 0;
   if (name.size() >= 2 && name[name.size() - 2] == '/') {
@@ -182,23 +270,24 @@ int systemLogon(UserTable& t, const std::string& password) {
   Value token;
   std::string entered = trimmed(password);
   if (entered.empty() || LogonUserA(DOS2OEM(name), domain, DOS2OEM(entered), 2, 0, token) == 0) {
-    message("Falsches Passwort !");
+    message(kWrongPassword);
+    failures.refused(kWrongPassword);
     return -1;
   }
   Value firma = publicValue("aINIFirma");
   if (firma.isArray() && INIFindUpper(firma, Value("EMAIL"), "LOGIN-PW") == "ON" &&
       !Passw_PasswortOk(password, t.text("passwort")))
     storeHash(t, password);
-  Value inactive = t.get("inaktiv");
-  if (inactive.isLogical() && inactive.logical()) {
-    message("User ist inaktiv. Anmeldung nicht m\x94glich.");
+  if (t.inactive()) {
+    message(kInactive);
+    failures.refused(kInactive);
     return -1;
   }
   return 1;
 }
 
 // The password path: 1 logged in, -1 ask again.
-int passwordLogon(UserTable& t) {
+int passwordLogon(UserTable& t, Failures& failures) {
   std::string password = pw_upper(variableText("c_passwort"));
   lang::setVariable("c_passwort", Value(password));
   bool found = false;
@@ -209,11 +298,18 @@ int passwordLogon(UserTable& t) {
         break;
       }
   if (!found) {
-    message("Falsches Passwort !");
+    message(kWrongPassword);
+    failures.refused(kWrongPassword);
     return -1;
   }
   if (t.has("loginname") && t.has("loginart") && upperTrim(t.text("loginart")) == "J") {
-    message("Loginname ist Falsch !");
+    message(kWrongLogin);
+    failures.refused(kWrongLogin);
+    return -1;
+  }
+  if (t.inactive()) {
+    message(kInactive);
+    failures.refused(kInactive);
     return -1;
   }
   if (!Passw_IstHash(t.text("passwort"))) storeHash(t, password);
@@ -237,11 +333,19 @@ void setClerkVariables(UserTable& t) {
   setPublic("cp_sbfax", Value(opt("fax")));
   setPublic("cp_sbEmail", Value(opt("email")));
   setPublic("cp_sbFormName", Value(t.has("formname") ? t.text("formname") : t.text("name")));
-  std::string group = trimmed(opt("gruppe"));
-  setPublic("CP_SBGruppe", Value(group.empty() ? std::string("A") : opt("gruppe")));
+  // A table without the field makes every clerk an administrator, as such
+  // installations always had it; a blank group in a table that has the
+  // field is a group without rights (the lookup locks everything for it).
+  setPublic("CP_SBGruppe", Value(t.has("gruppe") ? trimmed(opt("gruppe")) : std::string("A")));
 }
 
 }  // namespace
+
+std::chrono::milliseconds loginDelay(int refusedAttempts) {
+  if (refusedAttempts <= 0) return std::chrono::milliseconds(0);
+  const int doublings = std::min(refusedAttempts - 1, 16);
+  return std::min<std::chrono::milliseconds>(std::chrono::milliseconds(1000LL << doublings), kLoginDelayMax);
+}
 
 std::string Passw_Uebergabe(std::string_view recordNumber, std::string_view clerk, std::string_view group) {
   std::string id = os::randomHex(16), token = os::randomHex(32);
@@ -289,6 +393,7 @@ int qxp1(const Value& recordNumber, const Value& maskParameter) {
     return 1;
   }
   UserTable t(*area);
+  Failures failures;
   bool found = false;
   if (wantedRecord > 0 && wantedRecord <= static_cast<long>(area->lastRec())) {
     area->goTo(static_cast<std::uint32_t>(wantedRecord));
@@ -297,13 +402,29 @@ int qxp1(const Value& recordNumber, const Value& maskParameter) {
     area->goTop();
     found = t.findFrom("sbnr", upperTrim(clerk));
   }
+  if (found && t.inactive()) {
+    // Handed over while active, made inactive since: asked like anybody.
+    message(kInactive);
+    failures.refused(kInactive);
+    found = false;
+  }
   while (!found) {
     lang::setVariable("c_passwort", Value(std::string(20, ' ')));
     std::string login = variableText("cLogin");
     if (publicText("cp_start").find("/U=1") != std::string::npos) {
       if (!trimmed(login).empty() && t.has("loginname")) {
+        // The first active clerk mapped to the account.
+        bool seenInactive = false;
         area->goTop();
-        if (t.findFrom("loginname", upperTrim(login))) break;
+        while (t.findFrom("loginname", upperTrim(login)) && t.inactive()) {
+          seenInactive = true;
+          area->skip(1);
+        }
+        if (!area->eof()) break;
+        if (seenInactive) {
+          message(kInactive);
+          failures.refused(kInactive);
+        }
       }
       std::string s = publicText("cp_start");
       for (std::size_t p; (p = s.find("/U=1")) != std::string::npos;) s.erase(p, 4);
@@ -320,13 +441,14 @@ int qxp1(const Value& recordNumber, const Value& maskParameter) {
     }
     std::string entered = variableText("c_passwort");
     if (t.has("loginart") && !trimmed(login).empty()) {
-      int r = systemLogon(t, entered);
+      int r = systemLogon(t, entered, failures);
       if (r == 1) break;
       if (r == -1) continue;
     }
-    if (passwordLogon(t) == 1) break;
+    if (passwordLogon(t, failures) == 1) break;
   }
 
+  RefusalCount().clear();
   setClerkVariables(t);
   if (!trimmed(group).empty()) setPublic("CP_SBGruppe", Value(group));
   Value rightsTable = publicValue("CP_TAB_SPERREN");

@@ -12,6 +12,12 @@
 // no link, at most kUebergabeMaxAge old), removes it, and honours the three
 // switches only when they equal the values the proof holds.
 //
+// An inactive clerk (logical field inaktiv true) is refused on every path:
+// the hand-over, the account mapping of /U=1, the Windows logon and the
+// password.  A clerk whose group is blank in a table that has the field
+// gruppe gets the group "" (no rights: the lookup locks every item for it);
+// only a table without the field makes every clerk "A".
+//
 // The password form (QXPASSWORT.MSK, else the classic mask "PASSWORT") binds
 // the privates c_passwort and cLogin and leaves the last key in n_lkey.  It
 // is run through the installed password prompt; the default one runs the
@@ -30,6 +36,19 @@
 namespace qx {
 
 inline constexpr std::chrono::seconds kUebergabeMaxAge{120};
+
+// Refused attempts of a login (a wrong password or login name, an inactive
+// clerk) are each written to the error log QXERROR.LOG, without the
+// password, and each costs a wait on the runtime's clock before the form is
+// shown again: loginDelay of the number of refusals since the company's
+// last login that succeeded.  The count is kept for all instances in the
+// file kRefusalFile of the company's data directory (decimal digits;
+// changed under a write lock of byte 0); a login that succeeds sets it to 0.
+inline constexpr std::chrono::milliseconds kLoginDelayMax{30000};
+inline constexpr const char* kRefusalFile = "QXANMELDUNG.ZAE";
+// 1 s after the first refusal, doubled after each further one, at most
+// kLoginDelayMax; 0 for no refusal.
+std::chrono::milliseconds loginDelay(int refusedAttempts);
 
 // Logs a clerk in: 0 logged in, 1 the clerk left the prompt with Esc.
 int qxp1(const lang::Value& recordNumber = {}, const lang::Value& maskParameter = {});

@@ -171,7 +171,7 @@ TEST_F(LoginForm, ThePasswordIsNeverShown) {
 TEST_F(LoginForm, SwitchU1MapsTheAccountWithoutTheForm) {
   const std::string account = " " + lang::upperText(osAccountName()) + " ";
   users({{Value("001"), Value("Anna"), Value("ANNA"), Value("M"), Value(""), Value("N"), Value(false)},
-         {Value("002"), Value("Bert"), Value("BERT"), Value("V"), Value(account), Value("N"), Value(true)}});
+         {Value("002"), Value("Bert"), Value("BERT"), Value("V"), Value(account), Value("N"), Value(false)}});
   setPublic("cp_start", Value("/U=1"));
   gui::takeShownLog();
   EXPECT_EQ(login({}), 0);

@@ -10,7 +10,10 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz_testutil.h"
 #include "basics/function/rights/passwort.h"
+#include "basics/function/dialogs/task.h"
+#include "basics/function/rights/rechte_services.h"
 #include "platform/lang/format.h"
+#include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
 #include "platform/os/privatefile.h"
 #include "platform/table/workarea.h"
@@ -30,10 +33,13 @@ struct LogonFake : OsLogon {
 
 // The user table QXPW and a scripted password form: each showing takes the
 // next {password, key}; with the script used up the clerk presses Esc.
+// Waits run on a virtual clock that moves at once.
 class Login : public test::RecordTables {
  protected:
   void SetUp() override {
     RecordTables::SetUp();
+    clock_.setAutoAdvance(true);
+    lang::setClock(&clock_);
     for (const char* n : kKept) setPublic(n, Value());
     setPublic("cp_para", Value(""));
     setPublic("cp_start", Value(""));
@@ -59,6 +65,7 @@ class Login : public test::RecordTables {
     setPasswordPrompt(nullptr);
     setOsLogon(nullptr);
     for (const char* n : kKept) setPublic(n, Value());
+    lang::setClock(nullptr);
     RecordTables::TearDown();
   }
 
@@ -98,6 +105,7 @@ class Login : public test::RecordTables {
   std::deque<Answer> script_;
   int shown_ = 0;
   std::shared_ptr<LogonFake> logon_;
+  lang::VirtualClock clock_{36000};
   static constexpr const char* kKept[] = {"cp_sbnr", "cp_sbname", "cp_sbsnr", "CP_gpw1", "CP_SBGruppe",
                                           "cp_sbFormName", "CP_TAB_SPERREN", "CP_SBZuletz", "NO_EK", "cp_start",
                                           "n_lkey", "aINIQxDateien", "cp_para"};
@@ -119,7 +127,7 @@ TEST_F(Login, PasswordPathAndTheOlderFormBecomesAHash) {
   script_ = {{"anna", -9, ""}};
   EXPECT_EQ(qxp1(), 0);
   EXPECT_EQ(publicText("cp_sbname").substr(0, 4), "Anna");
-  EXPECT_EQ(publicText("CP_SBGruppe"), "A");  // no group: administrator
+  EXPECT_EQ(publicText("CP_SBGruppe"), "");  // a blank group: no rights
   EXPECT_EQ(publicText("CP_gpw1"), "X ");
   std::string now = stored(1);
   EXPECT_TRUE(Passw_IstHash(now)) << now;
@@ -197,11 +205,12 @@ TEST_F(Login, AccountMappingAndSystemLogon) {
          {Value("004"), Value("Dora"), Value("DORA"), Value(""), Value("M"), Value(""), Value("N"), Value(""), Value(true)}},
         true);
   // /U=1 maps the account without a prompt; no match drops the switch.
+  // Dora is inactive: refused on the password path as on every other.
   setPublic("cp_start", Value("/U=1"));
   script_ = {{"dora", -9, "nobody"}};
-  EXPECT_EQ(qxp1(), 0);
+  EXPECT_EQ(qxp1(), 1);
   EXPECT_EQ(publicText("cp_start"), "");
-  EXPECT_EQ(publicText("cp_sbnr"), "004");  // inactive, but not on the logon path
+  EXPECT_EQ(messages(), std::vector<std::string>{"User ist inaktiv. Anmeldung nicht m\x94glich."});
 
   // Company 1: Anna's record is for company 2, so Bert's applies (inactive:
   // refused); "/2" passes over two more records and reaches Cleo.
@@ -222,10 +231,10 @@ TEST_F(Login, AccountMappingAndSystemLogon) {
 TEST_F(Login, SwitchU1MapsTheProcessOwnersAccount) {
   const std::string account = " " + lang::upperText(osAccountName()) + " ";
   users({{Value("001"), Value("Anna"), Value("ANNA"), Value(""), Value("M"), Value(""), Value("N"), Value(""), Value(false)},
-         {Value("002"), Value("Bert"), Value("BERT"), Value(""), Value("M"), Value(account), Value("J"), Value("9"), Value(true)}},
+         {Value("002"), Value("Bert"), Value("BERT"), Value(""), Value("M"), Value(account), Value("J"), Value("9"), Value(false)}},
         true);
   setPublic("cp_start", Value("/U=1"));
-  EXPECT_EQ(qxp1(), 0);  // no prompt; inactive and company not consulted
+  EXPECT_EQ(qxp1(), 0);  // no prompt; the company not consulted
   EXPECT_EQ(shown_, 0);
   EXPECT_EQ(publicText("cp_sbnr"), "002");
   EXPECT_TRUE(logon_->calls.empty());
@@ -240,6 +249,122 @@ TEST_F(Login, RecordNumbersPast999KeepTheirDigits) {
   script_ = {{"tausend", -9, ""}};
   EXPECT_EQ(qxp1(), 0);
   EXPECT_EQ(publicText("cp_sbsnr"), "1000");
+}
+
+// An inactive clerk is refused whichever way he comes: by his password,
+// handed over with a valid proof, or mapped by /U=1 (then the form asks,
+// and an active clerk may log in there).
+TEST_F(Login, InactiveClerkIsRefusedOnEveryPath) {
+  const std::string account = " " + lang::upperText(osAccountName()) + " ";
+  const std::string inactive = "User ist inaktiv. Anmeldung nicht m\x94glich.";
+  users({{Value("001"), Value("Anna"), Value("ANNA"), Value(""), Value("M"), Value(""), Value("N"), Value(""), Value(false)},
+         {Value("002"), Value("Bert"), Value("BERT"), Value(""), Value("M"), Value(account), Value("N"), Value(""), Value(true)}},
+        true);
+  struct Case {
+    const char* what;
+    std::string start;
+    int record;
+    std::deque<Answer> script;  // then Esc
+  } cases[] = {{"password", "", 0, {{"bert", -9, " "}}},
+               {"hand-over", "/P=2" + Passw_Uebergabe("2", "", ""), 2, {}},
+               {"account mapping", "/U=1", 0, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs::reset();
+    setPublic("cp_sbnr", Value(""));
+    setPublic("cp_start", Value(c.start));
+    shown_ = 0;
+    script_ = c.script;
+    EXPECT_EQ(qxp1(Value(c.record)), 1);
+    EXPECT_EQ(publicText("cp_sbnr"), "");
+    EXPECT_EQ(shown_, static_cast<int>(c.script.size()) + 1);
+    EXPECT_EQ(messages(), std::vector<std::string>{inactive});
+  }
+  // After the refused mapping the form lets an active clerk in.
+  setPublic("cp_start", Value("/U=1"));
+  script_ = {{"anna", -9, " "}};
+  EXPECT_EQ(qxp1(), 0);
+  EXPECT_EQ(publicText("cp_sbnr"), "001");
+}
+
+// A clerk whose group is blank has no rights: every item is locked for him
+// (but Esc and F10); a table without the field keeps everybody "A".
+TEST_F(Login, BlankGroupHasNoRights) {
+  users({{Value("001"), Value("Anna"), Value("ANNA"), Value(""), Value(" ")}});
+  script_ = {{"anna", -9, ""}};
+  ASSERT_EQ(qxp1(), 0);
+  EXPECT_EQ(publicText("CP_SBGruppe"), "");
+  EXPECT_EQ(Passw_Sperre("H", "P", "QXWAHL.INI", Value("1"), Value("V/6")), "1");
+  EXPECT_EQ(Passw_Sperre("E", "P", "BUCHUNG", Value("1"), Value("-9")), " ");
+
+  table::Structure s = {{"SBNR", 'C', 3, 0}, {"NAME", 'C', 20, 0}, {"PASSWORT", 'C', 80, 0}, {"GESPERRT", 'C', 10, 0}};
+  table::WorkArea& a = makeTable("QXPW", s, {}, "PW");
+  fill(a, {{Value("001"), Value("Anna"), Value("ANNA"), Value("")}});
+  table::selectArea("PW");
+  table::closeArea();
+  script_ = {{"anna", -9, ""}};
+  ASSERT_EQ(qxp1(), 0);
+  EXPECT_EQ(publicText("CP_SBGruppe"), "A");
+}
+
+// Every refused attempt is logged (never the password) and slows the next
+// one down: 1, 2, 4, 8, 16 seconds on the runtime's clock, at most 30,
+// counted across instances until a login succeeds.
+TEST_F(Login, RefusedAttemptsAreLoggedAndSlowedDown) {
+  users({{Value("001"), Value("Anna"), Value(Passw_Speicherform("richtig")), Value(""), Value("M")}});
+  for (int i = 1; i <= 5; ++i) script_.push_back({"geheim" + std::to_string(i), -9, ""});
+  const std::int64_t before = clock_.nowMs();
+  EXPECT_EQ(qxp1(), 1);
+  EXPECT_EQ(clock_.nowMs() - before, 31000);
+  const std::string log = read("k/QX5/FIRMA1/QXERROR.LOG");
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_NE(log.find("Anmeldung abgelehnt (" + std::to_string(i) + ". Fehlversuch): Falsches Passwort !"),
+              std::string::npos)
+        << log;
+  EXPECT_EQ(log.find("(6. Fehlversuch)"), std::string::npos) << log;
+  EXPECT_EQ(lang::upperText(log).find("GEHEIM"), std::string::npos) << log;
+  // The program started anew goes on counting (the 6th waits 30 s); a
+  // login that succeeds starts the count anew, for every instance.
+  EXPECT_EQ(read(std::string("k/QX5/FIRMA1/") + kRefusalFile), "5");
+  script_ = {{"falsch", -9, ""}, {"richtig", -9, ""}};
+  std::int64_t at = clock_.nowMs();
+  EXPECT_EQ(qxp1(), 0);
+  EXPECT_EQ(clock_.nowMs() - at, 30000);
+  EXPECT_EQ(read(std::string("k/QX5/FIRMA1/") + kRefusalFile), "0");
+  script_ = {{"falsch", -9, ""}, {"richtig", -9, ""}};
+  at = clock_.nowMs();
+  EXPECT_EQ(qxp1(), 0);
+  EXPECT_EQ(clock_.nowMs() - at, 1000);
+
+  const std::pair<int, long long> delays[] = {{0, 0}, {1, 1000}, {2, 2000}, {5, 16000}, {6, 30000}, {50, 30000}};
+  for (auto [n, ms] : delays) EXPECT_EQ(loginDelay(n).count(), ms) << n;
+}
+
+// A task the dispatcher starts as a new process carries a proof for
+// exactly the clerk switches of its line, so the new instance logs the
+// clerk in without asking; a line that names another clerk gets none.
+TEST_F(Login, DispatchedTaskLogsInWithoutThePassword) {
+  users({{Value("001"), Value("Anna"), Value("ANNA"), Value(""), Value("M")},
+         {Value("002"), Value("Bert"), Value("BERT"), Value(""), Value("B")}});
+  setPublic("aQxTask", Value::newArray());
+  setPublic("cp_sbnr", Value("002"));
+  setPublic("cp_sbsnr", Value("002"));
+  setPublic("CP_SBGruppe", Value("B"));
+  ASSERT_EQ(dialogs::QxTaskCreate("/D=K:/S=B/1/P=002/TAG=17.12.2026/T=Buchen", "", true), 3);
+  ASSERT_EQ(dialogs::QxTaskCreate("/D=K:/S=B/1/P=001/TAG=17.12.2026/T=Buchen", "", true), 3);
+  const std::vector<TaskStart> starts = dialogs::taskStarts();
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[1].startLine.find("/UEB="), std::string::npos) << starts[1].startLine;
+
+  // The new instance.
+  for (const char* n : {"cp_sbnr", "cp_sbsnr", "CP_SBGruppe"}) setPublic(n, Value(""));
+  setPublic("cp_start", Value(starts[0].startLine));
+  shown_ = 0;
+  EXPECT_EQ(qxp1(Value(2)), 0);
+  EXPECT_EQ(shown_, 0);
+  EXPECT_EQ(publicText("cp_sbnr"), "002");
+  EXPECT_EQ(publicText("CP_SBGruppe"), "B");
+  setPublic("aQxTask", Value());
 }
 
 }  // namespace

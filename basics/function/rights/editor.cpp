@@ -130,9 +130,6 @@ ScratchRows::~ScratchRows() {
   if (table::selectArea(ownArea_)) table::closeArea();
 }
 
-bool isAdminGroup(std::string_view group) {
-  std::string g = trimmed(group);
-  return g.empty() || g == "A";
-}
+bool isAdminGroup(std::string_view group) { return trimmed(group) == "A"; }
 
 }  // namespace qx::rights

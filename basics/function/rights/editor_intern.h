@@ -75,7 +75,7 @@ class ScratchRows {
   int ownArea_ = 0;  // the area of the editor's own table, 0 when none
 };
 
-// Is the clerk an administrator (group "A" or empty)?
+// Is the clerk an administrator (group "A"; a blank group has no rights)?
 bool isAdminGroup(std::string_view group);
 
 }  // namespace qx::rights

@@ -70,6 +70,14 @@ Value readRightsFile(std::string_view path) {
   return readRightsText(text);
 }
 
+RightsFileRead readRightsFileChecked(std::string_view path) {
+  std::string text = QxMemoReadDBF(path);
+  RightsFileRead r{readRightsText(text), false};
+  // No text: missing, or there without a byte that could be read.
+  r.damaged = text.empty() ? os::exists(QxGetDir(path)) : !rightsTextIntact(text);
+  return r;
+}
+
 std::string defaultRightsText() {
   std::string t =
       "[SACHBEARBEITER]\r\n"
@@ -154,8 +162,10 @@ std::string Passw_GetDateiName(std::string_view clerk, bool check) {
   if (!rights::individualRights()) return dir + "QXUSER.SRR";
   std::string own = dir + "QXUSER_" + nr + ".SRR";
   if (check) {
-    Value t = rights::readRightsFile(own);
-    if (!t.isArray() || t.arr().items.empty()) return dir + "QXUSER.SRR";
+    // A cleared individual file (no text) leaves the clerk to the common
+    // file; one with text, damaged or not, is the clerk's.
+    const std::string text = QxMemoReadDBF(own);
+    if (text.find_first_not_of(" \t\r\n\x1A") == std::string::npos) return dir + "QXUSER.SRR";
   }
   return own;
 }

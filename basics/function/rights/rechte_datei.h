@@ -56,6 +56,16 @@ namespace qx::rights {
 // plain file, read literally.  A missing file gives an empty array.
 Value readRightsFile(std::string_view path);
 
+// The rights file read as readRightsFile reads it, and whether it is
+// damaged: there (a file or an INI-table record) but empty, unreadable or
+// not a whole rights file (rightsTextIntact).  A missing file is not
+// damaged.
+struct RightsFileRead {
+  Value table;
+  bool damaged = false;
+};
+RightsFileRead readRightsFileChecked(std::string_view path);
+
 // The lines of the default classic file, CR LF after each.
 std::string defaultRightsText();
 // Creates the default classic file at the path when neither a file nor a

@@ -166,6 +166,33 @@ Value readRightsText(std::string_view text) {
   return ini;
 }
 
+bool rightsTextIntact(std::string_view text) {
+  std::string t = prepared(text);
+  // A DOS end-of-file mark may close the text.
+  while (!t.empty() && t.back() == '\x1A') t.pop_back();
+  for (char c : t)
+    if (static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\r' && c != '\n') return false;
+  bool inSection = false;
+  std::size_t pos = 0;
+  while (pos < t.size()) {
+    std::size_t e = t.find('\n', pos);
+    if (e == std::string::npos) e = t.size();
+    std::string_view line = ini::trim(std::string_view(t).substr(pos, e - pos));
+    pos = e + 1;
+    if (!line.empty() && line.back() == '\r') line = ini::trim(line.substr(0, line.size() - 1));
+    if (line.empty() || line.starts_with("//") || line.front() == '#') continue;
+    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+      inSection = true;
+      continue;
+    }
+    // Before the first section: the writer's heading line, never read.
+    if (!inSection) continue;
+    if (line.find('=') == std::string_view::npos) return false;
+    if (!parseRightsLiteral(INIWertRechts(std::string(line)))) return false;
+  }
+  return inSection;
+}
+
 std::optional<std::string> rawRightsValue(const Value& ini, std::string_view section, std::string_view key) {
   const lang::Array* secs = ini::sections(ini);
   if (!secs) return std::nullopt;

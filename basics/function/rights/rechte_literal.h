@@ -1,8 +1,9 @@
 // Rights files hold only texts and array literals.  They live on a share
 // that clerks can often write, so they are read here literally: nothing in
 // them is ever evaluated, no directive of the INI dialect is followed, and a
-// value that is not a plain literal reads as nil (which every asker treats
-// as "no lock list").
+// value that is not a plain literal reads as nil.  A file holding such a
+// value is damaged (rightsTextIntact), and the lookup locks everything for
+// it rather than read the nil as "no lock list".
 //
 // Value literal grammar read by parseRightsLiteral:
 //   value  -> text | number | logical | NIL | array
@@ -38,6 +39,17 @@ std::optional<Value> parseRightsLiteral(std::string_view text);
 // continuation lines (";" before the line end) are handled as the INI reader
 // does, except that no directive is run.
 Value readRightsText(std::string_view text);
+
+// rightsfile -> heading { section }
+// section    -> '[' name ']' { blank | comment | directive | key '=' literal }
+// Is the text a whole rights file: at least one section, below the first
+// section heading only blank lines, comments, directives, headings and keys
+// with a plain literal, and no control character anywhere?  (Lines before
+// the first section, the writer's heading, are never read.)  False for an
+// empty text, a cut file (a line or literal left unfinished), unbalanced
+// braces and anything that is no rights file at all.  Such a file is not
+// "no locks": the lookup locks everything for it (sperren.h).
+bool rightsTextIntact(std::string_view text);
 
 // Does the entry line carry exactly this key (the text left of its first
 // "=", trimmed, compared without regard to case with the upper-cased key)?

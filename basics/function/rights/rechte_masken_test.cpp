@@ -20,6 +20,7 @@
 #include "basics/masken/classic/emaske_testutil.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/event.h"
+#include "platform/gui/runtime.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 
@@ -213,6 +214,66 @@ TEST_F(RightsScreens, GroupListOfTheAdministrationReachesEveryGroup) {
   gui::driver::clearScript();
   EXPECT_EQ(field(2, "GRUPPE"), "B");
   EXPECT_EQ(field(1, "GRUPPE"), "A");
+}
+
+// The typed password is shown as stars, as in the login form, and one
+// that another clerk already has is refused (the login finds the clerk by
+// his password alone); a clerk may type his own again.
+TEST_F(RightsScreens, TypedPasswordIsHiddenAndMustBeUnique) {
+  setPublic("CP_SBGruppe", Value("A"));
+  setPublic("cTestMaske", Value(""));
+  const int enter = gui::key::kEnter;
+  const Value dump = Value::array({Value("EVAL"), Value("cTestMaske := GuiTestDump()")});
+  dialogs::scriptMsgBoxAnswer(Value(1));
+  gui::driver::script(Value::array({click("Neu"), Value("43"), key(enter), Value("Zora"), key(enter), Value("m"),
+                                    key(enter), Value("BERT"), dump, key(enter), click("Speichern"), click("Ende")}));
+  EXPECT_TRUE(Passw_Verwaltung());
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  gui::driver::clearScript();
+  const std::string shown = publicText("cTestMaske");
+  EXPECT_NE(shown.find("buffer=\"****"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("BERT"), std::string::npos) << shown;
+  ASSERT_EQ(pw_->lastRec(), 3u);
+  EXPECT_EQ(textutil::trim(field(3, "PASSWORT")), "");
+  bool told = false;
+  for (const auto& b : dialogs::messageBoxes()) told = told || b.text.find("anderer Mitarbeiter") != std::string::npos;
+  EXPECT_TRUE(told);
+
+  // Bert (first in the list, by name) types his own password again.
+  const std::string before = field(2, "PASSWORT");
+  gui::driver::script(Value::array({click("Aendern"), key(enter), key(enter), key(enter), Value("BERT"), key(enter),
+                                    click("Speichern"), click("Ende")}));
+  EXPECT_TRUE(Passw_Verwaltung());
+  gui::driver::clearScript();
+  EXPECT_NE(field(2, "PASSWORT"), before);
+  EXPECT_TRUE(Passw_PasswortOk("BERT", field(2, "PASSWORT")));
+  setPublic("cTestMaske", Value());
+}
+
+// A blank group is no administrators' group: a clerk of such a group has
+// no rights, not even in the administrator-password mask (only Esc leaves
+// it), and his password opens the list for nobody.
+TEST_F(RightsScreens, BlankGroupIsNoAdministrator) {
+  fill(*pw_, {{Value("3"), Value("Leer"), Value(Passw_Speicherform("LEER")), Value(" ")}});
+  struct Case {
+    const char* group;
+    std::vector<Value> steps;
+  } cases[] = {{"", {key(27)}}, {"M", {Value("LEER"), key(gui::key::kEnter)}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group);
+    setPublic("CP_SBGruppe", Value(c.group));
+    const std::uint32_t before = pw_->lastRec();
+    gui::takeShownLog();
+    gui::driver::script(Value::array(c.steps));
+    EXPECT_TRUE(Passw_Verwaltung());
+    EXPECT_EQ(gui::driver::stepsLeft(), 0);
+    gui::driver::clearScript();
+    const std::vector<std::string> shown = gui::takeShownLog();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "Administrator-Passwort");  // not the list
+    EXPECT_EQ(pw_->lastRec(), before);
+    EXPECT_EQ(publicText("CP_SBGruppe"), c.group);
+  }
 }
 
 }  // namespace

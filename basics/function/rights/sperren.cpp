@@ -2,11 +2,17 @@
 #include "basics/function/rights/sperren.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_dbf.h"
@@ -20,6 +26,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 
 namespace qx {
@@ -174,12 +181,88 @@ const Value& listOf(SectionIndex& si, Line& line) {
 }
 
 
+// ---- damaged rights files ---------------------------------------------------
+
+// The tables read from rights files that could not be read whole, with the
+// file's path.  Held weakly: a table nobody uses any more leaves the list.
+struct DamagedTables {
+  std::mutex mutex;
+  std::vector<std::pair<std::weak_ptr<lang::Array>, std::string>> tables;
+  std::set<std::string> told;  // files the clerk has been told about
+  std::atomic<bool> any{false};
+};
+
+DamagedTables& damaged() {
+  static DamagedTables d;
+  return d;
+}
+
+// Tells the clerk once per file and instance, and logs every load.
+void reportDamaged(const std::string& path) {
+  const std::string text = "Rechtedatei " + QxGetDir(path) +
+                           " ist besch\x84" "digt oder nicht lesbar: bis zur Reparatur ist alles gesperrt.";
+  try {
+    strfile(FehlerEintrag(text) + "\r\n", "QXERROR.LOG", true);
+  } catch (...) {
+    // The log is a help; the locks hold without it.
+  }
+  bool first = false;
+  {
+    // Told by the file itself, whatever drive letter names it.
+    const os::MappedPath real = os::toNativePath(QxGetDir(path));
+    std::lock_guard lock(damaged().mutex);
+    first = damaged().told.insert(real ? real.path : QxGetDir(path)).second;
+  }
+  // The message box belongs to the dialogs above this folder: by name.
+  if (first && lang::isFunction("QxMsgBox"))
+    lang::callFunction("QxMsgBox", {Value(text), Value("ok"), Value(4), Value(6), Value(10)});
+}
+
+// The answer for a clerk without rights: everything locked, as a lock list
+// {{"**","1"}} gives it (Esc and F10 stay free, so a mask can be left).
+std::string lockedForAll(std::string_view item) {
+  static const Value all = Value::array({Value::array({Value("**"), Value("1")})});
+  return decide(all, item);
+}
+
 // Is the clerk's group one that is never locked, or the question incomplete?
-bool neverLocked(const std::string& group, int argCount) { return group.empty() || argCount < 5 || group == "A"; }
+bool neverLocked(const std::string& group, int argCount) { return argCount < 5 || group == "A"; }
+
+// A blank group has no rights (a clerk whose group was never set); a group
+// that is no text at all is as good as none declared: nobody logged in.
+bool withoutRights(const Value& group) {
+  return group.isText() && group.text().find_first_not_of(' ') == std::string::npos;
+}
 
 std::string groupText(const Value& g) { return g.isText() ? g.text() : std::string(); }
 
 }  // namespace
+
+void markDamaged(const Value& table, const std::string& path) {
+  if (!table.isArray()) return;
+  {
+    std::lock_guard lock(damaged().mutex);
+    auto& list = damaged().tables;
+    std::erase_if(list, [](const auto& e) { return e.first.expired(); });
+    list.emplace_back(table.arrayRef(), path);
+    damaged().any = true;
+  }
+  reportDamaged(path);
+}
+
+std::optional<std::string> damagedFileOf(const Value& table) {
+  if (!damaged().any.load(std::memory_order_relaxed) || !table.isArray()) return std::nullopt;
+  std::lock_guard lock(damaged().mutex);
+  for (const auto& [weak, path] : damaged().tables)
+    if (auto a = weak.lock(); a.get() == &table.arr()) return path;
+  return std::nullopt;
+}
+
+Value readRightsTable(std::string_view path) {
+  RightsFileRead r = readRightsFileChecked(path);
+  if (r.damaged) markDamaged(r.table, std::string(path));
+  return r.table;
+}
 
 Value lockList(const Value& table, std::string_view kind, std::string_view subKind, std::string_view key) {
   if (!table.isArray()) return {};
@@ -247,18 +330,28 @@ Value loadClassicTable() {
   bool present = readTable(table);
   readClerk(clerkValue);
   const std::string clerk = clerkValue.isText() ? clerkValue.text() : std::string();
-  if (present && table.isArray() && !table.arr().items.empty()) {
+  // A damaged file's table stays loaded even when nothing could be read
+  // from it: it is not read (and logged) again at every question.
+  if (present && table.isArray() && (!table.arr().items.empty() || damagedFileOf(table))) {
     Value last;
     if (readLastClerk(last) && last.isText() && last.text() == clerk) return table;
     setPublic("CP_SBZuletz", Value(clerk));
-    table = readRightsFile(Passw_GetDateiName());
+    table = readRightsTable(Passw_GetDateiName());
     setPublic("CP_TAB_SPERREN", table);
     return table;
   }
   setPublic("CP_SBZuletz", Value(clerk));
   const std::string path = Passw_GetDateiName();
   RightsFileLock lock(path);
-  table = readRightsFile(path);
+  RightsFileRead read = readRightsFileChecked(path);
+  table = read.table;
+  if (read.damaged) {
+    // Kept as it is (no duplicate check rewrites it): it may be repaired
+    // from its copies.
+    markDamaged(table, path);
+    setPublic("CP_TAB_SPERREN", table);
+    return table;
+  }
   if (table.arr().items.empty() && createDefaultRightsFile(path)) table = readRightsFile(path);
   Value check = rightsValue(table, "SACHBEARBEITER", "CHECK");
   if (!table.arr().items.empty() && !(check.isText() && check.text() == "J")) {
@@ -292,9 +385,10 @@ std::string Passw_Sperre(std::string_view kind, std::string_view subKind, std::s
   if (useCompanyTables && rights::companyTablesInUse()) return Sperr_Read(kind, subKind, thing, item, argCount);
   std::string wanted = rights::normalisedItem(kind, item.text());
   Value table = rights::loadClassicTable();
-  if (!table.isArray() || table.arr().items.size() < 2) return " ";
   const std::string g = rights::groupText(group);
   if (rights::neverLocked(g, argCount)) return " ";
+  if (rights::withoutRights(group) || rights::damagedFileOf(table)) return rights::lockedForAll(wanted);
+  if (!table.isArray() || table.arr().items.size() < 2) return " ";
   return rights::decide(rights::lockList(table, kind, subKind, rights::rtrimmed(thing) + " " + g), wanted);
 }
 
@@ -311,10 +405,11 @@ Value Sperr_GetTab(std::string_view clerk) {
     if (shared.isText() && !trimmed(shared.text()).empty()) company = "_" + trimmed(shared.text());
   }
   if (company == "_") company = "_FIRMA1";
-  Value t = rights::readRightsFile(dir + "QXSPERREN" + company + "_USER_" + nr + ".SRR");
-  if (t.arr().items.size() < 2)
-    t = rights::readRightsFile(dir + "QXSPERREN" + company + "_GRUPPE_" + trimmed(publicText("CP_SBGruppe")) + ".SRR");
-  if (t.arr().items.size() < 2) t = rights::readRightsFile(dir + "QXUSER.SRR");
+  // A damaged file ends the search: the next one may allow what it locks.
+  Value t = rights::readRightsTable(dir + "QXSPERREN" + company + "_USER_" + nr + ".SRR");
+  if (t.arr().items.size() < 2 && !rights::damagedFileOf(t))
+    t = rights::readRightsTable(dir + "QXSPERREN" + company + "_GRUPPE_" + trimmed(publicText("CP_SBGruppe")) + ".SRR");
+  if (t.arr().items.size() < 2 && !rights::damagedFileOf(t)) t = rights::readRightsTable(dir + "QXUSER.SRR");
   return t;
 }
 
@@ -324,16 +419,18 @@ std::string Sperr_Read(std::string_view kind, std::string_view subKind, std::str
   if (!item.isText() || !rights::readGroup(group)) return " ";
   std::string wanted = rights::normalisedItem(kind, item.text());
   Value table;
-  if (!rights::readTable(table) || !table.isArray() || table.arr().items.empty()) {
+  if (!rights::readTable(table) || !table.isArray() || (table.arr().items.empty() && !rights::damagedFileOf(table))) {
     table = Sperr_GetTab(publicText("cp_sbnr"));
-    if (table.arr().items.empty())
+    if (table.arr().items.empty() && !rights::damagedFileOf(table))
       table = rights::readRightsText(
           "[SACHBEARBEITER]\r\nGruppen= {{\"A\",\"Administrator\"},{\"M\",\"Mitarbeiter\"},{\"B\",\"Besucher\"},"
           "{\"V\",\"Vertreter\"}}\r\n");
     setPublic("CP_TAB_SPERREN", table);
   }
+  const std::string g = rights::groupText(group);
+  if (rights::neverLocked(g, argCount)) return " ";
+  if (rights::withoutRights(group) || rights::damagedFileOf(table)) return rights::lockedForAll(wanted);
   if (!table.isArray() || table.arr().items.size() < 2) return " ";
-  if (rights::neverLocked(rights::groupText(group), argCount)) return " ";
   return rights::decide(rights::lockList(table, kind, subKind, rights::rtrimmed(thing)), wanted);
 }
 
@@ -343,9 +440,11 @@ bool Passw_UserSperren(std::string_view kind, std::string_view subKind, std::str
     Passw_Sperre(kind, subKind, thing, Value(), Value(" "), 5);
   table = publicValue("CP_TAB_SPERREN");
   Value group;
-  if (!table.isArray() || table.arr().items.size() < 2 || !lang::tryGetVariable("CP_SBGruppe", group)) return false;
+  if (!lang::tryGetVariable("CP_SBGruppe", group)) return false;
   const std::string g = rights::groupText(group);
-  if (g.empty() || g == "A" || !publicValue("aINIQxDateien").isArray()) return false;
+  if (g == "A") return false;
+  if (rights::withoutRights(group) || rights::damagedFileOf(table)) return true;
+  if (!table.isArray() || table.arr().items.size() < 2 || !publicValue("aINIQxDateien").isArray()) return false;
   std::string key = rights::rtrimmed(trimmed(thing));
   if (!rights::companyTablesInUse()) key += " " + g;
   Value list = rights::lockList(table, kind, subKind, key);

@@ -11,6 +11,7 @@
 // it was indexed with.  So editors may change the table in place.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,21 @@ std::string Sperr_Read(std::string_view kind, std::string_view subKind, std::str
                        int argCount = 5);
 
 namespace rights {
+
+// Damaged rights files fail closed.  A table read from a rights file that
+// is there but cannot be read whole (rechte_datei.h, readRightsFileChecked)
+// is marked; every question on a marked table answers as the lock list
+// {{"**","1"}} does (everything locked but Esc and F10), for every group
+// but "A", so an administrator can still repair it.  The file is named in
+// the error log at each load and to the clerk once per instance.  A blank
+// group likewise has no rights: every question answers so.
+//
+// Marks the table as read from the damaged file at the path (and says so).
+void markDamaged(const Value& table, const std::string& path);
+// The damaged file a table was read from; nullopt for a sound table.
+std::optional<std::string> damagedFileOf(const Value& table);
+// The rights file's table, marked when the file is damaged.
+Value readRightsTable(std::string_view path);
 
 // Are the company rights tables in use (the catalogue gives QXSP_P an ALIAS)?
 bool companyTablesInUse();

@@ -73,7 +73,9 @@ TEST_F(RightsLookup, AnswersFromTheClassicFile) {
       {"M", "X", "P", "QXSONDER.INI", "NO EK", 5, "1"},
       {"M", "X", "P", "QXSONDER.INI", "NO EK", 4, " "},  // fewer than five arguments
       {"A", "S", "M", "FI BUCH", "NEU", 5, " "},         // administrators are never locked
-      {"", "S", "M", "FI BUCH", "NEU", 5, " "},
+      {"", "S", "M", "FI BUCH", "NEU", 5, "1"},         // a blank group has no rights
+      {" ", "S", "M", "FI KTO", "ALT", 5, "1"},
+      {"", "S", "M", "FI BUCH", "27", 5, " "},          // but Esc stays free
   };
   for (const Case& c : cases) {
     setPublic("CP_SBGruppe", Value(c.group));
@@ -92,9 +94,11 @@ TEST_F(RightsLookup, NeverRunsWhatTheFileHolds) {
                    "[MASKE-E-P]\r\n"
                    "BUCHUNG M= {{\"BETRAG\",FERASE(\"K:\\QX5\\FIRMA1\\OPFER.TXT\")}}\r\n"
                    "#MACRO FERASE(\"K:\\QX5\\FIRMA1\\OPFER.TXT\")\r\n");
-  EXPECT_EQ(Passw_Sperre("E", "P", "BUCHUNG", Value("1"), Value("BETRAG"), 5), " ");
+  // A value that is no literal makes the file damaged: nothing runs, and
+  // everything is locked until the file is repaired.
+  EXPECT_EQ(Passw_Sperre("E", "P", "BUCHUNG", Value("1"), Value("BETRAG"), 5), "1");
   EXPECT_TRUE(has("k/QX5/FIRMA1/OPFER.TXT"));
-  EXPECT_EQ(Passw_Sperre("S", "M", "FI BUCH", Value("1"), Value("NEU"), 5), "1");  // the rest still counts
+  EXPECT_EQ(Passw_Sperre("S", "M", "FI KTO", Value("1"), Value("NEU"), 5), "1");
 }
 
 TEST_F(RightsLookup, WritesTheDefaultOnlyWhenTheFileIsAbsent) {
@@ -103,10 +107,11 @@ TEST_F(RightsLookup, WritesTheDefaultOnlyWhenTheFileIsAbsent) {
   EXPECT_EQ(rights::rightsValue(publicValue("CP_TAB_SPERREN"), "SACHBEARBEITER", "CHECK").text(), "J");
 
   // A damaged (here: cut to nothing) file is kept as it is: no lock-free
-  // default replaces what may still be repaired from its copies.
+  // default replaces what may still be repaired from its copies, and it
+  // locks meanwhile.
   setPublic("CP_TAB_SPERREN", Value());
   write(kFile, "");
-  EXPECT_EQ(Passw_Sperre("S", "M", "FI BUCH", Value("1"), Value("NEU"), 5), " ");
+  EXPECT_EQ(Passw_Sperre("S", "M", "FI BUCH", Value("1"), Value("NEU"), 5), "1");
   EXPECT_EQ(read(kFile), "");
   EXPECT_FALSE(rights::createDefaultRightsFile("QXUSER.SRR"));
 }

@@ -64,9 +64,21 @@ std::uint32_t recordOfPassword(table::WorkArea& pw, const std::string& password)
   return 0;
 }
 
-// Stores the typed password of the user mask in its stored form.  A field
-// too narrow for the stored form is refused with a message (the old value
-// stays): a cut hash would lock the clerk out.
+// Does another record than the current one hold a password the typed one
+// opens?  Compared through the stored forms; the current record stays.
+bool passwordOfAnother(table::WorkArea& pw, const std::string& typed) {
+  const std::uint32_t own = pw.recno();
+  bool taken = false;
+  for (pw.goTop(); !pw.eof() && !taken; pw.skip(1))
+    taken = pw.recno() != own && Passw_PasswortOk(typed, rights::fieldText(pw, "passwort"));
+  pw.goTo(own);
+  return taken;
+}
+
+// Stores the typed password of the user mask in its stored form.  Refused
+// with a message (the old value stays): a field too narrow for the stored
+// form (a cut hash would lock the clerk out), and a password that another
+// clerk already has (the login knows the clerk by his password alone).
 void storeTypedPassword(table::WorkArea& pw) {
   const std::string typed = rights::variableText("cPasswortNeu");
   if (trimmed(typed).empty() || pw.fieldPos("passwort") == 0) return;
@@ -74,6 +86,11 @@ void storeTypedPassword(table::WorkArea& pw) {
   if (stored.empty()) return;
   if (static_cast<int>(stored.size()) > satz::fieldLen(pw, "passwort")) {
     rights::message("Passwort nicht gespeichert: das Feld PASSWORT ist zu kurz (Strukturanpassung n\x94tig)");
+    return;
+  }
+  if (passwordOfAnother(pw, typed)) {
+    rights::message("Passwort nicht gespeichert: ein anderer Mitarbeiter hat dieses Passwort schon. "
+                    "Bitte ein anderes w\x84hlen.");
     return;
   }
   pw.put("passwort", Value(stored));
@@ -229,7 +246,8 @@ bool Passw_Verwaltung() {
   ifopendbf(areas, "QXPW", "PW");
   table::WorkArea* pw = table::areaByAlias("PW");
   const std::string group = publicText("CP_SBGruppe");
-  if (pw && (group == "A" || trimmed(group).empty())) {
+  // Administrators only; a blank group has no rights.
+  if (pw && group == "A") {
     runUserList();
   } else if (pw) {
     rights::runScreen("QXEMASK", {Value("PASSWORT1")});

@@ -214,6 +214,8 @@ Value Projekt_PosSize(const Value& oParent, const Value& aPosSize, const Value& 
   const bool whole = !aPosSize.isArray();
   const Value v = whole ? wholeArea(ref) : aPosSize;
   auto& items = v.arr().items;
+  // A value of fewer than two elements ("{}", "{{0,0}}") has no size.
+  if (items.size() < 2) badValue(fn, v);
   if (items.size() == 2) items.emplace_back("");
   if (!items[2].isText()) badValue(fn, v);
   possize::Value4 in{numbersOf(fn, v), items[2].textView(), marginsOf(v)};
@@ -261,6 +263,7 @@ Value Projekt_PosSizeGra(const Value& oParent, const Value& aPosSize, const Valu
   const Extent ref = referenceSize(fn, oParent);
   if (!aPosSize.isArray()) return wholeArea(ref);
   auto& items = aPosSize.arr().items;
+  if (items.size() < 2) badValue(fn, aPosSize);
   if (items.size() == 2) items.emplace_back("");
   if (!items[2].isText()) badValue(fn, aPosSize);
   const Flags flags = Flags::of(items[2].textView());

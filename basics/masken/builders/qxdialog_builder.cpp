@@ -368,6 +368,11 @@ struct DialogBuild : StandardArgs {
       gui::partOf(window)->setCaption(lang::callFunction("EmaskTitel", {title}));
     }
     Value stored = INIFind(aProjINI, Value::array({Value("USER-" + cRubrik), Value(cRubrik)}), "POSSIZE");
+    // A damaged stored place (the clerk's layout file) gives way to the mask's.
+    double a = 0, b = 0;
+    if (stored.isArray() && (stored.arr().items.size() < 2 || !numberPairOf(stored.arr().items[0], a, b) ||
+                             !numberPairOf(stored.arr().items[1], a, b)))
+      stored = INIFind(aProjINI, Value(cRubrik), "POSSIZE");
     Value p = Projekt_PosSize(oParent, stored, Value(), oObjDavor, oProjekt);
     if (!p.isArray()) p = Projekt_PosSize(oParent, INIFind(aProjINI, Value(cRubrik), "POSSIZE"), Value(), oObjDavor, oProjekt);
     aPosSize = p;

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/ini/ini.h"
+#include "basics/function/ini/ini_text.h"
 #include "basics/masken/forms/farben.h"
 #include "basics/masken/forms/formular.h"
 #include "basics/masken/forms/maske.h"
@@ -146,14 +148,58 @@ void applySet(MVProjekt& form, const Value& ini, long long nStart, const std::st
   }
 }
 
+// The identity of a mask file: its full path, upper-cased (as the INI reader
+// tells files apart); a mask text has none.
+std::string maskIdentity(const std::string& name) {
+  if (name.empty() || name.find("\r\n") != std::string::npos) return {};
+  const std::string path = QxGetDir(name);
+  return ini::upper(path.empty() ? name : path);
+}
+
 // ADD: the sections of another mask, behind a START section, at the end.
-void appendMask(const Value& ini, long long nStart) {
+// The masks that ADD sections brought are noted with the sections they fill
+// and the mask whose ADD asked for them, so a mask that would add itself
+// again (itself, or A adding B adding A) is refused as a mask error instead
+// of growing the definition without end.
+void appendMask(MVProjekt& form, const Value& ini, long long nStart) {
   Value file = INIFind(ini, Value(nStart), "MSK");
   std::string name = file.isText() ? file.text() : std::string();
-  Value read = name.empty() ? Value::newArray() : INIRead(name);
-  if (len(read) == 0 && !name.empty()) read = INIRead(std::string(kPublicMaskFolder) + name);
+  std::string read = name;
+  Value sections = name.empty() ? Value::newArray() : INIRead(name);
+  if (len(sections) == 0 && !name.empty()) {
+    read = std::string(kPublicMaskFolder) + name;
+    sections = INIRead(read);
+  }
+
+  auto& added = form.addedMasks;
+  const void* definition = &ini.arr();
+  std::erase_if(added, [&](const MVProjekt::AddedMask& m) { return m.definition != definition; });
+  // The chain of masks the ADD section stands in, innermost first.
+  std::ptrdiff_t in = -1;
+  const auto n = static_cast<std::size_t>(nStart);
+  for (std::size_t i = 0; i < added.size(); ++i)
+    if (added[i].first <= n && n <= added[i].last) in = static_cast<std::ptrdiff_t>(i);
+  std::vector<std::pair<std::string, std::string>> chain;  // {identity, name as written}
+  for (std::ptrdiff_t i = in; i >= 0; i = added[static_cast<std::size_t>(i)].by)
+    chain.emplace_back(added[static_cast<std::size_t>(i)].id, added[static_cast<std::size_t>(i)].name);
+  const std::string own = form.cProjINIDateiName.isText() ? form.cProjINIDateiName.text() : std::string();
+  chain.emplace_back(maskIdentity(own), own);
+  const std::string id = len(sections) > 0 ? maskIdentity(read) : std::string();
+  if (!id.empty()) {
+    for (const auto& link : chain) {
+      if (link.first != id) continue;
+      std::string path;
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it) path += it->second + " -> ";
+      maskError("ADD " + name + " in " + sectionName(ini, nStart) + ": Kreis " + path + name +
+                ", die Maske wird nicht noch einmal gelesen");
+      return;
+    }
+  }
+
   ini.arr().items.push_back(arrayOf({Value("START")}));
-  for (const Value& s : read.isArray() ? read.arr().items : std::vector<Value>{}) ini.arr().items.push_back(s);
+  const std::size_t first = len(ini);
+  for (const Value& s : sections.isArray() ? sections.arr().items : std::vector<Value>{}) ini.arr().items.push_back(s);
+  if (!id.empty()) added.push_back({definition, first, len(ini), id, name, in});
 }
 
 }  // namespace
@@ -222,7 +268,7 @@ Value createObjekte(MVProjekt& form, const Value& aProjINI, long long& nStart, c
         continue;
       }
       case BuilderCall::Add:
-        appendMask(aProjINI, nStart);
+        appendMask(form, aProjINI, nStart);
         break;
       case BuilderCall::ChangeMsk:
         changeMSK(form, R, nStart);

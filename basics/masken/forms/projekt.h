@@ -13,7 +13,10 @@
 // the stored ones, the mask's INIT expression, then the main window.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/lang/classes.h"
 #include "platform/lang/value.h"
@@ -32,6 +35,18 @@ class MVProjekt : public lang::Object {
       xReturn{0}, aRechteMausMenu, aFont, nLoopInterval{0}, ohneFocus{false}, oQxTaskThread, nTaskModus{0},
       oTaskListe, aStatusZeile, aAutoScrollObjekte, aToDo, aBreakingNews, MultipleBrowser{false}, cTimeCreate,
       aMSKVariablen, aMSKAdminVariablen, aTouch, aLastKey;
+
+  // The masks that ADD sections appended to the definition (aufbau.cpp):
+  // the sections each fills (1-based, its START section first), its identity
+  // and name, and the entry whose mask's ADD asked for it (-1: the form's
+  // own mask).  Not a member by name.
+  struct AddedMask {
+    const void* definition = nullptr;
+    std::size_t first = 0, last = 0;
+    std::string id, name;
+    std::ptrdiff_t by = -1;
+  };
+  std::vector<AddedMask> addedMasks;
 
   // The constructor body; see the file comment.
   void init(const Value& projIni, const Value& name, const Value& parent, const Value& owner,

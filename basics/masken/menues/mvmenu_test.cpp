@@ -349,8 +349,8 @@ TEST_F(DemoMenuTest, TheStoredQuestionsAndMessagesAnswer) {
     Value steps;
     const char* antwort;
   } cases[] = {
-      {"LOESCHEN", schritte({Value("j")}), "J"},
-      {"LOESCHEN", schritte({klick("Nein")}), "N"},
+      {"LOESCHEN", schritte({Value("j")}), "JA"},
+      {"LOESCHEN", schritte({klick("Nein")}), "NEIN"},
       {"GESPERRT", schritte({Value(13)}), ""},
       {"FALSCHE", schritte({klick("Ok")}), ""},
       {"DATEI IN BENUTZ", schritte({Value(27)}), ""},

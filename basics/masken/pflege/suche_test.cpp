@@ -167,7 +167,7 @@ TEST_F(MvSearch, RightMouseMenuCopiesAndStartsTasks) {
   EXPECT_NE(start.find("/P=3/PS=007/GRUPPE=M/UEB="), std::string::npos) << start;
   EXPECT_NE(start.find("/T=Kundenverwaltung"), std::string::npos) << start;
   setPublic("CP_SBSNR", Value(""));
-  setPublic("CP_SBGruppe", Value(""));
+  setPublic("CP_SBGruppe", Value());
 }
 
 }  // namespace

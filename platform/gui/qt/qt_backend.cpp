@@ -78,6 +78,48 @@ QString qs(const std::string& modelText) { return QString::fromStdString(display
 // Captions show "~" before a mnemonic letter; the mark is not drawn.
 QString shown(const std::string& modelText) { return qs(modelText).remove(QChar('~')); }
 
+// A menu caption for Qt: the letter behind "~" (or "&", which the menus take
+// as the same mark) becomes Qt's mnemonic, underlined and reached by Alt
+// plus the letter; a "~" or "&" with nothing behind it is dropped.
+QString menuText(const std::string& modelText) {
+  const QString t = qs(modelText);
+  QString r;
+  bool marked = false;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c == QChar('~') || c == QChar('&')) {
+      if (!marked && i + 1 < t.size() && t[i + 1] != QChar('~') && t[i + 1] != QChar('&')) {
+        r += QChar('&');
+        marked = true;
+      }
+      continue;
+    }
+    r += c;
+  }
+  return r;
+}
+
+// The menu bar of the window a widget is in, when it has one with menus.
+QMenuBar* menuBarOf(QWidget* w) {
+  QWidget* top = w ? w->window() : nullptr;
+  if (!top) return nullptr;
+  for (QMenuBar* bar : top->findChildren<QMenuBar*>(Qt::FindDirectChildrenOnly))
+    if (!bar->actions().isEmpty()) return bar;
+  return nullptr;
+}
+
+// The title of the window's menu bar whose marked letter Alt plus the key
+// names; nullptr when the key is none (then it is the model's).
+QAction* menuMnemonic(QWidget* w, const QKeyEvent& k) {
+  if ((k.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return nullptr;
+  QMenuBar* bar = menuBarOf(w);
+  if (!bar) return nullptr;
+  const QKeySequence pressed(static_cast<int>(Qt::ALT) | k.key());
+  for (QAction* a : bar->actions())
+    if (a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == pressed) return a;
+  return nullptr;
+}
+
 std::optional<QColor> colourOfValue(const lang::Value& v) {
   if (!v.isNumber()) return std::nullopt;
   auto rgb = colourOf(static_cast<long>(v.asInt()));
@@ -529,6 +571,23 @@ class InputFilter : public QObject {
     switch (e->type()) {
       case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
+        // Alt plus a marked letter of the window's menu bar opens that menu;
+        // F10 opens the bar's first menu, as a clerk knows it.  The arrows,
+        // Enter, Esc and the items' letters then work in the menu.
+        if (QAction* title = menuMnemonic(w, *k)) {
+          menuBarOf(w)->setActiveAction(title);
+          return true;
+        }
+        if (k->key() == Qt::Key_F10 && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+          if (QMenuBar* bar = menuBarOf(w)) {
+            for (QAction* a : bar->actions())
+              if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+                bar->setActiveAction(a);
+                break;
+              }
+            return true;
+          }
+        }
         int code = keyCode(k->key(), k->modifiers(), k->text());
         if (!code) return true;
         // The model's focus part takes the key when it lives in this window
@@ -537,7 +596,7 @@ class InputFilter : public QObject {
         input::keyTo(target && target->topLevel() == p->topLevel() ? target : p, code);
         return true;
       }
-      case QEvent::ShortcutOverride: e->accept(); return true;
+      case QEvent::ShortcutOverride: e->accept(); return true;  // every key is the peer's (above)
       case QEvent::ContextMenu: return true;  // swallowed: the model's right click stands for it
       case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
@@ -1013,6 +1072,16 @@ void QtBackend::apply(int id, const PartRef& p, const std::string& what) {
       placeChildren(*p);
     }
   } else if (what == "focus") {
+    // The part that now has its thread's focus gets Qt's focus too, and its
+    // window becomes the active one when another is (a dialog that went
+    // leaves the window of the part the model gave the focus back to, not
+    // whichever window the window system picked, to take the keys).
+    GuiThreadRef t = p->thread();
+    const bool focused = t && t->focus() == p;
+    if (peer->client && focused) {
+      QWidget* top = peer->client->window();
+      if (top && top->isVisible() && QApplication::activeWindow() != top) top->activateWindow();
+    }
     if (peer->client) peer->client->setFocus(Qt::OtherFocusReason);
     if (peer->outer) peer->outer->update();
   } else {
@@ -1359,7 +1428,7 @@ void QtBackend::refresh(Peer& peer, Part& p) {
               std::lock_guard lock(it.submenu->mutex);
               title = it.submenu->title;
             }
-            QMenu* m = peer.menuBar->addMenu(qs(withoutMnemonics(title.isText() ? title.text() : "")));
+            QMenu* m = peer.menuBar->addMenu(menuText(title.isText() ? title.text() : ""));
             std::weak_ptr<Menu> sub = it.submenu;
             int n = 0;
             for (const Menu::Item& si : it.submenu->items()) {
@@ -1368,7 +1437,7 @@ void QtBackend::refresh(Peer& peer, Part& p) {
                 m->addSeparator();
                 continue;
               }
-              QAction* a = m->addAction(qs(withoutMnemonics(si.caption.isText() ? si.caption.text() : "")));
+              QAction* a = m->addAction(menuText(si.caption.isText() ? si.caption.text() : ""));
               a->setEnabled(si.enabled);
               a->setCheckable((si.attribute & Menu::kChecked) != 0);
               a->setChecked((si.attribute & Menu::kChecked) != 0);

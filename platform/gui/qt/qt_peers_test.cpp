@@ -145,8 +145,9 @@ TEST_F(QtPeers, MenuBarToolBarAndStatusBarShowTheirItemsAndPicksRunInTheOwningTh
     auto* s = statusPeer();
     status << s->currentMessage();
   });
-  EXPECT_EQ(menus, QStringList({"Datei"}));
-  EXPECT_EQ(items, QStringList({"Neu", "-", "Ende"}));
+  // "~" and "&" mark the mnemonic letter, which Qt underlines.
+  EXPECT_EQ(menus, QStringList({"&Datei"}));
+  EXPECT_EQ(items, QStringList({"&Neu", "-", "&Ende"}));
   EXPECT_EQ(status, QStringList({"Mandant 1"}));
   // The menu bar's height is part of the model's frame, not of the client area.
   int cw = 0, ch = 0;

@@ -9,7 +9,10 @@
 #include <QImageReader>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QTest>
 #include <QThread>
+#include <QApplication>
+#include <QMenu>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -154,6 +157,70 @@ TEST(QxHauptQt, MainWindowShowsTheMenuBarOfTheCompany) {
   EXPECT_GT(ink(barImage, barImage.pixel(barImage.width() - 1, barImage.height() / 2)), 100);
   EXPECT_TRUE(barImage.save(pngDir() + "/qxfwin_menubar.png"));
   EXPECT_TRUE(windowImage.save(pngDir() + "/qxfwin_main.png"));
+}
+
+// The menu bar is reached by the keyboard as a clerk knows it: the marked
+// letters of the titles are underlined mnemonics, Alt plus one opens its
+// menu, F10 opens the first, Esc closes it again; keys that are no mnemonic
+// stay the model's.
+TEST(QxHauptQt, MenuBarByKeyboard) {
+  auto* b = gui::qt::QtBackend::instance();
+  ASSERT_NE(b, nullptr);
+  DemoCompany demo;
+  const Value haupt = QXHAUPT();
+  auto window = std::dynamic_pointer_cast<gui::Dialog>(gui::partOf(haupt));
+  ASSERT_NE(window, nullptr);
+  Closer closer{window};
+  lang::ArgList barArgs{haupt};
+  Value bar = lang::objectCall(lang::callFunction("GuiMenuBar"), "new", barArgs.args());
+  lang::ArgList none{};
+  lang::objectCall(bar, "create", none.args());
+  CreateMenuSystem(bar);
+  QStringList titles;
+  for (int tries = 0; tries < 100 && titles.size() < 8; ++tries) {
+    if (tries) QThread::msleep(50);
+    titles.clear();
+    b->sync();
+    b->runOnQt([&] {
+      QWidget* w = b->widget(*window);
+      QMenuBar* menuBar = w ? w->window()->findChild<QMenuBar*>() : nullptr;
+      if (menuBar)
+        for (QAction* a : menuBar->actions()) titles << a->text();
+    });
+  }
+  ASSERT_EQ(titles.size(), 8) << titles.join("|").toStdString();
+  EXPECT_EQ(titles[0], QString("&Buchen"));
+  EXPECT_EQ(titles[2], QString("Ver&arbeitung"));
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* opened;  // the title of the menu that opens, "" for none
+  } cases[] = {{Qt::Key_A, Qt::AltModifier, "Ver&arbeitung"},
+               {Qt::Key_V, Qt::AltModifier, "&Verwaltung"},
+               {Qt::Key_F10, Qt::NoModifier, "&Buchen"},
+               {Qt::Key_Q, Qt::AltModifier, ""}};
+  for (const Case& c : cases) {
+    QString opened, item;
+    b->runOnQt([&] {
+      QWidget* w = b->widget(*window);
+      ASSERT_NE(w, nullptr);
+      w->window()->activateWindow();
+      QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : w->window();
+      QTest::keyClick(to, static_cast<Qt::Key>(c.key), c.mods);
+      if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        opened = m->title();
+        if (!m->actions().isEmpty()) item = m->actions().first()->text();
+        // Esc closes the menu, a second Esc leaves the bar.
+        QTest::keyClick(m, Qt::Key_Escape);
+        if (QMenuBar* menuBar = w->window()->findChild<QMenuBar*>()) QTest::keyClick(menuBar, Qt::Key_Escape);
+        if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
+      }
+    });
+    EXPECT_EQ(opened.toStdString(), c.opened) << c.key;
+    if (*c.opened) {
+      EXPECT_TRUE(item.contains(QChar(0x26))) << item.toStdString();
+    }
+  }
 }
 
 // Mean difference per colour channel of two images of one size.

@@ -1,0 +1,56 @@
+// The accounting's black-box tests: a copy of the built demo company as
+// drive R:, and the demo's qxeval run on it with command texts, as a clerk
+// would type them.  Each run starts the program instance afresh and opens
+// the company's permanently open tables first.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/os/os_testutil.h"
+
+namespace qx::fibu::test {
+
+class FibuDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "QX5" / "TEMP");
+    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", std::filesystem::path(dir_.path()) / "QX5/FIRMA1",
+                          std::filesystem::copy_options::recursive);
+    env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
+    env_.set("QX_DRIVE_R", dir_.path());
+    env_.set("QX_GUI", "headless");
+  }
+
+  // The result lines of the texts (one line each), after the opening of the
+  // company's tables; the whole output goes into the failure message.
+  std::vector<std::string> eval(const std::vector<std::string>& texts) {
+    std::vector<std::string> argv = {"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval",
+                                     "/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
+    argv.insert(argv.end(), texts.begin(), texts.end());
+    output_.clear();
+    os::test::runProgram(argv, output_, false);
+    std::vector<std::string> lines;
+    std::istringstream in(output_);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    if (!lines.empty()) lines.erase(lines.begin());  // the opening's result
+    return lines;
+  }
+  // The last line of the texts.
+  std::string last(const std::vector<std::string>& texts) {
+    auto l = eval(texts);
+    return l.empty() ? std::string("<no output>") : l.back();
+  }
+
+  std::filesystem::path path(const std::string& rel) const { return std::filesystem::path(dir_.path()) / rel; }
+
+  os::test::TempDir dir_;
+  os::test::EnvGuard env_;
+  std::string output_;
+};
+
+}  // namespace qx::fibu::test

@@ -1,0 +1,31 @@
+// Period access: the period register (records "P0" of the code table INFO,
+// KEY1 = YYYYMM, TEXT = lock flag, TEXT1 = the period folder below the data
+// drive) finds a period; its journal, totals and cross-reference tables open
+// under the aliases BUCH, KTOSUM (also S_KTOSUM, H_KTOSUM) and KTO_X.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qx::fibu {
+
+// The period folder of a register entry's TEXT1: the data drive
+// cQXLaufwerk + the trimmed text, unless the text names a drive ("K:...")
+// or a share ("\\server\...") itself; always with one closing backslash.
+std::string periodenVerzeichnis(std::string_view text1);
+
+// 0 when the period's tables are open, 1 when the period is not registered
+// (an exact six-character period), its journal is missing or a table does
+// not open.  An empty period text is made from year and month.  Sets the
+// caller's cSperre (when it exists) from the register, unless it holds the
+// clerk's "X".
+int OPENPERIODE(int jahr, int monat, std::string_view periode);
+// Steps nSkip register entries away from the caller's cPeriode.
+int OPEN2PERIODE(int nSkip);
+// Opens the three tables from the caller's cDirPeriode.
+int OPEN3PERIODE();
+int CLOSEPERIODE();
+int PerGesperrt(std::string_view sperre);
+int BMPAktiv(std::string_view aktiv);
+
+}  // namespace qx::fibu

@@ -1,0 +1,131 @@
+#include "qxfibu/common/tabdef.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "basics/function/helpers/dateiart.h"
+#include "platform/lang/args.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
+
+namespace qx::fibu {
+
+namespace {
+
+std::vector<TabellenDef>& alle() {
+  static std::vector<TabellenDef> v;
+  return v;
+}
+
+std::string gross(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
+}  // namespace
+
+TabellenRegistrar::TabellenRegistrar(std::vector<TabellenDef> defs) {
+  for (auto& d : defs) alle().push_back(std::move(d));
+}
+
+const std::vector<TabellenDef>& tabellen() { return alle(); }
+
+const TabellenDef* tabelle(std::string_view name) {
+  const std::string n = gross(name);
+  for (const auto& d : alle())
+    if (d.name == n) return &d;
+  return nullptr;
+}
+
+const table::FieldDef* feld(std::string_view name, std::string_view field) {
+  const TabellenDef* d = tabelle(name);
+  if (!d) return nullptr;
+  const std::string f = gross(field);
+  for (const auto& x : d->felder)
+    if (x.name == f) return &x;
+  return nullptr;
+}
+
+table::Structure mitFeldern(table::Structure basis, const table::Structure& dazu) {
+  basis.insert(basis.end(), dazu.begin(), dazu.end());
+  return basis;
+}
+
+std::string feldCheckText(const TabellenDef& d) {
+  std::string s = "{";
+  for (std::size_t i = 0; i < d.felder.size(); ++i) {
+    const auto& f = d.felder[i];
+    char b[64];
+    std::snprintf(b, sizeof b, "{\"%s\",\"%c\",%d,%d}", f.name.c_str(), f.type, f.len, f.dec);
+    if (i) s += ",";
+    s += b;
+  }
+  return s + "}";
+}
+
+// [NAME] / DATEI / ALIAS / DIR / INDEX-nn / FELD-CHECK, one section per table.
+std::string katalogText() {
+  std::string s =
+      "// The accounting's tables, written by QxFibuKatalog from the table\r\n"
+      "// definitions of the program: do not edit, change the definitions.\r\n";
+  for (const auto& d : alle()) {
+    s += "\r\n// " + d.zweck + " (" + d.eigner + ")\r\n";
+    s += "[" + d.name + "]\r\n";
+    s += "DATEI=\"" + d.datei + "\"\r\n";
+    s += "ALIAS=\"" + d.alias + "\"\r\n";
+    if (!d.dir.empty()) s += "DIR=" + d.dir + "\r\n";
+    if (!d.permanent) s += "PERMANENT-OFFEN=\"OFF\"\r\n";
+    for (std::size_t i = 0; i < d.ordnungen.size(); ++i) {
+      char n[24];
+      std::snprintf(n, sizeof n, "%02zu", i + 1);
+      std::string key = d.ordnungen[i].schluessel;
+      s += "INDEX-" + std::string(n) + "={\"" + d.ordnungen[i].datei + "\",\"" + key + "\"}\r\n";
+    }
+    s += "FELD-CHECK=" + feldCheckText(d) + "\r\n";
+  }
+  return s;
+}
+
+bool tabelleAnlegen(const TabellenDef& d, std::string_view dir, bool neu) {
+  const std::string pfad = std::string(dir) + d.datei;
+  if (!neu && Qxfile(pfad)) return true;
+  table::createTable(pfad, d.felder);
+  table::KeepArea keep;
+  table::WorkArea* a = table::useArea(true, "DBFNTX", pfad, "QXFIBUNEU", false);
+  if (!a) return false;
+  for (const auto& o : d.ordnungen) a->orderCreate(std::string(dir) + o.datei, o.schluessel, {}, false);
+  table::closeArea();
+  return true;
+}
+
+}  // namespace qx::fibu
+
+namespace {
+using qx::lang::Value;
+using qx::lang::args::textOr;
+}  // namespace
+
+// QxFibuKatalog(cDatei): writes the accounting's catalogue entries to the
+// file; .T. when written.
+QX_FUNCTION(QxFibuKatalog) {
+  return Value(qx::QxStrfile(qx::fibu::katalogText(), textOr(args[0]), false) == 0);
+}
+
+// QxFibuTabelle(cName, cDir, lNeu): makes the table of a definition in the
+// directory; .F. for an unknown name or a file that could not be made.
+QX_FUNCTION(QxFibuTabelle) {
+  const qx::fibu::TabellenDef* d = qx::fibu::tabelle(textOr(args[0]));
+  if (!d) return Value(false);
+  return Value(qx::fibu::tabelleAnlegen(*d, textOr(args[1]), args[2].isLogical() && args[2].logical()));
+}
+
+// QxFibuTabellen(): the catalogue names of all definitions.
+QX_FUNCTION(QxFibuTabellen) {
+  Value a = Value::newArray();
+  for (const auto& d : qx::fibu::tabellen()) a.arr().items.push_back(Value(d.name));
+  return a;
+}

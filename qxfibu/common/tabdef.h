@@ -1,0 +1,67 @@
+// The accounting's tables, each defined once: its catalogue name, file,
+// alias, directory, fields (type, width, decimals) and index orders with
+// their key expressions, and the subsystem that owns its structure.
+//
+// Everything that needs a table's structure derives it from here: the
+// catalogue entries of the demo (QXOPEN_FIBU.INI, written by
+// QxFibuKatalog and included by QXOPEN.INI), the tables the demo generator
+// makes (QxFibuTabelle), and the tests.  A subsystem adds its tables with a
+// TabellenRegistrar in one of its own sources; archive twins are built from
+// their source's list (mitFeldern).
+//
+// Directories: an empty `dir` is the company's data folder; "cDirPeriode"
+// is the period folder that the period opening declares (a private of
+// OPENPERIODE, or the caller's own for OPEN3PERIODE).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/table/dbf_format.h"
+
+namespace qx::fibu {
+
+struct Ordnung {
+  std::string datei;      // index file name, without directory
+  std::string schluessel; // key expression
+};
+
+struct TabellenDef {
+  std::string name;   // catalogue name (section of QXOPEN.INI)
+  std::string datei;  // file name
+  std::string alias;
+  std::string dir;    // "" company folder, "cDirPeriode" the period folder
+  bool permanent = true;  // opened with the company (PERMANENT-OFFEN)
+  table::Structure felder;
+  std::vector<Ordnung> ordnungen;
+  std::string eigner;  // the subsystem that decides the structure
+  std::string zweck;   // one line for the catalogue's comment
+};
+
+// Registers definitions at load time (one registrar per source file).
+struct TabellenRegistrar {
+  explicit TabellenRegistrar(std::vector<TabellenDef> defs);
+};
+
+// Every registered definition, in the order of registration.
+const std::vector<TabellenDef>& tabellen();
+// The definition of a catalogue name (any case); nullptr when none.
+const TabellenDef* tabelle(std::string_view name);
+// The definition of a table's field; nullptr when the table or field is unknown.
+const table::FieldDef* feld(std::string_view name, std::string_view field);
+
+// The catalogue entries of all definitions, as INI text (CR LF lines).
+std::string katalogText();
+// The structure as FELD-CHECK array literal {{"NAME","C",7,0},...}.
+std::string feldCheckText(const TabellenDef& d);
+
+// Creates the table of a definition in the directory (Windows path ending in
+// a backslash) with its index files; an existing file is left alone unless
+// neu is set.  False when the file could not be made.
+bool tabelleAnlegen(const TabellenDef& d, std::string_view dir, bool neu = false);
+
+// A copy of a field list with further fields at the end.
+table::Structure mitFeldern(table::Structure basis, const table::Structure& dazu);
+
+}  // namespace qx::fibu

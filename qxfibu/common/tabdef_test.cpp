@@ -1,0 +1,103 @@
+// The table definitions: archive twins have exactly their source's fields,
+// the settled widths hold, the demo catalogue is the one written from the
+// definitions, and an independent reader (python3-dbf) reads the demo's
+// chart with valid IBANs and BICs (python3-stdnum).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/common/tabdef.h"
+
+namespace qx::fibu {
+namespace {
+
+std::string datei(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool gleicheFelder(const table::Structure& a, const table::Structure& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].len != b[i].len || a[i].dec != b[i].dec)
+      return false;
+  return true;
+}
+
+TEST(TabellenDef, ArchiveTwinsHaveTheirSourcesFields) {
+  const TabellenDef *rech = tabelle("QXRECH"), *altr = tabelle("QXALTR");
+  const TabellenDef *split = tabelle("QXSPLIT"), *alts = tabelle("QXALTS");
+  ASSERT_TRUE(rech && altr && split && alts);
+  table::Structure ohne = altr->felder;
+  ASSERT_FALSE(ohne.empty());
+  EXPECT_EQ(ohne.back().name, "AUSBUCHDAT");
+  EXPECT_EQ(ohne.back().len, 8);
+  ohne.pop_back();
+  EXPECT_TRUE(gleicheFelder(ohne, rech->felder));
+  EXPECT_TRUE(gleicheFelder(alts->felder, split->felder));
+}
+
+TEST(TabellenDef, SettledWidths) {
+  struct Fall {
+    const char *t, *f;
+    int len;
+  } faelle[] = {{"QXRECH", "NUMMER", 15}, {"QXALTR", "NUMMER", 15}, {"QXBUCH", "BEL_NR", 15},
+                {"QXBUCH", "RECH_NR", 15}, {"QXKTO", "KONTONR", 7},  {"QXBANK", "IBAN", 34},
+                {"QXBANK", "BLZ", 8},      {"QXBANK", "BANKKONTO", 10}, {"QXINFO", "ART", 2},
+                {"QXINFO", "KEY1", 15},    {"QXINFO", "KEY2", 10},  {"QXINFO", "TEXT8", 70},
+                {"QXKURS", "FW_KODE", 3},  {"QXKSTDEF", "KEY", 15}, {"QXKTO", "BWA_GRUPPE", 7}};
+  for (const auto& f : faelle) {
+    const table::FieldDef* d = feld(f.t, f.f);
+    ASSERT_NE(d, nullptr) << f.t << "->" << f.f;
+    EXPECT_EQ(d->len, f.len) << f.t << "->" << f.f;
+  }
+  EXPECT_EQ(tabelle("QXKURS")->ordnungen.at(0).schluessel, "FW_KODE+DESCEND(DATUM)");
+  EXPECT_EQ(tabelle("QXINFO")->ordnungen.at(1).schluessel, "ART+LEFT(KEY2,1)+KEY1");
+}
+
+// The demo's catalogue entries are exactly what the definitions write.
+TEST(TabellenDef, TheDemoCatalogueIsWrittenFromTheDefinitions) {
+  EXPECT_EQ(datei(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1/QXOPEN_FIBU.INI"), katalogText());
+  const std::string k = katalogText();
+  for (const auto& d : tabellen()) {
+    EXPECT_NE(k.find("[" + d.name + "]\r\n"), std::string::npos) << d.name;
+    EXPECT_NE(k.find("FELD-CHECK=" + feldCheckText(d) + "\r\n"), std::string::npos) << d.name;
+  }
+  EXPECT_NE(k.find("[QXBUCH]\r\nDATEI=\"QXBUCH.DBF\"\r\nALIAS=\"BUCH\"\r\nDIR=cDirPeriode\r\nPERMANENT-OFFEN=\"OFF\""),
+            std::string::npos);
+}
+
+// python3-dbf reads the demo's chart of accounts, addresses and bank details;
+// every IBAN and BIC passes python3-stdnum's checks.
+TEST(TabellenDef, AnIndependentReaderReadsTheDemoChart) {
+  if (!std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  const std::string dir = std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1/";
+  const std::string skript =
+      "import dbf, sys\n"
+      "from stdnum import iban, bic\n"
+      "def rows(n):\n"
+      "    t = dbf.Table(sys.argv[1] + n, codepage='cp850'); t.open(dbf.READ_ONLY)\n"
+      "    r = [rec for rec in t]; t.close(); return r\n"
+      "kto = rows('QXKTO.DBF')\n"
+      "print(len([r for r in kto if r.art == 'S']), len([r for r in kto if r.art == 'D']), "
+      "len([r for r in kto if r.art == 'K']))\n"
+      "print([r.kontonr.strip() for r in kto if r.fw_kode.strip() == 'USD'])\n"
+      "print(len(rows('QXADR.DBF')))\n"
+      "for b in rows('QXBANK.DBF'):\n"
+      "    iban.validate(b.iban.strip()); bic.validate(b.bic.strip())\n"
+      "print('ok', len(rows('QXBANK.DBF')))\n"
+      "k = rows('QXKURS.DBF'); print(sorted(set(r.fw_kode for r in k)))\n";
+  os::test::TempDir t;
+  os::test::writeFile(t.path() + "/lies.py", skript);
+  std::string out;
+  const int rc = os::test::runProgram({"/usr/bin/python3", t.path() + "/lies.py", dir}, out);
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_EQ(out, "18 3 3\n['70002']\n6\nok 7\n['CHF', 'JPY', 'USD']\n");
+}
+
+}  // namespace
+}  // namespace qx::fibu

@@ -1,0 +1,73 @@
+// The tables of a booking period (journal, account totals, cross-reference
+// lines) and the open items with their split lines and archive twins.  The
+// booking subsystem owns the period tables and the open items; the archive
+// QXALTR/QXALTS is generated from the open items' own lists, so the copy of
+// a record by field name always finds every field.
+#include "qxfibu/common/tabdef.h"
+
+namespace qx::fibu {
+namespace {
+
+using F = table::FieldDef;
+
+F c(const char* n, int len) { return {n, 'C', len, 0}; }
+F n(const char* n, int len, int dec = 0) { return {n, 'N', len, dec}; }
+
+table::Structure rechFelder() {
+  return {c("ART", 1),       c("FART", 1),      c("KONTONR", 7),    c("NUMMER", 15),    c("DATUM", 8),
+          c("SACHBE", 5),    c("ZKODE", 3),     c("SUCHKODE", 15),  c("GKONTONR", 7),   c("ST_SCHL", 3),
+          c("FREMDNR", 15),  c("PERIODE", 6),   n("BETRAG", 14, 2), n("ST_BETRAG", 14, 2), c("FW_KODE", 3),
+          n("FW_BETRAG", 14, 2), c("VNR", 5),   c("GESPERRT", 1),   n("SK_PROZ", 6, 2), n("SK_TAGE", 3),
+          c("SK_DAT", 8),    n("SK_BETRAG", 14, 2), c("VALUTA", 8), c("FRIST", 8),      c("SAMMKENN", 20),
+          c("BANKEINZUG", 1), n("BIS_ZAHL", 14, 2), n("BIS_SKONTO", 14, 2), n("BIS_GUT", 14, 2),
+          n("BIS_SONS", 14, 2), n("BIS_SEPA", 14, 2), n("FW_BIS_ZAH", 14, 2), n("FW_BIS_SKO", 14, 2),
+          n("FW_BIS_SON", 14, 2), c("RSACHBE", 5), c("MSPERRE", 1), n("MAHN_STUFE", 1), c("MAHN_DAT", 8),
+          c("INFOTEXT", 40), c("OBJNR", 10), c("VERBAND", 7)};
+}
+
+table::Structure splitFelder() {
+  return {c("ART", 1), c("FART", 1), c("NUMMER", 15), c("ST_SCHL", 3), c("KST", 8), n("BETRAG", 14, 2)};
+}
+
+const TabellenRegistrar reg({
+    {"QXBUCH", "QXBUCH.DBF", "BUCH", "cDirPeriode", false,
+     {c("ART", 2),        c("SACHBE", 5),    c("EIN_DAT", 8),     c("EIN_UHR", 6),     c("PERIODE", 6),
+      c("BUCH_ART", 3),   c("BUCH_TEXT", 30), c("BEL_NR", 15),    c("BEL_DAT", 8),     c("SOLL", 7),
+      c("HABEN", 7),      n("BETRAG", 14, 2), c("ST_SCHL", 3),    c("ST_SH", 1),       n("ST_BETRAG", 14, 2),
+      c("RECH_NR", 15),   c("KST", 8),        c("FW_KODE", 3),    n("FW_BETRAG", 14, 2), c("SPLITNR", 5),
+      c("FIL_NR", 3),     c("SNR", 5),        c("KST2", 8),       c("BUCH_2TEXT", 30), c("KTRAEGER", 10),
+      c("DATUM_DSC", 13), c("USTID", 14)},
+     {},
+     "Buchen 24",
+     "Journal of a booking period, one table in each period folder"},
+    {"QXKTOSUM", "QXKTOSUM.DBF", "KTOSUM", "cDirPeriode", false,
+     {c("PERIODE", 6), c("KONTONR", 7), n("E_SALDO", 14, 2), n("SOLL", 14, 2), n("HABEN", 14, 2), n("BEW_ANZ", 6),
+      n("FW_E_SALDO", 14, 2), n("FW_SOLL", 14, 2), n("FW_HABEN", 14, 2), c("FW_KODE", 3)},
+     {{"QXKTOSUM.NTX", "PERIODE+KONTONR"}},
+     "Buchen 24",
+     "Account totals of a booking period"},
+    {"QXKTO_X", "QXKTO_X.DBF", "KTO_X", "cDirPeriode", false,
+     {c("KONTONR", 7), c("PERIODE", 6), c("S_H", 1), c("ST_JN", 1), n("SATZNR", 7), n("EUBETRAG", 12, 2)},
+     {{"QXKTOX1.NTX", "PERIODE+KONTONR"}, {"QXKTOX2.NTX", "STR(SATZNR,7)"}},
+     "Buchen 24",
+     "Cross-reference lines of a booking period: which journal line posted which account"},
+    {"QXRECH", "QXRECH.DBF", "RECH", "", true, rechFelder(),
+     {{"QXRECH1.NTX", "ART+NUMMER+FART+KONTONR"}, {"QXRECH2.NTX", "ART+KONTONR+FART+NUMMER"}},
+     "Buchen 24",
+     "Open items of debtors and creditors"},
+    {"QXSPLIT", "QXSPLIT.DBF", "SPLIT", "", true, splitFelder(),
+     {{"QXSPLIT.NTX", "ART+FART+NUMMER+ST_SCHL+KST"}},
+     "Buchen 24",
+     "Split lines of the open items by tax key and cost centre"},
+    {"QXALTR", "QXALTR.DBF", "ALTR", "", true, mitFeldern(rechFelder(), {c("AUSBUCHDAT", 8)}),
+     {{"QXALTR1.NTX", "ART+NUMMER+FART+KONTONR"}, {"QXALTR2.NTX", "ART+KONTONR"}},
+     "Fibu 22",
+     "Archive of settled open items: the fields of QXRECH and the settling date"},
+    {"QXALTS", "QXALTS.DBF", "ALTS", "", true, splitFelder(),
+     {{"QXALTS.NTX", "ART+FART+NUMMER+ST_SCHL+KST"}},
+     "Fibu 22",
+     "Archive of the split lines of settled open items: the fields of QXSPLIT"},
+});
+
+}  // namespace
+}  // namespace qx::fibu

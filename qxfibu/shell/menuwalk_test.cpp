@@ -1,0 +1,264 @@
+// A walk through every item of the demo company's menu bar, as a clerk
+// would pick them one after the other: qxfwin driven from its start by
+// QX_GUI_SCRIPT, each item picked by its shown captions, whatever it opens
+// closed again with Esc, and the program still running at the end (it ends
+// only by System / Ende, with exit code 0 and no error report).  The same
+// walk runs under the Qt backend offscreen when it is built.  Beside it: the
+// demo's definition files and the texts the main window shows carry only
+// letters of the code page the system keeps its texts in.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/os/codepage.h"
+#include "platform/os/os_testutil.h"
+
+namespace qx::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Item {
+  std::string menu, caption, code;
+};
+
+std::string withoutMarks(std::string s) {
+  std::string out;
+  for (char c : s)
+    if (c != '~') out += c;
+  return out;
+}
+
+// The items of the demo menu file in menu order: {"caption", "code", ...}
+// lines of the MENU-nnn sections (separators left out).
+std::vector<Item> demoItems() {
+  const std::string text = os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/FIRMA1/QXWAHL.INI");
+  std::vector<Item> items;
+  std::string menu;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.size();
+    std::string line = text.substr(pos, nl - pos);
+    pos = nl + 1;
+    auto quoted = [&line](std::size_t from, std::size_t& end) {
+      const std::size_t a = line.find('"', from);
+      if (a == std::string::npos) return std::string();
+      end = line.find('"', a + 1);
+      return end == std::string::npos ? std::string() : line.substr(a + 1, end - a - 1);
+    };
+    std::size_t end = 0;
+    if (line.rfind("TITEL=", 0) == 0) {
+      menu = withoutMarks(quoted(0, end));
+    } else if (line.rfind("ITEM-", 0) == 0) {
+      const std::string caption = quoted(0, end);
+      if (caption == "-" || end == 0) continue;
+      std::size_t end2 = 0;
+      const std::string code = quoted(end + 1, end2);
+      items.push_back({menu, withoutMarks(caption), code});
+    }
+  }
+  return items;
+}
+
+class MenuWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir_ / "QX5");
+    fs::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1", fs::copy_options::recursive);
+    env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
+    env_.set("QX_DRIVE_R", dir_.path());
+    env_.set("QX_GUI", "headless");
+    env_.set("QX_PRINT_DIR", dir_ / "DRUCK");
+    fs::create_directories(dir_ / "DRUCK");
+  }
+  int run(const std::string& script) {
+    os::test::writeFile(dir_ / "SKRIPT.TXT", script);
+    env_.set("QX_GUI_SCRIPT", dir_ / "SKRIPT.TXT");
+    const int code = os::test::runProgram(
+        {"timeout", "240", std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin", "/D=R:/TEMP=R:\\TEMP\\"}, output_);
+    env_.unset("QX_GUI_SCRIPT");
+    return code;
+  }
+  std::string read(const std::string& rel) const {
+    return fs::exists(dir_ / rel) ? os::test::readFile(dir_ / rel) : std::string();
+  }
+
+  // The script of the walk: the login, then one step that picks the next
+  // item when the main window waits, or presses Esc at the window that is
+  // in front (the step queues itself again after each), and at the end
+  // System / Ende.  R:\WALK.TXT gets one line per item with the texts it
+  // showed, R:\FRONT.TXT the windows that had to be closed.
+  std::string walkScript(const std::vector<Item>& items) {
+    std::string list;
+    for (const Item& i : items) {
+      if (i.code.rfind("9/", 0) == 0) continue;  // the end items end the program
+      if (!list.empty()) list += ", ";
+      list += "{\"" + i.menu + "\", \"" + i.caption + "\"}";
+    }
+    return "GuiTestClock(36000)\n"
+           "aWalk := {" + list + "}\n"
+           "nWalk := 0\n"
+           "nEsc := 0\n"
+           "bWalkFront := {|| GuiActiveWindow()}\n"
+           "bWalkMain := {|o| VALTYPE(o) != 'O' .OR. o:className() == 'QXHAUPT'}\n"
+           "bWalkNote := {|| QxStrfile(STR(nWalk, 3) + ' ' + Variable2Text(GuiTestLog()) + CHR(13) + CHR(10), "
+           "'R:\\WALK.TXT', .T.)}\n"
+           "bWalkNext := {|| EVAL(bWalkNote), nEsc := 0, nWalk := nWalk + 1, IF(nWalk <= LEN(aWalk), "
+           "GuiTestScript({{'MENUBAR', aWalk[nWalk][1], aWalk[nWalk][2]}, {'EVAL', 'EVAL(bWalk)'}}), "
+           "GuiTestScript({{'MENUBAR', 'System', 'Ende'}}))}\n"
+           "bWalkClose := {|o| nEsc := nEsc + 1, QxStrfile(STR(nWalk, 3) + ' ' + o:className() + ' ' + "
+           "Variable2Text(o:title) + CHR(13) + CHR(10), 'R:\\FRONT.TXT', .T.), "
+           "GuiTestScript({IF(nEsc > 6, {'CLOSE'}, 27), {'EVAL', 'EVAL(bWalk)'}})}\n"
+           "bWalk := {|o| o := EVAL(bWalkFront), IF(EVAL(bWalkMain, o), EVAL(bWalkNext), EVAL(bWalkClose, o))}\n"
+           "GuiTestScript({\"demo\", 13, {\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\DUMP.TXT', .F.)\"}, "
+           "{\"EVAL\", \"EVAL(bWalk)\"}})\n";
+  }
+
+  void walk() {
+    const std::vector<Item> items = demoItems();
+    ASSERT_GT(items.size(), 60u);
+    ASSERT_EQ(run(walkScript(items)), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG") << read("WALK.TXT");
+    EXPECT_FALSE(fs::exists(dir_ / "TEMP/QXFIBU_ERROR.LOG")) << read("TEMP/QXFIBU_ERROR.LOG");
+    const std::string walked = read("WALK.TXT");
+    // Every item was picked: one line per item and one at the end.
+    std::size_t lines = 0;
+    for (char c : walked) lines += c == '\n';
+    std::size_t expected = 1;
+    for (const Item& i : items) expected += i.code.rfind("9/", 0) != 0;
+    EXPECT_EQ(lines, expected) << walked;
+    // No window needed more than Esc to go.
+    EXPECT_EQ(read("FRONT.TXT").find("QXHAUPT"), std::string::npos) << read("FRONT.TXT");
+    // The cost-accounting items answer that they are not there yet, by
+    // their captions.
+    for (const char* caption : {"Kostenarten", "Kostenstellen", "Gruppen Kostenarten"})
+      EXPECT_NE(walked.find("Programmpunkt \"" + std::string(caption) + "\" (Y/"), std::string::npos)
+          << caption << walked;
+    EXPECT_EQ(walked.find("GUI waits for input"), std::string::npos) << walked;
+  }
+
+  os::test::TempDir dir_;
+  os::test::EnvGuard env_;
+  std::string output_;
+};
+
+TEST_F(MenuWalk, EveryDemoItemKeepsTheProgramRunningHeadless) { walk(); }
+
+TEST_F(MenuWalk, EveryDemoItemKeepsTheProgramRunningUnderQt) {
+  if (!fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
+  env_.set("QX_GUI", "qt");
+  env_.set("QT_QPA_PLATFORM", "offscreen");
+  walk();
+}
+
+// The user administration's mask over the clerk's record: a changed name
+// that the clerk leaves with Esc or Abbruch is not stored (the record keeps
+// what it had, the list shows it and keeps the focus); Speichern stores it.
+// Headless and under Qt offscreen, driven as a clerk would drive it.
+TEST_F(MenuWalk, AbortInTheUserMaskKeepsTheRecord) {
+  struct Case {
+    const char* how;
+    const char* leave;
+    const char* name;
+  } cases[] = {{"Esc", "27", "Demo-Buchhalter"},
+               {"Abbruch", "{\"CLICK\", \"Abbruch\"}", "Demo-Buchhalter"},
+               {"Speichern", "{\"CLICK\", \"Speichern\"}", "Neuo-Buchhalter"}};
+  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
+  for (const char* gui : {"headless", "qt"}) {
+    if (std::string(gui) == "qt" && !qt) continue;
+    env_.set("QX_GUI", gui);
+    env_.set("QT_QPA_PLATFORM", "offscreen");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(gui) + " " + c.how);
+      fs::remove(dir_ / "N.TXT");
+      fs::remove_all(dir_ / "QX5/FIRMA1");
+      fs::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1", fs::copy_options::recursive);
+      const std::string script =
+          "GuiTestClock(36000)\nGuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Verwaltung\", \"Benutzer\"}, "
+          "{\"CLICK\", \"Aendern\"}, 9, \"Neu\", 9, " +
+          std::string(c.leave) +
+          ", {\"EVAL\", \"QxStrfile(TRIM(PW->NAME) + '|' + GuiFocus():className(), 'R:\\N.TXT', .F.)\"}, 27, "
+          "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
+      ASSERT_EQ(run(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+      EXPECT_EQ(read("N.TXT"), std::string(c.name) + "|GuiBrowse");
+    }
+  }
+}
+
+// The login with the keyboard alone: Tab and Shift+Tab move between the
+// password and the login name both ways, Enter in the login name goes to
+// the password, Enter there logs in.
+TEST_F(MenuWalk, LoginByKeyboardAlone) {
+  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
+  for (const char* gui : {"headless", "qt"}) {
+    if (std::string(gui) == "qt" && !qt) continue;
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    env_.set("QT_QPA_PLATFORM", "offscreen");
+    fs::remove(dir_ / "F.TXT");
+    auto focus = [](bool first) {
+      return std::string("{\"EVAL\", \"QxStrfile(GuiFocus():cRubrik + ' ', 'R:\\F.TXT', ") + (first ? ".F." : ".T.") +
+             ")\"}, ";
+    };
+    const std::string script = "GuiTestClock(36000)\nGuiTestScript({" + focus(true) + "9, " + focus(false) +
+                               "9, " + focus(false) + "131081, " + focus(false) + "13, " + focus(false) +
+                               "\"demo\", 13, {\"EVAL\", \"QxStrfile(TRIM(cp_sbnr), 'R:\\F.TXT', .T.)\"}, "
+                               "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
+    ASSERT_EQ(run(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    EXPECT_EQ(read("F.TXT"), "PASSWORT LOGIN PASSWORT LOGIN PASSWORT 001");
+  }
+}
+
+// The German letters (and the accented ones of the conversion table) are
+// the only characters above ASCII a definition file may hold, in code page
+// 850.  A file written in the Windows code page shows other characters there
+// (0xFC, the 1252 "ü", is "³" in 850).
+bool germanLetter850(unsigned char b) {
+  static const std::u32string letters = U"äöüÄÖÜßéèêëáàâíìîïóòôúùûçÇÉñÑ";
+  return letters.find(os::toUnicode(os::CodePage::Cp850, b)) != std::u32string::npos;
+}
+
+std::string badCharacters(const std::string& text) {
+  std::string bad;
+  std::size_t line = 1;
+  for (unsigned char c : text) {
+    if (c == '\n') ++line;
+    if (c >= 0x80 && !germanLetter850(c)) bad += "line " + std::to_string(line) + ": byte " + std::to_string(c) + "; ";
+  }
+  return bad;
+}
+
+TEST(DemoCodePage, DefinitionFilesAreCodePage850) {
+  std::size_t files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(std::string(QX_SOURCE_DIR) + "/demo")) {
+    if (!e.is_regular_file()) continue;
+    std::string ext = e.path().extension().string();
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (ext != ".INI" && ext != ".MSK" && ext != ".MV" && ext != ".TXT" && ext != ".DBI") continue;
+    ++files;
+    EXPECT_EQ(badCharacters(os::test::readFile(e.path())), "") << e.path();
+  }
+  EXPECT_GT(files, 10u);
+}
+
+// What the main window shows (titles and menu captions, read from the files
+// above) has its umlauts: the dump of the window in code page 850.
+TEST_F(MenuWalk, ShownMenuTextsHaveTheirUmlauts) {
+  ASSERT_EQ(run("GuiTestClock(36000)\nGuiTestScript({\"demo\", 13, {\"EVAL\", \"QxStrfile(GuiTestDump(), "
+                "'R:\\DUMP.TXT', .F.)\"}, {\"MENUBAR\", \"System\", \"Ende\"}})\n"),
+            0)
+      << output_;
+  const std::string dump = read("DUMP.TXT");
+  EXPECT_EQ(badCharacters(dump), "");
+  for (const char* shown : {"~Dauerauftr\x84ge", "~Schl\x81sseltausch", "Schriftart Gro\xE1", "Kosten~tr\x84ger"})
+    EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
+  EXPECT_EQ(os::cp850ToUtf8("Gro\xE1"), "Groß");
+}
+
+}  // namespace
+}  // namespace qx::shell

@@ -1,0 +1,205 @@
+// The cost centres allowed on a general-ledger account (KSTDEF: "KO" single
+// cost centres, "KH" whole main cost centres) and the business-evaluation
+// groups (code-table kind "$0", the account's BWA_GRUPPE).  The lists and
+// masks are definition data of the installation and are run by name.
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/classes.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "qxfibu/common/feldziel.h"
+
+namespace qx::fibu {
+namespace {
+
+using lang::Value;
+
+std::string feld(table::WorkArea& a, std::string_view n) {
+  Value v = a.get(n);
+  return v.isText() ? v.text() : std::string();
+}
+std::string pad(std::string_view s, std::size_t n) {
+  std::string r(s.substr(0, std::min(s.size(), n)));
+  r.resize(n, ' ');
+  return r;
+}
+
+void laufe(const char* runner, std::initializer_list<Value> a) {
+  if (lang::isFunction(runner)) lang::callFunction(runner, a);
+}
+Value frage(const char* maske) {
+  return lang::isFunction("QXMENU") ? lang::callFunction("QXMENU", {Value(maske)}) : Value(std::string());
+}
+int lkey() {
+  Value v;
+  return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
+}
+
+std::string kontoNr() { return pad(feld(satz::areaOf("SKTO", "VERW_SACH"), "KONTONR"), 7); }
+
+void kstDefAufKonto() { QXSEEK("KSTDEF", 1, Value(kontoNr())); }
+
+// Adds the cost centre (art "KO") or main cost centre ("KH") INFO stands on
+// to the account, or removes it when it is there.
+int umschalten(const char* art) {
+  table::WorkArea& info = satz::areaOf("INFO", "VERW_SACH");
+  table::WorkArea& def = satz::areaOf("KSTDEF", "VERW_SACH");
+  const std::string konto = kontoNr();
+  const std::string key = pad(feld(info, "KEY1").substr(0, 15), 15);
+  {
+    table::KeepArea keep;
+    table::selectArea(def.number());
+    if (def.order() != 1) def.setOrder(1);
+    if (!textutil::trim(key).empty() && def.seek(Value(konto + art + key)) && !def.eof() &&
+        feld(def, "KONTONR") + feld(def, "ART") + feld(def, "KEY") == konto + art + key) {
+      satzlock();
+      delsatz();
+      def.unlock();
+    } else if (!textutil::trim(key).empty()) {
+      satzadd();
+      def.put("ART", Value(std::string(art)));
+      def.put("KEY", Value(key));
+      def.put("KONTONR", Value(konto));
+      def.unlock();
+    }
+  }
+  table::selectArea("INFO");
+  return 1;
+}
+
+int auswahl(const char* maske) {
+  laufe("QXPROJEKT", {Value(maske)});
+  Value rec;
+  if (lang::tryGetVariable("nRec", rec) && rec.isNumber()) QXGOTO("SKTO", rec.asInt());
+  kstDefAufKonto();
+  return 7;
+}
+
+}  // namespace
+
+// Verw_Sach(nPara): the commands of the account's cost-centre lists.
+int Verw_Sach(int nPara) {
+  switch (nPara) {
+    case -5: {
+      table::WorkArea& skto = satz::areaOf("SKTO", "VERW_SACH");
+      if (feld(skto, "KST_JN") != "J") {
+        laufe("QXMENU", {Value("FI FALSCHE KST")});
+        return 0;
+      }
+      kstDefAufKonto();
+      laufe("QXPROJEKT", {Value("QxFib_VerwSachKontoKSTDef.MSK")});
+      table::selectArea("SKTO");
+      return 0;
+    }
+    case 0: {
+      const std::string art = feld(satz::areaOf("KSTDEF", "VERW_SACH"), "ART");
+      if (art == "KO") return Verw_Sach(1);
+      if (art == "KH") return Verw_Sach(2);
+      return 1;
+    }
+    case 1: return auswahl("QxFib_VERWSACHKONTOKST.MSK");
+    case 2: return auswahl("QxFib_VERWSACHKONTOHAUPTKST.MSK");
+    case 5: {
+      Value a = frage("LOESCHEN");
+      if (a.isText() && textutil::trim(a.text()) == "JA") {
+        table::KeepArea keep;
+        table::selectArea("KSTDEF");
+        if (satzlock()) {
+          delsatz();
+          satz::areaOf("KSTDEF", "VERW_SACH").unlock();
+        }
+        return 1;
+      }
+      table::selectArea("SKTO");
+      return 1;
+    }
+    case 7: return umschalten("KO");
+    case 8: return umschalten("KH");
+    default:
+      // The account dialog's own commands come with the general-ledger
+      // maintenance; until then a code of it does nothing and says so.
+      QxError("Programmteil Verw_Sach(" + std::to_string(nPara) + ") ist noch nicht verf\x81gbar.");
+      return 0;
+  }
+}
+
+}  // namespace qx::fibu
+
+namespace {
+using qx::lang::Value;
+using qx::lang::args::intOr;
+using qx::lang::args::textOr;
+namespace fibu = qx::fibu;
+namespace satz = qx::satz;
+}  // namespace
+
+QX_FUNCTION(Verw_Sach) { return Value(fibu::Verw_Sach(intOr(args[0], 0))); }
+
+// BWAGruppe(cFeld): on F7 the group list; the chosen group's key (7
+// characters) into the field unless the list was left with Esc.
+QX_FUNCTION(BWAGruppe) {
+  if (fibu::lkey() != -6) return Value(0);
+  const auto ziel = fibu::feldZiel(textOr(args[0]));
+  qx::QXSEEK("INFO", 1, Value("$0"));
+  fibu::laufe("QXSUCHE", {Value("FI VERW BWA"), Value("INFO")});
+  if (fibu::lkey() != 27) fibu::schreiben(ziel, Value(fibu::feld(satz::areaOf("INFO", "BWAGRUPPE"), "KEY1").substr(0, 7)));
+  return Value(0);
+}
+
+// BWAGruppeGet(nPara): the group list's commands (28 new, -1 change, -4
+// delete, -7 the group's accounts) and the account list's toggle (9).
+QX_FUNCTION(BWAGruppeGet) {
+  const int n = intOr(args[0], 0);
+  qx::table::WorkArea& info = satz::areaOf("INFO", "BWAGRUPPEGET");
+  qx::table::selectArea(info.number());
+  const std::uint32_t infoRec = info.recno();
+  switch (n) {
+    case 28:
+    case -1:
+      if (n == 28) qx::satzadd();
+      else qx::satzlock();
+      fibu::laufe("QXEMASK", {Value("FI VERW BWA"), Value("/ESC=on /K_UP /T<BWA-Gruppen Definition/T>")});
+      if (fibu::lkey() != 27) info.put("ART", Value("$0"));
+      info.unlock();
+      break;
+    case -4:
+      if (qx::satzlock()) {
+        qx::delsatz();
+        info.unlock();
+      }
+      break;
+    case -7: {
+      qx::lang::declarePublic("cSicKey", Value(fibu::feld(info, "KEY1").substr(0, 7)));
+      qx::QXSEEK("KTO", 2, Value("S"));
+      fibu::laufe("QXSUCHE", {Value("FI VERW BWA KTO"), Value("KTO")});
+      qx::QXGOTO("INFO", infoRec);
+      break;
+    }
+    case 9: {
+      qx::table::WorkArea& kto = satz::areaOf("KTO", "BWAGRUPPEGET");
+      qx::table::selectArea(kto.number());
+      Value key;
+      qx::lang::tryGetVariable("cSicKey", key);
+      const bool leer = qx::textutil::trim(fibu::feld(kto, "BWA_GRUPPE")).empty();
+      const Value neu = leer ? (key.isText() ? key : Value(std::string())) : Value(std::string());
+      qx::table::WorkArea* skto = qx::table::areaByAlias("SKTO");
+      if (skto && fibu::feld(*skto, "KONTONR") == fibu::feld(kto, "KONTONR")) {
+        kto.put("BWA_GRUPPE", neu);
+      } else if (qx::satzlock()) {
+        kto.put("BWA_GRUPPE", neu);
+        kto.unlock();
+      }
+      Value haupt = qx::publicValue("oQXHaupt");
+      if (haupt.isObject() && qx::lang::isMemberVar(haupt, "aTastaturFolge")) {
+        Value folge = qx::lang::objectGet(haupt, "aTastaturFolge");
+        if (folge.isArray()) folge.arr().items.push_back(Value(65576));
+      }
+      break;
+    }
+    default: break;
+  }
+  return Value(1);
+}
