@@ -199,17 +199,16 @@ void MVSuche::init(const Aufbau& a) {
       border = 4;
     }
     if (FensterStatus == 1) setOwner(teil(owner));
-    setCaption(Value(lang::isFunction("EmaskTitel")
-                                   ? lang::callFunction("EmaskTitel", {Value(cTitel)}).text()
-                                   : cTitel));
+    setCaption(Value(lang::isFunction("EmaskTitel") ? lang::callFunction("EmaskTitel", {Value(cTitel)}).text()
+                                                    : cTitel));
     if (!schrift_.empty()) setFontName(schrift_);
     setSlot(gui::Slot::SetInputFocus, blockVon([weak](lang::Args&) {
-                        if (auto s = weak.lock(); s && s->browse_ && s->browse_->status() == 1)
-                          gui::GuiThread::current().setFocus(s->browse_);
-                        return Value();
-                      }));
+              if (auto s = weak.lock(); s && s->browse_ && s->browse_->status() == 1)
+                gui::GuiThread::current().setFocus(s->browse_);
+              return Value();
+            }));
     bereich_ = dialogs::newGuiPart("GuiStatic", drawingArea()->self(), static_cast<int>(lx), static_cast<int>(ly),
-                          static_cast<int>((nBrowseBreite + 2.6) * W), static_cast<int>(lh + H * 0.4));
+                                   static_cast<int>((nBrowseBreite + 2.6) * W), static_cast<int>(lh + H * 0.4));
   }
   bereich_->setRubric("SUCHBEREICH");
 
