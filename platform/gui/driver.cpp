@@ -19,6 +19,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/thread.h"
 #include "platform/os/file.h"
+#include "platform/os/path.h"
 
 namespace qx::gui::driver {
 
@@ -378,6 +379,27 @@ QX_FUNCTION(GuiTestClock) {
   else
     useRealClock();
   return Value(true);
+}
+
+// GuiTestScreen(oWindow, cPngFile): what the screen shows of the window (or
+// the active one) against the model: an array of fault texts, empty when it
+// shows the model; the picture goes to the file (a path of this system).
+// NIL without a screen (headless).
+QX_FUNCTION(GuiTestScreen) {
+  PartRef w = partOf(args[0]);
+  if (!w) w = activeWindow();
+  if (!w) return Value();
+  std::string native;
+  if (args[1].isText() && !args[1].text().empty()) {
+    os::MappedPath m = os::toNativePath(args[1].text());
+    native = m.ok() ? m.path : args[1].text();
+  }
+  std::vector<std::string> faults;
+  std::string error;
+  if (!backend().screenCheck(*w, native, faults, error)) return error == "no capture" ? Value() : Value(error);
+  Value list = Value::newArray();
+  for (const std::string& f : faults) list.arr().items.push_back(Value(f));
+  return list;
 }
 
 // GuiTestDump([oPart]): the window tree (or the part's subtree) as text.

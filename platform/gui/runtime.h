@@ -37,6 +37,19 @@ class Backend {
     error = "no capture";
     return false;
   }
+  // Writes what the screen shows of a top-level window (its client area
+  // with the menu bar) as a PNG file and lists where the screen differs
+  // from the model: a part the model holds visible that is hidden, lies
+  // outside its parent's visible area, is covered by a sibling, differs in
+  // place or size, shows a text wider than itself in the rendering font,
+  // or a list whose rows or heading are not at the model's heights.  A
+  // backend without pixels answers false with "no capture".
+  virtual bool screenCheck(Part& window, const std::string& nativePngPath, std::vector<std::string>& faults,
+                           std::string& error) {
+    (void)window, (void)nativePngPath, (void)faults;
+    error = "no capture";
+    return false;
+  }
 };
 
 // No peers: fixed font and frame metrics, a fixed desktop, and a record of

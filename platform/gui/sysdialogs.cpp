@@ -156,14 +156,14 @@ PrintResult printJob(const PrintJob& job, const std::string& windowsPath) {
   PrintResult res;
   SystemDialogs* s = systemDialogs();
   if (!s) {
-    res.error = "no printer: the headless GUI cannot print";
+    res.error = "kein Drucker: ohne Bildschirm wird nicht gedruckt";
     logShown("Print: " + job.title + ": " + res.error);
     return res;
   }
   res.path = windowsPath.empty() ? newPrintFile(job.title) : windowsPath;
   const os::MappedPath native = os::toNativePath(res.path);
   if (res.path.empty() || !native) {
-    res.error = "the print file has no place: " + (res.path.empty() ? std::string("no print folder") : native.error);
+    res.error = "die Druckdatei hat keinen Platz: " + (res.path.empty() ? std::string("kein Druckordner") : native.error);
     res.path.clear();
     logShown("Print: " + job.title + ": " + res.error);
     return res;

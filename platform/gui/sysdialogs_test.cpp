@@ -134,7 +134,7 @@ TEST_F(SystemDialogsTest, WithoutAPrinterAJobIsRecordedAndReportedAsNotPrinted) 
   const PrintResult res = printJob(job);
   EXPECT_FALSE(res.ok);
   EXPECT_TRUE(res.path.empty());
-  EXPECT_NE(res.error.find("no printer"), std::string::npos);
+  EXPECT_NE(res.error.find("kein Drucker"), std::string::npos);
   const std::vector<PrintJob> jobs = takePrintedJobs();
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].title, "Brief");

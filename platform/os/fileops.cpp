@@ -219,4 +219,43 @@ bool setFileTimes(const File& f, std::optional<FileStamp> lastAccess, std::optio
   return ::futimens(f.fd(), times) == 0;
 }
 
+bool existsNative(const std::string& nativePath) {
+  struct stat st;
+  return !nativePath.empty() && ::lstat(nativePath.c_str(), &st) == 0;
+}
+
+bool renameNative(const std::string& from, const std::string& to, std::error_code& ec) {
+  ec.clear();
+  File guard = File::openNative(from, Access::Read, Share::Exclusive, Disposition::OpenExisting, ec);
+  if (!guard.isOpen()) return false;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) {
+      ec = lastError();
+      return false;
+    }
+    if (existsNative(to)) {
+      ec = std::make_error_code(std::errc::file_exists);
+      return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+      ec = lastError();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool deleteNative(const std::string& nativePath, std::error_code& ec) {
+  ec.clear();
+  File guard = File::openNative(nativePath, Access::Read, Share::Exclusive, Disposition::OpenExisting, ec);
+  if (!guard.isOpen()) return false;
+  if (::unlink(nativePath.c_str()) != 0) {
+    ec = lastError();
+    return false;
+  }
+  return true;
+}
+
+bool removeNative(const std::string& nativePath) { return ::unlink(nativePath.c_str()) == 0; }
+
 }  // namespace qx::os

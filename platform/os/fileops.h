@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -49,5 +50,14 @@ bool deleteFile(std::string_view windowsPath, std::error_code& ec);
 // Copies a file's content and last-write time.  The source is read shared;
 // the target is written exclusively and must not exist unless overwrite.
 bool copyFile(std::string_view from, std::string_view to, bool overwrite, std::error_code& ec);
+
+// The same for Linux paths that are already mapped (the table engine's
+// exchanges keep them in their journals).  renameNative and deleteNative
+// fail while anyone of this system has the file open; removeNative takes
+// the name away also while this process holds the file open.
+bool existsNative(const std::string& nativePath);
+bool renameNative(const std::string& from, const std::string& to, std::error_code& ec);
+bool deleteNative(const std::string& nativePath, std::error_code& ec);
+bool removeNative(const std::string& nativePath);
 
 }  // namespace qx::os

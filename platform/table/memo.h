@@ -46,6 +46,7 @@ class MemoFile {
   // Empties the file (exclusive use only).
   void zap();
   bool flush() { return file_.flush(); }
+  const os::File& file() const { return file_; }
 
  private:
   MemoFile() = default;

@@ -9,6 +9,9 @@
 #include "platform/lang/textutil.h"
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
+#include "platform/os/fileops.h"
+#include "platform/os/path.h"
+#include "platform/table/exchange.h"
 #include "platform/table/locks.h"
 
 namespace qx::table {
@@ -89,9 +92,27 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
   t->shared_ = o.shared;
   t->readOnly_ = o.readOnly;
   std::error_code ec;
-  t->file_ = os::File::open(path, o.readOnly ? os::Access::Read : os::Access::ReadWrite,
-                            o.shared ? os::Share::Shared : os::Share::Exclusive,
-                            os::Disposition::OpenExisting, ec);
+  auto openFile = [&] {
+    t->file_ = os::File::open(path, o.readOnly ? os::Access::Read : os::Access::ReadWrite,
+                              o.shared ? os::Share::Shared : os::Share::Exclusive,
+                              os::Disposition::OpenExisting, ec);
+  };
+  openFile();
+  // An exchange of the table's files that a killed run left half done is
+  // finished (or undone) before the table is used: found by its journal
+  // beside the table, or, when the table is missing under its name, beside
+  // where it should be.
+  std::string journal;
+  if (t->file_.isOpen()) {
+    journal = exchangeJournal(t->file_.nativePath());
+  } else if (os::MappedPath m = os::toNativePath(path)) {
+    journal = exchangeJournal(m.path);
+  }
+  if (!journal.empty() && os::existsNative(journal)) {
+    t->file_.close();
+    finishExchange(journal);
+    openFile();
+  }
   if (!t->file_.isOpen())
     fail(ErrorKind::Open, "cannot open table (" + ec.message() + ")", t->path_, ec.value());
   std::uint8_t fixed[32] = {};
@@ -105,6 +126,18 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
   // the count, so a count read first always fits the size read after it.
   std::int64_t size = t->file_.size();
   t->h_ = decodeHeader(head.data(), static_cast<std::size_t>(got), size, t->path_);
+  // Whole records behind the counted ones: a killed append leaves at most
+  // the one it was writing (its count is written after it).  More mean a
+  // count that lost records; appending at that count would overwrite them.
+  t->physical_ = static_cast<std::uint32_t>(
+      std::min<std::int64_t>((size - static_cast<std::int64_t>(t->h_.headerLen)) / std::max<std::size_t>(1, t->h_.recordLen),
+                             0xffffffffLL));
+  if (t->physical_ > t->h_.recCount + 1ull) {
+    // Appends of others between the count and the size: the count read
+    // after the size counts all but the one append in flight.
+    std::uint8_t again[8];
+    if (t->file_.readAt(again, 8, 0) == 8) t->countDamaged_ = t->physical_ > le32(again + 4) + 1ull;
+  }
   if (t->h_.version == 0x03 && o.flavor == Flavor::FoxPro) t->h_.flavor = Flavor::FoxPro;
   if (t->h_.hasMemo()) {
     MemoKind kind = t->h_.flavor == Flavor::FoxPro ? MemoKind::Fpt : MemoKind::Dbt;
@@ -175,6 +208,11 @@ Structure Table::structure() const {
 
 void Table::requireWritable() const {
   if (readOnly_) fail(ErrorKind::ReadOnly, "table is open read-only", path_);
+  if (countDamaged_)
+    fail(ErrorKind::Corruption,
+         "damaged table (record count " + std::to_string(h_.recCount) + " below the " + std::to_string(physical_) +
+             " records in the file)",
+         path_);
 }
 
 void Table::requireExclusive(const char* what) const {
@@ -563,6 +601,70 @@ void Table::pack() {
   if (file_.writeAt(&eof, 1, end) != 1 || !file_.truncate(end + 1))
     fail(ErrorKind::Write, "cannot write table", path_, errno);
   locks_.clear();
+}
+
+std::uint32_t Table::copyTo(std::string_view target, const KeepFn& keep) {
+  requireExclusive("copy");
+  writePending();
+  const std::uint32_t count = countDamaged_ ? physical_ : h_.recCount;
+  const std::size_t len = h_.recordLen;
+  std::string head(h_.headerLen, '\0');
+  if (file_.readAt(head.data(), head.size(), 0) != static_cast<std::int64_t>(head.size()))
+    fail(ErrorKind::Read, "cannot read table", path_, errno);
+  std::error_code ec;
+  os::File out = os::File::open(target, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
+  if (!out.isOpen()) fail(ErrorKind::Open, "cannot create table (" + ec.message() + ")", std::string(target), ec.value());
+  auto put = [&](const void* p, std::size_t n, std::int64_t at) {
+    if (out.writeAt(p, n, at) != static_cast<std::int64_t>(n))
+      fail(ErrorKind::Write, "cannot write table", std::string(target), errno);
+  };
+  // The header with a count of 0 until every record is written.
+  std::uint8_t zero[4] = {};
+  std::memcpy(head.data() + 4, zero, 4);
+  put(head.data(), head.size(), 0);
+  const std::uint32_t perChunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, (256u << 10) / len));
+  std::vector<char> in(static_cast<std::size_t>(perChunk) * len);
+  std::string buf;
+  std::uint32_t written = 0;
+  std::int64_t at = static_cast<std::int64_t>(h_.headerLen);
+  for (std::uint32_t first = 1; first <= count; first += perChunk) {
+    const std::uint32_t n = std::min(perChunk, count - first + 1);
+    const std::int64_t off = static_cast<std::int64_t>(h_.headerLen) + static_cast<std::int64_t>(first - 1) * len;
+    if (file_.readAt(in.data(), static_cast<std::size_t>(n) * len, off) != static_cast<std::int64_t>(n * len))
+      fail(ErrorKind::Read, "cannot read table", path_, errno);
+    buf.clear();
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const char* r = in.data() + static_cast<std::size_t>(i) * len;
+      if (keep && !keep(first + i, r)) continue;
+      buf.append(r, len);
+      ++written;
+    }
+    put(buf.data(), buf.size(), at);
+    at += static_cast<std::int64_t>(buf.size());
+  }
+  const char eof = static_cast<char>(kEofMarker);
+  put(&eof, 1, at);
+  const std::uint8_t c[4] = {static_cast<std::uint8_t>(written), static_cast<std::uint8_t>(written >> 8),
+                             static_cast<std::uint8_t>(written >> 16), static_cast<std::uint8_t>(written >> 24)};
+  put(c, 4, 4);
+  if (!out.flush()) fail(ErrorKind::Write, "cannot write table", std::string(target), errno);
+  if (memo_) {
+    memo_->flush();
+    const std::string memoTarget = memoPath(target, memo_->kind());
+    os::File m = os::File::open(memoTarget, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
+    if (!m.isOpen()) fail(ErrorKind::Open, "cannot create memo (" + ec.message() + ")", memoTarget, ec.value());
+    std::vector<char> b(1 << 16);
+    for (std::int64_t pos = 0;;) {
+      const std::int64_t got = memo_->file().readAt(b.data(), b.size(), pos);
+      if (got < 0) fail(ErrorKind::Read, "cannot read memo", memo_->path(), errno);
+      if (got == 0) break;
+      if (m.writeAt(b.data(), static_cast<std::size_t>(got), pos) != got)
+        fail(ErrorKind::Write, "cannot write memo", memoTarget, errno);
+      pos += got;
+    }
+    if (!m.flush()) fail(ErrorKind::Write, "cannot write memo", memoTarget, errno);
+  }
+  return written;
 }
 
 }  // namespace qx::table

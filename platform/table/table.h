@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -146,6 +147,20 @@ class Table {
   // Exclusive use only (a handle opened with shared = false).
   void zap();
   void pack();  // removes records marked deleted; memo blocks stay
+  // Writes a copy of the table to `target` (a new file, replacing one of
+  // that name) beside its memo file's copy: the header as it is, then the
+  // records that `keep` takes (all without it), the count written last.
+  // The records are those the file holds whole, also when the header's
+  // count lost some (countDamaged).  Returns the records written.  The
+  // table itself is not changed.
+  using KeepFn = std::function<bool(std::uint32_t recno, const char* rec)>;
+  std::uint32_t copyTo(std::string_view target, const KeepFn& keep = {});
+
+  // Does the file hold more whole records behind the header's count than a
+  // killed append leaves (one)?  Such a table is damaged: every write is
+  // refused (TableError Corruption) until it is rebuilt (copyTo).
+  bool countDamaged() const { return countDamaged_; }
+  std::uint32_t recordsInFile() const { return physical_; }
 
  private:
   struct Block {
@@ -177,6 +192,8 @@ class Table {
   bool readOnly_ = false;
   bool fileLocked_ = false;
   bool dateDirty_ = false;
+  bool countDamaged_ = false;
+  std::uint32_t physical_ = 0;  // whole records in the file at the open
   std::set<std::uint32_t> locks_;
 
   std::uint32_t perBlock_ = 1;  // records per cache block

@@ -13,11 +13,13 @@
 // and printed through the GUI layer's printing (a PDF in the print folder),
 // unless the report engine's LiLaDruck is there to print QXHARDCOPY.INI.
 #include <algorithm>
+#include <cstdlib>
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
+#include "platform/gui/controls.h"
 #include "platform/gui/presspace.h"
 #include "platform/gui/runtime.h"
 #include "platform/gui/sysdialogs.h"
@@ -52,18 +54,33 @@ gui::PartRef hardcopyWindow() {
   return gui::activeWindow();
 }
 
-void drawParts(const gui::PartRef& p, int originX, int originY, double scale, double left, double bottom,
+// The window's area on the page: what lies outside it is not drawn.
+struct PageArea {
+  double left, bottom, right, top;
+};
+
+void drawParts(const gui::PartRef& p, int originX, int originY, double scale, const PageArea& area,
                std::vector<gui::DrawOp>& ops) {
   for (const gui::PartRef& c : p->childList()) {
     if (!c->isVisible()) continue;
     int x = 0, y = 0;
     c->desktopPos(x, y);
     const gui::Rect r = c->rect();
-    const double x1 = left + (x - originX) * scale, y1 = bottom + (y - originY) * scale;
-    ops.push_back(gui::DrawOp{"box", {x1, y1, x1 + r.w * scale, y1 + r.h * scale}, "", 7, 1});
-    const std::string caption = c->captionText();
-    if (!caption.empty()) ops.push_back(gui::DrawOp{"string", {x1 + 10, y1 + r.h * scale - 40}, caption, 1, 0});
-    drawParts(c, originX, originY, scale, left, bottom, ops);
+    const double x1 = std::max(area.left, area.left + (x - originX) * scale);
+    const double y1 = std::max(area.bottom, area.bottom + (y - originY) * scale);
+    const double x2 = std::min(area.right, area.left + (x - originX + r.w) * scale);
+    const double y2 = std::min(area.top, area.bottom + (y - originY + r.h) * scale);
+    if (x2 <= x1 || y2 <= y1) continue;
+    ops.push_back(gui::DrawOp{"box", {x1, y1, x2, y2}, "", 7, 1});
+    // A picture's caption is its resource number or file, no text to show.
+    bool picture = false;
+    if (auto* st = dynamic_cast<gui::Static*>(c.get())) {
+      std::lock_guard lock(st->mutex);
+      picture = st->type == 3 || st->type == 5;
+    }
+    const std::string caption = c->caption().isText() && !picture ? c->captionText() : std::string();
+    if (!caption.empty()) ops.push_back(gui::DrawOp{"string", {x1 + 10, y2 - 40}, caption, 1, 0});
+    drawParts(c, originX, originY, scale, area, ops);
   }
 }
 
@@ -81,7 +98,7 @@ bool capturedClass(std::string_view className) {
   return !className.empty() && has(kCaptured, lang::upperText(className) + " ");
 }
 
-gui::PrintJob hardcopyJob(const gui::PartRef& window, const std::string& note) {
+gui::PrintJob hardcopyJob(const gui::PartRef& window, const std::string& note, const std::string& picture) {
   gui::PrintJob job;
   job.title = "QXHARDCOPY";
   job.font = "10.Courier";
@@ -91,20 +108,41 @@ gui::PrintJob hardcopyJob(const gui::PartRef& window, const std::string& note) {
   const gui::Rect r = window->rect();
   const CaptureRect cap = captureRect(window->className(), r.w, r.h);
   const int originX = wx + cap.x, originY = wy + cap.y;
-  // The picture fills the page's width inside margins of 1 cm, below the
-  // heading lines.
+  // The window fills the page's width inside margins of 1 cm, below the
+  // heading lines, in its proportions.
   const double left = 100, top = gui::PrintJob::kPageH - 300;
   const double scale =
       std::min((gui::PrintJob::kPageW - 200.0) / std::max(1, cap.w), (top - 100.0) / std::max(1, cap.h));
   const double bottom = top - cap.h * scale;
+  const PageArea area{left, bottom, left + cap.w * scale, top};
   job.ops.push_back(gui::DrawOp{"string", {left, gui::PrintJob::kPageH - 150.0},
                                 "Hardcopy " + todayText() + " " + timeText() + "  " + window->captionText(), 1, 0});
   if (!note.empty()) job.ops.push_back(gui::DrawOp{"string", {left, gui::PrintJob::kPageH - 220.0}, note, 1, 0});
-  job.ops.push_back(gui::DrawOp{"box", {left, bottom, left + cap.w * scale, top}, "", 7, 1});
+  if (!picture.empty() && Qxfile(picture)) {
+    // The window as the screen showed it (title, menu bar, pictures).
+    job.ops.push_back(gui::DrawOp{"bitmap", {area.left, area.bottom, area.right, area.top}, picture, 1, 0});
+    job.ops.push_back(gui::DrawOp{"box", {area.left, area.bottom, area.right, area.top}, "", 7, 1});
+    return job;
+  }
+  job.ops.push_back(gui::DrawOp{"box", {area.left, area.bottom, area.right, area.top}, "", 7, 1});
   const std::string title = window->captionText();
   if (!title.empty()) job.ops.push_back(gui::DrawOp{"string", {left + 10, top - 40}, title, 1, 0});
-  drawParts(window, originX, originY, scale, left, bottom, job.ops);
+  drawParts(window, originX, originY, scale, area, job.ops);
   return job;
+}
+
+// The file of a hardcopy's print: a new QXHARDCOPY-<n>.pdf in the print
+// folder (QX_PRINT_DIR) or else the program's temp folder.
+std::string hardcopyPrintFile() {
+  std::string folder;
+  if (const char* env = std::getenv("QX_PRINT_DIR"); env && *env) folder = env;
+  else folder = publicText("cQXTemp");
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  for (int n = 1; n < 100000; ++n) {
+    const std::string p = folder + "QXHARDCOPY-" + std::to_string(n) + ".pdf";
+    if (!Qxfile(p)) return p;
+  }
+  return {};
 }
 
 bool hardcopyWindowImage(const gui::PartRef& window, const std::string& jpg) {
@@ -179,13 +217,16 @@ int qxhardc(const std::string& abfrageIn) {
     else logLine("Hardcopy: Maske " + form + " nicht vorhanden");
   }
   auto flag = [](const char* name) { return lang::getVariable(name).isTrue(); };
-  auto print = [&window] {
+  auto print = [&window, &jpg] {
     if (lang::isFunction("LiLaDruck")) {
       lang::callFunction("LiLaDruck", {Value("QXHARDCOPY.INI")});
       return;
     }
-    const gui::PrintResult r = gui::printJob(hardcopyJob(window, text(lang::getVariable("cHardcNotizen"))));
+    const std::string picture = window && capturedClass(window->className()) ? jpg : std::string();
+    const gui::PrintResult r =
+        gui::printJob(hardcopyJob(window, text(lang::getVariable("cHardcNotizen")), picture), hardcopyPrintFile());
     if (!r.ok) message("Hardcopy nicht gedruckt: " + r.error);
+    else message("Hardcopy gedruckt: " + r.path);
   };
   if (!accounting) {
     const bool supplier = table::areaAt(table::currentAreaNumber()) &&

@@ -206,8 +206,28 @@ TEST(ShellHardcopy, PrintDrawsTheWindowFromItsParts) {
   hidden->setCaption(Value("versteckt"));
   hidden->create();
   hidden->hide();
+  // A part wider than the window and a picture (its caption a resource
+  // number): the frame is cut to the window, the picture shows no digits.
+  auto wide = dialogs::newPart<gui::Static>("GuiStatic", window->drawingArea()->self(), 700, 300, 400, 20);
+  wide->setCaption(Value("breit"));
+  wide->create();
+  auto picture = dialogs::newPart<gui::Static>("GuiStatic", window->drawingArea()->self(), 100, 100, 200, 100);
+  {
+    std::lock_guard lock(picture->mutex);
+    picture->type = 5;
+  }
+  picture->setCaption(Value(5));
+  picture->create();
   const gui::PrintJob job = hardcopyJob(window, "Notiz des Buchhalters");
   window->destroy();
+  double right = 0;
+  for (const gui::DrawOp& op : job.ops)
+    if (op.kind == "box") right = std::max(right, op.coords[2]);
+  EXPECT_EQ(std::count_if(job.ops.begin(), job.ops.end(), [right](const gui::DrawOp& op) {
+              return op.kind == "box" && op.coords[2] == right;
+            }),
+            2)  // the window and the wide part, cut at its edge
+      << right;
   std::vector<std::string> texts;
   for (const gui::DrawOp& op : job.ops) {
     if (op.kind == "string") texts.push_back(op.text);
@@ -222,6 +242,7 @@ TEST(ShellHardcopy, PrintDrawsTheWindowFromItsParts) {
   EXPECT_EQ(texts[1], "Notiz des Buchhalters");
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Benutzer: Demo-Buchhalter (001)"), texts.end());
   EXPECT_EQ(std::find(texts.begin(), texts.end(), "versteckt"), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "5"), texts.end());
   EXPECT_EQ(job.title, "QXHARDCOPY");
 }
 

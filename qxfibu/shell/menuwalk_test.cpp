@@ -76,6 +76,7 @@ class MenuWalk : public ::testing::Test {
     env_.set("QX_GUI", "headless");
     env_.set("QX_PRINT_DIR", dir_ / "DRUCK");
     fs::create_directories(dir_ / "DRUCK");
+    fs::create_directories(dir_ / "SHOT");
   }
   int run(const std::string& script) {
     os::test::writeFile(dir_ / "SKRIPT.TXT", script);
@@ -112,12 +113,16 @@ class MenuWalk : public ::testing::Test {
            "bWalkNext := {|| EVAL(bWalkNote), nEsc := 0, nWalk := nWalk + 1, IF(nWalk <= LEN(aWalk), "
            "GuiTestScript({{'MENUBAR', aWalk[nWalk][1], aWalk[nWalk][2]}, {'EVAL', 'EVAL(bWalk)'}}), "
            "GuiTestScript({{'MENUBAR', 'System', 'Ende'}}))}\n"
-           "bWalkClose := {|o| nEsc := nEsc + 1, QxStrfile(STR(nWalk, 3) + ' ' + o:className() + ' ' + "
+           "bWalkShot := {|o, a| a := GuiTestScreen(o, 'R:\\SHOT\\' + IF(nWalk < 0, 'LOGIN', 'WALK_' + STRZERO(nWalk, 3)) + '.PNG'), "
+           "IF(VALTYPE(a) == 'A', AEVAL(a, {|f| QxStrfile(STR(nWalk, 3) + ' ' + f + CHR(13) + CHR(10), "
+           "'R:\\SCREEN.TXT', .T.)}), IF(VALTYPE(a) == 'C', QxStrfile(STR(nWalk, 3) + ' ' + a + CHR(13) + "
+           "CHR(10), 'R:\\SCREEN.TXT', .T.), nil))}\n"
+           "bWalkClose := {|o| IF(nEsc == 0, EVAL(bWalkShot, o), nil), nEsc := nEsc + 1, QxStrfile(STR(nWalk, 3) + ' ' + o:className() + ' ' + "
            "Variable2Text(o:title) + CHR(13) + CHR(10), 'R:\\FRONT.TXT', .T.), "
            "GuiTestScript({IF(nEsc > 6, {'CLOSE'}, 27), {'EVAL', 'EVAL(bWalk)'}})}\n"
            "bWalk := {|o| o := EVAL(bWalkFront), IF(EVAL(bWalkMain, o), EVAL(bWalkNext), EVAL(bWalkClose, o))}\n"
-           "GuiTestScript({\"demo\", 13, {\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\DUMP.TXT', .F.)\"}, "
-           "{\"EVAL\", \"EVAL(bWalk)\"}})\n";
+           "GuiTestScript({{\"EVAL\", \"nWalk := -1, EVAL(bWalkShot, GuiActiveWindow()), nWalk := 0\"}, \"demo\", 13, {\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\DUMP.TXT', .F.)\"}, "
+           "{\"EVAL\", \"EVAL(bWalkShot, oQXHaupt)\"}, {\"EVAL\", \"EVAL(bWalk)\"}})\n";
   }
 
   void walk() {
@@ -140,7 +145,35 @@ class MenuWalk : public ::testing::Test {
       EXPECT_NE(walked.find("Programmpunkt \"" + std::string(caption) + "\" (Y/"), std::string::npos)
           << caption << walked;
     EXPECT_EQ(walked.find("GUI waits for input"), std::string::npos) << walked;
+    // Under Qt every window the walk opened was checked against the model
+    // (GuiTestScreen) and its picture is kept beside the other screenshots.
+    // The main window (item 0) places its program pictures and the clerk's
+    // line at fixed pixels: at 96 pixels per inch the big picture runs above
+    // the client area of a window of 28.8 rows, and the line is as wide as
+    // the whole window.  Those are its own layout; anything else is a fault.
+    std::string faults;
+    const std::string screen = read("SCREEN.TXT");
+    std::size_t from = 0;
+    while (from < screen.size()) {
+      std::size_t nl = screen.find('\n', from);
+      if (nl == std::string::npos) nl = screen.size();
+      const std::string line = screen.substr(from, nl - from);
+      from = nl + 1;
+      const bool ownLayout = line.rfind("  0 GuiStatic #oStaticBMP3: ", 0) == 0 ||
+                             line.rfind("  0 GuiStatic #BENUTZER: 3,23 796x20 outside", 0) == 0;
+      if (!ownLayout) faults += line + "\n";
+    }
+    EXPECT_EQ(faults, "");
+    shots_ = 0;
+    const char* png = std::getenv("QX_GUI_PNG_DIR");
+    const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "walk";
+    for (const auto& e : fs::directory_iterator(dir_ / "SHOT")) {
+      ++shots_;
+      fs::create_directories(keep);
+      fs::copy_file(e.path(), keep / e.path().filename(), fs::copy_options::overwrite_existing);
+    }
   }
+  std::size_t shots_ = 0;
 
   os::test::TempDir dir_;
   os::test::EnvGuard env_;
@@ -152,8 +185,12 @@ TEST_F(MenuWalk, EveryDemoItemKeepsTheProgramRunningHeadless) { walk(); }
 TEST_F(MenuWalk, EveryDemoItemKeepsTheProgramRunningUnderQt) {
   if (!fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
   env_.set("QX_GUI", "qt");
-  env_.set("QT_QPA_PLATFORM", "offscreen");
+  // Offscreen, unless the test runs on an X server (the test command runs
+  // it once more under Xvfb with QT_QPA_PLATFORM=xcb).
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || std::string(platform) != "xcb") env_.set("QT_QPA_PLATFORM", "offscreen");
   walk();
+  EXPECT_GT(shots_, 70u);
 }
 
 // The user administration's mask over the clerk's record: a changed name

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "basics/function/rights/passwort.h"
+#include "platform/os/file.h"
 #include "platform/os/os_testutil.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/shell/shell.h"
@@ -218,7 +219,7 @@ TEST_F(QxfwinRun, HardcopyPrintsTheMainWindow) {
                              "{\"MENUBAR\", \"System\", \"Ende\"}})";
   ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string log = read("LOG.TXT");
-  EXPECT_NE(log.find("Print: QXHARDCOPY: no printer"), std::string::npos) << log;
+  EXPECT_NE(log.find("Print: QXHARDCOPY: kein Drucker"), std::string::npos) << log;
   EXPECT_NE(log.find("Hardcopy nicht gedruckt"), std::string::npos) << log;
   if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) return;
   env_.set("QX_GUI", "qt");
@@ -227,9 +228,13 @@ TEST_F(QxfwinRun, HardcopyPrintsTheMainWindow) {
   std::filesystem::create_directories(dir_ / "DRUCK");
   ASSERT_EQ(run("", "GuiTestScript({" + std::string(kLogin) +
                         ", {\"MENUBAR\", \"System\", \"Hardcopy\"}, {\"CLICK\", \"Drucken\"}, "
+                        "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.)\"}, 13, "
                         "{\"MENUBAR\", \"System\", \"Ende\"}})"),
             0)
       << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  // The clerk is told in German which file the print went to.
+  EXPECT_NE(read("LOG.TXT").find("Hardcopy gedruckt: R:\\DRUCK\\QXHARDCOPY-1.pdf"), std::string::npos)
+      << read("LOG.TXT");
   int pdfs = 0;
   for (const auto& f : std::filesystem::directory_iterator(dir_ / "DRUCK")) {
     ++pdfs;
@@ -336,6 +341,29 @@ TEST_F(QxfwinRun, AbsentOutsideLibrariesAreLogged) {
   const std::string log = read("QX5/FIRMA1/QXERROR.LOG");
   for (const char* line : {"Programmteil QXWATCH nicht vorhanden", "Programmteil memwatch nicht vorhanden"})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
+
+// The marker of a running index run: a run killed while it worked leaves
+// it, and the start says so and how to go on instead of ending silently;
+// while a run holds the company's system table the start says that a run
+// is under way (or the program must be started again).
+TEST_F(QxfwinRun, AStartAfterAKilledIndexRunSaysWhyItEnds) {
+  os::test::writeFile(dir_ / "QX5/FIRMA1/QXINDEX.ZWI", "003 QXBUCH");
+  ASSERT_EQ(run("", ""), 0) << output_;
+  std::string log = read("QX5/FIRMA1/QXERROR.LOG");
+  EXPECT_NE(log.find("** Fehler **  Der letzte Indexlauf wurde abgebrochen (R:\\QX5\\FIRMA1\\QXINDEX.ZWI) ! "
+                     "Bitte den Indexlauf wiederholen (Programmstart mit INDEX)"),
+            std::string::npos)
+      << log;
+  std::filesystem::remove(dir_ / "QX5/FIRMA1/QXERROR.LOG");
+  {
+    std::error_code ec;
+    os::File held = os::File::openNative(dir_ / "QX5/FIRMA1/QXSYSDAT.DBF", os::Access::Read,
+                                         os::Share::Exclusive, os::Disposition::OpenExisting, ec);
+    ASSERT_TRUE(held.isOpen()) << ec.message();
+    ASSERT_EQ(run("", ""), 0) << output_;
+  }
+  EXPECT_EQ(read("QX5/FIRMA1/QXERROR.LOG").find("abgebrochen"), std::string::npos);
 }
 
 }  // namespace

@@ -151,9 +151,14 @@ struct CaptureRect {
 CaptureRect captureRect(std::string_view className, int w, int h);
 // Is a window of this class captured?
 bool capturedClass(std::string_view className);
-// The print of a window drawn from its parts (frames and captions scaled
-// onto an A4 page), with the hardcopy's heading and the clerk's note.
-gui::PrintJob hardcopyJob(const gui::PartRef& window, const std::string& note);
+// The print of a window on an A4 page in its proportions, with the
+// hardcopy's heading and the clerk's note: the window's picture (a file)
+// when there is one, else drawn from its parts (frames and captions, cut
+// to the window; pictures left blank).
+gui::PrintJob hardcopyJob(const gui::PartRef& window, const std::string& note, const std::string& picture = {});
+// The file a hardcopy prints into: QXHARDCOPY-<n>.pdf in QX_PRINT_DIR, else
+// in the program's temp folder.
+std::string hardcopyPrintFile();
 // The window's picture for the hardcopy: its rectangle by class, written as
 // a JPEG by the backend's capture.  A failure (no pixels headless, a file
 // that cannot be written) is noted in the error log and answers false.

@@ -20,6 +20,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/dir.h"
+#include "platform/os/file.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/shell/shell.h"
 #include "qxfibu/shell/shell_intern.h"
@@ -46,6 +47,26 @@ bool outsideFunction(const char* name) {
   return false;
 }
 
+// The marker of a running index run is there: has the run died?  A full
+// run holds the company's system table open exclusively while it works, so
+// a marker beside a system table that nobody holds open is one a killed
+// run left.  Then the start says so and how to go on (the next full run
+// resumes where the killed one stopped) and gives true.
+bool indexRunDied(const std::string& dataDir) {
+  std::error_code ec;
+  os::File sysdat = os::File::open(QxGetDir(dataDir + "QXSYSDAT.DBF"), os::Access::Read, os::Share::Exclusive,
+                                   os::Disposition::OpenExisting, ec);
+  if (!sysdat.isOpen()) return false;
+  sysdat.close();
+  const std::string text =
+      "** Fehler **  Der letzte Indexlauf wurde abgebrochen (" + dataDir +
+      "QXINDEX.ZWI) ! Bitte den Indexlauf wiederholen (Programmstart mit INDEX): er setzt an der Stelle fort, "
+      "an der er abgebrochen wurde.";
+  logLine(text);
+  message(text);
+  return true;
+}
+
 // The index-run guards before the session (night window, running index run).
 // False when the start ends here.
 bool indexGuards(const std::string& start) {
@@ -58,7 +79,7 @@ bool indexGuards(const std::string& start) {
   if (!Qxfile(dataDir + "QXINDEX.ZWI")) return true;
   const std::string form = publicText("cQXExeLaufwerk") + publicText("cQXExeVerzeichniss") + "QXINDEX_WARTEN.MSK";
   if (!Qxfile(form) || !lang::isFunction("QXPROJEKT")) {
-    message("** Fehler **  Indexlauf l\x84uft oder Neustart erforderlich !");
+    if (!indexRunDied(dataDir)) message("** Fehler **  Indexlauf l\x84uft oder Neustart erforderlich !");
     return false;
   }
   qxopen("QXOPEN.INI", "LOAD");
@@ -74,7 +95,10 @@ bool indexGuards(const std::string& start) {
   lang::setVariable("n_lkey", Value(0));
   lang::callFunction("QXPROJEKT", {Value(form)});
   const Value key = lang::getVariable("n_lkey");
-  return !(key.isNumber() && key.asInt() != 0) && !Qxfile(dataDir + "QXINDEX.ZWI");
+  if (key.isNumber() && key.asInt() != 0) return false;
+  if (!Qxfile(dataDir + "QXINDEX.ZWI")) return true;
+  if (!indexRunDied(dataDir)) message("** Fehler **  Indexlauf l\x84uft oder Neustart erforderlich !");
+  return false;
 }
 
 // The company settings of the session.

@@ -71,13 +71,12 @@ table::IndexCondition fensterTakt(Schritt schritt) {
 
 }  // namespace
 
-std::string QxIndexCreate(std::string_view cDatei, const Value& aIndex, std::string_view cDir, int& nStatus,
-                          int nProgress, std::string_view cNeuDBFDatei, int nIndex) {
-  std::string name = elementText(aIndex, 0);
-  const bool fox = katText(cDatei, "DBE") == "FOXNTX";
-  const std::string keyText = elementText(aIndex, 1);
-  if (name.empty() || !aIndex.isArray() || aIndex.arr().items.size() < 2 || keyText.empty()) return {};
+namespace indexlauf {
 
+std::string indexDateiName(std::string_view cDatei, const Value& aIndex, std::string_view cDir,
+                           std::string_view cNeuDBFDatei) {
+  std::string name = elementText(aIndex, 0);
+  if (name.empty() || !aIndex.isArray() || aIndex.arr().items.size() < 2 || elementText(aIndex, 1).empty()) return {};
   if (name.find('*') != std::string::npos)
     name = katalog::replaceAll(name, "*", katalog::replaceAll(katText(cDatei, "DATEI"), ".DBF", ""));
   if (!cNeuDBFDatei.empty()) name = katalog::replaceAll(katalog::up(name), katalog::up(cDatei), cNeuDBFDatei);
@@ -86,6 +85,32 @@ std::string QxIndexCreate(std::string_view cDatei, const Value& aIndex, std::str
   } else if (!(name.size() > 1 && name[1] == ':')) {
     name = std::string(cDir.substr(0, 2)) + name;
   }
+  return name;
+}
+
+std::vector<std::string> indexDateien(std::string_view cDatei, std::string_view cDir, std::string_view cNeuDBFDatei) {
+  std::vector<std::string> out;
+  for (int n = 1; n <= 99; ++n) {
+    const Value v = kat(cDatei, "INDEX-" + katalog::twoDigits(n));
+    if (!v.isArray()) break;
+    std::string name = indexDateiName(cDatei, v, cDir, cNeuDBFDatei);
+    if (name.empty()) continue;
+    // The file as the build names it: ".NTX" when the name has no extension.
+    const std::size_t bs = name.rfind('\\');
+    if (name.find('.', bs == std::string::npos ? 0 : bs + 1) == std::string::npos) name += ".NTX";
+    out.push_back(name);
+  }
+  return out;
+}
+
+}  // namespace indexlauf
+
+std::string QxIndexCreate(std::string_view cDatei, const Value& aIndex, std::string_view cDir, int& nStatus,
+                          int nProgress, std::string_view cNeuDBFDatei, int nIndex) {
+  const std::string name = indexDateiName(cDatei, aIndex, cDir, cNeuDBFDatei);
+  const bool fox = katText(cDatei, "DBE") == "FOXNTX";
+  const std::string keyText = elementText(aIndex, 1);
+  if (name.empty()) return {};
   nStatus = 0;
 
   table::WorkArea* area = table::currentArea();

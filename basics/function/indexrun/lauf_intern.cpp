@@ -15,6 +15,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
+#include "platform/table/exchange.h"
 
 namespace qx::indexlauf {
 
@@ -138,28 +139,35 @@ std::string backupName(std::string_view baseName) {
   return "LL" + datkurz(publicText("cp_datum")) + nullen(static_cast<long long>(jetzt()), 5) + std::string(baseName);
 }
 
-std::string tausche(const std::vector<Tausch>& schritte) {
-  std::vector<std::pair<std::string, std::string>> getan;  // renames done: from, to
-  auto rueckgaengig = [&] {
-    for (auto it = getan.rbegin(); it != getan.rend(); ++it) QxfRename(it->second, it->first);
-  };
-  for (const Tausch& t : schritte) {
-    if (!Qxfile(t.alt)) continue;
-    if (QxfRename(t.alt, t.backup) != 0) {
-      rueckgaengig();
-      return t.fehlerAlt;
-    }
-    getan.emplace_back(t.alt, t.backup);
+std::string tausche(const std::vector<Tausch>& schritte, bool backupsWeg) {
+  std::vector<table::FileSwap> swaps;
+  for (const Tausch& t : schritte)
+    swaps.push_back({QxGetDir(t.alt), QxGetDir(t.backup), t.neu.empty() ? "" : QxGetDir(t.neu), t.weg});
+  if (swaps.empty()) return {};
+  const table::ExchangeResult r = table::exchangeFiles(swaps[0].current, swaps, backupsWeg);
+  if (r.ok) return {};
+  const Tausch& t = schritte[static_cast<std::size_t>(std::max(0, r.step))];
+  return r.replacing ? t.fehlerNeu : t.fehlerAlt;
+}
+
+namespace {
+std::string mitVorsatz(const std::string& d, std::string_view vorsatz) {
+  const std::size_t bs = d.rfind('\\');
+  return bs == std::string::npos ? std::string(vorsatz) + d : d.substr(0, bs + 1) + std::string(vorsatz) + d.substr(bs + 1);
+}
+}  // namespace
+
+std::vector<Tausch> indexWeg(const std::vector<std::string>& dateien, std::string_view vorsatz) {
+  std::vector<Tausch> out;
+  for (const std::string& d : dateien) {
+    const std::string text = "FEHLER SYS: Indexdatei " + d + " konnte nicht umbenannt werden ! ";
+    out.push_back({d, mitVorsatz(d, vorsatz), "", text, text, true});
   }
-  for (const Tausch& t : schritte) {
-    if (t.neu.empty() || !Qxfile(t.neu)) continue;
-    if (QxfRename(t.neu, t.alt) != 0) {
-      rueckgaengig();
-      return t.fehlerNeu;
-    }
-    getan.emplace_back(t.neu, t.alt);
-  }
-  return {};
+  return out;
+}
+
+void indexBackupsWeg(const std::vector<std::string>& dateien, std::string_view vorsatz) {
+  for (const std::string& d : dateien) QxFErase(mitVorsatz(d, vorsatz));
 }
 
 namespace {

@@ -94,14 +94,30 @@ std::vector<std::string> memoDateien(const std::string& dbfPath);
 std::string backupName(std::string_view baseName);
 
 // Exchanges files by renaming: every old file to its backup name first,
-// then every new file to its final name; when a rename fails, everything
+// then every new file to its final name, under a journal beside the first
+// step's file (table::exchangeFiles), so that a run killed in between is
+// finished by the next open of the table.  When a rename fails, everything
 // done is undone and the failing step's message ("" on success) is given.
+// backupsWeg: the backups are deleted once the new files are in place.
 struct Tausch {
   std::string alt, backup;  // the old file and its backup name
   std::string neu;          // the new file, renamed to alt ("" none)
   std::string fehlerAlt, fehlerNeu;
+  bool weg = false;  // the backup is deleted at the end
 };
-std::string tausche(const std::vector<Tausch>& schritte);
+std::string tausche(const std::vector<Tausch>& schritte, bool backupsWeg = false);
+
+// The index files of a catalogue entry (its INDEX-nn keys, named as the
+// index creation names them), and the exchange steps that take them out
+// of the way when the table they were built for is replaced: an index of
+// the old records must not be used with the new table (its opens then
+// report the file missing until the index run builds it again).
+std::string indexDateiName(std::string_view cDatei, const Value& aIndex, std::string_view cDir,
+                           std::string_view cNeuDBFDatei);
+std::vector<std::string> indexDateien(std::string_view cDatei, std::string_view cDir, std::string_view cNeuDBFDatei);
+std::vector<Tausch> indexWeg(const std::vector<std::string>& dateien, std::string_view vorsatz);
+// Deletes what is in the way of indexWeg's backup names.
+void indexBackupsWeg(const std::vector<std::string>& dateien, std::string_view vorsatz);
 
 // Copies every record of `quelle` (physical order) into `ziel`, fields
 // matched by name, each value converted to the target field's type, length

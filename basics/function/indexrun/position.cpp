@@ -23,6 +23,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
+#include "platform/table/table.h"
 #include "platform/table/workarea.h"
 
 namespace qx {
@@ -44,19 +45,72 @@ void spaeter(std::string_view name, int kind) {
   list.arr().items.push_back(Value::array({Value(name), Value(kind)}));
 }
 
+// The memo file names beside a table file name.
+std::vector<std::pair<std::string, std::string>> memoPaare(const std::string& a, const std::string& b) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const char* ext : {".DBT", ".FPT"})
+    out.emplace_back(a.substr(0, a.size() - 4) + ext, b.substr(0, b.size() - 4) + ext);
+  return out;
+}
+
+void weg(const std::string& dbf) {
+  QxFErase(dbf);
+  for (const std::string& m : memoDateien(dbf)) QxFErase(m);
+}
+
+// The exchange of a table for its rebuilt copy `neu` (with the memo files),
+// the entry's index files taken out of the way first.
+std::vector<Tausch> tauschSchritte(const std::string& orig, const std::string& backup, const std::string& neu,
+                                   const std::vector<std::string>& indexe, std::string_view indexVorsatz) {
+  std::vector<Tausch> schritte{{orig, backup, neu, "x", "x"}};
+  const auto b = memoPaare(orig, backup);
+  const auto n = memoPaare(orig, neu);
+  for (std::size_t i = 0; i < b.size(); ++i)
+    if (Qxfile(b[i].first) || Qxfile(n[i].second)) schritte.push_back({b[i].first, b[i].second, n[i].second, "x", "x"});
+  for (Tausch& t : indexWeg(indexe, indexVorsatz)) schritte.push_back(std::move(t));
+  return schritte;
+}
+
+// Is the copy `neu` whole: a table of exactly `anzahl` records, its file
+// ending behind them?
+bool ganz(const std::string& neu, std::uint32_t anzahl, table::Flavor flavor) {
+  bool ok = false;
+  unterFalle([&] {
+    table::OpenOptions o;
+    o.shared = false;
+    o.readOnly = true;
+    o.flavor = flavor;
+    auto t = table::Table::open(QxGetDir(neu), o);
+    const std::int64_t soll = static_cast<std::int64_t>(t->header().headerLen) +
+                              static_cast<std::int64_t>(anzahl) * static_cast<std::int64_t>(t->recordLength()) + 1;
+    ok = t->recCount() == anzahl && !t->countDamaged() && QxfileSize(neu) == soll;
+  });
+  return ok;
+}
+
 // Rebuilds a damaged table beside itself ("$$" + file name, with its memo
 // file) and, when the rebuilt table holds as many records, exchanges the
-// two, keeping the original under its backup name.  False when anything
-// failed: the original then stays in place untouched.  REQUIRES: the
-// table is closed.
+// two, keeping the original under its backup name.  A table whose count
+// lost records (countDamaged) is copied as its file holds them, the count
+// set to its records.  False when anything failed: the original then stays
+// in place untouched.  REQUIRES: the table is closed.
 bool repariere(const std::string& dir, const std::string& file, const std::string& engine,
-               const table::Structure& struktur, std::uint32_t anzahl) {
+               const table::Structure& struktur, std::uint32_t anzahl, bool zaehlerDefekt,
+               const std::vector<std::string>& indexe) {
   const std::string orig = dir + file;
   const std::string neu = dir + "$$" + file;
-  QxFErase(neu);
-  for (const std::string& m : memoDateien(neu)) QxFErase(m);
+  weg(neu);
   std::uint64_t kopiert = 0;
   const bool ok = unterFalle([&] {
+    if (zaehlerDefekt) {
+      table::OpenOptions o;
+      o.shared = false;
+      o.flavor = engine == "FOXNTX" ? table::Flavor::FoxPro : table::Flavor::DBase3;
+      auto t = table::Table::open(QxGetDir(orig), o);
+      anzahl = t->recordsInFile();
+      kopiert = t->copyTo(QxGetDir(neu));
+      return;
+    }
     table::createTable(neu, struktur, engine);
     table::WorkArea* a = table::useArea(true, engine, neu, "QXREPARATUR", false);
     if (!a) lang::raiseError(lang::kGenOpen, "open", "QXREPARATUR");
@@ -64,20 +118,50 @@ bool repariere(const std::string& dir, const std::string& file, const std::strin
     kopiert = table::appendFrom(*a, orig, {}, {}, engine);
     a->unlock();
   });
-  if (!ok || kopiert != anzahl) {
-    QxFErase(neu);
-    for (const std::string& m : memoDateien(neu)) QxFErase(m);
+  if (!ok || kopiert != anzahl ||
+      !ganz(neu, anzahl, engine == "FOXNTX" ? table::Flavor::FoxPro : table::Flavor::DBase3)) {
+    weg(neu);
     return false;
   }
-  const std::string backup = dir + backupName(file);
-  std::vector<Tausch> schritte{{orig, backup, neu, "x", "x"}};
-  for (const char* ext : {".DBT", ".FPT"}) {
-    const std::string o = orig.substr(0, orig.size() - 4) + ext;
-    const std::string n = neu.substr(0, neu.size() - 4) + ext;
-    const std::string b = backup.substr(0, backup.size() - 4) + ext;
-    if (Qxfile(o) || Qxfile(n)) schritte.push_back({o, b, n, "x", "x"});
+  indexBackupsWeg(indexe, "$I");
+  return tausche(tauschSchritte(orig, dir + backupName(file), neu, indexe, "$I")).empty();
+}
+
+// Packs the table open in the work area `alias` beside itself: the records
+// that are not marked deleted and that no pack condition takes go into
+// "$$" + file name (with a copy of the memo file), and once that copy holds
+// them all it takes the table's place; the old files and the entry's index
+// files go.  The table itself is not changed before the exchange: a run
+// killed before it leaves the table as it was, one killed during it leaves
+// the exchange to the next open.  The area is closed.  False when the
+// table stays as it was.
+bool packeNeben(const std::string& alias, const std::vector<bool>& raus, const std::vector<std::string>& indexe) {
+  table::WorkArea* a = table::areaByAlias(alias);
+  const std::string orig = a->table().path();
+  const std::size_t bs = orig.rfind('\\');
+  const std::string dir = orig.substr(0, bs + 1), file = orig.substr(bs + 1);
+  const std::string neu = dir + "$$" + file;
+  weg(neu);
+  std::uint32_t bleiben = 0, kopiert = 0;
+  const table::Flavor flavor = a->table().flavor();
+  const bool ok = unterFalle([&] {
+    a->commit();
+    table::Table& t = a->table();
+    kopiert = t.copyTo(QxGetDir(neu), [&](std::uint32_t n, const char* rec) {
+      const bool nimm = !table::Table::isDeleted(rec) && !(n <= raus.size() && raus[n - 1]);
+      bleiben += nimm;
+      return nimm;
+    });
+  });
+  indexlauf::schliesse(alias);
+  if (!ok || kopiert != bleiben || !ganz(neu, bleiben, flavor)) {
+    weg(neu);
+    return false;
   }
-  return tausche(schritte).empty();
+  // Leftovers of an earlier pack under the backup names.
+  weg(dir + "$A" + file);
+  indexBackupsWeg(indexe, "$I");
+  return tausche(tauschSchritte(orig, dir + "$A" + file, neu, indexe, "$I"), true).empty();
 }
 
 }  // namespace
@@ -135,14 +219,15 @@ int QxIndexPosition(std::string_view cOpenDateiIn, const PositionArgs& a) {
   setVarIfThere("aStrukturDBF", table::structureToArray(struktur));
   std::uint32_t anzahl = area->lastRec();
 
+  const std::size_t bs = datei.rfind('\\');
+  const std::string file = katalog::up(bs == std::string::npos ? datei : datei.substr(bs + 1));
   const double grenze = INIFindNum(katalog::firmaIni(), Value("PARAMETER"), "INDEX-DBFFEHLER").asDouble();
-  if (grenze > 0 && anzahl > grenze) {
-    const std::size_t bs = datei.rfind('\\');
-    const std::string file = katalog::up(bs == std::string::npos ? datei : datei.substr(bs + 1));
+  const bool zaehlerDefekt = area->table().countDamaged();
+  if ((grenze > 0 && anzahl > grenze) || zaehlerDefekt) {
     indexlauf::schliesse(alias);
     const std::string fehler =
         "FEHLER SYS: Datei " + cDir + datei + " ist fehlerhaft und konnte nicht wiederhergestellt werden !";
-    if (!repariere(cDir, file, cVia, struktur, anzahl)) {
+    if (!repariere(cDir, file, cVia, struktur, anzahl, zaehlerDefekt, indexDateien(name, cDir, a.cNeuDBFDatei))) {
       alias.clear();
       setMeldung(fehler);
       setStatus(1);
@@ -166,6 +251,9 @@ int QxIndexPosition(std::string_view cOpenDateiIn, const PositionArgs& a) {
   }
 
   int nPack = 0, nIndex = 0, nDBTPack = 0, nXfind = 0;
+  // The records the pack conditions take: noted, not marked, so that the
+  // table stays as it is until its packed copy replaces it.
+  std::vector<bool> raus;
   for (int n = 1; n <= 99; ++n) {
     const Value v = kat(name, "PACK-" + nr2(n));
     if (leer(v)) break;
@@ -178,14 +266,27 @@ int QxIndexPosition(std::string_view cOpenDateiIn, const PositionArgs& a) {
       table::WorkArea& t = table::requireArea("PACK");
       lang::ExprRef cond = lang::compile(v.isText() ? v.text() : std::string(".F."));
       const std::uint32_t count = t.lastRec();
+      raus.resize(count, false);
       for (std::uint32_t r = 1; r <= count; ++r) {
+        if (raus[r - 1]) continue;
         t.goTo(r);
-        if (cond->eval().isTrue()) t.deleteRecord();
+        if (cond->eval().isTrue()) raus[r - 1] = true;
       }
-      t.pack();
     });
   }
-  if (nPack > 0) anzahl = table::areaByAlias(alias)->lastRec();
+  if (nPack > 0) {
+    if (!packeNeben(alias, raus, indexDateien(name, cDir, a.cNeuDBFDatei)))
+      meldeWennOk(a.okMeldung, "FEHLER SYS: Datei " + cDir + datei + " konnte nicht gepackt werden !", nProgress);
+    alias.clear();
+    oeffne();
+    if (status > 0) {
+      alias.clear();
+      meldeWennOk(a.okMeldung, meldung, nProgress);
+      return 1;
+    }
+    cDir = meldung;
+    anzahl = table::areaByAlias(alias)->lastRec();
+  }
 
   for (int n = 1; n <= 99; ++n) {
     const Value v = kat(name, "INDEX-" + nr2(n));

@@ -257,14 +257,20 @@ int QxIndexStruUpdate(std::string_view cOpenDatei, int nProgress, const Value& x
   }
 
   const std::string alt = dir + datei, bak = dir + backup, neu = dir + neuName;
-  const std::string fehlerText = tausche({
+  // The index files were built for the old structure: they go with it
+  // (the index run builds them again right after).
+  const std::vector<std::string> indexe = indexDateien(name, dir, "");
+  indexBackupsWeg(indexe, "$I");
+  std::vector<Tausch> schritte{
       {alt, bak, neu, "FEHLER STRU: Original-DBF konnte nicht umbenannt werden ",
        "FEHLER STRU: Neue DBF konnte nicht umbenannt werden "},
       {ohneDbf(alt) + ".DBT", ohneDbf(bak) + ".DBT", ohneDbf(neu) + ".DBT",
        "FEHLER STRU: Original-DBT konnte nicht umbenannt werden ", "FEHLER STRU: Neue DBT konnte nicht umbenannt werden "},
       {ohneDbf(alt) + ".FPT", ohneDbf(bak) + ".FPT", ohneDbf(neu) + ".FPT",
        "FEHLER STRU: Original-FPT konnte nicht umbenannt werden ", "FEHLER STRU: Neue FPT konnte nicht umbenannt werden "},
-  });
+  };
+  for (Tausch& t : indexWeg(indexe, "$I")) schritte.push_back(std::move(t));
+  const std::string fehlerText = tausche(schritte);
   if (!fehlerText.empty()) return fehler(fehlerText);
 
   std::string n15 = name.substr(0, 15);

@@ -1,5 +1,6 @@
 #include "basics/function/records/satz.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "basics/function/helpers/appshell_services.h"
@@ -339,17 +340,23 @@ bool satzlockHere() {
     std::string line = satz::dateNow() + "/" + satz::timeNow().substr(0, 5) + tail + " SB " +
                        satz::publicText("cp_sbnr") + " " + satz::publicText("cp_sbname") + "\r\n";
     strfile(line, "QXERROR_RLOCK.LOG", true);
+    // The waits grow from a tenth of a second to five seconds, and the
+    // whole wait has a bound: two instances that each hold what the other
+    // waits for would otherwise wait for ever.
     bool boxOpen = false;
-    int tries = 0;
+    std::int64_t pauseMs = kSatzlockErstePauseMs;
+    const std::int64_t bis = lang::clock().nowMs() + kSatzlockGrenzeMs;
     while (!a.rlock(recno)) {
+      if (lang::clock().nowMs() >= bis) {
+        if (boxOpen) CRTBOXClose();
+        QxError("Satzsperre  Alias " + alias + "  Satz " + nr + "  Inhalt: " + key, 10);
+        QxMsgBox("Datensatz gesperrt ! " + alias);
+        return false;
+      }
       CRTBOX(Value(satz::timeNow() + tail), 10, 110, "Satzsperre nicht m\x94glich ! ");
       boxOpen = true;
-      lang::sleepHundredths(500);
-      if (++tries == 100) {
-        CRTBOXClose();
-        boxOpen = false;
-        QxError("Satzsperre  Alias " + alias + "  Satz " + nr + "  Inhalt: " + key, 10);
-      }
+      lang::clock().sleepUntil(std::min(lang::clock().nowMs() + pauseMs, bis));
+      pauseMs = std::min<std::int64_t>(pauseMs * 2, kSatzlockLetztePauseMs);
     }
     if (boxOpen) CRTBOXClose();
   }

@@ -5,9 +5,10 @@
 // (or the value of a result expression evaluated on the reached record).
 //
 // Changing records: satzadd appends with retry (the new record current and
-// locked), satzlock locks the current record and waits as long as another
-// program instance holds it (logging the first refusal with its owner in
-// QXERROR_RLOCK.LOG and showing the wait in the display box), delsatz blanks
+// locked), satzlock locks the current record and waits while another
+// program instance holds it, up to a bound (logging the first refusal with
+// its owner in QXERROR_RLOCK.LOG and showing the wait in the display box),
+// delsatz blanks
 // every field (the system's form of a deleted record) and leersatz takes a
 // blanked record again before it appends.  The caller releases the locks of
 // the work area after writing.
@@ -52,10 +53,17 @@ bool leersatz(int keyLength);
 bool dupliz();
 bool doppelkey(std::string_view keyExpression, const Value& key);
 bool delsatz();
-// Locks the current record, waiting until it is granted.  False only at end
-// of file, where there is no record to lock (after its log entry and
-// message).
+// Locks the current record, waiting until it is granted.  False at end of
+// file, where there is no record to lock (after its log entry and message),
+// and when the wait reached its bound (see below).
 bool satzlock();
+// The wait of satzlock for a record another instance holds: retries after
+// pauses that double from the first to the last length, until the bound;
+// then the refusal (error-log entry, message "Datensatz gesperrt ! " +
+// alias) and false.
+inline constexpr std::int64_t kSatzlockErstePauseMs = 100;
+inline constexpr std::int64_t kSatzlockLetztePauseMs = 5000;
+inline constexpr std::int64_t kSatzlockGrenzeMs = 60000;
 bool IsSatzlock(std::string_view alias = {}, bool message = false);
 
 // The newest part of CP_SATZLOCK_ERRORSYSMELDUNGEN that is kept: older

@@ -385,36 +385,92 @@ TEST_F(SatzTest, TwoProcessesWaitForTheRecordLock) {
   ::close(toParent[1]);
 }
 
-// A long wait: after the 100th retry the box closes once and the error log
-// gets its entry; the wait goes on in a new box until the record is free.
-TEST_F(SatzTest, HundredRetriesLeaveOneErrorLogEntry) {
+// A record that stays locked: the retries come after pauses that double
+// from a tenth of a second up to five seconds, and after a minute the wait
+// ends with the refusal: one error-log entry, the message, false.
+TEST_F(SatzTest, ALockWaitEndsAtItsBoundWithTheRefusal) {
   WorkArea& m = menu();
   m.goTo(1);
   auto holder = table::Table::open(dataPath("MENU.DBF"));
   ASSERT_TRUE(holder->lockRecord(1));
   lang::VirtualClock vc;
+  vc.setAutoAdvance(true);
   lang::setClock(&vc);
-  std::thread driver([&] {
-    // Each retry shows its line before it sleeps: the k-th sleep has begun
-    // when the k-th line is there and the thread sleeps.
-    auto waitLines = [&](std::size_t k) {
-      for (int i = 0; i < 200000 && (waitLinesShown() < k || vc.sleepers() == 0); ++i) std::this_thread::yield();
-    };
-    for (std::size_t sleep = 1; sleep <= 101; ++sleep) {
-      waitLines(sleep);
-      if (sleep == 101) holder->unlockAll();
-      vc.advance(5000);
-    }
-  });
-  EXPECT_TRUE(satzlock());
-  driver.join();
+  const std::int64_t start = vc.nowMs();
+  const bool locked = satzlock();
+  const std::int64_t waited = vc.nowMs() - start;
   lang::setClock(nullptr);
-  EXPECT_EQ(waitLinesShown(), 101u);
-  EXPECT_EQ(dialogs::crtTitles().size(), 3u);  // the wait's two boxes and the error log's
+  EXPECT_FALSE(locked);
+  EXPECT_TRUE(m.lockList().empty());
+  EXPECT_EQ(waited, 60000);
+  // 0.1 + 0.2 + 0.4 + 0.8 + 1.6 + 3.2 seconds, then eleven pauses of (at
+  // most) five up to the bound.
+  EXPECT_EQ(waitLinesShown(), 17u);
+  EXPECT_FALSE(dialogs::crtBox().open);
   const std::string log = read("k/QX5/FIRMA1/QXERROR.LOG");
   EXPECT_NE(log.find("Satzsperre  Alias MENU  Satz 1  Inhalt: AA1"), std::string::npos);
   EXPECT_EQ(log.find("Satzsperre  Alias", log.find("Satzsperre  Alias") + 1), std::string::npos);
   EXPECT_EQ(read("k/QX5/FIRMA1/QXERROR_RLOCK.LOG").find("\r\n") + 2, read("k/QX5/FIRMA1/QXERROR_RLOCK.LOG").size());
+  ASSERT_FALSE(dialogs::messageBoxes().empty());
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Datensatz gesperrt ! MENU");
+  EXPECT_EQ(publicText("CP_SATZLOCK_ERRORSYSMELDUNGEN"), "");
+}
+
+// Two program instances lock two records in opposite order, each then
+// waiting for the other's: the wait of satzlock ends with the refusal, its
+// caller lets its record go, and the other instance gets it.
+TEST_F(SatzTest, TwoInstancesLockingInOppositeOrderBothGetTheRefusal) {
+  {
+    WorkArea& m = menu();
+    (void)m;
+    table::closeAll();
+  }
+  WorkArea* m = table::useArea(true, "", dataPath("MENU"), "MENU", true);
+  ASSERT_NE(m, nullptr);
+  m->goTo(2);
+  ASSERT_TRUE(satzlock());
+  int toChild[2], toParent[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(toParent), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The other instance: record 1, then it waits for record 2 (for ten
+    // seconds at most, so that the test cannot hang).
+    int rc = 1;
+    try {
+      auto t = table::Table::open(dataPath("MENU.DBF"));
+      char c = 'L';
+      if (t->lockRecord(1) && ::write(toParent[1], &c, 1) == 1 && ::read(toChild[0], &c, 1) == 1) {
+        for (int i = 0; i < 10000 && rc != 0; ++i) {
+          if (t->lockRecord(2)) rc = 0;
+          else ::usleep(1000);
+        }
+      }
+    } catch (...) {
+    }
+    ::_exit(rc);
+  }
+  ::close(toParent[1]);
+  ::close(toChild[0]);
+  char c = 0;
+  ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+  ASSERT_EQ(::write(toChild[1], &c, 1), 1);
+  lang::VirtualClock vc;
+  vc.setAutoAdvance(true);
+  lang::setClock(&vc);
+  table::selectArea("MENU");
+  m->goTo(1);
+  const bool locked = satzlock();
+  lang::setClock(nullptr);
+  int status = 0;
+  EXPECT_FALSE(locked);
+  EXPECT_EQ(m->lockList(), std::vector<std::uint32_t>{2});
+  m->unlock();
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ::close(toChild[1]);
+  ::close(toParent[0]);
 }
 
 // ---- record copy -------------------------------------------------------------------------

@@ -150,7 +150,9 @@ class RefusalCount {
     if (!f.isOpen() || !f.lock(0, 1, os::LockKind::Write, true)) return 0;
     char buffer[16] = {};
     const std::int64_t got = f.readAt(buffer, sizeof buffer - 1, 0);
-    const int before = got > 0 ? std::atoi(buffer) : 0;
+    // Whatever the file holds, a count between 0 and kMaxCount.
+    const long read = got > 0 ? std::strtol(buffer, nullptr, 10) : 0;
+    const int before = static_cast<int>(std::clamp<long>(read, 0, kMaxCount - 1));
     const int now = next(before);
     if (now != before || got <= 0) {
       const std::string text = std::to_string(now);
@@ -161,6 +163,7 @@ class RefusalCount {
     f.unlock(0, 1);
     return now;
   }
+  static constexpr long kMaxCount = 1000000;
   std::string path_;
 };
 

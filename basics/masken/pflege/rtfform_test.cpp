@@ -221,7 +221,7 @@ TEST_F(RtfEditor, PrintHandsTheDocumentOverAndLogsAFailure) {
   ASSERT_EQ(jobs.size(), 1u);
   ASSERT_TRUE(jobs[0].hasDocument);
   EXPECT_EQ(jobs[0].document.plainText().substr(0, 13), "Rechnung 4711");
-  EXPECT_NE(read("k/QX5/FIRMA1/QXERROR.LOG").find("not printed: no printer"), std::string::npos);
+  EXPECT_NE(read("k/QX5/FIRMA1/QXERROR.LOG").find("not printed: kein Drucker"), std::string::npos);
 }
 
 // The outside editor runs only for menu code 5/1; when it cannot run, the

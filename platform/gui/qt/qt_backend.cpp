@@ -135,6 +135,10 @@ void showBrowseLook(QTableWidget& t, const BrowseLook& look) {
   // A section with a border of its own is drawn flat in the colours given.
   if (!sheet.isEmpty()) sheet += "border: none; border-right: 1px solid palette(mid); padding-left: 2px;";
   t.horizontalHeader()->setStyleSheet(sheet.isEmpty() ? QString() : "QHeaderView::section {" + sheet + "}");
+  // The heading in the list's own font (its columns line up with the
+  // rows'), never set off in bold for the current column.
+  t.horizontalHeader()->setFont(t.font());
+  t.horizontalHeader()->setHighlightSections(false);
   if (look.headerHeight > 0) t.horizontalHeader()->setFixedHeight(look.headerHeight);
   else t.horizontalHeader()->setFixedHeight(t.horizontalHeader()->sizeHint().height());
   QHeaderView* rows = t.verticalHeader();
@@ -260,12 +264,14 @@ QFont fontOf(const std::string& compound) {
   return f;
 }
 
-QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string& font) {
+QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string& font, double fontScale) {
   QImage img(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   QPainter g(&img);
   g.setRenderHint(QPainter::Antialiasing, false);
-  g.setFont(fontOf(font));
+  QFont f = fontOf(font);
+  if (fontScale != 1.0 && f.pixelSize() > 0) f.setPixelSize(std::max(1, static_cast<int>(f.pixelSize() * fontScale + 0.5)));
+  g.setFont(f);
   auto Y = [h](double y) { return h - y; };
   for (const DrawOp& op : ops) {
     auto c = colourOf(op.colour);
@@ -994,6 +1000,160 @@ bool QtBackend::capture(Part& window, const Rect& r, const std::string& windowsP
   return ok;
 }
 
+namespace {
+
+// A part as a fault line names it: its class and its rubric or caption.
+std::string faultName(const Part& p) {
+  std::string n(p.className());
+  const std::string r = p.rubric();
+  const std::string c = p.captionText();
+  if (!r.empty()) n += " #" + r;
+  else if (!c.empty()) n += " \"" + displayText(c) + "\"";
+  return n;
+}
+
+std::string rectText(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
+}  // namespace
+
+bool QtBackend::screenCheck(Part& window, const std::string& nativePngPath, std::vector<std::string>& faults,
+                            std::string& error) {
+  PartRef top = window.topLevel();
+  if (!top) {
+    error = "no window";
+    return false;
+  }
+  sync();
+  bool ok = false;
+  runOnQt([&] {
+    Peer* peer = peerOf(top->id);
+    if (!peer || !peer->outer) {
+      error = "window not shown";
+      return;
+    }
+    const QImage shot = peer->outer->grab().toImage();
+    if (!nativePngPath.empty() && !shot.save(QString::fromStdString(nativePngPath), "PNG")) {
+      error = "cannot write " + nativePngPath;
+      return;
+    }
+    checkChildren(*top, faults);
+    ok = true;
+  });
+  return ok;
+}
+
+// Qt thread: the checks of the screen check, for the children of a part
+// (the top-level window's, then each child's own, depth first).
+void QtBackend::checkChildren(const Part& p, std::vector<std::string>& faults) {
+  const std::vector<PartRef> children = p.childList();
+  for (const PartRef& c : children) {
+    if (!c->visibleFlag() || c->status() != 1) continue;
+    Peer* cp = peerOf(c->id);
+    if (!cp || !cp->outer || cp->topLevel) continue;
+    QWidget* o = cp->outer;
+    const std::string name = faultName(*c);
+    if (!o->isVisible()) {
+      faults.push_back(name + ": hidden on the screen");
+      continue;
+    }
+    QWidget* host = o->parentWidget();
+    const QRect g = o->geometry();
+    if (host) {
+      // Inside what its parent shows.
+      if (!host->rect().contains(g))
+        faults.push_back(name + ": " + rectText(g) + " outside its parent's " + rectText(host->rect()));
+      // Where the model has it: top = parent height - (y + h).
+      const Rect m = c->rect();
+      const QRect want(m.x, host->height() - (m.y + m.h), m.w, m.h);
+      if (want != g && !dynamic_cast<DrawingArea*>(c.get()))
+        faults.push_back(name + ": " + rectText(g) + " on the screen, " + rectText(want) + " in the model");
+      // No sibling drawn above it covers it (Qt draws later children on top).
+      bool above = false;
+      for (QObject* sib : host->children()) {
+        if (sib == o) {
+          above = true;
+          continue;
+        }
+        auto* sw = qobject_cast<QWidget*>(sib);
+        if (!above || !sw || !sw->isVisible() || sw->isWindow() || !sw->geometry().intersects(g)) continue;
+        if (dynamic_cast<DrawingArea*>(c.get())) continue;
+        QVariant id = sw->property("qxId");
+        Peer* sp = id.isValid() ? peerOf(id.toInt()) : nullptr;
+        PartRef sibling = sp ? sp->part.lock() : nullptr;
+        // A frame or group box drawn around others covers nothing of them,
+        // nor does an empty text; the drawing area is the window's backdrop.
+        if (auto* st = dynamic_cast<Static*>(sibling.get())) {
+          int type, drawMode;
+          {
+            std::lock_guard lock(st->mutex);
+            type = st->type;
+            drawMode = st->drawMode;
+          }
+          if (type == 2 || (type >= 7 && type % 2 == 1)) continue;
+          if (type == 1 && drawMode == 0 && st->captionText().empty() && st->childList().empty()) continue;
+        }
+        // A container without a text of its own is covered only where it
+        // shows one of its parts.
+        if (c->captionText().empty() && !dynamic_cast<Browse*>(c.get())) {
+          bool showsPart = false;
+          for (const PartRef& inner : c->childList()) {
+            Peer* ip = inner->visibleFlag() ? peerOf(inner->id) : nullptr;
+            if (ip && ip->outer && ip->outer->isVisible() &&
+                QRect(o->mapTo(host, ip->outer->geometry().topLeft()), ip->outer->size()).intersects(sw->geometry()))
+              showsPart = true;
+          }
+          if (!showsPart && !c->childList().empty()) continue;
+        }
+        faults.push_back(name + ": covered by " + (sibling ? faultName(*sibling) : std::string("a widget")));
+      }
+    }
+    // The text it shows fits, measured in the font it is drawn with.
+    if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+      const QString text = b->text().remove(QChar('&'));
+      const int need = QFontMetrics(b->font()).horizontalAdvance(text) + (qobject_cast<QPushButton*>(o) ? 6 : 20);
+      if (!text.isEmpty() && need > g.width())
+        faults.push_back(name + ": text needs " + std::to_string(need) + " pixels, has " + std::to_string(g.width()));
+    } else if (auto* st = dynamic_cast<Static*>(c.get())) {
+      int type, options;
+      {
+        std::lock_guard lock(st->mutex);
+        type = st->type;
+        options = st->options;
+      }
+      if (type == 1 && !(options & 16) && st->drawMode == 0) {
+        const QString text = (options & 64) ? qs(st->captionText()) : shown(st->captionText());
+        const QFontMetrics fm(fontOf(c->effectiveFont()));
+        const int need = fm.horizontalAdvance(text.trimmed());
+        if (!text.trimmed().isEmpty() && (need > g.width() || fm.height() > g.height() + 2))
+          faults.push_back(name + ": text needs " + std::to_string(need) + "x" + std::to_string(fm.height()) +
+                           " pixels, has " + std::to_string(g.width()) + "x" + std::to_string(g.height()));
+      }
+    }
+    // A list shows its rows and heading at the model's heights.
+    if (auto* br = dynamic_cast<Browse*>(c.get())) {
+      if (auto* t = qobject_cast<QTableWidget*>(o)) {
+        const BrowseLook look = br->look();
+        if (look.headerHeight > 0 && t->horizontalHeader()->height() != look.headerHeight)
+          faults.push_back(name + ": heading " + std::to_string(t->horizontalHeader()->height()) +
+                           " pixels high, the model's " + std::to_string(look.headerHeight));
+        for (int r = 0; r < t->rowCount(); ++r)
+          if (look.rowHeight > 0 && t->rowHeight(r) != look.rowHeight) {
+            faults.push_back(name + ": row " + std::to_string(r + 1) + " " + std::to_string(t->rowHeight(r)) +
+                             " pixels high, the model's " + std::to_string(look.rowHeight));
+            break;
+          }
+        if (t->rowCount() != static_cast<int>(br->cells().size()))
+          faults.push_back(name + ": " + std::to_string(t->rowCount()) + " rows on the screen, " +
+                           std::to_string(br->cells().size()) + " in the model");
+      }
+    }
+    checkChildren(*c, faults);
+  }
+}
+
 bool QtBackend::rectInWindow(const PartRef& p, int& x, int& y, int& w, int& h) {
   bool ok = false;
   runOnQt([&] {
@@ -1417,6 +1577,9 @@ void QtBackend::refresh(Peer& peer, Part& p) {
         peer.menuH = kMenuBarHeight;
         peer.menuBar->show();
         placeTopLevel(peer, p);
+        // The client area lost the bar's height: its parts keep their
+        // distance to its bottom edge, as the model placed them.
+        placeChildren(p);
       }
       if (peer.menuBar) {
         peer.menuBar->clear();

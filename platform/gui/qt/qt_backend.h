@@ -53,6 +53,8 @@ class QtBackend : public Backend {
   // metrics (drawn plain, with the title), cut to the rectangle.
   bool capture(Part& window, const Rect& r, const std::string& windowsPath, int formatCode,
                std::string& error) override;
+  bool screenCheck(Part& window, const std::string& nativePngPath, std::vector<std::string>& faults,
+                   std::string& error) override;
 
   // ---- for tests and benchmarks (any thread but the Qt thread) ---------
   // Waits until every command posted so far has been applied.
@@ -79,6 +81,7 @@ class QtBackend : public Backend {
   void place(Peer& peer, Part& p);
   void placeChildren(Part& p);
   void refresh(Peer& peer, Part& p);
+  void checkChildren(const Part& p, std::vector<std::string>& faults);
   void showPeer(Peer& peer, Part& p);
   void setTransientParent(Peer& peer, Part& p);
 
@@ -95,7 +98,7 @@ QFont fontOf(const std::string& compound);
 
 // Renders recorded drawing operations into an image of the part's size
 // (y up, as the model records them).  Safe off the Qt thread.
-QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string& font);
+QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string& font, double fontScale = 1.0);
 
 // Installs the file dialog and the PDF printer (qt_files.cpp).
 void installSystemDialogs();

@@ -60,7 +60,7 @@ class QtSystemDialogs : public SystemDialogs {
   bool printPdf(const PrintJob& job, const std::string& nativePath, std::string& error) override {
     QtBackend* b = QtBackend::instance();
     if (!b) {
-      error = "the Qt backend is not running";
+      error = "die Druckausgabe l\x84uft nicht";
       return false;
     }
     const QString file = QString::fromStdString(nativePath);
@@ -79,19 +79,21 @@ class QtSystemDialogs : public SystemDialogs {
       printer.setFullPage(true);
       QPainter g;
       if (!g.begin(&printer)) {
-        error = "the printer cannot write " + nativePath;
+        error = "der Drucker kann die Datei " + nativePath + " nicht schreiben";
         return;
       }
       // The drawing in 0.1 mm onto the whole page.
       const QRectF page = printer.pageLayout().fullRectPixels(printer.resolution());
-      QImage img = rasterise(job.ops, PrintJob::kPageW, PrintJob::kPageH, job.font);
+      // The page is 0.1 mm a dot (254 per inch): its fonts are scaled from
+      // the screen's 96, so a 10 point text is 10 points on paper.
+      QImage img = rasterise(job.ops, PrintJob::kPageW, PrintJob::kPageH, job.font, 254.0 / 96.0);
       g.drawImage(QRectF(0, 0, page.width(), page.height()), img);
       g.end();
     });
     if (!error.empty()) return false;
     const QFileInfo written(file);
     if (!written.exists() || written.size() == 0) {
-      error = "no PDF file was written: " + nativePath;
+      error = "keine PDF-Datei geschrieben: " + nativePath;
       return false;
     }
     return true;

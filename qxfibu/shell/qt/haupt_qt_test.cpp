@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,7 @@
 #include "basics/function/ini/ini.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/qt/qt_backend.h"
+#include "platform/gui/sysdialogs.h"
 #include "platform/gui/window.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -282,6 +284,25 @@ TEST(QxHauptQt, HardcopyWritesTheWindowAsJpeg) {
   // One row lower the pictures no longer match: the place is checked.
   EXPECT_GT(meanDiff(shown, pic.copy(atX, atY + 12, w, h)), meanDiff(shown, saved) + 2.0);
   EXPECT_TRUE(pic.save(pngDir() + "/qxfwin_hardcopy.png"));
+
+  // The print shows that picture on the page, in the print folder, and
+  // tells the clerk the file in German.
+  const gui::PrintJob job = hardcopyJob(window, "", "R:\\TEMP\\QXHARDCOPY.JPG");
+  ASSERT_FALSE(job.ops.empty());
+  EXPECT_TRUE(std::any_of(job.ops.begin(), job.ops.end(), [](const gui::DrawOp& op) {
+    return op.kind == "bitmap" && op.text == "R:\\TEMP\\QXHARDCOPY.JPG";
+  }));
+  std::filesystem::create_directories(demo.path("DRUCK"));
+  demo.env.set("QX_PRINT_DIR", "R:\\DRUCK");
+  EXPECT_EQ(hardcopyPrintFile(), "R:\\DRUCK\\QXHARDCOPY-1.pdf");
+  const gui::PrintResult printed = gui::printJob(job, hardcopyPrintFile());
+  ASSERT_TRUE(printed.ok) << printed.error;
+  EXPECT_TRUE(std::filesystem::exists(demo.path("DRUCK/QXHARDCOPY-1.pdf")));
+  EXPECT_EQ(hardcopyPrintFile(), "R:\\DRUCK\\QXHARDCOPY-2.pdf");
+  std::filesystem::copy_file(demo.path("DRUCK/QXHARDCOPY-1.pdf"), (pngDir() + "/qxfwin_hardcopy.pdf").toStdString(),
+                             std::filesystem::copy_options::overwrite_existing);
+  demo.env.unset("QX_PRINT_DIR");
+  EXPECT_EQ(hardcopyPrintFile(), "R:\\TEMP\\QXHARDCOPY-1.pdf");
 }
 
 // A LOGO file in QXMENU.INI is shown in its static at Logopos with

@@ -1,0 +1,99 @@
+// IBAN check and construction after ISO 13616: the country code and check
+// digits moved to the end, letters as two digits (A = 10 ... Z = 35), the
+// remainder modulo 97 taken digit by digit (never a large number) must be
+// 1.  A German IBAN is built from bank code and account number with the
+// check digits 98 - (remainder of the IBAN with "00" as check digits), which
+// lie between 02 and 98.  A text with anything but digits and letters, or
+// longer than 34 characters, is no IBAN.
+#include <cstdlib>
+
+#include "platform/lang/args.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+
+namespace qx::fibu {
+namespace {
+
+using lang::Value;
+
+// The converted IBAN as digits, or "" when the text cannot be one.
+std::string umgestellt(std::string_view roh) {
+  std::string t = textutil::trim(roh);
+  if (t.size() < 5 || t.size() > 34) return {};
+  for (char& c : t)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string r = t.substr(4) + t.substr(0, 4);
+  std::string d;
+  for (char c : r) {
+    if (c >= '0' && c <= '9') d += c;
+    else if (c >= 'A' && c <= 'Z') d += std::to_string(c - 55);
+    else return {};
+  }
+  return d;
+}
+
+int rest97(const std::string& ziffern) {
+  int r = 0;
+  for (char c : ziffern) r = (r * 10 + (c - '0')) % 97;
+  return r;
+}
+
+// The numeric value of a text written with n digits; "" when it has more.
+std::string ziffern(std::string_view s, std::size_t n) {
+  const std::string t = textutil::trim(s);
+  std::string d;
+  for (char c : t) {
+    if (c < '0' || c > '9') break;
+    d += c;
+  }
+  const auto erste = d.find_first_not_of('0');
+  d = erste == std::string::npos ? std::string() : d.substr(erste);
+  if (d.size() > n) return {};
+  return std::string(n - d.size(), '0') + d;
+}
+
+}  // namespace
+
+bool IsValidIBAN(std::string_view iban) {
+  const std::string d = umgestellt(iban);
+  return !d.empty() && rest97(d) == 1;
+}
+
+// 0 and the IBAN when it can be built, 1 when not (a bank code of more than
+// 8 or an account number of more than 10 digits, a country code that is not
+// two letters).
+int GetIbanNr(std::string_view land, std::string_view blz, std::string_view konto, std::string& iban) {
+  iban.clear();
+  std::string cc = textutil::trim(land);
+  for (char& c : cc)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (cc.size() != 2 || cc[0] < 'A' || cc[0] > 'Z' || cc[1] < 'A' || cc[1] > 'Z') return 1;
+  const std::string b = ziffern(blz, 8), k = ziffern(konto, 10);
+  if (b.empty() || k.empty()) return 1;
+  const std::string bban = b + k;
+  const int pruef = 98 - rest97(umgestellt(cc + "00" + bban));
+  char p[4];
+  std::snprintf(p, sizeof p, "%02d", pruef);
+  iban = cc + p + bban;
+  return IsValidIBAN(iban) ? 0 : 1;
+}
+
+}  // namespace qx::fibu
+
+namespace {
+using qx::lang::Value;
+using qx::lang::args::textOr;
+}  // namespace
+
+QX_FUNCTION(IsValidIBAN) { return Value(qx::fibu::IsValidIBAN(textOr(args[0]))); }
+QX_FUNCTION(okIbanNr) { return Value(qx::fibu::IsValidIBAN(textOr(args[0]))); }
+// GetIbanNr(cLand, cBLZ, cKonto, @cIban, @aKandidaten)
+QX_FUNCTION(GetIbanNr) {
+  std::string iban;
+  const int r = qx::fibu::GetIbanNr(textOr(args[0]), textOr(args[1]), textOr(args[2]), iban);
+  args.ref(3) = Value(iban);
+  Value kandidaten = Value::newArray();
+  if (r == 0) kandidaten.arr().items.push_back(Value(iban));
+  args.ref(4) = kandidaten;
+  return Value(r);
+}

@@ -1,0 +1,171 @@
+// Bank details of debtors and creditors: the edit over its form (run by
+// name), the callbacks that fill IBAN, bank name and BIC from bank code and
+// account number, the log of changed IBAN, BIC and holder (IBANEDIT.LOG),
+// and the country list.
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/helpers/datum.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/os/clock.h"
+
+namespace qx::fibu {
+int GetIbanNr(std::string_view land, std::string_view blz, std::string_view konto, std::string& iban);
+
+namespace {
+
+using lang::Value;
+
+std::string feld(table::WorkArea& a, std::string_view n) {
+  if (!a.fieldPos(n)) return {};
+  Value v = a.get(n);
+  return v.isText() ? v.text() : std::string();
+}
+bool leer(std::string_view s) { return textutil::trim(s).empty(); }
+std::string privat(const char* n) {
+  Value v;
+  return lang::tryGetVariable(n, v) && v.isText() ? v.text() : std::string();
+}
+void auffrischen(const char* rubrik) {
+  if (lang::isFunction("Projekt_RefreshObjekt")) lang::callFunction("Projekt_RefreshObjekt", {Value(rubrik)});
+}
+bool deutsch(table::WorkArea& b) {
+  const std::string land = textutil::trim(feld(b, "LAND_ISO"));
+  return land.empty() || land == "DE";
+}
+// Fills an empty IBAN from bank code and account number; true when filled.
+bool ibanFuellen(table::WorkArea& b) {
+  if (!leer(feld(b, "IBAN")) || leer(feld(b, "BLZ")) || leer(feld(b, "BANKKONTO"))) return false;
+  std::string iban;
+  if (GetIbanNr("DE", feld(b, "BLZ"), feld(b, "BANKKONTO"), iban) != 0) return false;
+  b.put("IBAN", Value(iban));
+  return true;
+}
+
+}  // namespace
+
+int Verw_Bank_BLZNachr() {
+  table::WorkArea& b = satz::current("VERW_BANK_BLZNACHR");
+  if (!deutsch(b) || leer(feld(b, "BLZ"))) return 0;
+  const bool iban = ibanFuellen(b);
+  table::WorkArea* blz = table::areaByAlias("BLZ");
+  bool gefunden = false;
+  if (blz) {
+    QXSEEK("BLZ", 1, Value(feld(b, "BLZ")));
+    gefunden = !blz->eof() && feld(*blz, "BLZ") == feld(b, "BLZ");
+    if (gefunden) {
+      if (leer(feld(b, "BANKNAME"))) b.put("BANKNAME", blz->get("NAME"));
+      if (leer(feld(b, "BIC"))) b.put("BIC", blz->get("BIC"));
+    }
+  }
+  if (gefunden) {
+    for (const char* r : {"EINGABE-BANKNAME", "EINGABE-BIC", "EINGABE-IBAN"}) auffrischen(r);
+  } else if (iban) {
+    auffrischen("EINGABE-IBAN");
+  }
+  return 0;
+}
+
+int Verw_Bank_BankkontoNR() {
+  table::WorkArea& b = satz::current("VERW_BANK_BANKKONTONR");
+  if (!deutsch(b) || leer(feld(b, "BANKKONTO"))) return 0;
+  ibanFuellen(b);
+  auffrischen("EINGABE-IBAN");
+  return 0;
+}
+
+int Verw_Bank_LogEintrag(std::string_view art) {
+  table::WorkArea& b = satz::areaOf(art == "K" ? "KBANK" : "DBANK", "VERW_BANK_LOGEINTRAG");
+  std::string teile;
+  auto teil = [&](const char* kurz, const char* sic, const char* f) {
+    if (privat(sic) != feld(b, f)) teile += std::string(kurz) + ": " + privat(sic) + " -> " + feld(b, f) + ", ";
+  };
+  teil("IBAN", "cSicIban", "IBAN");
+  teil("BIC", "cSicBic", "BIC");
+  teil("INH", "cSicInhaber", "INHABER");
+  if (teile.empty()) return 0;
+  teile.resize(teile.size() - 2);
+  const std::string konto = leer(feld(b, "KONTONR")) ? privat("cSicKontoNr") + " GEL\x99SCHT: " : feld(b, "KONTONR") + ": ";
+  os::LocalDateTime t = os::localNow();
+  char uhr[16];
+  std::snprintf(uhr, sizeof uhr, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  const std::string zeile = satz::publicText("cp_datum") + " " + uhr + " " + satz::publicText("cp_sbnr") + " | " +
+                            konto + teile + "\r\n";
+  QxStrfile(zeile, satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") + "IBANEDIT.LOG", true);
+  return 0;
+}
+
+}  // namespace qx::fibu
+
+namespace {
+using qx::lang::Value;
+using qx::lang::args::textOr;
+namespace fibu = qx::fibu;
+namespace satz = qx::satz;
+}  // namespace
+
+QX_FUNCTION(Verw_Bank_BLZNachr) { return Value(fibu::Verw_Bank_BLZNachr()); }
+QX_FUNCTION(Verw_Bank_BankkontoNR) { return Value(fibu::Verw_Bank_BankkontoNR()); }
+QX_FUNCTION(Verw_Bank_LogEintrag) { return Value(fibu::Verw_Bank_LogEintrag(textOr(args[0]))); }
+
+// Verw_Bank(cArt): the bank record of the list's current debtor ("D") or
+// creditor ("K") in its form.  Without the form nothing is changed.
+QX_FUNCTION(Verw_Bank) {
+  const std::string art = textOr(args[0]) == "K" ? "K" : "D";
+  const std::string maske = art == "K" ? "QxFib_VerwKreditorBank.MSK" : "QxFib_VerwDebitorBank.MSK";
+  if (!qx::lang::isFunction("QXPROJEKT") || !qx::Qxfile(maske)) {
+    qx::QxError("Programmteil " + maske + " ist noch nicht verf\x81gbar.");
+    return Value(0);
+  }
+  qx::lang::PrivateScope scope;
+  qx::table::KeepArea keep;
+  qx::table::WorkArea& kto = satz::areaOf(art + "KTO", "VERW_BANK");
+  qx::table::WorkArea& bank = satz::areaOf(art + "BANK", "VERW_BANK");
+  const std::string konto = fibu::feld(kto, "KONTONR");
+  const bool blzOffen = qx::table::areaByAlias("BLZ") != nullptr;
+  if (!blzOffen) qx::lang::callFunction("opendbf", {Value("QXBLZ")});
+  qx::table::selectArea(bank.number());
+  if (fibu::leer(konto) || qx::QXSEEK(art + "BANK", 1, Value(konto)).text() == qx::kEofMarker ||
+      fibu::feld(bank, "KONTONR") != konto) {
+    qx::table::selectArea(bank.number());
+    qx::satzadd();
+  } else {
+    qx::table::selectArea(bank.number());
+    qx::satzlock();
+  }
+  qx::lang::declarePrivate("cSicKontoNr", Value(fibu::feld(bank, "KONTONR")));
+  qx::lang::declarePrivate("cSicIban", Value(fibu::feld(bank, "IBAN")));
+  qx::lang::declarePrivate("cSicBic", Value(fibu::feld(bank, "BIC")));
+  qx::lang::declarePrivate("cSicInhaber", Value(fibu::feld(bank, "INHABER")));
+  qx::lang::callFunction("QXPROJEKT", {Value(maske)});
+  qx::table::selectArea(bank.number());
+  if (fibu::leer(fibu::feld(bank, "BANKKONTO") + fibu::feld(bank, "IBAN"))) {
+    qx::delsatz();
+  } else {
+    bank.put("KONTONR", Value(konto));
+    bank.put("ART", Value(art));
+    qx::table::WorkArea& adr = satz::areaOf(art + "ADR", "VERW_BANK");
+    if (qx::QXSEEK(art + "ADR", 1, Value(konto)).text() != qx::kEofMarker && fibu::feld(adr, "KONTONR") == konto) {
+      qx::table::KeepArea k2;
+      qx::table::selectArea(adr.number());
+      if (qx::satzlock()) {
+        adr.put("ZULETZT", Value(qx::datkurz(satz::publicText("cp_datum"))));
+        adr.unlock();
+      }
+    }
+  }
+  bank.unlock();
+  if (!blzOffen) qx::closedbf("BLZ");
+  Value n;
+  const bool esc = qx::lang::tryGetVariable("n_lkey", n) && n.isNumber() && n.asInt() == 27;
+  if (!esc) {
+    if (qx::lang::isFunction("Verw_Bank_QXWINAbgleichAuto")) qx::lang::callFunction("Verw_Bank_QXWINAbgleichAuto", {});
+    else qx::QxError("Programmteil Verw_Bank_QXWINAbgleichAuto ist noch nicht verf\x81gbar.");
+    fibu::Verw_Bank_LogEintrag(art);
+  }
+  return Value(0);
+}
