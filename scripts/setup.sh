@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
   clang libclang-rt-14-dev                  # libFuzzer targets
   zlib1g-dev                                # zip archives
-  python3 python3-dbf                       # independent DBF reader for interop tests
+  python3 python3-dbf python3-dbfread       # independent DBF readers for interop and accounting tests
   python3-stdnum                            # independent IBAN and BIC checker of the accounting tests
   unrtf                                     # independent RTF reader for the rich-text tests
   libxml2-utils                             # xmllint: SEPA schema checks

@@ -239,5 +239,35 @@ TEST_F(AbbruchTest, AStructureUpdateKilledAnywhereIsFinishedByTheNextOpen) {
   versuche(alle(), alle(), 10, 12, true);
 }
 
+// A header whose count lost records (0 over 600): writes are refused, so
+// no append overwrites record 1, and the index run rebuilds the table from
+// the records its file holds.
+TEST_F(AbbruchTest, ACountThatLostRecordsIsRepairedByTheRun) {
+  katalogMit("[QXBUCH]\nDATEI=\"QXBUCH.DBF\"\nALIAS=\"BUCH\"\nINDEX-01={\"QXBUCH1.NTX\",\"NAME\"}\n");
+  frisch();
+  {
+    std::string f = read("k/QX5/FIRMA1/QXBUCH.DBF");
+    for (int i = 4; i < 8; ++i) f[static_cast<std::size_t>(i)] = 0;
+    write("k/QX5/FIRMA1/QXBUCH.DBF", f);
+  }
+  table::WorkArea* a = table::useArea(true, "DBFNTX", pfad(), "SCHREIB", true);
+  ASSERT_NE(a, nullptr);
+  EXPECT_THROW(a->append(), std::exception);
+  table::closeAll();
+  EXPECT_EQ(QxIndexPosition("QXBUCH"), 0);
+  EXPECT_NE(fensterLog().find("WARNUNG SYS: Datei " + pfad() + " war fehlerhaft und wurde wiederhergestellt !"),
+            std::string::npos)
+      << fensterLog();
+  const Befund b = befund();
+  EXPECT_EQ(b.namen, alle());
+  EXPECT_EQ(b.fehler, "");
+  a = table::useArea(true, "DBFNTX", pfad(), "SCHREIB", true);
+  a->append();
+  a->put("NAME", Value("NEU"));
+  a->unlock();
+  EXPECT_EQ(a->lastRec(), static_cast<std::uint32_t>(kRecords + 1));
+  table::closeAll();
+}
+
 }  // namespace
 }  // namespace qx::test

@@ -53,7 +53,7 @@ bool leersatz(int keyLength);
 bool dupliz();
 bool doppelkey(std::string_view keyExpression, const Value& key);
 bool delsatz();
-// Locks the current record, waiting until it is granted.  False at end of
+// Locks the current record, waiting while another instance holds it.  False at end of
 // file, where there is no record to lock (after its log entry and message),
 // and when the wait reached its bound (see below).
 bool satzlock();

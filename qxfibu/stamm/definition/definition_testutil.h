@@ -1,0 +1,37 @@
+// The code-table tests on the demo company: qxeval's results and, apart
+// from them, the message boxes it showed (qxeval prints those as
+// "QxMsgBox: text" lines on its error channel).
+#pragma once
+
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+
+class DefinitionDemo : public FibuDemo {
+ protected:
+  std::vector<std::string> evalM(const std::vector<std::string>& texts) {
+    std::vector<std::string> argv = {"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval",
+                                     "/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
+    argv.insert(argv.end(), texts.begin(), texts.end());
+    output_.clear();
+    meldungen_.clear();
+    os::test::runProgram(argv, output_, true);
+    std::vector<std::string> lines;
+    std::istringstream in(output_);
+    for (std::string l; std::getline(in, l);) {
+      if (l.rfind("QxMsgBox: ", 0) == 0) meldungen_ += l.substr(10) + "\n";
+      else lines.push_back(l);
+    }
+    if (!lines.empty()) lines.erase(lines.begin());
+    return lines;
+  }
+  // The demo company copied afresh, for the next case of a table.
+  void frisch() {
+    std::filesystem::remove_all(path("QX5/FIRMA1"));
+    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", path("QX5/FIRMA1"),
+                          std::filesystem::copy_options::recursive);
+  }
+  std::string meldungen_;
+};
+
+}  // namespace qx::fibu::test

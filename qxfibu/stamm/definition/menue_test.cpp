@@ -1,0 +1,80 @@
+// The clerk's way to the code tables: qxfwin started on a copy of the demo
+// company, the login, the menu "Definitionen", each of its items opened and
+// closed, a new tax key entered through the list and the entry form, and
+// a new rate of a currency through the currency list and its rate list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/os/os_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DefinitionenMenue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir_ / "QX5");
+    fs::create_directories(dir_ / "TEMP");
+    fs::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1", fs::copy_options::recursive);
+    env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
+    env_.set("QX_DRIVE_R", dir_.path());
+    env_.set("QX_GUI", "headless");
+  }
+  int run(const std::string& script) {
+    os::test::writeFile(dir_ / "SKRIPT.TXT", script);
+    env_.set("QX_GUI_SCRIPT", dir_ / "SKRIPT.TXT");
+    const int code = os::test::runProgram(
+        {"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin", "/D=R:/TEMP=R:\\TEMP\\"}, output_);
+    env_.unset("QX_GUI_SCRIPT");
+    return code;
+  }
+  std::string read(const std::string& rel) const {
+    return fs::exists(dir_ / rel) ? os::test::readFile(dir_ / rel) : std::string();
+  }
+  os::test::TempDir dir_;
+  os::test::EnvGuard env_;
+  std::string output_;
+};
+
+TEST_F(DefinitionenMenue, AClerkAddsATaxKeyAndARate) {
+  const std::string note = "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()) + CHR(13) + CHR(10), 'R:\\LOG.TXT', .T.)\"}";
+  const std::string script =
+      "GuiTestClock(36000)\n"
+      "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Definitionen\", \"Fremdsprachen\"}, " + note +
+      ", 27, {\"MENUBAR\", \"Definitionen\", \"Steuerschl\x81ssel\"}, " + note +
+      ", {\"CLICK\", \"Neu\"}, \"K19\", 13, \"M\", 13, \"19\", 13, \"Kunde 19 %\", 13, {\"CLICK\", \"Speichern\"}, " +
+      note + ", {\"CLICK\", \"Ende\"}, {\"MENUBAR\", \"Definitionen\", \"Fremdw\x84hrungen\"}, " + note +
+      ", {\"CLICK\", \"Kurse\"}, " + note + ", {\"CLICK\", \"Neu\"}, 13, \"1.07\", 13, {\"CLICK\", \"Speichern\"}, " +
+      note + ", 27, 27, {\"MENUBAR\", \"System\", \"Ende\"}})\n";
+  ASSERT_EQ(run(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG") << read("LOG.TXT");
+  EXPECT_FALSE(fs::exists(dir_ / "TEMP/QXFIBU_ERROR.LOG")) << read("TEMP/QXFIBU_ERROR.LOG");
+  const std::string log = read("LOG.TXT");
+  EXPECT_EQ(log.find("nicht vorhanden"), std::string::npos) << log;
+  EXPECT_EQ(log.find("nicht verf"), std::string::npos) << log;
+  std::string out;
+  os::test::runProgram({"/usr/bin/python3", "-c",
+                        "import dbfread, sys\n"
+                        "for r in dbfread.DBF(sys.argv[1], encoding='cp850'):\n"
+                        "  if r['ART'] == 'ST' and r['KEY1'].strip() == 'K19': print(r['KEY2'], r['TEXT1'], r['TEXT2'].strip(), sep='|')\n",
+                        dir_ / "QX5/FIRMA1/QXINFO.DBF"},
+                       out, false);
+  EXPECT_EQ(out, "M| 19.00|Kunde 19 %\n") << log << output_;
+  // The new rate of CHF (the first currency of the list), dated with the
+  // working date, its factor computed.
+  out.clear();
+  os::test::runProgram({"/usr/bin/python3", "-c",
+                        "import dbfread, sys\n"
+                        "for r in dbfread.DBF(sys.argv[1], encoding='cp850'):\n"
+                        "  if r['FW_KODE'] == 'CHF' and r['FW_KURS'] == 1.07: print(len(r['DATUM'].strip()), "
+                        "round(r['FW_FAKTOR'], 6), r['SACHBE'].strip(), sep='|')\n",
+                        dir_ / "QX5/FIRMA1/QXKURS.DBF"},
+                       out, false);
+  EXPECT_EQ(out, "8|0.934579|001\n") << log << output_;
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

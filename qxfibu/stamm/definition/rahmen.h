@@ -1,0 +1,77 @@
+// The common frame of the code-table dialogs (code table QXINFO, alias
+// INFO): the record's fields as texts, the packing of number texts and
+// sub-fields at fixed positions, the runners of lists, masks and questions
+// called by name, and the checks every save makes under the record's lock.
+//
+// Saves are checked, not trusted: a code must not be empty and must not be
+// held by another record of the kind, the record must still hold what the
+// dialog loaded (another clerk's save in between is refused, not
+// overwritten), and a number too wide for its packed position is refused
+// instead of being stored as asterisks.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/lang/value.h"
+#include "platform/table/workarea.h"
+
+namespace qx::fibu::definition {
+
+using lang::Value;
+
+// The field as text ("" when the table has no such field or it is no text).
+std::string feld(table::WorkArea& a, std::string_view name);
+// The characters from the 1-based position on, at most n of them.
+std::string teil(std::string_view s, std::size_t von, std::size_t n);
+// Cut or padded with blanks to n characters.
+std::string pad(std::string_view s, std::size_t n);
+// The number as a right-aligned number text of the width and decimals
+// (STR(n, width, dec)); nothing when it does not fit.
+std::optional<std::string> zahlText(double n, int width, int dec);
+// VAL of a number text; 0 for anything that holds no number.
+double zahl(std::string_view s);
+
+// The code table's work area, or the runtime error of an alias not open.
+table::WorkArea& info(std::string_view operation);
+
+// n_lkey as a number (0 when unset).
+int lkey();
+void setLkey(int n);
+
+// A runner of the base library called by name (QXSUCHE, QXEMASK, QXMENU,
+// QXPROJEKT, LiLaDruck ...).  An absent one shows "Programmteil <name> ist
+// noch nicht verfügbar.", sets n_lkey to 27 (as if the clerk had left the
+// mask) and answers nil.
+Value laufe(const char* name, std::initializer_list<Value> args);
+// True when the name is there; otherwise shows the not-available message.
+bool vorhanden(const char* name);
+// The trimmed answer of a stored question (QXMENU).
+std::string frage(const char* maske);
+// A plain message box with one text.
+void meldung(const std::string& text);
+
+// All fields of the current record joined, for the comparison of what a
+// dialog loaded with what the record holds under the lock.
+std::string bild(table::WorkArea& a);
+
+// Is there another record (not `selbst`) whose ART+KEY1+KEY2 begin with the
+// key?  Order 1 of INFO; the area's position and order are kept.
+bool andererSatz(table::WorkArea& a, const std::string& schluessel, std::uint32_t selbst);
+
+// The messages of the checks.
+inline constexpr const char* kGeaendert =
+    "Der Datensatz wurde inzwischen von einem anderen Sachbearbeiter ge\x84ndert. Bitte neu aufrufen.";
+inline constexpr const char* kLeererKode = "Bitte einen Kode eingeben.";
+inline constexpr const char* kDoppelt = "Dieser Kode ist schon vorhanden.";
+
+}  // namespace qx::fibu::definition
+
+namespace qx::fibu::definition {
+// The full order-1 key of a tax key: "ST", the code padded to KEY1, the
+// kind padded to KEY2.  A tax key is only ever sought by code and kind.
+std::string steuerSchluessel(std::string_view code, std::string_view art);
+// Positions INFO on the tax key of the code and kind; false when none.
+bool steuerSchluesselSuchen(std::string_view code, std::string_view art);
+}  // namespace qx::fibu::definition
