@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -313,4 +314,47 @@ TEST(QxevalTest, StandardDialogsAnswerByName) {
                          "QxEingabe(DATE())"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.lines, (std::vector<std::string>{"1", "50", "\"50 von 200\"", "nil", "nil", "3", "\"Hilfe\"", "nil"}));
+}
+
+// Files whose names begin with QXERROR below a folder.
+static std::vector<std::string> errorFiles(const std::filesystem::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    if (e.path().filename().string().starts_with("QXERROR")) found.push_back(e.path().string());
+  return found;
+}
+
+// At the prompt a failed open shows the error window's message on the error
+// channel, as a message box's, and leaves no report file behind, however
+// often it is typed.
+TEST(QxevalTest, AFailedOpenShowsItsMessageAndLeavesNoReportFiles) {
+  DemoInstallation demo;
+  qx::testing::TempFolder start;
+  std::vector<std::string> args = kDemoSwitches;
+  args.insert(args.end(), {"opendbf(\"GIBTSNICHT\")", "opendbf(\"GIBTSNICHT\")"});
+  EvalRun r = runQxeval(args, {}, demo.env(), start.path().string());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"\"\"", "\"\""}));
+  const std::string shown = "QxMsgBox: FEHLER: GIBTSNICHT ist in QXOPEN.INI nicht definiert";
+  EXPECT_EQ(std::count(r.errLines.begin(), r.errLines.end(), shown), 2) << ::testing::PrintToString(r.errLines);
+  EXPECT_EQ(errorFiles(demo.root()), std::vector<std::string>{});
+  EXPECT_EQ(errorFiles(start.path()), std::vector<std::string>{});
+}
+
+// With start switches the error log and the path mapping's hints go to the
+// company's folder, never into the folder qxeval was started from.
+TEST(QxevalTest, ErrorsOfAStartedProgramGoToTheCompanyFolder) {
+  DemoInstallation demo;
+  qx::testing::TempFolder start;
+  std::vector<std::string> args = kDemoSwitches;
+  args.insert(args.end(), {"QxError(\"Probe\")", "FILE(\"K:\\X.TXT\")"});
+  Env env = demo.env();
+  env.emplace_back("QX_DRIVE_K", "");
+  EvalRun r = runQxeval(args, {}, env, start.path().string());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(errorFiles(start.path()), std::vector<std::string>{});
+  std::ifstream in(demo.root() / "QX5/FIRMA1/QXERROR.LOG", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("Probe"), std::string::npos) << log;
+  EXPECT_NE(log.find("drive K: is not mapped"), std::string::npos) << log;
 }

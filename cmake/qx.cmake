@@ -37,7 +37,8 @@ function(qx_whole target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# qx_test_binary(NAME SOURCES ... LIBS ...) one GoogleTest binary.  ctest
+# qx_test_binary(NAME SOURCES ... LIBS ...) one GoogleTest binary, run in a
+# temporary folder of its own (cmake/test_folder.cpp).  ctest
 # runs each of its tests alone in a process of its own, named
 # "<binary without _tests>.<Suite>.<Test>" (skipped and disabled tests show
 # as such); the list is read from the binary when ctest starts.  Besides,
@@ -52,7 +53,8 @@ endfunction()
 include(GoogleTest)
 function(qx_test_binary name)
   cmake_parse_arguments(QX "" "SHUFFLE_SHARDS" "SOURCES;LIBS;WHOLE" ${ARGN})
-  add_executable(${name} ${QX_SOURCES})
+  # test_folder.cpp: each test program works in a temporary folder of its own.
+  add_executable(${name} ${QX_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_folder.cpp)
   target_link_libraries(${name} PRIVATE ${QX_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   if(QX_WHOLE)
     qx_whole(${name} ${QX_WHOLE})

@@ -14,6 +14,8 @@
 #include "platform/gui/runtime.h"
 #include "platform/gui/sysdialogs.h"
 #include "platform/gui/window.h"
+#include "platform/lang/args.h"
+#include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -193,6 +195,28 @@ void dumpInto(const PartRef& p, int depth, std::string& out) {
   for (const PartRef& k : p->childList()) dumpInto(k, depth + 1, out);
 }
 
+// "HH:MM" or "HH:MM:SS" as seconds after midnight; -1 when it is no time.
+double timeArg(const std::string& t) {
+  int v[3] = {0, 0, 0};
+  if (t.size() != 5 && t.size() != 8) return -1;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const bool colon = i % 3 == 2;
+    if (colon ? t[i] != ':' : !std::isdigit(static_cast<unsigned char>(t[i]))) return -1;
+  }
+  for (std::size_t k = 0; k * 3 < t.size(); ++k) v[k] = (t[k * 3] - '0') * 10 + (t[k * 3 + 1] - '0');
+  if (v[0] > 23 || v[1] > 59 || v[2] > 59) return -1;
+  return v[0] * 3600.0 + v[1] * 60.0 + v[2];
+}
+
+// "DD.MM.YYYY" or "YYYYMMDD" as a julian day number; 0 when it is no date.
+std::int32_t dateTextArg(const std::string& t) {
+  if (t.size() == 8) return lang::stod(t);
+  if (t.size() != 10 || t[2] != '.' || t[5] != '.') return 0;
+  for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (!std::isdigit(static_cast<unsigned char>(t[i]))) return 0;
+  return lang::julianFromYmd(std::stoi(t.substr(6, 4)), std::stoi(t.substr(3, 2)), std::stoi(t.substr(0, 2)));
+}
+
 const Value& item(const Value& a, std::size_t i) {
   const auto& it = a.arr().items;
   return i < it.size() ? it[i] : lang::Args::nilValue();
@@ -204,10 +228,10 @@ int script(const Value& steps) { return theScript().add(steps); }
 void clearScript() { theScript().clear(); }
 int stepsLeft() { return theScript().size(); }
 
-void useVirtualClock(double secondsAfterMidnight) {
+void useVirtualClock(double secondsAfterMidnight, std::int32_t startJulian) {
   std::lock_guard lock(clockMutex);
   // Clocks stay alive for the process: a thread may still hold the old one.
-  auto* c = new lang::VirtualClock(secondsAfterMidnight);
+  auto* c = new lang::VirtualClock(secondsAfterMidnight, startJulian);
   c->setAutoAdvance(true);
   lang::setClock(c);
   wakeAll();
@@ -367,12 +391,32 @@ int runStartScript() {
 // GuiTestScript(aSteps): queues input steps; returns how many.
 QX_FUNCTION(GuiTestScript) { return Value(script(args[0])); }
 
-// GuiTestClock(nSeconds): the virtual clock at that time of day; NIL: the real clock.
+// GuiTestClock(nSeconds | cTime [, dDate | cDate]): the virtual clock at that
+// time of day (seconds after midnight or "HH:MM[:SS]") and, when given, on
+// that date ("DD.MM.YYYY" or "YYYYMMDD" as text), which DATE() then follows;
+// NIL: the real clock.
 QX_FUNCTION(GuiTestClock) {
-  if (args[0].isNumber())
-    useVirtualClock(args[0].asDouble());
-  else
+  if (args[0].isNil()) {
     useRealClock();
+    return Value(true);
+  }
+  double seconds = -1;
+  if (args[0].isNumber()) {
+    seconds = args[0].asDouble();
+  } else if (args[0].isText()) {
+    seconds = timeArg(args[0].text());
+  }
+  if (seconds < 0 || seconds >= 86400) lang::args::argError("GuiTestClock", args);
+  std::int32_t julian = 0;
+  if (args[1].isDate()) {
+    julian = args[1].julian();
+  } else if (args[1].isText()) {
+    julian = dateTextArg(args[1].text());
+  } else if (!args[1].isNil()) {
+    lang::args::argError("GuiTestClock", args);
+  }
+  if (!args[1].isNil() && julian <= 0) lang::args::argError("GuiTestClock", args);
+  useVirtualClock(seconds, julian);
   return Value(true);
 }
 

@@ -27,8 +27,9 @@ int script(const lang::Value& steps);
 void clearScript();
 int stepsLeft();
 // Virtual clock at that many seconds after midnight, time passing instantly
-// when everybody waits; negative: the real clock again.
-void useVirtualClock(double secondsAfterMidnight);
+// when everybody waits; with a start date (julian day number above 0)
+// DATE() follows it too, else DATE() stays the real date.
+void useVirtualClock(double secondsAfterMidnight, std::int32_t startJulian = 0);
 void useRealClock();
 // Advances the virtual clock (or sleeps on the real one) by hundredths.
 void wait(std::int64_t hundredths);

@@ -2,9 +2,7 @@
 // German and in code page 850, the code page of the system's tables and
 // texts ("März" with ä = 0x84), so that they compare with the system's own
 // stored texts.
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "platform/lang/args.h"
@@ -28,23 +26,16 @@ std::int32_t dateArg(const char* fn, const Args& args) {
   return args[0].julian();
 }
 
-struct LocalTime {
-  int hour, minute, second, hundredths;
-};
-
-LocalTime localNow() {
-  auto now = std::chrono::system_clock::now();
-  std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  auto sinceSecond = now - std::chrono::system_clock::from_time_t(t);
-  int hs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10);
-  if (hs < 0) hs = 0;
-  if (hs > 99) hs = 99;
-  return {tm.tm_hour, tm.tm_min, tm.tm_sec, hs};
-}
-
 }  // namespace
+
+std::string timeOfDayText(double secondsAfterMidnight) {
+  long s = static_cast<long>(secondsAfterMidnight);
+  if (s < 0) s = 0;
+  s %= 86400;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+  return buf;
+}
 
 // German day and month names (code page 850); "" for the empty date.
 std::string dayName(std::int32_t julian) {
@@ -58,17 +49,12 @@ std::string monthName(std::int32_t julian) {
   return d.month >= 1 && d.month <= 12 ? kMonthNames[d.month - 1] : "";
 }
 
+// DATE(), TIME() and SECONDS() read the runtime's clock: a test's virtual
+// clock gives its own date and time of day.
 QX_FUNCTION(DATE) { return Value::date(today()); }
 
-QX_FUNCTION(TIME) {
-  LocalTime t = localNow();
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-  return Value(std::string(buf));
-}
+QX_FUNCTION(TIME) { return Value(timeOfDayText(clock().secondsSinceMidnight())); }
 
-// Seconds since midnight, to hundredths, on the runtime's clock (a test's
-// virtual clock gives its own time of day).
 QX_FUNCTION(SECONDS) { return numberValue(clock().secondsSinceMidnight(), 2); }
 
 QX_FUNCTION(DTOC) { return Value(dateToText(dateArg("DTOC", args))); }

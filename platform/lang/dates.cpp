@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/lang/thread.h"
+
 namespace qx::lang {
 
 namespace {
@@ -60,7 +62,9 @@ std::int32_t stod(std::string_view t) {
   return julianFromYmd(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
 }
 
-std::int32_t today() {
+std::int32_t today() { return clock().todayJulian(); }
+
+std::int32_t realToday() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);

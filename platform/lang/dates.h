@@ -29,7 +29,9 @@ int dayOfWeek(std::int32_t julian);
 std::string dtos(std::int32_t julian);
 // Reads "YYYYMMDD" (STOD); 0 for blanks or an impossible date.
 std::int32_t stod(std::string_view text);
-// Today's date by the local clock.
+// Today's date by the runtime's clock (a test's virtual clock with a start
+// date gives its own date), and by the real local clock.
 std::int32_t today();
+std::int32_t realToday();
 
 }  // namespace qx::lang

@@ -162,6 +162,11 @@ Value numberValue(double v, int decimals) {
   return Value::number(v, defaultIntegerPlaces(v) + (decimals > 0 ? decimals + 1 : 0), decimals);
 }
 
+Value wholeNumberValue(double v) {
+  if (v == std::floor(v) && std::fabs(v) < 1e15) return Value::integer(static_cast<std::int64_t>(v));
+  return Value(v);
+}
+
 Value valueOfText(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;

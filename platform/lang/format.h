@@ -47,6 +47,10 @@ std::string numberToTrimmedText(const Value& n);
 // A number value with the runtime's default width for a computed number:
 // 10 integer places (20 from 10^10 on) plus the decimals and their point.
 Value numberValue(double v, int decimals);
+// A key code, count or element number that C++ code holds as a double: an
+// integer (no decimals) when it is whole, else a number with the default
+// decimals, as Value(double) makes it.
+Value wholeNumberValue(double v);
 // The width of the integer places of a number value (its width without the
 // decimals and their point).
 int integerWidth(const Value& n);
@@ -70,6 +74,8 @@ std::vector<std::string> memoLines(std::string_view text, int width, int tab, bo
 // empty date.
 std::string dayName(std::int32_t julian);
 std::string monthName(std::int32_t julian);
+// A time of day as TIME() gives it: "HH:MM:SS" (hundredths dropped).
+std::string timeOfDayText(double secondsAfterMidnight);
 
 // DTOC / CTOD in the calling thread's date format.
 std::string dateToText(std::int32_t julian);

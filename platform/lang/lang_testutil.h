@@ -2,8 +2,11 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "platform/lang/error.h"
+#include "platform/lang/registry.h"
 
 namespace qx::lang::test {
 
@@ -15,6 +18,17 @@ inline int genCodeOf(const std::function<void()>& f) {
     return e.info()->genCode;
   }
   return 0;
+}
+
+// Registers a stand-in for a function by name that every caller reaches:
+// for each module that registered the name (a caller's own module's
+// function would win over a stand-in of another module), else for
+// "TESTDOUBLES".  The stand-in stays: call it in a child process
+// (os::test::inFreshProcess) so that no other test meets it.
+inline void standIn(std::string_view name, NativeFn fn) {
+  std::vector<std::string> modules = functionModules(name);
+  if (modules.empty()) modules.push_back("TESTDOUBLES");
+  for (const std::string& m : modules) registerFunction(name, fn, m);
 }
 
 }  // namespace qx::lang::test

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -45,15 +46,23 @@ std::atomic<Clock*> currentClock{&realClock};
 Clock& clock() { return *currentClock.load(); }
 
 double Clock::secondsSinceMidnight() { return os::secondsSinceMidnight(); }
+std::int32_t Clock::todayJulian() { return realToday(); }
 void setClock(Clock* c) { currentClock.store(c ? c : &realClock); }
 
 std::int64_t VirtualClock::nowMs() { return now_.load(); }
 
+std::int64_t VirtualClock::hundredthsSinceStartDay() const {
+  return static_cast<std::int64_t>(start_ * 100 + 0.5) + now_.load() / 10;
+}
+
 double VirtualClock::secondsSinceMidnight() {
   // Whole hundredths, wrapping at midnight.
-  std::int64_t hs = static_cast<std::int64_t>(start_ * 100 + 0.5) + now_.load() / 10;
-  hs %= 8640000;
-  return static_cast<double>(hs) / 100.0;
+  return static_cast<double>(hundredthsSinceStartDay() % 8640000) / 100.0;
+}
+
+std::int32_t VirtualClock::todayJulian() {
+  if (startJulian_ <= 0) return realToday();
+  return startJulian_ + static_cast<std::int32_t>(hundredthsSinceStartDay() / 8640000);
 }
 
 void VirtualClock::advanceTo(std::int64_t deadlineMs) {

@@ -35,15 +35,18 @@ namespace qx::lang {
 
 // ---- time ------------------------------------------------------------------
 
-// The time source of sleeps and waits, in milliseconds, and of the time of
-// day that SECONDS() reads.  The process has one clock: SECONDS(), SLEEP,
-// the millisecond counter, thread waits and every GUI fetch limit use it.
+// The time source of sleeps and waits, in milliseconds, and of the date and
+// time of day that DATE(), TIME() and SECONDS() read.  The process has one
+// clock: DATE(), TIME(), SECONDS(), SLEEP, the millisecond counter, thread
+// waits and every GUI fetch limit use it.
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual std::int64_t nowMs() = 0;
   // Seconds since local midnight, to hundredths (37230.25 = 10:20:30.25).
   virtual double secondsSinceMidnight();
+  // Today's local date as a julian day number.
+  virtual std::int32_t todayJulian();
   // Sleeps until the clock reaches the deadline.
   virtual void sleepUntil(std::int64_t deadlineMs) = 0;
   // Waits on cv (lock held) until pred() holds or the clock reaches the
@@ -59,7 +62,10 @@ void setClock(Clock* c);
 
 // A clock that moves only when told: waits and sleeps on it end when a test
 // advances it past their deadline.  Its time of day starts at the seconds
-// after midnight it was given (0 unless told) and moves with it.
+// after midnight it was given (0 unless told) and moves with it.  Given a
+// start date (a julian day number above 0), its date starts there and turns
+// over at every midnight the clock passes; without one its date is the real
+// one.
 //
 // With auto-advance on (scripted program runs, where nobody else moves the
 // clock), a sleep moves the clock to its end at once, and a wait with a
@@ -67,9 +73,11 @@ void setClock(Clock* c);
 // short real moment moves the clock to its deadline: time passes instantly.
 class VirtualClock : public Clock {
  public:
-  explicit VirtualClock(double startSecondsAfterMidnight = 0) : start_(startSecondsAfterMidnight) {}
+  explicit VirtualClock(double startSecondsAfterMidnight = 0, std::int32_t startJulian = 0)
+      : start_(startSecondsAfterMidnight), startJulian_(startJulian) {}
   std::int64_t nowMs() override;
   double secondsSinceMidnight() override;
+  std::int32_t todayJulian() override;
   void setAutoAdvance(bool on) noexcept { auto_ = on; }
   bool autoAdvance() const noexcept { return auto_.load(); }
   // Moves the clock forward to the deadline (never back).
@@ -88,6 +96,9 @@ class VirtualClock : public Clock {
   std::atomic<int> sleepers_{0};
   std::atomic<bool> auto_{false};
   double start_;
+  std::int32_t startJulian_;
+  // Hundredths since the start day's midnight.
+  std::int64_t hundredthsSinceStartDay() const;
 };
 
 // SLEEP(n): sleeps n hundredths of a second on the clock.

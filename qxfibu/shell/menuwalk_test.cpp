@@ -145,6 +145,11 @@ class MenuWalk : public ::testing::Test {
       EXPECT_NE(walked.find("Programmpunkt \"" + std::string(caption) + "\" (Y/"), std::string::npos)
           << caption << walked;
     EXPECT_EQ(walked.find("GUI waits for input"), std::string::npos) << walked;
+    // Help without its file: three lines of the message box, none run
+    // into the next.
+    EXPECT_NE(walked.find("Hilfe-Datei nicht vorhanden!; kopieren Sie die  qxhandbuch.chm  nach; R:\\QX5\\"),
+              std::string::npos)
+        << walked;
     // Under Qt every window the walk opened was checked against the model
     // (GuiTestScreen) and its picture is kept beside the other screenshots.
     // The main window (item 0) places its program pictures and the clerk's

@@ -245,7 +245,22 @@ void logLine(const std::string& text) {
 }
 
 void message(const std::string& text) {
-  if (lang::isFunction("QxMsgBox")) lang::callFunction("QxMsgBox", {Value(text)});
+  // The message box breaks its lines at "; " (three at most): the line
+  // breaks of a text (CR LF or LF, empty lines dropped) become that mark,
+  // so no two lines run into one another.
+  std::string shown;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    std::size_t nl = text.find('\n', from);
+    if (nl == std::string::npos) nl = text.size();
+    std::string line = text.substr(from, nl - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    from = nl + 1;
+    if (line.empty()) continue;
+    if (!shown.empty()) shown += "; ";
+    shown += line;
+  }
+  if (lang::isFunction("QxMsgBox")) lang::callFunction("QxMsgBox", {Value(shown)});
 }
 
 // ---- command line -------------------------------------------------------------

@@ -11,7 +11,9 @@
 #include "basics/masken/forms/formular_testutil.h"
 #include "platform/gui/driver.h"
 #include "platform/lang/eval.h"
+#include "platform/lang/lang_testutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/os_testutil.h"
 
 namespace qx::dialogs {
 namespace {
@@ -114,19 +116,23 @@ TEST_F(ArtSuche, FreeTextAsksExceptForTheFirstSearchOfAFreeTextStart) {
 }
 
 TEST_F(ArtSuche, ClassicSearchGivesTheBrowsersReload) {
-  if (lang::isFunction("QXEMASK")) GTEST_SKIP() << "the classic masks would run their mask here";
-  lang::PrivateScope scope;
-  lang::declarePrivate("cFreiTextSuche", Value("alt"));
-  lang::declarePrivate("cFunctSuche", Value("LEN('abcd')"));
-  lang::declarePrivate("nRetWert", Value(0));
-  lang::declarePrivate("cRefreshObjekt", Value(""));
-  for (int i = 0; i <= 14; ++i) lang::declarePrivate("c" + std::to_string(i) + "Such", Value("x"));
-  table::selectArea("art");
-  table::currentArea()->goTo(3);
-  table::selectArea("KUNDE");
-  EXPECT_EQ(Variable2Text(QxArt_SucheEingabe()), "{\"SETINDEX\",0,3}");
-  EXPECT_EQ(lang::getVariable("nRetWert").asInt(), 4);
-  EXPECT_EQ(lang::getVariable("c7Such").text(), "");
+  // The classic entry mask stands in closed at once, in a child process of
+  // its own so that no other test meets the stand-in.
+  os::test::inFreshProcess([&] {
+    lang::test::standIn("QXEMASK", [](lang::Args&) { return Value(); });
+    lang::PrivateScope scope;
+    lang::declarePrivate("cFreiTextSuche", Value("alt"));
+    lang::declarePrivate("cFunctSuche", Value("LEN('abcd')"));
+    lang::declarePrivate("nRetWert", Value(0));
+    lang::declarePrivate("cRefreshObjekt", Value(""));
+    for (int i = 0; i <= 14; ++i) lang::declarePrivate("c" + std::to_string(i) + "Such", Value("x"));
+    table::selectArea("art");
+    table::currentArea()->goTo(3);
+    table::selectArea("KUNDE");
+    EXPECT_EQ(Variable2Text(QxArt_SucheEingabe()), "{\"SETINDEX\",0,3}");
+    EXPECT_EQ(lang::getVariable("nRetWert").asInt(), 4);
+    EXPECT_EQ(lang::getVariable("c7Such").text(), "");
+  });
 }
 
 TEST_F(ArtSuche, WatchLoopDispatchesAndCyclesAfterEveryWait) {

@@ -209,13 +209,15 @@ void setShowAction(ShowAction a) {
   std::lock_guard lock(state().mu);
   state().show = std::move(a);
 }
-void showHeadless(std::string_view kind, std::string_view text) {
+bool showHeadless(std::string_view kind, std::string_view text) {
   ShowAction show;
   {
     std::lock_guard lock(state().mu);
     show = state().show;
   }
-  if (show) show(kind, text);
+  if (!show) return false;
+  show(kind, text);
+  return true;
 }
 
 }  // namespace dialogs

@@ -82,8 +82,9 @@ void setTaskAction(TaskAction a);
 using ShowAction = std::function<void(std::string_view kind, std::string_view text)>;
 void setShowAction(ShowAction a);
 // Hands a box that another standard dialog shows without a window (the
-// error window, "QxMsgBoxError") to the show action, when one is set.
-void showHeadless(std::string_view kind, std::string_view text);
+// error window) to the show action; false when none is set (nobody reads
+// what the headless program shows).
+bool showHeadless(std::string_view kind, std::string_view text);
 
 // Makes the headless dialogs the installed ones again (after a test
 // installed other hooks).

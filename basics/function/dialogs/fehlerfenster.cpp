@@ -269,11 +269,13 @@ std::string QxMsgBoxError(const ErrorWindowArgs& a) {
     base = setting.text();
     extension = ".TXT";
   }
-  std::string report = claimReportFile(base, extension);
 
   // As every standard dialog: a window while somebody can answer it (the
   // GUI driver has steps or real windows are shown); otherwise it is logged
-  // as shown and confirmed at once.
+  // as shown and confirmed at once.  At the command prompt (a headless
+  // program whose boxes a person reads on the error channel) the clerk reads
+  // the message there like a message box's, and no report file is written:
+  // every failed call typed at the prompt would leave one more.
   dialogs::noteMessageBox(a.text, Value("ok"));
   if (dialogs::guiBoxesShown()) {
     runErrorWindow(a, startMs);
@@ -281,8 +283,9 @@ std::string QxMsgBoxError(const ErrorWindowArgs& a) {
     gui::logShown(a.title);
     gui::logShown(a.text);
     // A program without windows (qxeval) shows it where its user looks.
-    dialogs::showHeadless("QxMsgBoxError", a.text);
+    if (dialogs::showHeadless("QxMsgBox", a.text)) return {};
   }
+  std::string report = claimReportFile(base, extension);
 
   // The caller of QxMsgBoxError is the first stack entry.
   std::string text = errorReportText(a.text, 1);

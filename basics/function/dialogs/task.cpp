@@ -76,7 +76,7 @@ std::string completeCommand(std::string cPara) {
   if (cPara.find("/X=") == std::string::npos && cPara.find("/S=") == std::string::npos)
     cPara = "/X=" + textutil::rtrim(cPara);
   cPara += "/D=" + publicText("cQXLaufwerk") + "/P=" + publicText("cp_sbsnr") + WeitereStartParameter() +
-           "/TAG=" + lang::eval("DTOS(cp_datum)").text();
+           "/TAG=" + publicText("cp_datum");
   if (upper(publicText("CP_START")).find("/F=") != std::string::npos) cPara += "/F=" + publicText("cQXFirma");
   return cPara;
 }

@@ -34,7 +34,7 @@ class Tasks : public qx::test::Installation {
     kept_ = std::make_unique<qx::test::PublicsKept>(
         std::vector<std::string>{"aQxTask", "cp_datum", "CP_SBGruppe", "oQxTaskThread"});
     setPublic("aQxTask", Value::newArray());
-    setPublic("cp_datum", lang::eval("STOD('20261218')"));
+    setPublic("cp_datum", Value("18.12.2026"));
     setPublic("cp_sbsnr", Value("12"));
     setPublic("CP_SBGruppe", Value("A"));
     company("");
@@ -72,9 +72,9 @@ TEST_F(Tasks, NewProcessGetsTheCompletedCommandAndALoginProof) {
     const char* expected;  // before the proof
     bool proof;  // only for the clerk logged in here
   } cases[] = {
-      {"/S=B/1/T=Buchen", "", "/S=B/1/T=Buchen/D=K:/P=12/TAG=20261218", true},
-      {"/S=B/1/T=Buchen", "/F=FIRMA1", "/S=B/1/T=Buchen/D=K:/P=12/TAG=20261218/F=FIRMA1", true},
-      {"KontoBlatt(4711)  ", "", "/X=KontoBlatt(4711)/D=K:/P=12/TAG=20261218", true},
+      {"/S=B/1/T=Buchen", "", "/S=B/1/T=Buchen/D=K:/P=12/TAG=18.12.2026", true},
+      {"/S=B/1/T=Buchen", "/F=FIRMA1", "/S=B/1/T=Buchen/D=K:/P=12/TAG=18.12.2026/F=FIRMA1", true},
+      {"KontoBlatt(4711)  ", "", "/X=KontoBlatt(4711)/D=K:/P=12/TAG=18.12.2026", true},
       {"/D=L:/S=C/2/P=012/PS=007/GRUPPE=A", "", "/D=L:/S=C/2/P=012/PS=007/GRUPPE=A", true},
       {"/D=L:/S=C/2/P=99", "/F=FIRMA1", "/D=L:/S=C/2/P=99", false},
       {"/D=L:/S=C/2/P=12/PS=008", "", "/D=L:/S=C/2/P=12/PS=008", false},
@@ -140,7 +140,7 @@ TEST_F(Tasks, TaskThreadRunsInTheListAndLeavesIt) {
   gRelease = false;
   EXPECT_EQ(QxTaskCreate("/S=B/1/T=Buchen", "", true, "", &ret), 0);
   ASSERT_TRUE(ret.isObject());
-  EXPECT_EQ(lang::objectGet(ret, "CP_START").text(), "/S=B/1/T=Buchen/D=K:/P=12/TAG=20261218");
+  EXPECT_EQ(lang::objectGet(ret, "CP_START").text(), "/S=B/1/T=Buchen/D=K:/P=12/TAG=18.12.2026");
   EXPECT_TRUE(taskStarts().empty());
 }
 

@@ -62,6 +62,7 @@ void MagicHelp::initWatcher() {
   setWatcher(true);
   std::lock_guard lock(mu_);
   sensitivity_ = 1;
+  sensitivityValue_ = Value(1);
   producerID_ = lang::threadId();
 }
 
@@ -246,7 +247,7 @@ Value MagicHelp::get(const char* name) const {
   if (n == "NLASTTIPTIME") return lastTipTime_;
   if (n == "OTIP") return partValue(tip_);
   if (n == "LTIPISSHOWN") return Value(tipIsShown_);
-  if (n == "NTIPSENSITIVITY") return Value(sensitivity_);
+  if (n == "NTIPSENSITIVITY") return sensitivityValue_;
   if (n == "AKTIV") return Value(aktiv_);
   return Value();
 }
@@ -262,7 +263,7 @@ void MagicHelp::set(const char* name, const Value& v) {
   else if (n == "NLASTTIPTIME") lastTipTime_ = v;
   else if (n == "OTIP") tip_ = gui::partOf(v);
   else if (n == "LTIPISSHOWN") tipIsShown_ = v.isTrue();
-  else if (n == "NTIPSENSITIVITY" && v.isNumber()) sensitivity_ = v.asDouble();
+  else if (n == "NTIPSENSITIVITY" && v.isNumber()) sensitivity_ = v.asDouble(), sensitivityValue_ = v;
   else if (n == "AKTIV") aktiv_ = v.isTrue(), stopped_ = stopped_ || !aktiv_;
   if (n == "AKTIV") napCv_.notify_all();
 }

@@ -91,6 +91,7 @@ class MagicHelp : public lang::Thread {
   Value lastTipTime_;  // nil until a tip was hidden once
   bool tipIsShown_ = false;
   double sensitivity_ = 1;
+  Value sensitivityValue_{1};  // as set: a whole number stays without decimals
   bool aktiv_ = false;
   bool stopped_ = false;  // Aktiv was set to false once: atStart keeps it off
   double restStart_ = 0;

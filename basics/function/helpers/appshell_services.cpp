@@ -10,7 +10,7 @@
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
-#include "platform/os/clock.h"
+#include "platform/lang/thread.h"
 
 namespace qx {
 
@@ -38,12 +38,7 @@ void setPublic(std::string_view name, Value v) {
 
 std::string todayText() { return lang::dateToText(lang::today()); }
 
-std::string timeText() {
-  os::LocalDateTime t = os::localNow();
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-  return buf;
-}
+std::string timeText() { return lang::timeOfDayText(lang::clock().secondsSinceMidnight()); }
 
 namespace {
 std::mutex quitMu;

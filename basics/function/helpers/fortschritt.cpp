@@ -595,7 +595,7 @@ Value QxProgressMini(double max, std::string_view text, std::string_view maskFil
     o->cText = Value(std::string(text));
   }
   o->start(mask);
-  o->wechsel(Value(max), Value(std::string(text)), true, Value());
+  o->wechsel(lang::wholeNumberValue(max), Value(std::string(text)), true, Value());
   return p;
 }
 
@@ -619,10 +619,7 @@ ProgressMenuOpener& menuOpener() {
 double displayStep(double max) { return max < 1 ? 1 : max / 10; }
 
 // A number as a value: whole numbers stay integers.
-Value numValue(double n) {
-  if (n == static_cast<double>(static_cast<long long>(n))) return Value(static_cast<long long>(n));
-  return Value(n);
-}
+Value numValue(double n) { return lang::wholeNumberValue(n); }
 
 // The stack as the caller sees it (a private of a caller shadows the
 // public); nil when there is none.

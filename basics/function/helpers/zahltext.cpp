@@ -207,7 +207,12 @@ QX_FUNCTION(div) {
   if (numberOr(args[1]) == 0) return Value(0);
   return Value(div(numberOr(args[0]), numberOr(args[1])));
 }
-QX_FUNCTION(fnull) { return Value(fnull(textOr(args[0]), intOr(args[1]))); }
+// A number is taken as its trimmed text (fnull(3, 2) is "03"), as callers
+// build period keys from month numbers.
+QX_FUNCTION(fnull) {
+  if (args[0].isNumber()) return Value(fnull(lang::numberToTrimmedText(args[0]), intOr(args[1])));
+  return Value(fnull(textOr(args[0]), intOr(args[1])));
+}
 QX_FUNCTION(StrTrim) { return Value(StrTrim(args[0], args[1].isLogical() && args[1].logical())); }
 QX_FUNCTION(leftSpace) { return Value(leftSpace(textOr(args[0]), intOr(args[1]))); }
 QX_FUNCTION(ZTrim) { return Value(ZTrim(textOr(args[0]))); }

@@ -2,6 +2,8 @@
 // work area, from one INDEX-nn key of its catalogue entry, with up to three
 // attempts, the error log QXINDEX_ERROR.LOG and a last evaluation of a
 // faulty key so that the error handler can name it.
+#include <limits>
+
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datei.h"
@@ -205,17 +207,36 @@ using qx::lang::args::intOr;
 using qx::lang::args::logicalOr;
 using qx::lang::args::textOr;
 
+namespace {
+
+// Writes a status argument passed by reference back on every exit, also
+// when the call ends in a runtime error (the faulty key raised for the
+// error handler); a status the call never set stays as it was.
+class StatusZurueck {
+ public:
+  static constexpr int kUnberuehrt = std::numeric_limits<int>::min();
+  StatusZurueck(qx::lang::Args& args, std::size_t i) : args_(args), i_(i) {}
+  StatusZurueck(const StatusZurueck&) = delete;
+  StatusZurueck& operator=(const StatusZurueck&) = delete;
+  ~StatusZurueck() {
+    if (wert != kUnberuehrt && args_.isByRef(i_)) args_.ref(i_) = qx::Value(wert);
+  }
+  int wert = kUnberuehrt;
+
+ private:
+  qx::lang::Args& args_;
+  std::size_t i_;
+};
+
+}  // namespace
+
 QX_FUNCTION(QxIndexCreate) {
-  int status = intOr(args[3]);
-  std::string r = qx::QxIndexCreate(textOr(args[0]), args[1], textOr(args[2]), status, intOr(args[4]),
-                                    textOr(args[5]), intOr(args[6]));
-  if (args.isByRef(3)) args.ref(3) = qx::Value(status);
-  return qx::Value(r);
+  StatusZurueck status(args, 3);
+  return qx::Value(qx::QxIndexCreate(textOr(args[0]), args[1], textOr(args[2]), status.wert, intOr(args[4]),
+                                     textOr(args[5]), intOr(args[6])));
 }
 QX_FUNCTION(QxIndexCreateDB) {
-  int err = intOr(args[0]);
-  std::string r = qx::QxIndexCreateDB(err, textOr(args[1]), textOr(args[2]), args[3], intOr(args[4]),
-                                      intOr(args[5]), logicalOr(args[6], false));
-  if (args.isByRef(0)) args.ref(0) = qx::Value(err);
-  return qx::Value(r);
+  StatusZurueck err(args, 0);
+  return qx::Value(qx::QxIndexCreateDB(err.wert, textOr(args[1]), textOr(args[2]), args[3], intOr(args[4]),
+                                       intOr(args[5]), logicalOr(args[6], false)));
 }

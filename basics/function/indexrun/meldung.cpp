@@ -21,6 +21,7 @@
 #include "basics/function/catalogue/katalog.h"
 #include "platform/lang/args.h"
 #include "platform/lang/error.h"
+#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/codepage.h"
@@ -97,7 +98,7 @@ void QxIndexProgressSet(std::string_view cDatei, double nMax, std::string_view c
   if (nProgress == 2) return;
   if (auto w = fenster()) {
     w->cFileNachGroesse = cFileNachGroesse.isText() ? cFileNachGroesse : Value("");
-    w->Wechsel(Value(nMax), Value(cText), cFileNachGroesse);
+    w->Wechsel(lang::wholeNumberValue(nMax), Value(cText), cFileNachGroesse);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateitest_util.h"
+#include "platform/lang/lang_testutil.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/path.h"
@@ -54,8 +55,6 @@ void setKey(int key) { setPublic("n_lkey", Value(key)); }
 class KurzText : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (lang::isFunction("QXSUCHE") || lang::isFunction("QXEMASK"))
-      GTEST_SKIP() << "the library has its own masks and search lists; these tests script them";
     std::string tmpl = (std::filesystem::temp_directory_path() / "qxkurztXXXXXX").string();
     dir_ = ::mkdtemp(tmpl.data());
     win_ = os::toWindowsPath(dir_).path + "\\";
@@ -92,13 +91,13 @@ class KurzText : public ::testing::Test {
     table::closeAll();
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
-  // The stand-ins are registered by name in a child process, so they stay
-  // out of every other test of this program.
+  // The stand-ins replace the library's own search list and entry mask in a
+  // child process, so they stay out of every other test of this program.
   void withDoubles(const std::function<void()>& body) {
     os::test::inFreshProcess(
         [&] {
-          lang::registerFunction("QXSUCHE", &testQxSuche, "KURZTEXTTEST");
-          lang::registerFunction("QXEMASK", &testQxEmask, "KURZTEXTTEST");
+          lang::test::standIn("QXSUCHE", &testQxSuche);
+          lang::test::standIn("QXEMASK", &testQxEmask);
           body();
         },
         [&] { TearDown(); });

@@ -14,6 +14,7 @@
 #include "basics/function/records/satz.h"
 #include "basics/function/records/satz_testutil.h"
 #include "platform/lang/eval.h"
+#include "platform/lang/lang_testutil.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 
@@ -59,12 +60,11 @@ class FeldListeTest : public test::RecordTables {
   // The search list and the entry mask are scripted by stand-ins that are
   // registered by name; the checks run in a child process so that the
   // stand-ins stay out of every other test of this program.
-  static bool dialogsAbsent() { return !lang::isFunction("QXSUCHE") && !lang::isFunction("QXEMASK"); }
   void withDoubles(const std::function<void()>& body) {
     os::test::inFreshProcess(
         [&] {
-          lang::registerFunction("QXSUCHE", &listDouble, "TESTDOUBLES");
-          lang::registerFunction("QXEMASK", &maskDouble, "TESTDOUBLES");
+          lang::test::standIn("QXSUCHE", &listDouble);
+          lang::test::standIn("QXEMASK", &maskDouble);
           body();
         },
         [&] {
@@ -88,18 +88,7 @@ TEST_F(FeldListeTest, DescriptionOfTheFieldsValue) {
   kunde->unlock();
 }
 
-TEST_F(FeldListeTest, WithoutTheSearchListNothingIsWritten) {
-  if (!dialogsAbsent()) GTEST_SKIP() << "the search list of the dialogs is registered";
-  kunde->goTo(1);
-  ASSERT_TRUE(kunde->rlock(1));
-  lang::setVariable("n_lkey", Value(-6));
-  EXPECT_EQ(FGI("FARBE", "KUNDE->FARBE"), 0);
-  EXPECT_EQ(trimmed(field(*kunde, "FARBE")), "G");
-  kunde->unlock();
-}
-
 TEST_F(FeldListeTest, PickingAValue) {
-  if (!dialogsAbsent()) GTEST_SKIP() << "the search list of the dialogs is registered";
   withDoubles([&] {
     kunde->goTo(1);
     ASSERT_TRUE(kunde->rlock(1));
@@ -121,7 +110,6 @@ TEST_F(FeldListeTest, PickingAValue) {
 }
 
 TEST_F(FeldListeTest, KeysOfTheList) {
-  if (!dialogsAbsent()) GTEST_SKIP() << "the entry mask of the dialogs is registered";
   withDoubles([&] {
     {
       lang::PrivateScope scope;

@@ -87,9 +87,9 @@ void fillTask(const Value& area, const Value& aProjINI, const std::string& rubri
     Value v;
     ~Restore() { lang::setVariable("oQXHaupt", v); }
   } restore{saved};
-  create += "/FOCUS=OFF/D=" + text("cQXLaufwerk") + "/P=" + text("cp_sbsnr") + WeitereStartParameter();
-  Value datum;
-  if (lang::tryGetVariable("cp_datum", datum)) create += "/TAG=" + lang::callFunction("DTOC", {datum}).text();
+  // The working date cp_datum is the display text DD.MM.YYYY and goes on as it is.
+  create += "/FOCUS=OFF/D=" + text("cQXLaufwerk") + "/P=" + text("cp_sbsnr") + WeitereStartParameter() +
+            "/TAG=" + text("cp_datum");
   if (textutil::upperAscii(text("CP_START")).find("/F=") != std::string::npos) create += "/F=" + text("cQXFirma");
   lang::ArgList args{Value(create), INIFind(aProjINI, section, "TASK-CARGO")};
   Value task = cls->newObject(args.args());

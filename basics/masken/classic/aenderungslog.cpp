@@ -154,9 +154,9 @@ Value bereichMember(const Value& bereich, std::string_view name) {
 // built here: it answers 1 like a call that cannot run.
 QX_FUNCTION(LogEmask) {
   using lang::args::textOr;
-  if (args.size() < 4) return Value(1.0);
+  if (args.size() < 4) return Value(1);
   const int nIndex = args[2].isNumber() ? static_cast<int>(args[2].asInt()) : 1;
-  return Value(static_cast<double>(LogEmaskSchreiben(textOr(args[0]), textOr(args[1]), nIndex,
+  return Value(static_cast<long long>(LogEmaskSchreiben(textOr(args[0]), textOr(args[1]), nIndex,
                                                      bereichMember(args[3], "aAbbruch"),
                                                      args.size() > 4 ? textOr(args[4]) : std::string())));
 }

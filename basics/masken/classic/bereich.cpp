@@ -30,7 +30,8 @@ namespace {
 
 bool enthaelt(std::string_view s, std::string_view teil) { return s.find(teil) != std::string_view::npos; }
 
-Value zahl(long long n) { return Value(static_cast<double>(n)); }
+// Key codes, states and counts are whole numbers without decimals.
+Value zahl(long long n) { return Value::integer(n); }
 
 // Evaluates a stored expression of the mask; its result code.
 long long ausfuehren(std::string_view macro) { return ergebnisCode(lang::eval(macro)); }

@@ -43,7 +43,10 @@ namespace {
 
 bool enthaelt(std::string_view s, std::string_view teil) { return s.find(teil) != std::string_view::npos; }
 bool beginnt(std::string_view s, std::string_view kopf) { return s.substr(0, kopf.size()) == kopf; }
-Value zahl(double d) { return Value(d); }
+// Key codes, counts, colour and element numbers are whole numbers without
+// decimals (STR() of them gives no ".00"); only a computed position or size
+// that is not whole carries decimals.
+Value zahl(double d) { return lang::wholeNumberValue(d); }
 
 // The numeric value of characters von..von+n-1 (1-based) of a text.
 double wertVon(std::string_view s, std::size_t von, std::size_t n) {

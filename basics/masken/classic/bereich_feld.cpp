@@ -169,7 +169,7 @@ void MaskenBereich::seitenKnopfZeigen(int nr, bool aktiv) {
   const Value knopf = s->var("nTaste");
   const int bild = knopf.isNumber() && knopf.asInt() == -7 ? 4 : knopf.isNumber() && knopf.asInt() == -5 ? 8 : 2;
   s->type = aktiv ? 5 : 1;
-  s->setCaption(aktiv ? Value(static_cast<double>(bild)) : Value(" "));
+  s->setCaption(aktiv ? Value(bild) : Value(" "));
   s->show();
 }
 
@@ -263,7 +263,7 @@ void MaskenBereich::NachFeld(std::string_view cMacro, gui::Part& oAktFeld, bool 
         if (a.aktualisieren) allesAnzeigen();
         FeldGesperrt = true;
         fokusAuf(oAktFeld.ref());
-        setPublic("n_lkey", Value(0.0));
+        setPublic("n_lkey", Value(0));
         return;
       case NachFeldAktion::Art::Weiter:
         if (a.aktualisieren) allesAnzeigen();

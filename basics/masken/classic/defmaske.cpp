@@ -25,6 +25,7 @@
 #include "platform/lang/args.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
+#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -36,7 +37,10 @@ using lang::Value;
 
 namespace {
 
-Value zahl(double d) { return Value(d); }
+// Key codes, counts, colour and element numbers are whole numbers without
+// decimals (STR() of them gives no ".00"); only a computed position or size
+// that is not whole carries decimals.
+Value zahl(double d) { return lang::wholeNumberValue(d); }
 Value var(const char* n) { return lang::getVariable(n); }
 int ganz(const char* n) {
   const Value v = lang::getVariable(n);

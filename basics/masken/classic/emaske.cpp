@@ -37,7 +37,10 @@ namespace {
 std::atomic<MaskenQuelle*> gQuelle{nullptr};
 
 bool enthaelt(std::string_view s, std::string_view teil) { return s.find(teil) != std::string_view::npos; }
-Value zahl(double d) { return Value(d); }
+// Key codes, counts, colour and element numbers are whole numbers without
+// decimals (STR() of them gives no ".00"); only a computed position or size
+// that is not whole carries decimals.
+Value zahl(double d) { return lang::wholeNumberValue(d); }
 double wert(std::string_view s) { return lang::valueOfText(textutil::trim(s)).asDouble(); }
 
 std::string gepolstert(std::string_view name) { return (std::string(name) + std::string(15, ' ')).substr(0, 15); }

@@ -109,6 +109,7 @@ TEST_F(MaskRunner, TypedFieldsAreStoredAndTheButtonKeyEndsTheMask) {
   // wrapped from the last field back to the first.
   EXPECT_EQ(text("cNach"), "Schulz;Schulz;");
   EXPECT_EQ(lang::getVariable("n_lkey").asInt(), -9);
+  EXPECT_EQ(lang::eval("STR(n_lkey)").text(), "        -9");  // a key code: no decimals
   // While the mask ran, oQXHaupt was its area; afterwards the old value.
   EXPECT_EQ(std::string(gui::partOf(lang::getVariable("oHaupt"))->className()), "MVEmask_AnzeigeBereich");
   EXPECT_TRUE(publicValue("oQXHaupt").isNil());
@@ -122,6 +123,7 @@ TEST_F(MaskRunner, AbortWithEscWritesTheRawStartValuesBack) {
                        "ESC=on");
   EXPECT_EQ(r.asInt(), 0);
   EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 27);
+  EXPECT_EQ(lang::eval("STR(n_lkey)").text(), "        27");
   EXPECT_EQ(text("cName"), "Meier     ");
   EXPECT_EQ(text("cDatum"), "20240315");  // the stored form, never "15.03.2024"
 }

@@ -41,8 +41,8 @@ Value EmaskTitel(const Value& cTitel) {
 }
 
 QX_FUNCTION(Emask_HFarbe) {
-  return Value(static_cast<double>(
-      Emask_HFarbe(lang::args::optText("Emask_HFarbe", args, 0), lang::args::optLogical("Emask_HFarbe", args, 1, false))));
+  return Value(
+      Emask_HFarbe(lang::args::optText("Emask_HFarbe", args, 0), lang::args::optLogical("Emask_HFarbe", args, 1, false)));
 }
 
 QX_FUNCTION(EmaskTitel) { return EmaskTitel(args.size() > 0 ? args[0] : Value()); }

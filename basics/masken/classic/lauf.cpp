@@ -32,9 +32,9 @@ void WatchEreignis(int nEvent, const Value& mp1) {
   if (!lang::tryGetVariable("oWatch", watch) || !watch.isObject()) return;
   if (!lang::findFunction("QxWatchEvent")) return;
   if (nEvent == gui::ev::kWatch && mp1.isArray())
-    lang::callFunction("QxWatchEvent", {Value(static_cast<double>(nEvent)), mp1});
+    lang::callFunction("QxWatchEvent", {Value(nEvent), mp1});
   else
-    lang::callFunction("QxWatchEvent", {Value(static_cast<double>(nEvent))});
+    lang::callFunction("QxWatchEvent", {Value(nEvent)});
 }
 
 namespace {

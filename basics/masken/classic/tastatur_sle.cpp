@@ -56,7 +56,7 @@ int XbpGet::RechteMausMenu() {
   auto eintrag = [&](const std::string& text, std::vector<int> tasten) {
     menu->addItem(Value::array({Value(text), Value(lang::makeBlock([feld, tasten](lang::Args&) -> Value {
                                   if (auto f = feld.lock())
-                                    for (int t : tasten) f->post(gui::ev::kKeyboard, Value(static_cast<double>(t)));
+                                    for (int t : tasten) f->post(gui::ev::kKeyboard, Value(t));
                                   return Value();
                                 }))}));
   };
@@ -105,9 +105,9 @@ TastenErgebnis TasteAnFeld(gui::Sle& sle, int nKey, const TastenKontext& k, Edit
   sle.marks(feld.a1, feld.a2);  // the part keeps the caret inside its text
   if (r.kopiert) gui::setClipboardText(*r.kopiert);
   if (r.beep) beep(r.beep->first, r.beep->second);
-  if (r.nLKey) oeffentlichSetzen("n_lkey", Value(static_cast<double>(*r.nLKey)));
+  if (r.nLKey) oeffentlichSetzen("n_lkey", Value(static_cast<long long>(*r.nLKey)));
   if (r.einfuegenUmgeschaltet) einfuegeModusMerken(bereich.insertModus);
-  for (int taste : r.posten) sle.post(gui::ev::kKeyboard, Value(static_cast<double>(taste)));
+  for (int taste : r.posten) sle.post(gui::ev::kKeyboard, Value(taste));
   return r;
 }
 

@@ -206,7 +206,7 @@ class EmaskTree : public gui::TreeView {
     } else if (s.rfind("DBF=", 0) == 0) {
       const Value def = lang::eval(after(4));
       setVar("aDBF", def);
-      if (obj::at(def, 1).isArray()) setVar("nMaxEbene", Value(static_cast<double>(obj::len(def))));
+      if (obj::at(def, 1).isArray()) setVar("nMaxEbene", Value(static_cast<long long>(obj::len(def))));
       setVar("nTreeArt", Value(kTableTree));
       long long focusRecno = 0;
       if (marked()) {

@@ -11,7 +11,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/lang/workarea_hooks.h"
-#include "platform/os/clock.h"
+#include "platform/lang/dates.h"
 
 namespace qx::fields {
 
@@ -108,7 +108,7 @@ std::optional<FieldShape> tableField(std::string_view alias, std::string_view fi
 std::string workingDate() {
   Value v;
   if (lang::tryGetVariable("cp_datum", v) && v.isText() && v.text().size() >= 10) return v.text();
-  const os::LocalDateTime now = os::localNow();
+  const lang::Ymd now = lang::ymdFromJulian(lang::today());
   char b[64];
   std::snprintf(b, sizeof b, "%02d.%02d.%04d", now.day, now.month, now.year % 10000);
   return b;

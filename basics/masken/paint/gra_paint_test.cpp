@@ -5,6 +5,7 @@
 #include "basics/masken/paint/gra.h"
 #include "basics/masken/paint/gra_testutil.h"
 #include "platform/lang/classes.h"
+#include "platform/lang/lang_testutil.h"
 #include "platform/lang/registry.h"
 #include "platform/os/os_testutil.h"
 
@@ -190,18 +191,13 @@ TEST_F(PaintText, LabelColoursFollowTheTextColourAndTheStyle) {
 TEST_F(PaintText, FontsGoThroughTheFormServices) {
   // A recording font service and a form whose current font is 3; the
   // service stays registered, so this runs in a process of its own.  Once
-  // the form services select fonts themselves, the painter's calls reach
-  // theirs, not this recorder.
-  if (lang::isFunction("Projekt_GraSetFont")) GTEST_SKIP() << "Projekt_GraSetFont is the form services' own now";
+  // the recorder stands in for the form services' own font selection.
   os::test::inFreshProcess([&] {
     static std::vector<std::string> fonts;
-    lang::registerFunction(
-        "Projekt_GraSetFont",
-        [](lang::Args& a) {
-          fonts.push_back(a[1].isNil() ? "NIL" : a[1].isText() ? a[1].text() : std::to_string(a[1].asInt()));
-          return Value();
-        },
-        "QXTEST");
+    lang::test::standIn("Projekt_GraSetFont", [](lang::Args& a) {
+      fonts.push_back(a[1].isNil() ? "NIL" : a[1].isText() ? a[1].text() : std::to_string(a[1].asInt()));
+      return Value();
+    });
     struct Form : lang::Object {};
     lang::ClassBuilder<Form>("GraTestForm").var("nAktSchriftNr", Value(3)).build();
     Value form(lang::findClass("GraTestForm")->instantiate());

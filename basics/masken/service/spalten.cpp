@@ -154,7 +154,7 @@ Value Projekt_SpaltenSortDef(int nPara) {
       break;
     case 3: {
       Value defined = Value::newArray();
-      for (std::size_t i = 1; i <= lengthOf(header); ++i) defined.arr().items.push_back(Value(static_cast<double>(i)));
+      for (std::size_t i = 1; i <= lengthOf(header); ++i) defined.arr().items.push_back(Value(static_cast<long long>(i)));
       lang::setVariable("aReihenFolge", defined);
       reload({Value("HOME")});
       lang::setVariable("okAenderung", Value(true));
@@ -198,7 +198,7 @@ Value Projekt_SchriftenDef(int nPara) {
     case 9: {
       const Value caller = variableOrNil("o2Projekt");
       if (!caller.isObject()) return Value(-9);
-      lang::objectSet(caller, "nAktSchriftNr", Value(static_cast<double>(nPos)));
+      lang::objectSet(caller, "nAktSchriftNr", Value(static_cast<long long>(nPos)));
       lang::objectSet(caller, "DBIWrite", Value(true));
       return Value(27);
     }
