@@ -311,9 +311,10 @@ TEST(QxevalTest, StandardDialogsAnswerByName) {
   EvalRun r = runQxeval({"QxProgressMini(200, 'Lauf'):nTabNr", "XP_PROGRESSMINI[1]:nAnz2 := 50",
                          "XP_PROGRESSMINI[1]:vonZustand()", "XP_PROGRESSMINI[1]:ende()", "XP_PROGRESSMINI[1]",
                          "ProjektThread():new('FEHLT.MSK', 'T', 3):nMaxZZ", "MagicHelpLabel():new('Hilfe'):getID()",
-                         "QxEingabe(DATE())"});
+                         "n_lkey := 7", "GuiTestScript({13})", "QxEingabe(DATE())", "n_lkey"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.lines, (std::vector<std::string>{"1", "50", "\"50 von 200\"", "nil", "nil", "3", "\"Hilfe\"", "nil"}));
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"1", "50", "\"50 von 200\"", "nil", "nil", "3", "\"Hilfe\"", "7", "1",
+                                               "nil", "7"}));
 }
 
 // Files whose names begin with QXERROR below a folder.

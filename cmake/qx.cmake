@@ -1,5 +1,137 @@
 # Helpers shared by every folder of the tree.
 #
+# Unity build.  Most of the time of a clean build goes into parsing the same
+# headers and generating the same inline functions and templates in every
+# translation unit; compiling the files of a folder together in batches
+# (QX_UNITY_BATCH files, 8 by default) does that once per batch: a batch of
+# test files costs about half of what its files cost alone.  Batches are made
+# per folder, so a file added or removed moves only its own folder's batches,
+# and a change in one file recompiles its batch.  The files of one batch share
+# one translation unit: two of them that define the same name in an unnamed
+# namespace do not compile together; such a file is named in QX_UNITY_ALONE
+# (relative to the source root) and compiled on its own, or the name is made
+# distinct.  -DQX_UNITY=OFF compiles every file alone.
+option(QX_UNITY "Compile the files of each folder together in batches" ON)
+set(QX_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+set(QX_UNITY_ALONE
+  # Its "using namespace std::chrono" hides the OS layer's milliseconds().
+  platform/os/fileops_test.cpp)
+
+# qx_unity(TARGET) makes TARGET's sources into per-folder batches.  A file
+# starts a new batch when the names it defines at the start of a line (a
+# function, a struct or class, a constant: the helpers of a test file) meet
+# one that an earlier file of the batch defines, so copied helpers do not
+# clash; what that misses goes into QX_UNITY_ALONE.
+function(qx_unity target)
+  if(NOT QX_UNITY)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  list(LENGTH srcs count)
+  if(count LESS 3)
+    return()
+  endif()
+  set(id "[A-Za-z_][A-Za-z0-9_]*")
+  foreach(src ${srcs})
+    get_filename_component(abs ${src} ABSOLUTE)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+    if(rel IN_LIST QX_UNITY_ALONE)
+      continue()
+    endif()
+    file(STRINGS ${abs} lines REGEX
+         "^(struct|class|enum) ${id}|^[A-Za-z][A-Za-z0-9_:<>, *&]* [*&]?[A-Za-z_:][A-Za-z0-9_:]*\\(|^(const|constexpr|static|inline) [^=(]* [*&]?${id}( =|\\[| ?\\{)")
+    set(names)
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^(struct|class|enum) (class )?(${id})")
+        list(APPEND names ${CMAKE_MATCH_3})
+      elseif(line MATCHES "^(const|constexpr|static|inline) [^=(]* [*&]?(${id})( =|\\[| ?\\{)")
+        list(APPEND names ${CMAKE_MATCH_2})
+      elseif(line MATCHES " [*&]?([A-Za-z_:][A-Za-z0-9_:]*)\\(")
+        set(name ${CMAKE_MATCH_1})
+        if(NOT name MATCHES "::")
+          list(APPEND names ${name})
+        endif()
+      endif()
+    endforeach()
+    get_filename_component(dir ${rel} DIRECTORY)
+    string(MAKE_C_IDENTIFIER "d_${dir}" key)
+    if(NOT DEFINED batch_${key})
+      set(batch_${key} 0)
+      set(size_${key} 0)
+      set(names_${key})
+    endif()
+    set(clash FALSE)
+    foreach(n IN LISTS names)
+      if(n IN_LIST names_${key})
+        set(clash TRUE)
+        break()
+      endif()
+    endforeach()
+    if(clash OR size_${key} EQUAL QX_UNITY_BATCH)
+      math(EXPR batch_${key} "${batch_${key}} + 1")
+      set(size_${key} 0)
+      set(names_${key})
+    endif()
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP "${key}_${batch_${key}}")
+    math(EXPR size_${key} "${size_${key}} + 1")
+    list(APPEND names_${key} ${names})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# Precompiled headers.  The standard library, GoogleTest and the runtime's
+# value, registry and evaluator headers are read by nearly every file; each
+# target with a few sources or more compiles them once into a precompiled
+# header (qx_pch), which its files then load instead of parsing them again.
+# A target of the OS layer gets the standard headers only, one below the
+# runtime no runtime headers; a test binary GoogleTest besides.  The headers
+# are named as the sources include them, so the generated header reads the
+# same in every checkout and ccache shares it (top-level CMakeLists.txt lets
+# ccache use precompiled headers).  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
+# compiles without them (and so shows an include a file forgot).
+set(QX_PCH_STD <algorithm> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
+    <memory> <mutex> <optional> <string> <string_view> <unordered_map> <utility> <vector>)
+set(QX_PCH_LANG [["platform/lang/value.h"]] [["platform/lang/error.h"]] [["platform/lang/args.h"]]
+    [["platform/lang/registry.h"]] [["platform/lang/vars.h"]] [["platform/lang/eval.h"]]
+    [["platform/lang/classes.h"]] [["platform/lang/format.h"]] [["platform/lang/textutil.h"]])
+
+# qx_pch(TARGET LEVEL [TEST]): LEVEL "os" (standard headers) or "lang"
+# (and the runtime's); TEST adds GoogleTest.
+function(qx_pch target level)
+  get_target_property(srcs ${target} SOURCES)
+  list(LENGTH srcs count)
+  if(count LESS 4)
+    return()
+  endif()
+  set(headers ${QX_PCH_STD})
+  if(ARGN)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  if(level STREQUAL "lang")
+    list(APPEND headers ${QX_PCH_LANG})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # g++ 12 loses the system-header exemption of the standard library's code
+    # that comes from a precompiled header, and so reports its known false
+    # array-bounds, stringop and restrict findings in std::string's own copy
+    # code (inlined into a sum such as std::string("x") + c + "y"); the
+    # sanitizer build and the fuzz targets check those bounds at run time.
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+                           -Wno-stringop-overread -Wno-restrict)
+  endif()
+endfunction()
+
+# The layer of a component from what it builds on: "lang" where the runtime
+# is among DEPS (or it is the runtime), else "os".
+function(qx_pch_level out name)
+  set(level os)
+  if(name STREQUAL "qx_lang" OR "qx_lang" IN_LIST ARGN)
+    set(level lang)
+  endif()
+  set(${out} ${level} PARENT_SCOPE)
+endfunction()
+
 # qx_component(NAME [DEPS ...]) builds the *.cpp files of the current folder
 # (tests "*_test.cpp" and fuzz targets "*_fuzz.cpp" excluded) into a static
 # library NAME.  Components are linked whole into the deliverables, so the
@@ -19,9 +151,11 @@ function(qx_component name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE QX_MODULE="PLATFORM")
   target_link_libraries(${name} PUBLIC ${QX_DEPS} Threads::Threads ${CMAKE_DL_LIBS})
+  qx_pch_level(level ${name} ${QX_DEPS})
+  qx_pch(${name} ${level})
   if(tests)
     qx_test_binary(${name}_tests SOURCES ${tests} LIBS ${QX_TESTDEPS}
-                   WHOLE ${name} ${QX_DEPS} SHUFFLE_SHARDS ${QX_SHUFFLE_SHARDS})
+                   WHOLE ${name} ${QX_DEPS} SHUFFLE_SHARDS ${QX_SHUFFLE_SHARDS} PCH ${level})
   endif()
 endfunction()
 
@@ -37,8 +171,10 @@ function(qx_whole target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# qx_test_binary(NAME SOURCES ... LIBS ...) one GoogleTest binary, run in a
-# temporary folder of its own (cmake/test_folder.cpp).  ctest
+# qx_test_binary(NAME SOURCES ... LIBS ... [PCH os|lang]) one GoogleTest
+# binary, run in a temporary folder of its own (cmake/test_folder.cpp), its
+# files compiled in unity batches (qx_unity) with a precompiled header of the
+# given layer (qx_pch, "lang" by default).  ctest
 # runs each of its tests alone in a process of its own, named
 # "<binary without _tests>.<Suite>.<Test>" (skipped and disabled tests show
 # as such); the list is read from the binary when ctest starts.  Besides,
@@ -52,10 +188,15 @@ endfunction()
 # runs are the longest, so ctest is told to start them first (COST).
 include(GoogleTest)
 function(qx_test_binary name)
-  cmake_parse_arguments(QX "" "SHUFFLE_SHARDS" "SOURCES;LIBS;WHOLE" ${ARGN})
+  cmake_parse_arguments(QX "" "SHUFFLE_SHARDS;PCH" "SOURCES;LIBS;WHOLE" ${ARGN})
   # test_folder.cpp: each test program works in a temporary folder of its own.
   add_executable(${name} ${QX_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_folder.cpp)
   target_link_libraries(${name} PRIVATE ${QX_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  qx_unity(${name})
+  if(NOT QX_PCH)
+    set(QX_PCH lang)
+  endif()
+  qx_pch(${name} ${QX_PCH} TEST)
   if(QX_WHOLE)
     qx_whole(${name} ${QX_WHOLE})
   endif()
@@ -99,6 +240,7 @@ function(qx_part name folder)
   # Functions registered by name belong to the deliverable that defines them.
   target_compile_definitions(${name} PRIVATE QX_MODULE="${QX_MODULE}")
   target_link_libraries(${name} PUBLIC ${QX_DEPS} Threads::Threads ${CMAKE_DL_LIBS})
+  qx_pch(${name} lang)
 endfunction()
 
 # qx_deliverable_tests(DELIVERABLE FOLDER...) gathers every "*_test.cpp" below

@@ -34,6 +34,23 @@ ORDER = [
     # The subsystems above the foundation; their order among themselves is
     # written down when they come.
     ("basics/masken", 20),
+    # The form and mask folders among themselves: the form controller and
+    # the classic mask records first, then what stands on them; the element
+    # builders stand on the elements, never the other way round.
+    ("basics/masken/forms", 20),
+    ("basics/masken/menues", 20),
+    ("basics/masken/elements", 21),
+    ("basics/masken/browser", 21),
+    ("basics/masken/service", 21),
+    ("basics/masken/classic", 21),
+    ("basics/masken/builders", 22),
+    ("basics/masken/fields", 22),
+    ("basics/masken/suchliste", 22),
+    ("basics/masken/pflege", 22),
+    ("basics/masken/layout", 23),
+    ("basics/masken/paint", 23),
+    ("basics/masken/emask", 23),
+    ("basics/masken/knopfmenue", 23),
     ("basics/druck", 20),
     ("basics/listlabel", 20),
     ("basics/filial", 20),

@@ -325,18 +325,22 @@ void Browse::onRole(Slot s, const Value& mp1, const Value& mp2) {
       if (s == Slot::RbClick && header.isBlock()) call(header, {Value(col), self()});
       return;
     }
-    int from;
-    {
-      std::lock_guard lock(mutex);
-      from = rowPos_;
-      colPos_ = col;
+    // A left click puts the cursor on the cell; a right click leaves it
+    // where it is (the cell's row and column travel with the event).
+    if (s != Slot::RbClick) {
+      int from;
+      {
+        std::lock_guard lock(mutex);
+        from = rowPos_;
+        colPos_ = col;
+      }
+      if (row != from) {
+        int moved = skip(row - from);
+        std::lock_guard lock(mutex);
+        rowPos_ = from + moved;
+      }
+      refreshAll();
     }
-    if (row != from) {
-      int moved = skip(row - from);
-      std::lock_guard lock(mutex);
-      rowPos_ = from + moved;
-    }
-    refreshAll();
   }
   if (s == Slot::Scroll && mp1.isArray() && mp1.arr().items.size() == 2) {
     const Value& pos = mp1.arr().items[0];

@@ -83,9 +83,10 @@ class Browse : public Part {
   void left();
   void right();
   // A user's click on a cell addresses it by {row, col} of the visible grid
-  // (row 0: the heading): a data cell moves the cursor there first, then the
-  // click's slot runs with {row, col}; a heading's right click runs the
-  // headerRbClick block with the column number.
+  // (row 0: the heading): a left click or double click on a data cell moves
+  // the cursor there first (a right click does not), then the click's slot
+  // runs with {row, col}; a heading's right click runs the headerRbClick
+  // block with the column number.
   bool userCellClick(int code, int row, int col);
   // The moving keys (after the key filter); other keys reach the slot.  A
   // scroll event {position, command} steps a row (1 up, 2 down) or a page

@@ -224,7 +224,12 @@ const Value& item(const Value& a, std::size_t i) {
 
 }  // namespace
 
-int script(const Value& steps) { return theScript().add(steps); }
+// Steps queued mark a scripted run: from then on nobody sits at the screen,
+// so a wait with no step left fails instead of waiting for a person.
+int script(const Value& steps) {
+  setUserPresent(false);
+  return theScript().add(steps);
+}
 void clearScript() { theScript().clear(); }
 int stepsLeft() { return theScript().size(); }
 

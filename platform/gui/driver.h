@@ -22,7 +22,9 @@
 
 namespace qx::gui::driver {
 
-// Queues steps (an array of steps); returns how many were queued.
+// Queues steps (an array of steps); returns how many were queued.  Queued
+// steps mark a scripted run: nobody is taken to sit at the screen any more
+// (setUserPresent(false)), so a wait with no step left fails.
 int script(const lang::Value& steps);
 void clearScript();
 int stepsLeft();

@@ -20,8 +20,11 @@ TEST_F(Auswahl, PeriodFieldWritesTheFoundPeriod) {
       {"", "199901", "202501"},
   };
   std::vector<std::string> texts;
+  // "p" shows the period search list, whose missing mask is reported in a
+  // box that Enter confirms.
   for (const auto& f : faelle)
-    texts.push_back(std::string("cPer := \"") + f.getippt + "\", Periode(\"" + f.befehl + "\", \"cPer\"), cPer");
+    texts.push_back(std::string(f.befehl == std::string("p") ? "GuiTestScript({13}), " : "") + "cPer := \"" +
+                    f.getippt + "\", Periode(\"" + f.befehl + "\", \"cPer\"), cPer");
   texts.push_back("cPer := \"202403\", STR(Periode(\"+\", \"cPer\"))");
   auto r = eval(texts);
   ASSERT_EQ(r.size(), texts.size()) << output_;

@@ -31,7 +31,8 @@ TEST_F(FremdBetrag, DialogConvertsOnceAndKeepsBothAmounts) {
 // Without a rate on the date a typed foreign amount leaves the home amount
 // as it was and the clerk is told; the hooks compute nothing.
 TEST_F(FremdBetrag, WithoutARateTheHomeAmountStays) {
-  auto r = eval({"cFwKode := \"USD\", cSicFwDatum := \"20231231\", nFwKurs := 0, nFwFaktor := 0, nFwEinheit := 1, "
+  // The clerk confirms the message with Enter.
+  auto r = eval({"GuiTestScript({13}), cFwKode := \"USD\", cSicFwDatum := \"20231231\", nFwKurs := 0, nFwFaktor := 0, nFwEinheit := 1, "
                  "cFwDatum := \"20231231\", nFwBetrag := 50, nSicBetrag := 0, nAktBetrag := 12.34, n_lkey := 13, "
                  "Nr_FwBetrag()",
                  "STR(nAktBetrag, 8, 2) + STR(nFwBetrag, 8, 2)",

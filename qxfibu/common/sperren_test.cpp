@@ -53,7 +53,8 @@ TEST_F(Sperren, GroupLocksOfAccounts) {
                  "QXSEEK(\"KTO\", 1, \"1400\"), STR(KTO->(RECNO())) + IF(qxkonto_ok(\"KTO\", 1, \"1200\"), \"j\", \"n\") + "
                  "IF(qxkonto_ok(\"KTO\", 1, \"9999\"), \"j\", \"n\") + IF(qxkonto_ok(\"KTO\", 1, \"1576\"), \"j\", \"n\") + "
                  "STR(KTO->(RECNO()))",
-                 "Sachsperre(\"B\"), nB := 0, nS := 0, KTO->(DBEVAL({|| IF(\"B\" $ GRP_SPERRE, nB := nB + 1, nil), "
+                 // The closing report ("16 ersetz !") is confirmed with Enter.
+                 "GuiTestScript({13}), Sachsperre(\"B\"), nB := 0, nS := 0, KTO->(DBEVAL({|| IF(\"B\" $ GRP_SPERRE, nB := nB + 1, nil), "
                  "IF(ART == \"S\", nS := nS + 1, nil)})), STR(nB) + STR(nS)",
                  "QXSEEK(\"KTO\", 1, \"1000\"), KTO->GRP_SPERRE"});
   ASSERT_EQ(r.size(), 7u) << output_;

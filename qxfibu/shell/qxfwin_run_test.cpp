@@ -349,7 +349,8 @@ TEST_F(QxfwinRun, AbsentOutsideLibrariesAreLogged) {
 // is under way (or the program must be started again).
 TEST_F(QxfwinRun, AStartAfterAKilledIndexRunSaysWhyItEnds) {
   os::test::writeFile(dir_ / "QX5/FIRMA1/QXINDEX.ZWI", "003 QXBUCH");
-  ASSERT_EQ(run("", ""), 0) << output_;
+  // Each start's message is confirmed with Enter.
+  ASSERT_EQ(run("", "GuiTestScript({13})"), 0) << output_;
   std::string log = read("QX5/FIRMA1/QXERROR.LOG");
   EXPECT_NE(log.find("** Fehler **  Der letzte Indexlauf wurde abgebrochen (R:\\QX5\\FIRMA1\\QXINDEX.ZWI) ! "
                      "Bitte den Indexlauf wiederholen (Programmstart mit INDEX)"),
@@ -361,7 +362,7 @@ TEST_F(QxfwinRun, AStartAfterAKilledIndexRunSaysWhyItEnds) {
     os::File held = os::File::openNative(dir_ / "QX5/FIRMA1/QXSYSDAT.DBF", os::Access::Read,
                                          os::Share::Exclusive, os::Disposition::OpenExisting, ec);
     ASSERT_TRUE(held.isOpen()) << ec.message();
-    ASSERT_EQ(run("", ""), 0) << output_;
+    ASSERT_EQ(run("", "GuiTestScript({13})"), 0) << output_;
   }
   EXPECT_EQ(read("QX5/FIRMA1/QXERROR.LOG").find("abgebrochen"), std::string::npos);
 }

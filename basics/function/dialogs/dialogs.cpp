@@ -45,6 +45,7 @@ struct DialogState {
   std::vector<std::pair<double, double>> tones;
   std::vector<double> pauses;
   std::deque<Value> msgAnswers;
+  bool confirmAtOnce = false;
   std::deque<Value> menuAnswers;
   std::deque<Value> inputAnswers;
   std::map<std::string, pid_t> running;  // start line -> process of the task
@@ -176,6 +177,11 @@ void scriptInputAnswer(Value answer) {
   std::lock_guard lock(state().mu);
   state().inputAnswers.push_back(std::move(answer));
 }
+void setConfirmBoxesAtOnce(bool on) {
+  std::lock_guard lock(state().mu);
+  state().confirmAtOnce = on;
+}
+
 void reset() {
   std::lock_guard lock(state().mu);
   auto& s = state();
@@ -302,9 +308,9 @@ class HeadlessDialogs final : public DialogHooks {
     lang::setVariable("oCRTBox", Value());
   }
 
-  // A scripted answer wins; else, when somebody can answer a real dialog
-  // (the GUI driver has steps, or real windows are shown), the box is a
-  // dialog of the GUI layer; otherwise it is answered at once.
+  // A scripted answer wins; else the box is a dialog of the GUI layer,
+  // answered by the person at the screen or by the driver's steps (with
+  // neither, the wait ends in the error "GUI waits for input").
   Value messageBox(std::string_view text, const Value& buttons) override {
     return messageBoxFull(text, buttons, {}, {}, {}, {});
   }
@@ -317,7 +323,8 @@ class HeadlessDialogs final : public DialogHooks {
       std::lock_guard lock(state().mu);
       auto& s = state();
       record(s.msgBoxes, MsgBoxShown{std::string(text), buttons});
-      if (!s.msgAnswers.empty() || !dialogs::guiBoxesShown()) return answer(s.msgAnswers, Value(1));  // the first button
+      if (!s.msgAnswers.empty()) return answer(s.msgAnswers, Value());
+      if (s.confirmAtOnce && !dialogs::guiBoxesShown()) return firstButtonAnswer(buttons);
     }
     if (dialogs::formBoxes())
       return dialogs::QxMsgBoxForm(Value(std::string(text)), buttons, colour, textColour, waitTime, waitFunction);
@@ -422,6 +429,15 @@ class HeadlessDialogs final : public DialogHooks {
   }
 
   // The next scripted answer, else the default.  REQUIRES: state().mu held.
+  // What the box answers when its first button is pressed: "J" for "JN",
+  // "N" for "NJ" and "DRUCK" (Abbruch), "" for a caption or a list of
+  // buttons (cRet as the box starts it).
+  static Value firstButtonAnswer(const Value& buttons) {
+    if (buttons.isText() && buttons.text() == "JN") return Value("J");
+    if (buttons.isText() && (buttons.text() == "NJ" || buttons.text() == "DRUCK")) return Value("N");
+    return Value("");
+  }
+
   static Value answer(std::deque<Value>& script, Value dflt) {
     if (script.empty()) return dflt;
     Value a = std::move(script.front());
@@ -481,7 +497,9 @@ QX_FUNCTION(QxEingabe) {
   qx::lang::Values a(9);
   for (std::size_t i = 0; i < 9; ++i) a[i] = args[i];
   if (!(a[0].isNil() || a[0].isNumber() || a[0].isText())) {
-    qx::QxMsgBox("Falsche Variable (Num oder Char) !");
+    // The runtime's plain box: the refusal leaves n_lkey as it was.
+    qx::dialogs::noteMessageBox("Falsche Variable (Num oder Char) !", qx::Value("OK"));
+    qx::dialogs::runPlainMessageBox("Falsche Variable (Num oder Char) !");
     return qx::Value();
   }
   qx::DialogHooks* h = qx::dialogHooks();

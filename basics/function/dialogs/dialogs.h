@@ -3,8 +3,9 @@
 // GUI layer installs its own.
 //
 // Every text shown is kept in a record that tests and the command-text tool
-// can read, the answers of modal boxes come from a script (an unscripted box
-// is confirmed with its first button, as a user pressing Enter), and
+// can read, the answers of modal boxes come from a script or the scripted
+// driver's steps (an unscripted input box is confirmed as a user pressing
+// Enter would; a message box waits for input like any dialog), and
 // pauses, tones and program starts go through replaceable actions.
 #pragma once
 
@@ -65,6 +66,14 @@ void noteMessageBox(std::string text, Value buttons);
 void scriptMsgBoxAnswer(Value answer);
 void scriptMenuAnswer(Value answer);
 void scriptInputAnswer(Value answer);
+
+// Tests of code that shows message boxes in passing: while on, a message
+// box with no scripted answer and nobody to answer it (no steps queued, no
+// backend of real windows) is confirmed at once with its first button and
+// answers what that button answers ("J" for "JN", "N" for "NJ" and "DRUCK",
+// "" otherwise).  Off by default: such a box waits for input like any
+// dialog and ends with "GUI waits for input".
+void setConfirmBoxesAtOnce(bool on);
 
 // Forgets everything recorded and scripted (tests).
 void reset();

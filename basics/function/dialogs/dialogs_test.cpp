@@ -50,7 +50,7 @@ TEST_F(Installation, RecordsKeepOnlyTheirNewestEntries) {
 TEST_F(Installation, MessageBoxAnswersComeFromTheScript) {
   dialogs::scriptMsgBoxAnswer(Value(2));
   EXPECT_EQ(lang::callFunction("QxMsgBox", {Value("Frage?"), Value::array({Value("Ja"), Value("Nein")})}).asInt(), 2);
-  EXPECT_EQ(QxMsgBox("ok?").asInt(), 1);
+  EXPECT_EQ(QxMsgBox("ok?").text(), "");  // confirmed with its one button
   auto shown = dialogs::messageBoxes();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].text, "Frage?");

@@ -1,5 +1,6 @@
 // The input box as a form (see eingabe.h).
 #include "basics/function/dialogs/eingabe.h"
+#include "basics/function/dialogs/gui_boxes.h"
 
 #include <algorithm>
 #include <string>
@@ -105,7 +106,7 @@ Value QxEingabe(Value xFeld, Value cFeldText, Value nFeldLaenge, Value nNachKomm
   } else if (xFeld.isText()) {
     if (length == 0) length = 30;
   } else {
-    QxMsgBox("Falsche Variable (Num oder Char) !");
+    runPlainMessageBox("Falsche Variable (Num oder Char) !");
     return Value();
   }
   const int label = static_cast<int>(cFeldText.text().size());

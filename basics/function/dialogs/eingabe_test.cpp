@@ -81,12 +81,23 @@ TEST_F(EingabeForm, EventsOfAnEndedBoxDoNotReachTheNextOne) {
   }
 }
 
+// A date or a logical value is refused in the runtime's plain box, which
+// is confirmed like any box and leaves the last key as it was.
 TEST_F(EingabeForm, OtherTypesAreRefusedWithAMessage) {
-  reset();
-  EXPECT_TRUE(lang::eval("QxEingabe(DATE())").isNil());
-  ASSERT_FALSE(messageBoxes().empty());
-  EXPECT_EQ(messageBoxes().back().text, "Falsche Variable (Num oder Char) !");
-  EXPECT_TRUE(gui::desktop()->childList().empty());
+  for (const char* call : {"QxEingabe(DATE())", "QxEingabe(.T.)"}) {
+    SCOPED_TRACE(call);
+    reset();
+    gui::takeShownLog();
+    lang::setVariable("n_lkey", Value(5));
+    gui::driver::script(arr({Value(13)}));
+    EXPECT_TRUE(lang::eval(call).isNil());
+    ASSERT_FALSE(messageBoxes().empty());
+    EXPECT_EQ(messageBoxes().back().text, "Falsche Variable (Num oder Char) !");
+    EXPECT_EQ(gui::takeShownLog(), (std::vector<std::string>{"MsgBox: Falsche Variable (Num oder Char) !"}));
+    EXPECT_EQ(lastKey(), 5);
+    EXPECT_EQ(gui::driver::stepsLeft(), 0);
+    EXPECT_TRUE(gui::desktop()->childList().empty());
+  }
 }
 
 TEST_F(EingabeForm, InstallationsOwnMaskRunsWhenBothFilesAreThere) {

@@ -29,7 +29,6 @@ class ProgressWindow : public test::RealFormTest {
     registerProjektThreadClass();
     slots_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{"XP_PROGRESSMINI"});
     setPublic("XP_PROGRESSMINI", Value());
-    setProgressWindows(true);
     // Virtual time that moves on its own, 10 ms per real millisecond: the
     // worker and the window thread both wait on it.
     lang::setClock(&clock_);
@@ -43,7 +42,6 @@ class ProgressWindow : public test::RealFormTest {
   void TearDown() override {
     stop_ = true;
     if (ticker_.joinable()) ticker_.join();
-    setProgressWindows(false);
     slots_.reset();
     RealFormTest::TearDown();
   }
@@ -64,6 +62,7 @@ TEST_F(ProgressWindow, WindowFollowsTheWorkerAndEndsWithIt) {
   EXPECT_EQ(lang::objectGet(p, "nTabNr").asInt(), 1);
   o->waitAnzeige();
   Value thread = lang::objectGet(p, "oThread");
+  ASSERT_TRUE(thread.isObject());  // headless too, as under Qt
   ASSERT_TRUE(eventually([&] { return lang::objectGet(thread, "oProjekt").isObject(); }));
   gui::PartRef bar = gui::driver::find("PROGRESSBAR-BAR");
   ASSERT_TRUE(bar);

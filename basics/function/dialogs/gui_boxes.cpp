@@ -429,4 +429,46 @@ Value runInputBox(const Value& value, std::string_view label, std::string_view t
   return run->ok ? typedValue(value, entry->editBuffer()) : value;
 }
 
+// ---- plain message box -------------------------------------------------------
+
+void runPlainMessageBox(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string rest(text);
+  for (std::size_t p; (p = rest.find('\n')) != std::string::npos; rest = rest.substr(p + 1)) {
+    std::string l = rest.substr(0, p);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  if (!rest.empty() || lines.empty()) lines.push_back(rest);
+  std::size_t widest = 20;
+  for (const std::string& l : lines) widest = std::max(widest, l.size());
+  const int clientW = static_cast<int>(widest) * kCellW + 2 * kMargin;
+  const int clientH = static_cast<int>(lines.size()) * kLineH + kButtonH + 3 * kMargin;
+  BoxWindow box("", true, clientW, clientH);
+  auto done = std::make_shared<bool>(false);
+  Value onKey = block([done](lang::Args& a) {
+    if (!a[0].isNumber()) return;
+    const long long k = a[0].asInt();
+    if (k == gui::key::kEnter || k == gui::key::kEsc || k == gui::key::kEscVirtual) *done = true;
+  });
+  box.dlg->setSlot(gui::Slot::Keyboard, onKey);
+  box.dlg->setSlot(gui::Slot::Close, block([done](lang::Args&) { *done = true; }));
+  EndsTheRun ender{*done};
+  box.dlg->create();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto s = newPart<gui::Static>("GuiStatic", box.area(), kMargin,
+                                  clientH - kMargin - static_cast<int>(i + 1) * kLineH, clientW - 2 * kMargin, kLineH);
+    s->setCaption(Value(lines[i]));
+    s->create();
+  }
+  auto ok = newPart<gui::PushButton>("GuiPushButton", box.area(), (clientW - 10 * kCellW) / 2, kMargin, 10 * kCellW,
+                                     kButtonH);
+  ok->setCaption(Value("OK"));
+  ok->setSlot(gui::Slot::Keyboard, onKey);
+  ok->setSlot(gui::Slot::Activate, block([done](lang::Args&) { *done = true; }));
+  ok->create();
+  gui::logShown("MsgBox: " + std::string(text));
+  box.run(ok, *done);
+}
+
 }  // namespace qx::dialogs

@@ -47,4 +47,9 @@ lang::Value runMessageBox(std::string_view text, const lang::Value& buttons, con
 // they are, without a dialog).
 lang::Value runInputBox(const lang::Value& value, std::string_view label, std::string_view title);
 
+// The GUI runtime's plain message box: the text (CR LF or LF break lines)
+// above one "OK" button.  OK, Enter, Esc and a close end it; it answers
+// nothing and leaves n_lkey as it was.
+void runPlainMessageBox(std::string_view text);
+
 }  // namespace qx::dialogs

@@ -13,6 +13,7 @@
 #include "platform/lang/thread.h"
 #include "platform/gui/gui_testutil.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
 #include "platform/gui/window.h"
 #include "platform/lang/error.h"
@@ -233,7 +234,8 @@ TEST_F(GuiBoxes, InputBoxDumpShowsLabelTitleAndValue) {
 }
 
 // A scripted answer is taken at once, even while steps are queued, and the
-// steps stay for whatever comes next; without steps the box answers at once.
+// steps stay for whatever comes next; without steps the input box answers
+// at once, while a message box waits for input like any dialog (below).
 TEST_F(GuiBoxes, ScriptedAnswersAndNoStepsAnswerAtOnce) {
   // Windows other tests keep open (a display box) are not this test's.
   const std::size_t windowsBefore = gui::desktop()->childList().size();
@@ -244,9 +246,35 @@ TEST_F(GuiBoxes, ScriptedAnswersAndNoStepsAnswerAtOnce) {
   EXPECT_EQ(InputBox(Value("Meier"), "Name", "Eingabe").text(), "Schulz");
   EXPECT_EQ(gui::driver::stepsLeft(), 1);
   gui::driver::clearScript();
-  EXPECT_EQ(QxMsgBox("Frage", Value("JN")).asInt(), 1);
   EXPECT_EQ(InputBox(Value("Meier"), "Name", "Eingabe").text(), "Meier");
   EXPECT_EQ(gui::desktop()->childList().size(), windowsBefore);
+}
+
+// Nobody answers a headless message box without steps: it fails with the
+// driver's error instead of inventing an answer.  Steps queued by a command
+// text mark a scripted run also where a person could sit at the screen, so
+// the box answers the text of its button and, the steps used up, fails too.
+TEST_F(GuiBoxes, MessageBoxWithoutAUserFailsInsteadOfAnswering) {
+  auto wartet = [](const char* text) {
+    try {
+      lang::eval(text);
+      ADD_FAILURE() << text << " came back without an answer";
+    } catch (const lang::RuntimeError& e) {
+      EXPECT_STREQ(e.what(), "GUI waits for input");
+    }
+    expectClosed();
+  };
+  wartet("QxMsgBox('Frage', 'JN')");
+  wartet("QxMsgBox('Hinweis')");
+  struct Present {
+    Present() { gui::setUserPresent(true); }
+    ~Present() { gui::setUserPresent(false); }
+  } present;
+  lang::eval("GuiTestScript({'j'})");
+  EXPECT_FALSE(gui::userPresent());
+  EXPECT_TRUE(lang::eval("QxMsgBox('Frage', 'JN') == 'J'").isTrue());
+  EXPECT_EQ(lastKey(), 106);
+  wartet("QxMsgBox('Frage', 'JN')");
 }
 
 // Steps that do not answer the box end its wait with the driver's error; the

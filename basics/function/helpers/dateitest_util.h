@@ -44,6 +44,8 @@ class Installation : public ::testing::Test {
     setPublic("cp_sbname", lang::Value("Anna"));
     setPublic("cp_sbnr", lang::Value("007"));
     dialogs::reset();
+    // Message boxes shown in passing are confirmed with their first button.
+    dialogs::setConfirmBoxesAtOnce(true);
     dialogs::setPauseAction([](double) {});
     dialogs::setToneAction([](double, double) {});
     dialogs::setTaskAction([](const TaskStart&) { return true; });
@@ -58,6 +60,7 @@ class Installation : public ::testing::Test {
     setPublic("XP_ADS", lang::Value());
     setProgramFile("");
     dialogs::reset();
+    dialogs::setConfirmBoxesAtOnce(false);
     dialogs::setPauseAction(nullptr);
     dialogs::setToneAction(nullptr);
     dialogs::setTaskAction(nullptr);

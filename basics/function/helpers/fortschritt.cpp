@@ -43,7 +43,6 @@ std::atomic<int> ohneBenutzerSchalter{-1};  // -1: from the start line
 std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
 double numOf(const Value& v) { return v.isNumber() ? v.asDouble() : 0; }
 
-std::atomic<bool> windowsOn{false};
 std::mutex miniMutex;  // the slots of XP_PROGRESSMINI
 Value lastMini;
 
@@ -475,12 +474,7 @@ bool weiterIn(std::string_view variable) {
   return true;
 }
 
-void setProgressWindows(bool on) { windowsOn = on; }
-
-bool progressWindowsShown() {
-  if (QxOhneBenutzer() || !lang::isFunction("QXPROJEKT")) return false;
-  return windowsOn.load() || std::strcmp(gui::backend().name(), "headless") != 0;
-}
+bool progressWindowsShown() { return !QxOhneBenutzer() && lang::isFunction("QXPROJEKT"); }
 
 void setProgrammAbbruch(ProgrammAbbruch action) { abbruchAction() = action ? std::move(action) : defaultAbbruch; }
 

@@ -45,9 +45,9 @@ using lang::Value;
 // touch them at any time.  Elapsed times are measured on the runtime's
 // monotonic clock, so a run across midnight shows its real duration.
 //
-// The window is started only while somebody can see it (a backend with real
-// windows, or switched on with setProgressWindows) and the program does not
-// run unattended; otherwise the object counts and logs without a window.
+// The window is started on every backend (headless it is a form of the
+// model like any other) unless the program runs unattended; then the object
+// counts and logs without a window.
 class QxProgress : public lang::Object {
  public:
   QxProgress();
@@ -86,8 +86,8 @@ class QxProgress : public lang::Object {
   std::int64_t runStartMs_ = 0, phaseStartMs_ = 0;
 };
 
-// Shows progress windows also without a backend of real windows (tests).
-void setProgressWindows(bool on);
+// Whether a progress object opens its window: whenever the program does not
+// run unattended and the form runner is there, on every backend.
 bool progressWindowsShown();
 
 // What the time limit does when it runs out: starts the program with its

@@ -17,6 +17,8 @@ class ProgressCount : public test::Installation {
  protected:
   void SetUp() override {
     Installation::SetUp();
+    // Unattended: the objects open no window, on a clock that stands still.
+    setOhneBenutzer(true);
     lang::setClock(&clock_);
     kept_ = std::make_unique<test::PublicsKept>(std::vector<std::string>{"XP_PROGRESSMINI", "oP"});
     setPublic("XP_PROGRESSMINI", Value());
@@ -24,6 +26,7 @@ class ProgressCount : public test::Installation {
   void TearDown() override {
     kept_.reset();
     lang::setClock(nullptr);
+    setOhneBenutzer(std::nullopt);
     Installation::TearDown();
   }
   lang::VirtualClock clock_{36000};

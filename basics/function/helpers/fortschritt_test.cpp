@@ -20,12 +20,16 @@ class Progress : public test::Installation {
  protected:
   void SetUp() override {
     Installation::SetUp();
+    // Unattended: the objects open no window, on a clock that moves only
+    // when a test says so.
+    setOhneBenutzer(true);
     lang::setClock(&clock_);
     kept_ = std::make_unique<test::PublicsKept>(std::vector<std::string>{"XP_PROGRESSMINI"});
     setPublic("XP_PROGRESSMINI", Value());
   }
   void TearDown() override {
     setProgrammAbbruch(nullptr);
+    setOhneBenutzer(std::nullopt);
     kept_.reset();
     lang::setClock(nullptr);
     Installation::TearDown();

@@ -49,6 +49,7 @@ class LogoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dialogs::reset();
+    dialogs::setConfirmBoxesAtOnce(true);  // the warnings are confirmed
     setQuitHandler([](int) { throw ProgrammEnde{}; });
     dir_ = tmp_.path();
     std::filesystem::create_directories(dir_ / "FIRMA");
@@ -64,6 +65,7 @@ class LogoutTest : public ::testing::Test {
     setQuitHandler(nullptr);
     for (const auto& [name, value] : saved_) setPublic(name, value);
     dialogs::reset();
+    dialogs::setConfirmBoxesAtOnce(false);
   }
   void zeiten(const std::string& array) {
     setPublic("aINIFirma", INIRead("[PARAMETER]\r\nSETTIMEREVENT = " + array + "\r\n"));

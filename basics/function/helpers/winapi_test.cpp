@@ -34,6 +34,7 @@ class StarterTest : public ::testing::Test {
   void SetUp() override {
     firma_ = publicValue("aINIFirma");
     dialogs::reset();
+    dialogs::setConfirmBoxesAtOnce(true);  // the reports are confirmed
     detail::setProgramStarter([this](const std::string& p, const std::vector<std::string>& a, bool wait) {
       calls_.push_back({p, a, wait});
       os::ProcessResult r;
@@ -47,6 +48,7 @@ class StarterTest : public ::testing::Test {
     env_.set("QX_DRIVE_W", dir_.string());
   }
   void TearDown() override {
+    dialogs::setConfirmBoxesAtOnce(false);
     setPublic("aINIFirma", firma_);
     detail::setProgramStarter(nullptr);
     dialogs::reset();

@@ -474,6 +474,11 @@ TEST(IniMerge, SetMvUpdateConvertsTheCommandFiles) {
   lang::declarePrivate("cQXVerzeichniss", Value(dir.substr(2)));
   d.write("ALT_QXKUNDE.MV", crlf({"[MV]", "CAPTION = {'Nr','Name'}", "ANZAHL = 5", "KAPUTT = {1,"}));
   dialogs::reset();
+  // The closing report is confirmed.
+  struct Bestaetigt {
+    Bestaetigt() { dialogs::setConfirmBoxesAtOnce(true); }
+    ~Bestaetigt() { dialogs::setConfirmBoxesAtOnce(false); }
+  } bestaetigt;
   SetMvUpdate();
   Value back = INIRead(d.win("QXKUNDE.MV"));
   auto lines = dump(back);

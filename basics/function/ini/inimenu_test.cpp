@@ -42,9 +42,11 @@ class MenuIni : public ::testing::Test {
     setPublic("aMenuInfoLocal", Value());
     setMenuDesktop({});
     dialogs::reset();
+    dialogs::setConfirmBoxesAtOnce(true);  // the reports are confirmed
     setQuitHandler([](int) { throw QuitCalledByMenu{}; });
   }
   void TearDown() override {
+    dialogs::setConfirmBoxesAtOnce(false);
     setQuitHandler(nullptr);
     setMenuDesktop({});
     setPublic("aMenuIni", Value());

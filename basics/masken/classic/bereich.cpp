@@ -6,6 +6,7 @@
 #include "basics/function/records/kundcode.h"
 #include "basics/function/records/satz.h"
 #include "basics/masken/classic/bedingung.h"
+#include "basics/masken/classic/emaske.h"
 #include "basics/masken/classic/tastatur_sle.h"
 #include "platform/gui/event.h"
 #include "platform/gui/queue.h"
@@ -569,6 +570,15 @@ void MaskenBereichRegistrieren() {
     zahlMitglied(b, "nIndexOrder", &M::nIndexOrder);
     zahlMitglied(b, "FunktionsTaste", &M::FunktionsTaste);
 
+    // new(cMaske, cSeite, oParent, ...) builds the page; create makes it.
+    b.method("init", [](M& m, lang::Args& a) {
+      BereichInit(m, a);
+      return m.self();
+    });
+    b.method("create", [](M& m, lang::Args&) {
+      m.erzeugen();
+      return m.self();
+    });
     b.method("setData", [](M& m, lang::Args& a) {
       m.allesAnzeigen(a.size() > 0 ? a[0] : Value(), a.size() > 1 ? a[1] : Value());
       return m.self();
@@ -608,3 +618,10 @@ void MaskenBereichRegistrieren() {
 }
 
 }  // namespace qx::classic
+
+// MVEmask_AnzeigeBereich(): the class of a mask page's display area,
+// registered on first use.
+QX_FUNCTION(MVEmask_AnzeigeBereich) {
+  qx::classic::MaskenBereichRegistrieren();
+  return qx::lang::findClass("MVEmask_AnzeigeBereich")->classObject();
+}

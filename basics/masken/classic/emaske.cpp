@@ -223,6 +223,31 @@ void SeiteAufbauen(MaskenBereich& bereich, MaskenQuelle& quelle, std::string_vie
   bereich.ablageEinrichten();
 }
 
+void BereichInit(MaskenBereich& bereich, lang::Args& a) {
+  auto textVon = [&](std::size_t i, const char* fallback) {
+    return a[i].isText() ? a[i].text() : std::string(fallback);
+  };
+  const std::string maske = textVon(0, "");
+  std::string seite = textVon(1, "1");
+  if (seite.empty()) seite = "1";
+  const double zeilen = a[14].isNumber() ? a[14].asDouble() : 23.3;
+  const Zellen zellen = ZellenDerMaske(maske, zeilen);
+  const Value eltern = a[2].isNil() ? gui::desktop()->self() : a[2];
+  // The area covers its parent: the parent's position, its client size
+  // (a window) or its size; a caller's position and size do not count.
+  Value pos = Value::array({Value(0), Value(0)}), groesse = Value::array({Value(0), Value(0)});
+  if (gui::PartRef p = gui::partOf(eltern)) {
+    const gui::Rect r = p->rect();
+    pos = Value::array({Value(r.x), Value(r.y)});
+    int w = r.w, h = r.h;
+    p->clientSize(w, h);
+    groesse = Value::array({Value(w), Value(h)});
+  }
+  lang::ArgList basis{eltern, a[6], pos, groesse, a[9], a[10].isLogical() ? a[10] : Value(true)};
+  bereich.init(basis.args());
+  SeiteAufbauen(bereich, *maskenQuelle(), maske, seite, textVon(3, ""), textVon(4, ""), a[5].isTrue(), zellen);
+}
+
 std::string LaufParameter(std::string_view cEMPara) {
   std::string p(cEMPara);
   if (!enthaelt(p, "Q=")) p += "Q=27 Q=-9 K_DOWN";

@@ -65,6 +65,15 @@ Zellen ZellenDerMaske(std::string_view cMaske, double zeilen);
 void SeiteAufbauen(MaskenBereich& bereich, MaskenQuelle& quelle, std::string_view cMaske, std::string_view cSeite,
                    std::string_view cParameter, std::string_view cAlias, bool mitKnoepfen, const Zellen& zellen);
 
+// MVEmask_AnzeigeBereich:init (what new runs): the fifteen parameters mask
+// name, page ("1"), parent (the desktop), parameter text (""), alias (""),
+// build the mask's buttons (.F.), owner, position and size (both replaced:
+// the parent's position and client size, or its size), presentation,
+// visible (.T.), three numbers taking part in nothing, and the page's height
+// in rows (23.3).  Initialises the area's static and builds the page from
+// the records; create follows.
+void BereichInit(MaskenBereich& bereich, lang::Args& a);
+
 // The parameter string of a run: "Q=27 Q=-9 K_DOWN" appended when it names
 // no "Q=", " ESC=on" when the public cp_para holds "ESC=ON" in any case.
 std::string LaufParameter(std::string_view cEMPara);

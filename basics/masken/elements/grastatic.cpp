@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "basics/masken/builders/possize_fn.h"
 #include "basics/masken/elements/control_util.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -84,6 +83,13 @@ Value standardFrame() { return Value::array({Value(1), Value(10), Value(2), Valu
 
 namespace {
 
+// An item's place inside the element in pixels: the position language's
+// reduced form, which the element builders register by name (they stand on
+// the elements, so the elements reach it only that way).
+Value posSizeGra(const Value& element, const Value& pos, const Value& cell, const Value& form) {
+  return lang::callFunction("Projekt_PosSizeGra", {element, pos, Value(), cell, form});
+}
+
 Value entryItem(const Value& e, std::size_t n) { return item(e, n); }
 void setItem(Value& e, std::size_t n, Value v) {
   auto& it = e.arr().items;
@@ -158,7 +164,7 @@ bool QxGraStatic::reFresh() {
       if (c.isNumber() && c.asDouble() != 0) setItem(e, 4, c);
       const Value pos = item(v, 3);
       if (v.arr().items.size() >= 3 && pos.isArray()) {
-        Value conv = Projekt_PosSizeGra(me, pos, Value(), cell, form);
+        Value conv = posSizeGra(me, pos, cell, form);
         setItem(e, 5, Value::array({item(conv, 1), item(conv, 2), item(pos, 3).isText() ? item(pos, 3) : Value("")}));
       } else if (v.arr().items.size() >= 3 && pos.isText()) {
         Value letters = entryItem(e, 5);  // the whole element, with these letters
@@ -201,7 +207,7 @@ bool QxGraStatic::reFresh() {
         case 5:
           setItem(e, 3, item(v, 2));
           if (!v.isArray() || v.arr().items.size() < 3 || item(v, 3).isNil()) {
-            Value conv = Projekt_PosSizeGra(me, lang::eval("{{0, 0}, {1, 0.7}, '/V/H'}"), Value(), cell, form);
+            Value conv = posSizeGra(me, lang::eval("{{0, 0}, {1, 0.7}, '/V/H'}"), cell, form);
             setItem(e, 5, Value::array({item(conv, 1), item(conv, 2), Value("/V/H")}));
           }
           break;

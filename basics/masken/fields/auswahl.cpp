@@ -244,6 +244,8 @@ class EmaskRadioButton : public gui::RadioButton {
         if (obj::at(obj::at(list, i), 1).isNumber() && obj::at(obj::at(list, i), 1).asInt() == key) return obj::at(list, i);
       return {};
     };
+    // Left and Right go on as Up and Down, and are recorded as those.
+    long long handled = key;
     Value own = binding(var("aKeyboard")), mask = binding(obj::member(ctl, "aKeyboard"));
     if (own.isArray() || mask.isArray()) {
       Value b = own.isArray() ? own : mask;
@@ -254,14 +256,15 @@ class EmaskRadioButton : public gui::RadioButton {
         auto g = group();
         if (!g.empty()) from = g.back()->self();
       }
-      long long k = key == kLeft ? kUp : key == kRight ? kDown : key;
+      if (key == kLeft) handled = kUp;
+      if (key == kRight) handled = kDown;
       discardTypeAhead(ctl);
-      obj::call(ctl, "GoEdit", {from, Value(k)});
+      obj::call(ctl, "GoEdit", {from, Value(handled)});
     } else if (key == ' ') {
       setSelection(true);
       lesenSpeichern(true, false);
     }
-    noteLastKey(key);
+    noteLastKey(handled);
   }
 };
 

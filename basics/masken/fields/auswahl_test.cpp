@@ -31,6 +31,18 @@ TEST_F(Choice, KeysMarkAndStoreByTypeAndSet) {
   EXPECT_EQ(seen(), (std::vector<std::string>{"{\"J\",0,\"BA\",.t.}", "{2,.f.,.t.}"}));
 }
 
+// Left and Right move through a radio group as Up and Down do, and the last
+// key is the one they became: Up (5) and Down (24), not Left and Right.
+TEST_F(Choice, LeftAndRightAreRecordedAsUpAndDown) {
+  bind("nWahl", Value(1));
+  const std::string m = "[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[GRUPPE]\nOBJEKT=\"DIALOG\"\n" +
+                        section("R1", "RADIOBUTTON", "nWahl", "SET = 1\n") +
+                        section("R2", "RADIOBUTTON", "", "SET = 2\n") + section("R3", "RADIOBUTTON", "", "SET = 3\n");
+  run(m, {Value(65575), seeStep("n_lkey"), Value(65573), seeStep("n_lkey"), Value(65576), seeStep("n_lkey"),
+          Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"24", "5", "24"}));
+}
+
 }  // namespace
 }  // namespace qx::fields
 

@@ -33,6 +33,7 @@
 #include "platform/gui/event.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/part.h"
+#include "platform/gui/presspace.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
 #include "platform/gui/window.h"
@@ -619,11 +620,17 @@ void installGuiWindowLayer() {
   l.loop = loop;
   installWindowLayer(std::move(l));
   // The character cell of a font text ("10.Fixedsys") as the backend
-  // measures it.
+  // measures it, with the layer's font object made from the text (a
+  // substitute expression reads it as oFont).
   setFontMeasurer([](std::string_view text) -> std::optional<FontMetrics> {
     gui::FontMetrics m = gui::backend().metrics(std::string(text));
     if (m.width <= 0 || m.height <= 0) return std::nullopt;
-    return FontMetrics{m.width, m.height, Value()};
+    Value font;
+    if (auto f = gui::newOf<gui::Font>("GuiFont")) {
+      f->create(std::string(text));
+      font = Value(lang::ObjectRef(f));
+    }
+    return FontMetrics{m.width, m.height, font};
   });
   registerFormRunner();
 }

@@ -9,6 +9,7 @@
 #include "basics/function/helpers/param.h"
 #include "basics/masken/forms/werte.h"
 #include "platform/lang/args.h"
+#include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -157,6 +158,11 @@ void Projekt_GetFontInfo(int nFontNr, const Value& aFont) {
     Value ap;
     std::lock_guard lock(settingsMutex());
     if (lang::tryGetVariable("AP_Projekt", ap) && ap.isArray()) INISet(ap, kParameter, "FONT-TABELLE", aFont);
+    // The font lives for this call only.
+    if (open->font.isObject()) {
+      lang::ArgList none(lang::Values{});
+      lang::objectCall(open->font, "destroy", none.args());
+    }
     lang::setVariable("oFont", Value());
   }
 }

@@ -145,6 +145,23 @@ TEST_F(FontTable, EmptySubstituteStillStoresAndMeasuredEntryOpensNothing) {
   EXPECT_FALSE(apKey("FONT-TABELLE").isArray());
 }
 
+// With the window layer the library installs, the substitute expression
+// reads the open font object as oFont (here: its size picks the entry).
+TEST_F(FontTable, SubstituteExpressionSeesTheOpenFontObject) {
+  installGuiWindowLayer();
+  lang::declarePublic("AP_Projekt", Value::newArray());
+  Value table = INIFind(
+      INIRead(test::crlf("[X]\nT = {{\"10.Fixedsys\",nil,.t.,1,1,1,1,"
+                         "\"if(valtype(oFont)=='O',str(oFont:nominalPointSize,2)+'.Ersatz','')\"},"
+                         "{\"10.Ersatz\",{5,5},.t.,1,1}}\n")),
+      Value("X"), "T");
+  Projekt_GetFontInfo(1, table);
+  const auto& e = table.arr().items;
+  EXPECT_TRUE(e[0].sameReference(e[1])) << Variable2Text(table);
+  EXPECT_EQ(Variable2Text(e[0]), "{\"10.Ersatz\",{5,5},.t.,1,1}");
+  EXPECT_TRUE(apKey("FONT-TABELLE").isArray());
+}
+
 TEST_F(FontTable, WithoutAMeasurerNoCellIsInvented) {
   int current = 1;
   Value entry = Schrift(current, Value());

@@ -103,6 +103,17 @@ void MVRegistrieren() {
         .var("okPruef", Value(false))
         .var("cDragDrop", Value(""))
         .var("cDisplayFocus", Value(""));
+    // MV():new(cMVName, oParent, oOwner, cTitel, aPos, aSize, aPP, lVisible)
+    // runs this init, which loads the commands; create builds the window.
+    b.method("init", [](MV& m, lang::Args& a) {
+      m.initMV(text(a[0]), a[1].isNil() ? gui::desktop()->self() : a[1], a[2], text(a[3]), a[4], a[5], a[6], a[7]);
+      return m.self();
+    });
+    b.method("create", [](MV& m, lang::Args&) {
+      m.createMV();
+      return m.self();
+    });
+    b.classMethod("INITCLASS", [](lang::Args&) { return Value(); });
     b.method("Steuerung", [](MV& m, lang::Args& a) { m.Steuerung(argInt(a, 0)); });
     b.method("_Steuerung", [](MV& m, lang::Args& a) {
       const long long code = a[0].isNumber() ? a[0].asInt()
@@ -156,7 +167,8 @@ void zelle(const MV& m, double& w, double& h) {
 
 }  // namespace
 
-void MV::initMV(std::string_view cMVName, const Value& oParent, const Value& oOwner, std::string_view cTitel) {
+void MV::initMV(std::string_view cMVName, const Value& oParent, const Value& oOwner, std::string_view cTitel,
+                const Value& aPos, const Value& aSize, const Value& aPP, const Value& lVisible) {
   const std::string name(cMVName);
   // The lists of one window are its own (a class's initial array would be
   // shared by every instance).
@@ -167,15 +179,20 @@ void MV::initMV(std::string_view cMVName, const Value& oParent, const Value& oOw
   double w, h;
   zelle(*this, w, h);
   double x = 0, y = 2 * h;
+  if (aPos.isArray()) gui::readPair(aPos, x, y);
   gui::readPair(INIMenuGetInfo(Value::array({Value(x), Value(y)}), "MV-" + name, "POS"), x, y);
-  double hoehe = 26.5 * h;
+  double breite = 99 * w, hoehe = 26.5 * h;
+  if (aSize.isArray()) gui::readPair(aSize, breite, hoehe);
   const Value caption = variable("CP_HoeheFensterCaption");
   if (caption.isNumber()) hoehe += caption.asDouble();
+  // The caller's presentation with the wide font added.
   Value pp = Value::newArray();
+  if (aPP.isArray())
+    for (const Value& e : aPP.arr().items) pp.arr().items.push_back(e);
   if (atrib.isArray() && atrib.arr().items.size() > 1 && atrib.arr().items[1].isText())
     pp.arr().items.push_back(Value::array({Value(15), atrib.arr().items[1]}));
-  lang::ArgList a{oParent, oOwner, Value::array({Value(x), Value(y)}), Value::array({Value(99 * w), Value(hoehe)}), pp,
-                  Value(true)};
+  lang::ArgList a{oParent, oOwner, Value::array({Value(x), Value(y)}), Value::array({Value(breite), Value(hoehe)}), pp,
+                  lVisible.isLogical() ? lVisible : Value(true)};
   init(a.args());
   {
     std::lock_guard lock(mutex);
@@ -802,3 +819,9 @@ Value MV::ProjektSuche(int nPara, const Value& cRefreshObjekt, std::string_view 
 }
 
 }  // namespace qx::pflege
+
+// MV(): the class of the maintenance window, registered on first use.
+QX_FUNCTION(MV) {
+  qx::pflege::MVRegistrieren();
+  return qx::lang::findClass("MV")->classObject();
+}

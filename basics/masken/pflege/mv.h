@@ -38,7 +38,10 @@ class MV : public gui::Dialog {
   bool logisch(std::string_view name) const;
 
   // ---- set-up and push buttons ----------------------------------------
-  void initMV(std::string_view cMVName, const Value& oParent, const Value& oOwner, std::string_view cTitel);
+  // The window over the data name: position, size, presentation and
+  // visibility default to the usual ones (NIL); a stored position wins.
+  void initMV(std::string_view cMVName, const Value& oParent, const Value& oOwner, std::string_view cTitel,
+              const Value& aPos = {}, const Value& aSize = {}, const Value& aPP = {}, const Value& lVisible = {});
   void createMV();
   void DefPushButton(int nSeite, int nGoSeite = 0);
   Value DefTabRegPushButton(int nSeite, const Value& oParent);

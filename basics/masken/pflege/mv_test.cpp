@@ -181,6 +181,24 @@ class Pflege : public qx::test::RecordTables {
 // Letters move through the records in the index order, wrap around at both
 // ends after their message, and the display hook runs whenever the record
 // changed.  The push buttons of the command file act like their letters.
+// Command texts make the window through its class function: new runs the
+// window's own init (the commands of QXQXTK.MV are loaded), create builds
+// the push buttons of page 1.
+TEST_F(Pflege, ClassFunctionNewRunsTheWindowsInit) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("MV_FUSS", Value("QXTK"));
+  lang::declarePrivate("oMV", Value());
+  lang::eval("oMV := MV():new(\"QXTK\", nil, nil, \"Kunden\")");
+  EXPECT_EQ(lang::eval("oMV:className()").text(), "MV");
+  EXPECT_EQ(lang::eval("oMV:cMVName").text(), "QXTK");
+  EXPECT_GT(lang::eval("len(oMV:TabWerte)").asInt(), 9);
+  EXPECT_EQ(lang::eval("len(oMV:oMVEmask)").asInt(), 9);
+  EXPECT_EQ(lang::eval("oMV:create():status()").asInt(), 1);
+  EXPECT_EQ(lang::eval("len(oMV:aPushButton)").asInt(), 9);
+  EXPECT_EQ(lang::eval("oMV:aPushButton[1]:caption").text(), "Weiter");
+  lang::eval("oMV:destroy()");
+}
+
 TEST_F(Pflege, CommandLettersAndButtonsMoveThroughTheRecords) {
   schritte({Value("V"), Value("v"), Value("V"), klick("Weiter"), Value("Z"), Value(">"), Value("<"), Value("Z"),
             Value("E")});

@@ -81,9 +81,12 @@ std::shared_ptr<MVSuche> alsMVSuche(const Value& v) {
   return v.isObject() ? std::dynamic_pointer_cast<MVSuche>(v.object()) : nullptr;
 }
 
+namespace {
+const lang::ClassDef& klasse();
+}
+
 std::shared_ptr<MVSuche> MVSuche::neu(const Aufbau& a) {
-  const lang::ClassDef* c = lang::findClass("MVSuche");
-  auto s = std::static_pointer_cast<MVSuche>(c->instantiate());
+  auto s = std::static_pointer_cast<MVSuche>(klasse().instantiate());
   s->init(a);
   return s;
 }
@@ -179,31 +182,33 @@ void MVSuche::init(const Aufbau& a) {
                                Value::array({Value(fw), Value(fh)}));
     double px = fx, py = fy;
     gui::readPair(pos, px, py);
-    fenster_ = std::dynamic_pointer_cast<gui::Dialog>(
-        dialogs::newGuiPart("GuiDialog", Value(), static_cast<int>(px), static_cast<int>(py), static_cast<int>(fw),
-                   static_cast<int>(fh)));
-    fenster_->setColorBG(Value(tfBMP_ICO ? 0 : 15));
-    fenster_->drawingArea()->setColorBG(Value(tfBMP_ICO ? 0 : 15));
+    // The object is the window.
     {
-      std::lock_guard lock(fenster_->mutex);
-      fenster_->minButton = hat(cParameter, "/MINBUTTON");
-      fenster_->maxButton = hat(cParameter, "/MAXBUTTON");
-      fenster_->taskList = FensterStatus == 2;
-      fenster_->moveWithOwner = FensterStatus == 1;
-      fenster_->border = 4;
+      lang::ArgList fa{Value(), Value(), Value::array({Value(static_cast<int>(px)), Value(static_cast<int>(py))}),
+                       Value::array({Value(static_cast<int>(fw)), Value(static_cast<int>(fh))})};
+      gui::Dialog::init(fa.args());
     }
-    if (FensterStatus == 1) fenster_->setOwner(teil(owner));
-    fenster_->setCaption(Value(lang::isFunction("EmaskTitel")
-                                   ? lang::callFunction("EmaskTitel", {Value(cTitel)}).text()
-                                   : cTitel));
-    if (!schrift_.empty()) fenster_->setFontName(schrift_);
-    fenster_->setSlot(gui::Slot::SetInputFocus, blockVon([weak](lang::Args&) {
-                        if (auto s = weak.lock(); s && s->browse_ && s->browse_->status() == 1)
-                          gui::GuiThread::current().setFocus(s->browse_);
-                        return Value();
-                      }));
-    bereich_ = dialogs::newGuiPart("GuiStatic", fenster_->drawingArea()->self(), static_cast<int>(lx), static_cast<int>(ly),
-                          static_cast<int>((nBrowseBreite + 2.6) * W), static_cast<int>(lh + H * 0.4));
+    setColorBG(Value(tfBMP_ICO ? 0 : 15));
+    drawingArea()->setColorBG(Value(tfBMP_ICO ? 0 : 15));
+    {
+      std::lock_guard lock(mutex);
+      minButton = hat(cParameter, "/MINBUTTON");
+      maxButton = hat(cParameter, "/MAXBUTTON");
+      taskList = FensterStatus == 2;
+      moveWithOwner = FensterStatus == 1;
+      border = 4;
+    }
+    if (FensterStatus == 1) setOwner(teil(owner));
+    setCaption(Value(lang::isFunction("EmaskTitel") ? lang::callFunction("EmaskTitel", {Value(cTitel)}).text()
+                                                    : cTitel));
+    if (!schrift_.empty()) setFontName(schrift_);
+    setSlot(gui::Slot::SetInputFocus, blockVon([weak](lang::Args&) {
+              if (auto s = weak.lock(); s && s->browse_ && s->browse_->status() == 1)
+                gui::GuiThread::current().setFocus(s->browse_);
+              return Value();
+            }));
+    bereich_ = dialogs::newGuiPart("GuiStatic", drawingArea()->self(), static_cast<int>(lx), static_cast<int>(ly),
+                                   static_cast<int>((nBrowseBreite + 2.6) * W), static_cast<int>(lh + H * 0.4));
   }
   bereich_->setRubric("SUCHBEREICH");
 
@@ -330,7 +335,7 @@ void MVSuche::textePass(double H, double W, int nKopf, int nAusen, double capH, 
     if (FensterStatus == 0) return;
     if (!eingabe.empty() && eingabe[0] == 'M') {
       const int zeilen = static_cast<int>(zahlIn(eingabe.substr(1, 2)));
-      auto mle = dialogs::newGuiPart("GuiMle", fenster_->drawingArea()->self(), static_cast<int>(W * (y + 0.7)),
+      auto mle = dialogs::newGuiPart("GuiMle", drawingArea()->self(), static_cast<int>(W * (y + 0.7)),
                             static_cast<int>(untenZone(H, x, nAusen)), static_cast<int>(flg * W + 2),
                             static_cast<int>(H * zeilen));
       mle->setColorBG(Value(-47));
@@ -346,7 +351,7 @@ void MVSuche::textePass(double H, double W, int nKopf, int nAusen, double capH, 
     }
     const bool oben = x <= nKopf + 2;
     const double py = oben ? fensterH - (x + 2.5) * (H + capH) : untenZone(H, x, nAusen);
-    auto st = dialogs::newGuiPart("GuiStatic", fenster_->drawingArea()->self(), static_cast<int>(W * (y + 0.7)),
+    auto st = dialogs::newGuiPart("GuiStatic", drawingArea()->self(), static_cast<int>(W * (y + 0.7)),
                          static_cast<int>(py), static_cast<int>(flg * W + 2), static_cast<int>(H));
     if (!oben) st->setColorBG(Value(0));
     const std::string ausdruck = "substr( " + text + " , 1 , " + ZweiStellig(static_cast<long long>(flg)) + ")";
@@ -401,7 +406,7 @@ void MVSuche::knoepfePass(double H, double W, int nAusen) {
     if (!(flg > 1) || sperre == "3" || caption.empty()) return;
     std::replace(tasten.begin(), tasten.end(), '=', kTastenZeichen);
     std::replace(rueck.begin(), rueck.end(), '=', kTastenZeichen);
-    auto knopf = dialogs::newGuiPart("GuiPushButton", fenster_->drawingArea()->self(), static_cast<int>(W * (y * 1.07 + 0.5)),
+    auto knopf = dialogs::newGuiPart("GuiPushButton", drawingArea()->self(), static_cast<int>(W * (y * 1.07 + 0.5)),
                             static_cast<int>(untenZone(H, x, nAusen)), static_cast<int>(flg * 1.06 * W),
                             static_cast<int>(1.2 * H));
     knopf->setColorBG(Value(15));
@@ -426,7 +431,7 @@ void MVSuche::knoepfePass(double H, double W, int nAusen) {
 void MVSuche::create() {
   auto weak = std::weak_ptr<MVSuche>(std::static_pointer_cast<MVSuche>(shared_from_this()));
   if (FensterStatus != 0) {
-    fenster_->create();
+    gui::Dialog::create();
     for (const Value& b : aPushButton.arr().items) {
       gui::PartRef p = teil(feldVon(b, 0));
       p->create();
@@ -451,7 +456,7 @@ void MVSuche::create() {
   else browse_->refreshAll();
   Value haupt;
   if (FensterStatus != 0 && !(lang::tryGetVariable("oQXHaupt", haupt) && haupt.isObject()))
-    gui::GuiThread::current().setAppWindow(fenster_);
+    gui::GuiThread::current().setAppWindow(fenster());
 }
 
 void MVSuche::spalteBauen(int n, long long rest) {
@@ -789,8 +794,6 @@ void MVSuche::ZusatzFunktion() {
   // whatever another action (the double-click set-up) left selected.
   table::KeepArea keep;
   table::selectArea(nav_->area().number());
-  zeileVorher_ = zeile_;
-  spalteVorher_ = spalte_;
   zeile_ = browse_->rowPos();
   spalte_ = browse_->colPos();
   setzePublic("nCPx", Value(zeile_));
@@ -814,6 +817,11 @@ void MVSuche::ZusatzFunktion() {
       p->setCaption(Value(v.isText() ? v.text() : std::string()));
     }
   }
+}
+
+Value MVSuche::RechteMausMenu() {
+  rechteMausMenu();
+  return oMenu;
 }
 
 void MVSuche::rechteMausMenu() {
@@ -850,18 +858,15 @@ void MVSuche::RechteMausTaste() {
   Value von;
   if (lang::tryGetVariable("WK_VON", von) && von.isText())
     datum = lang::callFunction("datlang", {von}).isText() ? lang::callFunction("datlang", {von}).text() : von.text();
-  // The cursor before the click is the anchor; the clicked cell is where the
-  // browse put the cursor.  The records are those of the rows shown between.
-  const long long geklickt = num(feldVon(aRowColRechteMausTaste, 0), zeile_);
-  const long long spalteBis = num(feldVon(aRowColRechteMausTaste, 1), spalte_);
-  const long long zeilen = geklickt - zeileVorher_;
+  // From the cursor (a right click does not move it) to the clicked cell:
+  // the records of the rows shown between, the columns between.
+  const long long zeile = browse_->rowPos(), spalte = browse_->colPos();
+  const long long geklickt = static_cast<long long>(num(feldVon(aRowColRechteMausTaste, 0), static_cast<double>(zeile)));
+  const long long spalteBis =
+      static_cast<long long>(num(feldVon(aRowColRechteMausTaste, 1), static_cast<double>(spalte)));
   std::vector<std::uint32_t> saetze;
-  if (zeilen >= 0) {
-    const long long hoch = -nav_->skip(-zeilen);
-    saetze = nav_->zeilenSaetze(static_cast<int>(hoch));
-    if (hoch) nav_->skip(hoch);
-  }
-  MarkenUmschalten(aMarkierung, woche, saetze, spalteVorher_, spalteBis, datum);
+  if (geklickt >= zeile) saetze = nav_->zeilenSaetze(static_cast<int>(geklickt - zeile));
+  MarkenUmschalten(aMarkierung, woche, saetze, spalte, spalteBis, datum);
   browse_->refreshAll();
 }
 
@@ -946,9 +951,10 @@ void MVSuche::zerstoeren() {
   if (browse_ && browse_->status() == 1) browse_->destroy();
   if (bereich_ && bereich_->status() == 1) bereich_->destroy();
   const gui::PartRef aktiv = gui::activeWindow();
-  const bool listeAktiv = !aktiv || aktiv == fenster_ || aktiv->status() != 1;
-  if (fenster_ && fenster_->status() == 1) fenster_->destroy();
-  if (gui::PartRef aufrufer = aufrufer_.lock(); listeAktiv && aufrufer && aufrufer != fenster_ && aufrufer->status() == 1)
+  const gui::PartRef fenster = this->fenster();
+  const bool listeAktiv = !aktiv || aktiv == fenster || aktiv->status() != 1;
+  if (fenster && fenster->status() == 1) gui::Dialog::destroy();
+  if (gui::PartRef aufrufer = aufrufer_.lock(); listeAktiv && aufrufer && aufrufer != fenster && aufrufer->status() == 1)
     gui::setActiveWindow(aufrufer);
 }
 
@@ -956,86 +962,155 @@ void MVSuche::zerstoeren() {
 
 namespace {
 
-const bool registriert = [] {
-  lang::ClassBuilder<MVSuche> c("MVSuche");
-  auto text = [&](const char* name, std::string MVSuche::*m) {
-    c.property(name, [m](MVSuche& s) { return Value(s.*m); },
-               [m](MVSuche& s, const Value& v) {
-                 if (v.isText()) s.*m = v.text();
+// The class derives from the GUI layer's dialog, so it is built on first use,
+// when the layer's classes exist.
+const lang::ClassDef& klasse() {
+  static const lang::ClassDef& def = []() -> const lang::ClassDef& {
+    lang::ClassBuilder<MVSuche> c("MVSuche");
+    c.parent("GuiDialog");
+    auto text = [&](const char* name, std::string MVSuche::*m) {
+      c.property(name, [m](MVSuche& s) { return Value(s.*m); },
+                 [m](MVSuche& s, const Value& v) {
+                   if (v.isText()) s.*m = v.text();
+                 });
+    };
+    auto wert = [&](const char* name, Value MVSuche::*m) {
+      c.property(name, [m](MVSuche& s) { return s.*m; }, [m](MVSuche& s, const Value& v) { s.*m = v; });
+    };
+    text("cParameter", &MVSuche::cParameter);
+    text("cMenuName", &MVSuche::cMenuName);
+    text("cMenuSeite", &MVSuche::cMenuSeite);
+    text("cAlias", &MVSuche::cAlias);
+    text("cFunktionsAufruf", &MVSuche::cFunktionsAufruf);
+    text("cKopfLeiste", &MVSuche::cKopfLeiste);
+    wert("aPushButton", &MVSuche::aPushButton);
+    wert("aKopf", &MVSuche::aKopf);
+    wert("aHeader", &MVSuche::aHeader);
+    wert("aMLE", &MVSuche::aMLE);
+    wert("aKopfFunktion", &MVSuche::aKopfFunktion);
+    wert("aKopfPosition", &MVSuche::aKopfPosition);
+    wert("aTastaturFolge", &MVSuche::aTastaturFolge);
+    wert("aMarkierung", &MVSuche::aMarkierung);
+    wert("aSpaltenInfo", &MVSuche::aSpaltenInfo);
+    wert("aRowColRechteMausTaste", &MVSuche::aRowColRechteMausTaste);
+    wert("ZusatzAnzeige", &MVSuche::ZusatzAnzeige);
+    wert("oMenu", &MVSuche::oMenu);
+    wert("cFunctionheaderRbDown", &MVSuche::cFunctionheaderRbDown);
+    c.property("beendeMVSuche", [](MVSuche& s) { return Value(s.beendeMVSuche); },
+               [](MVSuche& s, const Value& v) { s.beendeMVSuche = v.isTrue(); });
+    c.property("PushButtonStatus", [](MVSuche& s) { return Value(s.PushButtonStatus); },
+               [](MVSuche& s, const Value& v) { s.PushButtonStatus = v.isTrue(); });
+    c.property("FensterStatus", [](MVSuche& s) { return Value(s.FensterStatus); }, [](MVSuche&, const Value&) {});
+    c.property("nSICRec", [](MVSuche& s) { return Value(s.nSICRec); },
+               [](MVSuche& s, const Value& v) { s.nSICRec = v.isNumber() ? v.asInt() : s.nSICRec; });
+    c.property("cBedingung", [](MVSuche& s) { return Value(s.nav().bedingung()); }, [](MVSuche&, const Value&) {});
+    c.property("cSort", [](MVSuche& s) { return Value(s.nav().cSort); },
+               [](MVSuche& s, const Value& v) { s.nav().cSort = v.isText() ? v.text() : std::string(); });
+    c.property("cSortBeding", [](MVSuche& s) { return Value(s.nav().cSortBeding); },
+               [](MVSuche& s, const Value& v) { s.nav().cSortBeding = v.isText() ? v.text() : std::string(); });
+    c.property("aSeek", [](MVSuche& s) { return s.nav().aSeek.alsArray(); },
+               [](MVSuche& s, const Value& v) { s.nav().aSeek = Schluesselbereich::aus(v); });
+    c.property("nRecnoTop", [](MVSuche& s) { return Value(s.nav().nRecnoTop); }, [](MVSuche&, const Value&) {});
+    c.property("nRecnoBottom", [](MVSuche& s) { return Value(s.nav().nRecnoBottom); }, [](MVSuche&, const Value&) {});
+    c.property("nRecno", [](MVSuche& s) { return Value(s.nav().nRecno); }, [](MVSuche&, const Value&) {});
+    c.property("OrdKeyNo", [](MVSuche& s) { return Value(s.nav().OrdKeyNo); }, [](MVSuche&, const Value&) {});
+    c.property("oBrowse", [](MVSuche& s) { return s.browse() ? s.browse()->self() : Value(); },
+               [](MVSuche&, const Value&) {});
+    c.property("oBrowseBereich", [](MVSuche& s) { return s.bereich() ? s.bereich()->self() : Value(); },
+               [](MVSuche&, const Value&) {});
+    auto zahl = [&](const char* name, long long MVSuche::*m) {
+      c.property(name, [m](MVSuche& s) { return Value(s.*m); },
+                 [m](MVSuche& s, const Value& v) {
+                   if (v.isNumber()) s.*m = v.asInt();
+                 });
+    };
+    zahl("nBrowseBreite", &MVSuche::nBrowseBreite);
+    zahl("nBrowseHoehe", &MVSuche::nBrowseHoehe);
+    zahl("nDisplaySeite", &MVSuche::nDisplaySeite);
+    c.property("tfBMP_ICO", [](MVSuche& s) { return Value(s.tfBMP_ICO); }, [](MVSuche&, const Value&) {});
+    c.property("TPOSSecunden", [](MVSuche& s) { return Value(s.TPOSSecunden); },
+               [](MVSuche& s, const Value& v) {
+                 if (v.isNumber()) s.TPOSSecunden = v.asDouble();
                });
-  };
-  auto wert = [&](const char* name, Value MVSuche::*m) {
-    c.property(name, [m](MVSuche& s) { return s.*m; }, [m](MVSuche& s, const Value& v) { s.*m = v; });
-  };
-  text("cParameter", &MVSuche::cParameter);
-  text("cMenuName", &MVSuche::cMenuName);
-  text("cMenuSeite", &MVSuche::cMenuSeite);
-  text("cAlias", &MVSuche::cAlias);
-  text("cFunktionsAufruf", &MVSuche::cFunktionsAufruf);
-  text("cKopfLeiste", &MVSuche::cKopfLeiste);
-  wert("aPushButton", &MVSuche::aPushButton);
-  wert("aKopf", &MVSuche::aKopf);
-  wert("aHeader", &MVSuche::aHeader);
-  wert("aMLE", &MVSuche::aMLE);
-  wert("aKopfFunktion", &MVSuche::aKopfFunktion);
-  wert("aKopfPosition", &MVSuche::aKopfPosition);
-  wert("aTastaturFolge", &MVSuche::aTastaturFolge);
-  wert("aMarkierung", &MVSuche::aMarkierung);
-  wert("aSpaltenInfo", &MVSuche::aSpaltenInfo);
-  wert("aRowColRechteMausTaste", &MVSuche::aRowColRechteMausTaste);
-  wert("ZusatzAnzeige", &MVSuche::ZusatzAnzeige);
-  wert("oMenu", &MVSuche::oMenu);
-  wert("cFunctionheaderRbDown", &MVSuche::cFunctionheaderRbDown);
-  c.property("beendeMVSuche", [](MVSuche& s) { return Value(s.beendeMVSuche); },
-             [](MVSuche& s, const Value& v) { s.beendeMVSuche = v.isTrue(); });
-  c.property("PushButtonStatus", [](MVSuche& s) { return Value(s.PushButtonStatus); },
-             [](MVSuche& s, const Value& v) { s.PushButtonStatus = v.isTrue(); });
-  c.property("FensterStatus", [](MVSuche& s) { return Value(s.FensterStatus); }, [](MVSuche&, const Value&) {});
-  c.property("nSICRec", [](MVSuche& s) { return Value(s.nSICRec); },
-             [](MVSuche& s, const Value& v) { s.nSICRec = v.isNumber() ? v.asInt() : s.nSICRec; });
-  c.property("cBedingung", [](MVSuche& s) { return Value(s.nav().bedingung()); }, [](MVSuche&, const Value&) {});
-  c.property("cSort", [](MVSuche& s) { return Value(s.nav().cSort); },
-             [](MVSuche& s, const Value& v) { s.nav().cSort = v.isText() ? v.text() : std::string(); });
-  c.property("cSortBeding", [](MVSuche& s) { return Value(s.nav().cSortBeding); },
-             [](MVSuche& s, const Value& v) { s.nav().cSortBeding = v.isText() ? v.text() : std::string(); });
-  c.property("aSeek", [](MVSuche& s) { return s.nav().aSeek.alsArray(); },
-             [](MVSuche& s, const Value& v) { s.nav().aSeek = Schluesselbereich::aus(v); });
-  c.property("nRecnoTop", [](MVSuche& s) { return Value(s.nav().nRecnoTop); }, [](MVSuche&, const Value&) {});
-  c.property("nRecnoBottom", [](MVSuche& s) { return Value(s.nav().nRecnoBottom); }, [](MVSuche&, const Value&) {});
-  c.property("nRecno", [](MVSuche& s) { return Value(s.nav().nRecno); }, [](MVSuche&, const Value&) {});
-  c.property("OrdKeyNo", [](MVSuche& s) { return Value(s.nav().OrdKeyNo); }, [](MVSuche&, const Value&) {});
-  c.property("oBrowse", [](MVSuche& s) { return s.browse() ? s.browse()->self() : Value(); },
-             [](MVSuche&, const Value&) {});
-  c.property("oBrowseBereich", [](MVSuche& s) { return s.bereich() ? s.bereich()->self() : Value(); },
-             [](MVSuche&, const Value&) {});
-  c.property("oFenster", [](MVSuche& s) { return s.fenster() ? s.fenster()->self() : Value(); },
-             [](MVSuche&, const Value&) {});
-  c.method("DatenLaden", [](MVSuche& s, lang::Args& a) {
-    s.DatenLaden(a[0].isNumber() ? static_cast<int>(a[0].asInt()) : 0);
-    return Value();
-  });
-  c.method("PushButton", [](MVSuche& s, lang::Args& a) {
-    std::optional<long long> spalte;
-    if (a[2].isNumber()) spalte = a[2].asInt();
-    return Value(s.PushButton(a[0].isTrue(), a[1].isNumber() ? a[1].asInt() : 0, spalte));
-  });
-  c.method("ChangeHeader", [](MVSuche& s, lang::Args&) { s.ChangeHeader(); });
-  c.method("ZusatzFunktion", [](MVSuche& s, lang::Args&) { s.ZusatzFunktion(); });
-  c.method("RechteMausTaste", [](MVSuche& s, lang::Args&) { s.RechteMausTaste(); });
-  c.method("FunctionheaderRbDown", [](MVSuche& s, lang::Args& a) {
-    s.FunctionheaderRbDown(a[0].isNumber() ? a[0].asInt() : 0);
-  });
-  c.method("QxGoRecno", [](MVSuche& s, lang::Args& a) { s.nav().QxGoRecno(a[0].isNumber() ? a[0].asInt() : 0); });
-  c.method("QxGetTop", [](MVSuche& s, lang::Args&) { return Value(static_cast<long long>(s.nav().QxGetTop())); });
-  c.method("QxGetBottom",
-           [](MVSuche& s, lang::Args&) { return Value(static_cast<long long>(s.nav().QxGetBottom())); });
-  c.method("SpaltenInhalt",
-           [](MVSuche& s, lang::Args& a) { return s.SpaltenInhalt(a[0].isNumber() ? static_cast<int>(a[0].asInt()) : 1); });
-  c.method("Farbe", [](MVSuche&, lang::Args& a) { return a[0].isText() ? Farbe(a[0].text()) : Value(); });
-  c.build();
-  return true;
-}();
+    text("TPOSWerte", &MVSuche::TPOSWerte);
+    c.property("nIndexTop", [](MVSuche& s) { return Value(s.nav().nIndexTop); }, [](MVSuche&, const Value&) {});
+    c.property("nIndexBottom", [](MVSuche& s) { return Value(s.nav().nIndexBottom); }, [](MVSuche&, const Value&) {});
+    c.property("nIndexRecno", [](MVSuche& s) { return Value(s.nav().nIndexRecno); }, [](MVSuche&, const Value&) {});
+    c.property("cSortProgress", [](MVSuche& s) { return Value(s.nav().cSortProgress); },
+               [](MVSuche& s, const Value& v) { s.nav().cSortProgress = v.isText() ? v.text() : std::string(); });
+    // The in-memory sort: {record number, sort value} per row.
+    c.property("asort",
+               [](MVSuche& s) {
+                 Value a = Value::newArray();
+                 for (const auto& [satz, wert] : s.nav().asort)
+                   a.arr().items.push_back(Value::array({Value(static_cast<long long>(satz)), wert}));
+                 return a;
+               },
+               [](MVSuche&, const Value&) {});
+    c.method("create", [](MVSuche& s, lang::Args&) {
+      s.create();
+      return s.self();
+    });
+    c.method("_PushButton", [](MVSuche& s, lang::Args& a) {
+      const long long nr = a[0].isNumber() ? a[0].asInt() : 0;
+      std::weak_ptr<MVSuche> weak = std::static_pointer_cast<MVSuche>(s.shared_from_this());
+      return blockVon([weak, nr](lang::Args&) {
+        if (auto l = weak.lock()) l->beendeMVSuche = l->PushButton(true, nr);
+        return Value();
+      });
+    });
+    c.method("RechteMausMenu", [](MVSuche& s, lang::Args&) { return s.RechteMausMenu(); });
+    c.method("Sortierung", [](MVSuche& s, lang::Args&) {
+      s.nav().Sortierung();
+      return s.self();
+    });
+    auto schritt = [](lang::Args& a) { return a[0].isNumber() ? a[0].asInt() : 1; };
+    c.method("QxGoTop", [](MVSuche& s, lang::Args&) {
+      s.nav().QxGoTop();
+      return s.self();
+    });
+    c.method("QxGoBottom", [](MVSuche& s, lang::Args&) {
+      s.nav().QxGoBottom();
+      return s.self();
+    });
+    c.method("QxGoPos", [](MVSuche& s, lang::Args& a) { return Value(s.nav().QxGoPos(a[0].isNumber() ? a[0].asInt() : 0)); });
+    c.method("QxSkip", [schritt](MVSuche& s, lang::Args& a) { return Value(s.nav().QxSkip(schritt(a))); });
+    c.method("QxSkipO", [schritt](MVSuche& s, lang::Args& a) { return Value(s.nav().QxSkipO(schritt(a))); });
+    c.method("QxSortGoTop", [](MVSuche& s, lang::Args&) {
+      s.nav().QxSortGoTop();
+      return s.self();
+    });
+    c.method("QxSortSkip", [schritt](MVSuche& s, lang::Args& a) { return Value(s.nav().QxSortSkip(schritt(a))); });
+    c.method("DatenLaden", [](MVSuche& s, lang::Args& a) {
+      s.DatenLaden(a[0].isNumber() ? static_cast<int>(a[0].asInt()) : 0);
+      return Value();
+    });
+    c.method("PushButton", [](MVSuche& s, lang::Args& a) {
+      std::optional<long long> spalte;
+      if (a[2].isNumber()) spalte = a[2].asInt();
+      return Value(s.PushButton(a[0].isTrue(), a[1].isNumber() ? a[1].asInt() : 0, spalte));
+    });
+    c.method("ChangeHeader", [](MVSuche& s, lang::Args&) { s.ChangeHeader(); });
+    c.method("ZusatzFunktion", [](MVSuche& s, lang::Args&) { s.ZusatzFunktion(); });
+    c.method("RechteMausTaste", [](MVSuche& s, lang::Args&) { s.RechteMausTaste(); });
+    c.method("FunctionheaderRbDown", [](MVSuche& s, lang::Args& a) {
+      s.FunctionheaderRbDown(a[0].isNumber() ? a[0].asInt() : 0);
+    });
+    c.method("QxGoRecno", [](MVSuche& s, lang::Args& a) { s.nav().QxGoRecno(a[0].isNumber() ? a[0].asInt() : 0); });
+    c.method("QxGetTop", [](MVSuche& s, lang::Args&) { return Value(static_cast<long long>(s.nav().QxGetTop())); });
+    c.method("QxGetBottom",
+             [](MVSuche& s, lang::Args&) { return Value(static_cast<long long>(s.nav().QxGetBottom())); });
+    c.method("SpaltenInhalt",
+             [](MVSuche& s, lang::Args& a) { return s.SpaltenInhalt(a[0].isNumber() ? static_cast<int>(a[0].asInt()) : 1); });
+    c.method("Farbe", [](MVSuche&, lang::Args& a) { return a[0].isText() ? Farbe(a[0].text()) : Value(); });
+    return c.build();
+  }();
+  return def;
+}
 
 }  // namespace
 
 }  // namespace qx::suchliste
+
+// MVSuche(): the class of the search lists, built on first use.
+QX_FUNCTION(MVSuche) { return qx::suchliste::klasse().classObject(); }

@@ -16,11 +16,14 @@
 //                 return text; farbe 89: the heading right-click button;
 //                 text: caption expression
 //
-// The object is reachable by name from the functions its buttons call (the
-// private oSuche): members such as cParameter, aMarkierung, aTastaturFolge
-// and beendeMVSuche, and methods such as DatenLaden and PushButton.  Its
-// window is a dialog of the GUI layer held in the member oFenster (nothing
-// for a list embedded in its caller's window).
+// The object is the list's window itself, a dialog of the GUI layer (class
+// "MVSuche" below "GuiDialog"), so the dialog's methods (currentPos, setPos
+// ...) answer on it; a list embedded in its caller's window ("/SAY") has no
+// window of its own and the dialog is never created.  It is reachable by
+// name from the functions its buttons call (the private oSuche): members
+// such as cParameter, aMarkierung, aTastaturFolge and beendeMVSuche, the
+// range and sort of the navigation, and methods such as DatenLaden,
+// PushButton and the navigation moves.
 #pragma once
 
 #include <memory>
@@ -35,7 +38,7 @@
 
 namespace qx::suchliste {
 
-class MVSuche : public lang::Object {
+class MVSuche : public gui::Dialog {
  public:
   // The arguments of init, in their order.
   struct Aufbau {
@@ -51,6 +54,8 @@ class MVSuche : public lang::Object {
   static std::shared_ptr<MVSuche> neu(const Aufbau& a);
 
   void init(const Aufbau& a);
+  // Makes the window (kinds 1 and 2), its texts, memo cells and buttons, the
+  // browse's area, the browse and its columns.
   void create();
   void DatenLaden(int nPara);
   bool PushButton(bool tfPushButton, long long nTab, std::optional<long long> nColPos = std::nullopt);
@@ -58,16 +63,21 @@ class MVSuche : public lang::Object {
   void ChangeHeader();
   void ZusatzFunktion();
   void RechteMausTaste();
+  // Builds the cell context menu into oMenu and returns it.
+  lang::Value RechteMausMenu();
   void FunctionheaderRbDown(long long nColPos);
   // Destroys the side display, the buttons, the browse, its area and the
   // window; the window that was active when the list was made is active
   // again, unless the user went on to another window meanwhile.
   void zerstoeren();
 
-  lang::Value self() { return lang::Value(std::static_pointer_cast<lang::Object>(shared_from_this())); }
   Navigation& nav() { return *nav_; }
   const std::shared_ptr<gui::Browse>& browse() const { return browse_; }
-  const std::shared_ptr<gui::Dialog>& fenster() const { return fenster_; }
+  // The list's own window: the object itself, nothing for an embedded list.
+  std::shared_ptr<gui::Dialog> fenster() const {
+    if (FensterStatus == 0) return nullptr;
+    return std::const_pointer_cast<MVSuche>(std::static_pointer_cast<const MVSuche>(shared_from_this()));
+  }
   gui::PartRef bereich() const { return bereich_; }
   bool istMemoZelle(const gui::PartRef& p) const;
   // The rows as the browse shows them, one text a row (columns joined by "|").
@@ -79,7 +89,7 @@ class MVSuche : public lang::Object {
   bool beendeMVSuche = false, PushButtonStatus = true, tfBMP_ICO = false;
   double TPOSSecunden = 0;
   std::string TPOSWerte;
-  long long nBrowseBreite = 0, nBrowseHoehe = 0;
+  long long nBrowseBreite = 0, nBrowseHoehe = 0, nDisplaySeite = 0;
   long long nSICRec = 0;  // the entry record, kept with the object
   lang::Value aPushButton = lang::Value::newArray(), aKopf = lang::Value::newArray(),
               aHeader = lang::Value::newArray(), aMLE = lang::Value::newArray(),
@@ -102,7 +112,6 @@ class MVSuche : public lang::Object {
   void rechteMausMenu();
 
   std::unique_ptr<Navigation> nav_;
-  std::shared_ptr<gui::Dialog> fenster_;
   gui::PartRef bereich_;
   std::shared_ptr<gui::Browse> browse_;
   std::weak_ptr<gui::Part> aufrufer_;  // the caller's window, active before the list
@@ -110,8 +119,8 @@ class MVSuche : public lang::Object {
   double x1_ = 0, x2_ = 0;
   // The colour of the last array cell fetched per column (code), for its hook.
   std::vector<std::optional<std::string>> zellFarbe_;
-  // The cursor as the browse reported it last and the time before.
-  int zeile_ = 1, spalte_ = 1, zeileVorher_ = 1, spalteVorher_ = 1;
+  // The cursor as the browse reported it last.
+  int zeile_ = 1, spalte_ = 1;
 };
 
 std::shared_ptr<MVSuche> alsMVSuche(const lang::Value& v);

@@ -499,7 +499,7 @@ TEST_F(QxSucheTest, AMovedWindowKeepsItsPlace) {
   suche();
   ASSERT_TRUE(has(datei));
   EXPECT_NE(read(datei).find("SUCHE-PWSUCHE"), std::string::npos);
-  script({step("EVAL", Value("nMarken := oQXHaupt:oFenster:currentPos()")), Value(27)});
+  script({step("EVAL", Value("nMarken := oQXHaupt:currentPos()")), Value(27)});
   suche();
   EXPECT_EQ(gui::dumpValue(lang::getVariable("nMarken")), "{300, 400}") << "the next list opens where it was left";
   setPublic("aMenuInfoLocal", Value());
