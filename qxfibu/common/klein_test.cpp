@@ -9,7 +9,10 @@ namespace {
 using Klein = FibuDemo;
 
 TEST_F(Klein, FactoringAndBankCollectionCodes) {
-  auto r = eval({"AEVAL({{\"L1\", \"J\", \"\"}, {\"LS2\", \"Ja\", \"\"}, {\"F1\", \"\", \"J\"}, {\"F02\", \"N\", \"Nein\"}}, "
+  // The demo's own direct-debit and factoring codes are put aside first.
+  auto r = eval({"INFO->(DBEVAL({|| INFO->(RLOCK()), INFO->ART := \"  \", INFO->(DBUNLOCK())}, {|| INFO->ART == \"ZK\" "
+                 ".AND. (INFO->TEXT3 = \"J\" .OR. INFO->TEXT6 = \"J\")})), "
+                 "AEVAL({{\"L1\", \"J\", \"\"}, {\"LS2\", \"Ja\", \"\"}, {\"F1\", \"\", \"J\"}, {\"F02\", \"N\", \"Nein\"}}, "
                  "{|a| INFO->(DBAPPEND()), INFO->ART := \"ZK\", INFO->KEY1 := a[1], INFO->TEXT3 := a[2], INFO->TEXT6 := "
                  "a[3], INFO->(DBUNLOCK())})",
                  "ZkodeFactoring()", "cBank_Einzug := \"\", DBSELECTAREA(\"KTO\"), ifBank_Einzug(\" L1\")",

@@ -217,6 +217,37 @@ void codeSaetze() {
     a.put("TEXT4", Value("2150   "));
     a.unlock();
   }
+  // The payment terms of the demo.
+  struct Zk {
+    const char *code, *key2, *text1, *text2, *text3, *text4, *text5, *text6, *text8;
+  };
+  const Zk kZk[] = {
+      {"Z10", "", "2 % Skonto in 10 Tagen, 30 Tage netto", "  2.00  10  30", "", "", "", "", ""},
+      {"N30", "", "30 Tage netto", "  0.00   0  30", "", "", "", "", ""},
+      {"SOF", "", "Sofort ohne Abzug", "  0.00   0   0", "", "", "", "", ""},
+      {"S01", "Sonder", "1.-15.: 25. mit 2 %, sonst 10. des Folgemonats mit 3 %", "  0.00   0  30", "", "0115250101",
+       " 2.00 3.00", "", ""},
+      {"LS2", "", "Basislastschrift SEPA, 30 Tage netto", "  0.00   0  30", "J", "", "", "", "2"},
+      {"LB1", "", "Firmenlastschrift SEPA, 30 Tage netto", "  0.00   0  30", "J", "", "", "", "1"},
+      {"FAC", "", "Factoring, 30 Tage netto", "  0.00   0  30", "", "", "", "J", ""},
+  };
+  for (const Zk& z : kZk) {
+    const std::string key = "ZK" + pad(z.code, 3);
+    const Value r = QXSEEK("INFO", 1, Value(key));
+    if (!(r.isText() && r.text() == kEofMarker) && teil(feld(a, "ART") + feld(a, "KEY1"), 1, 5) == key) continue;
+    satzadd();
+    a.put("ART", Value("ZK"));
+    a.put("KEY1", Value(std::string(z.code)));
+    a.put("KEY2", Value(std::string(z.key2)));
+    a.put("TEXT1", Value(std::string(z.text1)));
+    a.put("TEXT2", Value(std::string(z.text2)));
+    a.put("TEXT3", Value(std::string(z.text3)));
+    a.put("TEXT4", Value(std::string(z.text4)));
+    a.put("TEXT5", Value(std::string(z.text5)));
+    a.put("TEXT6", Value(std::string(z.text6)));
+    a.put("TEXT8", Value(pad(z.text8, 8)));
+    a.unlock();
+  }
   for (const auto& [pos, text] : kUva) {
     const std::string key = "UV" + pad(pos, 15);
     const Value r = QXSEEK("INFO", 1, Value(key));
@@ -267,6 +298,36 @@ void QxDefinitionenDemo() {
            {"Kurs", {"  2", "KURS->FW_KURS", 14, 2, 22, "", "NR_Z1KURS()", 6}},
            {"Faktor", {"  3", "KURS->FW_FAKTOR", 14, 3, 22, "", "", 6}}});
   eingabe("FI DEF HAUSW", "Hausw\x84hrung", {{"Hausw\x84hrung", {"  1", "SYSDAT->FW_AKTFW", 3, 1, 22, "@!"}}});
+  liste("FI DEF ZAHLK", "Zahlungskonditionen", "ZK",
+        {{"Kode", "LEFT(INFO->KEY1, 3)", 4}, {"Art", "PADR(DispZahlArt(), 24)", 24},
+         {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}},
+        "Def_Zahlkode", {{"Sonder", "=-6", -6}});
+  eingabe("FI DEF ZAHLK", "Zahlungskondition",
+          {{"Kode", {"  1", "INFO->KEY1", 3, 1, 22, "@!"}},
+           {"Bezeichnung", {"  2", "INFO->TEXT1", 40, 2, 22, ""}},
+           {"Skonto %", {"  3", "nSkProz", 6, 3, 22, "", "", 2}},
+           {"Skonto Tage", {"  4", "nSkTage", 4, 4, 22, ""}},
+           {"Netto Tage", {"  5", "nFrist", 4, 5, 22, ""}},
+           {"Bankeinzug (J/N)", {"  6", "INFO->TEXT3", 1, 6, 22, "@!"}},
+           {"SEPA-Art (1/2/3)", {"  7", "cArtBankEinz", 1, 7, 22, ""}},
+           {"Factoring (J/N)", {"  8", "INFO->TEXT6", 1, 8, 22, "@!"}},
+           {"DATEV-Kode", {"  9", "cDatevKode", 3, 9, 22, ""}},
+           {"Fremdsystem-Kode", {" 10", "cQuarnKode", 4, 10, 22, ""}}});
+  eingabe("FI DEF ZAHLK SO", "Sonderkondition",
+          {{"Kode", {"  1", "INFO->KEY1", 3, 1, 22, "@!"}},
+           {"Bezeichnung", {"  2", "INFO->TEXT1", 40, 2, 22, ""}},
+           {"Rechnung vom Tag", {"  3", "cVon", 2, 3, 22, ""}},
+           {"bis Tag", {"  4", "cBis", 2, 4, 22, ""}},
+           {"Regel 1: Tag", {"  5", "cZt1", 2, 5, 22, ""}},
+           {"Regel 1: Monate", {"  6", "cMt1", 1, 6, 22, ""}},
+           {"Regel 1: Skonto %", {"  7", "nSk1", 5, 7, 22, "", "", 2}},
+           {"Regel 2: Tag", {"  8", "cZt2", 2, 8, 22, ""}},
+           {"Regel 2: Monate", {"  9", "cMt2", 1, 9, 22, ""}},
+           {"Regel 2: Skonto %", {" 10", "nSk2", 5, 10, 22, "", "", 2}},
+           {"Netto Tage", {" 11", "nFrist", 3, 11, 22, ""}},
+           {"Bankeinzug (J/N)", {" 12", "INFO->TEXT3", 1, 12, 22, "@!"}},
+           {"SEPA-Art (1/2/3)", {" 13", "cArtBankEinz", 1, 13, 22, ""}}});
+  frageMaske("FI DEF ZAHLK AK", "Offene Posten neu berechnen ?", "JA", "NEIN");
   befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
   codeSaetze();
 }

@@ -1,0 +1,212 @@
+// Payment terms (code-table kind "ZK"): discount percent and days and net
+// days packed into TEXT2 (standard terms) or, for special terms (KEY2
+// "Sonder"), the two rules in TEXT4 and TEXT5 with the net days in TEXT2
+// 12-14; the SEPA debit kind, DATEV and outside codes in TEXT8.
+//
+// After a change the clerk may apply the terms again to the open items of
+// the code (DefZkode of the booking, called by name).  Items with a dunning
+// date are left alone as always; items in a payment run or with paid parts
+// are skipped too, since new terms would contradict what was paid or is
+// being paid; each item is tested under its lock, and the counts are shown.
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "qxfibu/stamm/definition/rahmen.h"
+
+namespace qx::fibu::definition {
+namespace {
+
+std::string text(const char* name) {
+  Value v;
+  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
+}
+double nummer(const char* name) {
+  Value v;
+  return lang::tryGetVariable(name, v) && v.isNumber() ? v.asDouble() : 0;
+}
+double zahlFeld(table::WorkArea& a, const char* f) {
+  if (!a.fieldPos(f)) return 0;
+  Value v = a.get(f);
+  return v.isNumber() ? v.asDouble() : 0;
+}
+
+// The number texts of the variables; the message of the first too wide.
+struct Gepackt {
+  std::string text;
+  std::string fehler;
+};
+Gepackt packen(std::initializer_list<std::tuple<const char*, int, int>> teile) {
+  Gepackt g;
+  for (const auto& [name, w, d] : teile) {
+    const auto t = zahlText(nummer(name), w, d);
+    if (!t) {
+      g.fehler = std::string("Der Wert ") + name + " passt nicht in sein Feld (" + std::to_string(w) + " Stellen).";
+      return g;
+    }
+    g.text += *t;
+  }
+  return g;
+}
+
+// The terms applied again to the open items of the code.
+void neuBerechnen(const std::string& code) {
+  if (!vorhanden("DefZkode")) return;
+  table::WorkArea& rech = satz::areaOf("RECH", "DEF_ZAHLKODE");
+  table::KeepArea keep;
+  table::selectArea(rech.number());
+  int neu = 0, lauf = 0, bezahlt = 0;
+  const std::uint32_t n = rech.lastRec();
+  for (std::uint32_t r = 1; r <= n; ++r) {
+    rech.goTo(r);
+    if (feld(rech, "ZKODE") != code || !textutil::trim(feld(rech, "MAHN_DAT")).empty()) continue;
+    if (!satzlock()) continue;
+    // Tested again under the lock: another clerk may have paid or dunned it.
+    if (feld(rech, "ZKODE") != code || !textutil::trim(feld(rech, "MAHN_DAT")).empty()) {
+      rech.unlock();
+      continue;
+    }
+    if (zahlFeld(rech, "BIS_SEPA") != 0) {
+      ++lauf;
+    } else if (zahlFeld(rech, "BIS_ZAHL") != 0 || zahlFeld(rech, "BIS_SKONTO") != 0 || zahlFeld(rech, "BIS_GUT") != 0 ||
+               zahlFeld(rech, "BIS_SONS") != 0) {
+      ++bezahlt;
+    } else {
+      lang::callFunction("DefZkode", {});
+      table::selectArea(rech.number());
+      ++neu;
+    }
+    rech.unlock();
+  }
+  meldung(std::to_string(neu) + " offene Posten neu berechnet, " + std::to_string(lauf) +
+          " im Zahlungslauf und " + std::to_string(bezahlt) + " mit Zahlungen \x81" "bersprungen.");
+}
+
+int neuOderAendern(bool neu) {
+  table::WorkArea& a = info("DEF_ZAHLKODE");
+  if (neu) {
+    satzadd();
+    a.put("ART", Value("ZK"));
+    a.unlock();
+  } else if (a.eof()) {
+    return 1;
+  }
+  table::selectArea(a.number());
+  if (!satzlock()) return 1;
+  const std::string altKey = feld(a, "KEY1");
+  lang::PrivateScope scope;
+  const std::string t8 = feld(a, "TEXT8");
+  lang::declarePrivate("cArtBankEinz", Value(pad(teil(t8, 1, 1), 1)));
+  lang::declarePrivate("cDatevKode", Value(pad(teil(t8, 2, 3), 3)));
+  lang::declarePrivate("cQuarnKode", Value(pad(teil(t8, 5, 4), 4)));
+  const bool sonder = feld(a, "KEY2").rfind("Sonder", 0) == 0;
+  const std::string t2 = feld(a, "TEXT2");
+  std::string fehler;
+  if (sonder) {
+    const std::string t4 = feld(a, "TEXT4"), t5 = feld(a, "TEXT5");
+    lang::declarePrivate("cVon", Value(pad(teil(t4, 1, 2), 2)));
+    lang::declarePrivate("cBis", Value(pad(teil(t4, 3, 2), 2)));
+    lang::declarePrivate("cZt1", Value(pad(teil(t4, 5, 2), 2)));
+    lang::declarePrivate("cMt1", Value(pad(teil(t4, 7, 1), 1)));
+    lang::declarePrivate("cZt2", Value(pad(teil(t4, 8, 2), 2)));
+    lang::declarePrivate("cMt2", Value(pad(teil(t4, 10, 1), 1)));
+    lang::declarePrivate("nSk1", Value(zahl(teil(t5, 1, 5))));
+    lang::declarePrivate("nSk2", Value(zahl(teil(t5, 6, 5))));
+    lang::declarePrivate("nFrist", Value(zahl(teil(t2, 12, 3))));
+    laufe("QXEMASK", {Value("FI DEF ZAHLK SO"), Value("/ESC=on")});
+    table::selectArea(a.number());
+    const Gepackt sk = packen({{"nSk1", 5, 2}, {"nSk2", 5, 2}});
+    const Gepackt fr = packen({{"nFrist", 3, 0}});
+    fehler = !sk.fehler.empty() ? sk.fehler : fr.fehler;
+    if (fehler.empty()) {
+      a.put("TEXT4", Value(pad(text("cVon"), 2) + pad(text("cBis"), 2) + pad(text("cZt1"), 2) + pad(text("cMt1"), 1) +
+                           pad(text("cZt2"), 2) + pad(text("cMt2"), 1)));
+      a.put("TEXT5", Value(sk.text));
+      a.put("TEXT2", Value(pad(teil(t2, 1, 11), 11) + fr.text));
+    }
+  } else {
+    lang::declarePrivate("nSkProz", Value(zahl(teil(t2, 1, 6))));
+    lang::declarePrivate("nSkTage", Value(zahl(teil(t2, 8, 3))));
+    lang::declarePrivate("nFrist", Value(zahl(teil(t2, 12, 3))));
+    laufe("QXEMASK", {Value("FI DEF ZAHLK"), Value("/ESC=on")});
+    table::selectArea(a.number());
+    const Gepackt g = packen({{"nSkProz", 6, 2}, {"nSkTage", 4, 0}, {"nFrist", 4, 0}});
+    fehler = g.fehler;
+    if (fehler.empty()) a.put("TEXT2", Value(g.text));
+  }
+  a.put("TEXT8", Value(pad(text("cArtBankEinz"), 1) + pad(text("cDatevKode"), 3) + pad(text("cQuarnKode"), 4)));
+  if (lang::variableExists("cBank_Einzug")) lang::setVariable("cBank_Einzug", Value(""));
+  const std::string code = teil(feld(a, "KEY1"), 1, 3);
+  std::string kodeFehler;
+  if (textutil::trim(code).empty()) kodeFehler = kLeererKode;
+  else if (andererSatz(a, "ZK" + pad(code, 3), a.recno())) kodeFehler = kDoppelt;
+  if (!kodeFehler.empty()) {
+    if (neu) delsatz();
+    else a.put("KEY1", Value(altKey));
+  }
+  a.unlock();
+  if (!fehler.empty()) meldung(fehler);
+  if (!kodeFehler.empty()) {
+    meldung(kodeFehler);
+    return 1;
+  }
+  if (!neu && code != "M  " && frage("FI DEF ZAHLK AK") == "JA") neuBerechnen(pad(code, 3));
+  table::selectArea(a.number());
+  return 1;
+}
+
+}  // namespace
+
+std::string DispZahlArt() {
+  table::WorkArea& a = info("DISPZAHLART");
+  const std::string t3 = teil(feld(a, "TEXT3"), 1, 1), t8 = teil(feld(a, "TEXT8"), 1, 1);
+  if (teil(feld(a, "TEXT6"), 1, 1) == "J") return "Factoring";
+  if (t3 == "J" && t8 == "1") return "Firmenlastschrift SEPA";
+  if (t3 == "J" && t8 == "2") return "Basislastschrift SEPA";
+  if (t3 == "J" && t8 == "3") return "COR1 Eillastschrift SEPA";
+  return textutil::rtrim(feld(a, "KEY2"));
+}
+
+int Def_Zahlkode(int nKey) {
+  table::WorkArea& a = info("DEF_ZAHLKODE");
+  table::selectArea(a.number());
+  switch (nKey) {
+    case 28: return neuOderAendern(true);
+    case -1: return neuOderAendern(false);
+    case -4:
+      if (!a.eof() && frage("LOESCHEN") == "JA" && satzlock()) {
+        delsatz();
+        a.unlock();
+      }
+      return 1;
+    case -6:
+      if (!a.eof() && satzlock()) {
+        a.put("KEY2", Value(feld(a, "KEY2").rfind("Sonder", 0) == 0 ? "" : "Sonder"));
+        a.unlock();
+      }
+      return 1;
+    default: return 1;
+  }
+}
+
+void QxDefinitionZahlungskode() {
+  table::selectArea(info("QXDEFINITIONZAHLUNGSKODE").number());
+  QXSEEK("INFO", 1, Value("ZK"), Value(""), 1);
+  laufe("QXSUCHE", {Value("FI DEF ZAHLK"), Value("INFO")});
+}
+
+}  // namespace qx::fibu::definition
+
+namespace {
+using qx::lang::Value;
+using qx::lang::args::intOr;
+namespace d = qx::fibu::definition;
+}  // namespace
+
+QX_FUNCTION(QxDefinitionZahlungskode) {
+  d::QxDefinitionZahlungskode();
+  return {};
+}
+QX_FUNCTION(DispZahlArt) { return Value(d::DispZahlArt()); }
+QX_FUNCTION(Def_Zahlkode) { return Value(d::Def_Zahlkode(intOr(args[0], 0))); }
