@@ -235,9 +235,7 @@ int Def_FW(int nKey) {
 }
 
 void QxDefinitionFremdWaehrung() {
-  table::selectArea(info("QXDEFINITIONFREMDWAEHRUNG").number());
-  QXSEEK("INFO", 1, Value("FW"), Value(""), 1);
-  laufe("QXSUCHE", {Value("FI DEF FW"), Value("INFO")});
+  codeListe("QXDEFINITIONFREMDWAEHRUNG", "FW", "FI DEF FW");
 }
 
 }  // namespace qx::fibu::definition

@@ -65,6 +65,12 @@ Value laufe(const char* name, std::initializer_list<Value> args) {
   return lang::callFunction(name, args);
 }
 
+void codeListe(std::string_view operation, const char* art, const char* liste) {
+  table::selectArea(info(operation).number());
+  QXSEEK("INFO", 1, Value(art), Value(""), 1);
+  laufe("QXSUCHE", {Value(liste), Value("INFO")});
+}
+
 std::string frage(const char* maske) {
   if (!vorhanden("QXMENU")) return {};
   const Value a = lang::callFunction("QXMENU", {Value(maske)});

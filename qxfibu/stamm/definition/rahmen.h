@@ -45,6 +45,9 @@ void setLkey(int n);
 // noch nicht verfügbar.", sets n_lkey to 27 (as if the clerk had left the
 // mask) and answers nil.
 Value laufe(const char* name, std::initializer_list<Value> args);
+// The code list of one kind: the code table selected, positioned on the
+// first record of the kind (ART), and the classic search list run over it.
+void codeListe(std::string_view operation, const char* art, const char* liste);
 // True when the name is there; otherwise shows the not-available message.
 bool vorhanden(const char* name);
 // The trimmed answer of a stored question (QXMENU).

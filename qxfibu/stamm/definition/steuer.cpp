@@ -177,11 +177,9 @@ int StDef_UVA() {
 }
 
 void QxDefinitionSteuerSchluessel() {
-  table::selectArea(info("QXDEFINITIONSTEUERSCHLUESSEL").number());
-  QXSEEK("INFO", 1, Value("ST"), Value(""), 1);
   // The list of the keys is a classic search list; its buttons call
   // StDef_Wahl, whose entry form is a form.
-  laufe("QXSUCHE", {Value("FI DEF STEUER"), Value("INFO")});
+  codeListe("QXDEFINITIONSTEUERSCHLUESSEL", "ST", "FI DEF STEUER");
 }
 
 // The languages: the classic frame, the mask edits the record directly.  A
@@ -227,9 +225,7 @@ int SpDef_Wahl(int nKey) {
 }
 
 void QxDefinitionSprache() {
-  table::selectArea(info("QXDEFINITIONSPRACHE").number());
-  QXSEEK("INFO", 1, Value("FS"), Value(""), 1);
-  laufe("QXSUCHE", {Value("FI DEF SPRACHE"), Value("INFO")});
+  codeListe("QXDEFINITIONSPRACHE", "FS", "FI DEF SPRACHE");
 }
 
 }  // namespace qx::fibu::definition

@@ -191,9 +191,7 @@ int Def_Zahlkode(int nKey) {
 }
 
 void QxDefinitionZahlungskode() {
-  table::selectArea(info("QXDEFINITIONZAHLUNGSKODE").number());
-  QXSEEK("INFO", 1, Value("ZK"), Value(""), 1);
-  laufe("QXSUCHE", {Value("FI DEF ZAHLK"), Value("INFO")});
+  codeListe("QXDEFINITIONZAHLUNGSKODE", "ZK", "FI DEF ZAHLK");
 }
 
 }  // namespace qx::fibu::definition
