@@ -129,6 +129,8 @@ std::vector<std::string> takeShownLog() {
   return out;
 }
 
-std::string versionText() { return "Version 2.00 (headless)"; }
+// The runtime's version text names the backend that shows the windows, so
+// an error log written under Qt does not claim a headless run.
+std::string versionText() { return std::string("Version 2.00 (") + backend().name() + ")"; }
 
 }  // namespace qx::gui
