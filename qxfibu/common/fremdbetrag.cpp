@@ -38,19 +38,7 @@ std::string text(const char* n) {
 }
 Value geld(double d) { return lang::numberValue(d, 2); }
 
-// The dialog's context from its variables and back.
-FwrKontext kontext() {
-  FwrKontext k;
-  k.nAktBetrag = zahl("nAktBetrag");
-  k.nFwBetrag = zahl("nFwBetrag");
-  k.cFwKode = text("cFwKode");
-  k.cSicFwDatum = text("cSicFwDatum");
-  k.nFwKurs = zahl("nFwKurs");
-  k.nFwFaktor = zahl("nFwFaktor");
-  k.nFwEinheit = zahl("nFwEinheit");
-  k.cFwDatum = text("cFwDatum");
-  return k;
-}
+// The dialog's context back into its variables.
 void zurueck(const FwrKontext& k) {
   lang::setVariable("nAktBetrag", geld(k.nAktBetrag));
   lang::setVariable("nFwBetrag", geld(k.nFwBetrag));
@@ -140,7 +128,7 @@ QX_FUNCTION(FWR) {
       qx::lang::callFunction("QXEMASK", {Value("FI FWR BETRAG"), Value("/ESC=on")});
       uebernehmen = fibu::zahl("n_lkey") != 27;
     }
-    k = fibu::kontext();
+    k = fibu::fwrKontextAusVariablen(0);
   }
   if (uebernehmen) {
     fibu::schreiben(zBetrag, fibu::geld(k.nAktBetrag));
@@ -154,7 +142,7 @@ QX_FUNCTION(FWR) {
 // After input of the foreign amount: a changed amount (or a missing home
 // amount) is converted and shown; an unchanged one closes on Enter.
 QX_FUNCTION(Nr_FwBetrag) {
-  fibu::FwrKontext k = fibu::kontext();
+  fibu::FwrKontext k = fibu::fwrKontextAusVariablen(0);
   if (!fibu::gleich(k.nFwBetrag, fibu::zahl("nSicBetrag")) || k.nAktBetrag == 0) {
     if (fibu::mitKurs(k)) fibu::FwrErmBetr(k);
     fibu::zurueck(k);
@@ -168,7 +156,7 @@ QX_FUNCTION(Nr_FwBetrag) {
 // The next currency, unless the accounts fix one.
 QX_FUNCTION(FwrNextKode) {
   if (!fibu::leer(fibu::text("cFKodeSoll")) || !fibu::leer(fibu::text("cFKodeHaben"))) return Value(0);
-  fibu::FwrKontext k = fibu::kontext();
+  fibu::FwrKontext k = fibu::fwrKontextAusVariablen(0);
   qx::table::WorkArea& info = satz::areaOf("INFO", "FWRNEXTKODE");
   qx::QXSEEK("INFO", 1, Value("FW" + fibu::waehrungsKode(k.cFwKode)));
   info.skip(1);

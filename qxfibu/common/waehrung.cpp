@@ -130,6 +130,30 @@ std::string FWRGetDat(std::string_view code, std::string_view datum) {
   return k.cFwDatum;
 }
 
+namespace {
+double zahlVariable(const char* n, double dflt) {
+  lang::Value v;
+  return lang::tryGetVariable(n, v) && v.isNumber() ? v.asDouble() : dflt;
+}
+std::string textVariable(const char* n) {
+  lang::Value v;
+  return lang::tryGetVariable(n, v) && v.isText() ? v.text() : std::string();
+}
+}  // namespace
+
+FwrKontext fwrKontextAusVariablen(double einheitOhneWert) {
+  FwrKontext k;
+  k.nAktBetrag = zahlVariable("nAktBetrag", 0);
+  k.nFwBetrag = zahlVariable("nFwBetrag", 0);
+  k.cFwKode = textVariable("cFwKode");
+  k.cSicFwDatum = textVariable("cSicFwDatum");
+  k.nFwKurs = zahlVariable("nFwKurs", 0);
+  k.nFwFaktor = zahlVariable("nFwFaktor", 0);
+  k.nFwEinheit = zahlVariable("nFwEinheit", einheitOhneWert);
+  k.cFwDatum = textVariable("cFwDatum");
+  return k;
+}
+
 }  // namespace qx::fibu
 
 namespace {
@@ -140,34 +164,11 @@ using qx::fibu::FwrKontext;
 
 Value geld(double d) { return qx::lang::numberValue(d, 2); }
 
-// The conversion context of the calling function, read from and written
-// back to its variables by name.
-double zahl(const char* n, double dflt = 0) {
-  Value v;
-  return qx::lang::tryGetVariable(n, v) && v.isNumber() ? v.asDouble() : dflt;
-}
-std::string text(const char* n) {
-  Value v;
-  return qx::lang::tryGetVariable(n, v) && v.isText() ? v.text() : std::string();
-}
-FwrKontext kontextLesen() {
-  FwrKontext k;
-  k.nAktBetrag = zahl("nAktBetrag");
-  k.nFwBetrag = zahl("nFwBetrag");
-  k.cFwKode = text("cFwKode");
-  k.cSicFwDatum = text("cSicFwDatum");
-  k.nFwKurs = zahl("nFwKurs");
-  k.nFwFaktor = zahl("nFwFaktor");
-  k.nFwEinheit = zahl("nFwEinheit", 1);
-  k.cFwDatum = text("cFwDatum");
-  return k;
-}
-
 bool gesetzt(const Value& v) { return v.isText() && v.text().find_first_not_of(' ') != std::string::npos; }
 }  // namespace
 
 QX_FUNCTION(FwrErmKurs) {
-  FwrKontext k = kontextLesen();
+  FwrKontext k = qx::fibu::fwrKontextAusVariablen(1);
   qx::fibu::FwrErmKurs(k);
   qx::lang::setVariable("nFwKurs", Value(k.nFwKurs));
   qx::lang::setVariable("nFwFaktor", Value(k.nFwFaktor));
@@ -177,13 +178,13 @@ QX_FUNCTION(FwrErmKurs) {
   return Value(0);
 }
 QX_FUNCTION(FwrErmBetr) {
-  FwrKontext k = kontextLesen();
+  FwrKontext k = qx::fibu::fwrKontextAusVariablen(1);
   qx::fibu::FwrErmBetr(k);
   qx::lang::setVariable("nAktBetrag", geld(k.nAktBetrag));
   return Value(3);
 }
 QX_FUNCTION(FwrRetBetr) {
-  FwrKontext k = kontextLesen();
+  FwrKontext k = qx::fibu::fwrKontextAusVariablen(1);
   qx::fibu::FwrRetBetr(k);
   qx::lang::setVariable("nFwBetrag", geld(k.nFwBetrag));
   return Value(3);

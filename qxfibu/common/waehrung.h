@@ -33,6 +33,11 @@ struct FwrKontext {
 };
 
 // The rate lookup: nFwKurs, nFwFaktor, cFwDatum, nFwEinheit.
+// The conversion context of the calling function, read from its variables
+// by name (nAktBetrag, nFwBetrag, cFwKode, cSicFwDatum, nFwKurs, nFwFaktor,
+// nFwEinheit, cFwDatum); a variable absent or of another type reads as 0 or
+// empty, the unit as `einheitOhneWert`.
+FwrKontext fwrKontextAusVariablen(double einheitOhneWert);
 void FwrErmKurs(FwrKontext& k);
 // nAktBetrag from nFwBetrag, nFwBetrag from nAktBetrag.
 void FwrErmBetr(FwrKontext& k);

@@ -130,6 +130,26 @@ std::string prepared(std::string_view text) {
   return out;
 }
 
+// Walks the lines of a rights text that mean something: each trimmed and
+// without its CR, blank lines and comments ("//", "#") passed over.  Stops
+// at the first line the visitor answers false for; true when none did.
+template <class Visit>
+bool eachRightsLine(std::string_view t, Visit&& visit) {
+  std::size_t pos = 0;
+  while (pos < t.size()) {
+    std::size_t e = t.find('\n', pos);
+    if (e == std::string::npos) e = t.size();
+    std::string_view line = ini::trim(t.substr(pos, e - pos));
+    pos = e + 1;
+    if (!line.empty() && line.back() == '\r') line = ini::trim(line.substr(0, line.size() - 1));
+    if (line.empty() || line.starts_with("//") || line.front() == '#') continue;
+    if (!visit(line)) return false;
+  }
+  return true;
+}
+
+bool isSectionLine(std::string_view line) { return line.size() >= 2 && line.front() == '[' && line.back() == ']'; }
+
 }  // namespace
 
 std::string trimmed(std::string_view s) { return std::string(ini::trim(s)); }
@@ -146,23 +166,16 @@ std::optional<Value> parseRightsLiteral(std::string_view text) { return LiteralP
 
 Value readRightsText(std::string_view text) {
   Value ini = Value::newArray();
-  std::string t = prepared(text);
   Value* open = nullptr;
-  std::size_t pos = 0;
-  while (pos < t.size()) {
-    std::size_t e = t.find('\n', pos);
-    if (e == std::string::npos) e = t.size();
-    std::string_view line = ini::trim(std::string_view(t).substr(pos, e - pos));
-    pos = e + 1;
-    if (!line.empty() && line.back() == '\r') line = ini::trim(line.substr(0, line.size() - 1));
-    if (line.empty() || line.starts_with("//") || line.front() == '#') continue;
-    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+  eachRightsLine(prepared(text), [&](std::string_view line) {
+    if (isSectionLine(line)) {
       ini.arr().items.push_back(Value::array({Value(ini::upper(line.substr(1, line.size() - 2)))}));
       open = &ini.arr().items.back();
-      continue;
+    } else if (open && line.find('=') != std::string_view::npos) {
+      open->arr().items.push_back(Value(line));
     }
-    if (open && line.find('=') != std::string_view::npos) open->arr().items.push_back(Value(line));
-  }
+    return true;
+  });
   return ini;
 }
 
@@ -173,24 +186,16 @@ bool rightsTextIntact(std::string_view text) {
   for (char c : t)
     if (static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\r' && c != '\n') return false;
   bool inSection = false;
-  std::size_t pos = 0;
-  while (pos < t.size()) {
-    std::size_t e = t.find('\n', pos);
-    if (e == std::string::npos) e = t.size();
-    std::string_view line = ini::trim(std::string_view(t).substr(pos, e - pos));
-    pos = e + 1;
-    if (!line.empty() && line.back() == '\r') line = ini::trim(line.substr(0, line.size() - 1));
-    if (line.empty() || line.starts_with("//") || line.front() == '#') continue;
-    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+  const bool linesIntact = eachRightsLine(t, [&](std::string_view line) {
+    if (isSectionLine(line)) {
       inSection = true;
-      continue;
+      return true;
     }
     // Before the first section: the writer's heading line, never read.
-    if (!inSection) continue;
-    if (line.find('=') == std::string_view::npos) return false;
-    if (!parseRightsLiteral(INIWertRechts(std::string(line)))) return false;
-  }
-  return inSection;
+    if (!inSection) return true;
+    return line.find('=') != std::string_view::npos && parseRightsLiteral(INIWertRechts(std::string(line))).has_value();
+  });
+  return linesIntact && inSection;
 }
 
 std::optional<std::string> rawRightsValue(const Value& ini, std::string_view section, std::string_view key) {
