@@ -27,6 +27,7 @@ namespace {
 // the temp folder (removed when the job ends).
 struct LiLaObjekt : lang::Object {
   std::string sortIndex;
+  std::string quelle;  // the definition the job was configured with
 };
 
 std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
@@ -159,8 +160,14 @@ void liLaReset(lang::Object& o) {
     QxFileDelete(job->sortIndex);
     job->sortIndex.clear();
   }
+  if (auto* job = dynamic_cast<LiLaObjekt*>(&o)) job->quelle.clear();
   const std::string alias = textVon(o.var("cAlias"));
   if (!alias.empty()) table::selectArea(std::string_view(alias));
+}
+
+std::string definitionQuelle(const lang::Object& o) {
+  const auto* job = dynamic_cast<const LiLaObjekt*>(&o);
+  return job ? job->quelle : std::string();
 }
 
 void liLaConfigure(lang::Object& o, const Value& cINIDatei) {
@@ -168,6 +175,7 @@ void liLaConfigure(lang::Object& o, const Value& cINIDatei) {
   o.setVar("cAlias", Value(aliasAktuell()));
   const Value def = INIRead(textVon(cINIDatei));
   o.setVar("aLLDruck", def);
+  if (auto* job = dynamic_cast<LiLaObjekt*>(&o)) job->quelle = textVon(cINIDatei);
   o.setVar("cVorschau", Value(defUpper(def, "VORSCHAU")));
   LL_DateiName();
   o.setVar("aPosCase", INIFindAlle(def, "POS-CASE"));

@@ -34,6 +34,9 @@ std::string versionText(const lang::Value& v);
 void liLaInit(lang::Object& o);
 void liLaReset(lang::Object& o);
 void liLaConfigure(lang::Object& o, const lang::Value& cINIDatei);
+// The definition (file name or text) the job was configured with; empty
+// after a reset.
+std::string definitionQuelle(const lang::Object& o);
 
 }  // namespace qx::druck
 

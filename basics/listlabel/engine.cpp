@@ -10,7 +10,6 @@
 
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
-#include "basics/function/helpers/zahltext.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -196,8 +195,21 @@ const Eintrag* wertVon(const Job& j, const std::string& name) {
 
 int seitenNummer(const Job& j) { return j.ersteSeite + std::max(0, j.seitenFertig + (j.seiteOffen ? 1 : 0) - 1); }
 
+// A sum in German form: thousands points, decimal comma.
 std::string summenText(const Summe& s) {
-  return trim(DZM(s.wert, 20, s.decimals));
+  const std::string roh = lang::decimalText(s.wert, s.decimals);  // "-1234.50"
+  const bool minus = !roh.empty() && roh[0] == '-';
+  std::string ganz = roh.substr(minus ? 1 : 0), rest;
+  if (const std::size_t dot = ganz.find('.'); dot != std::string::npos) {
+    rest = "," + ganz.substr(dot + 1);
+    ganz.resize(dot);
+  }
+  std::string out;
+  for (std::size_t i = 0; i < ganz.size(); ++i) {
+    if (i && (ganz.size() - i) % 3 == 0) out += '.';
+    out += ganz[i];
+  }
+  return (minus ? "-" : "") + out + rest;
 }
 
 std::string pad(std::string v, int breite, bool rechts, bool schneiden) {
@@ -218,8 +230,15 @@ std::string fuelle(const Job& j, std::string_view linie) {
         bool rechts = false;
         std::string name = inhalt;
         if (inhalt.rfind("SUMME:", 0) == 0) {
-          const auto it = j.summen.find(trim(inhalt.substr(6)));
-          out += it == j.summen.end() ? summenText(Summe{}) : summenText(it->second);
+          std::string feld = trim(inhalt.substr(6)), format;
+          if (const std::size_t c = feld.find(':'); c != std::string::npos) {
+            format = feld.substr(c + 1);
+            feld = trim(feld.substr(0, c));
+          }
+          const auto it = j.summen.find(feld);
+          const std::string summe = it == j.summen.end() ? summenText(Summe{}) : summenText(it->second);
+          const int b = std::atoi(format.c_str());
+          out += b > 0 ? pad(summe, b, format.find('R') != std::string::npos, false) : summe;
           i = e + 1;
           continue;
         }
@@ -337,7 +356,7 @@ void generiereLayout(Job& j) {
       Spalte s;
       s.name = n;
       s.breite = std::clamp(static_cast<int>(std::max(n.size(), e.wert.size())), 4, 30);
-      s.rechts = e.typ == kTypZahl;
+      s.rechts = e.typ == kTypZahl || e.wert == "999.99";
       l.spalten.push_back(s);
     }
   }
@@ -558,8 +577,9 @@ int printFields(int job) {
   }
   if (j->zeilenBelegt + hoehe > j->layout.zeilen && j->zeilenBelegt > 0) return kSeiteVoll;
   zeile(*j, 'T', text, zellen);
+  // Every field whose text is a number adds to its sum (a layout asks for
+  // the sums it shows).
   for (const auto& [n, e] : j->felder) {
-    if (e.typ != kTypZahl) continue;
     double v = 0;
     int d = 0;
     if (!zahlAusText(e.wert, v, d)) continue;
@@ -615,24 +635,39 @@ int printEnd(int job, int) {
   }
   if (modus == kExport) {
     if (format == "LL" || format.empty()) return kOk;  // the page file is the result
-    if (ziel.empty()) return kFehler;
-    return konvertieren(quelle, ziel, format, 1, 0, fehler);
-  }
-  if (modus == kDrucker) {
-    const std::string pdf = druckOrdnerPdf(titel);
-    if (konvertieren(quelle, pdf, "PDF", 1, 0, fehler) != kOk) return kFehler;
-    if (!drucker.empty()) {
-      // The system's print spooler, by argument vector (no shell).
-      const os::ProcessResult r = os::startProgram("lp", {"-d", drucker, os::toNativePath(pdf).path}, true);
-      if (!r.started || r.exitCode != 0) {
-        QxMsgBox("Drucker " + drucker + " nicht erreichbar. Der Druck liegt als PDF unter " + pdf);
-        return kFehler;
-      }
-      QxFileDelete(pdf);
-      return kOk;
+    if (ziel.empty()) {
+      QxMsgBox("Ausgabe nicht möglich: keine Ausgabedatei angegeben.");
+      return kFehler;
     }
-    QxMsgBox("Kein Drucker eingestellt. Der Druck liegt als PDF unter " + pdf);
+    if (konvertieren(quelle, ziel, format, 1, 0, fehler) != kOk) {
+      QxMsgBox("Ausgabe " + ziel + " nicht möglich: " + fehler);
+      return kFehler;
+    }
+    return kOk;
   }
+  if (modus == kDrucker) return drucken(quelle, drucker, titel, 1, 0);
+  return kOk;
+}
+
+int drucken(std::string_view pageFile, std::string_view printer, std::string_view title, int from, int to) {
+  std::string fehler;
+  const std::string pdf = druckOrdnerPdf(std::string(title));
+  if (konvertieren(pageFile, pdf, "PDF", from, to, fehler) != kOk) {
+    QxMsgBox("Druck nicht möglich: " + fehler);
+    return kFehler;
+  }
+  const std::string drucker = trim(printer);
+  if (drucker.empty()) {
+    QxMsgBox("Kein Drucker eingestellt. Der Druck liegt als PDF unter " + pdf);
+    return kOk;
+  }
+  // The system's print spooler, by argument vector (no shell).
+  const os::ProcessResult r = os::startProgram("lp", {"-d", drucker, os::toNativePath(pdf).path}, true);
+  if (!r.started || r.exitCode != 0) {
+    QxMsgBox("Drucker " + drucker + " nicht erreichbar. Der Druck liegt als PDF unter " + pdf);
+    return kFehler;
+  }
+  QxFileDelete(pdf);
   return kOk;
 }
 

@@ -73,6 +73,11 @@ long long printGetOption(int job, int option);
 int printSetOption(int job, int option, long long value);
 int setBoxText(int job, std::string_view text, int percent);
 
+// Prints pages from..to of a page file: through the spooler (lp) to the
+// printer named, or as a PDF in the print folder (QX_PRINT_DIR, else the
+// temp folder) when none is named; the clerk is told where it lies.
+int drucken(std::string_view pageFile, std::string_view printer, std::string_view title, int from, int to);
+
 // The page file of a project in a folder: folder + project base name
 // without folder and extension + ".LL".
 std::string seitenDatei(std::string_view project, std::string_view folder);
