@@ -232,7 +232,10 @@ Value QX_LL23_StgsysStoragePrint(const Value& file, const Value&, const Value& p
                                  const Value& firstPage, const Value& lastPage, const Value&, const Value&,
                                  const Value& documentName, const Value&) {
   QX_LS_GELADEN;
-  return ergebnis(ll::drucken(text(file), text(printerFirst), text(documentName), zahl(firstPage), zahl(lastPage)));
+  // The storage is named without its extension.
+  std::string datei = text(file);
+  if (lang::upperText(datei.size() >= 3 ? datei.substr(datei.size() - 3) : datei) != ".LL") datei += ".LL";
+  return ergebnis(ll::drucken(datei, text(printerFirst), text(documentName), zahl(firstPage), zahl(lastPage)));
 }
 Value QX_LL23_StgsysStorageConvert(const Value& file, const Value& target, const Value& format) {
   QX_LS_GELADEN;

@@ -7,6 +7,7 @@
 
 #include "basics/druck/lila.h"
 #include "basics/druck/lilafunktion.h"
+#include "basics/druck/stapel.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/listlabel/binding.h"
@@ -97,7 +98,7 @@ class Druck : public test::Installation {
     const std::size_t p = info.find("Pages:");
     return p == std::string::npos ? -1 : std::atoi(info.c_str() + p + 6);
   }
-  test::PublicsKept kept_{{"oLiLa", "cGemerkt", "cp_para"}};
+  test::PublicsKept kept_{{"oLiLa", "cGemerkt", "cp_para", "cLiLaStapelDruck", "nLiLaStapelAnzahl"}};
 };
 
 TEST_F(Druck, ListToPdfBreaksPagesRepeatsTheHeadAndSums) {
@@ -247,6 +248,44 @@ TEST_F(Druck, CallsWithoutDefinitionOrWithAnotherOne) {
   EXPECT_EQ(dialogs::messageBoxes().back().text.rfind("Designer kann nicht Ausgeführt werden. Fehler ", 0), 0u);
   EXPECT_FALSE(has("c/QX5/TEMP/D.PDF"));
   EXPECT_FALSE(ll23Geladen());
+}
+
+TEST_F(Druck, AStackJoinsItsPrintsIntoOnePreview) {
+  positionen(3);
+  write("c/QX5/TEMP/LiLaStapelDruck.LL", "alt");
+  write("c/QX5/TEMP/LiLaStapelDruck1.LL", "alt");
+  LiLaDruckStapelStart();
+  EXPECT_EQ(lang::getVariable("cLiLaStapelDruck").text(), "LiLaStapelDruck2");
+  // The name is reserved at once, so a second stack cannot take it.
+  EXPECT_TRUE(has("c/QX5/TEMP/LiLaStapelDruck2.LL"));
+  auto mitFirma = [](std::string def, const char* firma) {
+    def.replace(def.find("Demo GmbH"), 9, firma);
+    return def;
+  };
+  LiLaDruck(Value(mitFirma(definition(""), "Erste")), Value());
+  LiLaDruck(Value(mitFirma(definition(alsPdf("S.PDF")), "Datei")), Value());
+  LiLaDruck(Value(mitFirma(definition(""), "Zweite")), Value());
+  LiLaDruck(Value(mitFirma(definition(""), "Dritte")), Value());
+  EXPECT_EQ(gesehenesPdf, "");  // nothing previewed on its own
+  EXPECT_EQ(lang::getVariable("nLiLaStapelAnzahl").asInt(), 2);
+  EXPECT_NE(pdfText("c/QX5/TEMP/S.PDF").find("Kontenliste Datei"), std::string::npos);
+  EXPECT_EQ(ll::seitenZahl("C:\\QX5\\TEMP\\LiLaStapelDruck2.LL"), 3);
+  LiLaDruckStapelEnde(Value(), Value());
+  const std::size_t a = gesehenesPdf.find("Kontenliste Erste"), b = gesehenesPdf.find("Kontenliste Zweite"),
+                    c = gesehenesPdf.find("Kontenliste Dritte");
+  ASSERT_NE(a, std::string::npos) << gesehenesPdf;
+  ASSERT_NE(b, std::string::npos);
+  ASSERT_NE(c, std::string::npos);
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+  EXPECT_EQ(gesehenesPdf.find("Kontenliste Datei"), std::string::npos);
+  EXPECT_EQ(anzahl(gesehenesPdf, "\f"), 3);
+  EXPECT_FALSE(has("c/QX5/TEMP/LiLaStapelDruck2.LL"));
+  EXPECT_EQ(read("c/QX5/TEMP/LiLaStapelDruck1.LL"), "alt");
+  EXPECT_EQ(lang::getVariable("cLiLaStapelDruck").text(), "");
+  // Without a stack every print shows its own preview again.
+  LiLaDruck(Value(mitFirma(definition(""), "Allein")), Value());
+  EXPECT_NE(gesehenesPdf.find("Kontenliste Allein"), std::string::npos);
 }
 
 }  // namespace

@@ -481,8 +481,9 @@ bool QxLuL23_DruckVersion(std::string_view cINIDatei, std::string_view cLiLaPara
       QxFErase(seitenDatei());
     } else if (zahlMitglied("nRet") == 0) {
       if (stapelOffen() && vorschau != "DATEI") {
-        if (lang::isFunction("QxLuL23_DruckStapelAppendVersion"))
-          lang::callFunction("QxLuL23_DruckStapelAppendVersion", {});
+        // A print the stack could not take is shown on its own.
+        if (QxLuL23_DruckStapelAppendVersion() != 0)
+          QX_LL23_PreviewDisplay(jobH, mitglied("cLSTDatei"), Value(temp), Value(0));
       } else if (vorschau != "SOFORT" && vorschau != "DATEI") {
         QX_LL23_PreviewDisplay(jobH, mitglied("cLSTDatei"), Value(temp), Value(0));
       }

@@ -25,6 +25,8 @@ bool QxLuL23_Fuss();
 void QxLuL23_StorageConvert();
 int QxLuL23_Function(std::string_view key);
 void QxLuL23_Designer(std::string_view cINIDatei, std::string_view cLiLaPara);
+int QxLuL23_DruckStapelAppendVersion();
+void QxLuL23_DruckStapelEndeVersion(const Value& cINIDatei, const Value& lDoppelt);
 
 // A hook value as the print loops take it: a number unchanged, true 0,
 // false 1, anything else 9.
