@@ -38,7 +38,7 @@ TEST_F(Zahlung, HistoryLinesReferToTheJournalLine) {
                  "bzahlAdd(0, 0, 0, 0, \"Z-0\")", "bzahlAdd(100, -100, 0, 0, \"Z-0\")",
                  "DBSELECTAREA(\"KTO\"), bzahlAdd(116.62, 2.38, 0, 0, \"Z-1\"), ALIAS()",
                  "bzahlAdd(10, 0, 0, 0, \"Z-2\", \"1000\")",
-                 "SYSDAT->(RLOCK()), SYSDAT->FIL_NR := \"01\", SYSDAT->(DBUNLOCK()), bzahlAdd(0, 0, 5, 0, \"Z-3\")",
+                 "SYSDAT->(RLOCK()), SYSDAT->FIL_NR := \"7\", SYSDAT->(DBUNLOCK()), bzahlAdd(0, 0, 5, 0, \"Z-3\")",
                  kHistorie, "BZAHL->(DBGOTOP(), TRIM(ART + FART + NUMMER + KONTONR) + DATUM)", "KENN->(LASTREC())"});
   ASSERT_EQ(r.size(), 12u) << output_;
   EXPECT_EQ(r[3], ".t.") << output_;
@@ -48,7 +48,7 @@ TEST_F(Zahlung, HistoryLinesReferToTheJournalLine) {
   EXPECT_EQ(r[7], ".t.");
   EXPECT_EQ(r[8], ".t.");
   EXPECT_EQ(r[9], "\"202403 [     1  ]116.62/2.38 1200 Z-1;202403 [     1  ]10.00/0.00 1000 Z-2;"
-                  "202403 [01    1 ]0.00/0.00 1200 Z-3;\"");
+                  "202403 [7    1  ]0.00/0.00 1200 Z-3;\"");
   EXPECT_EQ(r[10], "\"DRRE-1" + std::string(11, ' ') + "1000020240315\"");
   EXPECT_EQ(r[11], "1");
 }
