@@ -14,34 +14,17 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "qxfibu/stamm/definition/demo_masken.h"
 #include "qxfibu/stamm/definition/rahmen.h"
 
 namespace qx::fibu::definition {
-namespace {
 
 void befehl(const std::string& t) { lang::evalCommand(t); }
 
-// One record of QXMENU (alias DEFMENU): art, fart, mask, pos, text, flg, x,
-// y, eingabe, ausgabe, farbe.
-struct M {
-  std::string fart, pos, text;
-  int flg, x, y;
-  std::string ein, aus;
-  int farbe;
-};
 std::string pos3(int i) {
   std::string s = std::to_string(i);
   return std::string(3 - s.size(), ' ') + s;
 }
-struct E {  // a field of an entry mask (QXEMASK, alias DEFEMASK)
-  const char* pos;
-  const char* name;
-  int flg, x, y;
-  const char* pict;
-  const char* nach = "";
-  int nkomma = 0;
-};
-
 void maske(const char* art, const std::string& name, const std::vector<M>& saetze) {
   lang::PrivateScope scope;
   lang::declarePrivate("xArt", Value(std::string(art)));
@@ -87,16 +70,8 @@ void felder(const std::string& name, const std::vector<E>& felder) {
 // A search list over INFO of one kind with the buttons new, change and
 // delete calling the action function, and Esc; a pick list (no action)
 // has Enter to take the record instead.
-struct Spalte {
-  std::string kopf, ausdruck;
-  int breite;
-};
-struct Knopf {
-  std::string text, taste;
-  int code;
-};
 void liste(const std::string& name, const std::string& titel, const std::string& art,
-           const std::vector<Spalte>& spalten, const std::string& aktion, const std::vector<Knopf>& weitere = {}, const std::string& bedingung = {}) {
+           const std::vector<Spalte>& spalten, const std::string& aktion, const std::vector<Knopf>& weitere, const std::string& bedingung) {
   const bool pflege = !aktion.empty();
   std::vector<M> s = {{"I", "  1", "/T<" + titel + "/T> /K2 /F2 Q=27" + std::string(pflege ? "" : " Q=13"), 0, 2, 6, "20",
                        "76", 0},
@@ -153,6 +128,8 @@ void frageMaske(const std::string& name, const std::string& text, const char* ja
                     {"P", "  1", "'Ja'", 8, 3, 10, "J", ja, 1},
                     {"P", "  2", "'Nein'", 8, 3, 26, "N", nein, 1}});
 }
+
+namespace {
 
 // The tax keys of the demo (SKR 03): code, kind, rate, name, B/N, discount
 // account, tax account, VAT position, EU account, EU rate, DATEV key, EU mark.
