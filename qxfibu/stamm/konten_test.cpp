@@ -145,8 +145,8 @@ TEST_F(Konten, RenumberingOntoATakenNumberOrOfAnAccountInUseIsRefused) {
                   "QXSEEK('KTO', 1, '10020'), QXSEEK('ADR', 1, '10020'), QXSEEK('BANK', 1, '10020'), KTO->KONTONR + '|' + "
                   "ADR->KONTONR + '|' + TRIM(ADR->ORT) + '|' + BANK->KONTONR",
                   kJournal});
-  ASSERT_GE(r.size(), 9u) << output_;
-  r.erase(r.begin(), r.end() - 9);
+  ASSERT_GE(r.size(), 10u) << output_;
+  r.erase(r.begin(), r.end() - 10);
   EXPECT_EQ(r[2], "\"10002  |Weber Elektro e.K.|10002  |Duesseldorf|20240102|10002  \"") << output_;
   EXPECT_EQ(r[4], r[2]) << "onto a creditor's number";
   EXPECT_NE(meldungen_.find("Die Kontonummer 70000 ist schon vergeben"), std::string::npos) << meldungen_;
@@ -154,6 +154,7 @@ TEST_F(Konten, RenumberingOntoATakenNumberOrOfAnAccountInUseIsRefused) {
   EXPECT_NE(meldungen_.find("Das Konto 10002 ist in Verwendung"), std::string::npos) << meldungen_;
   EXPECT_EQ(r[7], "6");
   EXPECT_EQ(r[8], "\"10020  |10020  |Anderswo|10020  \"") << output_;
+  EXPECT_EQ(r[9], "\"QXBANK.DBF A 10020;QXADR.DBF A 10020;QXKTO.DBF A 10020;\"") << "refused saves write no line";
 }
 
 // Without account number and IBAN the bank record goes, with no journal
