@@ -56,7 +56,7 @@ std::string ktoAlias() {
   return a.empty() ? "KTO" : a;
 }
 Value volltext(const std::string& art, const std::string& frei) {
-  return Value::array({Value("XFIND"), Value("_K" + art + " " + frei), Value("QXKTO")});
+  return Value::array({Value("XFIND"), Value("_K" + art + " " + textutil::rtrim(frei)), Value("QXKTO")});
 }
 
 }  // namespace

@@ -26,12 +26,13 @@ bool nummerDa(const std::string& nr) {
   return da;
 }
 
-// The seek of the confirm: any number that begins with the entered text.
+// The seek of the confirm: any number that begins with the entered text
+// (without the blanks the form pads it with).
 bool beginntSo(const std::string& nr) {
   table::WorkArea& a = info("VERW_NRKONSONRAENDERN");
   table::KeepArea keep;
   const std::uint32_t rec = a.eof() ? 0 : a.recno();
-  const bool da = QXSEEK("INFO", 1, Value("SO" + nr)).text() != kEofMarker;
+  const bool da = QXSEEK("INFO", 1, Value("SO" + textutil::rtrim(nr))).text() != kEofMarker;
   a.goTo(rec);
   return da;
 }
