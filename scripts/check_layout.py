@@ -61,6 +61,8 @@ ORDER = [
     # the shell (rank 40) reaches them by name only.
     ("qxfibu/common", 41),
     ("qxfibu/stamm", 42),
+    ("qxfibu/firma", 42),
+    ("qxfibu/buchen", 43),
     ("monitor", 40),
     ("connect", 40),
     ("lila15", 40),

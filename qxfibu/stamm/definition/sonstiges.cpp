@@ -88,10 +88,17 @@ void systemSatzSchreiben() {
   if (!s) return;
   table::selectArea(s->number());
   if (s->fieldPos("SVOR_LETZT")) {
+    // Two digits with a leading zero where the field is a text; a number
+    // field takes the month as it is.
     const int monat = static_cast<int>(nummer("nLetzterMonat"));
-    std::string t = std::to_string(monat < 0 ? 0 : monat % 100);
-    if (t.size() < 2) t.insert(0, "0");
-    s->put("SVOR_LETZT", Value(t));
+    const int m = monat < 0 ? 0 : monat % 100;
+    if (satz::fieldType(*s, "SVOR_LETZT") == 'N') {
+      s->put("SVOR_LETZT", Value(m));
+    } else {
+      std::string t = std::to_string(m);
+      if (t.size() < 2) t.insert(0, "0");
+      s->put("SVOR_LETZT", Value(t));
+    }
   }
   if (s->fieldPos("FIRMA_NAME")) s->put("FIRMA_NAME", Value(text("cFirmaName")));
 }
@@ -121,8 +128,12 @@ void QxDefinitionSonstiges() {
   if (text("cEinzug").empty()) lang::setVariable("cEinzug", Value("e"));
   {
     table::WorkArea* s = table::areaByAlias("SYSDAT");
-    const std::string letzt = s && s->fieldPos("SVOR_LETZT") ? feld(*s, "SVOR_LETZT") : std::string();
-    lang::declarePrivate("nLetzterMonat", Value(zahl(letzt)));
+    double letzt = 0;
+    if (s && s->fieldPos("SVOR_LETZT")) {
+      const Value v = s->get("SVOR_LETZT");
+      letzt = v.isNumber() ? v.asDouble() : zahl(v.isText() ? v.text() : std::string());
+    }
+    lang::declarePrivate("nLetzterMonat", Value(letzt));
     lang::declarePrivate("cFirmaName", Value(s ? feld(*s, "FIRMA_NAME") : std::string()));
   }
   table::selectArea(a.number());

@@ -69,7 +69,7 @@ TEST_F(Sonstiges, SavedFromAFreshReadWithTheDefaults) {
       "{\"EVAL\", \"QxStrfile('[PARAMETER]' + CHR(13) + CHR(10) + 'FREMD = ' + CHR(34) + 'x' + CHR(34) + CHR(13) + CHR(10), "
       "'R:\\QX5\\FIRMA1\\QXSYSDAT_FIRMA1.DBI', .F.)\"}";
   ASSERT_EQ(run("\"9001\", 13, \"\", 13, \"\", 13, \"\", 13, \"\", 13, \"\", 13, \"DE136695976\", 13, \"Neue Firma\", "
-                "13, \"\", 13, \"ja\", 13, \"A\", 13, " + fremd + ", {\"CLICK\", \"Speichern\"}"),
+                "13, \"12\", 13, \"ja\", 13, \"A\", 13, " + fremd + ", {\"CLICK\", \"Speichern\"}"),
             0)
       << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string ini = read(kDatei);
@@ -77,9 +77,9 @@ TEST_F(Sonstiges, SavedFromAFreshReadWithTheDefaults) {
                             "EINZUG              = \"a\"", "KST-LAENGE          = 8\r", "SKONTO-VALUTA       = \" \""})
     EXPECT_NE(ini.find(zeile), std::string::npos) << zeile << "\n" << ini;
   EXPECT_EQ(kodes(), "EU  ||DE136695976\nG0 S 9001|Saldenvortr\xc3\xa4|\nG0 D 1400|Forderungen |\nG0 K 1600|Verbindlichk|\n");
-  // The blank last month of the business year is saved as two zeros.
-  EXPECT_EQ(python("for r in dbfread.DBF(sys.argv[1] + '/QXSYSDAT.DBF'): print(r['FIRMA_NAME'] + '|' + r['SVOR_LETZT'])\n"),
-            "Neue Firma|00\n");
+  // The company name and the last month of the business year.
+  EXPECT_EQ(python("for r in dbfread.DBF(sys.argv[1] + '/QXSYSDAT.DBF'): print(r['FIRMA_NAME'], int(r['SVOR_LETZT'] or 0))\n"),
+            "Neue Firma 12\n");
 }
 
 // Esc writes nothing; a company without its four records gets them blank.
