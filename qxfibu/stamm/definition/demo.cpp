@@ -110,28 +110,38 @@ void liste(const std::string& name, const std::string& titel, const std::string&
     y += breite + 2;
     ++n;
   }
-  // A line of help above the buttons, the buttons on the last row.
-  s.push_back({"T", pos3(n), pflege ? "\"Neu, \x8endern, L\x94schen; Esc: Ende\"" : "\"Enter: \x81" "bernehmen, Esc: Ende\"",
-               50, 17, 1, "", "", 0});
-  int by = 1;
+  // A line of help above the buttons, the buttons on the last row; a list
+  // with more than two buttons of its own has them on the line above
+  // instead of the help, and is wider.
+  const bool zweiZeilen = weitere.size() > 2;
+  if (zweiZeilen) s[0].aus = "78";
+  if (zweiZeilen) s[0].y = 2;
+  if (!zweiZeilen)
+    s.push_back({"T", pos3(n), pflege ? "\"Neu, \x8endern, L\x94schen; Esc: Ende\"" : "\"Enter: \x81" "bernehmen, Esc: Ende\"",
+                 50, 17, 1, "", "", 0});
+  int by = 1, m = 1;
   if (pflege) {
-    s.push_back({"M", "  1", "\"Neu\"", 9, 18, by, "=28", aktion + "(28)", 0});
-    s.push_back({"M", "  2", "'\x8endern'", 9, 18, by += 10, "=-1", aktion + "(-1)", 0});
-    s.push_back({"M", "  3", "'L\x94schen'", 9, 18, by += 10, "=-4", aktion + "(-4)", 0});
-    int m = 4;
+    s.push_back({"M", pos3(m++), "\"Neu\"", 9, 18, by, "=28", aktion + "(28)", 0});
+    s.push_back({"M", pos3(m++), "'\x8endern'", 9, 18, by += 10, "=-1", aktion + "(-1)", 0});
+    s.push_back({"M", pos3(m++), "'L\x94schen'", 9, 18, by += 10, "=-4", aktion + "(-4)", 0});
+    int oy = 1 - 12;
     for (const Knopf& k : weitere) {
-      s.push_back({"M", pos3(m++), "'" + k.text + "'", 12, 18, by += 10, k.taste, aktion + "(" + std::to_string(k.code) + ")", 0});
-      by += 3;
+      if (zweiZeilen) {
+        s.push_back({"M", pos3(m++), "'" + k.text + "'", 11, 17, oy += 12, k.taste, aktion + "(" + std::to_string(k.code) + ")", 0});
+      } else {
+        s.push_back({"M", pos3(m++), "'" + k.text + "'", 12, 18, by += 10, k.taste, aktion + "(" + std::to_string(k.code) + ")", 0});
+        by += 3;
+      }
     }
     if (nehmen) {
       s.push_back({"M", pos3(m++), "'\x9a" "bernehmen'", 12, 18, by += 10, "=13", "=13", 0});
       by += 3;
     }
   } else {
-    s.push_back({"M", "  1", "\"\x9a" "bernehmen\"", 12, 18, by, "=13", "=13", 0});
+    s.push_back({"M", pos3(m++), "\"\x9a" "bernehmen\"", 12, 18, by, "=13", "=13", 0});
     by += 3;
   }
-  s.push_back({"M", "  9", "\"Ende\"", 8, 18, by + 10, "=27", "=27", 0});
+  s.push_back({"M", pos3(m), "\"Ende\"", 8, 18, by + 10, "=27", "=27", 0});
   maske("S", name, s);
 }
 
@@ -145,7 +155,7 @@ void eingabe(const std::string& name, const std::string& titel, const std::vecto
   std::vector<E> fe;
   int i = 1;
   for (const auto& [text, e] : f) {
-    s.push_back({"T", pos3(i), "'" + text + "'", 20, e.x, 1, "", "", 0});
+    s.push_back({"T", pos3(i), "'" + text + "'", std::max<int>(20, static_cast<int>(text.size()) + 1), e.x, 1, "", "", 0});
     fe.push_back(e);
     ++i;
   }
@@ -564,14 +574,14 @@ void QxDefinitionenDemo() {
            {"Bezeichnung", {"  6", "cKrediBezeich", 40, 6, 30, ""}},
            {"USt-IdNr.", {"  7", "cUSTIDNR", 15, 7, 30, "@!"}},
            {"Firmenname", {"  8", "cFirmaName", 40, 8, 30, ""}},
-           {"Letzter Monat des Gesch\x84" "ftsjahres", {"  9", "nLetzterMonat", 2, 9, 30, ""}},
+           {"Letzter Monat Gesch\x84" "ftsjahr", {"  9", "nLetzterMonat", 2, 9, 30, ""}},
            {"Skonto mit Kostenstelle", {" 10", "cSkontoKst", 3, 10, 30, "@!"}},
            {"Bankeinzug (e/a)", {" 11", "cEinzug", 1, 11, 30, ""}},
-           {"Steuer \x84nderbar (Arten)", {" 12", "cSteuerAen", 5, 12, 30, "@!"}},
-           {"Buchungsdatum-Pr\x81" "fung (Monate)", {" 13", "cBuchDatCheck", 2, 13, 30, ""}},
+           {"Steuer \x84nderbar", {" 12", "cSteuerAen", 5, 12, 30, "@!"}},
+           {"Datumspr\x81" "fung (Monate)", {" 13", "cBuchDatCheck", 2, 13, 30, ""}},
            {"Mussfeld Saldovortrag", {" 14", "cSaldoVortrag", 1, 14, 30, "@!"}},
            {"Kontenfilter", {" 15", "cFilterKto", 20, 15, 30, ""}},
-           {"Gemeinsamer Kontenplan (Firma)", {" 16", "nFirmaGemKto", 3, 16, 30, ""}},
+           {"Gemeinsamer Kontenplan", {" 16", "nFirmaGemKto", 3, 16, 30, ""}},
            {"L\x84nge Kostenstelle", {" 17", "nLaengeKst", 2, 17, 30, ""}},
            {"L\x84nge Kostentr\x84ger", {" 18", "nLaengeKTraeger", 2, 18, 30, ""}},
            {"Skonto ab Valuta", {" 19", "cBuchValutaSko", 1, 19, 30, "@!"}},
