@@ -2,7 +2,8 @@
 // masks of debtors, creditors, general-ledger accounts and rebate lines,
 // the account searches, the pick lists of their F7 fields and of the
 // accounting's lookups (payment codes, layouts, tax keys, assignments,
-// cost units, associations, currencies), the rebate list and the message
+// cost units of a booking, associations, currencies; the cost-unit list
+// "FI DEF KR" is the code table's own), the rebate list and the message
 // of a refused number.  Run by the demo generator (QxKontenDemo()) with the
 // mask tables' catalogue read; every mask is written afresh.
 #include <string>
@@ -113,8 +114,6 @@ void QxKontenDemo() {
          {"Bezeichnung", "LEFT(INFO->TEXT2, 36)", 36}}, "");
   liste("FI VERW SACH ZU", "Zuordnungen", "BX",
         {{"Kode", "LEFT(INFO->KEY1, 2)", 4}, {"Bezeichnung", "LEFT(INFO->TEXT1, 40)", 40}}, "");
-  liste("FI DEF KR", "Kostentr\x84ger", "KR",
-        {{"Kostentr\x84ger", "LEFT(INFO->KEY1, 10)", 12}, {"Bezeichnung", "LEFT(INFO->TEXT1, 40)", 40}}, "");
   liste("FI BUCH KR", "Kostentr\x84ger", "KR",
         {{"Kostentr\x84ger", "LEFT(INFO->KEY1, 10)", 12}, {"Bezeichnung", "LEFT(INFO->TEXT1, 40)", 40}}, "");
   liste("FI VERBAND", "Verb\x84nde", "BA",

@@ -46,12 +46,16 @@ void maske(const char* art, const std::string& name, const std::vector<M>& saetz
 void felder(const std::string& name, const std::vector<E>& felder);
 // A search list of one kind of code record with the buttons new, change and
 // delete calling the action function (and further buttons); without an
-// action a pick list with Enter.  The condition defaults to ART = art.
+// action a pick list with Enter (nehmen: a maintained list that Enter also
+// leaves, taking the record).  The condition defaults to ART = art.
 void liste(const std::string& name, const std::string& titel, const std::string& art,
            const std::vector<Spalte>& spalten, const std::string& aktion, const std::vector<Knopf>& weitere = {},
-           const std::string& bedingung = {});
-// An entry mask: header, one text per field, Speichern (-9) and Abbruch (27).
-void eingabe(const std::string& name, const std::string& titel, const std::vector<std::pair<std::string, E>>& f);
+           const std::string& bedingung = {}, bool nehmen = false);
+// An entry mask: header, one text per field, Speichern (-9) and Abbruch (27);
+// a print selection (druck) has Drucken (F6), Excel (F4), Designer (F3) and
+// Abbruch instead.
+void eingabe(const std::string& name, const std::string& titel, const std::vector<std::pair<std::string, E>>& f,
+             bool druck = false);
 // A question with the buttons Ja and Nein answering the two texts.
 void frageMaske(const std::string& name, const std::string& text, const char* ja, const char* nein);
 
