@@ -4,6 +4,7 @@
 // engine's print function is not there.
 #include <filesystem>
 
+#include "platform/lang/registry.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
@@ -34,31 +35,47 @@ TEST_F(LilaDruck, DefaultHooksWalkConditionAndExclusion) {
 }
 
 // The missing definition is copied from the sample (the existing project
-// is kept), the self test names each expression before it is evaluated,
-// and the print runs through the report engine: 0, its hooks walk the
-// table (each accepted record runs the related-table seeks), and the
-// table, its order and record and the caller's work area are as before.
-TEST_F(LilaDruck, NewDefinitionFromTheSampleInTestMode) {
+// is kept) and the call runs in test mode: the self test evaluates each
+// expression after its message, so an invalid one stops the call there,
+// before anything is printed.
+TEST_F(LilaDruck, NewDefinitionFromTheSampleStopsAtAnInvalidExpression) {
+  os::test::writeFile(path("QX5/FIRMA1/KTOLISTE.LST").string(), "eigenes Projekt");
+  auto r = eval({"nS := 0, GuiTestScript({13, 13, 13, 13}), QxLilaDruck(\"KTOLISTE.INI\", \"KTOLISTE.LST\", \"INFO\", 1, "
+                 "\"'P0'\", \"\", \"\", \"INFO->ART == \", \"\", \"\", \"nS := nS + 1\", \"\", \"\", \"\", \"\", \"\", .F.)",
+                 "STR(nS, 2)"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0].rfind("Error:", 0), 0u) << r[0];
+  EXPECT_EQ(r[1], "\" 1\"");
+  EXPECT_EQ(os::test::readFile(path("QX5/FIRMA1/KTOLISTE.INI").string()),
+            os::test::readFile(path("QX5/FIRMA1/QXMUSTER.INI").string()));
+  EXPECT_EQ(os::test::readFile(path("QX5/FIRMA1/KTOLISTE.LST").string()), "eigenes Projekt");
+}
+
+// Without the report engine's print function nothing is printed: 1, one
+// line in the log, and the table, its order and record and the caller's
+// work area as before; a second call with both files there runs without
+// the test mode.
+TEST_F(LilaDruck, WithoutThePrintFunctionNothingIsPrinted) {
+  if (qx::lang::isFunction("LiLaDruck")) GTEST_SKIP() << "the print function is linked: its own tests print";
   os::test::writeFile(path("QX5/FIRMA1/KTOLISTE.LST").string(), "eigenes Projekt");
   const std::string aufruf =
       "QxLilaDruck(\"KTOLISTE.INI\", \"KTOLISTE.LST\", \"INFO\", 1, \"'P0'\", \"\", \"\", \"INFO->ART == 'P0'\", "
       "\"'13' $ INFO->KEY1\", \"\", \"nS := nS + 1\", \"\", \"\", \"\", \"\", \"\", .F.)";
   auto r = eval({"QXSEEK(\"INFO\", 1, \"P0202405\"), INFO->(DBSETORDER(0)), DBSELECTAREA(\"KTO\"), nRec := "
-                 "INFO->(RECNO()), nS := 0, GuiTestScript(AFILL(ARRAY(60), 13)), " + aufruf,
+                 "INFO->(RECNO()), nS := 0, GuiTestScript({13, 13, 13, 13}), " + aufruf,
                  "ALIAS() + STR(INFO->(INDEXORD()), 2) + IF(INFO->(RECNO()) == nRec, \" gleich\", \" anders\") + "
                  "STR(nS, 2)",
                  aufruf + ", STR(nS, 2)"});
   ASSERT_EQ(r.size(), 3u) << output_;
-  EXPECT_EQ(r[0], "0");
-  // The self test evaluated the seek once, the print's hooks once for each
-  // record they entered.
-  EXPECT_EQ(r[1].substr(0, 13), "\"KTO 0 gleich") << r[1];
-  EXPECT_GT(std::stoi(r[1].substr(13)), 1) << r[1];
-  EXPECT_GT(std::stoi(r[2].substr(1)), 1) << "with both files there no test mode, the hooks walked the list";
+  EXPECT_EQ(r[0], "1");
+  EXPECT_EQ(r[1], "\"KTO 0 gleich 1\"") << "the self test evaluated the expression once";
+  EXPECT_EQ(r[2], "\" 1\"") << "with both files there no test mode";
   EXPECT_EQ(os::test::readFile(path("QX5/FIRMA1/KTOLISTE.INI").string()),
             os::test::readFile(path("QX5/FIRMA1/QXMUSTER.INI").string()));
   EXPECT_EQ(os::test::readFile(path("QX5/FIRMA1/KTOLISTE.LST").string()), "eigenes Projekt");
-  EXPECT_EQ(os::test::readFile(path("QX5/FIRMA1/QXERROR.LOG").string()).find("nicht gedruckt"), std::string::npos);
+  EXPECT_NE(os::test::readFile(path("QX5/FIRMA1/QXERROR.LOG").string())
+                .find("LiLaDruck ist noch nicht verf\x81" "gbar: R:\\QX5\\FIRMA1\\KTOLISTE.INI nicht gedruckt."),
+            std::string::npos);
 }
 
 }  // namespace
