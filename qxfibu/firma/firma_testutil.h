@@ -2,10 +2,14 @@
 // companies (FIRMA1 and FIRMA2) and the company table as drive R:, and the
 // demo's qxeval run on it.  A run may be handed lines on its standard input:
 // a program that the run starts anew (the company switch) inherits them and
-// evaluates them, so a test sees what the new instance was started with.
+// evaluates them, so a test sees what the new instance was started with;
+// its result lines, marked by a text beginning with "KIND", are left out.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,7 +52,8 @@ class FirmaDemo : public fibu::test::FibuDemo {
     os::test::runProgram(argv, output_, false);
     std::vector<std::string> lines;
     std::istringstream in(output_);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("\"KIND", 0) != 0) lines.push_back(l);
     if (!lines.empty()) lines.erase(lines.begin());
     return lines;
   }

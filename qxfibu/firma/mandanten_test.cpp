@@ -10,7 +10,8 @@
 namespace qx::fibu::firma::test {
 namespace {
 
-const char* kMelde = "QxStrfile(CP_START + \"|\" + cQXVerzeichniss, \"R:\\QX5\\TEMP\\START.TXT\", .F.)";
+const char* kMelde =
+    "\"KIND\" + STR(QxStrfile(CP_START + \"|\" + cQXVerzeichniss, \"R:\\QX5\\TEMP\\START.TXT\", .F.))";
 
 using Wechsel = FirmaDemo;
 
