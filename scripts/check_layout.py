@@ -62,6 +62,7 @@ ORDER = [
     ("qxfibu/common", 41),
     ("qxfibu/stamm", 42),
     ("qxfibu/firma", 42),
+    ("qxfibu/buchen", 43),
     ("monitor", 40),
     ("connect", 40),
     ("lila15", 40),

@@ -11,6 +11,7 @@ PACKAGES=(
   zlib1g-dev                                # zip archives
   python3 python3-dbf python3-dbfread       # independent DBF readers for interop and accounting tests
   python3-stdnum                            # independent IBAN and BIC checker of the accounting tests
+  hledger                                   # independent balances of the exported journal
   unrtf                                     # independent RTF reader for the rich-text tests
   libxml2-utils                             # xmllint: SEPA schema checks
   libcrypt-dev libpam0g-dev                 # login: password hashes, system logon
