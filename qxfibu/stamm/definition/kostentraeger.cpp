@@ -100,14 +100,46 @@ int exportieren(table::WorkArea& a, std::uint32_t satz) {
   lang::declarePrivate("cExportDatei", Value(satz::publicText("cQXTemp") + "KTRAEGEREXPORT.DBF"));
   const auto datei = dateiname("cExportDatei", "Exportdatei", true);
   if (!datei) return 0;
+  const std::string fehler = kostentraegerExportieren(*datei);
+  table::selectArea(a.number());
+  if (satz) QXGOTO("INFO", satz);
+  meldung(fehler.empty() ? "Exportdatei erfolgreich erstellt" : fehler);
+  return fehler.empty() ? 1 : 0;
+}
+
+bool textFeld(table::WorkArea& t, const char* name) {
+  return t.fieldPos(name) && satz::fieldType(t, name) == 'C';
+}
+
+int importieren(table::WorkArea& a, std::uint32_t satz) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("cImportDatei", Value(satz::publicText("cQXTemp") + "KTRAEGEREXPORT.DBF"));
+  const auto datei = dateiname("cImportDatei", "Importdatei", false);
+  if (!datei) return 0;
+  const KostentraegerImport e = kostentraegerImportieren(*datei);
+  table::selectArea(a.number());
+  if (satz) QXGOTO("INFO", satz);
+  if (!e.fehler.empty()) {
+    meldung(e.fehler);
+    return 0;
+  }
+  meldung("Import erfolgreich abgeschlossen");
+  if (e.andere > 0)
+    meldung(std::to_string(e.neu) + " Kostentr\x84ger neu, " + std::to_string(e.geaendert) + " ge\x84ndert; " +
+            std::to_string(e.andere) + " S\x84tze ohne Kostentr\x84ger-Nummer oder anderer Art \x81" "bergangen.");
+  return 8;
+}
+
+}  // namespace
+
+std::string kostentraegerExportieren(const std::string& datei) {
+  table::WorkArea& a = info("KOSTENTRAEGEREXPORT");
   table::selectArea(a.number());
   const Value struktur = lang::callFunction("DBSTRUCT", {});
-  lang::declarePrivate("cZiel", Value(*datei));
-  const Value rc = lang::callFunction("CreateDBFTemp", {Value(*datei), Value("TEMPEXPORT"), struktur});
+  const Value rc = lang::callFunction("CreateDBFTemp", {Value(datei), Value("TEMPEXPORT"), struktur});
   if (!(rc.isNumber() && rc.asInt() == 0) || !table::areaByAlias("TEMPEXPORT")) {
-    meldung("Exportdatei konnte nicht erstellt werden!");
     table::selectArea(a.number());
-    return 0;
+    return "Exportdatei konnte nicht erstellt werden!";
   }
   table::WorkArea& ziel = *table::areaByAlias("TEMPEXPORT");
   table::selectArea(a.number());
@@ -121,40 +153,31 @@ int exportieren(table::WorkArea& a, std::uint32_t satz) {
   }
   lang::callFunction("closedbf", {Value("TEMPEXPORT")});
   table::selectArea(a.number());
-  QXGOTO("INFO", satz);
-  meldung("Exportdatei erfolgreich erstellt");
-  return 1;
+  return {};
 }
 
-bool textFeld(table::WorkArea& t, const char* name) {
-  return t.fieldPos(name) && satz::fieldType(t, name) == 'C';
-}
-
-int importieren(table::WorkArea& a, std::uint32_t satz) {
-  lang::PrivateScope scope;
-  lang::declarePrivate("cImportDatei", Value(satz::publicText("cQXTemp") + "KTRAEGEREXPORT.DBF"));
-  const auto datei = dateiname("cImportDatei", "Importdatei", false);
-  if (!datei) return 0;
+KostentraegerImport kostentraegerImportieren(const std::string& datei) {
+  table::WorkArea& a = info("KOSTENTRAEGERIMPORT");
+  KostentraegerImport e;
   if (table::areaByAlias("TEMPIMPORT")) lang::callFunction("closedbf", {Value("TEMPIMPORT")});
-  lang::callFunction("usedbf", {Value(textutil::rtrim(*datei)), Value("TEMPIMPORT")});
+  lang::callFunction("usedbf", {Value(textutil::rtrim(datei)), Value("TEMPIMPORT")});
   table::WorkArea* t = table::areaByAlias("TEMPIMPORT");
   if (!t) {
-    meldung("Importdatei konnte nicht ge\x94" "ffnet werden!");
     table::selectArea(a.number());
-    return 0;
+    e.fehler = "Importdatei konnte nicht ge\x94" "ffnet werden!";
+    return e;
   }
   if (!textFeld(*t, "ART") || !textFeld(*t, "KEY1") || !textFeld(*t, "TEXT1")) {
     lang::callFunction("closedbf", {Value("TEMPIMPORT")});
-    meldung("Datenbank ist keine g\x81ltige Importdatei!");
     table::selectArea(a.number());
-    return 0;
+    e.fehler = "Datenbank ist keine g\x81ltige Importdatei!";
+    return e;
   }
-  int neu = 0, geaendert = 0, andere = 0;
   const std::size_t breite = static_cast<std::size_t>(satz::fieldLen(a, "KEY1"));
   for (t->goTop(); !t->eof(); t->skip(1)) {
     const std::string art = feld(*t, "ART"), nummer = textutil::rtrim(feld(*t, "KEY1"));
     if (art != "KR" || textutil::trim(nummer).empty() || nummer.size() > breite) {
-      ++andere;
+      ++e.andere;
       continue;
     }
     table::selectArea(a.number());
@@ -163,25 +186,18 @@ int importieren(table::WorkArea& a, std::uint32_t satz) {
     const bool da = !(r.isText() && r.text() == kEofMarker) && !a.eof() && feld(a, "ART") + feld(a, "KEY1") == key;
     if (da) {
       if (!satzlock()) continue;
-      ++geaendert;
+      ++e.geaendert;
     } else {
       satzadd();
-      ++neu;
+      ++e.neu;
     }
     SATZCOPY("TEMPIMPORT");
     a.unlock();
   }
   lang::callFunction("closedbf", {Value("TEMPIMPORT")});
   table::selectArea(a.number());
-  QXGOTO("INFO", satz);
-  meldung("Import erfolgreich abgeschlossen");
-  if (andere > 0)
-    meldung(std::to_string(neu) + " Kostentr\x84ger neu, " + std::to_string(geaendert) + " ge\x84ndert; " +
-            std::to_string(andere) + " S\x84tze ohne Kostentr\x84ger-Nummer oder anderer Art \x81" "bergangen.");
-  return 8;
+  return e;
 }
-
-}  // namespace
 
 int Def_KostenTraeger(int nKey) {
   table::WorkArea& a = info("DEF_KOSTENTRAEGER");
