@@ -14,34 +14,17 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "qxfibu/stamm/definition/demo_masken.h"
 #include "qxfibu/stamm/definition/rahmen.h"
 
 namespace qx::fibu::definition {
-namespace {
 
 void befehl(const std::string& t) { lang::evalCommand(t); }
 
-// One record of QXMENU (alias DEFMENU): art, fart, mask, pos, text, flg, x,
-// y, eingabe, ausgabe, farbe.
-struct M {
-  std::string fart, pos, text;
-  int flg, x, y;
-  std::string ein, aus;
-  int farbe;
-};
 std::string pos3(int i) {
   std::string s = std::to_string(i);
   return std::string(3 - s.size(), ' ') + s;
 }
-struct E {  // a field of an entry mask (QXEMASK, alias DEFEMASK)
-  const char* pos;
-  const char* name;
-  int flg, x, y;
-  const char* pict;
-  const char* nach = "";
-  int nkomma = 0;
-};
-
 void maske(const char* art, const std::string& name, const std::vector<M>& saetze) {
   lang::PrivateScope scope;
   lang::declarePrivate("xArt", Value(std::string(art)));
@@ -87,17 +70,9 @@ void felder(const std::string& name, const std::vector<E>& felder) {
 // A search list over INFO of one kind with the buttons new, change and
 // delete calling the action function, and Esc; a pick list (no action)
 // has Enter to take the record instead.
-struct Spalte {
-  std::string kopf, ausdruck;
-  int breite;
-};
-struct Knopf {
-  std::string text, taste;
-  int code;
-};
 void liste(const std::string& name, const std::string& titel, const std::string& art,
-           const std::vector<Spalte>& spalten, const std::string& aktion, const std::vector<Knopf>& weitere = {}, const std::string& bedingung = {},
-           bool nehmen = false) {
+           const std::vector<Spalte>& spalten, const std::string& aktion, const std::vector<Knopf>& weitere,
+           const std::string& bedingung, bool nehmen) {
   const bool pflege = !aktion.empty();
   std::vector<M> s = {{"I", "  1", "/T<" + titel + "/T> /K2 /F2 Q=27" + std::string(pflege && !nehmen ? "" : " Q=13"), 0, 2, 6, "20",
                        "76", 0},
@@ -149,7 +124,7 @@ void liste(const std::string& name, const std::string& titel, const std::string&
 // A print selection has the buttons Drucken (F6), Excel (F4), Designer
 // (F3) and Abbruch instead.
 void eingabe(const std::string& name, const std::string& titel, const std::vector<std::pair<std::string, E>>& f,
-             bool druck = false) {
+             bool druck) {
   const int hoehe = static_cast<int>(f.size()) + 4;
   std::vector<M> s = {{"I", "  1", "/T<" + titel + "/T>", 0, 4, 10, pos3(4 + hoehe), " 70", 0}};
   std::vector<E> fe;
@@ -178,6 +153,8 @@ void frageMaske(const std::string& name, const std::string& text, const char* ja
                     {"P", "  1", "'Ja'", 8, 3, 10, "J", ja, 1},
                     {"P", "  2", "'Nein'", 8, 3, 26, "N", nein, 1}});
 }
+
+namespace {
 
 // The tax keys of the demo (SKR 03): code, kind, rate, name, B/N, discount
 // account, tax account, VAT position, EU account, EU rate, DATEV key, EU mark.
