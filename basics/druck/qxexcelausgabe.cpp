@@ -177,8 +177,9 @@ std::string csvZelle(const Blatt& b, const Zelle& z) {
   return out + "\"";
 }
 
-bool speichern(const Blatt& b, const std::string& datei, std::string& fehler) {
-  std::string ziel = datei;
+bool speichern(const Blatt& b, const std::string& datei, std::string& fehler, std::string& gespeichert) {
+  // A bare name lies where the company's files lie.
+  std::string ziel = datei.find_first_of("\\:") == std::string::npos ? QxGetDir(datei) : datei;
   const std::string u = upper(ziel);
   const std::size_t punkt = u.rfind('.');
   const std::string ext = punkt == std::string::npos ? std::string() : u.substr(punkt);
@@ -195,7 +196,10 @@ bool speichern(const Blatt& b, const std::string& datei, std::string& fehler) {
       }
       out += "\r\n";
     }
-    if (QxMemoWrite(out, ziel)) return true;
+    if (QxMemoWrite(out, ziel)) {
+      gespeichert = ziel;
+      return true;
+    }
     fehler = ziel + " kann nicht geschrieben werden";
     return false;
   }
@@ -245,6 +249,7 @@ bool speichern(const Blatt& b, const std::string& datei, std::string& fehler) {
     fehler = lxw_strerror(e);
     return false;
   }
+  gespeichert = ziel;
   return true;
 }
 
@@ -257,8 +262,8 @@ int qxexcelausgabe(const std::string& scriptFile) {
     return -1;
   }
   Blatt b;
-  bool geladen = false, gespeichert = false;
-  std::string fehler;
+  bool geladen = false;
+  std::string fehler, gespeichert;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t e = text.find('\n', start);
@@ -307,22 +312,23 @@ int qxexcelausgabe(const std::string& scriptFile) {
       if (c != std::string::npos) zelle(el[0].substr(c + 1), r, c2);
       for (int col = c1; col <= std::max(c1, c2); ++col) b.breiteSpalten.insert(col);
     } else if (wort == "SAVEAS") {
-      if (!speichern(b, rest, fehler)) break;
-      gespeichert = true;
+      if (!speichern(b, rest, fehler, gespeichert)) break;
     }
   }
-  if (fehler.empty() && !gespeichert) {
+  if (fehler.empty() && gespeichert.empty()) {
     // Nobody holds the workbook open for the clerk: it is saved beside the script.
     std::string ziel = scriptFile;
     const std::size_t p = upper(ziel).rfind(".SCR");
     if (p != std::string::npos) ziel.replace(p, 4, ".XLSX");
     else ziel += ".XLSX";
-    if (speichern(b, ziel, fehler)) QxMsgBox("Excel-Ausgabe gespeichert: " + ziel);
+    speichern(b, ziel, fehler, gespeichert);
   }
   if (!fehler.empty()) {
     QxMsgBox("Excel-Ausgabe nicht möglich: " + fehler);
     return -1;
   }
+  // Nobody sees the workbook open: the clerk is told where it lies.
+  QxMsgBox("Excel-Ausgabe gespeichert: " + gespeichert);
   return 0;
 }
 
