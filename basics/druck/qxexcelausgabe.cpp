@@ -277,7 +277,13 @@ int qxexcelausgabe(const std::string& scriptFile) {
     if (wort == "USE") {
       // The first USE loads the data; a later one names the saved workbook.
       if (!geladen) {
-        if (!laden(b, rest, fehler)) break;
+        // A bare name lies beside the script.
+        std::string quelle = rest;
+        if (quelle.find_first_of("\\:") == std::string::npos) {
+          const std::size_t bs = scriptFile.rfind('\\');
+          if (bs != std::string::npos) quelle = scriptFile.substr(0, bs + 1) + quelle;
+        }
+        if (!laden(b, quelle, fehler)) break;
         geladen = true;
       }
     } else if (wort == "RANGE") {
