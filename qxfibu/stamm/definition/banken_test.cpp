@@ -102,14 +102,17 @@ TEST_F(Banken, DebtorPaymentBanks) {
   EXPECT_EQ(r[10], "4") << output_;
 }
 
-// F7 opens the list designer of the print kind, which is not there yet.
+// F7 opens the list designer of the print kind; the report engine refuses
+// its designer with its message.
 TEST_F(Banken, ListDesignerOfThePrintKind) {
   auto r = evalM({"QXSEEK('INFO', 1, 'BL' + PADR('1200', 15)), INFO->(RLOCK()), INFO->TEXT3 := 'S', "
                   "INFO->(DBUNLOCK()), Def_DebitorLast(-6)"});
   ASSERT_EQ(r.size(), 1u) << output_;
   EXPECT_EQ(meldungen_, "") << "a direct-debit bank not printing to a file opens nothing";
-  r = evalM({"QXSEEK('INFO', 1, 'BK' + PADR('1200', 15)), Def_KreditorZahl(-6)"});
-  EXPECT_NE(meldungen_.find("Programmteil LiLaDruck ist noch nicht verf"), std::string::npos) << meldungen_;
+  // The list's print definition is not in the demo: its message and the
+  // designer's are confirmed.
+  r = evalM({"GuiTestScript({13, 13}), QXSEEK('INFO', 1, 'BK' + PADR('1200', 15)), Def_KreditorZahl(-6)"});
+  EXPECT_NE(meldungen_.find("Designer kann nicht Ausgef"), std::string::npos) << meldungen_ << output_;
 }
 
 // Clerk A holds the creditor bank 1200 and, once clerk B waits for it,
