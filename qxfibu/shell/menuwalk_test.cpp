@@ -71,6 +71,8 @@ class MenuWalk : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(dir_ / "QX5");
     fs::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1", fs::copy_options::recursive);
+    // The company table of the main data folder, shared by the companies.
+    fs::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/QXFIRMA.DBF", dir_ / "QX5/QXFIRMA.DBF");
     env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
     env_.set("QX_DRIVE_R", dir_.path());
     env_.set("QX_GUI", "headless");
@@ -164,8 +166,13 @@ class MenuWalk : public ::testing::Test {
       if (nl == std::string::npos) nl = screen.size();
       const std::string line = screen.substr(from, nl - from);
       from = nl + 1;
+      // A form list's header strip spans the data area, which is ten times
+      // the display's width so that the columns scroll sideways, and its row
+      // template waits under the last row: the list's own layout too.
+      const bool listLayout = line.find("-DISPLAY-DATEN-KOPF: 0,0 ") != std::string::npos ||
+                              line.find("-DISPLAY-DATEN-POS: 0,") != std::string::npos;
       const bool ownLayout = line.rfind("  0 GuiStatic #oStaticBMP3: ", 0) == 0 ||
-                             line.rfind("  0 GuiStatic #BENUTZER: 3,23 796x20 outside", 0) == 0;
+                             line.rfind("  0 GuiStatic #BENUTZER: 3,23 796x20 outside", 0) == 0 || listLayout;
       if (!ownLayout) faults += line + "\n";
     }
     EXPECT_EQ(faults, "");
