@@ -97,4 +97,15 @@ bool zahlKodeSuchen(std::string_view code);
 // 1 none; a wrong open-item number gives {field, message} (as a Value).
 lang::Value Def_RechArt();
 
+// ---- invoices, saving -----------------------------------------------------------
+
+// The open item of the booking's invoice or credit note: 0 created
+// (nRGRecno its record), 1 nothing created.
+int QxBuchRech();
+int loeschRG();
+// The save of the booking mask: {field, message} refused, "cBuchArt"
+// posted and cleared, 0 nothing entered.
+lang::Value Buch_Save(std::string_view cModus);
+lang::Value Buch_PBSave(bool lGoEdit);
+
 }  // namespace qx::fibu

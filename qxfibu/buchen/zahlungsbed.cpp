@@ -13,6 +13,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/buchen/buchung.h"
+#include "qxfibu/buchen/buchung_intern.h"
 #include "qxfibu/common/betrag.h"
 
 namespace qx::fibu {
@@ -108,6 +109,11 @@ std::string monatTag(const std::string& s, int monate, int tag) {
   if (tag < 1) tag = 1;
   while (tag > monatsTage(y, m)) --tag;
   return text(y, m, tag);
+}
+std::string plusMonate(const std::string& s, int monate) {
+  int y, m, d;
+  if (!lesen(s, y, m, d)) return s;
+  return monatTag(s, monate, d);
 }
 long abstand(const std::string& von, const std::string& bis) {
   int y1, m1, d1, y2, m2, d2;
