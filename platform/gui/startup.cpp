@@ -1,7 +1,10 @@
 #include "platform/gui/startup.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "platform/gui/driver.h"
 #include "platform/gui/queue.h"
@@ -40,6 +43,33 @@ int withStartScript(int argc, char** argv) {
   return gProgramMain(argc, argv);
 }
 }  // namespace
+
+namespace {
+std::mutex endMutex;
+ProcessEndHook& endHook() {
+  static ProcessEndHook h;
+  return h;
+}
+}  // namespace
+
+void setProcessEndHook(ProcessEndHook hook) {
+  std::lock_guard lock(endMutex);
+  endHook() = std::move(hook);
+}
+
+void endProcess(int exitCode) {
+  ProcessEndHook hook;
+  {
+    std::lock_guard lock(endMutex);
+    hook = endHook();
+  }
+  std::fflush(nullptr);
+  if (hook && hook(exitCode)) {
+    // The backend's thread ends the process; this thread only waits.
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  }
+  std::exit(exitCode);
+}
 
 int runWithBackend(int argc, char** argv, ProgramMain programMain) {
   gProgramMain = programMain;

@@ -50,6 +50,18 @@ TEST_F(Import, DefinitionWithoutHeaderLineAndFixedStructure) {
   EXPECT_EQ(r[4], "\" 2|NAME  |     0.00|Beta   -1234.50\"");
 }
 
+// Quotes removed before the split, and a command of the definition that
+// changes the text the records are read from.
+TEST_F(Import, QuotesRemovedAndTheCommandBeforeTheTable) {
+  os::test::writeFile(path("QX5/TEMP/PLX.TXT").string(), "K1;K2;K3\r\n\"a;b\";alt\r\n");
+  os::test::writeFile(path("QX5/TEMP/PLX.INI").string(),
+                      "[PARAMETER]\r\nPLX = \"Ja\"\r\n[BEFEHLE]\r\nVOR-DBF = mSicText := STRTRAN(mSicText, \"alt\", \"neu\")\r\n");
+  auto r = eval({"Asci2DBF(\"PLX\", \"R:\\QX5\\TEMP\\PLX.TXT\", \";\", .T., \"R:\\QX5\\TEMP\\PLX.INI\")",
+                 "DBUSEAREA(.T., , \"R:\\QX5\\TEMP\\PLX\", \"IMP\"), STR(FCOUNT(), 1) + F001 + F002 + F003"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[1], "\"3abneu\"");
+}
+
 // Refilled table: German number texts read in full, a trailing minus kept,
 // a value that is no number stored as 0 and named in the error log.
 TEST_F(Import, GermanNumberTextsAndUnreadableValuesLogged) {

@@ -4,6 +4,7 @@
 // engine's print function is not there.
 #include <filesystem>
 
+#include "platform/lang/registry.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
@@ -34,11 +35,28 @@ TEST_F(LilaDruck, DefaultHooksWalkConditionAndExclusion) {
 }
 
 // The missing definition is copied from the sample (the existing project
-// is kept), the self test names each expression before it is evaluated,
-// and without the report engine nothing is printed: 1, one line in the
-// log, and the table, its order and record and the caller's work area as
-// before.
-TEST_F(LilaDruck, NewDefinitionFromTheSampleInTestMode) {
+// is kept) and the call runs in test mode: the self test evaluates each
+// expression after its message, so an invalid one stops the call there,
+// before anything is printed.
+TEST_F(LilaDruck, NewDefinitionFromTheSampleStopsAtAnInvalidExpression) {
+  os::test::writeFile(path("QX5/FIRMA1/KTOLISTE.LST").string(), "eigenes Projekt");
+  auto r = eval({"nS := 0, GuiTestScript({13, 13, 13, 13}), QxLilaDruck(\"KTOLISTE.INI\", \"KTOLISTE.LST\", \"INFO\", 1, "
+                 "\"'P0'\", \"\", \"\", \"INFO->ART == \", \"\", \"\", \"nS := nS + 1\", \"\", \"\", \"\", \"\", \"\", .F.)",
+                 "STR(nS, 2)"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0].rfind("Error:", 0), 0u) << r[0];
+  EXPECT_EQ(r[1], "\" 1\"");
+  EXPECT_EQ(os::test::readFile(path("QX5/FIRMA1/KTOLISTE.INI").string()),
+            os::test::readFile(path("QX5/FIRMA1/QXMUSTER.INI").string()));
+  EXPECT_EQ(os::test::readFile(path("QX5/FIRMA1/KTOLISTE.LST").string()), "eigenes Projekt");
+}
+
+// Without the report engine's print function nothing is printed: 1, one
+// line in the log, and the table, its order and record and the caller's
+// work area as before; a second call with both files there runs without
+// the test mode.
+TEST_F(LilaDruck, WithoutThePrintFunctionNothingIsPrinted) {
+  if (qx::lang::isFunction("LiLaDruck")) GTEST_SKIP() << "the print function is linked: its own tests print";
   os::test::writeFile(path("QX5/FIRMA1/KTOLISTE.LST").string(), "eigenes Projekt");
   const std::string aufruf =
       "QxLilaDruck(\"KTOLISTE.INI\", \"KTOLISTE.LST\", \"INFO\", 1, \"'P0'\", \"\", \"\", \"INFO->ART == 'P0'\", "
