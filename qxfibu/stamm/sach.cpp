@@ -239,6 +239,7 @@ void liste() {
   ende.leihen.oeffne("QXKSTDEF", "KSTDEF");
   if (!table::areaByAlias("SKTO")) return;
   QXSEEK("SKTO", 2, Value("S"));
+  table::selectArea("SKTO");
   laufe("QXPROJEKT", {Value("QxFib_VerwSKTBrowser.MSK")});
 }
 
