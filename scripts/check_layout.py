@@ -23,6 +23,7 @@ ORDER = [
     ("platform/text", 2),
     ("platform/gui", 3),
     ("platform/net", 3),
+    ("platform/pdf", 3),
     ("basics/function/helpers", 10),
     ("basics/function/ini", 11),
     ("basics/function/catalogue", 12),

@@ -18,6 +18,8 @@ PACKAGES=(
   qt6-base-dev qt6-qpa-plugins qt6-pdf-dev  # the GUI layer's Qt backend (offscreen plugin, PDF view)
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito  # faces the font aliases name
   xvfb xauth                                # the screen test on a real X server
+  libcairo2-dev libpango1.0-dev             # the PDF writer of prints
+  poppler-utils                             # pdftotext, pdfinfo: independent PDF readers of the print tests
 )
 
 missing=()

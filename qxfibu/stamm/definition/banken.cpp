@@ -121,8 +121,11 @@ int neuOderAendern(const Mitglied& m, bool neu) {
     meldung(kZuWeit);
     return 1;
   }
-  // The bank record first: its lock is held for the whole mask.
+  // The bank record first: its lock is held for the whole mask.  What
+  // another clerk wrote while we waited is read afresh (the table's and
+  // the orders' cached blocks as well, for the companions).
   if (!satzlock()) return 1;
+  a.skip(0);
   const std::string altKonto = feld(a, "KEY1");
   const std::string nr = vierStellen(satz);
   lang::PrivateScope scope;

@@ -2,8 +2,12 @@
 // types them: the companions with the bank details under the bank's record
 // number, sought by their whole key; the association stored blank without
 // its account; what is refused (an empty or second account of a kind, a
-// bank beyond record 9999); the demo's bank details checked by an
+// bank beyond record 9999); a second clerk waiting for the bank loads the
+// companions the first one saved; the demo's bank details checked by an
 // independent IBAN and BIC checker.
+#include <chrono>
+#include <thread>
+
 #include "qxfibu/stamm/definition/definition_testutil.h"
 
 namespace qx::fibu::test {
@@ -98,14 +102,65 @@ TEST_F(Banken, DebtorPaymentBanks) {
   EXPECT_EQ(r[10], "4") << output_;
 }
 
-// F7 opens the list designer of the print kind, which is not there yet.
+// F7 opens the list designer of the print kind; the report engine refuses
+// its designer with its message.
 TEST_F(Banken, ListDesignerOfThePrintKind) {
   auto r = evalM({"QXSEEK('INFO', 1, 'BL' + PADR('1200', 15)), INFO->(RLOCK()), INFO->TEXT3 := 'S', "
                   "INFO->(DBUNLOCK()), Def_DebitorLast(-6)"});
   ASSERT_EQ(r.size(), 1u) << output_;
   EXPECT_EQ(meldungen_, "") << "a direct-debit bank not printing to a file opens nothing";
-  r = evalM({"QXSEEK('INFO', 1, 'BK' + PADR('1200', 15)), Def_KreditorZahl(-6)"});
-  EXPECT_NE(meldungen_.find("Programmteil LiLaDruck ist noch nicht verf"), std::string::npos) << meldungen_;
+  // The list's print definition is not in the demo: its message and the
+  // designer's are confirmed.
+  r = evalM({"GuiTestScript({13, 13}), QXSEEK('INFO', 1, 'BK' + PADR('1200', 15)), Def_KreditorZahl(-6)"});
+  EXPECT_NE(meldungen_.find("Designer kann nicht Ausgef"), std::string::npos) << meldungen_ << output_;
+}
+
+// Clerk A holds the creditor bank 1200 and, once clerk B waits for it,
+// changes its bank name and lets go.  B loads the companion after his wait
+// and saves without touching it: A's name stays.
+TEST_F(Banken, TheSecondClerkLoadsTheCompanionsAfterHisWait) {
+  namespace fs = std::filesystem;
+  const auto warte = [](const std::function<bool()>& da) {
+    for (int i = 0; i < 600 && !da(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return da();
+  };
+  std::string ausgabeA;
+  std::thread a([&] {
+    os::test::runProgram(
+        {"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:", "/TEMP=R:\\QX5\\TEMP\\",
+         "qxopen(\"QXOPEN.INI\", \"\")",
+         "QXSEEK('INFO', 1, 'BK' + PADR('1200', 15)), nRec := INFO->(RECNO()), INFO->(RLOCK()), "
+         "QxStrfile('x', 'R:\\A.TXT'), nil",
+         "nN := 0, bW := {|| nN++, IF(Qxfile('R:\\GO.TXT') .OR. nN > 600, nil, (SLEEP(5), EVAL(bW)))}, EVAL(bW), nN",
+         "INFO->(DBSEEK('BN' + PADR(STRZERO(nRec, 4), 15))), INFO->(DBRLOCK(INFO->(RECNO()))), "
+         "INFO->TEXT1 := 'Von A', INFO->(DBUNLOCK()), TRIM(INFO->KEY1)"},
+        ausgabeA, true);
+  });
+  const bool aHaelt = warte([&] { return fs::exists(path("A.TXT")); });
+  std::string ausgabeB;
+  std::thread b([&] {
+    os::test::runProgram({"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:",
+                          "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")",
+                          "QXSEEK('INFO', 1, 'BK' + PADR('1200', 15)), nil",
+                          tippen({"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}), "Def_KreditorZahl(-1)"},
+                         ausgabeB, true);
+  });
+  // B waits: his lock was refused and noted in the lock log.
+  const bool bWartet = aHaelt && warte([&] {
+    for (const auto& e : fs::recursive_directory_iterator(dir_.path()))
+      if (e.path().filename() == "QXERROR_RLOCK.LOG") return true;
+    return false;
+  });
+  os::test::writeFile(path("GO.TXT"), "go");
+  a.join();
+  b.join();
+  ASSERT_TRUE(aHaelt) << ausgabeA;
+  ASSERT_TRUE(bWartet) << ausgabeB;
+  auto r = eval({"cNr := STRZERO(QXSEEK('INFO', 1, 'BK' + PADR('1200', 15)) + STR(INFO->(RECNO())), 4), nil",
+                 "QXSEEK('INFO', 1, 'BK' + PADR('1200', 15)), INFO->(DBSEEK('BN' + PADR(STRZERO(INFO->(RECNO()), 4), 15))), "
+                 "TRIM(INFO->TEXT1) + '|' + TRIM(INFO->KEY2)"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[1], "\"Von A|1200\"") << ausgabeA << ausgabeB;
 }
 
 TEST_F(Banken, TheDemoBankDetailsAreValid) {

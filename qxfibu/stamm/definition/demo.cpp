@@ -325,13 +325,18 @@ void codeSaetze() {
     a.put("TEXT3", Value(std::string(g.text3)));
     a.unlock();
   }
-  // Booking types with their presets (the cost centres and units of the
-  // demo come with its accounts).
+  // Booking types with their presets, booking kinds of the cash book
+  // (preset text and counter account) and booking texts (the cost centres
+  // and units of the demo come with its accounts).
   struct R {
-    const char *art, *key1, *key2, *text1, *text3, *text4, *text6;
+    const char *art, *key1, *key2, *text1, *text2, *text3, *text4, *text6;
   };
-  const R kR[] = {{"BA", "MIE", "", "Miete", "4210", "1200", ""},
-                  {"BA", "GEH", "", "Geh\x84lter", "4120", "1200", ""}};
+  const R kR[] = {{"BA", "MIE", "", "Miete", "Miete", "4210", "1200", ""},
+                  {"BA", "GEH", "", "Geh\x84lter", "Geh\x84lter", "4120", "1200", ""},
+                  {"KB", "BAR", "", "Bareinnahme", "8400", "", "", ""},
+                  {"KB", "POR", "", "Porto", "4910", "", "", ""},
+                  {"TT", "MIETE", "", "Miete laut Vertrag", "", "", "", ""},
+                  {"TT", "BUERO", "", "B\x81robedarf", "", "", "", ""}};
   for (const R& x : kR) {
     const std::string key = std::string(x.art) + pad(x.key1, 15);
     const Value r = QXSEEK("INFO", 1, Value(key));
@@ -342,7 +347,7 @@ void codeSaetze() {
     a.put("KEY2", Value(std::string(x.key2)));
     a.put("TEXT", Value(" "));
     a.put("TEXT1", Value(std::string(x.text1)));
-    a.put("TEXT2", Value(std::string(std::string_view(x.art) == "BA" ? x.text1 : "")));
+    a.put("TEXT2", Value(std::string(x.text2)));
     a.put("TEXT3", Value(std::string(x.text3)));
     a.put("TEXT4", Value(std::string(x.text4)));
     a.put("TEXT6", Value(std::string(x.text6)));

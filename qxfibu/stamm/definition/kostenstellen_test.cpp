@@ -117,7 +117,7 @@ TEST_F(Kostenstellen, ThePrintSelection) {
     auto r = evalM({kVorher, kAuf100, "GuiTestScript({" + f.werte + "{\"CLICK\", \"Drucken\"}, 13}), Def_KostenStelle(-5), nil", lauf});
     ASSERT_EQ(r.size(), 4u) << output_;
     EXPECT_EQ(r[3], "\"" + std::string(f.liste) + "\"") << output_;
-    EXPECT_NE(meldungen_.find("Programmteil LiLaDruck"), std::string::npos) << meldungen_;
+    EXPECT_NE(meldungen_.find("DATEI  unter [PARAMETER]  nicht definiert"), std::string::npos) << meldungen_;
   }
 }
 

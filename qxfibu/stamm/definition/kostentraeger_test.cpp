@@ -98,7 +98,7 @@ TEST_F(Kostentraeger, ThePrintRangeAndAnEmptyOrSecondNumber) {
   ASSERT_EQ(r.size(), 5u) << output_;
   EXPECT_EQ(r[2], "\"2000,2500\"") << output_;
   EXPECT_EQ(r[4], "\"1000:Auftrag Musterprojekt;2000:;2500:;3000:;\"") << output_;
-  EXPECT_NE(meldungen_.find("Programmteil LiLaDruck"), std::string::npos) << meldungen_;
+  EXPECT_NE(meldungen_.find("DATEI  unter [PARAMETER]  nicht definiert"), std::string::npos) << meldungen_;
   EXPECT_NE(meldungen_.find("schon vorhanden"), std::string::npos) << meldungen_;
 }
 
