@@ -518,7 +518,7 @@ int Tausch_Arten() {
         t->put("NR", Value(zwei(z->recno())));
       }
     }
-    setPublic("n_lkey", Value(0));
+    setzeTaste(0);
   }
   const long long nr = std::atoll(feldText(*t, "NR").c_str());
   return nr > 0 && static_cast<std::size_t>(nr) > artenZahl() ? 1 : 0;
