@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/lang/value.h"
+
 namespace qx::fibu {
 
 // ---- journal and totals ---------------------------------------------------
@@ -78,5 +80,32 @@ bool BuchSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, std::s
                std::string_view cText, bool lEinzeln, bool lUmkehr, int nArgs);
 bool BuchEinSplit(std::string_view cStSchl, double nBetrag, double nFwBetrag, std::string_view cKonto,
                   std::string_view cArt, std::string_view cText, bool lUmkehr);
+
+// ---- payment terms and the open-item kind ---------------------------------------
+
+// The payment terms of the RECH record held by the caller (code ZKODE,
+// DATUM, VALUTA, BETRAG -> SK_PROZ, SK_TAGE, SK_DAT, SK_BETRAG, FRIST); 3.
+int DefZkode();
+int NR_ZKODE();
+int GET_STEUER();
+// Is the code one of the manual codes M, MB, MF, ME?
+bool manuellerKode(std::string_view code);
+// Positions INFO on the payment-terms code (compared exactly); false when none.
+bool zahlKodeSuchen(std::string_view code);
+
+// The open-item kind of the booking context: 0 an open item is involved,
+// 1 none; a wrong open-item number gives {field, message} (as a Value).
+lang::Value Def_RechArt();
+
+// ---- invoices, saving -----------------------------------------------------------
+
+// The open item of the booking's invoice or credit note: 0 created
+// (nRGRecno its record), 1 nothing created.
+int QxBuchRech();
+int loeschRG();
+// The save of the booking mask: {field, message} refused, "cBuchArt"
+// posted and cleared, 0 nothing entered.
+lang::Value Buch_Save(std::string_view cModus);
+lang::Value Buch_PBSave(bool lGoEdit);
 
 }  // namespace qx::fibu

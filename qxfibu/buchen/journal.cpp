@@ -27,6 +27,7 @@
 #include "platform/os/path.h"
 #include "platform/table/locks.h"
 #include "qxfibu/buchen/buchung.h"
+#include "qxfibu/buchen/buchung_intern.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/sperren.h"
@@ -101,33 +102,6 @@ std::string nativ(const std::string& p) {
   const os::MappedPath m = os::toNativePath(p);
   return m.ok() ? m.path : std::string();
 }
-
-// The creation lock of a table: one byte just below the engine's append
-// lock, taken on a handle of its own (open-file-description locks conflict
-// between handles, so threads and instances exclude each other).  Held
-// while a check for "is the record there / may it be appended" and the
-// append that follows must not be separated by another instance's append.
-class ErstellSperre {
- public:
-  explicit ErstellSperre(table::WorkArea& a) {
-    if (!a.shared()) return;  // an exclusive handle has no one to race
-    std::error_code ec;
-    f_ = os::File::openNative(nativ(a.table().path()), os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenExisting,
-                              ec);
-    if (ec || !f_.isOpen()) return;
-    gesperrt_ = f_.lock(kOffset, 1, os::LockKind::Write, true);
-  }
-  ~ErstellSperre() {
-    if (gesperrt_) f_.unlock(kOffset, 1);
-  }
-  ErstellSperre(const ErstellSperre&) = delete;
-  ErstellSperre& operator=(const ErstellSperre&) = delete;
-
- private:
-  static constexpr std::int64_t kOffset = table::kAppendLockOffset - 1;
-  os::File f_;
-  bool gesperrt_ = false;
-};
 
 // ---- 2. the checks before writing ------------------------------------------------
 
@@ -219,6 +193,21 @@ void opSachBuch() {
 }
 
 }  // namespace
+
+namespace buchen {
+ErstellSperre::ErstellSperre(table::WorkArea& a) {
+  if (!a.shared()) return;  // an exclusive handle has no one to race
+  std::error_code ec;
+  f_ = os::File::openNative(nativ(a.table().path()), os::Access::ReadWrite, os::Share::Shared,
+                            os::Disposition::OpenExisting, ec);
+  if (ec || !f_.isOpen()) return;
+  gesperrt_ = f_.lock(table::kAppendLockOffset - 1, 1, os::LockKind::Write, true);
+}
+ErstellSperre::~ErstellSperre() {
+  if (gesperrt_) f_.unlock(table::kAppendLockOffset - 1, 1);
+}
+}  // namespace buchen
+using buchen::ErstellSperre;
 
 // ---- 3. totals ----------------------------------------------------------------------
 

@@ -289,6 +289,7 @@ void liste(bool kredi) {
   ende.leihen.oeffne("QXRAB", "RAB");
   if (!table::areaByAlias(k.kto)) return;
   QXSEEK(k.kto, 2, Value(k.art));
+  table::selectArea(k.kto);
   laufe("QXPROJEKT", {Value(k.liste)});
 }
 

@@ -110,6 +110,11 @@ void aufteilung(table::WorkArea& a) {
   lang::declarePrivate("nGesamt", Value(0.0));
   table::WorkArea& e = erinfo("DEF_KOSTENSTELLE");
   double gesamt = 0;
+  // A list that comes back at once, again and again, with nothing changed
+  // (its definition missing, no clerk in front of it) is not reopened for
+  // ever.
+  std::string vorher;
+  int unveraendert = 0;
   for (;;) {
     table::selectArea(e.number());
     QXSEEK("ERINFO", 1, Value("K1" + kst), Value(""), 1);
@@ -117,8 +122,14 @@ void aufteilung(table::WorkArea& a) {
     lang::callFunction("QXSUCHE", {Value("FI DEF KST AUF"), Value("ERINFO")});
     QXSEEK("ERINFO", 1, Value("K1" + kst), Value(""), 1);
     gesamt = 0;
-    for (; !e.eof() && feld(e, "ART") + feld(e, "KEY1") == "K1" + kst; e.skip(1))
+    std::string zeilen;
+    for (; !e.eof() && feld(e, "ART") + feld(e, "KEY1") == "K1" + kst; e.skip(1)) {
       gesamt += zahl(teil(feld(e, "TEXT1"), 1, 5));
+      zeilen += feld(e, "KEY2") + feld(e, "TEXT1");
+    }
+    unveraendert = zeilen == vorher ? unveraendert + 1 : 0;
+    vorher = zeilen;
+    if (unveraendert >= 100) break;
     lang::setVariable("nGesamt", Value(gesamt));
     const auto summe = zahlText(gesamt, 7, 2);
     if (gesamt == 0 || (summe && *summe == " 100.00")) break;
