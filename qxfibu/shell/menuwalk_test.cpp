@@ -155,9 +155,10 @@ class MenuWalk : public ::testing::Test {
     // Under Qt every window the walk opened was checked against the model
     // (GuiTestScreen) and its picture is kept beside the other screenshots.
     // The main window (item 0) places its program pictures and the clerk's
-    // line at fixed pixels: at 96 pixels per inch the big picture runs above
-    // the client area of a window of 28.8 rows, and the line is as wide as
-    // the whole window.  Those are its own layout; anything else is a fault.
+    // line at fixed pixels: the line is as wide as the whole window (frame
+    // included) and runs over the big picture, which at 120 pixels per inch
+    // lies over the small one.  Those are its own layout; a picture outside
+    // the window, and anything else, is a fault.
     std::string faults;
     const std::string screen = read("SCREEN.TXT");
     std::size_t from = 0;
@@ -166,13 +167,15 @@ class MenuWalk : public ::testing::Test {
       if (nl == std::string::npos) nl = screen.size();
       const std::string line = screen.substr(from, nl - from);
       from = nl + 1;
-      // A form list's header strip spans the data area, which is ten times
-      // the display's width so that the columns scroll sideways, and its row
-      // template waits under the last row: the list's own layout too.
-      const bool listLayout = line.find("-DISPLAY-DATEN-KOPF: 0,0 ") != std::string::npos ||
-                              line.find("-DISPLAY-DATEN-POS: 0,") != std::string::npos;
-      const bool ownLayout = line.rfind("  0 GuiStatic #oStaticBMP3: ", 0) == 0 ||
-                             line.rfind("  0 GuiStatic #BENUTZER: 3,23 796x20 outside", 0) == 0 || listLayout;
+      // A form list's row template waits under its last row: the list's own
+      // layout too.  (Its header strip is as wide as the rows, inside the
+      // display, like every other part.)
+      const bool listLayout = line.find("-DISPLAY-DATEN-POS: 0,") != std::string::npos;
+      const bool ownLayout = (line.rfind("  0 GuiStatic #BENUTZER: ", 0) == 0 &&
+                              line.find(" 796x20 outside") != std::string::npos) ||
+                             (line.rfind("  0 GuiStatic #oStaticBMP", 0) == 0 &&
+                              line.find(": covered by GuiStatic #") != std::string::npos) ||
+                             listLayout;
       if (!ownLayout) faults += line + "\n";
     }
     EXPECT_EQ(faults, "");
@@ -203,6 +206,22 @@ TEST_F(MenuWalk, EveryDemoItemKeepsTheProgramRunningUnderQt) {
   if (!platform || std::string(platform) != "xcb") env_.set("QT_QPA_PLATFORM", "offscreen");
   walk();
   EXPECT_GT(shots_, 70u);
+  EXPECT_NE(read("DUMP.TXT").find("GuiStatic #oStaticBMP3 pos=160,130 "), std::string::npos) << read("DUMP.TXT");
+}
+
+// The same walk on a screen of 120 pixels per inch, the other value the
+// program lays its windows out for (the main window's pictures stand
+// elsewhere): every window still holds what it shows.
+TEST_F(MenuWalk, EveryDemoItemKeepsTheProgramRunningUnderQtAt120PixelsPerInch) {
+  if (!fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
+  env_.set("QX_GUI", "qt");
+  env_.set("QT_QPA_PLATFORM", "offscreen");
+  env_.set("QX_GUI_PPI", "120");
+  const char* png = std::getenv("QX_GUI_PNG_DIR");
+  env_.set("QX_GUI_PNG_DIR", std::string(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") + "/120");
+  walk();
+  EXPECT_GT(shots_, 70u);
+  EXPECT_NE(read("DUMP.TXT").find("GuiStatic #oStaticBMP3 pos=155,45 "), std::string::npos) << read("DUMP.TXT");
 }
 
 // The user administration's mask over the clerk's record: a changed name

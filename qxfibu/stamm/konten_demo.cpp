@@ -121,6 +121,18 @@ void QxKontenDemo() {
          {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "");
   liste("FI VERW FW", "Fremdw\x84hrungen", "FW",
         {{"Kode", "LEFT(INFO->KEY1, 3)", 4}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "");
+  // The business-evaluation groups (code kind "$0"): kept in their list,
+  // taken with Enter from an account's group field (F7); the accounts of a
+  // group, marked with "*", joined or left with Enter.
+  liste("FI VERW BWA", "BWA-Gruppen", "$0",
+        {{"Gruppe", "LEFT(INFO->KEY1, 15)", 15}, {"Bezeichnung", "LEFT(INFO->TEXT1, 40)", 40}}, "BWAGruppeGet",
+        {{"Konten", "=-7", -7}}, {}, true);
+  eingabe("FI VERW BWA", "BWA-Gruppe",
+          {{"Gruppe", {"  1", "INFO->KEY1", 15, 1, 22, "@!"}}, {"Bezeichnung", {"  2", "INFO->TEXT1", 40, 2, 22, ""}}});
+  liste("FI VERW BWA KTO", "Konten der BWA-Gruppe", "",
+        {{"*", "IF(TRIM(KTO->BWA_GRUPPE) == TRIM(LEFT(cSicKey, 7)), '*', ' ')", 1},
+         {"Konto", "KTO->KONTONR", 7}, {"Bezeichnung", "LEFT(KTO->KONTOBEZ, 40)", 40}},
+        "BWAGruppeGet", {{"Umschalten", "=13", 9}}, "ART = \"S\"");
   meldungMaske("FI KTO EXIST", "Kontonummer fehlt oder ist schon vergeben !");
   befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
 }

@@ -60,7 +60,10 @@ void gemeinsamerPlan(table::WorkArea& skto) {
       meldung(std::string(zahl) + " existiert nicht in FIRMA.DBF !");
       continue;
     }
-    std::string dir = textutil::rtrim(feld(*firma, "VERZEICH"));
+    // The company's folder: the data drive and VERZEICH (unless it names a
+    // drive itself), with one trailing backslash.
+    std::string dir = textutil::trim(feld(*firma, "VERZEICH"));
+    if (dir.size() < 2 || dir[1] != ':') dir = satz::publicText("cQXLaufwerk") + dir;
     while (!dir.empty() && dir.back() == '\\') dir.pop_back();
     dir += "\\";
     if (opendbf("QXKTO", "GEMKTO", {}, false, dir).empty() || !table::areaByAlias("GEMKTO")) {

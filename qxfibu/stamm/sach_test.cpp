@@ -137,5 +137,53 @@ TEST_F(Sach, ACompanyReceivingASharedChartChangesNothing) {
   EXPECT_NE(meldungen_.find("* Gemeinsamer Kontenplan * \xc3\x84nderung nicht M\xc3\xb6glich !"), std::string::npos) << meldungen_;
 }
 
+// A saved account goes into the charts of the companies listed in
+// GEM-KONTO-ALLE, new or changed; their own group lock stays; a company
+// number that is not in QXFIRMA is named in a message and the others are
+// still served.
+TEST_F(Sach, TheSharedChartReachesTheOtherCompanies) {
+  std::filesystem::create_directories(path("QX5/FIRMA2"));
+  for (const char* f : {"QXKTO.DBF", "QXKTO1.NTX", "QXKTO2.NTX", "QXKTO3.NTX"})
+    std::filesystem::copy_file(path("QX5/FIRMA1") / f, path("QX5/FIRMA2") / f);
+  std::filesystem::copy_file(std::string(QX_BINARY_DIR) + "/demo/QX5/QXFIRMA.DBF", path("QX5/QXFIRMA.DBF"),
+                             std::filesystem::copy_options::overwrite_existing);
+  const char* zweite =
+      "FIRMA->(DBAPPEND()), FIRMA->NAME := 'Tochter GmbH', FIRMA->VERZEICH := '\\QX5\\FIRMA2\\', FIRMA->(DBUNLOCK()), "
+      "opendbf('QXKTO', 'ZWEI', , .F., 'R:\\QX5\\FIRMA2\\'), QXSEEK('ZWEI', 1, '4200'), ZWEI->(RLOCK()), "
+      "ZWEI->GRP_SPERRE := 'X', ZWEI->(DBUNLOCK()), closedbf('ZWEI'), aSysDatDBI := {}, "
+      "INISet(aSysDatDBI, 'VERW', 'GEM-KONTO-ALLE', {FIRMA->(RECNO()), 9})";
+  const std::string del40 = [] {
+    std::string s;
+    for (int i = 0; i < 40; ++i) s += "65582, ";
+    return s;
+  }();
+  auto r = letzte({kVorher, kOeffnen, "opendbf('QXFIRMA', 'FIRMA')", zweite,
+                   "QXSEEK('SKTO', 1, '4200'), GuiTestScript({13, " + del40 +
+                       "\"Raumkosten neu\", 13, {\"CLICK\", \"Speichern\"}, 13}), Verw_Sach(-1)",
+                   "GuiTestScript({\"4936\", 13, \"Reinigung\", 13, {\"CLICK\", \"Speichern\"}, 13}), Verw_Sach(28)",
+                   "opendbf('QXKTO', 'ZWEI', , .F., 'R:\\QX5\\FIRMA2\\'), QXSEEK('ZWEI', 1, '4200'), cZ := "
+                   "TRIM(ZWEI->KONTOBEZ) + '|' + TRIM(ZWEI->GRP_SPERRE), QXSEEK('ZWEI', 1, '4936'), cZ + '|' + "
+                   "ZWEI->ART + TRIM(ZWEI->KONTOBEZ)"},
+                  3);
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "6");
+  EXPECT_EQ(r[1], "6");
+  EXPECT_EQ(r[2], "\"Raumkosten neu|X|SReinigung\"") << output_;
+  EXPECT_NE(meldungen_.find("         9 existiert nicht in FIRMA.DBF !"), std::string::npos) << meldungen_;
+}
+
+// The group field on F7: a group made in the list, taken with Enter; Esc
+// takes nothing.
+TEST_F(Sach, ABusinessEvaluationGroupFromItsList) {
+  auto r = letzte({"GuiTestScript({{\"CLICK\", \"Neu\"}, \"ERLOESE\", 13, \"Erloese\", 13, {\"CLICK\", \"Speichern\"}, "
+                   "27}), QXSEEK('INFO', 1, '$0'), QXSUCHE('FI VERW BWA', 'INFO')",
+                   "n_lkey := -6, cGr := 'x', GuiTestScript({27}), BWAGruppe('cGr'), cGr",
+                   "n_lkey := -6, GuiTestScript({13}), BWAGruppe('cGr'), cGr"},
+                  2);
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "\"x\"");
+  EXPECT_EQ(r[1], "\"ERLOESE\"");
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

@@ -878,6 +878,10 @@ QtBackend::QtBackend() {
     deskH_ = s->size().height();
     ppi_ = static_cast<int>(s->logicalDotsPerInch() + 0.5);
   }
+  // QX_GUI_PPI poses as a screen of that many pixels per inch (the offscreen
+  // platform knows 96 only): the program takes the layouts of that screen,
+  // while the fonts keep their measured pixels.
+  if (const char* ppi = std::getenv("QX_GUI_PPI"); ppi && std::atoi(ppi) > 0) ppi_ = std::atoi(ppi);
   // The alias table and the measured cells, once, for whoever reads the log.
   for (const char* face : {"Fixedsys", "Arial", "MS Sans Serif", "Courier New", "Times New Roman", "Tahoma", "Calibri"}) {
     std::string compound = std::string("10.") + face;

@@ -61,6 +61,16 @@ TEST_F(Banken, TheFirstCompanionIsNeverTheSecond) {
   EXPECT_EQ(r[7].rfind("\"Demo GmbH Zahlungsverkehr|", 0), 0u) << output_;
 }
 
+// Esc in the mask keeps the companions as they were.
+TEST_F(Banken, EscKeepsTheCompanions) {
+  auto r = evalM({kBegleiter, "cNr := EVAL(bNr, 'BK', '1200')", "EVAL(bB, cNr)",
+                  "QXSEEK('INFO', 1, 'BK' + PADR('1200', 15)), nil",
+                  tippen({"", "", "", "Andere Bank", "99999999"}, "27"), "Def_KreditorZahl(-1)", "EVAL(bB, cNr)"});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[2].rfind("\"Commerzbank K", 0), 0u) << output_;
+  EXPECT_EQ(r[6], r[2]) << output_;
+}
+
 // What is refused, and leaves the banks of the kind as they were.
 TEST_F(Banken, RefusedBanks) {
   const char* zaehlen = "nN := 0, INFO->(DBEVAL({|| nN++}, {|| INFO->ART == 'BK'})), nN";

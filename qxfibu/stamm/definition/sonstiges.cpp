@@ -180,7 +180,7 @@ void QxDefinitionSonstiges() {
     std::string w = textutil::rtrim(roh);
     const std::string_view name = k.name;
     if (name == "EINZUG") w = lang::lowerText(w);
-    if (name == "STEUER-AENDERBAR" && w.size() < roh.size()) w += ' ';
+    if (name == "STEUER-AENDERBAR" && !w.empty() && w.size() < roh.size()) w += ' ';
     if (name == "SKONTO-VALUTA" && w.empty()) w = " ";
     INISet(frisch, Value(k.rubrik), k.name, Value(w));
   }

@@ -82,6 +82,20 @@ TEST_F(Sonstiges, SavedFromAFreshReadWithTheDefaults) {
             "Neue Firma 12\n");
 }
 
+// A settings file with sections of its own but without the tax kinds
+// shows them empty (only a file without any section defaults to "V "); an
+// upper-case direct-debit kind is stored in lower case.
+TEST_F(Sonstiges, TheTaxKindsDefaultOnlyWithoutAnySection) {
+  os::test::writeFile(dir_ / kDatei, "[VERW]\r\nKST-LAENGE = 4\r\n");
+  ASSERT_EQ(run("\"\", 13, \"\", 13, \"\", 13, \"\", 13, \"\", 13, \"\", 13, \"\", 13, \"\", 13, \"\", 13, \"\", 13, "
+                "\"A\", 13, {\"CLICK\", \"Speichern\"}"),
+            0)
+      << output_;
+  const std::string ini = read(kDatei);
+  for (const char* zeile : {"STEUER-AENDERBAR    = \"\"", "KST-LAENGE          = 4\r", "EINZUG              = \"a\""})
+    EXPECT_NE(ini.find(zeile), std::string::npos) << zeile << "\n" << ini;
+}
+
 // Esc writes nothing; a company without its four records gets them blank.
 TEST_F(Sonstiges, EscWritesNothingAndTheRecordsAreMadeOnFirstUse) {
   // The demo's records put aside (blanked, as a deletion leaves them).
