@@ -5,9 +5,9 @@
 //     structure and their import again (each import record sought on its
 //     whole number), one run each, seconds in "seconds";
 //   - payment terms applied again to 100,000 open items (half of them of the
-//     code, some dunned, in a payment run or paid), one run.  Where the
-//     booking's DefZkode is not linked, a stand-in that sets the discount
-//     stands for it, so the walk, the locks and the tests are measured.
+//     code, some dunned, in a payment run or paid), one run, through the
+//     booking's DefZkode (a stand-in that sets the discount where it is not
+//     linked).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -61,8 +61,8 @@ class Fixture {
   // A definition's table made afresh, filled, its orders built, and opened
   // shared under its alias.
   template <class F>
-  table::WorkArea& tabelle(const char* name, int n, F f) {
-    table::closeAll();
+  table::WorkArea& tabelle(const char* name, int n, F f, bool alleSchliessen = true) {
+    if (alleSchliessen) table::closeAll();
     const fibu::TabellenDef* d = fibu::tabelle(name);
     table::createTable(dir_ + d->datei, d->felder);
     table::WorkArea* a = table::useArea(true, "DBFNTX", dir_ + d->datei, d->alias, false);
@@ -144,6 +144,12 @@ void BM_ZahlkodeNeuberechnung(benchmark::State& state) {
   if (!f.ok()) return state.SkipWithError("no temp folder");
   for (auto _ : state) {
     state.PauseTiming();
+    // The terms the booking's DefZkode reads: Z10, 2 % in 10 days, 30 net.
+    f.tabelle("QXINFO", 1, [](table::WorkArea& a, int) {
+      a.put("ART", Value("ZK"));
+      a.put("KEY1", Value("Z10"));
+      a.put("TEXT2", Value("  2.00  10  30"));
+    });
     f.tabelle("QXRECH", kPosten, [](table::WorkArea& a, int i) {
       a.put("ART", Value("D"));
       a.put("FART", Value("R"));
@@ -154,7 +160,8 @@ void BM_ZahlkodeNeuberechnung(benchmark::State& state) {
       if (i % 7 == 0) a.put("MAHN_DAT", Value("20260101"));
       if (i % 11 == 0) a.put("BIS_SEPA", Value(119.0));
       if (i % 13 == 0) a.put("BIS_ZAHL", Value(50.0));
-    });
+      a.put("DATUM", Value("20261201"));
+    }, false);
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     const def::ZahlkodeNeuberechnung n = def::zahlkodeNeuBerechnen("Z10");
