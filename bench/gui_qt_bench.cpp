@@ -5,6 +5,7 @@
 // program does.
 #include <benchmark/benchmark.h>
 
+#include <QImage>
 #include <QWidget>
 #include <cstdlib>
 
@@ -57,6 +58,31 @@ void BM_QtShowDialogWith200StaticsUntilPainted(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_QtShowDialogWith200StaticsUntilPainted)->Unit(benchmark::kMillisecond);
+
+// The same window rendered whole into a picture (every static's frame and
+// text drawn, whether or not the platform exposes the window), as the
+// screen check and the hardcopy grab it.
+void BM_QtDialogWith200StaticsRenderedWhole(benchmark::State& state) {
+  QtBackend& b = *QtBackend::instance();
+  for (auto _ : state) {
+    auto dlg = make<Dialog>("GuiDialog", {}, xy(10, 10), xy(800, 600));
+    dlg->create();
+    Value area = dlg->drawingArea()->self();
+    for (int i = 0; i < 200; ++i) {
+      auto s = make<Static>("GuiStatic", area, xy(10 + (i % 8) * 95, 10 + (i / 8) * 22), xy(90, 20));
+      s->setCaption(Value("Feld " + std::to_string(i)));
+      s->create();
+    }
+    const QImage picture = b.grab(dlg);
+    if (picture.isNull()) state.SkipWithError("no picture of the window");
+    benchmark::DoNotOptimize(picture.constBits());
+    state.PauseTiming();
+    dlg->destroy();
+    b.sync();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_QtDialogWith200StaticsRenderedWhole)->Unit(benchmark::kMillisecond);
 
 void BM_Qt1000CaptionsUntilTheLastIsShown(benchmark::State& state) {
   QtBackend& b = *QtBackend::instance();

@@ -30,7 +30,10 @@ if(EXISTS ${stamp})
 endif()
 if(NOT made STREQUAL sources)
   file(GLOB_RECURSE old_tables ${DEMO}/QX5/FIRMA1/*.DBF ${DEMO}/QX5/FIRMA1/*.NTX ${DEMO}/QX5/FIRMA1/*.DBT
-       ${DEMO}/QX5/FIRMA1/*.FPT)
+       ${DEMO}/QX5/FIRMA1/*.FPT ${DEMO}/QX5/FIRMA2/*)
+  # The company table lies in the main data folder, beside the companies.
+  file(GLOB shared_tables ${DEMO}/QX5/QXFIRMA.DBF)
+  list(APPEND old_tables ${shared_tables})
   if(old_tables)
     message(STATUS "Demo tables made again: their script or catalogue changed")
     file(REMOVE ${old_tables})

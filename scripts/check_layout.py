@@ -23,6 +23,7 @@ ORDER = [
     ("platform/text", 2),
     ("platform/gui", 3),
     ("platform/net", 3),
+    ("platform/pdf", 3),
     ("basics/function/helpers", 10),
     ("basics/function/ini", 11),
     ("basics/function/catalogue", 12),
@@ -61,6 +62,8 @@ ORDER = [
     # the shell (rank 40) reaches them by name only.
     ("qxfibu/common", 41),
     ("qxfibu/stamm", 42),
+    ("qxfibu/firma", 42),
+    ("qxfibu/buchen", 43),
     ("monitor", 40),
     ("connect", 40),
     ("lila15", 40),

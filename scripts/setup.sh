@@ -11,12 +11,17 @@ PACKAGES=(
   zlib1g-dev                                # zip archives
   python3 python3-dbf python3-dbfread       # independent DBF readers for interop and accounting tests
   python3-stdnum                            # independent IBAN and BIC checker of the accounting tests
+  hledger                                   # independent balances of the exported journal
   unrtf                                     # independent RTF reader for the rich-text tests
   libxml2-utils                             # xmllint: SEPA schema checks
   libcrypt-dev libpam0g-dev                 # login: password hashes, system logon
   qt6-base-dev qt6-qpa-plugins qt6-pdf-dev  # the GUI layer's Qt backend (offscreen plugin, PDF view)
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito  # faces the font aliases name
   xvfb xauth                                # the screen test on a real X server
+  libcairo2-dev libpango1.0-dev             # the PDF writer of prints
+  libxlsxwriter-dev                         # the spreadsheet output of prints (XLSX)
+  python3-openpyxl                          # independent XLSX reader of the spreadsheet tests
+  poppler-utils                             # pdftotext, pdfinfo: independent PDF readers of the print tests
 )
 
 missing=()

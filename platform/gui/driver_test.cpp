@@ -84,10 +84,24 @@ TEST_F(Driver, WindowStepsCloseMoveResizeAndEval) {
   }));
   loop();
   EXPECT_EQ(result, "closed");
-  EXPECT_EQ(log.take(), (std::vector<std::string>{"resize", "move"}));
+  // The drag of the frame reports the window changed, then its size; the
+  // move its position.
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"move", "resize", "move"}));
   EXPECT_EQ(dlg->rect().w, 400);
   EXPECT_EQ(dlg->rect().x, 5);
   EXPECT_EQ(lang::eval("nSeen").asInt(), 7);
+  // A window with a fixed frame has no border to drag.
+  {
+    std::lock_guard lock(dlg->mutex);
+    dlg->border = 4;
+  }
+  driver::script(Value::array({Value::array({Value("RESIZE"), Value("KUNDE"), xy(500, 300)}),
+                               Value::array({Value("CLOSE")})}));
+  result.clear();
+  loop();
+  EXPECT_EQ(result, "closed");
+  EXPECT_TRUE(log.take().empty());
+  EXPECT_EQ(dlg->rect().w, 400);
   // A step naming nothing that exists is an error, not a silent no-op.
   driver::script(Value::array({Value::array({Value("CLICK"), Value("Gibtsnicht")})}));
   result.clear();

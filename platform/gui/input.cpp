@@ -108,12 +108,23 @@ bool move(const PartRef& w, double x, double y) {
   return true;
 }
 
+// A drag of the window's frame, as the window system reports one: the frame
+// is grabbed (the window changed; moving an edge may move the model's
+// lower-left origin), the button goes down on it, the size changes while
+// the border moves, and the mouse moves on after the button is released.
+// Forms lay themselves out again on that sequence.  A window with a fixed
+// frame has no border to drag.
 bool resize(const PartRef& w, double width, double height) {
   if (!w || !acceptsInput(*w)) return false;
+  if (auto* d = dynamic_cast<Dialog*>(w.get()); d && !d->userSizable()) return false;
   Rect old = w->rect();
   w->setSize(width, height);
   Rect now = w->rect();
+  const Value corner = Value::array({Value(now.w > 0 ? now.w - 1 : 0), Value(0)});
+  w->post(ev::kWindowChanged, Value::array({Value(old.x), Value(old.y)}), Value::array({Value(now.x), Value(now.y)}));
+  w->post(ev::kLbDown, corner);
   w->post(ev::kResize, Value::array({Value(old.w), Value(old.h)}), Value::array({Value(now.w), Value(now.h)}));
+  w->post(ev::kMotion, corner);
   return true;
 }
 

@@ -1,8 +1,11 @@
 #include "platform/gui/startup.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gui/driver.h"
@@ -78,6 +81,33 @@ BackendEntry loadBackend(std::string& error) {
   return nullptr;
 }
 }  // namespace
+
+namespace {
+std::mutex endMutex;
+ProcessEndHook& endHook() {
+  static ProcessEndHook h;
+  return h;
+}
+}  // namespace
+
+void setProcessEndHook(ProcessEndHook hook) {
+  std::lock_guard lock(endMutex);
+  endHook() = std::move(hook);
+}
+
+void endProcess(int exitCode) {
+  ProcessEndHook hook;
+  {
+    std::lock_guard lock(endMutex);
+    hook = endHook();
+  }
+  std::fflush(nullptr);
+  if (hook && hook(exitCode)) {
+    // The backend's thread ends the process; this thread only waits.
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  }
+  std::exit(exitCode);
+}
 
 int runWithBackend(int argc, char** argv, ProgramMain programMain) {
   gProgramMain = programMain;

@@ -9,6 +9,7 @@
 // is used.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace qx::gui {
@@ -19,6 +20,21 @@ using ProgramMain = int (*)(int argc, char** argv);
 std::string chosenBackend();
 // Runs programMain with the chosen backend; returns its exit code.
 int runWithBackend(int argc, char** argv, ProgramMain programMain);
+
+// Ends the process with exitCode, from any thread (QUIT).  A backend that
+// runs its own loop on the process's first thread takes the end over: the
+// asking thread hands the code to that loop and waits there for good, the
+// loop ends, puts its windows away and ends the process on its own thread,
+// so the toolkit's objects go on the thread they belong to.  Without such a
+// backend (headless, or asked on the loop's own thread) the calling thread
+// flushes the output and ends the process itself.
+[[noreturn]] void endProcess(int exitCode);
+
+// Installed by a backend for the time its loop runs (an empty hook takes
+// it away).  The hook answers true when it took the end; the caller then
+// never returns.
+using ProcessEndHook = std::function<bool(int exitCode)>;
+void setProcessEndHook(ProcessEndHook hook);
 
 // The entry the Qt backend library exports (C linkage, looked up by name).
 using BackendEntry = int (*)(int argc, char** argv, ProgramMain programMain);

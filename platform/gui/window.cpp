@@ -29,6 +29,11 @@ std::shared_ptr<DrawingArea> Dialog::drawingArea() {
   return area_;
 }
 
+bool Dialog::userSizable() const {
+  std::lock_guard lock(mutex);
+  return border != 1 && border != 4;
+}
+
 FrameMetrics Dialog::frame() const {
   std::lock_guard lock(mutex);
   bool top = !parent_.expired() && parent_.lock() == desktop();

@@ -36,6 +36,9 @@ class Dialog : public Part {
   std::shared_ptr<DrawingArea> drawingArea();
   void clientSize(int& w, int& h) const override;
   FrameMetrics frame() const;
+  // Can a user change the window's size by its frame?  Not with a fixed
+  // dialog frame (4) or without a frame (1).
+  bool userSizable() const;
   // The outer rectangle for a client rectangle at the same lower-left corner.
   Rect calcFrameRect(const Rect& client) const;
   Rect calcClientRect(const Rect& outer) const;

@@ -16,6 +16,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/common/feldziel.h"
+#include "qxfibu/common/periode.h"
 
 namespace qx::fibu {
 namespace {
@@ -139,8 +140,7 @@ QX_FUNCTION(QxBuch_TauschPeriode) {
   if (!info) return ergebnis;
   qx::QXSEEK("INFO", 1, Value("P0"), Value(""), 1);
   for (; !info->eof() && fibu::feld(*info, "ART") == "P0"; info->skip(1)) {
-    std::string dir = qx::PruefBackSlash(qx::textutil::trim(fibu::feld(*info, "TEXT1")));
-    if (dir.find(':') == std::string::npos) dir = satz::publicText("cQXLaufwerk") + dir;
+    const std::string dir = fibu::periodenVerzeichnis(fibu::feld(*info, "TEXT1"));
     if (qx::Qxfile(dir + t + ".DBF") && qx::Qxfile(dir + t + ".NTX")) {
       Value e = Value::newArray();
       for (Value v : {Value(t), args[1], Value(dir)}) e.arr().items.push_back(v);

@@ -49,5 +49,19 @@ TEST_F(Auswahl, CurrencyFieldTablesOfPeriodsAndConsolidation) {
   EXPECT_EQ(r[4], "\"|0\"");
 }
 
+// Marking a company twice takes it out again; the summaries name the
+// chosen companies as stored.
+TEST_F(Auswahl, ConsolidationToggleAndSummaries) {
+  auto r = eval({"DBUSEAREA(.T., , \"Q:\\QX5\\QXFIRMA\", \"FIRMA\", .T., .T.), aKonsoldiert := nil, "
+                 "FIRMA->(DBGOTO(1)), Konsoldiert(3), STR(LEN(aKonsoldiert), 1) + Konsoldiert(4) + \"|\" + "
+                 "Konsoldiert(6) + \"|\" + STRTRAN(Konsoldiert(5), CHR(10), \"~\")",
+                 "STR(Konsoldiert(3), 1) + STR(LEN(aKonsoldiert), 1) + Konsoldiert(4) + \"|\" + Konsoldiert(6) + \"|\" + "
+                 "STR(Konsoldiert(9), 1)"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "\"1ok|KONSOLDIERT: Demo GmbH" + std::string(21, ' ') + "|KONSOLDIERT:~Demo GmbH" +
+                      std::string(21, ' ') + "~\"");
+  EXPECT_EQ(r[1], "\"10||1\"");
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

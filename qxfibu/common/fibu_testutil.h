@@ -21,6 +21,11 @@ class FibuDemo : public ::testing::Test {
     std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "QX5" / "TEMP");
     std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", std::filesystem::path(dir_.path()) / "QX5/FIRMA1",
                           std::filesystem::copy_options::recursive);
+    // The tables shared by all companies (the company table) lie in the
+    // main data folder beside the company folders.
+    for (const auto& e : std::filesystem::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5"))
+      if (e.is_regular_file() && e.path().extension() == ".DBF")
+        std::filesystem::copy(e.path(), std::filesystem::path(dir_.path()) / "QX5" / e.path().filename());
     env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
     env_.set("QX_DRIVE_R", dir_.path());
     env_.set("QX_GUI", "headless");

@@ -3,8 +3,10 @@
 // answer ADMVersion and the developer's count of the code table's kinds.
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
+#include "platform/lang/classes.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -116,6 +118,33 @@ QX_FUNCTION(QxSetInfoDirPeriode) {
 }
 
 QX_FUNCTION(ADMVersion) { return Value(false); }
+
+// SUCHE_KTOFreitextMSK(): after the input of the form element KOPF-FREITEXT
+// the free-text account search runs; its rows reload the form's first
+// browser, else the element is refreshed.  The search and the form's
+// services are reached by name (an absent search is noted in the log).
+QX_FUNCTION(SUCHE_KTOFreitextMSK) {
+  Value treffer;
+  if (qx::lang::isFunction("Suche_KTOFreitext"))
+    treffer = qx::lang::callFunction("Suche_KTOFreitext", {Value("KOPF-FREITEXT")});
+  else
+    qx::QxError("Programmteil Suche_KTOFreitext ist noch nicht verf\x81gbar.");
+  Value projekt;
+  if (treffer.isArray() && treffer.arr().items.size() >= 3 && qx::lang::tryGetVariable("oProjekt", projekt) &&
+      projekt.isObject() && qx::lang::isMemberVar(projekt, "aBrowser")) {
+    const Value browser = qx::lang::objectGet(projekt, "aBrowser");
+    if (browser.isArray() && !browser.arr().items.empty() && browser.arr().items[0].isObject()) {
+      Value a = treffer.arr().items[0], b = treffer.arr().items[1], c = treffer.arr().items[2];
+      Value* slots[3] = {&a, &b, &c};
+      qx::lang::Args args3(slots, 3);
+      qx::lang::objectCall(browser.arr().items[0], "DatenLaden", args3);
+      return Value(0);
+    }
+  }
+  if (qx::lang::isFunction("Projekt_RefreshObjekt"))
+    qx::lang::callFunction("Projekt_RefreshObjekt", {Value("KOPF-FREITEXT")});
+  return Value(0);
+}
 
 // QxCheckInfo(): for each record kind of the code table (in order of first
 // appearance) a line "<kind> <count>" in TESTRET.TXT of the temp folder.

@@ -33,9 +33,12 @@ TEST_F(Lookup, LengthsAccountSearchAndListSwitch) {
                  "n_lkey := 0, cSoll := \"12\", KTO_GET(\"S\", \"cSoll\", 0, 1)", "cSoll",
                  "cSoll := \"1\", KTO_GET(\"S\", \"cSoll\", 0, 2), cSoll", "cSoll := \"157\", KTO_GET(\"S\", \"cSoll\", 0, 2), cSoll",
                  "cSoll := \"99\", KTO_GET(\"S\", \"cSoll\", 0, 1), cSoll", "cSoll := \"10\", KTO_GET(\"D\", \"cSoll\", 0, 2), cSoll",
-                 // F7: the list is not there and counts as left with Esc; KTO ends at end of file
-                 "n_lkey := -6, cSoll := \"12\", KTO_GET(\"S\", \"cSoll\", 0), cSoll + STR(n_lkey) + IF(KTO->(EOF()), \"E\", \"-\")",
-                 "n_lkey := -6, cKst := \"x\", KST_GET(\"cKst\", \"4200\"), ST_GET(\"cKst\", \"V\"), cKst",
+                 // F7 and the lists left with Esc: nothing taken; KTO ends at end of file (the
+                 // forms hand their last key to the caller as the program's main window does)
+                 "c_hwahl := \"\", GuiTestScript({27}), n_lkey := -6, cSoll := \"12\", KTO_GET(\"S\", \"cSoll\", 0), cSoll + STR(n_lkey) + "
+                 "IF(KTO->(EOF()), \"E\", \"-\")",
+                 "GuiTestScript({27, 27}), n_lkey := -6, cKst := \"x\", KST_GET(\"cKst\", \"4200\"), n_lkey := -6, "
+                 "ST_GET(\"cKst\", \"V\"), cKst",
                  "cSeek := \"abc\", STR(KTO_SORT(-1)) + cKTOArt + KTO->KONTONR + \"[\" + cSeek + \"]\"",
                  "KTO_SORT(28), cKTOArt + KTO->KONTONR", "KTO_SORT(5), cKTOArt"});
   ASSERT_EQ(r.size(), 14u) << output_;

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "basics/function/dialogs/fehlerfenster.h"
 #include "basics/function/dialogs/gui_boxes.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
@@ -377,15 +378,20 @@ std::string QxErrorLogKommentar(const std::string& fehlerText, const std::string
   if (!prefix.isText() || prefix.text().empty()) return report;
   const std::string name = claimReport(prefix.text());
   writeFile(name, report);
+  // The addresses are the company's settings (PARAMETER ERRORSYS-EMPFAENGER
+  // and ERRORSYS-ABSENDER), empty unless set: without a recipient no mail
+  // request is written, so no report leaves the house unasked.
+  const Value firma = publicValue("aINIFirma");
+  auto setting = [&](const char* key) {
+    const Value v = firma.isArray() ? INIFind(firma, Value("PARAMETER"), key) : Value();
+    return v.isText() ? textutil::trim(v.text()) : std::string();
+  };
+  const std::string to = setting("ERRORSYS-EMPFAENGER");
+  if (to.empty()) return report;
   const std::string email = publicText("cp_sbemail");
-  const Value sender = lang::variableExists("QX_ERRORSYS_SENDER") ? publicValue("QX_ERRORSYS_SENDER") : Value();
-  const std::string from =
-      !email.empty() && has(email, "@") ? email : sender.isText() ? sender.text() : std::string("info@qx-software.de");
-  const Value recipient = lang::variableExists("QX_ERRORSYS_EMPFAENGER") ? publicValue("QX_ERRORSYS_EMPFAENGER") : Value();
-  const std::string to = recipient.isText() ? recipient.text() : std::string("support@qx-software.de");
+  const std::string from = !email.empty() && has(email, "@") ? email : setting("ERRORSYS-ABSENDER");
   const std::string clerk = publicText("cp_sbnr") + " " + publicText("cp_sbname");
   std::string subject;
-  const Value firma = publicValue("aINIFirma");
   if (firma.isArray()) {
     const Value betreff = INIFind(firma, Value("PARAMETER"), "ERRORSYS-BETREFF");
     if (betreff.isText() && !betreff.text().empty()) subject = betreff.text() + " " + clerk;
@@ -393,13 +399,10 @@ std::string QxErrorLogKommentar(const std::string& fehlerText, const std::string
   } else {
     subject = "QXERROR " + clerk;
   }
-  auto clean = [](std::string s) {
-    s = textutil::replaceAll(s, "\r", "");
-    return textutil::replaceAll(s, "\n", "");
-  };
+  // The values are written as literals of the INI dialect: a quote in an
+  // address or name stays text for the mail gateway that evaluates them.
   const std::string ini = name.substr(0, name.size() - 4) + ".INI";
-  writeFile(ini, "[EMAIL]\r\nSender=\"" + clean(from) + "\"\r\nEmpfaenger=\"" + clean(to) + "\"\r\n");
-  strfile("Betreff=\"" + clean(subject) + "\"\r\n", ini, true);
+  writeFile(ini, mailRequestText(from, to, subject));
   return report;
 }
 

@@ -11,7 +11,8 @@
 // holds no picture, and its save fails.  The print needs no pixels: the window is drawn from its model
 // (every visible part as a frame with its caption, scaled onto an A4 page)
 // and printed through the GUI layer's printing (a PDF in the print folder),
-// unless the report engine's LiLaDruck is there to print QXHARDCOPY.INI.
+// unless the report engine's LiLaDruck is there to print QXHARDCOPY.INI
+// and the installation has that print definition.
 #include <algorithm>
 #include <cstdlib>
 
@@ -218,7 +219,9 @@ int qxhardc(const std::string& abfrageIn) {
   }
   auto flag = [](const char* name) { return lang::getVariable(name).isTrue(); };
   auto print = [&window, &jpg] {
-    if (lang::isFunction("LiLaDruck")) {
+    // The report engine prints the hardcopy when the installation has its
+    // print definition; otherwise the GUI layer's printing does.
+    if (lang::isFunction("LiLaDruck") && Qxfile(QxGetDir("QXHARDCOPY.INI"))) {
       lang::callFunction("LiLaDruck", {Value("QXHARDCOPY.INI")});
       return;
     }

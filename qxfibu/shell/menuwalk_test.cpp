@@ -71,6 +71,8 @@ class MenuWalk : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(dir_ / "QX5");
     fs::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1", fs::copy_options::recursive);
+    // The company table of the main data folder, shared by the companies.
+    fs::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/QXFIRMA.DBF", dir_ / "QX5/QXFIRMA.DBF");
     env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
     env_.set("QX_DRIVE_R", dir_.path());
     env_.set("QX_GUI", "headless");
@@ -153,9 +155,10 @@ class MenuWalk : public ::testing::Test {
     // Under Qt every window the walk opened was checked against the model
     // (GuiTestScreen) and its picture is kept beside the other screenshots.
     // The main window (item 0) places its program pictures and the clerk's
-    // line at fixed pixels: at 96 pixels per inch the big picture runs above
-    // the client area of a window of 28.8 rows, and the line is as wide as
-    // the whole window.  Those are its own layout; anything else is a fault.
+    // line at fixed pixels: the line is as wide as the whole window (frame
+    // included) and runs over the big picture, which at 120 pixels per inch
+    // lies over the small one.  Those are its own layout; a picture outside
+    // the window, and anything else, is a fault.
     std::string faults;
     const std::string screen = read("SCREEN.TXT");
     std::size_t from = 0;
@@ -164,8 +167,15 @@ class MenuWalk : public ::testing::Test {
       if (nl == std::string::npos) nl = screen.size();
       const std::string line = screen.substr(from, nl - from);
       from = nl + 1;
-      const bool ownLayout = line.rfind("  0 GuiStatic #oStaticBMP3: ", 0) == 0 ||
-                             line.rfind("  0 GuiStatic #BENUTZER: 3,23 796x20 outside", 0) == 0;
+      // A form list's row template waits under its last row: the list's own
+      // layout too.  (Its header strip is as wide as the rows, inside the
+      // display, like every other part.)
+      const bool listLayout = line.find("-DISPLAY-DATEN-POS: 0,") != std::string::npos;
+      const bool ownLayout = (line.rfind("  0 GuiStatic #BENUTZER: ", 0) == 0 &&
+                              line.find(" 796x20 outside") != std::string::npos) ||
+                             (line.rfind("  0 GuiStatic #oStaticBMP", 0) == 0 &&
+                              line.find(": covered by GuiStatic #") != std::string::npos) ||
+                             listLayout;
       if (!ownLayout) faults += line + "\n";
     }
     EXPECT_EQ(faults, "");
@@ -196,6 +206,22 @@ TEST_F(MenuWalk, EveryDemoItemKeepsTheProgramRunningUnderQt) {
   if (!platform || std::string(platform) != "xcb") env_.set("QT_QPA_PLATFORM", "offscreen");
   walk();
   EXPECT_GT(shots_, 70u);
+  EXPECT_NE(read("DUMP.TXT").find("GuiStatic #oStaticBMP3 pos=160,130 "), std::string::npos) << read("DUMP.TXT");
+}
+
+// The same walk on a screen of 120 pixels per inch, the other value the
+// program lays its windows out for (the main window's pictures stand
+// elsewhere): every window still holds what it shows.
+TEST_F(MenuWalk, EveryDemoItemKeepsTheProgramRunningUnderQtAt120PixelsPerInch) {
+  if (!fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
+  env_.set("QX_GUI", "qt");
+  env_.set("QT_QPA_PLATFORM", "offscreen");
+  env_.set("QX_GUI_PPI", "120");
+  const char* png = std::getenv("QX_GUI_PNG_DIR");
+  env_.set("QX_GUI_PNG_DIR", std::string(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") + "/120");
+  walk();
+  EXPECT_GT(shots_, 70u);
+  EXPECT_NE(read("DUMP.TXT").find("GuiStatic #oStaticBMP3 pos=155,45 "), std::string::npos) << read("DUMP.TXT");
 }
 
 // The user administration's mask over the clerk's record: a changed name
@@ -253,6 +279,58 @@ TEST_F(MenuWalk, LoginByKeyboardAlone) {
                                "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
     ASSERT_EQ(run(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     EXPECT_EQ(read("F.TXT"), "PASSWORT LOGIN PASSWORT LOGIN PASSWORT 001");
+  }
+}
+
+// System / Ende ends the program quietly: exit code 0, and nothing of Qt's
+// on the error channel.  A window that was painted (the screen check grabs
+// it) leaves Qt's picture cache with a timer behind, which only Qt's own
+// thread may stop: the end must happen there, not on the program's thread
+// that asked for it.
+TEST_F(MenuWalk, TheEndLeavesNoWarningOfQt) {
+  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
+  // Qt's own note about a missing runtime folder is the test machine's.
+  fs::create_directories(dir_ / "XDG");
+  fs::permissions(dir_ / "XDG", fs::perms::owner_all);
+  env_.set("XDG_RUNTIME_DIR", dir_ / "XDG");
+  const std::string grab = "{\"EVAL\", \"GuiTestScreen(oQXHaupt, 'R:\\HAUPT.PNG')\"}, ";
+  struct Case {
+    const char* how;
+    std::string steps;
+    const char* picture;
+  } cases[] = {{"System / Ende", grab + "{\"MENUBAR\", \"System\", \"Ende\"}", "HAUPT.PNG"},
+               {"Ende after a list",
+                "{\"MENUBAR\", \"Verwaltung\", \"Benutzer\"}, {\"EVAL\", \"GuiTestScreen(GuiActiveWindow(), "
+                "'R:\\LISTE.PNG')\"}, 27, {\"MENUBAR\", \"System\", \"Ende\"}",
+                "LISTE.PNG"}};
+  for (const char* gui : {"headless", "qt"}) {
+    if (std::string(gui) == "qt" && !qt) continue;
+    env_.set("QX_GUI", gui);
+    env_.set("QT_QPA_PLATFORM", "offscreen");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(gui) + " " + c.how);
+      output_.clear();
+      fs::remove(dir_ / c.picture);
+      ASSERT_EQ(run(std::string("GuiTestClock(36000)\nGuiTestScript({\"demo\", 13, ") + c.steps + "})\n"), 0)
+          << output_;
+      // Under Qt the window was painted before the end.
+      EXPECT_EQ(fs::exists(dir_ / c.picture), std::string(gui) == "qt");
+      // What the program says on its channels is the font table of the Qt
+      // backend at its start, nothing else (the offscreen platform's notes
+      // on what it cannot do, such as raising a tool window, are its own).
+      std::string other;
+      std::size_t from = 0;
+      while (from < output_.size()) {
+        std::size_t nl = output_.find('\n', from);
+        if (nl == std::string::npos) nl = output_.size();
+        const std::string line = output_.substr(from, nl - from);
+        from = nl + 1;
+        if (!line.empty() && line.rfind("GUI font ", 0) != 0 && line.rfind("This plugin does not support ", 0) != 0)
+          other += line + "\n";
+      }
+      EXPECT_EQ(other, "");
+      EXPECT_EQ(output_.find("Timers cannot be stopped"), std::string::npos) << output_;
+    }
   }
 }
 

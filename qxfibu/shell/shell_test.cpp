@@ -3,8 +3,12 @@
 // the report files of the error handler.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateitest_util.h"
+#include "basics/function/ini/ini.h"
+#include "platform/lang/eval.h"
 #include "platform/lang/error.h"
 #include "platform/os/os_testutil.h"
 #include "qxfibu/shell/shell.h"
@@ -167,7 +171,8 @@ TEST(ShellErrorHandler, ReportFiles) {
   setPublic("cp_sbemail", lang::Value("ohne-at-zeichen"));
   setPublic("cp_sbnr", lang::Value("001"));
   setPublic("cp_sbname", lang::Value("Anna\r\nB"));
-  setPublic("aINIFirma", lang::Value());
+  setPublic("aINIFirma", INIRead("[PARAMETER]\r\nERRORSYS-EMPFAENGER = 'fehler@firma.example'\r\n"
+                                 "ERRORSYS-ABSENDER = 'buchhaltung@firma.example'\r\n"));
   setPublic("CP_START", lang::Value(""));
   os::test::writeFile(t / "TEMP/QXFIBU_ERROR_ZAEHLER.TXT", "30");
   os::test::writeFile(t / "EMAIL/OUT/FEHLER001.TXT", "ein anderer Bericht");
@@ -179,14 +184,26 @@ TEST(ShellErrorHandler, ReportFiles) {
   EXPECT_EQ(os::test::readFile(t / "EMAIL/OUT/FEHLER001.TXT"), "ein anderer Bericht");
   EXPECT_EQ(os::test::readFile(t / "EMAIL/OUT/FEHLER002.TXT"), report);
   const std::string mail = os::test::readFile(t / "EMAIL/OUT/FEHLER002.INI");
-  EXPECT_EQ(mail.rfind("[EMAIL]\r\nSender=\"", 0), 0u) << mail;
-  EXPECT_EQ(mail.find("ohne-at-zeichen"), std::string::npos) << mail;
-  EXPECT_NE(mail.find("Betreff=\"QXERROR 001 AnnaB\"\r\n"), std::string::npos) << mail;
+  EXPECT_EQ(mail, "[EMAIL]\r\nSender=\"buchhaltung@firma.example\"\r\nEmpfaenger=\"fehler@firma.example\"\r\n"
+                  "Betreff=\"QXERROR  001 AnnaB\"\r\n");
+
+  // No recipient set: the report file, but no mail request; a quote in the
+  // clerk's address stays text.
+  setPublic("aINIFirma", lang::Value());
+  QxErrorLogKommentar("Ohne", "Meldung");
+  EXPECT_EQ(os::test::readFile(t / "EMAIL/OUT/FEHLER003.TXT"), "Info-> \r\nOhne");
+  EXPECT_FALSE(std::filesystem::exists(t / "EMAIL/OUT/FEHLER003.INI"));
+  setPublic("aINIFirma", INIRead("[PARAMETER]\r\nERRORSYS-EMPFAENGER = 'fehler@firma.example'\r\n"));
+  setPublic("cp_sbemail", lang::Value("a\"+QxQuitTest()+\"@x.de"));
+  QxErrorLogKommentar("Dritter", "Meldung");
+  const std::string mail2 = os::test::readFile(t / "EMAIL/OUT/FEHLER004.INI");
+  EXPECT_EQ(lang::eval(mail2.substr(mail2.find("Sender=") + 7, mail2.find("\r\n", mail2.find("Sender=")) - mail2.find("Sender=") - 7)).text(),
+            "a\"+QxQuitTest()+\"@x.de") << mail2;
 
   // A data directory without FIRMA: only the runtime error log.
   setPublic("cQXVerzeichniss", lang::Value("\\QX5\\DATEN\\"));
   QxErrorLogKommentar("Zweiter", "Meldung");
-  EXPECT_EQ(os::test::readFile(t / "TEMP/QXFIBU_ERROR_ZAEHLER.TXT"), "1");
+  EXPECT_EQ(os::test::readFile(t / "TEMP/QXFIBU_ERROR_ZAEHLER.TXT"), "3") << "the count of the runs above";
   EXPECT_EQ(os::test::readFile(t / "TEMP/QXFIBU_ERROR.LOG"), "Info-> \r\nZweiter");
 }
 

@@ -169,3 +169,19 @@ QX_FUNCTION(Verw_Bank) {
   }
   return Value(0);
 }
+
+// Verw_ISOTabelle(): the country code list QXLAENDERVERZEICHNIS.PDF of the
+// company's folder, opened with the program the desktop has for it (the
+// program is started by argument vector).  Result 0, also when the file or
+// the viewer is missing (the message box or the error log says so).
+QX_FUNCTION(Verw_ISOTabelle) {
+  const std::string pfad =
+      satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") + "QXLAENDERVERZEICHNIS.PDF";
+  if (!qx::Qxfile(pfad)) {
+    if (qx::lang::isFunction("QxMsgBox")) qx::lang::callFunction("QxMsgBox", {Value("Datei " + pfad + " nicht vorhanden")});
+    return Value(0);
+  }
+  if (qx::lang::isFunction("QxRunStart")) qx::lang::callFunction("QxRunStart", {Value(pfad)});
+  else qx::QxError("Programmteil QxRunStart ist noch nicht verf\x81gbar.");
+  return Value(0);
+}

@@ -21,7 +21,9 @@ TEST_F(Bank, FillsFromBankCodeAndLogsChanges) {
                  "cSicInhaber := DBANK->INHABER, DBANK->IBAN := \"DE89370400440532013000\", DBANK->INHABER := \"Neu\", "
                  "Verw_Bank_LogEintrag(\"D\")",
                  "DBANK->KONTONR := \"\", cSicInhaber := DBANK->INHABER, Verw_Bank_LogEintrag(\"D\")",
-                 "Verw_Bank(\"D\")"});
+                 // the edit of the list's account; left with Esc before anything was entered
+                 "opendbf(\"QXKTO\", \"DKTO\"), opendbf(\"QXADR\", \"DADR\"), QXSEEK(\"DKTO\", 1, \"10009\"), "
+                 "GuiTestScript({27}), Verw_Bank(\"D\")"});
   ASSERT_EQ(r.size(), 6u) << output_;
   EXPECT_EQ(r[0], "\"DE89370400440532013000|Commerzbank Koeln|COBADEFFXXX\"") << output_;
   EXPECT_EQ(r[1], "\"DE00123\"");

@@ -80,8 +80,9 @@ int auswahl(const char* maske) {
 
 }  // namespace
 
-// Verw_Sach(nPara): the commands of the account's cost-centre lists.
-int Verw_Sach(int nPara) {
+// The commands of the account's cost-centre lists (codes -5, 0, 1, 2, 5, 7,
+// 8 of Verw_Sach).
+int Verw_SachKst(int nPara) {
   switch (nPara) {
     case -5: {
       table::WorkArea& skto = satz::areaOf("SKTO", "VERW_SACH");
@@ -96,8 +97,8 @@ int Verw_Sach(int nPara) {
     }
     case 0: {
       const std::string art = feld(satz::areaOf("KSTDEF", "VERW_SACH"), "ART");
-      if (art == "KO") return Verw_Sach(1);
-      if (art == "KH") return Verw_Sach(2);
+      if (art == "KO") return Verw_SachKst(1);
+      if (art == "KH") return Verw_SachKst(2);
       return 1;
     }
     case 1: return auswahl("QxFib_VERWSACHKONTOKST.MSK");
@@ -118,11 +119,7 @@ int Verw_Sach(int nPara) {
     }
     case 7: return umschalten("KO");
     case 8: return umschalten("KH");
-    default:
-      // The account dialog's own commands come with the general-ledger
-      // maintenance; until then a code of it does nothing and says so.
-      QxError("Programmteil Verw_Sach(" + std::to_string(nPara) + ") ist noch nicht verf\x81gbar.");
-      return 0;
+    default: return 1;
   }
 }
 
@@ -136,7 +133,6 @@ namespace fibu = qx::fibu;
 namespace satz = qx::satz;
 }  // namespace
 
-QX_FUNCTION(Verw_Sach) { return Value(fibu::Verw_Sach(intOr(args[0], 0))); }
 
 // BWAGruppe(cFeld): on F7 the group list; the chosen group's key (7
 // characters) into the field unless the list was left with Esc.

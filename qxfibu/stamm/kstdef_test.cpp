@@ -23,7 +23,7 @@ TEST_F(KstDef, TogglingCostCentresOfAnAccount) {
   EXPECT_EQ(r[4], "\"nj\"") << "main cost centre 2 allows cost centre 200";
   EXPECT_EQ(r[5], "1");
   EXPECT_EQ(r[6], "0");
-  EXPECT_EQ(r[7], "0");
+  EXPECT_EQ(r[7], "1") << "a code of no command does nothing";
 }
 
 // The membership toggle: an account without a group joins the listed group,

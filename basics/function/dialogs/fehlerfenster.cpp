@@ -27,6 +27,7 @@
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/thread.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
@@ -41,12 +42,10 @@ namespace {
 constexpr int kMaxReports = 500;
 constexpr int kMaxWorkAreas = 65000;  // the areas a thread can use
 constexpr const char* kCrLf = "\r\n";
-// The support addresses of error reports: company INI keys of section
-// PARAMETER, with these defaults.
+// The addresses of error reports: company INI keys of section PARAMETER,
+// empty unless set.  Without a recipient no mail request is written.
 constexpr const char* kRecipientKey = "ERRORSYS-EMPFAENGER";
 constexpr const char* kSenderKey = "ERRORSYS-ABSENDER";
-constexpr const char* kDefaultRecipient = "support@qx-software.de";
-constexpr const char* kDefaultSender = "qxerror@qx-software.de";
 
 Value publicOrNil(std::string_view name) {
   Value v;
@@ -167,11 +166,12 @@ void runErrorWindow(const ErrorWindowArgs& a, std::int64_t startMs) {
 void writeMailRequest(const std::string& reportPath) {
   std::string requestPath = reportPath;
   for (std::size_t p = 0; (p = requestPath.find(".TXT", p)) != std::string::npos; p += 4) requestPath.replace(p, 4, ".INI");
+  const std::string recipient = textutil::trim(iniText(kRecipientKey));
+  if (recipient.empty()) return;
   Value email = publicOrNil("cp_sbemail");
   std::string sender = email.isText() && !email.text().empty() && email.text().find('@') != std::string::npos
                            ? email.text()
-                           : (iniText(kSenderKey).empty() ? kDefaultSender : iniText(kSenderKey));
-  std::string recipient = iniText(kRecipientKey).empty() ? kDefaultRecipient : iniText(kRecipientKey);
+                           : textutil::trim(iniText(kSenderKey));
   std::string clerk = DOS2OEM(publicText("cp_sbnr")) + " " + DOS2OEM(publicText("cp_sbname"));
   std::string subject;
   if (companyIni().isArray()) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/gui/startup.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -60,8 +61,8 @@ void QuitProgram(int exitCode) {
     h = quitHandler();
   }
   if (h) h(exitCode);
-  std::fflush(nullptr);
-  std::exit(exitCode);
+  // Under the Qt backend the process ends on Qt's thread.
+  gui::endProcess(exitCode);
 }
 
 }  // namespace qx

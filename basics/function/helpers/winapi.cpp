@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/gui/runtime.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -46,7 +47,15 @@ Value computerInfo() {
   auto& items = info.arr().items;
   items[0] = Value(systemComputerName());
   items[1] = Value(systemUserName());
-  // The headless desktop: its size and 96 pixels per inch stay as set above.
+  // The screen of a real backend gives its size and pixels per inch; the
+  // headless desktop keeps 1024 x 800 and 96 as set above.
+  gui::Backend& b = gui::backend();
+  if (std::string_view(b.name()) != "headless") {
+    int w = 0, h = 0;
+    b.desktopSize(w, h);
+    if (w > 0 && h > 0) items[2] = Value(w), items[3] = Value(h);
+    if (b.pixelsPerInch() > 0) items[4] = Value(b.pixelsPerInch());
+  }
   lang::setVariable(kInfo, info);
   return info;
 }

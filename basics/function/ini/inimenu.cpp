@@ -8,6 +8,7 @@
 #include "basics/function/ini/sprache.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/laufwerk.h"
+#include "platform/gui/runtime.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/settings.h"
 #include "platform/lang/vars.h"
@@ -20,6 +21,7 @@ namespace {
 
 std::mutex gDesktopMutex;
 MenuDesktop gDesktop;
+bool gDesktopSet = false;
 
 std::string text(std::string_view variable) { return publicText(variable); }
 
@@ -69,13 +71,24 @@ double numberAt(const Value& v, std::size_t i, bool& ok) {
 }  // namespace
 
 MenuDesktop menuDesktop() {
-  std::lock_guard lock(gDesktopMutex);
-  return gDesktop;
+  {
+    std::lock_guard lock(gDesktopMutex);
+    if (gDesktopSet) return gDesktop;
+  }
+  // A screen of a real backend: its size and pixels per inch; the headless
+  // desktop keeps the defaults.
+  gui::Backend& b = gui::backend();
+  if (std::string_view(b.name()) == "headless") return MenuDesktop{};
+  MenuDesktop d;
+  b.desktopSize(d.width, d.height);
+  d.dpi = b.pixelsPerInch();
+  return d;
 }
 
 void setMenuDesktop(MenuDesktop desktop) {
   std::lock_guard lock(gDesktopMutex);
   gDesktop = desktop;
+  gDesktopSet = true;
 }
 
 Value INIMENU(std::string_view kind, std::string_view maskName, std::string_view parameter) {

@@ -199,6 +199,12 @@ void Browser_SetSize(const Value& oBr) {
     call(row, "setSize", {arr({Value(width), at(rs, 2)})});
     if (gap > 1) filler(row, row, lastCell, "");
   }
+  // The header row was made as wide as the data area was made (several
+  // times the display, for sideways moves); it gets the rows' width.
+  if (b->oKopfDaten.isObject() && forms::obj::hasMethod(b->oKopfDaten, "setSize")) {
+    const Value ks = call(b->oKopfDaten, "currentSize");
+    call(b->oKopfDaten, "setSize", {arr({Value(width), at(ks, 2)})});
+  }
   if (gap < 2 || !b->oKopfDaten.isObject()) return;
   const Value heads = childrenOf(b->oKopfDaten);
   if (len(heads) == 0) return;

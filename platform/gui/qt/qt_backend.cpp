@@ -38,6 +38,7 @@
 #include <QThread>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
@@ -527,13 +528,33 @@ class InputFilter : public QObject {
     int menuH = d->menuBar() ? kMenuBarHeight : 0;
     int outerW = w.width() + f.left + f.right;
     int outerH = w.height() - menuH + f.top + f.bottom;
-    Rect r = p->rect();
-    if (outerW != r.w || outerH != r.h) input::resize(p, outerW, outerH);
+    // A drag of the frame resizes the window many times: the model takes
+    // the size the drag ends with, once the frame has stood still a moment.
+    sizing_ = p;
+    sizeW_ = outerW;
+    sizeH_ = outerH;
+    if (!sizeTimer_) {
+      sizeTimer_ = new QTimer(this);
+      sizeTimer_->setSingleShot(true);
+      QObject::connect(sizeTimer_, &QTimer::timeout, this, [this] {
+        PartRef q = sizing_.lock();
+        sizing_.reset();
+        if (!q) return;
+        Rect r = q->rect();
+        if (sizeW_ != r.w || sizeH_ != r.h) input::resize(q, sizeW_, sizeH_);
+      });
+    }
+    sizeTimer_->start(kSizeSettleMs);
   }
   std::function<PartRef(QObject*)> partOf;
   std::function<bool(QObject*)> applying;
 
  private:
+  static constexpr int kSizeSettleMs = 120;
+  QTimer* sizeTimer_ = nullptr;
+  std::weak_ptr<Part> sizing_;
+  int sizeW_ = 0, sizeH_ = 0;
+
   // For a mouse event on a browse's cells or heading: the cell {row, col},
   // or nil beside the cells; nothing for other events.
   static std::optional<lang::Value> browseCell(QWidget* w, QEvent* e) {
@@ -857,6 +878,10 @@ QtBackend::QtBackend() {
     deskH_ = s->size().height();
     ppi_ = static_cast<int>(s->logicalDotsPerInch() + 0.5);
   }
+  // QX_GUI_PPI poses as a screen of that many pixels per inch (the offscreen
+  // platform knows 96 only): the program takes the layouts of that screen,
+  // while the fonts keep their measured pixels.
+  if (const char* ppi = std::getenv("QX_GUI_PPI"); ppi && std::atoi(ppi) > 0) ppi_ = std::atoi(ppi);
   // The alias table and the measured cells, once, for whoever reads the log.
   for (const char* face : {"Fixedsys", "Arial", "MS Sans Serif", "Courier New", "Times New Roman", "Tahoma", "Calibri"}) {
     std::string compound = std::string("10.") + face;
@@ -1494,6 +1519,14 @@ void QtBackend::placeTopLevel(Peer& peer, Part& p) {
   int ch = std::max(1, r.h - f.top - f.bottom);
   int left = r.x + f.left;
   int clientTop = deskH_ - (r.y + r.h) + f.top;
+  // A fixed frame keeps the window at the model's size: the window manager
+  // offers no border to drag.
+  if (d && !d->userSizable()) {
+    peer.outer->setFixedSize(cw, ch + peer.menuH);
+  } else if (peer.outer->minimumSize() == peer.outer->maximumSize()) {
+    peer.outer->setMinimumSize(0, 0);
+    peer.outer->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
   peer.outer->setGeometry(left, clientTop - peer.menuH, cw, ch + peer.menuH);
   if (peer.client != peer.outer) peer.client->setGeometry(0, peer.menuH, cw, ch);
   if (peer.menuBar) peer.menuBar->setGeometry(0, 0, cw, peer.menuH);

@@ -2,6 +2,10 @@
 // the program on a second one.
 #include <QApplication>
 #include <QMetaObject>
+#include <QThread>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/gui/qt/qt_app.h"
@@ -9,22 +13,54 @@
 
 namespace qx::gui::qt {
 
+namespace {
+// An end of the process asked for by an application thread (QUIT): the
+// code, and whether one was asked.  Kept beyond the loop's frame, since a
+// thread may still read them while the loop goes.
+std::atomic<bool> endAsked{false};
+std::atomic<int> endCode{0};
+}  // namespace
+
 int runQtApp(int argc, char** argv, const std::function<int()>& program) {
   static int qargc = 1;
   static char* qargv[] = {argc > 0 ? argv[0] : const_cast<char*>("qx"), nullptr};
-  QApplication app(qargc, qargv);
-  app.setQuitOnLastWindowClosed(false);
-  auto* backend = new QtBackend;  // kept: parts may outlive the loop
-  setBackend(backend);
   int rc = 0;
-  std::thread programThread([&] {
-    rc = program();
-    QMetaObject::invokeMethod(&app, [] { QApplication::quit(); }, Qt::QueuedConnection);
-  });
-  app.exec();
-  programThread.join();
-  // Commands still queued are dropped with the application.
-  setBackend(nullptr);
+  {
+    QApplication app(qargc, qargv);
+    app.setQuitOnLastWindowClosed(false);
+    auto* backend = new QtBackend;  // kept: parts may outlive the loop
+    setBackend(backend);
+    // QUIT in an application thread: the loop ends here, and the process
+    // after it on this thread, never on the asking one (Qt's objects,
+    // its timers among them, must go on the thread they live on).
+    setProcessEndHook([](int code) {
+      QCoreApplication* a = QCoreApplication::instance();
+      if (!a || QThread::currentThread() == a->thread()) return false;
+      if (!endAsked.exchange(true)) {
+        endCode = code;
+        QMetaObject::invokeMethod(a, [] { QApplication::quit(); }, Qt::QueuedConnection);
+      }
+      return true;
+    });
+    std::thread programThread([&] {
+      const int result = program();
+      rc = result;
+      QMetaObject::invokeMethod(&app, [] { QApplication::quit(); }, Qt::QueuedConnection);
+    });
+    app.exec();
+    setProcessEndHook(nullptr);
+    // A thread that asked for the end waits for good: it is left behind.
+    if (endAsked)
+      programThread.detach();
+    else
+      programThread.join();
+    // Commands still queued are dropped with the application.
+    setBackend(nullptr);
+  }
+  if (endAsked) {
+    std::fflush(nullptr);
+    std::exit(endCode);
+  }
   return rc;
 }
 

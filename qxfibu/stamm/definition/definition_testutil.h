@@ -1,6 +1,7 @@
 // The code-table tests on the demo company: qxeval's results and, apart
 // from them, the message boxes it showed (qxeval prints those as
-// "QxMsgBox: text" lines on its error channel).
+// "QxMsgBox: text" lines on its error channel, and the input boxes as
+// "InputBox: label").
 #pragma once
 
 #include "qxfibu/common/fibu_testutil.h"
@@ -20,6 +21,7 @@ class DefinitionDemo : public FibuDemo {
     std::istringstream in(output_);
     for (std::string l; std::getline(in, l);) {
       if (l.rfind("QxMsgBox: ", 0) == 0) meldungen_ += l.substr(10) + "\n";
+      else if (l.rfind("InputBox: ", 0) == 0) meldungen_ += l + "\n";
       else lines.push_back(l);
     }
     if (!lines.empty()) lines.erase(lines.begin());

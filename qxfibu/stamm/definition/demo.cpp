@@ -14,34 +14,17 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "qxfibu/stamm/definition/demo_masken.h"
 #include "qxfibu/stamm/definition/rahmen.h"
 
 namespace qx::fibu::definition {
-namespace {
 
 void befehl(const std::string& t) { lang::evalCommand(t); }
 
-// One record of QXMENU (alias DEFMENU): art, fart, mask, pos, text, flg, x,
-// y, eingabe, ausgabe, farbe.
-struct M {
-  std::string fart, pos, text;
-  int flg, x, y;
-  std::string ein, aus;
-  int farbe;
-};
 std::string pos3(int i) {
   std::string s = std::to_string(i);
   return std::string(3 - s.size(), ' ') + s;
 }
-struct E {  // a field of an entry mask (QXEMASK, alias DEFEMASK)
-  const char* pos;
-  const char* name;
-  int flg, x, y;
-  const char* pict;
-  const char* nach = "";
-  int nkomma = 0;
-};
-
 void maske(const char* art, const std::string& name, const std::vector<M>& saetze) {
   lang::PrivateScope scope;
   lang::declarePrivate("xArt", Value(std::string(art)));
@@ -87,18 +70,11 @@ void felder(const std::string& name, const std::vector<E>& felder) {
 // A search list over INFO of one kind with the buttons new, change and
 // delete calling the action function, and Esc; a pick list (no action)
 // has Enter to take the record instead.
-struct Spalte {
-  std::string kopf, ausdruck;
-  int breite;
-};
-struct Knopf {
-  std::string text, taste;
-  int code;
-};
 void liste(const std::string& name, const std::string& titel, const std::string& art,
-           const std::vector<Spalte>& spalten, const std::string& aktion, const std::vector<Knopf>& weitere = {}, const std::string& bedingung = {}) {
+           const std::vector<Spalte>& spalten, const std::string& aktion, const std::vector<Knopf>& weitere,
+           const std::string& bedingung, bool nehmen) {
   const bool pflege = !aktion.empty();
-  std::vector<M> s = {{"I", "  1", "/T<" + titel + "/T> /K2 /F2 Q=27" + std::string(pflege ? "" : " Q=13"), 0, 2, 6, "20",
+  std::vector<M> s = {{"I", "  1", "/T<" + titel + "/T> /K2 /F2 Q=27" + std::string(pflege && !nehmen ? "" : " Q=13"), 0, 2, 6, "20",
                        "76", 0},
                       {"B", "  1", bedingung.empty() ? "ART = \"" + art + "\"" : bedingung, 0, 0, 0, "", "", 0}};
   int y = 0, n = 1;
@@ -109,40 +85,64 @@ void liste(const std::string& name, const std::string& titel, const std::string&
     y += breite + 2;
     ++n;
   }
-  // A line of help above the buttons, the buttons on the last row.
-  s.push_back({"T", pos3(n), pflege ? "\"Neu, \x8endern, L\x99schen; Esc: Ende\"" : "\"Enter: \x81" "bernehmen, Esc: Ende\"",
-               50, 17, 1, "", "", 0});
-  int by = 1;
+  // A line of help above the buttons, the buttons on the last row; a list
+  // with more than two buttons of its own has them on the line above
+  // instead of the help, and is wider.
+  const bool zweiZeilen = weitere.size() > 2;
+  if (zweiZeilen) s[0].aus = "78";
+  if (zweiZeilen) s[0].y = 2;
+  if (!zweiZeilen)
+    s.push_back({"T", pos3(n), pflege ? "\"Neu, \x8endern, L\x94schen; Esc: Ende\"" : "\"Enter: \x81" "bernehmen, Esc: Ende\"",
+                 50, 17, 1, "", "", 0});
+  int by = 1, m = 1;
   if (pflege) {
-    s.push_back({"M", "  1", "\"Neu\"", 9, 18, by, "=28", aktion + "(28)", 0});
-    s.push_back({"M", "  2", "'\x8endern'", 9, 18, by += 10, "=-1", aktion + "(-1)", 0});
-    s.push_back({"M", "  3", "'L\x99schen'", 9, 18, by += 10, "=-4", aktion + "(-4)", 0});
-    int m = 4;
+    s.push_back({"M", pos3(m++), "\"Neu\"", 9, 18, by, "=28", aktion + "(28)", 0});
+    s.push_back({"M", pos3(m++), "'\x8endern'", 9, 18, by += 10, "=-1", aktion + "(-1)", 0});
+    s.push_back({"M", pos3(m++), "'L\x94schen'", 9, 18, by += 10, "=-4", aktion + "(-4)", 0});
+    int oy = 1 - 12;
     for (const Knopf& k : weitere) {
-      s.push_back({"M", pos3(m++), "'" + k.text + "'", 12, 18, by += 10, k.taste, aktion + "(" + std::to_string(k.code) + ")", 0});
+      if (zweiZeilen) {
+        s.push_back({"M", pos3(m++), "'" + k.text + "'", 11, 17, oy += 12, k.taste, aktion + "(" + std::to_string(k.code) + ")", 0});
+      } else {
+        s.push_back({"M", pos3(m++), "'" + k.text + "'", 12, 18, by += 10, k.taste, aktion + "(" + std::to_string(k.code) + ")", 0});
+        by += 3;
+      }
+    }
+    if (nehmen) {
+      s.push_back({"M", pos3(m++), "'\x9a" "bernehmen'", 12, 18, by += 10, "=13", "=13", 0});
       by += 3;
     }
   } else {
-    s.push_back({"M", "  1", "\"\x9a" "bernehmen\"", 12, 18, by, "=13", "=13", 0});
+    s.push_back({"M", pos3(m++), "\"\x9a" "bernehmen\"", 12, 18, by, "=13", "=13", 0});
     by += 3;
   }
-  s.push_back({"M", "  9", "\"Ende\"", 8, 18, by + 10, "=27", "=27", 0});
+  s.push_back({"M", pos3(m), "\"Ende\"", 8, 18, by + 10, "=27", "=27", 0});
   maske("S", name, s);
 }
 
 // An entry mask: header, one text per field, Speichern (-9) and Abbruch (27).
-void eingabe(const std::string& name, const std::string& titel, const std::vector<std::pair<std::string, E>>& f) {
+// A print selection has the buttons Drucken (F6), Excel (F4), Designer
+// (F3) and Abbruch instead.
+void eingabe(const std::string& name, const std::string& titel, const std::vector<std::pair<std::string, E>>& f,
+             bool druck) {
   const int hoehe = static_cast<int>(f.size()) + 4;
   std::vector<M> s = {{"I", "  1", "/T<" + titel + "/T>", 0, 4, 10, pos3(4 + hoehe), " 70", 0}};
   std::vector<E> fe;
   int i = 1;
   for (const auto& [text, e] : f) {
-    s.push_back({"T", pos3(i), "'" + text + "'", 20, e.x, 1, "", "", 0});
+    s.push_back({"T", pos3(i), "'" + text + "'", std::max<int>(20, static_cast<int>(text.size()) + 1), e.x, 1, "", "", 0});
     fe.push_back(e);
     ++i;
   }
-  s.push_back({"M", "  1", "'Speichern'", 10, hoehe - 2, 5, "=-9", "=-9", 0});
-  s.push_back({"M", "  2", "'Abbruch'", 10, hoehe - 2, 20, "=27", "=27", 0});
+  if (druck) {
+    s.push_back({"M", "  1", "'Drucken'", 10, hoehe - 2, 2, "=-5", "=-5", 0});
+    s.push_back({"M", "  2", "'Excel'", 8, hoehe - 2, 14, "=-3", "=-3", 0});
+    s.push_back({"M", "  3", "'Designer'", 10, hoehe - 2, 24, "=-2", "=-2", 0});
+    s.push_back({"M", "  4", "'Abbruch'", 10, hoehe - 2, 36, "=27", "=27", 0});
+  } else {
+    s.push_back({"M", "  1", "'Speichern'", 10, hoehe - 2, 5, "=-9", "=-9", 0});
+    s.push_back({"M", "  2", "'Abbruch'", 10, hoehe - 2, 20, "=27", "=27", 0});
+  }
   maske("E", name, s);
   felder(name, fe);
 }
@@ -153,6 +153,8 @@ void frageMaske(const std::string& name, const std::string& text, const char* ja
                     {"P", "  1", "'Ja'", 8, 3, 10, "J", ja, 1},
                     {"P", "  2", "'Nein'", 8, 3, 26, "N", nein, 1}});
 }
+
+namespace {
 
 // The tax keys of the demo (SKR 03): code, kind, rate, name, B/N, discount
 // account, tax account, VAT position, EU account, EU rate, DATEV key, EU mark.
@@ -258,6 +260,221 @@ void codeSaetze() {
     a.put("TEXT1", Value(std::string(text)));
     a.unlock();
   }
+
+  // The own bank 1200 for creditor payments, other payments and debtor
+  // direct debits, each with its bank details in the companion under its
+  // record number (the creditor-payment bank with the second companion of
+  // foreign payments).
+  for (const char* art : {"BK", "BS", "BL"}) {
+    const std::string key = std::string(art) + pad("1200", 15);
+    const Value r = QXSEEK("INFO", 1, Value(key));
+    if (!(r.isText() && r.text() == kEofMarker) && feld(a, "ART") + feld(a, "KEY1") == key) continue;
+    satzadd();
+    a.put("ART", Value(std::string(art)));
+    a.put("KEY1", Value("1200"));
+    a.put("TEXT3", Value("D"));
+    a.put("TEXT4", Value("1360"));
+    a.put("TEXT5", Value("10"));
+    const std::uint32_t satz = a.recno();
+    a.unlock();
+    std::string nr = std::to_string(satz);
+    nr.insert(0, 4 - nr.size(), '0');
+    satzadd();
+    a.put("ART", Value("BN"));
+    a.put("KEY1", Value(nr));
+    a.put("KEY2", Value("1200"));
+    a.put("TEXT1", Value("Commerzbank K\x94ln"));
+    a.put("TEXT2", Value("532013000"));
+    a.put("TEXT3", Value("Demo GmbH"));
+    a.put("TEXT4", Value("37040044"));
+    a.put("TEXT5", Value("   "));
+    a.put("TEXT6", Value("COBADEFFXXX"));
+    a.put("TEXT7", Value("DE89370400440532013000"));
+    a.unlock();
+    if (std::string_view(art) == "BK") {
+      satzadd();
+      a.put("ART", Value("BN"));
+      a.put("KEY1", Value(nr + "1"));
+      a.put("KEY2", Value("1200"));
+      a.put("TEXT1", Value("Demo GmbH Zahlungsverkehr"));
+      a.put("TEXT2", Value("Hauptstra\xe1" "e 1"));
+      a.put("TEXT3", Value("00012345"));
+      a.put("TEXT4", Value("EUR"));
+      a.put("TEXT5", Value("DE"));
+      a.unlock();
+    }
+  }
+  // The fixed accounts and the company's VAT identification number.
+  struct G0 {
+    const char *art, *key1, *key2, *text1, *text3;
+  };
+  const G0 kG0[] = {{"EU", "", "", "", "DE123456788"},
+                    {"G0", "S", "9000", "Saldenvortr\x84ge Sachkonten", ""},
+                    {"G0", "D", "1400", "Forderungen aus Lieferungen und Leistungen", ""},
+                    {"G0", "K", "1600", "Verbindlichkeiten aus Lieferungen und Leistungen", ""}};
+  for (const G0& g : kG0) {
+    const std::string key = std::string(g.art) + g.key1;
+    const Value r = QXSEEK("INFO", 1, Value(key));
+    if (!(r.isText() && r.text() == kEofMarker) && feld(a, "ART") == g.art && textutil::trim(feld(a, "KEY1")) == g.key1)
+      continue;
+    satzadd();
+    a.put("ART", Value(std::string(g.art)));
+    a.put("KEY1", Value(std::string(g.key1)));
+    a.put("KEY2", Value(std::string(g.key2)));
+    a.put("TEXT1", Value(std::string(g.text1)));
+    a.put("TEXT3", Value(std::string(g.text3)));
+    a.unlock();
+  }
+  // Booking types with their presets, booking kinds of the cash book
+  // (preset text and counter account) and booking texts (the cost centres
+  // and units of the demo come with its accounts).
+  struct R {
+    const char *art, *key1, *key2, *text1, *text2, *text3, *text4, *text6;
+  };
+  const R kR[] = {{"BA", "MIE", "", "Miete", "Miete", "4210", "1200", ""},
+                  {"BA", "GEH", "", "Geh\x84lter", "Geh\x84lter", "4120", "1200", ""},
+                  {"KB", "BAR", "", "Bareinnahme", "8400", "", "", ""},
+                  {"KB", "POR", "", "Porto", "4910", "", "", ""},
+                  {"TT", "MIETE", "", "Miete laut Vertrag", "", "", "", ""},
+                  {"TT", "BUERO", "", "B\x81robedarf", "", "", "", ""}};
+  for (const R& x : kR) {
+    const std::string key = std::string(x.art) + pad(x.key1, 15);
+    const Value r = QXSEEK("INFO", 1, Value(key));
+    if (!(r.isText() && r.text() == kEofMarker) && feld(a, "ART") + feld(a, "KEY1") == key) continue;
+    satzadd();
+    a.put("ART", Value(std::string(x.art)));
+    a.put("KEY1", Value(std::string(x.key1)));
+    a.put("KEY2", Value(std::string(x.key2)));
+    a.put("TEXT", Value(" "));
+    a.put("TEXT1", Value(std::string(x.text1)));
+    a.put("TEXT2", Value(std::string(x.text2)));
+    a.put("TEXT3", Value(std::string(x.text3)));
+    a.put("TEXT4", Value(std::string(x.text4)));
+    a.put("TEXT6", Value(std::string(x.text6)));
+    a.unlock();
+  }
+}
+
+// The lists and masks of cost centres, cost units, booking types,
+// associations, VAT-return positions and rebate groups.
+void kostenUndBuchungsarten() {
+  liste("FI DEF KST", "Kostenstellen", "KO",
+        {{"Nummer", "LEFT(INFO->KEY1, 8)", 8}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30},
+         {"Gruppe", "LEFT(INFO->KEY2, 8)", 8}, {"Inaktiv", "INFO->TEXT", 1}, {"Aufteilung", "LEFT(INFO->TEXT2, 12)", 12}},
+        "Def_KostenStelle",
+        {{"Sperre", "=-2", -2}, {"Liste", "=-5", -5}, {"Aufteilung", "=-6", -6}, {"Gruppen", "=-7", -7},
+         {"Aktiv", "=-8", -8}, {"Hauptgruppe", "=11", 11}});
+  eingabe("FI DEF KST", "Kostenstelle",
+          {{"Nummer", {"  1", "INFO->KEY1", 8, 1, 22, "@!"}},
+           {"Bezeichnung", {"  2", "INFO->TEXT1", 40, 2, 22, ""}},
+           {"Gruppe", {"  3", "INFO->KEY2", 8, 3, 22, "@!"}},
+           {"Hauptgruppe", {"  4", "INFO->TEXT6", 8, 4, 22, "@!"}},
+           {"Klassifizierung", {"  5", "INFO->TEXT5", 10, 5, 22, "@!"}}});
+  eingabe("FI DEF KST DRU", "Kostenstellen drucken",
+          {{"Von Kostenstelle", {"  1", "cKSTVon", 8, 1, 22, "@!"}},
+           {"Bis Kostenstelle", {"  2", "cKSTBis", 8, 2, 22, "@!"}},
+           {"A aktive, I inaktive", {"  3", "okAktiv", 1, 3, 22, "@!"}}},
+          true);
+  liste("FI DEF KST AUF", "Aufteilung", "", {{"Ziel", "LEFT(ERINFO->KEY2, 8)", 8}, {"Anteil %", "LEFT(ERINFO->TEXT1, 5)", 8}},
+        "QxDefinitionKostAuf", {}, "ART+KEY1 = \"K1\" + cKST");
+  eingabe("FI DEF KST AUF", "Aufteilung",
+          {{"Ziel-Kostenstelle", {"  1", "ERINFO->KEY2", 8, 1, 22, "@!"}},
+           {"Anteil %", {"  2", "nProz", 7, 2, 22, "", "", 3}}});
+  maske("M", "FI DEF KST AUF", {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                                {"T", "  1", "'Die Aufteilung muss 100.00 % ergeben !'", 44, 1, 4, "", "", 0},
+                                {"P", "  1", "'Ok'", 6, 3, 20, "O", "", 1}});
+  liste("FI DEF KST GR", "Kostenstellen-Gruppen", "KG",
+        {{"Gruppe", "LEFT(INFO->KEY1, 8)", 8}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "QxDefinitionKostGr");
+  eingabe("FI DEF KST GR", "Gruppe",
+          {{"Gruppe", {"  1", "INFO->KEY1", 8, 1, 22, "@!"}}, {"Bezeichnung", {"  2", "INFO->TEXT1", 40, 2, 22, ""}}});
+  liste("FI DEF HAUPT", "Hauptgruppen", "KH",
+        {{"Hauptgruppe", "LEFT(ERINFO->KEY1, 8)", 8}, {"Bezeichnung", "LEFT(ERINFO->TEXT1, 30)", 30}},
+        "QxDefinitionHaupt", {}, "", true);
+  eingabe("FI DEF HAUPT", "Hauptgruppe",
+          {{"Hauptgruppe", {"  1", "ERINFO->KEY1", 8, 1, 22, "@!"}}, {"Bezeichnung", {"  2", "ERINFO->TEXT1", 40, 2, 22, ""}}});
+  liste("FI DEF KR", "Kostentr\x84ger", "KR",
+        {{"Nummer", "LEFT(INFO->KEY1, 10)", 10}, {"Bezeichnung", "LEFT(INFO->TEXT1, 40)", 40}}, "Def_KostenTraeger",
+        {{"Liste", "=-5", -5}, {"Import", "=-6", -6}, {"Export", "=-7", -7}});
+  eingabe("FI DEF KR", "Kostentr\x84ger",
+          {{"Nummer", {"  1", "INFO->KEY1", 10, 1, 22, "@!"}}, {"Bezeichnung", {"  2", "INFO->TEXT1", 40, 2, 22, ""}}});
+  eingabe("FI DEF KR DRU", "Kostentr\x84ger drucken",
+          {{"Von Kostentr\x84ger", {"  1", "cKRVon", 10, 1, 22, "@!"}},
+           {"Bis Kostentr\x84ger", {"  2", "cKRBis", 10, 2, 22, "@!"}}},
+          true);
+  liste("FI DEF BUCHART", "Buchungsarten", "BA",
+        {{"Art", "LEFT(INFO->KEY1, 3)", 3}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}, {"Soll", "LEFT(INFO->TEXT3, 7)", 7},
+         {"Haben", "LEFT(INFO->TEXT4, 7)", 7}},
+        "Def_BuchArt");
+  eingabe("FI DEF BUCHART", "Buchungsarten",
+          {{"Buchungsart", {"  1", "INFO->KEY1", 3, 1, 22, "@!"}},
+           {"Bezeichnung", {"  2", "INFO->TEXT1", 30, 2, 22, ""}},
+           {"Buchungstext", {"  3", "INFO->TEXT2", 30, 3, 22, ""}},
+           {"Sollkonto", {"  4", "INFO->TEXT3", 7, 4, 22, ""}},
+           {"Habenkonto", {"  5", "INFO->TEXT4", 7, 5, 22, ""}},
+           {"Betrag", {"  6", "INFO->TEXT5", 12, 6, 22, ""}},
+           {"Buchungstext 2", {"  7", "INFO->TEXT7", 30, 7, 22, ""}}});
+  liste("FI DEF VERBAND", "Verb\x84nde", "BA",
+        {{"Art", "LEFT(INFO->KEY1, 3)", 3}, {"Konto", "LEFT(INFO->TEXT4, 7)", 7}, {"Gruppe", "SUBSTR(INFO->KEY2, 3, 8)", 8},
+         {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}},
+        "Def_Verband");
+  eingabe("FI DEF VERBAND", "Verband",
+          {{"Bezeichnung", {"  1", "INFO->TEXT1", 30, 1, 22, ""}},
+           {"Abrechnungskonto", {"  2", "INFO->TEXT4", 7, 2, 22, ""}},
+           {"Gruppe", {"  3", "INFO->KEY2", 8, 3, 22, "@!"}},
+           {"Buchungstext", {"  4", "INFO->TEXT2", 30, 4, 22, ""}}});
+  liste("FI DEF UVA", "UVA-Positionen", "UV",
+        {{"Position", "LEFT(INFO->KEY1, 2)", 2}, {"Bezeichnung", "LEFT(INFO->TEXT1, 40)", 40}}, "Def_UVAPos");
+  eingabe("FI DEF UVA", "UVA-Position",
+          {{"Position", {"  1", "INFO->KEY1", 2, 1, 22, ""}}, {"Bezeichnung", {"  2", "INFO->TEXT1", 40, 2, 22, ""}}});
+  liste("FI DEF RAB", "Rabattgruppen", "",
+        {{"Gruppe", "SUBSTR(RAB->KONTONR, 2, 4)", 6}, {"Konto", "RAB->RAB_KTONR", 7}, {"Rabatt %", "STR(RAB->RAB_PROZ, 6, 2)", 8}},
+        "Def_GRab", {}, "LEFT(KONTONR, 1) = \"G\"");
+  eingabe("FI DEF RAB", "Rabattgruppe",
+          {{"Gruppe", {"  1", "cGruppe", 4, 1, 22, ""}},
+           {"Rabattkonto", {"  2", "RAB->RAB_KTONR", 7, 2, 22, ""}},
+           {"Rabatt %", {"  3", "RAB->RAB_PROZ", 6, 3, 22, "", "", 2}}});
+}
+
+// The lists and masks of the own banks.
+void banken() {
+  liste("FI DEF D ZAHL", "Banken Debitorenzahlung", "BD",
+        {{"Konto", "LEFT(INFO->KEY1, 7)", 7}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "Def_DebitorZahl");
+  eingabe("FI DEF D ZAHL", "Bank Debitorenzahlung",
+          {{"Konto", {"  1", "cBank", 7, 1, 22, ""}}, {"Bezeichnung", {"  2", "INFO->TEXT1", 30, 2, 22, ""}}});
+  struct B {
+    const char *name, *titel, *art, *aktion;
+    bool zweiter;
+  };
+  const B kB[] = {{"FI DEF D LAST", "Banken Lastschrift", "BL", "Def_DebitorLast", false},
+                  {"FI DEF D GUT", "Banken Gutschrift", "BG", "Def_DebitorGUT", false},
+                  {"FI DEF K ZAHL", "Banken Kreditorenzahlung", "BK", "Def_KreditorZahl", true},
+                  {"FI DEF K SONS", "Banken Sonstige Zahlungen", "BS", "Def_KreditorSons", false}};
+  for (const B& b : kB) {
+    liste(b.name, b.titel, b.art,
+          {{"Konto", "LEFT(INFO->KEY1, 7)", 7}, {"Druckart", "LEFT(INFO->TEXT3, 1)", 1},
+           {"Transitkonto", "LEFT(INFO->TEXT4, 7)", 7}},
+          b.aktion, {{"Liste", "=-6", -6}});
+    std::vector<std::pair<std::string, E>> f = {
+        {"Konto", {"  1", "INFO->KEY1", 7, 1, 22, ""}},
+        {"Druckart (D: Datei)", {"  2", "INFO->TEXT3", 1, 2, 22, "@!"}},
+        {"Transitkonto", {"  3", "INFO->TEXT4", 7, 3, 22, ""}},
+        {"Bank", {"  4", "cBName", 20, 4, 22, ""}},
+        {"Bankleitzahl", {"  5", "cBLZ", 8, 5, 22, ""}},
+        {"Kontonummer", {"  6", "cBKTO", 15, 6, 22, ""}},
+        {"Inhaber", {"  7", "cInhaber", 30, 7, 22, ""}},
+        {"IBAN", {"  8", "cIban", 34, 8, 22, "@!"}},
+        {"BIC", {"  9", "cBIC", 11, 9, 22, "@!"}},
+        {"Verband", {" 10", "cVerband", 3, 10, 22, "@!"}},
+        {"Verbandskonto", {" 11", "cKTOVerband", 7, 11, 22, ""}}};
+    if (b.zweiter) {
+      f.push_back({"Name 2", {" 12", "cBName2", 30, 12, 22, ""}});
+      f.push_back({"Stra\xe1" "e", {" 13", "cBStr", 30, 13, 22, ""}});
+      f.push_back({"Firmennummer", {" 14", "cBFirmaNr", 8, 14, 22, ""}});
+      f.push_back({"ISO-W\x84hrung", {" 15", "cISOWr", 3, 15, 22, "@!"}});
+      f.push_back({"ISO-Land", {" 16", "cISOLandCode", 2, 16, 22, "@!"}});
+    }
+    eingabe(b.name, b.titel, f);
+  }
 }
 
 }  // namespace
@@ -328,6 +545,30 @@ void QxDefinitionenDemo() {
            {"Bankeinzug (J/N)", {" 12", "INFO->TEXT3", 1, 12, 22, "@!"}},
            {"SEPA-Art (1/2/3)", {" 13", "cArtBankEinz", 1, 13, 22, ""}}});
   frageMaske("FI DEF ZAHLK AK", "Offene Posten neu berechnen ?", "JA", "NEIN");
+  banken();
+  kostenUndBuchungsarten();
+  eingabe("FI DEF SONS", "Festkonten/Systemparameter/Sonstiges",
+          {{"Saldovortragskonto", {"  1", "cSachKtoNr", 7, 1, 30, ""}},
+           {"Bezeichnung", {"  2", "cSachBezeich", 40, 2, 30, ""}},
+           {"Sammelkonto Debitoren", {"  3", "cDebiKtoNr", 7, 3, 30, ""}},
+           {"Bezeichnung", {"  4", "cDebiBezeich", 40, 4, 30, ""}},
+           {"Sammelkonto Kreditoren", {"  5", "cKrediKtoNr", 7, 5, 30, ""}},
+           {"Bezeichnung", {"  6", "cKrediBezeich", 40, 6, 30, ""}},
+           {"USt-IdNr.", {"  7", "cUSTIDNR", 15, 7, 30, "@!"}},
+           {"Firmenname", {"  8", "cFirmaName", 40, 8, 30, ""}},
+           {"Letzter Monat Gesch\x84" "ftsjahr", {"  9", "nLetzterMonat", 2, 9, 30, ""}},
+           {"Skonto mit Kostenstelle", {" 10", "cSkontoKst", 3, 10, 30, "@!"}},
+           {"Bankeinzug (e/a)", {" 11", "cEinzug", 1, 11, 30, ""}},
+           {"Steuer \x84nderbar", {" 12", "cSteuerAen", 5, 12, 30, "@!"}},
+           {"Datumspr\x81" "fung (Monate)", {" 13", "cBuchDatCheck", 2, 13, 30, ""}},
+           {"Mussfeld Saldovortrag", {" 14", "cSaldoVortrag", 1, 14, 30, "@!"}},
+           {"Kontenfilter", {" 15", "cFilterKto", 20, 15, 30, ""}},
+           {"Gemeinsamer Kontenplan", {" 16", "nFirmaGemKto", 3, 16, 30, ""}},
+           {"L\x84nge Kostenstelle", {" 17", "nLaengeKst", 2, 17, 30, ""}},
+           {"L\x84nge Kostentr\x84ger", {" 18", "nLaengeKTraeger", 2, 18, 30, ""}},
+           {"Skonto ab Valuta", {" 19", "cBuchValutaSko", 1, 19, 30, "@!"}},
+           {"Saldovortrag Periode 13", {" 20", "c13MonatSaldo", 1, 20, 30, "@!"}},
+           {"Mandant Fremdsystem", {" 21", "cMandant", 10, 21, 30, ""}}});
   befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
   codeSaetze();
 }

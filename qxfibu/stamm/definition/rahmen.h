@@ -78,3 +78,23 @@ std::string steuerSchluessel(std::string_view code, std::string_view art);
 // Positions INFO on the tax key of the code and kind; false when none.
 bool steuerSchluesselSuchen(std::string_view code, std::string_view art);
 }  // namespace qx::fibu::definition
+
+namespace qx::fibu::definition {
+// The cost units of the code table into a new dBase file of its structure;
+// the message of a failure, or nothing.
+std::string kostentraegerExportieren(const std::string& datei);
+// The cost units of a dBase file into the code table, each matched on its
+// whole number; records of other kinds or without number are counted, not
+// taken.
+struct KostentraegerImport {
+  int neu = 0, geaendert = 0, andere = 0;
+  std::string fehler;  // the message when the file could not be taken
+};
+KostentraegerImport kostentraegerImportieren(const std::string& datei);
+// Payment terms applied again to the open items of the code (DefZkode by
+// name); items with a dunning date, in a payment run or with payments stay.
+struct ZahlkodeNeuberechnung {
+  int neu = 0, imLauf = 0, bezahlt = 0;
+};
+ZahlkodeNeuberechnung zahlkodeNeuBerechnen(const std::string& code);
+}  // namespace qx::fibu::definition

@@ -50,37 +50,11 @@ Gepackt packen(std::initializer_list<std::tuple<const char*, int, int>> teile) {
   return g;
 }
 
-// The terms applied again to the open items of the code.
 void neuBerechnen(const std::string& code) {
   if (!vorhanden("DefZkode")) return;
-  table::WorkArea& rech = satz::areaOf("RECH", "DEF_ZAHLKODE");
-  table::KeepArea keep;
-  table::selectArea(rech.number());
-  int neu = 0, lauf = 0, bezahlt = 0;
-  const std::uint32_t n = rech.lastRec();
-  for (std::uint32_t r = 1; r <= n; ++r) {
-    rech.goTo(r);
-    if (feld(rech, "ZKODE") != code || !textutil::trim(feld(rech, "MAHN_DAT")).empty()) continue;
-    if (!satzlock()) continue;
-    // Tested again under the lock: another clerk may have paid or dunned it.
-    if (feld(rech, "ZKODE") != code || !textutil::trim(feld(rech, "MAHN_DAT")).empty()) {
-      rech.unlock();
-      continue;
-    }
-    if (zahlFeld(rech, "BIS_SEPA") != 0) {
-      ++lauf;
-    } else if (zahlFeld(rech, "BIS_ZAHL") != 0 || zahlFeld(rech, "BIS_SKONTO") != 0 || zahlFeld(rech, "BIS_GUT") != 0 ||
-               zahlFeld(rech, "BIS_SONS") != 0) {
-      ++bezahlt;
-    } else {
-      lang::callFunction("DefZkode", {});
-      table::selectArea(rech.number());
-      ++neu;
-    }
-    rech.unlock();
-  }
-  meldung(std::to_string(neu) + " offene Posten neu berechnet, " + std::to_string(lauf) +
-          " im Zahlungslauf und " + std::to_string(bezahlt) + " mit Zahlungen \x81" "bersprungen.");
+  const ZahlkodeNeuberechnung n = zahlkodeNeuBerechnen(code);
+  meldung(std::to_string(n.neu) + " offene Posten neu berechnet, " + std::to_string(n.imLauf) +
+          " im Zahlungslauf und " + std::to_string(n.bezahlt) + " mit Zahlungen \x81" "bersprungen.");
 }
 
 int neuOderAendern(bool neu) {
@@ -157,6 +131,37 @@ int neuOderAendern(bool neu) {
 }
 
 }  // namespace
+
+ZahlkodeNeuberechnung zahlkodeNeuBerechnen(const std::string& code) {
+  ZahlkodeNeuberechnung n;
+  if (!lang::isFunction("DefZkode")) return n;
+  table::WorkArea& rech = satz::areaOf("RECH", "DEF_ZAHLKODE");
+  table::KeepArea keep;
+  table::selectArea(rech.number());
+  const std::uint32_t letzter = rech.lastRec();
+  for (std::uint32_t r = 1; r <= letzter; ++r) {
+    rech.goTo(r);
+    if (feld(rech, "ZKODE") != code || !textutil::trim(feld(rech, "MAHN_DAT")).empty()) continue;
+    if (!satzlock()) continue;
+    // Tested again under the lock: another clerk may have paid or dunned it.
+    if (feld(rech, "ZKODE") != code || !textutil::trim(feld(rech, "MAHN_DAT")).empty()) {
+      rech.unlock();
+      continue;
+    }
+    if (zahlFeld(rech, "BIS_SEPA") != 0) {
+      ++n.imLauf;
+    } else if (zahlFeld(rech, "BIS_ZAHL") != 0 || zahlFeld(rech, "BIS_SKONTO") != 0 || zahlFeld(rech, "BIS_GUT") != 0 ||
+               zahlFeld(rech, "BIS_SONS") != 0) {
+      ++n.bezahlt;
+    } else {
+      lang::callFunction("DefZkode", {});
+      table::selectArea(rech.number());
+      ++n.neu;
+    }
+    rech.unlock();
+  }
+  return n;
+}
 
 std::string DispZahlArt() {
   table::WorkArea& a = info("DISPZAHLART");

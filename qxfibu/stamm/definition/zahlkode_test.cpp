@@ -55,16 +55,17 @@ TEST_F(ZahlKode, SpecialTermsKeepTheStandardPartAndRefuseTooWide) {
   EXPECT_NE(meldungen_.find("passt nicht in sein Feld"), std::string::npos) << meldungen_;
 }
 
-// "JA" to the recomputation: without the booking's DefZkode nothing is
-// touched and the clerk is told.
-TEST_F(ZahlKode, RecomputationWithoutDefZkodeChangesNothing) {
+// "JA" to the recomputation, with the booking's DefZkode there: the
+// recomputation gives the item the code's own terms (2 % of Z10 in place of
+// the 5 % it had), and the clerk is not told of a missing part.
+TEST_F(ZahlKode, RecomputationAppliesTheCodeThroughDefZkode) {
   auto r = evalM({"RECH->(DBAPPEND()), RECH->ART := 'D', RECH->NUMMER := 'R1', RECH->ZKODE := 'Z10', "
                   "RECH->SK_PROZ := 5, RECH->(DBUNLOCK())",
                   "QXSEEK('INFO', 1, 'ZKZ10'), nil", tippen({}, "{\"CLICK\", \"Speichern\"}, 'J'"),
                   "Def_Zahlkode(-1)", "RECH->(DBGOTOP()), STR(RECH->SK_PROZ, 6, 2)"});
   ASSERT_EQ(r.size(), 5u) << output_;
-  EXPECT_EQ(r[4], "\"  5.00\"");
-  EXPECT_NE(meldungen_.find("Programmteil DefZkode ist noch nicht verf"), std::string::npos) << meldungen_;
+  EXPECT_EQ(r[4], "\"  2.00\"");
+  EXPECT_EQ(meldungen_.find("Programmteil DefZkode ist noch nicht verf"), std::string::npos) << meldungen_;
 }
 
 }  // namespace

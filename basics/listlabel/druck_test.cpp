@@ -1,0 +1,292 @@
+// Prints through LiLaDruck, the version-23 driver and the engine, read back
+// by independent PDF readers (pdftotext, pdfinfo).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "basics/druck/lila.h"
+#include "basics/druck/lilafunktion.h"
+#include "basics/druck/stapel.h"
+#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dateitest_util.h"
+#include "basics/listlabel/binding.h"
+#include "basics/listlabel/engine.h"
+#include "platform/lang/eval.h"
+#include "platform/os/path.h"
+#include "platform/lang/vars.h"
+#include "platform/table/table.h"
+#include "platform/table/workarea.h"
+
+namespace qx {
+namespace {
+
+using lang::Value;
+
+std::string ausgabe(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+int anzahl(const std::string& text, const std::string& teil) {
+  int n = 0;
+  for (std::size_t p = 0; (p = text.find(teil, p)) != std::string::npos; p += teil.size()) ++n;
+  return n;
+}
+
+constexpr const char* kLayout =
+    "[QXLAYOUT]\r\nZEILEN = 12\r\nTITEL = Kontenliste\r\n"
+    "[KOPF]\r\nKontenliste {FIRMA}            Seite {SEITE}\r\n.\r\n"
+    "[SPALTEN]\r\nKONTO = 6\r\nNAME = 20\r\nBETRAG = 12 R\r\n"
+    "[FUSS]\r\nSumme der Liste {SUMME:BETRAG:14R}\r\n";
+
+std::string gesehenesPdf;  // the text of the last preview shown
+void vorschauLesen(const std::string& pdf, const std::string&) {
+  gesehenesPdf = ausgabe("pdftotext -layout '" + os::toNativePath(pdf).path + "' - 2>&1");
+}
+
+class Druck : public test::Installation {
+ protected:
+  void SetUp() override {
+    Installation::SetUp();
+    std::filesystem::create_directories(native("c/QX5/TEMP"));
+    lang::releasePublic("oLiLa");
+    lang::declarePublic("cGemerkt", Value(""));
+    write("k/QX5/FIRMA1/LISTE.LST", kLayout);
+    positionen(25);
+    gesehenesPdf.clear();
+    setVorschauFenster(&vorschauLesen);
+  }
+  void TearDown() override {
+    setVorschauFenster(nullptr);
+    if (lang::ObjectRef o = druck::aktuellerJob()) druck::liLaReset(*o);
+    table::closeAll();
+    Installation::TearDown();
+  }
+  void positionen(int n) {
+    table::closeAll();
+    const std::string pfad = "K:\\QX5\\FIRMA1\\ZWIPOS.DBF";
+    std::filesystem::remove(native("k/QX5/FIRMA1/ZWIPOS.DBF"));
+    table::Table::create(pfad, {{"KONTO", 'C', 6, 0}, {"NAME", 'C', 20, 0}, {"BETRAG", 'N', 12, 2}});
+    table::WorkArea* a = table::useArea(true, "", pfad, "VORLAGE", false);
+    for (int i = 1; i <= n; ++i) {
+      a->append();
+      a->put(1, Value(std::to_string(1000 + i)));
+      a->put(2, Value("Konto " + std::to_string(i)));
+      a->put(3, Value(i * 10.5));
+      a->commit();
+    }
+    table::closeArea();
+  }
+  static std::string definition(const std::string& parameter, const std::string& rest = {}) {
+    return "[PARAMETER]\r\nDATEI = \"LISTE.LST\"\r\nKOPF-DATEI = \"ZWIPOS\"\r\nPOS-DATEI = \"ZWIPOS\"\r\n" + parameter +
+           "[KOPF]\r\nFIRMA = \"Demo GmbH\"\r\n[POS]\r\nKONTO = llpos->KONTO\r\nNAME = llpos->NAME\r\n"
+           "BETRAG = llpos->BETRAG\r\n" + rest;
+  }
+  static std::string alsPdf(const std::string& datei) {
+    return "VORSCHAU = \"DATEI\"\r\nDRUCKAUSGABE-FORMAT = \"PDF\"\r\nDRUCKAUSGABE-DATEI = \"" + datei +
+           "\"\r\nDRUCKAUSGABE-PATH = \"C:\\QX5\\TEMP\"\r\n";
+  }
+  std::string pdfText(const std::string& rel) { return ausgabe("pdftotext -layout '" + native(rel) + "' - 2>&1"); }
+  int pdfSeiten(const std::string& rel) {
+    const std::string info = ausgabe("pdfinfo '" + native(rel) + "' 2>&1");
+    const std::size_t p = info.find("Pages:");
+    return p == std::string::npos ? -1 : std::atoi(info.c_str() + p + 6);
+  }
+  test::PublicsKept kept_{{"oLiLa", "cGemerkt", "cp_para", "cLiLaStapelDruck", "nLiLaStapelAnzahl"}};
+};
+
+TEST_F(Druck, ListToPdfBreaksPagesRepeatsTheHeadAndSums) {
+  // 12 lines a page: head, blank, column names and rule leave 8 table lines.
+  for (const std::string& quelle : {std::string("FILE"), std::string("TEXT")}) {
+    std::string def = definition(alsPdf("L.PDF"));
+    if (quelle == "FILE") {
+      write("k/QX5/FIRMA1/LISTE.INI", def);
+      def = "LISTE.INI";
+    }
+    std::filesystem::remove(native("c/QX5/TEMP/L.PDF"));
+    LiLaDruck(Value(def), Value());
+    ASSERT_TRUE(has("c/QX5/TEMP/L.PDF")) << quelle;
+    EXPECT_EQ(pdfSeiten("c/QX5/TEMP/L.PDF"), 4) << quelle;
+    const std::string text = pdfText("c/QX5/TEMP/L.PDF");
+    EXPECT_EQ(anzahl(text, "Kontenliste Demo GmbH"), 4) << text;
+    for (int s = 1; s <= 4; ++s) EXPECT_NE(text.find("Seite " + std::to_string(s)), std::string::npos) << s;
+    EXPECT_EQ(anzahl(text, "BETRAG"), 4);
+    EXPECT_NE(text.find("1001   Konto 1                     10.50"), std::string::npos) << text;
+    EXPECT_NE(text.find("1025   Konto 25                   262.50"), std::string::npos) << text;
+    EXPECT_NE(text.find("Summe der Liste       3.412,50"), std::string::npos) << text;
+    // Page 2 starts with record 9.
+    const std::size_t seite2 = text.find("Seite 2");
+    EXPECT_LT(text.find("Konto 8 "), seite2);
+    EXPECT_GT(text.find("Konto 9 "), seite2);
+    // The job is reset and its tables closed; the page file is gone.
+    EXPECT_TRUE(druck::aktuellerJob()->var("aLLDruck").arr().items.empty());
+    EXPECT_EQ(table::areaByAlias("llpos"), nullptr);
+    EXPECT_FALSE(has("c/QX5/TEMP/LISTE.LL"));
+  }
+}
+
+TEST_F(Druck, HooksAndCasesSteerTheLines) {
+  // VOR POSITION: 2 skips a record (still counted), 1 ends the positions.
+  const std::string hooks =
+      "FUNCTION VOR POSITION = IIF(llpos->BETRAG > 100, 1, IIF(Val(llpos->KONTO) % 2 == 0, 2, .T.))\r\n";
+  const std::string cases =
+      "[POS-CASE]\r\nKLEIN = llpos->BETRAG < 50\r\nGROSS = .T.\r\n"
+      "[KLEIN]\r\nKONTO = llpos->KONTO\r\nNAME = \"klein \" + Trim(llpos->NAME)\r\nBETRAG = llpos->BETRAG\r\n"
+      "[GROSS]\r\nKONTO = llpos->KONTO\r\nNAME = \"gross \" + Trim(llpos->NAME)\r\nBETRAG = llpos->BETRAG\r\n";
+  LiLaDruck(Value(definition(alsPdf("H.PDF") + hooks, cases)), Value());
+  const std::string text = pdfText("c/QX5/TEMP/H.PDF");
+  EXPECT_NE(text.find("klein Konto 1 "), std::string::npos) << text;
+  EXPECT_NE(text.find("klein Konto 3 "), std::string::npos);
+  EXPECT_NE(text.find("gross Konto 5 "), std::string::npos);
+  EXPECT_NE(text.find("gross Konto 9 "), std::string::npos);
+  EXPECT_EQ(text.find("Konto 2 "), std::string::npos);
+  EXPECT_EQ(text.find("Konto 10"), std::string::npos);  // 105.00 > 100 ends the loop
+  EXPECT_EQ(text.find("Konto 11"), std::string::npos);
+  // 1 + 3 + 5 + 7 + 9 = 25 records of 10.50.
+  EXPECT_NE(text.find("Summe der Liste         262,50"), std::string::npos) << text;
+}
+
+TEST_F(Druck, AnEmptyPositionTablePrintsTheHeadButNoLine) {
+  positionen(0);
+  LiLaDruck(Value(definition(alsPdf("E.PDF"))), Value());
+  EXPECT_EQ(pdfSeiten("c/QX5/TEMP/E.PDF"), 1);
+  const std::string text = pdfText("c/QX5/TEMP/E.PDF");
+  EXPECT_NE(text.find("Kontenliste Demo GmbH"), std::string::npos);
+  const std::size_t summe = text.find("Summe der Liste");
+  ASSERT_NE(summe, std::string::npos) << text;
+  const std::string zeile = text.substr(summe, text.find('\n', summe) - summe);
+  EXPECT_EQ(zeile.back(), '0') << zeile;
+  EXPECT_EQ(text.find("Konto"), std::string::npos) << text;
+  // Nothing but head, column names, rule and the sum.
+  EXPECT_EQ(text.find("0.00"), std::string::npos) << text;
+}
+
+TEST_F(Druck, PreviewShowsTheLinesAndTheExportFunctionGetsItsFileBound) {
+  // A file name with quotes and a plus cannot change what the function does.
+  const std::string def =
+      definition("DRUCKAUSGABE-FUNCTION = cGemerkt := cDatei\r\nDRUCKAUSGABE-FORMAT = \"TXT\"\r\n"
+                 "DRUCKAUSGABE-DATEI = 'A\"+x+\".TXT'\r\nDRUCKAUSGABE-PATH = \"C:\\QX5\\TEMP\"\r\n");
+  LiLaDruck(Value(def), Value());
+  EXPECT_NE(gesehenesPdf.find("Kontenliste Demo GmbH"), std::string::npos) << gesehenesPdf;
+  EXPECT_NE(gesehenesPdf.find("Konto 25"), std::string::npos);
+  EXPECT_EQ(lang::getVariable("cGemerkt").text(), "C:\\QX5\\TEMP\\A\"+x+\".TXT");
+  const std::string txt = read("c/QX5/TEMP/A\"+x+\".TXT");
+  EXPECT_NE(txt.find("1013   Konto 13"), std::string::npos) << txt;
+  EXPECT_EQ(anzahl(txt, "\f"), 3);
+  // The preview's files are cleaned up after the window.
+  EXPECT_FALSE(has("c/QX5/TEMP/LISTE.LL"));
+  EXPECT_FALSE(has("c/QX5/TEMP/LISTE-VORSCHAU.PDF"));
+}
+
+TEST_F(Druck, AFailedOrUnknownExportIsReportedAndNotTakenForAPrint) {
+  struct Fall {
+    std::string parameter;
+    std::string meldung;
+  };
+  const Fall faelle[] = {
+      {"VORSCHAU = \"DATEI\"\r\nDRUCKAUSGABE-FORMAT = \"XPS\"\r\nDRUCKAUSGABE-DATEI = \"X.XPS\"\r\n"
+       "DRUCKAUSGABE-PATH = \"C:\\QX5\\TEMP\"\r\nDRUCKAUSGABE-FUNCTION = cGemerkt := cDatei\r\n",
+       "Format XPS"},
+      {"VORSCHAU = \"DATEI\"\r\nDRUCKAUSGABE-FORMAT = \"PDF\"\r\nDRUCKAUSGABE-DATEI = \"X.PDF\"\r\n"
+       "DRUCKAUSGABE-PATH = \"C:\\FEHLT\"\r\n",
+       "C:\\FEHLT\\X.PDF"},
+  };
+  for (const Fall& f : faelle) {
+    dialogs::reset();
+    dialogs::setConfirmBoxesAtOnce(true);
+    lang::setVariable("cGemerkt", Value(""));
+    lang::declarePublic("nGemerkt", Value(0));
+    LiLaDruck(Value(definition(f.parameter + "FUNCTION NACH DRUCK = nGemerkt := oLiLa:nRet\r\n")), Value());
+    bool gemeldet = false;
+    for (const auto& m : dialogs::messageBoxes()) gemeldet |= m.text.find(f.meldung) != std::string::npos;
+    EXPECT_TRUE(gemeldet) << f.meldung;
+    EXPECT_NE(lang::getVariable("nGemerkt").asInt(), 0) << f.meldung;
+    EXPECT_EQ(lang::getVariable("cGemerkt").text(), "") << f.meldung;
+    // The print's own page file is kept for another try.
+    EXPECT_TRUE(has("c/QX5/TEMP/LISTE.LL")) << f.meldung;
+    lang::releasePublic("nGemerkt");
+  }
+}
+
+TEST_F(Druck, AMissingOrForeignProjectGetsAGeneratedLayoutAndStaysAsItWas) {
+  write("k/QX5/FIRMA1/FREMD.LST", std::string("\x01\x02LL-binary", 11));
+  std::string def = definition(alsPdf("G.PDF"));
+  def.replace(def.find("LISTE.LST"), 9, "FREMD.LST");
+  LiLaDruck(Value(def), Value());
+  EXPECT_EQ(read("k/QX5/FIRMA1/FREMD.LST"), std::string("\x01\x02LL-binary", 11));
+  const std::string text = pdfText("c/QX5/TEMP/G.PDF");
+  EXPECT_NE(text.find("FIRMA: Demo GmbH"), std::string::npos) << text;
+  EXPECT_NE(text.find("Konto 25"), std::string::npos) << text;
+  EXPECT_NE(text.find("262.50"), std::string::npos) << text;
+}
+
+TEST_F(Druck, CallsWithoutDefinitionOrWithAnotherOne) {
+  dialogs::reset();
+  dialogs::setConfirmBoxesAtOnce(true);
+  EXPECT_TRUE(lang::eval("LiLaDruck()").isNil());
+  ASSERT_FALSE(dialogs::messageBoxes().empty());
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "KEINE INI-Datei definiert");
+  // A job left between its phases does not take over the next print.
+  LiLaDruck(Value(definition(alsPdf("ALT.PDF"))), Value("/START"));
+  LiLaDruck(Value(definition(alsPdf("NEU.PDF"))), Value());
+  EXPECT_TRUE(has("c/QX5/TEMP/NEU.PDF"));
+  EXPECT_FALSE(has("c/QX5/TEMP/ALT.PDF"));
+  EXPECT_FALSE(ll23Geladen());
+  // The designer is refused with its message and 0.
+  dialogs::reset();
+  dialogs::setConfirmBoxesAtOnce(true);
+  const Value r = LiLaDruck(Value(definition(alsPdf("D.PDF"))), Value("/DESIGNER"));
+  ASSERT_TRUE(r.isNumber());
+  EXPECT_EQ(r.asInt(), 0);
+  ASSERT_FALSE(dialogs::messageBoxes().empty());
+  EXPECT_EQ(dialogs::messageBoxes().back().text.rfind("Designer kann nicht Ausgeführt werden. Fehler ", 0), 0u);
+  EXPECT_FALSE(has("c/QX5/TEMP/D.PDF"));
+  EXPECT_FALSE(ll23Geladen());
+}
+
+TEST_F(Druck, AStackJoinsItsPrintsIntoOnePreview) {
+  positionen(3);
+  write("c/QX5/TEMP/LiLaStapelDruck.LL", "alt");
+  write("c/QX5/TEMP/LiLaStapelDruck1.LL", "alt");
+  LiLaDruckStapelStart();
+  EXPECT_EQ(lang::getVariable("cLiLaStapelDruck").text(), "LiLaStapelDruck2");
+  // The name is reserved at once, so a second stack cannot take it.
+  EXPECT_TRUE(has("c/QX5/TEMP/LiLaStapelDruck2.LL"));
+  auto mitFirma = [](std::string def, const char* firma) {
+    def.replace(def.find("Demo GmbH"), 9, firma);
+    return def;
+  };
+  LiLaDruck(Value(mitFirma(definition(""), "Erste")), Value());
+  LiLaDruck(Value(mitFirma(definition(alsPdf("S.PDF")), "Datei")), Value());
+  LiLaDruck(Value(mitFirma(definition(""), "Zweite")), Value());
+  LiLaDruck(Value(mitFirma(definition(""), "Dritte")), Value());
+  EXPECT_EQ(gesehenesPdf, "");  // nothing previewed on its own
+  EXPECT_EQ(lang::getVariable("nLiLaStapelAnzahl").asInt(), 2);
+  EXPECT_NE(pdfText("c/QX5/TEMP/S.PDF").find("Kontenliste Datei"), std::string::npos);
+  EXPECT_EQ(ll::seitenZahl("C:\\QX5\\TEMP\\LiLaStapelDruck2.LL"), 3);
+  LiLaDruckStapelEnde(Value(), Value());
+  const std::size_t a = gesehenesPdf.find("Kontenliste Erste"), b = gesehenesPdf.find("Kontenliste Zweite"),
+                    c = gesehenesPdf.find("Kontenliste Dritte");
+  ASSERT_NE(a, std::string::npos) << gesehenesPdf;
+  ASSERT_NE(b, std::string::npos);
+  ASSERT_NE(c, std::string::npos);
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+  EXPECT_EQ(gesehenesPdf.find("Kontenliste Datei"), std::string::npos);
+  EXPECT_EQ(anzahl(gesehenesPdf, "\f"), 3);
+  EXPECT_FALSE(has("c/QX5/TEMP/LiLaStapelDruck2.LL"));
+  EXPECT_EQ(read("c/QX5/TEMP/LiLaStapelDruck1.LL"), "alt");
+  EXPECT_EQ(lang::getVariable("cLiLaStapelDruck").text(), "");
+  // Without a stack every print shows its own preview again.
+  LiLaDruck(Value(mitFirma(definition(""), "Allein")), Value());
+  EXPECT_NE(gesehenesPdf.find("Kontenliste Allein"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,99 @@
+// The report engine of this system: jobs that take variables and fields,
+// lay them out by a layout file (the project file of a print), break pages,
+// and write the pages into a page file (the storage and preview file of a
+// print) that is converted into PDF, text, RTF or CSV, appended to other
+// page files or printed.
+//
+// Layout file (INI dialect, read as text, nothing evaluated):
+//   [QXLAYOUT]      ZEILEN = lines per page (60), TITEL = document title
+//   [KOPF]          the head lines of every page
+//   [SPALTEN]       one column per line: FIELD = width [R]  (R: right-aligned)
+//   [FUSS]          the lines printed after the table
+//   [ETIKETT]       the lines of one label (label projects)
+// In the lines, {NAME} is a variable or field, {NAME:12} / {NAME:12R} the
+// same padded to 12 characters, {SEITE} the page number and {SUMME:FIELD}
+// the sum of a field over the table lines printed so far.  A line "." is an
+// empty line.  A project file that is missing or not such a layout gets a
+// layout generated from the names defined (the file is never written).
+//
+// Page file: "QXLL 1" and per page a line "S", then one line per printed
+// line: "K" head, "T" table line (the text, then its cells, tab-separated),
+// "F" footer, "E" label.  Texts are in code page 1252, as the engine gets them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx::ll {
+
+inline constexpr int kOk = 0;
+inline constexpr int kSeiteVoll = -998;
+inline constexpr int kAbgebrochen = -99;
+inline constexpr int kFehler = -1;       // a failure the engine cannot name better
+inline constexpr int kUnbekannterJob = -2;
+inline constexpr int kKeinDruck = -4;    // the call needs a started print
+
+// Engine type numbers.
+inline constexpr long long kTypText = 268435456;
+inline constexpr long long kTypZahl = 134217728;
+inline constexpr long long kTypRtf = 16777216;
+inline constexpr long long kTypBild = 536870912;
+inline constexpr long long kTypEan13 = 1073741824;
+inline constexpr long long kTypEan128 = 1073741836;
+
+// Print modes.
+inline constexpr int kDrucker = 256;
+inline constexpr int kVorschau = 512;
+inline constexpr int kExport = 2048;
+
+int jobOpen();
+int jobClose(int job);
+int setOption(int job, int option, long long value);
+long long getOption(int job, int option);
+int setOptionString(int job, int option, std::string_view text);
+int defineVariableStart(int job);
+int defineFieldStart(int job);
+int defineVariable(int job, std::string_view name, std::string_view contents, long long type);
+int defineField(int job, std::string_view name, std::string_view contents, long long type);
+int setPrinterDefaultsDir(int job, std::string_view folder);
+int setPrinter(int job, std::string_view printer);
+int setExportParameter(int job, std::string_view format, std::string_view key, std::string_view value);
+int printWithBoxStart(int job, int kind, std::string_view project, int mode, int box, std::string_view title);
+int printSetOptionString(int job, int index, std::string_view text);
+int previewSetTempPath(int job, std::string_view folder);
+int isUsed(int job, std::string_view name);
+int print(int job);
+int printFields(int job);
+int printFieldsEnd(int job);
+int printEnd(int job, int emptyPages);
+int currentPage(int job);
+long long printGetOption(int job, int option);
+int printSetOption(int job, int option, long long value);
+int setBoxText(int job, std::string_view text, int percent);
+
+// Prints pages from..to of a page file: through the spooler (lp) to the
+// printer named, or as a PDF in the print folder (QX_PRINT_DIR, else the
+// temp folder) when none is named; the clerk is told where it lies.
+int drucken(std::string_view pageFile, std::string_view printer, std::string_view title, int from, int to);
+
+// The page file of a project in a folder: folder + project base name
+// without folder and extension + ".LL".
+std::string seitenDatei(std::string_view project, std::string_view folder);
+// Pages in a page file; -1 when it is none.
+int seitenZahl(std::string_view file);
+// Appends the pages of source to target (target made when missing); the
+// number of pages appended, -1 on failure.
+int anhaengen(std::string_view target, std::string_view source);
+// Converts pages from..to (1-based, to 0 = the last) of a page file into
+// the target in the format "PDF", "TXT", "RTF", "CSV" or "LL".  0 on
+// success, else kFehler and the reason.
+int konvertieren(std::string_view source, std::string_view target, std::string_view format, int from, int to,
+                 std::string& error);
+// "PDF; Export.PageIndexRange=1-5" -> format "PDF", from 1, to 5.
+void formatText(std::string_view text, std::string& format, int& from, int& to);
+// The formats konvertieren writes.
+bool formatBekannt(std::string_view format);
+
+}  // namespace qx::ll

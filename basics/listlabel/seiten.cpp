@@ -1,0 +1,230 @@
+// The page file of the engine: page count, appending and conversion.
+#include <algorithm>
+#include <system_error>
+
+#include "basics/function/helpers/dateiart.h"
+#include "basics/listlabel/engine.h"
+#include "platform/lang/format.h"
+#include "platform/os/codepage.h"
+#include "platform/os/file.h"
+#include "platform/os/fileops.h"
+#include "platform/pdf/pdf.h"
+
+namespace qx::ll {
+
+namespace {
+
+constexpr std::string_view kKopf = "QXLL 1\n";
+
+struct Zeile {
+  char art;
+  std::string text;
+  std::vector<std::string> zellen;
+};
+using Seite = std::vector<Zeile>;
+
+// Reads the pages of a page file; false when the file is none.
+bool lese(std::string_view file, std::vector<Seite>& seiten) {
+  std::string roh;
+  if (!ReadWholeFile(file, roh) || roh.compare(0, kKopf.size(), kKopf) != 0) return false;
+  std::size_t pos = kKopf.size();
+  while (pos < roh.size()) {
+    std::size_t e = roh.find('\n', pos);
+    if (e == std::string::npos) e = roh.size();
+    const std::string_view l(roh.data() + pos, e - pos);
+    pos = e + 1;
+    if (l == "S") {
+      seiten.emplace_back();
+      continue;
+    }
+    if (l.size() < 2 || seiten.empty()) return false;
+    Zeile z{l[0], {}, {}};
+    std::string_view rest = l.substr(2);
+    const std::size_t tab = rest.find('\t');
+    z.text = std::string(rest.substr(0, tab));
+    while (tab != std::string_view::npos && !rest.empty()) {
+      const std::size_t start = rest.find('\t');
+      if (start == std::string_view::npos) break;
+      rest = rest.substr(start + 1);
+      z.zellen.emplace_back(rest.substr(0, rest.find('\t')));
+    }
+    seiten.back().push_back(std::move(z));
+  }
+  return true;
+}
+
+bool schreibeDatei(std::string_view target, const std::string& text, std::string& error) {
+  std::error_code ec;
+  os::File f = os::File::open(target, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
+  if (!f.isOpen()) {
+    error = ec.message();
+    return false;
+  }
+  if (f.writeAt(text.data(), text.size(), 0) != static_cast<std::int64_t>(text.size()) || !f.flush()) {
+    error = "write failed";
+    return false;
+  }
+  return true;
+}
+
+std::string rtfText(std::string_view s) {
+  std::string out;
+  static const char* hex = "0123456789abcdef";
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '{' || c == '}') {
+      out += '\\';
+      out += c;
+    } else if (u >= 128 || u < 32) {
+      out += "\\'";
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string csvZelle(const std::string& z) {
+  if (z.find_first_of(";\"\r\n") == std::string::npos) return z;
+  std::string out = "\"";
+  for (char c : z) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string seitenDatei(std::string_view project, std::string_view folder) {
+  std::string n(project);
+  if (const std::size_t bs = n.find_last_of("\\/"); bs != std::string::npos) n = n.substr(bs + 1);
+  if (const std::size_t dot = n.rfind('.'); dot != std::string::npos) n = n.substr(0, dot);
+  std::string dir(folder);
+  if (!dir.empty() && dir.back() != '\\') dir += '\\';
+  return dir + lang::upperText(n) + ".LL";
+}
+
+int seitenZahl(std::string_view file) {
+  std::vector<Seite> seiten;
+  if (!lese(file, seiten)) return -1;
+  return static_cast<int>(seiten.size());
+}
+
+int anhaengen(std::string_view target, std::string_view source) {
+  std::string quelle;
+  if (!ReadWholeFile(source, quelle) || quelle.compare(0, kKopf.size(), kKopf) != 0) return -1;
+  std::error_code ec;
+  os::File f = os::File::open(target, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::OpenAlways, ec);
+  if (!f.isOpen()) return -1;
+  std::int64_t size = f.size();
+  if (size == 0) {
+    if (f.writeAt(kKopf.data(), kKopf.size(), 0) != static_cast<std::int64_t>(kKopf.size())) return -1;
+    size = static_cast<std::int64_t>(kKopf.size());
+  } else {
+    std::string kopf(kKopf.size(), '\0');
+    if (f.readAt(kopf.data(), kopf.size(), 0) != static_cast<std::int64_t>(kopf.size()) || kopf != kKopf) return -1;
+  }
+  const std::string_view teil = std::string_view(quelle).substr(kKopf.size());
+  if (f.writeAt(teil.data(), teil.size(), size) != static_cast<std::int64_t>(teil.size()) || !f.flush()) {
+    f.truncate(size);
+    return -1;
+  }
+  int n = 0;
+  for (std::size_t p = 0; (p = teil.find("S\n", p)) != std::string_view::npos; p += 2)
+    if (p == 0 || teil[p - 1] == '\n') ++n;
+  return n;
+}
+
+void formatText(std::string_view text, std::string& format, int& from, int& to) {
+  const std::size_t semi = text.find(';');
+  format = lang::upperText(text.substr(0, semi));
+  while (!format.empty() && format.back() == ' ') format.pop_back();
+  while (!format.empty() && format.front() == ' ') format.erase(0, 1);
+  from = 1;
+  to = 0;
+  if (semi == std::string_view::npos) return;
+  const std::string rest = lang::upperText(text.substr(semi + 1));
+  const std::size_t p = rest.find("EXPORT.PAGEINDEXRANGE=");
+  if (p == std::string::npos) return;
+  const std::string r = rest.substr(p + 22);
+  from = std::max(1, std::atoi(r.c_str()));
+  if (const std::size_t dash = r.find('-'); dash != std::string::npos) to = std::atoi(r.c_str() + dash + 1);
+}
+
+bool formatBekannt(std::string_view format) {
+  const std::string f = lang::upperText(format);
+  return f == "PDF" || f == "TXT" || f == "RTF" || f == "CSV" || f == "LL";
+}
+
+int konvertieren(std::string_view source, std::string_view target, std::string_view formatName, int from, int to,
+                 std::string& error) {
+  const std::string format = lang::upperText(formatName);
+  if (!formatBekannt(format)) {
+    error = "Format " + format + " wird nicht unterstützt";
+    return kFehler;
+  }
+  std::vector<Seite> seiten;
+  if (!lese(source, seiten)) {
+    error = "Druckdatei " + std::string(source) + " fehlt oder ist beschädigt";
+    return kFehler;
+  }
+  const int last = static_cast<int>(seiten.size());
+  const int bis = to <= 0 || to > last ? last : to;
+  const int von = std::max(1, from);
+  if (format == "PDF") {
+    pdf::Writer w;
+    pdf::Seitenformat f;
+    if (!w.open(target, f, error)) return kFehler;
+    for (int s = von; s <= bis; ++s) {
+      std::vector<std::string> zeilen;
+      for (const Zeile& z : seiten[static_cast<std::size_t>(s - 1)]) zeilen.push_back(os::cp1252ToUtf8(z.text));
+      w.page(zeilen);
+    }
+    if (von > bis) w.page({});
+    return w.close(error) ? kOk : kFehler;
+  }
+  std::string out;
+  if (format == "LL") {
+    out = kKopf;
+    for (int s = von; s <= bis; ++s) {
+      out += "S\n";
+      for (const Zeile& z : seiten[static_cast<std::size_t>(s - 1)]) {
+        out += z.art;
+        out += ' ';
+        out += z.text;
+        for (const std::string& c : z.zellen) out += '\t' + c;
+        out += '\n';
+      }
+    }
+  } else if (format == "TXT") {
+    for (int s = von; s <= bis; ++s) {
+      if (s > von) out += '\f';
+      for (const Zeile& z : seiten[static_cast<std::size_t>(s - 1)]) out += z.text + "\r\n";
+    }
+  } else if (format == "RTF") {
+    out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0\\fs18\n";
+    for (int s = von; s <= bis; ++s) {
+      if (s > von) out += "\\page\n";
+      for (const Zeile& z : seiten[static_cast<std::size_t>(s - 1)]) out += rtfText(z.text) + "\\par\n";
+    }
+    out += "}\n";
+  } else if (format == "CSV") {
+    bool kopf = false;
+    for (int s = von; s <= bis; ++s) {
+      for (const Zeile& z : seiten[static_cast<std::size_t>(s - 1)]) {
+        if (z.art == 'H' && kopf) continue;
+        if (z.art != 'T' && z.art != 'H') continue;
+        kopf = true;
+        std::string l;
+        for (std::size_t i = 0; i < z.zellen.size(); ++i) l += (i ? ";" : "") + csvZelle(z.zellen[i]);
+        out += l + "\r\n";
+      }
+    }
+  }
+  return schreibeDatei(target, out, error) ? kOk : kFehler;
+}
+
+}  // namespace qx::ll

@@ -1,0 +1,171 @@
+// The journal writer buchAdd into a full period: 89,990 journal lines with
+// their totals rows and cross-reference lines already there (a journal holds
+// at most 99,999 lines, the width of SNR), then 10,000 postings, each with
+// its journal line, two totals rows and the tax row under their locks, three
+// cross-reference lines and the change journal (branch number set).
+//   BM_BuchAdd/0: the closing commit as a flush (the writes reach the file
+//                 system and the other instances; "items_per_second");
+//   BM_BuchAdd/1: the commit with fdatasync of every touched table (1,000
+//                 postings into a second period of the same size).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
+#include "bench/bench_util.h"
+#include "platform/lang/vars.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/buchen/buchung.h"
+#include "qxfibu/common/tabdef.h"
+
+namespace {
+
+using qx::lang::Value;
+namespace table = qx::table;
+namespace fibu = qx::fibu;
+
+constexpr int kKonten = 200, kVorher = 89990;
+
+std::string konto(int i) { return std::to_string(4000 + i % kKonten); }
+
+class Fixture {
+ public:
+  Fixture() {
+    if (!tmp_.ok()) return;
+    dir_ = tmp_.windows() + "\\";
+    qx::setPublic("cp_datum", Value("17.12.2026"));
+    qx::setPublic("cp_sbnr", Value("007"));
+    qx::setPublic("aINIFirma", Value::newArray());
+    qx::setPublic("CP_SATZLOCK_ERRORSYSMELDUNGEN", Value(""));
+    for (const char* t : {"QXKTO", "QXINFO"}) {
+      table::Structure s = fibu::tabelle(t)->felder;
+      table::createTable(dir_ + fibu::tabelle(t)->datei, s);
+    }
+    table::createTable(dir_ + "QXSYSDAT.DBF", {{"FIL_NR", 'C', 3, 0}, {"FW_AKTFW", 'C', 3, 0}});
+    table::createTable(dir_ + "QXKENN.DBF", {{"KENNUNG", 'C', 40, 0}, {"DATUM", 'C', 8, 0}, {"SB", 'C', 5, 0},
+                                             {"ART", 'C', 1, 0}, {"DATEI", 'C', 12, 0}, {"INFO", 'C', 60, 0}});
+    fill(dir_, "QXKTO", kKonten, [](table::WorkArea& a, int i) {
+      a.put("ART", Value("S"));
+      a.put("KONTONR", Value(konto(i)));
+    });
+    fill(dir_, "QXINFO", 3, [this](table::WorkArea& a, int i) {
+      if (i == 0) {
+        a.put("ART", Value("ST"));
+        a.put("KEY1", Value("9"));
+        a.put("TEXT1", Value("19.00"));
+        a.put("TEXT3", Value("B"));
+        a.put("TEXT5", Value("1576   "));
+      } else {
+        const std::string p = i == 1 ? "202403" : "202404";
+        a.put("ART", Value("P0"));
+        a.put("KEY1", Value(p));
+        a.put("TEXT", Value(" "));
+        a.put("TEXT1", Value(dir_ + p + "\\"));
+      }
+    });
+    {
+      table::WorkArea* s = table::useArea(true, "DBFNTX", dir_ + "QXSYSDAT.DBF", "SYSDAT", false);
+      s->append();
+      s->put("FIL_NR", Value("01"));
+      s->put("FW_AKTFW", Value("EUR"));
+      s->commit();
+      table::closeArea();
+    }
+    for (const char* p : {"202403", "202404"}) periode(p);
+    table::closeAll();
+  }
+  ~Fixture() { table::closeAll(); }
+  bool ok() const { return tmp_.ok(); }
+
+  // A period folder with 89,990 journal lines, their totals and cross-reference lines.
+  void periode(const std::string& p) {
+    const std::string d = dir_ + p + "\\";
+    qx::QxIsDirCreate(d);
+    for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"}) {
+      table::Structure s = fibu::tabelle(t)->felder;
+      table::createTable(d + fibu::tabelle(t)->datei, s);
+    }
+    fill(d, "QXBUCH", kVorher, [&](table::WorkArea& a, int i) {
+      a.put("PERIODE", Value(p));
+      a.put("SOLL", Value(konto(i)));
+      a.put("HABEN", Value(konto(i + 1)));
+      a.put("BETRAG", Value(100.0));
+    });
+    fill(d, "QXKTOSUM", kKonten, [&](table::WorkArea& a, int i) {
+      a.put("PERIODE", Value(p));
+      a.put("KONTONR", Value(konto(i)));
+    });
+    fill(d, "QXKTO_X", 2 * kVorher, [&](table::WorkArea& a, int i) {
+      a.put("PERIODE", Value(p));
+      a.put("KONTONR", Value(konto(i / 2 + i % 2)));
+      a.put("SATZNR", Value(static_cast<long long>(i / 2 + 1)));
+    });
+  }
+
+  template <class F>
+  void fill(const std::string& dir, const char* name, int n, F f) {
+    const fibu::TabellenDef* d = fibu::tabelle(name);
+    table::WorkArea* a = table::useArea(true, "DBFNTX", dir + d->datei, d->alias, false);
+    for (int i = 0; i < n; ++i) {
+      a->append();
+      f(*a, i);
+    }
+    a->commit();
+    for (const auto& o : d->ordnungen) a->orderCreate(dir + o.datei, o.schluessel, {}, false);
+    table::closeArea();
+  }
+
+  // Opens the company's tables and the period shared, as a booking function has them.
+  void oeffne(const std::string& p) {
+    table::closeAll();
+    auto open = [](const std::string& dir, const char* name) {
+      const fibu::TabellenDef* d = fibu::tabelle(name);
+      table::WorkArea* a = table::useArea(true, "DBFNTX", dir + d->datei, d->alias, true);
+      for (const auto& o : d->ordnungen) a->orderListAdd(dir + o.datei);
+      if (!d->ordnungen.empty()) a->setOrder(1);
+    };
+    for (const char* t : {"QXKTO", "QXINFO"}) open(dir_, t);
+    table::useArea(true, "DBFNTX", dir_ + "QXSYSDAT.DBF", "SYSDAT", true)->goTop();
+    table::useArea(true, "DBFNTX", dir_ + "QXKENN.DBF", "KENN", true);
+    for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"}) open(dir_ + p + "\\", t);
+    const std::pair<const char*, Value> vars[] = {
+        {"cPeriode", Value(p)},     {"cBuchArt", Value("SA ")}, {"cBelNr", Value("B-1")}, {"cBelDat", Value(p + "15")},
+        {"cStSH", Value("S")},      {"cRechNr", Value("")},     {"cKST", Value("")},      {"cSplitNr", Value("")},
+        {"cKTO_disp", Value("4000   ")}, {"nKTO_Summe", Value(0.0)}};
+    for (const auto& [n, v] : vars) qx::setPublic(n, v);
+  }
+
+  qx::benchutil::TempDir tmp_{"qxbuchenbench"};
+  std::string dir_;
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void BM_BuchAdd(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no temp folder");
+  const bool sync = state.range(0) == 1;
+  f.oeffne(sync ? "202404" : "202403");
+  fibu::setJournalCommit(sync ? fibu::JournalCommit::Sync : fibu::JournalCommit::Flush);
+  int i = 0, refused = 0;
+  for (auto _ : state) {
+    if (!fibu::buchAdd("SA", konto(i), konto(i + 7), 119.0, "9", 19.0, "Buchung", "", 0)) ++refused;
+    ++i;
+  }
+  fibu::setJournalCommit(fibu::JournalCommit::Sync);
+  if (refused) state.SkipWithError(("refused: " + fibu::buchAddFehler()).c_str());
+  state.SetItemsProcessed(state.iterations());
+  table::closeAll();
+}
+BENCHMARK(BM_BuchAdd)->Arg(0)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuchAdd)->Arg(1)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

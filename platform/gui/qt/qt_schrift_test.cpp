@@ -1,0 +1,74 @@
+// The character cell a layout computes from is the cell Qt renders with: the
+// backend's metrics of a compound font name (what forms and windows measure
+// their cells with) equal the metrics of the font the peer of a part in that
+// font paints with, for every face alias, and a caption of n cells of a
+// monospaced face fits a part n cells wide.
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <string>
+
+#include "platform/gui/controls.h"
+#include "platform/gui/gui_testutil.h"
+#include "platform/gui/qt/qt_backend.h"
+#include "platform/gui/window.h"
+
+namespace qx::gui::qt {
+namespace {
+
+using lang::Value;
+
+class QtCells : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    b = QtBackend::instance();
+    ASSERT_NE(b, nullptr);
+  }
+  void TearDown() override { test::resetGui(); }
+  QtBackend* b = nullptr;
+};
+
+TEST_F(QtCells, TheLayoutsCellIsTheCellThePeerPaintsWith) {
+  const char* fonts[] = {"10.Fixedsys", "10.Courier",  "12.Courier New", "8.Arial",        "9.MS Sans Serif",
+                         "12.Times New Roman", "9.Tahoma Bold", "11.Calibri", "10.Lucida Console", "8.Helv"};
+  auto dlg = test::make<Dialog>("GuiDialog", Value(), test::xy(100, 100), test::xy(700, 500));
+  dlg->create();
+  int y = 10;
+  for (const char* compound : fonts) {
+    SCOPED_TRACE(compound);
+    const FontMetrics cell = b->metrics(compound);
+    // A static of twenty cells, its caption twenty wide characters of the
+    // face (a monospaced face's every character is one cell).
+    const bool fixed = cell.fixedPitch;
+    auto s = test::make<Static>("GuiStatic", dlg->drawingArea()->self(), test::xy(10, y), test::xy(20 * cell.width, cell.height));
+    s->setFontName(compound);
+    s->setCaption(Value(std::string(20, fixed ? 'W' : 'e')));
+    s->create();
+    y += cell.height + 4;
+    b->sync();
+    int w = 0, h = 0, textW = 0, textH = 0;
+    bool found = false;
+    b->runOnQt([&] {
+      QWidget* peer = b->widget(*s);
+      if (!peer) return;
+      found = true;
+      QFontMetrics fm(peer->font());
+      w = fm.averageCharWidth();
+      h = fm.height();
+      textW = fm.horizontalAdvance(QString(20, fixed ? 'W' : 'e'));
+      textH = fm.height();
+    });
+    ASSERT_TRUE(found);
+    EXPECT_EQ(w, cell.width);
+    EXPECT_EQ(h, cell.height);
+    // The caption is not clipped by the part sized in cells.
+    if (fixed) {
+      EXPECT_LE(textW, 20 * cell.width);
+    }
+    EXPECT_LE(textH, cell.height);
+  }
+  dlg->destroy();
+}
+
+}  // namespace
+}  // namespace qx::gui::qt

@@ -1,0 +1,119 @@
+#include "platform/pdf/pdf.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/os/file.h"
+
+namespace qx::pdf {
+
+namespace {
+constexpr double kPunktProMm = 72.0 / 25.4;
+}
+
+struct Writer::Impl {
+  os::File file;
+  std::int64_t offset = 0;
+  bool writeFailed = false;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  Seitenformat format;
+
+  static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
+    auto* self = static_cast<Impl*>(closure);
+    const std::int64_t n = self->file.writeAt(data, length, self->offset);
+    if (n != static_cast<std::int64_t>(length)) {
+      self->writeFailed = true;
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+    self->offset += n;
+    return CAIRO_STATUS_SUCCESS;
+  }
+  void release() {
+    if (cr) cairo_destroy(cr);
+    cr = nullptr;
+    if (surface) cairo_surface_destroy(surface);
+    surface = nullptr;
+  }
+};
+
+Writer::Writer() : impl_(std::make_unique<Impl>()) {}
+
+Writer::~Writer() {
+  std::string ignored;
+  if (impl_->surface) close(ignored);
+}
+
+bool Writer::open(std::string_view windowsPath, const Seitenformat& format, std::string& error) {
+  std::error_code ec;
+  impl_->file = os::File::open(windowsPath, os::Access::ReadWrite, os::Share::Exclusive,
+                               os::Disposition::CreateAlways, ec);
+  if (!impl_->file.isOpen()) {
+    error = ec.message();
+    return false;
+  }
+  impl_->format = format;
+  impl_->surface = cairo_pdf_surface_create_for_stream(&Impl::write, impl_.get(), format.breiteMm * kPunktProMm,
+                                                       format.hoeheMm * kPunktProMm);
+  if (cairo_surface_status(impl_->surface) != CAIRO_STATUS_SUCCESS) {
+    error = cairo_status_to_string(cairo_surface_status(impl_->surface));
+    impl_->release();
+    return false;
+  }
+  if (!format.titel.empty()) cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_TITLE, format.titel.c_str());
+  cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_CREATOR, "QX");
+  impl_->cr = cairo_create(impl_->surface);
+  pages_ = 0;
+  return true;
+}
+
+void Writer::page(const std::vector<std::string>& lines) {
+  if (!impl_->cr) return;
+  cairo_t* cr = impl_->cr;
+  const Seitenformat& f = impl_->format;
+  const double rand = f.randMm * kPunktProMm;
+  const double breite = f.breiteMm * kPunktProMm - 2 * rand;
+  const double hoehe = f.hoeheMm * kPunktProMm - 2 * rand;
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) text += '\n';
+    text += lines[i];
+  }
+  double punkt = f.schriftPunkt;
+  PangoFontDescription* font = pango_font_description_from_string(f.schrift.c_str());
+  for (int versuch = 0; versuch < 8; ++versuch) {
+    pango_font_description_set_size(font, static_cast<int>(punkt * PANGO_SCALE));
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    int w = 0, h = 0;
+    pango_layout_get_size(layout, &w, &h);
+    const double sw = static_cast<double>(w) / PANGO_SCALE, sh = static_cast<double>(h) / PANGO_SCALE;
+    if ((sw <= breite && sh <= hoehe) || punkt < 4) break;
+    punkt *= std::min(breite / std::max(sw, 1.0), hoehe / std::max(sh, 1.0)) * 0.98;
+  }
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_move_to(cr, rand, rand);
+  pango_cairo_show_layout(cr, layout);
+  pango_font_description_free(font);
+  g_object_unref(layout);
+  cairo_show_page(cr);
+  ++pages_;
+}
+
+bool Writer::close(std::string& error) {
+  if (!impl_->surface) return false;
+  cairo_surface_finish(impl_->surface);
+  const cairo_status_t st = cairo_surface_status(impl_->surface);
+  impl_->release();
+  const bool ok = st == CAIRO_STATUS_SUCCESS && !impl_->writeFailed && impl_->file.flush();
+  if (!ok) error = impl_->writeFailed ? "write failed" : cairo_status_to_string(st);
+  impl_->file.close();
+  return ok;
+}
+
+}  // namespace qx::pdf

@@ -1,0 +1,37 @@
+// The posting tests' common texts: the posting variables of a booking
+// function declared for period 2024/03 of the demo company, and the
+// readings of the totals, cross-reference lines and journal as one text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+
+// Period 2024/03 open, the posting variables declared as a booking function does.
+inline const char* kBuchen =
+    "cp_sbnr := \"001\", cPeriode := \"202403\", cBuchArt := \"SA \", cBelNr := \"B-1\", cBelDat := \"20240315\", "
+    "cStSH := \" \", cRechNr := \"\", cKST := \"\", cSplitNr := \"\", cKTO_disp := SPACE(7), nKTO_Summe := 0, "
+    "cGKontonr := \"1200\", cSperre := \"\", OPENPERIODE(2024, 3)";
+
+// Every totals row as "account:debit/credit/movements;" in account order.
+inline const char* kSummen =
+    "cS := \"\", KTOSUM->(DBGOTOP(), DBEVAL({|| cS := cS + TRIM(KONTONR) + \":\" + LTRIM(STR(SOLL, 14, 2)) + \"/\" + "
+    "LTRIM(STR(HABEN, 14, 2)) + \"/\" + LTRIM(STR(BEW_ANZ)) + \";\"})), cS";
+// Every cross-reference line as "account side kind record [EU amount];" in account order.
+inline const char* kQuer =
+    "cX := \"\", KTO_X->(DBGOTOP(), DBEVAL({|| cX := cX + TRIM(KONTONR) + S_H + ST_JN + LTRIM(STR(SATZNR)) + "
+    "IF(EUBETRAG == 0, \"\", \"=\" + LTRIM(STR(EUBETRAG, 12, 2))) + \";\"})), cX";
+// Every journal line as "debit>credit amount key side tax;".
+inline const char* kJournal =
+    "cJ := \"\", BUCH->(DBGOTOP(), DBEVAL({|| cJ := cJ + TRIM(SOLL) + \">\" + TRIM(HABEN) + \" \" + LTRIM(STR(BETRAG, 14, "
+    "2)) + \" \" + TRIM(ST_SCHL) + \" \" + ST_SH + \" \" + LTRIM(STR(ST_BETRAG, 14, 2)) + \";\"})), cJ";
+
+inline std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace qx::fibu::test

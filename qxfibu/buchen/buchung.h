@@ -1,0 +1,111 @@
+// The posting primitives: every booking function of the accounting writes
+// the period's journal, the account totals, the cross-reference lines and
+// the change journal through these.
+//
+// The posting variables (cPeriode, cBuchArt, cBelNr, cBelDat, cStSH,
+// cRechNr, cKST, cSplitNr, cKTO_disp, nKTO_Summe; optionally cKST2,
+// cKTraeger, cUStID) are the caller's, read and written by name; the work
+// areas BUCH, KTOSUM, KTO_X (the open period), KTO, INFO and SYSDAT must be
+// open.  The journal line's record number is its identity: SNR and SPLITNR
+// of the journal, SATZNR of KTO_X and BUCHSNR of the payment history keep
+// it, so journal records are never reused and a number wider than SNR's
+// five characters is refused before anything is written.
+//
+// Locks between program instances: the journal line from its append to
+// its change-journal entry, a totals row for its read-add-write, the
+// cross-reference line for its append.  Creating a journal line or the
+// first totals row of an account takes the table's creation lock (a byte
+// below the engine's append lock, see erstellSperre in journal.cpp) so the
+// record-number check and the "is there a row yet" check are repeated
+// under it and never race with another instance.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/lang/value.h"
+
+namespace qx::fibu {
+
+// ---- journal and totals ---------------------------------------------------
+
+// Appends one journal line and posts it.  False, with nothing written, when
+// the posting is refused: a posting variable or work area missing, the
+// period not registered, locked for the clerk or another period's journal
+// open, an amount too wide for its field, the journal full.  The reason is
+// logged and kept for buchAddFehler().
+bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHaben, double nBetrag,
+             std::string_view cStSchl, double nStBetrag, std::string_view cBuchText, std::string_view cFwKode,
+             double nFwBetrag, std::string_view cSH = "SH");
+// Would buchAdd take `zeilen` more lines now (variables, areas, period,
+// room in the journal)?  A booking of several lines asks first, so that it
+// is written whole or not at all.
+bool buchAddMoeglich(unsigned zeilen);
+// The reason of the last refusal of buchAdd in this thread ("" after a posting).
+const std::string& buchAddFehler();
+
+// Posts the journal line on which BUCH stands to the totals; 0.
+int SumKontoSH(std::string_view cSH);
+// 1 when the key is empty or unknown (nothing posted), else 0.
+int SumSteuer(std::string_view cStSchl, std::string_view cStSH, double nStBetrag);
+// 1 for an empty account (nothing posted), else 0; KTOSUM selected after.
+int SumKonto(std::string_view cKonto, std::string_view cSH, double nBetrag, std::string_view cArt);
+
+// What buchAdd's closing commit does: Sync writes every touched table
+// through to the disk (the default), Flush only makes the writes visible to
+// the other instances (the benchmark's figure; a crash of the machine may
+// lose the last postings).
+enum class JournalCommit { Sync, Flush };
+void setJournalCommit(JournalCommit c);
+
+// The highest record number a journal line may have (SNR is five characters).
+inline constexpr unsigned kJournalMaxSatz = 99999;
+
+// ---- tax ------------------------------------------------------------------
+
+// 0 when the tax kind is decided; sets the caller's cStArt and cStSH.
+int defSteuer(std::string_view cSoll, std::string_view cHaben);
+// The tax in or on the amount under the key, unrounded; INFO on the key.
+double ErmSteuer(std::string_view cStSchl, double nBetrag);
+// Positions INFO on the tax key of the code (compared exactly); false when none.
+bool steuerSuchen(std::string_view code);
+
+// ---- payment history and split bookings -------------------------------------
+
+bool bzahlAdd(double nBetrag, double nSkonto, double nGutschrift, double nSonstiges, std::string_view cBelegNr,
+              const std::string* cGegenKto = nullptr);
+bool bzahlLoesch();
+// nArgs: the number of arguments the caller gave (the rules depend on it).
+bool BuchSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, std::string_view cArt,
+               std::string_view cText, bool lEinzeln, bool lUmkehr, int nArgs);
+bool BuchEinSplit(std::string_view cStSchl, double nBetrag, double nFwBetrag, std::string_view cKonto,
+                  std::string_view cArt, std::string_view cText, bool lUmkehr);
+
+// ---- payment terms and the open-item kind ---------------------------------------
+
+// The payment terms of the RECH record held by the caller (code ZKODE,
+// DATUM, VALUTA, BETRAG -> SK_PROZ, SK_TAGE, SK_DAT, SK_BETRAG, FRIST); 3.
+int DefZkode();
+int NR_ZKODE();
+int GET_STEUER();
+// Is the code one of the manual codes M, MB, MF, ME?
+bool manuellerKode(std::string_view code);
+// Positions INFO on the payment-terms code (compared exactly); false when none.
+bool zahlKodeSuchen(std::string_view code);
+
+// The open-item kind of the booking context: 0 an open item is involved,
+// 1 none; a wrong open-item number gives {field, message} (as a Value).
+lang::Value Def_RechArt();
+
+// ---- invoices, saving -----------------------------------------------------------
+
+// The open item of the booking's invoice or credit note: 0 created
+// (nRGRecno its record), 1 nothing created.
+int QxBuchRech();
+int loeschRG();
+// The save of the booking mask: {field, message} refused, "cBuchArt"
+// posted and cleared, 0 nothing entered.
+lang::Value Buch_Save(std::string_view cModus);
+lang::Value Buch_PBSave(bool lGoEdit);
+
+}  // namespace qx::fibu

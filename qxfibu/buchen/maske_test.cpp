@@ -1,0 +1,120 @@
+// The booking mask driven as a clerk drives it: the form typed into and
+// saved, the period buttons, the start period of a clerk without memory
+// and of a register with a single period, the booking memory written at
+// the end, and the payment modes that are not there yet.
+#include <fstream>
+#include <iterator>
+
+#include "qxfibu/buchen/buchen_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+class Maske : public FibuDemo {
+ protected:
+  std::string datei(const std::string& rel) {
+    std::ifstream in(path(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+};
+
+// The fields of the form in their order, each typed and left with Enter.
+std::string felder(const std::vector<std::string>& werte) {
+  std::string s;
+  for (const std::string& w : werte) s += "\"" + w + "\", 13, ";
+  return s;
+}
+// Notes the text of an expression, evaluated in the running form, in R:\QX5\TEMP\<name>.
+std::string notiz(const std::string& name, const std::string& ausdruck) {
+  return "{\"EVAL\", \"strfile(" + ausdruck + ", 'R:\\QX5\\TEMP\\" + name + "')\"}, ";
+}
+
+TEST_F(Maske, AClerkPostsAnInvoiceAndABookingThroughTheForm) {
+  const std::string skript =
+      "GuiTestScript({" + notiz("START.TXT", "cPeriode + '|' + cBelDat + '|' + cBuchArt") +
+      // an invoice of debtor 10000 over 119.00 with 19 % output tax, its terms Z10
+      felder({"", "20240312", "10000", "8400", "119", "3", "RE-2024-1", "100", "Rechnung Maschinenteile", ""}) +
+      "{\"CLICK\", \"Speichern\"}, \"Z10\", 13, " +
+      notiz("NACH1.TXT", "cSoll + '|' + cBuchArt + '|' + cVSoll + '|' + cVBelNr") +
+      // a booking without cost centre on a revenue account that needs one: refused, entries kept
+      felder({"", "20240313", "1200", "8400", "50", "", "K-1", "", "Bar", ""}) + "{\"CLICK\", \"Speichern\"}, " +
+      notiz("NACH2.TXT", "cSoll + '|' + cBelNr + '|' + oProjekt:aStatusZeile[5][1]") +
+      // the cost centre added and saved
+      "{\"EVAL\", \"cKST := PADR('100', 8)\"}, {\"CLICK\", \"Speichern\"}, " +
+      notiz("NACH3.TXT", "cSoll + '|' + cVSoll + '|' + cVBelNr") + "27})";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", skript, "QxBuchMaske('')",
+                 "aSb := GetSBBuchInfo(), INIFind(aSb, 'BUCHEN', 'AKT-PERIODE') + '|' + INIFind(aSb, 'BUCHEN', 'SOLL') + '|' "
+                 "+ INIFind(aSb, 'BUCHEN', 'BEL-NR') + '|' + INIFind(aSb, 'BUCHEN', 'SCHNELLMODUS') + '|' + "
+                 "STR(INIFindNum(aSb, 'BUCHEN', 'BETRAG'), 6, 2)",
+                 std::string(kBuchen), kJournal, kSummen,
+                 "RECH->(DBGOTOP(), ART + FART + TRIM(NUMMER) + '|' + ZKODE + SK_DAT + FRIST + '|' + STR(SK_BETRAG, 6, 2))"});
+  ASSERT_EQ(r.size(), 8u) << output_;
+  EXPECT_EQ(r[2], "0") << output_;
+  const std::string start = datei("QX5/TEMP/START.TXT");
+  EXPECT_EQ(start.substr(0, 7), "202403|") << start;
+  EXPECT_EQ(start.size(), 19u) << start;
+  EXPECT_EQ(start.substr(15), "|B  ") << start;
+  EXPECT_EQ(datei("QX5/TEMP/NACH1.TXT"), "       |B  |10000  |RE-2024-1      ");
+  EXPECT_EQ(datei("QX5/TEMP/NACH2.TXT"), "1200   |K-1            |Kostenstellen fehlt !");
+  EXPECT_EQ(datei("QX5/TEMP/NACH3.TXT"), "       |1200   |K-1            ");
+  EXPECT_EQ(r[3], "\"202403|1200|K-1|N| 50.00\"");
+  EXPECT_EQ(r[5], "\"10000>8400 119.00 3 H 19.00;1200>8400 50.00  H 0.00;\"");
+  EXPECT_EQ(r[6], "\"10000:119.00/0.00/1;1200:50.00/0.00/1;1776:0.00/19.00/1;8400:0.00/150.00/2;\"");
+  EXPECT_EQ(r[7], "\"DRRE-2024-1|Z102024032220240411|  2.38\"");
+}
+
+TEST_F(Maske, PeriodButtonsStepThroughTheRegister) {
+  const std::string skript = "GuiTestScript({{\"CLICK\", \"Periode >\"}, " + notiz("P1.TXT", "cPeriode") +
+                             "{\"CLICK\", \"< Periode\"}, {\"CLICK\", \"< Periode\"}, " + notiz("P2.TXT", "cPeriode") +
+                             "{\"EVAL\", \"BuchPBPer('+'), BuchPBPer('x'), BuchPBPer('')\"}, " + notiz("P3.TXT", "cPeriode") +
+                             "{\"EVAL\", \"Buch_PBStart()\"}, " + notiz("P4.TXT", "cPeriode + cPeriodeStart") + "27})";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", skript, "QxBuchMaske('')",
+                 "INIFind(GetSBBuchInfo(), 'BUCHEN', 'AKT-PERIODE')"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(datei("QX5/TEMP/P1.TXT"), "202404");
+  EXPECT_EQ(datei("QX5/TEMP/P2.TXT"), "202402");
+  EXPECT_EQ(datei("QX5/TEMP/P3.TXT"), "202403");
+  EXPECT_EQ(datei("QX5/TEMP/P4.TXT"), "202403202403");
+  EXPECT_EQ(r[3], "\"202403\"");
+}
+
+// A clerk without booking memory starts in the register's last period; a
+// register of a single period opens that one; without any period the mask
+// does not start.
+TEST_F(Maske, TheStartPeriodWithoutMemory) {
+  const std::string merke = "GuiTestScript({" + notiz("P.TXT", "cPeriode") + "27})";
+  auto r = eval({"cp_sbnr := '002', c_hwahl := ''", merke, "QxBuchMaske('')"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[2], "0") << output_;
+  EXPECT_EQ(datei("QX5/TEMP/P.TXT"), "202501");
+  auto e = eval({"cp_sbnr := '002', c_hwahl := ''",
+                 "INFO->(DBSETORDER(0), DBEVAL({|| RLOCK(), INFO->ART := 'PX', DBUNLOCK()}, {|| INFO->ART == 'P0' .AND. "
+                 "INFO->KEY1 != PADR('202407', 15)}), DBSETORDER(1))",
+                 merke, "QxBuchMaske('')",
+                 "INFO->(DBSETORDER(0), DBEVAL({|| RLOCK(), INFO->ART := 'PX', DBUNLOCK()}, {|| INFO->ART == 'P0'}), "
+                 "DBSETORDER(1)), GuiTestScript({13})",
+                 "QxBuchMaske('')", "GuiTestLog()"});
+  ASSERT_EQ(e.size(), 7u) << output_;
+  EXPECT_EQ(e[3], "0") << output_;
+  EXPECT_EQ(datei("QX5/TEMP/P.TXT"), "202407");
+  EXPECT_EQ(e[5], "1");
+  EXPECT_NE(e[6].find("Fehler: Periode nicht angelegt/benutzbar"), std::string::npos) << e[6];
+}
+
+// The payment runs and the debtor-payment mode are not there yet: named,
+// nothing posted; the payment runs leave the booking memory as it was.
+TEST_F(Maske, PaymentModesThatAreNotThereYet) {
+  auto r = eval({"cp_sbnr := '001', c_hwahl := '', GuiTestScript({13, 13})", "QxBuchMaske('KZ')", "QxBuchMaske('DZ')",
+                 "GuiTestLog()", "INIFind(GetSBBuchInfo(), 'BUCHEN', 'SCHNELLMODUS')", std::string(kBuchen),
+                 "BUCH->(LASTREC())"});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[1], "0");
+  EXPECT_EQ(r[2], "0");
+  EXPECT_NE(r[3].find("Programmpunkt QxBuchKZ ist noch nicht verf"), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("Programmpunkt DZ_Start ist noch nicht verf"), std::string::npos) << r[3];
+  EXPECT_EQ(r[4], "\"N\"");  // written by the end steps of the debtor-payment kind only
+  EXPECT_EQ(r[6], "0");
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

@@ -1,0 +1,200 @@
+// Saving a booking as the booking form's save does, on the demo company:
+// every refusal keeps the entries and writes nothing; a plain booking and
+// an invoice with its open item are posted and the mask is cleared; the
+// payment-terms form cancelled, an archived number and a split without its
+// sub-mask leave no open item and no journal line; a bank statement line is
+// marked booked only by a save that wrote a journal line.
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "qxfibu/buchen/buchen_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+class Speichern : public FibuDemo {
+ protected:
+  // The error log of the company (and of the installation).
+  std::string protokoll() {
+    std::string s;
+    for (const char* f : {"QX5/FIRMA1/QXERROR.LOG", "QX5/QXERROR.LOG"}) {
+      std::ifstream in(path(f), std::ios::binary);
+      s += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return s;
+  }
+};
+
+// The booking context as the booking mask declares it, period 2024/03 open.
+const char* kKontext =
+    "cp_sbnr := '001', cPeriode := '202403', cSperre := '', OPENPERIODE(2024, 3), opendbf('QXKTO', 'S_KTO'), "
+    "opendbf('QXKTO', 'H_KTO'), cBuchArt := 'B  ', cSoll := SPACE(7), cHaben := SPACE(7), nBetrag := 0, nFBetrag := 0, "
+    "cFKode := SPACE(3), cSteuer := SPACE(3), nStBetrag := 0, cStArt := ' ', cStSH := ' ', cBelNr := SPACE(15), "
+    "cBelDat := '20240315', cBuchText := SPACE(30), c2BuchText := SPACE(30), cKST := SPACE(8), cKST2 := SPACE(8), "
+    "cKTraeger := SPACE(10), cFremdBelNr := SPACE(15), cUStID := '', cSplitNr := '', cRechArt := ' ', cRechFArt := ' ', "
+    "cAusbuchungOP := ' ', cKontoNr := SPACE(7), cGKontonr := SPACE(7), cOPBelNr := SPACE(15), cRechNr := SPACE(15), "
+    "nOPAusb := 0, nOPDiff := 0, nFWOpAusb := 0, cOpAusb := SPACE(7), cKTO_disp := SPACE(7), nKTO_Summe := 0, "
+    "cBuchDatumCheck := '', nBank_F6_Buch := 0, cBankAktKontoNr := '1200', cVSoll := SPACE(7), n_lkey := 0, "
+    "c_hwahl := ''";
+
+// The accounts and amount entered as the fields do (the account work areas
+// follow them, the tax side is decided), then the save; the answer as
+// "field:message", "C<field>" or "N<number>".
+std::string speichern(const std::string& soll, const std::string& haben, const std::string& betrag, const std::string& belNr,
+                      const std::string& sonst = "nil") {
+  return "cSoll := PADR('" + soll + "', 7), cHaben := PADR('" + haben + "', 7), nBetrag := " + betrag +
+         ", cBelNr := PADR('" + belNr + "', 15), QXSEEK('S_KTO', 1, cSoll), QXSEEK('H_KTO', 1, cHaben), "
+         "defSteuer(cSoll, cHaben), " + sonst +
+         ", nStBetrag := ErmSteuer(cSteuer, nBetrag), x := Buch_Save(''), IF(VALTYPE(x) == 'A', x[1] + ':' + x[2], "
+         "VALTYPE(x) + IF(VALTYPE(x) == 'C', x, STR(x, 1)))";
+}
+
+TEST_F(Speichern, RefusalsKeepTheEntriesAndWriteNothing) {
+  struct Fall {
+    std::string text, ergebnis;
+  };
+  const Fall faelle[] = {
+      {speichern("1200", "1000", "10", "K-1", "cSperre := 'J'"), "cBuchArt:Periode ist gesperrt"},
+      {speichern("1200", "8400", "10", "K-1", "cSperre := ''"), "cKST:Kostenstellen fehlt !"},
+      {speichern("4200", "1200", "10", "K-1", "cKST := '200'"), "cKST:Kostenstellen fehlt !"},
+      {speichern("4200", "1200", "10", "", "cKST := '100'"), "cBelNr:Falsche Belegnummer !"},
+      {speichern("", "", "0", "", "cKST := SPACE(8), n_lkey := 13"), "CcBuchArt"},
+      {speichern("", "", "0", "", "n_lkey := 0"), "N0"},
+      {speichern("10000", "10001", "10", "K-1"), "cSoll:Soll/Haben Falsch !"},
+      {speichern("10000", "70000", "10", "K-1"), "cSoll:Soll/Haben Falsch !"},
+      {speichern("1200", "1200", "10", "K-1"), "cSoll:Soll/Haben Falsch !"},
+      {speichern("9999", "1200", "10", "K-1"), "cSoll:Soll/Haben Falsch !"},
+      {speichern("1200", "1000", "10", "K-1", "cBuchDatumCheck := '1', cBelDat := '20240131'"), "cBelDat:Datum Falsch !"},
+      {speichern("1200", "1000", "10", "K-1", "cBelDat := '20240501'"), "cBelDat:Datum Falsch !"},
+      {speichern("1200", "1000", "10", "K-1", "cBuchDatumCheck := '0', cBelDat := '20240401'"), "cBelDat:Datum Falsch !"},
+      {speichern("70002", "1200", "100", "K-1", "cBuchDatumCheck := '', cFKode := 'USD'"), "nBetrag:Fremdw"},
+      {speichern("10000", "8400", "119", "RE-1", "cFKode := SPACE(3), cSteuer := '3', cKST := '100'"),
+       "cBelNr:Falsche Rechnungsnr."},
+  };
+  std::vector<std::string> texte = {
+      kKontext, "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-1', RECH->KONTONR := "
+                "'10000', RECH->BETRAG := 119, RECH->(DBUNLOCK())"};
+  for (const Fall& f : faelle) texte.push_back(f.text);
+  texte.push_back("STR(BUCH->(LASTREC())) + STR(KTOSUM->(LASTREC())) + STR(RECH->(LASTREC())) + '|' + TRIM(cSoll) + '|' + "
+                  "TRIM(cBelNr) + '|' + LTRIM(STR(nBetrag)) + '|' + cBuchArt + '|' + TRIM(cVSoll) + '|'");
+  auto r = eval(texte);
+  ASSERT_EQ(r.size(), texte.size()) << output_;
+  for (std::size_t i = 0; i < std::size(faelle); ++i)
+    EXPECT_EQ(r[i + 2].rfind("\"" + faelle[i].ergebnis, 0), 0u) << r[i + 2] << "\n" << faelle[i].text;
+  EXPECT_EQ(r.back(), "\"         0         0         1|10000|RE-1|119|B  ||\"");
+}
+
+TEST_F(Speichern, APostedBookingClearsTheMaskAndKeepsDateAndPeriod) {
+  auto r = eval({kKontext,
+                 speichern("1200", "1000", "250", "K-1", "cBuchDatumCheck := '1', cBelDat := '20240201', cBuchText := "
+                                                          "PADR('Einzahlung', 30), c2BuchText := PADR('Kasse', 30)"),
+                 "cBuchArt + '|' + cSoll + '|' + cHaben + '|' + cBelNr + '|' + STR(nBetrag, 5) + '|' + cBelDat + '|' + "
+                 "cPeriode + '|' + TRIM(cVSoll) + TRIM(cVHaben) + TRIM(cVBelNr) + STR(nVBetrag, 7, 2) + TRIM(cVBuchText) + "
+                 "TRIM(c2VBuchText) + '|' + cRechArt + cRechFArt + cAusbuchungOP + '|' + cSteuer + cStSH + '|' + cSplitNr + "
+                 "'|' + cKST",
+                 speichern("1200", "1000", "5", "K-2", "cBelDat := '20240430'"),
+                 "CLOSEPERIODE(), cPeriode := '202413', OPENPERIODE(2024, 13), " +
+                     speichern("1200", "1000", "7", "K-3", "cBelDat := '20240101'"),
+                 "CLOSEPERIODE(), cPeriode := '202403', OPENPERIODE(2024, 3), " + std::string(kJournal),
+                 "BUCH->(DBGOTOP(), '[' + ART + ']' + TRIM(BUCH_TEXT) + '|' + TRIM(BUCH_2TEXT) + '|' + BUCH_ART + BEL_NR + "
+                 "BEL_DAT)"});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[1], "\"CcBuchArt\"") << output_;
+  EXPECT_EQ(r[2], "\"B  |       |       |               |    0|20240201|202403|12001000K-1 250.00EinzahlungKasse|   |    |"
+                  "|        \"");
+  EXPECT_EQ(r[3], "\"CcBuchArt\"");
+  EXPECT_EQ(r[4], "\"CcBuchArt\"");
+  EXPECT_EQ(r[5], "\"1200>1000 250.00    0.00;1200>1000 5.00    0.00;\"");
+  EXPECT_EQ(r[6], "\"[  ]Einzahlung|Kasse|B  K-1            20240201\"");
+}
+
+// An invoice: its open item with the terms the clerk confirmed in the
+// payment-terms form, the journal line "DR"; cancelled terms, a number
+// archived within 180 days and a split without its sub-mask create nothing.
+TEST_F(Speichern, InvoicesAndWhatLeavesNoOpenItem) {
+  const std::string rechnung = "cSteuer := '3', cKST := '100'";
+  const std::string posten =
+      "cL := '', RECH->(DBEVAL({|| cL := cL + ART + FART + TRIM(NUMMER) + '/' + TRIM(KONTONR) + '/' + TRIM(GKONTONR) + "
+      "'/' + LTRIM(STR(BETRAG, 14, 2)) + '/' + LTRIM(STR(ST_BETRAG, 14, 2)) + '/' + ZKODE + SK_DAT + FRIST + "
+      "LTRIM(STR(SK_BETRAG, 14, 2)) + '/' + TRIM(SACHBE) + PERIODE + ';'}, {|| !EMPTY(NUMMER)})), cL";
+  auto r = eval({kKontext,
+                 "GuiTestScript({'Z10', 13}), " + speichern("10000", "8400", "119", "RE-7", rechnung),
+                 "GuiTestScript({27}), " + speichern("10000", "8400", "50", "RE-8", rechnung),
+                 "LTRIM(STR(nBetrag, 10, 2)) + '/' + LTRIM(STR(nFBetrag, 10, 2))",
+                 "AEVAL({{'RE-9', 180}, {'RE-10', 181}}, {|a| ALTR->(DBAPPEND()), ALTR->ART := 'D', ALTR->FART := 'R', "
+                 "ALTR->NUMMER := a[1], ALTR->KONTONR := '10000', ALTR->DATUM := DTOS(DATE() - a[2]), "
+                 "ALTR->(DBUNLOCK())}), GuiTestScript({13}), " +
+                     speichern("10000", "8400", "10", "RE-9", rechnung),
+                 "LTRIM(STR(nBetrag, 10, 2))",
+                 "GuiTestScript({'N30', 13}), " + speichern("10000", "8400", "11.9", "RE-10", rechnung),
+                 "GuiTestScript({'Z10', 13}), " + speichern("10000", "", "20", "RE-11", rechnung), posten,
+                 std::string(kJournal)});
+  ASSERT_EQ(r.size(), 10u) << output_;
+  EXPECT_EQ(r[1], "\"CcBuchArt\"") << output_;
+  EXPECT_EQ(r[2], "\"N0\"");
+  EXPECT_EQ(r[3], "\"0.00/0.00\"");
+  EXPECT_EQ(r[4], "\"N0\"");
+  EXPECT_EQ(r[5], "\"0.00\"");
+  EXPECT_EQ(r[6], "\"CcBuchArt\"");
+  EXPECT_EQ(r[7], "\"CcBuchArt\"");
+  EXPECT_EQ(r[8], "\"DRRE-10/10000/8400/11.90/1.90/N30        20240414" "0.00/001202403;"
+                  "DRRE-7/10000/8400/119.00/19.00/Z102024032520240414" "2.38/001202403;\"");
+  EXPECT_EQ(r[9], "\"10000>8400 119.00 3 H 19.00;10000>8400 11.90 3 H 1.90;\"");
+  EXPECT_NE(protokoll().find("Programmpunkt QxBUCHSplitt ist noch nicht verf"), std::string::npos) << protokoll();
+}
+
+// Two clerks save invoices with the same numbers at once: each number
+// gets one open item.
+TEST_F(Speichern, TheSameInvoiceNumberTwiceAtOnceMakesOneItem) {
+  const std::string lauf =
+      "AEVAL(ARRAY(25), {|x, i| GuiTestScript({'Z10', 13}), cRechArt := 'D', cRechFArt := 'R', cKontoNr := '10000', "
+      "cGKontonr := '8400', nBetrag := 10, cBelNr := 'RC-' + LTRIM(STR(i)), QxBuchRech()})";
+  std::string out1, out2;
+  auto starte = [&](std::string& out) {
+    std::vector<std::string> argv = {"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:",
+                                     "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")", kKontext, lauf};
+    os::test::runProgram(argv, out, false);
+  };
+  std::thread a(starte, std::ref(out1)), b(starte, std::ref(out2));
+  a.join();
+  b.join();
+  auto r = eval({"nAll := 0, nBad := 0, AEVAL(ARRAY(25), {|x, i, n| n := 0, RECH->(DBEVAL({|| n := n + 1}, {|| TRIM(NUMMER) "
+                 "== 'RC-' + LTRIM(STR(i))})), nAll := nAll + n, nBad := nBad + IF(n == 1, 0, 1)}), STR(nAll) + STR(nBad)"});
+  ASSERT_EQ(r.size(), 1u) << output_ << out1 << out2;
+  EXPECT_EQ(r[0], "\"        25         0\"") << out1 << out2;
+}
+
+// A bank statement line being booked is marked with the journal line the
+// save wrote; a save that wrote nothing leaves it open.  The booked mark's
+// toggle flips only 0 and 999999, never a journal line's number.
+TEST_F(Speichern, StatementLinesAreMarkedOnlyByAJournalLine) {
+  auto r = eval({kKontext,
+                 "openTemp('QXBVKT', 'BVK', {{'PERIODE', 'C', 6, 0}, {'KONTONR', 'C', 7, 0}, {'BUCH_SNR', 'N', 7, 0}, "
+                 "{'SACHBE', 'C', 5, 0}, {'GKONTONR', 'C', 7, 0}}), AEVAL({1, 2, 3}, {|| BVK->(DBAPPEND()), BVK->PERIODE := "
+                 "'202403', BVK->KONTONR := '1200', BVK->BUCH_SNR := 0, BVK->(DBUNLOCK())})",
+                 "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-1', RECH->KONTONR := "
+                 "'10000', RECH->BETRAG := 119, RECH->(DBUNLOCK())",
+                 "nBank_F6_Buch := 1, " + speichern("1200", "1000", "100", "A-1"),
+                 // a payment of the open item: its module is not there, nothing is written
+                 "nBank_F6_Buch := 2, " + speichern("1200", "10000", "119", "A-2", "cOPBelNr := PADR('RE-1', 15)"),
+                 "STR(nBank_F6_Buch, 1) + '|' + STR(nBetrag, 5)",
+                 "cM := '', BVK->(DBEVAL({|| cM := cM + LTRIM(STR(BUCH_SNR)) + TRIM(SACHBE) + ';'})), cM",
+                 "BVK->(DBGOTO(3)), Buch_SetBankVerbucht('1200'), x1 := BVK->BUCH_SNR, Buch_SetBankVerbucht(), "
+                 "x2 := BVK->BUCH_SNR, BVK->(DBGOTO(1)), Buch_SetBankVerbucht(), LTRIM(STR(x1)) + '/' + LTRIM(STR(x2)) + '/' + "
+                 "LTRIM(STR(BVK->BUCH_SNR))",
+                 "BVK->(DBGOTO(3)), cPeriode := '202404', Buch_SetBankVerbucht('1200'), LTRIM(STR(BVK->BUCH_SNR))",
+                 "LTRIM(STR(BUCH->(LASTREC())))"});
+  ASSERT_EQ(r.size(), 10u) << output_;
+  EXPECT_EQ(r[3], "\"CcBuchArt\"") << output_;
+  EXPECT_EQ(r[4], "\"CcBuchArt\"");
+  EXPECT_EQ(r[5], "\"0|    0\"");
+  EXPECT_EQ(r[6], "\"1001;0;0;\"");
+  EXPECT_EQ(r[7], "\"999999/0/1\"");
+  EXPECT_EQ(r[8], "\"0\"");
+  EXPECT_EQ(r[9], "\"1\"");
+  EXPECT_NE(protokoll().find("Programmpunkt QxBuchOp ist noch nicht verf"), std::string::npos) << protokoll();
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

@@ -1,0 +1,307 @@
+// The payment history of open items (bzahlAdd, bzahlLoesch) and the split
+// booking of an amount against an open item over its tax keys (BuchSplit,
+// BuchEinSplit).  All work on the open item on which RECH stands.
+//
+// A journal line is referred to from the history by BUCHSNR: its record
+// number right-aligned in six characters, or with a branch number FIL_NR
+// followed by the line's SNR.  Record numbers repeat from period to period,
+// so a history line is always taken together with its PERIODE.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/helpers/zahltext.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "qxfibu/buchen/buchung.h"
+#include "qxfibu/common/betrag.h"
+#include "qxfibu/common/updfibu.h"
+#include "qxfibu/common/waehrung.h"
+
+namespace qx::fibu {
+
+namespace {
+
+using lang::Value;
+
+std::string feld(table::WorkArea& a, std::string_view name) {
+  if (!a.fieldPos(name)) return {};
+  Value v = a.get(name);
+  return v.isText() ? v.text() : std::string();
+}
+double zahl(table::WorkArea& a, std::string_view name) {
+  if (!a.fieldPos(name)) return 0;
+  Value v = a.get(name);
+  return v.isNumber() ? v.asDouble() : 0.0;
+}
+void text(table::WorkArea& a, std::string_view name, std::string_view s) {
+  const int len = satz::fieldLen(a, name);
+  if (len <= 0) return;
+  a.put(name, Value(std::string(s.substr(0, static_cast<std::size_t>(len)))));
+}
+// An amount rounded to the cent into a number field (never a negative zero).
+void geld(table::WorkArea& a, std::string_view name, double v) {
+  const double r = chck(v);
+  a.put(name, lang::numberValue(r == 0 ? 0.0 : r, 2));
+}
+std::string varText(std::string_view name) {
+  Value v;
+  if (!lang::tryGetVariable(name, v)) return {};
+  return v.isText() ? v.text() : satz::valueText(v);
+}
+bool leer(std::string_view s) { return textutil::trim(s).empty(); }
+std::string pad(std::string_view s, std::size_t n) {
+  std::string r(s.substr(0, n));
+  r.resize(n, ' ');
+  return r;
+}
+
+// Refusals of a split booking go to the error log and the display box; a
+// batch caller never waits on them.
+void meldungText(const std::string& t) { QxError(t); }
+
+std::string filialNr() {
+  table::WorkArea* s = table::areaByAlias("SYSDAT");
+  return s ? feld(*s, "FIL_NR") : std::string();
+}
+
+// The reference of the journal line on which BUCH stands, as BUCHSNR keeps it.
+std::string buchReferenz() {
+  table::WorkArea& buch = satz::areaOf("BUCH", "BZAHL");
+  const std::string fil = filialNr();
+  if (!leer(fil)) return textutil::rtrim(fil) + feld(buch, "SNR");
+  char b[16];
+  std::snprintf(b, sizeof b, "%6u", buch.recno());
+  return b;
+}
+
+std::string infoText(table::WorkArea& z) {
+  return "Zahl/Ausb KTO " + feld(z, "KONTONR") + " " + feld(z, "FART") + " " + feld(z, "NUMMER");
+}
+
+// The item's currency for a split line (FwRechKode: the item's, else the booking's).
+std::string postenWaehrung() {
+  Value v = lang::callFunction("FwRechKode", {});
+  return v.isText() ? v.text() : std::string();
+}
+
+}  // namespace
+
+// ---- payment history ------------------------------------------------------------
+
+bool bzahlAdd(double nBetrag, double nSkonto, double nGutschrift, double nSonstiges, std::string_view cBelegNr,
+              const std::string* cGegenKto) {
+  satz::KeepArea keep;
+  if (chck(nBetrag + nSkonto + nGutschrift + nSonstiges) == 0) return false;
+  table::WorkArea& rech = satz::areaOf("RECH", "BZAHLADD");
+  table::WorkArea& z = satz::areaOf("BZAHL", "BZAHLADD");
+  const std::string ref = buchReferenz();
+  const int breite = satz::fieldLen(z, "BUCHSNR");
+  if (breite > 0 && ref.size() > static_cast<std::size_t>(breite))
+    lang::raiseError(lang::kGenDataWidth, "Data width error", "BZAHLADD", {Value(ref), Value(breite)});
+  table::selectArea(z.number());
+  satzadd();
+  for (const char* f : {"ART", "FART", "NUMMER", "KONTONR"}) text(z, f, feld(rech, f));
+  text(z, "DATUM", varText("cBelDat"));
+  text(z, "PERIODE", varText("cPeriode"));
+  geld(z, "BETRAG", nBetrag);
+  geld(z, "SKONTO", nSkonto);
+  geld(z, "GUTSCHRIFT", nGutschrift);
+  geld(z, "SONSTIGES", nSonstiges);
+  text(z, "BUCHSNR", ref);
+  text(z, "BEL_NR", cBelegNr);
+  text(z, "GKONTONR", cGegenKto ? *cGegenKto : varText("cGKontonr"));
+  updFibu("QXBZAHL.DBF", "N", infoText(z));
+  z.unlock();
+  return true;
+}
+
+bool bzahlLoesch() {
+  table::WorkArea& z = satz::areaOf("BZAHL", "BZAHLLOESCH");
+  const std::string ref = buchReferenz();
+  const std::string periode = pad(varText("cPeriode"), 6);
+  table::selectArea(z.number());
+  const int vorher = z.order();
+  if (vorher != 2) z.setOrder(2);
+  // the line of the open period that is not cancelled yet
+  std::uint32_t treffer = 0;
+  const std::string key = pad(ref, static_cast<std::size_t>(std::max(satz::fieldLen(z, "BUCHSNR"), 0)));
+  if (z.seek(Value(key))) {
+    for (; !z.eof() && feld(z, "BUCHSNR") == key; z.skip(1)) {
+      if (!z.deleted() && feld(z, "PERIODE") == periode) {
+        treffer = z.recno();
+        break;
+      }
+    }
+  }
+  if (vorher != 2) z.setOrder(vorher);
+  if (treffer == 0) return false;
+  z.goTo(treffer);
+  if (!satzlock()) return false;
+  if (z.deleted() || feld(z, "PERIODE") != periode) {  // cancelled meanwhile by another instance
+    z.unlock();
+    return false;
+  }
+  const std::string info = infoText(z);
+  z.deleteRecord();
+  updFibu("QXBZAHL.DBF", "A", info);
+  z.unlock();
+  dupliz();
+  for (const char* f : {"BETRAG", "SKONTO", "GUTSCHRIFT", "SONSTIGES"}) geld(z, f, -zahl(z, f));
+  z.deleteRecord();
+  updFibu("QXBZAHL.DBF", "N", info);
+  z.unlock();
+  return true;
+}
+
+// ---- split bookings ---------------------------------------------------------------
+
+namespace {
+
+// The account a split line books against: the caller's, else the key's
+// discount account (TEXT4).  INFO stands on the key afterwards.
+std::string splitKonto(std::string_view cStSchl, std::string_view cKonto) {
+  if (!leer(cKonto)) return std::string(cKonto);
+  if (!steuerSuchen(cStSchl)) return {};
+  return feld(satz::areaOf("INFO", "BUCHSPLIT"), "TEXT4").substr(0, 7);
+}
+
+struct Anteil {
+  std::string schluessel, kst;
+  double betrag = 0, fw = 0;
+};
+
+}  // namespace
+
+bool BuchEinSplit(std::string_view cStSchl, double nBetrag, double nFwBetrag, std::string_view cKonto,
+                  std::string_view cArt, std::string_view cText, bool lUmkehr) {
+  const double steuer = ErmSteuer(cStSchl, nBetrag);
+  const std::string konto = splitKonto(cStSchl, cKonto);
+  if (leer(konto)) return false;
+  table::WorkArea& rech = satz::areaOf("RECH", "BUCHEINSPLIT");
+  const std::string posten = feld(rech, "KONTONR");
+  const bool debitor = feld(rech, "ART") == "D" && textutil::trim(varText("cBuchArt")) != "GD" && !lUmkehr;
+  lang::setVariable("cStSH", Value(debitor ? "S" : "H"));
+  const std::string waehrung = nFwBetrag == 0 ? std::string() : postenWaehrung();
+  const bool ok = debitor ? buchAdd(cArt, konto, posten, nBetrag, cStSchl, steuer, cText, waehrung, nFwBetrag)
+                          : buchAdd(cArt, posten, konto, nBetrag, cStSchl, steuer, cText, waehrung, nFwBetrag);
+  table::selectArea(satz::areaOf("BUCH", "BUCHEINSPLIT").number());
+  return ok;
+}
+
+bool BuchSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, std::string_view cArt, std::string_view cText,
+               bool lEinzeln, bool lUmkehr, int nArgs) {
+  if (nArgs < 7) lUmkehr = false;
+  if (chck(nBetrag) == 0) return false;
+  table::WorkArea& rech = satz::areaOf("RECH", "BUCHSPLIT");
+  const bool ohneSchluessel = leer(feld(rech, "ST_SCHL"));
+  const bool mitGegenkonto = !leer(feld(rech, "GKONTONR"));
+
+  // a single line with the account's own key
+  if ((ohneSchluessel && mitGegenkonto) || (nArgs == 6 && lEinzeln)) {
+    std::string k = "   ";
+    if (table::WorkArea* kto = table::areaByAlias("KTO"))
+      if (!kto->eof() && !leer(cKonto) && feld(*kto, "KONTONR") == pad(cKonto, 7)) k = feld(*kto, "STEUER");
+    return BuchEinSplit(k, nBetrag, nFwBetrag, cKonto, cArt, cText, lUmkehr);
+  }
+  // a single line with the item's key
+  if (!ohneSchluessel) {
+    BuchEinSplit(feld(rech, "ST_SCHL"), nBetrag, nFwBetrag, cKonto, cArt, cText, lUmkehr);
+    return true;
+  }
+  if (mitGegenkonto) return false;
+
+  // in proportion to the item's split lines: every share and its account
+  // is settled first, then the lines are booked, all or none
+  table::WorkArea& split = satz::areaOf("SPLIT", "BUCHSPLIT");
+  const std::string key = feld(rech, "ART") + feld(rech, "FART") + feld(rech, "NUMMER");
+  auto ersteZeile = [&] {
+    table::selectArea(split.number());
+    if (split.order() != 1) split.setOrder(1);
+    return split.seek(Value(key)) && !split.eof() && (feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER")) == key;
+  };
+  if (!ersteZeile() || leer(feld(split, "ST_SCHL"))) {
+    if (!lang::isFunction("BuchSteuerKorrektur")) {
+      meldungText("Programmpunkt BuchSteuerKorrektur ist noch nicht verf\x81gbar.");
+      return false;
+    }
+    Value r = lang::callFunction("BuchSteuerKorrektur", {});
+    if (!(r.isLogical() && r.logical())) return false;
+    if (!ersteZeile() || leer(feld(split, "ST_SCHL"))) return false;
+  }
+  const double gesamt = zahl(rech, "BETRAG");
+  const std::string waehrung = nFwBetrag == 0 ? std::string() : postenWaehrung();
+  const std::string belDat = varText("cBelDat");
+  std::vector<Anteil> anteile;
+  double s = 0, sf = 0;
+  for (;;) {
+    Anteil a;
+    a.betrag = chck(div(nBetrag * zahl(split, "BETRAG"), gesamt));  // N * line / item, decimal-safe
+    if (nFwBetrag != 0) a.fw = Akt2FWR(a.betrag, waehrung, belDat);
+    a.schluessel = feld(split, "ST_SCHL");
+    a.kst = feld(split, "KST");
+    split.skip(1);
+    const bool letzte = split.eof() || (feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER")) != key;
+    if (letzte) {
+      a.betrag = chck(nBetrag - s);
+      a.fw = chck(nFwBetrag - sf);
+    }
+    s = chck(s + a.betrag);
+    sf = chck(sf + a.fw);
+    anteile.push_back(a);
+    if (letzte) break;
+  }
+  unsigned zeilen = 0;
+  for (const Anteil& a : anteile) {
+    if (a.betrag == 0) continue;
+    ++zeilen;
+    if (leer(splitKonto(a.schluessel, cKonto))) {
+      meldungText("Der Steuerschl\x81ssel " + textutil::trim(a.schluessel) +
+                  " hat kein Skontokonto; es wurde nichts gebucht.");
+      return false;
+    }
+  }
+  if (!buchAddMoeglich(zeilen)) return false;
+  for (const Anteil& a : anteile) {
+    lang::setVariable("cKST", Value(a.kst));
+    if (a.betrag == 0) continue;
+    BuchEinSplit(a.schluessel, a.betrag, a.fw, cKonto, cArt, cText, lUmkehr);
+  }
+  table::selectArea(split.number());
+  return true;
+}
+
+}  // namespace qx::fibu
+
+namespace {
+using qx::lang::Value;
+using qx::lang::args::logicalOr;
+using qx::lang::args::numberOr;
+using qx::lang::args::textOr;
+
+int gegeben(const qx::lang::Args& args) {
+  int n = static_cast<int>(args.size());
+  while (n > 0 && args[static_cast<std::size_t>(n - 1)].isNil()) --n;
+  return n;
+}
+}  // namespace
+
+QX_FUNCTION(bzahlAdd) {
+  const std::string gegen = textOr(args[5]);
+  return Value(qx::fibu::bzahlAdd(numberOr(args[0]), numberOr(args[1]), numberOr(args[2]), numberOr(args[3]),
+                                  textOr(args[4]), gegeben(args) >= 6 ? &gegen : nullptr));
+}
+QX_FUNCTION(bzahlLoesch) { return Value(qx::fibu::bzahlLoesch()); }
+QX_FUNCTION(BuchSplit) {
+  return Value(qx::fibu::BuchSplit(numberOr(args[0]), numberOr(args[1]), textOr(args[2]), textOr(args[3]),
+                                   textOr(args[4]), logicalOr(args[5], false), logicalOr(args[6], false), gegeben(args)));
+}
+QX_FUNCTION(BuchEinSplit) {
+  return Value(qx::fibu::BuchEinSplit(textOr(args[0]), numberOr(args[1]), numberOr(args[2]), textOr(args[3]),
+                                      textOr(args[4]), textOr(args[5]), logicalOr(args[6], false)));
+}

@@ -1,0 +1,266 @@
+// Payment terms of an open item (DefZkode) and the callbacks of the
+// payment-terms form (NR_ZKODE, GET_STEUER).  Works on the record of RECH
+// that the caller holds; dates are YYYYMMDD texts, computed on calendar
+// days (civil-from-days, no locale, no time zone).
+#include <cstdio>
+#include <cstdlib>
+
+#include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "qxfibu/buchen/buchung.h"
+#include "qxfibu/buchen/buchung_intern.h"
+#include "qxfibu/common/betrag.h"
+
+namespace qx::fibu {
+
+namespace {
+
+using lang::Value;
+
+std::string feld(table::WorkArea& a, std::string_view name) {
+  if (!a.fieldPos(name)) return {};
+  Value v = a.get(name);
+  return v.isText() ? v.text() : std::string();
+}
+double zahl(table::WorkArea& a, std::string_view name) {
+  if (!a.fieldPos(name)) return 0;
+  Value v = a.get(name);
+  return v.isNumber() ? v.asDouble() : 0.0;
+}
+std::string pad(std::string_view s, std::size_t n) {
+  std::string r(s.substr(0, n));
+  r.resize(n, ' ');
+  return r;
+}
+// Positions from..to (1-based, inclusive) of a text as a number; 0 when blank.
+double wert(const std::string& s, std::size_t von, std::size_t bis) {
+  if (s.size() < von) return 0;
+  return std::strtod(s.substr(von - 1, bis - von + 1).c_str(), nullptr);
+}
+int lkey() {
+  Value v;
+  return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
+}
+
+}  // namespace
+
+// ---- calendar --------------------------------------------------------------
+
+namespace datum {
+
+// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
+long tage(int y, int m, int d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+void civil(long z, int& y, int& m, int& d) {
+  z += 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+bool schaltjahr(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+int monatsTage(int y, int m) {
+  static const int t[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && schaltjahr(y) ? 29 : t[m - 1];
+}
+// A YYYYMMDD text as its parts; false when it is no valid date.
+bool lesen(const std::string& s, int& y, int& m, int& d) {
+  if (s.size() < 8) return false;
+  for (int i = 0; i < 8; ++i)
+    if (s[static_cast<std::size_t>(i)] < '0' || s[static_cast<std::size_t>(i)] > '9') return false;
+  y = std::atoi(s.substr(0, 4).c_str());
+  m = std::atoi(s.substr(4, 2).c_str());
+  d = std::atoi(s.substr(6, 2).c_str());
+  return m >= 1 && m <= 12 && d >= 1 && d <= monatsTage(y, m);
+}
+std::string text(int y, int m, int d) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%04d%02d%02d", y, m, d);
+  return b;
+}
+std::string plusTage(const std::string& s, long n) {
+  int y, m, d;
+  if (!lesen(s, y, m, d)) return s;
+  civil(tage(y, m, d) + n, y, m, d);
+  return text(y, m, d);
+}
+// Year and month of the date n months on, with the day, lowered until valid.
+std::string monatTag(const std::string& s, int monate, int tag) {
+  int y, m, d;
+  if (!lesen(s, y, m, d)) return s;
+  const int z = y * 12 + (m - 1) + monate;
+  y = z / 12;
+  m = z % 12 + 1;
+  if (tag < 1) tag = 1;
+  while (tag > monatsTage(y, m)) --tag;
+  return text(y, m, tag);
+}
+std::string plusMonate(const std::string& s, int monate) {
+  int y, m, d;
+  if (!lesen(s, y, m, d)) return s;
+  return monatTag(s, monate, d);
+}
+long abstand(const std::string& von, const std::string& bis) {
+  int y1, m1, d1, y2, m2, d2;
+  if (!lesen(von, y1, m1, d1) || !lesen(bis, y2, m2, d2)) return 0;
+  return tage(y2, m2, d2) - tage(y1, m1, d1);
+}
+
+}  // namespace datum
+
+// ---- DefZkode ---------------------------------------------------------------------
+
+bool manuellerKode(std::string_view code) {
+  const std::string k = pad(code, 3);
+  for (const char* m : {"M  ", "MB ", "MF ", "ME "})
+    if (k == m) return true;
+  return false;
+}
+
+// Positions INFO on the payment-terms code (compared exactly); false when none.
+bool zahlKodeSuchen(std::string_view codeText) {
+  table::WorkArea& info = satz::areaOf("INFO", "DEFZKODE");
+  const std::string code = textutil::trim(codeText);
+  if (!code.empty()) {
+    const int len = satz::fieldLen(info, "KEY1");
+    QXSEEK("INFO", 1, Value("ZK" + pad(code, static_cast<std::size_t>(len > 0 ? len : 15))));
+    if (!info.eof() && feld(info, "ART") == "ZK" && textutil::trim(feld(info, "KEY1")) == code) return true;
+  }
+  if (!info.eof()) info.goTo(info.lastRec() + 1);
+  return false;
+}
+
+namespace {
+
+bool skontoValuta() {
+  Value dbi;
+  if (!lang::tryGetVariable("aSysDatDBI", dbi) || !dbi.isArray()) {
+    if (!lang::isFunction("SysDatIniReadDBF")) return false;
+    dbi = lang::callFunction("SysDatIniReadDBF", {});
+  }
+  if (!dbi.isArray()) return false;
+  Value v = lang::callFunction("INIFind", {dbi, Value("BUCH"), Value("SKONTO-VALUTA")});
+  return v.isText() && textutil::trim(v.text()) == "J";
+}
+
+void setzeText(table::WorkArea& r, const char* f, const std::string& s) { r.put(f, Value(pad(s, 8))); }
+void setzeZahl(table::WorkArea& r, const char* f, double v, int dec) {
+  r.put(f, dec ? lang::numberValue(chck(v), dec) : Value(static_cast<long long>(v)));
+}
+double skBetrag(double betrag, double proz) { return betrag * proz / 100; }
+
+}  // namespace
+
+int DefZkode() {
+  table::WorkArea& r = satz::areaOf("RECH", "DEFZKODE");
+  const std::string datum = feld(r, "DATUM"), valuta = feld(r, "VALUTA");
+  const bool mitValuta = !textutil::trim(valuta).empty();
+  std::string sb = datum, nb = datum;
+  if (mitValuta && valuta > datum) sb = nb = valuta;
+  if (mitValuta && skontoValuta()) sb = valuta;
+  const double betrag = zahl(r, "BETRAG");
+  const std::string code = feld(r, "ZKODE");
+
+  if (manuellerKode(code)) {
+    const double proz = zahl(r, "SK_PROZ");
+    setzeZahl(r, "SK_BETRAG", skBetrag(betrag, proz), 2);
+    setzeText(r, "SK_DAT", datum::plusTage(sb, static_cast<long>(zahl(r, "SK_TAGE"))));
+    return 3;
+  }
+  zahlKodeSuchen(code);
+  table::WorkArea& info = satz::areaOf("INFO", "DEFZKODE");
+  const std::string text2 = feld(info, "TEXT2");
+  if (textutil::trim(feld(info, "KEY2")) != "Sonder") {
+    const double proz = wert(text2, 1, 6);
+    const long skTage = static_cast<long>(wert(text2, 8, 10)), netto = static_cast<long>(wert(text2, 12, 14));
+    setzeZahl(r, "SK_PROZ", proz, 2);
+    setzeZahl(r, "SK_TAGE", static_cast<double>(skTage), 0);
+    setzeText(r, "SK_DAT", skTage == 0 ? std::string() : datum::plusTage(sb, skTage));
+    setzeText(r, "FRIST", datum::plusTage(nb, netto));
+    setzeZahl(r, "SK_BETRAG", skBetrag(betrag, proz), 2);
+    return 3;
+  }
+  // special terms: two variants by the day of month of the discount base
+  const std::string t4 = feld(info, "TEXT4"), t5 = feld(info, "TEXT5");
+  const int von = static_cast<int>(wert(t4, 1, 2)), bis = static_cast<int>(wert(t4, 3, 4));
+  const int tag1 = static_cast<int>(wert(t4, 5, 6)), mon1 = static_cast<int>(wert(t4, 7, 7));
+  const int tag2 = static_cast<int>(wert(t4, 8, 9)), mon2 = static_cast<int>(wert(t4, 10, 10));
+  const double p1 = wert(t5, 1, 5), p2 = wert(t5, 6, 10);
+  const long netto = static_cast<long>(wert(text2, 12, 14));
+  int y, m, d;
+  const int tagBasis = datum::lesen(sb, y, m, d) ? d : 0;
+  const bool v1 = von <= tagBasis && tagBasis <= bis;
+  const double proz = v1 ? p1 : p2;
+  std::string skDat = datum::monatTag(sb, v1 ? mon1 : mon2, v1 ? tag1 : tag2);
+  // the whole day difference, also 100 days and more
+  long skTage = datum::abstand(sb, skDat);
+  std::string frist = datum::plusTage(nb, netto);
+  if (proz == 0) {
+    frist = skDat;
+    skDat.clear();
+    skTage = 0;
+  }
+  if (netto == 0 && p2 == 0) frist = datum::monatTag(sb, mon2, tag2);
+  setzeZahl(r, "SK_PROZ", proz, 2);
+  setzeZahl(r, "SK_TAGE", static_cast<double>(skTage), 0);
+  setzeText(r, "SK_DAT", skDat);
+  setzeText(r, "FRIST", frist);
+  setzeZahl(r, "SK_BETRAG", skBetrag(betrag, proz), 2);
+  return 3;
+}
+
+int NR_ZKODE() {
+  table::WorkArea& r = satz::areaOf("RECH", "NR_ZKODE");
+  if (lkey() == -6) {
+    if (lang::isFunction("QXSUCHE")) {
+      QXSEEK("INFO", 1, Value("ZK"));
+      lang::callFunction("QXSUCHE", {Value("FI RECH ZKODE")});
+      if (lkey() != 27) r.put("ZKODE", Value(pad(feld(satz::areaOf("INFO", "NR_ZKODE"), "KEY1"), 3)));
+    } else {
+      QxError("Programmteil QXSUCHE ist noch nicht verf\x81gbar.");
+    }
+    lang::setVariable("n_lkey", Value(0));
+  }
+  const std::string code = feld(r, "ZKODE");
+  if (!textutil::trim(code).empty() && !manuellerKode(code) && !zahlKodeSuchen(code)) return 1;
+  DefZkode();
+  const int k = lkey();
+  if (!manuellerKode(code) && (k == -9 || k == 13 || k == 27)) return 9;
+  return 3;
+}
+
+int GET_STEUER() {
+  table::WorkArea& r = satz::areaOf("RECH", "GET_STEUER");
+  if (lkey() == -6) {
+    if (lang::isFunction("QXSUCHE")) {
+      QXSEEK("INFO", 1, Value("ST"));
+      lang::callFunction("QXSUCHE", {Value("FI RECH STEUER")});
+      if (lkey() != 27) r.put("ST_SCHL", Value(pad(feld(satz::areaOf("INFO", "GET_STEUER"), "KEY1"), 3)));
+    } else {
+      QxError("Programmteil QXSUCHE ist noch nicht verf\x81gbar.");
+    }
+    lang::setVariable("n_lkey", Value(0));
+  }
+  return textutil::trim(feld(r, "ST_SCHL")).empty() ? 1 : 0;
+}
+
+}  // namespace qx::fibu
+
+QX_FUNCTION(DefZkode) { return qx::lang::Value(qx::fibu::DefZkode()); }
+QX_FUNCTION(NR_ZKODE) { return qx::lang::Value(qx::fibu::NR_ZKODE()); }
+QX_FUNCTION(GET_STEUER) { return qx::lang::Value(qx::fibu::GET_STEUER()); }

@@ -1,0 +1,57 @@
+// The spreadsheet pieces on the demo company: script lines for the current
+// row, column letters and the hand-over to the interpreter or the bridge.
+#include <filesystem>
+
+#include "platform/lang/registry.h"
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+using Excel = FibuDemo;
+
+// The expanded line is in the Windows code page; the prompt shows texts as
+// code page 850, where the Windows a-umlaut reads as o-tilde.
+TEST_F(Excel, ScriptLinesForTheCurrentRowAndColumnLetters) {
+  auto r = eval({"DBCREATE(\"R:\\QX5\\TEMP\\XL\", {{\"A\", \"C\", 1, 0}}), DBUSEAREA(.T., , \"R:\\QX5\\TEMP\\XL\", "
+                 "\"excel\"), AEVAL(ARRAY(12), {|| DBAPPEND()}), ExcelDefZeile(\"=SUMME(C##-3:C##-1)\")",
+                 "ExcelDefZeile(\"~Tabelle1~!A##\") + \"|\" + ExcelDefZeile(\"##+8|##-10|##+7\")",
+                 "ExcelDefZeile(\"p1-p2-P1-xp3p4\", \"a\", \"b\") + \"|\" + ExcelDefZeile(\"M\" + CHR(132) + \"rz\")",
+                 "z28_char(1) + z28_char(26) + z28_char(27) + z28_char(52) + z28_char(53) + z28_char(702)"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[0], "\"=SUMME(C9:C11)\"");
+  EXPECT_EQ(r[1], "\"'Tabelle1'!A12|12+8|110|19\"");
+  EXPECT_EQ(r[2], "\"a-b-P1-x|M\xC3\xB5rz\"");
+  EXPECT_EQ(r[3], "\"AZAAAZBAZZ\"");
+}
+
+// Without the bridge program the clerk reads that the data file is made and
+// the call answers 1; the interpreter in this process, named in the
+// settings but absent, is noted in the log and answers 1 too; the bridge
+// gets the script's path as its one argument, blanks and all.
+TEST_F(Excel, HandOverToInterpreterOrBridge) {
+  auto r = eval({"GuiTestScript({13}), QxRunFibuExcel(\"R:\\QX5\\TEMP\\XL.DBF\", \"R:\\QX5\\TEMP\\XL.SCR\")",
+                 "aINIFirma := INIRead(\"[PARAMETER]\" + CHR(13) + CHR(10) + \"EXCEL-INTERN = \" + CHR(34) + \"ON\" + "
+                 "CHR(34) + CHR(13) + CHR(10)), QxRunFibuExcel(\"XL.DBF\", \"R:\\QX5\\TEMP\\XL.SCR\")",
+                 "GuiTestScript({13}), QXEXCEL_XLSCREATE()", "QXEXCEL_SHEETAPPEND(\"R:\\QX5\\TEMP\\FEHLT.XLS\")"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[0], "1");
+  if (!qx::lang::isFunction("qxexcelausgabe")) {
+    EXPECT_EQ(r[1], "1");
+    EXPECT_NE(os::test::readFile(path("QX5/FIRMA1/QXERROR.LOG").string()).find("qxexcelausgabe"), std::string::npos);
+  }
+  EXPECT_EQ(r[2], "1") << "no ODBC connection";
+  EXPECT_EQ(r[3], "1") << "the file is missing";
+
+  const auto bruecke = path("QXFIBU/QXEXCEL/QXEXCEL.EXE");
+  std::filesystem::create_directories(bruecke.parent_path());
+  os::test::writeFile(bruecke.string(), "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/ARG.TXT\"\n");
+  std::filesystem::permissions(bruecke, std::filesystem::perms::owner_all);
+  r = eval({"QxRunFibuExcel(\"XL.DBF\", \"R:\\QX5\\TEMP\\A B;C.SCR\")"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  EXPECT_EQ(r[0], "0");
+  EXPECT_EQ(os::test::readFile(path("QXFIBU/QXEXCEL/ARG.TXT").string()), "R:\\QX5\\TEMP\\A B;C.SCR");
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

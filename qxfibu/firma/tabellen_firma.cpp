@@ -1,0 +1,37 @@
+// The company level: the company table QXFIRMA, one record per client
+// company and shared by all companies of the installation (it lies in the
+// main data folder, beside the company folders FIRMA1, FIRMA2 ...), and the
+// system record QXSYSDAT, one table with one record in each company folder.
+//
+// The record number of QXFIRMA is the company number; the company's folder
+// is the data drive followed by VERZEICH.  FIRMA_NAME and NAME are entered
+// with 30 characters, FIRMA_DISP with 9; the stored widths are wider where
+// older tables already were.
+#include "qxfibu/common/tabdef.h"
+
+namespace qx::fibu {
+namespace {
+
+using F = table::FieldDef;
+
+F c(const char* n, int len) { return {n, 'C', len, 0}; }
+F n(const char* n, int len, int dec = 0) { return {n, 'N', len, dec}; }
+
+const TabellenRegistrar reg({
+    {"QXFIRMA", "QXFIRMA.DBF", "FIRMA", "cQXLaufwerk+cQXHauptVerzeichnis", false,
+     {c("NAME", 30), c("VERZEICH", 60), c("AKTIV", 1), c("GRP_SPERRE", 26), c("ABSCHLUSS", 1),
+      c("TAUSCHLAUF", 1)},
+     {},
+     "Stammdaten 23",
+     "Client companies of the installation: record number = company number, folder = drive + VERZEICH"},
+    {"QXSYSDAT", "QXSYSDAT.DBF", "SYSDAT", "", true,
+     {c("FIL_NR", 3), c("FIRMA", 30), c("FIRMA_NAME", 40), c("FW_AKTFW", 3), c("FIRMA_DISP", 9),
+      c("LW_QX", 60), c("FW_AKTKODE", 3), n("SVOR_LETZT", 2), c("AMT", 5), c("MO_PORT", 20),
+      c("PFAD_EXCEL", 80)},
+     {},
+     "Stammdaten 23",
+     "The company's system record (one record): name, branch number, home currency, data folder"},
+});
+
+}  // namespace
+}  // namespace qx::fibu

@@ -1,0 +1,113 @@
+// The account maintenance from the program's menu, as a clerk works it in
+// qxfwin (scripts/run.sh): log in, Verwaltung / Debitoren, a new debtor
+// with its address, its bank details from bank code and account number, a
+// changed town; Verwaltung / Sachkonten, a new account, found again with
+// the search, and its allowed cost centre.  Headless and under Qt offscreen, where the list's picture
+// is checked against the model and kept with the other screenshots; an
+// independent dBase reader reads what was stored.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/os/os_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class KontenMenue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir_ / "QX5");
+    fs::create_directories(dir_ / "SHOT");
+    env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
+    env_.set("QX_DRIVE_R", dir_.path());
+    env_.set("QT_QPA_PLATFORM", "offscreen");
+  }
+  int run(const std::string& script) {
+    fs::remove_all(dir_ / "QX5/FIRMA1");
+    fs::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1", fs::copy_options::recursive);
+    os::test::writeFile(dir_ / "SKRIPT.TXT", "GuiTestClock(36000)\n" + script + "\n");
+    env_.set("QX_GUI_SCRIPT", dir_ / "SKRIPT.TXT");
+    const int code = os::test::runProgram(
+        {"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin", "/D=R:/TEMP=R:\\TEMP\\"}, output_);
+    env_.unset("QX_GUI_SCRIPT");
+    return code;
+  }
+  std::string read(const std::string& rel) const {
+    return fs::exists(dir_ / rel) ? os::test::readFile(dir_ / rel) : std::string();
+  }
+
+  os::test::TempDir dir_;
+  os::test::EnvGuard env_;
+  std::string output_;
+};
+
+// Under Qt the screen check of the window in front, its faults into
+// R:\SHOT\<name>.TXT and its picture beside them; headless it answers nil.
+std::string bild(const char* name) {
+  return std::string("{\"EVAL\", \"aF := GuiTestScreen(NIL, 'R:\\SHOT\\") + name +
+         ".PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), ''), 'R:\\SHOT\\" + name + ".TXT', .F.)\"}";
+}
+
+// Del pressed n times (empties the first n characters of a field).
+std::string loeschen(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "65582, ";
+  return s;
+}
+
+TEST_F(KontenMenue, ADebtorWithBankDetailsAndAnAccountWithItsCostCentreFromTheMenu) {
+  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
+  for (const char* gui : {"headless", "qt"}) {
+    if (std::string(gui) == "qt" && !qt) continue;
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    const std::string script =
+        "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Verwaltung\", \"Debitoren\"}, {\"CLICK\", \"Neu\"}, \"10020\", 13, "
+        "\"Neu Handel GmbH\", 13, \"NEUHANDEL\", 13, \"Neu Handel GmbH\", 13, 13, \"Hauptstr. 1\", 13, \"DE\", 13, "
+        "\"10115\", 13, \"Berlin\", 13, {\"CLICK\", \"Speichern\"}, "
+        "65653, \"DE\", 13, \"37040044\", 13, \"0532013000\", 13, 13, 13, 13, \"Neu Handel GmbH\", 13, "
+        "{\"CLICK\", \"Speichern\"}, {\"CLICK\", \"\x8endern\"}, 13, 13, 13, 13, 13, 13, 13, 13, " + loeschen(6) + "\"Potsdam\", {\"CLICK\", \"Speichern\"}, " +
+        bild("DEBITOREN") + ", 27, {\"MENUBAR\", \"Verwaltung\", \"Sachkonten\"}, {\"CLICK\", \"Neu\"}, \"0490\", 13, "
+        "\"Betriebsausstattung\", 13, \"BGA\", 13, \"B\", 13, \"V\", 13, \"9\", 13, 13, 13, \"J\", 13, \"N\", 13, "
+        "{\"CLICK\", \"Speichern\"}, " + bild("SACHKONTEN") + ", 65657, \"0490\", 13, {\"CLICK\", \"Kostenst.\"}, {\"CLICK\", \"KST\"}, 13, {\"CLOSE\"}, {\"CLOSE\"}, {\"CLICK\", \"Ende\"}, "
+        "{\"MENUBAR\", \"System\", \"Ende\"}})";
+    ASSERT_EQ(run(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    EXPECT_EQ(read("SHOT/DEBITOREN.TXT"), std::string(gui) == "qt" ? "{}" : "");
+    EXPECT_EQ(read("SHOT/SACHKONTEN.TXT"), std::string(gui) == "qt" ? "{}" : "");
+    const std::string skript =
+        "import dbf, sys\n"
+        "from stdnum import iban, bic\n"
+        "def rows(n):\n"
+        "    t = dbf.Table(sys.argv[1] + '/' + n, codepage='cp850'); t.open(dbf.READ_ONLY)\n"
+        "    r = [rec for rec in t]; t.close(); return r\n"
+        "k = [r for r in rows('QXKTO.DBF') if r.kontonr.strip() in ('10020', '0490')]\n"
+        "a = [r for r in rows('QXADR.DBF') if r.kontonr.strip() == '10020']\n"
+        "b = [r for r in rows('QXBANK.DBF') if r.kontonr.strip() == '10020']\n"
+        "d = [r for r in rows('QXKSTDEF.DBF') if r.kontonr.strip() == '0490']\n"
+        "print(sorted((r.kontonr.strip(), r.art, r.kontobez.strip()) for r in k))\n"
+        "print(a[0].ort.strip(), a[0].art, b[0].iban.strip(), b[0].bic.strip(), b[0].bankname.strip(),\n"
+        "      iban.is_valid(b[0].iban), bic.is_valid(b[0].bic), sep='|')\n"
+        "print([(r.art, r.key.strip()) for r in d])\n";
+    std::string out;
+    os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
+    EXPECT_EQ(out,
+              "[('0490', 'S', 'Betriebsausstattung'), ('10020', 'D', 'Neu Handel GmbH')]\n"
+              "Potsdam|D|DE89370400440532013000|COBADEFFXXX|Commerzbank Koeln|True|True\n"
+              "[('KO', '100')]\n")
+        << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    if (std::string(gui) == "qt") {
+      const char* png = std::getenv("QX_GUI_PNG_DIR");
+      const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "konten";
+      fs::create_directories(keep);
+      for (const char* n : {"DEBITOREN.PNG", "SACHKONTEN.PNG"})
+        if (fs::exists(fs::path(dir_.path()) / "SHOT" / n))
+          fs::copy_file(fs::path(dir_.path()) / "SHOT" / n, keep / n, fs::copy_options::overwrite_existing);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

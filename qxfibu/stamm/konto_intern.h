@@ -1,0 +1,156 @@
+// Small pieces the account maintenances (debtors, creditors, general-ledger
+// accounts, consolidation numbers) share: fields as texts, the padded
+// account number, the last key, the runners of masks and lists called by
+// name, the open-if-needed list of a maintenance and a record snapshot that
+// puts a refused edit back.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/value.h"
+#include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/common/updfibu.h"
+
+namespace qx::fibu::konto {
+
+using lang::Value;
+
+inline constexpr int kEsc = 27;
+inline constexpr int kF7 = -6;
+
+// The field as text ("" when the table has no such field or it is no text).
+inline std::string feld(table::WorkArea& a, std::string_view n) {
+  if (!a.fieldPos(n)) return {};
+  Value v = a.get(n);
+  return v.isText() ? v.text() : std::string();
+}
+inline bool leer(std::string_view s) { return textutil::trim(s).empty(); }
+// An account number as stored: right-trimmed, cut or padded to 7.
+inline std::string pad7(std::string_view s) {
+  std::string r = textutil::trim(s).substr(0, 7);
+  r.resize(7, ' ');
+  return r;
+}
+inline std::string pad(std::string_view s, std::size_t n) {
+  std::string r(s.substr(0, std::min(s.size(), n)));
+  r.resize(n, ' ');
+  return r;
+}
+
+inline int lkey() {
+  Value v;
+  return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
+}
+inline void setLkey(int n) { lang::setVariable("n_lkey", Value(n)); }
+
+inline std::string privatText(const char* name) {
+  Value v;
+  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
+}
+
+// A plain message box.
+inline void meldung(const std::string& text) {
+  if (lang::isFunction("QxMsgBox")) lang::callFunction("QxMsgBox", {Value(text)});
+}
+
+// A runner of the base library (QXEMASK, QXSUCHE, QXMENU, QXPROJEKT) by
+// name; a form must exist as a file.  An absent one says so, counts as left
+// with Esc and answers nil.
+inline Value laufe(const char* runner, std::initializer_list<Value> args) {
+  const bool form = std::string_view(runner) == "QXPROJEKT";
+  const std::string name = args.size() && args.begin()->isText() ? args.begin()->text() : std::string(runner);
+  if (!lang::isFunction(runner) || (form && !Qxfile(name))) {
+    QxError("Programmteil " + name + " ist noch nicht verf\x81gbar.");
+    setLkey(kEsc);
+    return {};
+  }
+  return lang::callFunction(runner, args);
+}
+// The trimmed answer of a stored question.
+inline std::string frage(const char* maske) {
+  const Value a = laufe("QXMENU", {Value(maske)});
+  return a.isText() ? textutil::trim(a.text()) : std::string();
+}
+
+// Tables a maintenance opens only when their alias is not open yet, put
+// back (closed, or order and record restored) in the order they were
+// borrowed when it goes.
+class Leihen {
+ public:
+  Leihen() : list_(Value::newArray()) {}
+  ~Leihen() {
+    try {
+      zurueck();
+    } catch (...) {
+    }
+  }
+  void zurueck() {
+    for (const std::string& a : aliase_) ifclosedbf(list_, a);
+    aliase_.clear();
+  }
+  Leihen(const Leihen&) = delete;
+  Leihen& operator=(const Leihen&) = delete;
+  void oeffne(const char* tabelle, const char* alias) {
+    ifopendbf(list_, tabelle, alias);
+    aliase_.emplace_back(alias);
+  }
+
+ private:
+  Value list_;
+  std::vector<std::string> aliase_;
+};
+
+// The fields of the current record, to put a refused edit back.
+class Bild {
+ public:
+  explicit Bild(table::WorkArea& a) : a_(&a), rec_(a.eof() ? 0 : a.recno()) {
+    for (int i = 1; i <= a.fieldCount(); ++i) werte_.push_back(a.get(a.fieldName(i)));
+  }
+  // REQUIRES: the record is locked by the caller.
+  void zurueck() {
+    if (rec_ == 0) return;
+    a_->goTo(rec_);
+    for (int i = 1; i <= a_->fieldCount() && i <= static_cast<int>(werte_.size()); ++i)
+      a_->put(a_->fieldName(i), werte_[static_cast<std::size_t>(i - 1)]);
+  }
+
+ private:
+  table::WorkArea* a_;
+  std::uint32_t rec_;
+  std::vector<Value> werte_;
+};
+
+// Is there a live account of any kind with the number, other than the
+// record `selbst`?  Order 1 of the area (the bare number), compared exactly.
+bool nummerVergeben(table::WorkArea& kto, std::string_view nummer, std::uint32_t selbst);
+
+// FIL_UPDSNR and FIL_UPDSN2 := -1 where the table has them.
+void filialMarke(table::WorkArea& a);
+
+// The lock toggle (-7) and the group choice (-8) of an account list:
+// administrators only; false (after the message) for anybody else.
+bool nurAdmin();
+void sperreUmschalten(table::WorkArea& kto);
+void sperreGruppen(table::WorkArea& kto, const std::string& alias);
+
+// The layout positions command (-6): the layouts of the account's side.
+void positionen(table::WorkArea& kto, const char* alias);
+
+}  // namespace qx::fibu::konto
+
+namespace qx::fibu {
+// Is the account in use (totals, carried balances, open or archived items,
+// association or rebate accounts)?  The deletion's check.
+bool kontoVerwendet(std::string_view kontoNr);
+int Verw_SachLoeschen(std::string_view kontoNr, std::string_view ktoAlias);
+}  // namespace qx::fibu
