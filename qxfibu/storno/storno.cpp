@@ -21,6 +21,7 @@
 // (the account's currency equals the line's and is not the home currency),
 // never by the caller's foreign-currency mode cp_fwr.
 #include <cstdio>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,9 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
-#include "qxfibu/buchen/buchung_intern.h"
+#include "platform/os/file.h"
+#include "platform/os/path.h"
+#include "platform/table/locks.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/updfibu.h"
@@ -75,6 +78,35 @@ std::string pad(std::string_view s, std::size_t n) {
   return r;
 }
 bool leer(std::string_view s) { return textutil::trim(s).empty(); }
+
+// The creation lock of a table: the byte below the engine's append lock,
+// on a handle of its own, which the posting takes too before it makes the
+// first totals row of an account; held across "is there a row" and the
+// append, so two instances never make the same row twice.
+class ErstellSperre {
+ public:
+  explicit ErstellSperre(table::WorkArea& a) {
+    if (!a.shared()) return;
+    std::string p = a.table().path();
+    if (p.empty() || p[0] != '/') {
+      const os::MappedPath m = os::toNativePath(p);
+      p = m.ok() ? m.path : std::string();
+    }
+    std::error_code ec;
+    f_ = os::File::openNative(p, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenExisting, ec);
+    if (ec || !f_.isOpen()) return;
+    gesperrt_ = f_.lock(table::kAppendLockOffset - 1, 1, os::LockKind::Write, true);
+  }
+  ~ErstellSperre() {
+    if (gesperrt_) f_.unlock(table::kAppendLockOffset - 1, 1);
+  }
+  ErstellSperre(const ErstellSperre&) = delete;
+  ErstellSperre& operator=(const ErstellSperre&) = delete;
+
+ private:
+  os::File f_;
+  bool gesperrt_ = false;
+};
 
 }  // namespace
 
@@ -128,7 +160,7 @@ int StorKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, 
   auto finden = [&] { return ktosum.seek(Value(key)) && !ktosum.eof(); };
   if (!finden()) {
     // made as the posting makes a first row: under the table's creation lock
-    buchen::ErstellSperre sperre(ktosum);
+    ErstellSperre sperre(ktosum);
     ktosum.table().refresh();
     if (table::NtxIndex* i = ktosum.index(1)) i->refresh();
     if (!finden()) {
