@@ -64,6 +64,7 @@ ORDER = [
     ("qxfibu/stamm", 42),
     ("qxfibu/firma", 42),
     ("qxfibu/buchen", 43),
+    ("qxfibu/perioden", 44),
     ("monitor", 40),
     ("connect", 40),
     ("lila15", 40),

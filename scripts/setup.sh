@@ -19,6 +19,8 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito  # faces the font aliases name
   xvfb xauth                                # the screen test on a real X server
   libcairo2-dev libpango1.0-dev             # the PDF writer of prints
+  libxlsxwriter-dev                         # the spreadsheet output of prints (XLSX)
+  python3-openpyxl                          # independent XLSX reader of the spreadsheet tests
   poppler-utils                             # pdftotext, pdfinfo: independent PDF readers of the print tests
 )
 

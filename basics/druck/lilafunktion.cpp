@@ -1,8 +1,10 @@
 #include "basics/druck/lilafunktion.h"
 
+#include "basics/druck/excel.h"
 #include "basics/druck/lila.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fortschritt.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/rights/rechte_services.h"
 #include "platform/lang/args.h"
@@ -55,27 +57,21 @@ void tabellenAusgabe(lang::Object& o) {
     QxMsgBox("Excelexport nicht möglich.");
     return;
   }
-  if (!lang::isFunction("LL_ExcelDBFCreate")) {
-    QxMsgBox("Excelexport nicht möglich: die Tabellenausgabe fehlt.");
-    return;
-  }
   druck::defWert(o.var("aLLDruck"), "FUNCTION VOR DRUCK");
   o.setVar("nSeiZae", Value(1));
-  // The spreadsheet output is reached by name (it stands on the same job).
-  const Value aExcel = lang::callFunction("LL_ExcelDBFCreate", {});
+  const Value aExcel = LL_ExcelDBFCreate();
   const std::string datei = publicText("cExcelDatei");
   const std::string alias = textVon(o.var("cAlias"));
   table::WorkArea* a = alias.empty() ? nullptr : table::areaByAlias(alias);
-  lang::callFunction("QxProgressStart", {Value("PROGRESS"), Value("Excel-Ausgabe")});
-  lang::callFunction("QxProgressSet",
-                     {Value(static_cast<long long>(a ? a->lastRec() : 0)), Value("Datei: " + datei + " wird erstellt.")});
+  QxProgressStart("PROGRESS", "Excel-Ausgabe");
+  QxProgressSet(a ? a->lastRec() : 0, "Datei: " + datei + " wird erstellt.");
   if (a) table::selectArea(std::string_view(alias));
   int status = a && !a->eof() ? 0 : 1;
   while (status != 1) {
-    lang::callFunction("QxProgressLauf", {});
+    QxProgressLauf();
     o.setVar("nPos", Value(o.var("nPos").asInt() + 1));
     status = LL_Function("FUNCTION VOR POSITION");
-    if (status == 0 || status == 9) lang::callFunction("LL_ExcelFelder", {aExcel});
+    if (status == 0 || status == 9) LL_ExcelFelder(aExcel);
     if (status != 1) {
       status = LL_Function("FUNCTION NACH POSITION");
       if (status == 9) {
@@ -86,8 +82,8 @@ void tabellenAusgabe(lang::Object& o) {
       o.setVar("nZeiZae", Value(o.var("nZeiZae").asInt() + 1));
     }
   }
-  lang::callFunction("QxProgressENDE", {});
-  lang::callFunction("LL_ExcelRun", {aExcel});
+  QxProgressENDE();
+  LL_ExcelRun(aExcel);
   druck::liLaReset(o);
 }
 
@@ -135,8 +131,14 @@ Value LiLaDruck(const Value& cINIDatei, const Value& cLiLaParaIn) {
     if (enthaelt(para, "/DESI")) return Value(0);
     druck::liLaConfigure(*o, cINIDatei);
   }
+  // The switches QXEXCEL.ON / QXEXCEL.DEF and the output kind EXCEL make
+  // the print run close its engine job unprinted: the spreadsheet is written
+  // instead, so the print never ends in nothing.
+  const bool excelStatt = enthaelt(para, "/START") &&
+                          (druck::defUpper(o->var("aLLDruck"), "VORSCHAU") == "EXCEL" ||
+                           Qxfile(temp + "QXEXCEL.ON") || Qxfile(temp + "QXEXCEL.DEF"));
   lang::callFunction("QxLuL23_DruckVersion", {cINIDatei, Value(para)});
-  if (enthaelt(para, "/EXCEL")) tabellenAusgabe(*o);
+  if (enthaelt(para, "/EXCEL") || excelStatt) tabellenAusgabe(*o);
   return Value();
 }
 

@@ -184,7 +184,7 @@ Value QX_LL23_PrintSetBoxText(const Value& job, const Value& t, const Value& per
 Value QX_LL23_PreviewDisplay(const Value&, const Value& name, const Value& folder, const Value&) {
   QX_LL_GELADEN;
   const std::string seiten = ll::seitenDatei(text(name), text(folder));
-  std::string pdf = seiten.substr(0, seiten.size() - 3) + ".PDF", fehler;
+  std::string pdf = seiten.substr(0, seiten.size() - 3) + "-VORSCHAU.PDF", fehler;
   if (ll::konvertieren(seiten, pdf, "PDF", 1, 0, fehler) != ll::kOk) {
     QxMsgBox("Vorschau nicht möglich: " + fehler);
     return ergebnis(ll::kFehler);
@@ -196,7 +196,7 @@ Value QX_LL23_PreviewDeleteFiles(const Value&, const Value& name, const Value& f
   QX_LL_GELADEN;
   const std::string seiten = ll::seitenDatei(text(name), text(folder));
   QxFileDelete(seiten);
-  QxFileDelete(seiten.substr(0, seiten.size() - 3) + ".PDF");
+  QxFileDelete(seiten.substr(0, seiten.size() - 3) + "-VORSCHAU.PDF");
   return ergebnis(0);
 }
 Value QX_LL23_DefineLayout(const Value& job, const Value&, const Value&, const Value&, const Value&) {

@@ -62,8 +62,9 @@ Value QX_LL23_StgsysStoragePrint(const Value& file, const Value& tempPath, const
                                  const Value& window);
 Value QX_LL23_StgsysStorageConvert(const Value& file, const Value& target, const Value& format);
 
-// The preview of a page file: shown by the window a GUI installs, else the
-// PDF is only written.  Returns the PDF written beside the page file.
+// The preview of a page file: its PDF (beside the page file, named
+// <project>-VORSCHAU.PDF, so it never meets an export file of the project's
+// name) shown by the window a GUI installs; headless nothing is shown.
 using VorschauFenster = void (*)(const std::string& pdfPath, const std::string& title);
 void setVorschauFenster(VorschauFenster f);
 

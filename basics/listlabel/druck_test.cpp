@@ -181,7 +181,7 @@ TEST_F(Druck, PreviewShowsTheLinesAndTheExportFunctionGetsItsFileBound) {
   EXPECT_EQ(anzahl(txt, "\f"), 3);
   // The preview's files are cleaned up after the window.
   EXPECT_FALSE(has("c/QX5/TEMP/LISTE.LL"));
-  EXPECT_FALSE(has("c/QX5/TEMP/LISTE.PDF"));
+  EXPECT_FALSE(has("c/QX5/TEMP/LISTE-VORSCHAU.PDF"));
 }
 
 TEST_F(Druck, AFailedOrUnknownExportIsReportedAndNotTakenForAPrint) {

@@ -515,6 +515,8 @@ bool QxLuL23_DruckVersion(std::string_view cINIDatei, std::string_view cLiLaPara
   if (enthaelt(para(), "/EXCEL")) {
     const Value jobH = job();
     QX_LL23_PrintEnd(jobH, Value(0));
+    // Nothing was printed: the job's empty page file is not kept.
+    QX_LL23_PreviewDeleteFiles(jobH, mitglied("cLSTDatei"), Value(temp));
     jobEnde();
   }
   return true;

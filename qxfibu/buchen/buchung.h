@@ -108,4 +108,17 @@ int loeschRG();
 lang::Value Buch_Save(std::string_view cModus);
 lang::Value Buch_PBSave(bool lGoEdit);
 
+// ---- field callbacks of the booking form ----------------------------------------
+
+lang::Value BUCH_NR_ART();
+bool BUCH_CHECK_BelDatum();
+lang::Value BUCH_NR_SOLL();
+lang::Value BUCH_NR_HABEN();
+int BUCH_NR_BETRAG();
+std::string DisplayKto(std::string_view seite);
+// 0 the tax key field is editable, 2 hidden; presets cSteuer unless behalten.
+int OK_Steuer(bool behalten);
+// An amount written with a decimal comma or point and thousands marks.
+double betragAusText(std::string_view text);
+
 }  // namespace qx::fibu

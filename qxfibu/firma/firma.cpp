@@ -83,6 +83,11 @@ bool gruppeZugelassen(table::WorkArea& firma, std::string_view gruppe) {
 
 bool aktiv(table::WorkArea& firma) { return feldText(firma, "AKTIV") != "N"; }
 
+void setzeTaste(long long taste) {
+  if (lang::variableExists("n_lkey")) lang::setVariable("n_lkey", Value(taste));
+  else setPublic("n_lkey", Value(taste));
+}
+
 void nichtVerfuegbar(std::string_view name) {
   QxError("Programmpunkt " + std::string(name) + " ist noch nicht verf\x81gbar.");
 }

@@ -45,6 +45,10 @@ bool gruppeZugelassen(table::WorkArea& firma, std::string_view gruppe);
 // Is the record an active company (AKTIV not "N")?
 bool aktiv(table::WorkArea& firma);
 
+// Sets the last key n_lkey where it is visible (a caller's private or the
+// public).
+void setzeTaste(long long taste);
+
 // "Programmpunkt <name> ist noch nicht verfügbar." for a part called by name
 // that is not there.
 void nichtVerfuegbar(std::string_view name);

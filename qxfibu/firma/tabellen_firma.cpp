@@ -1,7 +1,8 @@
 // The company level: the company table QXFIRMA, one record per client
 // company and shared by all companies of the installation (it lies in the
 // main data folder, beside the company folders FIRMA1, FIRMA2 ...), and the
-// system record QXSYSDAT, one table with one record in each company folder.
+// system record QXSYSDAT, one table with one record in each company folder,
+// and the pair table of the key exchange QXTAUSCH.
 //
 // The record number of QXFIRMA is the company number; the company's folder
 // is the data drive followed by VERZEICH.  FIRMA_NAME and NAME are entered
@@ -31,6 +32,12 @@ const TabellenRegistrar reg({
      {},
      "Stammdaten 23",
      "The company's system record (one record): name, branch number, home currency, data folder"},
+    {"QXTAUSCH", "QXTAUSCH.DBF", "TAUSCH", "", false,
+     {c("NR", 2), c("ALT", 15), c("NEU", 15), c("ERLEDIGT", 1), c("SB", 5), n("ANZAHL", 10), c("DATUM", 8),
+      c("DATUM_DSC", 8)},
+     {{"QXTAUSCH.NTX", "ERLEDIGT+NR"}},
+     "Stammdaten 23",
+     "Key exchange pairs: kind NR, old key ALT, new key NEU; ERLEDIGT blank = pending, J = done"},
 });
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(QxfwinRun, LogsInShowsTheMenuAndEnds) {
 TEST_F(QxfwinRun, NestedDispatchKeepsTheBusyFlag) {
   const std::string script =
       "GuiTestScript({" + std::string(kLogin) +
-      ", {\"EVAL\", \"okStartTask := .F., QXWAHL('V/5'), QxStrfile(Variable2Text(okStartTask), 'R:\\OUT.TXT', "
+      ", {\"EVAL\", \"okStartTask := .F., QXWAHL('W/1'), QxStrfile(Variable2Text(okStartTask), 'R:\\OUT.TXT', "
       ".F.)\"}, 13, {\"EVAL\", \"okStartTask := .T.\"}, {\"MENUBAR\", \"System\", \"Ende\"}})";
   ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   EXPECT_EQ(read("OUT.TXT"), ".f.");

@@ -264,13 +264,13 @@ TEST_F(ExcelExportTest, ExportWritesWorkTableAndScript) {
                                  "",
                                  "AUTOFIT {'A:C'}",
                              }));
-  // The browser as before; without the spreadsheet output the clerk is told
-  // that nothing ran.
+  // The browser as before; the spreadsheet interpreter ran the script and
+  // the clerk is told where the workbook lies.
   EXPECT_EQ(lang::eval("KUNDE->(RECNO())").asInt(), 2);
   EXPECT_EQ(lang::objectGet(browser, "cFilter").text(), "SALDO > 0");
   auto boxes = dialogs::messageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].text.find("ZWMSKExcel.SCR"), std::string::npos);
+  EXPECT_NE(boxes[0].text.find("ZWMSKExcel.XLSX"), std::string::npos) << boxes[0].text;
   EXPECT_FALSE(table::areaByAlias("EXCEL")) << "the work table is closed";
 }
 

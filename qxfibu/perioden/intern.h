@@ -1,0 +1,46 @@
+// Shared pieces of the period functions: the code table's fields as texts,
+// the record lock around one change, and the stored questions and masks
+// called by name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/lang/value.h"
+#include "platform/table/workarea.h"
+
+namespace qx::fibu::perioden {
+
+using lang::Value;
+
+// The field as text, "" when the table has no such field or it is no text.
+std::string feld(table::WorkArea& a, std::string_view name);
+// The code table INFO selected, or the runtime error of an alias not open.
+table::WorkArea& info(std::string_view operation);
+// The stored question or message box (QXMENU) and its trimmed button value;
+// "" when the menu runner is not there.
+std::string frage(const std::string& maske);
+// n_lkey as a number (0 when unset).
+int lkey();
+// Sets the first character of TEXT3 and keeps the rest (a blank TEXT3 gets
+// the character alone).
+std::string text3Mit(std::string_view text3, char erstes);
+
+// The current record of the area locked for one change; the lock is given
+// up when the guard ends.  ok() is false when the lock was refused.
+class SatzSperre {
+ public:
+  explicit SatzSperre(table::WorkArea& a);
+  ~SatzSperre();
+  SatzSperre(const SatzSperre&) = delete;
+  SatzSperre& operator=(const SatzSperre&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  table::WorkArea& a_;
+  std::uint32_t recno_ = 0;
+  bool ok_ = false;
+};
+
+}  // namespace qx::fibu::perioden

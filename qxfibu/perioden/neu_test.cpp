@@ -1,0 +1,229 @@
+// New periods on a copy of the demo company (periods 2024/01 to 2025/01):
+// the next period after the highest, its folder and tables, the refusals
+// before anything is made, the thirteenth period, and two instances making
+// the next period at the same moment.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Appends a register record of the period (folder as the demo lays them).
+std::string neuerEintrag(const std::string& p, const std::string& text4 = "") {
+  return "INFO->(DBAPPEND()), INFO->ART := 'P0', INFO->KEY1 := '" + p + "', INFO->TEXT1 := '\\QX5\\FIRMA1\\" + p +
+         "\\', INFO->TEXT4 := '" + text4 + "', INFO->(DBUNLOCK())";
+}
+
+// The number of register records of the period.
+std::string anzahl(const std::string& p) {
+  return "nAnz := 0, INFO->(DBEVAL({|| nAnz := nAnz + 1}, {|| INFO->ART == 'P0' .AND. TRIM(INFO->KEY1) == '" + p +
+         "'})), STR(nAnz, 1)";
+}
+
+class NeuePeriode : public FibuDemo {
+ protected:
+  // The field names of a table, read by python3-dbfread.
+  std::string felder(const fs::path& dbf) {
+    std::string out;
+    os::test::runProgram({"/usr/bin/python3", "-c",
+                          "import sys\nfrom dbfread import DBF\n"
+                          "print(','.join(f.name + f.type + str(f.length) for f in DBF(sys.argv[1]).fields))",
+                          dbf.string()},
+                         out);
+    return out;
+  }
+};
+
+TEST_F(NeuePeriode, SilentRunMakesTheNextPeriodWithItsTablesAndRecord) {
+  auto r = eval({"SYSDAT->(RLOCK()), SYSDAT->LW_QX := '', SYSDAT->(DBUNLOCK()), STR(VerwPER_NEU(1), 1)",
+                 "TRIM(INFO->ART) + '|' + TRIM(INFO->KEY1) + '|' + TRIM(INFO->TEXT1) + '|' + INFO->TEXT + "
+                 "TRIM(INFO->TEXT3 + INFO->TEXT4 + INFO->TEXT2)",
+                 "TRIM(SYSDAT->LW_QX)"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "\"1\"");
+  EXPECT_EQ(r[1], "\"P0|202502|\\QX5\\FIRMA1\\202502\\| \"");
+  EXPECT_EQ(r[2], "\"\\QX5\\FIRMA1\\\"");
+  const fs::path dir = path("QX5/FIRMA1/202502");
+  for (const char* f : {"QXBUCH.DBF", "QXKTOSUM.DBF", "QXKTO_X.DBF", "QXBVK.DBF", "QXKASBU.DBF", "QXKTOSUM.NTX",
+                        "QXKTOX1.NTX", "QXBVK.NTX", "QXKASBU.NTX"})
+    EXPECT_TRUE(fs::exists(dir / f)) << f;
+  EXPECT_FALSE(fs::exists(dir / "TEST.OK"));
+  if (!std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  for (const char* t : {"QXBUCH.DBF", "QXKASBU.DBF"}) {
+    const std::string neu = felder(dir / t), vorlage = felder(path("QX5/FIRMA1") / t);
+    EXPECT_GT(neu.size(), 10u) << neu;
+    EXPECT_EQ(neu, vorlage) << t;
+  }
+  EXPECT_NE(felder(dir / "QXBVK.DBF").find("AUSZUGNRC10,UPDATEC8"), std::string::npos);
+}
+
+// The month after the highest period: June -> July, December and the
+// thirteenth period -> January of the next year.
+TEST_F(NeuePeriode, NextMonthAfterTheHighestPeriod) {
+  struct Fall {
+    const char *hoechste, *neue;
+  } faelle[] = {{"202606", "202607"}, {"202612", "202701"}, {"202713", "202801"}};
+  for (const auto& f : faelle) {
+    auto r = eval({neuerEintrag(f.hoechste), "STR(VerwPER_NEU(1), 1) + TRIM(INFO->KEY1)"});
+    ASSERT_EQ(r.size(), 2u) << output_;
+    EXPECT_EQ(r[1], "\"1" + std::string(f.neue) + "\"") << f.hoechste;
+    EXPECT_TRUE(fs::exists(path("QX5/FIRMA1/" + std::string(f.neue) + "/QXKTOSUM.DBF"))) << f.neue;
+  }
+}
+
+TEST_F(NeuePeriode, DeclinedConfirmationCreatesNothing) {
+  auto r = eval({"GuiTestScript({'n'}), STR(VerwPER_NEU(0), 1)", anzahl("202502")});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "\"0\"");
+  EXPECT_EQ(r[1], "\"0\"");
+  EXPECT_FALSE(fs::exists(path("QX5/FIRMA1/202502")));
+  r = eval({"GuiTestScript({'j'}), STR(VerwPER_NEU(0), 1)", anzahl("202502")});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "\"1\"");
+  EXPECT_EQ(r[1], "\"1\"");
+}
+
+// A folder holding one of the period's tables is refused before anything
+// is made; one with other files only is used.
+TEST_F(NeuePeriode, TakenFolderIsRefused) {
+  const fs::path dir = path("QX5/FIRMA1/202502");
+  fs::create_directories(dir);
+  os::test::writeFile((dir / "NOTIZ.TXT").string(), "x");
+  os::test::writeFile((dir / "QXKTOSUM.DBF").string(), "kein dBase");
+  auto r = eval({"GuiTestScript({'j', 'o'}), STR(VerwPER_NEU(0), 1)", anzahl("202502"), "ATAIL(GuiTestLog())"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "\"0\"");
+  EXPECT_EQ(r[1], "\"0\"");
+  EXPECT_FALSE(fs::exists(dir / "QXBUCH.DBF"));
+  EXPECT_NE(output_.find("FI VERW PER FEH"), std::string::npos) << output_;
+  fs::remove(dir / "QXKTOSUM.DBF");
+  r = eval({"STR(VerwPER_NEU(1), 1)", anzahl("202502")});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "\"1\"");
+  EXPECT_TRUE(fs::exists(dir / "NOTIZ.TXT"));
+}
+
+// A cash book that someone holds in the new folder is neither deleted nor
+// replaced by a table of another name: the period is not made.
+TEST_F(NeuePeriode, HeldTableStopsTheCreation) {
+  const fs::path dir = path("QX5/FIRMA1/202502");
+  fs::create_directories(dir);
+  fs::copy_file(path("QX5/FIRMA1/QXKASBU.DBF"), dir / "QXKASBU.DBF");
+  auto r = eval({"DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\202502\\QXKASBU.DBF', 'HALTER', .F.), HALTER->(DBAPPEND()), "
+                 "HALTER->BEL_NR := '77', HALTER->(DBCOMMIT()), STR(VerwPER_NEU(1), 1)",
+                 anzahl("202502"), "HALTER->(DBGOTOP()), HALTER->BEL_NR + STR(HALTER->(LASTREC()), 2)"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "\"0\"");
+  EXPECT_EQ(r[1], "\"0\"");
+  EXPECT_EQ(r[2], "\"77    1\"");
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find("_1"), std::string::npos) << e.path();
+}
+
+TEST_F(NeuePeriode, OldFoldersGetTheProgramPathOnce) {
+  const std::string alt = "INFO->(RLOCK()), INFO->TEXT1 := 'QX5\\FIRMA1\\' + TRIM(INFO->KEY1) + '\\', INFO->(DBUNLOCK())";
+  auto r = eval({"QXSEEK('INFO', 1, 'P0202402'), " + alt, "QXSEEK('INFO', 1, 'P0202403'), " + alt,
+                 // on a record of another kind nothing is touched
+                 "QXSEEK('INFO', 1, 'ST'), VerwPER_NEU(1), QXSEEK('INFO', 1, 'P0202402'), TRIM(INFO->TEXT1)",
+                 "QXSEEK('INFO', 1, 'P0202402'), VerwPER_NEU(1), TRIM(INFO->TEXT1)",
+                 "QXSEEK('INFO', 1, 'P0202403'), TRIM(INFO->TEXT1)", "QXSEEK('INFO', 1, 'P0202404'), TRIM(INFO->TEXT1)",
+                 "QXSEEK('INFO', 1, 'P0202402'), VerwPER_NEU(1), QXSEEK('INFO', 1, 'P0202402'), TRIM(INFO->TEXT1)"});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[2], "\"QX5\\FIRMA1\\202402\\\"");
+  EXPECT_EQ(r[4], "\"\\QXFIBU\\QX5\\FIRMA1\\202403\\\"");
+  EXPECT_EQ(r[5], "\"\\QX5\\FIRMA1\\202404\\\"");
+  EXPECT_EQ(r[6], "\"\\QXFIBU\\QX5\\FIRMA1\\202402\\\"");
+}
+
+TEST_F(NeuePeriode, ThirteenthPeriod) {
+  struct Fall {
+    const char* vorbereitung;
+    const char* periode;
+    const char* tasten;
+    const char* ergebnis;
+    const char* meldung;
+    const char* danach;
+  } faelle[] = {
+      {"", "202411", "'o'", "0", "FI VERW PER FE3", "202411"},
+      {"", "202412", "'o'", "0", "FI VERW PER FE3", "202412"},
+      {"INFO->(RLOCK()), INFO->TEXT4 := '20250110<J>', INFO->(DBUNLOCK())", "202412", "'o'", "0", "FI VERW PER FE4",
+       "202412"},
+      {"*", "202612", "'n'", "0", "FI VERW PER 13", "202612"},
+      {"*", "202612", "'j', 'o'", "6", "FI VERW PER OK", "202613"},
+  };
+  for (const auto& f : faelle) {
+    std::vector<std::string> t;
+    if (std::string(f.vorbereitung) == "*") t.push_back(neuerEintrag(f.periode, "20270110<J>"));
+    t.push_back("QXSEEK('INFO', 1, 'P0" + std::string(f.periode) + "')");
+    if (std::string(f.vorbereitung) != "*" && *f.vorbereitung) t.push_back(f.vorbereitung);
+    t.push_back("GuiTestScript({" + std::string(f.tasten) + "}), STR(VerwPER_13(), 1) + '|' + TRIM(INFO->KEY1)");
+    t.push_back("GuiTestLog()");
+    auto r = eval(t);
+    ASSERT_GE(r.size(), 2u) << output_;
+    EXPECT_EQ(r[r.size() - 2], "\"" + std::string(f.ergebnis) + "|" + f.danach + "\"") << f.periode << f.meldung;
+    EXPECT_NE(output_.find(f.meldung), std::string::npos) << f.periode << output_;
+  }
+  EXPECT_TRUE(fs::exists(path("QX5/FIRMA1/202613/QXBUCH.DBF")));
+}
+
+// Without any period the first one is asked of the clerk (interactive
+// only); months outside 1-12, years before 1994 and Esc are refused.
+TEST_F(NeuePeriode, NoPeriodYet) {
+  const std::string leer =
+      "INFO->(ORDSETFOCUS(0)), INFO->(DBEVAL({|| INFO->(RLOCK()), INFO->ART := 'PD', INFO->(DBUNLOCK())}, "
+      "{|| INFO->ART == 'P0'})), INFO->(ORDSETFOCUS(1))";
+  auto r = eval({leer, "STR(VerwPER_NEU(1), 1) + STR(VerwPER_NEU(2), 1)", "LEN(GuiTestLog())"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[1], "\"00\"");
+  EXPECT_EQ(r[2], "0");
+  struct Fall {
+    const char* tasten;
+    const char* ergebnis;
+    const char* meldung;
+  } faelle[] = {
+      {"'0', 13, '2025', 13, {'CLICK', 'Speichern'}, 'o'", "0", "FALSCHE EINGABE"},
+      {"'13', 13, '2025', 13, {'CLICK', 'Speichern'}, 'o'", "0", "FALSCHE EINGABE"},
+      {"'1', 13, '1993', 13, {'CLICK', 'Speichern'}, 'o'", "0", "FALSCHE EINGABE"},
+      {"27, 'o'", "0", "FALSCHE EINGABE"},
+      {"'1', 13, '1994', 13, {'CLICK', 'Speichern'}, 'j'", "1199401", "FI VERW PER NEU"},
+  };
+  for (const auto& f : faelle) {
+    r = eval({"GuiTestScript({" + std::string(f.tasten) + "}), STR(VerwPER_NEU(0), 1) + "
+              "IF(INFO->ART == 'P0', TRIM(INFO->KEY1), '')",
+              "GuiTestLog()[2]", "nP := 0, INFO->(DBEVAL({|| nP := nP + 1}, {|| INFO->ART == 'P0'})), nP"});
+    ASSERT_EQ(r.size(), 3u) << f.tasten << output_;
+    EXPECT_EQ(r[0], "\"" + std::string(f.ergebnis) + "\"") << f.tasten;
+    EXPECT_EQ(r[1], "\"QXMENU: " + std::string(f.meldung) + "\"") << f.tasten;
+    EXPECT_EQ(r[2], std::string(f.ergebnis)[0] == '1' ? "1" : "0") << f.tasten;
+  }
+  EXPECT_TRUE(fs::exists(path("QX5/FIRMA1/199401/QXBUCH.DBF")));
+}
+
+// Two instances make the next period at the same moment: one makes it,
+// the other finds it made; the register holds it once.
+TEST_F(NeuePeriode, TwoInstancesMakeOnePeriod) {
+  std::string a, b;
+  auto lauf = [this](std::string& out) {
+    os::test::runProgram({"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:",
+                          "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")", "'#' + STR(VerwPER_NEU(1), 1)"},
+                         out, false);
+  };
+  std::thread t1(lauf, std::ref(a)), t2(lauf, std::ref(b));
+  t1.join();
+  t2.join();
+  const bool einsA = a.find("\"#1\"") != std::string::npos, einsB = b.find("\"#1\"") != std::string::npos;
+  EXPECT_NE(einsA, einsB) << a << "\n" << b;
+  EXPECT_TRUE(a.find("\"#0\"") != std::string::npos || b.find("\"#0\"") != std::string::npos) << a << b;
+  EXPECT_EQ(last({anzahl("202502")}), "\"1\"");
+  EXPECT_EQ(last({anzahl("202503")}), "\"0\"");
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

@@ -1,0 +1,34 @@
+// The period tables that a new period receives beside the journal, the
+// totals and the cross-reference lines: the bank statement lines QXBVK and
+// the cash book QXKASBU.  A new period copies the structures of QXBUCH and
+// QXKASBU from the templates of the same name in the company folder; these
+// definitions make the templates (and stand in when a template is missing).
+#include "qxfibu/common/tabdef.h"
+
+namespace qx::fibu {
+namespace {
+
+using F = table::FieldDef;
+
+F c(const char* n, int len) { return {n, 'C', len, 0}; }
+F n(const char* n, int len, int dec = 0) { return {n, 'N', len, dec}; }
+
+const TabellenRegistrar reg({
+    {"QXBVK", "QXBVK.DBF", "BVK", "cDirPeriode", false,
+     {c("PERIODE", 6), c("KONTONR", 7), c("TAG", 2), c("LFDNR", 3), c("TEXT", 27), c("PNNR", 6), c("VALUTA", 8),
+      n("UMSATZ", 12, 2), n("SALDO", 12, 2), c("GKONTONR", 7), n("BUCH_SNR", 6), n("AGEBER_SNR", 7), c("BLZ", 8),
+      c("BANKKONTO", 10), c("SACHBE", 2), c("AUSZUGNR", 10), c("UPDATE", 8)},
+     {{"QXBVK.NTX", "PERIODE+KONTONR+TAG+LFDNR"}},
+     "Perioden 25",
+     "Bank statement lines of a booking period"},
+    {"QXKASBU", "QXKASBU.DBF", "KASBU", "cDirPeriode", false,
+     {c("PERIODE", 6), c("KONTONR", 7), c("TAG", 2), c("BEL_NR", 5), c("BEL_DAT", 8), c("BUCH_TEXT", 30),
+      c("GKONTONR", 7), n("EINNAHME", 14, 2), n("AUSGABE", 14, 2), c("ST_SCHL", 3), c("KST", 8), c("KST2", 8),
+      c("SACHBE", 5), n("BUCH_SNR", 6)},
+     {{"QXKASBU.NTX", "PERIODE+KONTONR+BEL_NR"}},
+     "Kassenbuch 41",
+     "Cash book of a booking period"},
+});
+
+}  // namespace
+}  // namespace qx::fibu
