@@ -163,10 +163,11 @@ TEST_F(Konten, AnEmptiedBankRecordGoesAndEscStillSaves) {
   auto r = laufen({kVorher, kOeffnen,
                   "QXSEEK('DKTO', 1, '10002'), GuiTestScript({{\"EVAL\", \"DBANK->IBAN := '', DBANK->BANKKONTO := ''\"}, 27}), "
                   "Verw_Deb(-1)",
-                  kDebitor, kJournal});
-  ASSERT_EQ(r.size(), 5u) << output_;
+                  kDebitor, kJournal, "QXSEEK('KTO', 1, '10002'), STR(KTO->FIL_UPDSNR, 3) + STR(KTO->FIL_UPDSN2, 3)"});
+  ASSERT_EQ(r.size(), 6u) << output_;
   EXPECT_EQ(r[3], "\"10002  |Weber Elektro e.K.|10002  |Duesseldorf|20250315|       \"") << output_;
   EXPECT_EQ(r[4], "\"QXADR.DBF A 10002;QXKTO.DBF A 10002;\"");
+  EXPECT_EQ(r[5], "\" -1 -1\"") << "the branch marks of a saved account";
 }
 
 // The two lock commands are the administrator's; the toggle empties a lock
