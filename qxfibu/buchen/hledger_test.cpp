@@ -41,8 +41,7 @@ TEST_F(HLedger, BalancesEqualTheTotalsTable) {
 // invoice with its open item, a cash booking, and the item's discount
 // booked over its key.
 TEST_F(HLedger, BalancesEqualTheTotalsAfterTheForm) {
-  if (!std::ifstream("/usr/bin/python3") || !std::ifstream("/usr/bin/hledger"))
-    GTEST_SKIP() << "python3 or hledger missing (scripts/setup.sh installs them)";
+  if (!hledgerDa()) GTEST_SKIP() << "python3 or hledger missing (scripts/setup.sh installs them)";
   std::string felder;
   for (const char* w : {"", "20240312", "10000", "8400", "238", "RE-2024-7", "100", "Rechnung", ""})
     felder += std::string("\"") + w + "\", 13, ";
@@ -59,14 +58,7 @@ TEST_F(HLedger, BalancesEqualTheTotalsAfterTheForm) {
   EXPECT_EQ(r[2], "0") << output_;
   EXPECT_EQ(r[3], ".t.") << output_;
   EXPECT_EQ(r[4], "3") << output_;
-  os::test::TempDir t;
-  { std::ofstream(t.path() + "/vergleich.py") << kVergleich; }
-  std::string out;
-  ASSERT_EQ(os::test::runProgram({"/usr/bin/python3", t.path() + "/vergleich.py", path("QX5/FIRMA1").string(), "202403",
-                                  t.path() + "/journal.hledger"},
-                                 out),
-            0)
-      << out;
+  const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
   EXPECT_EQ(out, "OK 6\n") << out;
 }
 
