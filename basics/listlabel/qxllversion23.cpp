@@ -346,8 +346,9 @@ namespace {
 void positionen(int& status, bool etikett) {
   table::WorkArea* pos = table::currentArea();
   const bool keineBox = textVon(druck::defWert(aDef(), "BOX")).rfind("OFF", 0) == 0;
-  // An empty position table prints its head but no line.
-  const bool leer = !pos || pos->eof();
+  // An empty position table prints its head but no line; a print without
+  // any work area (its fields are expressions alone) prints once.
+  const bool leer = pos && pos->eof();
   while (status != 1) {
     if (!etikett) {
       if (!keineBox) {
