@@ -14,21 +14,12 @@
 #include "platform/lang/vars.h"
 #include "platform/table/table.h"
 #include "platform/table/workarea.h"
+#include "platform/os/os_testutil.h"
 
 namespace qx {
 namespace {
 
 using lang::Value;
-
-std::string ausgabe(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
 
 TEST(Tabellenausgabe, ColumnLetters) {
   const std::pair<int, const char*> faelle[] = {{1, "A"},   {26, "Z"},  {27, "AA"}, {52, "AZ"},
@@ -71,7 +62,7 @@ class Tabelle : public test::Installation {
         "  for c in row:\n"
         "    if c.value is not None: print('%s=%r%s' % (c.coordinate, c.value, '|bold' if c.font.b else ''))\n";
     os::test::writeFile(native("c/lies.py"), py);
-    return ausgabe("/usr/bin/python3 '" + native("c/lies.py") + "' '" + native(rel) + "' 2>&1");
+    return os::test::shellOutput("/usr/bin/python3 '" + native("c/lies.py") + "' '" + native(rel) + "' 2>&1");
   }
   static constexpr const char* kDef =
       "[PARAMETER]\r\nDATEI = \"LISTE.LST\"\r\n"
