@@ -79,9 +79,9 @@ QString qs(const std::string& modelText) { return QString::fromStdString(display
 // Captions of statics, buttons and menu items mark their mnemonic letter
 // with "~" or "&" before it; "&&" is a plain "&", and a "&" before a blank
 // or at the end marks nothing and shows as it is.  plainCaption is the text
-// a peer that paints itself shows (no mark drawn); mnemonicCaption the text
-// for a Qt widget that shows the first marked letter underlined (Qt's own
-// marker "&", a plain "&" as Qt's "&&").
+// shown without the marks (statics, buttons); mnemonicCaption the text for a
+// Qt menu that shows the first marked letter underlined (Qt's own marker
+// "&", a plain "&" as Qt's "&&").
 struct CaptionPiece {
   QChar c;
   bool marked;
@@ -1687,7 +1687,9 @@ void QtBackend::refresh(Peer& peer, Part& p) {
   }
   if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     QSignalBlocker block(b);
-    b->setText(mnemonicCaption(p.captionText()));
+    // The button shows its caption without marks; Qt's own mnemonic would
+    // press the peer past the model.
+    b->setText(plainCaption(p.captionText()).replace(QChar('&'), QStringLiteral("&&")));
     if (auto* c = dynamic_cast<CheckBox*>(&p)) b->setChecked(c->selection());
   } else if (auto* cb = dynamic_cast<ComboBox*>(&p)) {
     auto* c = static_cast<QComboBox*>(w);

@@ -1,7 +1,7 @@
 // Captions on the Qt peers show what the model holds: "~" or "&" mark the
 // mnemonic letter, "&&" is a plain "&", and a "&" before a blank marks
-// nothing.  A static shows the text without the marks, a button and a menu
-// item underline the marked letter (Qt's "&") and show a plain "&" as such.
+// nothing.  Statics and buttons show the text without the marks, a menu
+// item underlines the marked letter (Qt's "&"); a plain "&" shows as such.
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
@@ -23,7 +23,7 @@ using test::xy;
 struct Fall {
   const char* modell;   // the caption the model holds
   const char* zeigt;    // what a static shows
-  const char* qtText;   // the button's and the menu item's Qt text
+  const char* qtText;   // the menu item's Qt text
 };
 const Fall kFaelle[] = {
     {"Schmidt && Partner", "Schmidt & Partner", "Schmidt && Partner"},
@@ -126,10 +126,13 @@ TEST_F(QtCaptions, ButtonsAndMenuItemsMarkOnlyWhatTheModelMarks) {
         for (QAction* i : a->menu()->actions()) items << i->text();
     }
   });
-  QStringList erwartet;
-  for (const Fall& f : kFaelle) erwartet << QString::fromUtf8(f.qtText);
+  QStringList erwartet, knopfText;
+  for (const Fall& f : kFaelle) {
+    erwartet << QString::fromUtf8(f.qtText);
+    knopfText << QString::fromUtf8(f.zeigt).replace(QChar('&'), QStringLiteral("&&"));  // Qt's text of a plain "&"
+  }
   const auto text = [](const QStringList& l) { return l.join(QStringLiteral(" | ")).toStdString(); };
-  EXPECT_EQ(text(buttons), text(erwartet));
+  EXPECT_EQ(text(buttons), text(knopfText));
   EXPECT_EQ(text(titles), "Firma && Co");
   EXPECT_EQ(text(items), text(erwartet));
 }
