@@ -44,3 +44,18 @@ class SatzSperre {
 };
 
 }  // namespace qx::fibu::perioden
+
+namespace qx::fibu::perioden {
+
+// A number field (0 when missing or no number) and a money field written
+// rounded to the cent.
+double zahl(table::WorkArea& a, std::string_view name);
+void geld(table::WorkArea& a, std::string_view name, double betrag);
+// A text field written when the table has it.
+void text(table::WorkArea& a, std::string_view name, std::string_view wert);
+// A variable's text ("" when missing or no text).
+std::string variablenText(std::string_view name);
+// The company data folder: the run's cQXLW, else cQXLaufwerk + cQXVerzeichniss.
+std::string firmenVerzeichnis();
+
+}  // namespace qx::fibu::perioden

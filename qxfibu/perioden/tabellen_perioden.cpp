@@ -1,8 +1,9 @@
-// The period tables that a new period receives beside the journal, the
-// totals and the cross-reference lines: the bank statement lines QXBVK and
-// the cash book QXKASBU.  A new period copies the structures of QXBUCH and
-// QXKASBU from the templates of the same name in the company folder; these
-// definitions make the templates (and stand in when a template is missing).
+// The period tables of this subsystem: the bank statement lines QXBVK and
+// the cash book QXKASBU that a new period receives beside the journal, the
+// totals and the cross-reference lines, and the carried balances QXSALDO.
+// A new period copies the structures of QXBUCH and QXKASBU from the
+// templates of the same name in the company folder; these definitions make
+// the templates (and stand in when a template is missing).
 #include "qxfibu/common/tabdef.h"
 
 namespace qx::fibu {
@@ -28,6 +29,12 @@ const TabellenRegistrar reg({
      {{"QXKASBU.NTX", "PERIODE+KONTONR+BEL_NR"}},
      "Kassenbuch 41",
      "Cash book of a booking period"},
+    {"QXSALDO", "QXSALDO.DBF", "SALDO", "cDirPeriode", false,
+     {c("PERIODE", 6), c("ART", 1), c("KONTONR", 7), n("E_SALDO", 14, 2), n("SOLL", 14, 2), n("HABEN", 14, 2),
+      n("FW_E_SALDO", 14, 2), n("FW_SOLL", 14, 2), n("FW_HABEN", 14, 2)},
+     {{"QXSALDO.NTX", "PERIODE+KONTONR+ART"}},
+     "Perioden 25",
+     "Carried balances of the receiving period: A rows of the carry-forward, E rows entered by hand"},
 });
 
 }  // namespace
