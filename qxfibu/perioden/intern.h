@@ -57,5 +57,14 @@ void text(table::WorkArea& a, std::string_view name, std::string_view wert);
 std::string variablenText(std::string_view name);
 // The company data folder: the run's cQXLW, else cQXLaufwerk + cQXVerzeichniss.
 std::string firmenVerzeichnis();
+// A structure as the array {{name, type, len, dec}, ...}.
+Value strukturArray(const table::Structure& s);
+// Creates a period table under its exact name in the folder (the catalogue
+// name + ".DBF") from the structure (an array or the alias of an open
+// table), closes it and builds its catalogue indexes (through the caller's
+// cDirPeriode).  False when the name is held by someone or another name was
+// used; a held table is never deleted.
+bool periodenTabelle(const std::string& dir, const std::string& katalog, const std::string& alias,
+                     const Value& struktur);
 
 }  // namespace qx::fibu::perioden

@@ -68,4 +68,17 @@ int VerwPer_Saldo();
 // The list's commands: 28 new, -1 change, -4 delete a manual row.
 int VerwPer_SaldoEin(int nTaste);
 
+// The booking check of cPeriode (journal of cDirOriPeriode): the number of
+// findings written to BPRUEF.
+int VerwPER_pruef();
+// One finding (the journal line's fields copied unless lKonto).
+void VerwPer_AddFehler(std::string_view cText, bool lKonto);
+// Blanks duplicate chart records (kind and number), each logged; their number.
+int VerwPer_PruefKonto();
+
+// The closing run: nModus 0 asks and starts at the period INFO stands on,
+// 1 starts at the first period that needs a run, 2 at the first period.
+// 1 when it ran, 0 when the clerk declined.
+int VerwPER_ABSCHL(int nModus);
+
 }  // namespace qx::fibu::perioden
