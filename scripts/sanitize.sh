@@ -4,7 +4,8 @@
 # test there.  Any report of either sanitizer (also a leak) ends the test
 # binary with an error, so a clean run means no report.  Warnings are not
 # errors here (gcc warns differently with the sanitizers).  Takes about twice
-# the normal build; extra arguments go to ctest (e.g. -R qx_lang).
+# the normal build; extra arguments go to ctest (e.g. -R qx_lang).  The
+# suppressions of scripts/sanitize.supp apply (each entry names its reason).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QX_SAN_BUILD_DIR:-$root/build-san}
@@ -15,7 +16,15 @@ if [ ! -f "$build/build.ninja" ]; then
     -DQX_WERROR=OFF >/dev/null
 fi
 cmake --build "$build" -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# scripts/sanitize.supp: the suppressions, each with its reason; every
+# checker gets the lines of its own kind (each refuses the others' kinds).
+supp="$root/scripts/sanitize.supp"
+entries() { grep -E -v '^[[:space:]]*(#|$)' "$supp" || true; }
+entries | grep -E '^leak:' >"$build/lsan.supp" || true
+entries | grep -E '^(interceptor_name|interceptor_via_fun|interceptor_via_lib|odr_violation):' >"$build/asan.supp" || true
+entries | grep -E -v '^(leak|interceptor_name|interceptor_via_fun|interceptor_via_lib|odr_violation):' >"$build/ubsan.supp" || true
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1:suppressions=$build/asan.supp
+export LSAN_OPTIONS=suppressions=$build/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$build/ubsan.supp
 cd "$build"
 ctest --output-on-failure -j "$jobs" "$@"

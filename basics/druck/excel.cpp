@@ -115,7 +115,8 @@ void LL_ExcelFelder(const Value& aFelder) {
   table::WorkArea* vorher = table::currentArea();
   table::WorkArea* a = table::areaByAlias("OutExcelDBF");
   if (!a) return;
-  a->append();
+  // The table is the output's own, opened exclusively: no lock to release.
+  a->append(false);
   int i = 0;
   for (const Value& spalte : items(aFelder)) {
     ++i;
@@ -129,7 +130,6 @@ void LL_ExcelFelder(const Value& aFelder) {
     else if (paar == "NC") a->put(i, Value(lang::numberToTrimmedText(wert)));
     else if (paar == "CN") a->put(i, Value(zahlAusText(wert.text())));
   }
-  a->commit();
   if (vorher) table::selectArea(vorher->number());
 }
 

@@ -19,6 +19,7 @@
 #include "platform/os/path.h"
 #include "platform/os/process.h"
 #include "platform/pdf/pdf.h"
+#include "platform/text/rtf.h"
 
 namespace qx::ll {
 
@@ -82,7 +83,7 @@ struct Spalte {
 struct Layout {
   int zeilen = 60;
   std::string titel;
-  std::vector<std::string> kopf, fuss, etikett;
+  std::vector<std::string> kopf, fuss, etikett, zeile;
   std::vector<Spalte> spalten;
   bool generiert = false;
 };
@@ -115,6 +116,8 @@ bool leseLayout(std::string_view file, Layout& l) {
       l.fuss.push_back(linie);
     } else if (section == "ETIKETT") {
       l.etikett.push_back(linie);
+    } else if (section == "ZEILE") {
+      l.zeile.push_back(linie);
     } else if (section == "SPALTEN") {
       const std::size_t eq = zeile.find('=');
       Spalte s;
@@ -363,13 +366,21 @@ void generiereLayout(Job& j) {
   j.layout = std::move(l);
 }
 
+// An RTF text as the lines it shows (the engine sets text, not fonts).
+std::string rtfAlsText(std::string_view rtf) {
+  if (!text::isRtf(rtf)) return std::string(rtf);
+  std::string t = text::readRtf(rtf, os::CodePage::Cp1252).doc.plainText("\n");
+  while (!t.empty() && (t.back() == '\n' || t.back() == ' ')) t.pop_back();
+  return t;
+}
+
 void definiere(Namen& namen, std::vector<std::string>& folge, std::string_view name, std::string_view inhalt,
                long long typ) {
   const std::string n = upper(trim(name));
   auto [it, neu] = namen.try_emplace(n);
   if (neu) folge.push_back(n);
-  it->second.wert = std::string(inhalt);
   if (typ != 0) it->second.typ = typ;
+  it->second.wert = it->second.typ == kTypRtf ? rtfAlsText(inhalt) : std::string(inhalt);
 }
 
 bool druckOk(const Job* j) { return j && j->gestartet; }
@@ -525,7 +536,7 @@ int isUsed(int job, std::string_view name) {
   if (l.generiert) return j->felder.count(n) || j->variablen.count(n) ? 1 : 0;
   for (const Spalte& s : l.spalten)
     if (s.name == n) return 1;
-  for (const auto* liste : {&l.kopf, &l.fuss, &l.etikett}) {
+  for (const auto* liste : {&l.kopf, &l.fuss, &l.etikett, &l.zeile}) {
     for (const std::string& z : *liste) {
       const std::string u = upper(z);
       for (std::size_t p = 0; (p = u.find('{', p)) != std::string::npos; ++p) {
@@ -563,6 +574,18 @@ int printFields(int job) {
   Job* j = finde(job);
   if (!druckOk(j)) return j ? kKeinDruck : kUnbekannterJob;
   if (!j->seiteOffen) neueSeite(*j);
+  if (!j->layout.zeile.empty()) {
+    // The lines of one position, multi-line values as several lines.
+    std::vector<std::string> linien;
+    int hoehe = 0;
+    for (const std::string& z : j->layout.zeile) {
+      linien.push_back(fuelle(*j, z));
+      hoehe += zeilenVon(linien.back());
+    }
+    if (j->zeilenBelegt + hoehe > j->layout.zeilen && j->zeilenBelegt > 0) return kSeiteVoll;
+    for (const std::string& l : linien) zeile(*j, 'T', l);
+    return kOk;
+  }
   std::string text, zellen;
   int hoehe = 1;
   for (const Spalte& s : j->layout.spalten) {
@@ -636,11 +659,11 @@ int printEnd(int job, int) {
   if (modus == kExport) {
     if (format == "LL" || format.empty()) return kOk;  // the page file is the result
     if (ziel.empty()) {
-      QxMsgBox("Ausgabe nicht möglich: keine Ausgabedatei angegeben.");
+      QxMsgBox("Ausgabe nicht m\x94glich: keine Ausgabedatei angegeben.");
       return kFehler;
     }
     if (konvertieren(quelle, ziel, format, 1, 0, fehler) != kOk) {
-      QxMsgBox("Ausgabe " + ziel + " nicht möglich: " + fehler);
+      QxMsgBox("Ausgabe " + ziel + " nicht m\x94glich: " + fehler);
       return kFehler;
     }
     return kOk;
@@ -653,7 +676,7 @@ int drucken(std::string_view pageFile, std::string_view printer, std::string_vie
   std::string fehler;
   const std::string pdf = druckOrdnerPdf(std::string(title));
   if (konvertieren(pageFile, pdf, "PDF", from, to, fehler) != kOk) {
-    QxMsgBox("Druck nicht möglich: " + fehler);
+    QxMsgBox("Druck nicht m\x94glich: " + fehler);
     return kFehler;
   }
   const std::string drucker = trim(printer);

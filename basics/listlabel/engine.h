@@ -9,12 +9,14 @@
 //   [KOPF]          the head lines of every page
 //   [SPALTEN]       one column per line: FIELD = width [R]  (R: right-aligned)
 //   [FUSS]          the lines printed after the table
+//   [ZEILE]         instead of columns: the lines of one position
 //   [ETIKETT]       the lines of one label (label projects)
 // In the lines, {NAME} is a variable or field, {NAME:12} / {NAME:12R} the
 // same padded to 12 characters, {SEITE} the page number and {SUMME:FIELD}
 // the sum of a field over the table lines printed so far.  A line "." is an
 // empty line.  A project file that is missing or not such a layout gets a
 // layout generated from the names defined (the file is never written).
+// RTF values (type RTF) are set as the text lines they show.
 //
 // Page file: "QXLL 1" and per page a line "S", then one line per printed
 // line: "K" head, "T" table line (the text, then its cells, tab-separated),

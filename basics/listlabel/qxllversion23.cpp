@@ -346,8 +346,9 @@ namespace {
 void positionen(int& status, bool etikett) {
   table::WorkArea* pos = table::currentArea();
   const bool keineBox = textVon(druck::defWert(aDef(), "BOX")).rfind("OFF", 0) == 0;
-  // An empty position table prints its head but no line.
-  const bool leer = !pos || pos->eof();
+  // An empty position table prints its head but no line; a print without
+  // any work area (its fields are expressions alone) prints once.
+  const bool leer = pos && pos->eof();
   while (status != 1) {
     if (!etikett) {
       if (!keineBox) {
@@ -462,7 +463,7 @@ bool QxLuL23_DruckVersion(std::string_view cINIDatei, std::string_view cLiLaPara
       std::string kopie;
       for (int n = 1; n <= 100; ++n) {
         if (n == 100) {
-          QxMsgBox("Bitte alle Zwischendateien löschen!; " + temp + name + "??.LL ");
+          QxMsgBox("Bitte alle Zwischendateien l\x94schen!; " + temp + name + "??.LL ");
           kopie.clear();
           break;
         }
@@ -536,7 +537,7 @@ void QxLuL23_Designer(std::string_view cINIDatei, std::string_view cLiLaPara) {
   } else {
     const Value r = QX_LL23_DefineLayout(jobH, Value(0), Value("Designer"), Value(label() ? 1 : 2), Value(projekt));
     if (!r.isNumber() || r.asInt() != 0)
-      QxMsgBox("Designer kann nicht Ausgeführt werden. Fehler " +
+      QxMsgBox("Designer kann nicht Ausgef\x81hrt werden. Fehler " +
                lang::numberToText(r.isNumber() ? r : Value(ll::kFehler)));
   }
   QX_LL23_PrintEnd(jobH, Value(0));

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -236,7 +237,10 @@ int stepsLeft() { return theScript().size(); }
 void useVirtualClock(double secondsAfterMidnight, std::int32_t startJulian) {
   std::lock_guard lock(clockMutex);
   // Clocks stay alive for the process: a thread may still hold the old one.
-  auto* c = new lang::VirtualClock(secondsAfterMidnight, startJulian);
+  // They are kept in a list that is never destroyed (no thread can find a
+  // clock freed at exit), so every clock made stays owned.
+  static auto* clocks = new std::vector<std::unique_ptr<lang::VirtualClock>>;
+  auto* c = clocks->emplace_back(std::make_unique<lang::VirtualClock>(secondsAfterMidnight, startJulian)).get();
   c->setAutoAdvance(true);
   lang::setClock(c);
   wakeAll();

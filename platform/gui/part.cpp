@@ -63,8 +63,6 @@ Value Part::self() { return Value(std::static_pointer_cast<lang::Object>(shared_
 
 void Part::init(lang::Args& a) {
   std::lock_guard lock(mutex);
-  initArgs_.clear();
-  for (std::size_t i = 0; i < 6; ++i) initArgs_.push_back(a[i]);
   inited_ = true;
   if (PartRef p = partOf(a[0])) parent_ = p;
   if (PartRef o = partOf(a[1])) owner_ = o;

@@ -202,7 +202,6 @@ class Part : public lang::Object {
   int pointer_ = 0;
   lang::Value slots_[static_cast<int>(Slot::Count)];
   std::vector<DrawOp> ops_;
-  lang::Values initArgs_;
   bool inited_ = false;
 };
 

@@ -4,13 +4,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/gui/driver.h"
 #include "platform/gui/queue.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/os/library.h"
+#include "platform/os/path.h"
 
 namespace qx::gui {
 
@@ -41,6 +44,41 @@ int withStartScript(int argc, char** argv) {
     return 1;
   }
   return gProgramMain(argc, argv);
+}
+
+// The backend's file beside the program, then beside the library holding
+// this code, then by the loader's own search path.  The full paths come
+// first because a dlopen that runs through an interceptor (the sanitizer
+// build's) no longer searches the run path of the library that called it.
+std::vector<std::string> backendFiles() {
+  std::vector<std::string> out;
+  const std::string places[] = {os::programNativePath(),
+                                os::objectPathOf(reinterpret_cast<const void*>(&chosenBackend))};
+  for (const std::string& path : places) {
+    const auto slash = path.rfind('/');
+    if (path.empty() || path[0] != '/' || slash == std::string::npos) continue;
+    std::string file = path.substr(0, slash + 1) + kQtBackendLibrary;
+    bool seen = false;
+    for (const std::string& o : out) seen = seen || o == file;
+    if (!seen && os::nativeFileExists(file)) out.push_back(std::move(file));
+  }
+  out.emplace_back(kQtBackendLibrary);
+  return out;
+}
+
+BackendEntry loadBackend(std::string& error) {
+  for (const std::string& file : backendFiles()) {
+    std::string why;
+    if (!lang::loadLibrary(file, &why)) {
+      error += (error.empty() ? "" : "; ") + why;
+      continue;
+    }
+    // The library is loaded now; its entry is looked up in it.
+    if (auto entry = reinterpret_cast<BackendEntry>(os::loadedSymbol(file, kQtBackendEntry))) return entry;
+    error = file + ": no entry " + std::string(kQtBackendEntry);
+    return nullptr;
+  }
+  return nullptr;
 }
 }  // namespace
 
@@ -75,21 +113,14 @@ int runWithBackend(int argc, char** argv, ProgramMain programMain) {
   gProgramMain = programMain;
   if (chosenBackend() != "qt") return withStartScript(argc, argv);
   std::string error;
-  if (lang::loadLibrary(kQtBackendLibrary, &error)) {
-    // The library is loaded now; find its entry among the loaded objects.
-    for (const std::string& file : lang::libraryCandidates(kQtBackendLibrary)) {
-      auto entry = reinterpret_cast<BackendEntry>(os::loadedSymbol(file, kQtBackendEntry));
-      if (entry) {
-        // On a display without a start script a person answers the forms.
-        const char* qpa = std::getenv("QT_QPA_PLATFORM");
-        const std::string platform = qpa ? qpa : "";
-        const bool screen = platform.rfind("offscreen", 0) != 0 && platform.rfind("minimal", 0) != 0;
-        const char* script = std::getenv("QX_GUI_SCRIPT");
-        setUserPresent(screen && !(script && *script));
-        return entry(argc, argv, withStartScript);
-      }
-    }
-    error = "no entry " + std::string(kQtBackendEntry);
+  if (BackendEntry entry = loadBackend(error)) {
+    // On a display without a start script a person answers the forms.
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    const std::string platform = qpa ? qpa : "";
+    const bool screen = platform.rfind("offscreen", 0) != 0 && platform.rfind("minimal", 0) != 0;
+    const char* script = std::getenv("QX_GUI_SCRIPT");
+    setUserPresent(screen && !(script && *script));
+    return entry(argc, argv, withStartScript);
   }
   std::fprintf(stderr, "GUI: the Qt backend cannot be loaded (%s); running headless\n", error.c_str());
   return withStartScript(argc, argv);

@@ -38,16 +38,25 @@ class RealClock final : public Clock {
   }
 };
 
-RealClock realClock;
-std::atomic<Clock*> currentClock{&realClock};
+// The real clock is never destroyed: a thread still running while the
+// process exits (a watcher that only looks and sleeps) asks the clock after
+// the static objects are gone.  nullptr in currentClock stands for it.
+Clock& realClock() {
+  static Clock* const c = new RealClock;
+  return *c;
+}
+std::atomic<Clock*> currentClock{nullptr};
 
 }  // namespace
 
-Clock& clock() { return *currentClock.load(); }
+Clock& clock() {
+  Clock* c = currentClock.load();
+  return c ? *c : realClock();
+}
 
 double Clock::secondsSinceMidnight() { return os::secondsSinceMidnight(); }
 std::int32_t Clock::todayJulian() { return realToday(); }
-void setClock(Clock* c) { currentClock.store(c ? c : &realClock); }
+void setClock(Clock* c) { currentClock.store(c); }
 
 std::int64_t VirtualClock::nowMs() { return now_.load(); }
 

@@ -78,6 +78,18 @@ bool bzahlLoesch();
 // nArgs: the number of arguments the caller gave (the rules depend on it).
 bool BuchSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, std::string_view cArt,
                std::string_view cText, bool lEinzeln, bool lUmkehr, int nArgs);
+// The discount of the current open item over its tax keys (and, with
+// tfSkontoKst, cost centres): all lines or none; cKST as before after it.
+bool BuchSkontoSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, std::string_view cArt,
+                     std::string_view cText);
+bool BuchSkontoEinSplit(std::string_view cStSchl, double nBetrag, double nFwBetrag, std::string_view cKonto,
+                        std::string_view cArt, std::string_view cText, bool lUmkehr);
+// The tax keys of the current open item entered by the clerk (mask "FI
+// OHNE STEUER"): its split lines replaced; false on Esc.  A line with an
+// amount and no key, or a key and no amount, or lines that do not make the
+// item's amount, are refused with "FALSCHE" and the mask opens again.
+bool BuchSteuerKorrektur();
+int ProClose();
 bool BuchEinSplit(std::string_view cStSchl, double nBetrag, double nFwBetrag, std::string_view cKonto,
                   std::string_view cArt, std::string_view cText, bool lUmkehr);
 
@@ -107,5 +119,18 @@ int loeschRG();
 // posted and cleared, 0 nothing entered.
 lang::Value Buch_Save(std::string_view cModus);
 lang::Value Buch_PBSave(bool lGoEdit);
+
+// ---- field callbacks of the booking form ----------------------------------------
+
+lang::Value BUCH_NR_ART();
+bool BUCH_CHECK_BelDatum();
+lang::Value BUCH_NR_SOLL();
+lang::Value BUCH_NR_HABEN();
+int BUCH_NR_BETRAG();
+std::string DisplayKto(std::string_view seite);
+// 0 the tax key field is editable, 2 hidden; presets cSteuer unless behalten.
+int OK_Steuer(bool behalten);
+// An amount written with a decimal comma or point and thousands marks.
+double betragAusText(std::string_view text);
 
 }  // namespace qx::fibu

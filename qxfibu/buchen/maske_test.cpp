@@ -32,12 +32,13 @@ std::string notiz(const std::string& name, const std::string& ausdruck) {
 TEST_F(Maske, AClerkPostsAnInvoiceAndABookingThroughTheForm) {
   const std::string skript =
       "GuiTestScript({" + notiz("START.TXT", "cPeriode + '|' + cBelDat + '|' + cBuchArt") +
-      // an invoice of debtor 10000 over 119.00 with 19 % output tax, its terms Z10
-      felder({"", "20240312", "10000", "8400", "119", "3", "RE-2024-1", "100", "Rechnung Maschinenteile", ""}) +
+      // an invoice of debtor 10000 over 119.00, the key 3 of 8400 preset (the
+      // company does not let it be changed, so its field is left out), terms Z10
+      felder({"", "20240312", "10000", "8400", "119", "RE-2024-1", "100", "Rechnung Maschinenteile", ""}) +
       "{\"CLICK\", \"Speichern\"}, \"Z10\", 13, " +
       notiz("NACH1.TXT", "cSoll + '|' + cBuchArt + '|' + cVSoll + '|' + cVBelNr") +
       // a booking without cost centre on a revenue account that needs one: refused, entries kept
-      felder({"", "20240313", "1200", "8400", "50", "", "K-1", "", "Bar", ""}) + "{\"CLICK\", \"Speichern\"}, " +
+      felder({"", "20240313", "1200", "8400", "50", "K-1", "", "Bar", ""}) + "{\"CLICK\", \"Speichern\"}, " +
       notiz("NACH2.TXT", "cSoll + '|' + cBelNr + '|' + oProjekt:aStatusZeile[5][1]") +
       // the cost centre added and saved
       "{\"EVAL\", \"cKST := PADR('100', 8)\"}, {\"CLICK\", \"Speichern\"}, " +
@@ -58,8 +59,8 @@ TEST_F(Maske, AClerkPostsAnInvoiceAndABookingThroughTheForm) {
   EXPECT_EQ(datei("QX5/TEMP/NACH2.TXT"), "1200   |K-1            |Kostenstellen fehlt !");
   EXPECT_EQ(datei("QX5/TEMP/NACH3.TXT"), "       |1200   |K-1            ");
   EXPECT_EQ(r[3], "\"202403|1200|K-1|N| 50.00\"");
-  EXPECT_EQ(r[5], "\"10000>8400 119.00 3 H 19.00;1200>8400 50.00  H 0.00;\"");
-  EXPECT_EQ(r[6], "\"10000:119.00/0.00/1;1200:50.00/0.00/1;1776:0.00/19.00/1;8400:0.00/150.00/2;\"");
+  EXPECT_EQ(r[5], "\"10000>8400 119.00 3 H 19.00;1200>8400 50.00 3 H 7.98;\"");
+  EXPECT_EQ(r[6], "\"10000:119.00/0.00/1;1200:50.00/0.00/1;1776:0.00/26.98/2;8400:0.00/142.02/2;\"");
   EXPECT_EQ(r[7], "\"DRRE-2024-1|Z102024032220240411|  2.38\"");
 }
 

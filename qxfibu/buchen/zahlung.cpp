@@ -21,6 +21,7 @@
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/updfibu.h"
+#include "qxfibu/common/lookup.h"
 #include "qxfibu/common/waehrung.h"
 
 namespace qx::fibu {
@@ -55,6 +56,18 @@ std::string varText(std::string_view name) {
   return v.isText() ? v.text() : satz::valueText(v);
 }
 bool leer(std::string_view s) { return textutil::trim(s).empty(); }
+double varZahl(const std::string& name) {
+  Value v;
+  return lang::tryGetVariable(name, v) && v.isNumber() ? v.asDouble() : 0.0;
+}
+int lkey() {
+  Value v;
+  return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
+}
+Value geldWert(double v) {
+  const double r = chck(v);
+  return lang::numberValue(r == 0 ? 0.0 : r, 2);
+}
 std::string pad(std::string_view s, std::size_t n) {
   std::string r(s.substr(0, n));
   r.resize(n, ' ');
@@ -226,12 +239,7 @@ bool BuchSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, std::s
     return split.seek(Value(key)) && !split.eof() && (feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER")) == key;
   };
   if (!ersteZeile() || leer(feld(split, "ST_SCHL"))) {
-    if (!lang::isFunction("BuchSteuerKorrektur")) {
-      meldungText("Programmpunkt BuchSteuerKorrektur ist noch nicht verf\x81gbar.");
-      return false;
-    }
-    Value r = lang::callFunction("BuchSteuerKorrektur", {});
-    if (!(r.isLogical() && r.logical())) return false;
+    if (!BuchSteuerKorrektur()) return false;
     if (!ersteZeile() || leer(feld(split, "ST_SCHL"))) return false;
   }
   const double gesamt = zahl(rech, "BETRAG");
@@ -276,6 +284,194 @@ bool BuchSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, std::s
   return true;
 }
 
+// ---- discounts and the tax keys of an item ------------------------------------
+
+namespace {
+
+int kstLaenge() { return LaengeKST() > 0 ? LaengeKST() : 8; }
+std::string kstLeer() { return std::string(static_cast<std::size_t>(kstLaenge()), ' '); }
+
+// Does the general-ledger account require a cost centre?  (Order 2 of the
+// chart: kind "S" + account number.)
+bool kstPflichtSach(std::string_view konto) {
+  if (leer(konto)) return false;
+  table::WorkArea* kto = table::areaByAlias("KTO");
+  if (!kto) return false;
+  const std::string key = "S" + pad(konto, 7);
+  const Value r = QXSEEK("KTO", 2, Value(key), Value(""), -1);
+  return !(r.isText() && r.text() == kEofMarker) && !kto->eof() && feld(*kto, "ART") + feld(*kto, "KONTONR") == key &&
+         feld(*kto, "KST_JN") == "J";
+}
+
+bool mitSkontoKst() {
+  Value v;
+  return lang::tryGetVariable("tfSkontoKst", v) && v.isTrue();
+}
+
+}  // namespace
+
+bool BuchSkontoEinSplit(std::string_view cStSchl, double nBetrag, double nFwBetrag, std::string_view cKonto,
+                        std::string_view cArt, std::string_view cText, bool lUmkehr) {
+  const double steuer = ErmSteuer(cStSchl, nBetrag);
+  const std::string konto = splitKonto(cStSchl, cKonto);
+  if (leer(konto)) return false;
+  if (!kstPflichtSach(konto)) lang::setVariable("cKST", Value(kstLeer()));
+  table::WorkArea& rech = satz::areaOf("RECH", "BUCHSKONTOEINSPLIT");
+  const std::string posten = feld(rech, "KONTONR");
+  const bool debitor = feld(rech, "ART") == "D" && textutil::trim(varText("cBuchArt")) != "GD" && !lUmkehr;
+  lang::setVariable("cStSH", Value(debitor ? "S" : "H"));
+  const std::string waehrung = nFwBetrag == 0 ? std::string() : postenWaehrung();
+  const bool ok = debitor ? buchAdd(cArt, konto, posten, nBetrag, cStSchl, steuer, cText, waehrung, nFwBetrag)
+                          : buchAdd(cArt, posten, konto, nBetrag, cStSchl, steuer, cText, waehrung, nFwBetrag);
+  table::selectArea(satz::areaOf("BUCH", "BUCHSKONTOEINSPLIT").number());
+  return ok;
+}
+
+bool BuchSkontoSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, std::string_view cArt,
+                     std::string_view cText) {
+  const Value kstVorher = lang::variableExists("cKST") ? lang::getVariable("cKST") : Value(kstLeer());
+  auto ende = [&](bool r) {
+    lang::setVariable("cKST", kstVorher);
+    return r;
+  };
+  if (chck(nBetrag) == 0) return false;
+  table::WorkArea& rech = satz::areaOf("RECH", "BUCHSKONTOSPLIT");
+  table::WorkArea& split = satz::areaOf("SPLIT", "BUCHSKONTOSPLIT");
+  const std::string key = feld(rech, "ART") + feld(rech, "FART") + feld(rech, "NUMMER");
+  auto ersteZeile = [&] {
+    table::selectArea(split.number());
+    if (split.order() != 1) split.setOrder(1);
+    return split.seek(Value(key)) && !split.eof() && (feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER")) == key;
+  };
+  // the cost centre of the single-line cases
+  const bool ersteDa = ersteZeile();
+  if (mitSkontoKst() && ersteDa && !leer(feld(split, "KST")) && kstPflichtSach(cKonto))
+    lang::setVariable("cKST", Value(feld(split, "KST")));
+  else
+    lang::setVariable("cKST", Value(kstLeer()));
+  const bool ohneSchluessel = leer(feld(rech, "ST_SCHL"));
+  const bool mitGegenkonto = !leer(feld(rech, "GKONTONR"));
+  if (ohneSchluessel && mitGegenkonto) {
+    std::string k = "   ";
+    if (table::WorkArea* kto = table::areaByAlias("KTO"))
+      if (!kto->eof() && !leer(cKonto) && feld(*kto, "KONTONR") == pad(cKonto, 7)) k = feld(*kto, "STEUER");
+    BuchSkontoEinSplit(k, nBetrag, nFwBetrag, cKonto, cArt, cText, false);
+    return ende(true);
+  }
+  if (!ohneSchluessel) {
+    BuchSkontoEinSplit(feld(rech, "ST_SCHL"), nBetrag, nFwBetrag, cKonto, cArt, cText, false);
+    return ende(true);
+  }
+  if (mitGegenkonto) return ende(false);
+  if (!ersteDa && !BuchSteuerKorrektur()) return ende(false);
+  if (!ersteZeile()) return ende(false);
+  // every share and its account first, then all lines or none
+  const double gesamt = zahl(rech, "BETRAG");
+  const std::string waehrung = nFwBetrag == 0 ? std::string() : postenWaehrung();
+  const std::string belDat = varText("cBelDat");
+  std::vector<Anteil> anteile;
+  double s = 0, sf = 0;
+  for (;;) {
+    Anteil a;
+    a.betrag = chck(div(nBetrag * zahl(split, "BETRAG"), gesamt));
+    if (nFwBetrag != 0) a.fw = Akt2FWR(a.betrag, waehrung, belDat);
+    a.schluessel = feld(split, "ST_SCHL");
+    a.kst = mitSkontoKst() ? feld(split, "KST") : kstLeer();
+    split.skip(1);
+    const bool letzte = split.eof() || (feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER")) != key;
+    if (letzte) {
+      a.betrag = chck(nBetrag - s);
+      a.fw = chck(nFwBetrag - sf);
+    }
+    s = chck(s + a.betrag);
+    sf = chck(sf + a.fw);
+    anteile.push_back(a);
+    if (letzte) break;
+  }
+  unsigned zeilen = 0;
+  for (const Anteil& a : anteile) {
+    if (leer(cKonto) && leer(splitKonto(a.schluessel, ""))) {
+      meldungText("Der Steuerschl\x81ssel " + textutil::trim(a.schluessel) + " hat kein Skontokonto; es wurde nichts gebucht.");
+      return ende(false);
+    }
+    if (a.betrag != 0) ++zeilen;
+  }
+  if (!buchAddMoeglich(zeilen)) return ende(false);
+  for (const Anteil& a : anteile) {
+    if (a.betrag == 0) continue;
+    lang::setVariable("cKST", Value(a.kst));
+    BuchSkontoEinSplit(a.schluessel, a.betrag, a.fw, cKonto, cArt, cText, false);
+  }
+  return ende(true);
+}
+
+bool BuchSteuerKorrektur() {
+  satz::KeepArea keep;
+  lang::PrivateScope scope;
+  table::WorkArea& rech = satz::areaOf("RECH", "BUCHSTEUERKORREKTUR");
+  table::WorkArea& split = satz::areaOf("SPLIT", "BUCHSTEUERKORREKTUR");
+  const double gesamt = zahl(rech, "BETRAG");
+  lang::declarePrivate("nS_Betrag1", geldWert(gesamt));
+  for (const char* n : {"nS_Betrag2", "nS_Betrag3"}) lang::declarePrivate(n, geldWert(0));
+  for (const char* n : {"cS_Schl1", "cS_Schl2", "cS_Schl3"}) lang::declarePrivate(n, Value("   "));
+  for (const char* n : {"cS_Kst1", "cS_Kst2", "cS_Kst3"}) lang::declarePrivate(n, Value(kstLeer()));
+  if (!lang::isFunction("QXEMASK")) {
+    meldungText("Programmteil QXEMASK ist noch nicht verf\x81gbar.");
+    return false;
+  }
+  for (;;) {
+    lang::callFunction("QXEMASK", {Value("FI OHNE STEUER"), Value("/T<Eingabe Steuerschl\x81ssel/T>)")});
+    if (lkey() == 27) return false;
+    // a line with an amount needs its key, a key needs its amount; the lines make the item's amount
+    bool falsch = false;
+    double summe = 0;
+    for (int i = 1; i <= 3; ++i) {
+      const std::string n = std::to_string(i);
+      const double b = varZahl("nS_Betrag" + n);
+      const bool schluessel = !leer(varText("cS_Schl" + n));
+      if ((schluessel && chck(b) == 0) || (!schluessel && chck(b) != 0)) falsch = true;
+      summe += b;
+    }
+    if (chck(summe) == 0 || chck(summe) != chck(gesamt)) falsch = true;
+    if (!falsch) break;
+    if (lang::isFunction("QXMENU")) lang::callFunction("QXMENU", {Value("FALSCHE")});
+  }
+  // the item's lines replaced
+  const std::string key = feld(rech, "ART") + feld(rech, "FART") + feld(rech, "NUMMER");
+  table::selectArea(split.number());
+  if (split.order() != 1) split.setOrder(1);
+  while (split.seek(Value(key)) && !split.eof() && feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER") == key) {
+    satzlock();
+    updFibu("QXSPLIT.DBF", "L", "Splitt " + feld(split, "FART") + " " + feld(split, "NUMMER"));
+    delsatz();
+    split.unlock();
+  }
+  bool da = false;
+  for (int i = 1; i <= 3; ++i) {
+    const std::string n = std::to_string(i);
+    if (leer(varText("cS_Schl" + n))) continue;
+    table::selectArea(split.number());
+    satzadd();
+    text(split, "ART", feld(rech, "ART"));
+    text(split, "FART", feld(rech, "FART"));
+    text(split, "NUMMER", feld(rech, "NUMMER"));
+    text(split, "ST_SCHL", varText("cS_Schl" + n));
+    text(split, "KST", varText("cS_Kst" + n));
+    geld(split, "BETRAG", varZahl("nS_Betrag" + n));
+    updFibu("QXSPLIT.DBF", "N", "Splitt " + feld(split, "FART") + " " + feld(split, "NUMMER"));
+    split.unlock();
+    da = true;
+  }
+  return da;
+}
+
+int ProClose() {
+  Value haupt;
+  if (lang::tryGetVariable("oQXHaupt", haupt) && haupt.isObject() && lang::isFunction("SetAppFocus"))
+    lang::callFunction("SetAppFocus", {haupt});
+  return 0;
+}
+
 }  // namespace qx::fibu
 
 namespace {
@@ -301,6 +497,16 @@ QX_FUNCTION(BuchSplit) {
   return Value(qx::fibu::BuchSplit(numberOr(args[0]), numberOr(args[1]), textOr(args[2]), textOr(args[3]),
                                    textOr(args[4]), logicalOr(args[5], false), logicalOr(args[6], false), gegeben(args)));
 }
+QX_FUNCTION(BuchSkontoSplit) {
+  return Value(qx::fibu::BuchSkontoSplit(numberOr(args[0]), numberOr(args[1]), textOr(args[2]), textOr(args[3]),
+                                         textOr(args[4], "Skonto")));
+}
+QX_FUNCTION(BuchSkontoEinSplit) {
+  return Value(qx::fibu::BuchSkontoEinSplit(textOr(args[0]), numberOr(args[1]), numberOr(args[2]), textOr(args[3]),
+                                            textOr(args[4]), textOr(args[5]), logicalOr(args[6], false)));
+}
+QX_FUNCTION(BuchSteuerKorrektur) { return Value(qx::fibu::BuchSteuerKorrektur()); }
+QX_FUNCTION(ProClose) { return Value(qx::fibu::ProClose()); }
 QX_FUNCTION(BuchEinSplit) {
   return Value(qx::fibu::BuchEinSplit(textOr(args[0]), numberOr(args[1]), numberOr(args[2]), textOr(args[3]),
                                       textOr(args[4]), textOr(args[5]), logicalOr(args[6], false)));

@@ -101,14 +101,14 @@ TEST_F(Zahlung, SplitBookingDividesOverTheItemsKeys) {
 }
 
 // All or nothing: a key without discount account refuses the whole split;
-// missing split lines need the manual tax-key entry, which is not there;
+// missing split lines need the manual tax-key entry, here left with Esc;
 // an item with its own key books one line with it; an item without key but
 // with a counter account books one line with the account's key.
 TEST_F(Zahlung, SplitBookingIsWholeOrNothing) {
   auto r = eval({kBuchen, posten("D", "RE-4", "10000", "200"),
                  zeilen("D", "RE-4", "{{\"3\", \"\", 100}, {\"EG\", \"\", 100}}"), auf("D", "RE-4"),
                  "BuchSplit(10, 0, \"\", \"SK\", \"x\")", "BUCH->(LASTREC())", posten("D", "RE-5", "10000", "50"),
-                 auf("D", "RE-5"), "BuchSplit(5, 0, \"\", \"SK\", \"x\")", "BUCH->(LASTREC())",
+                 auf("D", "RE-5"), "GuiTestScript({27}), BuchSplit(5, 0, \"\", \"SK\", \"x\")", "BUCH->(LASTREC())",
                  posten("D", "RE-6", "10001", "119", "3"), zeilen("D", "RE-6", "{{\"2\", \"\", 119}}"), auf("D", "RE-6"),
                  "BuchSplit(11.9, 0, \"\", \"SK\", \"x\")", posten("D", "RE-7", "10002", "119", "", "8400"),
                  "QXSEEK(\"KTO\", 1, \"8736   \"), " + auf("D", "RE-7") + ", BuchSplit(11.9, 0, \"8736\", \"SK\", \"x\")",

@@ -3,8 +3,9 @@
 // remainder modulo 97 taken digit by digit (never a large number) must be
 // 1.  A German IBAN is built from bank code and account number with the
 // check digits 98 - (remainder of the IBAN with "00" as check digits), which
-// lie between 02 and 98.  A text with anything but digits and letters, or
-// longer than 34 characters, is no IBAN.
+// lie between 02 and 98.  A text with anything but digits and letters, a
+// country code that is no country of the IBAN registry, or a length other
+// than the one the registry gives its country, is no IBAN.
 #include <cstdlib>
 
 #include "platform/lang/args.h"
@@ -16,12 +17,37 @@ namespace {
 
 using lang::Value;
 
+// The IBAN lengths of the countries of the IBAN registry (ISO 13616).
+struct Land {
+  char code[3];
+  unsigned char laenge;
+};
+constexpr Land kLaender[] = {
+    {"AD", 24}, {"AE", 23}, {"AL", 28}, {"AT", 20}, {"AZ", 28}, {"BA", 20}, {"BE", 16}, {"BG", 22}, {"BH", 22},
+    {"BR", 29}, {"BY", 28}, {"CH", 21}, {"CR", 22}, {"CY", 28}, {"CZ", 24}, {"DE", 22}, {"DK", 18}, {"DO", 28},
+    {"EE", 20}, {"EG", 29}, {"ES", 24}, {"FI", 18}, {"FO", 18}, {"FR", 27}, {"GB", 22}, {"GE", 22}, {"GI", 23},
+    {"GL", 18}, {"GR", 27}, {"GT", 28}, {"HR", 21}, {"HU", 28}, {"IE", 22}, {"IL", 23}, {"IQ", 23}, {"IS", 26},
+    {"IT", 27}, {"JO", 30}, {"KW", 30}, {"KZ", 20}, {"LB", 28}, {"LC", 32}, {"LI", 21}, {"LT", 20}, {"LU", 20},
+    {"LV", 21}, {"MC", 27}, {"MD", 24}, {"ME", 22}, {"MK", 19}, {"MR", 27}, {"MT", 31}, {"MU", 30}, {"NL", 18},
+    {"NO", 15}, {"PK", 24}, {"PL", 28}, {"PS", 29}, {"PT", 25}, {"QA", 29}, {"RO", 24}, {"RS", 22}, {"SA", 24},
+    {"SC", 31}, {"SE", 24}, {"SI", 19}, {"SK", 24}, {"SM", 27}, {"ST", 25}, {"SV", 28}, {"TL", 23}, {"TN", 24},
+    {"TR", 26}, {"UA", 29}, {"VA", 22}, {"VG", 24}, {"XK", 20},
+};
+// The registry's length of the country's IBANs; 0 for a code not in it.
+std::size_t laengeDesLandes(std::string_view code) {
+  for (const Land& l : kLaender)
+    if (code.size() == 2 && code[0] == l.code[0] && code[1] == l.code[1]) return l.laenge;
+  return 0;
+}
+
 // The converted IBAN as digits, or "" when the text cannot be one.
 std::string umgestellt(std::string_view roh) {
   std::string t = textutil::trim(roh);
   if (t.size() < 5 || t.size() > 34) return {};
   for (char& c : t)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (t.size() != laengeDesLandes(std::string_view(t).substr(0, 2))) return {};
+  if (t[2] < '0' || t[2] > '9' || t[3] < '0' || t[3] > '9') return {};
   const std::string r = t.substr(4) + t.substr(0, 4);
   std::string d;
   for (char c : r) {

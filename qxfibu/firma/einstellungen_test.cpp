@@ -120,5 +120,17 @@ TEST_F(Einstellungen, ASettingsFileThatCannotBeWrittenKeepsTheOldOne) {
   EXPECT_EQ(lies("QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI"), alt);
 }
 
+// The data export of the night run belongs to a part that is not there
+// yet: the clerk reads so and nothing is stored.
+TEST_F(Einstellungen, TheNightRunsDataExportSaysItIsNotThereYet) {
+  auto l = eval({"opendbf(\"QXFIRMA\"), FIRMA->(DBGOTO(1))", "VerwMan_Eingabe(2)", "GuiTestLog()"});
+  ASSERT_EQ(l.size(), 3u) << output_;
+  EXPECT_EQ(l[1], "1");
+  EXPECT_NE(lies("QX5/FIRMA1/QXERROR.LOG").find("Programmpunkt QxZusatzpaketeDatenExport ist noch nicht verf"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/QxZusatzpaketeDatenExportNachtLauf.DBI")));
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI")));
+}
+
 }  // namespace
 }  // namespace qx::fibu::firma::test

@@ -189,5 +189,25 @@ TEST_F(Tausch, TheDefinitionCheckReportsTablesTheFileDoesNotName) {
   EXPECT_NE(lies("QX5/FIRMA1/QXERROR.LOG").find("QXRAB.DBF  Feld KONTONR"), std::string::npos);
 }
 
+// ENDETEXT: the night run never sees it and goes on; the clerk's run from
+// the list, confirmed by "J", ends the program after the text.
+TEST_F(Tausch, TheEndTextEndsOnlyTheClerksRun) {
+  std::string ini = lies("QX5/FIRMA1/QXTAUSCH.INI");
+  ini += "ENDETEXT=\"Bitte jetzt den Indexlauf starten.\"\r\n";
+  os::test::writeFile(path("QX5/FIRMA1/QXTAUSCH.INI").string(), ini);
+  auto l = eval({kOeffnen, paar("01", "10000", "10005"), kZu, "QxTausch(1)", "GuiTestLog()", "cNachtlaufText",
+                 "cQxLW := cQXLaufwerk + cQXVerzeichniss, aTausch := INIRead(cQxLW + \"QXTAUSCH.INI\"), "
+                 "aArten := INIFind(aTausch, \"PARAMETER\", \"ARTEN\")",
+                 kOeffnen + std::string(", ") + paar("01", "10005", "10000"),
+                 "GuiTestScript({\"J\", 13}), Tausch_up(-6)", "\"noch da\""});
+  ASSERT_GE(l.size(), 6u) << output_;
+  EXPECT_EQ(l[4].find("Indexlauf"), std::string::npos) << l[4];
+  EXPECT_EQ(l[5], "\"Tauschlauf: ok\"");
+  EXPECT_EQ(output_.find("noch da"), std::string::npos) << output_;
+  auto k = eval({"QXSEEK(\"KTO\", 1, \"10000\"), TRIM(KTO->KONTOBEZ)"});
+  ASSERT_FALSE(k.empty()) << output_;
+  EXPECT_EQ(k.back(), "\"Mueller Maschinenbau GmbH\"") << "the clerk's run renumbered back before the end";
+}
+
 }  // namespace
 }  // namespace qx::fibu::firma::test

@@ -36,6 +36,24 @@ bool nummerVergeben(table::WorkArea& kto, std::string_view nummer, std::uint32_t
   return vergeben;
 }
 
+void mitnehmen(const std::string& alt, const std::string& neu) {
+  if (pad7(alt) == pad7(neu) || leer(alt)) return;
+  table::KeepArea keep;
+  for (const char* alias : {"RAB", "BZ_KTO"}) {
+    table::WorkArea* a = table::areaByAlias(alias);
+    if (!a) continue;
+    table::selectArea(a->number());
+    if (a->order() != 1) a->setOrder(1);
+    // Each moved line leaves the old number's key range, so the seek finds
+    // the next one.
+    while (a->seek(Value(pad7(alt))) && !a->eof() && feld(*a, "KONTONR") == pad7(alt)) {
+      if (!satzlock()) break;
+      a->put("KONTONR", Value(pad7(neu)));
+      a->unlock();
+    }
+  }
+}
+
 void filialMarke(table::WorkArea& a) {
   for (const char* f : {"FIL_UPDSNR", "FIL_UPDSN2"})
     if (a.fieldPos(f)) a.put(f, Value(-1));
@@ -180,6 +198,7 @@ int bearbeiten(const Art& k, bool neu) {
     }
   }
   const char* kind = neu ? "N" : "A";
+  if (!neu) mitnehmen(alt, nr);
   table::selectArea(kto.number());
   kto.goTo(nRec);
   kto.put("KONTONR", Value(nr));

@@ -122,7 +122,7 @@ TEST_F(Konten, ANewNumberMustBeFreeAcrossAllKinds) {
 // A change may not move the account onto a number another account holds,
 // nor renumber an account that bookings or items refer to; the save is
 // refused whole (the town typed in the same mask goes back too).  A free
-// account of no use moves with its address and bank record.
+// account of no use moves with its address, bank record and rebate lines.
 TEST_F(Konten, RenumberingOntoATakenNumberOrOfAnAccountInUseIsRefused) {
   // The number and the town are emptied with Del first, then typed; the
   // refusal's message box is confirmed with Enter.
@@ -140,10 +140,12 @@ TEST_F(Konten, RenumberingOntoATakenNumberOrOfAnAccountInUseIsRefused) {
                   "QXSEEK('DKTO', 1, '10002'), " + mit("70000") + ", Verw_Deb(-1)", kDebitor,
                   "opendbf('QXRECH'), RECH->(DBAPPEND()), RECH->KONTONR := '10002', RECH->(DBUNLOCK()), "
                   "QXSEEK('DKTO', 1, '10002'), " + mit("10020") + ", Verw_Deb(-1)", kDebitor,
-                  "RECH->(RLOCK()), RECH->KONTONR := '', RECH->(DBUNLOCK()), QXSEEK('DKTO', 1, '10002'), " +
+                  "RECH->(RLOCK()), RECH->KONTONR := '', RECH->(DBUNLOCK()), RAB->(DBAPPEND()), RAB->KONTONR := "
+                  "'10002', RAB->RAB_KTONR := '8736', RAB->(DBUNLOCK()), QXSEEK('DKTO', 1, '10002'), " +
                       mit("10020") + ", Verw_Deb(-1)",
-                  "QXSEEK('KTO', 1, '10020'), QXSEEK('ADR', 1, '10020'), QXSEEK('BANK', 1, '10020'), KTO->KONTONR + '|' + "
-                  "ADR->KONTONR + '|' + TRIM(ADR->ORT) + '|' + BANK->KONTONR",
+                  "QXSEEK('KTO', 1, '10020'), QXSEEK('ADR', 1, '10020'), QXSEEK('BANK', 1, '10020'), "
+                  "QXSEEK('RAB', 1, '10020'), KTO->KONTONR + '|' + ADR->KONTONR + '|' + TRIM(ADR->ORT) + '|' + "
+                  "BANK->KONTONR + '|' + RAB->RAB_KTONR",
                   kJournal});
   ASSERT_GE(r.size(), 10u) << output_;
   r.erase(r.begin(), r.end() - 10);
@@ -153,7 +155,7 @@ TEST_F(Konten, RenumberingOntoATakenNumberOrOfAnAccountInUseIsRefused) {
   EXPECT_EQ(r[6], r[2]) << "an account with an open item";
   EXPECT_NE(meldungen_.find("Das Konto 10002 ist in Verwendung"), std::string::npos) << meldungen_;
   EXPECT_EQ(r[7], "6");
-  EXPECT_EQ(r[8], "\"10020  |10020  |Anderswo|10020  \"") << output_;
+  EXPECT_EQ(r[8], "\"10020  |10020  |Anderswo|10020  |8736   \"") << "its rebate line goes along";
   EXPECT_EQ(r[9], "\"QXBANK.DBF A 10020;QXADR.DBF A 10020;QXKTO.DBF A 10020;\"") << "refused saves write no line";
 }
 
@@ -163,10 +165,11 @@ TEST_F(Konten, AnEmptiedBankRecordGoesAndEscStillSaves) {
   auto r = laufen({kVorher, kOeffnen,
                   "QXSEEK('DKTO', 1, '10002'), GuiTestScript({{\"EVAL\", \"DBANK->IBAN := '', DBANK->BANKKONTO := ''\"}, 27}), "
                   "Verw_Deb(-1)",
-                  kDebitor, kJournal});
-  ASSERT_EQ(r.size(), 5u) << output_;
+                  kDebitor, kJournal, "QXSEEK('KTO', 1, '10002'), STR(KTO->FIL_UPDSNR, 3) + STR(KTO->FIL_UPDSN2, 3)"});
+  ASSERT_EQ(r.size(), 6u) << output_;
   EXPECT_EQ(r[3], "\"10002  |Weber Elektro e.K.|10002  |Duesseldorf|20250315|       \"") << output_;
   EXPECT_EQ(r[4], "\"QXADR.DBF A 10002;QXKTO.DBF A 10002;\"");
+  EXPECT_EQ(r[5], "\" -1 -1\"") << "the branch marks of a saved account";
 }
 
 // The two lock commands are the administrator's; the toggle empties a lock

@@ -134,6 +134,10 @@ class Bild {
 // record `selbst`?  Order 1 of the area (the bare number), compared exactly.
 bool nummerVergeben(table::WorkArea& kto, std::string_view nummer, std::uint32_t selbst);
 
+// A renumbered account takes its own rebate lines (RAB) and layout
+// positions (BZ_KTO) along: KONTONR old -> new, each line under its lock.
+void mitnehmen(const std::string& alt, const std::string& neu);
+
 // FIL_UPDSNR and FIL_UPDSN2 := -1 where the table has them.
 void filialMarke(table::WorkArea& a);
 

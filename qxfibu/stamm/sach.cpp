@@ -168,6 +168,7 @@ int bearbeiten(int nPara) {
       return 6;
     }
   }
+  if (!neu) mitnehmen(alt, nr);
   table::selectArea(skto.number());
   skto.put("KONTONR", Value(nr));
   filialMarke(skto);

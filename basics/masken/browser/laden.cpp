@@ -380,7 +380,9 @@ class Lader {
       b_.redrawRow(r, r > b_.stopRow());
     }
     if (b_.stopRow() > inum(b_.nMaxCursorZeilen)) b_.nStopZeile = b_.nMaxCursorZeilen;
-    if (b_.cursorRow() > b_.stopRow() && cursorArg() >= 0) cursor_ = Value(b_.stopRow());
+    // A cursor that keeps its row (no row asked for) stays on the page; a row
+    // asked for is capped when the cursor is placed, not replaced here.
+    if (b_.cursorRow() > b_.stopRow() && cursorArg() == 0) cursor_ = Value(b_.stopRow());
   }
 
   // Cursor placement (step 8); DeAktiv off meanwhile.

@@ -195,6 +195,19 @@ TEST_F(BrowserTest, PositioningWords) {
   EXPECT_EQ(shown(), (std::vector<int>{39, 40, 0, 0, 0}));
 }
 
+// A record sought near the end of the range starts a short page; the
+// cursor goes to the record, not to the last row the page still has
+// below the row the cursor stood on before.
+TEST_F(BrowserTest, SetIndexNearTheEndPutsTheCursorOnTheRecord) {
+  makeTable(40);
+  startBrowser("ALIAS = 'KUNDE'\nKOPF-SORTIERUNG = {0, 1}", 5);
+  for (int i = 0; i < 4; ++i) b().Steuerung(Value(key::kDown));
+  ASSERT_EQ(cursor(), 5);
+  b().load(Value("SETINDEX"), 1, Value(38));
+  EXPECT_EQ(b().rowRecno(cursor()), 38u);
+  EXPECT_EQ(kunde().recno(), 38u);
+}
+
 TEST_F(BrowserTest, MarkingWords) {
   makeTable(12);
   startBrowser("ALIAS = 'KUNDE'\nFILTER = 'KUNDE->NR <> 2'", 5);

@@ -2,9 +2,14 @@
 // laid out again and its peers stand at the new places; a window with a
 // fixed frame keeps its size on the screen (the window manager offers no
 // border to drag), one with a sizing frame does not.
+#include <QApplication>
+#include <QResizeEvent>
 #include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/masken/forms/formular_testutil.h"
@@ -38,6 +43,30 @@ class QtFormResize : public forms::test::RealBuildersFormTest {
                            seen_.push_back({line->rect().w, w, image.width()});
                            return Value(true);
                          })));
+    // The clerk drags the frame: the window's peer takes a new size as the
+    // window system gives it, several steps of one drag; the step returns
+    // once the model has the last size (within five seconds).
+    lang::declarePrivate("bZiehen", Value(lang::makeBlock([this](lang::Args&) {
+                           PartRef top = driver::find("HAUPTMASKE");
+                           if (!top) return Value(false);
+                           top = top->topLevel();
+                           auto* d = dynamic_cast<Dialog*>(top.get());
+                           const FrameMetrics f = d->frame();
+                           b->runOnQt([&] {
+                             QWidget* w = b->widget(*top);
+                             if (!w) return;
+                             for (int step = 1; step <= 4; ++step) {
+                               const QSize old = w->size();
+                               w->resize(320 + 70 * step - f.left - f.right, w->height());
+                               QResizeEvent e(w->size(), old);
+                               QSpontaneKeyEvent::setSpontaneous(&e);  // as the window system sends it
+                               qApp->notify(w, &e);  // delivered as it is, spontaneous
+                             }
+                           });
+                           for (int i = 0; i < 500 && top->rect().w != 600; ++i)
+                             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                           return Value(top->rect().w == 600);
+                         })));
   }
   void TearDown() override {
     scope_.reset();
@@ -67,6 +96,21 @@ TEST_F(QtFormResize, AFormMadeLargerIsLaidOutAgainOnTheScreen) {
   EXPECT_EQ(seen_[1].peer, 584);
   EXPECT_GT(seen_[1].window, seen_[0].window);
   EXPECT_LE(seen_[1].peer, seen_[1].window);
+}
+
+TEST_F(QtFormResize, AFrameDraggedOnTheScreenLaysTheFormOutAgain) {
+  writeMask("ZEILE.MSK",
+            "[HAUPTMASKE]\nPOSSIZE     = {{5,5},{40,10}}\n:Title      = \"Zeile\"\n"
+            "[ZEILE]\nOBJEKT      = \"STATIC\"\nPOSSIZE     = {{1,1},{0,1},\"/O\"}\nCAPTION     = \"Zeile\"\n");
+  const Value look = Value::array({Value("EVAL"), Value("Eval(bSehen)")});
+  driver::script(Value::array({look, Value::array({Value("EVAL"), Value("cSeen := IF(Eval(bZiehen), 'gezogen', 'nicht')")}),
+                               look, Value(27)}));
+  forms::QXPROJEKT(Value("ZEILE.MSK"));
+  EXPECT_EQ(driver::stepsLeft(), 0);
+  EXPECT_EQ(lang::eval("cSeen").text(), "gezogen");
+  ASSERT_EQ(seen_.size(), 2u);
+  EXPECT_EQ(seen_[1].model, 584);
+  EXPECT_EQ(seen_[1].peer, 584);
 }
 
 TEST_F(QtFormResize, AFixedFrameKeepsItsSizeOnTheScreen) {
