@@ -26,6 +26,14 @@ int LoeschKTO_x();
 // the line touches no ledger account of cOPSach.
 int stor_opsach();
 
+// The open-item roll-back of the journal line BUCH stands on, one per family
+// of line kinds; true when the item was rolled back, false with nothing
+// changed (no item, or one that may not be rolled back).
+bool Stor_Rech();
+bool Buch_Zahl();
+bool Buch_OPLauf();
+bool Buch_RueckZahl();
+
 namespace storno {
 // A record number right-aligned in `breite` positions; one that does not
 // fit raises the data-width error.
