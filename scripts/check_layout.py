@@ -65,6 +65,7 @@ ORDER = [
     ("qxfibu/firma", 42),
     ("qxfibu/buchen", 43),
     ("qxfibu/perioden", 44),
+    ("qxfibu/storno", 45),
     ("monitor", 40),
     ("connect", 40),
     ("lila15", 40),

@@ -42,5 +42,23 @@ TEST_F(DemoDruck, TheDruckTestPrintsTheAccountListToPreviewPdfAndSpreadsheet) {
   EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/KONTOLISTE.LL")));
 }
 
+// The preview under the Qt backend (offscreen): the window with the PDF
+// view is on the screen, the script takes its picture and closes it.
+TEST_F(DemoDruck, ThePreviewRendersUnderQt) {
+  if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
+  env_.set("QX_GUI", "qt");
+  env_.set("QT_QPA_PLATFORM", "offscreen");
+  auto r = eval({"aFehler := NIL, cTitel := NIL, GuiTestScript({{'WAIT', 30}, {'EVAL', \"aFehler := GuiTestScreen(GuiActiveWindow(), "
+                 "'R:\\VORSCHAU.PNG')\"}, {'EVAL', 'cTitel := GuiActiveWindow():title'}, {'CLICK', 'Schließen'}}), "
+                 "LiLaDruck('KONTOLISTE.INI')",
+                 "cTitel", "LEN(aFehler)", "Variable2Text(aFehler)"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[1], "\"Vorschau KONTOLISTE.LST\"") << output_;
+  EXPECT_EQ(r[2], "0") << r[3];
+  ASSERT_TRUE(std::filesystem::exists(path("VORSCHAU.PNG"))) << output_;
+  EXPECT_GT(std::filesystem::file_size(path("VORSCHAU.PNG")), 20000u);
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/KONTOLISTE-VORSCHAU.PDF")));
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

@@ -370,7 +370,7 @@ void LL_DateiUse() {
     } catch (const lang::RuntimeError&) {
       a = nullptr;
     }
-    if (!a) druck::meldung(pfad + " Datei kann nicht geöffnet werden ");
+    if (!a) druck::meldung(pfad + " Datei kann nicht ge\x94" "ffnet werden ");
     return a;
   };
   datei = mitOrt(datei);

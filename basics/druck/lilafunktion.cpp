@@ -54,7 +54,7 @@ void tabellenAusgabe(lang::Object& o) {
     return;
   }
   if (Passw_Sperre("X", "P", "QXSONDER.INI", Value("1"), Value("NO-EXCELEXPORT")) != " ") {
-    QxMsgBox("Excelexport nicht möglich.");
+    QxMsgBox("Excelexport nicht m\x94glich.");
     return;
   }
   druck::defWert(o.var("aLLDruck"), "FUNCTION VOR DRUCK");

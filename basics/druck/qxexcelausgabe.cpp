@@ -115,7 +115,7 @@ bool laden(Blatt& b, const std::string& datei, std::string& fehler) {
     fehler = e.what();
   }
   if (!a) {
-    if (fehler.empty()) fehler = datei + " kann nicht geöffnet werden";
+    if (fehler.empty()) fehler = datei + " kann nicht ge\x94" "ffnet werden";
     return false;
   }
   b.spalten = a->fieldCount();
@@ -330,7 +330,7 @@ int qxexcelausgabe(const std::string& scriptFile) {
     speichern(b, ziel, fehler, gespeichert);
   }
   if (!fehler.empty()) {
-    QxMsgBox("Excel-Ausgabe nicht möglich: " + fehler);
+    QxMsgBox("Excel-Ausgabe nicht m\x94glich: " + fehler);
     return -1;
   }
   // Nobody sees the workbook open: the clerk is told where it lies.

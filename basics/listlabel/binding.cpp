@@ -63,6 +63,7 @@ bool ll23Geladen() { return gLL > 0; }
 bool ls23Geladen() { return gLS > 0; }
 
 void setVorschauFenster(VorschauFenster f) { gFenster = f; }
+VorschauFenster vorschauFenster() { return gFenster.load(); }
 
 #define QX_LL_GELADEN \
   if (!ll23Geladen()) return Value()
@@ -186,7 +187,7 @@ Value QX_LL23_PreviewDisplay(const Value&, const Value& name, const Value& folde
   const std::string seiten = ll::seitenDatei(text(name), text(folder));
   std::string pdf = seiten.substr(0, seiten.size() - 3) + "-VORSCHAU.PDF", fehler;
   if (ll::konvertieren(seiten, pdf, "PDF", 1, 0, fehler) != ll::kOk) {
-    QxMsgBox("Vorschau nicht möglich: " + fehler);
+    QxMsgBox("Vorschau nicht m\x94glich: " + fehler);
     return ergebnis(ll::kFehler);
   }
   if (VorschauFenster f = gFenster.load()) f(pdf, text(name));
@@ -243,7 +244,7 @@ Value QX_LL23_StgsysStorageConvert(const Value& file, const Value& target, const
   int von = 1, bis = 0;
   ll::formatText(text(format), f, von, bis);
   const int r = ll::konvertieren(text(file), text(target), f, von, bis, fehler);
-  if (r != ll::kOk) QxMsgBox("Ausgabe " + text(target) + " nicht möglich: " + fehler);
+  if (r != ll::kOk) QxMsgBox("Ausgabe " + text(target) + " nicht m\x94glich: " + fehler);
   return ergebnis(r);
 }
 

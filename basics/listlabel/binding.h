@@ -67,5 +67,6 @@ Value QX_LL23_StgsysStorageConvert(const Value& file, const Value& target, const
 // name) shown by the window a GUI installs; headless nothing is shown.
 using VorschauFenster = void (*)(const std::string& pdfPath, const std::string& title);
 void setVorschauFenster(VorschauFenster f);
+VorschauFenster vorschauFenster();
 
 }  // namespace qx

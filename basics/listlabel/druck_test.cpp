@@ -60,10 +60,11 @@ class Druck : public test::Installation {
     write("k/QX5/FIRMA1/LISTE.LST", kLayout);
     positionen(25);
     gesehenesPdf.clear();
+    fensterVorher_ = vorschauFenster();
     setVorschauFenster(&vorschauLesen);
   }
   void TearDown() override {
-    setVorschauFenster(nullptr);
+    setVorschauFenster(fensterVorher_);
     if (lang::ObjectRef o = druck::aktuellerJob()) druck::liLaReset(*o);
     table::closeAll();
     Installation::TearDown();
@@ -98,6 +99,7 @@ class Druck : public test::Installation {
     const std::size_t p = info.find("Pages:");
     return p == std::string::npos ? -1 : std::atoi(info.c_str() + p + 6);
   }
+  VorschauFenster fensterVorher_ = nullptr;
   test::PublicsKept kept_{{"oLiLa", "cGemerkt", "cp_para", "cLiLaStapelDruck", "nLiLaStapelAnzahl"}};
 };
 
@@ -245,7 +247,7 @@ TEST_F(Druck, CallsWithoutDefinitionOrWithAnotherOne) {
   ASSERT_TRUE(r.isNumber());
   EXPECT_EQ(r.asInt(), 0);
   ASSERT_FALSE(dialogs::messageBoxes().empty());
-  EXPECT_EQ(dialogs::messageBoxes().back().text.rfind("Designer kann nicht Ausgeführt werden. Fehler ", 0), 0u);
+  EXPECT_EQ(dialogs::messageBoxes().back().text.rfind("Designer kann nicht Ausgef\x81hrt werden. Fehler ", 0), 0u);
   EXPECT_FALSE(has("c/QX5/TEMP/D.PDF"));
   EXPECT_FALSE(ll23Geladen());
 }

@@ -659,11 +659,11 @@ int printEnd(int job, int) {
   if (modus == kExport) {
     if (format == "LL" || format.empty()) return kOk;  // the page file is the result
     if (ziel.empty()) {
-      QxMsgBox("Ausgabe nicht möglich: keine Ausgabedatei angegeben.");
+      QxMsgBox("Ausgabe nicht m\x94glich: keine Ausgabedatei angegeben.");
       return kFehler;
     }
     if (konvertieren(quelle, ziel, format, 1, 0, fehler) != kOk) {
-      QxMsgBox("Ausgabe " + ziel + " nicht möglich: " + fehler);
+      QxMsgBox("Ausgabe " + ziel + " nicht m\x94glich: " + fehler);
       return kFehler;
     }
     return kOk;
@@ -676,7 +676,7 @@ int drucken(std::string_view pageFile, std::string_view printer, std::string_vie
   std::string fehler;
   const std::string pdf = druckOrdnerPdf(std::string(title));
   if (konvertieren(pageFile, pdf, "PDF", from, to, fehler) != kOk) {
-    QxMsgBox("Druck nicht möglich: " + fehler);
+    QxMsgBox("Druck nicht m\x94glich: " + fehler);
     return kFehler;
   }
   const std::string drucker = trim(printer);

@@ -463,7 +463,7 @@ bool QxLuL23_DruckVersion(std::string_view cINIDatei, std::string_view cLiLaPara
       std::string kopie;
       for (int n = 1; n <= 100; ++n) {
         if (n == 100) {
-          QxMsgBox("Bitte alle Zwischendateien löschen!; " + temp + name + "??.LL ");
+          QxMsgBox("Bitte alle Zwischendateien l\x94schen!; " + temp + name + "??.LL ");
           kopie.clear();
           break;
         }
@@ -537,7 +537,7 @@ void QxLuL23_Designer(std::string_view cINIDatei, std::string_view cLiLaPara) {
   } else {
     const Value r = QX_LL23_DefineLayout(jobH, Value(0), Value("Designer"), Value(label() ? 1 : 2), Value(projekt));
     if (!r.isNumber() || r.asInt() != 0)
-      QxMsgBox("Designer kann nicht Ausgeführt werden. Fehler " +
+      QxMsgBox("Designer kann nicht Ausgef\x81hrt werden. Fehler " +
                lang::numberToText(r.isNumber() ? r : Value(ll::kFehler)));
   }
   QX_LL23_PrintEnd(jobH, Value(0));

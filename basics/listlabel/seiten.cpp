@@ -163,12 +163,12 @@ int konvertieren(std::string_view source, std::string_view target, std::string_v
                  std::string& error) {
   const std::string format = lang::upperText(formatName);
   if (!formatBekannt(format)) {
-    error = "Format " + format + " wird nicht unterstützt";
+    error = "Format " + format + " wird nicht unterst\x81tzt";
     return kFehler;
   }
   std::vector<Seite> seiten;
   if (!lese(source, seiten)) {
-    error = "Druckdatei " + std::string(source) + " fehlt oder ist beschädigt";
+    error = "Druckdatei " + std::string(source) + " fehlt oder ist besch\x84" "digt";
     return kFehler;
   }
   const int last = static_cast<int>(seiten.size());

@@ -45,10 +45,11 @@ class TextDruck : public test::Installation {
     write("k/QX5/FIRMA1/QXLLTXT.LST", "[QXLAYOUT]\r\nZEILEN = 80\r\n[ZEILE]\r\n{DRUCKFELD}\r\n");
     gezeigt.clear();
     vorschauen = 0;
+    fensterVorher_ = vorschauFenster();
     setVorschauFenster(&vorschau);
   }
   void TearDown() override {
-    setVorschauFenster(nullptr);
+    setVorschauFenster(fensterVorher_);
     if (lang::ObjectRef o = druck::aktuellerJob()) druck::liLaReset(*o);
     table::closeAll();
     Installation::TearDown();
@@ -62,6 +63,7 @@ class TextDruck : public test::Installation {
   }
   static constexpr const char* kText =
       "Kopf \x1b" "EFett\x1b" "F {1} C:\\X\r\nZeile zwei Gr\x94\xe1" "e\r\n\x0c" "Seite zwei\r\n\x0c" "\x0c" "Vier\r\n\x0c";
+  VorschauFenster fensterVorher_ = nullptr;
   test::PublicsKept kept_{{"oLiLa", "cLiLaStapelDruck", "nLiLaStapelAnzahl", "CP_START"}};
 };
 

@@ -5,64 +5,16 @@
 // E_SALDO - SOLL + HABEN of its totals row (credit positive, so the
 // negative of hledger's debit-positive balance).  hledger refuses an
 // unbalanced transaction, so debits equal credits in every line as well.
-#include <fstream>
-
 #include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
 using HLedger = FibuDemo;
 
-const char* kVergleich = R"PY(
-import csv, io, subprocess, sys
-from decimal import Decimal
-from dbfread import DBF
-
-firma, perioden, ausgabe = sys.argv[1], sys.argv[2].split(','), sys.argv[3]
-def tab(p):
-    return DBF(p, encoding='cp850', char_decode_errors='strict')
-steuerkonto = {}
-for r in tab(firma + '/QXINFO.DBF'):
-    if r['ART'] == 'ST':
-        steuerkonto[r['KEY1'].strip()] = (r['TEXT5'] or '')[:7].strip()
-zeilen = []
-for p in perioden:
-    for b in tab(firma + '/' + p + '/QXBUCH.DBF'):
-        betrag, st = Decimal(str(b['BETRAG'])), Decimal(str(b['ST_BETRAG']))
-        key, seite = b['ST_SCHL'].strip(), b['ST_SH']
-        ts = st if key and seite == 'S' else Decimal(0)
-        th = st if key and seite == 'H' else Decimal(0)
-        zeilen.append('%s/%s/%s Zeile' % (b['BEL_DAT'][:4], b['BEL_DAT'][4:6], b['BEL_DAT'][6:]))
-        zeilen.append('    p%s:k%s  %s' % (p, b['SOLL'].strip(), betrag - ts))
-        zeilen.append('    p%s:k%s  %s' % (p, b['HABEN'].strip(), -(betrag - th)))
-        if key and st != 0 and steuerkonto.get(key):
-            zeilen.append('    p%s:k%s  %s' % (p, steuerkonto[key], st if seite == 'S' else -st))
-        zeilen.append('')
-open(ausgabe, 'w').write('\n'.join(zeilen) + '\n')
-out = subprocess.run(['hledger', '-f', ausgabe, 'balance', '--flat', '-E', '-N', '-O', 'csv'],
-                     capture_output=True, text=True)
-if out.returncode != 0:
-    print('hledger:', out.stderr.strip()); sys.exit(1)
-hl = {}
-for row in csv.reader(io.StringIO(out.stdout)):
-    if len(row) == 2 and row[0] != 'account':
-        hl[row[0]] = Decimal(row[1].replace(',', '') or '0')
-fehler, n = [], 0
-for p in perioden:
-    for s in tab(firma + '/' + p + '/QXKTOSUM.DBF'):
-        name = 'p%s:k%s' % (p, s['KONTONR'].strip())
-        saldo = Decimal(str(s['E_SALDO'])) - Decimal(str(s['SOLL'])) + Decimal(str(s['HABEN']))
-        n += 1
-        if -hl.pop(name, Decimal(0)) != saldo:
-            fehler.append('%s totals %s' % (name, saldo))
-fehler += ['%s only in hledger' % k for k, v in hl.items() if v != 0]
-print('OK %d' % n if not fehler else '; '.join(fehler))
-)PY";
-
 TEST_F(HLedger, BalancesEqualTheTotalsTable) {
-  if (!std::ifstream("/usr/bin/python3") || !std::ifstream("/usr/bin/hledger"))
-    GTEST_SKIP() << "python3 or hledger missing (scripts/setup.sh installs them)";
+  if (!hledgerDa()) GTEST_SKIP() << "python3 or hledger missing (scripts/setup.sh installs them)";
   auto r = eval({kBuchen,
                  "cStSH := \"H\", buchAdd(\"AR\", \"10000\", \"8400\", 119, \"3\", 19, \"Rechnung\", \"\", 0)",
                  "buchAdd(\"AR\", \"10001\", \"8300\", 107, \"2\", 7, \"Rechnung 7 %\", \"\", 0)",
@@ -80,16 +32,34 @@ TEST_F(HLedger, BalancesEqualTheTotalsTable) {
                  "cStSH := \" \", buchAdd(\"KA\", \"1000\", \"1200\", 500, \"\", 0, \"Kasse\", \"\", 0)", "DBCLOSEALL()"});
   ASSERT_EQ(r.size(), 11u) << output_;
   for (std::size_t i = 1; i < 10; ++i) EXPECT_EQ(r[i], ".t.") << i << "\n" << output_;
-  os::test::TempDir t;
-  { std::ofstream(t.path() + "/vergleich.py") << kVergleich; }
-  std::string out;
-  ASSERT_EQ(os::test::runProgram({"/usr/bin/python3", t.path() + "/vergleich.py", path("QX5/FIRMA1").string(),
-                                  "202403,202404", t.path() + "/journal.hledger"},
-                                 out),
-            0)
-      << out;
+  const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403,202404");
   EXPECT_EQ(out.substr(0, 3), "OK ") << out;
   EXPECT_NE(out, "OK 0\n");
+}
+
+// The same check after a clerk's bookings through the booking form: an
+// invoice with its open item, a cash booking, and the item's discount
+// booked over its key.
+TEST_F(HLedger, BalancesEqualTheTotalsAfterTheForm) {
+  if (!hledgerDa()) GTEST_SKIP() << "python3 or hledger missing (scripts/setup.sh installs them)";
+  std::string felder;
+  for (const char* w : {"", "20240312", "10000", "8400", "238", "RE-2024-7", "100", "Rechnung", ""})
+    felder += std::string("\"") + w + "\", 13, ";
+  std::string bar;
+  for (const char* w : {"", "20240313", "1000", "1200", "150", "K-7", "", "Bareinzahlung", ""})
+    bar += std::string("\"") + w + "\", 13, ";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''",
+                 "GuiTestScript({" + felder + "{\"CLICK\", \"Speichern\"}, \"Z10\", 13, " + bar +
+                     "{\"CLICK\", \"Speichern\"}, 27})",
+                 "QxBuchMaske('')", std::string(kBuchen) + ", cBuchArt := 'SK ', QXSEEK('RECH', 1, 'DRE-2024-7'), "
+                 "cRechNr := RECH->NUMMER, BuchSkontoSplit(4.76, 0, '', 'SK', 'Skonto')",
+                 "BUCH->(LASTREC())", "DBCLOSEALL()"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[2], "0") << output_;
+  EXPECT_EQ(r[3], ".t.") << output_;
+  EXPECT_EQ(r[4], "3") << output_;
+  const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
+  EXPECT_EQ(out, "OK 6\n") << out;
 }
 
 }  // namespace

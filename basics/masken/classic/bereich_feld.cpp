@@ -4,6 +4,7 @@
 // to the buffer, what a result code means) live in tastatur and
 // feldablauf; this file carries them out on the area.
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/masken/classic/bereich.h"
@@ -70,7 +71,7 @@ void MaskenBereich::TasteImFeld(int nKey, XbpGet& feld) {
   for (const Value& k : aPushButton.arr().items)
     t.buttonTasten.push_back(k.isArray() && k.arr().items.size() > 1 && k.arr().items[1].isText() ? k.arr().items[1].text()
                                                                                                   : std::string());
-  t.kalenderVorhanden = false;
+  t.kalenderVorhanden = Qxfile("QXPROJEKT_KALENDER.MSK");
   const std::string heute = publicText("cp_datum");
   if (heute.size() >= 5) {
     t.heuteTag = std::atoi(heute.substr(0, 2).c_str());
@@ -89,6 +90,15 @@ void MaskenBereich::TasteImFeld(int nKey, XbpGet& feld) {
   BeendeEingabemaske = t.beendeEingabemaske;
 
   if (r.weiterreichen) feld.eigeneTaste(nKey);
+  if (r.kalender) {
+    // F7 in a date field: the calendar puts the chosen date into the field.
+    NachFolgendeFelderGesperrt = true;
+    struct Frei {
+      MaskenBereich& b;
+      ~Frei() { b.NachFolgendeFelderGesperrt = false; }
+    } frei{*this};
+    lang::callFunction("QxKalender", {Value(feld.editBuffer()), feld.self()});
+  }
   if (r.speichern) {
     feld.getData();
     feld.geladen = feld.editBuffer();

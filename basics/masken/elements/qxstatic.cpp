@@ -107,6 +107,10 @@ void QxStatic::refresh(const Value& okGraNichtDarstellen) {
     return v.isText() ? v : Value("");
   };
   const Value macro = exprOf("cMacro");
+  // The caption and colour expressions see the static as oQxStatic (its
+  // cargo tells cells of a grid what they stand for).
+  std::optional<ElementBinding> binding;
+  if (!macro.text().empty() || !exprOf("cMacroFarbe").text().empty()) binding.emplace("oQxStatic", self());
   Value caption = macro.text().empty() ? Value("") : lang::eval(macro.text());
 
   // 2. Position rule.
@@ -121,10 +125,8 @@ void QxStatic::refresh(const Value& okGraNichtDarstellen) {
   }
 
   // 3. Colour value, with the static bound as oQxStatic for the expressions.
-  std::optional<ElementBinding> binding;
   Value colour;
   if (const Value farbe = exprOf("cMacroFarbe"); !farbe.text().empty()) {
-    binding.emplace("oQxStatic", self());
     colour = backgroundColour(lang::eval(farbe.text()), true, *this, "FARBE");
   }
 

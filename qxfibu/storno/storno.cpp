@@ -1,0 +1,406 @@
+// The removal of a reversed journal line (STOR_BUCH) and the roll-back of
+// what its posting wrote: the totals of its accounts (StorKonto) and of its
+// tax account (StorSteuer), its cross-reference lines (LoeschKTO_x) and its
+// lines in the open-item ledger OP (stor_opsach); the payment history goes
+// back through bzahlLoesch, called by name.
+//
+// A removal takes nothing back by counter-booking: the journal line is
+// blanked after its postings are rolled back.  What it held survives in the
+// reversal log QXSTORNO.TXT of the company folder (the same file the
+// deletion of an open item writes) and in the change journal.
+//
+// Order of a removal: every check first (areas, the neighbour bzahlLoesch,
+// the marker row's record number, the widths of the record-number texts,
+// the period's lock read afresh from the register), then the journal line
+// is locked and tested again under its lock (a line blanked meanwhile by
+// another clerk is not rolled back twice), then the log line is written (a
+// failed write stops the removal with nothing changed), then the roll-back.
+// The journal line stays locked until it is blanked.
+//
+// The foreign totals are rolled back by the data as the posting wrote them
+// (the account's currency equals the line's and is not the home currency),
+// never by the caller's foreign-currency mode cp_fwr.
+#include <cstdio>
+#include <system_error>
+#include <string>
+#include <vector>
+
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/error.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/os/file.h"
+#include "platform/os/path.h"
+#include "platform/table/locks.h"
+#include "qxfibu/common/betrag.h"
+#include "qxfibu/common/periode.h"
+#include "qxfibu/common/updfibu.h"
+#include "qxfibu/storno/storno.h"
+
+namespace qx::fibu {
+
+namespace {
+
+using lang::Value;
+
+std::string feld(table::WorkArea& a, std::string_view name) {
+  if (!a.fieldPos(name)) return {};
+  Value v = a.get(name);
+  return v.isText() ? v.text() : std::string();
+}
+double zahl(table::WorkArea& a, std::string_view name) {
+  if (!a.fieldPos(name)) return 0;
+  Value v = a.get(name);
+  return v.isNumber() ? v.asDouble() : 0.0;
+}
+void text(table::WorkArea& a, std::string_view name, std::string_view s) {
+  const int len = satz::fieldLen(a, name);
+  if (len <= 0) return;
+  a.put(name, Value(std::string(s.substr(0, static_cast<std::size_t>(len)))));
+}
+void geld(table::WorkArea& a, std::string_view name, double v) {
+  const double r = chck(v);
+  a.put(name, lang::numberValue(r == 0 ? 0.0 : r, 2));
+}
+std::string varText(std::string_view name) {
+  Value v;
+  if (!lang::tryGetVariable(name, v)) return {};
+  return v.isText() ? v.text() : satz::valueText(v);
+}
+std::string pad(std::string_view s, std::size_t n) {
+  std::string r(s.substr(0, n));
+  r.resize(n, ' ');
+  return r;
+}
+bool leer(std::string_view s) { return textutil::trim(s).empty(); }
+
+// The creation lock of a table: the byte below the engine's append lock,
+// on a handle of its own, which the posting takes too before it makes the
+// first totals row of an account; held across "is there a row" and the
+// append, so two instances never make the same row twice.
+class ErstellSperre {
+ public:
+  explicit ErstellSperre(table::WorkArea& a) {
+    if (!a.shared()) return;
+    std::string p = a.table().path();
+    if (p.empty() || p[0] != '/') {
+      const os::MappedPath m = os::toNativePath(p);
+      p = m.ok() ? m.path : std::string();
+    }
+    std::error_code ec;
+    f_ = os::File::openNative(p, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenExisting, ec);
+    if (ec || !f_.isOpen()) return;
+    gesperrt_ = f_.lock(table::kAppendLockOffset - 1, 1, os::LockKind::Write, true);
+  }
+  ~ErstellSperre() {
+    if (gesperrt_) f_.unlock(table::kAppendLockOffset - 1, 1);
+  }
+  ErstellSperre(const ErstellSperre&) = delete;
+  ErstellSperre& operator=(const ErstellSperre&) = delete;
+
+ private:
+  os::File f_;
+  bool gesperrt_ = false;
+};
+
+}  // namespace
+
+namespace storno {
+
+std::string satzText(std::uint64_t nr, int breite, std::string_view operation) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%*llu", breite, static_cast<unsigned long long>(nr));
+  if (static_cast<int>(std::string_view(b).size()) > breite)
+    lang::raiseError(lang::kGenDataWidth, "Data width error", std::string(operation),
+                     {Value(static_cast<long long>(nr)), Value(static_cast<long long>(breite))});
+  return b;
+}
+
+std::uint64_t satzNummer(std::string_view s) {
+  const std::string t = textutil::trim(s);
+  if (t.empty() || t.size() > 9) return 0;
+  std::uint64_t n = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return n;
+}
+
+int ablehnen(const std::string& grund) {
+  QxError("Storno: " + grund);
+  return 1;
+}
+
+}  // namespace storno
+
+using storno::satzText;
+
+int StorKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, std::string_view /*kind*/,
+              double nFwBetrag) {
+  const std::string konto = pad(kontoText, 7);
+  if (leer(konto)) return 1;
+  table::WorkArea& kto = satz::areaOf("KTO", "STORKONTO");
+  table::WorkArea& ktosum = satz::areaOf("KTOSUM", "STORKONTO");
+  table::WorkArea& buch = satz::areaOf("BUCH", "STORKONTO");
+  const std::string periode = pad(varText("cPeriode"), 6);
+
+  QXSEEK("KTO", 1, Value(konto));
+  const bool ktoDa = !kto.eof() && feld(kto, "KONTONR") == konto;
+  const std::string ktoFw = ktoDa ? feld(kto, "FW_KODE") : std::string();
+
+  table::selectArea(ktosum.number());
+  if (ktosum.order() != 1) ktosum.setOrder(1);
+  const std::string key = periode + konto;
+  auto finden = [&] { return ktosum.seek(Value(key)) && !ktosum.eof(); };
+  if (!finden()) {
+    // made as the posting makes a first row: under the table's creation lock
+    ErstellSperre sperre(ktosum);
+    ktosum.table().refresh();
+    if (table::NtxIndex* i = ktosum.index(1)) i->refresh();
+    if (!finden()) {
+      satzadd();
+      text(ktosum, "PERIODE", periode);
+      text(ktosum, "KONTONR", konto);
+      for (const char* f : {"E_SALDO", "SOLL", "HABEN", "BEW_ANZ", "FW_E_SALDO", "FW_SOLL", "FW_HABEN"})
+        if (ktosum.fieldPos(f)) geld(ktosum, f, 0);
+      ktosum.unlock();
+      finden();
+    }
+  }
+  satzlock();
+  const bool soll = cSH == "S";
+  if (soll) geld(ktosum, "SOLL", zahl(ktosum, "SOLL") - nBetrag);
+  else geld(ktosum, "HABEN", zahl(ktosum, "HABEN") - nBetrag);
+  const std::string home = [] {
+    table::WorkArea* s = table::areaByAlias("SYSDAT");
+    return s ? feld(*s, "FW_AKTFW") : std::string();
+  }();
+  if (!leer(ktoFw) && ktoFw == feld(buch, "FW_KODE") && ktoFw != pad(home, ktoFw.size())) {
+    const char* f = soll ? "FW_SOLL" : "FW_HABEN";
+    geld(ktosum, f, zahl(ktosum, f) - nFwBetrag);
+  }
+  ktosum.put("BEW_ANZ", Value(static_cast<long long>(zahl(ktosum, "BEW_ANZ")) - 1));
+  ktosum.unlock();
+  table::selectArea(buch.number());
+  return 0;
+}
+
+int StorSteuer(std::string_view cStSchl, std::string_view cStSH, double nStBetrag) {
+  if (leer(cStSchl) || nStBetrag == 0) return 1;
+  table::WorkArea& info = satz::areaOf("INFO", "STORSTEUER");
+  table::WorkArea& buch = satz::areaOf("BUCH", "STORSTEUER");
+  // the tax key as the posting seeks it: "ST" + the code padded to KEY1
+  const int len = satz::fieldLen(info, "KEY1");
+  const std::string code = pad(cStSchl, len > 0 ? static_cast<std::size_t>(len) : cStSchl.size());
+  const Value r = QXSEEK("INFO", 1, Value("ST" + code));
+  if ((r.isText() && r.text() == kEofMarker) || feld(info, "ART") != "ST" || feld(info, "KEY1") != code) {
+    table::selectArea(buch.number());
+    return 1;
+  }
+  StorKonto(feld(info, "TEXT5").substr(0, 7), cStSH, nStBetrag, "J", 0);
+  table::selectArea(buch.number());
+  return 0;
+}
+
+int LoeschKTO_x() {
+  table::WorkArea& buch = satz::areaOf("BUCH", "LOESCHKTO_X");
+  table::WorkArea& ktox = satz::areaOf("KTO_X", "LOESCHKTO_X");
+  const std::uint32_t nr = buch.recno();
+  const std::string cSatznr = satzText(nr, 7, "LOESCHKTO_X");
+  table::selectArea(ktox.number());
+  ktox.setOrder(2);
+  // EU tax postings carry their amount in the line; they come off the
+  // totals with the line (ordinary and tax amounts come off from the journal)
+  struct Eu {
+    std::string konto, seite;
+    double betrag;
+  };
+  std::vector<Eu> eu;
+  const bool mitEu = satz::fieldType(ktox, "EUBETRAG") == 'N';
+  while (ktox.seek(Value(cSatznr)) && !ktox.eof() && static_cast<std::uint32_t>(zahl(ktox, "SATZNR")) == nr) {
+    satzlock();
+    if (mitEu && feld(ktox, "ST_JN") == "I" && zahl(ktox, "EUBETRAG") != 0)
+      eu.push_back({feld(ktox, "KONTONR"), feld(ktox, "S_H"), zahl(ktox, "EUBETRAG")});
+    delsatz();
+    ktox.unlock();
+  }
+  ktox.setOrder(1);
+  table::selectArea(buch.number());
+  for (const Eu& e : eu) StorKonto(e.konto, e.seite, e.betrag, "J", 0);
+  table::selectArea(buch.number());
+  return 0;
+}
+
+namespace {
+
+// The open-item ledger accounts: the public cOPSach, made from QXOPSACH.TXT
+// of the company folder when the instance has none yet.
+std::string opSachListe() {
+  Value v;
+  if (!lang::tryGetVariable("cOPSach", v)) {
+    std::string inhalt;
+    ReadWholeFile(satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") + "QXOPSACH.TXT", inhalt);
+    lang::declarePublic("cOPSach", Value(inhalt));
+    return inhalt;
+  }
+  return v.isText() ? v.text() : std::string();
+}
+
+bool opSachBetroffen(table::WorkArea& buch) {
+  const std::string liste = opSachListe();
+  if (liste.empty()) return false;
+  const std::string soll = pad(feld(buch, "SOLL"), 7), haben = pad(feld(buch, "HABEN"), 7);
+  return (!leer(soll) && liste.find(soll) != std::string::npos) ||
+         (!leer(haben) && liste.find(haben) != std::string::npos);
+}
+
+}  // namespace
+
+int stor_opsach() {
+  table::WorkArea& buch = satz::areaOf("BUCH", "STOR_OPSACH");
+  if (!opSachBetroffen(buch)) return 1;
+  const std::string snr = satzText(buch.recno(), 5, "STOR_OPSACH");
+  table::WorkArea& op = satz::areaOf("OP", "STOR_OPSACH");
+  table::selectArea(op.number());
+  op.setOrder(0);
+  for (op.goTop(); !op.eof(); op.skip(1)) {
+    if (feld(op, "BUCH_SNR") != snr) continue;
+    satzlock();
+    delsatz();
+    op.unlock();
+  }
+  op.setOrder(1);
+  table::selectArea(buch.number());
+  return 0;
+}
+
+int STOR_BUCH() {
+  using storno::ablehnen;
+  table::WorkArea* zwi = table::areaByAlias("zwibuch");
+  for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KTO", "INFO", "zwibuch"})
+    if (!table::areaByAlias(a)) return ablehnen(std::string("Die Tabelle ") + a + " ist nicht ge\x94" "ffnet.");
+  if (!lang::isFunction("bzahlLoesch")) return ablehnen("Programmteil bzahlLoesch nicht vorhanden");
+  table::WorkArea& buch = *table::areaByAlias("BUCH");
+
+  // the marker row names the journal line by its record number; a text
+  // that is no record number of the journal (blank, asterisks) names none
+  const std::uint64_t nr = storno::satzNummer(feld(*zwi, "PERIODE"));
+  if (zwi->eof() || nr == 0 || nr > buch.lastRec())
+    return ablehnen("Die Markierung \"" + feld(*zwi, "PERIODE") + "\" nennt keine Buchungszeile.");
+  // the record-number texts of the log, the ledger and the cross-reference
+  // lines: a number too wide for one of them stops before anything is written
+  const std::string snr5 = satzText(nr, 5, "STOR_BUCH");
+  satzText(nr, 6, "STOR_BUCH");
+  satzText(nr, 7, "STOR_BUCH");
+
+  // the period's lock, read afresh from the register
+  const std::string periode = pad(varText("cPeriode"), 6);
+  {
+    satz::KeepArea keep;
+    table::WorkArea& info = *table::areaByAlias("INFO");
+    const Value r = QXSEEK("INFO", 1, Value("P0" + periode));
+    if ((r.isText() && r.text() == kEofMarker) || feld(info, "ART") != "P0" ||
+        feld(info, "KEY1").substr(0, 6) != periode)
+      return ablehnen("Die Periode " + periode + " ist nicht angelegt.");
+    if (PerGesperrt(feld(info, "TEXT"))) return ablehnen("Die Periode " + periode + " ist gesperrt.");
+  }
+  const bool opBetroffen = [&] {
+    table::selectArea(buch.number());
+    buch.goTo(static_cast<std::uint32_t>(nr));
+    return opSachBetroffen(buch);
+  }();
+  if (opBetroffen && !table::areaByAlias("OP"))
+    return ablehnen("Die Tabelle OP ist nicht ge\x94" "ffnet.");
+
+  // 1. the journal line, locked first and then tested: one that another
+  //    clerk has removed meanwhile is not rolled back a second time
+  table::selectArea(buch.number());
+  buch.goTo(static_cast<std::uint32_t>(nr));
+  satzlock();
+  buch.table().refresh();
+  buch.goTo(static_cast<std::uint32_t>(nr));
+  if (leer(feld(buch, "SOLL")) && leer(feld(buch, "HABEN")) && zahl(buch, "BETRAG") == 0) {
+    buch.unlock();
+    table::selectArea(zwi->number());
+    return ablehnen("Die Buchungszeile " + textutil::trim(snr5) + " ist schon entfernt.");
+  }
+
+  // 2. the log line; without it nothing is removed
+  {
+    std::string zeile = satz::publicText("CP_DATUM") + " " + satz::publicText("CP_SBNR") + " L\x99SCH " + snr5;
+    const Value inhalt = lang::callFunction("SATZINHALT", {Value("BUCH")});
+    zeile += (inhalt.isText() ? inhalt.text() : std::string()) + "\r\n";
+    const std::string datei =
+        satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") + "QXSTORNO.TXT";
+    table::selectArea(buch.number());
+    if (strfile(zeile, datei, true) != 0) {
+      buch.unlock();
+      table::selectArea(zwi->number());
+      return ablehnen("Das Storno-Protokoll " + datei + " kann nicht geschrieben werden; nichts entfernt.");
+    }
+  }
+
+  // 3. totals of the two accounts (net on the tax side), of the tax account
+  const std::string stSH = feld(buch, "ST_SH");
+  const double betrag = zahl(buch, "BETRAG"), stBetrag = zahl(buch, "ST_BETRAG");
+  const double fwBetrag = zahl(buch, "FW_BETRAG"), fwSt = zahl(buch, "FW_ST_BETR");
+  const std::string soll = feld(buch, "SOLL"), haben = feld(buch, "HABEN");
+  if (!leer(soll) && !leer(haben)) {
+    const bool s = stSH == "S", h = stSH == "H";
+    StorKonto(soll, "S", betrag - (s ? stBetrag : 0), "N", fwBetrag - (s ? fwSt : 0));
+    table::selectArea(buch.number());
+    StorKonto(haben, "H", betrag - (h ? stBetrag : 0), "N", fwBetrag - (h ? fwSt : 0));
+  }
+  table::selectArea(buch.number());
+  StorSteuer(feld(buch, "ST_SCHL"), stSH, stBetrag);
+
+  // 4. cross-reference lines, ledger lines, payment history
+  table::selectArea(buch.number());
+  LoeschKTO_x();
+  table::selectArea(buch.number());
+  stor_opsach();
+  table::selectArea(buch.number());
+  lang::callFunction("bzahlLoesch", {});
+
+  // 5. the change journal, then the line is blanked and released
+  table::selectArea(buch.number());
+  buch.goTo(static_cast<std::uint32_t>(nr));
+  updFibu(textutil::trim(feld(buch, "PERIODE")) + ".PER", "L",
+          "Storno S " + pad(soll, 7) + " H " + pad(haben, 7) + lang::formatNumber(betrag, 12, 2));
+  table::selectArea(buch.number());
+  delsatz();
+  buch.unlock();
+  for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN", "BZAHL", "OP"})
+    if (table::WorkArea* w = table::areaByAlias(a)) w->commit();
+
+  // 6. the marker row is done
+  table::selectArea(zwi->number());
+  satzlock();
+  text(*zwi, "PERIODE", " ");
+  zwi->deleteRecord();
+  zwi->unlock();
+  return 0;
+}
+
+}  // namespace qx::fibu
+
+namespace {
+using qx::lang::Value;
+using qx::lang::args::numberOr;
+using qx::lang::args::textOr;
+}  // namespace
+
+QX_FUNCTION(STOR_BUCH) { return Value(qx::fibu::STOR_BUCH()); }
+QX_FUNCTION(StorKonto) {
+  return Value(qx::fibu::StorKonto(textOr(args[0]), textOr(args[1]), numberOr(args[2]), textOr(args[3], "N"),
+                                   numberOr(args[4])));
+}
+QX_FUNCTION(StorSteuer) { return Value(qx::fibu::StorSteuer(textOr(args[0]), textOr(args[1]), numberOr(args[2]))); }
+QX_FUNCTION(LoeschKTO_x) { return Value(qx::fibu::LoeschKTO_x()); }
+QX_FUNCTION(stor_opsach) { return Value(qx::fibu::stor_opsach()); }

@@ -1,0 +1,47 @@
+// The reversal of bookings: removing a journal line and rolling back what
+// its posting wrote.  The functions work on the open period's tables (BUCH,
+// KTOSUM, KTO_X, as OPENPERIODE opens them), on KTO, INFO and SYSDAT, and on
+// the reversal's marker table under the alias ZWIBUCH, whose PERIODE field
+// holds the journal record number of a line to remove as a 6-position text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qx::fibu {
+
+// Removes the journal line named by the current ZWIBUCH row with all its
+// postings; 0 done (the row blanked and marked deleted), 1 refused with
+// nothing changed (an area or bzahlLoesch missing, a row naming no line, a
+// locked period, a line already removed, the log not writable).
+int STOR_BUCH();
+// Takes one amount off the period totals of one account; 1 for an empty account.
+int StorKonto(std::string_view konto, std::string_view cSH, double nBetrag, std::string_view kind, double nFwBetrag);
+// Takes a line's tax off its tax key's account; 1 when there is nothing to take off.
+int StorSteuer(std::string_view cStSchl, std::string_view cStSH, double nStBetrag);
+// Blanks the cross-reference lines of the current journal line; 0.
+int LoeschKTO_x();
+// Blanks the open-item ledger lines of the current journal line; 1 when
+// the line touches no ledger account of cOPSach.
+int stor_opsach();
+
+// The open-item roll-back of the journal line BUCH stands on, one per family
+// of line kinds; true when the item was rolled back, false with nothing
+// changed (no item, or one that may not be rolled back).
+bool Stor_Rech();
+bool Buch_Zahl();
+bool Buch_OPLauf();
+bool Buch_RueckZahl();
+
+namespace storno {
+// A record number right-aligned in `breite` positions; one that does not
+// fit raises the data-width error.
+std::string satzText(std::uint64_t nr, int breite, std::string_view operation);
+// The record number a text names (digits, blanks around); 0 for none.
+std::uint64_t satzNummer(std::string_view s);
+// Logs the reason of a refusal; 1.
+int ablehnen(const std::string& grund);
+}  // namespace storno
+
+}  // namespace qx::fibu
