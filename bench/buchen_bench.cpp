@@ -6,7 +6,11 @@
 //   BM_BuchAdd/0: the closing commit as a flush (the writes reach the file
 //                 system and the other instances; "items_per_second");
 //   BM_BuchAdd/1: the commit with fdatasync of every touched table (1,000
-//                 postings into a second period of the same size).
+//                 postings into a second period of the same size);
+//   BM_BuchSave:  the booking mask's save (Buch_Save: its checks, the
+//                 open-item kind, the journal line with fdatasync, the
+//                 clearing of the booking context) of a plain booking, in
+//                 process without the form around it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +22,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
+#include "basics/function/records/satz.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/tabdef.h"
 
@@ -165,6 +170,47 @@ void BM_BuchAdd(benchmark::State& state) {
 }
 BENCHMARK(BM_BuchAdd)->Arg(0)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuchAdd)->Arg(1)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_BuchSave(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no temp folder");
+  f.oeffne("202404");
+  for (const char* a : {"S_KTO", "H_KTO"}) {
+    const fibu::TabellenDef* d = fibu::tabelle("QXKTO");
+    table::WorkArea* w = table::useArea(true, "DBFNTX", f.dir_ + d->datei, a, true);
+    for (const auto& o : d->ordnungen) w->orderListAdd(f.dir_ + o.datei);
+    w->setOrder(1);
+  }
+  const std::pair<const char*, Value> vars[] = {
+      {"cSperre", Value("")},        {"cFKode", Value("   ")},        {"nFBetrag", Value(0.0)},
+      {"cSteuer", Value("   ")},     {"nStBetrag", Value(0.0)},      {"cStArt", Value(" ")},
+      {"cBuchText", Value(std::string(30, ' '))}, {"c2BuchText", Value(std::string(30, ' '))},
+      {"cKST2", Value("")},          {"cKTraeger", Value("")},       {"cFremdBelNr", Value("")},
+      {"cUStID", Value("")},         {"cOPBelNr", Value("")},        {"cAusbuchungOP", Value(" ")},
+      {"cRechArt", Value(" ")},      {"cRechFArt", Value(" ")},      {"cKontoNr", Value("")},
+      {"cGKontonr", Value("")},      {"nOPAusb", Value(0.0)},        {"nOPDiff", Value(0.0)},
+      {"nFWOpAusb", Value(0.0)},     {"cOpAusb", Value("")},         {"cBuchDatumCheck", Value("")},
+      {"nBank_F6_Buch", Value(0)},   {"n_lkey", Value(13)},          {"nSic2Betrag", Value(0.0)},
+      {"cLetztesEingabeFeld", Value("")}, {"cVSoll", Value("")}, {"cVHaben", Value("")}, {"cVBelNr", Value("")},
+      {"nVBetrag", Value(0.0)},      {"cVBuchText", Value("")},      {"c2VBuchText", Value("")}};
+  for (const auto& [n, v] : vars) qx::setPublic(n, v);
+  int i = 0, refused = 0;
+  for (auto _ : state) {
+    qx::setPublic("cSoll", Value(konto(i)));
+    qx::setPublic("cHaben", Value(konto(i + 3)));
+    qx::setPublic("nBetrag", Value(10.0 + i % 7));
+    qx::setPublic("cBelNr", Value("S-" + std::to_string(i)));
+    qx::QXSEEK("S_KTO", 1, Value(konto(i)));
+    qx::QXSEEK("H_KTO", 1, Value(konto(i + 3)));
+    const Value r = fibu::Buch_Save("");
+    if (!r.isText()) ++refused;
+    ++i;
+  }
+  if (refused) state.SkipWithError("a save was refused");
+  state.SetItemsProcessed(state.iterations());
+  table::closeAll();
+}
+BENCHMARK(BM_BuchSave)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

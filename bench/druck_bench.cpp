@@ -3,7 +3,9 @@
 //   - a list of 40,000 positions, 40 table lines a page (1,000 pages),
 //     through LiLaDruck, the driver and the engine into a PDF;
 //   - 100,000 positions through LiLaDruck's spreadsheet output into an
-//     XLSX workbook.
+//     XLSX workbook;
+//   - 1,000 pages of printer text (Epson codes, form feeds) through
+//     LLTxTDruck as RTF pages into one print stack and its preview PDF.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -15,7 +17,9 @@
 #include "basics/druck/lila.h"
 #include "basics/druck/lilafunktion.h"
 #include "basics/function/dialogs/dialogs.h"
+#include "basics/listlabel/binding.h"
 #include "bench/bench_util.h"
+#include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
 #include "platform/table/table.h"
@@ -109,6 +113,43 @@ void BM_PostenNachTabelle(benchmark::State& state) {
   state.counters["peak_mb"] = peakMb();
 }
 BENCHMARK(BM_PostenNachTabelle)->Iterations(1)->Unit(benchmark::kSecond);
+
+int gVorschauSeiten = 0;
+void vorschauZaehlen(const std::string& pdf, const std::string&) {
+  if (FILE* p = ::popen(("pdfinfo '" + qx::os::toNativePath(pdf).path + "' 2>/dev/null").c_str(), "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, p))
+      if (std::string(line).rfind("Pages:", 0) == 0) gVorschauSeiten = std::atoi(line + 6);
+    ::pclose(p);
+  }
+}
+
+void BM_DruckTextSeiten(benchmark::State& state) {
+  Umgebung u;
+  table::closeAll();
+  u.datei("QXLLTXT.INI",
+          "[QXLILA]\r\nDOS-DRUCKER = \"\"\r\nSCHRIFT-10 = \"20\"\r\nSCHRIFT-12 = \"17\"\r\nSCHRIFT-15 = \"14\"\r\n"
+          "[PARAMETER]\r\nDatei = \"C:\\QXLLTXT.LST\"\r\nLLVERSION = \"23\"\r\nFUNCTION NACH POSITION = 1\r\n"
+          "BOX = \"OFF\"\r\n[POS]\r\nDruckFeld = cRTFSeite\r\n[DEFINITION]\r\nDruckFeld = {\"RTF\",10,0,\"XX\"}\r\n");
+  u.datei("QXLLTXT.LST", "[QXLAYOUT]\r\nZEILEN = 80\r\n[ZEILE]\r\n{DRUCKFELD}\r\n");
+  std::string text;
+  for (int s = 1; s <= 1000; ++s) {
+    text += "\x1b" "ERechnung " + std::to_string(s) + "\x1b" "F\r\n";
+    for (int z = 1; z <= 40; ++z) text += "Position " + std::to_string(z) + "   Artikel {" + std::to_string(z) + "}   12,50 EUR\r\n";
+    text += "\x0c";
+  }
+  u.datei("DRUCK.TXT", text);
+  // The stack's preview: its pages as an independent reader counts them.
+  qx::setVorschauFenster(&vorschauZaehlen);
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    qx::lang::callFunction("LLTxTDruck", {Value("C:\\DRUCK.TXT"), Value("QXLILA")});
+    state.counters["seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.counters["pages"] = gVorschauSeiten;
+  state.counters["peak_mb"] = peakMb();
+}
+BENCHMARK(BM_DruckTextSeiten)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -37,5 +37,30 @@ TEST_F(HLedger, BalancesEqualTheTotalsTable) {
   EXPECT_NE(out, "OK 0\n");
 }
 
+// The same check after a clerk's bookings through the booking form: an
+// invoice with its open item, a cash booking, and the item's discount
+// booked over its key.
+TEST_F(HLedger, BalancesEqualTheTotalsAfterTheForm) {
+  if (!hledgerDa()) GTEST_SKIP() << "python3 or hledger missing (scripts/setup.sh installs them)";
+  std::string felder;
+  for (const char* w : {"", "20240312", "10000", "8400", "238", "RE-2024-7", "100", "Rechnung", ""})
+    felder += std::string("\"") + w + "\", 13, ";
+  std::string bar;
+  for (const char* w : {"", "20240313", "1000", "1200", "150", "K-7", "", "Bareinzahlung", ""})
+    bar += std::string("\"") + w + "\", 13, ";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''",
+                 "GuiTestScript({" + felder + "{\"CLICK\", \"Speichern\"}, \"Z10\", 13, " + bar +
+                     "{\"CLICK\", \"Speichern\"}, 27})",
+                 "QxBuchMaske('')", std::string(kBuchen) + ", cBuchArt := 'SK ', QXSEEK('RECH', 1, 'DRE-2024-7'), "
+                 "cRechNr := RECH->NUMMER, BuchSkontoSplit(4.76, 0, '', 'SK', 'Skonto')",
+                 "BUCH->(LASTREC())", "DBCLOSEALL()"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[2], "0") << output_;
+  EXPECT_EQ(r[3], ".t.") << output_;
+  EXPECT_EQ(r[4], "3") << output_;
+  const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
+  EXPECT_EQ(out, "OK 6\n") << out;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

@@ -26,6 +26,19 @@ int LoeschKTO_x();
 // the line touches no ledger account of cOPSach.
 int stor_opsach();
 
+// The open-item roll-back of the journal line BUCH stands on, one per family
+// of line kinds; true when the item was rolled back, false with nothing
+// changed (no item, or one that may not be rolled back).
+bool Stor_Rech();
+bool Buch_Zahl();
+bool Buch_OPLauf();
+bool Buch_RueckZahl();
+
+// Reverses the split payment booking whose first row ZWIBUCH stands on (the
+// rows of the split number cSplitnr); 0 done, 1 refused with nothing changed
+// but the refusal mark of a row whose item is found nowhere.
+int stor_DS();
+
 namespace storno {
 // A record number right-aligned in `breite` positions; one that does not
 // fit raises the data-width error.
