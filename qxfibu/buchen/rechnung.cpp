@@ -4,7 +4,8 @@
 // archived within the last 180 days.  The duplicate test is repeated under
 // the creation lock of QXRECH, and the item's key fields are written before
 // that lock is released, so two clerks saving the same number at once get
-// one item and one refusal.
+// one item and one refusal.  The item's lock is released while the clerk
+// reviews its payment terms and taken again for the rest of the writing.
 #include <cstdio>
 
 #include "basics/function/helpers/dateiart.h"
@@ -139,7 +140,9 @@ int QxBuchRech() {
   lang::setVariable("nRGRecno", Value(static_cast<long long>(nr)));
   DefZkode();
 
-  // the clerk reviews the terms
+  // the clerk reviews the terms; no lock is held while the form waits (its
+  // fields and callbacks lock the item for each change)
+  rech.unlock();
   if (lang::isFunction("QXPROJEKT") && Qxfile(kZkodeMaske)) {
     lang::callFunction("QXPROJEKT", {Value(kZkodeMaske)});
   } else {

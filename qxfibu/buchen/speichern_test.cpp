@@ -24,6 +24,10 @@ class Speichern : public FibuDemo {
     }
     return s;
   }
+  std::string datei(const char* rel) {
+    std::ifstream in(path(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
 };
 
 // The booking context as the booking mask declares it, period 2024/03 open.
@@ -142,6 +146,24 @@ TEST_F(Speichern, InvoicesAndWhatLeavesNoOpenItem) {
                   "DRRE-7/10000/8400/119.00/19.00/Z102024032520240414" "2.38/001202403;\"");
   EXPECT_EQ(r[9], "\"10000>8400 119.00 3 H 19.00;10000>8400 11.90 3 H 1.90;\"");
   EXPECT_NE(protokoll().find("Programmpunkt QxBUCHSplitt ist noch nicht verf"), std::string::npos) << protokoll();
+}
+
+// While the clerk reviews the payment terms no lock is held on the new
+// item; what the form stores (a manual code with its percent and days) is
+// written under the item's lock for each change.
+TEST_F(Speichern, NoLockIsHeldWhileThePaymentTermsWait) {
+  auto r = eval({kKontext,
+                 "GuiTestScript({{'EVAL', \"strfile(STR(LEN(RECH->(DBRLOCKLIST())), 1), 'R:\\QX5\\TEMP\\L.TXT')\"}, "
+                 "'MB ', 13, 13, '3', 13, '14', 13, {'EVAL', \"strfile(STR(LEN(RECH->(DBRLOCKLIST())), 1), "
+                 "'R:\\QX5\\TEMP\\L2.TXT', .T.)\"}, {'CLICK', 'OK'}}), " +
+                     speichern("10000", "8400", "200", "RE-20", "cSteuer := '3', cKST := '100', cBelDat := '20240301'"),
+                 "QXSEEK('RECH', 1, 'DRE-20'), RECH->(ZKODE + '|' + LTRIM(STR(SK_PROZ, 6, 2)) + '|' + LTRIM(STR(SK_TAGE)) + "
+                 "'|' + SK_DAT + '|' + LTRIM(STR(SK_BETRAG, 14, 2))) + '|' + STR(LEN(RECH->(DBRLOCKLIST())), 1)"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[1], "\"CcBuchArt\"") << output_;
+  EXPECT_EQ(datei("QX5/TEMP/L.TXT"), "0");
+  EXPECT_EQ(datei("QX5/TEMP/L2.TXT"), "0");
+  EXPECT_EQ(r[2], "\"MB |3.00|14|20240315|6.00|0\"");
 }
 
 // Two clerks save invoices with the same numbers at once: each number

@@ -47,6 +47,29 @@ int lkey() {
   return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
 }
 
+// The open item's record locked for the time of a change, unless the
+// caller holds it already (the payment-terms form runs without a lock held).
+class RechGesperrt {
+ public:
+  RechGesperrt() {
+    table::WorkArea* r = table::areaByAlias("RECH");
+    if (!r || r->eof() || !r->shared() || r->table().isLocked(r->recno())) return;
+    table::KeepArea keep;
+    table::selectArea(r->number());
+    gesperrt_ = satzlock();
+    rech_ = r;
+  }
+  ~RechGesperrt() {
+    if (gesperrt_ && rech_) rech_->unlock();
+  }
+  RechGesperrt(const RechGesperrt&) = delete;
+  RechGesperrt& operator=(const RechGesperrt&) = delete;
+
+ private:
+  table::WorkArea* rech_ = nullptr;
+  bool gesperrt_ = false;
+};
+
 }  // namespace
 
 // ---- calendar --------------------------------------------------------------
@@ -168,6 +191,7 @@ double skBetrag(double betrag, double proz) { return betrag * proz / 100; }
 
 int DefZkode() {
   table::WorkArea& r = satz::areaOf("RECH", "DEFZKODE");
+  RechGesperrt sperre;
   const std::string datum = feld(r, "DATUM"), valuta = feld(r, "VALUTA");
   const bool mitValuta = !textutil::trim(valuta).empty();
   std::string sb = datum, nb = datum;
@@ -226,6 +250,7 @@ int DefZkode() {
 
 int NR_ZKODE() {
   table::WorkArea& r = satz::areaOf("RECH", "NR_ZKODE");
+  RechGesperrt sperre;
   if (lkey() == -6) {
     if (lang::isFunction("QXSUCHE")) {
       QXSEEK("INFO", 1, Value("ZK"));
@@ -246,6 +271,7 @@ int NR_ZKODE() {
 
 int GET_STEUER() {
   table::WorkArea& r = satz::areaOf("RECH", "GET_STEUER");
+  RechGesperrt sperre;
   if (lkey() == -6) {
     if (lang::isFunction("QXSUCHE")) {
       QXSEEK("INFO", 1, Value("ST"));
@@ -259,8 +285,23 @@ int GET_STEUER() {
   return textutil::trim(feld(r, "ST_SCHL")).empty() ? 1 : 0;
 }
 
+// A field of the open item for the payment-terms form's bindings ("Fct="):
+// read as it is; stored (the form's private Puffer holds the value) under
+// the record's lock for the time of the write.
+Value RgZkFeld(std::string_view name) {
+  table::WorkArea& r = satz::areaOf("RECH", "RGZKFELD");
+  Value puffer;
+  if (lang::tryGetVariable("Puffer", puffer) && !puffer.isNil() && r.fieldPos(name) && !r.eof()) {
+    RechGesperrt sperre;
+    r.put(name, puffer);
+    r.flush();
+  }
+  return r.fieldPos(name) ? r.get(name) : Value();
+}
+
 }  // namespace qx::fibu
 
+QX_FUNCTION(RgZkFeld) { return qx::fibu::RgZkFeld(qx::lang::args::textOr(args[0])); }
 QX_FUNCTION(DefZkode) { return qx::lang::Value(qx::fibu::DefZkode()); }
 QX_FUNCTION(NR_ZKODE) { return qx::lang::Value(qx::fibu::NR_ZKODE()); }
 QX_FUNCTION(GET_STEUER) { return qx::lang::Value(qx::fibu::GET_STEUER()); }

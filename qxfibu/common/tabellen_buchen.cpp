@@ -36,7 +36,7 @@ const TabellenRegistrar reg({
       c("HABEN", 7),      n("BETRAG", 14, 2), c("ST_SCHL", 3),    c("ST_SH", 1),       n("ST_BETRAG", 14, 2),
       c("RECH_NR", 15),   c("KST", 8),        c("FW_KODE", 3),    n("FW_BETRAG", 14, 2), c("SPLITNR", 5),
       c("FIL_NR", 3),     c("SNR", 5),        c("KST2", 8),       c("BUCH_2TEXT", 30), c("KTRAEGER", 10),
-      c("DATUM_DSC", 13), c("USTID", 14)},
+      c("DATUM_DSC", 13), c("USTID", 14), c("FIB_DAT", 8)},
      {},
      "Buchen 24",
      "Journal of a booking period, one table in each period folder"},

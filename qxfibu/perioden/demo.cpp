@@ -32,6 +32,7 @@ void QxPeriodenDemo() {
                        {"Jahr (JJJJ)", {"  2", "nJahr", 4, 2, 22, "9999"}}});
   definition::frageMaske("FI VERW PER NEU", "Neue Periode anlegen ?", "JA", "NEIN");
   definition::frageMaske("FI VERW PER 13", "13. Periode anlegen ?", "JA", "NEIN");
+  definition::frageMaske("FI VERW PER LAU", "Abschlusslauf ab dieser Periode starten ?", "J", "N");
   hinweis("FALSCHE EINGABE", "Falsche Eingabe !");
   hinweis("FI VERW PER FEH", "Periode vorhanden oder Verzeichnis nicht beschreibbar !");
   hinweis("FI VERW PER FE2", "Tabellen der Periode nicht angelegt !");
@@ -45,6 +46,19 @@ void QxPeriodenDemo() {
                      {"P", "  1", "'Alle'", 8, 3, 4, "A", "A", 1},
                      {"P", "  2", "'Diese Periode'", 14, 3, 16, "J", "J", 1},
                      {"P", "  3", "'Abbruch'", 10, 3, 34, "N", "N", 1}});
+  // The carried balances of a period and the entry of a manual row.
+  definition::liste("FI VERW PER SAL", "Saldenvortr\x84ge", "",
+                    {{"Konto", "SALDO->KONTONR", 7}, {"Art", "SALDO->ART", 3},
+                     {"Soll", "STR(SALDO->SOLL, 14, 2)", 14}, {"Haben", "STR(SALDO->HABEN, 14, 2)", 14},
+                     {"Saldo", "STR(SALDO->E_SALDO, 14, 2)", 14}},
+                    "VerwPer_SaldoEin", {}, "PERIODE = cPeriode");
+  definition::eingabe("FI VERW PER SAL", "Saldovortrag",
+                      {{"Konto", {"  1", "SALDO->KONTONR", 7, 1, 22, "@!"}},
+                       {"Soll", {"  2", "SALDO->SOLL", 14, 2, 22, "", "", 2}},
+                       {"Haben", {"  3", "SALDO->HABEN", 14, 3, 22, "", "", 2}},
+                       {"Soll Fremdw.", {"  4", "SALDO->FW_SOLL", 14, 4, 22, "", "", 2}},
+                       {"Haben Fremdw.", {"  5", "SALDO->FW_HABEN", 14, 5, 22, "", "", 2}}});
+  hinweis("FI VERW PER SAL", "Automatische Vortraege werden vom Abschluss geschrieben !");
   definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
 }
 

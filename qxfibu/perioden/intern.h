@@ -44,3 +44,27 @@ class SatzSperre {
 };
 
 }  // namespace qx::fibu::perioden
+
+namespace qx::fibu::perioden {
+
+// A number field (0 when missing or no number) and a money field written
+// rounded to the cent.
+double zahl(table::WorkArea& a, std::string_view name);
+void geld(table::WorkArea& a, std::string_view name, double betrag);
+// A text field written when the table has it.
+void text(table::WorkArea& a, std::string_view name, std::string_view wert);
+// A variable's text ("" when missing or no text).
+std::string variablenText(std::string_view name);
+// The company data folder: the run's cQXLW, else cQXLaufwerk + cQXVerzeichniss.
+std::string firmenVerzeichnis();
+// A structure as the array {{name, type, len, dec}, ...}.
+Value strukturArray(const table::Structure& s);
+// Creates a period table under its exact name in the folder (the catalogue
+// name + ".DBF") from the structure (an array or the alias of an open
+// table), closes it and builds its catalogue indexes (through the caller's
+// cDirPeriode).  False when the name is held by someone or another name was
+// used; a held table is never deleted.
+bool periodenTabelle(const std::string& dir, const std::string& katalog, const std::string& alias,
+                     const Value& struktur);
+
+}  // namespace qx::fibu::perioden

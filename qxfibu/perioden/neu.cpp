@@ -59,6 +59,8 @@ bool alleKennTabellen(const std::string& dir) {
   return true;
 }
 
+}  // namespace
+
 Value strukturArray(const table::Structure& s) {
   Value a = Value::newArray();
   for (const auto& f : s) {
@@ -92,8 +94,8 @@ void pfadeNachziehen(table::WorkArea& a) {
 // Creates one period table under its exact name in the folder, from the
 // structure (an array or the alias of an open table), closes it and builds
 // its catalogue indexes.  False when the name is held or another was used.
-bool tabelleAnlegen(const std::string& dir, const std::string& katalog, const std::string& alias,
-                    const Value& struktur) {
+bool periodenTabelle(const std::string& dir, const std::string& katalog, const std::string& alias,
+                     const Value& struktur) {
   const std::string soll = dir + katalog + ".DBF";
   if (Qxfile(soll) && !QxIfOpenExclusive(soll)) return false;
   std::string datei = soll;
@@ -105,9 +107,14 @@ bool tabelleAnlegen(const std::string& dir, const std::string& katalog, const st
     QxFErase(stamm + ".NTX");
     return false;
   }
+  // the catalogue finds the table through cDirPeriode: this folder's
+  lang::PrivateScope scope;
+  lang::declarePrivate("cDirPeriode", Value(dir));
   if (lang::isFunction("QxIndex")) lang::callFunction("QxIndex", {Value(katalog), Value(false)});
   return true;
 }
+
+namespace {
 
 // The structure of the company's template of the table (QXBUCH, QXKASBU)
 // as the alias of the opened template, or the table's definition when the
@@ -121,15 +128,15 @@ bool vorlageAnlegen(const std::string& dir, const std::string& katalog, const st
   if (zwi) {
     const Value struktur = strukturArray(zwi->structure());
     closedbf(zwiAlias);
-    return tabelleAnlegen(dir, katalog, alias, struktur);
+    return periodenTabelle(dir, katalog, alias, struktur);
   }
   const TabellenDef* d = tabelle(katalog);
-  return d && tabelleAnlegen(dir, katalog, alias, strukturArray(d->felder));
+  return d && periodenTabelle(dir, katalog, alias, strukturArray(d->felder));
 }
 
 bool definitionAnlegen(const std::string& dir, const std::string& katalog, const std::string& alias) {
   const TabellenDef* d = tabelle(katalog);
-  return d && tabelleAnlegen(dir, katalog, alias, strukturArray(d->felder));
+  return d && periodenTabelle(dir, katalog, alias, strukturArray(d->felder));
 }
 
 // Year and month of the new period; false when there is none to make.

@@ -37,4 +37,48 @@ int VerwPER_NEU(int nArt);
 // The thirteenth period after a December carried into the next year.
 int VerwPER_13();
 
+// ---- the closing run's shared routines ----------------------------------
+// They work on the run's private variables (cPeriode, cDirPeriode,
+// cDirOriPeriode, cDirNachPeriode, cNachPeriode, cAbschluss, aFWKTO, cQXLW)
+// and on the night-run status (okNachtlaufRot, cNachtlaufText).
+
+// Posts the journal line BUCH stands on into the open totals KTOSUM and
+// cross-reference lines KTO_X of cPeriode, with the sides its accounts and
+// kind give.
+int VerwPer_BUCH();
+// An empty text deletes the closing log; any other is appended to it and
+// reported into the night-run status.
+void VerwPer_Fehler(std::string_view cText);
+
+// The foreign-currency money accounts (ART + KONTONR) into aFWKTO, once a
+// currency has its revaluation switched on.
+void VerwPer_KursTabLoad();
+// Books the revaluation lines of cPeriode for the accounts of aFWKTO.
+void VerwPer_Kurs();
+// The revaluation difference of the account KTO stands on in cPeriode
+// (its totals row KTOSUM); 0 without a rate in the month.
+double VerwPER_ERMKURS();
+
+// The year-end carry-forward from cPeriode (cDirOriPeriode) into
+// cNachPeriode (cDirNachPeriode = cDirPeriode); sets cAbschluss "<J>".
+void VerwPer_SVORTRAG();
+// The carried balances of the period INFO stands on (list "FI VERW PER
+// SAL"); 6.
+int VerwPer_Saldo();
+// The list's commands: 28 new, -1 change, -4 delete a manual row.
+int VerwPer_SaldoEin(int nTaste);
+
+// The booking check of cPeriode (journal of cDirOriPeriode): the number of
+// findings written to BPRUEF.
+int VerwPER_pruef();
+// One finding (the journal line's fields copied unless lKonto).
+void VerwPer_AddFehler(std::string_view cText, bool lKonto);
+// Blanks duplicate chart records (kind and number), each logged; their number.
+int VerwPer_PruefKonto();
+
+// The closing run: nModus 0 asks and starts at the period INFO stands on,
+// 1 starts at the first period that needs a run, 2 at the first period.
+// 1 when it ran, 0 when the clerk declined.
+int VerwPER_ABSCHL(int nModus);
+
 }  // namespace qx::fibu::perioden

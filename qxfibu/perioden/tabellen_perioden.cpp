@@ -1,8 +1,10 @@
-// The period tables that a new period receives beside the journal, the
-// totals and the cross-reference lines: the bank statement lines QXBVK and
-// the cash book QXKASBU.  A new period copies the structures of QXBUCH and
-// QXKASBU from the templates of the same name in the company folder; these
-// definitions make the templates (and stand in when a template is missing).
+// The period tables of this subsystem: the bank statement lines QXBVK and
+// the cash book QXKASBU that a new period receives beside the journal, the
+// totals and the cross-reference lines, the carried balances QXSALDO and
+// the findings of the booking check QXBPRUEF.
+// A new period copies the structures of QXBUCH and QXKASBU from the
+// templates of the same name in the company folder; these definitions make
+// the templates (and stand in when a template is missing).
 #include "qxfibu/common/tabdef.h"
 
 namespace qx::fibu {
@@ -28,6 +30,21 @@ const TabellenRegistrar reg({
      {{"QXKASBU.NTX", "PERIODE+KONTONR+BEL_NR"}},
      "Kassenbuch 41",
      "Cash book of a booking period"},
+    {"QXSALDO", "QXSALDO.DBF", "SALDO", "cDirPeriode", false,
+     {c("PERIODE", 6), c("ART", 1), c("KONTONR", 7), n("E_SALDO", 14, 2), n("SOLL", 14, 2), n("HABEN", 14, 2),
+      n("FW_E_SALDO", 14, 2), n("FW_SOLL", 14, 2), n("FW_HABEN", 14, 2)},
+     {{"QXSALDO.NTX", "PERIODE+KONTONR+ART"}},
+     "Perioden 25",
+     "Carried balances of the receiving period: A rows of the carry-forward, E rows entered by hand"},
+    // The findings of the booking check, each with the journal line's
+    // fields of the same names (PERIODE "......" for an account finding).
+    {"QXBPRUEF", "QXBPRUEF.DBF", "BPRUEF", "", false,
+     {c("PERIODE", 6), c("FEHLERTEXT", 30), c("ART", 2), c("SACHBE", 5), c("EIN_DAT", 8), c("BUCH_ART", 3),
+      c("BUCH_TEXT", 30), c("BEL_NR", 15), c("BEL_DAT", 8), c("SOLL", 7), c("HABEN", 7), n("BETRAG", 14, 2),
+      c("ST_SCHL", 3), c("ST_SH", 1), n("ST_BETRAG", 14, 2), c("SPLITNR", 5), c("FIL_NR", 3), c("SNR", 5)},
+     {{"QXBPRUEF.NTX", "PERIODE+SPLITNR"}},
+     "Perioden 25",
+     "Findings of the booking check run"},
 });
 
 }  // namespace

@@ -3,42 +3,14 @@
 // buchAdd, rolled back and then removed with STOR_BUCH; the item must hold
 // the paid parts it had before the line, and the totals must equal those
 // rebuilt from the remaining journal lines.
-#include "qxfibu/buchen/buchen_testutil.h"
-#include "qxfibu/buchen/hledger_testutil.h"
+#include "qxfibu/storno/storno_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
-class OpRueck : public FibuDemo {
- protected:
-  void hledgerPruefen() {
-    if (!hledgerDa()) return;
-    const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
-    EXPECT_EQ(out.substr(0, 3), "OK ") << out;
-  }
-};
+using OpRueck = StornoDemo;
 
-// The posting variables, the marker table and the helpers:
-//   bItem(area, art, fart, nummer, betrag, zahl, skonto, gut, sons, fw, fwzahl, fwsko): an item of 10000
-//   bZeige(area, art, fart, nummer, konto): "zahl/skonto/gut/sons fwzahl/fwsko/fwson" or "-"
-//   bStorno(): removes the line BUCH stands on, as the reversal does after the roll-back
-const std::string kOp = std::string(kBuchen) +
-                        ", cp_fwr := 1, cListSplit := \"\", openTemp(\"ZWI\", \"ZWIBUCH\", \"BUCH\") <> \"\""
-                        ", bKey := {|art, fart, nr, kto| art + PADR(nr, 15) + fart + PADR(kto, 7)}"
-                        ", bItem := {|a, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11| DBSELECTAREA(a), DBAPPEND(), "
-                        "AEVAL({{\"ART\", p1}, {\"FART\", p2}, {\"NUMMER\", p3}, {\"KONTONR\", \"10000\"}, {\"BETRAG\", p4}, "
-                        "{\"BIS_ZAHL\", p5}, {\"BIS_SKONTO\", p6}, {\"BIS_GUT\", p7}, {\"BIS_SONS\", p8}, {\"FW_KODE\", p9}, "
-                        "{\"FW_BIS_ZAH\", p10}, {\"FW_BIS_SKO\", p11}}, {|x| FIELDPUT(FIELDPOS(x[1]), x[2])}), DBUNLOCK(), "
-                        "DBSELECTAREA(\"BUCH\"), .T.}"
-                        ", bF := {|f| LTRIM(STR(FIELDGET(FIELDPOS(f)), 14, 2))}"
-                        ", bZeige := {|a, p1, p2, p3, p4| IF(QXSEEK(a, 1, EVAL(bKey, p1, p2, p3, p4)) == \"EOF()\", \"-\", "
-                        "(DBSELECTAREA(a), cZ := EVAL(bF, \"BIS_ZAHL\") + \"/\" + EVAL(bF, \"BIS_SKONTO\") + \"/\" + "
-                        "EVAL(bF, \"BIS_GUT\") + \"/\" + EVAL(bF, \"BIS_SONS\") + \" \" + EVAL(bF, \"FW_BIS_ZAH\") + \"/\" + "
-                        "EVAL(bF, \"FW_BIS_SKO\") + \"/\" + EVAL(bF, \"FW_BIS_SON\"), DBSELECTAREA(\"BUCH\"), cZ))}"
-                        ", bStorno := {|| n := BUCH->(RECNO()), ZWIBUCH->(DBAPPEND()), ZWIBUCH->PERIODE := STR(n, 6), "
-                        "ZWIBUCH->(DBUNLOCK()), STOR_BUCH()}";
-
-struct Fall {
+struct OpFall {
   const char* name;
   const char* item;     // bItem call(s) setting up the item as the settlement left it
   const char* zeile;    // the settling line, posted with cRechNr set
@@ -50,7 +22,7 @@ struct Fall {
 // Each settling line is taken out of exactly the paid part it went into,
 // foreign parts with the home part's sign rule and whatever cp_fwr says.
 TEST_F(OpRueck, EachLineComesOffItsPaidPart) {
-  const Fall faelle[] = {
+  const OpFall faelle[] = {
       {"payment, foreign item, cp_fwr 0",
        "EVAL(bItem, \"RECH\", \"D\", \"R\", \"RE-1\", 119, 70, 0, 0, 0, \"USD\", 60, 0)",
        "cp_fwr := 0, cStSH := \" \", buchAdd(\"DZ\", \"1200\", \"10000\", 50, \"\", 0, \"Z\", \"USD\", 40)", "Buch_Zahl()",
@@ -88,7 +60,7 @@ TEST_F(OpRueck, EachLineComesOffItsPaidPart) {
        "cStSH := \" \", buchAdd(\"DH\", \"10000\", \"1200\", 119, \"\", 0, \"R\", \"USD\", 100)", "Buch_RueckZahl()", "-",
        "119.00/0.00/0.00/0.00 100.00/0.00/0.00"},
   };
-  for (const Fall& f : faelle) {
+  for (const OpFall& f : faelle) {
     SCOPED_TRACE(f.name);
     // the number of the item from its setup text
     const std::string item = f.item;
@@ -138,11 +110,11 @@ TEST_F(OpRueck, InvoiceGoesOnlyWhenNothingIsPaid) {
 // An item is removed only when each of its paid parts is nothing, it is in
 // no payment run and not blocked: parts that add up to 0 still hold it.
 TEST_F(OpRueck, StorRechRefusesAnItemWithAnythingOnIt) {
-  struct Halt {
+  struct OpHalt {
     const char* name;
     const char* setzen;
   };
-  const Halt faelle[] = {
+  const OpHalt faelle[] = {
       {"parts cancelling out", "RECH->BIS_ZAHL := 5, RECH->BIS_SONS := -5"},
       {"a clearing on an over-payment", "RECH->BIS_GUT := 10"},
       {"a foreign part", "RECH->FW_BIS_ZAH := 1"},
@@ -151,7 +123,7 @@ TEST_F(OpRueck, StorRechRefusesAnItemWithAnythingOnIt) {
       {"nothing", "RECH->BIS_ZAHL := 0"},
   };
   int i = 0;
-  for (const Halt& f : faelle) {
+  for (const OpHalt& f : faelle) {
     SCOPED_TRACE(f.name);
     const std::string nr = "UE-" + std::to_string(++i);
     // an over-payment item made by an open-item booking: found by the voucher number

@@ -34,6 +34,11 @@ bool Buch_Zahl();
 bool Buch_OPLauf();
 bool Buch_RueckZahl();
 
+// Reverses the split payment booking whose first row ZWIBUCH stands on (the
+// rows of the split number cSplitnr); 0 done, 1 refused with nothing changed
+// but the refusal mark of a row whose item is found nowhere.
+int stor_DS();
+
 namespace storno {
 // A record number right-aligned in `breite` positions; one that does not
 // fit raises the data-width error.

@@ -99,6 +99,46 @@ TEST_F(StrukturTest, FieldActions) {
   SetUp();
 }
 
+// The catalogue gives most tables' FELD-CHECK as the field definitions the
+// table was created from: a table that matches them stays untouched and
+// logs nothing; a real difference is still carried out or logged.
+TEST_F(StrukturTest, FieldDefinitionsOfTheCatalogue) {
+  auto def = [](const char* name, const char* typ, int len, int dec = 0) {
+    return Value::array({Value(name), Value(typ), Value(len), Value(dec)});
+  };
+  struct Fall {
+    std::vector<Value> felder;
+    std::string struktur;  // "" unchanged
+    std::string log;       // reason in the log, "" none
+  } faelle[] = {
+      {{def("NR", "N", 5), def("NAME", "C", 10), def("TEXT", "M", 10)}, "", ""},
+      {{def("NR", "N", 5), def("NAME", "C", 30), def("TEXT", "M", 10)}, "NR:N5.0 NAME:C30.0 TEXT:M10.0 ", ""},
+      {{def("NR", "N", 5), def("NAME", "C", 10), def("TEXT", "M", 10), def("NEU", "D", 8)},
+       "NR:N5.0 NAME:C10.0 TEXT:M10.0 NEU:D8.0 ", ""},
+      {{def("NR", "N", 5), def("NAME", "C", 4), def("TEXT", "M", 10)}, "", " | Verkleinerung ohne Angabe ("},
+      {{def("NR", "C", 5), def("NAME", "C", 10), def("TEXT", "M", 10)}, "", " | Typaenderung ohne Angabe ("},
+      // Fields the list does not name stay.
+      {{def("NR", "N", 5), def("NAME", "C", 10)}, "", ""},
+  };
+  for (const Fall& f : faelle) {
+    SetUp();
+    const table::Structure vorher = struktur();
+    EXPECT_EQ(QxIndexStruUpdate("QXBUCH", 0, Value::array(f.felder)), 0);
+    EXPECT_EQ(namen(struktur()), f.struktur.empty() ? namen(vorher) : f.struktur) << f.struktur;
+    const std::string log = gibt("QxIndex_StruError.LOG") ? datei("QxIndex_StruError.LOG") : std::string();
+    if (f.log.empty()) {
+      EXPECT_EQ(log, "") << f.struktur;
+    } else {
+      EXPECT_NE(log.find(f.log + pfad_ + ")\r\n"), std::string::npos) << log;
+    }
+    EXPECT_EQ(backups().empty(), f.struktur.empty()) << f.struktur;
+    TearDown();
+    std::filesystem::remove_all(native("k/QX5/FIRMA1"));
+    std::filesystem::create_directories(native("k/QX5/FIRMA1"));
+  }
+  SetUp();
+}
+
 TEST_F(StrukturTest, ARebuildConvertsValuesLogsLossesAndKeepsDeletedRecords) {
   EXPECT_EQ(QxIndexStruUpdate("QXBUCH", 2, Value::array({aktion("ATV", "NAME", 2, "N", 4), aktion("ATV", "NR", 1, "C", 3)})),
             0);

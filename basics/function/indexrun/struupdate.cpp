@@ -52,6 +52,31 @@ Aktion aktionAus(const Value& a) {
   return out;
 }
 
+// A catalogue entry may give its table's structure as the list of its
+// field definitions {name, type, length, decimals}, as the table was
+// created from it (a field action has the code first and the type in its
+// fourth element).  Such a definition at place n of the list is the action
+// "A" of that field at position n: a missing field is inserted, a present
+// one widened or moved; a narrower length or another type is not carried
+// out but logged, and fields the list does not name stay.
+bool istFelddefinition(const Value& a) {
+  if (!a.isArray()) return false;
+  const auto& it = a.arr().items;
+  return it.size() == 4 && it[0].isText() && it[1].isText() && it[2].isNumber() && it[3].isNumber();
+}
+
+Aktion aktionAusDefinition(const Value& a, int stelle) {
+  const auto& it = a.arr().items;
+  Aktion out;
+  out.code = "A";
+  out.name = katalog::trim(it[0].text());
+  out.pos = stelle;
+  out.type = it[1].text().empty() ? 'C' : it[1].text()[0];
+  out.len = static_cast<int>(it[2].asInt());
+  out.dec = static_cast<int>(it[3].asInt());
+  return out;
+}
+
 bool gleich(const table::FieldDef& a, const table::FieldDef& b) {
   return a.name == b.name && a.type == b.type && a.len == b.len && a.dec == b.dec;
 }
@@ -181,8 +206,12 @@ int QxIndexStruUpdate(std::string_view cOpenDatei, int nProgress, const Value& x
     std::vector<Aktion> aktionen;
     const auto& it = xCheck.arr().items;
     if (!it.empty() && it[0].isArray()) {
-      for (const Value& v : it)
-        if (v.isArray()) aktionen.push_back(aktionAus(v));
+      int stelle = 0;
+      for (const Value& v : it) {
+        if (!v.isArray()) continue;
+        ++stelle;
+        aktionen.push_back(istFelddefinition(v) ? aktionAusDefinition(v, stelle) : aktionAus(v));
+      }
     } else {
       aktionen.push_back(aktionAus(xCheck));
     }

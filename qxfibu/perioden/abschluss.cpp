@@ -1,0 +1,518 @@
+// The closing run: from a start period on, every period of the register
+// that is not locked against it gets its totals and cross-reference lines
+// rebuilt from its journal, its revaluation lines booked anew, its indexes
+// rebuilt, its closing balances carried into the next period (and, at the
+// end of the business year, into the next year's QXSALDO), its bookings
+// checked and its register record stamped.
+//
+// Interruptions: before a period's totals change, its register record
+// reads "ABBRUCH" (TEXT4 1-7); the next period's journal is held
+// exclusively until its totals are final, and the next period is marked
+// "ABBRUCH" too before its totals are replaced, so a run stopped or killed
+// at any point leaves marks from which the next run (nModus 1) starts and
+// rebuilds exactly what an uninterrupted run would have left.
+//
+// Totals keep their opening balances: the debit and credit totals of every
+// period (the first one included) are set to zero in place and summed
+// again, E_SALDO stays; the first period applies its own registered
+// balances (QXSALDO).  A following period locked against the run keeps its
+// totals: only its opening balances are carried into it.  Registered "A"
+// rows of a next period are stale unless the closed period is a year-end
+// period, and are removed then.
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/datum.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/os/clock.h"
+#include "qxfibu/common/betrag.h"
+#include "qxfibu/common/periode.h"
+#include "qxfibu/common/tabdef.h"
+#include "qxfibu/perioden/intern.h"
+#include "qxfibu/perioden/perioden.h"
+
+namespace qx::fibu::perioden {
+
+namespace {
+
+bool leer(const std::string& s) { return textutil::trim(s).empty(); }
+
+void setze(std::string_view name, Value v) { lang::setVariable(name, std::move(v)); }
+
+std::string jetztHHMM() {
+  const os::LocalDateTime t = os::localNow();
+  char b[8];
+  std::snprintf(b, sizeof b, "%02d:%02d", t.hour, t.minute);
+  return b;
+}
+
+// A table opened alone under the alias, without indexes; nullptr when
+// someone else has it.
+table::WorkArea* exklusiv(const std::string& datei, const char* alias) {
+  if (table::areaByAlias(alias)) closedbf(alias);
+  if (!Qxfile(datei) || !QxIfOpenExclusive(datei)) return nullptr;
+  table::KeepArea keep;
+  try {
+    return table::useArea(true, "DBFNTX", datei, alias, false);
+  } catch (const lang::RuntimeError&) {
+    return nullptr;
+  }
+}
+
+// A catalogue table of the folder named by the caller's cDirPeriode opened
+// with its indexes, alone; nullptr when it does not open.
+table::WorkArea* mitIndex(const char* katalog, const char* alias) {
+  if (table::areaByAlias(alias)) closedbf(alias);
+  table::KeepArea keep;
+  const std::string r = opendbf(katalog, alias, "", false, "", false);
+  return r.empty() ? nullptr : table::areaByAlias(alias);
+}
+
+void index(const char* katalog) {
+  if (lang::isFunction("QxIndex")) lang::callFunction("QxIndex", {Value(katalog), Value(false)});
+}
+
+void schliessen(const char* alias) {
+  if (table::areaByAlias(alias)) closedbf(alias);
+}
+
+// TEXT4 with "ABBRUCH" in columns 1-7 and the rest kept.
+void abbruchMarke(table::WorkArea& info, std::uint32_t satz) {
+  table::KeepArea keep;
+  const std::uint32_t vorher = info.eof() ? 0 : info.recno();
+  info.goTo(satz);
+  {
+    SatzSperre sperre(info);
+    if (sperre.ok()) {
+      const std::string t4 = feld(info, "TEXT4");
+      info.put("TEXT4", Value("ABBRUCH" + (t4.size() > 7 ? t4.substr(7) : std::string())));
+      info.commit();
+    }
+  }
+  info.goTo(vorher);
+}
+
+// Does the period INFO stands on need a run (nModus 1)?
+bool braucheLauf(table::WorkArea& info) {
+  const std::string t4 = feld(info, "TEXT4"), t7 = feld(info, "TEXT7");
+  if (leer(t7) || leer(t4.substr(0, 8))) return true;
+  if (t4.rfind("ABBRUCH", 0) == 0) return true;
+  const std::string dir = periodenVerzeichnis(feld(info, "TEXT1"));
+  if (!Qxfile(dir + "QXKTOSUM.DBF")) return true;
+  const std::string datum = t4.substr(0, 8), zeit = t7.substr(0, 5);
+  for (const char* d : {"QXBUCH.DBF", "QXKTOSUM.DBF"}) {
+    const std::int32_t tag = Qxfiledate(dir + d);
+    if (tag == 0) continue;
+    const Value dtos = lang::callFunction("DTOS", {Value::date(tag)});
+    const std::string fd = dtos.isText() ? dtos.text() : std::string();
+    if (fd > datum || (fd == datum && Qxfiletime(dir + d).substr(0, 5) > zeit)) return true;
+  }
+  return false;
+}
+
+// The opening balances of the rows of `von` (period `periode`) into the
+// totals `nach` of the period `nachPeriode`, appending missing rows.
+void eroeffnungen(table::WorkArea& von, const std::string& periode, table::WorkArea& nach, const std::string& nachPeriode) {
+  nach.setOrder(1);
+  for (von.goTop(); !von.eof(); von.skip(1)) {
+    const std::string konto = feld(von, "KONTONR");
+    if (leer(konto) || feld(von, "PERIODE") != periode) continue;
+    const double e = zahl(von, "E_SALDO") - zahl(von, "SOLL") + zahl(von, "HABEN");
+    const double fe = zahl(von, "FW_E_SALDO") - zahl(von, "FW_SOLL") + zahl(von, "FW_HABEN");
+    table::KeepArea keep;
+    table::selectArea(nach.number());
+    if (!nach.seek(Value(nachPeriode + konto)) || nach.eof()) {
+      satzadd();
+      text(nach, "PERIODE", nachPeriode);
+      text(nach, "KONTONR", konto);
+      for (const char* f : {"SOLL", "HABEN", "BEW_ANZ", "FW_SOLL", "FW_HABEN"}) geld(nach, f, 0);
+    }
+    geld(nach, "E_SALDO", e);
+    geld(nach, "FW_E_SALDO", fe);
+    nach.unlock();
+  }
+}
+
+// The registered balances of the period in SALDO-like area `saldo` into the
+// totals `sum`: the last row of an account wins (its "E" over its "A").
+void registrierteSalden(table::WorkArea& saldo, const std::string& periode, table::WorkArea& sum) {
+  saldo.setOrder(1);
+  sum.setOrder(1);
+  saldo.seek(Value(periode));
+  for (; !saldo.eof() && feld(saldo, "PERIODE") == periode; saldo.skip(1)) {
+    const std::string konto = feld(saldo, "KONTONR"), art = feld(saldo, "ART");
+    if (leer(konto) || (art != "A" && art != "E")) continue;
+    table::KeepArea keep;
+    table::selectArea(sum.number());
+    if (!sum.seek(Value(periode + konto)) || sum.eof()) {
+      satzadd();
+      text(sum, "PERIODE", periode);
+      text(sum, "KONTONR", konto);
+      for (const char* f : {"SOLL", "HABEN", "BEW_ANZ", "FW_SOLL", "FW_HABEN"}) geld(sum, f, 0);
+    }
+    geld(sum, "E_SALDO", zahl(saldo, "E_SALDO"));
+    geld(sum, "FW_E_SALDO", zahl(saldo, "FW_E_SALDO"));
+    sum.unlock();
+  }
+}
+
+struct Lauf {
+  table::WorkArea& info;
+  bool pruefung;      // the check table is open
+  std::string letzterMonat;
+  std::uint32_t ersterSatz = 0;
+};
+
+// One period; false stops the run.
+bool periode(Lauf& l) {
+  table::WorkArea& info = l.info;
+  const std::uint32_t satz = info.recno();
+  setze("nPerIRec", Value(static_cast<long long>(satz)));
+  const std::string periode = textutil::trim(feld(info, "KEY1"));
+  setze("cPeriode", Value(periode));
+  std::string t4 = feld(info, "TEXT4");
+  std::string abschluss = t4.size() >= 11 ? t4.substr(8, 3) : std::string("   ");
+  setze("cAbschluss", Value(abschluss));
+  CLOSEPERIODE();
+  schliessen("NACHBUCH");
+  const std::string dir = periodenVerzeichnis(feld(info, "TEXT1"));
+  setze("cDirPeriode", Value(dir));
+  setze("cDirOriPeriode", Value(dir));
+  setze("cDirNachPeriode", Value(""));
+  setze("cNachPeriode", Value(""));
+
+  // the journal, held alone until the period is done
+  table::WorkArea* buch = exklusiv(dir + "QXBUCH.DBF", "BUCH");
+  if (!buch) {
+    if (!Qxfile(dir + "QXBUCH.DBF")) VerwPer_Fehler(dir + "QXBUCH.DBF  Datei fehlt !");
+    else if (QxIfOpen(dir + "QXBUCH.DBF")) VerwPer_Fehler(dir + "QXBUCH.DBF ist in Benutzung !");
+    else VerwPer_Fehler(dir + "QXBUCH.DBF ist fehlerhaft !");
+    return false;
+  }
+  abbruchMarke(info, satz);
+
+  // the next period: its journal held alone until its totals are final
+  std::string nachDir, nachPeriode;
+  std::uint32_t nachSatz = 0;
+  bool nachGesperrt = false;
+  info.skip(1);
+  if (!info.eof() && feld(info, "ART") == "P0") {
+    nachDir = periodenVerzeichnis(feld(info, "TEXT1"));
+    nachPeriode = textutil::trim(feld(info, "KEY1"));
+    nachSatz = info.recno();
+    nachGesperrt = feld(info, "TEXT3").rfind("J", 0) == 0;
+    setze("cDirNachPeriode", Value(nachDir));
+    setze("cNachPeriode", Value(nachPeriode));
+    if (!exklusiv(nachDir + "QXBUCH.DBF", "NACHBUCH")) {
+      VerwPer_Fehler(nachDir + "QXBUCH.DBF  Datei fehlt !");
+      return false;
+    }
+  }
+  info.goTo(satz);
+
+  // debit and credit totals to zero, the opening balances kept
+  if (Qxfile(dir + "QXKTOSUM.DBF")) {
+    table::WorkArea* k = exklusiv(dir + "QXKTOSUM.DBF", "KTOSUM");
+    if (!k) {
+      VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
+      return false;
+    }
+    for (k->goTop(); !k->eof(); k->skip(1))
+      for (const char* f : {"SOLL", "HABEN", "FW_HABEN", "FW_SOLL", "BEW_ANZ"}) geld(*k, f, 0);
+    k->commit();
+    schliessen("KTOSUM");
+  } else if (!periodenTabelle(dir, "QXKTOSUM", "KTOSUM", strukturArray(tabelle("QXKTOSUM")->felder))) {
+    VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
+    return false;
+  }
+  // the cross-reference lines afresh
+  if (!periodenTabelle(dir, "QXKTO_X", "KTO_X", strukturArray(tabelle("QXKTO_X")->felder)) ||
+      !exklusiv(dir + "QXKTO_X.DBF", "KTO_X")) {
+    VerwPer_Fehler(dir + "QXKTO_X.DBF ist fehlerhaft !");
+    return false;
+  }
+  index("QXKTOSUM");
+  table::WorkArea* ktosum = mitIndex("QXKTOSUM", "KTOSUM");
+  if (!ktosum) {
+    VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
+    return false;
+  }
+  // the first period takes its own registered balances
+  if (satz == l.ersterSatz && Qxfile(dir + "QXSALDO.DBF")) {
+    if (table::WorkArea* s = mitIndex("QXSALDO", "EIGENSALDO")) {
+      registrierteSalden(*s, periode, *ktosum);
+      schliessen("EIGENSALDO");
+    } else {
+      VerwPer_Fehler(dir + "QXSALDO.DBF ist in Benutzung !");
+      return false;
+    }
+  }
+
+  // the journal summed again, marked lines removed
+  Value fwkto = lang::getVariable("aFWKTO");
+  const bool bewertung = fwkto.isArray() && !fwkto.arr().items.empty();
+  table::selectArea(buch->number());
+  for (buch->goTop(); !buch->eof(); buch->skip(1)) {
+    if (feld(*buch, "PERIODE") != periode) continue;
+    bool weg = feld(*buch, "FIB_DAT").rfind("LOESCH", 0) == 0;
+    if (!weg && bewertung && feld(*buch, "ART") == "FW") {
+      table::KeepArea keep;
+      table::WorkArea& i = l.info;
+      const std::uint32_t vorher = i.recno();
+      i.setOrder(1);
+      const std::string kode = feld(*buch, "FW_KODE");
+      if (i.seek(Value("FW" + kode)) && !i.eof() && feld(i, "ART") == "FW") {
+        const std::string ab = feld(i, "TEXT6").substr(0, 6);
+        weg = !leer(ab) && ab <= periode;
+      }
+      i.goTo(vorher);
+    }
+    table::selectArea(buch->number());
+    if (weg) delsatz();
+    else VerwPer_BUCH();
+  }
+  buch->commit();
+  schliessen("KTOSUM");
+  index("QXKTOSUM");
+  if (bewertung) {
+    if (!mitIndex("QXKTOSUM", "KTOSUM")) {
+      VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
+      return false;
+    }
+    VerwPer_Kurs();
+    buch->commit();
+    schliessen("KTOSUM");
+    index("QXKTOSUM");
+  }
+  // the other indexes: the held journal's through its own area
+  if (const TabellenDef* d = tabelle("QXBUCH")) {
+    table::KeepArea keep;
+    table::selectArea(buch->number());
+    for (const auto& o : d->ordnungen) buch->orderCreate(dir + o.datei, o.schluessel, {}, false);
+    buch->orderListClear();
+  }
+  if (Qxfile(dir + "QXBVK.DBF")) index("QXBVK");
+  if (Qxfile(dir + "QXKASBU.DBF")) index("QXKASBU");
+  if (Qxfile(dir + "QXK_BU.DBF")) {
+    lang::PrivateScope scope;
+    lang::declarePrivate("CKLRDIRPERIODE", Value(dir));
+    index("QXK_BU");
+  }
+  schliessen("KTO_X");
+  index("QXKTO_X");
+  // (under an alias of its own: the index runs below close the catalogue's)
+  table::WorkArea* summen = exklusiv(dir + "QXKTOSUM.DBF", "ABSUM");
+  if (!summen) {
+    VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
+    return false;
+  }
+
+  if (!leer(nachDir.size() > 2 ? nachDir.substr(2) : std::string())) {
+    if (nachGesperrt) {
+      // a locked next period keeps its totals: only its opening balances
+      lang::PrivateScope scope;
+      lang::declarePrivate("cDirPeriode", Value(nachDir));
+      table::WorkArea* nach = mitIndex("QXKTOSUM", "NACHSUM");
+      if (!nach) {
+        VerwPer_Fehler(nachDir + "QXKTOSUM.DBF ist in Benutzung !");
+        return false;
+      }
+      eroeffnungen(*summen, periode, *nach, nachPeriode);
+      nach->commit();
+      schliessen("NACHSUM");
+    } else {
+      abbruchMarke(info, nachSatz);
+      if (!periodenTabelle(nachDir, "QXKTOSUM", "NACHSUM", strukturArray(tabelle("QXKTOSUM")->felder))) {
+        VerwPer_Fehler(nachDir + "QXKTOSUM.DBF ist in Benutzung !");
+        return false;
+      }
+      table::WorkArea* nach = exklusiv(nachDir + "QXKTOSUM.DBF", "NACHSUM");
+      if (!nach) {
+        VerwPer_Fehler(nachDir + "QXKTOSUM.DBF ist in Benutzung !");
+        return false;
+      }
+      table::selectArea(nach->number());
+      for (summen->goTop(); !summen->eof(); summen->skip(1)) {
+        const std::string konto = feld(*summen, "KONTONR");
+        if (leer(konto) || feld(*summen, "PERIODE") != periode) continue;
+        satzadd();
+        text(*nach, "PERIODE", nachPeriode);
+        text(*nach, "KONTONR", konto);
+        for (const char* f : {"SOLL", "HABEN", "BEW_ANZ", "FW_SOLL", "FW_HABEN"}) geld(*nach, f, 0);
+        geld(*nach, "E_SALDO", zahl(*summen, "E_SALDO") - zahl(*summen, "SOLL") + zahl(*summen, "HABEN"));
+        geld(*nach, "FW_E_SALDO", zahl(*summen, "FW_E_SALDO") - zahl(*summen, "FW_SOLL") + zahl(*summen, "FW_HABEN"));
+      }
+      nach->commit();
+      schliessen("NACHSUM");
+    }
+    schliessen("ABSUM");
+    setze("cDirPeriode", Value(nachDir));
+    index("QXKTOSUM");
+
+    // the year-end carry-forward
+    const std::string monat = periode.size() >= 6 ? periode.substr(4, 2) : std::string();
+    bool dreizehn = false;
+    if (monat == "13" && lang::variableExists("aSysDatDBI") && lang::isFunction("INIFind")) {
+      const Value v = lang::callFunction("INIFind", {lang::getVariable("aSysDatDBI"), Value("VERW"), Value("13MONATSALDO")});
+      dreizehn = v.isText() && textutil::trim(v.text()) == "J";
+    }
+    if (monat == l.letzterMonat || abschluss == "<J>" || dreizehn) {
+      VerwPer_SVORTRAG();
+      abschluss = variablenText("cAbschluss");
+    }
+
+    // the next period's registered balances
+    if (Qxfile(nachDir + "QXSALDO.DBF")) {
+      if (!QxIfOpenExclusive(nachDir + "QXSALDO.DBF")) {
+        VerwPer_Fehler(nachDir + "QXSALDO.DBF ist in Benutzung !");
+        return false;
+      }
+      if (!QxIfOpenExclusive(nachDir + "QXKTOSUM.DBF")) {
+        VerwPer_Fehler(nachDir + "QXKTOSUM.DBF ist in Benutzung !");
+        return false;
+      }
+      index("QXSALDO");
+      table::WorkArea* nach = mitIndex("QXKTOSUM", "NACHSUM");
+      table::WorkArea* saldo = nach ? mitIndex("QXSALDO", "NACHSALDO") : nullptr;
+      if (!nach || !saldo) {
+        VerwPer_Fehler(nachDir + (nach ? "QXSALDO.DBF" : "QXKTOSUM.DBF") + " ist in Benutzung !");
+        return false;
+      }
+      if (abschluss != "<J>") {  // automatic rows of an earlier year-end are stale
+        table::KeepArea keep;
+        table::selectArea(saldo->number());
+        saldo->setOrder(0);
+        for (saldo->goTop(); !saldo->eof(); saldo->skip(1))
+          if (feld(*saldo, "PERIODE") == nachPeriode && feld(*saldo, "ART") == "A" && !leer(feld(*saldo, "KONTONR")))
+            delsatz();
+        saldo->commit();
+      }
+      registrierteSalden(*saldo, nachPeriode, *nach);
+      nach->commit();
+      schliessen("NACHSALDO");
+      schliessen("NACHSUM");
+    }
+  }
+
+  // the period's tables and the next journal released
+  schliessen("ABSUM");
+  CLOSEPERIODE();
+  schliessen("NACHBUCH");
+  setze("cDirPeriode", Value(dir));
+  table::selectArea(info.number());
+  info.setOrder(1);
+  info.goTo(satz);
+
+  int n = 0;
+  if (l.pruefung) {
+    n = VerwPER_pruef();
+    if (n > 0) VerwPer_Fehler("Periode " + periode + " " + std::to_string(n) + " Fehler --> siehe Fehlerliste !");
+  }
+  table::selectArea(info.number());
+  info.setOrder(1);
+  info.goTo(satz);
+  {
+    SatzSperre sperre(info);
+    if (sperre.ok()) {
+      info.put("TEXT4", Value(datkurz(satz::publicText("cp_datum")) + (abschluss == "<J>" ? "<J>" : "")));
+      info.put("TEXT7", Value(jetztHHMM() + "/" + satz::publicText("cp_sbnr") +
+                              (n != 0 ? lang::formatNumber(n, 10, 0) : std::string())));
+      info.commit();
+    }
+  }
+  return true;
+}
+
+std::string letzterMonat() {
+  table::WorkArea& s = satz::areaOf("SYSDAT", "VERWPER_ABSCHL");
+  if (!s.fieldPos("SVOR_LETZT")) return "12";
+  const Value v = s.get("SVOR_LETZT");
+  int m = v.isNumber() ? static_cast<int>(v.asInt()) : v.isText() ? std::atoi(textutil::trim(v.text()).c_str()) : 0;
+  char b[8];
+  std::snprintf(b, sizeof b, "%02d", m);
+  return b;
+}
+
+}  // namespace
+
+int VerwPER_ABSCHL(int nModus) {
+  table::WorkArea& info = satz::areaOf("INFO", "VERWPER_ABSCHL");
+  const std::uint32_t aktuell = info.eof() ? 0 : info.recno();
+  lang::PrivateScope scope;
+  lang::declarePrivate("nPerIRec", Value(0));
+  lang::declarePrivate("cQXLW", Value(satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss")));
+  lang::declarePrivate("aFWKTO", Value::newArray());
+  lang::declarePrivate("cPeriode", Value(textutil::trim(feld(info, "KEY1"))));
+  lang::declarePrivate("cAbschluss", Value("   "));
+  lang::declarePrivate("cDirPeriode", Value(""));
+  lang::declarePrivate("cDirOriPeriode", Value(""));
+  lang::declarePrivate("cDirNachPeriode", Value(""));
+  lang::declarePrivate("cNachPeriode", Value(""));
+  if (nModus == 0 && frage("FI VERW PER LAU").rfind("J", 0) != 0) return 0;
+
+  VerwPer_Fehler("");
+  if (lang::variableExists("cNachtlaufText")) {
+    setze("okNachtlaufRot", Value(false));
+    setze("cNachtlaufText", Value("Abschlusslauf: "));
+  } else {
+    lang::declarePrivate("okNachtlaufRot", Value(false));
+    lang::declarePrivate("cNachtlaufText", Value("Abschlusslauf: "));
+  }
+  Lauf l{info, false, letzterMonat()};
+  schliessen("BPRUEF");
+  l.pruefung = !opendbf("QXBPRUEF", "BPRUEF", "", false).empty() && table::areaByAlias("BPRUEF");
+  if (!l.pruefung) VerwPer_Fehler(satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") +
+                                  "QXBPRUEF.DBF fehlt: keine Buchungspr\x81" "fung");
+  else if (VerwPer_PruefKonto() > 0) VerwPer_Fehler("Doppelte Konten ");
+  if (lang::variableExists("cReorgAbschl")) setze("cReorgAbschl", Value(""));
+  VerwPer_KursTabLoad();
+  table::selectArea(info.number());
+  info.setOrder(1);
+
+  if (info.seek(Value("P0")) && !info.eof() && feld(info, "ART") == "P0") l.ersterSatz = info.recno();
+  if (nModus == 1) {
+    info.seek(Value("P0"));
+    while (!info.eof() && feld(info, "ART") == "P0" && (feld(info, "TEXT3").rfind("J", 0) == 0 || !braucheLauf(info)))
+      info.skip(1);
+  } else if (nModus == 2) {
+    info.seek(Value("P0"));
+  } else {
+    info.goTo(aktuell);
+  }
+  for (; !info.eof() && feld(info, "ART") == "P0"; info.skip(1)) {
+    if (feld(info, "TEXT3").rfind("J", 0) == 0) continue;
+    const bool weiter = periode(l);
+    table::selectArea(info.number());
+    info.setOrder(1);
+    if (!weiter) {
+      CLOSEPERIODE();
+      for (const char* a : {"NACHBUCH", "ABSUM", "NACHSUM", "NACHSALDO", "EIGENSALDO"}) schliessen(a);
+      break;
+    }
+    info.goTo(static_cast<std::uint32_t>(lang::getVariable("nPerIRec").asInt()));
+  }
+
+  // the end: the next period when the working date has reached the last one
+  schliessen("BPRUEF");
+  table::selectArea(info.number());
+  const std::uint32_t zuletzt = static_cast<std::uint32_t>(lang::getVariable("nPerIRec").asInt());
+  QXSEEKB("INFO", 1, "P0");
+  const std::string letzte = feld(info, "ART") == "P0" ? feld(info, "KEY1").substr(0, 6) : std::string();
+  setze("cPeriode", Value(letzte));
+  if (!leer(letzte) && letzte <= datkurz(satz::publicText("cp_datum")).substr(0, 6)) VerwPER_NEU(1);
+  table::selectArea(info.number());
+  info.setOrder(1);
+  if (zuletzt) info.goTo(zuletzt);
+  const std::string status = variablenText("cNachtlaufText");
+  if (status.size() < 17) setze("cNachtlaufText", Value(status + " ok"));
+  return 1;
+}
+
+}  // namespace qx::fibu::perioden
+
+QX_FUNCTION(VerwPER_ABSCHL) { return qx::lang::Value(qx::fibu::perioden::VerwPER_ABSCHL(qx::lang::args::intOr(args[0]))); }

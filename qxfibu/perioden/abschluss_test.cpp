@@ -1,0 +1,235 @@
+// The closing run on a copy of the demo company with bookings in 2024/11,
+// 2024/12 and 2025/01 (the business year ends in December): the totals
+// and carried balances worked out by hand, a second run giving the same,
+// the refusals of a held journal, the three ways opening balances survive,
+// a run killed at many points and resumed, and hledger's movements of
+// every period against the rebuilt totals.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+// Revenue and rent of one period posted through the journal writer.
+std::string buchung(const std::string& p, int erloes, int miete) {
+  return "cp_sbnr := '001', cPeriode := '" + p + "', cBuchArt := 'SA ', cBelNr := 'B-1', cBelDat := '" + p +
+         "15', cStSH := ' ', cRechNr := '', cKST := '', cSplitNr := '', cKTO_disp := SPACE(7), nKTO_Summe := 0, "
+         "cSperre := '', OPENPERIODE(0, 0, '" + p + "'), buchAdd('  ', '1200', '8400', " + std::to_string(erloes) +
+         ", '', 0, 'Erloes', '', 0), buchAdd('  ', '4200', '1200', " + std::to_string(miete) +
+         ", '', 0, 'Miete', '', 0), CLOSEPERIODE()";
+}
+
+const char* kJahresende = "SYSDAT->(RLOCK()), SYSDAT->SVOR_LETZT := 12, SYSDAT->(DBUNLOCK())";
+
+// The totals of a period as "account:E_SALDO/SOLL/HABEN;" in account order.
+std::string summen(const std::string& p) {
+  return "OPENPERIODE(0, 0, '" + p + "'), cS := '" + p + " ', KTOSUM->(DBGOTOP(), DBEVAL({|| cS := cS + "
+         "TRIM(KONTONR) + ':' + LTRIM(STR(E_SALDO, 14, 2)) + '/' + LTRIM(STR(SOLL, 14, 2)) + '/' + "
+         "LTRIM(STR(HABEN, 14, 2)) + ';'})), CLOSEPERIODE(), cS";
+}
+
+// Closing state of the register: "period:TEXT4 without its date;" with the
+// date replaced by D when it is the working date.
+const char* kRegister =
+    "cZ := '', INFO->(DBEVAL({|| cZ := cZ + TRIM(INFO->KEY1) + ':' + STRTRAN(TRIM(INFO->TEXT4), DTOS(DATE()), 'D') + "
+    "';'}, {|| INFO->ART == 'P0' .AND. INFO->KEY1 >= '202410'})), cZ";
+
+const char* kNov = "\"202411 1200:0.00/1000.00/300.00;4200:0.00/300.00/0.00;8400:0.00/0.00/1000.00;\"";
+const char* kDez = "\"202412 1200:-700.00/500.00/200.00;4200:-300.00/200.00/0.00;8400:1000.00/0.00/500.00;\"";
+// the year-end: balance sheet account 1200 carried, 4200 and 8400 start at
+// zero, the carry-forward account 9000 takes the counter-amount
+const char* k13 = "\"202413 1200:-1000.00/0.00/0.00;4200:0.00/0.00/0.00;8400:0.00/0.00/0.00;9000:1000.00/0.00/0.00;\"";
+const char* kJan =
+    "\"202501 1200:-1000.00/700.00/100.00;4200:0.00/100.00/0.00;8400:0.00/0.00/700.00;9000:1000.00/0.00/0.00;\"";
+
+class Abschluss : public FibuDemo {
+ protected:
+  std::vector<std::string> mitBuchungen(std::vector<std::string> danach) {
+    std::vector<std::string> t = {buchung("202411", 1000, 300), buchung("202412", 500, 200), buchung("202501", 700, 100),
+                                  kJahresende};
+    t.insert(t.end(), danach.begin(), danach.end());
+    return t;
+  }
+  std::vector<std::string> alleSummen() {
+    return eval({summen("202411"), summen("202412"), summen("202413"), summen("202501")});
+  }
+};
+
+TEST_F(Abschluss, HandDerivedTotalsTwiceTheSame) {
+  auto r = eval(mitBuchungen({"STR(VerwPER_ABSCHL(2), 1)", kRegister, "FILE('R:\\QX5\\FIRMA1\\202502\\QXBUCH.DBF')"}));
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[4], "\"1\"");
+  // December is a year-end period now; the working date reached the last
+  // period, so 2025/02 follows
+  EXPECT_EQ(r[5], "\"202410:D;202411:D;202412:D<J>;202413:D;202501:D;202502:;\"");
+  EXPECT_EQ(r[6], ".t.");
+  auto s = alleSummen();
+  ASSERT_EQ(s.size(), 4u) << output_;
+  EXPECT_EQ(s[0], kNov);
+  EXPECT_EQ(s[1], kDez);
+  EXPECT_EQ(s[2], k13);
+  EXPECT_EQ(s[3], kJan);
+  // the second run: the same totals, the same stamps; 2025/02 receives the
+  // carried balances of January
+  r = eval({"STR(VerwPER_ABSCHL(2), 1)", kRegister, summen("202502")});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[1], "\"202410:D;202411:D;202412:D<J>;202413:D;202501:D;202502:D;202503:;\"");
+  EXPECT_EQ(r[2], "\"202502 1200:-1600.00/0.00/0.00;4200:-100.00/0.00/0.00;8400:700.00/0.00/0.00;9000:1000.00/0.00/0.00;\"");
+  EXPECT_EQ(alleSummen(), s);
+}
+
+TEST_F(Abschluss, LinesMarkedForRemovalAreBlankedAndNotCounted) {
+  auto r = eval(mitBuchungen({"OPENPERIODE(0, 0, '202411'), BUCH->(DBGOTO(1)), BUCH->(RLOCK()), BUCH->FIB_DAT := 'LOESCH', "
+                              "BUCH->(DBUNLOCK()), CLOSEPERIODE()",
+                              "VerwPER_ABSCHL(2)", summen("202411"),
+                              "OPENPERIODE(0, 0, '202411'), BUCH->(DBGOTO(1)), BUCH->SOLL + BUCH->HABEN + "
+                              "STR(BUCH->BETRAG, 5) + BUCH->FIB_DAT"}));
+  ASSERT_EQ(r.size(), 8u) << output_;
+  // (8400 had no other line: the totals rebuilt hold no row of it)
+  EXPECT_EQ(r[6], "\"202411 1200:0.00/0.00/300.00;4200:0.00/300.00/0.00;\"");
+  EXPECT_EQ(r[7].find_first_not_of("\" 0"), std::string::npos) << r[7];
+}
+
+// A journal another program holds stops the run with its message and the
+// error colour; the period before keeps its mark and the next unattended
+// run takes it up again.
+TEST_F(Abschluss, HeldJournalStopsTheRunAndTheNextRunResumes) {
+  auto r = eval(mitBuchungen(
+      {"VerwPER_ABSCHL(2)", buchung("202412", 50, 0),
+       "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF', 'KLERK', .T.), cp_firma := 'FIRMA1', "
+       "cNachtlaufText := '', okNachtlaufRot := .F., STR(VerwPER_ABSCHL(2), 1) + '|' + cNachtlaufText + '|' + "
+       "IF(okNachtlaufRot, 'rot', 'gruen')",
+       kRegister, "KLERK->(DBCLOSEAREA()), cNachtlaufText := '', STR(VerwPER_ABSCHL(1), 1) + '|' + cNachtlaufText",
+       kRegister}));
+  ASSERT_EQ(r.size(), 10u) << output_;
+  EXPECT_EQ(r[6], "\"1|Abschlusslauf: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF  Datei fehlt !|rot\"");
+  EXPECT_NE(r[7].find("202411:ABBRUCH"), std::string::npos) << r[6] << r[7];
+  EXPECT_EQ(r[8], "\"1|Abschlusslauf:  ok\"");
+  EXPECT_EQ(r[9].find("ABBRUCH"), std::string::npos) << r[9];
+  auto s = alleSummen();
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[1], "\"202412 1200:-700.00/550.00/200.00;4200:-300.00/200.00/0.00;8400:1000.00/0.00/550.00;\"");
+}
+
+TEST_F(Abschluss, DeclinedQuestionChangesNothing) {
+  auto r = eval(mitBuchungen({"cp_firma := 'FIRMA1', VerwPer_Fehler('alter Fehler')", "QXSEEK('INFO', 1, 'P0202411'), "
+                              "GuiTestScript({'n'}), STR(VerwPER_ABSCHL(0), 1)", kRegister}));
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[5], "\"0\"");
+  EXPECT_EQ(r[6], "\"202410:;202411:;202412:;202413:;202501:;\"");
+  EXPECT_NE(os::test::readFile(path("QX5/FIRMA1/QXABSCHLUSS.FFF")).find("alter Fehler"), std::string::npos);
+}
+
+// The first period keeps its opening balances and applies its own
+// registered ones; a following period locked against the run keeps its
+// debit and credit totals and only takes the carried balances.
+TEST_F(Abschluss, OpeningBalancesSurvive) {
+  auto r = eval(mitBuchungen(
+      {"OPENPERIODE(0, 0, '202401'), KTOSUM->(DBAPPEND()), KTOSUM->PERIODE := '202401', KTOSUM->KONTONR := '1200', "
+       "KTOSUM->E_SALDO := 500, KTOSUM->(DBUNLOCK()), CLOSEPERIODE()",
+       "cDirPeriode := 'R:\\QX5\\FIRMA1\\202401\\', QxFibuTabelle('QXSALDO', cDirPeriode), opendbf('QXSALDO', 'S1'), "
+       "S1->(DBAPPEND()), S1->PERIODE := '202401', S1->ART := 'E', S1->KONTONR := '1400', S1->E_SALDO := -250, "
+       "S1->SOLL := 250, S1->(DBUNLOCK()), S1->(DBCLOSEAREA())",
+       "QXSEEK('INFO', 1, 'P0202412'), INFO->(RLOCK()), INFO->TEXT3 := 'J', INFO->(DBUNLOCK())",
+       "VerwPER_ABSCHL(2)", summen("202401"), summen("202410"), summen("202412")}));
+  ASSERT_EQ(r.size(), 11u) << output_;
+  EXPECT_EQ(r[8], "\"202401 1200:500.00/0.00/0.00;1400:-250.00/0.00/0.00;\"");
+  EXPECT_EQ(r[9], "\"202410 1200:500.00/0.00/0.00;1400:-250.00/0.00/0.00;\"");
+  // 2024/11 carried 500 - 1000 + 300 into the locked December
+  EXPECT_EQ(r[10], "\"202412 1200:-200.00/500.00/200.00;1400:-250.00/0.00/0.00;4200:-300.00/200.00/0.00;"
+                   "8400:1000.00/0.00/500.00;\"");
+}
+
+// Automatic rows registered for a period that follows no year-end are
+// stale and go, even behind a manual row of a lower account.
+TEST_F(Abschluss, StaleAutomaticRowsGo) {
+  auto r = eval(mitBuchungen(
+      {"cDirPeriode := 'R:\\QX5\\FIRMA1\\202411\\', QxFibuTabelle('QXSALDO', cDirPeriode), opendbf('QXSALDO', 'S1'), "
+       "AEVAL({{'1000', 'E', -40}, {'1200', 'A', -999}}, {|a| S1->(DBAPPEND()), S1->PERIODE := '202411', "
+       "S1->ART := a[2], S1->KONTONR := a[1], S1->E_SALDO := a[3], S1->SOLL := -a[3], S1->(DBUNLOCK())}), "
+       "S1->(DBCLOSEAREA())",
+       "VerwPER_ABSCHL(2)", summen("202411")}));
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[6], "\"202411 1000:-40.00/0.00/0.00;1200:0.00/1000.00/300.00;4200:0.00/300.00/0.00;8400:0.00/0.00/1000.00;\"");
+}
+
+// A closing run killed at many points: the next unattended run gives the
+// totals of an uninterrupted run.
+TEST_F(Abschluss, KilledRunIsResumedExactly) {
+  ASSERT_EQ(eval(mitBuchungen({"STR(VerwPER_ABSCHL(2), 1)"})).back(), "\"1\"") << output_;
+  const auto soll = alleSummen();
+  ASSERT_EQ(soll[1], kDez);
+  // the same bookings in a fresh copy for every kill
+  const std::filesystem::path firma = path("QX5/FIRMA1"), vorlage = path("VORLAGE");
+  std::filesystem::remove_all(firma);
+  std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", firma, std::filesystem::copy_options::recursive);
+  eval(mitBuchungen({}));
+  std::filesystem::copy(firma, vorlage, std::filesystem::copy_options::recursive);
+  int abgebrochen = 0;
+  for (const char* nach : {"0.03", "0.05", "0.07", "0.09", "0.11", "0.13", "0.16", "0.19", "0.23", "0.3"}) {
+    std::filesystem::remove_all(firma);
+    std::filesystem::copy(vorlage, firma, std::filesystem::copy_options::recursive);
+    std::string out;
+    const int rc = os::test::runProgram({"timeout", "-s", "KILL", nach, std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval",
+                                         "/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")",
+                                         "VerwPER_ABSCHL(2)"},
+                                        out, false);
+    if (rc != 0) ++abgebrochen;
+    auto r = eval({"STR(VerwPER_ABSCHL(1), 1)", kRegister});
+    ASSERT_EQ(r.size(), 2u) << nach << output_;
+    EXPECT_EQ(r[1].find("ABBRUCH"), std::string::npos) << nach << r[1];
+    EXPECT_EQ(alleSummen(), soll) << "killed after " << nach << " s";
+  }
+  EXPECT_GT(abgebrochen, 0) << "no run was killed before its end";
+}
+
+// hledger's movement of every account in every period equals the rebuilt
+// debit and credit totals (HABEN - SOLL, credit positive).
+TEST_F(Abschluss, HledgerAgreesWithEveryPeriod) {
+  if (!std::ifstream("/usr/bin/python3") || !std::ifstream("/usr/bin/hledger")) GTEST_SKIP() << "python3 or hledger missing";
+  ASSERT_EQ(eval(mitBuchungen({"STR(VerwPER_ABSCHL(2), 1)"})).back(), "\"1\"") << output_;
+  const char* skript = R"PY(
+import csv, io, subprocess, sys
+from decimal import Decimal
+from dbfread import DBF
+firma, perioden, ausgabe = sys.argv[1], sys.argv[2].split(','), sys.argv[3]
+z = []
+for p in perioden:
+    for b in DBF(firma + '/' + p + '/QXBUCH.DBF', encoding='cp850'):
+        if not (b['SOLL'] or '').strip() and not (b['HABEN'] or '').strip():
+            continue
+        betrag = Decimal(str(b['BETRAG']))
+        z += ['2024/01/01 Zeile', '    p%s:k%s  %s' % (p, b['SOLL'].strip(), betrag),
+              '    p%s:k%s  %s' % (p, b['HABEN'].strip(), -betrag), '']
+open(ausgabe, 'w').write('\n'.join(z) + '\n')
+out = subprocess.run(['hledger', '-f', ausgabe, 'balance', '--flat', '-E', '-N', '-O', 'csv'], capture_output=True, text=True)
+if out.returncode != 0:
+    print('hledger:', out.stderr.strip()); sys.exit(1)
+hl = {r[0]: Decimal(r[1].replace(',', '') or '0') for r in csv.reader(io.StringIO(out.stdout)) if len(r) == 2 and r[0] != 'account'}
+fehler, n = [], 0
+for p in perioden:
+    for s in DBF(firma + '/' + p + '/QXKTOSUM.DBF'):
+        name = 'p%s:k%s' % (p, s['KONTONR'].strip())
+        n += 1
+        if -hl.pop(name, Decimal(0)) != Decimal(str(s['HABEN'])) - Decimal(str(s['SOLL'])):
+            fehler.append(name)
+fehler += [k for k, v in hl.items() if v != 0]
+print('OK %d' % n if not fehler else '; '.join(fehler))
+)PY";
+  os::test::TempDir t;
+  { std::ofstream(t.path() + "/vergleich.py") << skript; }
+  std::string out;
+  ASSERT_EQ(os::test::runProgram({"/usr/bin/python3", t.path() + "/vergleich.py", path("QX5/FIRMA1").string(),
+                                  "202410,202411,202412,202413,202501,202502", t.path() + "/j.hledger"},
+                                 out),
+            0)
+      << out;
+  EXPECT_EQ(out.substr(0, 3), "OK ") << out;
+  EXPECT_NE(out, "OK 0\n");
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

@@ -1,0 +1,84 @@
+// The exchange-rate revaluation on a copy of the demo company: a USD money
+// account 1210 whose period totals are set by hand, rates in March and
+// April 2024, the currency's gain account 2660 and loss account 2150.
+#include <gtest/gtest.h>
+
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+class PeriodenKurs : public FibuDemo {};
+
+// The USD bank, the rates of March (10th and 28th) and of 2 April, the
+// revaluation of USD from `ab` on (CHF stays switched on as well).
+std::string aufbau(const std::string& ab) {
+  return "KTO->(DBAPPEND()), KTO->ART := 'S', KTO->KONTONR := '1210', KTO->KONTOBEZ := 'Bank USD', "
+         "KTO->FW_KODE := 'USD', KTO->GELDKONTO := 'G', KTO->B_G := 'B', KTO->SVORTRAG := 'J', KTO->(DBUNLOCK()), "
+         "AEVAL({{'20240310', 0.90}, {'20240328', 0.95}, {'20240402', 0.80}, {'20240601', 1.00}}, {|a| KURS->(DBAPPEND()), "
+         "KURS->FW_KODE := 'USD', KURS->DATUM := a[1], KURS->FW_KURS := a[2], KURS->FW_FAKTOR := 1, KURS->(DBUNLOCK())}), "
+         "QXSEEK('INFO', 1, 'FWUSD'), INFO->(RLOCK()), INFO->TEXT := 'J', INFO->TEXT6 := '" + ab +
+         "', INFO->(DBUNLOCK()), QXSEEK('INFO', 1, 'FWCHF'), INFO->(RLOCK()), INFO->TEXT6 := '202401', "
+         "INFO->(DBUNLOCK()), aFWKTO := {}, VerwPer_KursTabLoad(), LEN(aFWKTO)";
+}
+
+// Opens the period, gives 1210 a home balance of -1000.00 and a foreign
+// balance of `fw` (both debit), revalues the account; the booked lines as
+// "SOLL>HABEN BETRAG TEXT;" and 1210's home balance afterwards.
+std::vector<std::string> bewerte(int monat, const std::string& fw) {
+  const std::string p = "2024" + std::string(monat < 10 ? "0" : "") + std::to_string(monat);
+  return {"aFWKTO := {'S1210   '}, cPeriode := '" + p + "', OPENPERIODE(2024, " + std::to_string(monat) + ", '')",
+          "KTOSUM->(DBAPPEND()), KTOSUM->PERIODE := '" + p + "', KTOSUM->KONTONR := '1210', KTOSUM->E_SALDO := -600, "
+          "KTOSUM->SOLL := 400, KTOSUM->FW_E_SALDO := " + fw + ", KTOSUM->(DBUNLOCK()), KTOSUM->(DBCOMMIT())",
+          "VerwPer_Kurs(), cZ := '', BUCH->(DBEVAL({|| cZ := cZ + TRIM(BUCH->SOLL) + '>' + TRIM(BUCH->HABEN) + ' ' + "
+          "LTRIM(STR(BUCH->BETRAG, 10, 2)) + ' ' + TRIM(BUCH->BUCH_TEXT) + ' ' + BUCH->ART + BUCH->BUCH_ART + "
+          "BUCH->FW_KODE + STR(BUCH->FW_BETRAG, 4) + ';'})), cZ",
+          "KTOSUM->(DBSEEK('" + p + "1210   ')), LTRIM(STR(KTOSUM->E_SALDO - KTOSUM->SOLL + KTOSUM->HABEN, 10, 2))",
+          "CLOSEPERIODE()"};
+}
+
+TEST_F(PeriodenKurs, GainLossAndTheMonthsWithout) {
+  struct Fall {
+    int monat;
+    const char* fw;
+    const char* zeilen;
+    const char* saldo;
+  } faelle[] = {
+      // 28 March 0.95: -1000 - (-1100 x 0.95) = 45.00 gain
+      {3, "-1100", "1210>2660 45.00 Kurs-Gewin FWB  USD   0;", "-1045.00"},
+      // 2 April 0.80: -1000 - (-1100 x 0.80) = -120.00 loss
+      {4, "-1100", "2150>1210 120.00 Kurs-Verlust FWB  USD   0;", "-880.00"},
+      // before the first period revalued, May without a rate, June exactly 0
+      {2, "-1100", "", "-1000.00"},
+      {5, "-1100", "", "-1000.00"},
+      {6, "-1000", "", "-1000.00"},
+      // the thirteenth period never has a rate
+      {13, "-1100", "", "-1000.00"},
+  };
+  ASSERT_EQ(last({aufbau("202403")}), "1") << "one USD money account, listed once";
+  for (const auto& f : faelle) {
+    auto r = eval(bewerte(f.monat, f.fw));
+    ASSERT_EQ(r.size(), 5u) << f.monat << output_;
+    EXPECT_EQ(r[2], "\"" + std::string(f.zeilen) + "\"") << f.monat;
+    EXPECT_EQ(r[3], "\"" + std::string(f.saldo) + "\"") << f.monat;
+  }
+}
+
+// The difference is compared rounded to the cent: a balance that differs
+// from the converted one by less than half a cent books no line.
+TEST_F(PeriodenKurs, DifferenceBelowHalfACentBooksNothing) {
+  std::vector<std::string> t = {aufbau("202403")};
+  for (const auto& s : bewerte(3, "-1052.6318")) t.push_back(s);  // x 0.95 = -999.99921
+  auto r = eval(t);
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[3], "\"\"");
+}
+
+TEST_F(PeriodenKurs, NoCurrencySwitchedOnNoAccounts) {
+  auto r = eval({"INFO->(DBEVAL({|| INFO->(RLOCK()), INFO->TEXT := ' ', INFO->(DBUNLOCK())}, {|| INFO->ART == 'FW'})), "
+                 "aFWKTO := {}, VerwPer_KursTabLoad(), LEN(aFWKTO)"});
+  EXPECT_EQ(r.back(), "0");
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

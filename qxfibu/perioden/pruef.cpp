@@ -1,0 +1,206 @@
+// The booking check run of one period and the account check of the chart.
+//
+// The line pass tests each journal line against five rules (the first that
+// holds is its finding); the split pass sums every split booking (lines of
+// one SPLITNR, through a temporary index BUCHPRUEF.NTX in the company
+// folder) and reports a broken one with an entry for each of its lines.
+// Findings go to QXBPRUEF with the line's fields; a period's old findings
+// are blanked first.  The account check blanks the second and later
+// records of one kind and number in the chart and logs each of them.
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "basics/function/records/dbfpruef.h"
+#include "platform/lang/args.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "qxfibu/buchen/buchung.h"
+#include "qxfibu/common/betrag.h"
+#include "qxfibu/perioden/intern.h"
+#include "qxfibu/perioden/perioden.h"
+
+namespace qx::fibu::perioden {
+
+namespace {
+
+bool splitArt(const std::string& art) {
+  return art == " Y" || art == "Y " || art == "DU" || art == "DY" || art == "KU" || art == "KY";
+}
+
+bool leer(const std::string& s) { return textutil::trim(s).empty(); }
+
+// Blanks every entry the seek of the key finds, one after the other.
+void eintraegeLoeschen(table::WorkArea& b, const std::string& key) {
+  table::selectArea(b.number());
+  b.setOrder(1);
+  while (!key.empty() && b.seek(Value(key)) && !b.eof()) {
+    if (!satzlock()) break;
+    const std::uint32_t nr = b.recno();
+    delsatz();
+    b.runlock(nr);
+  }
+}
+
+bool kontoDa(table::WorkArea& kto, const std::string& konto) {
+  const int ordnung = kto.order();
+  kto.setOrder(1);
+  const bool da = kto.seek(Value(konto)) && !kto.eof();
+  kto.setOrder(ordnung);
+  return da;
+}
+
+}  // namespace
+
+void VerwPer_AddFehler(std::string_view cText, bool lKonto) {
+  table::WorkArea& b = satz::areaOf("BPRUEF", "VERWPER_ADDFEHLER");
+  table::selectArea(b.number());
+  // a blanked entry is taken again before the table grows
+  b.setOrder(1);
+  leersatz(11);
+  text(b, "PERIODE", lKonto ? "......" : variablenText("cPeriode"));
+  text(b, "FEHLERTEXT", cText);
+  if (!lKonto) SATZCOPY("BUCH");
+  b.unlock();
+  table::selectArea(b.number());
+}
+
+int VerwPER_pruef() {
+  const std::string periode = variablenText("cPeriode");
+  table::WorkArea& b = satz::areaOf("BPRUEF", "VERWPER_PRUEF");
+  table::WorkArea& kto = satz::areaOf("KTO", "VERWPER_PRUEF");
+  int anzahl = 0;
+  {
+    lang::PrivateScope scope;
+    lang::declarePrivate("cDirPeriode", Value(variablenText("cDirOriPeriode")));
+    if (table::areaByAlias("BUCH")) closedbf("BUCH");
+    const std::string r = opendbf("QXBUCH", "BUCH", "", false);
+    if (r.empty() || !table::areaByAlias("BUCH")) return 0;
+  }
+  table::WorkArea& buch = satz::areaOf("BUCH", "VERWPER_PRUEF");
+  eintraegeLoeschen(b, periode);
+
+  // line pass
+  buch.setOrder(0);
+  for (buch.goTop(); !buch.eof(); buch.skip(1)) {
+    table::selectArea(buch.number());
+    const std::string soll = feld(buch, "SOLL"), haben = feld(buch, "HABEN"), stSchl = feld(buch, "ST_SCHL");
+    const double betrag = zahl(buch, "BETRAG"), stBetrag = zahl(buch, "ST_BETRAG");
+    const bool split = !leer(feld(buch, "SPLITNR"));
+    std::string fehler;
+    if ((leer(soll) || leer(haben)) && !leer(soll + haben) && !split && betrag != 0) {
+      fehler = "SOLL/HABEN FEHLT";
+    } else if (leer(stSchl) && stBetrag != 0) {
+      fehler = "Steuer-Schl\x81ssel fehlt";
+    } else if (stBetrag != 0 || !leer(stSchl)) {
+      const double t = leer(stSchl) ? 0 : chck(ErmSteuer(stSchl, betrag));
+      table::selectArea(buch.number());
+      if (std::abs(chck(stBetrag) - t) > 0.02 + 1e-9 && feld(buch, "BEL_DAT") > "20090101")
+        fehler = "Steuer falsch " + lang::formatNumber(stBetrag, 10, 2);
+    }
+    if (fehler.empty() && !leer(soll) && betrag != 0 && !kontoDa(kto, soll)) fehler = "KTO " + soll + " nicht definiert";
+    if (fehler.empty() && !leer(haben) && betrag != 0 && !kontoDa(kto, haben)) fehler = "KTO " + haben + " nicht definiert";
+    if (!fehler.empty()) {
+      VerwPer_AddFehler(fehler, false);
+      ++anzahl;
+    }
+  }
+
+  // split pass over a temporary index of the split numbers
+  const std::string index = firmenVerzeichnis() + "BUCHPRUEF";
+  table::selectArea(buch.number());
+  buch.orderCreate(index, buch.fieldPos("FIL_NR") ? "FIL_NR+SPLITNR" : "SPLITNR", {}, false);
+  buch.goTop();
+  while (!buch.eof() && leer(feld(buch, "SPLITNR"))) buch.skip(1);
+  while (!buch.eof()) {
+    const std::string nr = feld(buch, "SPLITNR");
+    const std::uint32_t erste = buch.recno();
+    double hSpl = 0, sSpl = 0, hBetrag = 0, sBetrag = 0;
+    std::string cHaben, cSoll, cAlle;
+    for (; !buch.eof() && feld(buch, "SPLITNR") == nr; buch.skip(1)) {
+      const std::string soll = feld(buch, "SOLL"), haben = feld(buch, "HABEN");
+      const double betrag = zahl(buch, "BETRAG");
+      if (leer(soll + haben) || betrag == 0) continue;
+      if (splitArt(feld(buch, "ART"))) {
+        if (feld(buch, "ST_SH") == "H") {
+          if (!leer(haben)) hSpl += betrag;
+          if (cSoll.find(soll) == std::string::npos) cSoll += soll;
+        } else {
+          if (!leer(soll)) sSpl += betrag;
+          if (cHaben.find(haben) == std::string::npos) cHaben += haben;
+        }
+      } else {
+        if (!leer(soll)) sBetrag += betrag;
+        if (!leer(haben)) hBetrag += betrag;
+        if (leer(soll)) cAlle += haben;
+        if (leer(haben)) cAlle += soll;
+      }
+    }
+    hSpl = chck(hSpl), sSpl = chck(sSpl), hBetrag = chck(hBetrag), sBetrag = chck(sBetrag);
+    const std::string k = cHaben + cSoll;
+    const bool kaputt = (sSpl != 0 && hSpl != 0) || (sSpl != 0 && hSpl == 0 && hBetrag != sSpl) ||
+                        (sSpl == 0 && hSpl != 0 && sBetrag != hSpl) || (sSpl != 0 && hSpl == 0 && sBetrag != 0) ||
+                        (sSpl == 0 && hSpl != 0 && hBetrag != 0) || (!leer(k) && cAlle.size() != 7) ||
+                        (!leer(k) && k.find(cAlle) == std::string::npos) || (sSpl == 0 && hSpl == 0 && !cAlle.empty());
+    if (kaputt) {
+      ++anzahl;
+      const std::uint32_t weiter = buch.eof() ? 0 : buch.recno();
+      buch.goTo(erste);
+      for (; !buch.eof() && feld(buch, "SPLITNR") == nr; buch.skip(1)) {
+        VerwPer_AddFehler("Fehlerhafte Splitt-Buchung", false);
+        table::selectArea(buch.number());
+      }
+      if (weiter) buch.goTo(weiter);
+    }
+    while (!buch.eof() && leer(feld(buch, "SPLITNR"))) buch.skip(1);
+  }
+  closedbf("BUCH");
+  QxFErase(index + ".NTX");
+  table::selectArea(satz::areaOf("INFO", "VERWPER_PRUEF").number());
+  return anzahl;
+}
+
+int VerwPer_PruefKonto() {
+  table::WorkArea& b = satz::areaOf("BPRUEF", "VERWPER_PRUEFKONTO");
+  table::WorkArea& kto = satz::areaOf("KTO", "VERWPER_PRUEFKONTO");
+  eintraegeLoeschen(b, "......");
+  table::selectArea(kto.number());
+  kto.setOrder(2);
+  kto.goTop();
+  std::vector<std::uint32_t> doppelt;
+  std::string vorher = feld(kto, "ART") + feld(kto, "KONTONR");
+  for (kto.skip(1); !kto.eof(); kto.skip(1)) {
+    const std::string key = feld(kto, "ART") + feld(kto, "KONTONR");
+    if (key == vorher && !leer(feld(kto, "KONTONR"))) doppelt.push_back(kto.recno());
+    vorher = key;
+  }
+  int n = 0;
+  for (std::uint32_t nr : doppelt) {
+    kto.goTo(nr);
+    if (kto.eof() || !satzlock()) continue;
+    // each record blanked is logged with its whole content first
+    VerwPer_Fehler("Doppeltes Konto entfernt (Satz " + std::to_string(nr) + "):" + SATZINHALT("KTO"));
+    table::selectArea(kto.number());
+    delsatz();
+    kto.runlock(nr);
+    ++n;
+  }
+  kto.setOrder(1);
+  return n;
+}
+
+}  // namespace qx::fibu::perioden
+
+namespace {
+using qx::lang::Value;
+namespace p = qx::fibu::perioden;
+}  // namespace
+
+QX_FUNCTION(VerwPER_pruef) { return Value(p::VerwPER_pruef()); }
+QX_FUNCTION(VerwPer_PruefKonto) { return Value(p::VerwPer_PruefKonto()); }
+QX_FUNCTION(VerwPer_AddFehler) {
+  p::VerwPer_AddFehler(qx::lang::args::textOr(args[0]), args[1].isLogical() && args[1].logical());
+  return Value();
+}

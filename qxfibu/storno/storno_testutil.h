@@ -1,0 +1,43 @@
+// The reversal tests' common pieces: the demo company with the posting
+// variables of period 2024/03, the marker table and helpers for open items,
+// and the comparison of the totals with those hledger rebuilds from the
+// journal lines that remain.
+#pragma once
+
+#include <string>
+
+#include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
+
+namespace qx::fibu::test {
+
+class StornoDemo : public FibuDemo {
+ protected:
+  void hledgerPruefen() {
+    if (!hledgerDa()) return;
+    const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
+    EXPECT_EQ(out.substr(0, 3), "OK ") << out;
+  }
+};
+
+// The posting variables, the marker table and the helpers:
+//   bItem(area, art, fart, nummer, betrag, zahl, skonto, gut, sons, fw, fwzahl, fwsko): an item of 10000
+//   bZeige(area, art, fart, nummer, konto): "zahl/skonto/gut/sons fwzahl/fwsko/fwson" or "-"
+//   bStorno(): removes the line BUCH stands on, as the reversal does after the roll-back
+inline const std::string kOp = std::string(kBuchen) +
+                        ", cp_fwr := 1, cListSplit := \"\", openTemp(\"ZWI\", \"ZWIBUCH\", \"BUCH\") <> \"\""
+                        ", bKey := {|art, fart, nr, kto| art + PADR(nr, 15) + fart + PADR(kto, 7)}"
+                        ", bItem := {|a, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11| DBSELECTAREA(a), DBAPPEND(), "
+                        "AEVAL({{\"ART\", p1}, {\"FART\", p2}, {\"NUMMER\", p3}, {\"KONTONR\", \"10000\"}, {\"BETRAG\", p4}, "
+                        "{\"BIS_ZAHL\", p5}, {\"BIS_SKONTO\", p6}, {\"BIS_GUT\", p7}, {\"BIS_SONS\", p8}, {\"FW_KODE\", p9}, "
+                        "{\"FW_BIS_ZAH\", p10}, {\"FW_BIS_SKO\", p11}}, {|x| FIELDPUT(FIELDPOS(x[1]), x[2])}), DBUNLOCK(), "
+                        "DBSELECTAREA(\"BUCH\"), .T.}"
+                        ", bF := {|f| LTRIM(STR(FIELDGET(FIELDPOS(f)), 14, 2))}"
+                        ", bZeige := {|a, p1, p2, p3, p4| IF(QXSEEK(a, 1, EVAL(bKey, p1, p2, p3, p4)) == \"EOF()\", \"-\", "
+                        "(DBSELECTAREA(a), cZ := EVAL(bF, \"BIS_ZAHL\") + \"/\" + EVAL(bF, \"BIS_SKONTO\") + \"/\" + "
+                        "EVAL(bF, \"BIS_GUT\") + \"/\" + EVAL(bF, \"BIS_SONS\") + \" \" + EVAL(bF, \"FW_BIS_ZAH\") + \"/\" + "
+                        "EVAL(bF, \"FW_BIS_SKO\") + \"/\" + EVAL(bF, \"FW_BIS_SON\"), DBSELECTAREA(\"BUCH\"), cZ))}"
+                        ", bStorno := {|| n := BUCH->(RECNO()), ZWIBUCH->(DBAPPEND()), ZWIBUCH->PERIODE := STR(n, 6), "
+                        "ZWIBUCH->(DBUNLOCK()), STOR_BUCH()}";
+
+}  // namespace qx::fibu::test
