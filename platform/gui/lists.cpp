@@ -216,6 +216,43 @@ std::shared_ptr<TreeItem> TreeItem::addItem(Value cap, int pos) {
   return item;
 }
 
+bool TreeItem::insItem(const std::shared_ptr<TreeItem>& item, int pos) {
+  if (!item) return false;
+  auto me = std::static_pointer_cast<TreeItem>(shared_from_this());
+  for (auto p = me; p; p = p->parentItem())
+    if (p == item) return false;
+  if (auto old = item->parentItem()) old->delItem(item.get());
+  std::weak_ptr<TreeView> view;
+  {
+    std::lock_guard lock(mutex);
+    view = view_;
+  }
+  {
+    std::lock_guard lock(item->mutex);
+    item->parent_ = me;
+  }
+  item->setViewBelow(view);
+  {
+    std::lock_guard lock(mutex);
+    if (pos >= 1 && pos <= static_cast<int>(children_.size()))
+      children_.insert(children_.begin() + (pos - 1), item);
+    else
+      children_.push_back(item);
+  }
+  if (auto v = view.lock()) backend().notify(*v, "items");
+  return true;
+}
+
+void TreeItem::setViewBelow(const std::weak_ptr<TreeView>& v) {
+  std::vector<std::shared_ptr<TreeItem>> kids;
+  {
+    std::lock_guard lock(mutex);
+    view_ = v;
+    kids = children_;
+  }
+  for (const auto& k : kids) k->setViewBelow(v);
+}
+
 bool TreeItem::delItem(const TreeItem* child) {
   std::lock_guard lock(mutex);
   for (auto it = children_.begin(); it != children_.end(); ++it)

@@ -74,6 +74,10 @@ class TreeItem : public lang::Object {
   lang::Value caption, cargo, image, markedImage, expandedImage;
   std::shared_ptr<TreeItem> addItem(lang::Value caption, int pos = 0);  // pos 0: at the end
   bool delItem(const TreeItem* child);
+  // Hangs an existing item (with its subtree) under this one at a place
+  // (1 = first; 0 or beyond the end: at the end), taking it out of its
+  // former parent first; false for the item itself or one of its ancestors.
+  bool insItem(const std::shared_ptr<TreeItem>& item, int pos = 0);
   std::vector<std::shared_ptr<TreeItem>> children() const;
   std::shared_ptr<TreeItem> parentItem() const;
   bool expanded() const;
@@ -82,6 +86,7 @@ class TreeItem : public lang::Object {
 
  private:
   friend class TreeView;
+  void setViewBelow(const std::weak_ptr<TreeView>& v);
   std::weak_ptr<TreeItem> parent_;
   std::weak_ptr<TreeView> view_;
   std::vector<std::shared_ptr<TreeItem>> children_;

@@ -555,3 +555,34 @@ TEST_F(FolderTreeForm, InsertMakesAFileThroughTheHook) {
 
 }  // namespace
 }  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+// Ctrl+Down and Move take the same item object to its new place with its
+// subtree (captions and cargo unchanged); the order is written, also for a
+// move to the place the item already has.
+TEST_F(MaskTreeForm, MoveKeepsTheSameItemWithItsSubtreeAndWritesTheOrder) {
+  write("c/QX5/TEMP/BAUM.MSK",
+        "[A]\r\nTREE-CAPTION=\"Alpha\"\r\n[A-1]\r\n[A-2]\r\n[B]\r\nTREE-CAPTION=\"Beta\"\r\n");
+  bind("cWahl", Value(""));
+  bind("oVorher", Value());
+  const std::string t = "oProjekt:oEmask:aSichtObjekte[1]";
+  run(mask("EINGABEFELD=cWahl\nSET=\"MSK=C:\\QX5\\TEMP\\BAUM.MSK\"\n"),
+      {test::EntryFormTest::seeStep("LEN(oVorher := " + t + ":rootItem:getChildItems()[1]:getChildItems())"),
+       test::EntryFormTest::seeStep("LEN(" + t + ":GetItemsDBF(" + t + ":rootItem))"),
+       test::EntryFormTest::seeStep(t + ":Move('MSK', " + t + ":rootItem:getChildItems()[1], '+1') == " + t +
+                                    ":rootItem:getChildItems()[2]"),
+       test::EntryFormTest::seeStep("TreeDump(" + t + ":rootItem)"),
+       test::EntryFormTest::seeStep(t + ":rootItem:getChildItems()[2]:getChildItems()[1] == oVorher[1]"),
+       Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"2", "2", ".t.", "\"Beta,Alpha[1,2]\"", ".t."}));
+  // The file holds B before A, A's children after A.
+  const std::vector<std::string> s = sections("C:\\QX5\\TEMP\\BAUM.MSK");
+  ASSERT_GE(s.size(), 4u);
+  EXPECT_EQ(s[0].substr(0, 1), "B");
+  EXPECT_EQ(s[1].substr(0, 1), "A");
+}
+
+}  // namespace
+}  // namespace qx::fields

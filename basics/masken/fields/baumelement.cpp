@@ -1299,7 +1299,8 @@ class EmaskTree : public gui::TreeView {
   }
 
   // Moves the item among its siblings ("+1", "-1" wrapping round, or a place
-  // number), its subtree with it; the new order is stored.
+  // number): the same item object, its subtree with it; the new order is
+  // stored (also when the item stays at its place).
   ItemRef move(const ItemRef& item, const std::string& to) {
     const ItemRef parent = parentOrRoot(item);
     const auto kids = parent->children();
@@ -1311,20 +1312,43 @@ class EmaskTree : public gui::TreeView {
     else t = static_cast<long long>(lang::callFunction("VAL", {Value(to)}).asDouble());
     if (t < 1 || t > n || c > n) return item;
     const bool open = item->expanded();
-    if (t != c) {
-      if (!parent->delItem(item.get())) return item;
-      // After the sibling that stood at place t (down) or t - 1 (up): with
-      // the item taken out, that is place t either way.
-      ItemRef moved = copyInto(parent, item, static_cast<int>(t));
-      moved->expand(open);
-      if (folderTree()) sortDir(moved, true);
-      else if (numberOf(var("nTreeArt")) == kTableTree) sortDbf(moved);
-      else if (var("nTreeArt").isNumber() && var("nTreeArt").asInt() == kMaskTree) writeMsk();
-      setVar("oMove", valueOf(moved));
-      return moved;
+    const Value subtree = getItems(item);
+    // After the sibling that stood at place t (down) or t - 1 (up): with
+    // the item taken out, that is place t either way.
+    if (parent->delItem(item.get())) {
+      parent->insItem(item, static_cast<int>(t));
+      insItems(subtree, item);
     }
+    if (folderTree()) sortDir(item, true);
+    else if (numberOf(var("nTreeArt")) == kTableTree) sortDbf(item);
+    else if (var("nTreeArt").isNumber() && var("nTreeArt").asInt() == kMaskTree) writeMsk();
+    item->expand(open);
     setVar("oMove", valueOf(item));
     return item;
+  }
+
+  // The descendants of an item as the same item objects: a child without
+  // children as itself, else {child, its list}.
+  Value getItems(const ItemRef& item) {
+    Value out = Value::newArray();
+    for (const ItemRef& c : item->children()) {
+      if (c->children().empty()) out.arr().items.push_back(valueOf(c));
+      else out.arr().items.push_back(Value::array({valueOf(c), getItems(c)}));
+    }
+    return out;
+  }
+
+  // Hangs such a list under `parent` again, in its order.
+  void insItems(const Value& list, const ItemRef& parent) {
+    if (!parent || !list.isArray()) return;
+    for (const Value& e : list.arr().items) {
+      if (e.isArray()) {
+        const ItemRef c = itemOf(obj::at(e, 1));
+        if (c && parent->insItem(c, 0)) insItems(obj::at(e, 2), c);
+      } else if (const ItemRef c = itemOf(e)) {
+        parent->insItem(c, 0);
+      }
+    }
   }
 
   // The item with its subtree as a new child of `parent` at a place (1 =
@@ -1401,6 +1425,14 @@ void buildTree() {
   b.method("Move", [](EmaskTree& e, Args& a) {
     const ItemRef i = itemOf(a[1]);
     return i ? valueOf(e.move(i, textOf(a[2]))) : Value();
+  });
+  b.method("GetItemsDBF", [](EmaskTree& e, Args& a) {
+    const ItemRef i = itemOf(a[0]);
+    return i ? e.getItems(i) : Value::newArray();
+  });
+  b.method("InsItemsDBF", [](EmaskTree& e, Args& a) {
+    e.insItems(a[0], itemOf(a[1]));
+    return Value();
   });
   b.method("LoadDBF", [](EmaskTree& e, Args& a) {
     return e.loadDbf(a[0].isNumber() ? a[0].asInt() : 1, textOf(a[1]), a[2].isNumber() ? a[2].asInt() : 0);

@@ -296,7 +296,10 @@ QX_FUNCTION(QxKalender) {
     lang::setVariable("n_lkey", Value(0));
   else
     lang::declarePublic("n_lkey", Value(0));
-  Value result = lang::callFunction("QXPROJEKT", {Value("QXPROJEKT_KALENDER.MSK")});
+  // Modal: the keys belong to the calendar while it runs, not to the
+  // (modal) window of the field that opened it.
+  Value result =
+      lang::callFunction("QXPROJEKT", {Value("QXPROJEKT_KALENDER.MSK"), Value(), Value(), Value(), Value(true)});
   lang::setVariable("xReturn", result);
   if (focus) gui::GuiThread::current().setFocus(focus);
   const Value lkey = variable("n_lkey");
