@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 #include "platform/gui/part.h"
@@ -141,6 +142,18 @@ void GuiThread::post(Event e) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(e));
+    size_.store(queue_.size(), std::memory_order_release);
+    wake = waiters_ > 0;
+  }
+  if (wake) cv_.notify_one();
+}
+
+void GuiThread::postNext(std::vector<Event> events) {
+  if (ended_.load() || events.empty()) return;
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    queue_.insert(queue_.begin(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
     size_.store(queue_.size(), std::memory_order_release);
     wake = waiters_ > 0;
   }

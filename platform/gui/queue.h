@@ -58,6 +58,9 @@ class GuiThread {
   // ---- the queue --------------------------------------------------------
   // Any thread.  An event posted to a thread that has ended is dropped.
   void post(Event e);
+  // Any thread.  Puts the events, in their order, in front of every event
+  // already queued: the next ones fetched are these.
+  void postNext(std::vector<Event> events);
   // The owning thread: the next event, or code 0 with no target when the
   // limit (hundredths, 0 = none) runs out.
   Event fetch(std::int64_t limitHundredths);

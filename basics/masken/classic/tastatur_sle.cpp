@@ -4,6 +4,7 @@
 #include "basics/function/helpers/fehlerlog.h"
 #include "platform/gui/event.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/queue.h"
 #include "platform/lang/error.h"
 #include "platform/gui/runtime.h"
 #include "platform/lang/classes.h"
@@ -107,7 +108,16 @@ TastenErgebnis TasteAnFeld(gui::Sle& sle, int nKey, const TastenKontext& k, Edit
   if (r.beep) beep(r.beep->first, r.beep->second);
   if (r.nLKey) oeffentlichSetzen("n_lkey", Value(static_cast<long long>(*r.nLKey)));
   if (r.einfuegenUmgeschaltet) einfuegeModusMerken(bereich.insertModus);
-  for (int taste : r.posten) sle.post(gui::ev::kKeyboard, Value(taste));
+  // The keys the handler hands back to the field come next, before keys
+  // typed meanwhile: a letter typed over a marked text is handled once more
+  // after the text went, and must not be overtaken by the letters after it.
+  if (!r.posten.empty()) {
+    std::shared_ptr<gui::GuiThread> t = sle.thread();
+    if (!t) t = gui::GuiThread::currentRef();
+    std::vector<gui::Event> tasten;
+    for (int taste : r.posten) tasten.push_back(gui::Event{gui::ev::kKeyboard, Value(taste), Value(), sle.ref()});
+    t->postNext(std::move(tasten));
+  }
   return r;
 }
 

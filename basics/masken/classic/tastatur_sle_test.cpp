@@ -66,6 +66,47 @@ TEST_F(EntryPart, KeysEditThePartAndPostedKeysComeBackInOrder) {
   EXPECT_EQ(r.fokusNummer, 2);
 }
 
+// Typed fast, a word lands in the queue before the first letter is handled:
+// the letter typed over the marked text, handled once more after the text
+// went, still comes before the letters queued behind it.  In overwrite and
+// in insert mode, over the whole text and over a part of it.
+TEST_F(EntryPart, TypingOverAMarkedTextKeepsTheOrderOfQueuedKeys) {
+  struct Fall {
+    bool einfuegen;
+    int von, bis;
+    const char* danach;
+  };
+  const Fall faelle[] = {
+      {false, 1, 11, "Potsdam   "},
+      {true, 1, 11, "Potsdam   "},
+      {false, 1, 4, "Potsdam   "},  // "Ber" marked: the rest is overwritten
+      {true, 4, 7, "BerPotsdam"},
+  };
+  XbpGetRegistrieren();
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.danach);
+    auto dlg = make<gui::Dialog>("GuiDialog", {}, xy(100, 100), xy(300, 200));
+    dlg->create();
+    auto sle = make<gui::Sle>("xbpGET", dlg->drawingArea()->self(), xy(10, 100), xy(120, 20));
+    sle->create();
+    sle->setEditBuffer("Berlin    ");
+    sle->setMarked(f.von, f.bis);
+    const TastenKontext k = TastenKontextBauen("", 10, "cOrt", 0, "", false, false);
+    EditFeld feld;
+    TastenBereich bereich;
+    bereich.insertModus = f.einfuegen;
+    sle->setSlot(gui::Slot::Keyboard, Value(lang::makeBlock([&](lang::Args& a) {
+      TasteAnFeld(*sle, static_cast<int>(a[0].asInt()), k, feld, bereich);
+      return Value();
+    })));
+    for (char c : std::string("Potsdam")) sle->post(gui::ev::kKeyboard, Value(static_cast<int>(c)));
+    gui::test::drain();
+    EXPECT_EQ(sle->editBuffer(), f.danach);
+    EXPECT_EQ(bereich.insertModus, f.einfuegen);
+    dlg->destroy();
+  }
+}
+
 TEST_F(EntryPart, CutAndPasteGoThroughTheClipboard) {
   auto sle = make<gui::Sle>("GuiSle", {}, xy(10, 100), xy(120, 20));
   sle->setEditBuffer("Meier");

@@ -80,6 +80,21 @@ void storeBound(std::string_view macro, const Value& v) {
   lang::callFunction("qxPruefReplace", {Value(std::string(macro)), v});
 }
 
+void storeBoundDate(std::string_view macro, const Value& date) {
+  if (!date.isDate() || macro.find('(') != std::string_view::npos) return;
+  const std::size_t arrow = macro.find("->");
+  if (arrow != std::string_view::npos) {
+    // A table's date field of the current record (none at the end).
+    const std::string alias(textutil::trim(macro.substr(0, arrow)));
+    if (alias.empty() || lang::eval(alias + "->(EOF())").isTrue()) return;
+  }
+  if (!lang::typeOf(macro).starts_with('D')) return;
+  // The value goes in as a private, never spliced into the text.
+  lang::PrivateScope scope;
+  lang::declarePrivate("xPuffer", date);
+  lang::evalCommand(std::string(macro) + " := xPuffer");
+}
+
 std::optional<FieldShape> tableField(std::string_view alias, std::string_view field) {
   lang::WorkAreaHooks* hooks = lang::workAreaHooks();
   if (!hooks) return std::nullopt;

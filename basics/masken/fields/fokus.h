@@ -54,6 +54,9 @@ inline Value member(const Value& o, std::string_view name) {
 // (qxPruefReplace), both of the form service subsystem, by name.
 Value boundValue(std::string_view macro);
 void storeBound(std::string_view macro, const Value& v);
+// Stores a date through a binding that holds a date (a table's D field or a
+// date variable); the binding service stores no dates.
+void storeBoundDate(std::string_view macro, const Value& date);
 // The structure of a table field of the alias's work area; none when the
 // alias is not open or has no such field.
 std::optional<FieldShape> tableField(std::string_view alias, std::string_view field);

@@ -23,6 +23,7 @@
 #include "platform/gui/menus.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
+#include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -158,7 +159,7 @@ Value EmaskSle::shownText(const Value& v) {
     if (flg() <= 0) return Value(lang::numberToText(v));
     return Value(numberText(v.asDouble(), flg(), komma()));
   }
-  const std::string t = v.isText() ? v.text() : std::string();
+  const std::string t = v.isText() ? v.text() : v.isDate() ? lang::dtos(v.julian()) : std::string();
   if (contains(pic, "D()")) return Value(datlang(t));
   if (contains(pic, "KW()")) return Value(KWLang(t));
   if (contains(pic, "M()")) return lang::callFunction("QxMemoRead", {Value(t)});
@@ -207,7 +208,8 @@ Value EmaskSle::lesenSpeichern(bool store, const Value& puffer) {
   } else if (contains(pic, "D()")) {
     const std::string held = datkurz(text);
     if (current.isText() && current.text() == held) return Value(text);
-    value = Value(held);
+    // A date field keeps a date; the texts of 8 characters stay texts.
+    value = current.isDate() ? Value::date(lang::stod(held)) : Value(held);
   } else if (contains(pic, "KW()")) {
     const std::string held = KWKurz(text);
     if (current.isText() && current.text() == held) return Value(text);
@@ -223,6 +225,8 @@ Value EmaskSle::lesenSpeichern(bool store, const Value& puffer) {
   }
   if (contains(pic, "M()")) {
     lang::callFunction("QxMemoWrite", {current, value});
+  } else if (value.isDate()) {
+    storeBoundDate(macro, value);
   } else {
     storeBound(macro, value);
   }
@@ -238,6 +242,8 @@ void EmaskSle::eigenschaften(int nFeldLaenge) {
   if (var("nKomma").isNumber()) f.nKomma = static_cast<int>(var("nKomma").asInt());
   f.cPict = pict();
   const Value value = boundValue(macro);
+  // A date (a table's D field) is entered and shown in the date form.
+  if (value.isDate() && !contains(f.cPict, "D()")) f.cPict = f.cPict.empty() ? "D()" : f.cPict + " D()";
   std::optional<FieldShape> shape;
   const std::size_t arrow = macro.find("->");
   if (arrow != std::string::npos && macro.compare(0, 4, "FCT=") != 0) shape = tableField(macro.substr(0, arrow), macro.substr(arrow + 2));

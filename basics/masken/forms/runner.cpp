@@ -6,6 +6,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/dialogs/dialogs.h"
+#include "basics/function/dialogs/msgbox.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/helpers/protokoll.h"
@@ -84,6 +85,10 @@ Value QXPROJEKT(const Value& cProjINIDatei, const Value& oParent, const Value& o
                 const Value& okModal, const Value& aBrowserMarkierung, const Value& cReferenzDatei,
                 const Value& okReturn) {
   const WindowLayer layer = windowLayer();
+  // When the form's window goes it was the active one: the window active
+  // before it (the list it was opened from) is active again, so keys and a
+  // close request reach that window and not nobody.
+  dialogs::ActiveWindowBack activeBack;
   FormRun run;
   lang::PrivateScope context;
   Restore restore(run);

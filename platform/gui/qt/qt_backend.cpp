@@ -76,29 +76,60 @@ QImage imageFile(const std::string& windowsPath) {
 
 QString qs(const std::string& modelText) { return QString::fromStdString(displayText(modelText)); }
 
-// Captions show "~" before a mnemonic letter; the mark is not drawn.
-QString shown(const std::string& modelText) { return qs(modelText).remove(QChar('~')); }
-
-// A menu caption for Qt: the letter behind "~" (or "&", which the menus take
-// as the same mark) becomes Qt's mnemonic, underlined and reached by Alt
-// plus the letter; a "~" or "&" with nothing behind it is dropped.
-QString menuText(const std::string& modelText) {
-  const QString t = qs(modelText);
-  QString r;
-  bool marked = false;
+// Captions of statics, buttons and menu items mark their mnemonic letter
+// with "~" or "&" before it; "&&" is a plain "&", and a "&" before a blank
+// or at the end marks nothing and shows as it is.  plainCaption is the text
+// shown without the marks (statics, buttons); mnemonicCaption the text for a
+// Qt menu that shows the first marked letter underlined (Qt's own marker
+// "&", a plain "&" as Qt's "&&").
+struct CaptionPiece {
+  QChar c;
+  bool marked;
+};
+std::vector<CaptionPiece> captionPieces(const QString& t) {
+  std::vector<CaptionPiece> r;
   for (qsizetype i = 0; i < t.size(); ++i) {
     const QChar c = t[i];
-    if (c == QChar('~') || c == QChar('&')) {
-      if (!marked && i + 1 < t.size() && t[i + 1] != QChar('~') && t[i + 1] != QChar('&')) {
-        r += QChar('&');
-        marked = true;
-      }
-      continue;
+    if (c == QChar('&') && i + 1 < t.size() && t[i + 1] == QChar('&')) {
+      r.push_back({c, false});
+      ++i;
+    } else if (c == QChar('&') && (i + 1 >= t.size() || t[i + 1].isSpace())) {
+      r.push_back({c, false});
+    } else if (c == QChar('~') || c == QChar('&')) {
+      if (i + 1 < t.size() && t[i + 1] != QChar('~') && t[i + 1] != QChar('&')) r.push_back({t[++i], true});
+    } else {
+      r.push_back({c, false});
     }
-    r += c;
   }
   return r;
 }
+
+QString plainCaption(const QString& text) {
+  QString r;
+  for (const CaptionPiece& p : captionPieces(text)) r += p.c;
+  return r;
+}
+QString plainCaption(const std::string& modelText) { return plainCaption(qs(modelText)); }
+
+QString mnemonicCaption(const std::string& modelText) {
+  QString r;
+  bool marked = false;
+  for (const CaptionPiece& p : captionPieces(qs(modelText))) {
+    if (p.c == QChar('&')) r += QStringLiteral("&&");
+    else {
+      if (p.marked && !marked) {
+        r += QChar('&');
+        marked = true;
+      }
+      r += p.c;
+    }
+  }
+  return r;
+}
+
+// Texts that carry no mnemonic (window titles, strings drawn in a
+// presentation space, headings): only the "~" is not drawn.
+QString shown(const std::string& modelText) { return qs(modelText).remove(QChar('~')); }
 
 // The menu bar of the window a widget is in, when it has one with menus.
 QMenuBar* menuBarOf(QWidget* w) {
@@ -394,7 +425,7 @@ class Surface : public QWidget {
       int flags = (options & 2) ? Qt::AlignRight : (options & 1) ? Qt::AlignHCenter : Qt::AlignLeft;
       flags |= (options & 8) ? Qt::AlignBottom : (options & 4) ? Qt::AlignVCenter : Qt::AlignTop;
       if (options & 16) flags |= Qt::TextWordWrap;
-      QString text = (options & 64) ? qs(s.captionText()) : shown(s.captionText());
+      QString text = (options & 64) ? qs(s.captionText()) : plainCaption(s.captionText());
       g.drawText(r, flags, text);
     } else if (type == 3 || type == 5) {
       // A resource number fills the static; a picture file (an
@@ -445,7 +476,7 @@ class Surface : public QWidget {
     g.fillRect(tab, palette().button());
     g.setPen(fg);
     g.drawRect(tab.adjusted(0, 0, -1, 0));
-    g.drawText(tab, Qt::AlignCenter, shown(t.captionText()));
+    g.drawText(tab, Qt::AlignCenter, plainCaption(t.captionText()));
     if (!minimized) g.drawRect(QRect(0, tabH, width() - 1, height() - tabH - 1));
   }
 
@@ -1137,7 +1168,7 @@ void QtBackend::checkChildren(const Part& p, std::vector<std::string>& faults) {
     }
     // The text it shows fits, measured in the font it is drawn with.
     if (auto* b = qobject_cast<QAbstractButton*>(o)) {
-      const QString text = b->text().remove(QChar('&'));
+      const QString text = plainCaption(b->text());
       const int need = QFontMetrics(b->font()).horizontalAdvance(text) + (qobject_cast<QPushButton*>(o) ? 6 : 20);
       if (!text.isEmpty() && need > g.width())
         faults.push_back(name + ": text needs " + std::to_string(need) + " pixels, has " + std::to_string(g.width()));
@@ -1149,7 +1180,7 @@ void QtBackend::checkChildren(const Part& p, std::vector<std::string>& faults) {
         options = st->options;
       }
       if (type == 1 && !(options & 16) && st->drawMode == 0) {
-        const QString text = (options & 64) ? qs(st->captionText()) : shown(st->captionText());
+        const QString text = (options & 64) ? qs(st->captionText()) : plainCaption(st->captionText());
         const QFontMetrics fm(fontOf(c->effectiveFont()));
         const int need = fm.horizontalAdvance(text.trimmed());
         if (!text.trimmed().isEmpty() && (need > g.width() || fm.height() > g.height() + 2))
@@ -1624,7 +1655,7 @@ void QtBackend::refresh(Peer& peer, Part& p) {
               std::lock_guard lock(it.submenu->mutex);
               title = it.submenu->title;
             }
-            QMenu* m = peer.menuBar->addMenu(menuText(title.isText() ? title.text() : ""));
+            QMenu* m = peer.menuBar->addMenu(mnemonicCaption(title.isText() ? title.text() : ""));
             std::weak_ptr<Menu> sub = it.submenu;
             int n = 0;
             for (const Menu::Item& si : it.submenu->items()) {
@@ -1633,7 +1664,7 @@ void QtBackend::refresh(Peer& peer, Part& p) {
                 m->addSeparator();
                 continue;
               }
-              QAction* a = m->addAction(menuText(si.caption.isText() ? si.caption.text() : ""));
+              QAction* a = m->addAction(mnemonicCaption(si.caption.isText() ? si.caption.text() : ""));
               a->setEnabled(si.enabled);
               a->setCheckable((si.attribute & Menu::kChecked) != 0);
               a->setChecked((si.attribute & Menu::kChecked) != 0);
@@ -1656,7 +1687,9 @@ void QtBackend::refresh(Peer& peer, Part& p) {
   }
   if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     QSignalBlocker block(b);
-    b->setText(caption);
+    // The button shows its caption without marks; Qt's own mnemonic would
+    // press the peer past the model.
+    b->setText(plainCaption(p.captionText()).replace(QChar('&'), QStringLiteral("&&")));
     if (auto* c = dynamic_cast<CheckBox*>(&p)) b->setChecked(c->selection());
   } else if (auto* cb = dynamic_cast<ComboBox*>(&p)) {
     auto* c = static_cast<QComboBox*>(w);

@@ -1,0 +1,68 @@
+// A form entry field bound to a table's date field (type D) shows the date
+// in the field's date form and stores a typed date as a date; a date kept
+// as an 8-character text goes on as before.
+#include <gtest/gtest.h>
+
+#include "basics/masken/fields/fields_testutil.h"
+#include "platform/table/workarea.h"
+
+namespace qx::fields {
+namespace {
+
+class DateField : public test::EntryFormTest {
+ protected:
+  void SetUp() override {
+    EntryFormTest::SetUp();
+    lang::eval("DBCREATE('C:\\QX5\\TEMP\\TERMIN', {{'DATUM','D',8,0},{'TEXTDAT','C',8,0}})");
+    lang::eval("DBUSEAREA(.T., , 'C:\\QX5\\TEMP\\TERMIN', 'TERMIN')");
+    lang::eval("DBAPPEND(), TERMIN->DATUM := STOD('20240315'), TERMIN->TEXTDAT := '20240315'");
+  }
+  void TearDown() override {
+    table::closeAll();
+    EntryFormTest::TearDown();
+  }
+  static std::string mask(const char* binding, const char* extra) {
+    return std::string("[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[FELD]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=") + binding +
+           "\n" + extra;
+  }
+};
+
+TEST_F(DateField, ShowsAndStoresTheDateOfADateFieldAndOfAnEightCharacterText) {
+  struct Fall {
+    const char* binding;
+    const char* extra;
+    const char* storedType;  // VALTYPE of the stored value
+    const char* stored;      // the stored value as DTOS or text
+  } faelle[] = {
+      {"TERMIN->DATUM", "", "D", "20231224"},
+      {"TERMIN->DATUM", ":cPict = \"D()\"\n", "D", "20231224"},
+      {"TERMIN->TEXTDAT", ":cPict = \"D()\"\n", "C", "20231224"},
+      {"dTermin", "", "D", "20231224"},  // a date variable likewise
+  };
+  bind("dTermin", Value());
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(std::string(f.binding) + " " + f.extra);
+    lang::eval("TERMIN->DATUM := STOD('20240315'), TERMIN->TEXTDAT := '20240315', dTermin := STOD('20240315')");
+    lang::getVariable("aSeen").arr().items.clear();
+    const std::string held = std::string("IF(VALTYPE(") + f.binding + ") == 'D', DTOS(" + f.binding + "), " + f.binding + ")";
+    run(mask(f.binding, f.extra),
+        {seeStep("oProjekt:oEmask:aEingabeFelder[1]:editBuffer"), Value("24122023"), Value(13),
+         seeStep("oProjekt:oEmask:aEingabeFelder[1]:editBuffer"), seeStep("VALTYPE(" + std::string(f.binding) + ")"),
+         seeStep(held), Value(27)});
+    EXPECT_EQ(seen(), (std::vector<std::string>{"\"15.03.2024\"", "\"24.12.2023\"",
+                                                "\"" + std::string(f.storedType) + "\"", "\"" + std::string(f.stored) + "\""}));
+  }
+}
+
+// An empty date shows as an empty date form and stays empty when passed.
+TEST_F(DateField, AnEmptyDateStaysEmpty) {
+  lang::eval("TERMIN->DATUM := CTOD('')");
+  run(mask("TERMIN->DATUM", ""), {seeStep("EMPTY(oProjekt:oEmask:aEingabeFelder[1]:editBuffer) .OR. "
+                                          "ALLTRIM(oProjekt:oEmask:aEingabeFelder[1]:editBuffer) == '.  .'"),
+                                  Value(13), seeStep("VALTYPE(TERMIN->DATUM)"), seeStep("EMPTY(TERMIN->DATUM)"),
+                                  Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{".t.", "\"D\"", ".t."}));
+}
+
+}  // namespace
+}  // namespace qx::fields
