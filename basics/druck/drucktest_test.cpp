@@ -32,6 +32,17 @@ TEST_F(DemoDruck, TheDruckTestPrintsTheAccountListToPreviewPdfAndSpreadsheet) {
   EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/KONTOLISTE.LL")));
 }
 
+// The spreadsheet output runs the classic progress window: the demo ships
+// its mask, so the print shows no box about a missing mask.
+TEST_F(DemoDruck, TheSpreadsheetPrintFindsItsProgressMask) {
+  auto r = eval({"GuiTestScript({13, 13, 13, 13, 13}), QxDruckTest()", "Variable2Text(GuiTestLog())"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "0") << output_;
+  EXPECT_NE(r[1].find("Druck-Test: Vorschau gezeigt"), std::string::npos) << r[1];
+  EXPECT_EQ(r[1].find("Maske M PROGRESS"), std::string::npos) << r[1];
+  EXPECT_TRUE(std::filesystem::exists(path("QX5/FIRMA1/EXCEL.XLSX"))) << output_;
+}
+
 // The preview under the Qt backend (offscreen): the window with the PDF
 // view is on the screen, the script takes its picture and closes it.
 TEST_F(DemoDruck, ThePreviewRendersUnderQt) {
