@@ -15,6 +15,8 @@
 #include <string>
 #include <system_error>
 
+#include "basics/function/helpers/appshell_services.h"
+#include "platform/lang/value.h"
 #include "platform/os/path.h"
 
 namespace qx::benchutil {
@@ -46,6 +48,16 @@ class TempDir {
  private:
   std::string native_, windows_;
 };
+
+// The publics of a clerk's session that the record functions read: the
+// date of work, the clerk's number, empty company settings and no lock
+// messages into the system log.
+inline void sachbearbeiter() {
+  setPublic("cp_datum", lang::Value("17.12.2026"));
+  setPublic("cp_sbnr", lang::Value("007"));
+  setPublic("aINIFirma", lang::Value::newArray());
+  setPublic("CP_SATZLOCK_ERRORSYSMELDUNGEN", lang::Value(""));
+}
 
 // The i-th key of a benchmark table: "K" and nine digits, spread over the key
 // range so that keys in record order are not in key order.

@@ -45,10 +45,7 @@ class Fixture {
   Fixture() {
     if (!tmp_.ok()) return;
     const std::string dir = tmp_.windows() + "\\";
-    qx::setPublic("cp_datum", Value("17.12.2026"));
-    qx::setPublic("cp_sbnr", Value("007"));
-    qx::setPublic("aINIFirma", Value::newArray());
-    qx::setPublic("CP_SATZLOCK_ERRORSYSMELDUNGEN", Value(""));
+    qx::benchutil::sachbearbeiter();
     table::Structure s;
     for (int i = 1; i <= kFelder; ++i) s.push_back({feldName(i), 'C', 10, 0});
     table::createTable(dir + "BENCH", s);

@@ -54,10 +54,7 @@ class Fixture {
   Fixture() {
     if (!tmp_.ok()) return;
     dir_ = tmp_.windows() + "\\";
-    qx::setPublic("cp_datum", Value("17.12.2026"));
-    qx::setPublic("cp_sbnr", Value("007"));
-    qx::setPublic("aINIFirma", Value::newArray());
-    qx::setPublic("CP_SATZLOCK_ERRORSYSMELDUNGEN", Value(""));
+    qx::benchutil::sachbearbeiter();
 
     table::createTable(dir_ + "QXSYSDAT", {{"FIL_NR", 'C', 1, 0}});
     table::WorkArea* s = table::useArea(true, "", dir_ + "QXSYSDAT", "", false);

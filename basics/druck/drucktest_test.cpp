@@ -10,16 +10,6 @@
 namespace qx::fibu::test {
 namespace {
 
-std::string ausgabe(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
 using DemoDruck = FibuDemo;
 
 TEST_F(DemoDruck, TheDruckTestPrintsTheAccountListToPreviewPdfAndSpreadsheet) {
@@ -27,19 +17,30 @@ TEST_F(DemoDruck, TheDruckTestPrintsTheAccountListToPreviewPdfAndSpreadsheet) {
   ASSERT_EQ(r.size(), 1u) << output_;
   EXPECT_EQ(r[0], "0") << output_;
   const std::string pdf = path("QX5/TEMP/KONTOLISTE.PDF").string();
-  const std::string text = ausgabe("pdftotext -layout '" + pdf + "' - 2>&1");
+  const std::string text = os::test::shellOutput("pdftotext -layout '" + pdf + "' - 2>&1");
   EXPECT_NE(text.find("Kontenliste"), std::string::npos) << text;
   EXPECT_NE(text.find("Seite 1"), std::string::npos) << text;
   EXPECT_NE(text.find("1200"), std::string::npos) << text;
   EXPECT_NE(text.find("Ende der Kontenliste"), std::string::npos) << text;
   // Accounts in account order.
   EXPECT_LT(text.find("1000 "), text.find("1200 ")) << text;
-  const std::string xlsx = ausgabe(
+  const std::string xlsx = os::test::shellOutput(
       "/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
       "print(ws['A1'].value, ws['B1'].value, ws.max_row)\" '" + path("QX5/FIRMA1/EXCEL.XLSX").string() + "' 2>&1");
   EXPECT_EQ(xlsx.rfind("KONTO BEZEICHNUNG ", 0), 0u) << xlsx;
   // The page file and the preview's PDF are cleaned up.
   EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/KONTOLISTE.LL")));
+}
+
+// The spreadsheet output runs the classic progress window: the demo ships
+// its mask, so the print shows no box about a missing mask.
+TEST_F(DemoDruck, TheSpreadsheetPrintFindsItsProgressMask) {
+  auto r = eval({"GuiTestScript({13, 13, 13, 13, 13}), QxDruckTest()", "Variable2Text(GuiTestLog())"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "0") << output_;
+  EXPECT_NE(r[1].find("Druck-Test: Vorschau gezeigt"), std::string::npos) << r[1];
+  EXPECT_EQ(r[1].find("Maske M PROGRESS"), std::string::npos) << r[1];
+  EXPECT_TRUE(std::filesystem::exists(path("QX5/FIRMA1/EXCEL.XLSX"))) << output_;
 }
 
 // The preview under the Qt backend (offscreen): the window with the PDF

@@ -14,21 +14,12 @@
 #include "platform/lang/vars.h"
 #include "platform/table/table.h"
 #include "platform/table/workarea.h"
+#include "platform/os/os_testutil.h"
 
 namespace qx {
 namespace {
 
 using lang::Value;
-
-std::string ausgabe(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
 
 TEST(Tabellenausgabe, ColumnLetters) {
   const std::pair<int, const char*> faelle[] = {{1, "A"},   {26, "Z"},  {27, "AA"}, {52, "AZ"},
@@ -71,7 +62,7 @@ class Tabelle : public test::Installation {
         "  for c in row:\n"
         "    if c.value is not None: print('%s=%r%s' % (c.coordinate, c.value, '|bold' if c.font.b else ''))\n";
     os::test::writeFile(native("c/lies.py"), py);
-    return ausgabe("/usr/bin/python3 '" + native("c/lies.py") + "' '" + native(rel) + "' 2>&1");
+    return os::test::shellOutput("/usr/bin/python3 '" + native("c/lies.py") + "' '" + native(rel) + "' 2>&1");
   }
   static constexpr const char* kDef =
       "[PARAMETER]\r\nDATEI = \"LISTE.LST\"\r\n"
@@ -129,6 +120,33 @@ TEST_F(Tabelle, RefusedByTheCompanyOrSavedAsCsv) {
   EXPECT_NE(csv.find("Name;F002;F003;F004\r\n"), std::string::npos) << csv;
   EXPECT_NE(csv.find("Strom;89,5;1234,5;179.00\r\n"), std::string::npos) << csv;
   EXPECT_NE(csv.find(";1234569179,62;"), std::string::npos) << csv;
+}
+
+TEST_F(Tabelle, PositionTableNumbersAreNumericColumns) {
+  // The position table is opened by the print itself, after the definition
+  // was read: its numeric fields still make numeric columns with sums.
+  const std::string pfad = "K:\\QX5\\FIRMA1\\ZWIPOS.DBF";
+  table::WorkArea* vorher = table::currentArea();
+  table::Table::create(pfad, {{"KONTO", 'C', 6, 0}, {"BETRAG", 'N', 12, 2}, {"MENGE", 'N', 5, 0}});
+  table::WorkArea* a = table::useArea(true, "", pfad, "ZWI", false);
+  a->append();
+  a->put(1, Value("1000"));
+  a->put(2, Value(10.5));
+  a->put(3, Value(7.0));
+  a->commit();
+  table::selectArea(std::string_view("ZWI"));
+  table::closeArea();
+  table::selectArea(vorher->number());
+  LiLaDruck(Value("[PARAMETER]\r\nDATEI = \"LISTE.LST\"\r\nKOPF-DATEI = \"ZWIPOS\"\r\nPOS-DATEI = \"ZWIPOS\"\r\n"
+                  "[POS]\r\nNAME = POSTEN->NAME\r\nKONTO = llpos->KONTO\r\nBETRAG = llpos->BETRAG\r\n"
+                  "MENGE = llpos->MENGE\r\n"),
+            Value("/START /EXCEL"));
+  ASSERT_TRUE(has("c/QX5/TEMP/EXCEL.XLSX"));
+  const std::string z = zellen("c/QX5/TEMP/EXCEL.XLSX");
+  for (const char* erwartet : {"A3='Miete'", "B3='1000'", "C3=10.5", "D3=7", "C5=10.5", "C6='=SUM(C2:C5)'|bold",
+                               "D6='=SUM(D2:D5)'|bold"})
+    EXPECT_NE(z.find(std::string(erwartet) + "\n"), std::string::npos) << erwartet << "\n" << z;
+  EXPECT_EQ(z.find("B6="), std::string::npos) << "a text column has no sum\n" << z;
 }
 
 }  // namespace

@@ -373,24 +373,34 @@ void LL_DateiUse() {
     if (!a) druck::meldung(pfad + " Datei kann nicht ge\x94" "ffnet werden ");
     return a;
   };
-  datei = mitOrt(datei);
-  oeffne(datei, "llkopf");
-  std::string pos = mitOrt(druck::textVon(druck::defWert(def, "POS-DATEI")));
-  if (!druck::enthaelt(druck::upper(pos), ".DBF")) pos += ".DBF";
-  if (!Qxfile(pos)) return;
-  table::WorkArea* a = oeffne(pos, "llpos");
-  if (!a) return;
-  if (!sortierung.empty()) {
-    auto* lila = dynamic_cast<druck::LiLaObjekt*>(job.get());
-    const std::string index = druck::eindeutigerIndexName();
-    try {
-      a->orderCreate(index, sortierung, Value(), false);
-      if (lila) lila->sortIndex = index;
-    } catch (const lang::RuntimeError&) {
-      druck::meldung("Sortierung " + sortierung + " kann nicht erstellt werden ");
+  // The field lists were typed when the definition was read, before these
+  // tables were open: an expression on llkopf-> or llpos-> failed then and
+  // its field stayed text. Once the tables are open they are typed again, so
+  // a numeric table field is a number to the engine and the spreadsheet.
+  auto oeffneTabellen = [&] {
+    datei = mitOrt(datei);
+    oeffne(datei, "llkopf");
+    std::string pos = mitOrt(druck::textVon(druck::defWert(def, "POS-DATEI")));
+    if (!druck::enthaelt(druck::upper(pos), ".DBF")) pos += ".DBF";
+    if (!Qxfile(pos)) return;
+    table::WorkArea* a = oeffne(pos, "llpos");
+    if (!a) return;
+    if (!sortierung.empty()) {
+      auto* lila = dynamic_cast<druck::LiLaObjekt*>(job.get());
+      const std::string index = druck::eindeutigerIndexName();
+      try {
+        a->orderCreate(index, sortierung, Value(), false);
+        if (lila) lila->sortIndex = index;
+      } catch (const lang::RuntimeError&) {
+        druck::meldung("Sortierung " + sortierung + " kann nicht erstellt werden ");
+      }
     }
-  }
-  a->goTop();
+    a->goTop();
+  };
+  oeffneTabellen();
+  job->setVar("aKopf", LL_PruefDefStruktur("KOPF", Value(""), false));
+  job->setVar("aPos", LL_PruefDefStruktur("POS", job->var("aPosCase"), true));
+  job->setVar("aFuss", LL_PruefDefStruktur("FUSS", job->var("aFussCase"), true));
 }
 
 QX_FUNCTION(LL_DateiName) {

@@ -6,21 +6,12 @@
 
 #include "basics/function/helpers/dateitest_util.h"
 #include "platform/lang/vars.h"
+#include "platform/os/os_testutil.h"
 
 namespace qx {
 namespace {
 
 using lang::Value;
-
-std::string ausgabe(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
 
 TEST(RtfWandel, CharactersOfOemText) {
   struct Fall {
@@ -76,7 +67,7 @@ TEST_F(RtfSchrift, AWholeTextIsADocumentAnIndependentReaderReads) {
   EXPECT_NE(rtf.find("{\\f2\\fmodern\\fprq1 Courier New;}"), std::string::npos) << rtf;
   EXPECT_EQ(rtf.substr(rtf.size() - 8), "\\par }\r\n");
   write("c/t.rtf", rtf);
-  const std::string text = ausgabe("unrtf --text '" + native("c/t.rtf") + "' 2>/dev/null");
+  const std::string text = os::test::shellOutput("unrtf --text '" + native("c/t.rtf") + "' 2>/dev/null");
   EXPECT_NE(text.find("Kopf {1}"), std::string::npos) << text;
   EXPECT_NE(text.find("C:\\X"), std::string::npos) << text;
   EXPECT_EQ(RTF2Text(rtf), "++Formatierter Text++");

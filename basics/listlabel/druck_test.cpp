@@ -17,21 +17,12 @@
 #include "platform/lang/vars.h"
 #include "platform/table/table.h"
 #include "platform/table/workarea.h"
+#include "platform/os/os_testutil.h"
 
 namespace qx {
 namespace {
 
 using lang::Value;
-
-std::string ausgabe(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
 
 int anzahl(const std::string& text, const std::string& teil) {
   int n = 0;
@@ -47,7 +38,7 @@ constexpr const char* kLayout =
 
 std::string gesehenesPdf;  // the text of the last preview shown
 void vorschauLesen(const std::string& pdf, const std::string&) {
-  gesehenesPdf = ausgabe("pdftotext -layout '" + os::toNativePath(pdf).path + "' - 2>&1");
+  gesehenesPdf = os::test::shellOutput("pdftotext -layout '" + os::toNativePath(pdf).path + "' - 2>&1");
 }
 
 class Druck : public test::Installation {
@@ -93,9 +84,9 @@ class Druck : public test::Installation {
     return "VORSCHAU = \"DATEI\"\r\nDRUCKAUSGABE-FORMAT = \"PDF\"\r\nDRUCKAUSGABE-DATEI = \"" + datei +
            "\"\r\nDRUCKAUSGABE-PATH = \"C:\\QX5\\TEMP\"\r\n";
   }
-  std::string pdfText(const std::string& rel) { return ausgabe("pdftotext -layout '" + native(rel) + "' - 2>&1"); }
+  std::string pdfText(const std::string& rel) { return os::test::shellOutput("pdftotext -layout '" + native(rel) + "' - 2>&1"); }
   int pdfSeiten(const std::string& rel) {
-    const std::string info = ausgabe("pdfinfo '" + native(rel) + "' 2>&1");
+    const std::string info = os::test::shellOutput("pdfinfo '" + native(rel) + "' 2>&1");
     const std::size_t p = info.find("Pages:");
     return p == std::string::npos ? -1 : std::atoi(info.c_str() + p + 6);
   }

@@ -13,27 +13,18 @@
 #include "platform/lang/vars.h"
 #include "platform/os/path.h"
 #include "platform/table/workarea.h"
+#include "platform/os/os_testutil.h"
 
 namespace qx {
 namespace {
 
 using lang::Value;
 
-std::string ausgabe(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
 std::string gezeigt;
 int vorschauen = 0;
 void vorschau(const std::string& pdf, const std::string&) {
   ++vorschauen;
-  gezeigt = ausgabe("pdftotext -layout '" + os::toNativePath(pdf).path + "' - 2>&1");
+  gezeigt = os::test::shellOutput("pdftotext -layout '" + os::toNativePath(pdf).path + "' - 2>&1");
 }
 
 class TextDruck : public test::Installation {
@@ -96,7 +87,7 @@ TEST_F(TextDruck, EveryPageOnItsOwnAndTheTestFiles) {
   const std::string rtf = read("c/QX5/TEMP/RTF7001");
   EXPECT_NE(rtf.find("\\fs2 0 "), std::string::npos) << "the point of SCHRIFT-10 is a blank\n" << rtf;
   EXPECT_NE(rtf.find("COURIER NEW"), std::string::npos) << "the text print upper-cases the face";
-  const std::string text = ausgabe("unrtf --text '" + native("c/QX5/TEMP/RTF7001") + "' 2>/dev/null");
+  const std::string text = os::test::shellOutput("unrtf --text '" + native("c/QX5/TEMP/RTF7001") + "' 2>/dev/null");
   EXPECT_NE(text.find("Kopf Fett {1} C:\\X"), std::string::npos) << text;
 }
 

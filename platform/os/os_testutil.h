@@ -1,7 +1,7 @@
 // Helpers shared by the tests of platform/os: a temporary folder that is
 // removed afterwards, environment variables that are put back, a body run
-// in a fresh process of the test program, and an outside program run with
-// its output caught.
+// in a fresh process of the test program, and an outside program or shell
+// command line run with its output caught.
 #pragma once
 
 #include <gtest/gtest-spi.h>
@@ -54,6 +54,19 @@ inline int runProgram(const std::vector<std::string>& argv, std::string& out, bo
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The standard output of a shell command line (popen), for the independent
+// readers the tests call with pipes and redirections; "" when it could not
+// run.
+inline std::string shellOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
 }
 
 class TempDir {

@@ -10,16 +10,6 @@
 namespace qx::pdf {
 namespace {
 
-std::string ausgabe(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
 class PdfWriter : public ::testing::Test {
  protected:
   void SetUp() override { env_.set("QX_DRIVE_C", tmp_.path()); }
@@ -43,10 +33,10 @@ TEST_F(PdfWriter, PagesComeOutAsTheyWereGiven) {
   ASSERT_TRUE(w.close(error)) << error;
   EXPECT_EQ(w.pages(), 3);
   const std::string pfad = tmp_ / "LISTE.PDF";
-  const std::string info = ausgabe("pdfinfo '" + pfad + "' 2>&1");
+  const std::string info = os::test::shellOutput("pdfinfo '" + pfad + "' 2>&1");
   EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
   EXPECT_NE(info.find("Kontenliste"), std::string::npos) << info;
-  const std::string text = ausgabe("pdftotext -layout '" + pfad + "' - 2>&1");
+  const std::string text = os::test::shellOutput("pdftotext -layout '" + pfad + "' - 2>&1");
   EXPECT_NE(text.find("Kopf Seite 1"), std::string::npos) << text;
   EXPECT_NE(text.find("1200    Bank         1.234,50"), std::string::npos) << text;
   EXPECT_NE(text.find("Größe übrig"), std::string::npos) << text;

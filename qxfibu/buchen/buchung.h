@@ -133,4 +133,32 @@ int OK_Steuer(bool behalten);
 // An amount written with a decimal comma or point and thousands marks.
 double betragAusText(std::string_view text);
 
+// The outside voucher number, cost-centre and cost-unit fields: 0 editable,
+// 1 shown but not editable, 2 hidden (a hidden field is blanked).
+int OK_FremdBelNr();
+int OK_KST();
+int OK_KST2();
+int OK_KTRAEGER();
+// F7 the cost-centre lookup, F6 (first cost centre only) completes a typed number; 0.
+int BUCH_NR_KST();
+int BUCH_NR_KST2();
+// The cost-centre list's buttons (1, 2: pick or drop; -3: search): 6 redraw, 7 reload.
+int BuchKST(const lang::Value& taste);
+// "1+2", "1", "2" or "" for the cost centre the list stands on.
+std::string DispKST();
+
+// The tax key after input: F7 the lookup; an unknown key is reported with
+// "FI FALSCHE ST" and accepted.  Always 0.
+int Buch_NR_Steuer();
+// The tax line (sets nStBetrag): 50 blanks when there is no tax.
+std::string DispSteuer();
+// 0 when the journal has the second booking text, else 2.
+int OK_2BTEXT();
+// The booking texts: a stored text on F7 or a short code on Enter; Enter
+// on the last text field saves and gives the save's result, else 0.
+lang::Value BUCH_NR_BTEXT();
+lang::Value BUCH_NR_2BTEXT();
+// The booking-text list's buttons: 28 new, -1 edit, -4 delete.
+int EIN_BTEXT(const lang::Value& taste);
+
 }  // namespace qx::fibu

@@ -4,6 +4,7 @@
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/updfibu.h"
 
 namespace qx::fibu {
@@ -11,12 +12,6 @@ namespace qx::fibu {
 namespace {
 
 using lang::Value;
-
-std::string feld(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return {};
-  Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
 
 // ART + NUMMER + FART + KONTONR, the key of an item in order 1 of both tables.
 std::string postenKey(table::WorkArea& a) {

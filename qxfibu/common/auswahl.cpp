@@ -17,21 +17,14 @@
 #include "platform/lang/vars.h"
 #include "qxfibu/common/feldziel.h"
 #include "qxfibu/common/periode.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 namespace {
 
 using lang::Value;
 
-std::string feld(table::WorkArea& a, std::string_view n) {
-  Value v = a.get(n);
-  return v.isText() ? v.text() : std::string();
-}
-int lkey() {
-  Value v;
-  return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
-}
-bool istPeriode(table::WorkArea& info) { return !info.eof() && !info.bof() && feld(info, "ART") == "P0"; }
+bool istPeriode(table::WorkArea& info) { return !info.eof() && !info.bof() && feldStreng(info, "ART") == "P0"; }
 std::string zweistellig(long n) {
   char b[16];
   std::snprintf(b, sizeof b, "%02ld", n < 0 ? 0 : n % 100);
@@ -62,7 +55,7 @@ void neuLaden() {
 std::string firmaName(long long rec) {
   table::WorkArea& f = satz::areaOf("FIRMA", "KONSOLDIERT");
   QXGOTO("FIRMA", rec);
-  return f.eof() ? std::string() : feld(f, "NAME");
+  return f.eof() ? std::string() : feldStreng(f, "NAME");
 }
 
 }  // namespace
@@ -87,20 +80,20 @@ QX_FUNCTION(Periode) {
   qx::table::WorkArea& info = satz::areaOf("INFO", "PERIODE");
   std::string periode;
   if (!text.empty() && qx::QXSEEK("INFO", 1, Value("P0" + text)).text() != qx::kEofMarker && fibu::istPeriode(info))
-    periode = fibu::feld(info, "KEY1").substr(0, 6);
+    periode = fibu::feldStreng(info, "KEY1").substr(0, 6);
   if (periode.empty()) {
     qx::QXSEEKB("INFO", 1, "P0");
-    periode = fibu::istPeriode(info) ? fibu::feld(info, "KEY1").substr(0, 6) : text;
+    periode = fibu::istPeriode(info) ? fibu::feldStreng(info, "KEY1").substr(0, 6) : text;
   }
   if (befehl == "+" || befehl == "-") {
     qx::table::selectArea(info.number());
     info.skip(befehl == "+" ? 1 : -1);
-    if (fibu::istPeriode(info)) periode = fibu::feld(info, "KEY1").substr(0, 6);
+    if (fibu::istPeriode(info)) periode = fibu::feldStreng(info, "KEY1").substr(0, 6);
   } else if (befehl == "p" || befehl == "P") {
     qx::table::selectArea(info.number());
     qx::QXSEEK("INFO", 1, Value("P0"));
     if (qx::lang::isFunction("QXSUCHE")) qx::lang::callFunction("QXSUCHE", {Value("FI PERIODE"), Value("INFO")});
-    if (fibu::lkey() != 27 && fibu::istPeriode(info)) periode = fibu::feld(info, "KEY1").substr(0, 6);
+    if (fibu::lkey() != 27 && fibu::istPeriode(info)) periode = fibu::feldStreng(info, "KEY1").substr(0, 6);
   }
   if (periode.size() >= 6) {
     const long jahr = std::atol(periode.substr(0, 4).c_str()), monat = std::atol(periode.substr(periode.size() - 2).c_str());
@@ -116,15 +109,15 @@ QX_FUNCTION(WahlFw) {
   if (fibu::lkey() == -6) {
     qx::QXSEEK("INFO", 1, Value("FW"), Value(""), 1);
     if (qx::lang::isFunction("QXSUCHE")) qx::lang::callFunction("QXSUCHE", {Value("FI VERW FW"), Value("INFO")});
-    if (fibu::lkey() != 27 && !info.eof() && fibu::feld(info, "ART") == "FW") fibu::schreiben(ziel, info.get("KEY1"));
+    if (fibu::lkey() != 27 && !info.eof() && fibu::feldStreng(info, "ART") == "FW") fibu::schreiben(ziel, info.get("KEY1"));
     qx::lang::setVariable("n_lkey", Value(0));
   }
   const std::string kode = qx::textutil::trim(fibu::lesenText(ziel));
   if (kode.empty()) return Value(0);
   std::string k3 = kode.substr(0, 3);
   k3.resize(3, ' ');
-  const bool da = qx::QXSEEK("INFO", 1, Value("FW" + kode)).text() != qx::kEofMarker && fibu::feld(info, "ART") == "FW" &&
-                  qx::textutil::trim(fibu::feld(info, "KEY1")) == kode;
+  const bool da = qx::QXSEEK("INFO", 1, Value("FW" + kode)).text() != qx::kEofMarker && fibu::feldStreng(info, "ART") == "FW" &&
+                  qx::textutil::trim(fibu::feldStreng(info, "KEY1")) == kode;
   return Value(da ? 0 : 1);
 }
 
@@ -139,8 +132,8 @@ QX_FUNCTION(QxBuch_TauschPeriode) {
   qx::table::WorkArea* info = qx::table::areaByAlias("INFO");
   if (!info) return ergebnis;
   qx::QXSEEK("INFO", 1, Value("P0"), Value(""), 1);
-  for (; !info->eof() && fibu::feld(*info, "ART") == "P0"; info->skip(1)) {
-    const std::string dir = fibu::periodenVerzeichnis(fibu::feld(*info, "TEXT1"));
+  for (; !info->eof() && fibu::feldStreng(*info, "ART") == "P0"; info->skip(1)) {
+    const std::string dir = fibu::periodenVerzeichnis(fibu::feldStreng(*info, "TEXT1"));
     if (qx::Qxfile(dir + t + ".DBF") && qx::Qxfile(dir + t + ".NTX")) {
       Value e = Value::newArray();
       for (Value v : {Value(t), args[1], Value(dir)}) e.arr().items.push_back(v);

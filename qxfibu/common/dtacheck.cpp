@@ -14,6 +14,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/common/import.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 namespace {
@@ -128,7 +129,6 @@ const Art kArten[] = {
     {'Z', "Nachsatz", kZ, std::size(kZ)},
 };
 
-bool leer(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 std::string teil(std::string_view satz, int st, int lg) {
   const std::size_t a = static_cast<std::size_t>(std::max(st, 1) - 1);
@@ -162,7 +162,7 @@ void QxDtaCheckWrite(std::string_view satz, int st, int lg, std::string_view lab
   if (anz <= 0) {
     const std::string inhalt = teil(satz, st, lg);
     std::string zeile = std::string(label) + "= " +
-                        (leer(inhalt) ? "space(" + std::to_string(lg) + ")" : "\"" + inhalt + "\"");
+                        (leerWeiss(inhalt) ? "space(" + std::to_string(lg) + ")" : "\"" + inhalt + "\"");
     zeile = bis55(zeile, false);
     schreiben(zeile + "//" + std::string(text) + "\r\n");
     CRTBOX(Value(zeile));

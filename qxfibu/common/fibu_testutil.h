@@ -58,4 +58,49 @@ class FibuDemo : public ::testing::Test {
   std::string output_;
 };
 
+// The program itself, qxfwin, on a copy of the demo company as drive R:
+// (headless), driven by a script as a clerk works it.  The fixtures of the
+// menu tests build on it: they add folders, the clock or the menu steps
+// around their scripts.
+class FibuProgramm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_ / "QX5");
+    demoFirma();
+    env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
+    env_.set("QX_DRIVE_R", dir_.path());
+    env_.set("QX_GUI", "headless");
+    env_.unset("QX_GUI_SCRIPT");
+  }
+  // The demo company afresh in R:\QX5\FIRMA1.
+  void demoFirma() {
+    std::filesystem::remove_all(dir_ / "QX5/FIRMA1");
+    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1",
+                          std::filesystem::copy_options::recursive);
+  }
+  // Runs qxfwin with the script lines as they are (none: no script) and the
+  // start switches after "/D=R:/TEMP=R:\TEMP\"; its exit code.  Every run
+  // has a time limit (the timeout program's 124 when it is hit), so a
+  // program that does not end fails the test.
+  int qxfwin(const std::string& skript, const std::string& schalter = {}) {
+    if (!skript.empty()) {
+      os::test::writeFile(dir_ / "SKRIPT.TXT", skript);
+      env_.set("QX_GUI_SCRIPT", dir_ / "SKRIPT.TXT");
+    }
+    const int code = os::test::runProgram({"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin",
+                                           "/D=R:/TEMP=R:\\TEMP\\" + schalter},
+                                          output_);
+    env_.unset("QX_GUI_SCRIPT");
+    return code;
+  }
+  // A file below R:, "" when it is not there.
+  std::string read(const std::string& rel) const {
+    return std::filesystem::exists(dir_ / rel) ? os::test::readFile(dir_ / rel) : std::string();
+  }
+
+  os::test::TempDir dir_;
+  os::test::EnvGuard env_;
+  std::string output_;
+};
+
 }  // namespace qx::fibu::test

@@ -15,6 +15,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/common/betrag.h"
+#include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/feldziel.h"
 #include "qxfibu/common/waehrung.h"
 
@@ -23,25 +24,14 @@ namespace {
 
 using lang::Value;
 
-std::string feld(table::WorkArea& a, std::string_view n) {
-  if (!a.fieldPos(n)) return {};
-  Value v = a.get(n);
-  return v.isText() ? v.text() : std::string();
-}
-double zahl(const char* n) {
-  Value v;
-  return lang::tryGetVariable(n, v) && v.isNumber() ? v.asDouble() : 0;
-}
-std::string text(const char* n) {
-  Value v;
-  return lang::tryGetVariable(n, v) && v.isText() ? v.text() : std::string();
-}
-Value geld(double d) { return lang::numberValue(d, 2); }
+// An amount as a 2-decimal number as it stands (not rounded by chck, unlike
+// geldWert).
+Value zweiStellen(double d) { return lang::numberValue(d, 2); }
 
 // The dialog's context back into its variables.
 void zurueck(const FwrKontext& k) {
-  lang::setVariable("nAktBetrag", geld(k.nAktBetrag));
-  lang::setVariable("nFwBetrag", geld(k.nFwBetrag));
+  lang::setVariable("nAktBetrag", zweiStellen(k.nAktBetrag));
+  lang::setVariable("nFwBetrag", zweiStellen(k.nFwBetrag));
   lang::setVariable("cFwKode", Value(k.cFwKode));
   lang::setVariable("nFwKurs", Value(k.nFwKurs));
   lang::setVariable("nFwFaktor", Value(k.nFwFaktor));
@@ -70,12 +60,11 @@ std::string fremdName(const std::string& ohne) {
   const auto n = s.find('n');
   return n == std::string::npos ? s : s.replace(n, 1, "nFW");
 }
-double cpFwr() { return zahl("CP_FWR"); }
+double cpFwr() { return varZahl("CP_FWR"); }
 std::string kontoKode() {
   table::WorkArea* k = table::areaByAlias("KTO");
   return k && !k->eof() ? feld(*k, "FW_KODE") : std::string();
 }
-bool leer(std::string_view s) { return textutil::trim(s).empty(); }
 
 // Account and open item in one defined foreign currency.
 bool gleicheFremdwaehrung() {
@@ -123,16 +112,16 @@ QX_FUNCTION(FWR) {
     qx::lang::setVariable("cFldBetrag", Value(fBetrag));
     qx::lang::setVariable("cFldFwBetrag", Value(fFw));
     qx::lang::setVariable("cFldFwKode", Value(fKode));
-    qx::lang::setVariable("nSicBetrag", fibu::geld(k.nFwBetrag));
+    qx::lang::setVariable("nSicBetrag", fibu::zweiStellen(k.nFwBetrag));
     if (qx::lang::isFunction("QXEMASK")) {
       qx::lang::callFunction("QXEMASK", {Value("FI FWR BETRAG"), Value("/ESC=on")});
-      uebernehmen = fibu::zahl("n_lkey") != 27;
+      uebernehmen = fibu::varZahl("n_lkey") != 27;
     }
     k = fibu::fwrKontextAusVariablen(0);
   }
   if (uebernehmen) {
-    fibu::schreiben(zBetrag, fibu::geld(k.nAktBetrag));
-    fibu::schreiben(zFw, fibu::geld(k.nFwBetrag));
+    fibu::schreiben(zBetrag, fibu::zweiStellen(k.nAktBetrag));
+    fibu::schreiben(zFw, fibu::zweiStellen(k.nFwBetrag));
     fibu::schreiben(zKode, Value(k.cFwKode));
   }
   qx::lang::setVariable("n_lkey", Value(0));
@@ -143,19 +132,19 @@ QX_FUNCTION(FWR) {
 // amount) is converted and shown; an unchanged one closes on Enter.
 QX_FUNCTION(Nr_FwBetrag) {
   fibu::FwrKontext k = fibu::fwrKontextAusVariablen(0);
-  if (!fibu::gleich(k.nFwBetrag, fibu::zahl("nSicBetrag")) || k.nAktBetrag == 0) {
+  if (!fibu::gleich(k.nFwBetrag, fibu::varZahl("nSicBetrag")) || k.nAktBetrag == 0) {
     if (fibu::mitKurs(k)) fibu::FwrErmBetr(k);
     fibu::zurueck(k);
     qx::lang::setVariable("n_lkey", Value(0));
-    qx::lang::setVariable("nSicBetrag", fibu::geld(k.nFwBetrag));
+    qx::lang::setVariable("nSicBetrag", fibu::zweiStellen(k.nFwBetrag));
     return Value(3);
   }
-  return Value(fibu::zahl("n_lkey") == 13 ? 9 : 0);
+  return Value(fibu::varZahl("n_lkey") == 13 ? 9 : 0);
 }
 
 // The next currency, unless the accounts fix one.
 QX_FUNCTION(FwrNextKode) {
-  if (!fibu::leer(fibu::text("cFKodeSoll")) || !fibu::leer(fibu::text("cFKodeHaben"))) return Value(0);
+  if (!fibu::leer(fibu::textVar("cFKodeSoll")) || !fibu::leer(fibu::textVar("cFKodeHaben"))) return Value(0);
   fibu::FwrKontext k = fibu::fwrKontextAusVariablen(0);
   qx::table::WorkArea& info = satz::areaOf("INFO", "FWRNEXTKODE");
   qx::QXSEEK("INFO", 1, Value("FW" + fibu::waehrungsKode(k.cFwKode)));
@@ -165,7 +154,7 @@ QX_FUNCTION(FwrNextKode) {
   k.cFwKode = fibu::feld(info, "KEY1").substr(0, 3);
   fibu::FwrErmKurs(k);
   Value heim;
-  const std::string fBetrag = fibu::text("cFldBetrag");
+  const std::string fBetrag = fibu::textVar("cFldBetrag");
   if (!fBetrag.empty()) heim = fibu::lesen(fibu::feldZiel(fBetrag));
   if (fibu::mitKurs(k)) {
     if (qx::lang::args::numberOr(heim, 0) == 0) fibu::FwrErmBetr(k);
@@ -231,7 +220,7 @@ QX_FUNCTION(FwSaldo) {
   const double heim = fibu::chck(z("HABEN") - z("SOLL") + z("E_SALDO"));
   Value s;
   const bool an = qx::lang::tryGetVariable("CP_FwrSchalter", s) && s.isLogical() && s.logical();
-  return fibu::geld(an && fibu::istFremd(fibu::kontoKode()) ? fremd : heim);
+  return fibu::zweiStellen(an && fibu::istFremd(fibu::kontoKode()) ? fremd : heim);
 }
 
 QX_FUNCTION(FwDz) {

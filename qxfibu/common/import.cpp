@@ -29,13 +29,12 @@
 #include "platform/table/error.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/import.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 namespace {
 
 using lang::Value;
-
-bool leer(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 std::string ohneAnf(std::string s) {
   s.erase(std::remove(s.begin(), s.end(), '"'), s.end());
@@ -92,10 +91,6 @@ std::string iniText(const Value& ini, const char* sektion, const char* schluesse
 
 // The text of the variables mText / mSicText after the definition's
 // expressions ran (they may change them).
-std::string variable(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
 
 }  // namespace
 
@@ -136,7 +131,7 @@ std::string Asci2DBF(std::string cDBFDatei, const std::string& cAsciDatei, const
   const std::string vorherAlias = vorher ? vorher->alias() : std::string();
 
   std::string text = QxMemoReadFibu(cAsciDatei);
-  if (Qxfile(cAsciDatei) && leer(text)) {
+  if (Qxfile(cAsciDatei) && leerWeiss(text)) {
     const std::string kopie = satz::publicText("cQXTemp") + "MEMODATEI.TXT";
     QXFILECOPY(cAsciDatei, kopie);
     text = QxMemoReadFibu(kopie);
@@ -159,8 +154,8 @@ std::string Asci2DBF(std::string cDBFDatei, const std::string& cAsciDatei, const
   lang::setVariable("mText", Value(text));
   lang::setVariable("mSicText", Value(sic));
   iniWert(ini, "BEFEHLE", "VOR-DBF");
-  text = variable("mText");
-  sic = variable("mSicText");
+  text = textVar("mText");
+  sic = textVar("mSicText");
 
   auto zurueck = [&] {
     if (!vorherAlias.empty()) table::selectArea(vorherAlias);
@@ -170,7 +165,7 @@ std::string Asci2DBF(std::string cDBFDatei, const std::string& cAsciDatei, const
   if (iniWert(ini, "PARAMETER", "STRUKTUR").isArray()) {
     trenner.clear();
     const Value struktur = iniWert(ini, "PARAMETER", "STRUKTUR");
-    text = variable("mText");
+    text = textVar("mText");
     if (CreateDBFTemp(name, std::string("ZWIASCI"), struktur) != 0) return name;
     area = table::areaByAlias("ZWIASCI");
   } else if (tfNeu) {
@@ -180,9 +175,9 @@ std::string Asci2DBF(std::string cDBFDatei, const std::string& cAsciDatei, const
     table::Structure s;
     bool erste = true;
     for (const std::string& z : zeilen(text)) {
-      if (leer(z)) continue;
+      if (leerWeiss(z)) continue;
       std::string rest = z;
-      for (std::size_t spalte = 1; !leer(rest); ++spalte) {
+      for (std::size_t spalte = 1; !leerWeiss(rest); ++spalte) {
         const std::string w = t ? naechsterWert(rest, t) : std::exchange(rest, std::string());
         const int breite = std::max<int>(1, static_cast<int>(w.size()));
         if (erste) {
@@ -201,7 +196,7 @@ std::string Asci2DBF(std::string cDBFDatei, const std::string& cAsciDatei, const
     // The captions lie beside the table just created.
     const std::string tabelle = name.find('\\') != std::string::npos ? name : satz::publicText("cQXTemp") + name;
     INIWrite(beschriftung, tabelle + ".DBI");
-    sic = variable("mSicText");
+    sic = textVar("mSicText");
     const std::size_t p = sic.find("\r\n");
     sic = p == std::string::npos ? std::string() : sic.substr(p + 2);
   } else {
@@ -221,7 +216,7 @@ std::string Asci2DBF(std::string cDBFDatei, const std::string& cAsciDatei, const
   std::string beispiele;
   for (const std::string& z : zeilen(daten)) {
     ++zeileNr;
-    if (leer(z)) continue;
+    if (leerWeiss(z)) continue;
     area->append();
     std::string rest = z;
     for (std::size_t i = 0; i < felder.size(); ++i) {
@@ -257,7 +252,7 @@ std::string Asci2DBF(std::string cDBFDatei, const std::string& cAsciDatei, const
           beispiele += (beispiele.empty() ? "" : ", ") + std::string("Zeile ") + std::to_string(zeileNr) + " " + f.name +
                        " \"" + textutil::trim(w) + "\"";
       }
-      if (leer(rest)) break;
+      if (leerWeiss(rest)) break;
     }
   }
   area->unlock();

@@ -11,16 +11,12 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 namespace {
 
 using lang::Value;
-
-std::string feld(table::WorkArea& a, std::string_view n) {
-  Value v = a.get(n);
-  return v.isText() ? v.text() : std::string();
-}
 
 // The payment codes whose text field begins with "J", each after a comma;
 // trim: the code's trailing blanks removed (a comma after each).
@@ -28,9 +24,9 @@ std::string zahlungskodes(const char* textFeld, bool trim) {
   table::WorkArea& info = satz::areaOf("INFO", "ZKODE");
   QXSEEK("INFO", 1, Value("ZK"), Value(""), 1);
   std::string s;
-  for (; !info.eof() && feld(info, "ART") == "ZK"; info.skip(1)) {
-    if (feld(info, textFeld).rfind("J", 0) != 0) continue;
-    const std::string kode = feld(info, "KEY1").substr(0, 3);
+  for (; !info.eof() && feldStreng(info, "ART") == "ZK"; info.skip(1)) {
+    if (feldStreng(info, textFeld).rfind("J", 0) != 0) continue;
+    const std::string kode = feldStreng(info, "KEY1").substr(0, 3);
     if (trim) s += textutil::rtrim(kode) + ",";
     else s += "," + kode;
   }
@@ -85,8 +81,8 @@ QX_FUNCTION(QxSetInfoDirPeriode) {
   const std::uint32_t n = info.lastRec();
   for (std::uint32_t r = 1; r <= n; ++r) {
     info.goTo(r);
-    if (fibu::feld(info, "ART") != "P0") continue;
-    const std::string dir = verzeichnis + fibu::feld(info, "KEY1").substr(0, 6) + "\\";
+    if (fibu::feldStreng(info, "ART") != "P0") continue;
+    const std::string dir = verzeichnis + fibu::feldStreng(info, "KEY1").substr(0, 6) + "\\";
     (qx::Qxfile(laufwerk + dir + "QXBUCH.DBF") ? sichtbar : fehlend).push_back(r);
   }
   if (sichtbar.empty()) {
@@ -96,7 +92,7 @@ QX_FUNCTION(QxSetInfoDirPeriode) {
   for (std::uint32_t r : sichtbar) {
     info.goTo(r);
     if (!qx::satzlock()) continue;
-    info.put("TEXT1", Value(verzeichnis + fibu::feld(info, "KEY1").substr(0, 6) + "\\"));
+    info.put("TEXT1", Value(verzeichnis + fibu::feldStreng(info, "KEY1").substr(0, 6) + "\\"));
     info.unlock();
   }
   if (!fehlend.empty()) {
@@ -154,7 +150,7 @@ QX_FUNCTION(QxCheckInfo) {
   const std::uint32_t n = info.lastRec(), vorher = info.eof() ? 0 : info.recno();
   for (std::uint32_t r = 1; r <= n; ++r) {
     info.goTo(r);
-    const std::string art = fibu::feld(info, "ART");
+    const std::string art = fibu::feldStreng(info, "ART");
     if (qx::textutil::trim(art).empty()) continue;
     auto it = std::find_if(arten.begin(), arten.end(), [&](const auto& p) { return p.first == art; });
     if (it == arten.end()) arten.emplace_back(art, 1);

@@ -21,6 +21,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 namespace {
@@ -34,30 +35,21 @@ const char* const kKontext[17] = {
     "cLilaDruDatSeek1", "cLilaDruDatSeek2", "cLilaDruDatSeek3",  "cLilaDruDatSeek4",  "cLilaDruFunctVPos",
     "cLilaDruFunctNPos", "tfLilaDruTest"};
 
-std::string text(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
 bool testModus() {
   Value v;
   return lang::tryGetVariable("tfLilaDruTest", v) && v.isTrue();
 }
-int lkey() {
-  Value v;
-  return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
-}
-bool leer(std::string_view s) { return textutil::trim(s).empty(); }
 bool gilt(const std::string& ausdruck) { return lang::eval(ausdruck).isTrue(); }
 
 void datSeeks() {
   for (const char* n : {"cLilaDruDatSeek1", "cLilaDruDatSeek2", "cLilaDruDatSeek3", "cLilaDruDatSeek4"}) {
-    const std::string a = text(n);
+    const std::string a = textVar(n);
     if (!leer(a)) lang::eval(a);
   }
 }
 
 table::WorkArea& druckTabelle() {
-  table::WorkArea& a = satz::areaOf(text("cLilaDruAlias"), "LILADRUCK");
+  table::WorkArea& a = satz::areaOf(textVar("cLilaDruAlias"), "LILADRUCK");
   table::selectArea(a.number());
   return a;
 }
@@ -66,7 +58,7 @@ table::WorkArea& druckTabelle() {
 // (which switches the test mode on).
 std::string ausMuster(const char* variable, const char* muster) {
   const std::string ordner = satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss");
-  const std::string datei = ordner + text(variable);
+  const std::string datei = ordner + textVar(variable);
   lang::setVariable(variable, Value(datei));
   if (!Qxfile(datei)) {
     QXFILECOPY(ordner + muster, datei);
@@ -79,7 +71,7 @@ std::string ausMuster(const char* variable, const char* muster) {
 
 int LilaDruck_VPos() {
   table::WorkArea& a = druckTabelle();
-  const std::string selektion = text("cLilaDruSelektion"), bedingung = text("cLilaDruBedingung");
+  const std::string selektion = textVar("cLilaDruSelektion"), bedingung = textVar("cLilaDruBedingung");
   if (testModus()) QxMsgBox("VPOS " + selektion);
   datSeeks();
   while (!a.eof() && gilt(bedingung)) {
@@ -96,7 +88,7 @@ int LilaDruck_VPos() {
 int LilaDruck_NPos() {
   table::WorkArea& a = druckTabelle();
   a.skip(1);
-  const std::string bedingung = text("cLilaDruBedingung");
+  const std::string bedingung = textVar("cLilaDruBedingung");
   if (testModus()) QxMsgBox("NPOS " + bedingung);
   return a.eof() || !gilt(bedingung) ? 1 : 0;
 }
@@ -106,7 +98,7 @@ int LilaDruckSelbstTest() {
   druckTabelle();
   for (const char* n : {"cLilaDruDatSeek1", "cLilaDruDatSeek2", "cLilaDruDatSeek3", "cLilaDruDatSeek4",
                         "cLilaDruSelektion", "cLilaDruBedingung"}) {
-    const std::string a = text(n);
+    const std::string a = textVar(n);
     if (leer(a)) continue;
     QxMsgBox("N\x84" "chster Check: " + std::string(n) + "\r" + a);
     const Value v = lang::eval(a);
@@ -122,26 +114,26 @@ int QxLilaDruck(lang::Args& args) {
   const bool excel = args[17].isTrue();
   lang::PrivateScope scope;
   for (int i = 0; i < 17; ++i) lang::declarePrivate(kKontext[i], args[static_cast<std::size_t>(i)]);
-  if (leer(text("cLilaDruFunctVPos"))) lang::setVariable("cLilaDruFunctVPos", Value("LilaDruck_VPos()"));
-  if (leer(text("cLilaDruFunctNPos"))) lang::setVariable("cLilaDruFunctNPos", Value("LilaDruck_NPos()"));
+  if (leer(textVar("cLilaDruFunctVPos"))) lang::setVariable("cLilaDruFunctVPos", Value("LilaDruck_VPos()"));
+  if (leer(textVar("cLilaDruFunctNPos"))) lang::setVariable("cLilaDruFunctNPos", Value("LilaDruck_NPos()"));
   lang::setVariable("n_lkey", Value(0));
-  const std::string maske = text("cLilaDruEMaske");
+  const std::string maske = textVar("cLilaDruEMaske");
   if (!leer(maske)) {
     lang::callFunction("QXEMASK", {Value(maske), Value("/Q=27 /Q=-9 /Q=-8 /ESC=on")});
     if (lkey() == 27) return 1;
   }
-  table::WorkArea& a = satz::areaOf(text("cLilaDruAlias"), "QXLILADRUCK");
+  table::WorkArea& a = satz::areaOf(textVar("cLilaDruAlias"), "QXLILADRUCK");
   const std::uint32_t nRec = a.eof() ? a.lastRec() + 1 : a.recno();
   lang::declarePrivate("nOrd", Value(a.order()));
   const int nOrd = a.order();
   table::selectArea(a.number());
   a.setOrder(static_cast<int>(args[3].isNumber() ? args[3].asInt() : 0));
-  const std::string seek = text("cLilaDruSeek"), loca = text("cLilaDruLoca");
+  const std::string seek = textVar("cLilaDruSeek"), loca = textVar("cLilaDruLoca");
   if (!leer(seek)) {
     a.seek(lang::eval(seek));
   } else if (!leer(loca)) {
     for (a.goTop(); !a.eof() && !gilt(loca);) a.skip(1);
-  } else if (text("cLilaDruGoTop") == "J") {
+  } else if (textVar("cLilaDruGoTop") == "J") {
     a.goTop();
   }
   const std::string ini = ausMuster("cLilaDruINI", "QXMUSTER.INI");

@@ -12,6 +12,7 @@
 #include "platform/lang/vars.h"
 #include "basics/function/ini/ini.h"
 #include "qxfibu/common/feldziel.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 
@@ -22,20 +23,7 @@ using lang::Value;
 constexpr int kF7 = -6, kEsc = 27, kEnter = 13;
 
 std::string trim(std::string_view s) { return textutil::trim(s); }
-std::string pad(std::string_view s, std::size_t n) {
-  std::string r(s.substr(0, std::min(s.size(), n)));
-  r.resize(n, ' ');
-  return r;
-}
-std::string feld(table::WorkArea& a, std::string_view n) {
-  Value v = a.get(n);
-  return v.isText() ? v.text() : std::string();
-}
 
-int lkey() {
-  Value v;
-  return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
-}
 void setLkey(int n) { lang::setVariable("n_lkey", Value(n)); }
 
 int laenge(const char* key, int vorgabe) {
@@ -52,7 +40,7 @@ bool kstDefHat(table::WorkArea& def, const std::string& konto, const char* art, 
   if (trim(key).empty()) return false;
   if (def.order() != 1) def.setOrder(1);
   if (!def.seek(Value(konto + art + pad(key, 15))) || def.eof()) return false;
-  return feld(def, "KONTONR") == konto && feld(def, "ART") == art && trim(feld(def, "KEY")) == trim(key);
+  return feldStreng(def, "KONTONR") == konto && feldStreng(def, "ART") == art && trim(feldStreng(def, "KEY")) == trim(key);
 }
 
 // The rule for the cost-centre record INFO stands on.
@@ -64,11 +52,11 @@ bool erlaubt(table::WorkArea& info, std::string_view kontoText) {
   const int vorher = def->order();
   if (vorher != 1) def->setOrder(1);
   bool ok = false;
-  if (!def->seek(Value(konto)) || def->eof() || feld(*def, "KONTONR") != konto) {
+  if (!def->seek(Value(konto)) || def->eof() || feldStreng(*def, "KONTONR") != konto) {
     ok = true;
   } else {
-    ok = kstDefHat(*def, konto, "KO", feld(info, "KEY1").substr(0, 15)) ||
-         kstDefHat(*def, konto, "KH", feld(info, "TEXT6").substr(0, 8));
+    ok = kstDefHat(*def, konto, "KO", feldStreng(info, "KEY1").substr(0, 15)) ||
+         kstDefHat(*def, konto, "KH", feldStreng(info, "TEXT6").substr(0, 8));
   }
   if (vorher != 1) def->setOrder(vorher);
   return ok;
@@ -104,7 +92,7 @@ bool KST_Check(std::string_view kst, std::string_view konto) {
   if (trim(konto).empty()) return true;
   table::WorkArea& info = satz::areaOf("INFO", "KST_CHECK");
   if (QXSEEK("INFO", 1, Value("KO" + trim(kst))).text() == kEofMarker) return false;
-  if (feld(info, "ART") != "KO" || trim(feld(info, "KEY1")) != trim(kst) || trim(kst).empty()) return false;
+  if (feldStreng(info, "ART") != "KO" || trim(feldStreng(info, "KEY1")) != trim(kst) || trim(kst).empty()) return false;
   return erlaubt(info, konto);
 }
 
@@ -157,10 +145,10 @@ QX_FUNCTION(KTO_GET) {
   } else if (!wert.empty() && suchArt > 0) {
     if (kto.order() != 2) kto.setOrder(2);
     if (kto.seek(Value(art + wert)) && !kto.eof()) {
-      if (suchArt == 2 && trim(fibu::feld(kto, "KONTONR")) != wert) {
+      if (suchArt == 2 && trim(fibu::feldStreng(kto, "KONTONR")) != wert) {
         fibu::softSeek(kto, 2, art + wert + "z");
         kto.skip(-1);
-        if (fibu::feld(kto, "ART") != art) kto.seek(Value(art + wert));
+        if (fibu::feldStreng(kto, "ART") != art) kto.seek(Value(art + wert));
       }
       fibu::schreiben(ziel, kto.get("KONTONR"));
     }
@@ -181,7 +169,7 @@ QX_FUNCTION(KST_GET) {
   fibu::zeige("QXPROJEKT", "QXFIB_KST_BROWSER.MSK");
   if (fibu::lkey() == fibu::kEnter) {
     qx::table::WorkArea& info = satz::areaOf("INFO", "KST_GET");
-    fibu::schreiben(ziel, Value(fibu::feld(info, "KEY1").substr(0, static_cast<std::size_t>(fibu::LaengeKST()))));
+    fibu::schreiben(ziel, Value(fibu::feldStreng(info, "KEY1").substr(0, static_cast<std::size_t>(fibu::LaengeKST()))));
   }
   fibu::setLkey(0);
   return Value(0);
@@ -203,7 +191,7 @@ QX_FUNCTION(KR_GET) {
   fibu::softSeek(info, 1, "KR" + trim(fibu::lesenText(ziel)));
   fibu::zeige("QXSUCHE", "FI BUCH KR", "INFO");
   if (fibu::lkey() != fibu::kEsc)
-    fibu::schreiben(ziel, Value(fibu::feld(info, "KEY1").substr(0, static_cast<std::size_t>(fibu::LaengeKTraeger()))));
+    fibu::schreiben(ziel, Value(fibu::feldStreng(info, "KEY1").substr(0, static_cast<std::size_t>(fibu::LaengeKTraeger()))));
   return Value(0);
 }
 
@@ -215,7 +203,7 @@ QX_FUNCTION(ST_GET) {
   const auto ziel = fibu::feldZiel(textOr(args[0]));
   fibu::zeige("QXPROJEKT", "QxFib_BuchSteuer.MSK");
   qx::table::WorkArea& info = satz::areaOf("INFO", "ST_GET");
-  if (fibu::lkey() != fibu::kEsc) fibu::schreiben(ziel, Value(fibu::feld(info, "KEY1").substr(0, 3)));
+  if (fibu::lkey() != fibu::kEsc) fibu::schreiben(ziel, Value(fibu::feldStreng(info, "KEY1").substr(0, 3)));
   qx::QXSEEK("INFO", 1, Value("ST"));
   return Value(0);
 }
@@ -229,7 +217,7 @@ QX_FUNCTION(VERBAND_GET) {
   qx::table::WorkArea& info = satz::areaOf("INFO", "VERBAND_GET");
   fibu::softSeek(info, 1, "BA" + textOr(args[0]));
   fibu::zeige("QXSUCHE", "FI VERBAND", "INFO");
-  if (fibu::lkey() != fibu::kEsc) fibu::schreiben(ziel, Value(fibu::feld(info, "TEXT4").substr(0, 8)));
+  if (fibu::lkey() != fibu::kEsc) fibu::schreiben(ziel, Value(fibu::feldStreng(info, "TEXT4").substr(0, 8)));
   return Value(0);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 namespace {
@@ -26,10 +27,6 @@ Value variable(const char* name) {
 std::string text(const char* name) {
   const Value v = variable(name);
   return v.isText() ? v.text() : std::string();
-}
-int lkey() {
-  const Value v = variable("n_lkey");
-  return v.isNumber() ? static_cast<int>(v.asInt()) : 0;
 }
 void deklariere(const char* name, const Value& v) {
   Value alt;

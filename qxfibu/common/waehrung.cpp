@@ -9,6 +9,7 @@
 #include "platform/lang/settings.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/common/betrag.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 
@@ -36,13 +37,7 @@ double feldZahl(table::WorkArea& a, std::string_view name) {
   return v.isNumber() ? v.asDouble() : 0.0;
 }
 
-std::string pad(std::string_view s, std::size_t n) {
-  std::string r(s.substr(0, std::min(s.size(), n)));
-  r.resize(n, ' ');
-  return r;
-}
 
-bool leer(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 // The unit of a currency: TEXT2 of its "FW" record, 1 when missing or 0.
 double einheit(const std::string& code) {

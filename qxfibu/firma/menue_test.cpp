@@ -9,33 +9,30 @@
 #include <thread>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::firma::test {
 namespace {
 
-TEST(MandantenMenue, TheListFromTheMenuChangesTheNightRunTasks) {
-  os::test::TempDir dir;
-  os::test::EnvGuard env;
-  const std::filesystem::path d = dir.path();
-  std::filesystem::create_directories(d / "QX5");
-  for (const char* f : {"FIRMA1", "FIRMA2"})
-    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/" + f, d / "QX5" / f,
+// Both demo companies and the table of companies on drive R:.
+class MandantenMenue : public fibu::test::FibuProgramm {
+ protected:
+  void SetUp() override {
+    FibuProgramm::SetUp();
+    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA2", dir_ / "QX5/FIRMA2",
                           std::filesystem::copy_options::recursive);
-  std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/QXFIRMA.DBF", d / "QX5/QXFIRMA.DBF");
-  env.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
-  env.set("QX_DRIVE_R", dir.path());
-  env.set("QX_GUI", "headless");
-  os::test::writeFile(
-      (d / "SKRIPT.TXT").string(),
+    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/QXFIRMA.DBF", dir_ / "QX5/QXFIRMA.DBF");
+  }
+};
+
+TEST_F(MandantenMenue, TheListFromTheMenuChangesTheNightRunTasks) {
+  const std::filesystem::path d = dir_.path();
+  const int rc = qxfwin(
       "GuiTestClock(36000)\n"
       "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Verwaltung\", \"Mandanten\"}, {\"EVAL\", \"QxStrfile(STR(FIRMA->(RECNO()), 1) "
       "+ STR(FIRMA->(LASTREC()), 1) + GuiActiveWindow():title, 'R:\\LISTE.TXT', .F.)\"}, 65576, 65652, \"J\", 13, \"J\", "
       "65657, 27, {\"MENUBAR\", \"System\", \"Ende\"}})\n");
-  env.set("QX_GUI_SCRIPT", (d / "SKRIPT.TXT").string());
-  std::string out;
-  const int rc = os::test::runProgram(
-      {"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin", "/D=R:/TEMP=R:\\TEMP\\"}, out);
-  ASSERT_EQ(rc, 0) << out;
+  ASSERT_EQ(rc, 0) << output_;
   EXPECT_EQ(os::test::readFile(d / "LISTE.TXT"), "12Mandanten");
   const std::string ini = os::test::readFile(d / "QX5/FIRMA2/QXSYSDAT_FIRMA2.DBI");
   EXPECT_NE(ini.find("INDEX               = \"J\""), std::string::npos) << ini;
@@ -49,18 +46,8 @@ TEST(MandantenMenue, TheListFromTheMenuChangesTheNightRunTasks) {
 // The script tells the two instances apart by a file the first one writes.
 // The runs write into files, not a pipe, so that nothing waits on the
 // started program; it ends by itself (its script ends it).
-TEST(MandantenMenue, TheSwitchStartsTheProgramAgainInTheOtherCompany) {
-  os::test::TempDir dir;
-  os::test::EnvGuard env;
-  const std::filesystem::path d = dir.path();
-  std::filesystem::create_directories(d / "QX5");
-  for (const char* f : {"FIRMA1", "FIRMA2"})
-    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/" + f, d / "QX5" / f,
-                          std::filesystem::copy_options::recursive);
-  std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/QXFIRMA.DBF", d / "QX5/QXFIRMA.DBF");
-  env.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
-  env.set("QX_DRIVE_R", dir.path());
-  env.set("QX_GUI", "headless");
+TEST_F(MandantenMenue, TheSwitchStartsTheProgramAgainInTheOtherCompany) {
+  const std::filesystem::path d = dir_.path();
   os::test::writeFile(
       (d / "SKRIPT.TXT").string(),
       "GuiTestClock(36000)\n"
@@ -68,7 +55,7 @@ TEST(MandantenMenue, TheSwitchStartsTheProgramAgainInTheOtherCompany) {
       "cQXVerzeichniss + '|' + TRIM(SYSDAT->FIRMA_NAME), 'R:\\ZWEITER.TXT', .F.)\"}, {'MENUBAR', 'System', "
       "'Ende'}}), GuiTestScript({'demo', 13, {'EVAL', \"QxStrfile('1', 'R:\\ERSTER.TXT', .F.)\"}, {'MENUBAR', "
       "'Verwaltung', 'Mandanten'}, 65650, 65576, 13}))\n");
-  env.set("QX_GUI_SCRIPT", (d / "SKRIPT.TXT").string());
+  env_.set("QX_GUI_SCRIPT", (d / "SKRIPT.TXT").string());
   std::string out;
   const int rc = os::test::runProgram({"/bin/sh", "-c",
                                        "timeout 120 \"$0\" '/D=R:/TEMP=R:\\TEMP\\' > \"$1\" 2>&1 < /dev/null",

@@ -10,42 +10,20 @@
 #include "platform/os/file.h"
 #include "platform/os/os_testutil.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/shell/shell.h"
 
 namespace qx::shell {
 namespace {
 
-class QxfwinRun : public ::testing::Test {
+class QxfwinRun : public fibu::test::FibuProgramm {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directories(dir_ / "QX5");
-    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1",
-                          std::filesystem::copy_options::recursive);
-    env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
-    env_.set("QX_DRIVE_R", dir_.path());
-    env_.set("QX_GUI", "headless");
-    env_.unset("QX_GUI_SCRIPT");
-  }
-  // Runs the program with the start switches and the script lines; returns
-  // its exit code.  Every run has a time limit (the timeout program's 124
-  // when it is hit), so a program that does not end fails the test.
+  // Runs the program with the start switches and the script lines (none:
+  // no script); returns its exit code.
   int run(const std::string& switches, const std::string& script) {
-    if (!script.empty()) {
-      os::test::writeFile(dir_ / "SKRIPT.TXT", "GuiTestClock(36000)\n" + script + "\n");
-      env_.set("QX_GUI_SCRIPT", dir_ / "SKRIPT.TXT");
-    }
-    const int code = os::test::runProgram({"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin",
-                                           "/D=R:/TEMP=R:\\TEMP\\" + switches},
-                                          output_);
-    env_.unset("QX_GUI_SCRIPT");
-    return code;
+    return qxfwin(script.empty() ? script : "GuiTestClock(36000)\n" + script + "\n", switches);
   }
-  std::string read(const std::string& rel) const { return os::test::readFile(dir_ / rel); }
   bool has(const std::string& rel) const { return std::filesystem::exists(dir_ / rel); }
-
-  os::test::TempDir dir_;
-  os::test::EnvGuard env_;
-  std::string output_;
 };
 
 // The steps that log the demo clerk in through the password form.

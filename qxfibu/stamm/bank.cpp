@@ -12,6 +12,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 int GetIbanNr(std::string_view land, std::string_view blz, std::string_view konto, std::string& iban);
@@ -20,16 +21,6 @@ namespace {
 
 using lang::Value;
 
-std::string feld(table::WorkArea& a, std::string_view n) {
-  if (!a.fieldPos(n)) return {};
-  Value v = a.get(n);
-  return v.isText() ? v.text() : std::string();
-}
-bool leer(std::string_view s) { return textutil::trim(s).empty(); }
-std::string privat(const char* n) {
-  Value v;
-  return lang::tryGetVariable(n, v) && v.isText() ? v.text() : std::string();
-}
 void auffrischen(const char* rubrik) {
   if (lang::isFunction("Projekt_RefreshObjekt")) lang::callFunction("Projekt_RefreshObjekt", {Value(rubrik)});
 }
@@ -82,14 +73,14 @@ int Verw_Bank_LogEintrag(std::string_view art) {
   table::WorkArea& b = satz::areaOf(art == "K" ? "KBANK" : "DBANK", "VERW_BANK_LOGEINTRAG");
   std::string teile;
   auto teil = [&](const char* kurz, const char* sic, const char* f) {
-    if (privat(sic) != feld(b, f)) teile += std::string(kurz) + ": " + privat(sic) + " -> " + feld(b, f) + ", ";
+    if (textVar(sic) != feld(b, f)) teile += std::string(kurz) + ": " + textVar(sic) + " -> " + feld(b, f) + ", ";
   };
   teil("IBAN", "cSicIban", "IBAN");
   teil("BIC", "cSicBic", "BIC");
   teil("INH", "cSicInhaber", "INHABER");
   if (teile.empty()) return 0;
   teile.resize(teile.size() - 2);
-  const std::string konto = leer(feld(b, "KONTONR")) ? privat("cSicKontoNr") + " GEL\x99SCHT: " : feld(b, "KONTONR") + ": ";
+  const std::string konto = leer(feld(b, "KONTONR")) ? textVar("cSicKontoNr") + " GEL\x99SCHT: " : feld(b, "KONTONR") + ": ";
   os::LocalDateTime t = os::localNow();
   char uhr[16];
   std::snprintf(uhr, sizeof uhr, "%02d:%02d:%02d", t.hour, t.minute, t.second);

@@ -65,7 +65,7 @@ int Verw_KonsoNrNeu() {
   table::KeepArea keep;
   formular(true, std::string(), std::string());
   if (lkey() == kEsc) return 0;
-  const std::string nr = privatText("cEMKonsoNr");
+  const std::string nr = textVar("cEMKonsoNr");
   table::WorkArea& a = info("VERW_KONSONRNEU");
   table::selectArea(a.number());
   // Another clerk may have added the number since the form's check.
@@ -76,7 +76,7 @@ int Verw_KonsoNrNeu() {
   satzadd();
   a.put("ART", Value("SO"));
   schreiben(feldZiel("INFO->KEY1"), Value(nr));
-  schreiben(feldZiel("INFO->TEXT1"), Value(privatText("cEMBez")));
+  schreiben(feldZiel("INFO->TEXT1"), Value(textVar("cEMBez")));
   a.unlock();
   return 0;
 }
@@ -92,14 +92,14 @@ int Verw_KonsoNrAendern() {
   table::selectArea(a.number());
   a.goTo(rec);
   if (feld(a, "ART") != "SO" || !satzlock()) return 0;
-  schreiben(feldZiel("INFO->TEXT1"), Value(privatText("cEMBez")));
+  schreiben(feldZiel("INFO->TEXT1"), Value(textVar("cEMBez")));
   a.unlock();
   return 0;
 }
 
 int Verw_NRKonsoNrAendern() {
   Value neu;
-  if (lang::tryGetVariable("tfNeu", neu) && neu.isTrue() && beginntSo(privatText("cEMKonsoNr"))) {
+  if (lang::tryGetVariable("tfNeu", neu) && neu.isTrue() && beginntSo(textVar("cEMKonsoNr"))) {
     meldung("Konsolidierungsnummer bereits in Verwendung");
     return 0;
   }

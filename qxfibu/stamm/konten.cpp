@@ -169,7 +169,7 @@ int bearbeiten(const Art& k, bool neu) {
 
   laufe("QXEMASK", {Value(k.maske), Value("/ESC=on")});
 
-  const std::string roh = textutil::trim(privatText("cKontoNr"));
+  const std::string roh = textutil::trim(textVar("cKontoNr"));
   const std::string nr = pad7(roh);
   kto.goTo(nRec);
   if (neu && (leer(nr) || roh.size() > 7 || nummerVergeben(kto, nr, nRec))) {
@@ -333,7 +333,7 @@ int DEF_RAB(int nPara) {
     if (nPara == 28) satzadd();
     else if (rab.eof()) return 6;
     if (!satzlock()) return 6;
-    rab.put("KONTONR", Value(pad7(privatText("cKontoNr"))));
+    rab.put("KONTONR", Value(pad7(textVar("cKontoNr"))));
     laufe("QXEMASK", {Value("FI DEB RAB"), Value("/ESC=on")});
     table::selectArea(rab.number());
     rab.unlock();

@@ -10,38 +10,27 @@
 #include <filesystem>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class KontenMenue : public ::testing::Test {
+// Each run on the demo company afresh; the user interface as each test
+// chooses it (QX_GUI), Qt offscreen.
+class KontenMenue : public FibuProgramm {
  protected:
   void SetUp() override {
-    fs::create_directories(dir_ / "QX5");
+    FibuProgramm::SetUp();
+    env_.unset("QX_GUI");
     fs::create_directories(dir_ / "SHOT");
-    env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
-    env_.set("QX_DRIVE_R", dir_.path());
     env_.set("QT_QPA_PLATFORM", "offscreen");
   }
   int run(const std::string& script) {
-    fs::remove_all(dir_ / "QX5/FIRMA1");
-    fs::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1", fs::copy_options::recursive);
-    os::test::writeFile(dir_ / "SKRIPT.TXT", "GuiTestClock(36000)\n" + script + "\n");
-    env_.set("QX_GUI_SCRIPT", dir_ / "SKRIPT.TXT");
-    const int code = os::test::runProgram(
-        {"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin", "/D=R:/TEMP=R:\\TEMP\\"}, output_);
-    env_.unset("QX_GUI_SCRIPT");
-    return code;
+    demoFirma();
+    return qxfwin("GuiTestClock(36000)\n" + script + "\n");
   }
-  std::string read(const std::string& rel) const {
-    return fs::exists(dir_ / rel) ? os::test::readFile(dir_ / rel) : std::string();
-  }
-
-  os::test::TempDir dir_;
-  os::test::EnvGuard env_;
-  std::string output_;
 };
 
 // Under Qt the screen check of the window in front, its faults into

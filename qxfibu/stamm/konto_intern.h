@@ -1,8 +1,8 @@
 // Small pieces the account maintenances (debtors, creditors, general-ledger
-// accounts, consolidation numbers) share: fields as texts, the padded
-// account number, the last key, the runners of masks and lists called by
-// name, the open-if-needed list of a maintenance and a record snapshot that
-// puts a refused edit back.
+// accounts, consolidation numbers) share beside the field readers of
+// qxfibu/common/feldwert.h: the padded account number, the last key, the
+// runners of masks and lists called by name, the open-if-needed list of a
+// maintenance and a record snapshot that puts a refused edit back.
 #pragma once
 
 #include <string>
@@ -20,6 +20,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/updfibu.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::konto {
 
@@ -28,35 +29,16 @@ using lang::Value;
 inline constexpr int kEsc = 27;
 inline constexpr int kF7 = -6;
 
-// The field as text ("" when the table has no such field or it is no text).
-inline std::string feld(table::WorkArea& a, std::string_view n) {
-  if (!a.fieldPos(n)) return {};
-  Value v = a.get(n);
-  return v.isText() ? v.text() : std::string();
-}
-inline bool leer(std::string_view s) { return textutil::trim(s).empty(); }
+// feld, leer, pad, lkey, textVar: qxfibu/common/feldwert.h.
+
 // An account number as stored: right-trimmed, cut or padded to 7.
 inline std::string pad7(std::string_view s) {
   std::string r = textutil::trim(s).substr(0, 7);
   r.resize(7, ' ');
   return r;
 }
-inline std::string pad(std::string_view s, std::size_t n) {
-  std::string r(s.substr(0, std::min(s.size(), n)));
-  r.resize(n, ' ');
-  return r;
-}
 
-inline int lkey() {
-  Value v;
-  return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
-}
 inline void setLkey(int n) { lang::setVariable("n_lkey", Value(n)); }
-
-inline std::string privatText(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
 
 // A plain message box.
 inline void meldung(const std::string& text) {

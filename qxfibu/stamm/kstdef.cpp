@@ -11,21 +11,12 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/common/feldziel.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 namespace {
 
 using lang::Value;
-
-std::string feld(table::WorkArea& a, std::string_view n) {
-  Value v = a.get(n);
-  return v.isText() ? v.text() : std::string();
-}
-std::string pad(std::string_view s, std::size_t n) {
-  std::string r(s.substr(0, std::min(s.size(), n)));
-  r.resize(n, ' ');
-  return r;
-}
 
 void laufe(const char* runner, std::initializer_list<Value> a) {
   if (lang::isFunction(runner)) lang::callFunction(runner, a);
@@ -33,12 +24,8 @@ void laufe(const char* runner, std::initializer_list<Value> a) {
 Value frage(const char* maske) {
   return lang::isFunction("QXMENU") ? lang::callFunction("QXMENU", {Value(maske)}) : Value(std::string());
 }
-int lkey() {
-  Value v;
-  return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
-}
 
-std::string kontoNr() { return pad(feld(satz::areaOf("SKTO", "VERW_SACH"), "KONTONR"), 7); }
+std::string kontoNr() { return pad(feldStreng(satz::areaOf("SKTO", "VERW_SACH"), "KONTONR"), 7); }
 
 void kstDefAufKonto() { QXSEEK("KSTDEF", 1, Value(kontoNr())); }
 
@@ -48,13 +35,13 @@ int umschalten(const char* art) {
   table::WorkArea& info = satz::areaOf("INFO", "VERW_SACH");
   table::WorkArea& def = satz::areaOf("KSTDEF", "VERW_SACH");
   const std::string konto = kontoNr();
-  const std::string key = pad(feld(info, "KEY1").substr(0, 15), 15);
+  const std::string key = pad(feldStreng(info, "KEY1").substr(0, 15), 15);
   {
     table::KeepArea keep;
     table::selectArea(def.number());
     if (def.order() != 1) def.setOrder(1);
     if (!textutil::trim(key).empty() && def.seek(Value(konto + art + key)) && !def.eof() &&
-        feld(def, "KONTONR") + feld(def, "ART") + feld(def, "KEY") == konto + art + key) {
+        feldStreng(def, "KONTONR") + feldStreng(def, "ART") + feldStreng(def, "KEY") == konto + art + key) {
       satzlock();
       delsatz();
       def.unlock();
@@ -86,7 +73,7 @@ int Verw_SachKst(int nPara) {
   switch (nPara) {
     case -5: {
       table::WorkArea& skto = satz::areaOf("SKTO", "VERW_SACH");
-      if (feld(skto, "KST_JN") != "J") {
+      if (feldStreng(skto, "KST_JN") != "J") {
         laufe("QXMENU", {Value("FI FALSCHE KST")});
         return 0;
       }
@@ -96,7 +83,7 @@ int Verw_SachKst(int nPara) {
       return 0;
     }
     case 0: {
-      const std::string art = feld(satz::areaOf("KSTDEF", "VERW_SACH"), "ART");
+      const std::string art = feldStreng(satz::areaOf("KSTDEF", "VERW_SACH"), "ART");
       if (art == "KO") return Verw_SachKst(1);
       if (art == "KH") return Verw_SachKst(2);
       return 1;
@@ -141,7 +128,7 @@ QX_FUNCTION(BWAGruppe) {
   const auto ziel = fibu::feldZiel(textOr(args[0]));
   qx::QXSEEK("INFO", 1, Value("$0"));
   fibu::laufe("QXSUCHE", {Value("FI VERW BWA"), Value("INFO")});
-  if (fibu::lkey() != 27) fibu::schreiben(ziel, Value(fibu::feld(satz::areaOf("INFO", "BWAGRUPPE"), "KEY1").substr(0, 7)));
+  if (fibu::lkey() != 27) fibu::schreiben(ziel, Value(fibu::feldStreng(satz::areaOf("INFO", "BWAGRUPPE"), "KEY1").substr(0, 7)));
   return Value(0);
 }
 
@@ -168,7 +155,7 @@ QX_FUNCTION(BWAGruppeGet) {
       }
       break;
     case -7: {
-      qx::lang::declarePublic("cSicKey", Value(fibu::feld(info, "KEY1").substr(0, 7)));
+      qx::lang::declarePublic("cSicKey", Value(fibu::feldStreng(info, "KEY1").substr(0, 7)));
       qx::QXSEEK("KTO", 2, Value("S"));
       fibu::laufe("QXSUCHE", {Value("FI VERW BWA KTO"), Value("KTO")});
       qx::QXGOTO("INFO", infoRec);
@@ -179,10 +166,10 @@ QX_FUNCTION(BWAGruppeGet) {
       qx::table::selectArea(kto.number());
       Value key;
       qx::lang::tryGetVariable("cSicKey", key);
-      const bool leer = qx::textutil::trim(fibu::feld(kto, "BWA_GRUPPE")).empty();
+      const bool leer = qx::textutil::trim(fibu::feldStreng(kto, "BWA_GRUPPE")).empty();
       const Value neu = leer ? (key.isText() ? key : Value(std::string())) : Value(std::string());
       qx::table::WorkArea* skto = qx::table::areaByAlias("SKTO");
-      if (skto && fibu::feld(*skto, "KONTONR") == fibu::feld(kto, "KONTONR")) {
+      if (skto && fibu::feldStreng(*skto, "KONTONR") == fibu::feldStreng(kto, "KONTONR")) {
         kto.put("BWA_GRUPPE", neu);
       } else if (qx::satzlock()) {
         kto.put("BWA_GRUPPE", neu);

@@ -15,22 +15,13 @@
 #include "platform/lang/vars.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/updfibu.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 namespace {
 
 using lang::Value;
 
-std::string feld(table::WorkArea& a, std::string_view n) {
-  if (!a.fieldPos(n)) return {};
-  Value v = a.get(n);
-  return v.isText() ? v.text() : std::string();
-}
-double zahl(table::WorkArea& a, std::string_view n) {
-  if (!a.fieldPos(n)) return 0;
-  Value v = a.get(n);
-  return v.isNumber() ? v.asDouble() : 0;
-}
 std::string pad7(std::string_view s) {
   std::string r = textutil::rtrim(s).substr(0, 7);
   r.resize(7, ' ');

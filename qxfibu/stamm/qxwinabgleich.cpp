@@ -22,22 +22,14 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 namespace {
 
 using lang::Value;
 
-std::string feld(table::WorkArea& a, std::string_view n) {
-  if (!a.fieldPos(n)) return {};
-  Value v = a.get(n);
-  return v.isText() ? v.text() : std::string();
-}
-std::string text(const char* n) {
-  Value v;
-  return lang::tryGetVariable(n, v) && v.isText() ? v.text() : std::string();
-}
-bool kreditor() { return textutil::trim(text("cKTOArt")) == "K"; }
+bool kreditor() { return textutil::trim(textVar("cKTOArt")) == "K"; }
 const char* bankAlias() { return kreditor() ? "KBANK" : "DBANK"; }
 std::string dateiText() { return kreditor() ? "QxWin-Lieferantendatei" : "QxWin-Kundendatei"; }
 const char* kNichtOffen = " konnte nicht ge\x94" "ffnet werden!";
@@ -123,7 +115,7 @@ void protokoll(const std::string& grund) {
     datum = b;
   }
   table::WorkArea& bank = satz::areaOf(bankAlias(), "VERW_BANK_QXWINABGLEICH");
-  const std::string zeile = datum + " " + satz::timeNow() + " " + text("cp_sbnr") + " | " + feld(bank, "KONTONR") +
+  const std::string zeile = datum + " " + satz::timeNow() + " " + textVar("cp_sbnr") + " | " + feld(bank, "KONTONR") +
                             grund + "\r\n";
   QxStrfile(zeile, satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") + "QXWINABGL_FEHLER.LOG", true);
 }
@@ -137,11 +129,6 @@ long long modus() {
   if (!a.isArray() || a.arr().items.empty() || !a.arr().items[0].isNumber()) return 0;
   return a.arr().items[0].asInt();
 }
-int lkey() {
-  Value v;
-  return lang::tryGetVariable("n_lKey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
-}
-
 }  // namespace
 
 std::string Verw_Bank_DisplayAbgleich(const std::string& cFeld, const std::string& cFeld2) {

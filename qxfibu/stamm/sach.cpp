@@ -138,7 +138,7 @@ int bearbeiten(int nPara) {
     meldung("Saldovortrag muss mit  J  oder  N  definiert werden !");
   }
   const bool esc = lkey() == kEsc;
-  const std::string roh = textutil::trim(privatText("cKontoNr"));
+  const std::string roh = textutil::trim(textVar("cKontoNr"));
   const std::string nr = pad7(roh);
   skto.goTo(nRec);
   if (neu && (leer(nr) || roh.size() > 7 || nummerVergeben(skto, nr, nRec))) {
@@ -276,12 +276,12 @@ int Verw_SachSteuer() {
 }
 
 int Verw_NKtonr() {
-  const std::string kopie = privatText("cKTOKopie");
+  const std::string kopie = textVar("cKTOKopie");
   if (leer(kopie)) return 0;
   table::WorkArea& skto = satz::areaOf("SKTO", "VERW_NKTONR");
   table::WorkArea& bz = satz::areaOf("BZ_KTO", "VERW_NKTONR");
   const std::string bg = pad(feld(skto, "B_G"), 1);
-  const std::string nr = pad7(privatText("cKontoNr"));
+  const std::string nr = pad7(textVar("cKontoNr"));
   for (char n = '1'; n <= '9'; ++n) {
     const std::string layout(1, n);
     const std::string pos = bzPosition(kopie, bg, layout);
@@ -336,7 +336,7 @@ QX_FUNCTION(Verw_SachUVA) {
 }
 QX_FUNCTION(Verw_SachZuord) {
   qx::table::WorkArea& skto = qx::satz::areaOf("SKTO", "VERW_SACHZUORD");
-  fibu::nachschlagen("FI VERW SACH ZU", 1, "BX" + fibu::konto::pad(fibu::konto::feld(skto, "B_G"), 1),
+  fibu::nachschlagen("FI VERW SACH ZU", 1, "BX" + fibu::pad(fibu::feld(skto, "B_G"), 1),
                      "SKTO->ZUORDNUNG", 1, 1);
   return Value(0);
 }

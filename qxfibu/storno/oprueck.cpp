@@ -123,13 +123,31 @@ void privat(const std::string& konto, const std::string& art, const std::string&
 }
 
 // Finds the item of the key open or archived; an archived one is brought
-// back to RECH.  True with RECH on the item.
-bool offenOderReaktiv(table::WorkArea& rech, table::WorkArea& altr, const std::string& key) {
+// back to RECH (`reaktiviert` tells so).  True with RECH on the item.
+bool offenOderReaktiv(table::WorkArea& rech, table::WorkArea& altr, const std::string& key, bool& reaktiviert) {
+  reaktiviert = false;
   if (suchen(rech, key)) return true;
   if (!suchen(altr, key)) return false;
   table::selectArea(altr.number());
   delrech("REAKTIV");
+  reaktiviert = true;
   return suchen(rech, key);
+}
+
+// An item brought back for a roll-back that then did not happen goes back
+// into the archive.
+void zurueckArchivieren(table::WorkArea& rech, const std::string& key) {
+  if (!suchen(rech, key)) return;
+  table::selectArea(rech.number());
+  delrech("DEL");
+}
+
+// Would the reversal remove the line BUCH stands on?  Asked before the item
+// is touched, so that a removal it would refuse changes nothing here.
+bool entfernbar(table::WorkArea& buch) {
+  const bool ja = storno::entfernbar(buch.recno()) == 0;
+  table::selectArea(buch.number());
+  return ja;
 }
 
 }  // namespace
@@ -153,7 +171,7 @@ bool Stor_Rech() {
   if (kontoDerArt(rechArt, soll)) konto = soll;
   else if (kontoDerArt(rechArt, haben)) konto = haben;
   privat(konto, rechArt, fart);
-  if (konto.empty()) return false;
+  if (konto.empty() || !entfernbar(buch)) return false;
 
   const std::string nummer = leer(feld(buch, "RECH_NR")) ? feld(buch, "BEL_NR") : feld(buch, "RECH_NR");
   std::string key = opKey(rechArt, nummer, fart, konto);
@@ -231,7 +249,9 @@ bool Buch_Zahl() {
   }
   fart = key.substr(16, 1);
   privat(konto, rechArt, fart);
-  if (!offenOderReaktiv(rech, altr, key) || !sperrenUndPruefen(rech, key)) {
+  bool reaktiviert = false;
+  if (!entfernbar(buch) || !offenOderReaktiv(rech, altr, key, reaktiviert) || !sperrenUndPruefen(rech, key)) {
+    if (reaktiviert) zurueckArchivieren(rech, key);
     table::selectArea(buch.number());
     return false;
   }
@@ -266,7 +286,10 @@ bool Buch_OPLauf() {
   const std::string fart = art[1] == 'C' || art[1] == 'A' ? "R" : "G";
   privat(konto, rechArt, fart);
   const std::string key = opKey(rechArt, feld(buch, "BEL_NR"), fart, konto);
-  if (leer(konto) || !offenOderReaktiv(rech, altr, key) || !sperrenUndPruefen(rech, key)) {
+  bool reaktiviert = false;
+  if (leer(konto) || !entfernbar(buch) || !offenOderReaktiv(rech, altr, key, reaktiviert) ||
+      !sperrenUndPruefen(rech, key)) {
+    if (reaktiviert) zurueckArchivieren(rech, key);
     table::selectArea(buch.number());
     return false;
   }
@@ -289,12 +312,20 @@ bool Buch_RueckZahl() {
   const std::string konto = partnerKonto(buch);
   privat(konto, rechArt, "R");
   const std::string key = opKey(rechArt, feld(buch, "RECH_NR"), "R", konto);
+  if (!entfernbar(buch)) return false;
+  bool archiviert = false;
   if (suchen(rech, key)) {
     // the returned debit had reopened the item: into the archive again
     table::selectArea(rech.number());
     delrech("DEL");
+    archiviert = true;
   }
   if (!suchen(altr, key) || !sperrenUndPruefen(altr, key)) {
+    // not rolled back: an item archived above is open again, as it was
+    if (archiviert && suchen(altr, key)) {
+      table::selectArea(altr.number());
+      delrech("REAKTIV");
+    }
     table::selectArea(buch.number());
     return false;
   }

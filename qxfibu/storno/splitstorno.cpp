@@ -95,6 +95,7 @@ bool suchen(table::WorkArea& a, const std::string& key) {
 // One row of the group as the marker table holds it.
 struct Zeile {
   std::uint32_t zwiSatz = 0;
+  std::uint64_t journalSatz = 0;  // the journal line the row names
   std::string art, buchArt, soll, haben, rechNr, belNr, buchText, fwKode;
   double betrag = 0, fwBetrag = 0;
   char kode = 0;              // the settle code, 0 for none
@@ -109,6 +110,7 @@ struct Zeile {
 Zeile lesen(table::WorkArea& zwi) {
   Zeile z;
   z.zwiSatz = zwi.recno();
+  z.journalSatz = storno::satzNummer(feld(zwi, "PERIODE"));
   z.art = pad(feld(zwi, "ART"), 2);
   z.buchArt = pad(feld(zwi, "BUCH_ART"), 3);
   z.soll = pad(feld(zwi, "SOLL"), 7);
@@ -219,6 +221,12 @@ int stor_DS() {
   bool gut = true;
   std::string grund;
   for (Zeile& z : zeilen) {
+    // what the removal of the line would refuse refuses the whole booking
+    // here, before any item is changed
+    if (gut && storno::entfernbar(z.journalSatz) != 0) {
+      gut = false;
+      continue;
+    }
     if (!z.kode) {
       if (!ohneKodeErlaubt(z.art)) {
         gut = false;
@@ -282,11 +290,13 @@ int stor_DS() {
 
   // 2. the archived items back into the open items, then every item locked
   //    again (the move releases the tables' locks)
+  std::vector<std::string> reaktiviert;
   for (Zeile& z : zeilen) {
     if (!z.kode || !z.archiviert) continue;
     if (suchen(altr, z.key)) {
       table::selectArea(altr.number());
       delrech("REAKTIV");
+      reaktiviert.push_back(z.key);
     }
     for (Zeile& w : zeilen)
       if (w.key == z.key) w.archiviert = false;
@@ -306,8 +316,21 @@ int stor_DS() {
     }
   }
 
-  // 3. reversal pass: the item's paid parts, then the line
-  for (Zeile& z : zeilen) {
+  // 3. reversal pass: the item's paid parts, then the line.  Should a
+  //    removal still fail (the checks above passed, so only when the log or
+  //    the register changed meanwhile), the item of that line gets back what
+  //    it held, the items brought back for lines not yet reached go back into
+  //    the archive, and the booking stops there.
+  std::vector<bool> erledigt(zeilen.size(), false);
+  for (std::size_t i = 0; i < zeilen.size(); ++i) {
+    Zeile& z = zeilen[i];
+    std::vector<Value> vorher;
+    bool warGeloescht = false;
+    if (z.kode && z.satz) {
+      rech.goTo(z.satz);
+      warGeloescht = rech.deleted();
+      for (int p = 1; p <= rech.fieldCount(); ++p) vorher.push_back(rech.get(p));
+    }
     if (z.kode) {
       if (!z.satz) continue;
       lang::setVariable("cRechFArt", Value(z.key.substr(16, 1)));
@@ -362,7 +385,29 @@ int stor_DS() {
     }
     table::selectArea(zwi.number());
     zwi.goTo(z.zwiSatz);
-    STOR_BUCH();
+    if (STOR_BUCH() == 0) {
+      erledigt[i] = true;
+      continue;
+    }
+    if (!vorher.empty()) {
+      rech.goTo(z.satz);
+      for (int p = 1; p <= static_cast<int>(vorher.size()); ++p) rech.put(p, vorher[static_cast<std::size_t>(p) - 1]);
+      if (rech.deleted() && !warGeloescht) rech.recall();
+      rech.commit();
+    }
+    for (const std::string& key : reaktiviert) {
+      bool angefangen = false;
+      for (std::size_t j = 0; j < zeilen.size(); ++j)
+        if (erledigt[j] && zeilen[j].key == key) angefangen = true;
+      if (angefangen || !suchen(rech, key)) continue;
+      table::selectArea(rech.number());
+      delrech("DEL");
+    }
+    sperren.freigeben();
+    lang::setVariable("tfLoesch", Value(false));
+    storno::ablehnen("Splitbuchung " + textutil::trim(splitNr) + ": die Zeile " + std::to_string(z.journalSatz) +
+                     " ist nicht entfernt; ihr Posten ist wieder wie vorher.");
+    return ende(1);
   }
   sperren.freigeben();
   return ende(0);

@@ -203,7 +203,9 @@ int StorSteuer(std::string_view cStSchl, std::string_view cStSH, double nStBetra
     table::selectArea(buch.number());
     return 1;
   }
-  StorKonto(feld(info, "TEXT5").substr(0, 7), cStSH, nStBetrag, "J", 0);
+  // the posting adds the line's whole foreign amount to a tax account kept
+  // in the line's currency; it comes off again the same way
+  StorKonto(feld(info, "TEXT5").substr(0, 7), cStSH, nStBetrag, "J", zahl(buch, "FW_BETRAG"));
   table::selectArea(buch.number());
   return 0;
 }
@@ -232,7 +234,8 @@ int LoeschKTO_x() {
   }
   ktox.setOrder(1);
   table::selectArea(buch.number());
-  for (const Eu& e : eu) StorKonto(e.konto, e.seite, e.betrag, "J", 0);
+  const double fw = zahl(buch, "FW_BETRAG");
+  for (const Eu& e : eu) StorKonto(e.konto, e.seite, e.betrag, "J", fw);
   table::selectArea(buch.number());
   return 0;
 }
@@ -280,22 +283,21 @@ int stor_opsach() {
   return 0;
 }
 
-int STOR_BUCH() {
-  using storno::ablehnen;
-  table::WorkArea* zwi = table::areaByAlias("zwibuch");
-  for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KTO", "INFO", "zwibuch"})
+namespace storno {
+
+std::string stornoProtokoll() {
+  return satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") + "QXSTORNO.TXT";
+}
+
+int entfernbar(std::uint64_t nr) {
+  for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KTO", "INFO"})
     if (!table::areaByAlias(a)) return ablehnen(std::string("Die Tabelle ") + a + " ist nicht ge\x94" "ffnet.");
   if (!lang::isFunction("bzahlLoesch")) return ablehnen("Programmteil bzahlLoesch nicht vorhanden");
   table::WorkArea& buch = *table::areaByAlias("BUCH");
-
-  // the marker row names the journal line by its record number; a text
-  // that is no record number of the journal (blank, asterisks) names none
-  const std::uint64_t nr = storno::satzNummer(feld(*zwi, "PERIODE"));
-  if (zwi->eof() || nr == 0 || nr > buch.lastRec())
-    return ablehnen("Die Markierung \"" + feld(*zwi, "PERIODE") + "\" nennt keine Buchungszeile.");
+  if (nr == 0 || nr > buch.lastRec()) return ablehnen("Keine Buchungszeile " + std::to_string(nr) + ".");
   // the record-number texts of the log, the ledger and the cross-reference
   // lines: a number too wide for one of them stops before anything is written
-  const std::string snr5 = satzText(nr, 5, "STOR_BUCH");
+  satzText(nr, 5, "STOR_BUCH");
   satzText(nr, 6, "STOR_BUCH");
   satzText(nr, 7, "STOR_BUCH");
 
@@ -310,13 +312,42 @@ int STOR_BUCH() {
       return ablehnen("Die Periode " + periode + " ist nicht angelegt.");
     if (PerGesperrt(feld(info, "TEXT"))) return ablehnen("Die Periode " + periode + " ist gesperrt.");
   }
-  const bool opBetroffen = [&] {
+  {
+    satz::KeepArea keep;
+    const std::uint32_t vorher = buch.recno();
     table::selectArea(buch.number());
     buch.goTo(static_cast<std::uint32_t>(nr));
-    return opSachBetroffen(buch);
-  }();
-  if (opBetroffen && !table::areaByAlias("OP"))
-    return ablehnen("Die Tabelle OP ist nicht ge\x94" "ffnet.");
+    const bool opBetroffen = opSachBetroffen(buch);
+    const bool weg = leer(feld(buch, "SOLL")) && leer(feld(buch, "HABEN")) && zahl(buch, "BETRAG") == 0;
+    buch.goTo(vorher);
+    if (weg) return ablehnen("Die Buchungszeile " + std::to_string(nr) + " ist schon entfernt.");
+    if (opBetroffen && !table::areaByAlias("OP")) return ablehnen("Die Tabelle OP ist nicht ge\x94" "ffnet.");
+  }
+  // the log takes the line before anything is removed: one that cannot be
+  // written to (appending nothing creates a missing one) stops here
+  const std::string datei = stornoProtokoll();
+  if (strfile("", datei, true) != 0)
+    return ablehnen("Das Storno-Protokoll " + datei + " kann nicht geschrieben werden; nichts entfernt.");
+  return 0;
+}
+
+}  // namespace storno
+
+int STOR_BUCH() {
+  using storno::ablehnen;
+  table::WorkArea* zwi = table::areaByAlias("zwibuch");
+  if (!zwi) return ablehnen("Die Tabelle zwibuch ist nicht ge\x94" "ffnet.");
+  for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KTO", "INFO"})
+    if (!table::areaByAlias(a)) return ablehnen(std::string("Die Tabelle ") + a + " ist nicht ge\x94" "ffnet.");
+  table::WorkArea& buch = *table::areaByAlias("BUCH");
+
+  // the marker row names the journal line by its record number; a text
+  // that is no record number of the journal (blank, asterisks) names none
+  const std::uint64_t nr = storno::satzNummer(feld(*zwi, "PERIODE"));
+  if (zwi->eof() || nr == 0 || nr > buch.lastRec())
+    return ablehnen("Die Markierung \"" + feld(*zwi, "PERIODE") + "\" nennt keine Buchungszeile.");
+  if (storno::entfernbar(nr) != 0) return 1;
+  const std::string snr5 = satzText(nr, 5, "STOR_BUCH");
 
   // 1. the journal line, locked first and then tested: one that another
   //    clerk has removed meanwhile is not rolled back a second time
@@ -336,8 +367,7 @@ int STOR_BUCH() {
     std::string zeile = satz::publicText("CP_DATUM") + " " + satz::publicText("CP_SBNR") + " L\x99SCH " + snr5;
     const Value inhalt = lang::callFunction("SATZINHALT", {Value("BUCH")});
     zeile += (inhalt.isText() ? inhalt.text() : std::string()) + "\r\n";
-    const std::string datei =
-        satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") + "QXSTORNO.TXT";
+    const std::string datei = storno::stornoProtokoll();
     table::selectArea(buch.number());
     if (strfile(zeile, datei, true) != 0) {
       buch.unlock();
@@ -346,16 +376,18 @@ int STOR_BUCH() {
     }
   }
 
-  // 3. totals of the two accounts (net on the tax side), of the tax account
+  // 3. totals of the two accounts (net on the tax side), of the tax account;
+  //    the foreign totals lose the line's whole foreign amount on either
+  //    side, as the posting added it (the foreign tax is not taken off it)
   const std::string stSH = feld(buch, "ST_SH");
   const double betrag = zahl(buch, "BETRAG"), stBetrag = zahl(buch, "ST_BETRAG");
-  const double fwBetrag = zahl(buch, "FW_BETRAG"), fwSt = zahl(buch, "FW_ST_BETR");
+  const double fwBetrag = zahl(buch, "FW_BETRAG");
   const std::string soll = feld(buch, "SOLL"), haben = feld(buch, "HABEN");
   if (!leer(soll) && !leer(haben)) {
     const bool s = stSH == "S", h = stSH == "H";
-    StorKonto(soll, "S", betrag - (s ? stBetrag : 0), "N", fwBetrag - (s ? fwSt : 0));
+    StorKonto(soll, "S", betrag - (s ? stBetrag : 0), "N", fwBetrag);
     table::selectArea(buch.number());
-    StorKonto(haben, "H", betrag - (h ? stBetrag : 0), "N", fwBetrag - (h ? fwSt : 0));
+    StorKonto(haben, "H", betrag - (h ? stBetrag : 0), "N", fwBetrag);
   }
   table::selectArea(buch.number());
   StorSteuer(feld(buch, "ST_SCHL"), stSH, stBetrag);

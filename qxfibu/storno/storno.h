@@ -45,6 +45,14 @@ namespace storno {
 std::string satzText(std::uint64_t nr, int breite, std::string_view operation);
 // The record number a text names (digits, blanks around); 0 for none.
 std::uint64_t satzNummer(std::string_view s);
+// Would STOR_BUCH remove journal line nr of the open period?  0 when it
+// would; 1 with the reason logged when it would refuse (an area or
+// bzahlLoesch missing, no such line, a width exceeded, the period locked or
+// not registered, the log QXSTORNO.TXT not writable).  The roll-backs that
+// run before the removal ask it first, so a refusal comes before any change.
+int entfernbar(std::uint64_t nr);
+// The reversal log of the company folder.
+std::string stornoProtokoll();
 // Logs the reason of a refusal; 1.
 int ablehnen(const std::string& grund);
 }  // namespace storno

@@ -297,6 +297,11 @@ void MaskenBereich::F7PushButton(const std::string& cMacro, const std::string& c
   }
 }
 
+bool MaskenBereich::KnopfBrichtAb(int n) const {
+  const int taste = KnopfTaste(knopfText(aPushButton, n, 3));
+  return taste == 27 && enthaelt(cParameter, "Q=27 ");
+}
+
 void MaskenBereich::PushButton() {
   const int n = FunktionsTaste < 0 ? -FunktionsTaste : FunktionsTaste;
   FunktionsTaste = 0;

@@ -112,6 +112,10 @@ class MaskenBereich : public gui::Static {
   int nIndexOrder = 0, FunktionsTaste = 0;
   bool FeldGesperrt = false, BeendeEingabemaske = false, BeendeNachPushButton = false, InsertModus = false,
        NachFolgendeFelderGesperrt = false, EingabeFeldVorhanden = false, SonderSperre = false, okMV = false;
+  // Esc in a field pressed the mask's abort button: the field being left
+  // is not checked (the abort discards its input), so a refused input
+  // does not hold the clerk in the mask.
+  bool AbbruchPerEsc = false;
 
   // ---- elements ----------------------------------------------------------
   // Element n of aEingabeFeld; nullptr when there is none.
@@ -163,6 +167,8 @@ class MaskenBereich : public gui::Static {
   void F7PushButton(const std::string& cMacro, const std::string& cVorMacro, int nFeldNr, bool zusatzSayFeld,
                     int nFTaste);
   void PushButton();
+  // Does button n end the mask with Esc's code 27 (listed with "Q=27")?
+  bool KnopfBrichtAb(int n) const;
   bool RadioButton();
   bool CheckButton();
   lang::Value _F7PushButton(std::string cMacro, std::string cVorMacro, int nFeldNr, bool zusatzSayFeld, int nFTaste);

@@ -91,7 +91,7 @@ void MaskenBereich::aufbauBeginnen(std::string_view cMaske, std::string_view sei
   cAlias = textutil::upperAscii(alias);
   EingabeFeldVorhanden = false;
   SayFeldSeek.clear();
-  FeldGesperrt = BeendeEingabemaske = BeendeNachPushButton = NachFolgendeFelderGesperrt = false;
+  FeldGesperrt = BeendeEingabemaske = BeendeNachPushButton = NachFolgendeFelderGesperrt = AbbruchPerEsc = false;
   FunktionsTaste = 0;
   nIndexOrder = 0;
   cAltTasten.clear();

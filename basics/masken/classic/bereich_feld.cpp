@@ -120,6 +120,11 @@ void MaskenBereich::TasteImFeld(int nKey, XbpGet& feld) {
     allesAnzeigen();
     fokusAuf(feld.ref());
   }
+  if (r.fokus == TastenErgebnis::Fokus::Knopf && nKey == gui::key::kEsc && FunktionsTaste < 0 &&
+      KnopfBrichtAb(-FunktionsTaste)) {
+    AbbruchPerEsc = true;
+    FeldGesperrt = false;
+  }
   if (r.fokus == TastenErgebnis::Fokus::Element) fokusAuf(element(r.fokusNummer));
   else if (r.fokus == TastenErgebnis::Fokus::Knopf) {
     const Value& e = aPushButton.arr().items.size() >= static_cast<std::size_t>(r.fokusNummer) && r.fokusNummer > 0
@@ -206,7 +211,7 @@ Value MaskenBereich::_VorFeld(std::string cMacro) {
 // ---- post-processing ------------------------------------------------------------------------------------
 
 void MaskenBereich::NachFeld(std::string_view cMacro, gui::Part& oAktFeld, bool zusatzSayFeld, std::string_view cPict) {
-  if (NachFolgendeFelderGesperrt) return;
+  if (NachFolgendeFelderGesperrt || AbbruchPerEsc) return;
   auto* sle = dynamic_cast<gui::Sle*>(&oAktFeld);
   if (enthaelt(cParameter, "/SICHT")) {
     SetDataEingabeFeld(oAktFeld, false, false);

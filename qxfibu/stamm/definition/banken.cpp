@@ -19,6 +19,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/stamm/definition/rahmen.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::definition {
 namespace {
@@ -45,10 +46,6 @@ const Mitglied& mitglied(std::string_view art) {
   return kMitglieder[0];
 }
 
-std::string text(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
 void privat(const char* name, const std::string& wert) { lang::declarePrivate(name, Value(wert)); }
 
 std::string vierStellen(std::uint32_t recno) {
@@ -175,30 +172,30 @@ int neuOderAendern(const Mitglied& m, bool neu) {
     return 1;
   }
   const std::string konto = feld(a, "KEY1");
-  std::string verband = text("cVerband");
-  if (textutil::trim(text("cKTOVerband")).empty()) verband = "   ";
+  std::string verband = textVar("cVerband");
+  if (textutil::trim(textVar("cKTOVerband")).empty()) verband = "   ";
   schreibeBegleiter(a, b1, [&] {
     a.put("ART", Value("BN"));
     a.put("KEY1", Value(nr));
     a.put("KEY2", Value(konto));
-    a.put("TEXT1", Value(text("cBName")));
-    a.put("TEXT4", Value(text("cBLZ")));
-    a.put("TEXT2", Value(text("cBKTO")));
-    a.put("TEXT3", Value(text("cInhaber")));
-    a.put("TEXT5", Value(pad(verband, 3) + pad(text("cKTOVerband"), 7)));
-    a.put("TEXT6", Value(text("cBIC")));
-    a.put("TEXT7", Value(text("cIban")));
+    a.put("TEXT1", Value(textVar("cBName")));
+    a.put("TEXT4", Value(textVar("cBLZ")));
+    a.put("TEXT2", Value(textVar("cBKTO")));
+    a.put("TEXT3", Value(textVar("cInhaber")));
+    a.put("TEXT5", Value(pad(verband, 3) + pad(textVar("cKTOVerband"), 7)));
+    a.put("TEXT6", Value(textVar("cBIC")));
+    a.put("TEXT7", Value(textVar("cIban")));
   });
   if (m.zweiter) {
     schreibeBegleiter(a, b2, [&] {
       a.put("ART", Value("BN"));
       a.put("KEY1", Value(nr + "1"));
       a.put("KEY2", Value(konto));
-      a.put("TEXT1", Value(text("cBName2")));
-      a.put("TEXT2", Value(text("cBStr")));
-      a.put("TEXT5", Value(pad(text("cISOLandCode"), 2)));
-      a.put("TEXT3", Value(pad(text("cBFirmaNr"), 8)));
-      a.put("TEXT4", Value(pad(text("cISOWr"), 3)));
+      a.put("TEXT1", Value(textVar("cBName2")));
+      a.put("TEXT2", Value(textVar("cBStr")));
+      a.put("TEXT5", Value(pad(textVar("cISOLandCode"), 2)));
+      a.put("TEXT3", Value(pad(textVar("cBFirmaNr"), 8)));
+      a.put("TEXT4", Value(pad(textVar("cISOWr"), 3)));
     });
   }
   // The bank record last: until here a second clerk waits for it.
@@ -226,7 +223,7 @@ int debitorZahl(bool neu) {
   laufe("QXEMASK", {Value("FI DEF D ZAHL"), Value("/ESC=on")});
   table::selectArea(a.number());
   const bool esc = lkey() == 27;
-  a.put("KEY1", Value(text("cBank")));
+  a.put("KEY1", Value(textVar("cBank")));
   const std::string fehler = esc ? std::string() : kontoFehler(a, "BD");
   if (!fehler.empty()) {
     if (neu) delsatz();

@@ -15,14 +15,10 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/stamm/definition/rahmen.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::definition {
 namespace {
-
-std::string text(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
 
 // All field values of the current record, to put back.
 lang::Values felder(table::WorkArea& a) {
@@ -107,7 +103,7 @@ int Def_Verband(int nKey) {
     return 1;
   }
   const bool neu = nKey == 28;
-  const std::string verbandArt = text("cVerbandArt");
+  const std::string verbandArt = textVar("cVerbandArt");
   if (neu) {
     satzadd();
     a.put("ART", Value("BA"));
@@ -178,7 +174,7 @@ int Def_GRab(int nKey) {
     const lang::Values vorher = felder(r);
     laufe("QXEMASK", {Value("FI DEF RAB"), Value("/ESC=on")});
     table::selectArea(r.number());
-    const std::string gruppe = text("cGruppe");
+    const std::string gruppe = textVar("cGruppe");
     std::string fehler;
     if (textutil::trim(gruppe).empty()) {
       fehler = "Bitte eine Gruppe eingeben; eine Rabattgruppe ohne Gruppe gilt nicht.";

@@ -21,18 +21,10 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/stamm/definition/rahmen.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::definition {
 namespace {
-
-std::string text(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
-double nummer(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isNumber() ? v.asDouble() : 0;
-}
 
 int laengeKst() {
   if (!lang::isFunction("LaengeKST")) return 8;
@@ -89,9 +81,9 @@ void druckListe(table::WorkArea& a) {
     Druckbedingung& d = druck();
     d.aktiv = true;
     d.laenge = n;
-    d.von = textutil::trim(text("cKSTVon")).empty() ? std::string() : pad(text("cKSTVon"), static_cast<std::size_t>(n));
-    d.bis = textutil::trim(text("cKSTBis")).empty() ? d.von : pad(text("cKSTBis"), static_cast<std::size_t>(n));
-    d.aktivitaet = textutil::trim(lang::callFunction("UPPER", {Value(text("okAktiv"))}).text());
+    d.von = textutil::trim(textVar("cKSTVon")).empty() ? std::string() : pad(textVar("cKSTVon"), static_cast<std::size_t>(n));
+    d.bis = textutil::trim(textVar("cKSTBis")).empty() ? d.von : pad(textVar("cKSTBis"), static_cast<std::size_t>(n));
+    d.aktivitaet = textutil::trim(lang::callFunction("UPPER", {Value(textVar("okAktiv"))}).text());
     weiter(a, true);
     laufe("LiLaDruck", {Value("QXLISTEDEFINITIONKST.INI"), Value(k == -3 ? "/START /EXCEL" : "")});
     a.clearFilter();
@@ -168,34 +160,6 @@ void hauptgruppe(table::WorkArea& a, std::uint32_t satz) {
   }
 }
 
-int neuOderAendern(table::WorkArea& a, bool neu) {
-  if (neu) {
-    satzadd();
-    a.put("ART", Value("KO"));
-    a.unlock();
-  } else if (a.eof() || feld(a, "ART") != "KO") {
-    return 1;
-  }
-  table::selectArea(a.number());
-  if (!satzlock()) return 1;
-  const std::string alt = feld(a, "KEY1");
-  laufe("QXEMASK", {Value("FI DEF KST"), Value("/ESC=on")});
-  table::selectArea(a.number());
-  std::string fehler;
-  if (lkey() != 27) {
-    const std::string kst = feld(a, "KEY1");
-    if (textutil::trim(kst).empty()) fehler = kLeererKode;
-    else if (andererSatz(a, "KO" + kst, a.recno())) fehler = kDoppelt;
-    if (!fehler.empty()) {
-      if (neu) delsatz();
-      else a.put("KEY1", Value(alt));
-    }
-  }
-  a.unlock();
-  if (!fehler.empty()) meldung(fehler);
-  return 1;
-}
-
 // A group or main group (the same dialog for two kinds): 6 after new or
 // change, 1 after a delete, 0 otherwise.
 int gruppe(table::WorkArea& a, const char* art, const char* maske, int nKey) {
@@ -225,12 +189,7 @@ int gruppe(table::WorkArea& a, const char* art, const char* maske, int nKey) {
     if (!fehler.empty()) meldung(fehler);
     return 6;
   }
-  if (nKey == -4 && !a.eof() && feld(a, "ART") == art && frage("LOESCHEN") == "JA" && satzlock()) {
-    delsatz();
-    a.unlock();
-    return 1;
-  }
-  return 0;
+  return nKey == -4 && kodeLoeschen(a, art) ? 1 : 0;
 }
 
 }  // namespace
@@ -240,8 +199,8 @@ int Def_KostenStelle(int nKey) {
   const std::uint32_t satz = a.eof() ? 0 : a.recno();
   table::selectArea(a.number());
   switch (nKey) {
-    case 28: return neuOderAendern(a, true);
-    case -1: return neuOderAendern(a, false);
+    case 28: return kodeNeuOderAendern(a, "KO", "FI DEF KST", true);
+    case -1: return kodeNeuOderAendern(a, "KO", "FI DEF KST", false);
     case -2:
       if (!a.eof() && feld(a, "ART") == "KO" && satzlock()) {
         laufe("GetKontenSperre", {Value("INFO->TEXT7")});
@@ -251,10 +210,7 @@ int Def_KostenStelle(int nKey) {
       }
       return 1;
     case -4:
-      if (!a.eof() && feld(a, "ART") == "KO" && frage("LOESCHEN") == "JA" && satzlock()) {
-        delsatz();
-        a.unlock();
-      }
+      kodeLoeschen(a, "KO");
       return 1;
     case -5: druckListe(a); break;
     case -6: aufteilung(a); return 1;
@@ -285,7 +241,7 @@ int QxDefinitionKostAuf(int nKey) {
     if (neu) {
       satzadd();
       e.put("ART", Value("K1"));
-      e.put("KEY1", Value(text("cKST")));
+      e.put("KEY1", Value(textVar("cKST")));
     } else if (e.eof() || feld(e, "ART") != "K1" || !satzlock()) {
       return 1;
     }
@@ -295,7 +251,7 @@ int QxDefinitionKostAuf(int nKey) {
     laufe("QXEMASK", {Value("FI DEF KST AUF"), Value("/ESC=on")});
     table::selectArea(e.number());
     // 33.333 is stored and counted as 33.33.
-    const double proz = zahl(zahlText(nummer("nProz"), 8, 2).value_or("0"));
+    const double proz = zahl(zahlText(varZahl("nProz"), 8, 2).value_or("0"));
     const auto prozText = proz >= 0 ? zahlText(proz, 5, 2) : std::nullopt;
     std::string fehler;
     const bool esc = lkey() == 27;
@@ -310,7 +266,7 @@ int QxDefinitionKostAuf(int nKey) {
       const bool da = !(r.isText() && r.text() == kEofMarker) && !a.eof() && feld(a, "ART") + feld(a, "KEY1") == key &&
                       !textutil::trim(ziel).empty();
       const bool geteilt = da && feld(a, "TEXT2").rfind("Aufteil", 0) == 0;
-      if (!da || geteilt || pad(ziel, 15) == pad(text("cKST"), 15)) fehler = "FALSCHE";
+      if (!da || geteilt || pad(ziel, 15) == pad(textVar("cKST"), 15)) fehler = "FALSCHE";
       if (hier) a.goTo(hier);
     }
     table::selectArea(e.number());

@@ -14,14 +14,10 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/stamm/definition/rahmen.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::definition {
 namespace {
-
-std::string text(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
 
 int laengeKTraeger() {
   if (!lang::isFunction("LaengeKTraeger")) return 10;
@@ -66,8 +62,8 @@ void druckListe(table::WorkArea& a) {
     Druckbereich& d = bereich();
     d.aktiv = true;
     d.laenge = n;
-    d.von = textutil::trim(text("cKRVon")).empty() ? std::string() : pad(text("cKRVon"), static_cast<std::size_t>(n));
-    d.bis = textutil::trim(text("cKRBis")).empty() ? d.von : pad(text("cKRBis"), static_cast<std::size_t>(n));
+    d.von = textutil::trim(textVar("cKRVon")).empty() ? std::string() : pad(textVar("cKRVon"), static_cast<std::size_t>(n));
+    d.bis = textutil::trim(textVar("cKRBis")).empty() ? d.von : pad(textVar("cKRBis"), static_cast<std::size_t>(n));
     weiter(a, true);
     laufe("LiLaDruck", {Value("QXLISTEDEFINITIONKR.INI"), Value(k == -3 ? "/START /EXCEL" : "")});
     a.clearFilter();
@@ -77,7 +73,7 @@ void druckListe(table::WorkArea& a) {
 // The file name asked for; nothing after Esc.
 std::optional<std::string> dateiname(const char* variable, const char* label, bool export_) {
   for (;;) {
-    const Value v = laufe("QxEingabe", {Value(text(variable)), Value(label), Value(50), Value(0)});
+    const Value v = laufe("QxEingabe", {Value(textVar(variable)), Value(label), Value(50), Value(0)});
     if (lkey() == 27 || !v.isText()) return std::nullopt;
     const std::string name = textutil::trim(v.text());
     lang::setVariable(variable, Value(name));
@@ -205,39 +201,9 @@ int Def_KostenTraeger(int nKey) {
   table::selectArea(a.number());
   switch (nKey) {
     case 28:
-    case -1: {
-      const bool neu = nKey == 28;
-      if (neu) {
-        satzadd();
-        a.put("ART", Value("KR"));
-        a.unlock();
-      } else if (a.eof() || feld(a, "ART") != "KR") {
-        return 1;
-      }
-      table::selectArea(a.number());
-      if (!satzlock()) return 1;
-      const std::string alt = feld(a, "KEY1");
-      laufe("QXEMASK", {Value("FI DEF KR"), Value("/ESC=on")});
-      table::selectArea(a.number());
-      std::string fehler;
-      if (lkey() != 27) {
-        const std::string nr = feld(a, "KEY1");
-        if (textutil::trim(nr).empty()) fehler = kLeererKode;
-        else if (andererSatz(a, "KR" + nr, a.recno())) fehler = kDoppelt;
-        if (!fehler.empty()) {
-          if (neu) delsatz();
-          else a.put("KEY1", Value(alt));
-        }
-      }
-      a.unlock();
-      if (!fehler.empty()) meldung(fehler);
-      return 1;
-    }
+    case -1: return kodeNeuOderAendern(a, "KR", "FI DEF KR", nKey == 28);
     case -4:
-      if (!a.eof() && feld(a, "ART") == "KR" && frage("LOESCHEN") == "JA" && satzlock()) {
-        delsatz();
-        a.unlock();
-      }
+      kodeLoeschen(a, "KR");
       return 1;
     case -5:
       druckListe(a);

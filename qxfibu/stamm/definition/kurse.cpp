@@ -18,22 +18,15 @@
 #include "platform/lang/vars.h"
 #include "qxfibu/common/waehrung.h"
 #include "qxfibu/stamm/definition/rahmen.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::definition {
 namespace {
 
 // A text variable (public or private) as text.
-std::string publicText(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
 double nummer(table::WorkArea& a, const char* f) {
   Value v = a.get(f);
   return v.isNumber() ? v.asDouble() : 0;
-}
-double variable(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isNumber() ? v.asDouble() : 0;
 }
 
 table::WorkArea& kurs(std::string_view op) { return satz::areaOf("KURS", op); }
@@ -60,9 +53,9 @@ bool protokoll(table::WorkArea& a, const char* aktion) {
   const Value inhalt = lang::callFunction("SATZINHALT", {Value("KURS")});
   std::string nr = std::to_string(a.recno());
   if (nr.size() < 5) nr.insert(0, 5 - nr.size(), ' ');
-  const std::string zeile = publicText("cp_datum") + " " + publicText("cp_sbnr") + aktion + nr +
+  const std::string zeile = textVar("cp_datum") + " " + textVar("cp_sbnr") + aktion + nr +
                             (inhalt.isText() ? inhalt.text() : std::string()) + "\r\n";
-  const std::string datei = publicText("cQXLaufwerk") + publicText("cQXVerzeichniss") + "QXKURS.TXT";
+  const std::string datei = textVar("cQXLaufwerk") + textVar("cQXVerzeichniss") + "QXKURS.TXT";
   const Value ok = lang::callFunction("strfile", {Value(zeile), Value(datei), Value(true)});
   if (ok.isNumber() && ok.asInt() == 0) return true;  // strfile: 0 written completely
   meldung("Das \x8enderungsprotokoll QXKURS.TXT kann nicht geschrieben werden; der Kurs bleibt unver\x84ndert.");
@@ -100,9 +93,9 @@ int neuOderAendern(bool neu) {
   Zeile alt;
   if (neu) {
     satzadd();
-    a.put("DATUM", Value(lang::callFunction("datkurz", {Value(publicText("cp_datum"))})));
-    a.put("FW_KODE", Value(publicText("cFw_Kode")));
-    a.put("SACHBE", Value(publicText("cp_sbnr")));
+    a.put("DATUM", Value(lang::callFunction("datkurz", {Value(textVar("cp_datum"))})));
+    a.put("FW_KODE", Value(textVar("cFw_Kode")));
+    a.put("SACHBE", Value(textVar("cp_sbnr")));
   } else {
     if (a.eof()) return 7;
     if (!satzlock()) return 7;
@@ -154,7 +147,7 @@ int Def_Kurs(int nKey) {
       a.unlock();
     }
   }
-  QXSEEK("KURS", 1, Value(publicText("cFw_Kode")));
+  QXSEEK("KURS", 1, Value(textVar("cFw_Kode")));
   return r;
 }
 
@@ -183,7 +176,7 @@ int Def_FW(int nKey) {
     table::selectArea(a.number());
     if (lkey() != 27) {
       const std::string kode = teil(feld(a, "KEY1"), 1, 3);
-      double einheit = variable("nFwEinheit");
+      double einheit = varZahl("nFwEinheit");
       if (einheit == 0) einheit = 1;
       const auto einheitText = einheit > 0 && einheit == std::floor(einheit) ? zahlText(einheit, 4, 0) : std::nullopt;
       std::string fehler;
@@ -191,8 +184,8 @@ int Def_FW(int nKey) {
       else if (andererSatz(a, "FW" + kode, a.recno())) fehler = kDoppelt;
       else if (!einheitText) fehler = "Die Einheit ist eine ganze Zahl von 1 bis 9999.";
       if (fehler.empty()) {
-        a.put("TEXT3", Value(pad(textutil::trim(publicText("cFwGew")), 7)));
-        a.put("TEXT4", Value(pad(textutil::trim(publicText("cFwVerl")), 7)));
+        a.put("TEXT3", Value(pad(textutil::trim(textVar("cFwGew")), 7)));
+        a.put("TEXT4", Value(pad(textutil::trim(textVar("cFwVerl")), 7)));
         a.put("TEXT2", Value(*einheitText));
       } else if (neu) {
         delsatz();

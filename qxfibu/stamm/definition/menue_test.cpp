@@ -9,36 +9,20 @@
 #include <string>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class DefinitionenMenue : public ::testing::Test {
+class DefinitionenMenue : public FibuProgramm {
  protected:
   void SetUp() override {
-    fs::create_directories(dir_ / "QX5");
+    FibuProgramm::SetUp();
     fs::create_directories(dir_ / "TEMP");
-    fs::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1", fs::copy_options::recursive);
-    env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
-    env_.set("QX_DRIVE_R", dir_.path());
-    env_.set("QX_GUI", "headless");
   }
-  int run(const std::string& script) {
-    os::test::writeFile(dir_ / "SKRIPT.TXT", script);
-    env_.set("QX_GUI_SCRIPT", dir_ / "SKRIPT.TXT");
-    const int code = os::test::runProgram(
-        {"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin", "/D=R:/TEMP=R:\\TEMP\\"}, output_);
-    env_.unset("QX_GUI_SCRIPT");
-    return code;
-  }
-  std::string read(const std::string& rel) const {
-    return fs::exists(dir_ / rel) ? os::test::readFile(dir_ / rel) : std::string();
-  }
-  os::test::TempDir dir_;
-  os::test::EnvGuard env_;
-  std::string output_;
+  int run(const std::string& script) { return qxfwin(script); }
 };
 
 TEST_F(DefinitionenMenue, AClerkAddsATaxKeyAndARate) {

@@ -7,25 +7,16 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::definition {
 
-std::string feld(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return {};
-  Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
 
 std::string teil(std::string_view s, std::size_t von, std::size_t n) {
   if (von == 0 || von > s.size()) return {};
   return std::string(s.substr(von - 1, n));
 }
 
-std::string pad(std::string_view s, std::size_t n) {
-  std::string r(s.substr(0, std::min(s.size(), n)));
-  r.resize(n, ' ');
-  return r;
-}
 
 std::optional<std::string> zahlText(double n, int width, int dec) {
   const Value v = lang::callFunction("STR", {Value(n), Value(width), Value(dec)});
@@ -41,10 +32,6 @@ double zahl(std::string_view s) {
 
 table::WorkArea& info(std::string_view operation) { return satz::areaOf("INFO", operation); }
 
-int lkey() {
-  Value v;
-  return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
-}
 
 void setLkey(int n) {
   if (lang::variableExists("n_lkey")) lang::setVariable("n_lkey", Value(n));
@@ -110,6 +97,41 @@ bool andererSatz(table::WorkArea& a, const std::string& schluessel, std::uint32_
   if (ordnung != 1) a.setOrder(ordnung);
   a.goTo(vorher);
   return gefunden;
+}
+
+int kodeNeuOderAendern(table::WorkArea& a, const char* art, const char* maske, bool neu) {
+  if (neu) {
+    satzadd();
+    a.put("ART", Value(art));
+    a.unlock();
+  } else if (a.eof() || feld(a, "ART") != art) {
+    return 1;
+  }
+  table::selectArea(a.number());
+  if (!satzlock()) return 1;
+  const std::string alt = feld(a, "KEY1");
+  laufe("QXEMASK", {Value(maske), Value("/ESC=on")});
+  table::selectArea(a.number());
+  std::string fehler;
+  if (lkey() != 27) {
+    const std::string kode = feld(a, "KEY1");
+    if (textutil::trim(kode).empty()) fehler = kLeererKode;
+    else if (andererSatz(a, art + kode, a.recno())) fehler = kDoppelt;
+    if (!fehler.empty()) {
+      if (neu) delsatz();
+      else a.put("KEY1", Value(alt));
+    }
+  }
+  a.unlock();
+  if (!fehler.empty()) meldung(fehler);
+  return 1;
+}
+
+bool kodeLoeschen(table::WorkArea& a, const char* art) {
+  if (a.eof() || feld(a, "ART") != art || frage("LOESCHEN") != "JA" || !satzlock()) return false;
+  delsatz();
+  a.unlock();
+  return true;
 }
 
 }  // namespace qx::fibu::definition

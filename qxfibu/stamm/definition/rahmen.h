@@ -16,17 +16,16 @@
 
 #include "platform/lang/value.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::definition {
 
 using lang::Value;
 
-// The field as text ("" when the table has no such field or it is no text).
-std::string feld(table::WorkArea& a, std::string_view name);
+// feld, pad, lkey and the other field readers: qxfibu/common/feldwert.h.
+
 // The characters from the 1-based position on, at most n of them.
 std::string teil(std::string_view s, std::size_t von, std::size_t n);
-// Cut or padded with blanks to n characters.
-std::string pad(std::string_view s, std::size_t n);
 // The number as a right-aligned number text of the width and decimals
 // (STR(n, width, dec)); nothing when it does not fit.
 std::optional<std::string> zahlText(double n, int width, int dec);
@@ -36,8 +35,6 @@ double zahl(std::string_view s);
 // The code table's work area, or the runtime error of an alias not open.
 table::WorkArea& info(std::string_view operation);
 
-// n_lkey as a number (0 when unset).
-int lkey();
 void setLkey(int n);
 
 // A runner of the base library called by name (QXSUCHE, QXEMASK, QXMENU,
@@ -62,6 +59,16 @@ std::string bild(table::WorkArea& a);
 // Is there another record (not `selbst`) whose ART+KEY1+KEY2 begin with the
 // key?  Order 1 of INFO; the area's position and order are kept.
 bool andererSatz(table::WorkArea& a, const std::string& schluessel, std::uint32_t selbst);
+
+// A new (neu: appended with the kind ART) or changed code of the kind
+// through its entry mask, under the record's lock.  After the mask (unless
+// left with Esc) an empty code, or one another record of the kind holds, is
+// refused: the new record removed, the old code put back, the refusal
+// shown.  1 (the list is shown again).
+int kodeNeuOderAendern(table::WorkArea& a, const char* art, const char* maske, bool neu);
+// The current record of the kind removed after the stored question
+// "LOESCHEN" answered "JA", under its lock; false when nothing was removed.
+bool kodeLoeschen(table::WorkArea& a, const char* art);
 
 // The messages of the checks.
 inline constexpr const char* kGeaendert =

@@ -20,18 +20,10 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/stamm/definition/rahmen.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::definition {
 namespace {
-
-std::string text(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
-double nummer(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isNumber() ? v.asDouble() : 0;
-}
 
 Value einstellungen() {
   if (!vorhanden("SysDatIniReadDBF")) return Value();
@@ -90,7 +82,7 @@ void systemSatzSchreiben() {
   if (s->fieldPos("SVOR_LETZT")) {
     // Two digits with a leading zero where the field is a text; a number
     // field takes the month as it is.
-    const int monat = static_cast<int>(nummer("nLetzterMonat"));
+    const int monat = static_cast<int>(varZahl("nLetzterMonat"));
     const int m = monat < 0 ? 0 : monat % 100;
     if (satz::fieldType(*s, "SVOR_LETZT") == 'N') {
       s->put("SVOR_LETZT", Value(m));
@@ -100,7 +92,7 @@ void systemSatzSchreiben() {
       s->put("SVOR_LETZT", Value(t));
     }
   }
-  if (s->fieldPos("FIRMA_NAME")) s->put("FIRMA_NAME", Value(text("cFirmaName")));
+  if (s->fieldPos("FIRMA_NAME")) s->put("FIRMA_NAME", Value(textVar("cFirmaName")));
 }
 
 }  // namespace
@@ -122,10 +114,10 @@ void QxDefinitionSonstiges() {
       lang::declarePrivate(k.variable, Value(v.isText() ? v.text() : std::string()));
     }
   }
-  if (nummer("nLaengeKst") == 0) lang::setVariable("nLaengeKst", Value(8.0));
-  if (text("cBuchValutaSko").empty()) lang::setVariable("cBuchValutaSko", Value(" "));
+  if (varZahl("nLaengeKst") == 0) lang::setVariable("nLaengeKst", Value(8.0));
+  if (textVar("cBuchValutaSko").empty()) lang::setVariable("cBuchValutaSko", Value(" "));
   if (keineRubrik(ini)) lang::setVariable("cSteuerAen", Value("V "));
-  if (text("cEinzug").empty()) lang::setVariable("cEinzug", Value("e"));
+  if (textVar("cEinzug").empty()) lang::setVariable("cEinzug", Value("e"));
   {
     table::WorkArea* s = table::areaByAlias("SYSDAT");
     double letzt = 0;
@@ -169,14 +161,14 @@ void QxDefinitionSonstiges() {
   if (frisch.isNil()) frisch = ini;
   for (const Schluessel& k : kSchluessel) {
     if (k.art == 'N') {
-      const double n = nummer(k.variable);
+      const double n = varZahl(k.variable);
       INISet(frisch, Value(k.rubrik), k.name,
              n == std::floor(n) && std::fabs(n) < 1e9 ? Value(static_cast<int>(n)) : Value(n));
       continue;
     }
     // The mask's padding goes; the tax kinds keep one blank where they had
     // one ("V ": input tax and accounts without tax kind).
-    const std::string roh = text(k.variable);
+    const std::string roh = textVar(k.variable);
     std::string w = textutil::rtrim(roh);
     const std::string_view name = k.name;
     if (name == "EINZUG") w = lang::lowerText(w);
@@ -186,7 +178,7 @@ void QxDefinitionSonstiges() {
   }
   INIWriteDBF(frisch, "QXSYSDAT_" + satz::publicText("cQXFirma") + ".DBI");
   {
-    const std::string m = lang::upperText(textutil::trim(text("cSkontoKst")));
+    const std::string m = lang::upperText(textutil::trim(textVar("cSkontoKst")));
     const Value an(m == "J" || m == "ON" || m == "JA");
     if (lang::variableExists("tfSkontoKst")) lang::setVariable("tfSkontoKst", an);
   }
@@ -198,10 +190,10 @@ void QxDefinitionSonstiges() {
   for (const Kode& k : kKodes) {
     if (!suchen(a, k) || !satzlock()) continue;
     if (!k.konto) {
-      a.put("TEXT3", Value(pad(text("cUSTIDNR"), 15)));
+      a.put("TEXT3", Value(pad(textVar("cUSTIDNR"), 15)));
     } else {
-      a.put("KEY2", Value(pad(text(k.konto), 7)));
-      a.put("TEXT1", Value(text(k.name)));
+      a.put("KEY2", Value(pad(textVar(k.konto), 7)));
+      a.put("TEXT1", Value(textVar(k.name)));
     }
     a.unlock();
   }

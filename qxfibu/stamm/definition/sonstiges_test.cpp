@@ -10,36 +10,24 @@
 #include <string>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Sonstiges : public ::testing::Test {
+class Sonstiges : public FibuProgramm {
  protected:
   void SetUp() override {
-    fs::create_directories(dir_ / "QX5");
+    FibuProgramm::SetUp();
     fs::create_directories(dir_ / "TEMP");
-    fs::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1", fs::copy_options::recursive);
-    env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
-    env_.set("QX_DRIVE_R", dir_.path());
-    env_.set("QX_GUI", "headless");
   }
   // The dialog opened from the menu, the steps typed, System / Ende.
   int run(const std::string& steps) {
-    os::test::writeFile(dir_ / "SKRIPT.TXT",
-                        "GuiTestClock(36000)\nGuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Definitionen\", "
-                        "\"Festkonten/Sonstiges\"}, " +
-                            steps + ", {\"MENUBAR\", \"System\", \"Ende\"}})\n");
-    env_.set("QX_GUI_SCRIPT", dir_ / "SKRIPT.TXT");
-    const int code = os::test::runProgram(
-        {"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin", "/D=R:/TEMP=R:\\TEMP\\"}, output_);
-    env_.unset("QX_GUI_SCRIPT");
-    return code;
-  }
-  std::string read(const std::string& rel) const {
-    return fs::exists(dir_ / rel) ? os::test::readFile(dir_ / rel) : std::string();
+    return qxfwin("GuiTestClock(36000)\nGuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Definitionen\", "
+                  "\"Festkonten/Sonstiges\"}, " +
+                  steps + ", {\"MENUBAR\", \"System\", \"Ende\"}})\n");
   }
   std::string python(const std::string& code) {
     std::string out;
@@ -53,9 +41,6 @@ class Sonstiges : public ::testing::Test {
         "  if r['ART'] in ('G0', 'EU'): print(r['ART'], r['KEY1'].strip(), r['KEY2'].strip() + '|' + "
         "r['TEXT1'].strip()[:12] + '|' + r['TEXT3'].strip())\n");
   }
-  os::test::TempDir dir_;
-  os::test::EnvGuard env_;
-  std::string output_;
 };
 
 const char* kDatei = "QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI";

@@ -16,20 +16,13 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/stamm/definition/rahmen.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::definition {
 namespace {
 
 constexpr const char* kEingabe = "QxFib_DefinitionStSchluesselEingabe.MSK";
 
-std::string text(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
-double nummer(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isNumber() ? v.asDouble() : 0;
-}
 
 // The variables of the entry form from the current record (blank at end of
 // file).
@@ -55,26 +48,26 @@ void laden(table::WorkArea& a) {
 
 // The checks of the entered values; the message of the first that fails.
 std::string pruefen() {
-  if (textutil::trim(text("cStKode")).empty()) return kLeererKode;
-  if (!zahlText(nummer("nStSatz"), 6, 2)) return "Der Steuersatz passt nicht in sein Feld (6 Stellen, 2 Nachkommastellen).";
-  if (!zahlText(nummer("nEUSteuerSatz"), 7, 2))
+  if (textutil::trim(textVar("cStKode")).empty()) return kLeererKode;
+  if (!zahlText(varZahl("nStSatz"), 6, 2)) return "Der Steuersatz passt nicht in sein Feld (6 Stellen, 2 Nachkommastellen).";
+  if (!zahlText(varZahl("nEUSteuerSatz"), 7, 2))
     return "Der EU-Steuersatz passt nicht in sein Feld (7 Stellen, 2 Nachkommastellen).";
   return {};
 }
 
 void schreiben(table::WorkArea& a) {
   a.put("ART", Value("ST"));
-  a.put("KEY1", Value(pad(text("cStKode"), 3)));
-  a.put("KEY2", Value(pad(text("cStArt"), 1)));
-  a.put("TEXT1", Value(*zahlText(nummer("nStSatz"), 6, 2)));
-  a.put("TEXT2", Value(text("cBez")));
-  a.put("TEXT3", Value(pad(text("cBN"), 1)));
-  a.put("TEXT4", Value(pad(text("cSkonto"), 7)));
-  a.put("TEXT5", Value(pad(text("cUmsatz"), 7)));
-  a.put("TEXT6", Value(pad(text("cUVAPos"), 2)));
-  a.put("TEXT7", Value(pad(text("cEUGKonto"), 7) + *zahlText(nummer("nEUSteuerSatz"), 7, 2)));
-  a.put("TEXT8", Value(pad(text("cDatevKZ"), 2) + pad(text("cEUKZ"), 1) + pad(text("cDatevLLSachV"), 3) +
-                       pad(text("cQuarnStSchl"), 4)));
+  a.put("KEY1", Value(pad(textVar("cStKode"), 3)));
+  a.put("KEY2", Value(pad(textVar("cStArt"), 1)));
+  a.put("TEXT1", Value(*zahlText(varZahl("nStSatz"), 6, 2)));
+  a.put("TEXT2", Value(textVar("cBez")));
+  a.put("TEXT3", Value(pad(textVar("cBN"), 1)));
+  a.put("TEXT4", Value(pad(textVar("cSkonto"), 7)));
+  a.put("TEXT5", Value(pad(textVar("cUmsatz"), 7)));
+  a.put("TEXT6", Value(pad(textVar("cUVAPos"), 2)));
+  a.put("TEXT7", Value(pad(textVar("cEUGKonto"), 7) + *zahlText(varZahl("nEUSteuerSatz"), 7, 2)));
+  a.put("TEXT8", Value(pad(textVar("cDatevKZ"), 2) + pad(textVar("cEUKZ"), 1) + pad(textVar("cDatevLLSachV"), 3) +
+                       pad(textVar("cQuarnStSchl"), 4)));
 }
 
 // New (28) or change (-1) of a tax key; 0 when the form was left with Esc.
@@ -95,7 +88,7 @@ int neuOderAendern(bool neu) {
     if (fehler.empty()) break;
     meldung(fehler);  // the values stay as entered; the form opens again
   }
-  const std::string key = steuerSchluessel(text("cStKode"), text("cStArt"));
+  const std::string key = steuerSchluessel(textVar("cStKode"), textVar("cStArt"));
   table::selectArea(a.number());
   if (neu) {
     if (andererSatz(a, key, 0)) {

@@ -14,23 +14,10 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/stamm/definition/rahmen.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::definition {
 namespace {
-
-std::string text(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
-double nummer(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isNumber() ? v.asDouble() : 0;
-}
-double zahlFeld(table::WorkArea& a, const char* f) {
-  if (!a.fieldPos(f)) return 0;
-  Value v = a.get(f);
-  return v.isNumber() ? v.asDouble() : 0;
-}
 
 // The number texts of the variables; the message of the first too wide.
 struct Gepackt {
@@ -40,7 +27,7 @@ struct Gepackt {
 Gepackt packen(std::initializer_list<std::tuple<const char*, int, int>> teile) {
   Gepackt g;
   for (const auto& [name, w, d] : teile) {
-    const auto t = zahlText(nummer(name), w, d);
+    const auto t = zahlText(varZahl(name), w, d);
     if (!t) {
       g.fehler = std::string("Der Wert ") + name + " passt nicht in sein Feld (" + std::to_string(w) + " Stellen).";
       return g;
@@ -94,8 +81,8 @@ int neuOderAendern(bool neu) {
     const Gepackt fr = packen({{"nFrist", 3, 0}});
     fehler = !sk.fehler.empty() ? sk.fehler : fr.fehler;
     if (fehler.empty()) {
-      a.put("TEXT4", Value(pad(text("cVon"), 2) + pad(text("cBis"), 2) + pad(text("cZt1"), 2) + pad(text("cMt1"), 1) +
-                           pad(text("cZt2"), 2) + pad(text("cMt2"), 1)));
+      a.put("TEXT4", Value(pad(textVar("cVon"), 2) + pad(textVar("cBis"), 2) + pad(textVar("cZt1"), 2) + pad(textVar("cMt1"), 1) +
+                           pad(textVar("cZt2"), 2) + pad(textVar("cMt2"), 1)));
       a.put("TEXT5", Value(sk.text));
       a.put("TEXT2", Value(pad(teil(t2, 1, 11), 11) + fr.text));
     }
@@ -109,7 +96,7 @@ int neuOderAendern(bool neu) {
     fehler = g.fehler;
     if (fehler.empty()) a.put("TEXT2", Value(g.text));
   }
-  a.put("TEXT8", Value(pad(text("cArtBankEinz"), 1) + pad(text("cDatevKode"), 3) + pad(text("cQuarnKode"), 4)));
+  a.put("TEXT8", Value(pad(textVar("cArtBankEinz"), 1) + pad(textVar("cDatevKode"), 3) + pad(textVar("cQuarnKode"), 4)));
   if (lang::variableExists("cBank_Einzug")) lang::setVariable("cBank_Einzug", Value(""));
   const std::string code = teil(feld(a, "KEY1"), 1, 3);
   std::string kodeFehler;
@@ -148,10 +135,10 @@ ZahlkodeNeuberechnung zahlkodeNeuBerechnen(const std::string& code) {
       rech.unlock();
       continue;
     }
-    if (zahlFeld(rech, "BIS_SEPA") != 0) {
+    if (fibu::zahl(rech, "BIS_SEPA") != 0) {
       ++n.imLauf;
-    } else if (zahlFeld(rech, "BIS_ZAHL") != 0 || zahlFeld(rech, "BIS_SKONTO") != 0 || zahlFeld(rech, "BIS_GUT") != 0 ||
-               zahlFeld(rech, "BIS_SONS") != 0) {
+    } else if (fibu::zahl(rech, "BIS_ZAHL") != 0 || fibu::zahl(rech, "BIS_SKONTO") != 0 || fibu::zahl(rech, "BIS_GUT") != 0 ||
+               fibu::zahl(rech, "BIS_SONS") != 0) {
       ++n.bezahlt;
     } else {
       lang::callFunction("DefZkode", {});
