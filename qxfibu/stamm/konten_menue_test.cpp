@@ -98,5 +98,40 @@ TEST_F(KontenMenue, ADebtorWithBankDetailsAndAnAccountWithItsCostCentreFromTheMe
   }
 }
 
+
+// A debtor made from the menu and deleted with F5: answered "NEIN", the
+// deletion question keeps it with its address; answered "JA", the account
+// and its address are gone and the other debtors stay.
+TEST_F(KontenMenue, ADebtorMadeAndDeletedAgainFromTheMenu) {
+  env_.set("QX_GUI", "headless");
+  const std::string skript =
+      "import dbf, sys\n"
+      "def rows(n):\n"
+      "    t = dbf.Table(sys.argv[1] + '/' + n, codepage='cp850'); t.open(dbf.READ_ONLY)\n"
+      "    r = [rec for rec in t if not dbf.is_deleted(rec)]; t.close(); return r\n"
+      "k = [r.kontonr.strip() for r in rows('QXKTO.DBF') if r.art == 'D']\n"
+      "a = [r for r in rows('QXADR.DBF') if r.kontonr.strip() == '10030']\n"
+      "print('10030' in k, len(a), len(k))\n";
+  std::string anzahl;
+  for (const char* antwort : {"NEIN", "JA"}) {
+    SCOPED_TRACE(antwort);
+    const std::string script =
+        "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Verwaltung\", \"Debitoren\"}, {\"CLICK\", \"Neu\"}, \"10030\", 13, "
+        "\"Kurz GmbH\", 13, \"KURZ\", 13, \"Kurz GmbH\", 13, 13, \"Weg 2\", 13, \"DE\", 13, "
+        "\"10115\", 13, \"Berlin\", 13, {\"CLICK\", \"Speichern\"}, 65652, \"" + std::string(antwort) + "\", 13, 27, "
+        "{\"MENUBAR\", \"System\", \"Ende\"}})";
+    ASSERT_EQ(run(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    std::string out;
+    os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
+    if (std::string(antwort) == "NEIN") {
+      ASSERT_EQ(out.rfind("True 1 ", 0), 0u) << out << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+      anzahl = out.substr(7);
+    } else {
+      // One debtor fewer than with the kept one.
+      EXPECT_EQ(out, "False 0 " + std::to_string(std::stoi(anzahl) - 1) + "\n") << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
