@@ -41,10 +41,7 @@ class Fixture {
   Fixture() {
     if (!tmp_.ok()) return;
     dir_ = tmp_.windows() + "\\";
-    qx::setPublic("cp_datum", Value("17.12.2026"));
-    qx::setPublic("cp_sbnr", Value("007"));
-    qx::setPublic("aINIFirma", Value::newArray());
-    qx::setPublic("CP_SATZLOCK_ERRORSYSMELDUNGEN", Value(""));
+    qx::benchutil::sachbearbeiter();
     for (const char* t : {"QXKTO", "QXINFO"}) {
       table::Structure s = fibu::tabelle(t)->felder;
       table::createTable(dir_ + fibu::tabelle(t)->datei, s);

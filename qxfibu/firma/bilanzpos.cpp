@@ -59,13 +59,13 @@ int BZ_PosDef(const std::string& ktoAlias, const std::string& nr, const Value& v
   }
   const std::string eigeneArt = feldText(*kto, "B_G");
   std::string konto = feldText(*kto, "KONTONR");
-  if (textutil::trim(konto).empty() && lang::variableExists("cKontoNr")) konto = variablenText("cKontoNr");
+  if (textutil::trim(konto).empty() && lang::variableExists("cKontoNr")) konto = textVar("cKontoNr");
   lang::PrivateScope scope;
   std::string art = eigeneArt;
   if (textutil::trim(art).empty() && vorgabe.isText()) art = vorgabe.text();
   lang::declarePrivate("cKontoNr", Value(konto));
   lang::declarePrivate("cB_G", Value(art));
-  std::string pos = variablenText("cBZPos");
+  std::string pos = textVar("cBZPos");
   if (variablenZahl("n_lkey") == -6 || variablenZahl("ms_button") == 3) {
     table::KeepArea keep;
     table::selectArea(bzPos->number());

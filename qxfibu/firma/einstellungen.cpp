@@ -103,8 +103,8 @@ int nameUndTitel(table::WorkArea& firma) {
   lang::declarePrivate("cFAKode", Value(padr(text(INIFind(aIni, Value("MSK"), "TITLE")), 9)));
   if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("FI MAN NAME"), Value("/ESC=on")});
   else nichtVerfuegbar("QXEMASK");
-  const std::string titel = textutil::trim(variablenText("cFAKode"));
-  const std::string name = textutil::trim(variablenText("cFirmaName"));
+  const std::string titel = textutil::trim(textVar("cFAKode"));
+  const std::string name = textutil::trim(textVar("cFirmaName"));
   {
     Schreibsperre sperre(firma);
     INISet(aIni, Value("MSK"), "TITLE", Value(titel));
@@ -127,7 +127,7 @@ int nachtlauf(table::WorkArea& firma, Value aDbi, const std::string& datei) {
   }
   lang::callFunction("QXEMASK", {Value("FI NACHTLAUF"), Value("/ESC=on /T<Nachtlauf/T>")});
   if (variablenZahl("n_lkey") == 27) return 0;
-  auto wert = [](const char* var) { return textutil::trim(variablenText(var)); };
+  auto wert = [](const char* var) { return textutil::trim(textVar(var)); };
   const std::string jn = wert("cIndex") + wert("cIndexBuch") + wert("cOP") + wert("cTausch") + wert("cReorg") +
                          wert("cDatenExport");
   const bool ok = jn.find('J') != std::string::npos || !wert("cQxPruef").empty() || !wert("cRueckOp").empty();
@@ -165,7 +165,7 @@ int gruppenSperre(table::WorkArea& firma) {
     return 0;
   }
   Schreibsperre sperre(firma);
-  if (sperre.ok()) firma.put("GRP_SPERRE", Value(textutil::trim(variablenText("cFirmaGrpSperre"))));
+  if (sperre.ok()) firma.put("GRP_SPERRE", Value(textutil::trim(textVar("cFirmaGrpSperre"))));
   return 0;
 }
 

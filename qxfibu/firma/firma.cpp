@@ -26,11 +26,6 @@ std::string feldText(table::WorkArea& a, std::string_view feld) {
   return v.isText() ? v.text() : std::string();
 }
 
-std::string variablenText(std::string_view name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
-
 long long variablenZahl(std::string_view name) {
   Value v;
   return lang::tryGetVariable(name, v) && v.isNumber() ? v.asInt() : 0;

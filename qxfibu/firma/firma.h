@@ -8,13 +8,12 @@
 
 #include "platform/lang/value.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::firma {
 
 // A field's text ("" when the table has no such field or it holds no text).
 std::string feldText(table::WorkArea& a, std::string_view feld);
-// A visible variable's text, "" when missing or not a text.
-std::string variablenText(std::string_view name);
 // A visible variable's number, 0 when missing or not a number.
 long long variablenZahl(std::string_view name);
 

@@ -180,9 +180,9 @@ int VerwMan_Neu() {
     return 0;
   }
   lang::callFunction("QXEMASK", {Value("FI VERW MAN NEU"), Value("/Q=-5 /Q=-9 /Q=27 /T<Mandant Nauanlage/T>")});
-  const std::string name = textutil::trim(variablenText("cFName"));
-  const std::string kurz = textutil::trim(variablenText("cKurzBez"));
-  const std::string sk04 = textutil::trim(variablenText("cSK04"));
+  const std::string name = textutil::trim(textVar("cFName"));
+  const std::string kurz = textutil::trim(textVar("cKurzBez"));
+  const std::string sk04 = textutil::trim(textVar("cSK04"));
   if (variablenZahl("n_lkey") == 27 || name.empty() || kurz.empty() || sk04.empty()) return 0;
 
   const std::string verzeich = textutil::trim(feldText(*firma, "VERZEICH"));
@@ -226,8 +226,8 @@ int VerwMan_Neu() {
   QxProgressSet(static_cast<double>(katalog::sektionen(katalog::katalogIni()).size() + dbfTab.size()),
                 "DBF: Datenbank generieren ");
   strukturen(l, dbfTab);
-  const bool debKre = variablenText("cDeb") == "J" || variablenText("cKre") == "J";
-  kopien(l, debKre, variablenText("cAfa") == "J");
+  const bool debKre = textVar("cDeb") == "J" || textVar("cKre") == "J";
+  kopien(l, debKre, textVar("cAfa") == "J");
 
   {  // the new company's period register starts empty
     Tabelle info(l.neu + "QXINFO.DBF", "NEUINFO", true);
@@ -242,8 +242,8 @@ int VerwMan_Neu() {
   auto ersteGliederung = [](table::WorkArea& a) { return feldText(a, "NR") == "1"; };
   for (const char* t : {"QXBZPOS.DBF", "QXBZKTO.DBF"})
     if (!exportieren(l.quelle + t, l.neu + t, ersteGliederung)) l.fehler.push_back(t);
-  const std::string arten = std::string("S") + (variablenText("cDeb") == "J" ? "D" : "") +
-                            (variablenText("cKre") == "J" ? "K" : "");
+  const std::string arten = std::string("S") + (textVar("cDeb") == "J" ? "D" : "") +
+                            (textVar("cKre") == "J" ? "K" : "");
   auto konto = [&arten](table::WorkArea& a) {
     const std::string art = feldText(a, "ART");
     return art.size() == 1 && arten.find(art) != std::string::npos;

@@ -188,8 +188,8 @@ std::string oeffnen(const Eintrag& e, int ordnung, bool indexSuche, bool& eigen)
     if (alsDatei) {
       std::string pfad = e.ordner + e.name;
       if (oben(pfad).find(".DBF") == std::string::npos) pfad += ".DBF";
-      if (!os::exists(pfad) && !os::exists(variablenText("cQxLW") + pfad)) return {};
-      if (!os::exists(pfad)) pfad = variablenText("cQxLW") + pfad;
+      if (!os::exists(pfad) && !os::exists(textVar("cQxLW") + pfad)) return {};
+      if (!os::exists(pfad)) pfad = textVar("cQxLW") + pfad;
       if (!table::useArea(true, "DBFNTX", pfad, alias, true)) return {};
     } else if (ordnung == 0) {
       opendbfOhneIndex(e.name, std::string_view(alias), {}, true, false, nullptr, {}, e.ordner);
@@ -236,7 +236,7 @@ bool artLauf(long long art, bool indexSuche, std::set<std::uint32_t>& bearbeitet
         continue;
       }
       const int vorher = a->order();
-      const std::string tempIndex = variablenText("cQxLW") + "ZWTAUSCH.NTX";
+      const std::string tempIndex = textVar("cQxLW") + "ZWTAUSCH.NTX";
       // A temporary index only on an area of the run's own: an area the
       // company works with keeps its orders and is searched record by record.
       const bool tempSuche = ordnung == 0 && indexSuche && eigen;
@@ -386,7 +386,7 @@ void Tausch_Lauf(int para) {
 }
 
 void Tausch_Pruef(bool still) {
-  const std::string lw = variablenText("cQxLW");
+  const std::string lw = qx::fibu::textVar("cQxLW");
   std::error_code ec;
   const auto dateien = os::listDirectory(lw, "QX*.DBF", false, ec);
   const std::string kopf = "TAUSCHLAUF: Nicht definierte Dateien   " + publicText("cp_datum") + "/" + timeText() +
@@ -465,7 +465,7 @@ int Tausch_up(long long taste) {
     t->setOrder(1);
     if (!(t->seek(Value("   "), false) && t->found())) satzadd();
     else satzlock();
-    t->put("NR", Value(variablenText("cAktNr")));
+    t->put("NR", Value(textVar("cAktNr")));
     t->put("SB", Value(publicText("cp_sbnr")));
     if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("TAUSCH"), Value("/ESC=on")});
     else nichtVerfuegbar("QXEMASK");
@@ -578,7 +578,7 @@ QX_FUNCTION(TAUSCH_SET) {
                                  intOr(args[6], 0), textOr(args[7])));
 }
 QX_FUNCTION(Tausch_MehrDateien) {
-  const std::string lw = firma::variablenText("cQxLW");
+  const std::string lw = qx::fibu::textVar("cQxLW");
   return firma::Tausch_MehrDateien(textOr(args[0]), args[1].isText() ? args[1].text() : "MDATZWI",
                                    args[2].isText() ? args[2].text() : lw);
 }

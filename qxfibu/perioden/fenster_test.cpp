@@ -7,33 +7,15 @@
 #include <fstream>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
-class PeriodenFenster : public ::testing::Test {
+class PeriodenFenster : public FibuProgramm {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directories(dir_ / "QX5");
-    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1",
-                          std::filesystem::copy_options::recursive);
-    env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
-    env_.set("QX_DRIVE_R", dir_.path());
-    env_.set("QX_GUI", "headless");
-  }
-  int run(const std::string& script) {
-    os::test::writeFile(dir_ / "SKRIPT.TXT", "GuiTestClock(36000)\n" + script + "\n");
-    env_.set("QX_GUI_SCRIPT", dir_ / "SKRIPT.TXT");
-    const int code = os::test::runProgram(
-        {"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin", "/D=R:/TEMP=R:\\TEMP\\"}, output_);
-    env_.unset("QX_GUI_SCRIPT");
-    return code;
-  }
+  int run(const std::string& script) { return qxfwin("GuiTestClock(36000)\n" + script + "\n"); }
   std::filesystem::path dir(const std::string& rel) const { return std::filesystem::path(dir_.path()) / rel; }
-
-  os::test::TempDir dir_;
-  os::test::EnvGuard env_;
-  std::string output_;
 };
 
 TEST_F(PeriodenFenster, NewPeriodAndBookingLockFromTheMenu) {
