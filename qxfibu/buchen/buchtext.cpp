@@ -46,7 +46,7 @@ int Buch_NR_Steuer() {
     return 0;
   }
   const std::string st = varText("cSteuer");
-  if (!leer(st) && !steuerSuchen(st)) {
+  if (!leerWeiss(st) && !steuerSuchen(st)) {
     rufe("QXMENU", {Value("FI FALSCHE ST")});
     return 0;
   }

@@ -1,6 +1,5 @@
-// Helpers the booking's sources share: fields of the current record and
-// variables of the booking context read and written by name, the creation
-// lock of a table, and the calendar of YYYYMMDD date texts.
+// Helpers the booking's sources share: the calendar of YYYYMMDD date texts
+// (the field readers and the creation lock are the accounting's common ones).
 #pragma once
 
 #include <cstdint>
@@ -13,76 +12,18 @@
 #include "platform/os/file.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/betrag.h"
+#include "qxfibu/common/erstellsperre.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::buchen {
 
 using lang::Value;
 
-// A character field as stored ("" when the area has no such field or it is no text).
-inline std::string feld(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return {};
-  Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
-inline double zahl(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return 0;
-  Value v = a.get(name);
-  return v.isNumber() ? v.asDouble() : 0.0;
-}
-// A text into a character field, cut to the field's width.
-inline void text(table::WorkArea& a, std::string_view name, std::string_view s) {
-  const int len = satz::fieldLen(a, name);
-  if (len <= 0) return;
-  a.put(name, Value(std::string(s.substr(0, static_cast<std::size_t>(len)))));
-}
-// An amount rounded to the cent (never a negative zero).
-inline Value geldWert(double v) {
-  const double r = chck(v);
-  return lang::numberValue(r == 0 ? 0.0 : r, 2);
-}
-inline void geld(table::WorkArea& a, std::string_view name, double v) {
-  if (a.fieldPos(name)) a.put(name, geldWert(v));
-}
-inline std::string varText(std::string_view name) {
-  Value v;
-  if (!lang::tryGetVariable(name, v)) return {};
-  return v.isText() ? v.text() : satz::valueText(v);
-}
-inline double varZahl(std::string_view name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isNumber() ? v.asDouble() : 0.0;
-}
-inline bool varWahr(std::string_view name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isLogical() && v.logical();
-}
-inline std::string pad(std::string_view s, std::size_t n) {
-  std::string r(s.substr(0, n));
-  r.resize(n, ' ');
-  return r;
-}
-inline bool leer(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
-inline int lkey() {
-  Value v;
-  return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
-}
+// The field and variable readers are those of qxfibu/common/feldwert.h;
+// the booking's sources take its `geldFallsDa` (a missing field is passed
+// over) and `leerWeiss` (tabs, CR and LF count as blank).
 
-// The creation lock of a table: one byte just below the engine's append
-// lock, taken on a handle of its own (open-file-description locks conflict
-// between handles, so threads and instances exclude each other).  Held
-// while a test for "is the record there / may it be appended" and the
-// append that follows must not be separated by another instance's append.
-class ErstellSperre {
- public:
-  explicit ErstellSperre(table::WorkArea& a);
-  ~ErstellSperre();
-  ErstellSperre(const ErstellSperre&) = delete;
-  ErstellSperre& operator=(const ErstellSperre&) = delete;
-
- private:
-  os::File f_;
-  bool gesperrt_ = false;
-};
+// The creation lock of a table is qxfibu/common/erstellsperre.h.
 
 }  // namespace qx::fibu::buchen
 

@@ -39,7 +39,7 @@ void modul(const char* name, std::initializer_list<Value> args) {
 // Positions the alias on the account unless it stands there; true when it does.
 bool aufKonto(const char* alias, const std::string& konto) {
   table::WorkArea* a = table::areaByAlias(alias);
-  if (!a || leer(konto)) return false;
+  if (!a || leerWeiss(konto)) return false;
   const std::string k = pad(konto, 7);
   if (a->eof() || feld(*a, "KONTONR") != k) QXSEEK(alias, 1, Value(k));
   return !a->eof() && feld(*a, "KONTONR") == k;
@@ -70,7 +70,7 @@ double betragAusText(std::string_view roh) {
 
 int OK_Steuer(bool behalten) {
   const std::string soll = varText("cSoll"), haben = varText("cHaben");
-  if (leer(soll) || leer(haben) || defSteuer(soll, haben) == 1) {
+  if (leerWeiss(soll) || leerWeiss(haben) || defSteuer(soll, haben) == 1) {
     lang::setVariable("cSteuer", Value("   "));
     return 2;
   }
@@ -86,7 +86,7 @@ int OK_Steuer(bool behalten) {
     const std::string art = a && !a->eof() ? textutil::trim(feld(*a, "STEUERART")) : std::string();
     return !art.empty() && aender.find(art) != std::string::npos;
   };
-  return leer(varText("cSteuer")) || erlaubt(s) || erlaubt(h) ? 0 : 2;
+  return leerWeiss(varText("cSteuer")) || erlaubt(s) || erlaubt(h) ? 0 : 2;
 }
 
 Value BUCH_NR_ART() {
@@ -117,7 +117,7 @@ Value BUCH_NR_ART() {
     if (a.rfind("B ", 0) == 0 || textutil::trim(a) == "RLD") return Value(0);
   }
   const std::string art = pad(varText("cBuchArt"), 3);
-  if (lkey() != -9 && leer(art)) {
+  if (lkey() != -9 && leerWeiss(art)) {
     lang::setVariable("cBuchArt", Value("B  "));
     return Value("cBuchArt");
   }
@@ -182,7 +182,7 @@ Value kontoFeld(const char* var, const char* seite, const char* naechstes) {
       QxError("Programmteil KTO_GET ist noch nicht verf\x81gbar.");
     }
     const std::string jetzt = varText(var);
-    if (jetzt != vorher && !leer(jetzt)) ergebnis = Value(naechstes);
+    if (jetzt != vorher && !leerWeiss(jetzt)) ergebnis = Value(naechstes);
   }
   OK_Steuer(false);
   aufKonto("S_KTO", varText("cSoll"));
@@ -206,7 +206,7 @@ int BUCH_NR_BETRAG() {
   const std::string fKode = fw.isText() ? pad(fw.text(), 3) : std::string("   ");
   lang::setVariable("cFKode", Value(fKode));
   bool markiert = false;
-  if (!leer(fKode)) {
+  if (!leerWeiss(fKode)) {
     table::WorkArea& info = satz::areaOf("INFO", "BUCH_NR_BETRAG");
     const std::string key = "FW" + pad(fKode, static_cast<std::size_t>(satz::fieldLen(info, "KEY1")));
     QXSEEK("INFO", 1, Value(key));
@@ -215,7 +215,7 @@ int BUCH_NR_BETRAG() {
   const int k = lkey();
   const bool anders = chck(varZahl("nBetrag")) != chck(varZahl("nSic2Betrag"));
   const bool vorwaerts = k == 13 || k == 24 || k == 9;
-  if (!leer(fKode) && textutil::trim(varText("cBuchArt")) != "KK" &&
+  if (!leerWeiss(fKode) && textutil::trim(varText("cBuchArt")) != "KK" &&
       (k == -6 || (anders && vorwaerts && (markiert || chck(varZahl("nFBetrag")) != 0)))) {
     if (anders) lang::setVariable("nFBetrag", geldWert(0));
     modul("FWR", {Value("nBetrag"), Value("nFBetrag"), Value("cFKode"), Value(varText("cBelDat"))});
@@ -228,7 +228,7 @@ int BUCH_NR_BETRAG() {
 std::string DisplayKto(std::string_view seite) {
   const bool soll = seite == "S";
   std::string konto = varText(soll ? "cSoll" : "cHaben");
-  if (leer(konto))
+  if (leerWeiss(konto))
     if (table::WorkArea* buch = table::areaByAlias("BUCH")) konto = feld(*buch, soll ? "SOLL" : "HABEN");
   const char* kto = soll ? "S_KTO" : "H_KTO";
   if (table::areaByAlias(soll ? "S_KTOSUM" : "H_KTOSUM"))

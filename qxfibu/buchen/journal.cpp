@@ -32,6 +32,7 @@
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/sperren.h"
 #include "qxfibu/common/updfibu.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 
@@ -44,43 +45,8 @@ using lang::Value;
 std::atomic<JournalCommit> gCommit{JournalCommit::Sync};
 thread_local std::string tFehler;
 
-std::string varText(std::string_view name) {
-  Value v;
-  if (!lang::tryGetVariable(name, v)) return {};
-  return v.isText() ? v.text() : satz::valueText(v);
-}
-double varZahl(std::string_view name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isNumber() ? v.asDouble() : 0.0;
-}
 
-std::string feld(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return {};
-  Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
-double zahl(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return 0;
-  Value v = a.get(name);
-  return v.isNumber() ? v.asDouble() : 0.0;
-}
-// A text into a character field, cut to the field's width.
-void text(table::WorkArea& a, std::string_view name, std::string_view s) {
-  const int len = satz::fieldLen(a, name);
-  if (len <= 0) return;
-  a.put(name, Value(std::string(s.substr(0, static_cast<std::size_t>(len)))));
-}
-// An amount rounded to the cent into a number field (never a negative zero).
-void geld(table::WorkArea& a, std::string_view name, double v) {
-  const double r = chck(v);
-  a.put(name, lang::numberValue(r == 0 ? 0.0 : r, 2));
-}
 
-std::string pad(std::string_view s, std::size_t n) {
-  std::string r(s.substr(0, n));
-  r.resize(n, ' ');
-  return r;
-}
 std::string rechts(unsigned n, int breite) {
   char b[24];
   std::snprintf(b, sizeof b, "%*u", breite, n);
@@ -193,21 +159,6 @@ void opSachBuch() {
 }
 
 }  // namespace
-
-namespace buchen {
-ErstellSperre::ErstellSperre(table::WorkArea& a) {
-  if (!a.shared()) return;  // an exclusive handle has no one to race
-  std::error_code ec;
-  f_ = os::File::openNative(nativ(a.table().path()), os::Access::ReadWrite, os::Share::Shared,
-                            os::Disposition::OpenExisting, ec);
-  if (ec || !f_.isOpen()) return;
-  gesperrt_ = f_.lock(table::kAppendLockOffset - 1, 1, os::LockKind::Write, true);
-}
-ErstellSperre::~ErstellSperre() {
-  if (gesperrt_) f_.unlock(table::kAppendLockOffset - 1, 1);
-}
-}  // namespace buchen
-using buchen::ErstellSperre;
 
 // ---- 3. totals ----------------------------------------------------------------------
 

@@ -30,7 +30,7 @@ std::size_t ktrLaenge() { return static_cast<std::size_t>(LaengeKTraeger() > 0 ?
 // alias stands on it (the account fields position S_KTO and H_KTO).
 table::WorkArea* kontoSatz(const char* alias, const char* var) {
   const std::string konto = varText(var);
-  if (leer(konto)) return nullptr;
+  if (leerWeiss(konto)) return nullptr;
   table::WorkArea* a = table::areaByAlias(alias);
   if (!a) return nullptr;
   const std::string k = pad(konto, 7);
@@ -79,11 +79,11 @@ int OK_KST() {
   table::WorkArea* s = kontoSatz("S_KTO", "cSoll");
   table::WorkArea* h = kontoSatz("H_KTO", "cHaben");
   if (brauchtKst(s) || brauchtKst(h)) {
-    if (leer(varText("cKST"))) {
+    if (leerWeiss(varText("cKST"))) {
       const std::string sk = s ? feld(*s, "KST") : std::string();
       const std::string hk = h ? feld(*h, "KST") : std::string();
-      if (!leer(sk)) lang::setVariable("cKST", Value(pad(sk, kstLaenge())));
-      else if (!leer(hk)) lang::setVariable("cKST", Value(pad(hk, kstLaenge())));
+      if (!leerWeiss(sk)) lang::setVariable("cKST", Value(pad(sk, kstLaenge())));
+      else if (!leerWeiss(hk)) lang::setVariable("cKST", Value(pad(hk, kstLaenge())));
     }
     return 0;
   }
@@ -116,7 +116,7 @@ int kstFeld(const char* var, bool ergaenzen) {
     else QxError("Programmteil KST_GET ist noch nicht verf\x81gbar.");
   } else if (ergaenzen && lkey() == -5) {
     const std::string getippt = varText(var);
-    if (!leer(getippt) && kstSuchen(getippt)) lang::setVariable(var, Value(infoKst()));
+    if (!leerWeiss(getippt) && kstSuchen(getippt)) lang::setVariable(var, Value(infoKst()));
   }
   return 0;
 }
@@ -155,7 +155,7 @@ std::string DispKST() {
   const std::string n = infoKst();
   if (n.empty()) return {};
   const std::string k1 = pad(varText("cKST"), kstLaenge()), k2 = pad(varText("cKST2"), kstLaenge());
-  const bool eins = !leer(k1) && k1 == n, zwei = !leer(k2) && k2 == n;
+  const bool eins = !leerWeiss(k1) && k1 == n, zwei = !leerWeiss(k2) && k2 == n;
   if (eins && zwei) return "1+2";
   if (eins) return "1";
   if (zwei) return "2";

@@ -174,7 +174,7 @@ int QxBuchMaske(std::string_view cArtText) {
       meldung("Fehler: Periode nicht angelegt/benutzbar ");
       return 1;
     }
-    if (leer(varText("cPeriodeStart"))) lang::setVariable("cPeriodeStart", Value(varText("cPeriode")));
+    if (leerWeiss(varText("cPeriodeStart"))) lang::setVariable("cPeriodeStart", Value(varText("cPeriode")));
   }
   lang::callFunction("opendbf", {Value("QXKTO"), Value("S_KTO")});
   lang::callFunction("opendbf", {Value("QXKTO"), Value("H_KTO")});
@@ -280,7 +280,7 @@ Value buch_IfRefresh(const Value& e, const Value& zuletzt) {
   lang::declarePrivate("oBuchElement", e);
   if (!(klasse.isText() && klasse.text() == "QxStatic")) return lang::eval("oBuchElement:Refresh()");
   const Value macro = lang::isMemberVar(e, "cMacro") ? lang::objectGet(e, "cMacro") : Value();
-  const Value neu = macro.isText() && !leer(macro.text()) ? lang::eval(macro.text()) : lang::objectGet(e, "caption");
+  const Value neu = macro.isText() && !leerWeiss(macro.text()) ? lang::eval(macro.text()) : lang::objectGet(e, "caption");
   if (neu.isArray()) return Value();
   const Value paint = lang::isMemberVar(e, "aPaint") ? lang::objectGet(e, "aPaint") : Value();
   const bool ohneBild = !paint.isArray() || paint.arr().items.empty();

@@ -9,6 +9,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/buchen/buchung.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 
@@ -16,22 +17,6 @@ namespace {
 
 using lang::Value;
 
-std::string feld(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return {};
-  Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
-std::string varText(std::string_view name) {
-  Value v;
-  if (!lang::tryGetVariable(name, v)) return {};
-  return v.isText() ? v.text() : satz::valueText(v);
-}
-std::string pad(std::string_view s, std::size_t n) {
-  std::string r(s.substr(0, n));
-  r.resize(n, ' ');
-  return r;
-}
-bool leer(std::string_view s) { return textutil::trim(s).empty(); }
 
 struct Seite {
   std::string konto, art, steuerArt;

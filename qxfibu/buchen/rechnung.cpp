@@ -127,15 +127,15 @@ int QxBuchRech() {
   text(rech, "ST_SCHL", varText("cSteuer"));
   text(rech, "FREMDNR", varText("cFremdBelNr"));
   text(rech, "PERIODE", varText("cPeriode"));
-  geld(rech, "BETRAG", betrag < 0 ? -betrag : betrag);
-  geld(rech, "ST_BETRAG", stBetrag < 0 ? -stBetrag : stBetrag);
-  geld(rech, "FW_BETRAG", fBetrag < 0 ? -fBetrag : fBetrag);
+  geldFallsDa(rech, "BETRAG", betrag < 0 ? -betrag : betrag);
+  geldFallsDa(rech, "ST_BETRAG", stBetrag < 0 ? -stBetrag : stBetrag);
+  geldFallsDa(rech, "FW_BETRAG", fBetrag < 0 ? -fBetrag : fBetrag);
   text(rech, "FW_KODE", varText("cFKode"));
   text(rech, "VNR", ktoDa ? feld(kto, "VNR") : std::string());
   if (satz::publicText("cp_para").find("SPERRE-" + art + fart + "=on") != std::string::npos) text(rech, "GESPERRT", "J");
   for (const char* f : {"BIS_ZAHL", "BIS_SKONTO", "BIS_GUT", "BIS_SONS", "BIS_SEPA", "FW_BIS_ZAH", "FW_BIS_SKO",
                         "FW_BIS_SON"})
-    geld(rech, f, 0);
+    geldFallsDa(rech, f, 0);
   const std::uint32_t nr = rech.recno();
   lang::setVariable("nRGRecno", Value(static_cast<long long>(nr)));
   DefZkode();
@@ -176,7 +176,7 @@ int QxBuchRech() {
   // a split line for discount with cost centre
   Value skontoKst;
   const std::string kst = varText("cKST");
-  if (kstJn == "J" && !leer(kst) && !leer(gegen) && lang::tryGetVariable("tfSkontoKst", skontoKst) && skontoKst.isTrue()) {
+  if (kstJn == "J" && !leerWeiss(kst) && !leerWeiss(gegen) && lang::tryGetVariable("tfSkontoKst", skontoKst) && skontoKst.isTrue()) {
     table::WorkArea& split = satz::areaOf("SPLIT", "QXBUCHRECH");
     table::selectArea(split.number());
     if (split.order() != 1) split.setOrder(1);
@@ -192,7 +192,7 @@ int QxBuchRech() {
     text(split, "NUMMER", belNr);
     text(split, "ST_SCHL", steuer);
     text(split, "KST", kst);
-    geld(split, "BETRAG", betrag < 0 ? -betrag : betrag);
+    geldFallsDa(split, "BETRAG", betrag < 0 ? -betrag : betrag);
     updFibu("QXSPLIT.DBF", "?", "");
     split.unlock();
     table::selectArea(rech.number());

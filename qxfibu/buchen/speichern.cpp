@@ -46,7 +46,7 @@ void nachbar(const char* name) {
 
 bool kstPflicht(const char* alias, const std::string& konto) {
   table::WorkArea* a = table::areaByAlias(alias);
-  return a && !leer(konto) && !a->eof() && feld(*a, "KONTONR") == pad(konto, 7) && feld(*a, "KST_JN") == "J";
+  return a && !leerWeiss(konto) && !a->eof() && feld(*a, "KONTONR") == pad(konto, 7) && feld(*a, "KST_JN") == "J";
 }
 
 // Is the voucher date outside the months the company allows around the period?
@@ -79,11 +79,11 @@ void bankZeileVerbucht(table::WorkArea& buch) {
     bvk->unlock();
     // the pre-assigned account of the bank details, learned once
     table::WorkArea* bank = table::areaByAlias("BANK");
-    if (bank && bvk->fieldPos("BLZ") && leer(feld(*bvk, "GKONTONR")) && !leer(feld(*bvk, "BLZ"))) {
+    if (bank && bvk->fieldPos("BLZ") && leerWeiss(feld(*bvk, "GKONTONR")) && !leerWeiss(feld(*bvk, "BLZ"))) {
       const std::string key = feld(*bvk, "BLZ") + feld(*bvk, "BANKKONTO");
       const Value r = QXSEEK("BANK", 2, Value(key));
       if (!(r.isText() && r.text() == kEofMarker) && !bank->eof() && bank->fieldPos("VORB_KONTO") &&
-          leer(feld(*bank, "VORB_KONTO"))) {
+          leerWeiss(feld(*bank, "VORB_KONTO"))) {
         const std::string konto = pad(varText("cBankAktKontoNr"), 7);
         std::string vorb;
         if (feld(buch, "SOLL") == konto) vorb = feld(buch, "HABEN");
@@ -161,10 +161,10 @@ Value Buch_Save(std::string_view cModus) {
   const bool kstS = kstPflicht("S_KTO", soll), kstH = kstPflicht("H_KTO", haben);
   if (kstS || kstH) {
     const std::string kst = varText("cKST");
-    if (leer(kst) || !KST_Check(kst, kstS ? soll : haben)) return refuse("cKST", "Kostenstellen fehlt !");
+    if (leerWeiss(kst) || !KST_Check(kst, kstS ? soll : haben)) return refuse("cKST", "Kostenstellen fehlt !");
   }
   // 4 a currency that requires its foreign amount
-  if (!leer(fKode) && textutil::trim(buchArt) != "KK" && chck(varZahl("nBetrag")) != 0 && chck(varZahl("nFBetrag")) == 0) {
+  if (!leerWeiss(fKode) && textutil::trim(buchArt) != "KK" && chck(varZahl("nBetrag")) != 0 && chck(varZahl("nFBetrag")) == 0) {
     table::WorkArea& info = satz::areaOf("INFO", "BUCH_SAVE");
     const std::string key = "FW" + pad(textutil::trim(fKode), static_cast<std::size_t>(satz::fieldLen(info, "KEY1")));
     QXSEEK("INFO", 1, Value(key));
@@ -172,21 +172,21 @@ Value Buch_Save(std::string_view cModus) {
       return refuse("nBetrag", "Fremdw\x84hrungsbetrag nicht definiert!");
   }
   // 5-6 voucher number, nothing entered
-  if (!dz && leer(belNr)) {
-    if (!leer(soll + haben)) return refuse("cBelNr", "Falsche Belegnummer !");
+  if (!dz && leerWeiss(belNr)) {
+    if (!leerWeiss(soll + haben)) return refuse("cBelNr", "Falsche Belegnummer !");
     return lkey() == 13 ? Value("cBuchArt") : Value(0);
   }
   // 7-8 the accounts
   table::WorkArea& sKto = satz::areaOf("S_KTO", "BUCH_SAVE");
   table::WorkArea& hKto = satz::areaOf("H_KTO", "BUCH_SAVE");
-  const bool sDa = !leer(soll) && !sKto.eof() && feld(sKto, "KONTONR") == pad(soll, 7);
-  const bool hDa = !leer(haben) && !hKto.eof() && feld(hKto, "KONTONR") == pad(haben, 7);
-  if (!leer(soll) && !leer(haben)) {
+  const bool sDa = !leerWeiss(soll) && !sKto.eof() && feld(sKto, "KONTONR") == pad(soll, 7);
+  const bool hDa = !leerWeiss(haben) && !hKto.eof() && feld(hKto, "KONTONR") == pad(haben, 7);
+  if (!leerWeiss(soll) && !leerWeiss(haben)) {
     const std::string paar = (sDa ? feld(sKto, "ART") : std::string(" ")) + (hDa ? feld(hKto, "ART") : std::string(" "));
     if (paar == "DD" || paar == "KK" || paar == "DK" || paar == "KD" || pad(soll, 7) == pad(haben, 7))
       return refuse("cSoll", "Soll/Haben Falsch !");
   }
-  if ((!leer(soll) && !sDa) || (!leer(haben) && !hDa)) return refuse("cSoll", "Soll/Haben Falsch !");
+  if ((!leerWeiss(soll) && !sDa) || (!leerWeiss(haben) && !hDa)) return refuse("cSoll", "Soll/Haben Falsch !");
   // 9 the voucher date
   if (datumFalsch(periode, varText("cBelDat"))) return refuse("cBelDat", "Datum Falsch !");
   // 10 the open-item kind
@@ -209,7 +209,7 @@ Value Buch_Save(std::string_view cModus) {
     lang::PrivateScope scope;
     lang::declarePrivate("nRGRecno", Value(0));
     if (QxBuchRech() != 0) return Value(0);
-    if ((leer(soll) || leer(haben)) && nochBuchen()) splitten();
+    if ((leerWeiss(soll) || leerWeiss(haben)) && nochBuchen()) splitten();
     table::WorkArea& rech = satz::areaOf("RECH", "BUCH_SAVE");
     const std::uint32_t rg = static_cast<std::uint32_t>(varZahl("nRGRecno"));
     if (nochBuchen()) {
@@ -224,7 +224,7 @@ Value Buch_Save(std::string_view cModus) {
       rech.unlock();
       table::selectArea(buch.number());
     }
-  } else if (leer(soll) || leer(haben)) {
+  } else if (leerWeiss(soll) || leerWeiss(haben)) {
     splitten();
     if (nochBuchen()) journalZeile("");
   } else if (ausb == "J") {

@@ -12,6 +12,7 @@
 #include "platform/lang/vars.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/betrag.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 
@@ -19,17 +20,7 @@ namespace {
 
 using lang::Value;
 
-std::string feld(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return {};
-  Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
 
-std::string pad(std::string_view s, std::size_t n) {
-  std::string r(s.substr(0, n));
-  r.resize(n, ' ');
-  return r;
-}
 
 // Positions the alias on the account (order 1), unless it stands there.
 void aufKonto(const char* alias, std::string_view konto) {

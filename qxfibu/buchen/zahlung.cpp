@@ -23,6 +23,7 @@
 #include "qxfibu/common/updfibu.h"
 #include "qxfibu/common/lookup.h"
 #include "qxfibu/common/waehrung.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 
@@ -30,49 +31,6 @@ namespace {
 
 using lang::Value;
 
-std::string feld(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return {};
-  Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
-double zahl(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return 0;
-  Value v = a.get(name);
-  return v.isNumber() ? v.asDouble() : 0.0;
-}
-void text(table::WorkArea& a, std::string_view name, std::string_view s) {
-  const int len = satz::fieldLen(a, name);
-  if (len <= 0) return;
-  a.put(name, Value(std::string(s.substr(0, static_cast<std::size_t>(len)))));
-}
-// An amount rounded to the cent into a number field (never a negative zero).
-void geld(table::WorkArea& a, std::string_view name, double v) {
-  const double r = chck(v);
-  a.put(name, lang::numberValue(r == 0 ? 0.0 : r, 2));
-}
-std::string varText(std::string_view name) {
-  Value v;
-  if (!lang::tryGetVariable(name, v)) return {};
-  return v.isText() ? v.text() : satz::valueText(v);
-}
-bool leer(std::string_view s) { return textutil::trim(s).empty(); }
-double varZahl(const std::string& name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isNumber() ? v.asDouble() : 0.0;
-}
-int lkey() {
-  Value v;
-  return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
-}
-Value geldWert(double v) {
-  const double r = chck(v);
-  return lang::numberValue(r == 0 ? 0.0 : r, 2);
-}
-std::string pad(std::string_view s, std::size_t n) {
-  std::string r(s.substr(0, n));
-  r.resize(n, ' ');
-  return r;
-}
 
 // Refusals of a split booking go to the error log and the display box; a
 // batch caller never waits on them.

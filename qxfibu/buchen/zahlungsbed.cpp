@@ -15,6 +15,7 @@
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/buchen/buchung_intern.h"
 #include "qxfibu/common/betrag.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 
@@ -22,29 +23,10 @@ namespace {
 
 using lang::Value;
 
-std::string feld(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return {};
-  Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
-double zahl(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return 0;
-  Value v = a.get(name);
-  return v.isNumber() ? v.asDouble() : 0.0;
-}
-std::string pad(std::string_view s, std::size_t n) {
-  std::string r(s.substr(0, n));
-  r.resize(n, ' ');
-  return r;
-}
 // Positions from..to (1-based, inclusive) of a text as a number; 0 when blank.
 double wert(const std::string& s, std::size_t von, std::size_t bis) {
   if (s.size() < von) return 0;
   return std::strtod(s.substr(von - 1, bis - von + 1).c_str(), nullptr);
-}
-int lkey() {
-  Value v;
-  return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
 }
 
 // The open item's record locked for the time of a change, unless the

@@ -363,7 +363,7 @@ bool periode(Lauf& l) {
     }
     if (monat == l.letzterMonat || abschluss == "<J>" || dreizehn) {
       VerwPer_SVORTRAG();
-      abschluss = variablenText("cAbschluss");
+      abschluss = textVar("cAbschluss");
     }
 
     // the next period's registered balances
@@ -508,7 +508,7 @@ int VerwPER_ABSCHL(int nModus) {
   table::selectArea(info.number());
   info.setOrder(1);
   if (zuletzt) info.goTo(zuletzt);
-  const std::string status = variablenText("cNachtlaufText");
+  const std::string status = textVar("cNachtlaufText");
   if (status.size() < 17) setze("cNachtlaufText", Value(status + " ok"));
   return 1;
 }

@@ -21,14 +21,9 @@
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/perioden/intern.h"
 #include "qxfibu/perioden/perioden.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::perioden {
-
-double zahl(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return 0;
-  const Value v = a.get(name);
-  return v.isNumber() ? v.asDouble() : 0;
-}
 
 void geld(table::WorkArea& a, std::string_view name, double betrag) {
   if (a.fieldPos(name)) a.put(name, lang::numberValue(chck(betrag), 2));
@@ -38,13 +33,8 @@ void text(table::WorkArea& a, std::string_view name, std::string_view wert) {
   if (a.fieldPos(name)) a.put(name, Value(std::string(wert)));
 }
 
-std::string variablenText(std::string_view name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
-
 std::string firmenVerzeichnis() {
-  const std::string lw = variablenText("cQXLW");
+  const std::string lw = textVar("cQXLW");
   return lw.empty() ? satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") : lw;
 }
 

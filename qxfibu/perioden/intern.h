@@ -1,6 +1,6 @@
-// Shared pieces of the period functions: the code table's fields as texts,
-// the record lock around one change, and the stored questions and masks
-// called by name.
+// Shared pieces of the period functions (beside the field readers of
+// qxfibu/common/feldwert.h): the code table, the record lock around one
+// change, and the stored questions and masks called by name.
 #pragma once
 
 #include <cstdint>
@@ -9,20 +9,17 @@
 
 #include "platform/lang/value.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::perioden {
 
 using lang::Value;
 
-// The field as text, "" when the table has no such field or it is no text.
-std::string feld(table::WorkArea& a, std::string_view name);
 // The code table INFO selected, or the runtime error of an alias not open.
 table::WorkArea& info(std::string_view operation);
 // The stored question or message box (QXMENU) and its trimmed button value;
 // "" when the menu runner is not there.
 std::string frage(const std::string& maske);
-// n_lkey as a number (0 when unset).
-int lkey();
 // Sets the first character of TEXT3 and keeps the rest (a blank TEXT3 gets
 // the character alone).
 std::string text3Mit(std::string_view text3, char erstes);
@@ -47,14 +44,12 @@ class SatzSperre {
 
 namespace qx::fibu::perioden {
 
-// A number field (0 when missing or no number) and a money field written
-// rounded to the cent.
-double zahl(table::WorkArea& a, std::string_view name);
+// A money field written rounded to the cent, and a text field written as
+// it is, both only when the table has the field (unlike fibu::geldFallsDa
+// and fibu::text, they neither turn -0 into 0 nor cut the text to the
+// field's width first).
 void geld(table::WorkArea& a, std::string_view name, double betrag);
-// A text field written when the table has it.
 void text(table::WorkArea& a, std::string_view name, std::string_view wert);
-// A variable's text ("" when missing or no text).
-std::string variablenText(std::string_view name);
 // The company data folder: the run's cQXLW, else cQXLaufwerk + cQXVerzeichniss.
 std::string firmenVerzeichnis();
 // A structure as the array {{name, type, len, dec}, ...}.

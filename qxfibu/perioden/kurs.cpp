@@ -71,7 +71,7 @@ double VerwPER_ERMKURS() {
   table::WorkArea& kto = satz::areaOf("KTO", "VERWPER_ERMKURS");
   table::WorkArea& kurs = satz::areaOf("KURS", "VERWPER_ERMKURS");
   table::WorkArea& ktosum = satz::areaOf("KTOSUM", "VERWPER_ERMKURS");
-  const std::string periode = variablenText("cPeriode");
+  const std::string periode = textVar("cPeriode");
   const std::string kode = waehrungsKode(feld(kto, "FW_KODE"));
   if (periode.size() != 6) return 0;
   kurs.setOrder(1);
@@ -96,7 +96,7 @@ void VerwPer_Kurs() {
   table::WorkArea& info = satz::areaOf("INFO", "VERWPER_KURS");
   table::WorkArea& ktosum = satz::areaOf("KTOSUM", "VERWPER_KURS");
   table::WorkArea& buch = satz::areaOf("BUCH", "VERWPER_KURS");
-  const std::string periode = variablenText("cPeriode");
+  const std::string periode = textVar("cPeriode");
   const int ktoOrdnung = kto.order();
   for (const Value& e : liste->arr().items) {
     if (!e.isText()) continue;

@@ -60,7 +60,7 @@ void VerwPer_AddFehler(std::string_view cText, bool lKonto) {
   // a blanked entry is taken again before the table grows
   b.setOrder(1);
   leersatz(11);
-  text(b, "PERIODE", lKonto ? "......" : variablenText("cPeriode"));
+  text(b, "PERIODE", lKonto ? "......" : textVar("cPeriode"));
   text(b, "FEHLERTEXT", cText);
   if (!lKonto) SATZCOPY("BUCH");
   b.unlock();
@@ -68,13 +68,13 @@ void VerwPer_AddFehler(std::string_view cText, bool lKonto) {
 }
 
 int VerwPER_pruef() {
-  const std::string periode = variablenText("cPeriode");
+  const std::string periode = textVar("cPeriode");
   table::WorkArea& b = satz::areaOf("BPRUEF", "VERWPER_PRUEF");
   table::WorkArea& kto = satz::areaOf("KTO", "VERWPER_PRUEF");
   int anzahl = 0;
   {
     lang::PrivateScope scope;
-    lang::declarePrivate("cDirPeriode", Value(variablenText("cDirOriPeriode")));
+    lang::declarePrivate("cDirPeriode", Value(textVar("cDirOriPeriode")));
     if (table::areaByAlias("BUCH")) closedbf("BUCH");
     const std::string r = opendbf("QXBUCH", "BUCH", "", false);
     if (r.empty() || !table::areaByAlias("BUCH")) return 0;

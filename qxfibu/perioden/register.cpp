@@ -13,14 +13,9 @@
 #include "platform/lang/vars.h"
 #include "platform/os/file.h"
 #include "qxfibu/common/periode.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::perioden {
-
-std::string feld(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return {};
-  const Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
 
 table::WorkArea& info(std::string_view operation) {
   table::WorkArea& a = satz::areaOf("INFO", operation);
@@ -32,11 +27,6 @@ std::string frage(const std::string& maske) {
   if (!lang::isFunction("QXMENU")) return {};
   const Value v = lang::callFunction("QXMENU", {Value(maske)});
   return v.isText() ? textutil::trim(v.text()) : std::string();
-}
-
-int lkey() {
-  Value v;
-  return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
 }
 
 std::string text3Mit(std::string_view text3, char erstes) {

@@ -80,8 +80,8 @@ bool offen(const std::string& ergebnis, const char* alias) {
 void VerwPer_SVORTRAG() {
   table::WorkArea& info = satz::areaOf("INFO", "VERWPER_SVORTRAG");
   table::WorkArea& kto = satz::areaOf("KTO", "VERWPER_SVORTRAG");
-  const std::string periode = variablenText("cPeriode"), nach = variablenText("cNachPeriode");
-  const std::string dirOri = variablenText("cDirOriPeriode"), dirNach = variablenText("cDirNachPeriode");
+  const std::string periode = textVar("cPeriode"), nach = textVar("cNachPeriode");
+  const std::string dirOri = textVar("cDirOriPeriode"), dirNach = textVar("cDirNachPeriode");
   std::string svorKto;
   {
     const std::uint32_t vorher = info.eof() ? 0 : info.recno();
@@ -231,7 +231,7 @@ void eroeffnung(const std::string& periode, const std::string& konto, double sal
 int VerwPer_SaldoEin(int nTaste) {
   table::WorkArea& s = satz::areaOf("SALDO", "VERWPER_SALDOEIN");
   table::selectArea(s.number());
-  const std::string periode = variablenText("cPeriode");
+  const std::string periode = textVar("cPeriode");
   if ((nTaste == -1 || nTaste == -4) && (s.eof() || textutil::trim(kontoText(s)).empty())) return 0;
   if ((nTaste == -1 || nTaste == -4) && feld(s, "ART") == "A") {
     frage("FI VERW PER SAL");

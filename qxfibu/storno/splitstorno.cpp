@@ -32,6 +32,7 @@
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/updfibu.h"
 #include "qxfibu/storno/storno.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 
@@ -39,38 +40,7 @@ namespace {
 
 using lang::Value;
 
-std::string feld(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return {};
-  Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
-double zahl(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return 0;
-  Value v = a.get(name);
-  return v.isNumber() ? v.asDouble() : 0.0;
-}
-void geld(table::WorkArea& a, std::string_view name, double v) {
-  if (!a.fieldPos(name)) return;
-  const double r = chck(v);
-  a.put(name, lang::numberValue(r == 0 ? 0.0 : r, 2));
-}
-void minus(table::WorkArea& a, std::string_view name, double v) { geld(a, name, zahl(a, name) - v); }
-void text(table::WorkArea& a, std::string_view name, std::string_view s) {
-  const int len = satz::fieldLen(a, name);
-  if (len <= 0) return;
-  a.put(name, Value(std::string(s.substr(0, static_cast<std::size_t>(len)))));
-}
-std::string varText(std::string_view name) {
-  Value v;
-  if (!lang::tryGetVariable(name, v)) return {};
-  return v.isText() ? v.text() : satz::valueText(v);
-}
-std::string pad(std::string_view s, std::size_t n) {
-  std::string r(s.substr(0, n));
-  r.resize(n, ' ');
-  return r;
-}
-bool leer(std::string_view s) { return textutil::trim(s).empty(); }
+void minus(table::WorkArea& a, std::string_view name, double v) { geldFallsDa(a, name, zahl(a, name) - v); }
 double betrag(double v) { return v < 0 ? -v : v; }
 
 constexpr char kUe = '\x9a';  // "Ü" in the tables' code page

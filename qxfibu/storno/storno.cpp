@@ -38,9 +38,11 @@
 #include "platform/os/path.h"
 #include "platform/table/locks.h"
 #include "qxfibu/common/betrag.h"
+#include "qxfibu/common/erstellsperre.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/updfibu.h"
 #include "qxfibu/storno/storno.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 
@@ -48,65 +50,6 @@ namespace {
 
 using lang::Value;
 
-std::string feld(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return {};
-  Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
-double zahl(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return 0;
-  Value v = a.get(name);
-  return v.isNumber() ? v.asDouble() : 0.0;
-}
-void text(table::WorkArea& a, std::string_view name, std::string_view s) {
-  const int len = satz::fieldLen(a, name);
-  if (len <= 0) return;
-  a.put(name, Value(std::string(s.substr(0, static_cast<std::size_t>(len)))));
-}
-void geld(table::WorkArea& a, std::string_view name, double v) {
-  const double r = chck(v);
-  a.put(name, lang::numberValue(r == 0 ? 0.0 : r, 2));
-}
-std::string varText(std::string_view name) {
-  Value v;
-  if (!lang::tryGetVariable(name, v)) return {};
-  return v.isText() ? v.text() : satz::valueText(v);
-}
-std::string pad(std::string_view s, std::size_t n) {
-  std::string r(s.substr(0, n));
-  r.resize(n, ' ');
-  return r;
-}
-bool leer(std::string_view s) { return textutil::trim(s).empty(); }
-
-// The creation lock of a table: the byte below the engine's append lock,
-// on a handle of its own, which the posting takes too before it makes the
-// first totals row of an account; held across "is there a row" and the
-// append, so two instances never make the same row twice.
-class ErstellSperre {
- public:
-  explicit ErstellSperre(table::WorkArea& a) {
-    if (!a.shared()) return;
-    std::string p = a.table().path();
-    if (p.empty() || p[0] != '/') {
-      const os::MappedPath m = os::toNativePath(p);
-      p = m.ok() ? m.path : std::string();
-    }
-    std::error_code ec;
-    f_ = os::File::openNative(p, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenExisting, ec);
-    if (ec || !f_.isOpen()) return;
-    gesperrt_ = f_.lock(table::kAppendLockOffset - 1, 1, os::LockKind::Write, true);
-  }
-  ~ErstellSperre() {
-    if (gesperrt_) f_.unlock(table::kAppendLockOffset - 1, 1);
-  }
-  ErstellSperre(const ErstellSperre&) = delete;
-  ErstellSperre& operator=(const ErstellSperre&) = delete;
-
- private:
-  os::File f_;
-  bool gesperrt_ = false;
-};
 
 }  // namespace
 

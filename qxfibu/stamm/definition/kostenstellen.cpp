@@ -34,35 +34,10 @@ int laengeKst() {
 
 table::WorkArea& erinfo(std::string_view op) { return satz::areaOf("ERINFO", op); }
 
-// The print's search condition, kept for its next-record step.
-struct Druckbedingung {
-  bool aktiv = false;
-  std::string von, bis;
-  std::string aktivitaet;
-  int laenge = 8;
-  bool passt(table::WorkArea& a) const {
-    if (feld(a, "ART") != "KO") return false;
-    if (!von.empty()) {
-      const std::string k = pad(teil(feld(a, "KEY1"), 1, static_cast<std::size_t>(laenge)), static_cast<std::size_t>(laenge));
-      if (k < von || k > bis) return false;
-    }
-    const bool inaktiv = feld(a, "TEXT") == "N";
-    if (aktivitaet == "A" && inaktiv) return false;
-    if (aktivitaet == "I" && !inaktiv) return false;
-    return true;
-  }
-};
-Druckbedingung& druck() {
-  static Druckbedingung d;
+// The print's range, kept for its next-record step.
+KodeBereich& druck() {
+  static KodeBereich d("KO");
   return d;
-}
-// Moves on to the next record meeting the condition; false at end.
-bool weiter(table::WorkArea& a, bool vonOben) {
-  if (vonOben) a.goTop();
-  else if (!a.eof()) a.skip(1);
-  for (; !a.eof(); a.skip(1))
-    if (druck().passt(a)) return true;
-  return false;
 }
 
 void druckListe(table::WorkArea& a) {
@@ -78,13 +53,10 @@ void druckListe(table::WorkArea& a) {
     laufe("LiLaDruck", {Value("QXLISTEDEFINITIONKST.INI"), Value("/DESIGNER")});
   } else if (k == -3 || k == -5) {
     table::selectArea(a.number());
-    Druckbedingung& d = druck();
-    d.aktiv = true;
-    d.laenge = n;
-    d.von = textutil::trim(textVar("cKSTVon")).empty() ? std::string() : pad(textVar("cKSTVon"), static_cast<std::size_t>(n));
-    d.bis = textutil::trim(textVar("cKSTBis")).empty() ? d.von : pad(textVar("cKSTBis"), static_cast<std::size_t>(n));
+    KodeBereich& d = druck();
+    d.setzen(n, textVar("cKSTVon"), textVar("cKSTBis"));
     d.aktivitaet = textutil::trim(lang::callFunction("UPPER", {Value(textVar("okAktiv"))}).text());
-    weiter(a, true);
+    d.weiter(a, true);
     laufe("LiLaDruck", {Value("QXLISTEDEFINITIONKST.INI"), Value(k == -3 ? "/START /EXCEL" : "")});
     a.clearFilter();
   }
@@ -223,7 +195,7 @@ int Def_KostenStelle(int nKey) {
       return 1;
     case 1:
       // The print's next record: stays where it is found.
-      return druck().aktiv && weiter(a, false) ? 0 : 1;
+      return druck().aktiv && druck().weiter(a, false) ? 0 : 1;
     case 11: hauptgruppe(a, satz); return 1;
     default: return 1;
   }

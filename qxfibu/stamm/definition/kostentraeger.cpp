@@ -25,27 +25,10 @@ int laengeKTraeger() {
   return v.isNumber() && v.asInt() > 0 ? static_cast<int>(v.asInt()) : 10;
 }
 
-struct Druckbereich {
-  bool aktiv = false;
-  std::string von, bis;
-  int laenge = 10;
-  bool passt(table::WorkArea& a) const {
-    if (feld(a, "ART") != "KR") return false;
-    if (von.empty()) return true;
-    const std::string k = pad(teil(feld(a, "KEY1"), 1, static_cast<std::size_t>(laenge)), static_cast<std::size_t>(laenge));
-    return k >= von && k <= bis;
-  }
-};
-Druckbereich& bereich() {
-  static Druckbereich d;
+// The print's range, kept for its next-record step.
+KodeBereich& bereich() {
+  static KodeBereich d("KR");
   return d;
-}
-bool weiter(table::WorkArea& a, bool vonOben) {
-  if (vonOben) a.goTop();
-  else if (!a.eof()) a.skip(1);
-  for (; !a.eof(); a.skip(1))
-    if (bereich().passt(a)) return true;
-  return false;
 }
 
 void druckListe(table::WorkArea& a) {
@@ -59,12 +42,9 @@ void druckListe(table::WorkArea& a) {
     laufe("LiLaDruck", {Value("QXLISTEDEFINITIONKR.INI"), Value("/DESIGNER")});
   } else if (k == -3 || k == -5) {
     table::selectArea(a.number());
-    Druckbereich& d = bereich();
-    d.aktiv = true;
-    d.laenge = n;
-    d.von = textutil::trim(textVar("cKRVon")).empty() ? std::string() : pad(textVar("cKRVon"), static_cast<std::size_t>(n));
-    d.bis = textutil::trim(textVar("cKRBis")).empty() ? d.von : pad(textVar("cKRBis"), static_cast<std::size_t>(n));
-    weiter(a, true);
+    KodeBereich& d = bereich();
+    d.setzen(n, textVar("cKRVon"), textVar("cKRBis"));
+    d.weiter(a, true);
     laufe("LiLaDruck", {Value("QXLISTEDEFINITIONKR.INI"), Value(k == -3 ? "/START /EXCEL" : "")});
     a.clearFilter();
   }
@@ -212,7 +192,7 @@ int Def_KostenTraeger(int nKey) {
       return 1;
     case -6: return importieren(a, satz);
     case -7: return exportieren(a, satz);
-    case 1: return bereich().aktiv && weiter(a, false) ? 0 : 1;
+    case 1: return bereich().aktiv && bereich().weiter(a, false) ? 0 : 1;
     default: return 1;
   }
 }

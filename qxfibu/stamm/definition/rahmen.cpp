@@ -134,4 +134,31 @@ bool kodeLoeschen(table::WorkArea& a, const char* art) {
   return true;
 }
 
+void KodeBereich::setzen(int n, const std::string& vonText, const std::string& bisText) {
+  aktiv = true;
+  laenge = n;
+  von = textutil::trim(vonText).empty() ? std::string() : pad(vonText, static_cast<std::size_t>(n));
+  bis = textutil::trim(bisText).empty() ? von : pad(bisText, static_cast<std::size_t>(n));
+}
+
+bool KodeBereich::passt(table::WorkArea& a) const {
+  if (feld(a, "ART") != art) return false;
+  if (!von.empty()) {
+    const std::string k = pad(teil(feld(a, "KEY1"), 1, static_cast<std::size_t>(laenge)), static_cast<std::size_t>(laenge));
+    if (k < von || k > bis) return false;
+  }
+  const bool inaktiv = feld(a, "TEXT") == "N";
+  if (aktivitaet == "A" && inaktiv) return false;
+  if (aktivitaet == "I" && !inaktiv) return false;
+  return true;
+}
+
+bool KodeBereich::weiter(table::WorkArea& a, bool vonOben) const {
+  if (vonOben) a.goTop();
+  else if (!a.eof()) a.skip(1);
+  for (; !a.eof(); a.skip(1))
+    if (passt(a)) return true;
+  return false;
+}
+
 }  // namespace qx::fibu::definition

@@ -70,6 +70,26 @@ int kodeNeuOderAendern(table::WorkArea& a, const char* art, const char* maske, b
 // "LOESCHEN" answered "JA", under its lock; false when nothing was removed.
 bool kodeLoeschen(table::WorkArea& a, const char* art);
 
+// The range of a code list's print, kept for the print's next-record step:
+// the records of the kind, with the code (KEY1 cut to `laenge`) from `von`
+// to `bis` when a range was given, and for `aktivitaet` "A" only active
+// and "I" only inactive records (TEXT "N").
+struct KodeBereich {
+  explicit KodeBereich(const char* art) : art(art) {}
+  const char* art;
+  bool aktiv = false;  // set by the first print
+  std::string von, bis;
+  std::string aktivitaet;
+  int laenge = 0;
+  // The range from the print mask's texts: a blank `von` prints all, a
+  // blank `bis` only `von`.
+  void setzen(int n, const std::string& vonText, const std::string& bisText);
+  bool passt(table::WorkArea& a) const;
+  // Moves on to the next record in the range (from the top when vonOben);
+  // false at the end.
+  bool weiter(table::WorkArea& a, bool vonOben) const;
+};
+
 // The messages of the checks.
 inline constexpr const char* kGeaendert =
     "Der Datensatz wurde inzwischen von einem anderen Sachbearbeiter ge\x84ndert. Bitte neu aufrufen.";

@@ -1,0 +1,30 @@
+// The creation lock of a table: one byte just below the engine's append
+// lock, taken on a handle of its own (open-file-description locks conflict
+// between handles, so threads and instances exclude each other).  Held
+// while a test for "is the record there / may it be appended" and the
+// append that follows must not be separated by another instance's append:
+// the posting takes it before it makes the first totals row of an account
+// or appends a journal line or item, the reversal before it makes a totals
+// row again, so two instances never make the same row twice.
+#pragma once
+
+#include "platform/os/file.h"
+#include "platform/table/workarea.h"
+
+namespace qx::fibu {
+
+class ErstellSperre {
+ public:
+  // Nothing is locked for an area opened exclusively (no one to race) or
+  // whose file cannot be opened a second time.
+  explicit ErstellSperre(table::WorkArea& a);
+  ~ErstellSperre();
+  ErstellSperre(const ErstellSperre&) = delete;
+  ErstellSperre& operator=(const ErstellSperre&) = delete;
+
+ private:
+  os::File f_;
+  bool gesperrt_ = false;
+};
+
+}  // namespace qx::fibu
