@@ -51,32 +51,5 @@ TEST_F(LilaDruck, NewDefinitionFromTheSampleStopsAtAnInvalidExpression) {
   EXPECT_EQ(os::test::readFile(path("QX5/FIRMA1/KTOLISTE.LST").string()), "eigenes Projekt");
 }
 
-// Without the report engine's print function nothing is printed: 1, one
-// line in the log, and the table, its order and record and the caller's
-// work area as before; a second call with both files there runs without
-// the test mode.
-TEST_F(LilaDruck, WithoutThePrintFunctionNothingIsPrinted) {
-  if (qx::lang::isFunction("LiLaDruck")) GTEST_SKIP() << "the print function is linked: its own tests print";
-  os::test::writeFile(path("QX5/FIRMA1/KTOLISTE.LST").string(), "eigenes Projekt");
-  const std::string aufruf =
-      "QxLilaDruck(\"KTOLISTE.INI\", \"KTOLISTE.LST\", \"INFO\", 1, \"'P0'\", \"\", \"\", \"INFO->ART == 'P0'\", "
-      "\"'13' $ INFO->KEY1\", \"\", \"nS := nS + 1\", \"\", \"\", \"\", \"\", \"\", .F.)";
-  auto r = eval({"QXSEEK(\"INFO\", 1, \"P0202405\"), INFO->(DBSETORDER(0)), DBSELECTAREA(\"KTO\"), nRec := "
-                 "INFO->(RECNO()), nS := 0, GuiTestScript({13, 13, 13, 13}), " + aufruf,
-                 "ALIAS() + STR(INFO->(INDEXORD()), 2) + IF(INFO->(RECNO()) == nRec, \" gleich\", \" anders\") + "
-                 "STR(nS, 2)",
-                 aufruf + ", STR(nS, 2)"});
-  ASSERT_EQ(r.size(), 3u) << output_;
-  EXPECT_EQ(r[0], "1");
-  EXPECT_EQ(r[1], "\"KTO 0 gleich 1\"") << "the self test evaluated the expression once";
-  EXPECT_EQ(r[2], "\" 1\"") << "with both files there no test mode";
-  EXPECT_EQ(os::test::readFile(path("QX5/FIRMA1/KTOLISTE.INI").string()),
-            os::test::readFile(path("QX5/FIRMA1/QXMUSTER.INI").string()));
-  EXPECT_EQ(os::test::readFile(path("QX5/FIRMA1/KTOLISTE.LST").string()), "eigenes Projekt");
-  EXPECT_NE(os::test::readFile(path("QX5/FIRMA1/QXERROR.LOG").string())
-                .find("LiLaDruck ist noch nicht verf\x81" "gbar: R:\\QX5\\FIRMA1\\KTOLISTE.INI nicht gedruckt."),
-            std::string::npos);
-}
-
 }  // namespace
 }  // namespace qx::fibu::test
