@@ -177,24 +177,7 @@ int SumKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, s
 
   // the totals row of (period, account), made under the creation lock
   table::selectArea(ktosum.number());
-  if (ktosum.order() != 1) ktosum.setOrder(1);
-  const std::string key = pad(periode, 6) + konto;
-  auto finden = [&] { return ktosum.seek(Value(key)) && !ktosum.eof(); };
-  if (!finden()) {
-    ErstellSperre sperre(ktosum);
-    ktosum.table().refresh();
-    if (table::NtxIndex* i = ktosum.index(1)) i->refresh();
-    if (!finden()) {
-      satzadd();
-      text(ktosum, "PERIODE", periode);
-      text(ktosum, "KONTONR", konto);
-      // numbers stored as 0, not blank, for every reader of the file
-      for (const char* f : {"E_SALDO", "SOLL", "HABEN", "BEW_ANZ", "FW_E_SALDO", "FW_SOLL", "FW_HABEN"})
-        if (ktosum.fieldPos(f)) geld(ktosum, f, 0);
-      ktosum.unlock();
-      finden();
-    }
-  }
+  summenZeile(ktosum, pad(periode, 6), konto);
   satzlock();
   const bool soll = cSH == "S";
   const bool anzeige = konto == pad(varText("cKTO_disp"), 7);

@@ -4,8 +4,11 @@
 #include <string>
 #include <system_error>
 
+#include "basics/function/records/satz.h"
 #include "platform/os/path.h"
 #include "platform/table/locks.h"
+#include "platform/table/ntx.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
 
@@ -29,6 +32,25 @@ ErstellSperre::ErstellSperre(table::WorkArea& a) {
 
 ErstellSperre::~ErstellSperre() {
   if (gesperrt_) f_.unlock(table::kAppendLockOffset - 1, 1);
+}
+
+bool summenZeile(table::WorkArea& ktosum, const std::string& periode, const std::string& konto) {
+  if (ktosum.order() != 1) ktosum.setOrder(1);
+  const std::string key = periode + konto;
+  auto finden = [&] { return ktosum.seek(lang::Value(key)) && !ktosum.eof(); };
+  if (finden()) return true;
+  ErstellSperre sperre(ktosum);
+  ktosum.table().refresh();
+  if (table::NtxIndex* i = ktosum.index(1)) i->refresh();
+  if (finden()) return true;
+  satzadd();
+  text(ktosum, "PERIODE", periode);
+  text(ktosum, "KONTONR", konto);
+  // numbers stored as 0, not blank, for every reader of the file
+  for (const char* f : {"E_SALDO", "SOLL", "HABEN", "BEW_ANZ", "FW_E_SALDO", "FW_SOLL", "FW_HABEN"})
+    if (ktosum.fieldPos(f)) geld(ktosum, f, 0);
+  ktosum.unlock();
+  return finden();
 }
 
 }  // namespace qx::fibu

@@ -8,6 +8,8 @@
 // row again, so two instances never make the same row twice.
 #pragma once
 
+#include <string>
+
 #include "platform/os/file.h"
 #include "platform/table/workarea.h"
 
@@ -26,5 +28,12 @@ class ErstellSperre {
   os::File f_;
   bool gesperrt_ = false;
 };
+
+// Puts the selected totals table (order 1: PERIODE + KONTONR) on the row of
+// the period and account; when there is none, makes it under the table's
+// creation lock (looked for again after the lock, with the file and index
+// re-read) with every amount and count 0.  True when the table then stands
+// on the row.  The posting and the reversal make their first rows alike.
+bool summenZeile(table::WorkArea& ktosum, const std::string& periode, const std::string& konto);
 
 }  // namespace qx::fibu

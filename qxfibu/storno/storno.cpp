@@ -98,24 +98,7 @@ int StorKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, 
   const std::string ktoFw = ktoDa ? feld(kto, "FW_KODE") : std::string();
 
   table::selectArea(ktosum.number());
-  if (ktosum.order() != 1) ktosum.setOrder(1);
-  const std::string key = periode + konto;
-  auto finden = [&] { return ktosum.seek(Value(key)) && !ktosum.eof(); };
-  if (!finden()) {
-    // made as the posting makes a first row: under the table's creation lock
-    ErstellSperre sperre(ktosum);
-    ktosum.table().refresh();
-    if (table::NtxIndex* i = ktosum.index(1)) i->refresh();
-    if (!finden()) {
-      satzadd();
-      text(ktosum, "PERIODE", periode);
-      text(ktosum, "KONTONR", konto);
-      for (const char* f : {"E_SALDO", "SOLL", "HABEN", "BEW_ANZ", "FW_E_SALDO", "FW_SOLL", "FW_HABEN"})
-        if (ktosum.fieldPos(f)) geld(ktosum, f, 0);
-      ktosum.unlock();
-      finden();
-    }
-  }
+  summenZeile(ktosum, periode, konto);
   satzlock();
   const bool soll = cSH == "S";
   if (soll) geld(ktosum, "SOLL", zahl(ktosum, "SOLL") - nBetrag);
