@@ -3,11 +3,13 @@
 // that the caller holds; dates are YYYYMMDD texts, computed on calendar
 // days (civil-from-days, no locale, no time zone).
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
+#include "platform/lang/dates.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -58,26 +60,6 @@ class RechGesperrt {
 
 namespace datum {
 
-// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
-long tage(int y, int m, int d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-void civil(long z, int& y, int& m, int& d) {
-  z += 719468;
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long doe = z - era * 146097;
-  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
 bool schaltjahr(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 int monatsTage(int y, int m) {
   static const int t[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -101,8 +83,7 @@ std::string text(int y, int m, int d) {
 std::string plusTage(const std::string& s, long n) {
   int y, m, d;
   if (!lesen(s, y, m, d)) return s;
-  civil(tage(y, m, d) + n, y, m, d);
-  return text(y, m, d);
+  return lang::dtos(lang::julianFromYmd(y, m, d) + static_cast<std::int32_t>(n));
 }
 // Year and month of the date n months on, with the day, lowered until valid.
 std::string monatTag(const std::string& s, int monate, int tag) {
@@ -123,7 +104,7 @@ std::string plusMonate(const std::string& s, int monate) {
 long abstand(const std::string& von, const std::string& bis) {
   int y1, m1, d1, y2, m2, d2;
   if (!lesen(von, y1, m1, d1) || !lesen(bis, y2, m2, d2)) return 0;
-  return tage(y2, m2, d2) - tage(y1, m1, d1);
+  return lang::julianFromYmd(y2, m2, d2) - lang::julianFromYmd(y1, m1, d1);
 }
 
 }  // namespace datum
