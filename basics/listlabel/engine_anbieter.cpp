@@ -83,6 +83,8 @@ const std::unordered_map<int, Antwort>& hauptFunktionen() {
          return 0;
        }},
       {33, [](Argumente a) {  // LlPreviewDisplay
+         // A print the clerk sent to the printer or into a file has no preview.
+         if (!ll::alsVorschau(zahl(a, 0))) return 0;
          const std::string seiten = ll::seitenDatei(text(a, 1), text(a, 2));
          std::string pdf = seiten.substr(0, seiten.size() - 3) + "-VORSCHAU.PDF", fehler;
          if (ll::konvertieren(seiten, pdf, "PDF", 1, 0, fehler) != ll::kOk) {
@@ -100,9 +102,7 @@ const std::unordered_map<int, Antwort>& hauptFunktionen() {
       {46, [](Argumente a) {  // LlPrintGetOption
          return static_cast<std::int32_t>(ll::printGetOption(zahl(a, 0), zahl(a, 1)));
        }},
-      {48, [](Argumente a) {  // LlPrintOptionsDialog: no dialog of its own, the print keeps its preview
-         return static_cast<std::int32_t>(ll::getOption(zahl(a, 0), 0) < 0 ? ll::kUnbekannterJob : 0);
-       }},
+      {48, [](Argumente a) { return ll::optionsDialog(zahl(a, 0), text(a, 2)); }},  // LlPrintOptionsDialog
       {50, [](Argumente a) { return ll::setBoxText(zahl(a, 0), text(a, 1), zahl(a, 2)); }},  // LlPrintSetBoxText
       {51, [](Argumente a) { return ll::printSetOption(zahl(a, 0), zahl(a, 1), zahlL(a, 2)); }},  // LlPrintSetOption
       {54, [](Argumente a) {  // LlPrintWithBoxStart
