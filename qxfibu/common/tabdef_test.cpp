@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/os/os_testutil.h"
@@ -69,6 +70,13 @@ TEST(TabellenDef, TheDemoCatalogueIsWrittenFromTheDefinitions) {
   }
   EXPECT_NE(k.find("[QXBUCH]\r\nDATEI=\"QXBUCH.DBF\"\r\nALIAS=\"BUCH\"\r\nDIR=cDirPeriode\r\nPERMANENT-OFFEN=\"OFF\""),
             std::string::npos);
+}
+
+// Each table has one definition: a second one of the same name would make
+// a second catalogue entry that the index run works through twice.
+TEST(TabellenDef, EveryTableIsDefinedOnce) {
+  std::set<std::string> namen;
+  for (const auto& d : tabellen()) EXPECT_TRUE(namen.insert(d.name).second) << d.name;
 }
 
 // python3-dbf reads the demo's chart of accounts, addresses and bank details;
