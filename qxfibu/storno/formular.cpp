@@ -16,7 +16,9 @@
 // marked, the error log names it, and the run ends with "FI STOR FEHLER4"
 // as for any booking left over.  A cash-book booking loses its cash-book
 // line only when its journal line can then be removed.
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "basics/function/catalogue/qxopen.h"
@@ -562,12 +564,47 @@ int STOR_SAY(int nPar) {
   return 0;
 }
 
+int QxBuchStorno(std::string_view periodeText) {
+  lang::PrivateScope scope;
+  std::string periode = textutil::trim(periodeText);
+  table::WorkArea& info = satz::areaOf("INFO", "QXBUCHSTORNO");
+  if (periode.empty()) {
+    // the newest period open for booking
+    satz::KeepArea keep;
+    table::selectArea(info.number());
+    const int ord = info.order();
+    info.setOrder(1);
+    info.seek(Value("P0"));
+    for (; !info.eof() && feld(info, "ART") == "P0"; info.skip(1))
+      if (leer(feld(info, "TEXT"))) periode = feld(info, "KEY1").substr(0, 6);
+    info.setOrder(ord);
+  }
+  for (const auto& [name, wert] : std::initializer_list<std::pair<const char*, Value>>{
+           {"cPeriode", Value(periode)}, {"cSperre", Value(GetPeriodenSperre())}, {"cp_fwr", Value(1LL)},
+           {"cBuchArt", Value("   ")}, {"cBelNr", Value("")}, {"cBelDat", Value("")}, {"cStSH", Value(" ")},
+           {"cRechNr", Value("")}, {"cKST", Value("")}, {"cSplitNr", Value("")}, {"cKTO_disp", Value(std::string(7, ' '))},
+           {"nKTO_Summe", Value(0LL)}, {"cGKontonr", Value("")}, {"cListSplit", Value("")}})
+    lang::declarePrivate(name, wert);
+  if (periode.size() != 6 ||
+      OPENPERIODE(std::atoi(periode.substr(0, 4).c_str()), std::atoi(periode.substr(4, 2).c_str()), periode) != 0) {
+    if (lang::isFunction("QxMsgBox"))
+      lang::callFunction("QxMsgBox", {Value("Die Periode " + periode + " kann nicht ge\x94" "ffnet werden.")});
+    return 1;
+  }
+  STOR_SAY(0);
+  CLOSEPERIODE();
+  return 0;
+}
+
 }  // namespace qx::fibu
 
 namespace {
 using qx::lang::Value;
 using qx::lang::args::numberOr;
+using qx::lang::args::textOr;
 }  // namespace
+
+QX_FUNCTION(QxBuchStorno) { return Value(qx::fibu::QxBuchStorno(textOr(args[0]))); }
 
 QX_FUNCTION(STOR_SAY) { return Value(qx::fibu::STOR_SAY(static_cast<int>(numberOr(args[0])))); }
 QX_FUNCTION(STOR_DEF) { return Value(qx::fibu::STOR_DEF(static_cast<int>(numberOr(args[0])))); }

@@ -47,6 +47,10 @@ int STOR_SAY(int nPar);
 // journal back on its line, 10 positioned anew or lines added or removed,
 // 0 otherwise.
 int STOR_DEF(int nKey);
+// The reversal form from the menu: the period context of the booking
+// (the period given, else the newest one open for booking) and STOR_SAY(0);
+// 1 when the period cannot be opened.
+int QxBuchStorno(std::string_view periode);
 // "JA" when the journal line BUCH stands on is marked, else "".
 std::string markerok();
 
