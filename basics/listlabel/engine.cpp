@@ -1,6 +1,7 @@
 #include "basics/listlabel/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fehlerlog.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -19,6 +21,7 @@
 #include "platform/os/path.h"
 #include "platform/os/process.h"
 #include "platform/pdf/pdf.h"
+#include "platform/pdf/rechnung.h"
 #include "platform/text/rtf.h"
 
 namespace qx::ll {
@@ -285,6 +288,49 @@ void zeile(Job& j, char art, const std::string& text, const std::string& zellen 
 
 int zeilenVon(const std::string& text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
+bool istBalken(long long typ) { return typ == kTypEan13 || typ == kTypEan128; }
+
+// A layout line filled: its text, and when it shows a bar-code value, the
+// code's type, value and column (the bars take kBalkenZeilen lines above
+// the text).
+struct Linie {
+  std::string text;
+  long long balkenTyp = 0;
+  std::string balkenWert;
+  int spalte = 0;
+  int hoehe() const { return balkenTyp ? kBalkenZeilen + 1 : zeilenVon(text); }
+};
+
+Linie fuelleLinie(const Job& j, std::string_view linie) {
+  Linie l;
+  l.text = fuelle(j, linie);
+  for (std::size_t p = 0; (p = linie.find('{', p)) != std::string_view::npos; ++p) {
+    const std::size_t e = linie.find('}', p);
+    if (e == std::string_view::npos) break;
+    std::string name = upper(trim(linie.substr(p + 1, e - p - 1)));
+    if (const std::size_t c = name.find(':'); c != std::string::npos) name = trim(name.substr(0, c));
+    const Eintrag* w = wertVon(j, name);
+    if (!w || !istBalken(w->typ) || trim(w->wert).empty() || w->wert.find('\n') != std::string::npos) continue;
+    l.balkenTyp = w->typ;
+    l.balkenWert = trim(w->wert);
+    l.spalte = static_cast<int>(fuelle(j, linie.substr(0, p)).size());
+    break;
+  }
+  return l;
+}
+
+void zeile(Job& j, char art, const Linie& l) {
+  if (!l.balkenTyp) {
+    zeile(j, art, l.text);
+    return;
+  }
+  std::string b = "B ";
+  b += ohneTabs(l.text);
+  b += "\t" + std::to_string(l.balkenTyp) + "\t" + std::to_string(l.spalte) + "\t" + ohneTabs(l.balkenWert);
+  j.seite.push_back(std::move(b));
+  j.zeilenBelegt += l.hoehe();
+}
+
 bool schreibe(Job& j, const std::string& text) {
   if (!j.datei.isOpen()) return false;
   const std::int64_t n = j.datei.writeAt(text.data(), text.size(), j.offset);
@@ -329,7 +375,7 @@ void schliesseSeite(Job& j) {
 void neueSeite(Job& j) {
   schliesseSeite(j);
   j.seiteOffen = true;
-  for (const std::string& k : j.layout.kopf) zeile(j, 'K', fuelle(j, k));
+  for (const std::string& k : j.layout.kopf) zeile(j, 'K', fuelleLinie(j, k));
   if (j.art == 2 && !j.layout.spalten.empty()) {
     std::string kopf, strich;
     for (const Spalte& s : j.layout.spalten) {
@@ -558,9 +604,14 @@ int print(int job) {
   if (!druckOk(j)) return j ? kKeinDruck : kUnbekannterJob;
   if (j->art == 1) {
     // One label: its lines with the variables as they are now.
-    const int hoehe = static_cast<int>(j->layout.etikett.size()) + 1;
+    std::vector<Linie> linien;
+    int hoehe = 1;
+    for (const std::string& z : j->layout.etikett) {
+      linien.push_back(fuelleLinie(*j, z));
+      hoehe += linien.back().hoehe();
+    }
     if (!j->seiteOffen || j->zeilenBelegt + hoehe > j->layout.zeilen) neueSeite(*j);
-    for (const std::string& z : j->layout.etikett) zeile(*j, 'E', fuelle(*j, z));
+    for (const Linie& l : linien) zeile(*j, 'E', l);
     zeile(*j, 'E', "");
     ++j->etikettenAufSeite;
     return kOk;
@@ -576,14 +627,14 @@ int printFields(int job) {
   if (!j->seiteOffen) neueSeite(*j);
   if (!j->layout.zeile.empty()) {
     // The lines of one position, multi-line values as several lines.
-    std::vector<std::string> linien;
+    std::vector<Linie> linien;
     int hoehe = 0;
     for (const std::string& z : j->layout.zeile) {
-      linien.push_back(fuelle(*j, z));
-      hoehe += zeilenVon(linien.back());
+      linien.push_back(fuelleLinie(*j, z));
+      hoehe += linien.back().hoehe();
     }
     if (j->zeilenBelegt + hoehe > j->layout.zeilen && j->zeilenBelegt > 0) return kSeiteVoll;
-    for (const std::string& l : linien) zeile(*j, 'T', l);
+    for (const Linie& l : linien) zeile(*j, 'T', l);
     return kOk;
   }
   std::string text, zellen;
@@ -618,20 +669,20 @@ int printFieldsEnd(int job) {
   Job* j = finde(job);
   if (!druckOk(j)) return j ? kKeinDruck : kUnbekannterJob;
   if (!j->seiteOffen) neueSeite(*j);
-  std::vector<std::string> linien;
+  std::vector<Linie> linien;
   int hoehe = 0;
   for (const std::string& f : j->layout.fuss) {
-    linien.push_back(fuelle(*j, f));
-    hoehe += zeilenVon(linien.back());
+    linien.push_back(fuelleLinie(*j, f));
+    hoehe += linien.back().hoehe();
   }
   if (j->zeilenBelegt + hoehe > j->layout.zeilen && j->zeilenBelegt > 0 && hoehe <= j->layout.zeilen)
     return kSeiteVoll;
-  for (const std::string& l : linien) zeile(*j, 'F', l);
+  for (const Linie& l : linien) zeile(*j, 'F', l);
   return kOk;
 }
 
 int printEnd(int job, int) {
-  std::string quelle, ziel, format, drucker, titel, fehler;
+  std::string quelle, ziel, format, drucker, titel, fehler, rechnung, stufe, pdfa;
   int modus;
   {
     std::lock_guard lk(gMutex);
@@ -654,6 +705,9 @@ int printEnd(int job, int) {
       format = j->druckOptionTexte.count(2) ? j->druckOptionTexte[2] : j->exportFormat;
       if (format.empty()) format = j->exportFormat;
       ziel = j->export_["EXPORT.PATH"] + j->export_["EXPORT.FILE"];
+      rechnung = trim(j->export_["PDF.ZUGFERDXMLPATH"]);
+      stufe = trim(j->export_["PDF.ZUGFERDCONFORMANCELEVEL"]);
+      pdfa = trim(j->export_["PDF.PDFAMODE"]);
     }
   }
   if (modus == kExport) {
@@ -664,6 +718,16 @@ int printEnd(int job, int) {
     }
     if (konvertieren(quelle, ziel, format, 1, 0, fehler) != kOk) {
       QxMsgBox("Ausgabe " + ziel + " nicht m\x94glich: " + fehler);
+      return kFehler;
+    }
+    if (format != "PDF") return kOk;
+    if (!pdfa.empty()) {
+      // The pages carry no output intent, so the PDF claims no PDF/A part.
+      static std::atomic<bool> gemeldet{false};
+      if (!gemeldet.exchange(true)) QxError("PDF/A-Modus " + pdfa + " nicht unterst\x81tzt: PDF ohne PDF/A-Kennung");
+    }
+    if (!rechnung.empty() && !pdf::rechnungAnhaengen(ziel, rechnung, stufe.empty() ? "EXTENDED" : stufe, fehler)) {
+      QxMsgBox("Rechnungsdaten " + rechnung + " nicht in " + ziel + " eingebettet: " + fehler);
       return kFehler;
     }
     return kOk;

@@ -16,11 +16,16 @@
 // the sum of a field over the table lines printed so far.  A line "." is an
 // empty line.  A project file that is missing or not such a layout gets a
 // layout generated from the names defined (the file is never written).
-// RTF values (type RTF) are set as the text lines they show.
+// RTF values (type RTF) are set as the text lines they show.  A line of
+// head, footer, position lines or label that shows a value of a bar-code
+// type (EAN13, EAN128) prints the bars above the line (in PDF output).
 //
 // Page file: "QXLL 1" and per page a line "S", then one line per printed
 // line: "K" head, "T" table line (the text, then its cells, tab-separated),
-// "F" footer, "E" label.  Texts are in code page 1252, as the engine gets them.
+// "F" footer, "E" label, "B" a line with a bar code (the text, then the
+// code's type number, column and value, tab-separated; the bars take the
+// kBalkenZeilen lines above the text in a PDF, the text shows the value).
+// Texts are in code page 1252, as the engine gets them.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +49,8 @@ inline constexpr long long kTypRtf = 16777216;
 inline constexpr long long kTypBild = 536870912;
 inline constexpr long long kTypEan13 = 1073741824;
 inline constexpr long long kTypEan128 = 1073741836;
+// Lines of a page the bars of a bar code take above its text line.
+inline constexpr int kBalkenZeilen = 3;
 
 // Print modes.
 inline constexpr int kDrucker = 256;
