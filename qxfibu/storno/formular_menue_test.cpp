@@ -25,16 +25,17 @@ void StornoFormular::markierenUndStornieren(const char* gui) {
     const std::string out = last(
         {std::string(kBuchen), "nAlt := IF(buchAdd(\"SA\", \"4200\", \"1200\", 11, \"\", 0, \"alt\", \"\", 0), BUCH->(RECNO()), 0)",
          "nNeu := IF(buchAdd(\"SA\", \"4210\", \"1200\", 22, \"neu\", 0, \"neu\", \"\", 0), BUCH->(RECNO()), 0)",
-         "CLOSEPERIODE(), cForm := \"\"",
+         "CLOSEPERIODE(), cForm := \"\", cFehler := \"\"",
          // F6 marks the first row, F8 asks, Enter answers Ja; the dump of the
          // form while the mark shows; Esc ends it
-         "GuiTestClock(36000), GuiTestScript({65653, {\"EVAL\", \"cForm := GuiTestDump()\"}, 65655, 13, 27}), "
+         "GuiTestClock(36000), GuiTestScript({65653, {\"EVAL\", \"cForm := GuiTestDump(), aF := GuiTestScreen(NIL, "
+         "cQXTemp + 'STORNO.PNG'), cFehler := IF(VALTYPE(aF) == 'A', Variable2Text(aF), '')\"}, 65655, 13, 27}), "
          "QxBuchStorno(\"202403\")",
          "OPENPERIODE(2024, 3)",
          "BUCH->(DBGOTO(nAlt)), cA := BUCH->BUCH_TEXT, BUCH->(DBGOTO(nNeu)), cN := BUCH->SOLL",
          "TRIM(cA) + '|' + IF(EMPTY(cN), 'reversed', 'kept') + '|' + IF('neu' $ cForm .AND. 'Storno 202403' $ cForm, "
-         "'shown', cForm)"});
-    EXPECT_EQ(out, "\"alt|reversed|shown\"") << output_;
+         "'shown', cForm) + '|' + cFehler"});
+    EXPECT_EQ(out, std::string("\"alt|reversed|shown|") + (std::string(gui) == "qt" ? "{}" : "") + "\"") << output_;
     hledgerPruefen();
   }
 }
