@@ -170,11 +170,15 @@ struct Job {
   os::File datei;
   std::int64_t offset = 0;
   bool schreibFehler = false;
+  std::unique_ptr<DruckBox> box;
+  bool abgebrochen = false;  // the clerk cancelled: every print call answers so
+  bool ausgegeben = false;   // the print went to the printer or into a file
 };
 
 std::mutex gMutex;
 std::map<int, std::unique_ptr<Job>> gJobs;
 int gNaechster = 1;
+Fenster gFenster;
 
 Job* finde(int job) {
   auto it = gJobs.find(job);
@@ -445,6 +449,19 @@ std::string druckOrdnerPdf(const std::string& titel) {
 
 }  // namespace
 
+void setFenster(const Fenster& f) {
+  std::lock_guard lk(gMutex);
+  gFenster = f;
+}
+
+std::string formatVonDatei(std::string_view file) {
+  const std::string n(file);
+  const std::size_t dot = n.rfind('.'), bs = n.find_last_of("\\/");
+  if (dot == std::string::npos || (bs != std::string::npos && dot < bs)) return {};
+  const std::string f = upper(n.substr(dot + 1));
+  return formatBekannt(f) ? f : std::string();
+}
+
 int jobOpen() {
   std::lock_guard lk(gMutex);
   const int h = gNaechster++;
@@ -453,11 +470,17 @@ int jobOpen() {
 }
 
 int jobClose(int job) {
-  std::lock_guard lk(gMutex);
-  auto it = gJobs.find(job);
-  if (it == gJobs.end()) return kUnbekannterJob;
-  it->second->datei.close();
-  gJobs.erase(it);
+  std::unique_ptr<Job> weg;
+  {
+    std::lock_guard lk(gMutex);
+    auto it = gJobs.find(job);
+    if (it == gJobs.end()) return kUnbekannterJob;
+    it->second->datei.close();
+    weg = std::move(it->second);
+    gJobs.erase(it);
+  }
+  // The print box (a window) goes outside the engine's lock.
+  weg.reset();
   return kOk;
 }
 
@@ -542,18 +565,28 @@ int setExportParameter(int job, std::string_view format, std::string_view key, s
   return kOk;
 }
 
-int printWithBoxStart(int job, int kind, std::string_view project, int mode, int, std::string_view) {
+int printWithBoxStart(int job, int kind, std::string_view project, int mode, int box, std::string_view title) {
+  decltype(Fenster::druckBox) machBox = nullptr;
+  {
+    std::lock_guard lk(gMutex);
+    Job* j = finde(job);
+    if (!j) return kUnbekannterJob;
+    j->art = kind == 1 ? 1 : 2;
+    j->projekt = std::string(project);
+    j->modus = mode;
+    if (!leseLayout(project, j->layout)) generiereLayout(*j);
+    j->gestartet = true;
+    j->seitenFertig = 0;
+    j->seiteOffen = false;
+    j->summen.clear();
+    j->abgebrochen = false;
+    j->ausgegeben = false;
+    if (box != 255) machBox = gFenster.druckBox;
+  }
+  if (!machBox) return kOk;
+  std::unique_ptr<DruckBox> b = machBox(std::string(title));
   std::lock_guard lk(gMutex);
-  Job* j = finde(job);
-  if (!j) return kUnbekannterJob;
-  j->art = kind == 1 ? 1 : 2;
-  j->projekt = std::string(project);
-  j->modus = mode;
-  if (!leseLayout(project, j->layout)) generiereLayout(*j);
-  j->gestartet = true;
-  j->seitenFertig = 0;
-  j->seiteOffen = false;
-  j->summen.clear();
+  if (Job* j = finde(job)) std::swap(j->box, b);
   return kOk;
 }
 
@@ -602,6 +635,7 @@ int print(int job) {
   std::lock_guard lk(gMutex);
   Job* j = finde(job);
   if (!druckOk(j)) return j ? kKeinDruck : kUnbekannterJob;
+  if (j->abgebrochen) return kAbgebrochen;
   if (j->art == 1) {
     // One label: its lines with the variables as they are now.
     std::vector<Linie> linien;
@@ -624,6 +658,7 @@ int printFields(int job) {
   std::lock_guard lk(gMutex);
   Job* j = finde(job);
   if (!druckOk(j)) return j ? kKeinDruck : kUnbekannterJob;
+  if (j->abgebrochen) return kAbgebrochen;
   if (!j->seiteOffen) neueSeite(*j);
   if (!j->layout.zeile.empty()) {
     // The lines of one position, multi-line values as several lines.
@@ -668,6 +703,7 @@ int printFieldsEnd(int job) {
   std::lock_guard lk(gMutex);
   Job* j = finde(job);
   if (!druckOk(j)) return j ? kKeinDruck : kUnbekannterJob;
+  if (j->abgebrochen) return kAbgebrochen;
   if (!j->seiteOffen) neueSeite(*j);
   std::vector<Linie> linien;
   int hoehe = 0;
@@ -684,10 +720,12 @@ int printFieldsEnd(int job) {
 int printEnd(int job, int) {
   std::string quelle, ziel, format, drucker, titel, fehler, rechnung, stufe, pdfa;
   int modus;
+  std::unique_ptr<DruckBox> box;
   {
     std::lock_guard lk(gMutex);
     Job* j = finde(job);
     if (!druckOk(j)) return j ? kKeinDruck : kUnbekannterJob;
+    box = std::move(j->box);
     if (j->seiteOffen) schliesseSeite(*j);
     if (j->seitenFertig == 0) {
       j->seiteOffen = true;  // a print without any page still gives one page
@@ -697,6 +735,8 @@ int printEnd(int job, int) {
     j->datei.close();
     j->gestartet = false;
     if (j->schreibFehler) return kFehler;
+    // A cancelled print keeps its page file and goes nowhere.
+    if (j->abgebrochen) return kAbgebrochen;
     modus = j->modus;
     quelle = j->seitenPfad;
     titel = j->layout.titel.empty() ? basisName(j->projekt) : j->layout.titel;
@@ -709,7 +749,9 @@ int printEnd(int job, int) {
       stufe = trim(j->export_["PDF.ZUGFERDCONFORMANCELEVEL"]);
       pdfa = trim(j->export_["PDF.PDFAMODE"]);
     }
+    j->ausgegeben = modus == kDrucker || (modus == kExport && !format.empty() && format != "LL");
   }
+  box.reset();
   if (modus == kExport) {
     if (format == "LL" || format.empty()) return kOk;  // the page file is the result
     if (ziel.empty()) {
@@ -783,9 +825,67 @@ int printSetOption(int job, int option, long long value) {
   return kOk;
 }
 
-int setBoxText(int job, std::string_view, int) {
+int setBoxText(int job, std::string_view text, int percent) {
+  DruckBox* box = nullptr;
+  {
+    std::lock_guard lk(gMutex);
+    Job* j = finde(job);
+    if (!j) return kUnbekannterJob;
+    box = j->box.get();
+  }
+  // The box handles the clicks that came meanwhile outside the engine's
+  // lock; only this thread closes the job that owns it.
+  if (!box || !box->zeigen(std::string(text), std::clamp(percent, 0, 100))) return kOk;
   std::lock_guard lk(gMutex);
-  return finde(job) ? kOk : kUnbekannterJob;
+  if (Job* j = finde(job)) j->abgebrochen = true;
+  return kAbgebrochen;
+}
+
+int optionsDialog(int job, std::string_view title) {
+  Ausgabewahl wahl;
+  decltype(Fenster::optionen) dialog = nullptr;
+  {
+    std::lock_guard lk(gMutex);
+    Job* j = finde(job);
+    if (!j) return kUnbekannterJob;
+    dialog = gFenster.optionen;
+    wahl.drucker = j->drucker;
+    std::string ordner = j->tempDir.empty() ? publicText("cQXTemp") : j->tempDir;
+    if (!ordner.empty() && ordner.back() != '\\') ordner += '\\';
+    wahl.datei = ordner + upper(basisName(j->projekt)) + ".PDF";
+  }
+  if (!dialog) return kOk;
+  const bool ok = dialog(std::string(title), wahl);
+  std::lock_guard lk(gMutex);
+  Job* j = finde(job);
+  if (!j) return kUnbekannterJob;
+  if (!ok) {
+    j->abgebrochen = true;
+    return kAbgebrochen;
+  }
+  switch (wahl.ziel) {
+    case Ausgabewahl::kZielVorschau:
+      j->modus = kVorschau;
+      break;
+    case Ausgabewahl::kZielDrucker:
+      j->modus = kDrucker;
+      j->drucker = trim(wahl.drucker);
+      break;
+    case Ausgabewahl::kZielDatei:
+      j->modus = kExport;
+      j->druckOptionTexte[2] = formatVonDatei(wahl.datei);
+      j->exportFormat = j->druckOptionTexte[2];
+      j->export_["EXPORT.PATH"].clear();
+      j->export_["EXPORT.FILE"] = trim(wahl.datei);
+      break;
+  }
+  return kOk;
+}
+
+bool alsVorschau(int job) {
+  std::lock_guard lk(gMutex);
+  Job* j = finde(job);
+  return !j || !j->ausgegeben;
 }
 
 }  // namespace qx::ll

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,32 @@ inline constexpr int kDrucker = 256;
 inline constexpr int kVorschau = 512;
 inline constexpr int kExport = 2048;
 
+// The engine's windows, installed by the GUI part of the engine at load
+// (none headless).  The print box opens with a print that asks for one (box
+// kind 2) while somebody can answer it: zeigen sets its text and bar,
+// handles the clicks that came meanwhile and answers true once the clerk
+// has cancelled; the box closes when the print ends or the job closes.
+class DruckBox {
+ public:
+  virtual ~DruckBox() = default;
+  virtual bool zeigen(const std::string& text, int percent) = 0;
+};
+// The output the clerk chooses in the print options dialog.
+struct Ausgabewahl {
+  enum Ziel { kZielVorschau, kZielDrucker, kZielDatei } ziel = kZielVorschau;
+  std::string drucker;  // for kZielDrucker (empty: the print folder)
+  std::string datei;    // for kZielDatei; its extension names the format
+};
+struct Fenster {
+  std::unique_ptr<DruckBox> (*druckBox)(const std::string& title) = nullptr;
+  // false: the clerk cancelled the print.
+  bool (*optionen)(const std::string& title, Ausgabewahl& wahl) = nullptr;
+};
+void setFenster(const Fenster& f);
+// The format a file name's extension names ("PDF" for "X.pdf"); empty when
+// it names none that konvertieren writes.
+std::string formatVonDatei(std::string_view file);
+
 int jobOpen();
 int jobClose(int job);
 int setOption(int job, int option, long long value);
@@ -81,6 +108,14 @@ int currentPage(int job);
 long long printGetOption(int job, int option);
 int printSetOption(int job, int option, long long value);
 int setBoxText(int job, std::string_view text, int percent);
+// The print options dialog: the clerk's choice becomes the output of the
+// started print (preview, printer or a file); kAbgebrochen when the clerk
+// cancels, and every later print call of the job answers kAbgebrochen.
+// Without a dialog (headless) the print keeps its preview.
+int optionsDialog(int job, std::string_view title);
+// Whether the print of the job ended as a preview (false after a print
+// that went to the printer or into a file; true for an unknown job).
+bool alsVorschau(int job);
 
 // Prints pages from..to of a page file: through the spooler (lp) to the
 // printer named, or as a PDF in the print folder (QX_PRINT_DIR, else the
