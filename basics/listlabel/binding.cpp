@@ -129,10 +129,9 @@ Value QX_LL23_PrintWithBoxStart(const Value& job, const Value& kind, const Value
   QX_LL_GELADEN;
   return ergebnis(ll::printWithBoxStart(zahl(job), zahl(kind), text(project), zahl(mode), zahl(box), text(title)));
 }
-Value QX_LL23_PrintOptionsDialog(const Value& job, const Value&, const Value&) {
+Value QX_LL23_PrintOptionsDialog(const Value& job, const Value&, const Value& title) {
   QX_LL_GELADEN;
-  // The engine has no dialog of its own: the print keeps its preview.
-  return ergebnis(ll::getOption(zahl(job), 0) < 0 ? ll::kUnbekannterJob : 0);
+  return ergebnis(ll::optionsDialog(zahl(job), text(title)));
 }
 Value QX_LL23_PrintSetOptionString(const Value& job, const Value& index, const Value& t) {
   QX_LL_GELADEN;
@@ -182,8 +181,10 @@ Value QX_LL23_PrintSetBoxText(const Value& job, const Value& t, const Value& per
   QX_LL_GELADEN;
   return ergebnis(ll::setBoxText(zahl(job), text(t), zahl(percent)));
 }
-Value QX_LL23_PreviewDisplay(const Value&, const Value& name, const Value& folder, const Value&) {
+Value QX_LL23_PreviewDisplay(const Value& job, const Value& name, const Value& folder, const Value&) {
   QX_LL_GELADEN;
+  // A print the clerk sent to the printer or into a file has no preview.
+  if (!ll::alsVorschau(zahl(job))) return ergebnis(0);
   const std::string seiten = ll::seitenDatei(text(name), text(folder));
   std::string pdf = seiten.substr(0, seiten.size() - 3) + "-VORSCHAU.PDF", fehler;
   if (ll::konvertieren(seiten, pdf, "PDF", 1, 0, fehler) != ll::kOk) {
