@@ -194,15 +194,9 @@ int DZ_NeuDef() {
 }
 
 int VR_DZDebitor() {
-  Value browser;
-  if (!lang::tryGetVariable("oOpBrowser", browser) || !browser.isObject()) {
-    Value haupt;
-    lang::tryGetVariable("oQXHaupt", haupt);
-    if (lang::isFunction("QXSUCHE")) {
-      const Value liste = lang::callFunction("QXSUCHE", {Value("FI BUCH DZ"), Value("RECH"), Value("/SAY"), Value(""), haupt});
-      if (liste.isObject()) lang::setVariable("oOpBrowser", liste);
-    }
-  }
+  // The list of open items beside the mask (QXSUCHE "/SAY", without waiting)
+  // is not opened: the search list does not lay out a list that runs beside
+  // a mask yet.  DZ_ReFresh reloads one when a caller put it in oOpBrowser.
   const std::string vorher = varText("cVHaben");
   if (leerWeiss(varText("cKontoNr")) && istDebitor(vorher)) {
     setzeText("cKontoNr", pad(vorher, 7));

@@ -2,7 +2,7 @@
 // write-off dialog of an open-item payment ("FI BUCH OP DIF" and its
 // foreign-currency variant "FI BUCH OP DIF2"), the chart list "BUCH KTO"
 // of its account field, the debtor payment mode ("FI BUCH DZ" with its
-// lists and messages) and the search terms of the bank lines' pre-assignment
+// lists "FI DZ OP", "FI DZ OP 2", "FI DZ BANK" and messages) and the search terms of the bank lines' pre-assignment
 // ("FI BUCH MEMO", "FI BUCH VORKON").  Run by the demo generator
 // (QxBuchenZahlDemo()) with the mask tables' catalogue read; every mask is
 // written afresh.
@@ -35,6 +35,17 @@ void vorUndAnzeige(const std::string& name, const std::string& pos, const std::s
          "DEFEMASK->POS == xP}))");
 }
 
+// The display place of a field's display expression.
+void anzeigeOrt(const std::string& name, const std::string& pos, int zeile, int spalte, int breite) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("xName", lang::Value(name));
+  lang::declarePrivate("xP", lang::Value(pos));
+  befehl("DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->SAY_X := " + std::to_string(zeile) +
+         ", DEFEMASK->SAY_Y := " + std::to_string(spalte) + ", DEFEMASK->SAY_LG := " + std::to_string(breite) +
+         ", DEFEMASK->(DBUNLOCK())}, {|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->EMASK) == xName .AND. "
+         "DEFEMASK->POS == xP}))");
+}
+
 }  // namespace buchzahldemo
 
 void QxBuchenZahlDemo() {
@@ -56,26 +67,37 @@ void QxBuchenZahlDemo() {
         {}, "ART = \"S\"");
   // the debtor payment mode: debtor, bank, kind, item, payment, discount,
   // voucher number and date (Enter there saves)
-  eingabe("FI BUCH DZ", "Debitorenzahlung",
-          {{"Debitor (F7)", {"  1", "cKontoNr", 7, 1, 22, "", "NR_DZDebitor()"}},
-           {"Bank (F7)", {"  2", "cSoll", 7, 2, 22, "", "NR_DZBank()"}},
-           {"OP-Art", {"  3", "cRechArt", 1, 3, 22, "@!"}},
-           {"Rechnung (F7)", {"  4", "cOPBelNr", 15, 4, 22, "", "NR_DZOpBelNr()"}},
-           {"Zahlung", {"  5", "nBetrag", 14, 5, 22, "99999999999.99", "", 2}},
-           {"Skonto", {"  6", "nSkonto", 14, 6, 22, "99999999999.99", "", 2}},
-           {"Belegnummer", {"  7", "cBelNr", 15, 7, 22, ""}},
-           {"Belegdatum", {"  8", "cBelDat", 8, 8, 22, "", "NR_DZBelDat()"}}});
+  // two columns of fields
+  maske("E", "FI BUCH DZ",
+        {{"I", "  1", "/T<Debitorenzahlung/T>", 0, 1, 1, "  8", " 72", 0},
+         {"T", "  1", "'Debitor (F7)'", 13, 1, 1, "", "", 0},
+         {"T", "  2", "'Bank (F7)'", 10, 1, 32, "", "", 0},
+         {"T", "  3", "'OP-Art'", 13, 2, 1, "", "", 0},
+         {"T", "  4", "'Rechnung(F7)'", 12, 2, 32, "", "", 0},
+         {"T", "  5", "'Zahlung'", 13, 3, 1, "", "", 0},
+         {"T", "  6", "'Skonto'", 10, 3, 32, "", "", 0},
+         {"T", "  7", "'Belegnummer'", 13, 4, 1, "", "", 0},
+         {"T", "  8", "'Belegdatum'", 12, 4, 32, "", "", 0},
+         {"M", "  1", "'Speichern'", 10, 6, 5, "=-9", "=-9", 0},
+         {"M", "  2", "'Abbruch'", 10, 6, 20, "=27", "=27", 0}});
+  felder("FI BUCH DZ", {{"  1", "cKontoNr", 7, 1, 15, "", "NR_DZDebitor()"},
+                        {"  2", "cSoll", 7, 1, 45, "", "NR_DZBank()"},
+                        {"  3", "cRechArt", 1, 2, 15, "@!"},
+                        {"  4", "cOPBelNr", 15, 2, 45, "", "NR_DZOpBelNr()"},
+                        {"  5", "nBetrag", 14, 3, 15, "99999999999.99", "", 2},
+                        {"  6", "nSkonto", 14, 3, 45, "99999999999.99", "", 2},
+                        {"  7", "cBelNr", 15, 4, 15, ""},
+                        {"  8", "cBelDat", 8, 4, 45, "", "NR_DZBelDat()"}});
   vorUndAnzeige("FI BUCH DZ", "  1", "VR_DZDebitor()", "");
   vorUndAnzeige("FI BUCH DZ", "  2", "", "DZ_Bank()");
+  anzeigeOrt("FI BUCH DZ", "  2", 1, 54, 17);
   vorUndAnzeige("FI BUCH DZ", "  3", "1", "");
   vorUndAnzeige("FI BUCH DZ", "  7", "VR_Belnr()", "");
   const std::vector<Spalte> posten = {{"Rechnung", "RECH->NUMMER", 15},
                                       {"Debitor", "RECH->KONTONR", 7},
-                                      {"Datum", "RECH->DATUM", 8},
                                       {"Offen", "STR(RECH->BETRAG - RECH->BIS_ZAHL - RECH->BIS_SKONTO - RECH->BIS_GUT - "
-                                                "RECH->BIS_SONS, 14, 2)", 14},
-                                      {"Skonto", "STR(RECH->SK_BETRAG - RECH->BIS_SKONTO, 14, 2)", 14}};
-  liste("FI BUCH DZ", "Offene Rechnungen", "", posten, "", {}, "ART = \"D\"");
+                                                "RECH->BIS_SONS, 12, 2)", 12},
+                                      {"Skonto", "STR(RECH->SK_BETRAG - RECH->BIS_SKONTO, 10, 2)", 10}};
   liste("FI DZ OP", "Offene Rechnungen", "", posten, "", {}, "ART = \"D\"");
   liste("FI DZ OP 2", "Offene Rechnungen des Debitors", "", posten, "", {}, "ART + KONTONR = \"D\" + cKontoNr");
   liste("FI DZ BANK", "Banken Debitorzahlung", "BD",
