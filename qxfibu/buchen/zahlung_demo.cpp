@@ -111,7 +111,6 @@ void QxBuchenZahlDemo() {
   meldung("FI DZ FEHL 6", "Belegnummer fehlt oder Rechnung nicht vorhanden !");
   meldung("FI DZ FEHL 7", "Belegdatum fehlt oder ist falsch !");
   meldung("FI DZ VERBUCHT", "Zahlung verbucht.");
-  meldung("FI PER GESPERRT", "Die Periode ist gesperrt !");
   // the search terms of the bank lines' pre-assignment
   liste("FI BUCH MEMO", "Suchbegriffe Vorkontierung", "ME",
         {{"Konto", "LEFT(INFO->KEY1, 7)", 7}, {"Suchbegriff", "LEFT(INFO->TEXT1, 20)", 20},
