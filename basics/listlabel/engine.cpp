@@ -673,6 +673,7 @@ int printFields(int job) {
     return kOk;
   }
   std::string text, zellen;
+  std::vector<std::string> balken;  // "Z" lines: the bars of bar-code cells
   int hoehe = 1;
   for (const Spalte& s : j->layout.spalten) {
     const Eintrag* e = wertVon(*j, s.name);
@@ -680,18 +681,25 @@ int printFields(int job) {
     hoehe = std::max(hoehe, zeilenVon(wert));
     std::replace(wert.begin(), wert.end(), '\n', ' ');
     if (!text.empty()) text += ' ';
+    if (e && istBalken(e->typ) && !trim(wert).empty())
+      balken.push_back("Z \t" + std::to_string(e->typ) + "\t" + std::to_string(text.size()) + "\t" +
+                       ohneTabs(trim(wert)));
     text += pad(trim(wert).empty() ? std::string() : (s.rechts ? trim(wert) : wert), s.breite, s.rechts, !s.rechts);
     zellen += '\t';
     zellen += ohneTabs(trim(wert));
   }
+  // A line with bar codes is taller by the bars above it.
+  if (!balken.empty()) hoehe += kBalkenZeilen;
   if (j->zeilenBelegt + hoehe > j->layout.zeilen && j->zeilenBelegt > 0) return kSeiteVoll;
+  for (std::string& b : balken) j->seite.push_back(std::move(b));
+  if (!balken.empty()) j->zeilenBelegt += kBalkenZeilen;
   zeile(*j, 'T', text, zellen);
   // Every field whose text is a number adds to its sum (a layout asks for
   // the sums it shows).
   for (const auto& [n, e] : j->felder) {
     double v = 0;
     int d = 0;
-    if (!zahlAusText(e.wert, v, d)) continue;
+    if (istBalken(e.typ) || !zahlAusText(e.wert, v, d)) continue;
     Summe& s = j->summen[n];
     s.wert += v;
     s.decimals = std::max(s.decimals, d);

@@ -24,7 +24,9 @@
 // line: "K" head, "T" table line (the text, then its cells, tab-separated),
 // "F" footer, "E" label, "B" a line with a bar code (the text, then the
 // code's type number, column and value, tab-separated; the bars take the
-// kBalkenZeilen lines above the text in a PDF, the text shows the value).
+// kBalkenZeilen lines above the text in a PDF, the text shows the value),
+// "Z" the bars of a bar-code cell of the table line that follows (type,
+// column and value after a tab each; only a PDF shows them, above that line).
 // Texts are in code page 1252, as the engine gets them.
 #pragma once
 
