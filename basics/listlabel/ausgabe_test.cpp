@@ -83,6 +83,13 @@ TEST_F(Ausgabe, APdfExportCarriesTheInvoiceDataWhenTheFileExists) {
   EXPECT_NE(sh("pdftotext '" + pdf + "' -").find("Rechnung Artikel"), std::string::npos);
   EXPECT_TRUE(dialogs::messageBoxes().empty());
 
+  // An export function gets the PDF with its invoice data too.
+  LiLaDruck(Value(definition(datei("PDF", "RE3.PDF"), zugferd + "DRUCKAUSGABE-FUNCTION = \"Qxfile(cDatei)\"\r\n")),
+            Value());
+  ASSERT_TRUE(has("c/QX5/TEMP/RE3.PDF"));
+  EXPECT_NE(sh("pdfdetach -list '" + native("c/QX5/TEMP/RE3.PDF") + "'").find("1: factur-x.xml"), std::string::npos);
+  EXPECT_TRUE(dialogs::messageBoxes().empty());
+
   // Without the file the PDF is written without invoice data, and no error.
   std::filesystem::remove(native("c/QX5/TEMP/RE.XML"));
   LiLaDruck(Value(definition(datei("PDF", "RE2.PDF"), zugferd)), Value());

@@ -179,6 +179,10 @@ std::mutex gMutex;
 std::map<int, std::unique_ptr<Job>> gJobs;
 int gNaechster = 1;
 Fenster gFenster;
+// The invoice data of the page files whose print was a PDF export with
+// ZUGFeRD parameters: every PDF made from such a page file carries it (the
+// export, and the conversion before an export function).
+std::map<std::string, std::pair<std::string, std::string>> gRechnungen;
 
 Job* finde(int job) {
   auto it = gJobs.find(job);
@@ -452,6 +456,15 @@ std::string druckOrdnerPdf(const std::string& titel) {
 void setFenster(const Fenster& f) {
   std::lock_guard lk(gMutex);
   gFenster = f;
+}
+
+bool rechnungZu(std::string_view seitenDatei, std::string& xml, std::string& stufe) {
+  std::lock_guard lk(gMutex);
+  auto it = gRechnungen.find(upper(seitenDatei));
+  if (it == gRechnungen.end()) return false;
+  xml = it->second.first;
+  stufe = it->second.second;
+  return true;
 }
 
 std::string formatVonDatei(std::string_view file) {
@@ -758,6 +771,10 @@ int printEnd(int job, int) {
       pdfa = trim(j->export_["PDF.PDFAMODE"]);
     }
     j->ausgegeben = modus == kDrucker || (modus == kExport && !format.empty() && format != "LL");
+    if (modus == kExport && format == "PDF" && !rechnung.empty())
+      gRechnungen[upper(quelle)] = {rechnung, stufe.empty() ? std::string("EXTENDED") : stufe};
+    else
+      gRechnungen.erase(upper(quelle));
   }
   box.reset();
   if (modus == kExport) {
@@ -775,10 +792,6 @@ int printEnd(int job, int) {
       // The pages carry no output intent, so the PDF claims no PDF/A part.
       static std::atomic<bool> gemeldet{false};
       if (!gemeldet.exchange(true)) QxError("PDF/A-Modus " + pdfa + " nicht unterst\x81tzt: PDF ohne PDF/A-Kennung");
-    }
-    if (!rechnung.empty() && !pdf::rechnungAnhaengen(ziel, rechnung, stufe.empty() ? "EXTENDED" : stufe, fehler)) {
-      QxMsgBox("Rechnungsdaten " + rechnung + " nicht in " + ziel + " eingebettet: " + fehler);
-      return kFehler;
     }
     return kOk;
   }

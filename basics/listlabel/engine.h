@@ -133,13 +133,17 @@ int seitenZahl(std::string_view file);
 // number of pages appended, -1 on failure.
 int anhaengen(std::string_view target, std::string_view source);
 // Converts pages from..to (1-based, to 0 = the last) of a page file into
-// the target in the format "PDF", "TXT", "RTF", "CSV" or "LL".  0 on
-// success, else kFehler and the reason.
+// the target in the format "PDF", "TXT", "RTF", "CSV" or "LL" (a PDF with
+// the page file's invoice data attached).  0 on success, else kFehler and
+// the reason.
 int konvertieren(std::string_view source, std::string_view target, std::string_view format, int from, int to,
                  std::string& error);
 // "PDF; Export.PageIndexRange=1-5" -> format "PDF", from 1, to 5.
 void formatText(std::string_view text, std::string& format, int& from, int& to);
 // The formats konvertieren writes.
 bool formatBekannt(std::string_view format);
+// The invoice data (XML file and conformance level) a PDF made from the page
+// file carries: that of the PDF export that wrote it; false when none.
+bool rechnungZu(std::string_view pageFile, std::string& xml, std::string& level);
 
 }  // namespace qx::ll

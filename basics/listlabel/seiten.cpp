@@ -9,6 +9,7 @@
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
 #include "platform/pdf/pdf.h"
+#include "platform/pdf/rechnung.h"
 
 namespace qx::ll {
 
@@ -210,7 +211,13 @@ int konvertieren(std::string_view source, std::string_view target, std::string_v
       w.page(zeilen, balken);
     }
     if (von > bis) w.page({});
-    return w.close(error) ? kOk : kFehler;
+    if (!w.close(error)) return kFehler;
+    std::string xml, stufe;
+    if (rechnungZu(source, xml, stufe) && !pdf::rechnungAnhaengen(target, xml, stufe, error)) {
+      error = "Rechnungsdaten " + xml + " nicht eingebettet: " + error;
+      return kFehler;
+    }
+    return kOk;
   }
   std::string out;
   if (format == "LL") {
