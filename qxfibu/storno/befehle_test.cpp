@@ -127,5 +127,72 @@ TEST_F(StornoBefehle, SepaViewOnlyForSepaPayments) {
       << output_;
 }
 
+// Keys of the period list "FI BUCH PER" from its first period 2024/01 down
+// to 2024/12, and Enter.
+std::string nachDezember() {
+  std::string k;
+  for (int i = 0; i < 11; ++i) k += "65576, ";
+  return k + "13";
+}
+
+// The move takes the marked bookings out of 2024/03 as the reversal does and
+// posts them in 2024/12 (the clerk, the texts and the split group kept, the
+// group under the number of its first new line); both periods' totals
+// follow their journals, the register records the day of the move, and the
+// marker table is empty.
+TEST_F(StornoBefehle, MoveRepostsTheMarkedBookingsInTheChosenPeriod) {
+  const std::string out = ergebnis(
+      {kForm, buche("nA", "4200", "1200", 10, "SA", "Miete"), "cSplitNr := \"START\"",
+       buche("nS1", "4210", "1200", 3, "  ", "Teil 1"), buche("nS2", "4200", "1200", 4, "Y ", "Teil 2"),
+       "cSplitNr := \"\"", buche("nB", "1200", "8400", 25.5, "SA", "Erloes"),
+       "AEVAL({nA, nS2}, {|n| BUCH->(DBGOTO(n)), STOR_DEF(-5)}), .T.",
+       "GuiTestLog(), GuiTestScript({" + nachDezember() + ", 13}), c1 := STR(STOR_DEF(-6), 3)",
+       "c2 := (" + std::string(kGezeigt) + ")",
+       "nZ := 0, BUCH->(DBEVAL({|| nZ := nZ + IF(EMPTY(SOLL), 0, 1)})), c3 := LTRIM(STR(nZ)) + '/' + cPeriode",
+       "c4 := LTRIM(STR(ZWIBUCH->(LASTREC()))) + '/' + LTRIM(STR(nVonMarker))",
+       "GuiTestScript({13}), c5 := STR(STOR_DEF(-7), 2)",
+       "QXSEEK(\"INFO\", 1, \"P0202412\"), c6 := IF(INFO->TEXT5 == DTOS(DATE()) .OR. !EMPTY(INFO->TEXT5), 'dated', '')",
+       "CLOSEPERIODE(), OPENPERIODE(2024, 12)",
+       "c7 := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| c7 := c7 + TRIM(SOLL) + '>' + TRIM(HABEN) + ' ' + LTRIM(STR(BETRAG, 12, 2)) + "
+       "' ' + TRIM(BUCH_TEXT) + ' ' + SACHBE + ' ' + PERIODE + ' ' + IF(EMPTY(SPLITNR), '-', IF(VAL(SPLITNR) == "
+       "RECNO() .OR. VAL(SPLITNR) == RECNO() - 1, 'split', SPLITNR)) + ';'})), c7",
+       "c1 + '|' + c2 + '|' + c3 + '|' + c4 + '|' + c5 + '|' + c6 + '|' + c7"});
+  EXPECT_EQ(out,
+            " 10|QXMENU: FI STOR HINWEIS||1/202403|0/0| 1|dated|4200>1200 10.00 Miete 001   202412 -;4210>1200 3.00 "
+            "Teil 1 001   202412 split;4200>1200 4.00 Teil 2 001   202412 split;")
+      << output_;
+  if (!hledgerDa()) return;
+  for (const char* p : {"202403", "202412"}) {
+    const std::string v = hledgerVergleich(path("QX5/FIRMA1").string(), p);
+    EXPECT_EQ(v.substr(0, 3), "OK ") << p << ": " << v;
+  }
+}
+
+// A move refused: a marked payment of an open item, a line changed since it
+// was marked, a locked target period.  Nothing changes in either period.
+TEST_F(StornoBefehle, MoveRefusedChangesNothing) {
+  struct Fall {
+    const char* name;
+    std::string vorher, tasten, gezeigt;
+  } faelle[] = {
+      {"open-item payment", "cRechNr := \"R-1\", " + buche("nX", "1200", "10000", 5, "DZ") + ", cRechNr := \"\"", "13",
+       "QxMsgBox: Die Buchungszeile"},
+      {"changed since marked", buche("nX", "4200", "1200", 5) + ", BUCH->(DBGOTO(nX)), STOR_DEF(-5), BUCH->(RLOCK()), "
+       "BUCH->BUCH_TEXT := 'anders', BUCH->(DBUNLOCK())", "13", "QxMsgBox: Die Buchungszeile"},
+      {"locked target", buche("nX", "4200", "1200", 5), "13, 13", "QXMENU: FI PER GESPERRT"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const std::string out = ergebnis(
+        {kForm, std::string("cT := (") + kSummen + ")", buche("nA", "4200", "1200", 10), f.vorher,
+         "BUCH->(DBGOTO(nA)), STOR_DEF(-5), IF(nX > 0 .AND. ZWIBUCH->(LASTREC()) < 2, (BUCH->(DBGOTO(nX)), STOR_DEF(-5)), 0)",
+         "cTm := (" + std::string(kSummen) + ")",
+         "GuiTestLog(), GuiTestScript({" + f.tasten + "}), c1 := STR(STOR_DEF(-6), 2)", "c2 := (" + std::string(kGezeigt) + ")",
+         "c3 := IF(cTm == (" + std::string(kSummen) + "), 'same', 'changed') + '/' + LTRIM(STR(ZWIBUCH->(LASTREC())))",
+         "c1 + '|' + LEFT(c2, " + std::to_string(f.gezeigt.size()) + ") + '|' + c3"});
+    EXPECT_EQ(out, " 0|" + f.gezeigt + "|same/2") << output_;
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
