@@ -37,6 +37,7 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/kasse/opsach.h"
 
 namespace qx::fibu::kasse {
 namespace {
