@@ -4,7 +4,8 @@
 // cells KB_Betrag), and the booking history of one voucher over a range of
 // periods (KB_BHist into the clerk's table BHIST<clerk>, printed through
 // LiLaDruck with QXLISTEBHIST.INI and its position hooks ListeBHist_Pos and
-// ListeBHist_NPos).
+// ListeBHist_NPos).  QxBuchKontoBlatt opens the sheet from the menu in the
+// booking's period context.
 //
 // A posting without an invoice number is gathered by its voucher number, so
 // the history of a voucher without invoice does not collect every line
@@ -30,6 +31,7 @@
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/waehrung.h"
+#include "qxfibu/storno/formular_intern.h"
 
 namespace qx::fibu {
 
@@ -310,6 +312,16 @@ int KB_BHist() {
   return 10;
 }
 
+int QxBuchKontoBlatt(std::string_view periode) {
+  lang::PrivateScope scope;
+  if (!stornoform::buchKontext(periode)) return 1;
+  lang::declarePrivate("cSoll", Value(""));
+  lang::declarePrivate("cHaben", Value(""));
+  KontoBlatt("");
+  CLOSEPERIODE();
+  return 0;
+}
+
 int ListeBHist_Pos() { return 0; }
 
 int ListeBHist_NPos() {
@@ -333,5 +345,6 @@ QX_FUNCTION(KB_Kontowahl_) { return Value(qx::fibu::KB_Kontowahl_()); }
 QX_FUNCTION(KB_Periode) { return Value(qx::fibu::KB_Periode(static_cast<int>(numberOr(args[0])))); }
 QX_FUNCTION(KB_Betrag) { return Value(qx::fibu::KB_Betrag(textOr(args[0]))); }
 QX_FUNCTION(KB_BHist) { return Value(qx::fibu::KB_BHist()); }
+QX_FUNCTION(QxBuchKontoBlatt) { return Value(qx::fibu::QxBuchKontoBlatt(textOr(args[0]))); }
 QX_FUNCTION(ListeBHist_Pos) { return Value(qx::fibu::ListeBHist_Pos()); }
 QX_FUNCTION(ListeBHist_NPos) { return Value(qx::fibu::ListeBHist_NPos()); }

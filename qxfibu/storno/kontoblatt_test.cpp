@@ -95,5 +95,33 @@ TEST_F(KontoBlattTest, HistoryWithoutInvoiceNumberByVoucherNumber) {
   EXPECT_EQ(out, " 10|eins;| 10|") << output_;
 }
 
+// The sheet as the clerk works it, headless and under Qt offscreen: the
+// account 4200 in 2024/03 with its posting in the debit column, F3 to
+// 2024/04 with the posting there, Esc; the caller's period is open again.
+class KontoBlattForm : public KontoBlattTest {
+ protected:
+  void pruefen(const char* gui) {
+    env_.set("QX_GUI", gui);
+    env_.set("QT_QPA_PLATFORM", "offscreen");
+    const std::string out = ergebnis(
+        {std::string(kBuchen), "buchAdd('SA', '4200', '1200', 1234.5, '', 0, 'Maerz', '', 0)",
+         "CLOSEPERIODE(), cPeriode := '202404', OPENPERIODE(2024, 4)", "buchAdd('SA', '1200', '4200', 66, '', 0, 'April', '', 0)",
+         "CLOSEPERIODE(), cPeriode := '202403', OPENPERIODE(2024, 3), QXSEEK('KTO', 1, '4200'), cD1 := '', cD2 := '', cF := ''",
+         "GuiTestClock(36000), GuiTestScript({{'EVAL', 'cD1 := GuiTestDump()'}, 65650, {'EVAL', 'cD2 := GuiTestDump(), "
+         "aF := GuiTestScreen(NIL, cQXTemp + \"KBLATT.PNG\"), cF := IF(VALTYPE(aF) == \"A\", Variable2Text(aF), \"\")'}, "
+         "27}), n := KontoBlatt('4200')",
+         "LTRIM(STR(n)) + '|' + IF('1.234,50' $ cD1 .AND. 'Periode 202403' $ cD1 .AND. !('April' $ cD1), 'march', cD1) + "
+         "'|' + IF('66,00' $ cD2 .AND. 'Periode 202404' $ cD2 .AND. !('Maerz' $ cD2), 'april', cD2) + '|' + cF + '|' + "
+         "cPeriode + BUCH->PERIODE"});
+    EXPECT_EQ(out, std::string("3|march|april|") + (std::string(gui) == "qt" ? "{}" : "") + "|202403202403") << output_;
+  }
+};
+
+TEST_F(KontoBlattForm, StepsThroughThePeriodsHeadless) { pruefen("headless"); }
+TEST_F(KontoBlattForm, StepsThroughThePeriodsUnderQt) {
+  if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
+  pruefen("qt");
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
