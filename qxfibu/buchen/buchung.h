@@ -241,4 +241,16 @@ bool Buch_XT_CloseAll(const lang::Value& masken, bool warten);
 // it ('abc', CHR(n) for anything but letters, digits, blank, . _ -).
 std::string befehlsLiteral(std::string_view text);
 
+// The list side windows, run in their task threads: the window function
+// runs the form; the refresh callbacks take the cargo when its flag is set
+// (or the form asks, vomFormular) and return 0.
+void Buch_XT_KBLATT(const std::string& maske, const std::string& periode, const std::string& konto);
+int Buch_XT_KBlattReFresh(bool vomFormular);
+void Buch_XT_BUCHUNGEN(const std::string& maske, const std::string& periode);
+int Buch_XT_BuchungenReFresh();
+void Buch_XT_OP(const std::string& maske);
+int Buch_XT_OPReFresh(bool vomFormular);
+void Buch_XT_KAUSZUG(const std::string& maske, const std::string& periode, const std::string& bankKonto);
+int Buch_XT_KAUSZUGReFresh();
+
 }  // namespace qx::fibu
