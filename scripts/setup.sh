@@ -22,6 +22,9 @@ PACKAGES=(
   libxlsxwriter-dev                         # the spreadsheet output of prints (XLSX)
   python3-openpyxl                          # independent XLSX reader of the spreadsheet tests
   poppler-utils                             # pdftotext, pdfinfo: independent PDF readers of the print tests
+  libqpdf-dev                               # invoice data (ZUGFeRD XML) attached to PDF prints
+  qpdf                                      # independent PDF reader of the attachment tests
+  zbar-tools                                # zbarimg: independent bar-code reader of the print tests
 )
 
 missing=()

@@ -61,5 +61,31 @@ TEST_F(DemoDruck, ThePreviewRendersUnderQt) {
   EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/KONTOLISTE-VORSCHAU.PDF")));
 }
 
+// The print options dialog under the Qt backend (offscreen): the marker
+// QXVORSCHAU.AUSWAHL lets the clerk choose; the script takes the dialog's
+// picture and sends the print into the file the dialog proposes.
+TEST_F(DemoDruck, TheOptionsDialogRendersUnderQtAndWritesTheFile) {
+  if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
+  env_.set("QX_GUI", "qt");
+  env_.set("QT_QPA_PLATFORM", "offscreen");
+  os::test::writeFile(path("QX5/TEMP/QXVORSCHAU.AUSWAHL").string(), "");
+  std::filesystem::remove(path("QX5/TEMP/KONTOLISTE.PDF"));
+  auto r = eval({"aFehler := NIL, cTitel := NIL, GuiTestScript({{'WAIT', 30}, {'EVAL', \"aFehler := GuiTestScreen("
+                 "GuiActiveWindow(), 'R:\\AUSWAHL.PNG')\"}, {'EVAL', 'cTitel := GuiActiveWindow():title'}, "
+                 "{'CLICK', 'Datei'}}), LiLaDruck('KONTOLISTE.INI')",
+                 "cTitel", "LEN(aFehler)", "Variable2Text(aFehler)", "oLiLa:nRet"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[1], "\"Druck\"") << output_;
+  EXPECT_EQ(r[2], "0") << r[3];
+  EXPECT_EQ(r[4], "0") << output_;
+  ASSERT_TRUE(std::filesystem::exists(path("AUSWAHL.PNG"))) << output_;
+  EXPECT_GT(std::filesystem::file_size(path("AUSWAHL.PNG")), 3000u);
+  const std::string text =
+      os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/KONTOLISTE.PDF").string() + "' - 2>&1");
+  EXPECT_NE(text.find("Ende der Kontenliste"), std::string::npos) << text;
+  // No preview was shown, so none is left behind.
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/KONTOLISTE-VORSCHAU.PDF")));
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

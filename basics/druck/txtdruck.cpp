@@ -8,6 +8,9 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/ini/ini.h"
+#include "platform/gui/crt.h"
+#include "platform/gui/runtime.h"
+#include "platform/gui/queue.h"
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -48,6 +51,59 @@ int zeilenBei80(const std::string& text) {
   return static_cast<int>(lang::memoLines(text, 80, 4, true).size());
 }
 
+// The raw print through the text window (DOS-DRUCKER-CRT on): the print
+// file is shown in a text window, made the main window meanwhile, while the
+// same bytes go to the target, which is replaced, control codes unchanged.
+void textfensterDruck(const std::string& datei, const std::string& ziel) {
+  const Value hauptVorher = lang::variableExists("oQXHaupt") ? lang::getVariable("oQXHaupt") : Value();
+  gui::GuiThread& thread = gui::GuiThread::current();
+  const gui::PartRef appVorher = thread.appWindow();
+  auto fenster = gui::newOf<gui::CrtWindow>("GuiCrtWindow");
+  lang::ArgList a{gui::desktop()->self(), Value(), Value::array({Value(55), Value(170)})};
+  fenster->init(a.args());
+  fenster->setGrid(30, 98);
+  fenster->setCaption(Value("Etikettendruck Version 2004.01"));
+  {
+    std::lock_guard lock(fenster->mutex);
+    fenster->taskList = true;
+    fenster->titleBar = true;
+    fenster->border = 2;
+  }
+  fenster->gridMove = true;
+  fenster->create();
+  fenster->show();
+  // Main window and application window get their values back on every path.
+  struct Zurueck {
+    std::function<void()> tun;
+    ~Zurueck() { tun(); }
+  } zurueck{[&] {
+    if (lang::variableExists("oQXHaupt")) lang::setVariable("oQXHaupt", hauptVorher);
+    if (fenster->status() == 1) fenster->destroy();
+    thread.setAppWindow(appVorher);
+  }};
+  if (lang::variableExists("oQXHaupt")) lang::setVariable("oQXHaupt", fenster->self());
+  thread.setAppWindow(fenster);
+  fenster->setColour("N/W, W+/B, B/W, R/W, W+/N");
+  fenster->clear(0, 0, fenster->rows() - 1, fenster->cols() - 1);
+  fenster->setCursor(0, 0);
+  gui::logShown("Textfenster: Etikettendruck Version 2004.01");
+  const std::string text = QxMemoRead(datei);
+  // The window shows the lines as the console would (CR LF breaks a line).
+  bool erste = true;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t e = text.find('\n', start);
+    if (e == std::string::npos) e = text.size();
+    std::string zeile = text.substr(start, e - start);
+    if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
+    if (erste) fenster->say(0, 0, zeile);
+    else fenster->out(zeile);
+    erste = false;
+    start = e + 1;
+  }
+  if (strfile(text, ziel, false) != 0) QxMsgBox("Ausgabe nach " + ziel + " nicht m\x94glich !");
+}
+
 }  // namespace
 
 std::string LLTxTFehlendeTeil() {
@@ -84,9 +140,9 @@ Value LLTxTDruck(const std::string& datei, const std::string& sektion) {
       QxMsgBox("Datei: " + datei + " nicht vorhanden !");
       return Value(0);
     }
-    // The text window shows the characters while they go to the target;
-    // the target gets the same bytes as by the copy.
-    QXFILECOPY(datei, drucker);
+    const std::string crt = lang::upperText(textVon(INIFind(a, s, "DOS-DRUCKER-CRT")));
+    if (!crt.empty() && std::string_view("EIN,ON").find(crt) != std::string_view::npos) textfensterDruck(datei, drucker);
+    else QXFILECOPY(datei, drucker);
     return Value(0);
   }
 

@@ -1,9 +1,25 @@
-// The binding of the report engine, version 23: the engine calls the print
-// driver makes, answered by the engine of this system (engine.h) in this
-// process; no engine library is ever loaded.  While the engine module is not
-// initialised (LL23ModuleInit / LS23ModuleInit), a call does nothing and
-// answers nil, not a number.  Each call is also registered by its name.
+// The binding of the report engine: one function per engine function of
+// versions 23, 21 and 18, each calling its library (the main library
+// CMLL<v>.DLL or the storage and viewer library CMLS<v>.DLL) by ordinal
+// through the platform's DLL calls (platform/lang/dll.h), with a call
+// template prepared on the function's first call after a load.  A library
+// is loaded by its module's ModuleInit when it finds it unloaded and
+// unloaded by the next ModuleExit; while it is not loaded a binding
+// function calls nothing and answers nil, not a number.  The functions are
+// made from the tables of binding_tabelle.cpp and registered by their
+// names (QX_LL23_JobOpen, QX_LS21_MailJobOpen, Qx_llJobOpen ...); those the
+// print driver uses are declared below as well.
+//
+// A module belongs to the thread whose ModuleInit loaded it until its
+// ModuleExit unloads it (one print run at a time): another thread's
+// ModuleInit or ModuleExit waits until then, and its binding calls answer
+// nil.  A thread that ends holding a module releases it.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/lang/value.h"
 
@@ -15,7 +31,7 @@ bool LL23ModuleInit();
 void LL23ModuleExit();
 bool LS23ModuleInit();
 void LS23ModuleExit();
-// Is the engine (storage) module in use?
+// Does the calling thread hold the version-23 main (storage) module loaded?
 bool ll23Geladen();
 bool ls23Geladen();
 
@@ -27,11 +43,13 @@ Value QX_LL23_SetOptionString(const Value& job, const Value& option, const Value
 Value QX_LL23_DefineVariableStart(const Value& job);
 Value QX_LL23_DefineFieldStart(const Value& job);
 Value QX_LL23_DefineVariable(const Value& job, const Value& name, const Value& contents);
-Value QX_LL23_DefineVariableExt(const Value& job, const Value& name, const Value& contents, const Value& type);
-Value QX_LL23_DefineFieldExt(const Value& job, const Value& name, const Value& contents, const Value& type);
+Value QX_LL23_DefineVariableExt(const Value& job, const Value& name, const Value& contents, const Value& type,
+                                const Value& lpPtr = Value());
+Value QX_LL23_DefineFieldExt(const Value& job, const Value& name, const Value& contents, const Value& type,
+                             const Value& lpPtr = Value());
 Value QX_LL23_SetPrinterDefaultsDir(const Value& job, const Value& folder);
 Value QX_LL23_SetPrinterInPrinterFile(const Value& job, const Value& kind, const Value& project, const Value& index,
-                                      const Value& printer);
+                                      const Value& printer, const Value& devMode = Value());
 Value QX_LL23_XSetParameter(const Value& job, const Value& kind, const Value& format, const Value& key,
                             const Value& value);
 Value QX_LL23_PrintWithBoxStart(const Value& job, const Value& kind, const Value& project, const Value& mode,
@@ -61,6 +79,37 @@ Value QX_LL23_StgsysStoragePrint(const Value& file, const Value& tempPath, const
                                  const Value& copies, const Value& flags, const Value& documentName,
                                  const Value& window);
 Value QX_LL23_StgsysStorageConvert(const Value& file, const Value& target, const Value& format);
+
+namespace bindung {
+
+// The state of a binding module: version "23", "21" or "18", library "LL"
+// (main) or "LS" (storage and viewer).
+struct Zustand {
+  bool geladen = false;
+  int anzahl = 0;       // the load count; it can fall below 0
+  int vorbereitet = 0;  // call templates prepared for the current load
+  int wartende = 0;     // threads waiting for the module
+};
+// False for an unknown version or library.
+bool zustand(std::string_view version, std::string_view bibliothek, Zustand& z);
+bool modulInit(std::string_view version, std::string_view bibliothek);
+void modulExit(std::string_view version, std::string_view bibliothek);
+
+// The engine's stand-in for tests (LL_EngineProvider("DOUBLE")): answers
+// every call with its ordinal + 1000, writes the digits of that number over
+// the start of every text it gets by reference (never beyond the text) and
+// records each call.
+struct Aufruf {
+  std::string bibliothek;  // "CMLL23.DLL" ...
+  int ordinal = 0;
+  std::vector<Value> argumente;  // as the call handed them over
+  std::uint32_t perReferenz = 0;  // bit i: argument i+1 came by reference
+};
+std::vector<Aufruf> doppelAufrufe();
+// How often the double was asked to prepare an ordinal of a library.
+int doppelVorbereitungen(std::string_view bibliothek, int ordinal);
+
+}  // namespace bindung
 
 // The preview of a page file: its PDF (beside the page file, named
 // <project>-VORSCHAU.PDF, so it never meets an export file of the project's

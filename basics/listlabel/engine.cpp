@@ -1,6 +1,7 @@
 #include "basics/listlabel/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fehlerlog.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -19,6 +21,7 @@
 #include "platform/os/path.h"
 #include "platform/os/process.h"
 #include "platform/pdf/pdf.h"
+#include "platform/pdf/rechnung.h"
 #include "platform/text/rtf.h"
 
 namespace qx::ll {
@@ -167,11 +170,15 @@ struct Job {
   os::File datei;
   std::int64_t offset = 0;
   bool schreibFehler = false;
+  std::unique_ptr<DruckBox> box;
+  bool abgebrochen = false;  // the clerk cancelled: every print call answers so
+  bool ausgegeben = false;   // the print went to the printer or into a file
 };
 
 std::mutex gMutex;
 std::map<int, std::unique_ptr<Job>> gJobs;
 int gNaechster = 1;
+Fenster gFenster;
 
 Job* finde(int job) {
   auto it = gJobs.find(job);
@@ -285,6 +292,49 @@ void zeile(Job& j, char art, const std::string& text, const std::string& zellen 
 
 int zeilenVon(const std::string& text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
+bool istBalken(long long typ) { return typ == kTypEan13 || typ == kTypEan128; }
+
+// A layout line filled: its text, and when it shows a bar-code value, the
+// code's type, value and column (the bars take kBalkenZeilen lines above
+// the text).
+struct Linie {
+  std::string text;
+  long long balkenTyp = 0;
+  std::string balkenWert;
+  int spalte = 0;
+  int hoehe() const { return balkenTyp ? kBalkenZeilen + 1 : zeilenVon(text); }
+};
+
+Linie fuelleLinie(const Job& j, std::string_view linie) {
+  Linie l;
+  l.text = fuelle(j, linie);
+  for (std::size_t p = 0; (p = linie.find('{', p)) != std::string_view::npos; ++p) {
+    const std::size_t e = linie.find('}', p);
+    if (e == std::string_view::npos) break;
+    std::string name = upper(trim(linie.substr(p + 1, e - p - 1)));
+    if (const std::size_t c = name.find(':'); c != std::string::npos) name = trim(name.substr(0, c));
+    const Eintrag* w = wertVon(j, name);
+    if (!w || !istBalken(w->typ) || trim(w->wert).empty() || w->wert.find('\n') != std::string::npos) continue;
+    l.balkenTyp = w->typ;
+    l.balkenWert = trim(w->wert);
+    l.spalte = static_cast<int>(fuelle(j, linie.substr(0, p)).size());
+    break;
+  }
+  return l;
+}
+
+void zeile(Job& j, char art, const Linie& l) {
+  if (!l.balkenTyp) {
+    zeile(j, art, l.text);
+    return;
+  }
+  std::string b = "B ";
+  b += ohneTabs(l.text);
+  b += "\t" + std::to_string(l.balkenTyp) + "\t" + std::to_string(l.spalte) + "\t" + ohneTabs(l.balkenWert);
+  j.seite.push_back(std::move(b));
+  j.zeilenBelegt += l.hoehe();
+}
+
 bool schreibe(Job& j, const std::string& text) {
   if (!j.datei.isOpen()) return false;
   const std::int64_t n = j.datei.writeAt(text.data(), text.size(), j.offset);
@@ -329,7 +379,7 @@ void schliesseSeite(Job& j) {
 void neueSeite(Job& j) {
   schliesseSeite(j);
   j.seiteOffen = true;
-  for (const std::string& k : j.layout.kopf) zeile(j, 'K', fuelle(j, k));
+  for (const std::string& k : j.layout.kopf) zeile(j, 'K', fuelleLinie(j, k));
   if (j.art == 2 && !j.layout.spalten.empty()) {
     std::string kopf, strich;
     for (const Spalte& s : j.layout.spalten) {
@@ -399,6 +449,19 @@ std::string druckOrdnerPdf(const std::string& titel) {
 
 }  // namespace
 
+void setFenster(const Fenster& f) {
+  std::lock_guard lk(gMutex);
+  gFenster = f;
+}
+
+std::string formatVonDatei(std::string_view file) {
+  const std::string n(file);
+  const std::size_t dot = n.rfind('.'), bs = n.find_last_of("\\/");
+  if (dot == std::string::npos || (bs != std::string::npos && dot < bs)) return {};
+  const std::string f = upper(n.substr(dot + 1));
+  return formatBekannt(f) ? f : std::string();
+}
+
 int jobOpen() {
   std::lock_guard lk(gMutex);
   const int h = gNaechster++;
@@ -407,11 +470,17 @@ int jobOpen() {
 }
 
 int jobClose(int job) {
-  std::lock_guard lk(gMutex);
-  auto it = gJobs.find(job);
-  if (it == gJobs.end()) return kUnbekannterJob;
-  it->second->datei.close();
-  gJobs.erase(it);
+  std::unique_ptr<Job> weg;
+  {
+    std::lock_guard lk(gMutex);
+    auto it = gJobs.find(job);
+    if (it == gJobs.end()) return kUnbekannterJob;
+    it->second->datei.close();
+    weg = std::move(it->second);
+    gJobs.erase(it);
+  }
+  // The print box (a window) goes outside the engine's lock.
+  weg.reset();
   return kOk;
 }
 
@@ -496,18 +565,28 @@ int setExportParameter(int job, std::string_view format, std::string_view key, s
   return kOk;
 }
 
-int printWithBoxStart(int job, int kind, std::string_view project, int mode, int, std::string_view) {
+int printWithBoxStart(int job, int kind, std::string_view project, int mode, int box, std::string_view title) {
+  decltype(Fenster::druckBox) machBox = nullptr;
+  {
+    std::lock_guard lk(gMutex);
+    Job* j = finde(job);
+    if (!j) return kUnbekannterJob;
+    j->art = kind == 1 ? 1 : 2;
+    j->projekt = std::string(project);
+    j->modus = mode;
+    if (!leseLayout(project, j->layout)) generiereLayout(*j);
+    j->gestartet = true;
+    j->seitenFertig = 0;
+    j->seiteOffen = false;
+    j->summen.clear();
+    j->abgebrochen = false;
+    j->ausgegeben = false;
+    if (box != 255) machBox = gFenster.druckBox;
+  }
+  if (!machBox) return kOk;
+  std::unique_ptr<DruckBox> b = machBox(std::string(title));
   std::lock_guard lk(gMutex);
-  Job* j = finde(job);
-  if (!j) return kUnbekannterJob;
-  j->art = kind == 1 ? 1 : 2;
-  j->projekt = std::string(project);
-  j->modus = mode;
-  if (!leseLayout(project, j->layout)) generiereLayout(*j);
-  j->gestartet = true;
-  j->seitenFertig = 0;
-  j->seiteOffen = false;
-  j->summen.clear();
+  if (Job* j = finde(job)) std::swap(j->box, b);
   return kOk;
 }
 
@@ -556,11 +635,17 @@ int print(int job) {
   std::lock_guard lk(gMutex);
   Job* j = finde(job);
   if (!druckOk(j)) return j ? kKeinDruck : kUnbekannterJob;
+  if (j->abgebrochen) return kAbgebrochen;
   if (j->art == 1) {
     // One label: its lines with the variables as they are now.
-    const int hoehe = static_cast<int>(j->layout.etikett.size()) + 1;
+    std::vector<Linie> linien;
+    int hoehe = 1;
+    for (const std::string& z : j->layout.etikett) {
+      linien.push_back(fuelleLinie(*j, z));
+      hoehe += linien.back().hoehe();
+    }
     if (!j->seiteOffen || j->zeilenBelegt + hoehe > j->layout.zeilen) neueSeite(*j);
-    for (const std::string& z : j->layout.etikett) zeile(*j, 'E', fuelle(*j, z));
+    for (const Linie& l : linien) zeile(*j, 'E', l);
     zeile(*j, 'E', "");
     ++j->etikettenAufSeite;
     return kOk;
@@ -573,17 +658,18 @@ int printFields(int job) {
   std::lock_guard lk(gMutex);
   Job* j = finde(job);
   if (!druckOk(j)) return j ? kKeinDruck : kUnbekannterJob;
+  if (j->abgebrochen) return kAbgebrochen;
   if (!j->seiteOffen) neueSeite(*j);
   if (!j->layout.zeile.empty()) {
     // The lines of one position, multi-line values as several lines.
-    std::vector<std::string> linien;
+    std::vector<Linie> linien;
     int hoehe = 0;
     for (const std::string& z : j->layout.zeile) {
-      linien.push_back(fuelle(*j, z));
-      hoehe += zeilenVon(linien.back());
+      linien.push_back(fuelleLinie(*j, z));
+      hoehe += linien.back().hoehe();
     }
     if (j->zeilenBelegt + hoehe > j->layout.zeilen && j->zeilenBelegt > 0) return kSeiteVoll;
-    for (const std::string& l : linien) zeile(*j, 'T', l);
+    for (const Linie& l : linien) zeile(*j, 'T', l);
     return kOk;
   }
   std::string text, zellen;
@@ -617,26 +703,29 @@ int printFieldsEnd(int job) {
   std::lock_guard lk(gMutex);
   Job* j = finde(job);
   if (!druckOk(j)) return j ? kKeinDruck : kUnbekannterJob;
+  if (j->abgebrochen) return kAbgebrochen;
   if (!j->seiteOffen) neueSeite(*j);
-  std::vector<std::string> linien;
+  std::vector<Linie> linien;
   int hoehe = 0;
   for (const std::string& f : j->layout.fuss) {
-    linien.push_back(fuelle(*j, f));
-    hoehe += zeilenVon(linien.back());
+    linien.push_back(fuelleLinie(*j, f));
+    hoehe += linien.back().hoehe();
   }
   if (j->zeilenBelegt + hoehe > j->layout.zeilen && j->zeilenBelegt > 0 && hoehe <= j->layout.zeilen)
     return kSeiteVoll;
-  for (const std::string& l : linien) zeile(*j, 'F', l);
+  for (const Linie& l : linien) zeile(*j, 'F', l);
   return kOk;
 }
 
 int printEnd(int job, int) {
-  std::string quelle, ziel, format, drucker, titel, fehler;
+  std::string quelle, ziel, format, drucker, titel, fehler, rechnung, stufe, pdfa;
   int modus;
+  std::unique_ptr<DruckBox> box;
   {
     std::lock_guard lk(gMutex);
     Job* j = finde(job);
     if (!druckOk(j)) return j ? kKeinDruck : kUnbekannterJob;
+    box = std::move(j->box);
     if (j->seiteOffen) schliesseSeite(*j);
     if (j->seitenFertig == 0) {
       j->seiteOffen = true;  // a print without any page still gives one page
@@ -646,6 +735,8 @@ int printEnd(int job, int) {
     j->datei.close();
     j->gestartet = false;
     if (j->schreibFehler) return kFehler;
+    // A cancelled print keeps its page file and goes nowhere.
+    if (j->abgebrochen) return kAbgebrochen;
     modus = j->modus;
     quelle = j->seitenPfad;
     titel = j->layout.titel.empty() ? basisName(j->projekt) : j->layout.titel;
@@ -654,8 +745,13 @@ int printEnd(int job, int) {
       format = j->druckOptionTexte.count(2) ? j->druckOptionTexte[2] : j->exportFormat;
       if (format.empty()) format = j->exportFormat;
       ziel = j->export_["EXPORT.PATH"] + j->export_["EXPORT.FILE"];
+      rechnung = trim(j->export_["PDF.ZUGFERDXMLPATH"]);
+      stufe = trim(j->export_["PDF.ZUGFERDCONFORMANCELEVEL"]);
+      pdfa = trim(j->export_["PDF.PDFAMODE"]);
     }
+    j->ausgegeben = modus == kDrucker || (modus == kExport && !format.empty() && format != "LL");
   }
+  box.reset();
   if (modus == kExport) {
     if (format == "LL" || format.empty()) return kOk;  // the page file is the result
     if (ziel.empty()) {
@@ -664,6 +760,16 @@ int printEnd(int job, int) {
     }
     if (konvertieren(quelle, ziel, format, 1, 0, fehler) != kOk) {
       QxMsgBox("Ausgabe " + ziel + " nicht m\x94glich: " + fehler);
+      return kFehler;
+    }
+    if (format != "PDF") return kOk;
+    if (!pdfa.empty()) {
+      // The pages carry no output intent, so the PDF claims no PDF/A part.
+      static std::atomic<bool> gemeldet{false};
+      if (!gemeldet.exchange(true)) QxError("PDF/A-Modus " + pdfa + " nicht unterst\x81tzt: PDF ohne PDF/A-Kennung");
+    }
+    if (!rechnung.empty() && !pdf::rechnungAnhaengen(ziel, rechnung, stufe.empty() ? "EXTENDED" : stufe, fehler)) {
+      QxMsgBox("Rechnungsdaten " + rechnung + " nicht in " + ziel + " eingebettet: " + fehler);
       return kFehler;
     }
     return kOk;
@@ -719,9 +825,67 @@ int printSetOption(int job, int option, long long value) {
   return kOk;
 }
 
-int setBoxText(int job, std::string_view, int) {
+int setBoxText(int job, std::string_view text, int percent) {
+  DruckBox* box = nullptr;
+  {
+    std::lock_guard lk(gMutex);
+    Job* j = finde(job);
+    if (!j) return kUnbekannterJob;
+    box = j->box.get();
+  }
+  // The box handles the clicks that came meanwhile outside the engine's
+  // lock; only this thread closes the job that owns it.
+  if (!box || !box->zeigen(std::string(text), std::clamp(percent, 0, 100))) return kOk;
   std::lock_guard lk(gMutex);
-  return finde(job) ? kOk : kUnbekannterJob;
+  if (Job* j = finde(job)) j->abgebrochen = true;
+  return kAbgebrochen;
+}
+
+int optionsDialog(int job, std::string_view title) {
+  Ausgabewahl wahl;
+  decltype(Fenster::optionen) dialog = nullptr;
+  {
+    std::lock_guard lk(gMutex);
+    Job* j = finde(job);
+    if (!j) return kUnbekannterJob;
+    dialog = gFenster.optionen;
+    wahl.drucker = j->drucker;
+    std::string ordner = j->tempDir.empty() ? publicText("cQXTemp") : j->tempDir;
+    if (!ordner.empty() && ordner.back() != '\\') ordner += '\\';
+    wahl.datei = ordner + upper(basisName(j->projekt)) + ".PDF";
+  }
+  if (!dialog) return kOk;
+  const bool ok = dialog(std::string(title), wahl);
+  std::lock_guard lk(gMutex);
+  Job* j = finde(job);
+  if (!j) return kUnbekannterJob;
+  if (!ok) {
+    j->abgebrochen = true;
+    return kAbgebrochen;
+  }
+  switch (wahl.ziel) {
+    case Ausgabewahl::kZielVorschau:
+      j->modus = kVorschau;
+      break;
+    case Ausgabewahl::kZielDrucker:
+      j->modus = kDrucker;
+      j->drucker = trim(wahl.drucker);
+      break;
+    case Ausgabewahl::kZielDatei:
+      j->modus = kExport;
+      j->druckOptionTexte[2] = formatVonDatei(wahl.datei);
+      j->exportFormat = j->druckOptionTexte[2];
+      j->export_["EXPORT.PATH"].clear();
+      j->export_["EXPORT.FILE"] = trim(wahl.datei);
+      break;
+  }
+  return kOk;
+}
+
+bool alsVorschau(int job) {
+  std::lock_guard lk(gMutex);
+  Job* j = finde(job);
+  return !j || !j->ausgegeben;
 }
 
 }  // namespace qx::ll

@@ -16,14 +16,20 @@
 // the sum of a field over the table lines printed so far.  A line "." is an
 // empty line.  A project file that is missing or not such a layout gets a
 // layout generated from the names defined (the file is never written).
-// RTF values (type RTF) are set as the text lines they show.
+// RTF values (type RTF) are set as the text lines they show.  A line of
+// head, footer, position lines or label that shows a value of a bar-code
+// type (EAN13, EAN128) prints the bars above the line (in PDF output).
 //
 // Page file: "QXLL 1" and per page a line "S", then one line per printed
 // line: "K" head, "T" table line (the text, then its cells, tab-separated),
-// "F" footer, "E" label.  Texts are in code page 1252, as the engine gets them.
+// "F" footer, "E" label, "B" a line with a bar code (the text, then the
+// code's type number, column and value, tab-separated; the bars take the
+// kBalkenZeilen lines above the text in a PDF, the text shows the value).
+// Texts are in code page 1252, as the engine gets them.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,11 +50,39 @@ inline constexpr long long kTypRtf = 16777216;
 inline constexpr long long kTypBild = 536870912;
 inline constexpr long long kTypEan13 = 1073741824;
 inline constexpr long long kTypEan128 = 1073741836;
+// Lines of a page the bars of a bar code take above its text line.
+inline constexpr int kBalkenZeilen = 3;
 
 // Print modes.
 inline constexpr int kDrucker = 256;
 inline constexpr int kVorschau = 512;
 inline constexpr int kExport = 2048;
+
+// The engine's windows, installed by the GUI part of the engine at load
+// (none headless).  The print box opens with a print that asks for one (box
+// kind 2) while somebody can answer it: zeigen sets its text and bar,
+// handles the clicks that came meanwhile and answers true once the clerk
+// has cancelled; the box closes when the print ends or the job closes.
+class DruckBox {
+ public:
+  virtual ~DruckBox() = default;
+  virtual bool zeigen(const std::string& text, int percent) = 0;
+};
+// The output the clerk chooses in the print options dialog.
+struct Ausgabewahl {
+  enum Ziel { kZielVorschau, kZielDrucker, kZielDatei } ziel = kZielVorschau;
+  std::string drucker;  // for kZielDrucker (empty: the print folder)
+  std::string datei;    // for kZielDatei; its extension names the format
+};
+struct Fenster {
+  std::unique_ptr<DruckBox> (*druckBox)(const std::string& title) = nullptr;
+  // false: the clerk cancelled the print.
+  bool (*optionen)(const std::string& title, Ausgabewahl& wahl) = nullptr;
+};
+void setFenster(const Fenster& f);
+// The format a file name's extension names ("PDF" for "X.pdf"); empty when
+// it names none that konvertieren writes.
+std::string formatVonDatei(std::string_view file);
 
 int jobOpen();
 int jobClose(int job);
@@ -74,6 +108,14 @@ int currentPage(int job);
 long long printGetOption(int job, int option);
 int printSetOption(int job, int option, long long value);
 int setBoxText(int job, std::string_view text, int percent);
+// The print options dialog: the clerk's choice becomes the output of the
+// started print (preview, printer or a file); kAbgebrochen when the clerk
+// cancels, and every later print call of the job answers kAbgebrochen.
+// Without a dialog (headless) the print keeps its preview.
+int optionsDialog(int job, std::string_view title);
+// Whether the print of the job ended as a preview (false after a print
+// that went to the printer or into a file; true for an unknown job).
+bool alsVorschau(int job);
 
 // Prints pages from..to of a page file: through the spooler (lp) to the
 // printer named, or as a PDF in the print folder (QX_PRINT_DIR, else the

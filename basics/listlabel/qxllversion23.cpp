@@ -47,7 +47,9 @@ std::string publicText(std::string_view name) {
   Value v;
   return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
 }
-int ergebnis(const Value& v) { return v.isNumber() ? static_cast<int>(v.asInt()) : 0; }
+// An engine answer: only a number is one; the nil of a binding that made
+// no call is a failure, never a success.
+int ergebnis(const Value& v) { return v.isNumber() ? static_cast<int>(v.asInt()) : ll::kFehler; }
 bool stapelOffen() {
   Value v;
   return lang::tryGetVariable("cLiLaStapelDruck", v) && v.isText() && !v.text().empty();
@@ -238,12 +240,22 @@ Value QxLuL23_Def(bool lDruck) {
     for (std::size_t p; (p = para.find("/WRITE")) != std::string::npos;) para.replace(p, 6, "/LABEL");
     lang::setVariable("cLiLaPara", Value(para));
   }
-  LL23ModuleInit();
-  LS23ModuleInit();
+  const bool ll = LL23ModuleInit();
+  const bool ls = LS23ModuleInit();
   auto wert = [&](const char* key) { return textVon(druck::defWert(def, key)); };
   auto gross = [&](const char* key) { return druck::defUpper(def, key); };
-  if (wert("DEBUGGER").rfind("ON", 0) == 0) QX_LL23_SetDebug(Value(1));
-  const Value jobH = QX_LL23_JobOpen(Value(0));
+  if (ll && wert("DEBUGGER").rfind("ON", 0) == 0) QX_LL23_SetDebug(Value(1));
+  const Value jobH = ll && ls ? QX_LL23_JobOpen(Value(0)) : Value();
+  if (!jobH.isNumber() || jobH.asInt() < 0) {
+    // No engine to print with: the run ends here, nothing is printed.
+    if (ll) LL23ModuleExit();
+    if (ls) LS23ModuleExit();
+    setze("job", Value());
+    setze("nRet", Value(ll::kFehler));
+    setze("abbruch", Value(true));
+    QxMsgBox("Report-Engine nicht verf\x81gbar");
+    return Value();
+  }
   setze("job", jobH);
   const std::string vorschau = textMitglied("cVorschau"), format = textMitglied("cExportFormat");
   if (gross("VARINHALT-LOESCHEN") != "NEIN") QX_LL23_SetOption(jobH, Value(183), Value(2));
@@ -403,7 +415,11 @@ bool QxLuL23_DruckVersion(std::string_view cINIDatei, std::string_view cLiLaPara
 
   if (enthaelt(para(), "/START")) {
     LL_DateiUse();
-    QxLuL23_Def(true);
+    if (!QxLuL23_Def(true).isNumber()) {
+      if (enthaelt(para(), "/ENDE"))
+        if (lang::ObjectRef o = lila()) druck::liLaReset(*o);
+      return false;
+    }
     druck::defWert(aDef(), "FUNCTION VOR DRUCK");
     setze("nSeiZae", Value(1));
     const double start = druck::defZahl(aDef(), "FUNCTION START-SEITENNR");
@@ -530,6 +546,10 @@ void QxLuL23_Designer(std::string_view cINIDatei, std::string_view cLiLaPara) {
   lang::declarePrivate("cFeldName", Value(""));
   if (!lila()) return;
   const Value jobH = QxLuL23_Def(false);
+  if (!jobH.isNumber()) {
+    if (lang::ObjectRef o = lila()) druck::liLaReset(*o);
+    return;
+  }
   LL_DateiUse();
   const std::string projekt = textMitglied("cLSTDatei");
   if (Qxfile(projekt) && !QxIfFileExclusive(projekt)) {

@@ -180,8 +180,21 @@ int konvertieren(std::string_view source, std::string_view target, std::string_v
     if (!w.open(target, f, error)) return kFehler;
     for (int s = von; s <= bis; ++s) {
       std::vector<std::string> zeilen;
-      for (const Zeile& z : seiten[static_cast<std::size_t>(s - 1)]) zeilen.push_back(os::cp1252ToUtf8(z.text));
-      w.page(zeilen);
+      std::vector<pdf::Balkenfeld> balken;
+      for (const Zeile& z : seiten[static_cast<std::size_t>(s - 1)]) {
+        if (z.art == 'B' && z.zellen.size() >= 3) {
+          pdf::Balkenfeld b;
+          b.zeile = zeilen.size();
+          b.spalte = std::atoi(z.zellen[1].c_str());
+          b.zeilen = kBalkenZeilen;
+          const std::string wert = os::cp1252ToUtf8(z.zellen[2]);
+          b.code = std::atoll(z.zellen[0].c_str()) == kTypEan13 ? pdf::ean13(wert) : pdf::gs1_128(wert);
+          for (int i = 0; i < kBalkenZeilen; ++i) zeilen.emplace_back();
+          balken.push_back(std::move(b));
+        }
+        zeilen.push_back(os::cp1252ToUtf8(z.text));
+      }
+      w.page(zeilen, balken);
     }
     if (von > bis) w.page({});
     return w.close(error) ? kOk : kFehler;

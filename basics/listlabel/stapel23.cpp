@@ -2,6 +2,7 @@
 // the end that shows or prints the stack.
 #include "basics/druck/lila.h"
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/ini/ini.h"
 #include "basics/listlabel/binding.h"
 #include "basics/listlabel/engine.h"
@@ -42,13 +43,16 @@ int QxLuL23_DruckStapelAppendVersion() {
     }
     return -1;
   }
-  LS23ModuleInit();
+  // Inside a print run the run holds the storage module; a module pair of
+  // its own would unload it under the run.
+  const bool eigenesModul = !ls23Geladen();
+  if (eigenesModul && !LS23ModuleInit()) return -1;
   const Value ziel = QX_LL23_StgsysStorageOpen(Value(stapel), Value(""), Value(false), Value(true));
   const Value quelle = QX_LL23_StgsysStorageOpen(Value(druck), Value(""), Value(false), Value(true));
   QX_LL23_StgsysAppend(ziel, quelle);
   QX_LL23_StgsysStorageClose(quelle);
   QX_LL23_StgsysStorageClose(ziel);
-  LS23ModuleExit();
+  if (eigenesModul) LS23ModuleExit();
   if (ll::seitenZahl(stapel) != vorher + neu) return -1;
   Value anzahl;
   lang::tryGetVariable("nLiLaStapelAnzahl", anzahl);
@@ -59,10 +63,18 @@ int QxLuL23_DruckStapelAppendVersion() {
 void QxLuL23_DruckStapelEndeVersion(const Value& cINIDatei, const Value& lDoppelt) {
   const std::string datei = cINIDatei.isText() ? cINIDatei.text() : std::string();
   const bool doppelt = lDoppelt.isTrue();
-  LL23ModuleInit();
-  LS23ModuleInit();
+  const bool ll = LL23ModuleInit();
+  const bool ls = LS23ModuleInit();
   const Value def = INIRead(datei);
   const std::string temp = publicText("cQXTemp"), stapel = publicText("cLiLaStapelDruck");
+  if (!ll || !ls) {
+    if (ll) LL23ModuleExit();
+    if (ls) LS23ModuleExit();
+    QxMsgBox("Report-Engine nicht verf\x81gbar");
+    lang::setVariable("cLiLaStapelDruck", Value(""));
+    lang::setVariable("nLiLaStapelAnzahl", Value(0));
+    return;
+  }
   Value job;
   if (!datei.empty() && druck::defUpper(def, "VORSCHAU") == "OFF") {
     const Value drucker1 = druck::defWert(def, "DRUCKER");

@@ -71,7 +71,9 @@ bool Writer::open(std::string_view windowsPath, const Seitenformat& format, std:
   return true;
 }
 
-void Writer::page(const std::vector<std::string>& lines) {
+void Writer::page(const std::vector<std::string>& lines) { page(lines, {}); }
+
+void Writer::page(const std::vector<std::string>& lines, const std::vector<Balkenfeld>& balken) {
   if (!impl_->cr) return;
   cairo_t* cr = impl_->cr;
   const Seitenformat& f = impl_->format;
@@ -80,8 +82,10 @@ void Writer::page(const std::vector<std::string>& lines) {
   const double hoehe = f.hoeheMm * kPunktProMm - 2 * rand;
   PangoLayout* layout = pango_cairo_create_layout(cr);
   std::string text;
+  std::vector<int> anfang;  // byte index of each line
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i) text += '\n';
+    anfang.push_back(static_cast<int>(text.size()));
     text += lines[i];
   }
   double punkt = f.schriftPunkt;
@@ -99,6 +103,35 @@ void Writer::page(const std::vector<std::string>& lines) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_move_to(cr, rand, rand);
   pango_cairo_show_layout(cr, layout);
+  if (!balken.empty()) {
+    PangoFontMetrics* m = pango_context_get_metrics(pango_layout_get_context(layout), font, nullptr);
+    const double zeichen = static_cast<double>(pango_font_metrics_get_approximate_digit_width(m)) / PANGO_SCALE;
+    pango_font_metrics_unref(m);
+    // 0.33 mm a module, the nominal width of both codes.
+    const double modul = 0.33 * kPunktProMm;
+    auto zeilenOben = [&](std::size_t z) {
+      PangoRectangle r;
+      if (z < anfang.size()) {
+        pango_layout_index_to_pos(layout, anfang[z], &r);
+        return static_cast<double>(r.y) / PANGO_SCALE;
+      }
+      int w = 0, h = 0;
+      pango_layout_get_size(layout, &w, &h);
+      return static_cast<double>(h) / PANGO_SCALE;
+    };
+    for (const Balkenfeld& b : balken) {
+      if (b.code.module.empty() || b.zeilen < 1) continue;
+      const double oben = rand + zeilenOben(b.zeile);
+      const double unten = rand + zeilenOben(b.zeile + static_cast<std::size_t>(b.zeilen));
+      double x = rand + b.spalte * zeichen + b.code.ruheLinks * modul;
+      for (std::size_t i = 0; i < b.code.module.size(); ++i) {
+        const double w = b.code.module[i] * modul;
+        if (i % 2 == 0) cairo_rectangle(cr, x, oben, w, std::max(1.0, unten - oben - 1));
+        x += w;
+      }
+      cairo_fill(cr);
+    }
+  }
   pango_font_description_free(font);
   g_object_unref(layout);
   cairo_show_page(cr);

@@ -10,7 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pdf/balken.h"
+
 namespace qx::pdf {
+
+// A bar code on a page: drawn over the lines zeile .. zeile + zeilen - 1
+// (blank lines of the page), starting at the character column spalte.
+struct Balkenfeld {
+  std::size_t zeile = 0;
+  int spalte = 0;
+  int zeilen = 3;
+  Balkencode code;
+};
 
 struct Seitenformat {
   double breiteMm = 210, hoeheMm = 297;  // A4 portrait
@@ -31,6 +42,8 @@ class Writer {
   bool open(std::string_view windowsPath, const Seitenformat& format, std::string& error);
   // Adds one page.  Lines longer than the page are set smaller to fit.
   void page(const std::vector<std::string>& utf8Lines);
+  // The same with bar codes drawn over blank lines.
+  void page(const std::vector<std::string>& utf8Lines, const std::vector<Balkenfeld>& balken);
   // Finishes the document; false when it could not be written completely.
   bool close(std::string& error);
   int pages() const { return pages_; }

@@ -211,8 +211,10 @@ int SumKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, s
   ktox.unlock();
 
   // EU tax of the account, when its EU fields name the two accounts (a
-  // chart whose EU fields are mere markers names none and posts none)
-  if (ktoDa && !textutil::trim(feld(buch, "ST_SCHL")).empty() && cArt != "I") {
+  // chart of older files whose EU fields are logical markers names none and
+  // posts none)
+  const bool euKonten = satz::fieldType(kto, "EU_SOLL") == 'C' && satz::fieldType(kto, "EU_HABEN") == 'C';
+  if (ktoDa && euKonten && !textutil::trim(feld(buch, "ST_SCHL")).empty() && cArt != "I") {
     const std::string euSoll = feld(kto, "EU_SOLL"), euHaben = feld(kto, "EU_HABEN");
     const double euSatz = zahl(kto, "EU_STSATZ");
     if (!textutil::trim(euSoll).empty() && !textutil::trim(euHaben).empty() && euSatz != 0) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/os/os_testutil.h"
@@ -71,6 +72,13 @@ TEST(TabellenDef, TheDemoCatalogueIsWrittenFromTheDefinitions) {
             std::string::npos);
 }
 
+// Each table has one definition: a second one of the same name would make
+// a second catalogue entry that the index run works through twice.
+TEST(TabellenDef, EveryTableIsDefinedOnce) {
+  std::set<std::string> namen;
+  for (const auto& d : tabellen()) EXPECT_TRUE(namen.insert(d.name).second) << d.name;
+}
+
 // python3-dbf reads the demo's chart of accounts, addresses and bank details;
 // every IBAN and BIC passes python3-stdnum's checks.
 TEST(TabellenDef, AnIndependentReaderReadsTheDemoChart) {
@@ -97,6 +105,30 @@ TEST(TabellenDef, AnIndependentReaderReadsTheDemoChart) {
   const int rc = os::test::runProgram({"/usr/bin/python3", t.path() + "/lies.py", dir}, out);
   ASSERT_EQ(rc, 0) << out;
   EXPECT_EQ(out, "18 3 3\n['70002']\n6\nok 7\n['CHF', 'JPY', 'USD']\n");
+}
+
+// The demo's debtors and creditors carry payment codes that are among the
+// demo's payment terms (records "ZK" of QXINFO), so their invoices get terms.
+TEST(TabellenDef, TheDemoAccountsPaymentCodesAreAmongItsPaymentTerms) {
+  if (!std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  const std::string skript =
+      "import dbf, sys\n"
+      "def rows(n):\n"
+      "    t = dbf.Table(sys.argv[1] + n, codepage='cp850'); t.open(dbf.READ_ONLY)\n"
+      "    r = [rec for rec in t]; t.close(); return r\n"
+      "zk = set(r.key1.strip() for r in rows('QXINFO.DBF') if r.art == 'ZK')\n"
+      "kto = [r for r in rows('QXKTO.DBF') if r.art in ('D', 'K')]\n"
+      "print(len(kto), sorted(set(r.zkode.strip() for r in kto)), "
+      "[r.kontonr.strip() for r in kto if r.zkode.strip() not in zk])\n";
+  os::test::TempDir t;
+  os::test::writeFile(t.path() + "/lies.py", skript);
+  for (const char* firma : {"FIRMA1", "FIRMA2"}) {
+    std::string out;
+    const int rc = os::test::runProgram(
+        {"/usr/bin/python3", t.path() + "/lies.py", std::string(QX_BINARY_DIR) + "/demo/QX5/" + firma + "/"}, out);
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_EQ(out, "6 ['N30', 'Z10'] []\n") << firma;
+  }
 }
 
 }  // namespace

@@ -215,7 +215,8 @@ int VerwMan_Neu() {
 
   std::vector<std::string> dbfTab;
   for (const auto& e : os::listDirectory(l.quelle, "QX*.DBF", false, ec)) dbfTab.push_back(oben(e.name));
-  setPublic("cDirPeriode", Value(l.quelle));
+  // The period tables lying in the source folder, for this run only.
+  lang::declarePrivate("cDirPeriode", Value(l.quelle));
   if (lang::isFunction("QxIndex"))
     for (const char* t : {"QXBUCH", "QXKTOSUM", "QXSALDO", "QXBWASUM", "QXBVK", "QXKASBU"})
       if (!katalog::text(t, "DATEI").empty() && datei(l.quelle + katalog::text(t, "DATEI")))

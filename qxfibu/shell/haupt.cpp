@@ -458,6 +458,8 @@ int interactiveSession() {
     const Value dir = lang::callFunction("opendbf", {Value("QXSYSDAT")});
     if (!dir.isText() || dir.text().empty()) {
       message("Indexlauf kann nicht gestartet werden ! Ein anderer User ist eingeloggt oder Anwendung ist noch offen ");
+    } else if (lang::isFunction("QxFibuIndexGesamt")) {
+      lang::callFunction("QxFibuIndexGesamt");
     } else if (lang::isFunction("QxIndexGesamt")) {
       lang::callFunction("QxIndexGesamt");
     }

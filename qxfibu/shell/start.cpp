@@ -197,7 +197,9 @@ int functionRun(const std::string& start) {
 
 int indexMode(const std::string& start) {
   qxopen("QXOPEN.INI", "LOAD");
-  if (outsideFunction("QxIndexGesamt")) lang::callFunction("QxIndexGesamt");
+  // The accounting's run sets up the period folders the catalogue needs.
+  if (lang::isFunction("QxFibuIndexGesamt")) lang::callFunction("QxFibuIndexGesamt");
+  else if (outsideFunction("QxIndexGesamt")) lang::callFunction("QxIndexGesamt");
   if (has(start, "/MO-START=1")) closeSession("/MO-START=1", false);
   return 0;
 }

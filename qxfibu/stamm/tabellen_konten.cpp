@@ -11,7 +11,6 @@ using F = table::FieldDef;
 
 F c(const char* n, int len) { return {n, 'C', len, 0}; }
 F n(const char* n, int len, int dec = 0) { return {n, 'N', len, dec}; }
-F l(const char* n) { return {n, 'L', 1, 0}; }
 
 table::Structure infoFelder() {
   table::Structure s = {c("ART", 2), c("KEY1", 15), c("KEY2", 10), c("TEXT", 1)};
@@ -19,13 +18,17 @@ table::Structure infoFelder() {
   return s;
 }
 
+// QXKTO: EU_SOLL and EU_HABEN name the two accounts that receive the EU
+// tax of a booking on the account (at EU_STSATZ), as the posting reads them;
+// a chart of older files keeps them as logical markers, which name no
+// account and post nothing.
 const TabellenRegistrar reg({
     {"QXKTO", "QXKTO.DBF", "KTO", "", true,
      {c("ART", 1),        c("KONTONR", 7),   c("KONTOBEZ", 40),  c("SUCHKODE", 15),  c("B_G", 1),
       c("ZKODE", 3),      c("KONSONR", 10),  c("KONSOBER", 10),  c("GRP_SPERRE", 26), c("VERBAND", 7),
       c("VNR", 5),        c("BANKEINZUG", 1), c("FW_KODE", 3),   c("SAMMEL", 1),     c("KST_JN", 1),
       c("KST", 8),        c("STEUERART", 1), c("STEUER", 3),     c("SVORTRAG", 1),   c("GELDKONTO", 1),
-      l("EU_SOLL"),       l("EU_HABEN"),     n("EU_STSATZ", 5, 2), c("UVA_POS", 2),  c("ZUORDNUNG", 1),
+      c("EU_SOLL", 7),   c("EU_HABEN", 7),  n("EU_STSATZ", 5, 2), c("UVA_POS", 2),  c("ZUORDNUNG", 1),
       c("BWA_GRUPPE", 7), c("DATEVKTO", 8),  c("DATEVAUTO", 1),  c("QUARNKTO", 8),   c("QUARNLART", 4),
       n("FIL_UPDSNR", 10), n("FIL_UPDSN2", 10)},
      {{"QXKTO1.NTX", "KONTONR"}, {"QXKTO2.NTX", "ART+KONTONR"}, {"QXKTO3.NTX", "ART+SUCHKODE"}},

@@ -4,6 +4,7 @@
 
 #include "basics/function/dialogs/funktionstasten.h"
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/fortschritt.h"
 #include "basics/function/helpers/menusprung.h"
 #include "basics/function/helpers/protokoll.h"
 #include "basics/function/ini/inimenu.h"
@@ -327,10 +328,11 @@ std::shared_ptr<MaskenBereich> bereichBauen(MVEmask& fenster, MaskenQuelle& quel
   return bereich;
 }
 
-// The header of the mask; without one the designer is asked to make it.
+// The header of the mask; without one the designer is asked to make it
+// (when somebody is at the screen: an unattended run never waits in it).
 std::optional<KopfSatz> kopfOderDesigner(MaskenQuelle& quelle, const std::string& name) {
   std::optional<KopfSatz> kopf = quelle.kopf(name);
-  if (!kopf && lang::isFunction("MENUGEN")) {
+  if (!kopf && !QxOhneBenutzer() && lang::isFunction("MENUGEN")) {
     lang::callFunction("MENUGEN", {Value("E"), Value(name), Value("1")});
     kopf = quelle.kopf(name);
   }

@@ -10,6 +10,7 @@
 
 #include "basics/function/dialogs/funktionstasten.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fortschritt.h"
 #include "basics/function/helpers/menusprung.h"
 #include "basics/function/helpers/param.h"
 #include "basics/function/helpers/protokoll.h"
@@ -402,7 +403,9 @@ Value QXMENU(std::string_view cMenu, std::string_view cMenuPara, const Value& oP
   if (!enthaelt(para, "Q=")) para += "Q=27 Q=13";
 
   std::optional<MenuSatz> kopf = MenuKopf("M", maske, "1");
-  if (!kopf && lang::isFunction("MENUGEN")) {
+  // A missing mask goes to the designer, for somebody at the screen only: an
+  // unattended run (a night or index run) never waits in it.
+  if (!kopf && !QxOhneBenutzer() && lang::isFunction("MENUGEN")) {
     lang::callFunction("MENUGEN", {Value("M"), Value(maske), Value("1")});
     kopf = MenuKopf("M", maske, "1");
   }

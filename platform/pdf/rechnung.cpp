@@ -1,0 +1,183 @@
+#include "platform/pdf/rechnung.h"
+
+#define POINTERHOLDER_TRANSITION 4  // std::shared_ptr throughout, no PointerHolder
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFEFStreamObjectHelper.hh>
+#include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
+#include <qpdf/QPDFFileSpecObjectHelper.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
+
+#include <cctype>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/os/file.h"
+#include "platform/os/fileops.h"
+#include "platform/os/path.h"
+
+namespace qx::pdf {
+
+namespace {
+
+bool leseDatei(std::string_view windowsPath, std::string& out) {
+  std::error_code ec;
+  os::File f = os::File::open(windowsPath, os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
+  if (!f.isOpen()) return false;
+  const std::int64_t size = f.size();
+  if (size < 0) return false;
+  out.resize(static_cast<std::size_t>(size));
+  return f.readAt(out.data(), out.size(), 0) == size;
+}
+
+std::string xmlText(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '"') out += "&quot;";
+    else out += c;
+  }
+  return out;
+}
+
+std::string pdfDatum() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char b[32];
+  std::strftime(b, sizeof b, "D:%Y%m%d%H%M%SZ", &tm);
+  return b;
+}
+
+std::string xmpDatum() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char b[32];
+  std::strftime(b, sizeof b, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return b;
+}
+
+// The XMP packet: the document's title and tools, and the invoice data's
+// file, version and level, with the extension schema that describes them.
+std::string xmp(const RechnungsArt& art, const std::string& level, const std::string& titel) {
+  const std::string p = art.prefix;
+  auto eigenschaft = [](const char* name, const char* beschreibung) {
+    return std::string("<rdf:li rdf:parseType=\"Resource\"><pdfaProperty:name>") + name +
+           "</pdfaProperty:name><pdfaProperty:valueType>Text</pdfaProperty:valueType>"
+           "<pdfaProperty:category>external</pdfaProperty:category><pdfaProperty:description>" +
+           beschreibung + "</pdfaProperty:description></rdf:li>\n";
+  };
+  return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+         "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+         "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+         "<dc:format>application/pdf</dc:format>\n"
+         "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" +
+         xmlText(titel) +
+         "</rdf:li></rdf:Alt></dc:title>\n"
+         "</rdf:Description>\n"
+         "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+         "<xmp:CreatorTool>QX</xmp:CreatorTool><xmp:ModifyDate>" +
+         xmpDatum() +
+         "</xmp:ModifyDate>\n"
+         "</rdf:Description>\n"
+         "<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+         "<pdf:Producer>QX</pdf:Producer>\n"
+         "</rdf:Description>\n"
+         "<rdf:Description rdf:about=\"\" xmlns:" +
+         p + "=\"" + art.schemaUri + "\">\n<" + p + ":DocumentType>INVOICE</" + p + ":DocumentType>\n<" + p +
+         ":DocumentFileName>" + art.dateiName + "</" + p + ":DocumentFileName>\n<" + p + ":Version>" + art.version +
+         "</" + p + ":Version>\n<" + p + ":ConformanceLevel>" + xmlText(level) + "</" + p +
+         ":ConformanceLevel>\n"
+         "</rdf:Description>\n"
+         "<rdf:Description rdf:about=\"\" xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\" "
+         "xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\" "
+         "xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\">\n"
+         "<pdfaExtension:schemas><rdf:Bag><rdf:li rdf:parseType=\"Resource\">\n"
+         "<pdfaSchema:schema>Invoice data schema</pdfaSchema:schema>\n"
+         "<pdfaSchema:namespaceURI>" +
+         art.schemaUri + "</pdfaSchema:namespaceURI>\n<pdfaSchema:prefix>" + p +
+         "</pdfaSchema:prefix>\n<pdfaSchema:property><rdf:Seq>\n" +
+         eigenschaft("DocumentFileName", "name of the embedded XML invoice file") +
+         eigenschaft("DocumentType", "INVOICE") + eigenschaft("Version", "version of the invoice data") +
+         eigenschaft("ConformanceLevel", "conformance level of the invoice data") +
+         "</rdf:Seq></pdfaSchema:property>\n"
+         "</rdf:li></rdf:Bag></pdfaExtension:schemas>\n"
+         "</rdf:Description>\n"
+         "</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
+}
+
+}  // namespace
+
+RechnungsArt rechnungsArt(std::string_view xml) {
+  if (xml.find("urn:ferd:CrossIndustryDocument") != std::string_view::npos)
+    return {"ZUGFeRD-invoice.xml", "urn:ferd:pdfa:CrossIndustryDocument:invoice:1p0#", "zf", "1.0"};
+  if (xml.find("urn:zugferd.de:2p0") != std::string_view::npos)
+    return {"zugferd-invoice.xml", "urn:zugferd:pdfa:CrossIndustryDocument:invoice:2p0#", "fx", "2p0"};
+  return {"factur-x.xml", "urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#", "fx", "1.0"};
+}
+
+bool rechnungAnhaengen(std::string_view pdfPath, std::string_view xmlPath, std::string_view conformanceLevel,
+                       std::string& error) {
+  std::string xml;
+  if (!leseDatei(xmlPath, xml) || xml.empty()) {
+    error = "Rechnungsdaten " + std::string(xmlPath) + " nicht lesbar";
+    return false;
+  }
+  std::string level(conformanceLevel);
+  for (char& c : level) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const RechnungsArt art = rechnungsArt(xml);
+  const std::string pdf = os::toNativePath(pdfPath).path;
+  const std::string neu = pdf + ".qxneu";
+  try {
+    QPDF q;
+    q.processFile(pdf.c_str());
+    QPDFObjectHandle root = q.getRoot();
+    std::string titel;
+    QPDFObjectHandle info = q.getTrailer().getKey("/Info");
+    if (info.isDictionary() && info.getKey("/Title").isString()) titel = info.getKey("/Title").getUTF8Value();
+
+    QPDFEFStreamObjectHelper ef = QPDFEFStreamObjectHelper::createEFStream(q, xml);
+    ef.setSubtype("text/xml");
+    const std::string datum = pdfDatum();
+    ef.setCreationDate(datum);
+    ef.setModDate(datum);
+    QPDFFileSpecObjectHelper fs = QPDFFileSpecObjectHelper::createFileSpec(q, art.dateiName, ef);
+    fs.setDescription("Rechnungsdaten (" + level + ")");
+    QPDFObjectHandle spec = fs.getObjectHandle();
+    spec.replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Alternative"));
+    QPDFEmbeddedFileDocumentHelper(q).replaceEmbeddedFile(art.dateiName, fs);
+    root.replaceKey("/AF", QPDFObjectHandle::newArray({spec}));
+
+    QPDFObjectHandle meta = QPDFObjectHandle::newStream(&q, xmp(art, level, titel));
+    meta.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+    meta.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+    root.replaceKey("/Metadata", meta);
+
+    QPDFWriter w(q, neu.c_str());
+    w.setMinimumPDFVersion("1.7");
+    w.write();
+  } catch (const std::exception& e) {
+    error = e.what();
+    std::error_code ignored;
+    os::deleteNative(neu, ignored);
+    return false;
+  }
+  // The written file takes the place of the first in one step.
+  std::error_code ec;
+  std::filesystem::rename(neu, pdf, ec);
+  if (ec) {
+    error = ec.message();
+    os::deleteNative(neu, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qx::pdf

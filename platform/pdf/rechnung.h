@@ -1,0 +1,30 @@
+// Invoice data (ZUGFeRD / Factur-X XML) embedded into a printed PDF: the XML
+// becomes the document's associated file (catalog /AF, relationship
+// "Alternative", MIME type text/xml, modification date), and the document's
+// XMP metadata names the file, the data's version and its conformance level
+// in the invoice-data schema with that schema's extension description.  The
+// document is not declared PDF/A: the printed pages carry no output intent,
+// so no PDF/A part is claimed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qx::pdf {
+
+// The file name and XMP schema the data's own namespace asks for:
+// ZUGFeRD 1.0 (CrossIndustryDocument), ZUGFeRD 2.0 (GuidelineID
+// urn:zugferd.de:2p0) or else Factur-X / ZUGFeRD 2.1 and later.
+struct RechnungsArt {
+  std::string dateiName, schemaUri, prefix, version;
+};
+RechnungsArt rechnungsArt(std::string_view xml);
+
+// Embeds the XML file into the PDF (both Windows path texts), the PDF
+// rewritten in place through a file beside it.  The conformance level is
+// written upper-cased ("EXTENDED").  False and the reason on failure, the
+// PDF then unchanged.
+bool rechnungAnhaengen(std::string_view pdfPath, std::string_view xmlPath, std::string_view conformanceLevel,
+                       std::string& error);
+
+}  // namespace qx::pdf

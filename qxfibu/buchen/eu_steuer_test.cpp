@@ -1,0 +1,48 @@
+// The EU tax of an account whose chart record names the two EU tax
+// accounts (EU_SOLL, EU_HABEN) and a rate (EU_STSATZ): an EU acquisition
+// posts the input tax on the booking's side and the output tax on the other,
+// each with its cross-reference line of kind "I" and the EU amount.
+#include "qxfibu/buchen/buchen_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+using EuSteuer = FibuDemo;
+
+// Account 3400 as an EU acquisition account: input tax 1574, output tax 1774 at 19 %.
+const char* kEuKonto =
+    "QXSEEK(\"KTO\", 1, \"3400   \"), KTO->(RLOCK()), KTO->EU_SOLL := \"1574\", KTO->EU_HABEN := \"1774\", "
+    "KTO->EU_STSATZ := 19, KTO->(DBUNLOCK())";
+
+TEST_F(EuSteuer, AnEuAcquisitionPostsTheInputAndTheOutputTax) {
+  auto r = eval({kBuchen, kEuKonto,
+                 // the acquisition under a key without tax amount or second account
+                 "cStSH := \"S\", buchAdd(\"SA\", \"3400\", \"70000\", 100, \"EG\", 0, \"Erwerb\", \"\", 0)",
+                 // on the credit side the sides turn round
+                 "cStSH := \"H\", buchAdd(\"SA\", \"70000\", \"3400\", 10.50, \"EG\", 0, \"Gutschrift\", \"\", 0)",
+                 // without a tax key there is no EU tax
+                 "cStSH := \" \", buchAdd(\"SA\", \"3400\", \"70000\", 50, \"\", 0, \"ohne\", \"\", 0)", kSummen,
+                 kQuer});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[2], ".t.") << output_;
+  EXPECT_EQ(r[5], "\"1574:19.00/2.00/2;1774:2.00/19.00/2;3400:150.00/10.50/3;70000:10.50/150.00/3;\"") << output_;
+  EXPECT_EQ(r[6], "\"1574SI1=19.00;1574HI2=2.00;1774HI1=19.00;1774SI2=2.00;3400SN1;3400HN2;3400SN3;"
+                  "70000HN1;70000SN2;70000HN3;\"")
+      << output_;
+}
+
+// An account whose EU fields are blank or whose rate is 0 posts no EU tax.
+TEST_F(EuSteuer, NoAccountsOrNoRateNoEuTax) {
+  for (const char* aenderung : {"KTO->EU_HABEN := \"\"", "KTO->EU_STSATZ := 0"}) {
+    auto r = eval({kBuchen, kEuKonto,
+                   std::string("QXSEEK(\"KTO\", 1, \"3400   \"), KTO->(RLOCK()), ") + aenderung + ", KTO->(DBUNLOCK())",
+                   "cStSH := \"S\", buchAdd(\"SA\", \"3400\", \"70000\", 100, \"EG\", 0, \"Erwerb\", \"\", 0)", kSummen});
+    ASSERT_EQ(r.size(), 5u) << output_;
+    EXPECT_NE(r[4].find("3400:"), std::string::npos) << aenderung << output_;
+    EXPECT_EQ(r[4].find("1574"), std::string::npos) << aenderung << r[4];
+    EXPECT_EQ(r[4].find("1774"), std::string::npos) << aenderung << r[4];
+  }
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
