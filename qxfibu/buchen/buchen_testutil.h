@@ -26,7 +26,7 @@ inline const char* kQuer =
     "IF(EUBETRAG == 0, \"\", \"=\" + LTRIM(STR(EUBETRAG, 12, 2))) + \";\"})), cX";
 // Every journal line as "debit>credit amount key side tax;".
 inline const char* kJournal =
-    "cJ := \"\", BUCH->(DBGOTOP(), DBEVAL({|| cJ := cJ + TRIM(SOLL) + \">\" + TRIM(HABEN) + \" \" + LTRIM(STR(BETRAG, 14, "
+    "cJ := \"\", BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + TRIM(SOLL) + \">\" + TRIM(HABEN) + \" \" + LTRIM(STR(BETRAG, 14, "
     "2)) + \" \" + TRIM(ST_SCHL) + \" \" + ST_SH + \" \" + LTRIM(STR(ST_BETRAG, 14, 2)) + \";\"})), cJ";
 
 inline std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {

@@ -161,4 +161,24 @@ lang::Value BUCH_NR_2BTEXT();
 // The booking-text list's buttons: 28 new, -1 edit, -4 delete.
 int EIN_BTEXT(const lang::Value& taste);
 
+// The demo's classic records of the booking form.
+void QxBuchenDemo();
+
+// The side windows of the booking mask (task windows): start or bring to
+// the front; each returns 0.
+int Buch_XT_SumStreifenStart(int nr);
+int Buch_XT_KBlattStart(std::string_view seite);
+int Buch_XT_BuchungenStart();
+int Buch_XT_OPStart();
+int Buch_XT_KAUSZUGStart();
+// Hands the windows of the letters (X S H O B K) their new data.
+void Buch_XT_Load(std::string_view buchstaben, const std::string& periode, const std::string& soll,
+                  const std::string& haben, const lang::Value& betrag);
+// Ends the windows of the mask files; with warten up to five more rounds
+// 0.2 s apart.  True when a window was still found in the last round.
+bool Buch_XT_CloseAll(const lang::Value& masken, bool warten);
+// A text as a literal of a command text that keeps every character inside
+// it ('abc', CHR(n) for anything but letters, digits, blank, . _ -).
+std::string befehlsLiteral(std::string_view text);
+
 }  // namespace qx::fibu

@@ -138,9 +138,14 @@ int QxBuchMaske(std::string_view cArtText) {
   privat("aProKTO", Value::newArray());
   privat("aPro01", Value::newArray());
   // settings
-  privat("tfKTraeger", Value(LaengeKTraeger() > 0));
   const Value dbi = rufe("SysDatIniReadDBF");
   privat("aSysDatDBI", dbi.isArray() ? dbi : Value::newArray());
+  // cost units are in use when the company sets their length (the length
+  // itself falls back to 10 when it is not set)
+  const Value ktrLaenge = ini(dbi, "VERW", "KTRAEGER-LAENGE");
+  privat("tfKTraeger", Value((ktrLaenge.isNumber() ? ktrLaenge.asDouble()
+                              : ktrLaenge.isText() ? std::atof(textutil::trim(ktrLaenge.text()).c_str())
+                                                   : 0) > 0));
   std::string steuerAen = dbi.isArray() && !dbi.arr().items.empty() ? iniText(dbi, "BUCH", "STEUER-AENDERBAR") : "V";
   steuerAen.erase(std::remove(steuerAen.begin(), steuerAen.end(), ' '), steuerAen.end());
   privat("cSteuerAen", Value(steuerAen));

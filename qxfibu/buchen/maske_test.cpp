@@ -18,7 +18,10 @@ class Maske : public FibuDemo {
   }
 };
 
-// The fields of the form in their order, each typed and left with Enter.
+// The fields of the form in their order, each typed and left with Enter
+// (the tax key, the outside voucher number, the second cost centre and the
+// cost unit are not asked for these bookings; the last text stays for the
+// click on Speichern, since Enter on it saves).
 std::string felder(const std::vector<std::string>& werte) {
   std::string s;
   for (const std::string& w : werte) s += "\"" + w + "\", 13, ";
@@ -34,11 +37,11 @@ TEST_F(Maske, AClerkPostsAnInvoiceAndABookingThroughTheForm) {
       "GuiTestScript({" + notiz("START.TXT", "cPeriode + '|' + cBelDat + '|' + cBuchArt") +
       // an invoice of debtor 10000 over 119.00, the key 3 of 8400 preset (the
       // company does not let it be changed, so its field is left out), terms Z10
-      felder({"", "20240312", "10000", "8400", "119", "RE-2024-1", "100", "Rechnung Maschinenteile", ""}) +
+      felder({"", "20240312", "10000", "8400", "119", "RE-2024-1", "100", "Rechnung Maschinenteile"}) +
       "{\"CLICK\", \"Speichern\"}, \"Z10\", 13, " +
       notiz("NACH1.TXT", "cSoll + '|' + cBuchArt + '|' + cVSoll + '|' + cVBelNr") +
       // a booking without cost centre on a revenue account that needs one: refused, entries kept
-      felder({"", "20240313", "1200", "8400", "50", "K-1", "", "Bar", ""}) + "{\"CLICK\", \"Speichern\"}, " +
+      felder({"", "20240313", "1200", "8400", "50", "K-1", "", "Bar"}) + "{\"CLICK\", \"Speichern\"}, " +
       notiz("NACH2.TXT", "cSoll + '|' + cBelNr + '|' + oProjekt:aStatusZeile[5][1]") +
       // the cost centre added and saved
       "{\"EVAL\", \"cKST := PADR('100', 8)\"}, {\"CLICK\", \"Speichern\"}, " +

@@ -17,7 +17,7 @@ std::string posten(const char* nummer, const char* betrag, const std::string& ze
   return s + ", QXSEEK('RECH', 1, 'D" + nummer + "')";
 }
 const char* kZeilen =
-    "cJ := '', BUCH->(DBGOTOP(), DBEVAL({|| cJ := cJ + TRIM(SOLL) + '>' + TRIM(HABEN) + ' ' + LTRIM(STR(BETRAG, 14, 2)) + "
+    "cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + TRIM(SOLL) + '>' + TRIM(HABEN) + ' ' + LTRIM(STR(BETRAG, 14, 2)) + "
     "' ' + TRIM(ST_SCHL) + ' ' + ST_SH + ' ' + LTRIM(STR(ST_BETRAG, 14, 2)) + ' ' + TRIM(KST) + ';'})), cJ";
 const char* kSplit =
     "cL := '', SPLIT->(DBEVAL({|| cL := cL + TRIM(NUMMER) + '/' + TRIM(ST_SCHL) + '/' + TRIM(KST) + '/' + "

@@ -101,7 +101,7 @@ TEST_F(Speichern, APostedBookingClearsTheMaskAndKeepsDateAndPeriod) {
                  "CLOSEPERIODE(), cPeriode := '202413', OPENPERIODE(2024, 13), " +
                      speichern("1200", "1000", "7", "K-3", "cBelDat := '20240101'"),
                  "CLOSEPERIODE(), cPeriode := '202403', OPENPERIODE(2024, 3), " + std::string(kJournal),
-                 "BUCH->(DBGOTOP(), '[' + ART + ']' + TRIM(BUCH_TEXT) + '|' + TRIM(BUCH_2TEXT) + '|' + BUCH_ART + BEL_NR + "
+                 "BUCH->(DBSETORDER(0), DBGOTOP(), '[' + ART + ']' + TRIM(BUCH_TEXT) + '|' + TRIM(BUCH_2TEXT) + '|' + BUCH_ART + BEL_NR + "
                  "BEL_DAT)"});
   ASSERT_EQ(r.size(), 7u) << output_;
   EXPECT_EQ(r[1], "\"CcBuchArt\"") << output_;

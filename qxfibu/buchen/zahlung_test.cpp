@@ -25,7 +25,7 @@ std::string auf(const char* art, const char* nummer) {
 }
 // The journal lines with their cost centres.
 const char* kZeilen =
-    "cJ := \"\", BUCH->(DBGOTOP(), DBEVAL({|| cJ := cJ + TRIM(SOLL) + \">\" + TRIM(HABEN) + \" \" + LTRIM(STR(BETRAG, 14, "
+    "cJ := \"\", BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + TRIM(SOLL) + \">\" + TRIM(HABEN) + \" \" + LTRIM(STR(BETRAG, 14, "
     "2)) + \" \" + TRIM(ST_SCHL) + \" \" + ST_SH + \" \" + LTRIM(STR(ST_BETRAG, 14, 2)) + \" \" + TRIM(KST) + \";\"})), cJ";
 const char* kHistorie =
     "cZ := \"\", BZAHL->(DBGOTOP(), DBEVAL({|| cZ := cZ + PERIODE + IF(DELETED(), \"*\", \" \") + \"[\" + BUCHSNR + \"]\" + "

@@ -10,6 +10,7 @@
 #include "basics/function/records/satz.h"
 #include "basics/function/rights/rechte_literal.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 
 namespace qx::fibu {
 namespace {
@@ -17,10 +18,11 @@ namespace {
 using lang::Value;
 
 std::string ordner() { return satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss"); }
-std::string firmenDatei() {
-  return ordner() + "QXSB_" + satz::publicText("cQXFirma") + "_" + satz::publicText("cp_sbnr") + ".INFO";
-}
-std::string gemeinsameDatei() { return ordner() + "QXSB_" + satz::publicText("cp_sbnr") + ".INFO"; }
+// The clerk's number and the company without the blanks that pad them in
+// the session (the program keeps the clerk number padded to its field).
+std::string name(const char* var) { return textutil::trim(satz::publicText(var)); }
+std::string firmenDatei() { return ordner() + "QXSB_" + name("cQXFirma") + "_" + name("cp_sbnr") + ".INFO"; }
+std::string gemeinsameDatei() { return ordner() + "QXSB_" + name("cp_sbnr") + ".INFO"; }
 
 // The INI array of the text with only literal values.
 Value lesen(const std::string& pfad) {

@@ -33,5 +33,18 @@ TEST_F(SbInfo, CommonFileFirstThenTheCompanysOwn) {
   EXPECT_EQ(r[6], "0");
 }
 
+// The program keeps the clerk number padded to its field ("001  "): the
+// files are named with the number itself, so the clerk finds the memory.
+TEST_F(SbInfo, APaddedClerkNumberNamesTheSameFiles) {
+  auto r = eval({"cp_sbnr := \"001  \", INIFind(GetSBBuchInfo(), \"BUCHEN\", \"AKT-PERIODE\")",
+                 "aSb := GetSBBuchInfo(), INISet(aSb, \"BUCHEN\", \"AKT-PERIODE\", \"202405\"), SetSBBuchInfo(aSb), "
+                 "FILE(\"R:\\QX5\\FIRMA1\\QXSB_FIRMA1_001.INFO\")",
+                 "cp_sbnr := \"001\", INIFind(GetSBBuchInfo(), \"BUCHEN\", \"AKT-PERIODE\")"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "\"202403\"");  // the demo's memory of clerk 001
+  EXPECT_EQ(r[1], ".t.");
+  EXPECT_EQ(r[2], "\"202405\"");
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

@@ -37,7 +37,9 @@ const TabellenRegistrar reg({
       c("RECH_NR", 15),   c("KST", 8),        c("FW_KODE", 3),    n("FW_BETRAG", 14, 2), c("SPLITNR", 5),
       c("FIL_NR", 3),     c("SNR", 5),        c("KST2", 8),       c("BUCH_2TEXT", 30), c("KTRAEGER", 10),
       c("DATUM_DSC", 13), c("USTID", 14), c("FIB_DAT", 8)},
-     {},
+     // a clerk's newest lines first (DATUM_DSC: the entry date and record
+     // number descending); the lines of an open item by kind
+     {{"QXBUCH.NTX", "SACHBE+DATUM_DSC"}, {"QXBUCH1.NTX", "ART+RECH_NR"}},
      "Buchen 24",
      "Journal of a booking period, one table in each period folder"},
     {"QXKTOSUM", "QXKTOSUM.DBF", "KTOSUM", "cDirPeriode", false,

@@ -53,6 +53,8 @@ double einheit(const std::string& code) {
 std::string waehrungsKode(std::string_view code) { return pad(code, 3); }
 
 std::string kursSchluessel(std::string_view code, std::string_view datum) {
+  // a month alone is the key's first part, shared by every day of the month
+  if (datum.size() == 6) return waehrungsKode(code) + descend(std::string(datum));
   return waehrungsKode(code) + descend(pad(datum, 8));
 }
 

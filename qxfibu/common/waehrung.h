@@ -14,7 +14,9 @@ namespace qx::fibu {
 
 // The key expression of the rate table's order 1 and the seek key built the
 // same way (code padded to 3, then DESCEND of the date), so that within one
-// currency the newest date comes first.
+// currency the newest date comes first.  A month YYYYMM (six characters)
+// gives the part of the key every date of that month begins with, so a
+// seek on it finds the month's newest rate.
 inline constexpr const char* kKursSchluessel = "FW_KODE+DESCEND(DATUM)";
 std::string kursSchluessel(std::string_view code, std::string_view datum);
 // A currency code as stored: cut or padded to 3 characters.

@@ -236,14 +236,14 @@ bool periode(Lauf& l) {
     VerwPer_Fehler(dir + "QXKTO_X.DBF ist fehlerhaft !");
     return false;
   }
-  index("QXKTOSUM");
-  table::WorkArea* ktosum = mitIndex("QXKTOSUM", "KTOSUM");
-  if (!ktosum) {
-    VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
-    return false;
-  }
   // the first period takes its own registered balances
   if (satz == l.ersterSatz && Qxfile(dir + "QXSALDO.DBF")) {
+    index("QXKTOSUM");
+    table::WorkArea* ktosum = mitIndex("QXKTOSUM", "KTOSUM");
+    if (!ktosum) {
+      VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
+      return false;
+    }
     if (table::WorkArea* s = mitIndex("QXSALDO", "EIGENSALDO")) {
       registrierteSalden(*s, periode, *ktosum);
       schliessen("EIGENSALDO");
@@ -253,31 +253,17 @@ bool periode(Lauf& l) {
     }
   }
 
-  // the journal summed again, marked lines removed
+  // the journal summed again in one pass, marked lines removed, each
+  // totals row written once
   Value fwkto = lang::getVariable("aFWKTO");
   const bool bewertung = fwkto.isArray() && !fwkto.arr().items.empty();
-  table::selectArea(buch->number());
-  for (buch->goTop(); !buch->eof(); buch->skip(1)) {
-    if (feld(*buch, "PERIODE") != periode) continue;
-    bool weg = feld(*buch, "FIB_DAT").rfind("LOESCH", 0) == 0;
-    if (!weg && bewertung && feld(*buch, "ART") == "FW") {
-      table::KeepArea keep;
-      table::WorkArea& i = l.info;
-      const std::uint32_t vorher = i.recno();
-      i.setOrder(1);
-      const std::string kode = feld(*buch, "FW_KODE");
-      if (i.seek(Value("FW" + kode)) && !i.eof() && feld(i, "ART") == "FW") {
-        const std::string ab = feld(i, "TEXT6").substr(0, 6);
-        weg = !leer(ab) && ab <= periode;
-      }
-      i.goTo(vorher);
-    }
-    table::selectArea(buch->number());
-    if (weg) delsatz();
-    else VerwPer_BUCH();
+  const bool summiert = summenAusJournal(*buch, l.info, dir, periode, bewertung);
+  table::selectArea(info.number());
+  info.goTo(satz);
+  if (!summiert) {
+    VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
+    return false;
   }
-  buch->commit();
-  schliessen("KTOSUM");
   index("QXKTOSUM");
   if (bewertung) {
     if (!mitIndex("QXKTOSUM", "KTOSUM")) {
@@ -303,8 +289,17 @@ bool periode(Lauf& l) {
     lang::declarePrivate("CKLRDIRPERIODE", Value(dir));
     index("QXK_BU");
   }
+  // the cross-reference lines' orders built on the area the run holds
+  if (const TabellenDef* d = tabelle("QXKTO_X")) {
+    table::WorkArea* x = table::areaByAlias("KTO_X");
+    table::KeepArea keep;
+    if (x) {
+      table::selectArea(x->number());
+      for (const auto& o : d->ordnungen) x->orderCreate(dir + o.datei, o.schluessel, {}, false);
+      x->orderListClear();
+    }
+  }
   schliessen("KTO_X");
-  index("QXKTO_X");
   // (under an alias of its own: the index runs below close the catalogue's)
   table::WorkArea* summen = exklusiv(dir + "QXKTOSUM.DBF", "ABSUM");
   if (!summen) {

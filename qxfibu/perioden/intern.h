@@ -62,4 +62,15 @@ Value strukturArray(const table::Structure& s);
 bool periodenTabelle(const std::string& dir, const std::string& katalog, const std::string& alias,
                      const Value& struktur);
 
+// The closing run's rebuild of the period's totals from its journal BUCH
+// (held exclusively, read in record order): lines of the period marked for
+// removal (and, with the revaluation on, revaluation lines of a currency
+// whose removal period has come) are blanked, every other line is posted
+// as VerwPer_BUCH posts it, but summed per account in memory; the
+// cross-reference lines are appended to the open KTO_X, and every totals
+// row of QXKTOSUM in `dir` (opened alone, KTOSUM closed after) is written
+// once.  False when the totals could not be opened alone.
+bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::string& dir,
+                      const std::string& periode, bool bewertung);
+
 }  // namespace qx::fibu::perioden

@@ -76,9 +76,7 @@ double VerwPER_ERMKURS() {
   if (periode.size() != 6) return 0;
   kurs.setOrder(1);
   // a rate dated in the month (the thirteenth period has none)
-  // (the month's part of the key: the rate table's own DESCEND of YYYYMM)
-  const Value monat = lang::callFunction("DESCEND", {Value(periode)});
-  if (!monat.isText() || !kurs.seek(Value(kode + monat.text())) || kurs.eof()) return 0;
+  if (!kurs.seek(Value(kursSchluessel(kode, periode))) || kurs.eof()) return 0;
   // the newest rate on or before the 31st
   kurs.seek(Value(kursSchluessel(kode, periode + "31")), true);
   if (kurs.eof() || waehrungsKode(feld(kurs, "FW_KODE")) != kode || feld(kurs, "DATUM").substr(0, 6) != periode)

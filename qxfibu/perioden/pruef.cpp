@@ -7,6 +7,8 @@
 // Findings go to QXBPRUEF with the line's fields; a period's old findings
 // are blanked first.  The account check blanks the second and later
 // records of one kind and number in the chart and logs each of them.
+#include <unordered_map>
+
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/records/dbfclose.h"
@@ -44,11 +46,15 @@ void eintraegeLoeschen(table::WorkArea& b, const std::string& key) {
   }
 }
 
-bool kontoDa(table::WorkArea& kto, const std::string& konto) {
+// Is the account in the chart?  Asked once per account and run.
+bool kontoDa(table::WorkArea& kto, const std::string& konto, std::unordered_map<std::string, bool>& bekannt) {
+  auto it = bekannt.find(konto);
+  if (it != bekannt.end()) return it->second;
   const int ordnung = kto.order();
   kto.setOrder(1);
   const bool da = kto.seek(Value(konto)) && !kto.eof();
   kto.setOrder(ordnung);
+  bekannt.emplace(konto, da);
   return da;
 }
 
@@ -83,6 +89,7 @@ int VerwPER_pruef() {
   eintraegeLoeschen(b, periode);
 
   // line pass
+  std::unordered_map<std::string, bool> bekannt;
   buch.setOrder(0);
   for (buch.goTop(); !buch.eof(); buch.skip(1)) {
     table::selectArea(buch.number());
@@ -100,8 +107,8 @@ int VerwPER_pruef() {
       if (std::abs(chck(stBetrag) - t) > 0.02 + 1e-9 && feld(buch, "BEL_DAT") > "20090101")
         fehler = "Steuer falsch " + lang::formatNumber(stBetrag, 10, 2);
     }
-    if (fehler.empty() && !leer(soll) && betrag != 0 && !kontoDa(kto, soll)) fehler = "KTO " + soll + " nicht definiert";
-    if (fehler.empty() && !leer(haben) && betrag != 0 && !kontoDa(kto, haben)) fehler = "KTO " + haben + " nicht definiert";
+    if (fehler.empty() && !leer(soll) && betrag != 0 && !kontoDa(kto, soll, bekannt)) fehler = "KTO " + soll + " nicht definiert";
+    if (fehler.empty() && !leer(haben) && betrag != 0 && !kontoDa(kto, haben, bekannt)) fehler = "KTO " + haben + " nicht definiert";
     if (!fehler.empty()) {
       VerwPer_AddFehler(fehler, false);
       ++anzahl;

@@ -39,6 +39,21 @@ bool Buch_RueckZahl();
 // but the refusal mark of a row whose item is found nowhere.
 int stor_DS();
 
+// The reversal form (nPar 0 from the booking entry, 1 from a form standing
+// on an account posting line); 0.
+int STOR_SAY(int nPar);
+// One command of the form by its key code (-3 search, -1 change, -5 mark
+// or unmark, -8 SEPA view, -6 move, -7 reverse the marked bookings); 1 the
+// journal back on its line, 10 positioned anew or lines added or removed,
+// 0 otherwise.
+int STOR_DEF(int nKey);
+// The reversal form from the menu: the period context of the booking
+// (the period given, else the newest one open for booking) and STOR_SAY(0);
+// 1 when the period cannot be opened.
+int QxBuchStorno(std::string_view periode);
+// "JA" when the journal line BUCH stands on is marked, else "".
+std::string markerok();
+
 namespace storno {
 // A record number right-aligned in `breite` positions; one that does not
 // fit raises the data-width error.

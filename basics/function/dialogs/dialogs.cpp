@@ -271,6 +271,7 @@ class HeadlessDialogs final : public DialogHooks {
     }
     if (fresh) {
       std::string fullTitle = std::string(title) + todayText() + " " + clockText();
+      activeBefore_ = gui::activeWindow();
       box = openCrtBox(rows, columns, fullTitle, x, y);
       setPublic("oCRTBox", box->self());
       std::lock_guard lock(state().mu);
@@ -303,8 +304,19 @@ class HeadlessDialogs final : public DialogHooks {
     }
     if (!lang::variableExists("oCRTBox")) return;
     Value window = lang::getVariable("oCRTBox");
-    if (auto box = window.isObject() ? std::dynamic_pointer_cast<gui::CrtWindow>(window.object()) : nullptr)
-      if (box->status() == 1) box->destroy();
+    if (auto box = window.isObject() ? std::dynamic_pointer_cast<gui::CrtWindow>(window.object()) : nullptr) {
+      if (box->status() == 1) {
+        // The window that was active when the box opened is active again
+        // (a form goes on taking its keys), unless another one was
+        // activated meanwhile.
+        const gui::PartRef active = gui::activeWindow();
+        const bool boxActive = !active || active.get() == box.get();
+        box->destroy();
+        gui::PartRef before = activeBefore_.lock();
+        if (boxActive && before && before->status() == 1) gui::setActiveWindow(before);
+      }
+    }
+    activeBefore_.reset();
     lang::setVariable("oCRTBox", Value());
   }
 
@@ -446,6 +458,7 @@ class HeadlessDialogs final : public DialogHooks {
   }
 
   std::mutex boxMu_;  // the display box: one writer or closer at a time
+  std::weak_ptr<gui::Part> activeBefore_;  // the window active when the box opened
 };
 
 HeadlessDialogs& headless() {

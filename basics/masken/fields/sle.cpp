@@ -320,6 +320,16 @@ void EmaskSle::reFresh() {
   }
   lang::ArgList none{};
   configure(none);
+  // A field that was hidden and may be entered (or shown) again comes back
+  // with its labels: the refresh above found it editable already and so
+  // did not show it.
+  if (state == 0 || state == 3) {
+    obj::call(self(), "show");
+    const Value subs = obj::member(self(), "aUnterOBJ");
+    if (subs.isArray())
+      for (const Value& u : subs.arr().items)
+        if (u.isObject()) obj::call(u, "show");
+  }
   readIn();
 }
 

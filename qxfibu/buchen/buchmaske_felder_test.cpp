@@ -1,0 +1,82 @@
+// The booking form's later fields driven as a clerk drives them (B/1 on
+// the demo company): the tax key and its tax line, the cost centre asked
+// only when an account needs one and picked from the account's list (the
+// list's buttons for the first and second cost centre and its column), a
+// short code of a booking text expanded, Enter on the second text saving;
+// a booking without cost centre or tax hides those fields; a cost centre
+// completed with F6 that the account may not carry is refused by the save
+// with every entry kept; the form ends with its button Ende.
+#include <fstream>
+#include <iterator>
+
+#include "qxfibu/buchen/buchen_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+class BuchMaskeFelder : public FibuDemo {
+ protected:
+  std::string datei(const std::string& rel) {
+    std::ifstream in(path(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+};
+
+// Notes the text of an expression, evaluated in the running form, in R:\QX5\TEMP\<name>.
+std::string notiz(const std::string& name, const std::string& ausdruck) {
+  return "{\"EVAL\", \"QxStrfile((" + ausdruck + "), 'R:\\QX5\\TEMP\\" + name + "', .F.)\"}, ";
+}
+// The state of the form's entry fields: "name:shown/editable" for each.
+const char* kZustand =
+    "aE := oProjekt:oEmask:aEingabeFelder, cZ := '', AEVAL(aE, {|e| cZ := cZ + SUBSTR(e:cRubrik, 7) + ':' + "
+    "IF(e:isVisible(), IF(e:editable, 'E', 'S'), 'H') + ' '}), cZ";
+
+constexpr const char* kF6 = "65653, ";
+constexpr const char* kF7 = "65654, ";
+
+TEST_F(BuchMaskeFelder, ABookingWithCostCentreTaxKeyAndTextsThroughTheForm) {
+  const std::string skript =
+      "GuiTestScript({13, \"20240314\", 13, \"4930\", 13, \"1200\", 13, \"119\", 13, " +
+      // the tax key of 4930 is preset and may be changed (input tax), its line beside it
+      notiz("STEUER.TXT", "cSteuer + '|' + DispSteuer()") + notiz("Z1.TXT", kZustand) + "13, \"B-7\", 13, " +
+      // the cost centre is asked, since 4930 needs one: F7 lists the cost
+      // centres; 1 and 2 pick the row as first and second, Enter takes it
+      kF7 + "\"1\", \"2\", " + notiz("LISTE.TXT", "GuiTestDump()") + "13, " + notiz("KST.TXT", "cKST + '|' + cKST2") + "13, " +
+      // the short code BUERO in the text; Enter on the second text saves
+      "\"BUERO\", 13, " + notiz("TEXT.TXT", "cBuchText") + "\"Papier\", 13, " +
+      notiz("NACH1.TXT", "cSoll + '|' + cVSoll + '|' + cKST") +
+      // cash into the bank: no tax, no cost centre
+      "13, \"20240315\", 13, \"1000\", 13, \"1200\", 13, \"50\", 13, " + notiz("Z2.TXT", kZustand) +
+      notiz("STEUER2.TXT", "'[' + DispSteuer() + ']'") + "\"K-8\", 13, \"MIETE\", 13, 13, " +
+      // rent on 4200, which may carry cost centre 100 only: 2 completed with F6 to 200
+      "13, \"20240316\", 13, \"4200\", 13, \"1200\", 13, \"300\", 13, 13, \"K-9\", 13, \"2\", " + kF6 +
+      notiz("KST3.TXT", "cKST") + "13, \"Miete Maerz\", 13, 13, " +
+      notiz("NACH3.TXT", "cSoll + '|' + cKST + '|' + TRIM(cBuchText) + '|' + oProjekt:aStatusZeile[5][1]") + "{\"CLICK\", \"Ende\"}})";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", skript, "QxBuchMaske('')", std::string(kBuchen),
+                 "cJ := '', BUCH->(DBGOTOP(), DBEVAL({|| cJ := cJ + TRIM(SOLL) + '>' + TRIM(HABEN) + ' ' + "
+                 "LTRIM(STR(BETRAG, 14, 2)) + ' ' + TRIM(ST_SCHL) + ' ' + LTRIM(STR(ST_BETRAG, 14, 2)) + ' ' + TRIM(KST) + "
+                 "'/' + TRIM(KST2) + ' ' + TRIM(BUCH_TEXT) + '|' + TRIM(BUCH_2TEXT) + ';'})), cJ"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[2], "0") << output_;
+  EXPECT_EQ(datei("QX5/TEMP/STEUER.TXT"), "9  |Vorsteuer 19      19.00  19.00%");
+  EXPECT_EQ(datei("QX5/TEMP/Z1.TXT"),
+            "BUCHART:E BELDAT:E SOLL:E HABEN:E BETRAG:E STEUER:E BELNR:E FREMDBELNR:H KST:E KST2:S KTRAEGER:S "
+            "BUCHTEXT:E BUCHTEXT2:E ");
+  const std::string liste = datei("QX5/TEMP/LISTE.TXT");
+  EXPECT_NE(liste.find("caption=\"100       Verwaltung Buero              1         1+2\""), std::string::npos) << liste;
+  EXPECT_EQ(datei("QX5/TEMP/KST.TXT"), "100     |100     ");
+  EXPECT_EQ(datei("QX5/TEMP/TEXT.TXT"), "B\x81robedarf                    ");
+  EXPECT_EQ(datei("QX5/TEMP/NACH1.TXT"), "       |4930   |        ");
+  EXPECT_EQ(datei("QX5/TEMP/Z2.TXT"),
+            "BUCHART:E BELDAT:E SOLL:E HABEN:E BETRAG:E STEUER:H BELNR:E FREMDBELNR:H KST:H KST2:S KTRAEGER:S "
+            "BUCHTEXT:E BUCHTEXT2:E ");
+  EXPECT_EQ(datei("QX5/TEMP/STEUER2.TXT"), "[" + std::string(50, ' ') + "]");
+  EXPECT_EQ(datei("QX5/TEMP/KST3.TXT"), "200     ");
+  EXPECT_EQ(datei("QX5/TEMP/NACH3.TXT"), "4200   |200     |Miete Maerz|Kostenstellen fehlt !");
+  EXPECT_EQ(r[4],
+            "\"4930>1200 119.00 9 19.00 100/100 B\xC3\xBCrobedarf|Papier;"
+            "1000>1200 50.00  0.00 / Miete laut Vertrag|;\"");
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

@@ -1,0 +1,76 @@
+// The booking form from the program's menu, as a clerk works it in qxfwin
+// (scripts/run.sh): log in, Buchen / Buchungserfassung, a booking with its
+// cost centre picked from the list and a stored booking text, saved with
+// Enter on the second text.  Headless and under Qt offscreen, where the
+// form's picture is checked against the model (legible texts, nothing cut
+// or covered) and kept with the other screenshots; an independent dBase
+// reader reads the journal line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BuchMaskeMenue : public FibuProgramm {
+ protected:
+  void SetUp() override {
+    FibuProgramm::SetUp();
+    env_.unset("QX_GUI");
+    fs::create_directories(dir_ / "SHOT");
+    env_.set("QT_QPA_PLATFORM", "offscreen");
+  }
+};
+
+// Under Qt the screen check of the window in front, its faults into
+// R:\SHOT\<name>.TXT and its picture beside them; headless it answers nil.
+std::string bild(const char* name) {
+  return std::string("{\"EVAL\", \"aF := GuiTestScreen(NIL, 'R:\\SHOT\\") + name +
+         ".PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), ''), 'R:\\SHOT\\" + name + ".TXT', .F.)\"}";
+}
+
+TEST_F(BuchMaskeMenue, ABookingWithCostCentreAndTextFromTheMenu) {
+  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
+  for (const char* gui : {"headless", "qt"}) {
+    if (std::string(gui) == "qt" && !qt) continue;
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    demoFirma();
+    // 4930 office supplies from the bank, 119.00 with its input-tax key;
+    // the cost centre from the list (F7, Enter), the text from its short
+    // code.  The first posting shows the log line about the open-item ledger
+    // hook that is not there in the log box; when the box closes, the form is
+    // the active window again and Esc ends it
+    const std::string script =
+        "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, 13, \"20240314\", 13, "
+        "\"4930\", 13, \"1200\", 13, \"119\", 13, 13, \"B-7\", 13, 65654, " + bild("KST") + ", 13, 13, \"BUERO\", 13, " +
+        bild("BUCHUNG") + ", \"Papier\", 13, 27, {\"MENUBAR\", \"System\", \"Ende\"}})";
+    ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    EXPECT_EQ(read("SHOT/KST.TXT"), std::string(gui) == "qt" ? "{}" : "");
+    EXPECT_EQ(read("SHOT/BUCHUNG.TXT"), std::string(gui) == "qt" ? "{}" : "");
+    const std::string skript =
+        "from dbfread import DBF\nimport sys\n"
+        "for r in DBF(sys.argv[1] + '/202403/QXBUCH.DBF', encoding='cp850'):\n"
+        "    print(r['SOLL'].strip(), r['HABEN'].strip(), '%.2f' % r['BETRAG'], r['ST_SCHL'].strip(),\n"
+        "          '%.2f' % r['ST_BETRAG'], r['KST'].strip(), r['BUCH_TEXT'].strip(), r['BUCH_2TEXT'].strip(), sep='|')\n";
+    std::string out;
+    os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
+    EXPECT_EQ(out, "4930|1200|119.00|9|19.00|100|B\xC3\xBCrobedarf|Papier\n") << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    if (std::string(gui) == "qt") {
+      const char* png = std::getenv("QX_GUI_PNG_DIR");
+      const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "buchen";
+      fs::create_directories(keep);
+      for (const char* n : {"KST.PNG", "BUCHUNG.PNG"})
+        if (fs::exists(fs::path(dir_.path()) / "SHOT" / n))
+          fs::copy_file(fs::path(dir_.path()) / "SHOT" / n, keep / n, fs::copy_options::overwrite_existing);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

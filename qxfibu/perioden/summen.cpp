@@ -1,0 +1,351 @@
+// The closing run's rebuild of one period's totals in a single pass over
+// its journal.
+//
+// The period's journal BUCH is held exclusively by the run, the totals
+// QXKTOSUM (debit and credit set to zero, the opening balances kept) and
+// the fresh cross-reference lines QXKTO_X with it, so nobody else can post
+// while the run sums.  Instead of posting line by line through the totals
+// primitive (a seek, a record lock and a write per posting), every line is
+// split into the same postings the primitive makes (debit account, credit
+// account, the tax accounts of its tax key, the EU tax of its account),
+// summed per account in memory with the same rounding after every
+// addition, and each totals row is written once at the end; the
+// cross-reference lines are appended in journal order, as the primitive
+// appends them.  Accounts without a row get one, in the order of their
+// first posting, as the primitive would have appended them.
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/error.h"
+#include "platform/lang/format.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/table/table.h"
+#include "qxfibu/buchen/buchung.h"
+#include "qxfibu/common/betrag.h"
+#include "qxfibu/perioden/intern.h"
+#include "qxfibu/perioden/perioden.h"
+
+namespace qx::fibu::perioden {
+
+namespace {
+
+// What the posting of one account needs of its chart record.
+struct KontoInfo {
+  bool da = false;
+  std::string fwKode, euSoll, euHaben;
+  double euSatz = 0;
+};
+
+// The accounts of a tax key (TEXT5: the tax account, TEXT7: a second
+// account and its rate for a key that posts without a tax amount).
+struct SteuerInfo {
+  bool da = false;
+  std::string konto, text7;
+};
+
+// Sums in cents: every amount posted is a cent amount (a field of two
+// decimals or a rounded tax), so the sum in cents is what rounding after
+// every addition gives.
+struct Summe {
+  long long soll = 0, haben = 0, fwSoll = 0, fwHaben = 0;
+  long long anzahl = 0;
+};
+
+long long cent(double v) { return std::llround(v * 100); }
+double betragAus(long long c) { return static_cast<double>(c) / 100; }
+
+// A cross-reference line as the primitive writes it.
+struct Verweis {
+  std::uint32_t summe;  // index into the accounts in order of first posting
+  std::string sh;
+  char art;
+  std::uint32_t satz;
+  double euBetrag;
+};
+
+// A text field of a record buffer as stored.
+struct Textfeld {
+  int offset = -1, len = 0;
+  std::string_view von(const char* rec) const {
+    return offset < 0 ? std::string_view() : std::string_view(rec + offset, static_cast<std::size_t>(len));
+  }
+};
+
+Textfeld textfeld(table::Table& t, std::string_view name) {
+  const int i = t.fieldIndex(name);
+  if (i < 0 || t.fields()[static_cast<std::size_t>(i)].type != 'C') return {};
+  const auto& f = t.fields()[static_cast<std::size_t>(i)];
+  return {f.offset, f.len};
+}
+
+double zahlfeld(table::Table& t, const char* rec, int index) {
+  if (index < 0) return 0;
+  const Value v = t.getField(rec, index);
+  return v.isNumber() ? v.asDouble() : 0.0;
+}
+
+bool leerText(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+class Summierer {
+ public:
+  Summierer() {
+    if (table::WorkArea* s = table::areaByAlias("SYSDAT")) heim_ = feld(*s, "FW_AKTFW");
+  }
+
+  // One journal line, with the sides VerwPer_BUCH gives it.
+  void zeile(std::string_view seiten, std::uint32_t satz, const std::string& stSchl,
+             const std::string& stSH, const std::string& lineFw, double betrag, double stBetrag, double fwBetrag,
+             const std::string& soll, const std::string& haben) {
+    satz_ = satz;
+    lineFw_ = lineFw;
+    fwBetrag_ = fwBetrag;
+    stSchl_ = stSchl;
+    const bool mitSteuer = !leerText(stSchl);
+    if (seiten.find('S') != std::string_view::npos)
+      posten(soll, "S", betragAus(cent(betrag) - (stSH == "S" && mitSteuer ? cent(stBetrag) : 0)), 'N');
+    if (seiten.find('H') != std::string_view::npos)
+      posten(haben, "H", betragAus(cent(betrag) - (stSH == "H" && mitSteuer ? cent(stBetrag) : 0)), 'N');
+    steuer(stSH, stBetrag, betrag);
+  }
+
+  const std::vector<std::string>& konten() const { return konten_; }
+  const std::vector<Summe>& summen() const { return summen_; }
+  const std::vector<Verweis>& verweise() const { return verweise_; }
+
+ private:
+  const KontoInfo& konto(const std::string& nr) {
+    auto it = kto_.find(nr);
+    if (it != kto_.end()) return it->second;
+    KontoInfo k;
+    table::WorkArea& kto = satz::areaOf("KTO", "SUMKONTO");
+    QXSEEK("KTO", 1, Value(nr));
+    k.da = !kto.eof() && feld(kto, "KONTONR") == nr;
+    if (k.da) {
+      k.fwKode = feld(kto, "FW_KODE");
+      k.euSoll = feld(kto, "EU_SOLL");
+      k.euHaben = feld(kto, "EU_HABEN");
+      k.euSatz = zahl(kto, "EU_STSATZ");
+    }
+    return kto_.emplace(nr, std::move(k)).first->second;
+  }
+
+  const SteuerInfo& schluessel(const std::string& code) {
+    auto it = st_.find(code);
+    if (it != st_.end()) return it->second;
+    SteuerInfo s;
+    if (steuerSuchen(code)) {
+      table::WorkArea& info = satz::areaOf("INFO", "SUMSTEUER");
+      s.da = true;
+      s.konto = feld(info, "TEXT5").substr(0, 7);
+      s.text7 = feld(info, "TEXT7");
+    }
+    return st_.emplace(code, std::move(s)).first->second;
+  }
+
+  // The posting of one amount to one account (the primitive SumKonto).
+  void posten(std::string_view kontoText, const std::string& sh, double betrag, char art) {
+    const std::string nr = pad(kontoText, 7);
+    if (leerText(nr)) return;
+    const KontoInfo& k = konto(nr);
+    auto [it, neu] = index_.try_emplace(nr, static_cast<std::uint32_t>(konten_.size()));
+    if (neu) {
+      konten_.push_back(nr);
+      summen_.emplace_back();
+    }
+    Summe& s = summen_[it->second];
+    const bool soll = sh == "S";
+    if (soll) s.soll += cent(betrag);
+    else s.haben += cent(betrag);
+    if (!leerText(k.fwKode) && k.fwKode == lineFw_ && k.fwKode != pad(heim_, k.fwKode.size())) {
+      if (soll) s.fwSoll += cent(fwBetrag_);
+      else s.fwHaben += cent(fwBetrag_);
+    }
+    ++s.anzahl;
+    verweise_.push_back({it->second, sh, art, satz_, art == 'I' ? betrag : 0.0});
+    if (k.da && !leerText(stSchl_) && art != 'I' && !leerText(k.euSoll) && !leerText(k.euHaben) && k.euSatz != 0) {
+      const double e = chck(betrag * k.euSatz / 100);
+      const std::string euSoll = k.euSoll, euHaben = k.euHaben;
+      posten(euSoll, soll ? "S" : "H", e, 'I');
+      posten(euHaben, soll ? "H" : "S", e, 'I');
+    }
+  }
+
+  // The tax of the line (the primitive SumSteuer).
+  void steuer(const std::string& stSH, double stBetrag, double betrag) {
+    if (leerText(stSchl_)) return;
+    const SteuerInfo& s = schluessel(stSchl_);
+    if (!s.da) return;
+    if (stBetrag != 0) {
+      posten(s.konto, stSH, stBetrag, 'J');
+      return;
+    }
+    const std::string zweites = s.text7.substr(0, 7);
+    if (leerText(zweites)) return;
+    const double satz = std::strtod(s.text7.size() > 7 ? s.text7.substr(7, 7).c_str() : "", nullptr);
+    const double x = chck(betrag * satz / 100);
+    const bool soll = stSH == "S";
+    const std::string konto = s.konto;
+    posten(konto, soll ? "S" : "H", x, 'I');
+    posten(zweites, soll ? "H" : "S", x, 'I');
+  }
+
+  std::string heim_;
+  std::uint32_t satz_ = 0;
+  std::string lineFw_, stSchl_;
+  double fwBetrag_ = 0;
+  std::unordered_map<std::string, KontoInfo> kto_;
+  std::unordered_map<std::string, SteuerInfo> st_;
+  std::unordered_map<std::string, std::uint32_t> index_;
+  std::vector<std::string> konten_;
+  std::vector<Summe> summen_;
+  std::vector<Verweis> verweise_;
+};
+
+// ART of the part lines of a split booking, whose side follows ST_SH.
+bool splitArt(std::string_view art) {
+  return art == " Y" || art == "Y " || art == "DU" || art == "DY" || art == "KU" || art == "KY";
+}
+
+}  // namespace
+
+bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::string& dir,
+                      const std::string& periode, bool bewertung) {
+  table::Table& t = buch.table();
+  const Textfeld fPeriode = textfeld(t, "PERIODE"), fFibDat = textfeld(t, "FIB_DAT"), fArt = textfeld(t, "ART"),
+                 fFwKode = textfeld(t, "FW_KODE"), fSoll = textfeld(t, "SOLL"), fHaben = textfeld(t, "HABEN"),
+                 fStSchl = textfeld(t, "ST_SCHL"), fStSH = textfeld(t, "ST_SH");
+  const int iBetrag = t.fieldIndex("BETRAG"), iStBetrag = t.fieldIndex("ST_BETRAG"), iFwBetrag = t.fieldIndex("FW_BETRAG");
+  Summierer summierer;
+  // the removal date of a currency's revaluation lines, per currency
+  std::map<std::string, bool, std::less<>> fwWeg;
+  const std::string p6 = pad(periode, static_cast<std::size_t>(fPeriode.len > 0 ? fPeriode.len : 6));
+
+  table::selectArea(buch.number());
+  for (buch.goTop(); !buch.eof(); buch.skip(1)) {
+    const char* rec = buch.recordBytes();
+    if (fPeriode.von(rec) != p6) continue;
+    bool weg = fFibDat.von(rec).substr(0, 6) == "LOESCH";
+    const std::string art(fArt.von(rec));
+    if (!weg && bewertung && art == "FW") {
+      const std::string kode(fFwKode.von(rec));
+      auto it = fwWeg.find(kode);
+      if (it == fwWeg.end()) {
+        table::KeepArea keep;
+        const std::uint32_t vorher = info.recno();
+        const int ordnung = info.order();
+        info.setOrder(1);
+        bool w = false;
+        if (info.seek(Value("FW" + kode)) && !info.eof() && feld(info, "ART") == "FW") {
+          const std::string ab = feld(info, "TEXT6").substr(0, 6);
+          w = !leer(ab) && ab <= periode;
+        }
+        info.setOrder(ordnung);
+        info.goTo(vorher);
+        it = fwWeg.emplace(kode, w).first;
+      }
+      weg = it->second;
+    }
+    if (weg) {
+      table::selectArea(buch.number());
+      delsatz();
+      continue;
+    }
+    const std::string_view soll = fSoll.von(rec), haben = fHaben.von(rec);
+    const bool s = !leerText(soll), h = !leerText(haben);
+    if (!s && !h) continue;
+    std::string seiten;
+    if (splitArt(art)) seiten = fStSH.von(rec) == "H" ? "H" : "S";
+    else if (s && h) seiten = "SH";
+    else seiten = h ? "H" : "S";
+    const double betrag = zahlfeld(t, rec, iBetrag), stBetrag = zahlfeld(t, rec, iStBetrag),
+                 fwBetrag = zahlfeld(t, rec, iFwBetrag);
+    const std::uint32_t satz = buch.recno();
+    // (the tax key's lookup moves INFO; the caller puts it back)
+    summierer.zeile(seiten, satz, std::string(fStSchl.von(rec)), std::string(fStSH.von(rec)),
+                    std::string(fFwKode.von(rec)), betrag, stBetrag, fwBetrag, std::string(soll), std::string(haben));
+  }
+  buch.commit();
+
+  // the cross-reference lines, in the order of the postings
+  table::WorkArea* ktox = table::areaByAlias("KTO_X");
+  if (!ktox) return false;
+  {
+    table::Table& x = ktox->table();
+    const int iKonto = x.fieldIndex("KONTONR"), iPeriode = x.fieldIndex("PERIODE"), iSH = x.fieldIndex("S_H"),
+              iStJn = x.fieldIndex("ST_JN"), iSatz = x.fieldIndex("SATZNR"), iEu = x.fieldIndex("EUBETRAG");
+    const bool euZahl = iEu >= 0 && x.fields()[static_cast<std::size_t>(iEu)].type == 'N';
+    auto schneiden = [&](int i, const std::string& s) {
+      const std::size_t len = static_cast<std::size_t>(x.fields()[static_cast<std::size_t>(i)].len);
+      return Value(s.substr(0, len));
+    };
+    std::string rec = x.blankRecord();
+    const Value vPeriode = iPeriode >= 0 ? schneiden(iPeriode, periode) : Value();
+    for (const Verweis& v : summierer.verweise()) {
+      rec = x.blankRecord();
+      if (iKonto >= 0) x.putField(rec.data(), iKonto, schneiden(iKonto, summierer.konten()[v.summe]));
+      if (iPeriode >= 0) x.putField(rec.data(), iPeriode, vPeriode);
+      if (iSH >= 0) x.putField(rec.data(), iSH, schneiden(iSH, v.sh));
+      if (iStJn >= 0) x.putField(rec.data(), iStJn, Value(std::string(1, v.art)));
+      if (iSatz >= 0) x.putField(rec.data(), iSatz, Value(static_cast<long long>(v.satz)));
+      if (euZahl) x.putField(rec.data(), iEu, geldWert(v.euBetrag));
+      x.appendRecord(rec.data());
+    }
+    ktox->commit();
+  }
+
+  // each totals row written once
+  if (table::areaByAlias("KTOSUM")) closedbf("KTOSUM");
+  table::WorkArea* sum = nullptr;
+  if (QxIfOpenExclusive(dir + "QXKTOSUM.DBF")) {
+    table::KeepArea keep;
+    try {
+      sum = table::useArea(true, "DBFNTX", dir + "QXKTOSUM.DBF", "KTOSUM", false);
+    } catch (const lang::RuntimeError&) {
+      sum = nullptr;
+    }
+  }
+  if (!sum) return false;
+  std::unordered_map<std::string, std::uint32_t> zeilen;
+  {
+    table::Table& k = sum->table();
+    const Textfeld kp = textfeld(k, "PERIODE"), kk = textfeld(k, "KONTONR");
+    for (std::uint32_t n = 1; n <= k.recCount(); ++n) {
+      const char* rec = k.record(n);
+      zeilen.try_emplace(std::string(kp.von(rec)) + std::string(kk.von(rec)), n);
+    }
+  }
+  const std::string pp = pad(periode, 6);
+  table::KeepArea keep;
+  table::selectArea(sum->number());
+  for (std::size_t i = 0; i < summierer.konten().size(); ++i) {
+    const std::string& nr = summierer.konten()[i];
+    const Summe& s = summierer.summen()[i];
+    auto it = zeilen.find(pp + nr);
+    if (it != zeilen.end()) {
+      sum->goTo(it->second);
+    } else {
+      satzadd();
+      fibu::text(*sum, "PERIODE", pp);
+      fibu::text(*sum, "KONTONR", nr);
+      for (const char* f : {"E_SALDO", "SOLL", "HABEN", "BEW_ANZ", "FW_E_SALDO", "FW_SOLL", "FW_HABEN"})
+        if (sum->fieldPos(f)) fibu::geld(*sum, f, 0);
+    }
+    fibu::geldFallsDa(*sum, "SOLL", betragAus(s.soll));
+    fibu::geldFallsDa(*sum, "HABEN", betragAus(s.haben));
+    fibu::geldFallsDa(*sum, "FW_SOLL", betragAus(s.fwSoll));
+    fibu::geldFallsDa(*sum, "FW_HABEN", betragAus(s.fwHaben));
+    if (sum->fieldPos("BEW_ANZ")) sum->put("BEW_ANZ", Value(s.anzahl));
+    sum->unlock();
+  }
+  sum->commit();
+  closedbf("KTOSUM");
+  return true;
+}
+
+}  // namespace qx::fibu::perioden

@@ -1,0 +1,62 @@
+// The demo's masks of the reversal form: its messages and question, the
+// search and change masks and the list of periods for the move, written
+// afresh into the mask tables by the demo generator (QxStornoDemo).  The
+// texts are definition data; the code fixes only the keys, the fields a
+// mask edits and the button values it tests.
+#include "platform/lang/registry.h"
+#include "qxfibu/stamm/definition/demo_masken.h"
+
+namespace qx::fibu {
+
+namespace {
+
+using definition::E;
+using definition::M;
+
+void hinweis(const std::string& name, const std::string& text) {
+  definition::maske("M", name, {{"I", "  1", "''", 0, 8, 10, " 11", " 66", 0},
+                                {"T", "  1", "'" + text + "'", 50, 1, 2, "", "", 0},
+                                {"P", "  1", "'OK'", 8, 3, 24, "O", "OK", 1}});
+}
+
+}  // namespace
+
+void QxStornoDemo() {
+  definition::befehl(
+      "DBUSEAREA(.T., 'DBFNTX', DirDbf('QXMENU') + INIFind(aINIQxDateien, 'QXMENU', 'DATEI'), 'DEFMENU', .T.), "
+      "DEFMENU->(ORDLISTADD(DirDbf('QXMENU') + 'QXMENU.NTX'))");
+  definition::befehl(
+      "DBUSEAREA(.T., 'DBFNTX', DirDbf('QXEMASK') + INIFind(aINIQxDateien, 'QXEMASK', 'DATEI'), 'DEFEMASK', .T.), "
+      "DEFEMASK->(ORDLISTADD(DirDbf('QXEMASK') + 'QXEMASK.NTX'))");
+  hinweis("FI PER GESPERRT", "Die Periode ist gesperrt !");
+  hinweis("FI STOR FEHLER", "Es sind keine Buchungen markiert !");
+  hinweis("FI STOR FEHLER4", "Nicht alle markierten Buchungen wurden storniert !");
+  hinweis("FI STOR HINWEIS", "Die markierten Buchungen wurden verschoben.");
+  definition::eingabe("FI STOR SUCHE", "Buchung suchen (F9: von vorn)",
+                      {{"Sachbearbeiter", {"  1", "cSach", 5, 1, 22, "@!"}},
+                       {"Soll (O/N)", {"  2", "cSoll", 7, 2, 22, "@!"}},
+                       {"  Modus", {"  3", "bSoll", 1, 3, 22, "@!"}},
+                       {"Haben (O/N)", {"  4", "cHaben", 7, 4, 22, "@!"}},
+                       {"  Modus", {"  5", "bHaben", 1, 5, 22, "@!"}},
+                       {"Beleg-Nr.", {"  6", "cBelNr", 15, 6, 22, ""}},
+                       {"  Modus", {"  7", "bBelNr", 1, 7, 22, "@!"}},
+                       {"Rechnungs-Nr.", {"  8", "cRechNr", 15, 8, 22, ""}},
+                       {"  Modus", {"  9", "bRechNr", 1, 9, 22, "@!"}},
+                       {"Betrag", {" 10", "nSum", 14, 10, 22, "", "", 2}},
+                       {"  Modus", {" 11", "bSum", 1, 11, 22, "@!"}}});
+  definition::eingabe("FI STOR AENDERN", "Buchung \x84ndern",
+                      {{"Buchungstext", {"  1", "cBuchText", 30, 1, 22, ""}},
+                       {"2. Text", {"  2", "cBuch2Text", 30, 2, 22, ""}},
+                       {"Kostenstelle", {"  3", "cKST", 8, 3, 22, "@!"}},
+                       {"Kostentr\x84ger", {"  4", "cKtraeger", 10, 4, 22, "@!"}}});
+  definition::liste("FI BUCH PER", "Periode w\x84hlen", "P0",
+                    {{"Periode", "LEFT(INFO->KEY1, 6)", 8}, {"Gesperrt", "LEFT(INFO->TEXT, 1)", 8}}, "");
+  definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
+}
+
+}  // namespace qx::fibu
+
+QX_FUNCTION(QxStornoDemo) {
+  qx::fibu::QxStornoDemo();
+  return qx::lang::Value();
+}
