@@ -470,10 +470,11 @@ class EmaskTree : public gui::TreeView {
       lang::PrivateScope scope;
       lang::declarePrivate("nStatus", Value(NachEingabe_Feld(self(), Value(), true, item)));
     }
-    const Value bg = maskColour(evalText(var("cMacroFarbe")));
-    if (!bg.isNil()) setColorBG(bg);
-    const Value fg = maskColour(evalText(var("cMacroFarbeSchrift")));
-    if (!fg.isNil()) setColorFG(fg);
+    // Only the colours the section gives (a missing one is no mask fault).
+    if (!textutil::trim(textOf(var("cMacroFarbe"))).empty())
+      if (const Value bg = maskColour(evalText(var("cMacroFarbe"))); !bg.isNil()) setColorBG(bg);
+    if (!textutil::trim(textOf(var("cMacroFarbeSchrift"))).empty())
+      if (const Value fg = maskColour(evalText(var("cMacroFarbeSchrift"))); !fg.isNil()) setColorFG(fg);
     setVar("LetzterWert", Value());
   }
 
