@@ -66,6 +66,8 @@ ORDER = [
     ("qxfibu/buchen", 43),
     ("qxfibu/perioden", 44),
     ("qxfibu/storno", 45),
+    ("qxfibu/listen", 46),
+    ("qxfibu/kasse", 46),
     ("monitor", 40),
     ("connect", 40),
     ("lila15", 40),

@@ -83,6 +83,13 @@ TEST_F(Ausgabe, APdfExportCarriesTheInvoiceDataWhenTheFileExists) {
   EXPECT_NE(sh("pdftotext '" + pdf + "' -").find("Rechnung Artikel"), std::string::npos);
   EXPECT_TRUE(dialogs::messageBoxes().empty());
 
+  // An export function gets the PDF with its invoice data too.
+  LiLaDruck(Value(definition(datei("PDF", "RE3.PDF"), zugferd + "DRUCKAUSGABE-FUNCTION = \"Qxfile(cDatei)\"\r\n")),
+            Value());
+  ASSERT_TRUE(has("c/QX5/TEMP/RE3.PDF"));
+  EXPECT_NE(sh("pdfdetach -list '" + native("c/QX5/TEMP/RE3.PDF") + "'").find("1: factur-x.xml"), std::string::npos);
+  EXPECT_TRUE(dialogs::messageBoxes().empty());
+
   // Without the file the PDF is written without invoice data, and no error.
   std::filesystem::remove(native("c/QX5/TEMP/RE.XML"));
   LiLaDruck(Value(definition(datei("PDF", "RE2.PDF"), zugferd)), Value());
@@ -113,6 +120,32 @@ TEST_F(Ausgabe, BarCodeFieldsPrintAsBarsAndTheirDigitsAsText) {
   const std::string txt = read("c/QX5/TEMP/ART.TXT");
   EXPECT_NE(txt.find("Artikel Schraube            \r\n   4006381333931\r\nArtikel Mutter"), std::string::npos)
       << txt;
+}
+
+TEST_F(Ausgabe, BarCodeColumnsOfATablePrintTheirBarsAboveTheLine) {
+  artikel({{"Schraube", "4006381333931"}, {"Mutter", "5901234123457"}});
+  const std::string typen = "[DEFINITION]\r\nEAN = {\"BARCODE EAN13\", 13, 0}\r\n";
+  // A layout with columns, and none at all (the generated one has columns too).
+  for (const bool eigenes : {true, false}) {
+    std::filesystem::remove(native("k/QX5/FIRMA1/ARTIKEL.LST"));
+    if (eigenes) write("k/QX5/FIRMA1/ARTIKEL.LST", "[QXLAYOUT]\r\n[KOPF]\r\n{TITEL}\r\n[SPALTEN]\r\nNAME = 20\r\nEAN = 14\r\n");
+    std::filesystem::remove(native("c/QX5/TEMP/SP.PDF"));
+    LiLaDruck(Value(definition(datei("PDF", "SP.PDF"), "") + typen), Value());
+    ASSERT_TRUE(has("c/QX5/TEMP/SP.PDF")) << eigenes;
+    sh("pdftoppm -r 200 -png -singlefile '" + native("c/QX5/TEMP/SP.PDF") + "' '" + native("c/QX5/TEMP/sp") + "'");
+    const std::string codes =
+        os::test::shellOutput("zbarimg -q '" + native("c/QX5/TEMP/sp.png") + "' 2>/dev/null");
+    EXPECT_NE(codes.find("EAN-13:4006381333931"), std::string::npos) << eigenes << codes;
+    EXPECT_NE(codes.find("EAN-13:5901234123457"), std::string::npos) << eigenes << codes;
+  }
+  // The other formats carry the digits only: no blank lines for the bars,
+  // the cells in the CSV as they are.
+  LiLaDruck(Value(definition(datei("TXT", "SP.TXT"), "") + typen), Value());
+  const std::string txt = read("c/QX5/TEMP/SP.TXT");
+  EXPECT_NE(txt.find("4006381333931\r\nMutter"), std::string::npos) << txt;
+  LiLaDruck(Value(definition(datei("CSV", "SP.CSV"), "") + typen), Value());
+  EXPECT_NE(read("c/QX5/TEMP/SP.CSV").find("Schraube;4006381333931\r\nMutter;5901234123457\r\n"), std::string::npos)
+      << read("c/QX5/TEMP/SP.CSV");
 }
 
 }  // namespace

@@ -179,6 +179,10 @@ std::mutex gMutex;
 std::map<int, std::unique_ptr<Job>> gJobs;
 int gNaechster = 1;
 Fenster gFenster;
+// The invoice data of the page files whose print was a PDF export with
+// ZUGFeRD parameters: every PDF made from such a page file carries it (the
+// export, and the conversion before an export function).
+std::map<std::string, std::pair<std::string, std::string>> gRechnungen;
 
 Job* finde(int job) {
   auto it = gJobs.find(job);
@@ -454,6 +458,15 @@ void setFenster(const Fenster& f) {
   gFenster = f;
 }
 
+bool rechnungZu(std::string_view seitenDatei, std::string& xml, std::string& stufe) {
+  std::lock_guard lk(gMutex);
+  auto it = gRechnungen.find(upper(seitenDatei));
+  if (it == gRechnungen.end()) return false;
+  xml = it->second.first;
+  stufe = it->second.second;
+  return true;
+}
+
 std::string formatVonDatei(std::string_view file) {
   const std::string n(file);
   const std::size_t dot = n.rfind('.'), bs = n.find_last_of("\\/");
@@ -673,6 +686,7 @@ int printFields(int job) {
     return kOk;
   }
   std::string text, zellen;
+  std::vector<std::string> balken;  // "Z" lines: the bars of bar-code cells
   int hoehe = 1;
   for (const Spalte& s : j->layout.spalten) {
     const Eintrag* e = wertVon(*j, s.name);
@@ -680,18 +694,25 @@ int printFields(int job) {
     hoehe = std::max(hoehe, zeilenVon(wert));
     std::replace(wert.begin(), wert.end(), '\n', ' ');
     if (!text.empty()) text += ' ';
+    if (e && istBalken(e->typ) && !trim(wert).empty())
+      balken.push_back("Z \t" + std::to_string(e->typ) + "\t" + std::to_string(text.size()) + "\t" +
+                       ohneTabs(trim(wert)));
     text += pad(trim(wert).empty() ? std::string() : (s.rechts ? trim(wert) : wert), s.breite, s.rechts, !s.rechts);
     zellen += '\t';
     zellen += ohneTabs(trim(wert));
   }
+  // A line with bar codes is taller by the bars above it.
+  if (!balken.empty()) hoehe += kBalkenZeilen;
   if (j->zeilenBelegt + hoehe > j->layout.zeilen && j->zeilenBelegt > 0) return kSeiteVoll;
+  for (std::string& b : balken) j->seite.push_back(std::move(b));
+  if (!balken.empty()) j->zeilenBelegt += kBalkenZeilen;
   zeile(*j, 'T', text, zellen);
   // Every field whose text is a number adds to its sum (a layout asks for
   // the sums it shows).
   for (const auto& [n, e] : j->felder) {
     double v = 0;
     int d = 0;
-    if (!zahlAusText(e.wert, v, d)) continue;
+    if (istBalken(e.typ) || !zahlAusText(e.wert, v, d)) continue;
     Summe& s = j->summen[n];
     s.wert += v;
     s.decimals = std::max(s.decimals, d);
@@ -750,6 +771,10 @@ int printEnd(int job, int) {
       pdfa = trim(j->export_["PDF.PDFAMODE"]);
     }
     j->ausgegeben = modus == kDrucker || (modus == kExport && !format.empty() && format != "LL");
+    if (modus == kExport && format == "PDF" && !rechnung.empty())
+      gRechnungen[upper(quelle)] = {rechnung, stufe.empty() ? std::string("EXTENDED") : stufe};
+    else
+      gRechnungen.erase(upper(quelle));
   }
   box.reset();
   if (modus == kExport) {
@@ -767,10 +792,6 @@ int printEnd(int job, int) {
       // The pages carry no output intent, so the PDF claims no PDF/A part.
       static std::atomic<bool> gemeldet{false};
       if (!gemeldet.exchange(true)) QxError("PDF/A-Modus " + pdfa + " nicht unterst\x81tzt: PDF ohne PDF/A-Kennung");
-    }
-    if (!rechnung.empty() && !pdf::rechnungAnhaengen(ziel, rechnung, stufe.empty() ? "EXTENDED" : stufe, fehler)) {
-      QxMsgBox("Rechnungsdaten " + rechnung + " nicht in " + ziel + " eingebettet: " + fehler);
-      return kFehler;
     }
     return kOk;
   }

@@ -24,7 +24,9 @@
 // line: "K" head, "T" table line (the text, then its cells, tab-separated),
 // "F" footer, "E" label, "B" a line with a bar code (the text, then the
 // code's type number, column and value, tab-separated; the bars take the
-// kBalkenZeilen lines above the text in a PDF, the text shows the value).
+// kBalkenZeilen lines above the text in a PDF, the text shows the value),
+// "Z" the bars of a bar-code cell of the table line that follows (type,
+// column and value after a tab each; only a PDF shows them, above that line).
 // Texts are in code page 1252, as the engine gets them.
 #pragma once
 
@@ -131,13 +133,17 @@ int seitenZahl(std::string_view file);
 // number of pages appended, -1 on failure.
 int anhaengen(std::string_view target, std::string_view source);
 // Converts pages from..to (1-based, to 0 = the last) of a page file into
-// the target in the format "PDF", "TXT", "RTF", "CSV" or "LL".  0 on
-// success, else kFehler and the reason.
+// the target in the format "PDF", "TXT", "RTF", "CSV" or "LL" (a PDF with
+// the page file's invoice data attached).  0 on success, else kFehler and
+// the reason.
 int konvertieren(std::string_view source, std::string_view target, std::string_view format, int from, int to,
                  std::string& error);
 // "PDF; Export.PageIndexRange=1-5" -> format "PDF", from 1, to 5.
 void formatText(std::string_view text, std::string& format, int& from, int& to);
 // The formats konvertieren writes.
 bool formatBekannt(std::string_view format);
+// The invoice data (XML file and conformance level) a PDF made from the page
+// file carries: that of the PDF export that wrote it; false when none.
+bool rechnungZu(std::string_view pageFile, std::string& xml, std::string& level);
 
 }  // namespace qx::ll

@@ -9,6 +9,7 @@
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
 #include "platform/pdf/pdf.h"
+#include "platform/pdf/rechnung.h"
 
 namespace qx::ll {
 
@@ -180,24 +181,43 @@ int konvertieren(std::string_view source, std::string_view target, std::string_v
     if (!w.open(target, f, error)) return kFehler;
     for (int s = von; s <= bis; ++s) {
       std::vector<std::string> zeilen;
-      std::vector<pdf::Balkenfeld> balken;
-      for (const Zeile& z : seiten[static_cast<std::size_t>(s - 1)]) {
-        if (z.art == 'B' && z.zellen.size() >= 3) {
-          pdf::Balkenfeld b;
+      std::vector<pdf::Balkenfeld> balken, offen;  // offen: the bars of the next table line
+      auto balkenfeld = [](const Zeile& z) {
+        pdf::Balkenfeld b;
+        b.spalte = std::atoi(z.zellen[1].c_str());
+        b.zeilen = kBalkenZeilen;
+        const std::string wert = os::cp1252ToUtf8(z.zellen[2]);
+        b.code = std::atoll(z.zellen[0].c_str()) == kTypEan13 ? pdf::ean13(wert) : pdf::gs1_128(wert);
+        return b;
+      };
+      // The bars take kBalkenZeilen blank lines above the line they belong to.
+      auto ueber = [&](std::vector<pdf::Balkenfeld> bs) {
+        for (pdf::Balkenfeld& b : bs) {
           b.zeile = zeilen.size();
-          b.spalte = std::atoi(z.zellen[1].c_str());
-          b.zeilen = kBalkenZeilen;
-          const std::string wert = os::cp1252ToUtf8(z.zellen[2]);
-          b.code = std::atoll(z.zellen[0].c_str()) == kTypEan13 ? pdf::ean13(wert) : pdf::gs1_128(wert);
-          for (int i = 0; i < kBalkenZeilen; ++i) zeilen.emplace_back();
           balken.push_back(std::move(b));
         }
+        for (int i = 0; i < kBalkenZeilen; ++i) zeilen.emplace_back();
+      };
+      for (const Zeile& z : seiten[static_cast<std::size_t>(s - 1)]) {
+        if (z.art == 'Z') {
+          if (z.zellen.size() >= 3) offen.push_back(balkenfeld(z));
+          continue;
+        }
+        if (z.art == 'B' && z.zellen.size() >= 3) ueber({balkenfeld(z)});
+        else if (!offen.empty()) ueber(std::move(offen));
+        offen.clear();
         zeilen.push_back(os::cp1252ToUtf8(z.text));
       }
       w.page(zeilen, balken);
     }
     if (von > bis) w.page({});
-    return w.close(error) ? kOk : kFehler;
+    if (!w.close(error)) return kFehler;
+    std::string xml, stufe;
+    if (rechnungZu(source, xml, stufe) && !pdf::rechnungAnhaengen(target, xml, stufe, error)) {
+      error = "Rechnungsdaten " + xml + " nicht eingebettet: " + error;
+      return kFehler;
+    }
+    return kOk;
   }
   std::string out;
   if (format == "LL") {
@@ -215,13 +235,15 @@ int konvertieren(std::string_view source, std::string_view target, std::string_v
   } else if (format == "TXT") {
     for (int s = von; s <= bis; ++s) {
       if (s > von) out += '\f';
-      for (const Zeile& z : seiten[static_cast<std::size_t>(s - 1)]) out += z.text + "\r\n";
+      for (const Zeile& z : seiten[static_cast<std::size_t>(s - 1)])
+        if (z.art != 'Z') out += z.text + "\r\n";
     }
   } else if (format == "RTF") {
     out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0\\fs18\n";
     for (int s = von; s <= bis; ++s) {
       if (s > von) out += "\\page\n";
-      for (const Zeile& z : seiten[static_cast<std::size_t>(s - 1)]) out += rtfText(z.text) + "\\par\n";
+      for (const Zeile& z : seiten[static_cast<std::size_t>(s - 1)])
+        if (z.art != 'Z') out += rtfText(z.text) + "\\par\n";
     }
     out += "}\n";
   } else if (format == "CSV") {

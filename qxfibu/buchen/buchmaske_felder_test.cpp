@@ -52,8 +52,10 @@ TEST_F(BuchMaskeFelder, ABookingWithCostCentreTaxKeyAndTextsThroughTheForm) {
       "13, \"20240316\", 13, \"4200\", 13, \"1200\", 13, \"300\", 13, 13, \"K-9\", 13, \"2\", " + kF6 +
       notiz("KST3.TXT", "cKST") + "13, \"Miete Maerz\", 13, 13, " +
       notiz("NACH3.TXT", "cSoll + '|' + cKST + '|' + TRIM(cBuchText) + '|' + oProjekt:aStatusZeile[5][1]") + "{\"CLICK\", \"Ende\"}})";
+  // The bookings in the order they were made: the booking memory's index
+  // puts the newer entry first only when a second passed between the two.
   auto r = eval({"cp_sbnr := '001', c_hwahl := ''", skript, "QxBuchMaske('')", std::string(kBuchen),
-                 "cJ := '', BUCH->(DBGOTOP(), DBEVAL({|| cJ := cJ + TRIM(SOLL) + '>' + TRIM(HABEN) + ' ' + "
+                 "cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + TRIM(SOLL) + '>' + TRIM(HABEN) + ' ' + "
                  "LTRIM(STR(BETRAG, 14, 2)) + ' ' + TRIM(ST_SCHL) + ' ' + LTRIM(STR(ST_BETRAG, 14, 2)) + ' ' + TRIM(KST) + "
                  "'/' + TRIM(KST2) + ' ' + TRIM(BUCH_TEXT) + '|' + TRIM(BUCH_2TEXT) + ';'})), cJ"});
   ASSERT_EQ(r.size(), 5u) << output_;

@@ -161,6 +161,66 @@ lang::Value BUCH_NR_2BTEXT();
 // The booking-text list's buttons: 28 new, -1 edit, -4 delete.
 int EIN_BTEXT(const lang::Value& taste);
 
+// ---- the open-item reference of a payment ---------------------------------------
+
+// 0 the open-item field is offered, 2 hidden.
+int OK_OP();
+// The item chosen (F7) or typed: 0, "NEXT", "cBuchArt" (posted at once) or
+// {text, "4", "6"}; the outcome stays in nOPFehler for BUCH_CHECK_OP.
+lang::Value BUCH_NR_OP();
+lang::Value BUCH_CHECK_OP();
+// The write-off dialog's after-input callbacks.
+int NR_OPKTO();
+int NR_OPBetrag();
+int NR_FwOPBetr();
+// What would stay open of the item RECH stands on after this booking.
+double OpGesDif();
+// The foreign write-off of the whole foreign rest; 3.
+int OpGesSkonto();
+
+// ---- the debtor payment mode (classic mask "FI BUCH DZ") ----------------------------
+
+// 0 started with the booking mask in kind DZ (goes on after a posting), 1
+// from the kind field (ends after DZ_DSBuchung); 0.
+int DZ_Start(int nDZPara);
+int VR_DZDebitor();
+int NR_DZDebitor();
+int NR_DZOpBelNr();
+std::string DZ_Bank();
+int NR_DZBank();
+int VR_Belnr();
+int NR_DZBelDat();
+// The save of a payment: 0 or 11 to 18 (the field to go to); a refused
+// posting keeps every entry and answers 15.
+int DZ_PBSave();
+int DZ_DSBuchung();
+// Loads the item cKontoNr/cOPBelNr: the payment proposed is the open amount
+// less the discount still granted (SK_BETRAG - BIS_SKONTO); 3.
+int DZ_NeuDef();
+int DZ_ReFresh();
+
+// ---- bank statement lines in the booking mask ------------------------------------
+
+int Buch_RefreshBrowser(int reg);
+// reg -1: the tab shown.
+int Buch_SaveBankRegister(int reg);
+// 0, or for browser 0 the browser's command ("END" or {"ROLLSKIP", -record, count}).
+lang::Value Buch_GoNext(const std::string& konto, int browserNr);
+int Buch_SetMerkerVar();
+int Buch_SetMerker();
+int Buch_GoMerker();
+bool Buch_SayMerker();
+lang::Value Buch_LOOP();
+lang::Value BUCH_Fehler(int n);
+
+// The pre-assignment: the search-term list's keys (0 opens it, F7 runs).
+int Buch_Vorkon(int taste);
+struct VorkonErgebnis {
+  long long zugeordnet = 0, gebucht = 0;
+};
+// One run over the current bank account's lines of the period from the day on.
+VorkonErgebnis Buch_VorkonLauf(int abTag);
+
 // The demo's classic records of the booking form.
 void QxBuchenDemo();
 
@@ -180,5 +240,17 @@ bool Buch_XT_CloseAll(const lang::Value& masken, bool warten);
 // A text as a literal of a command text that keeps every character inside
 // it ('abc', CHR(n) for anything but letters, digits, blank, . _ -).
 std::string befehlsLiteral(std::string_view text);
+
+// The list side windows, run in their task threads: the window function
+// runs the form; the refresh callbacks take the cargo when its flag is set
+// (or the form asks, vomFormular) and return 0.
+void Buch_XT_KBLATT(const std::string& maske, const std::string& periode, const std::string& konto);
+int Buch_XT_KBlattReFresh(bool vomFormular);
+void Buch_XT_BUCHUNGEN(const std::string& maske, const std::string& periode);
+int Buch_XT_BuchungenReFresh();
+void Buch_XT_OP(const std::string& maske);
+int Buch_XT_OPReFresh(bool vomFormular);
+void Buch_XT_KAUSZUG(const std::string& maske, const std::string& periode, const std::string& bankKonto);
+int Buch_XT_KAUSZUGReFresh();
 
 }  // namespace qx::fibu

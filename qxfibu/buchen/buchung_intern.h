@@ -27,6 +27,14 @@ using lang::Value;
 
 }  // namespace qx::fibu::buchen
 
+namespace qx::fibu {
+// The open amount of the open item the area stands on, in home currency
+// (BETRAG less what was paid, discounted, credited and otherwise settled)
+// and in its foreign currency.
+double DZ_RDIF(table::WorkArea& r);
+double FwDZ_RDIF(table::WorkArea& r);
+}  // namespace qx::fibu
+
 namespace qx::fibu::datum {
 // YYYYMMDD texts on calendar days; an invalid text is given back unchanged.
 bool lesen(const std::string& s, int& y, int& m, int& d);

@@ -322,8 +322,11 @@ int Buch_ReFresh() {
     lang::PrivateScope scope;
     table::WorkArea& info = satz::areaOf("INFO", "BUCH_REFRESH");
     QXSEEK("INFO", 1, Value("P0" + periode));
-    lang::declarePrivate("cDirPeriode", Value(textutil::trim(feld(info, "TEXT1"))));
-    lang::callFunction("opendbf", {Value("QXBVK"), Value("BVK")});
+    const std::string dir = textutil::trim(feld(info, "TEXT1"));
+    lang::declarePrivate("cDirPeriode", Value(dir));
+    // a period without statement lines shows none (and no error window waits)
+    if (Qxfile(dir + "QXBVK.DBF")) lang::callFunction("opendbf", {Value("QXBVK"), Value("BVK")});
+    else if (table::areaByAlias("BVK")) lang::callFunction("closedbf", {Value("BVK")});
   }
   lang::setVariable("cSicPeriode", Value(periode));
   rufe("Buch_RefreshBrowser");

@@ -76,6 +76,14 @@ void VerwPer_AddFehler(std::string_view cText, bool lKonto);
 // Blanks duplicate chart records (kind and number), each logged; their number.
 int VerwPer_PruefKonto();
 
+// The period index run: every period's indexes rebuilt, its journal and
+// cash book converted to the company's structure where they lack what the
+// company's settings call for (the new table verified before it replaces
+// the old one); a period whose journal is in use is passed over.  1.
+int VerwPER_INDEX(int nArt);
+// The index run with its own opening of SYSDAT and INFO (closed after); 0.
+int VerwPer_UpdateIndex();
+
 // The closing run: nModus 0 asks and starts at the period INFO stands on,
 // 1 starts at the first period that needs a run, 2 at the first period.
 // 1 when it ran, 0 when the clerk declined.

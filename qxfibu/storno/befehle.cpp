@@ -106,14 +106,18 @@ int suchen() {
   table::WorkArea& b = buch();
   const int breite = satz::fieldLen(b, "SACHBE");
   if (leer(varText("cSach"))) lang::setVariable("cSach", Value(std::string(breite > 0 ? breite : 5, ' ')));
-  emaske("FI STOR SUCHE", "/Q=27 /Q=-9 /Q=-8");
+  // the mask runner tests a quit key with the blank after it
+  emaske("FI STOR SUCHE", "/Q=27 /Q=-9 /Q=-8 ");
   const int taste = lkey();
   if (taste == 27) return 0;
   table::selectArea(b.number());
   if (taste == -8) {
     if (leer(varText("cSach"))) {
+      // the first line of order 1 (QXSEEKB of the empty key would stand on
+      // the last one)
       lang::setVariable("cSach", Value(""));
-      QXSEEKB("BUCH", 1, "", Value(), 1);
+      b.setOrder(1);
+      b.goTop();
     } else {
       QXSEEK("BUCH", 1, Value(varText("cSach")), Value(""), 1);
     }

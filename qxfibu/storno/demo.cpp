@@ -3,6 +3,10 @@
 // afresh into the mask tables by the demo generator (QxStornoDemo).  The
 // texts are definition data; the code fixes only the keys, the fields a
 // mask edits and the button values it tests.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/lang/registry.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
@@ -32,18 +36,30 @@ void QxStornoDemo() {
   hinweis("FI STOR FEHLER", "Es sind keine Buchungen markiert !");
   hinweis("FI STOR FEHLER4", "Nicht alle markierten Buchungen wurden storniert !");
   hinweis("FI STOR HINWEIS", "Die markierten Buchungen wurden verschoben.");
-  definition::eingabe("FI STOR SUCHE", "Buchung suchen (F9: von vorn)",
-                      {{"Sachbearbeiter", {"  1", "cSach", 5, 1, 22, "@!"}},
-                       {"Soll (O/N)", {"  2", "cSoll", 7, 2, 22, "@!"}},
-                       {"  Modus", {"  3", "bSoll", 1, 3, 22, "@!"}},
-                       {"Haben (O/N)", {"  4", "cHaben", 7, 4, 22, "@!"}},
-                       {"  Modus", {"  5", "bHaben", 1, 5, 22, "@!"}},
-                       {"Beleg-Nr.", {"  6", "cBelNr", 15, 6, 22, ""}},
-                       {"  Modus", {"  7", "bBelNr", 1, 7, 22, "@!"}},
-                       {"Rechnungs-Nr.", {"  8", "cRechNr", 15, 8, 22, ""}},
-                       {"  Modus", {"  9", "bRechNr", 1, 9, 22, "@!"}},
-                       {"Betrag", {" 10", "nSum", 14, 10, 22, "", "", 2}},
-                       {"  Modus", {" 11", "bSum", 1, 11, 22, "@!"}}});
+  // the search: the clerk and five criteria with their modes; F10 searches
+  // on after the current line, F9 from the clerk's newest line
+  {
+    const std::vector<std::pair<std::string, E>> f = {
+        {"Sachbearbeiter", {"  1", "cSach", 5, 1, 22, "@!"}}, {"Soll", {"  2", "cSoll", 7, 2, 22, "@!"}},
+        {"  Modus (O/N)", {"  3", "bSoll", 1, 3, 22, "@!"}},  {"Haben", {"  4", "cHaben", 7, 4, 22, "@!"}},
+        {"  Modus (O/N)", {"  5", "bHaben", 1, 5, 22, "@!"}}, {"Beleg-Nr.", {"  6", "cBelNr", 15, 6, 22, ""}},
+        {"  Modus (O/N)", {"  7", "bBelNr", 1, 7, 22, "@!"}}, {"Rechnungs-Nr.", {"  8", "cRechNr", 15, 8, 22, ""}},
+        {"  Modus (O/N)", {"  9", "bRechNr", 1, 9, 22, "@!"}}, {"Betrag", {" 10", "nSum", 14, 10, 22, "", "", 2}},
+        {"  Modus (O/N)", {" 11", "bSum", 1, 11, 22, "@!"}}};
+    const int hoehe = static_cast<int>(f.size()) + 4;
+    std::vector<M> m = {{"I", "  1", "/T<Buchung suchen/T>", 0, 4, 10, definition::pos3(4 + hoehe), " 70", 0}};
+    std::vector<E> felder;
+    int i = 1;
+    for (const auto& [t, e] : f) {
+      m.push_back({"T", definition::pos3(i++), "'" + t + "'", 20, e.x, 1, "", "", 0});
+      felder.push_back(e);
+    }
+    m.push_back({"M", "  1", "'Weiter'", 10, hoehe - 2, 3, "=-9", "=-9", 0});
+    m.push_back({"M", "  2", "'Von vorn'", 10, hoehe - 2, 16, "=-8", "=-8", 0});
+    m.push_back({"M", "  3", "'Abbruch'", 10, hoehe - 2, 29, "=27", "=27", 0});
+    definition::maske("E", "FI STOR SUCHE", m);
+    definition::felder("FI STOR SUCHE", felder);
+  }
   definition::eingabe("FI STOR AENDERN", "Buchung \x84ndern",
                       {{"Buchungstext", {"  1", "cBuchText", 30, 1, 22, ""}},
                        {"2. Text", {"  2", "cBuch2Text", 30, 2, 22, ""}},

@@ -409,6 +409,7 @@ void bearbeiten(const std::vector<std::uint32_t>& gruppe) {
 
 int stornoLauf() {
   table::WorkArea& zwi = *zwiArea();
+  storno::Sammellauf sammeln;
   table::selectArea(zwi.number());
   stornoform::zwiIndex(zwi);
   // the rows in ascending record order, read once: the workers blank the
@@ -475,6 +476,8 @@ int stornoLauf() {
 }
 
 }  // namespace
+
+int stornoform::lauf() { return stornoLauf(); }
 
 int STOR_DEF(int nKey) {
   table::WorkArea& buch = buchArea();

@@ -35,6 +35,9 @@ bool periodeGesperrt();
 // The marker table's index on PERIODE, built anew into cZwiDatei.
 void zwiIndex(table::WorkArea& zwi);
 
+// The reversal run over the marked bookings (after the question); 10.
+int lauf();
+
 // The commands of befehle.cpp; each answers STOR_DEF's result.
 int suchen();
 int aendern(std::uint32_t nRec);

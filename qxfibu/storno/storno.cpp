@@ -75,6 +75,13 @@ std::uint64_t satzNummer(std::string_view s) {
   return n;
 }
 
+namespace {
+thread_local int gSammellauf = 0;
+}
+Sammellauf::Sammellauf() { ++gSammellauf; }
+Sammellauf::~Sammellauf() { --gSammellauf; }
+bool Sammellauf::aktiv() { return gSammellauf > 0; }
+
 int ablehnen(const std::string& grund) {
   QxError("Storno: " + grund);
   return 1;
@@ -334,8 +341,11 @@ int STOR_BUCH() {
   table::selectArea(buch.number());
   delsatz();
   buch.unlock();
+  // alone, each removal reaches the disk; inside a reversal run it reaches
+  // the file system and the other instances, and the run syncs at its end
+  const bool sammeln = storno::Sammellauf::aktiv();
   for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN", "BZAHL", "OP"})
-    if (table::WorkArea* w = table::areaByAlias(a)) w->commit();
+    if (table::WorkArea* w = table::areaByAlias(a)) sammeln ? w->flush() : w->commit();
 
   // 6. the marker row is done
   table::selectArea(zwi->number());

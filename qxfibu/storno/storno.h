@@ -68,6 +68,17 @@ std::uint64_t satzNummer(std::string_view s);
 int entfernbar(std::uint64_t nr);
 // The reversal log of the company folder.
 std::string stornoProtokoll();
+// While one lives in the thread, STOR_BUCH writes each removal through to
+// the file system without syncing it to the disk; the reversal run that
+// holds it syncs every table once at its end.
+class Sammellauf {
+ public:
+  Sammellauf();
+  ~Sammellauf();
+  Sammellauf(const Sammellauf&) = delete;
+  Sammellauf& operator=(const Sammellauf&) = delete;
+  static bool aktiv();
+};
 // Logs the reason of a refusal; 1.
 int ablehnen(const std::string& grund);
 }  // namespace storno

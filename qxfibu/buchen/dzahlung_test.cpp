@@ -1,0 +1,130 @@
+// The debtor payment mode on the demo company: the payment proposed is the
+// open amount less the discount the terms still grant (never a discount a
+// second time), the refusals of the save in their order with their
+// messages, an invoice of another debtor switching the debtor, and a
+// posting that is refused (here: the open-item payment is not there yet)
+// reported as what it is, with every entry kept.
+#include <fstream>
+#include <iterator>
+
+#include "qxfibu/buchen/buchen_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+class DZahlung : public FibuDemo {
+ protected:
+  // The error log of the company (and of the installation).
+  std::string protokoll() {
+    std::string s;
+    for (const char* f : {"QX5/FIRMA1/QXERROR.LOG", "QX5/QXERROR.LOG"}) {
+      std::ifstream in(path(f), std::ios::binary);
+      s += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return s;
+  }
+};
+
+// The booking context of the mode (period 2024/03) and the invoices RE-1 of
+// 10000 (1000.00, discount 20.00, 300.00 paid) and RE-2 of 10001 (500.00,
+// discount 10.00 of which 10.00 already granted, 190.00 paid).
+const char* kKontext =
+    "cp_sbnr := '001', cPeriode := '202403', cSperre := '', OPENPERIODE(2024, 3), opendbf('QXKTO', 'S_KTO'), "
+    "opendbf('QXKTO', 'H_KTO'), cBuchArt := 'B  ', cSoll := PADR('1200', 7), cHaben := SPACE(7), nBetrag := 0, "
+    "cBelNr := SPACE(15), cBelDat := '20240315', cBuchText := SPACE(30), cKontoNr := SPACE(7), cOPBelNr := SPACE(15), "
+    "cVOpBelNr := SPACE(15), cRechNr := SPACE(15), cSplitNr := '', nStBetrag := 0, nOPAusb := 0, cOpAusb := SPACE(7), "
+    "cRechArt := 'D', cRechFArt := 'R', cVSoll := SPACE(7), cVHaben := SPACE(7), cVBelNr := SPACE(15), nSkonto := 0, "
+    "nDZPara := 0, n_lkey := 0, "
+    "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-1', RECH->KONTONR := '10000', "
+    "RECH->BETRAG := 1000, RECH->SK_BETRAG := 20, RECH->BIS_ZAHL := 300, RECH->ST_SCHL := '3', RECH->(DBUNLOCK()), "
+    "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-2', RECH->KONTONR := '10001', "
+    "RECH->BETRAG := 500, RECH->SK_BETRAG := 10, RECH->BIS_SKONTO := 10, RECH->BIS_ZAHL := 190, RECH->ST_SCHL := '3', "
+    "RECH->(DBUNLOCK())";
+const char* kStand = "TRIM(cKontoNr) + '|' + TRIM(cHaben) + '|' + TRIM(cOPBelNr) + '|' + LTRIM(STR(nBetrag, 10, 2)) + '|' + "
+                     "LTRIM(STR(nSkonto, 10, 2))";
+
+TEST_F(DZahlung, TheProposalGrantsTheDiscountOnce) {
+  auto r = eval({kKontext,
+                 // the debtor entered: his first invoice is loaded
+                 "cKontoNr := PADR('10000', 7), n_lkey := 13, x := NR_DZDebitor(), STR(x, 1) + '|' + " + std::string(kStand),
+                 // an invoice of another debtor: the debtor follows it; its discount was granted already
+                 "cOPBelNr := PADR('RE-2', 15), x := NR_DZOpBelNr(), STR(x, 1) + '|' + " + std::string(kStand),
+                 // no debtor account, an unknown invoice
+                 "cKontoNr := PADR('1200', 7), NR_DZDebitor()", "cOPBelNr := PADR('RE-9', 15), NR_DZOpBelNr()",
+                 // a number that only begins like an invoice's is none
+                 "cOPBelNr := PADR('RE', 15), NR_DZOpBelNr()",
+                 // the voucher number of the previous payment proposed
+                 "cVBelNr := 'K-7', cBelNr := SPACE(15), STR(VR_Belnr()) + '|' + cBelNr + '|'"});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[1], "\"3|10000|10000|RE-1|680.00|20.00\"");
+  EXPECT_EQ(r[2], "\"3|10001|10001|RE-2|300.00|0.00\"");
+  EXPECT_EQ(r[3], "1");
+  EXPECT_EQ(r[4], "1");
+  EXPECT_EQ(r[5], "1");
+  EXPECT_EQ(r[6], "\"       104|K-7            |\"");
+}
+
+TEST_F(DZahlung, RefusedSavesKeepTheEntries) {
+  struct Fall {
+    std::string vorher, code, meldung;
+  };
+  const Fall faelle[] = {
+      {"cSperre := 'J'", "0", "FI PER GESPERRT"},
+      {"cSperre := '', cKontoNr := SPACE(7)", "11", "FI DZ FEHL 1"},
+      {"cKontoNr := PADR('1200', 7)", "11", "FI DZ FEHL 1"},
+      {"cKontoNr := PADR('10002', 7), KTO->(DBSETORDER(1), DBSEEK('10002  '), RLOCK()), KTO->FW_KODE := 'USD', "
+       "KTO->(DBUNLOCK())",
+       "11", "FI DZ FEHL 1A"},
+      {"cKontoNr := PADR('10000', 7), cSoll := SPACE(7)", "12", "FI DZ FEHL 2"},
+      {"cSoll := PADR('1299', 7)", "12", "FI DZ FEHL 2"},
+      {"cSoll := PADR('1200', 7), cOPBelNr := SPACE(15)", "14", "FI DZ FEHL 3"},
+      {"cOPBelNr := PADR('RE-1', 15), nBetrag := 0", "15", "FI DZ FEHL 4"},
+      // 700.00 with 20.00 discount is more than the 700.00 open
+      {"nBetrag := 700, nSkonto := 20", "15", "FI DZ FEHL 4"},
+      {"nBetrag := 680, nSkonto := -1", "16", "FI DZ FEHL 5"},
+      {"nSkonto := 20, cBelNr := SPACE(15)", "17", "FI DZ FEHL 6"},
+      {"cBelNr := PADR('K-1', 15), cOPBelNr := PADR('RE-2', 15)", "17", "FI DZ FEHL 6"},
+      {"cOPBelNr := PADR('RE-1', 15), cBelDat := SPACE(8)", "18", "FI DZ FEHL 7"},
+      {"cBelDat := '20240230'", "18", "FI DZ FEHL 7"},
+  };
+  std::vector<std::string> texte = {kKontext};
+  for (const Fall& f : faelle) texte.push_back("GuiTestScript({13}), " + f.vorher + ", STR(DZ_PBSave(), 2)");
+  texte.push_back("GuiTestLog()");
+  // everything right: the open-item payment is not there, so nothing is
+  // posted, nothing reported as posted, and the entries stay
+  texte.push_back("cBelDat := '20240315', x := DZ_PBSave(), STR(x, 2) + '|' + " + std::string(kStand) + " + '|' + "
+                  "TRIM(cBelNr) + '|' + TRIM(cSoll) + '|' + cBuchArt + '|' + TRIM(cRechNr) + '|' + "
+                  "LTRIM(STR(BUCH->(LASTREC())))");
+  texte.push_back("GuiTestLog()");
+  auto r = eval(texte);
+  ASSERT_EQ(r.size(), texte.size()) << output_;
+  std::string erwartet = "{";
+  for (std::size_t i = 0; i < std::size(faelle); ++i) {
+    EXPECT_EQ(r[i + 1], "\"" + std::string(faelle[i].code.size() == 1 ? " " : "") + faelle[i].code + "\"")
+        << faelle[i].vorher << "\n" << output_;
+    erwartet += std::string(i ? "," : "") + "\"QXMENU: " + faelle[i].meldung + "\"";
+  }
+  EXPECT_EQ(r[std::size(faelle) + 1], erwartet + "}");
+  EXPECT_EQ(r[std::size(faelle) + 2], "\"15|10000||RE-1|680.00|20.00|K-1|1200|B  ||0\"") << output_;
+  EXPECT_EQ(r[std::size(faelle) + 3].find("FI DZ VERBUCHT"), std::string::npos) << r.back();
+  EXPECT_NE(protokoll().find("Programmpunkt QxBuchOp ist noch nicht verf"), std::string::npos) << protokoll();
+}
+
+// The other way of posting, through the booking mask's save as a batch
+// payment: while the batch payment is not there nothing is posted and the
+// entries stay for the clerk.
+TEST_F(DZahlung, ThePostingThroughTheMasksSaveKeepsARefusal) {
+  auto r = eval({kKontext,
+                 "cKontoNr := PADR('10000', 7), cHaben := cKontoNr, cOPBelNr := PADR('RE-1', 15), nBetrag := 680, "
+                 "cBelNr := PADR('K-2', 15), cFKode := SPACE(3), nFBetrag := 0, cSteuer := SPACE(3), cStArt := ' ', "
+                 "cStSH := ' ', c2BuchText := SPACE(30), cKST := SPACE(8), cKST2 := SPACE(8), cKTraeger := SPACE(10), "
+                 "cFremdBelNr := SPACE(15), cUStID := '', cAusbuchungOP := ' ', cGKontonr := SPACE(7), nOPDiff := 0, "
+                 "nFWOpAusb := 0, cKTO_disp := SPACE(7), nKTO_Summe := 0, cBuchDatumCheck := '', nBank_F6_Buch := 0, "
+                 "cBankAktKontoNr := '1200', c_hwahl := '', x := DZ_DSBuchung(), STR(x, 2) + '|' + " + std::string(kStand) +
+                     " + '|' + TRIM(cBelNr) + '|' + TRIM(cSoll) + '|' + LTRIM(STR(BUCH->(LASTREC())))"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[1], "\" 0|10000|10000|RE-1|680.00|0.00|K-2|1200|0\"") << output_;
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

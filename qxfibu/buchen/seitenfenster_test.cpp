@@ -1,0 +1,114 @@
+// The side windows of the booking form in qxfwin, as a clerk works with
+// them: each started in a task thread of its own and brought to the front
+// when it is open already; the booking form hands them new data through
+// their task's cargo (the account sheet follows the account unless it
+// holds one, the open items show the debtor or creditor of the booking),
+// the refresh clears the flag; a window whose function the installation
+// lacks is named and not started; a value can never add a command to a
+// window's start command; the windows end with the form, are remembered
+// in the clerk's booking memory and open again with the form.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+using SeitenFenster = FibuProgramm;
+
+// Notes the text of an expression, evaluated in the thread of the window
+// that holds the element, in R:\SHOT\<name>.TXT.
+std::string notiz(const std::string& name, const std::string& ausdruck, const std::string& element) {
+  return "{\"EVAL\", \"QxStrfile((" + ausdruck + "), 'R:\\SHOT\\" + name + ".TXT', .F.)\", \"" + element + "\"}, ";
+}
+std::string inMaske(const std::string& ausdruck) { return "{\"EVAL\", \"" + ausdruck + "\", \"EMASK-BUCHART\"}, "; }
+std::string inBlatt(const std::string& ausdruck) { return "{\"EVAL\", \"" + ausdruck + "\", \"KOPF-SOLL\"}, "; }
+
+// The forms' windows of the dump with that caption.
+std::size_t fenster(const std::string& dump, const std::string& titel) {
+  std::size_t n = 0;
+  std::istringstream in(dump);
+  for (std::string z; std::getline(in, z);)
+    if (z.rfind("QxDialog #HAUPTMASKE ", 0) == 0 && z.find("caption=\"" + titel + "\"") != std::string::npos) ++n;
+  return n;
+}
+
+TEST_F(SeitenFenster, StartedHandedDataEndedAndReopenedWithTheForm) {
+  std::filesystem::create_directories(dir_ / "SHOT");
+  const std::string script =
+      "GuiTestClock(36000)\nGuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, " +
+      inMaske("cVSoll := '1200   ', Buch_XT_BuchungenStart(), Buch_XT_KBlattStart()") + "{\"WAIT\", 10}, " +
+      // started again: the open windows come to the front, no second one
+      inMaske("Buch_XT_BuchungenStart(), Buch_XT_KBlattStart('SOLL')") + "{\"WAIT\", 10}, " +
+      notiz("D1", "GuiTestDump()", "EMASK-BUCHART") +
+      // S, H and B handed over with an empty credit account
+      inMaske("Buch_XT_Load('SHB', '202403', '1000   ', SPACE(7), 50)") +
+      notiz("C1", "Variable2Text({oKBlattSoll:TaskModusCargo, oBuchungen:TaskModusCargo, VALTYPE(oKBlattHaben)})",
+            "EMASK-BUCHART") +
+      inBlatt("Buch_XT_KBlattReFresh(.F.)") +
+      notiz("K1", "cKontoNr + '|' + cKBlatt_Titel + '|' + Variable2Text(oQxTaskThread:TaskModusCargo)", "KOPF-SOLL") +
+      // the sheet holds 1000: another account handed over leaves it there
+      inBlatt("aMSKVariablen[3] := .T., aMSKVariablen[4] := '1000   '") +
+      inMaske("Buch_XT_Load('S', '202403', '4930   ', SPACE(7), 0)") + inBlatt("Buch_XT_KBlattReFresh(.F.)") +
+      notiz("K2", "cKontoNr + '|' + Variable2Text(oQxTaskThread:TaskModusCargo)", "KOPF-SOLL") +
+      // S with an empty debit account does not touch the sheet
+      inMaske("Buch_XT_Load('S', '202403', SPACE(7), SPACE(7), 0)") +
+      notiz("K3", "Variable2Text(oKBlattSoll:TaskModusCargo)", "EMASK-BUCHART") +
+      // the open items of the booking's debtor; none between two ledger accounts
+      inMaske("Buch_XT_OPStart()") + "{\"WAIT\", 10}, " +
+      inMaske("Buch_XT_Load('O', '202403', '8400   ', '10001  ', 0)") +
+      "{\"EVAL\", \"Buch_XT_OPReFresh(.F.)\", \"KOPF-KONTO\"}, " + notiz("O1", "cOpTitel", "KOPF-KONTO") +
+      inMaske("Buch_XT_Load('O', '202403', '8400   ', '1200   ', 0)") +
+      "{\"EVAL\", \"Buch_XT_OPReFresh(.F.)\", \"KOPF-KONTO\"}, " +
+      notiz("O2", "'[' + cKontoNr + ']' + cOpTitel + '|' + cRechArt", "KOPF-KONTO") +
+      // the sum strip's window function is not there: named, not started
+      inMaske("Buch_XT_SumStreifenStart(0)") + "13, " + notiz("X1", "VALTYPE(oSummenStreifen)", "EMASK-BUCHART") +
+      // a credit account that would end the call and add a command of its own
+      inMaske("cVHaben := STRTRAN('1#,QxStrfile(#x#,#R:\\BOESE.TXT#,.F.),#', '#', CHR(39)), Buch_XT_KBlattStart('HABEN')") +
+      "{\"WAIT\", 10}, " + notiz("H1", "oKBlattHaben:CP_START", "EMASK-BUCHART") +
+      notiz("H2", "cKontoNr", "KOPF-HABEN") +
+      // the form ends and ends its windows; opened again, it opens them again
+      "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, " + notiz("D2", "GuiTestDump()", "BENUTZER") +
+      "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"WAIT\", 10}, " +
+      notiz("S1",
+            "INIFind(aSbDaten, 'START', 'QXFIB_BUCHUNGEN.MSK') + INIFind(aSbDaten, 'START', 'QXFIB_KBLATT_SOLL.MSK') + "
+            "INIFind(aSbDaten, 'START', 'QXFIB_KBLATT_HABEN.MSK') + INIFind(aSbDaten, 'START', 'QXFIB_OP.MSK')",
+            "EMASK-BUCHART") +
+      notiz("D3", "GuiTestDump()", "EMASK-BUCHART") + "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, " +
+      "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
+  ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  const std::string d1 = read("SHOT/D1.TXT");
+  EXPECT_EQ(fenster(d1, "2024/03"), 1u) << d1;
+  EXPECT_EQ(fenster(d1, "1200    Bank 2024/03"), 1u) << d1;
+  EXPECT_EQ(read("SHOT/C1.TXT"), "{{\"202403\",\"1000   \",.t.},{\"202403\",nil,.t.},\"U\"}");
+  EXPECT_EQ(read("SHOT/K1.TXT"), "1000   |1000    Kasse 2024/03|{\"202403\",\"1000   \",.f.}");
+  EXPECT_EQ(read("SHOT/K2.TXT"), "1000   |{\"202403\",\"4930   \",.f.}");
+  EXPECT_EQ(read("SHOT/K3.TXT"), "{\"202403\",\"4930   \",.f.}");
+  EXPECT_EQ(read("SHOT/O1.TXT"), "OP Debitor  10001    Schmidt & Partner KG");
+  EXPECT_EQ(read("SHOT/O2.TXT"), "[       ]           | ");
+  EXPECT_EQ(read("SHOT/X1.TXT"), "L");
+  const std::string start = read("SHOT/H1.TXT");
+  EXPECT_NE(start.find("/X=Buch_XT_KBLATT('QXFIB_KBLATT_HABEN.MSK','202403','1'+CHR(39)+CHR(44)+'QxStrfile'+CHR(40)+"),
+            std::string::npos)
+      << start;
+  EXPECT_EQ(read("SHOT/H2.TXT"), "1',QxStrfile('x','R:\\BOESE.TXT',.F.),'");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "BOESE.TXT"));
+  EXPECT_EQ(fenster(read("SHOT/D2.TXT"), "2024/03"), 0u);
+  EXPECT_EQ(read("SHOT/S1.TXT"), "NNNN");
+  const std::string d3 = read("SHOT/D3.TXT");
+  EXPECT_EQ(fenster(d3, "2024/03"), 1u) << d3;
+  // every window open when the form ended is remembered with "J"
+  const std::string memo = read("QX5/FIRMA1/QXSB_FIRMA1_001.INFO");
+  for (const std::string m : {"QXFIB_BUCHUNGEN.MSK", "QXFIB_KBLATT_SOLL.MSK", "QXFIB_KBLATT_HABEN.MSK", "QXFIB_OP.MSK"}) {
+    const std::size_t p = memo.find(m);
+    ASSERT_NE(p, std::string::npos) << m << "\n" << memo;
+    const std::size_t gleich = memo.find('=', p);
+    EXPECT_EQ(memo.substr(gleich, 5), "= \"J\"") << m << "\n" << memo;
+  }
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

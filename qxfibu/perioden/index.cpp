@@ -1,0 +1,332 @@
+// The period index run: every period of the register gets its tables'
+// indexes rebuilt, and on the way its journal QXBUCH and cash book QXKASBU
+// are brought to the structure of the company's tables of the same name
+// when they lack what the company's settings call for (the descending key
+// DATUM_DSC, the VAT id USTID, a cost-centre field as wide as KST-LAENGE;
+// a cash book's voucher number of 5 and its second cost centre KST2).
+//
+// A conversion never touches the table it converts until its successor is
+// complete: the new table is written beside it under a name of its own
+// (QXBUCHNEU.DBF, QXKASBUNEU.DBF), every record and every value read back
+// and compared with the old one, and only then the old table renamed to
+// its backup (QXBUCHOLD.DBF, QXKASBU.ALT) and the new one to its name.  A
+// successor that does not hold the old data (a record missing, a value
+// that does not fit the company's structure) is removed again and the
+// period keeps its table.  A run stopped between the two renames leaves the
+// backup and the verified successor; the next run finishes the swap.  A
+// period whose journal someone else has open is passed over.
+#include <cmath>
+
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/datum.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "basics/function/records/tempdbf.h"
+#include "platform/lang/args.h"
+#include "platform/lang/error.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/table/table.h"
+#include "qxfibu/common/lookup.h"
+#include "qxfibu/common/periode.h"
+#include "qxfibu/perioden/intern.h"
+#include "qxfibu/perioden/perioden.h"
+
+namespace qx::fibu::perioden {
+
+namespace {
+
+void anzeige(const std::string& zeile) {
+  if (lang::isFunction("CRTBOX")) lang::callFunction("CRTBOX", {Value(zeile)});
+}
+
+// A message the clerk confirms; in a run without a clerk (the night run)
+// only the display line is written.
+void meldung(const std::string& text) {
+  if (lang::variableExists("cNachtlaufTextGesamt") || !lang::isFunction("QxMsgBox")) return;
+  lang::callFunction("QxMsgBox", {Value(text)});
+}
+
+void index(const char* katalog) {
+  if (lang::isFunction("QxIndex")) lang::callFunction("QxIndex", {Value(katalog), Value(false)});
+}
+
+std::string iniText(std::string_view abschnitt, std::string_view schluessel) {
+  Value ini;
+  if (!lang::tryGetVariable("aINIFirma", ini) || !ini.isArray()) return {};
+  const Value v = INIFind(ini, Value(std::string(abschnitt)), schluessel);
+  return v.isText() ? textutil::trim(v.text()) : std::string();
+}
+
+const table::FieldDef* feldDef(const table::Structure& s, std::string_view name) {
+  for (const auto& f : s)
+    if (satz::upper(f.name) == satz::upper(name)) return &f;
+  return nullptr;
+}
+
+std::string rechtsOhne(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Does the value of the new record say what the old one said?
+bool gleich(const Value& alt, const Value& neu) {
+  if (alt.isText() && neu.isText()) return rechtsOhne(alt.text()) == rechtsOhne(neu.text());
+  if (alt.isNumber() && neu.isNumber()) return std::fabs(alt.asDouble() - neu.asDouble()) < 5e-7;
+  if (alt.isNil() || neu.isNil()) return alt.isNil() == neu.isNil();
+  return satz::valueText(alt) == satz::valueText(neu);
+}
+
+enum class Umsetzung { Fertig, Zaehlung, Werte, Fehlgeschlagen };
+
+// The table `alt` (open alone) written to `neuDatei` with the structure
+// `ziel`, fields taken by name, DATUM_DSC made for a journal; then every
+// record read back and compared.  The new file is closed, and removed
+// again when it does not hold the old data.
+Umsetzung schreiben(table::WorkArea& alt, const std::string& neuDatei, const table::Structure& ziel, bool datumDsc) {
+  if (Qxfile(neuDatei)) QxFErase(neuDatei);
+  std::string datei = neuDatei;
+  if (CreateDBFTemp(datei, std::string("UMSNEU"), strukturArray(ziel)) != 0) return Umsetzung::Fehlgeschlagen;
+  if (satz::upper(datei) != satz::upper(neuDatei)) {
+    closedbf("UMSNEU");
+    QxFErase(datei);
+    return Umsetzung::Fehlgeschlagen;
+  }
+  table::WorkArea* neu = table::areaByAlias("UMSNEU");
+  if (!neu) return Umsetzung::Fehlgeschlagen;
+  table::Table& a = alt.table();
+  table::Table& n = neu->table();
+  // the fields both have, by name
+  std::vector<std::pair<int, int>> paare;
+  for (int i = 0; i < a.fieldCount(); ++i) {
+    const int j = n.fieldIndex(a.fields()[static_cast<std::size_t>(i)].name);
+    if (j >= 0) paare.emplace_back(i, j);
+  }
+  const int dsc = datumDsc ? n.fieldIndex("DATUM_DSC") : -1;
+  const int einDat = n.fieldIndex("EIN_DAT");
+  const bool dscText = dsc >= 0 && n.fields()[static_cast<std::size_t>(dsc)].type == 'C';
+  Umsetzung ergebnis = Umsetzung::Fertig;
+  try {
+    const std::uint32_t anzahl = a.recCount();
+    std::string rec;
+    for (std::uint32_t r = 1; r <= anzahl; ++r) {
+      const std::string quelle(a.record(r), a.recordLength());
+      rec = n.blankRecord();
+      if (table::Table::isDeleted(quelle.data())) table::Table::setDeleted(rec.data(), true);
+      for (const auto& [i, j] : paare) n.putField(rec.data(), j, a.getField(quelle.data(), i));
+      if (dscText) {
+        const Value d = einDat >= 0 ? n.getField(rec.data(), einDat) : Value("");
+        const std::string tag = d.isText() ? d.text() : satz::valueText(d);
+        n.putField(rec.data(), dsc, Value(QxNumDescend(pad(tag, 8) + satz::zeroPadded(r, 5))));
+      }
+      n.appendRecord(rec.data());
+    }
+    neu->commit();
+    // read back: the count, then every value of every record
+    if (n.recCount() != anzahl) ergebnis = Umsetzung::Zaehlung;
+    for (std::uint32_t r = 1; ergebnis == Umsetzung::Fertig && r <= anzahl; ++r) {
+      const std::string quelle(a.record(r), a.recordLength());
+      const std::string ziel(n.record(r), n.recordLength());
+      for (const auto& [i, j] : paare)
+        if (j != dsc && !gleich(a.getField(quelle.data(), i), n.getField(ziel.data(), j))) {
+          ergebnis = Umsetzung::Werte;
+          break;
+        }
+    }
+  } catch (const std::exception&) {
+    ergebnis = Umsetzung::Werte;  // a value the new field cannot hold
+  }
+  closedbf("UMSNEU");
+  if (ergebnis != Umsetzung::Fertig) QxFErase(neuDatei);
+  return ergebnis;
+}
+
+// The verified successor takes the table's name, the table goes to its
+// backup; a failed second rename gives the table its name back.
+bool tauschen(const std::string& datei, const std::string& neuDatei, const std::string& sicherung) {
+  if (Qxfile(sicherung)) QxFErase(sicherung);
+  if (QxfRename(datei, sicherung) != 0) return false;
+  if (QxfRename(neuDatei, datei) != 0) {
+    QxfRename(sicherung, datei);
+    return false;
+  }
+  return true;
+}
+
+// A swap stopped after its first rename: the backup and the verified
+// successor are there, the table is not.
+void tauschBeenden(const std::string& datei, const std::string& neuDatei) {
+  if (!Qxfile(datei) && Qxfile(neuDatei)) QxfRename(neuDatei, datei);
+}
+
+table::Structure firmenStruktur(const char* katalog) {
+  const std::string vorlage = satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") + katalog + ".DBF";
+  table::Structure s;
+  if (!Qxfile(vorlage)) return s;
+  table::KeepArea keep;
+  try {
+    if (table::WorkArea* z = table::useArea(true, "DBFNTX", vorlage, "ZWIUMS", true, true)) {
+      s = z->structure();
+      closedbf("ZWIUMS");
+    }
+  } catch (const lang::RuntimeError&) {
+  }
+  return s;
+}
+
+// The journal held alone (alias BUCH, no indexes); converted when it lacks
+// what the company calls for.
+void journal(const std::string& periode, const std::string& dir, bool ustid, bool ads) {
+  table::WorkArea& buch = satz::areaOf("BUCH", "VERWPER_INDEX");
+  const table::Structure s = buch.structure();
+  const table::FieldDef* dsc = feldDef(s, "DATUM_DSC");
+  const table::FieldDef* kst = feldDef(s, "KST");
+  const table::FieldDef* ust = feldDef(s, "USTID");
+  const bool noetig = (ads && (!dsc || dsc->type != 'C')) || (kst && LaengeKST() > kst->len) ||
+                      (ustid && (!ust || ust->len != 14));
+  if (!noetig) {
+    closedbf("BUCH");
+    return;
+  }
+  const table::Structure ziel = firmenStruktur("QXBUCH");
+  if (ziel.empty()) {
+    closedbf("BUCH");
+    return;
+  }
+  const Umsetzung u = schreiben(buch, dir + "QXBUCHNEU.DBF", ziel, true);
+  closedbf("BUCH");
+  if (u == Umsetzung::Fertig) {
+    if (!tauschen(dir + "QXBUCH.DBF", dir + "QXBUCHNEU.DBF", dir + "QXBUCHOLD.DBF")) QxFErase(dir + "QXBUCHNEU.DBF");
+    return;
+  }
+  if (u == Umsetzung::Zaehlung) {
+    meldung("Anzahl Datens\x84tze ist falsch beim Umsetzung DATUM_DSC/Kostenstelle " + dir);
+    anzeige(periode + " Anzahldatens\x84tze falsch ! ");
+  } else {
+    anzeige(periode + " QXBUCH nicht umgesetzt: Daten passen nicht in die Struktur der Firma ! ");
+  }
+}
+
+void kassenbuch(const std::string& periode, const std::string& dir) {
+  if (!Qxfile(dir + "QXKASBU.DBF")) return;
+  if (!QxIfOpenExclusive(dir + "QXKASBU.DBF")) {
+    index("QXKASBU");
+    return;
+  }
+  table::WorkArea* k = nullptr;
+  {
+    table::KeepArea keep;
+    try {
+      k = table::useArea(true, "DBFNTX", dir + "QXKASBU.DBF", "KASBU", false);
+    } catch (const lang::RuntimeError&) {
+      k = nullptr;
+    }
+  }
+  if (k) {
+    const table::Structure s = k->structure();
+    const table::FieldDef* bel = feldDef(s, "BEL_NR");
+    const table::FieldDef* kst2 = feldDef(s, "KST2");
+    const bool noetig = (bel && bel->len != 5) || !kst2 || kst2->type != 'C';
+    const table::Structure ziel = noetig ? firmenStruktur("QXKASBU") : table::Structure();
+    if (noetig && !ziel.empty()) {
+      const Umsetzung u = schreiben(*k, dir + "QXKASBUNEU.DBF", ziel, false);
+      closedbf("KASBU");
+      if (u == Umsetzung::Fertig) {
+        if (!tauschen(dir + "QXKASBU.DBF", dir + "QXKASBUNEU.DBF", dir + "QXKASBU.ALT"))
+          QxFErase(dir + "QXKASBUNEU.DBF");
+      } else if (u == Umsetzung::Zaehlung) {
+        meldung("Anzahl Datens\x84tze stimmt nicht \x81" "berein bei der Kassenbuch-Umsetzung " + dir);
+        anzeige(periode + " Anzahldatens\x84tze QXKASBU falsch ! ");
+      } else {
+        anzeige(periode + " QXKASBU nicht umgesetzt: Daten passen nicht in die Struktur der Firma ! ");
+      }
+    } else {
+      closedbf("KASBU");
+    }
+  }
+  index("QXKASBU");
+}
+
+}  // namespace
+
+int VerwPER_INDEX(int /*nArt*/) {
+  table::WorkArea& info = satz::areaOf("INFO", "VERWPER_INDEX");
+  const bool ustid = iniText("PARAMETER", "BUCH-USTID") == "ON";
+  const bool ads = satz::upper(iniText("PARAMETER", "BUCH-ADS")) == "ON";
+  lang::PrivateScope scope;
+  lang::declarePrivate("nPerIRec", Value(static_cast<long long>(info.eof() ? 0 : info.recno())));
+  lang::declarePrivate("cPeriode", Value(""));
+  lang::declarePrivate("cAbschluss", Value("   "));
+  lang::declarePrivate("aFWKTO", Value::newArray());
+  lang::declarePrivate("cDirPeriode", Value(""));
+  lang::declarePrivate("cDirOriPeriode", Value(""));
+  lang::declarePrivate("cDirNachPeriode", Value(""));
+  lang::declarePrivate("cNachPeriode", Value(""));
+  const std::uint32_t vorher = info.eof() ? 0 : info.recno();
+  table::selectArea(info.number());
+  QXSEEK("INFO", 1, Value("P0"));
+  if (lang::isFunction("CRTBOX")) lang::callFunction("CRTBOX");
+  std::vector<std::pair<std::string, std::string>> perioden;
+  for (; !info.eof() && feld(info, "ART") == "P0"; info.skip(1))
+    perioden.emplace_back(textutil::trim(feld(info, "KEY1")), periodenVerzeichnis(feld(info, "TEXT1")));
+  for (const auto& [periode, dir] : perioden) {
+    lang::setVariable("cPeriode", Value(periode));
+    CLOSEPERIODE();
+    lang::setVariable("cDirPeriode", Value(dir));
+    lang::setVariable("cDirOriPeriode", Value(dir));
+    tauschBeenden(dir + "QXBUCH.DBF", dir + "QXBUCHNEU.DBF");
+    tauschBeenden(dir + "QXKASBU.DBF", dir + "QXKASBUNEU.DBF");
+    bool frei = Qxfile(dir + "QXBUCH.DBF") && QxIfOpenExclusive(dir + "QXBUCH.DBF");
+    if (frei) {
+      if (table::areaByAlias("BUCH")) closedbf("BUCH");
+      table::KeepArea keep;
+      try {
+        frei = table::useArea(true, "DBFNTX", dir + "QXBUCH.DBF", "BUCH", false) != nullptr;
+      } catch (const lang::RuntimeError&) {
+        frei = false;
+      }
+    }
+    if (!frei) {
+      anzeige(periode + " in Benutzung ");
+      continue;
+    }
+    journal(periode, dir, ustid, ads);
+    index("QXBUCH");
+    index("QXKTOSUM");
+    if (Qxfile(dir + "QXBVK.DBF")) index("QXBVK");
+    kassenbuch(periode, dir);
+    if (Qxfile(dir + "QXK_BU.DBF")) {
+      lang::PrivateScope k;
+      lang::declarePrivate("CKLRDIRPERIODE", Value(dir));
+      index("QXK_BU");
+    }
+    if (Qxfile(dir + "QXKTO_X.DBF")) index("QXKTO_X");
+    if (Qxfile(dir + "QXSALDO.DBF")) index("QXSALDO");
+  }
+  if (!perioden.empty()) CLOSEPERIODE();
+  table::selectArea(info.number());
+  if (vorher) info.goTo(vorher);
+  return 1;
+}
+
+int VerwPer_UpdateIndex() {
+  lang::PrivateScope scope;
+  Value dbi = lang::isFunction("SysDatIniReadDBF")
+                  ? lang::callFunction("SysDatIniReadDBF", {})
+                  : Value::newArray();
+  lang::declarePrivate("aSysDatDBI", dbi);
+  opendbf("QXSYSDAT", "SYSDAT", "", false);
+  opendbf("QXINFO", "INFO", "", false);
+  if (table::areaByAlias("INFO") && table::areaByAlias("SYSDAT")) VerwPER_INDEX(0);
+  for (const char* a : {"SYSDAT", "INFO"})
+    if (table::areaByAlias(a)) closedbf(a);
+  return 0;
+}
+
+}  // namespace qx::fibu::perioden
+
+QX_FUNCTION(VerwPER_INDEX) { return qx::lang::Value(qx::fibu::perioden::VerwPER_INDEX(qx::lang::args::intOr(args[0]))); }
+QX_FUNCTION(VerwPer_UpdateIndex) { return qx::lang::Value(qx::fibu::perioden::VerwPer_UpdateIndex()); }
