@@ -11,6 +11,7 @@
 // its own sign.  Both items are locked and read again under the locks before
 // anything is written; an item another instance cleared or removed meanwhile
 // (blanked, or no longer on the account) clears nothing.
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -157,7 +158,9 @@ int opsach_disp(std::string_view cKontoNr, int nAusbuch) {
     lang::setVariable(sollSeite(op) ? "nOPSollRec" : "nOPHabenRec", Value(static_cast<long long>(op.recno())));
   const char* maske = "qxfib_zusatzpakete_opsachbuchungen.MSK";
   if (!lang::isFunction("QXPROJEKT") || !Qxfile(maske)) {
-    QxError(std::string("Programmteil ") + maske + " ist noch nicht verf\x81gbar; die offenen Posten bleiben offen.");
+    static std::atomic<bool> gemeldet{false};  // one line per instance
+    if (!gemeldet.exchange(true))
+      QxError(std::string("Programmteil ") + maske + " ist noch nicht verf\x81gbar; die offenen Posten bleiben offen.");
     return 0;
   }
   op.setOrder(1);

@@ -78,10 +78,10 @@ TEST_F(Ausgleich, AnItemTakenMeanwhileClearsNothing) {
 // their items.
 TEST_F(Ausgleich, NoWindowDuringThePayPalImport) {
   auto r = eval({posten("S", "5", "    1"), "c_hwahl := 'PAYPAL', OP->(DBGOTO(1)), opsach_disp('1590', 1)",
-                 "c_hwahl := '', opsach_disp('1590', 1)"});
-  ASSERT_EQ(r.size(), 3u) << output_;
+                 "c_hwahl := '', opsach_disp('1590', 1)", "opsach_disp('1590', 1)"});
+  ASSERT_EQ(r.size(), 4u) << output_;
   EXPECT_EQ(r[1], "0") << output_;
-  // outside the import the window is asked for: the demo has none yet, which the log says
+  // outside the import the window is asked for: the demo has none yet, which the log says once
   const std::string log = os::test::readFile(path("QX5/FIRMA1/QXERROR.LOG"));
   EXPECT_NE(log.find("qxfib_zusatzpakete_opsachbuchungen.MSK"), std::string::npos) << log;
   EXPECT_EQ(log.find("qxfib_zusatzpakete_opsachbuchungen.MSK"), log.rfind("qxfib_zusatzpakete_opsachbuchungen.MSK"));
