@@ -67,6 +67,7 @@ ORDER = [
     ("qxfibu/perioden", 44),
     ("qxfibu/storno", 45),
     ("qxfibu/listen", 46),
+    ("qxfibu/kasse", 46),
     ("monitor", 40),
     ("connect", 40),
     ("lila15", 40),

@@ -87,5 +87,29 @@ TEST_F(DemoDruck, TheOptionsDialogRendersUnderQtAndWritesTheFile) {
   EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/KONTOLISTE-VORSCHAU.PDF")));
 }
 
+// The print box under the Qt backend (offscreen): while the account list
+// prints, the hook of the third record takes the box's picture.
+TEST_F(DemoDruck, ThePrintBoxRendersUnderQtWhileThePrintRuns) {
+  if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
+  env_.set("QX_GUI", "qt");
+  env_.set("QT_QPA_PLATFORM", "offscreen");
+  std::string def = os::test::readFile(path("QX5/FIRMA1/KONTOLISTE.INI").string());
+  const std::size_t p = def.find("[KOPF]");
+  ASSERT_NE(p, std::string::npos);
+  def.insert(p, "FUNCTION VOR POSITION = IIF(oLiLa:nPos == 3, (cBox := GuiActiveWindow():title, "
+                "aFehler := GuiTestScreen(GuiActiveWindow(), 'R:\\BOX.PNG'), 0), 0)\r\n");
+  os::test::writeFile(path("QX5/FIRMA1/BOXTEST.INI").string(), def);
+  // Into the PDF file, so no preview waits at the end.
+  auto r = eval({"cDruckTestAusgabe := 'DATEI', aFehler := NIL, cBox := NIL, LiLaDruck('BOXTEST.INI')", "cBox",
+                 "LEN(aFehler)", "Variable2Text(aFehler)"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[0].find("Error"), std::string::npos) << output_;
+  EXPECT_TRUE(std::filesystem::exists(path("QX5/TEMP/KONTOLISTE.PDF"))) << output_;
+  EXPECT_EQ(r[1], "\"Erstelle Druck (R:\\QX5\\FIRMA1\\KONTOLISTE.LST)\"") << output_;
+  EXPECT_EQ(r[2], "0") << r[3];
+  ASSERT_TRUE(std::filesystem::exists(path("BOX.PNG"))) << output_;
+  EXPECT_GT(std::filesystem::file_size(path("BOX.PNG")), 1000u);
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

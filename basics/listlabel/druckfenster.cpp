@@ -106,11 +106,7 @@ class Druckbox final : public ll::DruckBox {
       t->create();
     }
     text_ = t;
-    auto rahmen = newPart<gui::Static>("GuiStatic", area, kRand, kRand + kKnopfH + kRand, kBalkenB, kZeileH);
-    if (rahmen) {
-      rahmen->type = 2;
-      rahmen->create();
-    }
+    // The bar: a raised box that grows with the percentage.
     balken_ = newPart<gui::Static>("GuiStatic", area, kRand, kRand + kKnopfH + kRand + 4, 1, kZeileH - 8);
     if (balken_) {
       balken_->type = 12;

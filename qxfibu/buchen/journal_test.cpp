@@ -53,8 +53,8 @@ TEST_F(Journal, PostsEachSideWithItsTaxAndCrossReferenceLines) {
                       "|0.00|    1|    1|SASA 202403B-120240315001|heute|         6\"");
   EXPECT_EQ(r[10], "\"    1|    2|     |\"");
   EXPECT_EQ(r[11], "-200.00");
-  // the open-item ledger is not there: one log line for all postings
-  EXPECT_EQ(vorkommen(datei(path("QX5/FIRMA1/QXERROR.LOG")) + datei(path("QX5/QXERROR.LOG")), "OpSach_buch"), 1u);
+  // the open-item ledger hook is there: no line says it is missing
+  EXPECT_EQ(vorkommen(datei(path("QX5/FIRMA1/QXERROR.LOG")) + datei(path("QX5/QXERROR.LOG")), "OpSach_buch"), 0u);
 }
 
 // A key with a second tax account posts the computed tax to both; a

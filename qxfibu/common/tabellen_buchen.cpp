@@ -54,7 +54,11 @@ const TabellenRegistrar reg({
      "Buchen 24",
      "Cross-reference lines of a booking period: which journal line posted which account"},
     {"QXRECH", "QXRECH.DBF", "RECH", "", true, rechFelder(),
-     {{"QXRECH1.NTX", "ART+NUMMER+FART+KONTONR"}, {"QXRECH2.NTX", "ART+KONTONR+FART+NUMMER"}},
+     // every order begins with the partner kind: number, account, search
+     // code, amount, due date, discount date, external number
+     {{"QXRECH1.NTX", "ART+NUMMER+FART+KONTONR"}, {"QXRECH2.NTX", "ART+KONTONR+FART+NUMMER"},
+      {"QXRECH3.NTX", "ART+SUCHKODE"}, {"QXRECH4.NTX", "ART+STR(BETRAG,12,2)"}, {"QXRECH5.NTX", "ART+FRIST"},
+      {"QXRECH6.NTX", "ART+SK_DAT"}, {"QXRECH7.NTX", "ART+FREMDNR"}},
      "Buchen 24",
      "Open items of debtors and creditors"},
     {"QXSPLIT", "QXSPLIT.DBF", "SPLIT", "", true, splitFelder(),

@@ -67,6 +67,15 @@ void QxStornoDemo() {
                        {"Kostentr\x84ger", {"  4", "cKtraeger", 10, 4, 22, "@!"}}});
   definition::liste("FI BUCH PER", "Periode w\x84hlen", "P0",
                     {{"Periode", "LEFT(INFO->KEY1, 6)", 8}, {"Gesperrt", "LEFT(INFO->TEXT, 1)", 8}}, "");
+  // the open-item search: seven fields, each searching on Enter or F10
+  definition::eingabe("FI OP SUCHE", "Offene Posten suchen",
+                      {{"Rechnungs-Nr.", {"  1", "cSuchBelNr", 15, 1, 22, "", "OP_Suche(1)"}},
+                       {"Konto", {"  2", "cSuchKontoNr", 7, 2, 22, "@!", "OP_Suche(2)"}},
+                       {"Suchkode", {"  3", "cSuchKode", 15, 3, 22, "@!", "OP_Suche(3)"}},
+                       {"Betrag", {"  4", "nSuchBetrag", 12, 4, 22, "", "OP_Suche(4)", 2}},
+                       {"F\x84llig (JJJJMMTT)", {"  5", "cSuchFrist", 8, 5, 22, "", "OP_Suche(5)"}},
+                       {"Skonto (JJJJMMTT)", {"  6", "cSuchSkonto", 8, 6, 22, "", "OP_Suche(6)"}},
+                       {"Fremd-Beleg", {"  7", "cSuchFremdb", 15, 7, 22, "", "OP_Suche(7)"}}});
   definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
 }
 

@@ -1,0 +1,274 @@
+// Open items on ledger accounts: the list of the open-item ledger accounts
+// (code-table records "OP") as one text per program instance, and the hook
+// through which the journal writer reports every new journal line.  A line
+// on a listed account is matched automatically against an open item of the
+// other side of the same amount, or becomes an open item of its own (OP).
+//
+// The list text (public cOPSach) names each account, padded to 7, with its
+// markers: "-I"/"-S"/"-H" the clearing window after every posting / after
+// debit / after credit postings, "-AS"/"-AH" automatic matching on a debit /
+// credit posting.  Other parts test an account by its number followed by
+// "-", so the format is fixed.  The list is read again when the list file
+// QXOPSACH.TXT, which the definitions window rewrites on every change,
+// changed since (looked at once a second at most), so a change made in
+// another instance reaches this one.
+//
+// A candidate of the automatic matching is locked and tested again before
+// it is archived: an item another instance took meanwhile (blanked or
+// changed) is not archived, and the new line becomes an open item.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/error.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/common/betrag.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/kasse/opsach.h"
+
+namespace qx::fibu::kasse {
+namespace {
+
+using lang::Value;
+
+std::string listenDatei() {
+  return satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") + "QXOPSACH.TXT";
+}
+
+// The list file's time when the instance's list was built, and when it was
+// last looked at.
+struct ListenStand {
+  std::optional<os::FileTime> datei;
+  std::chrono::steady_clock::time_point geprueft{};
+  bool bekannt = false;
+};
+ListenStand& stand() {
+  static ListenStand s;
+  return s;
+}
+
+// The record number of the journal line as BUCH_SNR: five characters right-
+// aligned; a number too wide is the data-width error before anything is written.
+std::string buchSnr(std::uint32_t nr) {
+  const std::string t = std::to_string(nr);
+  if (t.size() > 5)
+    lang::raiseError(lang::kGenDataWidth, "Data width error", "OPSACH_ADD",
+                     {Value(static_cast<long long>(nr)), Value(5LL)});
+  return std::string(5 - t.size(), ' ') + t;
+}
+
+bool enthalten(const std::string& liste, const std::string& teil) { return liste.find(teil) != std::string::npos; }
+
+}  // namespace
+
+std::string OPSACH_LOAD() {
+  table::WorkArea* vorher = table::currentArea();
+  const std::string aliasVorher = vorher ? vorher->alias() : std::string();
+  table::WorkArea* info = table::areaByAlias("INFO");
+  if (!info) return {};
+  const std::uint32_t satzVorher = info->recno();
+  const int ordnungVorher = info->order();
+  std::string liste;
+  QXSEEK("INFO", 1, Value("OP"));
+  for (; !info->eof() && feld(*info, "ART") == "OP"; info->skip(1)) {
+    const std::string key = feld(*info, "KEY1");
+    if (leer(key)) continue;
+    const std::string k = pad(key, 7).substr(0, 7);
+    const std::string t1 = pad(feld(*info, "TEXT1"), 1), t2 = pad(feld(*info, "TEXT2"), 2);
+    liste += k + "-" + t1.substr(0, 1) + ",";
+    for (int i = 0; i < 2; ++i)
+      if (t2[i] != ' ') liste += k + "-A" + t2.substr(i, 1) + ",";
+  }
+  QXGOTO("INFO", satzVorher);
+  info->setOrder(ordnungVorher);
+  if (!aliasVorher.empty()) table::selectArea(aliasVorher);
+  return liste;
+}
+
+int opsach_add(std::string_view cSH) {
+  table::WorkArea& buch = satz::areaOf("BUCH", "OPSACH_ADD");
+  table::WorkArea& op = satz::areaOf("OP", "OPSACH_ADD");
+  const std::string snr = buchSnr(buch.recno());
+  const bool soll = cSH == "S";
+  table::selectArea(op.number());
+  satzadd();
+  text(op, "PERIODE", feld(buch, "PERIODE"));
+  text(op, "KONTONR", feld(buch, soll ? "SOLL" : "HABEN"));
+  text(op, "GKONTONR", feld(buch, soll ? "HABEN" : "SOLL"));
+  text(op, "S_H", soll ? "S" : "H");
+  geld(op, "BETRAG", zahl(buch, "BETRAG"));
+  text(op, "BUCH_TEXT", feld(buch, "BUCH_TEXT"));
+  text(op, "BEL_NR", feld(buch, "BEL_NR"));
+  text(op, "BEL_DAT", feld(buch, "BEL_DAT"));
+  text(op, "BUCH_SNR", snr);
+  op.unlock();
+  return 0;
+}
+
+bool opsach_Auto(std::string_view cKontoNr, std::string_view cAutoSH) {
+  const std::string konto = pad(cKontoNr, 7);
+  const std::string seite(cAutoSH);
+  table::WorkArea& buch = satz::areaOf("BUCH", "OPSACH_AUTO");
+  table::WorkArea& op = satz::areaOf("OP", "OPSACH_AUTO");
+  const double betrag = zahl(buch, "BETRAG");
+  QXSEEK("KTO", 1, Value(konto));
+  lang::PrivateScope scope;
+  lang::declarePrivate("cKontoNr", Value(konto));
+  lang::declarePrivate("cAutoSH", Value(seite));
+  lang::declarePrivate("aRecGefunden", Value::newArray());
+  lang::declarePrivate("okLoesch", Value(false));
+
+  // A line of the other side with exactly the amount (never 0).
+  auto passt = [&](table::WorkArea& a) {
+    return feld(a, "KONTONR") == konto && feld(a, "S_H") != seite && zahl(a, "BETRAG") != 0 &&
+           gleich(zahl(a, "BETRAG"), betrag);
+  };
+  std::vector<std::uint32_t> kandidaten;
+  QXSEEK("OP", 1, Value(konto));
+  for (; !op.eof() && feld(op, "KONTONR") == konto; op.skip(1))
+    if (passt(op)) kandidaten.push_back(op.recno());
+  Value liste = Value::newArray();
+  for (std::uint32_t n : kandidaten) liste.arr().items.push_back(Value(static_cast<long long>(n)));
+  lang::setVariable("aRecGefunden", liste);
+
+  std::uint32_t genommen = 0;
+  if (kandidaten.size() == 1) {
+    genommen = kandidaten[0];
+  } else if (kandidaten.size() > 1) {
+    const char* maske = "QXFib_ZUSATZPAKETE_OPSACHAUTO.MSK";
+    if (lang::isFunction("QXPROJEKT") && Qxfile(maske)) {
+      table::selectArea(op.number());
+      op.goTo(kandidaten[0]);
+      lang::callFunction("QXPROJEKT", {Value(maske)});
+      const std::uint32_t steht = op.recno();
+      if (varWahr("okLoesch"))
+        for (std::uint32_t n : kandidaten)
+          if (n == steht) genommen = n;
+    } else {
+      QxError(std::string("Programmteil ") + maske + " ist noch nicht verf\x81gbar; die Buchungszeile bleibt ein offener Posten.");
+    }
+  }
+  if (genommen == 0 || genommen > op.lastRec()) return false;
+
+  // The taken item, locked and tested again: another instance may have
+  // taken it since the search.
+  table::selectArea(op.number());
+  op.goTo(genommen);
+  if (!satzlock()) return false;
+  if (op.deleted() || !passt(op)) {
+    op.unlock();
+    return false;
+  }
+  Value geoeffnet = Value::newArray();
+  ifopendbf(geoeffnet, "QXALTOP", "ALTOP");
+  table::WorkArea* alt = table::areaByAlias("ALTOP");
+  if (!alt) {
+    op.unlock();
+    ifclosedbfAll(geoeffnet);
+    return false;
+  }
+  table::selectArea(alt->number());
+  satzadd();
+  SATZCOPY("OP");
+  text(*alt, "ZBUCH_SNR", "");
+  alt->unlock();
+  table::selectArea(op.number());
+  delsatz();
+  op.unlock();
+  ifclosedbfAll(geoeffnet);
+  table::selectArea(op.number());
+  return true;
+}
+
+namespace {
+
+// The clearing window of an account, when it is there.
+void ausbuchen(const std::string& konto) {
+  if (lang::isFunction("opsach_disp")) {
+    lang::callFunction("opsach_disp", {Value(konto), Value(1)});
+    return;
+  }
+  static bool gemeldet = false;
+  if (!gemeldet) {
+    gemeldet = true;
+    QxError("Programmteil opsach_disp ist noch nicht verf\x81gbar; die offenen Posten werden ohne es gef\x81hrt.");
+  }
+}
+
+// The list text of the instance, built when it has none, again when it is
+// empty or the list file changed since it was built.
+std::string liste() {
+  ListenStand& s = stand();
+  Value v;
+  const bool da = lang::tryGetVariable("cOPSach", v) && v.isText();
+  const auto jetzt = std::chrono::steady_clock::now();
+  bool neu = !da || v.text().empty();
+  if (da && !neu && jetzt - s.geprueft >= std::chrono::seconds(1)) {
+    s.geprueft = jetzt;
+    const std::optional<os::FileTime> t = os::lastWriteTime(listenDatei());
+    neu = !s.bekannt || t != s.datei;
+  }
+  if (!neu) return v.text();
+  s.datei = os::lastWriteTime(listenDatei());
+  s.geprueft = jetzt;
+  s.bekannt = true;
+  const std::string t = OPSACH_LOAD();
+  if (da) lang::setVariable("cOPSach", Value(t));
+  else lang::declarePublic("cOPSach", Value(t));
+  return t;
+}
+
+}  // namespace
+
+void OpSach_buch() {
+  table::WorkArea* kto = table::areaByAlias("KTO");
+  const std::uint32_t ktoSatz = kto ? kto->recno() : 0;
+  const std::string l = liste();
+  if (l.empty()) CRTBOX(Value("FEHLER OPSACHKONTO"));
+  if (l.size() < 2) return;
+  table::WorkArea& buch = satz::areaOf("BUCH", "OPSACH_BUCH");
+  const std::string soll = pad(feld(buch, "SOLL"), 7), haben = pad(feld(buch, "HABEN"), 7);
+  const bool sollDa = !leer(soll) && enthalten(l, soll), habenDa = !leer(haben) && enthalten(l, haben);
+  if (!sollDa && !habenDa) return;
+  table::KeepArea keep;
+  for (const auto& [konto, seite] : {std::pair{soll, std::string("S")}, std::pair{haben, std::string("H")}}) {
+    if (konto == soll ? !sollDa : !habenDa) continue;
+    const bool gepaart = enthalten(l, konto + "-A" + seite) && opsach_Auto(konto, seite);
+    if (gepaart) continue;
+    opsach_add(seite);
+    if (enthalten(l, konto + "-I") || enthalten(l, konto + "-" + seite)) ausbuchen(konto);
+  }
+  if (kto && ktoSatz) QXGOTO("KTO", ktoSatz);
+}
+
+}  // namespace qx::fibu::kasse
+
+using qx::lang::Value;
+
+QX_FUNCTION(OPSACH_LOAD) { return Value(qx::fibu::kasse::OPSACH_LOAD()); }
+QX_FUNCTION(OpSach_buch) {
+  qx::fibu::kasse::OpSach_buch();
+  return Value();
+}
+QX_FUNCTION(opsach_add) { return Value(qx::fibu::kasse::opsach_add(qx::lang::args::textOr(args[0]))); }
+QX_FUNCTION(opsach_Auto) {
+  return Value(qx::fibu::kasse::opsach_Auto(qx::lang::args::textOr(args[0]), qx::lang::args::textOr(args[1])));
+}
+// OPSACH_LOESCHOK(): the confirm button of the choice window.
+QX_FUNCTION(OPSACH_LOESCHOK) {
+  qx::lang::setVariable("okLoesch", Value(true));
+  return Value(4);
+}

@@ -1,0 +1,103 @@
+// The open items of ledger accounts through the journal writer on the demo
+// company: the list text, a line per listed side, the automatic matching of
+// an item of the other side with exactly the amount (archived to QXALTOP),
+// no item for a sides text with "-", the empty list's display line, a list
+// changed in another instance.
+#include "qxfibu/buchen/buchen_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+using OpSach = FibuDemo;
+
+// The code-table record of an open-item ledger account (the demo's 1590 is replaced).
+std::string konto(const std::string& nr, const std::string& fenster, const std::string& auto_) {
+  return "QXSEEK('INFO', 1, 'OP' + PADR('" + nr + "', 15)), IF(INFO->(EOF()), INFO->(DBAPPEND()), INFO->(RLOCK())), "
+         "INFO->ART := 'OP', INFO->KEY1 := '" + nr + "', INFO->TEXT1 := '" + fenster + "', INFO->TEXT2 := '" + auto_ +
+         "', INFO->(DBUNLOCK())";
+}
+const char* kOffen =
+    "cO := '', OP->(DBGOTOP(), DBEVAL({|| cO := cO + TRIM(KONTONR) + S_H + TRIM(GKONTONR) + ' ' + "
+    "LTRIM(STR(BETRAG, 14, 2)) + ' ' + PERIODE + BUCH_SNR + TRIM(BEL_NR) + ';'}, {|| !EMPTY(KONTONR)})), cO";
+const char* kArchiv =
+    "opendbf('QXALTOP'), cA := '', ALTOP->(DBGOTOP(), DBEVAL({|| cA := cA + TRIM(KONTONR) + S_H + ' ' + "
+    "LTRIM(STR(BETRAG, 14, 2)) + BUCH_SNR + '[' + ZBUCH_SNR + '];'})), closedbf('ALTOP'), cA";
+
+TEST_F(OpSach, TheListTextNamesEachAccountWithItsMarkers) {
+  auto r = eval({konto("1590", "I", " H"), konto("1591", " ", "S"), konto("", "I", "S"), "OPSACH_LOAD()",
+                 "DBSELECTAREA('KTO'), INFO->(DBSETORDER(2), DBGOTO(3)), OPSACH_LOAD(), ALIAS() + STR(INFO->(RECNO())) + "
+                 "STR(INFO->(INDEXORD()))"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[3], "\"1590   -I,1590   -AH,1591   - ,1591   -AS,\"") << output_;
+  EXPECT_EQ(r[4], "\"KTO         3         2\"");
+}
+
+TEST_F(OpSach, EachListedSideBecomesAnOpenItem) {
+  auto r = eval({kBuchen, konto("1590", " ", ""), konto("1591", " ", ""),
+                 // a listed and an unlisted account; two listed accounts; none listed
+                 "cBelNr := 'A-1', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)",
+                 "cBelNr := 'A-2', buchAdd('SA', '1591', '1590', 40, '', 0, 'x', '', 0)",
+                 "cBelNr := 'A-3', buchAdd('SA', '1000', '1200', 7, '', 0, 'x', '', 0)",
+                 // a sides text with "-" leaves the hook out
+                 "cBelNr := 'A-4', buchAdd('SA', '1590', '1200', 9, '', 0, 'x', '', 0, 'SH-')", kOffen});
+  ASSERT_EQ(r.size(), 8u) << output_;
+  EXPECT_EQ(r[7], "\"1590S1200 100.00 202403    1A-1;1590H1591 40.00 202403    2A-2;1591S1590 40.00 202403    2A-2;\"")
+      << output_;
+}
+
+// Account 1590 matches debit postings: an open credit item of exactly the
+// amount is archived and the new line makes none; no tolerance, never 0; a
+// credit posting is not matched.
+TEST_F(OpSach, ADebitPostingMatchesTheOpenCreditItemOfItsAmount) {
+  auto r = eval({kBuchen, konto("1590", " ", "S"),
+                 "cBelNr := 'H-1', buchAdd('SA', '1200', '1590', 100, '', 0, 'x', '', 0)",
+                 "cBelNr := 'H-2', buchAdd('SA', '1200', '1590', 99.99, '', 0, 'x', '', 0)",
+                 "cBelNr := 'H-3', buchAdd('SA', '1200', '1590', 0, '', 0, 'x', '', 0)",
+                 "cBelNr := 'S-1', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)",
+                 "cBelNr := 'S-2', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)",
+                 "cBelNr := 'S-3', buchAdd('SA', '1590', '1200', 0, '', 0, 'x', '', 0)", kOffen, kArchiv});
+  ASSERT_EQ(r.size(), 10u) << output_;
+  EXPECT_EQ(r[8], "\"1590H1200 99.99 202403    2H-2;1590H1200 0.00 202403    3H-3;1590S1200 100.00 202403    5S-2;"
+                  "1590S1200 0.00 202403    6S-3;\"")
+      << output_;
+  EXPECT_EQ(r[9], "\"1590H 100.00    1[     ];\"") << output_;
+}
+
+// Two candidates and no confirmed choice (the demo has no choice window
+// yet): the new line stays an open item and nothing is archived.
+TEST_F(OpSach, TwoCandidatesWithoutAChoiceArchiveNothing) {
+  auto r = eval({kBuchen, konto("1590", " ", "S"), "buchAdd('SA', '1200', '1590', 50, '', 0, 'x', '', 0)",
+                 "buchAdd('SA', '1200', '1590', 50, '', 0, 'x', '', 0)",
+                 "buchAdd('SA', '1590', '1200', 50, '', 0, 'x', '', 0)",
+                 "OP->(DBGOTOP(), cN := '', DBEVAL({|| cN := cN + S_H}, {|| !EMPTY(KONTONR)})), cN", kArchiv});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[5], "\"HHS\"") << output_;
+  EXPECT_EQ(r[6], "\"\"") << output_;
+}
+
+// Without any open-item ledger account every posting says so in the display
+// box and makes no item.
+TEST_F(OpSach, NoListedAccountSaysSoAndMakesNothing) {
+  // with the error channel, where the display box writes headless
+  std::string out;
+  os::test::runProgram({"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:",
+                        "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")", kBuchen,
+                        "INFO->(DBSEEK('OP'), RLOCK(), delsatz(), DBUNLOCK())",
+                        "buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)", kOffen},
+                       out, true);
+  EXPECT_NE(out.find("\n\"\"\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("FEHLER OPSACHKONTO"), std::string::npos) << out;
+}
+
+// The list changes in another instance (its record and the list file): the
+// next posting here, a second on, follows it.
+TEST_F(OpSach, AListChangedElsewhereIsReadAgain) {
+  auto r = eval({kBuchen, konto("1590", " ", ""), "buchAdd('SA', '1591', '1200', 1, '', 0, 'x', '', 0)",
+                 konto("1591", " ", ""), "QxStrfile('neu', cQXLaufwerk + cQXVerzeichniss + 'QXOPSACH.TXT', .F.)",
+                 "SLEEP(110), buchAdd('SA', '1591', '1200', 2, '', 0, 'x', '', 0)", kOffen});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[6], "\"1591S1200 2.00 202403    2B-1;\"") << output_;
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

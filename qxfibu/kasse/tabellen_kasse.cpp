@@ -1,0 +1,31 @@
+// The open items of the open-item ledger accounts (OP) and their archive
+// QXALTOP: one record per journal line on a listed ledger account that is
+// not matched yet; the archive adds the journal line it was cleared against.
+#include "qxfibu/common/tabdef.h"
+
+namespace qx::fibu {
+namespace {
+
+using F = table::FieldDef;
+
+F c(const char* n, int len) { return {n, 'C', len, 0}; }
+
+// The fields follow the journal's fields of the same names.
+table::Structure opFelder() {
+  return {c("PERIODE", 6), c("KONTONR", 7),  c("GKONTONR", 7), c("S_H", 1),       {"BETRAG", 'N', 14, 2},
+          c("BUCH_TEXT", 30), c("BEL_NR", 15), c("BEL_DAT", 8),  c("BUCH_SNR", 5)};
+}
+
+const TabellenRegistrar reg({
+    {"OP", "QXOPSACH.DBF", "OP", "", true, opFelder(),
+     {{"QXOPSACH1.NTX", "KONTONR+PERIODE+BUCH_SNR"}, {"QXOPSACH2.NTX", "BUCH_SNR"}},
+     "Kasse 41",
+     "Open items of the open-item ledger accounts (INFO records OP), one per journal line not matched yet"},
+    {"QXALTOP", "QXALTOP.DBF", "ALTOP", "", false, mitFeldern(opFelder(), {c("ZBUCH_SNR", 5)}),
+     {{"QXALTOP.NTX", "KONTONR+PERIODE+BUCH_SNR"}},
+     "Kasse 41",
+     "Cleared open items of the ledger accounts, with the journal line each was cleared against"},
+});
+
+}  // namespace
+}  // namespace qx::fibu
