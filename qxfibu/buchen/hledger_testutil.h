@@ -27,33 +27,40 @@ steuerkonto = {}
 for r in tab(firma + '/QXINFO.DBF'):
     if r['ART'] == 'ST':
         steuerkonto[r['KEY1'].strip()] = (r['TEXT5'] or '')[:7].strip()
-# One transaction per journal line; the lines of a split booking (kinds " Y",
-# "Y ", "DU", "DY", "KU", "KY": only the split account's side, ST_SH, is
-# posted) and its counter line (one side empty) are one transaction per
-# split number, which balances as a whole.
-buchungen, reihe = {}, []
+# One transaction per journal line.  A split booking is one transaction per
+# split number: its counter line names one account (the other side empty),
+# and its split lines post only the other side (the split accounts), as the
+# totals do.
+saetze = []
 for p in perioden:
-    for i, b in enumerate(tab(firma + '/' + p + '/QXBUCH.DBF')):
+    for b in tab(firma + '/' + p + '/QXBUCH.DBF'):
         if not b['SOLL'].strip() and not b['HABEN'].strip() and not b['BETRAG']:
             continue  # a line blanked by a reversal
-        betrag, st = Decimal(str(b['BETRAG'])), Decimal(str(b['ST_BETRAG']))
-        key, seite = b['ST_SCHL'].strip(), b['ST_SH']
-        art, splitnr = b['ART'] or '', (b['SPLITNR'] or '').strip()
-        teil = 'Y' in art or art.endswith('U')
-        ts = st if key and seite == 'S' else Decimal(0)
-        th = st if key and seite == 'H' else Decimal(0)
-        einseitig = not b['SOLL'].strip() or not b['HABEN'].strip()
-        k = ('s', p, splitnr) if splitnr and (teil or einseitig) else ('z', p, i)
-        if k not in buchungen:
-            buchungen[k] = ['%s/%s/%s Zeile' % (b['BEL_DAT'][:4], b['BEL_DAT'][4:6], b['BEL_DAT'][6:])]
-            reihe.append(k)
-        z = buchungen[k]
-        if b['SOLL'].strip() and (not teil or seite == 'S'):
-            z.append('    p%s:k%s  %s' % (p, b['SOLL'].strip(), betrag - ts))
-        if b['HABEN'].strip() and (not teil or seite == 'H'):
-            z.append('    p%s:k%s  %s' % (p, b['HABEN'].strip(), -(betrag - th)))
-        if key and st != 0 and steuerkonto.get(key):
-            z.append('    p%s:k%s  %s' % (p, steuerkonto[key], st if seite == 'S' else -st))
+        saetze.append((p, b))
+gegenseite = {}
+for p, b in saetze:
+    splitnr = (b['SPLITNR'] or '').strip()
+    if splitnr and (not b['SOLL'].strip()) != (not b['HABEN'].strip()):
+        gegenseite[(p, splitnr)] = 'S' if b['SOLL'].strip() else 'H'
+buchungen, reihe = {}, []
+for i, (p, b) in enumerate(saetze):
+    betrag, st = Decimal(str(b['BETRAG'])), Decimal(str(b['ST_BETRAG']))
+    key, seite = b['ST_SCHL'].strip(), b['ST_SH']
+    ts = st if key and seite == 'S' else Decimal(0)
+    th = st if key and seite == 'H' else Decimal(0)
+    genannt = gegenseite.get((p, (b['SPLITNR'] or '').strip()))
+    k = ('s', p, b['SPLITNR'].strip()) if genannt else ('z', i)
+    if k not in buchungen:
+        buchungen[k] = ['%s/%s/%s Zeile' % (b['BEL_DAT'][:4], b['BEL_DAT'][4:6], b['BEL_DAT'][6:])]
+        reihe.append(k)
+    z = buchungen[k]
+    beide = b['SOLL'].strip() and b['HABEN'].strip()
+    if b['SOLL'].strip() and not (genannt == 'S' and beide):
+        z.append('    p%s:k%s  %s' % (p, b['SOLL'].strip(), betrag - ts))
+    if b['HABEN'].strip() and not (genannt == 'H' and beide):
+        z.append('    p%s:k%s  %s' % (p, b['HABEN'].strip(), -(betrag - th)))
+    if key and st != 0 and steuerkonto.get(key):
+        z.append('    p%s:k%s  %s' % (p, steuerkonto[key], st if seite == 'S' else -st))
 zeilen = []
 for k in reihe:
     zeilen += buchungen[k] + ['']
