@@ -90,6 +90,11 @@ int VerwPER_INDEX(int nArt);
 // The index run with its own opening of SYSDAT and INFO (closed after); 0.
 int VerwPer_UpdateIndex();
 
+// Commits the period INFO stands on (question "FI VERW PER FST"): each
+// journal line as a transfer record into QXBUCH_TRA, then the note in TEXT2;
+// refused, with nothing written, without the record transfer writer.  0.
+int VerwPer_FestSchreiben();
+
 // The closing run: nModus 0 asks and starts at the period INFO stands on,
 // 1 starts at the first period that needs a run, 2 at the first period.
 // 1 when it ran, 0 when the clerk declined.
