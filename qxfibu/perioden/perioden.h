@@ -95,6 +95,11 @@ int VerwPer_UpdateIndex();
 // refused, with nothing written, without the record transfer writer.  0.
 int VerwPer_FestSchreiben();
 
+// The open-item repair run over a copy of the company's tables in cDir
+// (QXALTR, QXRECH, cPeriode + "\QXBUCH.DBF"); the company's own data
+// folder is refused.  Log QxAufbereitung.LOG.  0.
+int QxPeriodeAufbereitungslauf(std::string_view cPeriode, std::string_view cDir);
+
 // The closing run: nModus 0 asks and starts at the period INFO stands on,
 // 1 starts at the first period that needs a run, 2 at the first period.
 // 1 when it ran, 0 when the clerk declined.
