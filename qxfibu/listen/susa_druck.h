@@ -23,4 +23,7 @@ bool susaBehalten(const std::string& konto, const std::string& art, const std::s
 // variant cSuSaNr.  Result 0.
 int ListeSuSa_Druck();
 
+// The spreadsheet output from ZWIWERTE (open, in account order).  Result 0.
+int ListeSuSa_excel();
+
 }  // namespace qx::fibu::listen

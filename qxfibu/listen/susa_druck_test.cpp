@@ -107,6 +107,38 @@ TEST_F(SuSaDruck, ThePrintRunComputesFiltersAndPrintsTheRememberedRanges) {
     EXPECT_NE(h.find(z), std::string::npos) << z << "\n" << h;
 }
 
+TEST_F(SuSaDruck, TheSpreadsheetHasASubtotalAfterEachGroupAndTheLastOneExpanded) {
+  std::vector<std::string> t = kDreiPerioden;
+  t.push_back(gedaechtnis(zeile("SPALTE-PERIODE-VON", "2024/02") + " + " + zeile("SPALTE-PERIODE-BIS", "2024/03") +
+                          " + " + zeile("SPALTE-JAHR-VON", "2024/01") + " + " + zeile("SPALTE-JAHR-BIS", "2024/03")));
+  t.push_back(lauf("01", -3, "{{'CLICK', 'Speichern'}, 13}"));
+  t.push_back("aR := {}, DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'SUSAXLS\\SUSAEXC', 'XL', .T.), "
+              "XL->(DBEVAL({|| AADD(aR, TRIM(KONTONR) + '/' + TRIM(KONTOBEZ) + '/' + LTRIM(STR(SALDO, 12, 2)))})), "
+              "AADD(aR, XL->(FIELDPOS('ART'))), XL->(DBCLOSEAREA()), aR");
+  t.push_back("GuiTestLog()");
+  const auto l = eval(t);
+  ASSERT_GE(l.size(), 2u) << output_;
+  // Record 1 blank; the groups "1", "4" and "8" each closed by a subtotal.
+  EXPECT_EQ(l[l.size() - 2],
+            "{\"//0.00\",\"10000/Mueller Maschinenbau GmbH/-200.00\",\"1200/Bank/-850.00\","
+            "\"1400/Forderungen aus Lieferungen un/-200.00\",\"/ZWISCHENSUMME/0.00\",\"4200/Raumkosten/-50.00\","
+            "\"/ZWISCHENSUMME/0.00\",\"8400/Erloese 19 % USt/1100.00\",\"/ZWISCHENSUMME/0.00\",0}")
+      << output_;
+  // The bridge program is not installed: the clerk is told where the data is.
+  EXPECT_EQ(l.back(), "{\"Summen & Saldenliste\",\"Summen & Saldenliste\","
+                      "\"QxMsgBox: Datei R:\\QX5\\TEMP\\SUSAXLS\\SUSAEXC.DBF erstellt !\"}")
+      << output_;
+  std::string script = lies("QX5/TEMP/SUSAXLS/SUSA.QXS");
+  for (std::size_t p = 0; (p = script.find("\r\n", p)) != std::string::npos;) script.replace(p, 2, "|");
+  for (const char* z : {"RANGE {\"B6\",\"VALUE\",\"Summe Zeilen 3-5\"}|RANGE {\"F6\",\"VALUE\",\"=SUMME(F3:F5)\"}",
+                        "RANGE {\"B8\",\"VALUE\",\"Summe Zeilen 7-7\"}",
+                        "RANGE {\"B10\",\"VALUE\",\"Summe Zeilen 9-9\"}|RANGE {\"F10\",\"VALUE\",\"=SUMME(F9:F9)\"}",
+                        "AUTOFIT {\"A:I\"}", "SAVEAS "})
+    EXPECT_NE(script.find(z), std::string::npos) << z << "\n" << script;
+  EXPECT_EQ(script.find("##"), std::string::npos) << script;
+  EXPECT_EQ(script.rfind("USE ", 0), 0u) << script;
+}
+
 TEST_F(SuSaDruck, AConsolidationSkipsEntriesNamingNoCompanyAndSecondEntriesOfOne) {
   const auto l = eval(
       {kontoSumme("FIRMA1", "202501", "8400", 100, 0, 40, 1), kontoSumme("FIRMA2", "202501", "8400", 10, 0, 5, 1),
