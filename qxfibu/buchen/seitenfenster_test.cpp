@@ -110,5 +110,31 @@ TEST_F(SeitenFenster, StartedHandedDataEndedAndReopenedWithTheForm) {
   }
 }
 
+// The sum strip: opened on an empty tape it asks for side, account and start
+// amount; bookings that touch the account count with their sign (the
+// strip's own side down, the other side up), others not; reopened, the tape
+// and its header are kept and nothing is asked.
+TEST_F(SeitenFenster, TheSumStripCountsTheBookingsOfItsAccount) {
+  std::filesystem::create_directories(dir_ / "SHOT");
+  const std::string band =
+      "cB := '', SUMST->(DBGOTOP(), DBEVAL({|| cB := cB + TRIM(TEXT) + '=' + LTRIM(STR(BETRAG, 15, 2)) + ';'})), "
+      "cB + '|' + cSumSH + cSumKontoNr";
+  const std::string script =
+      "GuiTestClock(36000)\nGuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, " +
+      inMaske("Buch_XT_SumStreifenStart(0)") + "\"S\", 13, \"1200\", 13, \"1000\", 13, 65657, {\"WAIT\", 10}, " +
+      inMaske("Buch_XT_Load('X', '202403', '1200   ', '8400   ', 300)") +
+      "{\"EVAL\", \"Buch_XT_SumStreifenReFresh()\", \"KOPF\"}, " +
+      inMaske("Buch_XT_Load('X', '202403', '1000   ', '1200   ', 200)") +
+      "{\"EVAL\", \"Buch_XT_SumStreifenReFresh()\", \"KOPF\"}, " +
+      inMaske("Buch_XT_Load('X', '202403', '4000   ', '1600   ', 50)") +
+      "{\"EVAL\", \"Buch_XT_SumStreifenReFresh(), Buch_XT_SumStreifenReFresh()\", \"KOPF\"}, " +
+      notiz("B1", band, "KOPF") + "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, " +
+      "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"WAIT\", 10}, " + notiz("B2", band, "KOPF") +
+      "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, {\"MENUBAR\", \"System\", \"Ende\"}})\n";
+  ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  EXPECT_EQ(read("SHOT/B1.TXT"), "Start    S1200=1000.00;=-300.00;=200.00;Gesamt=900.00;|S1200   ");
+  EXPECT_EQ(read("SHOT/B2.TXT"), "Start    S1200=1000.00;=-300.00;=200.00;Gesamt=900.00;|S1200   ");
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
