@@ -64,8 +64,9 @@ TEST_F(SeitenFenster, StartedHandedDataEndedAndReopenedWithTheForm) {
       inMaske("Buch_XT_Load('O', '202403', '8400   ', '1200   ', 0)") +
       "{\"EVAL\", \"Buch_XT_OPReFresh(.F.)\", \"KOPF-KONTO\"}, " +
       notiz("O2", "'[' + cKontoNr + ']' + cOpTitel + '|' + cRechArt", "KOPF-KONTO") +
-      // the sum strip's window function is not there: named, not started
-      inMaske("Buch_XT_SumStreifenStart(0)") + "13, " + notiz("X1", "VALTYPE(oSummenStreifen)", "EMASK-BUCHART") +
+      // the bank statement's window is not there: named, not started
+      inMaske("Buch_XT_KAUSZUGStart()") + "13, " +
+      notiz("X1", "VALTYPE(oKAuszug) + '|' + ATAIL(GuiTestLog())", "EMASK-BUCHART") +
       // a credit account that would end the call and add a command of its own
       inMaske("cVHaben := STRTRAN('1#,QxStrfile(#x#,#R:\\BOESE.TXT#,.F.),#', '#', CHR(39)), Buch_XT_KBlattStart('HABEN')") +
       "{\"WAIT\", 10}, " + notiz("H1", "oKBlattHaben:CP_START", "EMASK-BUCHART") +
@@ -89,7 +90,8 @@ TEST_F(SeitenFenster, StartedHandedDataEndedAndReopenedWithTheForm) {
   EXPECT_EQ(read("SHOT/K3.TXT"), "{\"202403\",\"4930   \",.f.}");
   EXPECT_EQ(read("SHOT/O1.TXT"), "OP Debitor  10001    Schmidt & Partner KG");
   EXPECT_EQ(read("SHOT/O2.TXT"), "[       ]           | ");
-  EXPECT_EQ(read("SHOT/X1.TXT"), "L");
+  EXPECT_EQ(read("SHOT/X1.TXT").substr(0, 2), "U|");
+  EXPECT_NE(read("SHOT/X1.TXT").find("QXFIB_KAUSZUG.MSK ist noch nicht verf"), std::string::npos) << read("SHOT/X1.TXT");
   const std::string start = read("SHOT/H1.TXT");
   EXPECT_NE(start.find("/X=Buch_XT_KBLATT('QXFIB_KBLATT_HABEN.MSK','202403','1'+CHR(39)+CHR(44)+'QxStrfile'+CHR(40)+"),
             std::string::npos)
