@@ -655,3 +655,22 @@ TEST_F(FolderTreeForm, LoadDirAndLoadDirDisplayByName) {
 
 }  // namespace
 }  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+// A new record's key is new in the table: when the time of day and the
+// record number's last digit give a key another record holds (here a
+// record of another level), the time part counts on.
+TEST_F(TableTreeForm, ANewRecordsKeyIsNewInTheTable) {
+  lang::eval("BAUMT->(DBAPPEND()), BAUMT->KENN := '360000006', BAUMT->BEZ := 'Alt', BAUMT->EBENE := '09', BAUMT->(DBUNLOCK())");
+  run(mask("EINGABEFELD=cWahl\nSET=\"DBF=aDef\"\n:UPR_Insert=\"FIELDPUT(FIELDPOS('BEZ'), 'Giro')\"\n"),
+      {focus(), Value(65581), Value(27)});
+  lang::eval("BAUMT->(DBGOTO(6))");
+  EXPECT_EQ(lang::eval("TRIM(BAUMT->BEZ) + '|' + TRIM(BAUMT->KENN)").text(), "Giro|360000016");
+  lang::eval("BAUMT->(DBGOTO(5))");
+  EXPECT_EQ(lang::eval("TRIM(BAUMT->KENN)").text(), "360000006");
+}
+
+}  // namespace
+}  // namespace qx::fields

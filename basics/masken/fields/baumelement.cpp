@@ -749,9 +749,19 @@ class EmaskTree : public gui::TreeView {
     const Value keyField = obj::at(def, 3), desig = obj::at(def, 8);
     const std::size_t w = textOf(field(keyField)).size();
     const std::string branch = db("SELECT", {Value("SYSDAT")}).asDouble() > 0 ? rtrim(textOf(lang::eval("SYSDAT->FIL_NR"))) : "";
-    std::string key = branch + zeros(static_cast<long long>(db("SECONDS").asDouble() * 1000) % 100000000, 8);
-    if (w > 9) key += zeros(rec, 10).substr(10 - std::min<std::size_t>(w - 9, 10));
     db("DBSELECTAREA", {obj::at(def, 2)});
+    // The key identifies the record for its children, so it must be new in
+    // the table: a short key field holds too few record-number digits, and
+    // the time of day repeats (another day, a clock standing still), so the
+    // time part counts on while another record holds the key.
+    const long long now = static_cast<long long>(db("SECONDS").asDouble() * 1000);
+    std::string key;
+    for (long long step = 0; step < 1000; ++step) {
+      key = branch + zeros((now + step) % 100000000, 8);
+      if (w > 9) key += zeros(rec, 10).substr(10 - std::min<std::size_t>(w - 9, 10));
+      if (!keyTaken(keyField, key, rec)) break;
+    }
+    db("DBGOTO", {Value(rec)});
     put(keyField, Value(key));
     put(obj::at(def, 9), Value(zeros(level, textOf(field(obj::at(def, 9))).size())));
     Value hookResult;
@@ -784,6 +794,20 @@ class EmaskTree : public gui::TreeView {
     const ItemRef made = addWahl(item, Value(name + " ->" + Array2Text(record)), mode == -5 ? -5 : -1);
     sortDbf(made);
     return made;
+  }
+
+  // Does another record of the selected table hold the key (compared as
+  // the field keeps it, padded to its width)?
+  static bool keyTaken(const Value& keyField, const std::string& key, long long self) {
+    const long long n = numberOf(db("LASTREC"));
+    const long long pos = numberOf(db("FIELDPOS", {keyField}));
+    if (pos <= 0) return false;
+    for (long long i = 1; i <= n; ++i) {
+      if (i == self) continue;
+      db("DBGOTO", {Value(i)});
+      if (rtrim(textOf(db("FIELDGET", {Value(pos)}))) == rtrim(key)) return true;
+    }
+    return false;
   }
 
   // Writes the places of the item's siblings into their position fields
