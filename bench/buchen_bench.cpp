@@ -19,6 +19,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "bench/bench_util.h"
+#include "bench/fibu_bench_util.h"
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
@@ -31,6 +32,8 @@ namespace {
 using qx::lang::Value;
 namespace table = qx::table;
 namespace fibu = qx::fibu;
+using qx::benchutil::fuelleTabelle;
+using qx::benchutil::oeffneTabelle;
 
 constexpr int kKonten = 200, kVorher = 89990;
 
@@ -46,14 +49,11 @@ class Fixture {
       table::Structure s = fibu::tabelle(t)->felder;
       table::createTable(dir_ + fibu::tabelle(t)->datei, s);
     }
-    table::createTable(dir_ + "QXSYSDAT.DBF", {{"FIL_NR", 'C', 3, 0}, {"FW_AKTFW", 'C', 3, 0}});
-    table::createTable(dir_ + "QXKENN.DBF", {{"KENNUNG", 'C', 40, 0}, {"DATUM", 'C', 8, 0}, {"SB", 'C', 5, 0},
-                                             {"ART", 'C', 1, 0}, {"DATEI", 'C', 12, 0}, {"INFO", 'C', 60, 0}});
-    fill(dir_, "QXKTO", kKonten, [](table::WorkArea& a, int i) {
+    fuelleTabelle(dir_, "QXKTO", kKonten, [](table::WorkArea& a, int i) {
       a.put("ART", Value("S"));
       a.put("KONTONR", Value(konto(i)));
     });
-    fill(dir_, "QXINFO", 3, [this](table::WorkArea& a, int i) {
+    fuelleTabelle(dir_, "QXINFO", 3, [this](table::WorkArea& a, int i) {
       if (i == 0) {
         a.put("ART", Value("ST"));
         a.put("KEY1", Value("9"));
@@ -68,14 +68,7 @@ class Fixture {
         a.put("TEXT1", Value(dir_ + p + "\\"));
       }
     });
-    {
-      table::WorkArea* s = table::useArea(true, "DBFNTX", dir_ + "QXSYSDAT.DBF", "SYSDAT", false);
-      s->append();
-      s->put("FIL_NR", Value("01"));
-      s->put("FW_AKTFW", Value("EUR"));
-      s->commit();
-      table::closeArea();
-    }
+    qx::benchutil::firmenDaten(dir_, true);
     for (const char* p : {"202403", "202404"}) periode(p);
     table::closeAll();
   }
@@ -90,49 +83,30 @@ class Fixture {
       table::Structure s = fibu::tabelle(t)->felder;
       table::createTable(d + fibu::tabelle(t)->datei, s);
     }
-    fill(d, "QXBUCH", kVorher, [&](table::WorkArea& a, int i) {
+    fuelleTabelle(d, "QXBUCH", kVorher, [&](table::WorkArea& a, int i) {
       a.put("PERIODE", Value(p));
       a.put("SOLL", Value(konto(i)));
       a.put("HABEN", Value(konto(i + 1)));
       a.put("BETRAG", Value(100.0));
     });
-    fill(d, "QXKTOSUM", kKonten, [&](table::WorkArea& a, int i) {
+    fuelleTabelle(d, "QXKTOSUM", kKonten, [&](table::WorkArea& a, int i) {
       a.put("PERIODE", Value(p));
       a.put("KONTONR", Value(konto(i)));
     });
-    fill(d, "QXKTO_X", 2 * kVorher, [&](table::WorkArea& a, int i) {
+    fuelleTabelle(d, "QXKTO_X", 2 * kVorher, [&](table::WorkArea& a, int i) {
       a.put("PERIODE", Value(p));
       a.put("KONTONR", Value(konto(i / 2 + i % 2)));
       a.put("SATZNR", Value(static_cast<long long>(i / 2 + 1)));
     });
   }
 
-  template <class F>
-  void fill(const std::string& dir, const char* name, int n, F f) {
-    const fibu::TabellenDef* d = fibu::tabelle(name);
-    table::WorkArea* a = table::useArea(true, "DBFNTX", dir + d->datei, d->alias, false);
-    for (int i = 0; i < n; ++i) {
-      a->append();
-      f(*a, i);
-    }
-    a->commit();
-    for (const auto& o : d->ordnungen) a->orderCreate(dir + o.datei, o.schluessel, {}, false);
-    table::closeArea();
-  }
 
   // Opens the company's tables and the period shared, as a booking function has them.
   void oeffne(const std::string& p) {
     table::closeAll();
-    auto open = [](const std::string& dir, const char* name) {
-      const fibu::TabellenDef* d = fibu::tabelle(name);
-      table::WorkArea* a = table::useArea(true, "DBFNTX", dir + d->datei, d->alias, true);
-      for (const auto& o : d->ordnungen) a->orderListAdd(dir + o.datei);
-      if (!d->ordnungen.empty()) a->setOrder(1);
-    };
-    for (const char* t : {"QXKTO", "QXINFO"}) open(dir_, t);
-    table::useArea(true, "DBFNTX", dir_ + "QXSYSDAT.DBF", "SYSDAT", true)->goTop();
-    table::useArea(true, "DBFNTX", dir_ + "QXKENN.DBF", "KENN", true);
-    for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"}) open(dir_ + p + "\\", t);
+    for (const char* t : {"QXKTO", "QXINFO"}) oeffneTabelle(dir_, t);
+    qx::benchutil::oeffneFirmenDaten(dir_);
+    for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"}) oeffneTabelle(dir_ + p + "\\", t);
     const std::pair<const char*, Value> vars[] = {
         {"cPeriode", Value(p)},     {"cBuchArt", Value("SA ")}, {"cBelNr", Value("B-1")}, {"cBelDat", Value(p + "15")},
         {"cStSH", Value("S")},      {"cRechNr", Value("")},     {"cKST", Value("")},      {"cSplitNr", Value("")},
@@ -172,12 +146,7 @@ void BM_BuchSave(benchmark::State& state) {
   Fixture& f = fixture();
   if (!f.ok()) return state.SkipWithError("no temp folder");
   f.oeffne("202404");
-  for (const char* a : {"S_KTO", "H_KTO"}) {
-    const fibu::TabellenDef* d = fibu::tabelle("QXKTO");
-    table::WorkArea* w = table::useArea(true, "DBFNTX", f.dir_ + d->datei, a, true);
-    for (const auto& o : d->ordnungen) w->orderListAdd(f.dir_ + o.datei);
-    w->setOrder(1);
-  }
+  for (const char* a : {"S_KTO", "H_KTO"}) oeffneTabelle(f.dir_, "QXKTO", a);
   const std::pair<const char*, Value> vars[] = {
       {"cSperre", Value("")},        {"cFKode", Value("   ")},        {"nFBetrag", Value(0.0)},
       {"cSteuer", Value("   ")},     {"nStBetrag", Value(0.0)},      {"cStArt", Value(" ")},

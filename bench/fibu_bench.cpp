@@ -19,6 +19,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/records/satz.h"
 #include "bench/bench_util.h"
+#include "bench/fibu_bench_util.h"
 #include "platform/lang/settings.h"
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
@@ -54,15 +55,6 @@ std::string datum(int tag) {
   return b;
 }
 
-// Opens a definition's table shared under its alias with its orders.
-table::WorkArea* oeffne(const std::string& dir, const char* name) {
-  const fibu::TabellenDef* d = fibu::tabelle(name);
-  table::WorkArea* a = table::useArea(true, "DBFNTX", dir + d->datei, d->alias, true);
-  for (const auto& o : d->ordnungen) a->orderListAdd(dir + o.datei);
-  if (!d->ordnungen.empty()) a->setOrder(1);
-  return a;
-}
-
 class Fixture {
  public:
   Fixture() {
@@ -73,9 +65,7 @@ class Fixture {
       table::Structure s = fibu::tabelle(t)->felder;
       table::createTable(dir_ + fibu::tabelle(t)->datei, s);
     }
-    table::createTable(dir_ + "QXSYSDAT.DBF", {{"FIL_NR", 'C', 3, 0}, {"FW_AKTFW", 'C', 3, 0}});
-    table::createTable(dir_ + "QXKENN.DBF", {{"KENNUNG", 'C', 40, 0}, {"DATUM", 'C', 8, 0}, {"SB", 'C', 5, 0},
-                                             {"ART", 'C', 1, 0}, {"DATEI", 'C', 12, 0}, {"INFO", 'C', 60, 0}});
+    qx::benchutil::firmenDaten(dir_, false);
     fill("QXKTO", kKonten, [](table::WorkArea& a, int i) {
       a.put("ART", Value("S"));
       a.put("KONTONR", Value(kontoNr(i)));
@@ -105,19 +95,11 @@ class Fixture {
 
   template <class F>
   void fill(const char* name, int n, F f) {
-    const fibu::TabellenDef* d = fibu::tabelle(name);
-    table::WorkArea* a = table::useArea(true, "DBFNTX", dir_ + d->datei, d->alias, false);
-    for (int i = 0; i < n; ++i) {
-      a->append();
-      f(*a, i);
-    }
-    a->commit();
-    for (const auto& o : d->ordnungen) a->orderCreate(dir_ + o.datei, o.schluessel, {}, false);
-    table::closeArea();
+    qx::benchutil::fuelleTabelle(dir_, name, n, f);
   }
   void oeffneAlle() {
     table::closeAll();
-    for (const char* t : {"QXKTO", "QXKURS", "QXINFO", "QXRECH", "QXSPLIT", "QXALTR", "QXALTS"}) oeffne(dir_, t);
+    for (const char* t : {"QXKTO", "QXKURS", "QXINFO", "QXRECH", "QXSPLIT", "QXALTR", "QXALTS"}) qx::benchutil::oeffneTabelle(dir_, t);
     table::useArea(true, "DBFNTX", dir_ + "QXSYSDAT.DBF", "SYSDAT", true);
     table::useArea(true, "DBFNTX", dir_ + "QXKENN.DBF", "KENN", true);
   }

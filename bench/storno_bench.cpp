@@ -11,6 +11,7 @@
 
 #include "basics/function/helpers/dateiart.h"
 #include "bench/bench_util.h"
+#include "bench/fibu_bench_util.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
@@ -24,6 +25,8 @@ namespace {
 using qx::lang::Value;
 namespace table = qx::table;
 namespace fibu = qx::fibu;
+using qx::benchutil::fuelleTabelle;
+using qx::benchutil::oeffneTabelle;
 
 constexpr int kKonten = 200, kZeilen = 89990, kLauf = 1000;
 
@@ -36,32 +39,22 @@ class Fixture {
     dir_ = tmp_.windows() + "\\";
     qx::benchutil::sachbearbeiter();
     for (const char* t : {"QXKTO", "QXINFO", "QXBZAHL"}) table::createTable(dir_ + fibu::tabelle(t)->datei, fibu::tabelle(t)->felder);
-    table::createTable(dir_ + "QXSYSDAT.DBF", {{"FIL_NR", 'C', 3, 0}, {"FW_AKTFW", 'C', 3, 0}});
-    table::createTable(dir_ + "QXKENN.DBF", {{"KENNUNG", 'C', 40, 0}, {"DATUM", 'C', 8, 0}, {"SB", 'C', 5, 0},
-                                             {"ART", 'C', 1, 0}, {"DATEI", 'C', 12, 0}, {"INFO", 'C', 60, 0}});
-    fill(dir_, "QXKTO", kKonten, [](table::WorkArea& a, int i) {
+    fuelleTabelle(dir_, "QXKTO", kKonten, [](table::WorkArea& a, int i) {
       a.put("ART", Value("S"));
       a.put("KONTONR", Value(konto(i)));
     });
-    fill(dir_, "QXINFO", 1, [this](table::WorkArea& a, int) {
+    fuelleTabelle(dir_, "QXINFO", 1, [this](table::WorkArea& a, int) {
       a.put("ART", Value("P0"));
       a.put("KEY1", Value("202403"));
       a.put("TEXT", Value(" "));
       a.put("TEXT1", Value(dir_ + "202403\\"));
     });
-    fill(dir_, "QXBZAHL", 0, [](table::WorkArea&, int) {});
-    {
-      table::WorkArea* s = table::useArea(true, "DBFNTX", dir_ + "QXSYSDAT.DBF", "SYSDAT", false);
-      s->append();
-      s->put("FIL_NR", Value("01"));
-      s->put("FW_AKTFW", Value("EUR"));
-      s->commit();
-      table::closeArea();
-    }
+    fuelleTabelle(dir_, "QXBZAHL", 0, [](table::WorkArea&, int) {});
+    qx::benchutil::firmenDaten(dir_, true);
     const std::string d = dir_ + "202403\\";
     qx::QxIsDirCreate(d);
     for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"}) table::createTable(d + fibu::tabelle(t)->datei, fibu::tabelle(t)->felder);
-    fill(d, "QXBUCH", kZeilen, [&](table::WorkArea& a, int i) {
+    fuelleTabelle(d, "QXBUCH", kZeilen, [&](table::WorkArea& a, int i) {
       a.put("ART", Value("SA"));
       a.put("BUCH_ART", Value("SA "));
       a.put("SACHBE", Value("007"));
@@ -72,14 +65,14 @@ class Fixture {
       a.put("FIL_NR", Value("01"));
       a.put("SNR", Value(qx::satz::zeroPadded(static_cast<std::uint64_t>(i + 1), 5)));
     });
-    fill(d, "QXKTOSUM", kKonten, [&](table::WorkArea& a, int i) {
+    fuelleTabelle(d, "QXKTOSUM", kKonten, [&](table::WorkArea& a, int i) {
       a.put("PERIODE", Value("202403"));
       a.put("KONTONR", Value(konto(i)));
       a.put("SOLL", Value(100.0 * kZeilen / kKonten));
       a.put("HABEN", Value(100.0 * kZeilen / kKonten));
       a.put("BEW_ANZ", Value(static_cast<long long>(2 * kZeilen / kKonten)));
     });
-    fill(d, "QXKTO_X", 2 * kZeilen, [&](table::WorkArea& a, int i) {
+    fuelleTabelle(d, "QXKTO_X", 2 * kZeilen, [&](table::WorkArea& a, int i) {
       a.put("PERIODE", Value("202403"));
       a.put("KONTONR", Value(konto(i / 2 + i % 2)));
       a.put("S_H", Value(i % 2 ? "H" : "S"));
@@ -90,33 +83,13 @@ class Fixture {
   ~Fixture() { table::closeAll(); }
   bool ok() const { return tmp_.ok(); }
 
-  template <class F>
-  void fill(const std::string& dir, const char* name, int n, F f) {
-    const fibu::TabellenDef* d = fibu::tabelle(name);
-    table::WorkArea* a = table::useArea(true, "DBFNTX", dir + d->datei, d->alias, false);
-    for (int i = 0; i < n; ++i) {
-      a->append();
-      f(*a, i);
-    }
-    a->commit();
-    for (const auto& o : d->ordnungen) a->orderCreate(dir + o.datei, o.schluessel, {}, false);
-    table::closeArea();
-  }
-
   // The company's tables and the period, shared, as the reversal form has
   // them; the form's variables and its marker table.
   void oeffne() {
     table::closeAll();
-    auto open = [](const std::string& dir, const char* name) {
-      const fibu::TabellenDef* d = fibu::tabelle(name);
-      table::WorkArea* a = table::useArea(true, "DBFNTX", dir + d->datei, d->alias, true);
-      for (const auto& o : d->ordnungen) a->orderListAdd(dir + o.datei);
-      if (!d->ordnungen.empty()) a->setOrder(1);
-    };
-    for (const char* t : {"QXKTO", "QXINFO", "QXBZAHL"}) open(dir_, t);
-    table::useArea(true, "DBFNTX", dir_ + "QXSYSDAT.DBF", "SYSDAT", true)->goTop();
-    table::useArea(true, "DBFNTX", dir_ + "QXKENN.DBF", "KENN", true);
-    for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"}) open(dir_ + "202403\\", t);
+    for (const char* t : {"QXKTO", "QXINFO", "QXBZAHL"}) oeffneTabelle(dir_, t);
+    qx::benchutil::oeffneFirmenDaten(dir_);
+    for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"}) oeffneTabelle(dir_ + "202403\\", t);
     const std::pair<const char*, Value> vars[] = {
         {"cPeriode", Value("202403")}, {"cSperre", Value(" ")}, {"cSach", Value("007")}, {"nVonMarker", Value(1LL)},
         {"cQXLaufwerk", Value("")},    {"cQXVerzeichniss", Value(dir_)}, {"cQXTemp", Value(dir_)},

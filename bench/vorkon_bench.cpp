@@ -15,6 +15,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "bench/bench_util.h"
+#include "bench/fibu_bench_util.h"
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
@@ -26,6 +27,8 @@ namespace {
 using qx::lang::Value;
 namespace table = qx::table;
 namespace fibu = qx::fibu;
+using qx::benchutil::fuelleTabelle;
+using qx::benchutil::oeffneTabelle;
 
 constexpr int kZeilen = 2000, kBegriffe = 200, kKonten = 200;
 
@@ -41,16 +44,13 @@ class Fixture {
       table::Structure s = fibu::tabelle(t)->felder;
       table::createTable(dir_ + fibu::tabelle(t)->datei, s);
     }
-    table::createTable(dir_ + "QXSYSDAT.DBF", {{"FIL_NR", 'C', 3, 0}, {"FW_AKTFW", 'C', 3, 0}});
-    table::createTable(dir_ + "QXKENN.DBF", {{"KENNUNG", 'C', 40, 0}, {"DATUM", 'C', 8, 0}, {"SB", 'C', 5, 0},
-                                             {"ART", 'C', 1, 0}, {"DATEI", 'C', 12, 0}, {"INFO", 'C', 60, 0}});
-    fill(dir_, "QXKTO", kKonten + 1, [](table::WorkArea& a, int i) {
+    fuelleTabelle(dir_, "QXKTO", kKonten + 1, [](table::WorkArea& a, int i) {
       a.put("ART", Value("S"));
       a.put("KONTONR", Value(i == kKonten ? std::string("1200") : konto(i)));
       a.put("KST_JN", Value("N"));
       if (i % 3 == 0 && i != kKonten) a.put("STEUER", Value("9"));
     });
-    fill(dir_, "QXINFO", kBegriffe + 2, [this](table::WorkArea& a, int i) {
+    fuelleTabelle(dir_, "QXINFO", kBegriffe + 2, [this](table::WorkArea& a, int i) {
       if (i == kBegriffe) {
         a.put("ART", Value("ST"));
         a.put("KEY1", Value("9"));
@@ -70,24 +70,17 @@ class Fixture {
         if (i % 10 == 0) a.put("TEXT7", Value("Vorkontiert " + std::to_string(i)));
       }
     });
-    {
-      table::WorkArea* s = table::useArea(true, "DBFNTX", dir_ + "QXSYSDAT.DBF", "SYSDAT", false);
-      s->append();
-      s->put("FIL_NR", Value("01"));
-      s->put("FW_AKTFW", Value("EUR"));
-      s->commit();
-      table::closeArea();
-    }
+    qx::benchutil::firmenDaten(dir_, true);
     const std::string d = dir_ + "202403\\";
     qx::QxIsDirCreate(d);
     for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X", "QXBVK"}) {
       table::Structure s = fibu::tabelle(t)->felder;
       table::createTable(d + fibu::tabelle(t)->datei, s);
-      if (std::string(t) != "QXBVK") fill(d, t, 0, [](table::WorkArea&, int) {});
+      if (std::string(t) != "QXBVK") fuelleTabelle(d, t, 0, [](table::WorkArea&, int) {});
     }
     // a line and its text line for every payment; the terms are matched in
     // the second one, term k for line j with k = j * 37 % 200
-    fill(d, "QXBVK", 2 * kZeilen, [](table::WorkArea& a, int i) {
+    fuelleTabelle(d, "QXBVK", 2 * kZeilen, [](table::WorkArea& a, int i) {
       const int j = i / 2;
       char tag[3];
       std::snprintf(tag, sizeof tag, "%02d", 1 + j * 28 / kZeilen);
@@ -110,33 +103,13 @@ class Fixture {
   ~Fixture() { table::closeAll(); }
   bool ok() const { return tmp_.ok(); }
 
-  template <class F>
-  void fill(const std::string& dir, const char* name, int n, F f) {
-    const fibu::TabellenDef* d = fibu::tabelle(name);
-    table::WorkArea* a = table::useArea(true, "DBFNTX", dir + d->datei, d->alias, false);
-    for (int i = 0; i < n; ++i) {
-      a->append();
-      f(*a, i);
-    }
-    a->commit();
-    for (const auto& o : d->ordnungen) a->orderCreate(dir + o.datei, o.schluessel, {}, false);
-    table::closeArea();
-  }
-
   void oeffne() {
     table::closeAll();
-    auto open = [](const std::string& dir, const char* name, const char* alias) {
-      const fibu::TabellenDef* d = fibu::tabelle(name);
-      table::WorkArea* a = table::useArea(true, "DBFNTX", dir + d->datei, alias, true);
-      for (const auto& o : d->ordnungen) a->orderListAdd(dir + o.datei);
-      if (!d->ordnungen.empty()) a->setOrder(1);
-    };
-    for (const char* alias : {"KTO", "S_KTO", "H_KTO"}) open(dir_, "QXKTO", alias);
-    open(dir_, "QXINFO", "INFO");
-    table::useArea(true, "DBFNTX", dir_ + "QXSYSDAT.DBF", "SYSDAT", true)->goTop();
-    table::useArea(true, "DBFNTX", dir_ + "QXKENN.DBF", "KENN", true);
+    for (const char* alias : {"KTO", "S_KTO", "H_KTO"}) oeffneTabelle(dir_, "QXKTO", alias);
+    oeffneTabelle(dir_, "QXINFO", "INFO");
+    qx::benchutil::oeffneFirmenDaten(dir_);
     const std::string d = dir_ + "202403\\";
-    for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X", "QXBVK"}) open(d, t, fibu::tabelle(t)->alias.c_str());
+    for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X", "QXBVK"}) oeffneTabelle(d, t, fibu::tabelle(t)->alias.c_str());
     const std::pair<const char*, Value> vars[] = {
         {"cPeriode", Value("202403")}, {"cBankAktKontoNr", Value("1200")}, {"cBuchArt", Value("B  ")},
         {"cBelNr", Value("")},        {"cBelDat", Value("20240301")},    {"cStSH", Value(" ")},

@@ -21,12 +21,7 @@ void hinweis(const std::string& name, const std::string& text) {
 }  // namespace
 
 void QxPeriodenDemo() {
-  definition::befehl(
-      "DBUSEAREA(.T., 'DBFNTX', DirDbf('QXMENU') + INIFind(aINIQxDateien, 'QXMENU', 'DATEI'), 'DEFMENU', .T.), "
-      "DEFMENU->(ORDLISTADD(DirDbf('QXMENU') + 'QXMENU.NTX'))");
-  definition::befehl(
-      "DBUSEAREA(.T., 'DBFNTX', DirDbf('QXEMASK') + INIFind(aINIQxDateien, 'QXEMASK', 'DATEI'), 'DEFEMASK', .T.), "
-      "DEFEMASK->(ORDLISTADD(DirDbf('QXEMASK') + 'QXEMASK.NTX'))");
+  definition::maskenOeffnen();
   definition::eingabe("FI VERW PER NEU", "Erste Periode",
                       {{"Monat (1-12)", {"  1", "nMonat", 2, 1, 22, "99"}},
                        {"Jahr (JJJJ)", {"  2", "nJahr", 4, 2, 22, "9999"}}});
@@ -82,7 +77,7 @@ void QxPeriodenDemo() {
                        {"Haben", {"  2", "BUCH->HABEN", 7, 2, 22, "@!"}},
                        {"Betrag", {"  3", "BUCH->BETRAG", 14, 3, 22, "", "", 2}},
                        {"Buchungstext", {"  4", "BUCH->BUCH_TEXT", 30, 4, 22, ""}}});
-  definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
+  definition::maskenSchliessen();
 }
 
 }  // namespace qx::fibu::perioden

@@ -69,10 +69,7 @@ void meldungMaske(const std::string& name, const std::string& text) {
 }  // namespace
 
 void QxKontenDemo() {
-  befehl("DBUSEAREA(.T., 'DBFNTX', DirDbf('QXMENU') + INIFind(aINIQxDateien, 'QXMENU', 'DATEI'), 'DEFMENU', .T.), "
-         "DEFMENU->(ORDLISTADD(DirDbf('QXMENU') + 'QXMENU.NTX'))");
-  befehl("DBUSEAREA(.T., 'DBFNTX', DirDbf('QXEMASK') + INIFind(aINIQxDateien, 'QXEMASK', 'DATEI'), 'DEFEMASK', .T.), "
-         "DEFEMASK->(ORDLISTADD(DirDbf('QXEMASK') + 'QXEMASK.NTX'))");
+  maskenOeffnen();
   kontoMaske("FI VERW DEBI", "Debitor", "D");
   kontoMaske("FI VERW KREDI", "Kreditor", "K");
   breit("FI VERW SACH", "Sachkonto",
@@ -134,7 +131,7 @@ void QxKontenDemo() {
          {"Konto", "KTO->KONTONR", 7}, {"Bezeichnung", "LEFT(KTO->KONTOBEZ, 40)", 40}},
         "BWAGruppeGet", {{"Umschalten", "=13", 9}}, "ART = \"S\"");
   meldungMaske("FI KTO EXIST", "Kontonummer fehlt oder ist schon vergeben !");
-  befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
+  maskenSchliessen();
 }
 
 }  // namespace qx::fibu::definition

@@ -26,12 +26,7 @@ void hinweis(const std::string& name, const std::string& text) {
 }  // namespace
 
 void QxStornoDemo() {
-  definition::befehl(
-      "DBUSEAREA(.T., 'DBFNTX', DirDbf('QXMENU') + INIFind(aINIQxDateien, 'QXMENU', 'DATEI'), 'DEFMENU', .T.), "
-      "DEFMENU->(ORDLISTADD(DirDbf('QXMENU') + 'QXMENU.NTX'))");
-  definition::befehl(
-      "DBUSEAREA(.T., 'DBFNTX', DirDbf('QXEMASK') + INIFind(aINIQxDateien, 'QXEMASK', 'DATEI'), 'DEFEMASK', .T.), "
-      "DEFEMASK->(ORDLISTADD(DirDbf('QXEMASK') + 'QXEMASK.NTX'))");
+  definition::maskenOeffnen();
   hinweis("FI PER GESPERRT", "Die Periode ist gesperrt !");
   hinweis("FI STOR FEHLER", "Es sind keine Buchungen markiert !");
   hinweis("FI STOR FEHLER4", "Nicht alle markierten Buchungen wurden storniert !");
@@ -82,7 +77,7 @@ void QxStornoDemo() {
                        {"Von Jahr", {"  2", "nVonJahr", 4, 2, 22, "9999"}},
                        {"Bis Monat", {"  3", "nBisMonat", 2, 3, 22, "99"}},
                        {"Bis Jahr", {"  4", "nBisJahr", 4, 4, 22, "9999"}}});
-  definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
+  definition::maskenSchliessen();
 }
 
 }  // namespace qx::fibu

@@ -21,6 +21,15 @@ namespace qx::fibu::definition {
 
 void befehl(const std::string& t) { lang::evalCommand(t); }
 
+void maskenOeffnen() {
+  befehl("DBUSEAREA(.T., 'DBFNTX', DirDbf('QXMENU') + INIFind(aINIQxDateien, 'QXMENU', 'DATEI'), 'DEFMENU', .T.), "
+         "DEFMENU->(ORDLISTADD(DirDbf('QXMENU') + 'QXMENU.NTX'))");
+  befehl("DBUSEAREA(.T., 'DBFNTX', DirDbf('QXEMASK') + INIFind(aINIQxDateien, 'QXEMASK', 'DATEI'), 'DEFEMASK', .T.), "
+         "DEFEMASK->(ORDLISTADD(DirDbf('QXEMASK') + 'QXEMASK.NTX'))");
+}
+
+void maskenSchliessen() { befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())"); }
+
 std::string pos3(int i) {
   std::string s = std::to_string(i);
   return std::string(3 - s.size(), ' ') + s;
@@ -480,10 +489,7 @@ void banken() {
 }  // namespace
 
 void QxDefinitionenDemo() {
-  befehl("DBUSEAREA(.T., 'DBFNTX', DirDbf('QXMENU') + INIFind(aINIQxDateien, 'QXMENU', 'DATEI'), 'DEFMENU', .T.), "
-         "DEFMENU->(ORDLISTADD(DirDbf('QXMENU') + 'QXMENU.NTX'))");
-  befehl("DBUSEAREA(.T., 'DBFNTX', DirDbf('QXEMASK') + INIFind(aINIQxDateien, 'QXEMASK', 'DATEI'), 'DEFEMASK', .T.), "
-         "DEFEMASK->(ORDLISTADD(DirDbf('QXEMASK') + 'QXEMASK.NTX'))");
+  maskenOeffnen();
   frageMaske("EINGABE RICHTIG", "Eingabe richtig ?", "J", "N");
   liste("FI DEF STEUER", "Steuerschl\x81ssel", "ST",
         {{"Kode", "LEFT(INFO->KEY1, 3)", 4}, {"Art", "LEFT(INFO->KEY2, 1)", 3}, {"Satz %", "LEFT(INFO->TEXT1, 6)", 6},
@@ -569,7 +575,7 @@ void QxDefinitionenDemo() {
            {"Skonto ab Valuta", {" 19", "cBuchValutaSko", 1, 19, 30, "@!"}},
            {"Saldovortrag Periode 13", {" 20", "c13MonatSaldo", 1, 20, 30, "@!"}},
            {"Mandant Fremdsystem", {" 21", "cMandant", 10, 21, 30, ""}}});
-  befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
+  maskenSchliessen();
   codeSaetze();
 }
 

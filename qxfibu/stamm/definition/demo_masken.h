@@ -38,6 +38,10 @@ struct Knopf {
 };
 
 void befehl(const std::string& t);
+// Opens the two mask tables as DEFMENU and DEFEMASK for the writers below,
+// and closes them again when a demo definition is done.
+void maskenOeffnen();
+void maskenSchliessen();
 // "  7": a position as the mask tables keep it.
 std::string pos3(int i);
 // The records of a mask of kind art ("S" list, "E" entry mask, "M" question).
