@@ -12,14 +12,7 @@
 namespace qx::fibu::test {
 namespace {
 
-const std::string kForm =
-    std::string(kBuchen) +
-    ", cp_fwr := 1, nVonMarker := 0, nBisMarker := 0, cSach := \"001\", cSoll := SPACE(7), cHaben := SPACE(7)"
-    ", bSoll := \"O\", bHaben := \"O\", nSum := 0, bSum := \"O\", cBelNr := SPACE(15), cRechNr := SPACE(15)"
-    ", bBelNr := \"O\", bRechNr := \"O\", cZwiDatei := openTemp(\"QXSTOR\", \"ZWIBUCH\", \"BUCH\")"
-    ", ZWIBUCH->(ORDCREATE(cZwiDatei + \".NTX\", , \"PERIODE\"))"
-    ", BUCH->(ORDCREATE(cZwiDatei + \"J.NTX\", , \"SACHBE+DATUM_DSC\")), cSperre := \" \", cRechNr := \"\""
-    ", cKST := \"\", cSplitNr := \"\", cKTO_disp := SPACE(7)";
+const std::string kForm = kStornoForm + ", cKTO_disp := SPACE(7)";
 // The masks and message boxes shown since the last call.
 const char* kGezeigt =
     "cL := \"\", AEVAL(GuiTestLog(), {|x| IF(LEFT(x, 7) == \"QXMENU:\" .OR. LEFT(x, 9) == \"QxMsgBox:\", "

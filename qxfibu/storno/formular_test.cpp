@@ -16,16 +16,8 @@
 namespace qx::fibu::test {
 namespace {
 
-// The form's variables, the marker table with its index and the journal's
-// order 1 (clerk + descending entry key), as STOR_SAY makes them.
-const std::string kForm =
-    std::string(kBuchen) +
-    ", cp_fwr := 1, nVonMarker := 0, nBisMarker := 0, cSach := \"001\", cSoll := SPACE(7), cHaben := SPACE(7)"
-    ", bSoll := \"O\", bHaben := \"O\", nSum := 0, bSum := \"O\", cBelNr := SPACE(15), cRechNr := SPACE(15)"
-    ", bBelNr := \"O\", bRechNr := \"O\", cZwiDatei := openTemp(\"QXSTOR\", \"ZWIBUCH\", \"BUCH\")"
-    ", ZWIBUCH->(ORDCREATE(cZwiDatei + \".NTX\", , \"PERIODE\"))"
-    ", BUCH->(ORDCREATE(cZwiDatei + \"J.NTX\", , \"SACHBE+DATUM_DSC\")), cSperre := \" \", cRechNr := \"\""
-    ", cKST := \"\", cSplitNr := \"\"";
+// The form's variables, as STOR_SAY makes them (storno_testutil.h).
+const std::string& kForm = kStornoForm;
 // The marked journal record numbers in index order.
 const char* kMarken = "cZ := \"\", ZWIBUCH->(DBGOTOP(), DBEVAL({|| cZ := cZ + LTRIM(PERIODE) + \";\"})), cZ";
 // The texts shown since the last call, one after another.

@@ -40,4 +40,15 @@ inline const std::string kOp = std::string(kBuchen) +
                         ", bStorno := {|| n := BUCH->(RECNO()), ZWIBUCH->(DBAPPEND()), ZWIBUCH->PERIODE := STR(n, 6), "
                         "ZWIBUCH->(DBUNLOCK()), STOR_BUCH()}";
 
+// The reversal form's variables, the marker table with its index and the
+// journal's order 1 (clerk + descending entry key), as STOR_SAY makes them.
+inline const std::string kStornoForm =
+    std::string(kBuchen) +
+    ", cp_fwr := 1, nVonMarker := 0, nBisMarker := 0, cSach := \"001\", cSoll := SPACE(7), cHaben := SPACE(7)"
+    ", bSoll := \"O\", bHaben := \"O\", nSum := 0, bSum := \"O\", cBelNr := SPACE(15), cRechNr := SPACE(15)"
+    ", bBelNr := \"O\", bRechNr := \"O\", cZwiDatei := openTemp(\"QXSTOR\", \"ZWIBUCH\", \"BUCH\")"
+    ", ZWIBUCH->(ORDCREATE(cZwiDatei + \".NTX\", , \"PERIODE\"))"
+    ", BUCH->(ORDCREATE(cZwiDatei + \"J.NTX\", , \"SACHBE+DATUM_DSC\")), cSperre := \" \", cRechNr := \"\""
+    ", cKST := \"\", cSplitNr := \"\"";
+
 }  // namespace qx::fibu::test
