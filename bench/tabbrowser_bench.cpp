@@ -7,6 +7,11 @@
 //   BM_GridOpen1000Entries / ...And10Redraws: a grid of 100 x 20 cells whose
 //     load callback gives 1,000 entries, opened, and with ten clearing
 //     redraws (DisplayDaten()).
+//   BM_CalendarOpen / BM_CalendarOpenAnd10Turns: the month calendar
+//     QxKalender on the installation's mask and holiday file, opened and
+//     ended by Esc, and with ten month turns (V) before.
+//   BM_TreeOpen10000Rows: a form whose tree field shows 100 items of 99
+//     children each from a TAB= array, opened and ended by Esc.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -16,6 +21,7 @@
 
 #include "bench/bench_util.h"
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/versionen.h"
 #include "basics/masken/forms/runner.h"
 #include "basics/masken/tabbrowser/tabbrowser.h"
 #include "platform/gui/driver.h"
@@ -125,6 +131,95 @@ void BM_GridOpen1000EntriesAnd10Redraws(benchmark::State& state) {
   for (auto _ : state) run(mask, steps);
 }
 BENCHMARK(BM_GridOpen1000EntriesAnd10Redraws)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+
+// ---- the month calendar -------------------------------------------------------------------
+
+// An installation in the temp folder (drive C: is the root): the program
+// folder PROG with the calendar's mask beside the program, the company
+// folder FIRMA1 with the holidays.
+void calendarSetUp(qx::benchutil::TempDir& dir) {
+  setUp(dir);
+  namespace fs = std::filesystem;
+  fs::create_directories(dir.native() + "/PROG");
+  fs::create_directories(dir.native() + "/FIRMA1");
+  // The demo's text sources with CR LF, as the installation writes them.
+  auto install = [&](const std::string& from, const std::string& to) {
+    std::ifstream in(std::string(QX_SOURCE_DIR) + "/demo/QX5/" + from, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+      out += text[i];
+    }
+    std::ofstream(dir.native() + "/" + to, std::ios::binary) << out;
+  };
+  install("QXPROJEKT_KALENDER.MSK", "PROG/QXPROJEKT_KALENDER.MSK");
+  install("FIRMA1/QXTERMIN_FEIERTAGE.ADM", "FIRMA1/QXTERMIN_FEIERTAGE.ADM");
+  const std::string w = dir.windows();  // "C:\\tmp\\..."
+  const std::string drive = w.substr(0, 2), folder = w.substr(2);
+  qx::setProgramFile(w + "\\PROG\\QXFWIN.EXE");
+  qx::setPublic("CP_START", Value(""));
+  qx::setPublic("cQXLaufwerk", Value(drive));
+  qx::setPublic("cQXVerzeichniss", Value(folder + "\\FIRMA1\\"));
+  qx::setPublic("cQXExeVerzeichniss", Value(folder + "\\PROG\\"));
+  qx::setPublic("cQXExeLaufwerk", Value(drive));
+  qx::setPublic("cQXFirma", Value("FIRMA1"));
+  qx::setPublic("aINIFirma", Value());
+}
+
+void calendar(int turns) {
+  std::vector<Value> steps(static_cast<std::size_t>(turns), Value(static_cast<long long>('V')));
+  steps.push_back(Value(27));
+  qx::gui::driver::script(Value::array(steps));
+  benchmark::DoNotOptimize(qx::lang::eval("QxKalender(STOD('20260515'))"));
+}
+
+void BM_CalendarOpen(benchmark::State& state) {
+  qx::benchutil::TempDir dir("qxkalbench");
+  calendarSetUp(dir);
+  // The calendar must really run: two turns on and Enter give a day of
+  // July 2026 (the cursor keeps its cell: Friday of the third week).
+  qx::gui::driver::script(Value::array({Value(86LL), Value(86LL), Value(13LL)}));
+  const Value picked = qx::lang::eval("QxKalender('15.05.2026')");
+  if (!picked.isText() || picked.text() != "17.07.2026") {
+    state.SkipWithError(("the calendar did not run: " + (picked.isText() ? picked.text() : std::string("?"))).c_str());
+    return;
+  }
+  for (auto _ : state) calendar(0);
+}
+BENCHMARK(BM_CalendarOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The difference to the open alone, divided by ten, is one month turn.
+void BM_CalendarOpenAnd10Turns(benchmark::State& state) {
+  qx::benchutil::TempDir dir("qxkalbench");
+  calendarSetUp(dir);
+  for (auto _ : state) calendar(10);
+}
+BENCHMARK(BM_CalendarOpenAnd10Turns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// ---- the tree field ---------------------------------------------------------------------
+
+Value treeRows(qx::lang::Args&) {
+  Value rows = Value::newArray();
+  for (int i = 0; i < 100; ++i) {
+    Value row = Value::array({Value("Ordner " + std::to_string(i))});
+    for (int k = 0; k < 99; ++k) row.arr().items.push_back(Value::array({Value("Eintrag " + std::to_string(k))}));
+    rows.arr().items.push_back(row);
+  }
+  return rows;
+}
+
+void BM_TreeOpen10000Rows(benchmark::State& state) {
+  qx::benchutil::TempDir dir("qxtreebench");
+  setUp(dir);
+  qx::lang::registerFunction("BenchTreeRows", treeRows, "QXBENCH");
+  const std::string mask =
+      "TREEBENCH\r\n[HAUPTMASKE]\r\nPOSSIZE = {{0,0},{80,30}}\r\nKEYBOARD = {xbeK_ESC, 'oProjekt:Ende := .T.'}\r\n"
+      "[T]\r\nOBJEKT = \"EM_TREE\"\r\n"
+      "POSSIZE = {{1,1},{60,25}}\r\nSET = \"TAB=BenchTreeRows()\"\r\n";
+  for (auto _ : state) run(mask, {});
+}
+BENCHMARK(BM_TreeOpen10000Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // Divisions: helpers for C++-backed members; GuiPart (every part); windows;
 // controls; graphics objects.  Every class is registered at load time, the
 // parents first.
+#include "platform/gui/capture.h"
 #include "platform/gui/classes_util.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/presspace.h"
@@ -126,7 +127,7 @@ void registerPart() {
     return Value(old);
   });
   b.method("invalidateRect", [](Part& p, Args&) { p.invalidate(); return Value(true); });
-  b.method("captureMouse", [](Part& p, Args& a) { return Value(p.status() == 1 || !a[0].isTrue()); });
+  b.method("captureMouse", [](Part& p, Args& a) { return Value(captureMouse(p, a[0].isTrue())); });
   b.method("handleEvent", [](Part& p, Args& a) {
     p.handleEvent(intOf(a[0], 0), a[1], a[2]);
     return Value();

@@ -313,6 +313,19 @@ void runStep(const Value& step) {
     input::doubleClick(mustFind(item(step, 1)));
   } else if (cmd == "RCLICK") {
     input::rightClick(mustFind(item(step, 1)));
+  } else if (cmd == "LBDOWN" || cmd == "MOTION" || cmd == "LBUP") {
+    // The mouse's own steps, at a position {x, y} in the named part.
+    const PartRef p = mustFind(item(step, 1));
+    const Value& at = item(step, 2);
+    if (!at.isArray() || at.arr().items.size() < 2 || !at.arr().items[0].isNumber() || !at.arr().items[1].isNumber())
+      stepError(cmd + " needs a position {x, y}");
+    if (cmd == "LBDOWN") input::press(p, at);
+    else if (cmd == "MOTION") input::motion(p, at);
+    else input::release(p, at);
+  } else if (cmd == "DROP") {
+    // Files dropped on the named part.
+    if (!item(step, 2).isArray()) stepError("DROP needs a list of files");
+    input::drop(mustFind(item(step, 1)), item(step, 2));
   } else if (cmd == "CLOSE") {
     PartRef w = topModal();
     if (!w) w = activeWindow();

@@ -1,5 +1,6 @@
 #include "platform/gui/input.h"
 
+#include "platform/gui/capture.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/lists.h"
 #include "platform/gui/menus.h"
@@ -60,21 +61,58 @@ bool type(const std::string& modelText) {
   return true;
 }
 
-bool click(const PartRef& p, Value pos) {
+bool press(const PartRef& p, Value pos) {
   if (!p || !acceptsInput(*p)) return false;
   pos = middle(p, pos);
   activate(p);
   p->post(ev::kLbDown, pos);
   focusOn(p);
+  return true;
+}
+
+// Motion and button-up: refused only when neither the part nor the part
+// holding the capture takes input.
+namespace {
+bool takesMouse(const PartRef& p) {
+  if (!p) return false;
+  if (acceptsInput(*p)) return true;
+  const PartRef h = mouseCapture();
+  return h && acceptsInput(*h);
+}
+}  // namespace
+
+bool release(const PartRef& p, Value pos) {
+  if (!takesMouse(p)) return false;
+  pos = middle(p, pos);
   p->post(ev::kLbUp, pos);
   p->post(ev::kLbClick, pos);
   return true;
 }
 
-bool doubleClick(const PartRef& p, Value pos) {
-  if (!click(p, pos)) return false;
+bool motion(const PartRef& p, Value pos) {
+  if (!takesMouse(p)) return false;
+  p->post(ev::kMotion, middle(p, pos));
+  return true;
+}
+
+bool click(const PartRef& p, Value pos) {
+  if (!p || !acceptsInput(*p)) return false;
+  pos = middle(p, pos);
+  press(p, pos);
+  p->post(ev::kLbUp, pos);
+  p->post(ev::kLbClick, pos);
+  return true;
+}
+
+bool doubleClickOnly(const PartRef& p, Value pos) {
+  if (!p || !acceptsInput(*p)) return false;
   p->post(ev::kLbDblClick, middle(p, pos));
   return true;
+}
+
+bool doubleClick(const PartRef& p, Value pos) {
+  if (!click(p, pos)) return false;
+  return doubleClickOnly(p, pos);
 }
 
 bool rightClick(const PartRef& p, Value pos) {

@@ -22,6 +22,16 @@ bool type(const std::string& modelText);
 // Button down, focus change, button up, click (pos: {x, y} in the part;
 // nil: its middle).
 bool click(const PartRef& p, lang::Value pos = {});
+// The halves of a click, as the mouse gives them: pressing the left button
+// (the window activated, button down, focus change) and releasing it
+// (button up, click).  Motion of the mouse over a part.  Motion and
+// button-up reach the part holding the mouse capture instead, when one
+// does (capture.h); the input is then refused only when that part takes none.
+bool press(const PartRef& p, lang::Value pos = {});
+bool release(const PartRef& p, lang::Value pos = {});
+bool motion(const PartRef& p, lang::Value pos = {});
+// The double click's own event, after the click of its first press.
+bool doubleClickOnly(const PartRef& p, lang::Value pos = {});
 bool doubleClick(const PartRef& p, lang::Value pos = {});
 bool rightClick(const PartRef& p, lang::Value pos = {});
 bool wheel(const PartRef& p, int delta);

@@ -193,18 +193,22 @@ std::vector<PartRef> Part::childList() const {
   return children_;
 }
 
+// A part is linked into its parent's list only by create and setParent,
+// each once (a created part is never created again, setParent to the same
+// parent does nothing), so the list needs no search for a duplicate: with
+// thousands of children (a cell grid) that search made building quadratic.
 void Part::addChild(const PartRef& c) {
   std::lock_guard lock(mutex);
-  for (auto& k : children_)
-    if (k == c) return;
   children_.push_back(c);
 }
 
+// From the back: destroy takes the children last to first, so each is found
+// at once.
 void Part::removeChild(const Part* c) {
   std::lock_guard lock(mutex);
-  for (auto it = children_.begin(); it != children_.end(); ++it)
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it)
     if (it->get() == c) {
-      children_.erase(it);
+      children_.erase(std::next(it).base());
       return;
     }
 }

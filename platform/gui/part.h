@@ -79,7 +79,8 @@ class Part : public lang::Object {
   // Sets the owner; refuses (false) itself or a window it owns.
   bool setOwner(const PartRef& o);
   std::vector<PartRef> childList() const;
-  // Child bookkeeping (create and destroy use it; parts with inner parts too).
+  // Child bookkeeping: create and setParent link a part once (the caller
+  // makes sure it is not a child yet), destroy unlinks it.
   void addChild(const PartRef& c);
   void removeChild(const Part* c);
   // The top-level window the part lives in (itself for one).

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/gui/capture.h"
 #include "platform/gui/part.h"
 #include "platform/gui/runtime.h"
 #include "platform/lang/error.h"
@@ -361,8 +362,10 @@ bool GuiThread::removeTimer(int id) {
   return true;
 }
 
-void dispatch(const Event& e) {
-  if (!e.target) return;
+void dispatch(const Event& event) {
+  if (!event.target) return;
+  // Motion and button-up go to the part holding the mouse capture.
+  const Event e = routedByCapture(event);
   // Through the method table, so an application class's handleEvent wins.
   lang::Value code(e.code), mp1 = e.mp1, mp2 = e.mp2;
   lang::Value* slots[] = {&code, &mp1, &mp2};

@@ -19,6 +19,7 @@
 // line was written.  The search-term records are edited with no lock held
 // while the clerk types; their accounts are compared on the whole number.
 #include <cctype>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -205,7 +206,12 @@ Value Buch_GoNext(const std::string& kontoArg, int browserNr) {
   const std::string konto = kontoArg.empty() ? varText("cBankAktKontoNr") : kontoArg;
   table::WorkArea* b = bvk();
   if (!b) return Value(0);
-  if (!nachbarDa("BV_Skip")) return Value(0);
+  if (!lang::isFunction("BV_Skip")) {
+    // called after every booked statement line: named once per instance
+    static std::once_flag einmal;
+    std::call_once(einmal, [] { QxError("Programmpunkt BV_Skip ist noch nicht verf\x81gbar."); });
+    return Value(0);
+  }
   table::selectArea(b->number());
   lang::PrivateScope scope;
   lang::declarePrivate("nBankSchritte", Value(0));

@@ -90,6 +90,19 @@ TEST_F(Bankzeilen, TheRunStartsAtTheDayAndACancelledMaskChangesNothing) {
   EXPECT_EQ(r[5], "\"05::0;10::0;12::0;12::0;12::0;14:2150:1;15::999999;20:4930:2;21::0;22::0;\"");
 }
 
+// The clerk's way: the search-term list, its button "Vorkontieren", the
+// start day, the message; afterwards the statement lines are selected.
+TEST_F(Bankzeilen, TheRunFromTheSearchTermList) {
+  auto r = eval({kKontext, "GuiTestScript({{'CLICK', 'Vorkontieren'}, '1', 65657, 13}), Buch_Vorkon(0)", "GuiTestLog()",
+                 "ALIAS()", kZeilen});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[1], "0");
+  EXPECT_NE(r[2].find("\"Suchbegriffe Vorkontierung\""), std::string::npos) << r[2];
+  EXPECT_NE(r[2].find("5 Datens\xc3\xa4tze gefunden und     3 verbucht !"), std::string::npos) << r[2];
+  EXPECT_EQ(r[3], "\"BVK\"");
+  EXPECT_EQ(r[4], "\"05:4930:1;10:10001:0;12:4200:0;12::0;12::0;14:2150:2;15::999999;20:4930:3;21::0;22::0;\"");
+}
+
 // A search term is edited with no record lock held while the clerk types;
 // a term without its first text, or without account and booking text, goes.
 TEST_F(Bankzeilen, SearchTermsAreEditedWithoutALockHeld) {

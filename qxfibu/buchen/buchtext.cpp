@@ -89,7 +89,7 @@ Value BUCH_NR_BTEXT() {
       if (!info.eof() && feld(info, "ART") + feld(info, "KEY1") == key) texteUebernehmen();
     }
   }
-  rufe("Projekt_RefreshObjekt", {Value(), Value::array({Value("EMASK-BUCHTEXT2")})});
+  rufe("Projekt_RefreshObjekt", {Value::array({Value("EMASK-BUCHTEXT2")})});
   Value ergebnis(0);
   if (k == 13 && !gewaehlt && OK_2BTEXT() != 0) ergebnis = speichern();
   setLkey(0);

@@ -253,4 +253,30 @@ int Buch_XT_OPReFresh(bool vomFormular);
 void Buch_XT_KAUSZUG(const std::string& maske, const std::string& periode, const std::string& bankKonto);
 int Buch_XT_KAUSZUGReFresh();
 
+// The split booking (QxFib_Splitbuchmaske.MSK): the run, always 1
+// (nBetrag 0 when abandoned); the entry line's actions.
+int QxBUCHSplitt();
+lang::Value SplittSave(bool neu);
+int SplittSaveResetButton();
+int SplittEmaskReset();
+int SplittAendern();
+lang::Value SplittSavePos();
+int SplitEin(int aktion);
+// The split line's field callbacks.
+int NR_SpKTO();
+int NR_SPKST();
+int NR_SPKST2();
+int OK_SPKST2();
+int OK_SpKTRAEGER();
+int Ok_SpSteuer();
+lang::Value NR_SpSteuer();
+int NR_SpNetto();
+lang::Value NR_SpBrutto();
+int VR_SpBTEXT();
+int NR_SpBText();
+int VR_SpKTO();
+int VR_SPKST();
+int VR_SpNetto();
+int VR_SpBrutto();
+
 }  // namespace qx::fibu

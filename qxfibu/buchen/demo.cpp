@@ -1,7 +1,8 @@
 // The demo company's classic records of the booking form: the search of
 // the cost-centre list ("FI KST SUCH"), the booking-text list and its entry
 // mask ("FI BUCH TEXT"), the message of an unknown tax key ("FI FALSCHE
-// ST") and the tax-key list of an open item ("FI RECH STEUER").  Run by the
+// ST"), the tax-key list of an open item ("FI RECH STEUER") and the
+// split's question and percentage mask ("FI SPLIT ABBRUCH", "FI SPLIT PROZ").  Run by the
 // demo generator (QxBuchenDemo()) with the mask tables' catalogue read; the
 // masks are written afresh on every run.
 #include "platform/lang/registry.h"
@@ -35,6 +36,9 @@ void QxBuchenDemo() {
         {{"Kode", "LEFT(INFO->KEY1, 3)", 4}, {"Art", "LEFT(INFO->KEY2, 1)", 3}, {"Satz %", "LEFT(INFO->TEXT1, 6)", 6},
          {"Bezeichnung", "LEFT(INFO->TEXT2, 36)", 36}},
         "");
+  // the split: the question when the lines do not add up, the percentage of a line
+  frageMaske("FI SPLIT ABBRUCH", "Splitbuchung abbrechen ?", "JA", "NEIN");
+  eingabe("FI SPLIT PROZ", "Anteil in Prozent", {{"Prozent", {"  1", "nProz", 7, 1, 22, "", "", 2}}});
   befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
 }
 

@@ -110,6 +110,33 @@ TEST_F(DZahlung, RefusedSavesKeepTheEntries) {
   EXPECT_NE(protokoll().find("Programmpunkt QxBuchOp ist noch nicht verf"), std::string::npos) << protokoll();
 }
 
+// Through the mask as a clerk types: the debtor proposes his first invoice
+// with what is to pay and the discount, the bank comes from the banks for
+// debtor payments; Enter on the voucher date saves, which (the open-item
+// payment not being there) posts nothing and keeps what was typed.
+TEST_F(DZahlung, ThroughTheMaskAsAClerk) {
+  auto notiz = [](const char* datei, const std::string& ausdruck) {
+    return "{'EVAL', 'QxStrfile(" + ausdruck + ", \"R:\\\\QX5\\\\TEMP\\\\" + datei + "\", .F.)'}, ";
+  };
+  auto r = eval({std::string(kKontext) + ", aSbDaten := {}, INFO->(DBAPPEND()), INFO->ART := 'BD', INFO->KEY1 := '1200', "
+                                         "INFO->TEXT1 := 'Commerzbank', INFO->(DBUNLOCK()), cSoll := SPACE(7)",
+                 "GuiTestScript({'10000', 13, " +
+                     notiz("A.TXT", "cSoll + \"|\" + cOPBelNr + STR(nBetrag, 8, 2) + STR(nSkonto, 7, 2)") +
+                     "13, 13, 13, 13, 'K-5', 13, 13, " + notiz("B.TXT", "cKontoNr + \"|\" + cBelNr + STR(nBetrag, 8, 2)") +
+                     "27}), DZ_Start(0)",
+                 "BUCH->(LTRIM(STR(LASTREC()))) + '|' + cBuchArt + '|' + TRIM(cSoll) + '|'"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[1], "0") << output_;
+  auto datei = [&](const char* n) {
+    std::ifstream in(path(std::string("QX5/TEMP/") + n), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(datei("A.TXT"), "1200   |RE-1             680.00  20.00");
+  EXPECT_EQ(datei("B.TXT"), "10000  |K-5              680.00");
+  EXPECT_EQ(r[2], "\"0|B  ||\"");
+  EXPECT_NE(protokoll().find("Programmpunkt QxBuchOp ist noch nicht verf"), std::string::npos) << protokoll();
+}
+
 // The other way of posting, through the booking mask's save as a batch
 // payment: while the batch payment is not there nothing is posted and the
 // entries stay for the clerk.

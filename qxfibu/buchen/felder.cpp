@@ -110,7 +110,7 @@ Value BUCH_NR_ART() {
         refresh();
         return Value("NEXT");
       }
-      rufe("Projekt_RefreshObjekt", {Value(), Value::array({Value("EMASK-BUCHART")})});
+      rufe("Projekt_RefreshObjekt", {Value::array({Value("EMASK-BUCHART")})});
     }
   } else if (varZahl("nBank_F6_Buch") > 0) {
     const std::string a = varText("cBuchArt");
@@ -221,7 +221,7 @@ int BUCH_NR_BETRAG() {
     modul("FWR", {Value("nBetrag"), Value("nFBetrag"), Value("cFKode"), Value(varText("cBelDat"))});
     lang::setVariable("nSic2Betrag", geldWert(varZahl("nBetrag")));
   }
-  rufe("Projekt_RefreshObjekt", {Value(), Value::array({Value("EMASK-BETRAGFW-*"), Value("EMASK-STEUER*")})});
+  rufe("Projekt_RefreshObjekt", {Value::array({Value("EMASK-BETRAGFW-*"), Value("EMASK-STEUER*")})});
   return 0;
 }
 

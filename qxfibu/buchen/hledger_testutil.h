@@ -27,21 +27,43 @@ steuerkonto = {}
 for r in tab(firma + '/QXINFO.DBF'):
     if r['ART'] == 'ST':
         steuerkonto[r['KEY1'].strip()] = (r['TEXT5'] or '')[:7].strip()
-zeilen = []
+# One transaction per journal line.  A split booking is one transaction per
+# split number: its counter line names one account (the other side empty),
+# and its split lines post only the other side (the split accounts), as the
+# totals do.
+saetze = []
 for p in perioden:
     for b in tab(firma + '/' + p + '/QXBUCH.DBF'):
         if not b['SOLL'].strip() and not b['HABEN'].strip() and not b['BETRAG']:
             continue  # a line blanked by a reversal
-        betrag, st = Decimal(str(b['BETRAG'])), Decimal(str(b['ST_BETRAG']))
-        key, seite = b['ST_SCHL'].strip(), b['ST_SH']
-        ts = st if key and seite == 'S' else Decimal(0)
-        th = st if key and seite == 'H' else Decimal(0)
-        zeilen.append('%s/%s/%s Zeile' % (b['BEL_DAT'][:4], b['BEL_DAT'][4:6], b['BEL_DAT'][6:]))
-        zeilen.append('    p%s:k%s  %s' % (p, b['SOLL'].strip(), betrag - ts))
-        zeilen.append('    p%s:k%s  %s' % (p, b['HABEN'].strip(), -(betrag - th)))
-        if key and st != 0 and steuerkonto.get(key):
-            zeilen.append('    p%s:k%s  %s' % (p, steuerkonto[key], st if seite == 'S' else -st))
-        zeilen.append('')
+        saetze.append((p, b))
+gegenseite = {}
+for p, b in saetze:
+    splitnr = (b['SPLITNR'] or '').strip()
+    if splitnr and (not b['SOLL'].strip()) != (not b['HABEN'].strip()):
+        gegenseite[(p, splitnr)] = 'S' if b['SOLL'].strip() else 'H'
+buchungen, reihe = {}, []
+for i, (p, b) in enumerate(saetze):
+    betrag, st = Decimal(str(b['BETRAG'])), Decimal(str(b['ST_BETRAG']))
+    key, seite = b['ST_SCHL'].strip(), b['ST_SH']
+    ts = st if key and seite == 'S' else Decimal(0)
+    th = st if key and seite == 'H' else Decimal(0)
+    genannt = gegenseite.get((p, (b['SPLITNR'] or '').strip()))
+    k = ('s', p, b['SPLITNR'].strip()) if genannt else ('z', i)
+    if k not in buchungen:
+        buchungen[k] = ['%s/%s/%s Zeile' % (b['BEL_DAT'][:4], b['BEL_DAT'][4:6], b['BEL_DAT'][6:])]
+        reihe.append(k)
+    z = buchungen[k]
+    beide = b['SOLL'].strip() and b['HABEN'].strip()
+    if b['SOLL'].strip() and not (genannt == 'S' and beide):
+        z.append('    p%s:k%s  %s' % (p, b['SOLL'].strip(), betrag - ts))
+    if b['HABEN'].strip() and not (genannt == 'H' and beide):
+        z.append('    p%s:k%s  %s' % (p, b['HABEN'].strip(), -(betrag - th)))
+    if key and st != 0 and steuerkonto.get(key):
+        z.append('    p%s:k%s  %s' % (p, steuerkonto[key], st if seite == 'S' else -st))
+zeilen = []
+for k in reihe:
+    zeilen += buchungen[k] + ['']
 open(ausgabe, 'w').write('\n'.join(zeilen) + '\n')
 out = subprocess.run(['hledger', '-f', ausgabe, 'balance', '--flat', '-E', '-N', '-O', 'csv'],
                      capture_output=True, text=True)

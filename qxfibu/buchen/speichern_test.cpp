@@ -115,7 +115,7 @@ TEST_F(Speichern, APostedBookingClearsTheMaskAndKeepsDateAndPeriod) {
 
 // An invoice: its open item with the terms the clerk confirmed in the
 // payment-terms form, the journal line "DR"; cancelled terms, a number
-// archived within 180 days and a split without its sub-mask create nothing.
+// archived within 180 days and a split abandoned in its sub-mask create nothing.
 TEST_F(Speichern, InvoicesAndWhatLeavesNoOpenItem) {
   const std::string rechnung = "cSteuer := '3', cKST := '100'";
   const std::string posten =
@@ -132,7 +132,9 @@ TEST_F(Speichern, InvoicesAndWhatLeavesNoOpenItem) {
                      speichern("10000", "8400", "10", "RE-9", rechnung),
                  "LTRIM(STR(nBetrag, 10, 2))",
                  "GuiTestScript({'N30', 13}), " + speichern("10000", "8400", "11.9", "RE-10", rechnung),
-                 "GuiTestScript({'Z10', 13}), " + speichern("10000", "", "20", "RE-11", rechnung), posten,
+                 "GuiTestScript({'Z10', 13, {'CLICK', 'Abbruch'}, {'CLICK', 'Ja'}}), " +
+                     speichern("10000", "", "20", "RE-11", rechnung),
+                 posten,
                  std::string(kJournal)});
   ASSERT_EQ(r.size(), 10u) << output_;
   EXPECT_EQ(r[1], "\"CcBuchArt\"") << output_;
@@ -145,7 +147,6 @@ TEST_F(Speichern, InvoicesAndWhatLeavesNoOpenItem) {
   EXPECT_EQ(r[8], "\"DRRE-10/10000/8400/11.90/1.90/N30        20240414" "0.00/001202403;"
                   "DRRE-7/10000/8400/119.00/19.00/Z102024032520240414" "2.38/001202403;\"");
   EXPECT_EQ(r[9], "\"10000>8400 119.00 3 H 19.00;10000>8400 11.90 3 H 1.90;\"");
-  EXPECT_NE(protokoll().find("Programmpunkt QxBUCHSplitt ist noch nicht verf"), std::string::npos) << protokoll();
 }
 
 // While the clerk reviews the payment terms no lock is held on the new

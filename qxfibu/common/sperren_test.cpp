@@ -53,7 +53,7 @@ TEST_F(Sperren, GroupLocksOfAccounts) {
                  "QXSEEK(\"KTO\", 1, \"1400\"), STR(KTO->(RECNO())) + IF(qxkonto_ok(\"KTO\", 1, \"1200\"), \"j\", \"n\") + "
                  "IF(qxkonto_ok(\"KTO\", 1, \"9999\"), \"j\", \"n\") + IF(qxkonto_ok(\"KTO\", 1, \"1576\"), \"j\", \"n\") + "
                  "STR(KTO->(RECNO()))",
-                 // The closing report ("16 ersetz !") is confirmed with Enter.
+                 // The closing report ("17 ersetz !") is confirmed with Enter.
                  "GuiTestScript({13}), Sachsperre(\"B\"), nB := 0, nS := 0, KTO->(DBEVAL({|| IF(\"B\" $ GRP_SPERRE, nB := nB + 1, nil), "
                  "IF(ART == \"S\", nS := nS + 1, nil)})), STR(nB) + STR(nS)",
                  "QXSEEK(\"KTO\", 1, \"1000\"), KTO->GRP_SPERRE"});
@@ -62,8 +62,8 @@ TEST_F(Sperren, GroupLocksOfAccounts) {
   EXPECT_EQ(r[3], "\"EOF()||EOF()\"");
   const std::string rec = r[4].substr(1, 10);
   EXPECT_EQ(r[4], "\"" + rec + "njj" + rec + "\"");
-  // 16 set now, 1200 had B already, 1000 is locked for all; no debtor or creditor
-  EXPECT_EQ(r[5], "\"        17        18\"");
+  // 17 set now, 1200 had B already, 1000 is locked for all; no debtor or creditor
+  EXPECT_EQ(r[5], "\"        18        19\"");
   EXPECT_EQ(r[6].substr(0, 3), "\"* ");
 }
 

@@ -5,15 +5,18 @@
 // company's values summed into the same records.
 #include <gtest/gtest.h>
 
-#include "qxfibu/common/fibu_testutil.h"
+#include <filesystem>
+
+#include "qxfibu/firma/firma_testutil.h"
 
 namespace qx::fibu::listen {
 namespace {
 
 // A totals row of a period of FIRMA1: period, account, opening balance,
 // debits, credits, bookings.
-std::string summe(const char* periode, const char* konto, double e, double s, double h, int anzahl) {
-  return std::string("cDirPeriode := 'R:\\QX5\\FIRMA1\\") + periode + "\\', opendbf('QXKTOSUM', 'T'), " +
+std::string summe(const char* periode, const char* konto, double e, double s, double h, int anzahl,
+                  const char* firma = "FIRMA1") {
+  return std::string("cDirPeriode := 'R:\\QX5\\") + firma + "\\" + periode + "\\', opendbf('QXKTOSUM', 'T'), " +
          "T->(DBAPPEND()), T->KONTONR := '" + konto + "', T->E_SALDO := " + std::to_string(e) +
          ", T->SOLL := " + std::to_string(s) + ", T->HABEN := " + std::to_string(h) +
          ", T->BEW_ANZ := " + std::to_string(anzahl) + ", T->(DBCOMMIT()), closedbf('T')";
@@ -31,7 +34,7 @@ constexpr const char* kZeilen =
     "LTRIM(STR(SALDO, 12, 2)) + ' | ' + LTRIM(STR(J_E_SALDO, 12, 2)) + ' ' + LTRIM(STR(J_SOLL, 12, 2)) + ' ' + "
     "LTRIM(STR(J_HABEN, 12, 2)) + ' ' + LTRIM(STR(J_SALDO, 12, 2)))})), aR";
 
-class SuSaErmitteln : public fibu::test::FibuDemo {
+class SuSaErmitteln : public fibu::firma::test::FirmaDemo {
  protected:
   std::vector<std::string> rechne(const std::string& bereiche, int firmen = 1) {
     std::vector<std::string> t = {
@@ -90,6 +93,30 @@ TEST_F(SuSaErmitteln, ASecondCompanyAddsToTheSameRecordsCollectiveAccountsInclud
             "\"4200S 2024/03 -200.00 60.00 20.00 -240.00 | -200.00 60.00 20.00 -240.00\","
             "\"8400S 2024/03 200.00 60.00 20.00 160.00 | 200.00 60.00 20.00 160.00\"}")
       << output_;
+}
+
+// A consolidation of FIRMA1 and FIRMA2: the second company's older
+// movement leaves the latest period of the first, the name is the first
+// company's, and the collective accounts stay one record each.
+TEST_F(SuSaErmitteln, TheLaterPeriodAndTheFirstCompanysNameStayInAConsolidation) {
+  std::filesystem::copy(path("QX5/FIRMA1/202412"), path("QX5/FIRMA2/202412"));
+  const auto l = eval(
+      {summe("202412", "4200", 0, 10, 0, 1), summe("202501", "4200", -10, 5, 0, 1),
+       summe("202412", "4200", 0, 7, 0, 1, "FIRMA2"),
+       "opendbf('QXINFO', 'I2', '', .T., 'R:\\QX5\\FIRMA2\\'), I2->(DBAPPEND()), I2->ART := 'P0', "
+       "I2->KEY1 := '202412', I2->TEXT1 := '\\QX5\\FIRMA2\\202412\\', I2->(DBCOMMIT()), closedbf('I2')",
+       "opendbf('QXKTO', 'K2', '', .T., 'R:\\QX5\\FIRMA2\\'), K2->(DBSEEK('4200'), RLOCK()), "
+       "K2->KONTOBEZ := 'Miete der Zweiten', K2->(DBCOMMIT(), DBUNLOCK()), closedbf('K2')",
+       kNeu, "cVPeriode := '202412', cBPeriode := '202501', cVJahr := '202412', cBJahr := '202501'",
+       "ListeSuSa_Ermitteln(1, 'Demo', '')", "ListeSuSa_Ermitteln(2, 'Zweite', '\\QX5\\FIRMA2\\')", kZeilen,
+       "ZWIWERTE->(DBSEEK('4200'), TRIM(KONTOBEZ))", "GuiTestLog()"});
+  ASSERT_GE(l.size(), 3u) << output_;
+  EXPECT_EQ(l[l.size() - 3],
+            "{\"1400S  0.00 0.00 0.00 0.00 | 0.00 0.00 0.00 0.00\",\"1600S  0.00 0.00 0.00 0.00 | 0.00 0.00 0.00 0.00\","
+            "\"4200S 2025/01 0.00 22.00 0.00 -22.00 | 0.00 22.00 0.00 -22.00\"}")
+      << output_;
+  EXPECT_NE(l[l.size() - 2], "\"Miete der Zweiten\"") << output_;
+  EXPECT_EQ(l.back(), "{}") << output_;
 }
 
 }  // namespace

@@ -19,6 +19,12 @@
 // totals: only its opening balances are carried into it.  Registered "A"
 // rows of a next period are stale unless the closed period is a year-end
 // period, and are removed then.
+//
+// With "/PERTEST" on the command line every stamped period's totals are
+// checked against themselves and the chart (C:\FEHLER.TXT).
+#include <unordered_map>
+#include <vector>
+
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
@@ -159,6 +165,55 @@ void registrierteSalden(table::WorkArea& saldo, const std::string& periode, tabl
     geld(sum, "FW_E_SALDO", zahl(saldo, "FW_E_SALDO"));
     sum.unlock();
   }
+}
+
+// The test mode's consistency check of the totals of the period just
+// stamped (its folder `dir`): every row against the first row of its
+// period and account in a copy taken before (sums and the chart's kinds),
+// and rows of a period and account that no row matched; each finding one
+// CR LF line appended to C:\FEHLER.TXT.
+void konsistenz(const std::string& dir, table::WorkArea& kto) {
+  table::WorkArea* sum = exklusiv(dir + "QXKTOSUM.DBF", "TESTSUM");
+  if (!sum) return;
+  struct Kopie {
+    std::string schluessel, konto;
+    double e, s, h;
+    bool weg = false;
+  };
+  std::vector<Kopie> kopie;
+  std::unordered_map<std::string, std::size_t> erste;
+  for (sum->goTop(); !sum->eof(); sum->skip(1)) {
+    Kopie k{feld(*sum, "PERIODE") + feld(*sum, "KONTONR"), feld(*sum, "KONTONR"), zahl(*sum, "E_SALDO"),
+            zahl(*sum, "SOLL"), zahl(*sum, "HABEN")};
+    erste.try_emplace(k.schluessel, kopie.size());
+    kopie.push_back(std::move(k));
+  }
+  std::vector<std::string> befunde;
+  const int ordnung = kto.order();
+  const std::uint32_t ktoSatz = kto.eof() ? 0 : kto.recno();
+  kto.setOrder(2);
+  for (const Kopie& z : std::vector<Kopie>(kopie)) {
+    auto it = erste.find(z.schluessel);
+    if (it == erste.end()) {
+      befunde.push_back(dir + "QXKTOSUM.DBF Konto " + z.konto + " fehlt !");
+      continue;
+    }
+    Kopie& gefunden = kopie[it->second];
+    int arten = 0;
+    for (const char* art : {"S", "D", "K"})
+      if (kto.seek(Value(art + z.konto)) && !kto.eof()) ++arten;
+    if (arten == 0) befunde.push_back(dir + "QXKTO: Konto " + z.konto + " nicht vorhanden");
+    else if (arten > 1) befunde.push_back(dir + "QXKTO: Konto " + z.konto + " mehrmals");
+    if (!gleich(z.e, gefunden.e) || !gleich(z.s, gefunden.s) || !gleich(z.h, gefunden.h))
+      befunde.push_back(dir + "QXKTOSUM.DBF Konto " + z.konto + " Summenfehler !");
+    gefunden.weg = true;
+  }
+  for (const Kopie& z : kopie)
+    if (!z.weg && !leer(z.konto)) befunde.push_back(dir + "QXKTOSUM.DBF Konto " + z.konto + " Doppelt/zuviel !");
+  kto.setOrder(ordnung);
+  if (ktoSatz) kto.goTo(ktoSatz);
+  schliessen("TESTSUM");
+  for (const std::string& b : befunde) strfile(b + "\r\n", "C:\\FEHLER.TXT", true);
 }
 
 struct Lauf {
@@ -420,6 +475,8 @@ bool periode(Lauf& l) {
       info.commit();
     }
   }
+  if (satz::upper(satz::publicText("CP_START")).find("/PERTEST") != std::string::npos)
+    konsistenz(dir, satz::areaOf("KTO", "VERWPER_ABSCHL"));
   return true;
 }
 

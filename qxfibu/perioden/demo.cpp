@@ -59,6 +59,28 @@ void QxPeriodenDemo() {
                        {"Soll Fremdw.", {"  4", "SALDO->FW_SOLL", 14, 4, 22, "", "", 2}},
                        {"Haben Fremdw.", {"  5", "SALDO->FW_HABEN", 14, 5, 22, "", "", 2}}});
   hinweis("FI VERW PER SAL", "Automatische Vortraege werden vom Abschluss geschrieben !");
+  // The booking check's error list: repair, print, spreadsheet, designer.
+  definition::maske(
+      "S", "FI VERW PER PRU",
+      {{"I", "  1", "/T<Fehlerliste der Perioden/T> /K2 /F2 Q=27", 0, 2, 2, "20", "78", 0},
+       {"B", "  1", "! EMPTY(BPRUEF->PERIODE)", 0, 0, 0, "", "", 0},
+       {"T", "  1", "\"Periode\"", 0, 1, 0, "", "", 0}, {"P", "  1", "BPRUEF->PERIODE", 7, 0, 0, "", "", 0},
+       {"T", "  2", "\"Fehler\"", 0, 1, 9, "", "", 0}, {"P", "  2", "LEFT(BPRUEF->FEHLERTEXT, 27)", 27, 0, 9, "", "", 0},
+       {"T", "  3", "\"Soll\"", 0, 1, 38, "", "", 0}, {"P", "  3", "BPRUEF->SOLL", 7, 0, 38, "", "", 0},
+       {"T", "  4", "\"Haben\"", 0, 1, 47, "", "", 0}, {"P", "  4", "BPRUEF->HABEN", 7, 0, 47, "", "", 0},
+       {"T", "  5", "\"Betrag\"", 0, 1, 56, "", "", 0},
+       {"P", "  5", "STR(BPRUEF->BETRAG, 12, 2)", 12, 0, 56, "", "", 0},
+       {"T", "  6", "\"Split\"", 0, 1, 70, "", "", 0}, {"P", "  6", "BPRUEF->SPLITNR", 5, 0, 70, "", "", 0},
+       {"M", "  1", "'Reparatur'", 11, 18, 1, "=-1", "VerwPER_RepSplit()", 0},
+       {"M", "  2", "'Drucken'", 9, 18, 14, "=-5", "VerwPer_SichtPruef(-5)", 0},
+       {"M", "  3", "'Excel'", 8, 18, 25, "=-3", "VerwPer_SichtPruef(-3)", 0},
+       {"M", "  4", "'Designer'", 10, 18, 35, "=-2", "VerwPer_SichtPruef(-2)", 0},
+       {"M", "  5", "\"Ende\"", 8, 18, 47, "=27", "=27", 0}});
+  definition::eingabe("FI VERW PER REP", "Reparatur Splittbuchung",
+                      {{"Soll", {"  1", "BUCH->SOLL", 7, 1, 22, "@!"}},
+                       {"Haben", {"  2", "BUCH->HABEN", 7, 2, 22, "@!"}},
+                       {"Betrag", {"  3", "BUCH->BETRAG", 14, 3, 22, "", "", 2}},
+                       {"Buchungstext", {"  4", "BUCH->BUCH_TEXT", 30, 4, 22, ""}}});
   definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
 }
 

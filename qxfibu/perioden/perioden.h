@@ -73,6 +73,12 @@ int VerwPer_SaldoEin(int nTaste);
 int VerwPER_pruef();
 // One finding (the journal line's fields copied unless lKonto).
 void VerwPer_AddFehler(std::string_view cText, bool lKonto);
+// The error list (0; -2 designer, -3 spreadsheet, -5 print of the list
+// QXLISTEFEHLERPERIODEN.INI from its first entry); 0.
+int VerwPer_SichtPruef(int nKey);
+// One balancing journal line for the broken split booking of the current
+// error entry, completed by the clerk in "FI VERW PER REP" (Esc: blanked); 0.
+int VerwPER_RepSplit();
 // Blanks duplicate chart records (kind and number), each logged; their number.
 int VerwPer_PruefKonto();
 

@@ -76,6 +76,12 @@ void QxStornoDemo() {
                        {"F\x84llig (JJJJMMTT)", {"  5", "cSuchFrist", 8, 5, 22, "", "OP_Suche(5)"}},
                        {"Skonto (JJJJMMTT)", {"  6", "cSuchSkonto", 8, 6, 22, "", "OP_Suche(6)"}},
                        {"Fremd-Beleg", {"  7", "cSuchFremdb", 15, 7, 22, "", "OP_Suche(7)"}}});
+  // the range of the booking history of the account sheet
+  definition::eingabe("FI KBLATT BHIST", "Buchungshistorie",
+                      {{"Von Monat", {"  1", "nVonMonat", 2, 1, 22, "99"}},
+                       {"Von Jahr", {"  2", "nVonJahr", 4, 2, 22, "9999"}},
+                       {"Bis Monat", {"  3", "nBisMonat", 2, 3, 22, "99"}},
+                       {"Bis Jahr", {"  4", "nBisJahr", 4, 4, 22, "9999"}}});
   definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
 }
 

@@ -567,8 +567,7 @@ int STOR_SAY(int nPar) {
   return 0;
 }
 
-int QxBuchStorno(std::string_view periodeText) {
-  lang::PrivateScope scope;
+bool stornoform::buchKontext(std::string_view periodeText) {
   std::string periode = textutil::trim(periodeText);
   table::WorkArea& info = satz::areaOf("INFO", "QXBUCHSTORNO");
   if (periode.empty()) {
@@ -592,8 +591,14 @@ int QxBuchStorno(std::string_view periodeText) {
       OPENPERIODE(std::atoi(periode.substr(0, 4).c_str()), std::atoi(periode.substr(4, 2).c_str()), periode) != 0) {
     if (lang::isFunction("QxMsgBox"))
       lang::callFunction("QxMsgBox", {Value("Die Periode " + periode + " kann nicht ge\x94" "ffnet werden.")});
-    return 1;
+    return false;
   }
+  return true;
+}
+
+int QxBuchStorno(std::string_view periodeText) {
+  lang::PrivateScope scope;
+  if (!stornoform::buchKontext(periodeText)) return 1;
   STOR_SAY(0);
   CLOSEPERIODE();
   return 0;

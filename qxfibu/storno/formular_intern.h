@@ -35,6 +35,10 @@ bool periodeGesperrt();
 // The marker table's index on PERIODE, built anew into cZwiDatei.
 void zwiIndex(table::WorkArea& zwi);
 
+// The booking's period context as privates of the caller's scope (the
+// period given, else the newest one open for booking), the period opened;
+// false with a message when it cannot be opened.
+bool buchKontext(std::string_view periode);
 // The reversal run over the marked bookings (after the question); 10.
 int lauf();
 

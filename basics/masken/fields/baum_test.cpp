@@ -586,3 +586,91 @@ TEST_F(MaskTreeForm, MoveKeepsTheSameItemWithItsSubtreeAndWritesTheOrder) {
 
 }  // namespace
 }  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+// The view's cursor keys beyond Up and Down: End and Home to the last and
+// first shown item, Right opens a closed item and then goes to its first
+// child, Left goes to the parent and then closes it, PgDn and PgUp go a
+// page (the whole short list here); every move stores the item's value.
+TEST_F(TreeForm, CursorKeysMoveTheMarkOpenAndClose) {
+  bind("cWahl", Value(""));
+  bind("aTree", lang::eval("{{'A', {'B', 'c'}}, 'D', 'E'}"));
+  const std::string t = "oProjekt:oEmask:aSichtObjekte[1]";
+  const Value see = test::EntryFormTest::seeStep("{" + t + ":getData():caption, " + t +
+                                                 ":rootItem:getChildItems()[1]:isExpanded(), cWahl}");
+  run(mask("EINGABEFELD=cWahl\nSET=\"TAB=aTree\"\n"),
+      {focus(), Value(65571), see, Value(65572), see, Value(65575), see, Value(65575), see, Value(65573), see,
+       Value(65573), see, Value(65573), see, Value(65570), see, Value(65569), see, Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{
+                        "{\"E\",.f.,\"E\"}",  // End
+                        "{\"A\",.f.,\"A\"}",  // Home
+                        "{\"A\",.t.,\"A\"}",  // Right opens A
+                        "{\"B\",.t.,\"B\"}",  // Right again: its first child
+                        "{\"A\",.t.,\"A\"}",  // Left on the closed B: the parent
+                        "{\"A\",.f.,\"A\"}",  // Left on the open A closes it
+                        "{\"A\",.f.,\"A\"}",  // Left on a closed top item: nothing
+                        "{\"E\",.f.,\"E\"}",  // PgDn: a page on, at most the last
+                        "{\"A\",.f.,\"A\"}",  // PgUp: back to the first
+                    }));
+}
+
+// LoadPosMSK by name reads a section with its children and leaves the
+// index (by reference) after them; RefreshMSKCaption sets the captions anew
+// from the sections' keys, without the name fall-back of the load.
+TEST_F(MaskTreeForm, LoadPosAndRefreshCaptionByName) {
+  write("c/QX5/TEMP/BAUM.MSK",
+        "[A]\r\nTREE-CAPTION=\"Alpha\"\r\n[A-1]\r\n[A-1-X]\r\nTREE-CAPTION=\"Ix\"\r\nTREE-CAPTION-ADD=\"+\"\r\n"
+        "[A-2]\r\n[B]\r\n");
+  bind("cWahl", Value(""));
+  bind("nPos", Value(1));
+  const std::string t = "oProjekt:oEmask:aSichtObjekte[1]";
+  const std::string a = t + ":rootItem:getChildItems()[1]";
+  run(mask("EINGABEFELD=cWahl\nSET=\"MSK=C:\\QX5\\TEMP\\BAUM.MSK\"\n"),
+      {test::EntryFormTest::seeStep(t + ":LoadPosMSK(@nPos, 'A-1', .f.)"), test::EntryFormTest::seeStep("nPos"),
+       test::EntryFormTest::seeStep("LEN(" + t + ":LoadPosMSK(nPos, nil, .f.))"),
+       test::step("EVAL", (a + ":SetCaption('zz'), " + a + ":getChildItems()[1]:getChildItems()[1]:SetCaption('yy')").c_str()),
+       test::step("EVAL", (t + ":RefreshMSKCaption(" + a + ")").c_str()), test::EntryFormTest::seeStep("TreeDump(" + t + ":rootItem)"),
+       Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{
+                        "{'Alpha ->\"A\"',{'*Aufgeklappt*1 ->\"A-1\"',{'*Aufgeklappt*Ix+ ->\"A-1-X\"'}},"
+                        "{'2 ->\"A-2\"'}}",
+                        "5", "1", "\"Alpha[[Ix+],],B\""}));
+}
+
+// LoadDir by name gives the rows and the size summed over the subtree;
+// LoadDirDisplay builds the row text of one listed entry.
+TEST_F(FolderTreeForm, LoadDirAndLoadDirDisplayByName) {
+  const std::string t = kTree;
+  bind("xR", Value());
+  run(folderMask(""),
+      {test::EntryFormTest::seeStep("{LEN(xR := " + t + ":LoadDir('C:\\QX5\\TEMP\\BAUM2', 0)), LEN(xR[1]), xR[2]}"),
+       test::EntryFormTest::seeStep(t + ":LoadDirDisplay({'a.txt', 3, DATE(), '', 'A'}, {'', 1234}, 'DISP=SIZE /AUF<a.txt>', 'C:\\X')"),
+       test::EntryFormTest::seeStep(t + ":LoadDirDisplay({'a.txt', 3, DATE(), '', 'A'}, {'', 1234}, 'RET=1 DISP=SIZEKB', 'C:\\X')"),
+       Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"{2,2,4}", "'*Aufgeklappt*a.txt (        1234)->\"C:\\X\\a.txt\"'",
+                                              "\"a.txt (         1.2 Kb)\""}));
+}
+
+}  // namespace
+}  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+// A new record's key is new in the table: when the time of day and the
+// record number's last digit give a key another record holds (here a
+// record of another level), the time part counts on.
+TEST_F(TableTreeForm, ANewRecordsKeyIsNewInTheTable) {
+  lang::eval("BAUMT->(DBAPPEND()), BAUMT->KENN := '360000006', BAUMT->BEZ := 'Alt', BAUMT->EBENE := '09', BAUMT->(DBUNLOCK())");
+  run(mask("EINGABEFELD=cWahl\nSET=\"DBF=aDef\"\n:UPR_Insert=\"FIELDPUT(FIELDPOS('BEZ'), 'Giro')\"\n"),
+      {focus(), Value(65581), Value(27)});
+  lang::eval("BAUMT->(DBGOTO(6))");
+  EXPECT_EQ(lang::eval("TRIM(BAUMT->BEZ) + '|' + TRIM(BAUMT->KENN)").text(), "Giro|360000016");
+  lang::eval("BAUMT->(DBGOTO(5))");
+  EXPECT_EQ(lang::eval("TRIM(BAUMT->KENN)").text(), "360000006");
+}
+
+}  // namespace
+}  // namespace qx::fields

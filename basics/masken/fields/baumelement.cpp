@@ -23,7 +23,9 @@
 // processing.
 //
 // Keys: the controller's input stop drops them; Up and Down move the mark
-// through the shown items, Space opens or closes the marked item; Tab, and
+// through the shown items (Home, End, PgUp and PgDn likewise, Left and
+// Right close, open or go to the parent or first child), Space opens or
+// closes the marked item; Tab, and
 // Up or Down at the first or last shown item, leave the field; a key of the
 // element's KEYBOARD table runs its action with oItem and oTree visible (a
 // number translates the key).  In a folder tree Insert makes a file (through
@@ -50,6 +52,7 @@
 #include "basics/masken/fields/fokus.h"
 #include "basics/masken/forms/objekt.h"
 #include "platform/gui/event.h"
+#include "platform/gui/graphics.h"
 #include "platform/gui/lists.h"
 #include "platform/gui/queue.h"
 #include "platform/lang/error.h"
@@ -75,6 +78,8 @@ constexpr long long kTab = key::kTab, kUp = key::kUp, kDown = key::kDown, kSpace
 constexpr long long kInsert = key::kIns, kDelete = key::kDel, kAltInsert = key::kAlt + key::kIns;
 constexpr long long kCtrlInsert = key::kCtrl + key::kIns, kCtrlUp = key::kCtrl + key::kUp, kCtrlDown = key::kCtrl + key::kDown;
 constexpr long long kAfterWithChild = 655450, kBeforeWithChild = 917594;
+constexpr long long kHome = key::kHome, kEnd = key::kEnd, kPgUp = key::kPgUp, kPgDn = key::kPgDn;
+constexpr long long kLeft = key::kLeft, kRight = key::kRight;
 constexpr long long kTableTree = 1, kFolderTree = 2, kMaskTree = 4;
 
 std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
@@ -465,10 +470,11 @@ class EmaskTree : public gui::TreeView {
       lang::PrivateScope scope;
       lang::declarePrivate("nStatus", Value(NachEingabe_Feld(self(), Value(), true, item)));
     }
-    const Value bg = maskColour(evalText(var("cMacroFarbe")));
-    if (!bg.isNil()) setColorBG(bg);
-    const Value fg = maskColour(evalText(var("cMacroFarbeSchrift")));
-    if (!fg.isNil()) setColorFG(fg);
+    // Only the colours the section gives (a missing one is no mask fault).
+    if (!textutil::trim(textOf(var("cMacroFarbe"))).empty())
+      if (const Value bg = maskColour(evalText(var("cMacroFarbe"))); !bg.isNil()) setColorBG(bg);
+    if (!textutil::trim(textOf(var("cMacroFarbeSchrift"))).empty())
+      if (const Value fg = maskColour(evalText(var("cMacroFarbeSchrift"))); !fg.isNil()) setColorFG(fg);
     setVar("LetzterWert", Value());
   }
 
@@ -487,6 +493,48 @@ class EmaskTree : public gui::TreeView {
     return out;
   }
 
+  // The rows a page of the view holds (at least one).
+  long long pageRows() {
+    int w = 0, h = 0;
+    clientSize(w, h);
+    const int line = gui::fontMetrics(effectiveFont()).height;
+    return std::max<long long>(1, line > 0 ? h / line : 1);
+  }
+
+  // The view's own cursor keys on the marked item: Up and Down move the
+  // mark through the shown items, Home and End to the first and last, PgUp
+  // and PgDn by a page less one row; Left closes an open item or goes to
+  // its parent, Right opens a closed item with children or goes to its
+  // first child.
+  void viewKey(long long key, const ItemRef& at) {
+    if (key == kLeft) {
+      if (at->expanded() && !at->children().empty()) at->expand(false);
+      else if (const ItemRef p = at->parentItem(); p && p != rootItem()) markItem(p);
+      return;
+    }
+    if (key == kRight) {
+      const auto kids = at->children();
+      if (kids.empty()) return;
+      if (!at->expanded()) at->expand(true);
+      else markItem(kids.front());
+      return;
+    }
+    if (key != kUp && key != kDown && key != kHome && key != kEnd && key != kPgUp && key != kPgDn) return;
+    const auto list = shown();
+    const auto it = std::find(list.begin(), list.end(), at);
+    if (it == list.end()) return;
+    const long long n = static_cast<long long>(list.size()), here = it - list.begin();
+    const long long step = std::max<long long>(1, pageRows() - 1);
+    long long to = here;
+    if (key == kUp) to = here - 1;
+    else if (key == kDown) to = here + 1;
+    else if (key == kHome) to = 0;
+    else if (key == kEnd) to = n - 1;
+    else if (key == kPgUp) to = std::max<long long>(0, here - step);
+    else to = std::min(n - 1, here + step);
+    if (to >= 0 && to < n && to != here) markItem(list[static_cast<std::size_t>(to)]);
+  }
+
   // The key of the element: the view's own cursor keys, leaving the field,
   // the KEYBOARD entry, then the command the key means for the tree's kind.
   void keyBoardSteuerung(long long key) {
@@ -497,15 +545,7 @@ class EmaskTree : public gui::TreeView {
     lang::declarePrivate("oTree", self());
     const Value ctl = var("oEmask");
     if (obj::member(ctl, "okStopEingabe").isTrue()) return;
-    // The view's own keys: Up and Down move the mark through the shown items.
-    if ((key == kUp || key == kDown) && before) {
-      const auto list = shown();
-      const auto it = std::find(list.begin(), list.end(), before);
-      if (it != list.end()) {
-        if (key == kUp && it != list.begin()) markItem(*(it - 1));
-        else if (key == kDown && it + 1 != list.end()) markItem(*(it + 1));
-      }
-    }
+    if (before) viewKey(key, before);
     if (key == kTab || ((key == kUp || key == kDown) && marked() == before)) {
       obj::call(ctl, "GoEdit", {self(), Value(key)});
       return;
@@ -709,9 +749,19 @@ class EmaskTree : public gui::TreeView {
     const Value keyField = obj::at(def, 3), desig = obj::at(def, 8);
     const std::size_t w = textOf(field(keyField)).size();
     const std::string branch = db("SELECT", {Value("SYSDAT")}).asDouble() > 0 ? rtrim(textOf(lang::eval("SYSDAT->FIL_NR"))) : "";
-    std::string key = branch + zeros(static_cast<long long>(db("SECONDS").asDouble() * 1000) % 100000000, 8);
-    if (w > 9) key += zeros(rec, 10).substr(10 - std::min<std::size_t>(w - 9, 10));
     db("DBSELECTAREA", {obj::at(def, 2)});
+    // The key identifies the record for its children, so it must be new in
+    // the table: a short key field holds too few record-number digits, and
+    // the time of day repeats (another day, a clock standing still), so the
+    // time part counts on while another record holds the key.
+    const long long now = static_cast<long long>(db("SECONDS").asDouble() * 1000);
+    std::string key;
+    for (long long step = 0; step < 1000; ++step) {
+      key = branch + zeros((now + step) % 100000000, 8);
+      if (w > 9) key += zeros(rec, 10).substr(10 - std::min<std::size_t>(w - 9, 10));
+      if (!keyTaken(keyField, key, rec)) break;
+    }
+    db("DBGOTO", {Value(rec)});
     put(keyField, Value(key));
     put(obj::at(def, 9), Value(zeros(level, textOf(field(obj::at(def, 9))).size())));
     Value hookResult;
@@ -744,6 +794,20 @@ class EmaskTree : public gui::TreeView {
     const ItemRef made = addWahl(item, Value(name + " ->" + Array2Text(record)), mode == -5 ? -5 : -1);
     sortDbf(made);
     return made;
+  }
+
+  // Does another record of the selected table hold the key (compared as
+  // the field keeps it, padded to its width)?
+  static bool keyTaken(const Value& keyField, const std::string& key, long long self) {
+    const long long n = numberOf(db("LASTREC"));
+    const long long pos = numberOf(db("FIELDPOS", {keyField}));
+    if (pos <= 0) return false;
+    for (long long i = 1; i <= n; ++i) {
+      if (i == self) continue;
+      db("DBGOTO", {Value(i)});
+      if (rtrim(textOf(db("FIELDGET", {Value(pos)}))) == rtrim(key)) return true;
+    }
+    return false;
   }
 
   // Writes the places of the item's siblings into their position fields
@@ -922,6 +986,21 @@ class EmaskTree : public gui::TreeView {
       ++i;
     }
     return out;
+  }
+
+  // The captions of the item (nil: the root) and of every item below it
+  // anew from TREE-CAPTION and TREE-CAPTION-ADD of their sections; the root
+  // and items without an array cargo keep theirs.
+  void refreshMskCaption(const ItemRef& item) {
+    const ItemRef at = item ? item : rootItem();
+    if (at != rootItem() && at->cargo.isArray()) {
+      const Value tab = var("aTab");
+      const std::size_t i = findSection(tab, itemSection(at));
+      at->caption = Value(i == std::string::npos
+                              ? std::string()
+                              : sectionKey(tab, i, "TREE-CAPTION") + sectionKey(tab, i, "TREE-CAPTION-ADD"));
+    }
+    for (const ItemRef& c : at->children()) refreshMskCaption(c);
   }
 
   // The section name an item stands for ("<NEU>" before it is written).
@@ -1457,6 +1536,35 @@ void buildTree() {
     return Value();
   });
   b.method("LoadMSK", [](EmaskTree& e, Args& a) { return e.loadMsk(a[0], a[1], a[2].isTrue()); });
+  // LoadPosMSK(@nStart, cAufKlappen, lStartAufKlappen): the row of section
+  // nStart of aTab with its child sections; nStart is left on the section
+  // after them.
+  b.method("LoadPosMSK", [](EmaskTree& e, Args& a) {
+    if (!a[0].isNumber() || a[0].asInt() < 1) return Value::newArray();
+    std::size_t i = static_cast<std::size_t>(a[0].asInt()) - 1;
+    const Value row = e.loadPosMsk(e.var("aTab"), i, textOf(a[1]), a[2].isTrue());
+    if (a.isByRef(0)) a.ref(0) = Value::integer(static_cast<long long>(i) + 1);
+    return row;
+  });
+  b.method("RefreshMSKCaption", [](EmaskTree& e, Args& a) {
+    e.refreshMskCaption(itemOf(a[0]));
+    return Value();
+  });
+  // LoadDir(cDir, nEbene): {row list, summed size}.
+  b.method("LoadDir", [](EmaskTree& e, Args& a) {
+    double size = 0;
+    Value rows = e.loadDir(textOf(a[0]), a[1].isNumber() ? a[1].asInt() : 0, size);
+    return Value::array({rows, lang::numberValue(size, 0)});
+  });
+  // LoadDirDisplay(aEintrag, aWerte, cPara, cDir): the row text of a listed
+  // entry {name, size, date, time, attributes} with the size aWerte[2].
+  b.method("LoadDirDisplay", [](EmaskTree& e, Args& a) {
+    os::DirEntry d;
+    d.name = textOf(obj::at(a[0], 1));
+    d.attributes = textOf(obj::at(a[0], 5));
+    const Value size = obj::at(a[1], 2);
+    return Value(e.dirDisplay(d, size.isNumber() ? size.asDouble() : 0, textOf(a[2]), textOf(a[3])));
+  });
   b.method("AppendMSK", [](EmaskTree& e, Args& a) {
     return valueOf(e.appendMsk(itemOf(a[0]), textOf(a[1]), a[2].isTrue()));
   });

@@ -292,10 +292,16 @@ QX_FUNCTION(QxKalender) {
   lang::declarePrivate("xReturn", Value());
   if (!lang::variableExists("cKalenderFeiertage"))
     lang::declarePublic("cKalenderFeiertage", Value(QxMemoRead(QxGetDir("QXTERMIN_FEIERTAGE.ADM"))));
-  if (lang::variableExists("n_lkey"))
+  // A form run without a program's context (no menu choice c_hwahl, as at
+  // the qxeval prompt) would keep its last key in a private of its own that
+  // neither the calendar nor its caller sees after the form: the calendar
+  // gives it that context, so Enter and Esc reach n_lkey.
+  if (!variable("c_hwahl").isText()) lang::declarePrivate("c_hwahl", Value(""));
+  if (lang::variableExists("n_lkey")) {
     lang::setVariable("n_lkey", Value(0));
-  else
+  } else {
     lang::declarePublic("n_lkey", Value(0));
+  }
   // Modal: the keys belong to the calendar while it runs, not to the
   // (modal) window of the field that opened it.
   Value result =

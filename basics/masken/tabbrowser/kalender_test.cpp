@@ -109,6 +109,17 @@ TEST_F(Kalender, ADoubleClickOnADayTakesIt) {
   });
 }
 
+// Without a program's context (no menu choice, as at the qxeval prompt) the
+// form keeps its last key to itself: the calendar still sees Enter and
+// gives the day back.
+TEST_F(Kalender, ChoosesTheDayAlsoOutsideAProgramsContext) {
+  os::test::inFreshProcess([&] {
+    setPublic("c_hwahl", Value());
+    const Value r = pick("'12.05.2026'", {Value(gui::key::kRight), Value(gui::key::kEnter)});
+    EXPECT_EQ(r.isText() ? r.text() : "?", "13.05.2026") << errorLog();
+  });
+}
+
 TEST(KalenderFeiertag, LinesEndAtCrLfLfOrTheEndAndMatchAtTheirStart) {
   struct Case {
     const char* text;

@@ -252,7 +252,9 @@ Value Start(TabBrowser& t, const Value& cPosSize, const Value& oObj, const Value
 
   // The parent's drawing area (a dialog's) or the parent itself.
   double pw = 0, ph = 0, frameW = 0;
-  Value area = obj::hasMethod(oParentArg, "drawingArea") ? obj::call(oParentArg, "drawingArea") : Value();
+  // (a dialog's drawing area is a member of it, not a method)
+  Value area = obj::member(oParentArg, "drawingArea");
+  if (!gui::partOf(area) && obj::hasMethod(oParentArg, "drawingArea")) area = obj::call(oParentArg, "drawingArea");
   if (gui::partOf(area)) {
     double ow = 0, oh = 0;
     sizeOf(oParentArg, ow, oh);

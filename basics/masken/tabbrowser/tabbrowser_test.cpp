@@ -108,7 +108,8 @@ TEST_F(GridForm, LaysOutMergesAnEntryMovesTheCursorAndCallsBack) {
          Value(gui::key::kEnter), Value(gui::key::kRight), Value(gui::key::kRight), cursor()});
     // Cells of 8 x 16 pixels: three columns of 5 cells less the 1-pixel
     // gap, six row groups of 15 pixels with 1-pixel gaps; the grid's top
-    // edge is its parent's (480 high).  The entry {{2,2},{2,4},42} merges
+    // edge is its parent's drawing area's (480 less the 31 pixels of
+    // frame and title: 449 high).  The entry {{2,2},{2,4},42} merges
     // rows 2 to 4 of column 2 into one cell (status 1, rows 3 and 4
     // covered), 80 - 32 - 1 pixels high.  Down skips the covered rows, Up
     // goes back to the block's first row; Enter reaches the callback with
@@ -117,7 +118,7 @@ TEST_F(GridForm, LaysOutMergesAnEntryMovesTheCursorAndCallsBack) {
     // last column goes to the callback and, as it returns NIL, wraps to
     // column 1 of the next row.
     EXPECT_EQ(seen(),
-              "{8,16} {{0,383.00},{121.00,97.00},\"/D\"} {{41.00,0.00},{39.00,15.00}} 1220 "
+              "{8,16} {{0,352.00},{121.00,97.00},\"/D\"} {{41.00,0.00},{39.00,15.00}} 1220 "
               "{{41.00,33.00},{39.00,47.00}} {1,1} {1,2} {2,2} {5,2} {2,2} [7 13 {2,2} o 42 0] "
               "[7 65575 {2,3} o 0 0] {3,1} [7 27 {3,1} o 0 0] ")
         << errorLog();

@@ -582,9 +582,26 @@ class InputFilter : public QObject {
 
  private:
   static constexpr int kSizeSettleMs = 120;
+  QPointer<QWidget> lastMotionWidget_;
+  QPointF lastMotionAt_;
+  quint64 lastMotionTime_ = 0;
   QTimer* sizeTimer_ = nullptr;
   std::weak_ptr<Part> sizing_;
   int sizeW_ = 0, sizeH_ = 0;
+
+  // Qt's double click comes as press, release, double click, release: the
+  // first press and release made the click already, so the double click
+  // adds its own event only and the release after it no second click (the
+  // sequence the scripted DBLCLICK gives).
+  static void doubleClicked(QWidget* w, const PartRef& p, const lang::Value& at) {
+    w->setProperty("qxAfterDouble", true);
+    input::doubleClickOnly(p, at);
+  }
+  static bool afterDoubleClick(QWidget* w) {
+    if (!w->property("qxAfterDouble").toBool()) return false;
+    w->setProperty("qxAfterDouble", false);
+    return true;
+  }
 
   // For a mouse event on a browse's cells or heading: the cell {row, col},
   // or nil beside the cells; nothing for other events.
@@ -621,8 +638,9 @@ class InputFilter : public QObject {
         if (cell->isNil()) return true;
         auto* m = static_cast<QMouseEvent*>(e);
         if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::RightButton) input::rightClick(p, *cell);
-        else if (e->type() == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton) input::click(p, *cell);
-        else if (e->type() == QEvent::MouseButtonDblClick && m->button() == Qt::LeftButton) input::doubleClick(p, *cell);
+        else if (e->type() == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton && !afterDoubleClick(w))
+          input::click(p, *cell);
+        else if (e->type() == QEvent::MouseButtonDblClick && m->button() == Qt::LeftButton) doubleClicked(w, p, *cell);
         return true;
       }
     }
@@ -662,12 +680,32 @@ class InputFilter : public QObject {
           input::rightClick(p, pos(m->position()));
           return true;
         }
+        if (m->button() == Qt::LeftButton) input::press(p, pos(m->position()));
         return !entry;
+      }
+      case QEvent::MouseMove: {
+        // Qt reports moves while a button is held (its own grab keeps them
+        // on the pressed widget); the model's capture routes them on.
+        // A move the widget leaves alone goes on to its parents as the
+        // same event: the model takes it once, for the widget under the mouse.
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (!(m->buttons() & Qt::LeftButton)) return false;
+        const bool passedOn = lastMotionAt_ == m->globalPosition() && lastMotionTime_ == m->timestamp() &&
+                              lastMotionWidget_ && w->isAncestorOf(lastMotionWidget_);
+        if (!passedOn) {
+          lastMotionWidget_ = w;
+          lastMotionAt_ = m->globalPosition();
+          lastMotionTime_ = m->timestamp();
+          input::motion(p, pos(m->position()));
+        }
+        return false;
       }
       case QEvent::MouseButtonRelease: {
         auto* m = static_cast<QMouseEvent*>(e);
         if (m->button() != Qt::LeftButton) return true;
-        input::click(p, pos(m->position()));
+        // The release that ends a double click: its button-up only.
+        if (afterDoubleClick(w)) p->post(ev::kLbUp, pos(m->position()));
+        else input::release(p, pos(m->position()));
         if (auto* le = qobject_cast<QLineEdit*>(w)) {
           auto* s = static_cast<Sle*>(p.get());
           int start = le->selectionStart(), n = static_cast<int>(le->selectedText().size());
@@ -680,7 +718,7 @@ class InputFilter : public QObject {
       }
       case QEvent::MouseButtonDblClick: {
         auto* m = static_cast<QMouseEvent*>(e);
-        if (m->button() == Qt::LeftButton) input::doubleClick(p, pos(m->position()));
+        if (m->button() == Qt::LeftButton) doubleClicked(w, p, pos(m->position()));
         return true;
       }
       case QEvent::Wheel: input::wheel(p, static_cast<QWheelEvent*>(e)->angleDelta().y()); return true;
