@@ -42,7 +42,13 @@ PgConnection::PgConnection(const ConnectSettings& s) {
   add("user", s.user);
   add("passfile", s.passFile);
   add("connect_timeout", timeout);
-  static const std::string prefer = "prefer", appName = "qx";
+  static const std::string prefer = "prefer";
+  std::string appName = "qx";
+  for (const std::string* part : {&s.clerk, &s.instance}) {
+    std::string clean;
+    for (char ch : *part) clean += (static_cast<unsigned char>(ch) < 0x20 || ch == ' ') ? '_' : ch;
+    appName += " " + (clean.empty() ? std::string("-") : clean);
+  }
   add("sslmode", prefer);
   add("application_name", appName);
   keys.push_back(nullptr);

@@ -24,6 +24,11 @@ struct ConnectSettings {
   std::string database;
   std::string user;
   std::string passFile;  // the password file; "" = libpq's default
+  // Who works through the connection: the server's activity view shows
+  // "qx <clerk> <instance>" as the session's application, so lock and user
+  // queries name the clerk and the program instance.
+  std::string clerk;
+  std::string instance;
   int timeoutSeconds = 10;
 };
 

@@ -38,9 +38,13 @@ class OwnCluster {
     const std::string cmd = "timeout 200 bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh' start '" + dir_ + "'";
     started_ = std::system(cmd.c_str()) == 0;
     owner_ = ::getpid();
+    // The stop runs after the static object is gone: it keeps its own copy.
+    static const std::string* stopCommand =
+        new std::string("timeout 100 bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh' stop '" + dir_ + "'");
+    static pid_t owner = owner_;
     std::atexit([] {
-      if (::getpid() != get().owner_) return;  // a forked child ending
-      const std::string stop = "timeout 100 bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh' stop '" + get().dir_ + "'";
+      if (::getpid() != owner) return;  // a forked child ending
+      const std::string& stop = *stopCommand;
       if (std::system(stop.c_str()) != 0) std::fprintf(stderr, "pgcluster: stop failed\n");
     });
   }

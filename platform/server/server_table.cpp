@@ -155,6 +155,7 @@ ServerTable::ServerTable(PgConnection& c, std::string name) : c_(c), name_(std::
 ServerTable::~ServerTable() {
   try {
     flush();
+    unlock();
   } catch (...) {
   }
 }
@@ -290,6 +291,13 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
     t->orders_.push_back(std::move(o));
   }
   t->ctl_ = t->orders_.empty() ? 0 : 1;
+  // The lock key: a number of the schema and table (FNV-1a), within the
+  // positive range of the server's first key.
+  PgResult sch = c.exec("SELECT current_schema()", "OPEN " + name);
+  const std::string full = (sch.rows() ? std::string(sch.get(0, 0)) : std::string()) + "." + name;
+  std::uint32_t h = 2166136261u;
+  for (unsigned char ch : full) h = (h ^ ch) * 16777619u;
+  t->lockKey_ = std::to_string(h & 0x7fffffffu);
   t->goTop();
   return t;
 }
@@ -645,6 +653,13 @@ std::vector<PgParam> ServerTable::valueParams() const {
 
 void ServerTable::append() {
   flush();
+  // The new record comes locked, the area's other record locks go, as in
+  // the NTX engine; another session's table lock refuses the append.
+  while (!locks_.empty()) runlock(locks_.back());
+  if (!tableLock_ && !sharedLock_) {
+    if (!tryLock("0", true)) fail(ErrorKind::Lock, "APPEND " + name_ + ": the table is locked by another session", name_);
+    sharedLock_ = true;
+  }
   ahead_.clear();
   buf_ = blank_;
   for (auto& m : memos_) m.clear();
@@ -665,6 +680,11 @@ void ServerTable::append() {
                        params, what("APPEND"));
   if (r.rows() != 1) fail(ErrorKind::Write, "APPEND " + name_ + ": the table is gone from the server's catalogue", name_);
   recno_ = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
+  if (!tableLock_) {
+    if (!tryLock(std::to_string(recno_), false))
+      fail(ErrorKind::Lock, "APPEND " + name_ + ": the new record " + std::to_string(recno_) + " is locked", name_);
+    locks_.push_back(recno_);
+  }
   eof_ = bof_ = false;
   found_ = false;
   dirty_ = false;
@@ -702,6 +722,83 @@ void ServerTable::recall() {
   buf_[0] = table::kLiveFlag;
   dirty_ = true;
   flush();
+}
+
+// ---- locks
+
+// Key 2 of the table's locks: 0 the table lock, a record its number.
+bool ServerTable::tryLock(const std::string& key2, bool shared) {
+  PgResult r = c_.exec(std::string("SELECT ") + (shared ? "pg_try_advisory_lock_shared" : "pg_try_advisory_lock") +
+                           "($1::integer, $2::integer)",
+                       {{lockKey_}, {key2}}, what("LOCK"));
+  return r.rows() == 1 && r.get(0, 0) == "t";
+}
+
+void ServerTable::release(const std::string& key2, bool shared) {
+  c_.exec(std::string("SELECT ") + (shared ? "pg_advisory_unlock_shared" : "pg_advisory_unlock") +
+              "($1::integer, $2::integer)",
+          {{lockKey_}, {key2}}, what("UNLOCK"));
+}
+
+bool ServerTable::rlock(std::uint32_t n) {
+  if (std::find(locks_.begin(), locks_.end(), n) != locks_.end() || tableLock_) return true;
+  flush();
+  if (n < 1 || n > 0x7fffffffu) return false;
+  if (!sharedLock_) {
+    if (!tryLock("0", true)) return false;  // another session holds the table lock
+    sharedLock_ = true;
+  }
+  if (!tryLock(std::to_string(n), false)) {
+    if (locks_.empty()) {
+      release("0", true);
+      sharedLock_ = false;
+    }
+    return false;
+  }
+  locks_.push_back(n);
+  // Read the record as it stands now that it is ours.
+  if (n == recno_ && !eof_) goTo(n);
+  return true;
+}
+
+void ServerTable::runlock(std::uint32_t n) {
+  auto it = std::find(locks_.begin(), locks_.end(), n);
+  if (it == locks_.end()) return;
+  flush();
+  release(std::to_string(n), false);
+  locks_.erase(it);
+  if (locks_.empty() && sharedLock_) {
+    release("0", true);
+    sharedLock_ = false;
+  }
+}
+
+void ServerTable::unlock() {
+  flush();
+  while (!locks_.empty()) runlock(locks_.back());
+  if (tableLock_) {
+    release("0", false);
+    tableLock_ = false;
+  }
+}
+
+bool ServerTable::flock() {
+  if (tableLock_) return true;
+  flush();
+  // The table lock replaces the record locks of this session.
+  while (!locks_.empty()) runlock(locks_.back());
+  if (!tryLock("0", false)) return false;
+  tableLock_ = true;
+  return true;
+}
+
+std::string ServerTable::lockOwner(std::uint32_t n) {
+  PgResult r = c_.exec(
+      "SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+      "WHERE l.locktype = 'advisory' AND l.granted AND l.mode = 'ExclusiveLock' AND l.objsubid = 2 "
+      "AND l.classid = $1::integer::oid AND l.objid = $2::integer::oid LIMIT 1",
+      {{lockKey_}, {std::to_string(n)}}, what("LOCK OWNER"));
+  return r.rows() ? std::string(r.get(0, 0)) : std::string();
 }
 
 }  // namespace qx::server

@@ -66,6 +66,21 @@ class ServerTable : public RecordCursor {
   void recall() override;
   void flush() override;
 
+  // ---- locks
+  // Record and table locks are the server's advisory locks of this session:
+  // the server drops them when the session ends, also when the client was
+  // killed.  A record lock takes the table's shared lock besides, the table
+  // lock (flock) takes it exclusively, so the two exclude each other between
+  // sessions.  False when another session holds the lock.
+  bool rlock(std::uint32_t n);
+  void runlock(std::uint32_t n);
+  void unlock();  // every lock of this table held by this session
+  bool flock();
+  std::vector<std::uint32_t> lockList() const { return locks_; }
+  // The session holding record n's lock, as the server's activity view
+  // names it ("qx <clerk> <instance>"), "" when none holds it.
+  std::string lockOwner(std::uint32_t n);
+
   const std::string& name() const { return name_; }
   // Reads this table has sent to the server (each a round trip).
   std::uint64_t reads() const { return reads_; }
@@ -119,6 +134,12 @@ class ServerTable : public RecordCursor {
   std::deque<Row> ahead_;  // rows after (forward_) or before the current one
   bool forward_ = true;
   std::uint64_t reads_ = 0;
+
+  std::string lockKey_;  // the table's first advisory lock key
+  std::vector<std::uint32_t> locks_;
+  bool tableLock_ = false, sharedLock_ = false;
+  bool tryLock(const std::string& key2, bool shared);
+  void release(const std::string& key2, bool shared);
 };
 
 }  // namespace qx::server
