@@ -26,6 +26,12 @@ std::string notiz(const std::string& name, const std::string& ausdruck, const st
 }
 std::string inMaske(const std::string& ausdruck) { return "{\"EVAL\", \"" + ausdruck + "\", \"EMASK-BUCHART\"}, "; }
 std::string inBlatt(const std::string& ausdruck) { return "{\"EVAL\", \"" + ausdruck + "\", \"KOPF-SOLL\"}, "; }
+// Waits (in the booking form's thread) until the element of a window started
+// in its own thread is there, so that a step aimed at it finds it.
+std::string warte(const std::string& element) {
+  return "{\"EVAL\", \"lDa := .F., AEVAL(ARRAY(3000), {|| IF(lDa, nil, lDa := '#" + element +
+         " ' $ GuiTestDump())})\", \"EMASK-BUCHART\"}, ";
+}
 
 // The forms' windows of the dump with that caption.
 std::size_t fenster(const std::string& dump, const std::string& titel) {
@@ -41,6 +47,7 @@ TEST_F(SeitenFenster, StartedHandedDataEndedAndReopenedWithTheForm) {
   const std::string script =
       "GuiTestClock(36000)\nGuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, " +
       inMaske("cVSoll := '1200   ', Buch_XT_BuchungenStart(), Buch_XT_KBlattStart()") + "{\"WAIT\", 10}, " +
+      warte("KOPF-SOLL") + warte("KOPF-PERIODE") +
       // started again: the open windows come to the front, no second one
       inMaske("Buch_XT_BuchungenStart(), Buch_XT_KBlattStart('SOLL')") + "{\"WAIT\", 10}, " +
       notiz("D1", "GuiTestDump()", "EMASK-BUCHART") +
@@ -58,7 +65,7 @@ TEST_F(SeitenFenster, StartedHandedDataEndedAndReopenedWithTheForm) {
       inMaske("Buch_XT_Load('S', '202403', SPACE(7), SPACE(7), 0)") +
       notiz("K3", "Variable2Text(oKBlattSoll:TaskModusCargo)", "EMASK-BUCHART") +
       // the open items of the booking's debtor; none between two ledger accounts
-      inMaske("Buch_XT_OPStart()") + "{\"WAIT\", 10}, " +
+      inMaske("Buch_XT_OPStart()") + "{\"WAIT\", 10}, " + warte("KOPF-KONTO") +
       inMaske("Buch_XT_Load('O', '202403', '8400   ', '10001  ', 0)") +
       "{\"EVAL\", \"Buch_XT_OPReFresh(.F.)\", \"KOPF-KONTO\"}, " + notiz("O1", "cOpTitel", "KOPF-KONTO") +
       inMaske("Buch_XT_Load('O', '202403', '8400   ', '1200   ', 0)") +
@@ -69,11 +76,12 @@ TEST_F(SeitenFenster, StartedHandedDataEndedAndReopenedWithTheForm) {
       notiz("X1", "VALTYPE(oKAuszug) + '|' + ATAIL(GuiTestLog())", "EMASK-BUCHART") +
       // a credit account that would end the call and add a command of its own
       inMaske("cVHaben := STRTRAN('1#,QxStrfile(#x#,#R:\\BOESE.TXT#,.F.),#', '#', CHR(39)), Buch_XT_KBlattStart('HABEN')") +
-      "{\"WAIT\", 10}, " + notiz("H1", "oKBlattHaben:CP_START", "EMASK-BUCHART") +
+      "{\"WAIT\", 10}, " + warte("KOPF-HABEN") + notiz("H1", "oKBlattHaben:CP_START", "EMASK-BUCHART") +
       notiz("H2", "cKontoNr", "KOPF-HABEN") +
       // the form ends and ends its windows; opened again, it opens them again
       "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, " + notiz("D2", "GuiTestDump()", "BENUTZER") +
-      "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"WAIT\", 10}, " +
+      "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"WAIT\", 10}, " + warte("KOPF-PERIODE") +
+      warte("KOPF-SOLL") + warte("KOPF-HABEN") + warte("KOPF-KONTO") +
       notiz("S1",
             "INIFind(aSbDaten, 'START', 'QXFIB_BUCHUNGEN.MSK') + INIFind(aSbDaten, 'START', 'QXFIB_KBLATT_SOLL.MSK') + "
             "INIFind(aSbDaten, 'START', 'QXFIB_KBLATT_HABEN.MSK') + INIFind(aSbDaten, 'START', 'QXFIB_OP.MSK')",
