@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/lang/args.h"
+#include "platform/lang/array_clone.h"
 #include "platform/lang/format.h"
 
 namespace qx::lang {
@@ -249,8 +250,7 @@ QX_FUNCTION(AEVAL) {
 // itself is copied once), blocks and objects stay shared.
 QX_FUNCTION(ACLONE) {
   if (!args[0].isArray()) return Value();
-  std::unordered_map<const Array*, Value> seen;
-  return cloneArray(args[0], seen);
+  return cloneArrayDeep(args[0]);
 }
 
 QX_FUNCTION(ATAIL) {
@@ -275,6 +275,12 @@ QX_FUNCTION(ISFUNCTION) {
   while (!name.empty() && name.back() == ' ') name.pop_back();
   while (!name.empty() && name.front() == ' ') name.erase(0, 1);
   return Value(!name.empty() && isFunction(name));
+}
+
+Value cloneArrayDeep(const Value& array) {
+  if (!array.isArray()) return array;
+  std::unordered_map<const Array*, Value> seen;
+  return cloneArray(array, seen);
 }
 
 }  // namespace qx::lang

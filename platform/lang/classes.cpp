@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/lang/array_clone.h"
 #include "platform/lang/error.h"
 
 namespace qx::lang {
@@ -176,7 +177,9 @@ ObjectRef ClassDef::instantiate() const {
     throw std::logic_error("class " + name_ + " is not a C++ subclass of " + parent_->name_);
   o->class_ = this;
   o->vars_.reserve(allVars_.size());
-  for (auto& v : allVars_) o->vars_.push_back(v.initial);
+  // An array as initial value is each object's own copy: shared, a change
+  // through one object (AADD to its list) would show in every other.
+  for (auto& v : allVars_) o->vars_.push_back(v.initial.isArray() ? cloneArrayDeep(v.initial) : v.initial);
   return o;
 }
 

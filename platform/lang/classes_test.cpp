@@ -168,6 +168,23 @@ TEST(LangClasses, ObjectOfAnotherCppTypeDoesNotUseTheClassTable) {
   EXPECT_EQ(objectCall(b, "className", none.args()).text(), "OBJECT");
 }
 
+// A member whose initial value is an array gets its own copy per object, as
+// a list member of one mask must not grow with another mask's entries.
+TEST(LangClasses, AnArrayInitialValueIsEachObjectsOwn) {
+  Value inner = Value::array({Value(1), Value(2)});
+  ClassBuilder<>("LcLists").var("aList", Value::newArray()).var("aRange", Value::array({Value(1), inner})).build();
+  Value a = make("LcLists");
+  Value b = make("LcLists");
+  objectGet(a, "aList").arr().items.push_back(Value("only a"));
+  objectGet(a, "aRange").arr().items[1].arr().items[0] = Value(99);
+  EXPECT_EQ(objectGet(a, "aList").arr().items.size(), 1u);
+  EXPECT_TRUE(objectGet(b, "aList").arr().items.empty());
+  EXPECT_EQ(objectGet(b, "aRange").arr().items[1].arr().items[0].asInt(), 1);
+  EXPECT_EQ(inner.arr().items[0].asInt(), 1);  // the definition's value is untouched
+  Value c = make("LcLists");
+  EXPECT_TRUE(objectGet(c, "aList").arr().items.empty());
+}
+
 TEST(LangClasses, MethodsSeeTheirObjectAsSelf) {
   ClassBuilder<>("LcSelf")
       .var("nCount", Value(0))

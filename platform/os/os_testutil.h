@@ -16,7 +16,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,16 +77,48 @@ class TempDir {
     std::string tmpl = (std::filesystem::temp_directory_path() / "qxos.XXXXXX").string();
     char* p = ::mkdtemp(tmpl.data());
     path_ = std::filesystem::canonical(p ? p : "/tmp").string();
+    if (p) {
+      std::lock_guard<std::mutex> g(mutex());
+      live().insert(path_);
+    }
   }
   ~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(path_, ec);
+    bool mine = false;
+    {
+      std::lock_guard<std::mutex> g(mutex());
+      mine = live().erase(path_) > 0;
+    }
+    if (mine) removeTree(path_);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // Removes the folders of every TempDir still alive: a fresh child process
+  // ends without destructors (see runAsFreshChild), and its copy of the
+  // fixture would otherwise leave its folder behind on every run.
+  static void removeAllLive() {
+    std::lock_guard<std::mutex> g(mutex());
+    for (const auto& p : live()) removeTree(p);
+    live().clear();
   }
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
 
  private:
+  static std::set<std::string>& live() {
+    static std::set<std::string> paths;
+    return paths;
+  }
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static void removeTree(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(path, ec);
+  }
+
   std::string path_;
 };
 
@@ -167,6 +201,7 @@ class CwdGuard {
     std::fprintf(stderr, "%s:%d: %s\n", r.file_name() ? r.file_name() : "?", r.line_number(), r.message());
   }
   if (cleanup) cleanup();
+  TempDir::removeAllLive();
   std::exit(failed ? 1 : 0);
 }
 

@@ -279,4 +279,11 @@ int VR_SPKST();
 int VR_SpNetto();
 int VR_SpBrutto();
 
+// The sum strip window (QXSUM<n>.DBF in the temp folder): the window
+// function (false when the table cannot be made), the start of a strip (1
+// when one was written) and the refresh that counts a booking.
+lang::Value Buch_XT_SumStreifen(int nr);
+int Buch_XT_SumStreifenEingabe(int modus);
+int Buch_XT_SumStreifenReFresh();
+
 }  // namespace qx::fibu

@@ -2,7 +2,8 @@
 // the cost-centre list ("FI KST SUCH"), the booking-text list and its entry
 // mask ("FI BUCH TEXT"), the message of an unknown tax key ("FI FALSCHE
 // ST"), the tax-key list of an open item ("FI RECH STEUER") and the
-// split's question and percentage mask ("FI SPLIT ABBRUCH", "FI SPLIT PROZ").  Run by the
+// split's question and percentage mask ("FI SPLIT ABBRUCH", "FI SPLIT PROZ"),
+// the start of the sum strip ("FI BUCH PRO").  Run by the
 // demo generator (QxBuchenDemo()) with the mask tables' catalogue read; the
 // masks are written afresh on every run.
 #include "platform/lang/registry.h"
@@ -39,6 +40,11 @@ void QxBuchenDemo() {
   // the split: the question when the lines do not add up, the percentage of a line
   frageMaske("FI SPLIT ABBRUCH", "Splitbuchung abbrechen ?", "JA", "NEIN");
   eingabe("FI SPLIT PROZ", "Anteil in Prozent", {{"Prozent", {"  1", "nProz", 7, 1, 22, "", "", 2}}});
+  // the sum strip's start: side, account and start amount
+  eingabe("FI BUCH PRO", "Summenstreifen",
+          {{"Seite (S/H)", {"  1", "cSumSH", 1, 1, 22, "@!"}},
+           {"Konto (leer: alle)", {"  2", "cSumKontoNr", 7, 2, 22, ""}},
+           {"Startbetrag", {"  3", "nSumBetrag", 15, 3, 22, "", "", 2}}});
   befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
 }
 

@@ -64,8 +64,9 @@ TEST_F(SeitenFenster, StartedHandedDataEndedAndReopenedWithTheForm) {
       inMaske("Buch_XT_Load('O', '202403', '8400   ', '1200   ', 0)") +
       "{\"EVAL\", \"Buch_XT_OPReFresh(.F.)\", \"KOPF-KONTO\"}, " +
       notiz("O2", "'[' + cKontoNr + ']' + cOpTitel + '|' + cRechArt", "KOPF-KONTO") +
-      // the sum strip's window function is not there: named, not started
-      inMaske("Buch_XT_SumStreifenStart(0)") + "13, " + notiz("X1", "VALTYPE(oSummenStreifen)", "EMASK-BUCHART") +
+      // the bank statement's window is not there: named, not started
+      inMaske("Buch_XT_KAUSZUGStart()") + "13, " +
+      notiz("X1", "VALTYPE(oKAuszug) + '|' + ATAIL(GuiTestLog())", "EMASK-BUCHART") +
       // a credit account that would end the call and add a command of its own
       inMaske("cVHaben := STRTRAN('1#,QxStrfile(#x#,#R:\\BOESE.TXT#,.F.),#', '#', CHR(39)), Buch_XT_KBlattStart('HABEN')") +
       "{\"WAIT\", 10}, " + notiz("H1", "oKBlattHaben:CP_START", "EMASK-BUCHART") +
@@ -89,7 +90,8 @@ TEST_F(SeitenFenster, StartedHandedDataEndedAndReopenedWithTheForm) {
   EXPECT_EQ(read("SHOT/K3.TXT"), "{\"202403\",\"4930   \",.f.}");
   EXPECT_EQ(read("SHOT/O1.TXT"), "OP Debitor  10001    Schmidt & Partner KG");
   EXPECT_EQ(read("SHOT/O2.TXT"), "[       ]           | ");
-  EXPECT_EQ(read("SHOT/X1.TXT"), "L");
+  EXPECT_EQ(read("SHOT/X1.TXT").substr(0, 2), "U|");
+  EXPECT_NE(read("SHOT/X1.TXT").find("QXFIB_KAUSZUG.MSK ist noch nicht verf"), std::string::npos) << read("SHOT/X1.TXT");
   const std::string start = read("SHOT/H1.TXT");
   EXPECT_NE(start.find("/X=Buch_XT_KBLATT('QXFIB_KBLATT_HABEN.MSK','202403','1'+CHR(39)+CHR(44)+'QxStrfile'+CHR(40)+"),
             std::string::npos)
@@ -108,6 +110,32 @@ TEST_F(SeitenFenster, StartedHandedDataEndedAndReopenedWithTheForm) {
     const std::size_t gleich = memo.find('=', p);
     EXPECT_EQ(memo.substr(gleich, 5), "= \"J\"") << m << "\n" << memo;
   }
+}
+
+// The sum strip: opened on an empty tape it asks for side, account and start
+// amount; bookings that touch the account count with their sign (the
+// strip's own side down, the other side up), others not; reopened, the tape
+// and its header are kept and nothing is asked.
+TEST_F(SeitenFenster, TheSumStripCountsTheBookingsOfItsAccount) {
+  std::filesystem::create_directories(dir_ / "SHOT");
+  const std::string band =
+      "cB := '', SUMST->(DBGOTOP(), DBEVAL({|| cB := cB + TRIM(TEXT) + '=' + LTRIM(STR(BETRAG, 15, 2)) + ';'})), "
+      "cB + '|' + cSumSH + cSumKontoNr";
+  const std::string script =
+      "GuiTestClock(36000)\nGuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, " +
+      inMaske("Buch_XT_SumStreifenStart(0)") + "\"S\", 13, \"1200\", 13, \"1000\", 13, 65657, {\"WAIT\", 10}, " +
+      inMaske("Buch_XT_Load('X', '202403', '1200   ', '8400   ', 300)") +
+      "{\"EVAL\", \"Buch_XT_SumStreifenReFresh()\", \"KOPF\"}, " +
+      inMaske("Buch_XT_Load('X', '202403', '1000   ', '1200   ', 200)") +
+      "{\"EVAL\", \"Buch_XT_SumStreifenReFresh()\", \"KOPF\"}, " +
+      inMaske("Buch_XT_Load('X', '202403', '4000   ', '1600   ', 50)") +
+      "{\"EVAL\", \"Buch_XT_SumStreifenReFresh(), Buch_XT_SumStreifenReFresh()\", \"KOPF\"}, " +
+      notiz("B1", band, "KOPF") + "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, " +
+      "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"WAIT\", 10}, " + notiz("B2", band, "KOPF") +
+      "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, {\"MENUBAR\", \"System\", \"Ende\"}})\n";
+  ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  EXPECT_EQ(read("SHOT/B1.TXT"), "Start    S1200=1000.00;=-300.00;=200.00;Gesamt=900.00;|S1200   ");
+  EXPECT_EQ(read("SHOT/B2.TXT"), "Start    S1200=1000.00;=-300.00;=200.00;Gesamt=900.00;|S1200   ");
 }
 
 }  // namespace

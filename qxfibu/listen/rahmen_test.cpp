@@ -98,18 +98,18 @@ class ListenForm : public fibu::test::FibuDemo {
 TEST_F(ListenForm, TheFormListsTheCountedVariantsAndHandsTheChosenRowToTheReport) {
   schreibe("QXLISTESUSA.INI", sektionen("SUSA-", {"Alle Konten", "Sachkonten", "Debitoren", "", "Nie"}));
   // Three rows however far the cursor goes; Return prints the row it stands
-  // on, and the print function that is not there says so.
+  // on: the print run's selection mask opens (Esc there, Esc in the form).
   const auto l = eval(
       {"aZeilen := {}",
        "GuiTestScript({{'EVAL', 'AADD(aZeilen, cTitel), ZWIPOS->(DBEVAL({|| AADD(aZeilen, &cNamenfeld)}))'}, 65576, "
-       "65576, 65576, 65576, 65574, 13, {'EVAL', 'AADD(aZeilen, cSuSaNr), AADD(aZeilen, nSuSaWahl)'}, 13, 27})",
+       "65576, 65576, 65576, 65574, 13, {'EVAL', 'AADD(aZeilen, cSuSaNr), AADD(aZeilen, nSuSaWahl)'}, 27, 27})",
        "QxListeSuSa()", "aZeilen", "GuiTestLog()", "ZWIPOS->(DBFILTER())"});
   ASSERT_GE(l.size(), 4u) << output_;
   EXPECT_EQ(l[l.size() - 4], "0") << output_;
   EXPECT_EQ(l[l.size() - 3], "{\"Summen & Salden - Liste\",\"Alle Konten\",\"Sachkonten\",\"Debitoren\",\"02\",-5}")
       << output_;
   EXPECT_EQ(l[l.size() - 2],
-            "{\"Summen & Salden - Liste\",\"QxMsgBox: Programmteil ListeSuSa_Druck nicht vorhanden\"}")
+            "{\"Summen & Salden - Liste\",\"Summen & Saldenliste\"}")
       << output_;
   EXPECT_EQ(l.back(), "\"\"") << output_;
 }

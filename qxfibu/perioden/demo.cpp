@@ -32,6 +32,7 @@ void QxPeriodenDemo() {
                        {"Jahr (JJJJ)", {"  2", "nJahr", 4, 2, 22, "9999"}}});
   definition::frageMaske("FI VERW PER NEU", "Neue Periode anlegen ?", "JA", "NEIN");
   definition::frageMaske("FI VERW PER 13", "13. Periode anlegen ?", "JA", "NEIN");
+  definition::frageMaske("FI VERW PER FST", "Periode festschreiben ?", "J", "N");
   definition::frageMaske("FI VERW PER LAU", "Abschlusslauf ab dieser Periode starten ?", "J", "N");
   hinweis("FALSCHE EINGABE", "Falsche Eingabe !");
   hinweis("FI VERW PER FEH", "Periode vorhanden oder Verzeichnis nicht beschreibbar !");

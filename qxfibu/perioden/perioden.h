@@ -90,6 +90,16 @@ int VerwPER_INDEX(int nArt);
 // The index run with its own opening of SYSDAT and INFO (closed after); 0.
 int VerwPer_UpdateIndex();
 
+// Commits the period INFO stands on (question "FI VERW PER FST"): each
+// journal line as a transfer record into QXBUCH_TRA, then the note in TEXT2;
+// refused, with nothing written, without the record transfer writer.  0.
+int VerwPer_FestSchreiben();
+
+// The open-item repair run over a copy of the company's tables in cDir
+// (QXALTR, QXRECH, cPeriode + "\QXBUCH.DBF"); the company's own data
+// folder is refused.  Log QxAufbereitung.LOG.  0.
+int QxPeriodeAufbereitungslauf(std::string_view cPeriode, std::string_view cDir);
+
 // The closing run: nModus 0 asks and starts at the period INFO stands on,
 // 1 starts at the first period that needs a run, 2 at the first period.
 // 1 when it ran, 0 when the clerk declined.

@@ -48,6 +48,12 @@ const TabellenRegistrar reg({
      {{"QXBPRUEF.NTX", "PERIODE+SPLITNR"}},
      "Perioden 25",
      "Findings of the booking check run"},
+    // The committed copy of a period's journal: one transfer record per
+    // journal line, in the journal's record order (the company folder holds
+    // the template the commitment copies the structure from).
+    {"QXBUCH_TRA", "QXBUCH_TRA.DBF", "BUCH_TRA", "cDirPeriode", false, {{"TRADATEI", 'M', 10, 0}}, {},
+     "Perioden 25",
+     "Committed copy of a period's journal: the transfer record of every line"},
 });
 
 }  // namespace

@@ -1,0 +1,41 @@
+// The demo's classic selection mask of the totals-and-balances list ("FI
+// LISTE SUSA") and its progress window's menu mask of the same name, written afresh into the mask tables by the demo generator
+// (QxListenDemo).  Its fields edit the print run's selection privates.
+#include "platform/lang/registry.h"
+#include "qxfibu/stamm/definition/demo_masken.h"
+
+namespace qx::fibu::listen {
+
+void QxListenDemo() {
+  using definition::E;
+  definition::befehl(
+      "DBUSEAREA(.T., 'DBFNTX', DirDbf('QXMENU') + INIFind(aINIQxDateien, 'QXMENU', 'DATEI'), 'DEFMENU', .T.), "
+      "DEFMENU->(ORDLISTADD(DirDbf('QXMENU') + 'QXMENU.NTX'))");
+  definition::befehl(
+      "DBUSEAREA(.T., 'DBFNTX', DirDbf('QXEMASK') + INIFind(aINIQxDateien, 'QXEMASK', 'DATEI'), 'DEFEMASK', .T.), "
+      "DEFEMASK->(ORDLISTADD(DirDbf('QXEMASK') + 'QXEMASK.NTX'))");
+  definition::eingabe("FI LISTE SUSA", "Summen & Saldenliste",
+                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 24, ""}},
+                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 24, ""}},
+                       {"Perioden von (JJJJ/MM)", E{"  3", "cVPeriode", 7, 3, 24, ""}},
+                       {"Perioden bis (JJJJ/MM)", E{"  4", "cBPeriode", 7, 4, 24, ""}},
+                       {"Jahr von (JJJJ/MM)", E{"  5", "cVJahr", 7, 5, 24, ""}},
+                       {"Jahr bis (JJJJ/MM)", E{"  6", "cBJahr", 7, 6, 24, ""}},
+                       {"Nur bebuchte (J/N)", E{"  7", "cBeBucht", 1, 7, 24, "@!"}},
+                       {"Summenstellen", E{"  8", "nSumStelle", 1, 8, 24, "9"}},
+                       {"Nach Laendern (J)", E{"  9", "cSumLKZ", 1, 9, 24, "@!"}}});
+  // The progress window of the print run opens the menu mask of that name:
+  // the running step's text and one bar.
+  definition::maske("M", "FI LISTE SUSA",
+                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
+                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
+  definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
+}
+
+}  // namespace qx::fibu::listen
+
+QX_FUNCTION(QxListenDemo) {
+  qx::fibu::listen::QxListenDemo();
+  return qx::lang::Value(true);
+}

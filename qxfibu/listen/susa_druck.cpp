@@ -1,0 +1,309 @@
+// The totals-and-balances list's print run ListeSuSa_Druck: the selection
+// memory QXLISTESUSA.DBI, the selection privates with their defaults, the
+// classic mask "FI LISTE SUSA", the intermediate table ZWIWERTE, the
+// computation once per company (ListeSuSa_Ermitteln by name), the filter
+// pass and the output through LiLaDruck or the spreadsheet function.
+#include "qxfibu/listen/susa_druck.h"
+
+#include <set>
+
+#include "basics/druck/lilafunktion.h"
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fortschritt.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "basics/function/records/tempdbf.h"
+#include "platform/lang/args.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
+
+namespace qx::fibu::listen {
+
+namespace {
+
+using lang::Value;
+
+std::string variable(const char* name) {
+  Value v;
+  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
+}
+std::string trim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  std::size_t a = 0;
+  while (a < s.size() && s[a] == ' ') ++a;
+  return s.substr(a);
+}
+std::string text(const Value& v) { return v.isText() ? v.text() : std::string(); }
+std::string padr(std::string s, std::size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+std::string ohneStriche(std::string s) {
+  std::string r;
+  for (char c : s)
+    if (c != '/') r += c;
+  return r;
+}
+double zahl(table::WorkArea& a, int pos) {
+  const Value v = a.get(pos);
+  return v.isNumber() ? v.asDouble() : 0.0;
+}
+std::string feldText(table::WorkArea& a, int pos) {
+  const Value v = a.get(pos);
+  return v.isText() ? v.text() : std::string();
+}
+
+// A function reached by name; a missing one says so.
+bool vorhanden(const std::string& name) {
+  if (lang::isFunction(name)) return true;
+  QxMsgBox("Programmteil " + name + " nicht vorhanden");
+  return false;
+}
+
+// Ends the progress display however the run ends.
+struct FortschrittEnde {
+  bool aktiv = false;
+  ~FortschrittEnde() {
+    if (aktiv) QxProgressENDE();
+  }
+};
+// Closes the intermediate table however the run ends.
+struct ZwiwerteZu {
+  ~ZwiwerteZu() { closedbf("ZWIWERTE"); }
+};
+
+Value struktur() {
+  auto f = [](const char* n, const char* t, int l, int d) {
+    return Value::array({Value(n), Value(t), Value(l), Value(d)});
+  };
+  return Value::array({f("KONTONR", "C", 7, 0), f("ART", "C", 1, 0), f("KONTOBEZ", "C", 30, 0),
+                       f("LETZBUCH", "C", 10, 0), f("E_SALDO", "N", 15, 2), f("SOLL", "N", 15, 2),
+                       f("HABEN", "N", 15, 2), f("SALDO", "N", 15, 2), f("J_E_SALDO", "N", 15, 2),
+                       f("J_SOLL", "N", 15, 2), f("J_HABEN", "N", 15, 2), f("J_SALDO", "N", 15, 2),
+                       f("KONSO", "C", 10, 2)});
+}
+
+// The latest period of the register as YYYY/MM; "" without one.
+std::string letztePeriode() {
+  if (!table::areaByAlias("INFO")) opendbf("QXINFO", "INFO");
+  table::WorkArea* info = table::areaByAlias("INFO");
+  if (!info) return {};
+  table::KeepArea keep;
+  const int alt = info->order();
+  const std::uint32_t satz = info->recno();
+  info->setOrder(1);
+  std::string p;
+  if (info->seek(Value("P0"), false, true)) {
+    const std::string k = text(info->get("KEY1"));
+    if (k.size() >= 6) p = k.substr(0, 4) + "/" + k.substr(4, 2);
+  }
+  info->setOrder(alt);
+  info->goTo(satz);
+  return p;
+}
+
+// The companies of a consolidation: record numbers of QXFIRMA in order; an
+// entry that names no company (not a number, no such record) and a second
+// entry of the same company are left out and named to the clerk.
+struct Firma {
+  long long satz;
+  std::string name, verzeich;
+};
+std::vector<Firma> konsoFirmen(const Value& a) {
+  std::vector<Firma> r;
+  std::vector<std::string> fehlt;
+  std::set<long long> gesehen;
+  table::WorkArea* firma = table::areaByAlias("FIRMA");
+  if (!firma) {
+    opendbf("QXFIRMA", "FIRMA");
+    firma = table::areaByAlias("FIRMA");
+  }
+  for (std::size_t i = 0; i < a.arr().items.size(); ++i) {
+    const Value& e = a.arr().items[i];
+    const std::string nr = std::to_string(i + 1);
+    if (!e.isNumber() || e.asInt() < 1 || !firma || static_cast<std::uint32_t>(e.asInt()) > firma->lastRec()) {
+      fehlt.push_back("Eintrag " + nr + " nennt keine Firma");
+      continue;
+    }
+    if (!gesehen.insert(e.asInt()).second) {
+      fehlt.push_back("Eintrag " + nr + " doppelt (Firma " + std::to_string(e.asInt()) + ")");
+      continue;
+    }
+    if (text(QXGOTO("FIRMA", e.asInt())) == "EOF()" || firma->eof()) {
+      fehlt.push_back("Eintrag " + nr + " nennt keine Firma");
+      continue;
+    }
+    r.push_back({e.asInt(), trim(text(firma->get("NAME"))), trim(text(firma->get("VERZEICH")))});
+  }
+  if (!fehlt.empty()) {
+    std::string t = "Konsolidierung: ";
+    for (std::size_t i = 0; i < fehlt.size(); ++i) t += (i ? ", " : "") + fehlt[i];
+    QxMsgBox(t + " - uebergangen.");
+  }
+  return r;
+}
+
+}  // namespace
+
+bool susaBehalten(const std::string& konto, const std::string& art, const std::string& letzbuch,
+                  const double (&betraege)[6], double jSaldo, const SuSaAuswahl& w) {
+  // An empty kind keeps every kind: the given text is a prefix.
+  if (art.compare(0, w.ktoArt.size(), w.ktoArt) != 0 && !(trim(w.ktoArt).empty())) return false;
+  if (!trim(w.ktoVon).empty()) {
+    const std::string k = padr(konto, 7);
+    if (k < padr(w.ktoVon, 7) || k > padr(w.ktoBis, 7)) return false;
+  }
+  if (w.beBucht == "J" && trim(letzbuch).empty()) {
+    bool null = true;
+    for (double b : betraege) null = null && b == 0;
+    if (null) return false;
+  }
+  if (w.variante == "07" && jSaldo <= 0) return false;
+  if (w.variante == "08" && jSaldo >= 0) return false;
+  return true;
+}
+
+int ListeSuSa_Druck() {
+  const std::string nr = variable("cSuSaNr");
+  Value taste;
+  lang::tryGetVariable("nSuSaWahl", taste);
+  const long long key = taste.isNumber() ? taste.asInt() : 0;
+  Value aSuSa;
+  lang::tryGetVariable("aSuSaINI", aSuSa);
+  if (!aSuSa.isArray()) aSuSa = INIRead(variable("cQXLaufwerk") + variable("cQXVerzeichniss") + "QXLISTESUSA.INI");
+
+  const Value dbi = INIRead("QXLISTESUSA.DBI");
+  const std::string sektion = "SUSA-" + nr;
+  auto wert = [&](const std::string& k) { return text(INIFind(dbi, Value("WERTE"), k)); };
+
+  lang::PrivateScope scope;
+  lang::declarePrivate("cKTOArt", Value(text(INIFind(aSuSa, Value(sektion), "ART"))));
+  lang::declarePrivate("cKTOVon", Value(std::string(7, ' ')));
+  lang::declarePrivate("cKTOBis", Value(std::string(7, ' ')));
+  Value konso = INIFind(dbi, Value("WERTE"), "KONSOLDIERT");
+  if (!konso.isArray()) konso = Value::newArray();
+  lang::declarePrivate("aKonsoldiert", konso);
+  lang::declarePrivate("oKonsoldiert", Value());
+  lang::declarePrivate("cVPeriode", Value(wert("SPALTE-PERIODE-VON")));
+  lang::declarePrivate("cBPeriode", Value(wert("SPALTE-PERIODE-BIS")));
+  lang::declarePrivate("cVJahr", Value(wert("SPALTE-JAHR-VON")));
+  lang::declarePrivate("cBJahr", Value(wert("SPALTE-JAHR-BIS")));
+  lang::declarePrivate("cBeBucht", Value(wert("BEBUCHTE-" + nr)));
+  const Value stelle = INIFindNum(dbi, Value("WERTE"), "SUMSTELLE-" + nr);
+  lang::declarePrivate("nSumStelle", Value(stelle.isNumber() ? stelle.asInt() : 0));
+  lang::declarePrivate("cSumLKZ", Value(" "));
+  lang::declarePrivate("cSuSaDatei", Value(""));
+
+  // The defaults, in this order: the year columns follow the period's year.
+  Value n;
+  lang::tryGetVariable("nSumStelle", n);
+  if (!n.isNumber() || n.asInt() == 0) lang::setVariable("nSumStelle", Value(1));
+  if (trim(variable("cBeBucht")).empty()) lang::setVariable("cBeBucht", Value("J"));
+  if (trim(variable("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(letztePeriode()));
+  if (trim(variable("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(variable("cVPeriode")));
+  const std::string jahr = variable("cVPeriode").substr(0, 4);
+  if (trim(variable("cVJahr")).empty()) lang::setVariable("cVJahr", Value(jahr + "/01"));
+  if (trim(variable("cBJahr")).empty()) lang::setVariable("cBJahr", Value(jahr + "/12"));
+
+  if (!vorhanden("QXEMASK")) return 0;
+  lang::callFunction("QXEMASK", {Value("FI LISTE SUSA"), Value("/ESC=on /T<Summen & Saldenliste/T>")});
+  Value lkey;
+  if (lang::tryGetVariable("n_lkey", lkey) && lkey.isNumber() && lkey.asInt() == 27) return 0;
+
+  FortschrittEnde fortschritt;
+  QxProgressStart("FI LISTE SUSA", "Summen & Saldenliste");
+  fortschritt.aktiv = true;
+
+  Value aKonso;
+  lang::tryGetVariable("aKonsoldiert", aKonso);
+  if (!aKonso.isArray()) aKonso = Value::newArray();
+  Value memo = dbi;
+  Value nSum;
+  lang::tryGetVariable("nSumStelle", nSum);
+  INISet(memo, Value("WERTE"), "KONSOLDIERT", aKonso);
+  INISet(memo, Value("WERTE"), "SPALTE-PERIODE-VON", Value(variable("cVPeriode")));
+  INISet(memo, Value("WERTE"), "SPALTE-PERIODE-BIS", Value(variable("cBPeriode")));
+  INISet(memo, Value("WERTE"), "SPALTE-JAHR-VON", Value(variable("cVJahr")));
+  INISet(memo, Value("WERTE"), "SPALTE-JAHR-BIS", Value(variable("cBJahr")));
+  INISet(memo, Value("WERTE"), "BEBUCHTE-" + nr, Value(variable("cBeBucht")));
+  INISet(memo, Value("WERTE"), "SUMSTELLE-" + nr, nSum);
+  INIWrite(memo, "QXLISTESUSA.DBI");
+
+  for (const char* p : {"cVPeriode", "cBPeriode", "cVJahr", "cBJahr"})
+    lang::setVariable(p, Value(ohneStriche(trim(variable(p)))));
+  if (trim(variable("cKTOBis")).empty() && !trim(variable("cKTOVon")).empty())
+    lang::setVariable("cKTOBis", Value(variable("cKTOVon")));
+
+  // A range whose end lies before its start lists nothing: say so instead.
+  if (variable("cBPeriode") < variable("cVPeriode") || variable("cBJahr") < variable("cVJahr")) {
+    QxMsgBox("Periodenbereich falsch: Bis-Periode liegt vor der Von-Periode !");
+    return 0;
+  }
+
+  std::string pfad = variable("cQXTemp") + "SUSA";
+  if (CreateDBFTemp(pfad, std::string("ZWIWERTE"), struktur(), Value("KONTONR")) != 0) {
+    fortschritt.aktiv = false;
+    QxProgressENDE();
+    QxMsgBox("Verzeichnis " + variable("cQXTemp") + " nicht benutzbar !");
+    return 0;
+  }
+  ZwiwerteZu zu;
+  lang::setVariable("cSuSaDatei", Value(pfad));
+
+  if (!vorhanden("ListeSuSa_Ermitteln")) return 0;
+  if (!aKonso.arr().items.empty()) {
+    for (const Firma& f : konsoFirmen(aKonso))
+      lang::callFunction("ListeSuSa_Ermitteln", {Value(f.satz), Value(f.name), Value(f.verzeich)});
+  } else {
+    std::string name;
+    if (table::WorkArea* s = table::areaByAlias("SYSDAT")) name = trim(text(s->get("FIRMA_NAME")));
+    lang::callFunction("ListeSuSa_Ermitteln", {Value(0), Value(name), Value("")});
+  }
+
+  // The filter pass: deletes what the variant and the selection do not want.
+  table::selectArea("ZWIWERTE");
+  table::WorkArea* w = table::areaByAlias("ZWIWERTE");
+  if (!w) return 0;
+  QxProgressSet(w->lastRec(), "Berechnung/Filter");
+  const SuSaAuswahl auswahl{variable("cKTOArt"), variable("cKTOVon"), variable("cKTOBis"), trim(variable("cBeBucht")),
+                            nr};
+  const int fKonto = w->fieldPos("KONTONR"), fArt = w->fieldPos("ART"), fLetz = w->fieldPos("LETZBUCH"),
+            fJSaldo = w->fieldPos("J_SALDO");
+  const int fB[6] = {w->fieldPos("E_SALDO"), w->fieldPos("SOLL"), w->fieldPos("HABEN"),
+                     w->fieldPos("J_E_SALDO"), w->fieldPos("J_SOLL"), w->fieldPos("J_HABEN")};
+  w->setOrder(0);
+  for (w->goTop(); !w->eof(); w->skip(1)) {
+    QxProgressLauf();
+    double b[6];
+    for (int i = 0; i < 6; ++i) b[i] = zahl(*w, fB[i]);
+    if (!susaBehalten(feldText(*w, fKonto), feldText(*w, fArt), feldText(*w, fLetz), b, zahl(*w, fJSaldo), auswahl))
+      w->deleteRecord();
+  }
+  w->pack();
+  w->setOrder(1);
+  w->reindex();
+  w->goTop();
+  fortschritt.aktiv = false;
+  QxProgressENDE();
+
+  if (key == -3) {
+    if (vorhanden("ListeSuSa_excel")) lang::callFunction("ListeSuSa_excel", {});
+  } else if (key == -5) {
+    // The print definition reads the table from its file (cSuSaDatei): the
+    // engine opens it as its position table, so it is closed here first.
+    closedbf("ZWIWERTE");
+    LiLaDruck(Value(variable("cQXLaufwerk") + variable("cQXVerzeichniss") + "QXLISTESUSA.INI"), Value(""));
+  }
+  return 0;
+}
+
+}  // namespace qx::fibu::listen
+
+namespace {
+
+QX_FUNCTION(ListeSuSa_Druck) { return qx::lang::Value(qx::fibu::listen::ListeSuSa_Druck()); }
+
+}  // namespace

@@ -1,0 +1,29 @@
+// The totals-and-balances list's print run (ListeSuSa_Druck) and the rule
+// of its filter pass.
+#pragma once
+
+#include <string>
+
+namespace qx::fibu::listen {
+
+// The selection the filter pass applies.
+struct SuSaAuswahl {
+  std::string ktoArt, ktoVon, ktoBis, beBucht, variante;
+};
+
+// Whether a record of ZWIWERTE stays: its kind begins with the variant's
+// kind (an empty kind keeps all), its number lies in the account range (when
+// one is given), with "J" for accounts with movement only it has an amount
+// or a latest period, variant 07 keeps credit and 08 debit balances of the
+// year columns.  betraege: E_SALDO, SOLL, HABEN, J_E_SALDO, J_SOLL, J_HABEN.
+bool susaBehalten(const std::string& konto, const std::string& art, const std::string& letzbuch,
+                  const double (&betraege)[6], double jSaldo, const SuSaAuswahl& w);
+
+// The print run of the key in nSuSaWahl (-3 spreadsheet, -5 print) for the
+// variant cSuSaNr.  Result 0.
+int ListeSuSa_Druck();
+
+// The spreadsheet output from ZWIWERTE (open, in account order).  Result 0.
+int ListeSuSa_excel();
+
+}  // namespace qx::fibu::listen

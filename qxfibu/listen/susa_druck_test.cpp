@@ -1,0 +1,231 @@
+// The totals-and-balances list's print run on the demo's two companies with
+// period totals of the test's own: the selection memory and its defaults,
+// the filter pass (kind, account range, accounts with movement, variants 07
+// and 08), a consolidation that leaves out entries naming no company and
+// second entries of one company, the printed PDF read back by pdftotext and
+// the balances recomputed by hledger, and the bad inputs that print nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/firma/firma_testutil.h"
+#include "qxfibu/listen/susa_druck.h"
+
+namespace qx::fibu::listen {
+namespace {
+
+// A totals row: company, period, account, opening balance, debits, credits,
+// bookings.
+std::string kontoSumme(const char* firma, const char* periode, const char* konto, double e, double s, double h,
+                       int anzahl) {
+  return std::string("cDirPeriode := 'R:\\QX5\\") + firma + "\\" + periode + "\\', opendbf('QXKTOSUM', 'T'), " +
+         "T->(DBAPPEND()), T->KONTONR := '" + konto + "', T->E_SALDO := " + std::to_string(e) +
+         ", T->SOLL := " + std::to_string(s) + ", T->HABEN := " + std::to_string(h) +
+         ", T->BEW_ANZ := " + std::to_string(anzahl) + ", T->(DBCOMMIT()), closedbf('T')";
+}
+
+// Three periods of FIRMA1 whose debits and credits balance per period, the
+// opening balances carried from period to period.
+const std::vector<std::string> kDreiPerioden = {
+    kontoSumme("FIRMA1", "202401", "1200", 0, 1000, 200, 2), kontoSumme("FIRMA1", "202401", "8400", 0, 0, 800, 1),
+    kontoSumme("FIRMA1", "202402", "1200", -800, 0, 0, 0),   kontoSumme("FIRMA1", "202402", "8400", 800, 0, 300, 1),
+    kontoSumme("FIRMA1", "202402", "10000", 0, 300, 0, 1),   kontoSumme("FIRMA1", "202403", "1200", -800, 100, 50, 2),
+    kontoSumme("FIRMA1", "202403", "8400", 1100, 0, 0, 0),   kontoSumme("FIRMA1", "202403", "10000", -300, 0, 100, 1),
+    kontoSumme("FIRMA1", "202403", "4200", 0, 50, 0, 1)};
+
+// The selection memory of the test: periods, companies, per-variant values.
+std::string gedaechtnis(const std::string& werte) {
+  return "INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + " + werte + "), 'QXLISTESUSA.DBI')";
+}
+std::string zeile(const char* key, const char* value) {
+  return std::string("'") + key + " = \"" + value + "\"' + CHR(13) + CHR(10)";
+}
+
+// The rows of the intermediate table as it stayed in the temp folder, in
+// account-number order.
+constexpr const char* kTabelle =
+    "aR := {}, DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'SUSA', 'ZW', .T.), "
+    "ZW->(DBEVAL({|| AADD(aR, TRIM(KONTONR) + ART + ' ' + TRIM(LETZBUCH) + ' ' + "
+    "LTRIM(STR(E_SALDO, 12, 2)) + ' ' + LTRIM(STR(SOLL, 12, 2)) + ' ' + LTRIM(STR(HABEN, 12, 2)) + ' ' + "
+    "LTRIM(STR(SALDO, 12, 2)) + ' | ' + LTRIM(STR(J_E_SALDO, 12, 2)) + ' ' + LTRIM(STR(J_SOLL, 12, 2)) + ' ' + "
+    "LTRIM(STR(J_HABEN, 12, 2)) + ' ' + LTRIM(STR(J_SALDO, 12, 2)))})), ZW->(DBCLOSEAREA()), ASORT(aR)";
+
+class SuSaDruck : public fibu::firma::test::FirmaDemo {
+ protected:
+  // The print run of a variant with the key (-5 print, -3 spreadsheet).
+  std::string lauf(const char* variante, int taste, const std::string& schritte = "{{'CLICK', 'Speichern'}}") {
+    return std::string("nSuSaWahl := ") + std::to_string(taste) + ", cSuSaNr := '" + variante +
+           "', aSuSaINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTESUSA.INI'), cSuSaAusgabe := 'DATEI', "
+           "GuiTestScript(" + schritte + "), ListeSuSa_Druck()";
+  }
+  std::string pdfText() {
+    return os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/SUSA.PDF").string() + "' - 2>&1");
+  }
+};
+
+TEST_F(SuSaDruck, ThePrintRunComputesFiltersAndPrintsTheRememberedRanges) {
+  std::vector<std::string> t = kDreiPerioden;
+  t.push_back(gedaechtnis(zeile("SPALTE-PERIODE-VON", "2024/02") + " + " + zeile("SPALTE-PERIODE-BIS", "2024/03") +
+                          " + " + zeile("SPALTE-JAHR-VON", "2024/01") + " + " + zeile("SPALTE-JAHR-BIS", "2024/03")));
+  t.push_back(lauf("01", -5));
+  t.push_back(kTabelle);
+  t.push_back("aD := INIRead('QXLISTESUSA.DBI'), {INIFind(aD, 'WERTE', 'SPALTE-PERIODE-VON'), "
+              "INIFind(aD, 'WERTE', 'BEBUCHTE-01'), INIFind(aD, 'WERTE', 'SUMSTELLE-01'), "
+              "VALTYPE(INIFind(aD, 'WERTE', 'KONSOLDIERT'))}");
+  t.push_back("TYPE('aQxProgress[1][1]')");
+  const auto l = eval(t);
+  ASSERT_GE(l.size(), 3u) << output_;
+  // 1600 (no creditor moved) has no amounts and no latest period: the
+  // accounts with movement only leave it out.  1400 sums the debtors.
+  EXPECT_EQ(l[l.size() - 3],
+            "{\"10000D 2024/03 0.00 300.00 100.00 -200.00 | 0.00 300.00 100.00 -200.00\","
+            "\"1200S 2024/03 -800.00 100.00 50.00 -850.00 | 0.00 1100.00 250.00 -850.00\","
+            "\"1400S  0.00 300.00 100.00 -200.00 | 0.00 300.00 100.00 -200.00\","
+            "\"4200S 2024/03 0.00 50.00 0.00 -50.00 | 0.00 50.00 0.00 -50.00\","
+            "\"8400S 2024/02 800.00 0.00 300.00 1100.00 | 0.00 0.00 1100.00 1100.00\"}")
+      << output_;
+  EXPECT_EQ(l[l.size() - 2], "{\"2024/02\",\"J\",1,\"A\"}") << output_;
+  EXPECT_EQ(l.back(), "\"U\"") << output_;
+
+  const std::string pdf = pdfText();
+  EXPECT_NE(pdf.find("Summen & Saldenliste Alle Konten"), std::string::npos) << pdf;
+  EXPECT_NE(pdf.find("Perioden 202402-202403"), std::string::npos) << pdf;
+  for (const char* z : {"1200", "-850.00", "1100.00", "-200.00", "Raumkosten"})
+    EXPECT_NE(pdf.find(z), std::string::npos) << z << "\n" << pdf;
+  EXPECT_EQ(pdf.find("1600 "), std::string::npos) << pdf;
+
+  // hledger recomputes the year columns' closing balances from the same
+  // movements, written as a journal (credit positive like the list).
+  const std::filesystem::path j = path("susa.journal");
+  std::ofstream(j) << "2024-01-15 p1\n  a:1200  -1000\n  a:1200  200\n  a:8400  800\n"
+                      "2024-02-15 p2\n  a:8400  300\n  a:10000  -300\n"
+                      "2024-03-15 p3\n  a:1200  -100\n  a:1200  50\n  a:10000  100\n  a:4200  -50\n";
+  const std::string h = os::test::shellOutput("hledger -f '" + j.string() + "' bal --flat -N -O csv 2>&1");
+  for (const char* z : {"\"a:1200\",\"-850\"", "\"a:8400\",\"1100\"", "\"a:10000\",\"-200\"", "\"a:4200\",\"-50\""})
+    EXPECT_NE(h.find(z), std::string::npos) << z << "\n" << h;
+}
+
+TEST_F(SuSaDruck, TheSpreadsheetHasASubtotalAfterEachGroupAndTheLastOneExpanded) {
+  std::vector<std::string> t = kDreiPerioden;
+  t.push_back(gedaechtnis(zeile("SPALTE-PERIODE-VON", "2024/02") + " + " + zeile("SPALTE-PERIODE-BIS", "2024/03") +
+                          " + " + zeile("SPALTE-JAHR-VON", "2024/01") + " + " + zeile("SPALTE-JAHR-BIS", "2024/03")));
+  t.push_back(lauf("01", -3, "{{'CLICK', 'Speichern'}, 13}"));
+  t.push_back("aR := {}, DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'SUSAXLS\\SUSAEXC', 'XL', .T.), "
+              "XL->(DBEVAL({|| AADD(aR, TRIM(KONTONR) + '/' + TRIM(KONTOBEZ) + '/' + LTRIM(STR(SALDO, 12, 2)))})), "
+              "AADD(aR, XL->(FIELDPOS('ART'))), XL->(DBCLOSEAREA()), aR");
+  t.push_back("GuiTestLog()");
+  const auto l = eval(t);
+  ASSERT_GE(l.size(), 2u) << output_;
+  // Record 1 blank; the groups "1", "4" and "8" each closed by a subtotal.
+  EXPECT_EQ(l[l.size() - 2],
+            "{\"//0.00\",\"10000/Mueller Maschinenbau GmbH/-200.00\",\"1200/Bank/-850.00\","
+            "\"1400/Forderungen aus Lieferungen un/-200.00\",\"/ZWISCHENSUMME/0.00\",\"4200/Raumkosten/-50.00\","
+            "\"/ZWISCHENSUMME/0.00\",\"8400/Erloese 19 % USt/1100.00\",\"/ZWISCHENSUMME/0.00\",0}")
+      << output_;
+  // The bridge program is not installed: the clerk is told where the data is.
+  EXPECT_EQ(l.back(), "{\"Summen & Saldenliste\",\"Summen & Saldenliste\","
+                      "\"QxMsgBox: Datei R:\\QX5\\TEMP\\SUSAXLS\\SUSAEXC.DBF erstellt !\"}")
+      << output_;
+  std::string script = lies("QX5/TEMP/SUSAXLS/SUSA.QXS");
+  for (std::size_t p = 0; (p = script.find("\r\n", p)) != std::string::npos;) script.replace(p, 2, "|");
+  for (const char* z : {"RANGE {\"B6\",\"VALUE\",\"Summe Zeilen 3-5\"}|RANGE {\"F6\",\"VALUE\",\"=SUMME(F3:F5)\"}",
+                        "RANGE {\"B8\",\"VALUE\",\"Summe Zeilen 7-7\"}",
+                        "RANGE {\"B10\",\"VALUE\",\"Summe Zeilen 9-9\"}|RANGE {\"F10\",\"VALUE\",\"=SUMME(F9:F9)\"}",
+                        "AUTOFIT {\"A:I\"}", "SAVEAS "})
+    EXPECT_NE(script.find(z), std::string::npos) << z << "\n" << script;
+  EXPECT_EQ(script.find("##"), std::string::npos) << script;
+  EXPECT_EQ(script.rfind("USE ", 0), 0u) << script;
+}
+
+TEST_F(SuSaDruck, AConsolidationSkipsEntriesNamingNoCompanyAndSecondEntriesOfOne) {
+  const auto l = eval(
+      {kontoSumme("FIRMA1", "202501", "8400", 100, 0, 40, 1), kontoSumme("FIRMA2", "202501", "8400", 10, 0, 5, 1),
+       kontoSumme("FIRMA2", "202501", "70000", 0, 0, 60, 1),
+       gedaechtnis(zeile("SPALTE-PERIODE-VON", "2025/01") + " + " + zeile("SPALTE-PERIODE-BIS", "2025/01") + " + " +
+                   zeile("SPALTE-JAHR-VON", "2025/01") + " + " + zeile("SPALTE-JAHR-BIS", "2025/01") +
+                   " + 'KONSOLDIERT = {1, 2, 2, 0, 9}' + CHR(13) + CHR(10)"),
+       lauf("01", -5, "{{'CLICK', 'Speichern'}, 13}"), kTabelle, "GuiTestLog()"});
+  ASSERT_GE(l.size(), 2u) << output_;
+  // The creditors' collective account and the revenue summed once over the
+  // two companies; 9999 and the third entry add nothing.
+  EXPECT_EQ(l[l.size() - 2],
+            "{\"1600S  0.00 0.00 60.00 60.00 | 0.00 0.00 60.00 60.00\","
+            "\"70000K 2025/01 0.00 0.00 60.00 60.00 | 0.00 0.00 60.00 60.00\","
+            "\"8400S 2025/01 110.00 0.00 45.00 155.00 | 110.00 0.00 45.00 155.00\"}")
+      << output_;
+  EXPECT_EQ(l.back(),
+            "{\"Summen & Saldenliste\",\"Summen & Saldenliste\",\"QxMsgBox: Konsolidierung: Eintrag 3 doppelt (Firma 2), Eintrag 4 nennt keine Firma, "
+            "Eintrag 5 nennt keine Firma - uebergangen.\"}")
+      << output_;
+}
+
+TEST_F(SuSaDruck, BadInputPrintsNothingAndLeavesNoProgressDisplay) {
+  struct Fall {
+    const char* name;
+    std::string vorher;
+    const char* meldung;
+  } faelle[] = {
+      {"reversed", gedaechtnis(zeile("SPALTE-PERIODE-VON", "2024/03") + " + " + zeile("SPALTE-PERIODE-BIS", "2024/01")),
+       "Periodenbereich falsch: Bis-Periode liegt vor der Von-Periode !"},
+      {"temp",
+       gedaechtnis(zeile("SPALTE-PERIODE-VON", "2024/01")) + ", cQXTemp := 'R:\\QX5\\FEHLT\\NICHT\\DA\\'", "Verzeichnis R:\\QX5\\FEHLT\\NICHT\\DA\\ nicht benutzbar !"},
+  };
+  for (const Fall& f : faelle) {
+    const auto l = eval({f.vorher, lauf("01", -5, "{{'CLICK', 'Speichern'}, 13}"), "GuiTestLog()",
+                         "TYPE('aQxProgress[1][1]')", "FILE('R:\\QX5\\TEMP\\SUSA.PDF')", "FILE('R:\\QX5\\TEMP\\SUSA.DBF')",
+                         "VALTYPE(INIFind(INIRead('QXLISTESUSA.DBI'), 'WERTE', 'SPALTE-JAHR-VON'))"});
+    ASSERT_GE(l.size(), 5u) << f.name << output_;
+    EXPECT_EQ(l[l.size() - 5], std::string("{\"Summen & Saldenliste\",\"Summen & Saldenliste\",\"QxMsgBox: ") + f.meldung + "\"}") << f.name << output_;
+    EXPECT_EQ(l[l.size() - 4], "\"U\"") << f.name << output_;
+    EXPECT_EQ(l[l.size() - 3], ".f.") << f.name << output_;
+    EXPECT_EQ(l[l.size() - 2], ".f.") << f.name << output_;
+    // The selection memory is written all the same (where the temp folder
+    // can hold it).
+    if (std::string(f.name) == "reversed") {
+      EXPECT_EQ(l.back(), "\"C\"") << f.name << output_;
+    }
+  }
+}
+
+TEST_F(SuSaDruck, EscInTheMaskEndsTheRunAndKeepsTheMemory) {
+  const auto l = eval({lauf("01", -5, "{27}"), "FILE('R:\\QX5\\TEMP\\SUSA.DBF')", "TYPE('aQxProgress[1][1]')",
+                       "LEN(INIRead('QXLISTESUSA.DBI'))"});
+  ASSERT_GE(l.size(), 3u) << output_;
+  EXPECT_EQ(l[l.size() - 3], ".f.") << output_;
+  EXPECT_EQ(l[l.size() - 2], "\"U\"") << output_;
+  EXPECT_EQ(l.back(), "0") << output_;
+}
+
+TEST(SuSaFilter, KindRangeMovementAndTheSignVariants) {
+  const double null[6] = {0, 0, 0, 0, 0, 0};
+  const double bewegt[6] = {0, 0, 0, 0, 5, 0};
+  struct Fall {
+    const char *konto, *art, *letz;
+    const double (*betraege)[6];
+    double jSaldo;
+    SuSaAuswahl w;
+    bool bleibt;
+  } faelle[] = {
+      {"1200", "S", "", &bewegt, -5, {"", "       ", "       ", "J", "01"}, true},
+      {"1200", "D", "", &bewegt, -5, {"S", "", "", "J", "02"}, false},
+      {"1200", "S", "", &bewegt, -5, {"S", "", "", "J", "02"}, true},
+      {"1200", "S", "", &bewegt, -5, {"", "1200   ", "1200   ", "J", "01"}, true},
+      {"12000", "S", "", &bewegt, -5, {"", "1200   ", "1200   ", "J", "01"}, false},
+      {"1100", "S", "", &bewegt, -5, {"", "1200", "1300", "J", "01"}, false},
+      {"4200", "S", "", &null, 0, {"", "", "", "J", "01"}, false},
+      {"4200", "S", "2024/03", &null, 0, {"", "", "", "J", "01"}, true},
+      {"4200", "S", "", &null, 0, {"", "", "", "N", "01"}, true},
+      {"8400", "S", "", &bewegt, 0.01, {"", "", "", "J", "07"}, true},
+      {"8400", "S", "", &bewegt, 0, {"", "", "", "J", "07"}, false},
+      {"1200", "S", "", &bewegt, -0.01, {"", "", "", "J", "08"}, true},
+      {"1200", "S", "", &bewegt, 0, {"", "", "", "J", "08"}, false},
+  };
+  int i = 0;
+  for (const Fall& f : faelle)
+    EXPECT_EQ(susaBehalten(f.konto, f.art, f.letz, *f.betraege, f.jSaldo, f.w), f.bleibt) << i++;
+}
+
+}  // namespace
+}  // namespace qx::fibu::listen

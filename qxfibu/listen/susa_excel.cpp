@@ -1,0 +1,155 @@
+// The totals-and-balances list's spreadsheet output ListeSuSa_excel: the
+// data table of QXEXCEL_SUSA.INI's section EXCEL (a blank first record, the
+// ZWIWERTE records with a subtotal record after each group of leading
+// account digits and one after the last group) and the script of its
+// templates, each expanded for the row it stands on (the last subtotal
+// too), handed to the spreadsheet interpreter or the bridge program by
+// argument vector (QxRunFibuExcel).
+#include <string>
+
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/pfad.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "basics/function/records/tempdbf.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/listen/susa_druck.h"
+
+namespace qx::fibu::listen {
+
+namespace {
+
+using lang::Value;
+
+std::string variable(const char* name) {
+  Value v;
+  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
+}
+std::string text(const Value& v) { return v.isText() ? v.text() : std::string(); }
+std::string trim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  std::size_t a = 0;
+  while (a < s.size() && s[a] == ' ') ++a;
+  return s.substr(a);
+}
+
+// A template of section EXCEL, evaluated now (it reads the row privates).
+std::string vorlage(const Value& ini, const char* key) { return text(INIFind(ini, Value("EXCEL"), key)); }
+std::string erweitert(const Value& ini, const char* key) {
+  const std::string t = vorlage(ini, key);
+  if (!lang::isFunction("ExcelDefZeile")) return t;
+  return text(lang::callFunction("ExcelDefZeile", {Value(t)}));
+}
+
+struct ExcelZu {
+  ~ExcelZu() { closedbf("EXCEL"); }
+};
+
+}  // namespace
+
+int ListeSuSa_excel() {
+  lang::PrivateScope scope;
+  const Value ini = INIRead(variable("cQXLaufwerk") + variable("cQXVerzeichniss") + "QXEXCEL_SUSA.INI");
+  lang::declarePrivate("aExcINI", ini);
+  lang::declarePrivate("NewLine", Value("\r\n"));
+  const Value struktur = ini.isArray() ? INIFind(ini, Value("EXCEL"), "DBF-STRUKTUR") : Value();
+  std::string datei = ini.isArray() ? trim(text(INIFind(ini, Value("EXCEL"), "DBF-DATEI"))) : std::string();
+  const std::string script = ini.isArray() ? trim(text(INIFind(ini, Value("EXCEL"), "SCRIPT-DATEI"))) : std::string();
+  // Without the data table, the script or the structure nothing can be
+  // written: the same message as for a missing file.
+  if (!ini.isArray() || ini.arr().items.empty() || datei.empty() || script.empty() || !struktur.isArray() ||
+      struktur.arr().items.size() < 2) {
+    QxMsgBox("QXEXCEL_SUSA.INI fehlt ! ");
+    return 0;
+  }
+  lang::declarePrivate("cExcDatei", Value(datei));
+  lang::declarePrivate("cScriptDat", Value(script));
+  lang::declarePrivate("cStartNr", Value(""));
+  lang::declarePrivate("cEndeNr", Value(""));
+  lang::declarePrivate("cZeileNr", Value(""));
+  if (!Qxfile(datei) && datei.find('\\') != std::string::npos) QxDirMake(datei.substr(0, datei.rfind('\\')));
+  // The description in second place (ART) is dropped.
+  Value aStruktur = Value::newArray();
+  for (std::size_t i = 0; i < struktur.arr().items.size(); ++i)
+    if (i != 1) aStruktur.arr().items.push_back(struktur.arr().items[i]);
+  lang::declarePrivate("aStruktur", aStruktur);
+
+  const bool laender = trim(variable("cSumLKZ")) == "J";
+  if (laender) {
+    if (!lang::isFunction("ListeSuSa_Excel_LKZ_Summieren")) {
+      QxMsgBox("Programmteil ListeSuSa_Excel_LKZ_Summieren nicht vorhanden");
+      return 0;
+    }
+    lang::callFunction("ListeSuSa_Excel_LKZ_Summieren", {});
+  }
+
+  table::WorkArea* werte = table::areaByAlias("ZWIWERTE");
+  if (!werte) return 0;
+  if (CreateDBFTemp(datei, std::string("Excel"), aStruktur) != 0) {
+    QxMsgBox("Datei " + datei + " kann nicht angelegt werden !");
+    return 0;
+  }
+  ExcelZu zu;
+  lang::setVariable("cExcDatei", Value(datei));
+  table::WorkArea* excel = table::areaByAlias("EXCEL");
+  if (!excel) return 0;
+  table::selectArea("EXCEL");
+  excel->zap();
+  excel->append();
+  auto zeilen = [&](int plus) { return Value(std::to_string(excel->lastRec() + plus)); };
+  lang::setVariable("cStartNr", zeilen(2));
+
+  strfile("USE " + datei + "\r\n", script, false);
+  strfile(erweitert(ini, "KOPF"), script, true);
+  strfile(erweitert(ini, "PKOPF"), script, true);
+
+  Value stelleV;
+  lang::tryGetVariable("nSumStelle", stelleV);
+  const std::size_t stelle = stelleV.isNumber() && stelleV.asInt() > 0 ? static_cast<std::size_t>(stelleV.asInt()) : 1;
+  const int fKonto = werte->fieldPos("KONTONR");
+  const int fBez = excel->fieldPos("KONTOBEZ");
+  auto gruppeVon = [&] { return text(werte->get(fKonto)).substr(0, stelle); };
+  auto zwischensumme = [&](bool erweitern) {
+    lang::setVariable("cEndeNr", zeilen(1));
+    excel->append();
+    lang::setVariable("cZeileNr", zeilen(1));
+    if (!laender && fBez) excel->put(fBez, Value("ZWISCHENSUMME"));
+    excel->commit();
+    if (!laender) strfile(erweitern ? erweitert(ini, "ZWISCHENSUMME") : vorlage(ini, "ZWISCHENSUMME"), script, true);
+  };
+
+  werte->goTop();
+  std::string gruppe = werte->eof() ? std::string() : gruppeVon();
+  for (; !werte->eof(); werte->skip(1)) {
+    if (!laender && gruppeVon() != gruppe) {
+      gruppe = gruppeVon();
+      zwischensumme(true);
+      lang::setVariable("cStartNr", zeilen(2));
+    }
+    excel->append();
+    table::selectArea("EXCEL");
+    SATZCOPY("ZWIWERTE");
+    excel->commit();
+  }
+  // The last group's subtotal, expanded like every other one.
+  zwischensumme(true);
+  strfile(erweitert(ini, "GESAMT"), script, true);
+  closedbf("EXCEL");
+  table::selectArea("ZWIWERTE");
+  if (lang::isFunction("QxRunFibuExcel")) lang::callFunction("QxRunFibuExcel", {Value(datei), Value(script)});
+  else QxMsgBox("Programmteil QxRunFibuExcel nicht vorhanden");
+  return 0;
+}
+
+}  // namespace qx::fibu::listen
+
+namespace {
+
+QX_FUNCTION(ListeSuSa_excel) { return qx::lang::Value(qx::fibu::listen::ListeSuSa_excel()); }
+
+}  // namespace
