@@ -25,6 +25,7 @@ PACKAGES=(
   libqpdf-dev                               # invoice data (ZUGFeRD XML) attached to PDF prints
   qpdf                                      # independent PDF reader of the attachment tests
   zbar-tools                                # zbarimg: independent bar-code reader of the print tests
+  postgresql libpq-dev                      # the database server engine (client library; the server for its tests)
 )
 
 missing=()

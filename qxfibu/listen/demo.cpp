@@ -1,5 +1,6 @@
-// The demo's classic selection mask of the totals-and-balances list ("FI
-// LISTE SUSA") and its progress window's menu mask of the same name, written afresh into the mask tables by the demo generator
+// The demo's classic selection masks of the totals-and-balances list ("FI
+// LISTE SUSA") and the period comparison ("FI LISTE PERVER") and their
+// progress windows' menu masks of the same names, written afresh into the mask tables by the demo generator
 // (QxListenDemo).  Its fields edit the print run's selection privates.
 #include "platform/lang/registry.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
@@ -27,6 +28,19 @@ void QxListenDemo() {
   // The progress window of the print run opens the menu mask of that name:
   // the running step's text and one bar.
   definition::maske("M", "FI LISTE SUSA",
+                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
+                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
+  definition::eingabe("FI LISTE PERVER", "Periodenvergleich",
+                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 24, ""}},
+                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 24, ""}},
+                       {"Perioden von (JJJJ/MM)", E{"  3", "cVPeriode", 7, 3, 24, ""}},
+                       {"Perioden bis (JJJJ/MM)", E{"  4", "cBPeriode", 7, 4, 24, ""}},
+                       {"Vergleich von (JJJJ/MM)", E{"  5", "cVJahr", 7, 5, 24, ""}},
+                       {"Vergleich bis (JJJJ/MM)", E{"  6", "cBJahr", 7, 6, 24, ""}},
+                       {"Nur bebuchte (J/N)", E{"  7", "cBeBucht", 1, 7, 24, "@!"}},
+                       {"Summenstellen", E{"  8", "nSumStelle", 1, 8, 24, "9"}}});
+  definition::maske("M", "FI LISTE PERVER",
                     {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
                      {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
                      {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});

@@ -86,8 +86,9 @@ Value struktur() {
                        f("KONSO", "C", 10, 2)});
 }
 
-// The latest period of the register as YYYY/MM; "" without one.
-std::string letztePeriode() {
+}  // namespace
+
+std::string susaLetztePeriode() {
   if (!table::areaByAlias("INFO")) opendbf("QXINFO", "INFO");
   table::WorkArea* info = table::areaByAlias("INFO");
   if (!info) return {};
@@ -105,15 +106,8 @@ std::string letztePeriode() {
   return p;
 }
 
-// The companies of a consolidation: record numbers of QXFIRMA in order; an
-// entry that names no company (not a number, no such record) and a second
-// entry of the same company are left out and named to the clerk.
-struct Firma {
-  long long satz;
-  std::string name, verzeich;
-};
-std::vector<Firma> konsoFirmen(const Value& a) {
-  std::vector<Firma> r;
+std::vector<KonsoFirma> susaKonsoFirmen(const Value& a) {
+  std::vector<KonsoFirma> r;
   std::vector<std::string> fehlt;
   std::set<long long> gesehen;
   table::WorkArea* firma = table::areaByAlias("FIRMA");
@@ -145,8 +139,6 @@ std::vector<Firma> konsoFirmen(const Value& a) {
   }
   return r;
 }
-
-}  // namespace
 
 bool susaBehalten(const std::string& konto, const std::string& art, const std::string& letzbuch,
                   const double (&betraege)[6], double jSaldo, const SuSaAuswahl& w) {
@@ -202,7 +194,7 @@ int ListeSuSa_Druck() {
   lang::tryGetVariable("nSumStelle", n);
   if (!n.isNumber() || n.asInt() == 0) lang::setVariable("nSumStelle", Value(1));
   if (trim(variable("cBeBucht")).empty()) lang::setVariable("cBeBucht", Value("J"));
-  if (trim(variable("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(letztePeriode()));
+  if (trim(variable("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
   if (trim(variable("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(variable("cVPeriode")));
   const std::string jahr = variable("cVPeriode").substr(0, 4);
   if (trim(variable("cVJahr")).empty()) lang::setVariable("cVJahr", Value(jahr + "/01"));
@@ -255,7 +247,7 @@ int ListeSuSa_Druck() {
 
   if (!vorhanden("ListeSuSa_Ermitteln")) return 0;
   if (!aKonso.arr().items.empty()) {
-    for (const Firma& f : konsoFirmen(aKonso))
+    for (const KonsoFirma& f : susaKonsoFirmen(aKonso))
       lang::callFunction("ListeSuSa_Ermitteln", {Value(f.satz), Value(f.name), Value(f.verzeich)});
   } else {
     std::string name;

@@ -3,8 +3,24 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/lang/value.h"
 
 namespace qx::fibu::listen {
+
+// The latest period of the register (INFO, opened when it is not) as
+// YYYY/MM; "" without one.
+std::string susaLetztePeriode();
+
+// The companies of a consolidation: the record numbers of QXFIRMA in
+// order; an entry that names no company (not a number, no such record) and
+// a second entry of the same company are left out and named to the clerk.
+struct KonsoFirma {
+  long long satz;
+  std::string name, verzeich;
+};
+std::vector<KonsoFirma> susaKonsoFirmen(const lang::Value& aKonsoldiert);
 
 // The selection the filter pass applies.
 struct SuSaAuswahl {

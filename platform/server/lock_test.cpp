@@ -1,0 +1,155 @@
+// Record and table locks on the server between processes: who holds a lock,
+// what the other clerk is refused, and a killed clerk's locks going with
+// his session.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/lang/value.h"
+#include "platform/server/pg_testcluster.h"
+#include "platform/server/server_table.h"
+#include "platform/table/error.h"
+
+namespace qx::server {
+namespace {
+
+using lang::Value;
+
+class ServerLockTest : public testing::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    ServerTable::create(*conn_, "SPERRE", {{"NAME", 'C', 10, 0}}, {{"K", "NAME"}});
+    auto t = ServerTable::open(*conn_, "SPERRE");
+    for (const char* n : {"eins", "zwei", "drei", "vier", "fuenf"}) {
+      t->append();
+      t->put(1, Value(n));
+    }
+    t->unlock();
+  }
+  std::unique_ptr<PgConnection> clerk(const std::string& name, const std::string& instance) {
+    ConnectSettings s = settings_;
+    s.clerk = name;
+    s.instance = instance;
+    auto c = std::make_unique<PgConnection>(s);
+    c->exec("SET search_path = " + schema_, "test schema");
+    return c;
+  }
+  // Runs f in a child process (with its own connection made there); the
+  // child's exit code is f's result (0 = true).
+  bool inChild(const std::function<bool()>& f) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      bool ok = false;
+      try {
+        ok = f();
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "child: %s\n", e.what());
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    int st = 0;
+    return ::waitpid(pid, &st, 0) == pid && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+  }
+};
+
+TEST_F(ServerLockTest, ARecordLockKeepsTheOtherClerkOutAndNamesItsOwner) {
+  auto mine = clerk("MEIER", "1");
+  auto t = ServerTable::open(*mine, "SPERRE");
+  ASSERT_TRUE(t->rlock(3));
+  EXPECT_EQ(t->lockList(), std::vector<std::uint32_t>{3});
+  EXPECT_TRUE(inChild([&] {
+    auto c = clerk("SCHULZE", "2");
+    auto other = ServerTable::open(*c, "SPERRE");
+    // (A refused table lock leaves the record locks released, as FLOCK does.)
+    return !other->rlock(3) && other->lockOwner(3) == "qx MEIER 1" && other->rlock(4) &&
+           other->lockOwner(4) == "qx SCHULZE 2" && !other->flock() && other->lockOwner(4).empty();
+  }));
+  // The child's session ended: its lock of record 4 is gone.
+  EXPECT_EQ(t->lockOwner(4), "");
+  t->runlock(3);
+  EXPECT_TRUE(inChild([&] {
+    auto c = clerk("SCHULZE", "2");
+    auto other = ServerTable::open(*c, "SPERRE");
+    return other->rlock(3);
+  }));
+}
+
+TEST_F(ServerLockTest, ATableLockExcludesRecordLocksAndAppends) {
+  auto mine = clerk("MEIER", "1");
+  auto t = ServerTable::open(*mine, "SPERRE");
+  ASSERT_TRUE(t->flock());
+  EXPECT_TRUE(inChild([&] {
+    auto c = clerk("SCHULZE", "2");
+    auto other = ServerTable::open(*c, "SPERRE");
+    if (other->rlock(1)) return false;
+    try {
+      other->append();
+      return false;
+    } catch (const table::TableError& e) {
+      return e.kind() == table::ErrorKind::Lock;
+    }
+  }));
+  EXPECT_EQ(t->lastRec(), 5u);
+  t->unlock();
+  EXPECT_TRUE(inChild([&] {
+    auto c = clerk("SCHULZE", "2");
+    auto other = ServerTable::open(*c, "SPERRE");
+    other->append();
+    return other->recno() == 6 && other->lockList() == std::vector<std::uint32_t>{6};
+  }));
+}
+
+TEST_F(ServerLockTest, AKilledClerkLeavesNoLockBehind) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    try {
+      auto c = clerk("WEBER", "7");
+      auto t = ServerTable::open(*c, "SPERRE");
+      if (t->rlock(2) && t->rlock(5)) {
+        char ok = 1;
+        if (::write(fds[1], &ok, 1) != 1) ::_exit(2);
+      }
+      for (;;) ::pause();  // holding the session and its locks until killed
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child: %s\n", e.what());
+      ::_exit(1);
+    }
+  }
+  ::close(fds[1]);
+  pollfd p{fds[0], POLLIN, 0};
+  char c = 0;
+  const bool ready = ::poll(&p, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1;
+  ::close(fds[0]);
+  auto t = ServerTable::open(*conn_, "SPERRE");
+  if (ready) {
+    EXPECT_FALSE(t->rlock(2));
+    EXPECT_EQ(t->lockOwner(5), "qx WEBER 7");
+  }
+  ::kill(pid, SIGKILL);
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  ASSERT_TRUE(ready);
+  // The server ends the killed clerk's session when it sees his connection
+  // close; wait for that (bounded) and then take his records.
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; ++i) {
+    gone = t->lockOwner(2).empty() && t->lockOwner(5).empty();
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(gone);
+  EXPECT_TRUE(t->rlock(2));
+  EXPECT_TRUE(t->rlock(5));
+}
+
+}  // namespace
+}  // namespace qx::server

@@ -1,0 +1,115 @@
+#include "platform/server/pg.h"
+
+#include <cstdlib>
+
+#include "platform/table/error.h"
+
+namespace qx::server {
+
+using table::ErrorKind;
+using table::fail;
+
+namespace {
+
+// The server's message of its last error, on one line.
+std::string serverMessage(PGconn* c, PGresult* r) {
+  std::string m = r ? PQresultErrorMessage(r) : "";
+  if (m.empty() && c) m = PQerrorMessage(c);
+  while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+  for (char& ch : m)
+    if (ch == '\n') ch = ' ';
+  return m.empty() ? "no answer from the server" : m;
+}
+
+}  // namespace
+
+long PgResult::affected() const {
+  const char* t = r_ ? PQcmdTuples(r_) : "";
+  return *t ? std::strtol(t, nullptr, 10) : 0;
+}
+
+PgConnection::PgConnection(const ConnectSettings& s) {
+  const std::string timeout = std::to_string(s.timeoutSeconds > 0 ? s.timeoutSeconds : 10);
+  std::vector<const char*> keys, values;
+  auto add = [&](const char* k, const std::string& v) {
+    if (v.empty()) return;
+    keys.push_back(k);
+    values.push_back(v.c_str());
+  };
+  add("host", s.host);
+  add("port", s.port);
+  add("dbname", s.database);
+  add("user", s.user);
+  add("passfile", s.passFile);
+  add("connect_timeout", timeout);
+  static const std::string prefer = "prefer";
+  std::string appName = "qx";
+  for (const std::string* part : {&s.clerk, &s.instance}) {
+    std::string clean;
+    for (char ch : *part) clean += (static_cast<unsigned char>(ch) < 0x20 || ch == ' ') ? '_' : ch;
+    appName += " " + (clean.empty() ? std::string("-") : clean);
+  }
+  add("sslmode", prefer);
+  add("application_name", appName);
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  c_ = PQconnectdbParams(keys.data(), values.data(), 0);
+  if (!c_ || PQstatus(c_) != CONNECTION_OK) {
+    std::string m = serverMessage(c_, nullptr);
+    if (c_) PQfinish(c_);
+    c_ = nullptr;
+    fail(ErrorKind::Open, "Connection to the database server " + s.host + ":" + s.port + " refused: " + m,
+         s.host);
+  }
+  // Texts travel as UTF-8 (the tables' code page is converted at our side);
+  // dates in the ISO form.
+  exec("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO'; SET standard_conforming_strings = on; SET client_min_messages = warning",
+       "connection setup");
+}
+
+PgConnection::~PgConnection() {
+  if (c_) PQfinish(c_);
+}
+
+PgResult PgConnection::exec(const std::string& sql, const std::string& what) {
+  return exec(sql, {}, what);
+}
+
+PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& params, const std::string& what) {
+  std::vector<const char*> values(params.size());
+  std::vector<int> lengths(params.size()), formats(params.size());
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    values[i] = params[i].value ? params[i].value->data() : nullptr;
+    lengths[i] = params[i].value ? static_cast<int>(params[i].value->size()) : 0;
+    formats[i] = params[i].binary ? 1 : 0;
+  }
+  PGresult* r = params.empty() ? PQexec(c_, sql.c_str())
+                               : PQexecParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr,
+                                              values.data(), lengths.data(), formats.data(), 0);
+  const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+    std::string m = serverMessage(c_, r);
+    const char* st8 = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string state = st8 ? st8 : "";
+    if (r) PQclear(r);
+    ErrorKind kind = ErrorKind::Write;
+    if (PQstatus(c_) != CONNECTION_OK)
+      kind = ErrorKind::Open;  // the server went away
+    else if (state.compare(0, 2, "22") == 0)
+      kind = ErrorKind::DataWidth;  // data exception: a value the column cannot hold
+    fail(kind, what + ": " + m, what);
+  }
+  return PgResult(r);
+}
+
+std::string PgConnection::identifier(std::string_view name) const {
+  std::string q = "\"";
+  for (char ch : name) {
+    if (ch == '"') q += '"';
+    q += ch;
+  }
+  q += '"';
+  return q;
+}
+
+}  // namespace qx::server

@@ -1,0 +1,99 @@
+// The connection to the database server (PostgreSQL through libpq).
+//
+// A connection is made from settings (server, port, database, user); the
+// password is never one of them: libpq reads it from the server's own
+// password file (the passFile setting, else PGPASSFILE or ~/.pgpass), so it
+// stands in no INI file and no log.  TLS is used when the server offers it
+// (sslmode "prefer").  Every call checks the server's result: a refused
+// connection or a failed statement throws a TableError that names the
+// table (or the server) and carries the server's message.
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx::server {
+
+struct ConnectSettings {
+  std::string host;      // name or address of the server
+  std::string port;      // "" = the server's default
+  std::string database;
+  std::string user;
+  std::string passFile;  // the password file; "" = libpq's default
+  // Who works through the connection: the server's activity view shows
+  // "qx <clerk> <instance>" as the session's application, so lock and user
+  // queries name the clerk and the program instance.
+  std::string clerk;
+  std::string instance;
+  int timeoutSeconds = 10;
+};
+
+// One result; owns the PGresult.
+class PgResult {
+ public:
+  PgResult() = default;
+  explicit PgResult(PGresult* r) : r_(r) {}
+  ~PgResult() {
+    if (r_) PQclear(r_);
+  }
+  PgResult(PgResult&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
+  PgResult& operator=(PgResult&& o) noexcept {
+    if (this != &o) {
+      if (r_) PQclear(r_);
+      r_ = o.r_;
+      o.r_ = nullptr;
+    }
+    return *this;
+  }
+  PgResult(const PgResult&) = delete;
+  PgResult& operator=(const PgResult&) = delete;
+
+  int rows() const { return r_ ? PQntuples(r_) : 0; }
+  bool isNull(int row, int col) const { return PQgetisnull(r_, row, col) != 0; }
+  std::string_view get(int row, int col) const {
+    return {PQgetvalue(r_, row, col), static_cast<std::size_t>(PQgetlength(r_, row, col))};
+  }
+  // Rows a change statement touched.
+  long affected() const;
+
+ private:
+  PGresult* r_ = nullptr;
+};
+
+// A parameter of a statement: text, or bytes sent as they are (bytea), or
+// NULL (nullopt).
+struct PgParam {
+  std::optional<std::string> value;
+  bool binary = false;
+};
+
+class PgConnection {
+ public:
+  // Connects; a refused connection throws TableError(Open) with the
+  // server's message (never the password).
+  explicit PgConnection(const ConnectSettings& s);
+  ~PgConnection();
+  PgConnection(const PgConnection&) = delete;
+  PgConnection& operator=(const PgConnection&) = delete;
+
+  // Runs a statement; what names the table or step for the error message.
+  // A failure throws TableError(kind) "<what>: <server message>".
+  PgResult exec(const std::string& sql, const std::string& what);
+  PgResult exec(const std::string& sql, const std::vector<PgParam>& params, const std::string& what);
+
+  // A name quoted for SQL (as the server quotes identifiers).
+  std::string identifier(std::string_view name) const;
+  // The server's process for this session (its activity views name it).
+  int backendPid() const { return PQbackendPID(c_); }
+  bool usesTls() const { return PQsslInUse(c_) != 0; }
+  PGconn* raw() { return c_; }
+
+ private:
+  PGconn* c_ = nullptr;
+};
+
+}  // namespace qx::server

@@ -1,0 +1,106 @@
+// The tests' database server: the throwaway cluster ctest starts for the
+// test program (QX_PG_DIR names its folder, see CMakeLists.txt), or, when the
+// program runs alone, one it starts itself and stops when it ends.  Each test
+// works in a schema of its own, dropped afterwards, so tests running side by
+// side on the one cluster never meet.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/server/pg.h"
+
+namespace qx::server::testing {
+
+class OwnCluster {
+ public:
+  static OwnCluster& get() {
+    static OwnCluster c;
+    return c;
+  }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  OwnCluster() {
+    if (const char* d = std::getenv("QX_PG_DIR"); d && *d) {
+      dir_ = d;
+      return;
+    }
+    dir_ = (std::filesystem::temp_directory_path() / ("qxpgtest." + std::to_string(::getpid()))).string();
+    const std::string cmd = "timeout 200 bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh' start '" + dir_ + "'";
+    started_ = std::system(cmd.c_str()) == 0;
+    owner_ = ::getpid();
+    // The stop runs after the static object is gone: it keeps its own copy.
+    static const std::string* stopCommand =
+        new std::string("timeout 100 bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh' stop '" + dir_ + "'");
+    static pid_t owner = owner_;
+    std::atexit([] {
+      if (::getpid() != owner) return;  // a forked child ending
+      const std::string& stop = *stopCommand;
+      if (std::system(stop.c_str()) != 0) std::fprintf(stderr, "pgcluster: stop failed\n");
+    });
+  }
+  std::string dir_;
+  bool started_ = false;
+  pid_t owner_ = 0;
+};
+
+// The cluster's connection settings (from its conn.env).
+inline ConnectSettings clusterSettings() {
+  std::map<std::string, std::string> env;
+  std::ifstream in(OwnCluster::get().dir() + "/conn.env");
+  for (std::string line; std::getline(in, line);) {
+    auto eq = line.find('=');
+    if (eq != std::string::npos) env[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  ConnectSettings s;
+  s.host = env["QX_PG_HOST"];
+  s.port = env["QX_PG_PORT"];
+  s.user = env["QX_PG_USER"];
+  s.database = env["QX_PG_DATABASE"];
+  s.passFile = env["QX_PG_PASSFILE"];
+  return s;
+}
+
+// A schema of the test's own on the cluster.
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> n{0};
+    settings_ = clusterSettings();
+    ASSERT_FALSE(settings_.port.empty()) << "no test cluster in " << OwnCluster::get().dir();
+    schema_ = "t" + std::to_string(::getpid()) + "_" + std::to_string(n++);
+    conn_ = std::make_unique<PgConnection>(settings_);
+    conn_->exec("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_ + "; SET search_path = " +
+                    schema_,
+                "test schema");
+  }
+  void TearDown() override {
+    if (!conn_) return;
+    try {
+      PgConnection c(settings_);
+      c.exec("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE", "test schema");
+    } catch (...) {
+    }
+  }
+  // A further connection into the test's schema (another clerk).
+  std::unique_ptr<PgConnection> connect() {
+    auto c = std::make_unique<PgConnection>(settings_);
+    c->exec("SET search_path = " + schema_, "test schema");
+    return c;
+  }
+
+  ConnectSettings settings_;
+  std::string schema_;
+  std::unique_ptr<PgConnection> conn_;
+};
+
+}  // namespace qx::server::testing

@@ -1,0 +1,804 @@
+#include "platform/server/server_table.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/lang/error.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/settings.h"
+#include "platform/os/codepage.h"
+#include "platform/table/error.h"
+#include "platform/table/workarea.h"
+
+namespace qx::server {
+
+using table::ErrorKind;
+using table::fail;
+using table::Field;
+using table::Structure;
+
+namespace {
+
+constexpr int kMaxFields = 1500;  // the server's 1600 columns, less ours
+
+bool validName(const std::string& n) {
+  if (n.empty() || n.size() > 60) return false;
+  return std::all_of(n.begin(), n.end(),
+                     [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; });
+}
+
+// Commits on commit(); a transaction left without it is rolled back.
+class Transaction {
+ public:
+  Transaction(PgConnection& c, const std::string& what) : c_(c), what_(what) { c_.exec("BEGIN", what_); }
+  ~Transaction() {
+    if (!done_) PQclear(PQexec(c_.raw(), "ROLLBACK"));
+  }
+  void commit() {
+    c_.exec("COMMIT", what_);
+    done_ = true;
+  }
+
+ private:
+  PgConnection& c_;
+  std::string what_;
+  bool done_ = false;
+};
+
+std::string sqlType(const table::FieldDef& f) {
+  switch (f.type) {
+    case 'C': return "varchar(" + std::to_string(f.len) + ")";
+    case 'N':
+    case 'F': return "numeric(" + std::to_string(f.len) + "," + std::to_string(f.dec) + ")";
+    case 'D': return "date";
+    case 'L': return "boolean";
+    default: return "text";  // M
+  }
+}
+
+std::string castOf(const table::FieldDef& f) {
+  switch (f.type) {
+    case 'C': return "::varchar";
+    case 'N':
+    case 'F': return "::numeric";
+    case 'D': return "::date";
+    case 'L': return "::boolean";
+    default: return "::text";
+  }
+}
+
+int hexValue(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  return ch - 'A' + 10;
+}
+
+std::string fromHex(std::string_view h) {
+  std::string out;
+  out.reserve(h.size() / 2);
+  for (std::size_t i = 0; i + 1 < h.size(); i += 2)
+    out.push_back(static_cast<char>(hexValue(h[i]) * 16 + hexValue(h[i + 1])));
+  return out;
+}
+
+std::string trimmed(std::string_view s) {
+  std::size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  std::size_t b = s.find_last_not_of(' ');
+  return std::string(s.substr(a, b - a + 1));
+}
+
+std::string encodeStructure(const Structure& s) {
+  std::string t;
+  for (const auto& f : s)
+    t += f.name + ";" + f.type + ";" + std::to_string(f.len) + ";" + std::to_string(f.dec) + "\n";
+  return t;
+}
+
+std::vector<std::string> splitLines(std::string_view t) {
+  std::vector<std::string> out;
+  std::size_t p = 0;
+  while (p < t.size()) {
+    std::size_t e = t.find('\n', p);
+    if (e == std::string_view::npos) e = t.size();
+    out.emplace_back(t.substr(p, e - p));
+    p = e + 1;
+  }
+  return out;
+}
+
+std::vector<std::string> splitBy(const std::string& line, char sep, std::size_t parts) {
+  std::vector<std::string> out;
+  std::size_t p = 0;
+  while (out.size() + 1 < parts) {
+    std::size_t e = line.find(sep, p);
+    if (e == std::string::npos) break;
+    out.push_back(line.substr(p, e - p));
+    p = e + 1;
+  }
+  out.push_back(line.substr(p));
+  return out;
+}
+
+std::vector<Field> layout(const Structure& s) {
+  std::vector<Field> fields;
+  int off = 1;
+  for (const auto& d : s) {
+    Field f;
+    static_cast<table::FieldDef&>(f) = d;
+    f.offset = off;
+    off += d.len;
+    fields.push_back(f);
+  }
+  return fields;
+}
+
+lang::Value compileKey(const std::vector<Field>& fields, const std::string& key, const std::string& table) {
+  std::string text = "{|";
+  for (std::size_t i = 0; i < fields.size(); ++i) text += (i ? "," : "") + fields[i].name;
+  text += "| " + key + "}";
+  try {
+    return lang::Value(lang::compileBlock(text));
+  } catch (const lang::RuntimeError& e) {
+    fail(ErrorKind::Argument, "Table " + table + ": the key expression " + key +
+                                  " cannot be computed by the server engine (" + e.what() + ")", table);
+  }
+}
+
+}  // namespace
+
+ServerTable::ServerTable(PgConnection& c, std::string name) : c_(c), name_(std::move(name)) {
+  qname_ = c_.identifier(name_);
+}
+
+ServerTable::~ServerTable() {
+  try {
+    flush();
+    unlock();
+  } catch (...) {
+  }
+}
+
+void ServerTable::create(PgConnection& c, const std::string& name, const Structure& s,
+                         const std::vector<OrderDef>& orders) {
+  if (!validName(name))
+    fail(ErrorKind::Argument, "Table name " + name + " is not a server table name (letters, digits, _)", name);
+  if (s.size() > static_cast<std::size_t>(kMaxFields))
+    fail(ErrorKind::Argument, "Table " + name + " has " + std::to_string(s.size()) +
+                                  " fields, more than the server takes (" + std::to_string(kMaxFields) + ")",
+         name);
+  const Structure norm = table::normaliseStructure(s, table::Flavor::DBase3);
+  ServerTable t(c, name);
+  t.structure_ = norm;
+  t.fields_ = layout(norm);
+  t.recordLength_ = 1;
+  for (const auto& f : t.fields_) t.recordLength_ += f.len;
+  t.blank_.assign(static_cast<std::size_t>(t.recordLength_), ' ');
+  t.buf_ = t.blank_;
+  for (std::size_t i = 0; i < t.fields_.size(); ++i) t.memoIndex_.push_back(-1);
+  for (std::size_t i = 0; i < t.fields_.size(); ++i)
+    if (t.fields_[i].type == 'M') t.memoIndex_[i] = static_cast<int>(t.memos_.size()), t.memos_.emplace_back();
+
+  // Each order's key type and size from a blank record, as an index build
+  // takes them from its first record.
+  std::string orderText;
+  for (const OrderDef& od : orders) {
+    Order o;
+    o.def = od;
+    o.block = compileKey(t.fields_, od.key, name);
+    lang::Value sample;
+    {
+      std::vector<lang::Value> vals;
+      for (std::size_t i = 0; i < t.fields_.size(); ++i) vals.push_back(t.get(static_cast<int>(i + 1)));
+      std::vector<lang::Value*> ptrs;
+      for (auto& v : vals) ptrs.push_back(&v);
+      lang::Args args(ptrs.data(), ptrs.size());
+      try {
+        sample = o.block.block()->call(args);
+      } catch (const lang::RuntimeError& e) {
+        fail(ErrorKind::Argument, "Table " + name + ": the key expression " + od.key +
+                                      " cannot be computed by the server engine (" + e.what() + ")", name);
+      }
+    }
+    switch (sample.type()) {
+      case lang::Type::Text:
+      case lang::Type::Memo: o.keySize = static_cast<int>(sample.text().size()); break;
+      case lang::Type::Number:
+        o.keySize = sample.width() > 0 ? sample.width() : 10;
+        o.keyDec = sample.decimals();
+        if (o.keyDec > 0 && o.keySize <= o.keyDec + 1) o.keySize = o.keyDec + 2;
+        break;
+      case lang::Type::Date: o.keySize = 8; break;
+      case lang::Type::Logical: o.keySize = 1; break;
+      default:
+        fail(ErrorKind::Argument, "Table " + name + ": the key expression " + od.key +
+                                      " gives no text, number, date or logical value", name);
+    }
+    if (o.keySize < 1 || o.keySize > 256)
+      fail(ErrorKind::Argument, "Table " + name + ": index key size out of range (" + od.key + ")", name);
+    if (od.name.find_first_of("\t\n") != std::string::npos || od.key.find('\n') != std::string::npos)
+      fail(ErrorKind::Argument, "Table " + name + ": order name or key holds a tab or line break", name);
+    orderText += od.name + "\t" + std::to_string(o.keySize) + "\t" + std::to_string(o.keyDec) + "\t" + od.key + "\n";
+  }
+
+  Transaction tx(c, "CREATE " + name);
+  c.exec(
+      "CREATE TABLE IF NOT EXISTS qx_tables (tab text PRIMARY KEY, structure text NOT NULL, "
+      "orders text NOT NULL, reccount integer NOT NULL DEFAULT 0)",
+      "CREATE " + name);
+  c.exec("DROP TABLE IF EXISTS " + t.qname_, "CREATE " + name);
+  c.exec("DELETE FROM qx_tables WHERE tab = $1", {{name}}, "CREATE " + name);
+  std::string ddl = "CREATE TABLE " + t.qname_ + " (qx_recno integer PRIMARY KEY, qx_deleted boolean NOT NULL DEFAULT false";
+  for (const auto& f : norm) ddl += ", " + c.identifier(f.name) + " " + sqlType(f);
+  for (std::size_t i = 0; i < orders.size(); ++i) ddl += ", qx_key" + std::to_string(i + 1) + " bytea NOT NULL";
+  ddl += ")";
+  c.exec(ddl, "CREATE " + name);
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    const std::string k = "qx_key" + std::to_string(i + 1);
+    c.exec("CREATE INDEX " + c.identifier(name + "_" + k) + " ON " + t.qname_ + " (" + k + ", qx_recno)",
+           "CREATE " + name);
+  }
+  c.exec("INSERT INTO qx_tables (tab, structure, orders, reccount) VALUES ($1, $2, $3, 0)",
+         {{name}, {encodeStructure(norm)}, {orderText}}, "CREATE " + name);
+  tx.commit();
+}
+
+bool ServerTable::drop(PgConnection& c, const std::string& name) {
+  if (!validName(name)) return false;
+  Transaction tx(c, "DROP " + name);
+  c.exec("CREATE TABLE IF NOT EXISTS qx_tables (tab text PRIMARY KEY, structure text NOT NULL, "
+         "orders text NOT NULL, reccount integer NOT NULL DEFAULT 0)",
+         "DROP " + name);
+  PgResult r = c.exec("DELETE FROM qx_tables WHERE tab = $1", {{name}}, "DROP " + name);
+  c.exec("DROP TABLE IF EXISTS " + c.identifier(name), "DROP " + name);
+  tx.commit();
+  return r.affected() == 1;
+}
+
+std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::string& name) {
+  if (!validName(name))
+    fail(ErrorKind::Open, "Table name " + name + " is not a server table name (letters, digits, _)", name);
+  PgResult cat = c.exec("SELECT to_regclass('qx_tables') IS NOT NULL", "OPEN " + name);
+  PgResult r;
+  if (cat.rows() == 1 && cat.get(0, 0) == "t")
+    r = c.exec("SELECT structure, orders FROM qx_tables WHERE tab = $1", {{name}}, "OPEN " + name);
+  if (r.rows() != 1) fail(ErrorKind::Open, "Table " + name + " does not exist on the database server", name);
+  std::unique_ptr<ServerTable> t(new ServerTable(c, name));
+  for (const std::string& line : splitLines(r.get(0, 0))) {
+    auto p = splitBy(line, ';', 4);
+    if (p.size() != 4 || p[1].size() != 1)
+      fail(ErrorKind::Corruption, "Table " + name + ": damaged structure in the server's catalogue", name);
+    t->structure_.push_back({p[0], p[1][0], std::atoi(p[2].c_str()), std::atoi(p[3].c_str())});
+  }
+  t->fields_ = layout(t->structure_);
+  for (const auto& f : t->fields_) t->recordLength_ += f.len;
+  t->blank_.assign(static_cast<std::size_t>(t->recordLength_), ' ');
+  t->buf_ = t->blank_;
+  for (std::size_t i = 0; i < t->fields_.size(); ++i) {
+    t->memoIndex_.push_back(-1);
+    if (t->fields_[i].type == 'M') t->memoIndex_[i] = static_cast<int>(t->memos_.size()), t->memos_.emplace_back();
+  }
+  for (const std::string& line : splitLines(r.get(0, 1))) {
+    auto p = splitBy(line, '\t', 4);
+    if (p.size() != 4)
+      fail(ErrorKind::Corruption, "Table " + name + ": damaged order list in the server's catalogue", name);
+    Order o;
+    o.def = {p[0], p[3]};
+    o.keySize = std::atoi(p[1].c_str());
+    o.keyDec = std::atoi(p[2].c_str());
+    o.block = compileKey(t->fields_, o.def.key, name);
+    t->orders_.push_back(std::move(o));
+  }
+  t->ctl_ = t->orders_.empty() ? 0 : 1;
+  // The lock key: a number of the schema and table (FNV-1a), within the
+  // positive range of the server's first key.
+  PgResult sch = c.exec("SELECT current_schema()", "OPEN " + name);
+  const std::string full = (sch.rows() ? std::string(sch.get(0, 0)) : std::string()) + "." + name;
+  std::uint32_t h = 2166136261u;
+  for (unsigned char ch : full) h = (h ^ ch) * 16777619u;
+  t->lockKey_ = std::to_string(h & 0x7fffffffu);
+  t->goTop();
+  return t;
+}
+
+// ---- reading
+
+std::string ServerTable::selectList() const {
+  std::string s = "qx_recno, qx_deleted";
+  for (const auto& f : fields_) {
+    const std::string q = c_.identifier(f.name);
+    switch (f.type) {
+      case 'N':
+      case 'F':
+      case 'L': s += ", " + q + "::text"; break;
+      case 'D': s += ", to_char(" + q + ", 'YYYYMMDD')"; break;
+      default: s += ", " + q;
+    }
+  }
+  if (ctl_) s += ", encode(qx_key" + std::to_string(ctl_) + ", 'hex')";
+  return s;
+}
+
+std::string ServerTable::visibleCond() const {
+  return lang::threadSettings().deleted ? " AND NOT qx_deleted" : "";
+}
+
+std::vector<ServerTable::Row> ServerTable::fetch(const std::string& whereAndOrder, const std::vector<PgParam>& params) {
+  ++reads_;
+  PgResult r = c_.exec("SELECT " + selectList() + " FROM " + qname_ + " WHERE " + whereAndOrder, params,
+                       what("READ"));
+  std::vector<Row> rows(static_cast<std::size_t>(r.rows()));
+  for (int i = 0; i < r.rows(); ++i) {
+    Row& row = rows[static_cast<std::size_t>(i)];
+    row.recno = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(i, 0)).c_str(), nullptr, 10));
+    row.rec = blank_;
+    row.rec[0] = r.get(i, 1) == "t" ? table::kDeletedFlag : table::kLiveFlag;
+    row.memos.resize(memos_.size());
+    for (std::size_t f = 0; f < fields_.size(); ++f) {
+      const Field& fd = fields_[f];
+      const int col = static_cast<int>(f) + 2;
+      if (r.isNull(i, col)) continue;
+      std::string_view v = r.get(i, col);
+      char* dst = row.rec.data() + fd.offset;
+      const std::size_t len = static_cast<std::size_t>(fd.len);
+      switch (fd.type) {
+        case 'C': {
+          std::string b = os::utf8ToCp850(v);
+          std::memcpy(dst, b.data(), std::min(len, b.size()));
+          break;
+        }
+        case 'N':
+        case 'F':
+          if (v.size() <= len) std::memcpy(dst + (len - v.size()), v.data(), v.size());
+          else std::memset(dst, '*', len);
+          break;
+        case 'D': std::memcpy(dst, v.data(), std::min<std::size_t>(8, v.size())); break;
+        case 'L': *dst = v == "true" ? 'T' : 'F'; break;
+        case 'M': row.memos[static_cast<std::size_t>(memoIndex_[f])] = os::utf8ToCp850(v); break;
+      }
+    }
+    if (ctl_) row.key = fromHex(r.get(i, static_cast<int>(fields_.size()) + 2));
+  }
+  return rows;
+}
+
+void ServerTable::take(Row&& r) {
+  recno_ = r.recno;
+  buf_ = std::move(r.rec);
+  memos_ = std::move(r.memos);
+  key_ = std::move(r.key);
+  eof_ = bof_ = false;
+  dirty_ = false;
+}
+
+std::uint32_t ServerTable::lastRec() {
+  PgResult r = c_.exec("SELECT reccount FROM qx_tables WHERE tab = $1", {{name_}}, what("LASTREC"));
+  if (r.rows() != 1) fail(ErrorKind::Open, "Table " + name_ + " is gone from the database server", name_);
+  return static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
+}
+
+void ServerTable::goEof() {
+  recno_ = lastRec() + 1;
+  buf_ = blank_;
+  for (auto& m : memos_) m.clear();
+  key_.clear();
+  eof_ = true;
+  bof_ = false;
+  dirty_ = false;
+  ahead_.clear();
+}
+
+bool ServerTable::toFirst() {
+  ahead_.clear();
+  const std::string ord = ctl_ ? "qx_key" + std::to_string(ctl_) + ", qx_recno" : "qx_recno";
+  auto rows = fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {});
+  if (rows.empty()) return false;
+  take(std::move(rows.front()));
+  forward_ = true;
+  for (std::size_t i = 1; i < rows.size(); ++i) ahead_.push_back(std::move(rows[i]));
+  return true;
+}
+
+bool ServerTable::toLast() {
+  ahead_.clear();
+  const std::string ord = ctl_ ? "qx_key" + std::to_string(ctl_) + " DESC, qx_recno DESC" : "qx_recno DESC";
+  auto rows = fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {});
+  if (rows.empty()) return false;
+  take(std::move(rows.front()));
+  forward_ = false;
+  for (std::size_t i = 1; i < rows.size(); ++i) ahead_.push_back(std::move(rows[i]));
+  return true;
+}
+
+bool ServerTable::step(bool forward) {
+  if (!ahead_.empty() && forward_ == forward) {
+    Row r = std::move(ahead_.front());
+    ahead_.pop_front();
+    take(std::move(r));
+    return true;
+  }
+  ahead_.clear();
+  std::string where;
+  std::vector<PgParam> params;
+  const char* cmp = forward ? ">" : "<";
+  const char* dir = forward ? "" : " DESC";
+  if (ctl_) {
+    const std::string k = "qx_key" + std::to_string(ctl_);
+    where = "(" + k + ", qx_recno) " + cmp + " ($1::bytea, $2::integer)" + visibleCond() + " ORDER BY " + k + dir +
+            ", qx_recno" + dir;
+    params = {{key_, true}, {std::to_string(recno_)}};
+  } else {
+    where = std::string("qx_recno ") + cmp + " $1::integer" + visibleCond() + " ORDER BY qx_recno" + dir;
+    params = {{std::to_string(recno_)}};
+  }
+  auto rows = fetch(where + " LIMIT " + std::to_string(kWindow), params);
+  if (rows.empty()) return false;
+  take(std::move(rows.front()));
+  forward_ = forward;
+  for (std::size_t i = 1; i < rows.size(); ++i) ahead_.push_back(std::move(rows[i]));
+  return true;
+}
+
+void ServerTable::goTop() {
+  flush();
+  if (!toFirst()) {
+    goEof();
+    bof_ = true;
+  }
+}
+
+void ServerTable::goBottom() {
+  flush();
+  if (!toLast()) {
+    goEof();
+    bof_ = true;
+  }
+}
+
+void ServerTable::goTo(std::uint32_t n) {
+  flush();
+  ahead_.clear();
+  auto rows = fetch("qx_recno = $1::integer", {{std::to_string(n)}});
+  if (rows.empty())
+    goEof();
+  else
+    take(std::move(rows.front()));
+}
+
+void ServerTable::skip(std::int64_t n) {
+  flush();
+  if (n == 0) {
+    if (!eof_) goTo(recno_);
+    return;
+  }
+  if (n > 0) {
+    bof_ = false;
+    for (std::int64_t i = 0; i < n && !eof_; ++i) {
+      if (!step(true)) {
+        goEof();
+        break;
+      }
+    }
+    return;
+  }
+  std::int64_t todo = -n;
+  if (eof_) {
+    if (!toLast()) {
+      goEof();
+      bof_ = true;
+      return;
+    }
+    --todo;
+  }
+  for (std::int64_t i = 0; i < todo; ++i) {
+    if (!step(false)) {
+      if (!toFirst()) goEof();
+      bof_ = true;
+      break;
+    }
+  }
+}
+
+bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
+  flush();
+  if (!ctl_) fail(ErrorKind::Argument, "Table " + name_ + ": work area not indexed", name_);
+  const Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
+  std::string k = key.isText() ? key.text().substr(0, static_cast<std::size_t>(o.keySize))
+                               : table::indexKeyBytes(key, o.keySize, o.keyDec);
+  const std::string col = "qx_key" + std::to_string(ctl_);
+  found_ = false;
+  ahead_.clear();
+  if (last) {
+    std::string hi = k + std::string(static_cast<std::size_t>(o.keySize) - k.size(), '\xFF');
+    auto rows = fetch(col + " <= $1::bytea" + visibleCond() + " ORDER BY " + col + " DESC, qx_recno DESC LIMIT 1",
+                      {{hi, true}});
+    if (!rows.empty() && rows.front().key.compare(0, k.size(), k) == 0) {
+      take(std::move(rows.front()));
+      found_ = true;
+      return true;
+    }
+  }
+  auto rows = fetch(col + " >= $1::bytea" + visibleCond() + " ORDER BY " + col + ", qx_recno LIMIT " +
+                        std::to_string(kWindow),
+                    {{k, true}});
+  if (rows.empty()) {
+    goEof();
+    return false;
+  }
+  found_ = rows.front().key.compare(0, k.size(), k) == 0;
+  if (!found_ && !soft) {
+    goEof();
+    return false;
+  }
+  take(std::move(rows.front()));
+  forward_ = true;
+  for (std::size_t i = 1; i < rows.size(); ++i) ahead_.push_back(std::move(rows[i]));
+  return found_;
+}
+
+int ServerTable::setOrder(int n) {
+  const int old = ctl_;
+  if (n < 0 || n > static_cast<int>(orders_.size())) return old;
+  flush();
+  ctl_ = n;
+  ahead_.clear();
+  key_ = (ctl_ && !eof_) ? keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]) : std::string();
+  return old;
+}
+
+// ---- fields
+
+lang::Value ServerTable::get(int pos) {
+  if (pos < 1 || pos > fieldCount())
+    fail(ErrorKind::Argument, "Table " + name_ + ": no field " + std::to_string(pos), name_);
+  const Field& f = fields_[static_cast<std::size_t>(pos - 1)];
+  if (f.type == 'M') return lang::Value::memo(memos_[static_cast<std::size_t>(memoIndex_[static_cast<std::size_t>(pos - 1)])]);
+  return table::decodeField(f, buf_.data());
+}
+
+void ServerTable::requireRecord(const char* op) const {
+  if (eof_) fail(ErrorKind::Argument, std::string(op) + " " + name_ + ": no record at end of file", name_);
+}
+
+void ServerTable::put(int pos, const lang::Value& v) {
+  requireRecord("REPLACE");
+  if (pos < 1 || pos > fieldCount())
+    fail(ErrorKind::Argument, "Table " + name_ + ": no field " + std::to_string(pos), name_);
+  const Field& f = fields_[static_cast<std::size_t>(pos - 1)];
+  if (f.type == 'M') {
+    if (!v.isText()) fail(ErrorKind::DataType, "Table " + name_ + ": field " + f.name + " takes a text", name_);
+    memos_[static_cast<std::size_t>(memoIndex_[static_cast<std::size_t>(pos - 1)])] = v.text();
+    dirty_ = true;
+    return;
+  }
+  std::string old(buf_.data() + f.offset, static_cast<std::size_t>(f.len));
+  try {
+    table::encodeField(f, buf_.data(), v);
+  } catch (const table::TableError& e) {
+    std::memcpy(buf_.data() + f.offset, old.data(), old.size());
+    fail(e.kind(), "REPLACE " + name_ + ": field " + f.name + ": " + e.what(), name_);
+  }
+  if ((f.type == 'N' || f.type == 'F') &&
+      std::memchr(buf_.data() + f.offset, '*', static_cast<std::size_t>(f.len))) {
+    std::memcpy(buf_.data() + f.offset, old.data(), old.size());
+    fail(ErrorKind::DataWidth, "Table " + name_ + ": the number does not fit field " + f.name, name_);
+  }
+  dirty_ = true;
+}
+
+std::string ServerTable::keyOf(const Order& o) const {
+  std::vector<lang::Value> vals;
+  vals.reserve(fields_.size());
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const Field& f = fields_[i];
+    if (f.type == 'M')
+      vals.push_back(lang::Value::memo(memos_[static_cast<std::size_t>(memoIndex_[i])]));
+    else
+      vals.push_back(table::decodeField(f, buf_.data()));
+  }
+  std::vector<lang::Value*> ptrs;
+  ptrs.reserve(vals.size());
+  for (auto& v : vals) ptrs.push_back(&v);
+  lang::Args args(ptrs.data(), ptrs.size());
+  try {
+    return table::indexKeyBytes(o.block.block()->call(args), o.keySize, o.keyDec);
+  } catch (const lang::RuntimeError& e) {
+    fail(ErrorKind::Argument, "Table " + name_ + ": the key " + o.def.key + " cannot be computed (" + e.what() + ")",
+         name_);
+  }
+}
+
+// The values of the current record as statement parameters: the deletion
+// mark, the fields, the keys.
+std::vector<PgParam> ServerTable::valueParams() const {
+  std::vector<PgParam> p;
+  p.reserve(fields_.size() + orders_.size() + 2);
+  p.push_back({std::string(buf_[0] == table::kDeletedFlag ? "true" : "false")});
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const Field& f = fields_[i];
+    std::string_view b(buf_.data() + f.offset, static_cast<std::size_t>(f.len));
+    PgParam q;
+    switch (f.type) {
+      case 'C':
+        if (b.find('\0') != std::string_view::npos)
+          fail(ErrorKind::DataType, "Table " + name_ + ": field " + f.name + " holds a NUL byte", name_);
+        q.value = os::cp850ToUtf8(b);
+        break;
+      case 'N':
+      case 'F':
+      case 'D': {
+        std::string t = trimmed(b);
+        if (!t.empty()) q.value = t;
+        break;
+      }
+      case 'L':
+        if (b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y') q.value = "true";
+        else if (b[0] == 'F' || b[0] == 'f' || b[0] == 'N' || b[0] == 'n') q.value = "false";
+        break;
+      default: {
+        const std::string& m = memos_[static_cast<std::size_t>(memoIndex_[i])];
+        if (m.find('\0') != std::string::npos)
+          fail(ErrorKind::DataType, "Table " + name_ + ": memo " + f.name + " holds a NUL byte", name_);
+        if (!m.empty()) q.value = os::cp850ToUtf8(m);
+      }
+    }
+    p.push_back(std::move(q));
+  }
+  for (const Order& o : orders_) p.push_back({keyOf(o), true});
+  return p;
+}
+
+// ---- changes
+
+void ServerTable::append() {
+  flush();
+  // The new record comes locked, the area's other record locks go, as in
+  // the NTX engine; another session's table lock refuses the append.
+  while (!locks_.empty()) runlock(locks_.back());
+  if (!tableLock_ && !sharedLock_) {
+    if (!tryLock("0", true)) fail(ErrorKind::Lock, "APPEND " + name_ + ": the table is locked by another session", name_);
+    sharedLock_ = true;
+  }
+  ahead_.clear();
+  buf_ = blank_;
+  for (auto& m : memos_) m.clear();
+  std::vector<PgParam> params = valueParams();
+  params.insert(params.begin(), PgParam{name_});
+  std::string cols = "qx_recno, qx_deleted", vals = "c.reccount, $2::boolean";
+  int n = 3;
+  for (const auto& f : fields_) {
+    cols += ", " + c_.identifier(f.name);
+    vals += ", $" + std::to_string(n++) + castOf(f);
+  }
+  for (std::size_t i = 0; i < orders_.size(); ++i) {
+    cols += ", qx_key" + std::to_string(i + 1);
+    vals += ", $" + std::to_string(n++) + "::bytea";
+  }
+  PgResult r = c_.exec("WITH c AS (UPDATE qx_tables SET reccount = reccount + 1 WHERE tab = $1 RETURNING reccount) "
+                       "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno",
+                       params, what("APPEND"));
+  if (r.rows() != 1) fail(ErrorKind::Write, "APPEND " + name_ + ": the table is gone from the server's catalogue", name_);
+  recno_ = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
+  if (!tableLock_) {
+    if (!tryLock(std::to_string(recno_), false))
+      fail(ErrorKind::Lock, "APPEND " + name_ + ": the new record " + std::to_string(recno_) + " is locked", name_);
+    locks_.push_back(recno_);
+  }
+  eof_ = bof_ = false;
+  found_ = false;
+  dirty_ = false;
+  key_ = ctl_ ? keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]) : std::string();
+}
+
+void ServerTable::flush() {
+  if (!dirty_ || eof_) return;
+  std::vector<PgParam> params = valueParams();
+  std::string set = "qx_deleted = $1::boolean";
+  int n = 2;
+  for (const auto& f : fields_) set += ", " + c_.identifier(f.name) + " = $" + std::to_string(n++) + castOf(f);
+  for (std::size_t i = 0; i < orders_.size(); ++i)
+    set += ", qx_key" + std::to_string(i + 1) + " = $" + std::to_string(n++) + "::bytea";
+  params.push_back({std::to_string(recno_)});
+  PgResult r = c_.exec("UPDATE " + qname_ + " SET " + set + " WHERE qx_recno = $" + std::to_string(n) + "::integer",
+                       params, what("WRITE"));
+  if (r.affected() != 1)
+    fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
+         name_);
+  dirty_ = false;
+  ahead_.clear();
+  key_ = ctl_ ? keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]) : std::string();
+}
+
+void ServerTable::deleteRecord() {
+  requireRecord("DELETE");
+  buf_[0] = table::kDeletedFlag;
+  dirty_ = true;
+  flush();
+}
+
+void ServerTable::recall() {
+  requireRecord("RECALL");
+  buf_[0] = table::kLiveFlag;
+  dirty_ = true;
+  flush();
+}
+
+// ---- locks
+
+// Key 2 of the table's locks: 0 the table lock, a record its number.
+bool ServerTable::tryLock(const std::string& key2, bool shared) {
+  PgResult r = c_.exec(std::string("SELECT ") + (shared ? "pg_try_advisory_lock_shared" : "pg_try_advisory_lock") +
+                           "($1::integer, $2::integer)",
+                       {{lockKey_}, {key2}}, what("LOCK"));
+  return r.rows() == 1 && r.get(0, 0) == "t";
+}
+
+void ServerTable::release(const std::string& key2, bool shared) {
+  c_.exec(std::string("SELECT ") + (shared ? "pg_advisory_unlock_shared" : "pg_advisory_unlock") +
+              "($1::integer, $2::integer)",
+          {{lockKey_}, {key2}}, what("UNLOCK"));
+}
+
+bool ServerTable::rlock(std::uint32_t n) {
+  if (std::find(locks_.begin(), locks_.end(), n) != locks_.end() || tableLock_) return true;
+  flush();
+  if (n < 1 || n > 0x7fffffffu) return false;
+  if (!sharedLock_) {
+    if (!tryLock("0", true)) return false;  // another session holds the table lock
+    sharedLock_ = true;
+  }
+  if (!tryLock(std::to_string(n), false)) {
+    if (locks_.empty()) {
+      release("0", true);
+      sharedLock_ = false;
+    }
+    return false;
+  }
+  locks_.push_back(n);
+  // Read the record as it stands now that it is ours.
+  if (n == recno_ && !eof_) goTo(n);
+  return true;
+}
+
+void ServerTable::runlock(std::uint32_t n) {
+  auto it = std::find(locks_.begin(), locks_.end(), n);
+  if (it == locks_.end()) return;
+  flush();
+  release(std::to_string(n), false);
+  locks_.erase(it);
+  if (locks_.empty() && sharedLock_) {
+    release("0", true);
+    sharedLock_ = false;
+  }
+}
+
+void ServerTable::unlock() {
+  flush();
+  while (!locks_.empty()) runlock(locks_.back());
+  if (tableLock_) {
+    release("0", false);
+    tableLock_ = false;
+  }
+}
+
+bool ServerTable::flock() {
+  if (tableLock_) return true;
+  flush();
+  // The table lock replaces the record locks of this session.
+  while (!locks_.empty()) runlock(locks_.back());
+  if (!tryLock("0", false)) return false;
+  tableLock_ = true;
+  return true;
+}
+
+std::string ServerTable::lockOwner(std::uint32_t n) {
+  PgResult r = c_.exec(
+      "SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+      "WHERE l.locktype = 'advisory' AND l.granted AND l.mode = 'ExclusiveLock' AND l.objsubid = 2 "
+      "AND l.classid = $1::integer::oid AND l.objid = $2::integer::oid LIMIT 1",
+      {{lockKey_}, {std::to_string(n)}}, what("LOCK OWNER"));
+  return r.rows() ? std::string(r.get(0, 0)) : std::string();
+}
+
+}  // namespace qx::server

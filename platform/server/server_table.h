@@ -1,0 +1,145 @@
+// A table on the database server, behind the cursor interface.
+//
+// A catalogue table becomes one server table in the connection's schema:
+//   qx_recno    the record number (primary key, 1..count without gaps)
+//   qx_deleted  the deletion mark
+//   one column per field, named as the field: C as varchar(len) (the
+//   table's code page 850 converted to UTF-8 and back, which loses nothing;
+//   a NUL byte is refused), N/F as numeric(len, dec), D as date, L as
+//   boolean, M as text; a blank field is NULL (blank texts stay blanks)
+//   qx_key<n>   the key of order n as bytes, computed here by the runtime's
+//               evaluator from the order's key expression, exactly as the
+//               NTX engine computes it; a B-tree on (key, record number)
+//               compares bytes, so seeks and skips give the NTX order
+//               (descending keys are stored complemented, as in NTX).
+// The table's catalogue row (qx_tables) keeps the structure, the orders and
+// the record count; an append raises the count and inserts the record in one
+// statement, so two clerks appending at once never get the same number.
+// Every write is one server transaction.  Skips read ahead in windows of
+// rows in the direction of the skip.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/server/cursor.h"
+#include "platform/server/pg.h"
+
+namespace qx::server {
+
+class ServerTable : public RecordCursor {
+ public:
+  // Creates the table (and the catalogue when missing) in the connection's
+  // schema, replacing a table of that name.  Refuses, naming the table, a
+  // name that is not 1-60 letters, digits and underscores, a structure the
+  // server cannot hold (more than 1500 fields) and a key expression that
+  // cannot be computed here (one naming an alias or giving no key value).
+  static void create(PgConnection& c, const std::string& name, const table::Structure& s,
+                     const std::vector<OrderDef>& orders);
+  // Opens a table created by create; the first order controls.
+  static std::unique_ptr<ServerTable> open(PgConnection& c, const std::string& name);
+  // Removes a table; false when there was none.
+  static bool drop(PgConnection& c, const std::string& name);
+
+  ~ServerTable() override;
+
+  void goTop() override;
+  void goBottom() override;
+  void goTo(std::uint32_t n) override;
+  void skip(std::int64_t n = 1) override;
+  bool seek(const lang::Value& key, bool soft = false, bool last = false) override;
+  std::uint32_t recno() const override { return recno_; }
+  bool eof() const override { return eof_; }
+  bool bof() const override { return bof_; }
+  bool found() const override { return found_; }
+  bool deleted() const override { return !eof_ && buf_[0] == table::kDeletedFlag; }
+  std::uint32_t lastRec() override;
+  int setOrder(int n) override;
+  int fieldCount() const override { return static_cast<int>(fields_.size()); }
+  lang::Value get(int pos) override;
+  void put(int pos, const lang::Value& v) override;
+  void append() override;
+  void deleteRecord() override;
+  void recall() override;
+  void flush() override;
+
+  // ---- locks
+  // Record and table locks are the server's advisory locks of this session:
+  // the server drops them when the session ends, also when the client was
+  // killed.  A record lock takes the table's shared lock besides, the table
+  // lock (flock) takes it exclusively, so the two exclude each other between
+  // sessions.  False when another session holds the lock.
+  bool rlock(std::uint32_t n);
+  void runlock(std::uint32_t n);
+  void unlock();  // every lock of this table held by this session
+  bool flock();
+  std::vector<std::uint32_t> lockList() const { return locks_; }
+  // The session holding record n's lock, as the server's activity view
+  // names it ("qx <clerk> <instance>"), "" when none holds it.
+  std::string lockOwner(std::uint32_t n);
+
+  const std::string& name() const { return name_; }
+  // Reads this table has sent to the server (each a round trip).
+  std::uint64_t reads() const { return reads_; }
+  // Rows a skip reads ahead at a time.
+  static constexpr int kWindow = 64;
+
+ private:
+  struct Order {
+    OrderDef def;
+    int keySize = 0;
+    int keyDec = 0;
+    lang::Value block;  // {|FIELD1, FIELD2, ...| key}
+  };
+  struct Row {
+    std::uint32_t recno = 0;
+    std::string rec;                         // the DBF record bytes
+    std::vector<std::string> memos;          // per memo field
+    std::string key;                         // the controlling order's key
+  };
+  ServerTable(PgConnection& c, std::string name);
+
+  std::string selectList() const;
+  std::vector<Row> fetch(const std::string& whereAndOrder, const std::vector<PgParam>& params);
+  void take(Row&& r);
+  void goEof();
+  std::string visibleCond() const;  // "" or " AND NOT qx_deleted"
+  bool step(bool forward);
+  bool toFirst();
+  bool toLast();
+  std::string keyOf(const Order& o) const;
+  std::vector<PgParam> valueParams() const;
+  std::string what(const char* op) const { return std::string(op) + " " + name_; }
+  void requireRecord(const char* op) const;
+
+  PgConnection& c_;
+  std::string name_, qname_;
+  table::Structure structure_;
+  std::vector<table::Field> fields_;
+  std::vector<int> memoIndex_;  // field position - 1 -> index into memos, or -1
+  int recordLength_ = 1;
+  std::string blank_;
+  std::vector<Order> orders_;
+  int ctl_ = 0;
+
+  std::string buf_;
+  std::vector<std::string> memos_;
+  std::string key_;
+  std::uint32_t recno_ = 0;
+  bool eof_ = true, bof_ = true, found_ = false, dirty_ = false;
+
+  std::deque<Row> ahead_;  // rows after (forward_) or before the current one
+  bool forward_ = true;
+  std::uint64_t reads_ = 0;
+
+  std::string lockKey_;  // the table's first advisory lock key
+  std::vector<std::uint32_t> locks_;
+  bool tableLock_ = false, sharedLock_ = false;
+  bool tryLock(const std::string& key2, bool shared);
+  void release(const std::string& key2, bool shared);
+};
+
+}  // namespace qx::server

@@ -1,0 +1,259 @@
+// The server table alone: texts of the code page, bad input, a refused
+// connection, a server that goes away, two clerks appending at once.
+#include "platform/server/server_table.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+
+#include "platform/lang/dates.h"
+#include "platform/lang/value.h"
+#include "platform/server/pg_testcluster.h"
+#include "platform/table/error.h"
+
+namespace qx::server {
+namespace {
+
+using lang::Value;
+using table::ErrorKind;
+using table::TableError;
+
+class ServerTableTest : public testing::ServerTest {
+ protected:
+  long catalogueRows(const std::string& tab) {
+    conn_->exec("CREATE TABLE IF NOT EXISTS qx_tables (tab text PRIMARY KEY, structure text NOT NULL, "
+                "orders text NOT NULL, reccount integer NOT NULL DEFAULT 0)",
+                "test");
+    return conn_->exec("SELECT 1 FROM qx_tables WHERE tab = $1", {{tab}}, "test").rows();
+  }
+  bool tableExists(const std::string& tab) {
+    return conn_->exec("SELECT 1 FROM pg_tables WHERE schemaname = $1 AND tablename = $2", {{schema_}, {tab}}, "test")
+               .rows() == 1;
+  }
+};
+
+TEST_F(ServerTableTest, EveryByteOfTheCodePageComesBackAsItWent) {
+  ServerTable::create(*conn_, "BYTES", {{"T", 'C', 255, 0}, {"M", 'M', 10, 0}}, {{"KT", "T"}});
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  {
+    auto t = ServerTable::open(*conn_, "BYTES");
+    t->append();
+    t->put(1, Value(all));
+    t->put(2, Value(all + all));
+    t->flush();
+  }
+  auto t = ServerTable::open(*conn_, "BYTES");
+  t->goTop();
+  ASSERT_FALSE(t->eof());
+  EXPECT_EQ(t->get(1).text(), all);
+  EXPECT_EQ(t->get(2).text(), all + all);
+  // The text is stored as characters, not bytes: the server's own functions read it.
+  EXPECT_EQ(conn_->exec("SELECT substr(\"T\", 153, 1) FROM \"BYTES\"", "test").get(0, 0), "\xC3\x96");  // Ö
+  EXPECT_TRUE(t->seek(Value(all.substr(0, 20))));
+}
+
+TEST_F(ServerTableTest, FieldsKeepTheirTypesWidthsAndDecimals) {
+  ServerTable::create(*conn_, "TYPES",
+                      {{"C", 'C', 7, 0}, {"N", 'N', 9, 3}, {"D", 'D', 8, 0}, {"L", 'L', 1, 0}, {"M", 'M', 10, 0}}, {});
+  auto r = conn_->exec(
+      "SELECT column_name, data_type, character_maximum_length, numeric_precision, numeric_scale "
+      "FROM information_schema.columns WHERE table_schema = $1 AND table_name = 'TYPES' ORDER BY ordinal_position",
+      {{schema_}}, "test");
+  std::string cols;
+  for (int i = 0; i < r.rows(); ++i)
+    cols += std::string(r.get(i, 0)) + ":" + std::string(r.get(i, 1)) + ":" + std::string(r.get(i, 2)) + ":" +
+            std::string(r.get(i, 3)) + ":" + std::string(r.get(i, 4)) + " ";
+  EXPECT_EQ(cols,
+            "qx_recno:integer::32:0 qx_deleted:boolean::: C:character varying:7:: N:numeric::9:3 D:date::: "
+            "L:boolean::: M:text::: ");
+  auto t = ServerTable::open(*conn_, "TYPES");
+  t->append();
+  t->put(1, Value("ab"));
+  t->put(2, Value(-12.5));
+  t->put(3, Value::date(lang::julianFromYmd(2026, 12, 19)));
+  t->put(4, Value(true));
+  t->flush();
+  t->append();  // a blank record stays blank
+  t->flush();
+  t->goTo(1);
+  EXPECT_EQ(t->get(1).text(), "ab     ");
+  EXPECT_DOUBLE_EQ(t->get(2).asDouble(), -12.5);
+  EXPECT_EQ(t->get(2).decimals(), 3);
+  EXPECT_EQ(t->get(3).julian(), lang::julianFromYmd(2026, 12, 19));
+  EXPECT_TRUE(t->get(4).logical());
+  t->goTo(2);
+  EXPECT_EQ(t->get(1).text(), "       ");
+  EXPECT_EQ(t->get(3).julian(), 0);
+  EXPECT_FALSE(t->get(4).logical());
+  EXPECT_EQ(conn_->exec("SELECT count(*) FROM \"TYPES\" WHERE \"N\" IS NULL AND \"D\" IS NULL", "test").get(0, 0), "1");
+}
+
+TEST_F(ServerTableTest, BadTablesAreRefusedNamingTheTableAndLeaveNothing) {
+  struct Bad {
+    const char* name;
+    table::Structure s;
+    std::vector<OrderDef> orders;
+    const char* says;
+  };
+  table::Structure wide;
+  for (int i = 0; i < 1501; ++i) wide.push_back({"F" + std::to_string(i), 'C', 1, 0});
+  const Bad bad[] = {
+      {"WIDE", wide, {}, "WIDE has 1501 fields"},
+      {"ALIASKEY", {{"NAME", 'C', 10, 0}}, {{"K", "KUNDEN->NAME"}}, "ALIASKEY"},
+      {"NOKEY", {{"NAME", 'C', 10, 0}}, {{"K", "{|| 1}"}}, "NOKEY"},
+      {"SYNTAX", {{"NAME", 'C', 10, 0}}, {{"K", "NAME +"}}, "SYNTAX"},
+      {"BAD;NAME", {{"NAME", 'C', 10, 0}}, {}, "BAD;NAME"},
+  };
+  for (const Bad& b : bad) {
+    try {
+      ServerTable::create(*conn_, b.name, b.s, b.orders);
+      ADD_FAILURE() << b.name << " was created";
+    } catch (const TableError& e) {
+      EXPECT_NE(std::string(e.what()).find(b.says), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(catalogueRows(b.name), 0) << b.name;
+    EXPECT_FALSE(tableExists(b.name)) << b.name;
+  }
+}
+
+TEST_F(ServerTableTest, ANumberTooWideIsRefusedAndTheStoredRecordStays) {
+  ServerTable::create(*conn_, "NUMS", {{"N", 'N', 5, 2}}, {{"KN", "N"}});
+  auto t = ServerTable::open(*conn_, "NUMS");
+  t->append();
+  t->put(1, Value(12.5));
+  t->flush();
+  try {
+    t->put(1, Value(1234.5));
+    ADD_FAILURE() << "stored";
+  } catch (const TableError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::DataWidth);
+    EXPECT_NE(std::string(e.what()).find("NUMS"), std::string::npos);
+  }
+  t->goTop();
+  EXPECT_DOUBLE_EQ(t->get(1).asDouble(), 12.5);
+  EXPECT_TRUE(t->seek(Value(12.5)));
+}
+
+TEST_F(ServerTableTest, OpeningAMissingTableNamesIt) {
+  try {
+    ServerTable::open(*conn_, "FEHLT");
+    ADD_FAILURE();
+  } catch (const TableError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::Open);
+    EXPECT_NE(std::string(e.what()).find("FEHLT"), std::string::npos);
+  }
+}
+
+TEST_F(ServerTableTest, ARefusedConnectionSaysSoWithoutThePassword) {
+  ConnectSettings s = settings_;
+  s.port = "1";  // nothing listens there
+  s.timeoutSeconds = 3;
+  try {
+    PgConnection c(s);
+    ADD_FAILURE() << "connected";
+  } catch (const TableError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::Open);
+    EXPECT_NE(std::string(e.what()).find("refused"), std::string::npos) << e.what();
+  }
+  // Without the password file the server refuses the login.
+  s = settings_;
+  s.passFile = "/nonexistent/pgpass";
+  EXPECT_THROW(PgConnection c(s), TableError);
+}
+
+TEST_F(ServerTableTest, AServerThatGoesAwayGivesAnErrorNamingTheTable) {
+  ServerTable::create(*conn_, "WEG", {{"NAME", 'C', 10, 0}}, {{"K", "NAME"}});
+  auto clerk = connect();
+  auto t = ServerTable::open(*clerk, "WEG");
+  t->append();
+  t->put(1, Value("eins"));
+  t->flush();
+  conn_->exec("SELECT pg_terminate_backend($1::integer)", {{std::to_string(clerk->backendPid())}}, "test");
+  try {
+    t->append();
+    ADD_FAILURE() << "appended";
+  } catch (const TableError& e) {
+    EXPECT_NE(std::string(e.what()).find("WEG"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(conn_->exec("SELECT count(*) FROM \"WEG\"", "test").get(0, 0), "1");
+  EXPECT_EQ(conn_->exec("SELECT reccount FROM qx_tables WHERE tab = 'WEG'", "test").get(0, 0), "1");
+}
+
+TEST_F(ServerTableTest, TwoProcessesAppendingLoseAndDuplicateNothing) {
+  ServerTable::create(*conn_, "PARALLEL", {{"WHO", 'C', 1, 0}, {"N", 'N', 6, 0}}, {{"K", "WHO+STR(N,6)"}});
+  constexpr int kEach = 150;
+  std::vector<pid_t> kids;
+  for (char who : {'A', 'B'}) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int rc = 0;
+      try {
+        auto c = connect();
+        auto t = ServerTable::open(*c, "PARALLEL");
+        for (int i = 1; i <= kEach; ++i) {
+          t->append();
+          t->put(1, Value(std::string(1, who)));
+          t->put(2, Value(i));
+          t->flush();
+        }
+      } catch (...) {
+        rc = 1;
+      }
+      ::_exit(rc);
+    }
+    kids.push_back(pid);
+  }
+  for (pid_t p : kids) {
+    int st = 0;
+    ASSERT_EQ(::waitpid(p, &st, 0), p);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  }
+  auto t = ServerTable::open(*conn_, "PARALLEL");
+  EXPECT_EQ(t->lastRec(), 2u * kEach);
+  std::set<std::uint32_t> recnos;
+  std::set<std::string> keys;
+  t->setOrder(0);
+  for (t->goTop(); !t->eof(); t->skip()) {
+    recnos.insert(t->recno());
+    keys.insert(t->get(1).text() + std::to_string(static_cast<int>(t->get(2).asDouble())));
+  }
+  EXPECT_EQ(recnos.size(), 2u * kEach);
+  EXPECT_EQ(*recnos.rbegin(), 2u * kEach);
+  EXPECT_EQ(keys.size(), 2u * kEach);
+  t->setOrder(1);
+  EXPECT_TRUE(t->seek(Value("B" + std::string(5, ' ') + "1")));
+}
+
+TEST_F(ServerTableTest, SkipsReadAheadInWindows) {
+  ServerTable::create(*conn_, "WINDOW", {{"N", 'N', 6, 0}}, {{"KN", "N"}});
+  auto t = ServerTable::open(*conn_, "WINDOW");
+  for (int i = 300; i >= 1; --i) {
+    t->append();
+    t->put(1, Value(i));
+  }
+  t->flush();
+  const std::uint64_t before = t->reads();
+  int n = 0, prev = 0;
+  for (t->goTop(); !t->eof(); t->skip()) {
+    const int v = static_cast<int>(t->get(1).asDouble());
+    EXPECT_GT(v, prev);
+    prev = v;
+    ++n;
+  }
+  EXPECT_EQ(n, 300);
+  // One read for the top and one per window, plus the end of file.
+  EXPECT_LE(t->reads() - before, 300u / ServerTable::kWindow + 3);
+  // Backwards too.
+  const std::uint64_t back = t->reads();
+  n = 0;
+  for (t->goBottom(); !t->bof(); t->skip(-1)) ++n;
+  EXPECT_EQ(n, 300);
+  EXPECT_LE(t->reads() - back, 300u / ServerTable::kWindow + 3);
+}
+
+}  // namespace
+}  // namespace qx::server

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# A throwaway PostgreSQL cluster for the tests of the server engine.
+#
+#   pgcluster.sh start DIR   makes a cluster (initdb) in a new folder under
+#                            /var/tmp that the server's user can reach (named
+#                            in DIR/datadir), starts it on a free port of
+#                            127.0.0.1 and writes
+#                            DIR/conn.env (host, port, user, database and the
+#                            password file, PGPASSFILE, mode 0600)
+#   pgcluster.sh stop DIR    stops it (fast, then immediate) and removes both
+#                            folders
+#
+# The server never runs as root: when started by root, initdb and pg_ctl run
+# as the system user "postgres" (made by the postgresql package).  The
+# password is random, handed to initdb in a file and to clients only through
+# the password file.  Every step is bounded by a timeout.
+set -euo pipefail
+
+cd /  # the server's user may not enter the caller's folder
+cmd=${1:-}
+dir=${2:-}
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+
+bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+[ -x "$bindir/pg_ctl" ] || { echo "pgcluster: PostgreSQL server binaries not found (scripts/setup.sh)" >&2; exit 1; }
+
+as_server() {
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid=postgres --regid=postgres --init-groups -- "$@"
+  else
+    "$@"
+  fi
+}
+
+stop_cluster() {
+  local data
+  data=$(cat "$dir/datadir" 2>/dev/null || true)
+  case "$data" in /var/tmp/qxpg.*) ;; *) return 0 ;; esac
+  if [ -f "$data/db/postmaster.pid" ]; then
+    as_server timeout 30 "$bindir/pg_ctl" -D "$data/db" -m fast -t 20 stop >/dev/null 2>&1 ||
+      as_server timeout 30 "$bindir/pg_ctl" -D "$data/db" -m immediate -t 10 stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$data"
+}
+
+case "$cmd" in
+  start)
+    stop_cluster
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    data=$(mktemp -d /var/tmp/qxpg.XXXXXX)
+    echo "$data" >"$dir/datadir"
+    # A random password, known only to initdb's file and the client's password file.
+    pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+    umask 077
+    mkdir "$data/db"
+    printf '%s\n' "$pw" >"$data/initpw"
+    if [ "$(id -u)" -eq 0 ]; then chown -R postgres:postgres "$data"; fi
+    as_server timeout 120 "$bindir/initdb" -D "$data/db" -U qxtest -A scram-sha-256 --pwfile="$data/initpw" \
+      -E UTF8 --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 ||
+      { cat "$dir/initdb.log" >&2; exit 1; }
+    rm -f "$data/initpw"
+    data="$data/db"
+    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+    {
+      echo "listen_addresses = '127.0.0.1'"
+      echo "port = $port"
+      echo "unix_socket_directories = '$data'"
+      echo "max_connections = 200"
+      echo "fsync = off"
+      echo "synchronous_commit = off"
+      echo "full_page_writes = off"
+    } >>"$data/postgresql.conf"
+    as_server timeout 60 "$bindir/pg_ctl" -D "$data" -l "$data/server.log" -w -t 30 start >/dev/null ||
+      { cat "$data/server.log" >&2; exit 1; }
+    printf '127.0.0.1:%s:*:qxtest:%s\n' "$port" "$pw" >"$dir/pgpass"
+    chmod 600 "$dir/pgpass"
+    {
+      echo "QX_PG_HOST=127.0.0.1"
+      echo "QX_PG_PORT=$port"
+      echo "QX_PG_USER=qxtest"
+      echo "QX_PG_DATABASE=postgres"
+      echo "QX_PG_PASSFILE=$dir/pgpass"
+    } >"$dir/conn.env"
+    ;;
+  stop)
+    stop_cluster
+    rm -rf "$dir"
+    ;;
+  *)
+    echo "usage: $0 start|stop DIR" >&2
+    exit 2
+    ;;
+esac
