@@ -62,7 +62,7 @@ TEST_F(BuchMaskeFelder, ABookingWithCostCentreTaxKeyAndTextsThroughTheForm) {
   EXPECT_EQ(r[2], "0") << output_;
   EXPECT_EQ(datei("QX5/TEMP/STEUER.TXT"), "9  |Vorsteuer 19      19.00  19.00%");
   EXPECT_EQ(datei("QX5/TEMP/Z1.TXT"),
-            "BUCHART:E BELDAT:E SOLL:E HABEN:E BETRAG:E STEUER:E BELNR:E FREMDBELNR:H KST:E KST2:S KTRAEGER:S "
+            "BUCHART:E BELDAT:E SOLL:E HABEN:E BETRAG:E OPBELEGNR:H STEUER:E BELNR:E FREMDBELNR:H KST:E KST2:S KTRAEGER:S "
             "BUCHTEXT:E BUCHTEXT2:E ");
   const std::string liste = datei("QX5/TEMP/LISTE.TXT");
   EXPECT_NE(liste.find("caption=\"100       Verwaltung Buero              1         1+2\""), std::string::npos) << liste;
@@ -70,7 +70,7 @@ TEST_F(BuchMaskeFelder, ABookingWithCostCentreTaxKeyAndTextsThroughTheForm) {
   EXPECT_EQ(datei("QX5/TEMP/TEXT.TXT"), "B\x81robedarf                    ");
   EXPECT_EQ(datei("QX5/TEMP/NACH1.TXT"), "       |4930   |        ");
   EXPECT_EQ(datei("QX5/TEMP/Z2.TXT"),
-            "BUCHART:E BELDAT:E SOLL:E HABEN:E BETRAG:E STEUER:H BELNR:E FREMDBELNR:H KST:H KST2:S KTRAEGER:S "
+            "BUCHART:E BELDAT:E SOLL:E HABEN:E BETRAG:E OPBELEGNR:H STEUER:H BELNR:E FREMDBELNR:H KST:H KST2:S KTRAEGER:S "
             "BUCHTEXT:E BUCHTEXT2:E ");
   EXPECT_EQ(datei("QX5/TEMP/STEUER2.TXT"), "[" + std::string(50, ' ') + "]");
   EXPECT_EQ(datei("QX5/TEMP/KST3.TXT"), "200     ");
@@ -78,6 +78,24 @@ TEST_F(BuchMaskeFelder, ABookingWithCostCentreTaxKeyAndTextsThroughTheForm) {
   EXPECT_EQ(r[4],
             "\"4930>1200 119.00 9 19.00 100/100 B\xC3\xBCrobedarf|Papier;"
             "1000>1200 50.00  0.00 / Miete laut Vertrag|;\"");
+}
+
+// A payment from debtor 10000 to the bank asks for the open item it settles;
+// a number that is no open item of the debtor is refused and the field keeps
+// the focus with the number typed.
+TEST_F(BuchMaskeFelder, APaymentAsksForItsOpenItem) {
+  const std::string skript =
+      "GuiTestScript({13, \"20240314\", 13, \"1200\", 13, \"10000\", 13, \"119\", 13, " + notiz("Z.TXT", kZustand) +
+      "\"XX-99\", 13, " +
+      notiz("OP.TXT", "cOPBelNr + '|' + IF(VALTYPE(nOPFehler) == 'A', nOPFehler[1], 'kein Fehler') + '|' + "
+                      "oProjekt:oEmask:oLastFocus:cRubrik") +
+      "27, 27})";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", skript, "QxBuchMaske('')"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(datei("QX5/TEMP/Z.TXT"),
+            "BUCHART:E BELDAT:E SOLL:E HABEN:E BETRAG:E OPBELEGNR:E STEUER:H BELNR:E FREMDBELNR:H KST:H KST2:S "
+            "KTRAEGER:S BUCHTEXT:E BUCHTEXT2:E ");
+  EXPECT_EQ(datei("QX5/TEMP/OP.TXT"), "XX-99          |Falsche Rechnungsnr.|EMASK-OPBELEGNR");
 }
 
 }  // namespace

@@ -26,6 +26,24 @@ std::string notiz(const std::string& name, const std::string& ausdruck, const st
 }
 std::string inMaske(const std::string& ausdruck) { return "{\"EVAL\", \"" + ausdruck + "\", \"EMASK-BUCHART\"}, "; }
 std::string inBlatt(const std::string& ausdruck) { return "{\"EVAL\", \"" + ausdruck + "\", \"KOPF-SOLL\"}, "; }
+// Waits (in the main window's thread) until every side window has ended,
+// so that the menu bar is the active window's again.
+const char* kWarteWeg =
+    "{\"EVAL\", \"lWeg := .F., AEVAL(ARRAY(3000), {|| IF(lWeg, nil, lWeg := !('#KOPF' $ GuiTestDump()))})\", "
+    "\"BENUTZER\"}, ";
+// Waits (in the booking form's thread) until the window of the task variable
+// has taken its cargo (the refresh flag, element n, is false again): a step
+// aimed at a window's thread is only posted to it.
+std::string abgeholt(const std::string& task, int n) {
+  return "{\"EVAL\", \"lF := .T., AEVAL(ARRAY(300000), {|| IF(lF, lF := " + task + ":TaskModusCargo[" +
+         std::to_string(n) + "], nil)})\", \"EMASK-BUCHART\"}, ";
+}
+// Waits (in the booking form's thread) until the element of a window started
+// in its own thread is there, so that a step aimed at it finds it.
+std::string warte(const std::string& element) {
+  return "{\"EVAL\", \"lDa := .F., AEVAL(ARRAY(3000), {|| IF(lDa, nil, lDa := '#" + element +
+         " ' $ GuiTestDump())})\", \"EMASK-BUCHART\"}, ";
+}
 
 // The forms' windows of the dump with that caption.
 std::size_t fenster(const std::string& dump, const std::string& titel) {
@@ -41,6 +59,7 @@ TEST_F(SeitenFenster, StartedHandedDataEndedAndReopenedWithTheForm) {
   const std::string script =
       "GuiTestClock(36000)\nGuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, " +
       inMaske("cVSoll := '1200   ', Buch_XT_BuchungenStart(), Buch_XT_KBlattStart()") + "{\"WAIT\", 10}, " +
+      warte("KOPF-SOLL") + warte("KOPF-PERIODE") +
       // started again: the open windows come to the front, no second one
       inMaske("Buch_XT_BuchungenStart(), Buch_XT_KBlattStart('SOLL')") + "{\"WAIT\", 10}, " +
       notiz("D1", "GuiTestDump()", "EMASK-BUCHART") +
@@ -48,37 +67,39 @@ TEST_F(SeitenFenster, StartedHandedDataEndedAndReopenedWithTheForm) {
       inMaske("Buch_XT_Load('SHB', '202403', '1000   ', SPACE(7), 50)") +
       notiz("C1", "Variable2Text({oKBlattSoll:TaskModusCargo, oBuchungen:TaskModusCargo, VALTYPE(oKBlattHaben)})",
             "EMASK-BUCHART") +
-      inBlatt("Buch_XT_KBlattReFresh(.F.)") +
+      inBlatt("Buch_XT_KBlattReFresh(.F.)") + abgeholt("oKBlattSoll", 3) +
       notiz("K1", "cKontoNr + '|' + cKBlatt_Titel + '|' + Variable2Text(oQxTaskThread:TaskModusCargo)", "KOPF-SOLL") +
       // the sheet holds 1000: another account handed over leaves it there
       inBlatt("aMSKVariablen[3] := .T., aMSKVariablen[4] := '1000   '") +
       inMaske("Buch_XT_Load('S', '202403', '4930   ', SPACE(7), 0)") + inBlatt("Buch_XT_KBlattReFresh(.F.)") +
+      abgeholt("oKBlattSoll", 3) +
       notiz("K2", "cKontoNr + '|' + Variable2Text(oQxTaskThread:TaskModusCargo)", "KOPF-SOLL") +
       // S with an empty debit account does not touch the sheet
       inMaske("Buch_XT_Load('S', '202403', SPACE(7), SPACE(7), 0)") +
       notiz("K3", "Variable2Text(oKBlattSoll:TaskModusCargo)", "EMASK-BUCHART") +
       // the open items of the booking's debtor; none between two ledger accounts
-      inMaske("Buch_XT_OPStart()") + "{\"WAIT\", 10}, " +
+      inMaske("Buch_XT_OPStart()") + "{\"WAIT\", 10}, " + warte("KOPF-KONTO") +
       inMaske("Buch_XT_Load('O', '202403', '8400   ', '10001  ', 0)") +
-      "{\"EVAL\", \"Buch_XT_OPReFresh(.F.)\", \"KOPF-KONTO\"}, " + notiz("O1", "cOpTitel", "KOPF-KONTO") +
+      "{\"EVAL\", \"Buch_XT_OPReFresh(.F.)\", \"KOPF-KONTO\"}, " + abgeholt("oOP", 3) + notiz("O1", "cOpTitel", "KOPF-KONTO") +
       inMaske("Buch_XT_Load('O', '202403', '8400   ', '1200   ', 0)") +
-      "{\"EVAL\", \"Buch_XT_OPReFresh(.F.)\", \"KOPF-KONTO\"}, " +
+      "{\"EVAL\", \"Buch_XT_OPReFresh(.F.)\", \"KOPF-KONTO\"}, " + abgeholt("oOP", 3) +
       notiz("O2", "'[' + cKontoNr + ']' + cOpTitel + '|' + cRechArt", "KOPF-KONTO") +
       // the bank statement's window is not there: named, not started
       inMaske("Buch_XT_KAUSZUGStart()") + "13, " +
       notiz("X1", "VALTYPE(oKAuszug) + '|' + ATAIL(GuiTestLog())", "EMASK-BUCHART") +
       // a credit account that would end the call and add a command of its own
       inMaske("cVHaben := STRTRAN('1#,QxStrfile(#x#,#R:\\BOESE.TXT#,.F.),#', '#', CHR(39)), Buch_XT_KBlattStart('HABEN')") +
-      "{\"WAIT\", 10}, " + notiz("H1", "oKBlattHaben:CP_START", "EMASK-BUCHART") +
+      "{\"WAIT\", 10}, " + warte("KOPF-HABEN") + notiz("H1", "oKBlattHaben:CP_START", "EMASK-BUCHART") +
       notiz("H2", "cKontoNr", "KOPF-HABEN") +
       // the form ends and ends its windows; opened again, it opens them again
-      "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, " + notiz("D2", "GuiTestDump()", "BENUTZER") +
-      "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"WAIT\", 10}, " +
+      "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, " + kWarteWeg + notiz("D2", "GuiTestDump()", "BENUTZER") +
+      "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"WAIT\", 10}, " + warte("KOPF-PERIODE") +
+      warte("KOPF-SOLL") + warte("KOPF-HABEN") + warte("KOPF-KONTO") +
       notiz("S1",
             "INIFind(aSbDaten, 'START', 'QXFIB_BUCHUNGEN.MSK') + INIFind(aSbDaten, 'START', 'QXFIB_KBLATT_SOLL.MSK') + "
             "INIFind(aSbDaten, 'START', 'QXFIB_KBLATT_HABEN.MSK') + INIFind(aSbDaten, 'START', 'QXFIB_OP.MSK')",
             "EMASK-BUCHART") +
-      notiz("D3", "GuiTestDump()", "EMASK-BUCHART") + "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, " +
+      notiz("D3", "GuiTestDump()", "EMASK-BUCHART") + "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, " + kWarteWeg +
       "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
   ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string d1 = read("SHOT/D1.TXT");
@@ -125,14 +146,15 @@ TEST_F(SeitenFenster, TheSumStripCountsTheBookingsOfItsAccount) {
       "GuiTestClock(36000)\nGuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, " +
       inMaske("Buch_XT_SumStreifenStart(0)") + "\"S\", 13, \"1200\", 13, \"1000\", 13, 65657, {\"WAIT\", 10}, " +
       inMaske("Buch_XT_Load('X', '202403', '1200   ', '8400   ', 300)") +
-      "{\"EVAL\", \"Buch_XT_SumStreifenReFresh()\", \"KOPF\"}, " +
+      "{\"EVAL\", \"Buch_XT_SumStreifenReFresh()\", \"KOPF\"}, " + abgeholt("oSummenStreifen", 4) +
       inMaske("Buch_XT_Load('X', '202403', '1000   ', '1200   ', 200)") +
-      "{\"EVAL\", \"Buch_XT_SumStreifenReFresh()\", \"KOPF\"}, " +
+      "{\"EVAL\", \"Buch_XT_SumStreifenReFresh()\", \"KOPF\"}, " + abgeholt("oSummenStreifen", 4) +
       inMaske("Buch_XT_Load('X', '202403', '4000   ', '1600   ', 50)") +
       "{\"EVAL\", \"Buch_XT_SumStreifenReFresh(), Buch_XT_SumStreifenReFresh()\", \"KOPF\"}, " +
-      notiz("B1", band, "KOPF") + "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, " +
+      abgeholt("oSummenStreifen", 4) +
+      notiz("B1", band, "KOPF") + "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, " + kWarteWeg +
       "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"WAIT\", 10}, " + notiz("B2", band, "KOPF") +
-      "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, {\"MENUBAR\", \"System\", \"Ende\"}})\n";
+      "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, " + kWarteWeg + "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
   ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   EXPECT_EQ(read("SHOT/B1.TXT"), "Start    S1200=1000.00;=-300.00;=200.00;Gesamt=900.00;|S1200   ");
   EXPECT_EQ(read("SHOT/B2.TXT"), "Start    S1200=1000.00;=-300.00;=200.00;Gesamt=900.00;|S1200   ");

@@ -21,6 +21,9 @@ const TabellenRegistrar reg({
      {{"QXOPSACH1.NTX", "KONTONR+PERIODE+BUCH_SNR"}, {"QXOPSACH2.NTX", "BUCH_SNR"}},
      "Kasse 41",
      "Open items of the open-item ledger accounts (INFO records OP), one per journal line not matched yet"},
+    // The cash accounts of the cash book, read in record order only.
+    {"QXKASSYS", "QXKASSYS.DBF", "KASSYS", "", false, {c("KONTONR", 7), c("NAME", 30)}, {}, "Kasse 41",
+     "Cash accounts of the cash book"},
     {"QXALTOP", "QXALTOP.DBF", "ALTOP", "", false, mitFeldern(opFelder(), {c("ZBUCH_SNR", 5)}),
      {{"QXALTOP.NTX", "KONTONR+PERIODE+BUCH_SNR"}},
      "Kasse 41",

@@ -24,10 +24,13 @@ const TabellenRegistrar reg({
      "Perioden 25",
      "Bank statement lines of a booking period"},
     {"QXKASBU", "QXKASBU.DBF", "KASBU", "cDirPeriode", false,
-     {c("PERIODE", 6), c("KONTONR", 7), c("TAG", 2), c("BEL_NR", 5), c("BEL_DAT", 8), c("BUCH_TEXT", 30),
-      c("GKONTONR", 7), n("EINNAHME", 14, 2), n("AUSGABE", 14, 2), c("ST_SCHL", 3), c("KST", 8), c("KST2", 8),
-      c("SACHBE", 5), n("BUCH_SNR", 6)},
-     {{"QXKASBU.NTX", "PERIODE+KONTONR+BEL_NR"}},
+     // VZ "-" an expense, anything else a receipt; BETRAG gross and positive;
+     // BUCH_SNR the journal line the cash line was posted as (0 open).
+     {c("PERIODE", 6), c("KONTONR", 7), c("BEL_NR", 5), c("SORT_NR", 5), c("BEL_DAT", 8), c("VZ", 1),
+      n("BETRAG", 14, 2), c("ST_SCHL", 3), n("ST_BETRAG", 14, 2), c("GKONTONR", 7), c("BUCH_ART", 3),
+      c("BUCH_TEXT", 30), c("KST", 8), c("KST2", 8), c("KTRAEGER", 10), c("SACHBE", 5), c("EIN_DAT", 8),
+      c("EIN_UHR", 6), n("BUCH_SNR", 7), c("DATUM_DSC", 13)},
+     {{"QXKASBU.NTX", "PERIODE+KONTONR+UPPER(BEL_NR)"}},
      "Kassenbuch 41",
      "Cash book of a booking period"},
     {"QXSALDO", "QXSALDO.DBF", "SALDO", "cDirPeriode", false,
