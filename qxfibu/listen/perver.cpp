@@ -22,6 +22,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/listen/susa_druck.h"
+#include "qxfibu/listen/listenlauf.h"
 
 namespace qx::fibu::listen {
 
@@ -47,12 +48,6 @@ double zahl(table::WorkArea& a, int pos) {
 }
 Value geld(double d) { return Value::number(lang::roundHalfAway(d, 2), 15, 2); }
 std::string periodeText(const std::string& p) { return p.size() >= 6 ? p.substr(0, 4) + "/" + p.substr(4, 2) : p; }
-std::string ohneStriche(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c != '/') r += c;
-  return r;
-}
 std::string padr(std::string s, std::size_t n) {
   s.resize(n, ' ');
   return s;
@@ -67,15 +62,6 @@ struct Schliessen {
     for (const char* a : {"ZWISUM", "ZWIKTO", "ZWIINFO"}) closedbf(a);
     table::selectArea("ZWIWERTE");
   }
-};
-struct FortschrittEnde {
-  bool aktiv = false;
-  ~FortschrittEnde() {
-    if (aktiv) QxProgressENDE();
-  }
-};
-struct ZwiwerteZu {
-  ~ZwiwerteZu() { closedbf("ZWIWERTE"); }
 };
 
 bool vorhanden(const std::string& name) {
@@ -262,57 +248,10 @@ int ListePerVer_Druck() {
   Value lkey;
   if (lang::tryGetVariable("n_lkey", lkey) && lkey.isNumber() && lkey.asInt() == 27) return 0;
 
-  FortschrittEnde fortschritt;
-  QxProgressStart("FI LISTE PERVER", "Periodenvergleich");
-  fortschritt.aktiv = true;
-
-  Value aKonso, nSum;
-  lang::tryGetVariable("aKonsoldiert", aKonso);
-  if (!aKonso.isArray()) aKonso = Value::newArray();
-  lang::tryGetVariable("nSumStelle", nSum);
-  Value memo = dbi;
-  INISet(memo, Value("WERTE"), "KONSOLDIERT", aKonso);
-  INISet(memo, Value("WERTE"), "SPALTE-PERIODE-VON", Value(variable("cVPeriode")));
-  INISet(memo, Value("WERTE"), "SPALTE-PERIODE-BIS", Value(variable("cBPeriode")));
-  INISet(memo, Value("WERTE"), "SPALTE-JAHR-VON", Value(variable("cVJahr")));
-  INISet(memo, Value("WERTE"), "SPALTE-JAHR-BIS", Value(variable("cBJahr")));
-  INISet(memo, Value("WERTE"), "BEBUCHTE-" + nr, Value(variable("cBeBucht")));
-  INISet(memo, Value("WERTE"), "SUMSTELLE-" + nr, nSum);
-  INIWrite(memo, "QXLISTEPERVER.DBI");
-
-  for (const char* p : {"cVPeriode", "cBPeriode", "cVJahr", "cBJahr"})
-    lang::setVariable(p, Value(ohneStriche(trim(variable(p)))));
-  if (trim(variable("cKTOBis")).empty() && !trim(variable("cKTOVon")).empty())
-    lang::setVariable("cKTOBis", Value(variable("cKTOVon")));
-  if (variable("cBPeriode") < variable("cVPeriode") || variable("cBJahr") < variable("cVJahr")) {
-    QxMsgBox("Periodenbereich falsch: Bis-Periode liegt vor der Von-Periode !");
-    return 0;
-  }
-
-  std::string pfad = variable("cQXTemp") + "PERVER";
-  if (CreateDBFTemp(pfad, std::string("ZWIWERTE"), struktur(), Value("KONTONR")) != 0) {
-    fortschritt.aktiv = false;
-    QxProgressENDE();
-    QxMsgBox("Verzeichnis " + variable("cQXTemp") + " nicht benutzbar !");
-    return 0;
-  }
-  ZwiwerteZu zu;
-  lang::setVariable("cPerVerDatei", Value(pfad));
-
-  if (!vorhanden("ListePerVer_Ermitteln")) return 0;
-  if (!aKonso.arr().items.empty()) {
-    for (const KonsoFirma& f : susaKonsoFirmen(aKonso))
-      lang::callFunction("ListePerVer_Ermitteln", {Value(f.satz), Value(f.name), Value(f.verzeich)});
-  } else {
-    std::string name;
-    if (table::WorkArea* s = table::areaByAlias("SYSDAT")) name = trim(text(s->get("FIRMA_NAME")));
-    lang::callFunction("ListePerVer_Ermitteln", {Value(0), Value(name), Value("")});
-  }
-
-  table::selectArea("ZWIWERTE");
-  table::WorkArea* w = table::areaByAlias("ZWIWERTE");
+  ListenLauf lauf({"FI LISTE PERVER", "Periodenvergleich", "QXLISTEPERVER.DBI", "PERVER", "cPerVerDatei",
+                   "ListePerVer_Ermitteln"});
+  table::WorkArea* w = lauf.rechnen(dbi, nr, struktur());
   if (!w) return 0;
-  QxProgressSet(w->lastRec(), "Berechnung/Filter");
   const std::string art = trim(variable("cKTOArt")), von = variable("cKTOVon"), bis = variable("cKTOBis");
   const bool bebucht = variable("cBeBucht").rfind("J", 0) == 0;
   const int fKonto = w->fieldPos("KONTONR"), fArt = w->fieldPos("ART"), fB1 = w->fieldPos("BETRAG_1"),
@@ -330,8 +269,7 @@ int ListePerVer_Druck() {
   w->setOrder(1);
   w->reindex();
   w->goTop();
-  fortschritt.aktiv = false;
-  QxProgressENDE();
+  lauf.fortschrittEnde();
 
   if (key == -3) {
     if (vorhanden("ListePerVer_excel")) lang::callFunction("ListePerVer_excel", {});

@@ -19,6 +19,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/listen/listenlauf.h"
 
 namespace qx::fibu::listen {
 
@@ -41,12 +42,6 @@ std::string padr(std::string s, std::size_t n) {
   s.resize(n, ' ');
   return s;
 }
-std::string ohneStriche(std::string s) {
-  std::string r;
-  for (char c : s)
-    if (c != '/') r += c;
-  return r;
-}
 double zahl(table::WorkArea& a, int pos) {
   const Value v = a.get(pos);
   return v.isNumber() ? v.asDouble() : 0.0;
@@ -63,17 +58,6 @@ bool vorhanden(const std::string& name) {
   return false;
 }
 
-// Ends the progress display however the run ends.
-struct FortschrittEnde {
-  bool aktiv = false;
-  ~FortschrittEnde() {
-    if (aktiv) QxProgressENDE();
-  }
-};
-// Closes the intermediate table however the run ends.
-struct ZwiwerteZu {
-  ~ZwiwerteZu() { closedbf("ZWIWERTE"); }
-};
 
 Value struktur() {
   auto f = [](const char* n, const char* t, int l, int d) {
@@ -205,61 +189,10 @@ int ListeSuSa_Druck() {
   Value lkey;
   if (lang::tryGetVariable("n_lkey", lkey) && lkey.isNumber() && lkey.asInt() == 27) return 0;
 
-  FortschrittEnde fortschritt;
-  QxProgressStart("FI LISTE SUSA", "Summen & Saldenliste");
-  fortschritt.aktiv = true;
-
-  Value aKonso;
-  lang::tryGetVariable("aKonsoldiert", aKonso);
-  if (!aKonso.isArray()) aKonso = Value::newArray();
-  Value memo = dbi;
-  Value nSum;
-  lang::tryGetVariable("nSumStelle", nSum);
-  INISet(memo, Value("WERTE"), "KONSOLDIERT", aKonso);
-  INISet(memo, Value("WERTE"), "SPALTE-PERIODE-VON", Value(variable("cVPeriode")));
-  INISet(memo, Value("WERTE"), "SPALTE-PERIODE-BIS", Value(variable("cBPeriode")));
-  INISet(memo, Value("WERTE"), "SPALTE-JAHR-VON", Value(variable("cVJahr")));
-  INISet(memo, Value("WERTE"), "SPALTE-JAHR-BIS", Value(variable("cBJahr")));
-  INISet(memo, Value("WERTE"), "BEBUCHTE-" + nr, Value(variable("cBeBucht")));
-  INISet(memo, Value("WERTE"), "SUMSTELLE-" + nr, nSum);
-  INIWrite(memo, "QXLISTESUSA.DBI");
-
-  for (const char* p : {"cVPeriode", "cBPeriode", "cVJahr", "cBJahr"})
-    lang::setVariable(p, Value(ohneStriche(trim(variable(p)))));
-  if (trim(variable("cKTOBis")).empty() && !trim(variable("cKTOVon")).empty())
-    lang::setVariable("cKTOBis", Value(variable("cKTOVon")));
-
-  // A range whose end lies before its start lists nothing: say so instead.
-  if (variable("cBPeriode") < variable("cVPeriode") || variable("cBJahr") < variable("cVJahr")) {
-    QxMsgBox("Periodenbereich falsch: Bis-Periode liegt vor der Von-Periode !");
-    return 0;
-  }
-
-  std::string pfad = variable("cQXTemp") + "SUSA";
-  if (CreateDBFTemp(pfad, std::string("ZWIWERTE"), struktur(), Value("KONTONR")) != 0) {
-    fortschritt.aktiv = false;
-    QxProgressENDE();
-    QxMsgBox("Verzeichnis " + variable("cQXTemp") + " nicht benutzbar !");
-    return 0;
-  }
-  ZwiwerteZu zu;
-  lang::setVariable("cSuSaDatei", Value(pfad));
-
-  if (!vorhanden("ListeSuSa_Ermitteln")) return 0;
-  if (!aKonso.arr().items.empty()) {
-    for (const KonsoFirma& f : susaKonsoFirmen(aKonso))
-      lang::callFunction("ListeSuSa_Ermitteln", {Value(f.satz), Value(f.name), Value(f.verzeich)});
-  } else {
-    std::string name;
-    if (table::WorkArea* s = table::areaByAlias("SYSDAT")) name = trim(text(s->get("FIRMA_NAME")));
-    lang::callFunction("ListeSuSa_Ermitteln", {Value(0), Value(name), Value("")});
-  }
-
-  // The filter pass: deletes what the variant and the selection do not want.
-  table::selectArea("ZWIWERTE");
-  table::WorkArea* w = table::areaByAlias("ZWIWERTE");
+  ListenLauf lauf({"FI LISTE SUSA", "Summen & Saldenliste", "QXLISTESUSA.DBI", "SUSA", "cSuSaDatei",
+                   "ListeSuSa_Ermitteln"});
+  table::WorkArea* w = lauf.rechnen(dbi, nr, struktur());
   if (!w) return 0;
-  QxProgressSet(w->lastRec(), "Berechnung/Filter");
   const SuSaAuswahl auswahl{variable("cKTOArt"), variable("cKTOVon"), variable("cKTOBis"), trim(variable("cBeBucht")),
                             nr};
   const int fKonto = w->fieldPos("KONTONR"), fArt = w->fieldPos("ART"), fLetz = w->fieldPos("LETZBUCH"),
@@ -278,8 +211,7 @@ int ListeSuSa_Druck() {
   w->setOrder(1);
   w->reindex();
   w->goTop();
-  fortschritt.aktiv = false;
-  QxProgressENDE();
+  lauf.fortschrittEnde();
 
   if (key == -3) {
     if (vorhanden("ListeSuSa_excel")) lang::callFunction("ListeSuSa_excel", {});

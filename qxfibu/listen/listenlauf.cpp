@@ -1,0 +1,107 @@
+#include "qxfibu/listen/listenlauf.h"
+
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fortschritt.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/tempdbf.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "qxfibu/listen/susa_druck.h"
+
+namespace qx::fibu::listen {
+
+namespace {
+
+using lang::Value;
+
+std::string variable(const char* name) {
+  Value v;
+  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
+}
+std::string trim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  std::size_t a = 0;
+  while (a < s.size() && s[a] == ' ') ++a;
+  return s.substr(a);
+}
+std::string ohneStriche(const std::string& s) {
+  std::string r;
+  for (char c : s)
+    if (c != '/') r += c;
+  return r;
+}
+
+}  // namespace
+
+ListenLauf::~ListenLauf() {
+  if (zwiwerte_) closedbf("ZWIWERTE");
+  fortschrittEnde();
+}
+
+void ListenLauf::fortschrittEnde() {
+  if (!fortschritt_) return;
+  fortschritt_ = false;
+  QxProgressENDE();
+}
+
+table::WorkArea* ListenLauf::rechnen(Value memo, const std::string& nr, const Value& struktur) {
+  QxProgressStart(art_.maske, art_.titel);
+  fortschritt_ = true;
+
+  Value aKonso, nSum;
+  lang::tryGetVariable("aKonsoldiert", aKonso);
+  if (!aKonso.isArray()) aKonso = Value::newArray();
+  lang::tryGetVariable("nSumStelle", nSum);
+  INISet(memo, Value("WERTE"), "KONSOLDIERT", aKonso);
+  INISet(memo, Value("WERTE"), "SPALTE-PERIODE-VON", Value(variable("cVPeriode")));
+  INISet(memo, Value("WERTE"), "SPALTE-PERIODE-BIS", Value(variable("cBPeriode")));
+  INISet(memo, Value("WERTE"), "SPALTE-JAHR-VON", Value(variable("cVJahr")));
+  INISet(memo, Value("WERTE"), "SPALTE-JAHR-BIS", Value(variable("cBJahr")));
+  INISet(memo, Value("WERTE"), "BEBUCHTE-" + nr, Value(variable("cBeBucht")));
+  INISet(memo, Value("WERTE"), "SUMSTELLE-" + nr, nSum);
+  INIWrite(memo, art_.dbiDatei);
+
+  for (const char* p : {"cVPeriode", "cBPeriode", "cVJahr", "cBJahr"})
+    lang::setVariable(p, Value(ohneStriche(trim(variable(p)))));
+  if (trim(variable("cKTOBis")).empty() && !trim(variable("cKTOVon")).empty())
+    lang::setVariable("cKTOBis", Value(variable("cKTOVon")));
+
+  // A range whose end lies before its start lists nothing: say so instead.
+  if (variable("cBPeriode") < variable("cVPeriode") || variable("cBJahr") < variable("cVJahr")) {
+    QxMsgBox("Periodenbereich falsch: Bis-Periode liegt vor der Von-Periode !");
+    return nullptr;
+  }
+
+  std::string pfad = variable("cQXTemp") + art_.tempName;
+  if (CreateDBFTemp(pfad, std::string("ZWIWERTE"), struktur, Value("KONTONR")) != 0) {
+    fortschrittEnde();
+    QxMsgBox("Verzeichnis " + variable("cQXTemp") + " nicht benutzbar !");
+    return nullptr;
+  }
+  zwiwerte_ = true;
+  lang::setVariable(art_.dateiVariable, Value(pfad));
+
+  if (!lang::isFunction(art_.ermitteln)) {
+    QxMsgBox("Programmteil " + art_.ermitteln + " nicht vorhanden");
+    return nullptr;
+  }
+  if (!aKonso.arr().items.empty()) {
+    for (const KonsoFirma& f : susaKonsoFirmen(aKonso))
+      lang::callFunction(art_.ermitteln, {Value(f.satz), Value(f.name), Value(f.verzeich)});
+  } else {
+    std::string name;
+    if (table::WorkArea* s = table::areaByAlias("SYSDAT")) {
+      const Value v = s->get("FIRMA_NAME");
+      name = trim(v.isText() ? v.text() : std::string());
+    }
+    lang::callFunction(art_.ermitteln, {Value(0), Value(name), Value("")});
+  }
+
+  table::selectArea("ZWIWERTE");
+  table::WorkArea* w = table::areaByAlias("ZWIWERTE");
+  if (w) QxProgressSet(w->lastRec(), "Berechnung/Filter");
+  return w;
+}
+
+}  // namespace qx::fibu::listen
