@@ -6,7 +6,9 @@
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "qxfibu/common/feldwert.h"
 #include "qxfibu/listen/susa_druck.h"
 
 namespace qx::fibu::listen {
@@ -15,16 +17,7 @@ namespace {
 
 using lang::Value;
 
-std::string variable(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
-std::string trim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  std::size_t a = 0;
-  while (a < s.size() && s[a] == ' ') ++a;
-  return s.substr(a);
-}
+using textutil::trim;
 std::string ohneStriche(const std::string& s) {
   std::string r;
   for (char c : s)
@@ -54,29 +47,29 @@ table::WorkArea* ListenLauf::rechnen(Value memo, const std::string& nr, const Va
   if (!aKonso.isArray()) aKonso = Value::newArray();
   lang::tryGetVariable("nSumStelle", nSum);
   INISet(memo, Value("WERTE"), "KONSOLDIERT", aKonso);
-  INISet(memo, Value("WERTE"), "SPALTE-PERIODE-VON", Value(variable("cVPeriode")));
-  INISet(memo, Value("WERTE"), "SPALTE-PERIODE-BIS", Value(variable("cBPeriode")));
-  INISet(memo, Value("WERTE"), "SPALTE-JAHR-VON", Value(variable("cVJahr")));
-  INISet(memo, Value("WERTE"), "SPALTE-JAHR-BIS", Value(variable("cBJahr")));
-  INISet(memo, Value("WERTE"), "BEBUCHTE-" + nr, Value(variable("cBeBucht")));
+  INISet(memo, Value("WERTE"), "SPALTE-PERIODE-VON", Value(textVar("cVPeriode")));
+  INISet(memo, Value("WERTE"), "SPALTE-PERIODE-BIS", Value(textVar("cBPeriode")));
+  INISet(memo, Value("WERTE"), "SPALTE-JAHR-VON", Value(textVar("cVJahr")));
+  INISet(memo, Value("WERTE"), "SPALTE-JAHR-BIS", Value(textVar("cBJahr")));
+  INISet(memo, Value("WERTE"), "BEBUCHTE-" + nr, Value(textVar("cBeBucht")));
   INISet(memo, Value("WERTE"), "SUMSTELLE-" + nr, nSum);
   INIWrite(memo, art_.dbiDatei);
 
   for (const char* p : {"cVPeriode", "cBPeriode", "cVJahr", "cBJahr"})
-    lang::setVariable(p, Value(ohneStriche(trim(variable(p)))));
-  if (trim(variable("cKTOBis")).empty() && !trim(variable("cKTOVon")).empty())
-    lang::setVariable("cKTOBis", Value(variable("cKTOVon")));
+    lang::setVariable(p, Value(ohneStriche(trim(textVar(p)))));
+  if (trim(textVar("cKTOBis")).empty() && !trim(textVar("cKTOVon")).empty())
+    lang::setVariable("cKTOBis", Value(textVar("cKTOVon")));
 
   // A range whose end lies before its start lists nothing: say so instead.
-  if (variable("cBPeriode") < variable("cVPeriode") || variable("cBJahr") < variable("cVJahr")) {
+  if (textVar("cBPeriode") < textVar("cVPeriode") || textVar("cBJahr") < textVar("cVJahr")) {
     QxMsgBox("Periodenbereich falsch: Bis-Periode liegt vor der Von-Periode !");
     return nullptr;
   }
 
-  std::string pfad = variable("cQXTemp") + art_.tempName;
+  std::string pfad = textVar("cQXTemp") + art_.tempName;
   if (CreateDBFTemp(pfad, std::string("ZWIWERTE"), struktur, Value("KONTONR")) != 0) {
     fortschrittEnde();
-    QxMsgBox("Verzeichnis " + variable("cQXTemp") + " nicht benutzbar !");
+    QxMsgBox("Verzeichnis " + textVar("cQXTemp") + " nicht benutzbar !");
     return nullptr;
   }
   zwiwerte_ = true;

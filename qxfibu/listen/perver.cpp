@@ -19,10 +19,12 @@
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
-#include "qxfibu/listen/susa_druck.h"
+#include "qxfibu/common/feldwert.h"
 #include "qxfibu/listen/listenlauf.h"
+#include "qxfibu/listen/susa_druck.h"
 
 namespace qx::fibu::listen {
 
@@ -30,16 +32,7 @@ namespace {
 
 using lang::Value;
 
-std::string variable(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
-std::string trim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  std::size_t a = 0;
-  while (a < s.size() && s[a] == ' ') ++a;
-  return s.substr(a);
-}
+using textutil::trim;
 std::string text(const Value& v) { return v.isText() ? v.text() : std::string(); }
 std::string feld(table::WorkArea& a, int pos) { return text(a.get(pos)); }
 double zahl(table::WorkArea& a, int pos) {
@@ -48,10 +41,6 @@ double zahl(table::WorkArea& a, int pos) {
 }
 Value geld(double d) { return Value::number(lang::roundHalfAway(d, 2), 15, 2); }
 std::string periodeText(const std::string& p) { return p.size() >= 6 ? p.substr(0, 4) + "/" + p.substr(4, 2) : p; }
-std::string padr(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
 
 struct Seiten {
   double s = 0, h = 0;
@@ -87,12 +76,12 @@ double perVerWert(const std::string& cSaldo, double soll, double haben) {
 }
 
 int ListePerVer_Ermitteln(long long, const std::string& cName, const std::string& cVerzeich) {
-  const std::string vP = variable("cVPeriode"), bP = variable("cBPeriode");
-  const std::string vJ = variable("cVJahr"), bJ = variable("cBJahr");
-  const std::string saldo = variable("cSaldo"), ktoArt = variable("cKTOArt");
-  const std::string lw = variable("cQXLaufwerk");
+  const std::string vP = textVar("cVPeriode"), bP = textVar("cBPeriode");
+  const std::string vJ = textVar("cVJahr"), bJ = textVar("cBJahr");
+  const std::string saldo = textVar("cSaldo"), ktoArt = textVar("cKTOArt");
+  const std::string lw = textVar("cQXLaufwerk");
   std::string dir = cVerzeich;
-  if (dir.empty()) dir = lw + variable("cQXVerzeichniss");
+  if (dir.empty()) dir = lw + textVar("cQXVerzeichniss");
   else if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = lw + dir;
 
   table::WorkArea* werte = table::areaByAlias("ZWIWERTE");
@@ -206,13 +195,13 @@ int ListePerVer_Ermitteln(long long, const std::string& cName, const std::string
 }
 
 int ListePerVer_Druck() {
-  const std::string nr = variable("cPerVerNr");
+  const std::string nr = textVar("cPerVerNr");
   Value taste;
   lang::tryGetVariable("nPerVerWahl", taste);
   const long long key = taste.isNumber() ? taste.asInt() : 0;
   Value aIni;
   lang::tryGetVariable("aPerVerINI", aIni);
-  const std::string firma = variable("cQXLaufwerk") + variable("cQXVerzeichniss");
+  const std::string firma = textVar("cQXLaufwerk") + textVar("cQXVerzeichniss");
   if (!aIni.isArray()) aIni = INIRead(firma + "QXLISTEPERVER.INI");
 
   const Value dbi = INIRead("QXLISTEPERVER.DBI");
@@ -237,11 +226,11 @@ int ListePerVer_Druck() {
   const Value stelle = INIFindNum(dbi, Value("WERTE"), "SUMSTELLE-" + nr);
   lang::declarePrivate("nSumStelle", Value(stelle.isNumber() && stelle.asInt() != 0 ? stelle.asInt() : 1));
   lang::declarePrivate("cPerVerDatei", Value(""));
-  if (trim(variable("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
-  if (trim(variable("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(variable("cVPeriode")));
-  const std::string jahr = variable("cVPeriode").substr(0, 4);
-  if (trim(variable("cVJahr")).empty()) lang::setVariable("cVJahr", Value(jahr + "/01"));
-  if (trim(variable("cBJahr")).empty()) lang::setVariable("cBJahr", Value(jahr + "/12"));
+  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
+  if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
+  const std::string jahr = textVar("cVPeriode").substr(0, 4);
+  if (trim(textVar("cVJahr")).empty()) lang::setVariable("cVJahr", Value(jahr + "/01"));
+  if (trim(textVar("cBJahr")).empty()) lang::setVariable("cBJahr", Value(jahr + "/12"));
 
   if (!vorhanden("QXEMASK")) return 0;
   lang::callFunction("QXEMASK", {Value("FI LISTE PERVER"), Value("/ESC=on /T<Periodenvergleich/T>")});
@@ -252,16 +241,16 @@ int ListePerVer_Druck() {
                    "ListePerVer_Ermitteln"});
   table::WorkArea* w = lauf.rechnen(dbi, nr, struktur());
   if (!w) return 0;
-  const std::string art = trim(variable("cKTOArt")), von = variable("cKTOVon"), bis = variable("cKTOBis");
-  const bool bebucht = variable("cBeBucht").rfind("J", 0) == 0;
+  const std::string art = trim(textVar("cKTOArt")), von = textVar("cKTOVon"), bis = textVar("cKTOBis");
+  const bool bebucht = textVar("cBeBucht").rfind("J", 0) == 0;
   const int fKonto = w->fieldPos("KONTONR"), fArt = w->fieldPos("ART"), fB1 = w->fieldPos("BETRAG_1"),
             fB2 = w->fieldPos("BETRAG_2");
   w->setOrder(0);
   for (w->goTop(); !w->eof(); w->skip(1)) {
     QxProgressLauf();
-    const std::string k = padr(feld(*w, fKonto), 7);
+    const std::string k = pad(feld(*w, fKonto), 7);
     bool weg = feld(*w, fArt).compare(0, art.size(), art) != 0;
-    if (!trim(von).empty() && (k < padr(von, 7) || k > padr(bis, 7))) weg = true;
+    if (!trim(von).empty() && (k < pad(von, 7) || k > pad(bis, 7))) weg = true;
     if (bebucht && zahl(*w, fB1) == 0 && zahl(*w, fB2) == 0) weg = true;
     if (weg) w->deleteRecord();
   }

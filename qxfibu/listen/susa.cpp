@@ -11,8 +11,10 @@
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::listen {
 
@@ -20,16 +22,7 @@ namespace {
 
 using lang::Value;
 
-std::string variable(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
-std::string trim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  std::size_t a = 0;
-  while (a < s.size() && s[a] == ' ') ++a;
-  return s.substr(a);
-}
+using textutil::trim;
 std::string text(table::WorkArea& a, int pos) {
   const Value v = a.get(pos);
   return v.isText() ? v.text() : std::string();
@@ -79,11 +72,11 @@ struct Schliessen {
 }  // namespace
 
 int ListeSuSa_Ermitteln(long long, const std::string& cFirmaName, const std::string& cVerzeich) {
-  const std::string vP = variable("cVPeriode"), bP = variable("cBPeriode");
-  const std::string vJ = variable("cVJahr"), bJ = variable("cBJahr");
-  const std::string lw = variable("cQXLaufwerk");
+  const std::string vP = textVar("cVPeriode"), bP = textVar("cBPeriode");
+  const std::string vJ = textVar("cVJahr"), bJ = textVar("cBJahr");
+  const std::string lw = textVar("cQXLaufwerk");
   std::string dir = cVerzeich;
-  if (dir.empty()) dir = lw + variable("cQXVerzeichniss");
+  if (dir.empty()) dir = lw + textVar("cQXVerzeichniss");
   else if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = lw + dir;
 
   table::WorkArea* werte = table::areaByAlias("ZWIWERTE");

@@ -17,8 +17,10 @@
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/common/feldwert.h"
 #include "qxfibu/listen/listenlauf.h"
 
 namespace qx::fibu::listen {
@@ -27,21 +29,8 @@ namespace {
 
 using lang::Value;
 
-std::string variable(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
-std::string trim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  std::size_t a = 0;
-  while (a < s.size() && s[a] == ' ') ++a;
-  return s.substr(a);
-}
+using textutil::trim;
 std::string text(const Value& v) { return v.isText() ? v.text() : std::string(); }
-std::string padr(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
 double zahl(table::WorkArea& a, int pos) {
   const Value v = a.get(pos);
   return v.isNumber() ? v.asDouble() : 0.0;
@@ -129,8 +118,8 @@ bool susaBehalten(const std::string& konto, const std::string& art, const std::s
   // An empty kind keeps every kind: the given text is a prefix.
   if (art.compare(0, w.ktoArt.size(), w.ktoArt) != 0 && !(trim(w.ktoArt).empty())) return false;
   if (!trim(w.ktoVon).empty()) {
-    const std::string k = padr(konto, 7);
-    if (k < padr(w.ktoVon, 7) || k > padr(w.ktoBis, 7)) return false;
+    const std::string k = pad(konto, 7);
+    if (k < pad(w.ktoVon, 7) || k > pad(w.ktoBis, 7)) return false;
   }
   if (w.beBucht == "J" && trim(letzbuch).empty()) {
     bool null = true;
@@ -143,13 +132,13 @@ bool susaBehalten(const std::string& konto, const std::string& art, const std::s
 }
 
 int ListeSuSa_Druck() {
-  const std::string nr = variable("cSuSaNr");
+  const std::string nr = textVar("cSuSaNr");
   Value taste;
   lang::tryGetVariable("nSuSaWahl", taste);
   const long long key = taste.isNumber() ? taste.asInt() : 0;
   Value aSuSa;
   lang::tryGetVariable("aSuSaINI", aSuSa);
-  if (!aSuSa.isArray()) aSuSa = INIRead(variable("cQXLaufwerk") + variable("cQXVerzeichniss") + "QXLISTESUSA.INI");
+  if (!aSuSa.isArray()) aSuSa = INIRead(textVar("cQXLaufwerk") + textVar("cQXVerzeichniss") + "QXLISTESUSA.INI");
 
   const Value dbi = INIRead("QXLISTESUSA.DBI");
   const std::string sektion = "SUSA-" + nr;
@@ -177,12 +166,12 @@ int ListeSuSa_Druck() {
   Value n;
   lang::tryGetVariable("nSumStelle", n);
   if (!n.isNumber() || n.asInt() == 0) lang::setVariable("nSumStelle", Value(1));
-  if (trim(variable("cBeBucht")).empty()) lang::setVariable("cBeBucht", Value("J"));
-  if (trim(variable("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
-  if (trim(variable("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(variable("cVPeriode")));
-  const std::string jahr = variable("cVPeriode").substr(0, 4);
-  if (trim(variable("cVJahr")).empty()) lang::setVariable("cVJahr", Value(jahr + "/01"));
-  if (trim(variable("cBJahr")).empty()) lang::setVariable("cBJahr", Value(jahr + "/12"));
+  if (trim(textVar("cBeBucht")).empty()) lang::setVariable("cBeBucht", Value("J"));
+  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
+  if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
+  const std::string jahr = textVar("cVPeriode").substr(0, 4);
+  if (trim(textVar("cVJahr")).empty()) lang::setVariable("cVJahr", Value(jahr + "/01"));
+  if (trim(textVar("cBJahr")).empty()) lang::setVariable("cBJahr", Value(jahr + "/12"));
 
   if (!vorhanden("QXEMASK")) return 0;
   lang::callFunction("QXEMASK", {Value("FI LISTE SUSA"), Value("/ESC=on /T<Summen & Saldenliste/T>")});
@@ -193,7 +182,7 @@ int ListeSuSa_Druck() {
                    "ListeSuSa_Ermitteln"});
   table::WorkArea* w = lauf.rechnen(dbi, nr, struktur());
   if (!w) return 0;
-  const SuSaAuswahl auswahl{variable("cKTOArt"), variable("cKTOVon"), variable("cKTOBis"), trim(variable("cBeBucht")),
+  const SuSaAuswahl auswahl{textVar("cKTOArt"), textVar("cKTOVon"), textVar("cKTOBis"), trim(textVar("cBeBucht")),
                             nr};
   const int fKonto = w->fieldPos("KONTONR"), fArt = w->fieldPos("ART"), fLetz = w->fieldPos("LETZBUCH"),
             fJSaldo = w->fieldPos("J_SALDO");
@@ -219,7 +208,7 @@ int ListeSuSa_Druck() {
     // The print definition reads the table from its file (cSuSaDatei): the
     // engine opens it as its position table, so it is closed here first.
     closedbf("ZWIWERTE");
-    LiLaDruck(Value(variable("cQXLaufwerk") + variable("cQXVerzeichniss") + "QXLISTESUSA.INI"), Value(""));
+    LiLaDruck(Value(textVar("cQXLaufwerk") + textVar("cQXVerzeichniss") + "QXLISTESUSA.INI"), Value(""));
   }
   return 0;
 }

@@ -16,8 +16,10 @@
 #include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/common/feldwert.h"
 #include "qxfibu/listen/susa_druck.h"
 
 namespace qx::fibu::listen {
@@ -26,17 +28,8 @@ namespace {
 
 using lang::Value;
 
-std::string variable(const char* name) {
-  Value v;
-  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
-}
 std::string text(const Value& v) { return v.isText() ? v.text() : std::string(); }
-std::string trim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  std::size_t a = 0;
-  while (a < s.size() && s[a] == ' ') ++a;
-  return s.substr(a);
-}
+using textutil::trim;
 
 // A template of section EXCEL, evaluated now (it reads the row privates).
 std::string vorlage(const Value& ini, const char* key) { return text(INIFind(ini, Value("EXCEL"), key)); }
@@ -54,7 +47,7 @@ struct ExcelZu {
 
 int ListeSuSa_excel() {
   lang::PrivateScope scope;
-  const Value ini = INIRead(variable("cQXLaufwerk") + variable("cQXVerzeichniss") + "QXEXCEL_SUSA.INI");
+  const Value ini = INIRead(textVar("cQXLaufwerk") + textVar("cQXVerzeichniss") + "QXEXCEL_SUSA.INI");
   lang::declarePrivate("aExcINI", ini);
   lang::declarePrivate("NewLine", Value("\r\n"));
   const Value struktur = ini.isArray() ? INIFind(ini, Value("EXCEL"), "DBF-STRUKTUR") : Value();
@@ -79,7 +72,7 @@ int ListeSuSa_excel() {
     if (i != 1) aStruktur.arr().items.push_back(struktur.arr().items[i]);
   lang::declarePrivate("aStruktur", aStruktur);
 
-  const bool laender = trim(variable("cSumLKZ")) == "J";
+  const bool laender = trim(textVar("cSumLKZ")) == "J";
   if (laender) {
     if (!lang::isFunction("ListeSuSa_Excel_LKZ_Summieren")) {
       QxMsgBox("Programmteil ListeSuSa_Excel_LKZ_Summieren nicht vorhanden");
