@@ -42,5 +42,18 @@ TEST_F(PerVerKonso, AccountsAndCollectiveAccountsOfTwoCompaniesAreOneLineEach) {
   EXPECT_EQ(l.back(), "{\"10000D Mueller Maschinenbau GmbH 150.00 150.00\"}") << output_;
 }
 
+TEST_F(PerVerKonso, WithoutAMemoryTheRangesAreTheLastPeriodAndItsYear) {
+  const auto l = eval({"FERASE('QXLISTEPERVER.DBI'), nPerVerWahl := -5, cPerVerNr := '03', cPerVerAusgabe := 'DATEI', "
+                       "aPerVerINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEPERVER.INI'), "
+                       "GuiTestScript({{'CLICK', 'Speichern'}, 13}), ListePerVer_Druck()",
+                       "aD := INIRead('QXLISTEPERVER.DBI'), {INIFind(aD, 'WERTE', 'SPALTE-PERIODE-VON'), "
+                       "INIFind(aD, 'WERTE', 'SPALTE-PERIODE-BIS'), INIFind(aD, 'WERTE', 'SPALTE-JAHR-VON'), "
+                       "INIFind(aD, 'WERTE', 'SPALTE-JAHR-BIS'), INIFind(aD, 'WERTE', 'BEBUCHTE-03'), "
+                       "INIFind(aD, 'WERTE', 'SUMSTELLE-03'), LEN(INIFind(aD, 'WERTE', 'KONSOLDIERT'))}"});
+  ASSERT_GE(l.size(), 2u) << output_;
+  // The demo's register ends with 2025/01.
+  EXPECT_EQ(l.back(), "{\"2025/01\",\"2025/01\",\"2025/01\",\"2025/12\",\"J\",1,0}") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::listen
