@@ -57,8 +57,8 @@ void KassenFenster::einZeilenLauf(const char* gui) {
   ASSERT_EQ(r.size(), 7u) << t.output_;
   EXPECT_EQ(r[1], "0") << t.output_;
   EXPECT_EQ(r[2], "\"B\xC3\xBCrobedarf                    |4930   \"");
-  EXPECT_NE(r[3].find("caption=\"Ausgaben          11.90\""), std::string::npos) << r[3];
-  EXPECT_NE(r[3].find("caption=\"Bestand         -11.90\""), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("caption=\"Ausgaben        11.90\""), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("caption=\"Bestand       -11.90\""), std::string::npos) << r[3];
   EXPECT_NE(r[3].find("#EMASK-BELNR pos=144,154 size=56x19 focus fg=1 bg=0 font=10.Fixedsys buffer=\"002\""),
             std::string::npos)
       << r[3];
