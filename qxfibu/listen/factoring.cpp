@@ -12,7 +12,6 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/common/feldwert.h"
-#include "qxfibu/common/tabdef.h"
 
 namespace qx::fibu::listen {
 
@@ -48,9 +47,9 @@ std::string firmaParameter(std::string_view key) {
 
 table::WorkArea* stillOeffnen(std::string_view name, std::string_view alias) {
   if (table::WorkArea* a = table::areaByAlias(alias)) return a;
-  const TabellenDef* d = tabelle(name);
-  if (!d || KatalogEintrag(name, false).empty()) return nullptr;
-  if (!Qxfile(DirDbf(name) + d->datei)) return nullptr;
+  if (KatalogEintrag(name, false).empty()) return nullptr;
+  const Value datei = INIFind(publicValue("aINIQxDateien"), Value(std::string(name)), "DATEI");
+  if (!datei.isText() || !Qxfile(DirDbf(name) + textutil::trim(datei.text()))) return nullptr;
   table::KeepArea keep;
   Value liste;
   if (lang::tryGetVariable("aOPDBF", liste) && liste.isArray()) ifopendbf(liste, name, alias);

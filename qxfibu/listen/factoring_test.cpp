@@ -5,15 +5,22 @@
 #include <gtest/gtest.h>
 
 #include "qxfibu/firma/firma_testutil.h"
+#include "qxfibu/listen/ware_testutil.h"
 
 namespace qx::fibu::listen {
 namespace {
 
-class Factoring : public fibu::firma::test::FirmaDemo {};
+class Factoring : public fibu::firma::test::FirmaDemo {
+ protected:
+  void SetUp() override {
+    FirmaDemo::SetUp();
+    test::warenKatalogAnlegen(path("QX5/FIRMA1/QXOPEN.INI").string());
+  }
+};
 
 TEST_F(Factoring, FactoredItemsRepresentativesAndAssociation) {
   const auto l = eval(
-      {"opendbf('QXDRECH', 'DRECH'), opendbf('QXDHVERT', 'DHVERT'), opendbf('QXKUNDE', 'KUNDE'), "
+      {test::kWarenTabellen, "opendbf('QXDRECH', 'DRECH'), opendbf('QXDHVERT', 'DHVERT'), opendbf('QXKUNDE', 'KUNDE'), "
        "opendbf('QXDINFO', 'DINFO')",
        // R1 factored, sold by 11 with second representative 12; R2 of
        // representative 21 whose main representative is 20; R3 without

@@ -19,6 +19,15 @@ namespace qx::fibu::listen {
 
 int QxMahnung();
 int MAHN_ERM();
+int Mahn_wahl(long long element, long long key);
+void Mahn_DruckEinzel(const std::string& flag);
+int Mahn_NachPos();
+int Mahn_buch();
+
+// The list of the positions printed on paper (QXAKTMAP beside the work
+// table, alias mahnpos): account, record number, kind and number of each
+// item a notice showed.
+table::Structure mahnPosStruktur();
 
 // The settings and selections the item rules need, read from the privates.
 struct MahnWerte {
