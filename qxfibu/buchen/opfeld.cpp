@@ -125,7 +125,8 @@ Value BUCH_NR_OP() {
     if (lkey() == 28) {
       // post at once: a payment of the chosen item
       lang::setVariable("cBuchArt", Value(varText("cRechArt") + "S "));
-      Buch_Save("");
+      // a refusal (nothing posted, the entries kept) shows why in the status line
+      Buch_Meldung(Buch_Save(""));
       setLkey(0);
       return Value("cBuchArt");
     }
@@ -189,7 +190,7 @@ Value BUCH_NR_OP() {
     }
     Value projekt;
     if (lang::tryGetVariable("oProjekt", projekt) && projekt.isObject() && lang::isFunction("Projekt_RefreshObjekt"))
-      lang::callFunction("Projekt_RefreshObjekt", {Value(), Value::array({Value("EMASK-OPBELEGNR")})});
+      lang::callFunction("Projekt_RefreshObjekt", {Value::array({Value("EMASK-OPBELEGNR")})});
     const std::uint32_t satzNr = r.recno();
     lauf("QXEMASK", {Value(fremd ? "FI BUCH OP DIF2" : "FI BUCH OP DIF"), Value("/ESC=on /Q=27 /Q=-9")});
     if (lkey() == kEsc) {
