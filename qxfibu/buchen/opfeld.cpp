@@ -123,10 +123,13 @@ Value BUCH_NR_OP() {
     }
     if (r.order() != ordnung) r.setOrder(ordnung);
     if (lkey() == 28) {
-      // post at once: a payment of the chosen item
+      // post at once: a payment of the chosen item; a refusal (nothing
+      // posted) keeps the kind the clerk typed and says why in the status line
+      const Value artVorher = Value(varText("cBuchArt"));
       lang::setVariable("cBuchArt", Value(varText("cRechArt") + "S "));
-      // a refusal (nothing posted, the entries kept) shows why in the status line
-      Buch_Meldung(Buch_Save(""));
+      const Value antwort = Buch_Save("");
+      if (antwort.isArray()) lang::setVariable("cBuchArt", artVorher);
+      Buch_Meldung(antwort);
       setLkey(0);
       return Value("cBuchArt");
     }
