@@ -148,6 +148,13 @@ lang::Value compileKey(const std::vector<Field>& fields, const std::string& key,
 
 }  // namespace
 
+std::int32_t ServerTable::lockKeyOf(const std::string& schema, const std::string& table) {
+  const std::string full = schema + "." + table;
+  std::uint32_t h = 2166136261u;
+  for (unsigned char ch : full) h = (h ^ ch) * 16777619u;
+  return static_cast<std::int32_t>(h & 0x7fffffffu);
+}
+
 std::string ServerTable::Order::line() const {
   return def.name + "\t" + std::to_string(keySize) + "\t" + std::to_string(keyDec) + "\t" + def.key + "\n";
 }
@@ -419,10 +426,7 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
   // The lock key: a number of the schema and table (FNV-1a), within the
   // positive range of the server's first key.
   PgResult sch = c.exec("SELECT current_schema()", "OPEN " + name);
-  const std::string full = (sch.rows() ? std::string(sch.get(0, 0)) : std::string()) + "." + name;
-  std::uint32_t h = 2166136261u;
-  for (unsigned char ch : full) h = (h ^ ch) * 16777619u;
-  t->lockKey_ = std::to_string(h & 0x7fffffffu);
+  t->lockKey_ = std::to_string(lockKeyOf(sch.rows() ? std::string(sch.get(0, 0)) : std::string(), name));
   t->goTop();
   return t;
 }

@@ -41,6 +41,10 @@ class ServerTable : public RecordCursor {
                      const std::vector<OrderDef>& orders);
   // Opens a table created by create; the first order controls.
   static std::unique_ptr<ServerTable> open(PgConnection& c, const std::string& name);
+  // The first key of a table's advisory locks: a number of its schema and
+  // name (FNV-1a) in the positive range.  Key 2 is 0 for the table lock,
+  // -1 for the use lock of an open, else the record number.
+  static std::int32_t lockKeyOf(const std::string& schema, const std::string& table);
   // Removes a table; false when there was none.
   static bool drop(PgConnection& c, const std::string& name);
 

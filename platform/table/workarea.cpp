@@ -253,6 +253,7 @@ WorkArea* currentArea() {
 }
 int currentAreaNumber() { return areas().current; }
 WorkArea* areaAt(int number) { return areas().at(number); }
+int highestArea() { return static_cast<int>(areas().areas.size()); }
 WorkArea* areaByAlias(std::string_view alias) { return areas().byAlias(alias); }
 bool& netErr() { return areas().netErr; }
 

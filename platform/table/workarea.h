@@ -319,6 +319,7 @@ void closeAll();
 WorkArea* currentArea();     // nullptr when the current area is not in use
 int currentAreaNumber();
 WorkArea* areaAt(int number);  // nullptr when not in use
+int highestArea();  // the highest number of an area in use, 0 when none
 WorkArea* areaByAlias(std::string_view alias);
 // Selects an area by number (0: the lowest free one); false for a number
 // out of range.
