@@ -1,7 +1,6 @@
 // The server client in use, session values and the session object QxADS
 // (see qxads.h).
 #include "basics/function/catalogue/qxads.h"
-#include "basics/function/catalogue/qxads_server.h"
 
 #include <map>
 #include <mutex>
@@ -145,9 +144,6 @@ bool adsKeyOn(const Value& ini) {
 void QxADS::init() {
   const Value ini = publicValue("aINIFirma");
   const Value statAdm = INIFind(ini, Value("PARAMETER"), "STAT-DATEI");
-  // A company that switches the server on and names it works through the
-  // PostgreSQL client (qxads_server.h).
-  if (adsKeyOn(ini)) ads::installServerClientFor(ini);
   const std::int64_t dll = ads::adsClient().loadLibrary("ACE32.DLL");
   oDLL = Value::integer(dll);
 

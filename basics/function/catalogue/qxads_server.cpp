@@ -1,8 +1,6 @@
 // The database server's client on PostgreSQL (see qxads_server.h).
 #include "basics/function/catalogue/qxads_server.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -14,6 +12,7 @@
 #include "platform/lang/args.h"
 #include "platform/lang/error.h"
 #include "platform/lang/settings.h"
+#include "platform/os/system.h"
 #include "platform/server/activity.h"
 #include "platform/server/session.h"
 #include "platform/table/error.h"
@@ -55,7 +54,7 @@ server::ConnectSettings settingsFrom(const Value& ini) {
   s.user = iniText(ini, "ADS-BENUTZER");
   s.passFile = iniText(ini, "ADS-PASSDATEI");
   s.clerk = clerkName();
-  s.instance = std::to_string(::getpid());
+  s.instance = std::to_string(os::processId());
   return s;
 }
 
@@ -329,6 +328,8 @@ bool installServerClientFor(const Value& firmaIni) {
   Client& c = adsClient();
   if (dynamic_cast<ServerClient*>(&c)) return true;
   if (typeid(c) != typeid(AbsentAdsClient)) return false;  // a client a test installed
+  const std::string on = INIFindUpper(firmaIni, Value("PARAMETER"), "ADS");
+  if (on.empty() || std::string_view("ON,DEF").find(on) == std::string_view::npos) return false;
   if (iniText(firmaIni, "ADS-HOST").empty()) return false;
   setAdsClient(newServerClient());
   return true;

@@ -12,8 +12,8 @@
 //                  PGPASSFILE environment variable or ~/.pgpass); the INI
 //                  never holds the password itself
 // The connection uses TLS when the server offers it.  The start of table
-// access installs this client (installServerClientFor) when ADS is on and
-// ADS-HOST is set.
+// access installs this client (installServerClientFor) before it makes the
+// session object, when ADS is on and ADS-HOST is set.
 //
 // Sessions open the catalogue's tables by path: the folder is a schema on
 // the server, the file's base name the table (platform/server/session.h).
