@@ -66,6 +66,7 @@ ORDER = [
     ("qxfibu/buchen", 43),
     ("qxfibu/perioden", 44),
     ("qxfibu/storno", 45),
+    ("qxfibu/zahlung", 45),
     ("qxfibu/listen", 46),
     ("qxfibu/kasse", 46),
     ("monitor", 40),

@@ -79,6 +79,9 @@ std::string katalogText() {
     s += "ALIAS=\"" + d.alias + "\"\r\n";
     if (!d.dir.empty()) s += "DIR=" + d.dir + "\r\n";
     if (!d.permanent) s += "PERMANENT-OFFEN=\"OFF\"\r\n";
+    // a work table of the clerk's temp folder is made by its run and
+    // indexed by it; the full index run passes it over
+    if (d.dir == "cQXTemp") s += "INDEX-ERSTELLEN=\"off\"\r\n";
     for (std::size_t i = 0; i < d.ordnungen.size(); ++i) {
       char n[24];
       std::snprintf(n, sizeof n, "%02zu", i + 1);

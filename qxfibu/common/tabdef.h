@@ -11,7 +11,8 @@
 //
 // Directories: an empty `dir` is the company's data folder; "cDirPeriode"
 // is the period folder that the period opening declares (a private of
-// OPENPERIODE, or the caller's own for OPEN3PERIODE).
+// OPENPERIODE, or the caller's own for OPEN3PERIODE); "cQXTemp" the clerk's
+// temp folder (a run's work table, left out of the full index run).
 #pragma once
 
 #include <string>

@@ -80,6 +80,13 @@ const TabellenRegistrar reg({
      {{"QXALTS.NTX", "ART+FART+NUMMER+ST_SCHL+KST"}},
      "Fibu 22",
      "Archive of the split lines of settled open items: the fields of QXSPLIT"},
+    // The open items as they stood at a past date, rebuilt by the periods'
+    // retro-dated log into the clerk's temp folder and listed in place of
+    // QXRECH; its order as QXRECH's first.
+    {"OPKONSOL", "OPKONSOL.DBF", "RECH", "cQXTemp", false, rechFelder(),
+     {{"OPKONSOL.NTX", "ART+NUMMER+FART+KONTONR"}},
+     "Perioden 25",
+     "Open items at a past date: the fields of QXRECH, rebuilt in the temp folder"},
 });
 
 }  // namespace

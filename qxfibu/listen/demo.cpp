@@ -1,6 +1,7 @@
 // The demo's classic selection masks of the totals-and-balances list ("FI
-// LISTE SUSA") and the period comparison ("FI LISTE PERVER") and their
-// progress windows' menu masks of the same names, written afresh into the mask tables by the demo generator
+// LISTE SUSA"), the period comparison ("FI LISTE PERVER") and the account,
+// address and bank list ("FI LISTE ADR"), and the first two's progress
+// windows' menu masks of the same names, written afresh into the mask tables by the demo generator
 // (QxListenDemo).  Its fields edit the print run's selection privates.
 #include "platform/lang/registry.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
@@ -44,6 +45,12 @@ void QxListenDemo() {
                     {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
                      {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
                      {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
+  // The account, address and bank list prints straight from the chart of
+  // accounts and shows no progress window.
+  definition::eingabe("FI LISTE ADR", "Adressen/Konten-Liste",
+                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 24, ""}},
+                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 24, ""}},
+                       {"Sortierung (1/2)", E{"  3", "nSortierung", 1, 3, 24, "9"}}});
   definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
 }
 

@@ -21,4 +21,8 @@ int ListePerVer_Ermitteln(long long nFirma, const std::string& cName, const std:
 // The print run of the key in nPerVerWahl for the variant cPerVerNr.
 int ListePerVer_Druck();
 
+// The spreadsheet output of ZWIWERTE by QXEXCEL_PERVER.INI (data table,
+// script, subtotals for a general-ledger variant).  Result 0.
+int ListePerVer_excel();
+
 }  // namespace qx::fibu::listen

@@ -42,4 +42,14 @@ int ListeSuSa_Druck();
 // The spreadsheet output from ZWIWERTE (open, in account order).  Result 0.
 int ListeSuSa_excel();
 
+// The country group of a code by the EU table (pairs of code and group):
+// the group in upper case, or the default (without one the code) in upper
+// case when the table does not list the code.
+std::string ListeZM_EUTabelle(const lang::Value& aTabelle, const std::string& cLKZ, const lang::Value& cDefault = {});
+
+// Replaces ZWIWERTE's records by one per country group (KONTONR the group,
+// KONTOBEZ "EUR", the amounts summed).  False when they could not be formed
+// (the clerk has been told); ZWIWERTE is then unchanged.
+bool ListeSuSa_Excel_LKZ_Summieren();
+
 }  // namespace qx::fibu::listen

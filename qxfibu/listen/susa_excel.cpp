@@ -78,7 +78,9 @@ int ListeSuSa_excel() {
       QxMsgBox("Programmteil ListeSuSa_Excel_LKZ_Summieren nicht vorhanden");
       return 0;
     }
-    lang::callFunction("ListeSuSa_Excel_LKZ_Summieren", {});
+    // Country totals that could not be formed (the clerk has been told)
+    // write no spreadsheet.
+    if (!lang::callFunction("ListeSuSa_Excel_LKZ_Summieren", {}).isTrue()) return 0;
   }
 
   table::WorkArea* werte = table::areaByAlias("ZWIWERTE");

@@ -77,6 +77,21 @@ void QxPeriodenDemo() {
                        {"Haben", {"  2", "BUCH->HABEN", 7, 2, 22, "@!"}},
                        {"Betrag", {"  3", "BUCH->BETRAG", 14, 3, 22, "", "", 2}},
                        {"Buchungstext", {"  4", "BUCH->BUCH_TEXT", 30, 4, 22, ""}}});
+  // The open-item difference run: the period as YYYY/MM, the kinds whose
+  // settled accounts are cleared and whose items are offset by voucher,
+  // the spreadsheet switch; F6 starts it.
+  definition::maske("E", "FI OPLAUF",
+                    {{"I", "  1", "/T<OP-Bereinigungslauf/Differenzliste/T>", 0, 4, 10, " 14", " 70", 0},
+                     {"T", "  1", "'Periode (JJJJ/MM)'", 24, 1, 1, "", "", 0},
+                     {"T", "  2", "'Ausgleich Konten (D/K)'", 24, 2, 1, "", "", 0},
+                     {"T", "  3", "'Ausgleich Belege (D/K)'", 24, 3, 1, "", "", 0},
+                     {"T", "  4", "'Excel (J/N)'", 24, 4, 1, "", "", 0},
+                     {"M", "  1", "'Start'", 10, 6, 5, "=-5", "=-5", 0},
+                     {"M", "  2", "'Abbruch'", 10, 6, 20, "=27", "=27", 0}});
+  definition::felder("FI OPLAUF", {{"  1", "cPeriode", 7, 1, 26, "9999/99"},
+                                   {"  2", "cOpClear", 2, 2, 26, "@!"},
+                                   {"  3", "cOpClearBeleg", 2, 3, 26, "@!"},
+                                   {"  4", "cExcel", 1, 4, 26, "@!"}});
   definition::maskenSchliessen();
 }
 

@@ -64,7 +64,7 @@ TEST_F(QxfwinRun, LogsInShowsTheMenuAndEnds) {
 TEST_F(QxfwinRun, NestedDispatchKeepsTheBusyFlag) {
   const std::string script =
       "GuiTestScript({" + std::string(kLogin) +
-      ", {\"EVAL\", \"okStartTask := .F., QXWAHL('W/1'), QxStrfile(Variable2Text(okStartTask), 'R:\\OUT.TXT', "
+      ", {\"EVAL\", \"okStartTask := .F., QXWAHL('L/6'), QxStrfile(Variable2Text(okStartTask), 'R:\\OUT.TXT', "
       ".F.)\"}, 13, {\"EVAL\", \"okStartTask := .T.\"}, {\"MENUBAR\", \"System\", \"Ende\"}})";
   ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   EXPECT_EQ(read("OUT.TXT"), ".f.");

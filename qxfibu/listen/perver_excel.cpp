@@ -1,0 +1,147 @@
+// The period comparison's spreadsheet output ListePerVer_excel: the data
+// table of QXEXCEL_PERVER.INI's section EXCEL (a blank first record, the
+// lines of ZWIWERTE and, for a general-ledger variant, a subtotal record
+// after each group of leading account digits and after the last one) and
+// the script of its templates, the subtotals expanded with the first and
+// last row of their group, GESAMT with the first data row; handed to the
+// spreadsheet interpreter or the bridge program by argument vector
+// (QxRunFibuExcel).
+#include <string>
+
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/pfad.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "basics/function/records/tempdbf.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/listen/perver.h"
+
+namespace qx::fibu::listen {
+
+namespace {
+
+using lang::Value;
+using textutil::trim;
+
+std::string text(const Value& v) { return v.isText() ? v.text() : std::string(); }
+
+// A template of section EXCEL, read now (it may use the row privates) and
+// expanded for the current last record of the data table.
+std::string erweitert(const Value& ini, const char* key, const std::string& p1 = {}, const std::string& p2 = {}) {
+  const std::string t = text(INIFind(ini, Value("EXCEL"), key));
+  if (!lang::isFunction("ExcelDefZeile")) return t;
+  return text(lang::callFunction("ExcelDefZeile", {Value(t), Value(p1), Value(p2), Value(""), Value("")}));
+}
+
+struct ExcelZu {
+  ~ExcelZu() {
+    closedbf("EXCEL");
+    table::selectArea("ZWIWERTE");
+  }
+};
+
+}  // namespace
+
+int ListePerVer_excel() {
+  lang::PrivateScope scope;
+  const Value ini = INIRead(textVar("cQXLaufwerk") + textVar("cQXVerzeichniss") + "QXEXCEL_PERVER.INI");
+  lang::declarePrivate("aExcINI", ini);
+  lang::declarePrivate("NewLine", Value("\r\n"));
+  const bool da = ini.isArray() && !ini.arr().items.empty();
+  const Value struktur = da ? INIFind(ini, Value("EXCEL"), "DBF-STRUKTUR") : Value();
+  std::string datei = da ? trim(text(INIFind(ini, Value("EXCEL"), "DBF-DATEI"))) : std::string();
+  const std::string script = da ? trim(text(INIFind(ini, Value("EXCEL"), "SCRIPT-DATEI"))) : std::string();
+  // Without the data table, the script or a structure nothing can be
+  // written: the same message as for a missing file.
+  if (!da || datei.empty() || script.empty() || !struktur.isArray() || struktur.arr().items.size() < 2) {
+    QxMsgBox("QXEXCEL_PerVer.INI fehlt ! ");
+    return 0;
+  }
+  lang::declarePrivate("cExcDatei", Value(datei));
+  lang::declarePrivate("cScriptDat", Value(script));
+  lang::declarePrivate("cEndeNr", Value(""));
+  lang::declarePrivate("cStartNr", Value(""));
+  lang::declarePrivate("cZeileNr", Value(""));
+  lang::declarePrivate("cGesamt", Value(""));
+  if (!Qxfile(datei) && datei.find('\\') != std::string::npos) QxDirMake(datei.substr(0, datei.rfind('\\')));
+  // The second field description is not used.
+  Value aStruktur = Value::newArray();
+  for (std::size_t i = 0; i < struktur.arr().items.size(); ++i)
+    if (i != 1) aStruktur.arr().items.push_back(struktur.arr().items[i]);
+  lang::declarePrivate("aStruktur", aStruktur);
+
+  table::WorkArea* werte = table::areaByAlias("ZWIWERTE");
+  if (!werte) return 0;
+  if (CreateDBFTemp(datei, std::string("Excel"), aStruktur) != 0) {
+    QxMsgBox("Datei " + datei + " kann nicht angelegt werden !");
+    return 0;
+  }
+  ExcelZu zu;
+  // The file in use by another program: the table took another name.
+  lang::setVariable("cExcDatei", Value(datei));
+  table::WorkArea* excel = table::areaByAlias("EXCEL");
+  if (!excel) return 0;
+  table::selectArea("EXCEL");
+  excel->zap();
+  excel->append();
+  excel->commit();
+  auto zeilen = [&](int plus) { return std::to_string(excel->lastRec() + plus); };
+  lang::setVariable("cStartNr", Value(zeilen(2)));
+
+  strfile("USE " + datei + "\r\n", script, false);
+  strfile(erweitert(ini, "KOPF"), script, true);
+  strfile(erweitert(ini, "PKOPF"), script, true);
+
+  const bool sachkonten = textVar("cKTOArt").rfind("S", 0) == 0;
+  Value stelleV;
+  lang::tryGetVariable("nSumStelle", stelleV);
+  const std::size_t stelle = stelleV.isNumber() && stelleV.asInt() > 0 ? static_cast<std::size_t>(stelleV.asInt()) : 1;
+  const int fKonto = werte->fieldPos("KONTONR");
+  const int fBez = excel->fieldPos("KONTOBEZ");
+  auto gruppeVon = [&] { return text(werte->get(fKonto)).substr(0, stelle); };
+  auto zwischensumme = [&] {
+    excel->append();
+    lang::setVariable("cZeileNr", Value(zeilen(1)));
+    if (fBez) excel->put(fBez, Value("ZWISCHENSUMME"));
+    excel->commit();
+    strfile(erweitert(ini, "ZWISCHENSUMME", textVar("cStartNr"), textVar("cEndeNr")), script, true);
+  };
+
+  werte->goTop();
+  std::string gruppe = werte->eof() ? std::string() : gruppeVon();
+  for (; !werte->eof(); werte->skip(1)) {
+    if (sachkonten && gruppeVon() != gruppe) {
+      gruppe = gruppeVon();
+      lang::setVariable("cEndeNr", Value(zeilen(1)));
+      zwischensumme();
+      lang::setVariable("cStartNr", Value(zeilen(2)));
+    }
+    excel->append();
+    table::selectArea("EXCEL");
+    SATZCOPY("ZWIWERTE");
+    excel->commit();
+  }
+  lang::setVariable("cEndeNr", Value(zeilen(1)));
+  if (sachkonten) zwischensumme();
+  lang::setVariable("cGesamt", INIFind(ini, Value("EXCEL"), "GESAMT"));
+  strfile(erweitert(ini, "GESAMT", "3"), script, true);
+  closedbf("EXCEL");
+  table::selectArea("ZWIWERTE");
+  if (lang::isFunction("QxRunFibuExcel")) lang::callFunction("QxRunFibuExcel", {Value(datei), Value(script)});
+  else QxMsgBox("Programmteil QxRunFibuExcel nicht vorhanden");
+  return 0;
+}
+
+}  // namespace qx::fibu::listen
+
+namespace {
+
+QX_FUNCTION(ListePerVer_excel) { return qx::lang::Value(qx::fibu::listen::ListePerVer_excel()); }
+
+}  // namespace
