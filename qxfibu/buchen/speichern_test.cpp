@@ -199,8 +199,10 @@ TEST_F(Speichern, StatementLinesAreMarkedOnlyByAJournalLine) {
                  "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-1', RECH->KONTONR := "
                  "'10000', RECH->BETRAG := 119, RECH->(DBUNLOCK())",
                  "nBank_F6_Buch := 1, " + speichern("1200", "1000", "100", "A-1"),
-                 // a payment of the open item: its module is not there, nothing is written
-                 "nBank_F6_Buch := 2, " + speichern("1200", "10000", "119", "A-2", "cOPBelNr := PADR('RE-1', 15)"),
+                 // a payment of the open item: its module is not there, nothing is written, the
+                 // entries stay and the number the take-over filled into the line in advance goes
+                 "nBank_F6_Buch := 2, BVK->(DBGOTO(2), RLOCK()), BVK->BUCH_SNR := 2, BVK->(DBUNLOCK()), " +
+                     speichern("1200", "10000", "119", "A-2", "cOPBelNr := PADR('RE-1', 15)"),
                  "STR(nBank_F6_Buch, 1) + '|' + STR(nBetrag, 5)",
                  "cM := '', BVK->(DBEVAL({|| cM := cM + LTRIM(STR(BUCH_SNR)) + TRIM(SACHBE) + ';'})), cM",
                  "BVK->(DBGOTO(3)), Buch_SetBankVerbucht('1200'), x1 := BVK->BUCH_SNR, Buch_SetBankVerbucht(), "
@@ -210,8 +212,8 @@ TEST_F(Speichern, StatementLinesAreMarkedOnlyByAJournalLine) {
                  "LTRIM(STR(BUCH->(LASTREC())))"});
   ASSERT_EQ(r.size(), 10u) << output_;
   EXPECT_EQ(r[3], "\"CcBuchArt\"") << output_;
-  EXPECT_EQ(r[4], "\"CcBuchArt\"");
-  EXPECT_EQ(r[5], "\"0|    0\"");
+  EXPECT_EQ(r[4], "\"cBuchArt:Programmpunkt QxBuchOp ist noch nicht verf\xC3\xBCgbar.\"");
+  EXPECT_EQ(r[5], "\"2|  119\"");
   EXPECT_EQ(r[6], "\"1001;0;0;\"");
   EXPECT_EQ(r[7], "\"999999/0/1\"");
   EXPECT_EQ(r[8], "\"0\"");

@@ -21,6 +21,41 @@ void QxKasseDemo() {
                     {{"I", "  1", "''", 0, 8, 10, " 11", " 66", 0},
                      {"T", "  1", "'Die Kassenzeile ist bereits gebucht !'", 50, 1, 2, "", "", 0},
                      {"P", "  1", "'OK'", 8, 3, 24, "O", "OK", 1}});
+  definition::maske("M", "FI KASSE SORTFE",
+                    {{"I", "  1", "''", 0, 8, 6, " 12", " 74", 0},
+                     {"T", "  1", "'Betrag einer gebuchten Kassenzeile weicht vom Journal ab !'", 62, 1, 2, "", "", 0},
+                     {"T", "  2", "'Es wird nicht sortiert.'", 62, 2, 2, "", "", 0},
+                     {"P", "  1", "'OK'", 8, 4, 30, "O", "OK", 1}});
+  // a new cash account, the change of the current one
+  definition::eingabe("FI KASSE NEU", "Neue Kasse",
+                      {{"Kontonummer", {"  1", "cKontonr", 7, 1, 22, ""}}, {"Name", {"  2", "cKasseName", 30, 2, 22, ""}}});
+  definition::liste("FI KASSE WECHS", "Kasse w\x84hlen", "",
+                    {{"Konto", "KASSYS->KONTONR", 7}, {"Name", "KASSYS->NAME", 30}}, "", {}, ".T.");
+  // the cash booking kinds (code records "KB") and their entry mask
+  definition::liste("FI KASSE BA", "Buchungsarten Kasse", "KB",
+                    {{"Art", "LEFT(INFO->KEY1, 3)", 3}, {"Text", "INFO->TEXT1", 30}, {"Gegenkonto", "LEFT(INFO->TEXT2, 7)", 7}},
+                    "KASSE_BAWahl", {}, "", true);
+  definition::eingabe("FI KASSE BA", "Buchungsart Kasse",
+                      {{"Art", {"  1", "INFO->KEY1", 3, 1, 22, "@!"}},
+                       {"Buchungstext", {"  2", "INFO->TEXT1", 30, 2, 22, ""}},
+                       {"Gegenkonto", {"  3", "INFO->TEXT2", 7, 3, 22, ""}}});
+  // net amount, split voucher, sort and print of the window
+  definition::eingabe("FI KASSE NETTO", "Nettobetrag", {{"Netto", {"  1", "nNetto", 14, 1, 22, "99999999999.99", "", 2}}});
+  definition::eingabe("FI KASSE SPLIT", "Splittbeleg",
+                      {{"Belegnummer (0 Ende)", {"  1", "cEMSPNr", 3, 1, 22, ""}},
+                       {"Gesamtbetrag", {"  2", "nSPGes", 14, 2, 22, "99999999999.99", "", 2}}});
+  definition::maske("E", "FI KASSE SORT",
+                    {{"I", "  1", "/T<Kassenbuch sortieren/T>", 0, 6, 10, " 12", " 70", 0},
+                     {"T", "  1", "'Belegnummern nach Belegdatum neu vergeben ?'", 50, 1, 2, "", "", 0},
+                     {"M", "  1", "'Sortieren'", 11, 3, 5, "=-5", "=-5", 0},
+                     {"M", "  2", "'Abbruch'", 10, 3, 20, "=27", "=27", 0}});
+  definition::maske("E", "FI KASSE DRU",
+                    {{"I", "  1", "/T<Kassenbuch drucken/T>", 0, 6, 10, " 12", " 70", 0},
+                     {"T", "  1", "'Kassenbuch der Kasse und Periode'", 50, 1, 2, "", "", 0},
+                     {"M", "  1", "'Drucken'", 10, 3, 2, "=-5", "=-5", 0},
+                     {"M", "  2", "'Excel'", 8, 3, 14, "=-3", "=-3", 0},
+                     {"M", "  3", "'Designer'", 10, 3, 24, "=-2", "=-2", 0},
+                     {"M", "  4", "'Abbruch'", 10, 3, 36, "=27", "=27", 0}});
   definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
   // the demo's cash account
   definition::befehl(

@@ -21,63 +21,28 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
+#include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/kasse/kasse_intern.h"
 
 namespace qx::fibu::kasse {
 namespace {
 
 using lang::Value;
-
-void melden(const std::string& t) { CRTBOX(Value(t)); }
-
-// A message mask of the message table, when the menu masks are there.
-void maske(const std::string& name) {
-  if (lang::isFunction("QXMENU")) lang::callFunction("QXMENU", {Value(name)});
-  else melden(name);
-}
-
-void setzen(const char* name, Value v) {
-  if (lang::variableExists(name)) lang::setVariable(name, std::move(v));
-  else lang::declarePrivate(name, std::move(v));
-}
-
-std::string kasseKonto() {
-  table::WorkArea* k = table::areaByAlias("KASSYS");
-  return k && !k->eof() ? pad(feld(*k, "KONTONR"), 7).substr(0, 7) : std::string();
-}
-
-// The numeric value of the leading digits of a voucher number.
-long nummer(std::string_view s) {
-  long n = 0;
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && n < 100000; ++i) n = n * 10 + (s[i] - '0');
-  return n;
-}
-
-std::string drei(long n) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%03ld", n);
-  return b;
-}
-
-std::string gross(std::string s) {
-  for (char& ch : s)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return s;
-}
-
-bool feldDa(table::WorkArea& a, const char* name) { return a.fieldPos(name) > 0; }
 
 // A tax key whose rate applies to a net amount.
 bool nettoSchluessel(const std::string& schl) {
@@ -273,9 +238,15 @@ Value Kasse_Save() {
       setzen("cLfdChar", Value(std::string(" ")));
     }
   }
+  const long long gespeichert = kas.recno();
   setzen("cEditNr", Value(std::string()));
   setzen("nEditRec", Value(0LL));
   Kasse_ResetEmask();
+  listeLaden("GOTO", gespeichert);
+  for (const char* r : {"INFO-BESTAND-*", "INFO-SPLITT-*"}) auffrischen(r);
+  if (!neu)
+    for (const char* r : {"BEFEHLE-*", "KOPF-PERIODE-*"}) auffrischen(r);
+  if (formDa()) lang::eval("IF(oProjekt:oEmask == NIL, nil, oProjekt:oEmask:GoEdit(NIL, 0, 'cEMBelNr'))");
   return Value(std::string("cEMBelNr"));
 }
 
@@ -315,6 +286,48 @@ int Kasse_Aendern() {
 
 // Posts every open line of the cash account and period; the number of lines posted,
 // -1 when refused before anything was posted.
+// The identity of a cash-book journal line: accounts, amount, voucher number and date.
+std::string waisenKey(const std::string& soll, const std::string& haben, double betrag, const std::string& bel,
+                      const std::string& dat) {
+  return pad(soll, 7) + "|" + pad(haben, 7) + "|" + std::to_string(std::llround(betrag * 100)) + "|" +
+         textutil::rtrim(bel) + "|" + dat;
+}
+
+// The "KAS" journal lines on the cash account that no cash line of the
+// period carries as its BUCH_SNR: lines a posting wrote before it could
+// mark its cash line.  By identity, in record order.
+std::map<std::string, std::vector<std::uint32_t>> waisenSuchen(table::WorkArea& kas, table::WorkArea& buch,
+                                                               const std::string& konto) {
+  std::map<std::string, std::vector<std::uint32_t>> w;
+  std::unordered_set<long long> verbunden;
+  {
+    satz::KeepArea keep;
+    const std::uint32_t pos = kas.recno();
+    const int ord = kas.order();
+    kas.setOrder(0);
+    for (std::uint32_t r = 1, n = kas.lastRec(); r <= n; ++r) {
+      kas.goTo(r);
+      if (!kas.deleted() && zahl(kas, "BUCH_SNR") > 0) verbunden.insert(static_cast<long long>(zahl(kas, "BUCH_SNR")));
+    }
+    kas.setOrder(ord);
+    kas.goTo(pos);
+  }
+  satz::KeepArea keep;
+  const std::uint32_t pos = buch.recno();
+  const int ord = buch.order();
+  buch.setOrder(0);
+  for (std::uint32_t r = 1, n = buch.lastRec(); r <= n; ++r) {
+    buch.goTo(r);
+    if (buch.deleted() || verbunden.count(r) || feld(buch, "BUCH_ART").rfind("KAS", 0) != 0) continue;
+    const std::string soll = pad(feld(buch, "SOLL"), 7), haben = pad(feld(buch, "HABEN"), 7);
+    if (soll != konto && haben != konto) continue;
+    w[waisenKey(soll, haben, zahl(buch, "BETRAG"), feld(buch, "BEL_NR"), feld(buch, "BEL_DAT"))].push_back(r);
+  }
+  buch.setOrder(ord);
+  buch.goTo(pos);
+  return w;
+}
+
 long kassePosten() {
   const std::string konto = kasseKonto();
   const std::string periode = textVar("cPeriode");
@@ -336,6 +349,7 @@ long kassePosten() {
   const bool eig = varWahr("tfEigBelNr") && feldDa(kas, "EIGBELNR");
   const bool fw = feldDa(kas, "FW_KODE");
   long gebucht = 0;
+  auto waisen = waisenSuchen(kas, *buchArea, konto);
   const std::uint32_t letzte = kas.lastRec();
   for (std::uint32_t rec = 1; rec <= letzte; ++rec) {
     table::selectArea(kas.number());
@@ -367,6 +381,19 @@ long kassePosten() {
     const std::string soll = ausgabe ? feld(kas, "GKONTONR") : konto, haben = ausgabe ? konto : feld(kas, "GKONTONR");
     lang::setVariable("cSoll", Value(soll));
     lang::setVariable("cHaben", Value(haben));
+    // a journal line this line was already posted as (a run that ended
+    // before the mark): the line is marked with it, not posted again
+    const std::string merkmal = waisenKey(soll, haben, zahl(kas, "BETRAG"), bel, feld(kas, "BEL_DAT"));
+    if (auto w = waisen.find(merkmal); w != waisen.end() && !w->second.empty()) {
+      const std::uint32_t snr = w->second.front();
+      w->second.erase(w->second.begin());
+      kas.put("BUCH_SNR", Value(static_cast<long long>(snr)));
+      kas.unlock();
+      kas.commit();
+      melden("Die Kassenzeile " + feld(kas, "BEL_NR") + " stand schon als Buchung " + std::to_string(snr) +
+             " im Journal; sie wird nur als gebucht markiert.");
+      continue;
+    }
     const bool ok = buchAdd("", soll, haben, zahl(kas, "BETRAG"), schl, zahl(kas, "ST_BETRAG"), feld(kas, "BUCH_TEXT"),
                             fw ? feld(kas, "FW_KODE") : std::string(), fw ? zahl(kas, "FW_BETRAG") : 0.0);
     table::selectArea(kas.number());
@@ -398,6 +425,44 @@ int KASSE_BUCH() {
   return kassePosten() < 0 ? 0 : 1;
 }
 
+int Kasse_EigBelNrKorrLauf() {
+  table::WorkArea& kas = satz::areaOf("KASBU", "KASSE_EIGBELNRKORRLAUF");
+  table::WorkArea* buch = table::areaByAlias("BUCH");
+  lang::PrivateScope scope;
+  lang::declarePrivate("oProgress", lang::isFunction("QxProgressMini")
+                                        ? lang::callFunction("QxProgressMini", {Value(static_cast<long long>(kas.lastRec())),
+                                                                               Value("Korrigiere Belegnummern")})
+                                        : Value());
+  const Value fortschritt = lang::getVariable("oProgress");
+  const std::string konto = kasseKonto(), key = zeilenKey();
+  const bool eig = varWahr("tfEigBelNr") && feldDa(kas, "EIGBELNR");
+  long korrigiert = 0;
+  if (buch) {
+    satz::KeepArea keep;
+    table::selectArea(kas.number());
+    for (kas.goTop(); !kas.eof(); kas.skip(1)) {
+      const double snr = zahl(kas, "BUCH_SNR");
+      if (!zeileDesKontos(kas, key) || leer(feld(kas, "GKONTONR")) || leer(konto) || snr <= 0 || snr > buch->lastRec())
+        continue;
+      if (fortschritt.isObject() && lang::isMemberVar(fortschritt, "nAnz2"))
+        lang::objectSet(fortschritt, "nAnz2", Value(lang::objectGet(fortschritt, "nAnz2").asDouble() + 1));
+      const std::string bel = eig && !leer(feld(kas, "EIGBELNR")) ? feld(kas, "EIGBELNR") : feld(kas, "BEL_NR");
+      buch->goTo(static_cast<std::uint32_t>(snr));
+      if (!leer(feld(*buch, "BEL_NR"))) continue;
+      table::selectArea(buch->number());
+      satzlock();
+      text(*buch, "BEL_NR", bel);
+      buch->unlock();
+      buch->commit();
+      ++korrigiert;
+      table::selectArea(kas.number());
+    }
+  }
+  if (fortschritt.isObject()) lang::eval("oProgress:ende()");
+  hinweisBox(std::to_string(korrigiert) + " Belegnummern korrigiert");
+  return 0;
+}
+
 }  // namespace qx::fibu::kasse
 
 using qx::lang::Value;
@@ -411,3 +476,4 @@ QX_FUNCTION(Kasse_ResetEmask) { return Value(k::Kasse_ResetEmask()); }
 QX_FUNCTION(Kasse_Save) { return k::Kasse_Save(); }
 QX_FUNCTION(Kasse_Aendern) { return Value(k::Kasse_Aendern() ? Value(std::string("cEMBelNr")) : Value(0LL)); }
 QX_FUNCTION(KASSE_BUCH) { return Value(k::KASSE_BUCH()); }
+QX_FUNCTION(Kasse_EigBelNrKorrLauf) { return Value(k::Kasse_EigBelNrKorrLauf()); }

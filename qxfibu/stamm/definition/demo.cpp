@@ -344,6 +344,7 @@ void codeSaetze() {
                   {"BA", "GEH", "", "Geh\x84lter", "Geh\x84lter", "4120", "1200", ""},
                   {"KB", "BAR", "", "Bareinnahme", "8400", "", "", ""},
                   {"KB", "POR", "", "Porto", "4910", "", "", ""},
+                  {"KB", "BUE", "", "B\x81robedarf", "4930", "", "", ""},
                   {"TT", "MIETE", "", "Miete laut Vertrag", "", "", "", ""},
                   {"TT", "BUERO", "", "B\x81robedarf", "", "", "", ""}};
   for (const R& x : kR) {

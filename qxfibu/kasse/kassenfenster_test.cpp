@@ -1,0 +1,160 @@
+// The cash-book window as a clerk drives it (headless and under Qt
+// offscreen): a line typed and saved, the balances and the next number
+// shown, Esc leaves it and the period is remembered; the cash accounts (an
+// empty table asks for one, the deletion of an account with open lines is
+// refused in any period), the deletion of a line under the cursor, the
+// period change into a period without cash book and the caption colours.
+#include <filesystem>
+
+#include "qxfibu/buchen/buchen_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+class KassenFenster : public FibuDemo {
+ protected:
+  // The window run with the script steps; the result lines of the texts after it.
+  std::vector<std::string> fenster(const std::string& schritte, const std::vector<std::string>& danach = {}) {
+    std::vector<std::string> t = {"cp_sbnr := '001', c1 := '', c2 := '', c3 := ''",
+                                  "GuiTestClock(36000), GuiTestScript({" + schritte + "}), QxZusatzpaketeKassenBuch()"};
+    t.insert(t.end(), danach.begin(), danach.end());
+    return eval(t);
+  }
+  void einZeilenLauf(const char* gui);
+};
+
+// The cash account 1000 current, the cash book of 2024/03 open, the window's
+// variables declared as the window does.
+const char* kKassenbuchOffen =
+    "opendbf('QXKASSYS', 'KASSYS'), KASSYS->(DBGOTOP()), QXSEEK('INFO', 1, 'P0202403'), "
+    "cDirPeriode := cQXLaufwerk + TRIM(INFO->TEXT1), QxFibuTabelle('QXKASBU', cDirPeriode, .F.), "
+    "opendbf('QXKASBU', 'KASBU'), cEditNr := '', nEditRec := 0, cSPNr := '   ', nSPGes := 0, nSPSum := 0, "
+    "nLfdNr := 1, cLfdChar := ' ', cVBelNr := '', cEMEigBelNr := '', tfEigBelNr := .F., tfKTraeger := .F., "
+    "nBestand := 0, nEinnahmen := 0, nAusgaben := 0, Kasse_ResetEmask()";
+
+// A line appended directly: voucher number, direction, amount, posted as.
+std::string kasZeile(const std::string& periode, const std::string& bel, const std::string& betrag, int snr = 0) {
+  return "KASBU->(DBAPPEND()), KASBU->PERIODE := '" + periode + "', KASBU->KONTONR := '1000', KASBU->BEL_NR := '" + bel +
+         "', KASBU->BEL_DAT := '20240310', KASBU->VZ := '-', KASBU->GKONTONR := '4930', KASBU->BETRAG := " + betrag +
+         ", KASBU->BUCH_SNR := " + std::to_string(snr) + ", KASBU->(DBUNLOCK()), KASBU->(RECNO())";
+}
+
+const char* kKassenStand = "LTRIM(STR(nEinnahmen, 14, 2)) + '/' + LTRIM(STR(nAusgaben, 14, 2)) + '/' + LTRIM(STR(nLfdNr))";
+
+// The voucher number confirmed, the date typed, the booking kind "BUE"
+// (text and counter account 4930 preset), the amount, Speichern; the
+// head shows the expense, the number field offers 002, the list the line;
+// Esc ends the window and the period is remembered for the next start.
+void KassenFenster::einZeilenLauf(const char* gui) {
+  KassenFenster& t = *this;
+  t.env_.set("QX_GUI", gui);
+  t.env_.set("QT_QPA_PLATFORM", "offscreen");
+  auto r = t.fenster(
+      "13, '20240310', 13, 'BUE', 13, {'EVAL', 'c1 := cBuchText + \"|\" + cEMGKontoNr'}, {'EVAL', 'nEMBetrag := 11.9'}, "
+      "{'CLICK', 'Speichern'}, {'EVAL', 'c2 := STRTRAN(GuiTestDump(), CHR(10), CHR(126))'}, 27",
+      {"c1", "c2", "INIFind(GetSBBuchInfo(), 'BUCHEN', 'KASSE-PERIODE')", std::string(kBuchen) + ", " + kKassenbuchOffen,
+       "KASBU->(DBGOTOP(), BEL_NR + VZ + GKONTONR + STR(BETRAG, 8, 2) + BUCH_ART + TRIM(BUCH_TEXT))"});
+  ASSERT_EQ(r.size(), 7u) << t.output_;
+  EXPECT_EQ(r[1], "0") << t.output_;
+  EXPECT_EQ(r[2], "\"B\xC3\xBCrobedarf                    |4930   \"");
+  EXPECT_NE(r[3].find("caption=\"Ausgaben        11.90\""), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("caption=\"Bestand       -11.90\""), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("#EMASK-BELNR pos=144,154 size=56x19 focus fg=1 bg=0 font=10.Fixedsys buffer=\"002\""),
+            std::string::npos)
+      << r[3];
+  EXPECT_NE(r[3].find("caption=\"001  20240310BUEB\xC3\xBCrobedarf"), std::string::npos) << r[3];
+  EXPECT_EQ(r[4], "\"202403\"");
+  EXPECT_EQ(r[6], "\"001  -4930      11.90BUEB\xC3\xBCrobedarf\"");
+}
+
+TEST_F(KassenFenster, ALineTypedAndSavedHeadless) { einZeilenLauf("headless"); }
+TEST_F(KassenFenster, ALineTypedAndSavedUnderQt) {
+  if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
+  einZeilenLauf("qt");
+}
+
+// Without a cash account the window asks for one: Esc shows "FALSCHE" and
+// the window does not open; a number and a name make the account.
+TEST_F(KassenFenster, AnEmptyAccountTableAsksForACashAccountFirst) {
+  const char* leeren = "QxFibuTabelle('QXKASSYS', cQXLaufwerk + cQXVerzeichniss, .T.)";
+  auto r = eval({"cp_sbnr := '001'", leeren, "GuiTestScript({27, 13}), QxZusatzpaketeKassenBuch()", "GuiTestLog()",
+                 "GuiTestScript({'1010', 13, 'Nebenkasse', 13, 65657, {'EVAL', 'c1 := KASSYS->KONTONR'}, 27}), "
+                 "c1 := '', QxZusatzpaketeKassenBuch()",
+                 "c1", "opendbf('QXKASSYS', 'KASSYS'), KASSYS->(LASTREC())"});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_NE(r[3].find("FALSCHE"), std::string::npos) << r[3];
+  EXPECT_EQ(r[3].find("Kassenbuch\""), std::string::npos) << r[3];
+  EXPECT_EQ(r[5], "\"1010   \"") << output_;
+  EXPECT_EQ(r[6], "1");
+}
+
+// An account with an open line in another period is not deleted (its line
+// would lose its account); once that line is posted, it is.
+TEST_F(KassenFenster, ACashAccountWithOpenLinesInAnyPeriodIsNotDeleted) {
+  const char* februar =
+      "QXSEEK('INFO', 1, 'P0202402'), cDirFeb := cQXLaufwerk + TRIM(INFO->TEXT1), QxFibuTabelle('QXKASBU', cDirFeb, .F.), "
+      "DBUSEAREA(.T., 'DBFNTX', cDirFeb + 'QXKASBU.DBF', 'FEB', .T.), FEB->(DBAPPEND()), FEB->PERIODE := '202402', FEB->KONTONR := '1000', "
+      "FEB->BEL_NR := '001', FEB->BETRAG := 5, FEB->(DBUNLOCK()), FEB->(DBCOMMIT()), FEB->(DBCLOSEAREA()), .T.";
+  auto r = eval({kBuchen, kKassenbuchOffen, februar, "KASSYS->(DBAPPEND()), KASSYS->KONTONR := '1010', KASSYS->(DBUNLOCK()), KASSYS->(DBGOTOP())",
+                 "GuiTestLog(), GuiTestScript({13}), KASSE_LOESCHEN()", "GuiTestLog()", "KASSYS->(LASTREC())",
+                 "DBUSEAREA(.T., 'DBFNTX', cDirFeb + 'QXKASBU.DBF', 'FEB', .T.), FEB->(RLOCK()), FEB->BUCH_SNR := 3, FEB->(DBUNLOCK()), "
+                 "FEB->(DBCLOSEAREA()), .T.",
+                 "GuiTestScript({13}), KASSE_LOESCHEN()", "KASSYS->(LASTREC()), KASSYS->(DBGOTOP()), KASSYS->KONTONR"});
+  ASSERT_EQ(r.size(), 10u) << output_;
+  EXPECT_EQ(r[4], "8");
+  EXPECT_NE(r[5].find("Eintr\xC3\xA4ge vorhanden"), std::string::npos) << r[5];
+  EXPECT_EQ(r[6], "2");
+  EXPECT_EQ(r[8], "8");
+  EXPECT_EQ(r[9], "\"1010   \"") << output_;
+}
+
+// F5 on a line: the highest number freed gives the next number back; a
+// lower one leaves it; a posted line is refused; the sums follow.
+TEST_F(KassenFenster, DeletingALineFreesTheHighestNumber) {
+  auto r = eval({kBuchen, kKassenbuchOffen, kasZeile("202403", "005", "10"), kasZeile("202403", "007", "20"), kasZeile("202403", "003", "4", 9),
+                 "KASSE_BESTAND(), " + std::string(kKassenStand), "KASBU->(DBGOTO(2)), GuiTestScript({13}), KASSE_Ein(-4)", kKassenStand,
+                 "KASBU->(DBGOTO(1)), GuiTestScript({13}), KASSE_Ein(-4)", kKassenStand,
+                 "KASBU->(DBGOTO(3)), GuiTestLog(), GuiTestScript({13}), KASSE_Ein(-4)", "GuiTestLog()", kKassenStand,
+                 "cEditNr := '001', KASBU->(DBGOTO(3)), KASSE_Ein(-4), KASSE_Ein(-6)", kKassenStand});
+  ASSERT_EQ(r.size(), 15u) << output_;
+  EXPECT_EQ(r[5], "\"0.00/34.00/8\"");
+  EXPECT_EQ(r[7], "\"0.00/14.00/7\"");
+  EXPECT_EQ(r[9], "\"0.00/4.00/7\"");
+  EXPECT_NE(r[11].find("FI KASSE VERBU"), std::string::npos) << r[11];
+  EXPECT_EQ(r[12], "\"0.00/4.00/7\"");
+  EXPECT_EQ(r[14], "\"0.00/4.00/7\"");
+}
+
+// The display text of a line; the caption colours of the commands.
+TEST_F(KassenFenster, DisplayTextAndCommandColours) {
+  auto r = eval({kBuchen, kKassenbuchOffen, kasZeile("202403", "004a", "10"),
+                 "KASBU->(RLOCK()), KASBU->BUCH_ART := 'BUE', KASBU->BUCH_TEXT := 'Papier', KASBU->KST := '100', "
+                 "KASBU->SACHBE := '001', KASBU->ST_SCHL := '9', KASBU->(DBUNLOCK()), KASSE_DisplayFelder()",
+                 "cEditNr := '001', STR(Kasse_getSchriftFarbe(-1), 3) + STR(Kasse_getSchriftFarbe(-6), 3) + "
+                 "STR(Kasse_getSchriftFarbe(-4), 3)",
+                 "cEditNr := '', cSperre := 'J', STR(Kasse_getSchriftFarbe(28), 3) + STR(Kasse_getSchriftFarbe(-5), 3)"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[3].substr(0, 22), "\"004a  10.03.24 BUE Pa") << r[3];
+  EXPECT_NE(r[3].find("4930    100"), std::string::npos) << r[3];
+  EXPECT_EQ(r[4], "\" 14  1 27\"");
+  EXPECT_EQ(r[5], "\" 27  1\"");
+}
+
+// Moving into April, whose folder has no cash book: it is made with its
+// indexes and the window offers 001; back in March the lines are there.
+TEST_F(KassenFenster, APeriodWithoutCashBookGetsOne) {
+  auto r = eval({kBuchen, kKassenbuchOffen, kasZeile("202403", "004", "10"), "KASSE_BESTAND(), nLfdNr",
+                 "QXSEEK('INFO', 1, 'P0202404'), cDirApr := cQXLaufwerk + TRIM(INFO->TEXT1), FERASE(cDirApr + 'QXKASBU.DBF'), "
+                 "FERASE(cDirApr + 'QXKASBU.NTX'), KASSE_Periode(1)",
+                 "cPeriode + '|' + cEMBelNr + '|' + IF(FILE(cDirApr + 'QXKASBU.DBF') .AND. FILE(cDirApr + 'QXKASBU.NTX'), 'neu', "
+                 "'fehlt')",
+                 "KASSE_Periode(-1), cPeriode + '|' + cEMBelNr"});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[3], "5");
+  EXPECT_EQ(r[4], "8");
+  EXPECT_EQ(r[5], "\"202404|001|neu\"");
+  EXPECT_EQ(r[6], "\"202403|005\"");
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
