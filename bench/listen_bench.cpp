@@ -34,7 +34,7 @@ using qx::lang::Value;
 namespace table = qx::table;
 using qx::benchutil::fuelleTabelle;
 
-constexpr int kKonten = 10000, kPerioden = 13, kFirmen = 10;
+constexpr int kKonten = 10000, kPerioden = 13, kFirmen = 10, kZeilen = 1000000;
 
 std::string konto(int i) {
   if (i < 8000) return std::to_string(100000 + i);
@@ -98,6 +98,21 @@ struct Installation {
       const std::string d = dir + periode(p) + "\\";
       fs::create_directories(fs::path(tmp.native()) / "QX5" / ("FIRMA" + std::to_string(f)) / periode(p));
       table::createTable(d + qx::fibu::tabelle("QXKTOSUM")->datei, qx::fibu::tabelle("QXKTOSUM")->felder);
+      if (f == 3) {
+        table::createTable(d + qx::fibu::tabelle("QXBUCH")->datei, qx::fibu::tabelle("QXBUCH")->felder);
+        const int n = kZeilen / kPerioden + (p < kZeilen % kPerioden ? 1 : 0);
+        fuelleTabelle(d, "QXBUCH", n, [&](table::WorkArea& a, int i) {
+          a.put("ART", Value("SA"));
+          a.put("SACHBE", Value("007"));
+          a.put("PERIODE", Value(periode(p)));
+          a.put("BUCH_ART", Value("SA "));
+          a.put("SOLL", Value(konto(i % kKonten)));
+          a.put("HABEN", Value(konto((i + 1) % kKonten)));
+          a.put("BETRAG", Value(1.0));
+          a.put("FIL_NR", Value("01"));
+          a.put("SNR", Value(std::to_string(10000 + i % 90000)));
+        });
+      }
       fuelleTabelle(d, "QXKTOSUM", kKonten, [&](table::WorkArea& a, int i) {
         a.put("PERIODE", Value(periode(p)));
         a.put("KONTONR", Value(konto(i)));
