@@ -58,5 +58,10 @@ bool installServerClientFor(const lang::Value& firmaIni);
 // QxADSDownload(cServerPfad, cZielDBF).
 std::uint32_t ServerUpload(const std::string& dbf, const std::vector<std::string>& ntx, bool replace);
 std::uint32_t ServerDownload(const std::string& serverPath, const std::string& targetDbf);
+// Every table of the catalogue that lies in a folder of the company, with
+// the index files its entry names (those that exist), uploaded (a table
+// already on the server is replaced); each table's path and record count.
+// By name: QxADSUploadFirma().
+std::vector<std::pair<std::string, std::uint32_t>> ServerUploadFirma();
 
 }  // namespace qx::ads
