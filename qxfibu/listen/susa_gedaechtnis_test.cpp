@@ -45,5 +45,26 @@ TEST_F(SuSaGedaechtnis, AStartAccountAloneListsThatAccount) {
   EXPECT_EQ(l.back(), "{\"1200\"}") << output_;
 }
 
+TEST_F(SuSaGedaechtnis, TheMasksCompanyChooserMarksTheCompaniesOfAConsolidation) {
+  // From the menu entry: variant 01, Firmen in the mask, both companies
+  // marked in the company list, the second unmarked and marked again, Ende,
+  // Speichern; the run sums over both and remembers them.
+  const auto l = eval(
+      {"cDirPeriode := 'R:\\QX5\\FIRMA1\\202501\\', opendbf('QXKTOSUM', 'T'), T->(DBAPPEND()), T->KONTONR := '8400', "
+       "T->HABEN := 40, T->BEW_ANZ := 1, T->(DBCOMMIT()), closedbf('T')",
+       "cDirPeriode := 'R:\\QX5\\FIRMA2\\202501\\', opendbf('QXKTOSUM', 'T'), T->(DBAPPEND()), T->KONTONR := '8400', "
+       "T->HABEN := 5, T->BEW_ANZ := 1, T->(DBCOMMIT()), closedbf('T')",
+       "FERASE('QXLISTESUSA.DBI'), cSuSaAusgabe := 'DATEI', GuiTestScript({13, {'CLICK', 'Firmen'}, "
+       "{'CLICK', 'Markieren'}, 65576, {'CLICK', 'Markieren'}, {'CLICK', 'Markieren'}, {'CLICK', 'Markieren'}, 27, "
+       "{'CLICK', 'Speichern'}, 27})",
+       "QxListeSuSa()",
+       "aD := INIRead('QXLISTESUSA.DBI'), INIFind(aD, 'WERTE', 'KONSOLDIERT')",
+       "aR := {}, DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'SUSA', 'ZW', .T.), "
+       "ZW->(DBEVAL({|| AADD(aR, TRIM(KONTONR) + ' ' + LTRIM(STR(HABEN, 12, 2)))})), ZW->(DBCLOSEAREA()), aR"});
+  ASSERT_GE(l.size(), 2u) << output_;
+  EXPECT_EQ(l[l.size() - 2], "{1,2}") << output_;
+  EXPECT_EQ(l.back(), "{\"8400 45.00\"}") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::listen
