@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/lang/value.h"
+
 namespace qx::fibu::perioden {
 
 // The period window (form QxFib_VerwPeriode.MSK over INFO, order 1).
@@ -118,6 +120,22 @@ void NachtLaufAbbruch(std::string_view schritt);
 bool Nachtlauf_U1QXPruef(const std::string& art);
 void ABSCHLUSS(int nArt);
 bool OkRechnung();
+
+// The balance confirmations of one kind ("D", "K"): the window over
+// QXSALDENB and the functions its forms call by name.
+int QxZusatzpaketeSaldenBest(const std::string& art);
+int QxSB_Hinzufuegen();
+int QxSB_HinzufuegenLoeschen();
+int QxSB_Erledigt();
+int QxSB_Loeschen();
+int QxSB_AlleLoeschen();
+lang::Value QxSB_Suche();
+int QxSB_SucheEnde();
+int QxSB_Druck(bool alle);
+int QxSB_DruckEnde();
+int QxSB_Zuruecksetzen(bool alle);
+int QxSb_Designer();
+int QxSb_DruckOP(const std::string& konto);
 
 // The closing run: nModus 0 asks and starts at the period INFO stands on,
 // 1 starts at the first period that needs a run, 2 at the first period.
