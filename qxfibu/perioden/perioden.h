@@ -64,6 +64,9 @@ double VerwPER_ERMKURS();
 // The year-end carry-forward from cPeriode (cDirOriPeriode) into
 // cNachPeriode (cDirNachPeriode = cDirPeriode); sets cAbschluss "<J>".
 void VerwPer_SVORTRAG();
+// The rows of SALDO to a spreadsheet by QXEXCEL_SALDO.INI (data table,
+// script, the bridge program started and waited for); 0.
+int VerwPER_excel();
 // The carried balances of the period INFO stands on (list "FI VERW PER
 // SAL"); 6.
 int VerwPer_Saldo();
