@@ -100,6 +100,13 @@ int VerwPer_UpdateIndex();
 // refused, with nothing written, without the record transfer writer.  0.
 int VerwPer_FestSchreiben();
 
+// The check run of committed periods over a range the clerk enters (form
+// QxFib_VerwPeriodeFestschreibungPLauf.MSK, its OK
+// VerwPer_FestSchreibenPruefOk); log QxFestschreibung.LOG in the temp
+// folder.  0.
+int VerwPer_FestSchreibenPruefLauf();
+int VerwPer_FestSchreibenPruefOk();
+
 // The open-item repair run over a copy of the company's tables in cDir
 // (QXALTR, QXRECH, cPeriode + "\QXBUCH.DBF"); the company's own data
 // folder is refused.  Log QxAufbereitung.LOG.  0.
