@@ -2,7 +2,8 @@
 // it: a tab change refreshes the elements of the register and of the bank
 // tab by their names; the booking-text list's change and new entries hold
 // no lock on the code table while the mask waits, write only what was
-// saved, and leave no record behind when the new entry is cancelled.
+// saved, and leave no record behind when the new entry is cancelled; the
+// debtor payment mode's list of open items stands in the main window.
 #include <fstream>
 #include <iterator>
 
@@ -100,6 +101,27 @@ TEST_F(Nachbesserung, TheBookingTextsAreEditedWithoutALockHeld) {
   EXPECT_EQ(datei("QX5/TEMP/NEU.TXT"), "Sperren 0|0");
   EXPECT_EQ(r[3], "\"0\"");
   EXPECT_EQ(r[4], "\"1TTZINS|Zinsen Bank|Quartal\"");
+}
+
+// The debtor payment mode shows the debtors' open items in a list drawn
+// into the program's main window, inside it, and takes it away at its end.
+TEST_F(Nachbesserung, TheOpenItemsBesideTheDebtorPaymentMask) {
+  auto r = eval({"AEVAL({{'RE-1', '10000', 100}, {'RE-2', '10001', 238}}, {|a| RECH->(DBAPPEND()), RECH->ART := 'D', "
+                 "RECH->FART := 'R', RECH->NUMMER := a[1], RECH->KONTONR := a[2], RECH->BETRAG := a[3], RECH->(DBUNLOCK())}), "
+                 "cp_sbnr := '001', cPeriode := '202403', cSperre := '', OPENPERIODE(2024, 3), opendbf('QXKTO', 'S_KTO'), "
+                 "opendbf('QXKTO', 'H_KTO'), cBuchArt := 'B  ', cSoll := SPACE(7), cHaben := SPACE(7), nBetrag := 0, "
+                 "cBelNr := SPACE(15), cBelDat := '20240315', cBuchText := SPACE(30), cKontoNr := SPACE(7), "
+                 "cOPBelNr := SPACE(15), cVOpBelNr := SPACE(15), cRechNr := SPACE(15), cSplitNr := '', nStBetrag := 0, "
+                 "nOPAusb := 0, cOpAusb := SPACE(7), cRechArt := 'D', cRechFArt := 'R', cVSoll := SPACE(7), "
+                 "cVHaben := SPACE(7), cVBelNr := SPACE(15), nSkonto := 0, nDZPara := 0, n_lkey := 0, aSbDaten := {}, 'ok'",
+                 "oQXOwner := GuiDialog():new(, , {0, 0}, {800, 600}), oQXOwner:create(), 'ok'",
+                 "GuiTestScript({" + notiz("HAUPT.TXT", "GuiTestDump(oQXOwner)") + "27}), DZ_Start(0)",
+                 "LEN(oQXOwner:childList())"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  const std::string haupt = datei("QX5/TEMP/HAUPT.TXT");
+  EXPECT_NE(haupt.find("GuiStatic #SUCHBEREICH pos=8,32 size=613x152"), std::string::npos) << haupt;
+  EXPECT_NE(haupt.find("RE-1"), std::string::npos) << haupt;
+  EXPECT_EQ(r[3], "1") << "only the drawing area is left";
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // it (B/1 on the demo company): F7 on the open-item number lists the
 // debtor's items; Enter takes one, whose rest opens the write-off dialog
 // with the number already shown in the form; Sofort buchen saves at once as
-// a batch payment; Ansicht shows the item.  While the parts that post a
-// payment are not there, each save says so in the status line and every
-// entry stays.
+// a batch payment; Ansicht shows the item.  The save posts the payment on
+// the item chosen (the rest stays open); while the batch payment is not
+// there, Sofort buchen says so in the status line and every entry stays.
 #include <fstream>
 #include <iterator>
 
@@ -35,15 +35,18 @@ const char* kZahlung = "13, \"20240314\", 13, \"1200\", 13, \"10000\", 13, \"95\
 const char* kStatus = "TRIM(cOPBelNr) + '|' + LTRIM(STR(nBetrag, 10, 2)) + '|' + TRIM(cBuchArt) + '|' + oProjekt:aStatusZeile[5][1]";
 const char* kOpFeld = "TRIM(Projekt_SucheObjekt(oProjekt, {'EMASK-OPBELEGNR'})[1]:editBuffer())";
 
-TEST_F(BuchMaskeOpWahl, TheItemTakenFromTheListAndTheSaveRefusedWithEveryEntryKept) {
+TEST_F(BuchMaskeOpWahl, TheItemTakenFromTheListAndItsPaymentPosted) {
   const std::string skript =
       "GuiTestScript({" + std::string(kZahlung) + "65654, " + notiz("LISTE.TXT", "GuiTestDump()") +
       // the second row is RE-2: Down, Up, Enter takes RE-1; its rest of 5.00 opens the write-off dialog
       "65576, 65574, 13, " + notiz("DIALOG.TXT", std::string(kOpFeld) + " + '|' + LTRIM(STR(nOPAusb, 10, 2)) + '|' + cOpAusb") +
       "27, " + notiz("NACH.TXT", "TRIM(cOPBelNr) + '|' + LTRIM(STR(nOPAusb, 10, 2))") +
-      "{\"EVAL\", \"cBelNr := PADR('K-4', 15)\"}, {\"CLICK\", \"Speichern\"}, " + notiz("GESPEICHERT.TXT", kStatus) + "{\"CLICK\", \"Ende\"}})";
-  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", kPosten, skript, "QxBuchMaske('')", "OPENPERIODE(2024, 3), LTRIM(STR(BUCH->(LASTREC())))"});
-  ASSERT_EQ(r.size(), 5u) << output_;
+      "{\"EVAL\", \"cBelNr := PADR('K-4', 15)\"}, {\"CLICK\", \"Speichern\"}, " +
+      notiz("GESPEICHERT.TXT", "TRIM(cOPBelNr) + '|' + LTRIM(STR(nBetrag, 10, 2)) + '|' + TRIM(cBuchArt)") +
+      "{\"CLICK\", \"Ende\"}})";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", kPosten, skript, "QxBuchMaske('')", "OPENPERIODE(2024, 3), LTRIM(STR(BUCH->(LASTREC())))",
+                 "QXSEEK('RECH', 1, 'D' + PADR('RE-1', 15) + 'R' + PADR('10000', 7)), RECH->(LTRIM(STR(BIS_ZAHL, 10, 2)))"});
+  ASSERT_EQ(r.size(), 6u) << output_;
   const std::string liste = datei("QX5/TEMP/LISTE.TXT");
   EXPECT_NE(liste.find("RE-1"), std::string::npos) << liste;
   EXPECT_NE(liste.find("RE-2"), std::string::npos) << liste;
@@ -51,8 +54,10 @@ TEST_F(BuchMaskeOpWahl, TheItemTakenFromTheListAndTheSaveRefusedWithEveryEntryKe
   // the form's field shows the chosen number while the dialog waits
   EXPECT_EQ(datei("QX5/TEMP/DIALOG.TXT"), "RE-1|5.00|8736   ");
   EXPECT_EQ(datei("QX5/TEMP/NACH.TXT"), "RE-1|0.00");
-  EXPECT_EQ(datei("QX5/TEMP/GESPEICHERT.TXT"), "RE-1|95.00|B|Programmpunkt QxBuchOp ist noch nicht verf\x81gbar.");
-  EXPECT_EQ(r[4], "\"0\"");
+  // posted: the entries cleared for the next booking, the item 95.00 paid
+  EXPECT_EQ(datei("QX5/TEMP/GESPEICHERT.TXT"), "|0.00|B");
+  EXPECT_EQ(r[4], "\"1\"");
+  EXPECT_EQ(r[5], "\"95.00\"");
 }
 
 TEST_F(BuchMaskeOpWahl, PostAtOnceAndTheViewFromTheList) {

@@ -120,6 +120,37 @@ TEST_F(Sammel, AStoredAddressIsChangedOnlyThroughItsMask) {
   EXPECT_EQ(r[6], "\"1|0\"");
 }
 
+// An invoice of the collective debtor 10090 whose clerk types a code already
+// stored: the item gets that address's identifier, the address its last
+// use and nothing else; the item is not locked while the address mask waits.
+TEST_F(Sammel, AnInvoiceOfTheCollectiveAccountTakesAStoredAddress) {
+  auto r = eval({kKontext,
+                 "SAMM->(DBAPPEND()), SAMM->SUCHKODE := 'ABC', SAMM->NAME1 := 'Max Muster', SAMM->BLZ := '37040044', "
+                 "SAMM->BANKKONTO := '0532013000', SAMM->BANKNAME := 'Commerzbank', SAMM->KENNUNG := '0000010705', "
+                 "SAMM->ZUGANG := '20240301', SAMM->ZULETZT := '20240301', SAMM->(DBUNLOCK()), 'ok'",
+                 "cp_sbnr := '001', cPeriode := '202403', cSperre := '', OPENPERIODE(2024, 3), opendbf('QXKTO', 'S_KTO'), "
+                 "opendbf('QXKTO', 'H_KTO'), cBuchArt := 'B  ', nFBetrag := 0, cFKode := SPACE(3), cStArt := ' ', "
+                 "cStSH := ' ', cBelDat := '20240315', cBuchText := SPACE(30), c2BuchText := SPACE(30), cKST2 := SPACE(8), "
+                 "cKTraeger := SPACE(10), cFremdBelNr := SPACE(15), cUStID := '', cSplitNr := '', cRechArt := ' ', "
+                 "cRechFArt := ' ', cAusbuchungOP := ' ', cKontoNr := SPACE(7), cGKontonr := SPACE(7), cOPBelNr := SPACE(15), "
+                 "cRechNr := SPACE(15), nOPAusb := 0, nOPDiff := 0, nFWOpAusb := 0, cOpAusb := SPACE(7), "
+                 "cKTO_disp := SPACE(7), nKTO_Summe := 0, cBuchDatumCheck := '', nBank_F6_Buch := 0, cBankAktKontoNr := '', "
+                 "cVSoll := SPACE(7), c_hwahl := '', 'ok'",
+                 "cSoll := PADR('10090', 7), cHaben := PADR('8400', 7), nBetrag := 119, cBelNr := PADR('RE-E1', 15), "
+                 "QXSEEK('S_KTO', 1, cSoll), QXSEEK('H_KTO', 1, cHaben), defSteuer(cSoll, cHaben), cSteuer := '3', "
+                 "cKST := PADR('100', 8), nStBetrag := ErmSteuer(cSteuer, nBetrag), "
+                 "GuiTestScript({'Z10', 13, 'ABC', 13, " + notiz("POSTEN.TXT", "\"Sperren \" + LTRIM(STR(LEN(RECH->(DBRLOCKLIST()))))") +
+                     "{'CLICK', 'Speichern'}}), x := Buch_Save(''), VALTYPE(x)",
+                 "RECH->(DBSETORDER(1), DBSEEK('DRE-E1')), TRIM(RECH->SAMMKENN) + '|' + STR(LEN(RECH->(DBRLOCKLIST())), 1)",
+                 "nL := SAMM->(LASTREC()), " + std::string(kAdressen) + ", STR(nL, 1) + '|' + cA"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[3], "\"C\"") << output_;
+  EXPECT_EQ(datei("QX5/TEMP/POSTEN.TXT"), "Sperren 0");
+  EXPECT_EQ(r[4], "\"0000010705|0\"") << output_;
+  const std::string leer = "||||" + std::string(8, ' ') + "|" + std::string(8, ' ') + ";";
+  EXPECT_EQ(r[5], "\"2|ABC|Max Muster|37040044|0000010705|20240301|20240315;" + leer + "\"");
+}
+
 TEST_F(Sammel, CollectiveAccountsInUse) {
   auto r = eval({"cp_para := '', QxSammel()", "cp_para := 'XY SAMMELKONTO=on', QxSammel()",
                  "cp_para := '', QxStrfile('', cQXLaufwerk + cQXVerzeichniss + 'QXSAMMEL.OK'), QxSammel()"});

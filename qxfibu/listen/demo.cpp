@@ -8,6 +8,22 @@
 
 namespace qx::fibu::listen {
 
+namespace {
+
+// A third button, Firmen (F7, the company chooser in mode 2), beside the
+// Speichern and Abbruch of an entry mask made by definition::eingabe with
+// that many fields.
+void firmenKnopf(const std::string& name, int felder) {
+  const int zeile = felder + 2;
+  definition::befehl("DEFMENU->(DBAPPEND()), DEFMENU->ART := 'E', DEFMENU->FART := 'M', DEFMENU->MENU := '" + name +
+                     "', DEFMENU->SEITE := '1', DEFMENU->POS := '  3', DEFMENU->TEXT := \"'Firmen'\", "
+                     "DEFMENU->FLG := 10, DEFMENU->X := " + std::to_string(zeile) +
+                     ", DEFMENU->Y := 35, DEFMENU->EINGABE := '=-6', DEFMENU->AUSGABE := 'Konsoldiert(2)', "
+                     "DEFMENU->FARBE := 0, DEFMENU->DATUM := '20261219', DEFMENU->(DBUNLOCK())");
+}
+
+}  // namespace
+
 void QxListenDemo() {
   using definition::E;
   definition::befehl(
@@ -16,16 +32,17 @@ void QxListenDemo() {
   definition::befehl(
       "DBUSEAREA(.T., 'DBFNTX', DirDbf('QXEMASK') + INIFind(aINIQxDateien, 'QXEMASK', 'DATEI'), 'DEFEMASK', .T.), "
       "DEFEMASK->(ORDLISTADD(DirDbf('QXEMASK') + 'QXEMASK.NTX'))");
+  // The fields stand right of the longest text ("Vergleich von (JJJJ/MM)").
   definition::eingabe("FI LISTE SUSA", "Summen & Saldenliste",
-                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 24, ""}},
-                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 24, ""}},
-                       {"Perioden von (JJJJ/MM)", E{"  3", "cVPeriode", 7, 3, 24, ""}},
-                       {"Perioden bis (JJJJ/MM)", E{"  4", "cBPeriode", 7, 4, 24, ""}},
-                       {"Jahr von (JJJJ/MM)", E{"  5", "cVJahr", 7, 5, 24, ""}},
-                       {"Jahr bis (JJJJ/MM)", E{"  6", "cBJahr", 7, 6, 24, ""}},
-                       {"Nur bebuchte (J/N)", E{"  7", "cBeBucht", 1, 7, 24, "@!"}},
-                       {"Summenstellen", E{"  8", "nSumStelle", 1, 8, 24, "9"}},
-                       {"Nach Laendern (J)", E{"  9", "cSumLKZ", 1, 9, 24, "@!"}}});
+                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 26, ""}},
+                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 26, ""}},
+                       {"Perioden von (JJJJ/MM)", E{"  3", "cVPeriode", 7, 3, 26, ""}},
+                       {"Perioden bis (JJJJ/MM)", E{"  4", "cBPeriode", 7, 4, 26, ""}},
+                       {"Jahr von (JJJJ/MM)", E{"  5", "cVJahr", 7, 5, 26, ""}},
+                       {"Jahr bis (JJJJ/MM)", E{"  6", "cBJahr", 7, 6, 26, ""}},
+                       {"Nur bebuchte (J/N)", E{"  7", "cBeBucht", 1, 7, 26, "@!"}},
+                       {"Summenstellen", E{"  8", "nSumStelle", 1, 8, 26, "9"}},
+                       {"Nach Laendern (J)", E{"  9", "cSumLKZ", 1, 9, 26, "@!"}}});
   // The progress window of the print run opens the menu mask of that name:
   // the running step's text and one bar.
   definition::maske("M", "FI LISTE SUSA",
@@ -33,14 +50,14 @@ void QxListenDemo() {
                      {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
                      {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
   definition::eingabe("FI LISTE PERVER", "Periodenvergleich",
-                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 24, ""}},
-                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 24, ""}},
-                       {"Perioden von (JJJJ/MM)", E{"  3", "cVPeriode", 7, 3, 24, ""}},
-                       {"Perioden bis (JJJJ/MM)", E{"  4", "cBPeriode", 7, 4, 24, ""}},
-                       {"Vergleich von (JJJJ/MM)", E{"  5", "cVJahr", 7, 5, 24, ""}},
-                       {"Vergleich bis (JJJJ/MM)", E{"  6", "cBJahr", 7, 6, 24, ""}},
-                       {"Nur bebuchte (J/N)", E{"  7", "cBeBucht", 1, 7, 24, "@!"}},
-                       {"Summenstellen", E{"  8", "nSumStelle", 1, 8, 24, "9"}}});
+                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 26, ""}},
+                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 26, ""}},
+                       {"Perioden von (JJJJ/MM)", E{"  3", "cVPeriode", 7, 3, 26, ""}},
+                       {"Perioden bis (JJJJ/MM)", E{"  4", "cBPeriode", 7, 4, 26, ""}},
+                       {"Vergleich von (JJJJ/MM)", E{"  5", "cVJahr", 7, 5, 26, ""}},
+                       {"Vergleich bis (JJJJ/MM)", E{"  6", "cBJahr", 7, 6, 26, ""}},
+                       {"Nur bebuchte (J/N)", E{"  7", "cBeBucht", 1, 7, 26, "@!"}},
+                       {"Summenstellen", E{"  8", "nSumStelle", 1, 8, 26, "9"}}});
   definition::maske("M", "FI LISTE PERVER",
                     {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
                      {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
@@ -51,6 +68,21 @@ void QxListenDemo() {
                       {{"Konto von", E{"  1", "cKTOVon", 7, 1, 24, ""}},
                        {"Konto bis", E{"  2", "cKTOBis", 7, 2, 24, ""}},
                        {"Sortierung (1/2)", E{"  3", "nSortierung", 1, 3, 24, "9"}}});
+  // The two period lists' masks have a third button, Firmen (F7), which
+  // opens the company chooser: the list of all companies, where Markieren
+  // (Return) adds or removes the company under the cursor.
+  firmenKnopf("FI LISTE SUSA", 9);
+  firmenKnopf("FI LISTE PERVER", 8);
+  definition::maske("S", "FI KONSOL FIRMA",
+                    {{"I", "  1", "/T<Firmen der Konsolidierung/T> /K2 /F2 Q=27", 0, 2, 6, "20", "76", 0},
+                     {"B", "  1", ".T.", 0, 0, 0, "", "", 0},
+                     {"T", "  1", "\"Firma\"", 0, 1, 0, "", "", 0},
+                     {"P", "  1", "FIRMA->NAME", 40, 0, 0, "", "", 0},
+                     {"T", "  2", "\"Gew\x84hlt\"", 0, 1, 42, "", "", 0},
+                     {"P", "  2", "Konsoldiert(4)", 6, 0, 42, "", "", 0},
+                     {"T", "  3", "\"Enter: markieren, Esc: Ende\"", 50, 17, 1, "", "", 0},
+                     {"M", "  1", "'Markieren'", 12, 18, 1, "=13", "Konsoldiert(3)", 0},
+                     {"M", "  2", "\"Ende\"", 8, 18, 24, "=27", "=27", 0}});
   definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
 }
 

@@ -1,0 +1,67 @@
+// The database server's client on PostgreSQL: the client behind the
+// session object QxADS when a company works through the server.
+//
+// A company switches to the server with PARAMETER/ADS ("ON" or "DEF") and
+// names its server in the company INI, section PARAMETER:
+//   ADS-HOST       the server's name or address (without it the company
+//                  has no server here and the start stops with its message)
+//   ADS-PORT       the port ("" = the server's default, 5432)
+//   ADS-DATENBANK  the database
+//   ADS-BENUTZER   the server's user for the company
+//   ADS-PASSDATEI  optional: the server's password file to use (else the
+//                  PGPASSFILE environment variable or ~/.pgpass); the INI
+//                  never holds the password itself
+// The connection uses TLS when the server offers it.  The start of table
+// access installs this client (installServerClientFor) before it makes the
+// session object, when ADS is on and ADS-HOST is set.
+//
+// Sessions open the catalogue's tables by path: the folder is a schema on
+// the server, the file's base name the table (platform/server/session.h).
+// Management calls answer from the server's lock and activity views: a
+// lock's owner is the clerk (cp_sbnr, else the system user) and the program
+// instance (process id) the connection is named after.
+#pragma once
+
+#include <memory>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "basics/function/catalogue/qxads.h"
+#include "platform/lang/value.h"
+
+namespace qx::ads {
+
+// Result codes of the server client (0 = success).
+inline constexpr int kServerUnreachable = 7000;   // no connection to the server
+inline constexpr int kServerLoginRefused = 7001;  // the server refused the user or password
+inline constexpr int kServerNotConfigured = 7002; // the company INI names no server
+inline constexpr int kServerNoLock = 7010;        // nobody holds the lock asked for
+inline constexpr int kServerQueryFailed = 7011;   // the server refused a query
+inline constexpr int kServerNoHandle = 7012;      // an unknown connection handle
+inline constexpr int kServerUnsupported = 7013;   // no server counterpart (data dictionaries)
+
+// A new client; its sessions read the connection settings from the company
+// INI (the public aINIFirma) when they are made.
+std::shared_ptr<Client> newServerClient();
+
+// Installs the server client when the company INI switches the server on
+// and names it (and the installed client is not already a server client or
+// one a test installed); true when the server client is in use afterwards.
+bool installServerClientFor(const lang::Value& firmaIni);
+
+// The transfer tool (platform/server/transfer.h) through the connected
+// company's session, else one made from the company INI for the call: a
+// DBF table with its index files up to the server, a server table down to
+// a DBF table with NTX files.  The record count; failures raise runtime
+// errors naming the table.  By name: QxADSUpload(cDBF, aNTX, lReplace),
+// QxADSDownload(cServerPfad, cZielDBF).
+std::uint32_t ServerUpload(const std::string& dbf, const std::vector<std::string>& ntx, bool replace);
+std::uint32_t ServerDownload(const std::string& serverPath, const std::string& targetDbf);
+// Every table of the catalogue that lies in a folder of the company, with
+// the index files its entry names (those that exist), uploaded (a table
+// already on the server is replaced); each table's path and record count.
+// By name: QxADSUploadFirma().
+std::vector<std::pair<std::string, std::uint32_t>> ServerUploadFirma();
+
+}  // namespace qx::ads
