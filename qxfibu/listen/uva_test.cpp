@@ -173,10 +173,10 @@ class Uva : public fibu::firma::test::FirmaDemo {
   }
   // A print run (key -5) for a range, the mask confirmed by the driver.
   std::string lauf(const std::string& von, const std::string& bis, const std::string& marken,
-                   const std::string& schritte = "{{'CLICK', 'Speichern'}}") {
+                   const std::string& schritte = "{{'CLICK', 'Speichern'}}", int taste = -5) {
     return "ListeUVA(1), INIWrite(INISet(INISet(INIRead('QXLISTEUVA.DBI'), 'WERTE', 'SPALTE-PERIODE-VON', '" + von +
            "'), 'WERTE', 'SPALTE-PERIODE-BIS', '" + bis + "'), 'QXLISTEUVA.DBI'), aDruckListe := " + marken +
-           ", cUVAAusgabe := 'DATEI', GuiTestScript(" + schritte + "), ListeUVA(-5)";
+           ", cUVAAusgabe := 'DATEI', GuiTestScript(" + schritte + "), ListeUVA(" + std::to_string(taste) + ")";
   }
 };
 
@@ -334,6 +334,32 @@ TEST_F(Uva, TheSettingsDialogSavesOnlyWhenConfirmed) {
   ASSERT_GE(l.size(), 3u) << output_;
   EXPECT_EQ(l[l.size() - 3], "\"C\"") << output_;
   EXPECT_EQ(l[l.size() - 2], "\"J/7/93\"") << output_;
+}
+
+}  // namespace
+}  // namespace qx::fibu::listen
+
+namespace qx::fibu::listen {
+namespace {
+
+TEST_F(Uva, TheSpreadsheetHasTheRowsWithAPosition) {
+  const auto l = eval(mit(kUvaBuchungen, {lauf("2025/01", "2025/01", "{'JA', 'JA', 'JA', 'JA'}",
+                                               "{{'CLICK', 'Speichern'}, 13, 13, 13, 13}", -3),
+                                          "GuiTestLog()"}));
+  ASSERT_GE(l.size(), 1u) << output_;
+  const std::string xlsx = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+      "print([(ws.cell(r, 1).value, ws.cell(r, 2).value) for r in range(2, ws.max_row + 1)], [c.value for c in ws[ws.max_row]])\" '" +
+      path("QX5/FIRMA1/EXCEL.XLSX").string() + "' 2>&1");
+  // The spreadsheet output's blank first row, one row per ZWIWERTE row with
+  // a position and the sums of base and tax; the spreadsheet run neither
+  // prints nor files.
+  EXPECT_EQ(xlsx,
+            "[(None, None), ('41', '8400'), ('61', None), ('66', '4200'), ('81', '1776'), ('81', '8400'), "
+            "('89', '3400'), (None, None)] [None, None, None, None, None, None, '=SUM(G2:G8)', '=SUM(H2:H8)']\n")
+      << xlsx << output_;
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/UVA_FORMULAR1.PDF")));
+  EXPECT_EQ(l.back().find("Programmteil Elster"), std::string::npos) << l.back();
 }
 
 }  // namespace
