@@ -44,7 +44,7 @@ struct Setup {
     ::setenv("QX_DRIVE_R", dir.native().c_str(), 1);
     ::setenv("QX_GUI", "headless", 1);
     if (!run("AEVAL(ARRAY(" + std::to_string(kKonten) + "), {|x, i| KTO->(DBAPPEND()), KTO->ART := 'D', "
-             "KTO->KONTONR := LTRIM(STR(99999 + i)), KTO->(DBUNLOCK())})"))
+             "KTO->KONTONR := LTRIM(STR(99999 + i)), KTO->(DBUNLOCK())}), 'ok'"))
       return;
     // the journals and the open items straight through the table engine
     for (int m = 1; m <= 12; ++m) {
