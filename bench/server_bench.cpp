@@ -97,10 +97,8 @@ class Fixture {
   bool ready() const { return ready_; }
   WorkArea* open(bool server, const std::string& alias) {
     WorkArea* w = qx::table::useArea(true, server ? "ADSDBE" : "DBFNTX", dir_ + "BENCH.DBF", alias, true);
-    if (!server) {
-      w->orderListAdd(dir_ + "BENCHKEY");
-      w->orderListAdd(dir_ + "BENCHBET");
-    }
+    w->orderListAdd(dir_ + "BENCHKEY");  // on the server: its orders of these names
+    w->orderListAdd(dir_ + "BENCHBET");
     w->setOrder(1);
     return w;
   }
