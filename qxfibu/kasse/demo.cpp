@@ -56,6 +56,27 @@ void QxKasseDemo() {
                      {"M", "  2", "'Excel'", 8, 3, 14, "=-3", "=-3", 0},
                      {"M", "  3", "'Designer'", 10, 3, 24, "=-2", "=-2", 0},
                      {"M", "  4", "'Abbruch'", 10, 3, 36, "=27", "=27", 0}});
+  // the open-item ledger accounts and their items entered by hand
+  definition::eingabe("FI OPSACH", "OP-Sachkonto",
+                      {{"Kontonummer", {"  1", "INFO->KEY1", 7, 1, 22, ""}},
+                       {"Fenster (I/S/H)", {"  2", "INFO->TEXT1", 1, 2, 22, "@!"}},
+                       {"Automatik (S/H)", {"  3", "INFO->TEXT2", 2, 3, 22, "@!"}}});
+  definition::eingabe("FI OPSACH 1", "Offener Posten",
+                      {{"Jahr", {"  1", "nJahr", 4, 1, 22, "9999"}},
+                       {"Monat", {"  2", "nMonat", 2, 2, 22, "99"}},
+                       {"Soll/Haben", {"  3", "OP->S_H", 1, 3, 22, "@!"}},
+                       {"Betrag", {"  4", "OP->BETRAG", 14, 4, 22, "99999999999.99", "", 2}},
+                       {"Gegenkonto", {"  5", "OP->GKONTONR", 7, 5, 22, ""}},
+                       {"Belegnummer", {"  6", "OP->BEL_NR", 15, 6, 22, ""}},
+                       {"Belegdatum", {"  7", "OP->BEL_DAT", 8, 7, 22, ""}},
+                       {"Buchungstext", {"  8", "OP->BUCH_TEXT", 30, 8, 22, ""}}});
+  definition::eingabe("FI OPSACH TXT", "Texte des Postens",
+                      {{"Buchungstext", {"  1", "OP->BUCH_TEXT", 30, 1, 22, ""}},
+                       {"Belegnummer", {"  2", "OP->BEL_NR", 15, 2, 22, ""}}});
+  definition::maske("M", "FI KTO NO LOESC",
+                    {{"I", "  1", "''", 0, 8, 8, " 11", " 72", 0},
+                     {"T", "  1", "'Das Konto hat noch offene Posten und wird nicht gel\x94scht !'", 60, 1, 2, "", "", 0},
+                     {"P", "  1", "'OK'", 8, 3, 28, "O", "OK", 1}});
   definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
   // the demo's cash account
   definition::befehl(
