@@ -2,6 +2,7 @@
 // posting and the notice on a posted line, written afresh into the mask
 // tables by the demo generator (QxKasseDemo).  The texts are definition
 // data; the code tests only the answer "JA".
+#include <cstdio>
 #include <string>
 
 #include "platform/lang/registry.h"
@@ -83,6 +84,40 @@ void QxKasseDemo() {
       "QxFibuTabelle('QXKASSYS', cQXLaufwerk + cQXVerzeichniss), opendbf('QXKASSYS', 'KASSYS'), "
       "IF(KASSYS->(LASTREC()) == 0, (KASSYS->(DBAPPEND()), KASSYS->KONTONR := '1000', "
       "KASSYS->NAME := 'Hauptkasse', KASSYS->(DBUNLOCK())), nil), closedbf('KASSYS')");
+  // The March cash book of cash account 1000, not posted yet: a receipt,
+  // office supplies, a split voucher 003 / 003a over two expense accounts,
+  // and an outlay through the open-item account 1590 with its refund (two
+  // items the clerk clears after posting).
+  struct Z {
+    const char *bel, *dat, *vz;
+    double betrag;
+    const char *schl;
+    double steuer;
+    const char *gkonto, *art, *kst, *text;
+  };
+  const Z zeilen[] = {{"001", "20240301", "+", 238.00, "3", 38.00, "8400", "BAR", "100", "Bareinnahme Ladenverkauf"},
+                      {"002", "20240304", "-", 23.80, "9", 3.80, "4930", "BUE", "100", "B\x81robedarf Papier"},
+                      {"003", "20240305", "-", 59.50, "9", 9.50, "4930", "BUE", "100", "B\x81robedarf Toner"},
+                      {"003a", "20240305", "-", 35.70, "9", 5.70, "4200", "", "100", "Reinigung B\x81ro"},
+                      {"004", "20240312", "-", 40.00, "", 0, "1590", "", "", "Auslage Paket f\x81r Kunden"},
+                      {"005", "20240314", "+", 40.00, "", 0, "1590", "", "", "Erstattung Auslage Paket"}};
+  definition::befehl(
+      "QXSEEK('INFO', 1, 'P0202403'), cDirPeriode := cQXLaufwerk + TRIM(INFO->TEXT1), "
+      "QxFibuTabelle('QXKASBU', cDirPeriode, .F.), opendbf('QXKASBU', 'KASBUDEMO')");
+  std::string befehl = "IF(KASBUDEMO->(DBSEEK('2024031000   ')), nil, (";
+  for (const Z& z : zeilen) {
+    char betrag[32], steuer[32];
+    std::snprintf(betrag, sizeof betrag, "%.2f", z.betrag);
+    std::snprintf(steuer, sizeof steuer, "%.2f", z.steuer);
+    befehl += std::string("KASBUDEMO->(DBAPPEND()), KASBUDEMO->PERIODE := '202403', KASBUDEMO->KONTONR := '1000', ") +
+              "KASBUDEMO->BEL_NR := '" + z.bel + "', KASBUDEMO->BEL_DAT := '" + z.dat + "', KASBUDEMO->VZ := '" + z.vz +
+              "', KASBUDEMO->BETRAG := " + betrag + ", KASBUDEMO->ST_SCHL := '" + z.schl + "', KASBUDEMO->ST_BETRAG := " +
+              steuer + ", KASBUDEMO->GKONTONR := '" + z.gkonto + "', KASBUDEMO->BUCH_ART := '" + z.art +
+              "', KASBUDEMO->KST := '" + z.kst + "', KASBUDEMO->BUCH_TEXT := '" + z.text +
+              "', KASBUDEMO->SACHBE := '001', KASBUDEMO->EIN_DAT := '" + z.dat + "', KASBUDEMO->(DBUNLOCK()), ";
+  }
+  befehl += "nil)), closedbf('KASBUDEMO')";
+  definition::befehl(befehl);
 }
 
 }  // namespace qx::fibu

@@ -10,9 +10,10 @@ namespace {
 
 class KassenBefehle : public FibuDemo {};
 
+// (the demo's March lines replaced by an empty cash book)
 const char* kBuchOffen =
     "opendbf('QXKASSYS', 'KASSYS'), KASSYS->(DBGOTOP()), QXSEEK('INFO', 1, 'P0202403'), "
-    "cDirPeriode := cQXLaufwerk + TRIM(INFO->TEXT1), QxFibuTabelle('QXKASBU', cDirPeriode, .F.), "
+    "cDirPeriode := cQXLaufwerk + TRIM(INFO->TEXT1), QxFibuTabelle('QXKASBU', cDirPeriode, .T.), "
     "opendbf('QXKASBU', 'KASBU'), cEditNr := '', nEditRec := 0, cSPNr := '   ', nSPGes := 0, nSPSum := 0, "
     "nLfdNr := 1, cLfdChar := ' ', cVBelNr := '', cEMEigBelNr := '', tfEigBelNr := .F., tfKTraeger := .F., "
     "nBestand := 0, nEinnahmen := 0, nAusgaben := 0, cVBuchArt := '', cVGegenKTO := '', cBuchDatumCheck := '', "
