@@ -38,6 +38,7 @@
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/kasse/kasse_intern.h"
+#include "qxfibu/kasse/kassenbuch.h"
 
 namespace qx::fibu::kasse {
 namespace {
