@@ -1,10 +1,12 @@
 #include "platform/os/process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -48,7 +50,7 @@ int reap(pid_t pid) {
 }
 
 ProcessResult spawn(const std::string& file, bool searchPath, const std::string& argv0,
-                    const std::vector<std::string>& args, bool wait) {
+                    const std::vector<std::string>& args, bool wait, char** env = environ) {
   ProcessResult res;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(argv0.c_str()));
@@ -61,8 +63,8 @@ ProcessResult spawn(const std::string& file, bool searchPath, const std::string&
   {
     // Registered before the watcher can see it end.
     std::lock_guard<std::mutex> lock(c.mutex);
-    rc = searchPath ? ::posix_spawnp(&pid, file.c_str(), nullptr, nullptr, argv.data(), environ)
-                    : ::posix_spawn(&pid, file.c_str(), nullptr, nullptr, argv.data(), environ);
+    rc = searchPath ? ::posix_spawnp(&pid, file.c_str(), nullptr, nullptr, argv.data(), env)
+                    : ::posix_spawn(&pid, file.c_str(), nullptr, nullptr, argv.data(), env);
     if (rc == 0 && !wait) c.running[pid] = true;
   }
   if (rc != 0) {
@@ -121,6 +123,34 @@ ProcessResult restartProgram(const std::vector<std::string>& args, bool wait) {
   std::string self = programNativePath();
   if (self.empty()) return {false, -1, -1, "the program's own path cannot be read"};
   return spawn(self, false, self, args, wait);
+}
+
+ProcessResult restartProgram(const std::vector<std::string>& args, const std::vector<std::string>& without,
+                             const std::vector<std::string>& with) {
+  std::string self = programNativePath();
+  if (self.empty()) return {false, -1, -1, "the program's own path cannot be read"};
+  std::vector<std::string> entries;
+  for (char** e = environ; e && *e; ++e) {
+    const std::string entry(*e);
+    const std::string name = entry.substr(0, entry.find('='));
+    bool weg = false;
+    for (const std::string& w : without) weg = weg || w == name;
+    for (const std::string& w : with) weg = weg || w.substr(0, w.find('=')) == name;
+    if (!weg) entries.push_back(entry);
+  }
+  for (const std::string& w : with) entries.push_back(w);
+  std::vector<char*> env;
+  for (std::string& e : entries) env.push_back(e.data());
+  env.push_back(nullptr);
+  return spawn(self, false, self, args, false, env.data());
+}
+
+void stopProcess(pid_t pid, int graceMs) {
+  if (pid <= 0 || processEnded(pid)) return;
+  ::kill(pid, SIGTERM);
+  for (int t = 0; t < graceMs && !processEnded(pid); t += 50)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (!processEnded(pid)) ::kill(pid, SIGKILL);
 }
 
 }  // namespace qx::os

@@ -32,5 +32,15 @@ bool processEnded(pid_t pid, int* exitCode = nullptr);
 // Starts this program file again with a new command line (args after the
 // program name); the caller normally ends itself afterwards.
 ProcessResult restartProgram(const std::vector<std::string>& args, bool wait = false);
+// The same, not waiting, with an environment of its own: this process's
+// environment without the variables named in `without`, and the entries of
+// `with` ("NAME=value") added.
+ProcessResult restartProgram(const std::vector<std::string>& args, const std::vector<std::string>& without,
+                             const std::vector<std::string>& with);
+
+// Ends a program started without waiting: SIGTERM, then SIGKILL when it has
+// not ended after graceMs milliseconds.  Its exit code stays to be
+// collected by waitProcess.
+void stopProcess(pid_t pid, int graceMs);
 
 }  // namespace qx::os

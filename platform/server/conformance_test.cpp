@@ -1,5 +1,6 @@
 // One table of cases run against both engines: the NTX engine's work area on
-// a DBF file and the server table.  Each case builds the same seven records
+// a DBF file, the server table, and the server table through a work area
+// (engine "ADSDBE", as the table functions use it).  Each case builds the same seven records
 // with three orders, runs a list of steps and compares what the cursor shows
 // after each step with the expected trace, so both engines must agree with
 // each other and with the dialect's rules.
@@ -14,6 +15,7 @@
 #include "platform/server/cursor.h"
 #include "platform/server/pg_testcluster.h"
 #include "platform/server/server_table.h"
+#include "platform/server/session.h"
 #include "platform/table/test_util.h"
 #include "platform/table/workarea.h"
 
@@ -121,7 +123,30 @@ const Case kCases[] = {
      "3 3 4 3 [Zeile 1\r\nZeile 2 \x84\x94\x81\xE1] 2 []"},
 };
 
-class Conformance : public testing::ServerTest {};
+// A test with a server session whose tables lie in a folder of its own
+// (one schema on the server), dropped afterwards.
+class Conformance : public testing::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    folder_ = "C:\\" + schema_ + "\\";
+    session_ = std::make_shared<ServerSession>(settings_);
+    installOpener(session_);
+  }
+  void TearDown() override {
+    table::closeAll();
+    installOpener(nullptr);
+    session_.reset();
+    try {
+      PgConnection c(settings_);
+      c.exec("DROP SCHEMA IF EXISTS " + schemaOf(folder_ + "X.DBF") + " CASCADE", "test schema");
+    } catch (...) {
+    }
+    ServerTest::TearDown();
+  }
+  std::string folder_;
+  std::shared_ptr<ServerSession> session_;
+};
 
 TEST_F(Conformance, BothEnginesFollowTheCases) {
   table::testing::TempDir dir;
@@ -130,8 +155,10 @@ TEST_F(Conformance, BothEnginesFollowTheCases) {
     std::unique_ptr<RecordCursor> local = createLocalTable(dir.path(std::string(k.name) + ".DBF"), kStructure, kOrders);
     ServerTable::create(*conn_, k.name, kStructure, kOrders);
     std::unique_ptr<RecordCursor> server = ServerTable::open(*conn_, k.name);
-    for (RecordCursor* c : {local.get(), server.get()}) {
-      const char* engine = c == local.get() ? "NTX" : "server";
+    std::unique_ptr<RecordCursor> area =
+        createServerArea(*session_, folder_ + k.name + ".DBF", kStructure, kOrders, std::string("S_") + k.name);
+    for (RecordCursor* c : {local.get(), server.get(), area.get()}) {
+      const char* engine = c == local.get() ? "NTX" : c == server.get() ? "server" : "server work area";
       fill(*c);
       c->setOrder(k.order);
       EXPECT_EQ(run(*c, k.steps), k.expected) << k.name << " on the " << engine << " engine";
@@ -145,9 +172,10 @@ TEST_F(Conformance, EmptyTable) {
   std::unique_ptr<RecordCursor> local = createLocalTable(dir.path("LEER.DBF"), kStructure, kOrders);
   ServerTable::create(*conn_, "LEER", kStructure, kOrders);
   std::unique_ptr<RecordCursor> server = ServerTable::open(*conn_, "LEER");
-  for (RecordCursor* c : {local.get(), server.get()}) {
+  std::unique_ptr<RecordCursor> area = createServerArea(*session_, folder_ + "LEER.DBF", kStructure, kOrders, "S_LEER");
+  for (RecordCursor* c : {local.get(), server.get(), area.get()}) {
     EXPECT_EQ(run(*c, "top;bottom;skip;skip -1;seek A;soft A;count;order 0;top"), "1EB 1EB 1E 1EB 1E 1E [0] 1E 1EB")
-        << (c == local.get() ? "NTX" : "server");
+        << (c == local.get() ? "NTX" : c == server.get() ? "server" : "server work area");
   }
 }
 

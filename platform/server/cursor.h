@@ -67,4 +67,13 @@ class RecordCursor {
 std::unique_ptr<RecordCursor> createLocalTable(const std::string& path, const table::Structure& s,
                                                const std::vector<OrderDef>& orders);
 
+// The server engine through a work area: the table created by path in the
+// session (replaced when it exists) and opened exclusively with "ADSDBE"
+// in a new work area of the calling thread (the session's opener must be
+// installed, see installOpener), under the alias given ("" = the name).
+class ServerSession;
+std::unique_ptr<RecordCursor> createServerArea(ServerSession& session, const std::string& path,
+                                               const table::Structure& s, const std::vector<OrderDef>& orders,
+                                               const std::string& alias = {});
+
 }  // namespace qx::server

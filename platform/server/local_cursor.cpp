@@ -1,6 +1,7 @@
 // The NTX engine behind the cursor interface: every call goes to the work
 // area, so the cursor behaves exactly as the table functions do.
 #include "platform/server/cursor.h"
+#include "platform/server/session.h"
 #include "platform/table/error.h"
 #include "platform/table/table.h"
 #include "platform/table/workarea.h"
@@ -82,6 +83,20 @@ std::unique_ptr<RecordCursor> createLocalTable(const std::string& path, const ta
   auto cursor = std::make_unique<AreaCursor>(area);
   const std::string dir = path.substr(0, path.find_last_of("\\/") + 1);
   for (const OrderDef& o : orders) w->orderCreate(dir + o.name, o.key, {}, false);
+  w->setOrder(orders.empty() ? 0 : 1);
+  w->goTop();
+  return cursor;
+}
+
+std::unique_ptr<RecordCursor> createServerArea(ServerSession& session, const std::string& path,
+                                               const table::Structure& s, const std::vector<OrderDef>& orders,
+                                               const std::string& alias) {
+  session.create(path, s, orders);
+  table::dbeLoad("ADSDBE");
+  table::KeepArea keep;
+  table::WorkArea* w = table::useArea(true, "ADSDBE", path, alias, false);
+  if (!w) table::fail(table::ErrorKind::Open, "table in use", path);
+  auto cursor = std::make_unique<AreaCursor>(w->number());
   w->setOrder(orders.empty() ? 0 : 1);
   w->goTop();
   return cursor;

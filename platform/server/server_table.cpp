@@ -148,6 +148,159 @@ lang::Value compileKey(const std::vector<Field>& fields, const std::string& key,
 
 }  // namespace
 
+std::int32_t ServerTable::lockKeyOf(const std::string& schema, const std::string& table) {
+  const std::string full = schema + "." + table;
+  std::uint32_t h = 2166136261u;
+  for (unsigned char ch : full) h = (h ^ ch) * 16777619u;
+  return static_cast<std::int32_t>(h & 0x7fffffffu);
+}
+
+std::string ServerTable::Order::line() const {
+  return def.name + "\t" + std::to_string(keySize) + "\t" + std::to_string(keyDec) + "\t" + def.key + "\n";
+}
+
+// An order with its key compiled and its key type and size taken from the
+// current record (a blank one in a new table).
+ServerTable::Order ServerTable::sizedOrder(const OrderDef& od) const {
+  const std::string& name = name_;
+  Order o;
+  o.def = od;
+  o.block = compileKey(fields_, od.key, name);
+  lang::Value sample;
+  {
+    std::vector<lang::Value> vals;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const Field& f = fields_[i];
+      vals.push_back(f.type == 'M' ? lang::Value::memo(memos_[static_cast<std::size_t>(memoIndex_[i])])
+                                   : table::decodeField(f, buf_.data()));
+    }
+    std::vector<lang::Value*> ptrs;
+    for (auto& v : vals) ptrs.push_back(&v);
+    lang::Args args(ptrs.data(), ptrs.size());
+    try {
+      sample = o.block.block()->call(args);
+    } catch (const lang::RuntimeError& e) {
+      fail(ErrorKind::Argument, "Table " + name + ": the key expression " + od.key +
+                                    " cannot be computed by the server engine (" + e.what() + ")", name);
+    }
+  }
+  switch (sample.type()) {
+    case lang::Type::Text:
+    case lang::Type::Memo: o.keySize = static_cast<int>(sample.text().size()); break;
+    case lang::Type::Number:
+      o.keySize = sample.width() > 0 ? sample.width() : 10;
+      o.keyDec = sample.decimals();
+      if (o.keyDec > 0 && o.keySize <= o.keyDec + 1) o.keySize = o.keyDec + 2;
+      break;
+    case lang::Type::Date: o.keySize = 8; break;
+    case lang::Type::Logical: o.keySize = 1; break;
+    default:
+      fail(ErrorKind::Argument, "Table " + name + ": the key expression " + od.key +
+                                    " gives no text, number, date or logical value", name);
+  }
+  if (o.keySize < 1 || o.keySize > 256)
+    fail(ErrorKind::Argument, "Table " + name + ": index key size out of range (" + od.key + ")", name);
+  if (od.name.empty() || od.name.find_first_of("\t\n") != std::string::npos || od.key.find('\n') != std::string::npos)
+    fail(ErrorKind::Argument, "Table " + name + ": order name or key empty or holding a tab or line break", name);
+  return o;
+}
+
+int ServerTable::addOrder(const OrderDef& od) {
+  flush();
+  auto same = [&](const Order& o) {
+    if (o.def.name.size() != od.name.size()) return false;
+    for (std::size_t i = 0; i < od.name.size(); ++i)
+      if (std::toupper(static_cast<unsigned char>(o.def.name[i])) != std::toupper(static_cast<unsigned char>(od.name[i])))
+        return false;
+    return true;
+  };
+  int n = 0;
+  for (std::size_t i = 0; i < orders_.size(); ++i)
+    if (same(orders_[i])) n = static_cast<int>(i + 1);
+  const bool fresh = n == 0;
+  if (fresh) n = static_cast<int>(orders_.size()) + 1;
+  // The size from the first record, as an index build takes it.
+  const std::string savedBuf = buf_;
+  const std::vector<std::string> savedMemos = memos_;
+  const std::uint32_t savedRecno = recno_;
+  const bool savedEof = eof_, savedBof = bof_;
+  const int savedCtl = ctl_;
+  ctl_ = 0;
+  ahead_.clear();
+  auto first = fetch("true ORDER BY qx_recno LIMIT 1", {});
+  if (!first.empty()) {
+    buf_ = first.front().rec;
+    memos_ = first.front().memos;
+  } else {
+    buf_ = blank_;
+    for (auto& m : memos_) m.clear();
+  }
+  auto restore = [&] {
+    buf_ = savedBuf;
+    memos_ = savedMemos;
+    recno_ = savedRecno;
+    eof_ = savedEof;
+    bof_ = savedBof;
+    ctl_ = savedCtl;
+    ahead_.clear();
+  };
+  Order o;
+  try {
+    o = sizedOrder(od);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  const std::string col = "qx_key" + std::to_string(n);
+  const std::string what = "INDEX " + name_ + " " + od.name;
+  {
+    Transaction tx(c_, what);
+    // Writers wait while the keys are computed; readers go on.
+    c_.exec("LOCK TABLE " + qname_ + " IN SHARE ROW EXCLUSIVE MODE", what);
+    if (!fresh) c_.exec("ALTER TABLE " + qname_ + " DROP COLUMN " + col, what);
+    c_.exec("ALTER TABLE " + qname_ + " ADD COLUMN " + col + " bytea", what);
+    std::uint32_t from = 0;
+    try {
+      for (;;) {
+        auto rows = fetch("qx_recno > $1::integer ORDER BY qx_recno LIMIT 2000", {{std::to_string(from)}});
+        if (rows.empty()) break;
+        std::string recnos = "{", keys = "{";
+        static const char* hex = "0123456789abcdef";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+          buf_ = std::move(rows[i].rec);
+          memos_ = std::move(rows[i].memos);
+          const std::string k = keyOf(o);
+          recnos += (i ? "," : "") + std::to_string(rows[i].recno);
+          keys += i ? "," : "";
+          for (unsigned char ch : k) keys += hex[ch >> 4], keys += hex[ch & 15];
+          from = rows[i].recno;
+        }
+        c_.exec("UPDATE " + qname_ + " SET " + col + " = decode(v.h, 'hex') FROM unnest($1::integer[], $2::text[]) "
+                "AS v(r, h) WHERE qx_recno = v.r",
+                {{recnos + "}"}, {keys + "}"}}, what);
+      }
+    } catch (...) {
+      restore();
+      throw;
+    }
+    c_.exec("ALTER TABLE " + qname_ + " ALTER COLUMN " + col + " SET NOT NULL", what);
+    c_.exec("CREATE INDEX " + c_.identifier(name_ + "_" + col) + " ON " + qname_ + " (" + col + ", qx_recno)", what);
+    std::string text;
+    for (std::size_t i = 0; i < orders_.size(); ++i)
+      text += (static_cast<int>(i + 1) == n ? o : orders_[i]).line();
+    if (fresh) text += o.line();
+    c_.exec("UPDATE qx_tables SET orders = $2 WHERE tab = $1", {{name_}, {text}}, what);
+    tx.commit();
+  }
+  restore();
+  if (fresh)
+    orders_.push_back(std::move(o));
+  else
+    orders_[static_cast<std::size_t>(n - 1)] = std::move(o);
+  if (ctl_ && !eof_) key_ = keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]);
+  return n;
+}
+
 ServerTable::ServerTable(PgConnection& c, std::string name) : c_(c), name_(std::move(name)) {
   qname_ = c_.identifier(name_);
 }
@@ -155,9 +308,27 @@ ServerTable::ServerTable(PgConnection& c, std::string name) : c_(c), name_(std::
 ServerTable::~ServerTable() {
   try {
     flush();
-    unlock();
   } catch (...) {
   }
+  try {
+    unlock();
+    if (tableLock_) release("0", false);  // an exclusive open's
+    if (useLock_) release("-1", !useExclusive_);
+  } catch (...) {
+  }
+}
+
+bool ServerTable::takeUseLock(bool exclusive) {
+  if (useLock_) return useExclusive_ || !exclusive;
+  if (!tryLock("-1", !exclusive)) return false;
+  useLock_ = true;
+  useExclusive_ = exclusive;
+  if (exclusive && !flock()) {
+    release("-1", false);
+    useLock_ = false;
+    return false;
+  }
+  return true;
 }
 
 void ServerTable::create(PgConnection& c, const std::string& name, const Structure& s,
@@ -180,48 +351,9 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
   for (std::size_t i = 0; i < t.fields_.size(); ++i)
     if (t.fields_[i].type == 'M') t.memoIndex_[i] = static_cast<int>(t.memos_.size()), t.memos_.emplace_back();
 
-  // Each order's key type and size from a blank record, as an index build
-  // takes them from its first record.
+  // Each order's key type and size from a blank record.
   std::string orderText;
-  for (const OrderDef& od : orders) {
-    Order o;
-    o.def = od;
-    o.block = compileKey(t.fields_, od.key, name);
-    lang::Value sample;
-    {
-      std::vector<lang::Value> vals;
-      for (std::size_t i = 0; i < t.fields_.size(); ++i) vals.push_back(t.get(static_cast<int>(i + 1)));
-      std::vector<lang::Value*> ptrs;
-      for (auto& v : vals) ptrs.push_back(&v);
-      lang::Args args(ptrs.data(), ptrs.size());
-      try {
-        sample = o.block.block()->call(args);
-      } catch (const lang::RuntimeError& e) {
-        fail(ErrorKind::Argument, "Table " + name + ": the key expression " + od.key +
-                                      " cannot be computed by the server engine (" + e.what() + ")", name);
-      }
-    }
-    switch (sample.type()) {
-      case lang::Type::Text:
-      case lang::Type::Memo: o.keySize = static_cast<int>(sample.text().size()); break;
-      case lang::Type::Number:
-        o.keySize = sample.width() > 0 ? sample.width() : 10;
-        o.keyDec = sample.decimals();
-        if (o.keyDec > 0 && o.keySize <= o.keyDec + 1) o.keySize = o.keyDec + 2;
-        break;
-      case lang::Type::Date: o.keySize = 8; break;
-      case lang::Type::Logical: o.keySize = 1; break;
-      default:
-        fail(ErrorKind::Argument, "Table " + name + ": the key expression " + od.key +
-                                      " gives no text, number, date or logical value", name);
-    }
-    if (o.keySize < 1 || o.keySize > 256)
-      fail(ErrorKind::Argument, "Table " + name + ": index key size out of range (" + od.key + ")", name);
-    if (od.name.find_first_of("\t\n") != std::string::npos || od.key.find('\n') != std::string::npos)
-      fail(ErrorKind::Argument, "Table " + name + ": order name or key holds a tab or line break", name);
-    orderText += od.name + "\t" + std::to_string(o.keySize) + "\t" + std::to_string(o.keyDec) + "\t" + od.key + "\n";
-  }
-
+  for (const OrderDef& od : orders) orderText += t.sizedOrder(od).line();
   Transaction tx(c, "CREATE " + name);
   c.exec(
       "CREATE TABLE IF NOT EXISTS qx_tables (tab text PRIMARY KEY, structure text NOT NULL, "
@@ -294,10 +426,7 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
   // The lock key: a number of the schema and table (FNV-1a), within the
   // positive range of the server's first key.
   PgResult sch = c.exec("SELECT current_schema()", "OPEN " + name);
-  const std::string full = (sch.rows() ? std::string(sch.get(0, 0)) : std::string()) + "." + name;
-  std::uint32_t h = 2166136261u;
-  for (unsigned char ch : full) h = (h ^ ch) * 16777619u;
-  t->lockKey_ = std::to_string(h & 0x7fffffffu);
+  t->lockKey_ = std::to_string(lockKeyOf(sch.rows() ? std::string(sch.get(0, 0)) : std::string(), name));
   t->goTop();
   return t;
 }
@@ -504,8 +633,7 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
   flush();
   if (!ctl_) fail(ErrorKind::Argument, "Table " + name_ + ": work area not indexed", name_);
   const Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
-  std::string k = key.isText() ? key.text().substr(0, static_cast<std::size_t>(o.keySize))
-                               : table::indexKeyBytes(key, o.keySize, o.keyDec);
+  std::string k = seekBytes(o, key);
   const std::string col = "qx_key" + std::to_string(ctl_);
   found_ = false;
   ahead_.clear();
@@ -535,6 +663,50 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
   forward_ = true;
   for (std::size_t i = 1; i < rows.size(); ++i) ahead_.push_back(std::move(rows[i]));
   return found_;
+}
+
+std::string ServerTable::seekBytes(const Order& o, const lang::Value& key) const {
+  return key.isText() ? key.text().substr(0, static_cast<std::size_t>(o.keySize))
+                      : table::indexKeyBytes(key, o.keySize, o.keyDec);
+}
+
+bool ServerTable::keyBegins(const lang::Value& key) const {
+  if (!ctl_ || eof_) return false;
+  const std::string k = seekBytes(orders_[static_cast<std::size_t>(ctl_ - 1)], key);
+  return key_.compare(0, k.size(), k) == 0;
+}
+
+std::uint64_t ServerTable::keyNo(int n) {
+  if (eof_ || n < 0 || n > static_cast<int>(orders_.size())) return 0;
+  flush();
+  PgResult r;
+  if (n == 0) {
+    r = c_.exec("SELECT count(*) FROM " + qname_ + " WHERE qx_recno <= $1::integer" + visibleCond(),
+                {{std::to_string(recno_)}}, what("ORDKEYNO"));
+  } else {
+    const std::string k = "qx_key" + std::to_string(n);
+    r = c_.exec("SELECT count(*) FROM " + qname_ + " WHERE (" + k + ", qx_recno) <= ($1::bytea, $2::integer)" +
+                    visibleCond(),
+                {{keyOf(orders_[static_cast<std::size_t>(n - 1)]), true}, {std::to_string(recno_)}},
+                what("ORDKEYNO"));
+  }
+  return r.rows() ? std::strtoull(std::string(r.get(0, 0)).c_str(), nullptr, 10) : 0;
+}
+
+std::uint64_t ServerTable::keyCount() {
+  flush();
+  PgResult r = c_.exec("SELECT count(*) FROM " + qname_ + " WHERE true" + visibleCond(), what("ORDKEYCOUNT"));
+  return r.rows() ? std::strtoull(std::string(r.get(0, 0)).c_str(), nullptr, 10) : 0;
+}
+
+void ServerTable::setDeleted(bool deleted) {
+  requireRecord(deleted ? "DELETE" : "RECALL");
+  buf_[0] = deleted ? table::kDeletedFlag : table::kLiveFlag;
+  dirty_ = true;
+}
+
+bool ServerTable::holds(std::uint32_t n) const {
+  return tableLock_ || std::find(locks_.begin(), locks_.end(), n) != locks_.end();
 }
 
 int ServerTable::setOrder(int n) {
@@ -651,11 +823,13 @@ std::vector<PgParam> ServerTable::valueParams() const {
 
 // ---- changes
 
-void ServerTable::append() {
+void ServerTable::append(bool releaseLocks) {
   flush();
-  // The new record comes locked, the area's other record locks go, as in
-  // the NTX engine; another session's table lock refuses the append.
-  while (!locks_.empty()) runlock(locks_.back());
+  // The new record comes locked, the area's other record locks go (unless
+  // kept), as in the NTX engine; another session's table lock refuses the
+  // append.
+  if (releaseLocks)
+    while (!locks_.empty()) runlock(locks_.back());
   if (!tableLock_ && !sharedLock_) {
     if (!tryLock("0", true)) fail(ErrorKind::Lock, "APPEND " + name_ + ": the table is locked by another session", name_);
     sharedLock_ = true;
@@ -776,7 +950,7 @@ void ServerTable::runlock(std::uint32_t n) {
 void ServerTable::unlock() {
   flush();
   while (!locks_.empty()) runlock(locks_.back());
-  if (tableLock_) {
+  if (tableLock_ && !useExclusive_) {
     release("0", false);
     tableLock_ = false;
   }

@@ -41,6 +41,10 @@ class ServerTable : public RecordCursor {
                      const std::vector<OrderDef>& orders);
   // Opens a table created by create; the first order controls.
   static std::unique_ptr<ServerTable> open(PgConnection& c, const std::string& name);
+  // The first key of a table's advisory locks: a number of its schema and
+  // name (FNV-1a) in the positive range.  Key 2 is 0 for the table lock,
+  // -1 for the use lock of an open, else the record number.
+  static std::int32_t lockKeyOf(const std::string& schema, const std::string& table);
   // Removes a table; false when there was none.
   static bool drop(PgConnection& c, const std::string& name);
 
@@ -61,7 +65,9 @@ class ServerTable : public RecordCursor {
   int fieldCount() const override { return static_cast<int>(fields_.size()); }
   lang::Value get(int pos) override;
   void put(int pos, const lang::Value& v) override;
-  void append() override;
+  void append() override { append(true); }
+  // Appends; releaseLocks false keeps this session's other record locks.
+  void append(bool releaseLocks);
   void deleteRecord() override;
   void recall() override;
   void flush() override;
@@ -82,6 +88,31 @@ class ServerTable : public RecordCursor {
   std::string lockOwner(std::uint32_t n);
 
   const std::string& name() const { return name_; }
+  const std::vector<table::Field>& fields() const { return fields_; }
+  int orderCount() const { return static_cast<int>(orders_.size()); }
+  const OrderDef& orderDef(int n) const { return orders_[static_cast<std::size_t>(n - 1)].def; }
+  int order() const { return ctl_; }
+  // Does the current key of the controlling order begin with the key bytes
+  // of the value, as a seek compares them?
+  bool keyBegins(const lang::Value& key) const;
+  // The current record's place in order n (0: record order) among the
+  // visible records, and the count of visible records.
+  std::uint64_t keyNo(int n);
+  std::uint64_t keyCount();
+  const char* recordBytes() const { return buf_.data(); }
+  // Adds an order (or computes an order of that name anew) with a key
+  // column computed for every record, in one server transaction; other
+  // sessions' writes wait meanwhile.  Returns its number.
+  int addOrder(const OrderDef& od);
+  // Marks the current record deleted or live (written at flush).
+  void setDeleted(bool deleted);
+  bool dirty() const { return dirty_; }
+  bool tableLocked() const { return tableLock_; }
+  bool holds(std::uint32_t n) const;
+  // The use lock: every session that has the table open holds it shared, an
+  // exclusive open holds it (and the table lock) alone.  False when another
+  // session's use excludes this one.  Released when the table is closed.
+  bool takeUseLock(bool exclusive);
   // Reads this table has sent to the server (each a round trip).
   std::uint64_t reads() const { return reads_; }
   // Rows a skip reads ahead at a time.
@@ -93,7 +124,9 @@ class ServerTable : public RecordCursor {
     int keySize = 0;
     int keyDec = 0;
     lang::Value block;  // {|FIELD1, FIELD2, ...| key}
+    std::string line() const;  // as the catalogue keeps it
   };
+  Order sizedOrder(const OrderDef& od) const;
   struct Row {
     std::uint32_t recno = 0;
     std::string rec;                         // the DBF record bytes
@@ -112,6 +145,7 @@ class ServerTable : public RecordCursor {
   bool toLast();
   std::string keyOf(const Order& o) const;
   std::vector<PgParam> valueParams() const;
+  std::string seekBytes(const Order& o, const lang::Value& key) const;
   std::string what(const char* op) const { return std::string(op) + " " + name_; }
   void requireRecord(const char* op) const;
 
@@ -138,6 +172,7 @@ class ServerTable : public RecordCursor {
   std::string lockKey_;  // the table's first advisory lock key
   std::vector<std::uint32_t> locks_;
   bool tableLock_ = false, sharedLock_ = false;
+  bool useLock_ = false, useExclusive_ = false;
   bool tryLock(const std::string& key2, bool shared);
   void release(const std::string& key2, bool shared);
 };

@@ -190,9 +190,6 @@ EngineUse resolveEngine(std::string_view name) {
   if (!e) fail(ErrorKind::Open, "table engine " + want + " is not loaded");
   if (e->kind == Kind::Order || e->kind == Kind::Text)
     fail(ErrorKind::Open, "table engine " + want + " keeps no table data");
-  if (e->server)
-    fail(ErrorKind::Open, "table engine " + want +
-                              ": the database server client is not available on this system");
   return {e->name, e->flavor, e->server};
 }
 

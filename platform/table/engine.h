@@ -14,9 +14,10 @@
 // engines built (dbeBuild) before a table can be opened with them.  "CDXDBE"
 // (compound index files) is not provided: loading it fails.
 //
-// The database server's client library is not present on this platform:
-// "ADSDBE" and "ADSMIX" exist as names, but opening or creating a table
-// through them fails with an open error that says so.
+// Tables of "ADSDBE" and of compounds built on it ("ADSMIX") live on the
+// database server (server_data.h): a work area opens them through the
+// opener the connected server session installs; without one the open
+// fails with an open error that says so.
 //
 // The engine list is one per process and guarded by a lock.
 #pragma once
@@ -83,8 +84,7 @@ std::vector<DbeEntry> dbeList();
 
 // Resolves the engine for an open or a create: the given name or, when
 // empty, the default.  Throws TableError(Open) for an engine that is not
-// loaded or built, that keeps no table data, and for the server engines
-// (their client library is absent here).
+// loaded or built or that keeps no table data.
 EngineUse resolveEngine(std::string_view name);
 
 // Back to the state at start (for tests).

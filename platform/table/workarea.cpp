@@ -164,6 +164,9 @@ struct AreaAccess {
   static std::unique_ptr<WorkArea> make(int n, std::string alias, std::unique_ptr<Table> t, EngineUse eu) {
     return std::unique_ptr<WorkArea>(new WorkArea(n, std::move(alias), std::move(t), std::move(eu)));
   }
+  static std::unique_ptr<WorkArea> make(int n, std::string alias, std::unique_ptr<ServerData> d, EngineUse eu) {
+    return std::unique_ptr<WorkArea>(new WorkArea(n, std::move(alias), std::move(d), std::move(eu)));
+  }
 };
 
 // ---- the thread's areas --------------------------------------------------------
@@ -202,7 +205,7 @@ class AreaSet {
       a->flush();
       // The records an exclusive table still holds in memory reach the file
       // here, where a failure is reported (a destructor could only drop it).
-      guarded("DBCLOSEAREA", [&] { a->table().writePending(); });
+      if (!a->server()) guarded("DBCLOSEAREA", [&] { a->table().writePending(); });
     } catch (...) {
       failed = std::current_exception();
     }
@@ -250,6 +253,7 @@ WorkArea* currentArea() {
 }
 int currentAreaNumber() { return areas().current; }
 WorkArea* areaAt(int number) { return areas().at(number); }
+int highestArea() { return static_cast<int>(areas().areas.size()); }
 WorkArea* areaByAlias(std::string_view alias) { return areas().byAlias(alias); }
 bool& netErr() { return areas().netErr; }
 
@@ -297,11 +301,82 @@ WorkArea& requireArea(std::string_view operation) {
   return *a;
 }
 
+namespace {
+
+struct ServerOpenerHolder {
+  std::mutex m;
+  ServerOpener opener;
+};
+ServerOpenerHolder& serverOpener() {
+  static ServerOpenerHolder h;
+  return h;
+}
+
+// Puts a server table into area n (made free by the caller).
+WorkArea* placeServerArea(AreaSet& s, int n, std::string al, std::unique_ptr<ServerData> d, EngineUse eu) {
+  std::unique_ptr<WorkArea> a = AreaAccess::make(n, std::move(al), std::move(d), std::move(eu));
+  WorkArea* w = a.get();
+  s.put(n, std::move(a));
+  s.select(n);
+  w->goTop();
+  return w;
+}
+
+}  // namespace
+
+void setServerOpener(ServerOpener opener) {
+  ServerOpenerHolder& h = serverOpener();
+  std::lock_guard lk(h.m);
+  h.opener = std::move(opener);
+}
+
+WorkArea* useServerArea(bool newArea, std::string_view engine, std::unique_ptr<ServerData> data,
+                        std::string_view alias) {
+  AreaSet& s = areas();
+  if (!data) lang::raiseError(lang::kGenOpen, "No table of the database server", "DBUSEAREA");
+  EngineUse eu = guarded("DBUSEAREA", [&] { return resolveEngine(engine); });
+  eu.server = true;
+  std::string al = alias.empty() ? upper(data->name()) : upper(alias);
+  int n = newArea ? s.lowestFree() : s.current;
+  if (n > kMaxAreas) lang::raiseError(lang::kGenLimit, "No free work area", "DBUSEAREA");
+  if (!newArea && s.at(n)) s.close(n);
+  if (s.byAlias(al)) lang::raiseError(lang::kGenOpen, "Alias already in use", al);
+  s.netErr = false;
+  return placeServerArea(s, n, std::move(al), std::move(data), std::move(eu));
+}
+
 WorkArea* useArea(bool newArea, std::string_view engine, std::string_view file, std::string_view alias,
                   std::optional<bool> shared, bool readOnly) {
   AreaSet& s = areas();
   EngineUse eu = guarded("DBUSEAREA", [&] { return resolveEngine(engine); });
   std::string path = withExtension(file, ".DBF");
+  if (eu.server) {
+    // The table lives on the database server: the connected session opens it.
+    ServerOpener opener;
+    {
+      ServerOpenerHolder& h = serverOpener();
+      std::lock_guard lk(h.m);
+      opener = h.opener;
+    }
+    if (!opener)
+      lang::raiseError(lang::kGenOpen, "No connection to the database server (table engine " + eu.name + ")",
+                       std::string(file));
+    std::string al = alias.empty() ? baseNameUpper(path) : upper(alias);
+    int n = newArea ? s.lowestFree() : s.current;
+    if (n > kMaxAreas) lang::raiseError(lang::kGenLimit, "No free work area", "DBUSEAREA");
+    if (!newArea && s.at(n)) s.close(n);
+    if (s.byAlias(al)) lang::raiseError(lang::kGenOpen, "Alias already in use", al);
+    const bool sh = shared ? *shared : !lang::threadSettings().exclusive;
+    std::unique_ptr<ServerData> d = guarded("DBUSEAREA", [&] { return opener(eu.name, path, sh, readOnly); });
+    if (!d) {
+      // Another session uses the table in a way that excludes this open.
+      s.netErr = true;
+      s.select(n);
+      return nullptr;
+    }
+    s.netErr = false;
+    return placeServerArea(s, n, std::move(al), std::move(d), std::move(eu));
+  }
   std::string al = alias.empty() ? baseNameUpper(path) : upper(alias);
   int n = newArea ? s.lowestFree() : s.current;
   if (n > kMaxAreas) lang::raiseError(lang::kGenLimit, "No free work area", "DBUSEAREA");
@@ -418,6 +493,144 @@ WorkArea::WorkArea(int number, std::string alias, std::unique_ptr<Table> t, Engi
   tableSeen_ = tableGen_->v.load(std::memory_order_acquire);
 }
 
+WorkArea::WorkArea(int number, std::string alias, std::unique_ptr<ServerData> srv, EngineUse engine)
+    : number_(number), alias_(std::move(alias)), token_(++g_tokens), engine_(std::move(engine)), srv_(std::move(srv)) {
+  tableGen_ = std::make_shared<FileGen>();
+  for (int i = 1; i <= srv_->orderCount(); ++i) srvOrders_.emplace_back(i, srv_->orderName(i) + ".NTX");
+  ctl_ = srvOrders_.empty() ? 0 : 1;
+  srv_->setOrder(ctl_);
+}
+
+Table& WorkArea::table() {
+  if (!t_)
+    lang::raiseError(lang::kGenUnsupported, "Table " + srv_->name() + " lives on the database server, not in a file",
+                     alias_);
+  return *t_;
+}
+
+Structure WorkArea::structure() const {
+  if (!srv_) return t_->structure();
+  Structure s;
+  for (const Field& f : srv_->fields()) s.push_back(f);
+  return s;
+}
+
+// ---- a server area's navigation ----------------------------------------------------
+//
+// The server table positions by itself (deleted records hidden there); the
+// area applies its filter on top, stepping on in the same direction.
+
+void WorkArea::srvSync() {
+  recno_ = srv_->recno();
+  eof_ = srv_->eof();
+  bof_ = srv_->bof();
+}
+
+bool WorkArea::srvVisible() {
+  if (srv_->eof()) return false;
+  if (srv_->deleted() && lang::threadSettings().deleted) return false;
+  if (filter_.isNil()) return true;
+  srvSync();
+  AreaScope scope(number_);
+  return callBlock(filter_).isTrue();
+}
+
+// From the current record on in one direction to the first visible one;
+// false when there is none that way.  The server table's skip back sets
+// beginning of file only when there was no record before.
+bool WorkArea::srvSettle(bool forward) {
+  for (;;) {
+    if (srv_->eof()) return false;
+    if (srvVisible()) return true;
+    srv_->skip(forward ? 1 : -1);
+    if (!forward && srv_->bof()) return false;
+  }
+}
+
+void WorkArea::srvTop() {
+  srv_->goTop();
+  if (!srvSettle(true) && !srv_->eof()) srv_->goTo(0);
+  srvSync();
+  if (eof_) bof_ = true;
+}
+
+void WorkArea::srvBottom() {
+  srv_->goBottom();
+  if (!srvSettle(false)) srv_->goTo(0);
+  srvSync();
+  bof_ = eof_;
+}
+
+void WorkArea::srvSkip(std::int64_t n) {
+  if (n == 0) {
+    srv_->skip(0);
+    srvSync();
+    return;
+  }
+  if (n > 0) {
+    for (std::int64_t i = 0; i < n && !srv_->eof(); ++i) {
+      srv_->skip(1);
+      srvSettle(true);
+    }
+    srvSync();
+    bof_ = false;
+    return;
+  }
+  std::int64_t todo = -n;
+  if (srv_->eof()) {
+    // The first step back from the end goes to the last record.
+    srvBottom();
+    if (eof_) return;
+    --todo;
+  }
+  for (std::int64_t i = 0; i < todo; ++i) {
+    srv_->skip(-1);
+    if (srv_->bof() || !srvSettle(false)) {
+      // Before the first visible record: stay on the first one.
+      srvTop();
+      bof_ = true;
+      return;
+    }
+  }
+  srvSync();
+  bof_ = false;
+}
+
+bool WorkArea::srvSeek(const lang::Value& key, bool soft, bool last) {
+  if (filter_.isNil()) {
+    found_ = srv_->seek(key, soft, last);
+    srvSync();
+    bof_ = false;
+    return found_;
+  }
+  found_ = false;
+  if (last && srv_->seek(key, false, true)) {
+    for (;;) {
+      if (srvVisible()) {
+        found_ = true;
+        break;
+      }
+      if (srv_->bof()) break;
+      srv_->skip(-1);
+      if (srv_->eof() || !srv_->keyBegins(key)) break;
+    }
+  }
+  if (!found_) {
+    srv_->seek(key, true, false);
+    const bool positioned = srvSettle(true);
+    found_ = positioned && srv_->keyBegins(key);
+    if (!positioned || (!found_ && !soft)) srv_->goTo(0);
+  }
+  srvSync();
+  bof_ = false;
+  return found_;
+}
+
+int WorkArea::srvOrder(int n) const {
+  if (n < 1 || n > static_cast<int>(srvOrders_.size())) return 0;
+  return srvOrders_[static_cast<std::size_t>(n - 1)].first;
+}
+
 WorkArea::~WorkArea() = default;
 
 template <class F>
@@ -446,11 +659,13 @@ lang::Value WorkArea::evalBlockOn(const lang::Value& block, const char* rec, std
 }
 
 std::uint32_t WorkArea::lastRec() {
+  if (srv_) return guarded("LASTREC", [&] { return srv_->lastRec(); });
   return guarded("LASTREC", [&] { return t_->shared() ? t_->refreshCount() : t_->recCount(); });
 }
 
 bool WorkArea::deleted() const {
   if (evalRec_) return evalRec_[0] == kDeletedFlag;
+  if (srv_) return !eof_ && srv_->deleted();
   return !eof_ && buf_[0] == kDeletedFlag;
 }
 
@@ -495,6 +710,7 @@ bool WorkArea::visibleAt() {
 
 bool WorkArea::visible() {
   if (eof_) return false;
+  if (srv_) return srvVisible();
   return visibleAt();
 }
 
@@ -587,6 +803,11 @@ bool WorkArea::toLast() {
 void WorkArea::goTop() {
   guarded("DBGOTOP", [&] {
     flush();
+    if (srv_) {
+      srvTop();
+      notify(kNotifyGoto);
+      return;
+    }
     syncCaches();
     if (!toFirst()) {
       goEof();
@@ -599,6 +820,11 @@ void WorkArea::goTop() {
 void WorkArea::goBottom() {
   guarded("DBGOBOTTOM", [&] {
     flush();
+    if (srv_) {
+      srvBottom();
+      notify(kNotifyGoto);
+      return;
+    }
     syncCaches();
     if (!toLast()) {
       goEof();
@@ -610,6 +836,13 @@ void WorkArea::goBottom() {
 
 void WorkArea::goTo(std::uint32_t n) {
   guarded("DBGOTO", [&] {
+    if (srv_) {
+      flush();
+      srv_->goTo(n);
+      srvSync();
+      notify(kNotifyGoto);
+      return;
+    }
     // Going to the record just appended, before anything was put into it,
     // keeps the append pending: its keys go into the indexes once, with
     // their final values, when the record is written (until then no index
@@ -637,6 +870,11 @@ void WorkArea::goTo(std::uint32_t n) {
 void WorkArea::skip(std::int64_t n) {
   guarded("DBSKIP", [&] {
     flush();
+    if (srv_) {
+      srvSkip(n);
+      notify(kNotifySkip);
+      return;
+    }
     syncCaches();
     if (n == 0) {
       // Reads the current record again, as other processes left it.
@@ -686,8 +924,13 @@ void WorkArea::skip(std::int64_t n) {
 bool WorkArea::seek(const lang::Value& key, std::optional<bool> soft, bool last) {
   return guarded("DBSEEK", [&] {
     flush();
-    syncCaches();
     if (!ctl_) lang::raiseError(lang::kGenUnsupported, "Work area not indexed", "DBSEEK");
+    if (srv_) {
+      const bool f = srvSeek(key, soft ? *soft : lang::threadSettings().softSeek, last);
+      notify(kNotifySeek);
+      return f;
+    }
+    syncCaches();
     Order& o = orders_[static_cast<std::size_t>(ctl_ - 1)];
     // A text key is sought as it stands (cut at the key size), without a
     // copy, unless a filter runs code that might change the key's variable.
@@ -749,6 +992,24 @@ int WorkArea::orderListAdd(std::string_view path) {
   return guarded("ORDLISTADD", [&] {
     flush();
     std::string p = withExtension(path, ".NTX");
+    if (srv_) {
+      // The server keeps the table's orders under the names of their index
+      // files; an index file the server does not know cannot follow the
+      // server's writes and is refused.
+      const std::string name = baseNameUpper(p);
+      int found = 0;
+      for (int i = 1; i <= srv_->orderCount() && !found; ++i)
+        if (srv_->orderName(i) == name) found = i;
+      if (!found)
+        lang::raiseError(lang::kGenOpen,
+                         "Index " + name + " is not kept on the database server for table " + srv_->name(), p);
+      srvOrders_.emplace_back(found, p);
+      if (ctl_ == 0 && srvOrders_.size() == 1) {
+        ctl_ = 1;
+        srv_->setOrder(found);
+      }
+      return static_cast<int>(srvOrders_.size());
+    }
     openOrder(p);
     if (ctl_ == 0 && orders_.size() == 1) ctl_ = 1;
     return static_cast<int>(orders_.size());
@@ -759,7 +1020,9 @@ void WorkArea::orderListClear() {
   guarded("ORDLISTCLEAR", [&] {
     flush();
     orders_.clear();
+    srvOrders_.clear();
     ctl_ = 0;
+    if (srv_) srv_->setOrder(0);
   });
 }
 
@@ -767,6 +1030,13 @@ int WorkArea::setOrder(int n) {
   return guarded("ORDSETFOCUS", [&] {
     flush();
     int old = ctl_;
+    if (srv_) {
+      if (n >= 0 && n <= static_cast<int>(srvOrders_.size())) {
+        ctl_ = n;
+        srv_->setOrder(srvOrder(n));
+      }
+      return old;
+    }
     if (n >= 0 && n <= static_cast<int>(orders_.size())) ctl_ = n;
     unsync();
     return old;
@@ -775,6 +1045,11 @@ int WorkArea::setOrder(int n) {
 
 int WorkArea::orderByName(std::string_view name) const {
   std::string n = baseNameUpper(name);
+  if (srv_) {
+    for (std::size_t i = 0; i < srvOrders_.size(); ++i)
+      if (srv_->orderName(srvOrders_[i].first) == n) return static_cast<int>(i + 1);
+    return 0;
+  }
   for (std::size_t i = 0; i < orders_.size(); ++i)
     if (orders_[i].name == n) return static_cast<int>(i + 1);
   return 0;
@@ -782,18 +1057,21 @@ int WorkArea::orderByName(std::string_view name) const {
 
 std::string WorkArea::orderName(int n) const {
   if (n == 0) n = ctl_;
+  if (srv_) return srvOrder(n) ? srv_->orderName(srvOrder(n)) : std::string();
   if (n < 1 || n > static_cast<int>(orders_.size())) return {};
   return orders_[static_cast<std::size_t>(n - 1)].name;
 }
 
 std::string WorkArea::orderBag(int n) const {
   if (n == 0) n = ctl_;
+  if (srv_) return srvOrder(n) ? srvOrders_[static_cast<std::size_t>(n - 1)].second : std::string();
   if (n < 1 || n > static_cast<int>(orders_.size())) return {};
   return orders_[static_cast<std::size_t>(n - 1)].bag;
 }
 
 std::string WorkArea::orderKey(int n) const {
   if (n == 0) n = ctl_;
+  if (srv_) return srvOrder(n) ? srv_->orderKey(srvOrder(n)) : std::string();
   if (n < 1 || n > static_cast<int>(orders_.size())) return {};
   return orders_[static_cast<std::size_t>(n - 1)].idx->keyExpr();
 }
@@ -806,6 +1084,10 @@ NtxIndex* WorkArea::index(int n) {
 
 lang::Value WorkArea::orderKeyVal() {
   if (!ctl_ || eof_) return {};
+  if (srv_) {
+    AreaScope scope(number_);
+    return lang::compile(srv_->orderKey(srvOrder(ctl_)))->eval();
+  }
   return evalOn(orders_[static_cast<std::size_t>(ctl_ - 1)].key, buf_.data(), recno_);
 }
 
@@ -813,6 +1095,10 @@ std::uint64_t WorkArea::keyNo(int n) {
   return guarded("ORDKEYNO", [&]() -> std::uint64_t {
     if (n == 0) n = ctl_;
     if (eof_) return 0;
+    if (srv_) {
+      flush();
+      return srv_->keyNo(srvOrder(n));
+    }
     if (n == 0) return recno_;
     if (n < 0 || n > static_cast<int>(orders_.size())) return 0;
     flush();
@@ -824,6 +1110,10 @@ std::uint64_t WorkArea::keyNo(int n) {
 std::uint64_t WorkArea::keyCount(int n) {
   return guarded("ORDKEYCOUNT", [&]() -> std::uint64_t {
     if (n == 0) n = ctl_;
+    if (srv_) {
+      flush();
+      return n < 0 || n > static_cast<int>(srvOrders_.size()) ? std::uint64_t{0} : srv_->keyCount(srvOrder(n));
+    }
     if (n == 0) return lastRec();
     if (n < 0 || n > static_cast<int>(orders_.size())) return 0;
     flush();
@@ -833,6 +1123,7 @@ std::uint64_t WorkArea::keyCount(int n) {
 }
 
 std::string WorkArea::keyOf(int n, const char* rec, std::uint32_t recno) {
+  if (srv_) lang::raiseError(lang::kGenUnsupported, "The database server computes the keys of its tables", alias_);
   Order& o = orders_[static_cast<std::size_t>(n - 1)];
   if (o.keyField) {
     // One character field: its bytes, cut or padded to the key size, as
@@ -866,6 +1157,29 @@ int WorkArea::orderCreate(std::string_view path, std::string_view keyText, const
                           const IndexCondition& cond) {
   return guarded("ORDCREATE", [&] {
     flush();
+    if (srv_) {
+      // The server keeps the order as a key column of the table, under the
+      // index file's name; every clerk's writes keep it up to date.
+      if (unique || !cond.forText.empty() || !cond.forBlock.isNil() || !cond.whileBlock.isNil())
+        lang::raiseError(lang::kGenUnsupported,
+                         "Table " + srv_->name() + " of the database server: an order with a condition or of "
+                         "unique keys is not kept by the server",
+                         std::string(path));
+      const std::string p = withExtension(path, ".NTX");
+      const int n = srv_->addOrder(baseNameUpper(p), std::string(keyText));
+      int pos = 0;
+      for (std::size_t i = 0; i < srvOrders_.size(); ++i)
+        if (srvOrders_[i].first == n) pos = static_cast<int>(i + 1);
+      if (!pos) {
+        srvOrders_.emplace_back(n, p);
+        pos = static_cast<int>(srvOrders_.size());
+      }
+      ctl_ = pos;
+      srv_->setOrder(n);
+      srv_->goTop();
+      srvSync();
+      return pos;
+    }
     std::string p = withExtension(path, ".NTX");
     lang::ExprRef keyExpr = lang::compile(keyText);
     lang::ExprRef forExpr;
@@ -976,6 +1290,7 @@ int WorkArea::orderCreate(std::string_view path, std::string_view keyText, const
 void WorkArea::reindex() {
   guarded("REINDEX", [&] {
     flush();
+    if (srv_) return;  // the server keeps its orders up to date with every write
     for (std::size_t i = 0; i < orders_.size(); ++i) {
       Order& o = orders_[i];
       IndexSpec spec = o.idx->spec();
@@ -1015,19 +1330,26 @@ void WorkArea::clearFilter() {
 // ---- fields -------------------------------------------------------------------------
 
 std::string WorkArea::fieldName(int pos) const {
-  if (pos < 1 || pos > t_->fieldCount()) return {};
-  return t_->fields()[static_cast<std::size_t>(pos - 1)].name;
+  if (pos < 1 || pos > fieldCount()) return {};
+  return fields()[static_cast<std::size_t>(pos - 1)].name;
 }
 
-int WorkArea::fieldPos(std::string_view name) const { return t_->fieldIndex(name) + 1; }
+int WorkArea::fieldPos(std::string_view name) const {
+  if (!srv_) return t_->fieldIndex(name) + 1;
+  const std::vector<Field>& fs = srv_->fields();
+  for (std::size_t i = 0; i < fs.size(); ++i)
+    if (lang::namesEqual(fs[i].name, name)) return static_cast<int>(i + 1);
+  return 0;
+}
 
 lang::Value WorkArea::get(int pos) {
+  if (srv_) return guarded("FIELDGET", [&] { return srv_->get(pos); });
   return guarded("FIELDGET", [&] { return t_->getField(evalRec_ ? evalRec_ : buf_.data(), pos - 1); });
 }
 
 void WorkArea::requireWrite() {
-  if (t_->readOnly()) lang::raiseError(lang::kGenReadOnly, "Table is open read-only", alias_);
-  if (t_->shared() && !t_->isLocked(recno_)) lang::raiseError(lang::kGenLock, "Lock required", alias_);
+  if (readOnly()) lang::raiseError(lang::kGenReadOnly, "Table is open read-only", alias_);
+  if (shared() && !isLocked(recno_)) lang::raiseError(lang::kGenLock, "Lock required", alias_);
 }
 
 void WorkArea::snapshotKeys() {
@@ -1042,10 +1364,14 @@ void WorkArea::snapshotKeys() {
 
 void WorkArea::put(int pos, const lang::Value& v) {
   guarded("FIELDPUT", [&] {
-    if (pos < 1 || pos > t_->fieldCount())
+    if (pos < 1 || pos > fieldCount())
       lang::raiseError(lang::kGenArg, "Field number out of range", "FIELDPUT");
     if (eof_) return;  // the phantom record is never written
     requireWrite();
+    if (srv_) {
+      srv_->put(pos, v);
+      return;
+    }
     if (!dirty_ && !appended_ && !keysTaken_) snapshotKeys();
     t_->putField(buf_.data(), pos - 1, v);
     dirty_ = true;
@@ -1067,6 +1393,12 @@ void WorkArea::put(std::string_view name, const lang::Value& v) {
 // ---- changes -------------------------------------------------------------------------
 
 void WorkArea::flush() {
+  if (srv_) {
+    if (!srv_->dirty()) return;
+    guarded("DBCOMMIT", [&] { srv_->flush(); });
+    notify(deleting_ ? kNotifyDelete : kNotifyWrite);
+    return;
+  }
   if (!dirty_ && !appended_) return;
   const bool wasDirty = dirty_, wasAppended = appended_;
   dirty_ = appended_ = false;
@@ -1108,6 +1440,18 @@ void WorkArea::flush() {
 bool WorkArea::append(bool releaseLocks) {
   return guarded("DBAPPEND", [&] {
     flush();
+    if (srv_) {
+      if (readOnly()) lang::raiseError(lang::kGenReadOnly, "Table is open read-only", alias_);
+      if (releaseLocks && !srv_->fileLocked()) srv_->unlock();
+      if (!srv_->append()) {
+        netErr() = true;
+        return false;
+      }
+      netErr() = false;
+      srvSync();
+      notify(kNotifyAppend);
+      return true;
+    }
     if (t_->readOnly()) lang::raiseError(lang::kGenReadOnly, "Table is open read-only", alias_);
     if (releaseLocks && !t_->fileLocked()) t_->unlockAll();
     std::uint32_t n = t_->appendRecord(t_->blankRecord().data());
@@ -1132,6 +1476,16 @@ void WorkArea::deleteRecord() {
   guarded("DBDELETE", [&] {
     if (eof_) return;
     requireWrite();
+    if (srv_) {
+      srv_->setDeleted(true);
+      deleting_ = true;
+      struct Reset {
+        bool& b;
+        ~Reset() { b = false; }
+      } reset{deleting_};
+      flush();
+      return;
+    }
     if (!dirty_ && !appended_ && !keysTaken_) snapshotKeys();
     Table::setDeleted(buf_.data(), true);
     dirty_ = true;
@@ -1148,6 +1502,11 @@ void WorkArea::recall() {
   guarded("DBRECALL", [&] {
     if (eof_) return;
     requireWrite();
+    if (srv_) {
+      srv_->setDeleted(false);
+      flush();
+      return;
+    }
     if (!dirty_ && !appended_ && !keysTaken_) snapshotKeys();
     Table::setDeleted(buf_.data(), false);
     dirty_ = true;
@@ -1158,6 +1517,13 @@ void WorkArea::recall() {
 void WorkArea::commit() {
   guarded("DBCOMMIT", [&] {
     flush();
+    if (srv_) {
+      // Every write is already a server transaction; the record is read
+      // again as the server has it.
+      if (!eof_) srv_->skip(0);
+      srvSync();
+      return;
+    }
     t_->commit();
     for (Order& o : orders_) o.idx->refresh();
     unsync();
@@ -1168,6 +1534,9 @@ void WorkArea::commit() {
 void WorkArea::zap() {
   guarded("__DBZAP", [&] {
     flush();
+    if (srv_)
+      lang::raiseError(lang::kGenUnsupported, "Table " + srv_->name() + " of the database server cannot be zapped",
+                       alias_);
     t_->zap();
     tableWritten();
     reindex();
@@ -1178,6 +1547,9 @@ void WorkArea::zap() {
 void WorkArea::pack() {
   guarded("__DBPACK", [&] {
     flush();
+    if (srv_)
+      lang::raiseError(lang::kGenUnsupported, "Table " + srv_->name() + " of the database server cannot be packed",
+                       alias_);
     t_->pack();
     tableWritten();
     reindex();
@@ -1189,6 +1561,12 @@ void WorkArea::pack() {
 
 bool WorkArea::rlock(std::uint32_t n) {
   return guarded("DBRLOCK", [&] {
+    if (srv_) {
+      if (n == 0) return false;
+      const bool ok = srv_->rlock(n);
+      if (ok && n == recno_) srvSync();
+      return ok;
+    }
     if (n == 0 || (n > t_->recCount() && n > t_->refreshCount())) return false;
     bool ok = t_->lockRecord(n);
     if (ok && n == recno_ && !dirty_ && !appended_) reloadBuffer();
@@ -1199,6 +1577,16 @@ bool WorkArea::rlock(std::uint32_t n) {
 bool WorkArea::rlock() {
   return guarded("DBRLOCK", [&] {
     flush();
+    if (srv_) {
+      if (!eof_ && !srv_->fileLocked() && srv_->isLocked(recno_)) {
+        for (std::uint32_t n : srv_->lockList())
+          if (n != recno_) srv_->runlock(n);
+        return true;
+      }
+      srv_->unlock();
+      if (eof_) return false;
+      return rlock(recno_);
+    }
     if (!eof_ && !t_->fileLocked() && t_->isLocked(recno_)) {
       // Already ours: keep it (no moment without the lock), drop the others.
       for (std::uint32_t n : t_->lockedRecords())
@@ -1218,20 +1606,34 @@ void WorkArea::runlock(std::uint32_t n) {
       return;
     }
     if (n == recno_) flush();
-    t_->unlockRecord(n);
+    if (srv_)
+      srv_->runlock(n);
+    else
+      t_->unlockRecord(n);
   });
 }
 
 void WorkArea::unlock() {
   guarded("DBUNLOCK", [&] {
     flush();
-    t_->unlockAll();
+    if (srv_)
+      srv_->unlock();
+    else
+      t_->unlockAll();
   });
 }
 
 bool WorkArea::flock() {
   return guarded("FLOCK", [&] {
     flush();
+    if (srv_) {
+      const bool ok = srv_->flock();
+      if (ok && !eof_) {
+        srv_->skip(0);
+        srvSync();
+      }
+      return ok;
+    }
     bool ok = t_->lockFile();
     if (ok) {
       for (Order& o : orders_) o.idx->refresh();

@@ -28,6 +28,7 @@
 #include "platform/lang/value.h"
 #include "platform/table/engine.h"
 #include "platform/table/ntx.h"
+#include "platform/table/server_data.h"
 #include "platform/table/table.h"
 
 namespace qx::table {
@@ -83,9 +84,16 @@ class WorkArea {
   const std::string& alias() const { return alias_; }
   std::uint64_t token() const { return token_; }
   const EngineUse& engine() const { return engine_; }
-  Table& table() { return *t_; }
-  bool shared() const { return t_->shared(); }
-  bool readOnly() const { return t_->readOnly(); }
+  // The table file; an area of a server engine has none (a runtime error
+  // that says so: server() serves it).
+  Table& table();
+  // The table on the database server, nullptr for a table file.
+  ServerData* server() { return srv_.get(); }
+  const ServerData* server() const { return srv_.get(); }
+  // The path the table was opened by.
+  const std::string& path() const { return srv_ ? srv_->path() : t_->path(); }
+  bool shared() const { return srv_ ? srv_->shared() : t_->shared(); }
+  bool readOnly() const { return srv_ ? srv_->readOnly() : t_->readOnly(); }
 
   // ---- position
   std::uint32_t recno() const { return recno_; }
@@ -111,7 +119,7 @@ class WorkArea {
   // list becomes the controlling one.  Returns its order number.
   int orderListAdd(std::string_view path);
   void orderListClear();
-  int orderCount() const { return static_cast<int>(orders_.size()); }
+  int orderCount() const { return static_cast<int>(srv_ ? srvOrders_.size() : orders_.size()); }
   int order() const { return ctl_; }
   // Sets the controlling order (0: record order); returns the previous one.
   // A number outside the list leaves it unchanged.
@@ -141,16 +149,17 @@ class WorkArea {
   bool visible();
 
   // ---- fields (positions from 1)
-  int fieldCount() const { return t_->fieldCount(); }
+  int fieldCount() const { return srv_ ? static_cast<int>(srv_->fields().size()) : t_->fieldCount(); }
+  const std::vector<Field>& fields() const { return srv_ ? srv_->fields() : t_->fields(); }
   std::string fieldName(int pos) const;  // "" outside
   int fieldPos(std::string_view name) const;  // 0 when none
   lang::Value get(int pos);
   void put(int pos, const lang::Value& v);
   lang::Value get(std::string_view name);
   void put(std::string_view name, const lang::Value& v);
-  Structure structure() const { return t_->structure(); }
+  Structure structure() const;
   // The bytes of the current record (or of the record a pass evaluates for).
-  const char* recordBytes() const { return evalRec_ ? evalRec_ : buf_.data(); }
+  const char* recordBytes() const { return evalRec_ ? evalRec_ : srv_ ? srv_->recordBytes() : buf_.data(); }
 
   // ---- changes
   // Appends a blank record, locked; releaseLocks: the area's other locks
@@ -170,7 +179,9 @@ class WorkArea {
   bool rlock();                  // the current record only
   void runlock(std::uint32_t n);
   void unlock();
-  std::vector<std::uint32_t> lockList() const { return t_->lockedRecords(); }
+  std::vector<std::uint32_t> lockList() const { return srv_ ? srv_->lockList() : t_->lockedRecords(); }
+  // Is record n locked by this area (or the table by its file lock)?
+  bool isLocked(std::uint32_t n) const { return srv_ ? srv_->isLocked(n) : t_->isLocked(n); }
   bool flock();
 
   // ---- passes
@@ -211,6 +222,16 @@ class WorkArea {
     std::uint64_t seen = 0;
   };
   WorkArea(int number, std::string alias, std::unique_ptr<Table> t, EngineUse engine);
+  WorkArea(int number, std::string alias, std::unique_ptr<ServerData> srv, EngineUse engine);
+  // The server area's versions of the navigation (filter applied here).
+  bool srvVisible();
+  bool srvSettle(bool forward);
+  void srvTop();
+  void srvBottom();
+  void srvSkip(std::int64_t n);
+  bool srvSeek(const lang::Value& key, bool soft, bool last);
+  void srvSync();  // takes position and flags from the server table
+  int srvOrder(int n) const;  // the server's order number of list entry n
 
   void load(std::uint32_t n);
   void goEof();
@@ -251,6 +272,9 @@ class WorkArea {
   std::uint64_t token_;
   EngineUse engine_;
   std::unique_ptr<Table> t_;
+  std::unique_ptr<ServerData> srv_;
+  // A server area's order list: the server's order number of each entry.
+  std::vector<std::pair<int, std::string>> srvOrders_;  // server order, bag as given
   std::shared_ptr<FileGen> tableGen_;
   std::uint64_t tableSeen_ = 0;
 
@@ -295,6 +319,7 @@ void closeAll();
 WorkArea* currentArea();     // nullptr when the current area is not in use
 int currentAreaNumber();
 WorkArea* areaAt(int number);  // nullptr when not in use
+int highestArea();  // the highest number of an area in use, 0 when none
 WorkArea* areaByAlias(std::string_view alias);
 // Selects an area by number (0: the lowest free one); false for a number
 // out of range.

@@ -170,7 +170,7 @@ int Buch_RefreshBrowser(int reg) {
   if (reg == 0) reg = alt;
   setRegister(reg);
   if (reg != alt) {
-    rufe("Projekt_RefreshObjekt", {Value(), Value::array({Value("REGISTER-*"), Value("BANK*")})});
+    rufe("Projekt_RefreshObjekt", {Value::array({Value("REGISTER-*"), Value("BANK*")})});
     Buch_SaveBankRegister(alt);
   }
   if (reg > 1) {
@@ -181,7 +181,7 @@ int Buch_RefreshBrowser(int reg) {
       if (!(k.isText() && k.text() == kEofMarker) && sys && !sys->eof() && static_cast<int>(sys->recno()) == reg - 1)
         lang::setVariable("cBankAktKontoNr", Value(feld(*sys, "KONTONR")));
     }
-    rufe("Projekt_RefreshObjekt", {Value(), Value::array({Value("BROWSER-2")})});
+    rufe("Projekt_RefreshObjekt", {Value::array({Value("BROWSER-2")})});
     const Value sb = sbDaten();
     const Value teil(abschnitt(reg));
     const Value periode = sb.isArray() ? INIFind(sb, teil, "LAST-PERIODE") : Value();

@@ -102,25 +102,51 @@ Value BUCH_NR_2BTEXT() {
   return Value(0);
 }
 
+// The booking-text list's buttons.  The mask "FI BUCH TEXT" edits the
+// privates cBtKurz, cBtText1 and cBtText2; the record is appended or
+// locked only to write them once the mask was left with a save, so no lock
+// is held while the mask waits for the clerk (Esc on a new text leaves no
+// record behind).
 int EIN_BTEXT(const Value& taste) {
   table::WorkArea& info = satz::areaOf("INFO", "EIN_BTEXT");
   table::selectArea(info.number());
   const int k = taste.isNumber() ? static_cast<int>(taste.asInt()) : 0;
-  if (k == 28) {
-    if (!satzadd()) return 6;
-    text(info, "ART", "TT");
-    rufe("QXEMASK", {Value("FI BUCH TEXT")});
+  if (k == -4) {
+    if (info.eof() || !satzlock()) return 1;
+    delsatz();
     info.unlock();
+    return 1;
+  }
+  if (k != 28 && k != -1) return 0;
+  if (k == -1 && info.eof()) return 6;
+  const std::uint32_t satzNr = info.recno();
+  const bool neu = k == 28;
+  lang::PrivateScope scope;
+  lang::declarePrivate("cBtKurz", Value(pad(neu ? std::string() : feld(info, "KEY1"), 10)));
+  lang::declarePrivate("cBtText1", Value(pad(neu ? std::string() : feld(info, "TEXT1"), 30)));
+  lang::declarePrivate("cBtText2", Value(pad(neu ? std::string() : feld(info, "TEXT2"), 30)));
+  setLkey(0);
+  rufe("QXEMASK", {Value("FI BUCH TEXT"), Value("/ESC=on")});
+  table::selectArea(info.number());
+  const bool esc = lkey() == 27 || !lang::isFunction("QXEMASK");
+  setLkey(0);
+  if (esc) {
+    if (!neu) info.goTo(satzNr);
     return 6;
   }
-  if (k == -1 || k == -4) {
-    if (info.eof() || !satzlock()) return k == -1 ? 6 : 1;
-    if (k == -1) rufe("QXEMASK", {Value("FI BUCH TEXT")});
-    else delsatz();
-    info.unlock();
-    return k == -1 ? 6 : 1;
+  if (neu) {
+    if (!satzadd()) return 6;
+    text(info, "ART", "TT");
+  } else {
+    info.goTo(satzNr);
+    if (!satzlock()) return 6;
   }
-  return 0;
+  text(info, "KEY1", varText("cBtKurz"));
+  text(info, "TEXT1", varText("cBtText1"));
+  text(info, "TEXT2", varText("cBtText2"));
+  info.flush();
+  info.unlock();
+  return 6;
 }
 
 }  // namespace qx::fibu

@@ -119,6 +119,29 @@ int loeschRG();
 // posted and cleared, 0 nothing entered.
 lang::Value Buch_Save(std::string_view cModus);
 lang::Value Buch_PBSave(bool lGoEdit);
+// A refusal {field, message} of the save into the form's status line (into
+// the error log when no form runs).
+void Buch_Meldung(const lang::Value& r);
+
+// ---- one-time addresses and the open-item view ----------------------------------
+
+// Collective accounts in use: "SAMMELKONTO=on" in cp_para or the marker
+// file QXSAMMEL.OK in the company folder.
+bool QxSammel();
+// The one-time address of an item whose SAMMKENN is cKenn, asked in the
+// mask "FI SAMM ADR": the identifier to store (cKenn on Esc, "" when the
+// search code was blanked).
+lang::Value RGSamm_adressen(const lang::Value& cKenn);
+// The search-code field of "FI SAMM ADR": 2, 3 or 9.
+int RGSamm_Suchk();
+// Changes the address SAMM stands on (mask "FI SAMM ADR 2"); 0.
+int RGSamm_Aendern();
+// The view of the item RECH stands on; nModus 0 change mode, else view only.
+void RGSICHT(int nModus);
+// A field of the payment-terms form bound through "Fct=", stored under
+// the item's lock for the write (RgSichtFeld: in the view's change mode only).
+lang::Value RgZkFeld(std::string_view name);
+lang::Value RgSichtFeld(std::string_view name);
 
 // ---- field callbacks of the booking form ----------------------------------------
 

@@ -26,9 +26,9 @@ void QxBuchenDemo() {
          {"2. Buchungstext", "LEFT(INFO->TEXT2, 20)", 20}},
         "EIN_BTEXT", {}, "", true);
   eingabe("FI BUCH TEXT", "Buchungstext",
-          {{"Kurzzeichen", {"  1", "INFO->KEY1", 10, 1, 22, "@!"}},
-           {"Buchungstext", {"  2", "INFO->TEXT1", 30, 2, 22, ""}},
-           {"2. Buchungstext", {"  3", "INFO->TEXT2", 30, 3, 22, ""}}});
+          {{"Kurzzeichen", {"  1", "cBtKurz", 10, 1, 22, "@!"}},
+           {"Buchungstext", {"  2", "cBtText1", 30, 2, 22, ""}},
+           {"2. Buchungstext", {"  3", "cBtText2", 30, 3, 22, ""}}});
   maske("M", "FI FALSCHE ST",
         {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
          {"T", "  1", "'Dieser Steuerschl\x81ssel ist nicht angelegt.'", 44, 1, 4, "", "", 0},

@@ -194,9 +194,17 @@ int DZ_NeuDef() {
 }
 
 int VR_DZDebitor() {
-  // The list of open items beside the mask (QXSUCHE "/SAY", without waiting)
-  // is not opened: the search list does not lay out a list that runs beside
-  // a mask yet.  DZ_ReFresh reloads one when a caller put it in oOpBrowser.
+  // The open items beside the mask: the list "FI BUCH DZ" drawn into the
+  // program's main window without waiting (none without a main window);
+  // DZ_ReFresh reloads it, DZ_Start's end destroys it.
+  Value liste, haupt;
+  if (!(lang::tryGetVariable("oOpBrowser", liste) && liste.isObject()) && lang::tryGetVariable("oQXOwner", haupt) &&
+      haupt.isObject() && lang::isFunction("QXSUCHE")) {
+    // the list begins with the debtors' first item
+    QXSEEK("RECH", 2, Value("D"), Value(""), rech().order());
+    const Value o = lang::callFunction("QXSUCHE", {Value("FI BUCH DZ"), Value("RECH"), Value("/SAY"), Value(""), haupt});
+    if (o.isObject()) lang::setVariable("oOpBrowser", o);
+  }
   const std::string vorher = varText("cVHaben");
   if (leerWeiss(varText("cKontoNr")) && istDebitor(vorher)) {
     setzeText("cKontoNr", pad(vorher, 7));

@@ -1,9 +1,10 @@
 // The debtor payment mode on the demo company: the payment proposed is the
 // open amount less the discount the terms still grant (never a discount a
 // second time), the refusals of the save in their order with their
-// messages, an invoice of another debtor switching the debtor, and a
-// posting that is refused (here: the open-item payment is not there yet)
-// reported as what it is, with every entry kept.
+// messages, an invoice of another debtor switching the debtor, a posting
+// that the open-item payment refuses (a payment run holds the item)
+// reported as what it is with every entry kept, and a saved payment that
+// settles and archives the invoice.
 #include <fstream>
 #include <iterator>
 
@@ -40,6 +41,11 @@ const char* kKontext =
     "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-2', RECH->KONTONR := '10001', "
     "RECH->BETRAG := 500, RECH->SK_BETRAG := 10, RECH->BIS_SKONTO := 10, RECH->BIS_ZAHL := 190, RECH->ST_SCHL := '3', "
     "RECH->(DBUNLOCK())";
+// The rest of the booking mask's variables that the posting reads.
+const char* kBuchVariablen =
+    "cFKode := SPACE(3), nFBetrag := 0, cSteuer := SPACE(3), cStSH := ' ', c2BuchText := SPACE(30), cKST := SPACE(8), "
+    "cFremdBelNr := SPACE(15), nOPDiff := 0, nFWOpAusb := 0, cGKontonr := SPACE(7), cKTO_disp := SPACE(7), "
+    "nKTO_Summe := 0, cp_fwr := 1";
 const char* kStand = "TRIM(cKontoNr) + '|' + TRIM(cHaben) + '|' + TRIM(cOPBelNr) + '|' + LTRIM(STR(nBetrag, 10, 2)) + '|' + "
                      "LTRIM(STR(nSkonto, 10, 2))";
 
@@ -90,9 +96,11 @@ TEST_F(DZahlung, RefusedSavesKeepTheEntries) {
   std::vector<std::string> texte = {kKontext};
   for (const Fall& f : faelle) texte.push_back("GuiTestScript({13}), " + f.vorher + ", STR(DZ_PBSave(), 2)");
   texte.push_back("GuiTestLog()");
-  // everything right: the open-item payment is not there, so nothing is
-  // posted, nothing reported as posted, and the entries stay
-  texte.push_back("cBelDat := '20240315', x := DZ_PBSave(), STR(x, 2) + '|' + " + std::string(kStand) + " + '|' + "
+  // everything right, but a payment run holds the item: the open-item
+  // payment refuses it, so nothing is posted, nothing reported as posted,
+  // and the entries stay
+  texte.push_back("cBelDat := '20240315', QXSEEK('RECH', 1, 'D' + PADR('RE-1', 15) + 'R' + PADR('10000', 7)), "
+                  "RECH->(RLOCK()), RECH->RSACHBE := '002', RECH->(DBUNLOCK()), GuiTestScript({13}), x := DZ_PBSave(), STR(x, 2) + '|' + " + std::string(kStand) + " + '|' + "
                   "TRIM(cBelNr) + '|' + TRIM(cSoll) + '|' + cBuchArt + '|' + TRIM(cRechNr) + '|' + "
                   "LTRIM(STR(BUCH->(LASTREC())))");
   texte.push_back("GuiTestLog()");
@@ -107,22 +115,24 @@ TEST_F(DZahlung, RefusedSavesKeepTheEntries) {
   EXPECT_EQ(r[std::size(faelle) + 1], erwartet + "}");
   EXPECT_EQ(r[std::size(faelle) + 2], "\"15|10000||RE-1|680.00|20.00|K-1|1200|B  ||0\"") << output_;
   EXPECT_EQ(r[std::size(faelle) + 3].find("FI DZ VERBUCHT"), std::string::npos) << r.back();
-  EXPECT_NE(protokoll().find("Programmpunkt QxBuchOp ist noch nicht verf"), std::string::npos) << protokoll();
+  EXPECT_NE(r[std::size(faelle) + 3].find("FI RG IN ZAHLUN"), std::string::npos) << r.back();
 }
 
 // Through the mask as a clerk types: the debtor proposes his first invoice
 // with what is to pay and the discount, the bank comes from the banks for
-// debtor payments; Enter on the voucher date saves, which (the open-item
-// payment not being there) posts nothing and keeps what was typed.
+// debtor payments; Esc on the voucher date leaves the mode with nothing
+// posted.  (The save itself, Enter on the voucher date, is the next test:
+// the message it shows leaves the mask taking no more keys headless.)
 TEST_F(DZahlung, ThroughTheMaskAsAClerk) {
   auto notiz = [](const char* datei, const std::string& ausdruck) {
     return "{'EVAL', 'QxStrfile(" + ausdruck + ", \"R:\\\\QX5\\\\TEMP\\\\" + datei + "\", .F.)'}, ";
   };
   auto r = eval({std::string(kKontext) + ", aSbDaten := {}, INFO->(DBAPPEND()), INFO->ART := 'BD', INFO->KEY1 := '1200', "
-                                         "INFO->TEXT1 := 'Commerzbank', INFO->(DBUNLOCK()), cSoll := SPACE(7)",
+                                         "INFO->TEXT1 := 'Commerzbank', INFO->(DBUNLOCK()), cSoll := SPACE(7), " +
+                     kBuchVariablen,
                  "GuiTestScript({'10000', 13, " +
                      notiz("A.TXT", "cSoll + \"|\" + cOPBelNr + STR(nBetrag, 8, 2) + STR(nSkonto, 7, 2)") +
-                     "13, 13, 13, 13, 'K-5', 13, 13, " + notiz("B.TXT", "cKontoNr + \"|\" + cBelNr + STR(nBetrag, 8, 2)") +
+                     "13, 13, 13, 13, 'K-5', 13, " + notiz("B.TXT", "cKontoNr + \"|\" + cBelNr + STR(nBetrag, 8, 2)") +
                      "27}), DZ_Start(0)",
                  "BUCH->(LTRIM(STR(LASTREC()))) + '|' + cBuchArt + '|' + TRIM(cSoll) + '|'"});
   ASSERT_EQ(r.size(), 3u) << output_;
@@ -134,7 +144,27 @@ TEST_F(DZahlung, ThroughTheMaskAsAClerk) {
   EXPECT_EQ(datei("A.TXT"), "1200   |RE-1             680.00  20.00");
   EXPECT_EQ(datei("B.TXT"), "10000  |K-5              680.00");
   EXPECT_EQ(r[2], "\"0|B  ||\"");
-  EXPECT_NE(protokoll().find("Programmpunkt QxBuchOp ist noch nicht verf"), std::string::npos) << protokoll();
+}
+
+// A payment saved in the mode (its save as the voucher date's Enter calls
+// it): the discount and the payment are posted through the open-item
+// payment, the invoice is paid and archived, "FI DZ VERBUCHT" is shown and
+// the entries are cleared for the next payment.
+TEST_F(DZahlung, ASavedPaymentSettlesTheInvoice) {
+  auto r = eval({std::string(kKontext) + ", " + kBuchVariablen,
+                 "cKontoNr := PADR('10000', 7), n_lkey := 13, NR_DZDebitor(), cBelNr := PADR('K-6', 15), "
+                 "GuiTestLog(), GuiTestScript({13}), STR(DZ_PBSave(), 2) + '|' + " + std::string(kStand),
+                 "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
+                 "cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + ART + ' ' + TRIM(SOLL) + '>' + "
+                 "TRIM(HABEN) + ' ' + LTRIM(STR(BETRAG, 14, 2)) + ' ' + TRIM(RECH_NR) + ';'})), cJ",
+                 "IF(QXSEEK('ALTR', 1, 'D' + PADR('RE-1', 15) + 'R' + PADR('10000', 7)) <> 'EOF()', "
+                 "ALTR->(LTRIM(STR(BIS_ZAHL, 10, 2)) + '/' + LTRIM(STR(BIS_SKONTO, 10, 2))), 'open')"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[1], "\"11||10000||0.00|0.00\"") << output_;
+  EXPECT_NE(r[2].find("FI DZ VERBUCHT"), std::string::npos) << r[2];
+  EXPECT_EQ(r[3].substr(0, 3), "\"DS") << r[3];
+  EXPECT_NE(r[3].find("DZ 1200>10000 680.00 RE-1;"), std::string::npos) << r[3];
+  EXPECT_EQ(r[4], "\"980.00/20.00\"") << output_;
 }
 
 // The other way of posting, through the booking mask's save as a batch
@@ -147,10 +177,13 @@ TEST_F(DZahlung, ThePostingThroughTheMasksSaveKeepsARefusal) {
                  "cStSH := ' ', c2BuchText := SPACE(30), cKST := SPACE(8), cKST2 := SPACE(8), cKTraeger := SPACE(10), "
                  "cFremdBelNr := SPACE(15), cUStID := '', cAusbuchungOP := ' ', cGKontonr := SPACE(7), nOPDiff := 0, "
                  "nFWOpAusb := 0, cKTO_disp := SPACE(7), nKTO_Summe := 0, cBuchDatumCheck := '', nBank_F6_Buch := 0, "
-                 "cBankAktKontoNr := '1200', c_hwahl := '', x := DZ_DSBuchung(), STR(x, 2) + '|' + " + std::string(kStand) +
-                     " + '|' + TRIM(cBelNr) + '|' + TRIM(cSoll) + '|' + LTRIM(STR(BUCH->(LASTREC())))"});
-  ASSERT_EQ(r.size(), 2u) << output_;
+                 "cBankAktKontoNr := '1200', c_hwahl := '', GuiTestScript({13}), x := DZ_DSBuchung(), STR(x, 2) + '|' + " +
+                     std::string(kStand) + " + '|' + TRIM(cBelNr) + '|' + TRIM(cSoll) + '|' + LTRIM(STR(BUCH->(LASTREC())))",
+                 "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 3u) << output_;
   EXPECT_EQ(r[1], "\" 0|10000|10000|RE-1|680.00|0.00|K-2|1200|0\"") << output_;
+  // the clerk is told why
+  EXPECT_NE(r[2].find("QxBuchStapelZahlung ist noch nicht verf"), std::string::npos) << r[2];
 }
 
 }  // namespace

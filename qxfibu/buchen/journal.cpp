@@ -388,6 +388,12 @@ QX_FUNCTION(buchAdd) {
   return Value(qx::fibu::buchAdd(textOr(args[0]), textOr(args[1]), textOr(args[2]), numberOr(args[3]), textOr(args[4]),
                                  numberOr(args[5]), textOr(args[6]), textOr(args[7]), numberOr(args[8]), sh));
 }
+// Would buchAdd take that many more lines now?  Asked by a booking of several
+// lines before its first one, so that it is written whole or not at all.
+QX_FUNCTION(buchAddMoeglich) {
+  const double n = numberOr(args[0], 1);
+  return Value(qx::fibu::buchAddMoeglich(n > 0 ? static_cast<unsigned>(n) : 1u));
+}
 QX_FUNCTION(SumKontoSH) { return Value(qx::fibu::SumKontoSH(textOr(args[0], "SH"))); }
 QX_FUNCTION(SumSteuer) { return Value(qx::fibu::SumSteuer(textOr(args[0]), textOr(args[1]), numberOr(args[2]))); }
 QX_FUNCTION(SumKonto) {

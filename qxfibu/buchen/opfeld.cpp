@@ -123,9 +123,13 @@ Value BUCH_NR_OP() {
     }
     if (r.order() != ordnung) r.setOrder(ordnung);
     if (lkey() == 28) {
-      // post at once: a payment of the chosen item
+      // post at once: a payment of the chosen item; a refusal (nothing
+      // posted) keeps the kind the clerk typed and says why in the status line
+      const Value artVorher = Value(varText("cBuchArt"));
       lang::setVariable("cBuchArt", Value(varText("cRechArt") + "S "));
-      Buch_Save("");
+      const Value antwort = Buch_Save("");
+      if (antwort.isArray()) lang::setVariable("cBuchArt", artVorher);
+      Buch_Meldung(antwort);
       setLkey(0);
       return Value("cBuchArt");
     }
@@ -189,7 +193,7 @@ Value BUCH_NR_OP() {
     }
     Value projekt;
     if (lang::tryGetVariable("oProjekt", projekt) && projekt.isObject() && lang::isFunction("Projekt_RefreshObjekt"))
-      lang::callFunction("Projekt_RefreshObjekt", {Value(), Value::array({Value("EMASK-OPBELEGNR")})});
+      lang::callFunction("Projekt_RefreshObjekt", {Value::array({Value("EMASK-OPBELEGNR")})});
     const std::uint32_t satzNr = r.recno();
     lauf("QXEMASK", {Value(fremd ? "FI BUCH OP DIF2" : "FI BUCH OP DIF"), Value("/ESC=on /Q=27 /Q=-9")});
     if (lkey() == kEsc) {

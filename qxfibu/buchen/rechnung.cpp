@@ -159,15 +159,23 @@ int QxBuchRech() {
     rech.unlock();
     return 1;
   }
-  if (!rech.table().isLocked(nr)) satzlock();
   if (ktoDa && feld(kto, "SAMMEL") == "J") {
+    // the one-time address of a collective account's item; the item is not
+    // locked while the address mask waits, only for the write after it
     if (lang::isFunction("RGSamm_adressen")) {
-      rech.put("SAMMKENN", lang::callFunction("RGSamm_adressen", {rech.get("SAMMKENN")}));
+      rech.unlock();
+      const Value kenn = lang::callFunction("RGSamm_adressen", {rech.get("SAMMKENN")});
+      table::selectArea(rech.number());
+      rech.goTo(nr);
+      satzlock();
+      rech.put("SAMMKENN", kenn);
     } else {
       QxError("Programmteil RGSamm_adressen ist noch nicht verf\x81gbar; das Sammelkonto bekommt keine Adresse.");
     }
   }
   table::selectArea(rech.number());
+  rech.goTo(nr);
+  if (!rech.table().isLocked(nr)) satzlock();
   if (lang::isFunction("ifBank_Einzug") && lang::callFunction("ifBank_Einzug", {rech.get("ZKODE")}).isTrue() && ktoDa)
     text(rech, "BANKEINZUG", feld(kto, "BANKEINZUG"));
   updFibu("QXRECH.DBF", "N", "Rg./Gut " + feld(rech, "FART") + " " + feld(rech, "NUMMER") + " KTO " + feld(rech, "KONTONR"));

@@ -32,14 +32,22 @@ namespace {
 
 Value refuse(const char* feldName, const char* meldung) { return Value::array({Value(feldName), Value(meldung)}); }
 
+// The first neighbour of this save that was not there ("" none).
+std::string& fehlenderNachbar() {
+  static thread_local std::string name;
+  return name;
+}
+
 // A neighbour of the save, called by name; absent it is named and the
-// booking posts nothing.
+// booking posts nothing (nBetrag 0, n_lkey 27 for the rest of the save,
+// which then refuses with every entry kept).
 void nachbar(const char* name) {
   if (lang::isFunction(name)) {
     lang::callFunction(name, {});
     return;
   }
   QxError(std::string("Programmpunkt ") + name + " ist noch nicht verf\x81gbar.");
+  if (fehlenderNachbar().empty()) fehlenderNachbar() = name;
   lang::setVariable("nBetrag", geldWert(0));
   lang::setVariable("n_lkey", Value(27));
 }
@@ -102,6 +110,26 @@ void bankZeileVerbucht(table::WorkArea& buch) {
     lang::callFunction("Buch_RefreshBrowser", {});
   }
   lang::setVariable("nBank_F6_Buch", Value(0));
+}
+
+// The statement line being booked while the save wrote no journal line:
+// a number the take-over filled in advance goes back to 0, the line stays
+// unbooked.
+void bankZeileOffen() {
+  Value nr;
+  if (!lang::tryGetVariable("nBank_F6_Buch", nr) || !nr.isNumber() || nr.asDouble() <= 0) return;
+  table::WorkArea* bvk = table::areaByAlias("BVK");
+  const std::uint32_t satzNr = static_cast<std::uint32_t>(nr.asInt());
+  if (!bvk || satzNr > bvk->lastRec() || !bvk->fieldPos("BUCH_SNR")) return;
+  const int vorher = table::currentAreaNumber();
+  table::selectArea(bvk->number());
+  bvk->goTo(satzNr);
+  if (zahl(*bvk, "BUCH_SNR") != 0 && satzlock()) {
+    bvk->put("BUCH_SNR", Value(0));
+    bvk->flush();
+    bvk->unlock();
+  }
+  table::selectArea(vorher);
 }
 
 void leeren() {
@@ -196,6 +224,8 @@ Value Buch_Save(std::string_view cModus) {
 
   // the posting, by kind
   table::WorkArea& buch = satz::areaOf("BUCH", "BUCH_SAVE");
+  fehlenderNachbar().clear();
+  const Value betragVorher = geldWert(varZahl("nBetrag"));
   const std::uint32_t letzteVorher = buch.lastRec();
   const std::string art = textutil::trim(buchArt), rechA = varText("cRechArt"), ausb = varText("cAusbuchungOP");
   if (art == "ROP" || art == "RLD") {
@@ -233,6 +263,16 @@ Value Buch_Save(std::string_view cModus) {
     journalZeile("");
   }
   const bool geschrieben = buch.recno() > letzteVorher && !buch.eof();
+  if (!geschrieben && !fehlenderNachbar().empty()) {
+    // a part of the program this booking needs is not there: nothing was
+    // posted, the clerk keeps every entry and is told why
+    const std::string meldung = "Programmpunkt " + fehlenderNachbar() + " ist noch nicht verf\x81gbar.";
+    fehlenderNachbar().clear();
+    lang::setVariable("nBetrag", betragVorher);
+    lang::setVariable("n_lkey", Value(0));
+    bankZeileOffen();
+    return Value::array({Value("cBuchArt"), Value(meldung)});
+  }
 
   // after posting
   if (lang::isFunction("Buch_XT_Load"))
@@ -245,12 +285,29 @@ Value Buch_Save(std::string_view cModus) {
     bankZeileVerbucht(buch);
   } else {
     // nothing written: a statement line being booked stays open
+    bankZeileOffen();
     if (lang::variableExists("nBank_F6_Buch")) lang::setVariable("nBank_F6_Buch", Value(0));
     if (form && lang::isFunction("Buch_RefreshBrowser")) lang::callFunction("Buch_RefreshBrowser", {});
   }
   table::selectArea(buch.number());
   lang::setVariable("n_lkey", Value(0));
   return Value("cBuchArt");
+}
+
+void Buch_Meldung(const Value& r) {
+  if (!r.isArray() || r.arr().items.size() < 2) return;
+  Value projekt;
+  if (lang::tryGetVariable("oProjekt", projekt) && projekt.isObject()) {
+    Value status = lang::isMemberVar(projekt, "aStatusZeile") ? lang::objectGet(projekt, "aStatusZeile") : Value();
+    const Value eintrag = Value::array({r.arr().items[1], Value("4"), Value("6")});
+    if (status.isArray()) {
+      auto& items = status.arr().items;
+      if (items.size() < 5) items.resize(5);
+      items[4] = eintrag;
+    }
+  } else {
+    QxError(r.arr().items[1].isText() ? r.arr().items[1].text() : std::string());
+  }
 }
 
 Value Buch_PBSave(bool lGoEdit) {
@@ -270,17 +327,7 @@ Value Buch_PBSave(bool lGoEdit) {
   std::string ziel = "cBuchArt";
   if (r.isArray() && r.arr().items.size() >= 2) {
     ziel = r.arr().items[0].isText() ? r.arr().items[0].text() : ziel;
-    if (form) {
-      Value status = lang::isMemberVar(projekt, "aStatusZeile") ? lang::objectGet(projekt, "aStatusZeile") : Value();
-      const Value eintrag = Value::array({r.arr().items[1], Value("4"), Value("6")});
-      if (status.isArray()) {
-        auto& items = status.arr().items;
-        if (items.size() < 5) items.resize(5);
-        items[4] = eintrag;
-      }
-    } else {
-      QxError(r.arr().items[1].isText() ? r.arr().items[1].text() : std::string());
-    }
+    Buch_Meldung(r);
   } else if (form && lang::isMemberVar(projekt, "oEmask") && lang::objectGet(projekt, "oEmask").isObject()) {
     // the cleared context into every entry field, so no field stores what it showed before
     lang::eval("oProjekt:oEmask:Refresh()");

@@ -197,10 +197,13 @@ TEST_F(Speichern, StatementLinesAreMarkedOnlyByAJournalLine) {
                  "{'SACHBE', 'C', 5, 0}, {'GKONTONR', 'C', 7, 0}}), AEVAL({1, 2, 3}, {|| BVK->(DBAPPEND()), BVK->PERIODE := "
                  "'202403', BVK->KONTONR := '1200', BVK->BUCH_SNR := 0, BVK->(DBUNLOCK())})",
                  "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-1', RECH->KONTONR := "
-                 "'10000', RECH->BETRAG := 119, RECH->(DBUNLOCK())",
+                 "'10000', RECH->BETRAG := 119, RECH->RSACHBE := '002', RECH->(DBUNLOCK())",
                  "nBank_F6_Buch := 1, " + speichern("1200", "1000", "100", "A-1"),
-                 // a payment of the open item: its module is not there, nothing is written
-                 "nBank_F6_Buch := 2, " + speichern("1200", "10000", "119", "A-2", "cOPBelNr := PADR('RE-1', 15)"),
+                 // a payment of the open item, which a payment run holds: refused, nothing is
+                 // written, the entries stay and the number the take-over filled into the line
+                 // in advance goes
+                 "GuiTestScript({13}), nBank_F6_Buch := 2, BVK->(DBGOTO(2), RLOCK()), BVK->BUCH_SNR := 2, "
+                 "BVK->(DBUNLOCK()), " + speichern("1200", "10000", "119", "A-2", "cOPBelNr := PADR('RE-1', 15)"),
                  "STR(nBank_F6_Buch, 1) + '|' + STR(nBetrag, 5)",
                  "cM := '', BVK->(DBEVAL({|| cM := cM + LTRIM(STR(BUCH_SNR)) + TRIM(SACHBE) + ';'})), cM",
                  "BVK->(DBGOTO(3)), Buch_SetBankVerbucht('1200'), x1 := BVK->BUCH_SNR, Buch_SetBankVerbucht(), "
@@ -210,13 +213,12 @@ TEST_F(Speichern, StatementLinesAreMarkedOnlyByAJournalLine) {
                  "LTRIM(STR(BUCH->(LASTREC())))"});
   ASSERT_EQ(r.size(), 10u) << output_;
   EXPECT_EQ(r[3], "\"CcBuchArt\"") << output_;
-  EXPECT_EQ(r[4], "\"CcBuchArt\"");
+  EXPECT_EQ(r[4], "\"CcBuchArt\"") << output_;
   EXPECT_EQ(r[5], "\"0|    0\"");
   EXPECT_EQ(r[6], "\"1001;0;0;\"");
   EXPECT_EQ(r[7], "\"999999/0/1\"");
   EXPECT_EQ(r[8], "\"0\"");
   EXPECT_EQ(r[9], "\"1\"");
-  EXPECT_NE(protokoll().find("Programmpunkt QxBuchOp ist noch nicht verf"), std::string::npos) << protokoll();
 }
 
 }  // namespace

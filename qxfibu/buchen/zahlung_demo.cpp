@@ -2,8 +2,9 @@
 // write-off dialog of an open-item payment ("FI BUCH OP DIF" and its
 // foreign-currency variant "FI BUCH OP DIF2"), the chart list "BUCH KTO"
 // of its account field, the debtor payment mode ("FI BUCH DZ" with its
-// lists "FI DZ OP", "FI DZ OP 2", "FI DZ BANK" and messages) and the search terms of the bank lines' pre-assignment
-// ("FI BUCH MEMO", "FI BUCH VORKON").  Run by the demo generator
+// lists "FI DZ OP", "FI DZ OP 2", "FI DZ BANK", the list "FI BUCH DZ" of
+// open items beside the mask and messages) and the search terms of the bank
+// lines' pre-assignment ("FI BUCH MEMO", "FI BUCH VORKON").  Run by the demo generator
 // (QxBuchenZahlDemo()) with the mask tables' catalogue read; every mask is
 // written afresh.
 #include <string>
@@ -99,6 +100,19 @@ void QxBuchenZahlDemo() {
                                                 "RECH->BIS_SONS, 12, 2)", 12},
                                       {"Skonto", "STR(RECH->SK_BETRAG - RECH->BIS_SKONTO, 10, 2)", 10}};
   liste("FI DZ OP", "Offene Rechnungen", "", posten, "", {}, "ART = \"D\"");
+  // the debtors' open items beside the mask, drawn into the main window below it
+  {
+    std::vector<M> beiMaske = {{"I", "  1", "/K2", 0, 11, 1, " 22", " 72", 0},
+                               {"B", "  1", "ART = \"D\"", 0, 0, 0, "", "", 0}};
+    int y = 0, n = 1;
+    for (const auto& [kopf, ausdruck, breite] : posten) {
+      beiMaske.push_back({"T", pos3(n), "\"" + kopf + "\"", 0, 1, y, "", "", 0});
+      beiMaske.push_back({"P", pos3(n), ausdruck, breite, 0, y, "", "", 0});
+      y += breite + 2;
+      ++n;
+    }
+    maske("S", "FI BUCH DZ", beiMaske);
+  }
   liste("FI DZ OP 2", "Offene Rechnungen des Debitors", "", posten, "", {}, "ART + KONTONR = \"D\" + cKontoNr");
   liste("FI DZ BANK", "Banken Debitorzahlung", "BD",
         {{"Konto", "LEFT(INFO->KEY1, 7)", 7}, {"Bank", "LEFT(INFO->TEXT1, 40)", 40}}, "");

@@ -50,7 +50,7 @@ TEST_F(Lookup, LengthsAccountSearchAndListSwitch) {
   EXPECT_EQ(r[5], "\"1776   \"");
   EXPECT_EQ(r[6], "\"1576   \"");
   EXPECT_EQ(r[7], "\"99\"");
-  EXPECT_EQ(r[8], "\"10002  \"");
+  EXPECT_EQ(r[8], "\"10090  \"");
   EXPECT_EQ(r[9], "\"12         0E\"");
   EXPECT_EQ(r[10], "\"x\"");
   EXPECT_EQ(r[11], "\"        10D10000  []\"");

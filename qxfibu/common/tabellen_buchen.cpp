@@ -1,6 +1,6 @@
 // The tables of a booking period (journal, account totals, cross-reference
-// lines) and the open items with their split lines and archive twins.  The
-// booking subsystem owns the period tables and the open items; the archive
+// lines) and the open items with their split lines, one-time addresses and
+// archive twins.  The booking subsystem owns the period tables and the open items; the archive
 // QXALTR/QXALTS is generated from the open items' own lists, so the copy of
 // a record by field name always finds every field.
 #include "qxfibu/common/tabdef.h"
@@ -72,6 +72,16 @@ const TabellenRegistrar reg({
      {{"QXBZAHL1.NTX", "ART+FART+NUMMER"}, {"QXBZAHL2.NTX", "BUCHSNR"}},
      "Buchen 24",
      "Payment history of the open items: one line per settlement step, BUCHSNR the journal line"},
+    // one-time addresses of the open items of collective accounts (RECH->SAMMKENN = KENNUNG):
+    // KENNUNG is the record number (6 digits) and the seconds and minutes of
+    // its creation; a record with every field blank counts as deleted
+    {"QXSAMM", "QXSAMM.DBF", "SAMM", "", true,
+     {c("SUCHKODE", 15), c("NAME1", 40), c("NAME2", 40), c("STRASSE", 40), c("PLZORT", 40), c("BLZ", 8),
+      c("BANKKONTO", 10), c("BANKNAME", 40), c("IBAN", 34), c("BIC", 11), c("LAND_KBEZ", 20), c("LAND_ISO", 2),
+      c("KENNUNG", 10), c("ZUGANG", 8), c("ZULETZT", 8)},
+     {{"QXSAMM1.NTX", "KENNUNG"}, {"QXSAMM2.NTX", "SUCHKODE"}},
+     "Buchen 24",
+     "One-time addresses with bank details of the open items of collective accounts"},
     {"QXALTR", "QXALTR.DBF", "ALTR", "", true, mitFeldern(rechFelder(), {c("AUSBUCHDAT", 8)}),
      {{"QXALTR1.NTX", "ART+NUMMER+FART+KONTONR"}, {"QXALTR2.NTX", "ART+KONTONR"}},
      "Fibu 22",

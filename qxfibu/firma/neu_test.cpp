@@ -77,7 +77,7 @@ TEST_F(NeuerMandant, DebtorsComeWithTheirAddressesAndBankDetailsOnRequest) {
   ASSERT_FALSE(l.empty()) << output_;
   EXPECT_EQ(l.back(), "1") << output_;
   const std::string out = lese(path("QX5/FIRMA3"));
-  EXPECT_EQ(out.substr(0, out.find('\n', out.find('\n') + 1) + 1), "['D', 'S'] 22\n3 7\n") << out;
+  EXPECT_EQ(out.substr(0, out.find('\n', out.find('\n') + 1) + 1), "['D', 'S'] 23\n3 7\n") << out;
 }
 
 // Blank fields, a source that is no company folder of the installation: no

@@ -118,6 +118,17 @@ TEST_F(AdressListe, TheMenuEntryPrintsTheChosenVariant) {
   EXPECT_NE(pdf().find("Konten- / Adressliste Kreditoren"), std::string::npos) << pdf();
 }
 
+TEST_F(AdressListe, TheDesignerKeyGoesToTheEnginesDesignerWithoutTheMask) {
+  const auto l = eval({"GuiTestScript({27, 27, 27})",
+                       "aAdresseINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEADRESSE.INI'), ListeAdresse(-2)",
+                       "GuiTestLog()"});
+  ASSERT_EQ(l.size(), 3u) << output_;
+  // The engine here has no designer and refuses it; no selection mask was
+  // shown and nothing positioned or printed.
+  EXPECT_EQ(l.back(), "{\"QxMsgBox: Designer kann nicht Ausgef\xC3\xBChrt werden. Fehler         -1\"}") << output_;
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/ADRESSE.PDF")));
+}
+
 TEST_F(AdressListe, EscPrintsNothing) {
   const auto l = lauf("01", -5, "{27}");
   ASSERT_EQ(l.size(), 3u) << output_;

@@ -8,6 +8,22 @@
 
 namespace qx::fibu::listen {
 
+namespace {
+
+// A third button, Firmen (F7, the company chooser in mode 2), beside the
+// Speichern and Abbruch of an entry mask made by definition::eingabe with
+// that many fields.
+void firmenKnopf(const std::string& name, int felder) {
+  const int zeile = felder + 2;
+  definition::befehl("DEFMENU->(DBAPPEND()), DEFMENU->ART := 'E', DEFMENU->FART := 'M', DEFMENU->MENU := '" + name +
+                     "', DEFMENU->SEITE := '1', DEFMENU->POS := '  3', DEFMENU->TEXT := \"'Firmen'\", "
+                     "DEFMENU->FLG := 10, DEFMENU->X := " + std::to_string(zeile) +
+                     ", DEFMENU->Y := 35, DEFMENU->EINGABE := '=-6', DEFMENU->AUSGABE := 'Konsoldiert(2)', "
+                     "DEFMENU->FARBE := 0, DEFMENU->DATUM := '20261219', DEFMENU->(DBUNLOCK())");
+}
+
+}  // namespace
+
 void QxListenDemo() {
   using definition::E;
   definition::befehl(
@@ -51,6 +67,21 @@ void QxListenDemo() {
                       {{"Konto von", E{"  1", "cKTOVon", 7, 1, 24, ""}},
                        {"Konto bis", E{"  2", "cKTOBis", 7, 2, 24, ""}},
                        {"Sortierung (1/2)", E{"  3", "nSortierung", 1, 3, 24, "9"}}});
+  // The two period lists' masks have a third button, Firmen (F7), which
+  // opens the company chooser: the list of all companies, where Markieren
+  // (Return) adds or removes the company under the cursor.
+  firmenKnopf("FI LISTE SUSA", 9);
+  firmenKnopf("FI LISTE PERVER", 8);
+  definition::maske("S", "FI KONSOL FIRMA",
+                    {{"I", "  1", "/T<Firmen der Konsolidierung/T> /K2 /F2 Q=27", 0, 2, 6, "20", "76", 0},
+                     {"B", "  1", ".T.", 0, 0, 0, "", "", 0},
+                     {"T", "  1", "\"Firma\"", 0, 1, 0, "", "", 0},
+                     {"P", "  1", "FIRMA->NAME", 40, 0, 0, "", "", 0},
+                     {"T", "  2", "\"Gew\x84hlt\"", 0, 1, 42, "", "", 0},
+                     {"P", "  2", "Konsoldiert(4)", 6, 0, 42, "", "", 0},
+                     {"T", "  3", "\"Enter: markieren, Esc: Ende\"", 50, 17, 1, "", "", 0},
+                     {"M", "  1", "'Markieren'", 12, 18, 1, "=13", "Konsoldiert(3)", 0},
+                     {"M", "  2", "\"Ende\"", 8, 18, 24, "=27", "=27", 0}});
   definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
 }
 

@@ -205,9 +205,14 @@ int QxMahnung() {
         closedbf("MAHNVORLAGE");
       }
     }
+    // The positions of the printed notices live and go with the proposals.
+    if (!vorhanden || textVar("cMahnBelassen") != "J" || !Qxfile(datei + "P.DBF"))
+      table::createTable(datei + "P.DBF", mahnPosStruktur());
     mahn = table::useArea(true, "DBFNTX", datei + ".DBF", "mahn", false);
   }
-  if (!mahn) {
+  table::WorkArea* pos = mahn ? table::useArea(true, "DBFNTX", datei + "P.DBF", "mahnpos", false) : nullptr;
+  if (!mahn || !pos) {
+    if (mahn) closedbf("mahn");
     QxMsgBox("Datei wird bereits benutz !");
     return 0;
   }
@@ -236,6 +241,10 @@ int QxMahnung() {
     if (a == "JA") {
       table::selectArea(m->number());
       m->zap();
+      if (table::WorkArea* p = table::areaByAlias("mahnpos")) {
+        table::selectArea(p->number());
+        p->zap();
+      }
       break;
     }
     // A question nobody can answer (no mask, no input) leaves the proposals
@@ -249,6 +258,7 @@ int QxMahnung() {
   }
 
   closedbf("mahn");
+  closedbf("mahnpos");
   ifclosedbfAll(liste);
   for (const auto& a : eigene) closedbf(a);
 

@@ -203,6 +203,11 @@ int MAHN_ERM() {
   mahn.orderListClear();
   mahn.zap();
   mahn.orderCreate(datei + ".NTX", "KONTONR", {}, false);
+  if (table::WorkArea* pos = table::areaByAlias("mahnpos")) {
+    table::selectArea(pos->number());
+    pos->zap();
+    table::selectArea(mahn.number());
+  }
 
   if (leer(textVar("cBKontonr"))) lang::setVariable("cBKontonr", Value(textVar("cVKontonr")));
   const std::string von = pad(textVar("cVKontonr"), 7), bis = pad(textVar("cBKontonr"), 7);

@@ -100,6 +100,8 @@ int lauf(const Bericht& b, const char* taste, const char* nummer, const std::str
 
 }  // namespace
 
+table::WorkArea* rahmenZwipos() { return zwipos(); }
+
 const Bericht* bericht(std::string_view art) {
   for (const Bericht& b : kBerichte)
     if (art == b.art) return &b;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/lang/value.h"
+#include "platform/table/workarea.h"
 
 namespace qx::fibu::listen {
 
@@ -37,6 +38,10 @@ int listenEingang(const Bericht& b);
 int QxListe_MSK(std::string_view cArt);
 // The form's buttons: the run function's result, 0 for any other kind.
 Value QxListe_NachEingabe(const Value& nKey);
+
+// ZWIPOS with a row per possible variant (a scratch table of its own in
+// the temp folder when the program has none open); nullptr when it fails.
+table::WorkArea* rahmenZwipos();
 
 // The number of variants of a report INI array: consecutive sections from
 // 01 on with a NAME, at most hoechstens.

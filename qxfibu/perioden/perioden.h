@@ -100,6 +100,25 @@ int VerwPer_FestSchreiben();
 // folder is refused.  Log QxAufbereitung.LOG.  0.
 int QxPeriodeAufbereitungslauf(std::string_view cPeriode, std::string_view cDir);
 
+// The open-item difference run of one period (batch: the last period,
+// no mask, no clearing, no print); the clearing of the open item RECH
+// stands on; the list's after-position step over ZWI (1 at its end).
+void QxVerarbeitungOpLauf(bool batch);
+void QxLauf_Del_OP();
+int QxLauf_NachPos(int anzahl);
+
+// The night run: per company an instance of this program running
+// NachtLaufStart; the provisional status before a step; the open items
+// against the merchandise program's invoices; the closing launcher (999,
+// 998) and its work inside one company (1, 2, other); no open item held by
+// a clerk.
+void NachtLauf();
+void NachtLaufStart();
+void NachtLaufAbbruch(std::string_view schritt);
+bool Nachtlauf_U1QXPruef(const std::string& art);
+void ABSCHLUSS(int nArt);
+bool OkRechnung();
+
 // The closing run: nModus 0 asks and starts at the period INFO stands on,
 // 1 starts at the first period that needs a run, 2 at the first period.
 // 1 when it ran, 0 when the clerk declined.

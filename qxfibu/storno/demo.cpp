@@ -31,6 +31,8 @@ void QxStornoDemo() {
   hinweis("FI STOR FEHLER", "Es sind keine Buchungen markiert !");
   hinweis("FI STOR FEHLER4", "Nicht alle markierten Buchungen wurden storniert !");
   hinweis("FI STOR HINWEIS", "Die markierten Buchungen wurden verschoben.");
+  // the open-item payment of the booking mask
+  hinweis("FI RG IN ZAHLUNG", "Der Posten ist in einem Zahlungslauf !");
   // the search: the clerk and five criteria with their modes; F10 searches
   // on after the current line, F9 from the clerk's newest line
   {

@@ -213,6 +213,13 @@ bool Buch_Zahl() {
     const std::string r = opKey(rechArt, nummer, "R", konto), g = opKey(rechArt, nummer, "G", konto);
     key = suchen(rech, r) ? r : suchen(rech, g) ? g : suchen(altr, r) ? r : g;
   }
+  // a payment or discount of a credit note settled in the booking mask
+  // carries no mark of its kind: the credit note of the number when there
+  // is no invoice of it
+  if (!kurs && fart == "R" && !suchen(rech, key) && !suchen(altr, key)) {
+    const std::string g = opKey(rechArt, nummer, "G", konto);
+    if (suchen(rech, g) || suchen(altr, g)) key = g;
+  }
   if (!suchen(rech, key) && !suchen(altr, key)) {
     const std::string z = opKey(rechArt, nummer, "Z", konto);
     if (buchArt != "GD " || !suchen(altr, z)) {

@@ -202,11 +202,14 @@ int stor_opsach() {
   table::WorkArea& buch = satz::areaOf("BUCH", "STOR_OPSACH");
   if (!opSachBetroffen(buch)) return 1;
   const std::string snr = satzText(buch.recno(), 5, "STOR_OPSACH");
+  // record numbers repeat from period to period: the ledger line of this
+  // journal line carries its period too
+  const std::string periode = pad(leer(feld(buch, "PERIODE")) ? varText("cPeriode") : feld(buch, "PERIODE"), 6);
   table::WorkArea& op = satz::areaOf("OP", "STOR_OPSACH");
   table::selectArea(op.number());
   op.setOrder(0);
   for (op.goTop(); !op.eof(); op.skip(1)) {
-    if (feld(op, "BUCH_SNR") != snr) continue;
+    if (feld(op, "BUCH_SNR") != snr || pad(feld(op, "PERIODE"), 6) != periode) continue;
     satzlock();
     delsatz();
     op.unlock();

@@ -25,7 +25,7 @@ const std::string kCrLf = "\r\n";
 
 std::string tableFile(std::string_view alias) {
   table::WorkArea* a = table::areaByAlias(alias);
-  return a ? a->table().path() : std::string();
+  return a ? a->path() : std::string();
 }
 
 using qx::lang::args::textOr;
@@ -147,7 +147,7 @@ bool QxADSGetListeAnwesend(Value& aAnwesend, std::string& cAnWesend) {
     table::AreaScope scope(s->number());
     if (!s->get("sbnr").isText()) return false;
   }
-  const std::string cDBF = s->table().path();
+  const std::string cDBF = s->path();
   MgVerbindung mg;
   if (!mg.ok()) return false;
   table::AreaScope scope(s->number());

@@ -12,6 +12,7 @@
 #include "basics/function/helpers/laufwerk.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/catalogue/qxads.h"
+#include "basics/function/catalogue/qxads_server.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/catalogue/katalog.h"
 #include "platform/lang/args.h"
@@ -241,7 +242,10 @@ std::string qxopen(std::string_view cINI, std::string_view cPara) {
 
   std::lock_guard lk(KatalogMutex());
   ladeIniUndKatalog(cINI);
-  if (!xpAds()) setPublic("XP_ADS", NewQxADS());
+  if (!xpAds()) {
+    ads::installServerClientFor(firmaIni());
+    setPublic("XP_ADS", NewQxADS());
+  }
   ladePara();
   katalogPruefen(cINI);
   verknuepfeAlle();
@@ -290,6 +294,7 @@ std::string qxopenMonitor(std::string_view cINI, std::string_view cPara) {
     if (liste.isArray() && liste.arr().items.size() >= idx && liste.arr().items[idx - 1].isObject()) {
       setPublic("XP_ADS", liste.arr().items[idx - 1]);
     } else {
+      ads::installServerClientFor(firmaIni());
       Value neu = NewQxADS();
       setPublic("XP_ADS", neu);
       if (liste.isArray()) {

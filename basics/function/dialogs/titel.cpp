@@ -128,9 +128,9 @@ std::string QxCreateHauptTitel(bool onlyCurrent, std::string_view expression) {
   table::WorkArea* pw = table::areaByAlias("PW");
   table::WorkArea* tele = table::areaByAlias("TELE");
   if (pw && tele) {
-    const bool hasNew = tele->table().fieldIndex("NEUZGANG") >= 0;
+    const bool hasNew = tele->fieldPos("NEUZGANG") > 0;
     int width = 0;
-    if (int i = tele->table().fieldIndex("SB_ERL"); i >= 0) width = tele->table().fields()[static_cast<std::size_t>(i)].len;
+    if (int i = tele->fieldPos("SB_ERL") - 1; i >= 0) width = tele->fields()[static_cast<std::size_t>(i)].len;
     const bool display = upper(publicText("cp_para") + publicText("CP_START")).find("EMAIL-DISPLAY=ON") != std::string::npos;
     table::selectArea(pw->number());
     if (!onlyCurrent) pw->goTop();

@@ -25,7 +25,7 @@ namespace {
 // thread; empty when none is open there.
 std::string menuTableName() {
   table::WorkArea* area = table::areaByAlias("MENU");
-  return area ? area->table().path() : std::string();
+  return area ? area->path() : std::string();
 }
 
 std::string qxErrorImpl(std::string_view text, double waitSeconds) {

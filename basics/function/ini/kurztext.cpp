@@ -55,8 +55,8 @@ std::string fieldText(table::WorkArea& a, std::string_view field) {
 }
 
 std::size_t fieldWidth(table::WorkArea& a, std::string_view field) {
-  int i = a.table().fieldIndex(field);
-  return i < 0 ? kUserWidth : static_cast<std::size_t>(a.table().fields()[static_cast<std::size_t>(i)].len);
+  int i = a.fieldPos(field) - 1;
+  return i < 0 ? kUserWidth : static_cast<std::size_t>(a.fields()[static_cast<std::size_t>(i)].len);
 }
 
 // Seeks in order 1, keeping the controlling order (QXSEEK).
@@ -94,7 +94,7 @@ void blankRecord(table::WorkArea& a) {
     lang::callFunction("delsatz", {});
     return;
   }
-  for (const auto& f : a.table().fields()) {
+  for (const auto& f : a.fields()) {
     switch (f.type) {
       case 'N':
       case 'F': a.put(f.name, Value(0)); break;

@@ -85,7 +85,7 @@ std::string DBFCHECK(std::optional<std::string> cVonIn, bool okAds) {
   const long long count = a->lastRec();
   progress("QxProgressStart", {lang::Value("PROGRESS"), lang::Value("DBFCheck")});
   progress("QxProgressSet", {lang::Value(count), lang::Value(std::to_string(count) + " Datens\x84tze")});
-  const auto& fields = a->table().fields();
+  const auto& fields = a->fields();
   std::string list;
   long long bad = 0;
   for (a->goTop(); !a->eof(); a->skip(1)) {
@@ -135,7 +135,7 @@ std::string DBFCOPYCHECK(std::optional<std::string> cVonIn, std::optional<std::s
   const long long count = src->lastRec();
   progress("QxProgressStart", {lang::Value("PROGRESS"), lang::Value("DBFCopyCheck")});
   progress("QxProgressSet", {lang::Value(count), lang::Value(std::to_string(count) + " Datens\x84tze")});
-  const auto& fields = src->table().fields();
+  const auto& fields = src->fields();
   std::string list;
   long long bad = 0;
   for (src->goTop(); !src->eof(); src->skip(1)) {

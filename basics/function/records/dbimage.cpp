@@ -68,7 +68,7 @@ std::string TransDBFPack(std::string_view cDbf) {
     txt += ".TXT";
   table::WorkArea* a = table::useArea(false, "", cDbf, "pack", std::nullopt, false);
   if (!a) return "FEHLER: " + std::string(cDbf) + " ist in Benutzung";
-  const auto& fields = a->table().fields();
+  const auto& fields = a->fields();
   QxFErase(txt);
   a->goTop();
   std::string buffer;

@@ -135,7 +135,7 @@ Value Testart() {
 int testdbf() {
   auto info = [] {
     table::WorkArea* k = table::areaByAlias("kunde");
-    CRTBOX(Value(k ? "kunde: " + ads::areaEngine(*k) + " " + k->table().path() : std::string("kunde: -")));
+    CRTBOX(Value(k ? "kunde: " + ads::areaEngine(*k) + " " + k->path() : std::string("kunde: -")));
   };
   info();
   for (int i = 0; i < 2; ++i) {
@@ -167,7 +167,7 @@ int testdb(std::string_view) {
     if (table::useArea(true, "", path, "ATTACH", std::nullopt, false)) {
       table::closeArea();
       if (table::WorkArea* a = table::useArea(true, "", path, "ATTACH", std::nullopt, false)) {
-        CRTBOX(Value("ATTACH: " + ads::areaEngine(*a) + " " + a->table().path()));
+        CRTBOX(Value("ATTACH: " + ads::areaEngine(*a) + " " + a->path()));
         table::closeArea();
       }
     }

@@ -79,13 +79,13 @@ std::string zeroPadded(std::uint64_t n, int width) {
 int fieldLen(table::WorkArea& a, std::string_view name) {
   int p = a.fieldPos(name);
   if (!p) return 0;
-  return a.table().fields()[static_cast<std::size_t>(p - 1)].len;
+  return a.fields()[static_cast<std::size_t>(p - 1)].len;
 }
 
 char fieldType(table::WorkArea& a, std::string_view name) {
   int p = a.fieldPos(name);
   if (!p) return 0;
-  return a.table().fields()[static_cast<std::size_t>(p - 1)].type;
+  return a.fields()[static_cast<std::size_t>(p - 1)].type;
 }
 
 }  // namespace satz
@@ -253,7 +253,7 @@ bool doppelkey(std::string_view keyExpression, const Value& key) {
 bool delsatz() {
   table::WorkArea& a = satz::current("DELSATZ");
   for (int i = 1; i <= a.fieldCount(); ++i) {
-    switch (a.table().fields()[static_cast<std::size_t>(i - 1)].type) {
+    switch (a.fields()[static_cast<std::size_t>(i - 1)].type) {
       case 'N':
       case 'F':
         a.put(i, Value(0));

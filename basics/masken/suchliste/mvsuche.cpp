@@ -170,11 +170,35 @@ void MVSuche::init(const Aufbau& a) {
     capH = cap.asDouble();
   }
   const double lx = W * 0.1, ly = H * (nFuss + nAusen) * 1.4;
-  const double lw = (nBrowseBreite + 2) * W, lh = (nBrowseHoehe + 1.45) * H;
+  double lw = (nBrowseBreite + 2) * W, lh = (nBrowseHoehe + 1.45) * H;
 
   if (FensterStatus == 0) {
     fw -= 1.3 * W;
     fh -= 1.4 * H;
+    // The list drawn into its parent stays inside the parent's client area:
+    // fewer rows or columns where it is too large, moved in where it would
+    // stand beyond an edge (its rows and columns count on a screen of 24
+    // rows, which a smaller parent does not have).
+    if (gui::PartRef eltern = teil(a.oParent)) {
+      int pw = 0, ph = 0;
+      eltern->clientSize(pw, ph);
+      if (pw > 0 && ph > 0) {
+        if (fh > ph && nBrowseHoehe > 1) {
+          const long long weniger = std::min<long long>(nBrowseHoehe - 1, static_cast<long long>(std::ceil((fh - ph) / H)));
+          nBrowseHoehe -= weniger;
+          fh -= static_cast<double>(weniger) * H;
+          lh -= static_cast<double>(weniger) * H;
+        }
+        if (fw > pw && nBrowseBreite > 1) {
+          const long long weniger = std::min<long long>(nBrowseBreite - 1, static_cast<long long>(std::ceil((fw - pw) / W)));
+          nBrowseBreite -= weniger;
+          fw -= static_cast<double>(weniger) * W;
+          lw -= static_cast<double>(weniger) * W;
+        }
+        fx = std::clamp(fx, 0.0, std::max(0.0, pw - fw));
+        fy = std::clamp(fy, 0.0, std::max(0.0, ph - fh));
+      }
+    }
     bereich_ = dialogs::newGuiPart("GuiStatic", a.oParent, static_cast<int>(fx), static_cast<int>(fy), static_cast<int>(fw),
                           static_cast<int>(fh));
   } else {
@@ -1050,6 +1074,12 @@ const lang::ClassDef& klasse() {
     c.method("create", [](MVSuche& s, lang::Args&) {
       s.create();
       return s.self();
+    });
+    // A list the caller keeps (an embedded "/SAY" list draws into its
+    // parent, whose part the dialog's own destroy would not reach).
+    c.method("destroy", [](MVSuche& s, lang::Args&) {
+      s.zerstoeren();
+      return Value();
     });
     c.method("_PushButton", [](MVSuche& s, lang::Args& a) {
       const long long nr = a[0].isNumber() ? a[0].asInt() : 0;

@@ -154,6 +154,13 @@ void Protokollieren(MVSuche& s) {
   for (const std::string& z : s.zeilenTexte()) gui::logShown("  " + z);
 }
 
+// Is the part the window or one of its descendants?
+bool imFenster(const gui::PartRef& part, const gui::Part* fenster) {
+  for (gui::PartRef p = part; p; p = p->parent())
+    if (p.get() == fenster) return true;
+  return false;
+}
+
 }  // namespace
 
 Value QXSUCHE(std::string_view cSUMaskIn, const Value& cAliasIn, const Value& cParameterIn,
@@ -257,10 +264,16 @@ Value QXSUCHE(std::string_view cSUMaskIn, const Value& cAliasIn, const Value& cP
     classic::LaufWaechter waechter(s->fenster(), s->self(), modal && s->fenster() != nullptr);
     QxLogEintrag("SU", name, alias, "");
     table::selectArea(area.number());
+    const std::shared_ptr<gui::Dialog> fensterTeil = s->fenster();
+    const gui::Part* fenster = fensterTeil.get();
     while (!s->beendeMVSuche) {
       gui::Event e = t.fetch(0);
       gui::dispatch(e);
       Ereignis(*s, e);
+      // A focus change the caller had queued before the list opened (a
+      // classic mask moving on to its next field while the field's check
+      // opens this list) must not take the keys away from the modal list.
+      if (modal && fenster && !s->beendeMVSuche && !imFenster(t.focus(), fenster)) t.setFocus(s->browse());
     }
   }
   // Focus back to the window that had it.

@@ -1,0 +1,338 @@
+// The database server's client on PostgreSQL (see qxads_server.h).
+#include "basics/function/catalogue/qxads_server.h"
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <set>
+#include <typeinfo>
+
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/ini/ini.h"
+#include "platform/lang/args.h"
+#include "platform/lang/error.h"
+#include "platform/lang/settings.h"
+#include "platform/os/system.h"
+#include "platform/server/activity.h"
+#include "platform/server/session.h"
+#include "platform/table/error.h"
+#include "platform/table/workarea.h"
+
+namespace qx::ads {
+
+namespace {
+
+using lang::Value;
+using lang::args::textOr;
+
+std::string trim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  std::size_t a = s.find_first_not_of(' ');
+  return a == std::string::npos ? std::string() : s.substr(a);
+}
+
+std::string iniText(const Value& ini, std::string_view key) {
+  return trim(textOr(INIFind(ini, Value("PARAMETER"), key)));
+}
+
+// The clerk the connections are named after: the clerk number of the
+// login, else the system's user.
+std::string clerkName() {
+  std::string c = trim(publicText("cp_sbnr"));
+  if (c.empty()) {
+    const char* u = std::getenv("USER");
+    c = u && *u ? u : "-";
+  }
+  return c;
+}
+
+server::ConnectSettings settingsFrom(const Value& ini) {
+  server::ConnectSettings s;
+  s.host = iniText(ini, "ADS-HOST");
+  s.port = iniText(ini, "ADS-PORT");
+  s.database = iniText(ini, "ADS-DATENBANK");
+  s.user = iniText(ini, "ADS-BENUTZER");
+  s.passFile = iniText(ini, "ADS-PASSDATEI");
+  s.clerk = clerkName();
+  s.instance = std::to_string(os::processId());
+  return s;
+}
+
+// The code of a refused connection: the server's message tells a refused
+// login from a server that cannot be reached.
+int refusalCode(const std::string& message) {
+  for (const char* login : {"password", "authentication", "role \"", "no pg_hba.conf entry", "permission denied"})
+    if (message.find(login) != std::string::npos) return kServerLoginRefused;
+  return kServerUnreachable;
+}
+
+// The session the work areas' opener uses (the last one connected).
+std::mutex g_openerMutex;
+std::weak_ptr<server::ServerSession> g_openerSession;
+
+void useAsOpener(const std::shared_ptr<server::ServerSession>& s) {
+  std::lock_guard lk(g_openerMutex);
+  g_openerSession = s;
+  server::installOpener(s);
+}
+
+void dropOpener(const std::shared_ptr<server::ServerSession>& s) {
+  std::lock_guard lk(g_openerMutex);
+  if (g_openerSession.lock() == s) {
+    server::installOpener(nullptr);
+    g_openerSession.reset();
+  }
+}
+
+std::shared_ptr<server::ServerSession> openerSession() {
+  std::lock_guard lk(g_openerMutex);
+  return g_openerSession.lock();
+}
+
+class ServerAdsSession : public Session {
+ public:
+  ServerAdsSession(std::string engine, const server::ConnectSettings& s) : engine_(std::move(engine)) {
+    // "ADSMIX" sessions open their areas with the mixed engine, the others
+    // ("ADSDBE" followed by the server's name) with the server engine.
+    base_ = engine_.rfind("ADSMIX", 0) == 0 ? "ADSMIX" : "ADSDBE";
+    table::dbeLoad("ADSDBE");
+    if (s.host.empty()) {
+      error_ = kServerNotConfigured;
+      return;
+    }
+    try {
+      session_ = std::make_shared<server::ServerSession>(s);
+      useAsOpener(session_);
+    } catch (const table::TableError& e) {
+      error_ = refusalCode(e.what());
+      message_ = e.what();
+    }
+  }
+  ~ServerAdsSession() override {
+    if (session_) dropOpener(session_);
+  }
+
+  std::string engine() const override { return engine_; }
+  bool isConnected() const override { return session_ && session_->connected(); }
+  int lastError() const override { return error_; }
+  void disconnect() override {
+    if (!session_) return;
+    dropOpener(session_);
+    session_->disconnect();
+  }
+
+  table::WorkArea* open(bool newArea, std::string_view path, std::string_view alias, std::optional<bool> shared,
+                        bool readOnly) override {
+    if (!isConnected())
+      lang::raiseError(lang::kGenOpen, "No connection to the database server " + message_, std::string(path));
+    const bool sh = shared ? *shared : !lang::threadSettings().exclusive;
+    std::unique_ptr<table::ServerData> d;
+    try {
+      d = session_->open(path, sh, readOnly);
+    } catch (const table::TableError& e) {
+      table::netErr() = false;
+      table::raiseTableError(e, "DBUSEAREA");
+    }
+    if (!d) {
+      table::netErr() = true;
+      return nullptr;
+    }
+    return table::useServerArea(newArea, base_, std::move(d), alias);
+  }
+
+  void create(std::string_view path, const table::Structure& s) override {
+    if (!isConnected())
+      lang::raiseError(lang::kGenOpen, "No connection to the database server " + message_, std::string(path));
+    try {
+      session_->create(path, s);
+    } catch (const table::TableError& e) {
+      table::raiseTableError(e, "DBCREATE");
+    }
+  }
+
+  server::ServerSession* server() { return session_.get(); }
+
+ private:
+  std::string engine_, base_;
+  std::shared_ptr<server::ServerSession> session_;
+  int error_ = 0;
+  std::string message_;
+};
+
+class ServerClient : public Client {
+ public:
+  // The client library is linked in: a handle that is never 0.
+  std::int64_t loadLibrary(std::string_view) override { return 1; }
+  void freeLibrary(std::int64_t) override {}
+
+  std::unique_ptr<Session> newSession(std::string_view engine, std::string_view) override {
+    return std::make_unique<ServerAdsSession>(std::string(engine), settingsFrom(publicValue("aINIFirma")));
+  }
+
+  // ---- management: a connection of its own per question
+  int mgConnect(std::string_view, std::int64_t& handle) override {
+    handle = 0;
+    server::ConnectSettings s = settingsFrom(publicValue("aINIFirma"));
+    if (s.host.empty()) return kServerNotConfigured;
+    s.instance = server::kManagementInstance;
+    try {
+      auto c = std::make_unique<server::PgConnection>(s);
+      std::lock_guard lk(m_);
+      handle = ++next_;
+      mg_[handle] = std::move(c);
+      return 0;
+    } catch (const table::TableError& e) {
+      return refusalCode(e.what());
+    }
+  }
+  int mgGetLockOwner(std::int64_t handle, std::string_view table, std::uint32_t recno,
+                     std::vector<Value>& owner) override {
+    return withMg(handle, [&](server::PgConnection& c) {
+      auto who = server::lockOwner(c, table, recno);
+      if (!who) return kServerNoLock;
+      owner = {Value(who->clerk), Value(who->instance)};
+      return 0;
+    });
+  }
+  int mgGetUserNames(std::int64_t handle, std::vector<MgEntry>& users, int& count) override {
+    const int room = count;
+    count = 0;
+    return withMg(handle, [&](server::PgConnection& c) {
+      auto clerks = server::connectedClerks(c);
+      for (const auto& s : clerks) {
+        if (count >= room || static_cast<std::size_t>(count) >= users.size()) break;
+        users[static_cast<std::size_t>(count++)] = {Value(s.clerk), Value(s.instance)};
+      }
+      return 0;
+    });
+  }
+  int mgGetOpenTables(std::int64_t handle, std::string_view user, std::vector<std::string>& tables,
+                      int& count) override {
+    const int room = count;
+    count = 0;
+    return withMg(handle, [&](server::PgConnection& c) {
+      for (const std::string& t : server::openTables(c, user)) {
+        if (count >= room || static_cast<std::size_t>(count) >= tables.size()) break;
+        tables[static_cast<std::size_t>(count++)] = t;
+      }
+      return 0;
+    });
+  }
+  int mgDisconnect(std::int64_t handle) override {
+    std::lock_guard lk(m_);
+    return mg_.erase(handle) ? 0 : kServerNoHandle;
+  }
+
+  // ---- the client connection: the session the work areas use
+  int connect(std::string_view, std::int64_t& handle) override {
+    handle = 0;
+    if (!openerSession()) return kServerUnreachable;
+    std::lock_guard lk(m_);
+    handle = ++next_;
+    clients_.insert(handle);
+    return 0;
+  }
+  int connect60(std::string_view, int, std::string_view, std::string_view, int, std::int64_t& handle) override {
+    // A connection to a data dictionary with a user and password of its
+    // own: the server keeps no dictionary files (its schemas take their
+    // place), and no password is handed over in a call.
+    handle = 0;
+    return kServerUnsupported;
+  }
+  int disconnect(std::int64_t handle) override {
+    std::lock_guard lk(m_);
+    return clients_.erase(handle) ? 0 : kServerNoHandle;
+  }
+  // Closes every server table of the calling thread's work areas; the
+  // server then holds none of their locks.
+  int closeAllTables(std::int64_t handle) override {
+    {
+      std::lock_guard lk(m_);
+      if (!clients_.count(handle)) return kServerNoHandle;
+    }
+    table::KeepArea keep;
+    for (int n = table::highestArea(); n >= 1; --n) {
+      table::WorkArea* a = table::areaAt(n);
+      if (!a || !a->server()) continue;
+      table::selectArea(n);
+      try {
+        table::closeArea();
+      } catch (...) {
+      }
+    }
+    return 0;
+  }
+  int checkExistence(std::int64_t handle, std::string_view file, bool& exists) override {
+    exists = false;
+    {
+      std::lock_guard lk(m_);
+      if (!clients_.count(handle)) return kServerNoHandle;
+    }
+    auto s = openerSession();
+    if (!s) return kServerUnreachable;
+    try {
+      exists = s->exists(file);
+      return 0;
+    } catch (const table::TableError&) {
+      return kServerQueryFailed;
+    }
+  }
+
+  // ---- data dictionaries and replication: the server's schemas hold the
+  // company's tables; there is no dictionary file to make or extend.
+  int ddCreate(std::string_view, bool, std::string_view, std::int64_t& handle) override {
+    handle = 0;
+    return kServerUnsupported;
+  }
+  int ddAddTable(std::int64_t, std::string_view, std::string_view, int, int) override { return kServerUnsupported; }
+  int ddGetTableProperty(std::int64_t, std::string_view, int, std::string&) override { return kServerUnsupported; }
+  int ddCreatePublication(std::int64_t, std::string_view, std::string_view, int) override {
+    return kServerUnsupported;
+  }
+  int ddCreateArticle(std::int64_t, std::string_view, std::string_view, std::string_view, int) override {
+    return kServerUnsupported;
+  }
+  int ddCreateSubscription(std::int64_t, std::string_view, std::string_view, std::string_view, std::string_view,
+                           std::string_view, std::string_view, bool, std::string_view, int) override {
+    return kServerUnsupported;
+  }
+
+ private:
+  template <class F>
+  int withMg(std::int64_t handle, F f) {
+    server::PgConnection* c = nullptr;
+    {
+      std::lock_guard lk(m_);
+      auto it = mg_.find(handle);
+      if (it == mg_.end()) return kServerNoHandle;
+      c = it->second.get();
+    }
+    try {
+      return f(*c);
+    } catch (const table::TableError&) {
+      return kServerQueryFailed;
+    }
+  }
+
+  std::mutex m_;
+  std::int64_t next_ = 0;
+  std::map<std::int64_t, std::unique_ptr<server::PgConnection>> mg_;
+  std::set<std::int64_t> clients_;
+};
+
+}  // namespace
+
+std::shared_ptr<Client> newServerClient() { return std::make_shared<ServerClient>(); }
+
+bool installServerClientFor(const Value& firmaIni) {
+  Client& c = adsClient();
+  if (dynamic_cast<ServerClient*>(&c)) return true;
+  if (typeid(c) != typeid(AbsentAdsClient)) return false;  // a client a test installed
+  const std::string on = INIFindUpper(firmaIni, Value("PARAMETER"), "ADS");
+  if (on.empty() || std::string_view("ON,DEF").find(on) == std::string_view::npos) return false;
+  if (iniText(firmaIni, "ADS-HOST").empty()) return false;
+  setAdsClient(newServerClient());
+  return true;
+}
+
+}  // namespace qx::ads

@@ -1,0 +1,200 @@
+// A company on the database server: the start of table access connects
+// through the PostgreSQL client, the catalogue's tables open on the server,
+// and the lock, user and open-table questions name the clerks; a server
+// that refuses the connection stops the start with its message and no
+// table of the folder is opened instead.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "basics/function/catalogue/qxads_server.h"
+#include "basics/function/catalogue/qxopen_testutil.h"
+#include "platform/server/pg_testcluster.h"
+#include "platform/server/server_table.h"
+#include "platform/server/session.h"
+
+namespace qx::test {
+namespace {
+
+using lang::Value;
+
+class ServerCompany : public KatalogTest {
+ protected:
+  void SetUp() override {
+    KatalogTest::SetUp();
+    setPublic("XP_ADS", Value());
+    setPublic("CP_START", Value(""));
+    setPublic("cp_sbnr", Value("0042"));
+    settings_ = server::testing::clusterSettings();
+    ASSERT_FALSE(settings_.port.empty()) << "no test cluster";
+    // A database of the test's own: the company's schemas are named after
+    // its folders, which every test shares.
+    static int n = 0;
+    database_ = "firma_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
+    server::PgConnection admin(settings_);
+    admin.exec("CREATE DATABASE " + database_, "test database");
+    settings_.database = database_;
+  }
+  void TearDown() override {
+    table::closeAll();
+    if (auto a = xpAds()) a->destroy();
+    setPublic("XP_ADS", Value());
+    server::installOpener(nullptr);
+    ads::setAdsClient(nullptr);
+    try {
+      server::ConnectSettings s = settings_;
+      s.database = server::testing::clusterSettings().database;
+      server::PgConnection admin(s);
+      admin.exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)", "test database");
+    } catch (...) {
+    }
+    KatalogTest::TearDown();
+  }
+  // The company INI of a company on the server (port and password file
+  // may be replaced).  The server opens its tables with its own rights:
+  // there are no table files in the folder to test.
+  void serverIni(const std::string& port, const std::string& passFile) {
+    firmaIni("[PARAMETER]\nADS=\"ON\"\nADS-RECHTE=\"ON\"\nADS-HOST=\"" + settings_.host + "\"\nADS-PORT=\"" + port +
+             "\"\nADS-DATENBANK=\"" + database_ + "\"\nADS-BENUTZER=\"" + settings_.user +
+             "\"\nADS-PASSDATEI=\"" + passFile + "\"\n");
+  }
+  // The table KUNDE of the company folder, made on the server with three
+  // customers.
+  void kundeOnTheServer() {
+    server::ServerSession s(settings_);
+    s.create("K:\\QX5\\FIRMA1\\KUNDE.DBF", {{"NR", 'N', 5, 0}, {"NAME", 'C', 10, 0}}, {{"KUNDE1", "NAME"}});
+    auto c = s.connectionFor("K:\\QX5\\FIRMA1\\KUNDE.DBF");
+    auto t = server::ServerTable::open(*c, "KUNDE");
+    for (const char* name : {"Meier", "Albers", "Zander"}) {
+      t->append();
+      t->put(2, Value(name));
+    }
+    t->unlock();
+  }
+  // Another clerk's connection into the company folder's schema.
+  std::unique_ptr<server::PgConnection> otherClerk(const std::string& clerk) {
+    server::ConnectSettings s = settings_;
+    s.clerk = clerk;
+    s.instance = "77";
+    auto c = std::make_unique<server::PgConnection>(s);
+    c->exec("SET search_path = " + server::schemaOf("K:\\QX5\\FIRMA1\\KUNDE.DBF"), "test schema");
+    return c;
+  }
+  static std::string freePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return std::to_string(ntohs(a.sin_port));
+  }
+
+  server::ConnectSettings settings_;
+  std::string database_;
+};
+
+TEST_F(ServerCompany, StartsOnTheServerAndOpensTheCataloguesTables) {
+  kundeOnTheServer();
+  tabelle("K:\\QX5\\FIRMA1\\KUNDE.DBF", {"Alt", "Veraltet"});  // a stale copy in the folder
+  serverIni(settings_.port, settings_.passFile);
+  katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\nINDEX-01={\"KUNDE1\",\"NAME\"}\n");
+  try {
+    EXPECT_EQ(qxopen("QXOPEN.INI", ""), "");
+  } catch (const QuitCalled&) {
+    for (auto& t : boxTexts()) ADD_FAILURE() << t;
+    for (auto& t : dialogs::messageBoxes()) ADD_FAILURE() << t.text;
+    throw;
+  }
+  auto a = xpAds();
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(a->aktiv.isTrue());
+  EXPECT_NE(a->oDLL.asInt(), 0);
+  ASSERT_TRUE(ads::sessionOf(a->oSession) && ads::sessionOf(a->oSession)->isConnected());
+  table::WorkArea* k = table::areaByAlias("KUNDE");
+  ASSERT_NE(k, nullptr);
+  EXPECT_NE(k->server(), nullptr);
+  EXPECT_TRUE(QxIFADS("KUNDE"));
+  EXPECT_EQ(k->lastRec(), 3u);  // the server's records, not the folder's two
+  EXPECT_TRUE(lang::eval("KUNDE->(DBSEEK('Meier'))").isTrue());
+  EXPECT_EQ(lang::eval("KUNDE->NAME").text(), "Meier     ");
+}
+
+TEST_F(ServerCompany, LockAndUserQuestionsNameTheClerks) {
+  kundeOnTheServer();
+  serverIni(settings_.port, settings_.passFile);
+  katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\n");
+  qxopen("QXOPEN.INI", "");
+  table::WorkArea* k = table::areaByAlias("KUNDE");
+  ASSERT_NE(k, nullptr);
+  const std::string me = "Person  0042 " + std::to_string(::getpid());
+  EXPECT_EQ(QxADSGetLockUsername("KUNDE", 1), "");
+  EXPECT_FALSE(QxIsLocked("KUNDE", 1u));
+  ASSERT_TRUE(k->rlock(1));
+  EXPECT_EQ(QxADSGetLockUsername("KUNDE", 1), me);
+  EXPECT_TRUE(QxIsLocked("KUNDE", 1u));
+
+  auto meier = otherClerk("Meier");
+  auto theirs = server::ServerTable::open(*meier, "KUNDE");
+  ASSERT_TRUE(theirs->takeUseLock(false));
+  ASSERT_TRUE(theirs->rlock(2));
+  EXPECT_EQ(QxADSGetLockUsername("KUNDE", 2), "Person  Meier 77");
+  EXPECT_FALSE(k->rlock(2));
+
+  // The users: this instance and Meier's (management connections are none).
+  Value users = QXAdsBenutzerAuslesen();
+  std::vector<std::string> names;
+  for (const Value& u : users.arr().items)
+    if (u.isArray() && !u.arr().items.empty() && u.arr().items[0].isText()) names.push_back(u.arr().items[0].text());
+  EXPECT_NE(std::find(names.begin(), names.end(), "0042"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "Meier"), names.end());
+  for (const std::string& n : names) EXPECT_NE(n, "-") << "a management connection counted as a user";
+
+  // Open tables per clerk.
+  Value offen = ADSOffeneDateienErmitteln(false);
+  bool mine = false, his = false;
+  for (const Value& e : offen.arr().items) {
+    const std::string who = e.arr().items[0].text();
+    const auto& tabs = e.arr().items[1].arr().items;
+    const bool kunde = tabs.size() == 1 && tabs[0].text() == "KUNDE";
+    if (who == "0042") mine = kunde;
+    if (who == "Meier") his = kunde;
+  }
+  EXPECT_TRUE(mine);
+  EXPECT_TRUE(his);
+
+  // The forced logout closes the server tables: their locks are gone.
+  EXPECT_TRUE(QxADSCloseData());
+  EXPECT_EQ(table::areaByAlias("KUNDE"), nullptr);
+  EXPECT_EQ(QxADSGetLockUsername("KUNDE", 1), "");
+  EXPECT_TRUE(theirs->rlock(1));
+}
+
+TEST_F(ServerCompany, ARefusedConnectionStopsTheStartWithTheMessage) {
+  tabelle("K:\\QX5\\FIRMA1\\KUNDE.DBF", {"Alt"});
+  katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\n");
+  // No server on the port.
+  serverIni(freePort(), settings_.passFile);
+  EXPECT_THROW(qxopen("QXOPEN.INI", ""), QuitCalled);
+  EXPECT_EQ(dialogs::pauses(), std::vector<double>(10, 1.0));
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Achtung: ADS-Server  momentan nicht verf\xFC" "gbar.\r\nFehler: 7000"});
+  EXPECT_EQ(table::areaByAlias("KUNDE"), nullptr) << "the folder's stale table was opened instead";
+
+  // The server refuses the login: another code, the same stop.
+  dialogs::reset();
+  table::closeAll();
+  setPublic("XP_ADS", Value());
+  const std::string emptyPass = (std::filesystem::temp_directory_path() / ("qxleer." + std::to_string(::getpid()))).string();
+  { std::ofstream(emptyPass) << ""; }
+  ::chmod(emptyPass.c_str(), 0600);
+  serverIni(settings_.port, emptyPass);
+  EXPECT_THROW(qxopen("QXOPEN.INI", ""), QuitCalled);
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Achtung: ADS-Server  momentan nicht verf\xFC" "gbar.\r\nFehler: 7001"});
+  EXPECT_EQ(table::areaByAlias("KUNDE"), nullptr);
+  std::filesystem::remove(emptyPass);
+}
+
+}  // namespace
+}  // namespace qx::test

@@ -1,0 +1,207 @@
+// The account reports' print runs, each a whole run of the demo's qxeval
+// (headless) on a copy of the demo installation with ten companies more
+// (FIRMA3 to FIRMA12, records 3 to 12 of QXFIRMA): 10,000 accounts each
+// (8,000 general-ledger accounts, 1,000 debtors, 1,000 creditors) and 13
+// periods 2024/01 to 2024/13 with a totals row per account, 130,000 totals
+// rows a company.  The runs read only the period totals, so no journal lines
+// are written.  The selection memory is stored before; the mask is saved
+// as it stands.
+//   BM_Start:         qxeval starting and ending, the cost in every figure;
+//   BM_SuSa/n:        the totals list over n companies (1 or 10) to the
+//                     filtered intermediate table (the spreadsheet
+//                     definition is taken away, so the run ends there);
+//   BM_SuSaPdf:       the same for one company and the PDF of its 10,000
+//                     lines;
+//   BM_PerVer/n:      the period comparison likewise.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/bench_util.h"
+#include "bench/fibu_bench_util.h"
+#include "platform/lang/value.h"
+#include "platform/os/process.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/common/tabdef.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qx::lang::Value;
+namespace table = qx::table;
+using qx::benchutil::fuelleTabelle;
+
+constexpr int kKonten = 10000, kPerioden = 13, kFirmen = 10, kZeilen = 1000000;
+
+std::string konto(int i) {
+  if (i < 8000) return std::to_string(100000 + i);
+  if (i < 9000) return std::to_string(300000 + i);
+  return std::to_string(700000 + i);
+}
+const char* art(int i) { return i < 8000 ? "S" : i < 9000 ? "D" : "K"; }
+std::string periode(int p) { return "2024" + std::string(p < 9 ? "0" : "") + std::to_string(p + 1); }
+
+struct Installation {
+  qx::benchutil::TempDir tmp{"qxlistenbench"};
+  std::string program;
+  bool ok = false;
+  Installation() {
+    if (!tmp.ok()) return;
+    const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+    program = (build / "demo/QX5/qxeval").string();
+    const fs::path r = tmp.native();
+    fs::create_directories(r / "QX5/TEMP");
+    fs::copy(build / "demo/QX5/FIRMA1", r / "QX5/FIRMA1", fs::copy_options::recursive);
+    for (const auto& e : fs::directory_iterator(build / "demo/QX5"))
+      if (e.is_regular_file() && e.path().extension() == ".DBF") fs::copy_file(e.path(), r / "QX5" / e.path().filename());
+    fs::remove(r / "QX5/FIRMA1/QXEXCEL_SUSA.INI");
+    fs::remove(r / "QX5/FIRMA1/QXEXCEL_PERVER.INI");
+    ::setenv("QX_DRIVE_Q", (build / "demo").c_str(), 1);
+    ::setenv("QX_DRIVE_R", r.c_str(), 1);
+    ::setenv("QX_GUI", "headless", 1);
+    for (int f = 3; f < 3 + kFirmen; ++f) firma(f);
+    // The companies' records in QXFIRMA, beside the demo's two.
+    std::string neu;
+    for (int f = 3; f < 3 + kFirmen; ++f)
+      neu += "F->(DBAPPEND()), F->NAME := 'Bench " + std::to_string(f) + "', F->VERZEICH := '\\QX5\\FIRMA" +
+             std::to_string(f) + "\\', F->AKTIV := 'J', ";
+    ok = lauf({"DBUSEAREA(.T., 'DBFNTX', DirDbf('QXFIRMA') + 'QXFIRMA.DBF', 'F', .F.), " + neu +
+               "F->(DBCOMMIT()), IF(F->(LASTREC()) == 12, 0, QUIT)"});
+  }
+  // One company: chart, register (periods and collective accounts) and the
+  // period totals.
+  void firma(int f) {
+    const std::string dir = "R:\\QX5\\FIRMA" + std::to_string(f) + "\\";
+    fs::create_directories(fs::path(tmp.native()) / "QX5" / ("FIRMA" + std::to_string(f)));
+    for (const char* t : {"QXKTO", "QXINFO"}) table::createTable(dir + qx::fibu::tabelle(t)->datei, qx::fibu::tabelle(t)->felder);
+    fuelleTabelle(dir, "QXKTO", kKonten, [](table::WorkArea& a, int i) {
+      a.put("ART", Value(art(i)));
+      a.put("KONTONR", Value(konto(i)));
+      a.put("KONTOBEZ", Value("Konto " + konto(i)));
+    });
+    fuelleTabelle(dir, "QXINFO", kPerioden + 2, [&](table::WorkArea& a, int i) {
+      if (i < kPerioden) {
+        a.put("ART", Value("P0"));
+        a.put("KEY1", Value(periode(i)));
+        a.put("TEXT1", Value("\\QX5\\FIRMA" + std::to_string(f) + "\\" + periode(i) + "\\"));
+      } else {
+        a.put("ART", Value("G0"));
+        a.put("KEY1", Value(i == kPerioden ? "D" : "K"));
+        a.put("KEY2", Value(i == kPerioden ? "1400" : "1600"));
+        a.put("TEXT1", Value(i == kPerioden ? "Forderungen" : "Verbindlichkeiten"));
+      }
+    });
+    for (int p = 0; p < kPerioden; ++p) {
+      const std::string d = dir + periode(p) + "\\";
+      fs::create_directories(fs::path(tmp.native()) / "QX5" / ("FIRMA" + std::to_string(f)) / periode(p));
+      table::createTable(d + qx::fibu::tabelle("QXKTOSUM")->datei, qx::fibu::tabelle("QXKTOSUM")->felder);
+      if (f == 3) {
+        table::createTable(d + qx::fibu::tabelle("QXBUCH")->datei, qx::fibu::tabelle("QXBUCH")->felder);
+        const int n = kZeilen / kPerioden + (p < kZeilen % kPerioden ? 1 : 0);
+        fuelleTabelle(d, "QXBUCH", n, [&](table::WorkArea& a, int i) {
+          a.put("ART", Value("SA"));
+          a.put("SACHBE", Value("007"));
+          a.put("PERIODE", Value(periode(p)));
+          a.put("BUCH_ART", Value("SA "));
+          a.put("SOLL", Value(konto(i % kKonten)));
+          a.put("HABEN", Value(konto((i + 1) % kKonten)));
+          a.put("BETRAG", Value(1.0));
+          a.put("FIL_NR", Value("01"));
+          a.put("SNR", Value(std::to_string(10000 + i % 90000)));
+        });
+      }
+      fuelleTabelle(d, "QXKTOSUM", kKonten, [&](table::WorkArea& a, int i) {
+        a.put("PERIODE", Value(periode(p)));
+        a.put("KONTONR", Value(konto(i)));
+        a.put("E_SALDO", Value(static_cast<double>(p * (i % 7 - 3))));
+        a.put("SOLL", Value(static_cast<double>(i % 5 + 1)));
+        a.put("HABEN", Value(i % 3 + 0.5));
+        a.put("BEW_ANZ", Value(2LL));
+      });
+    }
+  }
+  bool lauf(const std::vector<std::string>& texte) {
+    std::vector<std::string> a = {"/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
+    a.insert(a.end(), texte.begin(), texte.end());
+    return qx::os::startProgram(program, a, true).exitCode == 0;
+  }
+};
+
+Installation& installation() {
+  static Installation i;
+  return i;
+}
+
+// The memory of a list: the periods and the companies 3 to 2 + n.
+std::string gedaechtnis(const char* dbi, int firmen) {
+  std::string konso = "{3";
+  for (int f = 4; f < 3 + firmen; ++f) konso += ", " + std::to_string(f);
+  konso += "}";
+  return std::string("INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/13\"' + CHR(13) + "
+                     "CHR(10) + 'SPALTE-PERIODE-BIS = \"2024/13\"' + CHR(13) + CHR(10) + 'SPALTE-JAHR-VON = \"2024/01\"' + "
+                     "CHR(13) + CHR(10) + 'SPALTE-JAHR-BIS = \"2024/13\"' + CHR(13) + CHR(10) + 'KONSOLDIERT = ") +
+         konso + "' + CHR(13) + CHR(10)), '" + dbi + "')";
+}
+
+// The run fails unless the intermediate table holds every account (and the
+// two collective accounts of a general-ledger variant).
+std::string pruefen(const char* datei, int saetze) {
+  return std::string("DBUSEAREA(.T., 'DBFNTX', cQXTemp + '") + datei + "', 'ZW', .T.), IF(ZW->(LASTREC()) == " +
+         std::to_string(saetze) + ", 0, QUIT)";
+}
+
+void BM_Start(benchmark::State& state) {
+  Installation& in = installation();
+  if (!in.ok) return state.SkipWithError("no installation");
+  for (auto _ : state)
+    if (!in.lauf({"1"})) state.SkipWithError("qxeval failed");
+}
+BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SuSa(benchmark::State& state) {
+  Installation& in = installation();
+  if (!in.ok) return state.SkipWithError("no installation");
+  const int firmen = static_cast<int>(state.range(0));
+  for (auto _ : state)
+    if (!in.lauf({gedaechtnis("QXLISTESUSA.DBI", firmen),
+                  "nSuSaWahl := -3, cSuSaNr := '01', aSuSaINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
+                  "'QXLISTESUSA.INI'), GuiTestScript({{'CLICK', 'Speichern'}, 13, 13, 13}), ListeSuSa_Druck()",
+                  pruefen("SUSA", kKonten + 2)}))
+      state.SkipWithError("the totals list did not compute every account");
+  state.counters["companies"] = firmen;
+}
+BENCHMARK(BM_SuSa)->Arg(1)->Arg(kFirmen)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_SuSaPdf(benchmark::State& state) {
+  Installation& in = installation();
+  if (!in.ok) return state.SkipWithError("no installation");
+  for (auto _ : state)
+    if (!in.lauf({gedaechtnis("QXLISTESUSA.DBI", 1),
+                  "nSuSaWahl := -5, cSuSaNr := '01', cSuSaAusgabe := 'DATEI', aSuSaINI := INIRead(cQXLaufwerk + "
+                  "cQXVerzeichniss + 'QXLISTESUSA.INI'), GuiTestScript({{'CLICK', 'Speichern'}, 13, 13, 13}), "
+                  "FERASE(cQXTemp + 'SUSA.PDF'), ListeSuSa_Druck()",
+                  "IF(FILE(cQXTemp + 'SUSA.PDF'), 0, QUIT)"}))
+      state.SkipWithError("the totals list printed no PDF");
+}
+BENCHMARK(BM_SuSaPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PerVer(benchmark::State& state) {
+  Installation& in = installation();
+  if (!in.ok) return state.SkipWithError("no installation");
+  const int firmen = static_cast<int>(state.range(0));
+  for (auto _ : state)
+    if (!in.lauf({gedaechtnis("QXLISTEPERVER.DBI", firmen),
+                  "nPerVerWahl := -3, cPerVerNr := '01', aPerVerINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
+                  "'QXLISTEPERVER.INI'), GuiTestScript({{'CLICK', 'Speichern'}, 13, 13, 13}), ListePerVer_Druck()",
+                  pruefen("PERVER", 8000 + 2)}))
+      state.SkipWithError("the period comparison did not compute every account");
+  state.counters["companies"] = firmen;
+}
+BENCHMARK(BM_PerVer)->Arg(1)->Arg(kFirmen)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,196 @@
+#include "platform/server/session.h"
+
+#include <cctype>
+
+#include "platform/server/server_table.h"
+#include "platform/table/error.h"
+
+namespace qx::server {
+
+using table::ErrorKind;
+using table::fail;
+
+namespace {
+
+std::size_t nameStart(std::string_view path) {
+  std::size_t p = path.find_last_of("\\/:");
+  return p == std::string_view::npos ? 0 : p + 1;
+}
+
+// A server table as a work area uses it.
+class ServerArea final : public table::ServerData {
+ public:
+  ServerArea(std::shared_ptr<PgConnection> c, std::unique_ptr<ServerTable> t, std::string path, bool shared,
+             bool readOnly)
+      : c_(std::move(c)), t_(std::move(t)), path_(std::move(path)), shared_(shared), readOnly_(readOnly) {}
+  ~ServerArea() override { t_.reset(); }  // before the connection
+
+  const std::string& name() const override { return t_->name(); }
+  const std::string& path() const override { return path_; }
+  const std::vector<table::Field>& fields() const override { return t_->fields(); }
+  bool shared() const override { return shared_; }
+  bool readOnly() const override { return readOnly_; }
+
+  void goTop() override { t_->goTop(); }
+  void goBottom() override { t_->goBottom(); }
+  void goTo(std::uint32_t n) override { t_->goTo(n); }
+  void skip(std::int64_t n) override { t_->skip(n); }
+  bool seek(const lang::Value& key, bool soft, bool last) override { return t_->seek(key, soft, last); }
+  bool keyBegins(const lang::Value& key) override { return t_->keyBegins(key); }
+  std::uint32_t recno() const override { return t_->recno(); }
+  bool eof() const override { return t_->eof(); }
+  bool bof() const override { return t_->bof(); }
+  bool deleted() const override { return t_->deleted(); }
+  std::uint32_t lastRec() override { return t_->lastRec(); }
+
+  int orderCount() const override { return t_->orderCount(); }
+  std::string orderName(int n) const override {
+    std::string s = t_->orderDef(n).name;
+    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+  }
+  std::string orderKey(int n) const override { return t_->orderDef(n).key; }
+  void setOrder(int n) override { t_->setOrder(n); }
+  int addOrder(const std::string& name, const std::string& key) override { return t_->addOrder({name, key}); }
+  std::uint64_t keyNo(int n) override { return t_->keyNo(n); }
+  std::uint64_t keyCount(int) override { return t_->keyCount(); }
+
+  lang::Value get(int pos) override { return t_->get(pos); }
+  void put(int pos, const lang::Value& v) override { t_->put(pos, v); }
+  const char* recordBytes() const override { return t_->recordBytes(); }
+  void setDeleted(bool d) override { t_->setDeleted(d); }
+  bool dirty() const override { return t_->dirty(); }
+  void flush() override { t_->flush(); }
+  bool append() override {
+    try {
+      t_->append(false);
+    } catch (const table::TableError& e) {
+      if (e.kind() == ErrorKind::Lock) return false;
+      throw;
+    }
+    return true;
+  }
+
+  // An exclusive open holds the table lock throughout: every record counts
+  // as locked and nothing is given up before the close.
+  bool rlock(std::uint32_t n) override { return !shared_ || t_->rlock(n); }
+  void runlock(std::uint32_t n) override {
+    if (shared_) t_->runlock(n);
+  }
+  void unlock() override { t_->unlock(); }
+  bool flock() override { return !shared_ || t_->flock(); }
+  bool fileLocked() const override { return !shared_ || t_->tableLocked(); }
+  bool isLocked(std::uint32_t n) const override { return !shared_ || t_->holds(n); }
+  std::vector<std::uint32_t> lockList() const override { return t_->lockList(); }
+
+ private:
+  std::shared_ptr<PgConnection> c_;
+  std::unique_ptr<ServerTable> t_;
+  std::string path_;
+  bool shared_, readOnly_;
+};
+
+}  // namespace
+
+std::string tableOf(std::string_view path) {
+  std::string n(path.substr(nameStart(path)));
+  if (auto dot = n.rfind('.'); dot != std::string::npos && dot > 0) n.resize(dot);
+  for (char& ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return n;
+}
+
+std::string schemaOf(std::string_view path) {
+  std::string_view dir = path.substr(0, nameStart(path));
+  std::string s = "qx_";
+  bool gap = false;
+  for (char ch : dir) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (u < 0x80 && std::isalnum(u)) {
+      if (gap && s.size() > 3) s += '_';
+      gap = false;
+      s += static_cast<char>(std::tolower(u));
+    } else {
+      gap = true;
+    }
+  }
+  constexpr std::size_t kMax = 63;  // the server's identifier length
+  if (s.size() > kMax) {
+    std::uint32_t h = 2166136261u;
+    for (char ch : s) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+    char tail[10];
+    std::snprintf(tail, sizeof tail, "_%08x", h);
+    s = s.substr(0, kMax - 9) + tail;
+  }
+  return s;
+}
+
+ServerSession::ServerSession(ConnectSettings s) : settings_(std::move(s)) {
+  main_ = std::make_unique<PgConnection>(settings_);
+}
+
+ServerSession::~ServerSession() = default;
+
+bool ServerSession::connected() const {
+  std::lock_guard lk(m_);
+  return main_ && PQstatus(main_->raw()) == CONNECTION_OK;
+}
+
+void ServerSession::disconnect() {
+  std::lock_guard lk(m_);
+  main_.reset();
+  conns_.clear();
+}
+
+PgConnection& ServerSession::main() {
+  std::lock_guard lk(m_);
+  if (!main_) fail(ErrorKind::Open, "The session with the database server is closed", settings_.host);
+  return *main_;
+}
+
+std::shared_ptr<PgConnection> ServerSession::connectionFor(std::string_view path) {
+  const std::string schema = schemaOf(path);
+  std::lock_guard lk(m_);
+  if (!main_) fail(ErrorKind::Open, "The session with the database server is closed", std::string(path));
+  auto key = std::make_pair(std::this_thread::get_id(), schema);
+  auto it = conns_.find(key);
+  if (it != conns_.end() && PQstatus(it->second->raw()) == CONNECTION_OK) return it->second;
+  auto c = std::make_shared<PgConnection>(settings_);
+  const std::string q = c->identifier(schema);
+  c->exec("CREATE SCHEMA IF NOT EXISTS " + q + "; SET search_path = " + q, "SCHEMA " + schema);
+  conns_[key] = c;
+  return c;
+}
+
+std::unique_ptr<table::ServerData> ServerSession::open(std::string_view path, bool shared, bool readOnly) {
+  std::shared_ptr<PgConnection> c = connectionFor(path);
+  std::unique_ptr<ServerTable> t = ServerTable::open(*c, tableOf(path));
+  if (!t->takeUseLock(!shared)) return nullptr;
+  return std::make_unique<ServerArea>(std::move(c), std::move(t), std::string(path), shared, readOnly);
+}
+
+void ServerSession::create(std::string_view path, const table::Structure& s, const std::vector<OrderDef>& orders) {
+  std::shared_ptr<PgConnection> c = connectionFor(path);
+  ServerTable::create(*c, tableOf(path), s, orders);
+}
+
+bool ServerSession::exists(std::string_view path) {
+  std::shared_ptr<PgConnection> c = connectionFor(path);
+  PgResult r = c->exec(
+      "SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = 'qx_tables'",
+      "EXISTS " + tableOf(path));
+  if (!r.rows()) return false;
+  PgResult t = c->exec("SELECT 1 FROM qx_tables WHERE tab = $1", {{tableOf(path)}}, "EXISTS " + tableOf(path));
+  return t.rows() > 0;
+}
+
+void installOpener(std::shared_ptr<ServerSession> session) {
+  if (!session) {
+    table::setServerOpener({});
+    return;
+  }
+  table::setServerOpener([session](std::string_view, std::string_view path, bool shared, bool readOnly) {
+    return session->open(path, shared, readOnly);
+  });
+}
+
+}  // namespace qx::server

@@ -1,0 +1,78 @@
+// A clerk's session with the database server: the connections through
+// which work areas open, create and lock the company's tables.
+//
+// Tables are found by path, as the catalogue names them: the folder of the
+// path is a schema on the server (schemaOf), the file's base name the
+// table in it (tableOf).  So the tables of two companies (two folders) never
+// meet, and a path names the same server table on every machine.
+//
+// libpq connections are not shared between threads: each thread that opens
+// a table gets connections of its own (one per schema).  All of them carry
+// the session's clerk and program instance, so the server's activity views
+// name who holds a lock.  A work area keeps its connection alive while it
+// is open, also after the session was disconnected.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/server/cursor.h"
+#include "platform/server/pg.h"
+#include "platform/table/server_data.h"
+
+namespace qx::server {
+
+// The schema of a table path's folder ("K:\\QX\\FIRMA1\\KUNDEN.DBF" ->
+// "qx_k_qx_firma1"): letters and digits in lower case, every other run of
+// characters one underscore; long folders are cut and given a hash of the
+// whole, so two folders never share a schema.  A path without a folder is
+// in "qx_".
+std::string schemaOf(std::string_view path);
+// The table of a path: its base name in upper case, without extension.
+std::string tableOf(std::string_view path);
+
+class ServerSession {
+ public:
+  // Connects (the first connection, to the server's default schema):
+  // throws TableError(Open) with the server's message when refused.
+  explicit ServerSession(ConnectSettings s);
+  ~ServerSession();
+  ServerSession(const ServerSession&) = delete;
+  ServerSession& operator=(const ServerSession&) = delete;
+
+  const ConnectSettings& settings() const { return settings_; }
+  bool connected() const;
+  // Drops the session's connections (open work areas keep theirs).
+  void disconnect();
+  // The first connection (queries that name no table).
+  PgConnection& main();
+
+  // The calling thread's connection into the schema of a path's folder
+  // (the schema is made when missing).
+  std::shared_ptr<PgConnection> connectionFor(std::string_view path);
+
+  // Opens a table by path for a work area; shared false: exclusively
+  // (nullptr when another session has the table open, or when the table is
+  // open exclusively elsewhere).
+  std::unique_ptr<table::ServerData> open(std::string_view path, bool shared, bool readOnly);
+  // Creates a table by path (replacing one of that name) with its orders.
+  void create(std::string_view path, const table::Structure& s, const std::vector<OrderDef>& orders = {});
+  bool exists(std::string_view path);
+
+ private:
+  ConnectSettings settings_;
+  mutable std::mutex m_;
+  std::unique_ptr<PgConnection> main_;
+  std::map<std::pair<std::thread::id, std::string>, std::shared_ptr<PgConnection>> conns_;
+};
+
+// Makes work areas of the server engines open their tables through this
+// session (nullptr: through none; opening then fails with an open error).
+void installOpener(std::shared_ptr<ServerSession> session);
+
+}  // namespace qx::server

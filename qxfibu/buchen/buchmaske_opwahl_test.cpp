@@ -1,0 +1,78 @@
+// The open item of a payment chosen in the booking form as a clerk does
+// it (B/1 on the demo company): F7 on the open-item number lists the
+// debtor's items; Enter takes one, whose rest opens the write-off dialog
+// with the number already shown in the form; Sofort buchen saves at once as
+// a batch payment; Ansicht shows the item.  The save posts the payment on
+// the item chosen (the rest stays open); while the batch payment is not
+// there, Sofort buchen says so in the status line and every entry stays.
+#include <fstream>
+#include <iterator>
+
+#include "qxfibu/buchen/buchen_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+class BuchMaskeOpWahl : public FibuDemo {
+ protected:
+  std::string datei(const std::string& rel) {
+    std::ifstream in(path(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+};
+
+std::string notiz(const std::string& name, const std::string& ausdruck) {
+  return "{\"EVAL\", \"QxStrfile((" + ausdruck + "), 'R:\\QX5\\TEMP\\" + name + "', .F.)\"}, ";
+}
+
+// Two open invoices of debtor 10000 and one of 10001.
+const char* kPosten =
+    "AEVAL({{'RE-1', '10000', 100}, {'RE-2', '10000', 238}, {'RE-9', '10001', 50}}, {|a| RECH->(DBAPPEND()), "
+    "RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := a[1], RECH->KONTONR := a[2], RECH->BETRAG := a[3], "
+    "RECH->ST_SCHL := '3', RECH->DATUM := '20240301', RECH->(DBUNLOCK())}), 'ok'";
+// A payment of 95.00 from debtor 10000 to the bank, up to its open-item field.
+const char* kZahlung = "13, \"20240314\", 13, \"1200\", 13, \"10000\", 13, \"95\", 13, ";
+const char* kStatus = "TRIM(cOPBelNr) + '|' + LTRIM(STR(nBetrag, 10, 2)) + '|' + TRIM(cBuchArt) + '|' + oProjekt:aStatusZeile[5][1]";
+const char* kOpFeld = "TRIM(Projekt_SucheObjekt(oProjekt, {'EMASK-OPBELEGNR'})[1]:editBuffer())";
+
+TEST_F(BuchMaskeOpWahl, TheItemTakenFromTheListAndItsPaymentPosted) {
+  const std::string skript =
+      "GuiTestScript({" + std::string(kZahlung) + "65654, " + notiz("LISTE.TXT", "GuiTestDump()") +
+      // the second row is RE-2: Down, Up, Enter takes RE-1; its rest of 5.00 opens the write-off dialog
+      "65576, 65574, 13, " + notiz("DIALOG.TXT", std::string(kOpFeld) + " + '|' + LTRIM(STR(nOPAusb, 10, 2)) + '|' + cOpAusb") +
+      "27, " + notiz("NACH.TXT", "TRIM(cOPBelNr) + '|' + LTRIM(STR(nOPAusb, 10, 2))") +
+      "{\"EVAL\", \"cBelNr := PADR('K-4', 15)\"}, {\"CLICK\", \"Speichern\"}, " +
+      notiz("GESPEICHERT.TXT", "TRIM(cOPBelNr) + '|' + LTRIM(STR(nBetrag, 10, 2)) + '|' + TRIM(cBuchArt)") +
+      "{\"CLICK\", \"Ende\"}})";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", kPosten, skript, "QxBuchMaske('')", "OPENPERIODE(2024, 3), LTRIM(STR(BUCH->(LASTREC())))",
+                 "QXSEEK('RECH', 1, 'D' + PADR('RE-1', 15) + 'R' + PADR('10000', 7)), RECH->(LTRIM(STR(BIS_ZAHL, 10, 2)))"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  const std::string liste = datei("QX5/TEMP/LISTE.TXT");
+  EXPECT_NE(liste.find("RE-1"), std::string::npos) << liste;
+  EXPECT_NE(liste.find("RE-2"), std::string::npos) << liste;
+  EXPECT_EQ(liste.find("RE-9"), std::string::npos) << liste;
+  // the form's field shows the chosen number while the dialog waits
+  EXPECT_EQ(datei("QX5/TEMP/DIALOG.TXT"), "RE-1|5.00|8736   ");
+  EXPECT_EQ(datei("QX5/TEMP/NACH.TXT"), "RE-1|0.00");
+  // posted: the entries cleared for the next booking, the item 95.00 paid
+  EXPECT_EQ(datei("QX5/TEMP/GESPEICHERT.TXT"), "|0.00|B");
+  EXPECT_EQ(r[4], "\"1\"");
+  EXPECT_EQ(r[5], "\"95.00\"");
+}
+
+TEST_F(BuchMaskeOpWahl, PostAtOnceAndTheViewFromTheList) {
+  const std::string skript =
+      "GuiTestScript({" + std::string(kZahlung) + "{\"EVAL\", \"cBelNr := PADR('K-5', 15)\"}, 65654, 65650, " + notiz("SICHT.TXT", "GuiTestDump()") +
+      "{\"CLICK\", \"Ende\"}, 65656, " + notiz("SOFORT.TXT", kStatus) + "{\"CLICK\", \"Ende\"}})";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", kPosten, skript, "QxBuchMaske('')", "OPENPERIODE(2024, 3), LTRIM(STR(BUCH->(LASTREC())))"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  const std::string sicht = datei("QX5/TEMP/SICHT.TXT");
+  EXPECT_NE(sicht.find("Offener Posten RE-1"), std::string::npos) << sicht;
+  EXPECT_NE(sicht.find("Offen:" + std::string(14, ' ') + "100.00"), std::string::npos) << sicht;
+  // the batch payment is not there: nothing posted, the kind typed and every entry kept
+  EXPECT_EQ(datei("QX5/TEMP/SOFORT.TXT"), "|95.00|B|Programmpunkt QxBuchStapelZahlung ist noch nicht verf\x81gbar.");
+  EXPECT_EQ(r[4], "\"0\"");
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

@@ -1,0 +1,207 @@
+// One-time addresses of collective accounts and the view of an open item,
+// on the demo company, through the classic masks as a clerk types: a new
+// address gets its identifier from record number, seconds and minutes; a
+// code already stored is reused (its last use noted, nothing else
+// changed); Esc keeps the item's address and leaves the reserved blank
+// record; a blanked code removes the address; the F7 list starts at the
+// first address of a small table and at the typed code in a large one; a
+// stored address is changed only through its own mask.  The view changes
+// nothing in view mode and holds no lock while its masks wait.
+#include <fstream>
+#include <iterator>
+
+#include "qxfibu/buchen/buchen_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+class Sammel : public FibuDemo {
+ protected:
+  std::string datei(const std::string& rel) {
+    std::ifstream in(path(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+};
+
+// Notes an expression's text, evaluated in the waiting mask, in R:\QX5\TEMP\<name>.
+std::string notiz(const std::string& name, const std::string& ausdruck) {
+  return "{'EVAL', 'QxStrfile((" + ausdruck + "), \"R:\\QX5\\TEMP\\" + name + "\", .F.)'}, ";
+}
+
+// 10:05:07 on the virtual clock: new identifiers end in "0705".
+const char* kKontext = "cp_sbnr := '001', cp_datum := '15.03.2024', GuiTestClock(36307), n_lkey := 0";
+// Every address as "code|name|bank code|identifier|created|last used;", record order.
+const char* kAdressen =
+    "cA := '', SAMM->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cA := cA + TRIM(SUCHKODE) + '|' + TRIM(NAME1) + '|' + TRIM(BLZ) "
+    "+ '|' + TRIM(KENNUNG) + '|' + ZUGANG + '|' + ZULETZT + ';'})), cA";
+// The typed address of a new code, saved with the mask's button.
+const char* kNeu =
+    "13, 'Max Muster', 13, 13, 'Hauptstr. 1', 13, '50667 Koeln', 13, '37040044', 13, '0532013000', 13, 'Commerzbank', 13, "
+    "'DE89370400440532013000', 13, {'CLICK', 'Speichern'}";
+
+TEST_F(Sammel, NewStoredBlankedAndCancelledAddresses) {
+  auto r = eval({kKontext,
+                 // a new code: the address fields are open, the record reserved first is filled
+                 std::string("GuiTestScript({'ABC', ") + notiz("NEU.TXT", "IF(tfSammEingabe, \"neu\", \"alt\")") + kNeu +
+                     "}), cK1 := RGSamm_adressen(''), cK1 + '|' + STR(n_lkey, 1)",
+                 // a required field missing: "FALSCHE" and the mask again; Esc keeps the item's
+                 // (blank) address and leaves one more blank record
+                 "GuiTestScript({'XYZ', 13, {'CLICK', 'Speichern'}, 13, " + notiz("WIEDER.TXT", "TRIM(cSuchkode)") +
+                     "27}), x := RGSamm_adressen(''), '[' + x + ']' + STR(SAMM->(LASTREC()), 2)",
+                 // the stored code typed for another item: its identifier, its last use noted, nothing else changed
+                 "cp_datum := '20.03.2024', GuiTestScript({'ABC', 13, " +
+                     notiz("ALT.TXT", "IF(tfSammEingabe, \"neu\", \"alt\") + \"|\" + TRIM(cName1)") +
+                     "{'CLICK', 'Speichern'}}), x := RGSamm_adressen(''), x + STR(SAMM->(LASTREC()), 2)",
+                 // an item's address: the code blanked removes it
+                 "GuiTestScript({" + notiz("GELADEN.TXT", "TRIM(cSuchkode) + \"|\" + TRIM(cName1)") +
+                     "1, 65582, 13}), x := RGSamm_adressen(cK1), '[' + x + ']' + STR(SAMM->(LASTREC()), 2)",
+                 // Esc on an item's address keeps it
+                 "GuiTestScript({27}), RGSamm_adressen(cK1) == cK1", kAdressen});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[1], "\"0000010705|0\"") << output_;
+  EXPECT_EQ(datei("QX5/TEMP/NEU.TXT"), "neu");
+  EXPECT_EQ(r[2], "\"[] 2\"");
+  EXPECT_EQ(datei("QX5/TEMP/WIEDER.TXT"), "XYZ");
+  EXPECT_EQ(r[3], "\"0000010705 3\"");
+  EXPECT_EQ(datei("QX5/TEMP/ALT.TXT"), "alt|Max Muster");
+  EXPECT_EQ(datei("QX5/TEMP/GELADEN.TXT"), "ABC|Max Muster");
+  EXPECT_EQ(r[4], "\"[] 3\"");
+  EXPECT_EQ(r[5], ".t.");
+  const std::string leer = "||||" + std::string(8, ' ') + "|" + std::string(8, ' ') + ";";
+  EXPECT_EQ(r[6], "\"ABC|Max Muster|37040044|0000010705|20240315|20240320;" + leer + leer + "\"");
+}
+
+// An IBAN given with the address must be one: a wrong one gets "FALSCHE"
+// and the mask again.
+TEST_F(Sammel, AWrongIbanIsRefused) {
+  auto r = eval({kKontext,
+                 "GuiTestScript({'IBAN', 13, 'Max Muster', 13, 13, 13, 13, '37040044', 13, '0532013000', 13, 'Commerzbank', "
+                 "13, 'DE89370400440532013001', 13, {'CLICK', 'Speichern'}, 13, " +
+                     notiz("IBAN.TXT", "\"wieder \" + TRIM(cIban)") + "27}), x := RGSamm_adressen(''), '[' + x + ']'",
+                 "SAMM->(DBSETORDER(2), DBSEEK('IBAN')), SAMM->(FOUND())"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(datei("QX5/TEMP/IBAN.TXT"), "wieder DE89370400440532013001");
+  EXPECT_EQ(r[1], "\"[]\"");
+  EXPECT_EQ(r[2], ".f.");
+}
+
+// F7 on the code lists the addresses: from the first one while the table
+// holds fewer than 100 records, else from the first code not below the
+// typed text; the chosen code is taken with its address.
+TEST_F(Sammel, TheListStartsAtTheFirstAddressOrAtTheTypedCode) {
+  const std::string anlegen =
+      "AEVAL(ARRAY(n), {|x, i| SAMM->(DBAPPEND()), SAMM->SUCHKODE := 'K' + STRZERO(i, 3), SAMM->NAME1 := 'Name ' + "
+      "STRZERO(i, 3), SAMM->KENNUNG := STRZERO(i, 6) + '0000', SAMM->(DBUNLOCK())})";
+  auto r = eval({kKontext, "n := 20, " + anlegen,
+                 "GuiTestScript({'K015', 65654, " + notiz("KLEIN.TXT", "SAMM->SUCHKODE") + "13, " +
+                     notiz("GEWAEHLT.TXT", "TRIM(cSuchkode) + \"|\" + TRIM(cName1) + \"|\" + TRIM(cSammKenn)") +
+                     "27}), RGSamm_adressen('')",
+                 "n := 120, " + anlegen,
+                 "GuiTestScript({'K015', 65654, " + notiz("GROSS.TXT", "SAMM->SUCHKODE") + "27, 27}), RGSamm_adressen('')"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(datei("QX5/TEMP/KLEIN.TXT"), "K001           ");
+  EXPECT_EQ(datei("QX5/TEMP/GEWAEHLT.TXT"), "K001|Name 001|0000010000");
+  EXPECT_EQ(datei("QX5/TEMP/GROSS.TXT"), "K015           ");
+}
+
+// A stored address changed through its mask keeps identifier and dates; a
+// change left with Esc, or with a required field blanked, writes nothing.
+TEST_F(Sammel, AStoredAddressIsChangedOnlyThroughItsMask) {
+  auto r = eval({kKontext,
+                 "SAMM->(DBAPPEND()), SAMM->SUCHKODE := 'ABC', SAMM->NAME1 := 'Max Muster', SAMM->BLZ := '37040044', "
+                 "SAMM->BANKKONTO := '0532013000', SAMM->BANKNAME := 'Commerzbank', SAMM->KENNUNG := '0000010705', "
+                 "SAMM->ZUGANG := '20240315', SAMM->ZULETZT := '20240315', SAMM->(DBUNLOCK())",
+                 "GuiTestScript({13, 'Erika Muster', {'CLICK', 'Speichern'}}), SAMM->(DBGOTO(1)), RGSamm_Aendern()",
+                 "GuiTestScript({27, 13}), SAMM->(DBGOTO(1)), RGSamm_Aendern()",
+                 "GuiTestScript({13, 13, 13, 13, 13, 1, 65582, {'CLICK', 'Speichern'}, 13}), SAMM->(DBGOTO(1)), RGSamm_Aendern()",
+                 kAdressen, "STR(SAMM->(LASTREC()), 1) + '|' + STR(LEN(SAMM->(DBRLOCKLIST())), 1)"});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[5], "\"ABC|Erika Muster|37040044|0000010705|20240315|20240315;\"") << output_;
+  EXPECT_EQ(r[6], "\"1|0\"");
+}
+
+// An invoice of the collective debtor 10090 whose clerk types a code already
+// stored: the item gets that address's identifier, the address its last
+// use and nothing else; the item is not locked while the address mask waits.
+TEST_F(Sammel, AnInvoiceOfTheCollectiveAccountTakesAStoredAddress) {
+  auto r = eval({kKontext,
+                 "SAMM->(DBAPPEND()), SAMM->SUCHKODE := 'ABC', SAMM->NAME1 := 'Max Muster', SAMM->BLZ := '37040044', "
+                 "SAMM->BANKKONTO := '0532013000', SAMM->BANKNAME := 'Commerzbank', SAMM->KENNUNG := '0000010705', "
+                 "SAMM->ZUGANG := '20240301', SAMM->ZULETZT := '20240301', SAMM->(DBUNLOCK()), 'ok'",
+                 "cp_sbnr := '001', cPeriode := '202403', cSperre := '', OPENPERIODE(2024, 3), opendbf('QXKTO', 'S_KTO'), "
+                 "opendbf('QXKTO', 'H_KTO'), cBuchArt := 'B  ', nFBetrag := 0, cFKode := SPACE(3), cStArt := ' ', "
+                 "cStSH := ' ', cBelDat := '20240315', cBuchText := SPACE(30), c2BuchText := SPACE(30), cKST2 := SPACE(8), "
+                 "cKTraeger := SPACE(10), cFremdBelNr := SPACE(15), cUStID := '', cSplitNr := '', cRechArt := ' ', "
+                 "cRechFArt := ' ', cAusbuchungOP := ' ', cKontoNr := SPACE(7), cGKontonr := SPACE(7), cOPBelNr := SPACE(15), "
+                 "cRechNr := SPACE(15), nOPAusb := 0, nOPDiff := 0, nFWOpAusb := 0, cOpAusb := SPACE(7), "
+                 "cKTO_disp := SPACE(7), nKTO_Summe := 0, cBuchDatumCheck := '', nBank_F6_Buch := 0, cBankAktKontoNr := '', "
+                 "cVSoll := SPACE(7), c_hwahl := '', 'ok'",
+                 "cSoll := PADR('10090', 7), cHaben := PADR('8400', 7), nBetrag := 119, cBelNr := PADR('RE-E1', 15), "
+                 "QXSEEK('S_KTO', 1, cSoll), QXSEEK('H_KTO', 1, cHaben), defSteuer(cSoll, cHaben), cSteuer := '3', "
+                 "cKST := PADR('100', 8), nStBetrag := ErmSteuer(cSteuer, nBetrag), "
+                 "GuiTestScript({'Z10', 13, 'ABC', 13, " + notiz("POSTEN.TXT", "\"Sperren \" + LTRIM(STR(LEN(RECH->(DBRLOCKLIST()))))") +
+                     "{'CLICK', 'Speichern'}}), x := Buch_Save(''), VALTYPE(x)",
+                 "RECH->(DBSETORDER(1), DBSEEK('DRE-E1')), TRIM(RECH->SAMMKENN) + '|' + STR(LEN(RECH->(DBRLOCKLIST())), 1)",
+                 "nL := SAMM->(LASTREC()), " + std::string(kAdressen) + ", STR(nL, 1) + '|' + cA"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[3], "\"C\"") << output_;
+  EXPECT_EQ(datei("QX5/TEMP/POSTEN.TXT"), "Sperren 0");
+  EXPECT_EQ(r[4], "\"0000010705|0\"") << output_;
+  const std::string leer = "||||" + std::string(8, ' ') + "|" + std::string(8, ' ') + ";";
+  EXPECT_EQ(r[5], "\"2|ABC|Max Muster|37040044|0000010705|20240301|20240315;" + leer + "\"");
+}
+
+TEST_F(Sammel, CollectiveAccountsInUse) {
+  auto r = eval({"cp_para := '', QxSammel()", "cp_para := 'XY SAMMELKONTO=on', QxSammel()",
+                 "cp_para := '', QxStrfile('', cQXLaufwerk + cQXVerzeichniss + 'QXSAMMEL.OK'), QxSammel()"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], ".f.");
+  EXPECT_EQ(r[1], ".t.");
+  EXPECT_EQ(r[2], ".t.");
+}
+
+// The view of an item of the collective debtor 10090: the address in
+// change mode (no lock on the item while the masks wait), nothing changed
+// and nothing locked in view mode.  An item of debtor 10000 shows the view
+// form: its outside voucher number changed in change mode only; its
+// payment terms shown, entered only in change mode.
+TEST_F(Sammel, TheViewOfAnItem) {
+  const std::string posten =
+      "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-S1', RECH->KONTONR := '10090', "
+      "RECH->BETRAG := 119, RECH->DATUM := '20240310', RECH->(DBUNLOCK()), nS := RECH->(RECNO()), "
+      "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-7', RECH->KONTONR := '10000', "
+      "RECH->BETRAG := 238, RECH->DATUM := '20240310', RECH->ZKODE := 'Z10', RECH->(DBUNLOCK()), nD := RECH->(RECNO())";
+  const std::string gesperrt = "\"gesperrt \" + STR(LEN(RECH->(DBRLOCKLIST())), 1)";
+  auto r = eval({kKontext, posten,
+                 // view mode: the address choice does nothing
+                 "RECH->(DBGOTO(nS)), GuiTestScript({" + notiz("SICHT.TXT", gesperrt) +
+                     "{'CLICK', 'Adresse'}}), RGSICHT(1), '[' + TRIM(RECH->SAMMKENN) + ']' + STR(SAMM->(LASTREC()), 2)",
+                 // change mode: the address asked and stored in the item
+                 "RECH->(DBGOTO(nS)), GuiTestScript({{'CLICK', 'Adresse'}, 'EINMAL1', " + notiz("MASKE.TXT", gesperrt) +
+                     kNeu + "}), RGSICHT(), RECH->(DBGOTO(nS)), TRIM(RECH->SAMMKENN) + '|' + STR(n_lkey, 1)",
+                 // the view form of another debtor's item: the outside number in view mode and in change mode
+                 "RECH->(DBGOTO(nD)), GuiTestScript({{'CLICK', 'Fremdbeleg'}, 'F-1', {'CLICK', 'Speichern'}}), RGSICHT(2), RECH->(DBGOTO(nD)), "
+                     "'[' + TRIM(RECH->FREMDNR) + ']'",
+                 "RECH->(DBGOTO(nD)), GuiTestScript({{'CLICK', 'Fremdbeleg'}, 'F-4711', " + notiz("FREMD.TXT", gesperrt) +
+                     "{'CLICK', 'Speichern'}}), RGSICHT(), RECH->(DBGOTO(nD)), TRIM(RECH->FREMDNR)",
+                 // the payment terms: shown only in view mode, entered in change mode
+                 "RECH->(DBGOTO(nD)), GuiTestScript({{'CLICK', 'Zahlungsbedingungen'}, " +
+                     notiz("ZK1.TXT", "IF(oProjekt:oEmask:oLastFocus == NIL, \"kein Feld\", \"Feld\")") +
+                     "{'CLICK', 'Ende'}}), RGSICHT(1), RECH->ZKODE",
+                 "RECH->(DBGOTO(nD)), GuiTestScript({{'CLICK', 'Zahlungsbedingungen'}, " + notiz("ZK2.TXT", gesperrt) +
+                     "'N30', 13}), RGSICHT(), RECH->(DBGOTO(nD)), RECH->ZKODE + '|' + RECH->FRIST"});
+  ASSERT_EQ(r.size(), 8u) << output_;
+  EXPECT_EQ(datei("QX5/TEMP/SICHT.TXT"), "gesperrt 0");
+  EXPECT_EQ(r[2], "\"[] 0\"") << output_;
+  EXPECT_EQ(datei("QX5/TEMP/MASKE.TXT"), "gesperrt 0");
+  EXPECT_EQ(r[3], "\"0000010705|0\"") << output_;
+  EXPECT_EQ(r[4], "\"[]\"") << output_;
+  EXPECT_EQ(datei("QX5/TEMP/FREMD.TXT"), "gesperrt 0");
+  EXPECT_EQ(r[5], "\"F-4711\"") << output_;
+  EXPECT_EQ(r[6], "\"Z10\"") << output_;
+  EXPECT_EQ(datei("QX5/TEMP/ZK2.TXT"), "gesperrt 0");
+  EXPECT_EQ(r[7], "\"N30|20240409\"") << output_;
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

@@ -1,0 +1,89 @@
+// The demo's classic masks of the account sheet and the journal, written
+// afresh into the mask tables by the demo generator (QxListenKBlattDemo):
+// the selection masks "FI LISTE KBLATT", "FI LISTE JOURN" (journal) and "FI
+// LISTE JOURN2" (entry journal) over the runs' selection privates, the menu
+// masks of the progress displays, the journal's variant list "FI LISTE
+// JOURN" over ZWIPOS, the entry selection's lists "FI EWAHL" and "FI EWAHL
+// KTO" with the range mask "FI EWAHL KTO" (the messages "GESPERRT" and
+// "LOESCHEN" are the demo's general ones).
+#include "platform/lang/registry.h"
+#include "qxfibu/stamm/definition/demo_masken.h"
+
+namespace qx::fibu::listen {
+
+namespace {
+
+using definition::E;
+using definition::M;
+
+void fortschritt(const std::string& name) {
+  definition::maske("M", name,
+                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
+                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
+}
+
+}  // namespace
+
+void QxListenKBlattDemo() {
+  definition::maskenOeffnen();
+  definition::eingabe("FI LISTE KBLATT", "Kontoblatt",
+                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 26, ""}},
+                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 26, ""}},
+                       {"Perioden von (JJJJ/MM)", E{"  3", "cVPeriode", 7, 3, 26, ""}},
+                       {"Perioden bis (JJJJ/MM)", E{"  4", "cBPeriode", 7, 4, 26, ""}},
+                       {"Nur bebuchte (J/N)", E{"  5", "cBeBucht", 1, 5, 26, "@!"}},
+                       {"Sortierung (0 Beleg, 1 Erfassung)", E{"  6", "nSort", 1, 6, 26, "9"}},
+                       {"Vorschau gesammelt (N: je Konto)", E{"  7", "cVorschau", 1, 7, 26, "@!"}},
+                       {"Excel ohne Zwischensummen (J)", E{"  8", "cZwSumme", 1, 8, 26, "@!"}},
+                       {"Splitbuchungen drucken (J)", E{"  9", "cSplitDruck", 1, 9, 26, "@!"}},
+                       {"Waehrung", E{" 10", "cFwKode", 3, 10, 26, "@!"}}});
+  fortschritt("FI LISTE KBLATT");
+  definition::eingabe("FI LISTE JOURN", "Journal",
+                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 26, ""}},
+                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 26, ""}},
+                       {"Perioden von (JJJJ/MM)", E{"  3", "cVPeriode", 7, 3, 26, ""}},
+                       {"Perioden bis (JJJJ/MM)", E{"  4", "cBPeriode", 7, 4, 26, ""}},
+                       {"Erfasst von (JJJJMMTT)", E{"  5", "cVonDatum", 8, 5, 26, ""}},
+                       {"Erfasst bis (JJJJMMTT)", E{"  6", "cBisDatum", 8, 6, 26, ""}},
+                       {"Belegdatum von", E{"  7", "cVonBelDat", 8, 7, 26, ""}},
+                       {"Belegdatum bis", E{"  8", "cBisBelDat", 8, 8, 26, ""}},
+                       {"Belegnr. von", E{"  9", "cVonBelNr", 15, 9, 26, ""}},
+                       {"Belegnr. bis", E{" 10", "cBisBelNr", 15, 10, 26, ""}},
+                       {"Sachbearbeiter (01,05)", E{" 11", "cSachb", 20, 11, 26, ""}},
+                       {"Buchungsarten (AR,ER)", E{" 12", "cBuchArten", 20, 12, 26, "@!"}},
+                       {"Kostenstelle", E{" 13", "cKST", 8, 13, 26, ""}},
+                       {"Sortierung (1 Erfassung)", E{" 14", "nSortierung", 1, 14, 26, "9"}},
+                       {"Anfangssumme", E{" 15", "nStartSumme", 12, 15, 26, "999999999.99", "", 2}},
+                       {"Zweizeilig (J/N)", E{" 16", "cDoppelZeilig", 1, 16, 26, "@!"}}});
+  definition::eingabe("FI LISTE JOURN2", "Erfassungsjournal",
+                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 26, ""}},
+                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 26, ""}},
+                       {"Perioden von (JJJJ/MM)", E{"  3", "cVPeriode", 7, 3, 26, ""}},
+                       {"Perioden bis (JJJJ/MM)", E{"  4", "cBPeriode", 7, 4, 26, ""}},
+                       {"Erfasst von (JJJJMMTT)", E{"  5", "cVonDatum", 8, 5, 26, ""}},
+                       {"Erfasst bis (JJJJMMTT)", E{"  6", "cBisDatum", 8, 6, 26, ""}},
+                       {"Sachbearbeiter (01,05)", E{"  7", "cSachb", 20, 7, 26, ""}},
+                       {"Buchungsarten (AR,ER)", E{"  8", "cBuchArten", 20, 8, 26, "@!"}},
+                       {"Sortierung (1 Erfassung)", E{"  9", "nSortierung", 1, 9, 26, "9"}}});
+  fortschritt("FI LISTE JOURN");
+  // The journal's variants over ZWIPOS (filtered to the variants in use).
+  definition::maske("S", "FI LISTE JOURN",
+                    {{"I", "  1", "/T<Journal/T> /K2 /F2 Q=27", 0, 2, 6, "20", "76", 0},
+                     {"B", "  1", ".T.", 0, 0, 0, "", "", 0},
+                     {"T", "  1", "\"Variante\"", 0, 1, 0, "", "", 0},
+                     {"P", "  1", "INIFind(aJOURNINI, 'JOURN-' + STRZERO(zwipos->(RECNO()), 2), 'NAME')", 40, 0, 0, "",
+                      "", 0},
+                     {"M", "  1", "'Drucken'", 10, 18, 1, "=-5", "ListeJOURN(-5)", 0},
+                     {"M", "  2", "'Excel'", 10, 18, 13, "=-3", "ListeJOURN(-3)", 0},
+                     {"M", "  3", "'Designer'", 10, 18, 25, "=-2", "ListeJOURN(-2)", 0},
+                     {"M", "  4", "'Ende'", 10, 18, 37, "=27", "=27", 0}});
+  definition::maskenSchliessen();
+}
+
+}  // namespace qx::fibu::listen
+
+QX_FUNCTION(QxListenKBlattDemo) {
+  qx::fibu::listen::QxListenKBlattDemo();
+  return qx::lang::Value(true);
+}

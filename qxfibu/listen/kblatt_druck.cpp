@@ -1,0 +1,375 @@
+// The account sheet's entry (menu code "L/2"), variant names and locks, the
+// run ListeKBlatt_Druck (selection memory QXLISTEKBLATT.DBI, the mask "FI
+// LISTE KBLATT", the entry-selection table, currency and rate, ZWIWERTE and
+// neukto, the computation per company, the booked-accounts filter and the
+// output order) and the print of one account per print call, stepped by the
+// after-position hook ListeKBlatt_NachDruckPos.
+#include <set>
+
+#include "basics/druck/lilafunktion.h"
+#include "basics/druck/stapel.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/datum.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fortschritt.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "basics/function/records/tempdbf.h"
+#include "platform/lang/args.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/periode.h"
+#include "qxfibu/common/waehrung.h"
+#include "qxfibu/listen/kblatt.h"
+#include "qxfibu/listen/rahmen.h"
+#include "qxfibu/listen/susa_druck.h"
+
+namespace qx::fibu::listen {
+
+namespace {
+
+using lang::Value;
+using textutil::trim;
+
+bool beginntMit(const std::string& s, std::string_view t) { return s.compare(0, t.size(), t) == 0; }
+std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
+std::string zweiStellen(long long n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }
+std::string firmaPfad() { return textVar("cQXLaufwerk") + textVar("cQXVerzeichniss"); }
+std::string ohneStriche(const std::string& s) {
+  std::string r;
+  for (char c : s)
+    if (c != '/') r += c;
+  return r;
+}
+Value feldDef(const char* n, const char* t, int l, int d) {
+  return Value::array({Value(n), Value(t), Value(l), Value(d)});
+}
+
+Value zwiwerteStruktur() {
+  return Value::array({feldDef("KONTONR", "C", 7, 0),  feldDef("PERIODE", "C", 5, 0),   feldDef("BELEGNR", "C", 15, 0),
+                       feldDef("DATUM", "C", 8, 0),    feldDef("SOLL", "N", 15, 2),     feldDef("HABEN", "N", 15, 2),
+                       feldDef("BUCH_TEXT", "C", 30, 0), feldDef("BUCH_2TEXT", "C", 30, 0), feldDef("GKONTO", "C", 7, 0),
+                       feldDef("KST", "C", 15, 0),     feldDef("KST2", "C", 15, 0),     feldDef("KTRAEGER", "C", 15, 0),
+                       feldDef("ST_SCHL", "C", 3, 0),  feldDef("ST_BETRAG", "N", 12, 2), feldDef("JOURNAL", "C", 6, 0),
+                       feldDef("RECH_NR", "C", 15, 0), feldDef("EIN_DAT", "C", 8, 0),   feldDef("SPLITNR", "C", 5, 0),
+                       feldDef("BUCHSNR", "C", 8, 0),  feldDef("EIN_UHR", "C", 6, 0),   feldDef("ART", "C", 2, 0),
+                       feldDef("BUCH_ART", "C", 3, 0), feldDef("USTID", "C", 14, 0)});
+}
+// The account table; FW_KODE and UMGERECHN tell the print which accounts
+// of a foreign-currency sheet were converted at the run's rate.
+Value neuktoStruktur() {
+  return Value::array({feldDef("KONTONR", "C", 7, 0), feldDef("SALDONEU", "C", 2, 0), feldDef("KONTOBEZ", "C", 30, 0),
+                       feldDef("FW_KODE", "C", 3, 0), feldDef("UMGERECHN", "C", 1, 0)});
+}
+
+// A function reached by name; a missing one says so.
+bool vorhanden(const std::string& name) {
+  if (lang::isFunction(name)) return true;
+  QxMsgBox("Programmteil " + name + " nicht vorhanden");
+  return false;
+}
+
+// The variant section's key of the ZWIPOS row.
+std::string sperreVon(const std::string& nr) {
+  Value ini;
+  lang::tryGetVariable("aKBlattINI", ini);
+  return textVon(INIFind(ini, Value("KBLATT-" + nr), "SPERRE"));
+}
+std::string zwiposNr() {
+  table::WorkArea* z = table::areaByAlias("ZWIPOS");
+  return zweiStellen(z && !z->eof() ? static_cast<long long>(z->recno()) : 0);
+}
+
+// The entry-selection table of the kind: the kept file opened exclusively,
+// a new one when it is missing or in use (the clerk is told that the
+// remembered accounts do not count then), indexed on the account number.
+void ewahlOeffnen(const std::string& art) {
+  std::string datei = textVar("cQXTemp") + "KBLATT_EINZELWAHL_" + art;
+  const Value struktur = Value::array({feldDef("KONTONR", "C", 7, 0)});
+  bool offen = false;
+  if (Qxfile(datei + ".DBF")) {
+    try {
+      offen = table::useArea(true, "", datei + ".DBF", "EWAHL", false, false) != nullptr;
+    } catch (const lang::RuntimeError&) {
+      offen = false;
+    }
+    if (!offen) {
+      const std::string gemerkt = datei;
+      offen = CreateDBFTemp(datei, std::string("EWAHL"), struktur) == 0;
+      QxMsgBox("Einzelauswahl " + gemerkt + ".DBF ist in Benutzung: die gemerkten Konten gelten in diesem Lauf "
+               "nicht, das Kontoblatt nimmt den Kontenbereich.");
+    }
+  } else {
+    offen = CreateDBFTemp(datei, std::string("EWAHL"), struktur) == 0;
+  }
+  lang::setVariable("cDateiEWahl", Value(datei));
+  if (!offen) return;
+  table::WorkArea* e = table::areaByAlias("EWAHL");
+  if (!e) return;
+  table::selectArea("EWAHL");
+  e->orderListClear();
+  e->orderCreate(datei, "kontonr", Value(), false);
+}
+
+// What a run ends however it ends: the progress display, ZWIWERTE and
+// EWAHL, and the message of what could not be listed.
+struct LaufEnde {
+  bool fortschritt = false;
+  ~LaufEnde() {
+    if (fortschritt) QxProgressENDE();
+    closedbf("ZWIWERTE");
+    closedbf("EWAHL");
+  }
+};
+
+std::string memoWert(const Value& dbi, const std::string& key) { return textVon(INIFind(dbi, Value("WERTE"), key)); }
+
+}  // namespace
+
+int ListeKBlatt_Filter() {
+  if (!beginntMit(textVar("cBeBucht"), "J")) return 0;
+  table::WorkArea* w = table::areaByAlias("ZWIWERTE");
+  if (!w) return 0;
+  table::selectArea("ZWIWERTE");
+  QxProgressSet(w->lastRec(), "Filter: Bebuchte Konten");
+  const int fKonto = w->fieldPos("KONTONR"), fSoll = w->fieldPos("SOLL"), fHaben = w->fieldPos("HABEN");
+  auto konto = [&] { return textVon(w->get(fKonto)); };
+  auto betrag = [&](int f) {
+    const Value v = w->get(f);
+    return v.isNumber() ? v.asDouble() : 0.0;
+  };
+  w->goTop();
+  while (!w->eof()) {
+    const std::string k = konto();
+    const std::uint32_t start = w->recno();
+    bool bebucht = false;
+    for (; !w->eof() && konto() == k; w->skip(1)) {
+      QxProgressLauf();
+      bebucht = bebucht || betrag(fSoll) != 0 || betrag(fHaben) != 0;
+    }
+    if (bebucht) continue;
+    const std::uint32_t weiter = w->eof() ? 0 : w->recno();
+    for (w->goTo(start); !w->eof() && konto() == k; w->skip(1)) w->deleteRecord();
+    if (weiter) w->goTo(weiter);
+  }
+  w->orderListClear();
+  w->pack();
+  return 0;
+}
+
+int ListeKBlatt_Druck() {
+  const std::string nr = textVar("cKBlattNr");
+  const long long key = static_cast<long long>(varZahl("nKBlattWahl"));
+  Value aIni;
+  lang::tryGetVariable("aKBlattINI", aIni);
+  if (!aIni.isArray()) aIni = INIRead(firmaPfad() + "QXLISTEKBLATT.INI");
+  const Value dbi = INIRead("QXLISTEKBLATT.DBI");
+  const std::string art = textVon(INIFind(aIni, Value("KBLATT-" + nr), "ART"));
+  const std::string sb = lang::upperText(varText("cp_sbnr"));
+
+  lang::PrivateScope scope;
+  lang::declarePrivate("cKTOArt", Value(art));
+  lang::declarePrivate("cKTOVon", Value(memoWert(dbi, art + "-KTO-VON")));
+  lang::declarePrivate("cKTOBis", Value(memoWert(dbi, art + "-KTO-BIS")));
+  Value konso = INIFind(dbi, Value("WERTE"), "KONSOLDIERT");
+  if (!konso.isArray()) konso = Value::newArray();
+  lang::declarePrivate("aKonsoldiert", konso);
+  lang::declarePrivate("oKonsoldiert", Value());
+  lang::declarePrivate("cVPeriode", Value(memoWert(dbi, "SPALTE-PERIODE-VON")));
+  lang::declarePrivate("cBPeriode", Value(memoWert(dbi, "SPALTE-PERIODE-BIS")));
+  lang::declarePrivate("cBeBucht", Value(memoWert(dbi, "BEBUCHTE-" + nr)));
+  const Value sort = INIFindNum(dbi, Value("WERTE"), "SORTIERUNG");
+  lang::declarePrivate("nSort", Value(sort.isNumber() ? sort.asInt() : 0));
+  lang::declarePrivate("cVorschau", Value(memoWert(dbi, "VORSCHAU-" + sb)));
+  lang::declarePrivate("cZwSumme", Value(memoWert(dbi, "EXCEL-OHNE-ZWSUMME")));
+  lang::declarePrivate("cFwKode", Value(std::string(3, ' ')));
+  lang::declarePrivate("cSplitDruck", Value(memoWert(dbi, "SPLIT-DRUCK")));
+  lang::declarePrivate("cDateiEWahl", Value(textVar("cQXTemp") + "KBLATT_EINZELWAHL_" + art));
+  lang::declarePrivate("cKBlattDatei", Value(""));
+
+  if (trim(textVar("cKTOVon")).empty()) lang::setVariable("cKTOVon", Value(std::string(7, ' ')));
+  if (trim(textVar("cKTOBis")).empty()) lang::setVariable("cKTOBis", Value(std::string(7, ' ')));
+  if (trim(textVar("cBeBucht")).empty()) lang::setVariable("cBeBucht", Value("J"));
+  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
+  if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
+
+  LaufEnde ende;
+  ewahlOeffnen(art);
+
+  if (!vorhanden("QXEMASK")) return 0;
+  lang::callFunction("QXEMASK", {Value("FI LISTE KBLATT"), Value("/ESC=on /T<Kontoblatt/T>")});
+  if (lkey() == 27) return 0;
+
+  // The currency of the amounts and its latest rate on the working date.
+  lang::declarePrivate("cSicFwDatum", Value(datkurz(varText("cp_datum"))));
+  lang::declarePrivate("nFwKurs", Value(0));
+  lang::declarePrivate("nFwFaktor", Value(0));
+  lang::declarePrivate("cFwDatum", Value(textVar("cSicFwDatum")));
+  lang::declarePrivate("nFwEinheit", Value(0));
+  if (!leer(textVar("cFwKode")) && vorhanden("FwrErmKurs")) lang::callFunction("FwrErmKurs", {});
+
+  QxProgressStart("FI LISTE KBLATT", "Kontoblatt");
+  ende.fortschritt = true;
+
+  Value memo = dbi;
+  auto setze = [&](const std::string& k, const Value& v) { INISet(memo, Value("WERTE"), k, v); };
+  Value a;
+  lang::tryGetVariable("aKonsoldiert", a);
+  setze("KONSOLDIERT", a.isArray() ? a : Value::newArray());
+  setze("SPALTE-PERIODE-VON", Value(textVar("cVPeriode")));
+  setze("SPALTE-PERIODE-BIS", Value(textVar("cBPeriode")));
+  setze(art + "-KTO-VON", Value(textVar("cKTOVon")));
+  setze(art + "-KTO-BIS", Value(textVar("cKTOBis")));
+  setze("BEBUCHTE-" + nr, Value(textVar("cBeBucht")));
+  Value s;
+  lang::tryGetVariable("nSort", s);
+  setze("SORTIERUNG", s.isNumber() ? s : Value(0));
+  setze("SPLIT-DRUCK", Value(textVar("cSplitDruck")));
+  setze("EXCEL-OHNE-ZWSUMME", Value(textVar("cZwSumme")));
+  setze("VORSCHAU-" + sb, Value(textVar("cVorschau")));
+  INIWrite(memo, "QXLISTEKBLATT.DBI");
+
+  // A foreign currency without a rate would list amounts it cannot give.
+  const KBlattWaehrung fw = kblattWaehrung();
+  if (fw.fremd && varZahl("nFwKurs") == 0) {
+    QxMsgBox("Kein Kurs fuer die Waehrung " + trim(fw.kode) + " bis zum " + datlang(textVar("cSicFwDatum")) +
+             ": das Kontoblatt wird nicht erstellt !");
+    return 0;
+  }
+
+  lang::setVariable("cVPeriode", Value(ohneStriche(textVar("cVPeriode"))));
+  lang::setVariable("cBPeriode", Value(ohneStriche(textVar("cBPeriode"))));
+  if (trim(textVar("cKTOBis")).empty() && !trim(textVar("cKTOVon")).empty())
+    lang::setVariable("cKTOBis", Value(textVar("cKTOVon")));
+
+  std::string zwiDatei = textVar("cQXTemp") + "KBlatt", neuDatei = textVar("cQXTemp") + "NEUKTO";
+  closedbf("NEUKTO");
+  if (CreateDBFTemp(zwiDatei, std::string("ZWIWERTE"), zwiwerteStruktur(), Value("kontonr+datum+periode")) != 0 ||
+      CreateDBFTemp(neuDatei, std::string("NEUKTO"), neuktoStruktur(), Value("kontonr")) != 0) {
+    QxProgressENDE();
+    ende.fortschritt = false;
+    QxMsgBox("Verzeichnis " + textVar("cQXTemp") + " nicht benutzbar !");
+    return 0;
+  }
+  lang::setVariable("cKBlattDatei", Value(zwiDatei));
+
+  kblattProtokoll().leeren();
+  if (!vorhanden("ListeKBlatt_Ermitteln")) return 0;
+  if (a.isArray() && !a.arr().items.empty()) {
+    for (const KonsoFirma& f : susaKonsoFirmen(a))
+      lang::callFunction("ListeKBlatt_Ermitteln", {Value(f.name), Value(f.verzeich)});
+  } else {
+    std::string name;
+    if (table::WorkArea* sys = table::areaByAlias("SYSDAT")) name = trim(feld(*sys, "FIRMA_NAME"));
+    lang::callFunction("ListeKBlatt_Ermitteln", {Value(name), Value("")});
+  }
+
+  ListeKBlatt_Filter();
+
+  table::WorkArea* w = table::areaByAlias("ZWIWERTE");
+  if (!w) return 0;
+  table::selectArea("ZWIWERTE");
+  w->orderListClear();
+  const bool belegOrdnung = s.asDouble() == 0 || nr == "02";
+  w->orderCreate(zwiDatei,
+                 belegOrdnung ? "kontonr+right(periode,2)+left(periode,2)+datum+belegnr"
+                              : "kontonr+right(periode,2)+left(periode,2)+ein_dat+buchsnr",
+                 Value(), false);
+  QxProgressENDE();
+  ende.fortschritt = false;
+  w->goTop();
+
+  if (key == -3) {
+    if (vorhanden("ListeKBlatt_excel")) lang::callFunction("ListeKBlatt_excel", {});
+  } else {
+    const bool stapel = !beginntMit(textVar("cVorschau"), "N");
+    if (stapel) LiLaDruckStapelStart();
+    table::WorkArea* neu = table::areaByAlias("NEUKTO");
+    if (neu) neu->setOrder(1), neu->goTop();
+    for (; neu && !neu->eof(); neu->skip(1)) {
+      table::selectArea("NEUKTO");
+      if (!w->seek(Value(feld(*neu, "KONTONR")), false)) continue;
+      const std::uint32_t satz = neu->recno();
+      LiLaDruck(Value(firmaPfad() + "QXLISTEKBLATT.INI"), Value(""));
+      table::selectArea("NEUKTO");
+      neu->goTo(satz);
+    }
+    if (stapel) LiLaDruckStapelEnde(Value(), Value());
+  }
+
+  const std::string fehlt = kblattProtokoll().meldung();
+  if (!fehlt.empty()) QxMsgBox(fehlt);
+  return 0;
+}
+
+}  // namespace qx::fibu::listen
+
+namespace {
+
+using qx::lang::Value;
+namespace listen = qx::fibu::listen;
+
+QX_FUNCTION(QxListeKBlatt) {
+  qx::lang::PrivateScope scope;
+  Value firma;
+  qx::lang::tryGetVariable("aINIFirma", firma);
+  const Value u = qx::INIFind(firma, Value("PARAMETER"), "BUCH-USTID");
+  qx::lang::declarePrivate("tfUStID", Value(u.isText() && u.text() == "ON"));
+  struct Perioden {
+    ~Perioden() { qx::fibu::CLOSEPERIODE(); }
+  } perioden;
+  listen::listenEingang(*listen::bericht("KB"));
+  return Value(0);
+}
+
+QX_FUNCTION(ListeKBlatt_Name) {
+  const std::string nr = listen::zwiposNr();
+  Value ini;
+  qx::lang::tryGetVariable("aKBlattINI", ini);
+  const std::string sperre = listen::sperreVon(nr);
+  if (sperre.empty() || listen::beginntMit(sperre, "2")) return qx::INIFind(ini, Value("KBLATT-" + nr), "NAME");
+  return Value("");
+}
+
+QX_FUNCTION(ListeKBlatt) {
+  qx::lang::PrivateScope scope;
+  qx::lang::declarePrivate("nKBlattWahl", args[0]);
+  const std::string nr = listen::zwiposNr();
+  qx::lang::declarePrivate("cKBlattNr", Value(nr));
+  if (!listen::sperreVon(nr).empty()) {
+    if (listen::vorhanden("QXMENU")) qx::lang::callFunction("QXMENU", {Value("GESPERRT")});
+    return Value(0);
+  }
+  // However the run ends: no remembered split group, no open period.
+  struct Zurueck {
+    ~Zurueck() {
+      for (const char* p : {"cKBlattPeriode", "cKBlattLetzteSplitnr"})
+        if (qx::lang::variableExists(p)) qx::lang::setVariable(p, Value(""));
+      qx::fibu::CLOSEPERIODE();
+    }
+  } zurueck;
+  const long long key = args[0].isNumber() ? args[0].asInt() : 0;
+  if (key == -2) qx::LiLaDruck(Value(listen::firmaPfad() + "QXLISTEKBLATT.INI"), Value("/DESIGNER"));
+  else if (key == -3 || key == -5) listen::ListeKBlatt_Druck();
+  return Value(0);
+}
+
+QX_FUNCTION(ListeKBlatt_Druck) { return Value(listen::ListeKBlatt_Druck()); }
+QX_FUNCTION(ListeKBlatt_Filter) { return Value(listen::ListeKBlatt_Filter()); }
+
+QX_FUNCTION(ListeKBlatt_NachDruckPos) {
+  qx::table::WorkArea* w = qx::table::areaByAlias("ZWIWERTE");
+  qx::table::WorkArea* neu = qx::table::areaByAlias("NEUKTO");
+  if (!w) return Value(1);
+  qx::table::selectArea("ZWIWERTE");
+  w->skip(1);
+  if (w->eof() || !neu) return Value(1);
+  return Value(qx::fibu::feld(*w, "KONTONR") != qx::fibu::feld(*neu, "KONTONR") ? 1 : 0);
+}
+
+}  // namespace

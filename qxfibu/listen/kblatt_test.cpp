@@ -1,0 +1,317 @@
+// The account sheet on the demo's two companies: bookings posted through
+// buchAdd in FIRMA1 (2024/12 and 2025/01) and one booking written into
+// FIRMA2's only period 2025/01, so a from-period FIRMA2 does not register.
+// The rows (opening balance, net, tax and gross amounts, contra accounts,
+// order), the merged variant, the PDF read back by pdftotext, the rows read
+// by python3-dbfread and balanced by hledger against the period totals, and
+// the faults and bad inputs of the run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/firma/firma_testutil.h"
+#include "qxfibu/listen/kblatt.h"
+
+namespace qx::fibu::listen {
+namespace {
+
+constexpr const char* kVariablen =
+    "cp_sbnr := '001', cBuchArt := 'SA ', cBelNr := '', cBelDat := '', cStSH := ' ', cRechNr := '', cKST := '', "
+    "cSplitNr := '', cKTO_disp := SPACE(7), nKTO_Summe := 0, cGKontonr := '1200', cSperre := ''";
+
+std::string buche(const char* beleg, const char* datum, const char* stSH, const char* soll, const char* haben,
+                  double betrag, const char* schl, double steuer, const char* text, const char* fw = "",
+                  double fwBetrag = 0) {
+  return std::string("cBelNr := '") + beleg + "', cBelDat := '" + datum + "', cStSH := '" + stSH +
+         "', buchAdd('SA', '" + soll + "', '" + haben + "', " + std::to_string(betrag) + ", '" + schl + "', " +
+         std::to_string(steuer) + ", '" + text + "', '" + fw + "', " + std::to_string(fwBetrag) + ")";
+}
+
+// FIRMA1: 2024/12 a revenue with opening balances of 1200 (-150) and 8400
+// (+150); 2025/01 rent with input tax, a revenue and postage.
+const std::vector<std::string> kFirma1 = {
+    kVariablen,
+    "cPeriode := '202412', OPENPERIODE(2024, 12)",
+    buche("A-1", "20241220", " ", "1200", "8400", 200, "", 0, "Umsatz"),
+    "KTOSUM->(DBSEEK('2024121200   '), RLOCK()), KTOSUM->E_SALDO := -150, "
+    "KTOSUM->(DBSEEK('2024128400   '), RLOCK()), KTOSUM->E_SALDO := 150, KTOSUM->(DBCOMMIT(), DBUNLOCK())",
+    "CLOSEPERIODE(), cPeriode := '202501', OPENPERIODE(2025, 1)",
+    buche("B-1", "20250115", "S", "4200", "1200", 119, "9", 19, "Miete"),
+    buche("B-2", "20250110", " ", "1200", "8400", 50, "", 0, "Einnahme"),
+    buche("B-3", "20250115", " ", "4200", "1200", 30, "", 0, "Porto"),
+    "CLOSEPERIODE()"};
+
+// FIRMA2, period 2025/01: one booking 1200 to 8400 of 80.00 with its
+// cross-reference lines and totals, opening balances -40 and +40.
+const std::vector<std::string> kFirma2 = {
+    "cDirPeriode := 'R:\\QX5\\FIRMA2\\202501\\', opendbf('QXBUCH', 'B2'), B2->(DBAPPEND()), B2->ART := 'SA', "
+    "B2->SACHBE := '002', B2->EIN_DAT := '20250120', B2->EIN_UHR := '100000', B2->PERIODE := '202501', "
+    "B2->BEL_NR := 'N-1', B2->BEL_DAT := '20250120', B2->SOLL := '1200', B2->HABEN := '8400', B2->BETRAG := 80, "
+    "B2->BUCH_TEXT := 'Nordlicht', B2->(DBCOMMIT()), closedbf('B2')",
+    "opendbf('QXKTO_X', 'X2'), X2->(DBAPPEND()), X2->KONTONR := '1200', X2->PERIODE := '202501', X2->S_H := 'S', "
+    "X2->ST_JN := 'N', X2->SATZNR := 1, X2->(DBAPPEND()), X2->KONTONR := '8400', X2->PERIODE := '202501', "
+    "X2->S_H := 'H', X2->ST_JN := 'N', X2->SATZNR := 1, X2->(DBCOMMIT()), closedbf('X2')",
+    "opendbf('QXKTOSUM', 'S2'), S2->(DBAPPEND()), S2->PERIODE := '202501', S2->KONTONR := '1200', "
+    "S2->E_SALDO := -40, S2->SOLL := 80, S2->BEW_ANZ := 1, S2->(DBAPPEND()), S2->PERIODE := '202501', "
+    "S2->KONTONR := '8400', S2->E_SALDO := 40, S2->HABEN := 80, S2->BEW_ANZ := 1, S2->(DBCOMMIT()), closedbf('S2')"};
+
+// The selection memory of the test.
+std::string gedaechtnis(const std::vector<std::pair<std::string, std::string>>& werte, const std::string& extra = "") {
+  std::string t = "INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10)";
+  for (const auto& [k, v] : werte) t += " + '" + k + " = \"" + v + "\"' + CHR(13) + CHR(10)";
+  if (!extra.empty()) t += " + '" + extra + "' + CHR(13) + CHR(10)";
+  return t + "), 'QXLISTEKBLATT.DBI')";
+}
+
+// The rows of the intermediate table left in the temp folder, in output order.
+constexpr const char* kZeilen =
+    "aR := {}, DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'KBlatt', 'ZW', .T.), ZW->(ORDLISTADD(cQXTemp + 'KBlatt')), "
+    "ZW->(DBGOTOP()), ZW->(DBEVAL({|| AADD(aR, TRIM(KONTONR) + ' ' + PERIODE + ' ' + TRIM(BELEGNR) + ' ' + "
+    "TRIM(DATUM) + ' ' + LTRIM(STR(SOLL, 12, 2)) + '/' + LTRIM(STR(HABEN, 12, 2)) + ' ' + TRIM(GKONTO) + ' ' + "
+    "TRIM(ST_SCHL) + ' ' + LTRIM(STR(ST_BETRAG, 12, 2)) + IF(LEFT(BUCH_TEXT, 10) == 'Verdichtet', ' ' + "
+    "TRIM(BUCH_TEXT), ''))})), ZW->(DBCLOSEAREA()), aR";
+
+class KBlatt : public fibu::firma::test::FirmaDemo {
+ protected:
+  // The run of a variant with the key, the mask answered by the steps.
+  std::string lauf(const char* variante, int taste, const std::string& schritte = "{{'CLICK', 'Speichern'}}") {
+    return std::string("nKBlattWahl := ") + std::to_string(taste) + ", cKBlattNr := '" + variante +
+           "', aKBlattINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKBLATT.INI'), cKBlattAusgabe := "
+           "'DATEI', GuiTestScript(" + schritte + "), ListeKBlatt_Druck()";
+  }
+  std::vector<std::string> mit(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  std::string pdf(const std::string& name) {
+    return os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/" + name).string() + "' - 2>&1");
+  }
+};
+
+constexpr const char* kAlleZeilen =
+    "{\"1200 12/24 EB . 190.00/0.00   0.00\",\"1200 12/24 A-1 20241220 200.00/0.00 8400  0.00\","
+    "\"1200 01/25 B-2 20250110 50.00/0.00 8400  0.00\",\"1200 01/25 B-1 20250115 0.00/119.00 4200 9 19.00\","
+    "\"1200 01/25 B-3 20250115 0.00/30.00 4200  0.00\",\"1200 01/25 N-1 20250120 80.00/0.00 8400  0.00\","
+    "\"1576 12/24 EB . 0.00/0.00   0.00\",\"1576 01/25 B-1 20250115 19.00/0.00 1200 9 19.00\","
+    "\"4200 12/24 EB . 0.00/0.00   0.00\",\"4200 01/25 B-1 20250115 100.00/0.00 1200 9 19.00\","
+    "\"4200 01/25 B-3 20250115 30.00/0.00 1200  0.00\",\"8400 12/24 EB . 0.00/190.00   0.00\","
+    "\"8400 12/24 A-1 20241220 0.00/200.00 1200  0.00\",\"8400 01/25 B-2 20250110 0.00/50.00 1200  0.00\","
+    "\"8400 01/25 N-1 20250120 0.00/80.00 1200  0.00\"}";
+
+// The python3-dbfread export of the sheet as CSV, read by hledger with the
+// rules of the test; the balances of the period totals of both companies
+// computed beside it from QXKTOSUM (the totals list's closing balance).
+constexpr const char* kHledger = R"PY(
+import csv, subprocess, sys
+from decimal import Decimal
+from dbfread import DBF
+temp, firmen, perioden = sys.argv[1], sys.argv[2].split(','), sys.argv[3].split(',')
+with open(temp + '/kblatt.csv', 'w', newline='') as f:
+    w = csv.writer(f)
+    w.writerow(['DATUM', 'KONTONR', 'SOLL', 'HABEN'])
+    for r in DBF(temp + '/KBlatt.DBF', encoding='cp850'):
+        d = r['DATUM'].strip()
+        w.writerow([d if d.isdigit() else '20241201', r['KONTONR'].strip(), '%.2f' % r['SOLL'], '%.2f' % r['HABEN']])
+with open(temp + '/kblatt.rules', 'w') as f:
+    f.write('skip 1\nfields date, account1, amount-in, amount-out\ndate-format %Y%m%d\naccount2 gegen\n')
+out = subprocess.run(['hledger', '-f', temp + '/kblatt.csv', '--rules-file', temp + '/kblatt.rules',
+                      'bal', '--flat', '-N', '-E', '-O', 'csv'], capture_output=True, text=True)
+h = {r[0]: Decimal(r[1]) for r in csv.reader(out.stdout.splitlines()[1:]) if len(r) == 2}
+print('hledger', out.stderr.strip(), sorted((k, str(v)) for k, v in h.items()))
+summe = {}
+for firma in firmen:
+    erste = set()
+    for p in perioden:
+        try:
+            rows = list(DBF(firma + '/' + p + '/QXKTOSUM.DBF', encoding='cp850'))
+        except Exception:
+            continue
+        for r in rows:
+            k = r['KONTONR'].strip()
+            s = summe.setdefault(k, Decimal(0))
+            if k not in erste:
+                s += Decimal(str(r['E_SALDO']))
+                erste.add(k)
+            summe[k] = s + Decimal(str(r['HABEN'])) - Decimal(str(r['SOLL']))
+for k, v in sorted(summe.items()):
+    if v != 0 and h.get(k, Decimal(0)) != -v:
+        print('differs', k, h.get(k), -v)
+)PY";
+
+TEST_F(KBlatt, TwoCompaniesGiveOneSheetWithOpeningRowsTaxAndContraAccounts) {
+  auto t = mit(kFirma1, kFirma2);
+  t.push_back(gedaechtnis({{"SPALTE-PERIODE-VON", "2024/12"}, {"SPALTE-PERIODE-BIS", "2025/01"}, {"VORSCHAU-001", "N"}},
+                          "KONSOLDIERT = {1, 2}"));
+  t.push_back(lauf("01", -5));
+  t.push_back(kZeilen);
+  t.push_back("GuiTestLog()");
+  t.push_back("aN := {}, DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'NEUKTO', 'NK', .T.), NK->(DBEVAL({|| AADD(aN, "
+              "TRIM(KONTONR) + ':' + TRIM(KONTOBEZ))})), NK->(DBCLOSEAREA()), LEN(aN)");
+  const auto l = eval(t);
+  ASSERT_GE(l.size(), 3u) << output_;
+  // FIRMA2 registers no 2024/12: its opening balances come with its first
+  // computed period and add to FIRMA1's.  Accounts without an amount are
+  // dropped; the rows follow year, month, voucher date and number.
+  EXPECT_EQ(l[l.size() - 3], kAlleZeilen) << output_;
+  EXPECT_EQ(l[l.size() - 2], "{\"Kontoblatt\",\"Kontoblatt\"}") << output_;
+
+  // One PDF per account: head, rows and the running balance.
+  const std::string p = pdf("KBLATT_1200.PDF");
+  for (const char* z : {"Kontoblatt 1200 Bank", "Perioden 202412-202501", "A-1", "Nordlicht", "-190.00", "-390.00",
+                        "-371.00", "119.00"})
+    EXPECT_NE(p.find(z), std::string::npos) << z << "\n" << p;
+  EXPECT_NE(pdf("KBLATT_8400.PDF").find("520.00"), std::string::npos) << pdf("KBLATT_8400.PDF");
+  EXPECT_NE(pdf("KBLATT_1576.PDF").find("Miete"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/KBLATT_1000.PDF")));
+
+  // hledger balances the sheet: the contra account is 0.00, every account
+  // ends where its period totals end.
+  std::ofstream(path("kblatt.py")) << kHledger;
+  const std::string h = os::test::shellOutput(
+      "/usr/bin/python3 '" + path("kblatt.py").string() + "' '" + path("QX5/TEMP").string() + "' '" +
+      path("QX5/FIRMA1").string() + "," + path("QX5/FIRMA2").string() + "' 202412,202413,202501 2>&1");
+  EXPECT_NE(h.find("('gegen', '0')"), std::string::npos) << h;
+  for (const char* z : {"('1200', '371.00')", "('1576', '19.00')", "('4200', '130.00')", "('8400', '-520.00')"})
+    EXPECT_NE(h.find(z), std::string::npos) << z << "\n" << h;
+  EXPECT_EQ(h.find("differs"), std::string::npos) << h;
+}
+
+TEST_F(KBlatt, VariantTwoMergesTheRowsOfOneVoucherDate) {
+  auto t = kFirma1;
+  t.push_back(gedaechtnis({{"SPALTE-PERIODE-VON", "2025/01"}, {"SPALTE-PERIODE-BIS", "2025/01"},
+                           {"SORTIERUNG", "1"}, {"VORSCHAU-001", "N"}}));
+  t.push_back(lauf("02", -5));
+  t.push_back(kZeilen);
+  const auto l = eval(t);
+  ASSERT_GE(l.size(), 1u) << output_;
+  // Two postings of 1200 and of 4200 on 2025-01-15 are one row each; the
+  // entry-order choice does not apply to variant 02.
+  EXPECT_EQ(l.back(),
+            "{\"1200 01/25 EB . 0.00/0.00   0.00\",\"1200 01/25 B-2 20250110 50.00/0.00 8400  0.00\","
+            "\"1200 01/25  20250115 0.00/149.00   19.00 Verdichtet 2\",\"1576 01/25 EB . 0.00/0.00   0.00\","
+            "\"1576 01/25 B-1 20250115 19.00/0.00 1200 9 19.00\",\"4200 01/25 EB . 0.00/0.00   0.00\","
+            "\"4200 01/25  20250115 130.00/0.00   19.00 Verdichtet 2\",\"8400 01/25 EB . 0.00/0.00   0.00\","
+            "\"8400 01/25 B-2 20250110 0.00/50.00 1200  0.00\"}")
+      << output_;
+}
+
+TEST(KBlattEuSteuer, IsComputedOnTheDecimalValues) {
+  struct Fall {
+    double betrag, satz, steuer;
+  } faelle[] = {{10.50, 19, 2.00}, {3.00, 5.5, 0.17}, {24.50, 7, 1.72}, {29.50, 19, 5.61},
+                {-10.50, 19, -2.00}, {100, 19, 19.00}, {0.01, 19, 0.00}, {0, 19, 0}};
+  for (const Fall& f : faelle) EXPECT_DOUBLE_EQ(kblattEuSteuer(f.betrag, f.satz), f.steuer) << f.betrag << " " << f.satz;
+}
+
+// Lines whose journal record is missing, blanked or another's are left out
+// and told once; the EC tax of a line without stored amount is exact.
+TEST_F(KBlatt, BrokenPostingLinesAreSkippedCountedAndToldAndTheEcTaxIsExact) {
+  std::vector<std::string> t = {
+      kVariablen, "cPeriode := '202501', OPENPERIODE(2025, 1)",
+      buche("E-1", "20250105", " ", "4200", "1200", 10.5, "", 0, "Erwerb"),
+      buche("X-1", "20250106", " ", "1200", "8400", 7, "", 0, "Storniert"),
+      // An EC-tax line of 4200 without stored amount (older tables), one
+      // line beyond the journal, one to the blanked booking, one to a
+      // record of 8400 and 1200 that names 4200 although it is not there.
+      "KTO->(DBSEEK('4200   '), RLOCK()), KTO->EU_STSATZ := 19, KTO->(DBCOMMIT(), DBUNLOCK())",
+      "KTO_X->(DBAPPEND()), KTO_X->KONTONR := '4200', KTO_X->PERIODE := '202501', KTO_X->S_H := 'S', "
+      "KTO_X->ST_JN := 'I', KTO_X->SATZNR := 1, KTO_X->EUBETRAG := 0",
+      "KTO_X->(DBAPPEND()), KTO_X->KONTONR := '4200', KTO_X->PERIODE := '202501', KTO_X->S_H := 'S', "
+      "KTO_X->ST_JN := 'N', KTO_X->SATZNR := 99",
+      "KTO_X->(DBAPPEND()), KTO_X->KONTONR := '4200', KTO_X->PERIODE := '202501', KTO_X->S_H := 'H', "
+      "KTO_X->ST_JN := 'N', KTO_X->SATZNR := 2",
+      "BUCH->(DBGOTO(2), RLOCK()), BUCH->SOLL := '', BUCH->HABEN := '', KTO_X->(DBAPPEND()), KTO_X->KONTONR := '1200', "
+      "KTO_X->PERIODE := '202501', KTO_X->S_H := 'S', KTO_X->ST_JN := 'N', KTO_X->SATZNR := 2, "
+      "KTO_X->(DBCOMMIT(), DBUNLOCK()), BUCH->(DBCOMMIT(), DBUNLOCK())",
+      "CLOSEPERIODE()",
+      gedaechtnis({{"SPALTE-PERIODE-VON", "2025/01"}, {"SPALTE-PERIODE-BIS", "2025/01"}, {"S-KTO-VON", "4200"},
+                   {"VORSCHAU-001", "N"}}),
+      lauf("01", -5), kZeilen, "GuiTestLog()"};
+  const auto l = eval(t);
+  ASSERT_GE(l.size(), 2u) << output_;
+  EXPECT_EQ(l[l.size() - 2],
+            "{\"4200 01/25 EB . 0.00/0.00   0.00\",\"4200 01/25 E-1 20250105 10.50/0.00 1200  0.00\","
+            "\"4200 01/25 E-1 20250105 2.00/0.00 1200  0.00\"}")
+      << output_;
+  EXPECT_EQ(l.back(), "{\"Kontoblatt\",\"Kontoblatt\",\"QxMsgBox: 2 Buchungszeile(n) ohne gueltigen Journalsatz "
+                      "uebergangen (Demo GmbH 2025/01 4200).\"}")
+      << output_;
+}
+
+// A foreign-currency sheet lists an account kept in that currency with its
+// stored amounts and converts every other at the run's rate, marked so; a
+// currency without a rate is refused.
+TEST_F(KBlatt, AForeignCurrencySheetConvertsOtherAccountsAndNeedsARate) {
+  std::vector<std::string> t = {
+      kVariablen, "cPeriode := '202501', OPENPERIODE(2025, 1)",
+      buche("U-1", "20250107", " ", "4200", "70002", 100, "", 0, "Lieferung USD", "USD", 95),
+      buche("U-2", "20250108", " ", "4200", "70000", 60, "", 0, "Lieferung EUR"), "CLOSEPERIODE()",
+      gedaechtnis({{"SPALTE-PERIODE-VON", "2025/01"}, {"SPALTE-PERIODE-BIS", "2025/01"}, {"VORSCHAU-001", "N"}}),
+      "cp_datum := '15.06.2025'",
+      // The currency is typed into the mask's last field.
+      lauf("04", -5, "{13, 13, 13, 13, 13, 13, 13, 13, 13, 'USD', {'CLICK', 'Speichern'}}"), kZeilen,
+      "closedbf('NEUKTO'), aN := {}, DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'NEUKTO', 'NK', .T.), NK->(DBEVAL({|| "
+      "AADD(aN, TRIM(KONTONR) + ':' + UMGERECHN)})), NK->(DBCLOSEAREA()), aN",
+      "FERASE(cQXTemp + 'KBlatt.DBF')",
+      lauf("04", -5, "{13, 13, 13, 13, 13, 13, 13, 13, 13, 'GBP', {'CLICK', 'Speichern'}, 13}"), "GuiTestLog()",
+      "FILE(cQXTemp + 'KBlatt.DBF')"};
+  const auto l = eval(t);
+  ASSERT_GE(l.size(), 6u) << output_;
+  EXPECT_EQ(l[l.size() - 6],
+            "{\"70000 01/25 EB . 0.00/0.00   0.00\",\"70000 01/25 U-2 20250108 0.00/63.16 4200  0.00\","
+            "\"70002 01/25 EB . 0.00/0.00   0.00\",\"70002 01/25 U-1 20250107 0.00/95.00 4200  0.00\"}")
+      << output_;
+  // 70001 has nothing to convert.
+  EXPECT_EQ(l[l.size() - 5], "{\"70000:J\",\"70001: \",\"70002: \"}") << output_;
+  EXPECT_NE(l[l.size() - 2].find("QxMsgBox: Kein Kurs fuer die Waehrung GBP bis zum 15.06.2025: das Kontoblatt wird "
+                                 "nicht erstellt !"),
+            std::string::npos)
+      << output_;
+  EXPECT_EQ(l.back(), ".f.") << output_;
+  EXPECT_NE(pdf("KBLATT_70000.PDF").find("umgerechnet zum Kurs 0.9500"), std::string::npos) << pdf("KBLATT_70000.PDF");
+}
+
+TEST_F(KBlatt, EscAndAnUnusableTempFolderComputeNothing) {
+  const auto l = eval({gedaechtnis({{"SPALTE-PERIODE-VON", "2025/01"}}), lauf("01", -5, "{27}"), "GuiTestLog()",
+                       "FILE(cQXTemp + 'KBlatt.DBF')",
+                       "INIFind(INIRead('QXLISTEKBLATT.DBI'), 'WERTE', 'SPALTE-PERIODE-BIS')",
+                       "cQXTemp := 'R:\\QX5\\FEHLT\\NICHT\\DA\\', " + lauf("01", -5, "{{'CLICK', 'Speichern'}, 13}"), "GuiTestLog()",
+                       "TYPE('aQxProgress[1][1]')", "SELECT('EWAHL')"});
+  ASSERT_GE(l.size(), 8u) << output_;
+  EXPECT_EQ(l[l.size() - 7], "{\"Kontoblatt\"}") << output_;
+  EXPECT_EQ(l[l.size() - 6], ".f.") << output_;
+  EXPECT_EQ(l[l.size() - 5], "\"\"") << output_;
+  EXPECT_EQ(l[l.size() - 3],
+            "{\"Kontoblatt\",\"Kontoblatt\",\"QxMsgBox: Verzeichnis R:\\QX5\\FEHLT\\NICHT\\DA\\ nicht benutzbar !\"}")
+      << output_;
+  EXPECT_EQ(l[l.size() - 2], "\"U\"") << output_;
+  EXPECT_EQ(l.back(), "0") << output_;
+}
+
+// From the menu entry: the form lists the variants (the one locked with
+// another mark than "2" without name), Return on the first prints it, on
+// the locked fifth brings "GESPERRT" and runs nothing.
+TEST_F(KBlatt, TheMenuEntryListsTheVariantsPrintsAndRefusesALockedOne) {
+  auto t = kFirma1;
+  t.push_back(gedaechtnis({{"SPALTE-PERIODE-VON", "2025/01"}, {"VORSCHAU-001", "N"}}));
+  t.push_back("aZeilen := {}, GuiTestScript({{'EVAL', 'ZWIPOS->(DBEVAL({|| AADD(aZeilen, &cNamenfeld)})), ZWIPOS->(DBGOTOP())'}, "
+              "13, {'CLICK', 'Speichern'}, 65576, 65576, 65576, 65576, 13, 13, 27})");
+  t.push_back("cKBlattAusgabe := 'DATEI', QxListeKBlatt()");
+  t.push_back("aZeilen");
+  t.push_back("GuiTestLog()");
+  t.push_back("FILE(cQXTemp + 'KBLATT_4200.PDF')");
+  t.push_back("TYPE('cKBlattLetzteSplitnr') + TYPE('tfUStID')");
+  const auto l = eval(t);
+  ASSERT_GE(l.size(), 4u) << output_;
+  EXPECT_EQ(l[l.size() - 4],
+            "{\"Sachkonten\",\"Sachkonten verdichtet\",\"Debitoren\",\"Kreditoren\",\"Sachkonten (gesperrt)\",\"\"}")
+      << output_;
+  EXPECT_NE(l[l.size() - 3].find("GESPERRT"), std::string::npos) << output_;
+  EXPECT_EQ(l[l.size() - 2], ".t.") << output_;
+  EXPECT_EQ(l.back(), "\"CU\"") << output_;
+}
+
+}  // namespace
+}  // namespace qx::fibu::listen

@@ -1,0 +1,68 @@
+// An invoice paid from the booking form, as a clerk works it in qxfwin
+// (scripts/run.sh): log in, Buchen / Buchungserfassung, the invoice of
+// debtor 10000 on revenue 8400 with its cost centre and payment terms, then
+// the bank's payment of it with the invoice number in the open-item field.
+// The payment settles the item, which goes to the archive (its record in
+// the open items blanked for reuse); an independent
+// dBase reader reads journal, items and archive, and the totals equal those
+// hledger rebuilds from the journal.  Headless and under Qt offscreen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BuchOpMenue : public FibuProgramm {
+ protected:
+  void SetUp() override {
+    FibuProgramm::SetUp();
+    env_.unset("QX_GUI");
+    env_.set("QT_QPA_PLATFORM", "offscreen");
+  }
+};
+
+TEST_F(BuchOpMenue, AnInvoiceIsPaidFromTheBookingForm) {
+  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
+  for (const char* gui : {"headless", "qt"}) {
+    if (std::string(gui) == "qt" && !qt) continue;
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    demoFirma();
+    // the invoice: date, debit, credit, amount, its tax key, voucher number,
+    // cost centre, text (Enter on the second text saves), then the payment
+    // terms; the payment: date, bank, debtor, amount, the open item,
+    // voucher number and text
+    const std::string script =
+        "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, 13, \"20240314\", 13, "
+        "\"10000\", 13, \"8400\", 13, \"119\", 13, \"RE-1\", 13, \"100\", 13, \"Rechnung\", 13, 13, \"Z10\", 13, "
+        "13, \"20240320\", 13, \"1200\", 13, \"10000\", 13, \"119\", 13, \"RE-1\", 13, \"K-1\", 13, \"Zahlung\", 13, 13, "
+        "27, {\"MENUBAR\", \"System\", \"Ende\"}})";
+    ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    const std::string skript =
+        "from dbfread import DBF\nimport sys\n"
+        "d = sys.argv[1]\n"
+        "for r in DBF(d + '/202403/QXBUCH.DBF', encoding='cp850'):\n"
+        "    print(r['ART'], r['SOLL'].strip(), r['HABEN'].strip(), '%.2f' % r['BETRAG'], r['RECH_NR'].strip(), sep='|')\n"
+        "for t in ('QXRECH', 'QXALTR'):\n"
+        "    for r in DBF(d + '/' + t + '.DBF', encoding='cp850'):\n"
+        "        if r['NUMMER'].strip(): print(t, r['FART'], r['NUMMER'].strip(), '%.2f' % r['BETRAG'], '%.2f' % r['BIS_ZAHL'], sep='|')\n";
+    std::string out;
+    os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
+    EXPECT_EQ(out, "DR|10000|8400|119.00|RE-1\nDZ|1200|10000|119.00|RE-1\nQXALTR|R|RE-1|119.00|119.00\n")
+        << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    if (hledgerDa()) {
+      const std::string h = hledgerVergleich(dir_ / "QX5/FIRMA1", "202403");
+      EXPECT_EQ(h.substr(0, 3), "OK ") << h;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

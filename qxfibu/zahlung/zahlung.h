@@ -1,0 +1,31 @@
+// The payments group: the allocation of incoming payments to open items.
+// What exists of it is the exchange-rate difference booking KursBuch, which
+// the open-item payment of the booking mask calls by name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qx::fibu {
+
+// How an exchange difference d of an item of partner kind art ("D"/"K")
+// and item kind fart is booked: nothing (d = 0 or another kind), else the
+// amount handed on (d for an invoice, -d for any other item), gain or loss
+// account, the line kind (art + "W" gain, art + "Q" loss) and its text.
+struct KursBuchung {
+  bool buchen = false;
+  double betrag = 0;
+  bool gewinn = false;
+  std::string art, text;
+};
+KursBuchung KursBuchEntscheiden(std::string_view art, std::string_view fart, double d);
+
+// Books the exchange difference of the open item RECH stands on; true in
+// every case (a blank account or a missing BuchSplit books nothing and is
+// named in the error log).
+bool KursBuch(double nDifferenz);
+
+// The demo's currency records get their gain and loss accounts.
+void QxZahlungDemo();
+
+}  // namespace qx::fibu
