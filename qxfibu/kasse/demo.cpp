@@ -42,6 +42,8 @@ void QxKasseDemo() {
                        {"Gegenkonto", {"  3", "INFO->TEXT2", 7, 3, 22, ""}}});
   // net amount, split voucher, sort and print of the window
   definition::eingabe("FI KASSE NETTO", "Nettobetrag", {{"Netto", {"  1", "nNetto", 14, 1, 22, "99999999999.99", "", 2}}});
+  definition::eingabe("FI KASSE PROZ", "Prozent des Splittbelegs",
+                      {{"Prozent", {"  1", "nProz", 6, 1, 22, "999.99", "", 2}}});
   definition::eingabe("FI KASSE SPLIT", "Splittbeleg",
                       {{"Belegnummer (0 Ende)", {"  1", "cEMSPNr", 3, 1, 22, ""}},
                        {"Gesamtbetrag", {"  2", "nSPGes", 14, 2, 22, "99999999999.99", "", 2}}});

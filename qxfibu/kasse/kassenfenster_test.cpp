@@ -217,5 +217,20 @@ TEST_F(KassenFenster, TheDemoMarchCashBookIsPostedSortedAndItsOutlayCleared) {
   }
 }
 
+
+// A period's cash book of the older structure (BEL_NR not 5 wide): the
+// conversion message, the window does not open.
+TEST_F(KassenFenster, AnOldCashBookTableIsRefusedWithTheConversionMessage) {
+  auto r = eval({"cp_sbnr := '001'",
+                 "QXSEEK('INFO', 1, 'P0202403'), cD := cQXLaufwerk + TRIM(INFO->TEXT1), FERASE(cD + 'QXKASBU.DBF'), "
+                 "FERASE(cD + 'QXKASBU.NTX'), DBCREATE(cD + 'QXKASBU.DBF', {{'PERIODE', 'C', 6, 0}, {'KONTONR', 'C', 7, 0}, "
+                 "{'BEL_NR', 'C', 3, 0}, {'BUCH_SNR', 'N', 6, 0}}), DBUSEAREA(.T., 'DBFNTX', cD + 'QXKASBU.DBF', 'ALT', .F.), "
+                 "ALT->(ORDCREATE(cD + 'QXKASBU.NTX', , 'PERIODE+KONTONR+UPPER(BEL_NR)')), ALT->(DBCLOSEAREA()), .T.",
+                 "GuiTestLog(), GuiTestScript({13, 13, 13}), QxZusatzpaketeKassenBuch()", "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_NE(r[3].find("Umstellung auf neue Version noch nicht durchgef\xC3\xBChrt"), std::string::npos) << r[3];
+  EXPECT_EQ(r[3].find("\"Kassenbuch\""), std::string::npos) << r[3];
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
