@@ -59,6 +59,7 @@ class PgResult {
   }
   // Rows a change statement touched.
   long affected() const;
+  PGresult* raw() const { return r_; }
 
  private:
   PGresult* r_ = nullptr;

@@ -205,6 +205,32 @@ ServerTable::Order ServerTable::sizedOrder(const OrderDef& od) const {
   return o;
 }
 
+void ServerTable::scan(const ScanFn& f) {
+  flush();
+  const int savedCtl = ctl_;
+  ctl_ = 0;
+  withBlocks_ = true;
+  ahead_.clear();
+  struct Reset {
+    ServerTable* t;
+    int ctl;
+    ~Reset() {
+      t->withBlocks_ = false;
+      t->ctl_ = ctl;
+    }
+  } reset{this, savedCtl};
+  std::uint32_t from = 0;
+  for (;;) {
+    auto rows = fetch("qx_recno > $1::integer ORDER BY qx_recno LIMIT 5000", {{std::to_string(from)}});
+    if (rows.empty()) break;
+    for (Row& r : rows) {
+      r.blocks.resize(memos_.size());
+      f(r.recno, r.rec, r.memos, r.blocks);
+      from = r.recno;
+    }
+  }
+}
+
 int ServerTable::addOrder(const OrderDef& od) {
   flush();
   auto same = [&](const Order& o) {
@@ -364,6 +390,9 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
   std::string ddl = "CREATE TABLE " + t.qname_ + " (qx_recno integer PRIMARY KEY, qx_deleted boolean NOT NULL DEFAULT false";
   for (const auto& f : norm) ddl += ", " + c.identifier(f.name) + " " + sqlType(f);
   for (std::size_t i = 0; i < orders.size(); ++i) ddl += ", qx_key" + std::to_string(i + 1) + " bytea NOT NULL";
+  // A memo field's bytes in the DBF an upload came from (its block number).
+  for (std::size_t i = 0; i < norm.size(); ++i)
+    if (norm[i].type == 'M') ddl += ", qx_mblk" + std::to_string(i + 1) + " text";
   ddl += ")";
   c.exec(ddl, "CREATE " + name);
   for (std::size_t i = 0; i < orders.size(); ++i) {
@@ -446,6 +475,9 @@ std::string ServerTable::selectList() const {
     }
   }
   if (ctl_) s += ", encode(qx_key" + std::to_string(ctl_) + ", 'hex')";
+  if (withBlocks_)
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+      if (fields_[i].type == 'M') s += ", qx_mblk" + std::to_string(i + 1);
   return s;
 }
 
@@ -487,7 +519,13 @@ std::vector<ServerTable::Row> ServerTable::fetch(const std::string& whereAndOrde
         case 'M': row.memos[static_cast<std::size_t>(memoIndex_[f])] = os::utf8ToCp850(v); break;
       }
     }
-    if (ctl_) row.key = fromHex(r.get(i, static_cast<int>(fields_.size()) + 2));
+    int col = static_cast<int>(fields_.size()) + 2;
+    if (ctl_) row.key = fromHex(r.get(i, col++));
+    if (withBlocks_) {
+      row.blocks.resize(memos_.size());
+      for (std::size_t m = 0; m < memos_.size(); ++m, ++col)
+        if (!r.isNull(i, col)) row.blocks[m] = std::string(r.get(i, col));
+    }
   }
   return rows;
 }

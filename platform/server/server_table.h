@@ -20,6 +20,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +101,12 @@ class ServerTable : public RecordCursor {
   std::uint64_t keyNo(int n);
   std::uint64_t keyCount();
   const char* recordBytes() const { return buf_.data(); }
+  // Every record in record order (deleted ones too), read in pages: its
+  // number, its bytes (memo fields blank), the memo texts and the memo
+  // fields' bytes as an upload kept them (nullopt: none kept).
+  using ScanFn = std::function<void(std::uint32_t recno, const std::string& rec, const std::vector<std::string>& memos,
+                                    const std::vector<std::optional<std::string>>& blocks)>;
+  void scan(const ScanFn& f);
   // Adds an order (or computes an order of that name anew) with a key
   // column computed for every record, in one server transaction; other
   // sessions' writes wait meanwhile.  Returns its number.
@@ -132,6 +139,7 @@ class ServerTable : public RecordCursor {
     std::string rec;                         // the DBF record bytes
     std::vector<std::string> memos;          // per memo field
     std::string key;                         // the controlling order's key
+    std::vector<std::optional<std::string>> blocks;  // kept memo field bytes (scan)
   };
   ServerTable(PgConnection& c, std::string name);
 
@@ -165,6 +173,7 @@ class ServerTable : public RecordCursor {
   std::uint32_t recno_ = 0;
   bool eof_ = true, bof_ = true, found_ = false, dirty_ = false;
 
+  bool withBlocks_ = false;  // reads take the kept memo field bytes too
   std::deque<Row> ahead_;  // rows after (forward_) or before the current one
   bool forward_ = true;
   std::uint64_t reads_ = 0;

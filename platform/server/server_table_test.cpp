@@ -69,7 +69,7 @@ TEST_F(ServerTableTest, FieldsKeepTheirTypesWidthsAndDecimals) {
             std::string(r.get(i, 3)) + ":" + std::string(r.get(i, 4)) + " ";
   EXPECT_EQ(cols,
             "qx_recno:integer::32:0 qx_deleted:boolean::: C:character varying:7:: N:numeric::9:3 D:date::: "
-            "L:boolean::: M:text::: ");
+            "L:boolean::: M:text::: qx_mblk5:text::: ");  // the memo's block as an upload kept it
   auto t = ServerTable::open(*conn_, "TYPES");
   t->append();
   t->put(1, Value("ab"));

@@ -32,16 +32,17 @@ void QxListenDemo() {
   definition::befehl(
       "DBUSEAREA(.T., 'DBFNTX', DirDbf('QXEMASK') + INIFind(aINIQxDateien, 'QXEMASK', 'DATEI'), 'DEFEMASK', .T.), "
       "DEFEMASK->(ORDLISTADD(DirDbf('QXEMASK') + 'QXEMASK.NTX'))");
+  // The fields stand right of the longest text ("Vergleich von (JJJJ/MM)").
   definition::eingabe("FI LISTE SUSA", "Summen & Saldenliste",
-                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 24, ""}},
-                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 24, ""}},
-                       {"Perioden von (JJJJ/MM)", E{"  3", "cVPeriode", 7, 3, 24, ""}},
-                       {"Perioden bis (JJJJ/MM)", E{"  4", "cBPeriode", 7, 4, 24, ""}},
-                       {"Jahr von (JJJJ/MM)", E{"  5", "cVJahr", 7, 5, 24, ""}},
-                       {"Jahr bis (JJJJ/MM)", E{"  6", "cBJahr", 7, 6, 24, ""}},
-                       {"Nur bebuchte (J/N)", E{"  7", "cBeBucht", 1, 7, 24, "@!"}},
-                       {"Summenstellen", E{"  8", "nSumStelle", 1, 8, 24, "9"}},
-                       {"Nach Laendern (J)", E{"  9", "cSumLKZ", 1, 9, 24, "@!"}}});
+                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 26, ""}},
+                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 26, ""}},
+                       {"Perioden von (JJJJ/MM)", E{"  3", "cVPeriode", 7, 3, 26, ""}},
+                       {"Perioden bis (JJJJ/MM)", E{"  4", "cBPeriode", 7, 4, 26, ""}},
+                       {"Jahr von (JJJJ/MM)", E{"  5", "cVJahr", 7, 5, 26, ""}},
+                       {"Jahr bis (JJJJ/MM)", E{"  6", "cBJahr", 7, 6, 26, ""}},
+                       {"Nur bebuchte (J/N)", E{"  7", "cBeBucht", 1, 7, 26, "@!"}},
+                       {"Summenstellen", E{"  8", "nSumStelle", 1, 8, 26, "9"}},
+                       {"Nach Laendern (J)", E{"  9", "cSumLKZ", 1, 9, 26, "@!"}}});
   // The progress window of the print run opens the menu mask of that name:
   // the running step's text and one bar.
   definition::maske("M", "FI LISTE SUSA",
@@ -49,14 +50,14 @@ void QxListenDemo() {
                      {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
                      {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
   definition::eingabe("FI LISTE PERVER", "Periodenvergleich",
-                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 24, ""}},
-                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 24, ""}},
-                       {"Perioden von (JJJJ/MM)", E{"  3", "cVPeriode", 7, 3, 24, ""}},
-                       {"Perioden bis (JJJJ/MM)", E{"  4", "cBPeriode", 7, 4, 24, ""}},
-                       {"Vergleich von (JJJJ/MM)", E{"  5", "cVJahr", 7, 5, 24, ""}},
-                       {"Vergleich bis (JJJJ/MM)", E{"  6", "cBJahr", 7, 6, 24, ""}},
-                       {"Nur bebuchte (J/N)", E{"  7", "cBeBucht", 1, 7, 24, "@!"}},
-                       {"Summenstellen", E{"  8", "nSumStelle", 1, 8, 24, "9"}}});
+                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 26, ""}},
+                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 26, ""}},
+                       {"Perioden von (JJJJ/MM)", E{"  3", "cVPeriode", 7, 3, 26, ""}},
+                       {"Perioden bis (JJJJ/MM)", E{"  4", "cBPeriode", 7, 4, 26, ""}},
+                       {"Vergleich von (JJJJ/MM)", E{"  5", "cVJahr", 7, 5, 26, ""}},
+                       {"Vergleich bis (JJJJ/MM)", E{"  6", "cBJahr", 7, 6, 26, ""}},
+                       {"Nur bebuchte (J/N)", E{"  7", "cBeBucht", 1, 7, 26, "@!"}},
+                       {"Summenstellen", E{"  8", "nSumStelle", 1, 8, 26, "9"}}});
   definition::maske("M", "FI LISTE PERVER",
                     {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
                      {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},

@@ -37,8 +37,37 @@ void QxListenKBlattDemo() {
                        {"Vorschau gesammelt (N: je Konto)", E{"  7", "cVorschau", 1, 7, 26, "@!"}},
                        {"Excel ohne Zwischensummen (J)", E{"  8", "cZwSumme", 1, 8, 26, "@!"}},
                        {"Splitbuchungen drucken (J)", E{"  9", "cSplitDruck", 1, 9, 26, "@!"}},
-                       {"Waehrung", E{" 10", "cFwKode", 3, 10, 26, "@!"}}});
+                       {"Waehrung", E{" 10", "cFwKode", 3, 10, 26, "@!"}},
+                       {"Einzelauswahl (J: bearbeiten)",
+                        E{" 11", "cKBlattEWahl", 1, 11, 26, "@!",
+                          "(IIF(cKBlattEWahl == 'J', ListeKBlatt_EWahl(1), 0), cKBlattEWahl := ' ', 0)"}}});
   fortschritt("FI LISTE KBLATT");
+  // The entry selection: the chosen accounts, the accounts of the kind and
+  // the range mask.
+  definition::maske("S", "FI EWAHL",
+                    {{"I", "  1", "/T<Einzelauswahl/T> /K2 /F2 Q=27", 0, 2, 6, "20", "60", 0},
+                     {"B", "  1", ".T.", 0, 0, 0, "", "", 0},
+                     {"T", "  1", "\"Konto\"", 0, 1, 0, "", "", 0},
+                     {"P", "  1", "EWAHL->KONTONR", 7, 0, 0, "", "", 0},
+                     {"M", "  1", "'Konten'", 9, 18, 1, "=28", "ListeKBlatt_EWahl(28)", 0},
+                     {"M", "  2", "'Bereich'", 9, 18, 11, "=-1", "ListeKBlatt_EWahl(-1)", 0},
+                     {"M", "  3", "'Loeschen'", 9, 18, 21, "=-4", "ListeKBlatt_EWahl(-4)", 0},
+                     {"M", "  4", "'Alle'", 9, 18, 31, "=-5", "ListeKBlatt_EWahl(-5)", 0},
+                     {"M", "  5", "'Ende'", 9, 18, 41, "=27", "=27", 0}});
+  definition::maske("S", "FI EWAHL KTO",
+                    {{"I", "  1", "/T<Konten/T> /K2 /F2 Q=27", 0, 2, 6, "20", "70", 0},
+                     {"B", "  1", "ART = cKTOArt", 0, 0, 0, "", "", 0},
+                     {"T", "  1", "\"Konto\"", 0, 1, 0, "", "", 0},
+                     {"P", "  1", "KTO->KONTONR", 7, 0, 0, "", "", 0},
+                     {"T", "  2", "\"Bezeichnung\"", 0, 1, 9, "", "", 0},
+                     {"P", "  2", "KTO->KONTOBEZ", 30, 0, 9, "", "", 0},
+                     {"M", "  1", "'Waehlen'", 10, 18, 1, "=-6", "ListeKBlatt_EWahl(-6)", 0},
+                     {"M", "  2", "'Ende'", 10, 18, 13, "=27", "=27", 0}});
+  definition::eingabe("FI EWAHL KTO", "Konten hinzufuegen",
+                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 22, ""}},
+                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 22, ""}},
+                       {"Gruppe von", E{"  3", "cGruppeVon", 3, 3, 22, ""}},
+                       {"Gruppe bis", E{"  4", "cGruppeBis", 3, 4, 22, ""}}});
   definition::eingabe("FI LISTE JOURN", "Journal",
                       {{"Konto von", E{"  1", "cKTOVon", 7, 1, 26, ""}},
                        {"Konto bis", E{"  2", "cKTOBis", 7, 2, 26, ""}},

@@ -191,6 +191,8 @@ int ListeKBlatt_Druck() {
   lang::declarePrivate("cSplitDruck", Value(memoWert(dbi, "SPLIT-DRUCK")));
   lang::declarePrivate("cDateiEWahl", Value(textVar("cQXTemp") + "KBLATT_EINZELWAHL_" + art));
   lang::declarePrivate("cKBlattDatei", Value(""));
+  // The mask's switch into the entry selection.
+  lang::declarePrivate("cKBlattEWahl", Value(" "));
 
   if (trim(textVar("cKTOVon")).empty()) lang::setVariable("cKTOVon", Value(std::string(7, ' ')));
   if (trim(textVar("cKTOBis")).empty()) lang::setVariable("cKTOBis", Value(std::string(7, ' ')));

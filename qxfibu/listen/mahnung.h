@@ -19,6 +19,9 @@ namespace qx::fibu::listen {
 
 int QxMahnung();
 int MAHN_ERM();
+// The proposal run after its selection mask: both passes, the final
+// selection and the order; 10.
+int mahnVorschlaege();
 int Mahn_wahl(long long element, long long key);
 void Mahn_DruckEinzel(const std::string& flag);
 int Mahn_NachPos();

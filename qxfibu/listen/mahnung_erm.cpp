@@ -188,7 +188,10 @@ void indexNeu(table::WorkArea& m, const std::string& datei, const std::string& k
 int MAHN_ERM() {
   if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("FI MAHN"), Value("/Q=27 /Q=-9 /ESC=on ")});
   if (lkey() == 27) return 0;
+  return mahnVorschlaege();
+}
 
+int mahnVorschlaege() {
   const std::string best = textVar("cBestStufe");
   const bool gutOffen = best.find('G') != std::string::npos;
   lang::setVariable("cGut_immer_Offen", Value(gutOffen ? "J" : "N"));

@@ -3,6 +3,8 @@
 // an account range given by its start alone.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "qxfibu/firma/firma_testutil.h"
 
 namespace qx::fibu::listen {
@@ -64,6 +66,30 @@ TEST_F(SuSaGedaechtnis, TheMasksCompanyChooserMarksTheCompaniesOfAConsolidation)
   ASSERT_GE(l.size(), 2u) << output_;
   EXPECT_EQ(l[l.size() - 2], "{1,2}") << output_;
   EXPECT_EQ(l.back(), "{\"8400 45.00\"}") << output_;
+}
+
+// Under the Qt backend (offscreen) the masks of the three lists (the period
+// lists' with their three buttons) and the company list show what their
+// models hold.
+TEST_F(SuSaGedaechtnis, TheMaskAndTheCompanyListRenderUnderQt) {
+  if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
+  env_.set("QX_GUI", "qt");
+  env_.set("QT_QPA_PLATFORM", "offscreen");
+  const auto l = eval({"aMaske := NIL, aListe := NIL, GuiTestScript({13, {'WAIT', 10}, "
+                       "{'EVAL', \"aMaske := GuiTestScreen(GuiActiveWindow(), 'R:\\MASKE.PNG')\"}, "
+                       "{'CLICK', 'Firmen'}, {'WAIT', 10}, "
+                       "{'EVAL', \"aListe := GuiTestScreen(GuiActiveWindow(), 'R:\\FIRMEN.PNG')\"}, 27, 27, 27})",
+                       "QxListeSuSa()",
+                       "aPV := NIL, GuiTestScript({13, {'WAIT', 10}, "
+                       "{'EVAL', \"aPV := GuiTestScreen(GuiActiveWindow(), 'R:\\PERVER.PNG')\"}, 27, 27})",
+                       "QxListePerVer()",
+                       "aADR := NIL, GuiTestScript({13, {'WAIT', 10}, "
+                       "{'EVAL', \"aADR := GuiTestScreen(GuiActiveWindow(), 'R:\\ADR.PNG')\"}, 27, 27})",
+                       "QxListeAdresse()", "Variable2Text({aMaske, aListe, aPV, aADR})"});
+  ASSERT_GE(l.size(), 1u) << output_;
+  EXPECT_EQ(l.back(), "\"{{},{},{},{}}\"") << output_;
+  EXPECT_TRUE(std::filesystem::exists(path("MASKE.PNG"))) << output_;
+  EXPECT_TRUE(std::filesystem::exists(path("FIRMEN.PNG"))) << output_;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/lang/value.h"
+
 namespace qx::fibu::perioden {
 
 // The period window (form QxFib_VerwPeriode.MSK over INFO, order 1).
@@ -62,6 +64,9 @@ double VerwPER_ERMKURS();
 // The year-end carry-forward from cPeriode (cDirOriPeriode) into
 // cNachPeriode (cDirNachPeriode = cDirPeriode); sets cAbschluss "<J>".
 void VerwPer_SVORTRAG();
+// The rows of SALDO to a spreadsheet by QXEXCEL_SALDO.INI (data table,
+// script, the bridge program started and waited for); 0.
+int VerwPER_excel();
 // The carried balances of the period INFO stands on (list "FI VERW PER
 // SAL"); 6.
 int VerwPer_Saldo();
@@ -95,6 +100,13 @@ int VerwPer_UpdateIndex();
 // refused, with nothing written, without the record transfer writer.  0.
 int VerwPer_FestSchreiben();
 
+// The check run of committed periods over a range the clerk enters (form
+// QxFib_VerwPeriodeFestschreibungPLauf.MSK, its OK
+// VerwPer_FestSchreibenPruefOk); log QxFestschreibung.LOG in the temp
+// folder.  0.
+int VerwPer_FestSchreibenPruefLauf();
+int VerwPer_FestSchreibenPruefOk();
+
 // The open-item repair run over a copy of the company's tables in cDir
 // (QXALTR, QXRECH, cPeriode + "\QXBUCH.DBF"); the company's own data
 // folder is refused.  Log QxAufbereitung.LOG.  0.
@@ -118,6 +130,22 @@ void NachtLaufAbbruch(std::string_view schritt);
 bool Nachtlauf_U1QXPruef(const std::string& art);
 void ABSCHLUSS(int nArt);
 bool OkRechnung();
+
+// The balance confirmations of one kind ("D", "K"): the window over
+// QXSALDENB and the functions its forms call by name.
+int QxZusatzpaketeSaldenBest(const std::string& art);
+int QxSB_Hinzufuegen();
+int QxSB_HinzufuegenLoeschen();
+int QxSB_Erledigt();
+int QxSB_Loeschen();
+int QxSB_AlleLoeschen();
+lang::Value QxSB_Suche();
+int QxSB_SucheEnde();
+int QxSB_Druck(bool alle);
+int QxSB_DruckEnde();
+int QxSB_Zuruecksetzen(bool alle);
+int QxSb_Designer();
+int QxSb_DruckOP(const std::string& konto);
 
 // The closing run: nModus 0 asks and starts at the period INFO stands on,
 // 1 starts at the first period that needs a run, 2 at the first period.

@@ -48,6 +48,14 @@ const TabellenRegistrar reg({
      {{"QXBPRUEF.NTX", "PERIODE+SPLITNR"}},
      "Perioden 25",
      "Findings of the booking check run"},
+    // The accounts on the balance confirmation lists, one record each:
+    // DRUCKDAT the day of the last print, SALDODAT its balance date
+    // (blank: not printed), ERLEDIGT "J" when the confirmation came back.
+    {"QXSALDENB", "QXSALDENB.DBF", "SALDENB", "", false,
+     {c("ART", 1), c("KONTONR", 7), c("DRUCKDAT", 8), c("SALDODAT", 8), c("ERLEDIGT", 1)},
+     {{"QXSALDENB1.NTX", "ART+KONTONR"}, {"QXSALDENB2.NTX", "ART+DRUCKDAT"}},
+     "Perioden 25",
+     "Balance confirmations: the accounts of each kind's list and their last print"},
     // The committed copy of a period's journal: one transfer record per
     // journal line, in the journal's record order (the company folder holds
     // the template the commitment copies the structure from).

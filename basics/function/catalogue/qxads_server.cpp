@@ -15,6 +15,8 @@
 #include "platform/os/system.h"
 #include "platform/server/activity.h"
 #include "platform/server/session.h"
+#include "platform/server/transfer.h"
+#include "platform/lang/registry.h"
 #include "platform/table/error.h"
 #include "platform/table/workarea.h"
 
@@ -336,3 +338,59 @@ bool installServerClientFor(const Value& firmaIni) {
 }
 
 }  // namespace qx::ads
+
+// ---- the transfer tool by name ------------------------------------------------
+
+namespace qx::ads {
+namespace {
+
+// The connected company's session, else one made from the company INI for
+// the length of the call.
+std::shared_ptr<server::ServerSession> transferSession(const char* fn) {
+  if (auto s = openerSession()) return s;
+  server::ConnectSettings st = settingsFrom(publicValue("aINIFirma"));
+  if (st.host.empty())
+    lang::raiseError(lang::kGenOpen, "The company INI names no database server (PARAMETER/ADS-HOST)", fn);
+  try {
+    return std::make_shared<server::ServerSession>(st);
+  } catch (const table::TableError& e) {
+    table::raiseTableError(e, fn);
+  }
+}
+
+}  // namespace
+
+std::uint32_t ServerUpload(const std::string& dbf, const std::vector<std::string>& ntx, bool replace) {
+  auto s = transferSession("QXADSUPLOAD");
+  try {
+    return server::upload(*s, dbf, ntx, replace).records;
+  } catch (const table::TableError& e) {
+    table::raiseTableError(e, "QXADSUPLOAD");
+  }
+}
+
+std::uint32_t ServerDownload(const std::string& serverPath, const std::string& targetDbf) {
+  auto s = transferSession("QXADSDOWNLOAD");
+  try {
+    return server::download(*s, serverPath, targetDbf).records;
+  } catch (const table::TableError& e) {
+    table::raiseTableError(e, "QXADSDOWNLOAD");
+  }
+}
+
+}  // namespace qx::ads
+
+// QxADSUpload(cDBF, aNTX, lReplace) -> records; QxADSDownload(cServerPfad,
+// cZielDBF) -> records.
+QX_FUNCTION(QxADSUpload) {
+  std::vector<std::string> ntx;
+  if (args[1].isArray())
+    for (const qx::Value& v : args[1].arr().items)
+      if (v.isText()) ntx.push_back(v.text());
+  if (args[1].isText() && !args[1].text().empty()) ntx.push_back(args[1].text());
+  return qx::Value(static_cast<double>(qx::ads::ServerUpload(qx::lang::args::textOr(args[0]), ntx, args[2].isTrue())));
+}
+QX_FUNCTION(QxADSDownload) {
+  return qx::Value(static_cast<double>(
+      qx::ads::ServerDownload(qx::lang::args::textOr(args[0]), qx::lang::args::textOr(args[1]))));
+}

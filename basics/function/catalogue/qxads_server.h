@@ -23,7 +23,9 @@
 #pragma once
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "basics/function/catalogue/qxads.h"
 #include "platform/lang/value.h"
@@ -47,5 +49,19 @@ std::shared_ptr<Client> newServerClient();
 // and names it (and the installed client is not already a server client or
 // one a test installed); true when the server client is in use afterwards.
 bool installServerClientFor(const lang::Value& firmaIni);
+
+// The transfer tool (platform/server/transfer.h) through the connected
+// company's session, else one made from the company INI for the call: a
+// DBF table with its index files up to the server, a server table down to
+// a DBF table with NTX files.  The record count; failures raise runtime
+// errors naming the table.  By name: QxADSUpload(cDBF, aNTX, lReplace),
+// QxADSDownload(cServerPfad, cZielDBF).
+std::uint32_t ServerUpload(const std::string& dbf, const std::vector<std::string>& ntx, bool replace);
+std::uint32_t ServerDownload(const std::string& serverPath, const std::string& targetDbf);
+// Every table of the catalogue that lies in a folder of the company, with
+// the index files its entry names (those that exist), uploaded (a table
+// already on the server is replaced); each table's path and record count.
+// By name: QxADSUploadFirma().
+std::vector<std::pair<std::string, std::uint32_t>> ServerUploadFirma();
 
 }  // namespace qx::ads
