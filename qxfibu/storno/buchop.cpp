@@ -190,20 +190,25 @@ int neuerPosten(const std::string& konto) {
   // the new key is tested under the table's creation lock and its fields
   // written before the lock is released: two clerks saving the same number
   // at once get one item and one refusal
+  bool doppelt = false;
   {
     table::selectArea(rech.number());
     ErstellSperre sperre(rech);
     rech.table().refresh();
     if (table::NtxIndex* i = rech.index(1)) i->refresh();
-    if (suchen(rech, key)) return abweisen("FI FALSCHE RGNR");
-    table::selectArea(rech.number());
-    satzadd();
-    text(rech, "ART", art);
-    text(rech, "FART", fart);
-    text(rech, "KONTONR", konto);
-    text(rech, "NUMMER", belNr);
-    rech.flush();
+    doppelt = suchen(rech, key);
+    if (!doppelt) {
+      table::selectArea(rech.number());
+      satzadd();
+      text(rech, "ART", art);
+      text(rech, "FART", fart);
+      text(rech, "KONTONR", konto);
+      text(rech, "NUMMER", belNr);
+      rech.flush();
+    }
   }
+  // the message is shown with the creation lock released
+  if (doppelt) return abweisen("FI FALSCHE RGNR");
   const std::uint32_t nr = rech.recno();
   text(rech, "DATUM", varText("cBelDat"));
   text(rech, "SACHBE", satz::publicText("cp_sbnr"));
@@ -278,6 +283,9 @@ int ausgleich(const std::string& konto) {
   if (!nachbarnDa({"buchAdd", "buchAddMoeglich", "bzahlAdd"})) return 1;
   if (chck(ausb) != 0 && !nachbarnDa({"BuchSkontoSplit"})) return 1;
   if (chck(diff) != 0 && !nachbarnDa({"KursBuch"})) return 1;
+
+  // the period's mark first: its message is not shown while the item is locked
+  if (varText("cSperre").rfind("J", 0) == 0) return abweisen("FI PER GESPERRT");
 
   table::WorkArea& rech = satz::areaOf("RECH", "QXBUCHOP");
   table::WorkArea& buch = satz::areaOf("BUCH", "QXBUCHOP");

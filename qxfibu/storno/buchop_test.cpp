@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/os/os_testutil.h"
 #include "qxfibu/storno/storno_testutil.h"
 
 namespace qx::fibu::test {
@@ -184,6 +186,29 @@ TEST_F(BuchOp, ABookingWithoutItemNumberBecomesANewItem) {
   EXPECT_EQ(text(r[8]), "DO 1200>10000 80.00 ;DO 10000>1200 60.00 RE-5;");
   EXPECT_NE(text(r[9]).find("FI FALSCHE RGNR"), std::string::npos) << r[9];
   hledgerPruefen();
+}
+
+// Two clerks book payments without item number under the same voucher
+// numbers at once: each number gets one payment item and one journal line,
+// the other clerk's booking of it is refused.
+TEST_F(BuchOp, TheSameNewItemTwiceAtOnceMakesOneItem) {
+  const std::string lauf =
+      "AEVAL(ARRAY(25), {|x, i| GuiTestScript({13}), EVAL(bZahl, '1200', '10000', 10, '', 'ZC-' + LTRIM(STR(i)))})";
+  std::string out1, out2;
+  auto starte = [&](std::string& out) {
+    std::vector<std::string> argv = {"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:",
+                                     "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")", kBoKontext, lauf};
+    os::test::runProgram(argv, out, false);
+  };
+  std::thread a(starte, std::ref(out1)), b(starte, std::ref(out2));
+  a.join();
+  b.join();
+  auto r = eval({"OPENPERIODE(2024, 3), nAll := 0, nBad := 0, AEVAL(ARRAY(25), {|x, i, n| n := 0, "
+                 "RECH->(DBEVAL({|| n := n + 1}, {|| TRIM(NUMMER) == 'ZC-' + LTRIM(STR(i)) .AND. FART == 'Z'})), "
+                 "nAll := nAll + n, nBad := nBad + IF(n == 1, 0, 1)}), nL := 0, BUCH->(DBEVAL({|| nL := nL + 1}, "
+                 "{|| ART == 'DO'})), STR(nAll) + STR(nBad) + STR(nL)"});
+  ASSERT_EQ(r.size(), 1u) << output_ << out1 << out2;
+  EXPECT_EQ(r[0], "\"        25         0        25\"") << out1 << out2;
 }
 
 // Every refusal shows its stored message (none for a zero amount), answers
