@@ -366,14 +366,6 @@ void dispatch(const Event& event) {
   if (!event.target) return;
   // Motion and button-up go to the part holding the mouse capture.
   const Event e = routedByCapture(event);
-  // A focus gain that was overtaken before it came out of the queue is not
-  // delivered: the part has lost the focus again (a box raised from a field
-  // check gave it to its button), and its handler would take the focus back
-  // from the window that now waits for the keys.
-  if (e.code == ev::kSetInputFocus) {
-    auto t = e.target->thread();
-    if (t && t->focus() != e.target) return;
-  }
   // Through the method table, so an application class's handleEvent wins.
   lang::Value code(e.code), mp1 = e.mp1, mp2 = e.mp2;
   lang::Value* slots[] = {&code, &mp1, &mp2};
