@@ -79,9 +79,10 @@ class AreaServerTest : public testing::ServerTest {
   }
   // Opens the table on engine "DBFNTX" (with its index files) or "ADSDBE".
   WorkArea* open(const std::string& name, bool server, bool shared) {
-    if (server) return table::useArea(true, "ADSDBE", folder_ + name + ".DBF", "S_" + name, shared);
-    WorkArea* w = table::useArea(true, "DBFNTX", dir_.path(name + ".DBF"), "L_" + name, shared);
-    for (const OrderDef& o : kAreaOrders) w->orderListAdd(dir_.path(o.name));
+    WorkArea* w = server ? table::useArea(true, "ADSDBE", folder_ + name + ".DBF", "S_" + name, shared)
+                         : table::useArea(true, "DBFNTX", dir_.path(name + ".DBF"), "L_" + name, shared);
+    if (w)
+      for (const OrderDef& o : kAreaOrders) w->orderListAdd(server ? folder_ + o.name : dir_.path(o.name));
     return w;
   }
   // A second clerk on the server, in the table's schema.
@@ -205,9 +206,11 @@ TEST_F(AreaServerTest, OtherClerksMeetTheAreasLocksAndExclusiveOpens) {
 
 TEST_F(AreaServerTest, TheOrderListNamesTheServersOrders) {
   makeBoth("ORDNUNG");
-  WorkArea* w = open("ORDNUNG", true, true);
+  WorkArea* w = table::useArea(true, "ADSDBE", folder_ + "ORDNUNG", "S_ORDNUNG", true);
   table::AreaScope scope(w->number());
-  EXPECT_EQ(w->orderCount(), 0 + 2);
+  EXPECT_EQ(w->orderCount(), 0) << "a table opens without its orders, as a file without its index files";
+  EXPECT_EQ(w->orderListAdd(folder_ + "aname"), 1);
+  EXPECT_EQ(w->orderCount(), 1);
   w->orderListClear();
   EXPECT_EQ(w->order(), 0);
   EXPECT_EQ(w->orderListAdd(folder_ + "anum.ntx"), 1);
@@ -239,6 +242,7 @@ TEST_F(AreaServerTest, AnIndexMadeForAServerTableFollowsTheNtxOrder) {
   std::vector<std::string> orders;
   for (bool server : {false, true}) {
     WorkArea* w = open("NEUIDX", server, true);
+    ASSERT_EQ(w->orderCount(), 2);
     table::AreaScope scope(w->number());
     const std::string bag = server ? folder_ + "NEUKEY" : dir_.path("NEUKEY");
     EXPECT_EQ(w->orderCreate(bag, "DESCEND(NUM)", {}, false), 3);
@@ -254,9 +258,8 @@ TEST_F(AreaServerTest, AnIndexMadeForAServerTableFollowsTheNtxOrder) {
   }
   EXPECT_EQ(orders[0], "3 7 6 1 4 5 2 ");
   EXPECT_EQ(orders[1], orders[0]);
-  WorkArea* again = open("NEUIDX", true, true);
+  WorkArea* again = table::useArea(true, "ADSDBE", folder_ + "NEUIDX", "S_NEUIDX", true);
   table::AreaScope scope(again->number());
-  again->orderListClear();
   again->orderListAdd(folder_ + "NEUKEY.NTX");
   EXPECT_TRUE(again->seek(table::descendValue(Value(55.0))));
   EXPECT_EQ(again->recno(), 7u);
@@ -269,7 +272,7 @@ TEST_F(AreaServerTest, TableFunctionsRunUnchangedOnTheServer) {
     const std::string path = server ? folder_ + "FUNK" : dir_.path("FUNK");
     lang::declarePublic("cPfad", Value(path));
     lang::eval("DBUSEAREA(.T., '" + std::string(engine) + "', cPfad, 'F', .T.)");
-    if (!server) lang::eval("ORDLISTADD('" + dir_.path("ANAME") + "')");
+    lang::eval("ORDLISTADD('" + (server ? folder_ + "ANAME" : dir_.path("ANAME")) + "')");
     EXPECT_EQ(lang::eval("F->(RECCOUNT())").asInt(), 7) << engine;
     lang::eval("nSumme := 0");
     lang::eval("F->(DBEVAL({|| nSumme += NUM}, {|| NUM > 0}))");
@@ -361,7 +364,7 @@ TEST_F(AreaServerTest, FourProcessesAppendAndLockWithoutLossOrDuplicates) {
   w->goTo(1);
   EXPECT_EQ(w->get(3).text(), std::string(kClerks * kEach / 10, 'x')) << "a change of record 1 was lost";
   // The name order lists every record once.
-  w->setOrder(1);
+  ASSERT_EQ(w->orderListAdd(folder_ + "ANAME"), 1);
   std::size_t inOrder = 0;
   for (w->goTop(); !w->eof(); w->skip()) ++inOrder;
   EXPECT_EQ(inOrder, names.size());

@@ -97,6 +97,8 @@ std::unique_ptr<RecordCursor> createServerArea(ServerSession& session, const std
   table::WorkArea* w = table::useArea(true, "ADSDBE", path, alias, false);
   if (!w) table::fail(table::ErrorKind::Open, "table in use", path);
   auto cursor = std::make_unique<AreaCursor>(w->number());
+  const std::string dir = path.substr(0, path.find_last_of("\\/") + 1);
+  for (const OrderDef& o : orders) w->orderListAdd(dir + o.name);
   w->setOrder(orders.empty() ? 0 : 1);
   w->goTop();
   return cursor;

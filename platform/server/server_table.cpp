@@ -358,7 +358,8 @@ bool ServerTable::takeUseLock(bool exclusive) {
 }
 
 void ServerTable::create(PgConnection& c, const std::string& name, const Structure& s,
-                         const std::vector<OrderDef>& orders) {
+                         const std::vector<OrderDef>& orders, const std::string* sampleRecord,
+                         const std::vector<std::string>* sampleMemos) {
   if (!validName(name))
     fail(ErrorKind::Argument, "Table name " + name + " is not a server table name (letters, digits, _)", name);
   if (s.size() > static_cast<std::size_t>(kMaxFields))
@@ -377,7 +378,9 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
   for (std::size_t i = 0; i < t.fields_.size(); ++i)
     if (t.fields_[i].type == 'M') t.memoIndex_[i] = static_cast<int>(t.memos_.size()), t.memos_.emplace_back();
 
-  // Each order's key type and size from a blank record.
+  // Each order's key type and size from a blank record (or the sample).
+  if (sampleRecord && sampleRecord->size() == t.buf_.size()) t.buf_ = *sampleRecord;
+  if (sampleMemos && sampleMemos->size() == t.memos_.size()) t.memos_ = *sampleMemos;
   std::string orderText;
   for (const OrderDef& od : orders) orderText += t.sizedOrder(od).line();
   Transaction tx(c, "CREATE " + name);
@@ -797,15 +800,24 @@ void ServerTable::put(int pos, const lang::Value& v) {
   dirty_ = true;
 }
 
-std::string ServerTable::keyOf(const Order& o) const {
+std::string ServerTable::keyOf(const Order& o) const { return keyOn(o, buf_.data(), memos_); }
+
+std::vector<std::string> ServerTable::keysFor(const char* rec, const std::vector<std::string>& memos) const {
+  std::vector<std::string> keys;
+  keys.reserve(orders_.size());
+  for (const Order& o : orders_) keys.push_back(keyOn(o, rec, memos));
+  return keys;
+}
+
+std::string ServerTable::keyOn(const Order& o, const char* rec, const std::vector<std::string>& memos) const {
   std::vector<lang::Value> vals;
   vals.reserve(fields_.size());
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const Field& f = fields_[i];
     if (f.type == 'M')
-      vals.push_back(lang::Value::memo(memos_[static_cast<std::size_t>(memoIndex_[i])]));
+      vals.push_back(lang::Value::memo(memos[static_cast<std::size_t>(memoIndex_[i])]));
     else
-      vals.push_back(table::decodeField(f, buf_.data()));
+      vals.push_back(table::decodeField(f, rec));
   }
   std::vector<lang::Value*> ptrs;
   ptrs.reserve(vals.size());

@@ -38,8 +38,12 @@ class ServerTable : public RecordCursor {
   // name that is not 1-60 letters, digits and underscores, a structure the
   // server cannot hold (more than 1500 fields) and a key expression that
   // cannot be computed here (one naming an alias or giving no key value).
+  // The orders' key sizes come from a blank record, or from the sample
+  // record (its bytes and memo texts) when one is given, as an index build
+  // takes them from its first record.
   static void create(PgConnection& c, const std::string& name, const table::Structure& s,
-                     const std::vector<OrderDef>& orders);
+                     const std::vector<OrderDef>& orders, const std::string* sampleRecord = nullptr,
+                     const std::vector<std::string>* sampleMemos = nullptr);
   // Opens a table created by create; the first order controls.
   static std::unique_ptr<ServerTable> open(PgConnection& c, const std::string& name);
   // The first key of a table's advisory locks: a number of its schema and
@@ -111,6 +115,9 @@ class ServerTable : public RecordCursor {
   // column computed for every record, in one server transaction; other
   // sessions' writes wait meanwhile.  Returns its number.
   int addOrder(const OrderDef& od);
+  // The key bytes of every order for a record (its bytes in the DBF layout
+  // and its memo texts), as a write stores them.
+  std::vector<std::string> keysFor(const char* rec, const std::vector<std::string>& memos) const;
   // Marks the current record deleted or live (written at flush).
   void setDeleted(bool deleted);
   bool dirty() const { return dirty_; }
@@ -152,6 +159,7 @@ class ServerTable : public RecordCursor {
   bool toFirst();
   bool toLast();
   std::string keyOf(const Order& o) const;
+  std::string keyOn(const Order& o, const char* rec, const std::vector<std::string>& memos) const;
   std::vector<PgParam> valueParams() const;
   std::string seekBytes(const Order& o, const lang::Value& key) const;
   std::string what(const char* op) const { return std::string(op) + " " + name_; }

@@ -102,7 +102,22 @@ TransferResult upload(ServerSession& s, const std::string& dbfPath, const std::v
   std::shared_ptr<PgConnection> c = s.connectionFor(dbfPath);
   if (!replace && s.exists(dbfPath))
     fail(ErrorKind::Open, what + ": the table is already on the database server", name);
-  ServerTable::create(*c, name, t->structure(), {});
+  // The keys' sizes from the first record, as the index files were built.
+  const std::vector<Field>& sourceFields = t->fields();
+  auto memosOf = [&](const char* rec) {
+    std::vector<std::string> m;
+    for (std::size_t i = 0; i < sourceFields.size(); ++i)
+      if (sourceFields[i].type == 'M') m.push_back(t->getField(rec, static_cast<int>(i)).text());
+    return m;
+  };
+  if (t->recCount() > 0) {
+    const std::string first(t->record(1), t->recordLength());
+    const std::vector<std::string> firstMemos = memosOf(first.data());
+    ServerTable::create(*c, name, t->structure(), orders, &first, &firstMemos);
+  } else {
+    ServerTable::create(*c, name, t->structure(), orders);
+  }
+  std::unique_ptr<ServerTable> keyed = ServerTable::open(*c, name);
   TransferResult res;
   bool inTransaction = false;
   try {
@@ -111,6 +126,8 @@ TransferResult upload(ServerSession& s, const std::string& dbfPath, const std::v
     for (std::size_t i = 0; i < fields.size(); ++i) cols += ", " + c->identifier(fields[i].name);
     for (std::size_t i = 0; i < fields.size(); ++i)
       if (fields[i].type == 'M') cols += ", qx_mblk" + std::to_string(i + 1);
+    for (std::size_t i = 0; i < orders.size(); ++i) cols += ", qx_key" + std::to_string(i + 1);
+    static const char* hex = "0123456789abcdef";
     c->exec("BEGIN", what);
     inTransaction = true;
     const std::uint32_t count = t->recCount();
@@ -158,6 +175,12 @@ TransferResult upload(ServerSession& s, const std::string& dbfPath, const std::v
           }
         }
         buf += blocks;
+        if (!orders.empty()) {
+          for (const std::string& k : keyed->keysFor(rec.data(), memosOf(rec.data()))) {
+            buf += "\t\\\\x";
+            for (unsigned char ch : k) buf += hex[ch >> 4], buf += hex[ch & 15];
+          }
+        }
         buf += '\n';
         if (buf.size() > (1u << 20)) {
           copy.send(buf);
@@ -200,10 +223,7 @@ TransferResult upload(ServerSession& s, const std::string& dbfPath, const std::v
       }
     });
     if (expect != count) fail(ErrorKind::Write, what + ": records missing on the server", name);
-    for (const OrderDef& o : orders) {
-      st->addOrder(o);
-      res.orders.push_back(o.name);
-    }
+    for (const OrderDef& o : orders) res.orders.push_back(o.name);
   } catch (...) {
     if (inTransaction) PQclear(PQexec(c->raw(), "ROLLBACK"));
     try {

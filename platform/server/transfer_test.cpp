@@ -103,9 +103,10 @@ TEST_F(TransferTest, ARoundTripGivesEveryRecordAndMemoBackByteForByte) {
   // On the server the table works through a work area, with its orders.
   WorkArea* w = table::useArea(true, "ADSDBE", up, "SRV", true);
   table::AreaScope scope(w->number());
+  EXPECT_EQ(w->orderListAdd(src_.path("KASSE1.NTX")), 1);
   EXPECT_TRUE(w->seek(Value("ZANDER")));
   EXPECT_TRUE(w->deleted());
-  EXPECT_EQ(w->orderListAdd(src_.path("KASSE2.NTX")), 3);
+  EXPECT_EQ(w->orderListAdd(src_.path("KASSE2.NTX")), 2);
   table::closeArea();
 
   // Back into another folder.

@@ -496,9 +496,9 @@ WorkArea::WorkArea(int number, std::string alias, std::unique_ptr<Table> t, Engi
 WorkArea::WorkArea(int number, std::string alias, std::unique_ptr<ServerData> srv, EngineUse engine)
     : number_(number), alias_(std::move(alias)), token_(++g_tokens), engine_(std::move(engine)), srv_(std::move(srv)) {
   tableGen_ = std::make_shared<FileGen>();
-  for (int i = 1; i <= srv_->orderCount(); ++i) srvOrders_.emplace_back(i, srv_->orderName(i) + ".NTX");
-  ctl_ = srvOrders_.empty() ? 0 : 1;
-  srv_->setOrder(ctl_);
+  // As a table file opens without its index files, the order list starts
+  // empty: orderListAdd names the server's orders by their files' names.
+  srv_->setOrder(0);
 }
 
 Table& WorkArea::table() {

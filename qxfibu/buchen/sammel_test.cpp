@@ -7,6 +7,7 @@
 // first address of a small table and at the typed code in a large one; a
 // stored address is changed only through its own mask.  The view changes
 // nothing in view mode and holds no lock while its masks wait.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -149,6 +150,41 @@ TEST_F(Sammel, AnInvoiceOfTheCollectiveAccountTakesAStoredAddress) {
   EXPECT_EQ(r[4], "\"0000010705|0\"") << output_;
   const std::string leer = "||||" + std::string(8, ' ') + "|" + std::string(8, ' ') + ";";
   EXPECT_EQ(r[5], "\"2|ABC|Max Muster|37040044|0000010705|20240301|20240315;" + leer + "\"");
+}
+
+// Under Qt (offscreen) every mask, menu, list and form of the view and of
+// the addresses shows what its model holds: nothing outside its window,
+// nothing covered.  The payment-terms forms had their buttons below the
+// window's client area.
+TEST_F(Sammel, TheMasksAndFormsAreRightUnderQt) {
+  if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
+  env_.set("QX_GUI", "qt");
+  env_.set("QT_QPA_PLATFORM", "offscreen");
+  const std::string bild =
+      "{'EVAL', 'aF := GuiTestScreen(NIL, \"R:\\QX5\\TEMP\\X.PNG\"), QxStrfile(QxMemoRead(\"R:\\QX5\\TEMP\\QT.TXT\") + "
+      "oQXHaupt:className() + Variable2Text(aF) + \";\", \"R:\\QX5\\TEMP\\QT.TXT\", .F.)'}, ";
+  auto r = eval({std::string(kKontext) + ", QxStrfile('', 'R:\\QX5\\TEMP\\QT.TXT', .F.), RECH->(DBAPPEND()), "
+                 "RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-S1', RECH->KONTONR := '10090', RECH->BETRAG := 119, "
+                 "RECH->(DBUNLOCK()), nS := RECH->(RECNO()), RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', "
+                 "RECH->NUMMER := 'RE-7', RECH->KONTONR := '10000', RECH->BETRAG := 238, RECH->ZKODE := 'Z10', "
+                 "RECH->(DBUNLOCK()), nD := RECH->(RECNO()), AEVAL(ARRAY(5), {|x, i| SAMM->(DBAPPEND()), SAMM->SUCHKODE := "
+                 "'K' + STRZERO(i, 3), SAMM->NAME1 := 'Name ' + STRZERO(i, 3), SAMM->(DBUNLOCK())}), 'ok'",
+                 // the collective account's menu, the address mask, its list
+                 "RECH->(DBGOTO(nS)), GuiTestScript({" + bild + "{'CLICK', 'Adresse'}, " + bild + "'K00', 65654, " + bild +
+                     "27, 27}), RGSICHT()",
+                 // the view form and the payment-terms form of the view, the outside number
+                 "RECH->(DBGOTO(nD)), GuiTestScript({" + bild + "{'CLICK', 'Zahlungsbedingungen'}, " + bild +
+                     "{'CLICK', 'Ende'}}), RGSICHT()",
+                 "RECH->(DBGOTO(nD)), GuiTestScript({{'CLICK', 'Fremdbeleg'}, " + bild + "27}), RGSICHT()",
+                 // the change of a stored address, the payment terms of a new item, the item choice
+                 "SAMM->(DBGOTO(2)), GuiTestScript({" + bild + "27, 13}), RGSamm_Aendern()",
+                 "RECH->(DBGOTO(nD)), GuiTestScript({" + bild + "27}), QXPROJEKT('QxFib_RG_ZKode.MSK')",
+                 "cRechArt := 'D', cKontoNr := PADR('10000', 7), RECH->(DBSETORDER(2), DBSEEK('D10000')), GuiTestScript({" +
+                     bild + "27}), QXPROJEKT('QxFib_BuchOPBeleg.MSK')"});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(datei("QX5/TEMP/QT.TXT"),
+            "MVMenu{};MVEmask_AnzeigeBereich{};MVSuche{};QxDialog{};QxDialog{};MVEmask_AnzeigeBereich{};"
+            "MVEmask_AnzeigeBereich{};QxDialog{};QxDialog{};") << output_;
 }
 
 TEST_F(Sammel, CollectiveAccountsInUse) {

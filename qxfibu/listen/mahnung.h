@@ -26,6 +26,7 @@ int Mahn_wahl(long long element, long long key);
 void Mahn_DruckEinzel(const std::string& flag);
 int Mahn_NachPos();
 int Mahn_buch();
+int Mahn_excel();
 
 // The list of the positions printed on paper (QXAKTMAP beside the work
 // table, alias mahnpos): account, record number, kind and number of each

@@ -245,8 +245,7 @@ void druckMenue() {
     table::selectArea(mahn.number());
     mahn.goTo(satz);
   } else if (k == -7) {
-    if (lang::isFunction("Mahn_excel")) lang::callFunction("Mahn_excel", {});
-    else QxMsgBox("Programmteil Mahn_excel ist noch nicht verf\x81gbar.");
+    Mahn_excel();
   }
 }
 

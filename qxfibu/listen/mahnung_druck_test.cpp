@@ -136,5 +136,34 @@ TEST_F(MahnDruck, TheBlockToggleKeepsPaymentMarksAndTheLanguageCycleWraps) {
   EXPECT_EQ(l.back(), "{10,\"EEnglisch\",\"Deutsch\",\"MF\"}") << output_;
 }
 
+TEST_F(MahnDruck, TheSpreadsheetListsTheItemsOfTheProposalsToPrint) {
+  auto t = kKonten();
+  t.push_back(
+      "GuiTestScript({{'CLICK', 'Ermitteln'}, {'CLICK', 'Starten'}, "
+      "{'EVAL', \"mahn->(DBSEEK('10002')), mahn->DRUCK := 'N', mahn->(DBGOTOP())\"}, "
+      "{'CLICK', 'Drucken'}, {'CLICK', 'Excel'}, 13, 27, {'CLICK', 'Ja'}}), QxMahnung(), GuiTestLog()");
+  t.push_back("aR := {}, DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'MAHNXLS\\MAHNEXC', 'XL', .T.), "
+              "XL->(DBEVAL({|| AADD(aR, TRIM(KONTONR) + '|' + TRIM(NAME) + '|' + STUFE + '|' + TRIM(NUMMER) + '|' + "
+              "FART + '|' + LTRIM(STR(OFFEN, 12, 2)) + '|' + LTRIM(STR(GEBUEHR, 8, 2)))})), XL->(DBCLOSEAREA()), aR");
+  t.push_back("STRTRAN(QxMemoRead(cQXTemp + 'MAHNXLS\\MAHN.QXS'), CHR(13) + CHR(10), '|')");
+  const auto l = eval(t);
+  ASSERT_GE(l.size(), 3u) << output_;
+  EXPECT_NE(l[l.size() - 3].find("QxMsgBox: Datei R:\\QX5\\TEMP\\MAHNXLS\\MAHNEXC.DBF erstellt !"),
+            std::string::npos)
+      << output_;
+  // The blank first record; 10000 with its credit note and the invoice not
+  // yet due; 10001 without its paid and its blocked item; 10002 not to print.
+  EXPECT_EQ(l[l.size() - 2],
+            "{\"|| || |0.00|0.00\",\"10000|Mueller Maschinenbau GmbH|1|G1|G|-200.00|0.00\","
+            "\"10000|Mueller Maschinenbau GmbH|1|R1|R|1000.00|0.00\",\"10000|Mueller Maschinenbau GmbH|1|R2|R|500.00|0.00\","
+            "\"10001|Schmidt & Partner KG|2|R3|R|1200.00|5.00\"}")
+      << output_;
+  const std::string script = l.back();
+  // Items in sheet rows 3 to 6, their total below them.
+  for (const char* z : {"USE R:\\QX5\\TEMP\\MAHNXLS\\MAHNEXC.DBF|", "RANGE {\"A1:H1\",\"FONT\"", "AUTOFIT {\"A:H\"}|",
+                        "RANGE {\"G7\",\"VALUE\",\"=SUMME(G3:G6)\"}|"})
+    EXPECT_NE(script.find(z), std::string::npos) << z << "\n" << script;
+}
+
 }  // namespace
 }  // namespace qx::fibu::listen

@@ -38,6 +38,11 @@ void QxOpListenDemo() {
                       {{"Ab Periode (JJJJ/MM)", E{"  1", "cVPeriode", 7, 1, 24, ""}},
                        {"Stand Periode (JJJJ/MM)", E{"  2", "cBPeriode", 7, 2, 24, ""}},
                        {"Rundungsdifferenz (J)", E{"  3", "cRoDifferenz", 1, 3, 24, "@!"}}});
+  // The progress window of the dunning list's spreadsheet output.
+  definition::maske("M", "FI LISTE OP",
+                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
+                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
   definition::maske("M", "FI LISTE RG",
                     {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
                      {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},

@@ -117,7 +117,7 @@ TEST(ShellDispatcher, ItemNeedsItsPartsHooksAndTables) {
   EXPECT_EQ(wahlZiel("Y/5")->tables, (std::vector<std::string>{"KOGRUPPE", "KOSTELLE"}));
   // A target of the base library with nothing else to need is there.
   EXPECT_EQ(wahlFehlt(*wahlZiel("V/6")), "");
-  EXPECT_EQ(wahlFehlt(*wahlZiel("L/6")), "QxListeUVA");
+  EXPECT_EQ(wahlFehlt(*wahlZiel("L/G")), "QxListeAFA");
 }
 
 TEST(ShellErrorHandler, LineSplitWrapsAtBlanks) {

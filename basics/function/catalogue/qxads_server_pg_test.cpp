@@ -122,6 +122,31 @@ TEST_F(ServerCompany, StartsOnTheServerAndOpensTheCataloguesTables) {
   EXPECT_EQ(lang::eval("KUNDE->NAME").text(), "Meier     ");
 }
 
+// The mixed session: the table again from the server, its index entry as
+// the server's order, the filter and the record kept.
+TEST_F(ServerCompany, TheMixedSessionReopensATableOnTheServer) {
+  kundeOnTheServer();
+  serverIni(settings_.port, settings_.passFile);
+  katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\nINDEX-01={\"KUNDE1\",\"NAME\"}\n");
+  qxopen("QXOPEN.INI", "");
+  table::WorkArea* k = table::areaByAlias("KUNDE");
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->orderCount(), 1);
+  k->setFilter({}, "NR = 0");
+  k->goTo(3);
+  ASSERT_TRUE(opendbfMix("KUNDE"));
+  table::WorkArea* m = table::areaByAlias("KUNDE");
+  ASSERT_NE(m, nullptr);
+  EXPECT_NE(m->server(), nullptr);
+  EXPECT_EQ(ads::areaEngine(*m), "ADSMIX");
+  EXPECT_EQ(m->orderCount(), 1);
+  EXPECT_EQ(m->recno(), 3u);
+  EXPECT_EQ(m->filterText(), "NR = 0");
+  table::AreaScope scope(m->number());
+  EXPECT_TRUE(m->seek(Value("Albers")));
+  EXPECT_EQ(m->recno(), 2u);
+}
+
 TEST_F(ServerCompany, LockAndUserQuestionsNameTheClerks) {
   kundeOnTheServer();
   serverIni(settings_.port, settings_.passFile);

@@ -1,0 +1,201 @@
+// The server engine beside the NTX engine, in the same run: seeks by key,
+// a scan of every record, appends with two orders, each through a work
+// area ("DBFNTX" on a DBF with NTX files, "ADSDBE" on a throwaway local
+// PostgreSQL cluster over loopback), and the upload of the table by the
+// transfer tool.  QX_SERVER_BENCH_RECORDS sets the table's size (default
+// 200,000).  Aims: a seek under 100 us, a scan of 1M records under 3 s,
+// 5,000 appends per second in one process, a transfer of 1M records under
+// 30 s.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "bench/bench_util.h"
+#include "platform/lang/value.h"
+#include "platform/os/system.h"
+#include "platform/server/session.h"
+#include "platform/server/transfer.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
+
+namespace {
+
+using qx::benchutil::spreadKey;
+using qx::lang::Value;
+using qx::table::WorkArea;
+
+int records() {
+  const char* e = std::getenv("QX_SERVER_BENCH_RECORDS");
+  const int n = e ? std::atoi(e) : 0;
+  return n > 0 ? n : 200000;
+}
+
+// A cluster of the bench's own, stopped when the program ends.
+class Cluster {
+ public:
+  Cluster() {
+    dir_ = (std::filesystem::temp_directory_path() / ("qxpgbench." + std::to_string(qx::os::processId()))).string();
+    cmd_ = "bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh'";
+    ok_ = std::system((cmd_ + " start '" + dir_ + "' >/dev/null").c_str()) == 0;
+    std::map<std::string, std::string> env;
+    std::ifstream in(dir_ + "/conn.env");
+    for (std::string line; std::getline(in, line);)
+      if (auto eq = line.find('='); eq != std::string::npos) env[line.substr(0, eq)] = line.substr(eq + 1);
+    s_.host = env["QX_PG_HOST"];
+    s_.port = env["QX_PG_PORT"];
+    s_.user = env["QX_PG_USER"];
+    s_.database = env["QX_PG_DATABASE"];
+    s_.passFile = env["QX_PG_PASSFILE"];
+  }
+  ~Cluster() { std::system((cmd_ + " stop '" + dir_ + "' >/dev/null").c_str()); }
+  bool ok() const { return ok_; }
+  const qx::server::ConnectSettings& settings() const { return s_; }
+
+ private:
+  std::string dir_, cmd_;
+  bool ok_ = false;
+  qx::server::ConnectSettings s_;
+};
+
+class Fixture {
+ public:
+  Fixture() {
+    if (!tmp_.ok() || !cluster_.ok()) return;
+    dir_ = tmp_.windows() + "\\";
+    const std::string dbf = dir_ + "BENCH.DBF";
+    qx::table::createTable(dbf, {{"KEY", 'C', 10, 0}, {"NAME", 'C', 30, 0}, {"BETRAG", 'N', 12, 2}});
+    WorkArea* a = qx::table::useArea(true, "DBFNTX", dbf, "BUILD", false);
+    for (int i = 0; i < records(); ++i) {
+      a->append();
+      a->put(1, Value(spreadKey(i)));
+      a->put(2, Value("Name " + std::to_string(i)));
+      a->put(3, Value(i * 0.01));
+    }
+    a->orderCreate(dir_ + "BENCHKEY", "KEY", {}, false);
+    a->orderCreate(dir_ + "BENCHBET", "BETRAG", {}, false);
+    qx::table::closeArea();
+    session_ = std::make_shared<qx::server::ServerSession>(cluster_.settings());
+    qx::server::installOpener(session_);
+    qx::table::dbeLoad("ADSDBE");
+    const auto t0 = std::chrono::steady_clock::now();
+    qx::server::upload(*session_, dbf, {dir_ + "BENCHKEY", dir_ + "BENCHBET"}, true);
+    uploadSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::mt19937 rng(42);
+    for (int i = 0; i < 20000; ++i) keys_.push_back(Value(spreadKey(static_cast<int>(rng() % records()))));
+    ready_ = true;
+  }
+  ~Fixture() {
+    qx::table::closeAll();
+    qx::server::installOpener(nullptr);
+  }
+  bool ready() const { return ready_; }
+  WorkArea* open(bool server, const std::string& alias) {
+    WorkArea* w = qx::table::useArea(true, server ? "ADSDBE" : "DBFNTX", dir_ + "BENCH.DBF", alias, true);
+    w->orderListAdd(dir_ + "BENCHKEY");  // on the server: its orders of these names
+    w->orderListAdd(dir_ + "BENCHBET");
+    w->setOrder(1);
+    return w;
+  }
+  const std::vector<Value>& keys() const { return keys_; }
+  double uploadSeconds() const { return uploadSeconds_; }
+  std::shared_ptr<qx::server::ServerSession> session() { return session_; }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  Cluster cluster_;
+  qx::benchutil::TempDir tmp_{"qxserverbench"};
+  std::string dir_;
+  std::shared_ptr<qx::server::ServerSession> session_;
+  std::vector<Value> keys_;
+  double uploadSeconds_ = 0;
+  bool ready_ = false;
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void seek(benchmark::State& st, bool server) {
+  Fixture& f = fixture();
+  if (!f.ready()) return st.SkipWithError("no cluster");
+  WorkArea* w = f.open(server, server ? "SSEEK" : "LSEEK");
+  qx::table::AreaScope scope(w->number());
+  std::size_t i = 0, found = 0;
+  for (auto _ : st) {
+    found += w->seek(f.keys()[i++ % f.keys().size()]);
+  }
+  if (found != static_cast<std::size_t>(st.iterations())) st.SkipWithError("a key was not found");
+  qx::table::closeArea();
+}
+void BM_SeekNtx(benchmark::State& st) { seek(st, false); }
+void BM_SeekServer(benchmark::State& st) { seek(st, true); }
+
+void scan(benchmark::State& st, bool server) {
+  Fixture& f = fixture();
+  if (!f.ready()) return st.SkipWithError("no cluster");
+  WorkArea* w = f.open(server, server ? "SSCAN" : "LSCAN");
+  qx::table::AreaScope scope(w->number());
+  w->setOrder(0);
+  std::int64_t n = 0;
+  for (auto _ : st) {
+    for (w->goTop(); !w->eof(); w->skip()) ++n;
+  }
+  st.counters["records/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+  qx::table::closeArea();
+}
+void BM_ScanNtx(benchmark::State& st) { scan(st, false); }
+void BM_ScanServer(benchmark::State& st) { scan(st, true); }
+
+void append(benchmark::State& st, bool server) {
+  Fixture& f = fixture();
+  if (!f.ready()) return st.SkipWithError("no cluster");
+  WorkArea* w = f.open(server, server ? "SAPP" : "LAPP");
+  qx::table::AreaScope scope(w->number());
+  int i = 0;
+  for (auto _ : st) {
+    w->append(true);
+    w->put(1, Value("N" + std::to_string(i)));
+    w->put(3, Value(i * 0.5));
+    w->unlock();
+    ++i;
+  }
+  st.counters["appends/s"] = benchmark::Counter(static_cast<double>(i), benchmark::Counter::kIsRate);
+  qx::table::closeArea();
+}
+void BM_AppendNtx(benchmark::State& st) { append(st, false); }
+void BM_AppendServer(benchmark::State& st) { append(st, true); }
+
+void BM_Upload(benchmark::State& st) {
+  Fixture& f = fixture();
+  if (!f.ready()) return st.SkipWithError("no cluster");
+  for (auto _ : st) st.SetIterationTime(f.uploadSeconds());
+  st.counters["records"] = records();
+  st.counters["records/s"] = records() / f.uploadSeconds();
+}
+
+void BM_Download(benchmark::State& st) {
+  Fixture& f = fixture();
+  if (!f.ready()) return st.SkipWithError("no cluster");
+  for (auto _ : st) qx::server::download(*f.session(), f.dir() + "BENCH.DBF", f.dir() + "BACK.DBF");
+  st.counters["records/s"] = benchmark::Counter(static_cast<double>(records()) * static_cast<double>(st.iterations()),
+                                                benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SeekNtx);
+BENCHMARK(BM_SeekServer);
+BENCHMARK(BM_ScanNtx)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScanServer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendNtx);
+BENCHMARK(BM_AppendServer);
+BENCHMARK(BM_Upload)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Download)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();

@@ -1,0 +1,174 @@
+// The dunning list's spreadsheet output Mahn_excel (print menu, code -7):
+// the data table of QXEXCEL_MAHN.INI's section EXCEL with a blank first
+// record and one record per unblocked, unfactored open item of every
+// proposal to be printed (account order; items with nothing open are left
+// out as on the notices), the fields evaluated from the
+// FELD-nn expressions with the proposal, its address, bank, account, level
+// record and the item current, and the script of KOPF, PKOPF and GESAMT,
+// handed to the spreadsheet interpreter or the bridge (QxRunFibuExcel).
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fortschritt.h"
+#include "basics/function/helpers/pfad.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "basics/function/records/tempdbf.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/listen/factoring.h"
+#include "qxfibu/listen/mahnung.h"
+#include "qxfibu/zahlung/rdif.h"
+
+namespace qx::fibu::listen {
+
+namespace {
+
+using lang::Value;
+using textutil::trim;
+
+std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
+
+std::string erweitert(const Value& ini, const char* key) {
+  const std::string t = textVon(INIFind(ini, Value("EXCEL"), key));
+  if (!lang::isFunction("ExcelDefZeile")) return t;
+  return textVon(lang::callFunction("ExcelDefZeile", {Value(t)}));
+}
+
+void positionieren(const char* alias, int order, const std::string& key) {
+  if (table::WorkArea* a = table::areaByAlias(alias)) {
+    a->setOrder(order);
+    a->seek(Value(key), false);
+  }
+}
+
+}  // namespace
+
+int Mahn_excel() {
+  const std::string pfad = firmenOrdner() + "QXEXCEL_MAHN.INI";
+  if (!Qxfile(pfad)) {
+    QxMsgBox("QXEXCEL_MAHN.INI fehlt ! ");
+    return 0;
+  }
+  table::WorkArea& mahn = satz::areaOf("mahn", "MAHN_EXCEL");
+  table::WorkArea& rech = satz::areaOf("RECH", "MAHN_EXCEL");
+  lang::PrivateScope scope;
+  const Value ini = INIRead(pfad);
+  lang::declarePrivate("aExcINI", ini);
+  lang::declarePrivate("NewLine", Value("\r\n"));
+  std::string datei = trim(textVon(INIFind(ini, Value("EXCEL"), "DBF-DATEI")));
+  const std::string script = trim(textVon(INIFind(ini, Value("EXCEL"), "SCRIPT-DATEI")));
+  const Value struktur = INIFind(ini, Value("EXCEL"), "DBF-STRUKTUR");
+  if (datei.empty() || script.empty() || !struktur.isArray() || struktur.arr().items.empty()) {
+    QxMsgBox("QXEXCEL_MAHN.INI fehlt ! ");
+    return 0;
+  }
+  lang::declarePrivate("cExcDatei", Value(datei));
+  lang::declarePrivate("cScriptDat", Value(script));
+  lang::declarePrivate("aStruktur", struktur);
+  lang::declarePrivate("xWert", Value());
+  lang::declarePrivate("nOp", Value(0));
+  lang::declarePrivate("nBetrag", Value(0));
+  lang::declarePrivate("cStartNr", Value(""));
+  lang::declarePrivate("nMahnBetrag", Value(0));
+  lang::declarePrivate("nMahnTage", Value(0));
+  lang::declarePrivate("cSprache", Value(""));
+  lang::declarePrivate("cMahnStufe", Value(""));
+  if (!lang::variableExists("n_zz")) lang::declarePublic("n_zz", Value(0));
+
+  QxProgressStart("FI LISTE OP", "Mahnliste");
+  struct Ende {
+    ~Ende() {
+      closedbf("EXCEL");
+      QxProgressENDE();
+    }
+  } ende;
+  QxProgressSet(static_cast<double>(rech.lastRec()), "Excel-Ausgabe wird vorbereitet. ");
+
+  if (!Qxfile(datei) && datei.find('\\') != std::string::npos) QxDirMake(datei.substr(0, datei.rfind('\\')));
+  if (CreateDBFTemp(datei, std::string("Excel"), struktur) != 0) {
+    QxMsgBox("Datei " + datei + " kann nicht angelegt werden !");
+    return 0;
+  }
+  lang::setVariable("cExcDatei", Value(datei));
+  table::WorkArea& excel = satz::areaOf("EXCEL", "MAHN_EXCEL");
+  excel.zap();
+  excel.append();
+  excel.commit();
+  strfile("USE " + datei + "\r\n", script, false);
+  strfile(erweitert(ini, "KOPF"), script, true);
+  strfile(erweitert(ini, "PKOPF"), script, true);
+  lang::setVariable("cStartNr", Value(std::to_string(excel.lastRec() + 2)));
+
+  // The proposals in account order, whatever order the window shows.
+  std::vector<std::pair<std::string, std::uint32_t>> zeilen;
+  for (mahn.goTop(); !mahn.eof(); mahn.skip(1)) zeilen.emplace_back(feld(mahn, "KONTONR"), mahn.recno());
+  std::sort(zeilen.begin(), zeilen.end());
+  const table::Structure felder = excel.structure();
+  const std::size_t n = std::min(struktur.arr().items.size(), felder.size());
+  const std::string cFactoring = textVar("cFactoring");
+  const auto stufen = mahnStufen();
+  for (const auto& [konto, satz] : zeilen) {
+    QxProgressLauf();
+    mahn.goTo(satz);
+    if (feld(mahn, "DRUCK") == "N" || leer(konto)) continue;
+    positionieren("ADR", 1, konto);
+    positionieren("BANK", 1, konto);
+    positionieren("KTO", 2, "D" + konto);
+    const std::string stufe = trim(feld(mahn, "MAHN_STUFE"));
+    positionieren("INFO", 1, "MF" + stufe);
+    const int s = stufe.empty() ? 0 : std::clamp(stufe[0] - '0', 0, 9);
+    lang::setVariable("nMahnBetrag", Value(stufen[static_cast<std::size_t>(s)].gebuehr));
+    lang::setVariable("nMahnTage", Value(stufen[static_cast<std::size_t>(s)].tage));
+    table::WorkArea* adr = table::areaByAlias("ADR");
+    lang::setVariable("cSprache", Value(adr && !adr->eof() ? trim(feld(*adr, "SPRACHE")) : std::string()));
+    lang::setVariable("cMahnStufe", Value(stufe));
+    table::selectArea(rech.number());
+    rech.setOrder(2);
+    rech.seek(Value("D" + konto), false);
+    for (; !rech.eof() && feld(rech, "ART") == "D" && feld(rech, "KONTONR") == konto; rech.skip(1)) {
+      if (feld(rech, "GESPERRT") == "M" || feld(rech, "MSPERRE") == "J") continue;
+      if (!cFactoring.empty() && cFactoring.find(feld(rech, "ZKODE")) != std::string::npos) continue;
+      if (varWahr("tfFactoring") && factoring()) continue;
+      if (zahlung::DZ_RDIF(rech) == 0) continue;
+      Value zz;
+      lang::tryGetVariable("n_zz", zz);
+      lang::setVariable("n_zz", Value((zz.isNumber() ? zz.asInt() : 0) + 1));
+      table::selectArea(excel.number());
+      excel.append();
+      for (std::size_t i = 1; i <= n; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "FELD-%02zu", i);
+        const Value v = INIFind(ini, Value("EXCEL"), key);
+        lang::setVariable("xWert", v);
+        // A value of another type than its field's is left out (the
+        // field stays empty) rather than stopping the output.
+        const char typ = felder[i - 1].type;
+        if ((typ == 'C' && v.isText()) || (typ == 'N' && v.isNumber()) || (typ == 'D' && v.isDate()) ||
+            (typ == 'L' && v.isLogical()))
+          excel.put(static_cast<int>(i), v);
+      }
+      excel.commit();
+      table::selectArea(rech.number());
+    }
+  }
+  strfile(erweitert(ini, "GESAMT"), script, true);
+  closedbf("EXCEL");
+  if (lang::isFunction("QxRunFibuExcel")) lang::callFunction("QxRunFibuExcel", {Value(datei), Value(script)});
+  else QxMsgBox("Programmteil QxRunFibuExcel ist noch nicht verf\x81gbar.");
+  return 0;
+}
+
+}  // namespace qx::fibu::listen
+
+namespace {
+QX_FUNCTION(Mahn_excel) { return qx::lang::Value(qx::fibu::listen::Mahn_excel()); }
+}  // namespace
