@@ -23,7 +23,6 @@
 #include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/args.h"
-#include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -451,23 +450,13 @@ QX_FUNCTION(QxListeJOURNAL) {
   struct Rueckgabe {
     Value& t;
     ~Rueckgabe() {
-      if (qx::table::WorkArea* z = qx::table::areaByAlias("ZWIPOS")) z->clearFilter();
       qx::ifclosedbfAll(t);
       qx::fibu::CLOSEPERIODE();
     }
   } rueckgabe{tabellen};
-  const int n = listen::variantenZahl(ini, "JOURN-", 10);
-  qx::lang::setVariable("nMax", Value(n));
-  if (n == 0) {
-    qx::QxMsgBox("QXListeJOURNAL.INI  fehlt/falsch");
-    return Value(0);
-  }
-  qx::table::WorkArea* z = listen::rahmenZwipos();
-  if (!z) return Value(0);
-  qx::table::selectArea("ZWIPOS");
-  z->setFilter(qx::lang::eval("{|| zwipos->(recno())<=nMax}"), "zwipos->(recno())<=nMax");
-  z->goTop();
-  if (listen::vorhanden("QXSUCHE")) qx::lang::callFunction("QXSUCHE", {Value("FI LISTE JOURN"), Value("ZWIPOS")});
+  listen::variantenFormular(ini, "JOURN-", 10, "QXListeJOURNAL.INI  fehlt/falsch", [] {
+    if (listen::vorhanden("QXSUCHE")) qx::lang::callFunction("QXSUCHE", {Value("FI LISTE JOURN"), Value("ZWIPOS")});
+  });
   return Value(0);
 }
 

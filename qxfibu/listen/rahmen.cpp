@@ -114,6 +114,28 @@ int variantenZahl(const Value& aIni, std::string_view praefix, int hoechstens) {
   return n;
 }
 
+void variantenFormular(const Value& aIni, std::string_view praefix, int hoechstens, const std::string& meldung,
+                       const std::function<void()>& formular) {
+  const int n = variantenZahl(aIni, praefix, hoechstens);
+  lang::setVariable("nMax", Value(n));
+  if (n == 0) {
+    QxMsgBox(meldung);
+    return;
+  }
+  table::WorkArea* z = zwipos();
+  if (!z) return;
+  table::selectArea("ZWIPOS");
+  // The form lists exactly the counted variants, in their order.
+  z->setFilter(lang::eval("{|| zwipos->(recno())<=nMax}"), "zwipos->(recno())<=nMax");
+  struct OhneFilter {
+    ~OhneFilter() {
+      if (table::WorkArea* a = table::areaByAlias("ZWIPOS")) a->clearFilter();
+    }
+  } ohneFilter;
+  z->goTop();
+  formular();
+}
+
 int listenEingang(const Bericht& b) {
   Value tabellen = Value::newArray();
   lang::PrivateScope scope;
@@ -139,24 +161,7 @@ int listenEingang(const Bericht& b) {
       }
     }
   } rueckgabe{tabellen, adresse};
-  const int n = variantenZahl(ini, b.praefix, b.hoechstens);
-  lang::setVariable("nMax", Value(n));
-  if (n == 0) {
-    QxMsgBox(b.meldung);
-    return 0;
-  }
-  table::WorkArea* z = zwipos();
-  if (!z) return 0;
-  table::selectArea("ZWIPOS");
-  // The form lists exactly the counted variants, in their order.
-  z->setFilter(lang::eval("{|| zwipos->(recno())<=nMax}"), "zwipos->(recno())<=nMax");
-  struct OhneFilter {
-    ~OhneFilter() {
-      if (table::WorkArea* a = table::areaByAlias("ZWIPOS")) a->clearFilter();
-    }
-  } ohneFilter;
-  z->goTop();
-  QxListe_MSK(b.art);
+  variantenFormular(ini, b.praefix, b.hoechstens, b.meldung, [&] { QxListe_MSK(b.art); });
   return 0;
 }
 

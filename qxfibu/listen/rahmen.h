@@ -8,6 +8,8 @@
 // are reached by name, so a report not yet there says so.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/lang/value.h"
@@ -46,5 +48,12 @@ table::WorkArea* rahmenZwipos();
 // The number of variants of a report INI array: consecutive sections from
 // 01 on with a NAME, at most hoechstens.
 int variantenZahl(const Value& aIni, std::string_view praefix, int hoechstens);
+
+// The variant choice of a report: counts the variants into nMax (a private
+// of the caller), tells meldung when there is none, otherwise runs formular
+// with ZWIPOS selected, standing on its first row and filtered to the
+// counted variants; the filter is cleared again however formular ends.
+void variantenFormular(const Value& aIni, std::string_view praefix, int hoechstens, const std::string& meldung,
+                       const std::function<void()>& formular);
 
 }  // namespace qx::fibu::listen

@@ -14,7 +14,6 @@
 #include "basics/function/records/dbfclose.h"
 #include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
-#include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -156,23 +155,8 @@ int QxListeUVA() {
     Value& t;
     ~Rueckgabe() { ifclosedbfAll(t); }
   } rueckgabe{tabellen};
-  const int n = variantenZahl(ini, "UVA-", 10);
-  lang::setVariable("nMax", Value(n));
-  if (n == 0) {
-    QxMsgBox("QXListeUVA.INI  fehlt/falsch");
-    return 0;
-  }
-  table::WorkArea* z = rahmenZwipos();
-  if (!z) return 0;
-  table::selectArea("ZWIPOS");
-  z->setFilter(lang::eval("{|| zwipos->(recno())<=nMax}"), "zwipos->(recno())<=nMax");
-  struct OhneFilter {
-    ~OhneFilter() {
-      if (table::WorkArea* a = table::areaByAlias("ZWIPOS")) a->clearFilter();
-    }
-  } ohneFilter;
-  z->goTop();
-  forms::QXPROJEKT(Value("QxFib_ListeUVA.MSK"));
+  variantenFormular(ini, "UVA-", 10, "QXListeUVA.INI  fehlt/falsch",
+                    [] { forms::QXPROJEKT(Value("QxFib_ListeUVA.MSK")); });
   return 0;
 }
 
