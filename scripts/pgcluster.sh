@@ -16,10 +16,11 @@
 # the password file.  Every step is bounded by a timeout.
 set -euo pipefail
 
-cd /  # the server's user may not enter the caller's folder
 cmd=${1:-}
 dir=${2:-}
 [ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+dir=$(realpath -m -- "$dir")  # a relative DIR is the caller's, not the root's
+cd /  # the server's user may not enter the caller's folder
 
 bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
 [ -x "$bindir/pg_ctl" ] || { echo "pgcluster: PostgreSQL server binaries not found (scripts/setup.sh)" >&2; exit 1; }

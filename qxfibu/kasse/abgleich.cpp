@@ -13,9 +13,11 @@
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/records/dbfclose.h"
+#include "platform/lang/textutil.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/tabdef.h"
 #include "qxfibu/kasse/kasse_intern.h"
+#include "qxfibu/kasse/kassenbuch.h"
 
 namespace qx::fibu::kasse {
 namespace {
@@ -66,6 +68,8 @@ void wiederGemeinsam() {
   aufErsteZeile();
 }
 
+}  // namespace
+
 // Renumbers the account's lines of the period in voucher-date order (the
 // table open exclusively); leaves the next number in nLfdNr / cLfdChar.
 void umnummerieren() {
@@ -94,12 +98,13 @@ void umnummerieren() {
       satz::KeepArea keep;
       buch->goTo(static_cast<std::uint32_t>(snr));
       const std::string bel = feld(*buch, "BEL_NR");
-      if (feld(*buch, "BUCH_ART").rfind("KAS", 0) == 0 || bel.rfind("X  ", 0) == 0) {
+      if ((feld(*buch, "BUCH_ART").rfind("KAS", 0) == 0 || bel.rfind("X  ", 0) == 0) &&
+          textutil::rtrim(bel) != textutil::rtrim(neu)) {
         table::selectArea(buch->number());
         satzlock();
         text(*buch, "BEL_NR", neu);
+        buch->flush();
         buch->unlock();
-        buch->commit();
       }
     }
     kas.skip(1);
@@ -111,61 +116,16 @@ void umnummerieren() {
     }
   }
   kas.commit();
+  if (buch) buch->commit();
   setzen("nLfdNr", Value(static_cast<long long>(lfd)));
   setzen("cLfdChar", Value(ch));
   setzen("cEMBelNr", Value(drei(lfd) + ch));
   auffrischen("EMASK-BELNR");
 }
 
-}  // namespace
-
-int KASSE_Split() {
-  table::WorkArea& kas = satz::areaOf("KASBU", "KASSE_SPLIT");
-  const std::uint32_t rec = kas.recno();
-  if (gesperrt()) return 0;
-  if (!leer(textVar("cEditNr"))) return 0;
-  lang::PrivateScope scope;
-  const std::string sp = textVar("cSPNr");
-  lang::declarePrivate("cEMSPNr", Value(nummer(sp) != 0 ? sp : pad(textVar("cEMBelNr"), 3).substr(0, 3)));
-  if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("FI KASSE SPLIT"), Value("/Q=27 /Q=-9 ")});
-  if (lkey() == 27) return 0;
-  const long nr = nummer(textVar("cEMSPNr"));
-  setzen("cSPNr", Value(nr == 0 ? std::string(3, ' ') : drei(nr)));
-  const std::string key = zeilenKey();
-  table::selectArea(kas.number());
-  if (nr == 0) {
-    setzen("cLfdChar", Value(std::string(" ")));
-    long hoch = 0;
-    QXSEEK("KASBU", 1, Value(key));
-    for (; zeileDesKontos(kas, key); kas.skip(1)) hoch = std::max(hoch, nummer(feld(kas, "BEL_NR")));
-    setzen("nLfdNr", Value(static_cast<long long>(hoch + 1)));
-  } else {
-    const std::string gruppe = key + drei(nr);
-    QXSEEK("KASBU", 1, Value(gruppe));
-    std::string letzte;
-    bool da = false;
-    for (; zeileDesKontos(kas, key) && feld(kas, "BEL_NR").substr(0, 3) == drei(nr); kas.skip(1)) {
-      letzte = pad(feld(kas, "BEL_NR"), 4).substr(3, 1);
-      da = true;
-    }
-    setzen("nLfdNr", Value(static_cast<long long>(nr)));
-    setzen("cLfdChar", Value(da ? weiter(letzte) : std::string(" ")));
-  }
-  kas.goTo(rec);
-  setzen("cEMBelNr", Value(drei(static_cast<long>(varZahl("nLfdNr"))) + textVar("cLfdChar")));
-  auffrischen("INFO-SPLITT-*");
-  auffrischen("EMASK-BELNR");
-  return 0;
-}
-
-int KASSE_ABGL() {
-  if (gesperrt()) return 0;
-  if (!leer(textVar("cEditNr"))) return 0;
-  const std::string antwort = maske("EINGABE RICHTIG");
-  if (antwort.rfind("J", 0) != 0) return 0;
-  const std::string konto = kasseKonto();
-  if (konto.empty()) return 0;
-  if (!exklusiv()) return 1;
+// The journal lines of the cash account the book (open exclusively) lacks
+// taken over, the lines whose journal line was blanked dropped.
+void abgleichUebernehmen(const std::string& konto) {
   table::WorkArea& kas = satz::areaOf("KASBU", "KASSE_ABGL");
   table::WorkArea* buch = table::areaByAlias("BUCH");
   // the journal lines the book already holds, by record number
@@ -216,6 +176,56 @@ int KASSE_ABGL() {
     }
   }
   kas.commit();
+}
+
+int KASSE_Split() {
+  table::WorkArea& kas = satz::areaOf("KASBU", "KASSE_SPLIT");
+  const std::uint32_t rec = kas.recno();
+  if (gesperrt()) return 0;
+  if (!leer(textVar("cEditNr"))) return 0;
+  lang::PrivateScope scope;
+  const std::string sp = textVar("cSPNr");
+  lang::declarePrivate("cEMSPNr", Value(nummer(sp) != 0 ? sp : pad(textVar("cEMBelNr"), 3).substr(0, 3)));
+  if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("FI KASSE SPLIT"), Value("/Q=27 /Q=-9 ")});
+  if (lkey() == 27) return 0;
+  const long nr = nummer(textVar("cEMSPNr"));
+  setzen("cSPNr", Value(nr == 0 ? std::string(3, ' ') : drei(nr)));
+  const std::string key = zeilenKey();
+  table::selectArea(kas.number());
+  if (nr == 0) {
+    setzen("cLfdChar", Value(std::string(" ")));
+    long hoch = 0;
+    QXSEEK("KASBU", 1, Value(key));
+    for (; zeileDesKontos(kas, key); kas.skip(1)) hoch = std::max(hoch, nummer(feld(kas, "BEL_NR")));
+    setzen("nLfdNr", Value(static_cast<long long>(hoch + 1)));
+  } else {
+    const std::string gruppe = key + drei(nr);
+    QXSEEK("KASBU", 1, Value(gruppe));
+    std::string letzte;
+    bool da = false;
+    for (; zeileDesKontos(kas, key) && feld(kas, "BEL_NR").substr(0, 3) == drei(nr); kas.skip(1)) {
+      letzte = pad(feld(kas, "BEL_NR"), 4).substr(3, 1);
+      da = true;
+    }
+    setzen("nLfdNr", Value(static_cast<long long>(nr)));
+    setzen("cLfdChar", Value(da ? weiter(letzte) : std::string(" ")));
+  }
+  kas.goTo(rec);
+  setzen("cEMBelNr", Value(drei(static_cast<long>(varZahl("nLfdNr"))) + textVar("cLfdChar")));
+  auffrischen("INFO-SPLITT-*");
+  auffrischen("EMASK-BELNR");
+  return 0;
+}
+
+int KASSE_ABGL() {
+  if (gesperrt()) return 0;
+  if (!leer(textVar("cEditNr"))) return 0;
+  const std::string antwort = maske("EINGABE RICHTIG");
+  if (antwort.rfind("J", 0) != 0) return 0;
+  const std::string konto = kasseKonto();
+  if (konto.empty()) return 0;
+  if (!exklusiv()) return 1;
+  abgleichUebernehmen(konto);
   umnummerieren();
   wiederGemeinsam();
   return 1;

@@ -74,17 +74,16 @@ TEST_F(Ausgleich, AnItemTakenMeanwhileClearsNothing) {
   EXPECT_EQ(r[5], "\"\"");
 }
 
-// During the PayPal import the window stays shut; the postings still make
-// their items.
+// During the PayPal import the window stays shut; outside it the clearing
+// window opens on the account (Esc closes it).
 TEST_F(Ausgleich, NoWindowDuringThePayPalImport) {
-  auto r = eval({posten("S", "5", "    1"), "c_hwahl := 'PAYPAL', OP->(DBGOTO(1)), opsach_disp('1590', 1)",
-                 "c_hwahl := '', opsach_disp('1590', 1)", "opsach_disp('1590', 1)"});
-  ASSERT_EQ(r.size(), 4u) << output_;
+  auto r = eval({posten("S", "5", "    1"), "GuiTestLog(), c_hwahl := 'PAYPAL', OP->(DBGOTO(1)), opsach_disp('1590', 1)",
+                 "GuiTestLog()", "c_hwahl := '', GuiTestScript({27}), opsach_disp('1590', 1)", "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 5u) << output_;
   EXPECT_EQ(r[1], "0") << output_;
-  // outside the import the window is asked for: the demo has none yet, which the log says once
-  const std::string log = os::test::readFile(path("QX5/FIRMA1/QXERROR.LOG"));
-  EXPECT_NE(log.find("qxfib_zusatzpakete_opsachbuchungen.MSK"), std::string::npos) << log;
-  EXPECT_EQ(log.find("qxfib_zusatzpakete_opsachbuchungen.MSK"), log.rfind("qxfib_zusatzpakete_opsachbuchungen.MSK"));
+  EXPECT_EQ(r[2], "{}") << output_;
+  EXPECT_EQ(r[3], "0") << output_;
+  EXPECT_NE(r[4].find("Offene Posten Sachkonto 1590"), std::string::npos) << r[4];
 }
 
 }  // namespace

@@ -10,9 +10,10 @@ namespace {
 
 class KassenBefehle : public FibuDemo {};
 
+// (the demo's March lines replaced by an empty cash book)
 const char* kBuchOffen =
     "opendbf('QXKASSYS', 'KASSYS'), KASSYS->(DBGOTOP()), QXSEEK('INFO', 1, 'P0202403'), "
-    "cDirPeriode := cQXLaufwerk + TRIM(INFO->TEXT1), QxFibuTabelle('QXKASBU', cDirPeriode, .F.), "
+    "cDirPeriode := cQXLaufwerk + TRIM(INFO->TEXT1), QxFibuTabelle('QXKASBU', cDirPeriode, .T.), "
     "opendbf('QXKASBU', 'KASBU'), cEditNr := '', nEditRec := 0, cSPNr := '   ', nSPGes := 0, nSPSum := 0, "
     "nLfdNr := 1, cLfdChar := ' ', cVBelNr := '', cEMEigBelNr := '', tfEigBelNr := .F., tfKTraeger := .F., "
     "nBestand := 0, nEinnahmen := 0, nAusgaben := 0, cVBuchArt := '', cVGegenKTO := '', cBuchDatumCheck := '', "
@@ -230,6 +231,51 @@ TEST_F(KassenBefehle, TheVoucherNumberCorrectionFillsOnlyEmptyNumbers) {
   ASSERT_EQ(r.size(), 12u) << output_;
   EXPECT_NE(r[10].find("1 Belegnummern korrigiert"), std::string::npos) << r[10];
   EXPECT_EQ(r[11], "\"001|X\"");
+}
+
+
+// The amount field: F7 takes a percentage of the open split voucher's total
+// (40 % of 250.00), a percentage of 0 leaves the amount; Enter with an
+// amount saves the line and offers the next number, without one it sends
+// the focus back to the voucher number.
+TEST_F(KassenBefehle, TheAmountFieldTakesAPercentageAndSavesOnEnter) {
+  auto r = eval({kBuchen, kBuchOffen,
+                 "nSPGes := 250, nEMBetrag := 7, n_lkey := -6, GuiTestScript({'40', 65657}), KASSE_NR_Betrag(), STR(nEMBetrag, 8, 2)",
+                 "n_lkey := -6, GuiTestScript({65657}), KASSE_NR_Betrag(), STR(nEMBetrag, 8, 2)",
+                 "cEMBelNr := '001', cEMDatum := '20240310', cEMGKontoNr := '4930', n_lkey := 13, KASSE_NR_Betrag()",
+                 "cEMBelNr + '|' + STR(KASBU->(LASTREC()), 2)", "n_lkey := 13, KASSE_NR_Betrag()"});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[2], "\"  100.00\"");
+  EXPECT_EQ(r[3], "\"  100.00\"");
+  EXPECT_EQ(r[4], "\"cEMBelNr\"");
+  EXPECT_EQ(r[5], "\"002 | 1\"");
+  EXPECT_EQ(r[6], "\"cEMBelNr\"");
+}
+
+// The print's positions: from the account's first line, the lines of the
+// account and period only (another account and another period beside them).
+TEST_F(KassenBefehle, ThePrintCoversTheAccountsLinesOfThePeriodOnly) {
+  auto r = eval({kBuchen, kBuchOffen, kb("001 ", "20240301", "1"), kb("002 ", "20240302", "2"),
+                 "KASBU->(DBAPPEND()), KASBU->PERIODE := '202403', KASBU->KONTONR := '1010', KASBU->BEL_NR := '001', "
+                 "KASBU->(DBUNLOCK()), KASBU->(DBAPPEND()), KASBU->PERIODE := '202402', KASBU->KONTONR := '1000', "
+                 "KASBU->BEL_NR := '009', KASBU->(DBUNLOCK()), .T.",
+                 "QXSEEK('KASBU', 1, '2024031000   '), cP := KASBU->BEL_NR, DBEVAL({|| nil}, , {|| KASSE_DRUCK_NachPos() == 0 "
+                 ".AND. (cP := cP + KASBU->BEL_NR, .T.)}), cP",
+                 "cEditNr := '001', KASSE_DRUCK()"});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[5], "\"001  002  \"") << output_;
+  EXPECT_EQ(r[6], "0");
+}
+
+// Renaming the cash account through the input box; Esc writes nothing.
+TEST_F(KassenBefehle, ACashAccountIsRenamed) {
+  auto r = eval({kBuchen, kBuchOffen,
+                 "DBSELECTAREA('KASSYS'), GuiTestScript({'Barkasse Laden', 13}), KASSE_NameAendern(), "
+                 "TRIM(KASSYS->NAME)",
+                 "DBSELECTAREA('KASSYS'), GuiTestScript({'Anders', 27}), KASSE_NameAendern(), TRIM(KASSYS->NAME)"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[2], "\"Barkasse Laden\"") << output_;
+  EXPECT_EQ(r[3], "\"Barkasse Laden\"");
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/kasse/kasse_intern.h"
+#include "qxfibu/kasse/kassenbuch.h"
 
 namespace qx::fibu::kasse {
 namespace {
@@ -149,6 +150,12 @@ Value Kasse_Save() {
     melden("Die Kassenzeile wurde nicht gespeichert, es fehlt: " + fehlt);
     return Value(0LL);
   }
+  // the checks of every entry field of the form (the date, the number)
+  if (formDa()) {
+    lang::setVariable("n_lkey", Value(-9LL));
+    const Value ok = lang::eval("IF(oProjekt:oEmask == NIL, .T., oProjekt:oEmask:Ende())");
+    if (ok.isLogical() && !ok.logical()) return Value(0LL);
+  }
   if (betrag < 0) {
     melden("Der Betrag einer Kassenzeile wird positiv erfasst (Einnahme oder Ausgabe w\x84hlen).");
     return Value(0LL);
@@ -248,6 +255,32 @@ Value Kasse_Save() {
     for (const char* r : {"BEFEHLE-*", "KOPF-PERIODE-*"}) auffrischen(r);
   if (formDa()) lang::eval("IF(oProjekt:oEmask == NIL, nil, oProjekt:oEmask:GoEdit(NIL, 0, 'cEMBelNr'))");
   return Value(std::string("cEMBelNr"));
+}
+
+Value KASSE_NR_Betrag() {
+  const int k = lkey();
+  if (k == -7 || k == -6) {
+    {
+      lang::PrivateScope scope;
+      lang::declarePrivate("nProz", Value(0.0));
+      if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("FI KASSE PROZ"), Value("/Q=27 /Q=-9 ")});
+      const double p = varZahl("nProz");
+      if (p != 0) setzen("nEMBetrag", Value(chck(varZahl("nSPGes") * 0.01 * p)));
+    }
+    lang::setVariable("n_lkey", Value(0LL));
+    auffrischen("EMASK-BETRAG");
+    return Value(3LL);
+  }
+  if (k == 13 && varZahl("nEMBetrag") != 0) {
+    const Value r = Kasse_Save();
+    // the next number offered in the voucher-number field
+    if (r.isText()) {
+      setzen("cEMBelNr", Value(drei(static_cast<long>(varZahl("nLfdNr"))) + textVar("cLfdChar")));
+      auffrischen("EMASK-*");
+    }
+    return r;
+  }
+  return k == 13 ? Value(std::string("cEMBelNr")) : Value(3LL);
 }
 
 int Kasse_Aendern() {
@@ -474,6 +507,7 @@ QX_FUNCTION(Kasse_IterateLfdChar) { return Value(k::Kasse_IterateLfdChar()); }
 QX_FUNCTION(KASSE_Nr_BelNr) { return Value(k::KASSE_Nr_BelNr()); }
 QX_FUNCTION(Kasse_ResetEmask) { return Value(k::Kasse_ResetEmask()); }
 QX_FUNCTION(Kasse_Save) { return k::Kasse_Save(); }
+QX_FUNCTION(KASSE_NR_Betrag) { return k::KASSE_NR_Betrag(); }
 QX_FUNCTION(Kasse_Aendern) { return Value(k::Kasse_Aendern() ? Value(std::string("cEMBelNr")) : Value(0LL)); }
 QX_FUNCTION(KASSE_BUCH) { return Value(k::KASSE_BUCH()); }
 QX_FUNCTION(Kasse_EigBelNrKorrLauf) { return Value(k::Kasse_EigBelNrKorrLauf()); }

@@ -5,8 +5,10 @@
 // refused in any period), the deletion of a line under the cursor, the
 // period change into a period without cash book and the caption colours.
 #include <filesystem>
+#include <fstream>
 
 #include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -25,12 +27,15 @@ class KassenFenster : public FibuDemo {
 
 // The cash account 1000 current, the cash book of 2024/03 open, the window's
 // variables declared as the window does.
-const char* kKassenbuchOffen =
-    "opendbf('QXKASSYS', 'KASSYS'), KASSYS->(DBGOTOP()), QXSEEK('INFO', 1, 'P0202403'), "
-    "cDirPeriode := cQXLaufwerk + TRIM(INFO->TEXT1), QxFibuTabelle('QXKASBU', cDirPeriode, .F.), "
-    "opendbf('QXKASBU', 'KASBU'), cEditNr := '', nEditRec := 0, cSPNr := '   ', nSPGes := 0, nSPSum := 0, "
-    "nLfdNr := 1, cLfdChar := ' ', cVBelNr := '', cEMEigBelNr := '', tfEigBelNr := .F., tfKTraeger := .F., "
-    "nBestand := 0, nEinnahmen := 0, nAusgaben := 0, Kasse_ResetEmask()";
+#define KASSENBUCH_OEFFNEN(NEU)                                                                                     \
+  "opendbf('QXKASSYS', 'KASSYS'), KASSYS->(DBGOTOP()), QXSEEK('INFO', 1, 'P0202403'), "                               \
+  "cDirPeriode := cQXLaufwerk + TRIM(INFO->TEXT1), QxFibuTabelle('QXKASBU', cDirPeriode, " NEU "), "                  \
+  "opendbf('QXKASBU', 'KASBU'), cEditNr := '', nEditRec := 0, cSPNr := '   ', nSPGes := 0, nSPSum := 0, "             \
+  "nLfdNr := 1, cLfdChar := ' ', cVBelNr := '', cEMEigBelNr := '', tfEigBelNr := .F., tfKTraeger := .F., "            \
+  "nBestand := 0, nEinnahmen := 0, nAusgaben := 0, Kasse_ResetEmask()"
+// The demo's March cash book, and an empty one in its place.
+const char* kDemoKassenbuch = KASSENBUCH_OEFFNEN(".F.");
+const char* kKassenbuchOffen = KASSENBUCH_OEFFNEN(".T.");
 
 // A line appended directly: voucher number, direction, amount, posted as.
 std::string kasZeile(const std::string& periode, const std::string& bel, const std::string& betrag, int snr = 0) {
@@ -52,19 +57,19 @@ void KassenFenster::einZeilenLauf(const char* gui) {
   auto r = t.fenster(
       "13, '20240310', 13, 'BUE', 13, {'EVAL', 'c1 := cBuchText + \"|\" + cEMGKontoNr'}, {'EVAL', 'nEMBetrag := 11.9'}, "
       "{'CLICK', 'Speichern'}, {'EVAL', 'c2 := STRTRAN(GuiTestDump(), CHR(10), CHR(126))'}, 27",
-      {"c1", "c2", "INIFind(GetSBBuchInfo(), 'BUCHEN', 'KASSE-PERIODE')", std::string(kBuchen) + ", " + kKassenbuchOffen,
-       "KASBU->(DBGOTOP(), BEL_NR + VZ + GKONTONR + STR(BETRAG, 8, 2) + BUCH_ART + TRIM(BUCH_TEXT))"});
+      {"c1", "c2", "INIFind(GetSBBuchInfo(), 'BUCHEN', 'KASSE-PERIODE')", std::string(kBuchen) + ", " + kDemoKassenbuch,
+       "KASBU->(DBGOBOTTOM(), BEL_NR + VZ + GKONTONR + STR(BETRAG, 8, 2) + BUCH_ART + TRIM(BUCH_TEXT))"});
   ASSERT_EQ(r.size(), 7u) << t.output_;
   EXPECT_EQ(r[1], "0") << t.output_;
   EXPECT_EQ(r[2], "\"B\xC3\xBCrobedarf                    |4930   \"");
-  EXPECT_NE(r[3].find("caption=\"Ausgaben        11.90\""), std::string::npos) << r[3];
-  EXPECT_NE(r[3].find("caption=\"Bestand       -11.90\""), std::string::npos) << r[3];
-  EXPECT_NE(r[3].find("#EMASK-BELNR pos=144,154 size=56x19 focus fg=1 bg=0 font=10.Fixedsys buffer=\"002\""),
+  EXPECT_NE(r[3].find("caption=\"Ausgaben       170.90\""), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("caption=\"Bestand       107.10\""), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("#EMASK-BELNR pos=144,154 size=56x19 focus fg=1 bg=0 font=10.Fixedsys buffer=\"007\""),
             std::string::npos)
       << r[3];
-  EXPECT_NE(r[3].find("caption=\"001  20240310BUEB\xC3\xBCrobedarf"), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("caption=\"006  20240310BUEB\xC3\xBCrobedarf"), std::string::npos) << r[3];
   EXPECT_EQ(r[4], "\"202403\"");
-  EXPECT_EQ(r[6], "\"001  -4930      11.90BUEB\xC3\xBCrobedarf\"");
+  EXPECT_EQ(r[6], "\"006  -4930      11.90BUEB\xC3\xBCrobedarf\"");
 }
 
 TEST_F(KassenFenster, ALineTypedAndSavedHeadless) { einZeilenLauf("headless"); }
@@ -154,6 +159,77 @@ TEST_F(KassenFenster, APeriodWithoutCashBookGetsOne) {
   EXPECT_EQ(r[4], "8");
   EXPECT_EQ(r[5], "\"202404|001|neu\"");
   EXPECT_EQ(r[6], "\"202403|005\"");
+}
+
+
+// Every posted cash line against its journal line, read with python3-dbfread
+// (not with our own engine): "KAS", the accounts by direction, the amount
+// and the voucher number; the number of lines compared, or the differences.
+const char* kDbfVergleich = R"PY(
+import sys
+from dbfread import DBF
+d = sys.argv[1]
+buch = list(DBF(d + '/QXBUCH.DBF', encoding='cp850'))
+fehler, n = [], 0
+for k in DBF(d + '/QXKASBU.DBF', encoding='cp850'):
+    if not k['PERIODE'].strip() or not k['BUCH_SNR']:
+        continue
+    b = buch[int(k['BUCH_SNR']) - 1]
+    soll, haben = (k['GKONTONR'], k['KONTONR']) if k['VZ'] == '-' else (k['KONTONR'], k['GKONTONR'])
+    if (b['BUCH_ART'].strip(), b['SOLL'].strip(), b['HABEN'].strip(), b['BETRAG'], b['BEL_NR'].strip()) != \
+       ('KAS', soll.strip(), haben.strip(), k['BETRAG'], k['BEL_NR'].strip()):
+        fehler.append(k['BEL_NR'])
+    n += 1
+print('OK %d' % n if not fehler else 'anders: ' + ','.join(fehler))
+)PY";
+
+// The demo's March cash book as a clerk keeps it: the window opens on its
+// six lines (the split voucher 003/003a among them), Buchen posts them (the
+// clearing window of 1590 opens after each of its two lines: Esc after the
+// first, F1 on the outlay after the refund clears both), Sortieren keeps
+// the numbers; the journal, the totals and hledger agree with the book.
+TEST_F(KassenFenster, TheDemoMarchCashBookIsPostedSortedAndItsOutlayCleared) {
+  auto r = fenster(
+      "{'EVAL', 'c1 := STR(nEinnahmen, 8, 2) + STR(nAusgaben, 8, 2) + cEMBelNr'}, {'CLICK', 'Buchen'}, 13, 27, 65648, 27, "
+      "{'CLICK', 'Sortieren'}, 65653, {'EVAL', 'c2 := cEMBelNr + STR(KASBU->(LASTREC()))'}, 27",
+      {"c1", "c2", std::string(kBuchen) + ", " + kDemoKassenbuch,
+       "cK := '', KASBU->(DBGOTOP(), DBEVAL({|| cK := cK + TRIM(BEL_NR) + IF(BUCH_SNR > 0, '+', '-') + ';'})), cK",
+       "nK := 0, BUCH->(DBEVAL({|| nK := nK + 1}, {|| BUCH_ART == 'KAS'})), nK",
+       "nO := 0, OP->(DBEVAL({|| nO := nO + 1}, {|| TRIM(KONTONR) == '1590'})), nO",
+       "QXSEEK('KTOSUM', 1, '2024031000   '), STR(-(KTOSUM->E_SALDO - KTOSUM->SOLL + KTOSUM->HABEN), 10, 2)", "DBCLOSEALL()"});
+  ASSERT_EQ(r.size(), 10u) << output_;
+  EXPECT_EQ(r[1], "0") << output_;
+  EXPECT_EQ(r[2], "\"  278.00  159.00006\"");
+  EXPECT_EQ(r[3], "\"006          6\"") << output_;
+  EXPECT_EQ(r[5], "\"001+;002+;003+;003a+;004+;005+;\"");
+  EXPECT_EQ(r[6], "6");
+  EXPECT_EQ(r[7], "0") << output_;
+  // the cash on hand of the book (receipts less expenses, no opening) in the ledger
+  EXPECT_EQ(r[8], "\"    119.00\"");
+  if (hledgerDa()) {
+    const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
+    EXPECT_EQ(out.substr(0, 3), "OK ") << out;
+    os::test::TempDir t;
+    { std::ofstream(t.path() + "/kasse.py") << kDbfVergleich; }
+    std::string cmp;
+    os::test::runProgram({"/usr/bin/python3", t.path() + "/kasse.py", path("QX5/FIRMA1/202403").string()}, cmp);
+    EXPECT_EQ(cmp, "OK 6\n");
+  }
+}
+
+
+// A period's cash book of the older structure (BEL_NR not 5 wide): the
+// conversion message, the window does not open.
+TEST_F(KassenFenster, AnOldCashBookTableIsRefusedWithTheConversionMessage) {
+  auto r = eval({"cp_sbnr := '001'",
+                 "QXSEEK('INFO', 1, 'P0202403'), cD := cQXLaufwerk + TRIM(INFO->TEXT1), FERASE(cD + 'QXKASBU.DBF'), "
+                 "FERASE(cD + 'QXKASBU.NTX'), DBCREATE(cD + 'QXKASBU.DBF', {{'PERIODE', 'C', 6, 0}, {'KONTONR', 'C', 7, 0}, "
+                 "{'BEL_NR', 'C', 3, 0}, {'BUCH_SNR', 'N', 6, 0}}), DBUSEAREA(.T., 'DBFNTX', cD + 'QXKASBU.DBF', 'ALT', .F.), "
+                 "ALT->(ORDCREATE(cD + 'QXKASBU.NTX', , 'PERIODE+KONTONR+UPPER(BEL_NR)')), ALT->(DBCLOSEAREA()), .T.",
+                 "GuiTestLog(), GuiTestScript({13, 13, 13}), QxZusatzpaketeKassenBuch()", "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_NE(r[3].find("Umstellung auf neue Version noch nicht durchgef\xC3\xBChrt"), std::string::npos) << r[3];
+  EXPECT_EQ(r[3].find("\"Kassenbuch\""), std::string::npos) << r[3];
 }
 
 }  // namespace
