@@ -120,9 +120,8 @@ TEST_F(DZahlung, RefusedSavesKeepTheEntries) {
 
 // Through the mask as a clerk types: the debtor proposes his first invoice
 // with what is to pay and the discount, the bank comes from the banks for
-// debtor payments; Esc on the voucher date leaves the mode with nothing
-// posted.  (The save itself, Enter on the voucher date, is the next test:
-// the message it shows leaves the mask taking no more keys headless.)
+// debtor payments; Enter on the voucher date saves the payment, Enter
+// answers the message that it was posted, and Esc leaves the mode.
 TEST_F(DZahlung, ThroughTheMaskAsAClerk) {
   auto notiz = [](const char* datei, const std::string& ausdruck) {
     return "{'EVAL', 'QxStrfile(" + ausdruck + ", \"R:\\\\QX5\\\\TEMP\\\\" + datei + "\", .F.)'}, ";
@@ -133,9 +132,12 @@ TEST_F(DZahlung, ThroughTheMaskAsAClerk) {
                  "GuiTestScript({'10000', 13, " +
                      notiz("A.TXT", "cSoll + \"|\" + cOPBelNr + STR(nBetrag, 8, 2) + STR(nSkonto, 7, 2)") +
                      "13, 13, 13, 13, 'K-5', 13, " + notiz("B.TXT", "cKontoNr + \"|\" + cBelNr + STR(nBetrag, 8, 2)") +
+                     // Enter on the voucher date saves; Enter answers "FI DZ VERBUCHT"
+                     "13, 13, " + notiz("C.TXT", "cKontoNr + \"|\" + cOPBelNr + \"|\" + LTRIM(STR(nBetrag, 8, 2))") +
                      "27}), DZ_Start(0)",
-                 "BUCH->(LTRIM(STR(LASTREC()))) + '|' + cBuchArt + '|' + TRIM(cSoll) + '|'"});
-  ASSERT_EQ(r.size(), 3u) << output_;
+                 "BUCH->(LTRIM(STR(LASTREC()))) + '|' + cBuchArt + '|' + TRIM(cSoll) + '|'",
+                 "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL"});
+  ASSERT_EQ(r.size(), 4u) << output_;
   EXPECT_EQ(r[1], "0") << output_;
   auto datei = [&](const char* n) {
     std::ifstream in(path(std::string("QX5/TEMP/") + n), std::ios::binary);
@@ -143,7 +145,10 @@ TEST_F(DZahlung, ThroughTheMaskAsAClerk) {
   };
   EXPECT_EQ(datei("A.TXT"), "1200   |RE-1             680.00  20.00");
   EXPECT_EQ(datei("B.TXT"), "10000  |K-5              680.00");
-  EXPECT_EQ(r[2], "\"0|B  ||\"");
+  // saved, the box answered, the entries cleared for the next payment
+  EXPECT_EQ(datei("C.TXT"), "10000  |               |0.00");
+  EXPECT_EQ(r[2], "\"2|B  ||\"");
+  EXPECT_NE(r[3].find("FI DZ VERBUCHT"), std::string::npos) << r[3];
 }
 
 // A payment saved in the mode (its save as the voucher date's Enter calls

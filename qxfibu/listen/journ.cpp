@@ -10,6 +10,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "basics/druck/lilafunktion.h"
 #include "basics/function/catalogue/qxopen.h"
@@ -258,15 +260,20 @@ int ListeJOURN_Ermitteln(const std::string& cName, const std::string& cDir) {
       QxProgressSet(b.lastRec(), trim(cName) + " Periode " + periode.substr(0, 4) + "/" + periode.substr(4, 2) +
                                      " Konto " + (kto && !kto->eof() ? feld(*kto, "KONTONR") : std::string()) +
                                      " wird bearbeitet. ");
+      // The copy's fields paired once per period with the journal's fields
+      // of the same name (what SATZCOPY pairs on every record).
+      std::vector<std::pair<int, int>> paare;
+      for (int i = 1; i <= kopie->fieldCount(); ++i)
+        if (const int q = b.fieldPos(kopie->fieldName(i))) paare.emplace_back(i, q);
       for (; !b.eof(); b.skip(1)) {
         QxProgressLauf();
         const JournBuchung j{feld(b, "SOLL"),    feld(b, "HABEN"),    feld(b, "PERIODE"), feld(b, "EIN_DAT"),
                              feld(b, "BEL_DAT"), feld(b, "BEL_NR"),   feld(b, "BUCH_ART"), feld(b, "SACHBE"),
                              feld(b, "KST")};
         if (!journBuchungNehmen(s, j)) continue;
-        table::selectArea("ZWIBUCH");
+        table::selectArea(kopie->number());
         kopie->append();
-        SATZCOPY("BUCH");
+        for (const auto& [ziel, quelle] : paare) kopie->put(ziel, b.get(quelle));
         text(*kopie, "ZKODE", ListeJourn_zkode(feld(b, "ART"), feld(b, "RECH_NR")));
         kopie->unlock();
       }

@@ -69,6 +69,37 @@ void fehler(const std::string& t) {
   f.push_back(t);
 }
 
+// A tax key's record as the lines need it, read once per company (the
+// code table does not change during the run).
+struct SchluesselSatz {
+  bool da = false, netto = false;
+  double satz = 0;
+  std::string konto, pos, stArt;
+};
+std::map<std::string, SchluesselSatz>& schluesselSaetze() {
+  static std::map<std::string, SchluesselSatz> m;
+  return m;
+}
+const SchluesselSatz& schluesselSatz(table::WorkArea& info, const std::string& schl) {
+  auto it = schluesselSaetze().find(schl);
+  if (it != schluesselSaetze().end()) return it->second;
+  SchluesselSatz k;
+  info.setOrder(1);
+  k.da = !trim(schl).empty() && info.seek(Value("ST" + schl), false);
+  if (k.da) {
+    k.satz = std::strtod(feld(info, "TEXT1").c_str(), nullptr);
+    k.netto = feld(info, "TEXT3") == "N";
+    k.konto = feld(info, "TEXT5").substr(0, 7);
+    k.pos = feld(info, "TEXT6").substr(0, 2);
+    k.stArt = feld(info, "KEY1").substr(0, 1);
+    SchluesselArt& a = schluessel()[trim(schl)];
+    a.vorsteuer = beginntMit(feld(info, "KEY2"), "V") && k.satz != 0;
+    a.selbst = k.satz == 0 && !trim(feld(info, "TEXT7").substr(0, 7)).empty();
+    if (!trim(k.pos).empty()) a.positionen.insert(trim(k.pos));
+  }
+  return schluesselSaetze().emplace(schl, k).first->second;
+}
+
 struct Schliessen {
   ~Schliessen() {
     CLOSEPERIODE();
@@ -133,14 +164,12 @@ int ListeUVA_PeriodenWerte() {
     if (stSH == sh) nBetrag -= nSt;
     std::string cDirekt = "N";
     const std::string schl = feld(buch, "ST_SCHL");
-    info.setOrder(1);
-    const bool da = !trim(schl).empty() && info.seek(Value("ST" + schl), false);
-    double satz = 0;
-    bool nettoSchluessel = false;
+    const SchluesselSatz& k = schluesselSatz(info, schl);
+    const bool da = k.da;
+    double satz = k.satz;
+    bool nettoSchluessel = k.netto;
     std::string cUVAPos, cStArt;
     if (da) {
-      satz = std::strtod(feld(info, "TEXT1").c_str(), nullptr);
-      nettoSchluessel = feld(info, "TEXT3") == "N";
       if (nSt != 0 && !nettoSchluessel) {
         const double gerechnet = std::fabs(chck(nBetrag - teilen(nBetrag, satz + 100) * 100));
         if (std::fabs(gerechnet - std::fabs(nSt)) < 0.1) {
@@ -149,18 +178,14 @@ int ListeUVA_PeriodenWerte() {
           const double e = std::fabs(teilen(nSt, nBetrag * 0.01));
           cStProz = std::fabs(r2(satz) - r2(e)) <= 0.03 + 1e-9 ? str62(satz) : str62(e);
         }
-      } else if (nSt == 0 && feld(info, "TEXT5").substr(0, 7) == konto) {
+      } else if (nSt == 0 && k.konto == konto) {
         cStProz = "100.00";
         nSt = nBetrag;
         nBetrag = 0;
         cDirekt = "J";
       }
-      cUVAPos = feld(info, "TEXT6").substr(0, 2);
-      cStArt = feld(info, "KEY1").substr(0, 1);
-      SchluesselArt& a = schluessel()[trim(schl)];
-      a.vorsteuer = beginntMit(feld(info, "KEY2"), "V") && satz != 0;
-      a.selbst = satz == 0 && !trim(feld(info, "TEXT7").substr(0, 7)).empty();
-      if (!trim(cUVAPos).empty()) a.positionen.insert(trim(cUVAPos));
+      cUVAPos = k.pos;
+      cStArt = k.stArt;
     } else if (!trim(schl).empty()) {
       // A key the code table does not know: the line has no position, and
       // the return must not be filed until the key is defined.
@@ -203,6 +228,7 @@ int ListeUVA_Ermitteln(const std::string& cFirmaName, const std::string& cDirFir
   if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = lw + dir;
   if (!table::areaByAlias("ZWIWERTE")) return 0;
   Schliessen schliessen;
+  schluesselSaetze().clear();
   const std::string name = trim(cFirmaName).empty() ? dir : trim(cFirmaName);
   if (opendbf("QXKTO", "ZWIKTO", {}, true, dir).empty() || !table::areaByAlias("ZWIKTO") ||
       opendbf("QXINFO", "ZWIINFO", {}, true, dir).empty() || !table::areaByAlias("ZWIINFO")) {

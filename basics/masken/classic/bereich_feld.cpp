@@ -150,6 +150,11 @@ void MaskenBereich::VorFeld(std::string_view cMacro, gui::Part& oAktFeld) {
   const int nNr = elementNummer(&oAktFeld);
   long long nFunct = -1;
   if ((!FeldGesperrt && BeendeEingabemaske) || !EingabeFeldVorhanden) return;
+  // The focus gain is queued: when it comes out, a box raised meanwhile from
+  // the check of the field left before (a save's report, a refusal) may hold
+  // the focus.  Taking it back would leave the box waiting without keys; the
+  // field is entered when the focus really comes back to it.
+  if (gui::GuiThread::current().focus().get() != &oAktFeld) return;
   FeldGesperrt = true;
   const bool kannEingeben = editierbar(oAktFeld);
   if (kannEingeben && gui::partOf(oLetztesFeld).get() != &oAktFeld) {

@@ -69,5 +69,29 @@ TEST_F(RefusedField, TheFieldKeepsTheFocusUntilCorrectedAndEscLeaves) {
   }
 }
 
+// A check that takes the input but raises a box of its own (as a save on
+// the last field reports what it did): the focus was already on its way to
+// the next field when the box came up, and that late focus gain must not
+// take the focus back from the box.  The script's Enter answers the box,
+// the focus goes on in the mask and Esc ends it.
+TEST_F(RefusedField, ABoxRaisedByTheCheckTakesTheKeys) {
+  lang::eval("EMASK->(DBSEEK('PEMASKDEMO      1  2')), EMASK->(RLOCK()), "
+             "EMASK->UPR_NACH := 'IF(\"X\" $ MVDEMO->ORT, QXMENU(\"FALSCHE\"), 0), 0', EMASK->(DBUNLOCK())");
+  // the next field keeps the focus it gets (its pre-check answers 0)
+  lang::eval("EMASK->(DBSEEK('PEMASKDEMO      1  3')), EMASK->(RLOCK()), EMASK->UPR_VOR := '0', EMASK->(DBUNLOCK())");
+  ASSERT_TRUE(lang::eval("EMASK->(FOUND())").isTrue());
+  lang::eval("GuiTestLog()");
+  const Value fokus = Value::array({Value("EVAL"), Value("AADD(aStand, GuiFocus():className())")});
+  gui::driver::script(Value::array({taste(gui::key::kEnter), Value("X"), taste(gui::key::kEnter), fokus,
+                                    taste(gui::key::kEnter), fokus, taste(gui::key::kEsc)}));
+  QXEMASK("EMASKDEMO", "ESC=on");
+  gui::driver::clearScript();
+  // while the box is up the focus is not in the mask; after it, on the next field
+  EXPECT_EQ(stand(), "{\"MVMenuKnopf\", \"xbpGET\"}");
+  EXPECT_EQ(lang::eval("TRIM(MVDEMO->ORT)").text(), "Bonn");
+  EXPECT_EQ(gui::dumpValue(lang::eval("GuiTestLog()")), "{\"Adresse\", \"QXMENU: FALSCHE\"}");
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 27);
+}
+
 }  // namespace
 }  // namespace qx::classic

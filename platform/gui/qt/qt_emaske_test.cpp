@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include "basics/function/dialogs/dialogs.h"
 #include "basics/masken/classic/emaske_testutil.h"
+#include "basics/masken/menues/anschluss.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/qt/qt_backend.h"
 
@@ -71,6 +73,27 @@ TEST_F(QtEmaske, TheDemoMaskShowsItsFieldsAndTexts) {
   for (int y = 0; y < image_.height(); ++y)
     for (int x = 0; x < image_.width(); ++x) ink += image_.pixel(x, y) != image_.pixel(0, 0);
   EXPECT_GT(ink, 500);
+}
+
+// A box raised by a field's check under the Qt peers: the focus the Enter
+// sent on to the next field (whose pre-check keeps it) comes out of the
+// queue after the box took the focus, and must leave it to the box.  The
+// script's Enter answers the box and Esc ends the mask.
+TEST_F(QtEmaske, ABoxRaisedByAFieldCheckTakesTheKeys) {
+  dialogs::installHeadless();
+  installDialogHooks(alteHooks_);
+  menues::installMenuHooks();
+  lang::eval("EMASK->(DBSEEK('PEMASKDEMO      1  2')), EMASK->(RLOCK()), "
+             "EMASK->UPR_NACH := 'IF(\"X\" $ MVDEMO->ORT, QXMENU(\"FALSCHE\"), 0), 0', EMASK->(DBUNLOCK())");
+  lang::eval("EMASK->(DBSEEK('PEMASKDEMO      1  3')), EMASK->(RLOCK()), EMASK->UPR_VOR := '0', EMASK->(DBUNLOCK())");
+  lang::declarePrivate("aStand", Value::newArray());
+  const Value enter(static_cast<double>(key::kEnter)), esc(static_cast<double>(key::kEsc));
+  const Value fokus = Value::array({Value("EVAL"), Value("AADD(aStand, GuiFocus():className())")});
+  driver::script(Value::array({enter, Value("X"), enter, fokus, enter, fokus, esc}));
+  EXPECT_EQ(classic::QXEMASK("EMASKDEMO", "ESC=on").asInt(), 0);
+  driver::clearScript();
+  EXPECT_EQ(dumpValue(lang::getVariable("aStand")), "{\"MVMenuKnopf\", \"xbpGET\"}");
+  EXPECT_EQ(lang::getVariable("n_lkey").asInt(), 27);
 }
 
 }  // namespace

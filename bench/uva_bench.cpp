@@ -1,0 +1,132 @@
+// The VAT advance return, a whole run of the demo's qxeval (headless) on a
+// copy of the demo company whose chart holds 2,000 general-ledger accounts
+// and whose periods 2024/01 to 2024/12 hold 1,000,008 journal lines (83,334
+// a period), each with its two cross-reference lines: revenue at 19 % on
+// accounts 11000-11999 against expenses with input tax on 10000-10999.
+//   BM_Start:    qxeval starting and ending, the cost in every figure;
+//   BM_Jahr:     the return for 2024/01 to 2024/12: the mask saved as it
+//                stands, ZWIWERTE computed over the twelve periods, the
+//                position totals, no print (all marks "NEIN").
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/bench_util.h"
+#include "bench/fibu_bench_util.h"
+#include "platform/lang/value.h"
+#include "platform/os/process.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/common/tabdef.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qx::lang::Value;
+namespace table = qx::table;
+using qx::benchutil::fuelleTabelle;
+
+constexpr int kPerioden = 12, kZeilen = 1000008, kKonten = 2000;
+
+std::string periode(int p) { return "2024" + std::string(p < 9 ? "0" : "") + std::to_string(p + 1); }
+std::string konto(int i) { return std::to_string(10000 + i); }
+
+struct Installation {
+  qx::benchutil::TempDir tmp{"qxuvabench"};
+  std::string program;
+  bool ok = false;
+  Installation() {
+    if (!tmp.ok()) return;
+    const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+    program = (build / "demo/QX5/qxeval").string();
+    const fs::path r = tmp.native();
+    fs::create_directories(r / "QX5/TEMP");
+    fs::copy(build / "demo/QX5/FIRMA1", r / "QX5/FIRMA1", fs::copy_options::recursive);
+    for (const auto& e : fs::directory_iterator(build / "demo/QX5"))
+      if (e.is_regular_file() && e.path().extension() == ".DBF") fs::copy_file(e.path(), r / "QX5" / e.path().filename());
+    ::setenv("QX_DRIVE_Q", (build / "demo").c_str(), 1);
+    ::setenv("QX_DRIVE_R", r.c_str(), 1);
+    ::setenv("QX_GUI", "headless", 1);
+    const std::string firma = "R:\\QX5\\FIRMA1\\";
+    table::createTable(firma + qx::fibu::tabelle("QXKTO")->datei, qx::fibu::tabelle("QXKTO")->felder);
+    fuelleTabelle(firma, "QXKTO", kKonten, [](table::WorkArea& a, int i) {
+      a.put("ART", Value("S"));
+      a.put("KONTONR", Value(konto(i)));
+      a.put("KONTOBEZ", Value("Konto " + konto(i)));
+      a.put("B_G", Value("G"));
+    });
+    const int jePeriode = kZeilen / kPerioden;
+    for (int p = 0; p < kPerioden; ++p) {
+      const std::string d = firma + periode(p) + "\\";
+      for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"})
+        table::createTable(d + qx::fibu::tabelle(t)->datei, qx::fibu::tabelle(t)->felder);
+      fuelleTabelle(d, "QXBUCH", jePeriode, [&](table::WorkArea& a, int i) {
+        const bool umsatz = i % 2 == 0;
+        a.put("ART", Value("SA"));
+        a.put("SACHBE", Value("001"));
+        a.put("PERIODE", Value(periode(p)));
+        a.put("BUCH_ART", Value("SA "));
+        a.put("SOLL", Value(konto(i % 1000)));
+        a.put("HABEN", Value(konto(1000 + i % 1000)));
+        a.put("BETRAG", Value(119.0 + i % 7));
+        a.put("ST_BETRAG", Value(19.0));
+        a.put("ST_SCHL", Value(umsatz ? "3" : "9"));
+        a.put("ST_SH", Value(umsatz ? "H" : "S"));
+        a.put("BEL_NR", Value("B-" + std::to_string(i)));
+        a.put("BEL_DAT", Value(periode(p) + "15"));
+      });
+      fuelleTabelle(d, "QXKTO_X", 2 * jePeriode, [&](table::WorkArea& a, int j) {
+        const int i = j / 2;
+        const bool soll = j % 2 == 0;
+        a.put("KONTONR", Value(konto(soll ? i % 1000 : 1000 + i % 1000)));
+        a.put("PERIODE", Value(periode(p)));
+        a.put("S_H", Value(soll ? "S" : "H"));
+        a.put("ST_JN", Value("N"));
+        a.put("SATZNR", Value(static_cast<long long>(i + 1)));
+      });
+    }
+    ok = lauf({"1"});
+  }
+  bool lauf(const std::vector<std::string>& texte) {
+    std::vector<std::string> a = {"/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
+    a.insert(a.end(), texte.begin(), texte.end());
+    return qx::os::startProgram(program, a, true).exitCode == 0;
+  }
+};
+
+Installation& installation() {
+  static Installation i;
+  return i;
+}
+
+void BM_Start(benchmark::State& state) {
+  Installation& in = installation();
+  if (!in.ok) return state.SkipWithError("no installation");
+  for (auto _ : state)
+    if (!in.lauf({"1"})) state.SkipWithError("qxeval failed");
+}
+BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The year's return; the check reads ZWIWERTE afterwards: 1,000 rows (the
+// tax side's line of every booking: 500 revenue and 500 expense accounts),
+// and position 81 holds the revenue's net amounts.
+void BM_Jahr(benchmark::State& state) {
+  Installation& in = installation();
+  if (!in.ok) return state.SkipWithError("no installation");
+  for (auto _ : state)
+    if (!in.lauf({"ListeUVA(1), INIWrite(INISet(INISet(INIRead('QXLISTEUVA.DBI'), 'WERTE', 'SPALTE-PERIODE-VON', "
+                  "'2024/01'), 'WERTE', 'SPALTE-PERIODE-BIS', '2024/12'), 'QXLISTEUVA.DBI'), "
+                  "aDruckListe := {'NEIN', 'NEIN', 'NEIN', 'NEIN'}, GuiTestScript({{'CLICK', 'Speichern'}}), "
+                  "ListeUVA(-5)",
+                  "DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'UVA.DBF', 'U', .T.), nS := 0, "
+                  "U->(DBEVAL({|| nS += IIF(UVA_POS == '81', BETRAG, 0)})), "
+                  "IF(U->(LASTREC()) == 1000 .AND. nS > 0, 0, QUIT)"}))
+      state.SkipWithError("the return did not compute its rows");
+}
+BENCHMARK(BM_Jahr)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
