@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/bench_util.h"
+#include "bench/demo_bench_util.h"
 #include "platform/lang/value.h"
 #include "platform/os/process.h"
 #include "platform/table/workarea.h"
@@ -24,28 +25,18 @@ namespace table = qx::table;
 constexpr int kKonten = 2000, kZeilen = 1000000;
 
 struct Setup {
-  qx::benchutil::TempDir dir{"abschluss_bench"};
-  std::string qxeval;
+  qx::benchutil::DemoKopie demo{"abschluss_bench", false};
   bool ok = false;
   Setup() {
-    const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-    qxeval = (build / "demo/QX5/qxeval").string();
-    const fs::path firma = fs::path(dir.native()) / "QX5/FIRMA1";
-    fs::create_directories(fs::path(dir.native()) / "QX5/TEMP");
-    fs::copy(build / "demo/QX5/FIRMA1", firma, fs::copy_options::recursive);
-    ::setenv("QX_DRIVE_Q", (build / "demo").c_str(), 1);
-    ::setenv("QX_DRIVE_R", dir.native().c_str(), 1);
-    ::setenv("QX_GUI", "headless", 1);
+    if (!demo.ok()) return;
+    const fs::path firma = demo.firma();
     // the accounts through the program, so the chart's indexes follow
-    const qx::os::ProcessResult r = qx::os::startProgram(
-        qxeval,
-        {"/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")",
-         "AEVAL(ARRAY(" + std::to_string(kKonten) + "), {|x, i| KTO->(DBAPPEND()), KTO->ART := 'S', "
-         "KTO->KONTONR := LTRIM(STR(20000 + i)), KTO->B_G := IF(i % 2 == 0, 'B', 'G'), "
-         "KTO->SVORTRAG := IF(i % 2 == 0, 'J', 'N'), KTO->(DBUNLOCK())}), SYSDAT->(RLOCK()), "
-         "SYSDAT->SVOR_LETZT := 12, SYSDAT->(DBUNLOCK())"},
-        true);
-    if (!r.started || r.exitCode != 0) return;
+    if (!demo.lauf(
+            {"AEVAL(ARRAY(" + std::to_string(kKonten) + "), {|x, i| KTO->(DBAPPEND()), KTO->ART := 'S', "
+             "KTO->KONTONR := LTRIM(STR(20000 + i)), KTO->B_G := IF(i % 2 == 0, 'B', 'G'), "
+             "KTO->SVORTRAG := IF(i % 2 == 0, 'J', 'N'), KTO->(DBUNLOCK())}), SYSDAT->(RLOCK()), "
+             "SYSDAT->SVOR_LETZT := 12, SYSDAT->(DBUNLOCK())"}))
+      return;
     // the journals straight through the table engine
     for (int m = 1; m <= 12; ++m) {
       char p[8];
@@ -75,9 +66,7 @@ void BM_Abschlusslauf(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const qx::os::ProcessResult r = qx::os::startProgram(
-        s.qxeval, {"/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")", "VerwPER_ABSCHL(2)"}, true);
-    if (!r.started || r.exitCode != 0) state.SkipWithError("the closing run did not end normally");
+    if (!s.demo.lauf({"VerwPER_ABSCHL(2)"})) state.SkipWithError("the closing run did not end normally");
   }
   state.SetItemsProcessed(state.iterations() * kZeilen);
 }

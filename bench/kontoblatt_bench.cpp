@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/demo_bench_util.h"
 #include "bench/fibu_bench_util.h"
 #include "platform/lang/value.h"
 #include "platform/os/process.h"
@@ -36,21 +37,10 @@ constexpr int kPerioden = 12, kZeilen = 1000008, kBlatt = 10000;
 std::string periode(int p) { return "2024" + std::string(p < 9 ? "0" : "") + std::to_string(p + 1); }
 
 struct Installation {
-  qx::benchutil::TempDir tmp{"qxkblattbench"};
-  std::string program;
+  qx::benchutil::DemoKopie demo{"qxkblattbench", true};
   bool ok = false;
   Installation() {
-    if (!tmp.ok()) return;
-    const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-    program = (build / "demo/QX5/qxeval").string();
-    const fs::path r = tmp.native();
-    fs::create_directories(r / "QX5/TEMP");
-    fs::copy(build / "demo/QX5/FIRMA1", r / "QX5/FIRMA1", fs::copy_options::recursive);
-    for (const auto& e : fs::directory_iterator(build / "demo/QX5"))
-      if (e.is_regular_file() && e.path().extension() == ".DBF") fs::copy_file(e.path(), r / "QX5" / e.path().filename());
-    ::setenv("QX_DRIVE_Q", (build / "demo").c_str(), 1);
-    ::setenv("QX_DRIVE_R", r.c_str(), 1);
-    ::setenv("QX_GUI", "headless", 1);
+    if (!demo.ok()) return;
     const int jePeriode = kZeilen / kPerioden;
     for (int p = 0; p < kPerioden; ++p) {
       const std::string d = "R:\\QX5\\FIRMA1\\" + periode(p) + "\\";
@@ -88,11 +78,7 @@ struct Installation {
     }
     ok = lauf({"1"});
   }
-  bool lauf(const std::vector<std::string>& texte) {
-    std::vector<std::string> a = {"/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
-    a.insert(a.end(), texte.begin(), texte.end());
-    return qx::os::startProgram(program, a, true).exitCode == 0;
-  }
+  bool lauf(const std::vector<std::string>& texte) { return demo.lauf(texte); }
 };
 
 Installation& installation() {

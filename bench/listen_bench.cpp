@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/demo_bench_util.h"
 #include "bench/fibu_bench_util.h"
 #include "platform/lang/value.h"
 #include "platform/os/process.h"
@@ -45,23 +46,12 @@ const char* art(int i) { return i < 8000 ? "S" : i < 9000 ? "D" : "K"; }
 std::string periode(int p) { return "2024" + std::string(p < 9 ? "0" : "") + std::to_string(p + 1); }
 
 struct Installation {
-  qx::benchutil::TempDir tmp{"qxlistenbench"};
-  std::string program;
+  qx::benchutil::DemoKopie demo{"qxlistenbench", true};
   bool ok = false;
   Installation() {
-    if (!tmp.ok()) return;
-    const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-    program = (build / "demo/QX5/qxeval").string();
-    const fs::path r = tmp.native();
-    fs::create_directories(r / "QX5/TEMP");
-    fs::copy(build / "demo/QX5/FIRMA1", r / "QX5/FIRMA1", fs::copy_options::recursive);
-    for (const auto& e : fs::directory_iterator(build / "demo/QX5"))
-      if (e.is_regular_file() && e.path().extension() == ".DBF") fs::copy_file(e.path(), r / "QX5" / e.path().filename());
-    fs::remove(r / "QX5/FIRMA1/QXEXCEL_SUSA.INI");
-    fs::remove(r / "QX5/FIRMA1/QXEXCEL_PERVER.INI");
-    ::setenv("QX_DRIVE_Q", (build / "demo").c_str(), 1);
-    ::setenv("QX_DRIVE_R", r.c_str(), 1);
-    ::setenv("QX_GUI", "headless", 1);
+    if (!demo.ok()) return;
+    fs::remove(demo.firma() / "QXEXCEL_SUSA.INI");
+    fs::remove(demo.firma() / "QXEXCEL_PERVER.INI");
     for (int f = 3; f < 3 + kFirmen; ++f) firma(f);
     // The companies' records in QXFIRMA, beside the demo's two.
     std::string neu;
@@ -75,7 +65,7 @@ struct Installation {
   // period totals.
   void firma(int f) {
     const std::string dir = "R:\\QX5\\FIRMA" + std::to_string(f) + "\\";
-    fs::create_directories(fs::path(tmp.native()) / "QX5" / ("FIRMA" + std::to_string(f)));
+    fs::create_directories(demo.wurzel() / "QX5" / ("FIRMA" + std::to_string(f)));
     for (const char* t : {"QXKTO", "QXINFO"}) table::createTable(dir + qx::fibu::tabelle(t)->datei, qx::fibu::tabelle(t)->felder);
     fuelleTabelle(dir, "QXKTO", kKonten, [](table::WorkArea& a, int i) {
       a.put("ART", Value(art(i)));
@@ -96,7 +86,7 @@ struct Installation {
     });
     for (int p = 0; p < kPerioden; ++p) {
       const std::string d = dir + periode(p) + "\\";
-      fs::create_directories(fs::path(tmp.native()) / "QX5" / ("FIRMA" + std::to_string(f)) / periode(p));
+      fs::create_directories(demo.wurzel() / "QX5" / ("FIRMA" + std::to_string(f)) / periode(p));
       table::createTable(d + qx::fibu::tabelle("QXKTOSUM")->datei, qx::fibu::tabelle("QXKTOSUM")->felder);
       if (f == 3) {
         table::createTable(d + qx::fibu::tabelle("QXBUCH")->datei, qx::fibu::tabelle("QXBUCH")->felder);
@@ -123,11 +113,7 @@ struct Installation {
       });
     }
   }
-  bool lauf(const std::vector<std::string>& texte) {
-    std::vector<std::string> a = {"/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
-    a.insert(a.end(), texte.begin(), texte.end());
-    return qx::os::startProgram(program, a, true).exitCode == 0;
-  }
+  bool lauf(const std::vector<std::string>& texte) { return demo.lauf(texte); }
 };
 
 Installation& installation() {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/bench_util.h"
+#include "bench/demo_bench_util.h"
 #include "platform/lang/value.h"
 #include "platform/os/process.h"
 #include "platform/table/workarea.h"
@@ -26,23 +27,12 @@ constexpr int kKonten = 20000, kZeilen = 1000000, kPosten = 100000;
 std::string konto(int i) { return std::to_string(100000 + i % kKonten); }
 
 struct Setup {
-  qx::benchutil::TempDir dir{"oplog_bench"};
-  std::string qxeval;
+  qx::benchutil::DemoKopie demo{"oplog_bench", false};
   bool ok = false;
-  bool run(const std::string& text) {
-    const qx::os::ProcessResult r =
-        qx::os::startProgram(qxeval, {"/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")", text}, true);
-    return r.started && r.exitCode == 0;
-  }
+  bool run(const std::string& text) { return demo.lauf({text}); }
   Setup() {
-    const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-    qxeval = (build / "demo/QX5/qxeval").string();
-    const fs::path firma = fs::path(dir.native()) / "QX5/FIRMA1";
-    fs::create_directories(fs::path(dir.native()) / "QX5/TEMP");
-    fs::copy(build / "demo/QX5/FIRMA1", firma, fs::copy_options::recursive);
-    ::setenv("QX_DRIVE_Q", (build / "demo").c_str(), 1);
-    ::setenv("QX_DRIVE_R", dir.native().c_str(), 1);
-    ::setenv("QX_GUI", "headless", 1);
+    if (!demo.ok()) return;
+    const fs::path firma = demo.firma();
     if (!run("AEVAL(ARRAY(" + std::to_string(kKonten) + "), {|x, i| KTO->(DBAPPEND()), KTO->ART := 'D', "
              "KTO->KONTONR := LTRIM(STR(99999 + i)), KTO->(DBUNLOCK())}), 'ok'"))
       return;

@@ -16,32 +16,15 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/demo_bench_util.h"
 #include "platform/os/process.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 struct Installation {
-  qx::benchutil::TempDir tmp{"qxsplittbench"};
-  std::string program;
-  Installation() {
-    const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-    program = (build / "demo/QX5/qxeval").string();
-    const fs::path r = tmp.native();
-    fs::create_directories(r / "QX5/TEMP");
-    fs::copy(build / "demo/QX5/FIRMA1", r / "QX5/FIRMA1", fs::copy_options::recursive);
-    for (const auto& e : fs::directory_iterator(build / "demo/QX5"))
-      if (e.is_regular_file() && e.path().extension() == ".DBF") fs::copy_file(e.path(), r / "QX5" / e.path().filename());
-    ::setenv("QX_DRIVE_Q", (build / "demo").c_str(), 1);
-    ::setenv("QX_DRIVE_R", r.c_str(), 1);
-    ::setenv("QX_GUI", "headless", 1);
-  }
-  bool lauf(const std::vector<std::string>& texte) {
-    std::vector<std::string> a = {"/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
-    a.insert(a.end(), texte.begin(), texte.end());
-    return qx::os::startProgram(program, a, true).exitCode == 0;
-  }
+  qx::benchutil::DemoKopie demo{"qxsplittbench", true};
+  bool lauf(const std::vector<std::string>& texte) { return demo.lauf(texte); }
 };
 
 Installation& installation() {
@@ -63,7 +46,7 @@ const char* kKontext =
 
 void BM_Splitt(benchmark::State& state) {
   Installation& in = installation();
-  if (!in.tmp.ok()) return state.SkipWithError("no temp folder");
+  if (!in.demo.ok()) return state.SkipWithError("no temp folder");
   const int zeilen = static_cast<int>(state.range(0));
   const std::string betrag = zeilen == 1 ? "1000" : std::to_string(1000 / zeilen);
   std::string skript = "GuiTestScript({";

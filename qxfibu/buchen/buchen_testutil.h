@@ -3,6 +3,8 @@
 // readings of the totals, cross-reference lines and journal as one text.
 #pragma once
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,27 @@ inline const char* kQuer =
 inline const char* kJournal =
     "cJ := \"\", BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + TRIM(SOLL) + \">\" + TRIM(HABEN) + \" \" + LTRIM(STR(BETRAG, 14, "
     "2)) + \" \" + TRIM(ST_SCHL) + \" \" + ST_SH + \" \" + LTRIM(STR(ST_BETRAG, 14, 2)) + \";\"})), cJ";
+
+// The demo company, with the whole text of a file under its root (the
+// notes a form's script leaves in R:\QX5\TEMP read back).
+class FibuDemoDatei : public FibuDemo {
+ protected:
+  std::string datei(const std::string& rel) {
+    std::ifstream in(path(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+};
+
+// A script step that notes the text of an expression, evaluated in the
+// waiting form, in R:\QX5\TEMP\<name>.  The step stands in double quotes,
+// so the expression quotes its texts with single quotes.
+inline std::string notizSchritt(const std::string& name, const std::string& ausdruck) {
+  return "{\"EVAL\", \"QxStrfile((" + ausdruck + "), 'R:\\QX5\\TEMP\\" + name + "', .F.)\"}, ";
+}
+// The same step in single quotes, for expressions quoting with double quotes.
+inline std::string notizSchrittEinfach(const std::string& name, const std::string& ausdruck) {
+  return "{'EVAL', 'QxStrfile((" + ausdruck + "), \"R:\\QX5\\TEMP\\" + name + "\", .F.)'}, ";
+}
 
 inline std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());

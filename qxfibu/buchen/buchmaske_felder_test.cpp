@@ -6,26 +6,14 @@
 // a booking without cost centre or tax hides those fields; a cost centre
 // completed with F6 that the account may not carry is refused by the save
 // with every entry kept; the form ends with its button Ende.
-#include <fstream>
-#include <iterator>
 
 #include "qxfibu/buchen/buchen_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
-class BuchMaskeFelder : public FibuDemo {
- protected:
-  std::string datei(const std::string& rel) {
-    std::ifstream in(path(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-};
+using BuchMaskeFelder = FibuDemoDatei;
 
-// Notes the text of an expression, evaluated in the running form, in R:\QX5\TEMP\<name>.
-std::string notiz(const std::string& name, const std::string& ausdruck) {
-  return "{\"EVAL\", \"QxStrfile((" + ausdruck + "), 'R:\\QX5\\TEMP\\" + name + "', .F.)\"}, ";
-}
 // The state of the form's entry fields: "name:shown/editable" for each.
 const char* kZustand =
     "aE := oProjekt:oEmask:aEingabeFelder, cZ := '', AEVAL(aE, {|e| cZ := cZ + SUBSTR(e:cRubrik, 7) + ':' + "
@@ -38,20 +26,20 @@ TEST_F(BuchMaskeFelder, ABookingWithCostCentreTaxKeyAndTextsThroughTheForm) {
   const std::string skript =
       "GuiTestScript({13, \"20240314\", 13, \"4930\", 13, \"1200\", 13, \"119\", 13, " +
       // the tax key of 4930 is preset and may be changed (input tax), its line beside it
-      notiz("STEUER.TXT", "cSteuer + '|' + DispSteuer()") + notiz("Z1.TXT", kZustand) + "13, \"B-7\", 13, " +
+      notizSchritt("STEUER.TXT", "cSteuer + '|' + DispSteuer()") + notizSchritt("Z1.TXT", kZustand) + "13, \"B-7\", 13, " +
       // the cost centre is asked, since 4930 needs one: F7 lists the cost
       // centres; 1 and 2 pick the row as first and second, Enter takes it
-      kF7 + "\"1\", \"2\", " + notiz("LISTE.TXT", "GuiTestDump()") + "13, " + notiz("KST.TXT", "cKST + '|' + cKST2") + "13, " +
+      kF7 + "\"1\", \"2\", " + notizSchritt("LISTE.TXT", "GuiTestDump()") + "13, " + notizSchritt("KST.TXT", "cKST + '|' + cKST2") + "13, " +
       // the short code BUERO in the text; Enter on the second text saves
-      "\"BUERO\", 13, " + notiz("TEXT.TXT", "cBuchText") + "\"Papier\", 13, " +
-      notiz("NACH1.TXT", "cSoll + '|' + cVSoll + '|' + cKST") +
+      "\"BUERO\", 13, " + notizSchritt("TEXT.TXT", "cBuchText") + "\"Papier\", 13, " +
+      notizSchritt("NACH1.TXT", "cSoll + '|' + cVSoll + '|' + cKST") +
       // cash into the bank: no tax, no cost centre
-      "13, \"20240315\", 13, \"1000\", 13, \"1200\", 13, \"50\", 13, " + notiz("Z2.TXT", kZustand) +
-      notiz("STEUER2.TXT", "'[' + DispSteuer() + ']'") + "\"K-8\", 13, \"MIETE\", 13, 13, " +
+      "13, \"20240315\", 13, \"1000\", 13, \"1200\", 13, \"50\", 13, " + notizSchritt("Z2.TXT", kZustand) +
+      notizSchritt("STEUER2.TXT", "'[' + DispSteuer() + ']'") + "\"K-8\", 13, \"MIETE\", 13, 13, " +
       // rent on 4200, which may carry cost centre 100 only: 2 completed with F6 to 200
       "13, \"20240316\", 13, \"4200\", 13, \"1200\", 13, \"300\", 13, 13, \"K-9\", 13, \"2\", " + kF6 +
-      notiz("KST3.TXT", "cKST") + "13, \"Miete Maerz\", 13, 13, " +
-      notiz("NACH3.TXT", "cSoll + '|' + cKST + '|' + TRIM(cBuchText) + '|' + oProjekt:aStatusZeile[5][1]") + "{\"CLICK\", \"Ende\"}})";
+      notizSchritt("KST3.TXT", "cKST") + "13, \"Miete Maerz\", 13, 13, " +
+      notizSchritt("NACH3.TXT", "cSoll + '|' + cKST + '|' + TRIM(cBuchText) + '|' + oProjekt:aStatusZeile[5][1]") + "{\"CLICK\", \"Ende\"}})";
   // The bookings in the order they were made: the booking memory's index
   // puts the newer entry first only when a second passed between the two.
   auto r = eval({"cp_sbnr := '001', c_hwahl := ''", skript, "QxBuchMaske('')", std::string(kBuchen),
@@ -85,9 +73,9 @@ TEST_F(BuchMaskeFelder, ABookingWithCostCentreTaxKeyAndTextsThroughTheForm) {
 // the focus with the number typed.
 TEST_F(BuchMaskeFelder, APaymentAsksForItsOpenItem) {
   const std::string skript =
-      "GuiTestScript({13, \"20240314\", 13, \"1200\", 13, \"10000\", 13, \"119\", 13, " + notiz("Z.TXT", kZustand) +
+      "GuiTestScript({13, \"20240314\", 13, \"1200\", 13, \"10000\", 13, \"119\", 13, " + notizSchritt("Z.TXT", kZustand) +
       "\"XX-99\", 13, " +
-      notiz("OP.TXT", "cOPBelNr + '|' + IF(VALTYPE(nOPFehler) == 'A', nOPFehler[1], 'kein Fehler') + '|' + "
+      notizSchritt("OP.TXT", "cOPBelNr + '|' + IF(VALTYPE(nOPFehler) == 'A', nOPFehler[1], 'kein Fehler') + '|' + "
                       "oProjekt:oEmask:oLastFocus:cRubrik") +
       "27, 27})";
   auto r = eval({"cp_sbnr := '001', c_hwahl := ''", skript, "QxBuchMaske('')"});

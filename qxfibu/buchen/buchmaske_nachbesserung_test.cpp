@@ -4,8 +4,6 @@
 // no lock on the code table while the mask waits, write only what was
 // saved, and leave no record behind when the new entry is cancelled; the
 // debtor payment mode's list of open items stands in the main window.
-#include <fstream>
-#include <iterator>
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/buchen/buchen_testutil.h"
@@ -13,17 +11,7 @@
 namespace qx::fibu::test {
 namespace {
 
-class Nachbesserung : public FibuDemo {
- protected:
-  std::string datei(const std::string& rel) {
-    std::ifstream in(path(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-};
-
-std::string notiz(const std::string& name, const std::string& ausdruck) {
-  return "{'EVAL', 'QxStrfile((" + ausdruck + "), \"R:\\QX5\\TEMP\\" + name + "\", .F.)'}, ";
-}
+using Nachbesserung = FibuDemoDatei;
 
 // A form with the register's head and the bank tab's list place, whose
 // captions show the tab and the bank account; its button changes to tab 2.
@@ -67,8 +55,8 @@ TEST_F(Nachbesserung, ATabChangeRefreshesTheRegisterAndTheBankList) {
   os::test::writeFile(path("QX5/TEMP/REGISTER.MSK"), kRegisterForm);
   auto r = eval({"okSchnellModus := .F., aSbDaten := {}, cPeriode := '202403', cLastPeriode := '', nAktBankMerker := 0, "
                  "cBankAktKontoNr := '1200', 'ok'",
-                 "GuiTestScript({" + notiz("VORHER.TXT", "GuiTestDump()") + "{'CLICK', 'Bank 1'}, " +
-                     notiz("NACHHER.TXT", "GuiTestDump()") + "{'CLICK', 'Ende'}}), QXPROJEKT(QxMemoRead('R:\\QX5\\TEMP\\REGISTER.MSK'))"});
+                 "GuiTestScript({" + notizSchrittEinfach("VORHER.TXT", "GuiTestDump()") + "{'CLICK', 'Bank 1'}, " +
+                     notizSchrittEinfach("NACHHER.TXT", "GuiTestDump()") + "{'CLICK', 'Ende'}}), QXPROJEKT(QxMemoRead('R:\\QX5\\TEMP\\REGISTER.MSK'))"});
   ASSERT_EQ(r.size(), 2u) << output_;
   const std::string vorher = datei("QX5/TEMP/VORHER.TXT"), nachher = datei("QX5/TEMP/NACHHER.TXT");
   EXPECT_NE(vorher.find("caption=\"Register 1\""), std::string::npos) << vorher;
@@ -83,13 +71,13 @@ TEST_F(Nachbesserung, TheBookingTextsAreEditedWithoutALockHeld) {
   auto r = eval({"INFO->(DBAPPEND()), INFO->ART := 'TT', INFO->KEY1 := 'MTEST', INFO->TEXT1 := 'Miete Buero', "
                  "INFO->(DBUNLOCK()), nT := INFO->(RECNO()), nAlle := INFO->(LASTREC()), 'ok'",
                  // change: the mask shows the stored texts; nothing is locked while it waits
-                 "INFO->(DBGOTO(nT)), GuiTestScript({" + notiz("AENDERN.TXT", "TRIM(cBtKurz) + \"|\" + TRIM(cBtText1) + \"|\" + " + gesperrt) +
+                 "INFO->(DBGOTO(nT)), GuiTestScript({" + notizSchrittEinfach("AENDERN.TXT", "TRIM(cBtKurz) + \"|\" + TRIM(cBtText1) + \"|\" + " + gesperrt) +
                      "13, 'Miete Lager', {'CLICK', 'Speichern'}}), STR(EIN_BTEXT(-1), 1) + TRIM(INFO->TEXT1) + '|' + " +
                      "LTRIM(STR(LEN(INFO->(DBRLOCKLIST()))))",
                  // a change left with Esc writes nothing
                  "INFO->(DBGOTO(nT)), GuiTestScript({13, 'Anders', 27}), EIN_BTEXT(-1), INFO->(DBGOTO(nT)), TRIM(INFO->TEXT1)",
                  // a new text left with Esc leaves no record; a saved one is a booking text
-                 "GuiTestScript({" + notiz("NEU.TXT", gesperrt + " + \"|\" + STR(INFO->(LASTREC()) - nAlle, 1)") +
+                 "GuiTestScript({" + notizSchrittEinfach("NEU.TXT", gesperrt + " + \"|\" + STR(INFO->(LASTREC()) - nAlle, 1)") +
                      "'ZINS', 27}), EIN_BTEXT(28), STR(INFO->(LASTREC()) - nAlle, 1)",
                  "GuiTestScript({'ZINS', 13, 'Zinsen Bank', 13, 'Quartal', {'CLICK', 'Speichern'}}), EIN_BTEXT(28), "
                  "INFO->(DBGOTO(LASTREC())), STR(INFO->(LASTREC()) - nAlle, 1) + INFO->ART + TRIM(INFO->KEY1) + '|' + "
@@ -115,7 +103,7 @@ TEST_F(Nachbesserung, TheOpenItemsBesideTheDebtorPaymentMask) {
                  "nOPAusb := 0, cOpAusb := SPACE(7), cRechArt := 'D', cRechFArt := 'R', cVSoll := SPACE(7), "
                  "cVHaben := SPACE(7), cVBelNr := SPACE(15), nSkonto := 0, nDZPara := 0, n_lkey := 0, aSbDaten := {}, 'ok'",
                  "oQXOwner := GuiDialog():new(, , {0, 0}, {800, 600}), oQXOwner:create(), 'ok'",
-                 "GuiTestScript({" + notiz("HAUPT.TXT", "GuiTestDump(oQXOwner)") + "27}), DZ_Start(0)",
+                 "GuiTestScript({" + notizSchrittEinfach("HAUPT.TXT", "GuiTestDump(oQXOwner)") + "27}), DZ_Start(0)",
                  "LEN(oQXOwner:childList())"});
   ASSERT_EQ(r.size(), 4u) << output_;
   const std::string haupt = datei("QX5/TEMP/HAUPT.TXT");

@@ -5,25 +5,13 @@
 // a batch payment; Ansicht shows the item.  The save posts the payment on
 // the item chosen (the rest stays open); while the batch payment is not
 // there, Sofort buchen says so in the status line and every entry stays.
-#include <fstream>
-#include <iterator>
 
 #include "qxfibu/buchen/buchen_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
-class BuchMaskeOpWahl : public FibuDemo {
- protected:
-  std::string datei(const std::string& rel) {
-    std::ifstream in(path(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-};
-
-std::string notiz(const std::string& name, const std::string& ausdruck) {
-  return "{\"EVAL\", \"QxStrfile((" + ausdruck + "), 'R:\\QX5\\TEMP\\" + name + "', .F.)\"}, ";
-}
+using BuchMaskeOpWahl = FibuDemoDatei;
 
 // Two open invoices of debtor 10000 and one of 10001.
 const char* kPosten =
@@ -37,12 +25,12 @@ const char* kOpFeld = "TRIM(Projekt_SucheObjekt(oProjekt, {'EMASK-OPBELEGNR'})[1
 
 TEST_F(BuchMaskeOpWahl, TheItemTakenFromTheListAndItsPaymentPosted) {
   const std::string skript =
-      "GuiTestScript({" + std::string(kZahlung) + "65654, " + notiz("LISTE.TXT", "GuiTestDump()") +
+      "GuiTestScript({" + std::string(kZahlung) + "65654, " + notizSchritt("LISTE.TXT", "GuiTestDump()") +
       // the second row is RE-2: Down, Up, Enter takes RE-1; its rest of 5.00 opens the write-off dialog
-      "65576, 65574, 13, " + notiz("DIALOG.TXT", std::string(kOpFeld) + " + '|' + LTRIM(STR(nOPAusb, 10, 2)) + '|' + cOpAusb") +
-      "27, " + notiz("NACH.TXT", "TRIM(cOPBelNr) + '|' + LTRIM(STR(nOPAusb, 10, 2))") +
+      "65576, 65574, 13, " + notizSchritt("DIALOG.TXT", std::string(kOpFeld) + " + '|' + LTRIM(STR(nOPAusb, 10, 2)) + '|' + cOpAusb") +
+      "27, " + notizSchritt("NACH.TXT", "TRIM(cOPBelNr) + '|' + LTRIM(STR(nOPAusb, 10, 2))") +
       "{\"EVAL\", \"cBelNr := PADR('K-4', 15)\"}, {\"CLICK\", \"Speichern\"}, " +
-      notiz("GESPEICHERT.TXT", "TRIM(cOPBelNr) + '|' + LTRIM(STR(nBetrag, 10, 2)) + '|' + TRIM(cBuchArt)") +
+      notizSchritt("GESPEICHERT.TXT", "TRIM(cOPBelNr) + '|' + LTRIM(STR(nBetrag, 10, 2)) + '|' + TRIM(cBuchArt)") +
       "{\"CLICK\", \"Ende\"}})";
   auto r = eval({"cp_sbnr := '001', c_hwahl := ''", kPosten, skript, "QxBuchMaske('')", "OPENPERIODE(2024, 3), LTRIM(STR(BUCH->(LASTREC())))",
                  "QXSEEK('RECH', 1, 'D' + PADR('RE-1', 15) + 'R' + PADR('10000', 7)), RECH->(LTRIM(STR(BIS_ZAHL, 10, 2)))"});
@@ -62,8 +50,8 @@ TEST_F(BuchMaskeOpWahl, TheItemTakenFromTheListAndItsPaymentPosted) {
 
 TEST_F(BuchMaskeOpWahl, PostAtOnceAndTheViewFromTheList) {
   const std::string skript =
-      "GuiTestScript({" + std::string(kZahlung) + "{\"EVAL\", \"cBelNr := PADR('K-5', 15)\"}, 65654, 65650, " + notiz("SICHT.TXT", "GuiTestDump()") +
-      "{\"CLICK\", \"Ende\"}, 65656, " + notiz("SOFORT.TXT", kStatus) + "{\"CLICK\", \"Ende\"}})";
+      "GuiTestScript({" + std::string(kZahlung) + "{\"EVAL\", \"cBelNr := PADR('K-5', 15)\"}, 65654, 65650, " + notizSchritt("SICHT.TXT", "GuiTestDump()") +
+      "{\"CLICK\", \"Ende\"}, 65656, " + notizSchritt("SOFORT.TXT", kStatus) + "{\"CLICK\", \"Ende\"}})";
   auto r = eval({"cp_sbnr := '001', c_hwahl := ''", kPosten, skript, "QxBuchMaske('')", "OPENPERIODE(2024, 3), LTRIM(STR(BUCH->(LASTREC())))"});
   ASSERT_EQ(r.size(), 5u) << output_;
   const std::string sicht = datei("QX5/TEMP/SICHT.TXT");

@@ -2,21 +2,13 @@
 // saved, the period buttons, the start period of a clerk without memory
 // and of a register with a single period, the booking memory written at
 // the end, and the payment modes that are not there yet.
-#include <fstream>
-#include <iterator>
 
 #include "qxfibu/buchen/buchen_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
-class Maske : public FibuDemo {
- protected:
-  std::string datei(const std::string& rel) {
-    std::ifstream in(path(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-};
+using Maske = FibuDemoDatei;
 
 // The fields of the form in their order, each typed and left with Enter
 // (the tax key, the outside voucher number, the second cost centre and the

@@ -8,26 +8,13 @@
 // stored address is changed only through its own mask.  The view changes
 // nothing in view mode and holds no lock while its masks wait.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "qxfibu/buchen/buchen_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
-class Sammel : public FibuDemo {
- protected:
-  std::string datei(const std::string& rel) {
-    std::ifstream in(path(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-};
-
-// Notes an expression's text, evaluated in the waiting mask, in R:\QX5\TEMP\<name>.
-std::string notiz(const std::string& name, const std::string& ausdruck) {
-  return "{'EVAL', 'QxStrfile((" + ausdruck + "), \"R:\\QX5\\TEMP\\" + name + "\", .F.)'}, ";
-}
+using Sammel = FibuDemoDatei;
 
 // 10:05:07 on the virtual clock: new identifiers end in "0705".
 const char* kKontext = "cp_sbnr := '001', cp_datum := '15.03.2024', GuiTestClock(36307), n_lkey := 0";
@@ -43,18 +30,18 @@ const char* kNeu =
 TEST_F(Sammel, NewStoredBlankedAndCancelledAddresses) {
   auto r = eval({kKontext,
                  // a new code: the address fields are open, the record reserved first is filled
-                 std::string("GuiTestScript({'ABC', ") + notiz("NEU.TXT", "IF(tfSammEingabe, \"neu\", \"alt\")") + kNeu +
+                 std::string("GuiTestScript({'ABC', ") + notizSchrittEinfach("NEU.TXT", "IF(tfSammEingabe, \"neu\", \"alt\")") + kNeu +
                      "}), cK1 := RGSamm_adressen(''), cK1 + '|' + STR(n_lkey, 1)",
                  // a required field missing: "FALSCHE" and the mask again; Esc keeps the item's
                  // (blank) address and leaves one more blank record
-                 "GuiTestScript({'XYZ', 13, {'CLICK', 'Speichern'}, 13, " + notiz("WIEDER.TXT", "TRIM(cSuchkode)") +
+                 "GuiTestScript({'XYZ', 13, {'CLICK', 'Speichern'}, 13, " + notizSchrittEinfach("WIEDER.TXT", "TRIM(cSuchkode)") +
                      "27}), x := RGSamm_adressen(''), '[' + x + ']' + STR(SAMM->(LASTREC()), 2)",
                  // the stored code typed for another item: its identifier, its last use noted, nothing else changed
                  "cp_datum := '20.03.2024', GuiTestScript({'ABC', 13, " +
-                     notiz("ALT.TXT", "IF(tfSammEingabe, \"neu\", \"alt\") + \"|\" + TRIM(cName1)") +
+                     notizSchrittEinfach("ALT.TXT", "IF(tfSammEingabe, \"neu\", \"alt\") + \"|\" + TRIM(cName1)") +
                      "{'CLICK', 'Speichern'}}), x := RGSamm_adressen(''), x + STR(SAMM->(LASTREC()), 2)",
                  // an item's address: the code blanked removes it
-                 "GuiTestScript({" + notiz("GELADEN.TXT", "TRIM(cSuchkode) + \"|\" + TRIM(cName1)") +
+                 "GuiTestScript({" + notizSchrittEinfach("GELADEN.TXT", "TRIM(cSuchkode) + \"|\" + TRIM(cName1)") +
                      "1, 65582, 13}), x := RGSamm_adressen(cK1), '[' + x + ']' + STR(SAMM->(LASTREC()), 2)",
                  // Esc on an item's address keeps it
                  "GuiTestScript({27}), RGSamm_adressen(cK1) == cK1", kAdressen});
@@ -78,7 +65,7 @@ TEST_F(Sammel, AWrongIbanIsRefused) {
   auto r = eval({kKontext,
                  "GuiTestScript({'IBAN', 13, 'Max Muster', 13, 13, 13, 13, '37040044', 13, '0532013000', 13, 'Commerzbank', "
                  "13, 'DE89370400440532013001', 13, {'CLICK', 'Speichern'}, 13, " +
-                     notiz("IBAN.TXT", "\"wieder \" + TRIM(cIban)") + "27}), x := RGSamm_adressen(''), '[' + x + ']'",
+                     notizSchrittEinfach("IBAN.TXT", "\"wieder \" + TRIM(cIban)") + "27}), x := RGSamm_adressen(''), '[' + x + ']'",
                  "SAMM->(DBSETORDER(2), DBSEEK('IBAN')), SAMM->(FOUND())"});
   ASSERT_EQ(r.size(), 3u) << output_;
   EXPECT_EQ(datei("QX5/TEMP/IBAN.TXT"), "wieder DE89370400440532013001");
@@ -94,11 +81,11 @@ TEST_F(Sammel, TheListStartsAtTheFirstAddressOrAtTheTypedCode) {
       "AEVAL(ARRAY(n), {|x, i| SAMM->(DBAPPEND()), SAMM->SUCHKODE := 'K' + STRZERO(i, 3), SAMM->NAME1 := 'Name ' + "
       "STRZERO(i, 3), SAMM->KENNUNG := STRZERO(i, 6) + '0000', SAMM->(DBUNLOCK())})";
   auto r = eval({kKontext, "n := 20, " + anlegen,
-                 "GuiTestScript({'K015', 65654, " + notiz("KLEIN.TXT", "SAMM->SUCHKODE") + "13, " +
-                     notiz("GEWAEHLT.TXT", "TRIM(cSuchkode) + \"|\" + TRIM(cName1) + \"|\" + TRIM(cSammKenn)") +
+                 "GuiTestScript({'K015', 65654, " + notizSchrittEinfach("KLEIN.TXT", "SAMM->SUCHKODE") + "13, " +
+                     notizSchrittEinfach("GEWAEHLT.TXT", "TRIM(cSuchkode) + \"|\" + TRIM(cName1) + \"|\" + TRIM(cSammKenn)") +
                      "27}), RGSamm_adressen('')",
                  "n := 120, " + anlegen,
-                 "GuiTestScript({'K015', 65654, " + notiz("GROSS.TXT", "SAMM->SUCHKODE") + "27, 27}), RGSamm_adressen('')"});
+                 "GuiTestScript({'K015', 65654, " + notizSchrittEinfach("GROSS.TXT", "SAMM->SUCHKODE") + "27, 27}), RGSamm_adressen('')"});
   ASSERT_EQ(r.size(), 5u) << output_;
   EXPECT_EQ(datei("QX5/TEMP/KLEIN.TXT"), "K001           ");
   EXPECT_EQ(datei("QX5/TEMP/GEWAEHLT.TXT"), "K001|Name 001|0000010000");
@@ -140,7 +127,7 @@ TEST_F(Sammel, AnInvoiceOfTheCollectiveAccountTakesAStoredAddress) {
                  "cSoll := PADR('10090', 7), cHaben := PADR('8400', 7), nBetrag := 119, cBelNr := PADR('RE-E1', 15), "
                  "QXSEEK('S_KTO', 1, cSoll), QXSEEK('H_KTO', 1, cHaben), defSteuer(cSoll, cHaben), cSteuer := '3', "
                  "cKST := PADR('100', 8), nStBetrag := ErmSteuer(cSteuer, nBetrag), "
-                 "GuiTestScript({'Z10', 13, 'ABC', 13, " + notiz("POSTEN.TXT", "\"Sperren \" + LTRIM(STR(LEN(RECH->(DBRLOCKLIST()))))") +
+                 "GuiTestScript({'Z10', 13, 'ABC', 13, " + notizSchrittEinfach("POSTEN.TXT", "\"Sperren \" + LTRIM(STR(LEN(RECH->(DBRLOCKLIST()))))") +
                      "{'CLICK', 'Speichern'}}), x := Buch_Save(''), VALTYPE(x)",
                  "RECH->(DBSETORDER(1), DBSEEK('DRE-E1')), TRIM(RECH->SAMMKENN) + '|' + STR(LEN(RECH->(DBRLOCKLIST())), 1)",
                  "nL := SAMM->(LASTREC()), " + std::string(kAdressen) + ", STR(nL, 1) + '|' + cA"});
@@ -210,21 +197,21 @@ TEST_F(Sammel, TheViewOfAnItem) {
   const std::string gesperrt = "\"gesperrt \" + STR(LEN(RECH->(DBRLOCKLIST())), 1)";
   auto r = eval({kKontext, posten,
                  // view mode: the address choice does nothing
-                 "RECH->(DBGOTO(nS)), GuiTestScript({" + notiz("SICHT.TXT", gesperrt) +
+                 "RECH->(DBGOTO(nS)), GuiTestScript({" + notizSchrittEinfach("SICHT.TXT", gesperrt) +
                      "{'CLICK', 'Adresse'}}), RGSICHT(1), '[' + TRIM(RECH->SAMMKENN) + ']' + STR(SAMM->(LASTREC()), 2)",
                  // change mode: the address asked and stored in the item
-                 "RECH->(DBGOTO(nS)), GuiTestScript({{'CLICK', 'Adresse'}, 'EINMAL1', " + notiz("MASKE.TXT", gesperrt) +
+                 "RECH->(DBGOTO(nS)), GuiTestScript({{'CLICK', 'Adresse'}, 'EINMAL1', " + notizSchrittEinfach("MASKE.TXT", gesperrt) +
                      kNeu + "}), RGSICHT(), RECH->(DBGOTO(nS)), TRIM(RECH->SAMMKENN) + '|' + STR(n_lkey, 1)",
                  // the view form of another debtor's item: the outside number in view mode and in change mode
                  "RECH->(DBGOTO(nD)), GuiTestScript({{'CLICK', 'Fremdbeleg'}, 'F-1', {'CLICK', 'Speichern'}}), RGSICHT(2), RECH->(DBGOTO(nD)), "
                      "'[' + TRIM(RECH->FREMDNR) + ']'",
-                 "RECH->(DBGOTO(nD)), GuiTestScript({{'CLICK', 'Fremdbeleg'}, 'F-4711', " + notiz("FREMD.TXT", gesperrt) +
+                 "RECH->(DBGOTO(nD)), GuiTestScript({{'CLICK', 'Fremdbeleg'}, 'F-4711', " + notizSchrittEinfach("FREMD.TXT", gesperrt) +
                      "{'CLICK', 'Speichern'}}), RGSICHT(), RECH->(DBGOTO(nD)), TRIM(RECH->FREMDNR)",
                  // the payment terms: shown only in view mode, entered in change mode
                  "RECH->(DBGOTO(nD)), GuiTestScript({{'CLICK', 'Zahlungsbedingungen'}, " +
-                     notiz("ZK1.TXT", "IF(oProjekt:oEmask:oLastFocus == NIL, \"kein Feld\", \"Feld\")") +
+                     notizSchrittEinfach("ZK1.TXT", "IF(oProjekt:oEmask:oLastFocus == NIL, \"kein Feld\", \"Feld\")") +
                      "{'CLICK', 'Ende'}}), RGSICHT(1), RECH->ZKODE",
-                 "RECH->(DBGOTO(nD)), GuiTestScript({{'CLICK', 'Zahlungsbedingungen'}, " + notiz("ZK2.TXT", gesperrt) +
+                 "RECH->(DBGOTO(nD)), GuiTestScript({{'CLICK', 'Zahlungsbedingungen'}, " + notizSchrittEinfach("ZK2.TXT", gesperrt) +
                      "'N30', 13}), RGSICHT(), RECH->(DBGOTO(nD)), RECH->ZKODE + '|' + RECH->FRIST"});
   ASSERT_EQ(r.size(), 8u) << output_;
   EXPECT_EQ(datei("QX5/TEMP/SICHT.TXT"), "gesperrt 0");
