@@ -131,15 +131,26 @@ bool opsach_Auto(std::string_view cKontoNr, std::string_view cAutoSH) {
   lang::declarePrivate("aRecGefunden", Value::newArray());
   lang::declarePrivate("okLoesch", Value(false));
 
+  // The search reads three fields of every item of the account: their
+  // positions are looked up once (a field the table lacks reads as "" or 0).
+  const int pKonto = op.fieldPos("KONTONR"), pSH = op.fieldPos("S_H"), pBetrag = op.fieldPos("BETRAG");
+  auto textAn = [&](int pos) {
+    if (!pos) return std::string();
+    const Value v = op.get(pos);
+    return v.isText() ? v.text() : std::string();
+  };
+  auto kontoDa = [&] { return textAn(pKonto) == konto; };
   // A line of the other side with exactly the amount (never 0).
-  auto passt = [&](table::WorkArea& a) {
-    return feld(a, "KONTONR") == konto && feld(a, "S_H") != seite && zahl(a, "BETRAG") != 0 &&
-           gleich(zahl(a, "BETRAG"), betrag);
+  auto passt = [&] {
+    if (!kontoDa() || textAn(pSH) == seite || !pBetrag) return false;
+    const Value v = op.get(pBetrag);
+    const double b = v.isNumber() ? v.asDouble() : 0.0;
+    return b != 0 && gleich(b, betrag);
   };
   std::vector<std::uint32_t> kandidaten;
   QXSEEK("OP", 1, Value(konto));
-  for (; !op.eof() && feld(op, "KONTONR") == konto; op.skip(1))
-    if (passt(op)) kandidaten.push_back(op.recno());
+  for (; !op.eof() && kontoDa(); op.skip(1))
+    if (passt()) kandidaten.push_back(op.recno());
   Value liste = Value::newArray();
   for (std::uint32_t n : kandidaten) liste.arr().items.push_back(Value(static_cast<long long>(n)));
   lang::setVariable("aRecGefunden", liste);
@@ -168,7 +179,7 @@ bool opsach_Auto(std::string_view cKontoNr, std::string_view cAutoSH) {
   table::selectArea(op.number());
   op.goTo(genommen);
   if (!satzlock()) return false;
-  if (op.deleted() || !passt(op)) {
+  if (op.deleted() || !passt()) {
     op.unlock();
     return false;
   }
