@@ -226,16 +226,11 @@ int ListePerVer_Druck() {
   const Value stelle = INIFindNum(dbi, Value("WERTE"), "SUMSTELLE-" + nr);
   lang::declarePrivate("nSumStelle", Value(stelle.isNumber() && stelle.asInt() != 0 ? stelle.asInt() : 1));
   lang::declarePrivate("cPerVerDatei", Value(""));
-  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
-  if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
-  const std::string jahr = textVar("cVPeriode").substr(0, 4);
-  if (trim(textVar("cVJahr")).empty()) lang::setVariable("cVJahr", Value(jahr + "/01"));
-  if (trim(textVar("cBJahr")).empty()) lang::setVariable("cBJahr", Value(jahr + "/12"));
+  susaPeriodenVorgaben();
 
   if (!vorhanden("QXEMASK")) return 0;
   lang::callFunction("QXEMASK", {Value("FI LISTE PERVER"), Value("/ESC=on /T<Periodenvergleich/T>")});
-  Value lkey;
-  if (lang::tryGetVariable("n_lkey", lkey) && lkey.isNumber() && lkey.asInt() == 27) return 0;
+  if (lkey() == 27) return 0;
 
   ListenLauf lauf({"FI LISTE PERVER", "Periodenvergleich", "QXLISTEPERVER.DBI", "PERVER", "cPerVerDatei",
                    "ListePerVer_Ermitteln"});

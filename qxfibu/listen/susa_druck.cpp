@@ -61,6 +61,14 @@ Value struktur() {
 
 }  // namespace
 
+void susaPeriodenVorgaben() {
+  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
+  if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
+  const std::string jahr = textVar("cVPeriode").substr(0, 4);
+  if (trim(textVar("cVJahr")).empty()) lang::setVariable("cVJahr", Value(jahr + "/01"));
+  if (trim(textVar("cBJahr")).empty()) lang::setVariable("cBJahr", Value(jahr + "/12"));
+}
+
 std::string susaLetztePeriode() {
   if (!table::areaByAlias("INFO")) opendbf("QXINFO", "INFO");
   table::WorkArea* info = table::areaByAlias("INFO");
@@ -167,16 +175,11 @@ int ListeSuSa_Druck() {
   lang::tryGetVariable("nSumStelle", n);
   if (!n.isNumber() || n.asInt() == 0) lang::setVariable("nSumStelle", Value(1));
   if (trim(textVar("cBeBucht")).empty()) lang::setVariable("cBeBucht", Value("J"));
-  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
-  if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
-  const std::string jahr = textVar("cVPeriode").substr(0, 4);
-  if (trim(textVar("cVJahr")).empty()) lang::setVariable("cVJahr", Value(jahr + "/01"));
-  if (trim(textVar("cBJahr")).empty()) lang::setVariable("cBJahr", Value(jahr + "/12"));
+  susaPeriodenVorgaben();
 
   if (!vorhanden("QXEMASK")) return 0;
   lang::callFunction("QXEMASK", {Value("FI LISTE SUSA"), Value("/ESC=on /T<Summen & Saldenliste/T>")});
-  Value lkey;
-  if (lang::tryGetVariable("n_lkey", lkey) && lkey.isNumber() && lkey.asInt() == 27) return 0;
+  if (lkey() == 27) return 0;
 
   ListenLauf lauf({"FI LISTE SUSA", "Summen & Saldenliste", "QXLISTESUSA.DBI", "SUSA", "cSuSaDatei",
                    "ListeSuSa_Ermitteln"});

@@ -13,6 +13,11 @@ namespace qx::fibu::listen {
 // YYYY/MM; "" without one.
 std::string susaLetztePeriode();
 
+// The period and year ranges a period list's mask starts from, where the
+// memory left them blank: from and to the register's latest period, the
+// year of the from-period from 01 to 12.
+void susaPeriodenVorgaben();
+
 // The companies of a consolidation: the record numbers of QXFIRMA in
 // order; an entry that names no company (not a number, no such record) and
 // a second entry of the same company are left out and named to the clerk.
