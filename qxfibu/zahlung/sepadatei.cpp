@@ -284,9 +284,9 @@ int QxSepa_DatErst() {
   Value ini;
   if (!lang::tryGetVariable("aSEPADBI", ini) || !ini.isArray())
     ini = INIReadDBF("QxSepa_" + satz::publicText("cQXFirma") + ".DBI");
-  const std::string ci = trimR(INIFindOhne(ini, Value("PARAMETER"), "CI"));
-  const bool einzel = trimR(INIFindOhne(ini, Value("PARAMETER"), "EINZELBUCH")) == "J";
-  const std::string verz = trimR(INIFindOhne(ini, Value(std::string("PARAMETER-") + (verband ? "VB" : buchArt)), "VERZ"));
+  const std::string ci = trimR(textOf(INIFind(ini, Value("PARAMETER"), "CI")));
+  const bool einzel = trimR(textOf(INIFind(ini, Value("PARAMETER"), "EINZELBUCH"))) == "J";
+  const std::string verz = trimR(textOf(INIFind(ini, Value(std::string("PARAMETER-") + (verband ? "VB" : buchArt)), "VERZ")));
 
   // 2. creation time: the working date with the time of day now
   const std::string heute = datkurz(satz::publicText("cp_datum"));
@@ -337,7 +337,8 @@ int QxSepa_DatErst() {
   if (varWahr("tfErstellt")) {
     const std::string e = feld(*kopf, "ERSTDAT");
     const std::string wann = e.size() >= 8 ? e.substr(6, 2) + "." + e.substr(4, 2) + "." + e.substr(0, 4) : e;
-    if (QxMsgBox("Die SEPA-Datei dieses Auftrags wurde am " + wann + " um " + trimR(feld(*kopf, "ERSTZEIT")) +
+    const std::string zeit = trimR(feld(*kopf, "ERSTZEIT"));
+    if (QxMsgBox("Die SEPA-Datei dieses Auftrags wurde am " + wann + (zeit.empty() ? "" : " um " + zeit) +
                      " bereits erstellt. Noch einmal erstellen?",
                  Value("JN"))
             .textView() != "J")

@@ -54,7 +54,7 @@ double chck(double v) { return zahlVon(rufe("chck", {geldWert(v)})); }
 
 bool gefunden(const Value& r) { return !(r.isText() && r.text() == kEofMarker); }
 
-std::string sonszNr(table::WorkArea& split) { return pad(textutil::trim(feld(split, "SONSZNR")), 4); }
+std::string sonszNr(table::WorkArea& split) { return feld(split, "SONSZNR"); }
 
 // SEPASONSZ on the payment of the item line; false when it is not there.
 bool zahlungAuf(table::WorkArea& split) {
