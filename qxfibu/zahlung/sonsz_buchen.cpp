@@ -63,7 +63,7 @@ bool zahlungAuf(table::WorkArea& split) {
   const std::string nummer = feld(split, "NUMMER"), nr = sonszNr(split);
   satz::KeepArea keep;
   QXSEEK("SEPASONSZ", 1, Value(nummer + nr));
-  return !sz->eof() && feld(*sz, "NUMMER") == nummer && feld(*sz, "SONSZNR") == nr;
+  return !sz->eof() && !sz->deleted() && feld(*sz, "NUMMER") == nummer && feld(*sz, "SONSZNR") == nr;
 }
 
 // A net tax key adds its tax on top of the amount; a payment's amount is
@@ -237,6 +237,8 @@ int QxSepa_SonsZVerbuchen() {
   lang::declarePrivate("cSperre", rufe("GetPeriodenSperre"));
   lang::declarePrivate("cSplitNr", Value(std::string()));
   lang::declarePrivate("cKTO_disp", Value(std::string(7, ' ')));
+  lang::declarePrivate("nKTO_Summe", Value(0));
+  if (!lang::variableExists("cGKontonr")) lang::declarePrivate("cGKontonr", Value(std::string()));
   for (const char* n : {"cBelNr", "cRechNr", "cRechArt", "cRechFArt", "cKST", "cStSH"})
     lang::declarePrivate(n, Value(std::string()));
   if (!lang::variableExists("cBuchArt")) lang::declarePrivate("cBuchArt", Value(std::string("SZ")));
@@ -388,55 +390,59 @@ int QxSepa_SonsZVerbuchen() {
       QxMsgBox("Die sonstige Zahlung " + textutil::trim(feld(split, "SONSZNR")) + " fehlt; der Auftrag wird nicht archiviert.");
       return 0;
     }
-    if (stand < 0) {
-      // begun by a run that broke off: its journal line completes it, else
-      // the clerk checks it (its open item may be settled already)
-      const std::uint32_t j = journalZeile(sz);
+    auto markieren = [&](long long wert) {
       table::selectArea(split.number());
       split.goTo(r);
-      if (j == 0) {
-        split.unlock();
-        QxMsgBox("Die sonstige Zahlung " + textutil::trim(feld(split, "SONSZNR")) +
-                 " wurde in einem abgebrochenen Lauf begonnen und steht nicht im Journal; bitte pr\x81" "fen. "
-                 "Der Auftrag wird nicht archiviert.");
-        return 0;
-      }
-      split.put("BUCHRECNO", Value(static_cast<long long>(j)));
+      if (!split.isLocked(r) && !satzlock()) return;
+      split.put("BUCHRECNO", Value(wert));
       split.unlock();
       split.commit();
-      continue;
-    }
-    split.put("BUCHRECNO", Value(-1LL));
-    split.unlock();
-    split.commit();
-
-    lang::setVariable("cBelNr", Value(feld(sz, "BEL_NR")));
-    lang::setVariable("cRechNr", Value(feld(sz, "RECH_NR")));
-    const std::string rechArt = kontoArt(feld(sz, "SOLL"));
-    lang::setVariable("cRechArt", Value(rechArt));
-    lang::setVariable("cRechFArt", Value(std::string(rechArt == "K" ? "R" : "G")));
-    if (rechArt == "K" || rechArt == "D") {
-      satz::KeepArea keep;
-      QxSepa_SonsZOP();
-    }
-    lang::setVariable("cKST", Value(feld(sz, "KST")));
-    lang::setVariable("cStSH", Value(std::string(leer(feld(sz, "ST_SCHL")) ? " " : "S")));
-    const Value ok = rufe("buchAdd", {Value(textutil::rtrim(rechArt) + "Z"), Value(feld(sz, "SOLL")), Value(feld(sz, "HABEN")),
-                                      geldWert(zahl(sz, "BETRAG")), Value(feld(sz, "ST_SCHL")),
-                                      geldWert(zahl(sz, "ST_BETRAG")), Value(feld(sz, "VZWECK1")), Value(std::string()),
-                                      geldWert(0)});
-    if (ok.isLogical() && !ok.isTrue()) {
+    };
+    if (stand == -2) {
+      // its journal line was written, its settlement may be: the clerk checks it
+      split.unlock();
       QxMsgBox("Die sonstige Zahlung " + textutil::trim(feld(split, "SONSZNR")) +
-               " wurde nicht gebucht; der Auftrag wird nicht archiviert.");
+               " wurde in einem abgebrochenen Lauf gebucht, ihr Ausgleich ist offen; bitte pr\x81" "fen. "
+               "Der Auftrag wird nicht archiviert.");
       return 0;
     }
-    const std::uint32_t j = buch.recno();
-    table::selectArea(split.number());
-    split.goTo(r);
-    if (satzlock()) {
-      split.put("BUCHRECNO", Value(static_cast<long long>(j)));
-      split.unlock();
+    const std::string rechArt = kontoArt(feld(sz, "SOLL"));
+    const bool op = rechArt == "K" || rechArt == "D";
+    lang::setVariable("cBelNr", Value(feld(sz, "BEL_NR")));
+    lang::setVariable("cRechArt", Value(rechArt));
+    lang::setVariable("cRechFArt", Value(std::string(rechArt == "K" ? "R" : "G")));
+    // the journal line of a debtor's or creditor's payment carries no
+    // invoice number: its settlement is the open item's
+    lang::setVariable("cRechNr", Value(op ? std::string(15, ' ') : feld(sz, "RECH_NR")));
+    lang::setVariable("cKST", Value(feld(sz, "KST")));
+    lang::setVariable("cStSH", Value(std::string(leer(feld(sz, "ST_SCHL")) ? " " : "S")));
+    // -1: the journal line is being written; a run that broke off finds it
+    // in the journal (then only the settlement is left) or not (posted now)
+    std::uint32_t j = stand == -1 ? journalZeile(sz) : 0;
+    split.unlock();
+    if (j == 0) {
+      markieren(-1);
+      table::selectArea(sz.number());
+      const Value ok = rufe("buchAdd", {Value(textutil::rtrim(rechArt) + "Z"), Value(feld(sz, "SOLL")),
+                                        Value(feld(sz, "HABEN")), geldWert(zahl(sz, "BETRAG")), Value(feld(sz, "ST_SCHL")),
+                                        geldWert(zahl(sz, "ST_BETRAG")), Value(feld(sz, "VZWECK1")), Value(std::string()),
+                                        geldWert(0)});
+      if (!ok.isTrue()) {
+        markieren(0);
+        QxMsgBox("Die sonstige Zahlung " + textutil::trim(feld(split, "SONSZNR")) +
+                 " wurde nicht gebucht (siehe Fehlerprotokoll); der Auftrag wird nicht archiviert.");
+        return 0;
+      }
+      j = buch.recno();
     }
+    // -2: the journal line stands, the settlement follows
+    markieren(-2);
+    if (op) {
+      satz::KeepArea keep;
+      zahlungAuf(split);
+      QxSepa_SonsZOP();
+    }
+    markieren(static_cast<long long>(j));
     for (const char* a : {"SEPASPLIT", "SEPASONSZ", "BUCH", "RECH", "SEPAKOPF"})
       if (table::WorkArea* w = area(a)) w->commit();
   }
