@@ -133,3 +133,38 @@ TEST_F(BilanzErm, TheErrorTextsOfTheCodes) {
 
 }  // namespace
 }  // namespace qx::fibu::listen
+
+namespace qx::fibu::listen {
+namespace {
+
+// The spreadsheet output of the same layout: the data table holds the
+// positions in columns C/D and the account lines in E/F, the script's
+// subtotals are TEILERGEBNIS formulas over the rows of their group (a level-9
+// sum over the whole sheet, whose lower subtotals TEILERGEBNIS leaves out).
+TEST_F(BilanzErm, TheSpreadsheetScriptCarriesTheRowsOfEachGroup) {
+  auto t = aufbau();
+  t.push_back("GuiTestScript({65576, {'CLICK', 'Excel'}, {'CLICK', 'Speichern'}, 13, 13, 27}), QxListeBilanz('B')");
+  t.push_back("GuiTestLog()");
+  const auto l = eval(t);
+  ASSERT_FALSE(l.empty()) << output_;
+  EXPECT_NE(l.back().find("Datei R:\\QX5\\TEMP\\BILANZXLS\\BILANZEX.DBF erstellt !"), std::string::npos) << l.back();
+  const std::string script = lies("QX5/TEMP/BILANZXLS/BILANZ.QXS");
+  for (const char* z : {"USE R:\\QX5\\TEMP\\BILANZXLS\\BILANZEX.DBF\r\n",
+                        "RANGE {\"C11\",\"VALUE\",\"=TEILERGEBNIS(9;C3:C10)\"}",
+                        "RANGE {\"D11\",\"VALUE\",\"=TEILERGEBNIS(9;D3:D10)\"}",
+                        "RANGE {\"A11:F11\",\"FONT\",\"Bold\",.t.}",
+                        "RANGE {\"C17\",\"VALUE\",\"=TEILERGEBNIS(9;C12:C16)\"}",
+                        "RANGE {\"C18\",\"VALUE\",\"=TEILERGEBNIS(9;C3:C17)\"}",
+                        "RANGE {\"A4:F4\",\"FONT\",\"Size\",8}", "SAVEAS R:\\QX5\\TEMP\\BILANZXLS\\BILANZ.XLSX"})
+    EXPECT_NE(script.find(z), std::string::npos) << z << "\n" << script;
+  EXPECT_EQ(script.find("##"), std::string::npos) << script;
+  const auto d = tabelle("BILANZXLS/BILANZEX.DBF", {"POSITION", "TEXT", "WERT1", "WERT2", "KONTO1", "KONTO2"});
+  ASSERT_EQ(d.size(), 17u) << alle(d);
+  EXPECT_EQ(d[0], "||None|None|None|None") << "the empty first record";
+  EXPECT_EQ(d[1], "A1|Kasse und Bank|-150.00|-350.00|None|None") << "a zero stays unfilled";
+  EXPECT_EQ(d[2], "|1000    Kasse|None|None|-100.00|-100.00") << "an account line stays out of the position columns";
+  EXPECT_EQ(d[9], "AS|Summe Aktiva|None|None|None|None") << "a subtotal's value is its formula";
+}
+
+}  // namespace
+}  // namespace qx::fibu::listen

@@ -337,3 +337,49 @@ TEST_F(BilanzDemoLayout, EscInTheSelectionStoresNothing) {
 
 }  // namespace
 }  // namespace qx::fibu::listen
+
+namespace qx::fibu::listen {
+namespace {
+
+// The special entries' form: an account the chart lacks is refused in the
+// status line (it would book only one side), a credit or debit account
+// alone is enough, the entry carries the clerk, the date and the time, and
+// saving the empty form closes it.
+class BilanzSon : public test::BilanzDemo {};
+
+TEST_F(BilanzSon, TheFormRefusesAnUnknownAccountAndStoresAnEntry) {
+  const auto l = eval(
+      {"opendbf('QXBZSON'), cBPeriode := '202412', cp_sbnr := '007', cp_datum := '15.01.2025', aM := {}, "
+       "nVorher := BZ_SON->(LASTREC())",
+       "GuiTestScript({{'CLICK', 'EMASK-TEXT'}, 'Abgrenzung', {'CLICK', 'EMASK-SOLL'}, '4711', "
+       "{'CLICK', 'EMASK-BETRAG'}, '10', {'CLICK', 'SPEICHERN'}, {'EVAL', 'aM := ACLONE(oProjekt:aStatusZeile)'}, "
+       "{'CLICK', 'EMASK-SOLL'}, '4200', {'CLICK', 'SPEICHERN'}, {'CLICK', 'SPEICHERN'}}), ListeBZ_SonEingabe()",
+       "aM[5][1]", "BZ_SON->(LASTREC()) - nVorher",
+       "BZ_SON->(DBSETORDER(0)), BZ_SON->(DBGOBOTTOM()), BZ_SON->ART + BZ_SON->PERIODE + '|' + TRIM(BZ_SON->BUCH_TEXT) + "
+       "'|' + TRIM(BZ_SON->SOLL) + '|' + TRIM(BZ_SON->HABEN) + '|' + LTRIM(STR(BZ_SON->BETRAG, 10, 2)) + '|' + "
+       "TRIM(BZ_SON->SACHBE) + '|' + BZ_SON->EIN_DAT + '|' + STR(LEN(TRIM(BZ_SON->EIN_UHR)), 1)"});
+  ASSERT_GE(l.size(), 3u) << output_;
+  const std::size_t n = l.size();
+  EXPECT_EQ(l[n - 3], "\"*FALSCHE EINGABE* Konto 4711 nicht im Kontenplan\"") << output_;
+  EXPECT_EQ(l[n - 2], "1") << "one entry, the refused one not";
+  EXPECT_EQ(l[n - 1], "\"H2024|Abgrenzung|4200||10.00|007|20250115|6\"") << output_;
+}
+
+TEST_F(BilanzSon, AnAmountOfZeroAndNoAccountAreRefused) {
+  const auto l = eval(
+      {"opendbf('QXBZSON'), cBPeriode := '202412', cp_sbnr := '007', cp_datum := '15.01.2025', aM := {}, aN := {}, "
+       "nVorher := BZ_SON->(LASTREC())",
+       "GuiTestScript({{'CLICK', 'EMASK-TEXT'}, 'Ohne', {'CLICK', 'EMASK-SOLL'}, '4200', {'CLICK', 'SPEICHERN'}, "
+       "{'EVAL', 'aM := ACLONE(oProjekt:aStatusZeile)'}, 27}), ListeBZ_SonEingabe()",
+       "GuiTestScript({{'CLICK', 'EMASK-TEXT'}, 'Ohne', {'CLICK', 'EMASK-BETRAG'}, '5', {'CLICK', 'SPEICHERN'}, "
+       "{'EVAL', 'aN := ACLONE(oProjekt:aStatusZeile)'}, 27}), ListeBZ_SonEingabe()",
+       "aM[5][1] + '|' + aN[5][1]", "BZ_SON->(LASTREC()) - nVorher"});
+  ASSERT_GE(l.size(), 2u) << output_;
+  EXPECT_EQ(l[l.size() - 2],
+            "\"*FALSCHE EINGABE* Betrag darf nicht 0 sein|*FALSCHE EINGABE* Weder Haben noch Soll angegeben\"")
+      << output_;
+  EXPECT_EQ(l.back(), "0");
+}
+
+}  // namespace
+}  // namespace qx::fibu::listen
