@@ -165,7 +165,7 @@ TEST_F(Abschluss, KilledRunIsResumedExactly) {
   // the same bookings in a fresh copy for every kill
   const std::filesystem::path firma = path("QX5/FIRMA1"), vorlage = path("VORLAGE");
   std::filesystem::remove_all(firma);
-  std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", firma, std::filesystem::copy_options::recursive);
+  std::filesystem::copy(demoDaten(ohneBuchungen_) + "/FIRMA1", firma, std::filesystem::copy_options::recursive);
   eval(mitBuchungen({}));
   std::filesystem::copy(firma, vorlage, std::filesystem::copy_options::recursive);
   int abgebrochen = 0;
