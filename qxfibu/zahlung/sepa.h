@@ -1,0 +1,110 @@
+// SEPA payment orders: an order collects open items of one kind for one
+// payment order of one of the company's own banks (creditor payments "KZ",
+// also to an association; credit notes paid out to debtors "GD", also
+// turnover refunds; direct debits "LD"; other payments "SZ").  The order
+// head QXSEPA_K, its positions QXSEPA_P (one per payee, one transaction of
+// the file) and its item lines QXSEPA_S (one per settled item) live beside
+// their archive twins QXALTSE_K/_P/_S.  The order window declares its
+// context as privates (cBuchArt, cOPArt, cRechFArt, aSepaDBI, nVerband,
+// nURV, ...); every function here reads them by name.
+//
+// The functions of the order module are registered under their names and
+// reached by name from the forms, the menus and the SEPA file writer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/lang/value.h"
+#include "platform/table/workarea.h"
+
+namespace qx::fibu::sepa {
+
+// Field widths shared by the tables and the code that fills them.
+inline constexpr int kNummerBreite = 11;  // order number: 8, or 8 + "-" + 2 in the archive
+inline constexpr int kPosBreite = 4;      // POSNR, SPLITNR
+inline constexpr int kMaxPositionen = 9999;
+
+// The settings file of the company: "QxSepa_" + cQXFirma + ".DBI".
+std::string einstellungsDatei();
+// The settings read afresh (an empty array when there is none yet).
+lang::Value einstellungenLesen();
+// Written back whole.
+void einstellungenSchreiben(const lang::Value& aIni);
+
+// Changes the settings under the order table's creation lock: read afresh,
+// changed by f, written back, and the window's aSepaDBI set to the result;
+// so a key another clerk wrote meanwhile (the running number) is kept.
+void einstellungenAendern(const std::function<lang::Value(lang::Value)>& f);
+
+// The company number of the folder name FIRMA<n> as two digits ("07").
+std::string firmenNummer(std::string_view cQXFirma);
+// The working date cp_datum (DD.MM.YYYY) as YYYYMMDD; the system date
+// when it is not set.
+std::string arbeitsDatum();
+
+// Draws the next order number YYFFNNNN of the working date's year under the
+// order table's creation lock: the settings are re-read, LFDNR-<YYYY>
+// raised and written back before the lock goes.  "" when the year's 9999
+// numbers are used up (nothing written).
+std::string naechsteNummer();
+
+// The SEPA tables open under their aliases (opened when missing); false
+// when one of them cannot be opened.
+bool tabellenOeffnen(bool archiv = false);
+
+// Is the account kind + number (padded to 7) in the chart and open to the
+// clerk's group?  An empty number is no account.
+bool kontoGueltig(std::string_view art, std::string_view konto);
+// The date YYYYMMDD of today + days.
+std::string heutePlus(int tage);
+// The collection date the deadline rule gives for a debit kind 1 to 4.
+std::string fristDatum(int zart);
+// Ends the running form (oProjekt:ende := .T.).
+void formEnde();
+// A field of the form refreshed by its rubric name.
+void auffrischen(const char* rubrik);
+// Runs a form file through QXPROJEKT; false (and the message) when the
+// runner or the file is not there.
+bool formular(const std::string& maske);
+// Queues the Down-arrow key for the main window's list.
+void tasteRunter();
+
+// The checks of the order module.
+bool ibanGueltig(std::string_view iban);
+bool bicGueltig(std::string_view bic);
+// An IBAN as it is stored and written: upper case, inner blanks removed.
+std::string ibanNormal(std::string_view iban);
+
+// The name of an order kind (see QxSepa_GetZArtName).
+std::string zartName(std::string_view buchArt, double verband, double urv, int zart, int form);
+
+// The position runs; each answers the number of failed checks.
+int posLauf();
+int posLaufSonsZ();
+int posLaufURV();
+int posLaufVerband();
+int kopfUpdate();
+// The run an order needs by the window's context.
+int posLaufFuerAuftrag();
+
+// Moves the order nr (head, positions, lines) into the archive tables,
+// the head with the INFO stamp; archivNr, when given, is the number the
+// copies carry.  The live records are blanked.
+void archivieren(const std::string& nr, const std::string& info, const std::string& archivNr);
+
+// The remittance text of the current position.
+std::string verwendungszweck(int modus);
+
+// "Programmteil <name> ist noch nicht verfügbar." when a function the
+// order module calls by name is absent; "" when every name is there.
+std::string fehlendesProgramm(std::initializer_list<const char*> namen);
+
+// A message box with an OK button (nothing headless without a script).
+void meldung(const std::string& text);
+// A Yes/No question; true for Yes.
+bool frage(const std::string& titel, const std::string& text);
+
+}  // namespace qx::fibu::sepa

@@ -1,0 +1,282 @@
+// The SEPA file's text mapping, value forms, blocks and writer without an
+// order: files built from the blocks pass xmllint against the bank's schema
+// and the Python reader's sums; the checks refuse what the schema refuses;
+// a failed write leaves the old file and no partial one.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/zahlung/sepadatei_testutil.h"
+#include "qxfibu/zahlung/sepa_xml.h"
+
+namespace qx::fibu::sepaxml {
+namespace {
+
+TEST(SepaXmlText, MapsEachCharacterAsTheFileAdmits) {
+  struct Fall {
+    std::string ein, aus;
+  };
+  const std::vector<Fall> faelle = {
+      {"Meier GmbH 12-34/5:6.7,8+9()?$%*  ", "Meier GmbH 12-34/5:6.7,8+9()?$%*  "},
+      {"Schmidt & Sohn", "Schmidt &amp; Sohn"},
+      {"O'Neill", "O&apos;Neill"},
+      {"A&B's", "A&amp;B&apos;s"},
+      {"Caf\x82 #1;", "Caf   1 "},
+      {"info@firma", "info firma"},
+      {"H\x93tel", "Hotel"},
+      {"\xe3sterreich", " sterreich"},
+      {"\x83\x85\xb6\xb7\x88\x8a\xd2\xd4\x8c\x8d\xd7\xde\x93\xe2\x96\x97\xea\xeb", "aaAAeeEEiiIIoOuuUU"},
+      {"\x81\x84\x8e\x94\x99\x9a\xe1", "\x81\x84\x8e\x94\x99\x9a\xe1"},
+      {"a_b\\c[d]e{f}g\"h!i<j>k=l^m|n~o`p\t", "a b c d e f g h i j k l m n o p "},
+      {"\xa4\x87\xa0\xa1\xa2\xa3\x95\xe3", "        "},
+      {"", ""},
+  };
+  for (const Fall& f : faelle) EXPECT_EQ(Text2XML(f.ein), f.aus) << f.ein;
+}
+
+TEST(SepaXmlText, FormsDatesOffsetsAndAmounts) {
+  EXPECT_EQ(FormatDatum("20181018"), "2018-10-18");
+  EXPECT_EQ(FormatDatum("        "), "    -  -  ");
+  EXPECT_EQ(TimeBiasText(330), "+05:30");
+  EXPECT_EQ(TimeBiasText(-210), "-03:30");
+  EXPECT_EQ(TimeBiasText(0), "+00:00");
+  EXPECT_EQ(TimeBiasText(60), "+01:00");
+  EXPECT_EQ(TimeBiasText(120), "+02:00");
+  EXPECT_EQ(Betrag(7.5), "7.50");
+  EXPECT_EQ(Betrag(1234567.25), "1234567.25");
+  EXPECT_EQ(Betrag(-0.5), "-0.50");
+  EXPECT_EQ(Betrag(0.1 + 0.2), "0.30");
+  EXPECT_EQ(Kompakt(" de89 3704 0044 0532 0130 00 "), "DE89370400440532013000");
+  EXPECT_EQ(ChunkUtf8("M\x81ller \x84\x94\x8e\x99\x9a\xe1 x"), "M\xc3\xbcller \xc3\xa4\xc3\xb6\xc3\x84\xc3\x96\xc3\x9c\xc3\x9f x");
+}
+
+Kopf kopf(bool ld) {
+  Kopf k;
+  k.lastschrift = ld;
+  k.nummer = "       1234";
+  k.erstellt = "2024-03-15T10:20:30+01:00";
+  k.inhaber = std::string("Demo GmbH & Co. KG M\x81nchen") + std::string(40, ' ');
+  k.iban = "DE89370400440532013000";
+  k.bic = "COBADEFFXXX";
+  k.zart = 2;
+  k.abdatum = "20240320";
+  k.ci = "DE98ZZZ09999999999";
+  return k;
+}
+Posten posten(int i, double betrag, const char* manart = "0") {
+  Posten p;
+  p.nummer = "       1234";
+  char nr[8];
+  std::snprintf(nr, sizeof nr, "%04d", i);
+  p.posnr = nr;
+  p.betrag = betrag;
+  p.iban = i % 2 ? "de02 1203 0000 0000 2020 51" : "DE12500105170648489890";
+  p.bic = i % 2 ? "byladem1001" : "GENODEF1S04";
+  p.inhaber = std::string("Lieferant ") + std::to_string(i) + " O'Brien & Partner" + std::string(20, ' ');
+  p.mannr = std::string("MAND-") + manart + "-" + std::to_string(i) + "   ";
+  p.udat = "20230101";
+  p.vzweck = "Rechnung R-" + std::to_string(i) + " vom 01.03.2024 Gr\x81\xe1" + " Caf\x82";
+  return p;
+}
+
+class SepaXmlDatei : public ::testing::Test {
+ protected:
+  std::string win(const std::string& name) {
+    std::string p = "C:" + dir_.path() + "/" + name;
+    for (char& c : p)
+      if (c == '/') c = '\\';
+    return p;
+  }
+  std::string nativ(const std::string& name) { return dir_.path() + "/" + name; }
+  os::test::TempDir dir_;
+};
+
+TEST_F(SepaXmlDatei, CreditTransferFileValidatesWithItsSums) {
+  XmlDatei d(win("UEB.XML"));
+  ASSERT_TRUE(d.oeffnen()) << d.fehler();
+  const Kopf k = kopf(false);
+  const std::vector<double> betraege = {7.5, 1000, 0.01, 12345.67};
+  std::int64_t cent = 0;
+  for (double b : betraege) cent += Cent(b);
+  ASSERT_TRUE(d.schreibe(GruppenKopf(k, 4, cent)));
+  ASSERT_TRUE(d.schreibe(ZahlungsKopfZahlung(k, 4, cent)));
+  for (std::size_t i = 0; i < betraege.size(); ++i) {
+    const Posten p = posten(static_cast<int>(i + 1), betraege[i]);
+    ASSERT_EQ(PruefePosten(p, false), "");
+    ASSERT_TRUE(d.schreibe(Zahlung(p)));
+  }
+  ASSERT_TRUE(d.schreibe(BlockEnde()));
+  ASSERT_TRUE(d.schreibe(DokumentEnde(false)));
+  ASSERT_TRUE(d.abschliessen()) << d.fehler();
+  EXPECT_FALSE(std::filesystem::exists(nativ("UEB.XML.TMP")));
+  EXPECT_EQ(test::sepaSchemaPruefung(nativ("UEB.XML"), false), "OK");
+  EXPECT_EQ(test::sepaSummen(nativ("UEB.XML")), "n=4 sum=13353.18 blocks=TRF");
+  const std::string x = os::test::readFile(nativ("UEB.XML"));
+  EXPECT_EQ(x.substr(x.size() - 13), "\r\n</Document>");
+  EXPECT_NE(x.find("<Nm>Demo GmbH &amp; Co. KG M\xc3\xbcnchen" + std::string(40, ' ') + "</Nm>"),
+            std::string::npos);
+  EXPECT_NE(x.find("<Nm>Lieferant 1 O&apos;Brien &amp; Partner</Nm>"), std::string::npos);
+  EXPECT_NE(x.find("<Ustrd>Rechnung R-1 vom 01.03.2024 Gr\xc3\xbc\xc3\x9f Caf </Ustrd>"), std::string::npos);
+  EXPECT_NE(x.find("<IBAN>DE02120300000000202051</IBAN>"), std::string::npos);
+  EXPECT_NE(x.find("<BIC>BYLADEM1001</BIC>"), std::string::npos);
+  EXPECT_NE(x.find("<EndToEndId>       12340001</EndToEndId>"), std::string::npos);
+  EXPECT_NE(x.find("<PmtInfId>       1234FRST</PmtInfId>"), std::string::npos);
+  EXPECT_NE(x.find("<BtchBookg>true</BtchBookg>"), std::string::npos);
+  // every line but the last ends in CR LF
+  std::size_t lf = 0, crlf = 0;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (x[i] == '\n') {
+      ++lf;
+      if (i > 0 && x[i - 1] == '\r') ++crlf;
+    }
+  EXPECT_EQ(lf, crlf);
+}
+
+TEST_F(SepaXmlDatei, DirectDebitFileHasFirstBeforeRecurringBlock) {
+  for (int zart : {1, 2, 3, 4}) {
+    XmlDatei d(win("LS.XML"));
+    ASSERT_TRUE(d.oeffnen());
+    Kopf k = kopf(true);
+    k.zart = zart;
+    k.einzelbuch = true;
+    ASSERT_EQ(PruefeKopf(k, "20240315"), "");
+    std::vector<Posten> frst = {posten(1, 10), posten(2, 20.5)}, rcur = {posten(3, 30.25, "1")};
+    ASSERT_TRUE(d.schreibe(GruppenKopf(k, 3, 6075)));
+    ASSERT_TRUE(d.schreibe(ZahlungsKopfLastschrift(k, 0, 2, 3050)));
+    for (const Posten& p : frst) ASSERT_TRUE(d.schreibe(Lastschrift(p)));
+    ASSERT_TRUE(d.schreibe(BlockEnde()));
+    ASSERT_TRUE(d.schreibe(ZahlungsKopfLastschrift(k, 1, 1, 3025)));
+    for (const Posten& p : rcur) ASSERT_EQ(PruefePosten(p, true), "");
+    for (const Posten& p : rcur) ASSERT_TRUE(d.schreibe(Lastschrift(p)));
+    ASSERT_TRUE(d.schreibe(BlockEnde()));
+    ASSERT_TRUE(d.schreibe(DokumentEnde(true)));
+    ASSERT_TRUE(d.abschliessen()) << d.fehler();
+    EXPECT_EQ(test::sepaSchemaPruefung(nativ("LS.XML"), true), "OK") << zart;
+    EXPECT_EQ(test::sepaSummen(nativ("LS.XML")), "n=3 sum=60.75 blocks=FRST,RCUR");
+    const std::string x = os::test::readFile(nativ("LS.XML"));
+    const char* lcl = zart == 1 ? "B2B" : zart == 4 ? "COR1" : "CORE";
+    EXPECT_NE(x.find(std::string("<Cd>") + lcl + "</Cd>"), std::string::npos) << zart;
+    EXPECT_NE(x.find("<MndtId>MAND-1-3</MndtId>"), std::string::npos);
+    EXPECT_NE(x.find("<BtchBookg>false</BtchBookg>"), std::string::npos);
+    EXPECT_LT(x.find("<PmtInfId>       1234FRST</PmtInfId>"), x.find("<PmtInfId>       1234RCUR</PmtInfId>"));
+  }
+}
+
+TEST(SepaXmlPruefung, RefusesWhatTheSchemaRefusesAndNamesThePosition) {
+  struct Fall {
+    void (*aendern)(Posten&);
+    bool ld;
+    const char* meldung;
+  };
+  const Fall faelle[] = {
+      {[](Posten& p) { p.betrag = 0; }, false, "Position 0007: Betrag 0.00 ist nicht zul\x84ssig!"},
+      {[](Posten& p) { p.betrag = -5; }, false, "Position 0007: Betrag -5.00 ist nicht zul\x84ssig!"},
+      {[](Posten& p) { p.betrag = 1e9; }, false, "Position 0007: Betrag 1000000000.00 ist nicht zul\x84ssig!"},
+      {[](Posten& p) { p.iban = "DE89-3704"; }, false, "Position 0007: IBAN DE89-3704 ung\x81ltig!"},
+      {[](Posten& p) { p.iban = ""; }, false, "Position 0007: IBAN  ung\x81ltig!"},
+      {[](Posten& p) { p.bic = "COBADEFF1"; }, false, "Position 0007: BIC COBADEFF1 ung\x81ltig!"},
+      {[](Posten& p) { p.bic = "COBADEFO"; }, false, "Position 0007: BIC COBADEFO ung\x81ltig!"},
+      {[](Posten& p) { p.inhaber = "   "; }, false, "Position 0007: Kontoinhaber fehlt!"},
+      {[](Posten& p) { p.inhaber = std::string(71, 'x'); }, false,
+       "Position 0007: Kontoinhaber ist l\x84nger als 70 Zeichen!"},
+      {[](Posten& p) { p.vzweck = std::string(141, 'v'); }, false,
+       "Position 0007: Verwendungszweck ist l\x84nger als 140 Zeichen!"},
+      {[](Posten& p) { p.vzweck = ""; }, false, "Position 0007: Verwendungszweck fehlt!"},
+      {[](Posten& p) { p.posnr = "00#7"; }, false,
+       "Position 00#7: Positionsnummer ist in der SEPA-Datei nicht zul\x84ssig!"},
+      {[](Posten& p) { p.mannr = "MAND 7"; }, true, "Position 0007: Mandatsnummer MAND 7 ung\x81ltig!"},
+      {[](Posten& p) { p.mannr = ""; }, true, "Position 0007: Mandatsnummer  ung\x81ltig!"},
+      {[](Posten& p) { p.udat = "20230231"; }, true,
+       "Position 0007: Unterschriftsdatum des Mandats fehlt oder ist ung\x81ltig!"},
+      {[](Posten& p) { p.mannr = "MAND 7"; }, false, ""},
+      {[](Posten& p) { p.vzweck = std::string(140, 'v'); p.inhaber = std::string(70, 'x'); }, false, ""},
+  };
+  for (const Fall& f : faelle) {
+    Posten p = posten(7, 12.34);
+    f.aendern(p);
+    EXPECT_EQ(PruefePosten(p, f.ld), f.meldung);
+  }
+  struct KopfFall {
+    void (*aendern)(Kopf&);
+    const char* meldung;
+  };
+  const KopfFall kopfFaelle[] = {
+      {[](Kopf& k) { k.abdatum = "        "; }, "Einzugsdatum fehlt oder ist ung\x81ltig!"},
+      {[](Kopf& k) { k.abdatum = "20240314"; }, "Einzugsdatum liegt in der Vergangenheit!"},
+      {[](Kopf& k) { k.ci = "DE98 ZZZ"; }, "Creditor Identifier ung\x81ltig!"},
+      {[](Kopf& k) { k.iban = "DE89"; }, "IBAN Bank ung\x81ltig!"},
+      {[](Kopf& k) { k.bic = ""; }, "BIC Bank ung\x81ltig!"},
+      {[](Kopf& k) { k.inhaber = ""; }, "KontoInhaber Bank ung\x81ltig!"},
+      {[](Kopf& k) { k.nummer = "12_4"; }, "Auftragsnummer 12_4 ist in der SEPA-Datei nicht zul\x84ssig!"},
+      {[](Kopf& k) { k.abdatum = "20240315"; }, ""},
+  };
+  for (const KopfFall& f : kopfFaelle) {
+    Kopf k = kopf(true);
+    f.aendern(k);
+    EXPECT_EQ(PruefeKopf(k, "20240315"), f.meldung);
+  }
+  // a credit transfer needs no creditor identifier and may be dated back
+  Kopf k = kopf(false);
+  k.ci = "";
+  k.abdatum = "20240101";
+  EXPECT_EQ(PruefeKopf(k, "20240315"), "");
+}
+
+// A rename that cannot take place (a folder holds the name) and a write that
+// fails (the file size limit) leave no temporary file and the target as it
+// was.
+TEST_F(SepaXmlDatei, AFailedWriteLeavesTheOldFileAndNoPartialFile) {
+  os::test::writeFile(nativ("ALT.XML"), "old content");
+  {
+    XmlDatei d(win("ALT.XML"));
+    ASSERT_TRUE(d.oeffnen());
+    ASSERT_TRUE(d.schreibe(GruppenKopf(kopf(false), 1, 100)));
+    // the run stops before the end: the destructor discards the temporary file
+  }
+  EXPECT_EQ(os::test::readFile(nativ("ALT.XML")), "old content");
+  EXPECT_FALSE(std::filesystem::exists(nativ("ALT.XML.TMP")));
+
+  std::filesystem::create_directory(nativ("ORDNER.XML"));
+  XmlDatei r(win("ORDNER.XML"));
+  ASSERT_TRUE(r.oeffnen());
+  ASSERT_TRUE(r.schreibe(DokumentEnde(false)));
+  EXPECT_FALSE(r.abschliessen());
+  EXPECT_NE(r.fehler().find("ORDNER.XML"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(nativ("ORDNER.XML.TMP")));
+
+  XmlDatei ohne(win("FEHLT\\X.XML"));
+  EXPECT_FALSE(ohne.oeffnen());
+  EXPECT_NE(ohne.fehler().find("kann nicht angelegt werden"), std::string::npos);
+
+  // checked writes: past the size limit the write fails and nothing replaces the old file
+  struct rlimit alt;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &alt), 0);
+  auto* altSignal = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit klein = alt;
+  klein.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &klein), 0);
+  bool ok = true;
+  std::string fehler;
+  {
+    XmlDatei w(win("ALT.XML"));
+    ok = w.oeffnen();
+    for (int i = 1; ok && i <= 200; ++i) ok = w.schreibe(Zahlung(posten(i, i)));
+    if (ok) ok = w.abschliessen();
+    fehler = w.fehler();
+  }
+  setrlimit(RLIMIT_FSIZE, &alt);
+  signal(SIGXFSZ, altSignal);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(fehler.find("konnte nicht geschrieben werden"), std::string::npos) << fehler;
+  EXPECT_EQ(os::test::readFile(nativ("ALT.XML")), "old content");
+  EXPECT_FALSE(std::filesystem::exists(nativ("ALT.XML.TMP")));
+}
+
+}  // namespace
+}  // namespace qx::fibu::sepaxml

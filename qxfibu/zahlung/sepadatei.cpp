@@ -1,0 +1,548 @@
+// The SEPA file run of an order (QxSepa_DatErst), called by name by the
+// order window while the order head is the current record of SEPAKOPF; the
+// window keeps SEPAKOPF, SEPAPOS, SEPASPLIT and BANK open and its privates
+// cBuchArt, nVerband, nURV (and aSEPADBI) visible.
+//
+// The run checks the order and the own bank account, locks the order head
+// (one attempt: a second clerk is told at once), has the positions rebuilt
+// by the order's position run, asks for the path, checks every position
+// against what the bank's schema admits and the head's totals against the
+// positions, and only then writes the file: under a temporary name, every
+// write checked, renamed into place at the end.  Only a file that is
+// complete sets ERSTDAT/ERSTZEIT/ERSTSB on the head and, for direct
+// debits, the mandates' last-debit dates (SP_LDAT1 for B2B, SP_LDAT2
+// otherwise), which the position runs read to tell first from recurring
+// debits.  A second run of an order already written asks first.
+//
+// The functions of the order subsystem (position runs, remittance texts,
+// item and IBAN checks, the order kind's name) are called by name; one that
+// is missing refuses the run before anything is written.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/datum.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/helpers/fortschritt.h"
+#include "basics/function/helpers/pfad.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/ini/ini_dbf.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/classes.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/thread.h"
+#include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/zahlung/sepa_xml.h"
+
+namespace qx::fibu::sepaxml {
+
+namespace {
+
+using lang::Value;
+
+// The file of the run in progress on this thread: the block writers called
+// by name and QxSepa_DatErst_WriteXML add their chunks to it.
+thread_local XmlDatei* tLaufDatei = nullptr;
+
+std::string trimR(std::string_view s) { return textutil::rtrim(s); }
+
+bool fehlt(std::string_view name) {
+  if (lang::isFunction(name)) return false;
+  QxMsgBox("Programmteil " + std::string(name) + " ist noch nicht verf\x81gbar.");
+  return true;
+}
+
+std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
+
+table::WorkArea* area(std::string_view alias) { return table::areaByAlias(alias); }
+
+// BANK on the first record of the account (the fields read empty at the end).
+void bankAuf(std::string_view konto) { QXSEEK("BANK", 1, Value(std::string(konto))); }
+
+std::string bankFeld(std::string_view name) {
+  table::WorkArea* b = area("BANK");
+  if (!b || b->eof()) return {};
+  return feld(*b, name);
+}
+
+bool aufAuftrag(table::WorkArea& pos, const std::string& nummer) {
+  return !pos.eof() && feld(pos, "NUMMER") == nummer;
+}
+
+// The order's values the header blocks take, from SEPAKOPF and the BANK
+// record of the own account.
+Kopf kopfWerte(table::WorkArea& k, const std::string& erstellt, const std::string& ci, bool einzel) {
+  Kopf w;
+  w.lastschrift = varText("cBuchArt") == "LD" || feld(k, "ART") == "LD";
+  w.nummer = feld(k, "NUMMER");
+  w.erstellt = erstellt;
+  w.inhaber = bankFeld("INHABER");
+  w.iban = Kompakt(bankFeld("IBAN"));
+  w.bic = Kompakt(bankFeld("BIC"));
+  w.zart = static_cast<int>(zahl(k, "ZART"));
+  w.abdatum = feld(k, "ABDATUM");
+  w.ci = trimR(ci);
+  w.einzelbuch = einzel;
+  return w;
+}
+
+// The current position's values; the remittance text through the order
+// subsystem (its one-line form).
+Posten postenWerte(table::WorkArea& p) {
+  Posten w;
+  w.nummer = feld(p, "NUMMER");
+  w.posnr = feld(p, "POSNR");
+  w.betrag = zahl(p, "BETRAG");
+  w.iban = feld(p, "IBAN");
+  w.bic = feld(p, "BIC");
+  w.inhaber = feld(p, "INHABER");
+  if (p.fieldPos("SP_MANNR")) w.mannr = feld(p, "SP_MANNR");
+  if (p.fieldPos("SP_UDAT")) w.udat = feld(p, "SP_UDAT");
+  {
+    satz::KeepArea keep;
+    w.vzweck = textOf(lang::callFunction("QxSepa_VZweckErmitteln", {Value(2)}));
+  }
+  return w;
+}
+
+void fortschrittPlus() {
+  Value o;
+  if (!lang::tryGetVariable("oProgress", o) || !o.isObject()) return;
+  Value n = lang::objectGet(o, "nAnz2");
+  lang::objectSet(o, "nAnz2", Value(static_cast<long long>((n.isNumber() ? n.asInt() : 0) + 1)));
+}
+
+bool schreiben(std::string_view chunk) { return tLaufDatei && tLaufDatei->schreibe(chunk); }
+
+// The other-payments table of an SZ order, closed on every way out.
+struct SonstigeTabelle {
+  bool offen = false;
+  void oeffnen() {
+    satz::KeepArea keep;
+    offen = !opendbf("QXSEPA_SZ", "SEPASONSZ").empty() || area("SEPASONSZ") != nullptr;
+  }
+  ~SonstigeTabelle() {
+    if (offen && area("SEPASONSZ")) closedbf("SEPASONSZ");
+  }
+};
+
+// The head lock of the run, released on every way out.
+struct KopfSperre {
+  table::WorkArea* k = nullptr;
+  std::uint32_t satz = 0;
+  bool gesperrt = false;
+  bool sperren(table::WorkArea& a) {
+    k = &a;
+    satz = a.recno();
+    gesperrt = a.rlock(satz);
+    return gesperrt;
+  }
+  ~KopfSperre() {
+    if (gesperrt && k) k->runlock(satz);
+  }
+};
+
+struct LaufDatei {
+  explicit LaufDatei(XmlDatei& d) { tLaufDatei = &d; }
+  ~LaufDatei() { tLaufDatei = nullptr; }
+};
+
+}  // namespace
+
+// ---- block writers ---------------------------------------------------------
+
+bool ZahlungsKopfLastschriftSchreiben(int nArt, std::int64_t anz, std::int64_t cent) {
+  table::WorkArea* k = area("SEPAKOPF");
+  if (!k) return false;
+  bankAuf(feld(*k, "KONTONR"));
+  return schreiben(ZahlungsKopfLastschrift(kopfWerte(*k, "", varText("cCI"), varWahr("tfEinzelBuch")), nArt, anz, cent));
+}
+
+bool ZahlungsKopfZahlungSchreiben(std::int64_t anz, std::int64_t cent) {
+  table::WorkArea* k = area("SEPAKOPF");
+  if (!k) return false;
+  return schreiben(ZahlungsKopfZahlung(kopfWerte(*k, "", varText("cCI"), varWahr("tfEinzelBuch")), anz, cent));
+}
+
+// The transactions of one debit block (positions of SP_MANART = the digit of
+// nArt in the order of index 2), or of the credit-transfer block (index 1).
+bool TransaktionenSchreiben(bool lastschrift, int nArt) {
+  table::WorkArea* pos = area("SEPAPOS");
+  if (!pos) return false;
+  const std::string nummer = varText("cAuftragsnummer");
+  const std::string ziffer = std::to_string(nArt);
+  table::selectArea(pos->number());
+  QXSEEK("SEPAPOS", lastschrift ? 2 : 1, Value(lastschrift ? nummer + ziffer : nummer));
+  while (aufAuftrag(*pos, nummer) && (!lastschrift || feld(*pos, "SP_MANART") == ziffer)) {
+    const Posten p = postenWerte(*pos);
+    if (!schreiben(lastschrift ? Lastschrift(p) : Zahlung(p))) return false;
+    fortschrittPlus();
+    table::selectArea(pos->number());
+    pos->skip(1);
+  }
+  return true;
+}
+
+namespace {
+
+// The mandates' last-debit dates of the positions of a written debit file.
+void MandateVermerken(table::WorkArea& kopf) {
+  table::WorkArea* pos = area("SEPAPOS");
+  table::WorkArea* bank = area("BANK");
+  if (!pos || !bank) return;
+  const std::string nummer = varText("cAuftragsnummer");
+  const std::string feldName = zahl(kopf, "ZART") == 1 ? "SP_LDAT1" : "SP_LDAT2";
+  const std::string datum = feld(kopf, "ABDATUM");
+  table::selectArea(pos->number());
+  QXSEEK("SEPAPOS", 1, Value(nummer));
+  for (; aufAuftrag(*pos, nummer); pos->skip(1)) {
+    const std::string konto = feld(*pos, "KONTONR");
+    {
+      satz::KeepArea keep;
+      bankAuf(konto);
+      table::selectArea(bank->number());
+      if (bank->eof() || feld(*bank, "KONTONR") != konto) {
+        QxError("SEPA-Datei " + trimR(nummer) + ": Konto " + trimR(konto) +
+                " hat keine Bankverbindung mehr; das Datum der letzten Lastschrift wurde nicht vermerkt.");
+        continue;
+      }
+      if (satzlock()) {
+        text(*bank, feldName, datum);
+        bank->unlock();
+      }
+    }
+    table::selectArea(pos->number());
+  }
+}
+
+// The positions of the order: every one checked, counted and summed (per
+// sequence kind for debits).  Empty text when all pass.
+struct Summen {
+  std::int64_t anz = 0, cent = 0, anz0 = 0, cent0 = 0, anz1 = 0, cent1 = 0;
+};
+std::string PositionenPruefen(bool lastschrift, const std::string& nummer, Summen& s) {
+  table::WorkArea* pos = area("SEPAPOS");
+  if (!pos) return "Positionen des Auftrags nicht ge\x94" "ffnet!";
+  table::selectArea(pos->number());
+  QXSEEK("SEPAPOS", 1, Value(nummer));
+  for (; aufAuftrag(*pos, nummer); pos->skip(1)) {
+    const Posten p = postenWerte(*pos);
+    table::selectArea(pos->number());
+    const std::string f = PruefePosten(p, lastschrift);
+    if (!f.empty()) return f;
+    const std::int64_t c = Cent(p.betrag);
+    if (lastschrift) {
+      const std::string art = feld(*pos, "SP_MANART");
+      if (art == "0") ++s.anz0, s.cent0 += c;
+      else if (art == "1") ++s.anz1, s.cent1 += c;
+      else return "Position " + trimR(p.posnr) + ": Lastschriftfolge fehlt (weder Erst- noch Folgelastschrift)!";
+    }
+    ++s.anz;
+    s.cent += c;
+  }
+  return {};
+}
+
+std::string centAnzeige(std::int64_t c) { return Betrag(static_cast<double>(c) / 100.0); }
+
+}  // namespace
+
+// ---- the run -----------------------------------------------------------------
+
+int QxSepa_DatErst() {
+  table::WorkArea* kopf = area("SEPAKOPF");
+  if (!kopf || !area("SEPAPOS") || !area("BANK") || kopf->eof()) {
+    QxMsgBox("Kein SEPA-Auftrag ausgew\x84hlt!");
+    return 0;
+  }
+  const std::string art = feld(*kopf, "ART");
+  const std::string buchArt = lang::variableExists("cBuchArt") ? varText("cBuchArt") : art;
+  const bool verband = varZahl("nVerband") != 0, urv = varZahl("nURV") != 0;
+  const bool lastschrift = buchArt == "LD";
+  const char* lauf = art == "SZ"           ? "QxSepa_PosLaufSonsZ"
+                     : buchArt == "GD" && urv ? "QxSepa_PosLaufURV"
+                     : !verband             ? "QxSepa_PosLauf"
+                                            : "QxSepa_PosLaufVerband";
+  for (const char* name : {"QxSepa_GetZArtName", lauf, "QxSepa_VZweckErmitteln", "okIbanNr", "QXPROJEKT"})
+    if (fehlt(name)) return 0;
+  if (art != "SZ" && (fehlt("Qxsepa_SplitPruef") || (!verband && !(buchArt == "GD" && urv) && fehlt("Qxsepa_IbanPruef"))))
+    return 0;
+
+  // 1. settings
+  Value ini;
+  if (!lang::tryGetVariable("aSEPADBI", ini) || !ini.isArray())
+    ini = INIReadDBF("QxSepa_" + satz::publicText("cQXFirma") + ".DBI");
+  const std::string ci = trimR(INIFindOhne(ini, Value("PARAMETER"), "CI"));
+  const bool einzel = trimR(INIFindOhne(ini, Value("PARAMETER"), "EINZELBUCH")) == "J";
+  const std::string verz = trimR(INIFindOhne(ini, Value(std::string("PARAMETER-") + (verband ? "VB" : buchArt)), "VERZ"));
+
+  // 2. creation time: the working date with the time of day now
+  const std::string heute = datkurz(satz::publicText("cp_datum"));
+  const std::string erstellt =
+      FormatDatum(heute) + "T" + lang::timeOfDayText(lang::clock().secondsSinceMidnight()) + GetTimeBias();
+
+  // 3., 4. default path and the run's privates
+  const std::string name = textOf(lang::callFunction("QxSepa_GetZArtName", {Value(""), Value(2)})) + "_" +
+                           trimR(feld(*kopf, "NUMMER")) + ".XML";
+  lang::PrivateScope scope;
+  const std::string nummer = feld(*kopf, "NUMMER");
+  lang::declarePrivate("cAuftragsnummer", Value(nummer));
+  lang::declarePrivate("tfErstellt", Value(!leer(feld(*kopf, "ERSTDAT"))));
+  lang::declarePrivate("cCI", Value(ci));
+  lang::declarePrivate("cEMSepaXMLPfad", Value(PruefBackSlash(verz) + name));
+  lang::declarePrivate("tfEinzelBuch", Value(einzel));
+  lang::declarePrivate("oProgress", Value());
+
+  // 5. the other payments of an SZ order
+  SonstigeTabelle sonst;
+  if (art == "SZ") sonst.oeffnen();
+
+  // 6.-9. order and own bank
+  bankAuf(feld(*kopf, "KONTONR"));
+  if (zahl(*kopf, "ABANZAHL") == 0) {
+    QxMsgBox("Keine Zahlungen vorhanden!");
+    return 0;
+  }
+  const std::string iban = Kompakt(bankFeld("IBAN"));
+  if (iban.empty() || !lang::callFunction("okIbanNr", {Value(iban)}).isTrue()) {
+    QxMsgBox("IBAN Bank ung\x81ltig!");
+    return 0;
+  }
+  if (leer(bankFeld("BIC"))) {
+    QxMsgBox("BIC Bank ung\x81ltig!");
+    return 0;
+  }
+  if (leer(bankFeld("INHABER"))) {
+    QxMsgBox("KontoInhaber Bank ung\x81ltig!");
+    return 0;
+  }
+  if (lastschrift && ci.empty()) {
+    QxMsgBox("Creditor Identifier nicht definiert!");
+    return 0;
+  }
+
+  // a file written before is written again only when the clerk says so
+  if (varWahr("tfErstellt")) {
+    const std::string e = feld(*kopf, "ERSTDAT");
+    const std::string wann = e.size() >= 8 ? e.substr(6, 2) + "." + e.substr(4, 2) + "." + e.substr(0, 4) : e;
+    if (QxMsgBox("Die SEPA-Datei dieses Auftrags wurde am " + wann + " um " + trimR(feld(*kopf, "ERSTZEIT")) +
+                     " bereits erstellt. Noch einmal erstellen?",
+                 Value("JN"))
+            .textView() != "J")
+      return 0;
+  }
+
+  // the head is locked before the positions are rebuilt
+  KopfSperre sperre;
+  table::selectArea(kopf->number());
+  if (!sperre.sperren(*kopf)) {
+    QxMsgBox("Auftrag befindet sich in Bearbeitung!");
+    return 0;
+  }
+
+  // 10.-12. positions
+  {
+    satz::KeepArea keep;
+    const Value r = lang::callFunction(lauf);
+    if (r.isNumber() && r.asDouble() != 0) {
+      QxMsgBox("Auftrag enth\x84lt ung\x81ltige Zahlungen!");
+      return 0;
+    }
+  }
+  if (art != "SZ") {
+    {
+      satz::KeepArea keep;
+      const std::string f = textOf(lang::callFunction("Qxsepa_SplitPruef", {Value(nummer)}));
+      if (!trimR(f).empty()) {
+        QxMsgBox(f);
+        return 0;
+      }
+    }
+    if (!verband && !(buchArt == "GD" && urv)) {
+      satz::KeepArea keep;
+      const std::string f = textOf(lang::callFunction("Qxsepa_IbanPruef", {Value(nummer)}));
+      if (!trimR(f).empty()) {
+        QxMsgBox("Auftrag enth\x84lt abweichende Ibans: " + f);
+        return 0;
+      }
+    }
+  }
+
+  // 13. the path
+  // (the form's own flag tells a confirmed path: a form run without a main
+  // window keeps its last key to itself)
+  lang::setVariable("n_lkey", Value(0));
+  lang::declarePrivate("lSepaPfadOk", Value(false));
+  lang::setVariable("cEMSepaXMLPfad", Value(pad(varText("cEMSepaXMLPfad"), 200)));
+  lang::callFunction("QXPROJEKT", {Value("QxFib_Sepa_DatErst.MSK")});
+  if (lkey() == 27 || !varWahr("lSepaPfadOk")) return 0;
+  const std::string pfad = trimR(varText("cEMSepaXMLPfad"));
+
+  // every position checked and summed before anything is written
+  Summen s;
+  const std::string f = PositionenPruefen(lastschrift, nummer, s);
+  if (!f.empty()) {
+    QxMsgBox(f);
+    return 0;
+  }
+  table::selectArea(kopf->number());
+  bankAuf(feld(*kopf, "KONTONR"));
+  const Kopf k = kopfWerte(*kopf, erstellt, ci, einzel);
+  const std::string fk = PruefeKopf(k, lastschrift ? heute : std::string());
+  if (!fk.empty()) {
+    QxMsgBox(fk);
+    return 0;
+  }
+  if (!lastschrift && (Cent(zahl(*kopf, "ABBETRAG")) != s.cent || static_cast<std::int64_t>(zahl(*kopf, "ABANZAHL")) != s.anz)) {
+    QxMsgBox("Auftragssumme " + Betrag(zahl(*kopf, "ABBETRAG")) + " (" +
+             std::to_string(static_cast<long long>(zahl(*kopf, "ABANZAHL"))) + " Zahlungen) weicht von den Positionen " +
+             centAnzeige(s.cent) + " (" + std::to_string(s.anz) + " Zahlungen) ab!");
+    return 0;
+  }
+
+  // 15. progress
+  table::WorkArea* pos = area("SEPAPOS");
+  const Value progress = QxProgressMini(static_cast<double>(pos->lastRec()), "SEPA-Datei erstellen");
+  lang::setVariable("oProgress", progress);
+  struct Ende {
+    Value p;
+    ~Ende() {
+      if (p.isObject()) {
+        lang::Args keine(nullptr, 0);
+        lang::objectCall(p, "ende", keine);
+      }
+    }
+  } ende{progress};
+
+  // 19. the file
+  XmlDatei datei(pfad);
+  if (!datei.oeffnen()) {
+    QxMsgBox(datei.fehler());
+    return 0;
+  }
+  bool ok;
+  {
+    LaufDatei laufend(datei);
+    table::selectArea(kopf->number());
+    bankAuf(feld(*kopf, "KONTONR"));
+    ok = schreiben(GruppenKopf(k, s.anz, s.cent));
+    if (lastschrift) {
+      if (ok && s.anz0 > 0)
+        ok = ZahlungsKopfLastschriftSchreiben(0, s.anz0, s.cent0) && TransaktionenSchreiben(true, 0) && schreiben(BlockEnde());
+      if (ok && s.anz1 > 0)
+        ok = ZahlungsKopfLastschriftSchreiben(1, s.anz1, s.cent1) && TransaktionenSchreiben(true, 1) && schreiben(BlockEnde());
+    } else if (ok) {
+      bankAuf(feld(*kopf, "KONTONR"));
+      ok = ZahlungsKopfZahlungSchreiben(s.anz, s.cent) && TransaktionenSchreiben(false, 0) && schreiben(BlockEnde());
+    }
+    ok = ok && schreiben(DokumentEnde(lastschrift));
+  }
+  if (!ok || !datei.abschliessen()) {
+    const std::string grund = datei.fehler().empty() ? "Datei " + pfad + " konnte nicht geschrieben werden!" : datei.fehler();
+    datei.verwerfen();
+    QxMsgBox(grund + "\r\nDie SEPA-Datei wurde nicht erstellt.");
+    return 0;
+  }
+
+  // the file is complete: mandates and head
+  if (lastschrift) MandateVermerken(*kopf);
+  table::selectArea(kopf->number());
+  text(*kopf, "ERSTDAT", heute);
+  text(*kopf, "ERSTZEIT", lang::timeOfDayText(lang::clock().secondsSinceMidnight()));
+  text(*kopf, "ERSTSB", satz::publicText("cp_sbnr"));
+  kopf->commit();
+  QxMsgBox("SEPA-Datei " + pfad + " wurde erstellt");
+  return 0;
+}
+
+int QxSepa_DatErst_Pruef() {
+  const std::string pfad = trimR(varText("cEMSepaXMLPfad"));
+  lang::setVariable("cEMSepaXMLPfad", Value(pfad));
+  const std::size_t bs = pfad.rfind('\\');
+  const std::string ordner = bs == std::string::npos ? std::string() : pfad.substr(0, bs + 1);
+  if (ordner.empty() || !os::isDirectory(ordner)) {
+    QxMsgBox("Ung\x81ltige Pfadangabe!");
+    return 0;
+  }
+  if (bs + 1 >= pfad.size()) {
+    QxMsgBox("Ung\x81ltige Dateiangabe!");
+    return 0;
+  }
+  lang::setVariable("n_lkey", Value(13));
+  if (lang::variableExists("lSepaPfadOk")) lang::setVariable("lSepaPfadOk", Value(true));
+  Value p;
+  if (lang::tryGetVariable("oProjekt", p) && p.isObject() && lang::isMemberVar(p, "ende"))
+    lang::objectSet(p, "ende", Value(true));
+  return 0;
+}
+
+// A chunk of the file: inside a run into the run's file; otherwise straight
+// into cEMSepaXMLPfad (created or appended), every write checked.  0 when
+// written, -1 when not (the error log names why).
+int QxSepa_DatErst_WriteXML(std::string_view text, bool append) {
+  if (tLaufDatei) return tLaufDatei->schreibe(text) ? 0 : -1;
+  const std::string pfad = trimR(varText("cEMSepaXMLPfad"));
+  std::error_code ec;
+  os::File f = os::File::open(pfad, os::Access::ReadWrite, os::Share::Exclusive,
+                              append ? os::Disposition::OpenAlways : os::Disposition::CreateAlways, ec);
+  if (!f.isOpen()) {
+    QxError("SEPA-Datei " + pfad + " kann nicht ge\x94" "ffnet werden: " + ec.message());
+    return -1;
+  }
+  const std::string bytes = ChunkUtf8(text);
+  std::int64_t at = append ? f.size() : 0;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const std::int64_t n = f.writeAt(bytes.data() + done, bytes.size() - done, at);
+    if (n <= 0) {
+      QxError("SEPA-Datei " + pfad + " konnte nicht geschrieben werden.");
+      return -1;
+    }
+    done += static_cast<std::size_t>(n);
+    at += n;
+  }
+  if (!f.flush()) {
+    QxError("SEPA-Datei " + pfad + " konnte nicht geschrieben werden.");
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace qx::fibu::sepaxml
+
+using qx::lang::Value;
+namespace sepa = qx::fibu::sepaxml;
+namespace args = qx::lang::args;
+
+QX_FUNCTION(QxSepa_DatErst) { return Value(sepa::QxSepa_DatErst()); }
+QX_FUNCTION(QxSepa_DatErst_Pruef) { return Value(sepa::QxSepa_DatErst_Pruef()); }
+QX_FUNCTION(QxSepa_DatErst_WriteXML) {
+  return Value(sepa::QxSepa_DatErst_WriteXML(args::textOr(args[0]), args[1].isTrue()));
+}
+QX_FUNCTION(QxSepa_DatErst_ZahlungsKopfLastschrift) {
+  sepa::ZahlungsKopfLastschriftSchreiben(static_cast<int>(args::numberOr(args[0])),
+                                         static_cast<std::int64_t>(args::numberOr(args[1])),
+                                         sepa::Cent(args::numberOr(args[2])));
+  return Value(0);
+}
+QX_FUNCTION(QxSepa_DatErst_ZahlungenLastschrift) {
+  sepa::TransaktionenSchreiben(true, static_cast<int>(args::numberOr(args[0])));
+  return Value(0);
+}
+QX_FUNCTION(QxSepa_DatErst_ZahlungsKopfZahlung) {
+  sepa::ZahlungsKopfZahlungSchreiben(static_cast<std::int64_t>(args::numberOr(args[0])),
+                                     sepa::Cent(args::numberOr(args[1])));
+  return Value(0);
+}
+QX_FUNCTION(QxSepa_DatErst_ZahlungenZahlung) {
+  sepa::TransaktionenSchreiben(false, 0);
+  return Value(0);
+}
