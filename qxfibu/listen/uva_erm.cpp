@@ -165,6 +165,11 @@ int ListeUVA_PeriodenWerte() {
     std::string cDirekt = "N";
     const std::string schl = feld(buch, "ST_SCHL");
     const SchluesselSatz& k = schluesselSatz(info, schl);
+    // A booking with a tax key but no tax side counts both of its lines,
+    // which cancel out in the key's position: the return is not filed.
+    if (k.da && trim(stSH).empty())
+      fehler("Buchung " + trim(feld(buch, "BEL_NR")) + " (Periode " + periodeText(periode) + ", Steuerschluessel " +
+             trim(schl) + ") hat keine Steuerseite");
     const bool da = k.da;
     double satz = k.satz;
     bool nettoSchluessel = k.netto;

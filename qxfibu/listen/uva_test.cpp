@@ -366,3 +366,23 @@ TEST_F(Uva, TheSpreadsheetHasTheRowsWithAPosition) {
 
 }  // namespace
 }  // namespace qx::fibu::listen
+
+namespace qx::fibu::listen {
+namespace {
+
+// A tax key without tax side counts both lines of the booking (they cancel
+// out in the key's position): the return names the booking and is not filed.
+TEST_F(Uva, ABookingWithoutTaxSideIsNotFiled) {
+  const auto l = eval({kUvaVariablen, "cPeriode := '202501', OPENPERIODE(2025, 1)",
+                       uvaBuche("L-1", " ", "1200", "8400", 800, "EG", 0), "CLOSEPERIODE()",
+                       lauf("2025/01", "2025/01", "{'NEIN', 'NEIN', 'NEIN', 'JA'}", "{{'CLICK', 'Speichern'}, 13}"),
+                       "GuiTestLog()"});
+  ASSERT_GE(l.size(), 1u) << output_;
+  EXPECT_NE(l.back().find("Buchung L-1 (Periode 2025/01, Steuerschluessel EG) hat keine Steuerseite"),
+            std::string::npos)
+      << l.back() << output_;
+  EXPECT_EQ(l.back().find("Elster-INI"), std::string::npos) << l.back();
+}
+
+}  // namespace
+}  // namespace qx::fibu::listen
