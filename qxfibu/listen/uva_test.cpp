@@ -156,7 +156,7 @@ constexpr const char* kUvaZeilen =
     "DIREKT + '|' + ST_PROZ + '|' + LTRIM(STR(BETRAG, 15, 2)) + '|' + LTRIM(STR(ST_BETRAG, 12, 2)) + '|' + "
     "LTRIM(STR(PROZNEU, 8, 2)))})), aR";
 
-class Uva : public fibu::firma::test::FirmaDemo {
+class Uva : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
   std::vector<std::string> mit(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
