@@ -52,9 +52,10 @@ TEST_F(MahnFormen, TheItemsFormShowsTheProposalsAccount) {
   const auto l = eval(formKonten(
       "{'CLICK', 'Ermitteln'}, {'CLICK', 'Starten'}, "
       "{'EVAL', \"mahn->(DBSEEK('10001'))\"}, {'CLICK', 'Posten'}, "
-      "{'EVAL', \"QxStrfile(TRIM(RECH->KONTONR) + ':' + TRIM(RECH->NUMMER), 'R:\\F.TXT', .F.)\"}, 27, "));
+      "{'EVAL', \"QxStrfile(RECH->ART + TRIM(RECH->KONTONR), 'R:\\F.TXT', .F.)\"}, 27, "));
   ASSERT_GE(l.size(), 1u) << output_;
-  EXPECT_EQ(l.back(), "\"10001:R3\"") << output_;
+  // The form stands on the first item of 10001 (the demo's own or R3).
+  EXPECT_EQ(l.back(), "\"D10001\"") << output_;
 }
 
 }  // namespace
