@@ -119,6 +119,24 @@ TEST_F(BilanzErm, ALayoutWithoutAResultPositionGivesErrorFiveAndNoResult) {
   EXPECT_TRUE(hat(w, "|F|5|||0.00|0.00")) << alle(w);
 }
 
+// A register that lacks the first period of a range still gives the later
+// ones (the seek is soft), and the missing month is told.
+TEST_F(BilanzErm, ARegisterWithoutTheFirstPeriodGivesTheLaterOnesAndSaysSo) {
+  auto t = aufbau();
+  t.push_back("INFO->(DBSEEK('P0202401')), INFO->(RLOCK()), INFO->ART := 'PX', INFO->(DBUNLOCK())");
+  t.push_back(gedaechtnis({{"SPALTE-PERIODE-VON", "2024/01"}, {"SPALTE-PERIODE-BIS", "2024/02"},
+                           {"SPALTE-JAHR-VON", "2024/02"}, {"SPALTE-JAHR-BIS", "2024/02"}, {"ART-SALDO1", "M"},
+                           {"ART-SALDO2", "E"}}));
+  t.push_back(lauf("G"));
+  t.push_back("GuiTestLog()");
+  const auto l = eval(t);
+  ASSERT_FALSE(l.empty()) << output_;
+  const auto p = positionen();
+  // Column 1 is February's movement alone, column 2 its closing balance.
+  EXPECT_TRUE(hat(p, "G|2|E1|0|500.00|1500.00")) << alle(p);
+  EXPECT_NE(l.back().find("Spalte 1: Perioden 2024/01 nicht im Periodenregister"), std::string::npos) << l.back();
+}
+
 TEST_F(BilanzErm, TheErrorTextsOfTheCodes) {
   const auto l = eval({"ListeBZ_Fehler('1')", "ListeBZ_Fehler('2')", "ListeBZ_Fehler('3')", "ListeBZ_Fehler('4')",
                        "ListeBZ_Fehler('5')", "ListeBZ_Fehler('7')"});
