@@ -24,11 +24,15 @@ class BilanzMenue : public fibu::test::FibuProgramm {
 };
 
 TEST_F(BilanzMenue, BilanzAndGuVPrintTheDemoLayoutsFromTheMenu) {
+  // The columns December 2024 and January 2025, both in the register.
+  os::test::writeFile(dir_ / "QX5/FIRMA1/QXLISTEBZ.DBI",
+                      "[WERTE]\r\nSPALTE-PERIODE-VON = \"2024/12\"\r\nSPALTE-JAHR-VON = \"2025/01\"\r\n"
+                      "SPALTE-JAHR-BIS = \"2025/01\"\r\n");
   const std::string script =
       "GuiTestClock(36000)\n"
       "GuiTestScript({\"demo\", 13, {\"EVAL\", \"cBZAusgabe := 'DATEI'\"}, {\"MENUBAR\", \"Listen\", \"Bilanz\"}, "
-      "{\"CLICK\", \"Drucken\"}, {\"CLICK\", \"Speichern\"}, 13, 27, {\"MENUBAR\", \"Listen\", \"GuV\"}, "
-      "{\"CLICK\", \"Drucken\"}, {\"CLICK\", \"Speichern\"}, 13, 27, "
+      "{\"CLICK\", \"Drucken\"}, {\"CLICK\", \"Speichern\"}, 27, {\"MENUBAR\", \"Listen\", \"GuV\"}, "
+      "{\"CLICK\", \"Drucken\"}, {\"CLICK\", \"Speichern\"}, 27, "
       "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.)\"}, {\"MENUBAR\", \"System\", \"Ende\"}})\n";
   ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string log = read("LOG.TXT");
