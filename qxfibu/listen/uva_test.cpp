@@ -332,7 +332,9 @@ namespace qx::fibu::listen {
 namespace {
 
 TEST_F(Uva, TheSettingsDialogSavesOnlyWhenConfirmed) {
-  const auto l = eval({"GuiTestScript({27}), ListeUVA(-8), VALTYPE(INIFind(INIRead('QXLISTEUVA.DBI'), 'DATEN', 'FINANZAMT'))",
+  // On an empty settings file (the demo ships one).
+  const auto l = eval({"FERASE(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEUVA.DBI'), GuiTestScript({27}), ListeUVA(-8), "
+                       "VALTYPE(INIFind(INIRead('QXLISTEUVA.DBI'), 'DATEN', 'FINANZAMT'))",
                        "GuiTestScript({{'CLICK', 'Speichern'}}), ListeUVA(-8), "
                        "aD := INIRead('QXLISTEUVA.DBI'), INIFind(aD, 'DATEN', 'STEUER-NEU') + '/' + "
                        "LTRIM(STR(LEN(INIFind(aD, 'DATEN', 'FINANZAMT')))) + '/' + "
