@@ -155,5 +155,82 @@ TEST_F(SepaAblauf, ItemsByHandAndTheirRefusals) {
     EXPECT_NE(r[n - 1].find(m), std::string::npos) << m << "\n" << r[n - 1];
 }
 
+// The order of the proposal, its file written, posted: per account the
+// credit note is offset against the invoice, the rest paid from the
+// transit account, the discount booked; the items are settled and leave
+// the open items, the order moves to the archive.  hledger on the journal
+// gives the totals, and the transit account moves by the order's total.
+TEST_F(SepaAblauf, PostingSettlesPaysAndArchives) {
+  periode();
+  auto t = offenePosten();
+  t.push_back(std::string("GuiTestScript({") + kAuftragMitVorschlag + "{'CLICK', 'Ende'}, 27}), QxSepa('KZ')");
+  t.push_back("SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), RLOCK()), SEPAKOPF->ERSTDAT := '20240318', SEPAKOPF->(DBUNLOCK())");
+  t.push_back("GuiTestScript({{'CLICK', 'Verbuchen'}, {'CLICK', 'Speichern'}, 27}), QxSepa('KZ')");
+  t.push_back("OPENPERIODE(2024, 3), cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + ART + ' ' + TRIM(SOLL) + '>' + "
+              "TRIM(HABEN) + ' ' + LTRIM(STR(BETRAG, 14, 2)) + ' ' + TRIM(RECH_NR) + ' ' + TRIM(BUCH_TEXT) + '|' + "
+              "TRIM(BUCH_2TEXT) + ';'})), cJ");
+  t.push_back("cR := '', RECH->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| cR := cR + TRIM(NUMMER) + ';'})), cR");
+  t.push_back("opendbf('QXALTR', 'ALTR'), cA := '', ALTR->(DBGOTOP(), DBEVAL({|| cA := cA + TRIM(NUMMER) + ' ' + "
+              "LTRIM(STR(BIS_ZAHL, 14, 2)) + '/' + LTRIM(STR(BIS_SKONTO, 14, 2)) + '/' + LTRIM(STR(BIS_GUT, 14, 2)) + '/' + "
+              "LTRIM(STR(BIS_SEPA, 14, 2)) + ';'})), cA");
+  t.push_back("opendbf('QXALTSE_K', 'SEPAALTK'), opendbf('QXALTSE_S', 'SEPAALTS'), SEPAALTK->(DBGOTOP(), TRIM(NUMMER) + ' ' + "
+              "BPERIODE + ' ' + LEFT(INFO, 16)) + '|' + LTRIM(STR(SEPAALTS->(LASTREC()))) + '|' + "
+              "IF(SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001')), 'live', 'gone') + IF(SEPASPLIT->(DBSETORDER(1), "
+              "DBSEEK('24010001')), ' lines', '')");
+  t.push_back("KTOSUM->(DBSEEK('202403' + '1360   ')), LTRIM(STR(KTOSUM->SOLL, 14, 2)) + '/' + LTRIM(STR(KTOSUM->HABEN, 14, 2))");
+  t.push_back("GuiTestLog()");
+  t.push_back("QxMemoRead('R:\\QX5\\FIRMA1\\QXERROR.LOG') + QxMemoRead('R:\\QX5\\QXERROR.LOG')");
+  const auto r0 = eval(t);
+  ASSERT_GE(r0.size(), 8u) << output_;
+  // no booking was refused
+  EXPECT_EQ(r0.back(), "\"\"") << output_;
+  const std::vector<std::string> r(r0.begin(), r0.end() - 1);
+  const std::size_t n = r.size();
+  const std::string j = r[n - 6];
+  for (const char* z : {"KB > 20.00 EG-1 SEPA GutAusgleich KTO 70000|24010001    0001 0001;",
+                        "KA > 20.00 ER-1 SEPA Rg-Ausgleich KTO 70000|24010001    0001 0002;",
+                        "KZ 70000>1360 96.62 ER-1 SEPA Zahlung #0002|24010001    0001 0002;",
+                        "KS 70000>3736 2.38 ER-1 Skonto|;",
+                        "KZ 70001>1360 500.00 ER-2 SEPA Zahlung #0003|24010001    0002 0003;",
+                        "KZ 70001>1360 146.00 ER-6 SEPA Zahlung #0004|24010001    0002 0004;"})
+    EXPECT_NE(j.find(z), std::string::npos) << z << "\n" << j;
+  EXPECT_EQ(r[n - 5].find("ER-1;"), std::string::npos) << r[n - 5];
+  EXPECT_NE(r[n - 5].find("ER-4;"), std::string::npos) << r[n - 5];
+  for (const char* z : {"EG-1 0.00/0.00/20.00/0.00;", "ER-1 96.62/2.38/20.00/0.00;", "ER-2 500.00/0.00/0.00/0.00;",
+                        "ER-6 196.00/4.00/0.00/0.00;"})
+    EXPECT_NE(r[n - 4].find(z), std::string::npos) << z << "\n" << r[n - 4];
+  EXPECT_EQ(r[n - 3], "\"24010001 202403 BUCH 15.03.2024 |4|gone\"") << output_;
+  EXPECT_EQ(r[n - 2], "\"0.00/742.62\"") << output_;
+  if (hledgerDa()) {
+    const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
+    EXPECT_EQ(out.substr(0, 3), "OK ") << out;
+  }
+}
+
+// The refusals of the posting: no file, a period that is not registered
+// (no fall back into another one), a locked period; nothing is booked.
+TEST_F(SepaAblauf, PostingRefusesWithoutFileAndOutsideAnOpenPeriod) {
+  auto t = offenePosten();
+  t.push_back(std::string("GuiTestScript({") + kAuftragMitVorschlag + "{'CLICK', 'Ende'}, 27}), QxSepa('KZ')");
+  periode("202406");
+  t.push_back("GuiTestScript({{'CLICK', 'Verbuchen'}, 13, 27}), QxSepa('KZ')");
+  t.push_back("SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), RLOCK()), SEPAKOPF->ERSTDAT := '20240318', SEPAKOPF->(DBUNLOCK())");
+  t.push_back("QxStrfile('[BUCHEN]' + CHR(13) + CHR(10) + 'AKT-PERIODE=\"202699\"' + CHR(13) + CHR(10), "
+              "'R:\\QX5\\FIRMA1\\QXSB_FIRMA1_001.INFO', .F.), GuiTestScript({{'CLICK', 'Verbuchen'}, 13, 27}), QxSepa('KZ')");
+  t.push_back("INFO->(DBSEEK('P0202403'), RLOCK()), INFO->TEXT := 'J', INFO->(DBUNLOCK()), "
+              "QxStrfile('[BUCHEN]' + CHR(13) + CHR(10) + 'AKT-PERIODE=\"202403\"' + CHR(13) + CHR(10), "
+              "'R:\\QX5\\FIRMA1\\QXSB_FIRMA1_001.INFO', .F.), GuiTestScript({{'CLICK', 'Verbuchen'}, {'CLICK', 'Speichern'}, 13, 27}), "
+              "QxSepa('KZ')");
+  t.push_back("OPENPERIODE(2024, 3), LTRIM(STR(BUCH->(LASTREC()))) + '|' + SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), BPERIODE) + '|' + "
+              "IF(SEPASPLIT->(DBSETORDER(1), DBSEEK('24010001')), 'lines', 'none')");
+  t.push_back("GuiTestLog()");
+  const auto r = eval(t);
+  ASSERT_GE(r.size(), 2u) << output_;
+  const std::size_t n = r.size();
+  EXPECT_EQ(r[n - 2], "\"0|      |lines\"") << output_;
+  for (const char* m : {"SEPA-Datei noch nicht erstellt!", "Fehler: Periode nicht angelegt/benutzbar 202699", "FI PER GESPERRT"})
+    EXPECT_NE(r[n - 1].find(m), std::string::npos) << m << "\n" << r[n - 1];
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
