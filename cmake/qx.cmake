@@ -162,11 +162,14 @@ endfunction()
 # qx_whole(TARGET LIB...) links static components whole into TARGET.
 function(qx_whole target)
   set(files)
+  set(deps)
   foreach(lib ${ARGN})
     list(APPEND files $<TARGET_FILE:${lib}>)
+    # What the archive itself links (system libraries of its sources).
+    list(APPEND deps $<TARGET_PROPERTY:${lib},INTERFACE_LINK_LIBRARIES>)
     add_dependencies(${target} ${lib})
   endforeach()
-  target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${files} -Wl,--no-whole-archive
+  target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${files} -Wl,--no-whole-archive ${deps}
                         Threads::Threads ${CMAKE_DL_LIBS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()

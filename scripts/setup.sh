@@ -14,6 +14,7 @@ PACKAGES=(
   hledger                                   # independent balances of the exported journal
   unrtf                                     # independent RTF reader for the rich-text tests
   libxml2-utils                             # xmllint: SEPA schema checks
+  libxml2-dev libssl-dev                    # the filing stand-in: schema checks (libxml2), PKCS#12 certificates (OpenSSL)
   libcrypt-dev libpam0g-dev                 # login: password hashes, system logon
   qt6-base-dev qt6-qpa-plugins qt6-pdf-dev  # the GUI layer's Qt backend (offscreen plugin, PDF view)
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito  # faces the font aliases name

@@ -6,9 +6,7 @@
 // domestic and missing codes count as "D  ".  The group is the code looked
 // up in the EU table of QXLISTEZM.INI through ListeZM_EUTabelle (reached by
 // name); a code the table does not list forms the group "?" + code.
-//
-// ListeZM_EUTabelle itself belongs to the EC sales list; until that is
-// here, this folder holds the lookup the list needs.
+// The lookup itself is the EC sales list's (zm.cpp).
 #include <map>
 #include <string>
 
@@ -37,22 +35,6 @@ std::string gross(std::string s) { return textutil::upperAscii(s); }
 const char* const kBetraege[] = {"E_SALDO", "SOLL", "HABEN", "SALDO", "J_E_SALDO", "J_SOLL", "J_HABEN", "J_SALDO"};
 
 }  // namespace
-
-// The country group of a code: the second element of the first pair whose
-// first element (trailing blanks off, upper case) is the code (the same),
-// in upper case; without such a pair the default, or the code, in upper case.
-std::string ListeZM_EUTabelle(const Value& aTabelle, const std::string& cLKZ, const Value& cDefault) {
-  std::string code = cLKZ;
-  while (!code.empty() && code.back() == ' ') code.pop_back();
-  code = gross(trim(code));
-  if (aTabelle.isArray()) {
-    for (const Value& paar : aTabelle.arr().items) {
-      if (!paar.isArray() || paar.arr().items.size() < 2) continue;
-      if (gross(trim(text(paar.arr().items[0]))) == code) return gross(text(paar.arr().items[1]));
-    }
-  }
-  return gross(cDefault.isText() ? cDefault.text() : cLKZ);
-}
 
 bool ListeSuSa_Excel_LKZ_Summieren() {
   if (!lang::isFunction("ListeZM_EUTabelle")) {
@@ -132,10 +114,6 @@ bool ListeSuSa_Excel_LKZ_Summieren() {
 
 namespace {
 
-QX_FUNCTION(ListeZM_EUTabelle) {
-  return qx::lang::Value(
-      qx::fibu::listen::ListeZM_EUTabelle(args[0], qx::lang::args::textOr(args[1]), args.size() > 2 ? args[2] : qx::lang::Value()));
-}
 QX_FUNCTION(ListeSuSa_Excel_LKZ_Summieren) {
   return qx::lang::Value(qx::fibu::listen::ListeSuSa_Excel_LKZ_Summieren());
 }

@@ -122,6 +122,10 @@ std::string uvaOhnePROG(const std::string& exe) {
   return s;
 }
 
+std::string uvaProgrammVerzeichnis() {
+  return lang::variableExists("cQXExeVerzeichnis") ? textVar("cQXExeVerzeichnis") : textVar("cQXExeVerzeichniss");
+}
+
 Value uvaEuDatenStandard() {
   return Value::array({euZeile("zum Steuersatz von 19 v.H.", 89, 19.0, 61),
                        euZeile("zum Steuersatz von 7 v.H.", 93, 7.0, 61),
@@ -144,7 +148,7 @@ int QxListeUVA() {
   lang::PrivateScope scope;
   Value tabellen = Value::newArray();
   lang::declarePrivate("nMax", Value(0));
-  lang::declarePrivate("cQXExeVerzeichnisOhnePROG", Value(uvaOhnePROG(textVar("cQXExeVerzeichnis"))));
+  lang::declarePrivate("cQXExeVerzeichnisOhnePROG", Value(uvaOhnePROG(uvaProgrammVerzeichnis())));
   const Value ini = INIRead(berichtDatei());
   lang::declarePrivate("aUVAINI", ini);
   Value druck = INIFind(INIRead("QXLISTEUVA.DBI"), Value("WERTE"), "DRUCK");

@@ -14,6 +14,9 @@ namespace qx::fibu::listen {
 // The installation's base folder from the program folder: upper case,
 // every "\PROG" removed, cut before a "__" (then ending in "\").
 std::string uvaOhnePROG(const std::string& exeVerzeichnis);
+// The program folder's directory (cQXExeVerzeichniss; cQXExeVerzeichnis
+// where a program holds it under that name).
+std::string uvaProgrammVerzeichnis();
 
 // The default EU tables of the settings (rows {label, base, rate, counter}).
 lang::Value uvaEuDatenStandard();

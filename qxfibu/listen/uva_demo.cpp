@@ -4,7 +4,20 @@
 // progress window's menu mask of the same name, and the settings mask
 // "FI LISTE UVA EI" (tax office, company address, tax-number parts, both EU
 // tables, the empty positions and the tax recomputation switch).
+#include <openssl/evp.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "basics/function/catalogue/qxopen.h"
+#include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/os/path.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/listen/elster.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
 namespace qx::fibu::listen {
@@ -75,6 +88,155 @@ void einstellungsMaske() {
   definition::felder(name, f);
 }
 
+// The filing dialog: sender, tax number, certificate and PIN (a password
+// field), the transfer kind and test mode, and the buttons of the check,
+// the send, the tax-office lookup (F4) and the version list.
+void elsterMasken() {
+  const std::string name = "FI ELSTER";
+  std::vector<M> s = {{"I", "  1", "/T<Daten\x81" "bertragung Online per Elster-TeleModul + Druck/T> Q=27 ", 0, 1, 1, " 24", " 90", 0}};
+  const char* texte[] = {"Absender Name", "Strasse", "PLZ", "Ort", "Telefon", "E-Mail", "Finanzamt-Nr (F4)",
+                         "Bezirk", "Unterscheidungsnr", "Pruefziffer", "Zertifikat (F7)", "PIN"};
+  int t = 1;
+  for (const char* x : texte) {
+    s.push_back({"T", pos3(t), "'" + std::string(x) + "'", 20, t, 1, "", "", 0});
+    ++t;
+  }
+  s.push_back({"T", pos3(t++), "ElsterDatenTransfer() + '  ' + ElsterTestModusText()", 40, 14, 1, "", "", 0});
+  s.push_back({"M", "  1", "'Pruefen'", 10, 17, 1, "=-2", "ElsterCheck()", 0});
+  s.push_back({"M", "  2", "'Senden'", 10, 17, 12, "=-3", "ElsterSendDruck()", 0});
+  s.push_back({"M", "  3", "'Finanzamt'", 11, 17, 23, "=-4", "ElsterFinanzAmt()", 0});
+  s.push_back({"M", "  4", "'Art'", 8, 17, 35, "=-5", "ElsterDauerFrist()", 0});
+  s.push_back({"M", "  5", "'Testmodus'", 11, 17, 44, "=-7", "ElsterTestModus()", 0});
+  s.push_back({"M", "  6", "'Version'", 9, 17, 56, "=-8", "ElsterVersion()", 0});
+  s.push_back({"M", "  7", "'Speichern'", 10, 19, 1, "=-9", "=-9", 0});
+  s.push_back({"M", "  8", "'Abbruch'", 10, 19, 12, "=27", "=27", 0});
+  definition::maske("E", name, s);
+  definition::felder(name, {{"  1", "cAbsenderName", 40, 1, 22, ""},
+                            {"  2", "cAbsenderStr", 40, 2, 22, ""},
+                            {"  3", "cAbsenderPLZ", 10, 3, 22, ""},
+                            {"  4", "cAbsenderOrt", 40, 4, 22, ""},
+                            {"  5", "cAbsenderTel", 25, 5, 22, ""},
+                            {"  6", "cAbsenderEMAIL", 40, 6, 22, ""},
+                            {"  7", "cFaNr", 4, 7, 22, "9999"},
+                            {"  8", "cFaBezirksnummer", 4, 8, 22, "9999"},
+                            {"  9", "cFaUnterschNr", 4, 9, 22, "9999"},
+                            {" 10", "cFaPrueffziffer", 1, 10, 22, "9"},
+                            {" 11", "cZertifikatPfad", 60, 11, 22, "@S60", "ElsterZertifikatWahl()"},
+                            {" 12", "cPinEingabe", 20, 12, 22, "P()"},
+                            {" 13", "nDauerFristJahr", 4, 15, 22, "9999"},
+                            {" 14", "nDauerFristBetrag", 12, 15, 30, "999999999.99", "", 2}});
+  definition::maske("M", "FI ELSTER",
+                    {{"I", "  1", "''", 0, 6, 10, " 16", " 70", 0},
+                     {"T", "  1", "'Art der Daten\x81" "bertragung'", 40, 1, 4, "", "", 0},
+                     {"P", "  1", "'UVA-Daten'", 30, 3, 4, "1", "1", 1},
+                     {"P", "  2", "'Dauerfristverl\x84ngerung'", 30, 4, 4, "2", "2", 1},
+                     {"P", "  3", "'UVA-Testdaten'", 30, 5, 4, "3", "3", 1},
+                     {"P", "  4", "'Dauerfrist-Testdaten'", 30, 6, 4, "4", "4", 1}});
+  // The lookup lists page through KTO's records as row numbers.
+  for (const auto& [liste, titel] : {std::pair<std::string, std::string>{"FI ELSTER", "Bundesland w\x84hlen"},
+                                     {"FI ELSTER 2", "Finanzamt w\x84hlen"}}) {
+    definition::maske("S", liste,
+                      {{"I", "  1", "/T<" + titel + "/T> /K2 /F2 Q=13 Q=27", 0, 2, 10, "20", "70", 0},
+                       {"T", "  1", "'Nr'", 0, 1, 0, "", "", 0},
+                       {"T", "  2", "'Name'", 0, 1, 8, "", "", 0},
+                       {"P", "  1", "IIF(KTO->(RECNO()) <= LEN(aFa), aFa[KTO->(RECNO())][1], '')", 6, 0, 0, "", "", 0},
+                       {"P", "  2", "IIF(KTO->(RECNO()) <= LEN(aFa), aFa[KTO->(RECNO())][2], '')", 40, 0, 8, "", "", 0},
+                       {"M", "  1", "'Uebernehmen'", 12, 16, 1, "=13", "=13", 0},
+                       {"M", "  2", "'Abbrechen'", 10, 16, 15, "=27", "=27", 0}});
+  }
+}
+
+// The EC sales list's masks: the period range, the entry of a header row,
+// the print question and the transfer dialog (company block U, second
+// address H, participant number, file name, certificate and PIN).
+void zmMasken() {
+  definition::eingabe("FI LISTE ZM", "Zusammenfassende Meldung (Werte ermitteln)",
+                      {{"Periode von (JJJJ/MM)", E{"  1", "cVPeriode", 7, 1, 26, ""}},
+                       {"Periode bis (JJJJ/MM)", E{"  2", "cBPeriode", 7, 2, 26, ""}}});
+  definition::eingabe("FI LISTE ZM EIN", "Zusammenfassende Meldung: Zeile",
+                      {{"Land", E{"  1", "ZMKOPF->LKZ", 3, 1, 22, "@!"}},
+                       {"Ust.Id.Nummer", E{"  2", "ZMKOPF->ID_NR", 14, 2, 22, "@!"}},
+                       {"Art (blank/D/S)", E{"  3", "ZMKOPF->HINWEIS", 1, 3, 22, "@!"}},
+                       {"Betrag", E{"  4", "ZMKOPF->BETRAG", 14, 4, 22, "99999999999.99", "", 2}}});
+  definition::maske("M", "FI DRUCK START",
+                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                     {"T", "  1", "'Drucken oder Designer ?'", 40, 1, 4, "", "", 0},
+                     {"P", "  1", "'Drucken'", 10, 3, 4, "J", "J", 1},
+                     {"P", "  2", "'Designer'", 10, 3, 18, "D", "D", 1},
+                     {"P", "  3", "'Abbruch'", 10, 3, 32, "N", "N", 1}});
+  std::vector<std::pair<std::string, E>> f;
+  static const char* const kFelder[][2] = {
+      {"Firma Name", "cUname"},   {"Rechtsform", "cUart"},  {"Strasse", "cUstrasse"},    {"Hausnummer", "cUhausnr"},
+      {"PLZ", "cUplz"},           {"Ort", "cUort"},         {"Telefon", "cUtelefon"},    {"E-Mail", "cUemail"},
+      {"2. Adresse Name", "cHname"}, {"Rechtsform", "cHart"}, {"Strasse", "cHstrasse"},  {"Hausnummer", "cHhausnr"},
+      {"PLZ", "cHplz"},           {"Ort", "cHort"},         {"Telefon", "cHtelefon"},    {"E-Mail", "cHemail"},
+      {"Teilnehmernummer", "cTeilnnum"}, {"Datei", "cXMLDatei"}, {"Zertifikat", "cZertifikatPfad"},
+      {"Berichtigung (X)", "cBerichtigung"}};
+  static std::vector<std::string> positionen;
+  positionen.clear();
+  for (int i = 1; i <= 21; ++i) positionen.push_back(pos3(i));
+  int i = 0;
+  for (const auto& k : kFelder) {
+    f.push_back({k[0], E{positionen[i].c_str(), k[1], 40, i + 1, 22, "@S40"}});
+    ++i;
+  }
+  f.push_back({"PIN", E{positionen[i].c_str(), "cPinEingabe", 20, i + 1, 22, "P()"}});
+  definition::eingabe("FI LISTE XML", "ZM \x81" "bertragen", f);
+}
+
+// The shipped work tables of the EC sales list in the company folder.
+void zmTabellen() {
+  definition::befehl(
+      "cZmDir := cQXLaufwerk + cQXVerzeichniss, "
+      "IIF(FILE(cZmDir + 'QXZMPOS.DBF'), nil, DBCREATE(cZmDir + 'QXZMPOS.DBF', {{'FIRMANR','C',3,0},"
+      "{'KONTONR','C',7,0},{'EUKZ','C',1,0},{'M01','N',15,2},{'M02','N',15,2},{'M03','N',15,2},{'M04','N',15,2},"
+      "{'M05','N',15,2},{'M06','N',15,2},{'M07','N',15,2},{'M08','N',15,2},{'M09','N',15,2},{'M10','N',15,2},"
+      "{'M11','N',15,2},{'M12','N',15,2},{'EULKZ','C',3,0},{'LKZ','C',3,0},{'ID_NR','C',14,0},"
+      "{'KONTOBEZ','C',40,0}})), "
+      "IIF(FILE(cZmDir + 'QXZMKOPF.DBF'), nil, DBCREATE(cZmDir + 'QXZMKOPF.DBF', {{'LKZ','C',3,0},"
+      "{'ID_NR','C',14,0},{'HINWEIS','C',1,0},{'KONTOBEZ','C',40,0},{'JAHR','C',4,0},{'ZEITRAUM','C',12,0},"
+      "{'BETRAG','N',15,2}}))");
+  // The EU delivery key's kind of supply is a delivery ("L").
+  definition::befehl(
+      "IIF(SELECT('INFO') > 0 .AND. INFO->(DBSEEK('ST' + PADR('EG', 15))) .AND. SUBSTR(INFO->TEXT8, 3, 1) <> 'L', (INFO->(RLOCK()), "
+      "INFO->TEXT8 := STUFF(PADR(INFO->TEXT8, 10), 3, 1, 'L'), INFO->(DBUNLOCK())), nil)");
+}
+
+// The test certificate of the filing dialog: a self-signed key pair in a
+// PKCS#12 file below ELSTER\ZERTIFIKAT (its PIN is in the README).  Made
+// once; an existing file is kept.
+void testZertifikat() {
+  const std::string ordner = elsterOrdner() + "ZERTIFIKAT";
+  const os::MappedPath o = os::toNativePath(ordner);
+  if (!o.ok()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(o.path, ec);
+  const std::string datei = o.path + "/QXTEST.PFX";
+  if (std::filesystem::exists(datei)) return;
+  EVP_PKEY* key = EVP_RSA_gen(2048);
+  X509* x = X509_new();
+  if (!key || !x) return;
+  ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
+  X509_gmtime_adj(X509_getm_notBefore(x), 0);
+  X509_gmtime_adj(X509_getm_notAfter(x), 10L * 365 * 24 * 3600);
+  X509_set_pubkey(x, key);
+  X509_NAME* n = X509_get_subject_name(x);
+  X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("QX Fibu Testzertifikat"), -1,
+                             -1, 0);
+  X509_set_issuer_name(x, n);
+  X509_sign(x, key, EVP_sha256());
+  PKCS12* p12 = PKCS12_create("123456", "QX Fibu Test", key, x, nullptr, 0, 0, 0, 0, 0);
+  if (p12) {
+    if (FILE* f = std::fopen(datei.c_str(), "wb")) {
+      i2d_PKCS12_fp(f, p12);
+      std::fclose(f);
+    }
+    PKCS12_free(p12);
+  }
+  X509_free(x);
+  EVP_PKEY_free(key);
+}
+
 }  // namespace
 
 void QxListeUVADemo() {
@@ -93,7 +255,11 @@ void QxListeUVADemo() {
                      "DEFMENU->AUSGABE := 'Konsoldiert(2)', DEFMENU->FARBE := 0, DEFMENU->DATUM := '20261219', "
                      "DEFMENU->(DBUNLOCK())");
   einstellungsMaske();
+  elsterMasken();
+  zmMasken();
   definition::maskenSchliessen();
+  zmTabellen();
+  testZertifikat();
 }
 
 }  // namespace qx::fibu::listen

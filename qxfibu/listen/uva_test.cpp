@@ -257,7 +257,9 @@ TEST_F(Uva, ACleanMonthReachesTheFilingTwoMonthsDoNot) {
             lauf("2024/12", "2025/01", "{'NEIN', 'NEIN', 'NEIN', 'JA'}", "{{'CLICK', 'Speichern'}, 13}"),
             "GuiTestLog()"});
   ASSERT_GE(l.size(), 3u) << output_;
-  EXPECT_NE(l[l.size() - 3].find("Programmteil Elster nicht vorhanden"), std::string::npos) << l[l.size() - 3];
+  // The filing is reached (the demo copy has no installation folder with
+  // the filing settings).
+  EXPECT_NE(l[l.size() - 3].find("Elster-INI nicht vorhanden!"), std::string::npos) << l[l.size() - 3];
   EXPECT_NE(l.back().find("Zeitraum 202412-202501 ist weder Monat noch Quartal noch Jahr"), std::string::npos)
       << l.back();
 }

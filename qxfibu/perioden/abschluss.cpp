@@ -312,7 +312,10 @@ bool periode(Lauf& l) {
   // totals row written once
   Value fwkto = lang::getVariable("aFWKTO");
   const bool bewertung = fwkto.isArray() && !fwkto.arr().items.empty();
-  const bool summiert = summenAusJournal(*buch, l.info, dir, periode, bewertung);
+  // a committed period's lines stay as they are
+  const bool fest = festgeschrieben(info);
+  int unveraendert = 0;
+  const bool summiert = summenAusJournal(*buch, l.info, dir, periode, bewertung, fest, unveraendert);
   table::selectArea(info.number());
   info.goTo(satz);
   if (!summiert) {
@@ -325,11 +328,12 @@ bool periode(Lauf& l) {
       VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
       return false;
     }
-    VerwPer_Kurs();
-    buch->commit();
+    unveraendert += VerwPer_Kurs(fest);
+    if (!fest) buch->commit();
     schliessen("KTOSUM");
     index("QXKTOSUM");
   }
+  if (unveraendert > 0) VerwPer_Fehler(festMeldung(periode));
   // the other indexes: the held journal's through its own area
   if (const TabellenDef* d = tabelle("QXBUCH")) {
     table::KeepArea keep;

@@ -73,6 +73,11 @@ int VerwPER_RepSplit() {
     if (lang::isFunction("QxMsgBox")) lang::callFunction("QxMsgBox", {Value("Nur defekte Splittbuchungen")});
     return 0;
   }
+  // no line is added to a committed period
+  if (festgeschrieben(textutil::trim(periode))) {
+    if (lang::isFunction("QxMsgBox")) lang::callFunction("QxMsgBox", {Value(festMeldung(periode))});
+    return 0;
+  }
   // the entries of the split booking: its voucher and the repair amount
   std::string belNr, belDat, art;
   double betrag = 0;

@@ -6,6 +6,10 @@
 // refused with its message.  The error list opens from the window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/os/os_testutil.h"
+
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
@@ -83,6 +87,26 @@ TEST_F(Fehlerliste, TheListShowsTheEntriesAndItsOutputsReturn) {
   // (three entries of the broken booking; the spreadsheet output runs and returns)
   EXPECT_EQ(r[3], "\"0 2\"") << output_;
   EXPECT_EQ(r[4], "\"0\"");
+}
+
+
+// The list printed to a file: one line per entry of the broken booking
+// with its period, finding, voucher, accounts and amount.
+TEST_F(Fehlerliste, ThePrintListsEveryEntry) {
+  auto r = eval({kDefekt, kAufFehler + std::string(", SELECT('BPRUEF'), cFehlerlisteAusgabe := 'DATEI', "
+                                                   "STR(VerwPer_SichtPruef(-5), 1)")});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[1], "\"0\"");
+  const std::string pdf = path("QX5/TEMP/FEHLERPERIODEN.PDF");
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << output_;
+  std::string text;
+  os::test::runProgram({"pdftotext", "-layout", pdf, "-"}, text, false);
+  EXPECT_NE(text.find("Fehlerliste Buchungspruefung"), std::string::npos) << text;
+  std::size_t zeilen = 0;
+  for (std::size_t p = 0; (p = text.find("2024/11 Fehlerhafte Splitt-Buchung", p)) != std::string::npos; ++p) ++zeilen;
+  EXPECT_EQ(zeilen, 3u) << text;
+  for (const char* s : {"SP-9", "20.11.2024", "4200", "4930", "1600", "99.99", "60.00"})
+    EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ int VerwPer_FestSchreiben() {
   lang::PrivateScope scope;
   lang::declarePrivate("cDirPeriode", Value(dir));
   lang::declarePrivate("cPeriode", Value(periode));
-  if (Qxfile(dir + "QXBUCH_TRA.DBF") || !leer(feld(info, "TEXT2"))) {
+  if (festgeschrieben(info)) {
     box("Periode bereits festgeschrieben!");
     return 0;
   }

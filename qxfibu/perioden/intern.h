@@ -40,6 +40,16 @@ class SatzSperre {
   bool ok_ = false;
 };
 
+// Is the period of the P0 record INFO stands on committed: a commitment
+// note in TEXT2, or its committed copy QXBUCH_TRA.DBF in its folder?  No
+// run changes, blanks or adds a line of a committed period's journal.
+bool festgeschrieben(table::WorkArea& info);
+// The same for a period YYYYMM (false when it is not registered); INFO
+// stays where it stands.
+bool festgeschrieben(const std::string& periode);
+// The line a run logs when it leaves a committed period's lines alone.
+std::string festMeldung(const std::string& periode);
+
 }  // namespace qx::fibu::perioden
 
 namespace qx::fibu::perioden {
@@ -70,7 +80,10 @@ bool periodenTabelle(const std::string& dir, const std::string& katalog, const s
 // cross-reference lines are appended to the open KTO_X, and every totals
 // row of QXKTOSUM in `dir` (opened alone, KTOSUM closed after) is written
 // once.  False when the totals could not be opened alone.
+// In a committed period (`fest`) no line is blanked: a line marked for
+// removal stays as it is and is not posted, revaluation lines stay and are
+// posted; `unveraendert` counts the lines that were left so.
 bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::string& dir,
-                      const std::string& periode, bool bewertung);
+                      const std::string& periode, bool bewertung, bool fest, int& unveraendert);
 
 }  // namespace qx::fibu::perioden

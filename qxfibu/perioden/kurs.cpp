@@ -87,9 +87,10 @@ double VerwPER_ERMKURS() {
   return heim - fremd * zahl(kurs, "FW_KURS");
 }
 
-void VerwPer_Kurs() {
+int VerwPer_Kurs(bool fest) {
   Value* liste = fwKonten();
-  if (!liste) return;
+  if (!liste) return 0;
+  int offen = 0;
   table::WorkArea& kto = satz::areaOf("KTO", "VERWPER_KURS");
   table::WorkArea& info = satz::areaOf("INFO", "VERWPER_KURS");
   table::WorkArea& ktosum = satz::areaOf("KTOSUM", "VERWPER_KURS");
@@ -109,6 +110,10 @@ void VerwPer_Kurs() {
     const std::string gewinn = feld(info, "TEXT3").substr(0, 7), verlust = feld(info, "TEXT4").substr(0, 7);
     const double differenz = chck(VerwPER_ERMKURS());
     if (differenz == 0 || textutil::trim(gewinn).empty() || textutil::trim(verlust).empty()) continue;
+    if (fest) {
+      ++offen;
+      continue;
+    }
 
     table::selectArea(buch.number());
     satzadd();
@@ -134,6 +139,7 @@ void VerwPer_Kurs() {
     VerwPer_BUCH();
   }
   kto.setOrder(ktoOrdnung);
+  return offen;
 }
 
 }  // namespace qx::fibu::perioden

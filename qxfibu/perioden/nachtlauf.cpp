@@ -21,6 +21,7 @@
 // whose part is not in the program is reported as not done, in the error
 // colour, and the run goes on.
 #include <chrono>
+#include <cmath>
 #include <set>
 #include <thread>
 
@@ -162,8 +163,10 @@ bool instanz(const std::string& firma, const std::string& aufruf) {
   while (!os::processEnded(p.pid)) {
     if (std::chrono::steady_clock::now() >= ende) {
       os::stopProcess(p.pid, 5000);
-      QxError("Nachtlauf " + firma + ": Zeitlimit von " + std::to_string(static_cast<long long>(minuten)) +
-              " Minuten \x81" "berschritten, Instanz beendet.");
+      const long long sekunden = std::llround(minuten * 60);
+      const std::string grenze = sekunden % 60 == 0 ? std::to_string(sekunden / 60) + " Minuten"
+                                                    : std::to_string(sekunden) + " Sekunden";
+      QxError("Nachtlauf " + firma + ": Zeitlimit von " + grenze + " \x81" "berschritten, Instanz beendet.");
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

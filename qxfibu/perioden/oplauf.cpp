@@ -118,8 +118,7 @@ bool periodeZu(const std::string& periode) {
   info->setOrder(1);
   bool zu = false;
   if (info->seek(Value("P0" + periode)) && !info->eof() && feld(*info, "ART") == "P0") {
-    const std::string dir = periodenVerzeichnis(feld(*info, "TEXT1"));
-    zu = !leer(feld(*info, "TEXT")) || !leer(feld(*info, "TEXT2")) || Qxfile(dir + "QXBUCH_TRA.DBF");
+    zu = !leer(feld(*info, "TEXT")) || festgeschrieben(*info);
   }
   info->setOrder(ordnung);
   if (satz) info->goTo(satz);
@@ -131,6 +130,12 @@ bool periodeZu(const std::string& periode) {
 void QxLauf_Del_OP() {
   table::WorkArea& rech = satz::areaOf("RECH", "QXLAUF_DEL_OP");
   table::WorkArea& buch = satz::areaOf("BUCH", "QXLAUF_DEL_OP");
+  // a locked or committed period gets no clearing line
+  if (periodeZu(trim(textVar("cPeriode")))) {
+    QxError(festgeschrieben(trim(textVar("cPeriode"))) ? festMeldung(textVar("cPeriode"))
+                                                       : "Periode " + trim(textVar("cPeriode")) + " ist gesperrt: kein Ausgleich");
+    return;
+  }
   const std::string firma = firmenVerzeichnis();
   strfile(satz::publicText("cp_datum") + " " + satz::publicText("cp_sbnr") + " V/2 " + fuenf(rech.recno()) +
               fibu::SATZINHALT("RECH", ";", ",") + "\r\n",

@@ -55,8 +55,10 @@ void VerwPer_Fehler(std::string_view cText);
 // The foreign-currency money accounts (ART + KONTONR) into aFWKTO, once a
 // currency has its revaluation switched on.
 void VerwPer_KursTabLoad();
-// Books the revaluation lines of cPeriode for the accounts of aFWKTO.
-void VerwPer_Kurs();
+// Books the revaluation lines of cPeriode for the accounts of aFWKTO; in a
+// committed period (`fest`) it books none and gives the number of lines
+// it would have booked.
+int VerwPer_Kurs(bool fest = false);
 // The revaluation difference of the account KTO stands on in cPeriode
 // (its totals row KTOSUM); 0 without a rate in the month.
 double VerwPER_ERMKURS();

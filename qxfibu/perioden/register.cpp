@@ -48,6 +48,31 @@ SatzSperre::~SatzSperre() {
   if (ok_) a_.runlock(recno_);
 }
 
+bool festgeschrieben(table::WorkArea& info) {
+  if (info.eof() || feld(info, "ART") != "P0") return false;
+  if (!textutil::trim(feld(info, "TEXT2")).empty()) return true;
+  return Qxfile(periodenVerzeichnis(feld(info, "TEXT1")) + "QXBUCH_TRA.DBF");
+}
+
+bool festgeschrieben(const std::string& periode) {
+  table::WorkArea* info = table::areaByAlias("INFO");
+  if (!info || textutil::trim(periode).empty()) return false;
+  table::KeepArea keep;
+  const int ordnung = info->order();
+  const std::uint32_t satz = info->eof() ? 0 : info->recno();
+  info->setOrder(1);
+  const std::string p = textutil::trim(periode);
+  const bool fest = info->seek(Value("P0" + p)) && !info->eof() && textutil::trim(feld(*info, "KEY1")) == p &&
+                    festgeschrieben(*info);
+  info->setOrder(ordnung);
+  if (satz) info->goTo(satz);
+  return fest;
+}
+
+std::string festMeldung(const std::string& periode) {
+  return "Periode " + textutil::trim(periode) + " ist festgeschrieben: die Buchungen bleiben unver\x84ndert";
+}
+
 void QxVerwPerioden() {
   info("QXVERWPERIODEN").setOrder(1);
   if (lang::isFunction("QXPROJEKT")) lang::callFunction("QXPROJEKT", {Value("QxFib_VerwPeriode.MSK")});

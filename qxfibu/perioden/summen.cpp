@@ -215,7 +215,8 @@ bool splitArt(std::string_view art) {
 }  // namespace
 
 bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::string& dir,
-                      const std::string& periode, bool bewertung) {
+                      const std::string& periode, bool bewertung, bool fest, int& unveraendert) {
+  unveraendert = 0;
   table::Table& t = buch.table();
   const Textfeld fPeriode = textfeld(t, "PERIODE"), fFibDat = textfeld(t, "FIB_DAT"), fArt = textfeld(t, "ART"),
                  fFwKode = textfeld(t, "FW_KODE"), fSoll = textfeld(t, "SOLL"), fHaben = textfeld(t, "HABEN"),
@@ -232,7 +233,11 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
     if (fPeriode.von(rec) != p6) continue;
     bool weg = fFibDat.von(rec).substr(0, 6) == "LOESCH";
     const std::string art(fArt.von(rec));
-    if (!weg && bewertung && art == "FW") {
+    if (weg && fest) {  // kept in the committed journal, not counted
+      ++unveraendert;
+      continue;
+    }
+    if (!weg && bewertung && art == "FW" && !fest) {
       const std::string kode(fFwKode.von(rec));
       auto it = fwWeg.find(kode);
       if (it == fwWeg.end()) {
@@ -270,7 +275,7 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
     summierer.zeile(seiten, satz, std::string(fStSchl.von(rec)), std::string(fStSH.von(rec)),
                     std::string(fFwKode.von(rec)), betrag, stBetrag, fwBetrag, std::string(soll), std::string(haben));
   }
-  buch.commit();
+  if (!fest) buch.commit();
 
   // the cross-reference lines, in the order of the postings
   table::WorkArea* ktox = table::areaByAlias("KTO_X");

@@ -121,7 +121,9 @@ std::string QxIndexCreate(std::string_view cDatei, const Value& aIndex, std::str
   const std::string text = std::string(cDatei) + " Index" + rechts(tag, 3) + rechts(count, 8);
   Value block;
   Schritt schritt = Schritt::Keiner;
-  if (!maskeDa() || nProgress == 2) {
+  if (nProgress == 2) {
+    // progress off: nothing runs per record, the engine evaluates the key
+  } else if (!maskeDa()) {
     if (!cDatei.empty() && std::string_view("QXMENU,QXEMASK").find(cDatei) != std::string_view::npos) {
     } else {
       QxIndexProgressSet(cDatei, static_cast<double>(count), text, nProgress);

@@ -276,6 +276,21 @@ TEST_F(LaufTest, SingleEntriesAndListsRunSilentlyInCatalogueOrder) {
   EXPECT_TRUE(gibt("QXAUS.NTX"));
 }
 
+// With its progress off the run steps no display per record: a caller's
+// own classic display keeps its count, with the progress mask or without.
+TEST_F(LaufTest, ProgressOffStepsNoDisplayPerRecord) {
+  tab("QXBUCH.DBF", {"A", "B", "C", "D", "E", "F"});
+  for (bool mitMaske : {true, false}) {
+    maske(mitMaske);
+    QxProgressStart("QXINDEX", "Aufrufer");
+    const long vorher = fortschritt::klassischeSchritte();
+    EXPECT_TRUE(QxIndex("QXBUCH", false));
+    EXPECT_EQ(fortschritt::klassischeSchritte(), vorher) << (mitMaske ? "with" : "without") << " the mask";
+    QxProgressENDE();
+    EXPECT_TRUE(gibt("QXBUCH.NTX"));
+  }
+}
+
 TEST_F(LaufTest, APassWithoutNamesSkipsTheClassicMasksAndTheSwitchedOff) {
   int n = 0;
   EXPECT_TRUE(pass({}, n));

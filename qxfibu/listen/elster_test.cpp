@@ -1,0 +1,186 @@
+// The filing of the VAT advance return: the text helpers on their own; the
+// whole course from the print run through the filing dialog (the stand-in
+// checks the document, a send stores it for a manual upload and is reported
+// as failed), read back with xmllint against the shipped schema; a wrong
+// PIN; the input checks and box 83 without UVA.VBT.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/firma/firma_testutil.h"
+#include "qxfibu/listen/elster.h"
+
+namespace qx::fibu::listen {
+namespace {
+
+TEST(ElsterText, TaxOfficeAnswersAndTheXmlCleaner) {
+  const std::string laender =
+      "<EricHoleFinanzamtLandNummern>\r\n\t<Name>vor der Nummer</Name>\r\n\t<FinanzamtLandNummer> 9x1 "
+      "</FinanzamtLandNummer>\r\n\t<Name>Bayern</Name>\r\n<Name>ohne Zeilenende</Name>";
+  lang::Value l = ElsterTabFill(laender);
+  ASSERT_EQ(l.arr().items.size(), 2u);
+  EXPECT_EQ(l.arr().items[0].arr().items[0].text(), "");
+  EXPECT_EQ(l.arr().items[1].arr().items[0].text(), "91");
+  EXPECT_EQ(l.arr().items[1].arr().items[1].text(), "Bayern");
+  // An office number is only trimmed; names go to the DOS code page.
+  l = ElsterTabFill("<EricHoleFinanzaemter>\r\n<BuFaNummer> 91-98 </BuFaNummer>\r\n<Name>M\xFCnchen</Name>\r\n");
+  ASSERT_EQ(l.arr().items.size(), 1u);
+  EXPECT_EQ(l.arr().items[0].arr().items[0].text(), "91-98");
+  EXPECT_EQ(l.arr().items[0].arr().items[1].text(), "M\x81nchen");
+  EXPECT_EQ(ElsterTabFill("<Andere>\r\n<Name>x</Name>\r\n").arr().items.size(), 0u);
+  EXPECT_EQ(Text2XML("M\x81ller & S\x94hne 'GmbH' <\"Nord\">"), "M\x81ller + S\x94hne GmbH Nord");
+}
+
+constexpr const char* kVariablen =
+    "cp_sbnr := '001', cBuchArt := 'SA ', cBelNr := '', cBelDat := '', cStSH := ' ', cRechNr := '', cKST := '', "
+    "cSplitNr := '', cKTO_disp := SPACE(7), nKTO_Summe := 0, cGKontonr := '1200', cSperre := ''";
+
+std::string buche(const char* beleg, const char* stSH, const char* soll, const char* haben, double betrag,
+                  const char* schl, double steuer) {
+  return std::string("cBelNr := '") + beleg + "', cBelDat := '20240515', cStSH := '" + stSH + "', buchAdd('SA', '" +
+         soll + "', '" + haben + "', " + std::to_string(betrag) + ", '" + schl + "', " + std::to_string(steuer) +
+         ", '" + beleg + "', '', 0)";
+}
+
+// 2024/05: revenue 1234.56 + 234.57 at 19 %, input tax 234.57, an EU
+// delivery of 800 and an EU acquisition of 1000.
+const std::vector<std::string> kBuchungen = {
+    kVariablen,
+    "cPeriode := '202405', OPENPERIODE(2024, 5)",
+    buche("U-1", "H", "1200", "8400", 1469.13, "3", 234.57),
+    buche("V-1", "S", "4200", "1200", 1469.13, "9", 234.57),
+    buche("E-1", "H", "1200", "8400", 800, "EG", 0),
+    buche("E-2", "S", "3400", "1600", 1000, "E19", 0),
+    "CLOSEPERIODE()"};
+
+class Elster : public fibu::firma::test::FirmaDemo {
+ protected:
+  void SetUp() override {
+    FirmaDemo::SetUp();
+    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/ELSTER", path("QX5/ELSTER"),
+                          std::filesystem::copy_options::recursive);
+  }
+  std::vector<std::string> mit(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // The clerk's filing settings: sender, tax number, the demo certificate.
+  std::string einstellungen(bool zertifikat = true) {
+    return "INIWrite(INIRead('[ABSENDER]' + CHR(13) + CHR(10) + 'NAME = \"Demo GmbH\"' + CHR(13) + CHR(10) + "
+           "'STR = \"Hauptstrasse 1\"' + CHR(13) + CHR(10) + 'PLZ = \"80331\"' + CHR(13) + CHR(10) + "
+           "'ORT = \"Muenchen\"' + CHR(13) + CHR(10) + '[FINANZAMT]' + CHR(13) + CHR(10) + 'NR = \"9198\"' + "
+           "CHR(13) + CHR(10) + 'BEZIRK = \"0113\"' + CHR(13) + CHR(10) + 'UNTERSCHNR = \"1001\"' + CHR(13) + "
+           "CHR(10) + 'PRUEFFZIFFER = \"0\"' + CHR(13) + CHR(10) + '[ELSTER]' + CHR(13) + CHR(10) + "
+           "'ZERTIFIKAT = \"" +
+           std::string(zertifikat ? "R:\\\\QX5\\\\ELSTER\\\\ZERTIFIKAT\\\\QXTEST.PFX" : "") +
+           "\"' + CHR(13) + CHR(10)), 'QXELSTER.DBI')";
+  }
+  // The March-like print run with only the filing mark, the dialog driven
+  // by the steps given (after the selection mask).
+  std::string lauf(const std::string& schritte) {
+    return "ListeUVA(1), INIWrite(INISet(INISet(INIRead('QXLISTEUVA.DBI'), 'WERTE', 'SPALTE-PERIODE-VON', '2024/05'), "
+           "'WERTE', 'SPALTE-PERIODE-BIS', '2024/05'), 'QXLISTEUVA.DBI'), aDruckListe := {'NEIN', 'NEIN', 'NEIN', "
+           "'JA'}, aUVAINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEUVA.INI'), "
+           "GuiTestScript({{'CLICK', 'Speichern'}, " +
+           schritte + "}), ListeUVA(-5)";
+  }
+  std::string upload() {
+    for (const auto& e : std::filesystem::directory_iterator(path("QX5/FIRMA1/ELSTERUPLOAD")))
+      return e.path().string();
+    return {};
+  }
+};
+
+TEST_F(Elster, ACheckedReturnIsStoredForUploadAndTheSendReportedAsFailed) {
+  const auto l = eval(mit(kBuchungen, {einstellungen(),
+                                       lauf("{'EVAL', \"cPinEingabe := '123456'\"}, {'CLICK', 'Pruefen'}, "
+                                            "{'CLICK', 'Senden'}, {'CLICK', 'Speichern'}"),
+                                       "STRTRAN(QxMemoRead(cQXLaufwerk + cQXVerzeichniss + 'QXELSTERREPORT.DAT'), CHR(13) + CHR(10), '|')",
+                                       "QxMemoRead(cQXLaufwerk + cQXVerzeichniss + 'QXELSTER.DBI')"}));
+  ASSERT_GE(l.size(), 2u) << output_;
+  const std::string bericht = l[l.size() - 2];
+  // Newest entry first: the failed send naming the stored file, then the
+  // passed check in test mode.
+  EXPECT_NE(bericht.find("****Fehler****"), std::string::npos) << bericht << output_;
+  EXPECT_NE(bericht.find("Code 610101210"), std::string::npos) << bericht;
+  EXPECT_NE(bericht.find("\xC3\x9C" "bertragung an die Finanzverwaltung ist in dieser Installation nicht m\xC3\xB6glich. "
+                         "Datei f\xC3\xBCr den manuellen Upload: R:\\QX5\\FIRMA1\\ELSTERUPLOAD\\UStVA_2024_05_9198011310010.xml"),
+            std::string::npos)
+      << bericht;
+  EXPECT_NE(bericht.find("Testmodus: Daten f\xC3\xBCr den Transfer bereit gestellt."), std::string::npos) << bericht;
+  EXPECT_EQ(bericht.find("erfolgreich"), std::string::npos) << bericht;
+  EXPECT_EQ(bericht.find("123456"), std::string::npos) << bericht;
+  EXPECT_EQ(l.back().find("123456"), std::string::npos) << l.back();
+  EXPECT_NE(l.back().find("9198"), std::string::npos) << l.back();
+
+  const std::string datei = upload();
+  ASSERT_FALSE(datei.empty());
+  const std::string xsd = path("QX5/ELSTER/XSD/UStVA.xsd").string();
+  EXPECT_EQ(os::test::shellOutput("xmllint --noout --schema '" + xsd + "' '" + datei + "' 2>&1"),
+            datei + " validates\n");
+  const std::string inhalt = lies("QX5/FIRMA1/ELSTERUPLOAD/UStVA_2024_05_9198011310010.xml");
+  // 81 files its whole-euro base, 41 and 89 their bases, 61 and 66 their
+  // tax with the sign turned, 83 the advance payment: 234.46 + 190 - 190 -
+  // 234.57 (the input tax keeps its cents, the output tax is cut once).
+  for (const char* z : {"<Kz41>800</Kz41>", "<Kz61>190.00</Kz61>", "<Kz66>234.57</Kz66>", "<Kz81>1234</Kz81>",
+                        "<Kz83>-0.11</Kz83>", "<Kz89>1000</Kz89>", "<Testmerker>700000004</Testmerker>",
+                        "<Vorgang>send-Auth</Vorgang>", "<Zeitraum>05</Zeitraum>"})
+    EXPECT_NE(inhalt.find(z), std::string::npos) << z << "\n" << inhalt;
+  EXPECT_EQ(inhalt.find("123456"), std::string::npos);
+}
+
+TEST_F(Elster, AWrongPinIsReportedAndTheSendRefused) {
+  const auto l = eval(mit(kBuchungen, {einstellungen(),
+                                       lauf("{'EVAL', \"cPinEingabe := '999999'\"}, {'CLICK', 'Pruefen'}, "
+                                            "{'CLICK', 'Senden'}, 13, {'CLICK', 'Abbruch'}"),
+                                       "GuiTestLog()",
+                                       "STRTRAN(QxMemoRead(cQXLaufwerk + cQXVerzeichniss + 'QXELSTERREPORT.DAT'), CHR(13) + CHR(10), '|')",
+                                       "FILE(cQXLaufwerk + cQXVerzeichniss + 'QXELSTER.DBI')"}));
+  ASSERT_GE(l.size(), 3u) << output_;
+  EXPECT_NE(l[l.size() - 3].find("Zuerst Elster-Check aufrufen oder Fehler vorhanden !"), std::string::npos)
+      << l[l.size() - 3];
+  EXPECT_NE(l[l.size() - 2].find("****Fehler****|Pin-Eingabe fehlerhaft."), std::string::npos) << l[l.size() - 2];
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/ELSTERUPLOAD")));
+  // Esc keeps the clerk's settings file as it was (written by the test).
+  EXPECT_EQ(l.back(), ".t.");
+}
+
+TEST_F(Elster, InputChecksAndBox83WithoutUvaVbt) {
+  struct Fall {
+    const char* setzen;
+    const char* meldung;
+  };
+  const Fall faelle[] = {
+      {"cAbsenderOrt := ''", "Absender-Adesse nicht Vollst\xC3\xA4ndig !"},
+      {"cFaBezirksnummer := '113'", "Finanzamt Ordnungsnr. falsch ! Mit F4 Vervollst\xC3\xA4ndigen"},
+      {"cPinEingabe := SPACE(20)", "PIN-Eingabe unvollst\xC3\xA4ndig!"},
+      {"aUVAINI := {}", "Kz 83 nicht ermittelbar"},
+      {"cFaPrueffziffer := '0'", ""},
+  };
+  std::vector<std::string> t = {
+      "aElsterINI := INIRead(cQXLaufwerk + '\\QX5\\ELSTER\\INI\\QXELSTER.INI'), aUVA := {}, "
+      "AEVAL(ARRAY(100), {|x, i| AADD(aUVA, {0, 0})}), cJahr := '2025', cMonat := '01', cQuartal := '40', "
+      "TFTransferUVA := .T., TFTransferDauerfrist := .F., tfTransferTestdaten := .F., cBemessung := '81', "
+      "cZertifikatPfad := 'X.PFX', cPinEingabe := '1', cFaNr := '9198', cFaBezirksnummer := '0113', "
+      "cFaUnterschNr := '1001', cFaPrueffziffer := '0', cAbsenderName := 'A', cAbsenderStr := 'B', "
+      "cAbsenderPLZ := '80331', cAbsenderOrt := 'C', cAbsenderTel := '', cAbsenderEMAIL := '', "
+      "aUVAINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEUVA.INI'), aSic := ACLONE(aUVAINI)"};
+  for (const Fall& f : faelle)
+    t.push_back(std::string("cF := '', ") + f.setzen +
+                ", lOk := ElsterDatenErmitteln(@cF), cPinEingabe := '1', cAbsenderOrt := 'C', "
+                "cFaBezirksnummer := '0113', aUVAINI := aSic, STRTRAN(IIF(lOk, 'OK ' + cElsterPositionen, cF), CHR(13) + CHR(10), '|')");
+  const auto l = eval(t);
+  ASSERT_GE(l.size(), std::size(faelle)) << output_;
+  for (std::size_t i = 0; i < std::size(faelle); ++i) {
+    const std::string& z = l[l.size() - std::size(faelle) + i];
+    if (*faelle[i].meldung) {
+      EXPECT_NE(z.find(faelle[i].meldung), std::string::npos) << z;
+    }
+  }
+  // All boxes 0: box 83 still goes out with 0.00.
+  EXPECT_EQ(l.back(), "\"OK <Kz83>0.00</Kz83>|\"") << output_;
+}
+
+}  // namespace
+}  // namespace qx::fibu::listen

@@ -1,0 +1,120 @@
+// The invoice list's spreadsheet output ListeRg_excel: the items of
+// ZWIWERTE in its index order into the data table of QXEXCEL_RG.INI's
+// section EXCEL (a blank first record, then one record per item; the extra
+// field OFFEN_FW with a list currency, left 0), and the script of USE,
+// KOPF, PKOPF and GESAMT.  Unlike the open-items list the templates are
+// written as they are: only GESAMT's row markers "##+1" ... "##+7" and
+// "##" are replaced by the record count; there are no groups.
+#include <cstdio>
+#include <string>
+
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/pfad.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "basics/function/records/tempdbf.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/listen/mahnung.h"
+#include "qxfibu/listen/oplisten_excel.h"
+#include "qxfibu/listen/rgliste.h"
+
+namespace qx::fibu::listen {
+
+namespace {
+
+using lang::Value;
+using textutil::trim;
+
+std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
+
+void ersetzen(std::string& s, const std::string& was, const std::string& durch) {
+  for (std::size_t p = 0; (p = s.find(was, p)) != std::string::npos; p += durch.size()) s.replace(p, was.size(), durch);
+}
+
+}  // namespace
+
+int ListeRg_excel() {
+  const Value ini = INIRead(firmenOrdner() + "QXEXCEL_RG.INI");
+  if (!ini.isArray() || ini.arr().items.empty()) {
+    QxMsgBox("QXEXCEL_RG.INI fehlt ! ");
+    return 0;
+  }
+  table::WorkArea& zw = satz::areaOf("ZWIWERTE", "LISTERG_EXCEL");
+  lang::PrivateScope scope;
+  lang::declarePrivate("aExcINI", ini);
+  lang::declarePrivate("NewLine", Value("\r\n"));
+  std::string datei = trim(textVon(INIFind(ini, Value("EXCEL"), "DBF-DATEI")));
+  const std::string script = trim(textVon(INIFind(ini, Value("EXCEL"), "SCRIPT-DATEI")));
+  const Value struktur = INIFind(ini, Value("EXCEL"), "DBF-STRUKTUR");
+  if (datei.empty() || script.empty() || !struktur.isArray() || struktur.arr().items.empty()) {
+    QxMsgBox("QXEXCEL_RG.INI fehlt ! ");
+    return 0;
+  }
+  lang::declarePrivate("cExcDatei", Value(datei));
+  lang::declarePrivate("cScriptDat", Value(script));
+  lang::declarePrivate("aStruktur", struktur);
+  lang::declarePrivate("xWert", Value());
+  if (!lang::variableExists("n_zz")) lang::declarePublic("n_zz", Value(0));
+
+  if (!Qxfile(datei) && datei.find('\\') != std::string::npos) QxDirMake(datei.substr(0, datei.rfind('\\')));
+  const std::size_t n = struktur.arr().items.size();
+  Value felder = struktur;
+  if (!trim(textVar("cFwKode")).empty())
+    felder.arr().items.push_back(Value::array({Value("OFFEN_FW"), Value("N"), Value(14), Value(4)}));
+  const std::string gewollt = datei;
+  if (CreateDBFTemp(datei, std::string("Excel"), felder) != 0) {
+    QxMsgBox("Datei " + gewollt + " kann nicht angelegt werden !");
+    return 0;
+  }
+  lang::setVariable("cExcDatei", Value(datei));
+  struct Zu {
+    ~Zu() { closedbf("EXCEL"); }
+  } zu;
+  table::WorkArea& excel = satz::areaOf("EXCEL", "LISTERG_EXCEL");
+  excel.zap();
+  excel.append();
+  excel.commit();
+  const table::Structure s = excel.structure();
+  for (zw.goTop(); !zw.eof(); zw.skip(1)) {
+    Value zz;
+    lang::tryGetVariable("n_zz", zz);
+    lang::setVariable("n_zz", Value((zz.isNumber() ? zz.asInt() : 0) + 1));
+    table::selectArea(excel.number());
+    excel.append();
+    for (std::size_t i = 1; i <= n && i <= s.size(); ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "FELD-%02zu", i);
+      const Value v = INIFind(ini, Value("EXCEL"), key);
+      lang::setVariable("xWert", v);
+      const char typ = s[i - 1].type;
+      if ((typ == 'C' && v.isText()) || (typ == 'N' && v.isNumber()) || (typ == 'D' && v.isDate()) ||
+          (typ == 'L' && v.isLogical()))
+        excel.put(static_cast<int>(i), v);
+    }
+    excel.commit();
+  }
+  strfile("USE " + datei + "\r\n", script, false);
+  strfile(textVon(INIFind(ini, Value("EXCEL"), "KOPF")), script, true);
+  strfile(textVon(INIFind(ini, Value("EXCEL"), "PKOPF")), script, true);
+  std::string gesamt = textVon(INIFind(ini, Value("EXCEL"), "GESAMT"));
+  const long long z = static_cast<long long>(excel.lastRec());
+  for (int i = 1; i <= 7; ++i) ersetzen(gesamt, "##+" + std::to_string(i), std::to_string(z + i));
+  ersetzen(gesamt, "##", std::to_string(z));
+  strfile(gesamt, script, true);
+  closedbf("EXCEL");
+  table::selectArea(zw.number());
+  if (!opExcelBruecke()) QxMsgBox("Datei " + datei + " erstellt !");
+  else lang::callFunction("QxRunFibuExcel", {Value(datei), Value(script)});
+  return 0;
+}
+
+}  // namespace qx::fibu::listen
+
+namespace {
+QX_FUNCTION(ListeRg_excel) { return qx::lang::Value(qx::fibu::listen::ListeRg_excel()); }
+}  // namespace
