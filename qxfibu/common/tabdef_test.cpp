@@ -104,7 +104,7 @@ TEST(TabellenDef, AnIndependentReaderReadsTheDemoChart) {
   std::string out;
   const int rc = os::test::runProgram({"/usr/bin/python3", t.path() + "/lies.py", dir}, out);
   ASSERT_EQ(rc, 0) << out;
-  EXPECT_EQ(out, "19 4 3\n['70002']\n6\nok 7\n['CHF', 'JPY', 'USD']\n");
+  EXPECT_EQ(out, "20 4 3\n['70002']\n6\nok 7\n['CHF', 'JPY', 'USD']\n");
 }
 
 // The demo's debtors and creditors carry payment codes that are among the

@@ -1,7 +1,6 @@
 // The demo's SEPA orders: the transit account 1360 of the own bank 1200,
 // direct-debit mandates of the debtors (a used core mandate, an unused
-// one, a business mandate, none), a creditor without bank details, the
-// express debit code, the company's SEPA settings QxSepa_FIRMA1.DBI
+// one, a business mandate, none), the express debit code, the company's SEPA settings QxSepa_FIRMA1.DBI
 // (creditor identifier, deadlines, folders) and the classic masks of the
 // posting.  Run by the demo generator; a second run changes nothing.
 #include <string>
@@ -46,7 +45,7 @@ void kontoAnlegen(const char* art, const char* nr, const char* bez, const char* 
   text(*kto, "SUCHKODE", such);
   text(*kto, "B_G", "B");
   text(*kto, "KST_JN", "N");
-  if (std::string(art) == "K") text(*kto, "ZKODE", "N30");
+  text(*kto, "SVORTRAG", "J");
   kto->unlock();
 }
 
@@ -64,24 +63,8 @@ void bankSetzen(const char* konto, std::initializer_list<std::pair<const char*, 
 }  // namespace
 
 void demo() {
+  // the money in transit between the bank and the payees
   kontoAnlegen("S", "1360", "Geldtransit", "GELDTRANSIT");
-  kontoAnlegen("K", "70003", "Hofmann Druck KG", "HOFMANN");
-  if (table::WorkArea* adr = offen("QXADR", "ADR")) {
-    if (!da(QXSEEK("ADR", 1, Value(pad("70003", 7)))) || feld(*adr, "KONTONR") != pad("70003", 7)) {
-      satz::KeepArea keep;
-      table::selectArea(adr->number());
-      if (satzadd()) {
-        text(*adr, "KONTONR", "70003");
-        text(*adr, "ART", "K");
-        text(*adr, "FIRMA", "Hofmann Druck KG");
-        text(*adr, "STR", "Am Markt 7");
-        text(*adr, "LKZ", "DE");
-        text(*adr, "PLZ", "28195");
-        text(*adr, "ORT", "Bremen");
-        adr->unlock();
-      }
-    }
-  }
   bankSetzen("1200", {{"UMLKONTO", "1360"}});
   // a used core mandate, an unused one, a business mandate; 10090 has none
   bankSetzen("10000", {{"SP_MANNR2", "MUELLER-CORE-01"}, {"SP_UDAT2", "20220115"}, {"SP_LDAT2", "20240215"}});
