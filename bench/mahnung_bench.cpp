@@ -6,6 +6,8 @@
 // final selection, the order), the work table emptied by the run itself.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bench/bench_util.h"
@@ -14,7 +16,11 @@
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/tabdef.h"
+#include "basics/function/records/tempdbf.h"
+#include "platform/lang/textutil.h"
+#include "qxfibu/listen/alter.h"
 #include "qxfibu/listen/mahnung.h"
+#include "qxfibu/listen/oplisten.h"
 
 namespace {
 
@@ -70,6 +76,8 @@ class Fixture {
     oeffneTabelle(dir_, "QXADR", "ADR");
     oeffneTabelle(dir_, "QXINFO", "INFO");
     oeffneTabelle(dir_, "QXRECH", "RECH");
+    qx::benchutil::firmenDaten(dir_, true);
+    qx::benchutil::oeffneFirmenDaten(dir_);
     table::createTable(dir_ + "QXAKTMA.DBF", fibu::tabelle("QXMAHN")->felder);
     table::createTable(dir_ + "QXAKTMAP.DBF", fibu::listen::mahnPosStruktur());
     table::WorkArea* m = table::useArea(true, "DBFNTX", dir_ + "QXAKTMA.DBF", "mahn", false);
@@ -105,6 +113,7 @@ class Fixture {
     ok_ = true;
   }
   bool ok() const { return ok_; }
+  const std::string& dir() const { return dir_; }
 
  private:
   qx::benchutil::TempDir tmp_{"mahnbench"};
@@ -112,8 +121,13 @@ class Fixture {
   bool ok_ = false;
 };
 
-void BM_MahnErm(benchmark::State& state) {
+Fixture& fixture() {
   static Fixture f;
+  return f;
+}
+
+void BM_MahnErm(benchmark::State& state) {
+  Fixture& f = fixture();
   if (!f.ok()) {
     state.SkipWithError("no temp folder");
     return;
@@ -126,6 +140,153 @@ void BM_MahnErm(benchmark::State& state) {
   state.counters["proposals"] = static_cast<double>(zeilen);
 }
 BENCHMARK(BM_MahnErm)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The receivables ageing over the fixture's 100,000 items with ten columns
+// (eight windows, the overdue total and the total): the value table emptied,
+// one open pass, the sums, the order of the value table.
+class AlterFixture {
+ public:
+  explicit AlterFixture(const std::string& dir) : dir_(dir) {
+    table::createTable(dir_ + "QXLFSYS.DBF", fibu::tabelle("QXLFSYS")->felder);
+    table::createTable(dir_ + "QXLFJ001.DBF", fibu::tabelle("QXLFJ")->felder);
+    table::WorkArea* d = table::useArea(true, "DBFNTX", dir_ + "QXLFSYS.DBF", "LFSYS", true);
+    d->append();
+    d->put("NR", Value("001"));
+    d->put("ART", Value("D"));
+    d->put("ZEILENART", Value("R"));
+    d->commit();
+    d->unlock();
+    table::WorkArea* s = table::useArea(true, "DBFNTX", dir_ + "QXLFJ001.DBF", "LFSPALTE", false);
+    const int fenster[8][2] = {{0, 99999}, {-30, -1}, {-60, -31}, {-90, -61}, {-120, -91},
+                               {-180, -121}, {-365, -181}, {-99999, -366}};
+    for (int i = 0; i < 10; ++i) {
+      s->append();
+      char nr[8];
+      std::snprintf(nr, sizeof nr, "%02d", i + 1);
+      s->put("NR", Value("001"));
+      s->put("SPALTE", Value(std::string(nr)));
+      if (i < 8) {
+        s->put("VTAGE", Value(fenster[i][0]));
+        s->put("BTAGE", Value(fenster[i][1]));
+      } else {
+        s->put("VSPALTE", Value(i == 8 ? "02" : "01"));
+        s->put("BSPALTE", Value("08"));
+      }
+      s->put("OP_JN", Value("J"));
+      s->put("FRIST_JN", Value("J"));
+    }
+    s->commit();
+    s->orderCreate(dir_ + "QXLFJ001.NTX", "nr+spalte", {}, false);
+    s->setOrder(1);
+    qx::setPublic("aDBFStru", Value::newArray());
+    fibu::listen::ListeFor_Spalten();
+    std::string werte = dir_ + "FORDERUNG";
+    ok_ = qx::CreateDBFTemp(werte, std::string("ZWIWERTE"), qx::lang::getVariable("aDBFStru")) == 0;
+    werte_ = werte;
+  }
+  bool ok() const { return ok_; }
+  std::size_t lauf() {
+    table::WorkArea* zw = table::areaByAlias("ZWIWERTE");
+    zw->orderListClear();
+    zw->zap();
+    fibu::listen::ListeFor_Ermitteln(0, "", dir_, true);
+    fibu::listen::ListeFor_Summen();
+    zw->orderCreate(werte_ + ".NTX", "art+nummer", {}, false);
+    return zw->lastRec();
+  }
+
+ private:
+  std::string dir_, werte_;
+  bool ok_ = false;
+};
+
+void BM_Alter(benchmark::State& state) {
+  Fixture& f = fixture();
+  static AlterFixture a(f.dir());
+  if (!f.ok() || !a.ok()) {
+    state.SkipWithError("no temp folder");
+    return;
+  }
+  std::size_t zeilen = 0;
+  for (auto _ : state) zeilen = a.lauf();
+  state.counters["rows"] = static_cast<double>(zeilen);
+}
+BENCHMARK(BM_Alter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The open-items list's item filter over the 100,000 items: debtors of an
+// account range due by a date, each passing item's account and address
+// positioned.
+void BM_OpListeFilter(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) {
+    state.SkipWithError("no temp folder");
+    return;
+  }
+  for (const auto& [n, v] : std::initializer_list<std::pair<const char*, Value>>{
+           {"cKTOArt", Value("D")}, {"cKTOVon", Value("101000 ")}, {"cKTOBis", Value("108999 ")},
+           {"cVon", Value("")}, {"cBis", Value("")}, {"cFrist", Value("20240401")}, {"cObjNr", Value("")},
+           {"cOBJGruppe", Value("")}, {"cSelection", Value("")}, {"cVNr", Value("")}, {"cVerband", Value("")},
+           {"tfSaldenBest", Value(false)}})
+    qx::setPublic(n, v);
+  table::WorkArea* rech = table::areaByAlias("RECH");
+  std::size_t n = 0;
+  for (auto _ : state) {
+    rech->setOrder(2);
+    rech->seek(Value("D"), true);
+    n = 0;
+    for (int e = fibu::listen::ListeOp_NPos(0); e == 0; e = fibu::listen::ListeOp_NPos(1)) ++n;
+  }
+  table::areaByAlias("KTO")->setOrder(2);
+  state.counters["items"] = static_cast<double>(n);
+}
+BENCHMARK(BM_OpListeFilter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Recording a run whose printed notices showed 20,000 items (the ten
+// items of 2,000 accounts): each item locked, read again, raised where it
+// still is due, with its change-journal line; the addresses dated.  Each
+// iteration proposes first (not timed).
+void BM_MahnBuch(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) {
+    state.SkipWithError("no temp folder");
+    return;
+  }
+  table::WorkArea* mahn = table::areaByAlias("mahn");
+  table::WorkArea* pos = table::areaByAlias("mahnpos");
+  table::WorkArea* rech = table::areaByAlias("RECH");
+  for (auto _ : state) {
+    state.PauseTiming();
+    qx::fibu::listen::mahnVorschlaege();
+    pos->zap();
+    for (mahn->goTop(); !mahn->eof(); mahn->skip(1)) {
+      const int k = std::atoi(qx::textutil::trim(mahn->get("KONTONR").text()).c_str()) - 100000;
+      if (k < 0 || k >= 2000) continue;
+      mahn->put("GEDRUCKT", Value("J"));
+      mahn->put("DRUCK", Value("J"));
+      for (int j = 0; j < kJeKonto; ++j) {
+        const std::uint32_t satz = static_cast<std::uint32_t>(k * kJeKonto + j + 1);
+        rech->goTo(satz);
+        pos->append();
+        pos->put("KONTONR", mahn->get("KONTONR"));
+        pos->put("SATZ", Value(static_cast<long long>(satz)));
+        pos->put("FART", rech->get("FART"));
+        pos->put("NUMMER", rech->get("NUMMER"));
+      }
+    }
+    mahn->commit();
+    pos->commit();
+    state.ResumeTiming();
+    fibu::listen::mahnBuchen();
+  }
+  std::size_t gehoben = 0;
+  for (std::uint32_t i = 1; i <= 20000; ++i) {
+    rech->goTo(i);
+    if (!qx::textutil::trim(rech->get("MAHN_DAT").text()).empty()) ++gehoben;
+  }
+  state.counters["positions"] = 20000;
+  state.counters["raised"] = static_cast<double>(gehoben);
+}
+BENCHMARK(BM_MahnBuch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -7,10 +7,18 @@
 //   BM_Jahr:     the return for 2024/01 to 2024/12: the mask saved as it
 //                stands, ZWIWERTE computed over the twelve periods, the
 //                position totals, no print (all marks "NEIN").
+//   BM_ZM:       the EC sales list over the same journal, its positions
+//                configured as 81 (so the 500,004 revenue bookings count):
+//                the form, the compute mask saved, QXZMPOS and QXZMKOPF.
+//   BM_Pruefung: in process, the filing stand-in wrapping a return's data
+//                document of 30 boxes in its envelope and checking it
+//                against the shipped schema.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +28,7 @@
 #include "platform/os/process.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/tabdef.h"
+#include "qxfibu/listen/elster_eric.h"
 
 namespace {
 
@@ -87,6 +96,18 @@ struct Installation {
         a.put("SATZNR", Value(static_cast<long long>(i + 1)));
       });
     }
+    // The installation's filing folder; the EC sales list counts the keys
+    // of position 81.
+    fs::copy(build / "demo/QX5/ELSTER", r / "QX5/ELSTER", fs::copy_options::recursive);
+    {
+      std::ifstream in(r / "QX5/ELSTER/INI/QXZM.INI", std::ios::binary);
+      std::stringstream t;
+      t << in.rdbuf();
+      std::string ini = t.str();
+      const std::size_t p = ini.find("UVA          = \"41,21\"");
+      if (p != std::string::npos) ini.replace(p, 22, "UVA          = \"81\"   ");
+      std::ofstream(r / "QX5/ELSTER/INI/QXZM.INI", std::ios::binary | std::ios::trunc) << ini;
+    }
     ok = lauf({"1"});
   }
   bool lauf(const std::vector<std::string>& texte) {
@@ -126,6 +147,54 @@ void BM_Jahr(benchmark::State& state) {
       state.SkipWithError("the return did not compute its rows");
 }
 BENCHMARK(BM_Jahr)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The EC sales list of the year; the check reads QXZMPOS afterwards: one
+// position per debit account of the revenue bookings (500).
+void BM_ZM(benchmark::State& state) {
+  Installation& in = installation();
+  if (!in.ok) return state.SkipWithError("no installation");
+  for (auto _ : state)
+    if (!in.lauf({"INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'PERIODE-VON = \"2024/01\"' + CHR(13) + CHR(10) + "
+                  "'PERIODE-BIS = \"2024/12\"' + CHR(13) + CHR(10)), cQXLaufwerk + cQXVerzeichniss + 'QxListeZM.DBI'), "
+                  "GuiTestScript({{'CLICK', 'Ermitteln'}, {'CLICK', 'Speichern'}, 27}), QxListeZM()",
+                  "DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + cQXVerzeichniss + 'QXZMPOS.DBF', 'P', .T.), "
+                  "IF(P->(LASTREC()) == 500, 0, QUIT)"}))
+      state.SkipWithError("the list did not compute its positions");
+}
+BENCHMARK(BM_ZM)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A return's data document: 30 boxes.
+std::string daten() {
+  std::string t = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\r\n<Anmeldungssteuern "
+                  "xmlns=\"http://www.elster.de/elsterxml/schema/v11\" art=\"UStVA\" version=\"202401\">"
+                  "<DatenLieferant><Name>Demo GmbH</Name><Strasse>Hauptstrasse 1</Strasse><PLZ>80331</PLZ>"
+                  "<Ort>Muenchen</Ort></DatenLieferant><Erstellungsdatum>20240410</Erstellungsdatum><Steuerfall>"
+                  "<Umsatzsteuervoranmeldung><Jahr>2024</Jahr><Zeitraum>03</Zeitraum>"
+                  "<Steuernummer>9198011310010</Steuernummer>\r\n";
+  const int basis[] = {21, 35, 41, 42, 43, 44, 45, 46, 48, 49, 50, 60, 68, 73, 76, 77, 78, 81, 84, 86, 87, 89, 90, 91};
+  for (int k : basis) t += "<Kz" + std::to_string(k) + ">1000</Kz" + std::to_string(k) + ">\r\n";
+  for (int k : {36, 47, 61, 66, 67}) t += "<Kz" + std::to_string(k) + ">190.00</Kz" + std::to_string(k) + ">\r\n";
+  return t + "<Kz83>1234.56</Kz83></Umsatzsteuervoranmeldung></Steuerfall></Anmeldungssteuern>\r\n";
+}
+
+void BM_Pruefung(benchmark::State& state) {
+  Installation& in = installation();
+  if (!in.ok) return state.SkipWithError("no installation");
+  namespace eric = qx::fibu::listen::eric;
+  eric::setzeOrte("R:\\QX5\\ELSTER\\", "R:\\QX5\\FIRMA1\\ELSTERUPLOAD\\");
+  const std::string d = daten();
+  for (auto _ : state) {
+    const int e = eric::EricRueckgabepufferErzeugen(), a = eric::EricRueckgabepufferErzeugen();
+    if (eric::EricCreateTH(d, "ElsterAnmeldung", "UStVA", "send-NoSig", "700000004", "74931", "Demo", "Fibu", "", e) != 0)
+      state.SkipWithError("no envelope");
+    const std::string dok = eric::EricRueckgabepufferInhalt(e);
+    if (eric::EricBearbeiteVorgang(dok, "UStVA_2024", 2, nullptr, nullptr, nullptr, e, a) != 0)
+      state.SkipWithError(("check failed: " + eric::EricRueckgabepufferInhalt(e)).c_str());
+    eric::EricRueckgabepufferFreigeben(e);
+    eric::EricRueckgabepufferFreigeben(a);
+  }
+}
+BENCHMARK(BM_Pruefung)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -69,6 +69,7 @@ ORDER = [
     ("qxfibu/zahlung", 45),
     ("qxfibu/listen", 46),
     ("qxfibu/kasse", 46),
+    ("qxfibu/bwa", 46),
     ("monitor", 40),
     ("connect", 40),
     ("lila15", 40),

@@ -122,6 +122,8 @@ void QxFibuIndexGesamt(const Value& parameter) {
     for (const auto& [name, datei] : tabellen)
       if (Qxfile(d + datei)) QxIndex(name, false);
   }
+  // The business evaluations keep index files of their own tables.
+  if (lang::isFunction("QxBWAIndexGesamt")) lang::callFunction("QxBWAIndexGesamt");
   table::closeAll();
 }
 

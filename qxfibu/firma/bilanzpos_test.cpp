@@ -23,13 +23,13 @@ TEST_F(Bilanzposition, ThePositionFieldStoresRewritesRefusesAndClears) {
                  "cBZPos := SPACE(10), BZ_PosDef(\"KTO\", \"1\")", kZuordnungen});
   ASSERT_EQ(l.size(), 9u) << output_;
   EXPECT_EQ(l[0], "0");
-  EXPECT_EQ(l[1], "\"1000B1=P.A;9000B1=P.A; 19\"") << output_;
-  EXPECT_EQ(l[3], "\"1000B1=A.B.IV;9000B1=P.A; 19\"") << "the same record rewritten";
+  EXPECT_EQ(l[1], "\"1000B1=P.A;9000B1=P.A.I; 21\"") << output_;
+  EXPECT_EQ(l[3], "\"1000B1=A.B.IV;9000B1=P.A.I; 21\"") << "the same record rewritten";
   EXPECT_EQ(l[4], "1") << "a position layout 1 of kind B does not have";
   EXPECT_EQ(l[5], l[3]);
   EXPECT_EQ(l[6], "1") << "a position of the profit-and-loss layout";
   EXPECT_EQ(l[7], "0");
-  EXPECT_EQ(l[8], "\"1000B1=;9000B1=P.A; 19\"") << "cleared, the assignment stays";
+  EXPECT_EQ(l[8], "\"1000B1=;9000B1=P.A.I; 21\"") << "cleared, the assignment stays";
 }
 
 TEST_F(Bilanzposition, AnAccountWithoutKindLosesItsAssignmentsOfTheLayout) {
@@ -40,7 +40,7 @@ TEST_F(Bilanzposition, AnAccountWithoutKindLosesItsAssignmentsOfTheLayout) {
   ASSERT_EQ(l.size(), 4u) << output_;
   EXPECT_EQ(l[1], "0") << output_;
   EXPECT_EQ(l[2], "\"[          ]\"");
-  EXPECT_EQ(l[3], "\"9000B1=P.A; 20\"") << output_;
+  EXPECT_EQ(l[3], "\"9000B1=P.A.I; 22\"") << output_;
 }
 
 TEST_F(Bilanzposition, F7OpensTheListOnTheLayoutsFirstPosition) {
@@ -50,17 +50,17 @@ TEST_F(Bilanzposition, F7OpensTheListOnTheLayoutsFirstPosition) {
                  "cErste + \"|\" + TRIM(cBZPos)", kZuordnungen});
   ASSERT_EQ(l.size(), 5u) << output_;
   EXPECT_EQ(l[2], "0") << output_;
-  EXPECT_EQ(l[3], "\"B1A.A|A.B\"") << output_;
-  EXPECT_EQ(l[4], "\"1000B1=A.B;9000B1=P.A; 19\"") << output_;
+  EXPECT_EQ(l[3], "\"B1A|A.A\"") << output_;
+  EXPECT_EQ(l[4], "\"1000B1=A.A;9000B1=P.A.I; 21\"") << output_;
 }
 
 TEST_F(Bilanzposition, TheDisplayFallsBackToTheCollectiveEntryOfTheKind) {
   struct Fall {
     const char *konto, *art, *erwartet;
-  } faelle[] = {{"10001", "B", "A.B.II.1   Forderungen aus Lieferungen und Leistungen"},
-                {"70000", "B", "P.C.4      Verbindlichkeiten aus Lieferungen und Leistungen"},
-                {"1200", "B", "A.B.IV     Kassenbestand, Guthaben bei Kreditinstituten"},
-                {"4200", "G", ""},
+  } faelle[] = {{"10001", "B", "A.B.II     II. Forderungen und sonstige Vermoegensgegenstaende"},
+                {"70000", "B", "A.B.II     II. Forderungen und sonstige Vermoegensgegenstaende"},
+                {"1200", "B", "A.B.IV     IV. Kassenbestand, Guthaben bei Kreditinstituten"},
+                {"4999", "G", ""},
                 {"1200", " ", ""}};
   std::vector<std::string> texte;
   for (const auto& f : faelle)

@@ -270,8 +270,8 @@ void ListeFor_Ermitteln(long long, const std::string&, const std::string& cDir, 
     }
     const bool positiv = (art == "D" && fart == "R") || (art == "K" && fart != "R");
     alterVerteilen(spalten, *q, zw, positiv ? offen : -offen, positiv ? betrag : -betrag, lOffen, heute);
-    zw.commit();
   }
+  zw.commit();
 }
 
 bool ListeFor_Summen() {
@@ -337,8 +337,8 @@ bool ListeFor_Summen() {
       for (int q : s.quellen) n += wert(q);
       zw.put(s.ziel, Value(n));
     }
-    zw.commit();
   }
+  zw.commit();
   return true;
 }
 
@@ -428,14 +428,11 @@ int QxListeForDruck() {
   ListeFor_Spalten();
   std::string wertDatei = satz::publicText("cQXTemp") + "FORDERUNG";
   const bool proKonto = feld(*d, "ZEILENART") == "K";
-  if (CreateDBFTemp(wertDatei, std::string("ZWIWERTE"), lang::getVariable("aDBFStru"),
-                    Value(proKonto ? "art+kontonr" : "art+nummer")) != 0) {
+  if (CreateDBFTemp(wertDatei, std::string("ZWIWERTE"), lang::getVariable("aDBFStru")) != 0) {
     QxMsgBox("Verzeichnis " + satz::publicText("cQXTemp") + " nicht benutzbar !");
     return 0;
   }
   table::WorkArea& zw = satz::areaOf("ZWIWERTE", "QXLISTEFORDRUCK");
-  // Appending in record order is quicker without the index kept up.
-  zw.setOrder(0);
   const bool erledigte =
       std::any_of(spalten.begin(), spalten.end(), [](const AlterSpalte& c) { return c.erledigte; });
   const Value firmen = lang::getVariable("aKonsoldiert");
@@ -456,7 +453,9 @@ int QxListeForDruck() {
     if (erledigte) ListeFor_Ermitteln(0, name, "", false);
   }
   ListeFor_Summen();
+  // The value table's order, made once its rows are complete.
   table::selectArea(zw.number());
+  zw.orderCreate(wertDatei + ".NTX", proKonto ? "art+kontonr" : "art+nummer", {}, false);
   zw.setOrder(1);
   zw.goTop();
   if (code == -3) {

@@ -134,8 +134,8 @@ void ListeFor_excel() {
     excel.append();
     for (const auto& [z, q] : paare) excel.put(z, zw.get(q));
     if (pDatum > 0 && qDatum > 0) excel.put(pDatum, Value(datlang(textVon(zw.get(qDatum)))));
-    excel.commit();
   }
+  excel.commit();
   table::selectArea(excel.number());
   strfile(erweitert(gesamt), script, true);
   strfile(erweitert("RANGE {\"A##+2:" + letzte + "##+2\",\"FONT\",\"Bold\",.t.}\r\n"), script, true);

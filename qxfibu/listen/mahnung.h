@@ -26,6 +26,9 @@ int Mahn_wahl(long long element, long long key);
 void Mahn_DruckEinzel(const std::string& flag);
 int Mahn_NachPos();
 int Mahn_buch();
+// The recording after the clerk's "JA": the kept positions of the printed
+// notices raised, the addresses dated, both work tables emptied; 6.
+int mahnBuchen();
 int Mahn_excel();
 
 // The list of the positions printed on paper (QXAKTMAP beside the work

@@ -6,6 +6,10 @@
 // changed since the notice, or no longer due, keeps level and date.  Items
 // booked after the run were on no notice and stay as they are; proposals
 // whose notice was not printed change nothing.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/records/satz.h"
@@ -48,6 +52,10 @@ table::Structure mahnPosStruktur() {
 int Mahn_buch() {
   const Value antwort = QXMENU("FI MAHN VERBUCH");
   if (!antwort.isText() || textutil::trim(antwort.text()) != "JA") return 0;
+  return mahnBuchen();
+}
+
+int mahnBuchen() {
   table::WorkArea& mahn = satz::areaOf("mahn", "MAHN_BUCH");
   table::WorkArea& rech = satz::areaOf("RECH", "MAHN_BUCH");
   table::WorkArea* adr = table::areaByAlias("ADR");
@@ -56,12 +64,18 @@ int Mahn_buch() {
   MahnWerte w = MahnWerte::lesen();
   table::KeepArea keep;
 
+  // The kept positions per account, read once.
+  std::unordered_map<std::string, std::vector<std::uint32_t>> positionen;
+  if (pos)
+    for (pos->goTop(); !pos->eof(); pos->skip(1))
+      if (!pos->deleted()) positionen[feld(*pos, "KONTONR")].push_back(pos->recno());
+
   for (mahn.goTop(); !mahn.eof(); mahn.skip(1)) {
     if (feld(mahn, "DRUCK") == "N" || feld(mahn, "GEDRUCKT") != "J") continue;
     const std::string konto = feld(mahn, "KONTONR");
-    if (pos) {
-      for (pos->goTop(); !pos->eof(); pos->skip(1)) {
-        if (pos->deleted() || feld(*pos, "KONTONR") != konto) continue;
+    if (const auto it = positionen.find(konto); pos && it != positionen.end()) {
+      for (const std::uint32_t p : it->second) {
+        pos->goTo(p);
         table::selectArea(rech.number());
         rech.goTo(static_cast<std::uint32_t>(zahl(*pos, "SATZ")));
         if (!nochZuBuchen(rech, konto, feld(*pos, "FART"), feld(*pos, "NUMMER"), w)) continue;
@@ -73,8 +87,9 @@ int Mahn_buch() {
           text(rech, "MAHN_DAT", datum);
           updFibu("QXRECH.DBF", "A",
                   "Mahnstufe " + feld(rech, "FART") + " " + feld(rech, "NUMMER") + " KTO " + feld(rech, "KONTONR"));
-          rech.commit();
         }
+        // The unlock writes the record; the run is made durable once, at
+        // its end, not item by item.
         rech.unlock();
       }
     }
@@ -85,12 +100,15 @@ int Mahn_buch() {
         if (satzlock()) {
           text(*adr, "MAHN_DAT", datum);
           updFibu("QXADR.DBF", "A", "Mahnstufe " + konto);
-          adr->commit();
           adr->unlock();
         }
       }
     }
   }
+
+  rech.commit();
+  if (adr) adr->commit();
+  if (table::WorkArea* kenn = table::areaByAlias("KENN")) kenn->commit();
 
   table::selectArea(mahn.number());
   mahn.orderListClear();

@@ -172,14 +172,12 @@ int op_excel(bool iVNRListe) {
   // account close of sort order 11 follows.
   const auto gruppenEnde = [&](bool kontoSchluss) {
     excel.append();
-    excel.commit();
     vorlage("ZWISCHENSUMME", zahlText(gruppeStart));
     if (sort == 11) {
       if (gruppeFaellig) vorlage("FARBEFAELLIG", zahlText(gruppeStart));
       if (kontoSchluss) {
         if (gruppeStart != kontoStart) {
           excel.append();
-          excel.commit();
           vorlage("ZWISCHENSUMMEFAELLIG", zahlText(kontoStart), zahlText(gruppeStart - 2));
         }
         kontoStart = zeilen() + 2;
@@ -237,7 +235,6 @@ int op_excel(bool iVNRListe) {
         excel.put(static_cast<int>(i), v);
     }
     if (liste) excel.put("OFFEN_FW", Value(offenFw));
-    excel.commit();
     gelistet = true;
     table::selectArea(rech.number());
     ende = ListeOp_NPos(1);

@@ -155,8 +155,8 @@ void sammeln(const std::string& rechDatei, const std::string& splitDatei, const 
       const Value st = qSt > 0 ? q->get(qSt) : Value(0);
       ziel.put(fSt, Value(ListeRg_Steuer(st.isNumber() ? st.asDouble() : 0.0)));
     }
-    ziel.commit();
   }
+  ziel.commit();
 }
 
 }  // namespace

@@ -96,8 +96,8 @@ int ListeRg_excel() {
           (typ == 'L' && v.isLogical()))
         excel.put(static_cast<int>(i), v);
     }
-    excel.commit();
   }
+  excel.commit();
   strfile("USE " + datei + "\r\n", script, false);
   strfile(textVon(INIFind(ini, Value("EXCEL"), "KOPF")), script, true);
   strfile(textVon(INIFind(ini, Value("EXCEL"), "PKOPF")), script, true);

@@ -5,6 +5,13 @@
 // position list and the accounts without position; at the end the filing
 // when the fourth print mark asks for it and the computation found nothing
 // that makes the return unfit for filing.
+#define POINTERHOLDER_TRANSITION 4  // std::shared_ptr throughout, no PointerHolder
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <memory>
+
 #include "basics/druck/lilafunktion.h"
 #include "basics/druck/stapel.h"
 #include "basics/function/helpers/datum.h"
@@ -17,6 +24,8 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/listen/susa_druck.h"
@@ -68,6 +77,54 @@ void filter(table::WorkArea& w, bool mitPosition) {
   w.clearFilter();
   if (mitPosition) w.setFilter(lang::eval("{|| !EMPTY(ZWIWERTE->UVA_POS)}"), "!EMPTY(ZWIWERTE->UVA_POS)");
   else w.setFilter(lang::eval("{|| EMPTY(ZWIWERTE->UVA_POS)}"), "EMPTY(ZWIWERTE->UVA_POS)");
+}
+
+// The file a print wrote when the print definition sends it to a file
+// (VORSCHAU "DATEI"); "" for a preview or a printer.  Read right after the
+// print, while the run's state is the one the print saw.
+std::string exportDatei(const Value& def) {
+  auto p = [&](const char* k) {
+    const Value v = INIFind(def, Value("PARAMETER"), k);
+    return v.isText() ? v.text() : std::string();
+  };
+  if (trim(p("VORSCHAU")) != "DATEI") return {};
+  return p("DRUCKAUSGABE-PATH") + p("DRUCKAUSGABE-DATEI");
+}
+
+// The return printed to files is one PDF: the parts' pages in print order
+// go into UVA.PDF beside them, and the parts are removed.  False (parts
+// kept) when a part cannot be read or the file not written.
+bool einPdf(const std::vector<std::string>& teile, std::string& ziel) {
+  if (teile.empty()) return true;
+  const std::string ordner = teile.front().substr(0, teile.front().find_last_of('\\') + 1);
+  ziel = ordner + "UVA.PDF";
+  std::vector<std::string> nativ;
+  for (const std::string& t : teile) {
+    const os::MappedPath m = os::toNativePath(t);
+    if (!m.ok() || !os::existsNative(m.path)) return false;
+    nativ.push_back(m.path);
+  }
+  const os::MappedPath z = os::toNativePath(ziel);
+  if (!z.ok()) return false;
+  try {
+    QPDF aus;
+    aus.emptyPDF();
+    QPDFPageDocumentHelper seiten(aus);
+    std::vector<std::unique_ptr<QPDF>> quellen;
+    for (const std::string& n : nativ) {
+      auto q = std::make_unique<QPDF>();
+      q->processFile(n.c_str());
+      for (QPDFPageObjectHelper& s : QPDFPageDocumentHelper(*q).getAllPages()) seiten.addPage(s, false);
+      quellen.push_back(std::move(q));
+    }
+    QPDFWriter w(aus, z.path.c_str());
+    w.write();
+  } catch (const std::exception&) {
+    return false;
+  }
+  for (const std::string& n : nativ)
+    if (n != z.path) os::removeNative(n);
+  return true;
 }
 
 }  // namespace
@@ -209,27 +266,34 @@ int ListeUVA_Druck() {
   };
   const std::string bericht = firmaPfad() + (uvaA() ? "QXLISTEUVA_A.INI" : "QXLISTEUVA.INI");
   const std::string alt = textVar("cVPeriode") < "201001" ? "2009" : "";
+  const Value def = INIRead(bericht);
+  std::vector<std::string> dateien;
+  auto drucken = [&] {
+    LiLaDruck(Value(bericht), Value(""));
+    const std::string d = exportDatei(def);
+    if (!d.empty()) dateien.push_back(d);
+  };
   w.goBottom();
   LiLaDruckStapelStart();
   if (mark(1)) {
     lang::setVariable("cUVAListe", Value("Formular1" + alt + ".LST"));
-    LiLaDruck(Value(bericht), Value(""));
+    drucken();
     lang::setVariable("cUVAListe", Value("Formular2" + alt + ".LST"));
     table::selectArea("ZWIWERTE");
     w.goBottom();
-    LiLaDruck(Value(bericht), Value(""));
+    drucken();
   }
   if (mark(2)) {
     lang::setVariable("cUVAListe", Value("01.LST"));
     table::selectArea("ZWIWERTE");
     w.goTop();
-    LiLaDruck(Value(bericht), Value(""));
+    drucken();
   }
   if (mark(3)) {
     lang::setVariable("cUVAListe", Value("01.LST"));
     filter(w, false);
     w.goTop();
-    LiLaDruck(Value(bericht), Value(""));
+    drucken();
   }
   // A stack that took no print (the marks chose none, or every print went
   // to a file) is only given back: its end would show an empty preview.
@@ -242,6 +306,10 @@ int ListeUVA_Druck() {
       lang::callFunction("FERASE", {Value(textVar("cQXTemp") + stapel + ".LL")});
     lang::setVariable("cLiLaStapelDruck", Value(""));
   }
+
+  std::string pdf;
+  if (!einPdf(dateien, pdf)) QxMsgBox("Die Seiten der Umsatzsteuer-Voranmeldung konnten nicht in " + pdf +
+                                      " zusammengef\x81hrt werden; sie liegen einzeln vor.");
 
   if (!uvaFehler().empty())
     QxMsgBox("Die Umsatzsteuer-Voranmeldung kann so nicht uebermittelt werden: " + liste(uvaFehler()));

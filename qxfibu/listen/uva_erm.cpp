@@ -149,22 +149,52 @@ int ListeUVA_PeriodenWerte() {
   const bool neu = textVar("cSteuerNeu") != "N";
   x.setOrder(1);
   if (!x.seek(Value(periode + konto), false)) return 1;
-  for (; !x.eof() && feld(x, "PERIODE") == periode && pad(feld(x, "KONTONR"), 7) == konto; x.skip(1)) {
-    const std::string stJn = feld(x, "ST_JN");
+  // Field positions looked up once, the journal's count read once (a shared
+  // table reads it fresh on every call), and the ZWIWERTE rows of this
+  // account summed in memory and written once at the end.
+  const int xPer = x.fieldPos("PERIODE"), xKto = x.fieldPos("KONTONR"), xStJn = x.fieldPos("ST_JN"),
+            xSatz = x.fieldPos("SATZNR"), xSh = x.fieldPos("S_H");
+  const int bStSh = buch.fieldPos("ST_SH"), bSoll = buch.fieldPos("SOLL"), bHaben = buch.fieldPos("HABEN"),
+            bBetrag = buch.fieldPos("BETRAG"), bSt = buch.fieldPos("ST_BETRAG"), bSchl = buch.fieldPos("ST_SCHL"),
+            bBel = buch.fieldPos("BEL_NR");
+  auto tx = [](table::WorkArea& a, int pos) {
+    if (!pos) return std::string();
+    const Value v = a.get(pos);
+    return v.isText() ? v.text() : std::string();
+  };
+  auto nz = [](table::WorkArea& a, int pos) {
+    if (!pos) return 0.0;
+    const Value v = a.get(pos);
+    return v.isNumber() ? v.asDouble() : 0.0;
+  };
+  struct Zeile {
+    std::uint32_t satz = 0;
+    double betrag = 0, steuer = 0, prozNeu = 0;
+    bool prozGesetzt = false;
+  };
+  std::map<std::string, Zeile> zeilen;
+  const double buchAnzahl = static_cast<double>(buch.lastRec());
+  for (; !x.eof() && tx(x, xPer) == periode && pad(tx(x, xKto), 7) == konto; x.skip(1)) {
+    const std::string stJn = tx(x, xStJn);
     if (stJn == "J" || stJn == "I") continue;
-    const double satznr = zahl(x, "SATZNR");
-    if (satznr < 1 || satznr > static_cast<double>(buch.lastRec())) continue;
+    const double satznr = nz(x, xSatz);
+    if (satznr < 1 || satznr > buchAnzahl) continue;
     buch.goTo(static_cast<std::uint32_t>(satznr));
     if (buch.eof()) continue;
-    const std::string stSH = feld(buch, "ST_SH"), sh = feld(x, "S_H");
-    if (stSH == "H" && pad(feld(buch, "HABEN"), 7) != konto) continue;
-    if (stSH == "S" && pad(feld(buch, "SOLL"), 7) != konto) continue;
-    double nBetrag = zahl(buch, "BETRAG"), nSt = zahl(buch, "ST_BETRAG");
+    const std::string stSH = tx(buch, bStSh), sh = tx(x, xSh);
+    if (stSH == "H" && pad(tx(buch, bHaben), 7) != konto) continue;
+    if (stSH == "S" && pad(tx(buch, bSoll), 7) != konto) continue;
+    double nBetrag = nz(buch, bBetrag), nSt = nz(buch, bSt);
     std::string cStProz = "  0.00";
     if (stSH == sh) nBetrag -= nSt;
     std::string cDirekt = "N";
-    const std::string schl = feld(buch, "ST_SCHL");
+    const std::string schl = tx(buch, bSchl);
     const SchluesselSatz& k = schluesselSatz(info, schl);
+    // A booking with a tax key but no tax side counts both of its lines,
+    // which cancel out in the key's position: the return is not filed.
+    if (k.da && trim(stSH).empty())
+      fehler("Buchung " + trim(tx(buch, bBel)) + " (Periode " + periodeText(periode) + ", Steuerschluessel " +
+             trim(schl) + ") hat keine Steuerseite");
     const bool da = k.da;
     double satz = k.satz;
     bool nettoSchluessel = k.netto;
@@ -196,27 +226,49 @@ int ListeUVA_PeriodenWerte() {
     cStArt = pad(cStArt, 1);
     std::string key = cUVAPos + konto + "B" + cStArt + pad(schl, 3) + cDirekt;
     if (!neu) key += cStProz;
-    table::selectArea(w.number());
-    if (!w.seek(Value(key), false)) {
-      w.append();
-      text(w, "KONTONR", konto);
-      text(w, "UVA_POS", cUVAPos);
-      text(w, "UVA_SPALTE", "B");
-      text(w, "ST_ART", cStArt);
-      text(w, "ST_PROZ", cStProz);
-      text(w, "ST_SCHL", schl);
-      text(w, "KONTOBEZ", feld(kto, "KONTOBEZ"));
-      text(w, "DIREKT", cDirekt);
+    auto it = zeilen.find(key);
+    if (it == zeilen.end()) {
+      Zeile z;
+      table::selectArea(w.number());
+      if (!w.seek(Value(key), false)) {
+        w.append();
+        text(w, "KONTONR", konto);
+        text(w, "UVA_POS", cUVAPos);
+        text(w, "UVA_SPALTE", "B");
+        text(w, "ST_ART", cStArt);
+        text(w, "ST_PROZ", cStProz);
+        text(w, "ST_SCHL", schl);
+        text(w, "KONTOBEZ", feld(kto, "KONTOBEZ"));
+        text(w, "DIREKT", cDirekt);
+        w.unlock();
+      }
+      z.satz = w.recno();
+      z.betrag = zahl(w, "BETRAG");
+      z.steuer = zahl(w, "ST_BETRAG");
+      it = zeilen.emplace(key, z).first;
     }
+    Zeile& z = it->second;
     if (sh == "S") {
-      geld(w, "BETRAG", chck(zahl(w, "BETRAG") - nBetrag));
-      geld(w, "ST_BETRAG", chck(zahl(w, "ST_BETRAG") - nSt));
+      z.betrag = chck(z.betrag - nBetrag);
+      z.steuer = chck(z.steuer - nSt);
     } else {
-      geld(w, "BETRAG", chck(zahl(w, "BETRAG") + nBetrag));
-      geld(w, "ST_BETRAG", chck(zahl(w, "ST_BETRAG") + nSt));
+      z.betrag = chck(z.betrag + nBetrag);
+      z.steuer = chck(z.steuer + nSt);
     }
-    if (neu && da && !nettoSchluessel && zahl(w, "BETRAG") != 0 && satz != 0) geld(w, "PROZNEU", satz);
-    w.unlock();
+    if (neu && da && !nettoSchluessel && z.betrag != 0 && satz != 0) {
+      z.prozNeu = satz;
+      z.prozGesetzt = true;
+    }
+  }
+  if (!zeilen.empty()) {
+    table::selectArea(w.number());
+    for (const auto& [key, z] : zeilen) {
+      w.goTo(z.satz);
+      geld(w, "BETRAG", z.betrag);
+      geld(w, "ST_BETRAG", z.steuer);
+      if (z.prozGesetzt) geld(w, "PROZNEU", z.prozNeu);
+      w.unlock();
+    }
   }
   return 0;
 }

@@ -163,9 +163,10 @@ class Uva : public fibu::firma::test::FirmaDemo {
     return a;
   }
   // The PDF's text with every run of blanks as one blank.
-  std::string pdf(const std::string& name) {
+  std::string pdf(const std::string& name, int seite = 0) {
+    const std::string seiten = seite ? " -f " + std::to_string(seite) + " -l " + std::to_string(seite) : "";
     const std::string t =
-        os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/" + name).string() + "' - 2>&1");
+        os::test::shellOutput("pdftotext -layout" + seiten + " '" + path("QX5/TEMP/" + name).string() + "' - 2>&1");
     std::string r;
     for (char c : t)
       if (c != ' ' || r.empty() || r.back() != ' ') r += c;
@@ -216,16 +217,21 @@ TEST_F(Uva, PrintRunGivesTheFormListsAndRemembersTheSelection) {
   const auto l = eval(t);
   ASSERT_GE(l.size(), 2u) << output_;
   EXPECT_EQ(l.back(), "\"2025/01\"") << output_;
-  const std::string f1 = pdf("UVA_FORMULAR1.PDF");
+  // One PDF, the pages in print order (the parts are gone).
+  EXPECT_EQ(os::test::shellOutput("pdfinfo '" + path("QX5/TEMP/UVA.PDF").string() + "' 2>&1 | sed -n 's/^Pages: *//p'"),
+            "4\n");
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/UVA_FORMULAR1.PDF")));
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/UVA_01_OHNE.PDF")));
+  const std::string f1 = pdf("UVA.PDF", 1);
   // Kz 81: 1234 whole euros (the direct 5.00 has no base) and 234.46 + 5.00.
   for (const char* z : {"Jahr 2025 Monat 01", "Kz 41 800.00", "Kz 81 1234.00 239.46", "Kz 89 1000.00 190.00"})
     EXPECT_NE(f1.find(z), std::string::npos) << z << "\n" << f1 << output_;
-  const std::string f2 = pdf("UVA_FORMULAR2.PDF");
+  const std::string f2 = pdf("UVA.PDF", 2);
   // Input tax with its cents; 61 is minus the EU acquisition's tax.
   for (const char* z : {"Kz 61 -190.00", "Kz 66 -234.57"})
     EXPECT_NE(f2.find(z), std::string::npos) << z << "\n" << f2;
-  EXPECT_NE(pdf("UVA_01.PDF").find("4200"), std::string::npos) << pdf("UVA_01.PDF");
-  const std::string ohne = pdf("UVA_01_OHNE.PDF");
+  EXPECT_NE(pdf("UVA.PDF", 3).find("4200"), std::string::npos) << pdf("UVA.PDF", 3);
+  const std::string ohne = pdf("UVA.PDF", 4);
   EXPECT_NE(ohne.find("Konten ohne UVA-Position"), std::string::npos) << ohne;
   EXPECT_NE(ohne.find("8300"), std::string::npos) << ohne;
   EXPECT_EQ(ohne.find("4200"), std::string::npos) << ohne;
@@ -245,7 +251,7 @@ TEST_F(Uva, FilingIsRefusedForAReverseChargeWithoutEuRowAndForNoFilingPeriod) {
   ASSERT_GE(l.size(), 1u) << output_;
   EXPECT_NE(l.back().find("Position 46 (Steuerschluessel R19) hat keine EU-Zeile"), std::string::npos) << l.back();
   EXPECT_EQ(l.back().find("Programmteil Elster"), std::string::npos) << l.back();
-  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/UVA_FORMULAR1.PDF")));
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/UVA.PDF")));
 
 }
 
@@ -271,8 +277,7 @@ TEST_F(Uva, AnUnreadablePeriodStopsTheRun) {
   ASSERT_GE(l.size(), 1u) << output_;
   EXPECT_NE(l.back().find("Umsatzsteuer-Voranmeldung nicht erstellt: Periode 2025/01"), std::string::npos)
       << l.back() << output_;
-  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/UVA_FORMULAR1.PDF")));
-  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/UVA_01.PDF")));
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/UVA.PDF")));
 }
 
 TEST_F(Uva, EscInTheMaskAndAnUnusableTempFolder) {
@@ -360,8 +365,28 @@ TEST_F(Uva, TheSpreadsheetHasTheRowsWithAPosition) {
             "[(None, None), ('41', '8400'), ('61', None), ('66', '4200'), ('81', '1776'), ('81', '8400'), "
             "('89', '3400'), (None, None)] [None, None, None, None, None, None, '=SUM(G2:G8)', '=SUM(H2:H8)']\n")
       << xlsx << output_;
-  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/UVA_FORMULAR1.PDF")));
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/UVA.PDF")));
   EXPECT_EQ(l.back().find("Programmteil Elster"), std::string::npos) << l.back();
+}
+
+}  // namespace
+}  // namespace qx::fibu::listen
+
+namespace qx::fibu::listen {
+namespace {
+
+// A tax key without tax side counts both lines of the booking (they cancel
+// out in the key's position): the return names the booking and is not filed.
+TEST_F(Uva, ABookingWithoutTaxSideIsNotFiled) {
+  const auto l = eval({kUvaVariablen, "cPeriode := '202501', OPENPERIODE(2025, 1)",
+                       uvaBuche("L-1", " ", "1200", "8400", 800, "EG", 0), "CLOSEPERIODE()",
+                       lauf("2025/01", "2025/01", "{'NEIN', 'NEIN', 'NEIN', 'JA'}", "{{'CLICK', 'Speichern'}, 13}"),
+                       "GuiTestLog()"});
+  ASSERT_GE(l.size(), 1u) << output_;
+  EXPECT_NE(l.back().find("Buchung L-1 (Periode 2025/01, Steuerschluessel EG) hat keine Steuerseite"),
+            std::string::npos)
+      << l.back() << output_;
+  EXPECT_EQ(l.back().find("Elster-INI"), std::string::npos) << l.back();
 }
 
 }  // namespace

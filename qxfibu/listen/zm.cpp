@@ -200,25 +200,41 @@ int ListeZM_Ermitteln(long long nFirma, const std::string& cName, const std::str
       buch.setOrder(0);
       QxProgressSet(buch.lastRec(), cName + " Periode " + periode.substr(0, 4) + "/" + periode.substr(4, 2));
       const std::string monat = "M" + periode.substr(4, 2);
+      // Field positions looked up once; the sums of the period per
+      // position kept in memory and written once at the period's end.
+      const int bSoll = buch.fieldPos("SOLL"), bHaben = buch.fieldPos("HABEN"), bBetrag = buch.fieldPos("BETRAG"),
+                bSchl = buch.fieldPos("ST_SCHL"), bStSh = buch.fieldPos("ST_SH");
+      auto tx = [&](int p) {
+        if (!p) return std::string();
+        const Value v = buch.get(p);
+        return v.isText() ? v.text() : std::string();
+      };
+      const std::size_t ktoBreite = static_cast<std::size_t>(pos->structure()[1].len);
+      std::map<std::string, double> summen;
       for (buch.goTop(); !buch.eof(); buch.skip(1)) {
-        const std::string soll = trim(feld(buch, "SOLL")), haben = trim(feld(buch, "HABEN"));
-        const double betrag = zahl(buch, "BETRAG");
-        auto k = schluessel.find(pad(trim(feld(buch, "ST_SCHL")), 3));
-        if (soll.empty() || haben.empty() || betrag == 0 || k == schluessel.end()) continue;
+        const std::string soll = tx(bSoll), haben = tx(bHaben);
+        if (trim(soll).empty() || trim(haben).empty()) continue;
+        const Value bv = bBetrag ? buch.get(bBetrag) : Value();
+        const double betrag = bv.isNumber() ? bv.asDouble() : 0.0;
+        if (betrag == 0) continue;
+        auto k = schluessel.find(pad(trim(tx(bSchl)), 3));
+        if (k == schluessel.end()) continue;
         QxProgressSet(-1, {});
-        const bool h = feld(buch, "ST_SH") == "H";
-        const std::string konto = h ? feld(buch, "SOLL") : feld(buch, "HABEN");
-        const double vorz = h ? 1 : -1;
+        const bool h = tx(bStSh) == "H";
+        summen[firma + pad(h ? soll : haben, ktoBreite) + pad(k->second, 1)] += h ? betrag : -betrag;
+      }
+      if (pos->fieldPos(monat)) {
         pos->setOrder(1);
-        const std::string key = firma + pad(konto, static_cast<std::size_t>(pos->structure()[1].len)) + pad(k->second, 1);
-        if (!pos->seek(Value(key), false)) {
-          pos->append();
-          pos->put("FIRMANR", Value(firma));
-          pos->put("KONTONR", Value(konto));
-          pos->put("EUKZ", Value(k->second));
+        for (const auto& [key, summe] : summen) {
+          if (!pos->seek(Value(key), false)) {
+            pos->append();
+            pos->put("FIRMANR", Value(key.substr(0, 3)));
+            pos->put("KONTONR", Value(key.substr(3, ktoBreite)));
+            pos->put("EUKZ", Value(key.substr(3 + ktoBreite, 1)));
+          }
+          pos->put(monat, lang::numberValue(zahl(*pos, monat) + summe, 2));
+          pos->unlock();
         }
-        if (pos->fieldPos(monat)) pos->put(monat, lang::numberValue(zahl(*pos, monat) + betrag * vorz, 2));
-        pos->unlock();
       }
     }
     closedbf("BUCH");

@@ -17,9 +17,12 @@
 // Messages go to QXBLOG.LOG in the company folder; any message besides the
 // start line turns the night-run status red, and the step is then not
 // reported as done.
+#include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
@@ -93,6 +96,96 @@ Arten& arten() {
 
 bool dk(const std::string& art) { return art == "D" || art == "K"; }
 
+// The amount tests of the rules without the decimal rounding where the
+// answer is plain: an amount at least 0.006 from the edge of a cent is
+// decided by its sign, the rest as chck decides it.
+bool nullBetrag(double b) {
+  if (std::fabs(b) >= 0.006) return false;
+  if (std::fabs(b) <= 0.004) return true;
+  return gleich(b, 0);
+}
+bool positiv(double b) {
+  if (b >= 0.006) return true;
+  if (b <= 0.004) return false;
+  return chck(b) > 0;
+}
+// An amount rounded to the cent as chck rounds it; an amount that is a
+// whole number of cents already (every journal amount) is that number.
+double cents(double b) {
+  const double c = b * 100, k = std::nearbyint(c);
+  if (k != 0 && std::fabs(c - k) < 1e-6 && std::fabs(b) < 1e12) return k / 100;
+  return chck(b);
+}
+
+// The field positions (1-based, 0 when missing) of the journal and the log
+// one period's build works on, looked up once: the build reads and writes
+// a million lines.  Outside a build, or for other tables, the fields are
+// taken by their names.
+struct Positionen {
+  const table::Table* buch = nullptr;
+  const table::Table* blog = nullptr;
+  int art = 0, soll = 0, haben = 0, betrag = 0, splitNr = 0, rechNr = 0, buchText = 0, buchArt = 0, belNr = 0,
+      belDat = 0, periode = 0;
+  int lArt = 0, lKonto = 0, lSh = 0, lFart = 0, lBelNr = 0, lBelDat = 0, lPeriode = 0, lSnr = 0, lBetrag = 0;
+  int wArt = 0, wKonto = 0, wSh = 0, wFart = 0, wBelNr = 0, wBelDat = 0, wPeriode = 0;
+};
+
+Positionen*& positionen() {
+  static Positionen* p = nullptr;
+  return p;
+}
+
+// The positions of the build over `buch` into `blog`, valid while it lives.
+class PositionenImBau {
+ public:
+  PositionenImBau(table::WorkArea& buch, table::WorkArea* blog) {
+    p_.buch = &buch.table();
+    for (auto [ziel, name] : {std::pair{&p_.art, "ART"}, {&p_.soll, "SOLL"}, {&p_.haben, "HABEN"},
+                              {&p_.betrag, "BETRAG"}, {&p_.splitNr, "SPLITNR"}, {&p_.rechNr, "RECH_NR"},
+                              {&p_.buchText, "BUCH_TEXT"}, {&p_.buchArt, "BUCH_ART"}, {&p_.belNr, "BEL_NR"},
+                              {&p_.belDat, "BEL_DAT"}, {&p_.periode, "PERIODE"}})
+      *ziel = buch.fieldPos(name);
+    if (blog) {
+      p_.blog = &blog->table();
+      for (auto [ziel, breite, name] :
+           {std::tuple{&p_.lArt, &p_.wArt, "ART"}, {&p_.lKonto, &p_.wKonto, "KONTONR"}, {&p_.lSh, &p_.wSh, "SH"},
+            {&p_.lFart, &p_.wFart, "FART"}, {&p_.lBelNr, &p_.wBelNr, "BEL_NR"}, {&p_.lBelDat, &p_.wBelDat, "BEL_DAT"},
+            {&p_.lPeriode, &p_.wPeriode, "PERIODE"}}) {
+        *ziel = blog->fieldPos(name);
+        *breite = *ziel ? satz::fieldLen(*blog, name) : 0;
+      }
+      p_.lSnr = blog->fieldPos("BUCH_SNR");
+      p_.lBetrag = blog->fieldPos("BETRAG");
+    }
+    vorher_ = positionen();
+    positionen() = &p_;
+  }
+  ~PositionenImBau() { positionen() = vorher_; }
+  PositionenImBau(const PositionenImBau&) = delete;
+  PositionenImBau& operator=(const PositionenImBau&) = delete;
+  const Positionen& operator*() const { return p_; }
+
+ private:
+  Positionen p_;
+  Positionen* vorher_ = nullptr;
+};
+
+// A character field by position as `feld` reads it by name.
+std::string textAn(table::WorkArea& a, int pos) {
+  if (!pos) return {};
+  const Value v = a.get(pos);
+  return v.isText() ? v.text() : std::string();
+}
+double zahlAn(table::WorkArea& a, int pos) {
+  if (!pos) return 0;
+  const Value v = a.get(pos);
+  return v.isNumber() ? v.asDouble() : 0.0;
+}
+// A text into a field by position, cut to its width, as `fibu::text` writes it.
+void textIn(table::WorkArea& a, int pos, int breite, const std::string& t) {
+  if (pos && breite > 0) a.put(pos, Value(t.substr(0, static_cast<std::size_t>(breite))));
+}
+
 // The last letter of the line's kind.
 std::string letzter(const std::string& art) { return art.empty() ? std::string(" ") : art.substr(art.size() - 1); }
 
@@ -159,7 +252,11 @@ std::string BLOG_Get_AbPeriode(std::string_view startJahr) {
 bool BLOG_WriteSatz(std::string art, std::string konto, std::string sh, std::string fart, double betrag,
                     const BlogBeleg& beleg) {
   table::WorkArea& buch = satz::areaOf("BUCH", "BLOG_WRITESATZ");
-  const std::string btext = feld(buch, "BUCH_TEXT"), buchArt = trim(feld(buch, "BUCH_ART"));
+  table::WorkArea& blog = satz::areaOf("BLOG", "BLOG_WRITESATZ");
+  const Positionen* p = positionen();
+  if (p && (p->buch != &buch.table() || p->blog != &blog.table())) p = nullptr;
+  auto lies = [&](int pos, const char* name) { return p ? textAn(buch, pos) : feld(buch, name); };
+  const std::string btext = lies(p ? p->buchText : 0, "BUCH_TEXT"), buchArt = trim(lies(p ? p->buchArt : 0, "BUCH_ART"));
   if (btext.rfind("\x9a" "berzahl ohne OP", 0) == 0 && (buchArt == "DS" || buchArt == "KS")) return false;
   if (leer(konto)) {
     const std::size_t p = btext.find(" KTO ");
@@ -174,11 +271,26 @@ bool BLOG_WriteSatz(std::string art, std::string konto, std::string sh, std::str
   }
   if (leer(art)) art = arten().art(konto);
   if (!dk(art)) return false;
-  if (leer(fart)) fart = feld(buch, "ART");
-  std::string nr = beleg.nummer ? *beleg.nummer : feld(buch, "BEL_NR");
-  if (leer(nr)) nr = !leer(feld(buch, "RECH_NR")) ? feld(buch, "RECH_NR") : feld(buch, "BEL_NR");
-  table::WorkArea& blog = satz::areaOf("BLOG", "BLOG_WRITESATZ");
+  if (leer(fart)) fart = lies(p ? p->art : 0, "ART");
+  std::string nr = beleg.nummer ? *beleg.nummer : lies(p ? p->belNr : 0, "BEL_NR");
+  if (leer(nr)) {
+    const std::string rechNr = lies(p ? p->rechNr : 0, "RECH_NR");
+    nr = !leer(rechNr) ? rechNr : lies(p ? p->belNr : 0, "BEL_NR");
+  }
   blog.append();
+  if (p) {
+    textIn(blog, p->lArt, p->wArt, art);
+    textIn(blog, p->lKonto, p->wKonto, konto);
+    textIn(blog, p->lSh, p->wSh, sh);
+    textIn(blog, p->lFart, p->wFart, fart);
+    textIn(blog, p->lBelNr, p->wBelNr, nr);
+    textIn(blog, p->lBelDat, p->wBelDat, beleg.datum ? *beleg.datum : textAn(buch, p->belDat));
+    textIn(blog, p->lPeriode, p->wPeriode, beleg.periode ? *beleg.periode : textAn(buch, p->periode));
+    if (p->lSnr) blog.put(p->lSnr, Value::integer(beleg.satz ? *beleg.satz : buch.recno(), 6));
+    if (p->lBetrag) blog.put(p->lBetrag, lang::numberValue(cents(betrag), 2));
+    blog.unlock();
+    return true;
+  }
   fibu::text(blog, "ART", art);
   fibu::text(blog, "KONTONR", konto);
   fibu::text(blog, "SH", sh);
@@ -215,15 +327,17 @@ bool BLOG_WriteSatzSplitt(const std::string& splitNr, std::uint32_t erster, std:
 void BLOG_CreatePeriode() {
   table::WorkArea& buch = satz::areaOf("BUCH", "BLOG_CREATEPERIODE");
   Arten& a = arten();
+  const PositionenImBau bau(buch, table::areaByAlias("BLOG"));
+  const Positionen& p = *bau;
   table::selectArea(buch.number());
   for (buch.goTop(); !buch.eof(); buch.skip(1)) {
-    const std::string split = feld(buch, "SPLITNR");
+    const std::string split = textAn(buch, p.splitNr);
     bool okSplit = !leer(split);
     std::uint32_t erster = buch.recno();
     if (okSplit) {
       std::uint32_t letzter = erster;
       int zeilen = 1;
-      for (buch.skip(1); !buch.eof() && feld(buch, "SPLITNR") == split; buch.skip(1)) {
+      for (buch.skip(1); !buch.eof() && textAn(buch, p.splitNr) == split; buch.skip(1)) {
         letzter = buch.recno();
         ++zeilen;
       }
@@ -231,22 +345,22 @@ void BLOG_CreatePeriode() {
       okSplit = zeilen > 1;
     }
     lang::setVariable("okSplit", Value(okSplit));
-    const std::string art = feld(buch, "ART"), soll = feld(buch, "SOLL"), haben = feld(buch, "HABEN");
-    const double betrag = zahl(buch, "BETRAG");
+    const std::string art = textAn(buch, p.art), soll = textAn(buch, p.soll), haben = textAn(buch, p.haben);
+    const double betrag = zahlAn(buch, p.betrag);
     const std::string ks = a.art(soll), kh = a.art(haben), l = letzter(art);
     BlogBeleg rech;
-    rech.nummer = feld(buch, "RECH_NR");
+    rech.nummer = textAn(buch, p.rechNr);
     if (okSplit && (!leer(soll) || !leer(haben)) && !dk(ks) && !dk(kh)) {
-    } else if (!okSplit && gleich(betrag, 0)) {
+    } else if (!okSplit && nullBetrag(betrag)) {
     } else if ((l == "R" || l == "G") && dk(ks)) {
       BLOG_WriteSatz(ks, soll, "S", l + " ", betrag, {});
     } else if ((l == "R" || l == "G") && dk(kh)) {
       BLOG_WriteSatz(kh, haben, "H", l + " ", betrag, {});
-    } else if (!okSplit && art == "DO" && chck(betrag) > 0 && kh == "D") {
+    } else if (!okSplit && art == "DO" && positiv(betrag) && kh == "D") {
       BLOG_WriteSatz("D", haben, "H", "G ", betrag, {});
-    } else if (!okSplit && art == "KO" && chck(betrag) > 0 && ks == "K") {
+    } else if (!okSplit && art == "KO" && positiv(betrag) && ks == "K") {
       BLOG_WriteSatz("K", soll, "S", "G ", betrag, {});
-    } else if (!okSplit && leer(soll) && leer(haben) && feld(buch, "BUCH_TEXT").find(" KTO ") != std::string::npos) {
+    } else if (!okSplit && leer(soll) && leer(haben) && textAn(buch, p.buchText).find(" KTO ") != std::string::npos) {
       BLOG_WriteSatz("", "", "X", l, betrag, rech);
     } else if (!okSplit && dk(ks)) {
       BLOG_WriteSatz(ks, soll, "S", "", betrag, rech);

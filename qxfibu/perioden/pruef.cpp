@@ -58,6 +58,19 @@ bool kontoDa(table::WorkArea& kto, const std::string& konto, std::unordered_map<
   return da;
 }
 
+// A character field by its position (1-based; 0: the table has none, ""),
+// as feld reads it by name; a number field likewise (0).
+std::string textAn(table::WorkArea& a, int pos) {
+  if (!pos) return {};
+  const Value v = a.get(pos);
+  return v.isText() ? v.text() : std::string();
+}
+double zahlAn(table::WorkArea& a, int pos) {
+  if (!pos) return 0;
+  const Value v = a.get(pos);
+  return v.isNumber() ? v.asDouble() : 0.0;
+}
+
 }  // namespace
 
 void VerwPer_AddFehler(std::string_view cText, bool lKonto) {
@@ -88,14 +101,17 @@ int VerwPER_pruef() {
   table::WorkArea& buch = satz::areaOf("BUCH", "VERWPER_PRUEF");
   eintraegeLoeschen(b, periode);
 
-  // line pass
+  // line pass (the fields by their positions, looked up once)
+  const int pSoll = buch.fieldPos("SOLL"), pHaben = buch.fieldPos("HABEN"), pStSchl = buch.fieldPos("ST_SCHL"),
+            pBetrag = buch.fieldPos("BETRAG"), pStBetrag = buch.fieldPos("ST_BETRAG"),
+            pSplitNr = buch.fieldPos("SPLITNR");
   std::unordered_map<std::string, bool> bekannt;
   buch.setOrder(0);
   for (buch.goTop(); !buch.eof(); buch.skip(1)) {
     table::selectArea(buch.number());
-    const std::string soll = feld(buch, "SOLL"), haben = feld(buch, "HABEN"), stSchl = feld(buch, "ST_SCHL");
-    const double betrag = zahl(buch, "BETRAG"), stBetrag = zahl(buch, "ST_BETRAG");
-    const bool split = !leer(feld(buch, "SPLITNR"));
+    const std::string soll = textAn(buch, pSoll), haben = textAn(buch, pHaben), stSchl = textAn(buch, pStSchl);
+    const double betrag = zahlAn(buch, pBetrag), stBetrag = zahlAn(buch, pStBetrag);
+    const bool split = !leer(textAn(buch, pSplitNr));
     std::string fehler;
     if ((leer(soll) || leer(haben)) && !leer(soll + haben) && !split && betrag != 0) {
       fehler = "SOLL/HABEN FEHLT";
@@ -120,15 +136,15 @@ int VerwPER_pruef() {
   table::selectArea(buch.number());
   buch.orderCreate(index, buch.fieldPos("FIL_NR") ? "FIL_NR+SPLITNR" : "SPLITNR", {}, false);
   buch.goTop();
-  while (!buch.eof() && leer(feld(buch, "SPLITNR"))) buch.skip(1);
+  while (!buch.eof() && leer(textAn(buch, pSplitNr))) buch.skip(1);
   while (!buch.eof()) {
-    const std::string nr = feld(buch, "SPLITNR");
+    const std::string nr = textAn(buch, pSplitNr);
     const std::uint32_t erste = buch.recno();
     double hSpl = 0, sSpl = 0, hBetrag = 0, sBetrag = 0;
     std::string cHaben, cSoll, cAlle;
-    for (; !buch.eof() && feld(buch, "SPLITNR") == nr; buch.skip(1)) {
-      const std::string soll = feld(buch, "SOLL"), haben = feld(buch, "HABEN");
-      const double betrag = zahl(buch, "BETRAG");
+    for (; !buch.eof() && textAn(buch, pSplitNr) == nr; buch.skip(1)) {
+      const std::string soll = textAn(buch, pSoll), haben = textAn(buch, pHaben);
+      const double betrag = zahlAn(buch, pBetrag);
       if (leer(soll + haben) || betrag == 0) continue;
       if (splitArt(feld(buch, "ART"))) {
         if (feld(buch, "ST_SH") == "H") {
@@ -161,7 +177,7 @@ int VerwPER_pruef() {
       }
       if (weiter) buch.goTo(weiter);
     }
-    while (!buch.eof() && leer(feld(buch, "SPLITNR"))) buch.skip(1);
+    while (!buch.eof() && leer(textAn(buch, pSplitNr))) buch.skip(1);
   }
   closedbf("BUCH");
   QxFErase(index + ".NTX");

@@ -210,9 +210,12 @@ int taskMode(const std::string& start) {
   if (!has(start, "/MO-START=1") && !has(start, "/UPDINTERN") && outsideFunction("QxMonitorStart"))
     lang::callFunction("QxMonitorStart", {Value(has(start, "/U=2") ? 1 : 0)});
   QXWAHL(codeOfS(start), Value(), Value(), title);
+  // A task that could not do its work says so in the public nQXExitCode.
+  Value code;
+  const int exitCode = lang::tryGetVariable("nQXExitCode", code) && code.isNumber() ? static_cast<int>(code.asDouble()) : 0;
   table::closeAll();
   closeSession(start, true);
-  return 0;
+  return exitCode;
 }
 
 }  // namespace

@@ -29,7 +29,10 @@ TEST_F(KstDef, TogglingCostCentresOfAnAccount) {
 // The membership toggle: an account without a group joins the listed group,
 // an account of any group leaves it (it does not move to the listed one).
 TEST_F(KstDef, BusinessEvaluationGroupMembership) {
-  auto r = eval({"cSicKey := \"ERLOESE\", QXSEEK(\"KTO\", 1, \"8400\"), BWAGruppeGet(9)", "KTO->BWA_GRUPPE",
+  // 8400 starts without a group (the demo gives it one).
+  auto r = eval({"cSicKey := \"ERLOESE\", QXSEEK(\"KTO\", 1, \"8400\"), KTO->(RLOCK()), KTO->BWA_GRUPPE := \"\", "
+                 "KTO->(DBUNLOCK()), QXSEEK(\"KTO\", 1, \"8400\"), BWAGruppeGet(9)",
+                 "KTO->BWA_GRUPPE",
                  "QXSEEK(\"KTO\", 1, \"8400\"), BWAGruppeGet(9), \"[\" + KTO->BWA_GRUPPE + \"]\"",
                  "QXSEEK(\"KTO\", 1, \"4200\"), KTO->(RLOCK()), KTO->BWA_GRUPPE := \"KOSTEN\", KTO->(DBUNLOCK()), "
                  "QXSEEK(\"KTO\", 1, \"4200\"), BWAGruppeGet(9), \"[\" + KTO->BWA_GRUPPE + \"]\"",

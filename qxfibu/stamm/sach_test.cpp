@@ -77,7 +77,7 @@ TEST_F(Sach, ATaxKeyMustExistAsACodeRecord) {
 TEST_F(Sach, ACopyCarriesTheFieldsAndThePositions) {
   auto r = letzte({kVorher, kOeffnen,
                    "QXSEEK('SKTO', 1, '4200'), SKTO->(RLOCK()), SKTO->GRP_SPERRE := 'B', SKTO->BWA_GRUPPE := 'KOSTEN', "
-                   "SKTO->(DBUNLOCK()), cBG := SKTO->B_G, AEVAL({{'1', 'P1'}, {'3', 'P3'}}, {|a| BZ_KTO->(DBAPPEND()), "
+                   "SKTO->(DBUNLOCK()), cBG := SKTO->B_G, AEVAL({{'2', 'P2'}, {'3', 'P3'}}, {|a| BZ_KTO->(DBAPPEND()), "
                    "BZ_KTO->KONTONR := '4200', BZ_KTO->ART := cBG, BZ_KTO->NR := a[1], BZ_KTO->POSITION := a[2], "
                    "BZ_KTO->(DBUNLOCK())}), QXSEEK('SKTO', 1, '4200')",
                    "GuiTestScript({\"4201\", 13, {\"CLICK\", \"Speichern\"}}), Verw_Sach(-2)",
@@ -91,7 +91,8 @@ TEST_F(Sach, ACopyCarriesTheFieldsAndThePositions) {
   ASSERT_EQ(r.size(), 4u) << output_;
   EXPECT_EQ(r[0], "6") << output_;
   EXPECT_EQ(r[1], "\"gleich|B|KOSTEN\"") << output_;
-  EXPECT_EQ(r[2], "\"1P1;3P3;\"");
+  // Layout 1 is the demo's own assignment of 4200 (G1 position 08).
+  EXPECT_EQ(r[2], "\"108;2P2;3P3;\"");
   EXPECT_EQ(r[3], "\"QXKTO.DBF N 4201;\"");
 }
 

@@ -64,14 +64,26 @@ const TabellenRegistrar reg({
      "Allowed cost centres (KO) and main cost centres (KH) of an account"},
     {"QXBZKTO", "QXBZKTO.DBF", "BZ_KTO", "", true,
      {c("KONTONR", 7), c("ART", 1), c("NR", 1), c("POSITION", 10)},
-     {{"QXBZKTO.NTX", "KONTONR+ART+NR"}},
+     {{"QXBZKTO.NTX", "KONTONR+ART+NR"}, {"QXBZKTO2.NTX", "ART+NR+POSITION"}},
      "Bilanz 32",
-     "Positions of accounts in the balance-sheet (B) and profit-and-loss (G) layouts 1 to 9"},
+     "Positions of accounts in the balance-sheet (B) and profit-and-loss (G) layouts 1 to 9 "
+     "(\"D\"/\"K\" + six blanks: the collective entries of debtors and creditors)"},
+    // SUMSTELLE: blank or "0" a posting position, "1"-"9" a sum of that
+    // level; DRUCKART the print letters; PASSIVPOS the position that takes
+    // credit balances of alternating accounts, debtors and creditors; WERT1
+    // and WERT2 are filled only in the computation's copy ZWIBZPOS.
     {"QXBZPOS", "QXBZPOS.DBF", "BZ_POS", "", true,
-     {c("ART", 1), c("NR", 1), c("POSITION", 10), c("TEXT", 60)},
+     {c("ART", 1), c("NR", 1), c("POSITION", 10), c("TEXT", 60), c("SUMSTELLE", 1), c("NEUESEITE", 1),
+      c("DRUCKART", 6), c("PASSIVPOS", 10), n("WERT1", 15, 2), n("WERT2", 15, 2)},
      {{"QXBZPOS.NTX", "ART+NR+POSITION"}},
      "Bilanz 32",
      "Positions of the balance-sheet (B) and profit-and-loss (G) layouts 1 to 9 with their texts"},
+    {"QXBZSON", "QXBZSON.DBF", "BZ_SON", "", true,
+     {c("ART", 1), c("PERIODE", 4), c("BUCH_TEXT", 30), n("BETRAG", 15, 2), c("SOLL", 7), c("HABEN", 7),
+      c("SACHBE", 5), c("EIN_DAT", 8), c("EIN_UHR", 6)},
+     {{"QXBZSON.NTX", "ART+PERIODE"}},
+     "Bilanz 32",
+     "Special entries of the commercial (H) and the tax balance (S) of a year, for every layout"},
     {"QXBLZ", "QXBLZ.DBF", "BLZ", "", false,
      {c("BLZ", 8), c("NAME", 40), c("BIC", 11)},
      {{"QXBLZ.NTX", "BLZ"}},

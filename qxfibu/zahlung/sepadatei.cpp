@@ -172,21 +172,25 @@ bool ZahlungsKopfZahlungSchreiben(std::int64_t anz, std::int64_t cent) {
   return schreiben(ZahlungsKopfZahlung(kopfWerte(*k, "", varText("cCI"), varWahr("tfEinzelBuch")), anz, cent));
 }
 
-// The transactions of one debit block (positions of SP_MANART = the digit of
-// nArt in the order of index 2), or of the credit-transfer block (index 1).
+// The transactions of one debit block (the positions whose SP_MANART is the
+// digit of nArt) or of the credit-transfer block (every position), in the
+// order of index 1 (order number and position number).  The positions of a
+// debit block are picked from the order's positions rather than sought by
+// an index on the sequence kind, so the file does not depend on which
+// further index orders the position table carries.
 bool TransaktionenSchreiben(bool lastschrift, int nArt) {
   table::WorkArea* pos = area("SEPAPOS");
   if (!pos) return false;
   const std::string nummer = varText("cAuftragsnummer");
   const std::string ziffer = std::to_string(nArt);
   table::selectArea(pos->number());
-  QXSEEK("SEPAPOS", lastschrift ? 2 : 1, Value(lastschrift ? nummer + ziffer : nummer));
-  while (aufAuftrag(*pos, nummer) && (!lastschrift || feld(*pos, "SP_MANART") == ziffer)) {
+  QXSEEK("SEPAPOS", 1, Value(nummer));
+  for (; aufAuftrag(*pos, nummer); pos->skip(1)) {
+    if (lastschrift && feld(*pos, "SP_MANART") != ziffer) continue;
     const Posten p = postenWerte(*pos);
     if (!schreiben(lastschrift ? Lastschrift(p) : Zahlung(p))) return false;
     fortschrittPlus();
     table::selectArea(pos->number());
-    pos->skip(1);
   }
   return true;
 }
@@ -280,9 +284,9 @@ int QxSepa_DatErst() {
   Value ini;
   if (!lang::tryGetVariable("aSEPADBI", ini) || !ini.isArray())
     ini = INIReadDBF("QxSepa_" + satz::publicText("cQXFirma") + ".DBI");
-  const std::string ci = trimR(INIFindOhne(ini, Value("PARAMETER"), "CI"));
-  const bool einzel = trimR(INIFindOhne(ini, Value("PARAMETER"), "EINZELBUCH")) == "J";
-  const std::string verz = trimR(INIFindOhne(ini, Value(std::string("PARAMETER-") + (verband ? "VB" : buchArt)), "VERZ"));
+  const std::string ci = trimR(textOf(INIFind(ini, Value("PARAMETER"), "CI")));
+  const bool einzel = trimR(textOf(INIFind(ini, Value("PARAMETER"), "EINZELBUCH"))) == "J";
+  const std::string verz = trimR(textOf(INIFind(ini, Value(std::string("PARAMETER-") + (verband ? "VB" : buchArt)), "VERZ")));
 
   // 2. creation time: the working date with the time of day now
   const std::string heute = datkurz(satz::publicText("cp_datum"));
@@ -333,7 +337,8 @@ int QxSepa_DatErst() {
   if (varWahr("tfErstellt")) {
     const std::string e = feld(*kopf, "ERSTDAT");
     const std::string wann = e.size() >= 8 ? e.substr(6, 2) + "." + e.substr(4, 2) + "." + e.substr(0, 4) : e;
-    if (QxMsgBox("Die SEPA-Datei dieses Auftrags wurde am " + wann + " um " + trimR(feld(*kopf, "ERSTZEIT")) +
+    const std::string zeit = trimR(feld(*kopf, "ERSTZEIT"));
+    if (QxMsgBox("Die SEPA-Datei dieses Auftrags wurde am " + wann + (zeit.empty() ? "" : " um " + zeit) +
                      " bereits erstellt. Noch einmal erstellen?",
                  Value("JN"))
             .textView() != "J")

@@ -1,0 +1,236 @@
+// The business evaluations' shared helpers and the services that the
+// evaluation's computation and output would otherwise bring: the index run
+// z28_index, the hosting status line BWA_Hosting_CRT, the switches of the
+// lists "FI $EINGABE UMD" (z28_EingUmd) and "FI $SPALTE SPER" (z28_Sperre),
+// the title list's handler z28_titel, and QXOKFILE, the exclusive-use probe
+// of the table engine's files.
+#include "qxfibu/bwa/bwa.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "platform/lang/args.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/os/file.h"
+#include "platform/os/fileops.h"
+#include "qxfibu/bwa/tabellen_bwa.h"
+#include "qxfibu/common/feldwert.h"
+
+namespace qx::fibu::bwa {
+
+using lang::Value;
+
+std::string datenOrdner() {
+  const std::string lw = varText("cQXLw");
+  if (!lw.empty()) return lw;
+  return varText("cQXLaufwerk") + varText("cQXVerzeichniss");
+}
+
+std::string nr2(int n) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%02d", n);
+  return b;
+}
+
+std::string basisName(const std::string& nn) { return datenOrdner() + "QXZ28" + nn; }
+std::string basis() { return varText("cBWADatei"); }
+
+table::WorkArea* oeffne(const std::string& datei, const std::string& alias, bool exklusiv) {
+  table::WorkArea* a = table::useArea(true, "DBFNTX", datei, alias, !exklusiv);
+  return a;
+}
+
+void schliesse(const std::string& alias) {
+  if (table::areaByAlias(alias)) {
+    table::KeepArea keep;
+    table::selectArea(alias);
+    table::closeArea();
+  }
+}
+
+bool rufeTeil(const std::string& name, std::initializer_list<Value> args, Value* ergebnis) {
+  if (!lang::isFunction(name)) {
+    meldung("Programmteil " + name + " ist noch nicht verf\x81gbar.");
+    return false;
+  }
+  const Value r = lang::callFunction(name, args);
+  if (ergebnis) *ergebnis = r;
+  return true;
+}
+
+Value rufe(const std::string& name, std::initializer_list<Value> args) {
+  if (!lang::isFunction(name)) return Value();
+  return lang::callFunction(name, args);
+}
+
+void meldung(const std::string& text) { QxMsgBox(text); }
+
+std::string menu(const std::string& name) {
+  const Value v = rufe("QXMENU", {Value(name)});
+  return v.isText() ? v.text() : std::string();
+}
+
+bool QXOKFILE(const std::string& datei) {
+  if (!Qxfile(datei)) return true;
+  std::error_code ec;
+  os::File f = os::File::open(datei, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::OpenExisting, ec);
+  return !ec && f.isOpen();
+}
+
+std::vector<std::string> verweisendeZeilen(table::WorkArea& ze, const std::string& snr) {
+  std::vector<std::string> r;
+  const std::uint32_t rec = ze.recno();
+  for (ze.goTop(); !ze.eof(); ze.skip(1)) {
+    if (ze.deleted()) continue;
+    const std::string art = feld(ze, "ART");
+    if (art.size() != 1 || std::string("3456").find(art[0]) == std::string::npos) continue;
+    if (leer(feld(ze, "SNR")) || feld(ze, "KST").substr(0, 5) != snr) continue;
+    const std::string von = textutil::trim(feld(ze, "SNR"));
+    bool schon = false;
+    for (const auto& s : r) schon = schon || s == von;
+    if (!schon && von != textutil::trim(snr)) r.push_back(von);
+  }
+  if (rec) ze.goTo(rec);
+  return r;
+}
+
+namespace {
+
+// Deletes the records with an empty line number and packs the table.
+void leereEntfernen(table::WorkArea& a) {
+  bool weg = false;
+  for (a.goTop(); !a.eof(); a.skip(1))
+    if (!a.deleted() && leer(feld(a, "SNR"))) {
+      a.deleteRecord();
+      weg = true;
+    }
+  if (weg) a.pack();
+}
+
+}  // namespace
+
+int z28_index() {
+  const std::string b = basis();
+  if (b.empty()) return 0;
+  table::KeepArea keep;
+  for (const auto& m : mitglieder()) {
+    if (m.suffix == "U") continue;  // the completeness check indexes its own list
+    const std::string datei = b + m.suffix + ".DBF";
+    if (!Qxfile(datei)) continue;
+    const std::string alias = "Z28IDX" + (m.suffix.empty() ? std::string("B") : m.suffix);
+    table::WorkArea* a = oeffne(datei, alias, true);
+    if (!a) continue;
+    if (m.suffix == "Z" || m.suffix == "A") leereEntfernen(*a);
+    if (m.suffix.empty() && a->lastRec() == 0) {
+      a->append();
+      text(*a, "SNR", "    1");
+      text(*a, "NULL", "J");
+      text(*a, "D_NULL", "J");
+      a->unlock();
+      if (table::WorkArea* sys = table::areaByAlias("BWASYS"); sys && !sys->eof()) {
+        sys->rlock(sys->recno());
+        sys->put("LFDNR", Value(1));
+        sys->commit();
+      }
+    }
+    for (const auto& ix : m.indizes) a->orderCreate(b + ix.suffix + ".NTX", ix.schluessel, {}, false);
+    a->commit();
+    table::selectArea(alias);
+    table::closeArea();
+  }
+  return 0;
+}
+
+void BWA_Hosting_CRT(const std::string& textZeile) {
+  table::WorkArea* sys = table::areaByAlias("BWASYS");
+  if (!sys || sys->eof()) return;
+  const std::string nn = nr2(static_cast<int>(sys->recno()));
+  const Value datum = lang::eval("DTOC(DATE()) + ' ' + TIME()");
+  std::string zeile = (datum.isText() ? datum.text() : std::string()) + " " + textZeile + " " +
+                      textutil::trim(varText("cQXFirma")) + " BWA " + nn + " " +
+                      textutil::trim(feld(*sys, "BWA_NAME")) + "\r\n";
+  const std::string datei = basisName(nn) + ".CRT";
+  std::error_code ec;
+  os::File f = os::File::open(datei, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
+  if (ec || !f.isOpen()) return;
+  const std::int64_t ende = f.size();
+  f.writeAt(zeile.data(), zeile.size(), ende < 0 ? 0 : ende);
+  f.flush();
+}
+
+}  // namespace qx::fibu::bwa
+
+namespace {
+
+namespace b = qx::fibu::bwa;
+using qx::lang::Value;
+using qx::lang::args::intOr;
+using qx::lang::args::textOr;
+
+QX_FUNCTION(QXOKFILE) { return Value(b::QXOKFILE(textOr(args[0]))); }
+
+QX_FUNCTION(z28_index) { return Value(b::z28_index()); }
+
+QX_FUNCTION(BWA_Hosting_CRT) {
+  b::BWA_Hosting_CRT(textOr(args[0]));
+  return Value();
+}
+
+// The current line of kind "2" switches between entered values ("J") and
+// assignments (" "); other kinds are told "FI $KEIN UMDEF".
+QX_FUNCTION(z28_EingUmd) {
+  qx::table::WorkArea* l = qx::table::areaByAlias("BWA");
+  if (!l || l->eof()) return Value(0);
+  if (qx::fibu::feld(*l, "ART") == "2") {
+    qx::fibu::text(*l, "EINGABE", qx::fibu::feld(*l, "EINGABE") == "J" ? " " : "J");
+    l->commit();
+  } else {
+    b::menu("FI $KEIN UMDEF");
+  }
+  return Value(0);
+}
+
+// The current column is locked ("J") or free (" ").
+QX_FUNCTION(z28_Sperre) {
+  qx::table::WorkArea* s = qx::table::areaByAlias("BWASP");
+  if (!s || s->eof()) return Value(0);
+  qx::fibu::text(*s, "GESPERRT", qx::fibu::feld(*s, "GESPERRT") == "J" ? " " : "J");
+  s->commit();
+  return Value(0);
+}
+
+// The title list: F1 appends a title and edits it, F2 edits the current one,
+// F5 deletes it without a question.
+QX_FUNCTION(z28_titel) {
+  qx::table::WorkArea* t = qx::table::areaByAlias("BWATIT");
+  if (!t) return Value(1);
+  qx::table::selectArea("BWATIT");
+  switch (intOr(args[0], 0)) {
+    case 28:
+      t->append();
+      t->unlock();
+      b::rufe("QXEMASK", {Value("FI $TITEL")});
+      break;
+    case -1:
+      if (!t->eof()) b::rufe("QXEMASK", {Value("FI $TITEL")});
+      break;
+    case -4:
+      if (!t->eof() && t->lastRec() > 0) {
+        t->deleteRecord();
+        t->pack();
+        t->goTop();
+      }
+      break;
+    default:
+      break;
+  }
+  qx::table::selectArea("BWATIT");
+  return Value(1);
+}
+
+}  // namespace

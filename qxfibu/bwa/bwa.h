@@ -1,0 +1,55 @@
+// Shared helpers of the business evaluations (BWA): the context of the open
+// evaluation (its number and base file name in the privates cAktBWANr and
+// cBWADatei), the opening of its members, calls of functions by name with
+// the standard message when a part of the program is not there, and the
+// exclusive-use probe QXOKFILE.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/lang/value.h"
+#include "platform/table/workarea.h"
+
+namespace qx::fibu::bwa {
+
+// The company data folder (cQXLw, else cQXLaufwerk + cQXVerzeichniss).
+std::string datenOrdner();
+// "07" for 7.
+std::string nr2(int n);
+// The base name of the files of evaluation nn with folder.
+std::string basisName(const std::string& nn);
+// cBWADatei of the open evaluation.
+std::string basis();
+
+// Opens a table in a free work area under the alias; exclusive or shared.
+// nullptr when another program holds it in a way that excludes this open.
+table::WorkArea* oeffne(const std::string& datei, const std::string& alias, bool exklusiv);
+// Closes the area of the alias when one is open.
+void schliesse(const std::string& alias);
+
+// Calls a function by name; when it is not there the clerk is told
+// "Programmteil <name> ist noch nicht verfügbar." and false comes back.
+bool rufeTeil(const std::string& name, std::initializer_list<lang::Value> args, lang::Value* ergebnis = nullptr);
+// Calls a function by name when it is there (no message otherwise).
+lang::Value rufe(const std::string& name, std::initializer_list<lang::Value> args = {});
+void meldung(const std::string& text);
+// The answer of a classic menu, "" when it is not a text.
+std::string menu(const std::string& name);
+
+// True only when no handle of this system holds the file open (one attempt
+// to open it exclusively); a missing file counts as free.
+bool QXOKFILE(const std::string& datei);
+
+// The index run of the evaluation whose base name is in cBWADatei.
+int z28_index();
+// Appends a status line to the hosting status file of the catalogue's
+// current evaluation.
+void BWA_Hosting_CRT(const std::string& text);
+
+// The line numbers (trimmed) of the lines whose assignments of kinds "3" to
+// "6" name the line snr, in the assignments area given.
+std::vector<std::string> verweisendeZeilen(table::WorkArea& ze, const std::string& snr);
+
+}  // namespace qx::fibu::bwa

@@ -1,0 +1,359 @@
+// The demo's business evaluations (QxBWADemo): the field list qxz28.txt,
+// the catalogue QXZ28SYS with the evaluation "Kurz-BWA" and its tables
+// QXZ2801* (the month, the year and their difference over the SKR 03 demo
+// accounts), the BWA groups (code kind "$0") on the demo accounts, and the
+// classic masks, lists and menus of the catalogue, the editor and the
+// assignments.
+#include <string>
+#include <vector>
+
+#include "basics/function/helpers/dateiart.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/os/file.h"
+#include "platform/table/bulk.h"
+#include "qxfibu/bwa/bwa.h"
+#include "qxfibu/bwa/tabellen_bwa.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/stamm/definition/demo_masken.h"
+
+namespace qx::fibu::bwa {
+
+namespace {
+
+using definition::E;
+using definition::M;
+using lang::Value;
+
+struct Knopf {
+  std::string text, taste, aufruf;
+};
+
+// A search list: header, condition, columns {head, expression, width} and
+// buttons in two rows of up to six.
+void liste(const std::string& name, const std::string& titel, const std::string& bedingung,
+           const std::vector<definition::Spalte>& spalten, const std::vector<Knopf>& knoepfe) {
+  std::vector<M> s = {{"I", "  1", "/T<" + titel + "/T> /K2 /F2 Q=27", 0, 1, 2, "21", "78", 0},
+                      {"B", "  1", bedingung.empty() ? ".T." : bedingung, 0, 0, 0, "", "", 0}};
+  int y = 0, n = 1;
+  for (const auto& sp : spalten) {
+    const int breite = std::max<int>(static_cast<int>(sp.kopf.size()), sp.breite);
+    s.push_back({"T", definition::pos3(n), "\"" + sp.kopf + "\"", 0, 1, y, "", "", 0});
+    s.push_back({"P", definition::pos3(n), sp.ausdruck, breite, 0, y, "", "", 0});
+    y += breite + 1;
+    ++n;
+  }
+  for (std::size_t i = 0; i < knoepfe.size(); ++i) {
+    const int zeile = i < 6 ? 18 : 17;
+    const int spalte = 1 + static_cast<int>(i % 6) * 12;
+    s.push_back({"M", definition::pos3(static_cast<int>(i) + 1), "'" + knoepfe[i].text + "'", 11, zeile, spalte,
+                 knoepfe[i].taste, knoepfe[i].aufruf, 0});
+  }
+  definition::maske("S", name, s);
+}
+
+// A menu whose buttons answer the values.
+void auswahl(const std::string& name, const std::string& text, const std::vector<std::pair<std::string, std::string>>& w) {
+  const int zeilen = static_cast<int>((w.size() + 2) / 3);
+  std::vector<M> s = {{"I", "  1", "''", 0, 4, 8, " " + std::to_string(zeilen + 6), " 60", 0},
+                      {"T", "  1", "'" + text + "'", 50, 1, 2, "", "", 0}};
+  int x = 3, y = 2;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    s.push_back({"P", definition::pos3(static_cast<int>(i) + 1), "'" + w[i].first + "'", 14, x, y,
+                 w[i].second.substr(0, 1), w[i].second, 1});
+    y += 16;
+    if (y > 50) {
+      y = 2;
+      ++x;
+    }
+  }
+  definition::maske("M", name, s);
+}
+
+void hinweis(const std::string& name, const std::string& text) {
+  definition::maske("M", name,
+                    {{"I", "  1", "''", 0, 8, 5, " 11", " 72", 0},
+                     {"T", "  1", "'" + text + "'", 64, 1, 2, "", "", 0},
+                     {"P", "  1", "'Ok'", 6, 3, 30, "O", "", 1}});
+}
+
+void masken() {
+  definition::maskenOeffnen();
+  definition::eingabe("FI $SYS", "BWA",
+                      {{"Name", E{"  1", "BWASYS->BWA_NAME", 40, 1, 22, ""}},
+                       {"\x9a" "berschrift", E{"  2", "BWASYS->UEBERSCHR", 40, 2, 22, ""}},
+                       {"Bezeichnung Nr. (1/2)", E{"  3", "BWASYS->BEZ_NR", 1, 3, 22, "9"}},
+                       {"Schrift (S: schmal)", E{"  4", "BWASYS->SCHRIFT", 2, 4, 22, "@!"}},
+                       {"Senkrechte Linien", E{"  5", "BWASYS->VLINIEN", 1, 5, 22, ""}},
+                       {"Linker Rand", E{"  6", "BWASYS->LRAND", 2, 6, 22, "99"}},
+                       {"Einzelauflistung (J/M)", E{"  7", "BWASYS->EAUFLIST", 1, 7, 22, "@!"}}});
+  std::vector<definition::Spalte> zeilenSpalten = {{"Nr", "BWA->SNR", 5}, {"A", "BWA->ART", 1},
+                                                   {"Bezeichnung", "LEFT(BWA->BEZEICH, 24)", 24}};
+  for (int i = 1; i <= 5; ++i)
+    zeilenSpalten.push_back({"", "BWASpaltenDisplay(" + std::to_string(i) + ")", 12});
+  // The lines stand in record order (order 1): the condition gives no key range.
+  std::vector<M> zl = {{"I", "  1", "/T<BWA/T> /K2 /F2 Q=27", 0, 1, 1, "22", "79", 0},
+                       {"B", "  1", "SNR = ''", 0, 0, 0, "", "", 0}};
+  int y = 0, n = 1;
+  for (const auto& sp : zeilenSpalten) {
+    const std::string kopf = sp.kopf.empty() ? "BWAKopfDisplay(" + std::to_string(n - 3) + ")" : "\"" + sp.kopf + "\"";
+    zl.push_back({"T", definition::pos3(n), kopf, sp.kopf.empty() ? 12 : 0, 1, y, "", "", 0});
+    zl.push_back({"P", definition::pos3(n), sp.ausdruck, sp.breite, 0, y, "", "", 0});
+    y += sp.breite + 1;
+    ++n;
+  }
+  const std::vector<Knopf> zk = {{"Befehle", "=28", "z28_bwa(28)"},      {"Zeile", "=13", "z28_bwa(13)"},
+                                 {"Einf\x81gen", "=22", "z28_bwa(22)"},  {"L\x94schen", "=7", "z28_bwa(7)"},
+                                 {"Werte", "=-1", "z28_bwa(-1)"},        {"Ende", "=27", "=27"},
+                                 {"Spalten >", "=4", "z28_bwa(4)"},      {"< Spalten", "=19", "z28_bwa(19)"},
+                                 {"Neue Zeile", "=-10", "z28_def(1, 'Z_NEU')"}, {"Zuordnen", "=-6", "z28_def(1, 'Z_ZUO')"},
+                                 {"Einstellung", "=-9", "z28_def(1, 'EINSTELL')"}};
+  for (std::size_t i = 0; i < zk.size(); ++i)
+    zl.push_back({"M", definition::pos3(static_cast<int>(i) + 1), "'" + zk[i].text + "'", 11, i < 6 ? 19 : 18,
+                  1 + static_cast<int>(i % 6) * 13, zk[i].taste, zk[i].aufruf, 0});
+  definition::maske("S", "FI $BWA", zl);
+  auswahl("FI $BWA", "Befehl",
+          {{"Berechnen", "BERECH"}, {"Pr\x81" "fen", "UNDEF"}, {"Neue Zeile", "Z_NEU"}, {"Zeile", "Z_DEF"},
+           {"Zuordnen", "Z_ZUO"}, {"Vorlage", "Z_STD"}, {"Einf\x81gen", "Z_EIN"}, {"L\x94schen", "Z_LOE"},
+           {"Eingabe", "Z_UMD"}, {"Chart", "Z_CHART"}, {"Spalten", "S_DEF"}, {"Sperren", "S_SPE"},
+           {"Elemente", "E_DEF"}, {"Verweise", "E_VER"}, {"Titel", "S_TIT"}, {"Werte l\x94schen", "A_LOE"},
+           {"Einstellung", "EINSTELL"}});
+  auswahl("FI $BERECH", "BWA berechnen ?", {{"Ja", "JA"}, {"Nein", "NEIN"}});
+  definition::eingabe("FI $ZEILE", "Zeile",
+                      {{"Art (F7: Auswahl)", E{"  1", "BWA->ART", 1, 1, 22, "!", "z28_NachZuord()"}},
+                       {"Bezeichnung", E{"  2", "BWA->BEZEICH", 40, 2, 22, ""}},
+                       {"Seite (SALDO ...)", E{"  3", "BWA->BUCH_SH", 6, 3, 22, "@!"}},
+                       {"Eingabe (J)", E{"  4", "BWA->EINGABE", 1, 4, 22, "!"}},
+                       {"Null leer (J)", E{"  5", "BWA->NULL", 1, 5, 22, "!"}}});
+  auswahl("FI $ZUORD ART", "Zeilenart",
+          {{"Text", " "}, {"Eingabe", "1"}, {"Gruppe", "0"}, {"Konten", "2"}, {"Summe", "3"}, {"Differenz", "4"},
+           {"Prozent", "5"}, {"Zeilenbezug", "6"}, {"SuSa Saldo", "7"}, {"SuSa Verkehr", "8"}, {"Andere BWA", "9"},
+           {"Kostenstellen", "A"}});
+  auswahl("FI $ZUORD SH", "Seite", {{"Saldo", "SALDO"}, {"-Saldo", "-SALDO"}, {"Soll", "SOLL"}, {"Haben", "HABEN"}});
+  auswahl("FI $ZUORD SUSA", "Betrag",
+          {{"Saldo", " "}, {"-Saldo", "-"}, {"Soll", "S"}, {"-Soll", "s"}, {"Haben", "H"}, {"-Haben", "h"}});
+  hinweis("FI $KEIN ZUORD", "Die Zeile braucht Zuordnungen ihrer Art !");
+  hinweis("FI $ZUORD LOE", "Die Zeile hat noch Zuordnungen: erst diese l\x94schen !");
+  hinweis("FI $FALSCHE KST", "Auf diesem Konto werden keine Kostenstellen gebucht !");
+  hinweis("FI $KEIN UMDEF", "Nur Kontenzeilen k\x94nnen auf Eingabe umgestellt werden !");
+  definition::eingabe("FI $EINSTELL", "BWA-Einstellungen",
+                      {{"Kostenstellen aufteilen (J)", E{"  1", "cKSTAufteil", 1, 1, 30, "!"}},
+                       {"Runden (J)", E{"  2", "cRunden", 1, 2, 30, "!"}},
+                       {"Kostenstelle (F7)", E{"  3", "cKSTFilter", 10, 3, 30, "", "z28_FILTER()"}},
+                       {"Ausgegrenzte Konten", E{"  4", "cAusgKonten", 40, 4, 30, ""}}});
+  definition::eingabe("FI $EINGABE LOE", "Eingabewerte l\x94schen",
+                      {{"Werte l\x94schen (J)", E{"  1", "cWertLoe", 1, 1, 26, "!"}},
+                       {"Texte l\x94schen (J)", E{"  2", "cTextLoe", 1, 2, 26, "!"}}});
+  liste("FI $EINGABE UMD", "Eingabezeilen", "SNR = ''", {{"Nr", "BWA->SNR", 5}, {"A", "BWA->ART", 1}, {"E", "BWA->EINGABE", 1},
+                                                 {"Bezeichnung", "LEFT(BWA->BEZEICH, 40)", 40}},
+        {{"Umschalten", "=13", "z28_EingUmd()"}, {"Ende", "=27", "=27"}});
+  liste("FI $SPALTE SPER", "Gesperrte Spalten", "", {{"Sp", "BWASP->SPALTE", 2}, {"Bezeichnung", "BWASP->BEZEICH", 20},
+                                                     {"Gesperrt", "BWASP->GESPERRT", 8}},
+        {{"Umschalten", "=13", "z28_Sperre()"}, {"Ende", "=27", "=27"}});
+  liste("FI $BERECH", "Spalten", "", {{"Sp", "BWASP->SPALTE", 2}, {"Bezeichnung", "BWASP->BEZEICH", 20},
+                                      {"Art", "BWASP->ART", 3}, {"Von", "BWASP->VONART", 6}, {"Bis", "BWASP->BISART", 6}},
+        {{"Ende", "=27", "=27"}});
+  liste("FI $TITEL", "Titel", "", {{"Von", "STR(BWATIT->VONSPALTE, 2)", 3}, {"Bis", "STR(BWATIT->BISSPALTE, 2)", 3},
+                                   {"Titel", "BWATIT->TITEL", 40}},
+        {{"Neu", "=28", "z28_titel(28)"}, {"\x8endern", "=-1", "z28_titel(-1)"}, {"L\x94schen", "=-4", "z28_titel(-4)"},
+         {"Ende", "=27", "=27"}});
+  definition::eingabe("FI $TITEL", "Titel",
+                      {{"Von Spalte", E{"  1", "BWATIT->VONSPALTE", 2, 1, 22, "99"}},
+                       {"Bis Spalte", E{"  2", "BWATIT->BISSPALTE", 2, 2, 22, "99"}},
+                       {"Titel", E{"  3", "BWATIT->TITEL", 40, 3, 22, ""}},
+                       {"Drucktitel", E{"  4", "BWATIT->TITEL1", 40, 4, 22, ""}},
+                       {"Drucktitel 2", E{"  5", "BWATIT->TITEL2", 40, 5, 22, ""}}});
+  // The assignment lists of the kinds and their pickers.
+  const std::string eigene = "SNR + SPALTE + ART = cSnr + cSpalte + cArt";
+  const std::vector<definition::Spalte> kontoSpalten = {{"Konto", "BWAZE->KONTONR", 7}, {"KSt", "BWAZE->KST", 10},
+                                                        {"VZ", "BWAZE->ZUORD_VZ", 2}};
+  for (const char* art : {"2", "7", "8"})
+    liste(std::string("FI $ZUORD ") + art, "Zuordnungen", eigene, kontoSpalten,
+          {{"Neu", "=28", "z28_zuein(28)"},       {"L\x94schen", "=-4", "z28_zuein(-4)"},
+           {"Kostenst.", "=-6", "z28_zuein(-6)"},  {"Seite", "=-8", "z28_zuein(-8)"},
+           {"Vorzeichen", "=-18", "z28_zuein(-18)"}, {"Ende", "=27", "=27"},
+           {"Alle Deb.", "=-1", "z28_zuein(-1)"},  {"Alle Kre.", "=-2", "z28_zuein(-2)"},
+           {"Betrag", "=-28", "z28_zuein(-28)"}});
+  for (const char* art : {"2", "7", "8"})
+    liste(std::string("FI $ZUORD ") + art + " DEF", "Konten", "ART = 'S'",
+          {{"*", "IF(z28_zuok(0) == -1, '*', ' ')", 1}, {"Konto", "KTO->KONTONR", 7},
+           {"Bezeichnung", "LEFT(KTO->KONTOBEZ, 40)", 40}},
+          {{"W\x84hlen", "=-6", "z28_zuok(-6)"}, {"Suchen", "=-3", "z28_zuok(-3)"}, {"Weiter", "=-8", "z28_zuok(-8)"},
+           {"Ende", "=27", "=27"}});
+  definition::eingabe("FI $ZUORD SUCHE", "Konto suchen",
+                      {{"Kontoart", E{"  1", "cKTOArt", 1, 1, 16, "!"}}, {"Konto", E{"  2", "cKontoNr", 7, 2, 16, ""}}});
+  liste("FI $ZUORD 2K", "Kostenstellen des Kontos", "SNR + SPALTE + ART + KONTONR = cSnr + cSpalte + 'K' + cKontoNr",
+        {{"Konto", "BWAZE->KONTONR", 7}, {"KSt", "BWAZE->KST", 10}},
+        {{"Neu", "=28", "z28_zuein(1)"}, {"L\x94schen", "=-4", "z28_zuein(4)"}, {"Ende", "=27", "=27"}});
+  const std::vector<definition::Spalte> kstSpalten = {{"KSt", "LEFT(INFO->KEY1, 10)", 10},
+                                                      {"Bezeichnung", "LEFT(INFO->TEXT1, 40)", 40}};
+  liste("FI $ZUORD 2KDEF", "Kostenstellen", "ART = 'KO'", {{"*", "IF(z28_kstok(0) == -1, '*', ' ')", 1}, kstSpalten[0], kstSpalten[1]},
+        {{"W\x84hlen", "=-6", "z28_kstok(-6)"}, {"Ende", "=27", "=27"}});
+  liste("FI $ZUORD A", "Kostenstellen", eigene, {{"KSt", "BWAZE->KST", 10}, {"Bis", "BWAZE->KST2", 10}},
+        {{"Neu", "=28", "z28_zuein(28)"}, {"L\x94schen", "=-4", "z28_zuein(-4)"}, {"Seite", "=-8", "z28_zuein(-8)"},
+         {"Ende", "=27", "=27"}});
+  liste("FI $ZUORD A DEF", "Kostenstellen", "ART = 'KO'",
+        {{"*", "IF(z28_kstok(0) == -1, '*', ' ')", 1}, kstSpalten[0], kstSpalten[1]},
+        {{"W\x84hlen", "=-6", "z28_kstok(-6)"}, {"Ende", "=27", "=27"}});
+  liste("FI $ZUORD 0", "BWA-Gruppen", eigene, {{"Gruppe", "BWAZE->KONTONR", 7}, {"KSt von", "BWAZE->KST", 10},
+                                               {"KSt bis", "BWAZE->KST2", 10}},
+        {{"Neu", "=28", "z28_zuein(28)"}, {"\x8endern", "=-1", "z28_zuein(-1)"}, {"L\x94schen", "=-4", "z28_zuein(-4)"},
+         {"Seite", "=-8", "z28_zuein(-8)"}, {"Ende", "=27", "=27"}});
+  definition::eingabe("FI $GRUPPE ", "BWA-Gruppe",
+                      {{"Gruppe", E{"  1", "BWAZE->KONTONR", 7, 1, 20, "@!"}},
+                       {"Kostenstelle von", E{"  2", "BWAZE->KST", 10, 2, 20, ""}},
+                       {"Kostenstelle bis", E{"  3", "BWAZE->KST2", 10, 3, 20, ""}}});
+  definition::eingabe("FI $GRUPPE ALT", "BWA-Gruppe",
+                      {{"Gruppe", E{"  1", "BWAZE->KONTONR", 7, 1, 20, "@!"}},
+                       {"Kostenstelle", E{"  2", "BWAZE->KST", 10, 2, 20, ""}}});
+  for (const char* art : {"3", "4", "5", "6"}) {
+    const bool summe = std::string(art) == "3";
+    liste(std::string("FI $ZUORD ") + art, "Zeilen", eigene,
+          {{summe ? "VZ" : "Op", summe ? "BWAZE->ZUORD_VZ" : "LEFT(BWAZE->KONTONR, 1)", 2}, {"Zeile", "LEFT(BWAZE->KST, 5)", 5}},
+          {{"Neu", "=10", "z28_zuein(10)"}, {"L\x94schen", "=-4", "z28_zuein(-4)"}, {"Ende", "=27", "=27"}});
+    const std::string f = summe ? "z28_sumok" : "z28_difok";
+    liste(std::string("FI $ZUORD ") + art + " DEF", "Zeilen", "SNR = ''",
+          {{"*", "IF(" + f + "(0) == -1, '*', ' ')", 1}, {"Nr", "BWA->SNR", 5}, {"Bezeichnung", "LEFT(BWA->BEZEICH, 40)", 40}},
+          {{summe ? "Plus" : "Operand 1", "=-6", f + "(1)"}, {summe ? "Minus" : "Operand 2", "=-7", f + "(2)"},
+           {"Ende", "=27", "=27"}});
+  }
+  definition::maskenSchliessen();
+}
+
+// Evaluation 01 "Kurz-BWA": its members made from the definitions.
+void kurzBWA() {
+  const std::string ordner = datenOrdner();
+  const std::string b = ordner + "QXZ2801";
+  if (Qxfile(b + ".DBF")) return;
+  table::KeepArea keep;
+  for (const auto& m : mitglieder()) {
+    if (m.suffix == "U") continue;
+    table::createTable(b + m.suffix + ".DBF", m.felder);
+  }
+  table::WorkArea* sp = oeffne(b + "S.DBF", "DEMOSP", true);
+  struct Sp {
+    const char *bez, *art, *von, *bis;
+  };
+  const Sp spalten[] = {{"Monat", "2", "202401", "202401"}, {"Jahr", "2", "202401", "202412"}, {"Differenz", "4", "02", "01"}};
+  int n = 1;
+  for (const auto& s : spalten) {
+    sp->append(false);
+    text(*sp, "SPALTE", nr2(n++));
+    text(*sp, "BEZEICH", s.bez);
+    text(*sp, "ART", s.art);
+    text(*sp, "VONART", s.von);
+    text(*sp, "BISART", s.bis);
+    sp->put("LG", Value(10));
+    sp->put("NKOMMA", Value(2));
+  }
+  sp->commit();
+  table::closeArea();
+  struct Zeile {
+    const char *bez, *art, *sh;
+    std::vector<std::string> konten;
+  };
+  const std::vector<Zeile> zeilen = {{"Kurz-BWA", " ", "", {}},
+                                     {"Umsatzerl\x94se", "2", "SALDO", {"8300", "8400"}},
+                                     {"Wareneinsatz", "2", "SALDO", {"3400", "3736"}},
+                                     {"Raumkosten", "2", "SALDO", {"4200"}},
+                                     {"B\x81robedarf", "2", "SALDO", {"4930"}},
+                                     {"Betriebsergebnis", "3", "", {}}};
+  table::WorkArea* l = oeffne(b + ".DBF", "DEMOZL", true);
+  table::WorkArea* z = oeffne(b + "Z.DBF", "DEMOZE", true);
+  char snr[24];
+  for (std::size_t i = 0; i < zeilen.size(); ++i) {
+    std::snprintf(snr, sizeof snr, "%5zu", i + 1);
+    l->append(false);
+    text(*l, "SNR", snr);
+    text(*l, "ART", zeilen[i].art);
+    text(*l, "BEZEICH", zeilen[i].bez);
+    text(*l, "BUCH_SH", zeilen[i].sh);
+    text(*l, "NULL", "J");
+    text(*l, "D_NULL", "J");
+    text(*l, "SCHRIFT", std::string(zeilen[i].art) == "2" ? "" : "H");
+    for (const auto& k : zeilen[i].konten) {
+      z->append(false);
+      text(*z, "SNR", snr);
+      text(*z, "ART", "2");
+      text(*z, "KONTONR", k);
+    }
+  }
+  for (int i = 2; i <= 5; ++i) {
+    std::snprintf(snr, sizeof snr, "%5d", i);
+    z->append(false);
+    text(*z, "SNR", "    6");
+    text(*z, "ART", "3");
+    text(*z, "KST", snr);
+    text(*z, "ZUORD_VZ", "+");
+  }
+  l->commit();
+  z->commit();
+  table::selectArea("DEMOZL");
+  table::closeArea();
+  table::selectArea("DEMOZE");
+  table::closeArea();
+  table::WorkArea* sys = oeffne(ordner + "QXZ28SYS.DBF", "DEMOSYS", false);
+  if (sys->lastRec() == 0) {
+    sys->append();
+    text(*sys, "BWA_NAME", "Kurz-BWA");
+    text(*sys, "UEBERSCHR", "Kurzfristige Erfolgsrechnung");
+    sys->put("LFDNR", Value(6));
+    sys->put("BEZ_NR", Value(1));
+    sys->commit();
+    sys->unlock();
+  }
+  table::closeArea();
+  lang::PrivateScope scope;
+  lang::declarePrivate("cBWADatei", Value(b));
+  z28_index();
+}
+
+// The BWA groups of the demo accounts.
+void gruppen() {
+  table::WorkArea* info = table::areaByAlias("INFO");
+  table::WorkArea* kto = table::areaByAlias("KTO");
+  if (!info || !kto) return;
+  info->setOrder(1);
+  if (info->seek(Value("$0ERLOESE"), false)) return;
+  const std::pair<const char*, const char*> g[] = {{"ERLOESE", "Erl\x94se"}, {"MATERIAL", "Material"},
+                                                   {"RAUM", "Raumkosten"}, {"SONSTIGE", "sonstige Kosten"}};
+  for (const auto& [k, t] : g) {
+    info->append();
+    text(*info, "ART", "$0");
+    text(*info, "KEY1", k);
+    text(*info, "TEXT1", t);
+    info->unlock();
+  }
+  const std::pair<const char*, const char*> konten[] = {{"8300", "ERLOESE"}, {"8400", "ERLOESE"}, {"8736", "ERLOESE"},
+                                                        {"3400", "MATERIAL"}, {"3736", "MATERIAL"}, {"4200", "RAUM"},
+                                                        {"4930", "SONSTIGE"}};
+  kto->setOrder(1);
+  for (const auto& [k, gr] : konten)
+    if (kto->seek(Value(pad(k, 7)), false) && kto->rlock(kto->recno())) {
+      text(*kto, "BWA_GRUPPE", gr);
+      kto->commit();
+      kto->unlock();
+    }
+}
+
+}  // namespace
+
+void QxBWADemo() {
+  const std::string liste = datenOrdner() + "qxz28.txt";
+  if (!Qxfile(liste)) {
+    std::error_code ec;
+    os::File f = os::File::open(liste, os::Access::ReadWrite, os::Share::Shared, os::Disposition::CreateAlways, ec);
+    const std::string t = feldListeText();
+    if (f.isOpen()) f.writeAt(t.data(), t.size(), 0);
+  }
+  kurzBWA();
+  gruppen();
+  masken();
+}
+
+}  // namespace qx::fibu::bwa
+
+QX_FUNCTION(QxBWADemo) {
+  qx::fibu::bwa::QxBWADemo();
+  return qx::lang::Value();
+}

@@ -1,0 +1,256 @@
+// The business evaluations' catalogue and editor on the demo company: the
+// numbering of new evaluations, gaps left by deletions and reused by copies,
+// the family's files, what a deletion removes, the copy's column conditions,
+// the structure rebuild, the line commands and the settings file.  Every
+// run goes through z28_sys as the catalogue form calls it; work inside an
+// open evaluation runs as steps of the line list.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::bwa {
+namespace {
+
+constexpr const char* kOrdner = "cO := cQXLaufwerk + cQXVerzeichniss, opendbf('QXBWASYS'), aR := {}, .T.";
+
+class BWA : public fibu::test::FibuDemo {
+ protected:
+  bool da(const std::string& datei) { return std::filesystem::exists(path("QX5/FIRMA1/" + datei)); }
+};
+
+TEST_F(BWA, NewDeleteAndCopyNumberTheCatalogueAndItsFamilies) {
+  const auto l = eval({
+      kOrdner,
+      // Two new evaluations: numbers 02 and 03, each with one line "    1".
+      "GuiTestScript({'Zweite', {'CLICK', 'Speichern'}, 27, 'Dritte', {'CLICK', 'Speichern'}, 27}), "
+      "BWASYS->(DBGOTO(1)), z28_sys(28), z28_sys(28), BWASYS->(LASTREC())",
+      "BWASYS->(DBGOTO(2)), TRIM(BWASYS->BWA_NAME) + '|' + STR(BWASYS->LFDNR, 1)",
+      "DBUSEAREA(.T., 'DBFNTX', cO + 'QXZ2802', 'X', .T., .T.), cX := X->(STR(LASTREC(), 1) + '[' + SNR + ']'), "
+      "X->(DBCLOSEAREA()), cX",
+      // Deleting 02 leaves a gap; a new evaluation takes 04.
+      "INFO->(DBAPPEND()), INFO->ART := 'Z8', INFO->KEY1 := '0201', INFO->TEXT1 := 'alt', INFO->(DBUNLOCK()), "
+      "QxMemoWrite('[START]', cO + 'QXZ2802_001.DBI'), BWASYS->(DBGOTO(2)), GuiTestScript({{'CLICK', 'Ja'}}), z28_sys(-4)",
+      "BWASYS->(DBGOTO(2)), '[' + BWASYS->BWA_NAME + ']' == '[' + SPACE(40) + ']'",
+      "GuiTestScript({'Vierte', {'CLICK', 'Speichern'}, 27}), BWASYS->(DBGOTO(1)), z28_sys(28), BWASYS->(LASTREC())",
+      // A copy of 01 fills the gap 02 with the source's files and conditions.
+      "INFO->(DBAPPEND()), INFO->ART := 'Z8', INFO->KEY1 := '0203', INFO->TEXT1 := 'Jahr', INFO->(DBUNLOCK()), "
+      "INFO->(DBAPPEND()), INFO->ART := 'Z8', INFO->KEY1 := '0102', INFO->TEXT1 := 'KONTONR >= \"4\"', INFO->(DBUNLOCK()), "
+      "INFO->(DBAPPEND()), INFO->ART := 'Z8', INFO->KEY1 := '0301', INFO->TEXT1 := 'bleibt', INFO->(DBUNLOCK()), "
+      "BWASYS->(DBGOTO(1)), GuiTestScript({{'CLICK', 'Speichern'}}), z28_sys(-6)",
+      "BWASYS->(DBGOTO(2)), TRIM(BWASYS->BWA_NAME)",
+      "DBUSEAREA(.T., 'DBFNTX', cO + 'QXZ2802Z', 'X', .T., .T.), cX := X->(STR(LASTREC(), 2)), X->(DBCLOSEAREA()), cX",
+      "aZ := {}, INFO->(DBEVAL({|| AADD(aZ, TRIM(KEY1) + '=' + TRIM(TEXT1))}, {|| ART == 'Z8' .AND. !DELETED()})), aZ",
+      // Deleting the last record removes it.
+      "BWASYS->(DBGOTO(4)), GuiTestScript({{'CLICK', 'Ja'}}), z28_sys(-4)", "BWASYS->(LASTREC())",
+      "GuiTestLog()"});
+  ASSERT_GE(l.size(), 13u) << output_;
+  const std::size_t n = l.size();
+  EXPECT_EQ(l[n - 13], "3") << output_;
+  EXPECT_EQ(l[n - 12], "\"Zweite|1\"") << output_;
+  EXPECT_EQ(l[n - 11], "\"1[    1]\"") << output_;
+  EXPECT_EQ(l[n - 10], "1") << output_;
+  EXPECT_EQ(l[n - 9], ".t.") << output_;
+  EXPECT_EQ(l[n - 8], "4") << output_;
+  EXPECT_EQ(l[n - 6], "\"Kurz-BWA\"") << output_;
+  EXPECT_EQ(l[n - 5], "\"10\"") << output_;
+  // The stale conditions of the old 02 (0201 deleted with it, 0203 written
+  // into the gap) are gone; the copy has 01's condition as 0202.
+  EXPECT_EQ(l[n - 4], "{'0102=KONTONR >= \"4\"','0202=KONTONR >= \"4\"',\"0301=bleibt\"}") << output_;
+  EXPECT_EQ(l[n - 3], "10") << output_;
+  EXPECT_EQ(l[n - 2], "3") << output_;
+  // The deletion kept the backups and took the index files and the job.
+  EXPECT_TRUE(da("QXZ2802.DBF"));
+  EXPECT_TRUE(da("QXZ2804.ALT"));
+  EXPECT_FALSE(da("QXZ2804.DBF"));
+  EXPECT_FALSE(da("QXZ2804.NTX"));
+  EXPECT_FALSE(da("QXZ2802_001.DBI"));
+  EXPECT_TRUE(da("QXZ2802Z.NTX"));
+}
+
+// Steps run inside the open demo evaluation 01: each EVAL adds its result
+// to aR, then Esc leaves the line list.
+std::string imOffenen(const std::vector<std::string>& schritte, const std::string& danach = "") {
+  std::string s = "GuiTestScript({";
+  for (const auto& t : schritte) s += t + ", ";
+  return s + "27}), BWASYS->(DBGOTO(1)), z28_sys(-1)" + (danach.empty() ? "" : ", " + danach) + ", aR";
+}
+std::string schritt(const std::string& ausdruck) { return "{'EVAL', \"AADD(aR, " + ausdruck + ")\"}"; }
+
+constexpr const char* kSnrs = "(aS := {}, BWA->(DBEVAL({|| AADD(aS, ALLTRIM(SNR))})), aS)";
+
+TEST_F(BWA, LinesAreNumberedInsertedAndDeletedAndSummedLinesStay) {
+  const auto l = eval({
+      kOrdner,
+      // The new line at the end, with F2 (its entered values) queued for the list.
+      imOffenen({schritt("(z28_def(1, 'Z_NEU'), cQ := STR(ATAIL(oQXHaupt:aTastaturFolge), 2), "
+                         "ASIZE(oQXHaupt:aTastaturFolge, 0), cQ + BWA->SNR)"),
+                 schritt(kSnrs),
+                 // Ins on the second line puts the new one before it; on the last line after it.
+                 schritt("(BWA->(DBGOTO(2)), z28_bwa(22), BWA->SNR)"), schritt(kSnrs),
+                 schritt("(BWA->(DBGOBOTTOM()), z28_bwa(22), BWA->SNR)"), schritt(kSnrs),
+                 // Line 2 has its accounts: not deleted.
+                 schritt("(BWA->(DBGOTO(3)), z28_bwa(7), BWA->(LASTREC()))"), "{'CLICK', 'Ok'}",
+                 // Line 8 summed by line 6: refused, naming 6.
+                 schritt("(BWA->(DBGOTO(2)), BWA->ART := '1', BWA->BEZEICH := 'Zinsen', BWAZE->(DBAPPEND()), "
+                         "BWAZE->SNR := '    6', BWAZE->ART := '3', BWAZE->KST := '    8', BWAZE->ZUORD_VZ := '+', "
+                         "z28_bwa(7), BWA->(LASTREC()))"), "13",
+                 // Line 9 without text: deleted without a question, the cursor on the line before.
+                 schritt("(BWA->(DBGOBOTTOM()), z28_bwa(7), ALLTRIM(BWA->SNR) + '/' + STR(BWA->(LASTREC()), 1))"),
+                 schritt("BWASYS->LFDNR")}),
+      "GuiTestLog()"});
+  ASSERT_GE(l.size(), 2u) << output_;
+  EXPECT_EQ(l[l.size() - 2],
+            "{\"-1    7\",{\"1\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\"},\"    8\",{\"1\",\"8\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\"},"
+            "\"    9\",{\"1\",\"8\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"9\"},9,9,\"7/8\",9}")
+      << output_;
+  EXPECT_NE(l.back().find("Zeile 8 wird von Zeile 6 verwendet"), std::string::npos) << output_;
+  EXPECT_NE(l.back().find("QXMENU: FI $ZUORD LOE"), std::string::npos) << output_;
+}
+
+TEST_F(BWA, TheStructureRebuildKeepsTextsWithQuotesAndCommasAndFollowsTheColumns) {
+  const auto l = eval({
+      kOrdner,
+      imOffenen({schritt("(BWASP->(DBGOTO(3)), BWASP->SPALTE := '05', BWA->(DBGOTO(2)), "
+                         "BWA->BEZEICH := 'Erl' + CHR(148) + 'se, ' + CHR(34) + 'netto' + CHR(34), BWA->F02 := 1234.5, z28_felddef())"), "13",
+                 schritt("(aF := {}, AEVAL(BWA->(DBSTRUCT()), {|f| IIF(LEFT(f[1], 1) == 'F' .AND. LEN(TRIM(f[1])) == 3, "
+                         "AADD(aF, f[1] + STR(f[3], 3) + STR(f[4], 2)), nil)}), aF)"),
+                 schritt("(BWA->(DBGOTO(2)), BWA->BEZEICH)"), schritt("BWA->F02"), schritt(kSnrs),
+                 schritt("BWA->(INDEXORD())")}),
+      "GuiTestLog()"});
+  ASSERT_GE(l.size(), 2u) << output_;
+  EXPECT_EQ(l[l.size() - 2],
+            "{0,{\"F01 15 2\",\"F02 15 2\",\"F05 15 2\"},'Erl\xC3\xB6se, \"netto\"                         ',1234.50,"
+            "{\"1\",\"2\",\"3\",\"4\",\"5\",\"6\"},1}")
+      << output_;
+}
+
+TEST_F(BWA, AssignmentPickersAddRemoveAndSwitch) {
+  const auto l = eval({
+      kOrdner, "cSnr := '    6', cSpalte := '  ', cArt := '3', aFuncTastaturFolge := {}",
+      imOffenen({// Line 3 is summed with +: code 1 removes it, code 2 adds it with -, code 1 turns it to +.
+                 schritt("(BWA->(DBGOTO(3)), z28_sumok(0))"), schritt("(z28_sumok(1), z28_sumok(0))"),
+                 schritt("(z28_sumok(2), BWAZE->ZUORD_VZ)"), schritt("(z28_sumok(1), BWAZE->ZUORD_VZ)"),
+                 schritt("(BWA->(DBGOTO(6)), z28_sumok(1), z28_sumok(0))"), "13",
+                 // A difference line 6: operand 1 = line 2, then line 3, then removed.
+                 schritt("(cArt := '4', BWA->(DBGOTO(2)), z28_difok(1), z28_difok(0))"),
+                 schritt("(BWA->(DBGOTO(3)), z28_difok(1), BWAZE->KST)"),
+                 schritt("(z28_difok(1), z28_difok(0))"),
+                 // Accounts of line 2: F7 adds 4200, F7 again removes it; the all-creditors
+                 // record is taken away by F2 before F2 adds all debtors.
+                 schritt("(cSnr := '    2', cArt := '2', KTO->(DBSETORDER(1), DBSEEK('4200   ')), z28_zuok(-6), z28_zuok(0))"),
+                 schritt("(z28_zuok(-6), z28_zuok(0))"),
+                 schritt("(z28_zuein(-2), QXSEEK('BWAZE', 1, '    2  2ALLE Kr'))"),
+                 schritt("(z28_zuein(-1), QXSEEK('BWAZE', 1, '    2  2ALLE Kr') + '|' + QXSEEK('BWAZE', 1, '    2  2ALLE De'))"),
+                 schritt("(z28_zuein(-1), QXSEEK('BWAZE', 1, '    2  2ALLE De'))"),
+                 // The sign switch.
+                 schritt("(QXSEEK('BWAZE', 1, '    2  28400'), z28_zuein(-18), BWAZE->ZUORD_VZ + STR(z28_zuein(-18), 1) + BWAZE->ZUORD_VZ)"),
+                 schritt("(BWA->(DBGOTO(2)), z28_VorZuord())"), schritt("(BWA->(DBGOTO(1)), z28_VorZuord())")})});
+  ASSERT_GE(l.size(), 1u) << output_;
+  EXPECT_EQ(l.back(),
+            "{-1,0,\"-\",\"+\",0,-1,\"    3     \",0,-1,0,\"\",\"EOF()|EOF()\",\"\",\"-0 \",1,0}")
+      << output_;
+}
+
+TEST_F(BWA, SettingsAndTheChartLineKeepWhatAnotherClerkSavedMeanwhile) {
+  const auto l = eval({
+      kOrdner,
+      imOffenen({// Another clerk saves his settings after this evaluation was opened.
+                 "{'EVAL', \"INIWrite(INIRead('[EINSTELLUNG]' + CHR(13) + CHR(10) + 'AUSGEGRENZTE-KONTEN = ' + CHR(34) + '1000' + CHR(34) + "
+                 "CHR(13) + CHR(10) + '[CHART-02]' + CHR(13) + CHR(10) + 'BWA-ZEILE = ' + CHR(34) + '    3' + CHR(34)), cO + 'QXLISTEBWA.DBI')\"}",
+                 schritt("(BWA->(DBGOTO(6)), z28_ChartDef(1), z28_ChartDef(0))"),
+                 schritt("(BWA->(DBGOTO(5)), z28_ChartDef(0))"),
+                 // Esc in the settings mask writes nothing; Speichern writes the four keys.
+                 schritt("(z28_def(1, 'EINSTELL'), INIFind(INIRead(cO + 'QXLISTEBWA.DBI'), 'EINSTELLUNG', 'AUF-ABRUNDEN'))"), "27",
+                 schritt("(z28_def(1, 'EINSTELL'), 'gespeichert')"), "'J'", "{'CLICK', 'Speichern'}",
+                 schritt("(BWA->(DBGOTO(6)), z28_ChartDef(1), z28_ChartDef(0))")},
+                "aI := INIRead(cO + 'QXLISTEBWA.DBI'), AADD(aR, INIFind(aI, 'CHART-01', 'BWA-ZEILE')), "
+                "AADD(aR, INIFind(aI, 'CHART-02', 'BWA-ZEILE')), AADD(aR, INIFind(aI, 'EINSTELLUNG', 'AUFTEIL')), "
+                "AADD(aR, INIFind(aI, 'EINSTELLUNG', 'AUSGEGRENZTE-KONTEN')), AADD(aR, INIFind(aI, 'EINSTELLUNG', 'KST-FILTER-01'))")});
+  ASSERT_GE(l.size(), 1u) << output_;
+  EXPECT_EQ(l.back(), "{\" JA \",\"NEIN\",\"\",\"gespeichert\",\"NEIN\",\"    0\",\"    3\",\"J\",\"1000\",\"\"}") << output_;
+}
+
+TEST_F(BWA, AnEvaluationInUseAndAModuleInUseRefuseOpeningDeletingAndReorganising) {
+  // A second program instance holds the catalogue record of 01, the
+  // catalogue file and the lines table until the stop file appears.
+  const std::string stopp = path("QX5/STOPP").string(), bereit = path("QX5/BEREIT").string();
+  std::string anderer;
+  std::thread halter([&] {
+    std::vector<std::string> argv = {
+        "timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:", "/TEMP=R:\\QX5\\TEMP\\",
+        "qxopen(\"QXOPEN.INI\", \"\")",
+        "opendbf('QXBWASYS'), BWASYS->(DBGOTO(1)), BWASYS->(RLOCK()), DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + "
+        "cQXVerzeichniss + 'QXZ2801', 'HALT', .T.), QxMemoWrite('ja', 'R:\\QX5\\BEREIT'), "
+        "AEVAL(ARRAY(2000), {|| IIF(FILE('R:\\QX5\\STOPP'), nil, SLEEP(1))}), 'fertig'"};
+    os::test::runProgram(argv, anderer, false);
+  });
+  for (int i = 0; i < 3000 && !std::filesystem::exists(bereit); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto l = eval({kOrdner, "BWASYS->(DBGOTO(1)), GuiTestScript({13}), z28_sys(-1)",
+                       "BWASYS->(DBGOTO(1)), GuiTestScript({13}), z28_sys(-4)",
+                       "BWASYS->(DBGOTO(1)), GuiTestScript({13}), z28_sys(-6)", "FILE(cQXLaufwerk + cQXVerzeichniss + 'QXZ2801.DBF')",
+                       "GuiTestLog()"});
+  os::test::writeFile(stopp, "ja");
+  halter.join();
+  ASSERT_GE(l.size(), 5u) << output_;
+  const std::size_t n = l.size();
+  EXPECT_EQ(l[n - 5], "0") << output_;
+  EXPECT_EQ(l[n - 4], "0") << output_;
+  EXPECT_EQ(l[n - 3], "0") << output_;
+  EXPECT_EQ(l[n - 2], ".t.") << output_;
+  EXPECT_NE(l.back().find("BWA wird bereits benutz !"), std::string::npos) << output_;
+  EXPECT_NE(anderer.find("fertig"), std::string::npos) << anderer;
+}
+
+TEST_F(BWA, TheModuleInUseRefusesADeletionAndALinesTableInUseTheReorganisation) {
+  const std::string stopp = path("QX5/STOPP").string(), bereit = path("QX5/BEREIT").string();
+  std::string anderer;
+  std::thread halter([&] {
+    std::vector<std::string> argv = {
+        "timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:", "/TEMP=R:\\QX5\\TEMP\\",
+        "qxopen(\"QXOPEN.INI\", \"\")",
+        "opendbf('QXBWASYS'), DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + cQXVerzeichniss + 'QXZ2801', 'HALT', .T.), "
+        "QxMemoWrite('ja', 'R:\\QX5\\BEREIT'), AEVAL(ARRAY(2000), {|| IIF(FILE('R:\\QX5\\STOPP'), nil, SLEEP(1))}), 'fertig'"};
+    os::test::runProgram(argv, anderer, false);
+  });
+  for (int i = 0; i < 3000 && !std::filesystem::exists(bereit); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto l = eval({kOrdner, "BWASYS->(DBGOTO(1)), GuiTestScript({{'CLICK', 'Ja'}, 13}), z28_sys(-4)",
+                       "BWASYS->(DBGOTO(1)), GuiTestScript({13}), z28_sys(-5)",
+                       "FILE(cQXLaufwerk + cQXVerzeichniss + 'QXZ2801.DBF') .AND. SELECT('BWASYS') > 0", "GuiTestLog()"});
+  os::test::writeFile(stopp, "ja");
+  halter.join();
+  ASSERT_GE(l.size(), 4u) << output_;
+  const std::size_t n = l.size();
+  EXPECT_EQ(l[n - 4], "10") << output_;
+  EXPECT_EQ(l[n - 3], "1") << output_;
+  EXPECT_EQ(l[n - 2], ".t.") << output_;
+  EXPECT_NE(l.back().find("Ein anderer User ist eingeloggt."), std::string::npos) << output_;
+  EXPECT_NE(l.back().find("BWA in Benutzung !"), std::string::npos) << output_;
+  EXPECT_NE(anderer.find("fertig"), std::string::npos) << anderer;
+}
+
+TEST_F(BWA, AnUnattendedStartThatCannotRunSaysSoInTheStatusFileAndItsExitCode) {
+  const auto l = eval({"CP_START := '/S=L/9/BWASTART=01', CP_SBNR := '001', QxListeBWA(), nQXExitCode",
+                       "QxMemoWrite('[START]' + CHR(13) + CHR(10) + 'GO = 1' + CHR(13) + CHR(10), cQXLaufwerk + cQXVerzeichniss + "
+                       "'QXZ2801_001.DBI'), nQXExitCode := 0, QxListeBWA(), nQXExitCode",
+                       "FILE(cQXLaufwerk + cQXVerzeichniss + 'QXZ2801.IND')"});
+  ASSERT_GE(l.size(), 3u) << output_;
+  EXPECT_EQ(l[l.size() - 3], "2") << output_;
+  EXPECT_EQ(l[l.size() - 2], "2") << output_;
+  EXPECT_EQ(l.back(), ".f.") << output_;
+  const std::string crt = os::test::readFile(path("QX5/FIRMA1/QXZ2801.CRT"));
+  EXPECT_NE(crt.find("FEHLER Kein Hosting-Auftrag QXZ2801_001.DBI"), std::string::npos) << crt;
+  EXPECT_NE(crt.find(" START "), std::string::npos) << crt;
+  EXPECT_NE(crt.find("FEHLER Programmteil z28_druck ist noch nicht verf\x81gbar. "), std::string::npos) << crt;
+  EXPECT_NE(crt.find(" BWA 01 Kurz-BWA"), std::string::npos) << crt;
+}
+
+}  // namespace
+}  // namespace qx::fibu::bwa

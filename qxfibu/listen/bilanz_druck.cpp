@@ -1,0 +1,251 @@
+// The selection and print run of a balance sheet or profit-and-loss
+// statement, ListeBZ_Druck: the selection memory QXLISTEBZ.DBI (section
+// WERTE, shared by both statements), the selection privates with their
+// defaults, the classic mask "FI LISTE BZ", the intermediate tables
+// ZWIBZPOS (the layout's positions) and ZWIWERTE (the account values), the
+// computation for the current company or each company of a consolidation,
+// the list of the accounts that cannot be placed, and the print through
+// QXLISTEBILANZ.INI or the spreadsheet output.
+#include "basics/druck/lilafunktion.h"
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fortschritt.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "basics/function/records/tempdbf.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/listen/bilanz.h"
+#include "qxfibu/listen/susa_druck.h"
+
+namespace qx::fibu::listen {
+
+namespace {
+
+using lang::Value;
+using textutil::trim;
+
+std::string text(const Value& v) { return v.isText() ? v.text() : std::string(); }
+std::string ohneStriche(const std::string& s) {
+  std::string r;
+  for (char c : s)
+    if (c != '/') r += c;
+  return r;
+}
+
+bool verfuegbar(const std::string& name) {
+  if (lang::isFunction(name)) return true;
+  QxMsgBox("Programmteil " + name + " ist noch nicht verf\x81gbar.");
+  return false;
+}
+
+Value werteStruktur() {
+  auto f = [](const char* n, const char* t, int l, int d) {
+    return Value::array({Value(n), Value(t), Value(l), Value(d)});
+  };
+  return Value::array({f("KONTONR", "C", 7, 0), f("ART", "C", 1, 0), f("B_G", "C", 1, 0), f("ZUORDNUNG", "C", 1, 0),
+                       f("KONTOBEZ", "C", 30, 0), f("POSITION", "C", 10, 0), f("BETRAG_1", "N", 15, 2),
+                       f("BETRAG_2", "N", 15, 2)});
+}
+
+// Ends the progress display and closes the intermediate tables however the
+// run ends.
+struct Lauf {
+  bool fortschritt = false, pos = false, werte = false;
+  void fortschrittEnde() {
+    if (fortschritt) QxProgressENDE();
+    fortschritt = false;
+  }
+  ~Lauf() {
+    fortschrittEnde();
+    if (werte) closedbf("ZWIWERTE");
+    if (pos) closedbf("ZWIBZPOS");
+  }
+};
+
+const char* const kSchluessel[] = {"KONSOLDIERT",    "SPALTE-PERIODE-VON", "SPALTE-PERIODE-BIS", "SPALTE-JAHR-VON",
+                                   "SPALTE-JAHR-BIS", "KTO-AUFLISTUNG",     "UEBERSCHRIFT1",      "UEBERSCHRIFT2",
+                                   "ART-SALDO1",      "ART-SALDO2",         "VORZEICHEN",         "SOLL-HABEN-KUERZEL"};
+const char* const kVariable[] = {"aKonsoldiert", "cVPeriode",      "cBPeriode",      "cVJahr",
+                                 "cBJahr",       "cKAuflist",      "cUeberschrift1", "cUeberschrift2",
+                                 "cSaldo1",      "cSaldo2",        "cVorzeichen",    "cSH"};
+
+std::string sonTitel(const std::string& s1, const std::string& s2) {
+  std::string t = s1 == "S" ? "Steuerbilanz " : s1 == "H" ? "Handelsbilanz" : "";
+  if (s2 != s1) t += s2 == "S" ? "/Steuerbilanz " : s2 == "H" ? "/Handelsbilanz" : "";
+  return t;
+}
+
+}  // namespace
+
+int ListeBZ_Druck() {
+  const std::string bg = textVar("cB_G"), nr = textVar("cNr");
+  const long long wahl = static_cast<long long>(varZahl("nBilanzWahl"));
+  if (!verfuegbar("QXEMASK")) return 0;
+  Value dbi = INIRead("QXLISTEBZ.DBI");
+  auto wert = [&](const char* k) { return text(INIFind(dbi, Value("WERTE"), k)); };
+
+  lang::PrivateScope scope;
+  Value konso = INIFind(dbi, Value("WERTE"), "KONSOLDIERT");
+  if (!konso.isArray()) konso = Value::newArray();
+  lang::declarePrivate("aKonsoldiert", konso);
+  lang::declarePrivate("oKonsoldiert", Value());
+  for (int i = 1; i < 11; ++i) lang::declarePrivate(kVariable[i], Value(wert(kSchluessel[i])));
+  if (!lang::variableExists("cSH")) lang::declarePrivate("cSH", Value(wert("SOLL-HABEN-KUERZEL")));
+  if (!lang::variableExists("cSonUeberschrift")) lang::declarePrivate("cSonUeberschrift", Value(""));
+  lang::declarePrivate("aBZNichtGelesen", Value::newArray());
+  lang::declarePrivate("cBZSpalten", Value(""));
+  lang::declarePrivate("cBZPosDatei", Value(""));
+  lang::declarePrivate("cBZWerteDatei", Value(""));
+
+  // The defaults, the from-period first.
+  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
+  const std::string jahr = textVar("cVPeriode").substr(0, 4);
+  if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
+  if (trim(textVar("cVJahr")).empty()) lang::setVariable("cVJahr", Value(jahr + "/01"));
+  if (trim(textVar("cBJahr")).empty()) lang::setVariable("cBJahr", Value(jahr + "/12"));
+  const std::string auflist = trim(textVar("cKAuflist"));
+  if (auflist == "J") lang::setVariable("cKAuflist", Value("S WDK"));
+  else if (auflist == "N") lang::setVariable("cKAuflist", Value(""));
+  if (trim(textVar("cUeberschrift1")).empty()) lang::setVariable("cUeberschrift1", Value(jahr + "/01"));
+  if (trim(textVar("cUeberschrift2")).empty()) lang::setVariable("cUeberschrift2", Value("Jahr"));
+  if (trim(textVar("cSaldo1")).empty()) lang::setVariable("cSaldo1", Value("E"));
+  if (trim(textVar("cSaldo2")).empty()) lang::setVariable("cSaldo2", Value("E"));
+
+  lang::callFunction("QXEMASK", {Value("FI LISTE BZ"),
+                                 Value(std::string("/ESC=on ") + (bg == "B" ? "/T<Bilanz/T>" : "/T<G&V/T>"))});
+  if (lkey() == 27) return 0;
+
+  // A column of kind "M" reads its range: one that ends before it starts is
+  // refused before anything is stored.
+  const std::string s1 = trim(textVar("cSaldo1")), s2 = trim(textVar("cSaldo2"));
+  for (const auto& [art, von, bis] : {std::tuple{s1, "cVPeriode", "cBPeriode"}, std::tuple{s2, "cVJahr", "cBJahr"}}) {
+    if (art != "M") continue;
+    if (ohneStriche(trim(textVar(bis))) < ohneStriche(trim(textVar(von)))) {
+      QxMsgBox("Periodenbereich falsch: " + trim(textVar(von)) + " liegt nach " + trim(textVar(bis)) + " !");
+      return 0;
+    }
+  }
+
+  Lauf lauf;
+  QxProgressStart("FI LISTE BZ", "Periodenvergleich");
+  lauf.fortschritt = true;
+  Value k;
+  lang::tryGetVariable("aKonsoldiert", k);
+  for (int i = 0; i < 12; ++i) {
+    Value v;
+    lang::tryGetVariable(kVariable[i], v);
+    INISet(dbi, Value("WERTE"), kSchluessel[i], i == 0 ? (v.isArray() ? v : Value::newArray()) : Value(text(v)));
+  }
+  INIWrite(dbi, "QxListeBZ.DBI");
+
+  for (const char* p : {"cVPeriode", "cVJahr", "cBPeriode", "cBJahr"})
+    lang::setVariable(p, Value(ohneStriche(trim(textVar(p)))));
+  if (s1 != "M") lang::setVariable("cVPeriode", Value(textVar("cBPeriode")));
+  if (s2 != "M") lang::setVariable("cVJahr", Value(textVar("cBJahr")));
+  if (wahl == -3) lang::setVariable("cSH", Value("N"));
+
+  table::WorkArea* bzPos = table::areaByAlias("BZ_POS");
+  if (!bzPos) {
+    QxMsgBox("Programmteil QXBZPOS ist noch nicht verf\x81gbar.");
+    return 0;
+  }
+  std::string posDatei = textVar("cQXTemp") + "BZ_POS";
+  if (CreateDBFTemp(posDatei, std::string("ZWIBZPOS"), Value("BZ_POS"),
+                    Value("art+nr+position+sumstelle+left(text,7)")) != 0) {
+    lauf.fortschrittEnde();
+    QxMsgBox("Datei " + posDatei + " nicht benutzbar !");
+    return 0;
+  }
+  lauf.pos = true;
+  lang::setVariable("cBZPosDatei", Value(posDatei));
+  table::WorkArea* z = table::areaByAlias("ZWIBZPOS");
+  {
+    table::KeepArea keep;
+    bzPos->setOrder(1);
+    for (bzPos->seek(Value(bg + nr), false); !bzPos->eof(); bzPos->skip(1)) {
+      if (feld(*bzPos, "ART") != bg || feld(*bzPos, "NR") != nr) break;
+      z->append();
+      for (int i = 1; i <= bzPos->fieldCount(); ++i)
+        if (const int p = z->fieldPos(bzPos->fieldName(i))) z->put(p, bzPos->get(i));
+      for (const char* feldN : {"WERT1", "WERT2"}) geldFallsDa(*z, feldN, 0);
+    }
+    z->commit();
+  }
+
+  std::string werteDatei = textVar("cQXTemp") + "BZ_WERTE";
+  if (CreateDBFTemp(werteDatei, std::string("ZWIWERTE"), werteStruktur(), Value("KONTONR+ART+B_G+ZUORDNUNG")) != 0) {
+    lauf.fortschrittEnde();
+    closedbf("ZWIBZPOS");
+    lauf.pos = false;
+    QxMsgBox("Datei " + werteDatei + " nicht benutzbar !");
+    return 0;
+  }
+  lauf.werte = true;
+  lang::setVariable("cBZWerteDatei", Value(werteDatei));
+
+  if (!konso.arr().items.empty()) {
+    // Entries naming no company and second entries of one are left out and
+    // named: each company counts once.
+    for (const KonsoFirma& f : susaKonsoFirmen(konso)) ListeBZ_Ermitteln(f.satz, f.name, f.verzeich);
+  } else {
+    std::string name;
+    if (table::WorkArea* s = table::areaByAlias("SYSDAT")) name = trim(feld(*s, "FIRMA_NAME"));
+    ListeBZ_Ermitteln(0, name, "");
+  }
+  ListeBZ_Wechselkonto();
+  ListeBZ_Position("WERT1", "ZWIWERTE->BETRAG_1", textVar("cUeberschrift1"));
+  ListeBZ_Position("WERT2", "ZWIWERTE->BETRAG_2", textVar("cUeberschrift2"));
+  if (bg == "B") ListeBZ_SUMME("J");
+  ListeBZ_SUMME("N");
+
+  lang::setVariable("cSonUeberschrift", Value(sonTitel(s1, s2)));
+  lauf.fortschrittEnde();
+
+  // What the computation could not read, told once.
+  Value notizen;
+  lang::tryGetVariable("aBZNichtGelesen", notizen);
+  if (notizen.isArray() && !notizen.arr().items.empty()) {
+    std::string t;
+    for (const Value& n : notizen.arr().items) t += (t.empty() ? "" : "\r\n") + text(n);
+    QxMsgBox(t);
+  }
+
+  table::WorkArea* w = table::areaByAlias("ZWIWERTE");
+  table::selectArea(w->number());
+  w->orderListClear();
+  w->orderCreate(werteDatei + ".NTX", "art+b_g", Value(), false);
+  w->setOrder(1);
+  lang::setVariable("n_lkey", Value(0));
+  if (w->seek(Value("F"), false) && w->found() && verfuegbar("QXSUCHE"))
+    lang::callFunction("QXSUCHE", {Value("FI LISTE BZ FEH"), Value("ZWIWERTE")});
+  if (lkey() == 27) return 0;
+
+  table::selectArea(z->number());
+  z->setOrder(1);
+  z->goTop();
+  if (wahl == -3) {
+    if (verfuegbar("ListeBZ_excel")) lang::callFunction("ListeBZ_excel", {});
+  } else {
+    // The report engine reads the positions from their file (cBZPosDatei):
+    // the tables are closed first.
+    closedbf("ZWIWERTE");
+    lauf.werte = false;
+    closedbf("ZWIBZPOS");
+    lauf.pos = false;
+    LiLaDruck(Value(textVar("cQXLaufwerk") + textVar("cQXVerzeichniss") + "QXLISTEBILANZ.INI"), Value(""));
+  }
+  return 0;
+}
+
+}  // namespace qx::fibu::listen
+
+namespace {
+
+QX_FUNCTION(ListeBZ_Druck) { return qx::lang::Value(qx::fibu::listen::ListeBZ_Druck()); }
+
+}  // namespace

@@ -1,0 +1,330 @@
+// The SEPA file run of an order on the demo company (own bank 1200, the
+// demo's settings with their creditor identifier and folders): an SZ order
+// of other payments becomes a pain.001 file, a direct-debit order a
+// pain.008 file with its first debits before its recurring ones; each file
+// passes xmllint against the bank's schema and the Python reader's sums.
+// Only a complete file sets ERSTDAT and the mandates' last-debit dates; a
+// second run asks; a head whose totals differ from its positions, a past
+// collection date and a failed rename write nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/zahlung/sepadatei_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+// The settings the order window hands on: the creditor identifier and the
+// folder of the files, R:\QX5\TEMP\SEPA\ (made by the fixture).
+#define SEPA_INI                                                                                              \
+  "aSepaDBI := INISet(INISet(INISet(INISet({}, 'PARAMETER', 'CI', 'DE98ZZZ09999999999'), 'PARAMETER-SZ', " \
+  "'VERZ', 'R:\\QX5\\TEMP\\SEPA'), 'PARAMETER-LD', 'VERZ', 'R:\\QX5\\TEMP\\SEPA'), 'PARAMETER', "     \
+  "'EINZELBUCH', 'N'), "
+
+// The order tables and the window's context of an SZ order 24010001 of the
+// own bank 1200 with two other payments, its positions and totals built as
+// the selection window leaves them.
+#define SZ_KONTEXT                                                                                                  \
+  SEPA_INI "cp_sbnr := '007', cp_datum := '15.03.2024', tfErstellt := .F., cAuftragsnummer := '24010001', "       \
+           "nVerband := 0, nURV := 0, cBuchArt := 'SZ', cOPArt := 'D', cRechFArt := 'R', "                          \
+           "opendbf('QXSEPA_K', 'SEPAKOPF'), opendbf('QXSEPA_P', 'SEPAPOS'), opendbf('QXSEPA_S', 'SEPASPLIT'), "     \
+           "opendbf('QXSEPA_SZ', 'SEPASONSZ'), "
+// The window's context again in a later run of the program, on the order written before.
+const char* kSZWieder = SZ_KONTEXT "SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ24010001')), SEPAKOPF->NUMMER";
+const char* kSZDaten =
+    SZ_KONTEXT "SEPAKOPF->(DBAPPEND()), SEPAKOPF->NUMMER := '24010001', SEPAKOPF->ART := 'SZ', SEPAKOPF->KONTONR := '1200', "
+    "SEPAKOPF->UMLKONTO := '1360', SEPAKOPF->ABDATUM := '20240320', SEPAKOPF->(DBUNLOCK()), "
+    "SEPASONSZ->(DBAPPEND()), SEPASONSZ->NUMMER := '24010001', SEPASONSZ->SONSZNR := '0001', SEPASONSZ->SOLL := '4930', "
+    "SEPASONSZ->HABEN := '1360', SEPASONSZ->FART := 'G', SEPASONSZ->BETRAG := 100.50, SEPASONSZ->SUCHKODE := 'MUELLER', "
+    "SEPASONSZ->IBAN := 'DE02120300000000202051', SEPASONSZ->BIC := 'BYLADEM1001', "
+    "SEPASONSZ->INHABER := 'M\xc3\xbcller & S\xc3\xb6hne', SEPASONSZ->VZWECK1 := 'Miete M\xc3\xa4rz', "
+    "SEPASONSZ->VZWECK2 := 'Objekt #7; Caf\xc3\xa9', SEPASONSZ->BEL_NR := 'SZ-1', SEPASONSZ->KST := '100', SEPASONSZ->(DBUNLOCK()), "
+    "SEPASONSZ->(DBAPPEND()), SEPASONSZ->NUMMER := '24010001', SEPASONSZ->SONSZNR := '0002', SEPASONSZ->SOLL := '4200', "
+    "SEPASONSZ->HABEN := '1360', SEPASONSZ->FART := 'G', SEPASONSZ->BETRAG := 19.99, SEPASONSZ->SUCHKODE := 'OBRIEN', "
+    "SEPASONSZ->IBAN := 'DE12500105170648489890', SEPASONSZ->BIC := 'GENODEF1S04', "
+    "SEPASONSZ->INHABER := 'Sean O' + CHR(39) + 'Brien', SEPASONSZ->VZWECK1 := 'Auslage 03/2024', "
+    "SEPASONSZ->BEL_NR := 'SZ-2', SEPASONSZ->KST := '100', SEPASONSZ->(DBUNLOCK()), "
+    "SEPASPLIT->(DBAPPEND()), SEPASPLIT->NUMMER := '24010001', SEPASPLIT->KONTONR := '4930', SEPASPLIT->BETRAG := 100.50, "
+    "SEPASPLIT->SONSZNR := '0001', SEPASPLIT->FART := 'G', SEPASPLIT->(DBUNLOCK()), "
+    "SEPASPLIT->(DBAPPEND()), SEPASPLIT->NUMMER := '24010001', SEPASPLIT->KONTONR := '4200', SEPASPLIT->BETRAG := 19.99, "
+    "SEPASPLIT->SONSZNR := '0002', SEPASPLIT->FART := 'G', SEPASPLIT->(DBUNLOCK()), "
+    "SEPASONSZ->(DBCOMMIT()), SEPASPLIT->(DBCOMMIT()), SEPAKOPF->(DBCOMMIT()), ";
+// The positions and totals built as the selection window leaves them.
+const char* kSZLauf =
+    "QxSepa_PosLaufSonsZ(), QxSepa_KopfUpdate(), "
+    "SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ24010001')), STR(SEPAKOPF->ABANZAHL) + STR(SEPAKOPF->ABBETRAG, 14, 2)";
+const std::string kSZ = std::string(kSZDaten) + kSZLauf;
+
+const char* kKopf = "SEPAKOPF->ERSTDAT + '|' + SEPAKOPF->ERSTSB";
+
+class SepaAuftrag : public FibuDemoDatei {
+ protected:
+  void SetUp() override {
+    FibuDemoDatei::SetUp();
+    std::filesystem::create_directories(path("QX5/TEMP/SEPA"));
+  }
+  // The demo company afresh, the folder of the files empty.
+  void demoFirma() {
+    std::filesystem::remove_all(path("QX5/FIRMA1"));
+    std::filesystem::remove_all(path("QX5/TEMP/SEPA"));
+    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", path("QX5/FIRMA1"),
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(path("QX5/TEMP/SEPA"));
+  }
+  // The folder of the files (VERZ of the settings).
+  std::string ordner() { return "QX5/TEMP/SEPA/"; }
+};
+
+TEST_F(SepaAuftrag, AnSZOrderBecomesAValidCreditTransferFile) {
+  auto r = eval({kSZ, "GuiTestScript({{'CLICK', 'OK'}, 13}), QxSepa_DatErst()", "GuiTestLog()", kKopf});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[0], "\"     2        120.49\"") << output_;
+  const std::string datei = path(ordner() + "SonstigeZahlung_24010001.XML").string();
+  ASSERT_TRUE(std::filesystem::exists(datei)) << r[2] << "\n" << output_;
+  EXPECT_NE(r[2].find("SEPA-Datei"), std::string::npos) << r[2];
+  EXPECT_NE(r[2].find("wurde erstellt"), std::string::npos) << r[2];
+  EXPECT_EQ(sepaSchemaPruefung(datei, false), "OK");
+  EXPECT_EQ(sepaSummen(datei), "n=2 sum=120.49 blocks=TRF");
+  const std::string x = os::test::readFile(datei);
+  EXPECT_NE(x.find("<Nm>M\xc3\xbcller &amp; S\xc3\xb6hne</Nm>"), std::string::npos) << x;
+  EXPECT_NE(x.find("<Nm>Sean O&apos;Brien</Nm>"), std::string::npos) << x;
+  EXPECT_NE(x.find("<Ustrd>Miete M\xc3\xa4rz"), std::string::npos) << x;
+  EXPECT_NE(x.find("Objekt  7  Caf "), std::string::npos) << x;
+  EXPECT_NE(x.find("<ReqdExctnDt>2024-03-20</ReqdExctnDt>"), std::string::npos);
+  EXPECT_NE(x.find("<CreDtTm>2024-03-15T"), std::string::npos);
+  EXPECT_EQ(r[3], "\"20240315|007  \"");
+  EXPECT_FALSE(std::filesystem::exists(datei + ".TMP"));
+}
+
+TEST_F(SepaAuftrag, ASecondRunAsksAndAFailedRenameSetsNothing) {
+  // the file's name is taken by a folder: the rename fails, ERSTDAT stays empty
+  std::filesystem::create_directories(path(ordner() + "SonstigeZahlung_24010001.XML"));
+  auto r = eval({kSZ, "GuiTestScript({{'CLICK', 'OK'}, 13}), QxSepa_DatErst()", "GuiTestLog()", kKopf});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_NE(r[2].find("nicht erstellt"), std::string::npos) << r[2];
+  EXPECT_EQ(r[3], "\"        |     \"");
+  std::filesystem::remove(path(ordner() + "SonstigeZahlung_24010001.XML"));
+
+  // written once; a second run answered No writes nothing and keeps the head
+  r = eval({kSZWieder, "GuiTestScript({{'CLICK', 'OK'}, 13}), QxSepa_DatErst()", kKopf,
+            "FERASE('R:\\QX5\\TEMP\\SEPA\\SonstigeZahlung_24010001.XML'), "
+            "SEPAKOPF->(RLOCK()), SEPAKOPF->ERSTDAT := '20240301', SEPAKOPF->(DBUNLOCK()), "
+            "GuiTestScript({{'CLICK', 'Nein'}}), QxSepa_DatErst()",
+            "GuiTestLog()", kKopf});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[2], "\"20240315|007  \"");
+  EXPECT_NE(r[4].find("bereits erstellt. Noch einmal erstellen?"), std::string::npos) << r[4];
+  EXPECT_EQ(r[5], "\"20240301|007  \"");
+  EXPECT_FALSE(std::filesystem::exists(path(ordner() + "SonstigeZahlung_24010001.XML")));
+}
+
+TEST_F(SepaAuftrag, HeadTotalsThatDifferFromThePositionsAreRefused) {
+  auto r = eval({kSZ,
+                 "SEPAKOPF->(RLOCK()), SEPAKOPF->ABBETRAG := 120.50, SEPAKOPF->(DBUNLOCK()), "
+                 "GuiTestScript({{'CLICK', 'OK'}, 13}), QxSepa_DatErst()",
+                 "GuiTestLog()", kKopf});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_NE(r[2].find("Auftragssumme 120.50 (2 Zahlungen) weicht von den Positionen 120.49 (2 Zahlungen) ab!"),
+            std::string::npos)
+      << r[2];
+  EXPECT_EQ(r[3], "\"        |     \"");
+  EXPECT_FALSE(std::filesystem::exists(path(ordner() + "SonstigeZahlung_24010001.XML")));
+}
+
+TEST_F(SepaAuftrag, AnOrderWithoutPaymentsAndAMissingFolder) {
+  auto r = eval({kSZ,
+                 "SEPAKOPF->(RLOCK()), SEPAKOPF->ABANZAHL := 0, SEPAKOPF->(DBUNLOCK()), GuiTestScript({13}), "
+                 "QxSepa_DatErst()",
+                 "GuiTestLog()", "SELECT('SEPASONSZ')"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_NE(r[2].find("Keine Zahlungen vorhanden!"), std::string::npos) << r[2];
+  EXPECT_EQ(r[3], "0");  // the other payments' table is closed again
+}
+
+// A debit order with the positions of its file (kept: the file was written
+// once, and the clerk writes it again): debtor 10001's unused core mandate
+// is a first debit, debtor 10000's used one recurring.
+const char* kLD =
+    SEPA_INI "cp_sbnr := '007', cp_datum := '15.03.2024', cAuftragsnummer := '24010002', nVerband := 0, nURV := 0, "
+    "cBuchArt := 'LD', cOPArt := 'D', cRechFArt := 'R', opendbf('QXSEPA_K', 'SEPAKOPF'), "
+    "opendbf('QXSEPA_P', 'SEPAPOS'), opendbf('QXSEPA_S', 'SEPASPLIT'), "
+    "SEPAKOPF->(DBAPPEND()), SEPAKOPF->NUMMER := '24010002', SEPAKOPF->ART := 'LD', SEPAKOPF->ZART := 2, "
+    "SEPAKOPF->KONTONR := '1200', SEPAKOPF->ABDATUM := '20240320', SEPAKOPF->ABANZAHL := 3, "
+    "SEPAKOPF->ABBETRAG := 60.75, SEPAKOPF->ERSTDAT := '20240301', SEPAKOPF->(DBUNLOCK()), "
+    "bPos := {|nr, kto, betrag, art| QXSEEK('BANK', 1, kto), SEPAPOS->(DBAPPEND()), SEPAPOS->NUMMER := '24010002', "
+    "SEPAPOS->POSNR := nr, SEPAPOS->KONTONR := kto, SEPAPOS->BETRAG := betrag, SEPAPOS->IBAN := BANK->IBAN, "
+    "SEPAPOS->BIC := BANK->BIC, SEPAPOS->INHABER := IF(EMPTY(BANK->INHABER), 'Kunde ' + kto, BANK->INHABER), "
+    "SEPAPOS->SP_MANNR := IF(art == '0', 'SCHMIDT-CORE-01', 'MUELLER-CORE-01'), "
+    "SEPAPOS->SP_UDAT := '20240105', SEPAPOS->SP_MANART := art, SEPAPOS->(DBUNLOCK())}, "
+    "EVAL(bPos, '0001', '10000', 30.25, '1'), EVAL(bPos, '0002', '10001', 10, '0'), "
+    "EVAL(bPos, '0003', '10001', 20.50, '0'), SEPAPOS->(DBCOMMIT()), SEPAKOPF->(DBSETORDER(1), DBSEEK('LD24010002')), "
+    "SEPAKOPF->NUMMER";
+
+const char* kMandatDaten =
+    "QXSEEK('BANK', 1, '10000'), c := BANK->SP_LDAT2, QXSEEK('BANK', 1, '10001'), c + '|' + BANK->SP_LDAT2";
+
+TEST_F(SepaAuftrag, ADebitOrderWritesFirstBeforeRecurringAndThenItsMandates) {
+  auto r = eval({kLD, kMandatDaten, "GuiTestScript({{'CLICK', 'Ja'}, {'CLICK', 'OK'}, 13}), QxSepa_DatErst()", "GuiTestLog()",
+                 kMandatDaten, kKopf});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  const std::string datei = path(ordner() + "Basislastschrift_24010002.XML").string();
+  ASSERT_TRUE(std::filesystem::exists(datei)) << r[3];
+  EXPECT_EQ(sepaSchemaPruefung(datei, true), "OK");
+  EXPECT_EQ(sepaSummen(datei), "n=3 sum=60.75 blocks=FRST,RCUR");
+  const std::string x = os::test::readFile(datei);
+  EXPECT_NE(x.find("<Id>DE98ZZZ09999999999</Id>"), std::string::npos);
+  EXPECT_NE(x.find("<Cd>CORE</Cd>"), std::string::npos);
+  EXPECT_LT(x.find("<EndToEndId>24010002   0002</EndToEndId>"), x.find("<EndToEndId>24010002   0001</EndToEndId>"));
+  EXPECT_EQ(r[4], "\"20240320|20240320\"") << r[1];
+  EXPECT_NE(r[1], r[4]);
+  EXPECT_EQ(r[5], "\"20240315|007  \"");
+}
+
+TEST_F(SepaAuftrag, APastCollectionDateIsRefusedAndTheMandatesStay) {
+  auto r = eval({kLD, "SEPAKOPF->(RLOCK()), SEPAKOPF->ABDATUM := '20240314', SEPAKOPF->(DBUNLOCK())", kMandatDaten,
+                 "GuiTestScript({{'CLICK', 'Ja'}, {'CLICK', 'OK'}, 13}), QxSepa_DatErst()", "GuiTestLog()", kMandatDaten, kKopf});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_NE(r[4].find("Einzugsdatum liegt in der Vergangenheit!"), std::string::npos) << r[4];
+  EXPECT_EQ(r[5], r[2]);
+  EXPECT_EQ(r[6], "\"20240301|     \"");
+  EXPECT_FALSE(std::filesystem::exists(path(ordner() + "Basislastschrift_24010002.XML")));
+}
+
+
+// The mandates' dates are written only once the whole file is in place: a
+// file that cannot be put under its name leaves them, and the head, as
+// they were.
+TEST_F(SepaAuftrag, AFailedDebitFileRecordsNoMandate) {
+  std::filesystem::create_directories(path(ordner() + "Basislastschrift_24010002.XML"));
+  auto r = eval({kLD, kMandatDaten, "GuiTestScript({{'CLICK', 'Ja'}, {'CLICK', 'OK'}, 13}), QxSepa_DatErst()",
+                 "GuiTestLog()", kMandatDaten, kKopf});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_NE(r[3].find("kann nicht ersetzt werden"), std::string::npos) << r[3];
+  EXPECT_EQ(r[4], r[1]);
+  EXPECT_EQ(r[5], "\"20240301|     \"");
+  EXPECT_TRUE(std::filesystem::is_empty(path(ordner() + "Basislastschrift_24010002.XML")));
+  for (const auto& e : std::filesystem::directory_iterator(path(ordner())))
+    EXPECT_EQ(e.path().extension(), ".XML") << e.path();
+}
+
+
+// ---- the posting of an SZ order ----------------------------------------------
+
+// A third payment to creditor 70000 against its invoice RE-80 of 80.00.
+const char* kSZKreditor =
+    "SEPASONSZ->(DBAPPEND()), SEPASONSZ->NUMMER := '24010001', SEPASONSZ->SONSZNR := '0003', SEPASONSZ->SOLL := '70000', "
+    "SEPASONSZ->HABEN := '1360', SEPASONSZ->FART := 'R', SEPASONSZ->BETRAG := 100, SEPASONSZ->SUCHKODE := 'SCHNEIDER', "
+    "SEPASONSZ->IBAN := 'DE89370400440532013000', SEPASONSZ->BIC := 'COBADEFFXXX', "
+    "SEPASONSZ->INHABER := 'Buero Schneider GmbH', SEPASONSZ->VZWECK1 := 'Rechnung RE-80', SEPASONSZ->RECH_NR := 'RE-80', "
+    "SEPASONSZ->BEL_NR := 'SZ-3', SEPASONSZ->(DBUNLOCK()), "
+    "SEPASPLIT->(DBAPPEND()), SEPASPLIT->NUMMER := '24010001', SEPASPLIT->KONTONR := '70000', SEPASPLIT->BETRAG := 100, "
+    "SEPASPLIT->SONSZNR := '0003', SEPASPLIT->FART := 'R', SEPASPLIT->(DBUNLOCK()), "
+    "RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', RECH->NUMMER := 'RE-80', RECH->KONTONR := '70000', "
+    "RECH->BETRAG := 80, RECH->DATUM := '20240301', RECH->PERIODE := '202403', RECH->(DBUNLOCK()), RECH->(DBCOMMIT()), "
+    "SEPASONSZ->(DBCOMMIT()), SEPASPLIT->(DBCOMMIT()), ";
+// The order with its three payments, its file written.
+const std::string kSZGeschrieben =
+    std::string(kSZDaten) + kSZKreditor + kSZLauf + ", GuiTestScript({{'CLICK', 'OK'}, 13}), QxSepa_DatErst(), " + kKopf;
+// The posting with the mask's period and voucher date as they stand (or the period typed).
+std::string buchen(const std::string& periode = "") {
+  return std::string("cPeriode := '202403', GuiTestScript({") + (periode.empty() ? "" : "'" + periode + "', ") +
+         "13, 13, {'CLICK', 'Speichern'}, 13}), QxSepa_SonsZVerbuchen()";
+}
+// The journal lines of the order's vouchers in a period: "ART debit>credit amount voucher invoice;".
+std::string journal(const char* jahr, const char* monat) {
+  return std::string("OPENPERIODE(") + jahr + ", " + monat +
+         "), cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + IF(LEFT(BEL_NR, 3) == 'SZ-', TRIM(ART) + ' ' + "
+         "TRIM(SOLL) + '>' + TRIM(HABEN) + ' ' + LTRIM(STR(BETRAG, 14, 2)) + ' ' + TRIM(BEL_NR) + ' ' + TRIM(RECH_NR) + "
+         "';', '')})), CLOSEPERIODE(), cJ";
+}
+const char* kArchiv =
+    "opendbf('QXALTSE_K', 'SEPAALTK'), opendbf('QXALTSE_S', 'SEPAALTS'), opendbf('QXALTSE_P', 'SEPAALTP'), "
+    "nS := 0, SEPAALTS->(DBEVAL({|| nS := nS + IF(NUMMER == PADR('24010001', 11) .AND. BUCHRECNO > 0, 1, 0)})), "
+    "nP := 0, SEPAALTP->(DBEVAL({|| nP := nP + IF(NUMMER == PADR('24010001', 11), 1, 0)})), "
+    "SEPAALTK->(DBGOBOTTOM()), LEFT(SEPAALTK->INFO, 16) + '|' + SEPAALTK->BPERIODE + '|' + LTRIM(STR(nS)) + '|' + "
+    "LTRIM(STR(nP)) + '|' + IF(SEPAKOPF->(DBSEEK('SZ24010001')), 'offen', 'archiviert')";
+const char* kPosten =
+    "RECH->(DBSETORDER(1)), c := IF(RECH->(DBSEEK('K' + PADR('RE-80', 15) + 'R')), 'RE-80 offen', 'RE-80 ausgeglichen'), "
+    "c + IF(RECH->(DBSEEK('K' + PADR('SZ-3', 15) + 'Z')), ' SZ-3 ' + "
+    "LTRIM(STR(RECH->BETRAG, 14, 2)), ' ohne Anzahlung')";
+
+TEST_F(SepaAuftrag, ThePostingBooksSettlesAndArchives) {
+  auto r = eval({kSZGeschrieben, buchen(), "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "\"20240315|007  \"") << output_;
+  r = eval({SZ_KONTEXT "1", journal("2024", "3"), kArchiv, kPosten});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[1], "\"SZ 4200>1360 19.99 SZ-2 ;SZ 4930>1360 100.50 SZ-1 ;KZ 70000>1360 100.00 SZ-3 ;\"") << output_;
+  EXPECT_EQ(r[2], "\"BUCH 15.03.2024 |202403|3|3|archiviert\"");
+  EXPECT_EQ(r[3], "\"RE-80 ausgeglichen SZ-3 20.00\"");
+}
+
+TEST_F(SepaAuftrag, ThePostingRefusesWhatItCannotPostWhole) {
+  // not written yet
+  auto r = eval({std::string(kSZDaten) + kSZLauf, "GuiTestScript({13}), QxSepa_SonsZVerbuchen()", "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_NE(r[2].find("SEPA-Datei noch nicht erstellt!"), std::string::npos) << r[2];
+  // a net tax key; a payment missing; a locked period typed in the mask
+  struct Fall {
+    std::string vorher, periode;
+    const char* meldung;
+  };
+  const Fall faelle[] = {
+      {"INFO->(DBAPPEND()), INFO->ART := 'ST', INFO->KEY1 := 'N9', INFO->TEXT1 := '19', INFO->TEXT3 := 'N', "
+       "INFO->(DBUNLOCK()), QXSEEK('SEPASONSZ', 1, PADR('24010001', 11) + '0001'), SEPASONSZ->(RLOCK()), "
+       "SEPASONSZ->ST_SCHL := 'N9', SEPASONSZ->(DBUNLOCK())",
+       "", "Netto-Steuerschl\xc3\xbcssel N9"},
+      {"QXSEEK('SEPASONSZ', 1, PADR('24010001', 11) + '0002'), SEPASONSZ->(RLOCK()), SEPASONSZ->(DBDELETE()), "
+       "SEPASONSZ->(DBUNLOCK())",
+       "", "Die sonstige Zahlung 0002 des Auftrags 24010001 fehlt; es wird nichts gebucht."},
+      {"1", "202401", "FI PER GESPERRT"},
+  };
+  for (const Fall& f : faelle) {
+    demoFirma();
+    r = eval({kSZGeschrieben, SZ_KONTEXT + f.vorher, buchen(f.periode), "GuiTestLog()", journal("2024", "3"),
+              journal("2024", "1"), "SEPAKOPF->(DBSEEK('SZ24010001'))"});
+    ASSERT_EQ(r.size(), 7u) << output_;
+    EXPECT_NE(r[3].find(f.meldung), std::string::npos) << f.meldung << "\n" << r[3];
+    EXPECT_EQ(r[4], "\"\"") << f.meldung;
+    EXPECT_EQ(r[5], "\"\"") << f.meldung;
+    EXPECT_EQ(r[6], ".t.") << f.meldung;
+  }
+}
+
+// A period typed in the mask is opened and posted into; a line a broken-off
+// run marked is completed by its journal line, not posted twice, and one
+// without a journal line stops the run.
+TEST_F(SepaAuftrag, ThePostingReopensTheTypedPeriodAndKnowsItsMarks) {
+  auto r = eval({kSZGeschrieben, buchen("202402"), journal("2024", "2"), journal("2024", "3")});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[2], "\"SZ 4200>1360 19.99 SZ-2 ;SZ 4930>1360 100.50 SZ-1 ;KZ 70000>1360 100.00 SZ-3 ;\"") << output_;
+  EXPECT_EQ(r[3], "\"\"");
+
+  // a line whose journal line a broken-off run wrote and whose settlement it
+  // may have done stops the run
+  auto marke = [](int m) {
+    return "SEPASPLIT->(DBSETORDER(1), DBSEEK(PADR('24010001', 11) + '0001'), RLOCK()), SEPASPLIT->BUCHRECNO := " +
+           std::to_string(m) + ", SEPASPLIT->(DBUNLOCK(), DBCOMMIT())";
+  };
+  demoFirma();
+  r = eval({kSZGeschrieben, SZ_KONTEXT + marke(-2), buchen(), "GuiTestLog()", journal("2024", "3")});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_NE(r[3].find("abgebrochenen Lauf gebucht"), std::string::npos) << r[3];
+  EXPECT_EQ(r[4], "\"\"");
+  // one marked while its journal line was written: the line found completes
+  // it, only the others are posted
+  demoFirma();
+  r = eval({kSZGeschrieben, SZ_KONTEXT + marke(-1),
+            std::string(kBuchen) + ", cBuchArt := 'SZ ', cBelNr := 'SZ-2', cKST := '100', buchAdd('SZ', '4200', '1360', "
+            "19.99, '', 0, 'Auslage 03/2024', '', 0), CLOSEPERIODE()",
+            buchen(), journal("2024", "3"), kArchiv});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[4], "\"SZ 4200>1360 19.99 SZ-2 ;SZ 4930>1360 100.50 SZ-1 ;KZ 70000>1360 100.00 SZ-3 ;\"") << output_;
+  EXPECT_EQ(r[5], "\"BUCH 15.03.2024 |202403|3|3|archiviert\"");
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
