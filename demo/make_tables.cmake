@@ -50,4 +50,15 @@ if(NOT rc EQUAL 0)
   file(READ ${DEMO}/make_tables.log log)
   message(FATAL_ERROR "The demo tables could not be made:\n${log}")
 endif()
+# The second company's bookings, posted in an instance of that company
+# (the script's last line posted the first company's); a second run adds
+# nothing.
+execute_process(
+  COMMAND ${DEMO}/QX5/qxeval "/TEMP=Q:\\QX5\\TEMP\\" "/F=FIRMA2" "qxopen(\"QXOPEN.INI\", \"\")" "QxBuchungenDemoFirma2()"
+  WORKING_DIRECTORY ${DEMO}/QX5
+  OUTPUT_VARIABLE firma2_out ERROR_VARIABLE firma2_out
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT firma2_out MATCHES "\\.[tT]\\.[ \t\r\n]*$")
+  message(WARNING "The second company's demo bookings were not posted:\n${firma2_out}")
+endif()
 file(WRITE ${stamp} "${sources}")

@@ -15,7 +15,7 @@
 namespace qx::fibu::test {
 namespace {
 
-class Bankzeilen : public FibuDemo {};
+class Bankzeilen : public OhneBuchungen<FibuDemo> {};
 
 // Period 2024/03 with the statement of 1200 and the search terms; 4930
 // needs no cost centre here, 4200 does.

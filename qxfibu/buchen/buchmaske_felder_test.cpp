@@ -12,7 +12,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using BuchMaskeFelder = FibuDemoDatei;
+using BuchMaskeFelder = OhneBuchungen<FibuDemoDatei>;
 
 // The state of the form's entry fields: "name:shown/editable" for each.
 const char* kZustand =

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BuchMaskeMenue : public FibuProgramm {
+class BuchMaskeMenue : public OhneBuchungen<FibuProgramm> {
  protected:
   void SetUp() override {
     FibuProgramm::SetUp();

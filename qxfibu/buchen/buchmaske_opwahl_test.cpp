@@ -11,7 +11,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using BuchMaskeOpWahl = FibuDemoDatei;
+using BuchMaskeOpWahl = OhneBuchungen<FibuDemoDatei>;
 
 // Two open invoices of debtor 10000 and one of 10001.
 const char* kPosten =

@@ -7,7 +7,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using EuSteuer = FibuDemo;
+using EuSteuer = OhneBuchungen<FibuDemo>;
 
 // Account 3400 as an EU acquisition account: input tax 1574, output tax 1774 at 19 %.
 const char* kEuKonto =

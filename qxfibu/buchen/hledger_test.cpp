@@ -11,7 +11,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using HLedger = FibuDemo;
+using HLedger = OhneBuchungen<FibuDemo>;
 
 TEST_F(HLedger, BalancesEqualTheTotalsTable) {
   if (!hledgerDa()) GTEST_SKIP() << "python3 or hledger missing (scripts/setup.sh installs them)";

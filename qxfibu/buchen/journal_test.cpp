@@ -10,7 +10,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using Journal = FibuDemo;
+using Journal = OhneBuchungen<FibuDemo>;
 
 std::string datei(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

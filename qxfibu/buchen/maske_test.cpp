@@ -8,7 +8,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using Maske = FibuDemoDatei;
+using Maske = OhneBuchungen<FibuDemoDatei>;
 
 // The fields of the form in their order, each typed and left with Enter
 // (the tax key, the outside voucher number, the second cost centre and the

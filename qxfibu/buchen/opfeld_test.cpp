@@ -9,7 +9,7 @@
 namespace qx::fibu::test {
 namespace {
 
-class OpFeld : public FibuDemo {};
+class OpFeld : public OhneBuchungen<FibuDemo> {};
 
 // The booking context as the booking mask declares it (period 2024/03),
 // with the debtor invoice RE-1 of 100.00 (tax key 3, discount account 8736)

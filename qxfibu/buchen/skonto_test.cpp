@@ -6,7 +6,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using Skonto = FibuDemo;
+using Skonto = OhneBuchungen<FibuDemo>;
 
 std::string posten(const char* nummer, const char* betrag, const std::string& zeilen) {
   std::string s = std::string("RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := '") + nummer +

@@ -13,7 +13,7 @@
 namespace qx::fibu::test {
 namespace {
 
-class Speichern : public FibuDemo {
+class Speichern : public OhneBuchungen<FibuDemo> {
  protected:
   // The error log of the company (and of the installation).
   std::string protokoll() {

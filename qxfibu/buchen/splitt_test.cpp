@@ -14,7 +14,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using Splitt = FibuDemo;
+using Splitt = OhneBuchungen<FibuDemo>;
 
 // The booking context as the booking mask declares it, period 2024/03 open,
 // and a bank booking of 1000.00 whose credit account is left empty.

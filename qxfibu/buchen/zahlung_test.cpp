@@ -5,7 +5,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using Zahlung = FibuDemo;
+using Zahlung = OhneBuchungen<FibuDemo>;
 
 // An open item: side, kind, number, account, amount, tax key, counter account.
 std::string posten(const char* art, const char* nummer, const char* konto, const char* betrag, const char* schluessel = "",

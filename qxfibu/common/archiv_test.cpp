@@ -7,7 +7,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using Archiv = FibuDemo;
+using Archiv = OhneBuchungen<FibuDemo>;
 
 // An invoice RE-1 of debtor 10000 with three split lines, the journal on.
 const std::vector<std::string> kRechnung = {

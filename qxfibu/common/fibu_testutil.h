@@ -15,15 +15,23 @@
 
 namespace qx::fibu::test {
 
+// The folder the demo's company folders are copied from: the demo
+// installation itself, or the copy the generator kept of it before it
+// posted the demo bookings (for tests that need a company with no journal
+// lines, open items or closing stamps).
+inline std::string demoDaten(bool ohneBuchungen) {
+  return std::string(QX_BINARY_DIR) + (ohneBuchungen ? "/demo/OHNE_BUCHUNGEN/QX5" : "/demo/QX5");
+}
+
 class FibuDemo : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "QX5" / "TEMP");
-    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", std::filesystem::path(dir_.path()) / "QX5/FIRMA1",
+    std::filesystem::copy(demoDaten(ohneBuchungen_) + "/FIRMA1", std::filesystem::path(dir_.path()) / "QX5/FIRMA1",
                           std::filesystem::copy_options::recursive);
     // The tables shared by all companies (the company table) lie in the
     // main data folder beside the company folders.
-    for (const auto& e : std::filesystem::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5"))
+    for (const auto& e : std::filesystem::directory_iterator(demoDaten(ohneBuchungen_)))
       if (e.is_regular_file() && e.path().extension() == ".DBF")
         std::filesystem::copy(e.path(), std::filesystem::path(dir_.path()) / "QX5" / e.path().filename());
     env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
@@ -53,10 +61,13 @@ class FibuDemo : public ::testing::Test {
 
   std::filesystem::path path(const std::string& rel) const { return std::filesystem::path(dir_.path()) / rel; }
 
+  // Set in a fixture's constructor: the demo company without its bookings.
+  bool ohneBuchungen_ = false;
   os::test::TempDir dir_;
   os::test::EnvGuard env_;
   std::string output_;
 };
+
 
 // The program itself, qxfwin, on a copy of the demo company as drive R:
 // (headless), driven by a script as a clerk works it.  The fixtures of the
@@ -75,7 +86,7 @@ class FibuProgramm : public ::testing::Test {
   // The demo company afresh in R:\QX5\FIRMA1.
   void demoFirma() {
     std::filesystem::remove_all(dir_ / "QX5/FIRMA1");
-    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1",
+    std::filesystem::copy(demoDaten(ohneBuchungen_) + "/FIRMA1", dir_ / "QX5/FIRMA1",
                           std::filesystem::copy_options::recursive);
   }
   // Runs qxfwin with the script lines as they are (none: no script) and the
@@ -98,9 +109,21 @@ class FibuProgramm : public ::testing::Test {
     return std::filesystem::exists(dir_ / rel) ? os::test::readFile(dir_ / rel) : std::string();
   }
 
+  // Set in a fixture's constructor: the demo company without its bookings.
+  bool ohneBuchungen_ = false;
   os::test::TempDir dir_;
   os::test::EnvGuard env_;
   std::string output_;
+};
+
+// A fixture on the demo company as the generator made it before the demo
+// bookings (no journal lines, open items, closing stamps or the accounts
+// the bookings added): for tests whose expectations are worked out from an
+// empty journal.  Basis is FibuDemo, FibuProgramm or a fixture built on them.
+template <class Basis>
+class OhneBuchungen : public Basis {
+ protected:
+  OhneBuchungen() { this->ohneBuchungen_ = true; }
 };
 
 }  // namespace qx::fibu::test

@@ -6,7 +6,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using Lookup = FibuDemo;
+using Lookup = OhneBuchungen<FibuDemo>;
 
 TEST_F(Lookup, CostCentreRuleComparesKeysExactly) {
   struct Fall {

@@ -8,7 +8,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using Periode = FibuDemo;
+using Periode = OhneBuchungen<FibuDemo>;
 
 // A line is written into the journal of 2024/13; only that period's journal
 // holds it, so each period opens from its own folder.

@@ -5,7 +5,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using Sperren = FibuDemo;
+using Sperren = OhneBuchungen<FibuDemo>;
 
 // The marks are read afresh at every question: a mark another instance
 // writes counts at once, and a change keeps what another instance wrote in

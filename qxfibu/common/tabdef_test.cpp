@@ -104,7 +104,10 @@ TEST(TabellenDef, AnIndependentReaderReadsTheDemoChart) {
   std::string out;
   const int rc = os::test::runProgram({"/usr/bin/python3", t.path() + "/lies.py", dir}, out);
   ASSERT_EQ(rc, 0) << out;
-  EXPECT_EQ(out, "20 4 3\n['70002']\n6\nok 7\n['CHF', 'JPY', 'USD']\n");
+  // the accounts, addresses and bank details the demo bookings added: the
+  // USD bank 1210, the EU and 13b tax, revenue and expense accounts, the EU
+  // debtors 10003/10004 and creditor 70003; the SEPA transit account 1360
+  EXPECT_EQ(out, "29 6 4\n['70002', '1210']\n9\nok 10\n['CHF', 'JPY', 'USD']\n");
 }
 
 // The demo's debtors and creditors carry payment codes that are among the
@@ -127,7 +130,8 @@ TEST(TabellenDef, TheDemoAccountsPaymentCodesAreAmongItsPaymentTerms) {
     const int rc = os::test::runProgram(
         {"/usr/bin/python3", t.path() + "/lies.py", std::string(QX_BINARY_DIR) + "/demo/QX5/" + firma + "/"}, out);
     ASSERT_EQ(rc, 0) << out;
-    EXPECT_EQ(out, "7 ['N30', 'Z10'] []\n") << firma;
+    // company 1 with the EU partners of the demo bookings
+    EXPECT_EQ(out, std::string(firma) == "FIRMA1" ? "10 ['N30', 'Z10'] []\n" : "7 ['N30', 'Z10'] []\n") << firma;
   }
 }
 

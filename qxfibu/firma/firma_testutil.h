@@ -22,7 +22,7 @@ class FirmaDemo : public fibu::test::FibuDemo {
  protected:
   void SetUp() override {
     FibuDemo::SetUp();
-    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA2", path("QX5/FIRMA2"),
+    std::filesystem::copy(fibu::test::demoDaten(ohneBuchungen_) + "/FIRMA2", path("QX5/FIRMA2"),
                           std::filesystem::copy_options::recursive);
   }
 

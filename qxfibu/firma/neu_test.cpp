@@ -8,7 +8,7 @@
 namespace qx::fibu::firma::test {
 namespace {
 
-using NeuerMandant = FirmaDemo;
+using NeuerMandant = fibu::test::OhneBuchungen<FirmaDemo>;
 
 const char* kMelde = "\"KIND\" + STR(QxStrfile(CP_START, \"R:\\QX5\\TEMP\\START.TXT\", .F.))";
 

@@ -12,7 +12,7 @@
 namespace qx::fibu::firma::test {
 namespace {
 
-using Tausch = FirmaDemo;
+using Tausch = fibu::test::OhneBuchungen<FirmaDemo>;
 
 std::string paar(const char* nr, const char* alt, const char* neu) {
   return std::string("TAUSCH->(DBAPPEND()), TAUSCH->NR := \"") + nr + "\", TAUSCH->ALT := \"" + alt +

@@ -9,7 +9,7 @@ namespace qx::fibu::test {
 namespace {
 
 // The display box writes to the error stream: the messages are read with it.
-class Kassenbuch : public FibuDemo {
+class Kassenbuch : public OhneBuchungen<FibuDemo> {
  protected:
   std::string mitMeldungen(const std::vector<std::string>& texts) {
     std::vector<std::string> argv = {"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval",

@@ -13,7 +13,7 @@
 namespace qx::fibu::test {
 namespace {
 
-class KassenFenster : public FibuDemo {
+class KassenFenster : public OhneBuchungen<FibuDemo> {
  protected:
   // The window run with the script steps; the result lines of the texts after it.
   std::vector<std::string> fenster(const std::string& schritte, const std::vector<std::string>& danach = {}) {

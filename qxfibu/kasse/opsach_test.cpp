@@ -8,7 +8,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using OpSach = FibuDemo;
+using OpSach = OhneBuchungen<FibuDemo>;
 
 // The code-table record of an open-item ledger account (the demo's 1590 is replaced).
 std::string konto(const std::string& nr, const std::string& fenster, const std::string& auto_) {

@@ -13,7 +13,7 @@
 namespace qx::fibu::listen {
 namespace {
 
-class AdressListe : public fibu::firma::test::FirmaDemo {
+class AdressListe : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
   // The print run of a variant; the steps fill the mask (from, Return, to,
   // Return, sort) and save it.

@@ -65,7 +65,7 @@ const char* kTabelle =
     "nil)}), AADD(aR, cZ)})), AADD(aR, XL->(FCOUNT())), XL->(DBCLOSEAREA()), aR";
 const char* kScript = "STRTRAN(QxMemoRead(cQXTemp + 'FOR.QXS'), CHR(13) + CHR(10), '|')";
 
-using Alter = fibu::firma::test::FirmaDemo;
+using Alter = fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo>;
 
 TEST_F(Alter, TheDefaultDefinitionAgesTheOpenItems) {
   auto t = kPosten();

@@ -9,7 +9,7 @@
 namespace qx::fibu::listen {
 namespace {
 
-class BilanzErm : public test::BilanzDemo {
+class BilanzErm : public fibu::test::OhneBuchungen<test::BilanzDemo> {
  protected:
   // Layout B2/G2 and two periods of totals: column 1 is 2024/01, column 2
   // 2024/02, both closing balances ("E").

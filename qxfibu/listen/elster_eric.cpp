@@ -290,7 +290,14 @@ int EricCreateTH(const std::string& daten, const std::string& verfahren, const s
        "<DatenTeil><Nutzdatenblock>\r\n"
        "<NutzdatenHeader version=\"11\"><NutzdatenTicket>1</NutzdatenTicket>"
        "<Hersteller><ProduktName>" + xmlText(produkt) + "</ProduktName><ProduktVersion>1</ProduktVersion></Hersteller>";
-  if (!publicKey.empty()) t += "<SigUser>" + xmlText(publicKey) + "</SigUser>";
+  if (!publicKey.empty()) {
+    // The key's base64 body without its PEM frame and line breaks.
+    std::string k;
+    std::istringstream zeilen(publicKey);
+    for (std::string z; std::getline(zeilen, z);)
+      if (z.rfind("-----", 0) != 0) k += z;
+    t += "<SigUser>" + xmlText(k) + "</SigUser>";
+  }
   t += "</NutzdatenHeader>\r\n<Nutzdaten>" + nutz + "</Nutzdaten>\r\n</Nutzdatenblock></DatenTeil>\r\n</Elster>\r\n";
   setzePuffer(puffer, t);
   return kOk;

@@ -146,6 +146,21 @@ TEST_F(Elster, AWrongPinIsReportedAndTheSendRefused) {
   EXPECT_EQ(l.back(), ".t.");
 }
 
+// The demo company's own settings (sender and certificate in QXELSTER.DBI,
+// tax office and tax number in QXLISTEUVA.DBI): the clerk types the PIN only.
+TEST_F(Elster, TheDemoSettingsNeedOnlyThePin) {
+  const auto l = eval(mit(kBuchungen, {lauf("{'EVAL', \"cPinEingabe := '123456'\"}, {'CLICK', 'Pruefen'}, "
+                                            "{'CLICK', 'Abbruch'}"),
+                                       "STRTRAN(QxMemoRead(cQXLaufwerk + cQXVerzeichniss + 'QXELSTERREPORT.DAT'), "
+                                       "CHR(13) + CHR(10), '|')",
+                                       "QxMemoRead(cQXLaufwerk + cQXVerzeichniss + 'QXELSTERKOMPLETT.XML')"}));
+  ASSERT_GE(l.size(), 2u) << output_;
+  EXPECT_NE(l[l.size() - 2].find("Testmodus: Daten f\xC3\xBCr den Transfer bereit gestellt."), std::string::npos)
+      << l[l.size() - 2] << output_;
+  EXPECT_NE(l.back().find("<Steuernummer>9198011310010</Steuernummer>"), std::string::npos) << l.back();
+  EXPECT_NE(l.back().find("<Name>Demo GmbH</Name>"), std::string::npos) << l.back();
+}
+
 TEST_F(Elster, InputChecksAndBox83WithoutUvaVbt) {
   struct Fall {
     const char* setzen;

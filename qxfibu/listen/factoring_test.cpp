@@ -10,7 +10,7 @@
 namespace qx::fibu::listen {
 namespace {
 
-class Factoring : public fibu::firma::test::FirmaDemo {
+class Factoring : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
   void SetUp() override {
     FirmaDemo::SetUp();

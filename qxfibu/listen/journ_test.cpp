@@ -66,7 +66,7 @@ out = subprocess.run(['hledger', '-f', temp + '/journal.csv', '--rules-file', te
 print(out.stdout.replace('\n', ' '), out.stderr.strip())
 )PY";
 
-class Journ : public fibu::firma::test::FirmaDemo {
+class Journ : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
   std::string lauf(const char* variante, int taste, const std::string& schritte) {
     return std::string("nJOURNWahl := ") + std::to_string(taste) + ", cJOURNNr := '" + variante +

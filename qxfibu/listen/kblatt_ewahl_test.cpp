@@ -17,7 +17,7 @@ constexpr const char* kAuswahl =
 constexpr const char* kInhalt =
     "aE := {}, EWAHL->(DBGOTOP(), DBEVAL({|| AADD(aE, TRIM(KONTONR))})), aE";
 
-class KBlattEWahl : public fibu::firma::test::FirmaDemo {};
+class KBlattEWahl : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {};
 
 TEST_F(KBlattEWahl, RangesTheAccountListAndTheEmptyingMaintainTheChosenAccounts) {
   const auto l = eval({

@@ -40,7 +40,7 @@ std::string splitLauf(int taste) {
          "cKBlattAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}, 13}), ListeKBlatt_Druck()";
 }
 
-class KBlattSplit : public fibu::firma::test::FirmaDemo {};
+class KBlattSplit : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {};
 
 TEST_F(KBlattSplit, TheGroupIsListedBelowItsFirstRowInRecordOrderInEveryPeriod) {
   auto t = kSplitBuchungen;

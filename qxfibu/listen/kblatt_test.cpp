@@ -73,7 +73,7 @@ constexpr const char* kZeilen =
     "TRIM(ST_SCHL) + ' ' + LTRIM(STR(ST_BETRAG, 12, 2)) + IF(LEFT(BUCH_TEXT, 10) == 'Verdichtet', ' ' + "
     "TRIM(BUCH_TEXT), ''))})), ZW->(DBCLOSEAREA()), aR";
 
-class KBlatt : public fibu::firma::test::FirmaDemo {
+class KBlatt : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
   // The run of a variant with the key, the mask answered by the steps.
   std::string lauf(const char* variante, int taste, const std::string& schritte = "{{'CLICK', 'Speichern'}}") {

@@ -23,7 +23,7 @@ std::string xlsGedaechtnis(const char* dbi) {
                      "CHR(13) + CHR(10) + 'SPALTE-JAHR-BIS = \"2024/03\"' + CHR(13) + CHR(10)), '") + dbi + "')";
 }
 
-class ListenXlsx : public fibu::firma::test::FirmaDemo {
+class ListenXlsx : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
   std::string zellen(const char* datei, const char* zellen) {
     return os::test::shellOutput("/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "

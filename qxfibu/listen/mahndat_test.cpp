@@ -9,7 +9,7 @@
 namespace qx::fibu::listen {
 namespace {
 
-class MahnDat : public fibu::firma::test::FirmaDemo {};
+class MahnDat : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {};
 
 std::string posten(const char* nr, const char* konto, int stufe, const char* datum) {
   return std::string("RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := '") + nr +

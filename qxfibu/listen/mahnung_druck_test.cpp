@@ -41,7 +41,7 @@ std::vector<std::string> kKonten() {
           "cQXLaufwerk + cQXVerzeichniss + 'QxMahnung.DBI', .F.)"};
 }
 
-class MahnDruck : public fibu::firma::test::FirmaDemo {
+class MahnDruck : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
   std::string pdf(const std::string& konto) {
     return os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/MAHNUNG" + konto + ".PDF").string() +

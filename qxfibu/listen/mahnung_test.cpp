@@ -44,7 +44,7 @@ constexpr const char* kZeilen =
     "LTRIM(STR(FSALDO, 12, 2)) + ' ' + LTRIM(STR(ZINSEN, 12, 2)) + ' ' + LTRIM(STR(STUFE1, 12, 2)) + '/' + "
     "LTRIM(STR(STUFE2, 12, 2)) + ' ' + TRIM(DRUCK + MAHN_DAT))})), MA->(DBCLOSEAREA()), aR";
 
-class Mahnung : public fibu::firma::test::FirmaDemo {
+class Mahnung : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
   // The dunning with the proposal run started from its form and left.
   std::string lauf(const std::string& maske = "") {

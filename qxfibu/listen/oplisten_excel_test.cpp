@@ -53,7 +53,7 @@ const char* kTabelle =
     "AADD(aR, XL->(FCOUNT())), XL->(DBCLOSEAREA()), aR";
 const char* kScript = "STRTRAN(QxMemoRead(cQXTemp + 'OPXLS\\OP.QXS'), CHR(13) + CHR(10), '|')";
 
-using OpExcel = fibu::firma::test::FirmaDemo;
+using OpExcel = fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo>;
 
 TEST_F(OpExcel, SortOrderTwoGivesASubtotalPerAccount) {
   auto t = kPosten(dbi("SORTIERUNG = 2"));

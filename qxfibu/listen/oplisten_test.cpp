@@ -32,7 +32,7 @@ std::vector<std::string> kPosten() {
           posten("RECH", "K", "R", "K1", "70000", "20240301", 80)};
 }
 
-class OpListe : public fibu::firma::test::FirmaDemo {
+class OpListe : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
   std::string pdf() {
     return os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/OPLISTE.PDF").string() + "' - 2>&1");

@@ -26,7 +26,7 @@ const char* kZumDatumBuchungen =
     "'202412'}}, {|a| EVAL(bZ, 'B2', a)}), B2->(DBCLOSEAREA()), "
     "QXSEEK('INFO', 1, 'P0202401'), VerwPER_ABSCHL(2), BLOG_Create('2024'), 'ok'";
 
-using OpZumDatum = fibu::firma::test::FirmaDemo;
+using OpZumDatum = fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo>;
 
 TEST_F(OpZumDatum, TheItemsStandAsAtTheEndOfThePeriod) {
   const auto l = eval({kZumDatumBuchungen,

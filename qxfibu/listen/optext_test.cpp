@@ -9,7 +9,7 @@
 namespace qx::fibu::listen {
 namespace {
 
-class OpText : public fibu::firma::test::FirmaDemo {};
+class OpText : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {};
 
 std::string zeile(const char* art, const char* nr, const char* beleg, const char* soll, const char* haben,
                   double betrag, const char* schl, const char* text) {

@@ -28,7 +28,7 @@ constexpr const char* kPvxDaten =
     "XL->(DBEVAL({|| AADD(aR, TRIM(KONTONR) + '/' + TRIM(KONTOBEZ) + '/' + LTRIM(STR(BETRAG_1, 12, 2)))})), "
     "AADD(aR, XL->(FIELDPOS('ART'))), XL->(DBCLOSEAREA()), aR";
 
-class PerVerExcel : public fibu::firma::test::FirmaDemo {
+class PerVerExcel : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
   std::vector<std::string> lauf(const char* variante, const std::string& vorher = "") {
     std::vector<std::string> t = kPvxPerioden;

@@ -14,7 +14,7 @@ std::string pvkSumme(const char* firma, const char* konto, double s, double h) {
          ", T->HABEN := " + std::to_string(h) + ", T->BEW_ANZ := 1, T->(DBCOMMIT()), closedbf('T')";
 }
 
-using PerVerKonso = fibu::firma::test::FirmaDemo;
+using PerVerKonso = fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo>;
 
 TEST_F(PerVerKonso, AccountsAndCollectiveAccountsOfTwoCompaniesAreOneLineEach) {
   std::vector<std::string> t = {pvkSumme("FIRMA1", "10000", 0, 100), pvkSumme("FIRMA1", "8400", 0, 40),

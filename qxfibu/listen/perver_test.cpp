@@ -30,7 +30,7 @@ constexpr const char* kPerVerZeilen =
     "ZW->(DBEVAL({|| AADD(aR, TRIM(KONTONR) + ART + ' ' + LTRIM(STR(BETRAG_1, 12, 2)) + ' ' + "
     "LTRIM(STR(BETRAG_2, 12, 2)))})), ZW->(DBCLOSEAREA()), ASORT(aR)";
 
-class PerVer : public fibu::firma::test::FirmaDemo {
+class PerVer : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
   std::vector<std::string> lauf(const char* variante, const std::string& konso = "") {
     // The totals rows once per fixture, however many runs read them.

@@ -56,7 +56,7 @@ const char* kTabelle =
     "XL->(DBEVAL({|| AADD(aR, FIRMANR + '|' + TRIM(KONTONR) + '|' + TRIM(NUMMER) + '|' + FART + '|' + DATUM + "
     "'|' + LTRIM(STR(BETRAG, 12, 2)) + '|' + LTRIM(STR(STEUER, 12, 2)) + '|' + OP)})), XL->(DBCLOSEAREA()), aR";
 
-using RgListe = fibu::firma::test::FirmaDemo;
+using RgListe = fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo>;
 
 TEST_F(RgListe, ListsTheOpenAndSettledItemsOfTheRangeOnce) {
   auto t = kPosten();

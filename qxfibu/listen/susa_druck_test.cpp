@@ -52,7 +52,7 @@ constexpr const char* kTabelle =
     "LTRIM(STR(SALDO, 12, 2)) + ' | ' + LTRIM(STR(J_E_SALDO, 12, 2)) + ' ' + LTRIM(STR(J_SOLL, 12, 2)) + ' ' + "
     "LTRIM(STR(J_HABEN, 12, 2)) + ' ' + LTRIM(STR(J_SALDO, 12, 2)))})), ZW->(DBCLOSEAREA()), ASORT(aR)";
 
-class SuSaDruck : public fibu::firma::test::FirmaDemo {
+class SuSaDruck : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
   // The print run of a variant with the key (-5 print, -3 spreadsheet).
   std::string lauf(const char* variante, int taste, const std::string& schritte = "{{'CLICK', 'Speichern'}}") {

@@ -10,7 +10,7 @@
 namespace qx::fibu::listen {
 namespace {
 
-using SuSaGedaechtnis = fibu::firma::test::FirmaDemo;
+using SuSaGedaechtnis = fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo>;
 
 constexpr const char* kSgWerte =
     "aD := INIRead('QXLISTESUSA.DBI'), {INIFind(aD, 'WERTE', 'SPALTE-PERIODE-VON'), "

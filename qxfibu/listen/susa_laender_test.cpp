@@ -17,7 +17,7 @@ std::string lkzSumme(const char* konto, double s, double h) {
          ", T->BEW_ANZ := 1, T->(DBCOMMIT()), closedbf('T')";
 }
 
-using SuSaLaender = fibu::firma::test::FirmaDemo;
+using SuSaLaender = fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo>;
 
 TEST_F(SuSaLaender, EachCountryGroupIsOneRecordWithTheSumsOfItsAccounts) {
   const auto l = eval(

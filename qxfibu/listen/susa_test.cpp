@@ -34,7 +34,7 @@ constexpr const char* kZeilen =
     "LTRIM(STR(SALDO, 12, 2)) + ' | ' + LTRIM(STR(J_E_SALDO, 12, 2)) + ' ' + LTRIM(STR(J_SOLL, 12, 2)) + ' ' + "
     "LTRIM(STR(J_HABEN, 12, 2)) + ' ' + LTRIM(STR(J_SALDO, 12, 2)))})), aR";
 
-class SuSaErmitteln : public fibu::firma::test::FirmaDemo {
+class SuSaErmitteln : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
   std::vector<std::string> rechne(const std::string& bereiche, int firmen = 1) {
     std::vector<std::string> t = {

@@ -55,7 +55,7 @@ void einstellungsMaske() {
   text("Finanzamt-Nr", 8, 1);
   feld("cFinanzAmtNr", 4, 8, 14);
   text("Bezirk", 8, 20);
-  feld("cBEZIRKNR", 3, 8, 27);
+  feld("cBEZIRKNR", 4, 8, 27);
   text("Unter-Nr", 8, 32);
   feld("cUNTERNR", 4, 8, 41);
   text("Pruefziffer", 8, 47);

@@ -156,7 +156,7 @@ constexpr const char* kUvaZeilen =
     "DIREKT + '|' + ST_PROZ + '|' + LTRIM(STR(BETRAG, 15, 2)) + '|' + LTRIM(STR(ST_BETRAG, 12, 2)) + '|' + "
     "LTRIM(STR(PROZNEU, 8, 2)))})), aR";
 
-class Uva : public fibu::firma::test::FirmaDemo {
+class Uva : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
   std::vector<std::string> mit(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -332,7 +332,9 @@ namespace qx::fibu::listen {
 namespace {
 
 TEST_F(Uva, TheSettingsDialogSavesOnlyWhenConfirmed) {
-  const auto l = eval({"GuiTestScript({27}), ListeUVA(-8), VALTYPE(INIFind(INIRead('QXLISTEUVA.DBI'), 'DATEN', 'FINANZAMT'))",
+  // On an empty settings file (the demo ships one).
+  const auto l = eval({"FERASE(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEUVA.DBI'), GuiTestScript({27}), ListeUVA(-8), "
+                       "VALTYPE(INIFind(INIRead('QXLISTEUVA.DBI'), 'DATEN', 'FINANZAMT'))",
                        "GuiTestScript({{'CLICK', 'Speichern'}}), ListeUVA(-8), "
                        "aD := INIRead('QXLISTEUVA.DBI'), INIFind(aD, 'DATEN', 'STEUER-NEU') + '/' + "
                        "LTRIM(STR(LEN(INIFind(aD, 'DATEN', 'FINANZAMT')))) + '/' + "

@@ -45,7 +45,7 @@ const char* k13 = "\"202413 1200:-1000.00/0.00/0.00;4200:0.00/0.00/0.00;8400:0.0
 const char* kJan =
     "\"202501 1200:-1000.00/700.00/100.00;4200:0.00/100.00/0.00;8400:0.00/0.00/700.00;9000:1000.00/0.00/0.00;\"";
 
-class Abschluss : public FibuDemo {
+class Abschluss : public OhneBuchungen<FibuDemo> {
  protected:
   std::vector<std::string> mitBuchungen(std::vector<std::string> danach) {
     std::vector<std::string> t = {buchung("202411", 1000, 300), buchung("202412", 500, 200), buchung("202501", 700, 100),
@@ -165,7 +165,7 @@ TEST_F(Abschluss, KilledRunIsResumedExactly) {
   // the same bookings in a fresh copy for every kill
   const std::filesystem::path firma = path("QX5/FIRMA1"), vorlage = path("VORLAGE");
   std::filesystem::remove_all(firma);
-  std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", firma, std::filesystem::copy_options::recursive);
+  std::filesystem::copy(demoDaten(ohneBuchungen_) + "/FIRMA1", firma, std::filesystem::copy_options::recursive);
   eval(mitBuchungen({}));
   std::filesystem::copy(firma, vorlage, std::filesystem::copy_options::recursive);
   int abgebrochen = 0;

@@ -17,7 +17,7 @@
 namespace qx::fibu::test {
 namespace {
 
-class AbschlussStarter : public FibuProgramm {
+class AbschlussStarter : public OhneBuchungen<FibuProgramm> {
  protected:
   void SetUp() override {
     FibuProgramm::SetUp();
@@ -95,7 +95,7 @@ TEST_F(AbschlussStarter, TheIndexLauncherLooksAtTheClosingFlagOnly) {
     // no closing run, and the exchange flag untouched
     EXPECT_EQ(gestempelt(), 0);
     EXPECT_EQ(tauschFlag(), f.tausch);
-    if (!std::filesystem::exists(index)) std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1/QXADR.NTX", index);
+    if (!std::filesystem::exists(index)) std::filesystem::copy(demoDaten(ohneBuchungen_) + "/FIRMA1/QXADR.NTX", index);
   }
 }
 

@@ -45,7 +45,7 @@ std::string lesen(const std::string& datei) {
          "+ '|' + LTRIM(STR(L1->BUCH_SNR)) + ';'})), L1->(DBCLOSEAREA()), cE";
 }
 
-using Blog = FibuDemo;
+using Blog = OhneBuchungen<FibuDemo>;
 
 TEST_F(Blog, EachKindOfLineGivesItsLogLine) {
   auto r = eval({kZeilen, "cNachtlaufText := '', okNachtlaufRot := .T., BLOG_Create('2024'), cNachtlaufText",

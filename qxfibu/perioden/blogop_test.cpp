@@ -31,7 +31,7 @@ const char* kErgebnis =
     "TRIM(O1->KONTONR) + ' ' + O1->FART + ' ' + TRIM(O1->NUMMER) + ' ' + LTRIM(STR(O1->BETRAG, 12, 2)) + '/' + "
     "LTRIM(STR(O1->BIS_SONS, 12, 2)) + ' ' + O1->DATUM + ';'})), O1->(DBCLOSEAREA()), cE";
 
-using BlogOp = FibuDemo;
+using BlogOp = OhneBuchungen<FibuDemo>;
 
 TEST_F(BlogOp, ItemsStandAsTheyStoodAtTheCutOff) {
   auto r = eval({kBuchungen, "STR(BLOG_CreateOp('202411', '202412', 'D', ' '), 1)", kErgebnis,

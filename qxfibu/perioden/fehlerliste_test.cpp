@@ -35,7 +35,7 @@ const char* kLetzte =
     "TRIM(BUCH->SOLL) + '>' + TRIM(BUCH->HABEN) + '|' + LTRIM(STR(BUCH->BETRAG, 12, 2)) + '|' + BUCH->SPLITNR + '|' + "
     "TRIM(BUCH->BEL_NR) + BUCH->BEL_DAT + '|' + BUCH->PERIODE, CLOSEPERIODE(), cL";
 
-using Fehlerliste = FibuDemo;
+using Fehlerliste = OhneBuchungen<FibuDemo>;
 
 TEST_F(Fehlerliste, TheRepairAddsOneBalancingLine) {
   auto r = eval({kDefekt, kAufFehler, "TRIM(BPRUEF->FEHLERTEXT)",

@@ -19,7 +19,7 @@ const char* kStand =
     "QXSEEK('INFO', 1, 'P0202411'), '[' + TRIM(INFO->TEXT2) + ']' + IF(FILE('R:\\QX5\\FIRMA1\\202411\\QXBUCH_TRA.DBF') "
     ".OR. FILE('R:\\QX5\\FIRMA1\\202411\\QXBUCH_TRN.DBF'), 'Kopie', '')";
 
-using Festschreibung = FibuDemo;
+using Festschreibung = OhneBuchungen<FibuDemo>;
 
 TEST_F(Festschreibung, WithoutTheTransferWriterNothingIsCommitted) {
   auto r = eval({kBuchung, "GuiTestScript({'j', 13}), STR(VerwPer_FestSchreiben(), 1)", "GuiTestLog()", kStand,

@@ -8,7 +8,7 @@
 namespace qx::fibu::test {
 namespace {
 
-class PeriodenKurs : public FibuDemo {};
+class PeriodenKurs : public OhneBuchungen<FibuDemo> {};
 
 // The USD bank, the rates of March (10th and 28th) and of 2 April, the
 // revaluation of USD from `ab` on (CHF stays switched on as well).

@@ -21,7 +21,7 @@ const char* kEinstellungen =
     "[NACHTLAUF]\r\nOK=\"J\"\r\nREORG=\"J\"\r\nRUECKOP-JAHR=\"2024\"\r\nOP=\"J\"\r\nEXPORT=\"J\"\r\nANZEIGE=\"J\"\r\n"
     "LOG-DATEI=\"R:\\NL.LOG\"\r\nLOG-DATEI-EINTRAG=\"I\"\r\n[DISPLAY]\r\nFARBE-WAHL={2, 5}\r\n";
 
-class NachtLaufTest : public FibuProgramm {
+class NachtLaufTest : public OhneBuchungen<FibuProgramm> {
  protected:
   void SetUp() override {
     FibuProgramm::SetUp();

@@ -27,7 +27,7 @@ std::string anzahl(const std::string& p) {
          "'})), STR(nAnz, 1)";
 }
 
-class NeuePeriode : public FibuDemo {
+class NeuePeriode : public OhneBuchungen<FibuDemo> {
  protected:
   // The field names of a table, read by python3-dbfread.
   std::string felder(const fs::path& dbf) {

@@ -42,7 +42,7 @@ const char* kJournal =
     "TRIM(J1->BEL_NR) + '|' + LTRIM(STR(J1->BETRAG, 12, 2)) + '|' + J1->PERIODE + ';'}, , , , , .T.)), "
     "J1->(DBCLOSEAREA()), cE";
 
-using OpLauf = FibuDemo;
+using OpLauf = OhneBuchungen<FibuDemo>;
 
 TEST_F(OpLauf, BatchCountsTheDifferencesAndArchivesSettledItems) {
   auto r = eval({kStand, "cNachtlaufText := '', okNachtlaufRot := .F., QxVerarbeitungOpLauf(.T.), cNachtlaufText",

@@ -11,7 +11,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using PerTest = FibuDemo;
+using PerTest = OhneBuchungen<FibuDemo>;
 
 TEST_F(PerTest, FindingsOfTheTotalsGoToTheConsistencyFile) {
   std::filesystem::create_directories(path("C"));

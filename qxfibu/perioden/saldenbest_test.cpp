@@ -27,7 +27,7 @@ const char* kListe =
     "cE := '', SALDENB->(DBSETORDER(1), DBEVAL({|| cE := cE + TRIM(SALDENB->KONTONR) + '|' + TRIM(SALDENB->DRUCKDAT) + "
     "'|' + TRIM(SALDENB->SALDODAT) + '|' + TRIM(SALDENB->ERLEDIGT) + ';'}, {|| ! EMPTY(SALDENB->ART)})), cE";
 
-using SaldenBest = FibuDemo;
+using SaldenBest = OhneBuchungen<FibuDemo>;
 
 TEST_F(SaldenBest, ListPrintDoneAndReset) {
   auto r = eval({kStand,

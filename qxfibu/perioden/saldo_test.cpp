@@ -10,7 +10,7 @@
 namespace qx::fibu::test {
 namespace {
 
-class PeriodenSaldo : public FibuDemo {
+class PeriodenSaldo : public OhneBuchungen<FibuDemo> {
  protected:
   // The rows of 2025/01's QXSALDO, "KONTO ART SOLL HABEN E_SALDO" each,
   // sorted, read by an independent reader.

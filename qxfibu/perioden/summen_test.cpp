@@ -49,7 +49,7 @@ const char* kVerweise =
     "TRIM(KTO_X->KONTONR) + KTO_X->PERIODE + KTO_X->S_H + KTO_X->ST_JN + LTRIM(STR(KTO_X->SATZNR)) + ':' + "
     "LTRIM(STR(KTO_X->EUBETRAG, 12, 2)) + ';'})), CLOSEPERIODE(), cX";
 
-using Summen = FibuDemo;
+using Summen = OhneBuchungen<FibuDemo>;
 
 TEST_F(Summen, RebuildEqualsTheLinePostings) {
   auto r = eval({kBuchungen, kSummen, kVerweise, kWeg, "STR(VerwPER_ABSCHL(2), 1)", kSummen, kVerweise,

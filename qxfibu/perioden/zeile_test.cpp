@@ -10,7 +10,7 @@
 namespace qx::fibu::test {
 namespace {
 
-class PeriodenZeile : public FibuDemo {};
+class PeriodenZeile : public OhneBuchungen<FibuDemo> {};
 
 // A journal line of 2024/03 appended and posted by the closing run's routine.
 std::string zeile(const std::string& art, const std::string& soll, const std::string& haben, const std::string& stSH,

@@ -10,7 +10,7 @@ namespace {
 
 // The results of the texts, without the error boxes shown on the way
 // (the comparison with the merchandise program is not there yet and says so).
-class Konten : public DefinitionDemo {
+class Konten : public OhneBuchungen<DefinitionDemo> {
  protected:
   std::vector<std::string> laufen(const std::vector<std::string>& texts) {
     std::vector<std::string> r;

@@ -6,7 +6,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using Loeschen = FibuDemo;
+using Loeschen = OhneBuchungen<FibuDemo>;
 
 // A debtor "100" beside debtor 10000: rebates and layout positions of both.
 const std::vector<std::string> kZweiDebitoren = {

@@ -26,7 +26,7 @@ std::string buche(const std::string& var, const std::string& soll, const std::st
          ", \"\", 0, \"" + text + "\", \"\", 0), BUCH->(RECNO()), -1)";
 }
 
-class StornoBefehle : public StornoDemo {
+class StornoBefehle : public OhneBuchungen<StornoDemo> {
  protected:
   std::string ergebnis(const std::vector<std::string>& texte) {
     const std::string l = last(texte);

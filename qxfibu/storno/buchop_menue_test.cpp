@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BuchOpMenue : public FibuProgramm {
+class BuchOpMenue : public OhneBuchungen<FibuProgramm> {
  protected:
   void SetUp() override {
     FibuProgramm::SetUp();

@@ -59,7 +59,7 @@ const char* kBoSummen =
     "cS := '', KTOSUM->(DBGOTOP(), DBEVAL({|| cS := cS + TRIM(KONTONR) + ':' + LTRIM(STR(SOLL, 14, 2)) + '/' + "
     "LTRIM(STR(HABEN, 14, 2)) + '/' + LTRIM(STR(BEW_ANZ)) + ';'}, {|| SOLL <> 0 .OR. HABEN <> 0 .OR. BEW_ANZ <> 0})), cS";
 
-class BuchOp : public StornoDemo {
+class BuchOp : public OhneBuchungen<StornoDemo> {
  protected:
   static std::string text(const std::string& s) {
     return s.size() >= 2 && s.front() == '"' && s.back() == '"' ? s.substr(1, s.size() - 2) : s;

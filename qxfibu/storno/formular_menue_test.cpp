@@ -13,7 +13,7 @@
 namespace qx::fibu::test {
 namespace {
 
-class StornoFormular : public StornoDemo {
+class StornoFormular : public OhneBuchungen<StornoDemo> {
  protected:
   void markierenUndStornieren(const char* gui);
 };

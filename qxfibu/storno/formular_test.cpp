@@ -32,7 +32,7 @@ std::string buche(const std::string& var, const std::string& soll, const std::st
 }
 std::string aufZeile(const std::string& var) { return "BUCH->(DBGOTO(" + var + ")), .T."; }
 
-class StornoForm : public StornoDemo {
+class StornoForm : public OhneBuchungen<StornoDemo> {
  protected:
   // The last result line of the texts, without the quotes of a text.
   std::string ergebnis(const std::vector<std::string>& texte) {

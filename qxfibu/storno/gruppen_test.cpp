@@ -31,7 +31,7 @@ const std::string kGrKontext =
     "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + LEFT(x, AT('Eintrag', x + 'Eintrag') + 6) + '|'}), cL}"
     ", grLive := {|| nZ := 0, BUCH->(DBEVAL({|| nZ := nZ + IF(EMPTY(SOLL) .AND. EMPTY(HABEN), 0, 1)})), nZ}";
 
-class StornoGruppen : public StornoDemo {
+class StornoGruppen : public OhneBuchungen<StornoDemo> {
  protected:
   static std::string text(const std::string& s) {
     return s.size() >= 2 && s.front() == '"' && s.back() == '"' ? s.substr(1, s.size() - 2) : s;

@@ -23,7 +23,7 @@ std::string lesen(const fs::path& p) {
   return s.str();
 }
 
-class HalbStorno : public StornoDemo {
+class HalbStorno : public OhneBuchungen<StornoDemo> {
  protected:
   // Every table and index file of the company folder and its periods, the
   // change date of a table header blanked.

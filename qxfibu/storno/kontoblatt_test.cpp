@@ -14,7 +14,7 @@
 namespace qx::fibu::test {
 namespace {
 
-class KontoBlattTest : public FibuDemo {
+class KontoBlattTest : public OhneBuchungen<FibuDemo> {
  protected:
   std::string ergebnis(const std::vector<std::string>& texte) {
     const std::string l = last(texte);

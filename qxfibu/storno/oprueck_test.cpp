@@ -8,7 +8,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using OpRueck = StornoDemo;
+using OpRueck = OhneBuchungen<StornoDemo>;
 
 struct OpFall {
   const char* name;

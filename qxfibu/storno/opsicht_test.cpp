@@ -23,7 +23,7 @@ const char* kPosten =
     "nE2 := EVAL(bR, 'K', 'E-2', '70001', 300, 'BAU', '20240601', '20240501', 'X-2'), "
     "bWer := {|n| IF(n == nR1, 'R1', IF(n == nR2, 'R2', IF(n == nE1, 'E1', IF(n == nE2, 'E2', '?'))))}, .T.";
 
-class OpSuche : public FibuDemo {};
+class OpSuche : public OhneBuchungen<FibuDemo> {};
 
 TEST_F(OpSuche, EachFieldSeeksInItsOrder) {
   struct Fall {

@@ -9,7 +9,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using SplitStorno = StornoDemo;
+using SplitStorno = OhneBuchungen<StornoDemo>;
 
 // bZeile(art, soll, haben, betrag, rechnr, text): one line of the split
 // booking, posted and copied into ZWIBUCH.

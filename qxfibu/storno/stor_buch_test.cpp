@@ -19,7 +19,7 @@ namespace {
 
 // After every removal the totals of period 2024/03 must equal those
 // hledger rebuilds from the journal lines that remain.
-class StorBuch : public FibuDemo {
+class StorBuch : public OhneBuchungen<FibuDemo> {
  protected:
   void hledgerPruefen() {
     if (!hledgerDa()) return;

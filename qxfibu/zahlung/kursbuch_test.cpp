@@ -13,7 +13,7 @@
 namespace qx::fibu::test {
 namespace {
 
-class KursBuchTest : public FibuDemo {};
+class KursBuchTest : public OhneBuchungen<FibuDemo> {};
 
 TEST_F(KursBuchTest, EachKindAndSignBooksItsLine) {
   struct KursFall {

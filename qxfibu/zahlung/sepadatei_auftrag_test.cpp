@@ -228,9 +228,11 @@ const char* kSZKreditor =
 // The order with its three payments, its file written.
 const std::string kSZGeschrieben =
     std::string(kSZDaten) + kSZKreditor + kSZLauf + ", GuiTestScript({{'CLICK', 'OK'}, 13}), QxSepa_DatErst(), " + kKopf;
-// The posting with the mask's period and voucher date as they stand (or the period typed).
-std::string buchen(const std::string& periode = "") {
-  return std::string("cPeriode := '202403', GuiTestScript({") + (periode.empty() ? "" : "'" + periode + "', ") +
+// The posting of the order with the mask's period and voucher date as they
+// stand (or the period typed).
+std::string buchen(const std::string& periode = "", const std::string& auftrag = "24010001") {
+  return "SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ" + auftrag + "')), cPeriode := '202403', GuiTestScript({" +
+         (periode.empty() ? "" : "'" + periode + "', ") +
          "13, 13, {'CLICK', 'Speichern'}, 13}), QxSepa_SonsZVerbuchen()";
 }
 // The journal lines of the order's vouchers in a period: "ART debit>credit amount voucher invoice;".
@@ -324,6 +326,25 @@ TEST_F(SepaAuftrag, ThePostingReopensTheTypedPeriodAndKnowsItsMarks) {
   ASSERT_EQ(r.size(), 6u) << output_;
   EXPECT_EQ(r[4], "\"SZ 4200>1360 19.99 SZ-2 ;SZ 4930>1360 100.50 SZ-1 ;KZ 70000>1360 100.00 SZ-3 ;\"") << output_;
   EXPECT_EQ(r[5], "\"BUCH 15.03.2024 |202403|3|3|archiviert\"");
+}
+
+
+// The demo's SZ order is ready: its file is written and it posts.
+TEST_F(SepaAuftrag, TheDemoOrderIsWrittenAndPosted) {
+  const std::string kontext =
+      SEPA_INI "cp_sbnr := '007', cp_datum := '15.03.2024', nVerband := 0, nURV := 0, cBuchArt := 'SZ', cOPArt := 'D', "
+      "opendbf('QXSEPA_K', 'SEPAKOPF'), opendbf('QXSEPA_P', 'SEPAPOS'), opendbf('QXSEPA_S', 'SEPASPLIT'), "
+      "SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ24019001')), SEPAKOPF->NUMMER";
+  auto r = eval({kontext, "GuiTestScript({{'CLICK', 'OK'}, 13}), QxSepa_DatErst()", kKopf});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "\"24019001   \"");
+  const std::string datei = path(ordner() + "SonstigeZahlung_24019001.XML").string();
+  EXPECT_EQ(sepaSchemaPruefung(datei, false), "OK");
+  EXPECT_EQ(sepaSummen(datei), "n=2 sum=1488.00 blocks=TRF");
+  EXPECT_EQ(r[2], "\"20240315|007  \"");
+  r = eval({kontext, buchen("", "24019001"), journal("2024", "3")});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[2], "\"SZ 4200>1360 1250.00 SZ-DEMO-2 ;SZ 4930>1360 238.00 SZ-DEMO-1 ;\"") << output_;
 }
 
 }  // namespace

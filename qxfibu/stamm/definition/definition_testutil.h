@@ -30,7 +30,7 @@ class DefinitionDemo : public FibuDemo {
   // The demo company copied afresh, for the next case of a table.
   void frisch() {
     std::filesystem::remove_all(path("QX5/FIRMA1"));
-    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", path("QX5/FIRMA1"),
+    std::filesystem::copy(demoDaten(ohneBuchungen_) + "/FIRMA1", path("QX5/FIRMA1"),
                           std::filesystem::copy_options::recursive);
   }
   std::string meldungen_;

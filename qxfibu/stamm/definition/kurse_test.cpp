@@ -7,7 +7,7 @@
 namespace qx::fibu::test {
 namespace {
 
-class Kurse : public DefinitionDemo {
+class Kurse : public OhneBuchungen<DefinitionDemo> {
  protected:
   std::string log_() {
     const auto p = path("QX5/FIRMA1/QXKURS.TXT");

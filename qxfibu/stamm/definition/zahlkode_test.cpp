@@ -8,7 +8,7 @@
 namespace qx::fibu::test {
 namespace {
 
-using ZahlKode = DefinitionDemo;
+using ZahlKode = OhneBuchungen<DefinitionDemo>;
 
 std::string tippen(const std::vector<std::string>& werte, const std::string& ende = "{\"CLICK\", \"Speichern\"}") {
   std::string s = "GuiTestScript({";

@@ -1,0 +1,87 @@
+// The SEPA file run QxSepa_DatErst on orders of 9,999 positions (the most
+// a four-digit position number holds), in the demo's qxeval (headless) on a
+// copy of the demo company:
+//   BM_DatErst_SZ9999: an SZ order of 9,999 other payments: position run,
+//                      checks, path form, the pain.001 file, the head;
+//   BM_DatErst_LD9999: a debit order of 9,999 positions written again (the
+//                      positions kept): the pain.008 file with a first and a
+//                      recurring block, then the mandates' dates.
+// The time is the run's alone (SECONDS() around the call, read back from a
+// file); the order is built in the same program run before it.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "bench/demo_bench_util.h"
+
+namespace {
+
+const char* kIni =
+    "aSepaDBI := INISet(INISet(INISet({}, 'PARAMETER', 'CI', 'DE98ZZZ09999999999'), 'PARAMETER-SZ', 'VERZ', "
+    "'R:\\QX5\\TEMP'), 'PARAMETER-LD', 'VERZ', 'R:\\QX5\\TEMP'), cp_sbnr := '007', cp_datum := '15.03.2024', "
+    "nVerband := 0, nURV := 0, opendbf('QXSEPA_K', 'SEPAKOPF'), opendbf('QXSEPA_P', 'SEPAPOS'), "
+    "opendbf('QXSEPA_S', 'SEPASPLIT'), opendbf('QXSEPA_SZ', 'SEPASONSZ'), 1";
+
+const char* kSZ =
+    "cBuchArt := 'SZ', cOPArt := 'D', cAuftragsnummer := '24018888', tfErstellt := .F., "
+    "SEPAKOPF->(DBAPPEND()), SEPAKOPF->NUMMER := '24018888', SEPAKOPF->ART := 'SZ', SEPAKOPF->KONTONR := '1200', "
+    "SEPAKOPF->ABDATUM := '20240320', SEPAKOPF->(DBUNLOCK()), "
+    "AEVAL(ARRAY(9999), {|x, i| SEPASONSZ->(DBAPPEND()), SEPASONSZ->NUMMER := '24018888', "
+    "SEPASONSZ->SONSZNR := STRZERO(i, 4), SEPASONSZ->SOLL := '4930', SEPASONSZ->HABEN := '1360', "
+    "SEPASONSZ->BETRAG := 1 + i % 97, SEPASONSZ->IBAN := 'DE02120300000000202051', SEPASONSZ->BIC := 'BYLADEM1001', "
+    "SEPASONSZ->INHABER := 'Empf' + CHR(132) + 'nger ' + STR(i) + ' & Co', SEPASONSZ->VZWECK1 := 'Rechnung ' + STR(i), "
+    "SEPASONSZ->(DBUNLOCK()), SEPASPLIT->(DBAPPEND()), SEPASPLIT->NUMMER := '24018888', SEPASPLIT->KONTONR := '4930', "
+    "SEPASPLIT->BETRAG := 1 + i % 97, SEPASPLIT->SONSZNR := STRZERO(i, 4), SEPASPLIT->(DBUNLOCK())}), "
+    "SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ24018888')), QxSepa_PosLaufSonsZ(), QxSepa_KopfUpdate(), "
+    "SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ24018888')), SEPAKOPF->ABANZAHL";
+
+const char* kLD =
+    "cBuchArt := 'LD', cOPArt := 'D', SEPAKOPF->(DBAPPEND()), SEPAKOPF->NUMMER := '24018889', SEPAKOPF->ART := 'LD', "
+    "SEPAKOPF->ZART := 2, SEPAKOPF->KONTONR := '1200', SEPAKOPF->ABDATUM := '20240320', SEPAKOPF->ABANZAHL := 9999, "
+    "SEPAKOPF->ERSTDAT := '20240301', SEPAKOPF->(DBUNLOCK()), QXSEEK('BANK', 1, '10000'), cI0 := BANK->IBAN, "
+    "cB0 := BANK->BIC, QXSEEK('BANK', 1, '10001'), cI1 := BANK->IBAN, cB1 := BANK->BIC, "
+    "AEVAL(ARRAY(9999), {|x, i| SEPAPOS->(DBAPPEND()), SEPAPOS->NUMMER := '24018889', SEPAPOS->POSNR := STRZERO(i, 4), "
+    "SEPAPOS->KONTONR := IF(i % 2 == 0, '10000', '10001'), SEPAPOS->BETRAG := 1 + i % 97, "
+    "SEPAPOS->IBAN := IF(i % 2 == 0, cI0, cI1), SEPAPOS->BIC := IF(i % 2 == 0, cB0, cB1), "
+    "SEPAPOS->INHABER := 'Kunde ' + STR(i), SEPAPOS->SP_MANNR := 'MANDAT-' + LTRIM(STR(i)), "
+    "SEPAPOS->SP_UDAT := '20230101', SEPAPOS->SP_MANART := IF(i % 3 == 0, '0', '1'), SEPAPOS->(DBUNLOCK())}), "
+    "SEPAKOPF->(DBSETORDER(1), DBSEEK('LD24018889')), SEPAKOPF->ABANZAHL";
+
+void lauf(benchmark::State& state, const char* auftrag, const char* skript, const char* datei) {
+  for (auto _ : state) {
+    qx::benchutil::DemoKopie kopie("sepadatei_bench", true);
+    if (!kopie.ok()) {
+      state.SkipWithError("no copy");
+      return;
+    }
+    const bool ok = kopie.lauf({kIni, auftrag,
+                                std::string("GuiTestScript(") + skript + "), t0 := SECONDS(), QxSepa_DatErst(), "
+                                "QxStrfile(STR(SECONDS() - t0, 10, 3), 'R:\\QX5\\TEMP\\ZEIT.TXT', .F.)"});
+    std::ifstream zeit(kopie.wurzel() / "QX5/TEMP/ZEIT.TXT");
+    std::ifstream xml(kopie.wurzel() / "QX5/TEMP" / datei);
+    double s = 0;
+    if (!ok || !(zeit >> s) || !xml) {
+      state.SkipWithError("the run wrote no file");
+      return;
+    }
+    xml.seekg(0, std::ios::end);
+    state.counters["bytes"] = static_cast<double>(xml.tellg());
+    state.SetIterationTime(s);
+  }
+  state.SetItemsProcessed(state.iterations() * 9999);
+}
+
+void BM_DatErst_SZ9999(benchmark::State& state) {
+  lauf(state, kSZ, "{{'CLICK', 'OK'}, 13}", "SonstigeZahlung_24018888.XML");
+}
+void BM_DatErst_LD9999(benchmark::State& state) {
+  lauf(state, kLD, "{{'CLICK', 'Ja'}, {'CLICK', 'OK'}, 13}", "Basislastschrift_24018889.XML");
+}
+BENCHMARK(BM_DatErst_SZ9999)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DatErst_LD9999)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

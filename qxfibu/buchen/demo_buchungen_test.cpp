@@ -1,0 +1,258 @@
+// The demo company's bookings as the generator posted them, read by
+// independent tools: hledger, over the journals exported with
+// python3-dbfread, gives every period's debit and credit of every account
+// as the totals table holds them; the carried balance of every period is the
+// closing balance of the one before (the year-end after December: the
+// profit-and-loss accounts start at zero, the carry-forward account takes
+// their result); a second closing run changes no total; every open item's
+// paid parts are its payment history and its rest what its account owes;
+// the second company has bookings of its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+// The periods of the register in their order, and the tables read with dbfread.
+const char* kPyKopf = R"PY(
+import sys
+from decimal import Decimal
+from dbfread import DBF
+firma = sys.argv[1]
+def tab(p):
+    return DBF(firma + '/' + p, encoding='cp850', char_decode_errors='strict')
+perioden = sorted(r['KEY1'].strip() for r in tab('QXINFO.DBF') if r['ART'] == 'P0' and r['KEY1'].strip())
+def D(x):
+    return Decimal(str(x or 0)).quantize(Decimal('0.01'))
+)PY";
+
+// hledger's debits and credits per period and account: each posting goes to
+// the account's debit or credit sub-account, split lines and tax as the
+// totals post them (the tax account of the key, the EU tax of a key with a
+// second account at its rate).
+const char* kPyHledger = R"PY(
+import csv, io, subprocess
+steuer = {}
+for r in tab('QXINFO.DBF'):
+    if r['ART'] == 'ST':
+        t7 = r['TEXT7'] or ''
+        steuer[r['KEY1'].strip()] = ((r['TEXT5'] or '')[:7].strip(), t7[:7].strip(), Decimal(t7[7:14].strip() or '0'))
+zeilen, bewegt = [], 0
+for p in perioden:
+    saetze = [b for b in tab(p + '/QXBUCH.DBF') if b['SOLL'].strip() or b['HABEN'].strip() or b['BETRAG']]
+    gegen = {}
+    for b in saetze:
+        nr = (b['SPLITNR'] or '').strip()
+        if nr and (not b['SOLL'].strip()) != (not b['HABEN'].strip()):
+            gegen[nr] = 'S' if b['SOLL'].strip() else 'H'
+    trans, reihe = {}, []
+    for i, b in enumerate(saetze):
+        betrag, st = D(b['BETRAG']), D(b['ST_BETRAG'])
+        key, seite = b['ST_SCHL'].strip(), b['ST_SH']
+        nr = (b['SPLITNR'] or '').strip()
+        genannt = gegen.get(nr)
+        k = ('s', nr) if genannt else ('z', i)
+        if k not in trans:
+            trans[k] = ['%s/%s/%s Zeile' % (b['BEL_DAT'][:4], b['BEL_DAT'][4:6], b['BEL_DAT'][6:])]
+            reihe.append(k)
+        z = trans[k]
+        beide = b['SOLL'].strip() and b['HABEN'].strip()
+        if b['SOLL'].strip() and not (genannt == 'S' and beide):
+            z.append('    p%s:k%s:S  %s' % (p, b['SOLL'].strip(), betrag - (st if key and seite == 'S' else 0)))
+        if b['HABEN'].strip() and not (genannt == 'H' and beide):
+            z.append('    p%s:k%s:H  %s' % (p, b['HABEN'].strip(), -(betrag - (st if key and seite == 'H' else 0))))
+        konto, zweites, satz = steuer.get(key, ('', '', Decimal(0)))
+        if key and st != 0 and konto:
+            z.append('    p%s:k%s:%s  %s' % (p, konto, seite, st if seite == 'S' else -st))
+        elif key and st == 0 and zweites:
+            x = (betrag * satz / 100).quantize(Decimal('0.01'))
+            if x:
+                gs = 'H' if seite == 'S' else 'S'
+                z.append('    p%s:k%s:%s  %s' % (p, konto, seite, x if seite == 'S' else -x))
+                z.append('    p%s:k%s:%s  %s' % (p, zweites, gs, x if gs == 'S' else -x))
+    for k in reihe:
+        zeilen += trans[k] + ['']
+open(sys.argv[2], 'w').write('\n'.join(zeilen) + '\n')
+out = subprocess.run(['hledger', '-f', sys.argv[2], 'balance', '--flat', '-E', '-N', '-O', 'csv'],
+                     capture_output=True, text=True)
+if out.returncode != 0:
+    print('hledger:', out.stderr.strip()); sys.exit(1)
+hl = {}
+for row in csv.reader(io.StringIO(out.stdout)):
+    if len(row) == 2 and row[0] != 'account':
+        hl[row[0]] = Decimal(row[1].replace(',', '') or '0')
+fehler, n = [], 0
+for p in perioden:
+    soll = haben = Decimal(0)
+    for s in tab(p + '/QXKTOSUM.DBF'):
+        name = 'p%s:k%s' % (p, s['KONTONR'].strip())
+        n += 1
+        bewegt += 1 if s['SOLL'] or s['HABEN'] else 0
+        soll += D(s['SOLL'])
+        haben += D(s['HABEN'])
+        if hl.pop(name + ':S', Decimal(0)) != D(s['SOLL']):
+            fehler.append('%s debit %s' % (name, s['SOLL']))
+        if -hl.pop(name + ':H', Decimal(0)) != D(s['HABEN']):
+            fehler.append('%s credit %s' % (name, s['HABEN']))
+    if soll != haben:
+        fehler.append('%s debits %s credits %s' % (p, soll, haben))
+fehler += ['%s only in hledger %s' % (k, v) for k, v in hl.items() if v != 0]
+print('OK %d %d' % (n, bewegt) if not fehler else '; '.join(fehler))
+)PY";
+
+// The carried balances: each period opens with the closing balances of the
+// one before; after December the profit-and-loss accounts start at zero and
+// the carry-forward account 9000 takes their result.
+const char* kPyVortrag = R"PY(
+art = {r['KONTONR'].strip(): (r['ART'], r['B_G']) for r in tab('QXKTO.DBF')}
+def summen(p):
+    return {s['KONTONR'].strip(): (D(s['E_SALDO']), D(s['E_SALDO']) - D(s['SOLL']) + D(s['HABEN'])) for s in tab(p + '/QXKTOSUM.DBF')}
+fehler, n = [], 0
+for vor, nach in zip(perioden, perioden[1:]):
+    a, b = summen(vor), summen(nach)
+    jahresende = vor.endswith('12')
+    erwartet = {}
+    for k, (_, ende) in a.items():
+        if jahresende and art.get(k, ('S', 'B'))[1] == 'G':
+            erwartet['9000'] = erwartet.get('9000', Decimal(0)) + ende
+        else:
+            erwartet[k] = erwartet.get(k, Decimal(0)) + ende
+    for k in set(erwartet) | set(b):
+        ist = b.get(k, (Decimal(0), Decimal(0)))[0]
+        n += 1
+        if ist != erwartet.get(k, Decimal(0)):
+            fehler.append('%s %s opens with %s, expected %s' % (nach, k, ist, erwartet.get(k, Decimal(0))))
+print('OK %d' % n if not fehler else '; '.join(fehler))
+)PY";
+
+// Every totals row of every period, for the comparison before and after a run.
+const char* kPySummen = R"PY(
+for p in perioden:
+    for s in tab(p + '/QXKTOSUM.DBF'):
+        print(p, s['KONTONR'].strip(), D(s['E_SALDO']), D(s['SOLL']), D(s['HABEN']), s['BEW_ANZ'],
+              D(s['FW_E_SALDO']), D(s['FW_SOLL']), D(s['FW_HABEN']))
+)PY";
+
+// The open items and the archive: paid parts equal the payment history;
+// every debtor's and creditor's balance in the last period is the rest of
+// its items (invoices less credit notes); the items as "number:rest" with
+// "A" for an archived one.
+const char* kPyPosten = R"PY(
+from collections import defaultdict
+hist = defaultdict(lambda: [Decimal(0)] * 3)
+for z in tab('QXBZAHL.DBF'):
+    h = hist[(z['ART'], z['FART'], z['NUMMER'].strip(), z['KONTONR'].strip())]
+    h[0] += D(z['BETRAG']); h[1] += D(z['SKONTO']); h[2] += D(z['SONSTIGES'])
+fehler, rest, liste = [], defaultdict(Decimal), []
+for name in ('QXRECH.DBF', 'QXALTR.DBF'):
+    for r in tab(name):
+        if not r['NUMMER'].strip():
+            continue
+        key = (r['ART'], r['FART'], r['NUMMER'].strip(), r['KONTONR'].strip())
+        bez = [D(r['BIS_ZAHL']), D(r['BIS_SKONTO']), D(r['BIS_SONS'])]
+        if bez != hist.pop(key, [Decimal(0)] * 3):
+            fehler.append('%s paid %s' % (key[2], bez))
+        offen = D(r['BETRAG']) - bez[0] - bez[1] - D(r['BIS_GUT']) - bez[2]
+        if name == 'QXALTR.DBF' and offen != 0:
+            fehler.append('%s archived with %s open' % (key[2], offen))
+        rest[key[3]] += offen if r['FART'] == 'R' else -offen
+        liste.append('%s%s:%s' % ('A' if name == 'QXALTR.DBF' else '', key[2], offen))
+fehler += ['history without item %s' % (k,) for k, v in hist.items() if any(v)]
+art = {r['KONTONR'].strip(): r['ART'] for r in tab('QXKTO.DBF')}
+for s in tab(perioden[-1] + '/QXKTOSUM.DBF'):
+    k = s['KONTONR'].strip()
+    if art.get(k) not in ('D', 'K'):
+        continue
+    saldo = D(s['E_SALDO']) - D(s['SOLL']) + D(s['HABEN'])
+    soll = -saldo if art[k] == 'D' else saldo
+    if soll != rest.pop(k, Decimal(0)):
+        fehler.append('%s balance %s, items %s' % (k, soll, rest.get(k)))
+fehler += ['%s items %s without balance' % (k, v) for k, v in rest.items() if v != 0]
+print('OK ' + ' '.join(sorted(liste)) if not fehler else '; '.join(fehler))
+)PY";
+
+class DemoBuchungen : public FibuDemo {
+ protected:
+  void SetUp() override {
+    FibuDemo::SetUp();
+    std::filesystem::copy(demoDaten(false) + "/FIRMA2", path("QX5/FIRMA2"), std::filesystem::copy_options::recursive);
+  }
+  // The output of the script over the copy of a company.
+  std::string python(const std::string& skript, const std::string& firma = "FIRMA1") {
+    os::test::TempDir t;
+    { std::ofstream(t.path() + "/s.py") << kPyKopf << skript; }
+    std::string out;
+    const int rc = os::test::runProgram(
+        {"/usr/bin/python3", t.path() + "/s.py", path("QX5/" + firma).string(), t.path() + "/j.hledger"}, out);
+    return rc == 0 ? out : "python3 " + std::to_string(rc) + ": " + out;
+  }
+};
+
+TEST_F(DemoBuchungen, HledgerGivesEveryPeriodsDebitsAndCredits) {
+  if (!std::ifstream("/usr/bin/hledger")) GTEST_SKIP() << "hledger is not installed";
+  const std::string out = python(kPyHledger);
+  ASSERT_EQ(out.substr(0, 3), "OK ") << out;
+  // every period of the register read, and a year's bookings in them
+  const long bewegt = std::stol(out.substr(out.find(' ', 3)));
+  EXPECT_GE(bewegt, 60) << out;
+}
+
+TEST_F(DemoBuchungen, EveryPeriodOpensWithTheClosingBalancesBeforeIt) {
+  const std::string out = python(kPyVortrag);
+  EXPECT_EQ(out.substr(0, 3), "OK ") << out;
+}
+
+TEST_F(DemoBuchungen, TheOpenItemsArePaidAsTheirHistoryAndOweTheirAccountsBalance) {
+  const std::string out = python(kPyPosten);
+  // settled in full (archived), with discount, partly, left open around
+  // their discount dates, a credit note, the EU and USD items
+  EXPECT_EQ(out,
+            "OK AAR-2024-001:0.00 AAR-2024-003:0.00 AAR-2024-011:0.00 AER-2024-101:0.00 AER-2024-102:0.00 "
+            "AER-4711:0.00 AER-US-0815:0.00 AR-2024-002:535.00 AR-2024-004:295.00 AR-2024-005:1428.00 "
+            "AR-2024-006:4200.00 AR-2024-007:1500.00 AR-2024-012:856.00 AR-2025-001:1190.00 ER-2024-103:2000.00 "
+            "ER-2024-104:800.00 GS-2024-001:119.00\n");
+}
+
+// Company 2 moved in its 2025/01, so the consolidations have two companies.
+TEST_F(DemoBuchungen, TheSecondCompanyHasItsOwnBookings) {
+  if (!std::ifstream("/usr/bin/hledger")) GTEST_SKIP() << "hledger is not installed";
+  const std::string out = python(kPyHledger, "FIRMA2");
+  ASSERT_EQ(out.substr(0, 3), "OK ") << out;
+  EXPECT_GE(std::stol(out.substr(out.find(' ', 3))), 8) << out;
+  EXPECT_EQ(python(kPyPosten, "FIRMA2"), "OK ANH-2025-001:0.00 NE-2025-001:1190.00 NH-2025-002:321.00\n");
+}
+
+TEST_F(DemoBuchungen, ASecondClosingRunChangesNoTotal) {
+  const std::string vorher = python(kPySummen);
+  ASSERT_GT(vorher.size(), 1000u) << vorher;
+  const auto r = eval({"cp_datum := '31.12.2024', cNachtlaufText := '', okNachtlaufRot := .F., STR(VerwPER_ABSCHL(2), 1)",
+                       "cZ := '', INFO->(DBEVAL({|| cZ := cZ + TRIM(KEY1) + ';'}, {|| ART == 'P0'})), cZ"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "\"1\"") << output_;
+  EXPECT_EQ(r[1], "\"202401;202402;202403;202404;202405;202406;202407;202408;202409;202410;202411;202412;202413;202501;\"");
+  EXPECT_EQ(python(kPySummen), vorher);
+}
+
+// The demo's journal of March 2024: every tax key of the VAT return is
+// booked there, the split and the discounts.
+TEST_F(DemoBuchungen, MarchHasEveryTaxKeyTheSplitAndTheDiscounts) {
+  const auto r = eval({"cPeriode := '202403', OPENPERIODE(0, 0, '202403'), aK := {}, BUCH->(DBSETORDER(0), DBGOTOP(), "
+                       "DBEVAL({|| IF(EMPTY(ST_SCHL) .OR. ASCAN(aK, TRIM(ST_SCHL)) > 0, nil, AADD(aK, TRIM(ST_SCHL)))})), "
+                       "ASORT(aK)",
+                       "nS := 0, BUCH->(DBEVAL({|| nS := nS + IF(EMPTY(SPLITNR), 0, 1)})), nS",
+                       "cD := '', BUCH->(DBEVAL({|| cD := cD + ART + TRIM(SOLL) + '>' + TRIM(HABEN) + ' ' + "
+                       "LTRIM(STR(BETRAG, 10, 2)) + ';'}, {|| ART = 'DS' .OR. ART = 'KS'})), cD"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "{\"2\",\"3\",\"8\",\"9\",\"E19\",\"EG\",\"ES\",\"R19\"}") << output_;
+  EXPECT_EQ(r[1], "3");
+  EXPECT_NE(r[2].find("8736>10000 47.60"), std::string::npos) << r[2];
+  EXPECT_NE(r[2].find("70001>3736 35.70"), std::string::npos) << r[2];
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
