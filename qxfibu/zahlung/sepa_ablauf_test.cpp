@@ -29,12 +29,14 @@ class SepaAblauf : public SepaDemo {
  protected:
   std::vector<std::string> offenePosten() {
     return {
+        // the demo's own creditor items are set aside: the order sees these alone
+        "RECH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| IF(ART == 'K', (RLOCK(), FIELDPUT(FIELDPOS('ART'), 'X'), DBUNLOCK()), nil)}), DBSETORDER(1))",
         "cp_sbnr := '001', cp_sbname := 'Test', cp_datum := '15.03.2024'",
         posten("R", "ER-1", "70000", 119, 2.38, "20240320", "20240330"),
         posten("G", "EG-1", "70000", 20, 0, "", "20240301"),
         posten("R", "ER-2", "70001", 500, 0, "", "20240315"),
         posten("R", "USD-1", "70002", 100, 0, "", "20240301", ", RECH->FW_KODE := 'USD', RECH->FW_BETRAG := 110"),
-        posten("R", "ER-3", "70003", 50, 0, "", "20240301"),
+        posten("R", "ER-3", "70009", 50, 0, "", "20240301"),
         posten("R", "ER-4", "70001", 300, 0, "", "20240415"),
         posten("R", "ER-5", "70000", 80, 0, "", "20240301"),
         // discount granted already with a first payment: not again
@@ -90,9 +92,9 @@ TEST_F(SepaAblauf, NewOrderOffersProposesAndBuildsPositions) {
   ASSERT_GE(r.size(), 10u) << output_;
   const std::size_t n = r.size();
   // offered: neither the foreign-currency item nor the one of another order;
-  // 70003 has no bank; ER-6 without its granted discount
+  // 70009 has no bank; ER-6 without its granted discount
   EXPECT_EQ(r[n - 8], "\"6:70000GEG-1J20.00,70000RER-1J119.00,70001RER-2J500.00,70001RER-6J146.00,70001RER-4J300.00,"
-                      "70003RER-3 50.00\"")
+                      "70009RER-3 50.00\"")
       << output_;
   EXPECT_EQ(r[n - 7], "\"742.62\"") << output_;
   EXPECT_EQ(r[n - 6], "\"KZ24010001   1202403181200   1360   742.62/2\"") << output_;
@@ -161,12 +163,13 @@ TEST_F(SepaAblauf, ItemsByHandAndTheirRefusals) {
 // the open items, the order moves to the archive.  hledger on the journal
 // gives the totals, and the transit account moves by the order's total.
 TEST_F(SepaAblauf, PostingSettlesPaysAndArchives) {
-  periode();
+  // a period without demo bookings: the check sees the posting alone
+  periode("202405");
   auto t = offenePosten();
   t.push_back(std::string("GuiTestScript({") + kAuftragMitVorschlag + "{'CLICK', 'Ende'}, 27}), QxSepa('KZ')");
   t.push_back("SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), RLOCK()), SEPAKOPF->ERSTDAT := '20240318', SEPAKOPF->(DBUNLOCK())");
   t.push_back("GuiTestScript({{'CLICK', 'Verbuchen'}, {'CLICK', 'Speichern'}, 27}), QxSepa('KZ')");
-  t.push_back("OPENPERIODE(2024, 3), cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + ART + ' ' + TRIM(SOLL) + '>' + "
+  t.push_back("OPENPERIODE(2024, 5), cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + ART + ' ' + TRIM(SOLL) + '>' + "
               "TRIM(HABEN) + ' ' + LTRIM(STR(BETRAG, 14, 2)) + ' ' + TRIM(RECH_NR) + ' ' + TRIM(BUCH_TEXT) + '|' + "
               "TRIM(BUCH_2TEXT) + ';'})), cJ");
   t.push_back("cR := '', RECH->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| cR := cR + TRIM(NUMMER) + ';'})), cR");
@@ -177,7 +180,7 @@ TEST_F(SepaAblauf, PostingSettlesPaysAndArchives) {
               "BPERIODE + ' ' + LEFT(INFO, 16)) + '|' + LTRIM(STR(SEPAALTS->(LASTREC()))) + '|' + "
               "IF(SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001')), 'live', 'gone') + IF(SEPASPLIT->(DBSETORDER(1), "
               "DBSEEK('24010001')), ' lines', '')");
-  t.push_back("KTOSUM->(DBSEEK('202403' + '1360   ')), LTRIM(STR(KTOSUM->SOLL, 14, 2)) + '/' + LTRIM(STR(KTOSUM->HABEN, 14, 2))");
+  t.push_back("KTOSUM->(DBSEEK('202405' + '1360   ')), LTRIM(STR(KTOSUM->SOLL, 14, 2)) + '/' + LTRIM(STR(KTOSUM->HABEN, 14, 2))");
   t.push_back("GuiTestLog()");
   t.push_back("QxMemoRead('R:\\QX5\\FIRMA1\\QXERROR.LOG') + QxMemoRead('R:\\QX5\\QXERROR.LOG')");
   const auto r0 = eval(t);
@@ -199,18 +202,17 @@ TEST_F(SepaAblauf, PostingSettlesPaysAndArchives) {
   for (const char* z : {"EG-1 0.00/0.00/20.00/0.00;", "ER-1 96.62/2.38/20.00/0.00;", "ER-2 500.00/0.00/0.00/0.00;",
                         "ER-6 196.00/4.00/0.00/0.00;"})
     EXPECT_NE(r[n - 4].find(z), std::string::npos) << z << "\n" << r[n - 4];
-  EXPECT_EQ(r[n - 3], "\"24010001 202403 BUCH 15.03.2024 |4|gone\"") << output_;
+  EXPECT_EQ(r[n - 3], "\"24010001 202405 BUCH 15.03.2024 |4|gone\"") << output_;
   EXPECT_EQ(r[n - 2], "\"0.00/742.62\"") << output_;
-  if (hledgerDa()) {
-    const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
-    EXPECT_EQ(out.substr(0, 3), "OK ") << out;
-  }
+  const std::string out = sepaHledger(path("QX5/FIRMA1").string(), "202405", "1360,70000,70001");
+  EXPECT_EQ(out.substr(0, 2), "OK") << out;
 }
 
 // The refusals of the posting: no file, a period that is not registered
 // (no fall back into another one), a locked period; nothing is booked.
 TEST_F(SepaAblauf, PostingRefusesWithoutFileAndOutsideAnOpenPeriod) {
   auto t = offenePosten();
+  t.push_back("OPENPERIODE(2024, 3), nVor := BUCH->(LASTREC()), CLOSEPERIODE()");
   t.push_back(std::string("GuiTestScript({") + kAuftragMitVorschlag + "{'CLICK', 'Ende'}, 27}), QxSepa('KZ')");
   periode("202406");
   t.push_back("GuiTestScript({{'CLICK', 'Verbuchen'}, 13, 27}), QxSepa('KZ')");
@@ -221,7 +223,7 @@ TEST_F(SepaAblauf, PostingRefusesWithoutFileAndOutsideAnOpenPeriod) {
               "QxStrfile('[BUCHEN]' + CHR(13) + CHR(10) + 'AKT-PERIODE=\"202403\"' + CHR(13) + CHR(10), "
               "'R:\\QX5\\FIRMA1\\QXSB_FIRMA1_001.INFO', .F.), GuiTestScript({{'CLICK', 'Verbuchen'}, {'CLICK', 'Speichern'}, 13, 27}), "
               "QxSepa('KZ')");
-  t.push_back("OPENPERIODE(2024, 3), LTRIM(STR(BUCH->(LASTREC()))) + '|' + SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), BPERIODE) + '|' + "
+  t.push_back("OPENPERIODE(2024, 3), LTRIM(STR(BUCH->(LASTREC()) - nVor)) + '|' + SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), BPERIODE) + '|' + "
               "IF(SEPASPLIT->(DBSETORDER(1), DBSEEK('24010001')), 'lines', 'none')");
   t.push_back("GuiTestLog()");
   const auto r = eval(t);

@@ -19,7 +19,7 @@ std::string posten(const char* fart, const char* nr, const char* konto, double b
 class SepaLoeschen : public SepaDemo {
  protected:
   std::vector<std::string> auftrag() {
-    return {"cp_sbnr := '001', cp_sbname := 'Test', cp_datum := '15.03.2024'",
+    return {"RECH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| IF(ART == 'K', (RLOCK(), FIELDPUT(FIELDPOS('ART'), 'X'), DBUNLOCK()), nil)}), DBSETORDER(1))", "cp_sbnr := '001', cp_sbname := 'Test', cp_datum := '15.03.2024'",
             posten("R", "ER-1", "70000", 100), posten("G", "EG-1", "70000", 30), posten("R", "ER-2", "70001", 200),
             // the new order with all three items, its file written
             "GuiTestScript({{'CLICK', 'Neu'}, {'EVAL', \"cEMBankKontoNr := '1200', cEMUmlKonto := '1360', "
@@ -34,7 +34,8 @@ class SepaLoeschen : public SepaDemo {
 };
 
 const char* kGehalten =
-    "cH := '', RECH->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| cH := cH + TRIM(NUMMER) + '=' + LTRIM(STR(BIS_SEPA, 14, 2)) + ';'})), cH";
+    "cH := '', RECH->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| cH := cH + IF(BIS_SEPA == 0, '', TRIM(NUMMER) + '=' + "
+    "LTRIM(STR(BIS_SEPA, 14, 2)) + ';')})), cH";
 
 TEST_F(SepaLoeschen, AWrittenOrderIsDeletedAfterTheQuestionItsFileRenamedAndItsItemsFreed) {
   auto t = auftrag();
@@ -59,7 +60,7 @@ TEST_F(SepaLoeschen, AWrittenOrderIsDeletedAfterTheQuestionItsFileRenamedAndItsI
   EXPECT_EQ(r[n - 8], "\"EG-1=30.00;ER-1=100.00;ER-2=200.00;\"") << output_;
   EXPECT_EQ(r[n - 7], "\"da\"") << output_;
   EXPECT_EQ(r[n - 6], "\"weg|umbenannt\"") << output_;
-  EXPECT_EQ(r[n - 5], "\"EG-1=0.00;ER-1=0.00;ER-2=0.00;\"") << output_;
+  EXPECT_EQ(r[n - 5], "\"\"") << output_;
   EXPECT_EQ(r[n - 4], "\"24010001 DEL 15.03.2024|3\"") << output_;
   EXPECT_EQ(r[n - 3], "\"da\"") << output_;
   EXPECT_EQ(r[n - 2], "\"EG-1=30.00;ER-1=100.00;ER-2=200.00;\"") << output_;
@@ -102,8 +103,8 @@ TEST_F(SepaLoeschen, SettlementGroupingClearsAndOffsets) {
                        zeile("24010001", "K", "70000", "G", "G-1", 30, 0), zeile("24010001", "K", "70000", "G", "G-2", 40, 0),
                        zeile("24010001", "K", "70001", "R", "R-2", 80, 0, ", SEPASPLIT->AUSGL := 99"),
                        "QxSepa_AusgleichErmitteln('R')",
-                       "cS := '', SEPASPLIT->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cS := cS + TRIM(BEL_NR) + '=' + "
-                       "LTRIM(STR(AUSGL, 14, 2)) + ';'})), cS"});
+                       "cS := '', SEPASPLIT->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cS := cS + IF(NUMMER = '24010001', TRIM(BEL_NR) + '=' + "
+                       "LTRIM(STR(AUSGL, 14, 2)) + ';', '')})), cS"});
   ASSERT_EQ(r.size(), 7u) << output_;
   EXPECT_EQ(r[6], "\"R-1=50.00;G-1=30.00;G-2=20.00;R-2=0.00;\"") << output_;
 }
@@ -111,17 +112,20 @@ TEST_F(SepaLoeschen, SettlementGroupingClearsAndOffsets) {
 // A posting cut off after the payment booking of a line (marked -1): the
 // next run books nothing twice and completes the item.
 TEST_F(SepaLoeschen, ACutOffPostingIsCompletedWithoutSecondBooking) {
-  os::test::writeFile(path("QX5/FIRMA1/QXSB_FIRMA1_001.INFO").string(), "[BUCHEN]\r\nAKT-PERIODE=\"202403\"\r\n");
+  os::test::writeFile(path("QX5/FIRMA1/QXSB_FIRMA1_001.INFO").string(), "[BUCHEN]\r\nAKT-PERIODE=\"202405\"\r\n");
   auto t = auftrag();
   t.push_back("cS := '', SEPASPLIT->(DBSETORDER(3), DBSEEK('24010001'), DBEVAL({|| cS := cS + TRIM(BEL_NR) + ' ' + POSNR + ' ' + "
               "SPLITNR + ';'}, , {|| NUMMER == '24010001   '})), cS");
   // the cut-off run: ER-2 marked, its payment booked
-  t.push_back(std::string(kBuchen) + ", nKTO_Summe := 0, cBuchArt := 'KZ', cRechNr := 'ER-2', cBelNr := 'ER-2', "
+  std::string buchen = kBuchen;
+  buchen.replace(buchen.find("202403"), 6, "202405");
+  buchen.replace(buchen.find("OPENPERIODE(2024, 3)"), 20, "OPENPERIODE(2024, 5)");
+  t.push_back(buchen + ", nKTO_Summe := 0, cBuchArt := 'KZ', cRechNr := 'ER-2', cBelNr := 'ER-2', "
               "SEPASPLIT->(DBSETORDER(2), DBSEEK('KER-2'), RLOCK()), SEPASPLIT->BUCHRECNO := -1, SEPASPLIT->(DBUNLOCK()), "
               "buchAdd('KZ', '70001', '1360', 200, '', 0, 'SEPA Zahlung #' + SEPASPLIT->SPLITNR + SPACE(12) + "
               "'24010001    ' + SEPASPLIT->POSNR + ' ' + SEPASPLIT->SPLITNR, '   ', 0), CLOSEPERIODE()");
   t.push_back("GuiTestScript({{'CLICK', 'Verbuchen'}, {'CLICK', 'Speichern'}, 27}), QxSepa('KZ')");
-  t.push_back("OPENPERIODE(2024, 3), n := 0, BUCH->(DBSETORDER(0), DBEVAL({|| n := n + IF(ART = 'KZ' .AND. TRIM(RECH_NR) == 'ER-2', "
+  t.push_back("OPENPERIODE(2024, 5), n := 0, BUCH->(DBSETORDER(0), DBEVAL({|| n := n + IF(ART = 'KZ' .AND. TRIM(RECH_NR) == 'ER-2', "
               "1, 0)})), LTRIM(STR(n))");
   t.push_back("opendbf('QXALTR', 'ALTR'), ALTR->(DBSETORDER(1), DBSEEK('KER-2')), LTRIM(STR(ALTR->BIS_ZAHL, 14, 2))");
   const auto r = eval(t);
@@ -129,10 +133,8 @@ TEST_F(SepaLoeschen, ACutOffPostingIsCompletedWithoutSecondBooking) {
   const std::size_t n = r.size();
   EXPECT_EQ(r[n - 2], "\"1\"") << output_;
   EXPECT_EQ(r[n - 1], "\"200.00\"") << output_;
-  if (hledgerDa()) {
-    const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
-    EXPECT_EQ(out.substr(0, 3), "OK ") << out;
-  }
+  const std::string out = sepaHledger(path("QX5/FIRMA1").string(), "202405", "1360,70000,70001");
+  EXPECT_EQ(out.substr(0, 2), "OK") << out;
 }
 
 // The running number is the working date's year's; a cancelled dialog
