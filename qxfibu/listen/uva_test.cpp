@@ -297,7 +297,8 @@ TEST_F(Uva, EscInTheMaskAndAnUnusableTempFolder) {
 
 TEST_F(Uva, SettingsDefaultsMarksAndTheMissingReportFile) {
   const auto l = eval(
-      {"ListeUVA(1), aD := INIRead('QXLISTEUVA.DBI'), INIFind(aD, 'DATEN', 'EUKREDIDATEN')[4][2]",
+      {"FERASE(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEUVA.DBI'), ListeUVA(1), aD := INIRead('QXLISTEUVA.DBI'), "
+       "INIFind(aD, 'DATEN', 'EUKREDIDATEN')[4][2]",
        "INIFind(aD, 'DATEN', 'EUDATEN')[1][2]", "INIFind(aD, 'DATEN', 'STEUER-NEU')",
        "INIFind(aD, 'DATEN', 'LEERE-UVA-POS')",
        // FINANZAMT stored, EUDATEN missing and STEUER-NEU empty.
