@@ -217,6 +217,41 @@ void masken() {
           {{summe ? "Plus" : "Operand 1", "=-6", f + "(1)"}, {summe ? "Minus" : "Operand 2", "=-7", f + "(2)"},
            {"Ende", "=27", "=27"}});
   }
+  // The column list, the column mask and the kind dialogs.
+  liste("FI $SPALTE DEF", "Spalten", "",
+        {{"Sp", "BWASP->SPALTE", 2}, {"Bezeichnung", "BWASP->BEZEICH", 20}, {"Art", "LEFT(bwasp_art(), 30)", 30},
+         {"Bed.", "BWASpaltenFilter()", 4}, {"Dr", "BWASP->D_KEINDR", 2}},
+        {{"Neu", "=28", "z28_spalte(28)"},         {"\x8endern", "=-1", "z28_spalte(-1)"},
+         {"L\x94schen", "=-4", "z28_spalte(-4)"},  {"Druck", "=-5", "z28_spalte(-5)"},
+         {"Bedingung", "=-7", "z28_spalte(-7)"},   {"Ende", "=27", "=27"},
+         {"Jahr +", "=-6", "z28_spalte(-6)"},      {"Jahr -", "=-8", "z28_spalte(-8)"}});
+  definition::eingabe("FI $SPALTE", "Spalte",
+                      {{"Bezeichnung", E{"  1", "BWASP->BEZEICH", 20, 1, 22, ""}},
+                       {"Art (0-6)", E{"  2", "BWASP->ART", 1, 2, 22, "9", "bwasp_defart()"}},
+                       {"Breite", E{"  3", "BWASP->LG", 3, 3, 22, "999"}},
+                       {"Druckbreite", E{"  4", "BWASP->D_LG", 3, 4, 22, "999"}},
+                       {"Kostenstelle", E{"  5", "BWASP->KST", 10, 5, 22, ""}}});
+  definition::eingabe("FI $SPALTE ART2", "Perioden",
+                      {{"Von Jahr", E{"  1", "cVonJ", 4, 1, 16, "9999"}}, {"Von Monat", E{"  2", "cVonM", 2, 2, 16, "99"}},
+                       {"Bis Jahr", E{"  3", "cBisJ", 4, 3, 16, "9999"}}, {"Bis Monat", E{"  4", "cBisM", 2, 4, 16, "99"}}});
+  liste("FI $SPALTE ART3", "Summenspalten", "",
+        {{"Sp", "BWASP->SPALTE", 2}, {"Bezeichnung", "BWASP->BEZEICH", 20}, {"", "z28_SpSayPlus()", 6}},
+        {{"Plus", "=43", "z28_SpAdd(1)"}, {"Minus", "=45", "z28_SpAdd(-1)"}, {"Ende", "=27", "=27"}});
+  for (const char* art : {"3", "4", "5"})
+    definition::eingabe(std::string("FI $SPALTE ART") + art, "Spalten",
+                        {{"Spalte A", E{"  1", "BWASP->VONART", 2, 1, 22, "99"}},
+                         {"Spalte B", E{"  2", "BWASP->BISART", 2, 2, 22, "99"}},
+                         {"Abweichung (J)", E{"  3", "cAbw", 1, 3, 22, "!"}}});
+  definition::eingabe("FI $SPALTE ART6", "Bezugsspalte", {{"Spalte", E{"  1", "BWASP->BISART", 2, 1, 16, "99"}}});
+  liste("FI $BEZUG DEF", "Bezugszeile", "SNR = ''",
+        {{"Nr", "BWA->SNR", 5}, {"Bezeichnung", "LEFT(BWA->BEZEICH, 40)", 40}, {"", "z28_saybezug()", 16}},
+        {{"W\x84hlen", "=13", "z28_defbezug()"}, {"Ende", "=27", "=27"}});
+  definition::eingabe("FI $BEDING", "Spaltenbedingung",
+                      {{"Bedingung", E{"  1", "cBeding1", 60, 1, 12, ""}},
+                       {"", E{"  2", "cBeding2", 60, 2, 12, "", "BWABeding_check()"}},
+                       {"KSt-Gruppe", E{"  3", "cGruppe", 7, 3, 12, ""}}});
+  hinweis("FI $GESPERRT", "Die Spalte ist gesperrt !");
+  hinweis("FI $LOESCH", "Nur die letzte Spalte kann gel\x94scht werden !");
   definition::maskenSchliessen();
 }
 

@@ -252,5 +252,81 @@ TEST_F(BWA, AnUnattendedStartThatCannotRunSaysSoInTheStatusFileAndItsExitCode) {
   EXPECT_NE(crt.find(" BWA 01 Kurz-BWA"), std::string::npos) << crt;
 }
 
+TEST_F(BWA, ColumnsAreAddedDeletedShiftedAndADeletedColumnLeavesNothingToItsSuccessor) {
+  const auto l = eval({
+      kOrdner,
+      imOffenen({// A fourth column: number 04, kind 1, width 10.
+                 schritt("(z28_spalte(28), BWASP->SPALTE + BWASP->ART + STR(BWASP->LG, 3))"), "'Plan'", "{'CLICK', 'Speichern'}",
+                 // Values, an entered value, a reference, an element and a condition on column 04.
+                 schritt("(BWA->(DBGOTO(2)), BWA->F04 := 99, BWALE->(DBAPPEND()), BWALE->SNR := '    2', BWALE->SPALTE := '04', "
+                         "BWALE->BETRAG := 99, BWAAND->(DBAPPEND()), BWAAND->SNR := '    2', BWAAND->SPALTE := '04', "
+                         "BWAZE->(DBAPPEND()), BWAZE->SNR := '    2', BWAZE->SPALTE := '04', BWAZE->ART := '2', "
+                         "BWAZE->KONTONR := '4200', INFO->(DBAPPEND()), INFO->ART := 'Z8', INFO->KEY1 := '0104', "
+                         "INFO->TEXT1 := '.T.', INFO->(DBUNLOCK()), BWASP->(DBGOTO(4)), BWASpaltenFilter())"),
+                 // Column 3 is not the last: refused.
+                 schritt("(BWASP->(DBGOTO(3)), z28_spalte(-4), BWASP->(LASTREC()))"), "{'CLICK', 'Ok'}",
+                 schritt("(BWASP->(DBGOTO(4)), z28_spalte(-4), BWASP->(LASTREC()))"), "{'CLICK', 'Ja'}",
+                 // A new column 04 starts empty.
+                 schritt("(z28_spalte(28), BWASP->SPALTE + '|' + STR((BWA->(DBGOTO(2)), BWA->F04), 3) + '|' + "
+                         "STR(BWALE->(LASTREC()), 1) + '|' + IIF(QXSEEK('BWAZE', 1, '    204') == 'EOF()', 'leer', 'da') + '|' + "
+                         "BWASpaltenFilter() + '|' + IIF(EMPTY(BWAAND->SNR), 'frei', 'alt'))"), "{'CLICK', 'Speichern'}",
+                 // One year forward moves both period columns, back restores them.
+                 schritt("(z28_spalte(-6), BWASP->(DBGOTO(1)), BWASP->VONART + BWASP->BISART + '|' + "
+                         "BWASP->(DBGOTO(2), VONART + BISART) + '|' + BWASP->(DBGOTO(3), VONART))"),
+                 schritt("(z28_spalte(-8), BWASP->(DBGOTO(2)), BWASP->VONART + BWASP->BISART)"),
+                 // The print switch and a locked column.
+                 schritt("(BWASP->(DBGOTO(1)), z28_spalte(-5), BWASP->D_KEINDR + BWASP->(z28_spalte(-5), D_KEINDR) + '|')"),
+                 schritt("(BWASP->GESPERRT := 'J', z28_spalte(-5), BWASP->D_KEINDR + '|')"), "{'CLICK', 'Ok'}",
+                 schritt("(BWASP->GESPERRT := ' ', BWASP->(DBGOTO(2)), bwasp_art())"),
+                 schritt("(BWASP->(DBGOTO(3)), bwasp_art())")})});
+  ASSERT_GE(l.size(), 1u) << output_;
+  EXPECT_EQ(l.back(),
+            "{\"041 10\",\"J\",4,3,\"04|  0|0|leer|N|frei\",\"202501202501|202501202512|02    \",\"202401202412\","
+            "\"J |\",\" |\",\"Ermittelt Periode: 2024/01 bis 2024/12\",\"Differenz Spalte: 02 und 01\"}")
+      << output_;
+}
+
+TEST_F(BWA, ColumnConditionsAreStoredInPiecesReadBackWholeAndMustBeLogical) {
+  const std::string teil1 = "KONTONR >= '4000' .AND. KONTONR <= '4999'", teil2 = ".AND. KST # '100' .AND. SOLL > 0";
+  const std::string ganz = teil1 + std::string(60 - teil1.size(), ' ') + teil2;
+  const auto l = eval({
+      kOrdner,
+      "QxFibuTabelle('QXBWASUM', cQXTemp), DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'QXBWASUM', 'BWASUM', .T.), cGelesen := '', "
+      "aC := {}, cBeding := '', AEVAL({'', '.T.', \"KONTONR = '8'\", '1', \"'x'\", '(KONTONR'}, "
+      "{|c| cBeding := c, AADD(aC, BWABeding_check())}), aC",
+      "closedbf('BWASUM')",
+      imOffenen({schritt("(BWASP->(DBGOTO(2)), z28_spalte(-7))"), "\"" + teil1 + "\"", "13", "\"" + teil2 + "\"", "13",
+                 "'GR1'", "{'CLICK', 'Speichern'}",
+                 schritt("(QXSEEK('INFO', 1, 'Z80102'), TRIM(INFO->TEXT1) + '|' + TRIM(INFO->TEXT2) + '|' + "
+                         "TRIM(INFO->TEXT3) + '|' + TRIM(INFO->TEXT8) + '|' + TRIM(INFO->TEXT7))"),
+                 // Opened again, the condition comes back whole, without blanks between the pieces.
+                 schritt("(BWASP->(DBGOTO(2)), z28_spalte(-7))"), "{'EVAL', 'cGelesen := TRIM(cBeding)'}", "27",
+                 schritt("cGelesen"), schritt("BWASpaltenFilter()")})});
+  ASSERT_GE(l.size(), 3u) << output_;
+  EXPECT_EQ(l[l.size() - 3], "{3,3,3,1,1,1}") << output_;
+  EXPECT_EQ(l.back(), "{1,\"KONTONR >= '4000' .AND. KONTON|R <= '4999'|.AND. KST # '100' .AND. SOLL >| 0|GR1\",0,\"" +
+                          ganz + "\",\"J\"}")
+      << output_;
+}
+
+TEST_F(BWA, TheTwentyFirstColumnWidensTheFamilyByTenAndEndsTheProgram) {
+  const auto vorher = eval({
+      kOrdner,
+      imOffenen({schritt("(AEVAL(ARRAY(17), {|x, i| BWASP->(DBAPPEND()), BWASP->SPALTE := STRZERO(i + 3, 2), BWASP->ART := '1'}), "
+                         "BWA->(DBGOTO(2)), BWA->BEZEICH := 'Erl' + CHR(34) + 'se, netto', BWA->F20 := 20, BWASP->(LASTREC()))"),
+                 schritt("(BWASP->(DBGOTO(20)), z28_spalte(28))"), "13"})});
+  const auto nachher = eval({kOrdner,
+                             "DBUSEAREA(.T., 'DBFNTX', cO + 'QXZ2801', 'X', .T., .T.), cX := STR(X->(FCOUNT()), 2) + '|' + "
+                             "STR(X->(FIELDPOS('F30')), 2) + '|' + STR(X->(LASTREC()), 1) + '|' + X->(DBGOTO(2), TRIM(BEZEICH)) + '|' + "
+                             "STR(X->F20, 5, 2), X->(DBCLOSEAREA()), cX",
+                             "DBUSEAREA(.T., 'DBFNTX', cO + 'QXZ2801S', 'X', .T., .T.), cX := STR(X->(LASTREC()), 2) + '|' + "
+                             "STR(X->(DBSTRUCT())[6][3], 2), X->(DBCLOSEAREA()), cX",
+                             imOffenen({schritt("(BWASP->(DBGOTO(20)), z28_spalte(28), BWASP->SPALTE)"), "{'CLICK', 'Speichern'}"})});
+  ASSERT_GE(nachher.size(), 3u) << output_;
+  EXPECT_EQ(nachher[nachher.size() - 3], "'45|45|6|Erl\"se, netto|20.00'") << output_;
+  EXPECT_EQ(nachher[nachher.size() - 2], "\"20|30\"") << output_;
+  EXPECT_EQ(nachher.back(), "{\"21\"}") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::bwa

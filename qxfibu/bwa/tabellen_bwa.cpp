@@ -19,7 +19,7 @@ F n(const char* n, int len, int dec = 0) { return {n, 'N', len, dec}; }
 
 table::Structure zeilen() {
   table::Structure s = zeilenFesteFelder();
-  for (int i = 1; i <= kWertfelderBlock; ++i) {
+  for (int i = 1; i <= kAnfangsSpalten; ++i) {
     char b[4];
     std::snprintf(b, sizeof b, "%02d", i);
     s.push_back(wertFeld(b));
@@ -31,7 +31,7 @@ std::vector<Mitglied> bauen() {
   return {
       {"", "BWA", "QXZ28.DBF", zeilen(), {{"", "str(recno(),5)"}, {"1", "snr"}}},
       {"S", "BWASP", "QXZ28S.DBF",
-       {c("SPALTE", 2), c("BEZEICH", 20), c("ART", 1), c("VONART", 6), c("BISART", 6), c("SUMSPALTE", 10),
+       {c("SPALTE", 2), c("BEZEICH", 20), c("ART", 1), c("VONART", 6), c("BISART", 6), c("SUMSPALTE", kAnfangsSpalten),
         c("KST", 10), n("LG", 3), n("D_LG", 3), n("NKOMMA", 1), c("GESPERRT", 1), c("D_KEINDR", 1),
         c("D_BEZEICH", 20), c("D_BEZEICH2", 20), c("ZUTEXT", 20), c("D_ZUTEXT", 20)},
        {}},
@@ -61,6 +61,14 @@ std::vector<TabellenDef> vorlagen() {
                {},
                "BWA 33",
                "Catalogue of the business evaluations; the record number is the evaluation's number"});
+  // The period totals of accounts and cost centres the evaluation's
+  // computation writes into each period folder; the column condition's check
+  // reads the company folder's one.
+  d.push_back({"QXBWASUM", "QXBWASUM.DBF", "BWASUM", "cDirPeriode", false,
+               {c("PERIODE", 6), c("KONTONR", 7), c("KST", 10), n("SOLL", 15, 2), n("HABEN", 15, 2)},
+               {},
+               "BWA 34",
+               "Period totals per account and cost centre of the business evaluations"});
   for (const auto& m : mitglieder()) {
     const std::string name = "QXZ28" + m.suffix + "VORL";
     d.push_back({name, m.vorlage, name, "", false, m.felder, {}, "BWA 33",

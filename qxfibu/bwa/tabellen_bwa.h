@@ -35,8 +35,10 @@ const Mitglied& mitglied(const std::string& suffix);
 
 // The fixed fields of the lines table (the field list qxz28.txt holds them).
 const table::Structure& zeilenFesteFelder();
-// The number of value fields a new lines table has (F01 ...), the step by
-// which the column editor widens it, and the most columns / evaluations.
+// The number of value fields a new lines table has (F01 ...) and the length
+// of a new columns table's sumspalte, the step by which the column editor
+// widens both, and the most columns / evaluations.
+constexpr int kAnfangsSpalten = 20;
 constexpr int kWertfelderBlock = 10;
 constexpr int kMaxSpalten = 99;
 constexpr int kMaxBWA = 99;

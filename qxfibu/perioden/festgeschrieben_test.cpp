@@ -40,13 +40,14 @@ const char* kFestStand =
     "RECH->BETRAG := 119, RECH->PERIODE := '202412', RECH->(DBUNLOCK()), "
     "QXSEEK('INFO', 1, 'P0202401'), STR(VerwPER_ABSCHL(2), 1)";
 
-// December's last line marked for removal, a later rate (a new difference
-// for the revaluation), then December committed; November's marked line.
+// December's last line marked for removal, December's USD rates changed
+// (a new difference for the revaluation), then December committed;
+// November's marked line.
 const char* kFestschreiben =
     "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF', 'B2', .F.), B2->(DBSETORDER(0), "
     "DBEVAL({|| B2->FIB_DAT := 'LOESCH'}, {|| TRIM(B2->BEL_NR) == 'D-3'})), B2->(DBCLOSEAREA()), "
-    "KURS->(DBAPPEND()), KURS->FW_KODE := 'USD', KURS->DATUM := '20241228', KURS->FW_KURS := 1.25, "
-    "KURS->FW_FAKTOR := 1, KURS->(DBUNLOCK()), "
+    "KURS->(DBEVAL({|| KURS->(RLOCK()), KURS->FW_KURS := 1.25, KURS->(DBUNLOCK())}, "
+    "{|| KURS->FW_KODE = 'USD' .AND. LEFT(KURS->DATUM, 6) == '202412'})), "
     "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\202411\\QXBUCH.DBF', 'B1', .F.), B1->(DBSETORDER(0), "
     "DBEVAL({|| B1->FIB_DAT := 'LOESCH'}, {|| TRIM(B1->BEL_NR) == 'N-1'})), B1->(DBCLOSEAREA()), "
     "QXSEEK('INFO', 1, 'P0202412'), INFO->(RLOCK()), INFO->TEXT2 := '2025011012:00:0001Demo-Buchhalter', "

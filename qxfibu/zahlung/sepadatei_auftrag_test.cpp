@@ -347,5 +347,23 @@ TEST_F(SepaAuftrag, TheDemoOrderIsWrittenAndPosted) {
   EXPECT_EQ(r[2], "\"SZ 4200>1360 1250.00 SZ-DEMO-2 ;SZ 4930>1360 238.00 SZ-DEMO-1 ;\"") << output_;
 }
 
+
+// The head is locked before the positions are rebuilt: while another clerk
+// holds it (a second opening of the order table), the run stops at once and
+// leaves the positions as they are.
+TEST_F(SepaAuftrag, AHeldOrderKeepsItsPositions) {
+  auto r = eval({kSZ,
+                 "SEPAPOS->(DBSETORDER(1), DBSEEK(PADR('24010001', 11) + '0001'), RLOCK()), SEPAPOS->BETRAG := 1, "
+                 "SEPAPOS->(DBUNLOCK(), DBCOMMIT()), opendbf('QXSEPA_K', 'ANDERER'), "
+                 "ANDERER->(DBSETORDER(1), DBSEEK('SZ24010001'), RLOCK())",
+                 "GuiTestScript({13}), QxSepa_DatErst()", "GuiTestLog()",
+                 "SEPAPOS->(DBSEEK(PADR('24010001', 11) + '0001')), LTRIM(STR(SEPAPOS->BETRAG, 14, 2))", kKopf});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[1], ".t.") << output_;
+  EXPECT_NE(r[3].find("Auftrag befindet sich in Bearbeitung!"), std::string::npos) << r[3];
+  EXPECT_EQ(r[4], "\"1.00\"");
+  EXPECT_EQ(r[5], "\"        |     \"");
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
