@@ -207,9 +207,9 @@ namespace {
 // of two payments) filed with the demo's settings: the boxes derived by
 // hand from the demo bookings.  81: 2000 + 500 + 1200 - 100 + 504.20 (cash
 // sales) - 40 (discount) = 4064.20, cut to 4064, tax 772.16; 86: 373.83 ->
-// 373, tax 26.11; 66: 285 - 5.70 (discount) + 7 = 286.30; 46/47/67: 800,
-// 152; 89/61: 2000, 380; 83 = 772.16 + 26.11 + 380 + 152 - 286.30 - 380 -
-// 152 = 511.97.
+// 373, tax 26.11; 66: 285 - 5.70 (discount) + 7 - 19 (a supplier's credit
+// note) = 267.30; 46/47/67: 800, 152; 89/61: 2000, 380; 83 = 772.16 +
+// 26.11 + 380 + 152 - 267.30 - 380 - 152 = 530.97.
 TEST_F(Elster, TheDemoMarchIsFiledForUpload) {
   const auto l = eval({"ListeUVA(1), INIWrite(INISet(INISet(INIRead('QXLISTEUVA.DBI'), 'WERTE', 'SPALTE-PERIODE-VON', "
                        "'2024/03'), 'WERTE', 'SPALTE-PERIODE-BIS', '2024/03'), 'QXLISTEUVA.DBI'), "
@@ -230,7 +230,7 @@ TEST_F(Elster, TheDemoMarchIsFiledForUpload) {
     const std::size_t e = t.find("</Kz", p);
     kz += t.substr(p + 3, e - p - 3) + " ";
   }
-  EXPECT_EQ(kz, "21>1500 41>4200 46>800 47>152.00 61>380.00 66>286.30 67>152.00 81>4064 83>511.97 86>373 89>2000 ") << t;
+  EXPECT_EQ(kz, "21>1500 41>4200 46>800 47>152.00 61>380.00 66>267.30 67>152.00 81>4064 83>530.97 86>373 89>2000 ") << t;
 }
 
 }  // namespace
