@@ -979,7 +979,7 @@ void WorkArea::openOrder(const std::string& path, bool fromFile) {
   // from a file runs only plain ones or the catalogue's (indexkey.h).
   if (fromFile) requireTrustedIndexExpressions(path, o.idx->keyExpr(), o.idx->forExpr(), *t_, alias_);
   o.key = lang::compile(o.idx->keyExpr());
-  o.keyField = characterField(o.idx->keyExpr());
+  o.keyFields = characterFields(o.idx->keyExpr());
   if (!o.idx->forExpr().empty()) o.cond = lang::compile(o.idx->forExpr());
   o.bag = path;
   o.name = baseNameUpper(path);
@@ -1125,27 +1125,44 @@ std::uint64_t WorkArea::keyCount(int n) {
 std::string WorkArea::keyOf(int n, const char* rec, std::uint32_t recno) {
   if (srv_) lang::raiseError(lang::kGenUnsupported, "The database server computes the keys of its tables", alias_);
   Order& o = orders_[static_cast<std::size_t>(n - 1)];
-  if (o.keyField) {
-    // One character field: its bytes, cut or padded to the key size, as
-    // evaluating the name would give them (every change of a record asks).
+  if (!o.keyFields.empty()) {
+    // Character fields joined: their bytes side by side, cut or padded to
+    // the key size, as evaluating the text would give them (every change of
+    // a record asks).
     const std::size_t size = static_cast<std::size_t>(o.idx->keySize());
-    std::string k(rec + o.keyField->offset, std::min(size, static_cast<std::size_t>(o.keyField->len)));
+    std::string k;
+    k.reserve(size);
+    for (const Field* f : o.keyFields) {
+      if (k.size() >= size) break;
+      k.append(rec + f->offset, std::min(size - k.size(), static_cast<std::size_t>(f->len)));
+    }
     k.resize(size, ' ');
     return k;
   }
   return indexKeyBytes(evalOn(o.key, rec, recno), o.idx->keySize(), o.idx->keyDecimals());
 }
 
-const Field* WorkArea::characterField(std::string_view keyText) const {
-  std::size_t a = keyText.find_first_not_of(' '), e = keyText.find_last_not_of(' ');
-  if (a == std::string_view::npos) return nullptr;
-  std::string_view name = keyText.substr(a, e - a + 1);
-  for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return nullptr;
-  int i = t_->fieldIndex(name);
-  if (i < 0) return nullptr;
-  const Field& f = t_->fields()[static_cast<std::size_t>(i)];
-  return f.type == 'C' && f.len <= NtxIndex::kMaxKeySize ? &f : nullptr;
+std::vector<const Field*> WorkArea::characterFields(std::string_view keyText) const {
+  std::vector<const Field*> out;
+  int total = 0;
+  for (std::size_t from = 0;;) {
+    const std::size_t plus = keyText.find('+', from);
+    std::string_view part = keyText.substr(from, plus == std::string_view::npos ? std::string_view::npos : plus - from);
+    std::size_t a = part.find_first_not_of(' '), e = part.find_last_not_of(' ');
+    if (a == std::string_view::npos) return {};
+    std::string_view name = part.substr(a, e - a + 1);
+    for (char c : name)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return {};
+    int i = t_->fieldIndex(name);
+    if (i < 0) return {};
+    const Field& f = t_->fields()[static_cast<std::size_t>(i)];
+    total += f.len;
+    if (f.type != 'C' || total > NtxIndex::kMaxKeySize) return {};
+    out.push_back(&f);
+    if (plus == std::string_view::npos) break;
+    from = plus + 1;
+  }
+  return out;
 }
 
 bool WorkArea::forOk(Order& o, const char* rec, std::uint32_t recno) {
@@ -1234,14 +1251,28 @@ int WorkArea::orderCreate(std::string_view path, std::string_view keyText, const
       }
     };
     const bool scoped = cond.whileBlock.isBlock() || cond.start || cond.next || cond.record || cond.rest;
-    const Field* keyField = keyBlock.isBlock() ? nullptr : characterField(keyText);
-    if (!scoped && keyField && !forExpr && !cond.forBlock.isBlock() && !cond.evalBlock.isBlock()) {
-      // The key is one character field: its bytes are the key, as evaluating
-      // the name would give them.
+    const std::vector<const Field*> keyFields =
+        keyBlock.isBlock() ? std::vector<const Field*>{} : characterFields(keyText);
+    std::size_t keyLen = 0;
+    for (const Field* f : keyFields) keyLen += static_cast<std::size_t>(f->len);
+    if (!scoped && !keyFields.empty() && keyLen == static_cast<std::size_t>(spec.keySize) && !forExpr &&
+        !cond.forBlock.isBlock() && !cond.evalBlock.isBlock()) {
+      // The key is character fields joined: their bytes side by side are the
+      // key, as evaluating the text would give them.
       std::uint32_t count = t_->shared() ? t_->refreshCount() : t_->recCount();
       b.reserve(count);
-      const std::size_t off = static_cast<std::size_t>(keyField->offset), len = static_cast<std::size_t>(keyField->len);
-      for (std::uint32_t n = 1; n <= count; ++n) b.add(std::string_view(t_->record(n) + off, len), n);
+      if (keyFields.size() == 1) {
+        const std::size_t off = static_cast<std::size_t>(keyFields[0]->offset);
+        for (std::uint32_t n = 1; n <= count; ++n) b.add(std::string_view(t_->record(n) + off, keyLen), n);
+      } else {
+        std::string k;
+        for (std::uint32_t n = 1; n <= count; ++n) {
+          const char* rec = t_->record(n);
+          k.clear();
+          for (const Field* f : keyFields) k.append(rec + f->offset, static_cast<std::size_t>(f->len));
+          b.add(k, n);
+        }
+      }
     } else if (!scoped) {
       std::uint32_t count = t_->shared() ? t_->refreshCount() : t_->recCount();
       b.reserve(count);

@@ -214,7 +214,7 @@ class WorkArea {
     std::unique_ptr<NtxIndex> idx;
     lang::ExprRef key;
     lang::ExprRef cond;  // FOR condition, may be null
-    const Field* keyField = nullptr;  // the key is this character field alone
+    std::vector<const Field*> keyFields;  // the key is these character fields joined, else empty
     std::string bag;     // path as given (with extension)
     std::string name;    // base name, upper case
     bool synced = false; // the cursor stands on the current record
@@ -250,9 +250,10 @@ class WorkArea {
   template <class F> lang::Value withRecord(const char* rec, std::uint32_t recno, F f);
   void snapshotKeys();
   bool forOk(Order& o, const char* rec, std::uint32_t recno);
-  // The character field a key text names alone (any case, blanks around
-  // it); nullptr for any other key.
-  const Field* characterField(std::string_view keyText) const;
+  // The character fields a key text names joined by "+" (each in any case,
+  // blanks around it), whose bytes side by side are the evaluated key;
+  // empty for any other key.
+  std::vector<const Field*> characterFields(std::string_view keyText) const;
   std::string keyBytes(const lang::Value& v, const NtxIndex& idx) const;
   void requireWrite();
   void notify(int code);
