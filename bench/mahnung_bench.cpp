@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/bench_util.h"
+#include "bench/demo_bench_util.h"
 #include "bench/fibu_bench_util.h"
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
@@ -287,6 +288,51 @@ void BM_MahnBuch(benchmark::State& state) {
   state.counters["raised"] = static_cast<double>(gehoben);
 }
 BENCHMARK(BM_MahnBuch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+
+// The notices of 1,000 debtors (one due invoice each, every fifth in
+// English) printed as one collected print stack (VORSCHAU "ON") on a copy
+// of the demo company: one whole qxeval run of the dunning window
+// (proposal run, print of all, the collected job's preview closed, the
+// proposals discarded).  The same run without the print shows what the
+// print adds.  Headless, the collected job ends in the preview: no PDF
+// file is written.
+const char* kTausendDebitoren =
+    "AEVAL(ARRAY(1000), {|x, i| KTO->(DBAPPEND()), KTO->ART := 'D', KTO->KONTONR := STR(20000 + i, 5), "
+    "KTO->SUCHKODE := 'K' + STR(i, 4), KTO->(DBUNLOCK()), ADR->(DBAPPEND()), ADR->ART := 'D', "
+    "ADR->KONTONR := STR(20000 + i, 5), ADR->FIRMA := 'Kunde ' + STR(i, 4), "
+    "ADR->SPRACHE := IF(i % 5 == 0, 'E', 'D'), ADR->(DBUNLOCK()), RECH->(DBAPPEND()), RECH->ART := 'D', "
+    "RECH->FART := 'R', RECH->KONTONR := STR(20000 + i, 5), RECH->NUMMER := 'R' + STR(i, 4), "
+    "RECH->DATUM := '20240101', RECH->FRIST := '20240201', RECH->BETRAG := 100 + i, RECH->(DBUNLOCK())})";
+
+qx::benchutil::DemoKopie& tausend() {
+  static qx::benchutil::DemoKopie k("mahnstapel", false);
+  static const bool fertig = k.ok() && k.lauf({std::string(kTausendDebitoren) + ", 'ok'"});
+  (void)fertig;
+  return k;
+}
+
+void dunningRun(benchmark::State& state, bool drucken) {
+  qx::benchutil::DemoKopie& k = tausend();
+  if (!k.ok()) {
+    state.SkipWithError("no demo copy");
+    return;
+  }
+  const std::string schritte = std::string("{{'CLICK', 'Ermitteln'}, {'CLICK', 'Starten'}, ") +
+                               (drucken ? "{'CLICK', 'Drucken'}, {'CLICK', 'Alle'}, 27, " : "") + "27, {'CLICK', 'Ja'}}";
+  for (auto _ : state) {
+    if (!k.lauf({"GuiTestClock(36000, STOD('20240315')), cp_datum := '15.03.2024', cMahnAusgabe := 'ON'",
+                 "GuiTestScript(" + schritte + "), QxMahnung()"})) {
+      state.SkipWithError("the run failed");
+      return;
+    }
+  }
+  state.counters["notices"] = drucken ? 1000 : 0;
+}
+void BM_MahnStapel1000(benchmark::State& state) { dunningRun(state, true); }
+void BM_MahnOhneDruck1000(benchmark::State& state) { dunningRun(state, false); }
+BENCHMARK(BM_MahnStapel1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MahnOhneDruck1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -1,10 +1,11 @@
 # Makes the demo company's tables that do not exist yet: the demo's own
 # program runs the command texts of make_tables.txt, which create every table
 # of the catalogue from its FELD-CHECK structure and build its INDEX-nn files.
-#   cmake -DDEMO=<build>/demo -DSCRIPT=<make_tables.txt> -P make_tables.cmake
+#   cmake -DDEMO=<build>/demo -DSCRIPT=<make_tables.txt> [-DBOOKINGS=<demo_buchungen.cpp>] -P make_tables.cmake
 #
 # Tables that exist stay, so what was booked in the demo survives a rebuild;
-# but when the script or the catalogue changed since the tables were made,
+# but when the script, the catalogue or the demo bookings' source changed
+# since the tables were made,
 # they are made again from scratch, since an old table would lack the fields
 # the new sources expect.
 set(ENV{QX_DRIVE_Q} ${DEMO})
@@ -23,6 +24,12 @@ file(MD5 ${SCRIPT} script_md5)
 file(MD5 ${DEMO}/QX5/FIRMA1/QXOPEN.INI catalogue_md5)
 file(MD5 ${DEMO}/QX5/FIRMA1/QXOPEN_FIBU.INI fibu_md5)
 set(sources "${script_md5} ${catalogue_md5} ${fibu_md5}")
+# The demo bookings are posted by the program (BOOKINGS names their source):
+# changed bookings make the tables again too.
+if(DEFINED BOOKINGS AND EXISTS ${BOOKINGS})
+  file(MD5 ${BOOKINGS} bookings_md5)
+  string(APPEND sources " ${bookings_md5}")
+endif()
 set(stamp ${DEMO}/make_tables.sources)
 set(made "")
 if(EXISTS ${stamp})

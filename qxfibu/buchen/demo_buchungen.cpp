@@ -159,6 +159,7 @@ const Buchung kFirma1[] = {
     {"202403", "20240322", "10004", "8338", 1500, "AR-2024-007", "ES", "", "Beratung Oesterreich", "N30"},
     {"202403", "20240325", "1200", "10002", 300, "KA-2024-07", "", "", "Teilzahlung AR-2024-004", "", "AR-2024-004"},
     {"202403", "20240326", "3123", "70003", 800, "ER-2024-104", "R19", "", "Montage durch Van Dijk", "N30"},
+    {"202403", "20240327", "70001", "3400", 119, "GS-FL-0042", "9", "100", "Gutschrift Ruecksendung", "Z10"},
     {"202403", "20240328", "1200", "", 1000, "KA-2024-08", "", "", "Barverkaeufe", "", "", 0, "", "", 0,
      "'8400', 13, '100', 13, 13, '600', 13, '8300', 13, '100', 13, 13, 13, '400', 13, {'CLICK', 'Fertig'}"},
     {"202411", "20241101", "4200", "1200", 1190, "KA-2024-21", "9", "100", "Miete November"},
@@ -217,9 +218,12 @@ bool buchen(const Buchung* b, std::size_t n) {
   return befehl("CLOSEPERIODE()");
 }
 
-// A copy of the company folders and the shared tables without bookings.
+// A copy of the company folders and the shared tables without bookings,
+// beside the main data folder (the demo's QX5).
 bool kopieOhneBuchungen() {
-  const os::MappedPath q = os::toNativePath("Q:\\QX5\\");
+  const Value lw = lang::getVariable("cQXLaufwerk"), haupt = lang::getVariable("cQXHauptVerzeichnis");
+  if (!lw.isText() || !haupt.isText()) return false;
+  const os::MappedPath q = os::toNativePath(lw.text() + haupt.text());
   if (!q) return false;
   namespace fs = std::filesystem;
   const fs::path quelle(q.path), ziel = quelle.parent_path() / "OHNE_BUCHUNGEN" / "QX5";

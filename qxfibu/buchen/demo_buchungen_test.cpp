@@ -210,12 +210,12 @@ TEST_F(DemoBuchungen, EveryPeriodOpensWithTheClosingBalancesBeforeIt) {
 TEST_F(DemoBuchungen, TheOpenItemsArePaidAsTheirHistoryAndOweTheirAccountsBalance) {
   const std::string out = python(kPyPosten);
   // settled in full (archived), with discount, partly, left open around
-  // their discount dates, a credit note, the EU and USD items
+  // their discount dates, a credit note of each side, the EU and USD items
   EXPECT_EQ(out,
             "OK AAR-2024-001:0.00 AAR-2024-003:0.00 AAR-2024-011:0.00 AER-2024-101:0.00 AER-2024-102:0.00 "
             "AER-4711:0.00 AER-US-0815:0.00 AR-2024-002:535.00 AR-2024-004:295.00 AR-2024-005:1428.00 "
             "AR-2024-006:4200.00 AR-2024-007:1500.00 AR-2024-012:856.00 AR-2025-001:1190.00 ER-2024-103:2000.00 "
-            "ER-2024-104:800.00 GS-2024-001:119.00\n");
+            "ER-2024-104:800.00 GS-2024-001:119.00 GS-FL-0042:119.00\n");
 }
 
 // Company 2 moved in its 2025/01, so the consolidations have two companies.
@@ -236,6 +236,31 @@ TEST_F(DemoBuchungen, ASecondClosingRunChangesNoTotal) {
   EXPECT_EQ(r[0], "\"1\"") << output_;
   EXPECT_EQ(r[1], "\"202401;202402;202403;202404;202405;202406;202407;202408;202409;202410;202411;202412;202413;202501;\"");
   EXPECT_EQ(python(kPySummen), vorher);
+}
+
+// The checks find what they are there for: a total one cent off its
+// journal, and so the next period's opening balance.
+TEST_F(DemoBuchungen, TheChecksFindATotalItsJournalDoesNotGive) {
+  if (!std::ifstream("/usr/bin/hledger")) GTEST_SKIP() << "hledger is not installed";
+  const auto r = eval({"cPeriode := '202403', OPENPERIODE(0, 0, '202403'), KTOSUM->(DBSETORDER(1)), "
+                       "KTOSUM->(DBSEEK('2024031200   ')), KTOSUM->(RLOCK()), KTOSUM->SOLL := KTOSUM->SOLL + 0.01, "
+                       "KTOSUM->(DBUNLOCK()), KTOSUM->KONTONR"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  ASSERT_EQ(r[0], "\"1200   \"") << output_;
+  EXPECT_NE(python(kPyHledger).find("p202403:k1200 debit"), std::string::npos);
+  EXPECT_NE(python(kPyVortrag).find("202404 1200 opens with"), std::string::npos);
+}
+
+// A second generator run adds nothing: the bookings go only into a demo
+// whose March 2024 is empty, and no copy without bookings is made.
+TEST_F(DemoBuchungen, ASecondGeneratorRunAddsNothing) {
+  const std::string vorher = python(kPySummen) + python(kPyPosten);
+  const auto r = eval({"QxBuchungenDemo()", "cPeriode := '202403', OPENPERIODE(0, 0, '202403'), BUCH->(LASTREC())"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], ".t.") << output_;
+  EXPECT_EQ(r[1], "21");
+  EXPECT_EQ(python(kPySummen) + python(kPyPosten), vorher);
+  EXPECT_FALSE(std::filesystem::exists(path("OHNE_BUCHUNGEN")));
 }
 
 // The demo's journal of March 2024: every tax key of the VAT return is

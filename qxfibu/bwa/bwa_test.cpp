@@ -328,5 +328,18 @@ TEST_F(BWA, TheTwentyFirstColumnWidensTheFamilyByTenAndEndsTheProgram) {
   EXPECT_EQ(nachher.back(), "{\"21\"}") << output_;
 }
 
+TEST_F(BWA, TheCatalogueFormOpensTheDemoEvaluationWhereTheClerkAddsALine) {
+  const auto l = eval({"GuiTestScript({13, {'CLICK', 'Neue Zeile'}, 13, 27, 27}), QxListeBWA()",
+                       "DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + cQXVerzeichniss + 'QXZ2801', 'X', .T., .T.), "
+                       "cX := STR(X->(LASTREC()), 1) + '[' + X->(DBGOBOTTOM(), SNR) + ']', X->(DBCLOSEAREA()), cX",
+                       "FILE(cQXLaufwerk + cQXVerzeichniss + 'QXZ2801.IND')", "SELECT('BWASYS')", "GuiTestLog()"});
+  ASSERT_GE(l.size(), 4u) << output_;
+  const std::size_t n = l.size();
+  EXPECT_EQ(l[n - 4], "\"7[    7]\"") << output_;
+  EXPECT_EQ(l[n - 3], ".f.") << output_;
+  EXPECT_EQ(l[n - 2], "0") << output_;
+  EXPECT_NE(l.back().find("BWA:  1.  Kurz-BWA"), std::string::npos) << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::bwa

@@ -62,8 +62,8 @@ TEST_F(Sperren, GroupLocksOfAccounts) {
   EXPECT_EQ(r[3], "\"EOF()||EOF()\"");
   const std::string rec = r[4].substr(1, 10);
   EXPECT_EQ(r[4], "\"" + rec + "njj" + rec + "\"");
-  // 17 set now, 1200 had B already, 1000 is locked for all; no debtor or creditor
-  EXPECT_EQ(r[5], "\"        18        19\"");
+  // 18 set now (the transit account 1360 among them), 1200 had B already, 1000 is locked for all; no debtor or creditor
+  EXPECT_EQ(r[5], "\"        19        20\"");
   EXPECT_EQ(r[6].substr(0, 3), "\"* ");
 }
 

@@ -1,5 +1,7 @@
 // The demo's balance sheet and profit-and-loss statement (QxListeBilanzDemo,
-// called from demo/make_tables.txt after the second company is made): the
+// called from demo/make_tables.txt after the second company is made, once
+// before the demo bookings, so the copy kept without them has the layouts,
+// and once after, so the accounts the bookings add are assigned too): the
 // classic masks and lists of the layout catalogue, the position editor,
 // the print selection and the error list; in both companies the layouts B1
 // (HGB 266, the shortened form of small companies) and G1 (HGB 275(2), the

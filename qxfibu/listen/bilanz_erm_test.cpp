@@ -16,7 +16,7 @@ class BilanzErm : public fibu::test::OhneBuchungen<test::BilanzDemo> {
   std::vector<std::string> aufbau() {
     std::vector<std::string> t = {
         leereSummen("FIRMA1", "202401"), leereSummen("FIRMA1", "202402"),
-        konto("S", "1210", "Bank 2", " ", "W"),  // a blank statement mark counts as the balance sheet
+        konto("S", "1215", "Bank 2", " ", "W"),  // a blank statement mark counts as the balance sheet
         konto("S", "1300", "Ohne Zuordnung", "B"), konto("S", "1310", "Falsche Position", "B"),
         konto("S", "1320", "Auf Summenstelle", "B"),
         layout("B2", "Testbilanz", "P2"), layout("G2", "Test-GuV", ""),
@@ -26,20 +26,20 @@ class BilanzErm : public fibu::test::OhneBuchungen<test::BilanzDemo> {
         position("B2", "PS", "Summe Passiva", "1"), position("B2", "S9", "Bilanzsumme", "9"),
         position("G2", "E1", "Erloese", "0"), position("G2", "K1", "Kosten", "0"),
         position("G2", "S9", "Ergebnis", "9"),
-        zuordnung("1000", "B2", "A1"), zuordnung("1200", "B2", "A1"), zuordnung("1210", "B2", "A1"),
+        zuordnung("1000", "B2", "A1"), zuordnung("1200", "B2", "A1"), zuordnung("1215", "B2", "A1"),
         zuordnung("1310", "B2", "Z9"), zuordnung("1320", "B2", "AS"), zuordnung("9000", "B2", "P1"),
         zuordnung("D", "B2", "A2"), zuordnung("K", "B2", "A3"), zuordnung("8400", "G2", "E1"),
         zuordnung("4200", "G2", "K1"),
         // 2024/01
         summe("FIRMA1", "202401", "1000", 0, 100, 0), summe("FIRMA1", "202401", "1200", 0, 0, 300),
-        summe("FIRMA1", "202401", "1210", 0, 50, 0), summe("FIRMA1", "202401", "10000", 0, 400, 0),
+        summe("FIRMA1", "202401", "1215", 0, 50, 0), summe("FIRMA1", "202401", "10000", 0, 400, 0),
         summe("FIRMA1", "202401", "10001", 0, 0, 30), summe("FIRMA1", "202401", "70000", 0, 0, 200),
         summe("FIRMA1", "202401", "1300", 0, 10, 0), summe("FIRMA1", "202401", "1310", 0, 20, 0),
         summe("FIRMA1", "202401", "1320", 0, 30, 0), summe("FIRMA1", "202401", "8400", 0, 0, 1000),
         summe("FIRMA1", "202401", "4200", 0, 380, 0), summe("FIRMA1", "202401", "9000", 0, 540, 0),
         // 2024/02: carried balances and some movement
         summe("FIRMA1", "202402", "1000", -100, 0, 0), summe("FIRMA1", "202402", "1200", 300, 500, 0),
-        summe("FIRMA1", "202402", "1210", -50, 0, 0), summe("FIRMA1", "202402", "10000", -400, 0, 400),
+        summe("FIRMA1", "202402", "1215", -50, 0, 0), summe("FIRMA1", "202402", "10000", -400, 0, 400),
         summe("FIRMA1", "202402", "10001", 30, 0, 0), summe("FIRMA1", "202402", "70000", 200, 250, 0),
         summe("FIRMA1", "202402", "1300", -10, 0, 0), summe("FIRMA1", "202402", "1310", -20, 0, 0),
         summe("FIRMA1", "202402", "1320", -30, 0, 0), summe("FIRMA1", "202402", "8400", 1000, 0, 500),
@@ -65,7 +65,7 @@ TEST_F(BilanzErm, TheBalanceSheetPlacesEveryAccountAndFillsTheResult) {
   const auto l = eval(t);
   ASSERT_FALSE(l.empty()) << output_;
   const auto p = positionen();
-  // Column 1: A1 = 1000 -100 + 1210 -50 (1200's credit goes to P1); A2 the
+  // Column 1: A1 = 1000 -100 + 1215 -50 (1200's credit goes to P1); A2 the
   // debtor 10000; the creditor's credit has no liabilities position (error
   // 3); P1 = 1200 +300, debtor 10001 +30, 9000 -540.  Column 2: 1200 is
   // split (credit in column 1, debit in 2); the creditor's debit stays on A3.
@@ -81,7 +81,7 @@ TEST_F(BilanzErm, TheBalanceSheetPlacesEveryAccountAndFillsTheResult) {
   for (const char* z : {"1300|F|1|||-10.00|-10.00", "1310|F|2||Z9|-20.00|-20.00", "1320|F|4||AS|-30.00|0.00",
                         "1320|F|4||AS|0.00|-30.00", "70000|F|3||A3|200.00|0.00",
                         // the record of the blank statement mark counts as "B"
-                        "1210|S|B|W||-50.00|-50.00", "1200|S|B|W||300.00|0.00", "1200|S|B|W||0.00|-200.00",
+                        "1215|S|B|W||-50.00|-50.00", "1200|S|B|W||300.00|0.00", "1200|S|B|W||0.00|-200.00",
                         "70000|K|B|||200.00|-50.00"})
     EXPECT_TRUE(hat(w, z)) << z << "\n" << alle(w);
   for (const auto& r : w) EXPECT_EQ(r.find("|F|5|"), std::string::npos) << r;
@@ -117,6 +117,24 @@ TEST_F(BilanzErm, ALayoutWithoutAResultPositionGivesErrorFiveAndNoResult) {
   EXPECT_TRUE(hat(p, "B|2|PS|1|-210.00|-510.00")) << alle(p);
   const auto w = werte();
   EXPECT_TRUE(hat(w, "|F|5|||0.00|0.00")) << alle(w);
+}
+
+// A register that lacks the first period of a range still gives the later
+// ones (the seek is soft), and the missing month is told.
+TEST_F(BilanzErm, ARegisterWithoutTheFirstPeriodGivesTheLaterOnesAndSaysSo) {
+  auto t = aufbau();
+  t.push_back("INFO->(DBSEEK('P0202401')), INFO->(RLOCK()), INFO->ART := 'PX', INFO->(DBUNLOCK())");
+  t.push_back(gedaechtnis({{"SPALTE-PERIODE-VON", "2024/01"}, {"SPALTE-PERIODE-BIS", "2024/02"},
+                           {"SPALTE-JAHR-VON", "2024/02"}, {"SPALTE-JAHR-BIS", "2024/02"}, {"ART-SALDO1", "M"},
+                           {"ART-SALDO2", "E"}}));
+  t.push_back(lauf("G"));
+  t.push_back("GuiTestLog()");
+  const auto l = eval(t);
+  ASSERT_FALSE(l.empty()) << output_;
+  const auto p = positionen();
+  // Column 1 is February's movement alone, column 2 its closing balance.
+  EXPECT_TRUE(hat(p, "G|2|E1|0|500.00|1500.00")) << alle(p);
+  EXPECT_NE(l.back().find("Spalte 1: Perioden 2024/01 nicht im Periodenregister"), std::string::npos) << l.back();
 }
 
 TEST_F(BilanzErm, TheErrorTextsOfTheCodes) {

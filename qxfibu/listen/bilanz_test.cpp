@@ -383,3 +383,45 @@ TEST_F(BilanzSon, AnAmountOfZeroAndNoAccountAreRefused) {
 
 }  // namespace
 }  // namespace qx::fibu::listen
+
+namespace qx::fibu::listen {
+namespace {
+
+// The demo's own bookings: B1 places every account, its sides are equal and
+// its result is G1's, for 2024/12 and 2025/01.
+class BilanzDemoBuchungen : public test::BilanzDemo {
+ protected:
+  std::vector<std::string> lauf(const char* art) {
+    eval({gedaechtnis({{"SPALTE-PERIODE-VON", "2024/12"}, {"SPALTE-PERIODE-BIS", "2024/12"},
+                       {"SPALTE-JAHR-VON", "2025/01"}, {"SPALTE-JAHR-BIS", "2025/01"}}),
+          std::string("cBZAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Speichern'}, 13, 27}), "
+                      "QxListeBilanz('") + art + "')"});
+    return positionen();
+  }
+  static std::pair<double, double> werteVon(const std::vector<std::string>& p, const std::string& vorn) {
+    for (const auto& z : p)
+      if (z.rfind(vorn, 0) == 0) {
+        const std::string r = z.substr(vorn.size());
+        return {std::atof(r.c_str()), std::atof(r.substr(r.find('|') + 1).c_str())};
+      }
+    return {1e99, 1e99};
+  }
+};
+
+TEST_F(BilanzDemoBuchungen, B1BalancesAndItsResultIsG1s) {
+  const auto b = lauf("B");
+  const auto bw = werte();
+  for (const auto& r : bw) EXPECT_EQ(r.find("|F|"), std::string::npos) << r << "\n" << alle(bw);
+  const auto g = lauf("G");
+  for (const auto& r : werte()) EXPECT_EQ(r.find("|F|"), std::string::npos) << r;
+  const auto aktiva = werteVon(b, "B|1|A.Z|2|"), passiva = werteVon(b, "B|1|P.Z|2|");
+  const auto ergebnis = werteVon(b, "B|1|P.A.V|0|"), guv = werteVon(g, "G|1|17|9|");
+  EXPECT_NEAR(aktiva.first, -passiva.first, 0.005) << alle(b);
+  EXPECT_NEAR(aktiva.second, -passiva.second, 0.005) << alle(b);
+  EXPECT_NEAR(ergebnis.first, guv.first, 0.005) << alle(b) << alle(g);
+  EXPECT_NEAR(ergebnis.second, guv.second, 0.005) << alle(b) << alle(g);
+  EXPECT_NE(aktiva.first, 0) << "the demo has bookings in 2024/12";
+}
+
+}  // namespace
+}  // namespace qx::fibu::listen

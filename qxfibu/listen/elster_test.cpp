@@ -199,3 +199,39 @@ TEST_F(Elster, InputChecksAndBox83WithoutUvaVbt) {
 
 }  // namespace
 }  // namespace qx::fibu::listen
+
+namespace qx::fibu::listen {
+namespace {
+
+// The demo company's March 2024 (every tax key of the return, the discounts
+// of two payments) filed with the demo's settings: the boxes derived by
+// hand from the demo bookings.  81: 2000 + 500 + 1200 - 100 + 504.20 (cash
+// sales) - 40 (discount) = 4064.20, cut to 4064, tax 772.16; 86: 373.83 ->
+// 373, tax 26.11; 66: 285 - 5.70 (discount) + 7 - 19 (a supplier's credit
+// note) = 267.30; 46/47/67: 800, 152; 89/61: 2000, 380; 83 = 772.16 +
+// 26.11 + 380 + 152 - 267.30 - 380 - 152 = 530.97.
+TEST_F(Elster, TheDemoMarchIsFiledForUpload) {
+  const auto l = eval({"ListeUVA(1), INIWrite(INISet(INISet(INIRead('QXLISTEUVA.DBI'), 'WERTE', 'SPALTE-PERIODE-VON', "
+                       "'2024/03'), 'WERTE', 'SPALTE-PERIODE-BIS', '2024/03'), 'QXLISTEUVA.DBI'), "
+                       "aDruckListe := {'NEIN', 'NEIN', 'NEIN', 'JA'}, aUVAINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
+                       "'QXLISTEUVA.INI'), GuiTestScript({{'CLICK', 'Speichern'}, {'EVAL', \"cPinEingabe := '123456'\"}, "
+                       "{'CLICK', 'Pruefen'}, {'CLICK', 'Senden'}, {'CLICK', 'Speichern'}}), ListeUVA(-5)",
+                       "STRTRAN(QxMemoRead(cQXLaufwerk + cQXVerzeichniss + 'QXELSTERREPORT.DAT'), CHR(13) + CHR(10), '|')"});
+  ASSERT_GE(l.size(), 1u) << output_;
+  EXPECT_NE(l.back().find("Code 610101210"), std::string::npos) << l.back() << output_;
+  const std::string datei = path("QX5/FIRMA1/ELSTERUPLOAD/UStVA_2024_03_9198011310010.xml").string();
+  ASSERT_TRUE(std::filesystem::exists(datei)) << output_;
+  EXPECT_EQ(os::test::shellOutput("xmllint --noout --schema '" + path("QX5/ELSTER/XSD/UStVA.xsd").string() + "' '" +
+                                  datei + "' 2>&1"),
+            datei + " validates\n");
+  std::string kz;
+  const std::string t = lies("QX5/FIRMA1/ELSTERUPLOAD/UStVA_2024_03_9198011310010.xml");
+  for (std::size_t p = 0; (p = t.find("<Kz", p)) != std::string::npos; p = t.find('>', p)) {
+    const std::size_t e = t.find("</Kz", p);
+    kz += t.substr(p + 3, e - p - 3) + " ";
+  }
+  EXPECT_EQ(kz, "21>1500 41>4200 46>800 47>152.00 61>380.00 66>267.30 67>152.00 81>4064 83>530.97 86>373 89>2000 ") << t;
+}
+
+}  // namespace
+}  // namespace qx::fibu::listen

@@ -7,6 +7,7 @@
 #include "qxfibu/listen/kblatt.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "basics/function/catalogue/qxopen.h"
@@ -90,6 +91,37 @@ void setzeSaldo(table::WorkArea& w, double b) {
   geld(w, "HABEN", b < 0 ? 0.0 : b);
 }
 
+// A field of an area by its position, looked up once: read and written as
+// feld, zahl, text and geld do by name.
+struct Feld {
+  const char* name;
+  int pos = 0, len = 0;
+  Feld(table::WorkArea& a, const char* n) : name(n), pos(a.fieldPos(n)) {
+    if (pos) len = a.fields()[static_cast<std::size_t>(pos - 1)].len;
+  }
+  std::string text(table::WorkArea& a) const {
+    if (!pos) return {};
+    const Value v = a.get(pos);
+    return v.isText() ? v.text() : std::string();
+  }
+  double zahl(table::WorkArea& a) const {
+    if (!pos) return 0;
+    const Value v = a.get(pos);
+    return v.isNumber() ? v.asDouble() : 0.0;
+  }
+  void schreib(table::WorkArea& a, std::string_view s) const {
+    if (len <= 0) return;
+    a.put(pos, Value(std::string(s.substr(0, static_cast<std::size_t>(len)))));
+  }
+  // A missing field is the runtime error, as geld by name.
+  void geld(table::WorkArea& a, double v) const {
+    if (pos)
+      a.put(pos, geldWert(v));
+    else
+      fibu::geld(a, name, v);
+  }
+};
+
 }  // namespace
 
 double kblattEuSteuer(double betrag, double satzProzent) {
@@ -117,6 +149,38 @@ KBlattWaehrung kblattWaehrung() {
   w.einheit = varZahl("nFwEinheit");
   if (w.einheit == 0) w.einheit = 1;
   return w;
+}
+
+namespace {
+bool ohneSucheSchalter = false;
+}
+
+void setKBlattOhneSuche(bool ohne) { ohneSucheSchalter = ohne; }
+bool kblattOhneSuche() {
+  static const bool umgebung = [] {
+    const char* e = std::getenv("QX_KBLATT_OHNE_SUCHE");
+    return e && *e && *e != '0';
+  }();
+  return ohneSucheSchalter || umgebung;
+}
+
+KBlattSuche& kblattSuche() {
+  static thread_local KBlattSuche s;
+  return s;
+}
+
+void KBlattSuche::starten(const std::string& datei, bool verdichtetLauf) {
+  beenden();
+  aktiv = true;
+  verdichtet = verdichtetLauf;
+  indexDatei = datei;
+}
+
+void KBlattSuche::indexBauen() {
+  if (!aktiv) return;
+  const std::string datei = indexDatei;
+  beenden();
+  if (table::WorkArea* w = table::areaByAlias("ZWIWERTE")) w->orderCreate(datei, "kontonr+datum+periode", {}, false);
 }
 
 KBlattProtokoll& kblattProtokoll() {
@@ -156,6 +220,32 @@ int ListeKBlatt_PeriodenWerte() {
   const std::string kontoFw = feld(kto, "FW_KODE");
   const KBlattWaehrung fw = kblattWaehrung();
   bool umgerechnet = false;
+  const bool verdichtet = textVar("cKBlattNr") == "02";
+  KBlattSuche& suche = kblattSuche();
+  if (suche.aktiv && suche.verdichtet != verdichtet) suche.indexBauen();
+  const Feld wKonto(werte, "KONTONR"), wPeriode(werte, "PERIODE"), wDatum(werte, "DATUM");
+  // Finds the first row of the key (the opening row by its prefix "konto.").
+  auto finde = [&](const std::string& key, bool eroeffnung) {
+    if (!suche.aktiv) return werte.seek(Value(key), false);
+    std::uint32_t satz = 0;
+    if (eroeffnung) {
+      auto it = suche.eroeffnung.lower_bound(key);
+      if (it != suche.eroeffnung.end() && beginntMit(it->first, key)) satz = it->second;
+    } else {
+      auto it = suche.voll.find(key);
+      if (it != suche.voll.end()) satz = it->second;
+    }
+    if (!satz) return false;
+    werte.goTo(satz);
+    return true;
+  };
+  // Registers the row just appended under its key.
+  auto gemerkt = [&] {
+    if (!suche.aktiv) return;
+    std::string key = wKonto.text(werte) + wDatum.text(werte) + wPeriode.text(werte);
+    if (!wDatum.text(werte).empty() && wDatum.text(werte)[0] == '.') suche.eroeffnung.emplace(key, werte.recno());
+    if (suche.verdichtet) suche.voll.emplace(std::move(key), werte.recno());
+  };
 
   // The opening balance in the first period this company computes (the
   // from-period, or the next registered one when the register lacks it).
@@ -168,7 +258,7 @@ int ListeKBlatt_PeriodenWerte() {
       if (sum->seek(Value(periode + konto), false))
         b = fw.betrag(kontoFw, zahl(*sum, "E_SALDO"), zahl(*sum, "FW_E_SALDO"), &umgerechnet);
     }
-    if (werte.seek(Value(konto + "."), false)) {
+    if (finde(konto + ".", true)) {
       // An earlier company of the run wrote it: the balances add up.
       b = chck(b + zahl(werte, "HABEN") - zahl(werte, "SOLL"));
       setzeSaldo(werte, b);
@@ -180,6 +270,7 @@ int ListeKBlatt_PeriodenWerte() {
       text(werte, "DATUM", ".");
       text(werte, "EIN_DAT", ".");
       setzeSaldo(werte, b);
+      gemerkt();
     }
     werte.unlock();
   }
@@ -201,94 +292,113 @@ int ListeKBlatt_PeriodenWerte() {
       werte.append();
       text(werte, "KONTONR", konto);
       text(werte, "PERIODE", zp);
+      gemerkt();
       werte.unlock();
     }
     if (umgerechnet) umgerechnetMerken(konto);
     return 1;
   }
 
-  const bool verdichtet = textVar("cKBlattNr") == "02";
   const bool ustid = varWahr("tfUStID") && hatTextFeld(buch, "USTID");
   const bool mitEu = satz::fieldType(ktox, "EUBETRAG") == 'N';
   const bool fwSteuerFeld = satz::fieldType(buch, "FW_ST_BETR") == 'N';
+  const bool mitKst2 = hatTextFeld(buch, "KST2"), mitKtraeger = hatTextFeld(buch, "KTRAEGER");
   const double euSatz = zahl(kto, "EU_STSATZ");
+  // The fields' positions, looked up once for all the account's lines.
+  const Feld xPeriode(ktox, "PERIODE"), xKonto(ktox, "KONTONR"), xSatz(ktox, "SATZNR"), xSh(ktox, "S_H"),
+      xStJn(ktox, "ST_JN"), xEu(ktox, "EUBETRAG");
+  const Feld bSoll(buch, "SOLL"), bHaben(buch, "HABEN"), bPeriode(buch, "PERIODE"), bBetrag(buch, "BETRAG"),
+      bFwBetrag(buch, "FW_BETRAG"), bStBetrag(buch, "ST_BETRAG"), bFwSt(buch, "FW_ST_BETR"), bStSh(buch, "ST_SH"),
+      bBelDat(buch, "BEL_DAT"), bBelNr(buch, "BEL_NR"), bText(buch, "BUCH_TEXT"), b2Text(buch, "BUCH_2TEXT"),
+      bKst(buch, "KST"), bKst2(buch, "KST2"), bKtraeger(buch, "KTRAEGER"), bStSchl(buch, "ST_SCHL"),
+      bJournal(buch, "JOURNAL"), bRechNr(buch, "RECH_NR"), bEinDat(buch, "EIN_DAT"), bSplit(buch, "SPLITNR"),
+      bEinUhr(buch, "EIN_UHR"), bArt(buch, "ART"), bBuchArt(buch, "BUCH_ART"), bUstid(buch, "USTID");
+  const Feld wBelegNr(werte, "BELEGNR"), wSoll(werte, "SOLL"), wHaben(werte, "HABEN"), wText(werte, "BUCH_TEXT"), w2Text(werte, "BUCH_2TEXT"),
+      wGkonto(werte, "GKONTO"), wKst(werte, "KST"), wKst2(werte, "KST2"), wKtraeger(werte, "KTRAEGER"),
+      wStSchl(werte, "ST_SCHL"), wStBetrag(werte, "ST_BETRAG"), wJournal(werte, "JOURNAL"), wRechNr(werte, "RECH_NR"),
+      wEinDat(werte, "EIN_DAT"), wSplit(werte, "SPLITNR"), wBuchSnr(werte, "BUCHSNR"), wEinUhr(werte, "EIN_UHR"),
+      wArt(werte, "ART"), wBuchArt(werte, "BUCH_ART"), wUstid(werte, "USTID");
+  const std::int64_t buchSaetze = static_cast<std::int64_t>(buch.lastRec());
   long long fehlerhaft = 0;
-  for (; !ktox.eof() && feld(ktox, "PERIODE") + feld(ktox, "KONTONR") == schluessel; ktox.skip(1)) {
-    const long long nr = static_cast<long long>(zahl(ktox, "SATZNR"));
-    const std::string sh = feld(ktox, "S_H"), stjn = feld(ktox, "ST_JN");
-    const Value weg = QXGOTO("BUCH", nr);
+  for (; !ktox.eof() && xPeriode.text(ktox) + xKonto.text(ktox) == schluessel; ktox.skip(1)) {
+    const long long nr = static_cast<long long>(xSatz.zahl(ktox));
+    const std::string sh = xSh.text(ktox), stjn = xStJn.text(ktox);
+    // As QXGOTO: a number outside the table goes to the end.
+    const bool drin = nr > 0 && nr <= buchSaetze;
+    buch.goTo(drin ? static_cast<std::uint32_t>(nr) : 0);
     // A line whose journal record is missing, blanked (a logical delete)
     // or another period's or another account's lists nothing and is told.
-    if ((weg.isText() && weg.text() == "EOF()") || buch.eof()) {
+    if (!drin || buch.eof()) {
       ++fehlerhaft;
       continue;
     }
-    const std::string soll = feld(buch, "SOLL"), haben = feld(buch, "HABEN");
+    const std::string soll = bSoll.text(buch), haben = bHaben.text(buch);
     const bool steuerZeile = beginntMit(stjn, "J") || beginntMit(stjn, "I");
-    const bool fremd = (leer(soll) && leer(haben)) || feld(buch, "PERIODE") != periode ||
+    const bool fremd = (leer(soll) && leer(haben)) || bPeriode.text(buch) != periode ||
                        (!steuerZeile && pad(sh == "S" ? soll : haben, 7) != konto);
     if (fremd) {
       ++fehlerhaft;
       continue;
     }
     const std::string g = sh == "S" ? haben : soll;
-    const double betrag = zahl(buch, "BETRAG"), fwBetrag = zahl(buch, "FW_BETRAG");
-    const double stBetrag = zahl(buch, "ST_BETRAG");
+    const double betrag = bBetrag.zahl(buch), fwBetrag = bFwBetrag.zahl(buch);
+    const double stBetrag = bStBetrag.zahl(buch);
     // The stored foreign tax, or the tax's share of the foreign amount.
-    const double fwSteuer = fwSteuerFeld ? zahl(buch, "FW_ST_BETR")
+    const double fwSteuer = fwSteuerFeld ? bFwSt.zahl(buch)
                             : betrag != 0 ? chck(stBetrag * fwBetrag / betrag)
                                           : 0.0;
     double a = fw.betrag(kontoFw, betrag, fwBetrag, &umgerechnet);
     const double t = fw.betrag(kontoFw, stBetrag, fwSteuer, &umgerechnet);
-    if (feld(buch, "ST_SH") == sh && !sh.empty()) a = chck(a - t);
+    if (bStSh.text(buch) == sh && !sh.empty()) a = chck(a - t);
     if (beginntMit(stjn, "J")) {
       a = t;
     } else if (beginntMit(stjn, "I")) {
-      const double eu = mitEu ? zahl(ktox, "EUBETRAG") : 0.0;
+      const double eu = mitEu ? xEu.zahl(ktox) : 0.0;
       a = eu != 0 ? fw.betrag(kontoFw, eu, eu, &umgerechnet) : kblattEuSteuer(a, euSatz);
     }
-    const std::string belDat = feld(buch, "BEL_DAT");
-    if (verdichtet && werte.seek(Value(konto + pad(belDat, 8) + zp), false)) {
-      geld(werte, "SOLL", zahl(werte, "SOLL") + (sh == "S" ? a : 0.0));
-      geld(werte, "HABEN", zahl(werte, "HABEN") + (sh == "H" ? a : 0.0));
-      geld(werte, "ST_BETRAG", zahl(werte, "ST_BETRAG") + t);
-      for (const char* f : {"BELEGNR", "BUCH_2TEXT", "GKONTO", "KST", "KST2", "KTRAEGER", "ST_SCHL", "JOURNAL", "USTID"})
-        text(werte, f, "");
-      const std::string bt = feld(werte, "BUCH_TEXT");
+    const std::string belDat = bBelDat.text(buch);
+    if (verdichtet && finde(konto + pad(belDat, 8) + zp, false)) {
+      wSoll.geld(werte, wSoll.zahl(werte) + (sh == "S" ? a : 0.0));
+      wHaben.geld(werte, wHaben.zahl(werte) + (sh == "H" ? a : 0.0));
+      wStBetrag.geld(werte, wStBetrag.zahl(werte) + t);
+      for (const Feld* f : {&wBelegNr, &w2Text, &wGkonto, &wKst, &wKst2, &wKtraeger, &wStSchl, &wJournal, &wUstid})
+        f->schreib(werte, "");
+      const std::string bt = wText.text(werte);
       if (beginntMit(bt, "Verdichtet ")) {
         const long long n = std::atoll(trim(bt.substr(11)).c_str()) + 1;
-        text(werte, "BUCH_TEXT", "Verdichtet " + std::to_string(n));
+        wText.schreib(werte, "Verdichtet " + std::to_string(n));
       } else {
-        text(werte, "BUCH_TEXT", "Verdichtet 2");
+        wText.schreib(werte, "Verdichtet 2");
       }
       werte.unlock();
       continue;
     }
     werte.append();
-    text(werte, "KONTONR", konto);
-    text(werte, "PERIODE", zp);
-    text(werte, "BELEGNR", feld(buch, "BEL_NR"));
-    text(werte, "DATUM", belDat);
-    geld(werte, "SOLL", sh == "S" ? a : 0.0);
-    geld(werte, "HABEN", sh == "H" ? a : 0.0);
-    text(werte, "BUCH_TEXT", feld(buch, "BUCH_TEXT"));
-    text(werte, "BUCH_2TEXT", feld(buch, "BUCH_2TEXT"));
-    text(werte, "GKONTO", g);
-    text(werte, "KST", feld(buch, "KST"));
-    text(werte, "KST2", hatTextFeld(buch, "KST2") ? feld(buch, "KST2") : "");
-    text(werte, "KTRAEGER", hatTextFeld(buch, "KTRAEGER") ? feld(buch, "KTRAEGER") : "");
-    text(werte, "ST_SCHL", feld(buch, "ST_SCHL"));
-    geld(werte, "ST_BETRAG", t);
-    text(werte, "JOURNAL", feld(buch, "JOURNAL"));
-    text(werte, "RECH_NR", feld(buch, "RECH_NR"));
-    text(werte, "EIN_DAT", feld(buch, "EIN_DAT"));
-    text(werte, "SPLITNR", feld(buch, "SPLITNR"));
+    wKonto.schreib(werte, konto);
+    wPeriode.schreib(werte, zp);
+    wBelegNr.schreib(werte, bBelNr.text(buch));
+    wDatum.schreib(werte, belDat);
+    wSoll.geld(werte, sh == "S" ? a : 0.0);
+    wHaben.geld(werte, sh == "H" ? a : 0.0);
+    wText.schreib(werte, bText.text(buch));
+    w2Text.schreib(werte, b2Text.text(buch));
+    wGkonto.schreib(werte, g);
+    wKst.schreib(werte, bKst.text(buch));
+    wKst2.schreib(werte, mitKst2 ? bKst2.text(buch) : "");
+    wKtraeger.schreib(werte, mitKtraeger ? bKtraeger.text(buch) : "");
+    wStSchl.schreib(werte, bStSchl.text(buch));
+    wStBetrag.geld(werte, t);
+    wJournal.schreib(werte, bJournal.text(buch));
+    wRechNr.schreib(werte, bRechNr.text(buch));
+    wEinDat.schreib(werte, bEinDat.text(buch));
+    wSplit.schreib(werte, bSplit.text(buch));
     std::string snr = std::to_string(buch.recno());
-    text(werte, "BUCHSNR", std::string(snr.size() < 8 ? 8 - snr.size() : 0, ' ') + snr);
-    text(werte, "EIN_UHR", feld(buch, "EIN_UHR"));
-    text(werte, "ART", feld(buch, "ART"));
-    text(werte, "BUCH_ART", feld(buch, "BUCH_ART"));
-    text(werte, "USTID", ustid ? feld(buch, "USTID") : "");
+    wBuchSnr.schreib(werte, std::string(snr.size() < 8 ? 8 - snr.size() : 0, ' ') + snr);
+    wEinUhr.schreib(werte, bEinUhr.text(buch));
+    wArt.schreib(werte, bArt.text(buch));
+    wBuchArt.schreib(werte, bBuchArt.text(buch));
+    wUstid.schreib(werte, ustid ? bUstid.text(buch) : "");
+    gemerkt();
     werte.unlock();
   }
   if (fehlerhaft) {

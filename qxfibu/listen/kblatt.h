@@ -6,7 +6,10 @@
 // tfUStID) and the work tables ZWIWERTE, neukto and EWAHL are read by name.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qx::fibu::listen {
@@ -38,6 +41,32 @@ struct KBlattProtokoll {
   std::string meldung() const;
 };
 KBlattProtokoll& kblattProtokoll();
+
+// The print run's own finding of ZWIWERTE's rows while the computation
+// appends them: the opening row (key "konto.") and the merged row of a
+// voucher date (the full key) are kept here by key and first record, so
+// ZWIWERTE gets its index "kontonr+datum+periode" built once after the
+// appends instead of updated on each.  Off (the area's own seek) when the
+// computation runs on its own.  A call of another variant than the run's
+// builds the index at once and goes on with seeks, so the rows found are
+// the same either way.
+struct KBlattSuche {
+  bool aktiv = false;
+  bool verdichtet = false;     // the run's variant is the merged one
+  std::string indexDatei;      // the file the index is built into
+  std::map<std::string, std::uint32_t> eroeffnung;           // keys whose date begins with "."
+  std::unordered_map<std::string, std::uint32_t> voll;       // every key (merged variant only)
+  void starten(const std::string& datei, bool verdichtetLauf);
+  // Builds ZWIWERTE's index now and ends the run's own finding.
+  void indexBauen();
+  void beenden() { *this = {}; }
+};
+KBlattSuche& kblattSuche();
+// Test switch (also QX_KBLATT_OHNE_SUCHE=1 in the environment, for a
+// test's qxeval): the print run keeps ZWIWERTE's index up to date on every
+// append (the plain path) instead of using KBlattSuche.
+void setKBlattOhneSuche(bool ohne);
+bool kblattOhneSuche();
 
 // One company's rows into ZWIWERTE and its accounts into neukto.  Result 0.
 int ListeKBlatt_Ermitteln(const std::string& cName, const std::string& cDir);

@@ -122,6 +122,7 @@ struct LaufEnde {
   bool fortschritt = false;
   ~LaufEnde() {
     if (fortschritt) QxProgressENDE();
+    kblattSuche().beenden();
     closedbf("ZWIWERTE");
     closedbf("EWAHL");
   }
@@ -251,7 +252,11 @@ int ListeKBlatt_Druck() {
 
   std::string zwiDatei = textVar("cQXTemp") + "KBlatt", neuDatei = textVar("cQXTemp") + "NEUKTO";
   closedbf("NEUKTO");
-  if (CreateDBFTemp(zwiDatei, std::string("ZWIWERTE"), zwiwerteStruktur(), Value("kontonr+datum+periode")) != 0 ||
+  // The index on kontonr+datum+periode is built after the computation's
+  // appends; until then KBlattSuche finds the rows the computation seeks.
+  const bool ohneSuche = kblattOhneSuche();
+  if (CreateDBFTemp(zwiDatei, std::string("ZWIWERTE"), zwiwerteStruktur(),
+                    ohneSuche ? Value("kontonr+datum+periode") : Value("")) != 0 ||
       CreateDBFTemp(neuDatei, std::string("NEUKTO"), neuktoStruktur(), Value("kontonr")) != 0) {
     QxProgressENDE();
     ende.fortschritt = false;
@@ -261,6 +266,7 @@ int ListeKBlatt_Druck() {
   lang::setVariable("cKBlattDatei", Value(zwiDatei));
 
   kblattProtokoll().leeren();
+  if (!ohneSuche) kblattSuche().starten(zwiDatei, nr == "02");
   if (!vorhanden("ListeKBlatt_Ermitteln")) return 0;
   if (a.isArray() && !a.arr().items.empty()) {
     for (const KonsoFirma& f : susaKonsoFirmen(a))
@@ -271,6 +277,7 @@ int ListeKBlatt_Druck() {
     lang::callFunction("ListeKBlatt_Ermitteln", {Value(name), Value("")});
   }
 
+  kblattSuche().indexBauen();
   ListeKBlatt_Filter();
 
   table::WorkArea* w = table::areaByAlias("ZWIWERTE");

@@ -41,15 +41,15 @@ TEST_F(KBlattEWahl, RangesTheAccountListAndTheEmptyingMaintainTheChosenAccounts)
   EXPECT_EQ(l[n - 16], "\"7\"") << output_;
   EXPECT_EQ(l[n - 15], "{\"8400\"}") << output_;
   EXPECT_EQ(l[n - 14], "\"7\"") << output_;
-  EXPECT_EQ(l[n - 13], "{\"1000\",\"1200\",\"1400\",\"1571\",\"1576\",\"1590\",\"8400\"}") << output_;
+  EXPECT_EQ(l[n - 13], "{\"1000\",\"1200\",\"1360\",\"1400\",\"1571\",\"1576\",\"1590\",\"8400\"}") << output_;
   EXPECT_EQ(l[n - 12], "\"0\"") << output_;
   EXPECT_EQ(l[n - 11], "\"0\"") << output_;
-  EXPECT_EQ(l[n - 10], "7") << output_;
+  EXPECT_EQ(l[n - 10], "8") << output_;
   EXPECT_EQ(l[n - 9], "\"1\"") << output_;
-  EXPECT_EQ(l[n - 8], "{\"1000\",\"1400\",\"1571\",\"1576\",\"1590\",\"8400\"}") << output_;
-  EXPECT_EQ(l[n - 6], "7") << output_;
-  EXPECT_EQ(l[n - 4], "{\"1200\",\"1400\",\"1571\",\"1576\",\"1590\",\"8400\"}") << output_;
-  EXPECT_EQ(l[n - 3], "6") << output_;
+  EXPECT_EQ(l[n - 8], "{\"1000\",\"1360\",\"1400\",\"1571\",\"1576\",\"1590\",\"8400\"}") << output_;
+  EXPECT_EQ(l[n - 6], "8") << output_;
+  EXPECT_EQ(l[n - 4], "{\"1200\",\"1360\",\"1400\",\"1571\",\"1576\",\"1590\",\"8400\"}") << output_;
+  EXPECT_EQ(l[n - 3], "7") << output_;
   EXPECT_EQ(l[n - 2], "0") << output_;
   EXPECT_NE(l.back().find("LOESCHEN"), std::string::npos) << output_;
 }

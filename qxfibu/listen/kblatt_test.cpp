@@ -313,5 +313,42 @@ TEST_F(KBlatt, TheMenuEntryListsTheVariantsPrintsAndRefusesALockedOne) {
   EXPECT_EQ(l.back(), "\"CU\"") << output_;
 }
 
+// The rows the computation appends, in record order, with every field the
+// finding of the opening and merged rows touches.
+constexpr const char* kSaetze =
+    "aR := {}, DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'KBlatt', 'ZW', .T.), ZW->(DBEVAL({|| AADD(aR, KONTONR + PERIODE "
+    "+ BELEGNR + DATUM + STR(SOLL, 12, 2) + STR(HABEN, 12, 2) + STR(ST_BETRAG, 12, 2) + GKONTO + BUCH_TEXT + "
+    "BUCHSNR)})), ZW->(DBCLOSEAREA()), aR";
+
+TEST_F(KBlatt, TheRunsOwnRowFindingGivesTheRowsOfTheIndexedPath) {
+  // Two companies whose rows tie: FIRMA1 posts 1200 on FIRMA2's voucher
+  // date 2025-01-20 twice (merged across the companies in variant 02), the
+  // opening rows of both add up, and accounts without lines get their
+  // placeholder row in each company.
+  auto t = mit(kFirma1, kFirma2);
+  t.insert(t.begin() + static_cast<std::ptrdiff_t>(kFirma1.size()) - 1,
+           {buche("C-1", "20250120", " ", "1200", "8400", 7, "", 0, "Gleich 1"),
+            buche("C-2", "20250120", " ", "8400", "1200", 3, "", 0, "Gleich 2")});
+  t.push_back(gedaechtnis({{"SPALTE-PERIODE-VON", "2024/12"}, {"SPALTE-PERIODE-BIS", "2025/01"}, {"VORSCHAU-001", "N"}},
+                          "KONSOLDIERT = {1, 2}"));
+  ASSERT_FALSE(eval(t).empty()) << output_;
+  for (const char* variante : {"01", "02"}) {
+    std::vector<std::string> v = {lauf(variante, -5)};
+    v.push_back(kSaetze);
+    env_.set("QX_KBLATT_OHNE_SUCHE", "1");
+    const auto alt = eval(v);
+    const std::string altOutput = output_;
+    env_.set("QX_KBLATT_OHNE_SUCHE", "0");
+    const auto neu = eval(v);
+    ASSERT_FALSE(alt.empty()) << altOutput;
+    ASSERT_FALSE(neu.empty()) << output_;
+    EXPECT_GT(alt.back().size(), 1000u) << altOutput;
+    EXPECT_EQ(neu.back(), alt.back()) << variante << "\n" << output_ << "\n" << altOutput;
+    if (std::string(variante) == "02") {
+      EXPECT_NE(neu.back().find("Verdichtet 3"), std::string::npos) << neu.back();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::listen

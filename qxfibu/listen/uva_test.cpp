@@ -243,8 +243,9 @@ TEST_F(Uva, PrintRunGivesTheFormListsAndRemembersTheSelection) {
 }
 
 TEST_F(Uva, FilingIsRefusedForAReverseChargeWithoutEuRowAndForNoFilingPeriod) {
+  // The default EU tables (the demo's settings have a row for 46).
   auto t = mit({kUvaVariablen, "cPeriode := '202501', OPENPERIODE(2025, 1)", uvaBuche("R-1", "S", "4200", "1600", 500, "R19", 0),
-                "CLOSEPERIODE()"},
+                "CLOSEPERIODE(), FERASE(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEUVA.DBI')"},
                {lauf("2025/01", "2025/01", "{'NEIN', 'NEIN', 'NEIN', 'JA'}", "{{'CLICK', 'Speichern'}, 13}"),
                 "GuiTestLog()"});
   const auto l = eval(t);
@@ -297,7 +298,8 @@ TEST_F(Uva, EscInTheMaskAndAnUnusableTempFolder) {
 
 TEST_F(Uva, SettingsDefaultsMarksAndTheMissingReportFile) {
   const auto l = eval(
-      {"ListeUVA(1), aD := INIRead('QXLISTEUVA.DBI'), INIFind(aD, 'DATEN', 'EUKREDIDATEN')[4][2]",
+      {"FERASE(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEUVA.DBI'), ListeUVA(1), aD := INIRead('QXLISTEUVA.DBI'), "
+       "INIFind(aD, 'DATEN', 'EUKREDIDATEN')[4][2]",
        "INIFind(aD, 'DATEN', 'EUDATEN')[1][2]", "INIFind(aD, 'DATEN', 'STEUER-NEU')",
        "INIFind(aD, 'DATEN', 'LEERE-UVA-POS')",
        // FINANZAMT stored, EUDATEN missing and STEUER-NEU empty.

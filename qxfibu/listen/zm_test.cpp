@@ -148,3 +148,31 @@ TEST_F(Zm, ADomesticCustomerAndMonth13AreRefused) {
 
 }  // namespace
 }  // namespace qx::fibu::listen
+
+namespace qx::fibu::listen {
+namespace {
+
+// The demo company's first quarter of 2024: the EU service to Austria and
+// the EU delivery to France.
+TEST_F(Zm, TheDemoFirstQuarterIsStoredForUpload) {
+  const auto l = eval(
+      {"INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'PERIODE-VON = \"2024/01\"' + CHR(13) + CHR(10) + "
+       "'PERIODE-BIS = \"2024/03\"' + CHR(13) + CHR(10) + '[XML]' + CHR(13) + CHR(10) + 'Uname = \"Demo GmbH\"' + "
+       "CHR(13) + CHR(10) + 'Ustrasse = \"Hauptstrasse\"' + CHR(13) + CHR(10) + 'Uplz = \"80331\"' + CHR(13) + "
+       "CHR(10) + 'Uort = \"Muenchen\"' + CHR(13) + CHR(10) + '[ELSTER]' + CHR(13) + CHR(10) + "
+       "'ZERTIFIKAT = \"Q:\\\\QX5\\\\ELSTER\\\\ZERTIFIKAT\\\\QXTEST.PFX\"'), cQXLaufwerk + cQXVerzeichniss + "
+       "'QxListeZM.DBI'), GuiTestScript({{'CLICK', 'Ermitteln'}, {'CLICK', 'Speichern'}, {'CLICK', 'Uebertragen'}, "
+       "{'EVAL', \"cPinEingabe := '123456'\"}, {'CLICK', 'Speichern'}, 13, 27}), QxListeZM()",
+       kKopf});
+  ASSERT_GE(l.size(), 1u) << output_;
+  EXPECT_EQ(l.back(), "{\"AT|U13585627|S|1500.00|2024|1. Quartal\",\"FR|40303265045| |4200.00|2024|1. Quartal\"}")
+      << output_;
+  const std::string datei = path("QX5/FIRMA1/ELSTERUPLOAD/ZM_2024_1_DE123456788.xml").string();
+  ASSERT_TRUE(std::filesystem::exists(datei)) << output_;
+  EXPECT_EQ(os::test::shellOutput("xmllint --noout --schema '" + path("QX5/ELSTER/XSD/ZMDO.xsd").string() + "' '" +
+                                  datei + "' 2>&1"),
+            datei + " validates\n");
+}
+
+}  // namespace
+}  // namespace qx::fibu::listen

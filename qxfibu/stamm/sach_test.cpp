@@ -39,22 +39,22 @@ std::string felder(const std::vector<std::string>& werte) {
 TEST_F(Sach, AClerkAddsAnAccountWithItsCostCentreRule) {
   auto r = letzte({kVorher,
                    "GuiTestScript({65648, " +
-                       felder({"4935", "Buerobedarf Test", "BUERO", "G", "V", "9", "", "", "J", "N"}) +
+                       felder({"3950", "Buerobedarf Test", "BUERO", "G", "V", "9", "", "", "J", "N"}) +
                        ", 65653, 65648, 13, 27, 27, 27})",
                    "QxVerwSachkonto()",
-                   "QXSEEK('KTO', 1, '4935'), KTO->ART + '|' + TRIM(KTO->KONTOBEZ) + '|' + KTO->B_G + KTO->STEUERART + "
+                   "QXSEEK('KTO', 1, '3950'), KTO->ART + '|' + TRIM(KTO->KONTOBEZ) + '|' + KTO->B_G + KTO->STEUERART + "
                    "KTO->STEUER + KTO->KST_JN + KTO->SVORTRAG",
                    "cZ := '', KSTDEF->(DBEVAL({|| cZ := cZ + KSTDEF->ART + TRIM(KSTDEF->KEY) + ';'}, {|| "
-                   "KSTDEF->KONTONR == '4935   '})), cZ",
-                   "IF(KST_Check('100', '4935'), 'j', 'n') + IF(KST_Check('200', '4935'), 'j', 'n')", kJournal,
-                   "QXSEEK('BANK', 1, '4935')"},
+                   "KSTDEF->KONTONR == '3950   '})), cZ",
+                   "IF(KST_Check('100', '3950'), 'j', 'n') + IF(KST_Check('200', '3950'), 'j', 'n')", kJournal,
+                   "QXSEEK('BANK', 1, '3950')"},
                   7);
   ASSERT_EQ(r.size(), 7u) << output_;
   EXPECT_EQ(r[1], "nil") << output_;
   EXPECT_EQ(r[2], "\"S|Buerobedarf Test|GV9  JN\"") << output_;
   EXPECT_EQ(r[3], "\"KO100;\"") << output_;
   EXPECT_EQ(r[4], "\"jn\"");
-  EXPECT_EQ(r[5], "\"QXKTO.DBF N 4935;\"") << "no journal line for a bank record";
+  EXPECT_EQ(r[5], "\"QXKTO.DBF N 3950;\"") << "no journal line for a bank record";
   EXPECT_EQ(r[6], "\"EOF()\"") << "no bank record without IBAN and BIC";
 }
 

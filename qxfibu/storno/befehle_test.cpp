@@ -105,8 +105,8 @@ TEST_F(StornoBefehle, ChangeTestsTheCostCentreAndWritesTextsOnly) {
       << output_;
 }
 
-// The SEPA view only for bookings whose text begins with "SEPA"; without
-// the SEPA archive the clerk is told the part is missing.  Both answer 0.
+// The SEPA view only for bookings whose text begins with "SEPA"; a SEPA
+// booking whose order is not in the archive shows nothing.  Both answer 0.
 TEST_F(StornoBefehle, SepaViewOnlyForSepaPayments) {
   const std::string out = ergebnis(
       {kForm, buche("nA", "4200", "1200", 10, "SA", "Miete"), buche("nS", "1600", "1200", 10, "KZ", "SEPA 12345678"),
@@ -115,8 +115,7 @@ TEST_F(StornoBefehle, SepaViewOnlyForSepaPayments) {
        "BUCH->(DBGOTO(nS)), GuiTestScript({13}), c3 := STR(STOR_DEF(-8), 2)",
        "c4 := " + std::string("(") + kGezeigt + ")", "c1 + '|' + c2 + '|' + c3 + '|' + c4"});
   // the texts as the program writes them out (UTF-8)
-  EXPECT_EQ(out, " 0|QxMsgBox: Nur f\xC3\xBCr SEPA-Zahlungen m\xC3\xB6glich!|| 0|QxMsgBox: Programmteil Qxsepa_Archiv_Sicht "
-                 "nicht vorhanden|")
+  EXPECT_EQ(out, " 0|QxMsgBox: Nur f\xC3\xBCr SEPA-Zahlungen m\xC3\xB6glich!|| 0|")
       << output_;
 }
 

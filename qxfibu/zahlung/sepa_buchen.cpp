@@ -245,6 +245,7 @@ int verbuchen() {
   lang::declarePrivate("cKTOBank", Value(bankKto));
   lang::declarePrivate("cRechNr", Value(std::string()));
   lang::declarePrivate("nRFakt", Value(1));
+  lang::declarePrivate("nKTO_Summe", Value(0));
   table::selectArea(kopf->number());
   if (leer(feld(*kopf, "ERSTDAT"))) return meldung("SEPA-Datei noch nicht erstellt!"), 0;
   const std::string p = textVar("cPeriode");
@@ -299,6 +300,12 @@ int verbuchen() {
     }
     const bool fortsetzen = marke < 0;
     const std::uint32_t rr = rech->recno();
+    // the line's bookings are written whole or the line waits for the next run
+    if (!call("buchAddMoeglich", {Value(3)}).isTrue()) {
+      log.zeile(*s, nr, ": Buchung nicht m\x94glich", false);
+      alleGebucht = false;
+      continue;
+    }
     const double rfakt = ist(zahlArten, feld(*rech, "FART")) ? 1 : -1;
     lang::setVariable("nRFakt", Value(rfakt));
     table::selectArea(s->number());
@@ -319,23 +326,25 @@ int verbuchen() {
     const bool zahlend = ist(zahlArten, fart);
     const std::string ref = nr + " " + feld(*s, "POSNR") + " " + feld(*s, "SPLITNR");
     std::uint32_t rec = 0;
-    bool neuGebucht = false;
+    bool fehlgeschlagen = false;
     if (ausgl > 0) {
       const std::string t = (feld(*rech, "FART") == "R" ? "SEPA Rg-Ausgleich KTO " : "SEPA GutAusgleich KTO ") + konto + " " + ref;
       const std::string a = opArt + (feld(*rech, "FART") == "R" ? "A" : "B");
       const bool schon = fortsetzen && journalZeile(a, t, bel) != 0;
-      if (!schon) {
-        rech->goTo(rr);
-        table::selectArea(rech->number());
-        if (satzlock()) {
-          geld(*rech, "BIS_GUT", zahl(*rech, "BIS_GUT") + ausgl);
-          text(*rech, "RSACHBE", " ");
-          rech->unlock();
-        }
-      }
       if (buchen(a, "", "", ausgl, t, rec, fortsetzen)) {
-        neuGebucht = neuGebucht || !schon;
         s->put("BUCHRECNO", Value(static_cast<long long>(rec)));
+        if (!schon) {
+          rech->goTo(rr);
+          table::selectArea(rech->number());
+          if (satzlock()) {
+            geld(*rech, "BIS_GUT", zahl(*rech, "BIS_GUT") + ausgl);
+            text(*rech, "RSACHBE", " ");
+            rech->unlock();
+          }
+          table::selectArea(s->number());
+        }
+      } else {
+        fehlgeschlagen = true;
       }
       offen = chck(offen - ausgl);
     }
@@ -345,9 +354,20 @@ int verbuchen() {
       else if (art == "LD") t = "SEPA Lastschrift" + std::string(14, ' ') + ref, soll = bankKto, haben = konto;
       else t = "Gut. Bankeinzug", a = "DJ";
       if (buchen(a, soll, haben, offen, t, rec, fortsetzen)) s->put("BUCHRECNO", Value(static_cast<long long>(rec)));
+      else fehlgeschlagen = true;
     } else if (!zahlend && offen > 0 && art == "KZ" && verband) {
       std::uint32_t r2 = 0;
-      buchen("DJ", konto, bankKto, offen * rfakt, "SEPA Gutschrift " + std::string(14, ' ') + ref, r2, fortsetzen);
+      if (!buchen("DJ", konto, bankKto, offen * rfakt, "SEPA Gutschrift " + std::string(14, ' ') + ref, r2, fortsetzen))
+        fehlgeschlagen = true;
+    }
+    if (fehlgeschlagen) {
+      // the line stays marked: the next run completes it from the journal
+      s->put("BUCHRECNO", Value(-1));
+      s->unlock();
+      s->commit();
+      log.zeile(*s, nr, ": Buchung nicht m\x94glich", false);
+      alleGebucht = false;
+      continue;
     }
     // an earlier cut-off run recorded the payment already when its history line is there
     bool historieDa = false;
@@ -395,7 +415,6 @@ int verbuchen() {
         if (call("DZ_RDIF", {}).asDouble() == 0) call("delrech", {Value("DEL")});
       }
     }
-    (void)neuGebucht;
     table::selectArea(s->number());
     s->goTo(zr);
     if (zahl(*s, "BUCHRECNO") < 0) s->put("BUCHRECNO", Value(static_cast<double>(rec ? rec : 0)));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "qxfibu/buchen/buchen_testutil.h"
@@ -58,5 +59,36 @@ inline const char* kMandate =
 inline const char* kZeilen =
     "cS := '', SEPASPLIT->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cS := cS + IF(NUMMER == PADR(cAuftragsnummer, 11), "
     "TRIM(BEL_NR) + ' ' + POSNR + ' ' + SPLITNR + ';', '')})), cS";
+
+// hledger over the journal lines of one period (python3-dbfread export,
+// the lines without both accounts left out): "OK" when each named account's
+// hledger balance equals SOLL - HABEN of its totals row of the period, else
+// the differences.  The carried balance (E_SALDO) stays out, so the check
+// holds beside the demo's bookings.
+inline std::string sepaHledger(const std::string& firma, const std::string& periode, const std::string& konten) {
+  if (!std::ifstream("/usr/bin/hledger") || !std::ifstream("/usr/bin/python3")) return "OK (no hledger)";
+  const std::string skript =
+      "import sys, subprocess, dbfread\n"
+      "firma, per, konten, jf = sys.argv[1], sys.argv[2], sys.argv[3].split(','), sys.argv[4]\n"
+      "d = firma + '/' + per + '/'\n"
+      "with open(jf, 'w') as f:\n"
+      "    for r in dbfread.DBF(d + 'QXBUCH.DBF', encoding='cp850'):\n"
+      "        s, h = r['SOLL'].strip(), r['HABEN'].strip()\n"
+      "        if not s or not h or r['BETRAG'] == 0: continue\n"
+      "        f.write('2024-01-01 x\\n  k%s  %.2f\\n  k%s\\n' % (s, r['BETRAG'], h))\n"
+      "out = subprocess.run(['hledger', '-f', jf, 'balance', '--flat', '-N', '-O', 'csv'], capture_output=True, text=True)\n"
+      "hl = {}\n"
+      "for z in out.stdout.splitlines()[1:]:\n"
+      "    a, b = [x.strip('\"') for x in z.split(',', 1)]\n"
+      "    hl[a[1:]] = round(float(b or 0), 2)\n"
+      "sm = {r['KONTONR'].strip(): round(r['SOLL'] - r['HABEN'], 2) for r in dbfread.DBF(d + 'QXKTOSUM.DBF', encoding='cp850')}\n"
+      "f = ['%s hledger %s totals %s' % (k, hl.get(k, 0), sm.get(k, 0)) for k in konten if hl.get(k, 0) != sm.get(k, 0)]\n"
+      "print('OK' if not f else '; '.join(f))\n";
+  os::test::TempDir t;
+  { std::ofstream(t.path() + "/h.py") << skript; }
+  std::string out;
+  const int rc = os::test::runProgram({"/usr/bin/python3", t.path() + "/h.py", firma, periode, konten, t.path() + "/j.hledger"}, out);
+  return rc == 0 ? out : "python3 " + std::to_string(rc) + ": " + out;
+}
 
 }  // namespace qx::fibu::test
