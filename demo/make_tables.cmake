@@ -1,13 +1,15 @@
 # Makes the demo company's tables that do not exist yet: the demo's own
 # program runs the command texts of make_tables.txt, which create every table
 # of the catalogue from its FELD-CHECK structure and build its INDEX-nn files.
-#   cmake -DDEMO=<build>/demo -DSCRIPT=<make_tables.txt> [-DBOOKINGS=<demo_buchungen.cpp>] -P make_tables.cmake
+#   cmake -DDEMO=<build>/demo -DSCRIPT=<make_tables.txt> [-DGENERATORS=<a.cpp>|<b.h>|...] -P make_tables.cmake
 #
 # Tables that exist stay, so what was booked in the demo survives a rebuild;
-# but when the script, the catalogue or the demo bookings' source changed
-# since the tables were made,
-# they are made again from scratch, since an old table would lack the fields
-# the new sources expect.
+# but when the script, the catalogue or one of the demo generator's C++
+# sources (GENERATORS, the files joined by "|") changed since the tables were
+# made, they are made again from scratch, since an old table would lack the
+# fields, records or layouts the new sources give; the copy of the demo
+# without bookings (OHNE_BUCHUNGEN) goes with them and is made afresh by the
+# bookings' generator.
 set(ENV{QX_DRIVE_Q} ${DEMO})
 # The accounting's catalogue entries come from the program's table
 # definitions: the demo's qxeval writes them beside QXOPEN.INI, which
@@ -24,11 +26,19 @@ file(MD5 ${SCRIPT} script_md5)
 file(MD5 ${DEMO}/QX5/FIRMA1/QXOPEN.INI catalogue_md5)
 file(MD5 ${DEMO}/QX5/FIRMA1/QXOPEN_FIBU.INI fibu_md5)
 set(sources "${script_md5} ${catalogue_md5} ${fibu_md5}")
-# The demo bookings are posted by the program (BOOKINGS names their source):
-# changed bookings make the tables again too.
-if(DEFINED BOOKINGS AND EXISTS ${BOOKINGS})
-  file(MD5 ${BOOKINGS} bookings_md5)
-  string(APPEND sources " ${bookings_md5}")
+# The demo's records, masks, lists and bookings are written by the program's
+# own generator functions: a changed source of theirs makes the tables again
+# too (a source that went away changes the line as well).
+if(DEFINED GENERATORS)
+  string(REPLACE "|" ";" generators "${GENERATORS}")
+  foreach(g IN LISTS generators)
+    if(EXISTS ${g})
+      file(MD5 ${g} g_md5)
+      string(APPEND sources " ${g_md5}")
+    else()
+      string(APPEND sources " -")
+    endif()
+  endforeach()
 endif()
 set(stamp ${DEMO}/make_tables.sources)
 set(made "")
@@ -42,9 +52,11 @@ if(NOT made STREQUAL sources)
   file(GLOB shared_tables ${DEMO}/QX5/QXFIRMA.DBF)
   list(APPEND old_tables ${shared_tables})
   if(old_tables)
-    message(STATUS "Demo tables made again: their script or catalogue changed")
+    message(STATUS "Demo tables made again: their script, catalogue or generator sources changed")
     file(REMOVE ${old_tables})
   endif()
+  # made again with the tables, before the bookings, from the new ones
+  file(REMOVE_RECURSE ${DEMO}/OHNE_BUCHUNGEN)
 endif()
 execute_process(
   COMMAND ${DEMO}/QX5/qxeval "/TEMP=Q:\\QX5\\TEMP\\"

@@ -64,6 +64,7 @@ ORDER = [
     ("qxfibu/stamm", 42),
     ("qxfibu/firma", 42),
     ("qxfibu/buchen", 43),
+    ("qxfibu/bank", 43),
     ("qxfibu/perioden", 44),
     ("qxfibu/storno", 45),
     ("qxfibu/zahlung", 45),

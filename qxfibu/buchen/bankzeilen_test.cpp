@@ -22,7 +22,7 @@ class Bankzeilen : public OhneBuchungen<FibuDemo> {};
 const char* kKontext =
     "cp_sbnr := '001', cPeriode := '202403', cSperre := '', OPENPERIODE(2024, 3), opendbf('QXKTO', 'S_KTO'), "
     "opendbf('QXKTO', 'H_KTO'), INFO->(DBSEEK('P0202403')), cDirPeriode := TRIM(INFO->TEXT1), "
-    "QxFibuTabelle('QXBVK', cQXLaufwerk + cDirPeriode), opendbf('QXBVK', 'BVK'), cBankAktKontoNr := '1200', "
+    "QxFibuTabelle('QXBVK', cQXLaufwerk + cDirPeriode, .T.), opendbf('QXBVK', 'BVK'), cBankAktKontoNr := '1200', "
     "cSoll := PADR('9999', 7), cHaben := PADR('8888', 7), nBetrag := 42, cBuchText := PADR('meins', 30), "
     "cBuchArt := 'B  ', cBelNr := PADR('X-1', 15), cBelDat := '20240301', cKST := SPACE(8), cStSH := ' ', "
     "cRechNr := SPACE(15), cSplitNr := '', cKTO_disp := SPACE(7), nKTO_Summe := 0, n_lkey := 0, "
@@ -146,7 +146,7 @@ TEST_F(Bankzeilen, TheTabsMarkerAndPositionInTheClerksMemory) {
                  "Variable2Text(INIFind(aSbDaten, 'BANK02', 'LAST-RECNO'))",
                  "Buch_SetMerker(), aMSKVariablen[1] := 1, Buch_SetMerker(), INIFind(aSbDaten, 'BANK00', 'MERKER')",
                  "STR(BUCH_Fehler(1), 1) + STR(BUCH_Fehler(2), 1) + BUCH_Fehler(3) + VALTYPE(BUCH_Fehler(4))",
-                 // the next unbooked line needs the statement module's step
+                 // the next unbooked line, through the statement module's step
                  "BVK->(DBGOTO(1)), Buch_GoNext(), LTRIM(STR(BVK->(RECNO())))"});
   ASSERT_EQ(r.size(), 10u) << output_;
   EXPECT_EQ(r[2], "\" 4|202403      4|JN\"");
@@ -156,7 +156,7 @@ TEST_F(Bankzeilen, TheTabsMarkerAndPositionInTheClerksMemory) {
   EXPECT_EQ(r[6], "\"202403|0\"");
   EXPECT_EQ(r[7], "\"\"");
   EXPECT_EQ(r[8], "\"46FehlertextU\"");
-  EXPECT_EQ(r[9], "\"1\"");
+  EXPECT_EQ(r[9], "\"2\"");
 }
 
 }  // namespace

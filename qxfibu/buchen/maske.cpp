@@ -196,7 +196,8 @@ int QxBuchMaske(std::string_view cArtText) {
     setze("2BUCHTEXT", Value(varText("c2VBuchText")));
     setze("SCHNELLMODUS", Value(varWahr("okSchnellModus") ? "J" : "N"));
     rufe("SetSBBuchInfo", {a});
-    if (table::areaByAlias("BVK")) lang::callFunction("closedbf", {Value("BVK")});
+    for (const char* a2 : {"BVK", "BVSYS"})
+      if (table::areaByAlias(a2)) lang::callFunction("closedbf", {Value(a2)});
     CLOSEPERIODE();
     for (const char* a2 : {"S_KTO", "H_KTO"})
       if (table::areaByAlias(a2)) lang::callFunction("closedbf", {Value(a2)});
@@ -232,6 +233,14 @@ int QxBuchMaske(std::string_view cArtText) {
   privat("cDirPeriode", Value(textutil::trim(feld(info, "TEXT1"))));
   lang::setVariable("cSicPeriode", Value(varText("cPeriode")));
   lang::setVariable("okSchnellModus", Value(iniText(aSb, "BUCHEN", "SCHNELLMODUS") == "J"));
+  // the statement lines of the period and the bank accounts of the tabs
+  if (Qxfile(varText("cDirPeriode") + "QXBVK.DBF")) lang::callFunction("opendbf", {Value("QXBVK"), Value("BVK")});
+  if (!table::areaByAlias("BVSYS") && lang::eval("FILE(DirDbf('QXBVSYS') + 'QXBVSYS.DBF')").isTrue())
+    lang::callFunction("opendbf", {Value("QXBVSYS"), Value("BVSYS")});
+  if (table::WorkArea* sys = table::areaByAlias("BVSYS"); sys && sys->lastRec() > 0) {
+    sys->goTo(1);
+    lang::setVariable("cBankAktKontoNr", Value(feld(*sys, "KONTONR")));
+  }
   while (varWahr("okLoop")) {
     lang::setVariable("okLoop", Value(false));
     const std::string maske = std::string("QXFIB_BUCHMASKE") + (varWahr("okSchnellModus") ? "_SCHNELL" : "") + ".MSK";

@@ -19,7 +19,7 @@ const TabellenRegistrar reg({
     {"QXBVK", "QXBVK.DBF", "BVK", "cDirPeriode", false,
      {c("PERIODE", 6), c("KONTONR", 7), c("TAG", 2), c("LFDNR", 3), c("TEXT", 27), c("PNNR", 6), c("VALUTA", 8),
       n("UMSATZ", 12, 2), n("SALDO", 12, 2), c("GKONTONR", 7), n("BUCH_SNR", 6), n("AGEBER_SNR", 7), c("BLZ", 8),
-      c("BANKKONTO", 10), c("SACHBE", 2), c("AUSZUGNR", 10), c("UPDATE", 8)},
+      c("BANKKONTO", 10), c("SACHBE", 5), c("AUSZUGNR", 10), c("UPDATE", 8)},
      {{"QXBVK.NTX", "PERIODE+KONTONR+TAG+LFDNR"}},
      "Perioden 25",
      "Bank statement lines of a booking period"},

@@ -31,6 +31,17 @@ const TabellenRegistrar reg({
      {{"QXSEPASZ1.NTX", "NUMMER+SONSZNR"}, {"QXSEPASZ2.NTX", "SUCHKODE+DATUM"}, {"QXSEPASZ3.NTX", "NUMMER+SOLL"}},
      "SEPA 39",
      "Other payments of SEPA orders of kind SZ and their templates"},
+    // The recipient register of the other payments, by search code: the
+    // recipient's address and bank account and the account last paid.  The
+    // older other-payments run of the payment runs keeps its German bank
+    // details (BLZ, BANKKONTO, BANKNAME) beside them.
+    {"QXSONSE", "QXSONSE.DBF", "EMPF", "", false,
+     {c("SUCHKODE", 15), c("SOLL", 7),   c("NAME1", 30),     c("NAME2", 30),    c("STRASSE", 30),
+      c("PLZORT", 30),   c("IBAN", 34),  c("BIC", 11),       c("INHABER", 70),  c("BLZ", 8),
+      c("BANKKONTO", 10), c("BANKNAME", 30)},
+     {{"QXSONSE1.NTX", "SUCHKODE"}},
+     "SEPA 39",
+     "Recipients of other payments"},
 });
 
 }  // namespace

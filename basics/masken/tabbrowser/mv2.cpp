@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/param.h"
 #include "basics/function/ini/ini.h"
@@ -105,9 +106,11 @@ void setRawAtEnd(Value& ini, const std::string& sec, const std::string& key, con
 }
 
 // A file name of the system (a Windows path text, or a Linux path) as a Linux path.
+// A name without a folder is looked for where the INI reader looks for it.
 fs::path native(const std::string& name) {
   if (name.empty() || name[0] == '/') return name;
-  const os::MappedPath m = os::toNativePath(name);
+  const std::string full = QxGetDir(name);
+  const os::MappedPath m = os::toNativePath(full.empty() ? name : full);
   return m.ok() ? fs::path(m.path) : fs::path(name);
 }
 
@@ -278,8 +281,11 @@ class Mv2 : public lang::Object {
 
   void start() {
     const Value nSel = fn("SELECT");
+    // The running form: the private oProjekt, or the form whose INIT text
+    // runs (oSelf) before the runner has declared it.
     Value form;
-    lang::tryGetVariable("oProjekt", form);
+    if (!lang::tryGetVariable("oProjekt", form) || !form.isObject() || obj::member(form, "aProjINI").isNil())
+      lang::tryGetVariable("oSelf", form);
     setVar("oProjekt", form);
     const Value ini = projektIni(), H("HAUPTMASKE");
     setVar("cForm", INIFind(ini, H, "MV-FORM"));

@@ -1,0 +1,205 @@
+// Bank statements: the bank accounts of the statement processing (QXBVSYS,
+// their record order is the order of the booking form's bank tabs) and the
+// two steps the booking entry uses on a period's statement lines (QXBVK,
+// defined with the period tables): BV_Skip steps over a period's lines of
+// one bank account past the text lines that continue a line (amount 0),
+// BV_BUCHEN takes the current line over into the booking mask.
+//
+// The statement processing itself (reading statements in, its own list)
+// is not built yet; what it would start says so.
+#include <string>
+
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/classes.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/tabdef.h"
+#include "qxfibu/common/updfibu.h"
+
+namespace qx::fibu {
+namespace {
+
+using lang::Value;
+
+const TabellenRegistrar reg({
+    {"QXBVSYS", "QXBVSYS.DBF", "BVSYS", "", false,
+     {{"KONTONR", 'C', 7, 0}, {"BLZ", 'C', 8, 0}, {"BANKKONTO", 'C', 10, 0}, {"BEZEICH", 'C', 30, 0}},
+     {{"QXBVSYS.NTX", "KONTONR"}},
+     "Kontoauszug 37",
+     "Bank accounts of the statement processing; record order = the booking form's bank tabs"},
+});
+
+table::WorkArea* bvk() { return table::areaByAlias("BVK"); }
+
+// The bank account of the tab shown (BVSYS on its record), else "".
+std::string aktuellesKonto() {
+  const std::string k = varText("cBankAktKontoNr");
+  if (!leer(k)) return k;
+  table::WorkArea* sys = table::areaByAlias("BVSYS");
+  return sys && !sys->eof() ? feld(*sys, "KONTONR") : std::string();
+}
+
+bool aufKonto(table::WorkArea& b, const std::string& konto) {
+  return feld(b, "PERIODE") + feld(b, "KONTONR") == pad(varText("cPeriode"), 6) + pad(konto, 7);
+}
+
+// The booking form's tab shown (aMSKVariablen[1]; none: 0).
+int registerNr() {
+  Value v;
+  if (!lang::tryGetVariable("aMSKVariablen", v) || !v.isArray() || v.arr().items.empty()) return 0;
+  const Value& e = v.arr().items[0];
+  return e.isNumber() ? static_cast<int>(e.asInt()) : 0;
+}
+
+// The side window's request cell (oKAuszug:TaskModusCargo, elements 5 and 6).
+Value* anfrage(Value& cargo) {
+  Value auszug;
+  if (!lang::tryGetVariable("oKAuszug", auszug) || !auszug.isObject() || !lang::isMemberVar(auszug, "TaskModusCargo"))
+    return nullptr;
+  cargo = lang::objectGet(auszug, "TaskModusCargo");
+  if (!cargo.isArray() || cargo.arr().items.size() < 6) return nullptr;
+  return &cargo;
+}
+bool anfrageAktiv(Value& cargo) {
+  Value* c = anfrage(cargo);
+  if (!c) return false;
+  const auto& it = c->arr().items;
+  return it[4].isNumber() && it[4].asDouble() > 0 && it[5].isLogical() && it[5].logical();
+}
+void anfrageLoeschen() {
+  Value cargo;
+  if (Value* c = anfrage(cargo)) {
+    c->arr().items[4] = Value(0);
+    c->arr().items[5] = Value(false);
+  }
+}
+
+Value rufe(const char* name, std::initializer_list<Value> args = {}) {
+  if (!lang::isFunction(name)) return Value();
+  return lang::callFunction(name, args);
+}
+
+bool maskeDa() {
+  Value projekt;
+  return lang::tryGetVariable("oProjekt", projekt) && projekt.isObject() && lang::isMemberVar(projekt, "oEmask") &&
+         lang::objectGet(projekt, "oEmask").isObject();
+}
+
+}  // namespace
+
+// BV_Skip(step, bank account, @counter)
+Value BV_Skip(int schritt, const std::string& kontoArg, double& zaehler) {
+  table::WorkArea* b = bvk();
+  if (!b) return Value(0);
+  table::selectArea(b->number());
+  const std::string konto = kontoArg.empty() ? aktuellesKonto() : kontoArg;
+  if (schritt == 0) {
+    schritt = -1;
+  } else {
+    b->skip(schritt);
+    zaehler += 1;
+  }
+  while (!b->eof() && !b->bof() && aufKonto(*b, konto) && zahl(*b, "UMSATZ") == 0) {
+    b->skip(schritt);
+    zaehler += 1;
+  }
+  return Value(0);
+}
+
+// BV_BUCHEN(mode): the current statement line into the booking mask.
+Value BV_BUCHEN(int modus) {
+  table::WorkArea* b = bvk();
+  Value cargo;
+  if (modus == 1 && b && anfrageAktiv(cargo)) {
+    const long long nr = cargo.arr().items[4].asInt();
+    QXGOTO("BVK", nr, Value(""));
+    modus = 2;
+  }
+  if (modus == 2 && b && !b->eof() && zahl(*b, "UMSATZ") == 0) return Value(0);
+  if (modus == 1) {
+    if (registerNr() < 2) {
+      QxMsgBox("Zuerst Bank anw\x84hlen");
+      return Value(0);
+    }
+    if (varText("cSperre").rfind("J", 0) == 0) {
+      rufe("QXMENU", {Value("PERIODE GESPERR")});
+      return Value(0);
+    }
+    if (!leer(varText("cSoll")) || !leer(varText("cHaben")) || varZahl("nBetrag") != 0) {
+      const Value antwort = rufe("QXMENU", {Value("FI BV UEBER")});
+      if (!(antwort.isText() && textutil::trim(antwort.text()).rfind("J", 0) == 0)) {
+        anfrageLoeschen();
+        return Value(0);
+      }
+    }
+  }
+  if (!b || b->eof() || b->lastRec() == 0) {
+    QxMsgBox("Keine Datens\x84tze vorhanden !");
+    return Value(0);
+  }
+  table::selectArea(b->number());
+  const std::string konto = textutil::rtrim(feld(*b, "KONTONR"));
+  const std::string gegen = feld(*b, "GKONTONR");
+  const double umsatz = zahl(*b, "UMSATZ");
+  if (umsatz > 0) {
+    lang::setVariable("cSoll", Value(pad(konto, 7)));
+    lang::setVariable("cHaben", Value(pad(gegen, 7)));
+    lang::setVariable("nBetrag", geldWert(umsatz));
+  } else {
+    lang::setVariable("cHaben", Value(pad(konto, 7)));
+    lang::setVariable("cSoll", Value(pad(gegen, 7)));
+    lang::setVariable("nBetrag", geldWert(-umsatz));
+  }
+  const std::string sb = satz::publicText("cp_sbnr");
+  if (satzlock()) {
+    table::WorkArea* buch = table::areaByAlias("BUCH");
+    b->put("BUCH_SNR", Value(static_cast<long long>(buch ? buch->lastRec() + 1 : 1)));
+    text(*b, "SACHBE", sb);
+    b->flush();
+    updFibu("KTOAUSZ", "A", "Kto-Auszug " + feld(*b, "KONTONR") + " Verbucht " + sb);
+    b->unlock();
+  }
+  const long long satzNr = static_cast<long long>(b->recno());
+  lang::setVariable("nBankAktSatzNr", Value(satzNr));
+  lang::setVariable("cBelNr", Value(pad(textutil::trim(feld(*b, "AUSZUGNR")), 15)));
+  lang::setVariable("cBelDat", Value(feld(*b, "PERIODE") + feld(*b, "TAG")));
+  lang::setVariable("cBuchArt", Value("B  "));
+  lang::setVariable("n_lkey", Value(13));
+  for (const char* f : {"BUCH_NR_SOLL", "BUCH_NR_HABEN", "BUCH_NR_BETRAG"}) {
+    rufe(f);
+    table::selectArea(b->number());
+  }
+  lang::setVariable("nBank_F6_Buch", Value(satzNr));
+  std::string ziel = "nBetrag";
+  if (leer(varText("cSoll"))) ziel = "cSoll";
+  else if (leer(varText("cHaben"))) ziel = "cHaben";
+  if (modus == 0) return Value(ziel);
+  if (maskeDa()) {
+    lang::PrivateScope scope;
+    lang::declarePrivate("cBvZielFeld", Value(ziel));
+    lang::eval("oProjekt:oEmask:Refresh()");
+    lang::eval("oProjekt:oEmask:GoEdit(nil, 0, cBvZielFeld)");
+  }
+  return Value(0);
+}
+
+}  // namespace qx::fibu
+
+namespace {
+using qx::lang::Value;
+}  // namespace
+
+QX_FUNCTION(BV_Skip) {
+  double n = args[2].isNumber() ? args[2].asDouble() : 0;
+  const Value r = qx::fibu::BV_Skip(qx::lang::args::intOr(args[0], 0), qx::lang::args::textOr(args[1]), n);
+  args.ref(2) = Value(n);
+  return r;
+}
+QX_FUNCTION(BV_BUCHEN) { return qx::fibu::BV_BUCHEN(qx::lang::args::intOr(args[0], 0)); }

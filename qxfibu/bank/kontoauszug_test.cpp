@@ -1,0 +1,100 @@
+// The take-over of a statement line into the booking fields (BV_BUCHEN) and
+// the step over text lines (BV_Skip), in process on a small statement: the
+// sign of the amount decides debit and credit, the voucher comes from the
+// statement number and the day, the line is pre-marked with the next
+// journal line, and the focus name is the first empty booking field.
+#include <gtest/gtest.h>
+
+#include "basics/function/helpers/appshell_services.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/os/os_testutil.h"
+#include "platform/os/path.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/tabdef.h"
+
+namespace qx::fibu::test {
+namespace {
+
+using lang::Value;
+
+class Kontoauszug : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto w = os::toWindowsPath(dir_.path());
+    const std::string datei = (w.ok() ? w.path : dir_.path()) + "\\QXBVK.DBF";
+    table::createTable(datei, tabelle("QXBVK")->felder);
+    bvk_ = table::useArea(true, "DBFNTX", datei, "BVK", false);
+    const struct {
+      const char *tag, *gkonto;
+      double umsatz;
+    } zeilen[] = {{"04", "1000", 10}, {"04", "", 0}, {"09", "", -7.5}};
+    for (const auto& z : zeilen) {
+      bvk_->append();
+      bvk_->put("PERIODE", Value("202403"));
+      bvk_->put("KONTONR", Value("1200"));
+      bvk_->put("TAG", Value(z.tag));
+      bvk_->put("GKONTONR", Value(z.gkonto));
+      bvk_->put("UMSATZ", Value(z.umsatz));
+      bvk_->put("BUCH_SNR", Value(0));
+      bvk_->put("AUSZUGNR", Value("KA-3"));
+      bvk_->unlock();
+    }
+    for (const char* n : {"cSoll", "cHaben"}) setPublic(n, Value(std::string(7, ' ')));
+    setPublic("nBetrag", Value(0.0));
+    for (const char* n : {"cBelNr", "cBelDat", "cBuchArt"}) setPublic(n, Value(""));
+    for (const char* n : {"nBankAktSatzNr", "nBank_F6_Buch"}) setPublic(n, Value(0));
+    setPublic("cPeriode", Value("202403"));
+    setPublic("cBankAktKontoNr", Value("1200"));
+  }
+  void TearDown() override {
+    table::selectArea(bvk_->number());
+    table::closeArea();
+  }
+  std::string felder() {
+    return lang::eval("cSoll + '|' + cHaben + '|' + LTRIM(STR(nBetrag, 12, 2)) + '|' + cBelNr + '|' + cBelDat + '|' + "
+                      "cBuchArt + '|' + LTRIM(STR(nBank_F6_Buch))")
+        .text();
+  }
+  os::test::TempDir dir_;
+  table::WorkArea* bvk_ = nullptr;
+};
+
+TEST_F(Kontoauszug, TheLineIsTakenOverBySignAndPreMarked) {
+  bvk_->goTo(1);
+  // a receipt with its counter account: every field filled, the amount last
+  EXPECT_EQ(lang::eval("BV_BUCHEN(0)").text(), "nBetrag");
+  EXPECT_EQ(felder(), "1200   |1000   |10.00|KA-3           |20240304|B  |1");
+  EXPECT_EQ(zahl(*bvk_, "BUCH_SNR"), 1);  // no journal open: the first line
+  // a payment without counter account: the bank on the credit side, the debit asked
+  for (const char* n : {"cSoll", "cHaben"}) setPublic(n, Value(std::string(7, ' ')));
+  bvk_->goTo(3);
+  EXPECT_EQ(lang::eval("BV_BUCHEN(0)").text(), "cSoll");
+  EXPECT_EQ(felder(), "       |1200   |7.50|KA-3           |20240309|B  |3");
+  // a text line asked for by the side window takes nothing over
+  bvk_->goTo(2);
+  EXPECT_EQ(lang::eval("BV_BUCHEN(2)").asInt(), 0);
+  EXPECT_EQ(felder(), "       |1200   |7.50|KA-3           |20240309|B  |3");
+  EXPECT_EQ(zahl(*bvk_, "BUCH_SNR"), 0);
+}
+
+TEST_F(Kontoauszug, TheStepPassesTextLinesAndCountsEveryMove) {
+  // on from 1: the text line 2 passed, 3 reached after two moves
+  bvk_->goTo(1);
+  setPublic("nKaZ", Value(0));
+  lang::eval("BV_Skip(1, '1200', @nKaZ)");
+  EXPECT_EQ(bvk_->recno(), 3u);
+  EXPECT_EQ(lang::eval("nKaZ").asInt(), 2);
+  // step 0 on a text line: backwards to the line it continues, one move
+  bvk_->goTo(2);
+  setPublic("nKaZ", Value(0));
+  lang::eval("BV_Skip(0, '1200', @nKaZ)");
+  EXPECT_EQ(bvk_->recno(), 1u);
+  EXPECT_EQ(lang::eval("nKaZ").asInt(), 1);
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

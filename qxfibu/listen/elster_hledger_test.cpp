@@ -1,0 +1,155 @@
+// The demo company's March 2024 return against an independent ledger: the
+// March journal, exported with python3-dbfread as an hledger journal (the
+// tax of each line on its key's account, a reverse-charge or acquisition
+// key's tax on both of its accounts), gives the balance of the tax
+// accounts.  Box 83 of the stored return must differ from it by exactly the
+// whole-euro effect of the boxes whose tax the return computes from a cut
+// base (81 and 86): the tax booked on those boxes' accounts less the rate
+// times the whole-euro box.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
+#include "qxfibu/firma/firma_testutil.h"
+
+namespace qx::fibu::listen {
+namespace {
+
+// argv: company folder, period, journal file.  Prints "SUMME <credit
+// balance of all tax accounts>" and, per box with a rate, "KZ <box> <rate>
+// <credit balance of its key's tax account>".
+constexpr const char* kUvaHledgerPy = R"PY(
+import csv, io, subprocess, sys
+from decimal import Decimal
+from dbfread import DBF
+firma, p, ausgabe = sys.argv[1], sys.argv[2], sys.argv[3]
+def tab(n):
+    return DBF(firma + '/' + n, encoding='cp850', char_decode_errors='strict')
+def D(x):
+    return Decimal(str(x or 0)).quantize(Decimal('0.01'))
+steuer, konten, kz = {}, set(), {}
+for r in tab('QXINFO.DBF'):
+    if r['ART'] == 'ST':
+        t7 = r['TEXT7'] or ''
+        konto, zweites = (r['TEXT5'] or '')[:7].strip(), t7[:7].strip()
+        steuer[r['KEY1'].strip()] = (konto, zweites, Decimal(t7[7:14].strip() or '0'))
+        konten |= {k for k in (konto, zweites) if k}
+        satz = Decimal((r['TEXT1'] or '0').strip() or '0')
+        if konto and satz and r['KEY2'] == 'M':
+            kz[(r['TEXT6'] or '').strip()] = (satz, konto)
+saetze = [b for b in tab(p + '/QXBUCH.DBF') if b['SOLL'].strip() or b['HABEN'].strip() or b['BETRAG']]
+gegen = {}
+for b in saetze:
+    nr = (b['SPLITNR'] or '').strip()
+    if nr and (not b['SOLL'].strip()) != (not b['HABEN'].strip()):
+        gegen[nr] = 'S' if b['SOLL'].strip() else 'H'
+trans, reihe = {}, []
+for i, b in enumerate(saetze):
+    betrag, st = D(b['BETRAG']), D(b['ST_BETRAG'])
+    key, seite = b['ST_SCHL'].strip(), b['ST_SH']
+    nr = (b['SPLITNR'] or '').strip()
+    genannt = gegen.get(nr)
+    k = ('s', nr) if genannt else ('z', i)
+    if k not in trans:
+        trans[k] = ['%s/%s/%s Zeile' % (b['BEL_DAT'][:4], b['BEL_DAT'][4:6], b['BEL_DAT'][6:])]
+        reihe.append(k)
+    z = trans[k]
+    beide = b['SOLL'].strip() and b['HABEN'].strip()
+    if b['SOLL'].strip() and not (genannt == 'S' and beide):
+        z.append('    k%s  %s' % (b['SOLL'].strip(), betrag - (st if key and seite == 'S' else 0)))
+    if b['HABEN'].strip() and not (genannt == 'H' and beide):
+        z.append('    k%s  %s' % (b['HABEN'].strip(), -(betrag - (st if key and seite == 'H' else 0))))
+    konto, zweites, satz = steuer.get(key, ('', '', Decimal(0)))
+    if key and st != 0 and konto:
+        z.append('    k%s  %s' % (konto, st if seite == 'S' else -st))
+    elif key and st == 0 and zweites:
+        x = (betrag * satz / 100).quantize(Decimal('0.01'))
+        if x:
+            z.append('    k%s  %s' % (konto, x if seite == 'S' else -x))
+            z.append('    k%s  %s' % (zweites, -x if seite == 'S' else x))
+zeilen = []
+for k in reihe:
+    zeilen += trans[k] + ['']
+open(ausgabe, 'w').write('\n'.join(zeilen) + '\n')
+out = subprocess.run(['hledger', '-f', ausgabe, 'balance', '--flat', '-E', '-N', '-O', 'csv'],
+                     capture_output=True, text=True)
+if out.returncode != 0:
+    print('hledger:', out.stderr.strip()); sys.exit(1)
+hl = {}
+for row in csv.reader(io.StringIO(out.stdout)):
+    if len(row) == 2 and row[0] != 'account':
+        hl[row[0]] = Decimal(row[1].replace(',', '') or '0')
+print('SUMME %s' % -sum(hl.get('k' + k, Decimal(0)) for k in konten))
+for pos, (satz, konto) in sorted(kz.items()):
+    print('KZ %s %s %s' % (pos, satz, -hl.get('k' + konto, Decimal(0))))
+)PY";
+
+long long uvaCent(const std::string& s) { return std::llround(std::stod(s) * 100); }
+
+using ElsterHledger = fibu::firma::test::FirmaDemo;
+
+TEST_F(ElsterHledger, TheDemoMarchBox83IsTheTaxAccountsLessTheWholeEuroEffect) {
+  if (!fibu::test::hledgerDa()) GTEST_SKIP() << "no hledger";
+  std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/ELSTER", path("QX5/ELSTER"),
+                        std::filesystem::copy_options::recursive);
+  const auto l = eval({"ListeUVA(1), INIWrite(INISet(INISet(INIRead('QXLISTEUVA.DBI'), 'WERTE', 'SPALTE-PERIODE-VON', "
+                       "'2024/03'), 'WERTE', 'SPALTE-PERIODE-BIS', '2024/03'), 'QXLISTEUVA.DBI'), "
+                       "aDruckListe := {'NEIN', 'NEIN', 'NEIN', 'JA'}, aUVAINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
+                       "'QXLISTEUVA.INI'), GuiTestScript({{'CLICK', 'Speichern'}, {'EVAL', \"cPinEingabe := '123456'\"}, "
+                       "{'CLICK', 'Pruefen'}, {'CLICK', 'Senden'}, {'CLICK', 'Speichern'}}), ListeUVA(-5)"});
+  const std::string datei = "QX5/FIRMA1/ELSTERUPLOAD/UStVA_2024_03_9198011310010.xml";
+  ASSERT_TRUE(std::filesystem::exists(path(datei))) << output_;
+  const std::string xml = lies(datei);
+  std::map<std::string, std::string> box;
+  for (std::size_t p = 0; (p = xml.find("<Kz", p)) != std::string::npos; ++p) {
+    const std::size_t gt = xml.find('>', p), e = xml.find("</Kz", p);
+    box[xml.substr(p + 3, gt - p - 3)] = xml.substr(gt + 1, e - gt - 1);
+  }
+  ASSERT_TRUE(box.count("83")) << xml;
+
+  std::string out;
+  {
+    std::ofstream(path("uva_hledger.py")) << kUvaHledgerPy;
+  }
+  ASSERT_EQ(os::test::runProgram({"/usr/bin/python3", path("uva_hledger.py").string(), path("QX5/FIRMA1").string(),
+                                  "202403", path("uva.hledger").string()},
+                                 out),
+            0)
+      << out;
+  long long summe = 0, effekt = 0;
+  int boxen = 0;
+  std::istringstream in(out);
+  for (std::string w; in >> w;) {
+    if (w == "SUMME") {
+      std::string s;
+      in >> s;
+      summe = uvaCent(s);
+    } else if (w == "KZ") {
+      std::string kz, satz, gebucht;
+      in >> kz >> satz >> gebucht;
+      // The return takes the tax of this box as the rate of the whole-euro
+      // base; the journal holds what was booked line by line.
+      if (!box.count(kz)) continue;
+      ++boxen;
+      const long long euro = std::stoll(box[kz]);
+      const long long steuerDerBox = std::llround(euro * std::stod(satz));
+      effekt += uvaCent(gebucht) - steuerDerBox;
+    }
+  }
+  // Both rates' boxes are filed, the demo's bases have cents, and cutting a
+  // base loses less than one euro's tax.
+  EXPECT_EQ(boxen, 2) << out << xml;
+  EXPECT_NE(effekt, 0) << out;
+  EXPECT_GT(effekt, 0) << out;
+  EXPECT_LT(effekt, 19 + 7) << out;
+  EXPECT_EQ(summe - uvaCent(box["83"]), effekt) << out << xml;
+}
+
+}  // namespace
+}  // namespace qx::fibu::listen
