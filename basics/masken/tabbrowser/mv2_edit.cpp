@@ -16,11 +16,12 @@
 // MV-VOR-AENDERN (a number > 0 refuses), MV-NACH-NEU and MV-NACH-AENDERN
 // (a result 1 keeps the edit mode on), MV-REFRESH, and EDIT_REFRESH
 // KACHEL_<tile> (run after each move of a tile).
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "basics/function/ini/ini.h"
-#include "basics/masken/fields/fokus.h"
+#include "basics/masken/forms/farben.h"
 #include "basics/masken/forms/objekt.h"
 #include "platform/gui/part.h"
 #include "platform/gui/queue.h"
@@ -328,7 +329,8 @@ class Mv2Edit : public lang::Object {
         INIFindOhne(ini(), Value("HAUPTMASKE"), command() == "N" ? "MV-NACH-NEU" : "MV-NACH-AENDERN");
     if (!obj::call(ctrl, "EndeOk").isTrue()) return;
     const Value colours = obj::member(ctrl, "aDelFocusFarbe");
-    const Value normal = fields::maskColour(item(item(obj::member(ctrl, "aStdFarbe"), 1), 2));
+    const std::optional<int> code = forms::maskColour(item(item(obj::member(ctrl, "aStdFarbe"), 1), 2), "FARBE");
+    const Value normal = code ? Value(static_cast<long long>(*code)) : Value();
     for (std::size_t i = 1; i <= obj::len(colours); ++i)
       if (!normal.isNil() && obj::hasMethod(item(colours, i), "setColorBG"))
         obj::call(item(colours, i), "setColorBG", {normal});
