@@ -184,5 +184,20 @@ TEST_F(BWAElemente, ALineOverABWAGroupIsNotDeletedWhileItHasItsAssignments) {
   EXPECT_NE(l.back().find("QXMENU: FI $ZUORD LOE"), std::string::npos) << l.back();
 }
 
+TEST_F(BWAElemente, AHundredthEvaluationOrColumnIsRefused) {
+  const auto l = eval(
+      {kOrdner,
+       "AEVAL(ARRAY(98), {|| BWASYS->(DBAPPEND()), BWASYS->BWA_NAME := 'Leer', BWASYS->(DBUNLOCK())}), "
+       "BWASYS->(DBGOTO(1)), GuiTestScript({13}), z28_sys(28), BWASYS->(LASTREC())",
+       imOffenen({"{'EVAL', \"AEVAL(ARRAY(96), {|x, i| BWASP->(DBAPPEND()), BWASP->SPALTE := STRZERO(i + 3, 2)})\"}",
+                  schritt("(z28_spalte(28), BWASP->(LASTREC()))"), "13"}),
+       "GuiTestLog()"});
+  ASSERT_GE(l.size(), 3u) << output_;
+  EXPECT_EQ(l[l.size() - 3], "99") << output_;
+  EXPECT_EQ(l[l.size() - 2], "{99}") << output_;
+  EXPECT_NE(l.back().find("Es sind h\xC3\xB6" "chstens 99 BWA m\xC3\xB6glich !"), std::string::npos) << l.back();
+  EXPECT_NE(l.back().find("Es sind h\xC3\xB6" "chstens 99 Spalten m\xC3\xB6glich !"), std::string::npos) << l.back();
+}
+
 }  // namespace
 }  // namespace qx::fibu::bwa
