@@ -32,16 +32,11 @@ namespace fs = std::filesystem;
 using qx::lang::Value;
 namespace table = qx::table;
 using qx::benchutil::fuelleTabelle;
+using qx::benchutil::grosseKontoart;
+using qx::benchutil::grosseKontonr;
 
 constexpr int kKonten = 10000, kPerioden = 13, kFirmen = 10, kPositionen = 100;
 
-std::string konto(int i) {
-  if (i < 8000) return std::to_string(100000 + i);
-  if (i < 9000) return std::to_string(300000 + i);
-  return std::to_string(700000 + i);
-}
-const char* art(int i) { return i < 8000 ? "S" : i < 9000 ? "D" : "K"; }
-std::string periode(int p) { return "2024" + std::string(p < 9 ? "0" : "") + std::to_string(p + 1); }
 std::string position(int p) {
   char t[16];
   std::snprintf(t, sizeof t, "%c%03d", p < 50 ? 'A' : 'P', (p < 50 ? p + 1 : p - 49) % 1000);
@@ -56,46 +51,27 @@ struct Installation {
     fs::remove(demo.firma() / "QXEXCEL_BILANZ.INI");
     for (int f = 3; f < 3 + kFirmen; ++f) firma(f);
     layout();
-    std::string neu;
-    for (int f = 3; f < 3 + kFirmen; ++f)
-      neu += "F->(DBAPPEND()), F->NAME := 'Bench " + std::to_string(f) + "', F->VERZEICH := '\\QX5\\FIRMA" +
-             std::to_string(f) + "\\', F->AKTIV := 'J', ";
-    ok = lauf({"DBUSEAREA(.T., 'DBFNTX', DirDbf('QXFIRMA') + 'QXFIRMA.DBF', 'F', .F.), " + neu +
-               "F->(DBCOMMIT()), IF(F->(LASTREC()) == 12, 0, QUIT)",
+    ok = lauf({qx::benchutil::firmenEintragen(3, 2 + kFirmen, 12),
                "INFO->(DBAPPEND()), INFO->ART := 'BZ', INFO->KEY1 := 'B9', INFO->TEXT1 := 'Alle Konten', "
                "INFO->TEXT4 := 'PE', INFO->(DBAPPEND()), INFO->ART := 'BZ', INFO->KEY1 := 'B8', "
                "INFO->TEXT1 := 'Kopie', INFO->(DBCOMMIT())"});
   }
   void firma(int f) {
-    const std::string dir = "R:\\QX5\\FIRMA" + std::to_string(f) + "\\";
-    fs::create_directories(demo.wurzel() / "QX5" / ("FIRMA" + std::to_string(f)));
-    for (const char* t : {"QXKTO", "QXINFO", "QXBZSON"})
-      table::createTable(dir + qx::fibu::tabelle(t)->datei, qx::fibu::tabelle(t)->felder);
+    const std::string dir = demo.neuerOrdner(f);
+    qx::benchutil::legeTabellenAn(dir, {"QXKTO", "QXINFO", "QXBZSON"});
     fuelleTabelle(dir, "QXBZSON", 0, [](table::WorkArea&, int) {});
     fuelleTabelle(dir, "QXKTO", kKonten, [](table::WorkArea& a, int i) {
-      a.put("ART", Value(art(i)));
-      a.put("KONTONR", Value(konto(i)));
-      a.put("KONTOBEZ", Value("Konto " + konto(i)));
+      a.put("ART", Value(grosseKontoart(i)));
+      a.put("KONTONR", Value(grosseKontonr(i)));
+      a.put("KONTOBEZ", Value("Konto " + grosseKontonr(i)));
       a.put("B_G", Value("B"));
       a.put("ZUORDNUNG", Value(i % 10 == 0 ? "W" : " "));
     });
-    fuelleTabelle(dir, "QXINFO", kPerioden, [&](table::WorkArea& a, int i) {
-      a.put("ART", Value("P0"));
-      a.put("KEY1", Value(periode(i)));
-      a.put("TEXT1", Value("\\QX5\\FIRMA" + std::to_string(f) + "\\" + periode(i) + "\\"));
-    });
+    fuelleTabelle(dir, "QXINFO", kPerioden, [&](table::WorkArea& a, int i) { qx::benchutil::registerPeriode(a, f, i); });
     for (int p = 0; p < kPerioden; ++p) {
-      const std::string d = dir + periode(p) + "\\";
-      fs::create_directories(demo.wurzel() / "QX5" / ("FIRMA" + std::to_string(f)) / periode(p));
-      table::createTable(d + qx::fibu::tabelle("QXKTOSUM")->datei, qx::fibu::tabelle("QXKTOSUM")->felder);
-      fuelleTabelle(d, "QXKTOSUM", kKonten, [&](table::WorkArea& a, int i) {
-        a.put("PERIODE", Value(periode(p)));
-        a.put("KONTONR", Value(konto(i)));
-        a.put("E_SALDO", Value(static_cast<double>(p * (i % 7 - 3))));
-        a.put("SOLL", Value(static_cast<double>(i % 5 + 1)));
-        a.put("HABEN", Value(i % 3 + 0.5));
-        a.put("BEW_ANZ", Value(2LL));
-      });
+      const std::string d = demo.neuerOrdner(f, qx::benchutil::periode2024(p));
+      qx::benchutil::legeTabellenAn(d, {"QXKTOSUM"});
+      qx::benchutil::grosseSummen(d, p, kKonten);
     }
   }
   // Layout B9 of FIRMA1: positions and one assignment per account.
@@ -117,7 +93,7 @@ struct Installation {
       }
     });
     fuelleTabelle(dir, "QXBZKTO", kKonten + 2, [](table::WorkArea& a, int i) {
-      a.put("KONTONR", Value(i < kKonten ? konto(i) : i == kKonten ? std::string("D") : std::string("K")));
+      a.put("KONTONR", Value(i < kKonten ? grosseKontonr(i) : i == kKonten ? std::string("D") : std::string("K")));
       a.put("ART", Value("B"));
       a.put("NR", Value("9"));
       a.put("POSITION", Value(position(i < kKonten ? i % 50 : 0)));
@@ -132,9 +108,7 @@ Installation& installation() {
 }
 
 std::string gedaechtnis(int firmen, bool konten) {
-  std::string konso = "{3";
-  for (int f = 4; f < 3 + firmen; ++f) konso += ", " + std::to_string(f);
-  konso += "}";
+  const std::string konso = qx::benchutil::konsolidierung(firmen);
   return std::string("INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/01\"' + CHR(13) + "
                      "CHR(10) + 'SPALTE-PERIODE-BIS = \"2024/12\"' + CHR(13) + CHR(10) + 'SPALTE-JAHR-VON = \"2024/01\"' + "
                      "CHR(13) + CHR(10) + 'SPALTE-JAHR-BIS = \"2024/12\"' + CHR(13) + CHR(10) + 'ART-SALDO1 = \"M\"' + "
@@ -156,12 +130,7 @@ std::string pruefen(int saetze) {
          ", 0, QUIT)";
 }
 
-void BM_Start(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
-  for (auto _ : state)
-    if (!in.lauf({"1"})) state.SkipWithError("qxeval failed");
-}
+void BM_Start(benchmark::State& state) { qx::benchutil::nurStart(state, installation()); }
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Rechnen(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // that run the demo's qxeval (headless) as a whole program on it.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -9,7 +10,10 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/fibu_bench_util.h"
+#include "platform/lang/value.h"
 #include "platform/os/process.h"
+#include "platform/table/workarea.h"
 
 namespace qx::benchutil {
 
@@ -37,10 +41,21 @@ class DemoKopie {
   }
 
   bool ok() const { return tmp_.ok(); }
+  // The built demo installation (Q:), natively.
+  std::filesystem::path demo() const { return build_ / "demo"; }
   // The copy's root (R:), natively.
   std::filesystem::path wurzel() const { return tmp_.native(); }
   // The company folder of the copy, natively.
   std::filesystem::path firma() const { return wurzel() / "QX5/FIRMA1"; }
+  // A new company folder QX5/FIRMA<f> (with `periode` its period folder
+  // below), made in the copy; its path for the table engine
+  // (R:\QX5\FIRMA<f>\..., ending in a backslash).
+  std::string neuerOrdner(int f, const std::string& periode = "") const {
+    std::filesystem::path d = wurzel() / "QX5" / ("FIRMA" + std::to_string(f));
+    if (!periode.empty()) d /= periode;
+    std::filesystem::create_directories(d);
+    return "R:\\QX5\\FIRMA" + std::to_string(f) + "\\" + (periode.empty() ? "" : periode + "\\");
+  }
 
   // One run of qxeval on the copy: the installation opened from
   // QXOPEN.INI, then the texts in their order; true when it started and
@@ -57,5 +72,68 @@ class DemoKopie {
   std::filesystem::path build_;
   std::string program_;
 };
+
+// The period p of 2024 (0 = January, 12 = the closing period "202413").
+inline std::string periode2024(int p) { return "2024" + std::string(p < 9 ? "0" : "") + std::to_string(p + 1); }
+
+// The chart of the list benches' large companies: accounts 0 to 7,999
+// general-ledger accounts (from 100000), 8,000 to 8,999 debtors (from
+// 308000), from 9,000 creditors (from 709000).
+inline std::string grosseKontonr(int i) {
+  if (i < 8000) return std::to_string(100000 + i);
+  if (i < 9000) return std::to_string(300000 + i);
+  return std::to_string(700000 + i);
+}
+inline const char* grosseKontoart(int i) { return i < 8000 ? "S" : i < 9000 ? "D" : "K"; }
+
+// Record i of a company's register QXINFO: the period periode2024(i) of
+// company f and its folder.
+inline void registerPeriode(table::WorkArea& a, int f, int i) {
+  a.put("ART", lang::Value("P0"));
+  a.put("KEY1", lang::Value(periode2024(i)));
+  a.put("TEXT1", lang::Value("\\QX5\\FIRMA" + std::to_string(f) + "\\" + periode2024(i) + "\\"));
+}
+
+// The totals of period p (periode2024) in the period folder dir, made
+// before: one row per account of the large chart (n accounts) with an
+// opening balance, debits, credits and two movements.
+inline void grosseSummen(const std::string& dir, int p, int n) {
+  fuelleTabelle(dir, "QXKTOSUM", n, [&](table::WorkArea& a, int i) {
+    a.put("PERIODE", lang::Value(periode2024(p)));
+    a.put("KONTONR", lang::Value(grosseKontonr(i)));
+    a.put("E_SALDO", lang::Value(static_cast<double>(p * (i % 7 - 3))));
+    a.put("SOLL", lang::Value(static_cast<double>(i % 5 + 1)));
+    a.put("HABEN", lang::Value(i % 3 + 0.5));
+    a.put("BEW_ANZ", lang::Value(2LL));
+  });
+}
+
+// The text that adds the companies FIRMA<von> to FIRMA<bis> to the
+// installation's QXFIRMA (named "Bench <f>", active); the run fails unless
+// the table then holds `saetze` records.
+inline std::string firmenEintragen(int von, int bis, int saetze) {
+  std::string neu;
+  for (int f = von; f <= bis; ++f)
+    neu += "F->(DBAPPEND()), F->NAME := 'Bench " + std::to_string(f) + "', F->VERZEICH := '\\QX5\\FIRMA" +
+           std::to_string(f) + "\\', F->AKTIV := 'J', ";
+  return "DBUSEAREA(.T., 'DBFNTX', DirDbf('QXFIRMA') + 'QXFIRMA.DBF', 'F', .F.), " + neu +
+         "F->(DBCOMMIT()), IF(F->(LASTREC()) == " + std::to_string(saetze) + ", 0, QUIT)";
+}
+
+// The companies 3 to 2 + n as a list's consolidation: "{3, 4, ...}".
+inline std::string konsolidierung(int n) {
+  std::string konso = "{3";
+  for (int f = 4; f < 3 + n; ++f) konso += ", " + std::to_string(f);
+  return konso + "}";
+}
+
+// The bare start and end of qxeval on an installation (its `ok` and
+// `lauf`), the cost in every figure of the whole-run benches.
+template <class Installation>
+void nurStart(benchmark::State& state, Installation& in) {
+  if (!in.ok) return state.SkipWithError("no installation");
+  for (auto _ : state)
+    if (!in.lauf({"1"})) state.SkipWithError("qxeval failed");
+}
 
 }  // namespace qx::benchutil

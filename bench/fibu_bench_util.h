@@ -3,6 +3,7 @@
 // accounting's functions have them, and a company's system data.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/lang/value.h"
@@ -27,11 +28,24 @@ void fuelleTabelle(const std::string& dir, const char* name, int n, F f) {
   table::closeArea();
 }
 
-// Opens the catalogued table `name` in dir shared under alias (its own when
-// none is given) with its orders, the first one set.
-inline table::WorkArea* oeffneTabelle(const std::string& dir, const char* name, const char* alias = nullptr) {
+// Makes the catalogued tables in dir, empty and without their orders.
+inline void legeTabellenAn(const std::string& dir, std::initializer_list<const char*> namen) {
+  for (const char* name : namen) table::createTable(dir + fibu::tabelle(name)->datei, fibu::tabelle(name)->felder);
+}
+
+// Makes the catalogued table `name` in dir and fills it as fuelleTabelle.
+template <class F>
+void neueTabelle(const std::string& dir, const char* name, int n, F f) {
+  legeTabellenAn(dir, {name});
+  fuelleTabelle(dir, name, n, f);
+}
+
+// Opens the catalogued table `name` in dir shared (or exclusive) under
+// alias (its own when none is given) with its orders, the first one set.
+inline table::WorkArea* oeffneTabelle(const std::string& dir, const char* name, const char* alias = nullptr,
+                                      bool shared = true) {
   const fibu::TabellenDef* d = fibu::tabelle(name);
-  table::WorkArea* a = table::useArea(true, "DBFNTX", dir + d->datei, alias ? std::string(alias) : d->alias, true);
+  table::WorkArea* a = table::useArea(true, "DBFNTX", dir + d->datei, alias ? std::string(alias) : d->alias, shared);
   for (const auto& o : d->ordnungen) a->orderListAdd(dir + o.datei);
   if (!d->ordnungen.empty()) a->setOrder(1);
   return a;

@@ -10,6 +10,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "bench/bench_util.h"
+#include "bench/fibu_bench_util.h"
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/tabdef.h"
@@ -20,6 +21,7 @@ namespace {
 using qx::lang::Value;
 namespace table = qx::table;
 namespace fibu = qx::fibu;
+using qx::benchutil::neueTabelle;
 
 constexpr int kPosten = 10000;
 
@@ -29,52 +31,33 @@ class Fixture {
     if (!tmp_.ok()) return;
     dir_ = tmp_.windows() + "\\";
     qx::benchutil::sachbearbeiter();
-    fill("QXINFO", 1, [](table::WorkArea& a, int) {
+    neueTabelle(dir_, "QXINFO", 1, [](table::WorkArea& a, int) {
       a.put("ART", Value("OP"));
       a.put("KEY1", Value("1590"));
       a.put("TEXT1", Value(" "));
       a.put("TEXT2", Value("S "));
     });
-    fill("QXKTO", 3, [](table::WorkArea& a, int i) {
+    neueTabelle(dir_, "QXKTO", 3, [](table::WorkArea& a, int i) {
       a.put("ART", Value("S"));
       a.put("KONTONR", Value(i == 0 ? "1590" : i == 1 ? "1200" : "4000"));
     });
-    fill("QXBUCH", 2, [](table::WorkArea& a, int i) {
+    neueTabelle(dir_, "QXBUCH", 2, [](table::WorkArea& a, int i) {
       a.put("PERIODE", Value("202403"));
       a.put("SOLL", Value(i == 0 ? "4000" : "1590"));
       a.put("HABEN", Value("1200"));
       a.put("BETRAG", Value(100.0));
     });
-    fill("OP", kPosten, [](table::WorkArea& a, int i) {
+    neueTabelle(dir_, "OP", kPosten, [](table::WorkArea& a, int i) {
       a.put("PERIODE", Value("202403"));
       a.put("KONTONR", Value("1590"));
       a.put("S_H", Value("H"));
       a.put("BETRAG", Value(1.0 + i % 97));
       a.put("BUCH_SNR", Value(std::to_string(i % 99999 + 1)));
     });
-    for (const char* t : {"QXINFO", "QXKTO", "QXBUCH", "OP"}) {
-      const fibu::TabellenDef* d = fibu::tabelle(t);
-      table::WorkArea* a = table::useArea(true, "DBFNTX", dir_ + d->datei, d->alias, true);
-      for (const auto& o : d->ordnungen) a->orderListAdd(dir_ + o.datei);
-      if (!d->ordnungen.empty()) a->setOrder(1);
-    }
+    for (const char* t : {"QXINFO", "QXKTO", "QXBUCH", "OP"}) qx::benchutil::oeffneTabelle(dir_, t);
   }
   ~Fixture() { table::closeAll(); }
   bool ok() const { return tmp_.ok(); }
-
-  template <class F>
-  void fill(const char* name, int n, F f) {
-    const fibu::TabellenDef* d = fibu::tabelle(name);
-    table::createTable(dir_ + d->datei, d->felder);
-    table::WorkArea* a = table::useArea(true, "DBFNTX", dir_ + d->datei, d->alias, false);
-    for (int i = 0; i < n; ++i) {
-      a->append();
-      f(*a, i);
-    }
-    a->commit();
-    for (const auto& o : d->ordnungen) a->orderCreate(dir_ + o.datei, o.schluessel, {}, false);
-    table::closeArea();
-  }
 
   qx::benchutil::TempDir tmp_{"qxkassebench"};
   std::string dir_;

@@ -17,6 +17,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "bench/bench_util.h"
+#include "bench/fibu_bench_util.h"
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
@@ -28,6 +29,7 @@ namespace {
 using qx::lang::Value;
 namespace table = qx::table;
 namespace fibu = qx::fibu;
+using qx::benchutil::neueTabelle;
 
 constexpr int kZeilen = 999;
 constexpr int kJournal = 20000;
@@ -48,12 +50,12 @@ class Fixture {
     qx::setPublic("cQXVerzeichniss", Value(""));
     qx::setPublic("cPeriode", Value("202403"));
     qx::setPublic("cDirPeriode", Value(dir_));
-    fill("QXKASSYS", 1, [](table::WorkArea& a, int) {
+    neueTabelle(dir_, "QXKASSYS", 1, [](table::WorkArea& a, int) {
       a.put("KONTONR", Value("1000"));
       a.put("NAME", Value("Hauptkasse"));
     });
     // the book's own journal lines first, then lines of other accounts
-    fill("QXBUCH", kJournal, [](table::WorkArea& a, int i) {
+    neueTabelle(dir_, "QXBUCH", kJournal, [](table::WorkArea& a, int i) {
       a.put("PERIODE", Value("202403"));
       a.put("SOLL", Value(i < kZeilen ? "4930" : "4200"));
       a.put("HABEN", Value(i < kZeilen ? "1000" : "1200"));
@@ -61,13 +63,13 @@ class Fixture {
       a.put("BUCH_ART", Value(i < kZeilen ? "KAS" : "SA "));
       a.put("BEL_NR", Value(i < kZeilen ? nr3(i + 1) : std::string("R-1")));
     });
-    fill("QXKTOSUM", 1, [](table::WorkArea& a, int) {
+    neueTabelle(dir_, "QXKTOSUM", 1, [](table::WorkArea& a, int) {
       a.put("PERIODE", Value("202403"));
       a.put("KONTONR", Value("1000"));
       a.put("E_SALDO", Value(-500.0));
     });
     // dates falling back and forth, so the renumbering moves lines
-    fill("QXKASBU", kZeilen, [](table::WorkArea& a, int i) {
+    neueTabelle(dir_, "QXKASBU", kZeilen, [](table::WorkArea& a, int i) {
       char d[16];
       std::snprintf(d, sizeof d, "202403%02d", 1 + (i * 7) % 28);
       a.put("PERIODE", Value("202403"));
@@ -86,26 +88,7 @@ class Fixture {
   ~Fixture() { table::closeAll(); }
   bool ok() const { return tmp_.ok(); }
 
-  void open(const char* name, bool shared) {
-    const fibu::TabellenDef* d = fibu::tabelle(name);
-    table::WorkArea* a = table::useArea(true, "DBFNTX", dir_ + d->datei, d->alias, shared);
-    for (const auto& o : d->ordnungen) a->orderListAdd(dir_ + o.datei);
-    if (!d->ordnungen.empty()) a->setOrder(1);
-  }
-
-  template <class F>
-  void fill(const char* name, int n, F f) {
-    const fibu::TabellenDef* d = fibu::tabelle(name);
-    table::createTable(dir_ + d->datei, d->felder);
-    table::WorkArea* a = table::useArea(true, "DBFNTX", dir_ + d->datei, d->alias, false);
-    for (int i = 0; i < n; ++i) {
-      a->append();
-      f(*a, i);
-    }
-    a->commit();
-    for (const auto& o : d->ordnungen) a->orderCreate(dir_ + o.datei, o.schluessel, {}, false);
-    table::closeArea();
-  }
+  void open(const char* name, bool shared) { qx::benchutil::oeffneTabelle(dir_, name, nullptr, shared); }
 
   qx::benchutil::TempDir tmp_{"qxkassenbuchbench"};
   std::string dir_;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/demo_bench_util.h"
 #include "bench/fibu_bench_util.h"
 #include "platform/lang/value.h"
 #include "platform/os/process.h"
@@ -33,70 +34,45 @@ namespace fs = std::filesystem;
 using qx::lang::Value;
 namespace table = qx::table;
 using qx::benchutil::fuelleTabelle;
+using qx::benchutil::periode2024;
 
 constexpr int kKonten = 10000, kPerioden = 12, kGross = 1000000, kKlein = 100000, kKlein_Firmen = 10;
 
 std::string konto(int i) { return std::to_string(100000 + i); }
-std::string periode(int p) { return "2024" + std::string(p < 9 ? "0" : "") + std::to_string(p + 1); }
 
 struct Installation {
-  qx::benchutil::TempDir tmp{"qxlistekblattbench"};
-  std::string program;
+  qx::benchutil::DemoKopie demo{"qxlistekblattbench", true};
   bool ok = false;
   Installation() {
-    if (!tmp.ok()) return;
-    const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-    program = (build / "demo/QX5/qxeval").string();
-    const fs::path r = tmp.native();
-    fs::create_directories(r / "QX5/TEMP");
-    fs::copy(build / "demo/QX5/FIRMA1", r / "QX5/FIRMA1", fs::copy_options::recursive);
-    for (const auto& e : fs::directory_iterator(build / "demo/QX5"))
-      if (e.is_regular_file() && e.path().extension() == ".DBF") fs::copy_file(e.path(), r / "QX5" / e.path().filename());
-    for (const char* weg : {"QXEXCEL_KBlatt.INI", "QXLISTEKBLATT.LST", "QXLISTEJOURNAL.LST"})
-      fs::remove(r / "QX5/FIRMA1" / weg);
-    ::setenv("QX_DRIVE_Q", (build / "demo").c_str(), 1);
-    ::setenv("QX_DRIVE_R", r.c_str(), 1);
-    ::setenv("QX_GUI", "headless", 1);
+    if (!demo.ok()) return;
+    for (const char* weg : {"QXEXCEL_KBlatt.INI", "QXLISTEKBLATT.LST", "QXLISTEJOURNAL.LST"}) fs::remove(demo.firma() / weg);
     firma(3, kGross);
     for (int f = 4; f < 4 + kKlein_Firmen; ++f) firma(f, kKlein);
-    std::string neu;
-    for (int f = 3; f < 4 + kKlein_Firmen; ++f)
-      neu += "F->(DBAPPEND()), F->NAME := 'Bench " + std::to_string(f) + "', F->VERZEICH := '\\QX5\\FIRMA" +
-             std::to_string(f) + "\\', F->AKTIV := 'J', ";
-    ok = lauf({"DBUSEAREA(.T., 'DBFNTX', DirDbf('QXFIRMA') + 'QXFIRMA.DBF', 'F', .F.), " + neu +
-               "F->(DBCOMMIT()), IF(F->(LASTREC()) == 13, 0, QUIT)"});
+    ok = lauf({qx::benchutil::firmenEintragen(3, 3 + kKlein_Firmen, 13)});
   }
   // One company: chart, register, and per period its journal lines with a
   // posting line on the debit account each.
   void firma(int f, int zeilen) {
-    const std::string dir = "R:\\QX5\\FIRMA" + std::to_string(f) + "\\";
-    fs::create_directories(fs::path(tmp.native()) / "QX5" / ("FIRMA" + std::to_string(f)));
-    for (const char* t : {"QXKTO", "QXINFO", "QXRECH", "QXALTR"})
-      table::createTable(dir + qx::fibu::tabelle(t)->datei, qx::fibu::tabelle(t)->felder);
+    const std::string dir = demo.neuerOrdner(f);
+    qx::benchutil::legeTabellenAn(dir, {"QXKTO", "QXINFO", "QXRECH", "QXALTR"});
     fuelleTabelle(dir, "QXKTO", kKonten, [](table::WorkArea& a, int i) {
       a.put("ART", Value("S"));
       a.put("KONTONR", Value(konto(i)));
       a.put("KONTOBEZ", Value("Konto " + konto(i)));
     });
-    fuelleTabelle(dir, "QXINFO", kPerioden, [&](table::WorkArea& a, int i) {
-      a.put("ART", Value("P0"));
-      a.put("KEY1", Value(periode(i)));
-      a.put("TEXT1", Value("\\QX5\\FIRMA" + std::to_string(f) + "\\" + periode(i) + "\\"));
-    });
+    fuelleTabelle(dir, "QXINFO", kPerioden, [&](table::WorkArea& a, int i) { qx::benchutil::registerPeriode(a, f, i); });
     fuelleTabelle(dir, "QXRECH", 0, [](table::WorkArea&, int) {});
     fuelleTabelle(dir, "QXALTR", 0, [](table::WorkArea&, int) {});
     for (int p = 0; p < kPerioden; ++p) {
-      const std::string d = dir + periode(p) + "\\";
-      fs::create_directories(fs::path(tmp.native()) / "QX5" / ("FIRMA" + std::to_string(f)) / periode(p));
-      for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"})
-        table::createTable(d + qx::fibu::tabelle(t)->datei, qx::fibu::tabelle(t)->felder);
+      const std::string d = demo.neuerOrdner(f, periode2024(p));
+      qx::benchutil::legeTabellenAn(d, {"QXBUCH", "QXKTOSUM", "QXKTO_X"});
       const int n = zeilen / kPerioden + (p < zeilen % kPerioden ? 1 : 0);
       fuelleTabelle(d, "QXBUCH", n, [&](table::WorkArea& a, int i) {
         a.put("ART", Value("SA"));
         a.put("SACHBE", Value("007"));
-        a.put("PERIODE", Value(periode(p)));
-        a.put("EIN_DAT", Value(periode(p) + "15"));
-        a.put("BEL_DAT", Value(periode(p) + "10"));
+        a.put("PERIODE", Value(periode2024(p)));
+        a.put("EIN_DAT", Value(periode2024(p) + "15"));
+        a.put("BEL_DAT", Value(periode2024(p) + "10"));
         a.put("BEL_NR", Value("B" + std::to_string(i)));
         a.put("BUCH_ART", Value("SA "));
         a.put("SOLL", Value(konto(i % kKonten)));
@@ -105,7 +81,7 @@ struct Installation {
       });
       fuelleTabelle(d, "QXKTO_X", n, [&](table::WorkArea& a, int i) {
         a.put("KONTONR", Value(konto(i % kKonten)));
-        a.put("PERIODE", Value(periode(p)));
+        a.put("PERIODE", Value(periode2024(p)));
         a.put("S_H", Value("S"));
         a.put("ST_JN", Value("N"));
         a.put("SATZNR", Value(static_cast<long long>(i + 1)));
@@ -113,11 +89,7 @@ struct Installation {
       fuelleTabelle(d, "QXKTOSUM", 0, [](table::WorkArea&, int) {});
     }
   }
-  bool lauf(const std::vector<std::string>& texte) {
-    std::vector<std::string> a = {"/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
-    a.insert(a.end(), texte.begin(), texte.end());
-    return qx::os::startProgram(program, a, true).exitCode == 0;
-  }
+  bool lauf(const std::vector<std::string>& texte) { return demo.lauf(texte); }
 };
 
 Installation& installation() {
@@ -125,12 +97,7 @@ Installation& installation() {
   return i;
 }
 
-void BM_Start(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
-  for (auto _ : state)
-    if (!in.lauf({"1"})) state.SkipWithError("qxeval failed");
-}
+void BM_Start(benchmark::State& state) { qx::benchutil::nurStart(state, installation()); }
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_KBlatt(benchmark::State& state) {

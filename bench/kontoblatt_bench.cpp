@@ -31,10 +31,10 @@ namespace fs = std::filesystem;
 using qx::lang::Value;
 namespace table = qx::table;
 using qx::benchutil::fuelleTabelle;
+using qx::benchutil::periode2024;
 
 constexpr int kPerioden = 12, kZeilen = 1000008, kBlatt = 10000;
 
-std::string periode(int p) { return "2024" + std::string(p < 9 ? "0" : "") + std::to_string(p + 1); }
 
 struct Installation {
   qx::benchutil::DemoKopie demo{"qxkblattbench", true};
@@ -43,34 +43,33 @@ struct Installation {
     if (!demo.ok()) return;
     const int jePeriode = kZeilen / kPerioden;
     for (int p = 0; p < kPerioden; ++p) {
-      const std::string d = "R:\\QX5\\FIRMA1\\" + periode(p) + "\\";
+      const std::string d = "R:\\QX5\\FIRMA1\\" + periode2024(p) + "\\";
       const bool blatt = p == kPerioden - 1;
-      for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"})
-        table::createTable(d + qx::fibu::tabelle(t)->datei, qx::fibu::tabelle(t)->felder);
+      qx::benchutil::legeTabellenAn(d, {"QXBUCH", "QXKTOSUM", "QXKTO_X"});
       fuelleTabelle(d, "QXBUCH", jePeriode, [&](table::WorkArea& a, int i) {
         const bool blattZeile = blatt && i < kBlatt;
         a.put("ART", Value("SA"));
         a.put("SACHBE", Value("001"));
-        a.put("PERIODE", Value(periode(p)));
+        a.put("PERIODE", Value(periode2024(p)));
         a.put("BUCH_ART", Value("SA "));
         a.put("SOLL", Value(blattZeile ? "4200" : "4930"));
         a.put("HABEN", Value("1200"));
         a.put("BETRAG", Value(10.0 + i % 100));
         a.put("BEL_NR", Value(i == 0 ? "HB-1" : "B-" + std::to_string(i)));
         a.put("RECH_NR", Value(i == 0 ? "HB-1" : ""));
-        a.put("BEL_DAT", Value(periode(p) + "15"));
+        a.put("BEL_DAT", Value(periode2024(p) + "15"));
         a.put("BUCH_TEXT", Value(i == 0 ? "Historie" : "Buchung"));
       });
       // the sheet's account: its postings' cross-reference lines and totals
       fuelleTabelle(d, "QXKTO_X", blatt ? kBlatt : 0, [&](table::WorkArea& a, int i) {
         a.put("KONTONR", Value("4200"));
-        a.put("PERIODE", Value(periode(p)));
+        a.put("PERIODE", Value(periode2024(p)));
         a.put("S_H", Value("S"));
         a.put("ST_JN", Value(" "));
         a.put("SATZNR", Value(static_cast<long long>(i + 1)));
       });
       fuelleTabelle(d, "QXKTOSUM", blatt ? 1 : 0, [&](table::WorkArea& a, int) {
-        a.put("PERIODE", Value(periode(p)));
+        a.put("PERIODE", Value(periode2024(p)));
         a.put("KONTONR", Value("4200"));
         a.put("SOLL", Value(595000.0));
         a.put("BEW_ANZ", Value(static_cast<long long>(kBlatt)));
@@ -91,12 +90,7 @@ const char* kKontext =
     "cp_sbnr := '001', cPeriode := '202412', cSperre := '', c_hwahl := '', n_lkey := 0, cSoll := '', cHaben := '', "
     "IF(OPENPERIODE(2024, 12) == 0, 0, QUIT)";
 
-void BM_Start(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
-  for (auto _ : state)
-    if (!in.lauf({"1"})) state.SkipWithError("qxeval failed");
-}
+void BM_Start(benchmark::State& state) { qx::benchutil::nurStart(state, installation()); }
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The sheet shows 4200's postings of 2024/12 (its first row 10,00 in the

@@ -34,16 +34,11 @@ namespace fs = std::filesystem;
 using qx::lang::Value;
 namespace table = qx::table;
 using qx::benchutil::fuelleTabelle;
+using qx::benchutil::grosseKontoart;
+using qx::benchutil::grosseKontonr;
+using qx::benchutil::periode2024;
 
 constexpr int kKonten = 10000, kPerioden = 13, kFirmen = 10, kZeilen = 1000000;
-
-std::string konto(int i) {
-  if (i < 8000) return std::to_string(100000 + i);
-  if (i < 9000) return std::to_string(300000 + i);
-  return std::to_string(700000 + i);
-}
-const char* art(int i) { return i < 8000 ? "S" : i < 9000 ? "D" : "K"; }
-std::string periode(int p) { return "2024" + std::string(p < 9 ? "0" : "") + std::to_string(p + 1); }
 
 struct Installation {
   qx::benchutil::DemoKopie demo{"qxlistenbench", true};
@@ -54,29 +49,21 @@ struct Installation {
     fs::remove(demo.firma() / "QXEXCEL_PERVER.INI");
     for (int f = 3; f < 3 + kFirmen; ++f) firma(f);
     // The companies' records in QXFIRMA, beside the demo's two.
-    std::string neu;
-    for (int f = 3; f < 3 + kFirmen; ++f)
-      neu += "F->(DBAPPEND()), F->NAME := 'Bench " + std::to_string(f) + "', F->VERZEICH := '\\QX5\\FIRMA" +
-             std::to_string(f) + "\\', F->AKTIV := 'J', ";
-    ok = lauf({"DBUSEAREA(.T., 'DBFNTX', DirDbf('QXFIRMA') + 'QXFIRMA.DBF', 'F', .F.), " + neu +
-               "F->(DBCOMMIT()), IF(F->(LASTREC()) == 12, 0, QUIT)"});
+    ok = lauf({qx::benchutil::firmenEintragen(3, 2 + kFirmen, 12)});
   }
   // One company: chart, register (periods and collective accounts) and the
   // period totals.
   void firma(int f) {
-    const std::string dir = "R:\\QX5\\FIRMA" + std::to_string(f) + "\\";
-    fs::create_directories(demo.wurzel() / "QX5" / ("FIRMA" + std::to_string(f)));
-    for (const char* t : {"QXKTO", "QXINFO"}) table::createTable(dir + qx::fibu::tabelle(t)->datei, qx::fibu::tabelle(t)->felder);
+    const std::string dir = demo.neuerOrdner(f);
+    qx::benchutil::legeTabellenAn(dir, {"QXKTO", "QXINFO"});
     fuelleTabelle(dir, "QXKTO", kKonten, [](table::WorkArea& a, int i) {
-      a.put("ART", Value(art(i)));
-      a.put("KONTONR", Value(konto(i)));
-      a.put("KONTOBEZ", Value("Konto " + konto(i)));
+      a.put("ART", Value(grosseKontoart(i)));
+      a.put("KONTONR", Value(grosseKontonr(i)));
+      a.put("KONTOBEZ", Value("Konto " + grosseKontonr(i)));
     });
     fuelleTabelle(dir, "QXINFO", kPerioden + 2, [&](table::WorkArea& a, int i) {
       if (i < kPerioden) {
-        a.put("ART", Value("P0"));
-        a.put("KEY1", Value(periode(i)));
-        a.put("TEXT1", Value("\\QX5\\FIRMA" + std::to_string(f) + "\\" + periode(i) + "\\"));
+        qx::benchutil::registerPeriode(a, f, i);
       } else {
         a.put("ART", Value("G0"));
         a.put("KEY1", Value(i == kPerioden ? "D" : "K"));
@@ -85,32 +72,23 @@ struct Installation {
       }
     });
     for (int p = 0; p < kPerioden; ++p) {
-      const std::string d = dir + periode(p) + "\\";
-      fs::create_directories(demo.wurzel() / "QX5" / ("FIRMA" + std::to_string(f)) / periode(p));
-      table::createTable(d + qx::fibu::tabelle("QXKTOSUM")->datei, qx::fibu::tabelle("QXKTOSUM")->felder);
+      const std::string d = demo.neuerOrdner(f, periode2024(p));
+      qx::benchutil::legeTabellenAn(d, {"QXKTOSUM"});
       if (f == 3) {
-        table::createTable(d + qx::fibu::tabelle("QXBUCH")->datei, qx::fibu::tabelle("QXBUCH")->felder);
         const int n = kZeilen / kPerioden + (p < kZeilen % kPerioden ? 1 : 0);
-        fuelleTabelle(d, "QXBUCH", n, [&](table::WorkArea& a, int i) {
+        qx::benchutil::neueTabelle(d, "QXBUCH", n, [&](table::WorkArea& a, int i) {
           a.put("ART", Value("SA"));
           a.put("SACHBE", Value("007"));
-          a.put("PERIODE", Value(periode(p)));
+          a.put("PERIODE", Value(periode2024(p)));
           a.put("BUCH_ART", Value("SA "));
-          a.put("SOLL", Value(konto(i % kKonten)));
-          a.put("HABEN", Value(konto((i + 1) % kKonten)));
+          a.put("SOLL", Value(grosseKontonr(i % kKonten)));
+          a.put("HABEN", Value(grosseKontonr((i + 1) % kKonten)));
           a.put("BETRAG", Value(1.0));
           a.put("FIL_NR", Value("01"));
           a.put("SNR", Value(std::to_string(10000 + i % 90000)));
         });
       }
-      fuelleTabelle(d, "QXKTOSUM", kKonten, [&](table::WorkArea& a, int i) {
-        a.put("PERIODE", Value(periode(p)));
-        a.put("KONTONR", Value(konto(i)));
-        a.put("E_SALDO", Value(static_cast<double>(p * (i % 7 - 3))));
-        a.put("SOLL", Value(static_cast<double>(i % 5 + 1)));
-        a.put("HABEN", Value(i % 3 + 0.5));
-        a.put("BEW_ANZ", Value(2LL));
-      });
+      qx::benchutil::grosseSummen(d, p, kKonten);
     }
   }
   bool lauf(const std::vector<std::string>& texte) { return demo.lauf(texte); }
@@ -123,9 +101,7 @@ Installation& installation() {
 
 // The memory of a list: the periods and the companies 3 to 2 + n.
 std::string gedaechtnis(const char* dbi, int firmen) {
-  std::string konso = "{3";
-  for (int f = 4; f < 3 + firmen; ++f) konso += ", " + std::to_string(f);
-  konso += "}";
+  const std::string konso = qx::benchutil::konsolidierung(firmen);
   return std::string("INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/13\"' + CHR(13) + "
                      "CHR(10) + 'SPALTE-PERIODE-BIS = \"2024/13\"' + CHR(13) + CHR(10) + 'SPALTE-JAHR-VON = \"2024/01\"' + "
                      "CHR(13) + CHR(10) + 'SPALTE-JAHR-BIS = \"2024/13\"' + CHR(13) + CHR(10) + 'KONSOLDIERT = ") +
@@ -139,12 +115,7 @@ std::string pruefen(const char* datei, int saetze) {
          std::to_string(saetze) + ", 0, QUIT)";
 }
 
-void BM_Start(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
-  for (auto _ : state)
-    if (!in.lauf({"1"})) state.SkipWithError("qxeval failed");
-}
+void BM_Start(benchmark::State& state) { qx::benchutil::nurStart(state, installation()); }
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SuSa(benchmark::State& state) {

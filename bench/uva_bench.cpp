@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/demo_bench_util.h"
 #include "bench/fibu_bench_util.h"
 #include "platform/lang/value.h"
 #include "platform/os/process.h"
@@ -36,31 +37,20 @@ namespace fs = std::filesystem;
 using qx::lang::Value;
 namespace table = qx::table;
 using qx::benchutil::fuelleTabelle;
+using qx::benchutil::periode2024;
 
 constexpr int kPerioden = 12, kZeilen = 1000008, kKonten = 2000;
 
-std::string periode(int p) { return "2024" + std::string(p < 9 ? "0" : "") + std::to_string(p + 1); }
 std::string konto(int i) { return std::to_string(10000 + i); }
 
 struct Installation {
-  qx::benchutil::TempDir tmp{"qxuvabench"};
-  std::string program;
+  qx::benchutil::DemoKopie demo{"qxuvabench", true};
   bool ok = false;
   Installation() {
-    if (!tmp.ok()) return;
-    const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-    program = (build / "demo/QX5/qxeval").string();
-    const fs::path r = tmp.native();
-    fs::create_directories(r / "QX5/TEMP");
-    fs::copy(build / "demo/QX5/FIRMA1", r / "QX5/FIRMA1", fs::copy_options::recursive);
-    for (const auto& e : fs::directory_iterator(build / "demo/QX5"))
-      if (e.is_regular_file() && e.path().extension() == ".DBF") fs::copy_file(e.path(), r / "QX5" / e.path().filename());
-    ::setenv("QX_DRIVE_Q", (build / "demo").c_str(), 1);
-    ::setenv("QX_DRIVE_R", r.c_str(), 1);
-    ::setenv("QX_GUI", "headless", 1);
+    if (!demo.ok()) return;
+    const fs::path r = demo.wurzel();
     const std::string firma = "R:\\QX5\\FIRMA1\\";
-    table::createTable(firma + qx::fibu::tabelle("QXKTO")->datei, qx::fibu::tabelle("QXKTO")->felder);
-    fuelleTabelle(firma, "QXKTO", kKonten, [](table::WorkArea& a, int i) {
+    qx::benchutil::neueTabelle(firma, "QXKTO", kKonten, [](table::WorkArea& a, int i) {
       a.put("ART", Value("S"));
       a.put("KONTONR", Value(konto(i)));
       a.put("KONTOBEZ", Value("Konto " + konto(i)));
@@ -68,14 +58,13 @@ struct Installation {
     });
     const int jePeriode = kZeilen / kPerioden;
     for (int p = 0; p < kPerioden; ++p) {
-      const std::string d = firma + periode(p) + "\\";
-      for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"})
-        table::createTable(d + qx::fibu::tabelle(t)->datei, qx::fibu::tabelle(t)->felder);
+      const std::string d = firma + periode2024(p) + "\\";
+      qx::benchutil::legeTabellenAn(d, {"QXBUCH", "QXKTOSUM", "QXKTO_X"});
       fuelleTabelle(d, "QXBUCH", jePeriode, [&](table::WorkArea& a, int i) {
         const bool umsatz = i % 2 == 0;
         a.put("ART", Value("SA"));
         a.put("SACHBE", Value("001"));
-        a.put("PERIODE", Value(periode(p)));
+        a.put("PERIODE", Value(periode2024(p)));
         a.put("BUCH_ART", Value("SA "));
         a.put("SOLL", Value(konto(i % 1000)));
         a.put("HABEN", Value(konto(1000 + i % 1000)));
@@ -84,13 +73,13 @@ struct Installation {
         a.put("ST_SCHL", Value(umsatz ? "3" : "9"));
         a.put("ST_SH", Value(umsatz ? "H" : "S"));
         a.put("BEL_NR", Value("B-" + std::to_string(i)));
-        a.put("BEL_DAT", Value(periode(p) + "15"));
+        a.put("BEL_DAT", Value(periode2024(p) + "15"));
       });
       fuelleTabelle(d, "QXKTO_X", 2 * jePeriode, [&](table::WorkArea& a, int j) {
         const int i = j / 2;
         const bool soll = j % 2 == 0;
         a.put("KONTONR", Value(konto(soll ? i % 1000 : 1000 + i % 1000)));
-        a.put("PERIODE", Value(periode(p)));
+        a.put("PERIODE", Value(periode2024(p)));
         a.put("S_H", Value(soll ? "S" : "H"));
         a.put("ST_JN", Value("N"));
         a.put("SATZNR", Value(static_cast<long long>(i + 1)));
@@ -98,7 +87,7 @@ struct Installation {
     }
     // The installation's filing folder; the EC sales list counts the keys
     // of position 81.
-    fs::copy(build / "demo/QX5/ELSTER", r / "QX5/ELSTER", fs::copy_options::recursive);
+    fs::copy(demo.demo() / "QX5/ELSTER", r / "QX5/ELSTER", fs::copy_options::recursive);
     {
       std::ifstream in(r / "QX5/ELSTER/INI/QXZM.INI", std::ios::binary);
       std::stringstream t;
@@ -110,11 +99,7 @@ struct Installation {
     }
     ok = lauf({"1"});
   }
-  bool lauf(const std::vector<std::string>& texte) {
-    std::vector<std::string> a = {"/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
-    a.insert(a.end(), texte.begin(), texte.end());
-    return qx::os::startProgram(program, a, true).exitCode == 0;
-  }
+  bool lauf(const std::vector<std::string>& texte) { return demo.lauf(texte); }
 };
 
 Installation& installation() {
@@ -122,12 +107,7 @@ Installation& installation() {
   return i;
 }
 
-void BM_Start(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
-  for (auto _ : state)
-    if (!in.lauf({"1"})) state.SkipWithError("qxeval failed");
-}
+void BM_Start(benchmark::State& state) { qx::benchutil::nurStart(state, installation()); }
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The year's return; the check reads ZWIWERTE afterwards: 1,000 rows (the

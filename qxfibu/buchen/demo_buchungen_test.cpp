@@ -13,22 +13,19 @@
 #include <fstream>
 #include <string>
 
+#include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
-// The periods of the register in their order, and the tables read with dbfread.
+// Over the export of hledger_testutil.h: the company folder, its tables and
+// the periods of the register in their order.
 const char* kPyKopf = R"PY(
-import sys
-from decimal import Decimal
-from dbfread import DBF
-firma = sys.argv[1]
+firma = sys.argv[2]
 def tab(p):
-    return DBF(firma + '/' + p, encoding='cp850', char_decode_errors='strict')
-perioden = sorted(r['KEY1'].strip() for r in tab('QXINFO.DBF') if r['ART'] == 'P0' and r['KEY1'].strip())
-def D(x):
-    return Decimal(str(x or 0)).quantize(Decimal('0.01'))
+    return tabelle(firma, p)
+perioden = register(firma)
 )PY";
 
 // hledger's debits and credits per period and account: each posting goes to
@@ -36,57 +33,8 @@ def D(x):
 // totals post them (the tax account of the key, the EU tax of a key with a
 // second account at its rate).
 const char* kPyHledger = R"PY(
-import csv, io, subprocess
-steuer = {}
-for r in tab('QXINFO.DBF'):
-    if r['ART'] == 'ST':
-        t7 = r['TEXT7'] or ''
-        steuer[r['KEY1'].strip()] = ((r['TEXT5'] or '')[:7].strip(), t7[:7].strip(), Decimal(t7[7:14].strip() or '0'))
-zeilen, bewegt = [], 0
-for p in perioden:
-    saetze = [b for b in tab(p + '/QXBUCH.DBF') if b['SOLL'].strip() or b['HABEN'].strip() or b['BETRAG']]
-    gegen = {}
-    for b in saetze:
-        nr = (b['SPLITNR'] or '').strip()
-        if nr and (not b['SOLL'].strip()) != (not b['HABEN'].strip()):
-            gegen[nr] = 'S' if b['SOLL'].strip() else 'H'
-    trans, reihe = {}, []
-    for i, b in enumerate(saetze):
-        betrag, st = D(b['BETRAG']), D(b['ST_BETRAG'])
-        key, seite = b['ST_SCHL'].strip(), b['ST_SH']
-        nr = (b['SPLITNR'] or '').strip()
-        genannt = gegen.get(nr)
-        k = ('s', nr) if genannt else ('z', i)
-        if k not in trans:
-            trans[k] = ['%s/%s/%s Zeile' % (b['BEL_DAT'][:4], b['BEL_DAT'][4:6], b['BEL_DAT'][6:])]
-            reihe.append(k)
-        z = trans[k]
-        beide = b['SOLL'].strip() and b['HABEN'].strip()
-        if b['SOLL'].strip() and not (genannt == 'S' and beide):
-            z.append('    p%s:k%s:S  %s' % (p, b['SOLL'].strip(), betrag - (st if key and seite == 'S' else 0)))
-        if b['HABEN'].strip() and not (genannt == 'H' and beide):
-            z.append('    p%s:k%s:H  %s' % (p, b['HABEN'].strip(), -(betrag - (st if key and seite == 'H' else 0))))
-        konto, zweites, satz = steuer.get(key, ('', '', Decimal(0)))
-        if key and st != 0 and konto:
-            z.append('    p%s:k%s:%s  %s' % (p, konto, seite, st if seite == 'S' else -st))
-        elif key and st == 0 and zweites:
-            x = (betrag * satz / 100).quantize(Decimal('0.01'))
-            if x:
-                gs = 'H' if seite == 'S' else 'S'
-                z.append('    p%s:k%s:%s  %s' % (p, konto, seite, x if seite == 'S' else -x))
-                z.append('    p%s:k%s:%s  %s' % (p, zweites, gs, x if gs == 'S' else -x))
-    for k in reihe:
-        zeilen += trans[k] + ['']
-open(sys.argv[2], 'w').write('\n'.join(zeilen) + '\n')
-out = subprocess.run(['hledger', '-f', sys.argv[2], 'balance', '--flat', '-E', '-N', '-O', 'csv'],
-                     capture_output=True, text=True)
-if out.returncode != 0:
-    print('hledger:', out.stderr.strip()); sys.exit(1)
-hl = {}
-for row in csv.reader(io.StringIO(out.stdout)):
-    if len(row) == 2 and row[0] != 'account':
-        hl[row[0]] = Decimal(row[1].replace(',', '') or '0')
-fehler, n = [], 0
+hl = hledger_salden(hledger_journal(firma, perioden, seiten=True), sys.argv[1])
+fehler, n, bewegt = [], 0, 0
 for p in perioden:
     soll = haben = Decimal(0)
     for s in tab(p + '/QXKTOSUM.DBF'):
@@ -184,12 +132,7 @@ class DemoBuchungen : public FibuDemo {
   }
   // The output of the script over the copy of a company.
   std::string python(const std::string& skript, const std::string& firma = "FIRMA1") {
-    os::test::TempDir t;
-    { std::ofstream(t.path() + "/s.py") << kPyKopf << skript; }
-    std::string out;
-    const int rc = os::test::runProgram(
-        {"/usr/bin/python3", t.path() + "/s.py", path("QX5/" + firma).string(), t.path() + "/j.hledger"}, out);
-    return rc == 0 ? out : "python3 " + std::to_string(rc) + ": " + out;
+    return hledgerSkript(std::string(kPyKopf) + skript, {path("QX5/" + firma).string()});
   }
 };
 
@@ -200,6 +143,12 @@ TEST_F(DemoBuchungen, HledgerGivesEveryPeriodsDebitsAndCredits) {
   // every period of the register read, and a year's bookings in them
   const long bewegt = std::stol(out.substr(out.find(' ', 3)));
   EXPECT_GE(bewegt, 60) << out;
+  // The balances over every period, from the opening balances of the locked
+  // 2024/01 on (carried balances without a journal line of their own).
+  const std::string firma = path("QX5/FIRMA1").string();
+  const std::string saldo = hledgerVergleich(firma, "", Eroeffnung::ausDenSummen);
+  EXPECT_EQ(saldo.substr(0, 3), "OK ") << saldo;
+  EXPECT_NE(hledgerVergleich(firma, "").find("p202401:k"), std::string::npos);
 }
 
 TEST_F(DemoBuchungen, EveryPeriodOpensWithTheClosingBalancesBeforeIt) {
@@ -224,6 +173,8 @@ TEST_F(DemoBuchungen, TheSecondCompanyHasItsOwnBookings) {
   const std::string out = python(kPyHledger, "FIRMA2");
   ASSERT_EQ(out.substr(0, 3), "OK ") << out;
   EXPECT_GE(std::stol(out.substr(out.find(' ', 3))), 8) << out;
+  const std::string saldo = hledgerVergleich(path("QX5/FIRMA2").string(), "", Eroeffnung::ausDenSummen);
+  EXPECT_EQ(saldo.substr(0, 3), "OK ") << saldo;
   EXPECT_EQ(python(kPyPosten, "FIRMA2"), "OK ANH-2025-001:0.00 NE-2025-001:1190.00 NH-2025-002:321.00\n");
 }
 
@@ -249,6 +200,20 @@ TEST_F(DemoBuchungen, TheChecksFindATotalItsJournalDoesNotGive) {
   ASSERT_EQ(r[0], "\"1200   \"") << output_;
   EXPECT_NE(python(kPyHledger).find("p202403:k1200 debit"), std::string::npos);
   EXPECT_NE(python(kPyVortrag).find("202404 1200 opens with"), std::string::npos);
+  EXPECT_NE(hledgerVergleich(path("QX5/FIRMA1").string(), "", Eroeffnung::ausDenSummen).find("p202403:k1200 totals"),
+            std::string::npos);
+}
+
+// Opening balances that do not balance: one cent more carried into May.
+TEST_F(DemoBuchungen, TheBalancesFindOpeningBalancesThatDoNotBalance) {
+  if (!hledgerDa()) GTEST_SKIP() << "hledger is not installed";
+  const auto r = eval({"cPeriode := '202405', OPENPERIODE(0, 0, '202405'), KTOSUM->(DBSETORDER(1)), "
+                       "KTOSUM->(DBSEEK('2024051200   ')), KTOSUM->(RLOCK()), KTOSUM->E_SALDO := KTOSUM->E_SALDO + 0.01, "
+                       "KTOSUM->(DBUNLOCK()), KTOSUM->KONTONR"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  ASSERT_EQ(r[0], "\"1200   \"") << output_;
+  EXPECT_EQ(hledgerVergleich(path("QX5/FIRMA1").string(), "", Eroeffnung::ausDenSummen),
+            "p202405:eroeffnung only in hledger\n");
 }
 
 // A second generator run adds nothing: the bookings go only into a demo

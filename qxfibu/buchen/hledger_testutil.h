@@ -6,78 +6,132 @@
 // balance).  hledger refuses an unbalanced transaction, so debits equal
 // credits in every line as well.  Journal lines blanked by a reversal are
 // no bookings and are left out.
+//
+// The export itself (`kHledgerExport`) is a Python prelude the other checks
+// against hledger build on (the demo's bookings, the VAT return's tax
+// accounts): `hledger_journal` writes the journal lines, `hledger_salden`
+// runs hledger over them.
 #pragma once
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/os/os_testutil.h"
 
 namespace qx::fibu::test {
 
-inline const char* kHledgerVergleich = R"PY(
+// The Python functions of the export.
+//   D(x):                   a DBF number as a Decimal of two places;
+//   tabelle(firma, name):   a table of the company folder read with dbfread;
+//   register(firma):        the periods of the register in their order;
+//   hledger_journal(firma, perioden, seiten=False, eroeffnung=False):
+//       the hledger journal of the periods, one transaction per journal line
+//       (a split booking one per split number: its counter line names one
+//       account, the other side empty, and its split lines post only the
+//       other side, the split accounts, as the totals do); the tax on the
+//       account of its key, and a key with a second account and no booked
+//       tax posts its rate of the amount to the key's account on the line's
+//       side and to the second account on the other.  The accounts are
+//       "p<period>:k<account>", with `seiten` the sub-account ":S" or ":H"
+//       of the side posted.  With `eroeffnung` every period opens with a
+//       transaction of its totals' E_SALDO (sub-account ":E" with `seiten`)
+//       whose remainder goes to "p<period>:eroeffnung": it stays zero only
+//       while the opening balances balance;
+//   hledger_salden(zeilen, datei): the lines written to the file and
+//       hledger's balance of every account (debit positive); hledger's
+//       complaint is printed and the script ends with 1 when it refuses the
+//       journal.
+inline const char* kHledgerExport = R"PY(
 import csv, io, subprocess, sys
 from decimal import Decimal
 from dbfread import DBF
 
-firma, perioden, ausgabe = sys.argv[1], sys.argv[2].split(','), sys.argv[3]
-def tab(p):
-    return DBF(p, encoding='cp850', char_decode_errors='strict')
-steuerkonto = {}
-for r in tab(firma + '/QXINFO.DBF'):
-    if r['ART'] == 'ST':
-        steuerkonto[r['KEY1'].strip()] = (r['TEXT5'] or '')[:7].strip()
-# One transaction per journal line.  A split booking is one transaction per
-# split number: its counter line names one account (the other side empty),
-# and its split lines post only the other side (the split accounts), as the
-# totals do.
-saetze = []
-for p in perioden:
-    for b in tab(firma + '/' + p + '/QXBUCH.DBF'):
-        if not b['SOLL'].strip() and not b['HABEN'].strip() and not b['BETRAG']:
-            continue  # a line blanked by a reversal
-        saetze.append((p, b))
-gegenseite = {}
-for p, b in saetze:
-    splitnr = (b['SPLITNR'] or '').strip()
-    if splitnr and (not b['SOLL'].strip()) != (not b['HABEN'].strip()):
-        gegenseite[(p, splitnr)] = 'S' if b['SOLL'].strip() else 'H'
-buchungen, reihe = {}, []
-for i, (p, b) in enumerate(saetze):
-    betrag, st = Decimal(str(b['BETRAG'])), Decimal(str(b['ST_BETRAG']))
-    key, seite = b['ST_SCHL'].strip(), b['ST_SH']
-    ts = st if key and seite == 'S' else Decimal(0)
-    th = st if key and seite == 'H' else Decimal(0)
-    genannt = gegenseite.get((p, (b['SPLITNR'] or '').strip()))
-    k = ('s', p, b['SPLITNR'].strip()) if genannt else ('z', i)
-    if k not in buchungen:
-        buchungen[k] = ['%s/%s/%s Zeile' % (b['BEL_DAT'][:4], b['BEL_DAT'][4:6], b['BEL_DAT'][6:])]
-        reihe.append(k)
-    z = buchungen[k]
-    beide = b['SOLL'].strip() and b['HABEN'].strip()
-    if b['SOLL'].strip() and not (genannt == 'S' and beide):
-        z.append('    p%s:k%s  %s' % (p, b['SOLL'].strip(), betrag - ts))
-    if b['HABEN'].strip() and not (genannt == 'H' and beide):
-        z.append('    p%s:k%s  %s' % (p, b['HABEN'].strip(), -(betrag - th)))
-    if key and st != 0 and steuerkonto.get(key):
-        z.append('    p%s:k%s  %s' % (p, steuerkonto[key], st if seite == 'S' else -st))
-zeilen = []
-for k in reihe:
-    zeilen += buchungen[k] + ['']
-open(ausgabe, 'w').write('\n'.join(zeilen) + '\n')
-out = subprocess.run(['hledger', '-f', ausgabe, 'balance', '--flat', '-E', '-N', '-O', 'csv'],
-                     capture_output=True, text=True)
-if out.returncode != 0:
-    print('hledger:', out.stderr.strip()); sys.exit(1)
-hl = {}
-for row in csv.reader(io.StringIO(out.stdout)):
-    if len(row) == 2 and row[0] != 'account':
-        hl[row[0]] = Decimal(row[1].replace(',', '') or '0')
+def D(x):
+    return Decimal(str(x or 0)).quantize(Decimal('0.01'))
+
+def tabelle(firma, name):
+    return DBF(firma + '/' + name, encoding='cp850', char_decode_errors='strict')
+
+def register(firma):
+    return sorted(r['KEY1'].strip() for r in tabelle(firma, 'QXINFO.DBF') if r['ART'] == 'P0' and r['KEY1'].strip())
+
+def hledger_journal(firma, perioden, seiten=False, eroeffnung=False):
+    def konto(p, k, seite):
+        return 'p%s:k%s' % (p, k) + (':' + seite if seiten else '')
+    steuer = {}
+    for r in tabelle(firma, 'QXINFO.DBF'):
+        if r['ART'] == 'ST':
+            t7 = r['TEXT7'] or ''
+            steuer[r['KEY1'].strip()] = ((r['TEXT5'] or '')[:7].strip(), t7[:7].strip(), Decimal(t7[7:14].strip() or '0'))
+    zeilen = []
+    for p in perioden:
+        if eroeffnung:
+            z = ['%s/01/01 Eroeffnung' % p[:4]]
+            for s in tabelle(firma, p + '/QXKTOSUM.DBF'):
+                if D(s['E_SALDO']):
+                    z.append('    %s  %s' % (konto(p, s['KONTONR'].strip(), 'E'), -D(s['E_SALDO'])))
+            if len(z) > 1:
+                zeilen += z + ['    p%s:eroeffnung' % p, '']
+        saetze = [b for b in tabelle(firma, p + '/QXBUCH.DBF') if b['SOLL'].strip() or b['HABEN'].strip() or b['BETRAG']]
+        gegen = {}
+        for b in saetze:
+            nr = (b['SPLITNR'] or '').strip()
+            if nr and (not b['SOLL'].strip()) != (not b['HABEN'].strip()):
+                gegen[nr] = 'S' if b['SOLL'].strip() else 'H'
+        trans, reihe = {}, []
+        for i, b in enumerate(saetze):
+            betrag, st = D(b['BETRAG']), D(b['ST_BETRAG'])
+            key, seite = b['ST_SCHL'].strip(), b['ST_SH']
+            nr = (b['SPLITNR'] or '').strip()
+            genannt = gegen.get(nr)
+            k = ('s', nr) if genannt else ('z', i)
+            if k not in trans:
+                trans[k] = ['%s/%s/%s Zeile' % (b['BEL_DAT'][:4], b['BEL_DAT'][4:6], b['BEL_DAT'][6:])]
+                reihe.append(k)
+            z = trans[k]
+            beide = b['SOLL'].strip() and b['HABEN'].strip()
+            if b['SOLL'].strip() and not (genannt == 'S' and beide):
+                z.append('    %s  %s' % (konto(p, b['SOLL'].strip(), 'S'), betrag - (st if key and seite == 'S' else 0)))
+            if b['HABEN'].strip() and not (genannt == 'H' and beide):
+                z.append('    %s  %s' % (konto(p, b['HABEN'].strip(), 'H'), -(betrag - (st if key and seite == 'H' else 0))))
+            sk, zweites, satz = steuer.get(key, ('', '', Decimal(0)))
+            if key and st != 0 and sk:
+                z.append('    %s  %s' % (konto(p, sk, seite), st if seite == 'S' else -st))
+            elif key and st == 0 and zweites:
+                x = (betrag * satz / 100).quantize(Decimal('0.01'))
+                if x:
+                    gs = 'H' if seite == 'S' else 'S'
+                    z.append('    %s  %s' % (konto(p, sk, seite), x if seite == 'S' else -x))
+                    z.append('    %s  %s' % (konto(p, zweites, gs), x if gs == 'S' else -x))
+        for k in reihe:
+            zeilen += trans[k] + ['']
+    return zeilen
+
+def hledger_salden(zeilen, datei):
+    open(datei, 'w').write('\n'.join(zeilen) + '\n')
+    out = subprocess.run(['hledger', '-f', datei, 'balance', '--flat', '-E', '-N', '-O', 'csv'],
+                         capture_output=True, text=True)
+    if out.returncode != 0:
+        print('hledger:', out.stderr.strip()); sys.exit(1)
+    hl = {}
+    for row in csv.reader(io.StringIO(out.stdout)):
+        if len(row) == 2 and row[0] != 'account':
+            hl[row[0]] = Decimal(row[1].replace(',', '') or '0')
+    return hl
+)PY";
+
+// argv: journal file, company folder, periods (comma-separated; empty: the
+// register's), "E" for the opening balances.
+inline const char* kHledgerVergleich = R"PY(
+ausgabe, firma = sys.argv[1], sys.argv[2]
+perioden = sys.argv[3].split(',') if sys.argv[3] else register(firma)
+hl = hledger_salden(hledger_journal(firma, perioden, eroeffnung=sys.argv[4] == 'E'), ausgabe)
 fehler, n = [], 0
 for p in perioden:
-    for s in tab(firma + '/' + p + '/QXKTOSUM.DBF'):
+    for s in tabelle(firma, p + '/QXKTOSUM.DBF'):
         name = 'p%s:k%s' % (p, s['KONTONR'].strip())
-        saldo = Decimal(str(s['E_SALDO'])) - Decimal(str(s['SOLL'])) + Decimal(str(s['HABEN']))
+        saldo = D(s['E_SALDO']) - D(s['SOLL']) + D(s['HABEN'])
         n += 1
         if -hl.pop(name, Decimal(0)) != saldo:
             fehler.append('%s totals %s' % (name, saldo))
@@ -87,16 +141,31 @@ print('OK %d' % n if not fehler else '; '.join(fehler))
 
 inline bool hledgerDa() { return std::ifstream("/usr/bin/python3") && std::ifstream("/usr/bin/hledger"); }
 
-// "OK <rows compared>" or the differences, for the company folder and the
-// periods (comma-separated).
-inline std::string hledgerVergleich(const std::string& firma, const std::string& perioden) {
+// The output of `kHledgerExport` followed by the script, run with a journal
+// file in a fresh folder as its first argument and then the arguments;
+// "python3 <code>: <output>" when it failed.
+inline std::string hledgerSkript(const std::string& skript, const std::vector<std::string>& argumente) {
   os::test::TempDir t;
-  { std::ofstream(t.path() + "/vergleich.py") << kHledgerVergleich; }
+  { std::ofstream(t.path() + "/skript.py") << kHledgerExport << skript; }
+  std::vector<std::string> aufruf = {"/usr/bin/python3", t.path() + "/skript.py", t.path() + "/journal.hledger"};
+  aufruf.insert(aufruf.end(), argumente.begin(), argumente.end());
   std::string out;
-  const int rc = os::test::runProgram({"/usr/bin/python3", t.path() + "/vergleich.py", firma, perioden,
-                                       t.path() + "/journal.hledger"},
-                                      out);
+  const int rc = os::test::runProgram(aufruf, out);
   return rc == 0 ? out : "python3 " + std::to_string(rc) + ": " + out;
+}
+
+// Where the periods' totals start from.  Without opening balances every
+// period's carried balance must be zero (a company without bookings before
+// the periods compared); with the opening balances each period opens with
+// its totals' E_SALDO, which must balance, and what the journal moves is
+// compared on top (the carried balances themselves are checked apart).
+enum class Eroeffnung { ohne, ausDenSummen };
+
+// "OK <rows compared>" or the differences, for the company folder and the
+// periods (comma-separated; empty: every period of the register).
+inline std::string hledgerVergleich(const std::string& firma, const std::string& perioden,
+                                    Eroeffnung eroeffnung = Eroeffnung::ohne) {
+  return hledgerSkript(kHledgerVergleich, {firma, perioden, eroeffnung == Eroeffnung::ausDenSummen ? "E" : "-"});
 }
 
 }  // namespace qx::fibu::test

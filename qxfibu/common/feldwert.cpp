@@ -70,6 +70,21 @@ int lkey() {
   return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
 }
 
+Value varWert(std::string_view name) {
+  Value v;
+  lang::tryGetVariable(name, v);
+  return v;
+}
+
+void varSetzen(std::string_view name, const Value& v) {
+  if (lang::variableExists(name)) lang::setVariable(name, v);
+  else lang::declarePrivate(name, v);
+}
+
+std::string firmaVerzeichnis() { return textVar("cQXLaufwerk") + textVar("cQXVerzeichniss"); }
+
+std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
+
 std::string pad(std::string_view s, std::size_t n) {
   std::string r(s.substr(0, n));
   r.resize(n, ' ');

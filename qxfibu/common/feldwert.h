@@ -54,6 +54,14 @@ double varZahl(std::string_view name);
 bool varWahr(std::string_view name);
 // n_lkey, the last key, as a number (0 when unset).
 int lkey();
+// A variable's value; NIL when there is none.
+lang::Value varWert(std::string_view name);
+// Assigns the variable; declares it private when there is none.
+void varSetzen(std::string_view name, const lang::Value& v);
+// The company folder of the session: cQXLaufwerk + cQXVerzeichniss.
+std::string firmaVerzeichnis();
+// A value's text; "" for any other value.
+std::string textVon(const lang::Value& v);
 
 // ---- texts ----------------------------------------------------------------------
 

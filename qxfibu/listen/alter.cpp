@@ -45,17 +45,6 @@ namespace {
 using lang::Value;
 using textutil::trim;
 
-std::string ordner() { return firmenOrdner(); }
-std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
-
-Value rufe(const std::string& name, std::initializer_list<Value> args) {
-  if (!lang::isFunction(name)) {
-    QxMsgBox("Programmteil " + name + " ist noch nicht verf\x81gbar.");
-    return Value();
-  }
-  return lang::callFunction(name, args);
-}
-
 // fnull(text, 2): the number of the text as two digits with leading zeros.
 std::string zweiStellen(const std::string& s) {
   const long long n = std::atoll(trim(s).c_str());
@@ -216,7 +205,7 @@ void ListeFor_Ermitteln(long long, const std::string&, const std::string& cDir, 
   const std::string arten = defArt == "A" ? "DK" : defArt;
   const bool proKonto = feld(*d, "ZEILENART") == "K";
   std::string dir = cDir;
-  if (dir.empty()) dir = ordner();
+  if (dir.empty()) dir = firmenOrdner();
   else if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = satz::publicText("cQXLaufwerk") + dir;
   if (!dir.empty() && dir.back() != '\\') dir += '\\';
   const std::string datei = dir + (lOffen ? "QXRECH.DBF" : "QXALTR.DBF");
@@ -353,12 +342,12 @@ int QxListeForDruck() {
   if (code == 28) {
     d->append();
     neueDefinition(*d);
-    lang::setVariable("cForDatei", Value(ordner() + "QXLFJ" + nrVon(*d)));
+    lang::setVariable("cForDatei", Value(firmenOrdner() + "QXLFJ" + nrVon(*d)));
   }
   const std::string datei = textVar("cForDatei");
   const std::string nr = nrVon(*d);
   if (!Qxfile(datei + ".DBF")) {
-    const std::string vorlage = ordner() + "QXLFJ.DBF";
+    const std::string vorlage = firmenOrdner() + "QXLFJ.DBF";
     if (!Qxfile(vorlage)) {
       QxMsgBox("Datei " + vorlage + " fehlt !");
       return 1;
@@ -411,7 +400,7 @@ int QxListeForDruck() {
   } zu;
   table::selectArea(d->number());
   satzlock();
-  rufe("QXEMASK", {Value("FI LISTE FOR"), Value("/Q=27 /Q=-9 /Q=28 /T<Liste Forderungen/T>")});
+  listenTeil("QXEMASK", {Value("FI LISTE FOR"), Value("/Q=27 /Q=-9 /Q=28 /T<Liste Forderungen/T>")});
   table::selectArea(d->number());
   d->unlock();
   if (lkey() == 27) return 1;
@@ -459,13 +448,13 @@ int QxListeForDruck() {
   zw.setOrder(1);
   zw.goTop();
   if (code == -3) {
-    rufe("ListeFor_excel", {});
+    listenTeil("ListeFor_excel", {});
   } else {
     // The engine opens the value table itself, in the table's order.
     lang::declarePrivate("cForWerte", Value(wertDatei));
     lang::declarePrivate("cForSortierung", Value(proKonto ? "art+kontonr" : "art+nummer"));
     closedbf("ZWIWERTE");
-    LiLaDruck(Value(ordner() + "QXLISTEFOR.INI"), Value(""));
+    LiLaDruck(Value(firmenOrdner() + "QXLISTEFOR.INI"), Value(""));
   }
   return 0;
 }
@@ -475,7 +464,7 @@ int ListeFor(long long nForWahl) {
   if (!d) return 1;
   lang::PrivateScope scope;
   lang::declarePrivate("nForWahl", Value(nForWahl));
-  lang::declarePrivate("cForDatei", Value(ordner() + "QXLFJ" + nrVon(*d)));
+  lang::declarePrivate("cForDatei", Value(firmenOrdner() + "QXLFJ" + nrVon(*d)));
   const std::string datei = textVar("cForDatei");
   switch (nForWahl) {
     case 28:
@@ -486,7 +475,7 @@ int ListeFor(long long nForWahl) {
         table::selectArea(s.number());
         s.setOrder(1);
         s.seek(Value(nrVon(def)), false);
-        rufe("QXSUCHE", {Value("FI LISTE FOR SP"), Value("LFSPALTE")});
+        listenTeil("QXSUCHE", {Value("FI LISTE FOR SP"), Value("LFSPALTE")});
         closedbf("LFSPALTE");
       }
       break;
@@ -501,7 +490,7 @@ int ListeFor(long long nForWahl) {
           QxMsgBox("Datei in Benutzung !");
         }
       }
-      LiLaDruck(Value(ordner() + "QXLISTEFOR.INI"), Value("/DESIGNER"));
+      LiLaDruck(Value(firmenOrdner() + "QXLISTEFOR.INI"), Value("/DESIGNER"));
       break;
     }
     case -3:
@@ -531,7 +520,7 @@ int ListeFor(long long nForWahl) {
     case -6:
       table::selectArea(d->number());
       if (satzlock()) {
-        rufe("QXEMASK", {Value("FI LISTE FOR UM"), Value("")});
+        listenTeil("QXEMASK", {Value("FI LISTE FOR UM"), Value("")});
         table::selectArea(d->number());
         d->commit();
         d->unlock();
@@ -547,7 +536,7 @@ int ListeFor(long long nForWahl) {
       s->put("NR", Value(nrVon(*d)));
       s->put("OP_JN", Value(feld(*s, "OP_JN") == "N" ? "N" : "J"));
       s->put("FRIST_JN", Value(feld(*s, "FRIST_JN") == "N" ? "N" : "J"));
-      rufe("QXEMASK", {Value("FI LISTE FOR SP"), Value("/ESC=on")});
+      listenTeil("QXEMASK", {Value("FI LISTE FOR SP"), Value("/ESC=on")});
       table::selectArea(s->number());
       s->put("SPALTE", Value(zweiStellen(feld(*s, "SPALTE"))));
       if (!leer(feld(*s, "VSPALTE"))) {
@@ -578,7 +567,7 @@ int ListeFor(long long nForWahl) {
 
 int QxListeFor() {
   lang::PrivateScope scope;
-  lang::declarePrivate("aListeFor", INIRead(ordner() + "QXLISTEFOR.INI"));
+  lang::declarePrivate("aListeFor", INIRead(firmenOrdner() + "QXLISTEFOR.INI"));
   lang::declarePrivate("aDBFStru", Value::newArray());
   Value reg = Value::newArray();
   lang::declarePrivate("aForDBF", reg);
@@ -590,7 +579,7 @@ int QxListeFor() {
       ifclosedbfAll(r);
     }
   } zu;
-  const std::string datei = ordner() + "QXLFSYS.DBF";
+  const std::string datei = firmenOrdner() + "QXLFSYS.DBF";
   if (!Qxfile(datei)) {
     QxMsgBox("Datei " + datei + " fehlt !");
     return 0;
@@ -606,7 +595,7 @@ int QxListeFor() {
     neueDefinition(*d);
   }
   d->goTop();
-  rufe("QXSUCHE", {Value("FI LISTE FOR"), Value("LFSYS")});
+  listenTeil("QXSUCHE", {Value("FI LISTE FOR"), Value("LFSYS")});
   return 0;
 }
 

@@ -33,13 +33,7 @@ namespace {
 using lang::Value;
 using textutil::trim;
 
-std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
 
-std::string laufwerkPfad(std::string p) {
-  p = trim(p);
-  if (p.find(':') == std::string::npos) p = satz::publicText("cQXLaufwerk") + p;
-  return p;
-}
 
 std::string buchstabe(int i) { return textVon(lang::callFunction("z28_char", {Value(i)})); }
 
@@ -62,8 +56,8 @@ void ListeFor_excel() {
   const Value ini = INIRead(pfad);
   lang::declarePrivate("aExcINI", ini);
   lang::declarePrivate("NewLine", Value("\r\n"));
-  const std::string datei = laufwerkPfad(textVon(INIFind(ini, Value("EXCEL"), "DBF-DATEI")));
-  const std::string script = laufwerkPfad(textVon(INIFind(ini, Value("EXCEL"), "SCRIPT-DATEI")));
+  const std::string datei = opExcelLaufwerkPfad(textVon(INIFind(ini, Value("EXCEL"), "DBF-DATEI")));
+  const std::string script = opExcelLaufwerkPfad(textVon(INIFind(ini, Value("EXCEL"), "SCRIPT-DATEI")));
   lang::declarePrivate("cExcDatei", Value(datei));
   lang::declarePrivate("cScriptDat", Value(script));
   lang::declarePrivate("nOp", Value(0));

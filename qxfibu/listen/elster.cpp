@@ -35,27 +35,8 @@ using textutil::trim;
 
 const std::string kCrLf = "\r\n";
 
-Value var(const char* n) {
-  Value v;
-  lang::tryGetVariable(n, v);
-  return v;
-}
-std::string txt(const char* n) {
-  const Value v = var(n);
-  return v.isText() ? v.text() : std::string();
-}
-bool wahr(const char* n) {
-  const Value v = var(n);
-  return v.isLogical() && v.isTrue();
-}
 double zahlVon(const Value& v) { return v.isNumber() ? v.asDouble() : 0.0; }
-void setze(const char* n, const Value& v) {
-  if (lang::variableExists(n)) lang::setVariable(n, v);
-  else lang::declarePrivate(n, v);
-}
-std::string firmaPfad() { return textVar("cQXLaufwerk") + textVar("cQXVerzeichniss"); }
 std::string programmOrdner() { return textVar("cQXExeLaufwerk") + uvaProgrammVerzeichnis(); }
-std::string textAus(const Value& v) { return v.isText() ? v.text() : std::string(); }
 
 // Element n (1-based) of aUVA as {base, tax}; nullptr when missing.
 Value* uvaElement(int n) {
@@ -85,15 +66,15 @@ std::string str(double v, int dez) {
 
 // The manufacturer settings of the installation ([HERSTELLER] of QXELSTER.INI).
 std::string hersteller(const char* key) {
-  return trim(textAus(INIFind(var("aElsterINI"), Value("HERSTELLER"), key)));
+  return trim(textVon(INIFind(varWert("aElsterINI"), Value("HERSTELLER"), key)));
 }
 
-Value dbi(const char* sektion, const char* key) { return INIFind(var("aElsterDBI"), Value(sektion), key); }
+Value dbi(const char* sektion, const char* key) { return INIFind(varWert("aElsterDBI"), Value(sektion), key); }
 
 // Library settings before a check: the log folder and the proxy when a host is set.
 void einstellungen(const Value& ini) {
   eric::EricEinstellungSetzen("basis.log_dir", programmOrdner());
-  auto p = [&](const char* k) { return trim(textAus(INIFind(ini, Value("PROXY"), k))); };
+  auto p = [&](const char* k) { return trim(textVon(INIFind(ini, Value("PROXY"), k))); };
   if (p("HOST").empty()) return;
   eric::EricEinstellungSetzen("http.proxy_host", p("HOST"));
   if (!p("PORT").empty()) eric::EricEinstellungSetzen("http.proxy_port", p("PORT"));
@@ -126,7 +107,7 @@ std::string elsterOrdner() {
   return textVar("cQXLaufwerk") + ohne + "ELSTER\\";
 }
 
-void elsterBericht(const std::string& eintrag) { setze("mReport", Value(eintrag + kCrLf + txt("mReport"))); }
+void elsterBericht(const std::string& eintrag) { varSetzen("mReport", Value(eintrag + kCrLf + textVar("mReport"))); }
 
 std::string elsterAntwort(const std::string& text) {
   const std::string t = OEM2DOS(trim(text));
@@ -146,7 +127,7 @@ std::string elsterZertifikatFehler(int code) {
 bool ElsterInit(Value& hDLL) {
   // The stand-in needs no update batch and no file date: it is ready when
   // its schemas are installed.
-  eric::setzeOrte(elsterOrdner(), firmaPfad() + "ELSTERUPLOAD\\");
+  eric::setzeOrte(elsterOrdner(), firmaVerzeichnis() + "ELSTERUPLOAD\\");
   if (!eric::bereit()) {
     QxMsgBox("Fehler: Version Elster 27.2 oder h\x94her nicht installiert !");
     return false;
@@ -156,11 +137,11 @@ bool ElsterInit(Value& hDLL) {
 }
 
 bool Elsterclose() {
-  const Value h = var("hDLL");
+  const Value h = varWert("hDLL");
   if (!h.isNumber()) return true;
-  if (!trim(txt("cZertifikatPfad")).empty())
-    eric::EricCloseHandleToCertificate(static_cast<int>(zahlVon(var("nZertifikatToken"))));
-  setze("hDLL", Value());
+  if (!trim(textVar("cZertifikatPfad")).empty())
+    eric::EricCloseHandleToCertificate(static_cast<int>(zahlVon(varWert("nZertifikatToken"))));
+  varSetzen("hDLL", Value());
   return true;
 }
 
@@ -177,34 +158,34 @@ bool ElsterUVAWerte(int position, int spalte, std::string& betrag, std::string& 
 }
 
 bool ElsterDatenErmitteln(std::string& fehler) {
-  const bool dauer = wahr("TFTransferDauerfrist");
-  const bool test = wahr("tfTransferTestdaten");
-  const Value ini = var("aElsterINI");
-  const std::string monat = txt("cMonat");
-  setze("cElsterJahr", Value(txt("cJahr")));
-  setze("cElsterMonat", Value(!trim(monat).empty() ? monat : txt("cQuartal")));
-  setze("cUVABetrag", Value(""));
-  setze("cUVAKennzeichen", Value(""));
-  setze("cElsterSendung", Value(dauer ? "Umsatzsteuersondervorauszahlung" : "Umsatzsteuervoranmeldung"));
-  setze("cElsterZeitraum", Value(""));
+  const bool dauer = varWahr("TFTransferDauerfrist");
+  const bool test = varWahr("tfTransferTestdaten");
+  const Value ini = varWert("aElsterINI");
+  const std::string monat = textVar("cMonat");
+  varSetzen("cElsterJahr", Value(textVar("cJahr")));
+  varSetzen("cElsterMonat", Value(!trim(monat).empty() ? monat : textVar("cQuartal")));
+  varSetzen("cUVABetrag", Value(""));
+  varSetzen("cUVAKennzeichen", Value(""));
+  varSetzen("cElsterSendung", Value(dauer ? "Umsatzsteuersondervorauszahlung" : "Umsatzsteuervoranmeldung"));
+  varSetzen("cElsterZeitraum", Value(""));
   if (!dauer) {
     const Value z = INIFind(ini, Value("XML"), "XML-ZEITRAUM");
-    setze("cElsterZeitraum", Value(textAus(z)));
+    varSetzen("cElsterZeitraum", Value(textVon(z)));
   }
-  setze("cElsterPositionen", Value(""));
+  varSetzen("cElsterPositionen", Value(""));
 
   for (const char* n : {"cAbsenderName", "cAbsenderStr", "cAbsenderPLZ", "cAbsenderOrt"}) {
-    if (trim(txt(n)).empty()) {
+    if (trim(textVar(n)).empty()) {
       fehler = "Absender-Adesse nicht Vollst\x84ndig !";
       return false;
     }
   }
-  if (trim(txt("cFaNr")).size() < 4 || trim(txt("cFaBezirksnummer")).size() < 4 ||
-      trim(txt("cFaUnterschNr")).size() < 4 || trim(txt("cFaPrueffziffer")).empty()) {
+  if (trim(textVar("cFaNr")).size() < 4 || trim(textVar("cFaBezirksnummer")).size() < 4 ||
+      trim(textVar("cFaUnterschNr")).size() < 4 || trim(textVar("cFaPrueffziffer")).empty()) {
     fehler = "Finanzamt Ordnungsnr. falsch ! Mit F4 Vervollst\x84ndigen";
     return false;
   }
-  if (!trim(txt("cZertifikatPfad")).empty() && trim(txt("cPinEingabe")).empty()) {
+  if (!trim(textVar("cZertifikatPfad")).empty() && trim(textVar("cPinEingabe")).empty()) {
     fehler = "PIN-Eingabe unvollst\x84ndig!";
     return false;
   }
@@ -221,12 +202,12 @@ bool ElsterDatenErmitteln(std::string& fehler) {
     uvaSetzen(83, 2, vbt.asDouble() + uva(69, 2) - uva(39, 2));
   }
 
-  const std::string bemessung = txt("cBemessung");
+  const std::string bemessung = textVar("cBemessung");
   std::string positionen;
   auto anhaengen = [&](const std::string& kz, const std::string& betrag) {
-    setze("cUVAKennzeichen", Value(kz));
-    setze("cUVABetrag", Value(betrag));
-    positionen += textAus(INIFind(ini, Value("XML"), "XML-DATENPOS")) + kCrLf;
+    varSetzen("cUVAKennzeichen", Value(kz));
+    varSetzen("cUVABetrag", Value(betrag));
+    positionen += textVon(INIFind(ini, Value("XML"), "XML-DATENPOS")) + kCrLf;
   };
   if (!dauer) {
     for (int n = 1; n <= 99; ++n) {
@@ -239,41 +220,41 @@ bool ElsterDatenErmitteln(std::string& fehler) {
     if (uva(84, 1) != 0 && uva(85, 2) == 0) anhaengen("85", "0.00");
     if (uva(83, 2) == 0) anhaengen("83", "0.00");
   } else {
-    const double jahr = zahlVon(var("nDauerFristJahr")), betrag = zahlVon(var("nDauerFristBetrag"));
+    const double jahr = zahlVon(varWert("nDauerFristJahr")), betrag = zahlVon(varWert("nDauerFristBetrag"));
     if (jahr <= 0 || betrag < 0) {
       fehler = "Dauerfristverl\x84ngerung: Betrag/Jahr fehlt !";
       return false;
     }
     char j[16];
     std::snprintf(j, sizeof j, "%4.0f", jahr);
-    setze("cElsterJahr", Value(std::string(j)));
+    varSetzen("cElsterJahr", Value(std::string(j)));
     anhaengen("38", str(std::trunc(betrag), 0));
   }
-  setze("cElsterPositionen", Value(positionen));
+  varSetzen("cElsterPositionen", Value(positionen));
 
   if (test) {
     const std::string datei = textVar("cQXLaufwerk") + elsterOrdner().substr(textVar("cQXLaufwerk").size()) + "XML\\" +
                               (dauer ? "QXELSTER_BEISPIEL_SVZ.XML" : "QXELSTER_BEISPIEL_UVA.XML");
-    setze("cXMLInhalt", Value(QxMemoRead(datei)));
+    varSetzen("cXMLInhalt", Value(QxMemoRead(datei)));
     return true;
   }
   const Value zeilen = lang::eval(INIFindOhne(ini, Value("XML"), "XML-STRU"));
   std::string dok;
   if (zeilen.isArray())
-    for (const Value& z : zeilen.arr().items) dok += DOS2OEM(textAus(z)) + kCrLf;
-  setze("cXMLInhalt", Value(dok));
-  QxStrfile(dok, firmaPfad() + "QXELSTERDATEN.XML", false);
+    for (const Value& z : zeilen.arr().items) dok += DOS2OEM(textVon(z)) + kCrLf;
+  varSetzen("cXMLInhalt", Value(dok));
+  QxStrfile(dok, firmaVerzeichnis() + "QXELSTERDATEN.XML", false);
   return true;
 }
 
 int ElsterCheck() {
-  setze("tfElsterCheck", Value(false));
+  varSetzen("tfElsterCheck", Value(false));
   std::string fehler;
   if (!ElsterDatenErmitteln(fehler)) {
     elsterBericht(fehler);
     return 3;
   }
-  einstellungen(var("aElsterDBI"));
+  einstellungen(varWert("aElsterDBI"));
   int antwort = eric::EricRueckgabepufferErzeugen(), ergebnis = eric::EricRueckgabepufferErzeugen();
   struct Frei {
     int& a;
@@ -283,8 +264,8 @@ int ElsterCheck() {
       eric::EricRueckgabepufferFreigeben(e);
     }
   } frei{antwort, ergebnis};
-  setze("cPublicKey", Value(""));
-  const std::string pfad = trim(txt("cZertifikatPfad"));
+  varSetzen("cPublicKey", Value(""));
+  const std::string pfad = trim(textVar("cZertifikatPfad"));
   const bool mitZertifikat = !pfad.empty();
   eric::Krypto krypto;
   if (mitZertifikat) {
@@ -293,77 +274,77 @@ int ElsterCheck() {
       QxMsgBox("Zertifikat konnte nicht geladen werden!");
       return 3;
     }
-    setze("nZertifikatToken", Value(handle));
-    setze("nPinEingabe", Value(pinSupport));
+    varSetzen("nZertifikatToken", Value(handle));
+    varSetzen("nPinEingabe", Value(pinSupport));
     krypto.zertifikat = handle;
-    krypto.pin = trim(txt("cPinEingabe"));
-    krypto.abrufCode = txt("cAbrufCode");
+    krypto.pin = trim(textVar("cPinEingabe"));
+    krypto.abrufCode = textVar("cAbrufCode");
     const int c = eric::EricGetPublicKey(krypto, antwort);
     if (c != eric::kOk) {
       if (const std::string e = elsterZertifikatFehler(c); !e.empty()) elsterBericht(e);
       eric::EricCloseHandleToCertificate(handle);
       return 3;
     }
-    setze("cPublicKey", Value(eric::EricRueckgabepufferInhalt(antwort)));
+    varSetzen("cPublicKey", Value(eric::EricRueckgabepufferInhalt(antwort)));
     eric::EricRueckgabepufferFreigeben(antwort);
     antwort = eric::EricRueckgabepufferErzeugen();
   }
-  const bool testModus = txt("cTestModus") == "J";
-  if (eric::EricCreateTH(txt("cXMLInhalt"), "ElsterAnmeldung", "UStVA", mitZertifikat ? "send-Auth" : "send-NoSig",
+  const bool testModus = textVar("cTestModus") == "J";
+  if (eric::EricCreateTH(textVar("cXMLInhalt"), "ElsterAnmeldung", "UStVA", mitZertifikat ? "send-Auth" : "send-NoSig",
                          testModus ? "700000004" : nullptr, hersteller("ID"), hersteller("NAME"),
-                         hersteller("PRODUKT"), txt("cPublicKey"), ergebnis) != eric::kOk) {
+                         hersteller("PRODUKT"), textVar("cPublicKey"), ergebnis) != eric::kOk) {
     elsterBericht("****Fehler****");
     return 3;
   }
-  setze("cXMLInhalt", Value(eric::EricRueckgabepufferInhalt(ergebnis)));
-  QxStrfile(txt("cXMLInhalt"), firmaPfad() + "QXELSTERKOMPLETT.XML", false);
+  varSetzen("cXMLInhalt", Value(eric::EricRueckgabepufferInhalt(ergebnis)));
+  QxStrfile(textVar("cXMLInhalt"), firmaVerzeichnis() + "QXELSTERKOMPLETT.XML", false);
   eric::EricRueckgabepufferFreigeben(antwort);
   eric::EricRueckgabepufferFreigeben(ergebnis);
   antwort = eric::EricRueckgabepufferErzeugen();
   ergebnis = eric::EricRueckgabepufferErzeugen();
-  const std::string abruf = txt("cAbrufCode");
-  const int r = eric::EricBearbeiteVorgang(txt("cXMLInhalt"), "UStVA_" + txt("cJahr"), 2, nullptr,
+  const std::string abruf = textVar("cAbrufCode");
+  const int r = eric::EricBearbeiteVorgang(textVar("cXMLInhalt"), "UStVA_" + textVar("cJahr"), 2, nullptr,
                                            mitZertifikat ? &krypto : nullptr, mitZertifikat ? &abruf : nullptr,
                                            ergebnis, antwort);
-  setze("xReturn", Value(r));
+  varSetzen("xReturn", Value(r));
   if (r == eric::kOk) {
     elsterBericht(std::string(testModus ? "Testmodus: " : "") + "Daten f\x81r den Transfer bereit gestellt.");
-    setze("tfElsterCheck", Value(true));
+    varSetzen("tfElsterCheck", Value(true));
   } else {
     const std::string a = elsterAntwort(eric::EricRueckgabepufferInhalt(ergebnis));
-    setze("cReturnText", Value(a));
+    varSetzen("cReturnText", Value(a));
     elsterBericht("****Fehler****" + (a.empty() ? std::string() : kCrLf + a));
   }
   return 3;
 }
 
 int ElsterSendDruck() {
-  if (!wahr("tfElsterCheck")) {
+  if (!varWahr("tfElsterCheck")) {
     QxMsgBox("Zuerst Elster-Check aufrufen oder Fehler vorhanden !");
     return 0;
   }
   QxFErase(programmOrdner() + "ElsterPrint.pdf");
   eric::Druck druck{pdfPfad(), ""};
   const int antwort = eric::EricRueckgabepufferErzeugen(), ergebnis = eric::EricRueckgabepufferErzeugen();
-  setze("cReturnText", Value(""));
-  const bool mitZertifikat = !trim(txt("cZertifikatPfad")).empty();
+  varSetzen("cReturnText", Value(""));
+  const bool mitZertifikat = !trim(textVar("cZertifikatPfad")).empty();
   eric::Krypto krypto;
-  krypto.zertifikat = static_cast<int>(zahlVon(var("nZertifikatToken")));
-  krypto.pin = trim(txt("cPinEingabe"));
-  krypto.abrufCode = txt("cAbrufCode");
-  const std::string abruf = txt("cAbrufCode");
-  const int r = eric::EricBearbeiteVorgang(txt("cXMLInhalt"), "UStVA_" + txt("cJahr"), 38,
+  krypto.zertifikat = static_cast<int>(zahlVon(varWert("nZertifikatToken")));
+  krypto.pin = trim(textVar("cPinEingabe"));
+  krypto.abrufCode = textVar("cAbrufCode");
+  const std::string abruf = textVar("cAbrufCode");
+  const int r = eric::EricBearbeiteVorgang(textVar("cXMLInhalt"), "UStVA_" + textVar("cJahr"), 38,
                                            mitZertifikat ? &druck : nullptr, mitZertifikat ? &krypto : nullptr,
                                            mitZertifikat ? &abruf : nullptr, ergebnis, antwort);
-  setze("xReturn", Value(r));
+  varSetzen("xReturn", Value(r));
   if (r == eric::kOk) {
-    elsterBericht(std::string(txt("cTestModus") == "J" ? "Testmodus: " : "") + "Daten erfolgreich transferiert");
+    elsterBericht(std::string(textVar("cTestModus") == "J" ? "Testmodus: " : "") + "Daten erfolgreich transferiert");
     if (Qxfile(programmOrdner() + "ElsterPrint.pdf")) QxRunStart(programmOrdner() + "ElsterPrint.pdf");
   } else {
     const std::string a = elsterAntwort(eric::EricRueckgabepufferInhalt(antwort));
-    setze("cReturnText", Value(a));
+    varSetzen("cReturnText", Value(a));
     elsterBericht("****Fehler****" + kCrLf + "Code " + std::to_string(r) + " " + (a.empty() ? "" : kCrLf + a));
-    setze("tfElsterCheck", Value(false));
+    varSetzen("tfElsterCheck", Value(false));
   }
   eric::EricRueckgabepufferFreigeben(antwort);
   eric::EricRueckgabepufferFreigeben(ergebnis);
@@ -425,7 +406,7 @@ std::size_t auswahl(const std::string& liste, const Value& fa) {
   return fa.isArray() && n >= 1 && n <= fa.arr().items.size() ? n : 0;
 }
 
-std::string nummerVon(const Value& fa, std::size_t n) { return textAus(fa.arr().items[n - 1].arr().items[0]); }
+std::string nummerVon(const Value& fa, std::size_t n) { return textVon(fa.arr().items[n - 1].arr().items[0]); }
 
 }  // namespace
 
@@ -443,16 +424,16 @@ int ElsterFinanzAmt() {
   int p = eric::EricRueckgabepufferErzeugen();
   std::string t;
   if (!holen(eric::EricHoleFinanzamtLandNummern(p), p, t)) return 3;
-  setze("aFa", ElsterTabFill(trim(t)));
-  std::size_t n = auswahl("FI ELSTER", var("aFa"));
+  varSetzen("aFa", ElsterTabFill(trim(t)));
+  std::size_t n = auswahl("FI ELSTER", varWert("aFa"));
   if (n == 0) return 3;
-  setze("cNr", Value(nummerVon(var("aFa"), n)));
+  varSetzen("cNr", Value(nummerVon(varWert("aFa"), n)));
   p = eric::EricRueckgabepufferErzeugen();
-  if (!holen(eric::EricHoleFinanzaemter(txt("cNr"), p), p, t)) return 3;
-  setze("aFa", ElsterTabFill(trim(t)));
-  n = auswahl("FI ELSTER 2", var("aFa"));
+  if (!holen(eric::EricHoleFinanzaemter(textVar("cNr"), p), p, t)) return 3;
+  varSetzen("aFa", ElsterTabFill(trim(t)));
+  n = auswahl("FI ELSTER 2", varWert("aFa"));
   if (n == 0) return 3;
-  setze("cFaNr", Value(nummerVon(var("aFa"), n)));
+  varSetzen("cFaNr", Value(nummerVon(varWert("aFa"), n)));
   return 3;
 }
 
@@ -461,7 +442,7 @@ int ElsterVersion() {
   if (eric::EricVersion(p) != eric::kOk) {
     QxMsgBox("Funktion nicht ausf\x81hrbar!");
   } else {
-    const std::string datei = firmaPfad() + "QXELSTERVERSION.XML";
+    const std::string datei = firmaVerzeichnis() + "QXELSTERVERSION.XML";
     QxStrfile(eric::EricRueckgabepufferInhalt(p), datei, false);
     QxRunStart(datei);
   }
@@ -471,12 +452,12 @@ int ElsterVersion() {
 
 int ElsterDauerFrist() {
   const Value a = lang::isFunction("QXMENU") ? lang::callFunction("QXMENU", {Value("FI ELSTER")}) : Value();
-  const std::string k = trim(textAus(a));
+  const std::string k = trim(textVon(a));
   auto art = [](bool uva, bool dauer, bool test) {
-    setze("TFTransferUVA", Value(uva));
-    setze("TFTransferDauerfrist", Value(dauer));
-    setze("tfTransferTestdaten", Value(test));
-    if (test) setze("cTestModus", Value("J"));
+    varSetzen("TFTransferUVA", Value(uva));
+    varSetzen("TFTransferDauerfrist", Value(dauer));
+    varSetzen("tfTransferTestdaten", Value(test));
+    if (test) varSetzen("cTestModus", Value("J"));
   };
   if (k == "1") art(true, false, false);
   else if (k == "2") art(false, true, false);
@@ -486,19 +467,19 @@ int ElsterDauerFrist() {
 }
 
 int ElsterTestModus() {
-  if (wahr("tfTransferTestdaten")) {
-    setze("cTestModus", Value("J"));
+  if (varWahr("tfTransferTestdaten")) {
+    varSetzen("cTestModus", Value("J"));
     QxMsgBox("Sendung von Testdaten nur im Testmodus!");
   } else {
-    setze("cTestModus", Value(txt("cTestModus") == "J" ? " " : "J"));
+    varSetzen("cTestModus", Value(textVar("cTestModus") == "J" ? " " : "J"));
   }
   return 3;
 }
 
 std::string ElsterTestModusText() {
   std::string t;
-  if (wahr("tfTransferTestdaten")) t = "Testdaten / ";
-  if (txt("cTestModus") == "J") {
+  if (varWahr("tfTransferTestdaten")) t = "Testdaten / ";
+  if (textVar("cTestModus") == "J") {
     if (t.empty()) t = "       ";
     t += "Testmodus";
   }
@@ -506,22 +487,22 @@ std::string ElsterTestModusText() {
 }
 
 std::string ElsterDatenTransfer() {
-  if (wahr("TFTransferUVA")) return "        UVA-Daten";
-  if (wahr("TFTransferDauerfrist")) return " Dauerfristverl\x84ngerung";
+  if (varWahr("TFTransferUVA")) return "        UVA-Daten";
+  if (varWahr("TFTransferDauerfrist")) return " Dauerfristverl\x84ngerung";
   return "";
 }
 
 int ElsterZertifikatWahl() {
-  const Value ms = var("ms_button");
+  const Value ms = varWert("ms_button");
   if (lkey() != -6 && !(ms.isNumber() && ms.asInt() == 3)) return 0;
   const Value r = lang::isFunction("FileBrowser_Open")
                       ? lang::callFunction("FileBrowser_Open", {Value("*.PFX"), Value("Elster-Zertifikat w\x84hlen")})
                       : Value();
   std::string pfad;
   if (r.isText()) pfad = r.text();
-  else if (r.isArray() && r.arr().items.size() == 1) pfad = textAus(r.arr().items[0]);
+  else if (r.isArray() && r.arr().items.size() == 1) pfad = textVon(r.arr().items[0]);
   if (!trim(pfad).empty()) {
-    setze("cZertifikatPfad", Value(pfad));
+    varSetzen("cZertifikatPfad", Value(pfad));
     return 3;
   }
   QxMsgBox("Bitte nur das Zertifikat ausw\x84hlen!");
@@ -529,16 +510,16 @@ int ElsterZertifikatWahl() {
 }
 
 std::string ElsterINIDaten(const std::string& sektion) {
-  const Value zeilen = INIFindAlle(var("aElsterINI"), sektion);
+  const Value zeilen = INIFindAlle(varWert("aElsterINI"), sektion);
   std::string t;
   if (zeilen.isArray())
-    for (const Value& z : zeilen.arr().items) t += textAus(lang::eval(INIWertRechts(textAus(z))));
+    for (const Value& z : zeilen.arr().items) t += textVon(lang::eval(INIWertRechts(textVon(z))));
   return t;
 }
 
 int Elster() {
   lang::PrivateScope scope;
-  const Value firma = var("aINIFirma");
+  const Value firma = varWert("aINIFirma");
   const Value exakt = firma.isArray() ? INIFind(firma, Value("PARAMETER"), "PASSWORT-EXACT") : Value("");
   const Value ini = INIRead(elsterOrdner() + "INI\\QXELSTER.INI");
   if (!ini.isArray() || ini.arr().items.empty()) {
@@ -555,7 +536,7 @@ int Elster() {
     lang::setVariable("hDLL", ok ? h : Value());
     lang::declarePrivate("tfElsterModul", Value(ok));
   }
-  auto d2 = [&](const char* s, const char* k) { return Value(textAus(dbi(s, k))); };
+  auto d2 = [&](const char* s, const char* k) { return Value(textVon(dbi(s, k))); };
   lang::declarePrivate("cAbsenderName", d2("ABSENDER", "NAME"));
   lang::declarePrivate("cAbsenderStr", d2("ABSENDER", "STR"));
   lang::declarePrivate("cAbsenderPLZ", d2("ABSENDER", "PLZ"));
@@ -575,10 +556,10 @@ int Elster() {
   lang::declarePrivate("nDauerFristBetrag", Value(0));
   lang::declarePrivate("cPinEingabe", Value(std::string(20, ' ')));
   lang::declarePrivate("cAbrufCode", Value(""));
-  lang::declarePrivate("cBemessung", Value(textAus(INIFind(ini, Value("PARAMETER"), "BEMESSUNG"))));
+  lang::declarePrivate("cBemessung", Value(textVon(INIFind(ini, Value("PARAMETER"), "BEMESSUNG"))));
   lang::declarePrivate("tfElsterCheck", Value(false));
   lang::declarePrivate("mReport", Value(std::string("\x9A") + "bertragungs-Modul " +
-                                        (wahr("tfElsterModul") ? "" : "nicht ") + "bereit !" + kCrLf));
+                                        (varWahr("tfElsterModul") ? "" : "nicht ") + "bereit !" + kCrLf));
   lang::declarePrivate("cXMLInhalt", Value(""));
   lang::declarePrivate("cPublicKey", Value(""));
   lang::declarePrivate("nZertifikatToken", Value(0));
@@ -587,7 +568,7 @@ int Elster() {
   lang::declarePrivate("xReturn", Value(0));
 
   // From 2007 on, 51 is part of 35/36 and 97 of 95/98.
-  if (txt("cJahr") >= "2007") {
+  if (textVar("cJahr") >= "2007") {
     uvaSetzen(35, 1, uva(35, 1) + uva(51, 1));
     uvaSetzen(36, 2, uva(36, 2) + uva(51, 2));
     uvaSetzen(95, 1, uva(95, 1) + uva(97, 1));
@@ -597,11 +578,11 @@ int Elster() {
       uvaSetzen(n, 2, 0);
     }
   }
-  if (trim(txt("cFaNr")).empty()) {
-    lang::setVariable("cFaNr", Value(txt("cFinanzAmtNr")));
-    lang::setVariable("cFaBezirksnummer", Value(txt("cBEZIRKNR")));
-    lang::setVariable("cFaUnterschNr", Value(txt("cUNTERNR")));
-    lang::setVariable("cFaPrueffziffer", Value(txt("cPZIFFER")));
+  if (trim(textVar("cFaNr")).empty()) {
+    lang::setVariable("cFaNr", Value(textVar("cFinanzAmtNr")));
+    lang::setVariable("cFaBezirksnummer", Value(textVar("cBEZIRKNR")));
+    lang::setVariable("cFaUnterschNr", Value(textVar("cUNTERNR")));
+    lang::setVariable("cFaPrueffziffer", Value(textVar("cPZIFFER")));
   }
 
   lang::setVariable("n_lkey", Value(0));
@@ -615,11 +596,11 @@ int Elster() {
                                    Value("/ESC=on /T<Daten\x81" "bertragung Online per Elster-TeleModul + Druck/T>")});
   const bool esc = lkey() == 27;
 
-  QxStrfile(varText("cp_datum") + " " + kCrLf + txt("mReport"), firmaPfad() + "QXELSTERREPORT.DAT", false);
+  QxStrfile(varText("cp_datum") + " " + kCrLf + textVar("mReport"), firmaVerzeichnis() + "QXELSTERREPORT.DAT", false);
   Elsterclose();
   if (!esc) {
-    Value s = var("aElsterDBI");
-    auto p = [&](const char* sek, const char* k, const char* v) { s = INISet(s, Value(sek), k, Value(txt(v))); };
+    Value s = varWert("aElsterDBI");
+    auto p = [&](const char* sek, const char* k, const char* v) { s = INISet(s, Value(sek), k, Value(textVar(v))); };
     p("ABSENDER", "NAME", "cAbsenderName");
     p("ABSENDER", "STR", "cAbsenderStr");
     p("ABSENDER", "PLZ", "cAbsenderPLZ");

@@ -21,73 +21,24 @@
 namespace qx::fibu::listen {
 namespace {
 
-// argv: company folder, period, journal file.  Prints "SUMME <credit
-// balance of all tax accounts>" and, per box with a rate, "KZ <box> <rate>
-// <credit balance of its key's tax account>".
+// Over the export of hledger_testutil.h; argv: journal file, company
+// folder, period.  Prints "SUMME <credit balance of all tax accounts>" and,
+// per box with a rate, "KZ <box> <rate> <credit balance of its key's tax
+// account>".
 constexpr const char* kUvaHledgerPy = R"PY(
-import csv, io, subprocess, sys
-from decimal import Decimal
-from dbfread import DBF
-firma, p, ausgabe = sys.argv[1], sys.argv[2], sys.argv[3]
-def tab(n):
-    return DBF(firma + '/' + n, encoding='cp850', char_decode_errors='strict')
-def D(x):
-    return Decimal(str(x or 0)).quantize(Decimal('0.01'))
-steuer, konten, kz = {}, set(), {}
-for r in tab('QXINFO.DBF'):
+firma, p = sys.argv[2], sys.argv[3]
+konten, kz = set(), {}
+for r in tabelle(firma, 'QXINFO.DBF'):
     if r['ART'] == 'ST':
-        t7 = r['TEXT7'] or ''
-        konto, zweites = (r['TEXT5'] or '')[:7].strip(), t7[:7].strip()
-        steuer[r['KEY1'].strip()] = (konto, zweites, Decimal(t7[7:14].strip() or '0'))
+        konto, zweites = (r['TEXT5'] or '')[:7].strip(), (r['TEXT7'] or '')[:7].strip()
         konten |= {k for k in (konto, zweites) if k}
         satz = Decimal((r['TEXT1'] or '0').strip() or '0')
         if konto and satz and r['KEY2'] == 'M':
             kz[(r['TEXT6'] or '').strip()] = (satz, konto)
-saetze = [b for b in tab(p + '/QXBUCH.DBF') if b['SOLL'].strip() or b['HABEN'].strip() or b['BETRAG']]
-gegen = {}
-for b in saetze:
-    nr = (b['SPLITNR'] or '').strip()
-    if nr and (not b['SOLL'].strip()) != (not b['HABEN'].strip()):
-        gegen[nr] = 'S' if b['SOLL'].strip() else 'H'
-trans, reihe = {}, []
-for i, b in enumerate(saetze):
-    betrag, st = D(b['BETRAG']), D(b['ST_BETRAG'])
-    key, seite = b['ST_SCHL'].strip(), b['ST_SH']
-    nr = (b['SPLITNR'] or '').strip()
-    genannt = gegen.get(nr)
-    k = ('s', nr) if genannt else ('z', i)
-    if k not in trans:
-        trans[k] = ['%s/%s/%s Zeile' % (b['BEL_DAT'][:4], b['BEL_DAT'][4:6], b['BEL_DAT'][6:])]
-        reihe.append(k)
-    z = trans[k]
-    beide = b['SOLL'].strip() and b['HABEN'].strip()
-    if b['SOLL'].strip() and not (genannt == 'S' and beide):
-        z.append('    k%s  %s' % (b['SOLL'].strip(), betrag - (st if key and seite == 'S' else 0)))
-    if b['HABEN'].strip() and not (genannt == 'H' and beide):
-        z.append('    k%s  %s' % (b['HABEN'].strip(), -(betrag - (st if key and seite == 'H' else 0))))
-    konto, zweites, satz = steuer.get(key, ('', '', Decimal(0)))
-    if key and st != 0 and konto:
-        z.append('    k%s  %s' % (konto, st if seite == 'S' else -st))
-    elif key and st == 0 and zweites:
-        x = (betrag * satz / 100).quantize(Decimal('0.01'))
-        if x:
-            z.append('    k%s  %s' % (konto, x if seite == 'S' else -x))
-            z.append('    k%s  %s' % (zweites, -x if seite == 'S' else x))
-zeilen = []
-for k in reihe:
-    zeilen += trans[k] + ['']
-open(ausgabe, 'w').write('\n'.join(zeilen) + '\n')
-out = subprocess.run(['hledger', '-f', ausgabe, 'balance', '--flat', '-E', '-N', '-O', 'csv'],
-                     capture_output=True, text=True)
-if out.returncode != 0:
-    print('hledger:', out.stderr.strip()); sys.exit(1)
-hl = {}
-for row in csv.reader(io.StringIO(out.stdout)):
-    if len(row) == 2 and row[0] != 'account':
-        hl[row[0]] = Decimal(row[1].replace(',', '') or '0')
-print('SUMME %s' % -sum(hl.get('k' + k, Decimal(0)) for k in konten))
+hl = hledger_salden(hledger_journal(firma, [p]), sys.argv[1])
+print('SUMME %s' % -sum(hl.get('p%s:k%s' % (p, k), Decimal(0)) for k in konten))
 for pos, (satz, konto) in sorted(kz.items()):
-    print('KZ %s %s %s' % (pos, satz, -hl.get('k' + konto, Decimal(0))))
+    print('KZ %s %s %s' % (pos, satz, -hl.get('p%s:k%s' % (p, konto), Decimal(0))))
 )PY";
 
 long long uvaCent(const std::string& s) { return std::llround(std::stod(s) * 100); }
@@ -113,15 +64,8 @@ TEST_F(ElsterHledger, TheDemoMarchBox83IsTheTaxAccountsLessTheWholeEuroEffect) {
   }
   ASSERT_TRUE(box.count("83")) << xml;
 
-  std::string out;
-  {
-    std::ofstream(path("uva_hledger.py")) << kUvaHledgerPy;
-  }
-  ASSERT_EQ(os::test::runProgram({"/usr/bin/python3", path("uva_hledger.py").string(), path("QX5/FIRMA1").string(),
-                                  "202403", path("uva.hledger").string()},
-                                 out),
-            0)
-      << out;
+  const std::string out = fibu::test::hledgerSkript(kUvaHledgerPy, {path("QX5/FIRMA1").string(), "202403"});
+  ASSERT_EQ(out.rfind("SUMME ", 0), 0u) << out;
   long long summe = 0, effekt = 0;
   int boxen = 0;
   std::istringstream in(out);

@@ -10,6 +10,7 @@
 #include "platform/os/os_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
 #include "qxfibu/listen/elster.h"
+#include "qxfibu/listen/buchung_testutil.h"
 
 namespace qx::fibu::listen {
 namespace {
@@ -32,15 +33,11 @@ TEST(ElsterText, TaxOfficeAnswersAndTheXmlCleaner) {
   EXPECT_EQ(Text2XML("M\x81ller & S\x94hne 'GmbH' <\"Nord\">"), "M\x81ller + S\x94hne GmbH Nord");
 }
 
-constexpr const char* kVariablen =
-    "cp_sbnr := '001', cBuchArt := 'SA ', cBelNr := '', cBelDat := '', cStSH := ' ', cRechNr := '', cKST := '', "
-    "cSplitNr := '', cKTO_disp := SPACE(7), nKTO_Summe := 0, cGKontonr := '1200', cSperre := ''";
+constexpr const char* kVariablen = test::kListenBuchVariablen;
 
 std::string buche(const char* beleg, const char* stSH, const char* soll, const char* haben, double betrag,
                   const char* schl, double steuer) {
-  return std::string("cBelNr := '") + beleg + "', cBelDat := '20240515', cStSH := '" + stSH + "', buchAdd('SA', '" +
-         soll + "', '" + haben + "', " + std::to_string(betrag) + ", '" + schl + "', " + std::to_string(steuer) +
-         ", '" + beleg + "', '', 0)";
+  return test::listenBuchung(beleg, "20240515", stSH, soll, haben, betrag, schl, steuer, beleg);
 }
 
 // 2024/05: revenue 1234.56 + 234.57 at 19 %, input tax 234.57, an EU

@@ -41,8 +41,6 @@ namespace {
 using lang::Value;
 using textutil::trim;
 
-std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
-std::string firmaPfad() { return textVar("cQXLaufwerk") + textVar("cQXVerzeichniss"); }
 std::string zweiStellen(long long n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }
 std::string ohneStriche(const std::string& s) {
   std::string r;
@@ -289,7 +287,7 @@ int ListeJOURN_Druck() {
   const long long key = static_cast<long long>(varZahl("nJOURNWahl"));
   const bool journal = std::string("01,02").find(nr) != std::string::npos && nr.size() == 2;
   const Value dbi = INIRead("QXLISTEJOURNAL.DBI");
-  const std::string defText = dateiLesen(firmaPfad() + "QXLISTEJOURNAL.INI");
+  const std::string defText = dateiLesen(firmaVerzeichnis() + "QXLISTEJOURNAL.INI");
   auto wert = [&](const char* k) { return textVon(INIFind(dbi, Value("WERTE"), k)); };
 
   lang::PrivateScope scope;
@@ -346,7 +344,7 @@ int ListeJOURN_Druck() {
     table::KeepArea keep;
     table::WorkArea* b = nullptr;
     try {
-      b = table::useArea(true, "", firmaPfad() + "QXBUCH.DBF", "JOURNFELDER", true, true);
+      b = table::useArea(true, "", firmaVerzeichnis() + "QXBUCH.DBF", "JOURNFELDER", true, true);
     } catch (const lang::RuntimeError&) {
       b = nullptr;
     }
@@ -442,7 +440,7 @@ namespace listen = qx::fibu::listen;
 
 QX_FUNCTION(QxListeJOURNAL) {
   qx::lang::PrivateScope scope;
-  const Value ini = qx::INIRead(listen::firmaPfad() + "QXLISTEJOURNAL.INI");
+  const Value ini = qx::INIRead(qx::fibu::firmaVerzeichnis() + "QXLISTEJOURNAL.INI");
   qx::lang::declarePrivate("aJOURNINI", ini);
   qx::lang::declarePrivate("nMax", Value(0));
   Value tabellen = Value::newArray();
@@ -467,7 +465,7 @@ QX_FUNCTION(ListeJOURN) {
   qx::lang::declarePrivate("cJOURNNr",
                            Value(listen::zweiStellen(z && !z->eof() ? static_cast<long long>(z->recno()) : 0)));
   const long long key = args[0].isNumber() ? args[0].asInt() : 0;
-  if (key == -2) qx::LiLaDruck(Value(listen::firmaPfad() + "QXListeJOURNAL.INI"), Value("/DESIGNER"));
+  if (key == -2) qx::LiLaDruck(Value(qx::fibu::firmaVerzeichnis() + "QXListeJOURNAL.INI"), Value("/DESIGNER"));
   else if (key == -3 || key == -5) listen::ListeJOURN_Druck();
   return Value(0);
 }

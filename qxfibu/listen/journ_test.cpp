@@ -12,13 +12,12 @@
 #include "platform/os/os_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
 #include "qxfibu/listen/journ.h"
+#include "qxfibu/listen/buchung_testutil.h"
 
 namespace qx::fibu::listen {
 namespace {
 
-constexpr const char* kJournVariablen =
-    "cp_sbnr := '001', cBuchArt := 'SA ', cBelNr := '', cBelDat := '', cStSH := ' ', cRechNr := '', cKST := '', "
-    "cSplitNr := '', cKTO_disp := SPACE(7), nKTO_Summe := 0, cGKontonr := '1200', cSperre := ''";
+constexpr const char* kJournVariablen = test::kListenBuchVariablen;
 
 std::string journBuche(const char* art, const char* beleg, const char* datum, const char* stSH, const char* soll,
                        const char* haben, double betrag, const char* schl, double steuer, const char* text,

@@ -37,9 +37,7 @@ using lang::Value;
 using textutil::trim;
 
 bool beginntMit(const std::string& s, std::string_view t) { return s.compare(0, t.size(), t) == 0; }
-std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
 std::string zweiStellen(long long n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }
-std::string firmaPfad() { return textVar("cQXLaufwerk") + textVar("cQXVerzeichniss"); }
 std::string ohneStriche(const std::string& s) {
   std::string r;
   for (char c : s)
@@ -168,7 +166,7 @@ int ListeKBlatt_Druck() {
   const long long key = static_cast<long long>(varZahl("nKBlattWahl"));
   Value aIni;
   lang::tryGetVariable("aKBlattINI", aIni);
-  if (!aIni.isArray()) aIni = INIRead(firmaPfad() + "QXLISTEKBLATT.INI");
+  if (!aIni.isArray()) aIni = INIRead(firmaVerzeichnis() + "QXLISTEKBLATT.INI");
   const Value dbi = INIRead("QXLISTEKBLATT.DBI");
   const std::string art = textVon(INIFind(aIni, Value("KBLATT-" + nr), "ART"));
   const std::string sb = lang::upperText(varText("cp_sbnr"));
@@ -304,7 +302,7 @@ int ListeKBlatt_Druck() {
       table::selectArea("NEUKTO");
       if (!w->seek(Value(feld(*neu, "KONTONR")), false)) continue;
       const std::uint32_t satz = neu->recno();
-      LiLaDruck(Value(firmaPfad() + "QXLISTEKBLATT.INI"), Value(""));
+      LiLaDruck(Value(firmaVerzeichnis() + "QXLISTEKBLATT.INI"), Value(""));
       table::selectArea("NEUKTO");
       neu->goTo(satz);
     }
@@ -363,7 +361,7 @@ QX_FUNCTION(ListeKBlatt) {
     }
   } zurueck;
   const long long key = args[0].isNumber() ? args[0].asInt() : 0;
-  if (key == -2) qx::LiLaDruck(Value(listen::firmaPfad() + "QXLISTEKBLATT.INI"), Value("/DESIGNER"));
+  if (key == -2) qx::LiLaDruck(Value(qx::fibu::firmaVerzeichnis() + "QXLISTEKBLATT.INI"), Value("/DESIGNER"));
   else if (key == -3 || key == -5) listen::ListeKBlatt_Druck();
   return Value(0);
 }

@@ -31,7 +31,6 @@ namespace {
 using lang::Value;
 using textutil::trim;
 
-std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
 
 // A template of section EXCEL, evaluated now and expanded for the row the
 // data table stands on, with the placeholder p1.

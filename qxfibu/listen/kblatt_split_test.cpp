@@ -9,13 +9,12 @@
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
+#include "qxfibu/listen/buchung_testutil.h"
 
 namespace qx::fibu::listen {
 namespace {
 
-constexpr const char* kSplitVariablen =
-    "cp_sbnr := '001', cBuchArt := 'SA ', cBelNr := '', cBelDat := '', cStSH := ' ', cRechNr := '', cKST := '', "
-    "cSplitNr := '', cKTO_disp := SPACE(7), nKTO_Summe := 0, cGKontonr := '1200', cSperre := ''";
+constexpr const char* kSplitVariablen = test::kListenBuchVariablen;
 
 const std::vector<std::string> kSplitBuchungen = {
     kSplitVariablen,

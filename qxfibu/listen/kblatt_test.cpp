@@ -13,34 +13,27 @@
 #include "platform/os/os_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
 #include "qxfibu/listen/kblatt.h"
+#include "qxfibu/listen/buchung_testutil.h"
 
 namespace qx::fibu::listen {
 namespace {
 
-constexpr const char* kVariablen =
-    "cp_sbnr := '001', cBuchArt := 'SA ', cBelNr := '', cBelDat := '', cStSH := ' ', cRechNr := '', cKST := '', "
-    "cSplitNr := '', cKTO_disp := SPACE(7), nKTO_Summe := 0, cGKontonr := '1200', cSperre := ''";
+constexpr const char* kVariablen = test::kListenBuchVariablen;
 
-std::string buche(const char* beleg, const char* datum, const char* stSH, const char* soll, const char* haben,
-                  double betrag, const char* schl, double steuer, const char* text, const char* fw = "",
-                  double fwBetrag = 0) {
-  return std::string("cBelNr := '") + beleg + "', cBelDat := '" + datum + "', cStSH := '" + stSH +
-         "', buchAdd('SA', '" + soll + "', '" + haben + "', " + std::to_string(betrag) + ", '" + schl + "', " +
-         std::to_string(steuer) + ", '" + text + "', '" + fw + "', " + std::to_string(fwBetrag) + ")";
-}
+using test::listenBuchung;
 
 // FIRMA1: 2024/12 a revenue with opening balances of 1200 (-150) and 8400
 // (+150); 2025/01 rent with input tax, a revenue and postage.
 const std::vector<std::string> kFirma1 = {
     kVariablen,
     "cPeriode := '202412', OPENPERIODE(2024, 12)",
-    buche("A-1", "20241220", " ", "1200", "8400", 200, "", 0, "Umsatz"),
+    listenBuchung("A-1", "20241220", " ", "1200", "8400", 200, "", 0, "Umsatz"),
     "KTOSUM->(DBSEEK('2024121200   '), RLOCK()), KTOSUM->E_SALDO := -150, "
     "KTOSUM->(DBSEEK('2024128400   '), RLOCK()), KTOSUM->E_SALDO := 150, KTOSUM->(DBCOMMIT(), DBUNLOCK())",
     "CLOSEPERIODE(), cPeriode := '202501', OPENPERIODE(2025, 1)",
-    buche("B-1", "20250115", "S", "4200", "1200", 119, "9", 19, "Miete"),
-    buche("B-2", "20250110", " ", "1200", "8400", 50, "", 0, "Einnahme"),
-    buche("B-3", "20250115", " ", "4200", "1200", 30, "", 0, "Porto"),
+    listenBuchung("B-1", "20250115", "S", "4200", "1200", 119, "9", 19, "Miete"),
+    listenBuchung("B-2", "20250110", " ", "1200", "8400", 50, "", 0, "Einnahme"),
+    listenBuchung("B-3", "20250115", " ", "4200", "1200", 30, "", 0, "Porto"),
     "CLOSEPERIODE()"};
 
 // FIRMA2, period 2025/01: one booking 1200 to 8400 of 80.00 with its
@@ -210,8 +203,8 @@ TEST(KBlattEuSteuer, IsComputedOnTheDecimalValues) {
 TEST_F(KBlatt, BrokenPostingLinesAreSkippedCountedAndToldAndTheEcTaxIsExact) {
   std::vector<std::string> t = {
       kVariablen, "cPeriode := '202501', OPENPERIODE(2025, 1)",
-      buche("E-1", "20250105", " ", "4200", "1200", 10.5, "", 0, "Erwerb"),
-      buche("X-1", "20250106", " ", "1200", "8400", 7, "", 0, "Storniert"),
+      listenBuchung("E-1", "20250105", " ", "4200", "1200", 10.5, "", 0, "Erwerb"),
+      listenBuchung("X-1", "20250106", " ", "1200", "8400", 7, "", 0, "Storniert"),
       // An EC-tax line of 4200 without stored amount (older tables), one
       // line beyond the journal, one to the blanked booking, one to a
       // record of 8400 and 1200 that names 4200 although it is not there.
@@ -246,8 +239,8 @@ TEST_F(KBlatt, BrokenPostingLinesAreSkippedCountedAndToldAndTheEcTaxIsExact) {
 TEST_F(KBlatt, AForeignCurrencySheetConvertsOtherAccountsAndNeedsARate) {
   std::vector<std::string> t = {
       kVariablen, "cPeriode := '202501', OPENPERIODE(2025, 1)",
-      buche("U-1", "20250107", " ", "4200", "70002", 100, "", 0, "Lieferung USD", "USD", 95),
-      buche("U-2", "20250108", " ", "4200", "70000", 60, "", 0, "Lieferung EUR"), "CLOSEPERIODE()",
+      listenBuchung("U-1", "20250107", " ", "4200", "70002", 100, "", 0, "Lieferung USD", "USD", 95),
+      listenBuchung("U-2", "20250108", " ", "4200", "70000", 60, "", 0, "Lieferung EUR"), "CLOSEPERIODE()",
       gedaechtnis({{"SPALTE-PERIODE-VON", "2025/01"}, {"SPALTE-PERIODE-BIS", "2025/01"}, {"VORSCHAU-001", "N"}}),
       "cp_datum := '15.06.2025'",
       // The currency is typed into the mask's last field.
@@ -327,8 +320,8 @@ TEST_F(KBlatt, TheRunsOwnRowFindingGivesTheRowsOfTheIndexedPath) {
   // placeholder row in each company.
   auto t = mit(kFirma1, kFirma2);
   t.insert(t.begin() + static_cast<std::ptrdiff_t>(kFirma1.size()) - 1,
-           {buche("C-1", "20250120", " ", "1200", "8400", 7, "", 0, "Gleich 1"),
-            buche("C-2", "20250120", " ", "8400", "1200", 3, "", 0, "Gleich 2")});
+           {listenBuchung("C-1", "20250120", " ", "1200", "8400", 7, "", 0, "Gleich 1"),
+            listenBuchung("C-2", "20250120", " ", "8400", "1200", 3, "", 0, "Gleich 2")});
   t.push_back(gedaechtnis({{"SPALTE-PERIODE-VON", "2024/12"}, {"SPALTE-PERIODE-BIS", "2025/01"}, {"VORSCHAU-001", "N"}},
                           "KONSOLDIERT = {1, 2}"));
   ASSERT_FALSE(eval(t).empty()) << output_;

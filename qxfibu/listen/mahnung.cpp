@@ -108,6 +108,30 @@ std::string firmenOrdner() {
   return satz::publicText("cQXLaufwerk") + v;
 }
 
+Value listenTeil(const std::string& name, std::initializer_list<Value> args) {
+  if (!lang::isFunction(name)) {
+    QxMsgBox("Programmteil " + name + " ist noch nicht verf\x81gbar.");
+    return Value();
+  }
+  return lang::callFunction(name, args);
+}
+
+bool listenKursDa() {
+  if (lang::isFunction("FwrErmKurs")) {
+    table::KeepArea keep;
+    lang::callFunction("FwrErmKurs", {});
+  }
+  const std::string kode = textutil::trim(textVar("cFwKode"));
+  std::string haus;
+  if (table::WorkArea* sys = table::areaByAlias("SYSDAT")) haus = textutil::trim(feld(*sys, "FW_AKTFW"));
+  if (!kode.empty() && kode != haus && varZahl("nFwKurs") == 0) {
+    QxMsgBox("F\x81r die W\x84hrung " + kode + " gibt es zum " + satz::publicText("cp_datum") +
+             " keinen Kurs: die Liste wird nicht erstellt.");
+    return false;
+  }
+  return true;
+}
+
 std::array<MahnStufe, 10> mahnStufen() {
   std::array<MahnStufe, 10> s{};
   table::WorkArea* info = table::areaByAlias("INFO");

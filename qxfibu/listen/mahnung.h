@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -77,5 +78,15 @@ std::array<MahnStufe, 10> mahnStufen();
 
 // The company folder (drive + folder, ending in a backslash).
 std::string firmenOrdner();
+
+// ---- shared by the item lists (open items, invoices, ageing, dunning) ----
+
+// A function of another part by name; when it is not there, says
+// "Programmteil <name> ist noch nicht verfügbar." and gives NIL.
+lang::Value listenTeil(const std::string& name, std::initializer_list<lang::Value> args);
+// The list currency's rate at the working date: FwrErmKurs run (when it is
+// there) with the current area kept; true when the list may go on, false
+// (the clerk told) when a foreign currency cFwKode has no rate.
+bool listenKursDa();
 
 }  // namespace qx::fibu::listen

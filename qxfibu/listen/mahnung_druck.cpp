@@ -46,8 +46,6 @@ namespace {
 using lang::Value;
 using textutil::trim;
 
-std::string ordner() { return firmenOrdner(); }
-
 // Does the item stay off the notice?
 bool nichtAufMahnung(table::WorkArea& r, MahnWerte& w) {
   if (feld(r, "GESPERRT") == "M" || feld(r, "MSPERRE") == "J") return true;
@@ -123,7 +121,7 @@ void archivStarten() {
     return;
   }
   if (argumente.find("/S=") == std::string::npos) argumente += "/P=001/S=QxDoku_FiBuScan()";
-  strfile(argumente, ordner() + "QXMAHNUNGAUFRUF.LOG", false);
+  strfile(argumente, firmenOrdner() + "QXMAHNUNGAUFRUF.LOG", false);
   const os::MappedPath nativ = os::toNativePath(trim(programm));
   const os::ProcessResult r = detail::startProgram(nativ ? nativ.path : trim(programm), {argumente}, true);
   if (!r.started) QxError("Mahnwesen: " + trim(programm) + " nicht gestartet (" + r.error + ")");
@@ -201,7 +199,7 @@ void alleDrucken() {
     }
   } ende;
   QxProgressSet(static_cast<double>(mahn.lastRec()), "Drucke Mahnungen");
-  const Value ini = INIRead(ordner() + "QXMAHNUNG.INI");
+  const Value ini = INIRead(firmenOrdner() + "QXMAHNUNG.INI");
   const bool stapel = textutil::upperAscii(trim(INIFindUpper(ini, Value("PARAMETER"), "VORSCHAU"))) == "ON";
   auto durchlauf = [&]() {
     table::selectArea(mahn.number());
@@ -215,7 +213,7 @@ void alleDrucken() {
   };
   if (stapel) LiLaDruckStapelStart();
   durchlauf();
-  if (stapel) LiLaDruckStapelEnde(Value(ordner() + "QXMAHNUNG.INI"), Value(false));
+  if (stapel) LiLaDruckStapelEnde(Value(firmenOrdner() + "QXMAHNUNG.INI"), Value(false));
   if (!leer(textVar("cDokuDir"))) {
     QxProgressSet(static_cast<double>(mahn.lastRec()), "Archiviere Mahnungen");
     lang::setVariable("okDokuArchiv", Value(true));
@@ -261,7 +259,7 @@ void mahnListe() {
     mahn.orderCreate(datei + ".NTX", "vnr+kontonr", {}, false);
   }
   mahn.goTop();
-  LiLaDruck(Value(ordner() + "QXLISTEMAHNUNG.INI"), Value(""));
+  LiLaDruck(Value(firmenOrdner() + "QXLISTEMAHNUNG.INI"), Value(""));
   table::selectArea(mahn.number());
   if (art == "3") {
     mahn.orderListClear();
@@ -303,7 +301,7 @@ void Mahn_DruckEinzel(const std::string& flag) {
   }
   const std::string sprache = mahnSprache(adrSprache);
   const std::string projekt = "QXMAHNUNG" + stufe + sprache + ".LST";
-  if (!Qxfile(ordner() + projekt)) {
+  if (!Qxfile(firmenOrdner() + projekt)) {
     QxError("Mahnwesen: Konto " + trim(konto) + " nicht gemahnt, das Mahnformular " + projekt + " fehlt.");
     QxMsgBox("Das Mahnformular " + projekt + " fehlt: keine Mahnung fuer Konto " + trim(konto) + ".");
     return;
@@ -334,7 +332,7 @@ void Mahn_DruckEinzel(const std::string& flag) {
   if (!positionSuchen(rech, konto, w)) return;
   if (!archiv) positionenVergessen(konto);
   positionMerken(rech, konto);
-  LiLaDruck(Value(ordner() + "QXMAHNUNG.INI"), Value(""));
+  LiLaDruck(Value(firmenOrdner() + "QXMAHNUNG.INI"), Value(""));
   if (!archiv) {
     table::selectArea(mahn.number());
     text(mahn, "GEDRUCKT", "J");
@@ -371,7 +369,7 @@ int Mahn_wahl(long long element, long long key) {
     if (info.eof() || feld(info, "ART") != "MF" || frage("LOESCHEN") != "J") return 1;
     const std::string stufe = trim(feld(info, "KEY1"));
     lang::setVariable("cMahnStufe", Value(stufe));
-    QxFErase(ordner() + "QXMAHNUNG" + stufe + textVar("cSprache") + ".LST");
+    QxFErase(firmenOrdner() + "QXMAHNUNG" + stufe + textVar("cSprache") + ".LST");
     table::KeepArea keep;
     table::selectArea(info.number());
     if (satzlock()) {
@@ -384,7 +382,7 @@ int Mahn_wahl(long long element, long long key) {
     lang::setVariable("cMahnStufe", Value(trim(feld(info, "KEY1"))));
     if (!lang::variableExists("INIMacroAufruf")) lang::declarePublic("INIMacroAufruf", Value(true));
     lang::setVariable("INIMacroAufruf", Value(false));
-    LiLaDruck(Value(ordner() + "QXMAHNUNG.INI"), Value("/DESI"));
+    LiLaDruck(Value(firmenOrdner() + "QXMAHNUNG.INI"), Value("/DESI"));
     lang::setVariable("INIMacroAufruf", Value(true));
   } else if (element == -2 && key == -6) {
     spracheWeiter();

@@ -7,7 +7,6 @@
 // record and the item current, and the script of KOPF, PKOPF and GESAMT,
 // handed to the spreadsheet interpreter or the bridge (QxRunFibuExcel).
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/listen/factoring.h"
 #include "qxfibu/listen/mahnung.h"
+#include "qxfibu/listen/oplisten_excel.h"
 #include "qxfibu/zahlung/rdif.h"
 
 namespace qx::fibu::listen {
@@ -35,7 +35,6 @@ namespace {
 using lang::Value;
 using textutil::trim;
 
-std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
 
 std::string erweitert(const Value& ini, const char* key) {
   const std::string t = textVon(INIFind(ini, Value("EXCEL"), key));
@@ -112,8 +111,6 @@ int Mahn_excel() {
   std::vector<std::pair<std::string, std::uint32_t>> zeilen;
   for (mahn.goTop(); !mahn.eof(); mahn.skip(1)) zeilen.emplace_back(feld(mahn, "KONTONR"), mahn.recno());
   std::sort(zeilen.begin(), zeilen.end());
-  const table::Structure felder = excel.structure();
-  const std::size_t n = std::min(struktur.arr().items.size(), felder.size());
   const std::string cFactoring = textVar("cFactoring");
   const auto stufen = mahnStufen();
   for (const auto& [konto, satz] : zeilen) {
@@ -139,23 +136,10 @@ int Mahn_excel() {
       if (!cFactoring.empty() && cFactoring.find(feld(rech, "ZKODE")) != std::string::npos) continue;
       if (varWahr("tfFactoring") && factoring()) continue;
       if (zahlung::DZ_RDIF(rech) == 0) continue;
-      Value zz;
-      lang::tryGetVariable("n_zz", zz);
-      lang::setVariable("n_zz", Value((zz.isNumber() ? zz.asInt() : 0) + 1));
+      opExcelZeileZaehlen();
       table::selectArea(excel.number());
       excel.append();
-      for (std::size_t i = 1; i <= n; ++i) {
-        char key[16];
-        std::snprintf(key, sizeof key, "FELD-%02zu", i);
-        const Value v = INIFind(ini, Value("EXCEL"), key);
-        lang::setVariable("xWert", v);
-        // A value of another type than its field's is left out (the
-        // field stays empty) rather than stopping the output.
-        const char typ = felder[i - 1].type;
-        if ((typ == 'C' && v.isText()) || (typ == 'N' && v.isNumber()) || (typ == 'D' && v.isDate()) ||
-            (typ == 'L' && v.isLogical()))
-          excel.put(static_cast<int>(i), v);
-      }
+      opExcelFelder(excel, ini, struktur.arr().items.size());
       excel.commit();
       table::selectArea(rech.number());
     }

@@ -46,16 +46,6 @@ namespace {
 using lang::Value;
 using textutil::trim;
 
-std::string ordner() { return firmenOrdner(); }
-
-Value rufe(const std::string& name, std::initializer_list<Value> args) {
-  if (!lang::isFunction(name)) {
-    QxMsgBox("Programmteil " + name + " ist noch nicht verf\x81gbar.");
-    return Value();
-  }
-  return lang::callFunction(name, args);
-}
-
 std::string memo(const Value& dbi, const std::string& sektion, const char* key) {
   const Value v = INIFind(dbi, Value(sektion), key);
   return v.isText() ? v.text() : std::string();
@@ -150,7 +140,7 @@ bool konsolidieren(const Value& firmen, Wiederherstellen& zurueck) {
     if (!e.isNumber() || !firma || e.asInt() < 1 || static_cast<std::uint32_t>(e.asInt()) > firma->lastRec()) continue;
     firma->goTo(static_cast<std::uint32_t>(e.asInt()));
     std::string dir = trim(feld(*firma, "VERZEICH"));
-    if (dir.empty()) dir = ordner();
+    if (dir.empty()) dir = firmenOrdner();
     else if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = lw + dir;
     if (!dir.empty() && dir.back() != '\\') dir += '\\';
     char nr[24];
@@ -318,10 +308,10 @@ int QxListeOpDruck() {
   lang::declarePrivate("nSumKto", Value(0));
   lang::declarePrivate("cDruckArt", Value(" "));
 
-  rufe("QXEMASK", {Value("FI LISTE OP"), Value("/Q=27 /Q=-9 /Q=28 /Q=-8 /T<Offene Posten/T>")});
+  listenTeil("QXEMASK", {Value("FI LISTE OP"), Value("/Q=27 /Q=-9 /Q=28 /Q=-8 /T<Offene Posten/T>")});
   bool zumDatum = false;
   if (lkey() == -8) {
-    rufe("QXEMASK", {Value("FI OP ZDAT"), Value("/Q=27 /Q=-9 /T<Offene Posten zur\x81" "ck Datiert/T>")});
+    listenTeil("QXEMASK", {Value("FI OP ZDAT"), Value("/Q=27 /Q=-9 /T<Offene Posten zur\x81" "ck Datiert/T>")});
     if (lkey() != 27 && (leer(textVar("cVPeriode")) || leer(textVar("cBPeriode")))) {
       QXMENU("FALSCHE");
       return 0;
@@ -331,18 +321,7 @@ int QxListeOpDruck() {
   if (lkey() == 27) return 0;
 
   // The list currency: a foreign one needs a rate at the working date.
-  if (lang::isFunction("FwrErmKurs")) {
-    table::KeepArea keep;
-    lang::callFunction("FwrErmKurs", {});
-  }
-  const std::string kode = trim(textVar("cFwKode"));
-  std::string haus;
-  if (table::WorkArea* sys = table::areaByAlias("SYSDAT")) haus = trim(feld(*sys, "FW_AKTFW"));
-  if (!kode.empty() && kode != haus && varZahl("nFwKurs") == 0) {
-    QxMsgBox("F\x81r die W\x84hrung " + kode + " gibt es zum " + satz::publicText("cp_datum") +
-             " keinen Kurs: die Liste wird nicht erstellt.");
-    return 0;
-  }
+  if (!listenKursDa()) return 0;
   if (nr == "04") lang::setVariable("nSort", Value(8));
 
   Value dbi = aOpDBI;
@@ -353,7 +332,7 @@ int QxListeOpDruck() {
   dbi = INISet(dbi, Value(sektion), "VON-PERIODE", Value(textVar("cVPeriode")));
   dbi = INISet(dbi, Value(sektion), "BIS-PERIODE", Value(textVar("cBPeriode")));
   dbi = INISet(dbi, Value("OP"), "EXCELPATH", Value(textVar("cExcelPath")));
-  INIWrite(dbi, ordner() + "QXLISTEOP.DBI");
+  INIWrite(dbi, firmenOrdner() + "QXLISTEOP.DBI");
   if (lang::variableExists("aOpDBI")) lang::setVariable("aOpDBI", dbi);
 
   if (leer(textVar("cKTOBis")) && !leer(textVar("cKTOVon"))) lang::setVariable("cKTOBis", Value(textVar("cKTOVon")));
@@ -380,7 +359,7 @@ int QxListeOpDruck() {
       QxMsgBox("** Fehler ** QXBLOG.LOG");
       return 0;
     }
-    rufe("QxIndex", {Value("OPKONSOL")});
+    listenTeil("QxIndex", {Value("OPKONSOL")});
     closedbf("RECH");
     opendbf("OPKONSOL", "RECH");
   } else if (!lang::getVariable("aKonsoldiert").arr().items.empty()) {
@@ -399,7 +378,7 @@ int QxListeOpDruck() {
                               : nullptr;
   if (key) {
     rech.orderListClear();
-    rech.orderCreate(ordner() + "ZWIOP" + trim(satz::publicText("cp_sbnr")) + ".NTX", key, {}, false);
+    rech.orderCreate(firmenOrdner() + "ZWIOP" + trim(satz::publicText("cp_sbnr")) + ".NTX", key, {}, false);
     rech.setOrder(1);
   } else {
     rech.setOrder(s <= rech.orderCount() ? s : 1);
@@ -413,8 +392,8 @@ int QxListeOpDruck() {
   Value wahl;
   lang::tryGetVariable("nOpWahl", wahl);
   if (wahl.isNumber() && wahl.asInt() == -3) {
-    if (!leer(textVar("cVnrListe"))) rufe("op_excel_Nach_VNRListe", {});
-    else rufe("op_excel", {Value(false)});
+    if (!leer(textVar("cVnrListe"))) listenTeil("op_excel_Nach_VNRListe", {});
+    else listenTeil("op_excel", {Value(false)});
     return 0;
   }
   if (nr == "05") {
@@ -437,7 +416,7 @@ int QxListeOpDruck() {
     rech.goTo(start);
     ListeOp_NPos(0);
   }
-  LiLaDruck(Value(ordner() + "QXLISTEOP.INI"), Value(""));
+  LiLaDruck(Value(firmenOrdner() + "QXLISTEOP.INI"), Value(""));
   return 0;
 }
 
@@ -448,7 +427,7 @@ int ListeOp(const Value& nOpWahl) {
   if (k == -2) {
     table::WorkArea* z = table::areaByAlias("ZWIPOS");
     lang::declarePrivate("cOpNr", Value(zweiStellen(z && !z->eof() ? z->recno() : 0)));
-    LiLaDruck(Value(ordner() + "QXLISTEOP.INI"), Value("/DESIGNER"));
+    LiLaDruck(Value(firmenOrdner() + "QXLISTEOP.INI"), Value("/DESIGNER"));
   } else if (k == -3 || k == -5) {
     QxListeOpDruck();
   }
@@ -462,7 +441,7 @@ int QxListeOp() {
   lang::PrivateScope scope;
   Value register_ = Value::newArray();
   lang::declarePrivate("aOPDBF", register_);
-  lang::declarePrivate("aOpDBI", INIRead(ordner() + "QXLISTEOP.DBI"));
+  lang::declarePrivate("aOpDBI", INIRead(firmenOrdner() + "QXLISTEOP.DBI"));
   lang::declarePrivate("cKopfText", Value(""));
   const Value firma = publicValue("aINIFirma");
   const Value dinfo = firma.isArray() ? INIFind(firma, Value("QXDINFO"), "QXOPEN") : Value();

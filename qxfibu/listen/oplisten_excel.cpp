@@ -40,14 +40,7 @@ namespace {
 using lang::Value;
 using textutil::trim;
 
-std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
 
-// A path of the definition: without a drive colon it lies on the data drive.
-std::string laufwerkPfad(std::string p) {
-  p = trim(p);
-  if (p.find(':') == std::string::npos) p = satz::publicText("cQXLaufwerk") + p;
-  return p;
-}
 
 std::string zahlText(long long n) { return std::to_string(n); }
 
@@ -59,6 +52,32 @@ bool opExcelBruecke() {
   const Value intern = firma.isArray() ? INIFind(firma, Value("PARAMETER"), "EXCEL-INTERN") : Value();
   if (intern.isText() && textutil::upperAscii(trim(intern.text())) == "ON") return lang::isFunction("qxexcelausgabe");
   return Qxfile(satz::publicText("cQXLaufwerk") + "\\QXFIBU\\QXEXCEL\\QXEXCEL.EXE");
+}
+
+std::string opExcelLaufwerkPfad(std::string p) {
+  p = trim(p);
+  if (p.find(':') == std::string::npos) p = satz::publicText("cQXLaufwerk") + p;
+  return p;
+}
+
+void opExcelZeileZaehlen() {
+  Value zz;
+  lang::tryGetVariable("n_zz", zz);
+  lang::setVariable("n_zz", Value((zz.isNumber() ? zz.asInt() : 0) + 1));
+}
+
+void opExcelFelder(table::WorkArea& excel, const Value& ini, std::size_t n) {
+  const table::Structure s = excel.structure();
+  for (std::size_t i = 1; i <= n && i <= s.size(); ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "FELD-%02zu", i);
+    const Value v = INIFind(ini, Value("EXCEL"), key);
+    lang::setVariable("xWert", v);
+    const char typ = s[i - 1].type;
+    if ((typ == 'C' && v.isText()) || (typ == 'N' && v.isNumber()) || (typ == 'D' && v.isDate()) ||
+        (typ == 'L' && v.isLogical()))
+      excel.put(static_cast<int>(i), v);
+  }
 }
 
 bool opExcelFehltTeil(std::initializer_list<const char*> namen) {
@@ -88,8 +107,8 @@ int op_excel(bool iVNRListe) {
   lang::declarePrivate("nOP", Value(0));
   lang::declarePrivate("nBetrag", Value(0));
   lang::declarePrivate("xWert", Value());
-  std::string datei = laufwerkPfad(textVon(INIFind(ini, Value("EXCEL"), "DBF-DATEI")));
-  const std::string script = laufwerkPfad(textVon(INIFind(ini, Value("EXCEL"), "SCRIPT-DATEI")));
+  std::string datei = opExcelLaufwerkPfad(textVon(INIFind(ini, Value("EXCEL"), "DBF-DATEI")));
+  const std::string script = opExcelLaufwerkPfad(textVon(INIFind(ini, Value("EXCEL"), "SCRIPT-DATEI")));
   const Value struktur = INIFind(ini, Value("EXCEL"), "DBF-STRUKTUR");
   if (trim(datei).empty() || trim(script).empty() || !struktur.isArray() || struktur.arr().items.empty()) {
     QxMsgBox("QXEXCEL_OP.INI fehlt ! ");
@@ -206,9 +225,7 @@ int op_excel(bool iVNRListe) {
         gruppeAnnehmen();
       }
     }
-    Value zz;
-    lang::tryGetVariable("n_zz", zz);
-    lang::setVariable("n_zz", Value((zz.isNumber() ? zz.asInt() : 0) + 1));
+    opExcelZeileZaehlen();
     const double vorzeichen = feld(rech, "FART") == "R" ? 1.0 : -1.0;
     table::selectArea(rech.number());
     const double bezahlt = lang::callFunction("SumRBuch", {Value("RECH")}).asDouble();
@@ -222,18 +239,7 @@ int op_excel(bool iVNRListe) {
               : 0.0;
     table::selectArea(excel.number());
     excel.append();
-    const table::Structure s = excel.structure();
-    for (std::size_t i = 1; i <= n && i <= s.size(); ++i) {
-      char key[16];
-      std::snprintf(key, sizeof key, "FELD-%02zu", i);
-      const Value v = INIFind(ini, Value("EXCEL"), key);
-      lang::setVariable("xWert", v);
-      // A value of another type than its field's stays out of the field.
-      const char typ = s[i - 1].type;
-      if ((typ == 'C' && v.isText()) || (typ == 'N' && v.isNumber()) || (typ == 'D' && v.isDate()) ||
-          (typ == 'L' && v.isLogical()))
-        excel.put(static_cast<int>(i), v);
-    }
+    opExcelFelder(excel, ini, n);
     if (liste) excel.put("OFFEN_FW", Value(offenFw));
     gelistet = true;
     table::selectArea(rech.number());

@@ -1,8 +1,13 @@
 // The open-items list's spreadsheet output (see oplisten_excel.cpp) and the
-// two pieces the invoice list and the ageing list share with it.
+// pieces the invoice, ageing and dunning lists' outputs share with it.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
+#include <string>
+
+#include "platform/lang/value.h"
+#include "platform/table/workarea.h"
 
 namespace qx::fibu::listen {
 
@@ -18,5 +23,15 @@ bool opExcelBruecke();
 // A function of another part the output calls by name is missing: says
 // "Programmteil <name> ist noch nicht verfügbar." and answers true.
 bool opExcelFehltTeil(std::initializer_list<const char*> namen);
+// A path of a spreadsheet definition, trimmed: without a drive colon it
+// lies on the data drive (cQXLaufwerk before it).
+std::string opExcelLaufwerkPfad(std::string p);
+// The next data record: the public row counter n_zz one up.
+void opExcelZeileZaehlen();
+// The data record's fields 1 to n from FELD-01 ... of section EXCEL: each
+// value (xWert holds it meanwhile) goes into its field when it has the
+// field's type; a value of another type leaves the field empty rather than
+// stopping the output.
+void opExcelFelder(table::WorkArea& excel, const lang::Value& ini, std::size_t n);
 
 }  // namespace qx::fibu::listen

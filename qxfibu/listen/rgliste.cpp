@@ -41,18 +41,6 @@ namespace {
 using lang::Value;
 using textutil::trim;
 
-std::string ordner() { return firmenOrdner(); }
-
-std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
-
-Value rufe(const std::string& name, std::initializer_list<Value> args) {
-  if (!lang::isFunction(name)) {
-    QxMsgBox("Programmteil " + name + " ist noch nicht verf\x81gbar.");
-    return Value();
-  }
-  return lang::callFunction(name, args);
-}
-
 std::string zweiStellen(long long n) {
   char b[24];
   std::snprintf(b, sizeof b, "%02lld", n);
@@ -186,7 +174,7 @@ void ListeRg_Ermitteln(long long nFirma, const std::string& cFirma, const std::s
     return std::string(b);
   }();
   std::string dir = cDir;
-  if (dir.empty()) dir = ordner();
+  if (dir.empty()) dir = firmenOrdner();
   else if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = satz::publicText("cQXLaufwerk") + dir;
   if (!dir.empty() && dir.back() != '\\') dir += '\\';
   sammeln(dir + "QXRECH", dir + "QXSPLIT", firmanr, true, cFirma);
@@ -194,7 +182,7 @@ void ListeRg_Ermitteln(long long nFirma, const std::string& cFirma, const std::s
 }
 
 int ListeRg_Druck(long long nRgWahl) {
-  const Value dbi0 = INIRead(ordner() + "QXLISTERG.DBI");
+  const Value dbi0 = INIRead(firmenOrdner() + "QXLISTERG.DBI");
   const Value dbi = dbi0.isArray() ? dbi0 : Value::newArray();
   Value aRgListe;
   lang::tryGetVariable("aRgListe", aRgListe);
@@ -227,7 +215,7 @@ int ListeRg_Druck(long long nRgWahl) {
   lang::declarePrivate("cDruckFArt", Value(pad(fArten, 10)));
   lang::declarePrivate("cFwKode", Value(std::string(3, ' ')));
 
-  rufe("QXEMASK", {Value("FI LISTE RG"), Value("/ESC=on /T<Rechnungsliste/T>")});
+  listenTeil("QXEMASK", {Value("FI LISTE RG"), Value("/ESC=on /T<Rechnungsliste/T>")});
   if (lkey() == 27) return 0;
 
   lang::declarePrivate("cSicFwDatum", Value(heute));
@@ -235,18 +223,7 @@ int ListeRg_Druck(long long nRgWahl) {
   lang::declarePrivate("nFwKurs", Value(0));
   lang::declarePrivate("nFwFaktor", Value(0));
   lang::declarePrivate("nFwEinheit", Value(0));
-  if (lang::isFunction("FwrErmKurs")) {
-    table::KeepArea keep;
-    lang::callFunction("FwrErmKurs", {});
-  }
-  const std::string kode = trim(textVar("cFwKode"));
-  std::string haus;
-  if (table::WorkArea* sys = table::areaByAlias("SYSDAT")) haus = trim(feld(*sys, "FW_AKTFW"));
-  if (!kode.empty() && kode != haus && varZahl("nFwKurs") == 0) {
-    QxMsgBox("F\x81r die W\x84hrung " + kode + " gibt es zum " + satz::publicText("cp_datum") +
-             " keinen Kurs: die Liste wird nicht erstellt.");
-    return 0;
-  }
+  if (!listenKursDa()) return 0;
 
   QxProgressStart("FI LISTE RG", "Rechnungsliste");
   struct Ende {
@@ -264,7 +241,7 @@ int ListeRg_Druck(long long nRgWahl) {
   neu = INISet(neu, Value("WERTE"), "SORTIERUNG", Value(static_cast<long long>(varZahl("nSortierung"))));
   neu = INISet(neu, Value("WERTE"), "SELECTION", Value(textutil::rtrim(textVar("cSelection"))));
   neu = INISet(neu, Value("WERTE"), "DRUCKART", Value(trim(textVar("cDruckFArt"))));
-  INIWrite(neu, ordner() + "QXLISTERG.DBI");
+  INIWrite(neu, firmenOrdner() + "QXLISTERG.DBI");
 
   if (leer(textVar("cKTOBis")) && !leer(textVar("cKTOVon"))) lang::setVariable("cKTOBis", Value(textVar("cKTOVon")));
   lang::setVariable("cDruckFArt", Value(trim(textVar("cDruckFArt"))));
@@ -316,11 +293,11 @@ int ListeRg_Druck(long long nRgWahl) {
 
   zw.goTop();
   if (nRgWahl == -3) {
-    rufe("ListeRg_excel", {});
+    listenTeil("ListeRg_excel", {});
   } else {
     lang::declarePrivate("cRgSortierung", Value(std::string(key)));
     closedbf("ZWIWERTE");
-    LiLaDruck(Value(ordner() + "QXLISTERG.INI"), Value(""));
+    LiLaDruck(Value(firmenOrdner() + "QXLISTERG.INI"), Value(""));
   }
   return 0;
 }
@@ -330,7 +307,7 @@ int ListeRg(const Value& nKey) {
   table::WorkArea* z = table::areaByAlias("ZWIPOS");
   lang::declarePrivate("cRgNr", Value(zweiStellen(z && !z->eof() ? z->recno() : 0)));
   const long long k = nKey.isNumber() ? nKey.asInt() : 0;
-  if (k == -2) LiLaDruck(Value(ordner() + "QXLISTERG.INI"), Value("/DESIGNER"));
+  if (k == -2) LiLaDruck(Value(firmenOrdner() + "QXLISTERG.INI"), Value("/DESIGNER"));
   else if (k == -3 || k == -5) ListeRg_Druck(k);
   return 0;
 }

@@ -5,7 +5,6 @@
 // KOPF, PKOPF and GESAMT.  Unlike the open-items list the templates are
 // written as they are: only GESAMT's row markers "##+1" ... "##+7" and
 // "##" are replaced by the record count; there are no groups.
-#include <cstdio>
 #include <string>
 
 #include "basics/function/helpers/dateiart.h"
@@ -30,7 +29,6 @@ namespace {
 using lang::Value;
 using textutil::trim;
 
-std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
 
 void ersetzen(std::string& s, const std::string& was, const std::string& durch) {
   for (std::size_t p = 0; (p = s.find(was, p)) != std::string::npos; p += durch.size()) s.replace(p, was.size(), durch);
@@ -79,23 +77,11 @@ int ListeRg_excel() {
   excel.zap();
   excel.append();
   excel.commit();
-  const table::Structure s = excel.structure();
   for (zw.goTop(); !zw.eof(); zw.skip(1)) {
-    Value zz;
-    lang::tryGetVariable("n_zz", zz);
-    lang::setVariable("n_zz", Value((zz.isNumber() ? zz.asInt() : 0) + 1));
+    opExcelZeileZaehlen();
     table::selectArea(excel.number());
     excel.append();
-    for (std::size_t i = 1; i <= n && i <= s.size(); ++i) {
-      char key[16];
-      std::snprintf(key, sizeof key, "FELD-%02zu", i);
-      const Value v = INIFind(ini, Value("EXCEL"), key);
-      lang::setVariable("xWert", v);
-      const char typ = s[i - 1].type;
-      if ((typ == 'C' && v.isText()) || (typ == 'N' && v.isNumber()) || (typ == 'D' && v.isDate()) ||
-          (typ == 'L' && v.isLogical()))
-        excel.put(static_cast<int>(i), v);
-    }
+    opExcelFelder(excel, ini, n);
   }
   excel.commit();
   strfile("USE " + datei + "\r\n", script, false);

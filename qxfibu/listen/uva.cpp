@@ -30,9 +30,8 @@ namespace {
 using lang::Value;
 using textutil::trim;
 
-std::string firmaPfad() { return textVar("cQXLaufwerk") + textVar("cQXVerzeichniss"); }
 bool uvaA() { return textVar("cp_para").find("UVA=A") != std::string::npos; }
-std::string berichtDatei() { return firmaPfad() + (uvaA() ? "QXLISTEUVA_A.INI" : "QXLISTEUVA.INI"); }
+std::string berichtDatei() { return firmaVerzeichnis() + (uvaA() ? "QXLISTEUVA_A.INI" : "QXLISTEUVA.INI"); }
 std::string zweiStellen(long long n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }
 
 Value euZeile(const char* label, int basis, double satz, int gegen) {
@@ -65,7 +64,7 @@ void altuvaUebernehmen() {
   table::KeepArea keep;
   table::WorkArea* a = nullptr;
   try {
-    a = table::useArea(true, "", firmaPfad() + "QXUST.DBF", "ALTUVA", true, true);
+    a = table::useArea(true, "", firmaVerzeichnis() + "QXUST.DBF", "ALTUVA", true, true);
   } catch (const lang::RuntimeError&) {
     a = nullptr;
   }

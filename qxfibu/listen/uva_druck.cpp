@@ -38,7 +38,6 @@ namespace {
 using lang::Value;
 using textutil::trim;
 
-std::string firmaPfad() { return textVar("cQXLaufwerk") + textVar("cQXVerzeichniss"); }
 bool uvaA() { return textVar("cp_para").find("UVA=A") != std::string::npos; }
 std::string ohneStriche(std::string s) {
   std::string r;
@@ -50,11 +49,6 @@ bool vorhanden(const std::string& name) {
   if (lang::isFunction(name)) return true;
   QxMsgBox("Programmteil " + name + " nicht vorhanden");
   return false;
-}
-Value var(const char* n) {
-  Value v;
-  lang::tryGetVariable(n, v);
-  return v;
 }
 std::string liste(const std::vector<std::string>& f) {
   std::string t;
@@ -131,7 +125,7 @@ bool einPdf(const std::vector<std::string>& teile, std::string& ziel) {
 
 int ListeUVA_Druck() {
   const long long code = [] {
-    const Value v = var("nUVAWahl");
+    const Value v = varWert("nUVAWahl");
     return v.isNumber() ? v.asInt() : 0;
   }();
   Value dbi = INIRead("QXLISTEUVA.DBI");
@@ -139,8 +133,8 @@ int ListeUVA_Druck() {
     lang::callFunction("ListeUVA", {Value(1)});
     dbi = INIRead("QXLISTEUVA.DBI");
   }
-  Value ini = var("aUVAINI");
-  if (!ini.isArray()) ini = INIRead(firmaPfad() + (uvaA() ? "QXLISTEUVA_A.INI" : "QXLISTEUVA.INI"));
+  Value ini = varWert("aUVAINI");
+  if (!ini.isArray()) ini = INIRead(firmaVerzeichnis() + (uvaA() ? "QXLISTEUVA_A.INI" : "QXLISTEUVA.INI"));
   auto werte = [&](const char* k) { return INIFind(dbi, Value("WERTE"), k); };
   auto daten = [&](const char* k) { return INIFind(dbi, Value("DATEN"), k); };
   auto txt = [](const Value& v) { return v.isText() ? v.text() : std::string(); };
@@ -175,7 +169,7 @@ int ListeUVA_Druck() {
   if (trim(textVar("cBeBucht")).empty()) lang::setVariable("cBeBucht", Value("J"));
   if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
   if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
-  if (!var("aKonsoldiert").isArray()) lang::setVariable("aKonsoldiert", Value::newArray());
+  if (!varWert("aKonsoldiert").isArray()) lang::setVariable("aKonsoldiert", Value::newArray());
 
   if (!vorhanden("QXEMASK")) return 0;
   lang::callFunction("QXEMASK", {Value("FI LISTE UVA"), Value("/ESC=on /T<Umsatzsteuer-Voranmeldung/T>")});
@@ -194,11 +188,11 @@ int ListeUVA_Druck() {
 
   Value memo = dbi;
   auto setze = [&](const char* k, const Value& v) { memo = INISet(memo, Value("WERTE"), k, v); };
-  setze("KONSOLDIERT", var("aKonsoldiert"));
+  setze("KONSOLDIERT", varWert("aKonsoldiert"));
   setze("SPALTE-PERIODE-VON", Value(textVar("cVPeriode")));
   setze("SPALTE-PERIODE-BIS", Value(textVar("cBPeriode")));
   setze("BEBUCHTE", Value(textVar("cBeBucht")));
-  setze("DRUCK", var("aDruckListe").isArray() ? var("aDruckListe") : Value::newArray());
+  setze("DRUCK", varWert("aDruckListe").isArray() ? varWert("aDruckListe") : Value::newArray());
   INIWrite(memo, "QXLISTEUVA.DBI");
 
   lang::setVariable("cVPeriode", Value(ohneStriche(textVar("cVPeriode"))));
@@ -214,7 +208,7 @@ int ListeUVA_Druck() {
   }
 
   uvaFehlerNeu();
-  const Value konso = var("aKonsoldiert");
+  const Value konso = varWert("aKonsoldiert");
   if (konso.isArray() && !konso.arr().items.empty()) {
     for (const KonsoFirma& f : susaKonsoFirmen(konso))
       lang::callFunction("ListeUVA_Ermitteln", {Value(f.satz), Value(f.name), Value(f.verzeich)});
@@ -223,8 +217,8 @@ int ListeUVA_Druck() {
     if (table::WorkArea* sys = table::areaByAlias("SYSDAT")) name = trim(feld(*sys, "FIRMA_NAME"));
     lang::callFunction("ListeUVA_Ermitteln", {Value(0), Value(name), Value("")});
   }
-  lang::callFunction("ListeUVA_EUDaten", {var("aEUDaten"), Value(-1)});
-  lang::callFunction("ListeUVA_EUDaten", {var("aEUKrediDaten"), Value(-1)});
+  lang::callFunction("ListeUVA_EUDaten", {varWert("aEUDaten"), Value(-1)});
+  lang::callFunction("ListeUVA_EUDaten", {varWert("aEUKrediDaten"), Value(-1)});
   QxProgressENDE();
   ende.fortschritt = false;
 
@@ -246,7 +240,7 @@ int ListeUVA_Druck() {
 
   if (code == -3) {
     w.goTop();
-    LiLaDruck(Value(firmaPfad() + "QXLISTEUVA.INI"), Value("/START /EXCEL"));
+    LiLaDruck(Value(firmaVerzeichnis() + "QXLISTEUVA.INI"), Value("/START /EXCEL"));
     if (!uvaFehler().empty()) QxMsgBox("Achtung: " + liste(uvaFehler()));
     return 0;
   }
@@ -259,12 +253,12 @@ int ListeUVA_Druck() {
                           " ist weder Monat noch Quartal noch Jahr");
   lang::setVariable("cUVAFehler", Value(liste(uvaFehler())));
 
-  const Value marken = var("aDruckListe");
+  const Value marken = varWert("aDruckListe");
   auto mark = [&](std::size_t n) {
     return marken.isArray() && marken.arr().items.size() >= n && marken.arr().items[n - 1].isText() &&
            marken.arr().items[n - 1].text() == "JA";
   };
-  const std::string bericht = firmaPfad() + (uvaA() ? "QXLISTEUVA_A.INI" : "QXLISTEUVA.INI");
+  const std::string bericht = firmaVerzeichnis() + (uvaA() ? "QXLISTEUVA_A.INI" : "QXLISTEUVA.INI");
   const std::string alt = textVar("cVPeriode") < "201001" ? "2009" : "";
   const Value def = INIRead(bericht);
   std::vector<std::string> dateien;
@@ -297,7 +291,7 @@ int ListeUVA_Druck() {
   }
   // A stack that took no print (the marks chose none, or every print went
   // to a file) is only given back: its end would show an empty preview.
-  const Value anzahl = var("nLiLaStapelAnzahl");
+  const Value anzahl = varWert("nLiLaStapelAnzahl");
   if (anzahl.isNumber() && anzahl.asInt() > 0) {
     LiLaDruckStapelEnde(Value(), Value());
   } else {

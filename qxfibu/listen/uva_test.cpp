@@ -11,6 +11,7 @@
 #include "platform/os/os_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
 #include "qxfibu/listen/uva.h"
+#include "qxfibu/listen/buchung_testutil.h"
 
 namespace qx::fibu::listen {
 namespace {
@@ -120,15 +121,11 @@ TEST(UvaOhnePROG, BaseFolderOfTheInstallation) {
   EXPECT_EQ(uvaOhnePROG("c:\\daten\\x\\"), "C:\\DATEN\\X\\");
 }
 
-constexpr const char* kUvaVariablen =
-    "cp_sbnr := '001', cBuchArt := 'SA ', cBelNr := '', cBelDat := '', cStSH := ' ', cRechNr := '', cKST := '', "
-    "cSplitNr := '', cKTO_disp := SPACE(7), nKTO_Summe := 0, cGKontonr := '1200', cSperre := ''";
+constexpr const char* kUvaVariablen = test::kListenBuchVariablen;
 
 std::string uvaBuche(const char* beleg, const char* stSH, const char* soll, const char* haben, double betrag,
-                  const char* schl, double steuer) {
-  return std::string("cBelNr := '") + beleg + "', cBelDat := '20250115', cStSH := '" + stSH + "', buchAdd('SA', '" +
-         soll + "', '" + haben + "', " + std::to_string(betrag) + ", '" + schl + "', " + std::to_string(steuer) +
-         ", '" + beleg + "', '', 0)";
+                     const char* schl, double steuer) {
+  return test::listenBuchung(beleg, "20250115", stSH, soll, haben, betrag, schl, steuer, beleg);
 }
 
 // 2025/01 of FIRMA1: revenue at 19 % with cents, rent with input tax, an EU

@@ -47,20 +47,6 @@ using textutil::trim;
 
 const std::string kCrLf = "\r\n";
 
-Value var(const char* n) {
-  Value v;
-  lang::tryGetVariable(n, v);
-  return v;
-}
-std::string txt(const char* n) {
-  const Value v = var(n);
-  return v.isText() ? v.text() : std::string();
-}
-std::string textAus(const Value& v) { return v.isText() ? v.text() : std::string(); }
-void setze(const char* n, const Value& v) {
-  if (lang::variableExists(n)) lang::setVariable(n, v);
-  else lang::declarePrivate(n, v);
-}
 std::string gross(std::string s) { return textutil::upperAscii(s); }
 std::string ohneStriche(const std::string& s) {
   std::string r;
@@ -71,7 +57,6 @@ std::string ohneStriche(const std::string& s) {
 std::string teil(const std::string& s, std::size_t von, std::size_t n) {
   return von - 1 < s.size() ? s.substr(von - 1, n) : std::string();
 }
-std::string firmaPfad() { return textVar("cQXLaufwerk") + textVar("cQXVerzeichniss"); }
 
 // Runs a command text with the named texts as privates (no value is ever
 // spliced into the text).
@@ -132,7 +117,7 @@ std::string ListeZM_Zeitraum(const std::string& von, const std::string& bis) {
 std::string ListeZM_GetZeitraum(const std::string& zeitraum) {
   for (int q = 1; q <= 4; ++q)
     if (zeitraum == std::to_string(q) + ". Quartal") return std::to_string(q);
-  if (txt("cVPeriode") != txt("cBPeriode")) return "5";
+  if (textVar("cVPeriode") != textVar("cBPeriode")) return "5";
   for (int m = 1; m <= 12; ++m)
     if (zeitraum == kMonate[m - 1]) return std::to_string(20 + m);
   return "";
@@ -145,9 +130,9 @@ std::string ListeZM_EUTabelle(const Value& aTabelle, const std::string& cLKZ, co
   if (aTabelle.isArray()) {
     for (const Value& paar : aTabelle.arr().items) {
       if (!paar.isArray() || paar.arr().items.size() < 2) continue;
-      std::string a = textAus(paar.arr().items[0]);
+      std::string a = textVon(paar.arr().items[0]);
       while (!a.empty() && a.back() == ' ') a.pop_back();
-      if (gross(trim(a)) == code) return gross(textAus(paar.arr().items[1]));
+      if (gross(trim(a)) == code) return gross(textVon(paar.arr().items[1]));
     }
   }
   return gross(cDefault.isText() ? cDefault.text() : cLKZ);
@@ -155,7 +140,7 @@ std::string ListeZM_EUTabelle(const Value& aTabelle, const std::string& cLKZ, co
 
 int ListeZM_Ermitteln(long long nFirma, const std::string& cName, const std::string& cDir, const std::string& cVon,
                       const std::string& cBis) {
-  const Value tabelle = INIFind(var("aZMIni"), Value("EU-TABELLE"), "TABELLE");
+  const Value tabelle = INIFind(varWert("aZMIni"), Value("EU-TABELLE"), "TABELLE");
   const std::string lw = textVar("cQXLaufwerk");
   std::string dir = cDir.empty() ? lw + textVar("cQXVerzeichniss") : cDir;
   if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = lw + dir;
@@ -173,7 +158,7 @@ int ListeZM_Ermitteln(long long nFirma, const std::string& cName, const std::str
   table::WorkArea& info = *table::areaByAlias("ZMINFO");
 
   // The tax keys of the configured positions with their kind.
-  const std::string positionen = txt("cEUDaten");
+  const std::string positionen = textVar("cEUDaten");
   std::map<std::string, std::string> schluessel;
   info.setOrder(1);
   info.seek(Value("ST"), true);
@@ -287,7 +272,7 @@ int ListeZM_Ermitteln(long long nFirma, const std::string& cName, const std::str
         kopf->put("ID_NR", Value(trim(feld(*pos, "ID_NR"))));
         kopf->put("KONTOBEZ", Value(feld(*pos, "KONTOBEZ")));
         kopf->put("JAHR", Value(cVon.substr(0, 4)));
-        kopf->put("ZEITRAUM", Value(txt("cZeitraum")));
+        kopf->put("ZEITRAUM", Value(textVar("cZeitraum")));
         kopf->put("HINWEIS", Value(hinweis));
       }
       kopf->put("BETRAG", lang::numberValue(zahl(*kopf, "BETRAG") + summe, 2));
@@ -301,7 +286,7 @@ int ListeZM_Ermitteln(long long nFirma, const std::string& cName, const std::str
 
 int ListeZM_Wahl(long long nWahl) {
   lang::PrivateScope scope;
-  const Value konso = INIFind(var("aListeZM"), Value("WERTE"), "KONSOLDIERT");
+  const Value konso = INIFind(varWert("aListeZM"), Value("WERTE"), "KONSOLDIERT");
   lang::declarePrivate("oKTOList", Value());
   lang::declarePrivate("aKonsoldiert", konso.isArray() ? konso : Value::newArray());
   lang::declarePrivate("oKonsoldiert", Value());
@@ -313,14 +298,14 @@ int ListeZM_Wahl(long long nWahl) {
   lang::declarePrivate("aFirmaAdr", adr);
   lang::declarePrivate("cDruckWahl", Value(""));
   lang::declarePrivate("cZMWerte", Value(""));
-  const std::string zm = firmaPfad() + "QXLISTEZM.INI";
+  const std::string zm = firmaVerzeichnis() + "QXLISTEZM.INI";
   if (nWahl == 28) {
     lang::setVariable("n_lkey", Value(0));
     if (lang::isFunction("QXEMASK"))
       lang::callFunction("QXEMASK", {Value("FI LISTE ZM"), Value("/ESC=on /T<Zusammenfassende Meldung (Werte ermitteln)/T>")});
-    if (lkey() == 27 || trim(txt("cVPeriode")).empty()) return 0;
-    if (trim(txt("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(txt("cVPeriode")));
-    const std::string von = txt("cVPeriode"), bis = txt("cBPeriode");
+    if (lkey() == 27 || trim(textVar("cVPeriode")).empty()) return 0;
+    if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
+    const std::string von = textVar("cVPeriode"), bis = textVar("cBPeriode");
     lang::setVariable("cZeitraum", Value(ListeZM_Zeitraum(teil(von, 6, 2), teil(bis, 6, 2))));
     // The positions have months 01 to 12 only: a closing period is no
     // reporting period.
@@ -329,8 +314,8 @@ int ListeZM_Wahl(long long nWahl) {
                " nicht zul\x84ssig (Monat 13 oder Beginn nach dem Ende)");
       return 0;
     }
-    Value memo = var("aListeZM");
-    memo = INISet(memo, Value("WERTE"), "KONSOLDIERT", var("aKonsoldiert"));
+    Value memo = varWert("aListeZM");
+    memo = INISet(memo, Value("WERTE"), "KONSOLDIERT", varWert("aKonsoldiert"));
     memo = INISet(memo, Value("WERTE"), "PERIODE-VON", Value(von));
     memo = INISet(memo, Value("WERTE"), "PERIODE-BIS", Value(bis));
     lang::setVariable("aListeZM", memo);
@@ -341,7 +326,7 @@ int ListeZM_Wahl(long long nWahl) {
     struct Ende {
       ~Ende() { QxProgressENDE(); }
     } ende;
-    const Value k = var("aKonsoldiert");
+    const Value k = varWert("aKonsoldiert");
     if (k.isArray() && !k.arr().items.empty()) {
       for (const KonsoFirma& f : susaKonsoFirmen(k))
         ListeZM_Ermitteln(f.satz, trim(f.name), trim(f.verzeich), ohneStriche(von), ohneStriche(bis));
@@ -357,7 +342,7 @@ int ListeZM_Wahl(long long nWahl) {
     return 0;
   }
   if (nWahl == -5 || nWahl == -6) {
-    const std::string w = trim(textAus(QXMENU("FI DRUCK START")));
+    const std::string w = trim(textVon(QXMENU("FI DRUCK START")));
     lang::setVariable("cDruckWahl", Value(w));
     if (w != "J" && w != "D") return 0;
     if (nWahl == -5) {
@@ -376,7 +361,7 @@ int ListeZM_Wahl(long long nWahl) {
       kopf->goTop();
       lang::setVariable("cZMWerte", Value(""));
       LiLaDruck(Value(zm), Value(""));
-      const Value anzahl = var("nLiLaStapelAnzahl");
+      const Value anzahl = varWert("nLiLaStapelAnzahl");
       if (anzahl.isNumber() && anzahl.asInt() > 0) LiLaDruckStapelEnde(Value(), Value());
       else lang::setVariable("cLiLaStapelDruck", Value(""));
     } else {
@@ -392,16 +377,16 @@ int ListeZM_Wahl(long long nWahl) {
 }
 
 int ListeZM_Link() {
-  const std::string adresse = trim(textAus(INIFind(var("aZMIni"), Value("LINK"), "BZST-ADRESSE")));
+  const std::string adresse = trim(textVon(INIFind(varWert("aZMIni"), Value("LINK"), "BZST-ADRESSE")));
   if (!adresse.empty()) QxRunStart(adresse);
   return 0;
 }
 
 int QxListeZM() {
   lang::PrivateScope scope;
-  lang::declarePrivate("cQXLw", Value(firmaPfad()));
+  lang::declarePrivate("cQXLw", Value(firmaVerzeichnis()));
   lang::declarePrivate("cQXExeVerzeichnisOhnePROG", Value(uvaOhnePROG(uvaProgrammVerzeichnis())));
-  const Value memo = INIRead(firmaPfad() + "QxListeZM.DBI");
+  const Value memo = INIRead(firmaVerzeichnis() + "QxListeZM.DBI");
   lang::declarePrivate("aListeZM", memo.isArray() ? memo : Value::newArray());
   std::string eu;
   if (table::WorkArea* info = table::areaByAlias("INFO")) {
@@ -411,13 +396,13 @@ int QxListeZM() {
   lang::declarePrivate("cEUID_NR", Value(eu));
   const Value ini = INIRead(elsterOrdner() + "INI\\QXZM.INI");
   lang::declarePrivate("aZMIni", ini);
-  lang::declarePrivate("cEUDaten", Value(textAus(INIFind(ini, Value("PARAMETER"), "UVA"))));
-  lang::declarePrivate("cVPeriode", Value(textAus(INIFind(memo, Value("WERTE"), "PERIODE-VON"))));
-  lang::declarePrivate("cBPeriode", Value(textAus(INIFind(memo, Value("WERTE"), "PERIODE-BIS"))));
-  if (trim(txt("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
-  if (trim(txt("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(txt("cVPeriode")));
-  lang::declarePrivate("cZeitraum", Value(ListeZM_Zeitraum(teil(txt("cVPeriode"), 6, 2), teil(txt("cBPeriode"), 6, 2))));
-  if (trim(txt("cEUDaten")).empty()) lang::setVariable("cEUDaten", Value("41"));
+  lang::declarePrivate("cEUDaten", Value(textVon(INIFind(ini, Value("PARAMETER"), "UVA"))));
+  lang::declarePrivate("cVPeriode", Value(textVon(INIFind(memo, Value("WERTE"), "PERIODE-VON"))));
+  lang::declarePrivate("cBPeriode", Value(textVon(INIFind(memo, Value("WERTE"), "PERIODE-BIS"))));
+  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
+  if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
+  lang::declarePrivate("cZeitraum", Value(ListeZM_Zeitraum(teil(textVar("cVPeriode"), 6, 2), teil(textVar("cBPeriode"), 6, 2))));
+  if (trim(textVar("cEUDaten")).empty()) lang::setVariable("cEUDaten", Value("41"));
 
   Value tabellen = Value::newArray();
   ifopendbf(tabellen, "QXFIRMA", "FIRMA");
@@ -434,7 +419,7 @@ int QxListeZM() {
         {"QXZMKOPF", "ZMKOPF", "LKZ"}}) {
     table::WorkArea* a = nullptr;
     try {
-      a = table::useArea(true, "", firmaPfad() + datei + ".DBF", alias, false, false);
+      a = table::useArea(true, "", firmaVerzeichnis() + datei + ".DBF", alias, false, false);
     } catch (const lang::RuntimeError&) {
       a = nullptr;
     }
@@ -442,7 +427,7 @@ int QxListeZM() {
       QXMENU("DATEI IN BENUTZ");
       return 1;
     }
-    befehl(std::string(alias) + "->(ORDCREATE(cF, , cK))", {{"cF", firmaPfad() + datei}, {"cK", schluessel}});
+    befehl(std::string(alias) + "->(ORDCREATE(cF, , cK))", {{"cF", firmaVerzeichnis() + datei}, {"cK", schluessel}});
   }
   table::selectArea("ZMKOPF");
   table::areaByAlias("ZMKOPF")->goTop();
@@ -458,34 +443,34 @@ namespace {
 // QXLISTEZMDATEN.XML.
 void zmDokument() {
   table::WorkArea* kopf = table::areaByAlias("ZMKOPF");
-  const Value ini = var("aZMIni");
+  const Value ini = varWert("aZMIni");
   std::string pos;
-  setze("cPosDaten", Value(""));
+  varSetzen("cPosDaten", Value(""));
   if (kopf) {
     table::selectArea(kopf->number());
     if (kopf->orderCount() > 0) kopf->setOrder(1);
     for (kopf->goTop(); !kopf->eof(); kopf->skip(1)) {
       if (zahl(*kopf, "BETRAG") == 0) continue;
-      pos += textAus(INIFind(ini, Value("XML"), "XML-STRUKTUR-POS-NEU")) + kCrLf;
+      pos += textVon(INIFind(ini, Value("XML"), "XML-STRUKTUR-POS-NEU")) + kCrLf;
     }
     kopf->goTop();
   }
-  setze("cPosDaten", Value(pos));
-  const std::string dok = DOS2OEM(textAus(INIFind(ini, Value("XML"), "XML-STRUKTUR-NEU"))) + kCrLf;
-  setze("cXMLInhalt", Value(dok));
-  QxStrfile(dok, firmaPfad() + "QXLISTEZMDATEN.XML", false);
+  varSetzen("cPosDaten", Value(pos));
+  const std::string dok = DOS2OEM(textVon(INIFind(ini, Value("XML"), "XML-STRUKTUR-NEU"))) + kCrLf;
+  varSetzen("cXMLInhalt", Value(dok));
+  QxStrfile(dok, firmaVerzeichnis() + "QXLISTEZMDATEN.XML", false);
 }
 
 }  // namespace
 
 int ListeZM_ElsterUebertragung() {
   const std::string programm = textVar("cQXExeLaufwerk") + uvaProgrammVerzeichnis();
-  if (trim(txt("cZertifikatPfad")).empty()) {
+  if (trim(textVar("cZertifikatPfad")).empty()) {
     lang::callFunction("meldung", {Value("ZM-Meldung kann nicht ohne Zertifikat abgegeben werden!"),
                                    Value("\x9A" "bertragung abgebrochen!")});
     return 0;
   }
-  if (trim(txt("cPinEingabe")).empty()) {
+  if (trim(textVar("cPinEingabe")).empty()) {
     lang::callFunction("meldung", {Value("PIN-Eingabe unvollst\x84ndig!"), Value("\x9A" "bertragung abgebrochen!")});
     return 0;
   }
@@ -494,17 +479,17 @@ int ListeZM_ElsterUebertragung() {
     QxMsgBox("Elster kann nicht initialisiert werden!");
     return 0;
   }
-  setze("hDLL", h);
-  setze("tfElsterCheck", Value(true));
+  varSetzen("hDLL", h);
+  varSetzen("tfElsterCheck", Value(true));
   struct Schliessen {
     ~Schliessen() { Elsterclose(); }
   } schliessen;
   zmDokument();
-  setze("cReturnText", Value(""));
+  varSetzen("cReturnText", Value(""));
   eric::EricEinstellungSetzen("basis.log_dir", programm);
   {
-    const Value memo = var("aListeZM");
-    auto p = [&](const char* k) { return trim(textAus(INIFind(memo, Value("PROXY"), k))); };
+    const Value memo = varWert("aListeZM");
+    auto p = [&](const char* k) { return trim(textVon(INIFind(memo, Value("PROXY"), k))); };
     if (!p("HOST").empty()) {
       eric::EricEinstellungSetzen("http.proxy_host", p("HOST"));
       if (!p("PORT").empty()) eric::EricEinstellungSetzen("http.proxy_port", p("PORT"));
@@ -523,34 +508,34 @@ int ListeZM_ElsterUebertragung() {
       eric::EricRueckgabepufferFreigeben(e);
     }
   } frei{antwort, ergebnis};
-  setze("cPublicKey", Value(""));
+  varSetzen("cPublicKey", Value(""));
   int handle = 0, pinSupport = 0;
-  if (eric::EricGetHandleToCertificate(handle, pinSupport, trim(txt("cZertifikatPfad"))) != eric::kOk) {
+  if (eric::EricGetHandleToCertificate(handle, pinSupport, trim(textVar("cZertifikatPfad"))) != eric::kOk) {
     QxMsgBox("Zertifikat konnte nicht geladen werden!");
     return 3;
   }
-  setze("nZertifikatToken", Value(handle));
+  varSetzen("nZertifikatToken", Value(handle));
   eric::Krypto krypto;
   krypto.zertifikat = handle;
-  krypto.pin = trim(txt("cPinEingabe"));
+  krypto.pin = trim(textVar("cPinEingabe"));
   if (const int c = eric::EricGetPublicKey(krypto, antwort); c != eric::kOk) {
     if (const std::string e = elsterZertifikatFehler(c); !e.empty()) elsterBericht(e);
     return 3;
   }
-  setze("cPublicKey", Value(eric::EricRueckgabepufferInhalt(antwort)));
+  varSetzen("cPublicKey", Value(eric::EricRueckgabepufferInhalt(antwort)));
   eric::EricRueckgabepufferFreigeben(antwort);
   antwort = eric::EricRueckgabepufferErzeugen();
   const Value ini = INIRead(elsterOrdner() + "INI\\QXELSTER.INI");
-  auto hersteller = [&](const char* k) { return trim(textAus(INIFind(ini, Value("HERSTELLER"), k))); };
-  const bool test = txt("cTestModus") == "J";
-  if (eric::EricCreateTH(txt("cXMLInhalt"), "ElsterExtern", "ZMDO", "send-Auth", test ? "700000004" : nullptr,
-                         hersteller("ID"), hersteller("NAME"), hersteller("PRODUKT"), txt("cPublicKey"),
+  auto hersteller = [&](const char* k) { return trim(textVon(INIFind(ini, Value("HERSTELLER"), k))); };
+  const bool test = textVar("cTestModus") == "J";
+  if (eric::EricCreateTH(textVar("cXMLInhalt"), "ElsterExtern", "ZMDO", "send-Auth", test ? "700000004" : nullptr,
+                         hersteller("ID"), hersteller("NAME"), hersteller("PRODUKT"), textVar("cPublicKey"),
                          ergebnis) != eric::kOk) {
     elsterBericht("(1) ****Fehler****");
     return 3;
   }
-  setze("cXMLInhalt", Value(eric::EricRueckgabepufferInhalt(ergebnis)));
-  QxStrfile(txt("cXMLInhalt"), firmaPfad() + "QXLISTEZMKOMPLETT.XML", false);
+  varSetzen("cXMLInhalt", Value(eric::EricRueckgabepufferInhalt(ergebnis)));
+  QxStrfile(textVar("cXMLInhalt"), firmaVerzeichnis() + "QXLISTEZMKOMPLETT.XML", false);
   std::string pdf;
   for (char c : programm + "ElsterPrint.pdf") pdf += c == '\\' ? std::string("\\\\") : std::string(1, c);
   eric::Druck druck{pdf, ""};
@@ -559,35 +544,35 @@ int ListeZM_ElsterUebertragung() {
   antwort = eric::EricRueckgabepufferErzeugen();
   ergebnis = eric::EricRueckgabepufferErzeugen();
   const std::string abruf;
-  int r = eric::EricBearbeiteVorgang(txt("cXMLInhalt"), "ZMDO", 2, nullptr, &krypto, &abruf, ergebnis, antwort);
+  int r = eric::EricBearbeiteVorgang(textVar("cXMLInhalt"), "ZMDO", 2, nullptr, &krypto, &abruf, ergebnis, antwort);
   if (r != eric::kOk) {
     const std::string a = elsterAntwort(eric::EricRueckgabepufferInhalt(ergebnis));
-    setze("cReturnText", Value(a));
+    varSetzen("cReturnText", Value(a));
     elsterBericht("(2) ****Fehler****" + (a.empty() ? std::string() : kCrLf + a));
-    setze("tfElsterCheck", Value(false));
+    varSetzen("tfElsterCheck", Value(false));
     return 0;
   }
   QxFErase(programm + "ElsterPrint.pdf");
-  setze("cReturnText", Value(""));
-  r = eric::EricBearbeiteVorgang(txt("cXMLInhalt"), "ZMDO", 38, &druck, &krypto, &abruf, ergebnis, antwort);
+  varSetzen("cReturnText", Value(""));
+  r = eric::EricBearbeiteVorgang(textVar("cXMLInhalt"), "ZMDO", 38, &druck, &krypto, &abruf, ergebnis, antwort);
   if (r == eric::kOk) {
     elsterBericht(std::string(test ? "Testmodus: " : "") + "Daten erfolgreich transferiert");
     if (Qxfile(programm + "ElsterPrint.pdf")) QxRunStart(programm + "ElsterPrint.pdf");
   } else {
     const std::string a = elsterAntwort(eric::EricRueckgabepufferInhalt(antwort));
-    setze("cReturnText", Value(a));
+    varSetzen("cReturnText", Value(a));
     elsterBericht("(3) ****Fehler****" + kCrLf + "Code " + std::to_string(r) + " " + (a.empty() ? "" : kCrLf + a));
-    setze("tfElsterCheck", Value(false));
+    varSetzen("tfElsterCheck", Value(false));
   }
   return 0;
 }
 
 int ListeZM_XML() {
   lang::PrivateScope scope;
-  const Value firma = var("aINIFirma");
+  const Value firma = varWert("aINIFirma");
   const Value exakt = firma.isArray() ? INIFind(firma, Value("PARAMETER"), "PASSWORT-EXACT") : Value("");
-  const Value memo = var("aListeZM");
-  auto x = [&](const char* k) { return Value(textAus(INIFind(memo, Value("XML"), k))); };
+  const Value memo = varWert("aListeZM");
+  auto x = [&](const char* k) { return Value(textVon(INIFind(memo, Value("XML"), k))); };
   const char* const kSchluessel[][2] = {
       {"cUname", "Uname"},       {"cUart", "Uart"},     {"cUstrasse", "Ustrasse"}, {"cUhausnr", "Uhausnr"},
       {"cUplz", "Uplz"},         {"cUort", "Uort"},     {"cUtelefon", "Utelefon"}, {"cUemail", "Uemail"},
@@ -595,8 +580,8 @@ int ListeZM_XML() {
       {"cHplz", "Hplz"},         {"cHort", "Hort"},     {"cHtelefon", "Htelefon"}, {"cHemail", "Hemail"},
       {"cTeilnnum", "zlnr"},     {"cXMLDatei", "Datei"}};
   for (const auto& k : kSchluessel) lang::declarePrivate(k[0], x(k[1]));
-  if (trim(txt("cXMLDatei")).empty()) lang::setVariable("cXMLDatei", Value("C:\\ZM_MELDUNG.XML"));
-  lang::declarePrivate("cZertifikatPfad", Value(textAus(INIFind(memo, Value("ELSTER"), "ZERTIFIKAT"))));
+  if (trim(textVar("cXMLDatei")).empty()) lang::setVariable("cXMLDatei", Value("C:\\ZM_MELDUNG.XML"));
+  lang::declarePrivate("cZertifikatPfad", Value(textVon(INIFind(memo, Value("ELSTER"), "ZERTIFIKAT"))));
   lang::declarePrivate("cPinEingabe", Value(std::string(20, ' ')));
   lang::declarePrivate("cBerichtigung", Value(" "));
   lang::declarePrivate("cAnzeige", Value(" "));
@@ -626,10 +611,10 @@ int ListeZM_XML() {
     }
     kopf->goTop();
   }
-  if (zmIdFehler(teil(txt("cEUID_NR"), 1, 2), teil(txt("cEUID_NR"), 3, 20)) != "Inlandskunde (DE) in der ZM" ||
-      !std::regex_match(trim(txt("cEUID_NR")), std::regex("DE[0-9]{9}"))) {
+  if (zmIdFehler(teil(textVar("cEUID_NR"), 1, 2), teil(textVar("cEUID_NR"), 3, 20)) != "Inlandskunde (DE) in der ZM" ||
+      !std::regex_match(trim(textVar("cEUID_NR")), std::regex("DE[0-9]{9}"))) {
     lang::callFunction("meldung", {Value("Achtung: eigene Ust.Id.Nummer fehlt oder ist falsch!"),
-                                   Value("Codetabelle EU: " + trim(txt("cEUID_NR")))});
+                                   Value("Codetabelle EU: " + trim(textVar("cEUID_NR")))});
     return 0;
   }
 
@@ -648,10 +633,10 @@ int ListeZM_XML() {
   if (lkey() == 27) return 0;
   lang::setVariable("mReport", Value(""));
   ListeZM_ElsterUebertragung();
-  if (!trim(txt("mReport")).empty()) QxMsgBox(txt("mReport"));
-  Value m = var("aListeZM");
-  for (const auto& k : kSchluessel) m = INISet(m, Value("XML"), k[1], Value(txt(k[0])));
-  m = INISet(m, Value("ELSTER"), "ZERTIFIKAT", Value(txt("cZertifikatPfad")));
+  if (!trim(textVar("mReport")).empty()) QxMsgBox(textVar("mReport"));
+  Value m = varWert("aListeZM");
+  for (const auto& k : kSchluessel) m = INISet(m, Value("XML"), k[1], Value(textVar(k[0])));
+  m = INISet(m, Value("ELSTER"), "ZERTIFIKAT", Value(textVar("cZertifikatPfad")));
   lang::setVariable("aListeZM", m);
   INIWrite(m, textVar("cQXLw") + "QxListeZM.DBI");
   return 0;
