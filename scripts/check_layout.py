@@ -52,6 +52,7 @@ ORDER = [
     ("basics/masken/paint", 23),
     ("basics/masken/emask", 23),
     ("basics/masken/knopfmenue", 23),
+    ("basics/masken/designer", 24),
     ("basics/druck", 20),
     ("basics/listlabel", 20),
     ("basics/filial", 20),

@@ -83,7 +83,8 @@ const TabellenRegistrar reg({
      "Special entries of the commercial (H) and the tax balance (S) of a year, for every layout"},
     {"QXBLZ", "QXBLZ.DBF", "BLZ", "", false,
      {c("BLZ", 8), c("NAME", 40), c("BIC", 11)},
-     {{"QXBLZ.NTX", "BLZ"}},
+     // order 2: an 8-character BIC finds its bank's full BIC
+     {{"QXBLZ.NTX", "BLZ"}, {"QXBLZ2.NTX", "LEFT(BIC,8)"}},
      "SEPA 38",
      "Bank-code directory (shipped data, read only)"},
     {"QXINFO", "QXINFO.DBF", "INFO", "", true, infoFelder(),
