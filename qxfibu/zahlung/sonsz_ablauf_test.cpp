@@ -6,6 +6,7 @@
 // under Qt offscreen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 
@@ -62,6 +63,53 @@ void SonsZAblauf::lauf() {
   ASSERT_TRUE(fs::exists(datei)) << output_;
   EXPECT_EQ(sepaSchemaPruefung(datei, false), "OK");
   EXPECT_EQ(sepaSummen(datei), "n=3 sum=1500.50 blocks=TRF");
+}
+
+// Under Qt the screen check of the window in front, its faults into
+// R:\SHOT\<name>.TXT and its picture beside them; headless it answers nil.
+std::string bild(const char* name) {
+  return std::string("{\"EVAL\", \"aF := GuiTestScreen(NIL, 'R:\\SHOT\\") + name +
+         ".PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), ''), 'R:\\SHOT\\" + name + ".TXT', .F.)\"}, ";
+}
+
+// The forms of the other payments under Qt offscreen: each one's picture
+// shows what its model holds (legible, nothing cut, covered or outside its
+// window); Enter walks the entry fields, F7 in the search code opens the
+// register, Esc leaves each form without writing anything.
+TEST_F(SonsZAblauf, TheFormsShowWhatTheyHoldAndEscLeavesThemUnchanged) {
+  if (!fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
+  env_.set("QX_GUI", "qt");
+  env_.set("QT_QPA_PLATFORM", "offscreen");
+  fs::create_directories(dir_ / "SHOT");
+  eigenerOrdner();
+  const char* namen[] = {"AUFTRAG", "AUSWAHL", "NEU", "EMPF", "VORAUS", "ALT", "VORSCHLAG", "VNEU", "DATERST"};
+  const std::string script =
+      "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"SEPA\", \"Scheck\"}, 65649, " + bild("AUFTRAG") +
+      "{\"CLICK\", \"Speichern\"}, " + bild("AUSWAHL") +
+      "{\"CLICK\", \"NEU\"}, " + bild("NEU") + "\"4200\", 13, 13, 13, 13, 13, 13, 13, 65654, {\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()) + GuiTestDump(), 'R:\\\\SHOT\\\\LOG.TXT', .F.)\"}, " + bild("EMPF") + "27, 27, " +
+      "{\"CLICK\", \"VORAUS\"}, " + bild("VORAUS") + "27, " +
+      "{\"CLICK\", \"ALT\"}, " + bild("ALT") + "27, " +
+      "{\"CLICK\", \"VORSCHLAG\"}, " + bild("VORSCHLAG") + "{\"CLICK\", \"NEU\"}, " + bild("VNEU") + "27, 27, " +
+      "{\"CLICK\", \"Fertig\"}, 65653, " + bild("DATERST") + "27, " +
+      "27, {\"MENUBAR\", \"System\", \"Ende\"}})";
+  ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  for (const char* n : namen) EXPECT_EQ(read(std::string("SHOT/") + n + ".TXT"), "{}") << n << read("SHOT/LOG.TXT");
+  const char* png = std::getenv("QX_GUI_PNG_DIR");
+  const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "sonsz";
+  fs::create_directories(keep);
+  for (const char* n : namen) {
+    const fs::path f = fs::path(dir_.path()) / "SHOT" / (std::string(n) + ".PNG");
+    if (fs::exists(f)) fs::copy_file(f, keep / f.filename(), fs::copy_options::overwrite_existing);
+  }
+  // nothing was written: the order still has its two payments, no file
+  std::string out;
+  os::test::runProgram({"/usr/bin/python3", "-c",
+                        "from dbfread import DBF\nimport sys\n"
+                        "print(sum(1 for r in DBF(sys.argv[1] + '/QXSEPA_SZ.DBF', encoding='cp850') if r['NUMMER'].strip() == '24019001'))\n",
+                        dir_ / "QX5/FIRMA1"},
+                       out, false);
+  EXPECT_EQ(out, "2\n") << output_;
+  EXPECT_FALSE(fs::exists(dir_ / "QX5/FIRMA1/SEPA/SonstigeZahlung_24019001.XML"));
 }
 
 }  // namespace
