@@ -152,5 +152,40 @@ TEST_F(SonsZEingabe, TheFieldRoutinesCheckAndFill) {
   EXPECT_EQ(r[7], "\"0\"") << output_;
 }
 
+// The lookups of the field routines: Enter in the list takes the record of
+// the row, Esc takes nothing.  F7 on the invoice number of a debtor lists
+// its credit notes; F7 on the cost centre the code table's cost centres;
+// F8 on the search code the creditor accounts with their address and bank;
+// F7 on the search code the recipient register.
+TEST_F(SonsZEingabe, TheLookupsTakeTheChosenRowAndEscTakesNothing) {
+  const std::string leer =
+      "cEMFibuKonto := '', cEMRechNr := '', cEMKST := '', cEMEmpfSuchkode := '', cEMEmpfName1 := '', "
+      "cEMEmpfName2 := '', cEMEmpfStrasse := '', cEMEmpfPLZOrt := '', cEMEmpfIBAN := '', cEMEmpfBIC := '', "
+      "cEMEmpfInhaber := '', cEMSteuer := '', ms_button := 0";
+  auto r = eval({leer + ", opendbf('QXSONSE', 'EMPF'), EMPF->(DBAPPEND()), EMPF->SUCHKODE := 'REG', "
+                 "EMPF->NAME1 := 'Register', EMPF->SOLL := '4200', EMPF->(DBUNLOCK(), DBCOMMIT())",
+                 "cEMFibuKonto := '10000', n_lkey := -6, GuiTestScript({13}), x := QxSepa_SonsZ_NRRechNr(), "
+                 "STR(x, 1) + cEMRechNr",
+                 "cEMRechNr := '', n_lkey := -6, GuiTestScript({27}), x := QxSepa_SonsZ_NRRechNr(), "
+                 "STR(x, 1) + '|' + cEMRechNr + '|'",
+                 "n_lkey := -6, GuiTestScript({27}), QxSepa_SonsZ_F7KST(), '|' + cEMKST + '|'",
+                 "n_lkey := -6, GuiTestScript({13}), QxSepa_SonsZ_F7KST(), cEMKST",
+                 "cEMFibuKonto := '', n_lkey := -7, GuiTestScript({27}), STR(QxSepa_SonsZNeu_NRSuchkode(), 1) + '|' + "
+                 "cEMEmpfSuchkode + '|'",
+                 "n_lkey := -7, GuiTestScript({13}), STR(QxSepa_SonsZNeu_NRSuchkode(), 1) + cEMEmpfSuchkode + '|' + "
+                 "cEMEmpfName1 + '|' + cEMEmpfIBAN + '|' + cEMFibuKonto",
+                 "cEMFibuKonto := '', n_lkey := -6, GuiTestScript({13}), STR(QxSepa_SonsZNeu_NRSuchkode(), 1) + "
+                 "cEMEmpfSuchkode + '|' + cEMEmpfName1 + '|' + cEMFibuKonto"});
+  ASSERT_EQ(r.size(), 8u) << output_;
+  EXPECT_EQ(r[1], "\"0GS-2024-001\"") << output_;
+  EXPECT_EQ(r[2], "\"0||\"") << output_;
+  EXPECT_EQ(r[3], "\"||\"") << output_;
+  EXPECT_NE(r[4], "\"\"") << output_;
+  EXPECT_EQ(r[5], "\"3||\"") << output_;
+  EXPECT_EQ(r[7], "\"3REG|Register|4200\"") << output_;
+  EXPECT_EQ(r[6].substr(0, 2), "\"3") << output_;
+  EXPECT_NE(r[6].find("|7000"), std::string::npos) << r[6] << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
