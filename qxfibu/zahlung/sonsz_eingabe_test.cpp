@@ -129,7 +129,8 @@ TEST_F(SonsZEingabe, TheCheckRefusesInTheRulesOrder) {
 // The field routines: an unknown account is refused, a known one with input
 // tax fills an empty tax key, one without tax kind clears it; a tax key of
 // the other kind is refused; Enter in the search code takes a known
-// recipient (the account only when none is entered).
+// recipient (the account only when none is entered); the recipient of an
+// advance payment comes from its account's address and bank.
 TEST_F(SonsZEingabe, TheFieldRoutinesCheckAndFill) {
   auto r = eval({"opendbf('QXSONSE', 'EMPF'), EMPF->(DBAPPEND()), EMPF->SUCHKODE := 'REG', EMPF->NAME1 := 'Register', "
                  "EMPF->IBAN := 'DE02120300000000202051', EMPF->BIC := 'BYLADEM1001', EMPF->SOLL := '4200', "
@@ -141,8 +142,14 @@ TEST_F(SonsZEingabe, TheFieldRoutinesCheckAndFill) {
                  "cEMFibuKonto := '', cEMEmpfSuchkode := 'REG', n_lkey := 13, ms_button := 0, "
                  "STR(QxSepa_SonsZNeu_NRSuchkode(), 1) + cEMEmpfName1 + cEMEmpfInhaber + cEMFibuKonto",
                  "cEMFibuKonto := '4930', STR(QxSepa_SonsZNeu_NRSuchkode(), 1) + cEMFibuKonto",
-                 "cEMEmpfSuchkode := 'NEU', cEMEmpfName1 := '', STR(QxSepa_SonsZNeu_NRSuchkode(), 1) + cEMEmpfName1"});
-  ASSERT_EQ(r.size(), 8u) << output_;
+                 "cEMEmpfSuchkode := 'NEU', cEMEmpfName1 := '', STR(QxSepa_SonsZNeu_NRSuchkode(), 1) + cEMEmpfName1",
+                 // an advance payment's recipient follows its account
+                 "cEMFibuKonto := '70000', cEMEmpfSuchkode := '', cEMEmpfIBAN := '', cEMEmpfPLZOrt := '', "
+                 "STR(QxSepa_SonsZVorausZ_NrFiBuKonto(), 1) + cEMEmpfSuchkode + '|' + cEMEmpfIBAN + '|' + cEMEmpfPLZOrt",
+                 "cEMFibuKonto := '4931', x := QxSepa_SonsZVorausZ_NrFiBuKonto(), x[1]"});
+  ASSERT_EQ(r.size(), 10u) << output_;
+  EXPECT_EQ(r[8], "\"0SCHNEIDER|DE43100700000123456700|10117 Berlin\"") << output_;
+  EXPECT_EQ(r[9], "\"*FALSCHE EINGABE*  Ungültige Kontonummer\"") << output_;
   EXPECT_EQ(r[1], "\"*FALSCHE EINGABE*  Ungültige Kontonummer|46\"") << output_;
   EXPECT_EQ(r[2], "\"9\"") << output_;
   EXPECT_EQ(r[3], "\"|\"") << output_;
