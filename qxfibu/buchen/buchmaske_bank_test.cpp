@@ -126,5 +126,75 @@ TEST_F(BuchMaskeBank, StatementLinesTakenOverAndBookedOneAfterTheOther) {
   }
 }
 
+// Evaluated in the thread of the window that holds the element.
+std::string notizIn(const char* name, const char* ausdruck, const char* element) {
+  return std::string("{\"EVAL\", \"QxStrfile(") + ausdruck + ", 'R:\\SHOT\\" + name + ".TXT', .F.)\", \"" + element +
+         "\"}, ";
+}
+std::string inMaske(const char* ausdruck) { return std::string("{\"EVAL\", \"") + ausdruck + "\", \"EMASK-BUCHART\"}, "; }
+// Waits (in the booking form's thread) until the element of a window started
+// in its own thread is there, so that a step aimed at it finds it.
+std::string warte(const char* element) {
+  return std::string("{\"EVAL\", \"lDa := .F., AEVAL(ARRAY(3000), {|| IF(lDa, nil, lDa := '#") + element +
+         " ' $ GuiTestDump())})\", \"EMASK-BUCHART\"}, ";
+}
+// Waits (in the booking form's thread) until the statement window has
+// taken its cargo (the refresh flag, element 3, is false again; the window
+// starts with it set).
+const char* kAbgeholt =
+    "{\"EVAL\", \"lF := .T., AEVAL(ARRAY(300000), {|| IF(lF, lF := oKAuszug:TaskModusCargo[3], nil)})\", "
+    "\"EMASK-BUCHART\"}, ";
+// Waits (in the main window's thread) until every side window has ended.
+const char* kWarteWeg =
+    "{\"EVAL\", \"lWeg := .F., AEVAL(ARRAY(3000), {|| IF(lWeg, nil, lWeg := !('#KOPF' $ GuiTestDump()))})\", "
+    "\"BENUTZER\"}, ";
+
+// The statement side window beside the booking form: it shows the lines of
+// the bank account of the tab; Enter on a line asks the booking form to
+// take it over, which it does at once; after the save the window moves on
+// to the next unbooked line.  Under Qt nothing of the window is drawn
+// outside its element.
+TEST_F(BuchMaskeBank, TheStatementWindowHandsALineToTheFormAndFollowsTheSave) {
+  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
+  for (const char* gui : {"headless", "qt"}) {
+    if (std::string(gui) == "qt" && !qt) continue;
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    demoFirma();
+    const char* lage = "Variable2Text(oQxTaskThread:TaskModusCargo) + '|' + LTRIM(STR(BVK->(RECNO()))) + '|' + cKAUSZUGTitel";
+    const std::string script =
+        std::string("GuiTestScript({\"demo\", 13, ") + kMenue + inMaske("Buch_XT_KAUSZUGStart()") + "{\"WAIT\", 10}, " +
+        warte("KOPF-BANK") + kAbgeholt + "{\"WAIT\", 10}, " +
+        notizIn("K0", lage, "KOPF-BANK") + notizIn("R0", "Variable2Text(oProjekt:aBrowser[1]:aObjZeilenSpalten[2][1]:caption)", "KOPF-BANK") +
+        "{\"EVAL\", \"aF := GuiTestScreen(oProjekt:HauptDialog, 'R:\\SHOT\\KAUSZUG.PNG'), QxStrfile(IF(VALTYPE(aF) == "
+        "'A', Variable2Text(aF), ''), 'R:\\SHOT\\KAUSZUG.TXT', .F.)\", \"KOPF-BANK\"}, " +
+        // Enter on the first line of the window: the form has it in its fields
+        "{\"CLICK\", \"LISTE-DISPLAY-DATEN-POS-005\"}, {\"CLICK\", \"LISTE\"}, 13, {\"WAIT\", 10}, " + stand("FORM") +
+        // saved: the window's cargo says "next unbooked line", the window moves there
+        "{\"CLICK\", \"Speichern\"}, " + notizIn("C1", "Variable2Text(oKAuszug:TaskModusCargo)", "EMASK-BUCHART") +
+        "{\"EVAL\", \"Buch_XT_KAUSZUGReFresh()\", \"KOPF-BANK\"}, " + kAbgeholt + notizIn("K1", lage, "KOPF-BANK") +
+        "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, " + kWarteWeg + "{\"MENUBAR\", \"System\", \"Ende\"}})";
+    ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    EXPECT_EQ(read("SHOT/K0.TXT"), "{\"202403\",\"1200   \",.f.,0,0,.f.}|1|2024/03  1200   ");
+    // the second row shows the second line
+    EXPECT_EQ(read("SHOT/R0.TXT"), "\"04  Filiale Innenstadt\"");
+    EXPECT_EQ(read("SHOT/KAUSZUG.TXT"), std::string(gui) == "qt" ? "{}" : "");
+    EXPECT_EQ(read("SHOT/FORM.TXT"), "1|1200|1000|500.00|KA-3|20240304|1|0") << read("TEMP/QXFIBU_ERROR.LOG");
+    EXPECT_EQ(read("SHOT/C1.TXT").substr(0, 1), "{") << read("SHOT/C1.TXT");
+    EXPECT_EQ(read("SHOT/K1.TXT"), "{\"202403\",\"1200   \",.f.,-1,0,.f.}|3|2024/03  1200   ");
+    EXPECT_EQ(lies("from dbfread import DBF\nimport sys\n"
+                   "for r in DBF(sys.argv[1] + '/202403/QXBVK.DBF', encoding='cp850'):\n"
+                   "    print(int(r['BUCH_SNR'] or 0), end=' ')\n"),
+              "1 0 0 0 0 ");
+    if (std::string(gui) == "qt") {
+      const char* png = std::getenv("QX_GUI_PNG_DIR");
+      const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "buchen";
+      fs::create_directories(keep);
+      if (fs::exists(fs::path(dir_.path()) / "SHOT/KAUSZUG.PNG"))
+        fs::copy_file(fs::path(dir_.path()) / "SHOT/KAUSZUG.PNG", keep / "KAUSZUG.PNG", fs::copy_options::overwrite_existing);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

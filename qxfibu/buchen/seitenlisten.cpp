@@ -261,6 +261,7 @@ int Buch_XT_BuchungenReFresh() {
   periodeWechseln(element(cargo, 1));
   lang::setVariable("cBuTitel", Value(periodeText(varText("cPeriode"))));
   titelSetzen(varText("cBuTitel"));
+  elementeAuffrischen({"KOPF-*"});
   browserLaden("HOME");
   return 0;
 }
