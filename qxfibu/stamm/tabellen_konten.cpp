@@ -7,10 +7,7 @@
 namespace qx::fibu {
 namespace {
 
-using F = table::FieldDef;
-
-F c(const char* n, int len) { return {n, 'C', len, 0}; }
-F n(const char* n, int len, int dec = 0) { return {n, 'N', len, dec}; }
+using namespace felder;
 
 table::Structure infoFelder() {
   table::Structure s = {c("ART", 2), c("KEY1", 15), c("KEY2", 10), c("TEXT", 1)};
