@@ -158,11 +158,15 @@ QX_FUNCTION(Konsoldiert) {
       Value o;
       if (qx::lang::tryGetVariable("oKonsoldiert", o) && o.isObject()) {
         fibu::neuLaden();
-      } else if (qx::lang::isFunction("QXSUCHE")) {
+      } else if (qx::lang::isFunction("QXSUCHE") && qx::table::areaByAlias("zwipos")) {
+        // The list is drawn into the window that runs now (during a mask
+        // run oQXHaupt is the mask's area); without the row table there
+        // is nothing to list over.
+        qx::table::KeepArea keep;
         qx::QXGOTO("zwipos", 1);
         Value liste = qx::lang::callFunction("QXSUCHE", {Value("FI KONSOL " + textOr(args[1])), Value("zwipos"),
-                                                          Value("/SAY"), qx::publicValue("oQXHaupt")});
-        qx::lang::setVariable("oKonsoldiert", liste);
+                                                          Value("/SAY"), Value(), qx::publicValue("oQXHaupt")});
+        if (liste.isObject()) qx::lang::setVariable("oKonsoldiert", liste);
       }
       return Value(0);
     }
