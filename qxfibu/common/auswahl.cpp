@@ -52,10 +52,16 @@ void neuLaden() {
   lang::Args args(slots, 1);
   lang::objectCall(o, "DatenLaden", args);
 }
+// The NAME of a company by its record number.  FIRMA goes back to where it
+// stood: the display list reads the names while the company list stands on
+// the company the clerk marks next.
 std::string firmaName(long long rec) {
   table::WorkArea& f = satz::areaOf("FIRMA", "KONSOLDIERT");
+  const std::uint32_t vorher = f.eof() ? 0 : f.recno();
   QXGOTO("FIRMA", rec);
-  return f.eof() ? std::string() : feldStreng(f, "NAME");
+  std::string name = f.eof() ? std::string() : feldStreng(f, "NAME");
+  QXGOTO("FIRMA", vorher);
+  return name;
 }
 
 }  // namespace
@@ -193,10 +199,7 @@ QX_FUNCTION(Konsoldiert) {
     case 6: {
       std::string s = mode == 5 ? "KONSOLDIERT:\n" : "KONSOLDIERT: ";
       if (!items.empty()) {
-        qx::table::WorkArea& f = satz::areaOf("FIRMA", "KONSOLDIERT");
-        const std::uint32_t vorher = f.eof() ? 0 : f.recno();
         for (const Value& v : items) s += fibu::firmaName(v.asInt()) + (mode == 5 ? "\n" : ", ");
-        qx::QXGOTO("FIRMA", vorher);
       }
       if (s.size() < 15) return Value(std::string());
       if (mode == 6) s.resize(s.size() - 2);

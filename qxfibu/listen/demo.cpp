@@ -41,7 +41,7 @@ void periodenMaske(const std::string& name, const std::string& titel,
                    const std::vector<std::pair<std::string, definition::E>>& f, const std::string& suffix) {
   using definition::M;
   const int n = static_cast<int>(f.size());
-  const int listeOben = n + 2, knoepfe = listeOben + kKonsolZeilen + 2, hoehe = knoepfe + 2;
+  const int listeOben = n + 2, knoepfe = listeOben + kKonsolZeilen + 3, hoehe = knoepfe + 2;
   std::vector<M> s = {{"I", "  1", "/T<" + titel + "/T>", 0, 2, 10, definition::pos3(2 + hoehe), " 70", 0}};
   std::vector<definition::E> fe;
   int i = 1;
@@ -51,7 +51,7 @@ void periodenMaske(const std::string& name, const std::string& titel,
     fe.push_back(e);
     ++i;
   }
-  s.push_back({"T", definition::pos3(i), "'Konsolidiert (F7)'", 20, listeOben, 1, "", "", 0});
+  s.push_back({"T", definition::pos3(i), "'Konsolidiert'", 20, listeOben, 1, "", "", 0});
   s.push_back({"M", "  1", "'Speichern'", 10, knoepfe, 5, "=-9", "=-9", 0});
   s.push_back({"M", "  2", "'Abbruch'", 10, knoepfe, 20, "=27", "=27", 0});
   definition::maske("E", name, s);
@@ -63,10 +63,12 @@ void periodenMaske(const std::string& name, const std::string& titel,
   // beside the caption.  A list drawn into its caller counts its rows on a
   // screen of 24 rows from the bottom of the caller's area (whose rows are
   // the mask's rows plus 3.2) and starts three rows below its header's top.
-  const int unten = 24 - hoehe + listeOben + kKonsolZeilen - 2;
+  // The list's heading row stands beside the caption, its rows below it.
+  const int unten = 24 - hoehe + listeOben + kKonsolZeilen - 1;
   definition::maske("S", "FI KONSOL " + suffix,
-                    {{"I", "  1", "/K0 Q=27", 0, unten - kKonsolZeilen + 1 - 3, 26, definition::pos3(unten), " 60", 0},
+                    {{"I", "  1", "/K1 Q=27", 0, unten - kKonsolZeilen - 3, 26, definition::pos3(unten), " 60", 0},
                      {"B", "  1", ".T.", 0, 0, 0, "", "", 0},
+                     {"T", "  1", "\"Firma\"", 0, 0, 0, "", "", 0},
                      {"P", "  1", "Konsoldiert(1)", 36, 0, 0, "", "", 0}});
 }
 

@@ -37,9 +37,11 @@ TEST_F(KonsolAnzeige, TheMaskShowsTheChosenCompaniesAndReloadsThemWhenOneIsMarke
   EXPECT_EQ(l.back(), "{1}") << output_;
 }
 
-TEST_F(KonsolAnzeige, ThePeriodComparisonsMaskHasItsOwnList) {
-  const auto l = eval({"aAnzeige := {}, GuiTestScript({13, {'CLICK', 'Firmen'}, {'CLICK', 'Markieren'}, 65576, "
-                       "{'CLICK', 'Markieren'}, 27, " + std::string(kZeilen) +
+TEST_F(KonsolAnzeige, ThePeriodComparisonsMaskHasItsOwnListAndTheKeysChoose) {
+  // In the company list by keyboard: Enter marks the company under the
+  // cursor, Down, Enter, Esc ends the list.
+  const auto l = eval({"aAnzeige := {}, GuiTestScript({13, {'CLICK', 'Firmen'}, 13, 65576, 13, 27, " +
+                           std::string(kZeilen) +
                            ", {'EVAL', 'AADD(aAnzeige, TRIM(oKonsoldiert:cMenuName))'}, 27, 27})",
                        "QxListePerVer()", "aAnzeige"});
   ASSERT_GE(l.size(), 1u) << output_;
