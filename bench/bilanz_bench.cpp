@@ -32,6 +32,7 @@ namespace fs = std::filesystem;
 using qx::lang::Value;
 namespace table = qx::table;
 using qx::benchutil::fuelleTabelle;
+using qx::benchutil::laufMessen;
 using qx::benchutil::grosseKontoart;
 using qx::benchutil::grosseKontonr;
 
@@ -67,7 +68,8 @@ struct Installation {
       a.put("B_G", Value("B"));
       a.put("ZUORDNUNG", Value(i % 10 == 0 ? "W" : " "));
     });
-    fuelleTabelle(dir, "QXINFO", kPerioden, [&](table::WorkArea& a, int i) { qx::benchutil::registerPeriode(a, f, i); });
+    fuelleTabelle(dir, "QXINFO", kPerioden,
+                  [&](table::WorkArea& a, int i) { qx::benchutil::registerPeriode(a, f, i); });
     for (int p = 0; p < kPerioden; ++p) {
       const std::string d = demo.neuerOrdner(f, qx::benchutil::periode2024(p));
       qx::benchutil::legeTabellenAn(d, {"QXKTOSUM"});
@@ -134,35 +136,30 @@ void BM_Start(benchmark::State& state) { qx::benchutil::nurStart(state, installa
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Rechnen(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
   const int firmen = static_cast<int>(state.range(0));
-  for (auto _ : state)
-    if (!in.lauf({gedaechtnis(firmen, false), lauf(-3), pruefen(kPositionen + 3)}))
-      state.SkipWithError("the computation did not fill the layout");
+  laufMessen(state, installation(),
+             {gedaechtnis(firmen, false), lauf(-3), pruefen(kPositionen + 3)},
+             "the computation did not fill the layout");
   state.counters["companies"] = firmen;
 }
 BENCHMARK(BM_Rechnen)->Arg(1)->Arg(kFirmen)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_Pdf(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
-  for (auto _ : state)
-    if (!in.lauf({gedaechtnis(1, true), lauf(-5), "IF(FILE(cQXTemp + 'BILANZ.PDF'), 0, QUIT)",
-                  pruefen(kPositionen + 3 + kKonten)}))
-      state.SkipWithError("no PDF of every account line");
+  laufMessen(state, installation(),
+             {gedaechtnis(1, true), lauf(-5), "IF(FILE(cQXTemp + 'BILANZ.PDF'), 0, QUIT)",
+              pruefen(kPositionen + 3 + kKonten)},
+             "no PDF of every account line");
 }
 BENCHMARK(BM_Pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_Kopieren(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
-  for (auto _ : state)
-    if (!in.lauf({"opendbf('QXBZPOS'), opendbf('QXBZKTO'), cB_G := 'B', INFO->(DBSEEK('BZB9')), "
-                  "GuiTestScript({'8', 13, 'Kopie', {'CLICK', 'Speichern'}}), ListeBZ_Kopieren()",
-                  "n := 0, BZ_KTO->(DBSETORDER(2)), BZ_KTO->(DBSEEK('B8')), BZ_KTO->(DBEVAL({|| n := n + 1}, , {|| "
-                  "BZ_KTO->ART + BZ_KTO->NR == 'B8'})), IF(n == 10002, 0, QUIT)"}))
-      state.SkipWithError("the copy did not take every assignment");
+  laufMessen(state, installation(),
+             {"opendbf('QXBZPOS'), opendbf('QXBZKTO'), cB_G := 'B', INFO->(DBSEEK('BZB9')), "
+              "GuiTestScript({'8', 13, 'Kopie', {'CLICK', 'Speichern'}}), ListeBZ_Kopieren()",
+              "n := 0, BZ_KTO->(DBSETORDER(2)), BZ_KTO->(DBSEEK('B8')), "
+              "BZ_KTO->(DBEVAL({|| n := n + 1}, , {|| BZ_KTO->ART + BZ_KTO->NR == 'B8'})), "
+              "IF(n == 10002, 0, QUIT)"},
+             "the copy did not take every assignment");
 }
 BENCHMARK(BM_Kopieren)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -127,13 +127,21 @@ inline std::string konsolidierung(int n) {
   return konso + "}";
 }
 
-// The bare start and end of qxeval on an installation (its `ok` and
-// `lauf`), the cost in every figure of the whole-run benches.
+// One whole run of qxeval per iteration on an installation (its `ok` and
+// `lauf`) with the texts; `fehler` when a run fails (its texts end with
+// QUIT when the result is not what the bench expects).
 template <class Installation>
-void nurStart(benchmark::State& state, Installation& in) {
+void laufMessen(benchmark::State& state, Installation& in, const std::vector<std::string>& texte, const char* fehler) {
   if (!in.ok) return state.SkipWithError("no installation");
   for (auto _ : state)
-    if (!in.lauf({"1"})) state.SkipWithError("qxeval failed");
+    if (!in.lauf(texte)) state.SkipWithError(fehler);
+}
+
+// The bare start and end of qxeval, the cost in every figure of the
+// whole-run benches.
+template <class Installation>
+void nurStart(benchmark::State& state, Installation& in) {
+  laufMessen(state, in, {"1"}, "qxeval failed");
 }
 
 }  // namespace qx::benchutil

@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 using qx::lang::Value;
 namespace table = qx::table;
 using qx::benchutil::fuelleTabelle;
+using qx::benchutil::laufMessen;
 using qx::benchutil::periode2024;
 
 constexpr int kKonten = 10000, kPerioden = 12, kGross = 1000000, kKlein = 100000, kKlein_Firmen = 10;
@@ -60,7 +61,8 @@ struct Installation {
       a.put("KONTONR", Value(konto(i)));
       a.put("KONTOBEZ", Value("Konto " + konto(i)));
     });
-    fuelleTabelle(dir, "QXINFO", kPerioden, [&](table::WorkArea& a, int i) { qx::benchutil::registerPeriode(a, f, i); });
+    fuelleTabelle(dir, "QXINFO", kPerioden,
+                  [&](table::WorkArea& a, int i) { qx::benchutil::registerPeriode(a, f, i); });
     fuelleTabelle(dir, "QXRECH", 0, [](table::WorkArea&, int) {});
     fuelleTabelle(dir, "QXALTR", 0, [](table::WorkArea&, int) {});
     for (int p = 0; p < kPerioden; ++p) {
@@ -101,17 +103,15 @@ void BM_Start(benchmark::State& state) { qx::benchutil::nurStart(state, installa
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_KBlatt(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
-  for (auto _ : state)
-    if (!in.lauf({"INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/01\"' + CHR(13) + "
-                  "CHR(10) + 'SPALTE-PERIODE-BIS = \"2024/12\"' + CHR(13) + CHR(10) + 'KONSOLDIERT = {3}' + CHR(13) + "
-                  "CHR(10)), 'QXLISTEKBLATT.DBI')",
-                  "nKBlattWahl := -3, cKBlattNr := '01', aKBlattINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
-                  "'QXLISTEKBLATT.INI'), GuiTestScript({{'CLICK', 'Speichern'}, 13, 13, 13}), ListeKBlatt_Druck()",
-                  "DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'KBlatt', 'ZW', .T.), IF(ZW->(LASTREC()) == " +
-                      std::to_string(kGross + kKonten) + ", 0, QUIT)"}))
-      state.SkipWithError("the account sheet did not list every posting line");
+  laufMessen(state, installation(),
+             {"INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/01\"' + CHR(13) + "
+              "CHR(10) + 'SPALTE-PERIODE-BIS = \"2024/12\"' + CHR(13) + CHR(10) + 'KONSOLDIERT = {3}' + CHR(13) + "
+              "CHR(10)), 'QXLISTEKBLATT.DBI')",
+              "nKBlattWahl := -3, cKBlattNr := '01', aKBlattINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
+              "'QXLISTEKBLATT.INI'), GuiTestScript({{'CLICK', 'Speichern'}, 13, 13, 13}), ListeKBlatt_Druck()",
+              "DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'KBlatt', 'ZW', .T.), IF(ZW->(LASTREC()) == " +
+                  std::to_string(kGross + kKonten) + ", 0, QUIT)"},
+             "the account sheet did not list every posting line");
 }
 BENCHMARK(BM_KBlatt)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -131,14 +131,12 @@ std::string journalSammeln(int von, int anzahl) {
 }
 
 void BM_Journal(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
   const int firmen = static_cast<int>(state.range(0));
   const int zeilen = firmen == 1 ? kGross : kKlein * kKlein_Firmen;
-  for (auto _ : state)
-    if (!in.lauf({"opendbf('QXFIRMA', 'FIRMA'), " + journalSammeln(firmen == 1 ? 3 : 4, firmen),
-                  "IF(ZWIBUCH->(LASTREC()) == " + std::to_string(zeilen) + ", 0, QUIT)"}))
-      state.SkipWithError("the journal did not gather every line");
+  laufMessen(state, installation(),
+             {"opendbf('QXFIRMA', 'FIRMA'), " + journalSammeln(firmen == 1 ? 3 : 4, firmen),
+              "IF(ZWIBUCH->(LASTREC()) == " + std::to_string(zeilen) + ", 0, QUIT)"},
+             "the journal did not gather every line");
   state.counters["companies"] = firmen;
 }
 BENCHMARK(BM_Journal)->Arg(1)->Arg(kKlein_Firmen)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using qx::lang::Value;
 namespace table = qx::table;
 using qx::benchutil::fuelleTabelle;
+using qx::benchutil::laufMessen;
 using qx::benchutil::periode2024;
 
 constexpr int kPerioden = 12, kZeilen = 1000008, kBlatt = 10000;
@@ -96,16 +97,14 @@ BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The sheet shows 4200's postings of 2024/12 (its first row 10,00 in the
 // debit column); with `schritt` F3 steps to 2024/13 first.
 void blatt(benchmark::State& state, bool schritt) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
   const std::string tasten = std::string("{{'EVAL', 'cD1 := GuiTestDump()'}, ") + (schritt ? "65650, " : "") +
                              "{'EVAL', 'cD2 := GuiTestDump()'}, 27}";
-  for (auto _ : state)
-    if (!in.lauf({kKontext, "QXSEEK('KTO', 1, '4200'), cD1 := '', cD2 := '', GuiTestClock(36000), GuiTestScript(" + tasten +
-                              "), KontoBlatt('4200')",
-                  std::string("IF('Periode 202412' $ cD1 .AND. '10,00' $ cD1") +
-                      (schritt ? " .AND. 'Periode 202413' $ cD2" : "") + ", 0, QUIT)"}))
-      state.SkipWithError("the sheet did not show its postings");
+  laufMessen(state, installation(),
+             {kKontext, "QXSEEK('KTO', 1, '4200'), cD1 := '', cD2 := '', GuiTestClock(36000), GuiTestScript(" + tasten +
+               "), KontoBlatt('4200')",
+              std::string("IF('Periode 202412' $ cD1 .AND. '10,00' $ cD1") +
+                  (schritt ? " .AND. 'Periode 202413' $ cD2" : "") + ", 0, QUIT)"},
+             "the sheet did not show its postings");
 }
 void BM_BlattSeite(benchmark::State& state) { blatt(state, false); }
 void BM_BlattSchritt(benchmark::State& state) { blatt(state, true); }
@@ -113,16 +112,14 @@ BENCHMARK(BM_BlattSeite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BlattSchritt)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Historie(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
-  for (auto _ : state)
-    if (!in.lauf({"cp_sbnr := '001', cPeriode := '202401', cSperre := '', c_hwahl := '', n_lkey := 0, "
-                  "IF(OPENPERIODE(2024, 1) == 0, 0, QUIT)",
-                  "QXSEEK('KTO', 1, '4200'), BUCH->(DBSETORDER(0), DBGOTO(1)), cBHistAusgabe := 'DATEI', "
-                  "FERASE(cQXTemp + 'BHIST.PDF'), GuiTestScript({13, 13, '12', 13, 65657}), KB_BHist()",
-                  "DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'BHIST001.DBF', 'H', .T.), "
-                  "IF(H->(LASTREC()) == 12 .AND. FILE(cQXTemp + 'BHIST.PDF'), 0, QUIT)"}))
-      state.SkipWithError("the history did not gather its twelve lines");
+  laufMessen(state, installation(),
+             {"cp_sbnr := '001', cPeriode := '202401', cSperre := '', c_hwahl := '', n_lkey := 0, "
+              "IF(OPENPERIODE(2024, 1) == 0, 0, QUIT)",
+              "QXSEEK('KTO', 1, '4200'), BUCH->(DBSETORDER(0), DBGOTO(1)), cBHistAusgabe := 'DATEI', "
+              "FERASE(cQXTemp + 'BHIST.PDF'), GuiTestScript({13, 13, '12', 13, 65657}), KB_BHist()",
+              "DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'BHIST001.DBF', 'H', .T.), "
+              "IF(H->(LASTREC()) == 12 .AND. FILE(cQXTemp + 'BHIST.PDF'), 0, QUIT)"},
+             "the history did not gather its twelve lines");
 }
 BENCHMARK(BM_Historie)->Unit(benchmark::kMillisecond)->Iterations(3);
 

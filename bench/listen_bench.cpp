@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 using qx::lang::Value;
 namespace table = qx::table;
 using qx::benchutil::fuelleTabelle;
+using qx::benchutil::laufMessen;
 using qx::benchutil::grosseKontoart;
 using qx::benchutil::grosseKontonr;
 using qx::benchutil::periode2024;
@@ -119,42 +120,36 @@ void BM_Start(benchmark::State& state) { qx::benchutil::nurStart(state, installa
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SuSa(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
   const int firmen = static_cast<int>(state.range(0));
-  for (auto _ : state)
-    if (!in.lauf({gedaechtnis("QXLISTESUSA.DBI", firmen),
-                  "nSuSaWahl := -3, cSuSaNr := '01', aSuSaINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
-                  "'QXLISTESUSA.INI'), GuiTestScript({{'CLICK', 'Speichern'}, 13, 13, 13}), ListeSuSa_Druck()",
-                  pruefen("SUSA", kKonten + 2)}))
-      state.SkipWithError("the totals list did not compute every account");
+  laufMessen(state, installation(),
+             {gedaechtnis("QXLISTESUSA.DBI", firmen),
+              "nSuSaWahl := -3, cSuSaNr := '01', aSuSaINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
+              "'QXLISTESUSA.INI'), GuiTestScript({{'CLICK', 'Speichern'}, 13, 13, 13}), ListeSuSa_Druck()",
+              pruefen("SUSA", kKonten + 2)},
+             "the totals list did not compute every account");
   state.counters["companies"] = firmen;
 }
 BENCHMARK(BM_SuSa)->Arg(1)->Arg(kFirmen)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_SuSaPdf(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
-  for (auto _ : state)
-    if (!in.lauf({gedaechtnis("QXLISTESUSA.DBI", 1),
-                  "nSuSaWahl := -5, cSuSaNr := '01', cSuSaAusgabe := 'DATEI', aSuSaINI := INIRead(cQXLaufwerk + "
-                  "cQXVerzeichniss + 'QXLISTESUSA.INI'), GuiTestScript({{'CLICK', 'Speichern'}, 13, 13, 13}), "
-                  "FERASE(cQXTemp + 'SUSA.PDF'), ListeSuSa_Druck()",
-                  "IF(FILE(cQXTemp + 'SUSA.PDF'), 0, QUIT)"}))
-      state.SkipWithError("the totals list printed no PDF");
+  laufMessen(state, installation(),
+             {gedaechtnis("QXLISTESUSA.DBI", 1),
+              "nSuSaWahl := -5, cSuSaNr := '01', cSuSaAusgabe := 'DATEI', aSuSaINI := INIRead(cQXLaufwerk + "
+              "cQXVerzeichniss + 'QXLISTESUSA.INI'), GuiTestScript({{'CLICK', 'Speichern'}, 13, 13, 13}), "
+              "FERASE(cQXTemp + 'SUSA.PDF'), ListeSuSa_Druck()",
+              "IF(FILE(cQXTemp + 'SUSA.PDF'), 0, QUIT)"},
+             "the totals list printed no PDF");
 }
 BENCHMARK(BM_SuSaPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PerVer(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
   const int firmen = static_cast<int>(state.range(0));
-  for (auto _ : state)
-    if (!in.lauf({gedaechtnis("QXLISTEPERVER.DBI", firmen),
-                  "nPerVerWahl := -3, cPerVerNr := '01', aPerVerINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
-                  "'QXLISTEPERVER.INI'), GuiTestScript({{'CLICK', 'Speichern'}, 13, 13, 13}), ListePerVer_Druck()",
-                  pruefen("PERVER", 8000 + 2)}))
-      state.SkipWithError("the period comparison did not compute every account");
+  laufMessen(state, installation(),
+             {gedaechtnis("QXLISTEPERVER.DBI", firmen),
+              "nPerVerWahl := -3, cPerVerNr := '01', aPerVerINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
+              "'QXLISTEPERVER.INI'), GuiTestScript({{'CLICK', 'Speichern'}, 13, 13, 13}), ListePerVer_Druck()",
+              pruefen("PERVER", 8000 + 2)},
+             "the period comparison did not compute every account");
   state.counters["companies"] = firmen;
 }
 BENCHMARK(BM_PerVer)->Arg(1)->Arg(kFirmen)->Unit(benchmark::kMillisecond)->Iterations(2);

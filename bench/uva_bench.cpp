@@ -37,6 +37,7 @@ namespace fs = std::filesystem;
 using qx::lang::Value;
 namespace table = qx::table;
 using qx::benchutil::fuelleTabelle;
+using qx::benchutil::laufMessen;
 using qx::benchutil::periode2024;
 
 constexpr int kPerioden = 12, kZeilen = 1000008, kKonten = 2000;
@@ -114,32 +115,28 @@ BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(3);
 // tax side's line of every booking: 500 revenue and 500 expense accounts),
 // and position 81 holds the revenue's net amounts.
 void BM_Jahr(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
-  for (auto _ : state)
-    if (!in.lauf({"ListeUVA(1), INIWrite(INISet(INISet(INIRead('QXLISTEUVA.DBI'), 'WERTE', 'SPALTE-PERIODE-VON', "
-                  "'2024/01'), 'WERTE', 'SPALTE-PERIODE-BIS', '2024/12'), 'QXLISTEUVA.DBI'), "
-                  "aDruckListe := {'NEIN', 'NEIN', 'NEIN', 'NEIN'}, GuiTestScript({{'CLICK', 'Speichern'}}), "
-                  "ListeUVA(-5)",
-                  "DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'UVA.DBF', 'U', .T.), nS := 0, "
-                  "U->(DBEVAL({|| nS += IIF(UVA_POS == '81', BETRAG, 0)})), "
-                  "IF(U->(LASTREC()) == 1000 .AND. nS > 0, 0, QUIT)"}))
-      state.SkipWithError("the return did not compute its rows");
+  laufMessen(state, installation(),
+             {"ListeUVA(1), INIWrite(INISet(INISet(INIRead('QXLISTEUVA.DBI'), 'WERTE', 'SPALTE-PERIODE-VON', "
+              "'2024/01'), 'WERTE', 'SPALTE-PERIODE-BIS', '2024/12'), 'QXLISTEUVA.DBI'), "
+              "aDruckListe := {'NEIN', 'NEIN', 'NEIN', 'NEIN'}, GuiTestScript({{'CLICK', 'Speichern'}}), "
+              "ListeUVA(-5)",
+              "DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'UVA.DBF', 'U', .T.), nS := 0, "
+              "U->(DBEVAL({|| nS += IIF(UVA_POS == '81', BETRAG, 0)})), "
+              "IF(U->(LASTREC()) == 1000 .AND. nS > 0, 0, QUIT)"},
+             "the return did not compute its rows");
 }
 BENCHMARK(BM_Jahr)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The EC sales list of the year; the check reads QXZMPOS afterwards: one
 // position per debit account of the revenue bookings (500).
 void BM_ZM(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
-  for (auto _ : state)
-    if (!in.lauf({"INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'PERIODE-VON = \"2024/01\"' + CHR(13) + CHR(10) + "
-                  "'PERIODE-BIS = \"2024/12\"' + CHR(13) + CHR(10)), cQXLaufwerk + cQXVerzeichniss + 'QxListeZM.DBI'), "
-                  "GuiTestScript({{'CLICK', 'Ermitteln'}, {'CLICK', 'Speichern'}, 27}), QxListeZM()",
-                  "DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + cQXVerzeichniss + 'QXZMPOS.DBF', 'P', .T.), "
-                  "IF(P->(LASTREC()) == 500, 0, QUIT)"}))
-      state.SkipWithError("the list did not compute its positions");
+  laufMessen(state, installation(),
+             {"INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'PERIODE-VON = \"2024/01\"' + CHR(13) + CHR(10) + "
+              "'PERIODE-BIS = \"2024/12\"' + CHR(13) + CHR(10)), cQXLaufwerk + cQXVerzeichniss + 'QxListeZM.DBI'), "
+              "GuiTestScript({{'CLICK', 'Ermitteln'}, {'CLICK', 'Speichern'}, 27}), QxListeZM()",
+              "DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + cQXVerzeichniss + 'QXZMPOS.DBF', 'P', .T.), "
+              "IF(P->(LASTREC()) == 500, 0, QUIT)"},
+             "the list did not compute its positions");
 }
 BENCHMARK(BM_ZM)->Unit(benchmark::kMillisecond)->Iterations(3);
 

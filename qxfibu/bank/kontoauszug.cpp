@@ -3,7 +3,10 @@
 // two steps the booking entry uses on a period's statement lines (QXBVK,
 // defined with the period tables): BV_Skip steps over a period's lines of
 // one bank account past the text lines that continue a line (amount 0),
-// BV_BUCHEN takes the current line over into the booking mask.
+// BV_BUCHEN takes the current line over into the booking mask.  A line
+// counts as booked only by the journal line the save writes into it
+// (BUCH_SNR); the take-over writes nothing, refuses a line that is booked
+// already, and puts the form's statement list on the line it took.
 //
 // The statement processing itself (reading statements in, its own list)
 // is not built yet; what it would start says so.
@@ -92,6 +95,25 @@ bool maskeDa() {
          lang::objectGet(projekt, "oEmask").isObject();
 }
 
+// The form's statement list (browser 2) on the record the table stands on.
+void listeAufZeile(long long satzNr) {
+  Value projekt;
+  if (!lang::tryGetVariable("oProjekt", projekt) || !lang::isMemberVar(projekt, "aBrowser")) return;
+  const Value liste = lang::objectGet(projekt, "aBrowser");
+  if (!liste.isArray() || liste.arr().items.size() < 2 || !liste.arr().items[1].isObject()) return;
+  table::WorkArea* b = bvk();
+  if (!b) return;
+  const int vorher = table::currentAreaNumber();
+  table::selectArea(b->number());
+  b->goTo(static_cast<std::uint32_t>(satzNr));
+  lang::PrivateScope scope;
+  lang::declarePrivate("oBvListe", liste.arr().items[1]);
+  lang::eval("oBvListe:Datenladen('POS', 1)");
+  table::selectArea(b->number());
+  b->goTo(static_cast<std::uint32_t>(satzNr));
+  table::selectArea(vorher);
+}
+
 }  // namespace
 
 // BV_Skip(step, bank account, @counter)
@@ -145,6 +167,16 @@ Value BV_BUCHEN(int modus) {
     return Value(0);
   }
   table::selectArea(b->number());
+  // a line that carries a journal line (or the booked mark) is booked
+  // already: taking it again would book it twice
+  const double gebucht = zahl(*b, "BUCH_SNR");
+  if (gebucht != 0) {
+    anfrageLoeschen();
+    QxMsgBox(gebucht == 999999 ? std::string("Diese Zeile ist schon als verbucht markiert !")
+                               : "Diese Zeile ist schon verbucht (Buchung " +
+                                     std::to_string(static_cast<long long>(gebucht)) + ") !");
+    return Value(0);
+  }
   const std::string konto = textutil::rtrim(feld(*b, "KONTONR"));
   const std::string gegen = feld(*b, "GKONTONR");
   const double umsatz = zahl(*b, "UMSATZ");
@@ -156,15 +188,6 @@ Value BV_BUCHEN(int modus) {
     lang::setVariable("cHaben", Value(pad(konto, 7)));
     lang::setVariable("cSoll", Value(pad(gegen, 7)));
     lang::setVariable("nBetrag", geldWert(-umsatz));
-  }
-  const std::string sb = satz::publicText("cp_sbnr");
-  if (satzlock()) {
-    table::WorkArea* buch = table::areaByAlias("BUCH");
-    b->put("BUCH_SNR", Value(static_cast<long long>(buch ? buch->lastRec() + 1 : 1)));
-    text(*b, "SACHBE", sb);
-    b->flush();
-    updFibu("KTOAUSZ", "A", "Kto-Auszug " + feld(*b, "KONTONR") + " Verbucht " + sb);
-    b->unlock();
   }
   const long long satzNr = static_cast<long long>(b->recno());
   lang::setVariable("nBankAktSatzNr", Value(satzNr));
@@ -185,6 +208,9 @@ Value BV_BUCHEN(int modus) {
     lang::PrivateScope scope;
     lang::declarePrivate("cBvZielFeld", Value(ziel));
     lang::eval("oProjekt:oEmask:Refresh()");
+    // the statement list shows the line taken, however it was chosen (the
+    // button, the side window), so the step after the save starts there
+    listeAufZeile(satzNr);
     lang::eval("oProjekt:oEmask:GoEdit(nil, 0, cBvZielFeld)");
   }
   return Value(0);

@@ -1,11 +1,13 @@
 // The take-over of a statement line into the booking fields (BV_BUCHEN) and
 // the step over text lines (BV_Skip), in process on a small statement: the
 // sign of the amount decides debit and credit, the voucher comes from the
-// statement number and the day, the line is pre-marked with the next
-// journal line, and the focus name is the first empty booking field.
+// statement number and the day, nothing is written into the line (only the
+// save's journal line marks it booked), a booked line is refused, and the
+// focus name is the first empty booking field.
 #include <gtest/gtest.h>
 
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -20,6 +22,23 @@ namespace qx::fibu::test {
 namespace {
 
 using lang::Value;
+
+// The message boxes shown, nothing else answered.
+class AuszugMeldungen : public DialogHooks {
+ public:
+  std::vector<std::string> texte;
+  void crtBoxWrite(const Value&, int, int, std::string_view, int, int) override {}
+  void crtBoxClose() override {}
+  Value messageBox(std::string_view text, const Value&) override {
+    texte.emplace_back(text);
+    return Value(1);
+  }
+  Value inputBox(const Value& v, std::string_view, std::string_view) override { return v; }
+  Value menu(std::string_view) override { return Value(""); }
+  bool taskCreate(const TaskStart&) override { return false; }
+  void pause(double) override {}
+  void tone(double, double) override {}
+};
 
 class Kontoauszug : public ::testing::Test {
  protected:
@@ -49,8 +68,11 @@ class Kontoauszug : public ::testing::Test {
     for (const char* n : {"nBankAktSatzNr", "nBank_F6_Buch"}) setPublic(n, Value(0));
     setPublic("cPeriode", Value("202403"));
     setPublic("cBankAktKontoNr", Value("1200"));
+    alteHooks_ = dialogHooks();
+    installDialogHooks(&meldungen_);
   }
   void TearDown() override {
+    installDialogHooks(alteHooks_);
     table::selectArea(bvk_->number());
     table::closeArea();
   }
@@ -61,14 +83,18 @@ class Kontoauszug : public ::testing::Test {
   }
   os::test::TempDir dir_;
   table::WorkArea* bvk_ = nullptr;
+  AuszugMeldungen meldungen_;
+  DialogHooks* alteHooks_ = nullptr;
 };
 
-TEST_F(Kontoauszug, TheLineIsTakenOverBySignAndPreMarked) {
+TEST_F(Kontoauszug, TheLineIsTakenOverBySignAndNotMarked) {
   bvk_->goTo(1);
   // a receipt with its counter account: every field filled, the amount last
   EXPECT_EQ(lang::eval("BV_BUCHEN(0)").text(), "nBetrag");
   EXPECT_EQ(felder(), "1200   |1000   |10.00|KA-3           |20240304|B  |1");
-  EXPECT_EQ(zahl(*bvk_, "BUCH_SNR"), 1);  // no journal open: the first line
+  // not marked: a line taken over and then abandoned stays unbooked
+  EXPECT_EQ(zahl(*bvk_, "BUCH_SNR"), 0);
+  EXPECT_TRUE(meldungen_.texte.empty());
   // a payment without counter account: the bank on the credit side, the debit asked
   for (const char* n : {"cSoll", "cHaben"}) setPublic(n, Value(std::string(7, ' ')));
   bvk_->goTo(3);
@@ -79,6 +105,30 @@ TEST_F(Kontoauszug, TheLineIsTakenOverBySignAndPreMarked) {
   EXPECT_EQ(lang::eval("BV_BUCHEN(2)").asInt(), 0);
   EXPECT_EQ(felder(), "       |1200   |7.50|KA-3           |20240309|B  |3");
   EXPECT_EQ(zahl(*bvk_, "BUCH_SNR"), 0);
+}
+
+TEST_F(Kontoauszug, ABookedLineIsNotTakenAgain) {
+  // line 1 carries journal line 7, line 3 the booked mark without a journal line
+  for (auto [nr, snr] : {std::pair{1u, 7LL}, std::pair{3u, 999999LL}}) {
+    bvk_->goTo(nr);
+    ASSERT_TRUE(bvk_->rlock());
+    bvk_->put("BUCH_SNR", Value(snr));
+    bvk_->unlock();
+  }
+  const std::string vorher = felder();
+  bvk_->goTo(1);
+  EXPECT_EQ(lang::eval("BV_BUCHEN(0)").asInt(), 0);
+  bvk_->goTo(3);
+  EXPECT_EQ(lang::eval("BV_BUCHEN(2)").asInt(), 0);
+  // nothing taken over, nothing written, each refusal said
+  EXPECT_EQ(felder(), vorher);
+  bvk_->goTo(1);
+  EXPECT_EQ(zahl(*bvk_, "BUCH_SNR"), 7);
+  bvk_->goTo(3);
+  EXPECT_EQ(zahl(*bvk_, "BUCH_SNR"), 999999);
+  ASSERT_EQ(meldungen_.texte.size(), 2u);
+  EXPECT_EQ(meldungen_.texte[0], "Diese Zeile ist schon verbucht (Buchung 7) !");
+  EXPECT_EQ(meldungen_.texte[1], "Diese Zeile ist schon als verbucht markiert !");
 }
 
 TEST_F(Kontoauszug, TheStepPassesTextLinesAndCountsEveryMove) {

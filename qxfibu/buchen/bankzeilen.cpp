@@ -3,7 +3,8 @@
 // Buch_SaveBankRegister), the step to the next unbooked line (Buch_GoNext),
 // one marker per tab (Buch_SetMerkerVar, Buch_SetMerker, Buch_GoMerker,
 // Buch_SayMerker), the periodic hook that takes over a line the statement
-// side window asks for (Buch_LOOP), BUCH_Fehler, and the pre-assignment of
+// side window asks for (Buch_LOOP), the tabs' captions (Buch_RegisterText),
+// BUCH_Fehler, and the pre-assignment of
 // counter accounts by search terms (Buch_Vorkon).
 //
 // The bank statement module's BV_Skip and BV_BUCHEN are called by name; one
@@ -199,6 +200,13 @@ int Buch_RefreshBrowser(int reg) {
     sende(browser(1), "HOME");
   }
   setRegister(reg);
+  // the keys of the lists go to the list of the tab shown
+  if (reg >= 1) {
+    Value projekt;
+    const int nr = reg > 1 ? 2 : 1;
+    if (browser(nr).isObject() && lang::tryGetVariable("oProjekt", projekt) && lang::isMemberVar(projekt, "nNrAktBrowser"))
+      lang::objectSet(projekt, "nNrAktBrowser", Value(nr));
+  }
   return 0;
 }
 
@@ -279,6 +287,26 @@ Value Buch_LOOP() {
   if (b->eof() || chck(zahl(*b, "UMSATZ")) == 0) return Value(0);
   if (!nachbarDa("BV_BUCHEN")) return Value(0);
   return lang::callFunction("BV_BUCHEN", {Value(2)});
+}
+
+// The caption of tab n of the form: "Buchungen" for the journal, a bank
+// tab its account of the statement processing ("" where QXBVSYS has no
+// record n - 1: the form hides that tab).  The tab shown is bracketed.
+std::string Buch_RegisterText(int n) {
+  std::string text;
+  if (n == 1) {
+    text = "Buchungen";
+  } else if (n > 1) {
+    table::WorkArea* sys = table::areaByAlias("BVSYS");
+    if (!sys || static_cast<long long>(sys->lastRec()) < n - 1) return "";
+    const std::uint32_t stand = sys->recno();
+    sys->goTo(static_cast<std::uint32_t>(n - 1));
+    text = "Bank " + textutil::trim(feld(*sys, "KONTONR"));
+    sys->goTo(stand);
+  } else {
+    return "";
+  }
+  return register_() == n || (n == 1 && register_() < 1) ? "[" + text + "]" : text;
 }
 
 Value BUCH_Fehler(int n) {
@@ -565,5 +593,6 @@ QX_FUNCTION(Buch_SetMerker) { return Value(qx::fibu::Buch_SetMerker()); }
 QX_FUNCTION(Buch_GoMerker) { return Value(qx::fibu::Buch_GoMerker()); }
 QX_FUNCTION(Buch_SayMerker) { return Value(qx::fibu::Buch_SayMerker()); }
 QX_FUNCTION(Buch_LOOP) { return qx::fibu::Buch_LOOP(); }
+QX_FUNCTION(Buch_RegisterText) { return Value(qx::fibu::Buch_RegisterText(static_cast<int>(intOr(args[0], 0)))); }
 QX_FUNCTION(BUCH_Fehler) { return qx::fibu::BUCH_Fehler(static_cast<int>(intOr(args[0], 0))); }
 QX_FUNCTION(Buch_Vorkon) { return Value(qx::fibu::Buch_Vorkon(static_cast<int>(intOr(args[0], 0)))); }

@@ -234,6 +234,7 @@ int Buch_SetMerker();
 int Buch_GoMerker();
 bool Buch_SayMerker();
 lang::Value Buch_LOOP();
+std::string Buch_RegisterText(int n);
 lang::Value BUCH_Fehler(int n);
 
 // The pre-assignment: the search-term list's keys (0 opens it, F7 runs).

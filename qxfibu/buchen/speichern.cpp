@@ -7,7 +7,9 @@
 // association payments, returned debits, the split sub-mask) is named, and
 // the booking then posts nothing (nBetrag 0, n_lkey 27), so an invoice's
 // new open item is removed again and no journal line is written.  A bank
-// statement line is marked booked only when this save wrote a journal line.
+// statement line is marked booked only when this save wrote a journal line,
+// and a line that is booked already (booked by another clerk since it was
+// taken over) is refused with every entry kept.
 #include <chrono>
 #include <cstdlib>
 
@@ -112,24 +114,22 @@ void bankZeileVerbucht(table::WorkArea& buch) {
   lang::setVariable("nBank_F6_Buch", Value(0));
 }
 
-// The statement line being booked while the save wrote no journal line:
-// a number the take-over filled in advance goes back to 0, the line stays
-// unbooked.
-void bankZeileOffen() {
+// The statement line being booked already carries a journal line (another
+// clerk booked it since it was taken over, or it was marked booked).
+bool bankZeileSchonVerbucht() {
   Value nr;
-  if (!lang::tryGetVariable("nBank_F6_Buch", nr) || !nr.isNumber() || nr.asDouble() <= 0) return;
+  if (!lang::tryGetVariable("nBank_F6_Buch", nr) || !nr.isNumber() || nr.asDouble() <= 0) return false;
   table::WorkArea* bvk = table::areaByAlias("BVK");
   const std::uint32_t satzNr = static_cast<std::uint32_t>(nr.asInt());
-  if (!bvk || satzNr > bvk->lastRec() || !bvk->fieldPos("BUCH_SNR")) return;
+  if (!bvk || satzNr > bvk->lastRec() || !bvk->fieldPos("BUCH_SNR")) return false;
   const int vorher = table::currentAreaNumber();
   table::selectArea(bvk->number());
+  const std::uint32_t stand = bvk->recno();
   bvk->goTo(satzNr);
-  if (zahl(*bvk, "BUCH_SNR") != 0 && satzlock()) {
-    bvk->put("BUCH_SNR", Value(0));
-    bvk->flush();
-    bvk->unlock();
-  }
+  const bool gebucht = zahl(*bvk, "BUCH_SNR") != 0;
+  bvk->goTo(stand);
   table::selectArea(vorher);
+  return gebucht;
 }
 
 void leeren() {
@@ -204,6 +204,11 @@ Value Buch_Save(std::string_view cModus) {
     if (!leerWeiss(soll + haben)) return refuse("cBelNr", "Falsche Belegnummer !");
     return lkey() == 13 ? Value("cBuchArt") : Value(0);
   }
+  // a statement line is booked once: one booked meanwhile is not booked again
+  if (bankZeileSchonVerbucht()) {
+    lang::setVariable("nBank_F6_Buch", Value(0));
+    return refuse("cBuchArt", "Kontoauszugszeile ist schon verbucht !");
+  }
   // 7-8 the accounts
   table::WorkArea& sKto = satz::areaOf("S_KTO", "BUCH_SAVE");
   table::WorkArea& hKto = satz::areaOf("H_KTO", "BUCH_SAVE");
@@ -270,7 +275,6 @@ Value Buch_Save(std::string_view cModus) {
     fehlenderNachbar().clear();
     lang::setVariable("nBetrag", betragVorher);
     lang::setVariable("n_lkey", Value(0));
-    bankZeileOffen();
     return Value::array({Value("cBuchArt"), Value(meldung)});
   }
 
@@ -285,7 +289,6 @@ Value Buch_Save(std::string_view cModus) {
     bankZeileVerbucht(buch);
   } else {
     // nothing written: a statement line being booked stays open
-    bankZeileOffen();
     if (lang::variableExists("nBank_F6_Buch")) lang::setVariable("nBank_F6_Buch", Value(0));
     if (form && lang::isFunction("Buch_RefreshBrowser")) lang::callFunction("Buch_RefreshBrowser", {});
   }

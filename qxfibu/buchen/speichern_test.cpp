@@ -194,31 +194,37 @@ TEST_F(Speichern, TheSameInvoiceNumberTwiceAtOnceMakesOneItem) {
 TEST_F(Speichern, StatementLinesAreMarkedOnlyByAJournalLine) {
   auto r = eval({kKontext,
                  "openTemp('QXBVKT', 'BVK', {{'PERIODE', 'C', 6, 0}, {'KONTONR', 'C', 7, 0}, {'BUCH_SNR', 'N', 7, 0}, "
-                 "{'SACHBE', 'C', 5, 0}, {'GKONTONR', 'C', 7, 0}}), AEVAL({1, 2, 3}, {|| BVK->(DBAPPEND()), BVK->PERIODE := "
+                 "{'SACHBE', 'C', 5, 0}, {'GKONTONR', 'C', 7, 0}}), AEVAL({1, 2, 3, 4}, {|| BVK->(DBAPPEND()), BVK->PERIODE := "
                  "'202403', BVK->KONTONR := '1200', BVK->BUCH_SNR := 0, BVK->(DBUNLOCK())})",
                  "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-1', RECH->KONTONR := "
                  "'10000', RECH->BETRAG := 119, RECH->RSACHBE := '002', RECH->(DBUNLOCK())",
                  "nBank_F6_Buch := 1, " + speichern("1200", "1000", "100", "A-1"),
                  // a payment of the open item, which a payment run holds: refused, nothing is
-                 // written, the entries stay and the number the take-over filled into the line
-                 // in advance goes
-                 "GuiTestScript({13}), nBank_F6_Buch := 2, BVK->(DBGOTO(2), RLOCK()), BVK->BUCH_SNR := 2, "
-                 "BVK->(DBUNLOCK()), " + speichern("1200", "10000", "119", "A-2", "cOPBelNr := PADR('RE-1', 15)"),
+                 // written, the entries stay and the line stays unbooked
+                 "GuiTestScript({13}), nBank_F6_Buch := 2, " +
+                     speichern("1200", "10000", "119", "A-2", "cOPBelNr := PADR('RE-1', 15)"),
                  "STR(nBank_F6_Buch, 1) + '|' + STR(nBetrag, 5)",
+                 // line 4 booked by another clerk after it was taken over: refused, the
+                 // entries stay, no second journal line
+                 "BVK->(DBGOTO(4), RLOCK()), BVK->BUCH_SNR := 5, BVK->(DBUNLOCK()), nBank_F6_Buch := 4, " +
+                     speichern("1200", "1000", "50", "A-3"),
+                 "STR(nBank_F6_Buch, 1) + '|' + STR(nBetrag, 5) + '|' + LTRIM(STR(BUCH->(LASTREC())))",
                  "cM := '', BVK->(DBEVAL({|| cM := cM + LTRIM(STR(BUCH_SNR)) + TRIM(SACHBE) + ';'})), cM",
                  "BVK->(DBGOTO(3)), Buch_SetBankVerbucht('1200'), x1 := BVK->BUCH_SNR, Buch_SetBankVerbucht(), "
                  "x2 := BVK->BUCH_SNR, BVK->(DBGOTO(1)), Buch_SetBankVerbucht(), LTRIM(STR(x1)) + '/' + LTRIM(STR(x2)) + '/' + "
                  "LTRIM(STR(BVK->BUCH_SNR))",
                  "BVK->(DBGOTO(3)), cPeriode := '202404', Buch_SetBankVerbucht('1200'), LTRIM(STR(BVK->BUCH_SNR))",
                  "LTRIM(STR(BUCH->(LASTREC())))"});
-  ASSERT_EQ(r.size(), 10u) << output_;
+  ASSERT_EQ(r.size(), 12u) << output_;
   EXPECT_EQ(r[3], "\"CcBuchArt\"") << output_;
   EXPECT_EQ(r[4], "\"CcBuchArt\"") << output_;
   EXPECT_EQ(r[5], "\"0|    0\"");
-  EXPECT_EQ(r[6], "\"1001;0;0;\"");
-  EXPECT_EQ(r[7], "\"999999/0/1\"");
-  EXPECT_EQ(r[8], "\"0\"");
-  EXPECT_EQ(r[9], "\"1\"");
+  EXPECT_EQ(r[6], "\"cBuchArt:Kontoauszugszeile ist schon verbucht !\"") << output_;
+  EXPECT_EQ(r[7], "\"0|   50|1\"");
+  EXPECT_EQ(r[8], "\"1001;0;0;5;\"");
+  EXPECT_EQ(r[9], "\"999999/0/1\"");
+  EXPECT_EQ(r[10], "\"0\"");
+  EXPECT_EQ(r[11], "\"1\"");
 }
 
 }  // namespace

@@ -82,6 +82,42 @@ bool QXOKFILE(const std::string& datei) {
   return !ec && f.isOpen();
 }
 
+std::vector<std::pair<int, int>> gleicheFelder(table::WorkArea& alt, table::WorkArea& neu) {
+  std::vector<std::pair<int, int>> paare;
+  for (int i = 1; i <= neu.fieldCount(); ++i) {
+    const int a = alt.fieldPos(neu.fieldName(i));
+    if (a > 0 && alt.fields()[a - 1].type == neu.fields()[i - 1].type) paare.emplace_back(a, i);
+  }
+  return paare;
+}
+
+std::uint32_t saetzeKopieren(table::WorkArea& alt, table::WorkArea& neu, const std::vector<std::pair<int, int>>& paare) {
+  const int ord = alt.order();
+  alt.setOrder(0);
+  std::uint32_t n = 0;
+  for (alt.goTop(); !alt.eof(); alt.skip(1)) {
+    if (alt.deleted()) continue;
+    neu.append(false);
+    for (auto [a, b] : paare) neu.put(b, alt.get(a));
+    ++n;
+  }
+  neu.commit();
+  alt.setOrder(ord);
+  return n;
+}
+
+table::WorkArea* zeilenOeffnen(const std::string& b) {
+  table::WorkArea* n = oeffne(b + ".DBF", "BWA", true);
+  if (!n) return nullptr;
+  n->orderCreate(b + ".NTX", "str(recno(),5)", {}, false);
+  n->orderCreate(b + "1.NTX", "snr", {}, false);
+  n->orderListClear();
+  n->orderListAdd(b + ".NTX");
+  n->orderListAdd(b + "1.NTX");
+  n->setOrder(1);
+  return n;
+}
+
 std::vector<std::string> verweisendeZeilen(table::WorkArea& ze, const std::string& snr) {
   std::vector<std::string> r;
   const std::uint32_t rec = ze.recno();

@@ -5,8 +5,10 @@
 // exclusive-use probe QXOKFILE.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/lang/value.h"
@@ -28,6 +30,16 @@ std::string basis();
 table::WorkArea* oeffne(const std::string& datei, const std::string& alias, bool exklusiv);
 // Closes the area of the alias when one is open.
 void schliesse(const std::string& alias);
+
+// The pairs (field of alt, field of neu) of the fields that both tables
+// have under one name and with one type.
+std::vector<std::pair<int, int>> gleicheFelder(table::WorkArea& alt, table::WorkArea& neu);
+// Appends every record of alt that is not deleted to neu, in record order,
+// field by field through the pairs; alt keeps its order.  The count copied.
+std::uint32_t saetzeKopieren(table::WorkArea& alt, table::WorkArea& neu, const std::vector<std::pair<int, int>>& paare);
+// The lines table of base name b opened exclusively as BWA with its two
+// index files made afresh (record order active); nullptr when it is in use.
+table::WorkArea* zeilenOeffnen(const std::string& b);
 
 // Calls a function by name; when it is not there the clerk is told
 // "Programmteil <name> ist noch nicht verfügbar." and false comes back.

@@ -15,6 +15,7 @@
 #include "qxfibu/bwa/bwa.h"
 #include "qxfibu/bwa/tabellen_bwa.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/tabdef.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
 namespace qx::fibu::bwa {
@@ -30,10 +31,11 @@ struct Knopf {
 };
 
 // A search list: header, condition, columns {head, expression, width} and
-// buttons in two rows of up to six.
+// buttons in two rows of up to six; a pick list is left with Enter too.
 void liste(const std::string& name, const std::string& titel, const std::string& bedingung,
-           const std::vector<definition::Spalte>& spalten, const std::vector<Knopf>& knoepfe) {
-  std::vector<M> s = {{"I", "  1", "/T<" + titel + "/T> /K2 /F2 Q=27", 0, 1, 2, "21", "78", 0},
+           const std::vector<definition::Spalte>& spalten, const std::vector<Knopf>& knoepfe, bool waehlen = false) {
+  std::vector<M> s = {{"I", "  1", "/T<" + titel + "/T> /K2 /F2 Q=27" + std::string(waehlen ? " Q=13" : ""), 0, 1, 2,
+                       "21", "78", 0},
                       {"B", "  1", bedingung.empty() ? ".T." : bedingung, 0, 0, 0, "", "", 0}};
   int y = 0, n = 1;
   for (const auto& sp : spalten) {
@@ -250,6 +252,91 @@ void masken() {
                       {{"Bedingung", E{"  1", "cBeding1", 60, 1, 12, ""}},
                        {"", E{"  2", "cBeding2", 60, 2, 12, "", "BWABeding_check()"}},
                        {"KSt-Gruppe", E{"  3", "cGruppe", 7, 3, 12, ""}}});
+  // Titles and elements: the kind texts of the cells, the element list of a
+  // line over the columns and the element mask.
+  const std::vector<std::pair<const char*, const char*>> artTexte = {
+      {" ", "Text"},          {"0", "BWA-Gruppe"},     {"1", "Eingabe"},         {"2", "Konten"},
+      {"3", "Summe"},         {"4", "Differenz"},      {"5", "Prozent"},         {"6", "Zeilenbezug"},
+      {"7", "SuSa Saldo"},    {"8", "SuSa Verkehr"},   {"9", "Andere BWA"},      {"A", "Kostenstellen"}};
+  for (const auto& [art, t] : artTexte)
+    definition::maske("T", std::string("Z28 ZUORD ") + art, {{"T", "  1", t, 26, 0, 0, "", "", 0}});
+  liste("FI $ELEM DEF", "Elemente der Zeile", "",
+        {{"Sp", "BWASP->SPALTE", 2}, {"Bezeichnung", "BWASP->BEZEICH", 20}, {"Art", "bwaEl_art()", 33}},
+        {{"Definieren", "=28", "z28_ElDef(28)"}, {"L\x94schen", "=-4", "z28_ElDef(-4)"}, {"Ende", "=27", "=27"}});
+  definition::eingabe("FI $ELEM", "Element",
+                      {{"Art (F7: Auswahl)", E{"  1", "cArt", 1, 1, 22, "!", "z28_NachEle()"}}});
+  // Entered values: the column list of a line, the value mask, the single
+  // amounts of a cell.
+  liste("FI $WERTE XEIN", "Eingabewerte", "",
+        {{"Sp", "BWASP->SPALTE", 2}, {"Bezeichnung", "BWASP->BEZEICH", 20}, {"Wert", "z28_wertedisp()", 17}},
+        {{"Wert", "=13", "z28_getwert(13)"}, {"Einzelwerte", "=-1", "z28_lwerte(BWASP->SPALTE)"},
+         {"Ende", "=27", "=27"}});
+  definition::eingabe("FI $WERTE XEIN", "Wert", {{"Wert", E{"  1", "nWert", 15, 1, 12, "@E 999,999,999.99", "", 2}}});
+  liste("FI $WERTE LEIN", "Einzelwerte", "SNR + SPALTE = BWA->SNR + cSpalte",
+        {{"Text", "LEFT(BWALE->TEXT, 40)", 40}, {"Betrag", "TRANSFORM(BWALE->BETRAG, '@E 999,999,999.99')", 15}},
+        {{"Neu", "=28", "z28_lEin(28)"}, {"\x8endern", "=-1", "z28_lEin(-1)"}, {"L\x94schen", "=-4", "z28_lEin(-4)"},
+         {"Ende", "=27", "=27"}});
+  definition::eingabe("FI $WERTE LEIN", "Einzelwert",
+                      {{"Text", E{"  1", "BWALE->TEXT", 40, 1, 12, ""}},
+                       {"Betrag", E{"  2", "BWALE->BETRAG", 15, 2, 12, "@E 999,999,999.99", "", 2}}});
+  hinweis("FI $KEIN EFELD", "Die Zeile hat keine Eingabefelder !");
+  // References to lines of other evaluations.
+  const std::vector<definition::Spalte> verweisSpalten = {
+      {"Sp", "BWAAND->SPALTE", 2},        {"Firma", "BWAAND->FIRMA_NAME", 10}, {"BWA", "BWAAND->BWA_NR", 3},
+      {"Zeile", "BWAAND->BWA_SNR", 5},    {"Bezeichnung", "LEFT(BWAAND->BWA_BEZEIC, 30)", 30},
+      {"VZ", "BWAAND->ZUORD_VZ", 2}};
+  liste("FI $ZUORD 9", "Verweise der Zeile", "SNR + SPALTE = cSnr + cSpalte", verweisSpalten,
+        {{"Neu", "=28", "z28_getAnd(28)"}, {"Zeilen", "=-1", "z28_getAnd(-1)"}, {"Spalte", "=-2", "z28_getAnd(-2)"},
+         {"L\x94schen", "=-4", "z28_getAnd(-4)"}, {"Ende", "=27", "=27"}});
+  liste("FI $ZUORD 9ALLE", "Alle Verweise", "SNR <> '     '",
+        {{"Zeile", "BWAAND->SNR", 5}, verweisSpalten[0], verweisSpalten[1], verweisSpalten[2], verweisSpalten[3],
+         verweisSpalten[5]},
+        {{"Zeilen", "=-1", "z28_getAnd(-1)"}, {"Spalte", "=-2", "z28_getAnd(-2)"}, {"L\x94schen", "=-4", "z28_getAnd(-4)"},
+         {"Drucken", "=-5", "z28_getAnd(-5)"}, {"Umh\x84ngen", "=-6", "z28_getAnd(-6)"}, {"Ende", "=27", "=27"}});
+  liste("FI $FIRMA", "Firmen", "", {{"Nr", "STR(FIRMA->(RECNO()), 3)", 3}, {"Name", "LEFT(FIRMA->NAME, 40)", 40}},
+        {{"W\x84hlen", "=13", "=13"}, {"Ende", "=27", "=27"}}, true);
+  liste("FI $BWA WAHL", "BWA", "", {{"Nr", "STRZERO(ZWIBWA->(RECNO()), 2)", 2}, {"Name", "ZWIBWA->BWA_NAME", 40}},
+        {{"W\x84hlen", "=13", "=13"}, {"Ende", "=27", "=27"}}, true);
+  liste("FI $SPALTE ART9", "Spalten", "", {{"Sp", "ZWIBWASP->SPALTE", 2}, {"Bezeichnung", "ZWIBWASP->BEZEICH", 20}},
+        {{"W\x84hlen", "=13", "=13"}, {"Ende", "=27", "=27"}}, true);
+  liste("FI $ZUORD 9 DEF", "Zeilen der BWA", "SNR = ''",
+        {{"", "z28_And(0)", 6}, {"Nr", "ZWIBWA->SNR", 5}, {"Bezeichnung", "LEFT(ZWIBWA->BEZEICH, 40)", 40}},
+        {{"Plus", "=43", "z28_And(1)"}, {"Minus", "=45", "z28_And(2)"}, {"Ende", "=27", "=27"}});
+  definition::eingabe("FI $SPALTE VER", "Verweis",
+                      {{"Spalte der BWA", E{"  1", "BWAAND->BWA_SPALTE", 2, 1, 20, "99"}},
+                       {"Vorzeichen", E{"  2", "BWAAND->ZUORD_VZ", 1, 2, 20, ""}}});
+  definition::eingabe("FI $BWA NR", "Andere BWA", {{"BWA-Nr.", E{"  1", "cNrBWA", 2, 1, 16, "99"}}});
+  hinweis("FALSCHE", "Falsche Auswahl !");
+  hinweis("DATEI IN BENUTZ", "Datei ist in Benutzung !");
+  // The standard templates.
+  hinweis("FI $STDBWA", "Vorlagen nur in eine leere BWA (h\x94" "chstens zwei Zeilen) !");
+  definition::eingabe("FI $STDBWA", "Standard-BWA", {{"Vorlage Nr.", E{"  1", "cBWANr", 2, 1, 16, ""}}});
+  // The completeness check and its result list.
+  // Left with F10 (print), F9 (spreadsheet) or Esc.
+  definition::maske("E", "FI $UNDEF",
+                    {{"I", "  1", "/T<BWA pr\x81" "fen/T>", 0, 4, 10, "  9", " 70", 0},
+                     {"T", "  1", "'Druckarten (1-6)'", 20, 1, 1, "", "", 0},
+                     {"M", "  1", "'Drucken'", 10, 3, 5, "=-9", "=-9", 0},
+                     {"M", "  2", "'Excel'", 8, 3, 18, "=-8", "=-8", 0},
+                     {"M", "  3", "'Abbruch'", 10, 3, 30, "=27", "=27", 0}});
+  definition::felder("FI $UNDEF", {E{"  1", "cDruckArten", 6, 1, 20, ""}});
+  auswahl("FI $UNDEF SORT", "Zuerst ab Art",
+          {{"1 definiert", "1"}, {"2 nicht def.", "2"}, {"3 mit Werten", "3"}, {"4 mehrmals", "4"},
+           {"5 fehlerhaft", "5"}, {"6 Kostenst.", "6"}});
+  auswahl("FI $UNDEF FILTER", "Ausgegrenzte nach hinten ?", {{"Ja", "J"}, {"Nein", "N"}});
+  liste("FI $WO IN BWA", "Zuordnungen des Kontos", "KONTONR + KST = BWAUN->KONTONR + BWAUN->KST",
+        {{"Zeile", "BWAZE->SNR", 5}, {"Sp", "BWAZE->SPALTE", 2}, {"A", "BWAZE->ART", 1}, {"Konto", "BWAZE->KONTONR", 7},
+         {"KSt", "BWAZE->KST", 10}},
+        {{"W\x84hlen", "=13", "=13"}, {"Ende", "=27", "=27"}}, true);
+  definition::eingabe("FI $KTO VON BIS", "Ausgrenzen",
+                      {{"Konto von", E{"  1", "cVon", 7, 1, 20, ""}}, {"Konto bis", E{"  2", "cBis", 7, 2, 20, ""}},
+                       {"Kostenstelle von", E{"  3", "cVKST", 10, 3, 20, ""}},
+                       {"Kostenstelle bis", E{"  4", "cBKST", 10, 4, 20, ""}}});
+  liste("FI $UNDEF LISTE", "Undefinierte Konten", "",
+        {{"A", "BWAUN->ART", 1}, {"Konto", "BWAUN->KONTONR", 7}, {"KSt", "BWAUN->KST", 10},
+         {"Aus", "BWAUN->AUSGRENZEN", 3}, {"Text", "LEFT(z28_UndefFehl(BWAUN->ART), 30)", 30}},
+        {{"Sortieren", "=28", "z28_UDisp(28)"}, {"Wo", "=-1", "z28_UDisp(-1)"}, {"L\x94schen", "=-4", "z28_UDisp(-4)"},
+         {"Ausgrenzen", "=-6", "z28_UDisp(-6)"}, {"Bereich", "=-7", "z28_UDisp(-7)"}, {"Ende", "=27", "=27"}});
   hinweis("FI $GESPERRT", "Die Spalte ist gesperrt !");
   hinweis("FI $LOESCH", "Nur die letzte Spalte kann gel\x94scht werden !");
   definition::maskenSchliessen();
@@ -371,6 +458,73 @@ void gruppen() {
     }
 }
 
+// Template "1" of QXBWA.DBF: sections with lines over the SKR 03 demo
+// accounts, a group sum of the revenue lines and the operating result over
+// the sections.  The personnel accounts are not in the demo chart: their
+// line keeps its kind without assignments.
+void vorlage() {
+  const TabellenDef* d = tabelle("QXBWA");
+  const std::string ordner = datenOrdner();
+  if (!d) return;
+  tabelleAnlegen(*d, ordner, false);
+  table::KeepArea keep;
+  table::WorkArea* v = oeffne(ordner + "QXBWA.DBF", "DEMOSTD", true);
+  if (!v) return;
+  if (v->lastRec() > 0) {
+    table::selectArea("DEMOSTD");
+    table::closeArea();
+    return;
+  }
+  auto satz = [&](const char* art, const char* ber, const char* nr, const char* sum, const std::string& t,
+                  const char* summe, const char* vz, const char* konto, const char* kst) {
+    v->append(false);
+    text(*v, "NR", "1");
+    text(*v, "ART", art);
+    text(*v, "BER_NR", ber);
+    text(*v, "BWA_NR", nr);
+    text(*v, "SUM_NR", sum);
+    text(*v, "TEXT", t);
+    text(*v, "SUMME_JN", summe);
+    text(*v, "VZ", vz);
+    text(*v, "KONTONR", konto);
+    text(*v, "KST", kst);
+  };
+  const char* b = "     ";
+  satz("BE", "00001", b, b, "Erl\x94se", "N", "", "", "");
+  satz("NR", "00001", "00001", b, "Erl\x94se 19 %", "N", "+", "", "");
+  satz("KT", "00001", "00001", b, "", "", "", "8400", "");
+  satz("NR", "00001", "00002", b, "Erl\x94se 7 %", "N", "+", "", "");
+  satz("KT", "00001", "00002", b, "", "", "", "8300", "");
+  satz("NR", "00001", "00003", b, "Umsatzerl\x94se", "J", "+", "", "");
+  satz("SU", "00001", "00003", "00001", "", "", "+", "", "");
+  satz("SU", "00001", "00003", "00002", "", "", "+", "", "");
+  satz("NR", "00001", "00004", b, "Gew\x84hrte Skonti", "N", "+", "", "");
+  satz("KT", "00001", "00004", b, "", "", "", "8736", "");
+  satz("BE", "00002", b, b, "Material", "N", "", "", "");
+  satz("NR", "00002", "00001", b, "Wareneingang", "N", "+", "", "");
+  satz("KT", "00002", "00001", b, "", "", "", "3400", "");
+  satz("NR", "00002", "00002", b, "Erhaltene Skonti", "N", "+", "", "");
+  satz("KT", "00002", "00002", b, "", "", "", "3736", "");
+  satz("BE", "00003", b, b, "Personal", "N", "", "", "");
+  satz("NR", "00003", "00001", b, "L\x94hne und Geh\x84lter", "N", "+", "", "");
+  satz("KT", "00003", "00001", b, "", "", "", "4100", "");
+  satz("KT", "00003", "00001", b, "", "", "", "4120", "");
+  satz("BE", "00004", b, b, "Raum", "N", "", "", "");
+  satz("NR", "00004", "00001", b, "Raumkosten", "N", "+", "", "");
+  satz("KT", "00004", "00001", b, "", "", "", "4200", "");
+  satz("KT", "00004", "00001", b, "", "", "", "4200", "100");
+  satz("KT", "00004", "00001", b, "", "", "", "4200", "200");
+  satz("BE", "00005", b, b, "sonstige Kosten", "N", "", "", "");
+  satz("NR", "00005", "00001", b, "B\x81robedarf", "N", "+", "", "");
+  satz("KT", "00005", "00001", b, "", "", "", "4930", "");
+  satz("BE", "00006", b, b, "Betriebsergebnis", "J", "", "", "");
+  for (const char* ber : {"00001", "00002", "00003", "00004", "00005"}) satz("SU", "00006", b, ber, "", "", "+", "", "");
+  v->commit();
+  for (const auto& o : d->ordnungen) v->orderCreate(ordner + o.datei, o.schluessel, {}, false);
+  table::selectArea("DEMOSTD");
+  table::closeArea();
+}
+
 }  // namespace
 
 void QxBWADemo() {
@@ -382,6 +536,7 @@ void QxBWADemo() {
     if (f.isOpen()) f.writeAt(t.data(), t.size(), 0);
   }
   kurzBWA();
+  vorlage();
   gruppen();
   masken();
 }

@@ -268,14 +268,7 @@ std::uint32_t zeileEinfuegen(table::WorkArea& l, std::uint32_t nRec, const std::
   std::error_code ec;
   const bool ersetzt = os::replaceFile(neu, b + ".DBF", ec);
   if (!ersetzt) QxFileDelete(neu);
-  table::WorkArea* n = oeffne(b + ".DBF", "BWA", true);
-  if (!n) return 0;
-  n->orderCreate(b + ".NTX", "str(recno(),5)", {}, false);
-  n->orderCreate(b + "1.NTX", "snr", {}, false);
-  n->orderListClear();
-  n->orderListAdd(b + ".NTX");
-  n->orderListAdd(b + "1.NTX");
-  n->setOrder(1);
+  if (!zeilenOeffnen(b)) return 0;
   return ersetzt ? ziel : 0;
 }
 

@@ -92,25 +92,10 @@ bool nebenanUmbauen(const std::string& datei, const std::string& alias, const ta
   table::KeepArea keep;
   table::WorkArea* x = oeffne(neu, "BWAZWI", true);
   if (!x) return false;
-  std::vector<std::pair<int, int>> paare;
-  for (int i = 1; i <= x->fieldCount(); ++i) {
-    const int a = alt->fieldPos(x->fieldName(i));
-    if (a > 0 && alt->fields()[a - 1].type == x->fields()[i - 1].type) paare.emplace_back(a, i);
-  }
-  const int ord = alt->order();
-  alt->setOrder(0);
-  std::uint32_t n = 0;
-  for (alt->goTop(); !alt->eof(); alt->skip(1)) {
-    if (alt->deleted()) continue;
-    x->append(false);
-    for (auto [a, b] : paare) x->put(b, alt->get(a));
-    ++n;
-  }
-  x->commit();
+  const std::uint32_t n = saetzeKopieren(*alt, *x, gleicheFelder(*alt, *x));
   const bool ok = x->lastRec() == n;
   table::selectArea("BWAZWI");
   table::closeArea();
-  alt->setOrder(ord);
   if (!ok) {
     QxFileDelete(neu);
     return false;
@@ -150,13 +135,8 @@ int erweitern() {
     meldung("Die Zeilentabelle konnte nicht erweitert werden.");
     return 1;
   }
-  table::WorkArea* n = zeilen();
-  n->orderCreate(b + ".NTX", "str(recno(),5)", {}, false);
-  n->orderCreate(b + "1.NTX", "snr", {}, false);
-  n->orderListClear();
-  n->orderListAdd(b + ".NTX");
-  n->orderListAdd(b + "1.NTX");
-  n->setOrder(1);
+  schliesse("BWA");
+  zeilenOeffnen(b);
   meldung("Struktur wurde um 10 Spalten erweitert ! Programm wird beendet ");
   table::closeAll();
   QuitProgram(0);

@@ -545,22 +545,10 @@ int z28_felddef() {
   table::createTable(neu, s);
   table::WorkArea* x = oeffne(neu, "BWAX", true);
   if (!x) return 0;
-  // Field pairs by name, of the same type.
-  std::vector<std::pair<int, int>> paare;
-  for (int i = 1; i <= x->fieldCount(); ++i) {
-    const int alt = l->fieldPos(x->fieldName(i));
-    if (alt > 0 && l->fields()[alt - 1].type == x->fields()[i - 1].type) paare.emplace_back(alt, i);
-  }
+  const auto paare = gleicheFelder(*l, *x);
+  const std::uint32_t anzahl = saetzeKopieren(*l, *x, paare);
   const int ord = l->order();
   l->setOrder(0);
-  std::uint32_t anzahl = 0;
-  for (l->goTop(); !l->eof(); l->skip(1)) {
-    if (l->deleted()) continue;
-    x->append(false);
-    for (auto [a, n] : paare) x->put(n, l->get(a));
-    ++anzahl;
-  }
-  x->commit();
   bool gleich = x->lastRec() == anzahl;
   x->goTop();
   for (l->goTop(); gleich && !l->eof(); l->skip(1)) {
@@ -587,14 +575,8 @@ int z28_felddef() {
     QxFileDelete(neu);
     meldung("Zeilentabelle " + b + ".DBF nicht umgebaut: sie ist in Benutzung.");
   }
-  table::WorkArea* n = oeffne(b + ".DBF", "BWA", true);
+  table::WorkArea* n = zeilenOeffnen(b);
   if (!n) return 0;
-  n->orderCreate(b + ".NTX", "str(recno(),5)", {}, false);
-  n->orderCreate(b + "1.NTX", "snr", {}, false);
-  n->orderListClear();
-  n->orderListAdd(b + ".NTX");
-  n->orderListAdd(b + "1.NTX");
-  n->setOrder(1);
   n->goTop();
   return 0;
 }

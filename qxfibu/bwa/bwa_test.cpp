@@ -12,16 +12,48 @@
 #include <thread>
 #include <vector>
 
+#include "qxfibu/bwa/bwa_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::bwa {
 namespace {
 
-constexpr const char* kOrdner = "cO := cQXLaufwerk + cQXVerzeichniss, opendbf('QXBWASYS'), aR := {}, .T.";
+using test::imOffenen;
+using test::kOrdner;
+using test::kSnrs;
+using test::schritt;
 
 class BWA : public fibu::test::FibuDemo {
  protected:
   bool da(const std::string& datei) { return std::filesystem::exists(path("QX5/FIRMA1/" + datei)); }
+
+  // A second program instance that runs `halten` after opening the company,
+  // says it is ready and holds what it took until stopAnderer(); its output
+  // goes to anderer_.
+  void starteAnderen(const std::string& halten) {
+    stopp_ = path("QX5/STOPP").string();
+    const std::string bereit = path("QX5/BEREIT").string();
+    halter_ = std::thread([this, halten] {
+      std::vector<std::string> argv = {
+          "timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:", "/TEMP=R:\\QX5\\TEMP\\",
+          "qxopen(\"QXOPEN.INI\", \"\")",
+          halten + ", QxMemoWrite('ja', 'R:\\QX5\\BEREIT'), AEVAL(ARRAY(2000), {|| IIF(FILE('R:\\QX5\\STOPP'), nil, SLEEP(1))}), 'fertig'"};
+      os::test::runProgram(argv, anderer_, false);
+    });
+    for (int i = 0; i < 3000 && !std::filesystem::exists(bereit); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  void stopAnderer() {
+    os::test::writeFile(stopp_, "ja");
+    halter_.join();
+  }
+  void TearDown() override {
+    if (halter_.joinable()) stopAnderer();
+    fibu::test::FibuDemo::TearDown();
+  }
+
+  std::string anderer_, stopp_;
+  std::thread halter_;
 };
 
 TEST_F(BWA, NewDeleteAndCopyNumberTheCatalogueAndItsFamilies) {
@@ -72,17 +104,6 @@ TEST_F(BWA, NewDeleteAndCopyNumberTheCatalogueAndItsFamilies) {
   EXPECT_FALSE(da("QXZ2802_001.DBI"));
   EXPECT_TRUE(da("QXZ2802Z.NTX"));
 }
-
-// Steps run inside the open demo evaluation 01: each EVAL adds its result
-// to aR, then Esc leaves the line list.
-std::string imOffenen(const std::vector<std::string>& schritte, const std::string& danach = "") {
-  std::string s = "GuiTestScript({";
-  for (const auto& t : schritte) s += t + ", ";
-  return s + "27}), BWASYS->(DBGOTO(1)), z28_sys(-1)" + (danach.empty() ? "" : ", " + danach) + ", aR";
-}
-std::string schritt(const std::string& ausdruck) { return "{'EVAL', \"AADD(aR, " + ausdruck + ")\"}"; }
-
-constexpr const char* kSnrs = "(aS := {}, BWA->(DBEVAL({|| AADD(aS, ALLTRIM(SNR))})), aS)";
 
 TEST_F(BWA, LinesAreNumberedInsertedAndDeletedAndSummedLinesStay) {
   const auto l = eval({
@@ -178,26 +199,14 @@ TEST_F(BWA, SettingsAndTheChartLineKeepWhatAnotherClerkSavedMeanwhile) {
 
 TEST_F(BWA, AnEvaluationInUseAndAModuleInUseRefuseOpeningDeletingAndReorganising) {
   // A second program instance holds the catalogue record of 01, the
-  // catalogue file and the lines table until the stop file appears.
-  const std::string stopp = path("QX5/STOPP").string(), bereit = path("QX5/BEREIT").string();
-  std::string anderer;
-  std::thread halter([&] {
-    std::vector<std::string> argv = {
-        "timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:", "/TEMP=R:\\QX5\\TEMP\\",
-        "qxopen(\"QXOPEN.INI\", \"\")",
-        "opendbf('QXBWASYS'), BWASYS->(DBGOTO(1)), BWASYS->(RLOCK()), DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + "
-        "cQXVerzeichniss + 'QXZ2801', 'HALT', .T.), QxMemoWrite('ja', 'R:\\QX5\\BEREIT'), "
-        "AEVAL(ARRAY(2000), {|| IIF(FILE('R:\\QX5\\STOPP'), nil, SLEEP(1))}), 'fertig'"};
-    os::test::runProgram(argv, anderer, false);
-  });
-  for (int i = 0; i < 3000 && !std::filesystem::exists(bereit); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // catalogue file and the lines table.
+  starteAnderen("opendbf('QXBWASYS'), BWASYS->(DBGOTO(1)), BWASYS->(RLOCK()), DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + "
+                "cQXVerzeichniss + 'QXZ2801', 'HALT', .T.)");
   const auto l = eval({kOrdner, "BWASYS->(DBGOTO(1)), GuiTestScript({13}), z28_sys(-1)",
                        "BWASYS->(DBGOTO(1)), GuiTestScript({13}), z28_sys(-4)",
                        "BWASYS->(DBGOTO(1)), GuiTestScript({13}), z28_sys(-6)", "FILE(cQXLaufwerk + cQXVerzeichniss + 'QXZ2801.DBF')",
                        "GuiTestLog()"});
-  os::test::writeFile(stopp, "ja");
-  halter.join();
+  stopAnderer();
   ASSERT_GE(l.size(), 5u) << output_;
   const std::size_t n = l.size();
   EXPECT_EQ(l[n - 5], "0") << output_;
@@ -205,27 +214,15 @@ TEST_F(BWA, AnEvaluationInUseAndAModuleInUseRefuseOpeningDeletingAndReorganising
   EXPECT_EQ(l[n - 3], "0") << output_;
   EXPECT_EQ(l[n - 2], ".t.") << output_;
   EXPECT_NE(l.back().find("BWA wird bereits benutz !"), std::string::npos) << output_;
-  EXPECT_NE(anderer.find("fertig"), std::string::npos) << anderer;
+  EXPECT_NE(anderer_.find("fertig"), std::string::npos) << anderer_;
 }
 
 TEST_F(BWA, TheModuleInUseRefusesADeletionAndALinesTableInUseTheReorganisation) {
-  const std::string stopp = path("QX5/STOPP").string(), bereit = path("QX5/BEREIT").string();
-  std::string anderer;
-  std::thread halter([&] {
-    std::vector<std::string> argv = {
-        "timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:", "/TEMP=R:\\QX5\\TEMP\\",
-        "qxopen(\"QXOPEN.INI\", \"\")",
-        "opendbf('QXBWASYS'), DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + cQXVerzeichniss + 'QXZ2801', 'HALT', .T.), "
-        "QxMemoWrite('ja', 'R:\\QX5\\BEREIT'), AEVAL(ARRAY(2000), {|| IIF(FILE('R:\\QX5\\STOPP'), nil, SLEEP(1))}), 'fertig'"};
-    os::test::runProgram(argv, anderer, false);
-  });
-  for (int i = 0; i < 3000 && !std::filesystem::exists(bereit); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  starteAnderen("opendbf('QXBWASYS'), DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + cQXVerzeichniss + 'QXZ2801', 'HALT', .T.)");
   const auto l = eval({kOrdner, "BWASYS->(DBGOTO(1)), GuiTestScript({{'CLICK', 'Ja'}, 13}), z28_sys(-4)",
                        "BWASYS->(DBGOTO(1)), GuiTestScript({13}), z28_sys(-5)",
                        "FILE(cQXLaufwerk + cQXVerzeichniss + 'QXZ2801.DBF') .AND. SELECT('BWASYS') > 0", "GuiTestLog()"});
-  os::test::writeFile(stopp, "ja");
-  halter.join();
+  stopAnderer();
   ASSERT_GE(l.size(), 4u) << output_;
   const std::size_t n = l.size();
   EXPECT_EQ(l[n - 4], "10") << output_;
@@ -233,7 +230,7 @@ TEST_F(BWA, TheModuleInUseRefusesADeletionAndALinesTableInUseTheReorganisation) 
   EXPECT_EQ(l[n - 2], ".t.") << output_;
   EXPECT_NE(l.back().find("Ein anderer User ist eingeloggt."), std::string::npos) << output_;
   EXPECT_NE(l.back().find("BWA in Benutzung !"), std::string::npos) << output_;
-  EXPECT_NE(anderer.find("fertig"), std::string::npos) << anderer;
+  EXPECT_NE(anderer_.find("fertig"), std::string::npos) << anderer_;
 }
 
 TEST_F(BWA, AnUnattendedStartThatCannotRunSaysSoInTheStatusFileAndItsExitCode) {

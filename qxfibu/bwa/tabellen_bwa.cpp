@@ -69,6 +69,14 @@ std::vector<TabellenDef> vorlagen() {
                {},
                "BWA 34",
                "Period totals per account and cost centre of the business evaluations"});
+  // The standard templates: sections BE, their lines NR, sum members SU and
+  // the accounts KT of the lines, one template per number.
+  d.push_back({"QXBWA", "QXBWA.DBF", "STDBWA", "", false,
+               {c("NR", 2), c("ART", 2), c("BER_NR", 5), c("BWA_NR", 5), c("SUM_NR", 5), c("TEXT", 40),
+                c("SUMME_JN", 1), c("SEITE_JN", 1), c("VZ", 1), c("KONTONR", 7), c("KST", 10)},
+               {{"QXBWA.NTX", "nr+art+ber_nr+bwa_nr+sum_nr+kontonr+kst"}, {"QXBWA1.NTX", "nr+art+text"}},
+               "BWA 33",
+               "Standard templates of the business evaluations"});
   for (const auto& m : mitglieder()) {
     const std::string name = "QXZ28" + m.suffix + "VORL";
     d.push_back({name, m.vorlage, name, "", false, m.felder, {}, "BWA 33",

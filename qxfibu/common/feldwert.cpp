@@ -70,6 +70,18 @@ int lkey() {
   return lang::tryGetVariable("n_lkey", v) && v.isNumber() ? static_cast<int>(v.asInt()) : 0;
 }
 
+std::string feldAn(table::WorkArea& a, int pos) {
+  if (!pos) return {};
+  const Value v = a.get(pos);
+  return v.isText() ? v.text() : std::string();
+}
+
+double zahlAn(table::WorkArea& a, int pos) {
+  if (!pos) return 0;
+  const Value v = a.get(pos);
+  return v.isNumber() ? v.asDouble() : 0.0;
+}
+
 Value varWert(std::string_view name) {
   Value v;
   lang::tryGetVariable(name, v);

@@ -29,6 +29,10 @@ std::string feld(table::WorkArea& a, std::string_view name);
 std::string feldStreng(table::WorkArea& a, std::string_view name);
 // A number field; 0 when the area has no such field or it is no number.
 double zahl(table::WorkArea& a, std::string_view name);
+// The same two by the field's position (1-based, as fieldPos gives it; 0,
+// no such field: "" and 0).
+std::string feldAn(table::WorkArea& a, int pos);
+double zahlAn(table::WorkArea& a, int pos);
 // A text into a character field, cut to the field's width; nothing when the
 // area has no such field.
 void text(table::WorkArea& a, std::string_view name, std::string_view s);

@@ -1,12 +1,14 @@
 // IBAN check and construction after ISO 13616: the country code and check
 // digits moved to the end, letters as two digits (A = 10 ... Z = 35), the
 // remainder modulo 97 taken digit by digit (never a large number) must be
-// 1.  A German IBAN is built from bank code and account number with the
-// check digits 98 - (remainder of the IBAN with "00" as check digits), which
-// lie between 02 and 98.  A text with anything but digits and letters, a
+// 1.  A German IBAN is built from bank code and account number by trying
+// the check digits 00 to 99; it is built only when exactly one pair
+// passes.  A text with anything but digits and letters, a
 // country code that is no country of the IBAN registry, or a length other
 // than the one the registry gives its country, is no IBAN.
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
@@ -85,11 +87,17 @@ bool IsValidIBAN(std::string_view iban) {
   return !d.empty() && rest97(d) == 1;
 }
 
-// 0 and the IBAN when it can be built, 1 when not (a bank code of more than
-// 8 or an account number of more than 10 digits, a country code that is not
-// two letters).
-int GetIbanNr(std::string_view land, std::string_view blz, std::string_view konto, std::string& iban) {
+// Every check-digit pair 00 to 99 is tried on country + digits + bank code
+// (8 digits) + account number (10 digits): 0 and the IBAN when exactly one
+// passes the check; 1 when none does (a bank code of more than 8 or an
+// account number of more than 10 digits, a country code that is not two
+// letters); 2 when two pass (the pairs 00/97, 01/98 and 02/99 leave the same
+// remainder), since then the right one cannot be known.  The candidates
+// that pass go to kandidaten when given.
+int GetIbanNr(std::string_view land, std::string_view blz, std::string_view konto, std::string& iban,
+              std::vector<std::string>* kandidaten) {
   iban.clear();
+  if (kandidaten) kandidaten->clear();
   std::string cc = textutil::trim(land);
   for (char& c : cc)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -97,11 +105,26 @@ int GetIbanNr(std::string_view land, std::string_view blz, std::string_view kont
   const std::string b = ziffern(blz, 8), k = ziffern(konto, 10);
   if (b.empty() || k.empty()) return 1;
   const std::string bban = b + k;
-  const int pruef = 98 - rest97(umgestellt(cc + "00" + bban));
-  char p[4];
-  std::snprintf(p, sizeof p, "%02d", pruef);
-  iban = cc + p + bban;
-  return IsValidIBAN(iban) ? 0 : 1;
+  const std::string basis = umgestellt(cc + "00" + bban);
+  if (basis.empty()) return 1;
+  // the remainder with "00" decides: pair p passes when (r + p) % 97 == 1
+  const int r = rest97(basis);
+  std::vector<std::string> gut;
+  for (int p = 0; p <= 99; ++p) {
+    if ((r + p) % 97 != 1) continue;
+    char d[4];
+    std::snprintf(d, sizeof d, "%02d", p);
+    gut.push_back(cc + d + bban);
+  }
+  if (kandidaten) *kandidaten = gut;
+  if (gut.empty()) return 1;
+  if (gut.size() > 1) return 2;
+  iban = gut.front();
+  return 0;
+}
+
+int GetIbanNr(std::string_view land, std::string_view blz, std::string_view konto, std::string& iban) {
+  return GetIbanNr(land, blz, konto, iban, nullptr);
 }
 
 }  // namespace qx::fibu
@@ -116,10 +139,11 @@ QX_FUNCTION(okIbanNr) { return Value(qx::fibu::IsValidIBAN(textOr(args[0]))); }
 // GetIbanNr(cLand, cBLZ, cKonto, @cIban, @aKandidaten)
 QX_FUNCTION(GetIbanNr) {
   std::string iban;
-  const int r = qx::fibu::GetIbanNr(textOr(args[0]), textOr(args[1]), textOr(args[2]), iban);
+  std::vector<std::string> gut;
+  const int r = qx::fibu::GetIbanNr(textOr(args[0]), textOr(args[1]), textOr(args[2]), iban, &gut);
   args.ref(3) = Value(iban);
   Value kandidaten = Value::newArray();
-  if (r == 0) kandidaten.arr().items.push_back(Value(iban));
+  for (const std::string& g : gut) kandidaten.arr().items.push_back(Value(g));
   args.ref(4) = kandidaten;
   return Value(r);
 }

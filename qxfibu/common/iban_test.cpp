@@ -21,8 +21,9 @@ TEST(Iban, ChecksTheStandardsExamples) {
     EXPECT_FALSE(IsValidIBAN(schlecht)) << schlecht;
 }
 
-// The check digits are computed (98 - remainder), never searched: every
-// built IBAN passes the independent checker, with digits 02 to 98.
+// Every built IBAN passes the independent checker; a bank code and
+// account number that admit two check-digit pairs (00/97, 01/98, 02/99)
+// build none (result 2, the IBAN empty).
 TEST(Iban, BuildsGermanIbansThatAnIndependentCheckerAccepts) {
   std::string iban;
   EXPECT_EQ(GetIbanNr("DE", "37040044", "532013000", iban), 0);
@@ -32,15 +33,23 @@ TEST(Iban, BuildsGermanIbansThatAnIndependentCheckerAccepts) {
   EXPECT_EQ(GetIbanNr("DE", "370400441", "1", iban), 1);
   EXPECT_EQ(iban, "");
   EXPECT_EQ(GetIbanNr("DE", "37040044", "12345678901", iban), 1);
+  // DE02 and DE99 both pass for this account
+  EXPECT_EQ(GetIbanNr("DE", "37040044", "24", iban), 2);
+  EXPECT_EQ(iban, "");
   if (!std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
   std::string liste;
   for (int i = 0; i < 300; ++i) {
     const std::string blz = std::to_string(10000000 + (i * 7919) % 89999999);
     const std::string konto = std::to_string((i * 104729LL) % 9999999999LL);
-    ASSERT_EQ(GetIbanNr("DE", blz, konto, iban), 0) << blz << " " << konto;
+    const int r = GetIbanNr("DE", blz, konto, iban);
+    if (r == 2) {
+      EXPECT_EQ(iban, "");
+      continue;
+    }
+    ASSERT_EQ(r, 0) << blz << " " << konto;
     const int pruef = std::stoi(iban.substr(2, 2));
-    EXPECT_GE(pruef, 2);
-    EXPECT_LE(pruef, 98);
+    EXPECT_GE(pruef, 3);
+    EXPECT_LE(pruef, 96);
     liste += iban + "\n";
   }
   os::test::TempDir t;

@@ -40,6 +40,14 @@ struct TabellenDef {
   std::string zweck;   // one line for the catalogue's comment
 };
 
+// The short makers of the definition files' field lists: a character
+// field of len and a number field of len and dec places (`using namespace
+// felder;` in the file's anonymous namespace).
+namespace felder {
+inline table::FieldDef c(const char* name, int len) { return {name, 'C', len, 0}; }
+inline table::FieldDef n(const char* name, int len, int dec = 0) { return {name, 'N', len, dec}; }
+}  // namespace felder
+
 // Registers definitions at load time (one registrar per source file).
 struct TabellenRegistrar {
   explicit TabellenRegistrar(std::vector<TabellenDef> defs);

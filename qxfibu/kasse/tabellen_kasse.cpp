@@ -6,9 +6,7 @@
 namespace qx::fibu {
 namespace {
 
-using F = table::FieldDef;
-
-F c(const char* n, int len) { return {n, 'C', len, 0}; }
+using namespace felder;
 
 // The fields follow the journal's fields of the same names.
 table::Structure opFelder() {

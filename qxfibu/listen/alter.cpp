@@ -45,6 +45,18 @@ namespace {
 using lang::Value;
 using textutil::trim;
 
+// Sum columns that count each other (or themselves) in a circle: told, and
+// the list is not made.
+bool kreisGemeldet(const std::vector<AlterSpalte>& spalten) {
+  const std::vector<std::string> kreis = alterKreis(spalten);
+  if (kreis.empty()) return false;
+  std::string n;
+  for (const std::string& k : kreis) n += (n.empty() ? "" : ", ") + k;
+  QxMsgBox("Die Summenspalten " + n + " z\x84hlen sich im Kreis gegenseitig (oder selbst) mit: die Liste wird "
+           "nicht erstellt.");
+  return true;
+}
+
 // fnull(text, 2): the number of the text as two digits with leading zeros.
 std::string zweiStellen(const std::string& s) {
   const long long n = std::atoll(trim(s).c_str());
@@ -268,14 +280,7 @@ bool ListeFor_Summen() {
   if (!zwp) return false;
   table::WorkArea& zw = *zwp;
   const std::vector<AlterSpalte> spalten = alterSpalten();
-  const std::vector<std::string> kreis = alterKreis(spalten);
-  if (!kreis.empty()) {
-    std::string n;
-    for (const std::string& k : kreis) n += (n.empty() ? "" : ", ") + k;
-    QxMsgBox("Die Summenspalten " + n + " z\x84hlen sich im Kreis gegenseitig (oder selbst) mit: die Liste wird "
-             "nicht erstellt.");
-    return false;
-  }
+  if (kreisGemeldet(spalten)) return false;
   // The fields in an order where every field comes after the fields its
   // sum columns add.
   std::map<std::string, std::vector<std::pair<int, int>>> bereiche;
@@ -406,14 +411,7 @@ int QxListeForDruck() {
   if (lkey() == 27) return 1;
 
   const std::vector<AlterSpalte> spalten = alterSpalten();
-  const std::vector<std::string> kreis = alterKreis(spalten);
-  if (!kreis.empty()) {
-    std::string n;
-    for (const std::string& k : kreis) n += (n.empty() ? "" : ", ") + k;
-    QxMsgBox("Die Summenspalten " + n + " z\x84hlen sich im Kreis gegenseitig (oder selbst) mit: die Liste wird "
-             "nicht erstellt.");
-    return 0;
-  }
+  if (kreisGemeldet(spalten)) return 0;
   ListeFor_Spalten();
   std::string wertDatei = satz::publicText("cQXTemp") + "FORDERUNG";
   const bool proKonto = feld(*d, "ZEILENART") == "K";

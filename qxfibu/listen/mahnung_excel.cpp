@@ -61,19 +61,11 @@ int Mahn_excel() {
   table::WorkArea& rech = satz::areaOf("RECH", "MAHN_EXCEL");
   lang::PrivateScope scope;
   const Value ini = INIRead(pfad);
-  lang::declarePrivate("aExcINI", ini);
-  lang::declarePrivate("NewLine", Value("\r\n"));
-  std::string datei = trim(textVon(INIFind(ini, Value("EXCEL"), "DBF-DATEI")));
-  const std::string script = trim(textVon(INIFind(ini, Value("EXCEL"), "SCRIPT-DATEI")));
-  const Value struktur = INIFind(ini, Value("EXCEL"), "DBF-STRUKTUR");
-  if (datei.empty() || script.empty() || !struktur.isArray() || struktur.arr().items.empty()) {
-    QxMsgBox("QXEXCEL_MAHN.INI fehlt ! ");
-    return 0;
-  }
-  lang::declarePrivate("cExcDatei", Value(datei));
-  lang::declarePrivate("cScriptDat", Value(script));
-  lang::declarePrivate("aStruktur", struktur);
-  lang::declarePrivate("xWert", Value());
+  OpExcelDefinition def;
+  if (!opExcelDefinition(ini, "QXEXCEL_MAHN.INI", def)) return 0;
+  std::string datei = def.datei;
+  const std::string& script = def.script;
+  const Value& struktur = def.struktur;
   lang::declarePrivate("nOp", Value(0));
   lang::declarePrivate("nBetrag", Value(0));
   lang::declarePrivate("cStartNr", Value(""));
@@ -81,7 +73,6 @@ int Mahn_excel() {
   lang::declarePrivate("nMahnTage", Value(0));
   lang::declarePrivate("cSprache", Value(""));
   lang::declarePrivate("cMahnStufe", Value(""));
-  if (!lang::variableExists("n_zz")) lang::declarePublic("n_zz", Value(0));
 
   QxProgressStart("FI LISTE OP", "Mahnliste");
   struct Ende {

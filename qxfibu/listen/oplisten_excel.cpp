@@ -60,6 +60,24 @@ std::string opExcelLaufwerkPfad(std::string p) {
   return p;
 }
 
+bool opExcelDefinition(const Value& ini, const std::string& iniName, OpExcelDefinition& d) {
+  lang::declarePrivate("aExcINI", ini);
+  lang::declarePrivate("NewLine", Value("\r\n"));
+  d.datei = trim(textVon(INIFind(ini, Value("EXCEL"), "DBF-DATEI")));
+  d.script = trim(textVon(INIFind(ini, Value("EXCEL"), "SCRIPT-DATEI")));
+  d.struktur = INIFind(ini, Value("EXCEL"), "DBF-STRUKTUR");
+  if (d.datei.empty() || d.script.empty() || !d.struktur.isArray() || d.struktur.arr().items.empty()) {
+    QxMsgBox(iniName + " fehlt ! ");
+    return false;
+  }
+  lang::declarePrivate("cExcDatei", Value(d.datei));
+  lang::declarePrivate("cScriptDat", Value(d.script));
+  lang::declarePrivate("aStruktur", d.struktur);
+  lang::declarePrivate("xWert", Value());
+  if (!lang::variableExists("n_zz")) lang::declarePublic("n_zz", Value(0));
+  return true;
+}
+
 void opExcelZeileZaehlen() {
   Value zz;
   lang::tryGetVariable("n_zz", zz);

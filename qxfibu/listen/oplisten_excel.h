@@ -1,5 +1,6 @@
 // The open-items list's spreadsheet output (see oplisten_excel.cpp) and the
-// pieces the invoice, ageing and dunning lists' outputs share with it.
+// pieces the other lists' spreadsheet outputs (invoices, ageing, dunning,
+// balance sheet) share with it.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,16 @@ bool opExcelBruecke();
 // A function of another part the output calls by name is missing: says
 // "Programmteil <name> ist noch nicht verfügbar." and answers true.
 bool opExcelFehltTeil(std::initializer_list<const char*> namen);
+// Section EXCEL of a spreadsheet definition read as the lists read it:
+// DBF-DATEI and SCRIPT-DATEI trimmed, DBF-STRUKTUR.  Declares the privates
+// aExcINI and NewLine, then (when all three are given) cExcDatei,
+// cScriptDat, aStruktur and xWert, and the public n_zz when there is none;
+// false, after "<iniName> fehlt ! ", when one is missing.
+struct OpExcelDefinition {
+  std::string datei, script;
+  lang::Value struktur;
+};
+bool opExcelDefinition(const lang::Value& ini, const std::string& iniName, OpExcelDefinition& d);
 // A path of a spreadsheet definition, trimmed: without a drive colon it
 // lies on the data drive (cQXLaufwerk before it).
 std::string opExcelLaufwerkPfad(std::string p);

@@ -44,20 +44,11 @@ int ListeRg_excel() {
   }
   table::WorkArea& zw = satz::areaOf("ZWIWERTE", "LISTERG_EXCEL");
   lang::PrivateScope scope;
-  lang::declarePrivate("aExcINI", ini);
-  lang::declarePrivate("NewLine", Value("\r\n"));
-  std::string datei = trim(textVon(INIFind(ini, Value("EXCEL"), "DBF-DATEI")));
-  const std::string script = trim(textVon(INIFind(ini, Value("EXCEL"), "SCRIPT-DATEI")));
-  const Value struktur = INIFind(ini, Value("EXCEL"), "DBF-STRUKTUR");
-  if (datei.empty() || script.empty() || !struktur.isArray() || struktur.arr().items.empty()) {
-    QxMsgBox("QXEXCEL_RG.INI fehlt ! ");
-    return 0;
-  }
-  lang::declarePrivate("cExcDatei", Value(datei));
-  lang::declarePrivate("cScriptDat", Value(script));
-  lang::declarePrivate("aStruktur", struktur);
-  lang::declarePrivate("xWert", Value());
-  if (!lang::variableExists("n_zz")) lang::declarePublic("n_zz", Value(0));
+  OpExcelDefinition def;
+  if (!opExcelDefinition(ini, "QXEXCEL_RG.INI", def)) return 0;
+  std::string datei = def.datei;
+  const std::string& script = def.script;
+  const Value& struktur = def.struktur;
 
   if (!Qxfile(datei) && datei.find('\\') != std::string::npos) QxDirMake(datei.substr(0, datei.rfind('\\')));
   const std::size_t n = struktur.arr().items.size();

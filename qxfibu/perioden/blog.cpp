@@ -38,6 +38,7 @@
 #include "platform/table/bulk.h"
 #include "platform/table/error.h"
 #include "qxfibu/common/betrag.h"
+#include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/perioden/blog.h"
 #include "qxfibu/perioden/intern.h"
@@ -170,17 +171,6 @@ class PositionenImBau {
   Positionen* vorher_ = nullptr;
 };
 
-// A character field by position as `feld` reads it by name.
-std::string textAn(table::WorkArea& a, int pos) {
-  if (!pos) return {};
-  const Value v = a.get(pos);
-  return v.isText() ? v.text() : std::string();
-}
-double zahlAn(table::WorkArea& a, int pos) {
-  if (!pos) return 0;
-  const Value v = a.get(pos);
-  return v.isNumber() ? v.asDouble() : 0.0;
-}
 // A text into a field by position, cut to its width, as `fibu::text` writes it.
 void textIn(table::WorkArea& a, int pos, int breite, const std::string& t) {
   if (pos && breite > 0) a.put(pos, Value(t.substr(0, static_cast<std::size_t>(breite))));
@@ -255,7 +245,7 @@ bool BLOG_WriteSatz(std::string art, std::string konto, std::string sh, std::str
   table::WorkArea& blog = satz::areaOf("BLOG", "BLOG_WRITESATZ");
   const Positionen* p = positionen();
   if (p && (p->buch != &buch.table() || p->blog != &blog.table())) p = nullptr;
-  auto lies = [&](int pos, const char* name) { return p ? textAn(buch, pos) : feld(buch, name); };
+  auto lies = [&](int pos, const char* name) { return p ? feldAn(buch, pos) : feld(buch, name); };
   const std::string btext = lies(p ? p->buchText : 0, "BUCH_TEXT"), buchArt = trim(lies(p ? p->buchArt : 0, "BUCH_ART"));
   if (btext.rfind("\x9a" "berzahl ohne OP", 0) == 0 && (buchArt == "DS" || buchArt == "KS")) return false;
   if (leer(konto)) {
@@ -284,8 +274,8 @@ bool BLOG_WriteSatz(std::string art, std::string konto, std::string sh, std::str
     textIn(blog, p->lSh, p->wSh, sh);
     textIn(blog, p->lFart, p->wFart, fart);
     textIn(blog, p->lBelNr, p->wBelNr, nr);
-    textIn(blog, p->lBelDat, p->wBelDat, beleg.datum ? *beleg.datum : textAn(buch, p->belDat));
-    textIn(blog, p->lPeriode, p->wPeriode, beleg.periode ? *beleg.periode : textAn(buch, p->periode));
+    textIn(blog, p->lBelDat, p->wBelDat, beleg.datum ? *beleg.datum : feldAn(buch, p->belDat));
+    textIn(blog, p->lPeriode, p->wPeriode, beleg.periode ? *beleg.periode : feldAn(buch, p->periode));
     if (p->lSnr) blog.put(p->lSnr, Value::integer(beleg.satz ? *beleg.satz : buch.recno(), 6));
     if (p->lBetrag) blog.put(p->lBetrag, lang::numberValue(cents(betrag), 2));
     blog.unlock();
@@ -331,13 +321,13 @@ void BLOG_CreatePeriode() {
   const Positionen& p = *bau;
   table::selectArea(buch.number());
   for (buch.goTop(); !buch.eof(); buch.skip(1)) {
-    const std::string split = textAn(buch, p.splitNr);
+    const std::string split = feldAn(buch, p.splitNr);
     bool okSplit = !leer(split);
     std::uint32_t erster = buch.recno();
     if (okSplit) {
       std::uint32_t letzter = erster;
       int zeilen = 1;
-      for (buch.skip(1); !buch.eof() && textAn(buch, p.splitNr) == split; buch.skip(1)) {
+      for (buch.skip(1); !buch.eof() && feldAn(buch, p.splitNr) == split; buch.skip(1)) {
         letzter = buch.recno();
         ++zeilen;
       }
@@ -345,11 +335,11 @@ void BLOG_CreatePeriode() {
       okSplit = zeilen > 1;
     }
     lang::setVariable("okSplit", Value(okSplit));
-    const std::string art = textAn(buch, p.art), soll = textAn(buch, p.soll), haben = textAn(buch, p.haben);
+    const std::string art = feldAn(buch, p.art), soll = feldAn(buch, p.soll), haben = feldAn(buch, p.haben);
     const double betrag = zahlAn(buch, p.betrag);
     const std::string ks = a.art(soll), kh = a.art(haben), l = letzter(art);
     BlogBeleg rech;
-    rech.nummer = textAn(buch, p.rechNr);
+    rech.nummer = feldAn(buch, p.rechNr);
     if (okSplit && (!leer(soll) || !leer(haben)) && !dk(ks) && !dk(kh)) {
     } else if (!okSplit && nullBetrag(betrag)) {
     } else if ((l == "R" || l == "G") && dk(ks)) {
@@ -360,7 +350,7 @@ void BLOG_CreatePeriode() {
       BLOG_WriteSatz("D", haben, "H", "G ", betrag, {});
     } else if (!okSplit && art == "KO" && positiv(betrag) && ks == "K") {
       BLOG_WriteSatz("K", soll, "S", "G ", betrag, {});
-    } else if (!okSplit && leer(soll) && leer(haben) && textAn(buch, p.buchText).find(" KTO ") != std::string::npos) {
+    } else if (!okSplit && leer(soll) && leer(haben) && feldAn(buch, p.buchText).find(" KTO ") != std::string::npos) {
       BLOG_WriteSatz("", "", "X", l, betrag, rech);
     } else if (!okSplit && dk(ks)) {
       BLOG_WriteSatz(ks, soll, "S", "", betrag, rech);

@@ -21,6 +21,7 @@
 #include "platform/lang/vars.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/betrag.h"
+#include "qxfibu/common/feldwert.h"
 #include "qxfibu/perioden/intern.h"
 #include "qxfibu/perioden/perioden.h"
 
@@ -58,18 +59,6 @@ bool kontoDa(table::WorkArea& kto, const std::string& konto, std::unordered_map<
   return da;
 }
 
-// A character field by its position (1-based; 0: the table has none, ""),
-// as feld reads it by name; a number field likewise (0).
-std::string textAn(table::WorkArea& a, int pos) {
-  if (!pos) return {};
-  const Value v = a.get(pos);
-  return v.isText() ? v.text() : std::string();
-}
-double zahlAn(table::WorkArea& a, int pos) {
-  if (!pos) return 0;
-  const Value v = a.get(pos);
-  return v.isNumber() ? v.asDouble() : 0.0;
-}
 
 }  // namespace
 
@@ -109,9 +98,9 @@ int VerwPER_pruef() {
   buch.setOrder(0);
   for (buch.goTop(); !buch.eof(); buch.skip(1)) {
     table::selectArea(buch.number());
-    const std::string soll = textAn(buch, pSoll), haben = textAn(buch, pHaben), stSchl = textAn(buch, pStSchl);
+    const std::string soll = feldAn(buch, pSoll), haben = feldAn(buch, pHaben), stSchl = feldAn(buch, pStSchl);
     const double betrag = zahlAn(buch, pBetrag), stBetrag = zahlAn(buch, pStBetrag);
-    const bool split = !leer(textAn(buch, pSplitNr));
+    const bool split = !leer(feldAn(buch, pSplitNr));
     std::string fehler;
     if ((leer(soll) || leer(haben)) && !leer(soll + haben) && !split && betrag != 0) {
       fehler = "SOLL/HABEN FEHLT";
@@ -136,14 +125,14 @@ int VerwPER_pruef() {
   table::selectArea(buch.number());
   buch.orderCreate(index, buch.fieldPos("FIL_NR") ? "FIL_NR+SPLITNR" : "SPLITNR", {}, false);
   buch.goTop();
-  while (!buch.eof() && leer(textAn(buch, pSplitNr))) buch.skip(1);
+  while (!buch.eof() && leer(feldAn(buch, pSplitNr))) buch.skip(1);
   while (!buch.eof()) {
-    const std::string nr = textAn(buch, pSplitNr);
+    const std::string nr = feldAn(buch, pSplitNr);
     const std::uint32_t erste = buch.recno();
     double hSpl = 0, sSpl = 0, hBetrag = 0, sBetrag = 0;
     std::string cHaben, cSoll, cAlle;
-    for (; !buch.eof() && textAn(buch, pSplitNr) == nr; buch.skip(1)) {
-      const std::string soll = textAn(buch, pSoll), haben = textAn(buch, pHaben);
+    for (; !buch.eof() && feldAn(buch, pSplitNr) == nr; buch.skip(1)) {
+      const std::string soll = feldAn(buch, pSoll), haben = feldAn(buch, pHaben);
       const double betrag = zahlAn(buch, pBetrag);
       if (leer(soll + haben) || betrag == 0) continue;
       if (splitArt(feld(buch, "ART"))) {
@@ -177,7 +166,7 @@ int VerwPER_pruef() {
       }
       if (weiter) buch.goTo(weiter);
     }
-    while (!buch.eof() && leer(textAn(buch, pSplitNr))) buch.skip(1);
+    while (!buch.eof() && leer(feldAn(buch, pSplitNr))) buch.skip(1);
   }
   closedbf("BUCH");
   QxFErase(index + ".NTX");

@@ -10,10 +10,7 @@
 namespace qx::fibu {
 namespace {
 
-using F = table::FieldDef;
-
-F c(const char* n, int len) { return {n, 'C', len, 0}; }
-F n(const char* n, int len, int dec = 0) { return {n, 'N', len, dec}; }
+using namespace felder;
 
 const TabellenRegistrar reg({
     {"QXBVK", "QXBVK.DBF", "BVK", "cDirPeriode", false,

@@ -7,10 +7,7 @@
 namespace qx::fibu {
 namespace {
 
-using F = table::FieldDef;
-
-F c(const char* n, int len) { return {n, 'C', len, 0}; }
-F n(const char* n, int len, int dec = 0) { return {n, 'N', len, dec}; }
+using namespace felder;
 
 table::Structure infoFelder() {
   table::Structure s = {c("ART", 2), c("KEY1", 15), c("KEY2", 10), c("TEXT", 1)};
@@ -86,7 +83,8 @@ const TabellenRegistrar reg({
      "Special entries of the commercial (H) and the tax balance (S) of a year, for every layout"},
     {"QXBLZ", "QXBLZ.DBF", "BLZ", "", false,
      {c("BLZ", 8), c("NAME", 40), c("BIC", 11)},
-     {{"QXBLZ.NTX", "BLZ"}},
+     // order 2: an 8-character BIC finds its bank's full BIC
+     {{"QXBLZ.NTX", "BLZ"}, {"QXBLZ2.NTX", "LEFT(BIC,8)"}},
      "SEPA 38",
      "Bank-code directory (shipped data, read only)"},
     {"QXINFO", "QXINFO.DBF", "INFO", "", true, infoFelder(),

@@ -155,6 +155,18 @@ bool vorbelegungAn() {
   return v.isText() && v.text() == "J";
 }
 
+// The running form's first list browser loads its data afresh.
+void listeNeuLaden() {
+  Value p;
+  if (!lang::tryGetVariable("oProjekt", p) || !p.isObject() || !lang::isMemberVar(p, "aBrowser")) return;
+  Value b = lang::objectGet(p, "aBrowser");
+  if (!b.isArray() || b.arr().items.empty() || !b.arr().items[0].isObject()) return;
+  Value arg("RESET");
+  Value* slots[1] = {&arg};
+  lang::Args a(slots, 1);
+  lang::objectCall(b.arr().items[0], "DatenLaden", a);
+}
+
 }  // namespace
 
 // ---- item qualification ------------------------------------------------------
@@ -357,16 +369,7 @@ int zahlungDef(bool mitFormular) {
     table::selectArea(w->number());
     table::closeArea();
   }
-  Value p;
-  if (lang::tryGetVariable("oProjekt", p) && p.isObject() && lang::isMemberVar(p, "aBrowser")) {
-    Value b = lang::objectGet(p, "aBrowser");
-    if (b.isArray() && !b.arr().items.empty() && b.arr().items[0].isObject()) {
-      Value arg("RESET");
-      Value* slots[1] = {&arg};
-      lang::Args a(slots, 1);
-      lang::objectCall(b.arr().items[0], "DatenLaden", a);
-    }
-  }
+  listeNeuLaden();
   return 0;
 }
 
@@ -746,16 +749,7 @@ int vorschlag() {
   lang::declarePrivate("nEMMaxBetrag", Value(0));
   if (varWahr("tfErstellt")) return meldung("SEPA-Datei bereits erstellt!"), 0;
   formular(art == "GD" || art == "LD" ? "QxFib_SEPA_VorschlagLD.MSK" : "QxFib_SEPA_Vorschlag.MSK");
-  Value p;
-  if (lang::tryGetVariable("oProjekt", p) && p.isObject() && lang::isMemberVar(p, "aBrowser")) {
-    Value b = lang::objectGet(p, "aBrowser");
-    if (b.isArray() && !b.arr().items.empty() && b.arr().items[0].isObject()) {
-      Value arg("RESET");
-      Value* slots[1] = {&arg};
-      lang::Args a(slots, 1);
-      lang::objectCall(b.arr().items[0], "DatenLaden", a);
-    }
-  }
+  listeNeuLaden();
   return 0;
 }
 

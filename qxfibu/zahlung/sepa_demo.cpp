@@ -105,6 +105,8 @@ void demo() {
   definition::eingabe("FI KZ VERBUCHEN", "SEPA-Auftrag verbuchen",
                       {{"Belegnummer", {"  1", "cBelNr", 15, 1, 24, ""}},
                        {"Belegdatum (JJJJMMTT)", {"  2", "cBelDat", 8, 2, 24, ""}}});
+  // the batch print of turnover-refund statements: how many lines to pass over
+  definition::eingabe("FI URV DRUCK", "URV-Druck", {{"Zeilen \x81" "berspringen", {"  1", "nUspring", 4, 1, 24, "9999"}}});
   definition::frageMaske("FI ST FEHLT", "Skonto ohne Steuerschl\x81ssel. Steuerschl\x81ssel erfassen?", "J", "N");
   definition::maskenSchliessen();
 }

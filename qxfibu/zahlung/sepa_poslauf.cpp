@@ -17,6 +17,7 @@
 // signature date, or lies more than 1080 days before the collection date
 // (from its last collection, or from its signature while never used).
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -283,7 +284,11 @@ int posLauf() {
   return fehler;
 }
 
-int posLaufURV() {
+namespace {
+
+// One position per line (turnover refunds, other payments): the bank
+// source gives the payee's bank data and search code of the current line.
+int einzelLauf(const std::function<Bank(table::WorkArea&, std::string&)>& bankQuelle) {
   Lauf l = beginnen();
   if (!l.ok) return 0;
   int fehler = 0, n = 0;
@@ -293,9 +298,9 @@ int posLaufURV() {
       ++fehler;
       continue;
     }
-    const Bank b = bankDerZeile(*l.split, true);
-    const std::string konto = feld(*l.split, "KONTONR"), such = suchkode(*l.split);
-    if (!positionAnlegen(*l.pos, l.nr, ++n, konto, such, b)) {
+    std::string such;
+    const Bank b = bankQuelle(*l.split, such);
+    if (!positionAnlegen(*l.pos, l.nr, ++n, feld(*l.split, "KONTONR"), such, b)) {
       ++fehler;
       continue;
     }
@@ -309,38 +314,29 @@ int posLaufURV() {
   return fehler;
 }
 
+}  // namespace
+
+int posLaufURV() {
+  return einzelLauf([](table::WorkArea& s, std::string& such) {
+    such = suchkode(s);
+    return bankDerZeile(s, true);
+  });
+}
+
 int posLaufSonsZ() {
-  Lauf l = beginnen();
-  if (!l.ok) return 0;
-  int fehler = 0, n = 0;
   table::WorkArea* sz = table::areaByAlias("SEPASONSZ");
-  for (std::uint32_t rec : zeilen(l, 3)) {
-    l.split->goTo(rec);
-    if (n >= kMaxPositionen) {
-      ++fehler;
-      continue;
-    }
+  const std::string nr = pad(textVar("cAuftragsnummer"), kNummerBreite);
+  return einzelLauf([&](table::WorkArea& s, std::string& such) {
     Bank b;
-    std::string such;
-    if (sz && gefunden(QXSEEK("SEPASONSZ", 1, Value(l.nr + feld(*l.split, "SONSZNR")))) &&
-        feld(*sz, "NUMMER") == l.nr && feld(*sz, "SONSZNR") == feld(*l.split, "SONSZNR")) {
+    if (sz && gefunden(QXSEEK("SEPASONSZ", 1, Value(nr + feld(s, "SONSZNR")))) && feld(*sz, "NUMMER") == nr &&
+        feld(*sz, "SONSZNR") == feld(s, "SONSZNR")) {
       such = feld(*sz, "SUCHKODE");
       b.iban = ibanNormal(textutil::rtrim(feld(*sz, "IBAN")));
       b.bic = ibanNormal(textutil::rtrim(feld(*sz, "BIC")));
       b.inhaber = textutil::trim(feld(*sz, "INHABER"));
     }
-    if (!positionAnlegen(*l.pos, l.nr, ++n, feld(*l.split, "KONTONR"), such, b)) {
-      ++fehler;
-      continue;
-    }
-    l.split->goTo(rec);
-    zeileAddieren(*l.pos, *l.split, 1);
-    fehler += bankPruefung(*l.pos);
-    l.pos->unlock();
-    zeileEintragen(*l.split, nr4(n), n);
-  }
-  beenden(l, false);
-  return fehler;
+    return b;
+  });
 }
 
 int posLaufVerband() {

@@ -228,14 +228,38 @@ std::string GruppenKopf(const Kopf& k, std::int64_t anzahl, std::int64_t cent) {
   return s;
 }
 
-std::string ZahlungsKopfLastschrift(const Kopf& k, int nArt, std::int64_t anzahl, std::int64_t cent) {
-  const char* seq = nArt == 0 ? "FRST" : "RCUR";
-  const char* lcl = k.zart == 1 ? "B2B" : k.zart == 4 ? "COR1" : "CORE";
+namespace {
+
+// The pieces both kinds of file share; rolle is the party a piece belongs
+// to, "Cdtr" or "Dbtr", and the tags are built from it.
+
+// <rolle><Nm>name</Nm></rolle>
+std::string partei(int ind, std::string_view rolle, std::string_view name) {
+  const std::string r(rolle);
+  return zeile(ind, "<" + r + ">") + element(ind + 2, "Nm", Text2XML(name)) + zeile(ind, "</" + r + ">");
+}
+
+// <rolleAcct><Id><IBAN>iban</IBAN></Id></rolleAcct>
+std::string konto(int ind, std::string_view rolle, std::string_view iban) {
+  const std::string r(rolle);
+  return zeile(ind, "<" + r + "Acct>") + zeile(ind + 2, "<Id>") + element(ind + 4, "IBAN", iban) +
+         zeile(ind + 2, "</Id>") + zeile(ind, "</" + r + "Acct>");
+}
+
+// <rolleAgt><FinInstnId><BIC>bic</BIC></FinInstnId></rolleAgt>
+std::string institut(int ind, std::string_view rolle, std::string_view bic) {
+  const std::string r(rolle);
+  return zeile(ind, "<" + r + "Agt>") + zeile(ind + 2, "<FinInstnId>") + element(ind + 4, "BIC", bic) +
+         zeile(ind + 2, "</FinInstnId>") + zeile(ind, "</" + r + "Agt>");
+}
+
+// The opening of a payment block up to the service level; PmtTpInf stays
+// open for the debit's instrument and sequence.
+std::string blockAnfang(const Kopf& k, const char* seq, const char* methode, std::int64_t anzahl, std::int64_t cent) {
   std::string s;
-  s.reserve(1500);
   s += zeile(4, "<PmtInf>");
   s += element(6, "PmtInfId", k.nummer + seq);
-  s += zeile(6, "<PmtMtd>DD</PmtMtd>");
+  s += element(6, "PmtMtd", methode);
   s += element(6, "BtchBookg", k.einzelbuch ? "false" : "true");
   s += element(6, "NbOfTxs", zahl(anzahl));
   s += element(6, "CtrlSum", centText(cent));
@@ -243,26 +267,48 @@ std::string ZahlungsKopfLastschrift(const Kopf& k, int nArt, std::int64_t anzahl
   s += zeile(8, "<SvcLvl>");
   s += zeile(10, "<Cd>SEPA</Cd>");
   s += zeile(8, "</SvcLvl>");
+  return s;
+}
+
+// After the date: the own account's holder, account and bank (the
+// creditor of a debit, the debtor of a transfer), and the charges.
+std::string blockKonto(const Kopf& k, std::string_view rolle) {
+  return partei(6, rolle, k.inhaber) + konto(6, rolle, k.iban) + institut(6, rolle, k.bic) +
+         zeile(6, "<ChrgBr>SLEV</ChrgBr>");
+}
+
+// A transaction's payee or payer (bank, name, account) and its remittance
+// text, and the transaction's end tag.
+std::string transaktionsEnde(const Posten& p, std::string_view rolle, std::string_view tag) {
+  std::string s = institut(8, rolle, Kompakt(p.bic)) + partei(8, rolle, rtrim(p.inhaber)) +
+                  konto(8, rolle, Kompakt(p.iban));
+  s += zeile(8, "<RmtInf>");
+  s += element(10, "Ustrd", Text2XML(p.vzweck));
+  s += zeile(8, "</RmtInf>");
+  s += zeile(6, "</" + std::string(tag) + ">");
+  return s;
+}
+
+std::string transaktionsAnfang(const Posten& p, std::string_view tag) {
+  return zeile(6, "<" + std::string(tag) + ">") + zeile(8, "<PmtId>") +
+         element(10, "EndToEndId", p.nummer + p.posnr) + zeile(8, "</PmtId>");
+}
+
+}  // namespace
+
+std::string ZahlungsKopfLastschrift(const Kopf& k, int nArt, std::int64_t anzahl, std::int64_t cent) {
+  const char* seq = nArt == 0 ? "FRST" : "RCUR";
+  const char* lcl = k.zart == 1 ? "B2B" : k.zart == 4 ? "COR1" : "CORE";
+  std::string s;
+  s.reserve(1500);
+  s += blockAnfang(k, seq, "DD", anzahl, cent);
   s += zeile(8, "<LclInstrm>");
   s += element(10, "Cd", lcl);
   s += zeile(8, "</LclInstrm>");
   s += element(8, "SeqTp", seq);
   s += zeile(6, "</PmtTpInf>");
   s += element(6, "ReqdColltnDt", FormatDatum(k.abdatum));
-  s += zeile(6, "<Cdtr>");
-  s += element(8, "Nm", Text2XML(k.inhaber));
-  s += zeile(6, "</Cdtr>");
-  s += zeile(6, "<CdtrAcct>");
-  s += zeile(8, "<Id>");
-  s += element(10, "IBAN", k.iban);
-  s += zeile(8, "</Id>");
-  s += zeile(6, "</CdtrAcct>");
-  s += zeile(6, "<CdtrAgt>");
-  s += zeile(8, "<FinInstnId>");
-  s += element(10, "BIC", k.bic);
-  s += zeile(8, "</FinInstnId>");
-  s += zeile(6, "</CdtrAgt>");
-  s += zeile(6, "<ChrgBr>SLEV</ChrgBr>");
+  s += blockKonto(k, "Cdtr");
   s += zeile(6, "<CdtrSchmeId>");
   s += zeile(8, "<Id>");
   s += zeile(10, "<PrvtId>");
@@ -281,42 +327,17 @@ std::string ZahlungsKopfLastschrift(const Kopf& k, int nArt, std::int64_t anzahl
 std::string ZahlungsKopfZahlung(const Kopf& k, std::int64_t anzahl, std::int64_t cent) {
   std::string s;
   s.reserve(1000);
-  s += zeile(4, "<PmtInf>");
-  s += element(6, "PmtInfId", k.nummer + "FRST");
-  s += zeile(6, "<PmtMtd>TRF</PmtMtd>");
-  s += element(6, "BtchBookg", k.einzelbuch ? "false" : "true");
-  s += element(6, "NbOfTxs", zahl(anzahl));
-  s += element(6, "CtrlSum", centText(cent));
-  s += zeile(6, "<PmtTpInf>");
-  s += zeile(8, "<SvcLvl>");
-  s += zeile(10, "<Cd>SEPA</Cd>");
-  s += zeile(8, "</SvcLvl>");
+  s += blockAnfang(k, "FRST", "TRF", anzahl, cent);
   s += zeile(6, "</PmtTpInf>");
   s += element(6, "ReqdExctnDt", FormatDatum(k.abdatum));
-  s += zeile(6, "<Dbtr>");
-  s += element(8, "Nm", Text2XML(k.inhaber));
-  s += zeile(6, "</Dbtr>");
-  s += zeile(6, "<DbtrAcct>");
-  s += zeile(8, "<Id>");
-  s += element(10, "IBAN", k.iban);
-  s += zeile(8, "</Id>");
-  s += zeile(6, "</DbtrAcct>");
-  s += zeile(6, "<DbtrAgt>");
-  s += zeile(8, "<FinInstnId>");
-  s += element(10, "BIC", k.bic);
-  s += zeile(8, "</FinInstnId>");
-  s += zeile(6, "</DbtrAgt>");
-  s += zeile(6, "<ChrgBr>SLEV</ChrgBr>");
+  s += blockKonto(k, "Dbtr");
   return s;
 }
 
 std::string Lastschrift(const Posten& p) {
   std::string s;
   s.reserve(1000);
-  s += zeile(6, "<DrctDbtTxInf>");
-  s += zeile(8, "<PmtId>");
-  s += element(10, "EndToEndId", p.nummer + p.posnr);
-  s += zeile(8, "</PmtId>");
+  s += transaktionsAnfang(p, "DrctDbtTxInf");
   s += zeile(8, "<InstdAmt Ccy=\"EUR\">" + Betrag(p.betrag) + "</InstdAmt>");
   s += zeile(8, "<DrctDbtTx>");
   s += zeile(10, "<MndtRltdInf>");
@@ -324,53 +345,18 @@ std::string Lastschrift(const Posten& p) {
   s += element(12, "DtOfSgntr", FormatDatum(p.udat));
   s += zeile(10, "</MndtRltdInf>");
   s += zeile(8, "</DrctDbtTx>");
-  s += zeile(8, "<DbtrAgt>");
-  s += zeile(10, "<FinInstnId>");
-  s += element(12, "BIC", Kompakt(p.bic));
-  s += zeile(10, "</FinInstnId>");
-  s += zeile(8, "</DbtrAgt>");
-  s += zeile(8, "<Dbtr>");
-  s += element(10, "Nm", Text2XML(rtrim(p.inhaber)));
-  s += zeile(8, "</Dbtr>");
-  s += zeile(8, "<DbtrAcct>");
-  s += zeile(10, "<Id>");
-  s += element(12, "IBAN", Kompakt(p.iban));
-  s += zeile(10, "</Id>");
-  s += zeile(8, "</DbtrAcct>");
-  s += zeile(8, "<RmtInf>");
-  s += element(10, "Ustrd", Text2XML(p.vzweck));
-  s += zeile(8, "</RmtInf>");
-  s += zeile(6, "</DrctDbtTxInf>");
+  s += transaktionsEnde(p, "Dbtr", "DrctDbtTxInf");
   return s;
 }
 
 std::string Zahlung(const Posten& p) {
   std::string s;
   s.reserve(900);
-  s += zeile(6, "<CdtTrfTxInf>");
-  s += zeile(8, "<PmtId>");
-  s += element(10, "EndToEndId", p.nummer + p.posnr);
-  s += zeile(8, "</PmtId>");
+  s += transaktionsAnfang(p, "CdtTrfTxInf");
   s += zeile(8, "<Amt>");
   s += zeile(10, "<InstdAmt Ccy=\"EUR\">" + Betrag(p.betrag) + "</InstdAmt>");
   s += zeile(8, "</Amt>");
-  s += zeile(8, "<CdtrAgt>");
-  s += zeile(10, "<FinInstnId>");
-  s += element(12, "BIC", Kompakt(p.bic));
-  s += zeile(10, "</FinInstnId>");
-  s += zeile(8, "</CdtrAgt>");
-  s += zeile(8, "<Cdtr>");
-  s += element(10, "Nm", Text2XML(rtrim(p.inhaber)));
-  s += zeile(8, "</Cdtr>");
-  s += zeile(8, "<CdtrAcct>");
-  s += zeile(10, "<Id>");
-  s += element(12, "IBAN", Kompakt(p.iban));
-  s += zeile(10, "</Id>");
-  s += zeile(8, "</CdtrAcct>");
-  s += zeile(8, "<RmtInf>");
-  s += element(10, "Ustrd", Text2XML(p.vzweck));
-  s += zeile(8, "</RmtInf>");
-  s += zeile(6, "</CdtTrfTxInf>");
+  s += transaktionsEnde(p, "Cdtr", "CdtTrfTxInf");
   return s;
 }
 

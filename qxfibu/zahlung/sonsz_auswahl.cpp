@@ -18,6 +18,7 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/zahlung/sepa.h"
+#include "qxfibu/zahlung/sonsz.h"
 
 namespace qx::fibu::sepa {
 
@@ -43,10 +44,9 @@ int QxSepa_ZahlungDefSonsZ(bool lNeu) {
   opendbf("QXSEPA_SZ", "SEPASONSZ");
   opendbf("QXBLZ", "BLZ");
   table::WorkArea* sz = table::areaByAlias("SEPASONSZ");
-  // The old payments of the older run would come over once, while the
-  // table is still empty; their archive QXALTSO belongs to the payment runs
-  // and is not there yet.
-  if (sz && sz->lastRec() == 0) meldung("Programmteil QXALTSO ist noch nicht verf\x81gbar.");
+  // The old payments of the older run come over once, while the table is
+  // still empty (deleted records count).
+  if (sz && sz->lastRec() == 0) altZahlungenUebernehmen();
   formular("QxFib_SEPA_ZahlungDefS.MSK");
   for (const char* a : {"EMPF", "SEPASONSZ", "BLZ"}) closedbf(a);
   if (table::WorkArea* k = table::areaByAlias("SEPAKOPF")) {

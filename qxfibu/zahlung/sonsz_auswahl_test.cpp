@@ -6,35 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/zahlung/sonsz_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
-
-std::string zahlungMitZeile(const char* nr, const char* soll, const char* betrag) {
-  return std::string("SEPASONSZ->(DBAPPEND()), SEPASONSZ->NUMMER := '24010001', SEPASONSZ->SONSZNR := '") + nr +
-         "', SEPASONSZ->SOLL := '" + soll + "', SEPASONSZ->HABEN := '1360', SEPASONSZ->FART := 'G', "
-         "SEPASONSZ->BETRAG := " + betrag + ", SEPASONSZ->IBAN := 'DE02120300000000202051', "
-         "SEPASONSZ->BIC := 'BYLADEM1001', SEPASONSZ->INHABER := 'Empf " + nr + "', SEPASONSZ->VZWECK1 := 'Zahlung', "
-         "SEPASONSZ->BEL_NR := 'SZ-" + nr + "', SEPASONSZ->(DBUNLOCK()), "
-         "SEPASPLIT->(DBAPPEND()), SEPASPLIT->NUMMER := '24010001', SEPASPLIT->KONTONR := '" + soll +
-         "', SEPASPLIT->BETRAG := " + betrag + ", SEPASPLIT->SONSZNR := '" + nr +
-         "', SEPASPLIT->FART := 'G', SEPASPLIT->(DBUNLOCK()), ";
-}
-
-// The order window's context with an SZ order head, and the payments given.
-std::string auftrag(const std::string& zahlungen, const char* erstdat = "") {
-  return std::string("cp_sbnr := '007', cp_datum := '15.03.2024', cBuchArt := 'SZ', nVerband := 0, nURV := 0, "
-                     "cOPArt := 'D', cRechFArt := 'R', "
-                     "opendbf('QXSEPA_K', 'SEPAKOPF'), opendbf('QXSEPA_P', 'SEPAPOS'), opendbf('QXSEPA_S', 'SEPASPLIT'), "
-                     "opendbf('QXSEPA_SZ', 'SEPASONSZ'), "
-                     "SEPAKOPF->(DBAPPEND()), SEPAKOPF->NUMMER := '24010001', SEPAKOPF->ART := 'SZ', "
-                     "SEPAKOPF->KONTONR := '1200', SEPAKOPF->UMLKONTO := '1360', SEPAKOPF->ABDATUM := '20240320', "
-                     "SEPAKOPF->ERSTDAT := '") +
-         erstdat + "', SEPAKOPF->(DBUNLOCK()), " + zahlungen +
-         "SEPASONSZ->(DBCOMMIT()), SEPASPLIT->(DBCOMMIT()), SEPAKOPF->(DBCOMMIT()), closedbf('SEPASONSZ'), "
-         "SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ24010001')), SEPAKOPF->NUMMER";
-}
-
 
 class SonsZAuswahl : public FibuDemoDatei {};
 

@@ -1,5 +1,6 @@
 // The demo's other payments: the posting mask "FI SONSZ BUCH" (booking
-// period and voucher date of the posting, F10 posts) and one SZ order of
+// period and voucher date of the posting, F10 posts), the cost-centre list
+// "FI BUCH KST" of the payment entry, and one SZ order of
 // the own bank 1200 ready to have its file written: order 24019001 with two
 // other payments (office supplies and rent, each with its cost centre),
 // their item lines, and positions and totals as the selection window
@@ -128,6 +129,9 @@ void QxSonsZDemo() {
   definition::eingabe("FI SONSZ BUCH", "Sonstige Zahlungen verbuchen",
                       {{"Buchungsperiode", {"  1", "cPeriode", 6, 1, 22, "999999"}},
                        {"Belegdatum", {"  2", "cBelDat", 8, 2, 22, "99999999"}}});
+  // the cost centres the entry of a payment offers on F7
+  definition::liste("FI BUCH KST", "Kostenstellen", "KO",
+                    {{"Kostenstelle", "LEFT(INFO->KEY1, 10)", 12}, {"Bezeichnung", "LEFT(INFO->TEXT1, 40)", 40}}, "");
   definition::maskenSchliessen();
   demoAuftrag();
 }

@@ -8,7 +8,9 @@
 // section  -> "ENDE" ... "START"  hides what lies between
 //           | name with "-"       a child, shown under its element only
 //           | element             its own sections, then its children
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "basics/function/dialogs/projektthread.h"
@@ -27,6 +29,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
+#include "platform/os/dir.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
 
@@ -154,9 +157,16 @@ std::string openCheck(Session& s) {
     s.readOnlyReason = "Zeile " + std::to_string(n) + " nicht lesbar";
     return "Maske " + s.file + ": Zeile " + std::to_string(n) + " nicht lesbar: " + line;
   }
+  // Read-only: marked so (no write permission), or not to be opened for
+  // writing by this program.
   std::error_code ec;
+  bool marked = false;
+  const std::size_t cut = path.find_last_of('\\');
+  if (cut != std::string::npos)
+    for (const os::DirEntry& e : os::listDirectory(path.substr(0, cut + 1), path.substr(cut + 1), false, ec))
+      if (e.attributes.find('R') != std::string::npos) marked = true;
   os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenExisting, ec);
-  if (!f.isOpen()) {
+  if (marked || !f.isOpen()) {
     s.readOnly = true;
     s.readOnlyReason = "schreibgeschuetzt";
   }
@@ -180,7 +190,13 @@ class Ending {
   ~Ending() {
     try {
       const Value settings = privateOrNil("oEinstellungen");
-      if (settings.isObject() && obj::hasMethod(settings, "stop")) obj::call(settings, "stop");
+      if (settings.isObject() && obj::hasMethod(settings, "stop")) {
+        obj::call(settings, "stop");
+        // The property thread ends with its form; wait for it (a bounded
+        // real time, whatever clock the runtime uses).
+        if (auto t = std::dynamic_pointer_cast<lang::Thread>(settings.object()))
+          for (int i = 0; i < 500 && t->active(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
     } catch (...) {
     }
     try {

@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "basics/masken/forms/formular_testutil.h"
+#include "basics/masken/designer/designer_testutil.h"
 #include "basics/masken/designer/designer.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/driver.h"
@@ -74,35 +75,12 @@ OBJEKT      = "STATIC"
 POSSIZE     = {{500,20},{50,16},"/D"}
 )";
 
-class Designer : public forms::test::RealBuildersFormTest {
+
+class DesignerBoxes : public Designer {
  protected:
   void SetUp() override {
-    RealBuildersFormTest::SetUp();
-    for (const char* m : {"QXPROJEKT_DESIGNER.MSK", "QXPROJEKTMUSTER.MSK"})
-      writeMask(m, os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/" + m));
+    Designer::SetUp();
     writeMask("FIXTURE.MSK", kFixture);
-    lang::declarePublic("nZaehl", Value(0));
-  }
-  void TearDown() override {
-    lang::releasePublic("nZaehl");
-    RealBuildersFormTest::TearDown();
-  }
-  static Value note(const std::string& expr) {
-    return Value::array({Value("EVAL"), Value("cSeen := cSeen + " + expr + " + ' '")});
-  }
-  // A box's rubric, place and size as "R:x,y,w,h".
-  static Value place(const std::string& rubric) {
-    return note("DsgPlace('" + rubric + "')");
-  }
-  std::string run(const std::string& file, std::vector<Value> steps) {
-    steps.push_back(Value(27));
-    gui::driver::script(Value::array(steps));
-    try {
-      lang::eval("QXPROJEKT_DESIGNER(" + file + ")");
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << e.what() << " " << lang::getVariable("cSeen").text() << " " << errorLog();
-    }
-    return lang::getVariable("cSeen").text();
   }
 };
 
@@ -162,7 +140,7 @@ QX_FUNCTION(DsgBox) {
 
 std::string c(int n) { return code(maskColourValue(n)); }
 
-TEST_F(Designer, ShowsEveryDisplayableElementAsABoxInItsPlace) {
+TEST_F(DesignerBoxes, ShowsEveryDisplayableElementAsABoxInItsPlace) {
   os::test::inFreshProcess([&] {
     const std::string seen = run("'FIXTURE.MSK'", {
         // The display area's boxes in order; the first section is no box.
@@ -177,7 +155,7 @@ TEST_F(Designer, ShowsEveryDisplayableElementAsABoxInItsPlace) {
         note("oFocus:cRubrik"), note("oProjekt:cargo[1]:cRubrik"),
         note("IIF(oProjekt:cargo[2] == aDesignINI, 'gleich', 'anders')"),
         // A-B-C focused: the focus colours.
-        Value::array({Value("EVAL"), Value("DsgFocus('A-B-C')")}),
+        inDesigner("DsgFocus('A-B-C')"),
         note("DsgBox('A-B-C')"),
     });
     EXPECT_EQ(seen,
@@ -211,22 +189,22 @@ using lang::Value;
 
 constexpr int kDown = 65576, kUp = 65574, kLeft = 65573, kHome = 65572, kEnd = 65571;
 
-TEST_F(Designer, TheKeysWalkTheBoxesOnly) {
+TEST_F(DesignerBoxes, TheKeysWalkTheBoxesOnly) {
   os::test::inFreshProcess([&] {
     const Value f = note("oFocus:cRubrik");
     const std::string seen = run("'FIXTURE.MSK'", {
-        f, Value(kDown), f, Value(kUp), f, Value(kUp), f, Value(kLeft), f,
+        f, key(kDown), f, key(kUp), f, key(kUp), f, key(kLeft), f,
         // End goes into A (its first box, not its number label), again into
         // A-B; End on a box without boxes inside changes nothing.
-        Value(kHome), Value(kDown), Value(kDown), f, Value(kEnd), f, Value(kEnd), f, Value(kEnd), f,
+        key(kHome), key(kDown), key(kDown), f, key(kEnd), f, key(kEnd), f, key(kEnd), f,
         // Down on the first box of A wraps to its last box, not to a label.
-        Value(kHome), f, Value(kDown), f, Value(kDown), f,
+        key(kHome), f, key(kDown), f, key(kDown), f,
         // Home climbs to the enclosing box; on a top-level box nothing moves.
-        Value(kHome), f, Value(kHome), f,
+        key(kHome), f, key(kHome), f,
         // A letter is no key of the designer's.
         note("STR(Desg_NextObjekt(65), 1)"), note("STR(Desg_NextObjekt(65572), 1)"), f,
         // Focusing a label or NIL changes nothing, not even the cargo.
-        Value::array({Value("EVAL"), Value("Desg_SetFocus(oFocus:oStaticNr), Desg_SetFocus(NIL)")}), f,
+        inDesigner("Desg_SetFocus(oFocus:oStaticNr), Desg_SetFocus(NIL)"), f,
         note("oProjekt:cargo[1]:cRubrik"),
     });
     EXPECT_EQ(seen,
@@ -239,7 +217,7 @@ TEST_F(Designer, TheKeysWalkTheBoxesOnly) {
   });
 }
 
-TEST_F(Designer, OpensWithoutRunningTheMasksCommandsAndPlacesWhatHasNoPlace) {
+TEST_F(DesignerBoxes, OpensWithoutRunningTheMasksCommandsAndPlacesWhatHasNoPlace) {
   os::test::inFreshProcess([&] {
     const std::string seen = run("'FIXTURE.MSK'", {
         // CAPTION read once, guarded; the other keys never evaluated.
@@ -260,9 +238,40 @@ TEST_F(Designer, OpensWithoutRunningTheMasksCommandsAndPlacesWhatHasNoPlace) {
   });
 }
 
-TEST_F(Designer, WithoutAFileShowsTheSampleMask) {
+TEST_F(DesignerBoxes, WithoutAFileShowsTheSampleMask) {
   os::test::inFreshProcess([&] {
     EXPECT_EQ(run("NIL", {note("DsgTree(oMaske)")}), "TITEL,RAHMEN(RAHMEN-NAME,RAHMEN-ORT),OK ") << errorLog();
+  });
+}
+
+}  // namespace
+}  // namespace qx::designer::test
+
+namespace qx::designer::test {
+namespace {
+
+// DsgLockHeld(): is the designer session's lock held by another thread
+// than a fresh one (the walk holds it while it evaluates a box's keys)?
+QX_FUNCTION(DsgLockHeld) {
+  SessionRef s = sessionOf(lang::getVariable("oProjekt"));
+  if (!s) return Value("ohne");
+  bool free = false;
+  std::thread probe([&] {
+    if (s->mutex.try_lock()) {
+      free = true;
+      s->mutex.unlock();
+    }
+  });
+  probe.join();
+  return Value(free ? "frei" : "gesperrt");
+}
+
+TEST_F(Designer, TheWalkHoldsTheLockOnTheEditedMask) {
+  os::test::inFreshProcess([&] {
+    writeMask("SPERRE.MSK", "[HAUPTMASKE]\nPOSSIZE = {{0,0},{600,400},\"/D\"}\n[K]\nOBJEKT = \"STATIC\"\n"
+                            "POSSIZE = {{1,1},{100,20},\"/D\"}\nCAPTION = DsgLockHeld()\n");
+    EXPECT_EQ(run("'SPERRE.MSK'", {note("oFocus:oStatic:caption"), note("DsgLockHeld()")}), "gesperrt frei ")
+        << errorLog();
   });
 }
 

@@ -184,6 +184,19 @@ Value Desg_GetWert(const std::string& cWas) {
   if (!caller.isObject()) return Value("");
   const Value cargo = obj::member(caller, "cargo");
   const Value box = obj::at(cargo, 1), ini = obj::at(cargo, 2);
+  SessionRef sref = sessionOf(caller);
+  Session* s = sref.get();
+  // Cancel and Save act on the whole mask, with or without a focused element.
+  if (startsWith(cWas, "Cancel")) {
+    post(caller, "FUNCTION=Desg_Maske_Refresh(,.t.)");
+    post(caller, "FUNCTION=Desg_Maske_RefreshBereich(,,.f.)");
+    refreshOwn("*");
+    return Value("");
+  }
+  if (startsWith(cWas, "Save")) {
+    if (s) saveDesign(*s);
+    return Value("");
+  }
   // Before the first focus, and after a rebuild that found nothing to show,
   // there is no element: nothing to read or store.
   if (!isBox(box) || !ini.isArray()) return Value("");
@@ -191,15 +204,7 @@ Value Desg_GetWert(const std::string& cWas) {
   lang::setVariable("aMSKAdminVariablen", obj::at(cargo, 4));
   const std::string rubric = boxOf(box)->var("cRubrik").isText() ? boxOf(box)->var("cRubrik").text() : "";
   lang::setVariable("cObjektArt", boxOf(box)->var("cObjektArt"));
-  SessionRef sref = sessionOf(caller);
-  Session* s = sref.get();
 
-  if (startsWith(cWas, "Cancel")) {
-    post(caller, "FUNCTION=Desg_Maske_Refresh(,.t.)");
-    post(caller, "FUNCTION=Desg_Maske_RefreshBereich(,,.f.)");
-    refreshOwn("*");
-    return Value("");
-  }
   if (startsWith(cWas, "Refresh")) {
     lang::setVariable("IniMacroAufruf", Value(false));
     const Value v = positionOf(s, ini, rubric);
@@ -216,11 +221,6 @@ Value Desg_GetWert(const std::string& cWas) {
     post(caller, "FUNCTION=Desg_Maske_RefreshBereich(,,.f.)");
     return Value("");
   }
-  if (startsWith(cWas, "Save")) {
-    if (s) saveDesign(*s);
-    return Value("");
-  }
-
   Value puffer;
   const bool store = lang::tryGetVariable("Puffer", puffer) && !puffer.isNil();
   if (!store) {

@@ -1,0 +1,556 @@
+// The completeness check of the open business evaluation (z28_undef): the
+// general-ledger accounts no line assigns ("2", "3" with values in the
+// periods of a period-range column), assigned once ("1") or on several
+// lines ("4"), assignments of numbers the chart lacks as general-ledger
+// account ("5") and cost centres with values that no assignment covers
+// ("6").  The rows go to the result table BWAUNDEFKONTO of the clerk's temp
+// folder, filtered by the print kinds and printed (or written to a
+// spreadsheet) with QXListeBWAUndefinierte.INI; the evaluation's undefined
+// list QXZ28<nn>U gets the same rows for the result list (z28_UDisp).
+//
+// The rows are worked out in memory in the order of the result table's key
+// (account, cost centre, line), the BWA groups of the chart resolved once;
+// the table is written at the end.  A whole-account assignment on one line
+// and a cost-centre assignment of the same account on another overlap and
+// are both "4".  Accounts of the excluded-accounts text are matched as
+// whole numbers.  A period whose folder has no totals of the evaluation's
+// computation (QXBWASUM) is read from the account totals QXKTOSUM instead,
+// and the list names those periods.
+#include <algorithm>
+#include <functional>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "basics/function/helpers/dateiart.h"
+#include "platform/lang/args.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/table/bulk.h"
+#include "qxfibu/bwa/bwa.h"
+#include "qxfibu/bwa/tabellen_bwa.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/lookup.h"
+
+namespace qx::fibu::bwa {
+
+using lang::Value;
+using textutil::trim;
+
+namespace {
+
+struct Zeile {
+  std::string konto, kst, snr;  // 7, 10, 5 characters
+  char art = '2';
+};
+
+// The result rows by their key account + cost centre + line.
+class Ergebnis {
+ public:
+  static std::string schluessel(const std::string& k, const std::string& kst, const std::string& snr) {
+    return pad(k, 7) + pad(kst, 10) + pad(snr, 5);
+  }
+  using Map = std::map<std::string, Zeile>;
+  Map rows;
+
+  Map::iterator erste(const std::string& konto) {
+    auto it = rows.lower_bound(pad(konto, 7));
+    return it != rows.end() && it->first.compare(0, 7, pad(konto, 7)) == 0 ? it : rows.end();
+  }
+  void neu(const std::string& k, const std::string& kst, const std::string& snr, char art) {
+    Zeile z{pad(k, 7), pad(kst, 10), pad(snr, 5), art};
+    rows[schluessel(k, kst, snr)] = z;
+  }
+  // Re-keys a row whose cost centre or line changed.
+  Map::iterator aendern(Map::iterator it, const std::string& kst, const std::string& snr) {
+    Zeile z = it->second;
+    z.kst = pad(kst, 10);
+    z.snr = pad(snr, 5);
+    rows.erase(it);
+    return rows.insert_or_assign(schluessel(z.konto, z.kst, z.snr), z).first;
+  }
+};
+
+struct Konto {
+  bool kstPflicht = false;
+};
+
+struct Pruefung {
+  Ergebnis erg;
+  std::map<std::string, Konto> sachkonten;                     // the chart's general-ledger accounts
+  std::map<std::string, std::vector<std::string>> gruppen;     // BWA_GRUPPE -> its accounts
+  std::map<std::pair<std::string, std::string>, char> kstTab;  // (account, cost centre) -> " ", "1", "6"
+  std::vector<std::string> kostenstellen;                      // KEY1 of the "KO" records, in order
+
+  // Records one assignment of the current line.
+  void usetz(std::string konto, std::string kst, const std::string& snr) {
+    konto = pad(konto, 7);
+    kst = pad(kst, 10);
+    auto it = erg.erste(konto);
+    if (it == erg.rows.end()) {
+      erg.neu(konto, kst, snr, '5');
+      return;
+    }
+    if (it->second.art == '2' && leer(it->second.snr) && leer(it->second.kst) && !leer(kst))
+      it = erg.aendern(it, kst, snr);
+    if (it->second.art == '2' && leer(it->second.kst) && leer(kst)) {
+      it = erg.aendern(it, kst, snr);
+      it->second.art = '1';
+      return;
+    }
+    if (!erg.rows.count(Ergebnis::schluessel(konto, kst, snr))) erg.neu(konto, kst, snr, '1');
+    // The rows of the account that overlap this one: the same cost centre,
+    // or one of the two for the whole account; on more than one line they
+    // are all doubly defined.
+    std::vector<Zeile*> treffer;
+    std::set<std::string> zeilen;
+    for (auto i = erg.erste(konto); i != erg.rows.end() && i->second.konto == konto; ++i) {
+      Zeile& z = i->second;
+      if (leer(z.snr) || (z.art != '1' && z.art != '4' && z.art != '2')) continue;
+      if (!(z.kst == kst || leer(z.kst) || leer(kst))) continue;
+      treffer.push_back(&z);
+      zeilen.insert(z.snr);
+    }
+    if (zeilen.size() > 1)
+      for (Zeile* z : treffer) z->art = '4';
+  }
+
+  void kstSetz(const std::string& konto, const std::string& kst) {
+    if (leer(kst)) return;
+    kstTab.emplace(std::make_pair(pad(konto, 7), pad(kst, 10)), ' ');
+  }
+};
+
+// The whole numbers of the excluded-accounts text.
+std::set<std::string> ausgegrenzt(const std::string& t) {
+  std::set<std::string> s;
+  std::string w;
+  for (char ch : t + ",") {
+    if (ch == ',' || ch == ';' || ch == ' ' || ch == '\t' || ch == '/') {
+      if (!w.empty()) s.insert(w);
+      w.clear();
+    } else {
+      w += ch;
+    }
+  }
+  return s;
+}
+
+std::string nurDruckArten(const std::string& s) {
+  std::string r;
+  for (char ch : s)
+    if (ch != ' ') r += ch;
+  return r;
+}
+
+void zuordnungenDerZeile(table::WorkArea& ze, const std::string& snr, const std::function<void()>& f) {
+  ze.setOrder(1);
+  for (ze.seek(Value(snr), false); !ze.eof() && feld(ze, "SNR") == snr; ze.skip(1)) f();
+}
+
+// The cost-centre phase: the pairs every assignment covers.
+void kstPhase(Pruefung& p, table::WorkArea& l, table::WorkArea& sp, table::WorkArea& ze) {
+  const int laenge = LaengeKST();
+  const bool hatKst2 = ze.fieldPos("KST2") > 0;
+  l.setOrder(1);
+  for (l.goTop(); !l.eof(); l.skip(1)) {
+    if (feld(l, "EINGABE") == "J") continue;
+    const std::string snr = feld(l, "SNR");
+    if (leer(snr)) continue;
+    for (sp.goTop(); !sp.eof(); sp.skip(1)) {
+      std::string art = feld(l, "ART"), code = "  ";
+      const std::string spalte = feld(sp, "SPALTE");
+      ze.setOrder(1);
+      if (ze.seek(Value(snr + spalte), false)) {
+        art = feld(ze, "ART");
+        code = spalte;
+      }
+      if (art.empty()) continue;
+      std::vector<std::vector<std::string>> eigene;  // kontonr, kst, kst2
+      ze.seek(Value(snr + code + art), false);
+      for (; !ze.eof() && feld(ze, "SNR") + feld(ze, "SPALTE") + feld(ze, "ART") == snr + code + art; ze.skip(1))
+        eigene.push_back({feld(ze, "KONTONR"), feld(ze, "KST"), hatKst2 ? feld(ze, "KST2") : std::string()});
+      if (art == "2") {
+        for (const auto& e : eigene) {
+          const auto k = p.sachkonten.find(pad(e[0], 7));
+          if (k == p.sachkonten.end() || !k->second.kstPflicht) continue;
+          bool eine = false;
+          const std::string key = snr + code + "K" + pad(e[0], 7);
+          for (ze.seek(Value(key), false);
+               !ze.eof() && feld(ze, "SNR") + feld(ze, "SPALTE") + feld(ze, "ART") + feld(ze, "KONTONR") == key;
+               ze.skip(1)) {
+            p.kstSetz(e[0], feld(ze, "KST"));
+            eine = true;
+          }
+          if (!eine) p.kstSetz(e[0], "*");
+        }
+      } else if (art == "A" || art == "0") {
+        for (const auto& e : eigene) {
+          std::vector<std::string> konten;
+          if (art == "A") {
+            for (const auto& [k, v] : p.sachkonten) konten.push_back(k);
+          } else if (auto g = p.gruppen.find(trim(e[0])); g != p.gruppen.end()) {
+            konten = g->second;
+          }
+          for (const auto& k : konten) {
+            if (!p.sachkonten[k].kstPflicht) continue;
+            if (leer(e[1])) {
+              p.kstSetz(k, "*");
+              continue;
+            }
+            const std::string von = trim(e[1]), bis = trim(leer(e[2]) ? e[1] : e[2]);
+            auto it = std::find_if(p.kostenstellen.begin(), p.kostenstellen.end(),
+                                   [&](const std::string& s) { return s.compare(0, von.size(), von) == 0; });
+            for (; it != p.kostenstellen.end() && trim(*it) <= bis; ++it) p.kstSetz(k, it->substr(0, laenge));
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::string z28_UndefFehl(const std::string& art) {
+  if (art == "1") return "In BWA definiert";
+  if (art == "2") return "In BWA nicht definiert";
+  if (art == "3") return "In BWA nicht definiert ( mit Werte )";
+  if (art == "4") return "In BWA mehrmals definiert";
+  if (art == "5") return "Fehlerhafte Konten (nicht vorhanden)";
+  if (art == "6") return "Kostenstelle in BWA nicht definiert (mit Werte)";
+  return "";
+}
+
+std::string z28_WoInBWA() {
+  table::WorkArea* un = table::areaByAlias("BWAUN");
+  table::WorkArea* l = table::areaByAlias("BWA");
+  if (!un || !l || un->eof() || leer(feld(*un, "SNR"))) return "";
+  const int ord = l->order();
+  const std::uint32_t rec = l->recno();
+  l->setOrder(2);
+  std::string r;
+  if (l->seek(Value(feld(*un, "SNR")), false))
+    r = "-> " + std::to_string(l->recno()) + ". " + trim(feld(*l, "BEZEICH"));
+  l->setOrder(ord);
+  if (rec && rec <= l->lastRec()) l->goTo(rec);
+  return r;
+}
+
+void z28_undef() {
+  table::WorkArea* l = table::areaByAlias("BWA");
+  table::WorkArea* sp = table::areaByAlias("BWASP");
+  table::WorkArea* ze = table::areaByAlias("BWAZE");
+  table::WorkArea* kto = table::areaByAlias("KTO");
+  table::WorkArea* info = table::areaByAlias("INFO");
+  if (!l || !sp || !ze || !kto || !info) return;
+  const std::string temp = varText("cQXTemp");
+  lang::declarePrivate("cDruckArten", Value("345   "));
+  lang::declarePrivate("cZWIDatei", Value(temp + "BWAUNDEFKONTO"));
+  lang::declarePrivate("cZWI2Datei", Value(temp + "BWAUNDEFKST"));
+  lang::declarePrivate("tfKst", Value(false));
+  lang::declarePrivate("cBWAUndefHinweis", Value(""));
+  rufe("QXEMASK", {Value("FI $UNDEF"), Value("/ESC=on /Q=-8 /Q=-9 /Q=27")});
+  const int taste = lkey();
+  if (taste == 27) return;
+  const std::string ordner = datenOrdner();
+  if (!Qxfile(ordner + "QXZ28U.DBF")) {
+    meldung("Die Vorlage " + ordner + "QXZ28U.DBF fehlt: keine Pr\x81" "fung m\x94glich !");
+    return;
+  }
+  const std::string druckArten = nurDruckArten(varText("cDruckArten"));
+  const bool tfKst = druckArten.find('6') != std::string::npos;
+  lang::setVariable("tfKst", Value(tfKst));
+  const std::string b = basis();
+  table::KeepArea keep;
+  if (!Qxfile(b + "U.DBF")) table::createTable(b + "U.DBF", mitglied("U").felder);
+  const std::string zwi = temp + "BWAUNDEFKONTO", zwi2 = temp + "BWAUNDEFKST";
+  try {
+    table::createTable(zwi + ".DBF", {{"KONTONR", 'C', 7, 0}, {"KST", 'C', 10, 0}, {"ART", 'C', 1, 0},
+                                      {"SNR", 'C', 5, 0}, {"WERTE", 'C', 1, 0}});
+    if (tfKst) table::createTable(zwi2 + ".DBF", {{"KONTONR", 'C', 7, 0}, {"KST", 'C', 10, 0}, {"ART", 'C', 1, 0}});
+  } catch (const std::exception&) {
+    meldung("Verzeichnis " + temp + " nicht benutzbar !");
+    return;
+  }
+
+  Pruefung p;
+  // Phase 1: every general-ledger account, its groups and its cost-centre
+  // duty, read once.
+  kto->setOrder(2);
+  for (kto->seek(Value("S"), false); !kto->eof() && feld(*kto, "ART") == "S"; kto->skip(1)) {
+    const std::string k = pad(feld(*kto, "KONTONR"), 7);
+    if (leer(k)) continue;
+    p.sachkonten[k].kstPflicht = feld(*kto, "KST_JN") == "J";
+    const std::string g = trim(feld(*kto, "BWA_GRUPPE"));
+    if (!g.empty()) p.gruppen[g].push_back(k);
+    if (p.erg.erste(k) == p.erg.rows.end()) p.erg.neu(k, "", "", '2');
+  }
+  info->setOrder(1);
+  for (info->seek(Value("KO"), false); !info->eof() && feld(*info, "ART") == "KO"; info->skip(1))
+    p.kostenstellen.push_back(feld(*info, "KEY1"));
+
+  // Phase 2: the assignments of accounts and groups.
+  l->setOrder(1);
+  for (l->goTop(); !l->eof(); l->skip(1)) {
+    if (feld(*l, "EINGABE") == "J") continue;
+    const std::string snr = feld(*l, "SNR");
+    if (leer(snr)) continue;
+    const std::string zart = feld(*l, "ART");
+    zuordnungenDerZeile(*ze, snr, [&] {
+      const std::string art = leer(feld(*ze, "SPALTE")) ? zart : feld(*ze, "ART");
+      if (art == "2") {
+        p.usetz(feld(*ze, "KONTONR"), feld(*ze, "KST"), snr);
+      } else if (art == "0") {
+        if (auto g = p.gruppen.find(trim(feld(*ze, "KONTONR"))); g != p.gruppen.end())
+          for (const auto& k : g->second) p.usetz(k, "", snr);
+      }
+    });
+  }
+  // Phase 3: the cost centres the assignments cover.
+  if (tfKst) kstPhase(p, *l, *sp, *ze);
+
+  // Phase 4: values in the periods of the period-range columns.
+  const std::set<std::string> aus = ausgegrenzt(varText("cAusgKonten"));
+  const std::string lw = varText("cQXLaufwerk");
+  std::vector<std::string> ersatz;
+  std::set<std::string> gelesen;
+  for (sp->goTop(); !sp->eof(); sp->skip(1)) {
+    if (feld(*sp, "ART") != "2") continue;
+    const std::string von = pad(feld(*sp, "VONART"), 6).substr(0, 6), bis = pad(feld(*sp, "BISART"), 6).substr(0, 6);
+    info->setOrder(1);
+    std::vector<std::pair<std::string, std::string>> perioden;
+    for (info->seek(Value("P0" + von), true);
+         !info->eof() && feld(*info, "ART") == "P0" && pad(feld(*info, "KEY1"), 6).substr(0, 6) <= bis; info->skip(1))
+      perioden.emplace_back(feld(*info, "KEY1").substr(0, 6), lw + trim(feld(*info, "TEXT1")));
+    for (const auto& [periode, ordnerP] : perioden) {
+      lang::setVariable("cDirPeriode", Value(ordnerP));
+      lang::setVariable("cPeriode", Value(periode));
+      if (!gelesen.insert(periode).second) continue;
+      std::string datei = ordnerP + "QXBWASUM.DBF";
+      bool mitKst = true;
+      if (!Qxfile(datei)) {
+        datei = ordnerP + "QXKTOSUM.DBF";
+        mitKst = false;
+        if (!Qxfile(datei)) continue;
+        ersatz.push_back(periode.substr(4, 2) + "/" + periode.substr(0, 4));
+      }
+      schliesse("BWASUM");
+      table::WorkArea* s = oeffne(datei, "BWASUM", false);
+      if (!s) continue;
+      const int fK = s->fieldPos("KONTONR"), fS = s->fieldPos("SOLL"), fH = s->fieldPos("HABEN");
+      const int fKst = mitKst ? s->fieldPos("KST") : 0;
+      s->setOrder(0);
+      for (s->goTop(); !s->eof(); s->skip(1)) {
+        if (s->deleted()) continue;
+        const std::string k = fK ? s->get(fK).text() : std::string();
+        if (aus.count(trim(k))) continue;
+        auto it = p.erg.erste(k);
+        const double saldo = (fH ? s->get(fH).asDouble() : 0) - (fS ? s->get(fS).asDouble() : 0);
+        if (it != p.erg.rows.end() && it->second.art == '2' && saldo != 0) it->second.art = '3';
+        const std::string kst = fKst ? s->get(fKst).text() : std::string();
+        if (tfKst && !leer(kst)) {
+          const std::string kk = pad(k, 7);
+          if (auto st = p.kstTab.find({kk, pad("*", 10)}); st != p.kstTab.end()) {
+            if (st->second == ' ') st->second = '1';
+          } else if (auto e = p.kstTab.find({kk, pad(kst, 10)}); e != p.kstTab.end()) {
+            e->second = '1';
+          } else {
+            p.kstTab[{kk, pad(kst, 10)}] = '6';
+          }
+        }
+      }
+      schliesse("BWASUM");
+    }
+  }
+
+  // The tables: the result (with the "6" rows), the cost centres, the
+  // evaluation's undefined list.
+  table::WorkArea* un = oeffne(zwi + ".DBF", "BWAUN", true);
+  if (!un) {
+    meldung("Verzeichnis " + temp + " nicht benutzbar !");
+    return;
+  }
+  for (const auto& [key, z] : p.erg.rows) {
+    un->append(false);
+    text(*un, "KONTONR", z.konto);
+    text(*un, "KST", z.kst);
+    text(*un, "ART", std::string(1, z.art));
+    text(*un, "SNR", z.snr);
+  }
+  for (const auto& [paar, art] : p.kstTab) {
+    if (art != '6') continue;
+    un->append(false);
+    text(*un, "KONTONR", paar.first);
+    text(*un, "KST", paar.second);
+    text(*un, "ART", "6");
+  }
+  un->commit();
+  if (tfKst) {
+    if (table::WorkArea* k = oeffne(zwi2 + ".DBF", "BWAUNKST", true)) {
+      for (const auto& [paar, art] : p.kstTab) {
+        k->append(false);
+        text(*k, "KONTONR", paar.first);
+        text(*k, "KST", paar.second);
+        text(*k, "ART", std::string(1, art));
+      }
+      k->commit();
+      schliesse("BWAUNKST");
+    }
+  }
+  if (table::WorkArea* u = oeffne(b + "U.DBF", "BWAUNDEF", true)) {
+    u->zap();
+    kto->setOrder(1);
+    for (un->goTop(); !un->eof(); un->skip(1)) {
+      u->append(false);
+      for (const char* f : {"KONTONR", "KST", "ART"}) text(*u, f, feld(*un, f));
+      if (kto->seek(Value(pad(feld(*un, "KONTONR"), 7)), false)) text(*u, "BEZEICH", feld(*kto, "KONTOBEZ"));
+    }
+    u->commit();
+    schliesse("BWAUNDEF");
+  }
+  kto->setOrder(2);
+  if (!ersatz.empty()) {
+    std::string h = "Ohne BWA-Berechnung, Werte aus den Kontensummen: ";
+    for (std::size_t i = 0; i < ersatz.size(); ++i) h += (i ? ", " : "") + ersatz[i];
+    lang::setVariable("cBWAUndefHinweis", Value(h));
+  }
+  // The assignments by account and cost centre for the print and the result
+  // list.
+  ze->orderCreate(temp + "zwiz28u.NTX", "kontonr+kst", {}, false);
+  un->orderCreate(zwi + ".NTX", "art+kontonr+kst", {}, false);
+  lang::setVariable("cDruckArten", Value(druckArten));
+  table::selectArea("BWAUN");
+  lang::eval("BWAUN->(DBSETFILTER({|| BWAUN->ART $ cDruckArten}, 'ART $ cDruckArten'))");
+  un->goTop();
+  const std::string ini = ordner + "QXListeBWAUndefinierte.INI";
+  if (taste == -8) rufe("LiLaDruck", {Value(ini), Value("/START /EXCEL")});
+  else rufe("LiLaDruck", {Value(ini)});
+  schliesse("BWAUN");
+  ze->orderListClear();
+  ze->orderListAdd(b + "Z.NTX");
+  ze->setOrder(1);
+  table::selectArea("BWA");
+  l->setOrder(1);
+  l->goTop();
+}
+
+namespace {
+// The assignment chosen with F2 for the row of this account and cost
+// centre: the only one F5 may delete.
+struct Wahl {
+  std::uint32_t satz = 0;
+  std::string konto, kst;
+} gewaehlt;
+}  // namespace
+
+// The result list's key handler over the undefined list (alias BWAUN).
+int z28_UDisp(int nKey) {
+  table::WorkArea* un = table::areaByAlias("BWAUN");
+  if (!un) return 0;
+  table::selectArea("BWAUN");
+  auto alleZeilen = [&](const std::function<void()>& f) {
+    const int ord = un->order();
+    un->setOrder(0);
+    for (un->goTop(); !un->eof(); un->skip(1)) f();
+    un->commit();
+    un->setOrder(ord);
+  };
+  switch (nKey) {
+    case 28: {
+      const std::string sort = menu("FI $UNDEF SORT");
+      if (lkey() == 27) return 0;
+      table::selectArea("BWAUN");
+      un->orderListClear();
+      const bool filter = menu("FI $UNDEF FILTER").rfind("J", 0) == 0;
+      alleZeilen([&] {
+        const bool oben = feld(*un, "ART") >= sort && (!filter || leer(feld(*un, "AUSGRENZEN")));
+        text(*un, "WERTE", oben ? " " : "X");
+      });
+      un->orderCreate(basis() + "U.NTX", "werte+kontonr+kst", {}, false);
+      un->goTop();
+      return 7;
+    }
+    case -1: {
+      table::WorkArea* ze = table::areaByAlias("BWAZE");
+      if (!ze) return 0;
+      const std::string konto = feld(*un, "KONTONR"), kst = feld(*un, "KST");
+      table::selectArea("BWAZE");
+      ze->seek(Value(konto + kst), false);
+      rufe("QXSUCHE", {Value("FI $WO IN BWA"), Value("BWAZE")});
+      // F5 deletes only an assignment of this row chosen here.
+      if (lkey() != 27 && !ze->eof() && feld(*ze, "KONTONR") == konto && feld(*ze, "KST") == kst)
+        gewaehlt = {ze->recno(), konto, kst};
+      else
+        gewaehlt = {};
+      table::selectArea("BWAUN");
+      return 0;
+    }
+    case -4: {
+      table::WorkArea* ze = table::areaByAlias("BWAZE");
+      const std::uint32_t rec = gewaehlt.satz;
+      if (!ze || feld(*un, "ART") != "5" || rec == 0 || rec > ze->lastRec()) return 0;
+      if (gewaehlt.konto != feld(*un, "KONTONR") || gewaehlt.kst != feld(*un, "KST")) return 0;
+      ze->goTo(rec);
+      if (feld(*ze, "KONTONR") != gewaehlt.konto) return 0;
+      if (ze->rlock(rec)) {
+        for (int i = 1; i <= ze->fieldCount(); ++i) ze->put(i, ze->get(i).isNumber() ? Value(0) : Value(""));
+        ze->commit();
+        ze->runlock(rec);
+      }
+      gewaehlt = {};
+      return 0;
+    }
+    case -6:
+      text(*un, "AUSGRENZEN", feld(*un, "AUSGRENZEN") == "J" ? " " : "J");
+      un->commit();
+      lang::eval("aFuncTastaturFolge := {65576}");
+      return 0;
+    case -7: {
+      lang::PrivateScope scope;
+      const std::string leerKst(static_cast<std::size_t>(LaengeKST()), ' ');
+      lang::declarePrivate("cVon", Value(std::string(7, ' ')));
+      lang::declarePrivate("cBis", Value(std::string(7, ' ')));
+      lang::declarePrivate("cVKST", Value(leerKst));
+      lang::declarePrivate("cBKST", Value(leerKst));
+      rufe("QXEMASK", {Value("FI $KTO VON BIS"), Value("/ESC=on")});
+      std::string von = trim(varText("cVon")), bis = trim(varText("cBis"));
+      std::string vk = trim(varText("cVKST")), bk = trim(varText("cBKST"));
+      if (lkey() == 27 || (von.empty() && vk.empty())) return 0;
+      if (bis.empty()) bis = von;
+      if (bk.empty()) bk = vk;
+      table::selectArea("BWAUN");
+      alleZeilen([&] {
+        const std::string k = trim(feld(*un, "KONTONR")), c = trim(feld(*un, "KST"));
+        const bool kOk = k >= von && k <= bis, cOk = c >= vk && c <= bk;
+        if (vk.empty() ? kOk : von.empty() ? cOk : kOk && cOk) text(*un, "AUSGRENZEN", "J");
+      });
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace qx::fibu::bwa
+
+namespace {
+
+namespace b = qx::fibu::bwa;
+using qx::lang::Value;
+using qx::lang::args::textOr;
+
+QX_FUNCTION(z28_undef) {
+  qx::lang::PrivateScope scope;
+  b::z28_undef();
+  return Value();
+}
+QX_FUNCTION(z28_UndefFehl) { return Value(b::z28_UndefFehl(textOr(args[0]))); }
+QX_FUNCTION(z28_WoInBWA) { return Value(b::z28_WoInBWA()); }
+QX_FUNCTION(z28_UDisp) { return Value(b::z28_UDisp(qx::lang::args::intOr(args[0], 0))); }
+
+}  // namespace
