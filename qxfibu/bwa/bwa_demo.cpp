@@ -34,7 +34,9 @@ struct Knopf {
 // buttons in two rows of up to six; a pick list is left with Enter too.
 void liste(const std::string& name, const std::string& titel, const std::string& bedingung,
            const std::vector<definition::Spalte>& spalten, const std::vector<Knopf>& knoepfe, bool waehlen = false) {
-  std::vector<M> s = {{"I", "  1", "/T<" + titel + "/T> /K2 /F2 Q=27" + std::string(waehlen ? " Q=13" : ""), 0, 1, 2,
+  // A foot of two rows of buttons when there are more than six.
+  const std::string fuss = knoepfe.size() > 6 ? " /F3" : " /F2";
+  std::vector<M> s = {{"I", "  1", "/T<" + titel + "/T> /K2" + fuss + " Q=27" + std::string(waehlen ? " Q=13" : ""), 0, 1, 2,
                        "21", "78", 0},
                       {"B", "  1", bedingung.empty() ? ".T." : bedingung, 0, 0, 0, "", "", 0}};
   int y = 0, n = 1;
@@ -46,7 +48,8 @@ void liste(const std::string& name, const std::string& titel, const std::string&
     ++n;
   }
   for (std::size_t i = 0; i < knoepfe.size(); ++i) {
-    const int zeile = i < 6 ? 18 : 17;
+    // The two rows of the list's foot, below the rows of the list.
+    const int zeile = i < 6 ? 19 : 18;
     const int spalte = 1 + static_cast<int>(i % 6) * 12;
     s.push_back({"M", definition::pos3(static_cast<int>(i) + 1), "'" + knoepfe[i].text + "'", 11, zeile, spalte,
                  knoepfe[i].taste, knoepfe[i].aufruf, 0});
@@ -63,8 +66,9 @@ void auswahl(const std::string& name, const std::string& text, const std::vector
   for (std::size_t i = 0; i < w.size(); ++i) {
     s.push_back({"P", definition::pos3(static_cast<int>(i) + 1), "'" + w[i].first + "'", 14, x, y,
                  w[i].second.substr(0, 1), w[i].second, 1});
+    // Three buttons a row.
     y += 16;
-    if (y > 50) {
+    if (y > 34) {
       y = 2;
       ++x;
     }
@@ -94,7 +98,7 @@ void masken() {
   for (int i = 1; i <= 5; ++i)
     zeilenSpalten.push_back({"", "BWASpaltenDisplay(" + std::to_string(i) + ")", 12});
   // The lines stand in record order (order 1): the condition gives no key range.
-  std::vector<M> zl = {{"I", "  1", "/T<BWA/T> /K2 /F2 Q=27", 0, 1, 1, "22", "79", 0},
+  std::vector<M> zl = {{"I", "  1", "/T<BWA/T> /K2 /F3 Q=27", 0, 1, 1, "22", "79", 0},
                        {"B", "  1", "SNR = ''", 0, 0, 0, "", "", 0}};
   int y = 0, n = 1;
   for (const auto& sp : zeilenSpalten) {
@@ -111,7 +115,7 @@ void masken() {
                                  {"Neue Zeile", "=-10", "z28_def(1, 'Z_NEU')"}, {"Zuordnen", "=-6", "z28_def(1, 'Z_ZUO')"},
                                  {"Einstellung", "=-9", "z28_def(1, 'EINSTELL')"}};
   for (std::size_t i = 0; i < zk.size(); ++i)
-    zl.push_back({"M", definition::pos3(static_cast<int>(i) + 1), "'" + zk[i].text + "'", 11, i < 6 ? 19 : 18,
+    zl.push_back({"M", definition::pos3(static_cast<int>(i) + 1), "'" + zk[i].text + "'", 11, i < 6 ? 20 : 19,
                   1 + static_cast<int>(i % 6) * 13, zk[i].taste, zk[i].aufruf, 0});
   definition::maske("S", "FI $BWA", zl);
   auswahl("FI $BWA", "Befehl",
@@ -121,12 +125,21 @@ void masken() {
            {"Elemente", "E_DEF"}, {"Verweise", "E_VER"}, {"Titel", "S_TIT"}, {"Werte l\x94schen", "A_LOE"},
            {"Einstellung", "EINSTELL"}});
   auswahl("FI $BERECH", "BWA berechnen ?", {{"Ja", "JA"}, {"Nein", "NEIN"}});
-  definition::eingabe("FI $ZEILE", "Zeile",
-                      {{"Art (F7: Auswahl)", E{"  1", "BWA->ART", 1, 1, 22, "!", "z28_NachZuord()"}},
-                       {"Bezeichnung", E{"  2", "BWA->BEZEICH", 40, 2, 22, ""}},
-                       {"Seite (SALDO ...)", E{"  3", "BWA->BUCH_SH", 6, 3, 22, "@!"}},
-                       {"Eingabe (J)", E{"  4", "BWA->EINGABE", 1, 4, 22, "!"}},
-                       {"Null leer (J)", E{"  5", "BWA->NULL", 1, 5, 22, "!"}}});
+  // The line mask: Zuordnen opens the assignments of the kind the line has
+  // (F7 on the kind writes it to the line at once).
+  definition::maske("E", "FI $ZEILE",
+                    {{"I", "  1", "/T<Zeile/T>", 0, 4, 10, " 13", " 70", 0},
+                     {"T", "  1", "'Art (F7: Auswahl)'", 20, 1, 1, "", "", 0},
+                     {"T", "  2", "'Bezeichnung'", 20, 2, 1, "", "", 0},
+                     {"T", "  3", "'Seite (SALDO ...)'", 20, 3, 1, "", "", 0},
+                     {"T", "  4", "'Eingabe (J)'", 20, 4, 1, "", "", 0},
+                     {"T", "  5", "'Null leer (J)'", 20, 5, 1, "", "", 0},
+                     {"M", "  1", "'Speichern'", 10, 7, 5, "=-9", "=-9", 0},
+                     {"M", "  2", "'Zuordnen'", 10, 7, 18, "=-5", "z28_zuord(1)", 0},
+                     {"M", "  3", "'Abbruch'", 10, 7, 31, "=27", "=27", 0}});
+  definition::felder("FI $ZEILE", {E{"  1", "BWA->ART", 1, 1, 22, "!", "z28_NachZuord()"},
+                                   E{"  2", "BWA->BEZEICH", 40, 2, 22, ""}, E{"  3", "BWA->BUCH_SH", 6, 3, 22, "@!"},
+                                   E{"  4", "BWA->EINGABE", 1, 4, 22, "!"}, E{"  5", "BWA->NULL", 1, 5, 22, "!"}});
   auswahl("FI $ZUORD ART", "Zeilenart",
           {{"Text", " "}, {"Eingabe", "1"}, {"Gruppe", "0"}, {"Konten", "2"}, {"Summe", "3"}, {"Differenz", "4"},
            {"Prozent", "5"}, {"Zeilenbezug", "6"}, {"SuSa Saldo", "7"}, {"SuSa Verkehr", "8"}, {"Andere BWA", "9"},
@@ -319,7 +332,7 @@ void masken() {
                      {"M", "  1", "'Drucken'", 10, 3, 5, "=-9", "=-9", 0},
                      {"M", "  2", "'Excel'", 8, 3, 18, "=-8", "=-8", 0},
                      {"M", "  3", "'Abbruch'", 10, 3, 30, "=27", "=27", 0}});
-  definition::felder("FI $UNDEF", {E{"  1", "cDruckArten", 6, 1, 20, ""}});
+  definition::felder("FI $UNDEF", {E{"  1", "cDruckArten", 6, 1, 22, ""}});
   auswahl("FI $UNDEF SORT", "Zuerst ab Art",
           {{"1 definiert", "1"}, {"2 nicht def.", "2"}, {"3 mit Werten", "3"}, {"4 mehrmals", "4"},
            {"5 fehlerhaft", "5"}, {"6 Kostenst.", "6"}});

@@ -154,5 +154,50 @@ TEST_F(BWAElemente, ReferencesAreMarkedRefusedForTheLineItselfAndRepointedWithin
   EXPECT_NE(log.find("Programmteil qxdkey ist noch nicht verf\xC3\xBC" "gbar."), std::string::npos) << log;
 }
 
+TEST_F(BWAElemente, DeletingEnteredValuesTakesTheInputCellsOfEnteredValueLinesInPeriodColumnsAndNothingElse) {
+  const auto l = eval(
+      {kOrdner,
+       imOffenen({"{'EVAL', \"BWA->(DBGOTO(2)), BWA->EINGABE := 'J', BWA->F01 := 500, BWA->F02 := 20, BWA->F03 := 9, "
+                  "BWA->(DBGOTO(3)), BWA->F01 := 77, BWALE->(DBAPPEND()), BWALE->SNR := '    2', BWALE->SPALTE := '01', "
+                  "BWALE->BETRAG := 500\"}",
+                  // Esc changes nothing.
+                  "{'EVAL', \"z28_def(1, 'A_LOE')\"}", "27", schritt("(BWA->(DBGOTO(2)), BWA->F01)"),
+                  "{'EVAL', \"z28_def(1, 'A_LOE')\"}", "'J'", "13", "'J'", "{'CLICK', 'Speichern'}",
+                  schritt("(BWA->(DBGOTO(2)), STR(BWA->F01) + STR(BWA->F02) + STR(BWA->F03))"),
+                  schritt("(BWA->(DBGOTO(3)), BWA->F01)"), schritt("BWALE->(LASTREC())")}),
+       "GuiTestLog()"});
+  ASSERT_GE(l.size(), 2u) << output_;
+  // Line 2 takes entered values: its period columns 01 and 02 are cleared,
+  // the difference column 03 is computed and stays; line 3 has no input cell.
+  EXPECT_EQ(l[l.size() - 2], "{500.00,\"           0.00           0.00           9.00\",77.00,0}") << output_;
+}
+
+TEST_F(BWAElemente, ALineOverABWAGroupIsNotDeletedWhileItHasItsAssignments) {
+  const auto l = eval({kOrdner,
+                       imOffenen({schritt("(BWA->(DBGOTO(1)), BWA->ART := '0', BWAZE->(DBAPPEND()), BWAZE->SNR := '    1', "
+                                          "BWAZE->ART := '0', BWAZE->KONTONR := 'RAUM', BWA->(DBGOTO(1)), z28_bwa(7), "
+                                          "BWA->(LASTREC()))"),
+                                  "{'CLICK', 'Ok'}"}),
+                       "GuiTestLog()"});
+  ASSERT_GE(l.size(), 2u) << output_;
+  EXPECT_EQ(l[l.size() - 2], "{6}") << output_;
+  EXPECT_NE(l.back().find("QXMENU: FI $ZUORD LOE"), std::string::npos) << l.back();
+}
+
+TEST_F(BWAElemente, AHundredthEvaluationOrColumnIsRefused) {
+  const auto l = eval(
+      {kOrdner,
+       "AEVAL(ARRAY(98), {|| BWASYS->(DBAPPEND()), BWASYS->BWA_NAME := 'Leer', BWASYS->(DBUNLOCK())}), "
+       "BWASYS->(DBGOTO(1)), GuiTestScript({13}), z28_sys(28), BWASYS->(LASTREC())",
+       imOffenen({"{'EVAL', \"AEVAL(ARRAY(96), {|x, i| BWASP->(DBAPPEND()), BWASP->SPALTE := STRZERO(i + 3, 2)})\"}",
+                  schritt("(z28_spalte(28), BWASP->(LASTREC()))"), "13"}),
+       "GuiTestLog()"});
+  ASSERT_GE(l.size(), 3u) << output_;
+  EXPECT_EQ(l[l.size() - 3], "99") << output_;
+  EXPECT_EQ(l[l.size() - 2], "{99}") << output_;
+  EXPECT_NE(l.back().find("Es sind h\xC3\xB6" "chstens 99 BWA m\xC3\xB6glich !"), std::string::npos) << l.back();
+  EXPECT_NE(l.back().find("Es sind h\xC3\xB6" "chstens 99 Spalten m\xC3\xB6glich !"), std::string::npos) << l.back();
+}
+
 }  // namespace
 }  // namespace qx::fibu::bwa

@@ -358,7 +358,8 @@ void z28_undef() {
           if (auto st = p.kstTab.find({kk, pad("*", 10)}); st != p.kstTab.end()) {
             if (st->second == ' ') st->second = '1';
           } else if (auto e = p.kstTab.find({kk, pad(kst, 10)}); e != p.kstTab.end()) {
-            e->second = '1';
+            // An assigned pair has now been seen; a "6" stays one.
+            if (e->second == ' ') e->second = '1';
           } else {
             p.kstTab[{kk, pad(kst, 10)}] = '6';
           }

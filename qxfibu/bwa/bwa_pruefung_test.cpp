@@ -160,14 +160,15 @@ for r in rd('TEMP/BWAUNDEFKONTO.DBF'):
 
 // Assignments that make every code: 8300 on lines 2 and 4, 4200 whole on
 // line 4 and with cost centre 100 on line 5, 9999 and the debtor 10000 on
-// line 5, 3400 only with its cost centre 100 on line 3; period 202403 has
-// totals of the computation with cost centre 200 on 3400.
+// line 5, 3400 only with its cost centre 100 on line 3; periods 202403 and
+// 202404 have totals of the computation with cost centre 200 on 3400.
 constexpr const char* kVorbereitung =
     "AEVAL({{'    4', '2', '8300', ''}, {'    5', 'K', '4200', '100'}, {'    5', '2', '9999', ''}, "
     "{'    5', '2', '10000', ''}, {'    3', 'K', '3400', '100'}}, {|a| BWAZE->(DBAPPEND()), BWAZE->SNR := a[1], "
     "BWAZE->ART := a[2], BWAZE->KONTONR := a[3], BWAZE->KST := a[4]}), BWAZE->(DBCOMMIT()), "
-    "QxFibuTabelle('QXBWASUM', cO + '202403\\'), DBUSEAREA(.T., 'DBFNTX', cO + '202403\\QXBWASUM', 'S3', .F.), "
-    "S3->(DBAPPEND()), S3->KONTONR := '3400', S3->KST := '200', S3->SOLL := 10, S3->(DBCLOSEAREA()), "
+    "AEVAL({'202403', '202404'}, {|p| QxFibuTabelle('QXBWASUM', cO + p + '\\'), "
+    "DBUSEAREA(.T., 'DBFNTX', cO + p + '\\QXBWASUM', 'S3', .F.), S3->(DBAPPEND()), S3->KONTONR := '3400', "
+    "S3->KST := '200', S3->SOLL := 10, S3->(DBCLOSEAREA())}), "
     "cAusgKonten := '12000, 1000'";
 
 TEST_F(BWAPruefung, TheCheckListsEveryCodeAndItsUnassignedAccountsMatchTheOracle) {
@@ -193,9 +194,10 @@ TEST_F(BWAPruefung, TheCheckListsEveryCodeAndItsUnassignedAccountsMatchTheOracle
       os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/BWAUNDEF.PDF").string() + "' - 2>&1");
   for (const char* t : {"Undefinierte Konten/KST", "In BWA mehrmals definiert", "Fehlerhafte Konten (nicht vorhanden)",
                         "In BWA nicht definiert ( mit Werte )", "Kostenstelle in BWA nicht definiert (mit Werte)",
-                        "9999", "-> 5. B", "Ohne BWA-Berechnung, Werte aus den Kontensummen: 01/2024, 02/2024, 04/2024"})
+                        "9999", "-> 5. B", "Ohne BWA-Berechnung, Werte aus den Kontensummen: 01/2024, 02/2024, 05/2024"})
     EXPECT_NE(pdf.find(t), std::string::npos) << t << "\n" << pdf << output_;
   EXPECT_EQ(pdf.find("03/2024"), std::string::npos) << pdf;
+  EXPECT_EQ(pdf.find("04/2024"), std::string::npos) << pdf;
 }
 
 TEST_F(BWAPruefung, TheSpreadsheetHoldsThePrintKindsOnlyAndEscAndAMissingTemplateWriteNothing) {

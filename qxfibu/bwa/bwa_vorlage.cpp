@@ -148,9 +148,11 @@ int z28_STDBWA() {
 
   std::map<std::string, long long> bersnr;  // ber_nr -> closing sum line
   std::vector<std::string> offen;           // sum members that named no line
+  // As z28_satzbwa, with the catalogue's counter written once at the end.
+  long long lfdnr = 0;
   auto neueZeile = [&]() -> std::string {
-    z28_satzbwa();
-    const std::string snr = snr5(static_cast<long long>(zahl(*sys, "LFDNR")));
+    l->append(false);
+    const std::string snr = snr5(++lfdnr);
     text(*l, "SNR", snr);
     return snr;
   };
@@ -171,13 +173,11 @@ int z28_STDBWA() {
     text(*l, "D_SCHRIFT", "F");
     text(*l, "BUCH_SH", "SALDO");
     text(*l, "D_NSEITE", seite);
-    l->commit();
     if (gesamt) {
       text(*l, "ART", "3");
       text(*l, "BUCH_SH", "");
       const std::string k = t.nr + "SU" + ber + std::string(5, ' ');
       if (!t.suche(k)) text(*l, "ART", " ");
-      l->commit();
       for (; t.beginnt(k); v->skip(1)) {
         const auto it = bersnr.find(t.f("SUM_NR"));
         if (it == bersnr.end()) {
@@ -186,7 +186,6 @@ int z28_STDBWA() {
         }
         zuordnung(*ze, kopfSnr, "3", "", snr5(it->second), t.f("VZ"));
       }
-      ze->commit();
       continue;
     }
     // A section with lines: ber_nr + bwa_nr -> line number of this section.
@@ -206,7 +205,7 @@ int z28_STDBWA() {
       text(*l, "D_NULL", "N");
       text(*l, "BUCH_SH", "SALDO");
       l->put("ER", Value(5));
-      grsnr[ber + gr] = static_cast<long long>(zahl(*sys, "LFDNR"));
+      grsnr[ber + gr] = lfdnr;
       if (gruppe) {
         text(*l, "ART", "3");
         text(*l, "BUCH_SH", "");
@@ -239,8 +238,6 @@ int z28_STDBWA() {
             if (!leer(t.f("KST"))) zuordnung(*ze, snr, "K", konto, t.f("KST"), "");
         }
       }
-      l->commit();
-      ze->commit();
     }
     v->goTo(nRec);
     const std::string summe = neueZeile();
@@ -252,8 +249,7 @@ int z28_STDBWA() {
     text(*l, "D_SCHRIFT", "FU");
     l->put("ER", Value(5));
     text(*l, "D_NSEITE", seite);
-    l->commit();
-    bersnr[ber] = static_cast<long long>(zahl(*sys, "LFDNR"));
+    bersnr[ber] = lfdnr;
     for (const std::uint32_t nBerRec : zeilenSaetze) {
       v->goTo(nBerRec);
       const std::string gr = t.f("BWA_NR");
@@ -261,8 +257,11 @@ int z28_STDBWA() {
       const auto it = grsnr.find(ber + gr);
       if (it != grsnr.end()) zuordnung(*ze, summe, "3", "", snr5(it->second), t.f("VZ"));
     }
-    ze->commit();
   }
+  l->commit();
+  ze->commit();
+  sys->put("LFDNR", Value(static_cast<double>(lfdnr)));
+  sys->commit();
   schliesse("STDBWA");
   table::selectArea("BWA");
   l->goTop();

@@ -602,23 +602,21 @@ int QxListeFor() {
 namespace {
 using qx::lang::Value;
 namespace listen = qx::fibu::listen;
-double zahlArg(const qx::lang::Args& a, std::size_t i) {
-  return a.size() > i && a[i].isNumber() ? a[i].asDouble() : 0.0;
-}
+using qx::lang::args::numberOr;
 QX_FUNCTION(QxListeFor) { return Value(listen::QxListeFor()); }
-QX_FUNCTION(ListeFor) { return Value(listen::ListeFor(static_cast<long long>(zahlArg(args, 0)))); }
+QX_FUNCTION(ListeFor) { return Value(listen::ListeFor(static_cast<long long>(numberOr(args[0])))); }
 QX_FUNCTION(QxListeForDruck) { return Value(listen::QxListeForDruck()); }
 QX_FUNCTION(ListeFor_Spalten) {
   listen::ListeFor_Spalten();
   return Value();
 }
 QX_FUNCTION(ListeFor_Ermitteln) {
-  listen::ListeFor_Ermitteln(static_cast<long long>(zahlArg(args, 0)), qx::lang::args::textOr(args[1]),
+  listen::ListeFor_Ermitteln(static_cast<long long>(numberOr(args[0])), qx::lang::args::textOr(args[1]),
                              qx::lang::args::textOr(args[2]), args.size() > 3 && args[3].isTrue());
   return Value();
 }
 QX_FUNCTION(ListeFor_Werte) {
-  listen::ListeFor_Werte(zahlArg(args, 0), zahlArg(args, 1), args.size() > 2 && args[2].isTrue());
+  listen::ListeFor_Werte(numberOr(args[0]), numberOr(args[1]), args.size() > 2 && args[2].isTrue());
   return Value();
 }
 QX_FUNCTION(ListeFor_Summen) {

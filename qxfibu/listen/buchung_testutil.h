@@ -1,9 +1,11 @@
 // Bookings the list tests post through buchAdd on the demo company: the
 // posting variables of a clerk's session (clerk 001, booking kind SA, the
-// counter account 1200) and one booking of kind SA as a command text.
+// counter account 1200), one booking of kind SA as a command text, and
+// command lists joined.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qx::fibu::listen::test {
 
@@ -20,6 +22,12 @@ inline std::string listenBuchung(const char* beleg, const char* datum, const cha
   return std::string("cBelNr := '") + beleg + "', cBelDat := '" + datum + "', cStSH := '" + stSH +
          "', buchAdd('SA', '" + soll + "', '" + haben + "', " + std::to_string(betrag) + ", '" + schl + "', " +
          std::to_string(steuer) + ", '" + text + "', '" + fw + "', " + std::to_string(fwBetrag) + ")";
+}
+
+// The command texts a, then b.
+inline std::vector<std::string> mit(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 }  // namespace qx::fibu::listen::test

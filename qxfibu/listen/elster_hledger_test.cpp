@@ -16,7 +16,7 @@
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/buchen/hledger_testutil.h"
-#include "qxfibu/firma/firma_testutil.h"
+#include "qxfibu/listen/elster_testutil.h"
 
 namespace qx::fibu::listen {
 namespace {
@@ -43,12 +43,10 @@ for pos, (satz, konto) in sorted(kz.items()):
 
 long long uvaCent(const std::string& s) { return std::llround(std::stod(s) * 100); }
 
-using ElsterHledger = fibu::firma::test::FirmaDemo;
+using ElsterHledger = test::ElsterDemo;
 
 TEST_F(ElsterHledger, TheDemoMarchBox83IsTheTaxAccountsLessTheWholeEuroEffect) {
   if (!fibu::test::hledgerDa()) GTEST_SKIP() << "no hledger";
-  std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/ELSTER", path("QX5/ELSTER"),
-                        std::filesystem::copy_options::recursive);
   const auto l = eval({"ListeUVA(1), INIWrite(INISet(INISet(INIRead('QXLISTEUVA.DBI'), 'WERTE', 'SPALTE-PERIODE-VON', "
                        "'2024/03'), 'WERTE', 'SPALTE-PERIODE-BIS', '2024/03'), 'QXLISTEUVA.DBI'), "
                        "aDruckListe := {'NEIN', 'NEIN', 'NEIN', 'JA'}, aUVAINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "

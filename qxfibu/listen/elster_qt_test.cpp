@@ -10,6 +10,7 @@
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
+#include "qxfibu/listen/elster_testutil.h"
 
 namespace qx::fibu::listen {
 namespace {
@@ -51,12 +52,10 @@ for y in range(h):
 print(w * h - pixel.most_common(1)[0][1], w, h)
 )PY";
 
-class ElsterQt : public fibu::firma::test::FirmaDemo {
+class ElsterQt : public test::ElsterDemo {
  protected:
   void SetUp() override {
-    FirmaDemo::SetUp();
-    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/ELSTER", path("QX5/ELSTER"),
-                          std::filesystem::copy_options::recursive);
+    ElsterDemo::SetUp();
     env_.set("QX_GUI", "qt");
     env_.set("QT_QPA_PLATFORM", "offscreen");
   }

@@ -9,8 +9,9 @@
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
-#include "qxfibu/listen/elster.h"
 #include "qxfibu/listen/buchung_testutil.h"
+#include "qxfibu/listen/elster.h"
+#include "qxfibu/listen/elster_testutil.h"
 
 namespace qx::fibu::listen {
 namespace {
@@ -33,6 +34,8 @@ TEST(ElsterText, TaxOfficeAnswersAndTheXmlCleaner) {
   EXPECT_EQ(Text2XML("M\x81ller & S\x94hne 'GmbH' <\"Nord\">"), "M\x81ller + S\x94hne GmbH Nord");
 }
 
+using test::mit;
+
 constexpr const char* kVariablen = test::kListenBuchVariablen;
 
 std::string buche(const char* beleg, const char* stSH, const char* soll, const char* haben, double betrag,
@@ -51,17 +54,8 @@ const std::vector<std::string> kBuchungen = {
     buche("E-2", "S", "3400", "1600", 1000, "E19", 0),
     "CLOSEPERIODE()"};
 
-class Elster : public fibu::firma::test::FirmaDemo {
+class Elster : public test::ElsterDemo {
  protected:
-  void SetUp() override {
-    FirmaDemo::SetUp();
-    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/ELSTER", path("QX5/ELSTER"),
-                          std::filesystem::copy_options::recursive);
-  }
-  std::vector<std::string> mit(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  }
   // The clerk's filing settings: sender, tax number, the demo certificate.
   std::string einstellungen(bool zertifikat = true) {
     return "INIWrite(INIRead('[ABSENDER]' + CHR(13) + CHR(10) + 'NAME = \"Demo GmbH\"' + CHR(13) + CHR(10) + "

@@ -11,8 +11,8 @@
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
-#include "qxfibu/listen/journ.h"
 #include "qxfibu/listen/buchung_testutil.h"
+#include "qxfibu/listen/journ.h"
 
 namespace qx::fibu::listen {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
-#include "qxfibu/listen/kblatt.h"
 #include "qxfibu/listen/buchung_testutil.h"
+#include "qxfibu/listen/kblatt.h"
 
 namespace qx::fibu::listen {
 namespace {

@@ -460,18 +460,16 @@ int QxListeOp() {
 namespace {
 using qx::lang::Value;
 namespace listen = qx::fibu::listen;
-double zahlArg(const qx::lang::Args& a, std::size_t i) {
-  return a.size() > i && a[i].isNumber() ? a[i].asDouble() : 0.0;
-}
+using qx::lang::args::numberOr;
 QX_FUNCTION(QxListeOp) { return Value(listen::QxListeOp()); }
 QX_FUNCTION(ListeOp) { return Value(listen::ListeOp(args.size() > 0 ? args[0] : Value())); }
 QX_FUNCTION(OpKonsolOK) { return Value(listen::OpKonsolOK()); }
 QX_FUNCTION(QxListeOpDruck) { return Value(listen::QxListeOpDruck()); }
-QX_FUNCTION(ListeOp_NPos) { return Value(listen::ListeOp_NPos(static_cast<long long>(zahlArg(args, 0)))); }
+QX_FUNCTION(ListeOp_NPos) { return Value(listen::ListeOp_NPos(static_cast<long long>(numberOr(args[0])))); }
 QX_FUNCTION(ListeOp_Pos) { return Value(0); }
 QX_FUNCTION(ListeOp_FwrBetrag) {
   return Value(listen::ListeOp_FwrBetrag(args.size() > 0 && args[0].isText() ? args[0].text() : std::string(),
-                                         zahlArg(args, 1), zahlArg(args, 2)));
+                                         numberOr(args[1]), numberOr(args[2])));
 }
 QX_FUNCTION(ListeOp_check) { return Value(listen::ListeOp_check()); }
 }  // namespace

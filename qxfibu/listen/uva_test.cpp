@@ -10,8 +10,8 @@
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
-#include "qxfibu/listen/uva.h"
 #include "qxfibu/listen/buchung_testutil.h"
+#include "qxfibu/listen/uva.h"
 
 namespace qx::fibu::listen {
 namespace {
@@ -121,6 +121,8 @@ TEST(UvaOhnePROG, BaseFolderOfTheInstallation) {
   EXPECT_EQ(uvaOhnePROG("c:\\daten\\x\\"), "C:\\DATEN\\X\\");
 }
 
+using test::mit;
+
 constexpr const char* kUvaVariablen = test::kListenBuchVariablen;
 
 std::string uvaBuche(const char* beleg, const char* stSH, const char* soll, const char* haben, double betrag,
@@ -155,10 +157,6 @@ constexpr const char* kUvaZeilen =
 
 class Uva : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
-  std::vector<std::string> mit(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  }
   // The PDF's text with every run of blanks as one blank.
   std::string pdf(const std::string& name, int seite = 0) {
     const std::string seiten = seite ? " -f " + std::to_string(seite) + " -l " + std::to_string(seite) : "";

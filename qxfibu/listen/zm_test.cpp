@@ -10,6 +10,7 @@
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
+#include "qxfibu/listen/elster_testutil.h"
 #include "qxfibu/listen/susa_druck.h"
 
 namespace qx::fibu::listen {
@@ -66,13 +67,8 @@ constexpr const char* kKopf =
     "KOPFTEST->(DBEVAL({|| AADD(aR, TRIM(LKZ) + '|' + TRIM(ID_NR) + '|' + HINWEIS + '|' + LTRIM(STR(BETRAG, 15, 2)) + "
     "'|' + JAHR + '|' + TRIM(ZEITRAUM))})), KOPFTEST->(DBCLOSEAREA()), ASORT(aR)";
 
-class Zm : public fibu::firma::test::FirmaDemo {
+class Zm : public test::ElsterDemo {
  protected:
-  void SetUp() override {
-    FirmaDemo::SetUp();
-    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/ELSTER", path("QX5/ELSTER"),
-                          std::filesystem::copy_options::recursive);
-  }
   std::vector<std::string> mit(const std::vector<std::string>& b) {
     std::vector<std::string> a = kZmDaten;
     a.insert(a.begin(), kDienstleistung);

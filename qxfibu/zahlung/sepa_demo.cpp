@@ -105,7 +105,12 @@ void demo() {
   definition::eingabe("FI KZ VERBUCHEN", "SEPA-Auftrag verbuchen",
                       {{"Belegnummer", {"  1", "cBelNr", 15, 1, 24, ""}},
                        {"Belegdatum (JJJJMMTT)", {"  2", "cBelDat", 8, 2, 24, ""}}});
-  // the batch print of turnover-refund statements: how many lines to pass over
+  // the batch print of turnover-refund statements: how many lines to pass
+  // over, and its progress window
+  definition::maske("M", "FI KZ PROGRESS",
+                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
+                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
   definition::eingabe("FI URV DRUCK", "URV-Druck", {{"Zeilen \x81" "berspringen", {"  1", "nUspring", 4, 1, 24, "9999"}}});
   definition::frageMaske("FI ST FEHLT", "Skonto ohne Steuerschl\x81ssel. Steuerschl\x81ssel erfassen?", "J", "N");
   definition::maskenSchliessen();

@@ -1,8 +1,9 @@
 // The turnover-refund statements on the demo company: the statement of the
 // current item made from the template and the debtor's value file, shown
 // or printed through the spreadsheet bridge program (a stub here that
-// notes its command lines); the refusals; and, with no program to fill a
-// workbook, the refusal that writes nothing.
+// notes its command lines); the refusals; the batch print of an order's
+// lines; and, with no program to fill a workbook, the refusal that writes
+// nothing.
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -107,6 +108,28 @@ TEST_F(SepaUrv, WithoutASpreadsheetProgramNothingIsWritten) {
   EXPECT_NE(r[2].find("EXCEL-Aufruf nicht definiert !  Programmteil QXEXCEL ist noch nicht verf\xC3\xBCgbar."), std::string::npos) << r[2];
   EXPECT_FALSE(std::filesystem::exists(path("URV/1234567.XLS")));
   EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/BONUS.SCR")));
+}
+
+// The batch print passes over nUspring lines of the order and prints the
+// statements of the rest, one start of the bridge each; Esc prints nothing.
+TEST_F(SepaUrv, BatchPrintPassesOverLinesAndPrintsTheRest) {
+  bruecke();
+  std::string t = std::string(kSepaTabellen) + ", " + kGD + ", opendbf('QXRECH', 'RECH')";
+  for (int i = 1; i <= 5; ++i) {
+    const std::string nr = "123456" + std::to_string(i);
+    t += ", RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'G', RECH->NUMMER := '" + nr +
+         "', RECH->KONTONR := '10000', RECH->SAMMKENN := 'T1', RECH->(DBUNLOCK()), " +
+         zeile("24010001", "D", "10000", "G", nr, 10, 0) + ", QxStrfile('[WERTE]', 'R:\\URVQX\\" + nr + ".INI', .F.)";
+  }
+  const auto r = eval({start("x", "T1"), t, "cNummer := '24010001   ', GuiTestScript({27}), QxSepa_URVExcelStapeldruck()",
+                       "LEN(DIRECTORY('R:\\URV\\*.XLS'))",
+                       "GuiTestScript({'2', {'CLICK', 'Speichern'}}), QxSepa_URVExcelStapeldruck()",
+                       "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[3], "0") << output_;
+  EXPECT_EQ(starts().size(), 3u) << r[5];
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_EQ(std::filesystem::exists(path("URV/123456" + std::to_string(i) + ".XLS")), i > 2) << i;
 }
 
 }  // namespace
