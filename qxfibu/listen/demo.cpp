@@ -4,15 +4,11 @@
 // windows' menu masks of the same names, written afresh into the mask tables by the demo generator
 // (QxListenDemo).  Its fields edit the print run's selection privates.
 #include "platform/lang/registry.h"
+#include "qxfibu/listen/listen_demo.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
 namespace qx::fibu::listen {
 
-namespace {
-
-// A third button, Firmen (F7, the company chooser in mode 2), beside the
-// Speichern and Abbruch of an entry mask made by definition::eingabe with
-// that many fields.
 void firmenKnopf(const std::string& name, int felder) {
   const int zeile = felder + 2;
   definition::befehl("DEFMENU->(DBAPPEND()), DEFMENU->ART := 'E', DEFMENU->FART := 'M', DEFMENU->MENU := '" + name +
@@ -21,8 +17,6 @@ void firmenKnopf(const std::string& name, int felder) {
                      ", DEFMENU->Y := 35, DEFMENU->EINGABE := '=-6', DEFMENU->AUSGABE := 'Konsoldiert(2)', "
                      "DEFMENU->FARBE := 0, DEFMENU->DATUM := '20261219', DEFMENU->(DBUNLOCK())");
 }
-
-}  // namespace
 
 void QxListenDemo() {
   using definition::E;
