@@ -106,6 +106,11 @@ std::uint32_t saetzeKopieren(table::WorkArea& alt, table::WorkArea& neu, const s
   return n;
 }
 
+void satzLeeren(table::WorkArea& a) {
+  for (int i = 1; i <= a.fieldCount(); ++i) a.put(i, a.get(i).isNumber() ? Value(0) : Value(""));
+  a.commit();
+}
+
 table::WorkArea* zeilenOeffnen(const std::string& b) {
   table::WorkArea* n = oeffne(b + ".DBF", "BWA", true);
   if (!n) return nullptr;

@@ -37,6 +37,9 @@ std::vector<std::pair<int, int>> gleicheFelder(table::WorkArea& alt, table::Work
 // Appends every record of alt that is not deleted to neu, in record order,
 // field by field through the pairs; alt keeps its order.  The count copied.
 std::uint32_t saetzeKopieren(table::WorkArea& alt, table::WorkArea& neu, const std::vector<std::pair<int, int>>& paare);
+// The blank record of a logical delete: every field emptied (numbers 0),
+// so no seek on a key finds it again; committed.
+void satzLeeren(table::WorkArea& a);
 // The lines table of base name b opened exclusively as BWA with its two
 // index files made afresh (record order active); nullptr when it is in use.
 table::WorkArea* zeilenOeffnen(const std::string& b);

@@ -338,13 +338,7 @@ int z28_lEin(int code) {
   } else if (code == -1) {
     if (!le->eof()) rufe("QXEMASK", {Value("FI $WERTE LEIN"), Value("/ESC=on")});
   }
-  if (!le->eof() && (code == -4 || zahl(*le, "BETRAG") == 0)) {
-    for (int i = 1; i <= le->fieldCount(); ++i) {
-      const Value v = le->get(i);
-      le->put(i, v.isNumber() ? Value(0) : Value(""));
-    }
-    le->commit();
-  }
+  if (!le->eof() && (code == -4 || zahl(*le, "BETRAG") == 0)) satzLeeren(*le);
   return 1;
 }
 

@@ -199,5 +199,24 @@ TEST_F(BWAElemente, AHundredthEvaluationOrColumnIsRefused) {
   EXPECT_NE(l.back().find("Es sind h\xC3\xB6" "chstens 99 Spalten m\xC3\xB6glich !"), std::string::npos) << l.back();
 }
 
+TEST_F(BWAElemente, AReferenceOfOneColumnAsksForTheReferencedColumn) {
+  const auto l = eval(
+      {kOrdner,
+       imOffenen({"{'EVAL', \"cSnr := '    6', cSpalte := '02', cDir := '', cNrFirma := '', cNameFirma := '', "
+                  "cNrBWA := '', cNameBWA := ''\"}",
+                  // Company 1, evaluation 01, its column 03, line 4 marked with minus.
+                  schritt("z28_getAnd(28)"), "13", "13", "65576", "65576", "13",
+                  "{'EVAL', \"ZWIBWA->(DBGOTO(4)), z28_And(2)\"}", "27",
+                  schritt("(BWAAND->(DBGOTOP()), BWAAND->(SNR + '|' + SPALTE + '|' + BWA_SNR + '|' + BWA_SPALTE + '|' + "
+                          "ZUORD_VZ))"),
+                  // Esc in the column list: nothing, the message FALSCHE.
+                  schritt("(z28_getAnd(28), BWAAND->(LASTREC()))"), "13", "13", "27", "{'CLICK', 'Ok'}",
+                  schritt("BWASP->(LASTREC())")}),
+       "GuiTestLog()"});
+  ASSERT_GE(l.size(), 2u) << output_;
+  EXPECT_EQ(l[l.size() - 2], "{7,\"    6|02|    4|03|-\",1,3}") << output_;
+  EXPECT_NE(l.back().find("QXMENU: FALSCHE"), std::string::npos) << l.back();
+}
+
 }  // namespace
 }  // namespace qx::fibu::bwa

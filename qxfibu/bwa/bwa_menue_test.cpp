@@ -25,9 +25,6 @@ class BWAMenue : public fibu::test::FibuProgramm {
     env_.unset("QX_GUI");
     fs::create_directories(dir_ / "SHOT");
     env_.set("QT_QPA_PLATFORM", "offscreen");
-    for (const auto& e : fs::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5"))
-      if (e.is_regular_file() && e.path().extension() == ".DBF")
-        fs::copy(e.path(), fs::path(dir_.path()) / "QX5" / e.path().filename(), fs::copy_options::overwrite_existing);
   }
 };
 

@@ -499,8 +499,7 @@ int z28_UDisp(int nKey) {
       ze->goTo(rec);
       if (feld(*ze, "KONTONR") != gewaehlt.konto) return 0;
       if (ze->rlock(rec)) {
-        for (int i = 1; i <= ze->fieldCount(); ++i) ze->put(i, ze->get(i).isNumber() ? Value(0) : Value(""));
-        ze->commit();
+        satzLeeren(*ze);
         ze->runlock(rec);
       }
       gewaehlt = {};

@@ -44,15 +44,6 @@ std::string teil(const std::string& s, std::size_t von, std::size_t n) {
   return von < s.size() ? s.substr(von, n) : std::string();
 }
 
-// The blank record of a removal from the shared code table: every field
-// emptied, so no seek finds it again.
-void satzLeeren(table::WorkArea& a) {
-  for (int i = 1; i <= a.fieldCount(); ++i) {
-    const Value v = a.get(i);
-    a.put(i, v.isNumber() ? Value(0) : Value(""));
-  }
-  a.commit();
-}
 
 int zahlVon(const std::string& s) { return std::atoi(trim(s).c_str()); }
 

@@ -105,8 +105,7 @@ void bedingungenLoeschen(const std::string& nn) {
     if (!info->deleted() && feld(*info, "ART") == "Z8" && feld(*info, "KEY1").compare(0, 2, nn) == 0 &&
         info->rlock(info->recno())) {
       // Blanked, so no seek on the code table finds it again.
-      for (int i = 1; i <= info->fieldCount(); ++i) info->put(i, info->get(i).isNumber() ? Value(0) : Value(""));
-      info->commit();
+      satzLeeren(*info);
       info->runlock(info->recno());
     }
   info->commit();

@@ -324,10 +324,7 @@ int z28_getAnd(int nKey) {
       table::selectArea("BWAAND");
       return 0;
     case -4:
-      if (!a->eof()) {
-        for (int i = 1; i <= a->fieldCount(); ++i) a->put(i, a->get(i).isNumber() ? Value(0) : Value(""));
-        a->commit();
-      }
+      if (!a->eof()) satzLeeren(*a);
       break;
     case -5:
       r = drucken();
@@ -365,8 +362,7 @@ std::string z28_And(int nArt) {
   table::KeepArea keep;
   table::selectArea("BWAAND");
   if (da && !leer(feld(*a, "ZUORD_VZ"))) {
-    for (int i = 1; i <= a->fieldCount(); ++i) a->put(i, a->get(i).isNumber() ? Value(0) : Value(""));
-    a->commit();
+    satzLeeren(*a);
     return "";
   }
   if (!da) a->append(false);

@@ -67,14 +67,6 @@ void snrLeeren(table::WorkArea& z) {
   z.commit();
 }
 
-// The blank record of the logical delete: every field emptied.
-void satzLeeren(table::WorkArea& z) {
-  for (int i = 1; i <= z.fieldCount(); ++i) {
-    const Value v = z.get(i);
-    z.put(i, v.isNumber() ? Value(0) : Value(""));
-  }
-  z.commit();
-}
 
 // The chart record of an account, in the chart's order 1.
 bool konto(const std::string& nr, bool* kst) {

@@ -9,6 +9,7 @@
 #include "basics/masken/forms/objekt.h"
 #include "basics/masken/tabbrowser/tabbrowser.h"
 #include "platform/gui/part.h"
+#include "platform/gui/queue.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -97,6 +98,21 @@ int sectionOf(TabBrowser& t, int c) { return inum(at(t.aElementNr, static_cast<s
 
 // ---- the cell element ------------------------------------------------------------
 
+// A click in the grid gives it the input focus: the nearest window around
+// the cell that takes the focus (cells are statics, which do not) gets it,
+// so that the form loop hands the following keys to this grid and not to
+// the entry field that had the focus; the grid becomes the form's focused
+// grid.
+static void takeFocus(TabBrowser& t, const gui::PartRef& cell) {
+  for (gui::PartRef p = cell ? cell->parent() : nullptr; p; p = p->parent())
+    if (p->acceptsFocus() && p->isVisible() && p->isEnabled()) {
+      if (auto thread = p->thread()) thread->setFocus(p);
+      break;
+    }
+  if (t.oProjekt.isObject() && t.nNr.isNumber() && t.nNr.asInt() > 0)
+    obj::setMember(t.oProjekt, "nFocusAktPointer", t.nNr);
+}
+
 void TabBrowser_ElementCreate(TabBrowser& t, int nZe, int nSp, int nStatus) {
   if (!cell(t, nZe, nSp).isArray()) return;
   if (len(at(cell(t, nZe, nSp), 4)) == 0) field(t, nZe, nSp, 4) = copyOf(at(cell(t, nZe, nSp), 5));
@@ -121,7 +137,9 @@ void TabBrowser_ElementCreate(TabBrowser& t, int nZe, int nSp, int nStatus) {
                gui::PartRef clicked = gui::partOf(a[2]);
                if (!g || !clicked) return Value();
                const Value cargo = clicked->cargo();
-               CursorNavigation(static_cast<TabBrowser&>(*g), 0, copyOf(at(cargo, 2)), false, a[2]);
+               TabBrowser& t = static_cast<TabBrowser&>(*g);
+               takeFocus(t, clicked);
+               CursorNavigation(t, 0, copyOf(at(cargo, 2)), false, a[2]);
                return Value();
              })));
   p->setSlot(gui::Slot::LbDblClick, Value(lang::makeBlock([weak](lang::Args&) -> Value {

@@ -62,8 +62,8 @@ TEST_F(DemoFormular, GridDateFieldAndTreeWorkAsTheClerkUsesThem) {
          note("Array2Text(oProjekt:aFocusObjekte[1]:aAktCursorPosition)"),
          // The cells refreshed: their captions come through the cargo.
          Value::array({Value("EVAL"), Value("Projekt_RefreshObjekt('ELEMENT*')")}), cellNote(4, 1),
-         // F7 in the date field, a day on, Enter.
-         Value(gui::key::kF1 + 6), Value(gui::key::kRight), Value(gui::key::kEnter), note("DTOC(dDemoDatum)"),
+         // F7 in the date field (clicked: the grid had the keys), a day on, Enter.
+         Value::array({Value("CLICK"), Value("DATUM")}), Value(gui::key::kF1 + 6), Value(gui::key::kRight), Value(gui::key::kEnter), note("DTOC(dDemoDatum)"),
          // The tree: the first account of the debtors.
          Value::array({Value("CLICK"), Value("BAUM")}),
          Value(gui::key::kRight), Value(gui::key::kRight), note("cDemoBaum"),

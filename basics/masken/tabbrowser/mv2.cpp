@@ -12,7 +12,8 @@
 // either definition file (file times to the nanosecond, so an edit in the
 // same second as the last generation still counts); INIWrite writes it to
 // a temporary name in the same folder and renames it.  A missing definition
-// file is reported and nothing is generated.
+// file is reported and nothing is generated.  While it generates, the small
+// progress window "Aktualisiere Masken" counts the form numbers.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -428,6 +429,20 @@ class Mv2 : public lang::Object {
         return;
       }
     if (fs::exists(mskFile) && !olderThan(mskFile, infoFile) && !olderThan(mskFile, struFile)) return;
+    // The small progress window counts the form numbers; it closes on every
+    // way out.
+    struct Progress {
+      Value window = lang::callFunction("QxProgressMini", {Value(20), Value("Aktualisiere Masken")});
+      void step() {
+        if (window.isObject()) obj::setMember(window, "nAnz2", Value(obj::member(window, "nAnz2").asDouble() + 1));
+      }
+      ~Progress() {
+        try {
+          if (window.isObject()) obj::call(window, "ende");
+        } catch (...) {
+        }
+      }
+    } progress;
     setVar("cMSK", Value(info));
     Value aStru = INIRead(stru + ".MV2"), aInfo = INIRead(info + ".MV2");
     setVar("aStru", aStru);
@@ -448,6 +463,7 @@ class Mv2 : public lang::Object {
     const Value bedingung = trimmed(change).empty() ? Value() : INIMacro(change);
     Value menu(std::string{});
     for (int n = 0; n <= 20; ++n) {
+      progress.step();
       const std::string form = std::to_string(n);
       const Value pages = keyboard(INIFindOhne(aInfo, Value("PARAMETER"), "MV-FORM-" + form));
       if (len(pages) == 0 || !pages.isArray()) continue;

@@ -48,6 +48,9 @@ class Mv2Lauf : public forms::test::RealBuildersFormTest {
 TEST_F(Mv2Lauf, StepsWrapsSwitchesPagesAndEndsWithEsc) {
   os::test::inFreshProcess([&] {
     lang::setVariable("cSeen", Value(std::string{}));
+    // Generated before the steps are queued: a generation shows the
+    // progress window, a thread of its own that would take the first steps.
+    lang::eval("MV2():New():createMSK('QXMVDEMO', 'QXVORLAGE', 'QXMVDEMO_MV2_FORM5.MSK')");
     const Value name = Value("TRIM(MVDEMO->NAME)");
     gui::driver::script(Value::array(
         {note("STR(LEN(oMV2:aAlleKachel),1)"), note(name.text()), Value(gui::key::kPgUp), note(name.text()),

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "basics/function/helpers/fortschritt.h"
 #include "basics/function/ini/ini.h"
 #include "basics/masken/forms/formular_testutil.h"
 #include "platform/gui/driver.h"
@@ -64,9 +65,15 @@ class Mv2Gen : public forms::test::RealBuildersFormTest {
   }
   void put(const std::string& name, const std::string& text) { write("c/QX5/PROG/" + name, text); }
   std::string base(const std::string& n) { return "C:\\QX5\\PROG\\" + n; }
+  // With message boxes to answer the generation runs unattended, so that
+  // no progress window (a thread of its own) can take the answers.
   void generate(const std::string& form = "5", int boxes = 0) {
     std::vector<Value> keys(static_cast<std::size_t>(boxes), Value(gui::key::kEnter));
     if (boxes) gui::driver::script(Value::array(keys));
+    setOhneBenutzer(boxes > 0 ? std::optional<bool>(true) : std::nullopt);
+    struct Back {
+      ~Back() { setOhneBenutzer(std::nullopt); }
+    } back;
     lang::setVariable("oGen", lang::eval("MV2():New()"));
     lang::setVariable("cI", Value(base("INFO")));
     lang::setVariable("cS", Value(base("STRU")));
@@ -147,6 +154,29 @@ TEST_F(Mv2Gen, RegeneratesOnlyWhenADefinitionIsNotOlder) {
   generate("5", 1);
   EXPECT_EQ(names(mask("5")).size(), 11u);
   (void)first;
+}
+
+// The generation shows the small progress window "Aktualisiere Masken",
+// counts one step per form number 0 to 20 and closes it; an up-to-date mask
+// opens no window.
+TEST_F(Mv2Gen, ProgressWindowCountsTheFormNumbersAndCloses) {
+  put("INFO.MV2", std::string(kInfo).replace(std::string(kInfo).find(", \"[adresse]\""), 13, ""));
+  const Value before = fortschritt::letzteMini();
+  generate("5");
+  const Value shown = fortschritt::letzteMini();
+  ASSERT_TRUE(shown.isObject());
+  ASSERT_FALSE(before.isObject() && before.object() == shown.object()) << "no progress window";
+  std::shared_ptr<QxProgress> p = progressOf(shown);
+  ASSERT_TRUE(p);
+  {
+    std::lock_guard lock(p->mutex());
+    EXPECT_EQ(p->nMax.asInt(), 20);
+    EXPECT_EQ(p->nAnz2.asInt(), 21);
+    EXPECT_EQ(p->cText.text(), "Aktualisiere Masken");
+  }
+  EXPECT_TRUE(p->beendet());
+  generate();
+  EXPECT_EQ(fortschritt::letzteMini().object(), shown.object()) << "a window for an up-to-date mask";
 }
 
 TEST_F(Mv2Gen, MissingDefinitionGeneratesNothing) {
