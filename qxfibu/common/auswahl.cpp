@@ -52,10 +52,16 @@ void neuLaden() {
   lang::Args args(slots, 1);
   lang::objectCall(o, "DatenLaden", args);
 }
+// The NAME of a company by its record number.  FIRMA goes back to where it
+// stood: the display list reads the names while the company list stands on
+// the company the clerk marks next.
 std::string firmaName(long long rec) {
   table::WorkArea& f = satz::areaOf("FIRMA", "KONSOLDIERT");
+  const std::uint32_t vorher = f.eof() ? 0 : f.recno();
   QXGOTO("FIRMA", rec);
-  return f.eof() ? std::string() : feldStreng(f, "NAME");
+  std::string name = f.eof() ? std::string() : feldStreng(f, "NAME");
+  QXGOTO("FIRMA", vorher);
+  return name;
 }
 
 }  // namespace
@@ -158,11 +164,15 @@ QX_FUNCTION(Konsoldiert) {
       Value o;
       if (qx::lang::tryGetVariable("oKonsoldiert", o) && o.isObject()) {
         fibu::neuLaden();
-      } else if (qx::lang::isFunction("QXSUCHE")) {
+      } else if (qx::lang::isFunction("QXSUCHE") && qx::table::areaByAlias("zwipos")) {
+        // The list is drawn into the window that runs now (during a mask
+        // run oQXHaupt is the mask's area); without the row table there
+        // is nothing to list over.
+        qx::table::KeepArea keep;
         qx::QXGOTO("zwipos", 1);
         Value liste = qx::lang::callFunction("QXSUCHE", {Value("FI KONSOL " + textOr(args[1])), Value("zwipos"),
-                                                          Value("/SAY"), qx::publicValue("oQXHaupt")});
-        qx::lang::setVariable("oKonsoldiert", liste);
+                                                          Value("/SAY"), Value(), qx::publicValue("oQXHaupt")});
+        if (liste.isObject()) qx::lang::setVariable("oKonsoldiert", liste);
       }
       return Value(0);
     }
@@ -189,10 +199,7 @@ QX_FUNCTION(Konsoldiert) {
     case 6: {
       std::string s = mode == 5 ? "KONSOLDIERT:\n" : "KONSOLDIERT: ";
       if (!items.empty()) {
-        qx::table::WorkArea& f = satz::areaOf("FIRMA", "KONSOLDIERT");
-        const std::uint32_t vorher = f.eof() ? 0 : f.recno();
         for (const Value& v : items) s += fibu::firmaName(v.asInt()) + (mode == 5 ? "\n" : ", ");
-        qx::QXGOTO("FIRMA", vorher);
       }
       if (s.size() < 15) return Value(std::string());
       if (mode == 6) s.resize(s.size() - 2);

@@ -84,7 +84,7 @@ void QxListeForDemo() {
                       {{"Art (D/K/A)", E{"  1", "LFSYS->ART", 1, 1, 24, "@!"}},
                        {"Zeilen (R je Posten, K je Konto)", E{"  2", "LFSYS->ZEILENART", 1, 2, 34, "@!"}}});
   // The run mask's third button: the companies of a consolidated run.
-  firmenKnopf("FI LISTE FOR", 2);
+  firmenKnopf("FI LISTE FOR", 4);
   definition::maskenSchliessen();
 }
 

@@ -291,7 +291,7 @@ void masken() {
                        {"Konten (S W/D/K)", E{"  9", "cKAuflist", 5, 9, 26, "@!"}},
                        {"Vorzeichen (J/N)", E{" 10", "cVorzeichen", 1, 10, 26, "@!"}},
                        {"Soll/Haben (J/N)", E{" 11", "cSH", 1, 11, 26, "@!"}}});
-  firmenKnopf("FI LISTE BZ", 11);
+  firmenKnopf("FI LISTE BZ", 13);
   definition::befehl(
       "DEFMENU->(DBAPPEND()), DEFMENU->ART := 'E', DEFMENU->FART := 'M', DEFMENU->MENU := 'FI LISTE BZ', "
       "DEFMENU->SEITE := '1', DEFMENU->POS := '  4', DEFMENU->TEXT := \"'Sonderbuchungen'\", DEFMENU->FLG := 16, "

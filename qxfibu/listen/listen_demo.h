@@ -6,8 +6,8 @@
 namespace qx::fibu::listen {
 
 // A third button, Firmen (F7, the company chooser in mode 2), beside the
-// Speichern and Abbruch of an entry mask made by definition::eingabe with
-// that many fields.
-void firmenKnopf(const std::string& name, int felder);
+// Speichern and Abbruch in that row of an entry mask (the row after the
+// fields' and a blank one in a mask of definition::eingabe).
+void firmenKnopf(const std::string& name, int zeile);
 
 }  // namespace qx::fibu::listen

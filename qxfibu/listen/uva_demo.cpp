@@ -250,7 +250,7 @@ void QxListeUVADemo() {
                     {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
                      {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
                      {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
-  firmenKnopf("FI LISTE UVA", 3);
+  firmenKnopf("FI LISTE UVA", 5);
   einstellungsMaske();
   elsterMasken();
   zmMasken();

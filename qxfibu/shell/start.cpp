@@ -137,6 +137,10 @@ void sessionSettings(const std::string& start) {
     if (!table::areaByAlias("SYSDAT")) lang::callFunction("opendbf", {Value("QXSYSDAT")});
     lang::callFunction("opendbf", {Value("QXMENU")});
     lang::callFunction("opendbf", {Value("QXEMASK")});
+    // The row table of the lists over computed rows (report variants,
+    // chosen companies), where the catalogue has it.
+    if (!table::areaByAlias("ZWIPOS"))
+      lang::callFunction("opendbf", {Value("QXZWIPOS"), Value(""), Value(""), Value(false)});
   }
   (void)start;
 }

@@ -797,8 +797,9 @@ bool vorschlagZeile(table::WorkArea& o, double& gesamt) {
       }
     }
   }
+  // the release writes the hold for the other clerks; the run commits
+  // to disk once at its end, not once per item
   rech->goTo(rr);
-  rech->commit();
   rech->runlock(rr);
   table::selectArea(o.number());
   return ok;
@@ -860,6 +861,8 @@ int vorschlagNR() {
     o->skip(1);
   }
   lang::setVariable("nGesBetrag", Value(chck(ges)));
+  for (const char* a : {"RECH", "SEPASPLIT"})
+    if (table::WorkArea* w = table::areaByAlias(a)) w->commit();
   o->setOrder(0);
   o->goTop();
   formEnde();
