@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
@@ -46,6 +47,10 @@ std::string stand(const char* name) {
                      "'|' + LTRIM(STR(nBetrag, 12, 2)) + '|' + TRIM(cBelNr) + '|' + cBelDat + '|' + "
                      "LTRIM(STR(nBank_F6_Buch)) + '|' + LTRIM(STR(BUCH->(LASTREC()))), 'R:\\SHOT\\") +
          name + ".TXT', .F.)\"}, ";
+}
+std::string standIn(const char* name, const char* element) {
+  std::string s = stand(name);
+  return s.substr(0, s.size() - 3) + ", \"" + element + "\"}, ";
 }
 std::string notiz(const char* name, const char* ausdruck) {
   return std::string("{\"EVAL\", \"QxStrfile(") + ausdruck + ", 'R:\\SHOT\\" + name + ".TXT', .F.)\"}, ";
@@ -122,6 +127,118 @@ TEST_F(BuchMaskeBank, StatementLinesTakenOverAndBookedOneAfterTheOther) {
       for (const char* b : {"BANK.PNG", "JOURNAL.PNG"})
         if (fs::exists(fs::path(dir_.path()) / "SHOT" / b))
           fs::copy_file(fs::path(dir_.path()) / "SHOT" / b, keep / b, fs::copy_options::overwrite_existing);
+    }
+  }
+}
+
+// Evaluated in the thread of the window that holds the element.
+std::string notizIn(const char* name, const char* ausdruck, const char* element) {
+  return std::string("{\"EVAL\", \"QxStrfile(") + ausdruck + ", 'R:\\SHOT\\" + name + ".TXT', .F.)\", \"" + element +
+         "\"}, ";
+}
+std::string inMaske(const char* ausdruck) { return std::string("{\"EVAL\", \"") + ausdruck + "\", \"EMASK-BUCHART\"}, "; }
+// Waits (in the booking form's thread) until the element of a window started
+// in its own thread is there, so that a step aimed at it finds it.
+std::string warte(const char* element) {
+  return std::string("{\"EVAL\", \"lDa := .F., AEVAL(ARRAY(3000), {|| IF(lDa, nil, lDa := '#") + element +
+         " ' $ GuiTestDump())})\", \"EMASK-BUCHART\"}, ";
+}
+// Waits (in the booking form's thread) until the statement window has
+// taken its cargo (the refresh flag, element 3, is false again; the window
+// starts with it set).
+const char* kAbgeholt =
+    "{\"EVAL\", \"lF := .T., AEVAL(ARRAY(300000), {|| IF(lF, lF := oKAuszug:TaskModusCargo[3], nil)})\", "
+    "\"EMASK-BUCHART\"}, ";
+// Waits (in the main window's thread) until every side window has ended.
+const char* kWarteWeg =
+    "{\"EVAL\", \"lWeg := .F., AEVAL(ARRAY(3000), {|| IF(lWeg, nil, lWeg := !('#KOPF' $ GuiTestDump()))})\", "
+    "\"BENUTZER\"}, ";
+
+// Waits (in the booking form's thread) until the statement window's cursor
+// stands on line 1 or 3 (the window works in its own thread).
+std::string kAufZeile(int zeile) {
+  return std::string("{\"EVAL\", \"lDa := .F., AEVAL(ARRAY(3000), {|| IF(lDa, nil, lDa := ('") +
+         (zeile == 1 ? "Kasse          500.00  1000" : "Paket          40.00  1590") +
+         "' + CHR(34) + ' fg=0 bg=2') $ GuiTestDump())})\", \"EMASK-BUCHART\"}, ";
+}
+// The booking form asks the statement window to look at its cargo now (a
+// command event to the window, taken by the window's own loop; its
+// periodic refresh waits while script steps are pending).
+const char* kAuffrischen =
+    "{\"EVAL\", \"QxProjekt_PostAppEvent(134217728, 'FUNCTION=Buch_XT_KAUSZUGReFresh()', NIL, "
+    "Projekt_getEvent('QXFIB_KAUSZUG.MSK', 0))\", \"EMASK-BUCHART\"}, ";
+
+// The rows of the statement window's list in a dump, "*" before the
+// cursor's row, "|" after each.
+std::string auszugZeilen(const std::string& dump) {
+  std::string out;
+  std::istringstream in(dump);
+  for (std::string z; std::getline(in, z);) {
+    if (z.find("#LISTE-DISPLAY-DATEN-POS-005 ") == std::string::npos) continue;
+    const std::size_t c = z.find("caption=\"");
+    if (c == std::string::npos) continue;
+    const std::size_t e = z.find('"', c + 9);
+    const std::string text = z.substr(c + 9, e - c - 9);
+    if (text.empty()) continue;
+    out += (z.find(" bg=2 ") != std::string::npos ? "*" : "") + text.substr(0, 20) + "|";
+  }
+  return out;
+}
+
+// The statement side window beside the booking form: it shows the lines of
+// the bank account of the tab; Enter on a line asks the booking form to
+// take it over, which it does at once; after the save the window moves on
+// to the next unbooked line.  Under Qt nothing of the window is drawn
+// outside its element.  Everything is looked at from the booking form's
+// thread (the window's thread is busy with its periodic refresh).
+TEST_F(BuchMaskeBank, TheStatementWindowHandsALineToTheFormAndFollowsTheSave) {
+  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
+  for (const char* gui : {"headless", "qt"}) {
+    if (std::string(gui) == "qt" && !qt) continue;
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    demoFirma();
+    const std::string script =
+        std::string("GuiTestScript({\"demo\", 13, ") + kMenue + inMaske("Buch_XT_KAUSZUGStart()") + "{\"WAIT\", 10}, " +
+        warte("KOPF-BANK") + kAuffrischen + kAbgeholt + kAufZeile(1) +
+        notizIn("K0", "Variable2Text(oKAuszug:TaskModusCargo)", "EMASK-BUCHART") +
+        notizIn("D0", "GuiTestDump()", "EMASK-BUCHART") +
+        "{\"EVAL\", \"aF := GuiTestScreen(Projekt_getEvent('QXFIB_KAUSZUG.MSK', 0), 'R:\\SHOT\\KAUSZUG.PNG'), "
+        "QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), ''), 'R:\\SHOT\\KAUSZUG.TXT', .F.)\", \"EMASK-BUCHART\"}, " +
+        // Enter on the first line of the window: the form has it in its fields
+        "{\"CLICK\", \"LISTE-DISPLAY-DATEN-POS-005\"}, {\"CLICK\", \"LISTE\"}, 13, " + standIn("FORM", "EMASK-BUCHART") +
+        // saved: the window's cargo says "next unbooked line", the window moves there
+        "{\"CLICK\", \"Speichern\"}, " + notizIn("C1", "Variable2Text(oKAuszug:TaskModusCargo)", "EMASK-BUCHART") +
+        kAuffrischen + kAbgeholt + kAufZeile(3) + notizIn("D1", "GuiTestDump()", "EMASK-BUCHART") +
+        "{\"CLICK\", \"BEENDEN\"}, {\"WAIT\", 10}, " + kWarteWeg + "{\"MENUBAR\", \"System\", \"Ende\"}})";
+    ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    // the window on the tab's account, every line in its own row
+    EXPECT_EQ(read("SHOT/K0.TXT"), "{\"202403\",\"1200   \",.f.,0,0,.f.}");
+    const std::string d0 = read("SHOT/D0.TXT");
+    EXPECT_NE(d0.find("caption=\"2024/03  1200   \""), std::string::npos) << d0;
+    EXPECT_EQ(auszugZeilen(d0),
+              "*04  Bareinzahlung au|04  Filiale Innensta|11  Erstattung Ausla|18  Mueller RE 2024-|"
+              "28  Kontofuehrung Ma|") << d0;
+    EXPECT_EQ(read("SHOT/KAUSZUG.TXT"), std::string(gui) == "qt" ? "{}" : "");
+    EXPECT_EQ(read("SHOT/FORM.TXT"), "1|1200|1000|500.00|KA-3|20240304|1|0") << read("TEMP/QXFIBU_ERROR.LOG");
+    // the save asked the window to move on; it stands on line 3 (the text
+    // line passed over), the first line shows its journal line
+    EXPECT_EQ(read("SHOT/C1.TXT"), "{\"202403\",\"1200   \",.t.,-1,0,.f.}");
+    const std::string d1 = read("SHOT/D1.TXT");
+    EXPECT_EQ(auszugZeilen(d1),
+              "04  Bareinzahlung au|04  Filiale Innensta|*11  Erstattung Ausla|18  Mueller RE 2024-|"
+              "28  Kontofuehrung Ma|") << d1;
+    EXPECT_NE(d1.find("500.00  1000          1\""), std::string::npos) << d1;
+    EXPECT_EQ(lies("from dbfread import DBF\nimport sys\n"
+                   "for r in DBF(sys.argv[1] + '/202403/QXBVK.DBF', encoding='cp850'):\n"
+                   "    print(int(r['BUCH_SNR'] or 0), end=' ')\n"),
+              "1 0 0 0 0 ");
+    if (std::string(gui) == "qt") {
+      const char* png = std::getenv("QX_GUI_PNG_DIR");
+      const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "buchen";
+      fs::create_directories(keep);
+      if (fs::exists(fs::path(dir_.path()) / "SHOT/KAUSZUG.PNG"))
+        fs::copy_file(fs::path(dir_.path()) / "SHOT/KAUSZUG.PNG", keep / "KAUSZUG.PNG", fs::copy_options::overwrite_existing);
     }
   }
 }

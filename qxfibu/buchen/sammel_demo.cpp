@@ -7,11 +7,14 @@
 // the view of a collective account's item ("FI RG SAMM": one-time address
 // "S", outside voucher number "F", payment terms "", Ende "E").  Run by the
 // demo generator (QxBuchenSammelDemo()) with the mask tables' catalogue
-// read; every mask is written afresh.
+// read; every mask is written afresh.  It also switches collective
+// accounts on for the demo company (QXSAMMEL.OK in the company folder).
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/records/satz.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
@@ -98,6 +101,10 @@ void QxBuchenSammelDemo() {
          {"P", "  3", "'Zahlungsbed.'", 14, 3, 31, "Z", "", 1},
          {"P", "  4", "'Ende'", 8, 3, 48, "E", "E", 1}});
   maskenSchliessen();
+  // collective accounts are on in the demo company (it has the collective
+  // debtor 10090): the marker file in the company folder
+  const std::string ok = satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") + "QXSAMMEL.OK";
+  if (!Qxfile(ok)) lang::callFunction("QxStrfile", {lang::Value(""), lang::Value(ok)});
 }
 
 }  // namespace qx::fibu::definition

@@ -175,12 +175,16 @@ TEST_F(Sammel, TheMasksAndFormsAreRightUnderQt) {
 }
 
 TEST_F(Sammel, CollectiveAccountsInUse) {
-  auto r = eval({"cp_para := '', QxSammel()", "cp_para := 'XY SAMMELKONTO=on', QxSammel()",
+  // the demo company has them on (its marker file); without the file only
+  // the switch turns them on
+  auto r = eval({"cp_para := '', QxSammel()", "FERASE(cQXLaufwerk + cQXVerzeichniss + 'QXSAMMEL.OK'), QxSammel()",
+                 "cp_para := 'XY SAMMELKONTO=on', QxSammel()",
                  "cp_para := '', QxStrfile('', cQXLaufwerk + cQXVerzeichniss + 'QXSAMMEL.OK'), QxSammel()"});
-  ASSERT_EQ(r.size(), 3u) << output_;
-  EXPECT_EQ(r[0], ".f.");
-  EXPECT_EQ(r[1], ".t.");
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[0], ".t.");
+  EXPECT_EQ(r[1], ".f.");
   EXPECT_EQ(r[2], ".t.");
+  EXPECT_EQ(r[3], ".t.");
 }
 
 // The view of an item of the collective debtor 10090: the address in

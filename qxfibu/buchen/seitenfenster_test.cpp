@@ -3,13 +3,13 @@
 // when it is open already; the booking form hands them new data through
 // their task's cargo (the account sheet follows the account unless it
 // holds one, the open items show the debtor or creditor of the booking),
-// the refresh clears the flag; a window whose function the installation
-// lacks is named and not started; a value can never add a command to a
+// the refresh clears the flag; a value can never add a command to a
 // window's start command; the windows end with the form, are remembered
 // in the clerk's booking memory and open again with the form.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "qxfibu/common/fibu_testutil.h"
@@ -84,9 +84,6 @@ TEST_F(SeitenFenster, StartedHandedDataEndedAndReopenedWithTheForm) {
       inMaske("Buch_XT_Load('O', '202403', '8400   ', '1200   ', 0)") +
       "{\"EVAL\", \"Buch_XT_OPReFresh(.F.)\", \"KOPF-KONTO\"}, " + abgeholt("oOP", 3) +
       notiz("O2", "'[' + cKontoNr + ']' + cOpTitel + '|' + cRechArt", "KOPF-KONTO") +
-      // the bank statement's window is not there: named, not started
-      inMaske("Buch_XT_KAUSZUGStart()") + "13, " +
-      notiz("X1", "VALTYPE(oKAuszug) + '|' + ATAIL(GuiTestLog())", "EMASK-BUCHART") +
       // a credit account that would end the call and add a command of its own
       inMaske("cVHaben := STRTRAN('1#,QxStrfile(#x#,#R:\\BOESE.TXT#,.F.),#', '#', CHR(39)), Buch_XT_KBlattStart('HABEN')") +
       "{\"WAIT\", 10}, " + warte("KOPF-HABEN") + notiz("H1", "oKBlattHaben:CP_START", "EMASK-BUCHART") +
@@ -104,6 +101,19 @@ TEST_F(SeitenFenster, StartedHandedDataEndedAndReopenedWithTheForm) {
   ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string d1 = read("SHOT/D1.TXT");
   EXPECT_EQ(fenster(d1, "2024/03"), 1u) << d1;
+  // the bookings' list shows one journal line a row, not the first in each
+  {
+    std::set<std::string> zeilen;
+    std::size_t n = 0;
+    std::istringstream in(d1);
+    for (std::string z; std::getline(in, z);)
+      if (z.find("#LISTE-DISPLAY-DATEN-POS-007 ") != std::string::npos && z.find("caption=\"B ") != std::string::npos) {
+        ++n;
+        zeilen.insert(z.substr(z.find("caption=")));
+      }
+    EXPECT_GE(n, 5u) << d1;
+    EXPECT_EQ(zeilen.size(), n) << d1;
+  }
   EXPECT_EQ(fenster(d1, "1200    Bank 2024/03"), 1u) << d1;
   EXPECT_EQ(read("SHOT/C1.TXT"), "{{\"202403\",\"1000   \",.t.},{\"202403\",nil,.t.},\"U\"}");
   EXPECT_EQ(read("SHOT/K1.TXT"), "1000   |1000    Kasse 2024/03|{\"202403\",\"1000   \",.f.}");
@@ -111,8 +121,6 @@ TEST_F(SeitenFenster, StartedHandedDataEndedAndReopenedWithTheForm) {
   EXPECT_EQ(read("SHOT/K3.TXT"), "{\"202403\",\"4930   \",.f.}");
   EXPECT_EQ(read("SHOT/O1.TXT"), "OP Debitor  10001    Schmidt & Partner KG");
   EXPECT_EQ(read("SHOT/O2.TXT"), "[       ]           | ");
-  EXPECT_EQ(read("SHOT/X1.TXT").substr(0, 2), "U|");
-  EXPECT_NE(read("SHOT/X1.TXT").find("QXFIB_KAUSZUG.MSK ist noch nicht verf"), std::string::npos) << read("SHOT/X1.TXT");
   const std::string start = read("SHOT/H1.TXT");
   EXPECT_NE(start.find("/X=Buch_XT_KBLATT('QXFIB_KBLATT_HABEN.MSK','202403','1'+CHR(39)+CHR(44)+'QxStrfile'+CHR(40)+"),
             std::string::npos)

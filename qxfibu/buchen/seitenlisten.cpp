@@ -23,6 +23,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/buchen/buchung_intern.h"
 #include "qxfibu/common/periode.h"
@@ -163,6 +164,21 @@ void browserLaden(const char* wie) {
   lang::declarePrivate("oXtBrowser", b.arr().items[0]);
   lang::eval(std::string("oXtBrowser:Datenladen('") + wie + "')");
 }
+// The statement lines (BVK) on the record under the first browser's cursor.
+void cursorSatzWaehlen() {
+  const Value projekt = variable("oProjekt");
+  table::WorkArea* bvk = table::areaByAlias("BVK");
+  if (!bvk || !projekt.isObject() || !lang::isMemberVar(projekt, "aBrowser")) return;
+  const Value b = lang::objectGet(projekt, "aBrowser");
+  if (!b.isArray() || b.arr().items.empty() || !b.arr().items[0].isObject()) return;
+  lang::PrivateScope scope;
+  lang::declarePrivate("oXtBrowser", b.arr().items[0]);
+  lang::declarePrivate("nXtZeile", Value(0));
+  lang::declarePrivate("nXtSatz", Value(0));
+  lang::eval("oXtBrowser:Datenladen('WERTE', @nXtZeile, @nXtSatz)");
+  const double satz = varZahl("nXtSatz");
+  if (satz >= 1 && satz <= bvk->lastRec()) bvk->goTo(static_cast<std::uint32_t>(satz));
+}
 void browserAufSatz(double satz) {
   const Value projekt = variable("oProjekt");
   if (!projekt.isObject() || !lang::isMemberVar(projekt, "aBrowser")) return;
@@ -261,6 +277,7 @@ int Buch_XT_BuchungenReFresh() {
   periodeWechseln(element(cargo, 1));
   lang::setVariable("cBuTitel", Value(periodeText(varText("cPeriode"))));
   titelSetzen(varText("cBuTitel"));
+  elementeAuffrischen({"KOPF-*"});
   browserLaden("HOME");
   return 0;
 }
@@ -352,9 +369,13 @@ int Buch_XT_KAUSZUGReFresh() {
   if (n > 0) {
     browserAufSatz(n);
   } else if (n == -1) {
+    // the rows read again first (the booked line shows its journal line),
+    // then on from the line under the cursor to the next unbooked one: a
+    // reload after the step would put the cursor back on its old row
+    browserLaden("REFRESH");
+    cursorSatzWaehlen();
     if (lang::isFunction("Buch_GoNext")) lang::callFunction("Buch_GoNext", {Value(varText("cBankKontoNr")), Value(1)});
     else QxError("Programmpunkt Buch_GoNext ist noch nicht verf\x81gbar.");
-    browserLaden("REFRESH");
   } else {
     browserLaden("HOME");
   }

@@ -73,6 +73,19 @@ bool datumFalsch(const std::string& periode, const std::string& belDat) {
   return belDat < von || belDat >= bis;
 }
 
+// Browser n of the running form reloaded by a command word.
+void browserLaden(int n, const char* wie) {
+  Value projekt;
+  if (!lang::tryGetVariable("oProjekt", projekt) || !projekt.isObject() || !lang::isMemberVar(projekt, "aBrowser")) return;
+  const Value liste = lang::objectGet(projekt, "aBrowser");
+  if (!liste.isArray() || static_cast<int>(liste.arr().items.size()) < n || !liste.arr().items[n - 1].isObject()) return;
+  const int vorher = table::currentAreaNumber();
+  lang::PrivateScope scope;
+  lang::declarePrivate("oSaveListe", liste.arr().items[n - 1]);
+  lang::eval(std::string("oSaveListe:Datenladen('") + wie + "')");
+  table::selectArea(vorher);
+}
+
 // The fields of the bank statement line and of the bank details.
 void bankZeileVerbucht(table::WorkArea& buch) {
   Value nr;
@@ -107,7 +120,22 @@ void bankZeileVerbucht(table::WorkArea& buch) {
         }
       }
     }
-    if (lang::isFunction("Buch_GoNext")) lang::callFunction("Buch_GoNext", {bvk->get("KONTONR")});
+    const bool schnell = varWahr("okSchnellModus");
+    if (!schnell) browserLaden(2, "REFRESH");
+    // the statement side window moves on to the next unbooked line too
+    Value auszug, cargo;
+    if (lang::tryGetVariable("oKAuszug", auszug) && auszug.isObject() && lang::isMemberVar(auszug, "TaskModusCargo"))
+      cargo = lang::objectGet(auszug, "TaskModusCargo");
+    if (cargo.isArray() && cargo.arr().items.size() >= 6) {
+      if (lang::isFunction("Buch_GoNext")) lang::callFunction("Buch_GoNext", {bvk->get("KONTONR")});
+      auto& e = cargo.arr().items;
+      e[3] = Value(-1);
+      e[2] = Value(true);
+      e[5] = Value(false);
+      if (!schnell) browserLaden(1, "HOME");
+    } else if (lang::isFunction("Buch_GoNext")) {
+      lang::callFunction("Buch_GoNext", {});
+    }
   } else if (lang::isFunction("Buch_RefreshBrowser") && lang::variableExists("oProjekt")) {
     lang::callFunction("Buch_RefreshBrowser", {});
   }
