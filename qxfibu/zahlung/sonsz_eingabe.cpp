@@ -117,6 +117,15 @@ void setze(const char* name, const std::string& wert) { lang::setVariable(name, 
 
 std::string trimmed(const char* name) { return textutil::trim(textVar(name)); }
 
+// Runs a lookup form; true when the clerk took a row (its Enter command
+// sets lSonsZGewaehlt), false when it was left with Esc.  A form run keeps
+// its last key to itself, so the choice is noted in a variable of its own.
+bool gewaehlt(const char* maske) {
+  lang::declarePrivate("lSonsZGewaehlt", Value(false));
+  formular(maske);
+  return varWahr("lSonsZGewaehlt");
+}
+
 // The account of cEMFibuKonto in KTO (KTO left on it); false when it is not
 // in the chart.
 bool kontoAuf(const std::string& konto) {
@@ -457,15 +466,16 @@ Value QxSepa_SonsZNeu_NRSuchkode() {
     table::WorkArea* empf = table::areaByAlias("EMPF");
     if (!empf) return Value(0);
     const bool knopf = varZahl("ms_button") == 3;
+    bool genommen = false;
     lang::declarePrivate("cFreitextsuche", Value(std::string()));
     lang::declarePrivate("cKTOArt", Value(std::string("V")));
     {
       satz::KeepArea keep;
       table::selectArea(empf->number());
       empf->goTop();
-      formular("QxFib_BuchS_Empf.MSK");
+      genommen = gewaehlt("QxFib_BuchS_Empf.MSK");
     }
-    if ((lkey() != 27 || knopf) && !empf->eof() && !leer(feld(*empf, "SUCHKODE"))) empfaengerAusRegister(*empf);
+    if ((genommen || knopf) && !empf->eof() && !leer(feld(*empf, "SUCHKODE"))) empfaengerAusRegister(*empf);
     empfaengerAuffrischen();
     return Value(3);
   }
@@ -474,6 +484,7 @@ Value QxSepa_SonsZNeu_NRSuchkode() {
     if (!kto) return Value(0);
     lang::declarePrivate("cFreitextsuche", Value(std::string()));
     lang::declarePrivate("cKTOArt", Value(std::string("K")));
+    bool genommen = false;
     {
       satz::KeepArea keep;
       table::selectArea(kto->number());
@@ -481,10 +492,10 @@ Value QxSepa_SonsZNeu_NRSuchkode() {
       kto->setOrder(2);
       kto->seek(Value("K"), true);
       lang::threadSettings().softSeek = false;
-      formular("QXFib_BuchS_EmpfKto.MSK");
+      genommen = gewaehlt("QXFib_BuchS_EmpfKto.MSK");
       kto->setOrder(alt);
     }
-    if (lkey() != 27) empfaengerAusKonto();
+    if (genommen) empfaengerAusKonto();
     empfaengerAuffrischen();
     return Value(3);
   }
@@ -509,12 +520,13 @@ Value QxSepa_SonsZ_NRRechNr() {
   lang::declarePrivate("cRechFArt", Value(std::string(art == "K" ? "R" : "G")));
   if (lkey() == -6 || varZahl("ms_button") == 3) {
     if ((art == "D" || art == "K") && table::areaByAlias("RECH")) {
+      bool genommen = false;
       {
         satz::KeepArea keep;
-        formular("QxFib_SEPA_SonsZOP.MSK");
+        genommen = gewaehlt("QxFib_SEPA_SonsZOP.MSK");
       }
       table::WorkArea* rech = table::areaByAlias("RECH");
-      if (lkey() != 27 && !rech->eof()) setze("cEMRechNr", textutil::trim(feld(*rech, "NUMMER")));
+      if (genommen && !rech->eof()) setze("cEMRechNr", textutil::trim(feld(*rech, "NUMMER")));
     }
     lang::setVariable("n_lkey", Value(0));
   }

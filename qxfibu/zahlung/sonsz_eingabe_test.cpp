@@ -129,7 +129,8 @@ TEST_F(SonsZEingabe, TheCheckRefusesInTheRulesOrder) {
 // The field routines: an unknown account is refused, a known one with input
 // tax fills an empty tax key, one without tax kind clears it; a tax key of
 // the other kind is refused; Enter in the search code takes a known
-// recipient (the account only when none is entered).
+// recipient (the account only when none is entered); the recipient of an
+// advance payment comes from its account's address and bank.
 TEST_F(SonsZEingabe, TheFieldRoutinesCheckAndFill) {
   auto r = eval({"opendbf('QXSONSE', 'EMPF'), EMPF->(DBAPPEND()), EMPF->SUCHKODE := 'REG', EMPF->NAME1 := 'Register', "
                  "EMPF->IBAN := 'DE02120300000000202051', EMPF->BIC := 'BYLADEM1001', EMPF->SOLL := '4200', "
@@ -141,8 +142,14 @@ TEST_F(SonsZEingabe, TheFieldRoutinesCheckAndFill) {
                  "cEMFibuKonto := '', cEMEmpfSuchkode := 'REG', n_lkey := 13, ms_button := 0, "
                  "STR(QxSepa_SonsZNeu_NRSuchkode(), 1) + cEMEmpfName1 + cEMEmpfInhaber + cEMFibuKonto",
                  "cEMFibuKonto := '4930', STR(QxSepa_SonsZNeu_NRSuchkode(), 1) + cEMFibuKonto",
-                 "cEMEmpfSuchkode := 'NEU', cEMEmpfName1 := '', STR(QxSepa_SonsZNeu_NRSuchkode(), 1) + cEMEmpfName1"});
-  ASSERT_EQ(r.size(), 8u) << output_;
+                 "cEMEmpfSuchkode := 'NEU', cEMEmpfName1 := '', STR(QxSepa_SonsZNeu_NRSuchkode(), 1) + cEMEmpfName1",
+                 // an advance payment's recipient follows its account
+                 "cEMFibuKonto := '70000', cEMEmpfSuchkode := '', cEMEmpfIBAN := '', cEMEmpfPLZOrt := '', "
+                 "STR(QxSepa_SonsZVorausZ_NrFiBuKonto(), 1) + cEMEmpfSuchkode + '|' + cEMEmpfIBAN + '|' + cEMEmpfPLZOrt",
+                 "cEMFibuKonto := '4931', x := QxSepa_SonsZVorausZ_NrFiBuKonto(), x[1]"});
+  ASSERT_EQ(r.size(), 10u) << output_;
+  EXPECT_EQ(r[8], "\"0SCHNEIDER|DE43100700000123456700|10117 Berlin\"") << output_;
+  EXPECT_EQ(r[9], "\"*FALSCHE EINGABE*  Ungültige Kontonummer\"") << output_;
   EXPECT_EQ(r[1], "\"*FALSCHE EINGABE*  Ungültige Kontonummer|46\"") << output_;
   EXPECT_EQ(r[2], "\"9\"") << output_;
   EXPECT_EQ(r[3], "\"|\"") << output_;
@@ -150,6 +157,41 @@ TEST_F(SonsZEingabe, TheFieldRoutinesCheckAndFill) {
   EXPECT_EQ(r[5], "\"3RegisterReg Inhaber4200\"") << output_;
   EXPECT_EQ(r[6], "\"34930\"") << output_;
   EXPECT_EQ(r[7], "\"0\"") << output_;
+}
+
+// The lookups of the field routines: Enter in the list takes the record of
+// the row, Esc takes nothing.  F7 on the invoice number of a debtor lists
+// its credit notes; F7 on the cost centre the code table's cost centres;
+// F8 on the search code the creditor accounts with their address and bank;
+// F7 on the search code the recipient register.
+TEST_F(SonsZEingabe, TheLookupsTakeTheChosenRowAndEscTakesNothing) {
+  const std::string leer =
+      "cEMFibuKonto := '', cEMRechNr := '', cEMKST := '', cEMEmpfSuchkode := '', cEMEmpfName1 := '', "
+      "cEMEmpfName2 := '', cEMEmpfStrasse := '', cEMEmpfPLZOrt := '', cEMEmpfIBAN := '', cEMEmpfBIC := '', "
+      "cEMEmpfInhaber := '', cEMSteuer := '', ms_button := 0";
+  auto r = eval({leer + ", opendbf('QXSONSE', 'EMPF'), EMPF->(DBAPPEND()), EMPF->SUCHKODE := 'REG', "
+                 "EMPF->NAME1 := 'Register', EMPF->SOLL := '4200', EMPF->(DBUNLOCK(), DBCOMMIT())",
+                 "cEMFibuKonto := '10000', n_lkey := -6, GuiTestScript({13}), x := QxSepa_SonsZ_NRRechNr(), "
+                 "STR(x, 1) + cEMRechNr",
+                 "cEMRechNr := '', n_lkey := -6, GuiTestScript({27}), x := QxSepa_SonsZ_NRRechNr(), "
+                 "STR(x, 1) + '|' + cEMRechNr + '|'",
+                 "n_lkey := -6, GuiTestScript({27}), QxSepa_SonsZ_F7KST(), '|' + cEMKST + '|'",
+                 "n_lkey := -6, GuiTestScript({13}), QxSepa_SonsZ_F7KST(), cEMKST",
+                 "cEMFibuKonto := '', n_lkey := -7, GuiTestScript({27}), STR(QxSepa_SonsZNeu_NRSuchkode(), 1) + '|' + "
+                 "cEMEmpfSuchkode + '|'",
+                 "n_lkey := -7, GuiTestScript({13}), STR(QxSepa_SonsZNeu_NRSuchkode(), 1) + cEMEmpfSuchkode + '|' + "
+                 "cEMEmpfName1 + '|' + cEMEmpfIBAN + '|' + cEMFibuKonto",
+                 "cEMFibuKonto := '', n_lkey := -6, GuiTestScript({13}), STR(QxSepa_SonsZNeu_NRSuchkode(), 1) + "
+                 "cEMEmpfSuchkode + '|' + cEMEmpfName1 + '|' + cEMFibuKonto"});
+  ASSERT_EQ(r.size(), 8u) << output_;
+  EXPECT_EQ(r[1], "\"0GS-2024-001\"") << output_;
+  EXPECT_EQ(r[2], "\"0||\"") << output_;
+  EXPECT_EQ(r[3], "\"||\"") << output_;
+  EXPECT_NE(r[4], "\"\"") << output_;
+  EXPECT_EQ(r[5], "\"3||\"") << output_;
+  EXPECT_EQ(r[7], "\"3REG|Register|4200\"") << output_;
+  EXPECT_EQ(r[6].substr(0, 2), "\"3") << output_;
+  EXPECT_NE(r[6].find("|7000"), std::string::npos) << r[6] << output_;
 }
 
 }  // namespace

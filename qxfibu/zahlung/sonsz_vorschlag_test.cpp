@@ -8,6 +8,8 @@
 // the question; a payment is kept as a proposal.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "qxfibu/buchen/buchen_testutil.h"
 #include "qxfibu/zahlung/sonsz_testutil.h"
 
@@ -40,6 +42,42 @@ TEST_F(SonsZVorlagen, TheArchiveOfTheOlderRunIsNotThereSoNothingIsTakenOver) {
   EXPECT_EQ(r[0], ".t.") << output_;
   EXPECT_NE(r[3].find("Programmteil QXALTSO ist noch nicht verf\xC3\xBCgbar."), std::string::npos) << r[3];
   EXPECT_EQ(r[4], "0") << output_;
+}
+
+// With the older run's archive there (its catalogue entry and table, as the
+// payment runs keep them), the first opening on an empty QXSEPA_SZ takes
+// every archived payment over as a template: NUMMER "ALT", DATUM a blank and
+// the running number, BETRAG the archived ZAHLUNG, the IBAN built from bank
+// code and account when none is stored, the BIC from the bank-code register;
+// a second opening takes nothing over.
+TEST_F(SonsZVorlagen, TheArchivedPaymentsBecomeTemplatesOnce) {
+  {
+    std::ofstream ini(path("QX5/FIRMA1/QXOPEN_FIBU.INI"), std::ios::app | std::ios::binary);
+    ini << "\r\n[QXALTSO]\r\nDATEI=\"QXALTSO.DBF\"\r\nALIAS=\"ALTSO\"\r\nPERMANENT-OFFEN=\"OFF\"\r\n";
+  }
+  const std::string archiv =
+      "CreateDbf('R:\\QX5\\FIRMA1\\QXALTSO.DBF', {{'SOLL','C',7,0},{'HABEN','C',7,0},{'ZAHLUNG','N',14,2},"
+      "{'BLZ','C',8,0},{'BANKKONTO','C',10,0},{'NAME1','C',30,0},{'SUCHKODE','C',15,0},{'VZWECK1','C',35,0},"
+      "{'IBAN','C',34,0},{'BIC','C',11,0}}), opendbf('QXALTSO', 'ALTSO'), "
+      "ALTSO->(DBAPPEND()), ALTSO->SOLL := '4200', ALTSO->ZAHLUNG := 11.5, ALTSO->BLZ := '10070000', "
+      "ALTSO->BANKKONTO := '0123456700', ALTSO->SUCHKODE := 'A1', ALTSO->(DBUNLOCK()), "
+      "ALTSO->(DBAPPEND()), ALTSO->SOLL := '4930', ALTSO->ZAHLUNG := 22, ALTSO->IBAN := 'DE02120300000000202051', "
+      "ALTSO->SUCHKODE := 'A2', ALTSO->(DBUNLOCK()), "
+      "ALTSO->(DBAPPEND()), ALTSO->SOLL := '4930', ALTSO->ZAHLUNG := 33, ALTSO->SUCHKODE := 'A3', ALTSO->(DBUNLOCK()), "
+      "ALTSO->(DBCOMMIT()), closedbf('ALTSO'), QxFibuTabelle('QXSEPA_SZ', 'R:\\QX5\\FIRMA1\\', .T.)";
+  const char* vorlagen =
+      "opendbf('QXSEPA_SZ', 'SEPASONSZ'), cT := '', SEPASONSZ->(DBSETORDER(0), DBEVAL({|| cT := cT + "
+      "TRIM(SEPASONSZ->NUMMER) + '/' + SEPASONSZ->DATUM + '/' + LTRIM(STR(SEPASONSZ->BETRAG, 14, 2)) + '/' + "
+      "TRIM(SEPASONSZ->IBAN) + '/' + TRIM(SEPASONSZ->BIC) + ';'})), closedbf('SEPASONSZ'), cT";
+  const char* fertig = "GuiTestScript({{'CLICK', 'Fertig'}, {'CLICK', 'Ja'}}), QxSepa_ZahlungDefSonsZ()";
+  auto r = eval({archiv, auftrag(""), fertig, vorlagen, auftrag(""), fertig, vorlagen});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[0], ".t.") << output_;
+  EXPECT_EQ(r[3],
+            "\"ALT/ 0000001/11.50/DE43100700000123456700/DEUTDEBBXXX;ALT/ 0000002/22.00/DE02120300000000202051/;"
+            "ALT/ 0000003/33.00//;\"")
+      << output_;
+  EXPECT_EQ(r[6], r[3]) << output_;
 }
 
 TEST_F(SonsZVorlagen, ATemplateIsCopiedIntoTheOrderWithItsNextNumber) {
