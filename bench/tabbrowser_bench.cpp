@@ -12,6 +12,11 @@
 //     ended by Esc, and with ten month turns (V) before.
 //   BM_TreeOpen10000Rows: a form whose tree field shows 100 items of 99
 //     children each from a TAB= array, opened and ended by Esc.
+//   BM_TileMasks21 / BM_TileMasks21Unattended: the tile view's generator
+//     writing all 21 masks (forms 0 to 20, each with the demo's two pages of
+//     three tiles and their parts) from the installation's QXVORLAGE.MV2,
+//     with the small progress window "Aktualisiere Masken" (its thread and
+//     form included) and without it (a run without a person at the screen).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -21,6 +26,7 @@
 
 #include "bench/bench_util.h"
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/fortschritt.h"
 #include "basics/function/helpers/versionen.h"
 #include "basics/masken/forms/runner.h"
 #include "basics/masken/tabbrowser/tabbrowser.h"
@@ -220,6 +226,59 @@ void BM_TreeOpen10000Rows(benchmark::State& state) {
   for (auto _ : state) run(mask, {});
 }
 BENCHMARK(BM_TreeOpen10000Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// ---- the tile view's masks -------------------------------------------------------------
+
+// The demo's definitions with the page list of form 5 given to every form
+// number 0 to 20.
+void tileSetUp(qx::benchutil::TempDir& dir) {
+  calendarSetUp(dir);
+  auto read = [](const std::string& f) {
+    std::ifstream in(std::string(QX_SOURCE_DIR) + "/demo/QX5/FIRMA1/" + f, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  auto crlf = [](const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+      out += text[i];
+    }
+    return out;
+  };
+  std::string info = read("QXMVDEMO.MV2");
+  const std::size_t at = info.find("MV-FORM-5");
+  const std::size_t end = info.find('\n', at);
+  const std::string value = info.substr(info.find('=', at), end - info.find('=', at));
+  std::string forms;
+  for (int n = 0; n <= 20; ++n) forms += "MV-FORM-" + std::to_string(n) + " " + value + "\n";
+  info.replace(at, end + 1 - at, forms);
+  std::ofstream(dir.native() + "/FIRMA1/QXMVDEMO.MV2", std::ios::binary) << crlf(info);
+  std::ofstream(dir.native() + "/FIRMA1/QXVORLAGE.MV2", std::ios::binary) << crlf(read("QXVORLAGE.MV2"));
+  qx::lang::eval("oBenchMv2 := MV2():New()");
+}
+
+void tileMasks(benchmark::State& state, bool attended) {
+  qx::benchutil::TempDir dir("qxmv2bench");
+  tileSetUp(dir);
+  qx::setOhneBenutzer(attended ? std::optional<bool>(false) : std::optional<bool>(true));
+  // Masks go to the mask folder.
+  const std::string mask = dir.native() + "/PROG/QXMVDEMO_MV2_FORM5.MSK";
+  for (auto _ : state) {
+    std::filesystem::remove(mask);
+    qx::lang::eval("oBenchMv2:createMSK('QXMVDEMO', 'QXVORLAGE', 'QXMVDEMO_MV2_FORM5.MSK')");
+  }
+  int written = 0;
+  for (int n = 0; n <= 20; ++n)
+    written += std::filesystem::exists(dir.native() + "/PROG/QXMVDEMO_MV2_FORM" + std::to_string(n) + ".MSK");
+  if (written != 21) state.SkipWithError(("masks written: " + std::to_string(written)).c_str());
+  qx::setOhneBenutzer(std::nullopt);
+}
+
+void BM_TileMasks21(benchmark::State& state) { tileMasks(state, true); }
+BENCHMARK(BM_TileMasks21)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_TileMasks21Unattended(benchmark::State& state) { tileMasks(state, false); }
+BENCHMARK(BM_TileMasks21Unattended)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

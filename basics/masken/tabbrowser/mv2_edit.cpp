@@ -280,7 +280,17 @@ class Mv2Edit : public lang::Object {
     const Value ctrl = emask();
     obj::setMember(ctrl, "nStatus", Value(6));
     fn("Projekt_paint", {f});
-    if (area.isObject()) fn("Projekt_OrdneElementeNeu", {area, Value(std::string{})});
+    if (area.isObject()) {
+      // The arrangement fits the area's height to its rows and keeps its
+      // lower edge; the area keeps its upper edge instead (where the pages
+      // stand), or a shrunk area would sink below the window.
+      const Value p0 = obj::call(area, "currentPos"), s0 = obj::call(area, "currentSize");
+      const double top = number(item(p0, 2)) + number(item(s0, 2));
+      fn("Projekt_OrdneElementeNeu", {area, Value(std::string{})});
+      const Value s1 = obj::call(area, "currentSize"), p1 = obj::call(area, "currentPos");
+      if (number(item(p1, 2)) + number(item(s1, 2)) != top)
+        obj::call(area, "setPos", {pairOf(item(p1, 1), Value(top - number(item(s1, 2))))});
+    }
     const Value bar = obj::member(area, "oScrollVertical");
     if (bar.isObject()) {
       fn("Projekt_SetScrollSize", {Value(true), bar, Value(1)});

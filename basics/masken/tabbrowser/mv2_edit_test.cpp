@@ -59,6 +59,12 @@ class Mv2Edit : public forms::test::RealBuildersFormTest {
 
 // Where a tile stands: the rubric of its parent.
 const char* kParent = "oMV2:aAlleKachel[1][1]:setParent():cRubrik";
+// The edit area's upper edge against the page's: the area stays where the
+// pages stand.
+const char* kTopEdges =
+    "IIF(oMV2:oEdit:oEingabeDialog:currentPos()[2] + oMV2:oEdit:oEingabeDialog:currentSize()[2] == "
+    "oMV2:aAlleKachel[3][1]:setParent():currentPos()[2] + oMV2:aAlleKachel[3][1]:setParent():currentSize()[2], "
+    "'oben', 'verrutscht')";
 const char* kFocus = "IIF(ValType(oMV2:oProjekt:oEmask:oLastFocus) == 'O', oMV2:oProjekt:oEmask:oLastFocus:cRubrik, '-')";
 
 // F2 moves the shown record's tiles into the edit area with the focus on
@@ -70,14 +76,14 @@ TEST_F(Mv2Edit, EscPutsTheRecordBackAndF10KeepsTheChange) {
     const std::string aktiv = "IIF(oMV2:oEdit:Aktiv, 'aktiv', 'aus')";
     run("QXMVDEMO",
         {note(kParent), Value(gui::key::kF1 + 1), note(aktiv), note(kParent), note("STR(oMV2:nAktSeite,1)"),
-         note(kFocus), note("STR(LEN(oMV2:oEdit:aEditKachel),1)"), Value("Xy"), note("TRIM(MVDEMO->NAME)"),
+         note(kFocus), note("STR(LEN(oMV2:oEdit:aEditKachel),1)"), note(kTopEdges), Value("Xy"), note("TRIM(MVDEMO->NAME)"),
          Value(gui::key::kEsc), note(aktiv), note(kParent), note("STR(oMV2:nAktSeite,1)"), note("TRIM(MVDEMO->NAME)"),
          note("IIF(AT('Xy', GuiTestDump()) > 0, 'Xy gezeigt', 'Adam gezeigt')"), Value(gui::key::kPgDn),
          note("TRIM(MVDEMO->NAME)"), Value(gui::key::kPgUp), Value(gui::key::kF1 + 1), Value("Zz"),
          Value(gui::key::kF1 + 9), note(aktiv), note(kParent), note("TRIM(MVDEMO->NAME)"),
          note("IIF(AT('Zz', GuiTestDump()) > 0, 'Zz gezeigt', '-')"), Value(gui::key::kEsc)});
     EXPECT_EQ(seen(),
-              "SEITE1 aktiv EDITBEREICH 0 SEITE1-KACHEL_ADRESSE-NAME 2 Xy aus SEITE1 1 Adam Adam gezeigt Berta "
+              "SEITE1 aktiv EDITBEREICH 0 SEITE1-KACHEL_ADRESSE-NAME 2 oben Xy aus SEITE1 1 Adam Adam gezeigt Berta "
               "aus SEITE1 Zz Zz gezeigt ")
         << errorLog();
     EXPECT_EQ(field("NAME"), "Zz");
