@@ -223,3 +223,40 @@ TEST_F(ServerCompany, ARefusedConnectionStopsTheStartWithTheMessage) {
 
 }  // namespace
 }  // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+// DBUSEAREA and DBCREATE given the session object as their engine work on
+// that session's server; an object that is no session is refused.
+TEST_F(ServerCompany, TheSessionObjectAsEngineOpensAndCreatesOnTheServer) {
+  kundeOnTheServer();
+  serverIni(settings_.port, settings_.passFile);
+  katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\nINDEX-01={\"KUNDE1\",\"NAME\"}\n");
+  qxopen("QXOPEN.INI", "");
+  lang::eval("DBUSEAREA(.T., XP_ADS:oSession, 'K:\\QX5\\FIRMA1\\KUNDE', 'K2', .T.)");
+  table::WorkArea* k = table::areaByAlias("K2");
+  ASSERT_NE(k, nullptr);
+  EXPECT_NE(k->server(), nullptr);
+  EXPECT_EQ(k->lastRec(), 3u);
+  EXPECT_EQ(ads::areaEngine(*k), ads::sessionOf(xpAds()->oSession)->engine());
+
+  lang::eval("DBCREATE('K:\\QX5\\FIRMA1\\NEU', {{'A', 'C', 5, 0}}, XP_ADS:oSession)");
+  lang::eval("DBUSEAREA(.T., XP_ADS:oSession, 'K:\\QX5\\FIRMA1\\NEU', 'NEU', .F.)");
+  table::WorkArea* n = table::areaByAlias("NEU");
+  ASSERT_NE(n, nullptr);
+  EXPECT_NE(n->server(), nullptr);
+  EXPECT_EQ(n->fieldName(1), "A");
+  EXPECT_EQ(n->lastRec(), 0u);
+
+  try {
+    lang::eval("DBUSEAREA(.T., XP_ADS, 'K:\\QX5\\FIRMA1\\KUNDE', 'K3', .T.)");
+    ADD_FAILURE() << "an object that is no session";
+  } catch (const lang::RuntimeError& e) {
+    EXPECT_NE(std::string(e.what()).find("neither a name nor a server session"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(table::areaByAlias("K3"), nullptr);
+}
+
+}  // namespace
+}  // namespace qx::test
