@@ -3,6 +3,10 @@
 // and the lock, user and open-table questions name the clerks; a server
 // that refuses the connection stops the start with its message and no
 // table of the folder is opened instead.
+#include <cctype>
+#include <filesystem>
+#include <map>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -256,6 +260,32 @@ TEST_F(ServerCompany, TheSessionObjectAsEngineOpensAndCreatesOnTheServer) {
     EXPECT_NE(std::string(e.what()).find("neither a name nor a server session"), std::string::npos) << e.what();
   }
   EXPECT_EQ(table::areaByAlias("K3"), nullptr);
+}
+
+// The upload of a company takes the journals of its period folders too:
+// without them a company switched to the server has no bookings.
+TEST_F(ServerCompany, TheCompanyUploadTakesThePeriodFoldersTables) {
+  serverIni(settings_.port, settings_.passFile);
+  katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\nPERMANENT-OFFEN=\"OFF\"\n"
+          "[BUCH]\nDATEI=\"BUCH.DBF\"\nALIAS=\"BUCH\"\nDIR=cDirPeriode\nPERMANENT-OFFEN=\"OFF\"\n");
+  tabelle("K:\\QX5\\FIRMA1\\KUNDE.DBF", {"Meier"});
+  std::filesystem::create_directories(native("k/QX5/FIRMA1/202411"));
+  tabelle("K:\\QX5\\FIRMA1\\202411\\BUCH.DBF", {"Eins", "Zwei"});
+  qxopen("QXOPEN.INI", "");
+  table::closeAll();
+  std::map<std::string, std::uint32_t> hoch;
+  for (const auto& [pfad, n] : ads::ServerUploadFirma()) {
+    std::string gross = pfad;
+    for (char& ch : gross) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    hoch[gross] = n;
+  }
+  EXPECT_EQ(hoch["K:\\QX5\\FIRMA1\\KUNDE.DBF"], 1u);
+  EXPECT_EQ(hoch["K:\\QX5\\FIRMA1\\202411\\BUCH.DBF"], 2u);
+  server::ServerSession s(settings_);
+  auto c = s.connectionFor("K:\\QX5\\FIRMA1\\202411\\BUCH.DBF");
+  auto t = server::ServerTable::open(*c, "BUCH");
+  t->goTo(2);
+  EXPECT_EQ(t->get(2).text(), "Zwei      ");
 }
 
 }  // namespace
