@@ -128,6 +128,19 @@ void posAndSize(const Value& box, double w, double h) {
   p->setPosAndSize(r.x, r.y - h, r.w + w, r.h + h);
 }
 
+// The label strip of a top-level box: the box grows downward by the small
+// font's cell height, its top-left corner kept; its children keep their
+// distance to the bottom edge (the GUI layer's rule), so the number label
+// is moved up into the new strip, where nothing covers it.
+void labelStrip(const Value& box, double h) {
+  posAndSize(box, 0, h);
+  auto b = boxOf(box);
+  gui::PartRef label = b ? gui::partOf(b->var("oStaticNr")) : nullptr;
+  if (!label) return;
+  const gui::Rect r = b->rect(), l = label->rect();
+  label->setPos(l.x, r.h - l.h);
+}
+
 double smallCellHeight() {
   const Value cell = obj::at(privateOrNil("aDisplayMaskeSchriftKlein"), 2);
   const Value h = obj::at(cell, 2);
@@ -235,7 +248,7 @@ void Desg_Display(const Value& ini, const Value& parent) {
     lang::setVariable("aReturn", r);
     if (obj::len(r) > 0) {
       previous = obj::at(r, 1);
-      if (isBox(previous)) posAndSize(previous, 0, smallCellHeight());
+      if (isBox(previous)) labelStrip(previous, smallCellHeight());
       ++ordinal;
     }
   }

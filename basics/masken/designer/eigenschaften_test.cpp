@@ -180,5 +180,19 @@ TEST_F(DesignerProperties, MasksThatCannotBeReadOrWrittenAreNeverOverwritten) {
   });
 }
 
+TEST_F(DesignerProperties, AMaskWithNothingToShowHasNoFocusAndEmptyValues) {
+  os::test::inFreshProcess([&] {
+    writeMask("LEER.MSK", "[HAUPTMASKE]\nPOSSIZE = {{0,0},{600,400},\"/D\"}\n[LISTE]\nOBJEKT = \"LISTBOX\"\n");
+    const std::string seen = design("'LEER.MSK'", {
+        note("ValType(oFocus) + '|' + ValType(oProjekt:cargo)"),
+        noteProps("'[' + Desg_GetWert('Rubrik') + '|' + Desg_GetWert('POSSIZE') + ']'"),
+        store("CAPTION", "'\"X\"'"),
+        inDesigner("Desg_Maske_Refresh(5, .T.)"),
+        note("ValType(oFocus) + '|' + STR(LEN(aDesignINI), 1) + '|' + STR(LEN(aDesignINI[2]), 1)"),
+    });
+    EXPECT_EQ(seen, "U|U [|] U|2|2 ") << errorLog();
+  });
+}
+
 }  // namespace
 }  // namespace qx::designer::test

@@ -45,7 +45,10 @@ Value FarbenBefehl(const Value& key, const Value& cellValue) {
   if (key.isNumber() && key.asInt() == 13) {
     const Value form = privateOrNil("oProjekt");
     obj::setMember(form, "ende", Value(true));
-    obj::setMember(form, "xReturn", cellValue);
+    // The grid hands the cell's value on as a decimal; a colour number is whole.
+    Value v = cellValue;
+    if (v.isNumber() && v.asDouble() == static_cast<double>(v.asInt())) v = Value(static_cast<long long>(v.asInt()));
+    obj::setMember(form, "xReturn", v);
   }
   return Value();
 }
