@@ -194,5 +194,16 @@ TEST_F(DesignerProperties, AMaskWithNothingToShowHasNoFocusAndEmptyValues) {
   });
 }
 
+TEST_F(DesignerProperties, ACaptionTypedIntoItsFieldIsStoredAndShownInTheBox) {
+  os::test::inFreshProcess([&] {
+    const std::string seen = design("'KOPF.MSK'", {
+        Value::array({Value("CLICK"), Value("FCAPTION")}), Value("\"Neu\""), Value(13),
+        Value::array({Value("WAIT"), Value(20)}),
+        note("INIFindOhne(aDesignINI, 'KOPF', 'CAPTION') + '|' + oFocus:cRubrik + '|' + oFocus:oStatic:caption"),
+    });
+    EXPECT_EQ(seen, "\"Neu\"|KOPF|Neu ") << errorLog();
+  });
+}
+
 }  // namespace
 }  // namespace qx::designer::test
