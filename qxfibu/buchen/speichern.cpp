@@ -95,10 +95,13 @@ void bankZeileVerbucht(table::WorkArea& buch) {
   if (bvk && satzNr <= bvk->lastRec()) {
     table::selectArea(bvk->number());
     bvk->goTo(satzNr);
-    satzlock();
-    bvk->put("BUCH_SNR", Value(static_cast<long long>(buch.recno())));
-    text(*bvk, "SACHBE", satz::publicText("cp_sbnr"));
-    updFibu("KTOAUSZ", "A", "Kto-Auszug " + feld(*bvk, "KONTONR") + " Verbucht " + satz::publicText("cp_sbnr"));
+    // the save holds this line's lock since before the posting; a number
+    // already there is never overwritten
+    if (satzlock() && zahl(*bvk, "BUCH_SNR") == 0) {
+      bvk->put("BUCH_SNR", Value(static_cast<long long>(buch.recno())));
+      text(*bvk, "SACHBE", satz::publicText("cp_sbnr"));
+      updFibu("KTOAUSZ", "A", "Kto-Auszug " + feld(*bvk, "KONTONR") + " Verbucht " + satz::publicText("cp_sbnr"));
+    }
     bvk->unlock();
     // the pre-assigned account of the bank details, learned once
     table::WorkArea* bank = table::areaByAlias("BANK");
@@ -142,23 +145,48 @@ void bankZeileVerbucht(table::WorkArea& buch) {
   lang::setVariable("nBank_F6_Buch", Value(0));
 }
 
-// The statement line being booked already carries a journal line (another
-// clerk booked it since it was taken over, or it was marked booked).
-bool bankZeileSchonVerbucht() {
-  Value nr;
-  if (!lang::tryGetVariable("nBank_F6_Buch", nr) || !nr.isNumber() || nr.asDouble() <= 0) return false;
-  table::WorkArea* bvk = table::areaByAlias("BVK");
-  const std::uint32_t satzNr = static_cast<std::uint32_t>(nr.asInt());
-  if (!bvk || satzNr > bvk->lastRec() || !bvk->fieldPos("BUCH_SNR")) return false;
-  const int vorher = table::currentAreaNumber();
-  table::selectArea(bvk->number());
-  const std::uint32_t stand = bvk->recno();
-  bvk->goTo(satzNr);
-  const bool gebucht = zahl(*bvk, "BUCH_SNR") != 0;
-  bvk->goTo(stand);
-  table::selectArea(vorher);
-  return gebucht;
-}
+// The statement line being booked is locked from before the posting until
+// bankZeileVerbucht has marked it, so another clerk cannot book it in between.
+// The guard drops the lock on every way out of the save that did not mark it.
+class BankZeilenSperre {
+ public:
+  enum Stand { keine, gesperrt, verbucht, belegt };
+  Stand sperren() {
+    Value nr;
+    if (!lang::tryGetVariable("nBank_F6_Buch", nr) || !nr.isNumber() || nr.asDouble() <= 0) return keine;
+    table::WorkArea* bvk = table::areaByAlias("BVK");
+    const std::uint32_t satzNr = static_cast<std::uint32_t>(nr.asInt());
+    if (!bvk || satzNr > bvk->lastRec() || !bvk->fieldPos("BUCH_SNR")) return keine;
+    const int vorher = table::currentAreaNumber();
+    table::selectArea(bvk->number());
+    bvk->goTo(satzNr);
+    Stand stand = belegt;
+    if (satzlock()) {
+      // read again under the lock: another clerk may have booked it since
+      bvk->goTo(satzNr);
+      alias_ = bvk->alias();
+      satzNr_ = satzNr;
+      stand = gesperrt;
+      if (zahl(*bvk, "BUCH_SNR") != 0) {
+        freigeben();
+        stand = verbucht;
+      }
+    }
+    table::selectArea(vorher);
+    return stand;
+  }
+  void freigeben() {
+    if (satzNr_ == 0) return;
+    table::WorkArea* bvk = table::areaByAlias(alias_);
+    if (bvk && bvk->isLocked(satzNr_)) bvk->runlock(satzNr_);
+    satzNr_ = 0;
+  }
+  ~BankZeilenSperre() { freigeben(); }
+
+ private:
+  std::string alias_;
+  std::uint32_t satzNr_ = 0;
+};
 
 void leeren() {
   const int kst = LaengeKST() > 0 ? LaengeKST() : 8;
@@ -232,11 +260,6 @@ Value Buch_Save(std::string_view cModus) {
     if (!leerWeiss(soll + haben)) return refuse("cBelNr", "Falsche Belegnummer !");
     return lkey() == 13 ? Value("cBuchArt") : Value(0);
   }
-  // a statement line is booked once: one booked meanwhile is not booked again
-  if (bankZeileSchonVerbucht()) {
-    lang::setVariable("nBank_F6_Buch", Value(0));
-    return refuse("cBuchArt", "Kontoauszugszeile ist schon verbucht !");
-  }
   // 7-8 the accounts
   table::WorkArea& sKto = satz::areaOf("S_KTO", "BUCH_SAVE");
   table::WorkArea& hKto = satz::areaOf("H_KTO", "BUCH_SAVE");
@@ -254,6 +277,19 @@ Value Buch_Save(std::string_view cModus) {
   const Value rechArt = Def_RechArt();
   if (rechArt.isArray()) return rechArt;
   const bool mitPosten = rechArt.isNumber() && rechArt.asInt() == 0;
+
+  // a statement line is booked once: its lock is held through the posting,
+  // and a line booked meanwhile is not booked again
+  BankZeilenSperre bankSperre;
+  switch (bankSperre.sperren()) {
+    case BankZeilenSperre::verbucht:
+      lang::setVariable("nBank_F6_Buch", Value(0));
+      return refuse("cBuchArt", "Kontoauszugszeile ist schon verbucht !");
+    case BankZeilenSperre::belegt:
+      return refuse("cBuchArt", "Datensatz gesperrt ! BVK");
+    default:
+      break;
+  }
 
   // the posting, by kind
   table::WorkArea& buch = satz::areaOf("BUCH", "BUCH_SAVE");

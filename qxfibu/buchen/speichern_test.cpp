@@ -4,6 +4,7 @@
 // payment-terms form cancelled, an archived number and a split without its
 // sub-mask leave no open item and no journal line; a bank statement line is
 // marked booked only by a save that wrote a journal line.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -225,6 +226,37 @@ TEST_F(Speichern, StatementLinesAreMarkedOnlyByAJournalLine) {
   EXPECT_EQ(r[9], "\"999999/0/1\"");
   EXPECT_EQ(r[10], "\"0\"");
   EXPECT_EQ(r[11], "\"1\"");
+}
+
+// Another clerk holds the statement line while this save runs and books it
+// before letting go: the save waits for the line's lock, reads it again and
+// refuses; the other clerk's number stays and no journal line is written.
+TEST_F(Speichern, AStatementLineBookedByAnotherClerkDuringTheSaveIsNotOverwritten) {
+  const std::string bereit = path("QX5/BEREIT").string();
+  std::string anderer;
+  std::thread halter([&] {
+    std::vector<std::string> argv = {
+        "timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:", "/TEMP=R:\\QX5\\TEMP\\",
+        "qxopen(\"QXOPEN.INI\", \"\")",
+        "INFO->(DBSETORDER(1), DBSEEK('P0202403')), cDirPeriode := TRIM(INFO->TEXT1), opendbf('QXBVK', 'BVK'), "
+        "BVK->(DBGOTO(1), RLOCK()), QxMemoWrite('ja', 'R:\\QX5\\BEREIT'), "
+        "SLEEP(150), BVK->BUCH_SNR := 77, BVK->(DBUNLOCK()), 'fertig'"};
+    os::test::runProgram(argv, anderer, false);
+  });
+  for (int i = 0; i < 3000 && !std::filesystem::exists(bereit); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  auto r = eval({kKontext,
+                 "INFO->(DBSETORDER(1), DBSEEK('P0202403')), cDirPeriode := TRIM(INFO->TEXT1), opendbf('QXBVK', 'BVK'), "
+                 "LTRIM(STR(BVK->(DBGOTO(1), BUCH_SNR)))",
+                 "nBank_F6_Buch := 1, " + speichern("1200", "1000", "100", "A-1"),
+                 "LTRIM(STR(BVK->(DBGOTO(1), BUCH_SNR))) + '|' + LTRIM(STR(BUCH->(LASTREC()))) + '|' + "
+                 "LTRIM(STR(LEN(BVK->(DBRLOCKLIST()))))"});
+  halter.join();
+  ASSERT_EQ(r.size(), 4u) << output_ << anderer;
+  EXPECT_NE(anderer.find("fertig"), std::string::npos) << anderer;
+  EXPECT_EQ(r[1], "\"0\"") << output_;
+  EXPECT_EQ(r[2], "\"cBuchArt:Kontoauszugszeile ist schon verbucht !\"") << output_;
+  EXPECT_EQ(r[3], "\"77|0|0\"") << output_;
 }
 
 }  // namespace

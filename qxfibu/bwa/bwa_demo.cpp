@@ -333,6 +333,11 @@ void masken() {
                      {"M", "  2", "'Excel'", 8, 3, 18, "=-8", "=-8", 0},
                      {"M", "  3", "'Abbruch'", 10, 3, 30, "=27", "=27", 0}});
   definition::felder("FI $UNDEF", {E{"  1", "cDruckArten", 6, 1, 22, ""}});
+  // The check's progress window: the running phase's text and one bar.
+  definition::maske("M", "FI $PROGRESS",
+                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
+                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
   auswahl("FI $UNDEF SORT", "Zuerst ab Art",
           {{"1 definiert", "1"}, {"2 nicht def.", "2"}, {"3 mit Werten", "3"}, {"4 mehrmals", "4"},
            {"5 fehlerhaft", "5"}, {"6 Kostenst.", "6"}});

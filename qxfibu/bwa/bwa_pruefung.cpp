@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/fortschritt.h"
 #include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -153,12 +154,31 @@ void zuordnungenDerZeile(table::WorkArea& ze, const std::string& snr, const std:
   for (ze.seek(Value(snr), false); !ze.eof() && feld(ze, "SNR") == snr; ze.skip(1)) f();
 }
 
+// The check's progress display: opened by the constructor, closed once,
+// either when the work is done (before the print) or on any way out.
+class UndefFortschritt {
+ public:
+  UndefFortschritt() { QxProgressStart("FI $PROGRESS", "BWA-Undefinierte Konten/KST"); }
+  void ende() {
+    if (offen_) QxProgressENDE();
+    offen_ = false;
+  }
+  ~UndefFortschritt() { ende(); }
+  UndefFortschritt(const UndefFortschritt&) = delete;
+  UndefFortschritt& operator=(const UndefFortschritt&) = delete;
+
+ private:
+  bool offen_ = true;
+};
+
 // The cost-centre phase: the pairs every assignment covers.
 void kstPhase(Pruefung& p, table::WorkArea& l, table::WorkArea& sp, table::WorkArea& ze) {
   const int laenge = LaengeKST();
   const bool hatKst2 = ze.fieldPos("KST2") > 0;
+  QxProgressSet(l.lastRec(), "Kostenstellen");
   l.setOrder(1);
   for (l.goTop(); !l.eof(); l.skip(1)) {
+    QxProgressLauf();
     if (feld(l, "EINGABE") == "J") continue;
     const std::string snr = feld(l, "SNR");
     if (leer(snr)) continue;
@@ -279,10 +299,13 @@ void z28_undef() {
   }
 
   Pruefung p;
+  UndefFortschritt fortschritt;
+  QxProgressSet(kto->lastRec(), "Konten");
   // Phase 1: every general-ledger account, its groups and its cost-centre
   // duty, read once.
   kto->setOrder(2);
   for (kto->seek(Value("S"), false); !kto->eof() && feld(*kto, "ART") == "S"; kto->skip(1)) {
+    QxProgressLauf();
     const std::string k = pad(feld(*kto, "KONTONR"), 7);
     if (leer(k)) continue;
     p.sachkonten[k].kstPflicht = feld(*kto, "KST_JN") == "J";
@@ -295,8 +318,10 @@ void z28_undef() {
     p.kostenstellen.push_back(feld(*info, "KEY1"));
 
   // Phase 2: the assignments of accounts and groups.
+  QxProgressSet(l->lastRec(), "Doppelt Definierte ermitteln");
   l->setOrder(1);
   for (l->goTop(); !l->eof(); l->skip(1)) {
+    QxProgressLauf();
     if (feld(*l, "EINGABE") == "J") continue;
     const std::string snr = feld(*l, "SNR");
     if (leer(snr)) continue;
@@ -320,6 +345,7 @@ void z28_undef() {
   std::vector<std::string> ersatz;
   std::set<std::string> gelesen;
   for (sp->goTop(); !sp->eof(); sp->skip(1)) {
+    QxProgressLauf();
     if (feld(*sp, "ART") != "2") continue;
     const std::string von = pad(feld(*sp, "VONART"), 6).substr(0, 6), bis = pad(feld(*sp, "BISART"), 6).substr(0, 6);
     info->setOrder(1);
@@ -425,6 +451,7 @@ void z28_undef() {
   ze->orderCreate(temp + "zwiz28u.NTX", "kontonr+kst", {}, false);
   un->orderCreate(zwi + ".NTX", "art+kontonr+kst", {}, false);
   lang::setVariable("cDruckArten", Value(druckArten));
+  fortschritt.ende();
   table::selectArea("BWAUN");
   lang::eval("BWAUN->(DBSETFILTER({|| BWAUN->ART $ cDruckArten}, 'ART $ cDruckArten'))");
   un->goTop();

@@ -6,6 +6,7 @@
 // the run "FI LISTE FOR" with its Firmen button (QxListeForDemo, called by
 // the generator).
 #include "platform/lang/registry.h"
+#include "qxfibu/listen/listen_demo.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
 namespace qx::fibu::listen {
@@ -83,11 +84,7 @@ void QxListeForDemo() {
                       {{"Art (D/K/A)", E{"  1", "LFSYS->ART", 1, 1, 24, "@!"}},
                        {"Zeilen (R je Posten, K je Konto)", E{"  2", "LFSYS->ZEILENART", 1, 2, 34, "@!"}}});
   // The run mask's third button: the companies of a consolidated run.
-  definition::befehl("DEFMENU->(DBAPPEND()), DEFMENU->ART := 'E', DEFMENU->FART := 'M', "
-                     "DEFMENU->MENU := 'FI LISTE FOR', DEFMENU->SEITE := '1', DEFMENU->POS := '  3', "
-                     "DEFMENU->TEXT := \"'Firmen'\", DEFMENU->FLG := 10, DEFMENU->X := 4, DEFMENU->Y := 35, "
-                     "DEFMENU->EINGABE := '=-6', DEFMENU->AUSGABE := 'Konsoldiert(2)', DEFMENU->FARBE := 0, "
-                     "DEFMENU->DATUM := '20261219', DEFMENU->(DBUNLOCK())");
+  firmenKnopf("FI LISTE FOR", 4);
   definition::maskenSchliessen();
 }
 

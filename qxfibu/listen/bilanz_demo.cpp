@@ -19,6 +19,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/listen/listen_demo.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
 namespace qx::fibu::listen {
@@ -290,11 +291,7 @@ void masken() {
                        {"Konten (S W/D/K)", E{"  9", "cKAuflist", 5, 9, 26, "@!"}},
                        {"Vorzeichen (J/N)", E{" 10", "cVorzeichen", 1, 10, 26, "@!"}},
                        {"Soll/Haben (J/N)", E{" 11", "cSH", 1, 11, 26, "@!"}}});
-  definition::befehl(
-      "DEFMENU->(DBAPPEND()), DEFMENU->ART := 'E', DEFMENU->FART := 'M', DEFMENU->MENU := 'FI LISTE BZ', "
-      "DEFMENU->SEITE := '1', DEFMENU->POS := '  3', DEFMENU->TEXT := \"'Firmen'\", DEFMENU->FLG := 10, "
-      "DEFMENU->X := 13, DEFMENU->Y := 35, DEFMENU->EINGABE := '=-6', DEFMENU->AUSGABE := 'Konsoldiert(2)', "
-      "DEFMENU->FARBE := 0, DEFMENU->DATUM := '20261219', DEFMENU->(DBUNLOCK())");
+  firmenKnopf("FI LISTE BZ", 13);
   definition::befehl(
       "DEFMENU->(DBAPPEND()), DEFMENU->ART := 'E', DEFMENU->FART := 'M', DEFMENU->MENU := 'FI LISTE BZ', "
       "DEFMENU->SEITE := '1', DEFMENU->POS := '  4', DEFMENU->TEXT := \"'Sonderbuchungen'\", DEFMENU->FLG := 16, "

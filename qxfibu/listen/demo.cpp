@@ -12,14 +12,11 @@
 #include <vector>
 
 #include "platform/lang/registry.h"
+#include "qxfibu/listen/listen_demo.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
 namespace qx::fibu::listen {
 
-namespace {
-
-// A third button, Firmen (F7, the company chooser in mode 2), beside the
-// Speichern and Abbruch in that row of an entry mask.
 void firmenKnopf(const std::string& name, int zeile) {
   definition::befehl("DEFMENU->(DBAPPEND()), DEFMENU->ART := 'E', DEFMENU->FART := 'M', DEFMENU->MENU := '" + name +
                      "', DEFMENU->SEITE := '1', DEFMENU->POS := '  3', DEFMENU->TEXT := \"'Firmen'\", "
@@ -27,6 +24,8 @@ void firmenKnopf(const std::string& name, int zeile) {
                      ", DEFMENU->Y := 35, DEFMENU->EINGABE := '=-6', DEFMENU->AUSGABE := 'Konsoldiert(2)', "
                      "DEFMENU->FARBE := 0, DEFMENU->DATUM := '20261219', DEFMENU->(DBUNLOCK())");
 }
+
+namespace {
 
 // Rows of the chosen-companies list below the fields of a period list's
 // mask.

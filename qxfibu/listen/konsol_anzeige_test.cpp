@@ -5,6 +5,8 @@
 // list reloads it.  Driven from the menu entries by the scripted driver.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "qxfibu/firma/firma_testutil.h"
@@ -46,6 +48,31 @@ TEST_F(KonsolAnzeige, ThePeriodComparisonsMaskHasItsOwnListAndTheKeysChoose) {
                        "QxListePerVer()", "aAnzeige"});
   ASSERT_GE(l.size(), 1u) << output_;
   EXPECT_EQ(l.back(), "{{\"Demo GmbH\",\"Nordlicht Handel AG\"},\"FI KONSOL PERV\"}") << output_;
+}
+
+// Under Qt (offscreen): the shared variant form and the totals list's mask
+// with two chosen companies keep every part inside its window (the form
+// list's row template waiting under its rows is the list's own layout).
+TEST_F(KonsolAnzeige, TheVariantFormAndTheMaskWithItsListRenderUnderQt) {
+  if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
+  env_.set("QX_GUI", "qt");
+  env_.set("QT_QPA_PLATFORM", "offscreen");
+  const auto l = eval({"INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'KONSOLDIERT = {1, 2}'), 'QXLISTESUSA.DBI')",
+                       "aV := NIL, aM := NIL, aAnzeige := {}, GuiTestScript({{'WAIT', 10}, "
+                       "{'EVAL', \"aV := GuiTestScreen(GuiActiveWindow(), 'R:\\VARIANTEN.PNG')\"}, 13, {'WAIT', 10}, "
+                       "{'EVAL', \"aM := GuiTestScreen(GuiActiveWindow(), 'R:\\MASKE.PNG')\"}, " +
+                           std::string(kZeilen) + ", 27, 27})",
+                       "QxListeSuSa()", "aAnzeige", "Variable2Text(aV)", "Variable2Text(aM)"});
+  ASSERT_GE(l.size(), 3u) << output_;
+  EXPECT_EQ(l[l.size() - 3], "{{\"Demo GmbH\",\"Nordlicht Handel AG\"}}") << output_;
+  std::string fehler;
+  std::istringstream in(l[l.size() - 2]);
+  for (std::string teil; std::getline(in, teil, '}');)
+    if (teil.find("outside") != std::string::npos && teil.find("-DISPLAY-DATEN-POS: 0,") == std::string::npos) fehler += teil;
+  EXPECT_EQ(fehler, "") << l[l.size() - 2];
+  EXPECT_EQ(l.back(), "\"{}\"") << output_;
+  EXPECT_TRUE(std::filesystem::exists(path("VARIANTEN.PNG"))) << output_;
+  EXPECT_TRUE(std::filesystem::exists(path("MASKE.PNG"))) << output_;
 }
 
 }  // namespace

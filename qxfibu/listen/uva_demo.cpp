@@ -18,6 +18,7 @@
 #include "platform/os/path.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/listen/elster.h"
+#include "qxfibu/listen/listen_demo.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
 namespace qx::fibu::listen {
@@ -249,11 +250,7 @@ void QxListeUVADemo() {
                     {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
                      {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
                      {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
-  definition::befehl("DEFMENU->(DBAPPEND()), DEFMENU->ART := 'E', DEFMENU->FART := 'M', DEFMENU->MENU := "
-                     "'FI LISTE UVA', DEFMENU->SEITE := '1', DEFMENU->POS := '  3', DEFMENU->TEXT := \"'Firmen'\", "
-                     "DEFMENU->FLG := 10, DEFMENU->X := 5, DEFMENU->Y := 35, DEFMENU->EINGABE := '=-6', "
-                     "DEFMENU->AUSGABE := 'Konsoldiert(2)', DEFMENU->FARBE := 0, DEFMENU->DATUM := '20261219', "
-                     "DEFMENU->(DBUNLOCK())");
+  firmenKnopf("FI LISTE UVA", 5);
   einstellungsMaske();
   elsterMasken();
   zmMasken();

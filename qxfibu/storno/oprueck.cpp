@@ -262,12 +262,20 @@ bool Buch_OPLauf() {
   table::WorkArea& rech = satz::areaOf("RECH", "BUCH_OPLAUF");
   table::WorkArea& altr = satz::areaOf("ALTR", "BUCH_OPLAUF");
   const std::string art = pad(feld(buch, "ART"), 2);
+  // the account follows "KTO " of the offset text ("Rg-Ausgleich KTO ",
+  // "GutAusgleich KTO ", with the SEPA run's "SEPA " in front); the item is
+  // the line's item number, the voucher number only on lines without one
+  // (a run posted under a voucher number of its own keeps the item there)
   const std::string text = feld(buch, "BUCH_TEXT");
-  const std::string konto = pad(text.size() > 17 ? text.substr(17, 7) : std::string(), 7);
+  const auto kto = text.find(" KTO ");
+  const std::size_t ab = kto == std::string::npos ? 17 : kto + 5;
+  std::string nr = text.size() > ab ? text.substr(ab, 7) : std::string();
+  if (const auto blank = nr.find(' '); blank != std::string::npos) nr.resize(blank);
+  const std::string konto = pad(nr, 7);
   const std::string rechArt = art.substr(0, 1);
   const std::string fart = art[1] == 'C' || art[1] == 'A' ? "R" : "G";
   privat(konto, rechArt, fart);
-  const std::string key = opKey(rechArt, feld(buch, "BEL_NR"), fart, konto);
+  const std::string key = opKey(rechArt, leer(feld(buch, "RECH_NR")) ? feld(buch, "BEL_NR") : feld(buch, "RECH_NR"), fart, konto);
   bool reaktiviert = false;
   if (leer(konto) || !entfernbar(buch) || !offenOderReaktiv(rech, altr, key, reaktiviert) ||
       !sperrenUndPruefen(rech, key)) {

@@ -25,6 +25,11 @@ KursBuchung KursBuchEntscheiden(std::string_view art, std::string_view fart, dou
 // named in the error log).
 bool KursBuch(double nDifferenz);
 
+// Posts a returned direct debit over the picked items of the work area ZWI
+// while the archive is open as RECH and the open items as ALTR; false when
+// no line was posted or a neighbour is missing.
+bool rop_verbuch();
+
 // The demo's currency records get their gain and loss accounts.
 void QxZahlungDemo();
 

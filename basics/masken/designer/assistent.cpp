@@ -220,13 +220,13 @@ bool BrowserImportMenu(const std::string& cMenuIn) {
   double headWidth = 0, rowWidth = 0;
   for (; !lang::eval("MENU->(EOF())").isTrue() && recordKeyBegins("ST" + name + "1"); lang::eval("MENU->(DBSKIP())"))
     if (menuNumber("X") == headerLines - 1) {
-      head.push_back(Value::array({Value(textutil::rtrim(menuText("TEXT"))), Value(menuNumber("FLG"))}));
+      head.push_back(Value::array({Value(textutil::rtrim(menuText("TEXT"))), whole(menuNumber("FLG"))}));
       headWidth += menuNumber("FLG");
     }
   if (seekMenu("SP" + name + "1"))
     for (; !lang::eval("MENU->(EOF())").isTrue() && recordKeyBegins("SP" + name + "1"); lang::eval("MENU->(DBSKIP())")) {
       const std::string t = textutil::rtrim(menuText("TEXT"));
-      row.push_back(Value::array({Value(t), Value(menuNumber("FLG"))}));
+      row.push_back(Value::array({Value(t), whole(menuNumber("FLG"))}));
       if (textutil::trim(text("cBrowserAlias")).empty() && t.find("->") != std::string::npos)
         lang::setVariable("cBrowserAlias", Value(t.substr(0, t.find("->"))));
       rowWidth += menuNumber("FLG");
@@ -234,7 +234,7 @@ bool BrowserImportMenu(const std::string& cMenuIn) {
   if (head.size() == row.size()) {
     for (std::size_t i = 0; i < head.size(); ++i) head[i].arr().items[1] = row[i].arr().items[1];
   } else if (headWidth < rowWidth) {
-    head.push_back(Value::array({Value(" "), Value(rowWidth - headWidth)}));
+    head.push_back(Value::array({Value(" "), whole(rowWidth - headWidth)}));
   }
   // The buttons: function keys by "F1 " .. "F9 " in their text.
   static const long long kCodes[9] = {28, -1, -2, -3, -4, -5, -6, -7, -8};
@@ -249,13 +249,13 @@ bool BrowserImportMenu(const std::string& cMenuIn) {
         if (t.find(fn) == std::string::npos) continue;
         std::string caption = t;
         for (std::size_t p; (p = caption.find(fn)) != std::string::npos;) caption.erase(p, fn.size());
-        commands.push_back(Value::array({Value(textutil::trim(caption)), Value(width),
+        commands.push_back(Value::array({Value(textutil::trim(caption)), whole(width),
                                          Value("\"F" + std::to_string(n) + "\""), Value(3), Value(kCodes[n - 1]),
                                          Value(out), Value(n == 1 ? 0 : 1)}));
         done = true;
       }
       if (!done)
-        commands.push_back(Value::array({Value(textutil::rtrim(t)), Value(width), Value("\"\""), Value(0), Value(0),
+        commands.push_back(Value::array({Value(textutil::rtrim(t)), whole(width), Value("\"\""), Value(0), Value(0),
                                          Value(out), Value(1)}));
     }
   commands.push_back(Value::array({Value("Ende "), Value(7), Value("\"F10\""), Value(4), Value(-9), Value(4), Value(0)}));

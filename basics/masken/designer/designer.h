@@ -105,5 +105,12 @@ bool saveDesign(Session& s);
 Value Desg_GetWert(const std::string& cWas);
 Value FarbenLoadTabelle();
 Value FarbenBefehl(const Value& key, const Value& cellValue);
+// The browser wizard (assistent.cpp); the imports work on the wizard state
+// of the calling thread.
+Value Desg_CreateBrowser(const Value& name, const Value& import);
+Value Desg_CreateBrowser_Def(const std::string& cWas);
+bool BrowserImportMuster();
+bool BrowserImportMSK();
+bool BrowserImportMenu(const std::string& cMenu);
 
 }  // namespace qx::designer

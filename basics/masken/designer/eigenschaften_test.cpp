@@ -180,5 +180,30 @@ TEST_F(DesignerProperties, MasksThatCannotBeReadOrWrittenAreNeverOverwritten) {
   });
 }
 
+TEST_F(DesignerProperties, AMaskWithNothingToShowHasNoFocusAndEmptyValues) {
+  os::test::inFreshProcess([&] {
+    writeMask("LEER.MSK", "[HAUPTMASKE]\nPOSSIZE = {{0,0},{600,400},\"/D\"}\n[LISTE]\nOBJEKT = \"LISTBOX\"\n");
+    const std::string seen = design("'LEER.MSK'", {
+        note("ValType(oFocus) + '|' + ValType(oProjekt:cargo)"),
+        noteProps("'[' + Desg_GetWert('Rubrik') + '|' + Desg_GetWert('POSSIZE') + ']'"),
+        store("CAPTION", "'\"X\"'"),
+        inDesigner("Desg_Maske_Refresh(5, .T.)"),
+        note("ValType(oFocus) + '|' + STR(LEN(aDesignINI), 1) + '|' + STR(LEN(aDesignINI[2]), 1)"),
+    });
+    EXPECT_EQ(seen, "U|U [|] U|2|2 ") << errorLog();
+  });
+}
+
+TEST_F(DesignerProperties, ACaptionTypedIntoItsFieldIsStoredAndShownInTheBox) {
+  os::test::inFreshProcess([&] {
+    const std::string seen = design("'KOPF.MSK'", {
+        Value::array({Value("CLICK"), Value("FCAPTION")}), Value("\"Neu\""), Value(13),
+        Value::array({Value("WAIT"), Value(20)}),
+        note("INIFindOhne(aDesignINI, 'KOPF', 'CAPTION') + '|' + oFocus:cRubrik + '|' + oFocus:oStatic:caption"),
+    });
+    EXPECT_EQ(seen, "\"Neu\"|KOPF|Neu ") << errorLog();
+  });
+}
+
 }  // namespace
 }  // namespace qx::designer::test

@@ -11,6 +11,7 @@
 
 #include "basics/function/dialogs/funktionstasten.h"
 #include "basics/function/helpers/befehl.h"
+#include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/records/satz.h"
@@ -86,6 +87,10 @@ void setzeVariable(const char* name, Value v) {
 }
 
 // One painter run.
+// The developer's choice form of the designer menu of a search list (a
+// fixed path of the developer's template drive).
+constexpr const char* kSucheWahl = "S:\\QX5\\QXPROJEKT_DESIGNER_SUCHE_WAHL.MSK";
+
 struct Maler {
   std::shared_ptr<gui::CrtWindow> crt;
   std::string art, artName, maske, seite, sayArt, funkt;
@@ -945,7 +950,29 @@ struct Maler {
     int ergebnis = 6;
     for (;;) {
       tfOk = true;
-      cFart = textutil::trim(text(QXMENU("SETUP  " + artName, "/LB")));
+      if (art == "S" && Qxfile(kSucheWahl)) {
+        // The developer's choice form for a search list; "PROJEKT" hands the
+        // list to the form designer's browser wizard and ends the painter.
+        {
+          lang::PrivateScope scope;
+          lang::declarePrivate("cFART", Value(" "));
+          gui::GuiThread::current().clearKeyboard();
+          lang::setVariable("n_lkey", Value(0));
+          if (lang::isFunction("QXPROJEKT")) lang::callFunction("QXPROJEKT", {Value(kSucheWahl)});
+          cFart = textutil::trim(text(VariableOderNil("cFART")));
+        }
+        if (cFart == "PROJEKT") {
+          std::string name = textutil::trim(maske);
+          for (char& c : name)
+            if (c == ' ') c = '_';
+          if (lang::isFunction("Desg_CreateBrowser"))  // by name: the form designer lives above this folder
+            lang::callFunction("Desg_CreateBrowser", {Value("QX" + name + ".MSK"), Value(textutil::trim(maske))});
+          return 6;
+        }
+        table::selectArea(std::string_view(kMenuAlias));
+      } else {
+        cFart = textutil::trim(text(QXMENU("SETUP  " + artName, "/LB")));
+      }
       gui::setActiveWindow(crt);
       gui::GuiThread::current().setFocus(crt);
       if (cFart != cFartSic) {

@@ -1,0 +1,150 @@
+// Returned direct debits and payment-run offsets, posted and then reversed
+// in the reversal form:
+//   - a returned debit of one invoice reopens it with its payment taken
+//     off and a negative history line on the booking line; reversing that
+//     line archives the item again with the payment restored and takes the
+//     history line back;
+//   - a return over two invoices is one split group of documentation lines
+//     and the booking line; the reversal form leaves such a group marked
+//     and changes nothing;
+//   - the offset lines of a payment run, posted under the run's own voucher
+//     number (and with the SEPA run's texts), are taken off the item they
+//     settled.
+// After each reversal the totals equal those hledger rebuilds.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "qxfibu/storno/storno_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+// The form's context; items of 10000; the archive and the open items with
+// exchanged aliases as the returned-debit posting expects them; the work
+// table of the picked items.
+const std::string kRopKontext =
+    kStornoForm +
+    ", rpItem := {|a, nr, b, z, kto| DBSELECTAREA(a), DBAPPEND(), FIELDPUT(FIELDPOS('ART'), LEFT(kto, 1)), "
+    "FIELDPUT(FIELDPOS('FART'), 'R'), FIELDPUT(FIELDPOS('NUMMER'), nr), FIELDPUT(FIELDPOS('KONTONR'), SUBSTR(kto, 2)), "
+    "FIELDPUT(FIELDPOS('BETRAG'), b), FIELDPUT(FIELDPOS('BIS_ZAHL'), z), DBUNLOCK(), nRec := RECNO(), "
+    "DBSELECTAREA('BUCH'), nRec}"
+    ", rpTausch := {|| RECH->(DBCLOSEAREA()), SPLIT->(DBCLOSEAREA()), ALTR->(DBCLOSEAREA()), ALTS->(DBCLOSEAREA()), "
+    "opendbf('QXSPLIT', 'ALTS'), opendbf('QXRECH', 'ALTR'), opendbf('QXALTS', 'SPLIT'), opendbf('QXALTR', 'RECH'), .T.}"
+    ", rpZurueck := {|| RECH->(DBCLOSEAREA()), SPLIT->(DBCLOSEAREA()), ALTR->(DBCLOSEAREA()), ALTS->(DBCLOSEAREA()), "
+    "opendbf('QXRECH', 'RECH'), opendbf('QXSPLIT', 'SPLIT'), opendbf('QXALTR', 'ALTR'), opendbf('QXALTS', 'ALTS'), "
+    "DBSELECTAREA('BUCH'), .T.}"
+    ", rpZwi := {|| CreateDBFTemp('QXZWISP', 'ZWI', {{'SATZNR', 'C', 8, 0}, {'KONTONR', 'C', 7, 0}, "
+    "{'ZAHLUNG', 'N', 14, 2}, {'SKONTO', 'N', 14, 2}, {'AUSGL', 'N', 14, 2}, {'RABATT', 'N', 14, 2}, "
+    "{'LFDNR', 'C', 12, 0}, {'FW_ZAHLUNG', 'N', 14, 2}, {'FW_SKONTO', 'N', 14, 2}}, 'satznr') == 0}"
+    ", rpPick := {|rec, z| ZWI->(DBAPPEND()), ZWI->SATZNR := STR(rec, 8), ZWI->KONTONR := '10000', ZWI->ZAHLUNG := z, "
+    "ZWI->LFDNR := 'RL-1', ZWI->(DBUNLOCK()), .T.}"
+    ", rpBuchung := {|b| cKontoNr := '10000', cSoll := '10000', cHaben := '1200', nBetrag := b, cSteuer := '', "
+    "nStBetrag := 0, cBuchText := 'Ruecklastschrift', cFKode := '', nFBetrag := 0, cStSH := ' ', cp_para := '', .T.}"
+    ", rpKey := {|nr, kto| LEFT(kto, 1) + PADR(nr, 15) + 'R' + PADR(SUBSTR(kto, 2), 7)}"
+    ", rpZeige := {|nr, kto| IF(QXSEEK('RECH', 1, EVAL(rpKey, nr, kto)) <> 'EOF()', 'O' + LTRIM(STR(RECH->BIS_ZAHL, 10, 2)) + "
+    "'/' + LTRIM(STR(RECH->BIS_GUT, 10, 2)), IF(QXSEEK('ALTR', 1, EVAL(rpKey, nr, kto)) <> 'EOF()', 'A' + "
+    "LTRIM(STR(ALTR->BIS_ZAHL, 10, 2)) + '/' + LTRIM(STR(ALTR->BIS_GUT, 10, 2)), '-'))}"
+    // the journal lines with an amount: "kind debit credit amount item group?;"
+    ", rpJournal := {|| cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + ART + ' ' + TRIM(SOLL) + ' ' + "
+    "TRIM(HABEN) + ' ' + LTRIM(STR(BETRAG, 10, 2)) + ' ' + TRIM(RECH_NR) + ' ' + TRIM(STRTRAN(BUCH_TEXT, CHR(129), 'ue')) + ' ' + "
+    "IF(EMPTY(SPLITNR), '-', 'G') + ';'}, {|| BETRAG <> 0 .AND. !EMPTY(ART + SOLL + HABEN)})), cJ}"
+    // the live history lines: "item amount journal-record;"
+    ", rpHist := {|| cH := '', BZAHL->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cH := cH + TRIM(NUMMER) + ' ' + "
+    "LTRIM(STR(BETRAG, 10, 2)) + ' ' + ALLTRIM(BUCHSNR) + ';'}, {|| !DELETED()})), cH}"
+    ", rpLauf := {|n| BUCH->(DBGOTO(n)), STOR_DEF(-5), GuiTestLog(), GuiTestScript({13, 13}), STOR_DEF(-7), "
+    "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + LEFT(x, AT('Eintrag', x + 'Eintrag') + 6) + '|'}), cL}";
+
+class RueckLastschrift : public OhneBuchungen<StornoDemo> {
+ protected:
+  static std::string text(const std::string& s) {
+    return s.size() >= 2 && s.front() == '"' && s.back() == '"' ? s.substr(1, s.size() - 2) : s;
+  }
+};
+
+TEST_F(RueckLastschrift, OneInvoiceReopenedAndArchivedAgainByTheReversal) {
+  auto r = eval({kRopKontext, "nA := EVAL(rpItem, 'ALTR', 'RE-R1', 119, 119, 'D10000'), LTRIM(STR(nA))",
+                 "EVAL(rpTausch), EVAL(rpZwi), EVAL(rpPick, nA, 119), EVAL(rpBuchung, 119), rop_verbuch()",
+                 "ZWI->(DBCLOSEAREA()), EVAL(rpZurueck), EVAL(rpZeige, 'RE-R1', 'D10000')", "EVAL(rpJournal)",
+                 "EVAL(rpHist)",
+                 "nDH := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nDH := RECNO()}, {|| ART == 'DH'})), EVAL(rpLauf, nDH)",
+                 "EVAL(rpZeige, 'RE-R1', 'D10000') + '|' + EVAL(rpJournal) + '|' + EVAL(rpHist) + '|' + "
+                 "LTRIM(STR(ZWIBUCH->(LASTREC())))"});
+  ASSERT_EQ(r.size(), 8u) << output_;
+  EXPECT_EQ(r[2], ".t.") << output_;
+  // open again with nothing paid; one booking line on the item; the
+  // history line of -119.00 belongs to that line
+  EXPECT_EQ(text(r[3]), "O0.00/0.00") << output_;
+  EXPECT_EQ(text(r[4]), "DH 10000 1200 119.00 RE-R1 Ruecklastschrift -;") << output_;
+  EXPECT_EQ(text(r[5]), "RE-R1 -119.00 1;") << output_;
+  EXPECT_EQ(text(r[6]), "QXMENU: LOESCHEN|") << output_;
+  // reversed: archived again with its payment, no line, no history line
+  EXPECT_EQ(text(r[7]), "A119.00/0.00|||0") << output_;
+  hledgerPruefen();
+}
+
+// Two invoices in one return: documentation lines and the booking line
+// form one group; the reversal form has no worker for such a group, so it
+// stays marked and neither journal, items nor history change.
+TEST_F(RueckLastschrift, AReturnOverTwoInvoicesIsOneGroupThatStaysMarked) {
+  auto r = eval({kRopKontext,
+                 "nA := EVAL(rpItem, 'ALTR', 'RE-R2', 100, 100, 'D10000'), nB := EVAL(rpItem, 'ALTR', 'RE-R3', 200, 200, "
+                 "'D10000'), .T.",
+                 "EVAL(rpTausch), EVAL(rpZwi), EVAL(rpPick, nA, 100), EVAL(rpPick, nB, 200), EVAL(rpBuchung, 300), "
+                 "rop_verbuch()",
+                 "ZWI->(DBCLOSEAREA()), EVAL(rpZurueck), EVAL(rpZeige, 'RE-R2', 'D10000') + ' ' + EVAL(rpZeige, 'RE-R3', "
+                 "'D10000')",
+                 "cVor := EVAL(rpJournal) + '|' + EVAL(rpHist), cVor",
+                 "nL := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nL := RECNO()}, {|| ART == '  ' .AND. BETRAG == 300})), "
+                 "EVAL(rpLauf, nL)",
+                 "IF(EVAL(rpJournal) + '|' + EVAL(rpHist) == cVor, 'same', EVAL(rpJournal)) + '|' + EVAL(rpZeige, 'RE-R2', "
+                 "'D10000') + ' ' + EVAL(rpZeige, 'RE-R3', 'D10000') + '|' + LTRIM(STR(ZWIBUCH->(LASTREC())))"});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[2], ".t.") << output_;
+  EXPECT_EQ(text(r[3]), "O0.00/0.00 O0.00/0.00") << output_;
+  EXPECT_EQ(text(r[4]),
+            "DH   100.00 RE-R2 RueckZah KTO 10000 G;DH   200.00 RE-R3 RueckZah KTO 10000 G;"
+            "   10000 1200 300.00  Ruecklastschrift G;|RE-R2 -100.00 1;RE-R3 -200.00 2;")
+      << output_;
+  EXPECT_EQ(text(r[6]).substr(0, 4), "same") << output_;
+  EXPECT_EQ(text(r[6]).substr(4), "|O0.00/0.00 O0.00/0.00|3") << output_;
+  hledgerPruefen();
+}
+
+struct Ausgleich {
+  const char* name;
+  const char* art;   // line kind of the offset
+  const char* fart;  // the item it settled
+  const char* text;  // the offset text as the run writes it
+  const char* nr;    // the item
+};
+
+// The run books its offsets under its own voucher number and names the
+// item in RECH_NR; the account follows "KTO " of the text.
+TEST_F(RueckLastschrift, APaymentRunsOffsetIsTakenOffItsItem) {
+  const Ausgleich faelle[] = {
+      {"invoice offset of a creditor run", "KA", "R", "Rg-Ausgleich KTO 70000", "RE-P1"},
+      {"credit-note offset of a creditor run", "KB", "G", "GutAusgleich KTO 70000", "GU-P2"},
+      {"invoice offset of a SEPA run", "KA", "R", "SEPA Rg-Ausgleich KTO 70000   24010001 001 00001", "RE-P3"},
+  };
+  for (const Ausgleich& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const std::string fart = f.fart, nr = f.nr;
+    auto r = eval({kRopKontext,
+                   "nA := EVAL(rpItem, 'RECH', '" + nr + "', 100, 0, 'K70000'), RECH->(DBGOTO(nA), RLOCK()), RECH->FART := '" +
+                       fart + "', RECH->BIS_GUT := 30, RECH->(DBUNLOCK()), .T.",
+                   "cBuchArt := 'KZ ', cBelNr := 'ZL-77', cRechNr := '" + nr + "', cStSH := ' ', buchAdd('" + std::string(f.art) +
+                       "', '', '', 30, '', 0, '" + f.text + "', '', 0), nL := BUCH->(RECNO()), BUCH->(TRIM(BEL_NR))",
+                   "EVAL(rpLauf, nL)",
+                   "QXSEEK('RECH', 1, 'K' + PADR('" + nr + "', 15) + '" + fart +
+                       "' + PADR('70000', 7)), LTRIM(STR(RECH->BIS_GUT, 10, 2)) + '|' + LTRIM(STR(ZWIBUCH->(LASTREC())))"});
+    ASSERT_EQ(r.size(), 5u) << output_;
+    EXPECT_EQ(text(r[2]), "ZL-77") << output_;
+    EXPECT_EQ(text(r[3]), "QXMENU: LOESCHEN|") << output_;
+    EXPECT_EQ(text(r[4]), "0.00|0") << output_;
+    hledgerPruefen();
+  }
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
