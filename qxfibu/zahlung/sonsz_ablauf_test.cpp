@@ -55,7 +55,7 @@ void SonsZAblauf::lauf() {
       // F6: the order's file
       "65653, {\"CLICK\", \"OK\"}, 13, "
       "27, {\"MENUBAR\", \"System\", \"Ende\"}})";
-  ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_;
+  ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string datei = dir_ / "QX5/FIRMA1/SEPA/SonstigeZahlung_24019001.XML";
   ASSERT_TRUE(fs::exists(datei)) << output_;
   EXPECT_EQ(sepaSchemaPruefung(datei, false), "OK");
