@@ -372,3 +372,77 @@ TEST_F(AreaServerTest, FourProcessesAppendAndLockWithoutLossOrDuplicates) {
 
 }  // namespace
 }  // namespace qx::server
+
+namespace qx::server {
+namespace {
+
+// Bulk passes build whole records as bytes and read fields out of record
+// bytes; both engines take them alike.
+TEST_F(AreaServerTest, BulkPassesAppendAndReadRecordBytesOnBothEngines) {
+  makeBoth("BULK");
+  for (bool server : {false, true}) {
+    SCOPED_TRACE(server ? "server" : "ntx");
+    WorkArea* w = open("BULK", server, true);
+    ASSERT_NE(w, nullptr);
+    table::AreaScope scope(w->number());
+    ASSERT_TRUE(w->flock());
+    const auto& fs = w->fields();
+    std::string rec(static_cast<std::size_t>(fs.back().offset + fs.back().len), ' ');
+    for (const auto& f : fs) table::blankField(f, rec.data());
+    table::encodeField(fs[0], rec.data(), Value("Neu"));
+    table::encodeField(fs[1], rec.data(), Value(4.5));
+    EXPECT_EQ(w->appendBytes(rec.data()), 8u);
+    rec[0] = table::kDeletedFlag;
+    table::encodeField(fs[0], rec.data(), Value("Weg"));
+    EXPECT_EQ(w->appendBytes(rec.data()), 9u);
+    w->unlock();
+    w->commit();
+    EXPECT_EQ(w->lastRec(), 9u);
+    w->goTo(8);
+    EXPECT_EQ(w->valueIn(w->recordBytes(), 1).text(), "Neu       ");
+    EXPECT_DOUBLE_EQ(w->valueIn(w->recordBytes(), 2).asDouble(), 4.5);
+    EXPECT_EQ(w->valueIn(w->recordBytes(), 3).text(), "");
+    EXPECT_EQ(w->valueIn(w->recordBytes(), 4).isNil(), true);
+    EXPECT_FALSE(w->deleted());
+    w->goTo(9);
+    EXPECT_TRUE(w->deleted());
+    EXPECT_EQ(w->get(1).text(), "Weg       ");
+    table::closeArea();
+  }
+}
+
+// Rows a server area has read ahead must not hide another clerk's change
+// once this area locks the record, nor after a refresh.
+TEST_F(AreaServerTest, ALockOrARefreshShowsAnotherClerksChangeReadAheadBefore) {
+  makeBoth("FRISCH");
+  auto c2 = otherClerk();
+  auto other = ServerTable::open(*c2, "FRISCH");
+  auto change = [&](std::uint32_t n, const char* name) {
+    other->goTo(n);
+    ASSERT_TRUE(other->rlock(n));
+    other->put(1, Value(name));
+    other->flush();
+    other->unlock();
+  };
+  WorkArea* w = open("FRISCH", true, true);
+  table::AreaScope scope(w->number());
+  w->setOrder(0);
+  w->goTop();  // the next records are read ahead now
+  change(3, "Anders");
+  ASSERT_TRUE(w->rlock(3));
+  w->skip(1);
+  w->skip(1);
+  EXPECT_EQ(w->recno(), 3u);
+  EXPECT_EQ(w->get(1).text(), "Anders    ") << "the locked record as the other clerk left it";
+  w->put(1, Value("Meins"));
+  w->unlock();
+  change(4, "Vierter");
+  w->refresh();
+  w->skip(1);
+  EXPECT_EQ(w->get(1).text(), "Vierter   ");
+  other->goTo(3);
+  EXPECT_EQ(other->get(1).text(), "Meins     ");
+}
+
+}  // namespace
+}  // namespace qx::server

@@ -980,9 +980,16 @@ bool ServerTable::rlock(std::uint32_t n) {
     return false;
   }
   locks_.push_back(n);
-  // Read the record as it stands now that it is ours.
+  // Read the record as it stands now that it is ours; a row read ahead
+  // before the lock may be another clerk's older state of it.
+  ahead_.clear();
   if (n == recno_ && !eof_) goTo(n);
   return true;
+}
+
+void ServerTable::refresh() {
+  flush();
+  ahead_.clear();
 }
 
 void ServerTable::runlock(std::uint32_t n) {
@@ -1013,6 +1020,7 @@ bool ServerTable::flock() {
   while (!locks_.empty()) runlock(locks_.back());
   if (!tryLock("0", false)) return false;
   tableLock_ = true;
+  ahead_.clear();
   return true;
 }
 

@@ -84,6 +84,9 @@ class ServerTable : public RecordCursor {
   // lock (flock) takes it exclusively, so the two exclude each other between
   // sessions.  False when another session holds the lock.
   bool rlock(std::uint32_t n);
+  // Writes the pending change and forgets the rows read ahead: the next
+  // move reads the records as other sessions have left them.
+  void refresh();
   void runlock(std::uint32_t n);
   void unlock();  // every lock of this table held by this session
   bool flock();

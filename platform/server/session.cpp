@@ -42,6 +42,7 @@ class ServerArea final : public table::ServerData {
   bool bof() const override { return t_->bof(); }
   bool deleted() const override { return t_->deleted(); }
   std::uint32_t lastRec() override { return t_->lastRec(); }
+  void refresh() override { t_->refresh(); }
 
   int orderCount() const override { return t_->orderCount(); }
   std::string orderName(int n) const override {

@@ -10,6 +10,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/table/bulk.h"
+#include "platform/table/server_data.h"
 #include "platform/table/engine.h"
 #include "platform/table/workarea.h"
 
@@ -92,12 +93,19 @@ IndexCondition takeCondition() {
 
 QX_FUNCTION_AS(fnDbUseArea, "DBUSEAREA") {
   bool newArea = optLogical("DBUSEAREA", args, 0, false);
-  std::string driver = driverArg("DBUSEAREA", args, 1);
   if (!args[2].isText()) argError("DBUSEAREA", args);
   std::string alias = optText("DBUSEAREA", args, 3);
   std::optional<bool> shared;
   if (!args[4].isNil()) shared = optLogical("DBUSEAREA", args, 4, true);
   bool ro = optLogical("DBUSEAREA", args, 5, false);
+  if (args[1].isObject()) {
+    // A session of the database server opens the table on its connection.
+    const SessionCalls calls = sessionCalls();
+    if (!calls.open) driverArg("DBUSEAREA", args, 1);
+    calls.open(args[1], newArea, args[2].text(), alias, shared, ro);
+    return {};
+  }
+  std::string driver = driverArg("DBUSEAREA", args, 1);
   useArea(newArea, driver, args[2].text(), alias, shared, ro);
   return {};
 }
@@ -269,6 +277,12 @@ QX_FUNCTION_AS(fnDbStruct, "DBSTRUCT") {
 
 QX_FUNCTION_AS(fnDbCreate, "DBCREATE") {
   if (!args[0].isText()) argError("DBCREATE", args);
+  if (args[2].isObject()) {
+    const SessionCalls calls = sessionCalls();
+    if (!calls.create) driverArg("DBCREATE", args, 2);
+    calls.create(args[2], args[0].text(), structureFromArray(args[1]));
+    return {};
+  }
   std::string driver = driverArg("DBCREATE", args, 2);
   createTable(args[0].text(), structureFromArray(args[1]), driver);
   return {};

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@
 #include "platform/table/dbf_format.h"
 
 namespace qx::table {
+
+class WorkArea;
 
 class ServerData {
  public:
@@ -56,6 +59,9 @@ class ServerData {
   virtual bool bof() const = 0;
   virtual bool deleted() const = 0;
   virtual std::uint32_t lastRec() = 0;
+  // Forgets the rows read ahead, so the next move reads what other sessions
+  // have written since.
+  virtual void refresh() = 0;
 
   // The orders the server keeps for the table (numbered from 1).
   virtual int orderCount() const = 0;
@@ -102,6 +108,20 @@ using ServerOpener = std::function<std::unique_ptr<ServerData>(std::string_view 
 // Installs the opener (an empty one: no server session; opening a server
 // engine's table then fails with an open error that says so).
 void setServerOpener(ServerOpener opener);
+
+// DBUSEAREA and DBCREATE given a session object of the database server as
+// their engine: the server client installs what the session does with them.
+// open returns nullptr (the network error set) when another user holds the
+// table; an object that is no session raises an argument error.
+struct SessionCalls {
+  std::function<WorkArea*(const lang::Value& session, bool newArea, std::string_view path, std::string_view alias,
+                          std::optional<bool> shared, bool readOnly)>
+      open;
+  std::function<void(const lang::Value& session, std::string_view path, const Structure& s)> create;
+};
+// Installs them (empty ones: no client, the calls fail with an open error).
+void setSessionCalls(SessionCalls calls);
+SessionCalls sessionCalls();
 
 // Puts an opened server table into a work area of the calling thread, as
 // useArea does for a file: newArea: the lowest free area, else the current

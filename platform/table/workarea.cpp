@@ -324,6 +324,29 @@ WorkArea* placeServerArea(AreaSet& s, int n, std::string al, std::unique_ptr<Ser
 
 }  // namespace
 
+namespace {
+struct SessionCallsHolder {
+  std::mutex m;
+  SessionCalls calls;
+};
+SessionCallsHolder& sessionCallsHolder() {
+  static SessionCallsHolder h;
+  return h;
+}
+}  // namespace
+
+void setSessionCalls(SessionCalls calls) {
+  SessionCallsHolder& h = sessionCallsHolder();
+  std::lock_guard lk(h.m);
+  h.calls = std::move(calls);
+}
+
+SessionCalls sessionCalls() {
+  SessionCallsHolder& h = sessionCallsHolder();
+  std::lock_guard lk(h.m);
+  return h.calls;
+}
+
 void setServerOpener(ServerOpener opener) {
   ServerOpenerHolder& h = serverOpener();
   std::lock_guard lk(h.m);
@@ -1559,6 +1582,46 @@ void WorkArea::commit() {
     for (Order& o : orders_) o.idx->refresh();
     unsync();
     reloadBuffer();
+  });
+}
+
+void WorkArea::refresh() {
+  guarded("DBREFRESH", [&] {
+    if (srv_) srv_->refresh();
+    else t_->refresh();
+  });
+}
+
+lang::Value WorkArea::valueIn(const char* rec, int pos) const {
+  const std::vector<Field>& fs = fields();
+  if (pos < 1 || pos > static_cast<int>(fs.size())) return {};
+  const Field& f = fs[static_cast<std::size_t>(pos - 1)];
+  if (f.type == 'M') return lang::Value("");
+  return decodeField(f, rec);
+}
+
+std::uint32_t WorkArea::appendBytes(const char* rec) {
+  return guarded("DBAPPEND", [&]() -> std::uint32_t {
+    flush();
+    if (readOnly()) lang::raiseError(lang::kGenReadOnly, "Table is open read-only", alias_);
+    if (!srv_) {
+      std::uint32_t n = t_->appendRecord(rec);
+      tableWritten();
+      return n;
+    }
+    if (!srv_->append()) {
+      netErr() = true;
+      lang::raiseError(lang::kGenLock, "Table " + srv_->name() + " is locked by another clerk", alias_);
+    }
+    const std::uint32_t n = srv_->recno();
+    const std::vector<Field>& fs = srv_->fields();
+    for (std::size_t i = 0; i < fs.size(); ++i)
+      if (fs[i].type != 'M') srv_->put(static_cast<int>(i + 1), decodeField(fs[i], rec));
+    if (rec[0] == kDeletedFlag) srv_->setDeleted(true);
+    srv_->flush();
+    if (!srv_->fileLocked()) srv_->runlock(n);
+    srvSync();
+    return n;
   });
 }
 

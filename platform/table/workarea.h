@@ -173,6 +173,18 @@ class WorkArea {
   void pack();
   // Writes pending changes of the current record now.
   void flush();
+  // Reads other processes' changes from the next move on: a table file
+  // reads its header again, a server table forgets the rows read ahead.
+  void refresh();
+  // The value of field pos (from 1) in record bytes of this table's layout,
+  // such as recordBytes() gives (a memo field reads as "").
+  lang::Value valueIn(const char* rec, int pos) const;
+  // Appends a record given as bytes of this table's layout (deletion mark
+  // included; memo fields blank), for bulk passes that build whole records.
+  // A table file takes it as it is (the caller keeps the index files, under
+  // the table lock); a server table writes it in one transaction with its
+  // keys, and the area stands on it afterwards.  Returns its number.
+  std::uint32_t appendBytes(const char* rec);
 
   // ---- locks
   bool rlock(std::uint32_t n);   // keeps the other locks

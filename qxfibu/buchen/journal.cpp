@@ -115,7 +115,7 @@ bool periodePruefen(table::WorkArea& buch, const std::string& periode) {
   }
   if (tPfad.area != buch.token()) {
     tPfad.area = buch.token();
-    tPfad.buchPfad = nativ(buch.table().path());
+    tPfad.buchPfad = nativ(buch.path());
   }
   if (tPfad.pfad.empty() || !gleicheDatei(tPfad.pfad, tPfad.buchPfad))
     return ablehnen("Das ge\x94" "ffnete Journal geh\x94rt nicht zur Periode " + periode + ".");

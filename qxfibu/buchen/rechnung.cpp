@@ -104,7 +104,7 @@ int QxBuchRech() {
   table::selectArea(rech.number());
   {
     ErstellSperre sperre(rech);
-    rech.table().refresh();
+    rech.refresh();
     if (table::NtxIndex* i = rech.index(1)) i->refresh();
     if (offenDa(key)) {
       doppelt(fart);
@@ -154,7 +154,7 @@ int QxBuchRech() {
   if (lkey() == 27) {
     lang::setVariable("nBetrag", geldWert(0));
     lang::setVariable("nFBetrag", geldWert(0));
-    if (!rech.table().isLocked(nr)) satzlock();
+    if (!rech.isLocked(nr)) satzlock();
     delsatz();
     rech.unlock();
     return 1;
@@ -175,7 +175,7 @@ int QxBuchRech() {
   }
   table::selectArea(rech.number());
   rech.goTo(nr);
-  if (!rech.table().isLocked(nr)) satzlock();
+  if (!rech.isLocked(nr)) satzlock();
   if (lang::isFunction("ifBank_Einzug") && lang::callFunction("ifBank_Einzug", {rech.get("ZKODE")}).isTrue() && ktoDa)
     text(rech, "BANKEINZUG", feld(kto, "BANKEINZUG"));
   updFibu("QXRECH.DBF", "N", "Rg./Gut " + feld(rech, "FART") + " " + feld(rech, "NUMMER") + " KTO " + feld(rech, "KONTONR"));

@@ -137,7 +137,7 @@ std::string neueKennung(std::uint32_t satzNr) {
 bool codeDa(table::WorkArea& s, const std::string& code, std::unique_ptr<ErstellSperre>& sperre) {
   if (codeSuchen(s, code)) return true;
   sperre = std::make_unique<ErstellSperre>(s);
-  s.table().refresh();
+  s.refresh();
   for (int o = 1; o <= 2; ++o)
     if (table::NtxIndex* i = s.index(o)) i->refresh();
   return codeSuchen(s, code);

@@ -37,7 +37,7 @@ class RechGesperrt {
  public:
   RechGesperrt() {
     table::WorkArea* r = table::areaByAlias("RECH");
-    if (!r || r->eof() || !r->shared() || r->table().isLocked(r->recno())) return;
+    if (!r || r->eof() || !r->shared() || r->isLocked(r->recno())) return;
     table::KeepArea keep;
     table::selectArea(r->number());
     gesperrt_ = satzlock();

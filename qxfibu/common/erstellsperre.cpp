@@ -24,7 +24,7 @@ std::string nativ(const std::string& p) {
 ErstellSperre::ErstellSperre(table::WorkArea& a) {
   if (!a.shared()) return;
   std::error_code ec;
-  f_ = os::File::openNative(nativ(a.table().path()), os::Access::ReadWrite, os::Share::Shared,
+  f_ = os::File::openNative(nativ(a.path()), os::Access::ReadWrite, os::Share::Shared,
                             os::Disposition::OpenExisting, ec);
   if (ec || !f_.isOpen()) return;
   gesperrt_ = f_.lock(table::kAppendLockOffset - 1, 1, os::LockKind::Write, true);
@@ -40,7 +40,7 @@ bool summenZeile(table::WorkArea& ktosum, const std::string& periode, const std:
   auto finden = [&] { return ktosum.seek(lang::Value(key)) && !ktosum.eof(); };
   if (finden()) return true;
   ErstellSperre sperre(ktosum);
-  ktosum.table().refresh();
+  ktosum.refresh();
   if (table::NtxIndex* i = ktosum.index(1)) i->refresh();
   if (finden()) return true;
   satzadd();

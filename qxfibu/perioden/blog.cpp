@@ -123,8 +123,8 @@ double cents(double b) {
 // a million lines.  Outside a build, or for other tables, the fields are
 // taken by their names.
 struct Positionen {
-  const table::Table* buch = nullptr;
-  const table::Table* blog = nullptr;
+  const table::WorkArea* buch = nullptr;
+  const table::WorkArea* blog = nullptr;
   int art = 0, soll = 0, haben = 0, betrag = 0, splitNr = 0, rechNr = 0, buchText = 0, buchArt = 0, belNr = 0,
       belDat = 0, periode = 0;
   int lArt = 0, lKonto = 0, lSh = 0, lFart = 0, lBelNr = 0, lBelDat = 0, lPeriode = 0, lSnr = 0, lBetrag = 0;
@@ -140,14 +140,14 @@ Positionen*& positionen() {
 class PositionenImBau {
  public:
   PositionenImBau(table::WorkArea& buch, table::WorkArea* blog) {
-    p_.buch = &buch.table();
+    p_.buch = &buch;
     for (auto [ziel, name] : {std::pair{&p_.art, "ART"}, {&p_.soll, "SOLL"}, {&p_.haben, "HABEN"},
                               {&p_.betrag, "BETRAG"}, {&p_.splitNr, "SPLITNR"}, {&p_.rechNr, "RECH_NR"},
                               {&p_.buchText, "BUCH_TEXT"}, {&p_.buchArt, "BUCH_ART"}, {&p_.belNr, "BEL_NR"},
                               {&p_.belDat, "BEL_DAT"}, {&p_.periode, "PERIODE"}})
       *ziel = buch.fieldPos(name);
     if (blog) {
-      p_.blog = &blog->table();
+      p_.blog = blog;
       for (auto [ziel, breite, name] :
            {std::tuple{&p_.lArt, &p_.wArt, "ART"}, {&p_.lKonto, &p_.wKonto, "KONTONR"}, {&p_.lSh, &p_.wSh, "SH"},
             {&p_.lFart, &p_.wFart, "FART"}, {&p_.lBelNr, &p_.wBelNr, "BEL_NR"}, {&p_.lBelDat, &p_.wBelDat, "BEL_DAT"},
@@ -244,7 +244,7 @@ bool BLOG_WriteSatz(std::string art, std::string konto, std::string sh, std::str
   table::WorkArea& buch = satz::areaOf("BUCH", "BLOG_WRITESATZ");
   table::WorkArea& blog = satz::areaOf("BLOG", "BLOG_WRITESATZ");
   const Positionen* p = positionen();
-  if (p && (p->buch != &buch.table() || p->blog != &blog.table())) p = nullptr;
+  if (p && (p->buch != &buch || p->blog != &blog)) p = nullptr;
   auto lies = [&](int pos, const char* name) { return p ? feldAn(buch, pos) : feld(buch, name); };
   const std::string btext = lies(p ? p->buchText : 0, "BUCH_TEXT"), buchArt = trim(lies(p ? p->buchArt : 0, "BUCH_ART"));
   if (btext.rfind("\x9a" "berzahl ohne OP", 0) == 0 && (buchArt == "DS" || buchArt == "KS")) return false;

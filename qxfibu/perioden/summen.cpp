@@ -77,17 +77,27 @@ struct Textfeld {
   }
 };
 
-Textfeld textfeld(table::Table& t, std::string_view name) {
-  const int i = t.fieldIndex(name);
-  if (i < 0 || t.fields()[static_cast<std::size_t>(i)].type != 'C') return {};
-  const auto& f = t.fields()[static_cast<std::size_t>(i)];
+Textfeld textfeld(const table::WorkArea& a, std::string_view name) {
+  const int pos = a.fieldPos(name);
+  if (pos < 1 || a.fields()[static_cast<std::size_t>(pos - 1)].type != 'C') return {};
+  const auto& f = a.fields()[static_cast<std::size_t>(pos - 1)];
   return {f.offset, f.len};
 }
 
-double zahlfeld(table::Table& t, const char* rec, int index) {
-  if (index < 0) return 0;
-  const Value v = t.getField(rec, index);
+double zahlfeld(const table::WorkArea& a, const char* rec, int pos) {
+  if (pos < 1) return 0;
+  const Value v = a.valueIn(rec, pos);
   return v.isNumber() ? v.asDouble() : 0.0;
+}
+
+// A blank record in the area's layout.
+std::string leererSatz(const table::WorkArea& a) {
+  std::size_t laenge = 1;
+  for (const auto& f : a.fields())
+    laenge = std::max(laenge, static_cast<std::size_t>(f.offset) + static_cast<std::size_t>(f.len));
+  std::string rec(laenge, ' ');
+  for (const auto& f : a.fields()) table::blankField(f, rec.data());
+  return rec;
 }
 
 bool leerText(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
@@ -217,11 +227,11 @@ bool splitArt(std::string_view art) {
 bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::string& dir,
                       const std::string& periode, bool bewertung, bool fest, int& unveraendert) {
   unveraendert = 0;
-  table::Table& t = buch.table();
+  const table::WorkArea& t = buch;
   const Textfeld fPeriode = textfeld(t, "PERIODE"), fFibDat = textfeld(t, "FIB_DAT"), fArt = textfeld(t, "ART"),
                  fFwKode = textfeld(t, "FW_KODE"), fSoll = textfeld(t, "SOLL"), fHaben = textfeld(t, "HABEN"),
                  fStSchl = textfeld(t, "ST_SCHL"), fStSH = textfeld(t, "ST_SH");
-  const int iBetrag = t.fieldIndex("BETRAG"), iStBetrag = t.fieldIndex("ST_BETRAG"), iFwBetrag = t.fieldIndex("FW_BETRAG");
+  const int iBetrag = t.fieldPos("BETRAG"), iStBetrag = t.fieldPos("ST_BETRAG"), iFwBetrag = t.fieldPos("FW_BETRAG");
   Summierer summierer;
   // the removal date of a currency's revaluation lines, per currency
   std::map<std::string, bool, std::less<>> fwWeg;
@@ -281,25 +291,28 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
   table::WorkArea* ktox = table::areaByAlias("KTO_X");
   if (!ktox) return false;
   {
-    table::Table& x = ktox->table();
-    const int iKonto = x.fieldIndex("KONTONR"), iPeriode = x.fieldIndex("PERIODE"), iSH = x.fieldIndex("S_H"),
-              iStJn = x.fieldIndex("ST_JN"), iSatz = x.fieldIndex("SATZNR"), iEu = x.fieldIndex("EUBETRAG");
-    const bool euZahl = iEu >= 0 && x.fields()[static_cast<std::size_t>(iEu)].type == 'N';
-    auto schneiden = [&](int i, const std::string& s) {
-      const std::size_t len = static_cast<std::size_t>(x.fields()[static_cast<std::size_t>(i)].len);
-      return Value(s.substr(0, len));
+    table::WorkArea& x = *ktox;
+    // field positions from 1, 0 when the table has no such field
+    const int iKonto = x.fieldPos("KONTONR"), iPeriode = x.fieldPos("PERIODE"), iSH = x.fieldPos("S_H"),
+              iStJn = x.fieldPos("ST_JN"), iSatz = x.fieldPos("SATZNR"), iEu = x.fieldPos("EUBETRAG");
+    auto feldDef = [&](int pos) -> const table::Field& { return x.fields()[static_cast<std::size_t>(pos - 1)]; };
+    const bool euZahl = iEu > 0 && feldDef(iEu).type == 'N';
+    auto schneiden = [&](int pos, const std::string& s) {
+      return Value(s.substr(0, static_cast<std::size_t>(feldDef(pos).len)));
     };
-    std::string rec = x.blankRecord();
-    const Value vPeriode = iPeriode >= 0 ? schneiden(iPeriode, periode) : Value();
+    auto setze = [&](std::string& rec, int pos, const Value& v) { table::encodeField(feldDef(pos), rec.data(), v); };
+    const std::string leer = leererSatz(x);
+    std::string rec;
+    const Value vPeriode = iPeriode > 0 ? schneiden(iPeriode, periode) : Value();
     for (const Verweis& v : summierer.verweise()) {
-      rec = x.blankRecord();
-      if (iKonto >= 0) x.putField(rec.data(), iKonto, schneiden(iKonto, summierer.konten()[v.summe]));
-      if (iPeriode >= 0) x.putField(rec.data(), iPeriode, vPeriode);
-      if (iSH >= 0) x.putField(rec.data(), iSH, schneiden(iSH, v.sh));
-      if (iStJn >= 0) x.putField(rec.data(), iStJn, Value(std::string(1, v.art)));
-      if (iSatz >= 0) x.putField(rec.data(), iSatz, Value(static_cast<long long>(v.satz)));
-      if (euZahl) x.putField(rec.data(), iEu, geldWert(v.euBetrag));
-      x.appendRecord(rec.data());
+      rec = leer;
+      if (iKonto > 0) setze(rec, iKonto, schneiden(iKonto, summierer.konten()[v.summe]));
+      if (iPeriode > 0) setze(rec, iPeriode, vPeriode);
+      if (iSH > 0) setze(rec, iSH, schneiden(iSH, v.sh));
+      if (iStJn > 0) setze(rec, iStJn, Value(std::string(1, v.art)));
+      if (iSatz > 0) setze(rec, iSatz, Value(static_cast<long long>(v.satz)));
+      if (euZahl) setze(rec, iEu, geldWert(v.euBetrag));
+      x.appendBytes(rec.data());
     }
     ktox->commit();
   }
@@ -307,10 +320,14 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
   // each totals row written once
   if (table::areaByAlias("KTOSUM")) closedbf("KTOSUM");
   table::WorkArea* sum = nullptr;
-  if (QxIfOpenExclusive(dir + "QXKTOSUM.DBF")) {
+  // On the database server the exclusive open itself says whether another
+  // clerk uses the totals; in a folder the file is asked first.
+  const bool amServer = buch.server() != nullptr;
+  if (amServer || QxIfOpenExclusive(dir + "QXKTOSUM.DBF")) {
     table::KeepArea keep;
     try {
-      sum = table::useArea(true, "DBFNTX", dir + "QXKTOSUM.DBF", "KTOSUM", false);
+      sum = table::useArea(true, amServer ? buch.engine().name : std::string("DBFNTX"), dir + "QXKTOSUM.DBF",
+                           "KTOSUM", false);
     } catch (const lang::RuntimeError&) {
       sum = nullptr;
     }
@@ -318,12 +335,17 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
   if (!sum) return false;
   std::unordered_map<std::string, std::uint32_t> zeilen;
   {
-    table::Table& k = sum->table();
-    const Textfeld kp = textfeld(k, "PERIODE"), kk = textfeld(k, "KONTONR");
-    for (std::uint32_t n = 1; n <= k.recCount(); ++n) {
-      const char* rec = k.record(n);
+    const Textfeld kp = textfeld(*sum, "PERIODE"), kk = textfeld(*sum, "KONTONR");
+    // every row by its number, the deleted ones too (as the file keeps them)
+    table::KeepArea keepSum;
+    table::selectArea(sum->number());
+    const std::uint32_t anzahl = sum->lastRec();
+    for (std::uint32_t n = 1; n <= anzahl; ++n) {
+      sum->goTo(n);
+      const char* rec = sum->recordBytes();
       zeilen.try_emplace(std::string(kp.von(rec)) + std::string(kk.von(rec)), n);
     }
+
   }
   const std::string pp = pad(periode, 6);
   table::KeepArea keep;

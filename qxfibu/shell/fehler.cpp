@@ -248,7 +248,7 @@ std::string ErrorLog_Rlock(const std::string& cAlias, const Value& nOrder, const
     }
     cText = textutil::rtrim(cText);
     if (table::WorkArea* current = table::areaAt(table::currentAreaNumber())) {
-      const std::string& path = current->table().path();
+      const std::string& path = current->path();
       const auto slash = path.find_last_of("/\\");
       cText += " " + (slash == std::string::npos ? path : path.substr(slash + 1));
     }

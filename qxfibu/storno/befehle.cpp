@@ -231,7 +231,7 @@ bool wieMarkiert(table::WorkArea& b, table::WorkArea& zwi) {
   if (nr == 0 || nr > b.lastRec()) return false;
   satz::KeepArea keep;
   const std::uint32_t vorher = b.recno();
-  b.table().refresh();
+  b.refresh();
   b.goTo(static_cast<std::uint32_t>(nr));
   bool gleich = true;
   for (int i = 1; i <= zwi.fieldCount() && gleich; ++i) {

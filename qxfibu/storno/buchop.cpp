@@ -194,7 +194,7 @@ int neuerPosten(const std::string& konto) {
   {
     table::selectArea(rech.number());
     ErstellSperre sperre(rech);
-    rech.table().refresh();
+    rech.refresh();
     if (table::NtxIndex* i = rech.index(1)) i->refresh();
     doppelt = suchen(rech, key);
     if (!doppelt) {
@@ -230,7 +230,7 @@ int neuerPosten(const std::string& konto) {
   auto entfernen = [&](const char* grund) {
     table::selectArea(rech.number());
     rech.goTo(nr);
-    if (!rech.table().isLocked(nr)) satzlock();
+    if (!rech.isLocked(nr)) satzlock();
     updFibu("QXRECH.DBF", "L", std::string(grund) + " Rg./Gut " + fart + " " + textutil::trim(belNr) + " KTO " + konto);
     delsatz();
     rech.unlock();

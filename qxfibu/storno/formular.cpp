@@ -256,7 +256,7 @@ bool unveraendert(table::WorkArea& buch, table::WorkArea& zwi, std::uint32_t nr)
     storno::ablehnen("Die Buchungszeile " + std::to_string(nr) + " ist gesperrt; sie bleibt markiert.");
     return false;
   }
-  buch.table().refresh();
+  buch.refresh();
   buch.goTo(nr);
   bool gleich = true;
   for (int i = 1; i <= zwi.fieldCount() && gleich; ++i) {

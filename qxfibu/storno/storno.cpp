@@ -290,7 +290,7 @@ int STOR_BUCH() {
   table::selectArea(buch.number());
   buch.goTo(static_cast<std::uint32_t>(nr));
   satzlock();
-  buch.table().refresh();
+  buch.refresh();
   buch.goTo(static_cast<std::uint32_t>(nr));
   if (leer(feld(buch, "SOLL")) && leer(feld(buch, "HABEN")) && zahl(buch, "BETRAG") == 0) {
     buch.unlock();

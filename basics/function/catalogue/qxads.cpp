@@ -10,6 +10,7 @@
 #include "basics/function/ini/ini.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
+#include "platform/table/server_data.h"
 
 namespace qx::ads {
 
@@ -207,9 +208,32 @@ void buildAdsClass() {
       .build();
 }
 
+// DBUSEAREA and DBCREATE with a session object as their engine.
+ads::Session& sessionArg(const lang::Value& v, const char* fn) {
+  std::shared_ptr<ads::Session> s = ads::sessionOf(v);
+  if (!s) lang::raiseError(lang::kGenArg, "The engine argument is neither a name nor a server session", fn);
+  if (!s->isConnected()) lang::raiseError(lang::kGenOpen, "The server session is not connected", fn);
+  return *s;
+}
+
+void installSessionCalls() {
+  table::SessionCalls calls;
+  calls.open = [](const lang::Value& v, bool newArea, std::string_view path, std::string_view alias,
+                  std::optional<bool> shared, bool readOnly) {
+    std::shared_ptr<ads::Session> keep = ads::sessionOf(v);
+    return ads::openThrough(sessionArg(v, "DBUSEAREA"), newArea, path, alias, shared, readOnly);
+  };
+  calls.create = [](const lang::Value& v, std::string_view path, const table::Structure& st) {
+    std::shared_ptr<ads::Session> keep = ads::sessionOf(v);
+    sessionArg(v, "DBCREATE").create(path, st);
+  };
+  table::setSessionCalls(std::move(calls));
+}
+
 const bool classesBuilt = [] {
   ads::buildSessionClass();
   buildAdsClass();
+  installSessionCalls();
   return true;
 }();
 

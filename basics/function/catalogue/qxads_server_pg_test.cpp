@@ -3,6 +3,10 @@
 // and the lock, user and open-table questions name the clerks; a server
 // that refuses the connection stops the start with its message and no
 // table of the folder is opened instead.
+#include <cctype>
+#include <filesystem>
+#include <map>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -219,6 +223,69 @@ TEST_F(ServerCompany, ARefusedConnectionStopsTheStartWithTheMessage) {
   EXPECT_EQ(boxTexts(), std::vector<std::string>{"Achtung: ADS-Server  momentan nicht verf\xFC" "gbar.\r\nFehler: 7001"});
   EXPECT_EQ(table::areaByAlias("KUNDE"), nullptr);
   std::filesystem::remove(emptyPass);
+}
+
+}  // namespace
+}  // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+// DBUSEAREA and DBCREATE given the session object as their engine work on
+// that session's server; an object that is no session is refused.
+TEST_F(ServerCompany, TheSessionObjectAsEngineOpensAndCreatesOnTheServer) {
+  kundeOnTheServer();
+  serverIni(settings_.port, settings_.passFile);
+  katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\nINDEX-01={\"KUNDE1\",\"NAME\"}\n");
+  qxopen("QXOPEN.INI", "");
+  lang::eval("DBUSEAREA(.T., XP_ADS:oSession, 'K:\\QX5\\FIRMA1\\KUNDE', 'K2', .T.)");
+  table::WorkArea* k = table::areaByAlias("K2");
+  ASSERT_NE(k, nullptr);
+  EXPECT_NE(k->server(), nullptr);
+  EXPECT_EQ(k->lastRec(), 3u);
+  EXPECT_EQ(ads::areaEngine(*k), ads::sessionOf(xpAds()->oSession)->engine());
+
+  lang::eval("DBCREATE('K:\\QX5\\FIRMA1\\NEU', {{'A', 'C', 5, 0}}, XP_ADS:oSession)");
+  lang::eval("DBUSEAREA(.T., XP_ADS:oSession, 'K:\\QX5\\FIRMA1\\NEU', 'NEU', .F.)");
+  table::WorkArea* n = table::areaByAlias("NEU");
+  ASSERT_NE(n, nullptr);
+  EXPECT_NE(n->server(), nullptr);
+  EXPECT_EQ(n->fieldName(1), "A");
+  EXPECT_EQ(n->lastRec(), 0u);
+
+  try {
+    lang::eval("DBUSEAREA(.T., XP_ADS, 'K:\\QX5\\FIRMA1\\KUNDE', 'K3', .T.)");
+    ADD_FAILURE() << "an object that is no session";
+  } catch (const lang::RuntimeError& e) {
+    EXPECT_NE(std::string(e.what()).find("neither a name nor a server session"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(table::areaByAlias("K3"), nullptr);
+}
+
+// The upload of a company takes the journals of its period folders too:
+// without them a company switched to the server has no bookings.
+TEST_F(ServerCompany, TheCompanyUploadTakesThePeriodFoldersTables) {
+  serverIni(settings_.port, settings_.passFile);
+  katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\nPERMANENT-OFFEN=\"OFF\"\n"
+          "[BUCH]\nDATEI=\"BUCH.DBF\"\nALIAS=\"BUCH\"\nDIR=cDirPeriode\nPERMANENT-OFFEN=\"OFF\"\n");
+  tabelle("K:\\QX5\\FIRMA1\\KUNDE.DBF", {"Meier"});
+  std::filesystem::create_directories(native("k/QX5/FIRMA1/202411"));
+  tabelle("K:\\QX5\\FIRMA1\\202411\\BUCH.DBF", {"Eins", "Zwei"});
+  qxopen("QXOPEN.INI", "");
+  table::closeAll();
+  std::map<std::string, std::uint32_t> hoch;
+  for (const auto& [pfad, n] : ads::ServerUploadFirma()) {
+    std::string gross = pfad;
+    for (char& ch : gross) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    hoch[gross] = n;
+  }
+  EXPECT_EQ(hoch["K:\\QX5\\FIRMA1\\KUNDE.DBF"], 1u);
+  EXPECT_EQ(hoch["K:\\QX5\\FIRMA1\\202411\\BUCH.DBF"], 2u);
+  server::ServerSession s(settings_);
+  auto c = s.connectionFor("K:\\QX5\\FIRMA1\\202411\\BUCH.DBF");
+  auto t = server::ServerTable::open(*c, "BUCH");
+  t->goTo(2);
+  EXPECT_EQ(t->get(2).text(), "Zwei      ");
 }
 
 }  // namespace
