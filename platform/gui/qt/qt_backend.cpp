@@ -1233,6 +1233,9 @@ void QtBackend::checkChildren(const Part& p, std::vector<std::string>& faults) {
         auto* sw = qobject_cast<QWidget*>(sib);
         if (!above || !sw || !sw->isVisible() || sw->isWindow() || !sw->geometry().intersects(g)) continue;
         if (dynamic_cast<DrawingArea*>(c.get())) continue;
+        // The dialog's drawing above its parts is lines and boxes drawn over
+        // them, like a frame: it covers nothing.
+        if (dynamic_cast<Overlay*>(sw)) continue;
         QVariant id = sw->property("qxId");
         Peer* sp = id.isValid() ? peerOf(id.toInt()) : nullptr;
         PartRef sibling = sp ? sp->part.lock() : nullptr;
