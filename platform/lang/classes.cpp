@@ -1,11 +1,14 @@
 #include "platform/lang/classes.h"
 
+#include <set>
 #include <shared_mutex>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "platform/lang/array_clone.h"
+#include "platform/lang/backref.h"
 #include "platform/lang/error.h"
+#include "platform/lang/textutil.h"
 
 namespace qx::lang {
 
@@ -52,7 +55,69 @@ const ClassObject* asClassObject(const Object& o) {
   return o.classDef() ? nullptr : dynamic_cast<const ClassObject*>(&o);
 }
 
+// ---- back-references ------------------------------------------------------
+
+// What a back-reference member holds instead of its object: the object,
+// weakly.  Never seen outside this file: getVar gives the object (or nil).
+class WeakHolder final : public Object {
+ public:
+  explicit WeakHolder(const ObjectRef& o) : target_(o) {}
+  Value get() const {
+    if (ObjectRef o = target_.lock()) return Value(std::move(o));
+    return Value();
+  }
+
+ private:
+  std::weak_ptr<Object> target_;
+};
+
+// The back-reference members by class (declareBackReference); a class's
+// members count for its subclasses too.
+struct BackReferences {
+  std::shared_mutex mutex;
+  std::unordered_map<const ClassDef*, std::set<std::string, std::less<>>> byClass;
+};
+BackReferences& backReferences() {
+  static BackReferences* b = new BackReferences;
+  return *b;
+}
+
+bool isBackReferenceOf(const ClassDef* c, std::string_view name) {
+  auto& b = backReferences();
+  std::shared_lock lock(b.mutex);
+  if (b.byClass.empty()) return false;
+  const std::string upper = textutil::upperAscii(name);
+  for (; c; c = c->parent()) {
+    auto it = b.byClass.find(c);
+    if (it != b.byClass.end() && it->second.count(upper)) return true;
+  }
+  return false;
+}
+
+// What a member stores: an owner given to a back-reference member is held
+// weakly, any other value as it is.
+Value held(const Object& o, std::string_view name, Value v) {
+  if (!v.isObject() || !isBackReferenceOf(o.classDef(), name)) return v;
+  return Value(ObjectRef(std::make_shared<WeakHolder>(v.object())));
+}
+
+// The value a member read gives: a back-reference's object (or nil).
+inline const Value& unwrapped(const Value& v, Value& scratch) {
+  if (!v.isObject()) return v;
+  if (auto* h = dynamic_cast<const WeakHolder*>(v.object().get())) {
+    scratch = h->get();
+    return scratch;
+  }
+  return v;
+}
+
 }  // namespace
+
+void declareBackReference(const ClassDef& c, std::string_view member) {
+  auto& b = backReferences();
+  std::unique_lock lock(b.mutex);
+  b.byClass[&c].insert(textutil::upperAscii(member));
+}
 
 // ---- Object ---------------------------------------------------------------
 
@@ -70,13 +135,14 @@ const ClassDef* Object::classDef() const {
 bool Object::getVar(std::string_view name, Value& out) const {
   const int i = class_ ? class_->findVar(name) : -1;
   std::lock_guard lock(varsMutex_);
+  Value scratch;
   if (i >= 0 && static_cast<std::size_t>(i) < vars_.size()) {
-    out = vars_[static_cast<std::size_t>(i)];
+    out = unwrapped(vars_[static_cast<std::size_t>(i)], scratch);
     return true;
   }
   for (auto& [n, v] : added_)
     if (namesEqual(n, name)) {
-      out = v;
+      out = unwrapped(v, scratch);
       return true;
     }
   return false;
@@ -84,6 +150,7 @@ bool Object::getVar(std::string_view name, Value& out) const {
 
 bool Object::setVar(std::string_view name, Value v) {
   Value old;  // the previous value dies outside the lock
+  v = held(*this, name, std::move(v));
   const int i = class_ ? class_->findVar(name) : -1;
   std::lock_guard lock(varsMutex_);
   if (i >= 0 && static_cast<std::size_t>(i) < vars_.size()) {
@@ -100,6 +167,7 @@ bool Object::setVar(std::string_view name, Value v) {
 
 void Object::addMember(std::string_view name, Value v) {
   if (setVar(name, v)) return;
+  v = held(*this, name, std::move(v));
   std::lock_guard lock(varsMutex_);
   added_.emplace_back(std::string(name), std::move(v));
 }

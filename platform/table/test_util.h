@@ -50,8 +50,8 @@ inline void writeFile(const std::string& native, const std::string& bytes) {
 }
 
 // Forks a child that runs child(readyFd) (which must not return: it writes a
-// byte to readyFd once under way, then works until killed), waits up to ten
-// seconds for that byte, lets it run delayUs more and kills it.  ready: the
+// byte to readyFd once under way, then works until killed), waits for that
+// byte (or the child's end), lets it run delayUs more and kills it.  ready: the
 // byte came; signalled: the child died by the kill (it did not end itself).
 struct KilledChild {
   bool ready = false;
@@ -72,7 +72,11 @@ inline KilledChild runAndKill(const std::function<void(int readyFd)>& child, uns
   ::close(fds[1]);
   pollfd p{fds[0], POLLIN, 0};
   char c = 0;
-  k.ready = ::poll(&p, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1;
+  // The child either says it is ready or ends (the pipe then reports its
+  // end at once), so the bound only guards against a child that hangs: it
+  // is no measure of speed, and a loaded machine may take long to get the
+  // child going.
+  k.ready = ::poll(&p, 1, 300000) == 1 && ::read(fds[0], &c, 1) == 1;
   ::close(fds[0]);
   if (k.ready) ::usleep(delayUs);
   ::kill(pid, SIGKILL);

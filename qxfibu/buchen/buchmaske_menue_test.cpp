@@ -10,34 +10,17 @@
 #include <filesystem>
 
 #include "platform/os/os_testutil.h"
-#include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/common/menue_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class BuchMaskeMenue : public OhneBuchungen<FibuProgramm> {
- protected:
-  void SetUp() override {
-    FibuProgramm::SetUp();
-    env_.unset("QX_GUI");
-    fs::create_directories(dir_ / "SHOT");
-    env_.set("QT_QPA_PLATFORM", "offscreen");
-  }
-};
-
-// Under Qt the screen check of the window in front, its faults into
-// R:\SHOT\<name>.TXT and its picture beside them; headless it answers nil.
-std::string bild(const char* name) {
-  return std::string("{\"EVAL\", \"aF := GuiTestScreen(NIL, 'R:\\SHOT\\") + name +
-         ".PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), ''), 'R:\\SHOT\\" + name + ".TXT', .F.)\"}";
-}
+class BuchMaskeMenue : public MenueProgramm<OhneBuchungen<FibuProgramm>> {};
 
 TEST_F(BuchMaskeMenue, ABookingWithCostCentreAndTextFromTheMenu) {
-  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
-  for (const char* gui : {"headless", "qt"}) {
-    if (std::string(gui) == "qt" && !qt) continue;
+  for (const char* gui : oberflaechen()) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
     demoFirma();
@@ -48,8 +31,8 @@ TEST_F(BuchMaskeMenue, ABookingWithCostCentreAndTextFromTheMenu) {
     // the active window again and Esc ends it
     const std::string script =
         "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, 13, \"20240314\", 13, "
-        "\"4930\", 13, \"1200\", 13, \"119\", 13, 13, \"B-7\", 13, 65654, " + bild("KST") + ", 13, 13, \"BUERO\", 13, " +
-        bild("BUCHUNG") + ", \"Papier\", 13, 27, {\"MENUBAR\", \"System\", \"Ende\"}})";
+        "\"4930\", 13, \"1200\", 13, \"119\", 13, 13, \"B-7\", 13, 65654, " + bildSchritt("KST") + ", 13, 13, \"BUERO\", 13, " +
+        bildSchritt("BUCHUNG") + ", \"Papier\", 13, 27, {\"MENUBAR\", \"System\", \"Ende\"}})";
     ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     EXPECT_EQ(read("SHOT/KST.TXT"), std::string(gui) == "qt" ? "{}" : "");
     EXPECT_EQ(read("SHOT/BUCHUNG.TXT"), std::string(gui) == "qt" ? "{}" : "");
@@ -61,14 +44,7 @@ TEST_F(BuchMaskeMenue, ABookingWithCostCentreAndTextFromTheMenu) {
     std::string out;
     os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
     EXPECT_EQ(out, "4930|1200|119.00|9|19.00|100|B\xC3\xBCrobedarf|Papier\n") << output_ << read("TEMP/QXFIBU_ERROR.LOG");
-    if (std::string(gui) == "qt") {
-      const char* png = std::getenv("QX_GUI_PNG_DIR");
-      const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "buchen";
-      fs::create_directories(keep);
-      for (const char* n : {"KST.PNG", "BUCHUNG.PNG"})
-        if (fs::exists(fs::path(dir_.path()) / "SHOT" / n))
-          fs::copy_file(fs::path(dir_.path()) / "SHOT" / n, keep / n, fs::copy_options::overwrite_existing);
-    }
+    if (std::string(gui) == "qt") bilderBehalten("buchen", {"KST", "BUCHUNG"});
   }
 }
 

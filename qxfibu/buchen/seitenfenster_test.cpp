@@ -26,10 +26,15 @@ std::string notiz(const std::string& name, const std::string& ausdruck, const st
 }
 std::string inMaske(const std::string& ausdruck) { return "{\"EVAL\", \"" + ausdruck + "\", \"EMASK-BUCHART\"}, "; }
 std::string inBlatt(const std::string& ausdruck) { return "{\"EVAL\", \"" + ausdruck + "\", \"KOPF-SOLL\"}, "; }
+// The waits below poll the other threads' state a bounded number of times:
+// the bound is not a time, and a loaded machine may let a side window's
+// thread start or end only after many thousand polls, so it is set far
+// beyond what an idle run needs (the wait ends at the first poll that finds
+// the state).
 // Waits (in the main window's thread) until every side window has ended,
 // so that the menu bar is the active window's again.
 const char* kWarteWeg =
-    "{\"EVAL\", \"lWeg := .F., AEVAL(ARRAY(3000), {|| IF(lWeg, nil, lWeg := !('#KOPF' $ GuiTestDump()))})\", "
+    "{\"EVAL\", \"lWeg := .F., AEVAL(ARRAY(300000), {|| IF(lWeg, nil, lWeg := !('#KOPF' $ GuiTestDump()))})\", "
     "\"BENUTZER\"}, ";
 // Waits (in the booking form's thread) until the window of the task variable
 // has taken its cargo (the refresh flag, element n, is false again): a step
@@ -41,7 +46,7 @@ std::string abgeholt(const std::string& task, int n) {
 // Waits (in the booking form's thread) until the element of a window started
 // in its own thread is there, so that a step aimed at it finds it.
 std::string warte(const std::string& element) {
-  return "{\"EVAL\", \"lDa := .F., AEVAL(ARRAY(3000), {|| IF(lDa, nil, lDa := '#" + element +
+  return "{\"EVAL\", \"lDa := .F., AEVAL(ARRAY(300000), {|| IF(lDa, nil, lDa := '#" + element +
          " ' $ GuiTestDump())})\", \"EMASK-BUCHART\"}, ";
 }
 

@@ -11,36 +11,20 @@
 #include <filesystem>
 
 #include "platform/os/os_testutil.h"
-#include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/common/menue_testutil.h"
 
 namespace qx::fibu::bwa {
 namespace {
 
 namespace fs = std::filesystem;
+using fibu::test::bildSchritt;
 
-class BWAMenue : public fibu::test::FibuProgramm {
- protected:
-  void SetUp() override {
-    FibuProgramm::SetUp();
-    env_.unset("QX_GUI");
-    fs::create_directories(dir_ / "SHOT");
-    env_.set("QT_QPA_PLATFORM", "offscreen");
-  }
-};
-
-// Under Qt the screen check of the window in front, its faults into
-// R:\SHOT\<name>.TXT and its picture beside them; headless it answers nil.
-std::string bild(const char* name) {
-  return std::string("{\"EVAL\", \"aF := GuiTestScreen(NIL, 'R:\\SHOT\\") + name +
-         ".PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), ''), 'R:\\SHOT\\" + name + ".TXT', .F.)\"}";
-}
+class BWAMenue : public fibu::test::MenueProgramm<> {};
 
 constexpr const char* kBilder[] = {"KATALOG", "ZEILEN", "ZEILE", "ZEILENART", "KONTEN", "PRUEFEN"};
 
 TEST_F(BWAMenue, TheClerkAddsALineWithAnAccountAndPrintsTheCheck) {
-  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
-  for (const char* gui : {"headless", "qt"}) {
-    if (std::string(gui) == "qt" && !qt) continue;
+  for (const char* gui : oberflaechen()) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
     demoFirma();
@@ -51,14 +35,14 @@ TEST_F(BWAMenue, TheClerkAddsALineWithAnAccountAndPrintsTheCheck) {
     const std::string script =
         std::string("GuiTestClock(36000)\n") +
         "GuiTestScript({\"demo\", 13, {\"EVAL\", \"cBWAUndefAusgabe := 'DATEI'\"}, {\"MENUBAR\", \"Listen\", \"BWA\"}, " +
-        bild("KATALOG") + ", 13, " + bild("ZEILEN") +
+        bildSchritt("KATALOG") + ", 13, " + bildSchritt("ZEILEN") +
         // The new line: its queued F2 finds no input cells.
-        ", {\"CLICK\", \"Neue Zeile\"}, {\"CLICK\", \"Ok\"}, 13, " + bild("ZEILE") + ", 65654, " + bild("ZEILENART") +
-        ", {\"CLICK\", \"Konten\"}, \"Porto\", {\"CLICK\", \"Zuordnen\"}, {\"CLICK\", \"Neu\"}, " + bild("KONTEN") +
+        ", {\"CLICK\", \"Neue Zeile\"}, {\"CLICK\", \"Ok\"}, 13, " + bildSchritt("ZEILE") + ", 65654, " + bildSchritt("ZEILENART") +
+        ", {\"CLICK\", \"Konten\"}, \"Porto\", {\"CLICK\", \"Zuordnen\"}, {\"CLICK\", \"Neu\"}, " + bildSchritt("KONTEN") +
         ", {\"CLICK\", \"W\x84hlen\"}, 27, 27, {\"CLICK\", \"Speichern\"}, "
         // Esc in the check's mask prints nothing; then the check with the default print kinds.
         "{\"CLICK\", \"Befehle\"}, {\"CLICK\", \"Pr\x81" "fen\"}, 27, {\"CLICK\", \"Befehle\"}, {\"CLICK\", \"Pr\x81" "fen\"}, " +
-        bild("PRUEFEN") + ", {\"CLICK\", \"Drucken\"}, 27, 27, "
+        bildSchritt("PRUEFEN") + ", {\"CLICK\", \"Drucken\"}, 27, 27, "
         "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.)\"}, {\"MENUBAR\", \"System\", \"Ende\"}})\n";
     ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG") << read("LOG.TXT");
     for (const char* n : kBilder) EXPECT_EQ(read(std::string("SHOT/") + n + ".TXT"), std::string(gui) == "qt" ? "{}" : "") << n;
@@ -80,15 +64,7 @@ TEST_F(BWAMenue, TheClerkAddsALineWithAnAccountAndPrintsTheCheck) {
     EXPECT_NE(pdf.find("In BWA nicht definiert ( mit Werte )"), std::string::npos) << pdf << log;
     EXPECT_NE(pdf.find("1200"), std::string::npos) << pdf;
     EXPECT_EQ(pdf.find("1000 "), std::string::npos) << pdf;
-    if (std::string(gui) == "qt") {
-      const char* png = std::getenv("QX_GUI_PNG_DIR");
-      const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "bwa";
-      fs::create_directories(keep);
-      for (const char* n : kBilder) {
-        const fs::path p = fs::path(dir_.path()) / "SHOT" / (std::string(n) + ".PNG");
-        if (fs::exists(p)) fs::copy_file(p, keep / (std::string(n) + ".PNG"), fs::copy_options::overwrite_existing);
-      }
-    }
+    if (std::string(gui) == "qt") bilderBehalten("bwa", kBilder);
   }
 }
 

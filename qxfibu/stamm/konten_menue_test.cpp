@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "platform/os/os_testutil.h"
-#include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/common/menue_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -19,26 +19,13 @@ namespace fs = std::filesystem;
 
 // Each run on the demo company afresh; the user interface as each test
 // chooses it (QX_GUI), Qt offscreen.
-class KontenMenue : public FibuProgramm {
+class KontenMenue : public MenueProgramm<> {
  protected:
-  void SetUp() override {
-    FibuProgramm::SetUp();
-    env_.unset("QX_GUI");
-    fs::create_directories(dir_ / "SHOT");
-    env_.set("QT_QPA_PLATFORM", "offscreen");
-  }
   int run(const std::string& script) {
     demoFirma();
     return qxfwin("GuiTestClock(36000)\n" + script + "\n");
   }
 };
-
-// Under Qt the screen check of the window in front, its faults into
-// R:\SHOT\<name>.TXT and its picture beside them; headless it answers nil.
-std::string bild(const char* name) {
-  return std::string("{\"EVAL\", \"aF := GuiTestScreen(NIL, 'R:\\SHOT\\") + name +
-         ".PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), ''), 'R:\\SHOT\\" + name + ".TXT', .F.)\"}";
-}
 
 // Del pressed n times (empties the first n characters of a field).
 std::string loeschen(int n) {
@@ -48,9 +35,7 @@ std::string loeschen(int n) {
 }
 
 TEST_F(KontenMenue, ADebtorWithBankDetailsAndAnAccountWithItsCostCentreFromTheMenu) {
-  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
-  for (const char* gui : {"headless", "qt"}) {
-    if (std::string(gui) == "qt" && !qt) continue;
+  for (const char* gui : oberflaechen()) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
     const std::string script =
@@ -59,9 +44,9 @@ TEST_F(KontenMenue, ADebtorWithBankDetailsAndAnAccountWithItsCostCentreFromTheMe
         "\"10115\", 13, \"Berlin\", 13, {\"CLICK\", \"Speichern\"}, "
         "65653, \"DE\", 13, \"37040044\", 13, \"0532013000\", 13, 13, 13, 13, \"Neu Handel GmbH\", 13, "
         "{\"CLICK\", \"Speichern\"}, {\"CLICK\", \"\x8endern\"}, 13, 13, 13, 13, 13, 13, 13, 13, " + loeschen(6) + "\"Potsdam\", {\"CLICK\", \"Speichern\"}, " +
-        bild("DEBITOREN") + ", 27, {\"MENUBAR\", \"Verwaltung\", \"Sachkonten\"}, {\"CLICK\", \"Neu\"}, \"0490\", 13, "
+        bildSchritt("DEBITOREN") + ", 27, {\"MENUBAR\", \"Verwaltung\", \"Sachkonten\"}, {\"CLICK\", \"Neu\"}, \"0490\", 13, "
         "\"Betriebsausstattung\", 13, \"BGA\", 13, \"B\", 13, \"V\", 13, \"9\", 13, 13, 13, \"J\", 13, \"N\", 13, "
-        "{\"CLICK\", \"Speichern\"}, " + bild("SACHKONTEN") + ", 65657, \"0490\", 13, {\"CLICK\", \"Kostenst.\"}, {\"CLICK\", \"KST\"}, 13, {\"CLOSE\"}, {\"CLOSE\"}, {\"CLICK\", \"Ende\"}, "
+        "{\"CLICK\", \"Speichern\"}, " + bildSchritt("SACHKONTEN") + ", 65657, \"0490\", 13, {\"CLICK\", \"Kostenst.\"}, {\"CLICK\", \"KST\"}, 13, {\"CLOSE\"}, {\"CLOSE\"}, {\"CLICK\", \"Ende\"}, "
         "{\"MENUBAR\", \"System\", \"Ende\"}})";
     ASSERT_EQ(run(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     EXPECT_EQ(read("SHOT/DEBITOREN.TXT"), std::string(gui) == "qt" ? "{}" : "");
@@ -87,14 +72,7 @@ TEST_F(KontenMenue, ADebtorWithBankDetailsAndAnAccountWithItsCostCentreFromTheMe
               "Potsdam|D|DE89370400440532013000|COBADEFFXXX|Commerzbank Koeln|True|True\n"
               "[('KO', '100')]\n")
         << output_ << read("TEMP/QXFIBU_ERROR.LOG");
-    if (std::string(gui) == "qt") {
-      const char* png = std::getenv("QX_GUI_PNG_DIR");
-      const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "konten";
-      fs::create_directories(keep);
-      for (const char* n : {"DEBITOREN.PNG", "SACHKONTEN.PNG"})
-        if (fs::exists(fs::path(dir_.path()) / "SHOT" / n))
-          fs::copy_file(fs::path(dir_.path()) / "SHOT" / n, keep / n, fs::copy_options::overwrite_existing);
-    }
+    if (std::string(gui) == "qt") bilderBehalten("konten", {"DEBITOREN", "SACHKONTEN"});
   }
 }
 

@@ -103,8 +103,9 @@ TEST_F(SepaAblauf, NewOrderOffersProposesAndBuildsPositions) {
             "\"0001 70000 96.62 116.62 20.00 2.38 2 DE43100700000123456700 DEUTDEBBXXX Buero Schneider GmbH;"
             "0002 70001 646.00 646.00 0.00 0.00 2 DE62500105175407324219 INGDDEFFXXX Fischer Logistik AG;\"")
       << output_;
-  // each item holds what the order takes of it, discount included
-  EXPECT_EQ(r[n - 3], "\"EG-1=20.00;ER-1=119.00;ER-2=500.00;ER-6=146.00;\"") << output_;
+  // each item holds what the order takes of it, discount included (70003's
+  // two invoices are held by the demo's own order)
+  EXPECT_EQ(r[n - 3], "\"EG-1=20.00;ER-1=119.00;ER-2=500.00;ER-6=146.00;ER-2024-103=2000.00;ER-2024-104=800.00;\"") << output_;
   EXPECT_EQ(r[n - 2], "\"1|12001360\"") << output_;
 }
 
@@ -151,7 +152,7 @@ TEST_F(SepaAblauf, ItemsByHandAndTheirRefusals) {
   EXPECT_EQ(r[n - 5], "\"24010001   |60.00/0.00|60.00\"") << output_;
   EXPECT_EQ(r[n - 4], "\"0.00|0.00\"") << output_;
   EXPECT_EQ(r[n - 3], "\"100.00|100.00\"") << output_;
-  EXPECT_EQ(r[n - 2], "\"ER-4=100.00;\"") << output_;
+  EXPECT_EQ(r[n - 2], "\"ER-4=100.00;ER-2024-103=2000.00;ER-2024-104=800.00;\"") << output_;
   for (const char* m : {"Skontodatum", "Zahlung schon in anderem Auftrag definiert!", "Eingabe \xC3\xBC" "bersteigt Rechnungssumme!",
                         "Negative Betr\xC3\xA4ge sind nicht zul\xC3\xA4ssig!"})
     EXPECT_NE(r[n - 1].find(m), std::string::npos) << m << "\n" << r[n - 1];

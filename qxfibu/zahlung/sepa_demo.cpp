@@ -7,8 +7,10 @@
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
+#include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -116,7 +118,47 @@ void demo() {
   definition::maskenSchliessen();
 }
 
+// The demo's creditor-payment order ready to write: the clerk's own steps
+// in the order window (new order of the bank 1200 over the transit account
+// 1360, the proposal of the items due by the end of January 2025), driven
+// by the scripted driver as the bookings' generator drives the booking form.
+// It pays the two open invoices of Van Dijk Techniek (70003) that the
+// bookings left, so it must run after them.  Done once: while a
+// creditor-payment order stands in the orders or the archive, nothing more.
+bool auftragDemo() {
+  try {
+    // the bookings closed everything: the company's permanent tables again
+    lang::evalCommand("DBCLOSEALL(), qxopen('QXOPEN.INI', '')");
+    if (!tabellenOeffnen() || !tabellenOeffnen(true)) return false;
+    if (lang::evalCommand("lDemoKZ := .F., SEPAKOPF->(DBGOTOP(), DBEVAL({|| lDemoKZ := lDemoKZ .OR. ART == 'KZ'})), "
+                          "SEPAALTK->(DBGOTOP(), DBEVAL({|| lDemoKZ := lDemoKZ .OR. ART == 'KZ'})), lDemoKZ")
+            .isTrue())
+      return true;
+    lang::PrivateScope scope;
+    lang::declarePrivate("cp_sbnr", Value("001"));
+    lang::declarePrivate("cp_sbname", Value("Demo"));
+    lang::declarePrivate("cp_datum", Value("20.01.2025"));
+    lang::evalCommand(
+        "GuiTestScript({{'CLICK', 'Neu'}, "
+        "{'EVAL', \"cEMBankKontoNr := '1200   ', cEMUmlKonto := '1360   ', cEMABDatum := '20250122'\"}, "
+        "{'CLICK', 'Speichern'}, {'CLICK', 'Offene Posten'}, {'CLICK', 'Vorschlag'}, "
+        "{'EVAL', \"cEMFrist := '20250131'\"}, {'CLICK', 'Vorschlag'}, 27, {'CLICK', 'Ende'}, {'CLICK', 'Ende'}}), "
+        "QxSepa('KZ')");
+    if (!tabellenOeffnen()) return false;
+    const bool da = lang::evalCommand(
+                        "lDemoKZ := .F., SEPAKOPF->(DBGOTOP(), DBEVAL({|| lDemoKZ := lDemoKZ .OR. ART == 'KZ'})), lDemoKZ")
+                        .isTrue();
+    lang::evalCommand("DBCLOSEALL()");
+    return da;
+  } catch (const std::exception& e) {
+    QxError(std::string("Demo-SEPA-Auftrag: ") + e.what());
+    return false;
+  }
+}
+
 }  // namespace qx::fibu::sepa
+
+QX_FUNCTION(QxSepaAuftragDemo) { return qx::lang::Value(qx::fibu::sepa::auftragDemo()); }
 
 QX_FUNCTION(QxSepaDemo) {
   qx::fibu::sepa::demo();

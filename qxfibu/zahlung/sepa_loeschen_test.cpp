@@ -57,13 +57,14 @@ TEST_F(SepaLoeschen, AWrittenOrderIsDeletedAfterTheQuestionItsFileRenamedAndItsI
   const auto r = eval(t);
   ASSERT_GE(r.size(), 8u) << output_;
   const std::size_t n = r.size();
-  EXPECT_EQ(r[n - 8], "\"EG-1=30.00;ER-1=100.00;ER-2=200.00;\"") << output_;
+  // 70003's two invoices stay held by the demo's own order throughout
+  EXPECT_EQ(r[n - 8], "\"EG-1=30.00;ER-1=100.00;ER-2=200.00;ER-2024-103=2000.00;ER-2024-104=800.00;\"") << output_;
   EXPECT_EQ(r[n - 7], "\"da\"") << output_;
   EXPECT_EQ(r[n - 6], "\"weg|umbenannt\"") << output_;
-  EXPECT_EQ(r[n - 5], "\"\"") << output_;
+  EXPECT_EQ(r[n - 5], "\"ER-2024-103=2000.00;ER-2024-104=800.00;\"") << output_;
   EXPECT_EQ(r[n - 4], "\"24010001 DEL 15.03.2024|3\"") << output_;
   EXPECT_EQ(r[n - 3], "\"da\"") << output_;
-  EXPECT_EQ(r[n - 2], "\"EG-1=30.00;ER-1=100.00;ER-2=200.00;\"") << output_;
+  EXPECT_EQ(r[n - 2], "\"EG-1=30.00;ER-1=100.00;ER-2=200.00;ER-2024-103=2000.00;ER-2024-104=800.00;\"") << output_;
   // the change dialog proposed the order's own date
   EXPECT_EQ(r[n - 1], "\"20240318|\"") << output_;
 }
@@ -137,21 +138,21 @@ TEST_F(SepaLoeschen, ACutOffPostingIsCompletedWithoutSecondBooking) {
   EXPECT_EQ(out.substr(0, 2), "OK") << out;
 }
 
-// The running number is the working date's year's; a cancelled dialog
-// draws none.
+// The running number is the working date's year's (2026: the demo's own
+// order has one of 2025); a cancelled dialog draws none.
 TEST_F(SepaLoeschen, NumbersByTheWorkingDatesYear) {
-  const auto r = eval({"cp_sbnr := '001', cp_sbname := 'Test', cp_datum := '02.01.2025', "
+  const auto r = eval({"cp_sbnr := '001', cp_sbname := 'Test', cp_datum := '02.01.2026', "
                        "a := INISet(INIReadDBF('QxSepa_' + cQXFirma + '.DBI'), 'PARAMETER', 'LFDNR-2024', 41), "
                        "INIWriteDBF(a, 'QxSepa_' + cQXFirma + '.DBI')",
                        "GuiTestScript({{'CLICK', 'Neu'}, {'CLICK', 'Abbruch'}, {'CLICK', 'Neu'}, {'EVAL', \"cEMBankKontoNr := '1200', "
                        "cEMUmlKonto := '1360'\"}, {'CLICK', 'Speichern'}, {'EVAL', \"QxStrfile(cAuftragsnummer, 'R:\\\\N.TXT', .F.)\"}, "
                        "{'CLICK', 'Ende'}, {'CLICK', 'Nein'}, {'CLICK', 'Ende'}, {'CLICK', 'Ja'}, 27}), QxSepa('LD')",
                        "QxMemoRead('R:\\N.TXT')",
-                       "a := INIReadDBF('QxSepa_' + cQXFirma + '.DBI'), LTRIM(STR(INIFindNum(a, 'PARAMETER', 'LFDNR-2025'))) + '/' + "
+                       "a := INIReadDBF('QxSepa_' + cQXFirma + '.DBI'), LTRIM(STR(INIFindNum(a, 'PARAMETER', 'LFDNR-2026'))) + '/' + "
                        "LTRIM(STR(INIFindNum(a, 'PARAMETER', 'LFDNR-2024')))",
-                       "opendbf('QXSEPA_K', 'SEPAKOPF'), IF(SEPAKOPF->(DBSETORDER(2), DBSEEK('25010001')), 'da', 'weg')"});
+                       "opendbf('QXSEPA_K', 'SEPAKOPF'), IF(SEPAKOPF->(DBSETORDER(2), DBSEEK('26010001')), 'da', 'weg')"});
   ASSERT_EQ(r.size(), 5u) << output_;
-  EXPECT_EQ(r[2], "\"25010001   \"") << output_;
+  EXPECT_EQ(r[2], "\"26010001   \"") << output_;
   EXPECT_EQ(r[3], "\"1/41\"") << output_;
   // the empty order went after the question
   EXPECT_EQ(r[4], "\"weg\"") << output_;

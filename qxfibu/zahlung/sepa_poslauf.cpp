@@ -1,8 +1,9 @@
 // The position runs of an order: the item lines (SEPASPLIT) say what is
 // paid or collected, the positions (SEPAPOS) to or from whom.  Each run
-// deletes the order's positions and builds them anew from its lines, with
-// the bank data, holder, search code and (direct debits) mandate of the
-// payee, numbers positions and lines, and counts the positions that fail
+// builds the order's positions anew from its lines (written into the
+// records of its old positions, those left over blanked), with the bank
+// data, holder, search code and (direct debits) mandate of the payee,
+// numbers positions and lines, and counts the positions that fail
 // their checks; the file writer writes no file while a run answers more
 // than 0.  Once the order's file has been written (tfErstellt) nothing is
 // rebuilt.
@@ -100,26 +101,53 @@ std::string suchkode(table::WorkArea& s) {
   return feld(*rech, "SUCHKODE");
 }
 
-// Deletes the order's positions: record numbers first, then one by one.
-void altePositionenLoeschen(table::WorkArea& pos, const std::string& nr) {
+// The order's existing positions in the order of index 1 (order number and
+// position number): the run writes its positions into these records, one
+// after the other, and appends only when it needs more; the records it
+// does not need are blanked at its end.  A record holding the same position
+// number keeps its index keys, so the index files are not written.
+struct AltePositionen {
+  std::vector<std::uint32_t> recs;
+  std::size_t naechste = 0;
+};
+
+AltePositionen altePositionen(table::WorkArea& pos, const std::string& nr) {
+  AltePositionen a;
   table::selectArea(pos.number());
   pos.setOrder(1);
-  std::vector<std::uint32_t> recs;
   pos.seek(Value(nr));
-  for (; !pos.eof() && feld(pos, "NUMMER") == nr; pos.skip(1)) recs.push_back(pos.recno());
-  for (std::uint32_t r : recs) {
-    pos.goTo(r);
+  for (; !pos.eof() && feld(pos, "NUMMER") == nr; pos.skip(1)) a.recs.push_back(pos.recno());
+  return a;
+}
+
+// Blanks the records of the old positions the run has not reused.
+void restLoeschen(table::WorkArea& pos, AltePositionen& a) {
+  table::selectArea(pos.number());
+  for (; a.naechste < a.recs.size(); ++a.naechste) {
+    pos.goTo(a.recs[a.naechste]);
     if (!satzlock()) continue;
     delsatz();
     pos.unlock();
   }
 }
 
-// A new position record (locked) with the fields every run writes.
-bool positionAnlegen(table::WorkArea& pos, const std::string& nr, int n, const std::string& konto,
-                     const std::string& such, const Bank& b) {
+// The next record for a position, current and locked: an old position of
+// the order, blanked, or a new record.
+bool positionsSatz(table::WorkArea& pos, AltePositionen& a) {
   table::selectArea(pos.number());
-  if (!satzadd()) return false;
+  if (a.naechste < a.recs.size()) {
+    pos.goTo(a.recs[a.naechste++]);
+    if (!satzlock()) return false;
+    delsatz();
+    return true;
+  }
+  return satzadd();
+}
+
+// A new position record (locked) with the fields every run writes.
+bool positionAnlegen(table::WorkArea& pos, AltePositionen& alt, const std::string& nr, int n, const std::string& konto,
+                     const std::string& such, const Bank& b) {
+  if (!positionsSatz(pos, alt)) return false;
   text(pos, "NUMMER", nr);
   text(pos, "POSNR", nr4(n));
   text(pos, "KONTONR", konto);
@@ -197,6 +225,7 @@ struct Lauf {
   table::WorkArea* pos = nullptr;
   table::WorkArea* split = nullptr;
   std::string nr;
+  AltePositionen alt;
   bool ok = false;
 };
 
@@ -208,12 +237,13 @@ Lauf beginnen() {
   l.split = table::areaByAlias("SEPASPLIT");
   if (!l.pos || !l.split) return l;
   l.nr = pad(textVar("cAuftragsnummer"), kNummerBreite);
-  altePositionenLoeschen(*l.pos, l.nr);
+  l.alt = altePositionen(*l.pos, l.nr);
   l.ok = true;
   return l;
 }
 
 void beenden(Lauf& l, bool posZuletzt) {
+  restLoeschen(*l.pos, l.alt);
   l.split->setOrder(3);
   l.pos->setOrder(1);
   table::selectArea(posZuletzt ? l.pos->number() : l.split->number());
@@ -259,7 +289,7 @@ int posLauf() {
       }
       const Bank b = bankDerZeile(*l.split, false);
       const std::string such = suchkode(*l.split);
-      if (!positionAnlegen(*l.pos, l.nr, ++n, konto, such, b)) {
+      if (!positionAnlegen(*l.pos, l.alt, l.nr, ++n, konto, such, b)) {
         ++fehler;
         continue;
       }
@@ -300,7 +330,7 @@ int einzelLauf(const std::function<Bank(table::WorkArea&, std::string&)>& bankQu
     }
     std::string such;
     const Bank b = bankQuelle(*l.split, such);
-    if (!positionAnlegen(*l.pos, l.nr, ++n, feld(*l.split, "KONTONR"), such, b)) {
+    if (!positionAnlegen(*l.pos, l.alt, l.nr, ++n, feld(*l.split, "KONTONR"), such, b)) {
       ++fehler;
       continue;
     }
@@ -351,7 +381,7 @@ int posLaufVerband() {
   l.split->goTo(recs.front());
   const std::string konto = feld(*l.split, "KONTONR"), such = suchkode(*l.split);
   Bank b = bankDesKontos(vkto);
-  if (!positionAnlegen(*l.pos, l.nr, 1, konto, such, b)) {
+  if (!positionAnlegen(*l.pos, l.alt, l.nr, 1, konto, such, b)) {
     beenden(l, true);
     return 1;
   }

@@ -19,6 +19,7 @@
 // is missing refuses the run before anything is written.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "basics/function/catalogue/qxopen.h"
@@ -51,6 +52,11 @@ using lang::Value;
 // The file of the run in progress on this thread: the block writers called
 // by name and QxSepa_DatErst_WriteXML add their chunks to it.
 thread_local XmlDatei* tLaufDatei = nullptr;
+
+// The remittance texts of the run's positions by record number: the check
+// before the file fetches each one, the writer takes it from here.
+using VZwecke = std::unordered_map<std::uint32_t, std::string>;
+thread_local VZwecke* tVZwecke = nullptr;
 
 std::string trimR(std::string_view s) { return textutil::rtrim(s); }
 
@@ -95,7 +101,7 @@ Kopf kopfWerte(table::WorkArea& k, const std::string& erstellt, const std::strin
 }
 
 // The current position's values; the remittance text through the order
-// subsystem (its one-line form).
+// subsystem (its one-line form), once per position in a file run.
 Posten postenWerte(table::WorkArea& p) {
   Posten w;
   w.nummer = feld(p, "NUMMER");
@@ -106,10 +112,19 @@ Posten postenWerte(table::WorkArea& p) {
   w.inhaber = feld(p, "INHABER");
   if (p.fieldPos("SP_MANNR")) w.mannr = feld(p, "SP_MANNR");
   if (p.fieldPos("SP_UDAT")) w.udat = feld(p, "SP_UDAT");
+  const std::uint32_t satzNr = p.recno();
+  if (tVZwecke) {
+    const auto it = tVZwecke->find(satzNr);
+    if (it != tVZwecke->end()) {
+      w.vzweck = it->second;
+      return w;
+    }
+  }
   {
     satz::KeepArea keep;
     w.vzweck = textOf(lang::callFunction("QxSepa_VZweckErmitteln", {Value(2)}));
   }
+  if (tVZwecke) tVZwecke->emplace(satzNr, w.vzweck);
   return w;
 }
 
@@ -153,6 +168,12 @@ struct KopfSperre {
 struct LaufDatei {
   explicit LaufDatei(XmlDatei& d) { tLaufDatei = &d; }
   ~LaufDatei() { tLaufDatei = nullptr; }
+};
+
+struct LaufTexte {
+  VZwecke texte;
+  LaufTexte() { tVZwecke = &texte; }
+  ~LaufTexte() { tVZwecke = nullptr; }
 };
 
 }  // namespace
@@ -392,6 +413,7 @@ int QxSepa_DatErst() {
   const std::string pfad = trimR(varText("cEMSepaXMLPfad"));
 
   // every position checked and summed before anything is written
+  LaufTexte texte;
   Summen s;
   const std::string f = PositionenPruefen(lastschrift, nummer, s);
   if (!f.empty()) {

@@ -11,7 +11,7 @@
 #include <regex>
 
 #include "platform/os/os_testutil.h"
-#include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/common/menue_testutil.h"
 #include "qxfibu/zahlung/sepadatei_testutil.h"
 
 namespace qx::fibu::test {
@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SonsZAblauf : public FibuProgramm {
+class SonsZAblauf : public MenueProgramm<> {
  protected:
   // The demo's settings name the SEPA folder of the installation (Q:); this
   // company's copy writes into its own folder.
@@ -34,12 +34,9 @@ class SonsZAblauf : public FibuProgramm {
 };
 
 TEST_F(SonsZAblauf, TheClerkEntersAPaymentAndWritesTheOrdersFile) {
-  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
-  for (const char* gui : {"headless", "qt"}) {
-    if (std::string(gui) == "qt" && !qt) continue;
+  for (const char* gui : oberflaechen()) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
-    env_.set("QT_QPA_PLATFORM", "offscreen");
     demoFirma();
     lauf();
   }
@@ -58,19 +55,15 @@ void SonsZAblauf::lauf() {
       // F6: the order's file
       "65653, {\"CLICK\", \"OK\"}, 13, "
       "27, {\"MENUBAR\", \"System\", \"Ende\"}})";
-  ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_;
+  ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string datei = dir_ / "QX5/FIRMA1/SEPA/SonstigeZahlung_24019001.XML";
   ASSERT_TRUE(fs::exists(datei)) << output_;
   EXPECT_EQ(sepaSchemaPruefung(datei, false), "OK");
   EXPECT_EQ(sepaSummen(datei), "n=3 sum=1500.50 blocks=TRF");
 }
 
-// Under Qt the screen check of the window in front, its faults into
-// R:\SHOT\<name>.TXT and its picture beside them; headless it answers nil.
-std::string bild(const char* name) {
-  return std::string("{\"EVAL\", \"aF := GuiTestScreen(NIL, 'R:\\SHOT\\") + name +
-         ".PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), ''), 'R:\\SHOT\\" + name + ".TXT', .F.)\"}, ";
-}
+// The screen check as a step followed by the next.
+std::string bild(const char* name) { return bildSchritt(name) + ", "; }
 
 // The forms of the other payments under Qt offscreen: each one's picture
 // shows what its model holds (legible, nothing cut, covered or outside its
@@ -79,8 +72,6 @@ std::string bild(const char* name) {
 TEST_F(SonsZAblauf, TheFormsShowWhatTheyHoldAndEscLeavesThemUnchanged) {
   if (!fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
   env_.set("QX_GUI", "qt");
-  env_.set("QT_QPA_PLATFORM", "offscreen");
-  fs::create_directories(dir_ / "SHOT");
   eigenerOrdner();
   const char* namen[] = {"AUFTRAG", "AUSWAHL", "NEU", "EMPF", "VORAUS", "ALT", "VORSCHLAG", "VNEU", "DATERST"};
   const std::string script =
@@ -94,13 +85,7 @@ TEST_F(SonsZAblauf, TheFormsShowWhatTheyHoldAndEscLeavesThemUnchanged) {
       "27, {\"MENUBAR\", \"System\", \"Ende\"}})";
   ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   for (const char* n : namen) EXPECT_EQ(read(std::string("SHOT/") + n + ".TXT"), "{}") << n << read("SHOT/LOG.TXT");
-  const char* png = std::getenv("QX_GUI_PNG_DIR");
-  const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "sonsz";
-  fs::create_directories(keep);
-  for (const char* n : namen) {
-    const fs::path f = fs::path(dir_.path()) / "SHOT" / (std::string(n) + ".PNG");
-    if (fs::exists(f)) fs::copy_file(f, keep / f.filename(), fs::copy_options::overwrite_existing);
-  }
+  bilderBehalten("sonsz", namen);
   // nothing was written: the order still has its two payments, no file
   std::string out;
   os::test::runProgram({"/usr/bin/python3", "-c",

@@ -54,7 +54,7 @@ class SonsZListe : public FibuDemoDatei {
         zahlung("0001", "4930", b ? b : "100.50", "MUELLER") + zahlung("0002", "4200", b ? b : "19.99", "OBRIEN") +
         zahlung("0003", "4930", b ? b : "7.00", "MUELLER") + zahlung("0004", "4300", b ? b : "30.00", "SCHULZ") +
         zahlung("0005", "4400", "0", "NULL") + "SEPASONSZ->(DBCOMMIT()), SEPAKOPF->(DBCOMMIT()), closedbf('SEPASONSZ'), " +
-        "SEPAKOPF->(DBGOTOP()), SEPAKOPF->NUMMER";
+        "SEPAKOPF->(DBSEEK('SZ')), SEPAKOPF->NUMMER";
     return eval({daten, "GuiTestScript(" + schritte + "), QxSepa_SonsZDruckListe()", "GuiTestLog()",
                  "SELECT('SEPASONSZ')"});
   }

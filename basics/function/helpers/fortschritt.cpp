@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
@@ -202,6 +204,17 @@ std::string count(double n) {
 
 // The form's element (an object of the form runtime) as a part of the GUI.
 gui::PartRef partOfElement(const Value& e) { return gui::partOf(e); }
+
+// Waits up to 40 s until the form thread has done its part.  The wait is
+// counted in real time: a scripted run's virtual clock passes a SLEEP at
+// once, so a wait counted on it would not wait for the other thread at all,
+// and a progress window still opening or closing would take the next input
+// meant for the window after it.
+template <class Done>
+void warteAufFormThread(Done done) {
+  const auto bis = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while (!done() && std::chrono::steady_clock::now() < bis) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
 
 }  // namespace
 
@@ -435,15 +448,17 @@ void QxProgress::ende(const std::string& logFile) {
     auto formOf = [&] { return lang::objectGet(thread, "oProjekt"); };
     auto running = [&] { return lang::objectGet(thread, "active").isTrue(); };
     // A thread that ended without a form is not waited for.
-    for (int i = 0; i < 200 && !formOf().isObject() && running(); ++i) lang::sleepHundredths(20);
+    warteAufFormThread([&] { return formOf().isObject() || !running(); });
     Value form = formOf();
     if (form.isObject()) {
       lang::objectSet(form, "Ende", Value(true));
       if (gui::PartRef w = gui::partOf(lang::objectGet(form, "HauptDialog"))) w->post(gui::ev::kQuit);
-      for (int i = 0; i < 200 && formOf().isObject() && running(); ++i) lang::sleepHundredths(20);
+      warteAufFormThread([&] { return !formOf().isObject() || !running(); });
     }
     lang::ArgList none{};
     lang::objectCall(thread, "stop", none.args());
+    // The window is gone before the caller goes on to its next window.
+    warteAufFormThread([&] { return !running(); });
   }
   {
     std::lock_guard lk(mu_);

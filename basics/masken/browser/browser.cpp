@@ -128,7 +128,8 @@ void MVBrowser::init() {
   aInvert = settings.isArray() ? INIFind(settings, Value("PARAMETER"), "BROWSER-INVERT") : Value();
   if (!aInvert.isArray() && !aInvert.isLogical()) aInvert = Value::newArray();
   aBalkenFarbe = arr({Value(1), Value(17), Value(1)});
-  aLfdNr = aAutoSeek = oProjekt = Value();
+  aLfdNr = aAutoSeek = Value();
+  oProjekt = Value();
   nMaxAnzVscroll = Value(0);
   tempOrderBag.clear();
   resultFile.clear();
@@ -200,7 +201,9 @@ void declareClass() {
       .member("aBalkenFarbe", &MVBrowser::aBalkenFarbe)
       .member("aLfdNr", &MVBrowser::aLfdNr)
       .member("aAutoSeek", &MVBrowser::aAutoSeek)
-      .member("oProjekt", &MVBrowser::oProjekt)
+      .property(
+          "oProjekt", [](MVBrowser& o) { return o.oProjekt.get(); },
+          [](MVBrowser& o, const Value& v) { o.oProjekt = v; })
       .member("nMaxAnzVscroll", &MVBrowser::nMaxAnzVscroll);
 
   b.method("init", [](MVBrowser& o, lang::Args&) {

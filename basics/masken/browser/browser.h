@@ -35,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/lang/backref.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/value.h"
 
@@ -67,8 +68,11 @@ class MVBrowser : public lang::Object {
       nStartIndexOrder, nIndexOrder{0}, cFilter, nSicRecno, nSicIndexNr, cSicAlias, nStartRecno{0}, nEndeRecno{0},
       aSortSchalter, aSortCaption, cSpaltenInfo, aRefreshCursorObjekte, aBefehle, aKopfSortierung, xfinder{false},
       axFinderInfo, nXfinderIndex{0}, QxIndex{false}, cQxIndex_Feld{""}, cCursorfunktion, aMarkierung,
-      okBrowserBalken{true}, aPaint, nNr{0}, nStatus{0}, aInvert, aBalkenFarbe, aLfdNr, aAutoSeek, oProjekt,
+      okBrowserBalken{true}, aPaint, nNr{0}, nStatus{0}, aInvert, aBalkenFarbe, aLfdNr, aAutoSeek,
       nMaxAnzVscroll{0};
+  // The form the browser shows in: the form holds its browsers (aBrowser),
+  // so the browser names it without keeping it alive.
+  lang::BackReference oProjekt;
 
   // The temporary sort index this browser added to its work area as an
   // extra order (its bag file), "" when none: removed again at the next

@@ -165,6 +165,12 @@ void Projekt_DefGRA(const Value& oObj, std::string_view cArt, const Value& xWert
   if (made.figures.empty()) return;
   const Value list = aPaint.isArray() ? aPaint : mainPaintList();
   if (!list.isArray()) return;
+  // An element drawing on itself is named by nil in its own list: the list
+  // holding the element would keep it (and its form) alive for good.  The
+  // paint (Projekt_paint) draws such entries on the list's owner.
+  const bool ownList = oObj.isObject() && lang::isMemberVar(oObj, "aPaint") &&
+                       lang::objectGet(oObj, "aPaint").sameReference(list);
+  const Value target = ownList ? Value() : oObj;
   for (const figures::Point& p : made.appended) value.arr().items.push_back(pointValue(p));
   const auto& items = value.arr().items;
   for (const figures::Figure& f : made.figures) {
@@ -172,7 +178,7 @@ void Projekt_DefGRA(const Value& oObj, std::string_view cArt, const Value& xWert
     const Value from = made.ownPoints ? items[2] : pointValue(f.from);
     const Value to = made.ownPoints ? items[3] : pointValue(f.to);
     Value figure = Value::array({Value(f.kind), pixelValue(f.width), items[1], from, to});
-    list.arr().items.push_back(Value::array({oObj, Value(), figure}));
+    list.arr().items.push_back(Value::array({target, Value(), figure}));
   }
 }
 

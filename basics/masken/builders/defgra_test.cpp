@@ -132,6 +132,22 @@ TEST(ProjektDefGRA, WithoutAListTheMainDialogsListOfTheRunningForm) {
   const Value& fig = list.arr().items[0].arr().items[2];
   EXPECT_EQ(fig.arr().items[1].asInt(), 1);
   EXPECT_EQ(fig.arr().items[4].arr().items[1].asInt(), 20);
+  EXPECT_EQ(list.arr().items[0].arr().items[0].text(), "AREA");  // another element: named
+
+  // The main dialog drawing on itself (a LINIE key of the main mask) is nil
+  // in its own list: the list holding it kept dialog and form alive for good.
+  lang::declarePrivate("oDefGraTestMain", dialog);
+  lang::eval("Projekt_DefGRA(oDefGraTestMain, 'LINIE', {-1, 3}, {{0,0},{100,20}})");
+  lang::eval("Projekt_DefGRA(oDefGraTestMain, 'LINIE', {-1, 3}, {{0,0},{100,20}}, '', oDefGraTestMain:aPaint)");
+  ASSERT_EQ(list.arr().items.size(), 3u);
+  EXPECT_TRUE(list.arr().items[1].arr().items[0].isNil());
+  EXPECT_TRUE(list.arr().items[2].arr().items[0].isNil());
+  std::weak_ptr<lang::Object> alive = dialog.object();
+  lang::declarePrivate("oDefGraTestMain", Value());
+  lang::declarePrivate("oProjekt", Value());
+  form = Value();
+  dialog = Value();
+  EXPECT_TRUE(alive.expired());
 }
 
 }  // namespace

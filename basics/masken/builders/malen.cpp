@@ -27,23 +27,27 @@ Value lineAttributes(const Value& figure) {
   return attrs;
 }
 
-void paintFigure(const Value& entry) {
+// entry {element or nil, attributes, figure}: nil is the list's owner.
+void paintFigure(const Value& entry, const Value& owner) {
   auto& e = entry.arr().items;
-  if (e.size() < 3 || !e[0].isObject() || !e[2].isArray()) return;
+  if (e.size() < 3 || !e[2].isArray()) return;
+  const Value on = e[0].isObject() ? e[0] : owner;
+  if (!on.isObject()) return;
   if (e[1].isNil()) e[1] = lineAttributes(e[2]);
   const auto& f = e[2].arr().items;
   if (f.size() < 5) return;
-  Value ps = callMethod(e[0], "lockPS", {Value(), Value(true)});
+  Value ps = callMethod(on, "lockPS", {Value(), Value(true)});
   lang::callFunction("GraSetAttrLine", {ps, e[1]});
   if (beginsWith(f[0], "LINIE")) lang::callFunction("GraLine", {ps, f[3], f[4], Value(1)});
   else if (beginsWith(f[0], "BOX")) lang::callFunction("GraBox", {ps, f[3], f[4]});
-  callMethod(e[0], "unlockPS", {ps});
+  callMethod(on, "unlockPS", {ps});
 }
 
 }  // namespace
 
-void Projekt_paint(const Value&, const Value& aPaint) {
+void Projekt_paint(const Value& oObj, const Value& aPaint) {
   Value list = aPaint.isArray() ? aPaint : Value::newArray();
+  Value owner = oObj;  // the element whose list this is
   if (list.arr().items.empty()) {
     // A message box shown over the form runs with an oProjekt of its own,
     // which has no main window: the form's areas then have nothing to paint.
@@ -53,6 +57,7 @@ void Projekt_paint(const Value&, const Value& aPaint) {
     if (!main.isObject()) return;
     list = getMember(main, "aPaint");
     if (!list.isArray()) return;
+    owner = main;
   }
   // Entries may be added while painting (a function call text): walk by index.
   for (std::size_t i = 0; i < list.arr().items.size(); ++i) {
@@ -62,7 +67,7 @@ void Projekt_paint(const Value&, const Value& aPaint) {
     } else if (entry.isText() && !entry.text().empty() && entry.text().back() == ')') {
       lang::eval(entry.text());
     } else if (entry.isArray()) {
-      paintFigure(entry);
+      paintFigure(entry, owner);
     }
   }
 }

@@ -12,6 +12,10 @@
 //                                 kept; then the target's presentation
 //                                 space draws a line ("LINIE...") or a box
 //                                 outline ("BOX...") between the points.
+//                                 A nil target is the list's owner (oObj,
+//                                 or the main window for its list): an
+//                                 element never holds itself in its own
+//                                 list (it would never be freed).
 // An empty list paints the paint list of the running form's main window;
 // without a running form nothing happens.
 #pragma once

@@ -40,6 +40,18 @@ TEST_F(PaintList, LinesAndBoxesGetTheirAttributesOnce) {
   EXPECT_EQ(attrs(0).substr(0, 3), "{8,");
 }
 
+TEST_F(PaintList, AnEntryWithoutElementDrawsOnTheListsOwner) {
+  // nil: the element whose list it is (it does not hold itself).
+  run("aQ := {{NIL, NIL, {'BOX', 3, 2, {1, 1}, {9, 9}}}}");
+  const std::size_t before = ops(window).size();
+  Projekt_paint(window, lang::getVariable("aQ"));
+  std::vector<std::string> drawn = ops(window);
+  ASSERT_GT(drawn.size(), before);
+  EXPECT_NE(drawn.back().find("box"), std::string::npos) << drawn.back();
+  // Without an owner there is nothing to draw on.
+  Projekt_paint(Value(), lang::getVariable("aQ"));
+}
+
 TEST_F(PaintList, CallsObjectsAndTheMainWindowsList) {
   run("nZaehler := 0, aMain := {'(nZaehler := nZaehler + 1)', 'kein Aufruf'}");
   setMember(window, "aPaint", lang::getVariable("aMain"));

@@ -164,9 +164,10 @@ struct StaticBuild : StandardArgs {
     double t = r.y + r.h;
     Value main = oProjekt.isObject() ? getMember(oProjekt, "HauptDialog") : Value();
     Value list = main.isObject() ? getMember(main, "aPaint") : Value();
+    // The main window drawing on itself is nil in its own list (malen.h).
     if (list.isArray())
       list.arr().items.push_back(Value::array(
-          {oParent, Value(),
+          {oParent.sameReference(main) ? Value() : oParent, Value(),
            Value::array({Value("LINIE"), v.arr().items[0], v.arr().items[1], pairOf(0, t - nSt), pairOf(r.x + r.w, t - nSt)})}));
     double d = nSt > 2 ? nSt * 1.5 : nSt;
     part().setPos(r.x, r.y - d);

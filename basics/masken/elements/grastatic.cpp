@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "basics/masken/elements/control_util.h"
+#include "platform/lang/backref.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -53,7 +54,7 @@ void build() {
     if (auto* ps = dynamic_cast<gui::PresSpace*>(a[0].isObject() ? a[0].object().get() : nullptr)) g.draw(*ps);
     return g.self();
   });
-  b.build();
+  lang::declareBackReference(b.build(), "oProjekt");  // the form: an owner, held weakly
 }
 
 // The character cell of the form's current font.

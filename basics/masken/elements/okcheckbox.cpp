@@ -7,6 +7,7 @@
 #include "basics/masken/elements/control_util.h"
 #include "basics/masken/elements/radio.h"
 #include "platform/lang/args.h"
+#include "platform/lang/backref.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -55,7 +56,7 @@ void build() {
   b.method("_Set", [](QxOkCheckBox&, lang::Args&) {
     return lang::eval("{|xWert, uNIL, oObj| oObj:Set(oObj, xWert) }");
   });
-  b.build();
+  lang::declareBackReference(b.build(), "oProjekt");  // the form: an owner, held weakly
 }
 
 // Work-area steps on the browser's table: the area is selected for the step

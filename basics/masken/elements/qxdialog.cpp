@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "basics/masken/elements/element.h"
+#include "platform/lang/backref.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 
@@ -82,7 +83,12 @@ void build() {
     std::lock_guard lock(e.mutex);
     for (auto& [name, f] : e.methods) b.method(name, f);
   }
-  finishClass(b);
+  // The form (oProjekt) and the scroll bars (the form holds them among its
+  // elements) are owners the area names: held weakly (backref.h), so a form
+  // that is let go frees its areas.
+  const lang::ClassDef& def = finishClass(b);
+  for (const char* owner : {"oProjekt", "oScrollVertical", "oScrollHorizontal"})
+    lang::declareBackReference(def, owner);
 }
 
 }  // namespace

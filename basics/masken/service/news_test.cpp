@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "basics/function/helpers/literal.h"
 #include "basics/masken/forms/farben.h"
 #include "basics/masken/service/service_testutil.h"
@@ -37,9 +39,14 @@ class NewsBanner : public ServiceTest {
     lang::objectSet(w->self(), "titleBar", Value(titleBar));
     w->create();
     if (std::string(holder) == "own") lang::objectSet(w->self(), "aBreakingNews", Value());
-    if (std::string(holder) == "form") lang::objectSet(w->self(), "oProjekt", test::newObject("QXTEST_SRVFORM"));
+    if (std::string(holder) == "form") {
+      // The running form is held by its runtime; the window only names it.
+      forms_.push_back(test::newObject("QXTEST_SRVFORM"));
+      lang::objectSet(w->self(), "oProjekt", forms_.back());
+    }
     return w;
   }
+  std::vector<Value> forms_;
   static Value news(const gui::PartRef& w) {
     Value holder = lang::isMemberVar(w->self(), "oProjekt") ? lang::objectGet(w->self(), "oProjekt") : w->self();
     return lang::objectGet(holder, "aBreakingNews");

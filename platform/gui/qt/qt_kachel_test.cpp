@@ -3,18 +3,7 @@
 // typed into the window (F2, letters, Esc, F10) edit the record and Esc puts
 // it back.  The windows are saved under screenshots/ for a person to look
 // at (kachel.png, kachel_edit.png, kachel_zurueck.png).
-#include <QApplication>
-#include <QDir>
-#include <QImage>
-#include <QKeyEvent>
-#include <QWidget>
-
-#include "basics/masken/forms/formular_testutil.h"
-#include "platform/gui/driver.h"
-#include "platform/gui/qt/qt_backend.h"
-#include "platform/gui/runtime.h"
-#include "platform/lang/eval.h"
-#include "platform/lang/vars.h"
+#include "platform/gui/qt/qt_fenster_testutil.h"
 #include "platform/os/os_testutil.h"
 
 namespace qx::gui::qt {
@@ -22,51 +11,18 @@ namespace {
 
 using lang::Value;
 
-class QtKachel : public forms::test::RealBuildersFormTest {
+class QtKachel : public test::QtFensterTest {
  protected:
   void SetUp() override {
-    RealBuildersFormTest::SetUp();
-    b = QtBackend::instance();
-    ASSERT_NE(b, nullptr);
+    QtFensterTest::SetUp();
+    if (HasFatalFailure()) return;
     for (const char* m : {"QXMVDEMO.MV2", "QXVORLAGE.MV2"})
       write("k/QX5/FIRMA1/" + std::string(m),
             forms::test::crlf(os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/FIRMA1/" + m)));
     lang::eval("DBCREATE('C:\\QX5\\PROG\\MVQ.DBF', {{'NAME','C',20,0},{'ORT','C',20,0},{'NOTIZ','C',40,0}})");
     lang::eval("DBUSEAREA(.T., 'DBFNTX', 'C:\\QX5\\PROG\\MVQ.DBF', 'MVDEMO', .T.)");
     lang::eval("(DBAPPEND(), FIELDPUT(1, 'Adam'), FIELDPUT(2, 'Bonn'), FIELDPUT(3, 'Kunde seit 2019'), DBRUNLOCK(), DBGOTOP())");
-    scope_ = std::make_unique<lang::PrivateScope>();
-    // bTaste(nQtKey[, cText]): a key typed into the window in front, as Qt delivers it.
-    lang::declarePrivate("bTaste", Value(lang::makeBlock([this](lang::Args& a) {
-                           PartRef top = activeWindow();
-                           if (!top) return Value(false);
-                           const int k = static_cast<int>(a[0].asInt());
-                           const QString text = a[1].isText() ? QString::fromStdString(a[1].text()) : QString();
-                           b->runOnQt([&] {
-                             QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
-                             QApplication::sendEvent(b->widget(*top), &press);
-                           });
-                           return Value(true);
-                         })));
-    // bInk(cName, cPng): the window in front grabbed (and saved); the number
-    // of pixels in the named part that differ from the part's first pixel.
-    lang::declarePrivate("bInk", Value(lang::makeBlock([this](lang::Args& a) {
-                           PartRef top = activeWindow();
-                           PartRef p = driver::find(a[0].text(), top);
-                           if (!top || !p) return Value(-1);
-                           const QImage img = b->grab(top);
-                           QString dir = qEnvironmentVariable("QX_GUI_PNG_DIR", QStringLiteral(QX_BINARY_DIR "/screenshots"));
-                           QDir().mkpath(dir);
-                           img.save(dir + "/" + QString::fromStdString(a[1].text()));
-                           int x = 0, y = 0, w = 0, h = 0;
-                           if (!b->rectInWindow(p, x, y, w, h)) return Value(-2);
-                           const QRect r = QRect(x, y, w, h).intersected(img.rect());
-                           if (r.isEmpty()) return Value(-3);
-                           const QRgb bg = img.pixel(r.topLeft());
-                           long long n = 0;
-                           for (int yy = r.top(); yy <= r.bottom(); ++yy)
-                             for (int xx = r.left(); xx <= r.right(); ++xx) n += img.pixel(xx, yy) != bg;
-                           return Value(n);
-                         })));
+    declareTasteUndInk();
   }
   void TearDown() override {
     scope_.reset();
@@ -74,16 +30,8 @@ class QtKachel : public forms::test::RealBuildersFormTest {
       lang::eval("MVDEMO->(DBCLOSEAREA())");
     } catch (...) {
     }
-    RealBuildersFormTest::TearDown();
+    QtFensterTest::TearDown();
   }
-  static Value note(const std::string& expr) {
-    return Value::array({Value("EVAL"), Value("cSeen := cSeen + " + expr + " + ' '")});
-  }
-  static Value taste(int qtKey, const std::string& text = {}) {
-    return Value::array({Value("EVAL"), Value("EVAL(bTaste, " + std::to_string(qtKey) + ", '" + text + "')")});
-  }
-  QtBackend* b = nullptr;
-  std::unique_ptr<lang::PrivateScope> scope_;
 };
 
 TEST_F(QtKachel, TheClerkSeesTheTilesEditsByKeyAndEscPutsTheRecordBack) {

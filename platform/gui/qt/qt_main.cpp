@@ -36,16 +36,19 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
     setProcessEndHook([](int code) {
       QCoreApplication* a = QCoreApplication::instance();
       if (!a || QThread::currentThread() == a->thread()) return false;
+      // exit, not quit: quit first asks every window to close, and ours
+      // leave a close request to the program, so with a window still open
+      // (an error ends the program inside a form) the loop would never end.
       if (!endAsked.exchange(true)) {
         endCode = code;
-        QMetaObject::invokeMethod(a, [] { QApplication::quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(a, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
       }
       return true;
     });
     std::thread programThread([&] {
       const int result = program();
       rc = result;
-      QMetaObject::invokeMethod(&app, [] { QApplication::quit(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     });
     app.exec();
     setProcessEndHook(nullptr);

@@ -1,0 +1,58 @@
+// The fixture of the tests that work the program from its menu as a clerk
+// does: qxfwin on the demo company, once headless and once under Qt
+// offscreen (where the Qt backend is built), the screen checks' files in
+// R:\SHOT.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+
+template <class Basis = FibuProgramm>
+class MenueProgramm : public Basis {
+ protected:
+  void SetUp() override {
+    Basis::SetUp();
+    this->env_.unset("QX_GUI");
+    std::filesystem::create_directories(this->dir_ / "SHOT");
+    this->env_.set("QT_QPA_PLATFORM", "offscreen");
+  }
+  // The user interfaces each test runs in (the values of QX_GUI): headless,
+  // and qt where the Qt backend is built.
+  static std::vector<const char*> oberflaechen() {
+    std::vector<const char*> o = {"headless"};
+    if (std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) o.push_back("qt");
+    return o;
+  }
+  // Keeps the pictures R:\SHOT\<name>.PNG that are there under the
+  // screenshots (QX_GUI_PNG_DIR, else the build's screenshots/) in ordner.
+  template <std::size_t N>
+  void bilderBehalten(const std::string& ordner, const char* const (&namen)[N]) {
+    const char* png = std::getenv("QX_GUI_PNG_DIR");
+    const std::filesystem::path keep =
+        std::filesystem::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / ordner;
+    std::filesystem::create_directories(keep);
+    for (const char* n : namen) {
+      const std::string datei = std::string(n) + ".PNG";
+      const std::filesystem::path p = std::filesystem::path(this->dir_.path()) / "SHOT" / datei;
+      if (std::filesystem::exists(p))
+        std::filesystem::copy_file(p, keep / datei, std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+};
+
+// A script step: under Qt the screen check of the window in front, its
+// faults into R:\SHOT\<name>.TXT and its picture beside them; headless it
+// answers nil.
+inline std::string bildSchritt(const char* name) {
+  return std::string("{\"EVAL\", \"aF := GuiTestScreen(NIL, 'R:\\SHOT\\") + name +
+         ".PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), ''), 'R:\\SHOT\\" + name + ".TXT', .F.)\"}";
+}
+
+}  // namespace qx::fibu::test

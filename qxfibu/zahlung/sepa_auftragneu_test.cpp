@@ -1,0 +1,113 @@
+// The order form of a new SEPA order as the clerk fills it, through the
+// scripted driver: the entry fields take what is typed (bank account,
+// transit account, date; the association and its account in the
+// association variant), Speichern writes the head with them, Esc writes
+// nothing.  Headless and under Qt offscreen, where the screen check of each
+// form finds nothing cut, covered or outside its window.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "qxfibu/zahlung/sepa_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Under Qt the screen check of the window in front, its faults into
+// R:\SHOT\<name>.TXT and its picture beside them; headless it answers nil.
+std::string bild(const std::string& name) {
+  return "{'EVAL', \"aF := GuiTestScreen(NIL, 'R:\\SHOT\\" + name +
+         ".PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), '{}'), 'R:\\SHOT\\" + name + ".TXT', .F.)\"}, ";
+}
+
+// The focused field emptied before typing: Home, then Del over its width.
+const char* kLeeren = "65572, 65582, 65582, 65582, 65582, 65582, 65582, 65582, 65582, 65582, 65582, ";
+
+class SepaAuftragNeu : public SepaDemo {
+ protected:
+  std::string read(const std::string& rel) { return fs::exists(path(rel)) ? datei(rel) : std::string(); }
+  bool qtDa() const { return fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"); }
+  void bilderAufheben(const std::vector<std::string>& namen) {
+    const char* png = std::getenv("QX_GUI_PNG_DIR");
+    const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "sepa_auftrag";
+    fs::create_directories(keep);
+    for (const auto& n : namen) {
+      const fs::path f = path("SHOT/" + n + ".PNG");
+      if (fs::exists(f)) fs::copy_file(f, keep / f.filename(), fs::copy_options::overwrite_existing);
+    }
+  }
+};
+
+// The head as the positions window holds it after Speichern, into R:\SHOT\<name>.TXT.
+std::string kopfNotiz(const std::string& name) {
+  return "{'EVAL', \"QxStrfile(SEPAKOPF->ART + ' ' + TRIM(SEPAKOPF->KONTONR) + ' ' + TRIM(SEPAKOPF->UMLKONTO) + ' ' + "
+         "SEPAKOPF->ABDATUM + ' ' + TRIM(SEPAKOPF->VERBAND) + ' ' + TRIM(SEPAKOPF->VERBANDKTO), 'R:\\SHOT\\" +
+         name + ".TXT', .F.)\"}, ";
+}
+const char* kKoepfe = "opendbf('QXSEPA_K', 'SEPAKOPF'), LTRIM(STR(SEPAKOPF->(LASTREC())))";
+const char* kStart = "cp_sbnr := '001', cp_sbname := 'Test', cp_datum := '15.03.2024'";
+
+TEST_F(SepaAuftragNeu, TheClerkTypesTheOrderAndSavesItEscWritesNothing) {
+  fs::create_directories(path("SHOT"));
+  for (const char* gui : {"headless", "qt"}) {
+    if (std::string(gui) == "qt" && !qtDa()) continue;
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    env_.set("QT_QPA_PLATFORM", "offscreen");
+    fs::remove(path("SHOT/KOPF.TXT"));
+    const std::vector<std::string> t = {
+        kStart, kKoepfe,
+        // Esc after typing: no order
+        "GuiTestScript({{'CLICK', 'Neu'}, " + std::string(kLeeren) + "'1200', 13, 27, {'CLICK', 'Ende'}}), QxSepa('KZ')",
+        kKoepfe,
+        // typed, each field's check after Enter, then saved
+        "GuiTestScript({{'CLICK', 'Neu'}, " + bild("NEU") + kLeeren + "'1200', 13, " + kLeeren + "'1360', 13, " +
+            kLeeren + "'20240318', 13, " + bild("NEU_GETIPPT") +
+            "{'EVAL', \"QxStrfile(cEMBankKontoNr + '|' + cEMUmlKonto + '|' + cEMABDatum, 'R:\\SHOT\\WERTE.TXT', .F.)\"}, "
+            "{'CLICK', 'Speichern'}, " + kopfNotiz("KOPF") + "{'CLICK', 'Ende'}, {'CLICK', 'Ende'}}), QxSepa('KZ')",
+        "GuiTestLog()"};
+    const auto r = eval(t);
+    ASSERT_EQ(r.size(), t.size()) << output_;
+    EXPECT_EQ(r[3], r[1]) << "Esc wrote an order\n" << output_;
+    EXPECT_EQ(read("SHOT/WERTE.TXT"), "1200   |1360   |20240318") << r[5];
+    EXPECT_EQ(read("SHOT/KOPF.TXT"), "KZ 1200 1360 20240318  ") << r[5];
+    if (std::string(gui) == "qt") {
+      for (const char* n : {"NEU", "NEU_GETIPPT"}) EXPECT_EQ(read(std::string("SHOT/") + n + ".TXT"), "{}") << n;
+    }
+  }
+  bilderAufheben({"NEU", "NEU_GETIPPT"});
+}
+
+// The association variant: the association and its account typed as well;
+// the account must belong to the association.
+TEST_F(SepaAuftragNeu, TheAssociationOrderTakesItsAssociationAndAccount) {
+  fs::create_directories(path("SHOT"));
+  for (const char* gui : {"headless", "qt"}) {
+    if (std::string(gui) == "qt" && !qtDa()) continue;
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    env_.set("QT_QPA_PLATFORM", "offscreen");
+    fs::remove(path("SHOT/VBKOPF.TXT"));
+    const std::vector<std::string> t = {
+        std::string(kStart) + ", cp_para := 'VERBAND=on'",
+        "KTO->(DBSETORDER(2), DBSEEK('K' + PADR('70000', 7)), RLOCK(), FIELDPUT(FIELDPOS('VERBAND'), 'V1'), DBUNLOCK()), "
+        "KTO->VERBAND",
+        "GuiTestScript({{'CLICK', 'Neu'}, " + bild("VB") + kLeeren + "'1200', 13, " + kLeeren + "'1360', 13, " +
+            kLeeren + "'20240318', 13, " + kLeeren + "'V1', 13, " + kLeeren + "'70000', 13, " + bild("VB_GETIPPT") +
+            "{'CLICK', 'Speichern'}, " + kopfNotiz("VBKOPF") + "{'CLICK', 'Ende'}, {'CLICK', 'Ende'}}), QxSepa('KZ', 1)",
+        "GuiTestLog()"};
+    const auto r = eval(t);
+    ASSERT_EQ(r.size(), t.size()) << output_;
+    EXPECT_EQ(read("SHOT/VBKOPF.TXT"), "KZ 1200 1360 20240318 V1 70000") << r[3];
+    if (std::string(gui) == "qt") {
+      for (const char* n : {"VB", "VB_GETIPPT"}) EXPECT_EQ(read(std::string("SHOT/") + n + ".TXT"), "{}") << n;
+    }
+  }
+  bilderAufheben({"VB", "VB_GETIPPT"});
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

@@ -1,0 +1,90 @@
+// The other-payments position run run again on an order whose payments
+// changed: the positions are written into the records of the order's old
+// positions, a longer order appends only the records it lacks, a shorter
+// one blanks the records left over.  Each run leaves exactly the order's
+// current payments as positions 0001.., numbered with their lines, with
+// nothing of the old positions' other fields, and another order's position
+// untouched.
+#include <string>
+#include <vector>
+
+#include "qxfibu/zahlung/sepa_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+// Payment n of order nr: the other payment with its bank data and its line.
+std::string zahlung(const std::string& nr, int n, double betrag) {
+  const std::string sz = (n < 10 ? "000" : "00") + std::to_string(n);
+  return "SEPASONSZ->(DBAPPEND()), SEPASONSZ->NUMMER := '" + nr + "', SEPASONSZ->SONSZNR := '" + sz +
+         "', SEPASONSZ->BETRAG := " + betragText(betrag) +
+         ", SEPASONSZ->IBAN := 'de02 1203 0000 0000 2020 51', SEPASONSZ->BIC := 'byladem1001', "
+         "SEPASONSZ->INHABER := 'Empf " + sz + "', SEPASONSZ->SUCHKODE := 'E" + sz + "', SEPASONSZ->(DBUNLOCK()), " +
+         "SEPASPLIT->(DBAPPEND()), SEPASPLIT->NUMMER := '" + nr + "', SEPASPLIT->KONTONR := '4930', "
+         "SEPASPLIT->FART := 'G', SEPASPLIT->BEL_NR := 'SZ-" + sz + "', SEPASPLIT->BETRAG := " + betragText(betrag) +
+         ", SEPASPLIT->SONSZNR := '" + sz + "', SEPASPLIT->(DBUNLOCK())";
+}
+
+// The line of payment n taken out of order 24010001 (as its deletion does).
+std::string ohne(int n) {
+  return "SEPASPLIT->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| IF(NUMMER == PADR('24010001', 11) .AND. SONSZNR = '000" +
+         std::to_string(n) + "', (RLOCK(), delsatz(), DBUNLOCK()), nil)}))";
+}
+
+// Position records: those added since the start, those of either order,
+// the blank ones.
+const char* kSaetze =
+    "nA := 0, nB := 0, nL := 0, SEPAPOS->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| IF(NUMMER == PADR('24010001', 11), nA++, "
+    "IF(NUMMER == PADR('24010002', 11), nB++, IF(EMPTY(NUMMER) .AND. EMPTY(IBAN) .AND. BETRAG == 0, nL++, nil)))})), "
+    "LTRIM(STR(SEPAPOS->(LASTREC()) - nVorher)) + ' ' + LTRIM(STR(nA)) + '/' + LTRIM(STR(nB)) + ' blank ' + LTRIM(STR(nL))";
+
+class SepaPosLauf : public SepaDemo {};
+
+TEST_F(SepaPosLauf, ARerunWithFewerOrMorePaymentsLeavesExactlyTheirPositions) {
+  const std::string lauf = "cAuftragsnummer := '24010001', QxSepa_PosLaufSonsZ()";
+  const std::vector<std::string> t = {
+      std::string(kSepaTabellen) + ", opendbf('QXSEPA_SZ', 'SEPASONSZ'), cBuchArt := 'SZ', cOPArt := 'D', cRechFArt := 'R', "
+      "nVorher := SEPAPOS->(LASTREC())",
+      zahlung("24010001", 1, 10), zahlung("24010001", 2, 20), zahlung("24010001", 3, 30), zahlung("24010002", 1, 99),
+      "cAuftragsnummer := '24010002', QxSepa_PosLaufSonsZ()",
+      lauf, kSaetze, kPositionen,
+      // an old position carries a field the run does not write
+      "SEPAPOS->(DBSETORDER(1), DBSEEK(PADR('24010001', 11) + '0002'), RLOCK(), FIELDPUT(FIELDPOS('SP_MANNR'), 'ALT'), "
+      "DBUNLOCK()), TRIM(SEPAPOS->SP_MANNR)",
+      // fewer: payment 2 taken out
+      ohne(2), lauf, kSaetze, kPositionen, kZeilen,
+      "cM := '', SEPAPOS->(DBSETORDER(1), DBSEEK('24010001'), DBEVAL({|| cM := cM + POSNR + '=' + TRIM(SP_MANNR) + ';'}, , "
+      "{|| NUMMER == PADR('24010001', 11)})), cM",
+      // more: three payments added
+      zahlung("24010001", 4, 40), zahlung("24010001", 5, 50), zahlung("24010001", 6, 60), lauf, kSaetze, kPositionen,
+      kZeilen,
+      // the other order keeps its one position
+      "cAuftragsnummer := '24010002', " + std::string(kPositionen)};
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  const std::string iban = " DE02120300000000202051 BYLADEM1001 ";
+  auto pos = [&](const char* nr, int betrag, const char* wer) {
+    const std::string b = std::to_string(betrag) + ".00";
+    return std::string(nr) + " 4930 " + b + " 0.00 " + b + " 0.00 1" + iban + wer + ";";
+  };
+  // first run: 1 position of 24010002, 3 of 24010001
+  EXPECT_EQ(r[7], "\"4 3/1 blank 0\"") << output_;
+  EXPECT_EQ(r[8], "\"" + pos("0001", 10, "Empf 0001") + pos("0002", 20, "Empf 0002") + pos("0003", 30, "Empf 0003") + "\"");
+  EXPECT_EQ(r[9], "\"ALT\"") << output_;
+  // fewer: the records reused, the third blanked, nothing appended
+  EXPECT_EQ(r[11], "0") << output_;
+  EXPECT_EQ(r[12], "\"4 2/1 blank 1\"");
+  EXPECT_EQ(r[13], "\"" + pos("0001", 10, "Empf 0001") + pos("0002", 30, "Empf 0003") + "\"");
+  EXPECT_EQ(r[14], "\"SZ-0001 0001 0001;SZ-0003 0002 0002;\"");
+  EXPECT_EQ(r[15], "\"0001=;0002=;\"") << "an old position's field stayed behind";
+  // more: the order's two records reused, three appended
+  EXPECT_EQ(r[19], "0") << output_;
+  EXPECT_EQ(r[20], "\"7 5/1 blank 1\"");
+  EXPECT_EQ(r[21], "\"" + pos("0001", 10, "Empf 0001") + pos("0002", 30, "Empf 0003") + pos("0003", 40, "Empf 0004") +
+                       pos("0004", 50, "Empf 0005") + pos("0005", 60, "Empf 0006") + "\"");
+  EXPECT_EQ(r[22], "\"SZ-0001 0001 0001;SZ-0003 0002 0002;SZ-0004 0003 0003;SZ-0005 0004 0004;SZ-0006 0005 0005;\"");
+  EXPECT_EQ(r[23], "\"" + pos("0001", 99, "Empf 0001") + "\"");
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
