@@ -304,7 +304,13 @@ QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string
   QFont f = fontOf(font);
   if (fontScale != 1.0 && f.pixelSize() > 0) f.setPixelSize(std::max(1, static_cast<int>(f.pixelSize() * fontScale + 0.5)));
   g.setFont(f);
+  // Areas (fills, figures, text, pictures) are placed between pixel edges:
+  // y-up edge y is image row edge h - y.  Lines and outlines run through
+  // pixels: the point at y-up y is on pixel row y counted from the bottom,
+  // which is image row h - 1 - y, so a frame from 0 to h - 1 has its bottom
+  // side on the part's bottom row (not below the part).
   auto Y = [h](double y) { return h - y; };
+  auto L = [h](double y) { return h - 1 - y; };
   for (const DrawOp& op : ops) {
     auto c = colourOf(op.colour);
     if (!c) continue;
@@ -313,11 +319,10 @@ QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string
     g.setBrush(Qt::NoBrush);
     const auto& k = op.coords;
     if (op.kind == "box" && k.size() >= 4) {
-      QRectF r(QPointF(k[0], Y(k[3])), QPointF(k[2], Y(k[1])));
-      if (op.fill & 2) g.fillRect(r, col);
-      if (op.fill & 1) g.drawRect(r);
+      if (op.fill & 2) g.fillRect(QRectF(QPointF(k[0], Y(k[3])), QPointF(k[2], Y(k[1]))), col);
+      if (op.fill & 1) g.drawRect(QRectF(QPointF(k[0], L(k[3])), QPointF(k[2], L(k[1]))));
     } else if (op.kind == "line" && k.size() >= 4) {
-      g.drawLine(QPointF(k[0], Y(k[1])), QPointF(k[2], Y(k[3])));
+      g.drawLine(QPointF(k[0], L(k[1])), QPointF(k[2], L(k[3])));
     } else if (op.kind == "arc" && k.size() >= 3) {
       if (op.fill & 2) g.setBrush(col);
       g.drawEllipse(QPointF(k[0], Y(k[1])), k[2], k[2]);
@@ -356,6 +361,8 @@ struct QtBackend::Peer {
   bool topLevel = false;
   int menuH = 0;
   QImage backing;  // the part's presentation-space drawing
+  // A dialog's layer for its drawing above its children (see Overlay).
+  QPointer<QWidget> overlay;
   std::vector<std::weak_ptr<TreeItem>> treeItems;
 };
 
@@ -384,6 +391,57 @@ void maskTabPage(QWidget& w, TabPage& t) {
   w.setMask(shape);
 }
 
+// A dialog's drawing (its presentation space) belongs to its client area,
+// which its drawing area and the parts inside it cover.  When the drawing
+// area does not clip its children, the drawing shows above them, as on the
+// window system the layer models (the frames of the form designer's boxes
+// are drawn this way); when it clips them, the drawing stays underneath.
+bool drawsOverChildren(Part& p) {
+  auto* d = dynamic_cast<Dialog*>(&p);
+  if (!d) return false;
+  std::shared_ptr<DrawingArea> a = d->drawingArea();
+  std::lock_guard lock(a->mutex);
+  return !a->clipChildren;
+}
+
+// The layer above a dialog's parts that shows the drawing in the first
+// case: it lets the mouse through, follows the client area's size and is
+// raised above every part placed in the dialog.
+class Overlay : public QWidget {
+ public:
+  Overlay(std::weak_ptr<Part> p, QImage* backing, QWidget* parent)
+      : QWidget(parent), part_(std::move(p)), backing_(backing) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(parent->rect());
+    parent->installEventFilter(this);
+    show();
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == parent()) {
+      if (e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+      // A part placed later comes above; the layer goes back on top once
+      // the part is made.
+      if (e->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(e)->child() != this)
+        QMetaObject::invokeMethod(this, [this] { raise(); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    PartRef p = part_.lock();
+    if (!p || !backing_ || backing_->isNull() || !drawsOverChildren(*p)) return;
+    QPainter g(this);
+    g.drawImage(0, 0, *backing_);
+  }
+
+ private:
+  std::weak_ptr<Part> part_;
+  QImage* backing_;
+};
+
 // Draws what the model says about a plain part: background colour, the
 // static's text, frame or picture, the character cells, the recorded
 // drawing, and the focus mark.
@@ -405,7 +463,7 @@ class Surface : public QWidget {
     if (auto* s = dynamic_cast<Static*>(p.get())) drawStatic(g, *s, fg);
     if (auto* crt = dynamic_cast<CrtWindow*>(p.get())) drawCells(g, *crt);
     if (auto* tab = dynamic_cast<TabPage*>(p.get())) drawTab(g, *tab, fg);
-    if (backing_ && !backing_->isNull()) g.drawImage(0, 0, *backing_);
+    if (backing_ && !backing_->isNull() && !drawsOverChildren(*p)) g.drawImage(0, 0, *backing_);
     if (auto t = p->thread(); t && t->focus() == p) {
       g.setPen(QPen(palette().highlight().color(), 1, Qt::DotLine));
       g.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -998,6 +1056,7 @@ void QtBackend::notify(Part& p, const std::string& what) {
       if (Peer* peer = peerOf(id)) {
         peer->backing = img;
         if (peer->client) peer->client->update();
+        if (peer->overlay) peer->overlay->update();
       }
     }, Qt::QueuedConnection);
     return;
@@ -1174,6 +1233,9 @@ void QtBackend::checkChildren(const Part& p, std::vector<std::string>& faults) {
         auto* sw = qobject_cast<QWidget*>(sib);
         if (!above || !sw || !sw->isVisible() || sw->isWindow() || !sw->geometry().intersects(g)) continue;
         if (dynamic_cast<DrawingArea*>(c.get())) continue;
+        // The dialog's drawing above its parts is lines and boxes drawn over
+        // them, like a frame: it covers nothing.
+        if (dynamic_cast<Overlay*>(sw)) continue;
         QVariant id = sw->property("qxId");
         Peer* sp = id.isValid() ? peerOf(id.toInt()) : nullptr;
         PartRef sibling = sp ? sp->part.lock() : nullptr;
@@ -1299,6 +1361,8 @@ void QtBackend::apply(int id, const PartRef& p, const std::string& what) {
     peer->outer->setEnabled(p->isEnabled());
   } else if (what == "front") {
     if (!peer->topLevel || QGuiApplication::platformName() != "offscreen") peer->outer->raise();
+    if (PartRef parent = p->parent())
+      if (Peer* pp = peerOf(parent->id); pp && pp->overlay) pp->overlay->raise();
     if (dynamic_cast<TabPage*>(p.get()))
       if (PartRef parent = p->parent())
         for (const PartRef& sibling : parent->childList())
@@ -1411,6 +1475,7 @@ void QtBackend::create(const PartRef& p) {
     auto* c = new Surface(p, &peer->backing, w);
     peer->client = c;
     watch(c, id);
+    peer->overlay = new Overlay(p, &peer->backing, c);
   } else if (dynamic_cast<PushButton*>(part)) {
     w = new QPushButton(host);
   } else if (dynamic_cast<RadioButton*>(part)) {
