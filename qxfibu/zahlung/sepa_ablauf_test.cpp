@@ -14,37 +14,9 @@
 namespace qx::fibu::test {
 namespace {
 
-// An open creditor item: kind, number, account, amount, discount, its
-// date, due date, and further assignments.
-std::string posten(const char* fart, const char* nr, const char* konto, double betrag, double skonto,
-                   const char* skdat, const char* frist, const std::string& mehr = {}) {
-  return std::string("RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := '") + fart + "', RECH->NUMMER := '" + nr +
-         "', RECH->KONTONR := '" + konto + "', RECH->BETRAG := " + betragText(betrag) + ", RECH->SK_BETRAG := " +
-         betragText(skonto) + ", RECH->SK_DAT := '" + skdat + "', RECH->FRIST := '" + frist +
-         "', RECH->ZKODE := 'Z10', RECH->ST_SCHL := '9', RECH->DATUM := '20240301', RECH->GKONTONR := '3400', "
-         "RECH->PERIODE := '202403'" + mehr + ", RECH->(DBUNLOCK())";
-}
-
 class SepaAblauf : public SepaDemo {
  protected:
-  std::vector<std::string> offenePosten() {
-    return {
-        // the demo's own creditor items are set aside: the order sees these alone
-        "RECH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| IF(ART == 'K', (RLOCK(), FIELDPUT(FIELDPOS('ART'), 'X'), DBUNLOCK()), nil)}), DBSETORDER(1))",
-        "cp_sbnr := '001', cp_sbname := 'Test', cp_datum := '15.03.2024'",
-        posten("R", "ER-1", "70000", 119, 2.38, "20240320", "20240330"),
-        posten("G", "EG-1", "70000", 20, 0, "", "20240301"),
-        posten("R", "ER-2", "70001", 500, 0, "", "20240315"),
-        posten("R", "USD-1", "70002", 100, 0, "", "20240301", ", RECH->FW_KODE := 'USD', RECH->FW_BETRAG := 110"),
-        posten("R", "ER-3", "70009", 50, 0, "", "20240301"),
-        posten("R", "ER-4", "70001", 300, 0, "", "20240415"),
-        posten("R", "ER-5", "70000", 80, 0, "", "20240301"),
-        // discount granted already with a first payment: not again
-        posten("R", "ER-6", "70001", 200, 4, "20240325", "20240320", ", RECH->BIS_ZAHL := 50, RECH->BIS_SKONTO := 4"),
-        // ER-5 is held by another order
-        "opendbf('QXSEPA_S', 'SEPASPLIT'), " + zeile("24019999", "K", "70000", "R", "ER-5", 80, 0),
-    };
-  }
+  std::vector<std::string> offenePosten() { return kreditorOffenePosten(); }
   // The booking memory of clerk 001: period 2024/03.
   void periode(const char* p = "202403") {
     os::test::writeFile(path("QX5/FIRMA1/QXSB_FIRMA1_001.INFO").string(),
@@ -115,7 +87,7 @@ TEST_F(SepaAblauf, NewOrderOffersProposesAndBuildsPositions) {
 // a negative one refused.
 TEST_F(SepaAblauf, ItemsByHandAndTheirRefusals) {
   auto t = offenePosten();
-  t.push_back(posten("R", "ER-7", "70001", 60, 1.2, "20240310", "20240330"));
+  t.push_back(kreditorPosten("R", "ER-7", "70001", 60, 1.2, "20240310", "20240330"));
   t.push_back(
       "GuiTestScript({{'CLICK', 'Neu'}, "
       "{'EVAL', \"cEMBankKontoNr := '1200', cEMUmlKonto := '1360', cEMABDatum := '20240318'\"}, {'CLICK', 'Speichern'}, "

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "qxfibu/buchen/buchen_testutil.h"
 
@@ -46,6 +47,37 @@ inline std::string zeile(const std::string& nr, const std::string& art, const st
 
 // The positions of cAuftragsnummer: "POSNR account amount invoices others
 // discount count IBAN BIC holder;".
+// An open creditor item: kind, number, account, amount, discount, its
+// discount date, due date, and further assignments.
+inline std::string kreditorPosten(const char* fart, const char* nr, const char* konto, double betrag, double skonto,
+                                  const char* skdat, const char* frist, const std::string& mehr = {}) {
+  return std::string("RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := '") + fart + "', RECH->NUMMER := '" + nr +
+         "', RECH->KONTONR := '" + konto + "', RECH->BETRAG := " + betragText(betrag) + ", RECH->SK_BETRAG := " +
+         betragText(skonto) + ", RECH->SK_DAT := '" + skdat + "', RECH->FRIST := '" + frist +
+         "', RECH->ZKODE := 'Z10', RECH->ST_SCHL := '9', RECH->DATUM := '20240301', RECH->GKONTONR := '3400', "
+         "RECH->PERIODE := '202403'" + mehr + ", RECH->(DBUNLOCK())";
+}
+
+// The creditor items a creditor-payment order of clerk 001 works on; the
+// demo's own creditor items are set aside, so the order sees these alone.
+inline std::vector<std::string> kreditorOffenePosten() {
+  return {
+      "RECH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| IF(ART == 'K', (RLOCK(), FIELDPUT(FIELDPOS('ART'), 'X'), DBUNLOCK()), nil)}), DBSETORDER(1))",
+      "cp_sbnr := '001', cp_sbname := 'Test', cp_datum := '15.03.2024'",
+      kreditorPosten("R", "ER-1", "70000", 119, 2.38, "20240320", "20240330"),
+      kreditorPosten("G", "EG-1", "70000", 20, 0, "", "20240301"),
+      kreditorPosten("R", "ER-2", "70001", 500, 0, "", "20240315"),
+      kreditorPosten("R", "USD-1", "70002", 100, 0, "", "20240301", ", RECH->FW_KODE := 'USD', RECH->FW_BETRAG := 110"),
+      kreditorPosten("R", "ER-3", "70009", 50, 0, "", "20240301"),
+      kreditorPosten("R", "ER-4", "70001", 300, 0, "", "20240415"),
+      kreditorPosten("R", "ER-5", "70000", 80, 0, "", "20240301"),
+      // discount granted already with a first payment: not again
+      kreditorPosten("R", "ER-6", "70001", 200, 4, "20240325", "20240320", ", RECH->BIS_ZAHL := 50, RECH->BIS_SKONTO := 4"),
+      // ER-5 is held by another order
+      "opendbf('QXSEPA_S', 'SEPASPLIT'), " + zeile("24019999", "K", "70000", "R", "ER-5", 80, 0),
+  };
+}
+
 inline const char* kPositionen =
     "cP := '', SEPAPOS->(DBSETORDER(1), DBSEEK(cAuftragsnummer), DBEVAL({|| cP := cP + POSNR + ' ' + TRIM(KONTONR) + ' ' + "
     "LTRIM(STR(BETRAG, 14, 2)) + ' ' + LTRIM(STR(RBETRAG, 14, 2)) + ' ' + LTRIM(STR(GBETRAG, 14, 2)) + ' ' + "

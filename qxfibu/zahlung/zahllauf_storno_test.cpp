@@ -12,17 +12,6 @@
 namespace qx::fibu::test {
 namespace {
 
-// An open creditor item: kind, number, account, amount, discount, its
-// discount date, due date, and further assignments.
-std::string laufPosten(const char* fart, const char* nr, const char* konto, double betrag, double skonto,
-                       const char* skdat, const char* frist, const std::string& mehr = {}) {
-  return std::string("RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := '") + fart + "', RECH->NUMMER := '" + nr +
-         "', RECH->KONTONR := '" + konto + "', RECH->BETRAG := " + betragText(betrag) + ", RECH->SK_BETRAG := " +
-         betragText(skonto) + ", RECH->SK_DAT := '" + skdat + "', RECH->FRIST := '" + frist +
-         "', RECH->ZKODE := 'Z10', RECH->ST_SCHL := '9', RECH->DATUM := '20240301', RECH->GKONTONR := '3400', "
-         "RECH->PERIODE := '202403'" + mehr + ", RECH->(DBUNLOCK())";
-}
-
 const char* kLaufAuftrag =
     "{'CLICK', 'Neu'}, "
     "{'EVAL', \"cEMBankKontoNr := '1200   ', cEMUmlKonto := '1360   ', cEMABDatum := '20240318'\"}, "
@@ -49,18 +38,8 @@ class ZahllaufStorno : public SepaDemo {};
 
 TEST_F(ZahllaufStorno, EveryLineOfAPostedRunIsReversedAndTheItemsAreAsBefore) {
   os::test::writeFile(path("QX5/FIRMA1/QXSB_FIRMA1_001.INFO").string(), "[BUCHEN]\r\nAKT-PERIODE=\"202405\"\r\n");
-  std::vector<std::string> t = {
-      "RECH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| IF(ART == 'K', (RLOCK(), FIELDPUT(FIELDPOS('ART'), 'X'), DBUNLOCK()), nil)}), DBSETORDER(1))",
-      "cp_sbnr := '001', cp_sbname := 'Test', cp_datum := '15.03.2024'",
-      laufPosten("R", "ER-1", "70000", 119, 2.38, "20240320", "20240330"),
-      laufPosten("G", "EG-1", "70000", 20, 0, "", "20240301"),
-      laufPosten("R", "ER-2", "70001", 500, 0, "", "20240315"),
-      laufPosten("R", "USD-1", "70002", 100, 0, "", "20240301", ", RECH->FW_KODE := 'USD', RECH->FW_BETRAG := 110"),
-      laufPosten("R", "ER-3", "70009", 50, 0, "", "20240301"),
-      laufPosten("R", "ER-4", "70001", 300, 0, "", "20240415"),
-      laufPosten("R", "ER-5", "70000", 80, 0, "", "20240301"),
-      laufPosten("R", "ER-6", "70001", 200, 4, "20240325", "20240320", ", RECH->BIS_ZAHL := 50, RECH->BIS_SKONTO := 4"),
-      "opendbf('QXSEPA_S', 'SEPASPLIT'), " + zeile("24019999", "K", "70000", "R", "ER-5", 80, 0),
+  std::vector<std::string> t = kreditorOffenePosten();
+  t.insert(t.end(), {
       kLaufPosten,
       std::string("GuiTestScript({") + kLaufAuftrag + "{'CLICK', 'Ende'}, 27}), QxSepa('KZ')",
       "SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), RLOCK()), SEPAKOPF->ERSTDAT := '20240318', SEPAKOPF->(DBUNLOCK())",
@@ -81,7 +60,7 @@ TEST_F(ZahllaufStorno, EveryLineOfAPostedRunIsReversedAndTheItemsAreAsBefore) {
       "nZ := 0, AEVAL(aL, {|n| BUCH->(DBGOTO(n)), nZ := nZ + IF(EMPTY(BUCH->ART + BUCH->SOLL + BUCH->HABEN), 0, 1)}), "
       "LTRIM(STR(nZ)) + '|' + LTRIM(STR(ZWIBUCH->(LASTREC())))",
       kLaufPosten,
-  };
+  });
   const auto r = eval(t);
   ASSERT_EQ(r.size(), t.size()) << output_;
   const std::size_t n = r.size();
