@@ -189,7 +189,7 @@ TEST_F(ServerFirma, BookingClosingRunAndTotalsListGiveTheFoldersTables) {
   EXPECT_EQ(l.second[1], l.first[1]) << output_;
 
   // the tables, field by field
-  for (const char* p : {"202401", "202411", "202412", "202413", "202501"}) {
+  for (const char* p : {"202401", "202411", "202412", "202413", "202501", "202502"}) {
     auto t = beide(periodenTabellen(p));
     ASSERT_EQ(t.first.size(), 3u) << ntxAusgabe_;
     ASSERT_EQ(t.second.size(), 3u) << output_;
