@@ -193,7 +193,10 @@ TEST_F(ServerFirma, BookingClosingRunAndTotalsListGiveTheFoldersTables) {
     auto t = beide(periodenTabellen(p));
     ASSERT_EQ(t.first.size(), 3u) << ntxAusgabe_;
     ASSERT_EQ(t.second.size(), 3u) << output_;
-    EXPECT_GT(t.first[1].size(), 10u) << p << ntxAusgabe_;
+    // (the new period 2025/02 has no totals yet: the run made it at its end)
+    if (std::string(p) != "202502") {
+      EXPECT_GT(t.first[1].size(), 10u) << p << ntxAusgabe_;
+    }
     gleicheSaetze(std::string(p) + " QXBUCH", t.first[0], t.second[0]);
     gleicheSaetze(std::string(p) + " QXKTOSUM", t.first[1], t.second[1]);
     gleicheSaetze(std::string(p) + " QXKTO_X", t.first[2], t.second[2]);
