@@ -87,18 +87,58 @@ PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& 
                                : PQexecParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr,
                                               values.data(), lengths.data(), formats.data(), 0);
   const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-    std::string m = serverMessage(c_, r);
-    const char* st8 = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    const std::string state = st8 ? st8 : "";
-    if (r) PQclear(r);
-    ErrorKind kind = ErrorKind::Write;
-    if (PQstatus(c_) != CONNECTION_OK)
-      kind = ErrorKind::Open;  // the server went away
-    else if (state.compare(0, 2, "22") == 0)
-      kind = ErrorKind::DataWidth;  // data exception: a value the column cannot hold
-    fail(kind, what + ": " + m, what);
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) failWith(r, what);
+  return PgResult(r);
+}
+
+void PgConnection::failWith(PGresult* r, const std::string& what) {
+  std::string m = serverMessage(c_, r);
+  const char* st8 = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  const std::string state = st8 ? st8 : "";
+  if (r) PQclear(r);
+  ErrorKind kind = ErrorKind::Write;
+  if (PQstatus(c_) != CONNECTION_OK)
+    kind = ErrorKind::Open;  // the server went away
+  else if (state.compare(0, 2, "22") == 0)
+    kind = ErrorKind::DataWidth;  // data exception: a value the column cannot hold
+  fail(kind, what + ": " + m, what);
+}
+
+const std::string& PgConnection::preparedName(const std::string& sql, int params, const std::string& what) {
+  auto it = prepared_.find(sql);
+  if (it != prepared_.end()) return it->second;
+  std::string name = "qx" + std::to_string(prepared_.size() + 1);
+  PGresult* r = PQprepare(c_, name.c_str(), sql.c_str(), params, nullptr);
+  if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) failWith(r, what);
+  PQclear(r);
+  return prepared_.emplace(sql, std::move(name)).first->second;
+}
+
+namespace {
+
+struct ParamArrays {
+  std::vector<const char*> values;
+  std::vector<int> lengths, formats;
+  explicit ParamArrays(const std::vector<PgParam>& params)
+      : values(params.size()), lengths(params.size()), formats(params.size()) {
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      values[i] = params[i].value ? params[i].value->data() : nullptr;
+      lengths[i] = params[i].value ? static_cast<int>(params[i].value->size()) : 0;
+      formats[i] = params[i].binary ? 1 : 0;
+    }
   }
+};
+
+}  // namespace
+
+PgResult PgConnection::run(const std::string& sql, const std::vector<PgParam>& params, const std::string& what,
+                           bool binary) {
+  const std::string& name = preparedName(sql, static_cast<int>(params.size()), what);
+  ParamArrays a(params);
+  PGresult* r = PQexecPrepared(c_, name.c_str(), static_cast<int>(params.size()), a.values.data(),
+                               a.lengths.data(), a.formats.data(), binary ? 1 : 0);
+  const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) failWith(r, what);
   return PgResult(r);
 }
 

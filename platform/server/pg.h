@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qx::server {
@@ -85,7 +86,13 @@ class PgConnection {
   // A failure throws TableError(kind) "<what>: <server message>".
   PgResult exec(const std::string& sql, const std::string& what);
   PgResult exec(const std::string& sql, const std::vector<PgParam>& params, const std::string& what);
-
+  // Runs a statement prepared on this connection at its first use and kept
+  // (the server parses and plans it once); binary: the result's columns in
+  // the server's binary form (integers as 4 bytes in network order, a
+  // boolean as one byte, texts and bytes as they are).  Statements run
+  // this way must give columns of fixed types (cast a varchar to text).
+  PgResult run(const std::string& sql, const std::vector<PgParam>& params, const std::string& what,
+               bool binary = false);
   // A name quoted for SQL (as the server quotes identifiers).
   std::string identifier(std::string_view name) const;
   // The server's process for this session (its activity views name it).
@@ -94,7 +101,11 @@ class PgConnection {
   PGconn* raw() { return c_; }
 
  private:
+  const std::string& preparedName(const std::string& sql, int params, const std::string& what);
+  [[noreturn]] void failWith(PGresult* r, const std::string& what);
+
   PGconn* c_ = nullptr;
+  std::unordered_map<std::string, std::string> prepared_;  // statement -> its name
 };
 
 }  // namespace qx::server
