@@ -73,6 +73,12 @@ struct PgParam {
   bool binary = false;
 };
 
+// A statement with its parameters, for PgConnection::pipeline.
+struct PgStatement {
+  std::string sql;
+  std::vector<PgParam> params;
+};
+
 class PgConnection {
  public:
   // Connects; a refused connection throws TableError(Open) with the
@@ -93,6 +99,13 @@ class PgConnection {
   // this way must give columns of fixed types (cast a varchar to text).
   PgResult run(const std::string& sql, const std::vector<PgParam>& params, const std::string& what,
                bool binary = false);
+  // Sends the statements together and reads their results: one round trip
+  // for all.  They run one after the other in one implicit transaction
+  // unless they hold BEGIN/COMMIT of their own; when one fails, the server
+  // skips the rest (an open transaction is rolled back) and the failure is
+  // thrown.  Parameterised statements are prepared and kept as by run().
+  // The results of the statements in order.
+  std::vector<PgResult> pipeline(const std::vector<PgStatement>& statements, const std::string& what);
   // A name quoted for SQL (as the server quotes identifiers).
   std::string identifier(std::string_view name) const;
   // The server's process for this session (its activity views name it).

@@ -409,10 +409,12 @@ bool ServerTable::drop(PgConnection& c, const std::string& name) {
 std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::string& name) {
   if (!validName(name))
     fail(ErrorKind::Open, "Table name " + name + " is not a server table name (letters, digits, _)", name);
-  PgResult cat = c.exec("SELECT to_regclass('qx_tables') IS NOT NULL", "OPEN " + name);
+  // The catalogue's presence and the schema (for the lock key) in one
+  // question, the table's row in a second.
+  PgResult cat = c.run("SELECT to_regclass('qx_tables') IS NOT NULL, current_schema()", {}, "OPEN " + name);
   PgResult r;
   if (cat.rows() == 1 && cat.get(0, 0) == "t")
-    r = c.exec("SELECT structure, orders FROM qx_tables WHERE tab = $1", {{name}}, "OPEN " + name);
+    r = c.run("SELECT structure, orders FROM qx_tables WHERE tab = $1", {{name}}, "OPEN " + name);
   if (r.rows() != 1) fail(ErrorKind::Open, "Table " + name + " does not exist on the database server", name);
   std::unique_ptr<ServerTable> t(new ServerTable(c, name));
   for (const std::string& line : splitLines(r.get(0, 0))) {
@@ -443,8 +445,7 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
   t->ctl_ = t->orders_.empty() ? 0 : 1;
   // The lock key: a number of the schema and table (FNV-1a), within the
   // positive range of the server's first key.
-  PgResult sch = c.exec("SELECT current_schema()", "OPEN " + name);
-  t->lockKey_ = std::to_string(lockKeyOf(sch.rows() ? std::string(sch.get(0, 0)) : std::string(), name));
+  t->lockKey_ = std::to_string(lockKeyOf(cat.isNull(0, 1) ? std::string() : std::string(cat.get(0, 1)), name));
   t->goTop();
   return t;
 }
@@ -912,10 +913,10 @@ void ServerTable::append(bool releaseLocks) {
   // append.
   if (releaseLocks)
     while (!locks_.empty()) runlock(locks_.back());
-  if (!tableLock_ && !sharedLock_) {
-    if (!tryLock("0", true)) fail(ErrorKind::Lock, "APPEND " + name_ + ": the table is locked by another session", name_);
-    sharedLock_ = true;
-  }
+  // The table's shared lock (when not held yet) is tried in the statement
+  // itself: refused, the catalogue's count is not raised and nothing is
+  // inserted.
+  const bool takeShared = !tableLock_ && !sharedLock_;
   ahead_.clear();
   buf_ = blank_;
   for (auto& m : memos_) m.clear();
@@ -935,12 +936,31 @@ void ServerTable::append(bool releaseLocks) {
   // advisory lock outlives the statement); under the table lock none is
   // needed.
   if (!tableLock_) params.push_back({lockKey_});
-  const std::string lockCall = tableLock_ ? "true" : "pg_try_advisory_lock($" + std::to_string(n) + "::integer, qx_recno)";
-  PgResult r = c_.run("WITH c AS (UPDATE qx_tables SET reccount = reccount + 1 WHERE tab = $1 RETURNING reccount) "
-                      "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno, " +
-                      lockCall,
-                      params, what("APPEND"));
-  if (r.rows() != 1) fail(ErrorKind::Write, "APPEND " + name_ + ": the table is gone from the server's catalogue", name_);
+  const std::string k = "$" + std::to_string(n) + "::integer";
+  const std::string lockCall = tableLock_ ? "true" : "pg_try_advisory_lock(" + k + ", qx_recno)";
+  PgResult r;
+  try {
+    r = c_.run(std::string("WITH ") +
+                   (takeShared ? "l AS MATERIALIZED (SELECT pg_try_advisory_lock_shared(" + k + ", 0) AS ok), " : "") +
+                   "c AS (UPDATE qx_tables SET reccount = reccount + 1 WHERE tab = $1" +
+                   (takeShared ? " AND (SELECT ok FROM l)" : "") +
+                   " RETURNING reccount) "
+                   "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno, " +
+                   lockCall,
+               params, what("APPEND"));
+  } catch (const table::TableError&) {
+    if (takeShared) dropStrayShared();
+    throw;
+  }
+  if (r.rows() != 1) {
+    if (takeShared) {
+      PgResult cat = c_.run("SELECT 1 FROM qx_tables WHERE tab = $1", {{name_}}, what("APPEND"));
+      if (cat.rows() == 1) fail(ErrorKind::Lock, "APPEND " + name_ + ": the table is locked by another session", name_);
+      dropStrayShared();
+    }
+    fail(ErrorKind::Write, "APPEND " + name_ + ": the table is gone from the server's catalogue", name_);
+  }
+  if (takeShared) sharedLock_ = true;
   recno_ = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
   eofRecno_ = false;
   if (!tableLock_) {
@@ -954,23 +974,32 @@ void ServerTable::append(bool releaseLocks) {
   key_ = ctl_ ? keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]) : std::string();
 }
 
-void ServerTable::flush() {
-  if (!dirty_ || eof_) return;
-  std::vector<PgParam> params = valueParams();
+PgStatement ServerTable::writeStatement() const {
+  PgStatement st{{}, valueParams()};
   std::string set = "qx_deleted = $1::boolean";
   int n = 2;
   for (const auto& f : fields_) set += ", " + c_.identifier(f.name) + " = $" + std::to_string(n++) + castOf(f);
   for (std::size_t i = 0; i < orders_.size(); ++i)
     set += ", qx_key" + std::to_string(i + 1) + " = $" + std::to_string(n++) + "::bytea";
-  params.push_back({std::to_string(recno_)});
-  PgResult r = c_.run("UPDATE " + qname_ + " SET " + set + " WHERE qx_recno = $" + std::to_string(n) + "::integer",
-                      params, what("WRITE"));
-  if (r.affected() != 1)
-    fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
-         name_);
+  st.params.push_back({std::to_string(recno_)});
+  st.sql = "UPDATE " + qname_ + " SET " + set + " WHERE qx_recno = $" + std::to_string(n) + "::integer";
+  return st;
+}
+
+void ServerTable::written() {
   dirty_ = false;
   ahead_.clear();
   key_ = ctl_ ? keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]) : std::string();
+}
+
+void ServerTable::flush() {
+  if (!dirty_ || eof_) return;
+  const PgStatement st = writeStatement();
+  PgResult r = c_.run(st.sql, st.params, what("WRITE"));
+  if (r.affected() != 1)
+    fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
+         name_);
+  written();
 }
 
 void ServerTable::deleteRecord() {
@@ -988,6 +1017,16 @@ void ServerTable::recall() {
 }
 
 // ---- locks
+
+void ServerTable::dropStrayShared() {
+  try {
+    c_.run("SELECT pg_advisory_unlock_shared($1::integer, 0) FROM pg_locks WHERE locktype = 'advisory' AND "
+           "pid = pg_backend_pid() AND granted AND mode = 'ShareLock' AND objsubid = 2 AND "
+           "classid = $1::integer::oid AND objid = 0",
+           {{lockKey_}}, what("UNLOCK"));
+  } catch (const table::TableError&) {
+  }
+}
 
 // Key 2 of the table's locks: 0 the table lock, a record its number.
 bool ServerTable::tryLock(const std::string& key2, bool shared) {
@@ -1044,17 +1083,34 @@ void ServerTable::runlock(std::uint32_t n) {
 }
 
 void ServerTable::unlock() {
-  flush();
   if (!locks_.empty()) {
-    // Every record lock and the table's shared lock in one statement.
+    // The pending write (its own transaction, committed first) and then
+    // every record lock and the table's shared lock: sent together, one
+    // round trip.  A failed write skips the rest, the locks stay.
     std::string recs = "{";
     for (std::size_t i = 0; i < locks_.size(); ++i) recs += (i ? "," : "") + std::to_string(locks_[i]);
     recs += "}";
-    c_.run(std::string("SELECT (SELECT count(pg_advisory_unlock($1::integer, r)) FROM unnest($2::integer[]) AS r)") +
-               (sharedLock_ ? ", pg_advisory_unlock_shared($1::integer, 0)" : ""),
-           {{lockKey_}, {recs}}, what("UNLOCK"));
+    std::vector<PgStatement> sts;
+    const bool write = dirty_ && !eof_;
+    if (write) {
+      sts.push_back({"BEGIN", {}});
+      sts.push_back(writeStatement());
+      sts.push_back({"COMMIT", {}});
+    }
+    sts.push_back({std::string("SELECT (SELECT count(pg_advisory_unlock($1::integer, r)) FROM unnest($2::integer[]) AS r)") +
+                       (sharedLock_ ? ", pg_advisory_unlock_shared($1::integer, 0)" : ""),
+                   {{lockKey_}, {recs}}});
+    std::vector<PgResult> r = c_.pipeline(sts, what(write ? "WRITE" : "UNLOCK"));
     locks_.clear();
     sharedLock_ = false;
+    if (write) {
+      if (r.size() < 2 || r[1].affected() != 1)
+        fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
+             name_);
+      written();
+    }
+  } else {
+    flush();
   }
   if (tableLock_ && !useExclusive_) {
     release("0", false);

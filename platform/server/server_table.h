@@ -172,6 +172,13 @@ class ServerTable : public RecordCursor {
   std::string keyOf(const Order& o) const;
   std::string keyOn(const Order& o, const char* rec, const std::vector<std::string>& memos) const;
   std::vector<PgParam> valueParams() const;
+  // The UPDATE that writes the current record.
+  PgStatement writeStatement() const;
+  // After a write: the window and the key as the record now is.
+  void written();
+  // Gives up a shared table lock an append took but does not hold (a
+  // refused or failed append).
+  void dropStrayShared();
   std::string seekBytes(const Order& o, const lang::Value& key) const;
   std::string what(const char* op) const { return std::string(op) + " " + name_; }
   void requireRecord(const char* op) const;
