@@ -28,7 +28,10 @@ long PgResult::affected() const {
   return *t ? std::strtol(t, nullptr, 10) : 0;
 }
 
-PgConnection::PgConnection(const ConnectSettings& s) {
+PgConnection::PgConnection(const ConnectSettings& s) : PgConnection(s, s.user, {}) {}
+
+PgConnection::PgConnection(const ConnectSettings& s, std::string_view user, std::string_view password) {
+  const std::string userText(user), passwordText(password);
   const std::string timeout = std::to_string(s.timeoutSeconds > 0 ? s.timeoutSeconds : 10);
   std::vector<const char*> keys, values;
   auto add = [&](const char* k, const std::string& v) {
@@ -39,8 +42,11 @@ PgConnection::PgConnection(const ConnectSettings& s) {
   add("host", s.host);
   add("port", s.port);
   add("dbname", s.database);
-  add("user", s.user);
-  add("passfile", s.passFile);
+  add("user", userText);
+  if (passwordText.empty())
+    add("passfile", s.passFile);
+  else
+    add("password", passwordText);
   add("connect_timeout", timeout);
   static const std::string prefer = "prefer";
   std::string appName = "qx";

@@ -84,6 +84,10 @@ class PgConnection {
   // Connects; a refused connection throws TableError(Open) with the
   // server's message (never the password).
   explicit PgConnection(const ConnectSettings& s);
+  // Connects as another user of the server with that user's password (a
+  // setting of the installation handed over by the caller; it is given to
+  // libpq for the login only and kept nowhere).
+  PgConnection(const ConnectSettings& s, std::string_view user, std::string_view password);
   ~PgConnection();
   PgConnection(const PgConnection&) = delete;
   PgConnection& operator=(const PgConnection&) = delete;
