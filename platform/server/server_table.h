@@ -137,7 +137,7 @@ class ServerTable : public RecordCursor {
   // the whole table costs few round trips.  A seek reads kSeekWindow rows.
   static constexpr int kWindow = 64;
   static constexpr int kMaxWindow = 2048;
-  static constexpr int kSeekWindow = 16;
+  static constexpr int kSeekWindow = 4;
 
  private:
   struct Order {
