@@ -198,7 +198,9 @@ TEST_F(RueckOpMaske, RefusalsChangeNothing) {
     const std::string t = text(r[3]);
     const std::string zaehler = t.substr(t.find('|', t.find('|') + 1) + 1);
     EXPECT_EQ(t.substr(0, 5), "0.00|") << t;
-    if (f.lkey >= 0) EXPECT_EQ(t.substr(0, t.find('|', t.find('|') + 1)), "0.00|" + std::to_string(f.lkey)) << t;
+    if (f.lkey >= 0) {
+      EXPECT_EQ(t.substr(0, t.find('|', t.find('|') + 1)), "0.00|" + std::to_string(f.lkey)) << t;
+    }
     EXPECT_EQ(zaehler.substr(0, zaehler.find('|')), zaehler.substr(zaehler.find('|') + 1, zaehler.rfind('|') - zaehler.find('|') - 1))
         << t;
   }
