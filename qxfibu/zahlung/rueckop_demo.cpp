@@ -30,8 +30,8 @@ void QxRueckOpDemo() {
   maskenOeffnen();
   // the debtor's settled invoices; the last column is the part picked for the return
   std::vector<M> s = {
-      {"I", "  1", "/T<R\x81" "cklastschrift: Rechnungen w\x84hlen/T> /K2 /F2 SCROLL=off Q=27 Q=-9 ", 0, 2, 4, "20", "78", 0},
-      {"B", "  1", "FART = \"R\"", 0, 0, 0, "", "", 0}};
+      {"I", "  1", "/T<R\x81" "cklastschrift: Rechnungen w\x84hlen/T> /K2 /F2 Q=27 Q=-9 ", 0, 2, 4, "20", "78", 0},
+      {"B", "  1", "ART + KONTONR = \"D\" + cKontoNr", 0, 0, 0, "", "", 0}};
   const std::vector<Spalte> spalten = {
       {"Rechnung", "RECH->NUMMER", 15},
       {"Betrag", "STR(RECH->BETRAG, 12, 2)", 12},

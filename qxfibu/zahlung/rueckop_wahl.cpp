@@ -28,6 +28,7 @@
 #include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/args.h"
+#include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -163,8 +164,11 @@ void QxBuchRueckOp() {
     lang::setVariable("nBetrag", geldWert(0));
     return;
   }
-  // 6 the list until the picks add up, or Esc
+  // 6 the list until the picks add up, or Esc.  The debtor's settled items
+  // are one key range of order 2; a filter keeps to the invoices (the list
+  // walks over the credit notes and payments between them).
   lang::setVariable("n_lkey", Value(0));
+  lang::evalCommand("RECH->(DBSETFILTER({|| FART == 'R'}, \"FART == 'R'\"))");
   while (lkey() != 27) {
     table::WorkArea& rech = satz::areaOf("RECH", "QXBUCHRUECKOP");
     table::selectArea(rech.number());
@@ -180,6 +184,7 @@ void QxBuchRueckOp() {
     }
     break;
   }
+  lang::evalCommand("RECH->(DBCLEARFILTER())");
   // 7 the posting
   if (lkey() != 27 && chck(varZahl("nBetrag")) != 0) {
     rop_verbuch();

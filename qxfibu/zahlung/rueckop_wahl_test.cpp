@@ -75,9 +75,15 @@ TEST_F(RueckOpMaske, TheClerkReturnsAPaidInvoiceAndReversesTheReturn) {
       "13, " + notizSchritt("GEWAEHLT.TXT", "LTRIM(STR(nGesZahl, 10, 2)) + '|' + ZWI->SATZNR + '|' + RECH->NUMMER") +
       "{\"CLICK\", \"Buchen\"}, " + notizSchritt("GEBUCHT.TXT", "TRIM(cBuchArt) + '|' + LTRIM(STR(nBetrag, 10, 2))") +
       "{\"CLICK\", \"Ende\"}})";
-  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", kZeige, "EVAL(bZeigeR, 'AR-2024-001')", skript, "QxBuchMaske('')",
-                 kStornoForm, "EVAL(bZeigeR, 'AR-2024-001') + '|' + EVAL(bHistR, 'AR-2024-001')", "EVAL(bRueckR)"});
-  ASSERT_EQ(r.size(), 8u) << output_;
+  // a settled credit note of the debtor and, after it, a settled invoice
+  const char* archiv =
+      "AEVAL({{'G', 'GS-ALT'}, {'R', 'AR-ALT'}}, {|a| ALTR->(DBAPPEND()), ALTR->ART := 'D', ALTR->FART := a[1], "
+      "ALTR->NUMMER := a[2], ALTR->KONTONR := '10000', ALTR->BETRAG := 50, ALTR->BIS_ZAHL := 50, ALTR->(DBUNLOCK())}), .T.";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", kZeige, "EVAL(bZeigeR, 'AR-2024-001')", archiv, skript,
+                 "QxBuchMaske('')", kStornoForm, "EVAL(bZeigeR, 'AR-2024-001') + '|' + EVAL(bHistR, 'AR-2024-001')",
+                 "EVAL(bRueckR)"});
+  ASSERT_EQ(r.size(), 9u) << output_;
+  r.erase(r.begin() + 3);
   EXPECT_EQ(text(r[2]), "A1190.00/0.00") << output_;
   const std::string liste = datei("QX5/TEMP/LISTE.TXT");
   EXPECT_NE(liste.find("AR-2024-001"), std::string::npos) << liste;
@@ -85,6 +91,9 @@ TEST_F(RueckOpMaske, TheClerkReturnsAPaidInvoiceAndReversesTheReturn) {
   // open items and other debtors' invoices are not offered
   EXPECT_EQ(liste.find("AR-2024-004"), std::string::npos) << liste;
   EXPECT_EQ(liste.find("GS-2024-001"), std::string::npos) << liste;
+  // the settled credit note is passed over, the invoice after it shown
+  EXPECT_EQ(liste.find("GS-ALT"), std::string::npos) << liste;
+  EXPECT_NE(liste.find("AR-ALT"), std::string::npos) << liste;
   const std::string gewaehlt = datei("QX5/TEMP/GEWAEHLT.TXT");
   EXPECT_EQ(gewaehlt.substr(0, 8), "1190.00|") << gewaehlt;
   EXPECT_EQ(gewaehlt.substr(17, 11), "AR-2024-001") << gewaehlt;
@@ -204,6 +213,24 @@ TEST_F(RueckOpMaske, RefusalsChangeNothing) {
     EXPECT_EQ(zaehler.substr(0, zaehler.find('|')), zaehler.substr(zaehler.find('|') + 1, zaehler.rfind('|') - zaehler.find('|') - 1))
         << t;
   }
+}
+
+// With "ROP=on" the reopened invoice is recorded once in QXROP for the
+// merchandise transfer; the table is closed again with the exchange.
+TEST_F(RueckOpMaske, WithTheSwitchTheReopenedInvoiceIsRecordedForTheTransfer) {
+  auto r = eval({std::string(kBuchen) + ", " + kZeige,
+                 "cSoll := PADR('10000', 7), cHaben := PADR('1200', 7), cKontoNr := cSoll, nBetrag := 1190, n_lkey := 0, "
+                 "cSteuer := '', nStBetrag := 0, cBuchText := 'Ruecklastschrift', cFKode := '', nFBetrag := 0, "
+                 "cBelNr := PADR('RL-9', 15), cp_para := 'X=1 ROP=on', opendbf('QXKTO', 'S_KTO'), opendbf('QXKTO', 'H_KTO'), "
+                 "QXSEEK('S_KTO', 1, cSoll), QXSEEK('H_KTO', 1, cHaben), .T.",
+                 "GuiTestScript({13, {'CLICK', 'Buchen'}}), QxBuchRueckOp(), EVAL(bZeigeR, 'AR-2024-001') + '|' + "
+                 "LTRIM(STR(SELECT('ROP'))) + '|' + ALIAS()",
+                 "opendbf('QXROP', 'ROP'), cR := '', ROP->(DBGOTOP(), DBEVAL({|| cR := cR + ART + FART + TRIM(NUMMER) + '/' + "
+                 "TRIM(KONTONR) + ';'})), cR"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(text(r[2]), "O0.00/0.00|0|BUCH") << output_;
+  EXPECT_EQ(text(r[3]), "DRAR-2024-001/10000;") << output_;
+  hledgerPruefen();
 }
 
 }  // namespace
