@@ -1,7 +1,7 @@
-// The demo's locked period: once the demo bookings are posted (some of them
-// into 2024/04), 2024/04 is locked for bookings, so the demo shows a locked
-// period beside the open 2024/03 (2024/01, the period of the opening
-// balances, is locked from the start).  Run by the demo generator after
+// The demo's locked period: once the demo bookings and their closing run
+// (which carries the balances through 2024/04) are done, 2024/04 is locked
+// for bookings, so the demo shows a locked period beside the open 2024/03
+// (2024/01, the period of the opening balances, is locked from the start).  Run by the demo generator after
 // the bookings (QxSperreDemo()); setting the mark again changes nothing.
 #include <exception>
 #include <string>
