@@ -233,5 +233,33 @@ TEST_F(RueckOpMaske, WithTheSwitchTheReopenedInvoiceIsRecordedForTheTransfer) {
   hledgerPruefen();
 }
 
+// The key function on the archive (aliases exchanged as the list has them):
+// an invoice of another currency than the booking is not picked ("FI FWR
+// FALSCH"); a pick proposes the smaller of what was paid and what is still
+// unassigned of the amount; a second pick releases it.
+TEST_F(RueckOpMaske, TheKeyFunctionPicksReleasesAndRefusesAnotherCurrency) {
+  const char* posten =
+      "bA := {|nr, fw, z| RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := nr, "
+      "RECH->KONTONR := '10000', RECH->FW_KODE := fw, RECH->BETRAG := z, RECH->BIS_ZAHL := z, RECH->FW_BIS_ZAH := z, "
+      "RECH->(DBUNLOCK()), RECH->(RECNO())}";
+  auto r = eval({std::string(kBuchen) + ", CP_FWR := 1, cFKode := 'USD', nGesZahl := 0, nBetrag := 100",
+                 "cF := 'QXZWISP', CreateDBFTemp(@cF, 'ZWI', {{'SATZNR', 'C', 8, 0}, {'KONTONR', 'C', 7, 0}, "
+                 "{'ZAHLUNG', 'N', 14, 2}, {'SKONTO', 'N', 14, 2}, {'AUSGL', 'N', 14, 2}, {'RABATT', 'N', 14, 2}}, 'satznr')",
+                 "RECH->(DBCLOSEAREA()), opendbf('QXALTR', 'RECH'), " + std::string(posten) +
+                     ", nC := EVAL(bA, 'AR-CHF', 'CHF', 80), nU := EVAL(bA, 'AR-USD', 'USD', 150), .T.",
+                 "GuiTestLog(), GuiTestScript({13}), RECH->(DBGOTO(nC)), ROP_WAHL(1), cL := '', "
+                 "AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL + LTRIM(STR(ZWI->(LASTREC()))) + '/' + LTRIM(STR(nGesZahl, 10, 2))",
+                 "RECH->(DBGOTO(nU)), ROP_WAHL(1), ZWI->SATZNR + '|' + LTRIM(STR(ZWI->ZAHLUNG, 10, 2)) + '/' + "
+                 "LTRIM(STR(nGesZahl, 10, 2))",
+                 "RECH->(DBGOTO(nU)), ROP_WAHL(1), LTRIM(STR(ZWI->(LASTREC()))) + '|' + LTRIM(STR(ZWI->ZAHLUNG, 10, 2)) + '/' + "
+                 "LTRIM(STR(nGesZahl, 10, 2)) + '|' + STR(nU, 8)"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(text(r[3]), "QXMENU: FI FWR FALSCH|0/0.00") << output_;
+  // 150.00 paid, 100.00 returned in all: 100.00 proposed
+  EXPECT_EQ(text(r[4]).substr(8), "|100.00/100.00") << output_;
+  EXPECT_EQ(text(r[5]).substr(0, 12), "1|0.00/0.00|") << output_;
+  EXPECT_EQ(text(r[5]).substr(12), text(r[4]).substr(0, 8)) << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
