@@ -46,7 +46,7 @@ void QxRueckOpDemo() {
     y += breite + 2;
     ++n;
   }
-  s.push_back({"T", pos3(n), "\"Enter: w\x84hlen/freigeben, F2: Teilbetrag, Buchen: verbuchen, Esc: Abbruch\"", 70, 17, 1, "",
+  s.push_back({"T", pos3(n), "\"Enter: w\x84hlen/freigeben, F2: Teilbetrag, Esc: Abbruch\"", 70, 17, 1, "",
                "", 0});
   s.push_back({"M", "  1", "'W\x84hlen'", 10, 18, 1, "=13", "ROP_WAHL(1)", 0});
   s.push_back({"M", "  2", "'Teilbetrag'", 12, 18, 13, "=-1", "ROP_WAHL(2)", 0});
