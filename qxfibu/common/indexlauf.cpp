@@ -31,6 +31,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/common/ablage.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
 
@@ -43,7 +44,8 @@ struct Periode {
   std::string key, dir;
 };
 
-// The registered periods (INFO "P0") whose folder holds a journal, oldest
+// The registered periods (INFO "P0") whose journal exists (in the folder,
+// or on the server for a company there), oldest
 // first.  The register is read from the table file without its indexes and
 // closed again: the run opens every table exclusively.
 std::vector<Periode> registriertePerioden() {
@@ -58,7 +60,7 @@ std::vector<Periode> registriertePerioden() {
         if (info->deleted() || satz::valueText(info->get("ART")) != "P0") continue;
         const std::string key = textutil::trim(satz::valueText(info->get("KEY1")));
         const std::string dir = periodenVerzeichnis(satz::valueText(info->get("TEXT1")));
-        if (key.size() == 6 && !dir.empty() && Qxfile(dir + "QXBUCH.DBF")) p.push_back({key, dir});
+        if (key.size() == 6 && !dir.empty() && vorhanden(dir + "QXBUCH.DBF", info->server())) p.push_back({key, dir});
       }
     }
   }

@@ -11,6 +11,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "qxfibu/common/ablage.h"
 #include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
@@ -83,7 +84,7 @@ QX_FUNCTION(QxSetInfoDirPeriode) {
     info.goTo(r);
     if (fibu::feldStreng(info, "ART") != "P0") continue;
     const std::string dir = verzeichnis + fibu::feldStreng(info, "KEY1").substr(0, 6) + "\\";
-    (qx::Qxfile(laufwerk + dir + "QXBUCH.DBF") ? sichtbar : fehlend).push_back(r);
+    (fibu::vorhanden(laufwerk + dir + "QXBUCH.DBF", info.server()) ? sichtbar : fehlend).push_back(r);
   }
   if (sichtbar.empty()) {
     qx::QxMsgBox("Keine Periode mit Journal gefunden: das Register bleibt unver\x84ndert.");

@@ -11,6 +11,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "qxfibu/common/ablage.h"
 
 namespace qx::fibu {
 
@@ -66,7 +67,7 @@ int OPENPERIODE(int jahr, int monat, std::string_view periodeText) {
     const std::string sperre = variableText("cSperre");
     if (sperre.rfind("X", 0) != 0) lang::setVariable("cSperre", info.get("TEXT"));
   }
-  if (dir.empty() || !Qxfile(dir + "QXBUCH.DBF")) return 1;
+  if (dir.empty() || !vorhanden(dir + "QXBUCH.DBF")) return 1;
   if (!tabellenOeffnen()) return 1;
   opendbf("QXKTOSUM", "S_KTOSUM");
   opendbf("QXKTOSUM", "H_KTOSUM");
@@ -91,7 +92,7 @@ int OPEN2PERIODE(int nSkip) {
 
 int OPEN3PERIODE() {
   const std::string dir = variableText("cDirPeriode");
-  if (dir.empty() || !Qxfile(dir + "QXBUCH.DBF")) return 1;
+  if (dir.empty() || !vorhanden(dir + "QXBUCH.DBF")) return 1;
   return tabellenOeffnen() ? 0 : 1;
 }
 

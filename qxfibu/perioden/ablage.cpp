@@ -1,5 +1,5 @@
-// Where the period tables live: the period folders, or the database server
-// when the company has been switched to it (see intern.h).
+// Opening period tables alone through the company's engine (the folder or
+// the database server, see qxfibu/common/ablage.h).
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/records/dbfclose.h"
 #include "platform/lang/error.h"
@@ -8,18 +8,6 @@
 #include "qxfibu/perioden/perioden.h"
 
 namespace qx::fibu::perioden {
-
-bool amServer() {
-  const table::WorkArea* info = table::areaByAlias("INFO");
-  return info && info->server();
-}
-
-std::string periodenEngine() {
-  const table::WorkArea* info = table::areaByAlias("INFO");
-  return info && info->server() ? info->engine().name : std::string("DBFNTX");
-}
-
-bool vorhanden(const std::string& datei) { return amServer() ? Qxfile(datei, true) : Qxfile(datei); }
 
 table::WorkArea* alleinOeffnen(const std::string& datei, const char* alias) {
   if (table::areaByAlias(alias)) closedbf(alias);

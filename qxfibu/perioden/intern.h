@@ -9,6 +9,7 @@
 
 #include "platform/lang/value.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/common/ablage.h"
 #include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu::perioden {
@@ -90,18 +91,11 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
 
 namespace qx::fibu::perioden {
 
-// Where the company keeps its period tables.  A company on the database
-// server has them there (the register INFO is served by the server), and
-// the period folders may still hold stale copies from before the switch:
-// the runs then never look at a folder's files, they ask the server.
-
-// Is the register, and so every period table, on the database server?
-bool amServer();
-// The engine period tables open with: the register's server engine, else
-// the folder engine "DBFNTX".
-std::string periodenEngine();
-// Does the period table exist (on the server: as a server table)?
-bool vorhanden(const std::string& datei);
+// Where the company keeps its period tables: the checks of
+// qxfibu/common/ablage.h, and the alone-opens built on them.
+using fibu::amServer;
+using fibu::periodenEngine;
+using fibu::vorhanden;
 // May the table be opened alone just now (in a folder: the file; on the
 // server: nobody else uses the table)?  A missing table is not free.
 bool frei(const std::string& datei);

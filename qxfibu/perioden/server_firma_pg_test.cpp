@@ -208,5 +208,54 @@ TEST_F(ServerFirma, BookingClosingRunAndTotalsListGiveTheFoldersTables) {
   gleicheSaetze("ZWIWERTE", s.first[1], s.second[1]);
 }
 
+// A company whose period folders hold no table files at all (the tables
+// live only on the server): its periods open through OPENPERIODE and
+// OPEN3PERIODE, and a booking goes through.  The folder copy with the same
+// files gone refuses the period, as before.
+TEST_F(ServerFirma, PeriodsOpenWithoutTableFilesInTheirFolders) {
+  auto ohneDateien = [](const std::string& firma) {
+    std::vector<std::filesystem::path> weg;
+    for (const auto& d : std::filesystem::directory_iterator(firma + "/QX5/FIRMA1")) {
+      const std::string name = d.path().filename().string();
+      if (!d.is_directory() || name.size() != 6 || name.find_first_not_of("0123456789") != std::string::npos) continue;
+      for (const auto& f : std::filesystem::directory_iterator(d.path())) {
+        std::string ext = f.path().extension().string();
+        for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (ext == ".DBF" || ext == ".NTX" || ext == ".DBT" || ext == ".FPT") weg.push_back(f.path());
+      }
+    }
+    for (const auto& f : weg) std::filesystem::remove(f);
+    return weg.size();
+  };
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  ASSERT_FALSE(std::filesystem::exists(srv_.path() + std::string("/QX5/FIRMA1/202411/QXBUCH.DBF")));
+
+  const std::vector<std::string> oeffnen = {
+      "STR(OPENPERIODE(2024, 11, '202411'), 1) + IF(SELECT('BUCH') > 0 .AND. SELECT('KTOSUM') > 0 .AND. "
+      "SELECT('KTO_X') > 0, '+', '-')",
+      "CLOSEPERIODE(), cDirPeriode := \"R:\\QX5\\FIRMA1\\202412\\\", STR(OPEN3PERIODE(), 1) + "
+      "IF(SELECT('BUCH') > 0, '+', '-') + STR(BUCH->(LASTREC()) , 6)",
+      "CLOSEPERIODE(), cDirPeriode := \"R:\\QX5\\FIRMA1\\299912\\\", STR(OPEN3PERIODE(), 1)",
+      "CLOSEPERIODE(), OPENPERIODE(0, 0, '202411'), nVor := BUCH->(LASTREC()), CLOSEPERIODE(), " + buchungen("202411"),
+      "OPENPERIODE(0, 0, '202411'), nNach := BUCH->(LASTREC()), CLOSEPERIODE(), nNach - nVor"};
+  aufServer([&] {
+    const auto r = eval(oeffnen);
+    ASSERT_EQ(r.size(), oeffnen.size()) << output_;
+    EXPECT_EQ(r[0], "\"0+\"") << output_;
+    EXPECT_EQ(r[1].substr(0, 3), "\"0+") << output_;
+    EXPECT_NE(r[1], "\"0+     0\"") << output_;
+    EXPECT_EQ(r[2], "\"1\"") << output_;
+    EXPECT_EQ(r[3], "\"gebucht\"") << output_;
+    EXPECT_GE(std::atoi(r[4].c_str()), 5) << output_;
+  });
+
+  // the folder company without the files: no period to open
+  ohneDateien(ntx_);
+  const auto n = eval({"STR(OPENPERIODE(2024, 11, '202411'), 1)", "cDirPeriode := \"R:\\QX5\\FIRMA1\\202412\\\", STR(OPEN3PERIODE(), 1)"});
+  ASSERT_EQ(n.size(), 2u) << output_;
+  EXPECT_EQ(n[0], "\"1\"") << output_;
+  EXPECT_EQ(n[1], "\"1\"") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
