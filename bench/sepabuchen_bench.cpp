@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -27,7 +26,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using qx::lang::Value;
 namespace table = qx::table;
 
@@ -115,15 +113,11 @@ struct Installation {
       k->put(f, v);
     k->commit();
     table::closeArea();
-    fs::copy(demo.firma(), gemacht(), fs::copy_options::recursive);
+    demo.firmaSichern();
     ok = lauf({"1"});
   }
-  fs::path gemacht() const { return demo.wurzel() / "FIRMA1.GEMACHT"; }
   // The company as it was made, for a run that posted.
-  void zurueck() {
-    fs::remove_all(demo.firma());
-    fs::copy(gemacht(), demo.firma(), fs::copy_options::recursive);
-  }
+  void zurueck() { demo.firmaZurueck(); }
   bool lauf(const std::vector<std::string>& texte) const { return demo.lauf(texte); }
 };
 
@@ -146,16 +140,7 @@ void BM_Verbuchen9999(benchmark::State& state) {
           "')), IF(SEPAALTK->(FOUND()), 0, QUIT)",
       std::string("OPENPERIODE(2024, 5), KTOSUM->(DBSEEK('202405' + '1360   ')), ") + "IF(BUCH->(LASTREC()) == " +
           std::to_string(kZeilen) + " .AND. ROUND(KTOSUM->HABEN - " + soll + ", 2) == 0, 0, QUIT)"};
-  if (!in.ok) return state.SkipWithError("no installation");
-  for (auto _ : state) {
-    state.PauseTiming();
-    in.zurueck();
-    state.ResumeTiming();
-    if (!in.lauf(texte)) {
-      state.SkipWithError("the posting failed or left the order unposted");
-      break;
-    }
-  }
+  qx::benchutil::laufNachZurueck(state, in, texte, "the posting failed or left the order unposted");
   state.SetItemsProcessed(state.iterations() * kZeilen);
 }
 BENCHMARK(BM_Verbuchen9999)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

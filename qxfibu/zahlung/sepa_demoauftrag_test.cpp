@@ -35,6 +35,19 @@ class SepaDemoAuftrag : public FibuProgramm {
     os::test::writeFile(dir_ / "QX5/FIRMA1/QxSepa_FIRMA1.DBI", s);
     fs::create_directories(dir_ / "QX5/FIRMA1/SEPA");
   }
+  // Runs qxfwin with the clerk's script and checks the order's file it
+  // wrote: the schema, one transfer of 2,800.00.  The file; "" when the
+  // run failed or wrote none.
+  std::string dateiSchreiben(const std::string& script) {
+    if (qxfwin("GuiTestClock(36000)\n" + script + "\n") != 0) return {};
+    std::string datei;
+    for (const auto& e : fs::directory_iterator(dir_ / "QX5/FIRMA1/SEPA"))
+      if (e.path().extension() == ".XML" || e.path().extension() == ".xml") datei = e.path().string();
+    if (datei.empty()) return {};
+    EXPECT_EQ(sepaSchemaPruefung(datei, false), "OK");
+    EXPECT_EQ(sepaSummen(datei), "n=1 sum=2800.00 blocks=TRF");
+    return datei;
+  }
 };
 
 // The order the generator left: head and lines read by an independent
@@ -62,13 +75,8 @@ TEST_F(SepaDemoAuftrag, TheClerkWritesTheDemoOrdersFileFromTheMenu) {
       "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"SEPA\", \"Kontoauszug\"}, "
       // F6: the order's file, its path confirmed
       "65653, {\"CLICK\", \"OK\"}, 13, 27, {\"MENUBAR\", \"System\", \"Ende\"}})";
-  ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_;
-  std::string datei;
-  for (const auto& e : fs::directory_iterator(dir_ / "QX5/FIRMA1/SEPA"))
-    if (e.path().extension() == ".XML" || e.path().extension() == ".xml") datei = e.path().string();
+  const std::string datei = dateiSchreiben(script);
   ASSERT_FALSE(datei.empty()) << output_;
-  EXPECT_EQ(sepaSchemaPruefung(datei, false), "OK");
-  EXPECT_EQ(sepaSummen(datei), "n=1 sum=2800.00 blocks=TRF");
   std::ifstream f(datei);
   const std::string xml((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_NE(xml.find("NL91ABNA0417164300"), std::string::npos);
@@ -117,13 +125,8 @@ TEST_F(SepaDemoAuftrag, TheClerkProposesWritesChecksAndPostsTheDemoOrder) {
       "{\"CLICK\", \"Datei\"}, {\"CLICK\", \"OK\"}, 13, {\"CLICK\", \"Pr\x81" "fen\"}, "
       "{\"CLICK\", \"Verbuchen\"}, {\"CLICK\", \"Speichern\"}, 13, {\"CLICK\", \"Ende\"}, "
       "{\"MENUBAR\", \"System\", \"Ende\"}})";
-  ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_;
-  std::string datei;
-  for (const auto& e : fs::directory_iterator(dir_ / "QX5/FIRMA1/SEPA"))
-    if (e.path().extension() == ".XML" || e.path().extension() == ".xml") datei = e.path().string();
+  const std::string datei = dateiSchreiben(script);
   ASSERT_FALSE(datei.empty()) << output_;
-  EXPECT_EQ(sepaSchemaPruefung(datei, false), "OK");
-  EXPECT_EQ(sepaSummen(datei), "n=1 sum=2800.00 blocks=TRF");
   // the order went to the archive, posted in the clerk's period
   std::string out;
   os::test::runProgram({"/usr/bin/python3", "-c",
