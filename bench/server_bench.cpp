@@ -1,11 +1,12 @@
 // The server engine beside the NTX engine, in the same run: seeks by key,
-// a scan of every record, appends with two orders, each through a work
-// area ("DBFNTX" on a DBF with NTX files, "ADSDBE" on a throwaway local
-// PostgreSQL cluster over loopback), and the upload of the table by the
-// transfer tool.  QX_SERVER_BENCH_RECORDS sets the table's size (default
-// 200,000).  Aims: a seek under 100 us, a scan of 1M records under 3 s,
-// 5,000 appends per second in one process, a transfer of 1M records under
-// 30 s.
+// a scan of every record, appends with two orders and a journal record
+// each (in one process and in four at once), each through a work area
+// ("DBFNTX" on a DBF with NTX files, "ADSDBE" on a throwaway local
+// PostgreSQL cluster over loopback), and the upload and download of the
+// table by the transfer tool.  QX_SERVER_BENCH_RECORDS sets the table's
+// size (default 200,000).  Aims: a seek under 100 us, a scan of 1M records
+// under 3 s, 5,000 appends per second in one process and 10,000 across
+// four, a transfer of 1M records under 30 s.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +16,9 @@
 #include <memory>
 #include <random>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/bench_util.h"
 #include "platform/lang/value.h"
@@ -80,12 +84,16 @@ class Fixture {
     a->orderCreate(dir_ + "BENCHKEY", "KEY", {}, false);
     a->orderCreate(dir_ + "BENCHBET", "BETRAG", {}, false);
     qx::table::closeArea();
+    // The change journal every append writes a record into.
+    qx::table::createTable(dir_ + "KENN.DBF", {{"KENNUNG", 'C', 20, 0}, {"DATUM", 'C', 8, 0}, {"SB", 'C', 5, 0},
+                                               {"ART", 'C', 1, 0}, {"DATEI", 'C', 12, 0}, {"INFO", 'C', 40, 0}});
     session_ = std::make_shared<qx::server::ServerSession>(cluster_.settings());
     qx::server::installOpener(session_);
     qx::table::dbeLoad("ADSDBE");
     const auto t0 = std::chrono::steady_clock::now();
     qx::server::upload(*session_, dbf, {dir_ + "BENCHKEY", dir_ + "BENCHBET"}, true);
     uploadSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    qx::server::upload(*session_, dir_ + "KENN.DBF", {}, true);
     std::mt19937 rng(42);
     for (int i = 0; i < 20000; ++i) keys_.push_back(Value(spreadKey(static_cast<int>(rng() % records()))));
     ready_ = true;
@@ -102,6 +110,10 @@ class Fixture {
     w->setOrder(1);
     return w;
   }
+  WorkArea* openJournal(bool server, const std::string& alias) {
+    return qx::table::useArea(true, server ? "ADSDBE" : "DBFNTX", dir_ + "KENN.DBF", alias, true);
+  }
+  const qx::server::ConnectSettings& settings() const { return cluster_.settings(); }
   const std::vector<Value>& keys() const { return keys_; }
   double uploadSeconds() const { return uploadSeconds_; }
   std::shared_ptr<qx::server::ServerSession> session() { return session_; }
@@ -153,24 +165,77 @@ void scan(benchmark::State& st, bool server) {
 void BM_ScanNtx(benchmark::State& st) { scan(st, false); }
 void BM_ScanServer(benchmark::State& st) { scan(st, true); }
 
+// One clerk's append as the accounting writes it: the new record with its
+// fields, a journal record, both unlocked (each write its own transaction).
+void appendOne(WorkArea* w, WorkArea* kenn, int i) {
+  w->append(true);
+  w->put(1, Value("N" + std::to_string(i)));
+  w->put(3, Value(i * 0.5));
+  kenn->append(true);
+  kenn->put(1, Value("K" + std::to_string(i)));
+  kenn->put(4, Value("N"));
+  kenn->put(5, Value("BENCH"));
+  w->unlock();
+  kenn->unlock();
+}
+
 void append(benchmark::State& st, bool server) {
   Fixture& f = fixture();
   if (!f.ready()) return st.SkipWithError("no cluster");
+  WorkArea* kenn = f.openJournal(server, server ? "SKENN" : "LKENN");
   WorkArea* w = f.open(server, server ? "SAPP" : "LAPP");
   qx::table::AreaScope scope(w->number());
   int i = 0;
-  for (auto _ : st) {
-    w->append(true);
-    w->put(1, Value("N" + std::to_string(i)));
-    w->put(3, Value(i * 0.5));
-    w->unlock();
-    ++i;
-  }
+  for (auto _ : st) appendOne(w, kenn, i++);
   st.counters["appends/s"] = benchmark::Counter(static_cast<double>(i), benchmark::Counter::kIsRate);
+  qx::table::closeArea();
+  qx::table::selectArea(kenn->number());
   qx::table::closeArea();
 }
 void BM_AppendNtx(benchmark::State& st) { append(st, false); }
 void BM_AppendServer(benchmark::State& st) { append(st, true); }
+
+// Four processes appending at once, each with sessions of its own; the
+// time from the start of the first to the end of the last.
+void appendFour(benchmark::State& st, bool server) {
+  Fixture& f = fixture();
+  if (!f.ready()) return st.SkipWithError("no cluster");
+  constexpr int kProcesses = 4, kEach = 2500;
+  for (auto _ : st) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        int rc = 0;
+        try {
+          // The parent's connections are not touched here (_exit below).
+          if (server) qx::server::installOpener(std::make_shared<qx::server::ServerSession>(f.settings()));
+          WorkArea* kenn = f.openJournal(server, "PKENN");
+          WorkArea* w = f.open(server, "PAPP");
+          for (int i = 0; i < kEach; ++i) appendOne(w, kenn, p * kEach + i);
+        } catch (...) {
+          rc = 1;
+        }
+        std::fflush(nullptr);
+        _exit(rc);
+      }
+      children.push_back(pid);
+    }
+    bool ok = true;
+    for (pid_t c : children) {
+      int status = 0;
+      ok = waitpid(c, &status, 0) == c && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+    }
+    st.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    if (!ok) st.SkipWithError("a process failed");
+  }
+  st.counters["appends/s"] = benchmark::Counter(static_cast<double>(kProcesses * kEach) *
+                                                    static_cast<double>(st.iterations()),
+                                                benchmark::Counter::kIsRate);
+}
+void BM_AppendFourNtx(benchmark::State& st) { appendFour(st, false); }
+void BM_AppendFourServer(benchmark::State& st) { appendFour(st, true); }
 
 void BM_Upload(benchmark::State& st) {
   Fixture& f = fixture();
@@ -190,12 +255,16 @@ void BM_Download(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_SeekNtx);
-BENCHMARK(BM_SeekServer);
-BENCHMARK(BM_ScanNtx)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ScanServer)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AppendNtx);
-BENCHMARK(BM_AppendServer);
+// Wall-clock time throughout: the server's share of the work is done in
+// its own processes, outside this one's CPU time.
+BENCHMARK(BM_SeekNtx)->UseRealTime();
+BENCHMARK(BM_SeekServer)->UseRealTime();
+BENCHMARK(BM_ScanNtx)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScanServer)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendNtx)->UseRealTime();
+BENCHMARK(BM_AppendServer)->UseRealTime();
+BENCHMARK(BM_AppendFourNtx)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendFourServer)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Upload)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Download)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Download)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -33,6 +33,18 @@ as_server() {
   fi
 }
 
+# Closes every file the caller handed down beyond stdin, stdout and stderr
+# (in the subshell that starts the server): the server outlives this script
+# and must not keep the caller's files open, such as a lock file held by
+# flock around the test run, which would stay locked for as long as the
+# server runs, or the pipes of a test runner waiting for their end.
+close_inherited() {
+  local fd
+  for fd in $(ls /proc/$BASHPID/fd); do
+    if [ "$fd" -gt 2 ]; then eval "exec $fd>&-" 2>/dev/null || true; fi
+  done
+}
+
 stop_cluster() {
   local data
   data=$(cat "$dir/datadir" 2>/dev/null || true)
@@ -72,8 +84,8 @@ case "$cmd" in
       echo "synchronous_commit = off"
       echo "full_page_writes = off"
     } >>"$data/postgresql.conf"
-    as_server timeout 60 "$bindir/pg_ctl" -D "$data" -l "$data/server.log" -w -t 30 start >/dev/null ||
-      { cat "$data/server.log" >&2; exit 1; }
+    (close_inherited; as_server timeout 60 "$bindir/pg_ctl" -D "$data" -l "$data/server.log" -w -t 30 start \
+      </dev/null >/dev/null) || { cat "$data/server.log" >&2; exit 1; }
     printf '127.0.0.1:%s:*:qxtest:%s\n' "$port" "$pw" >"$dir/pgpass"
     chmod 600 "$dir/pgpass"
     {

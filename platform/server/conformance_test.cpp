@@ -1,7 +1,7 @@
 // One table of cases run against both engines: the NTX engine's work area on
 // a DBF file, the server table, and the server table through a work area
 // (engine "ADSDBE", as the table functions use it).  Each case builds the same seven records
-// with three orders, runs a list of steps and compares what the cursor shows
+// with four orders, runs a list of steps and compares what the cursor shows
 // after each step with the expected trace, so both engines must agree with
 // each other and with the dialect's rules.
 #include <gtest/gtest.h>
@@ -26,15 +26,17 @@ using lang::Value;
 
 const table::Structure kStructure = {
     {"NAME", 'C', 10, 0}, {"NUM", 'N', 6, 2}, {"DAT", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"NOTE", 'M', 10, 0}};
-const std::vector<OrderDef> kOrders = {{"KNAME", "UPPER(NAME)"}, {"KNUM", "NUM"}, {"KDESC", "DESCEND(NAME)"}};
+const std::vector<OrderDef> kOrders = {
+    {"KNAME", "UPPER(NAME)"}, {"KNUM", "NUM"}, {"KDESC", "DESCEND(NAME)"}, {"KNUMD", "DESCEND(NUM)"}};
 
 struct Rec {
   const char* name;
   double num;
 };
 // "\x99" is the code page's capital O umlaut: it sorts after every letter.
-const Rec kRecords[] = {{"Meyer", 10.5}, {"Albers", -3}, {"Zander", 100}, {"Meyer", 7},
-                        {"Becker", 0},   {"\x99lmann", 2.25}, {"Albers", 55}};
+// 100, 500 and -99.99 fill the whole width of NUM (N 6,2).
+const Rec kRecords[] = {{"Meyer", 10.5}, {"Albers", -99.99}, {"Zander", 100}, {"Meyer", 7},
+                        {"Becker", 0},   {"\x99lmann", 2.25}, {"Albers", 500}};
 
 void fill(RecordCursor& c) {
   for (const Rec& r : kRecords) {
@@ -55,7 +57,8 @@ std::string state(RecordCursor& c, bool withFound) {
 }
 
 // Steps: top, bottom, skip[N], goto N, seek K, soft K, last K, dseek K
-// (DESCEND(K)), nseek N / nsoft N (number keys), order N, del, recall,
+// (DESCEND(K)), nseek N / nsoft N (number keys), dnseek N / dnsoft N
+// (DESCEND(N)), order N, del, recall,
 // hide / show (the DELETED setting), app NAME, name, memo TEXT, getmemo,
 // count.  Each step adds what the cursor shows to the trace.
 std::string run(RecordCursor& c, const std::string& steps) {
@@ -76,6 +79,8 @@ std::string run(RecordCursor& c, const std::string& steps) {
     else if (op == "dseek") c.seek(table::descendValue(Value(arg)), false), seekOp = true;
     else if (op == "nseek") c.seek(Value(std::stod(arg)), false), seekOp = true;
     else if (op == "nsoft") c.seek(Value(std::stod(arg)), true), seekOp = true;
+    else if (op == "dnseek") c.seek(table::descendValue(Value(std::stod(arg))), false), seekOp = true;
+    else if (op == "dnsoft") c.seek(table::descendValue(Value(std::stod(arg))), true), seekOp = true;
     else if (op == "order") c.setOrder(std::stoi(arg));
     else if (op == "del") c.deleteRecord();
     else if (op == "recall") c.recall();
@@ -110,7 +115,12 @@ const Case kCases[] = {
      "1F 4 1F 8E 2F 7 5"},
     {"SoftSeek", 1, "soft MF;soft ZZ;soft \x9A;soft A;soft MEYER", "3 6 8E 2F 1F"},
     {"SeekLast", 1, "last MEYER;skip;last ALBERS;skip -1;last MX;last B", "4F 3 7F 2 8E 5F"},
-    {"NumberKeys", 2, "nseek 7;nseek 8;nsoft 8;nseek -3;top;skip 3;bottom;nsoft 200", "4F 8E 1 2F 2 4 3 8E"},
+    {"NumberKeys", 2, "nseek 7;nseek 8;nsoft 8;nseek -99.99;top;skip 3;bottom;nsoft 200", "4F 8E 1 2F 2 4 7 7"},
+    // Largest number first, also for numbers without a leading blank;
+    // a soft seek stops at the next smaller number.
+    {"DescendingNumbers", 4,
+     "top;skip;skip;bottom;skip -1;dnseek 100;dnsoft 250;dnsoft 600;dnsoft -50;dnseek -99.99;dnsoft -100;dnseek 0;skip",
+     "7 3 1 2 5 3F 3 7 2 2F 8E 5F 2"},
     {"DescendingKeys", 3, "top;skip;dseek Meyer;skip;skip;bottom;skip -1;dseek Zander;dseek MEYER", "6 3 1F 4 5 7 2 3F 8E"},
     {"DeletedShownAndHidden", 1,
      "show;goto 4;del;top;skip 4;hide;top;skip 4;seek MEYER;skip;last MEYER;goto 4;recall;last MEYER;show",

@@ -151,5 +151,35 @@ TEST_F(ServerLockTest, AKilledClerkLeavesNoLockBehind) {
   EXPECT_TRUE(t->rlock(5));
 }
 
+// The write and the release of the locks go to the server together; a
+// write the server refuses gives its error, keeps the locks and leaves the
+// stored record and the connection as they were.
+TEST_F(ServerLockTest, AWriteRefusedAtTheUnlockKeepsTheLocks) {
+  conn_->exec("ALTER TABLE \"SPERRE\" ADD CONSTRAINT kein_x CHECK (rtrim(\"NAME\") <> 'x')", "test constraint");
+  auto t = ServerTable::open(*conn_, "SPERRE");
+  t->goTo(2);
+  ASSERT_TRUE(t->rlock(2));
+  t->put(1, Value("x"));
+  try {
+    t->unlock();
+    ADD_FAILURE() << "the refused write was reported as written";
+  } catch (const table::TableError& e) {
+    EXPECT_NE(std::string(e.what()).find("SPERRE"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(t->holds(2));
+  auto other = clerk("Meier", "7");
+  auto theirs = ServerTable::open(*other, "SPERRE");
+  EXPECT_FALSE(theirs->rlock(2));
+  theirs->goTo(2);
+  EXPECT_EQ(theirs->get(1).text(), "zwei      ");
+  // Put right, the same record is written and given up in one go.
+  t->put(1, Value("Zwei"));
+  t->unlock();
+  EXPECT_FALSE(t->holds(2));
+  EXPECT_TRUE(theirs->rlock(2));
+  theirs->goTo(2);
+  EXPECT_EQ(theirs->get(1).text(), "Zwei      ");
+}
+
 }  // namespace
 }  // namespace qx::server

@@ -28,7 +28,10 @@ long PgResult::affected() const {
   return *t ? std::strtol(t, nullptr, 10) : 0;
 }
 
-PgConnection::PgConnection(const ConnectSettings& s) {
+PgConnection::PgConnection(const ConnectSettings& s) : PgConnection(s, s.user, {}) {}
+
+PgConnection::PgConnection(const ConnectSettings& s, std::string_view user, std::string_view password) {
+  const std::string userText(user), passwordText(password);
   const std::string timeout = std::to_string(s.timeoutSeconds > 0 ? s.timeoutSeconds : 10);
   std::vector<const char*> keys, values;
   auto add = [&](const char* k, const std::string& v) {
@@ -39,8 +42,11 @@ PgConnection::PgConnection(const ConnectSettings& s) {
   add("host", s.host);
   add("port", s.port);
   add("dbname", s.database);
-  add("user", s.user);
-  add("passfile", s.passFile);
+  add("user", userText);
+  if (passwordText.empty())
+    add("passfile", s.passFile);
+  else
+    add("password", passwordText);
   add("connect_timeout", timeout);
   static const std::string prefer = "prefer";
   std::string appName = "qx";
@@ -87,19 +93,115 @@ PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& 
                                : PQexecParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr,
                                               values.data(), lengths.data(), formats.data(), 0);
   const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-    std::string m = serverMessage(c_, r);
-    const char* st8 = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    const std::string state = st8 ? st8 : "";
-    if (r) PQclear(r);
-    ErrorKind kind = ErrorKind::Write;
-    if (PQstatus(c_) != CONNECTION_OK)
-      kind = ErrorKind::Open;  // the server went away
-    else if (state.compare(0, 2, "22") == 0)
-      kind = ErrorKind::DataWidth;  // data exception: a value the column cannot hold
-    fail(kind, what + ": " + m, what);
-  }
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) failWith(r, what);
   return PgResult(r);
+}
+
+void PgConnection::failWith(PGresult* r, const std::string& what) {
+  std::string m = serverMessage(c_, r);
+  const char* st8 = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  const std::string state = st8 ? st8 : "";
+  if (r) PQclear(r);
+  ErrorKind kind = ErrorKind::Write;
+  if (PQstatus(c_) != CONNECTION_OK)
+    kind = ErrorKind::Open;  // the server went away
+  else if (state.compare(0, 2, "22") == 0)
+    kind = ErrorKind::DataWidth;  // data exception: a value the column cannot hold
+  fail(kind, what + ": " + m, what);
+}
+
+const std::string& PgConnection::preparedName(const std::string& sql, int params, const std::string& what) {
+  auto it = prepared_.find(sql);
+  if (it != prepared_.end()) return it->second;
+  std::string name = "qx" + std::to_string(prepared_.size() + 1);
+  PGresult* r = PQprepare(c_, name.c_str(), sql.c_str(), params, nullptr);
+  if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) failWith(r, what);
+  PQclear(r);
+  return prepared_.emplace(sql, std::move(name)).first->second;
+}
+
+namespace {
+
+struct ParamArrays {
+  std::vector<const char*> values;
+  std::vector<int> lengths, formats;
+  explicit ParamArrays(const std::vector<PgParam>& params)
+      : values(params.size()), lengths(params.size()), formats(params.size()) {
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      values[i] = params[i].value ? params[i].value->data() : nullptr;
+      lengths[i] = params[i].value ? static_cast<int>(params[i].value->size()) : 0;
+      formats[i] = params[i].binary ? 1 : 0;
+    }
+  }
+};
+
+}  // namespace
+
+PgResult PgConnection::run(const std::string& sql, const std::vector<PgParam>& params, const std::string& what,
+                           bool binary) {
+  const std::string& name = preparedName(sql, static_cast<int>(params.size()), what);
+  ParamArrays a(params);
+  PGresult* r = PQexecPrepared(c_, name.c_str(), static_cast<int>(params.size()), a.values.data(),
+                               a.lengths.data(), a.formats.data(), binary ? 1 : 0);
+  const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) failWith(r, what);
+  return PgResult(r);
+}
+
+std::vector<PgResult> PgConnection::pipeline(const std::vector<PgStatement>& statements, const std::string& what) {
+  std::vector<const std::string*> names(statements.size(), nullptr);
+  for (std::size_t i = 0; i < statements.size(); ++i)
+    if (!statements[i].params.empty())
+      names[i] = &preparedName(statements[i].sql, static_cast<int>(statements[i].params.size()), what);
+  if (PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
+  bool ok = true;
+  for (std::size_t i = 0; i < statements.size() && ok; ++i) {
+    const PgStatement& st = statements[i];
+    if (names[i]) {
+      ParamArrays a(st.params);
+      ok = PQsendQueryPrepared(c_, names[i]->c_str(), static_cast<int>(st.params.size()), a.values.data(),
+                               a.lengths.data(), a.formats.data(), 0) == 1;
+    } else {
+      ok = PQsendQueryParams(c_, st.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    }
+  }
+  ok = ok && PQpipelineSync(c_) == 1;
+  std::vector<PgResult> out;
+  PGresult* failed = nullptr;
+  // Each statement answers with its result and a null; the sync ends all.
+  for (std::size_t i = 0; i < statements.size() && ok; ++i) {
+    PGresult* r = PQgetResult(c_);
+    if (!r) {
+      ok = false;
+      break;
+    }
+    const ExecStatusType st = PQresultStatus(r);
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+      out.emplace_back(r);
+    } else if (st == PGRES_PIPELINE_ABORTED || failed) {
+      PQclear(r);
+    } else {
+      failed = r;
+    }
+    if (PGresult* end = PQgetResult(c_)) {
+      PQclear(end);
+      ok = false;
+    }
+  }
+  if (ok) {
+    PGresult* sync = PQgetResult(c_);
+    ok = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    if (sync) PQclear(sync);
+  }
+  if (PQstatus(c_) == CONNECTION_OK) {
+    PQexitPipelineMode(c_);
+    // A failed statement inside BEGIN leaves the transaction aborted.
+    if (PQtransactionStatus(c_) == PQTRANS_INERROR || PQtransactionStatus(c_) == PQTRANS_INTRANS)
+      PQclear(PQexec(c_, "ROLLBACK"));
+  }
+  if (failed) failWith(failed, what);
+  if (!ok) failWith(nullptr, what);
+  return out;
 }
 
 std::string PgConnection::identifier(std::string_view name) const {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qx::server {
@@ -72,11 +73,21 @@ struct PgParam {
   bool binary = false;
 };
 
+// A statement with its parameters, for PgConnection::pipeline.
+struct PgStatement {
+  std::string sql;
+  std::vector<PgParam> params;
+};
+
 class PgConnection {
  public:
   // Connects; a refused connection throws TableError(Open) with the
   // server's message (never the password).
   explicit PgConnection(const ConnectSettings& s);
+  // Connects as another user of the server with that user's password (a
+  // setting of the installation handed over by the caller; it is given to
+  // libpq for the login only and kept nowhere).
+  PgConnection(const ConnectSettings& s, std::string_view user, std::string_view password);
   ~PgConnection();
   PgConnection(const PgConnection&) = delete;
   PgConnection& operator=(const PgConnection&) = delete;
@@ -85,7 +96,20 @@ class PgConnection {
   // A failure throws TableError(kind) "<what>: <server message>".
   PgResult exec(const std::string& sql, const std::string& what);
   PgResult exec(const std::string& sql, const std::vector<PgParam>& params, const std::string& what);
-
+  // Runs a statement prepared on this connection at its first use and kept
+  // (the server parses and plans it once); binary: the result's columns in
+  // the server's binary form (integers as 4 bytes in network order, a
+  // boolean as one byte, texts and bytes as they are).  Statements run
+  // this way must give columns of fixed types (cast a varchar to text).
+  PgResult run(const std::string& sql, const std::vector<PgParam>& params, const std::string& what,
+               bool binary = false);
+  // Sends the statements together and reads their results: one round trip
+  // for all.  They run one after the other in one implicit transaction
+  // unless they hold BEGIN/COMMIT of their own; when one fails, the server
+  // skips the rest (an open transaction is rolled back) and the failure is
+  // thrown.  Parameterised statements are prepared and kept as by run().
+  // The results of the statements in order.
+  std::vector<PgResult> pipeline(const std::vector<PgStatement>& statements, const std::string& what);
   // A name quoted for SQL (as the server quotes identifiers).
   std::string identifier(std::string_view name) const;
   // The server's process for this session (its activity views name it).
@@ -94,7 +118,11 @@ class PgConnection {
   PGconn* raw() { return c_; }
 
  private:
+  const std::string& preparedName(const std::string& sql, int params, const std::string& what);
+  [[noreturn]] void failWith(PGresult* r, const std::string& what);
+
   PGconn* c_ = nullptr;
+  std::unordered_map<std::string, std::string> prepared_;  // statement -> its name
 };
 
 }  // namespace qx::server

@@ -68,20 +68,6 @@ std::string castOf(const table::FieldDef& f) {
   }
 }
 
-int hexValue(char ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-  return ch - 'A' + 10;
-}
-
-std::string fromHex(std::string_view h) {
-  std::string out;
-  out.reserve(h.size() / 2);
-  for (std::size_t i = 0; i + 1 < h.size(); i += 2)
-    out.push_back(static_cast<char>(hexValue(h[i]) * 16 + hexValue(h[i + 1])));
-  return out;
-}
-
 std::string trimmed(std::string_view s) {
   std::size_t a = s.find_first_not_of(' ');
   if (a == std::string_view::npos) return {};
@@ -423,10 +409,12 @@ bool ServerTable::drop(PgConnection& c, const std::string& name) {
 std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::string& name) {
   if (!validName(name))
     fail(ErrorKind::Open, "Table name " + name + " is not a server table name (letters, digits, _)", name);
-  PgResult cat = c.exec("SELECT to_regclass('qx_tables') IS NOT NULL", "OPEN " + name);
+  // The catalogue's presence and the schema (for the lock key) in one
+  // question, the table's row in a second.
+  PgResult cat = c.run("SELECT to_regclass('qx_tables') IS NOT NULL, current_schema()", {}, "OPEN " + name);
   PgResult r;
   if (cat.rows() == 1 && cat.get(0, 0) == "t")
-    r = c.exec("SELECT structure, orders FROM qx_tables WHERE tab = $1", {{name}}, "OPEN " + name);
+    r = c.run("SELECT structure, orders FROM qx_tables WHERE tab = $1", {{name}}, "OPEN " + name);
   if (r.rows() != 1) fail(ErrorKind::Open, "Table " + name + " does not exist on the database server", name);
   std::unique_ptr<ServerTable> t(new ServerTable(c, name));
   for (const std::string& line : splitLines(r.get(0, 0))) {
@@ -457,8 +445,7 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
   t->ctl_ = t->orders_.empty() ? 0 : 1;
   // The lock key: a number of the schema and table (FNV-1a), within the
   // positive range of the server's first key.
-  PgResult sch = c.exec("SELECT current_schema()", "OPEN " + name);
-  t->lockKey_ = std::to_string(lockKeyOf(sch.rows() ? std::string(sch.get(0, 0)) : std::string(), name));
+  t->lockKey_ = std::to_string(lockKeyOf(cat.isNull(0, 1) ? std::string() : std::string(cat.get(0, 1)), name));
   t->goTop();
   return t;
 }
@@ -474,10 +461,11 @@ std::string ServerTable::selectList() const {
       case 'F':
       case 'L': s += ", " + q + "::text"; break;
       case 'D': s += ", to_char(" + q + ", 'YYYYMMDD')"; break;
+      case 'C': s += ", " + q + "::text"; break;
       default: s += ", " + q;
     }
   }
-  if (ctl_) s += ", encode(qx_key" + std::to_string(ctl_) + ", 'hex')";
+  if (ctl_) s += ", qx_key" + std::to_string(ctl_);
   if (withBlocks_)
     for (std::size_t i = 0; i < fields_.size(); ++i)
       if (fields_[i].type == 'M') s += ", qx_mblk" + std::to_string(i + 1);
@@ -490,14 +478,21 @@ std::string ServerTable::visibleCond() const {
 
 std::vector<ServerTable::Row> ServerTable::fetch(const std::string& whereAndOrder, const std::vector<PgParam>& params) {
   ++reads_;
-  PgResult r = c_.exec("SELECT " + selectList() + " FROM " + qname_ + " WHERE " + whereAndOrder, params,
-                       what("READ"));
+  // Binary results: the record number as 4 bytes, the mark as one, the key
+  // as its bytes; every other column is a text.
+  PgResult r = c_.run("SELECT " + selectList() + " FROM " + qname_ + " WHERE " + whereAndOrder, params,
+                      what("READ"), true);
   std::vector<Row> rows(static_cast<std::size_t>(r.rows()));
   for (int i = 0; i < r.rows(); ++i) {
     Row& row = rows[static_cast<std::size_t>(i)];
-    row.recno = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(i, 0)).c_str(), nullptr, 10));
+    const std::string_view rn = r.get(i, 0);
+    if (rn.size() != 4) fail(ErrorKind::Corruption, "READ " + name_ + ": unexpected record number from the server", name_);
+    row.recno = (std::uint32_t{static_cast<unsigned char>(rn[0])} << 24) |
+                (std::uint32_t{static_cast<unsigned char>(rn[1])} << 16) |
+                (std::uint32_t{static_cast<unsigned char>(rn[2])} << 8) | std::uint32_t{static_cast<unsigned char>(rn[3])};
     row.rec = blank_;
-    row.rec[0] = r.get(i, 1) == "t" ? table::kDeletedFlag : table::kLiveFlag;
+    const std::string_view del = r.get(i, 1);
+    row.rec[0] = !del.empty() && del[0] ? table::kDeletedFlag : table::kLiveFlag;
     row.memos.resize(memos_.size());
     for (std::size_t f = 0; f < fields_.size(); ++f) {
       const Field& fd = fields_[f];
@@ -523,7 +518,7 @@ std::vector<ServerTable::Row> ServerTable::fetch(const std::string& whereAndOrde
       }
     }
     int col = static_cast<int>(fields_.size()) + 2;
-    if (ctl_) row.key = fromHex(r.get(i, col++));
+    if (ctl_) row.key = std::string(r.get(i, col++));
     if (withBlocks_) {
       row.blocks.resize(memos_.size());
       for (std::size_t m = 0; m < memos_.size(); ++m, ++col)
@@ -535,6 +530,7 @@ std::vector<ServerTable::Row> ServerTable::fetch(const std::string& whereAndOrde
 
 void ServerTable::take(Row&& r) {
   recno_ = r.recno;
+  eofRecno_ = false;
   buf_ = std::move(r.rec);
   memos_ = std::move(r.memos);
   key_ = std::move(r.key);
@@ -543,13 +539,22 @@ void ServerTable::take(Row&& r) {
 }
 
 std::uint32_t ServerTable::lastRec() {
-  PgResult r = c_.exec("SELECT reccount FROM qx_tables WHERE tab = $1", {{name_}}, what("LASTREC"));
+  PgResult r = c_.run("SELECT reccount FROM qx_tables WHERE tab = $1", {{name_}}, what("LASTREC"));
   if (r.rows() != 1) fail(ErrorKind::Open, "Table " + name_ + " is gone from the database server", name_);
   return static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
 }
 
+std::uint32_t ServerTable::recno() const {
+  if (eofRecno_) {
+    // The phantom record after the last: read the count only when asked.
+    recno_ = const_cast<ServerTable*>(this)->lastRec() + 1;
+    eofRecno_ = false;
+  }
+  return recno_;
+}
+
 void ServerTable::goEof() {
-  recno_ = lastRec() + 1;
+  eofRecno_ = true;
   buf_ = blank_;
   for (auto& m : memos_) m.clear();
   key_.clear();
@@ -559,35 +564,43 @@ void ServerTable::goEof() {
   ahead_.clear();
 }
 
-bool ServerTable::toFirst() {
+bool ServerTable::takeWindow(std::vector<Row>&& rows, bool forward) {
   ahead_.clear();
-  const std::string ord = ctl_ ? "qx_key" + std::to_string(ctl_) + ", qx_recno" : "qx_recno";
-  auto rows = fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {});
   if (rows.empty()) return false;
   take(std::move(rows.front()));
-  forward_ = true;
+  forward_ = forward;
+  aheadDeleted_ = lang::threadSettings().deleted;
   for (std::size_t i = 1; i < rows.size(); ++i) ahead_.push_back(std::move(rows[i]));
   return true;
+}
+
+bool ServerTable::toFirst() {
+  ahead_.clear();
+  refills_ = 0;
+  const std::string ord = ctl_ ? "qx_key" + std::to_string(ctl_) + ", qx_recno" : "qx_recno";
+  return takeWindow(fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {}),
+                    true);
 }
 
 bool ServerTable::toLast() {
   ahead_.clear();
+  refills_ = 0;
   const std::string ord = ctl_ ? "qx_key" + std::to_string(ctl_) + " DESC, qx_recno DESC" : "qx_recno DESC";
-  auto rows = fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {});
-  if (rows.empty()) return false;
-  take(std::move(rows.front()));
-  forward_ = false;
-  for (std::size_t i = 1; i < rows.size(); ++i) ahead_.push_back(std::move(rows[i]));
-  return true;
+  return takeWindow(fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {}),
+                    false);
 }
 
 bool ServerTable::step(bool forward) {
-  if (!ahead_.empty() && forward_ == forward) {
+  if (!ahead_.empty() && forward_ == forward && aheadDeleted_ == lang::threadSettings().deleted) {
     Row r = std::move(ahead_.front());
     ahead_.pop_front();
     take(std::move(r));
     return true;
   }
+  // A run of skips in one direction reads ever larger windows.
+  if (forward_ != forward) refills_ = 0;
+  const int window = std::min(kMaxWindow, kWindow << std::min(refills_, 10));
+  ++refills_;
   ahead_.clear();
   std::string where;
   std::vector<PgParam> params;
@@ -602,12 +615,7 @@ bool ServerTable::step(bool forward) {
     where = std::string("qx_recno ") + cmp + " $1::integer" + visibleCond() + " ORDER BY qx_recno" + dir;
     params = {{std::to_string(recno_)}};
   }
-  auto rows = fetch(where + " LIMIT " + std::to_string(kWindow), params);
-  if (rows.empty()) return false;
-  take(std::move(rows.front()));
-  forward_ = forward;
-  for (std::size_t i = 1; i < rows.size(); ++i) ahead_.push_back(std::move(rows[i]));
-  return true;
+  return takeWindow(fetch(where + " LIMIT " + std::to_string(window), params), forward);
 }
 
 void ServerTable::goTop() {
@@ -629,6 +637,7 @@ void ServerTable::goBottom() {
 void ServerTable::goTo(std::uint32_t n) {
   flush();
   ahead_.clear();
+  refills_ = 0;
   auto rows = fetch("qx_recno = $1::integer", {{std::to_string(n)}});
   if (rows.empty())
     goEof();
@@ -670,6 +679,30 @@ void ServerTable::skip(std::int64_t n) {
   }
 }
 
+// The window ahead holds the rows after the current one in the controlling
+// order.  When the current key is below the sought one and a row of the
+// window is not, that row is the first with a key from the sought one on:
+// every row before it is below.
+bool ServerTable::seekInWindow(const std::string& k, bool soft) {
+  if (ahead_.empty() || !forward_ || eof_ || aheadDeleted_ != lang::threadSettings().deleted) return false;
+  if (!(key_ < k)) return false;
+  std::size_t i = 0;
+  while (i < ahead_.size() && ahead_[i].key < k) ++i;
+  if (i == ahead_.size()) return false;
+  const bool hit = ahead_[i].key.compare(0, k.size(), k) == 0;
+  if (!hit && !soft) {
+    goEof();
+    found_ = false;
+    return true;
+  }
+  ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(i));
+  Row r = std::move(ahead_.front());
+  ahead_.pop_front();
+  take(std::move(r));
+  found_ = hit;
+  return true;
+}
+
 bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
   flush();
   if (!ctl_) fail(ErrorKind::Argument, "Table " + name_ + ": work area not indexed", name_);
@@ -677,6 +710,8 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
   std::string k = seekBytes(o, key);
   const std::string col = "qx_key" + std::to_string(ctl_);
   found_ = false;
+  refills_ = 0;
+  if (!last && seekInWindow(k, soft)) return found_;
   ahead_.clear();
   if (last) {
     std::string hi = k + std::string(static_cast<std::size_t>(o.keySize) - k.size(), '\xFF');
@@ -689,7 +724,7 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
     }
   }
   auto rows = fetch(col + " >= $1::bytea" + visibleCond() + " ORDER BY " + col + ", qx_recno LIMIT " +
-                        std::to_string(kWindow),
+                        std::to_string(kSeekWindow),
                     {{k, true}});
   if (rows.empty()) {
     goEof();
@@ -700,9 +735,7 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
     goEof();
     return false;
   }
-  take(std::move(rows.front()));
-  forward_ = true;
-  for (std::size_t i = 1; i < rows.size(); ++i) ahead_.push_back(std::move(rows[i]));
+  takeWindow(std::move(rows), true);
   return found_;
 }
 
@@ -880,10 +913,10 @@ void ServerTable::append(bool releaseLocks) {
   // append.
   if (releaseLocks)
     while (!locks_.empty()) runlock(locks_.back());
-  if (!tableLock_ && !sharedLock_) {
-    if (!tryLock("0", true)) fail(ErrorKind::Lock, "APPEND " + name_ + ": the table is locked by another session", name_);
-    sharedLock_ = true;
-  }
+  // The table's shared lock (when not held yet) is tried in the statement
+  // itself: refused, the catalogue's count is not raised and nothing is
+  // inserted.
+  const bool takeShared = !tableLock_ && !sharedLock_;
   ahead_.clear();
   buf_ = blank_;
   for (auto& m : memos_) m.clear();
@@ -899,13 +932,39 @@ void ServerTable::append(bool releaseLocks) {
     cols += ", qx_key" + std::to_string(i + 1);
     vals += ", $" + std::to_string(n++) + "::bytea";
   }
-  PgResult r = c_.exec("WITH c AS (UPDATE qx_tables SET reccount = reccount + 1 WHERE tab = $1 RETURNING reccount) "
-                       "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno",
-                       params, what("APPEND"));
-  if (r.rows() != 1) fail(ErrorKind::Write, "APPEND " + name_ + ": the table is gone from the server's catalogue", name_);
+  // The new record's lock is taken in the same statement (a session's
+  // advisory lock outlives the statement); under the table lock none is
+  // needed.
+  if (!tableLock_) params.push_back({lockKey_});
+  const std::string k = "$" + std::to_string(n) + "::integer";
+  const std::string lockCall = tableLock_ ? "true" : "pg_try_advisory_lock(" + k + ", qx_recno)";
+  PgResult r;
+  try {
+    r = c_.run(std::string("WITH ") +
+                   (takeShared ? "l AS MATERIALIZED (SELECT pg_try_advisory_lock_shared(" + k + ", 0) AS ok), " : "") +
+                   "c AS (UPDATE qx_tables SET reccount = reccount + 1 WHERE tab = $1" +
+                   (takeShared ? " AND (SELECT ok FROM l)" : "") +
+                   " RETURNING reccount) "
+                   "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno, " +
+                   lockCall,
+               params, what("APPEND"));
+  } catch (const table::TableError&) {
+    if (takeShared) dropStrayShared();
+    throw;
+  }
+  if (r.rows() != 1) {
+    if (takeShared) {
+      PgResult cat = c_.run("SELECT 1 FROM qx_tables WHERE tab = $1", {{name_}}, what("APPEND"));
+      if (cat.rows() == 1) fail(ErrorKind::Lock, "APPEND " + name_ + ": the table is locked by another session", name_);
+      dropStrayShared();
+    }
+    fail(ErrorKind::Write, "APPEND " + name_ + ": the table is gone from the server's catalogue", name_);
+  }
+  if (takeShared) sharedLock_ = true;
   recno_ = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
+  eofRecno_ = false;
   if (!tableLock_) {
-    if (!tryLock(std::to_string(recno_), false))
+    if (r.get(0, 1) != "t")
       fail(ErrorKind::Lock, "APPEND " + name_ + ": the new record " + std::to_string(recno_) + " is locked", name_);
     locks_.push_back(recno_);
   }
@@ -915,23 +974,32 @@ void ServerTable::append(bool releaseLocks) {
   key_ = ctl_ ? keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]) : std::string();
 }
 
-void ServerTable::flush() {
-  if (!dirty_ || eof_) return;
-  std::vector<PgParam> params = valueParams();
+PgStatement ServerTable::writeStatement() const {
+  PgStatement st{{}, valueParams()};
   std::string set = "qx_deleted = $1::boolean";
   int n = 2;
   for (const auto& f : fields_) set += ", " + c_.identifier(f.name) + " = $" + std::to_string(n++) + castOf(f);
   for (std::size_t i = 0; i < orders_.size(); ++i)
     set += ", qx_key" + std::to_string(i + 1) + " = $" + std::to_string(n++) + "::bytea";
-  params.push_back({std::to_string(recno_)});
-  PgResult r = c_.exec("UPDATE " + qname_ + " SET " + set + " WHERE qx_recno = $" + std::to_string(n) + "::integer",
-                       params, what("WRITE"));
-  if (r.affected() != 1)
-    fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
-         name_);
+  st.params.push_back({std::to_string(recno_)});
+  st.sql = "UPDATE " + qname_ + " SET " + set + " WHERE qx_recno = $" + std::to_string(n) + "::integer";
+  return st;
+}
+
+void ServerTable::written() {
   dirty_ = false;
   ahead_.clear();
   key_ = ctl_ ? keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]) : std::string();
+}
+
+void ServerTable::flush() {
+  if (!dirty_ || eof_) return;
+  const PgStatement st = writeStatement();
+  PgResult r = c_.run(st.sql, st.params, what("WRITE"));
+  if (r.affected() != 1)
+    fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
+         name_);
+  written();
 }
 
 void ServerTable::deleteRecord() {
@@ -950,18 +1018,28 @@ void ServerTable::recall() {
 
 // ---- locks
 
+void ServerTable::dropStrayShared() {
+  try {
+    c_.run("SELECT pg_advisory_unlock_shared($1::integer, 0) FROM pg_locks WHERE locktype = 'advisory' AND "
+           "pid = pg_backend_pid() AND granted AND mode = 'ShareLock' AND objsubid = 2 AND "
+           "classid = $1::integer::oid AND objid = 0",
+           {{lockKey_}}, what("UNLOCK"));
+  } catch (const table::TableError&) {
+  }
+}
+
 // Key 2 of the table's locks: 0 the table lock, a record its number.
 bool ServerTable::tryLock(const std::string& key2, bool shared) {
-  PgResult r = c_.exec(std::string("SELECT ") + (shared ? "pg_try_advisory_lock_shared" : "pg_try_advisory_lock") +
-                           "($1::integer, $2::integer)",
-                       {{lockKey_}, {key2}}, what("LOCK"));
+  PgResult r = c_.run(std::string("SELECT ") + (shared ? "pg_try_advisory_lock_shared" : "pg_try_advisory_lock") +
+                          "($1::integer, $2::integer)",
+                      {{lockKey_}, {key2}}, what("LOCK"));
   return r.rows() == 1 && r.get(0, 0) == "t";
 }
 
 void ServerTable::release(const std::string& key2, bool shared) {
-  c_.exec(std::string("SELECT ") + (shared ? "pg_advisory_unlock_shared" : "pg_advisory_unlock") +
-              "($1::integer, $2::integer)",
-          {{lockKey_}, {key2}}, what("UNLOCK"));
+  c_.run(std::string("SELECT ") + (shared ? "pg_advisory_unlock_shared" : "pg_advisory_unlock") +
+             "($1::integer, $2::integer)",
+         {{lockKey_}, {key2}}, what("UNLOCK"));
 }
 
 bool ServerTable::rlock(std::uint32_t n) {
@@ -1005,8 +1083,35 @@ void ServerTable::runlock(std::uint32_t n) {
 }
 
 void ServerTable::unlock() {
-  flush();
-  while (!locks_.empty()) runlock(locks_.back());
+  if (!locks_.empty()) {
+    // The pending write (its own transaction, committed first) and then
+    // every record lock and the table's shared lock: sent together, one
+    // round trip.  A failed write skips the rest, the locks stay.
+    std::string recs = "{";
+    for (std::size_t i = 0; i < locks_.size(); ++i) recs += (i ? "," : "") + std::to_string(locks_[i]);
+    recs += "}";
+    std::vector<PgStatement> sts;
+    const bool write = dirty_ && !eof_;
+    if (write) {
+      sts.push_back({"BEGIN", {}});
+      sts.push_back(writeStatement());
+      sts.push_back({"COMMIT", {}});
+    }
+    sts.push_back({std::string("SELECT (SELECT count(pg_advisory_unlock($1::integer, r)) FROM unnest($2::integer[]) AS r)") +
+                       (sharedLock_ ? ", pg_advisory_unlock_shared($1::integer, 0)" : ""),
+                   {{lockKey_}, {recs}}});
+    std::vector<PgResult> r = c_.pipeline(sts, what(write ? "WRITE" : "UNLOCK"));
+    locks_.clear();
+    sharedLock_ = false;
+    if (write) {
+      if (r.size() < 2 || r[1].affected() != 1)
+        fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
+             name_);
+      written();
+    }
+  } else {
+    flush();
+  }
   if (tableLock_ && !useExclusive_) {
     release("0", false);
     tableLock_ = false;

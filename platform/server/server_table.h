@@ -60,7 +60,7 @@ class ServerTable : public RecordCursor {
   void goTo(std::uint32_t n) override;
   void skip(std::int64_t n = 1) override;
   bool seek(const lang::Value& key, bool soft = false, bool last = false) override;
-  std::uint32_t recno() const override { return recno_; }
+  std::uint32_t recno() const override;
   bool eof() const override { return eof_; }
   bool bof() const override { return bof_; }
   bool found() const override { return found_; }
@@ -132,8 +132,12 @@ class ServerTable : public RecordCursor {
   bool takeUseLock(bool exclusive);
   // Reads this table has sent to the server (each a round trip).
   std::uint64_t reads() const { return reads_; }
-  // Rows a skip reads ahead at a time.
+  // Rows a skip reads ahead at a time: kWindow at first; a run of skips in
+  // one direction doubles it at every read up to kMaxWindow, so a scan of
+  // the whole table costs few round trips.  A seek reads kSeekWindow rows.
   static constexpr int kWindow = 64;
+  static constexpr int kMaxWindow = 2048;
+  static constexpr int kSeekWindow = 4;
 
  private:
   struct Order {
@@ -155,6 +159,10 @@ class ServerTable : public RecordCursor {
 
   std::string selectList() const;
   std::vector<Row> fetch(const std::string& whereAndOrder, const std::vector<PgParam>& params);
+  // Takes the first of the rows and keeps the rest as the window ahead.
+  bool takeWindow(std::vector<Row>&& rows, bool forward);
+  // A seek that the rows read ahead can answer without the server.
+  bool seekInWindow(const std::string& k, bool soft);
   void take(Row&& r);
   void goEof();
   std::string visibleCond() const;  // "" or " AND NOT qx_deleted"
@@ -164,6 +172,13 @@ class ServerTable : public RecordCursor {
   std::string keyOf(const Order& o) const;
   std::string keyOn(const Order& o, const char* rec, const std::vector<std::string>& memos) const;
   std::vector<PgParam> valueParams() const;
+  // The UPDATE that writes the current record.
+  PgStatement writeStatement() const;
+  // After a write: the window and the key as the record now is.
+  void written();
+  // Gives up a shared table lock an append took but does not hold (a
+  // refused or failed append).
+  void dropStrayShared();
   std::string seekBytes(const Order& o, const lang::Value& key) const;
   std::string what(const char* op) const { return std::string(op) + " " + name_; }
   void requireRecord(const char* op) const;
@@ -181,12 +196,15 @@ class ServerTable : public RecordCursor {
   std::string buf_;
   std::vector<std::string> memos_;
   std::string key_;
-  std::uint32_t recno_ = 0;
+  mutable std::uint32_t recno_ = 0;
+  mutable bool eofRecno_ = false;  // at end of file, recno_ still to be read (count + 1)
   bool eof_ = true, bof_ = true, found_ = false, dirty_ = false;
 
   bool withBlocks_ = false;  // reads take the kept memo field bytes too
   std::deque<Row> ahead_;  // rows after (forward_) or before the current one
   bool forward_ = true;
+  bool aheadDeleted_ = false;  // the DELETED setting the window was read with
+  int refills_ = 0;            // windows read by skips in a row
   std::uint64_t reads_ = 0;
 
   std::string lockKey_;  // the table's first advisory lock key

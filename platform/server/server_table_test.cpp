@@ -255,5 +255,58 @@ TEST_F(ServerTableTest, SkipsReadAheadInWindows) {
   EXPECT_LE(t->reads() - back, 300u / ServerTable::kWindow + 3);
 }
 
+TEST_F(ServerTableTest, ALongScanReadsEverLargerWindows) {
+  ServerTable::create(*conn_, "LONG", {{"N", 'N', 6, 0}}, {{"KN", "N"}});
+  auto t = ServerTable::open(*conn_, "LONG");
+  for (int i = 1; i <= 3000; ++i) {
+    t->append();
+    t->put(1, Value(i));
+  }
+  t->flush();
+  const std::uint64_t before = t->reads();
+  int n = 0;
+  for (t->goTop(); !t->eof(); t->skip()) ++n;
+  EXPECT_EQ(n, 3000);
+  // 64, 128, ... rows up to the largest window: a handful of reads, not
+  // one per 64 records.
+  EXPECT_LE(t->reads() - before, 10u);
+  // A skip in the other direction starts small again.
+  t->goBottom();
+  t->skip(-1);
+  EXPECT_EQ(t->get(1).asDouble(), 2999);
+}
+
+TEST_F(ServerTableTest, ASeekAheadWithinTheWindowAsksTheServerNothing) {
+  ServerTable::create(*conn_, "AHEAD", {{"NAME", 'C', 8, 0}}, {{"KN", "NAME"}});
+  auto t = ServerTable::open(*conn_, "AHEAD");
+  for (const char* n : {"Berg", "Adam", "Dorn", "Fink", "Cramer", "Ernst", "Gerd"}) {
+    t->append();
+    t->put(1, Value(n));
+  }
+  t->flush();
+  t->goTop();  // Adam, the window holds the rest
+  const std::uint64_t before = t->reads();
+  EXPECT_TRUE(t->seek(Value("Dorn")));
+  EXPECT_EQ(t->recno(), 3u);
+  EXPECT_FALSE(t->seek(Value("Dx"), true));  // soft: the next greater key
+  EXPECT_EQ(t->recno(), 6u);                 // Ernst
+  EXPECT_TRUE(t->seek(Value("F")));          // a prefix
+  EXPECT_EQ(t->recno(), 4u);
+  EXPECT_FALSE(t->seek(Value("Fx")));        // not there: end of file
+  EXPECT_TRUE(t->eof());
+  EXPECT_EQ(t->reads(), before);
+  // A key before the current record needs the server.
+  EXPECT_TRUE(t->seek(Value("Gerd")));
+  EXPECT_TRUE(t->seek(Value("Berg")));
+  EXPECT_EQ(t->recno(), 1u);
+  EXPECT_GT(t->reads(), before);
+  // A key beyond the window's last row too: nothing after Gerd is read.
+  t->goTop();
+  const std::uint64_t again = t->reads();
+  EXPECT_FALSE(t->seek(Value("Zz"), true));
+  EXPECT_TRUE(t->eof());
+  EXPECT_GT(t->reads(), again);
+}
+
 }  // namespace
 }  // namespace qx::server

@@ -148,8 +148,13 @@ lang::Value descendValue(const lang::Value& v) {
       return lang::Value(std::move(s));
     }
     case lang::Type::Number: {
-      if (v.isInteger()) return lang::Value::integer(-v.asInt(), v.width());
-      return lang::Value::number(-v.asDouble(), v.width(), v.decimals());
+      // One place wider than the value: a number that fills its field's
+      // whole width (500.00 in N(6,2)) needs it for the sign of its
+      // negation; at the value's own width it would be a key of asterisks,
+      // and every such number would sort alike.
+      const int width = v.width() > 0 ? v.width() + 1 : v.width();
+      if (v.isInteger()) return lang::Value::integer(-v.asInt(), width);
+      return lang::Value::number(-v.asDouble(), width, v.decimals());
     }
     case lang::Type::Date:
       return lang::Value::integer(-static_cast<std::int64_t>(v.julian()), 8);

@@ -6,11 +6,13 @@
 // totals, cross-reference lines, open items, archive and payment history are
 // what the program writes; then the closing run over every period, so the
 // carried balances are what a closing run gives.  QxBuchungenDemoFirma2, run
-// by the generator in an instance of company 2, posts a few bookings of its
-// 2025/01, so the consolidations have two companies that moved.
+// by the generator in an instance of company 2, enters the opening balances
+// of its first period 2024/12, posts bookings in each of its three periods
+// 2024/12, 2024/13 and 2025/01 and runs the closing, so the consolidations
+// have two companies that moved over a shared range.
 //
-// It books only into a demo whose journal of 2024/03 is empty, so a second
-// generator run adds nothing.  Before it books it copies the company folders
+// It books only into a demo whose journal of 2024/03 (company 2: 2024/12) is
+// empty, so a second generator run adds nothing.  Before it books it copies the company folders
 // as they are into OHNE_BUCHUNGEN beside the demo installation's QX5 folder:
 // the tests that need a company without bookings start from that copy.
 #include <filesystem>
@@ -177,10 +179,19 @@ const Buchung kFirma1[] = {
     {"202501", "20250115", "70000", "1200", 107, "KA-2025-02", "", "", "Zahlung ER-2024-102", "", "ER-2024-102"},
 };
 
-// Company 2 (its only period 2025/01): revenue, a purchase, a payment, rent.
+// Company 2, from its first period 2024/12 on: a December invoice paid
+// within the month and a purchase paid in January, rent, a closing entry in
+// the thirteenth period; in January revenue, a purchase, a payment with
+// discount, rent and an invoice left open.
 const Buchung kFirma2[] = {
+    {"202412", "20241203", "10001", "8400", 1785, "NH-2024-101", "3", "100", "Dezemberlieferung", "Z10"},
+    {"202412", "20241210", "3400", "70000", 952, "NE-2024-101", "9", "100", "Wareneinkauf Dezember", "N30"},
+    {"202412", "20241218", "1200", "10001", 1785, "NK-2024-11", "", "", "Zahlung NH-2024-101", "", "NH-2024-101"},
+    {"202412", "20241220", "4200", "1200", 950, "NK-2024-12", "9", "100", "Miete Dezember"},
+    {"202413", "20241231", "1000", "1200", 200, "NA-2024-01", "", "", "Abschluss: Bank an Kasse"},
     {"202501", "20250107", "10000", "8400", 2380, "NH-2025-001", "3", "100", "Handelsware", "Z10"},
     {"202501", "20250109", "3400", "70001", 1190, "NE-2025-001", "9", "100", "Wareneinkauf", "Z10"},
+    {"202501", "20250114", "70000", "1200", 952, "NK-2025-03", "", "", "Zahlung NE-2024-101", "", "NE-2024-101"},
     {"202501", "20250116", "1200", "10000", 2332.40, "NK-2025-01", "", "", "Zahlung NH-2025-001", "", "NH-2025-001",
      47.60, "8736"},
     {"202501", "20250120", "4200", "1200", 950, "NK-2025-02", "9", "100", "Miete Januar"},
@@ -271,11 +282,25 @@ bool QxBuchungenDemo() {
 }
 
 bool QxBuchungenDemoFirma2() {
-  if (!befehl("cPeriode := '202501', OPENPERIODE(0, 0, '202501'), lDemoGebucht := BUCH->(LASTREC()) > 0, CLOSEPERIODE()"))
+  if (!befehl("cPeriode := '202412', OPENPERIODE(0, 0, '202412'), lDemoGebucht := BUCH->(LASTREC()) > 0, CLOSEPERIODE()"))
     return false;
   if (lang::getVariable("lDemoGebucht").isTrue()) return true;
   if (!befehl(kKontext)) return false;
-  return buchen(kFirma2, std::size(kFirma2)) && befehl("DBCLOSEALL()");
+  // the opening balances of its first period, as company 1's
+  if (!befehl("cPeriode := '202412', cDirPeriode := cQXLaufwerk + cQXVerzeichniss + '202412\\', "
+              "QxFibuTabelle('QXSALDO', cDirPeriode), opendbf('QXKTOSUM'), opendbf('QXSALDO'), SALDO->(ORDSETFOCUS(1))"))
+    return false;
+  for (const char* t : {"'1200', 13, '12000', 13", "'1000', 13, '800', 13", "'9000', 13, 13, '12800', 13"})
+    if (!befehl(std::string("GuiTestScript({") + t + ", {'CLICK', 'Speichern'}}), VerwPer_SaldoEin(28) == 1", true))
+      return false;
+  if (!befehl("closedbf('SALDO'), closedbf('KTOSUM')")) return false;
+  if (!buchen(kFirma2, std::size(kFirma2))) return false;
+  // the carried balances as company 1's closing run gives them
+  if (!befehl("SYSDAT->(DBGOTOP(), RLOCK()), SYSDAT->SVOR_LETZT := 12, SYSDAT->(DBUNLOCK())")) return false;
+  if (!befehl("cDemoDatum := cp_datum, cp_datum := '31.12.2024', cNachtlaufText := '', okNachtlaufRot := .F., "
+              "nDemoLauf := VerwPER_ABSCHL(2), cp_datum := cDemoDatum, nDemoLauf == 1", true))
+    return false;
+  return befehl("DBCLOSEALL()");
 }
 
 }  // namespace qx::fibu

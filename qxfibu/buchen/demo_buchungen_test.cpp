@@ -6,7 +6,8 @@
 // profit-and-loss accounts start at zero, the carry-forward account takes
 // their result); a second closing run changes no total; every open item's
 // paid parts are its payment history and its rest what its account owes;
-// the second company has bookings of its own.
+// the second company has bookings of its own in its three periods, carried
+// the same way.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -167,15 +168,39 @@ TEST_F(DemoBuchungen, TheOpenItemsArePaidAsTheirHistoryAndOweTheirAccountsBalanc
             "ER-2024-104:800.00 GS-2024-001:119.00 GS-FL-0042:119.00\n");
 }
 
-// Company 2 moved in its 2025/01, so the consolidations have two companies.
+// Company 2 moved in each of its three periods 2024/12, 2024/13 and 2025/01,
+// so the consolidations have two companies over a shared range; its
+// closing run carried its balances as company 1's did.
 TEST_F(DemoBuchungen, TheSecondCompanyHasItsOwnBookings) {
   if (!std::ifstream("/usr/bin/hledger")) GTEST_SKIP() << "hledger is not installed";
   const std::string out = python(kPyHledger, "FIRMA2");
   ASSERT_EQ(out.substr(0, 3), "OK ") << out;
-  EXPECT_GE(std::stol(out.substr(out.find(' ', 3))), 8) << out;
+  EXPECT_GE(std::stol(out.substr(out.find(' ', 3))), 20) << out;
   const std::string saldo = hledgerVergleich(path("QX5/FIRMA2").string(), "", Eroeffnung::ausDenSummen);
   EXPECT_EQ(saldo.substr(0, 3), "OK ") << saldo;
-  EXPECT_EQ(python(kPyPosten, "FIRMA2"), "OK ANH-2025-001:0.00 NE-2025-001:1190.00 NH-2025-002:321.00\n");
+  EXPECT_EQ(python(kPyVortrag, "FIRMA2").substr(0, 3), "OK ") << python(kPyVortrag, "FIRMA2");
+  EXPECT_EQ(python(kPyPosten, "FIRMA2"),
+            "OK ANE-2024-101:0.00 ANH-2024-101:0.00 ANH-2025-001:0.00 NE-2025-001:1190.00 NH-2025-002:321.00\n");
+  // By hand: the bank opens December with 12,000.00, takes in 1,785.00 and
+  // pays 950.00 rent, gives 200.00 to the cash in 2024/13 and opens January
+  // with 12,635.00; the year's result (revenue 1,500.00 less goods 800.00
+  // and rent 798.32 net) joins the carried 12,800.00 on 9000 in 2024/13, and
+  // the rent account starts there at zero.
+  const std::string register_ = python("print(' '.join(perioden))\n", "FIRMA2");
+  EXPECT_EQ(register_, "202412 202413 202501\n");
+  const std::string eroeffnung = python(
+      "for p, k in (('202412', '1200'), ('202413', '1200'), ('202501', '1200'), ('202413', '9000'), ('202413', '4200'), "
+      "('202501', '1000')):\n"
+      "    print(p, k, [D(s['E_SALDO']) for s in tab(p + '/QXKTOSUM.DBF') if s['KONTONR'].strip() == k])\n",
+      "FIRMA2");
+  EXPECT_EQ(eroeffnung,
+            "202412 1200 [Decimal('-12000.00')]\n202413 1200 [Decimal('-12835.00')]\n"
+            "202501 1200 [Decimal('-12635.00')]\n202413 9000 [Decimal('12701.68')]\n"
+            "202413 4200 [Decimal('0.00')]\n202501 1000 [Decimal('-1000.00')]\n");
+  // the collective accounts of its debtors and creditors
+  EXPECT_EQ(python("print(sorted((r['KEY1'].strip(), r['KEY2'].strip()) for r in tab('QXINFO.DBF') if r['ART'] == 'G0'))\n",
+                   "FIRMA2"),
+            "[('D', '1400'), ('K', '1600'), ('S', '9000')]\n");
 }
 
 TEST_F(DemoBuchungen, ASecondClosingRunChangesNoTotal) {

@@ -155,11 +155,12 @@ TEST_F(Bilanz, TheAttributeSwitch) {
 }
 
 // Balanced books of 2024/12 (carried balances and December's movement) and
-// 2025/01 in FIRMA1, January in FIRMA2; the demo's layouts.
+// 2025/01 in FIRMA1, January in FIRMA2 (its register without the demo's
+// 2024/12 and 2024/13); the demo's layouts.
 std::vector<std::string> buecher() {
   using B = test::BilanzDemo;
   return {B::leereSummen("FIRMA1", "202412"), B::leereSummen("FIRMA1", "202501"),
-          B::leereSummen("FIRMA2", "202501"),
+          B::leereSummen("FIRMA2", "202501"), B::periodenVor("FIRMA2", "202501"),
           // December: sales 1000 + 19 % to debtor 10000 and 2000 cash into the
           // bank; goods 1200 from creditor 70000, 700 of it paid; rent 800;
           // 300 cash drawn, 100 office supplies paid from it.  Profit 900.

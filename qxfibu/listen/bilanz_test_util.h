@@ -30,6 +30,13 @@ class BilanzDemo : public fibu::firma::test::FirmaDemo {
     return "cDirPeriode := 'R:\\QX5\\" + firma + "\\" + periode + "\\', opendbf('QXKTOSUM', 'Z', '', .T., '', .F.), "
            "Z->(__DBZAP()), closedbf('Z')";
   }
+  // The company's register without its periods before `ab` (the demo's
+  // FIRMA2 registers 2024/12 and 2024/13 before 2025/01).
+  static std::string periodenVor(const std::string& firma, const std::string& ab) {
+    return "opendbf('QXINFO', 'I2', '', .T., 'R:\\QX5\\" + firma + "\\'), I2->(DBEVAL({|| IF(I2->ART == 'P0' .AND. "
+           "LEFT(I2->KEY1, 6) < '" + ab + "', (I2->(RLOCK()), I2->ART := '', I2->KEY1 := '', I2->(DBUNLOCK())), nil)})), "
+           "closedbf('I2')";
+  }
   // A totals row: opening balance, debits, credits.
   static std::string summe(const std::string& firma, const std::string& periode, const std::string& konto, double e,
                            double s, double h) {

@@ -1,6 +1,7 @@
 // The account sheet on the demo's two companies: bookings posted through
 // buchAdd in FIRMA1 (2024/12 and 2025/01) and one booking written into
-// FIRMA2's only period 2025/01, so a from-period FIRMA2 does not register.
+// FIRMA2's 2025/01, its register cut to that period, so a from-period
+// FIRMA2 does not register.
 // The rows (opening balance, net, tax and gross amounts, contra accounts,
 // order), the merged variant, the PDF read back by pdftotext, the rows read
 // by python3-dbfread and balanced by hledger against the period totals, and
@@ -39,6 +40,10 @@ const std::vector<std::string> kFirma1 = {
 // FIRMA2, period 2025/01: one booking 1200 to 8400 of 80.00 with its
 // cross-reference lines and totals, opening balances -40 and +40.
 const std::vector<std::string> kFirma2 = {
+    // the demo's FIRMA2 registers 2024/12 and 2024/13 too: taken out here
+    "opendbf('QXINFO', 'I2', '', .T., 'R:\\QX5\\FIRMA2\\'), I2->(DBEVAL({|| IF(I2->ART == 'P0' .AND. "
+    "LEFT(I2->KEY1, 6) < '202501', (I2->(RLOCK()), I2->ART := '', I2->KEY1 := '', I2->(DBUNLOCK())), nil)})), "
+    "closedbf('I2')",
     "cDirPeriode := 'R:\\QX5\\FIRMA2\\202501\\', opendbf('QXBUCH', 'B2'), B2->(DBAPPEND()), B2->ART := 'SA', "
     "B2->SACHBE := '002', B2->EIN_DAT := '20250120', B2->EIN_UHR := '100000', B2->PERIODE := '202501', "
     "B2->BEL_NR := 'N-1', B2->BEL_DAT := '20250120', B2->SOLL := '1200', B2->HABEN := '8400', B2->BETRAG := 80, "

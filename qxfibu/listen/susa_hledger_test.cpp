@@ -60,6 +60,17 @@ gesamt = sum((v for k, v in hl.items() if k.endswith(':S')), Decimal(0))
 print('OK %d %s' % (n, gesamt) if not fehler else '; '.join(fehler))
 )PY";
 
+// argv: intermediate table, accounts as NUMBER+KIND ...: each row as
+// "1400S E S H SALDO | J_E J_S J_H J_SALDO" (the list's own fields).
+constexpr const char* kSuSaZeilen = R"PY(
+zeilen = {z['KONTONR'].strip() + z['ART']: z for z in DBF(sys.argv[2], encoding='cp850')}
+for k in sys.argv[3:]:
+    z = zeilen.get(k)
+    print(k, 'fehlt' if z is None else ' '.join(str(D(z[f])) for f in
+          ('E_SALDO', 'SOLL', 'HABEN', 'SALDO')) + ' | ' + ' '.join(str(D(z[f])) for f in
+          ('J_E_SALDO', 'J_SOLL', 'J_HABEN', 'J_SALDO')))
+)PY";
+
 class SuSaHledger : public fibu::firma::test::FirmaDemo {
  protected:
   // The memory of the run (periods and companies), variant 01 printed.
@@ -130,6 +141,46 @@ TEST_F(SuSaHledger, TheListOfTheBookedDemoIsWhatTheJournalsSum) {
   EXPECT_EQ(zahl(s[1]), gesamt) << r1 << "\n" << pdf;
   EXPECT_EQ(zahl(s[2]), gesamt) << r1 << "\n" << pdf;
   EXPECT_EQ(zahl(s[3]), "0.00") << pdf;
+}
+
+// Both companies consolidated over 2024/12 to 2025/01 (2024/13 between):
+// each company's opening balance is its first row of the range, debits and
+// credits are summed over the three periods and both companies, and the
+// year-end carry into 2024/13 (no journal line) moves nothing.
+TEST_F(SuSaHledger, BothCompaniesOverThreeSharedPeriodsAreWhatTheirJournalsSum) {
+  eval({lauf("2024/12", "2025/01", "{1, 2}")});
+  ASSERT_TRUE(std::filesystem::exists(path("QX5/TEMP/SUSA.DBF"))) << output_;
+  const std::string liste = path("QX5/TEMP/SUSA.DBF").string();
+  if (fibu::test::hledgerDa()) {
+    const std::string r = fibu::test::hledgerSkript(
+        kSuSaVergleich, {liste, "202412,202413,202501", path("QX5/FIRMA1").string(), path("QX5/FIRMA2").string()});
+    EXPECT_EQ(r.substr(0, 3), "OK ") << r;
+  }
+  // By hand, from the bookings of the demo generator:
+  // - 1400, the debtors: company 1 opens December with 12,599.00 owed
+  //   (10000 4,641.00 = 4,760.00 - the 119.00 credit note, 10001 1,963.00,
+  //   10002 295.00, 10003 4,200.00, 10004 1,500.00), company 2 with nothing;
+  //   debits 856.00 + 1,190.00 (company 1) + 1,785.00 + 2,380.00 + 321.00
+  //   (company 2), credits 4,760.00 (company 1) + 1,785.00 + 2,332.40 + 47.60
+  //   discount (company 2);
+  // - 1600, the creditors: company 1 opens with 4,628.00 (70000 107.00,
+  //   70001 the 119.00 credit note, 70002 1,840.00, 70003 2,800.00); debits
+  //   1,840.00 + 107.00 (company 1) + 952.00 (company 2), credits 952.00 +
+  //   1,190.00 (company 2);
+  // - 70001, a creditor of both: company 1's credit note, company 2's
+  //   purchase of January;
+  // - 9000, the carried balances: 26,500.00 and 12,800.00, moved only by the
+  //   year-end carry, which the list does not count;
+  // - 10001, a debtor of both: company 1's 1,963.00 and its January invoice,
+  //   company 2's December invoice paid in December.
+  const std::string r = fibu::test::hledgerSkript(kSuSaZeilen, {liste, "1400S", "1600S", "70001K", "9000S", "10001D"});
+  EXPECT_EQ(r,
+            "1400S -12599.00 6532.00 8925.00 -10206.00 | -12599.00 6532.00 8925.00 -10206.00\n"
+            "1600S 4628.00 2899.00 2142.00 3871.00 | 4628.00 2899.00 2142.00 3871.00\n"
+            "70001K -119.00 0.00 1190.00 1071.00 | -119.00 0.00 1190.00 1071.00\n"
+            "9000S 39300.00 0.00 0.00 39300.00 | 39300.00 0.00 0.00 39300.00\n"
+            "10001D -1963.00 2975.00 1785.00 -3153.00 | -1963.00 2975.00 1785.00 -3153.00\n")
+      << output_;
 }
 
 }  // namespace

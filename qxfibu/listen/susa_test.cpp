@@ -95,16 +95,14 @@ TEST_F(SuSaErmitteln, ASecondCompanyAddsToTheSameRecordsCollectiveAccountsInclud
       << output_;
 }
 
-// A consolidation of FIRMA1 and FIRMA2: the second company's older
+// A consolidation of FIRMA1 and FIRMA2 (both register 2024/12, the demo
+// without bookings leaves it empty): the second company's older
 // movement leaves the latest period of the first, the name is the first
 // company's, and the collective accounts stay one record each.
 TEST_F(SuSaErmitteln, TheLaterPeriodAndTheFirstCompanysNameStayInAConsolidation) {
-  std::filesystem::copy(path("QX5/FIRMA1/202412"), path("QX5/FIRMA2/202412"));
   const auto l = eval(
       {summe("202412", "4200", 0, 10, 0, 1), summe("202501", "4200", -10, 5, 0, 1),
        summe("202412", "4200", 0, 7, 0, 1, "FIRMA2"),
-       "opendbf('QXINFO', 'I2', '', .T., 'R:\\QX5\\FIRMA2\\'), I2->(DBAPPEND()), I2->ART := 'P0', "
-       "I2->KEY1 := '202412', I2->TEXT1 := '\\QX5\\FIRMA2\\202412\\', I2->(DBCOMMIT()), closedbf('I2')",
        "opendbf('QXKTO', 'K2', '', .T., 'R:\\QX5\\FIRMA2\\'), K2->(DBSEEK('4200'), RLOCK()), "
        "K2->KONTOBEZ := 'Miete der Zweiten', K2->(DBCOMMIT(), DBUNLOCK()), closedbf('K2')",
        kNeu, "cVPeriode := '202412', cBPeriode := '202501', cVJahr := '202412', cBJahr := '202501'",

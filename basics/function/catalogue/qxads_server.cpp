@@ -234,16 +234,34 @@ class ServerClient : public Client {
     clients_.insert(handle);
     return 0;
   }
-  int connect60(std::string_view, int, std::string_view, std::string_view, int, std::int64_t& handle) override {
-    // A connection to a data dictionary with a user and password of its
-    // own: the server keeps no dictionary files (its schemas take their
-    // place), and no password is handed over in a call.
+  // A data dictionary is the server schema of its folder (the schema that
+  // holds the folder's tables and their catalogue): the connection logs in
+  // as the dictionary's administrator (user and password are settings of
+  // the installation, handed over by the caller) into that schema.
+  int connect60(std::string_view path, int, std::string_view user, std::string_view password, int,
+                std::int64_t& handle) override {
     handle = 0;
-    return kServerUnsupported;
+    server::ConnectSettings s = settingsFrom(publicValue("aINIFirma"));
+    if (s.host.empty()) return kServerNotConfigured;
+    if (user.empty()) return kServerLoginRefused;
+    s.instance = server::kManagementInstance;
+    try {
+      auto c = std::make_unique<server::PgConnection>(s, user, password);
+      const std::string schema = server::schemaOf(path);
+      server::PgResult r = c->run("SELECT 1 FROM pg_namespace WHERE nspname = $1", {{schema}}, "DICTIONARY " + schema);
+      if (r.rows() != 1) return kServerNoTable;  // no table of the folder on the server
+      c->exec("SET search_path = " + c->identifier(schema), "DICTIONARY " + schema);
+      std::lock_guard lk(m_);
+      handle = ++next_;
+      dd_[handle] = std::move(c);
+      return 0;
+    } catch (const table::TableError& e) {
+      return refusalCode(e.what());
+    }
   }
   int disconnect(std::int64_t handle) override {
     std::lock_guard lk(m_);
-    return clients_.erase(handle) ? 0 : kServerNoHandle;
+    return clients_.erase(handle) || dd_.erase(handle) ? 0 : kServerNoHandle;
   }
   // Closes every server table of the calling thread's work areas; the
   // server then holds none of their locks.
@@ -280,14 +298,50 @@ class ServerClient : public Client {
     }
   }
 
-  // ---- data dictionaries and replication: the server's schemas hold the
-  // company's tables; there is no dictionary file to make or extend.
-  int ddCreate(std::string_view, bool, std::string_view, std::int64_t& handle) override {
+  // ---- data dictionaries: the server schema of the dictionary's folder.
+  // Creating one makes the schema (the connection of the caller's session
+  // logs in as the company's user); no dictionary file is written, and the
+  // description has no place.
+  int ddCreate(std::string_view path, bool, std::string_view, std::int64_t& handle) override {
     handle = 0;
-    return kServerUnsupported;
+    auto s = openerSession();
+    if (!s) return kServerUnreachable;
+    try {
+      s->connectionFor(path);
+      return 0;
+    } catch (const table::TableError& e) {
+      return refusalCode(e.what());
+    }
   }
-  int ddAddTable(std::int64_t, std::string_view, std::string_view, int, int) override { return kServerUnsupported; }
-  int ddGetTableProperty(std::int64_t, std::string_view, int, std::string&) override { return kServerUnsupported; }
+  // A table is in a dictionary when it is on the server: the schema of its
+  // folder lists it in its catalogue.  Tables come there by the transfer
+  // tool (QxADSUpload, QxADSUploadFirma); adding one that is not there is
+  // refused with kServerNoTable.
+  int ddAddTable(std::int64_t handle, std::string_view, std::string_view path, int, int) override {
+    return withDd(handle, [&](server::PgConnection& c) {
+      return tableOnServer(c, server::schemaOf(path), server::tableOf(path)) ? 0 : kServerNoTable;
+    });
+  }
+  // Any property of a table the dictionary holds is its name (the buffer
+  // no longer blank); a table it does not hold leaves the buffer as it is.
+  // A name with a folder prefix (the folder's ":" dropped and "\" made
+  // "_") is looked up in the schema of that folder.
+  int ddGetTableProperty(std::int64_t handle, std::string_view name, int, std::string& buffer) override {
+    return withDd(handle, [&](server::PgConnection& c) {
+      const std::string n(name);
+      server::PgResult sch = c.run("SELECT current_schema()", {}, "DICTIONARY");
+      bool found = sch.rows() == 1 && tableOnServer(c, std::string(sch.get(0, 0)), server::tableOf(n));
+      for (std::size_t i = n.find('_'); !found && i != std::string::npos; i = n.find('_', i + 1))
+        found = tableOnServer(c, server::schemaOf(n.substr(0, i) + "\\X.DBF"), server::tableOf(n.substr(i + 1)));
+      if (!found) return kServerNoTable;
+      const std::size_t room = buffer.empty() ? n.size() : buffer.size();
+      buffer = n.substr(0, room);
+      if (buffer.size() < room) buffer.append(room - buffer.size(), ' ');
+      return 0;
+    });
+  }
+  // Replication (publication, articles, subscription) has no counterpart:
+  // see the class comment in qxads_server.h.
   int ddCreatePublication(std::int64_t, std::string_view, std::string_view, int) override {
     return kServerUnsupported;
   }
@@ -316,8 +370,32 @@ class ServerClient : public Client {
     }
   }
 
+  template <class F>
+  int withDd(std::int64_t handle, F f) {
+    server::PgConnection* c = nullptr;
+    {
+      std::lock_guard lk(m_);
+      auto it = dd_.find(handle);
+      if (it == dd_.end()) return kServerNoHandle;
+      c = it->second.get();
+    }
+    try {
+      return f(*c);
+    } catch (const table::TableError&) {
+      return kServerQueryFailed;
+    }
+  }
+  // Is the table in the catalogue of the schema?
+  static bool tableOnServer(server::PgConnection& c, const std::string& schema, const std::string& table) {
+    server::PgResult cat = c.run("SELECT to_regclass($1) IS NOT NULL", {{c.identifier(schema) + ".qx_tables"}}, "DICTIONARY");
+    if (cat.rows() != 1 || cat.get(0, 0) != "t") return false;
+    server::PgResult r = c.exec("SELECT 1 FROM " + c.identifier(schema) + ".qx_tables WHERE tab = $1", {{table}}, "DICTIONARY");
+    return r.rows() == 1;
+  }
+
   std::mutex m_;
   std::int64_t next_ = 0;
+  std::map<std::int64_t, std::unique_ptr<server::PgConnection>> dd_;  // dictionary connections
   std::map<std::int64_t, std::unique_ptr<server::PgConnection>> mg_;
   std::set<std::int64_t> clients_;
 };

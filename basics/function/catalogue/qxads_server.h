@@ -20,6 +20,15 @@
 // Management calls answer from the server's lock and activity views: a
 // lock's owner is the clerk (cp_sbnr, else the system user) and the program
 // instance (process id) the connection is named after.
+//
+// A data dictionary is the server schema of its folder (its tables and
+// their catalogue): the dictionary connection logs in as the dictionary's
+// administrator (the installation's settings) into that schema, a table is
+// in it when it is on the server.  Replication (publication, articles,
+// subscription) has no counterpart here and answers kServerUnsupported: the
+// server's own replication is set up on the target server with the
+// source's login kept in its catalogue, and the target is named by a share
+// path, not by a server.
 #pragma once
 
 #include <memory>
@@ -39,7 +48,8 @@ inline constexpr int kServerNotConfigured = 7002; // the company INI names no se
 inline constexpr int kServerNoLock = 7010;        // nobody holds the lock asked for
 inline constexpr int kServerQueryFailed = 7011;   // the server refused a query
 inline constexpr int kServerNoHandle = 7012;      // an unknown connection handle
-inline constexpr int kServerUnsupported = 7013;   // no server counterpart (data dictionaries)
+inline constexpr int kServerUnsupported = 7013;   // no server counterpart (replication, dictionary files)
+inline constexpr int kServerNoTable = 7014;       // the table (or a dictionary's folder) is not on the server
 
 // A new client; its sessions read the connection settings from the company
 // INI (the public aINIFirma) when they are made.

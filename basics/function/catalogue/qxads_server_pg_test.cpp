@@ -288,5 +288,76 @@ TEST_F(ServerCompany, TheCompanyUploadTakesThePeriodFoldersTables) {
   EXPECT_EQ(t->get(2).text(), "Zwei      ");
 }
 
+// The data dictionary of a company folder is its schema on the server: a
+// table the schema holds is in the dictionary, the dictionary's
+// administrator logs in with the password of the installation's settings,
+// and what has no counterpart (a table only in the folder, replication)
+// is refused with its code.
+TEST_F(ServerCompany, TheDictionaryOfAFolderIsItsSchemaOnTheServer) {
+  kundeOnTheServer();
+  {
+    server::ServerSession s(settings_);
+    s.create("K:\\QX5\\FIRMA1\\ALT\\ARTIKEL.DBF", {{"NR", 'N', 5, 0}});
+  }
+  const std::string admin = "qxdd_" + std::to_string(::getpid());
+  {
+    server::PgConnection c(settings_);
+    c.exec("CREATE ROLE " + admin + " LOGIN SUPERUSER PASSWORD 'Geheim-4711'", "test role");
+  }
+  struct DropRole {
+    server::ConnectSettings s;
+    std::string role;
+    ~DropRole() {
+      try {
+        server::PgConnection c(s);
+        c.exec("DROP ROLE IF EXISTS " + role, "test role");
+      } catch (...) {
+      }
+    }
+  } dropRole{settings_, admin};
+  firmaIni("[PARAMETER]\nADS=\"ON\"\nADS-HOST=\"" + settings_.host + "\"\nADS-PORT=\"" + settings_.port +
+           "\"\nADS-DATENBANK=\"" + database_ + "\"\nADS-BENUTZER=\"" + settings_.user + "\"\nADS-PASSDATEI=\"" +
+           settings_.passFile + "\"\n[ADS]\nADS-ZIELSERVER-LW=\"K:\"\nADS-ZIELFREIGABE=\"\\\\ZIEL\\K\"\n");
+  katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\nPERMANENT-OFFEN=\"OFF\"\n"
+          "[LAGER]\nDATEI=\"LAGER.DBF\"\nALIAS=\"LAGER\"\nPERMANENT-OFFEN=\"OFF\"\n");
+  qxopen("QXOPEN.INI", "");
+  setDictionaryAdmin(admin, "Geheim-4711");
+  struct NoAdmin {
+    ~NoAdmin() { setDictionaryAdmin("", ""); }
+  } noAdmin;
+
+  // KUNDE is on the server: already in the dictionary, nothing to do.
+  EXPECT_EQ(DictionaryErweitern("KUNDE"), "");
+  // LAGER is only a catalogue entry: the target server's dictionary (the
+  // share's folder) is no schema of this server.
+  EXPECT_EQ(DictionaryErweitern("LAGER"), "FEHLER: AdsConnect60 7014");
+  // The creation run stops at the first table that is not on the server.
+  EXPECT_EQ(DataDictionaryErstellen(), ads::kServerNoTable);
+
+  ads::Client& c = ads::adsClient();
+  std::int64_t dd = 0;
+  ASSERT_EQ(c.connect60("K:\\QX5\\FIRMA1\\QXWIN_QUELLE.ADD", 2, admin, "Geheim-4711", 0, dd), 0);
+  std::string buffer(10, ' ');
+  EXPECT_EQ(c.ddGetTableProperty(dd, "KUNDE", 206, buffer), 0);
+  EXPECT_EQ(buffer, "KUNDE     ");
+  // A table of a subfolder under its folder-prefixed name.
+  buffer.assign(10, ' ');
+  EXPECT_EQ(c.ddGetTableProperty(dd, "K_QX5_FIRMA1_ALT_ARTIKEL", 206, buffer), 0);
+  EXPECT_EQ(buffer, "K_QX5_FIRM");
+  buffer.assign(10, ' ');
+  EXPECT_EQ(c.ddGetTableProperty(dd, "LAGER", 206, buffer), ads::kServerNoTable);
+  EXPECT_EQ(buffer, std::string(10, ' '));
+  EXPECT_EQ(c.ddAddTable(dd, "KUNDE", "K:\\QX5\\FIRMA1\\KUNDE.DBF", 1, 2), 0);
+  EXPECT_EQ(c.ddAddTable(dd, "LAGER", "K:\\QX5\\FIRMA1\\LAGER.DBF", 1, 2), ads::kServerNoTable);
+  EXPECT_EQ(c.ddCreatePublication(dd, "QXWIN-PUBLICATION", "QXWIN-PUBLICATION", 0), ads::kServerUnsupported);
+  EXPECT_EQ(c.disconnect(dd), 0);
+
+  // A wrong password is refused by the server; no administrator, no login.
+  EXPECT_EQ(c.connect60("K:\\QX5\\FIRMA1\\QXWIN_QUELLE.ADD", 2, admin, "falsch", 0, dd), ads::kServerLoginRefused);
+  EXPECT_EQ(c.connect60("K:\\QX5\\FIRMA1\\QXWIN_QUELLE.ADD", 2, "", "", 0, dd), ads::kServerLoginRefused);
+  // A folder with no table on the server has no dictionary.
+  EXPECT_EQ(c.connect60("K:\\LEER\\QXWIN_QUELLE.ADD", 2, admin, "Geheim-4711", 0, dd), ads::kServerNoTable);
+}
+
 }  // namespace
 }  // namespace qx::test
