@@ -115,6 +115,15 @@ TEST_F(SepaDemoAuftrag, TheClerkProposesWritesChecksAndPostsTheDemoOrder) {
   const std::string periode = info.substr(p + 13, 6);
   const fs::path ordner = fs::path(dir_ / "QX5/FIRMA1") / periode;
   const std::string vorher = transitSaldo(ordner);
+  // the number the generator drew for it
+  std::string nummer;
+  os::test::runProgram({"/usr/bin/python3", "-c",
+                        "from dbfread import DBF\nimport sys\n"
+                        "print(''.join(r['NUMMER'].strip() for r in DBF(sys.argv[1] + '/QXSEPA_K.DBF', encoding='cp850') "
+                        "if r['ART'] == 'KZ'), end='')\n",
+                        dir_ / "QX5/FIRMA1"},
+                       nummer, false);
+  ASSERT_EQ(nummer.size(), 8u) << nummer;
   const std::string script =
       "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"SEPA\", \"Kontoauszug\"}, "
       // the proposal over the items due by the end of January 2025
@@ -136,7 +145,7 @@ TEST_F(SepaDemoAuftrag, TheClerkProposesWritesChecksAndPostsTheDemoOrder) {
                         "len([r for r in DBF(d + 'QXSEPA_K.DBF', encoding='cp850') if r['ART'] == 'KZ']))\n",
                         dir_ / "QX5/FIRMA1"},
                        out, false);
-  EXPECT_EQ(out, "[('25010001', '2800.00', '" + periode + "')] 0\n") << output_;
+  EXPECT_EQ(out, "[('" + nummer + "', '2800.00', '" + periode + "')] 0\n") << output_;
   // the transit account moved by the file's CtrlSum, and its totals row agrees
   const std::string nachher = transitSaldo(ordner);
   char erwartet[32];
