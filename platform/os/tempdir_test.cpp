@@ -16,8 +16,9 @@ TEST(TempDirInFreshProcess, TheChildsFoldersAreRemovedWhenItEnds) {
     EnvGuard env;
     env.set("TMPDIR", base.path());
     inFreshProcess([] {
-      // Never destroyed, as a fixture's folder in the child is not.
-      auto* t = new TempDir();
+      // Never destroyed, as a fixture's folder in the child is not (a
+      // static keeps it reachable, so the leak checker sees no leak).
+      static TempDir* t = new TempDir();
       writeFile(*t / "K/QX5/X.DBF", "x");
       ASSERT_TRUE(std::filesystem::exists(*t / "K/QX5/X.DBF"));
     });

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/lang/value.h"
+
 namespace qx::fibu {
 
 // How an exchange difference d of an item of partner kind art ("D"/"K")
@@ -29,6 +31,18 @@ bool KursBuch(double nDifferenz);
 // while the archive is open as RECH and the open items as ALTR; false when
 // no line was posted or a neighbour is missing.
 bool rop_verbuch();
+
+// The returned direct debit of the booking mask (kinds "ROP" and "RLD"):
+// refuses a wrong account pair or amount, lets the clerk pick the debtor's
+// settled invoices in "FI ROP STAPEL" and posts them (rop_verbuch) while
+// the archive and the open items have exchanged aliases.
+void QxBuchRueckOp();
+// The list's key function: mode 2 enters the returned parts of the invoice
+// under the cursor ("FI ROP TEILZ"), any other mode picks or releases it.
+lang::Value ROP_WAHL(int modus);
+
+// The demo's list and masks of the returned direct debit.
+void QxRueckOpDemo();
 
 // The demo's currency records get their gain and loss accounts.
 void QxZahlungDemo();

@@ -19,6 +19,7 @@
 #include "platform/gui/runtime.h"
 #include "platform/gui/window.h"
 #include "platform/lang/args.h"
+#include "platform/lang/backref.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -368,7 +369,8 @@ bool declareClass() {
     return Value();
   });
   b.method("atEnd", [](QxTaskThread&, lang::Args&) { return Value(); });
-  b.build();
+  // The hosting form holds its tasks (oTaskListe): a task names it weakly.
+  lang::declareBackReference(b.build(), "oProjekt");
   return true;
 }
 

@@ -255,7 +255,7 @@ int MVBrowser::Befehle(lang::Args& a) {
 }
 
 void MVBrowser::Gesture() {
-  Value g = member(oDialog, "aGesture");
+  Value g = member(oDialog.get(), "aGesture");
   if (!g.isArray()) return;
   while (len(g) < 11) g.arr().items.emplace_back();
   const std::int64_t now = milliseconds();

@@ -147,7 +147,9 @@ void declareClass() {
   b.member("cRubrik", &MVBrowser::cRubrik)
       .member("nRubrikNr", &MVBrowser::nRubrikNr)
       .member("aProjINI", &MVBrowser::aProjINI)
-      .member("oDialog", &MVBrowser::oDialog)
+      .property(
+          "oDialog", [](MVBrowser& o) { return o.oDialog.get(); },
+          [](MVBrowser& o, const Value& v) { o.oDialog = v; })
       .member("oDisplay", &MVBrowser::oDisplay)
       .member("oDisplayDaten", &MVBrowser::oDisplayDaten)
       .member("oKopfDaten", &MVBrowser::oKopfDaten)

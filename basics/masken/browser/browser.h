@@ -61,7 +61,7 @@ inline constexpr int kMaxBackSteps = 15000;
 class MVBrowser : public lang::Object {
  public:
   // Members in declaration order (see the member table of the class).
-  Value cRubrik{""}, nRubrikNr{0}, aProjINI, oDialog, oDisplay, oDisplayDaten, oKopfDaten, oStaticBefehle, oHScroll,
+  Value cRubrik{""}, nRubrikNr{0}, aProjINI, oDisplay, oDisplayDaten, oKopfDaten, oStaticBefehle, oHScroll,
       oVScroll, nVScrollGroesse{0}, nVScrollStart{0}, nVScrollEnde{0}, iVScrollBarAktiv{false}, aObjZeilen,
       aObjZeilenSpalten, aDaten, nAktZeiger, nStartElement{0}, nMaxDisplayZeilen{0}, nMaxCursorZeilen{0},
       nStopZeile{9999}, DeAktiv{false}, aAktCursorPosition, aTastaturFolge, cAlias, cBedingung, cSeek,
@@ -73,6 +73,10 @@ class MVBrowser : public lang::Object {
   // The form the browser shows in: the form holds its browsers (aBrowser),
   // so the browser names it without keeping it alive.
   lang::BackReference oProjekt;
+  // The element the browser shows in: the element names the browser
+  // (oBrowser) and the form holds the element, so the browser names it
+  // without keeping it alive.
+  lang::BackReference oDialog;
 
   // The temporary sort index this browser added to its work area as an
   // extra order (its bag file), "" when none: removed again at the next

@@ -104,7 +104,8 @@ int MVBrowser::CursorNavigation(Value nTastaturCode, Value aNeueCursorPosition, 
     for (int n = before + step; n >= 1 && n <= static_cast<int>(len(all)); n += step) {
       MVBrowser* cand = browserOf(at(all, static_cast<std::size_t>(n)));
       if (!cand || inum(cand->nStatus) == 1) continue;
-      if (!forms::obj::hasMethod(cand->oDialog, "isVisible") || !call(cand->oDialog, "isVisible").isTrue()) continue;
+      const Value dialog = cand->oDialog;
+      if (!forms::obj::hasMethod(dialog, "isVisible") || !call(dialog, "isVisible").isTrue()) continue;
       setMember(f, "nNrAktBrowser", cand->nNr);
       break;
     }

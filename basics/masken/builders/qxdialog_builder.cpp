@@ -215,7 +215,7 @@ struct DialogBuild : StandardArgs {
     Value v = evalValue(value);
     Value todo = form("aToDo");
     if (key.find("RESIZE") != std::string::npos)
-      append(todo, Value::array({Value("RESIZE"), oParent, window, v, cell(), oObjDavor, oProjekt}));
+      append(todo, Value::array({Value("RESIZE"), oParent, window, v, cell(), oObjDavor, Value()}));
     append(todo, Value::array({Value("SCROLL"), oParent, window, Value(""), Value(cRubrik), deepCopy(aSchrift), nColorBG}));
   }
 
@@ -336,7 +336,7 @@ struct DialogBuild : StandardArgs {
     } else if (beginsWith(k, "SCROLL")) {
       scroll(k, value);
     } else if (k == "RESIZE") {
-      append(form("aToDo"), Value::array({Value("RESIZE"), oParent, window, evalValue(value), cell(), oObjDavor, oProjekt}));
+      append(form("aToDo"), Value::array({Value("RESIZE"), oParent, window, evalValue(value), cell(), oObjDavor, Value()}));
     }
     return true;
   }

@@ -159,9 +159,9 @@ TEST_F(AreaBuilder, ListsOfTheFormAndDeferredTasks) {
   EXPECT_FALSE(gui::partOf(a)->visibleFlag());
   std::string cell = "{" + std::to_string(cw) + ", " + std::to_string(ch) + "}";
   EXPECT_EQ(todo(), "{{\"TRANSPARENT\", O, 200}, {\"SCROLL\", O, O, \"\", \"A\", {\"10.Fixedsys\", " + cell +
-                        ", .T., 1, 1}, 0}, {\"RESIZE\", O, O, {1, 2}, " + cell + ", NIL, O}, {\"SCROLL\", O, O, \"\", "
+                        ", .T., 1, 1}, 0}, {\"RESIZE\", O, O, {1, 2}, " + cell + ", NIL, NIL}, {\"SCROLL\", O, O, \"\", "
                         "\"A\", {\"10.Fixedsys\", " + cell + ", .T., 1, 1}, 0}, {\"RESIZE\", O, O, 3, " + cell +
-                        ", NIL, O}}");
+                        ", NIL, NIL}}");
   // The entries hold the window itself.
   EXPECT_TRUE(run("oProjekt:aToDo[1][2] == oProjekt:aVisibleX[1][1]").isTrue());
 }

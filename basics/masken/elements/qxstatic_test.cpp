@@ -269,7 +269,7 @@ TEST_F(Static, FontGoesThroughTheFormsTableToProjektFont) {
 
 TEST_F(Static, PaintListLeavesCaptionAndColoursToThePainter) {
   makeStatic();
-  run("oS:setColorBG(7), AAdd(oS:aPaint, {oS, NIL, {1}}), oS:cMacro := '\"Text\"', oS:cMacroFarbe := '3'");
+  run("oS:setColorBG(7), AAdd(oS:aPaint, {NIL, NIL, {1}}), oS:cMacro := '\"Text\"', oS:cMacroFarbe := '3'");
   run("oS:ReFresh()");
   EXPECT_EQ(takeLog(), std::vector<std::string>{"Obj_paint(QxStatic S, 1, " +
                                                 std::to_string(forms::maskColourTable()[2]) + ")"});

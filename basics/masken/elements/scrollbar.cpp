@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "basics/masken/elements/control_util.h"
+#include "platform/lang/backref.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
@@ -56,7 +57,9 @@ void buildScrollbar() {
     s.create(a);
     return s.self();
   });
-  b.build();
+  // The browser holds its bars (oVScroll, oHScroll) and the form holds the
+  // browser: a bar names its browser weakly.
+  lang::declareBackReference(b.build(), "oBrowser");
 }
 
 void buildTouch() {

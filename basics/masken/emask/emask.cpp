@@ -23,6 +23,7 @@
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
 #include "platform/gui/window.h"
+#include "platform/lang/backref.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -963,7 +964,9 @@ void build() {
     return e.blaetternMV2(a[0].isNumber() ? a[0].asInt() : 0, a[1], a[3]);
   });
   b.classMethod("INITCLASS", [](Args&) { return Value(); });
-  b.build();
+  // The form holds its input control (oEmask): the control names the form
+  // weakly.
+  lang::declareBackReference(b.build(), "oProjekt");
 }
 
 const bool kRegistered = (build(), true);

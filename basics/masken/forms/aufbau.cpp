@@ -7,6 +7,7 @@
 //   oObjDavor, oProjekt
 // plus the extras of their row in builderFor.  A builder that is not
 // registered creates nothing and leaves a mask-error line in QXERROR.LOG.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -601,9 +602,12 @@ void createForm(MVProjekt& form) {
 
   if (main && len(obj::member(form.HauptDialog, "aPaint")) > 0 && lang::isFunction("Projekt_paint")) {
     if (auto dlg = std::dynamic_pointer_cast<gui::Dialog>(main)) {
-      Value area = dlg->drawingArea()->self();
+      // The area holds its paint block: the block names the area weakly,
+      // or the two would keep each other (and the form's window) for good.
+      std::weak_ptr<lang::Object> area = dlg->drawingArea()->self().object();
       dlg->drawingArea()->setSlot(gui::Slot::Paint, Value(lang::makeBlock([area](lang::Args&) {
-                                    return lang::callFunction("Projekt_paint", {area});
+                                    lang::ObjectRef a = area.lock();
+                                    return a ? lang::callFunction("Projekt_paint", {Value(std::move(a))}) : Value();
                                   })));
     }
   }

@@ -10,6 +10,7 @@
 #include "basics/masken/forms/maske.h"
 #include "basics/masken/forms/schrift.h"
 #include "basics/masken/forms/werte.h"
+#include "platform/lang/backref.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -137,7 +138,12 @@ void MVProjekt::init(const Value& projIni, const Value& name, const Value& paren
   const WindowLayer layer = windowLayer();
   if (layer.mainWindow) {
     HauptDialog = layer.mainWindow(*this, position, parent, owner, aPosSize);
-    if (HauptDialog.isObject()) lang::objectSet(HauptDialog, "oProjekt", self);
+    if (HauptDialog.isObject()) {
+      // The form holds its main window: the window names the form weakly,
+      // whatever window class the layer made.
+      if (const lang::ClassDef* c = HauptDialog.object()->classDef()) lang::declareBackReference(*c, "oProjekt");
+      lang::objectSet(HauptDialog, "oProjekt", self);
+    }
     if (INIFindUpper(aProjINI, Value("USER-HAUPTMASKE"), "MAXIMIZED").starts_with("ON") && layer.setFrameState)
       layer.setFrameState(HauptDialog, 2);
   }

@@ -109,7 +109,10 @@ void ToDo(MVProjekt& form) {
       XbpSetOSWindowStyle(hwnd, 524288, true, true);
       SetLayeredWindowAttributes(hwnd, static_cast<long long>(number(at(e, 3), 255)), 2);
     } else if (starts("RESIZE")) {
-      obj::callIfThere("Projekt_ObjektResize", {at(e, 2), at(e, 3), at(e, 4), at(e, 5), at(e, 6), at(e, 7)});
+      // The entry leaves its form nil (the list's owner: an entry naming it
+      // would keep the form alive through its own list).
+      Value owner = at(e, 7).isObject() ? at(e, 7) : Value(std::static_pointer_cast<lang::Object>(form.shared_from_this()));
+      obj::callIfThere("Projekt_ObjektResize", {at(e, 2), at(e, 3), at(e, 4), at(e, 5), at(e, 6), owner});
     } else if (starts("SCROLL")) {
       if (!lang::isFunction("Projekt_AutoScroll")) continue;
       Value container =

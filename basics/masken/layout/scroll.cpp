@@ -9,6 +9,7 @@
 #include "basics/masken/forms/schrift.h"
 #include "basics/masken/layout/objects.h"
 #include "platform/gui/queue.h"
+#include "platform/lang/backref.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
@@ -96,7 +97,12 @@ void tie(const Value& bar, const Value& content, const Value& view, const Value&
 // Creates the bar, ties it to the content and registers it in the form.
 void attach(const Value& bar, const Value& content, bool vertical, double maxScroll, const Value& form,
             const std::string& rubric) {
-  layout::putMember(content, vertical ? "oScrollVertical" : "oScrollHorizontal", bar);
+  // The bar names its content (oDialogBereich) and the form holds the bar:
+  // the content names its bar weakly, whatever class the content is of.
+  const char* member = vertical ? "oScrollVertical" : "oScrollHorizontal";
+  if (content.isObject())
+    if (const lang::ClassDef* c = content.object()->classDef()) lang::declareBackReference(*c, member);
+  layout::putMember(content, member, bar);
   layout::call(bar, "create");
   layout::putMember(bar, "scroll", scrollBlock(vertical));
   layout::call(bar, "setRange", {layout::pair(1, maxScroll)});

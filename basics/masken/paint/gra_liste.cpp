@@ -167,7 +167,9 @@ void registerForRepaint(const Value& oGra) {
     registry = Value::newArray();
     lang::objectSet(main, "aPaint", registry);
   }
-  registry.arr().items.push_back(oGra);
+  // The main window in its own registry stands as nil (Projekt_paint paints
+  // it on the registry's owner): naming itself would keep it alive for good.
+  registry.arr().items.push_back(main.sameReference(oGra) ? Value() : oGra);
 }
 
 // A repetition number as the runtime's default numeric text: ten wide.
@@ -225,8 +227,11 @@ Value Gra_Def(const Value& oGra, std::string_view key, const Value& commandText,
   if (list.arr().items.empty()) registerForRepaint(oGra);
   // A key that names no kind (GRAHIDE) leaves no entry.
   if (kind < 0) return Value();
+  // A target that is the element itself stays nil (the painters take the
+  // list's owner then): the element's own list would otherwise keep it.
+  const Value kept = target.isObject() && target.sameReference(oGra) ? Value() : target;
   list.arr().items.push_back(
-      Value::array({Value(kind), commandText, Value(), Value(), Value(), Value(), Value(), target, Value(), Value(0), font}));
+      Value::array({Value(kind), commandText, Value(), Value(), Value(), Value(), Value(), kept, Value(), Value(0), font}));
   return Value();
 }
 

@@ -39,6 +39,14 @@ std::shared_ptr<PresSpace> lockedSpace(const Value& target) {
   return ps;
 }
 
+// The paint target of a list (field 8 of its first entry): nil stands for
+// the element that owns the list (Gra_Def leaves it nil there, as an entry
+// naming its own element would keep the element alive for good).
+Value targetOf(const Value& oGra, const Value& entry) {
+  Value t = at(entry, 8);
+  return t.isNil() ? oGra : t;
+}
+
 Value callMethod(const Value& o, std::string_view name) {
   lang::Args none(nullptr, 0);
   return lang::objectCall(o, name, none);
@@ -250,7 +258,7 @@ Value Obj_paint(const Value& oGra, const Value& nInvers, const Value& nFarbe) {
   const double mode = gra::numberOr(nInvers, 1);
   lang::PrivateScope scope;
   declarePainterVariables(oGra, nInvers, nFarbe);
-  const Value target = at(first, 8);
+  const Value target = targetOf(oGra, first);
   auto space = lockedSpace(target);
   const Value ps(std::static_pointer_cast<lang::Object>(space));
   const Value background = backgroundOf(oGra);
@@ -286,7 +294,7 @@ Value Gra_paintAll(const Value& oGra, bool testTarget) {
   const Value list = oGra.isObject() && lang::isMemberVar(oGra, "aPaint") ? lang::objectGet(oGra, "aPaint") : Value();
   const Value first = at(list, 1);
   if (!isEntry(first)) return Value();
-  const Value target = at(first, 8);
+  const Value target = targetOf(oGra, first);
   gui::PartRef part = gui::partOf(target);
   if (testTarget && (!part || part->status() != 1)) return Value();
   auto space = lockedSpace(target);
@@ -415,7 +423,7 @@ void paintOlder(PresSpace& s, const Value& ps, const Value& oGra, const Value& l
       put(entry, 3, commandValues(result));
     }
     const Value values = at(entry, 3);
-    if (i == 1 && mode > 0) fillBackground(s, entry, oGra, nFarbe, at(entry, 8));
+    if (i == 1 && mode > 0) fillBackground(s, entry, oGra, nFarbe, targetOf(oGra, entry));
     if (gra::numberOr(at(entry, 7), 1) == 9 || (at(values, 1).isNumber() && at(values, 1).asDouble() == -1)) return;
     // Field 6 holds the geometry once placed; the newer painter keeps a
     // fill colour there, which is placed again.
@@ -442,7 +450,7 @@ Value Obj_paintALT(const Value& oGra, const Value& nInvers, const Value& nFarbe)
   put(at(list, 1), 9, Value(gra::kOlderMark));
   lang::PrivateScope scope;
   declarePainterVariables(oGra, nInvers, nFarbe);
-  auto space = lockedSpace(at(at(list, 1), 8));
+  auto space = lockedSpace(targetOf(oGra, at(list, 1)));
   const Value ps(std::static_pointer_cast<lang::Object>(space));
   paintOlder(*space, ps, oGra, list, nInvers, nFarbe);
   space->unlock();

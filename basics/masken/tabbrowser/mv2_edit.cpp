@@ -25,6 +25,7 @@
 #include "basics/masken/forms/objekt.h"
 #include "platform/gui/part.h"
 #include "platform/gui/queue.h"
+#include "platform/lang/backref.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -437,7 +438,10 @@ const lang::ClassDef& buildMv2Edit() {
     m.loadKeyboard(a[0]);
     return Value();
   });
-  return b.build();
+  // The view holds its edit mode (oEdit): the edit mode names it weakly.
+  const lang::ClassDef& c = b.build();
+  lang::declareBackReference(c, "oMV2");
+  return c;
 }
 
 const lang::ClassDef& mv2EditClass() {
