@@ -1070,6 +1070,25 @@ void ServerTable::refresh() {
   ahead_.clear();
 }
 
+void ServerTable::pack() {
+  flush();
+  ahead_.clear();
+  const std::string w = what("PACK");
+  {
+    Transaction tx(c_, w);
+    c_.exec("LOCK TABLE " + qname_ + " IN EXCLUSIVE MODE", w);
+    c_.exec("DELETE FROM " + qname_ + " WHERE qx_deleted", w);
+    // (through negative numbers: a new number may be an old one still in use)
+    c_.exec("UPDATE " + qname_ + " t SET qx_recno = -n.nr FROM (SELECT qx_recno AS alt, row_number() OVER "
+            "(ORDER BY qx_recno) AS nr FROM " + qname_ + ") n WHERE t.qx_recno = n.alt",
+            w);
+    c_.exec("UPDATE " + qname_ + " SET qx_recno = -qx_recno", w);
+    c_.exec("UPDATE qx_tables SET reccount = (SELECT count(*) FROM " + qname_ + ") WHERE tab = $1", {{name_}}, w);
+    tx.commit();
+  }
+  goTop();
+}
+
 void ServerTable::runlock(std::uint32_t n) {
   auto it = std::find(locks_.begin(), locks_.end(), n);
   if (it == locks_.end()) return;

@@ -87,6 +87,10 @@ class ServerTable : public RecordCursor {
   // Writes the pending change and forgets the rows read ahead: the next
   // move reads the records as other sessions have left them.
   void refresh();
+  // Removes the records marked deleted and numbers the others 1.. in
+  // their order, in one transaction; the caller holds the table alone.
+  // Stands on the first record of the controlling order afterwards.
+  void pack();
   void runlock(std::uint32_t n);
   void unlock();  // every lock of this table held by this session
   bool flock();

@@ -43,6 +43,7 @@ class ServerArea final : public table::ServerData {
   bool deleted() const override { return t_->deleted(); }
   std::uint32_t lastRec() override { return t_->lastRec(); }
   void refresh() override { t_->refresh(); }
+  void pack() override { t_->pack(); }
 
   int orderCount() const override { return t_->orderCount(); }
   std::string orderName(int n) const override {

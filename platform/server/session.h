@@ -3,7 +3,7 @@
 //
 // Tables are found by path, as the catalogue names them: the folder of the
 // path is a schema on the server (schemaOf), the file's base name the
-// table in it (tableOf).  So the tables of two companies (two folders) never
+// table in it (tableOf, both in names.h).  So the tables of two companies (two folders) never
 // meet, and a path names the same server table on every machine.
 //
 // libpq connections are not shared between threads: each thread that opens
@@ -22,19 +22,11 @@
 #include <vector>
 
 #include "platform/server/cursor.h"
+#include "platform/server/names.h"
 #include "platform/server/pg.h"
 #include "platform/table/server_data.h"
 
 namespace qx::server {
-
-// The schema of a table path's folder ("K:\\QX\\FIRMA1\\KUNDEN.DBF" ->
-// "qx_k_qx_firma1"): letters and digits in lower case, every other run of
-// characters one underscore; long folders are cut and given a hash of the
-// whole, so two folders never share a schema.  A path without a folder is
-// in "qx_".
-std::string schemaOf(std::string_view path);
-// The table of a path: its base name in upper case, without extension.
-std::string tableOf(std::string_view path);
 
 class ServerSession {
  public:

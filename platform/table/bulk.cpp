@@ -15,6 +15,7 @@
 #include "platform/os/file.h"
 #include "platform/table/error.h"
 #include "platform/table/guarded.h"
+#include "platform/table/server_data.h"
 
 namespace qx::table {
 
@@ -92,6 +93,38 @@ void copyRecord(Table& src, const char* rec, const std::vector<int>& idx, Table&
       dst.putField(out.data(), static_cast<int>(j), src.getField(rec, idx[j]));
     }
   }
+}
+
+// The same for the current record of any area: a table file reads memo
+// texts from its memo file, a server table (whose record bytes hold no
+// memo texts) from its current record.
+void copyRecord(WorkArea& a, const char* rec, const std::vector<int>& idx, Table& dst, std::string& out) {
+  if (!a.server()) {
+    copyRecord(a.table(), rec, idx, dst, out);
+    return;
+  }
+  const std::vector<Field>& sfs = a.fields();
+  out = dst.blankRecord();
+  out[0] = rec[0] == kDeletedFlag ? kDeletedFlag : kLiveFlag;
+  for (std::size_t j = 0; j < idx.size(); ++j) {
+    const Field& sf = sfs[static_cast<std::size_t>(idx[j])];
+    const Field& df = dst.fields()[j];
+    if (sf.type == 'M' || df.type == 'M') {
+      lang::Value v = sf.type == 'M' ? a.get(idx[j] + 1) : a.valueIn(rec, idx[j] + 1);
+      if (v.isText() && !v.text().empty()) dst.putField(out.data(), static_cast<int>(j), lang::Value::memo(v.text()));
+    } else if (sf.type == df.type && sf.len == df.len && sf.dec == df.dec) {
+      std::memcpy(out.data() + df.offset, rec + sf.offset, static_cast<std::size_t>(df.len));
+    } else {
+      dst.putField(out.data(), static_cast<int>(j), a.valueIn(rec, idx[j] + 1));
+    }
+  }
+}
+
+// A blank record of the layout (every byte a blank, the deletion mark too).
+std::string blankOf(const std::vector<Field>& fields) {
+  std::size_t len = 1;
+  for (const Field& f : fields) len = std::max(len, static_cast<std::size_t>(f.offset + f.len));
+  return std::string(len, ' ');
 }
 
 Structure subStructure(const Structure& all, const std::vector<int>& idx) {
@@ -172,12 +205,13 @@ Delims delimsOf(const TextForm& form) {
   return d;
 }
 
-std::string textLine(Table& t, const char* rec, const std::vector<int>& idx, const TextForm& form) {
+std::string textLine(const std::vector<Field>& fields, const char* rec, const std::vector<int>& idx,
+                     const TextForm& form) {
   std::string out;
   Delims d = delimsOf(form);
   bool first = true;
   for (int i : idx) {
-    const Field& f = t.fields()[static_cast<std::size_t>(i)];
+    const Field& f = fields[static_cast<std::size_t>(i)];
     if (f.type == 'M') continue;
     std::string_view raw(rec + f.offset, static_cast<std::size_t>(f.len));
     if (form.sdf) {
@@ -341,7 +375,7 @@ std::uint64_t copyTo(WorkArea& a, std::string_view file, const std::vector<std::
     std::unique_ptr<Table> dst = createTarget(file, subStructure(all, idx), flavorOf(a, engine));
     std::string out;
     std::uint64_t n = a.forEach(scope, [&] {
-      copyRecord(a.table(), a.recordBytes(), idx, *dst, out);
+      copyRecord(a, a.recordBytes(), idx, *dst, out);
       dst->appendRecord(out.data());
       return true;
     });
@@ -356,7 +390,7 @@ std::uint64_t copyToText(WorkArea& a, std::string_view file, const std::vector<s
     std::vector<int> idx = pickFields(a.structure(), fields);
     TextWriter w(withExtension(file, ".TXT"));
     std::uint64_t n = a.forEach(scope, [&] {
-      w.line(textLine(a.table(), a.recordBytes(), idx, form));
+      w.line(textLine(a.fields(), a.recordBytes(), idx, form));
       return true;
     });
     w.finish();
@@ -370,14 +404,12 @@ std::uint64_t exportTo(WorkArea& a, std::string_view file, std::string_view engi
 
 // ---- append -----------------------------------------------------------------------
 
-std::uint64_t appendFrom(WorkArea& a, std::string_view file, const std::vector<std::string>& fields,
-                         const Scope& scope, std::string_view engine) {
-  TextForm form;
-  if (textEngine(engine, form)) return appendFromText(a, file, fields, form, scope);
-  const int target = a.number();
-  AreaScope keep(target);
-  std::string alias = "QXAPPEND" + std::to_string(++g_sourceAliases);
-  WorkArea* src = useArea(true, engine.empty() ? a.engine().name : engine, file, alias, true, true);
+namespace {
+
+// Appends the records of the scope of the source area `src` (current) to
+// `a`, fields of equal name and compatible type; closes the source.
+std::uint64_t appendFromArea(WorkArea& a, WorkArea* src, std::string_view file, const std::vector<std::string>& fields,
+                             const Scope& scope) {
   if (!src) lang::raiseError(lang::kGenOpen, "File is in use", std::string(file));
   struct Closer {
     int n;
@@ -411,6 +443,102 @@ std::uint64_t appendFrom(WorkArea& a, std::string_view file, const std::vector<s
   return n;
 }
 
+SessionCalls requireSessionCalls(const char* fn) {
+  SessionCalls calls = sessionCalls();
+  if (!calls.open || !calls.create)
+    lang::raiseError(lang::kGenOpen, "The database server client is not available on this system", fn);
+  return calls;
+}
+
+std::uint64_t copyThrough(const SessionCalls& calls, WorkArea& a, const lang::Value& session, std::string_view file,
+                          const std::vector<std::string>& fields, const Scope& scope);
+
+}  // namespace
+
+std::uint64_t appendFrom(WorkArea& a, std::string_view file, const std::vector<std::string>& fields,
+                         const Scope& scope, std::string_view engine) {
+  TextForm form;
+  if (textEngine(engine, form)) return appendFromText(a, file, fields, form, scope);
+  AreaScope keep(a.number());
+  std::string alias = "QXAPPEND" + std::to_string(++g_sourceAliases);
+  WorkArea* src = useArea(true, engine.empty() ? a.engine().name : engine, file, alias, true, true);
+  return appendFromArea(a, src, file, fields, scope);
+}
+
+std::uint64_t appendFromSession(WorkArea& a, const lang::Value& session, std::string_view file,
+                                const std::vector<std::string>& fields, const Scope& scope) {
+  const SessionCalls calls = requireSessionCalls("__DBAPP");
+  return guarded("__DBAPP", [&] {
+    AreaScope keep(a.number());
+    std::string alias = "QXAPPEND" + std::to_string(++g_sourceAliases);
+    WorkArea* src = calls.open(session, true, file, alias, true, true);
+    return appendFromArea(a, src, file, fields, scope);
+  });
+}
+
+std::uint64_t copyToSession(WorkArea& a, const lang::Value& session, std::string_view file,
+                            const std::vector<std::string>& fields, const Scope& scope) {
+  const SessionCalls calls = requireSessionCalls("__DBCOPY");
+  return guarded("__DBCOPY", [&] { return copyThrough(calls, a, session, file, fields, scope); });
+}
+
+namespace {
+
+std::uint64_t copyThrough(const SessionCalls& calls, WorkArea& a, const lang::Value& session, std::string_view file,
+                          const std::vector<std::string>& fields, const Scope& scope) {
+  const Structure all = a.structure();
+  const std::vector<int> idx = pickFields(all, fields);
+  const Structure sub = subStructure(all, idx);
+  calls.create(session, file, sub);
+  const int source = a.number();
+  AreaScope keep(source);
+  WorkArea* dst = calls.open(session, true, file, "QXCOPY" + std::to_string(++g_sourceAliases), false, false);
+  if (!dst) lang::raiseError(lang::kGenOpen, "File is in use", std::string(file));
+  struct Closer {
+    int n;
+    ~Closer() {
+      AreaScope s(n);
+      try {
+        closeArea();
+      } catch (...) {
+      }
+    }
+  } closer{dst->number()};
+  // The scope's conditions see the source's fields.
+  selectArea(source);
+  const std::vector<Field>& sf = a.fields();
+  const std::vector<Field>& df = dst->fields();
+  const std::string blank = blankOf(df);
+  std::string out;
+  std::vector<std::pair<int, std::string>> memos;
+  return a.forEach(scope, [&] {
+    const char* rec = a.recordBytes();
+    out = blank;
+    out[0] = rec[0] == kDeletedFlag ? kDeletedFlag : kLiveFlag;
+    memos.clear();
+    for (std::size_t j = 0; j < idx.size(); ++j) {
+      const Field& s1 = sf[static_cast<std::size_t>(idx[j])];
+      const Field& d1 = df[j];
+      if (d1.type == 'M') {
+        const lang::Value v = a.get(idx[j] + 1);
+        if (v.isText() && !v.text().empty()) memos.emplace_back(static_cast<int>(j) + 1, v.text());
+      } else if (s1.type == d1.type && s1.len == d1.len && s1.dec == d1.dec) {
+        std::memcpy(out.data() + d1.offset, rec + s1.offset, static_cast<std::size_t>(d1.len));
+      } else {
+        encodeField(d1, out.data(), a.valueIn(rec, idx[j] + 1));
+      }
+    }
+    dst->appendBytes(out.data());
+    if (!memos.empty()) {
+      for (const auto& [pos, text] : memos) dst->put(pos, lang::Value(text));
+      dst->flush();
+    }
+    return true;
+  });
+}
+
+}  // namespace
+
 std::uint64_t appendFromText(WorkArea& a, std::string_view file, const std::vector<std::string>& fields,
                              const TextForm& form, const Scope& scope) {
   return guarded(form.sdf ? "__DBSDF" : "__DBDELIM", [&] {
@@ -420,8 +548,8 @@ std::uint64_t appendFromText(WorkArea& a, std::string_view file, const std::vect
       if (ts[static_cast<std::size_t>(i)].type != 'M') idx.push_back(i);
     std::vector<std::string> lines = readLines(withExtension(file, ".TXT"));
     Delims d = delimsOf(form);
-    Table& t = a.table();
-    const auto& tf = t.fields();
+    const auto& tf = a.fields();
+    const std::string blank = blankOf(tf);
     auto truthy = [](const Value& v) { return v.isLogical() && v.logical(); };
     std::uint64_t n = 0;
     std::int64_t seen = 0;
@@ -446,7 +574,7 @@ std::uint64_t appendFromText(WorkArea& a, std::string_view file, const std::vect
           values.emplace_back(idx[k] + 1, valueFromText(tf[static_cast<std::size_t>(idx[k])], cells[k]));
       }
       if (!scope.forCond.isNil() || !scope.whileCond.isNil()) {
-        rec = t.blankRecord();
+        rec = blank;
         for (const auto& [pos, v] : values) encodeField(tf[static_cast<std::size_t>(pos - 1)], rec.data(), v);
         if (!scope.whileCond.isNil() && !truthy(a.evalBlockOn(scope.whileCond, rec.data(), 0))) break;
         if (!scope.forCond.isNil() && !truthy(a.evalBlockOn(scope.forCond, rec.data(), 0))) continue;
@@ -515,10 +643,21 @@ std::uint64_t sortTo(WorkArea& a, std::string_view file, const std::vector<std::
     std::vector<int> idx = pickFields(all, {});
     std::unique_ptr<Table> dst = createTarget(file, all, a.engine().flavor);
     std::string out, rec;
-    for (const Row& r : rows) {
-      rec.assign(a.table().record(r.recno), a.table().recordLength());
-      copyRecord(a.table(), rec.data(), idx, *dst, out);
-      dst->appendRecord(out.data());
+    if (a.server()) {
+      // (the server's records are read where they stand, memo texts too)
+      const std::uint32_t vorher = a.eof() ? 0 : a.recno();
+      for (const Row& r : rows) {
+        a.goTo(r.recno);
+        copyRecord(a, a.recordBytes(), idx, *dst, out);
+        dst->appendRecord(out.data());
+      }
+      a.goTo(vorher ? vorher : a.lastRec() + 1);
+    } else {
+      for (const Row& r : rows) {
+        rec.assign(a.table().record(r.recno), a.table().recordLength());
+        copyRecord(a.table(), rec.data(), idx, *dst, out);
+        dst->appendRecord(out.data());
+      }
     }
     dst->commit();
     return static_cast<std::uint64_t>(rows.size());

@@ -62,6 +62,15 @@ std::uint64_t copyToText(WorkArea& a, std::string_view file, const std::vector<s
 // compatible type.  Returns the number of records appended.
 std::uint64_t appendFrom(WorkArea& a, std::string_view file, const std::vector<std::string>& fields,
                          const Scope& scope, std::string_view engine = {});
+// The same with a session of the database server as the engine: COPY TO
+// makes the new table on the server (replacing one of that name) and
+// writes each record in one server transaction (its memo texts in a
+// second); APPEND FROM reads the source table from the server.  Without a
+// server client both fail with an open error.
+std::uint64_t copyToSession(WorkArea& a, const lang::Value& session, std::string_view file,
+                            const std::vector<std::string>& fields, const Scope& scope);
+std::uint64_t appendFromSession(WorkArea& a, const lang::Value& session, std::string_view file,
+                                const std::vector<std::string>& fields, const Scope& scope);
 // APPEND FROM a text file: each line becomes a record; the text's columns
 // fill the fields named (or all non-memo fields) in order.  The scope's
 // FOR and WHILE conditions see the line's values as the area's fields

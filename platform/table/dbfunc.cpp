@@ -491,6 +491,11 @@ QX_FUNCTION_AS(fnDbContinue, "__DBCONTINUE") {
 
 QX_FUNCTION_AS(fnDbCopy, "__DBCOPY") {
   if (!args[0].isText()) argError("__DBCOPY", args);
+  if (args[7].isObject()) {
+    copyToSession(area("__DBCOPY"), args[7], args[0].text(), fieldList("__DBCOPY", args, 1),
+                  scopeArgs("__DBCOPY", args, 2));
+    return {};
+  }
   copyTo(area("__DBCOPY"), args[0].text(), fieldList("__DBCOPY", args, 1), scopeArgs("__DBCOPY", args, 2),
          driverArg("__DBCOPY", args, 7));
   return {};
@@ -504,6 +509,11 @@ QX_FUNCTION_AS(fnDbCopyStruct, "__DBCOPYSTRUCT") {
 
 QX_FUNCTION_AS(fnDbApp, "__DBAPP") {
   if (!args[0].isText()) argError("__DBAPP", args);
+  if (args[7].isObject()) {
+    appendFromSession(area("__DBAPP"), args[7], args[0].text(), fieldList("__DBAPP", args, 1),
+                      scopeArgs("__DBAPP", args, 2));
+    return {};
+  }
   appendFrom(area("__DBAPP"), args[0].text(), fieldList("__DBAPP", args, 1), scopeArgs("__DBAPP", args, 2),
              driverArg("__DBAPP", args, 7));
   return {};

@@ -62,6 +62,9 @@ class ServerData {
   // Forgets the rows read ahead, so the next move reads what other sessions
   // have written since.
   virtual void refresh() = 0;
+  // Removes the records marked deleted, the others numbered anew in their
+  // order (the table held alone).
+  virtual void pack() = 0;
 
   // The orders the server keeps for the table (numbered from 1).
   virtual int orderCount() const = 0;

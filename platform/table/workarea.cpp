@@ -1646,9 +1646,16 @@ void WorkArea::zap() {
 void WorkArea::pack() {
   guarded("__DBPACK", [&] {
     flush();
-    if (srv_)
-      lang::raiseError(lang::kGenUnsupported, "Table " + srv_->name() + " of the database server cannot be packed",
-                       alias_);
+    if (srv_) {
+      // As a file: only a table opened alone (other sessions' positions
+      // would be pulled away beneath them).
+      if (srv_->shared())
+        fail(ErrorKind::NotExclusive, "pack needs exclusive use", srv_->name());
+      if (srv_->readOnly()) fail(ErrorKind::ReadOnly, "pack of a table opened read-only", srv_->name());
+      srv_->pack();
+      goTop();
+      return;
+    }
     t_->pack();
     tableWritten();
     reindex();

@@ -25,6 +25,8 @@
 #include "platform/os/clock.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
+#include "platform/server/names.h"
+#include "platform/table/server_data.h"
 #include "platform/table/locks.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/buchen/buchung_intern.h"
@@ -78,10 +80,10 @@ bool ablehnen(std::string grund) {
 }
 
 // The journal table the register names for the period, as a Linux path,
-// remembered per (period, register folder) for the thread; and the file of
-// the open BUCH, remembered per work area.
+// remembered per register path for the thread; and the file of the open
+// BUCH, remembered per work area.
 struct JournalPfad {
-  std::string periode, text1, pfad;
+  std::string soll, pfad;
   std::uint64_t area = 0;
   std::string buchPfad;
 };
@@ -91,6 +93,25 @@ bool gleicheDatei(const std::string& a, const std::string& b) {
   if (a == b) return true;
   std::error_code ec;
   return std::filesystem::equivalent(a, b, ec);
+}
+
+// Is the open BUCH the journal `soll` (a table path as the register names
+// it)?  On the database server a table is named by its folder's schema and
+// its name there, so the open table must have both; a folder's table is
+// its file, whatever path text it was opened by.
+bool gleichesJournal(table::WorkArea& buch, const std::string& soll) {
+  if (const table::ServerData* s = buch.server())
+    return server::schemaOf(soll) == server::schemaOf(s->path()) && server::tableOf(soll) == s->name();
+  if (tPfad.soll != soll) {
+    const os::MappedPath p = os::toNativePath(soll);
+    tPfad.soll = soll;
+    tPfad.pfad = p.ok() ? p.path : std::string();
+  }
+  if (tPfad.area != buch.token()) {
+    tPfad.area = buch.token();
+    tPfad.buchPfad = nativ(buch.path());
+  }
+  return !tPfad.pfad.empty() && gleicheDatei(tPfad.pfad, tPfad.buchPfad);
 }
 
 // The period may be posted into: registered, not locked for the clerk, and
@@ -107,17 +128,7 @@ bool periodePruefen(table::WorkArea& buch, const std::string& periode) {
   if (PerGesperrt(sperre) && GetPeriodenSperre().rfind("X", 0) != 0)
     return ablehnen("Die Periode " + periode + " ist gesperrt.");
   const std::string text1 = feld(*info, "TEXT1");
-  if (tPfad.periode != periode || tPfad.text1 != text1) {
-    const os::MappedPath p = os::toNativePath(periodenVerzeichnis(text1) + "QXBUCH.DBF");
-    tPfad.periode = periode;
-    tPfad.text1 = text1;
-    tPfad.pfad = p.ok() ? p.path : std::string();
-  }
-  if (tPfad.area != buch.token()) {
-    tPfad.area = buch.token();
-    tPfad.buchPfad = nativ(buch.path());
-  }
-  if (tPfad.pfad.empty() || !gleicheDatei(tPfad.pfad, tPfad.buchPfad))
+  if (!gleichesJournal(buch, periodenVerzeichnis(text1) + "QXBUCH.DBF"))
     return ablehnen("Das ge\x94" "ffnete Journal geh\x94rt nicht zur Periode " + periode + ".");
   return true;
 }
@@ -393,6 +404,15 @@ QX_FUNCTION(buchAdd) {
 QX_FUNCTION(buchAddMoeglich) {
   const double n = numberOr(args[0], 1);
   return Value(qx::fibu::buchAddMoeglich(n > 0 ? static_cast<unsigned>(n) : 1u));
+}
+// buchAddSync(lSync): .T. makes every posting's closing commit write its
+// tables through to the disk (the default), .F. only visible to the other
+// instances, for a run of many postings that commits its tables itself at
+// points of its own; returns the setting before.
+QX_FUNCTION(buchAddSync) {
+  const bool vorher = qx::fibu::gCommit.load() == qx::fibu::JournalCommit::Sync;
+  if (args[0].isLogical()) qx::fibu::setJournalCommit(args[0].isTrue() ? qx::fibu::JournalCommit::Sync : qx::fibu::JournalCommit::Flush);
+  return Value(vorher);
 }
 QX_FUNCTION(SumKontoSH) { return Value(qx::fibu::SumKontoSH(textOr(args[0], "SH"))); }
 QX_FUNCTION(SumSteuer) { return Value(qx::fibu::SumSteuer(textOr(args[0]), textOr(args[1]), numberOr(args[2]))); }

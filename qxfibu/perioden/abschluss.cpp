@@ -57,18 +57,9 @@ std::string jetztHHMM() {
   return b;
 }
 
-// A table opened alone under the alias, without indexes; nullptr when
-// someone else has it.
-table::WorkArea* exklusiv(const std::string& datei, const char* alias) {
-  if (table::areaByAlias(alias)) closedbf(alias);
-  if (!Qxfile(datei) || !QxIfOpenExclusive(datei)) return nullptr;
-  table::KeepArea keep;
-  try {
-    return table::useArea(true, "DBFNTX", datei, alias, false);
-  } catch (const lang::RuntimeError&) {
-    return nullptr;
-  }
-}
+// A table opened alone under the alias, without indexes, through the
+// company's engine; nullptr when someone else has it.
+table::WorkArea* exklusiv(const std::string& datei, const char* alias) { return alleinOeffnen(datei, alias); }
 
 // A catalogue table of the folder named by the caller's cDirPeriode opened
 // with its indexes, alone; nullptr when it does not open.
@@ -109,7 +100,9 @@ bool braucheLauf(table::WorkArea& info) {
   if (leer(t7) || leer(t4.substr(0, 8))) return true;
   if (t4.rfind("ABBRUCH", 0) == 0) return true;
   const std::string dir = periodenVerzeichnis(feld(info, "TEXT1"));
-  if (!Qxfile(dir + "QXKTOSUM.DBF")) return true;
+  if (!vorhanden(dir + "QXKTOSUM.DBF")) return true;
+  // The server keeps no file times: a period there is run again.
+  if (amServer()) return true;
   const std::string datum = t4.substr(0, 8), zeit = t7.substr(0, 5);
   for (const char* d : {"QXBUCH.DBF", "QXKTOSUM.DBF"}) {
     const std::int32_t tag = Qxfiledate(dir + d);
@@ -244,8 +237,8 @@ bool periode(Lauf& l) {
   // the journal, held alone until the period is done
   table::WorkArea* buch = exklusiv(dir + "QXBUCH.DBF", "BUCH");
   if (!buch) {
-    if (!Qxfile(dir + "QXBUCH.DBF")) VerwPer_Fehler(dir + "QXBUCH.DBF  Datei fehlt !");
-    else if (QxIfOpen(dir + "QXBUCH.DBF")) VerwPer_Fehler(dir + "QXBUCH.DBF ist in Benutzung !");
+    if (!vorhanden(dir + "QXBUCH.DBF")) VerwPer_Fehler(dir + "QXBUCH.DBF  Datei fehlt !");
+    else if (amServer() || QxIfOpen(dir + "QXBUCH.DBF")) VerwPer_Fehler(dir + "QXBUCH.DBF ist in Benutzung !");
     else VerwPer_Fehler(dir + "QXBUCH.DBF ist fehlerhaft !");
     return false;
   }
@@ -271,7 +264,7 @@ bool periode(Lauf& l) {
   info.goTo(satz);
 
   // debit and credit totals to zero, the opening balances kept
-  if (Qxfile(dir + "QXKTOSUM.DBF")) {
+  if (vorhanden(dir + "QXKTOSUM.DBF")) {
     table::WorkArea* k = exklusiv(dir + "QXKTOSUM.DBF", "KTOSUM");
     if (!k) {
       VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
@@ -292,7 +285,7 @@ bool periode(Lauf& l) {
     return false;
   }
   // the first period takes its own registered balances
-  if (satz == l.ersterSatz && Qxfile(dir + "QXSALDO.DBF")) {
+  if (satz == l.ersterSatz && vorhanden(dir + "QXSALDO.DBF")) {
     index("QXKTOSUM");
     table::WorkArea* ktosum = mitIndex("QXKTOSUM", "KTOSUM");
     if (!ktosum) {
@@ -341,9 +334,9 @@ bool periode(Lauf& l) {
     for (const auto& o : d->ordnungen) buch->orderCreate(dir + o.datei, o.schluessel, {}, false);
     buch->orderListClear();
   }
-  if (Qxfile(dir + "QXBVK.DBF")) index("QXBVK");
-  if (Qxfile(dir + "QXKASBU.DBF")) index("QXKASBU");
-  if (Qxfile(dir + "QXK_BU.DBF")) {
+  if (vorhanden(dir + "QXBVK.DBF")) index("QXBVK");
+  if (vorhanden(dir + "QXKASBU.DBF")) index("QXKASBU");
+  if (vorhanden(dir + "QXK_BU.DBF")) {
     lang::PrivateScope scope;
     lang::declarePrivate("CKLRDIRPERIODE", Value(dir));
     index("QXK_BU");
@@ -421,12 +414,12 @@ bool periode(Lauf& l) {
     }
 
     // the next period's registered balances
-    if (Qxfile(nachDir + "QXSALDO.DBF")) {
-      if (!QxIfOpenExclusive(nachDir + "QXSALDO.DBF")) {
+    if (vorhanden(nachDir + "QXSALDO.DBF")) {
+      if (!frei(nachDir + "QXSALDO.DBF")) {
         VerwPer_Fehler(nachDir + "QXSALDO.DBF ist in Benutzung !");
         return false;
       }
-      if (!QxIfOpenExclusive(nachDir + "QXKTOSUM.DBF")) {
+      if (!frei(nachDir + "QXKTOSUM.DBF")) {
         VerwPer_Fehler(nachDir + "QXKTOSUM.DBF ist in Benutzung !");
         return false;
       }

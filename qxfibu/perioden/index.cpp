@@ -191,6 +191,13 @@ void journal(const std::string& periode, const std::string& dir, bool ustid, boo
     closedbf("BUCH");
     return;
   }
+  if (buch.server()) {
+    // The conversion writes a new file beside the table and exchanges the
+    // two: a journal on the database server is left as it is.
+    closedbf("BUCH");
+    anzeige(periode + " " + dir + "QXBUCH.DBF liegt auf dem Datenbankserver: nicht umgesetzt ! ");
+    return;
+  }
   const table::Structure ziel = firmenStruktur("QXBUCH");
   if (ziel.empty()) {
     closedbf("BUCH");
@@ -211,21 +218,21 @@ void journal(const std::string& periode, const std::string& dir, bool ustid, boo
 }
 
 void kassenbuch(const std::string& periode, const std::string& dir) {
-  if (!Qxfile(dir + "QXKASBU.DBF")) return;
-  if (!QxIfOpenExclusive(dir + "QXKASBU.DBF")) {
+  if (!vorhanden(dir + "QXKASBU.DBF")) return;
+  table::WorkArea* k = alleinOeffnen(dir + "QXKASBU.DBF", "KASBU");
+  if (!k) {
     index("QXKASBU");
     return;
   }
-  table::WorkArea* k = nullptr;
-  {
-    table::KeepArea keep;
-    try {
-      k = table::useArea(true, "DBFNTX", dir + "QXKASBU.DBF", "KASBU", false);
-    } catch (const lang::RuntimeError&) {
-      k = nullptr;
-    }
-  }
-  if (k) {
+  if (k->server()) {
+    const table::Structure s = k->structure();
+    const table::FieldDef* bel = feldDef(s, "BEL_NR");
+    const table::FieldDef* kst2 = feldDef(s, "KST2");
+    closedbf("KASBU");
+    // (the conversion exchanges files: not on the database server)
+    if ((bel && bel->len != 5) || !kst2 || kst2->type != 'C')
+      anzeige(periode + " " + dir + "QXKASBU.DBF liegt auf dem Datenbankserver: nicht umgesetzt ! ");
+  } else {
     const table::Structure s = k->structure();
     const table::FieldDef* bel = feldDef(s, "BEL_NR");
     const table::FieldDef* kst2 = feldDef(s, "KST2");
@@ -277,34 +284,26 @@ int VerwPER_INDEX(int /*nArt*/) {
     CLOSEPERIODE();
     lang::setVariable("cDirPeriode", Value(dir));
     lang::setVariable("cDirOriPeriode", Value(dir));
-    tauschBeenden(dir + "QXBUCH.DBF", dir + "QXBUCHNEU.DBF");
-    tauschBeenden(dir + "QXKASBU.DBF", dir + "QXKASBUNEU.DBF");
-    bool frei = Qxfile(dir + "QXBUCH.DBF") && QxIfOpenExclusive(dir + "QXBUCH.DBF");
-    if (frei) {
-      if (table::areaByAlias("BUCH")) closedbf("BUCH");
-      table::KeepArea keep;
-      try {
-        frei = table::useArea(true, "DBFNTX", dir + "QXBUCH.DBF", "BUCH", false) != nullptr;
-      } catch (const lang::RuntimeError&) {
-        frei = false;
-      }
+    if (!amServer()) {
+      tauschBeenden(dir + "QXBUCH.DBF", dir + "QXBUCHNEU.DBF");
+      tauschBeenden(dir + "QXKASBU.DBF", dir + "QXKASBUNEU.DBF");
     }
-    if (!frei) {
+    if (!alleinOeffnen(dir + "QXBUCH.DBF", "BUCH")) {
       anzeige(periode + " in Benutzung ");
       continue;
     }
     journal(periode, dir, ustid, ads);
     index("QXBUCH");
     index("QXKTOSUM");
-    if (Qxfile(dir + "QXBVK.DBF")) index("QXBVK");
+    if (vorhanden(dir + "QXBVK.DBF")) index("QXBVK");
     kassenbuch(periode, dir);
-    if (Qxfile(dir + "QXK_BU.DBF")) {
+    if (vorhanden(dir + "QXK_BU.DBF")) {
       lang::PrivateScope k;
       lang::declarePrivate("CKLRDIRPERIODE", Value(dir));
       index("QXK_BU");
     }
-    if (Qxfile(dir + "QXKTO_X.DBF")) index("QXKTO_X");
-    if (Qxfile(dir + "QXSALDO.DBF")) index("QXSALDO");
+    if (vorhanden(dir + "QXKTO_X.DBF")) index("QXKTO_X");
+    if (vorhanden(dir + "QXSALDO.DBF")) index("QXSALDO");
   }
   if (!perioden.empty()) CLOSEPERIODE();
   table::selectArea(info.number());

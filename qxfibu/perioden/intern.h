@@ -87,3 +87,27 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
                       const std::string& periode, bool bewertung, bool fest, int& unveraendert);
 
 }  // namespace qx::fibu::perioden
+
+namespace qx::fibu::perioden {
+
+// Where the company keeps its period tables.  A company on the database
+// server has them there (the register INFO is served by the server), and
+// the period folders may still hold stale copies from before the switch:
+// the runs then never look at a folder's files, they ask the server.
+
+// Is the register, and so every period table, on the database server?
+bool amServer();
+// The engine period tables open with: the register's server engine, else
+// the folder engine "DBFNTX".
+std::string periodenEngine();
+// Does the period table exist (on the server: as a server table)?
+bool vorhanden(const std::string& datei);
+// May the table be opened alone just now (in a folder: the file; on the
+// server: nobody else uses the table)?  A missing table is not free.
+bool frei(const std::string& datei);
+// The table opened alone under the alias, without indexes, through the
+// company's engine (the area before stays current); nullptr when it is
+// missing or someone else uses it.
+table::WorkArea* alleinOeffnen(const std::string& datei, const char* alias);
+
+}  // namespace qx::fibu::perioden

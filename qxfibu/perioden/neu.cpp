@@ -10,11 +10,13 @@
 // lock is held while the clerk answers.  A period table is created under
 // its exact name or not at all: a table that someone holds is never
 // deleted, and no table under another name (QXKASBU_1) stands in for it.
+#include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
+#include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -49,13 +51,13 @@ bool periodeRegistriert(table::WorkArea& a, const std::string& periode) {
 
 bool eineKennTabelle(const std::string& dir) {
   for (const char* t : kKennTabellen)
-    if (Qxfile(dir + t)) return true;
+    if (vorhanden(dir + t)) return true;
   return false;
 }
 
 bool alleKennTabellen(const std::string& dir) {
   for (const char* t : kKennTabellen)
-    if (!Qxfile(dir + t)) return false;
+    if (!vorhanden(dir + t)) return false;
   return true;
 }
 
@@ -97,15 +99,27 @@ void pfadeNachziehen(table::WorkArea& a) {
 bool periodenTabelle(const std::string& dir, const std::string& katalog, const std::string& alias,
                      const Value& struktur) {
   const std::string soll = dir + katalog + ".DBF";
-  if (Qxfile(soll) && !QxIfOpenExclusive(soll)) return false;
-  std::string datei = soll;
-  if (CreateDBFTemp(datei, alias, struktur) != 0) return false;
-  closedbf(alias);
-  if (satz::upper(datei) != satz::upper(soll)) {
-    const std::string stamm = datei.substr(0, datei.size() - 4);
-    QxFErase(stamm + ".DBF");
-    QxFErase(stamm + ".NTX");
-    return false;
+  if (amServer()) {
+    // On the database server the table is made there, replacing one of the
+    // name that nobody else uses; its orders come from the index run.
+    if (vorhanden(soll) && !frei(soll)) return false;
+    closedbf(alias);
+    try {
+      if (!CreateDbf(soll, struktur, Value())) return false;
+    } catch (const lang::RuntimeError&) {
+      return false;
+    }
+  } else {
+    if (Qxfile(soll) && !QxIfOpenExclusive(soll)) return false;
+    std::string datei = soll;
+    if (CreateDBFTemp(datei, alias, struktur) != 0) return false;
+    closedbf(alias);
+    if (satz::upper(datei) != satz::upper(soll)) {
+      const std::string stamm = datei.substr(0, datei.size() - 4);
+      QxFErase(stamm + ".DBF");
+      QxFErase(stamm + ".NTX");
+      return false;
+    }
   }
   // the catalogue finds the table through cDirPeriode: this folder's
   lang::PrivateScope scope;
@@ -124,7 +138,8 @@ bool vorlageAnlegen(const std::string& dir, const std::string& katalog, const st
   const std::string vorlage =
       satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") + katalog + ".DBF";
   table::KeepArea keep;
-  table::WorkArea* zwi = Qxfile(vorlage) ? table::useArea(true, "DBFNTX", vorlage, zwiAlias, true, true) : nullptr;
+  table::WorkArea* zwi =
+      vorhanden(vorlage) ? table::useArea(true, periodenEngine(), vorlage, zwiAlias, true, true) : nullptr;
   if (zwi) {
     const Value struktur = strukturArray(zwi->structure());
     closedbf(zwiAlias);

@@ -64,7 +64,10 @@ void zeileFinden(table::WorkArea& s, const std::string& key) {
 
 bool saldoAnlegen(const std::string& dir) {
   const TabellenDef* d = tabelle("QXSALDO");
-  return d && (Qxfile(dir + d->datei) || fibu::tabelleAnlegen(*d, dir));
+  if (!d) return false;
+  // (on the database server made there, with its orders)
+  if (amServer()) return vorhanden(dir + d->datei) || periodenTabelle(dir, "QXSALDO", "SALDO", strukturArray(d->felder));
+  return Qxfile(dir + d->datei) || fibu::tabelleAnlegen(*d, dir);
 }
 
 std::string kontoText(table::WorkArea& a) { return feld(a, "KONTONR"); }

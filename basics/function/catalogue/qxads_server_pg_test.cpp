@@ -361,3 +361,77 @@ TEST_F(ServerCompany, TheDictionaryOfAFolderIsItsSchemaOnTheServer) {
 
 }  // namespace
 }  // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+// The bulk passes on tables of the server: COPY TO and SORT TO from a
+// server table into files (memo texts too), COPY TO the server and APPEND
+// FROM the server given the session object as their engine.
+TEST_F(ServerCompany, CopySortAndAppendPassesWorkWithServerTables) {
+  serverIni(settings_.port, settings_.passFile);
+  katalog("[PARAMETER]\n");
+  {
+    server::ServerSession s(settings_);
+    s.create("K:\\QX5\\FIRMA1\\NOTIZ.DBF", {{"NAME", 'C', 10, 0}, {"BETRAG", 'N', 8, 2}, {"TEXT", 'M', 10, 0}}, {});
+    auto c = s.connectionFor("K:\\QX5\\FIRMA1\\NOTIZ.DBF");
+    auto t = server::ServerTable::open(*c, "NOTIZ");
+    const std::pair<const char*, const char*> zeilen[] = {{"Albers", "erste\r\nZeile \x94"}, {"Zander", ""}, {"Meier", "dritte"}};
+    for (const auto& [name, text] : zeilen) {
+      t->append();
+      t->put(1, Value(name));
+      t->put(2, Value(12.5));
+      t->put(3, Value(text));
+    }
+    t->unlock();
+  }
+  qxopen("QXOPEN.INI", "");
+  ASSERT_TRUE(xpAds() && xpAds()->aktiv.isTrue());
+  lang::eval("DBUSEAREA(.T., XP_ADS:oSession, 'K:\\QX5\\FIRMA1\\NOTIZ', 'N', .T.)");
+  ASSERT_NE(table::areaByAlias("N"), nullptr);
+  // every record with its memo text, in record order
+  auto inhalt = [](const char* alias) {
+    return lang::eval(std::string("cS := '', ") + alias + "->(DBGOTOP(), DBEVAL({|| cS := cS + TRIM(NAME) + '/' + "
+                      "LTRIM(STR(BETRAG, 8, 2)) + '/' + TEXT + ';'})), cS").text();
+  };
+  const std::string alle = "Albers/12.50/erste\r\nZeile \x94;Zander/12.50/;Meier/12.50/dritte;";
+  EXPECT_EQ(inhalt("N"), alle);
+
+  // into a file
+  lang::eval("N->(__DBCOPY('K:\\QX5\\FIRMA1\\KOPIE', {}))");
+  lang::eval("DBUSEAREA(.T., 'DBFNTX', 'K:\\QX5\\FIRMA1\\KOPIE', 'K1', .F.)");
+  EXPECT_EQ(table::areaByAlias("K1")->server(), nullptr);
+  EXPECT_EQ(inhalt("K1"), alle);
+  lang::eval("N->(__DBSORT('K:\\QX5\\FIRMA1\\SORTIERT', {'NAME/D'}))");
+  lang::eval("DBUSEAREA(.T., 'DBFNTX', 'K:\\QX5\\FIRMA1\\SORTIERT', 'K2', .F.)");
+  EXPECT_EQ(inhalt("K2"), "Zander/12.50/;Meier/12.50/dritte;Albers/12.50/erste\r\nZeile \x94;");
+
+  // onto the server, only the records the condition takes
+  lang::eval("N->(__DBCOPY('K:\\QX5\\FIRMA1\\AUSWAHL', {}, {|| NAME <> 'Zander'}, , , , , XP_ADS:oSession))");
+  lang::eval("DBUSEAREA(.T., XP_ADS:oSession, 'K:\\QX5\\FIRMA1\\AUSWAHL', 'K3', .F.)");
+  ASSERT_NE(table::areaByAlias("K3"), nullptr);
+  EXPECT_NE(table::areaByAlias("K3")->server(), nullptr);
+  EXPECT_EQ(inhalt("K3"), "Albers/12.50/erste\r\nZeile \x94;Meier/12.50/dritte;");
+
+  // from the server into a file's table
+  lang::eval("K1->(__DBAPP('K:\\QX5\\FIRMA1\\AUSWAHL', {}, , , , , , XP_ADS:oSession))");
+  EXPECT_EQ(inhalt("K1"), alle + "Albers/12.50/erste\r\nZeile \x94;Meier/12.50/dritte;");
+
+  // the pack: refused while the table is shared; held alone, the deleted
+  // record goes and the others are numbered anew, memo texts kept
+  lang::eval("N->(DBGOTO(1), RLOCK(), DBDELETE(), DBUNLOCK())");
+  try {
+    lang::eval("N->(__DBPACK())");
+    ADD_FAILURE() << "a pack of a shared table";
+  } catch (const lang::RuntimeError& e) {
+    EXPECT_NE(std::string(e.what()).find("exclusive"), std::string::npos) << e.what();
+  }
+  lang::eval("N->(DBCLOSEAREA())");
+  lang::eval("DBUSEAREA(.T., XP_ADS:oSession, 'K:\\QX5\\FIRMA1\\NOTIZ', 'N', .F.)");
+  EXPECT_EQ(lang::eval("N->(__DBPACK(), STR(LASTREC(), 1) + STR(RECNO(), 1))").text(), "21");
+  EXPECT_EQ(inhalt("N"), "Zander/12.50/;Meier/12.50/dritte;");
+  EXPECT_EQ(lang::eval("N->(DBGOTO(2), TRIM(NAME) + STR(RECNO(), 1) + IF(DELETED(), '*', ' '))").text(), "Meier2 ");
+}
+
+}  // namespace
+}  // namespace qx::test

@@ -217,8 +217,14 @@ bool QxXFile(std::string_view cFile) {
   bool flag = false;
   auto a = xpAds();
   if (a && a->aktiv.isTrue()) {
-    const std::int64_t h = a->nDLLConnect.isNumber() ? a->nDLLConnect.asInt() : 0;
-    ads::adsClient().checkExistence(h, cFile, flag);
+    // The client's connection is made on first use: without it the server
+    // could not answer, and a stale copy in the folder would.
+    if (!a->nDLLConnect.isNumber() || a->nDLLConnect.asInt() == 0) {
+      std::int64_t h = 0;
+      ads::adsClient().connect(publicText("cQXLaufwerk"), h);
+      a->nDLLConnect = Value::integer(h);
+    }
+    ads::adsClient().checkExistence(a->nDLLConnect.asInt(), cFile, flag);
   }
   if (!flag) flag = Qxfile(cFile);
   return flag;

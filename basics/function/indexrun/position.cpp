@@ -222,8 +222,11 @@ int QxIndexPosition(std::string_view cOpenDateiIn, const PositionArgs& a) {
   const std::size_t bs = datei.rfind('\\');
   const std::string file = katalog::up(bs == std::string::npos ? datei : datei.substr(bs + 1));
   const double grenze = INIFindNum(katalog::firmaIni(), Value("PARAMETER"), "INDEX-DBFFEHLER").asDouble();
-  const bool zaehlerDefekt = area->table().countDamaged();
-  if ((grenze > 0 && anzahl > grenze) || zaehlerDefekt) {
+  // A table on the database server keeps its record count itself and is
+  // never rebuilt from files.
+  const bool amServer = area->server() != nullptr;
+  const bool zaehlerDefekt = !amServer && area->table().countDamaged();
+  if (!amServer && ((grenze > 0 && anzahl > grenze) || zaehlerDefekt)) {
     indexlauf::schliesse(alias);
     const std::string fehler =
         "FEHLER SYS: Datei " + cDir + datei + " ist fehlerhaft und konnte nicht wiederhergestellt werden !";
@@ -274,7 +277,24 @@ int QxIndexPosition(std::string_view cOpenDateiIn, const PositionArgs& a) {
       }
     });
   }
-  if (nPack > 0) {
+  if (nPack > 0 && table::areaByAlias(alias)->server()) {
+    // On the database server the records the conditions take are marked
+    // and the server packs the table in one transaction (the table is held
+    // alone): a run stopped between leaves marked records, which the next
+    // pack removes as this one would have.
+    const bool ok = unterFalle([&] {
+      table::selectArea(alias);
+      table::WorkArea& t = table::requireArea("PACK");
+      for (std::uint32_t r = 1; r <= raus.size(); ++r) {
+        if (!raus[r - 1]) continue;
+        t.goTo(r);
+        if (!t.deleted()) t.deleteRecord();
+      }
+      t.pack();
+    });
+    if (!ok) meldeWennOk(a.okMeldung, "FEHLER SYS: Datei " + cDir + datei + " konnte nicht gepackt werden !", nProgress);
+    anzahl = table::areaByAlias(alias)->lastRec();
+  } else if (nPack > 0) {
     if (!packeNeben(alias, raus, indexDateien(name, cDir, a.cNeuDBFDatei)))
       meldeWennOk(a.okMeldung, "FEHLER SYS: Datei " + cDir + datei + " konnte nicht gepackt werden !", nProgress);
     alias.clear();
