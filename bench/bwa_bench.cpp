@@ -93,34 +93,21 @@ std::string offen(const std::string& schritt) {
   return "opendbf('QXBWASYS'), BWASYS->(DBGOTO(1)), GuiTestScript({" + schritt + "27}), z28_sys(-1)";
 }
 
-void BM_Start(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
-  for (auto _ : state)
-    if (!in.lauf({"1"})) state.SkipWithError("qxeval failed");
-}
+void BM_Start(benchmark::State& state) { qx::benchutil::nurStart(state, installation()); }
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Oeffnen(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
-  for (auto _ : state)
-    if (!in.lauf({offen("")})) state.SkipWithError("the evaluation did not open");
+  qx::benchutil::laufMessen(state, installation(), {offen("")}, "the evaluation did not open");
 }
 BENCHMARK(BM_Oeffnen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Einfuegen(benchmark::State& state) {
-  Installation& in = installation();
-  if (!in.ok) return state.SkipWithError("no installation");
-  for (auto _ : state) {
-    state.PauseTiming();
-    in.zurueck();
-    state.ResumeTiming();
-    if (!in.lauf({offen("{'EVAL', \"BWA->(DBGOTO(2500)), z28_def(1, 'Z_EIN')\"}, "),
-                  "DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + cQXVerzeichniss + 'QXZ2801', 'X', .T., .T.), "
-                  "IF(X->(LASTREC()) == " + std::to_string(kZeilen + 1) + " .AND. X->(DBGOTO(2500), SNR) == ' 5001', 0, QUIT)"}))
-      state.SkipWithError("the line was not inserted");
-  }
+  qx::benchutil::laufNachZurueck(
+      state, installation(),
+      {offen("{'EVAL', \"BWA->(DBGOTO(2500)), z28_def(1, 'Z_EIN')\"}, "),
+       "DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + cQXVerzeichniss + 'QXZ2801', 'X', .T., .T.), "
+       "IF(X->(LASTREC()) == " + std::to_string(kZeilen + 1) + " .AND. X->(DBGOTO(2500), SNR) == ' 5001', 0, QUIT)"},
+      "the line was not inserted");
 }
 BENCHMARK(BM_Einfuegen)->Unit(benchmark::kMillisecond)->Iterations(3);
 

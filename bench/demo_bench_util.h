@@ -57,6 +57,17 @@ class DemoKopie {
     return "R:\\QX5\\FIRMA" + std::to_string(f) + "\\" + (periode.empty() ? "" : periode + "\\");
   }
 
+  // The company folder as it is now kept beside the copy, for zurueck().
+  void firmaSichern() const {
+    std::filesystem::remove_all(gesichert());
+    std::filesystem::copy(firma(), gesichert(), std::filesystem::copy_options::recursive);
+  }
+  // The company folder back as firmaSichern() kept it.
+  void firmaZurueck() const {
+    std::filesystem::remove_all(firma());
+    std::filesystem::copy(gesichert(), firma(), std::filesystem::copy_options::recursive);
+  }
+
   // One run of qxeval on the copy: the installation opened from
   // QXOPEN.INI, then the texts in their order; true when it started and
   // ended with 0.
@@ -68,6 +79,8 @@ class DemoKopie {
   }
 
  private:
+  std::filesystem::path gesichert() const { return wurzel() / "FIRMA1.GESICHERT"; }
+
   TempDir tmp_;
   std::filesystem::path build_;
   std::string program_;
@@ -135,6 +148,22 @@ void laufMessen(benchmark::State& state, Installation& in, const std::vector<std
   if (!in.ok) return state.SkipWithError("no installation");
   for (auto _ : state)
     if (!in.lauf(texte)) state.SkipWithError(fehler);
+}
+
+// One whole run per iteration as laufMessen, each on the installation as
+// its `zurueck` puts it back first (not timed): for runs that change it.
+template <class Installation>
+void laufNachZurueck(benchmark::State& state, Installation& in, const std::vector<std::string>& texte, const char* fehler) {
+  if (!in.ok) return state.SkipWithError("no installation");
+  for (auto _ : state) {
+    state.PauseTiming();
+    in.zurueck();
+    state.ResumeTiming();
+    if (!in.lauf(texte)) {
+      state.SkipWithError(fehler);
+      break;
+    }
+  }
 }
 
 // The bare start and end of qxeval, the cost in every figure of the

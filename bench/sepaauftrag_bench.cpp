@@ -56,8 +56,7 @@ class Fixture {
     qx::benchutil::sachbearbeiter();
     qx::setPublic("cp_datum", Value("15.03.2024"));
     qx::setPublic("cQXTemp", Value(dir_));
-    for (const char* t : {"QXKTO", "QXADR", "QXBANK", "QXRECH", "QXSAMM", "QXINFO", "QXSEPA_K", "QXSEPA_P", "QXSEPA_S"})
-      table::createTable(dir_ + fibu::tabelle(t)->datei, fibu::tabelle(t)->felder);
+    qx::benchutil::legeTabellenAn(dir_, {"QXKTO", "QXADR", "QXBANK", "QXRECH", "QXSAMM", "QXINFO", "QXSEPA_K", "QXSEPA_P", "QXSEPA_S"});
     fuelleTabelle(dir_, "QXKTO", kKreditoren, [](table::WorkArea& a, int i) {
       a.put("ART", Value("K"));
       a.put("KONTONR", Value(konto(i)));

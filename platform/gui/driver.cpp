@@ -293,13 +293,35 @@ std::string dump(const PartRef& root) {
   return out;
 }
 
+namespace {
+
+// A key or text step that no window takes fails here, naming the step:
+// dropped, it would leave the form it was meant for waiting, and the run
+// would end later with "GUI waits for input", far from the cause.
+[[noreturn]] void keysRefused(const std::string& what) {
+  const PartRef target = input::keyTarget();
+  if (!target) stepError(what + " reaches no window (none is modal or active)");
+  const PartRef top = target->topLevel();
+  const std::string title = top ? top->captionText() : std::string();
+  stepError(what + " is refused by \"" + title + "\" (it takes no input)");
+}
+
+// A mouse step on a part that takes no input (hidden, disabled, destroyed
+// or behind a modal window) fails the same way.
+[[noreturn]] void mouseRefused(const std::string& cmd, const Value& name) {
+  stepError(cmd + " \"" + (name.isText() ? name.text() : std::string()) +
+            "\": the part takes no input (hidden, disabled or behind a modal window)");
+}
+
+}  // namespace
+
 void runStep(const Value& step) {
   if (step.isNumber()) {
-    input::key(static_cast<int>(step.asInt()));
+    if (!input::key(static_cast<int>(step.asInt()))) keysRefused("key " + std::to_string(step.asInt()));
     return;
   }
   if (step.isText()) {
-    input::type(step.text());
+    if (!input::type(step.text())) keysRefused("text \"" + step.text() + "\"");
     return;
   }
   if (!step.isArray() || step.arr().items.empty() || !item(step, 0).isText()) stepError("unknown step");
@@ -308,11 +330,11 @@ void runStep(const Value& step) {
       item(step, 1).text().size() > 2 && item(step, 1).text()[0] == '#') {
     browseStep(cmd, item(step, 1).text());
   } else if (cmd == "CLICK") {
-    input::click(mustFind(item(step, 1)));
+    if (!input::click(mustFind(item(step, 1)))) mouseRefused(cmd, item(step, 1));
   } else if (cmd == "DBLCLICK") {
-    input::doubleClick(mustFind(item(step, 1)));
+    if (!input::doubleClick(mustFind(item(step, 1)))) mouseRefused(cmd, item(step, 1));
   } else if (cmd == "RCLICK") {
-    input::rightClick(mustFind(item(step, 1)));
+    if (!input::rightClick(mustFind(item(step, 1)))) mouseRefused(cmd, item(step, 1));
   } else if (cmd == "LBDOWN" || cmd == "MOTION" || cmd == "LBUP") {
     // The mouse's own steps, at a position {x, y} in the named part.
     const PartRef p = mustFind(item(step, 1));

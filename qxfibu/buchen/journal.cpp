@@ -405,6 +405,15 @@ QX_FUNCTION(buchAddMoeglich) {
   const double n = numberOr(args[0], 1);
   return Value(qx::fibu::buchAddMoeglich(n > 0 ? static_cast<unsigned>(n) : 1u));
 }
+// buchAddSync(lSync): .T. makes every posting's closing commit write its
+// tables through to the disk (the default), .F. only visible to the other
+// instances, for a run of many postings that commits its tables itself at
+// points of its own; returns the setting before.
+QX_FUNCTION(buchAddSync) {
+  const bool vorher = qx::fibu::gCommit.load() == qx::fibu::JournalCommit::Sync;
+  if (args[0].isLogical()) qx::fibu::setJournalCommit(args[0].isTrue() ? qx::fibu::JournalCommit::Sync : qx::fibu::JournalCommit::Flush);
+  return Value(vorher);
+}
 QX_FUNCTION(SumKontoSH) { return Value(qx::fibu::SumKontoSH(textOr(args[0], "SH"))); }
 QX_FUNCTION(SumSteuer) { return Value(qx::fibu::SumSteuer(textOr(args[0]), textOr(args[1]), numberOr(args[2]))); }
 QX_FUNCTION(SumKonto) {

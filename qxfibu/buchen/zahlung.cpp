@@ -8,6 +8,7 @@
 // so a history line is always taken together with its PERIODE.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "basics/function/helpers/fehlerlog.h"
@@ -147,6 +148,38 @@ struct Anteil {
   double betrag = 0, fw = 0;
 };
 
+// The shares of an amount (and its foreign amount) over the item's split
+// lines from the current one on (SPLIT on the first line of the key): each
+// line's share in proportion to its part of the item's amount, the last one
+// taking the rest so that the shares add up exactly.  The cost centre is the
+// line's own, or `festeKst` for every share when one is given.
+std::vector<Anteil> anteileRechnen(table::WorkArea& split, table::WorkArea& rech, const std::string& key, double nBetrag,
+                                   double nFwBetrag, const std::optional<std::string>& festeKst) {
+  const double gesamt = zahl(rech, "BETRAG");
+  const std::string waehrung = nFwBetrag == 0 ? std::string() : postenWaehrung();
+  const std::string belDat = varText("cBelDat");
+  std::vector<Anteil> liste;
+  double s = 0, sf = 0;
+  for (;;) {
+    Anteil a;
+    a.betrag = chck(div(nBetrag * zahl(split, "BETRAG"), gesamt));  // N * line / item, decimal-safe
+    if (nFwBetrag != 0) a.fw = Akt2FWR(a.betrag, waehrung, belDat);
+    a.schluessel = feld(split, "ST_SCHL");
+    a.kst = festeKst ? *festeKst : feld(split, "KST");
+    split.skip(1);
+    const bool letzte = split.eof() || (feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER")) != key;
+    if (letzte) {
+      a.betrag = chck(nBetrag - s);
+      a.fw = chck(nFwBetrag - sf);
+    }
+    s = chck(s + a.betrag);
+    sf = chck(sf + a.fw);
+    liste.push_back(a);
+    if (letzte) break;
+  }
+  return liste;
+}
+
 }  // namespace
 
 bool BuchEinSplit(std::string_view cStSchl, double nBetrag, double nFwBetrag, std::string_view cKonto,
@@ -200,28 +233,7 @@ bool BuchSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, std::s
     if (!BuchSteuerKorrektur()) return false;
     if (!ersteZeile() || leer(feld(split, "ST_SCHL"))) return false;
   }
-  const double gesamt = zahl(rech, "BETRAG");
-  const std::string waehrung = nFwBetrag == 0 ? std::string() : postenWaehrung();
-  const std::string belDat = varText("cBelDat");
-  std::vector<Anteil> anteile;
-  double s = 0, sf = 0;
-  for (;;) {
-    Anteil a;
-    a.betrag = chck(div(nBetrag * zahl(split, "BETRAG"), gesamt));  // N * line / item, decimal-safe
-    if (nFwBetrag != 0) a.fw = Akt2FWR(a.betrag, waehrung, belDat);
-    a.schluessel = feld(split, "ST_SCHL");
-    a.kst = feld(split, "KST");
-    split.skip(1);
-    const bool letzte = split.eof() || (feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER")) != key;
-    if (letzte) {
-      a.betrag = chck(nBetrag - s);
-      a.fw = chck(nFwBetrag - sf);
-    }
-    s = chck(s + a.betrag);
-    sf = chck(sf + a.fw);
-    anteile.push_back(a);
-    if (letzte) break;
-  }
+  const std::vector<Anteil> anteile = anteileRechnen(split, rech, key, nBetrag, nFwBetrag, std::nullopt);
   unsigned zeilen = 0;
   for (const Anteil& a : anteile) {
     if (a.betrag == 0) continue;
@@ -324,28 +336,8 @@ bool BuchSkontoSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, 
   if (!ersteDa && !BuchSteuerKorrektur()) return ende(false);
   if (!ersteZeile()) return ende(false);
   // every share and its account first, then all lines or none
-  const double gesamt = zahl(rech, "BETRAG");
-  const std::string waehrung = nFwBetrag == 0 ? std::string() : postenWaehrung();
-  const std::string belDat = varText("cBelDat");
-  std::vector<Anteil> anteile;
-  double s = 0, sf = 0;
-  for (;;) {
-    Anteil a;
-    a.betrag = chck(div(nBetrag * zahl(split, "BETRAG"), gesamt));
-    if (nFwBetrag != 0) a.fw = Akt2FWR(a.betrag, waehrung, belDat);
-    a.schluessel = feld(split, "ST_SCHL");
-    a.kst = mitSkontoKst() ? feld(split, "KST") : kstLeer();
-    split.skip(1);
-    const bool letzte = split.eof() || (feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER")) != key;
-    if (letzte) {
-      a.betrag = chck(nBetrag - s);
-      a.fw = chck(nFwBetrag - sf);
-    }
-    s = chck(s + a.betrag);
-    sf = chck(sf + a.fw);
-    anteile.push_back(a);
-    if (letzte) break;
-  }
+  const std::vector<Anteil> anteile = anteileRechnen(split, rech, key, nBetrag, nFwBetrag,
+                                                     mitSkontoKst() ? std::nullopt : std::optional(kstLeer()));
   unsigned zeilen = 0;
   for (const Anteil& a : anteile) {
     if (leer(cKonto) && leer(splitKonto(a.schluessel, ""))) {

@@ -255,15 +255,9 @@ int ElsterCheck() {
     return 3;
   }
   einstellungen(varWert("aElsterDBI"));
-  int antwort = eric::EricRueckgabepufferErzeugen(), ergebnis = eric::EricRueckgabepufferErzeugen();
-  struct Frei {
-    int& a;
-    int& e;
-    ~Frei() {
-      eric::EricRueckgabepufferFreigeben(a);
-      eric::EricRueckgabepufferFreigeben(e);
-    }
-  } frei{antwort, ergebnis};
+  eric::PufferPaar puffer;
+  int& antwort = puffer.antwort;
+  const int& ergebnis = puffer.ergebnis;
   varSetzen("cPublicKey", Value(""));
   const std::string pfad = trim(textVar("cZertifikatPfad"));
   const bool mitZertifikat = !pfad.empty();
@@ -298,10 +292,7 @@ int ElsterCheck() {
   }
   varSetzen("cXMLInhalt", Value(eric::EricRueckgabepufferInhalt(ergebnis)));
   QxStrfile(textVar("cXMLInhalt"), firmaVerzeichnis() + "QXELSTERKOMPLETT.XML", false);
-  eric::EricRueckgabepufferFreigeben(antwort);
-  eric::EricRueckgabepufferFreigeben(ergebnis);
-  antwort = eric::EricRueckgabepufferErzeugen();
-  ergebnis = eric::EricRueckgabepufferErzeugen();
+  puffer.erneuern();
   const std::string abruf = textVar("cAbrufCode");
   const int r = eric::EricBearbeiteVorgang(textVar("cXMLInhalt"), "UStVA_" + textVar("cJahr"), 2, nullptr,
                                            mitZertifikat ? &krypto : nullptr, mitZertifikat ? &abruf : nullptr,

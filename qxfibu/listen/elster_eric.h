@@ -50,6 +50,29 @@ int EricRueckgabepufferErzeugen();
 std::string EricRueckgabepufferInhalt(int puffer);
 void EricRueckgabepufferFreigeben(int puffer);
 
+// The answer and result buffers of a filing step, made in that order and
+// freed however the step ends.
+struct PufferPaar {
+  int antwort = EricRueckgabepufferErzeugen();
+  int ergebnis = EricRueckgabepufferErzeugen();
+  PufferPaar() = default;
+  PufferPaar(const PufferPaar&) = delete;
+  PufferPaar& operator=(const PufferPaar&) = delete;
+  ~PufferPaar() { freigeben(); }
+  // Both freed and made anew, empty, for the next call.
+  void erneuern() {
+    freigeben();
+    antwort = EricRueckgabepufferErzeugen();
+    ergebnis = EricRueckgabepufferErzeugen();
+  }
+
+ private:
+  void freigeben() {
+    EricRueckgabepufferFreigeben(antwort);
+    EricRueckgabepufferFreigeben(ergebnis);
+  }
+};
+
 int EricGetHandleToCertificate(int& handle, int& pinSupport, const std::string& pfad);
 int EricGetPublicKey(const Krypto& krypto, int puffer);
 int EricCloseHandleToCertificate(int handle);

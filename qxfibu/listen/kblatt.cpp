@@ -25,6 +25,7 @@
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/waehrung.h"
+#include "qxfibu/listen/firmenlauf.h"
 
 namespace qx::fibu::listen {
 
@@ -38,14 +39,6 @@ std::string periodeText(const std::string& p) { return p.size() >= 6 ? p.substr(
 // The row form of a period: MM/YY.
 std::string zeilenPeriode(const std::string& p) { return p.size() >= 6 ? p.substr(4, 2) + "/" + p.substr(2, 2) : p; }
 bool hatTextFeld(table::WorkArea& a, std::string_view name) { return satz::fieldType(a, name) == 'C'; }
-
-// The closing of the computation's own tables however it ends.
-struct Schliessen {
-  ~Schliessen() {
-    CLOSEPERIODE();
-    for (const char* a : {"ZWIKTO", "ZWIINFO"}) closedbf(a);
-  }
-};
 
 std::string saldoNeu(table::WorkArea& kto, const std::string& periode) {
   std::string s;
@@ -412,16 +405,12 @@ int ListeKBlatt_PeriodenWerte() {
 }
 
 int ListeKBlatt_Ermitteln(const std::string& cName, const std::string& cDir) {
-  const std::string lw = textVar("cQXLaufwerk");
-  std::string dir = cDir;
-  if (dir.empty()) dir = lw + textVar("cQXVerzeichniss");
-  if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = lw + dir;
+  const std::string dir = firmenOrdner(cDir);
   if (!table::areaByAlias("ZWIWERTE") || !table::areaByAlias("NEUKTO")) return 0;
-  Schliessen schliessen;
+  FirmaSchliessen schliessen;
 
   // A company whose chart or register does not open is left out and named.
-  if (opendbf("QXKTO", "ZWIKTO", {}, true, dir).empty() || !table::areaByAlias("ZWIKTO") ||
-      opendbf("QXINFO", "ZWIINFO", {}, true, dir).empty() || !table::areaByAlias("ZWIINFO")) {
+  if (!firmaOeffnen(dir)) {
     kblattProtokoll().firmen.push_back(trim(cName).empty() ? dir : trim(cName));
     return 0;
   }
@@ -450,41 +439,31 @@ int ListeKBlatt_Ermitteln(const std::string& cName, const std::string& cDir) {
     ListeKBlatt_PeriodenWerte();
   };
 
-  info.seek(Value("P0" + vP), true);
-  while (!info.eof() && beginntMit(feld(info, "ART"), "P0")) {
-    const std::string periode = feld(info, "KEY1").substr(0, 6);
-    if (periode > bP) break;
-    const std::uint32_t registerSatz = info.recno();
-    lang::setVariable("cPeriode", Value(periode));
-    lang::setVariable("cDirPeriode", Value(lw + trim(feld(info, "TEXT1"))));
-    if (OPEN3PERIODE() != 0) {
-      kblattProtokoll().perioden.push_back((trim(cName).empty() ? "" : trim(cName) + " ") + periodeText(periode));
-      CLOSEPERIODE();
-      info.goTo(registerSatz);
-      info.skip(1);
-      continue;
-    }
-    if (textVar("cKBlattEBPeriode").empty()) lang::setVariable("cKBlattEBPeriode", Value(periode));
-    if (einzeln) {
-      kto.setOrder(2);
-      for (ewahl->goTop(); !ewahl->eof(); ewahl->skip(1)) {
-        if (!kto.seek(Value(art + pad(feld(*ewahl, "KONTONR"), 7)), false)) continue;
-        rechneKonto(periode);
-      }
-    } else {
-      kto.setOrder(2);
-      kto.seek(Value(art + von), true);
-      while (!kto.eof() && beginntMit(feld(kto, "ART"), art) && (von.empty() || pad(feld(kto, "KONTONR"), 7) <= bis)) {
-        const std::uint32_t satz = kto.recno();
-        rechneKonto(periode);
-        kto.goTo(satz);
-        kto.skip(1);
-      }
-    }
-    CLOSEPERIODE();
-    info.goTo(registerSatz);
-    info.skip(1);
-  }
+  periodenDurchlaufen(
+      info, vP, bP,
+      [&](const std::string& periode) {
+        if (textVar("cKBlattEBPeriode").empty()) lang::setVariable("cKBlattEBPeriode", Value(periode));
+        if (einzeln) {
+          kto.setOrder(2);
+          for (ewahl->goTop(); !ewahl->eof(); ewahl->skip(1)) {
+            if (!kto.seek(Value(art + pad(feld(*ewahl, "KONTONR"), 7)), false)) continue;
+            rechneKonto(periode);
+          }
+        } else {
+          kto.setOrder(2);
+          kto.seek(Value(art + von), true);
+          while (!kto.eof() && beginntMit(feld(kto, "ART"), art) &&
+                 (von.empty() || pad(feld(kto, "KONTONR"), 7) <= bis)) {
+            const std::uint32_t satz = kto.recno();
+            rechneKonto(periode);
+            kto.goTo(satz);
+            kto.skip(1);
+          }
+        }
+      },
+      [&](const std::string& periode) {
+        kblattProtokoll().perioden.push_back((trim(cName).empty() ? "" : trim(cName) + " ") + periodeText(periode));
+      });
   table::selectArea("ZWIWERTE");
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
+#include "qxfibu/listen/firmenlauf.h"
 #include "qxfibu/listen/uva.h"
 
 namespace qx::fibu::listen {
@@ -99,13 +100,6 @@ const SchluesselSatz& schluesselSatz(table::WorkArea& info, const std::string& s
   }
   return schluesselSaetze().emplace(schl, k).first->second;
 }
-
-struct Schliessen {
-  ~Schliessen() {
-    CLOSEPERIODE();
-    for (const char* a : {"ZWIKTO", "ZWIINFO"}) closedbf(a);
-  }
-};
 
 bool istEuZeile(const Value& z) {
   return z.isArray() && z.arr().items.size() == 4;
@@ -274,16 +268,12 @@ int ListeUVA_PeriodenWerte() {
 }
 
 int ListeUVA_Ermitteln(const std::string& cFirmaName, const std::string& cDirFirma) {
-  const std::string lw = textVar("cQXLaufwerk");
-  std::string dir = cDirFirma;
-  if (dir.empty()) dir = lw + textVar("cQXVerzeichniss");
-  if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = lw + dir;
+  const std::string dir = firmenOrdner(cDirFirma);
   if (!table::areaByAlias("ZWIWERTE")) return 0;
-  Schliessen schliessen;
+  FirmaSchliessen schliessen;
   schluesselSaetze().clear();
   const std::string name = trim(cFirmaName).empty() ? dir : trim(cFirmaName);
-  if (opendbf("QXKTO", "ZWIKTO", {}, true, dir).empty() || !table::areaByAlias("ZWIKTO") ||
-      opendbf("QXINFO", "ZWIINFO", {}, true, dir).empty() || !table::areaByAlias("ZWIINFO")) {
+  if (!firmaOeffnen(dir)) {
     periodeFehlt() = true;
     fehler("Firma " + name + ": Kontenplan oder Codetabelle nicht lesbar");
     return 0;
@@ -297,38 +287,27 @@ int ListeUVA_Ermitteln(const std::string& cFirmaName, const std::string& cDirFir
   lang::declarePrivate("cPeriode", Value(""));
   lang::declarePrivate("cDirPeriode", Value(""));
 
-  info.seek(Value("P0" + vP), true);
-  while (!info.eof() && beginntMit(feld(info, "ART"), "P0")) {
-    const std::string periode = feld(info, "KEY1").substr(0, 6);
-    if (periode > bP) break;
-    const std::uint32_t registerSatz = info.recno();
-    lang::setVariable("cPeriode", Value(periode));
-    lang::setVariable("cDirPeriode", Value(lw + trim(feld(info, "TEXT1"))));
-    if (OPEN3PERIODE() != 0) {
-      // A return without one of its periods is wrong: the run stops.
-      periodeFehlt() = true;
-      fehler("Periode " + periodeText(periode) + " (" + name + ") nicht lesbar");
-      CLOSEPERIODE();
-      info.goTo(registerSatz);
-      info.skip(1);
-      continue;
-    }
-    kto.setOrder(2);
-    kto.seek(Value(art), true);
-    while (!kto.eof() && beginntMit(feld(kto, "ART"), art)) {
-      const std::uint32_t satz = kto.recno();
-      table::WorkArea* x = table::areaByAlias("KTO_X");
-      QxProgressSet(x ? x->lastRec() : 0, trim(cFirmaName) + " Periode " + periode.substr(0, 4) + "/" +
-                                               periode.substr(4, 2) + " Konto " + feld(kto, "KONTONR") +
-                                               " wird bearbeitet. ");
-      ListeUVA_PeriodenWerte();
-      kto.goTo(satz);
-      kto.skip(1);
-    }
-    CLOSEPERIODE();
-    info.goTo(registerSatz);
-    info.skip(1);
-  }
+  periodenDurchlaufen(
+      info, vP, bP,
+      [&](const std::string& periode) {
+        kto.setOrder(2);
+        kto.seek(Value(art), true);
+        while (!kto.eof() && beginntMit(feld(kto, "ART"), art)) {
+          const std::uint32_t satz = kto.recno();
+          table::WorkArea* x = table::areaByAlias("KTO_X");
+          QxProgressSet(x ? x->lastRec() : 0, trim(cFirmaName) + " Periode " + periode.substr(0, 4) + "/" +
+                                                   periode.substr(4, 2) + " Konto " + feld(kto, "KONTONR") +
+                                                   " wird bearbeitet. ");
+          ListeUVA_PeriodenWerte();
+          kto.goTo(satz);
+          kto.skip(1);
+        }
+      },
+      [&](const std::string& periode) {
+        // A return without one of its periods is wrong: the run stops.
+        periodeFehlt() = true;
+        fehler("Periode " + periodeText(periode) + " (" + name + ") nicht lesbar");
+      });
   table::selectArea("ZWIWERTE");
   return 0;
 }

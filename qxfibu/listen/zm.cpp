@@ -499,15 +499,9 @@ int ListeZM_ElsterUebertragung() {
       }
     }
   }
-  int antwort = eric::EricRueckgabepufferErzeugen(), ergebnis = eric::EricRueckgabepufferErzeugen();
-  struct Frei {
-    int& a;
-    int& e;
-    ~Frei() {
-      eric::EricRueckgabepufferFreigeben(a);
-      eric::EricRueckgabepufferFreigeben(e);
-    }
-  } frei{antwort, ergebnis};
+  eric::PufferPaar puffer;
+  int& antwort = puffer.antwort;
+  const int& ergebnis = puffer.ergebnis;
   varSetzen("cPublicKey", Value(""));
   int handle = 0, pinSupport = 0;
   if (eric::EricGetHandleToCertificate(handle, pinSupport, trim(textVar("cZertifikatPfad"))) != eric::kOk) {
@@ -539,10 +533,7 @@ int ListeZM_ElsterUebertragung() {
   std::string pdf;
   for (char c : programm + "ElsterPrint.pdf") pdf += c == '\\' ? std::string("\\\\") : std::string(1, c);
   eric::Druck druck{pdf, ""};
-  eric::EricRueckgabepufferFreigeben(antwort);
-  eric::EricRueckgabepufferFreigeben(ergebnis);
-  antwort = eric::EricRueckgabepufferErzeugen();
-  ergebnis = eric::EricRueckgabepufferErzeugen();
+  puffer.erneuern();
   const std::string abruf;
   int r = eric::EricBearbeiteVorgang(textVar("cXMLInhalt"), "ZMDO", 2, nullptr, &krypto, &abruf, ergebnis, antwort);
   if (r != eric::kOk) {

@@ -36,6 +36,14 @@ bool nummerVergeben(table::WorkArea& kto, std::string_view nummer, std::uint32_t
   return vergeben;
 }
 
+std::string umnummernGrund(table::WorkArea& kto, const std::string& roh, const std::string& alt, std::uint32_t selbst) {
+  const std::string nr = pad7(roh);
+  if (leer(nr) || roh.size() > 7) return "Die Kontonummer muss 1 bis 7 Stellen haben; das Konto bleibt " + textutil::trim(alt) + ".";
+  if (nummerVergeben(kto, nr, selbst)) return "Die Kontonummer " + roh + " ist schon vergeben; das Konto bleibt " + textutil::trim(alt) + ".";
+  if (kontoVerwendet(alt)) return "Das Konto " + textutil::trim(alt) + " ist in Verwendung und beh\x84lt seine Nummer.";
+  return {};
+}
+
 void mitnehmen(const std::string& alt, const std::string& neu) {
   if (pad7(alt) == pad7(neu) || leer(alt)) return;
   table::KeepArea keep;
@@ -181,11 +189,7 @@ int bearbeiten(const Art& k, bool neu) {
     return 6;
   }
   if (!neu && nr != pad7(alt)) {
-    std::string grund;
-    if (leer(nr) || roh.size() > 7) grund = "Die Kontonummer muss 1 bis 7 Stellen haben; das Konto bleibt " + textutil::trim(alt) + ".";
-    else if (nummerVergeben(kto, nr, nRec)) grund = "Die Kontonummer " + roh + " ist schon vergeben; das Konto bleibt " + textutil::trim(alt) + ".";
-    else if (kontoVerwendet(alt))
-      grund = "Das Konto " + textutil::trim(alt) + " ist in Verwendung und beh\x84lt seine Nummer.";
+    const std::string grund = umnummernGrund(kto, roh, alt, nRec);
     if (!grund.empty()) {
       for (auto [a, b] : {std::pair{&kto, &vorKto}, {&adr, &vorAdr}, {&bank, &vorBank}}) {
         table::selectArea(a->number());

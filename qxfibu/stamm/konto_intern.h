@@ -116,6 +116,11 @@ class Bild {
 // record `selbst`?  Order 1 of the area (the bare number), compared exactly.
 bool nummerVergeben(table::WorkArea& kto, std::string_view nummer, std::uint32_t selbst);
 
+// Why the account `alt` (record `selbst` of the chart area) cannot take the
+// entered number `roh` (trimmed): not 1 to 7 places, held by another
+// account, or the account in use; empty when the new number may be taken.
+std::string umnummernGrund(table::WorkArea& kto, const std::string& roh, const std::string& alt, std::uint32_t selbst);
+
 // A renumbered account takes its own rebate lines (RAB) and layout
 // positions (BZ_KTO) along: KONTONR old -> new, each line under its lock.
 void mitnehmen(const std::string& alt, const std::string& neu);

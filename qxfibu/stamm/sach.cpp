@@ -152,11 +152,7 @@ int bearbeiten(int nPara) {
     return 6;
   }
   if (!neu && nr != pad7(alt)) {
-    std::string grund;
-    if (leer(nr) || roh.size() > 7) grund = "Die Kontonummer muss 1 bis 7 Stellen haben; das Konto bleibt " + textutil::trim(alt) + ".";
-    else if (nummerVergeben(skto, nr, nRec)) grund = "Die Kontonummer " + roh + " ist schon vergeben; das Konto bleibt " + textutil::trim(alt) + ".";
-    else if (kontoVerwendet(alt))
-      grund = "Das Konto " + textutil::trim(alt) + " ist in Verwendung und beh\x84lt seine Nummer.";
+    const std::string grund = umnummernGrund(skto, roh, alt, nRec);
     if (!grund.empty()) {
       table::selectArea(bank.number());
       vorBank.zurueck();

@@ -261,7 +261,9 @@ int zahlungDef(bool mitFormular) {
     table::closeArea();
   }
   std::string datei = textVar("cQXTemp") + "QXSEPA_OP.DBF";
-  if (CreateDBFTemp(datei, std::string("SEPAOP"), opStruktur(), Value("KONTONR+FART+FRIST")) != 0) {
+  // the order is built once the table is filled (sorting all keys at once
+  // costs far less than inserting them one by one)
+  if (CreateDBFTemp(datei, std::string("SEPAOP"), opStruktur(), Value(std::string())) != 0) {
     meldung("Dateifehler: QXSEPA_OP.DBF");
     return 0;
   }
@@ -362,6 +364,8 @@ int zahlungDef(bool mitFormular) {
   }
   lang::setVariable("nGesBetrag", Value(chck(ges)));
   table::selectArea(o->number());
+  o->commit();
+  o->orderCreate(datei.substr(0, datei.size() - 4), "KONTONR+FART+FRIST", Value(), false);
   o->goTop();
   if (mitFormular) formular(art == "GD" ? "QxFib_SEPA_ZahlungDefG.MSK" : "QxFib_SEPA_ZahlungDef.MSK");
   posLaufFuerAuftrag();
@@ -680,10 +684,67 @@ bool bezahlt() {
 
 namespace {
 
-bool skontoGilt(table::WorkArea& o) {
-  const std::string s = textVar("cEMSkonto");
-  if (s == "N") return false;
-  if (s == "J" && feld(o, "SK_DAT") < stichtag()) return false;
+// The proposal's settings (the proposal form's privates and the order's
+// context), read once for a run rather than once per item.
+struct Regeln {
+  std::string art, rf, frist, skf, datArt, gutschriften, bisSkonto, skonto, tag;  // tag: the order's execution date
+  bool gutschriftImmer = false, einzugDa = false;
+
+  static Regeln lesen() {
+    Regeln r;
+    r.art = textVar("cBuchArt");
+    r.rf = textVar("cRechFArt");
+    r.frist = textVar("cEMFrist");
+    r.skf = textVar("cEMSKFilter");
+    r.datArt = textVar("cEMDatArt");
+    r.gutschriften = textVar("cEMGutschriften");
+    r.bisSkonto = textVar("cEMBisSkonto");
+    r.skonto = textVar("cEMSkonto");
+    r.tag = stichtag();
+    r.gutschriftImmer = varWahr("tfEMGutschriftImmer");
+    r.einzugDa = lang::isFunction("ifBank_Einzug");
+    return r;
+  }
+};
+
+bool skontoGilt(table::WorkArea& o, const Regeln& r) {
+  if (r.skonto == "N") return false;
+  if (r.skonto == "J" && feld(o, "SK_DAT") < r.tag) return false;
+  return true;
+}
+
+double vorschlagRDIF(table::WorkArea& o, const Regeln& r) {
+  return skontoGilt(o, r) ? chck(rest(o) - skontoRest(o)) : rest(o);
+}
+
+bool vorschlagCheck(table::WorkArea& o, const Regeln& r) {
+  const std::string fart = feld(o, "FART"), skdat = feld(o, "SK_DAT"), ofrist = feld(o, "FRIST");
+  const double skb = zahl(o, "SK_BETRAG");
+  auto gesperrt = [&] {
+    const std::string g = feld(o, "GESPERRT");
+    return g == "A" || g == "J" || vorschlagRDIF(o, r) <= 0 || feld(o, "IBANDEF") != "J" || !leer(feld(o, "RSACHBE"));
+  };
+  if (r.art == "GD" || r.art == "LD") {
+    if (r.datArt == "F" && !leer(r.frist) && ofrist > r.frist) return false;
+    if (r.datArt == "S" && (leer(skdat) || (!leer(r.frist) && skdat > r.frist))) return false;
+    if (r.gutschriften == "N" && fart != r.rf) return false;
+    if (gesperrt()) return false;
+    if ((r.skf == "M" && skb != 0) || (r.skf == "O" && skb == 0)) return false;
+    if (r.art == "GD") {
+      const std::string z = feld(o, "ZKODE");
+      if (leer(z) || !r.einzugDa || !lang::callFunction("ifBank_Einzug", {Value(z)}).isTrue()) return false;
+    }
+    return true;
+  }
+  if (r.gutschriften == "N" && fart != r.rf) return false;
+  if (gesperrt()) return false;
+  if ((r.skf == "M" && skb != 0) || (r.skf == "O" && skb == 0)) return false;
+  const bool imSkonto = !leer(r.bisSkonto) && !leer(skdat) && skdat <= r.bisSkonto;
+  if (imSkonto && r.skf == "B") return true;
+  if (imSkonto && skb > 0) return true;
+  if (r.gutschriftImmer && fart != r.rf) return true;
+  if (!leer(r.bisSkonto) && skdat > r.bisSkonto) return false;
+  if (leer(r.frist) || ofrist > r.frist) return false;
   return true;
 }
 
@@ -692,45 +753,13 @@ bool skontoGilt(table::WorkArea& o) {
 double vorschlagRDIF() {
   table::WorkArea* o = op();
   if (!o || o->eof()) return 0;
-  return skontoGilt(*o) ? chck(rest(*o) - skontoRest(*o)) : rest(*o);
+  return vorschlagRDIF(*o, Regeln::lesen());
 }
 
 bool vorschlagCheck() {
   table::WorkArea* o = op();
   if (!o || o->eof()) return false;
-  const std::string art = textVar("cBuchArt"), rf = textVar("cRechFArt"), frist = textVar("cEMFrist");
-  const std::string fart = feld(*o, "FART"), skdat = feld(*o, "SK_DAT"), ofrist = feld(*o, "FRIST");
-  const std::string skf = textVar("cEMSKFilter");
-  const double skb = zahl(*o, "SK_BETRAG");
-  auto gesperrt = [&] {
-    const std::string g = feld(*o, "GESPERRT");
-    return g == "A" || g == "J" || vorschlagRDIF() <= 0 || feld(*o, "IBANDEF") != "J" || !leer(feld(*o, "RSACHBE"));
-  };
-  if (art == "GD" || art == "LD") {
-    const std::string da = textVar("cEMDatArt");
-    if (da == "F" && !leer(frist) && ofrist > frist) return false;
-    if (da == "S" && (leer(skdat) || (!leer(frist) && skdat > frist))) return false;
-    if (textVar("cEMGutschriften") == "N" && fart != rf) return false;
-    if (gesperrt()) return false;
-    if ((skf == "M" && skb != 0) || (skf == "O" && skb == 0)) return false;
-    if (art == "GD") {
-      const std::string z = feld(*o, "ZKODE");
-      if (leer(z) || !lang::isFunction("ifBank_Einzug") || !lang::callFunction("ifBank_Einzug", {Value(z)}).isTrue())
-        return false;
-    }
-    return true;
-  }
-  const std::string bis = textVar("cEMBisSkonto");
-  if (textVar("cEMGutschriften") == "N" && fart != rf) return false;
-  if (gesperrt()) return false;
-  if ((skf == "M" && skb != 0) || (skf == "O" && skb == 0)) return false;
-  const bool imSkonto = !leer(bis) && !leer(skdat) && skdat <= bis;
-  if (imSkonto && skf == "B") return true;
-  if (imSkonto && skb > 0) return true;
-  if (varWahr("tfEMGutschriftImmer") && fart != rf) return true;
-  if (!leer(bis) && skdat > bis) return false;
-  if (leer(frist) || ofrist > frist) return false;
-  return true;
+  return vorschlagCheck(*o, Regeln::lesen());
 }
 
 int vorschlag() {
@@ -756,8 +785,10 @@ int vorschlag() {
 namespace {
 
 // Writes the proposal's line of the current item; false when another order
-// holds it or its open item is gone.  The open item is held meanwhile.
-bool vorschlagZeile(table::WorkArea& o, double& gesamt) {
+// holds it or its open item is gone.  The open item is held meanwhile
+// (its lock reads it afresh).  `vorbeleg`: a missing core mandate is filled
+// in as the item is taken.
+bool vorschlagZeile(table::WorkArea& o, const Regeln& r, bool vorbeleg, double& gesamt) {
   table::WorkArea* s = table::areaByAlias("SEPASPLIT");
   table::WorkArea* rech = table::areaByAlias("RECH");
   if (!rechAuf(o)) return false;
@@ -770,12 +801,9 @@ bool vorschlagZeile(table::WorkArea& o, double& gesamt) {
   }
   bool ok = false;
   if (zeileIrgendwo(opKey(o)).empty()) {
-    const bool ld = textVar("cBuchArt") == "LD";
-    const bool mandatOk = !(ld && vorbelegungAn() && mandatSatz() == "2") || mandatVorbelegen(feld(o, "KONTONR"));
-    rech->goTo(rr);
-    bool sk = skontoGilt(o) && skontoRest(o) != 0;
+    const bool mandatOk = !vorbeleg || mandatVorbelegen(feld(o, "KONTONR"));
+    bool sk = skontoGilt(o, r) && skontoRest(o) != 0;
     if (sk && (feld(o, "FART") == "R" || feld(o, "FART") == "G") && !steuerDa(*rech)) sk = false;
-    rech->goTo(rr);
     const double betrag = chck(rest(o) - (sk ? skontoRest(o) : 0)), skonto = sk ? skontoRest(o) : 0;
     if (mandatOk && betrag > 0) {
       table::selectArea(s->number());
@@ -790,16 +818,14 @@ bool vorschlagZeile(table::WorkArea& o, double& gesamt) {
         geld(*s, "BETRAG", betrag);
         geld(*s, "SKONTO", skonto);
         s->unlock();
-        rech->goTo(rr);
         haltenAendern(*rech, betrag + skonto);
-        gesamt += feld(o, "FART") == textVar("cRechFArt") ? betrag : -betrag;
+        gesamt += feld(o, "FART") == r.rf ? betrag : -betrag;
         ok = true;
       }
     }
   }
   // the release writes the hold for the other clerks; the run commits
   // to disk once at its end, not once per item
-  rech->goTo(rr);
   rech->runlock(rr);
   table::selectArea(o.number());
   return ok;
@@ -821,6 +847,8 @@ int vorschlagNR() {
   const double maxBetrag = varZahl("nEMMaxBetrag");
   double ges = varZahl("nGesBetrag");
   const std::string vonP = von.empty() ? std::string() : pad(von, 7), bisP = bis.empty() ? std::string() : pad(bis, 7);
+  const Regeln regeln = Regeln::lesen();
+  const bool vorbeleg = regeln.art == "LD" && vorbelegungAn() && mandatSatz() == "2";
   table::selectArea(o->number());
   o->setOrder(1);
   o->goTop();
@@ -840,7 +868,7 @@ int vorschlagNR() {
         o->goTo(start);
         for (; !o->eof() && feld(*o, "KONTONR") == konto; o->skip(1)) {
           const std::uint32_t r = o->recno();
-          if (!zeileHier(*o) && vorschlagCheck()) vorschlagZeile(*o, ges);
+          if (!zeileHier(*o) && vorschlagCheck(*o, regeln)) vorschlagZeile(*o, regeln, vorbeleg, ges);
           o->goTo(r);
         }
         if (weiterRec) o->goTo(weiterRec);
@@ -855,8 +883,9 @@ int vorschlagNR() {
     if (zeileHier(*o)) {
       table::WorkArea* s = table::areaByAlias("SEPASPLIT");
       netto += feld(*s, "FART") == rf ? zahl(*s, "BETRAG") : -zahl(*s, "BETRAG");
-    } else if (vorschlagCheck()) {
-      netto += feld(*o, "FART") == rf ? vorschlagRDIF() : -vorschlagRDIF();
+    } else if (vorschlagCheck(*o, regeln)) {
+      const double d = vorschlagRDIF(*o, regeln);
+      netto += feld(*o, "FART") == rf ? d : -d;
     }
     o->skip(1);
   }

@@ -6,7 +6,9 @@
 // order goes to the SEPA archive when every line is posted.
 //
 // The run is safe to repeat after a crash: a line is marked BUCHRECNO -1
-// (committed) before its first booking, and a rerun completes a marked line
+// (committed) before its first booking (the lines of a group of 500 at
+// once; the group's postings are committed together at its end, not each
+// on its own), and a rerun completes a marked line
 // from what the journal holds for its reference (the bookings found are not
 // written again, the open item and the history only once).  The booking
 // period is the clerk's: when it cannot be opened (or is locked) nothing is
@@ -15,8 +17,10 @@
 // AUSGL of every line of the order first, so an earlier check's values do
 // not stay.  Every open item gives back the part the order held (BIS_SEPA)
 // as its payment is recorded.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "basics/function/catalogue/qxopen.h"
@@ -39,6 +43,9 @@ using lang::Value;
 namespace {
 
 bool gefunden(const Value& r) { return !(r.isText() && r.text() == kEofMarker); }
+
+// The lines of an order posted between two commits of the touched tables.
+constexpr std::size_t kBuchGruppe = 500;
 
 bool ist(std::string_view zeichen, const std::string& fart) {
   return !fart.empty() && zeichen.find(fart[0]) != std::string_view::npos && fart != " ";
@@ -282,149 +289,192 @@ int verbuchen() {
   std::vector<std::uint32_t> zeilen;
   s->seek(Value(nr));
   for (; !s->eof() && feld(*s, "NUMMER") == nr; s->skip(1)) zeilen.push_back(s->recno());
-  for (std::uint32_t zr : zeilen) {
+  // Each booking's tables are written through to the disk once per group
+  // of lines, not once per booking: the group's unposted lines are marked
+  // -1 and committed before its first booking (so a rerun after a crash
+  // looks in the journal before it books a marked line), the bookings are
+  // made visible to the other instances as they are written, and the
+  // group ends with every table the postings touch committed.
+  const Value syncVorher = lang::isFunction("buchAddSync") ? call("buchAddSync", {Value(false)}) : Value();
+  struct SyncZurueck {
+    const Value& v;
+    ~SyncZurueck() {
+      if (v.isLogical()) call("buchAddSync", {v});
+    }
+  } syncZurueck{syncVorher};
+  auto festschreiben = [] {
+    for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN", "BZAHL", "RECH", "SPLIT", "ALTR", "ALTS", "SEPASPLIT"})
+      if (table::WorkArea* w = table::areaByAlias(a)) w->commit();
+  };
+  std::unordered_set<std::uint32_t> markiert;  // the lines this run marked
+  for (std::size_t gruppe = 0; gruppe < zeilen.size(); gruppe += kBuchGruppe) {
+    const std::size_t gruppenEnde = std::min(zeilen.size(), gruppe + kBuchGruppe);
     table::selectArea(s->number());
-    s->goTo(zr);
-    const std::string bel = feld(*s, "BEL_NR"), fart = feld(*s, "FART"), konto = feld(*s, "KONTONR");
-    const std::string rk = pad(opArt, 1) + pad(bel, 15) + pad(fart, 1) + pad(konto, 7);
-    const double marke = zahl(*s, "BUCHRECNO");
-    const Value g = QXSEEK("RECH", 1, Value(rk));
-    if (!gefunden(g) || rech->eof() || feld(*rech, "ART") + feld(*rech, "NUMMER") + feld(*rech, "FART") + feld(*rech, "KONTONR") != rk) {
-      if (marke == 0) alleGebucht = false;
-      if (marke <= 0) log.zeile(*s, nr, ": OP nicht gefunden", true);
-      continue;
-    }
-    if (marke > 0) {
-      log.zeile(*s, nr, ": Zahlung bereits verbucht", false);
-      continue;
-    }
-    const bool fortsetzen = marke < 0;
-    const std::uint32_t rr = rech->recno();
-    // the line's bookings are written whole or the line waits for the next run
-    if (!call("buchAddMoeglich", {Value(3)}).isTrue()) {
-      log.zeile(*s, nr, ": Buchung nicht m\x94glich", false);
-      alleGebucht = false;
-      continue;
-    }
-    const double rfakt = ist(zahlArten, feld(*rech, "FART")) ? 1 : -1;
-    lang::setVariable("nRFakt", Value(rfakt));
-    table::selectArea(s->number());
-    if (!satzlock()) {
-      alleGebucht = false;
-      continue;
-    }
-    if (!fortsetzen) {
+    for (std::size_t i = gruppe; i < gruppenEnde; ++i) {
+      s->goTo(zeilen[i]);
+      if (zahl(*s, "BUCHRECNO") != 0 || !s->rlock(zeilen[i])) continue;
       s->put("BUCHRECNO", Value(-1.0));
-      s->commit();
+      s->runlock(zeilen[i]);
+      markiert.insert(zeilen[i]);
     }
-    lang::setVariable("cKontoNr", Value(konto));
-    lang::setVariable("cRechNr", Value(bel));
-    lang::setVariable("cRechFArt", Value(fart));
-    lang::setVariable("cBelNr", Value(!sicBel.empty() ? sicBel : feld(*rech, "NUMMER")));
-    double offen = zahl(*s, "BETRAG");
-    const double ausgl = zahl(*s, "AUSGL"), gehalten = zahl(*s, "BETRAG") + zahl(*s, "SKONTO");
-    const bool zahlend = ist(zahlArten, fart);
-    const std::string ref = nr + " " + feld(*s, "POSNR") + " " + feld(*s, "SPLITNR");
-    std::uint32_t rec = 0;
-    bool fehlgeschlagen = false;
-    if (ausgl > 0) {
-      const std::string t = (feld(*rech, "FART") == "R" ? "SEPA Rg-Ausgleich KTO " : "SEPA GutAusgleich KTO ") + konto + " " + ref;
-      const std::string a = opArt + (feld(*rech, "FART") == "R" ? "A" : "B");
-      const bool schon = fortsetzen && journalZeile(a, t, bel) != 0;
-      if (buchen(a, "", "", ausgl, t, rec, fortsetzen)) {
-        s->put("BUCHRECNO", Value(static_cast<long long>(rec)));
-        if (!schon) {
-          rech->goTo(rr);
-          table::selectArea(rech->number());
-          if (satzlock()) {
-            geld(*rech, "BIS_GUT", zahl(*rech, "BIS_GUT") + ausgl);
-            text(*rech, "RSACHBE", " ");
-            rech->unlock();
-          }
-          table::selectArea(s->number());
-        }
-      } else {
-        fehlgeschlagen = true;
-      }
-      offen = chck(offen - ausgl);
-    }
-    if (zahlend && offen > 0 && art != "SZ") {
-      std::string t, a = art, soll = konto, haben = bankKto;
-      if (art == "KZ") t = "SEPA Zahlung #" + feld(*s, "SPLITNR") + std::string(12, ' ') + ref;
-      else if (art == "LD") t = "SEPA Lastschrift" + std::string(14, ' ') + ref, soll = bankKto, haben = konto;
-      else t = "Gut. Bankeinzug", a = "DJ";
-      if (buchen(a, soll, haben, offen, t, rec, fortsetzen)) s->put("BUCHRECNO", Value(static_cast<long long>(rec)));
-      else fehlgeschlagen = true;
-    } else if (!zahlend && offen > 0 && art == "KZ" && verband) {
-      std::uint32_t r2 = 0;
-      if (!buchen("DJ", konto, bankKto, offen * rfakt, "SEPA Gutschrift " + std::string(14, ' ') + ref, r2, fortsetzen))
-        fehlgeschlagen = true;
-    }
-    if (fehlgeschlagen) {
-      // the line stays marked: the next run completes it from the journal
-      s->put("BUCHRECNO", Value(-1));
-      s->unlock();
-      s->commit();
-      log.zeile(*s, nr, ": Buchung nicht m\x94glich", false);
-      alleGebucht = false;
-      continue;
-    }
-    // an earlier cut-off run recorded the payment already when its history line is there
-    bool historieDa = false;
-    if (fortsetzen && rec) {
-      table::WorkArea* bz = table::areaByAlias("BZAHL");
-      if (bz) {
-        char b[16];
-        std::snprintf(b, sizeof b, "%8u", rec);
-        historieDa = gefunden(QXSEEK("BZAHL", 2, Value(std::string(b))));
-      }
-    }
-    if (!historieDa) {
-      rech->goTo(rr);
-      table::selectArea(rech->number());
-      double skonto = zahl(*s, "SKONTO");
-      if (skonto != 0 && (offen != 0 || ausgl > 0)) {
-        satz::KeepArea keep;
-        if (!call("BuchSkontoSplit", {geldWert(skonto * rfakt), Value(0), Value(std::string()), Value(feld(*rech, "ART") + "S"),
-                                      Value("Skonto")})
-                 .isTrue()) {
-          table::selectArea(s->number());
-          geld(*s, "SKONTO", 0);
-          skonto = 0;
-        }
-      }
-      rech->goTo(rr);
-      table::selectArea(rech->number());
-      call("bzahlAdd", {geldWert(std::abs(offen)), geldWert(std::abs(skonto)), geldWert(ausgl), Value(0),
-                        Value(std::string(12, ' ')), Value(feld(*kopf, "KONTONR"))});
-      rech->goTo(rr);
-      table::selectArea(rech->number());
-      if (satzlock()) {
-        if ((offen > 0 && zahlend) || (offen == 0 && ausgl > 0 && skonto != 0) || (offen > 0 && art == "KZ" && verband)) {
-          geld(*rech, "BIS_ZAHL", zahl(*rech, "BIS_ZAHL") + std::abs(offen));
-          geld(*rech, "BIS_SKONTO", zahl(*rech, "BIS_SKONTO") + std::abs(skonto));
-        } else if (offen > 0) {
-          geld(*rech, "BIS_SKONTO", zahl(*rech, "BIS_SKONTO") + std::abs(skonto));
-        }
-        // the order's hold on the item ends with its payment
-        if (rech->fieldPos("BIS_SEPA")) geld(*rech, "BIS_SEPA", std::max(0.0, chck(zahl(*rech, "BIS_SEPA") - gehalten)));
-        call("updFibu", {Value("QXRECH.DBF"), Value("A"),
-                         Value("Rg./Gut " + feld(*rech, "FART") + " " + feld(*rech, "NUMMER") + " KTO " + feld(*rech, "KONTONR"))});
-        rech->unlock();
-        rech->goTo(rr);
-        if (call("DZ_RDIF", {}).asDouble() == 0) call("delrech", {Value("DEL")});
-      }
-    }
-    table::selectArea(s->number());
-    s->goTo(zr);
-    if (zahl(*s, "BUCHRECNO") < 0) s->put("BUCHRECNO", Value(static_cast<double>(rec ? rec : 0)));
-    if (zahl(*s, "BUCHRECNO") <= 0) {
-      // nothing to book for this line (an opposite item fully offset without AUSGL): done all the same
-      s->put("BUCHRECNO", Value(rec ? static_cast<double>(rec) : 999999.0));
-    }
-    s->unlock();
     s->commit();
-    rech->commit();
+    for (std::size_t i = gruppe; i < gruppenEnde; ++i) {
+      const std::uint32_t zr = zeilen[i];
+      table::selectArea(s->number());
+      s->goTo(zr);
+      const bool neu = markiert.count(zr) > 0;
+      // a line this run marked and then could not book is unmarked again
+      auto freigeben = [&] {
+        if (!neu) return;
+        table::selectArea(s->number());
+        s->goTo(zr);
+        if (!s->rlock(zr)) return;
+        s->put("BUCHRECNO", Value(0.0));
+        s->runlock(zr);
+      };
+      const std::string bel = feld(*s, "BEL_NR"), fart = feld(*s, "FART"), konto = feld(*s, "KONTONR");
+      const std::string rk = pad(opArt, 1) + pad(bel, 15) + pad(fart, 1) + pad(konto, 7);
+      const double marke = neu ? 0 : zahl(*s, "BUCHRECNO");
+      const Value g = QXSEEK("RECH", 1, Value(rk));
+      if (!gefunden(g) || rech->eof() || feld(*rech, "ART") + feld(*rech, "NUMMER") + feld(*rech, "FART") + feld(*rech, "KONTONR") != rk) {
+        if (marke == 0) alleGebucht = false;
+        if (marke <= 0) log.zeile(*s, nr, ": OP nicht gefunden", true);
+        freigeben();
+        continue;
+      }
+      if (marke > 0) {
+        log.zeile(*s, nr, ": Zahlung bereits verbucht", false);
+        continue;
+      }
+      const bool fortsetzen = marke < 0;
+      const std::uint32_t rr = rech->recno();
+      // the line's bookings are written whole or the line waits for the next run
+      if (!call("buchAddMoeglich", {Value(3)}).isTrue()) {
+        log.zeile(*s, nr, ": Buchung nicht m\x94glich", false);
+        alleGebucht = false;
+        freigeben();
+        continue;
+      }
+      const double rfakt = ist(zahlArten, feld(*rech, "FART")) ? 1 : -1;
+      lang::setVariable("nRFakt", Value(rfakt));
+      table::selectArea(s->number());
+      s->goTo(zr);
+      if (!satzlock()) {
+        alleGebucht = false;
+        freigeben();
+        continue;
+      }
+      if (!fortsetzen && !neu) {
+        s->put("BUCHRECNO", Value(-1.0));
+        s->commit();
+      }
+      lang::setVariable("cKontoNr", Value(konto));
+      lang::setVariable("cRechNr", Value(bel));
+      lang::setVariable("cRechFArt", Value(fart));
+      lang::setVariable("cBelNr", Value(!sicBel.empty() ? sicBel : feld(*rech, "NUMMER")));
+      double offen = zahl(*s, "BETRAG");
+      const double ausgl = zahl(*s, "AUSGL"), gehalten = zahl(*s, "BETRAG") + zahl(*s, "SKONTO");
+      const bool zahlend = ist(zahlArten, fart);
+      const std::string ref = nr + " " + feld(*s, "POSNR") + " " + feld(*s, "SPLITNR");
+      std::uint32_t rec = 0;
+      bool fehlgeschlagen = false;
+      if (ausgl > 0) {
+        const std::string t = (feld(*rech, "FART") == "R" ? "SEPA Rg-Ausgleich KTO " : "SEPA GutAusgleich KTO ") + konto + " " + ref;
+        const std::string a = opArt + (feld(*rech, "FART") == "R" ? "A" : "B");
+        const bool schon = fortsetzen && journalZeile(a, t, bel) != 0;
+        if (buchen(a, "", "", ausgl, t, rec, fortsetzen)) {
+          s->put("BUCHRECNO", Value(static_cast<long long>(rec)));
+          if (!schon) {
+            rech->goTo(rr);
+            table::selectArea(rech->number());
+            if (satzlock()) {
+              geld(*rech, "BIS_GUT", zahl(*rech, "BIS_GUT") + ausgl);
+              text(*rech, "RSACHBE", " ");
+              rech->unlock();
+            }
+            table::selectArea(s->number());
+          }
+        } else {
+          fehlgeschlagen = true;
+        }
+        offen = chck(offen - ausgl);
+      }
+      if (zahlend && offen > 0 && art != "SZ") {
+        std::string t, a = art, soll = konto, haben = bankKto;
+        if (art == "KZ") t = "SEPA Zahlung #" + feld(*s, "SPLITNR") + std::string(12, ' ') + ref;
+        else if (art == "LD") t = "SEPA Lastschrift" + std::string(14, ' ') + ref, soll = bankKto, haben = konto;
+        else t = "Gut. Bankeinzug", a = "DJ";
+        if (buchen(a, soll, haben, offen, t, rec, fortsetzen)) s->put("BUCHRECNO", Value(static_cast<long long>(rec)));
+        else fehlgeschlagen = true;
+      } else if (!zahlend && offen > 0 && art == "KZ" && verband) {
+        std::uint32_t r2 = 0;
+        if (!buchen("DJ", konto, bankKto, offen * rfakt, "SEPA Gutschrift " + std::string(14, ' ') + ref, r2, fortsetzen))
+          fehlgeschlagen = true;
+      }
+      if (fehlgeschlagen) {
+        // the line stays marked: the next run completes it from the journal
+        s->put("BUCHRECNO", Value(-1));
+        s->unlock();
+        log.zeile(*s, nr, ": Buchung nicht m\x94glich", false);
+        alleGebucht = false;
+        continue;
+      }
+      // an earlier cut-off run recorded the payment already when its history line is there
+      bool historieDa = false;
+      if (fortsetzen && rec) {
+        table::WorkArea* bz = table::areaByAlias("BZAHL");
+        if (bz) {
+          char b[16];
+          std::snprintf(b, sizeof b, "%8u", rec);
+          historieDa = gefunden(QXSEEK("BZAHL", 2, Value(std::string(b))));
+        }
+      }
+      if (!historieDa) {
+        rech->goTo(rr);
+        table::selectArea(rech->number());
+        double skonto = zahl(*s, "SKONTO");
+        if (skonto != 0 && (offen != 0 || ausgl > 0)) {
+          satz::KeepArea keep;
+          if (!call("BuchSkontoSplit", {geldWert(skonto * rfakt), Value(0), Value(std::string()), Value(feld(*rech, "ART") + "S"),
+                                        Value("Skonto")})
+                   .isTrue()) {
+            table::selectArea(s->number());
+            geld(*s, "SKONTO", 0);
+            skonto = 0;
+          }
+        }
+        rech->goTo(rr);
+        table::selectArea(rech->number());
+        call("bzahlAdd", {geldWert(std::abs(offen)), geldWert(std::abs(skonto)), geldWert(ausgl), Value(0),
+                          Value(std::string(12, ' ')), Value(feld(*kopf, "KONTONR"))});
+        rech->goTo(rr);
+        table::selectArea(rech->number());
+        if (satzlock()) {
+          if ((offen > 0 && zahlend) || (offen == 0 && ausgl > 0 && skonto != 0) || (offen > 0 && art == "KZ" && verband)) {
+            geld(*rech, "BIS_ZAHL", zahl(*rech, "BIS_ZAHL") + std::abs(offen));
+            geld(*rech, "BIS_SKONTO", zahl(*rech, "BIS_SKONTO") + std::abs(skonto));
+          } else if (offen > 0) {
+            geld(*rech, "BIS_SKONTO", zahl(*rech, "BIS_SKONTO") + std::abs(skonto));
+          }
+          // the order's hold on the item ends with its payment
+          if (rech->fieldPos("BIS_SEPA")) geld(*rech, "BIS_SEPA", std::max(0.0, chck(zahl(*rech, "BIS_SEPA") - gehalten)));
+          call("updFibu", {Value("QXRECH.DBF"), Value("A"),
+                           Value("Rg./Gut " + feld(*rech, "FART") + " " + feld(*rech, "NUMMER") + " KTO " + feld(*rech, "KONTONR"))});
+          rech->unlock();
+          rech->goTo(rr);
+          if (call("DZ_RDIF", {}).asDouble() == 0) call("delrech", {Value("DEL")});
+        }
+      }
+      table::selectArea(s->number());
+      s->goTo(zr);
+      if (zahl(*s, "BUCHRECNO") < 0) s->put("BUCHRECNO", Value(static_cast<double>(rec ? rec : 0)));
+      if (zahl(*s, "BUCHRECNO") <= 0) {
+        // nothing to book for this line (an opposite item fully offset without AUSGL): done all the same
+        s->put("BUCHRECNO", Value(rec ? static_cast<double>(rec) : 999999.0));
+      }
+      s->unlock();
+    }
+    festschreiben();
   }
   lang::setVariable("cRechFArt", Value(textVar("cSicRechFart")));
   lang::setVariable("cBelNr", Value(textVar("cSicBelNr")));

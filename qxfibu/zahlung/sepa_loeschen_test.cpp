@@ -138,6 +138,25 @@ TEST_F(SepaLoeschen, ACutOffPostingIsCompletedWithoutSecondBooking) {
   EXPECT_EQ(out.substr(0, 2), "OK") << out;
 }
 
+// A line whose open item is gone when the order is posted is left as it
+// was (unmarked, so the order can still be changed or deleted), the other
+// lines are posted and the order stays in the live tables.
+TEST_F(SepaLoeschen, ALineWithoutItsItemStaysUnmarkedAndTheOrderStays) {
+  os::test::writeFile(path("QX5/FIRMA1/QXSB_FIRMA1_001.INFO").string(), "[BUCHEN]\r\nAKT-PERIODE=\"202405\"\r\n");
+  auto t = auftrag();
+  t.push_back("RECH->(DBSETORDER(1), DBSEEK('KER-2'), RLOCK()), RECH->ART := 'X', RECH->(DBUNLOCK())");
+  t.push_back("GuiTestScript({{'CLICK', 'Verbuchen'}, {'CLICK', 'Speichern'}, 27}), QxSepa('KZ')");
+  t.push_back("cS := '', SEPASPLIT->(DBSETORDER(3), DBSEEK('24010001'), DBEVAL({|| cS := cS + TRIM(BEL_NR) + '=' + "
+              "IF(BUCHRECNO > 0, 'gebucht', LTRIM(STR(BUCHRECNO))) + ';'}, , {|| NUMMER == '24010001   '})), "
+              "SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001')), cS + IF(SEPAKOPF->(FOUND()), ' Auftrag da', ' Auftrag weg')");
+  t.push_back("GuiTestLog()");
+  const auto r = eval(t);
+  ASSERT_GE(r.size(), 2u) << output_;
+  const std::size_t n = r.size();
+  EXPECT_EQ(r[n - 2], "\"EG-1=gebucht;ER-1=gebucht;ER-2=0; Auftrag da\"") << output_;
+  EXPECT_NE(r[n - 1].find("Beim Verbuchen sind 1 Fehler aufgetreten!"), std::string::npos) << r[n - 1];
+}
+
 // The running number is the working date's year's (2026: the demo's own
 // order has one of 2025); a cancelled dialog draws none.
 TEST_F(SepaLoeschen, NumbersByTheWorkingDatesYear) {

@@ -14,6 +14,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "platform/gui/event.h"
 #include "platform/gui/part.h"
+#include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
 #include "platform/lang/args.h"
 #include "platform/lang/eval.h"
@@ -216,6 +217,17 @@ void warteAufFormThread(Done done) {
   while (!done() && std::chrono::steady_clock::now() < bis) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
+// The form thread shows its window: it has handed its form over, it waits
+// for input (its window is open), or it has ended (without a form).
+bool formThreadZeigt(const Value& thread) {
+  if (!thread.isObject() || !lang::objectGet(thread, "active").isTrue()) return true;
+  if (lang::objectGet(thread, "oProjekt").isObject()) return true;
+  auto* t = dynamic_cast<lang::Thread*>(thread.object().get());
+  gui::GuiThreadRef g = t ? gui::GuiThread::find(t->id()) : nullptr;
+  std::int64_t deadline;
+  return g && g->idle(&deadline) && g->pending() == 0;
+}
+
 }  // namespace
 
 QxProgress::QxProgress() {
@@ -244,7 +256,10 @@ void QxProgress::start(const std::string& mask) {
   }
   lang::ArgList none{};
   lang::objectCall(thread, "start", none.args());
-  lang::sleepHundredths(20);
+  // The window is open before the caller goes on: a window the caller
+  // opens next (a message box) stays above it, and input meant for that
+  // window does not reach the progress window opening late.
+  warteAufFormThread([&] { return formThreadZeigt(thread); });
 }
 
 void QxProgress::wechsel(const Value& max, const Value& text, bool log, const Value& file) {
@@ -417,11 +432,7 @@ void QxProgress::waitAnzeige() {
     std::lock_guard lk(mu_);
     thread = oThread;
   }
-  for (int i = 0; i < 50; ++i) {
-    const bool running = thread.isObject() && lang::objectGet(thread, "oProjekt").isObject();
-    lang::sleepHundredths(10);
-    if (running || !thread.isObject() || !lang::objectGet(thread, "active").isTrue()) return;
-  }
+  warteAufFormThread([&] { return formThreadZeigt(thread); });
 }
 
 void QxProgress::ende(const std::string& logFile) {

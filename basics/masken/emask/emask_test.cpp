@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "basics/masken/fields/fields_testutil.h"
+#include "platform/lang/error.h"
 
 namespace qx::emask {
 namespace {
@@ -152,8 +153,18 @@ TEST_F(Controller, StatusLineShowsTextsAsTheyAreAndRestoresItsOwn) {
 
 TEST_F(Controller, DisableStopsInputAndEnableBringsItBack) {
   bind("a", Value("a"));
+  // Text typed into the disabled mask is refused: the driver's step says so.
+  std::string refused;
+  try {
+    run(mask("", sle("A", "a", ":nFlg = 3\n")), {step("EVAL", "oProjekt:oEmask:Disable()"), Value("zz")});
+  } catch (const lang::RuntimeError& e) {
+    refused = e.what();
+  }
+  EXPECT_EQ(refused, "GUI script step: text \"zz\" is refused by \"\" (it takes no input)");
+  EXPECT_EQ(lang::getVariable("a").text(), "a");
+  gui::driver::clearScript();
   run(mask("", sle("A", "a", ":nFlg = 3\n")),
-      {step("EVAL", "oProjekt:oEmask:Disable()"), Value("zz"), seeStep("a"),
+      {step("EVAL", "oProjekt:oEmask:Disable()"), seeStep("a"),
        seeStep("oProjekt:oEmask:aEingabeFelder[1]:setParent():isEnabled()"), step("EVAL", "oProjekt:oEmask:Enable()"),
        seeStep("{oProjekt:oEmask:nStatus, oProjekt:oEmask:aEingabeFelder[1]:setParent():isEnabled()}"), Value(27)});
   EXPECT_EQ(seen(), (std::vector<std::string>{"\"a\"", ".f.", "{0,.t.}"}));

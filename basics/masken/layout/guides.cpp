@@ -197,7 +197,9 @@ class ListBuilder {
     const Value from = horizontal ? layout::pair(0, at_) : layout::pair(at_, 0);
     const Value to = horizontal ? layout::pair(areaSize_.a, at_) : layout::pair(at_, areaSize_.b);
     const Value figure = Value::array({Value(kind), num(thickness), colourNr, from, to});
-    paintLine(area_, Value::array({area_, Value(), figure}), kind);
+    // The line lies in the area's own list: the entry leaves the area nil
+    // (painted on the list's owner), as naming it would keep the area alive.
+    paintLine(area_, Value::array({Value(), Value(), figure}), kind);
   }
 
   Value area_;

@@ -40,28 +40,6 @@ KodeBereich& druck() {
   return d;
 }
 
-void druckListe(table::WorkArea& a) {
-  lang::PrivateScope scope;
-  const int n = laengeKst();
-  lang::declarePrivate("cKSTVon", Value(std::string(static_cast<std::size_t>(n), ' ')));
-  lang::declarePrivate("cKSTBis", Value(std::string(static_cast<std::size_t>(n), ' ')));
-  lang::declarePrivate("okAktiv", Value(" "));
-  lang::declarePrivate("nLenKst", Value(n));
-  laufe("QXEMASK", {Value("FI DEF KST DRU"), Value("/Q=27 /Q=-9 /Q=-3 /Q=-2 /Q=-5")});
-  const int k = lkey();
-  if (k == -2) {
-    laufe("LiLaDruck", {Value("QXLISTEDEFINITIONKST.INI"), Value("/DESIGNER")});
-  } else if (k == -3 || k == -5) {
-    table::selectArea(a.number());
-    KodeBereich& d = druck();
-    d.setzen(n, textVar("cKSTVon"), textVar("cKSTBis"));
-    d.aktivitaet = textutil::trim(lang::callFunction("UPPER", {Value(textVar("okAktiv"))}).text());
-    d.weiter(a, true);
-    laufe("LiLaDruck", {Value("QXLISTEDEFINITIONKST.INI"), Value(k == -3 ? "/START /EXCEL" : "")});
-    a.clearFilter();
-  }
-}
-
 // The split lines of the cost centre: the list until the total is 0 or
 // exactly 100.00, then the split mark.
 void aufteilung(table::WorkArea& a) {
@@ -184,7 +162,7 @@ int Def_KostenStelle(int nKey) {
     case -4:
       kodeLoeschen(a, "KO");
       return 1;
-    case -5: druckListe(a); break;
+    case -5: kodeListeDrucken(a, druck(), "KST", laengeKst(), true); break;
     case -6: aufteilung(a); return 1;
     case -7: gruppen(); break;
     case -8:

@@ -31,25 +31,6 @@ KodeBereich& bereich() {
   return d;
 }
 
-void druckListe(table::WorkArea& a) {
-  lang::PrivateScope scope;
-  const int n = laengeKTraeger();
-  lang::declarePrivate("cKRVon", Value(std::string(static_cast<std::size_t>(n), ' ')));
-  lang::declarePrivate("cKRBis", Value(std::string(static_cast<std::size_t>(n), ' ')));
-  laufe("QXEMASK", {Value("FI DEF KR DRU"), Value("/Q=27 /Q=-9 /Q=-3 /Q=-2 /Q=-5")});
-  const int k = lkey();
-  if (k == -2) {
-    laufe("LiLaDruck", {Value("QXLISTEDEFINITIONKR.INI"), Value("/DESIGNER")});
-  } else if (k == -3 || k == -5) {
-    table::selectArea(a.number());
-    KodeBereich& d = bereich();
-    d.setzen(n, textVar("cKRVon"), textVar("cKRBis"));
-    d.weiter(a, true);
-    laufe("LiLaDruck", {Value("QXLISTEDEFINITIONKR.INI"), Value(k == -3 ? "/START /EXCEL" : "")});
-    a.clearFilter();
-  }
-}
-
 // The file name asked for; nothing after Esc.
 std::optional<std::string> dateiname(const char* variable, const char* label, bool export_) {
   for (;;) {
@@ -186,7 +167,7 @@ int Def_KostenTraeger(int nKey) {
       kodeLoeschen(a, "KR");
       return 1;
     case -5:
-      druckListe(a);
+      kodeListeDrucken(a, bereich(), "KR", laengeKTraeger(), false);
       if (satz) QXGOTO("INFO", satz);
       table::selectArea(a.number());
       return 1;

@@ -161,4 +161,30 @@ bool KodeBereich::weiter(table::WorkArea& a, bool vonOben) const {
   return false;
 }
 
+void kodeListeDrucken(table::WorkArea& a, KodeBereich& bereich, const std::string& kurz, int laenge,
+                      bool mitAktivitaet) {
+  lang::PrivateScope scope;
+  const std::string von = "c" + kurz + "Von", bis = "c" + kurz + "Bis";
+  const std::string liste = "QXLISTEDEFINITION" + kurz + ".INI";
+  lang::declarePrivate(von, Value(std::string(static_cast<std::size_t>(laenge), ' ')));
+  lang::declarePrivate(bis, Value(std::string(static_cast<std::size_t>(laenge), ' ')));
+  if (mitAktivitaet) {
+    lang::declarePrivate("okAktiv", Value(" "));
+    lang::declarePrivate("nLenKst", Value(laenge));
+  }
+  laufe("QXEMASK", {Value("FI DEF " + kurz + " DRU"), Value("/Q=27 /Q=-9 /Q=-3 /Q=-2 /Q=-5")});
+  const int k = lkey();
+  if (k == -2) {
+    laufe("LiLaDruck", {Value(liste), Value("/DESIGNER")});
+  } else if (k == -3 || k == -5) {
+    table::selectArea(a.number());
+    bereich.setzen(laenge, textVar(von), textVar(bis));
+    if (mitAktivitaet)
+      bereich.aktivitaet = textutil::trim(lang::callFunction("UPPER", {Value(textVar("okAktiv"))}).text());
+    bereich.weiter(a, true);
+    laufe("LiLaDruck", {Value(liste), Value(k == -3 ? "/START /EXCEL" : "")});
+    a.clearFilter();
+  }
+}
+
 }  // namespace qx::fibu::definition

@@ -90,6 +90,16 @@ struct KodeBereich {
   bool weiter(table::WorkArea& a, bool vonOben) const;
 };
 
+// The list print of a code kind named by its short name `kurz` ("KST",
+// "KR"): the print mask "FI DEF <kurz> DRU" over the range texts c<kurz>Von
+// and c<kurz>Bis (`laenge` wide; with `mitAktivitaet` also okAktiv and
+// nLenKst), then with F2 the designer of QXLISTEDEFINITION<kurz>.INI, with
+// F4 or F6 the print (F4 into Excel) of the records in the range, INFO on
+// the first of them and the range left in `bereich` for the print's
+// next-record step.
+void kodeListeDrucken(table::WorkArea& a, KodeBereich& bereich, const std::string& kurz, int laenge,
+                      bool mitAktivitaet);
+
 // The messages of the checks.
 inline constexpr const char* kGeaendert =
     "Der Datensatz wurde inzwischen von einem anderen Sachbearbeiter ge\x84ndert. Bitte neu aufrufen.";
