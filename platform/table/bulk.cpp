@@ -406,21 +406,25 @@ std::uint64_t exportTo(WorkArea& a, std::string_view file, std::string_view engi
 
 namespace {
 
+// Closes the work area `n` when the pass ends, also on an error; the area
+// that was selected before stays selected.
+struct AreaCloser {
+  int n;
+  ~AreaCloser() {
+    AreaScope s(n);
+    try {
+      closeArea();
+    } catch (...) {
+    }
+  }
+};
+
 // Appends the records of the scope of the source area `src` (current) to
 // `a`, fields of equal name and compatible type; closes the source.
 std::uint64_t appendFromArea(WorkArea& a, WorkArea* src, std::string_view file, const std::vector<std::string>& fields,
                              const Scope& scope) {
   if (!src) lang::raiseError(lang::kGenOpen, "File is in use", std::string(file));
-  struct Closer {
-    int n;
-    ~Closer() {
-      AreaScope s(n);
-      try {
-        closeArea();
-      } catch (...) {
-      }
-    }
-  } closer{src->number()};
+  const AreaCloser closer{src->number()};
   // Target field position -> source field position, for equal names of
   // compatible type.
   Structure ts = a.structure();
@@ -494,16 +498,7 @@ std::uint64_t copyThrough(const SessionCalls& calls, WorkArea& a, const lang::Va
   AreaScope keep(source);
   WorkArea* dst = calls.open(session, true, file, "QXCOPY" + std::to_string(++g_sourceAliases), false, false);
   if (!dst) lang::raiseError(lang::kGenOpen, "File is in use", std::string(file));
-  struct Closer {
-    int n;
-    ~Closer() {
-      AreaScope s(n);
-      try {
-        closeArea();
-      } catch (...) {
-      }
-    }
-  } closer{dst->number()};
+  const AreaCloser closer{dst->number()};
   // The scope's conditions see the source's fields.
   selectArea(source);
   const std::vector<Field>& sf = a.fields();
