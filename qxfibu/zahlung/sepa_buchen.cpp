@@ -19,6 +19,7 @@
 // as its payment is recorded.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -197,6 +198,63 @@ std::uint32_t journalZeile(const std::string& art, const std::string& text, cons
   }
   b->setOrder(alt);
   return r;
+}
+
+// Whether the history holds a line of the current period for this open
+// item written with or after the line's booking rec (BUCHSNR as the
+// history keeps it: the journal's record number six wide, or with a branch
+// number the branch and the journal's SNR, which is then matched exactly).
+// The history line refers to the journal line BUCH stood on when it was
+// written: the discount's, when the line had one.
+bool historieZeile(std::uint32_t rec, table::WorkArea& rech) {
+  table::WorkArea* bz = table::areaByAlias("BZAHL");
+  table::WorkArea* b = table::areaByAlias("BUCH");
+  if (!bz || !b) return false;
+  satz::KeepArea keep;
+  std::string ref;
+  table::WorkArea* sys = table::areaByAlias("SYSDAT");
+  const std::string fil = sys ? feld(*sys, "FIL_NR") : std::string();
+  if (!leer(fil)) {
+    const std::uint32_t alt = b->recno();
+    b->goTo(rec);
+    ref = pad(textutil::rtrim(fil) + feld(*b, "SNR"), 8);
+    b->goTo(alt);
+  }
+  const std::string periode = pad(textVar("cPeriode"), 6);
+  const std::string schluessel = feld(rech, "ART") + feld(rech, "FART") + feld(rech, "NUMMER");
+  const std::string konto = feld(rech, "KONTONR");
+  table::selectArea(bz->number());
+  const int alt = bz->order();
+  bz->setOrder(1);
+  bool da = false;
+  if (bz->seek(Value(schluessel)))
+    for (; !bz->eof() && feld(*bz, "ART") + feld(*bz, "FART") + feld(*bz, "NUMMER") == schluessel && !da; bz->skip(1)) {
+      if (bz->deleted() || feld(*bz, "PERIODE") != periode || feld(*bz, "KONTONR") != konto) continue;
+      const std::string snr = feld(*bz, "BUCHSNR");
+      da = ref.empty() ? std::strtoul(snr.c_str(), nullptr, 10) >= rec : snr == ref;
+    }
+  bz->setOrder(alt);
+  return da;
+}
+
+// Whether the open item already carries this line's payment.  The item's
+// update gives the line's hold back (BIS_SEPA) in the same record write as
+// its paid parts, so the item shows it when its held part is below what
+// the item's unposted lines (this one included) hold.  Without the field
+// the history line alone decides.
+bool postenBezahlt(table::WorkArea& s, table::WorkArea& rech, const std::string& rk, double gehalten, bool historieDa) {
+  if (!historieDa) return false;
+  if (rech.fieldPos("BIS_SEPA") == 0 || chck(gehalten) <= 0) return true;
+  const std::uint32_t zurueck = s.recno();
+  const int alt = s.order();
+  s.setOrder(2);
+  double offen = 0;
+  if (s.seek(Value(rk)))
+    for (; !s.eof() && feld(s, "ART") + feld(s, "BEL_NR") + feld(s, "FART") + feld(s, "KONTONR") == rk; s.skip(1))
+      if (zahl(s, "BUCHRECNO") <= 0) offen += zahl(s, "BETRAG") + zahl(s, "SKONTO");
+  s.setOrder(alt);
+  s.goTo(zurueck);
+  return chck(zahl(rech, "BIS_SEPA")) <= chck(offen - gehalten);
 }
 
 bool buchen(const std::string& art, const std::string& soll, const std::string& haben, double betrag,
@@ -420,20 +478,18 @@ int verbuchen() {
         continue;
       }
       // an earlier cut-off run recorded the payment already when its history line is there
-      bool historieDa = false;
-      if (fortsetzen && rec) {
-        table::WorkArea* bz = table::areaByAlias("BZAHL");
-        if (bz) {
-          char b[16];
-          std::snprintf(b, sizeof b, "%8u", rec);
-          historieDa = gefunden(QXSEEK("BZAHL", 2, Value(std::string(b))));
-        }
-      }
-      if (!historieDa) {
+      rech->goTo(rr);
+      const bool historieDa = fortsetzen && rec && historieZeile(rec, *rech);
+      // a run cut off between the history line and the item's update left the item without its payment
+      table::selectArea(s->number());
+      s->goTo(zr);
+      rech->goTo(rr);
+      const bool bezahlt = postenBezahlt(*s, *rech, rk, gehalten, historieDa);
+      if (!bezahlt) {
         rech->goTo(rr);
         table::selectArea(rech->number());
         double skonto = zahl(*s, "SKONTO");
-        if (skonto != 0 && (offen != 0 || ausgl > 0)) {
+        if (!historieDa && skonto != 0 && (offen != 0 || ausgl > 0)) {
           satz::KeepArea keep;
           if (!call("BuchSkontoSplit", {geldWert(skonto * rfakt), Value(0), Value(std::string()), Value(feld(*rech, "ART") + "S"),
                                         Value("Skonto")})
@@ -445,7 +501,8 @@ int verbuchen() {
         }
         rech->goTo(rr);
         table::selectArea(rech->number());
-        call("bzahlAdd", {geldWert(std::abs(offen)), geldWert(std::abs(skonto)), geldWert(ausgl), Value(0),
+        if (!historieDa)
+          call("bzahlAdd", {geldWert(std::abs(offen)), geldWert(std::abs(skonto)), geldWert(ausgl), Value(0),
                           Value(std::string(12, ' ')), Value(feld(*kopf, "KONTONR"))});
         rech->goTo(rr);
         table::selectArea(rech->number());
@@ -463,6 +520,15 @@ int verbuchen() {
           rech->unlock();
           rech->goTo(rr);
           if (call("DZ_RDIF", {}).asDouble() == 0) call("delrech", {Value("DEL")});
+        }
+      } else if (fortsetzen) {
+        // paid already, but a settled item not yet in the archive of settled items
+        rech->goTo(rr);
+        table::selectArea(rech->number());
+        if (call("DZ_RDIF", {}).asDouble() == 0 && satzlock()) {
+          rech->unlock();
+          rech->goTo(rr);
+          call("delrech", {Value("DEL")});
         }
       }
       table::selectArea(s->number());

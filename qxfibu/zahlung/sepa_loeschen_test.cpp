@@ -138,6 +138,48 @@ TEST_F(SepaLoeschen, ACutOffPostingIsCompletedWithoutSecondBooking) {
   EXPECT_EQ(out.substr(0, 2), "OK") << out;
 }
 
+// A posting cut off after ER-2's payment history (and, in the second case,
+// after its item's update too): the rerun writes neither booking nor
+// history again, gives the item its payment exactly once and archives it,
+// as an uninterrupted posting does.
+class SepaAbbruchNachHistorie : public SepaLoeschen, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SepaAbbruchNachHistorie, TheRerunCompletesWhatIsMissingOnce) {
+  const bool postenSchonBezahlt = GetParam();
+  os::test::writeFile(path("QX5/FIRMA1/QXSB_FIRMA1_001.INFO").string(), "[BUCHEN]\r\nAKT-PERIODE=\"202405\"\r\n");
+  auto t = auftrag();
+  std::string buchen = kBuchen;
+  buchen.replace(buchen.find("202403"), 6, "202405");
+  buchen.replace(buchen.find("OPENPERIODE(2024, 3)"), 20, "OPENPERIODE(2024, 5)");
+  std::string abbruch = buchen + ", nKTO_Summe := 0, cBuchArt := 'KZ', cRechNr := 'ER-2', cBelNr := 'ER-2', "
+      "SEPASPLIT->(DBSETORDER(2), DBSEEK('KER-2'), RLOCK()), SEPASPLIT->BUCHRECNO := -1, SEPASPLIT->(DBUNLOCK()), "
+      "buchAdd('KZ', '70001', '1360', 200, '', 0, 'SEPA Zahlung #' + SEPASPLIT->SPLITNR + SPACE(12) + "
+      "'24010001    ' + SEPASPLIT->POSNR + ' ' + SEPASPLIT->SPLITNR, '   ', 0), "
+      "RECH->(DBSETORDER(1), DBSEEK('KER-2')), SELECT('RECH'), bzahlAdd(200, 0, 0, 0, SPACE(12), '1200')";
+  if (postenSchonBezahlt)
+    abbruch += ", RECH->(DBSEEK('KER-2'), RLOCK()), RECH->BIS_ZAHL := RECH->BIS_ZAHL + 200, "
+               "RECH->BIS_SEPA := RECH->BIS_SEPA - 200, RECH->(DBUNLOCK())";
+  t.push_back(abbruch + ", CLOSEPERIODE()");
+  t.push_back("GuiTestScript({{'CLICK', 'Verbuchen'}, {'CLICK', 'Speichern'}, 27}), QxSepa('KZ')");
+  t.push_back("OPENPERIODE(2024, 5), n := 0, BUCH->(DBSETORDER(0), DBEVAL({|| n := n + IF(ART = 'KZ' .AND. TRIM(RECH_NR) == 'ER-2', "
+              "1, 0)})), LTRIM(STR(n))");
+  t.push_back("n := 0, BZAHL->(DBSETORDER(0), DBEVAL({|| n := n + IF(TRIM(NUMMER) == 'ER-2', 1, 0)})), LTRIM(STR(n))");
+  t.push_back("opendbf('QXALTR', 'ALTR'), ALTR->(DBSETORDER(1), DBSEEK('KER-2')), LTRIM(STR(ALTR->BIS_ZAHL, 14, 2)) + '/' + "
+              "LTRIM(STR(ALTR->BIS_SEPA, 14, 2)) + IF(RECH->(DBSETORDER(1), DBSEEK('KER-2')), ' offen', ' ausgeglichen')");
+  t.push_back("cS := '', SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001')), IF(SEPAKOPF->(FOUND()), 'Auftrag da', 'Auftrag weg')");
+  const auto r = eval(t);
+  ASSERT_GE(r.size(), 4u) << output_;
+  const std::size_t n = r.size();
+  EXPECT_EQ(r[n - 4], "\"1\"") << output_;
+  EXPECT_EQ(r[n - 3], "\"1\"") << output_;
+  EXPECT_EQ(r[n - 2], "\"200.00/0.00 ausgeglichen\"") << output_;
+  EXPECT_EQ(r[n - 1], "\"Auftrag weg\"") << output_;
+  const std::string out = sepaHledger(path("QX5/FIRMA1").string(), "202405", "1360,70000,70001");
+  EXPECT_EQ(out.substr(0, 2), "OK") << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(NachHistorie, SepaAbbruchNachHistorie, ::testing::Values(false, true));
+
 // A line whose open item is gone when the order is posted is left as it
 // was (unmarked, so the order can still be changed or deleted), the other
 // lines are posted and the order stays in the live tables.
