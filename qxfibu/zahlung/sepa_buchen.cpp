@@ -251,7 +251,8 @@ bool postenBezahlt(table::WorkArea& s, table::WorkArea& rech, const std::string&
   double offen = 0;
   if (s.seek(Value(rk)))
     for (; !s.eof() && feld(s, "ART") + feld(s, "BEL_NR") + feld(s, "FART") + feld(s, "KONTONR") == rk; s.skip(1))
-      if (zahl(s, "BUCHRECNO") <= 0) offen += zahl(s, "BETRAG") + zahl(s, "SKONTO");
+      // this line counts whatever its mark says by now (the rerun has given it its journal line)
+      if (zahl(s, "BUCHRECNO") <= 0 || s.recno() == zurueck) offen += zahl(s, "BETRAG") + zahl(s, "SKONTO");
   s.setOrder(alt);
   s.goTo(zurueck);
   return chck(zahl(rech, "BIS_SEPA")) <= chck(offen - gehalten);
