@@ -24,21 +24,6 @@ class SepaAblauf : public SepaDemo {
   }
 };
 
-// The order window's script up to the positions of a proposal.
-const char* kAuftragMitVorschlag =
-    "{'CLICK', 'Neu'}, "
-    "{'EVAL', \"cEMBankKontoNr := '1200   ', cEMUmlKonto := '1360   ', cEMABDatum := '20240318'\"}, "
-    "{'CLICK', 'Speichern'}, "
-    "{'CLICK', 'Offene Posten'}, "
-    "{'EVAL', \"aO := {}, SEPAOP->(DBEVAL({|| AADD(aO, TRIM(KONTONR) + FART + TRIM(NUMMER) + IBANDEF + "
-    "LTRIM(STR(QxSepa_RDIF(), 12, 2)))})), QxStrfile(LTRIM(STR(LEN(aO))) + ':' + aO[1] + ',' + aO[2] + ',' + aO[3] + ',' + "
-    "aO[4] + ',' + aO[5] + ',' + aO[6], 'R:\\OP.TXT', .F.)\"}, "
-    "{'CLICK', 'Vorschlag'}, "
-    "{'EVAL', \"cEMFrist := '20240331'\"}, "
-    "{'CLICK', 'Vorschlag'}, "
-    "{'EVAL', \"QxStrfile(LTRIM(STR(nGesBetrag, 14, 2)), 'R:\\GES.TXT', .F.)\"}, "
-    "27, ";
-
 const char* kZeilenText =
     "cS := '', SEPASPLIT->(DBSETORDER(3), DBSEEK('24010001'), DBEVAL({|| cS := cS + TRIM(BEL_NR) + ' ' + "
     "LTRIM(STR(BETRAG, 14, 2)) + '/' + LTRIM(STR(SKONTO, 14, 2)) + ';'}, , {|| NUMMER == '24010001   '})), cS";

@@ -23,6 +23,23 @@ inline const char* kKZ = "cBuchArt := 'KZ', cOPArt := 'K', cRechFArt := 'R'";
 inline const char* kLD = "cBuchArt := 'LD', cOPArt := 'D', cRechFArt := 'R'";
 inline const char* kGD = "cBuchArt := 'GD', cOPArt := 'D', cRechFArt := 'G'";
 
+// The order window's script up to the positions of a proposal: a new KZ
+// order of bank 1200 over transit account 1360, its open items written to
+// R:\OP.TXT, the proposal up to 31.03.2024 and its total to R:\GES.TXT.
+inline const char* kAuftragMitVorschlag =
+    "{'CLICK', 'Neu'}, "
+    "{'EVAL', \"cEMBankKontoNr := '1200   ', cEMUmlKonto := '1360   ', cEMABDatum := '20240318'\"}, "
+    "{'CLICK', 'Speichern'}, "
+    "{'CLICK', 'Offene Posten'}, "
+    "{'EVAL', \"aO := {}, SEPAOP->(DBEVAL({|| AADD(aO, TRIM(KONTONR) + FART + TRIM(NUMMER) + IBANDEF + "
+    "LTRIM(STR(QxSepa_RDIF(), 12, 2)))})), QxStrfile(LTRIM(STR(LEN(aO))) + ':' + aO[1] + ',' + aO[2] + ',' + aO[3] + ',' + "
+    "aO[4] + ',' + aO[5] + ',' + aO[6], 'R:\\OP.TXT', .F.)\"}, "
+    "{'CLICK', 'Vorschlag'}, "
+    "{'EVAL', \"cEMFrist := '20240331'\"}, "
+    "{'CLICK', 'Vorschlag'}, "
+    "{'EVAL', \"QxStrfile(LTRIM(STR(nGesBetrag, 14, 2)), 'R:\\GES.TXT', .F.)\"}, "
+    "27, ";
+
 inline std::string betragText(double v) {
   char b[32];
   std::snprintf(b, sizeof b, "%.2f", v);

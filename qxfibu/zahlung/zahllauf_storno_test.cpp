@@ -12,20 +12,6 @@
 namespace qx::fibu::test {
 namespace {
 
-const char* kLaufAuftrag =
-    "{'CLICK', 'Neu'}, "
-    "{'EVAL', \"cEMBankKontoNr := '1200   ', cEMUmlKonto := '1360   ', cEMABDatum := '20240318'\"}, "
-    "{'CLICK', 'Speichern'}, "
-    "{'CLICK', 'Offene Posten'}, "
-    "{'EVAL', \"aO := {}, SEPAOP->(DBEVAL({|| AADD(aO, TRIM(KONTONR) + FART + TRIM(NUMMER) + IBANDEF + "
-    "LTRIM(STR(QxSepa_RDIF(), 12, 2)))})), QxStrfile(LTRIM(STR(LEN(aO))) + ':' + aO[1] + ',' + aO[2] + ',' + aO[3] + ',' + "
-    "aO[4] + ',' + aO[5] + ',' + aO[6], 'R:\\OP.TXT', .F.)\"}, "
-    "{'CLICK', 'Vorschlag'}, "
-    "{'EVAL', \"cEMFrist := '20240331'\"}, "
-    "{'CLICK', 'Vorschlag'}, "
-    "{'EVAL', \"QxStrfile(LTRIM(STR(nGesBetrag, 14, 2)), 'R:\\GES.TXT', .F.)\"}, "
-    "27, ";
-
 // The paid parts of the run's items, open ("O") or archived ("A").
 const char* kLaufPosten =
     "opendbf('QXALTR', 'ALTR'), cP := '', AEVAL({'EG-1', 'ER-1', 'ER-2', 'ER-6'}, {|nr, i| cP := cP + nr + "
@@ -41,7 +27,7 @@ TEST_F(ZahllaufStorno, EveryLineOfAPostedRunIsReversedAndTheItemsAreAsBefore) {
   std::vector<std::string> t = kreditorOffenePosten();
   t.insert(t.end(), {
       kLaufPosten,
-      std::string("GuiTestScript({") + kLaufAuftrag + "{'CLICK', 'Ende'}, 27}), QxSepa('KZ')",
+      std::string("GuiTestScript({") + kAuftragMitVorschlag + "{'CLICK', 'Ende'}, 27}), QxSepa('KZ')",
       "SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), RLOCK()), SEPAKOPF->ERSTDAT := '20240318', SEPAKOPF->(DBUNLOCK())",
       "GuiTestScript({{'CLICK', 'Verbuchen'}, {'CLICK', 'Speichern'}, 27}), QxSepa('KZ')",
       kLaufPosten,
