@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "qxfibu/perioden/server_firma_pg.h"
+#include "qxfibu/perioden/server_firma_pg_testutil.h"
 
 namespace qx::fibu::test {
 namespace {

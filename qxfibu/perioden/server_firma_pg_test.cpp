@@ -7,7 +7,7 @@
 // every row of the totals list's intermediate table, field by field.
 #include <gtest/gtest.h>
 
-#include "qxfibu/perioden/server_firma_pg.h"
+#include "qxfibu/perioden/server_firma_pg_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
