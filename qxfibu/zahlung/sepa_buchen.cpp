@@ -461,24 +461,30 @@ int verbuchen() {
       if (!gefunden(g) || rech->eof() || feld(*rech, "ART") + feld(*rech, "NUMMER") + feld(*rech, "FART") + feld(*rech, "KONTONR") != rk) {
         if (marke < 0) {
           // a cut-off run may have completed the line up to its item's move
-          // to the archive of settled items: the item there with a history
-          // line referring to the line's bookings (a line without bookings:
-          // any of the period) makes it done
+          // to the archive of settled items: every booking the line makes
+          // in the journal and the item there with a history line referring
+          // to them (a line without bookings: any of the period) make it done
+          const double ausglZ = zahl(*s, "AUSGL"), offenZ = chck(zahl(*s, "BETRAG") - ausglZ);
           std::vector<std::uint32_t> gebucht;
           std::uint32_t zeilenRec = 0;
-          for (auto [ja, a, t] : {std::tuple{zahl(*s, "AUSGL") > 0, ausglArt, ausglText},
-                                  std::tuple{zahlend && art != "SZ", zahlArt, zahlText},
-                                  std::tuple{!zahlend && art == "KZ" && verband, std::string("DJ"), gutText}})
-            if (ja)
-              if (const std::uint32_t r = journalZeile(a, t, bel)) {
-                gebucht.push_back(r);
-                if (a != "DJ" || zahlend) zeilenRec = r;
-              }
-          if (zahl(*s, "SKONTO") != 0)
-            for (std::uint32_t r : journalZeilen(skontoArt, skontoText, bel, 0, false)) gebucht.push_back(r);
+          bool fehlt = false;
+          for (auto [ja, a, t] : {std::tuple{ausglZ > 0, ausglArt, ausglText},
+                                  std::tuple{zahlend && offenZ > 0 && art != "SZ", zahlArt, zahlText},
+                                  std::tuple{!zahlend && offenZ > 0 && art == "KZ" && verband, std::string("DJ"), gutText}})
+            if (ja) {
+              const std::uint32_t r = journalZeile(a, t, bel);
+              if (!r) fehlt = true;
+              gebucht.push_back(r);
+              if (a != "DJ" || zahlend) zeilenRec = r;
+            }
+          if (zahl(*s, "SKONTO") != 0 && (offenZ != 0 || ausglZ > 0)) {
+            const auto sk = journalZeilen(skontoArt, skontoText, bel, 0, false);
+            if (sk.empty()) fehlt = true;
+            gebucht.insert(gebucht.end(), sk.begin(), sk.end());
+          }
           table::WorkArea* altr = table::areaByAlias("ALTR");
           bool abgelegt = false;
-          if (altr) {
+          if (altr && !fehlt) {
             satz::KeepArea keep;
             table::selectArea(altr->number());
             const int alt = altr->order();
