@@ -109,8 +109,8 @@ TEST_F(ServerFestschreibung, TheCommitmentAndItsCheckRunWorkOnTheServer) {
 }
 
 // The repair run's copy of the tables (open items, their settled history
-// and a period journal), made as in the folder and then uploaded to the
-// server: the run works on the server's tables.
+// and a period journal), made in a folder and then uploaded to the server:
+// the run works on the server's tables.
 const char* kKopie =
     "cK := 'R:\\QX5\\KOPIE\\', QxIsDirCreate(cK), QxIsDirCreate(cK + '202411\\'), QxFibuTabelle('QXALTR', cK), "
     "QxFibuTabelle('QXRECH', cK), QxFibuTabelle('QXBUCH', cK + '202411\\'), "
@@ -120,8 +120,9 @@ const char* kKopie =
     "DBUSEAREA(.T., 'DBFNTX', cK + '202411\\QXBUCH.DBF', 'B1', .F.), "
     "AEVAL({{'DR', 'SA ', 'R-1', 500}, {'DR', 'SA ', 'R-2', 99}, {'DR', 'SA ', 'R-9', 10}, {'DZ', 'SA ', 'R-1', 500}, "
     "{'  ', 'KAS', '', 20}, {'DU', 'SA ', 'R-1', 5}}, {|a| B1->(DBAPPEND()), B1->ART := a[1], B1->BUCH_ART := a[2], "
-    "B1->RECH_NR := a[3], B1->BETRAG := a[4], B1->PERIODE := '202411'}), B1->(DBCLOSEAREA()), "
-    "nN := 0, AEVAL({cK + 'QXALTR.DBF', cK + 'QXRECH.DBF', cK + '202411\\QXBUCH.DBF'}, "
+    "B1->RECH_NR := a[3], B1->BETRAG := a[4], B1->PERIODE := '202411'}), B1->(DBCLOSEAREA()), 'ok'";
+const char* kHochladen =
+    "cK := 'R:\\QX5\\KOPIE\\', nN := 0, AEVAL({cK + 'QXALTR.DBF', cK + 'QXRECH.DBF', cK + '202411\\QXBUCH.DBF'}, "
     "{|f| nN := nN + QxADSUpload(f, {}, .T.)}), STR(nN, 2)";
 
 const char* kErgebnis =
@@ -131,8 +132,14 @@ const char* kErgebnis =
     "IF(EMPTY(E2->ART + E2->BUCH_ART), '-', E2->ART)})), E2->(DBCLOSEAREA()), cE";
 
 TEST_F(ServerFirma, TheRepairRunWorksOnACopyOnTheServer) {
+  // the copy made by the folder company, its files then put beside the
+  // server company and uploaded
+  const auto a = eval({kKopie});
+  ASSERT_EQ(a.size(), 1u) << output_;
+  ASSERT_EQ(a[0], "\"ok\"") << output_;
+  fs::copy(fs::path(ntx_) / "QX5/KOPIE", fs::path(srv_.path()) / "QX5/KOPIE", fs::copy_options::recursive);
   aufServer([&] {
-    const auto k = eval({kKopie});
+    const auto k = eval({kHochladen});
     ASSERT_EQ(k.size(), 1u) << output_;
     EXPECT_EQ(k[0], "\" 9\"") << output_;
     // the copy's files gone from its folder: only the server has it
