@@ -21,18 +21,18 @@
 //                    and the public insert/remove/update
 #include "platform/table/ntx.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <type_traits>
 
+#include "platform/os/path.h"
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
 #include "platform/table/keysort.h"
@@ -1070,9 +1070,9 @@ void NtxIndex::abortWrite() {
 
 namespace {
 
-// The files this process holds a batch on, by device and inode, with the
-// handle and the thread that hold it.  Another thread's handle waits for
-// the lock as another process's would; a second handle of the holding
+// The files this process holds a batch on, by their resolved paths, with
+// the handle and the thread that hold them.  Another thread's handle waits
+// for the lock as another process's would; a second handle of the holding
 // thread would wait on itself.
 struct BatchHolder {
   const NtxIndex* handle;
@@ -1080,7 +1080,7 @@ struct BatchHolder {
 };
 struct BatchFiles {
   std::mutex mu;
-  std::map<std::pair<std::uint64_t, std::uint64_t>, BatchHolder> held;
+  std::map<std::string, BatchHolder> held;
   std::atomic<int> count{0};
 };
 
@@ -1089,18 +1089,23 @@ BatchFiles& batchFiles() {
   return b;
 }
 
-std::pair<std::uint64_t, std::uint64_t> fileIdentity(const os::File& f, const std::string& path) {
-  struct stat st {};
-  if (::fstat(f.fd(), &st) != 0) fail(ErrorKind::Open, "cannot read the index's file status", path, errno);
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+std::string resolvedPath(const std::string& path) {
+  os::MappedPath m = os::toNativePath(path);
+  const std::string native = m.ok() ? m.path : path;
+  std::error_code ec;
+  std::filesystem::path c = std::filesystem::canonical(native, ec);
+  return ec ? native : c.string();
 }
 
 }  // namespace
 
+// Looked up only when the lock is taken by someone (one system call while
+// this process holds a batch, none otherwise).
 void NtxIndex::checkNoBatchElsewhere() {
   BatchFiles& b = batchFiles();
-  if (b.count.load(std::memory_order_acquire) == 0) return;
-  const auto id = fileIdentity(file_, path_);
+  if (b.count.load(std::memory_order_acquire) == 0 || !shared_) return;
+  if (batch_ || file_.canLock(kIndexLockOffset, 1, os::LockKind::Read)) return;
+  const std::string id = resolvedPath(path_);
   std::lock_guard lk(b.mu);
   auto it = b.held.find(id);
   if (it != b.held.end() && it->second.handle != this && it->second.thread == std::this_thread::get_id())
@@ -1111,7 +1116,7 @@ void NtxIndex::beginBatch() {
   if (batch_) return;
   if (readOnly_) fail(ErrorKind::ReadOnly, "index is open read-only", path_);
   checkNoBatchElsewhere();
-  const auto id = fileIdentity(file_, path_);
+  const std::string id = resolvedPath(path_);
   if (shared_ && !file_.lock(kIndexLockOffset, 1, os::LockKind::Write, true))
     fail(ErrorKind::Lock, "cannot lock index", path_, errno);
   try {

@@ -83,7 +83,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "platform/os/file.h"
@@ -290,7 +289,7 @@ class NtxIndex {
   bool batch_ = false;
   std::vector<bool> dirtySlot_;
   std::vector<std::uint32_t> dirty_;
-  std::pair<std::uint64_t, std::uint64_t> batchFile_{};  // device and inode, while in a batch
+  std::string batchFile_;  // the file's path as the system resolves it, while in a batch
   bool insertLocked(const std::string& key, std::uint32_t rec);
   // Puts an entry into a leaf with room, in place; false when the leaf is
   // full or not in the canonical layout (the caller takes the general way).
