@@ -3,16 +3,21 @@
 #include <cstdio>
 #include <mutex>
 
+#include "basics/function/catalogue/qxads.h"
+#include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/common/ablage.h"
 
 namespace qx::fibu {
 
 namespace {
+
+using lang::Value;
 
 std::vector<TabellenDef>& alle() {
   static std::vector<TabellenDef> v;
@@ -95,10 +100,19 @@ std::string katalogText() {
 
 bool tabelleAnlegen(const TabellenDef& d, std::string_view dir, bool neu) {
   const std::string pfad = std::string(dir) + d.datei;
-  if (!neu && Qxfile(pfad)) return true;
-  table::createTable(pfad, d.felder);
+  // A company on the database server keeps its tables there (its folders
+  // may hold no table files, or stale ones from before the switch); only a
+  // clerk's work table stays a file in the temp folder.
+  const bool server = amServer() && d.dir != "cQXTemp";
+  if (!neu && vorhanden(pfad, server)) return true;
+  if (server) {
+    const std::shared_ptr<QxADS> ads = xpAds();
+    if (!CreateDbf(pfad, table::structureToArray(d.felder), ads ? ads->oSession : Value())) return false;
+  } else {
+    table::createTable(pfad, d.felder);
+  }
   table::KeepArea keep;
-  table::WorkArea* a = table::useArea(true, "DBFNTX", pfad, "QXFIBUNEU", false);
+  table::WorkArea* a = table::useArea(true, server ? periodenEngine() : std::string("DBFNTX"), pfad, "QXFIBUNEU", false);
   if (!a) return false;
   for (const auto& o : d.ordnungen) a->orderCreate(std::string(dir) + o.datei, o.schluessel, {}, false);
   table::closeArea();

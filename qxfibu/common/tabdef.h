@@ -67,7 +67,9 @@ std::string feldCheckText(const TabellenDef& d);
 
 // Creates the table of a definition in the directory (Windows path ending in
 // a backslash) with its index files; an existing file is left alone unless
-// neu is set.  False when the file could not be made.
+// neu is set.  False when the file could not be made.  On a company on the
+// database server the table is made there with its orders (a definition of
+// the temp folder stays a file).
 bool tabelleAnlegen(const TabellenDef& d, std::string_view dir, bool neu = false);
 
 // A copy of a field list with further fields at the end.

@@ -34,6 +34,11 @@ table::Structure strukturAus(const Value& aDBF) {
 
 }  // namespace
 
+// The work table is the clerk's own file in the temp folder, also on a
+// company on the database server: nobody else opens it, the run drops it
+// at its end, and the table engine's file work (its own indexes, ZAP,
+// PACK) stays local.  Only the structure may come from a company table
+// (an alias open on the server), never its data.
 std::string openTemp(std::string_view cDatei, std::string_view cAlias, const Value& aDBF) {
   std::string basis(cDatei);
   if (basis.find('\\') == std::string::npos) basis = satz::publicText("cQXTemp") + basis;

@@ -21,6 +21,7 @@
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/textutil.h"
+#include "qxfibu/common/ablage.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/sperren.h"
@@ -72,9 +73,11 @@ std::string periodenDir(const std::string& periode) {
 // 0 open, 1 in use, 2 of an older structure.
 int kassenbuchOeffnen(const std::string& dir) {
   const TabellenDef* d = tabelle("QXKASBU");
-  if (d && !Qxfile(dir + "QXKASBU.DBF")) {
+  // (on the database server the cash book is a server table that keeps its
+  // orders: no index file to look for)
+  if (d && !vorhanden(dir + "QXKASBU.DBF")) {
     tabelleAnlegen(*d, dir);
-  } else if (!Qxfile(dir + "QXKASBU.NTX")) {
+  } else if (!amServer() && !Qxfile(dir + "QXKASBU.NTX")) {
     lang::PrivateScope scope;
     lang::declarePrivate("cDirPeriode", Value(dir));
     rufe("QxIndex", {Value("QXKASBU"), Value(false)});
@@ -132,8 +135,8 @@ int KASSE_LOESCHEN() {
     for (; !info.eof() && feld(info, "ART") == "P0"; info.skip(1))
       perioden.emplace_back(feld(info, "KEY1").substr(0, 6), periodenVerzeichnis(feld(info, "TEXT1")));
     for (const auto& [p, dir] : perioden) {
-      if (p == textVar("cPeriode") || dir.empty() || !Qxfile(dir + "QXKASBU.DBF")) continue;
-      table::WorkArea* a = table::useArea(true, "DBFNTX", dir + "QXKASBU.DBF", "KASBUPRUEF", true, true);
+      if (p == textVar("cPeriode") || dir.empty() || !vorhanden(dir + "QXKASBU.DBF")) continue;
+      table::WorkArea* a = table::useArea(true, periodenEngine(), dir + "QXKASBU.DBF", "KASBUPRUEF", true, true);
       if (!a) continue;
       for (a->goTop(); !a->eof() && !offen; a->skip(1))
         offen = !a->deleted() && pad(feld(*a, "KONTONR"), 7) == konto && zahl(*a, "BUCH_SNR") == 0 &&

@@ -28,6 +28,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/path.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/common/ablage.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/lookup.h"
 #include "qxfibu/common/periode.h"
@@ -53,6 +54,34 @@ bool vorhanden(const std::string& name) {
   QxMsgBox("Programmteil " + name + " nicht vorhanden");
   return false;
 }
+// The journal whose fields the booking copy takes: the company's journal
+// template in its folder.  A company on the database server keeps its
+// journals there and its folders may hold no table file: there the
+// template on the server, else the journal of the list's first period
+// (every period's journal is made from the template).
+std::string journalVorlage() {
+  const std::string vorlage = firmaVerzeichnis() + "QXBUCH.DBF";
+  if (!amServer() || fibu::vorhanden(vorlage)) return vorlage;
+  table::WorkArea* info = table::areaByAlias("INFO");
+  if (!info) return vorlage;
+  satz::KeepArea keep;
+  const std::uint32_t satz = info->recno();
+  const int ordnung = info->order();
+  std::string gefunden = vorlage;
+  info->setOrder(1);
+  info->seek(Value("P0" + ohneStriche(textVar("cVPeriode"))), true);
+  for (; !info->eof() && feld(*info, "ART") == "P0"; info->skip(1)) {
+    const std::string j = periodenVerzeichnis(feld(*info, "TEXT1")) + "QXBUCH.DBF";
+    if (fibu::vorhanden(j)) {
+      gefunden = j;
+      break;
+    }
+  }
+  info->setOrder(ordnung);
+  info->goTo(satz);
+  return gefunden;
+}
+
 Value feldDef(const char* n, const char* t, int l, int d) {
   return Value::array({Value(n), Value(t), Value(l), Value(d)});
 }
@@ -344,7 +373,8 @@ int ListeJOURN_Druck() {
     table::KeepArea keep;
     table::WorkArea* b = nullptr;
     try {
-      b = table::useArea(true, "", firmaVerzeichnis() + "QXBUCH.DBF", "JOURNFELDER", true, true);
+      b = table::useArea(true, amServer() ? periodenEngine() : std::string(), journalVorlage(), "JOURNFELDER", true,
+                         true);
     } catch (const lang::RuntimeError&) {
       b = nullptr;
     }

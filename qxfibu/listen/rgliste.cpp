@@ -28,6 +28,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
+#include "qxfibu/common/ablage.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/tabdef.h"
 #include "qxfibu/listen/mahnung.h"
@@ -67,7 +68,8 @@ std::string postenSchluessel(table::WorkArea& a) {
 // The index of the split lines: the table's own index file, else one of
 // this run in the temp folder.
 void splitIndex(table::WorkArea& split, const std::string& ntx) {
-  if (Qxfile(ntx)) {
+  // (a server table keeps the catalogue's order under the file's name)
+  if (split.server() || Qxfile(ntx)) {
     split.orderListAdd(ntx);
   } else {
     split.orderCreate(satz::publicText("cQXTemp") + "RGSPLIT.NTX", "ART+FART+NUMMER", {}, false);
@@ -75,9 +77,10 @@ void splitIndex(table::WorkArea& split, const std::string& ntx) {
   split.setOrder(1);
 }
 
-// One pass over a company's item table into ZWIWERTE.
+// One pass over a company's item table into ZWIWERTE; `server`: the
+// tables are the company's on the database server.
 void sammeln(const std::string& rechDatei, const std::string& splitDatei, const std::string& firmanr, bool offen,
-             const std::string& firmaName) {
+             const std::string& firmaName, bool server) {
   table::KeepArea keep;
   closedbf("ZWIRECH");
   closedbf("ZWISPLIT");
@@ -87,12 +90,13 @@ void sammeln(const std::string& rechDatei, const std::string& splitDatei, const 
       closedbf("ZWISPLIT");
     }
   } zu;
-  if (!Qxfile(rechDatei + ".DBF")) return;
-  if (Qxfile(splitDatei + ".DBF")) {
-    if (table::WorkArea* s = table::useArea(true, "DBFNTX", splitDatei + ".DBF", "ZWISPLIT", true, true))
+  const std::string engine = server ? periodenEngine() : std::string("DBFNTX");
+  if (!vorhanden(rechDatei + ".DBF", server)) return;
+  if (vorhanden(splitDatei + ".DBF", server)) {
+    if (table::WorkArea* s = table::useArea(true, engine, splitDatei + ".DBF", "ZWISPLIT", true, true))
       splitIndex(*s, splitDatei + ".NTX");
   }
-  table::WorkArea* q = table::useArea(true, "DBFNTX", rechDatei + ".DBF", "ZWIRECH", true, true);
+  table::WorkArea* q = table::useArea(true, engine, rechDatei + ".DBF", "ZWIRECH", true, true);
   if (!q) return;
   q->orderListClear();
   table::WorkArea& ziel = satz::areaOf("ZWIWERTE", "LISTERG_ERMITTELN");
@@ -177,8 +181,11 @@ void ListeRg_Ermitteln(long long nFirma, const std::string& cFirma, const std::s
   if (dir.empty()) dir = firmenOrdner();
   else if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = satz::publicText("cQXLaufwerk") + dir;
   if (!dir.empty() && dir.back() != '\\') dir += '\\';
-  sammeln(dir + "QXRECH", dir + "QXSPLIT", firmanr, true, cFirma);
-  sammeln(dir + "QXALTR", dir + "QXALTS", firmanr, false, cFirma);
+  // The open company's items on the database server are read there; a
+  // company of the consolidation is read from its folder.
+  const bool server = amServer() && satz::upper(dir) == satz::upper(firmenOrdner());
+  sammeln(dir + "QXRECH", dir + "QXSPLIT", firmanr, true, cFirma, server);
+  sammeln(dir + "QXALTR", dir + "QXALTS", firmanr, false, cFirma, server);
 }
 
 int ListeRg_Druck(long long nRgWahl) {

@@ -151,7 +151,7 @@ TEST_F(SepaAblauf, PostingSettlesPaysAndArchives) {
   for (const char* z : {"KB > 20.00 EG-1 SEPA GutAusgleich KTO 70000|24010001    0001 0001;",
                         "KA > 20.00 ER-1 SEPA Rg-Ausgleich KTO 70000|24010001    0001 0002;",
                         "KZ 70000>1360 96.62 ER-1 SEPA Zahlung #0002|24010001    0001 0002;",
-                        "KS 70000>3736 2.38 ER-1 Skonto|;",
+                        "KS 70000>3736 2.38 ER-1 Skonto|24010001    0001 0002;",
                         "KZ 70001>1360 500.00 ER-2 SEPA Zahlung #0003|24010001    0002 0003;",
                         "KZ 70001>1360 146.00 ER-6 SEPA Zahlung #0004|24010001    0002 0004;"})
     EXPECT_NE(j.find(z), std::string::npos) << z << "\n" << j;

@@ -8,9 +8,15 @@
 // The run is safe to repeat after a crash: a line is marked BUCHRECNO -1
 // (committed) before its first booking (the lines of a group of 500 at
 // once; the group's postings are committed together at its end, not each
-// on its own), and a rerun completes a marked line
-// from what the journal holds for its reference (the bookings found are not
-// written again, the open item and the history only once).  The booking
+// on its own), and a rerun completes a marked line step by step: each of
+// its bookings (settlement, payment, discount) carries the line's identity
+// (order, position, split number) in its text and is not written again
+// when the journal of the period holds it; the history line is found by
+// the item and the journal lines it refers to; the item's update (paid,
+// discount and credited parts, and the order's hold, in one record write)
+// is told from its held part; an item moved to the archive of settled
+// items with its history there makes the line done.  A marked line that
+// cannot be completed keeps the order in the live tables.  The booking
 // period is the clerk's: when it cannot be opened (or is locked) nothing is
 // posted, the run never falls back into another period.  Lines that could
 // not be posted keep the order in the live tables.  The grouping clears the
@@ -18,9 +24,11 @@
 // not stay.  Every open item gives back the part the order held (BIS_SEPA)
 // as its payment is recorded.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -177,22 +185,48 @@ struct Fehlerlog {
   }
 };
 
-// The journal line of the current period that carries this text and the
-// item's number, written by an earlier, cut-off run; 0 when there is none.
-std::uint32_t journalZeile(const std::string& art, const std::string& text, const std::string& rechNr) {
+// A crash of the posting for the tests of its rerun: QX_SEPA_ABBRUCH
+// "<step>" or "<step> <document number>" ends the process at once, as a
+// kill would (nothing more written, nothing committed), right after that
+// step of the first line (of that document) that makes it.  The steps:
+// MARKE (a group's marks committed), AUSGLEICH, ZAHLUNG, SKONTO (the
+// line's bookings), HISTORIE (bzahlAdd), POSTEN (the item's update),
+// ABLAGE (the item moved to the archive of settled items), ZEILE (the
+// line's journal reference written).
+void abbruchPunkt(const char* schritt, const std::string& bel = {}) {
+  static const std::string abbruch = [] {
+    const char* e = std::getenv("QX_SEPA_ABBRUCH");
+    return e ? std::string(e) : std::string();
+  }();
+  if (abbruch.empty()) return;
+  const std::size_t leerz = abbruch.find(' ');
+  if (abbruch.substr(0, leerz) != schritt) return;
+  if (leerz != std::string::npos && textutil::trim(abbruch.substr(leerz + 1)) != textutil::trim(bel)) return;
+  std::fflush(nullptr);
+  ::raise(SIGKILL);
+}
+
+// The journal lines of the current period after record bis that carry this
+// text and the item's number, written by an earlier, cut-off run, the last
+// one first (at most one when einer); none when there is none.  Every
+// booking of a line carries the line's identity (order, position, split
+// number) in its text, so another clerk's bookings of the same item never
+// match.
+std::vector<std::uint32_t> journalZeilen(const std::string& art, const std::string& text, const std::string& rechNr,
+                                         std::uint32_t bis, bool einer) {
+  std::vector<std::uint32_t> r;
   table::WorkArea* b = table::areaByAlias("BUCH");
-  if (!b) return 0;
+  if (!b) return r;
   satz::KeepArea keep;
   table::selectArea(b->number());
   const int alt = b->order();
   b->setOrder(0);
-  std::uint32_t r = 0;
   const std::string t1 = pad(text, 30), t2 = text.size() > 30 ? text.substr(30) : std::string();
-  for (b->goBottom(); !b->bof() && b->recno() > 0; b->skip(-1)) {
+  for (b->goBottom(); !b->bof() && b->recno() > bis; b->skip(-1)) {
     if (feld(*b, "ART") == pad(art, 2) && feld(*b, "BUCH_TEXT") == t1 && textutil::rtrim(feld(*b, "BUCH_2TEXT")) == textutil::rtrim(t2) &&
         textutil::trim(feld(*b, "RECH_NR")) == textutil::trim(rechNr)) {
-      r = b->recno();
-      break;
+      r.push_back(b->recno());
+      if (einer) break;
     }
     if (b->recno() == 1) break;
   }
@@ -200,24 +234,35 @@ std::uint32_t journalZeile(const std::string& art, const std::string& text, cons
   return r;
 }
 
+// The last journal line of the current period with this text and the
+// item's number; 0 when there is none.
+std::uint32_t journalZeile(const std::string& art, const std::string& text, const std::string& rechNr) {
+  const auto r = journalZeilen(art, text, rechNr, 0, true);
+  return r.empty() ? 0 : r.front();
+}
+
 // Whether the history holds a line of the current period for this open
-// item written with or after the line's booking rec (BUCHSNR as the
-// history keeps it: the journal's record number six wide, or with a branch
-// number the branch and the journal's SNR, which is then matched exactly).
-// The history line refers to the journal line BUCH stood on when it was
-// written: the discount's, when the line had one.
-bool historieZeile(std::uint32_t rec, table::WorkArea& rech) {
+// item (in RECH or, moved already, in ALTR) that refers to one of the
+// line's journal lines (BUCHSNR as the history keeps it: the journal's
+// record number six wide, or with a branch number the branch and the
+// journal's SNR).  The posting writes the history with BUCH on the line's
+// last booking: its last discount line, or its settlement or payment.
+// A line without any booking has nothing the history could refer to: no,
+// or, when beliebig, any history line of the item in the period.
+bool historieZeile(const std::vector<std::uint32_t>& buchungen, table::WorkArea& rech, bool beliebig = false) {
   table::WorkArea* bz = table::areaByAlias("BZAHL");
   table::WorkArea* b = table::areaByAlias("BUCH");
-  if (!bz || !b) return false;
+  if (!bz || !b || (buchungen.empty() && !beliebig)) return false;
   satz::KeepArea keep;
-  std::string ref;
   table::WorkArea* sys = table::areaByAlias("SYSDAT");
   const std::string fil = sys ? feld(*sys, "FIL_NR") : std::string();
+  std::vector<std::string> refs;
   if (!leer(fil)) {
     const std::uint32_t alt = b->recno();
-    b->goTo(rec);
-    ref = pad(textutil::rtrim(fil) + feld(*b, "SNR"), 8);
+    for (std::uint32_t r : buchungen) {
+      b->goTo(r);
+      refs.push_back(pad(textutil::rtrim(fil) + feld(*b, "SNR"), 8));
+    }
     b->goTo(alt);
   }
   const std::string periode = pad(textVar("cPeriode"), 6);
@@ -231,7 +276,11 @@ bool historieZeile(std::uint32_t rec, table::WorkArea& rech) {
     for (; !bz->eof() && feld(*bz, "ART") + feld(*bz, "FART") + feld(*bz, "NUMMER") == schluessel && !da; bz->skip(1)) {
       if (bz->deleted() || feld(*bz, "PERIODE") != periode || feld(*bz, "KONTONR") != konto) continue;
       const std::string snr = feld(*bz, "BUCHSNR");
-      da = ref.empty() ? std::strtoul(snr.c_str(), nullptr, 10) >= rec : snr == ref;
+      if (buchungen.empty()) da = true;
+      else if (!leer(fil)) da = std::find(refs.begin(), refs.end(), snr) != refs.end();
+      else
+        da = std::find(buchungen.begin(), buchungen.end(), static_cast<std::uint32_t>(std::strtoul(snr.c_str(), nullptr, 10))) !=
+             buchungen.end();
     }
   bz->setOrder(alt);
   return da;
@@ -377,6 +426,7 @@ int verbuchen() {
       markiert.insert(zeilen[i]);
     }
     s->commit();
+    abbruchPunkt("MARKE");
     for (std::size_t i = gruppe; i < gruppenEnde; ++i) {
       const std::uint32_t zr = zeilen[i];
       table::selectArea(s->number());
@@ -394,10 +444,69 @@ int verbuchen() {
       const std::string bel = feld(*s, "BEL_NR"), fart = feld(*s, "FART"), konto = feld(*s, "KONTONR");
       const std::string rk = pad(opArt, 1) + pad(bel, 15) + pad(fart, 1) + pad(konto, 7);
       const double marke = neu ? 0 : zahl(*s, "BUCHRECNO");
+      const bool zahlend = ist(zahlArten, fart);
+      const std::string ref = nr + " " + feld(*s, "POSNR") + " " + feld(*s, "SPLITNR");
+      // the line's bookings: the settlement (AUSGL), the payment or the
+      // association's credit note, the discount; each carries the line's
+      // identity in its text
+      const std::string ausglArt = opArt + (fart == "R" ? "A" : "B");
+      const std::string ausglText = (fart == "R" ? "SEPA Rg-Ausgleich KTO " : "SEPA GutAusgleich KTO ") + konto + " " + ref;
+      std::string zahlArt = art, zahlText, zahlSoll = konto, zahlHaben = bankKto;
+      if (art == "KZ") zahlText = "SEPA Zahlung #" + feld(*s, "SPLITNR") + std::string(12, ' ') + ref;
+      else if (art == "LD") zahlText = "SEPA Lastschrift" + std::string(14, ' ') + ref, zahlSoll = bankKto, zahlHaben = konto;
+      else zahlText = pad("Gut. Bankeinzug", 30) + ref, zahlArt = "DJ";
+      const std::string gutText = "SEPA Gutschrift " + std::string(14, ' ') + ref;
+      const std::string skontoArt = opArt + "S", skontoText = pad("Skonto", 30) + ref;
       const Value g = QXSEEK("RECH", 1, Value(rk));
       if (!gefunden(g) || rech->eof() || feld(*rech, "ART") + feld(*rech, "NUMMER") + feld(*rech, "FART") + feld(*rech, "KONTONR") != rk) {
-        if (marke == 0) alleGebucht = false;
-        if (marke <= 0) log.zeile(*s, nr, ": OP nicht gefunden", true);
+        if (marke < 0) {
+          // a cut-off run may have completed the line up to its item's move
+          // to the archive of settled items: every booking the line makes
+          // in the journal and the item there with a history line referring
+          // to them (a line without bookings: any of the period) make it done
+          const double ausglZ = zahl(*s, "AUSGL"), offenZ = chck(zahl(*s, "BETRAG") - ausglZ);
+          std::vector<std::uint32_t> gebucht;
+          std::uint32_t zeilenRec = 0;
+          bool fehlt = false;
+          for (auto [ja, a, t] : {std::tuple{ausglZ > 0, ausglArt, ausglText},
+                                  std::tuple{zahlend && offenZ > 0 && art != "SZ", zahlArt, zahlText},
+                                  std::tuple{!zahlend && offenZ > 0 && art == "KZ" && verband, std::string("DJ"), gutText}})
+            if (ja) {
+              const std::uint32_t r = journalZeile(a, t, bel);
+              if (!r) fehlt = true;
+              gebucht.push_back(r);
+              if (a != "DJ" || zahlend) zeilenRec = r;
+            }
+          if (zahl(*s, "SKONTO") != 0 && (offenZ != 0 || ausglZ > 0)) {
+            const auto sk = journalZeilen(skontoArt, skontoText, bel, 0, false);
+            if (sk.empty()) fehlt = true;
+            gebucht.insert(gebucht.end(), sk.begin(), sk.end());
+          }
+          table::WorkArea* altr = table::areaByAlias("ALTR");
+          bool abgelegt = false;
+          if (altr && !fehlt) {
+            satz::KeepArea keep;
+            table::selectArea(altr->number());
+            const int alt = altr->order();
+            altr->setOrder(1);
+            abgelegt = altr->seek(Value(rk)) && !altr->eof() &&
+                       feld(*altr, "ART") + feld(*altr, "NUMMER") + feld(*altr, "FART") + feld(*altr, "KONTONR") == rk &&
+                       historieZeile(gebucht, *altr, true);
+            altr->setOrder(alt);
+          }
+          table::selectArea(s->number());
+          s->goTo(zr);
+          if (abgelegt && s->rlock(zr)) {
+            s->put("BUCHRECNO", Value(zeilenRec ? static_cast<double>(zeilenRec) : 999999.0));
+            s->runlock(zr);
+            continue;
+          }
+        }
+        // the order stays until every line is posted
+        if (marke <= 0) {
+          alleGebucht = false;
+          log.zeile(*s, nr, ": OP nicht gefunden", true);
+        }
         freigeben();
         continue;
       }
@@ -433,42 +542,57 @@ int verbuchen() {
       lang::setVariable("cBelNr", Value(!sicBel.empty() ? sicBel : feld(*rech, "NUMMER")));
       double offen = zahl(*s, "BETRAG");
       const double ausgl = zahl(*s, "AUSGL"), gehalten = zahl(*s, "BETRAG") + zahl(*s, "SKONTO");
-      const bool zahlend = ist(zahlArten, fart);
-      const std::string ref = nr + " " + feld(*s, "POSNR") + " " + feld(*s, "SPLITNR");
       std::uint32_t rec = 0;
+      std::vector<std::uint32_t> buchungen;  // every journal line of this line, in the order written
       bool fehlgeschlagen = false;
       if (ausgl > 0) {
-        const std::string t = (feld(*rech, "FART") == "R" ? "SEPA Rg-Ausgleich KTO " : "SEPA GutAusgleich KTO ") + konto + " " + ref;
-        const std::string a = opArt + (feld(*rech, "FART") == "R" ? "A" : "B");
-        const bool schon = fortsetzen && journalZeile(a, t, bel) != 0;
-        if (buchen(a, "", "", ausgl, t, rec, fortsetzen)) {
-          s->put("BUCHRECNO", Value(static_cast<long long>(rec)));
-          if (!schon) {
-            rech->goTo(rr);
-            table::selectArea(rech->number());
-            if (satzlock()) {
-              geld(*rech, "BIS_GUT", zahl(*rech, "BIS_GUT") + ausgl);
-              text(*rech, "RSACHBE", " ");
-              rech->unlock();
-            }
-            table::selectArea(s->number());
-          }
+        // the item's credited part (BIS_GUT) goes with its update below, in one write with its hold
+        if (buchen(ausglArt, "", "", ausgl, ausglText, rec, fortsetzen)) {
+          if (rec) buchungen.push_back(rec);
+          abbruchPunkt("AUSGLEICH", bel);
         } else {
           fehlgeschlagen = true;
         }
         offen = chck(offen - ausgl);
       }
       if (zahlend && offen > 0 && art != "SZ") {
-        std::string t, a = art, soll = konto, haben = bankKto;
-        if (art == "KZ") t = "SEPA Zahlung #" + feld(*s, "SPLITNR") + std::string(12, ' ') + ref;
-        else if (art == "LD") t = "SEPA Lastschrift" + std::string(14, ' ') + ref, soll = bankKto, haben = konto;
-        else t = "Gut. Bankeinzug", a = "DJ";
-        if (buchen(a, soll, haben, offen, t, rec, fortsetzen)) s->put("BUCHRECNO", Value(static_cast<long long>(rec)));
-        else fehlgeschlagen = true;
+        if (buchen(zahlArt, zahlSoll, zahlHaben, offen, zahlText, rec, fortsetzen)) {
+          if (rec) buchungen.push_back(rec);
+          abbruchPunkt("ZAHLUNG", bel);
+        } else {
+          fehlgeschlagen = true;
+        }
       } else if (!zahlend && offen > 0 && art == "KZ" && verband) {
         std::uint32_t r2 = 0;
-        if (!buchen("DJ", konto, bankKto, offen * rfakt, "SEPA Gutschrift " + std::string(14, ' ') + ref, r2, fortsetzen))
+        if (buchen("DJ", konto, bankKto, offen * rfakt, gutText, r2, fortsetzen)) {
+          if (r2) buchungen.push_back(r2);
+          abbruchPunkt("ZAHLUNG", bel);
+        } else {
           fehlgeschlagen = true;
+        }
+      }
+      // the discount a cut-off run booked already (after the line's other bookings)
+      double skonto = zahl(*s, "SKONTO");
+      std::vector<std::uint32_t> skontoDa;
+      double skontoGebucht = 0;
+      if (fortsetzen && skonto != 0 && !fehlgeschlagen) {
+        skontoDa = journalZeilen(skontoArt, skontoText, bel, buchungen.empty() ? 0 : buchungen.front(), false);
+        table::WorkArea* b = table::areaByAlias("BUCH");
+        const std::uint32_t alt = b->recno();
+        for (std::uint32_t r : skontoDa) {
+          b->goTo(r);
+          skontoGebucht = chck(skontoGebucht + std::abs(zahl(*b, "BETRAG")));
+        }
+        b->goTo(alt);
+        std::sort(skontoDa.begin(), skontoDa.end());
+        buchungen.insert(buchungen.end(), skontoDa.begin(), skontoDa.end());
+        // a discount split over several tax keys and cut off between its lines
+        if (!skontoDa.empty() && skontoGebucht != chck(std::abs(skonto))) {
+          s->unlock();
+          log.zeile(*s, nr, ": Skonto nur teilweise gebucht", false);
+          alleGebucht = false;
+          continue;
+        }
       }
       if (fehlgeschlagen) {
         // the line stays marked: the next run completes it from the journal
@@ -480,7 +604,7 @@ int verbuchen() {
       }
       // an earlier cut-off run recorded the payment already when its history line is there
       rech->goTo(rr);
-      const bool historieDa = fortsetzen && rec && historieZeile(rec, *rech);
+      const bool historieDa = fortsetzen && historieZeile(buchungen, *rech);
       // a run cut off between the history line and the item's update left the item without its payment
       table::selectArea(s->number());
       s->goTo(zr);
@@ -489,38 +613,65 @@ int verbuchen() {
       if (!bezahlt) {
         rech->goTo(rr);
         table::selectArea(rech->number());
-        double skonto = zahl(*s, "SKONTO");
-        if (!historieDa && skonto != 0 && (offen != 0 || ausgl > 0)) {
+        if (!historieDa && skontoDa.empty() && skonto != 0 && (offen != 0 || ausgl > 0)) {
           satz::KeepArea keep;
-          if (!call("BuchSkontoSplit", {geldWert(skonto * rfakt), Value(0), Value(std::string()), Value(feld(*rech, "ART") + "S"),
-                                        Value("Skonto")})
+          table::WorkArea* b = table::areaByAlias("BUCH");
+          const std::uint32_t vorher = b ? b->lastRec() : 0;
+          if (!call("BuchSkontoSplit", {geldWert(skonto * rfakt), Value(0), Value(std::string()), Value(skontoArt),
+                                        Value(skontoText)})
                    .isTrue()) {
+            // written through at once: a rerun must not give the item the discount that was not booked
             table::selectArea(s->number());
             geld(*s, "SKONTO", 0);
+            s->flush();
             skonto = 0;
+          } else if (b && !b->eof() && b->recno() > vorher) {
+            buchungen.push_back(b->recno());
           }
+          abbruchPunkt("SKONTO", bel);
         }
         rech->goTo(rr);
         table::selectArea(rech->number());
-        if (!historieDa)
+        if (!historieDa) {
+          // the history refers to the line's last booking
+          if (table::WorkArea* b = table::areaByAlias("BUCH"); b && !buchungen.empty())
+            b->goTo(*std::max_element(buchungen.begin(), buchungen.end()));
           call("bzahlAdd", {geldWert(std::abs(offen)), geldWert(std::abs(skonto)), geldWert(ausgl), Value(0),
                           Value(std::string(12, ' ')), Value(feld(*kopf, "KONTONR"))});
+          abbruchPunkt("HISTORIE", bel);
+        }
         rech->goTo(rr);
         table::selectArea(rech->number());
-        if (satzlock()) {
-          if ((offen > 0 && zahlend) || (offen == 0 && ausgl > 0 && skonto != 0) || (offen > 0 && art == "KZ" && verband)) {
-            geld(*rech, "BIS_ZAHL", zahl(*rech, "BIS_ZAHL") + std::abs(offen));
-            geld(*rech, "BIS_SKONTO", zahl(*rech, "BIS_SKONTO") + std::abs(skonto));
-          } else if (offen > 0) {
-            geld(*rech, "BIS_SKONTO", zahl(*rech, "BIS_SKONTO") + std::abs(skonto));
-          }
-          // the order's hold on the item ends with its payment
-          if (rech->fieldPos("BIS_SEPA")) geld(*rech, "BIS_SEPA", std::max(0.0, chck(zahl(*rech, "BIS_SEPA") - gehalten)));
-          call("updFibu", {Value("QXRECH.DBF"), Value("A"),
-                           Value("Rg./Gut " + feld(*rech, "FART") + " " + feld(*rech, "NUMMER") + " KTO " + feld(*rech, "KONTONR"))});
-          rech->unlock();
-          rech->goTo(rr);
-          if (call("DZ_RDIF", {}).asDouble() == 0) call("delrech", {Value("DEL")});
+        if (!satzlock()) {
+          // the item waits for the next run, which finds the history and gives it its payment
+          table::selectArea(s->number());
+          s->goTo(zr);
+          s->put("BUCHRECNO", Value(-1));
+          s->unlock();
+          log.zeile(*s, nr, ": Buchung nicht m\x94glich", false);
+          alleGebucht = false;
+          continue;
+        }
+        if (ausgl > 0) {
+          geld(*rech, "BIS_GUT", zahl(*rech, "BIS_GUT") + ausgl);
+          text(*rech, "RSACHBE", " ");
+        }
+        if ((offen > 0 && zahlend) || (offen == 0 && ausgl > 0 && skonto != 0) || (offen > 0 && art == "KZ" && verband)) {
+          geld(*rech, "BIS_ZAHL", zahl(*rech, "BIS_ZAHL") + std::abs(offen));
+          geld(*rech, "BIS_SKONTO", zahl(*rech, "BIS_SKONTO") + std::abs(skonto));
+        } else if (offen > 0) {
+          geld(*rech, "BIS_SKONTO", zahl(*rech, "BIS_SKONTO") + std::abs(skonto));
+        }
+        // the order's hold on the item ends with its payment
+        if (rech->fieldPos("BIS_SEPA")) geld(*rech, "BIS_SEPA", std::max(0.0, chck(zahl(*rech, "BIS_SEPA") - gehalten)));
+        call("updFibu", {Value("QXRECH.DBF"), Value("A"),
+                         Value("Rg./Gut " + feld(*rech, "FART") + " " + feld(*rech, "NUMMER") + " KTO " + feld(*rech, "KONTONR"))});
+        rech->unlock();
+        abbruchPunkt("POSTEN", bel);
+        rech->goTo(rr);
+        if (call("DZ_RDIF", {}).asDouble() == 0) {
+          call("delrech", {Value("DEL")});
+          abbruchPunkt("ABLAGE", bel);
         }
       } else if (fortsetzen) {
         // paid already, but a settled item not yet in the archive of settled items
@@ -530,16 +681,19 @@ int verbuchen() {
           rech->unlock();
           rech->goTo(rr);
           call("delrech", {Value("DEL")});
+          abbruchPunkt("ABLAGE", bel);
         }
       }
+      // the line's journal reference is written last: until then it stays
+      // marked -1 (the record may reach the file any time the area moves),
+      // so a run cut off before shows it as under way.  A line with
+      // nothing to book (an opposite item fully offset without AUSGL) is
+      // done all the same.
       table::selectArea(s->number());
       s->goTo(zr);
-      if (zahl(*s, "BUCHRECNO") < 0) s->put("BUCHRECNO", Value(static_cast<double>(rec ? rec : 0)));
-      if (zahl(*s, "BUCHRECNO") <= 0) {
-        // nothing to book for this line (an opposite item fully offset without AUSGL): done all the same
-        s->put("BUCHRECNO", Value(rec ? static_cast<double>(rec) : 999999.0));
-      }
+      s->put("BUCHRECNO", Value(rec ? static_cast<double>(rec) : 999999.0));
       s->unlock();
+      abbruchPunkt("ZEILE", bel);
     }
     festschreiben();
   }
