@@ -1,7 +1,6 @@
-// The form holds its entry mask, the entry mask its fields and each field
-// its side objects (labels, side buttons); each names its holder back
-// (oEmask, the side object's cargo) weakly, so an ended form's entry mask
-// goes with the form instead of being kept by its fields for good.
+// The form holds its entry mask and the entry mask its fields; the fields
+// name the entry mask (oEmask) weakly, so an ended form's entry mask goes
+// with the form instead of being kept by its fields for good.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,8 +41,8 @@ TEST_F(EntryMaskOwner, AnEndedFormsEntryMaskGoesWhileItsFieldsNamedIt) {
       {fields::test::EntryFormTest::seeStep("{EmaskOwnerTestWatch(oProjekt:oEmask), " + f + ":oEmask == oProjekt:oEmask, " +
                                             f + ":aUnterOBJ[1]:cargo == " + f + ", " + f + ":aF7Obj[1]:cargo == " + f + "}"),
        Value(27)});
-  // While the form runs its fields name the entry mask, and the side
-  // objects their field.
+  // While the form runs its fields name the entry mask (and the side
+  // objects their field).
   EXPECT_EQ(seen(), std::vector<std::string>{"{1,.t.,.t.,.t.}"});
   ASSERT_EQ(watched().size(), 1u);
   EXPECT_TRUE(watched()[0].expired());
