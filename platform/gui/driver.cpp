@@ -229,6 +229,7 @@ const Value& item(const Value& a, std::size_t i) {
 // so a wait with no step left fails instead of waiting for a person.
 int script(const Value& steps) {
   setUserPresent(false);
+  restartIdleAdvance();
   return theScript().add(steps);
 }
 void clearScript() { theScript().clear(); }

@@ -35,6 +35,32 @@ thread_local Holder tlsHolder;
 std::atomic<IdleDriver*> idleDriver{nullptr};
 std::atomic<int> idleGraceMs{1000};
 std::atomic<bool> userPresentFlag{false};
+std::atomic<std::int64_t> idleAdvanceLimit{3600 * 1000};
+
+// Where the idle rule began to move the virtual clock with no script step
+// run since (virtual ms of that clock; -1: it has not moved since the last
+// step).  A timed loop (a progress window's refresh) would otherwise move
+// the clock on for ever once the script is used up.
+struct IdleAdvance {
+  std::mutex mutex;
+  const lang::Clock* clock = nullptr;
+  std::int64_t fromMs = -1;
+};
+IdleAdvance& idleAdvance() {
+  static auto* a = new IdleAdvance;
+  return *a;
+}
+// The virtual time the idle rule has advanced the clock since the last step
+// if it now moved it to the deadline.
+std::int64_t advancedSinceStep(const lang::VirtualClock& vc, std::int64_t nowMs, std::int64_t deadlineMs) {
+  IdleAdvance& a = idleAdvance();
+  std::lock_guard lock(a.mutex);
+  if (a.clock != &vc || a.fromMs < 0) {
+    a.clock = &vc;
+    a.fromMs = nowMs;
+  }
+  return deadlineMs - a.fromMs;
+}
 
 std::int64_t realMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -43,9 +69,11 @@ std::int64_t realMs() {
 }
 
 // Every GUI thread waits on an empty queue and no other runtime thread runs:
-// nothing but the script or the clock can make anything happen.
-bool allIdle(std::int64_t* minDeadline) {
+// nothing but the script or the clock can make anything happen.  Tells
+// whether one of them waits without a limit.
+bool allIdle(std::int64_t* minDeadline, bool* anyUnlimited = nullptr) {
   std::int64_t best = -1;
+  bool unlimited = false;
   std::vector<int> idleIds, watcherIds;
   const std::vector<lang::ThreadRef> running = lang::runningThreads();
   for (const lang::ThreadRef& t : running)
@@ -56,11 +84,13 @@ bool allIdle(std::int64_t* minDeadline) {
     std::int64_t d;
     if (!t->idle(&d) || t->pending() > 0) return false;
     if (d >= 0 && (best < 0 || d < best)) best = d;
+    if (d < 0) unlimited = true;
     idleIds.push_back(t->threadId());
   }
   for (const lang::ThreadRef& t : running)
     if (!t->watcher() && std::find(idleIds.begin(), idleIds.end(), t->id()) == idleIds.end()) return false;
   *minDeadline = best;
+  if (anyUnlimited) *anyUnlimited = unlimited;
   return true;
 }
 
@@ -76,6 +106,14 @@ void setIdleDriver(IdleDriver* d) {
 }
 
 void setIdleGraceMs(int ms) { idleGraceMs.store(ms); }
+
+void setIdleAdvanceLimitMs(std::int64_t ms) { idleAdvanceLimit.store(ms); }
+void restartIdleAdvance() {
+  IdleAdvance& a = idleAdvance();
+  std::lock_guard lock(a.mutex);
+  a.fromMs = -1;
+}
+std::int64_t idleAdvanceLimitMs() { return idleAdvanceLimit.load(); }
 
 void setUserPresent(bool present) { userPresentFlag.store(present); }
 bool userPresent() { return userPresentFlag.load(); }
@@ -267,19 +305,32 @@ Event GuiThread::fetch(std::int64_t limitHundredths) {
     lock.unlock();
 
     std::int64_t minDeadline = -1;
-    if (allIdle(&minDeadline)) {
+    bool anyUnlimited = false;
+    if (allIdle(&minDeadline, &anyUnlimited)) {
       IdleDriver* driver = idleDriver.load();
       if (driver && driver->hasSteps()) {
         idle_ = false;
+        restartIdleAdvance();
         driver->runNextStep();
         idleSince = -1;
         continue;
       }
       auto* vc = dynamic_cast<lang::VirtualClock*>(&clock);
       if (vc && vc->autoAdvance() && minDeadline >= 0) {
-        vc->advanceTo(minDeadline);
-        wakeAll();
-        continue;
+        // Nobody at the screen and no step left: the clock moves on only so
+        // far.  Past the bound the wait fails as a wait without limit does,
+        // first in a thread that waits without a limit (a box nobody
+        // answers), else in the timed one.
+        if (!userPresentFlag.load() && advancedSinceStep(*vc, vc->nowMs(), minDeadline) > idleAdvanceLimit.load()) {
+          if (deadline < 0 || !anyUnlimited) {
+            idle_ = false;
+            failWaitingForInput();
+          }
+        } else {
+          vc->advanceTo(minDeadline);
+          wakeAll();
+          continue;
+        }
       }
       if (minDeadline < 0 && !userPresentFlag.load()) {
         std::int64_t r = realMs();

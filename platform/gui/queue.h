@@ -13,7 +13,8 @@
 // clock with auto-advance the time jumps to the earliest deadline of the
 // waiting threads, or, when every GUI thread waits without limit and
 // nothing is left to happen, the wait ends with the runtime error "GUI waits
-// for input" instead of hanging.
+// for input" instead of hanging; so does a wait once the idle rule has moved
+// the virtual clock past a bound with no step left (setIdleAdvanceLimitMs).
 #pragma once
 
 #include <atomic>
@@ -130,6 +131,15 @@ void dispatch(const Event& e);
 // How long (real milliseconds) every GUI thread must have been idle without
 // limit, with nothing left to happen, before the wait fails.
 void setIdleGraceMs(int ms);
+
+// How far (virtual milliseconds) the idle rule moves a virtual clock with no
+// script step run since, when nobody sits at the screen: a timed loop that
+// waits on (a progress window's refresh) would move it on for ever.  Past
+// the bound the wait fails with "GUI waits for input" (default one hour).
+void setIdleAdvanceLimitMs(std::int64_t ms);
+std::int64_t idleAdvanceLimitMs();
+// Counts that bound from now (steps were queued).
+void restartIdleAdvance();
 
 // Whether a person sits at the screen (a program showing its windows on a
 // display): then waiting for input is what a form does, and the idle wait

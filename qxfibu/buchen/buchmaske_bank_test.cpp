@@ -13,25 +13,17 @@
 // journal line's record number, the others 0.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sstream>
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/common/menue_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-class BuchMaskeBank : public OhneBuchungen<FibuProgramm> {
+class BuchMaskeBank : public MenueProgramm<OhneBuchungen<FibuProgramm>> {
  protected:
-  void SetUp() override {
-    FibuProgramm::SetUp();
-    env_.unset("QX_GUI");
-    fs::create_directories(dir_ / "SHOT");
-    env_.set("QT_QPA_PLATFORM", "offscreen");
-  }
   std::string lies(const char* skript) {
     std::string out;
     os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
@@ -56,10 +48,7 @@ std::string notiz(const char* name, const char* ausdruck) {
   return std::string("{\"EVAL\", \"QxStrfile(") + ausdruck + ", 'R:\\SHOT\\" + name + ".TXT', .F.)\"}, ";
 }
 // Under Qt the screen check of the window in front; headless nothing.
-std::string bild(const char* name) {
-  return std::string("{\"EVAL\", \"aF := GuiTestScreen(NIL, 'R:\\SHOT\\") + name +
-         ".PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), ''), 'R:\\SHOT\\" + name + ".TXT', .F.)\"}, ";
-}
+std::string bild(const char* name) { return bildSchritt(name) + ", "; }
 // The statement list gets the keys: a click on a line puts its cursor
 // there, a click on the list gives it the focus.
 const char* kErsteZeile = "{\"CLICK\", \"BROWSER-2-DISPLAY-DATEN-POS-005\"}, {\"CLICK\", \"BROWSER-2\"}, ";
@@ -68,9 +57,7 @@ const char* kF6 = "65653, ";
 const char* kMenue = "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, ";
 
 TEST_F(BuchMaskeBank, StatementLinesTakenOverAndBookedOneAfterTheOther) {
-  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
-  for (const char* gui : {"headless", "qt"}) {
-    if (std::string(gui) == "qt" && !qt) continue;
+  for (const char* gui : oberflaechen()) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
     demoFirma();
@@ -120,14 +107,7 @@ TEST_F(BuchMaskeBank, StatementLinesTakenOverAndBookedOneAfterTheOther) {
                    "for r in DBF(sys.argv[1] + '/202403/QXBVK.DBF', encoding='cp850'):\n"
                    "    print(r['TAG'], '%.2f' % r['UMSATZ'], int(r['BUCH_SNR'] or 0), r['SACHBE'].strip(), sep='|')\n"),
               "04|500.00|1|001\n04|0.00|0|\n11|40.00|2|001\n18|1190.00|0|\n28|-12.50|0|\n");
-    if (unterQt) {
-      const char* png = std::getenv("QX_GUI_PNG_DIR");
-      const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "buchen";
-      fs::create_directories(keep);
-      for (const char* b : {"BANK.PNG", "JOURNAL.PNG"})
-        if (fs::exists(fs::path(dir_.path()) / "SHOT" / b))
-          fs::copy_file(fs::path(dir_.path()) / "SHOT" / b, keep / b, fs::copy_options::overwrite_existing);
-    }
+    if (unterQt) bilderBehalten("buchen", {"BANK", "JOURNAL"});
   }
 }
 
@@ -192,9 +172,7 @@ std::string auszugZeilen(const std::string& dump) {
 // outside its element.  Everything is looked at from the booking form's
 // thread (the window's thread is busy with its periodic refresh).
 TEST_F(BuchMaskeBank, TheStatementWindowHandsALineToTheFormAndFollowsTheSave) {
-  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
-  for (const char* gui : {"headless", "qt"}) {
-    if (std::string(gui) == "qt" && !qt) continue;
+  for (const char* gui : oberflaechen()) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
     demoFirma();
@@ -233,13 +211,7 @@ TEST_F(BuchMaskeBank, TheStatementWindowHandsALineToTheFormAndFollowsTheSave) {
                    "for r in DBF(sys.argv[1] + '/202403/QXBVK.DBF', encoding='cp850'):\n"
                    "    print(int(r['BUCH_SNR'] or 0), end=' ')\n"),
               "1 0 0 0 0 ");
-    if (std::string(gui) == "qt") {
-      const char* png = std::getenv("QX_GUI_PNG_DIR");
-      const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "buchen";
-      fs::create_directories(keep);
-      if (fs::exists(fs::path(dir_.path()) / "SHOT/KAUSZUG.PNG"))
-        fs::copy_file(fs::path(dir_.path()) / "SHOT/KAUSZUG.PNG", keep / "KAUSZUG.PNG", fs::copy_options::overwrite_existing);
-    }
+    if (std::string(gui) == "qt") bilderBehalten("buchen", {"KAUSZUG"});
   }
 }
 

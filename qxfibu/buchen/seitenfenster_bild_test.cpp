@@ -7,26 +7,16 @@
 // window takes the keys when its list is clicked, and Esc closes it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/common/menue_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-class SeitenFensterBild : public FibuProgramm {
- protected:
-  void SetUp() override {
-    FibuProgramm::SetUp();
-    env_.unset("QX_GUI");
-    fs::create_directories(dir_ / "SHOT");
-    env_.set("QT_QPA_PLATFORM", "offscreen");
-  }
-};
+class SeitenFensterBild : public MenueProgramm<> {};
 
 std::string inMaske(const std::string& ausdruck) { return "{\"EVAL\", \"" + ausdruck + "\", \"EMASK-BUCHART\"}, "; }
 // Waits (in the booking form's thread) until the element is there (da) or
@@ -55,9 +45,7 @@ const Fenster kFenster[] = {
 };
 
 TEST_F(SeitenFensterBild, EverySideWindowLiesInsideItsClientAreaAndClosesWithEsc) {
-  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
-  for (const char* gui : {"headless", "qt"}) {
-    if (std::string(gui) == "qt" && !qt) continue;
+  for (const char* gui : oberflaechen()) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
     demoFirma();
@@ -82,13 +70,9 @@ TEST_F(SeitenFensterBild, EverySideWindowLiesInsideItsClientAreaAndClosesWithEsc
       EXPECT_EQ(read("SHOT/" + n + "_WEG.TXT"), "J") << output_;
     }
     if (unterQt) {
-      const char* png = std::getenv("QX_GUI_PNG_DIR");
-      const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "buchen";
-      fs::create_directories(keep);
-      for (const auto& f : kFenster) {
-        const fs::path bild = fs::path(dir_.path()) / "SHOT" / (std::string(f.name) + ".PNG");
-        if (fs::exists(bild)) fs::copy_file(bild, keep / bild.filename(), fs::copy_options::overwrite_existing);
-      }
+      std::vector<std::string> namen;
+      for (const auto& f : kFenster) namen.push_back(f.name);
+      bilderBehalten("buchen", namen);
     }
   }
 }

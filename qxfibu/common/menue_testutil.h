@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,15 @@ class MenueProgramm : public Basis {
   // screenshots (QX_GUI_PNG_DIR, else the build's screenshots/) in ordner.
   template <std::size_t N>
   void bilderBehalten(const std::string& ordner, const char* const (&namen)[N]) {
+    bilderBehalten(ordner, std::vector<std::string>(std::begin(namen), std::end(namen)));
+  }
+  void bilderBehalten(const std::string& ordner, const std::vector<std::string>& namen) {
     const char* png = std::getenv("QX_GUI_PNG_DIR");
     const std::filesystem::path keep =
         std::filesystem::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / ordner;
     std::filesystem::create_directories(keep);
-    for (const char* n : namen) {
-      const std::string datei = std::string(n) + ".PNG";
+    for (const std::string& n : namen) {
+      const std::string datei = n + ".PNG";
       const std::filesystem::path p = std::filesystem::path(this->dir_.path()) / "SHOT" / datei;
       if (std::filesystem::exists(p))
         std::filesystem::copy_file(p, keep / datei, std::filesystem::copy_options::overwrite_existing);

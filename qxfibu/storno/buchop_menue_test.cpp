@@ -8,30 +8,18 @@
 // hledger rebuilds from the journal.  Headless and under Qt offscreen.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/os/os_testutil.h"
 #include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/common/menue_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-class BuchOpMenue : public OhneBuchungen<FibuProgramm> {
- protected:
-  void SetUp() override {
-    FibuProgramm::SetUp();
-    env_.unset("QX_GUI");
-    env_.set("QT_QPA_PLATFORM", "offscreen");
-  }
-};
+class BuchOpMenue : public MenueProgramm<OhneBuchungen<FibuProgramm>> {};
 
 TEST_F(BuchOpMenue, AnInvoiceIsPaidFromTheBookingForm) {
-  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
-  for (const char* gui : {"headless", "qt"}) {
-    if (std::string(gui) == "qt" && !qt) continue;
+  for (const char* gui : oberflaechen()) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
     demoFirma();

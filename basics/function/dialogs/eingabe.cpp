@@ -133,6 +133,7 @@ Value QxEingabe(Value xFeld, Value cFeldText, Value nFeldLaenge, Value nNachKomm
                    (Qxfile("..\\PUBLIC_MSK\\QXPROJEKT_EINGABE.MSK") &&
                     Qxfile("..\\PUBLIC_MSK\\QXPROJEKT_EINGABE_VORLAGE.MSK"));
   // By name: the form runtime lives above this folder.
+  BoxFormRun modal;
   lang::callFunction("QXPROJEKT", {Value(own ? std::string("QXPROJEKT_EINGABE.MSK") : eingabeMaskText())});
   return lang::getVariable("xFeld");
 }

@@ -167,8 +167,22 @@ Value QxMsgBoxForm(Value cMsgText, Value aMsgButton, Value nMsgFarbe, Value nMsg
   ensureLastKeyPublic();
   ActiveWindowBack activeBack;
   gui::logShown("QxMsgBox: " + (cMsgText.isText() ? cMsgText.text() : std::string()));
+  BoxFormRun modal;
   lang::callFunction("QXPROJEKT", {Value(msgBoxMaskText())});  // by name: the form runtime lives above
   return lang::getVariable("cRet");
+}
+
+namespace {
+thread_local bool boxFormAnnounced = false;
+}  // namespace
+
+BoxFormRun::BoxFormRun() { boxFormAnnounced = true; }
+BoxFormRun::~BoxFormRun() { boxFormAnnounced = false; }
+
+bool takeBoxFormRun() {
+  const bool was = boxFormAnnounced;
+  boxFormAnnounced = false;
+  return was;
 }
 
 ActiveWindowBack::ActiveWindowBack() : before_(gui::activeWindow()) {}

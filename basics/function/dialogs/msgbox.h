@@ -42,6 +42,21 @@ const std::string& msgBoxMaskText();
 void setFormBoxes(bool on);
 bool formBoxes();
 
+// A box's form is application-modal wherever it is called from, as the
+// plain box is (a form called from the main window is not): while a
+// BoxFormRun lives, the next form run the thread starts takes the mark
+// (takeBoxFormRun), so the box takes the keys also while another
+// application-modal window (a progress window) is open.
+class BoxFormRun {
+ public:
+  BoxFormRun();
+  ~BoxFormRun();
+  BoxFormRun(const BoxFormRun&) = delete;
+  BoxFormRun& operator=(const BoxFormRun&) = delete;
+};
+// True once for the form run a BoxFormRun of this thread announced.
+bool takeBoxFormRun();
+
 // The program's publics n_lkey and c_hwahl, made when missing, so the key
 // a box's form leaves in n_lkey outlives the form (the form runtime keeps
 // the last key in a private of its own when c_hwahl is no text).

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "basics/function/dialogs/msgbox.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/param.h"
 #include "basics/function/helpers/appshell_services.h"
@@ -545,9 +546,11 @@ void start(FormRun& run) {
   if (!w) return;
   run.undo = [&run, f] { undoStart(run, *f); };
   const std::string modal = upper(INIFindUpper(f->aProjINI, kMask, "MODAL"));
+  // A message or input box is modal from the main window too.
+  const bool box = dialogs::takeBoxFormRun();
   if (!startsWith(modal, "OFF")) {
     auto dlg = dialogOf(f->HauptDialog);
-    if (run.okModal && !startsWith(upper(obj::className(run.savedHaupt)), "QXHAUPT") && dlg)
+    if (run.okModal && (box || !startsWith(upper(obj::className(run.savedHaupt)), "QXHAUPT")) && dlg)
       dlg->setModalState(2);
     else
       run.okModal = false;

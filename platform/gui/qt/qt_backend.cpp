@@ -1076,6 +1076,14 @@ void QtBackend::sync() {
   runOnQt([] {});
 }
 
+// What the commands applied so far posted in turn (the drawing layer's
+// raise above a new part, a peer's layout and polish) is handled before a
+// reader looks at the widgets: the first round delivers what was posted
+// before the reader came, the next ones what those events posted.
+void QtBackend::settle() {
+  for (int round = 0; round < 3; ++round) QCoreApplication::sendPostedEvents();
+}
+
 QtBackend::Peer* QtBackend::peerOf(int id) {
   if (auto a = aliases_.find(id); a != aliases_.end()) id = a->second;
   auto it = peers_.find(id);
@@ -1090,6 +1098,7 @@ QWidget* QtBackend::widget(const Part& p) const {
 QImage QtBackend::grab(const PartRef& p) {
   QImage out;
   runOnQt([&] {
+    settle();
     Peer* peer = peerOf(p->topLevel()->id);
     if (!peer || !peer->outer) return;
     out = peer->outer->grab().toImage();
@@ -1121,6 +1130,7 @@ bool QtBackend::capture(Part& window, const Rect& r, const std::string& windowsP
   const QString path = QString::fromStdString(m.ok() ? m.path : windowsPath);
   bool ok = false;
   runOnQt([&] {
+    settle();
     Peer* peer = peerOf(top->id);
     if (!peer || !peer->outer) {
       error = "window not shown";
@@ -1182,6 +1192,7 @@ bool QtBackend::screenCheck(Part& window, const std::string& nativePngPath, std:
   sync();
   bool ok = false;
   runOnQt([&] {
+    settle();
     Peer* peer = peerOf(top->id);
     if (!peer || !peer->outer) {
       error = "window not shown";
@@ -1313,6 +1324,7 @@ void QtBackend::checkChildren(const Part& p, std::vector<std::string>& faults) {
 bool QtBackend::rectInWindow(const PartRef& p, int& x, int& y, int& w, int& h) {
   bool ok = false;
   runOnQt([&] {
+    settle();
     Peer* peer = peerOf(p->id);
     Peer* top = peerOf(p->topLevel()->id);
     if (!peer || !top || !peer->outer || !top->outer) return;

@@ -62,7 +62,9 @@ class QtBackend : public Backend {
   // Runs f on the Qt thread and waits for it.
   void runOnQt(const std::function<void()>& f);
   // The rendered window of a part (its top-level peer, client area), or a
-  // null image when it has no peer.  Waits for pending commands first.
+  // null image when it has no peer.  Waits for pending commands first, and
+  // for the events they posted (as capture, screenCheck and rectInWindow
+  // do).
   QImage grab(const PartRef& p);
   // The peer widget of a part (use on the Qt thread only; nullptr when none).
   QWidget* widget(const Part& p) const;
@@ -74,6 +76,9 @@ class QtBackend : public Backend {
  private:
   struct Peer;
   void apply(int id, const PartRef& p, const std::string& what);
+  // On the Qt thread: delivers the posted events, so a reader sees the
+  // widgets as the commands so far leave them.
+  void settle();
   Peer* peerOf(int id);
   void create(const PartRef& p);
   void destroyPeer(int id);

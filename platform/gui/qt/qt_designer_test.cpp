@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
-#include <QThread>
 #include <QWidget>
 #include <sstream>
 
@@ -76,7 +75,7 @@ class QtDesigner : public forms::test::RealBuildersFormTest {
                            PartRef p = driver::find(a[0].text());
                            PartRef top = p ? p->topLevel() : nullptr;
                            if (!top) return Value(-1);
-                           QImage img = b->grab(top);
+                           const QImage img = b->grab(top);
                            int x = 0, y = 0, w = 0, h = 0;
                            if (!b->rectInWindow(p, x, y, w, h)) return Value(-2);
                            double fw = -1, fh = -1;
@@ -96,23 +95,14 @@ class QtDesigner : public forms::test::RealBuildersFormTest {
                            const std::optional<Rgb> rgb = code ? colourOf(*code) : std::nullopt;
                            if (!rgb) return Value(-4);
                            const QRgb want = qRgb(rgb->r, rgb->g, rgb->b);
-                           long long perMille = 0;
-                           // The drawing reaches the window by posted events: a few
-                           // looks, until the frame is there.
-                           for (int tries = 0; tries < 50; ++tries) {
-                             long long hit = 0, all = 0;
-                             auto look = [&](int xx, int yy) {
-                               ++all;
-                               hit += (img.pixel(xx, yy) & 0xffffff) == (want & 0xffffff);
-                             };
-                             for (int xx = r.left(); xx <= r.right(); ++xx) look(xx, r.top()), look(xx, r.bottom());
-                             for (int yy = r.top() + 1; yy < r.bottom(); ++yy) look(r.left(), yy), look(r.right(), yy);
-                             perMille = hit * 1000 / all;
-                             if (perMille >= 900) break;
-                             QThread::msleep(20);
-                             b->sync();
-                             img = b->grab(top);
-                           }
+                           long long hit = 0, all = 0;
+                           auto look = [&](int xx, int yy) {
+                             ++all;
+                             hit += (img.pixel(xx, yy) & 0xffffff) == (want & 0xffffff);
+                           };
+                           for (int xx = r.left(); xx <= r.right(); ++xx) look(xx, r.top()), look(xx, r.bottom());
+                           for (int yy = r.top() + 1; yy < r.bottom(); ++yy) look(r.left(), yy), look(r.right(), yy);
+                           const long long perMille = hit * 1000 / all;
                            QString dir = qEnvironmentVariable("QX_GUI_PNG_DIR", QStringLiteral(QX_BINARY_DIR "/screenshots"));
                            QDir().mkpath(dir);
                            img.save(dir + "/designer_rahmen.png");
