@@ -60,7 +60,7 @@ std::string state(RecordCursor& c, bool withFound) {
 // (DESCEND(K)), nseek N / nsoft N (number keys), dnseek N / dnsoft N
 // (DESCEND(N)), order N, del, recall,
 // hide / show (the DELETED setting), app NAME, name, memo TEXT, getmemo,
-// count.  Each step adds what the cursor shows to the trace.
+// count, zap.  Each step adds what the cursor shows to the trace.
 std::string run(RecordCursor& c, const std::string& steps) {
   std::istringstream in(steps);
   std::string trace, step;
@@ -91,6 +91,7 @@ std::string run(RecordCursor& c, const std::string& steps) {
     else if (op == "memo") c.put(5, Value(arg));
     else if (op == "getmemo") out = c.get(5).text();
     else if (op == "count") out = std::to_string(c.lastRec());
+    else if (op == "zap") c.zap();
     else ADD_FAILURE() << "unknown step " << step;
     if (!trace.empty()) trace += " ";
     trace += out ? "[" + *out + "]" : state(c, seekOp);
@@ -131,6 +132,11 @@ const Case kCases[] = {
      "8 [8] 2F 7 8 5 5 8 [Albers    ]"},
     {"MemoTexts", 0, "goto 3;memo Zeile 1\r\nZeile 2 \x84\x94\x81\xE1;skip;goto 3;getmemo;goto 2;getmemo",
      "3 3 4 3 [Zeile 1\r\nZeile 2 \x84\x94\x81\xE1] 2 []"},
+    // Every record goes, memo texts too; numbering starts at 1 again and
+    // every order takes the new records.
+    {"Zap", 1, "goto 3;memo Text;zap;count;top;seek MEYER;order 0;goto 1;order 1;app Neu;count;getmemo;top;skip;"
+     "app Albers;seek ALBERS;skip;seek NEU;order 3;top;order 2;top;order 0;bottom;skip -1",
+     "3 3 1EB [0] 1EB 1E 1E 1E 1E 1 [1] [] 1 2E 2 2F 1 1F 1 1 1 1 1 2 1"},
 };
 
 // A test with a server session whose tables lie in a folder of its own
@@ -186,6 +192,30 @@ TEST_F(Conformance, EmptyTable) {
   for (RecordCursor* c : {local.get(), server.get(), area.get()}) {
     EXPECT_EQ(run(*c, "top;bottom;skip;skip -1;seek A;soft A;count;order 0;top"), "1EB 1EB 1E 1EB 1E 1E [0] 1E 1EB")
         << (c == local.get() ? "NTX" : c == server.get() ? "server" : "server work area");
+  }
+}
+
+// A shared table is not zapped on either engine: the records stay.
+TEST_F(Conformance, ZapNeedsTheTableAlone) {
+  table::testing::TempDir dir;
+  { createLocalTable(dir.path("TEILEN.DBF"), kStructure, kOrders); }
+  { createServerArea(*session_, folder_ + "TEILEN.DBF", kStructure, kOrders, "S_TEILEN"); }
+  for (const std::string& engine : {std::string("DBFNTX"), std::string("ADSDBE")}) {
+    const std::string path = engine == "DBFNTX" ? dir.path("TEILEN.DBF") : folder_ + "TEILEN.DBF";
+    table::WorkArea* w = table::useArea(true, engine, path, "Z_" + engine, true);
+    ASSERT_NE(w, nullptr) << engine;
+    table::AreaScope scope(w->number());
+    w->append(true);
+    w->unlock();
+    std::string message;
+    try {
+      w->zap();
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+    EXPECT_NE(message.find("exclusive"), std::string::npos) << engine << ": " << message;
+    EXPECT_EQ(w->lastRec(), 1u) << engine;
+    table::closeArea();
   }
 }
 

@@ -59,6 +59,9 @@ class RecordCursor {
   virtual void deleteRecord() = 0;
   virtual void recall() = 0;
   virtual void flush() = 0;
+  // Removes every record (the table is held alone); the next append is
+  // record 1.
+  virtual void zap() = 0;
 };
 
 // The NTX engine: a DBF table (created at path with the structure, or

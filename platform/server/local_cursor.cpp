@@ -61,6 +61,10 @@ class AreaCursor : public RecordCursor {
     table::AreaScope scope(area_);
     a().flush();
   }
+  void zap() override {
+    table::AreaScope scope(area_);
+    a().zap();
+  }
 
  private:
   table::WorkArea& a() const {

@@ -69,8 +69,16 @@ PgConnection::PgConnection(const ConnectSettings& s, std::string_view user, std:
   }
   // Texts travel as UTF-8 (the tables' code page is converted at our side);
   // dates in the ISO form.
-  exec("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO'; SET standard_conforming_strings = on; SET client_min_messages = warning",
-       "connection setup");
+  // (A failed setup ends the connection: the destructor of an object whose
+  // constructor throws does not run.)
+  try {
+    exec("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO'; SET standard_conforming_strings = on; SET client_min_messages = warning",
+         "connection setup");
+  } catch (...) {
+    PQfinish(c_);
+    c_ = nullptr;
+    throw;
+  }
 }
 
 PgConnection::~PgConnection() {
@@ -89,6 +97,7 @@ PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& 
     lengths[i] = params[i].value ? static_cast<int>(params[i].value->size()) : 0;
     formats[i] = params[i].binary ? 1 : 0;
   }
+  ++roundTrips_;
   PGresult* r = params.empty() ? PQexec(c_, sql.c_str())
                                : PQexecParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr,
                                               values.data(), lengths.data(), formats.data(), 0);
@@ -114,6 +123,7 @@ const std::string& PgConnection::preparedName(const std::string& sql, int params
   auto it = prepared_.find(sql);
   if (it != prepared_.end()) return it->second;
   std::string name = "qx" + std::to_string(prepared_.size() + 1);
+  ++roundTrips_;
   PGresult* r = PQprepare(c_, name.c_str(), sql.c_str(), params, nullptr);
   if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) failWith(r, what);
   PQclear(r);
@@ -141,6 +151,7 @@ PgResult PgConnection::run(const std::string& sql, const std::vector<PgParam>& p
                            bool binary) {
   const std::string& name = preparedName(sql, static_cast<int>(params.size()), what);
   ParamArrays a(params);
+  ++roundTrips_;
   PGresult* r = PQexecPrepared(c_, name.c_str(), static_cast<int>(params.size()), a.values.data(),
                                a.lengths.data(), a.formats.data(), binary ? 1 : 0);
   const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -154,6 +165,7 @@ std::vector<PgResult> PgConnection::pipeline(const std::vector<PgStatement>& sta
     if (!statements[i].params.empty())
       names[i] = &preparedName(statements[i].sql, static_cast<int>(statements[i].params.size()), what);
   if (PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
+  ++roundTrips_;
   bool ok = true;
   for (std::size_t i = 0; i < statements.size() && ok; ++i) {
     const PgStatement& st = statements[i];

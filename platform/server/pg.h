@@ -11,6 +11,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -115,6 +116,9 @@ class PgConnection {
   // The server's process for this session (its activity views name it).
   int backendPid() const { return PQbackendPID(c_); }
   bool usesTls() const { return PQsslInUse(c_) != 0; }
+  // The times this connection has waited for the server's answer (each
+  // statement, preparation or pipeline is one).
+  std::uint64_t roundTrips() const { return roundTrips_; }
   PGconn* raw() { return c_; }
 
  private:
@@ -122,6 +126,7 @@ class PgConnection {
   [[noreturn]] void failWith(PGresult* r, const std::string& what);
 
   PGconn* c_ = nullptr;
+  std::uint64_t roundTrips_ = 0;
   std::unordered_map<std::string, std::string> prepared_;  // statement -> its name
 };
 

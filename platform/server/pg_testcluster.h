@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/server/pg.h"
@@ -76,7 +77,9 @@ class ServerTest : public ::testing::Test {
   void SetUp() override {
     static std::atomic<int> n{0};
     settings_ = clusterSettings();
-    ASSERT_FALSE(settings_.port.empty()) << "no test cluster in " << OwnCluster::get().dir();
+    // Thrown, not asserted: an assertion would return to the derived
+    // fixture's SetUp, which would go on with no connection.
+    if (settings_.port.empty()) throw std::runtime_error("no test cluster in " + OwnCluster::get().dir());
     schema_ = "t" + std::to_string(::getpid()) + "_" + std::to_string(n++);
     conn_ = std::make_unique<PgConnection>(settings_);
     conn_->exec("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_ + "; SET search_path = " +

@@ -1089,6 +1089,23 @@ void ServerTable::pack() {
   goTop();
 }
 
+void ServerTable::zap() {
+  flush();
+  ahead_.clear();
+  // The record locks go with the records (the table lock stays).
+  while (!locks_.empty()) runlock(locks_.back());
+  const std::string w = what("ZAP");
+  {
+    Transaction tx(c_, w);
+    c_.exec("LOCK TABLE " + qname_ + " IN EXCLUSIVE MODE", w);
+    c_.exec("DELETE FROM " + qname_, w);
+    PgResult r = c_.exec("UPDATE qx_tables SET reccount = 0 WHERE tab = $1", {{name_}}, w);
+    if (r.affected() != 1) fail(ErrorKind::Write, "ZAP " + name_ + ": the table is gone from the server's catalogue", name_);
+    tx.commit();
+  }
+  goTop();
+}
+
 void ServerTable::runlock(std::uint32_t n) {
   auto it = std::find(locks_.begin(), locks_.end(), n);
   if (it == locks_.end()) return;

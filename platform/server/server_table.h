@@ -74,6 +74,7 @@ class ServerTable : public RecordCursor {
   // Appends; releaseLocks false keeps this session's other record locks.
   void append(bool releaseLocks);
   void deleteRecord() override;
+  void zap() override;
   void recall() override;
   void flush() override;
 
@@ -91,6 +92,9 @@ class ServerTable : public RecordCursor {
   // their order, in one transaction; the caller holds the table alone.
   // Stands on the first record of the controlling order afterwards.
   void pack();
+  // zap: every record goes (the count back to 0, so the next append is
+  // record 1) in one transaction; the orders stay, empty.  The caller holds
+  // the table alone.  Stands at end of file afterwards.
   void runlock(std::uint32_t n);
   void unlock();  // every lock of this table held by this session
   bool flock();

@@ -44,6 +44,7 @@ class ServerArea final : public table::ServerData {
   std::uint32_t lastRec() override { return t_->lastRec(); }
   void refresh() override { t_->refresh(); }
   void pack() override { t_->pack(); }
+  void zap() override { t_->zap(); }
 
   int orderCount() const override { return t_->orderCount(); }
   std::string orderName(int n) const override {

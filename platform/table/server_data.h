@@ -65,6 +65,8 @@ class ServerData {
   // Removes the records marked deleted, the others numbered anew in their
   // order (the table held alone).
   virtual void pack() = 0;
+  // Removes every record, the count back to 0 (the table held alone).
+  virtual void zap() = 0;
 
   // The orders the server keeps for the table (numbered from 1).
   virtual int orderCount() const = 0;

@@ -1498,10 +1498,13 @@ void WorkArea::flush() {
 
 bool WorkArea::append(bool releaseLocks) {
   return guarded("DBAPPEND", [&] {
-    flush();
     if (srv_) {
+      // (a read-only table has no change to write)
       if (readOnly()) lang::raiseError(lang::kGenReadOnly, "Table is open read-only", alias_);
-      if (releaseLocks && !srv_->fileLocked()) srv_->unlock();
+      if (releaseLocks && !srv_->fileLocked())
+        unlock();  // the pending change with the release
+      else
+        flush();
       if (!srv_->append()) {
         netErr() = true;
         return false;
@@ -1511,6 +1514,7 @@ bool WorkArea::append(bool releaseLocks) {
       notify(kNotifyAppend);
       return true;
     }
+    flush();
     if (t_->readOnly()) lang::raiseError(lang::kGenReadOnly, "Table is open read-only", alias_);
     if (releaseLocks && !t_->fileLocked()) t_->unlockAll();
     std::uint32_t n = t_->appendRecord(t_->blankRecord().data());
@@ -1633,9 +1637,14 @@ std::uint32_t WorkArea::appendBytes(const char* rec) {
 void WorkArea::zap() {
   guarded("__DBZAP", [&] {
     flush();
-    if (srv_)
-      lang::raiseError(lang::kGenUnsupported, "Table " + srv_->name() + " of the database server cannot be zapped",
-                       alias_);
+    if (srv_) {
+      // As a file: only a table opened alone.
+      if (srv_->shared()) fail(ErrorKind::NotExclusive, "zap needs exclusive use", srv_->name());
+      if (srv_->readOnly()) fail(ErrorKind::ReadOnly, "zap of a table opened read-only", srv_->name());
+      srv_->zap();
+      goTop();
+      return;
+    }
     t_->zap();
     tableWritten();
     reindex();
@@ -1721,11 +1730,20 @@ void WorkArea::runlock(std::uint32_t n) {
 
 void WorkArea::unlock() {
   guarded("DBUNLOCK", [&] {
+    if (srv_) {
+      // The pending change goes with the release of the locks (one round
+      // trip); a write the server refuses is the commit's error and keeps
+      // the locks.
+      if (srv_->dirty()) {
+        guarded("DBCOMMIT", [&] { srv_->unlock(); });
+        notify(deleting_ ? kNotifyDelete : kNotifyWrite);
+      } else {
+        srv_->unlock();
+      }
+      return;
+    }
     flush();
-    if (srv_)
-      srv_->unlock();
-    else
-      t_->unlockAll();
+    t_->unlockAll();
   });
 }
 

@@ -92,6 +92,14 @@ class OpenMode {
   bool old_;
 };
 
+// Does a table of the directory go through the server session: the server
+// is on, the directory lies on the company's data drive or on a share, the
+// file is no local "_.DBF" side table (unless the server checks the rights
+// or the start parameters say "ADSDBT=off"), and the entry (may be "") does
+// not keep it off the server with ADS=OFF.  The openers choose the engine
+// by it, and the file test QxXFile asks the server for the same tables.
+bool serverTabelle(std::string_view entry, const std::string& dir, const std::string& file);
+
 // The engine name of an alias's area ("" when the alias is not open).
 std::string engineOfAlias(std::string_view alias);
 

@@ -49,12 +49,8 @@ Wahl waehleEngine(std::string_view entry, const std::string& dir, const std::str
                   const std::string& localEngine, EngineSettings& settings) {
   Wahl w;
   w.engine = localEngine;
-  const std::string drive = up(publicText("cQXLaufwerk")).substr(0, 2);
-  const bool rights = XpAdsRightChecking();
-  const bool server = XpAdsAktiv() && (up(dir).substr(0, 2) == drive || beginsWith(dir, "\\\\")) &&
-                      (rights || !endsWith(up(file), "_.DBF") || contains(publicText("cp_para"), "ADSDBT=off"));
   const bool fox = text(entry, "DBE") == "FOXNTX";
-  if (server && !beginsWith(upperText(entry, "ADS"), "OFF")) {
+  if (serverTabelle(entry, dir, file)) {
     auto a = xpAds();
     w.session = a ? ads::sessionOf(a->oSession) : nullptr;
     if (!w.session) lang::raiseError(lang::kGenOpen, "No server session", "DBUSEAREA", {Value(dir + file)});
@@ -75,6 +71,14 @@ table::WorkArea* oeffne(const Wahl& w, bool newArea, const std::string& path, st
 }
 
 }  // namespace
+
+bool katalog::serverTabelle(std::string_view entry, const std::string& dir, const std::string& file) {
+  const std::string drive = up(publicText("cQXLaufwerk")).substr(0, 2);
+  const bool rights = XpAdsRightChecking();
+  return XpAdsAktiv() && (up(dir).substr(0, 2) == drive || beginsWith(dir, "\\\\")) &&
+         (rights || !endsWith(up(file), "_.DBF") || contains(publicText("cp_para"), "ADSDBT=off")) &&
+         !beginsWith(upperText(entry, "ADS"), "OFF");
+}
 
 std::string opendbf(std::string_view cOpenDatei, std::string_view cAliasIn, std::string_view cClose,
                     bool tfFehlerMeldung, std::string_view cDir, std::optional<bool> tfShared,

@@ -92,6 +92,61 @@ class FoxTabellenTyp {
   std::string default_;
 };
 
+// The catalogue entry of the table file (""): the entry whose DATEI is the
+// file and whose directory is the file's.
+std::string eintragDerDatei(const std::string& dir, const std::string& file) {
+  const std::string gesucht = replaceAll(up(file), ".DBF", "");
+  for (const std::string& entry : sektionen(katalogIni())) {
+    std::string name;
+    std::string d = KatalogVerzeichnis(entry, {}, &name);
+    if (name.empty() || replaceAll(name, ".DBF", "") != gesucht) continue;
+    d = d.empty() ? XpAdsDatenDir() : QxGetDir(d, "DBF");
+    if (up(d) == up(dir)) return entry;
+  }
+  return {};
+}
+
+// Is the file a table the server serves on this company?  Only tables
+// (.DBF), never the work files of the temp folder, and only where the
+// openers would open it through the server.
+bool vomServer(const std::string& path) {
+  if (!XpAdsAktiv()) return false;
+  const std::size_t bs = path.rfind('\\');
+  const std::string dir = bs == std::string::npos ? std::string() : path.substr(0, bs + 1);
+  const std::string file = path.substr(bs == std::string::npos ? 0 : bs + 1);
+  if (file.size() < 4 || up(file.substr(file.size() - 4)) != ".DBF") return false;
+  const std::string temp = up(publicText("cQXTemp"));
+  if (!temp.empty() && beginsWith(up(dir), temp)) return false;
+  return serverTabelle(eintragDerDatei(dir, file), dir, file);
+}
+
+// The server's answer whether it holds the table.  A server that cannot
+// be asked is an error naming the table: a copy in the folder may be stale,
+// so its answer is no answer for the server.
+bool vomServerBeantwortet(const std::string& path) {
+  auto a = xpAds();
+  if (!a) lang::raiseError(lang::kGenOpen, "No server session to ask for the table " + path, "QxXFile", {Value(path)});
+  // The client's connection is made on first use.
+  if (!a->nDLLConnect.isNumber() || a->nDLLConnect.asInt() == 0) {
+    std::int64_t h = 0;
+    const int rc = ads::adsClient().connect(publicText("cQXLaufwerk"), h);
+    if (rc != 0 || h == 0)
+      lang::raiseError(lang::kGenOpen,
+                       "No connection to the database server to ask for the table " + path + " (code " +
+                           std::to_string(rc) + ")",
+                       "QxXFile", {Value(path)});
+    a->nDLLConnect = Value::integer(h);
+  }
+  bool flag = false;
+  const int rc = ads::adsClient().checkExistence(a->nDLLConnect.asInt(), path, flag);
+  if (rc != 0)
+    lang::raiseError(lang::kGenOpen,
+                     "The database server gives no answer whether the table " + path + " exists (code " +
+                         std::to_string(rc) + ")",
+                     "QxXFile", {Value(path)});
+  return flag;
+}
+
 }  // namespace
 
 std::string usedbf(std::string_view cDBF, std::string_view cAlias, const Value& aIndexIn, std::string_view cPara,
@@ -202,7 +257,8 @@ bool CreateDbf(std::string_view cDBF, const Value& xStruktur, const Value& xViaI
   } else {
     lang::raiseError(lang::kGenOpen, "No server session", "CreateDbf", {Value(path)});
   }
-  return QxXFile(path);
+  // The new table is confirmed where it was made.
+  return session && XpAdsAktiv() ? vomServerBeantwortet(path) : Qxfile(path);
 }
 
 bool QxIfADSFile(std::string_view cFile) {
@@ -214,20 +270,9 @@ bool QxIfADSFile(std::string_view cFile) {
 }
 
 bool QxXFile(std::string_view cFile) {
-  bool flag = false;
-  auto a = xpAds();
-  if (a && a->aktiv.isTrue()) {
-    // The client's connection is made on first use: without it the server
-    // could not answer, and a stale copy in the folder would.
-    if (!a->nDLLConnect.isNumber() || a->nDLLConnect.asInt() == 0) {
-      std::int64_t h = 0;
-      ads::adsClient().connect(publicText("cQXLaufwerk"), h);
-      a->nDLLConnect = Value::integer(h);
-    }
-    ads::adsClient().checkExistence(a->nDLLConnect.asInt(), cFile, flag);
-  }
-  if (!flag) flag = Qxfile(cFile);
-  return flag;
+  const std::string path = QxGetDir(cFile);
+  if (vomServer(path)) return vomServerBeantwortet(path);
+  return Qxfile(cFile);
 }
 
 }  // namespace qx

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/ini/ini.h"
@@ -146,7 +147,12 @@ class TestAdsClient : public ads::AbsentAdsClient {
     calls.push_back("disconnect");
     return 0;
   }
-  int checkExistence(std::int64_t, std::string_view, bool& exists) override { return exists = false, 0; }
+  // The tables of this stand-in server are the folder's files.
+  int checkExistence(std::int64_t, std::string_view file, bool& exists) override {
+    calls.push_back("checkExistence " + std::string(file));
+    exists = Qxfile(file);
+    return 0;
+  }
   int ddCreate(std::string_view path, bool, std::string_view description, std::int64_t& h) override {
     calls.push_back("ddCreate " + std::string(path) + " " + std::string(description));
     return h = 30, 0;

@@ -74,8 +74,7 @@ void suchliste(const char* name, const char* alias) {
 // The second work areas of a designer run, on the files of MENU and EMASK.
 void oeffneKopien(EigeneBereiche& b) {
   for (auto [von, alias] : {std::pair{kEmaskAlias, kEmaskCopy}, {kMenuAlias, kMaskCopy}}) {
-    table::WorkArea& quelle = satz::areaOf(von, "MENUGEN");
-    b.oeffne(quelle.table().path(), alias, quelle.orderBag(1), "MENUGEN", true);
+    b.zweiterBereich(satz::areaOf(von, "MENUGEN"), von, alias, "MENUGEN");
   }
 }
 

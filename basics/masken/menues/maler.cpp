@@ -714,9 +714,9 @@ struct Maler {
     setzeVariable("nFeldPos", Value(0));
     if (lang::isFunction("QXSUCHE")) {
       EigeneBereiche b;
-      table::WorkArea& quelle = satz::areaOf(alias, "setupfeld");
-      table::WorkArea& test = b.oeffne(quelle.table().path(), "TEST", quelle.orderBag(1), "setupfeld", true);
       const bool felder = alias == "EMASK";
+      table::WorkArea& test =
+          b.zweiterBereich(satz::areaOf(alias, "setupfeld"), felder ? "QXEMASK" : "QXMENU", "TEST", "setupfeld");
       test.setOrder(1);
       test.seek(Value(felder ? "P" + maske : art + cFart + maske));
       lang::callFunction("QXSUCHE", {Value(felder ? "SETUP FELD E NR" : "SETUP FELD T NR"), Value("TEST"), Value("")});

@@ -1,6 +1,8 @@
 // Shared pieces of the classic windows: see menues_intern.h.
 #include "basics/masken/menues/menues_intern.h"
 
+#include "basics/function/catalogue/qxads.h"
+#include "basics/function/catalogue/qxopen.h"
 #include "basics/function/ini/inimenu.h"
 #include "platform/lang/error.h"
 #include "platform/lang/format.h"
@@ -63,6 +65,32 @@ table::WorkArea& EigeneBereiche::oeffne(const std::string& datei, const char* al
   if (!a) lang::raiseError(lang::kGenOpen, "Table is in use", std::string(operation), {Value(datei)});
   aliase_.emplace_back(alias);
   if (!index.empty()) a->orderListAdd(index);
+  return *a;
+}
+
+table::WorkArea& EigeneBereiche::zweiterBereich(table::WorkArea& quelle, std::string_view eintrag, const char* alias,
+                                                std::string_view operation) {
+  if (KatalogEintrag(eintrag).empty() && !quelle.server())
+    return oeffne(quelle.table().path(), alias, quelle.orderBag(1), operation, true);
+  if (table::selectArea(std::string_view(alias))) table::closeArea();
+  table::WorkArea* a = nullptr;
+  if (!KatalogEintrag(eintrag).empty()) {
+    const bool offen = !opendbf(eintrag, alias, alias, false, {}, true).empty();
+    a = table::areaByAlias(alias);
+    if (a && !offen) {  // opened without its index: of no use here
+      table::selectArea(a->number());
+      table::closeArea();
+      a = nullptr;
+    }
+  } else {
+    auto ads = xpAds();
+    auto session = ads ? ads::sessionOf(ads->oSession) : nullptr;
+    if (!session) lang::raiseError(lang::kGenOpen, "No server session", std::string(operation), {Value(quelle.path())});
+    a = ads::openThrough(*session, true, quelle.path(), alias, true, false);
+    if (a && quelle.orderCount() > 0) a->orderListAdd(quelle.orderBag(1));
+  }
+  if (!a) lang::raiseError(lang::kGenOpen, "Table cannot be opened", std::string(operation), {Value(quelle.path())});
+  aliase_.emplace_back(alias);
   return *a;
 }
 

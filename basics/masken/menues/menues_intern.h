@@ -56,6 +56,13 @@ class EigeneBereiche {
   // holds is a runtime error of `operation`.
   table::WorkArea& oeffne(const std::string& datei, const char* alias, const std::string& index,
                           std::string_view operation, std::optional<bool> shared = {});
+  // A second work area, shared, on the table an open area shows, under the
+  // alias: opened through its catalogue entry when the catalogue has one
+  // (so a company on the database server gets the server's table and
+  // order), else by the area's own path, on the server when the area is a
+  // server table.
+  table::WorkArea& zweiterBereich(table::WorkArea& quelle, std::string_view eintrag, const char* alias,
+                                  std::string_view operation);
 
  private:
   const table::KeepArea keep_;

@@ -1,0 +1,151 @@
+// The file test QxXFile on a company served by the database server: a table
+// of the company is there when the server holds it, whatever copy the
+// folder still has; files that are no server tables (text files, the temp
+// folder's work tables, tables kept off the server) are the folder's.  A
+// folder company answers from its folder as before.
+#include <unistd.h>
+
+#include "basics/function/catalogue/qxads_server.h"
+#include "basics/function/catalogue/qxopen_testutil.h"
+#include "platform/server/pg_testcluster.h"
+#include "platform/server/server_table.h"
+#include "platform/server/session.h"
+
+namespace qx::test {
+namespace {
+
+using lang::Value;
+
+class ServerDateiTest : public KatalogTest {
+ protected:
+  void SetUp() override {
+    KatalogTest::SetUp();
+    setPublic("XP_ADS", Value());
+    setPublic("CP_START", Value(""));
+    setPublic("cp_sbnr", Value("0042"));
+    setPublic("cQXTemp", Value("K:\\QX5\\TEMP\\"));
+    settings_ = server::testing::clusterSettings();
+    ASSERT_FALSE(settings_.port.empty()) << "no test cluster";
+    static int n = 0;
+    database_ = "xfile_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
+    server::PgConnection admin(settings_);
+    admin.exec("CREATE DATABASE " + database_, "test database");
+    settings_.database = database_;
+  }
+  void TearDown() override {
+    table::closeAll();
+    if (auto a = xpAds()) a->destroy();
+    setPublic("XP_ADS", Value());
+    server::installOpener(nullptr);
+    ads::setAdsClient(nullptr);
+    try {
+      server::ConnectSettings s = settings_;
+      s.database = server::testing::clusterSettings().database;
+      server::PgConnection admin(s);
+      admin.exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)", "test database");
+    } catch (...) {
+    }
+    KatalogTest::TearDown();
+  }
+  void serverIni() {
+    firmaIni("[PARAMETER]\nADS=\"ON\"\nADS-RECHTE=\"ON\"\nADS-HOST=\"" + settings_.host + "\"\nADS-PORT=\"" +
+             settings_.port + "\"\nADS-DATENBANK=\"" + database_ + "\"\nADS-BENUTZER=\"" + settings_.user +
+             "\"\nADS-PASSDATEI=\"" + settings_.passFile + "\"\n");
+  }
+  static constexpr const char* kKatalog =
+      "[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\n"
+      "[LOKAL]\nDATEI=\"LOKAL.DBF\"\nALIAS=\"LOKAL\"\nADS=\"OFF\"\n";
+  // The table KUNDE of the company folder, made on the server.
+  void kundeOnTheServer() {
+    server::ServerSession s(settings_);
+    s.create("K:\\QX5\\FIRMA1\\KUNDE.DBF", {{"NR", 'N', 5, 0}, {"NAME", 'C', 10, 0}}, {});
+  }
+  // The folder's files: stale copies of company tables, a text file, a
+  // work table in the temp folder and a table kept off the server.
+  void folderFiles() {
+    tabelle("K:\\QX5\\FIRMA1\\KUNDE.DBF", {"Alt"});
+    tabelle("K:\\QX5\\FIRMA1\\WEG.DBF", {"Veraltet"});
+    tabelle("K:\\QX5\\FIRMA1\\LOKAL.DBF");
+    std::filesystem::create_directories(native("k/QX5/TEMP"));
+    tabelle("K:\\QX5\\TEMP\\ZWISCHEN.DBF");
+    write("k/QX5/FIRMA1/NOTIZ.TXT", "Text");
+  }
+  bool xfile(const std::string& name) { return lang::eval("QxXFile('" + name + "')").isTrue(); }
+
+  server::ConnectSettings settings_;
+  std::string database_;
+};
+
+TEST_F(ServerDateiTest, AServerCompanyAsksTheServerForItsTablesOnly) {
+  kundeOnTheServer();
+  folderFiles();
+  serverIni();
+  katalog(kKatalog);
+  ASSERT_EQ(qxopen("QXOPEN.INI", ""), "");
+  ASSERT_TRUE(XpAdsAktiv());
+
+  EXPECT_TRUE(QxXFile("K:\\QX5\\FIRMA1\\KUNDE.DBF"));
+  EXPECT_TRUE(xfile("KUNDE.DBF")) << "a name without folder is the company's table";
+  EXPECT_FALSE(QxXFile("K:\\QX5\\FIRMA1\\WEG.DBF")) << "only a stale copy in the folder";
+  EXPECT_FALSE(xfile("K:\\QX5\\FIRMA1\\WEG.DBF"));
+  // Not server tables: the folder answers.
+  EXPECT_TRUE(QxXFile("K:\\QX5\\FIRMA1\\NOTIZ.TXT"));
+  EXPECT_FALSE(QxXFile("K:\\QX5\\FIRMA1\\FEHLT.TXT"));
+  EXPECT_TRUE(QxXFile("K:\\QX5\\TEMP\\ZWISCHEN.DBF")) << "the temp folder's work table";
+  EXPECT_TRUE(QxXFile("K:\\QX5\\FIRMA1\\LOKAL.DBF")) << "an entry with ADS=OFF";
+
+  // The table removed from the server: missing, though the folder keeps a copy.
+  {
+    server::ServerSession s(settings_);
+    auto c = s.connectionFor("K:\\QX5\\FIRMA1\\KUNDE.DBF");
+    ASSERT_TRUE(server::ServerTable::drop(*c, "KUNDE"));
+  }
+  EXPECT_FALSE(QxXFile("K:\\QX5\\FIRMA1\\KUNDE.DBF"));
+
+  // A new table made on the server is confirmed by the server.
+  const Value struktur = Value::array({Value::array({Value("NR"), Value("N"), Value(5), Value(0)})});
+  EXPECT_TRUE(CreateDbf("K:\\QX5\\FIRMA1\\NEU", struktur));
+  EXPECT_FALSE(std::filesystem::exists(native("k/QX5/FIRMA1/NEU.DBF"))) << "made on the server, not in the folder";
+  EXPECT_TRUE(QxXFile("K:\\QX5\\FIRMA1\\NEU.DBF"));
+}
+
+// A server that went away gives no answer: an error naming the table, not
+// the answer of the folder's copy.
+TEST_F(ServerDateiTest, AServerThatWentAwayIsAnErrorNamingTheTable) {
+  kundeOnTheServer();
+  folderFiles();
+  serverIni();
+  katalog(kKatalog);
+  ASSERT_EQ(qxopen("QXOPEN.INI", ""), "");
+  ASSERT_TRUE(QxXFile("K:\\QX5\\FIRMA1\\KUNDE.DBF"));
+  {
+    server::ConnectSettings s = settings_;
+    s.database = server::testing::clusterSettings().database;
+    server::PgConnection admin(s);
+    admin.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + database_ +
+                   "' AND pid <> pg_backend_pid()",
+               "test: the server drops the company's connections");
+  }
+  try {
+    const bool da = QxXFile("K:\\QX5\\FIRMA1\\WEG.DBF");
+    ADD_FAILURE() << "an answer without the server: " << da;
+  } catch (const lang::RuntimeError& e) {
+    EXPECT_NE(std::string(e.what()).find("K:\\QX5\\FIRMA1\\WEG.DBF"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(QxXFile("K:\\QX5\\FIRMA1\\NOTIZ.TXT")) << "a text file is the folder's";
+}
+
+TEST_F(ServerDateiTest, AFolderCompanyAnswersFromItsFolder) {
+  kundeOnTheServer();
+  folderFiles();
+  katalog(kKatalog);
+  ASSERT_EQ(qxopen("QXOPEN.INI", ""), "");
+  ASSERT_FALSE(XpAdsAktiv());
+  EXPECT_TRUE(QxXFile("K:\\QX5\\FIRMA1\\KUNDE.DBF"));
+  EXPECT_TRUE(QxXFile("K:\\QX5\\FIRMA1\\WEG.DBF"));
+  EXPECT_FALSE(QxXFile("K:\\QX5\\FIRMA1\\FEHLT.DBF"));
+  EXPECT_TRUE(xfile("K:\\QX5\\FIRMA1\\NOTIZ.TXT"));
+}
+
+}  // namespace
+}  // namespace qx::test

@@ -1,0 +1,181 @@
+// The mask designer and painter on a company served by the database server:
+// their second work areas on the mask tables (MASKCOPY, EMASKCOPY and the
+// painter's numbered field list TEST) open through the catalogue, so they
+// show the server's records, never a stale copy in the folder.
+#include <unistd.h>
+
+#include "basics/function/catalogue/qxads_server.h"
+#include "basics/function/catalogue/qxopen_testutil.h"
+#include "basics/function/records/satz.h"
+#include "basics/masken/menues/designer.h"
+#include "basics/masken/menues/menues_intern.h"
+#include "platform/server/pg_testcluster.h"
+#include "platform/server/server_table.h"
+#include "platform/server/session.h"
+#include "platform/lang/textutil.h"
+
+namespace qx::test {
+namespace {
+
+using lang::Value;
+
+const table::Structure kMenuFelder = {
+    {"ART", 'C', 1, 0}, {"FART", 'C', 1, 0}, {"MENU", 'C', 15, 0}, {"SEITE", 'C', 1, 0}, {"POS", 'C', 3, 0},
+    {"TEXT", 'C', 20, 0}};
+const table::Structure kEmaskFelder = {
+    {"ART", 'C', 1, 0}, {"EMASK", 'C', 15, 0}, {"SEITE", 'C', 1, 0}, {"POS", 'C', 3, 0}, {"NAME", 'C', 60, 0}};
+constexpr const char* kKatalog =
+    "[PARAMETER]\n"
+    "[QXMENU]\nDATEI=\"QXMENU.DBF\"\nALIAS=\"MENU\"\nINDEX-01={\"QXMENU.NTX\",\"ART+FART+MENU+SEITE+POS\"}\n"
+    "[QXEMASK]\nDATEI=\"QXEMASK.DBF\"\nALIAS=\"EMASK\"\nINDEX-01={\"QXEMASK.NTX\",\"ART+EMASK+SEITE+POS\"}\n";
+constexpr const char* kMenuKey = "ART+FART+MENU+SEITE+POS";
+constexpr const char* kEmaskKey = "ART+EMASK+SEITE+POS";
+
+std::string pad(const std::string& s, std::size_t n) { return (s + std::string(n, ' ')).substr(0, n); }
+
+class DesignerAufDemServer : public KatalogTest {
+ protected:
+  void SetUp() override {
+    KatalogTest::SetUp();
+    setPublic("XP_ADS", Value());
+    setPublic("CP_START", Value(""));
+    setPublic("cp_sbnr", Value("0042"));
+    settings_ = server::testing::clusterSettings();
+    ASSERT_FALSE(settings_.port.empty()) << "no test cluster";
+    static int n = 0;
+    database_ = "designer_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
+    server::PgConnection admin(settings_);
+    admin.exec("CREATE DATABASE " + database_, "test database");
+    settings_.database = database_;
+  }
+  void TearDown() override {
+    table::closeAll();
+    if (auto a = xpAds()) a->destroy();
+    setPublic("XP_ADS", Value());
+    server::installOpener(nullptr);
+    ads::setAdsClient(nullptr);
+    try {
+      server::ConnectSettings s = settings_;
+      s.database = server::testing::clusterSettings().database;
+      server::PgConnection admin(s);
+      admin.exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)", "test database");
+    } catch (...) {
+    }
+    KatalogTest::TearDown();
+  }
+  void serverIni() {
+    firmaIni("[PARAMETER]\nADS=\"ON\"\nADS-RECHTE=\"ON\"\nADS-HOST=\"" + settings_.host + "\"\nADS-PORT=\"" +
+             settings_.port + "\"\nADS-DATENBANK=\"" + database_ + "\"\nADS-BENUTZER=\"" + settings_.user +
+             "\"\nADS-PASSDATEI=\"" + settings_.passFile + "\"\n");
+  }
+  // The mask tables on the server: the entry mask KUNDEN with two fields.
+  void maskenAufDemServer() {
+    server::ServerSession s(settings_);
+    s.create("K:\\QX5\\FIRMA1\\QXMENU.DBF", kMenuFelder, {{"QXMENU", kMenuKey}});
+    s.create("K:\\QX5\\FIRMA1\\QXEMASK.DBF", kEmaskFelder, {{"QXEMASK", kEmaskKey}});
+    auto c = s.connectionFor("K:\\QX5\\FIRMA1\\QXMENU.DBF");
+    auto menu = server::ServerTable::open(*c, "QXMENU");
+    menu->append();
+    for (auto [i, v] : {std::pair{1, "E"}, {2, "I"}, {3, "KUNDEN"}, {4, "1"}, {5, "  0"}, {6, "Kunden"}})
+      menu->put(i, Value(v));
+    menu->unlock();
+    auto emask = server::ServerTable::open(*c, "QXEMASK");
+    for (auto [pos, feld] : {std::pair{"  1", "KUNDE->NAME"}, {"  2", "KUNDE->ORT"}}) {
+      emask->append();
+      emask->put(1, Value("P"));
+      emask->put(2, Value("KUNDEN"));
+      emask->put(3, Value("1"));
+      emask->put(4, Value(pos));
+      emask->put(5, Value(feld));
+    }
+    emask->unlock();
+  }
+  // The folder's copies of the mask tables, with an older field list.
+  void maskenImOrdner() {
+    table::createTable("K:\\QX5\\FIRMA1\\QXMENU.DBF", kMenuFelder);
+    index("K:\\QX5\\FIRMA1\\QXMENU.DBF", "K:\\QX5\\FIRMA1\\QXMENU.NTX", kMenuKey);
+    table::createTable("K:\\QX5\\FIRMA1\\QXEMASK.DBF", kEmaskFelder);
+    table::WorkArea* a = table::useArea(true, "DBFNTX", "K:\\QX5\\FIRMA1\\QXEMASK.DBF", "MKTAB", false);
+    a->append();
+    a->put("ART", Value("P"));
+    a->put("EMASK", Value("KUNDEN"));
+    a->put("SEITE", Value("1"));
+    a->put("POS", Value("  1"));
+    a->put("NAME", Value("ALT->FELD"));
+    a->unlock();
+    table::closeArea();
+    index("K:\\QX5\\FIRMA1\\QXEMASK.DBF", "K:\\QX5\\FIRMA1\\QXEMASK.NTX", kEmaskKey);
+  }
+  // The painter's numbered field list of the mask KUNDEN: the second area
+  // on the entry-field table, walked from the mask's first field.
+  static std::vector<std::string> feldliste(bool* vomServer) {
+    menues::EigeneBereiche b;
+    table::WorkArea& test =
+        b.zweiterBereich(satz::areaOf("EMASK", "setupfeld"), "QXEMASK", "TEST", "setupfeld");
+    *vomServer = test.server() != nullptr;
+    std::vector<std::string> namen;
+    test.setOrder(1);
+    test.seek(Value("P" + pad("KUNDEN", 15)));
+    for (; !test.eof() && test.get("EMASK").text() == pad("KUNDEN", 15); test.skip(1))
+      namen.push_back(textutil::trim(test.get("NAME").text()));
+    return namen;
+  }
+
+  server::ConnectSettings settings_;
+  std::string database_;
+};
+
+TEST_F(DesignerAufDemServer, TheFieldListAndTheDesignersCopiesComeFromTheServer) {
+  maskenAufDemServer();
+  maskenImOrdner();
+  serverIni();
+  katalog(kKatalog);
+  ASSERT_EQ(qxopen("QXOPEN.INI", ""), "");
+  ASSERT_NE(table::areaByAlias("EMASK"), nullptr);
+  ASSERT_NE(table::areaByAlias("EMASK")->server(), nullptr);
+  table::selectArea(std::string_view("MENU"));
+
+  bool vomServer = false;
+  EXPECT_EQ(feldliste(&vomServer), (std::vector<std::string>{"KUNDE->NAME", "KUNDE->ORT"}));
+  EXPECT_TRUE(vomServer);
+  EXPECT_EQ(table::areaByAlias("TEST"), nullptr) << "closed with the operation";
+  EXPECT_EQ(table::currentArea()->alias(), "MENU");
+
+  // The designer's entry opens its copies (a server table has no file
+  // path) and refuses its own field form.
+  setPublic("cp_para", Value("MENUGEN=on"));
+  EXPECT_EQ(menues::MENUGEN("E", "SETUP FELD E", "1"), 0);
+  ASSERT_EQ(dialogs::messageBoxes().size(), 1u);
+  EXPECT_EQ(dialogs::messageBoxes()[0].text, "\x8E" "ndern nicht M\x94" "glich !");
+  EXPECT_EQ(table::areaByAlias("MASKCOPY"), nullptr);
+  EXPECT_EQ(table::areaByAlias("EMASKCOPY"), nullptr);
+}
+
+// A server table the catalogue does not know: the second area is opened on
+// the server by the area's own path, with its order.
+TEST_F(DesignerAufDemServer, AnUncataloguedServerTableIsOpenedByItsPathOnTheServer) {
+  maskenAufDemServer();
+  maskenImOrdner();
+  serverIni();
+  katalog("[PARAMETER]\n");
+  ASSERT_EQ(qxopen("QXOPEN.INI", ""), "");
+  lang::eval("DBUSEAREA(.T., XP_ADS:oSession, 'K:\\QX5\\FIRMA1\\QXEMASK', 'EMASK', .T.)");
+  lang::eval("EMASK->(ORDLISTADD('K:\\QX5\\FIRMA1\\QXEMASK.NTX'))");
+  ASSERT_NE(table::areaByAlias("EMASK"), nullptr);
+  bool vomServer = false;
+  EXPECT_EQ(feldliste(&vomServer), (std::vector<std::string>{"KUNDE->NAME", "KUNDE->ORT"}));
+  EXPECT_TRUE(vomServer);
+}
+
+TEST_F(DesignerAufDemServer, AFolderCompanyKeepsItsFolderTables) {
+  maskenImOrdner();
+  katalog(kKatalog);
+  ASSERT_EQ(qxopen("QXOPEN.INI", ""), "");
+  ASSERT_NE(table::areaByAlias("EMASK"), nullptr);
+  bool vomServer = true;
+  EXPECT_EQ(feldliste(&vomServer), (std::vector<std::string>{"ALT->FELD"}));
+  EXPECT_FALSE(vomServer);
+}
+
+}  // namespace
+}  // namespace qx::test

@@ -1,0 +1,145 @@
+// A clerk's append through a shared work area on the server: the pending
+// change goes to the server with the release of the locks, so an append
+// costs the append's round trip and the unlock's, and a write the server
+// refuses at the unlock is reported there and keeps the record locked.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/lang/value.h"
+#include "platform/server/pg_testcluster.h"
+#include "platform/server/server_table.h"
+#include "platform/server/session.h"
+#include "platform/table/workarea.h"
+
+namespace qx::server {
+namespace {
+
+using lang::Value;
+using table::WorkArea;
+
+class AreaUnlockTest : public testing::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    folder_ = "C:\\" + schema_ + "\\";
+    session_ = std::make_shared<ServerSession>(settings_);
+    installOpener(session_);
+    table::dbeLoad("ADSDBE");
+    session_->create(folder_ + "POSTEN.DBF", {{"NAME", 'C', 10, 0}, {"NUM", 'N', 6, 2}},
+                     {{"PNAME", "UPPER(NAME)"}, {"PNUM", "NUM"}});
+    w_ = table::useArea(true, "ADSDBE", folder_ + "POSTEN.DBF", "POSTEN", true);
+    ASSERT_NE(w_, nullptr);
+    w_->orderListAdd(folder_ + "PNAME");
+    w_->orderListAdd(folder_ + "PNUM");
+  }
+  void TearDown() override {
+    table::closeAll();
+    installOpener(nullptr);
+    session_.reset();
+    try {
+      PgConnection c(settings_);
+      c.exec("DROP SCHEMA IF EXISTS " + schemaOf(folder_ + "X.DBF") + " CASCADE", "test schema");
+    } catch (...) {
+    }
+    ServerTest::TearDown();
+  }
+  // The connection the area works through (the thread's one for the folder).
+  PgConnection& areaConnection() { return *session_->connectionFor(folder_ + "POSTEN.DBF"); }
+  std::unique_ptr<ServerTable> otherClerk(std::unique_ptr<PgConnection>& c) {
+    c = connect();
+    c->exec("SET search_path = " + schemaOf(folder_ + "X.DBF"), "test schema");
+    return ServerTable::open(*c, "POSTEN");
+  }
+
+  std::string folder_;
+  std::shared_ptr<ServerSession> session_;
+  WorkArea* w_ = nullptr;
+};
+
+TEST_F(AreaUnlockTest, AnAppendWithItsWriteAndUnlockTakesTwoRoundTrips) {
+  table::AreaScope scope(w_->number());
+  PgConnection& c = areaConnection();
+  for (int i = 1; i <= 3; ++i) {
+    const std::uint64_t before = c.roundTrips();
+    ASSERT_TRUE(w_->append(true));
+    EXPECT_EQ(w_->recno(), static_cast<std::uint32_t>(i));
+    EXPECT_EQ(w_->lastRec(), static_cast<std::uint32_t>(i));
+    const std::uint64_t afterAppend = c.roundTrips();
+    w_->put(1, Value("Posten " + std::to_string(i)));
+    w_->put(2, Value(i * 1.5));
+    w_->unlock();
+    // (the first append prepares its statements: a round trip each)
+    if (i > 1) {
+      EXPECT_EQ(afterAppend - before, 2u) << "append " << i << " (with LASTREC())";
+      EXPECT_EQ(c.roundTrips() - afterAppend, 1u) << "the write and unlock of append " << i;
+    }
+    EXPECT_FALSE(w_->isLocked(static_cast<std::uint32_t>(i)));
+  }
+  // Written and given up: another clerk locks and reads them.
+  std::unique_ptr<PgConnection> oc;
+  auto theirs = otherClerk(oc);
+  for (std::uint32_t n = 1; n <= 3; ++n) {
+    EXPECT_TRUE(theirs->rlock(n)) << n;
+    theirs->goTo(n);
+    EXPECT_EQ(theirs->get(1).text(), "Posten " + std::to_string(n) + "  ");
+  }
+  theirs->setOrder(2);
+  EXPECT_TRUE(theirs->seek(Value(3.0)));
+  EXPECT_EQ(theirs->recno(), 2u);
+}
+
+// The same through the next append: the pending change of the record held
+// goes with the release that the append makes.
+TEST_F(AreaUnlockTest, TheNextAppendWritesAndGivesUpTheRecordHeld) {
+  table::AreaScope scope(w_->number());
+  ASSERT_TRUE(w_->append(true));
+  w_->put(1, Value("Erster"));
+  ASSERT_TRUE(w_->append(true));
+  EXPECT_EQ(w_->recno(), 2u);
+  EXPECT_FALSE(w_->isLocked(1));
+  EXPECT_TRUE(w_->isLocked(2));
+  std::unique_ptr<PgConnection> oc;
+  auto theirs = otherClerk(oc);
+  EXPECT_TRUE(theirs->rlock(1));
+  EXPECT_FALSE(theirs->rlock(2));
+  theirs->goTo(1);
+  EXPECT_EQ(theirs->get(1).text(), "Erster    ");
+}
+
+// A write the server refuses at the unlock: the unlock raises the error
+// naming the table, the record stays locked and as it was on the server;
+// put right, the next unlock writes it and gives it up.
+TEST_F(AreaUnlockTest, AWriteRefusedAtTheUnlockIsReportedThereAndKeepsTheLock) {
+  table::AreaScope scope(w_->number());
+  ASSERT_TRUE(w_->append(true));
+  w_->put(1, Value("gut"));
+  w_->unlock();
+  areaConnection().exec("ALTER TABLE \"POSTEN\" ADD CONSTRAINT kein_x CHECK (rtrim(\"NAME\") <> 'x')",
+                        "test constraint");
+  ASSERT_TRUE(w_->rlock(1));
+  w_->put(1, Value("x"));
+  std::string message;
+  try {
+    w_->unlock();
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  EXPECT_NE(message.find("POSTEN"), std::string::npos) << message;
+  EXPECT_TRUE(w_->isLocked(1));
+  std::unique_ptr<PgConnection> oc;
+  auto theirs = otherClerk(oc);
+  EXPECT_FALSE(theirs->rlock(1));
+  theirs->goTo(1);
+  EXPECT_EQ(theirs->get(1).text(), "gut       ");
+  w_->put(1, Value("besser"));
+  w_->unlock();
+  EXPECT_FALSE(w_->isLocked(1));
+  EXPECT_TRUE(theirs->rlock(1));
+  theirs->goTo(1);
+  EXPECT_EQ(theirs->get(1).text(), "besser    ");
+}
+
+}  // namespace
+}  // namespace qx::server
