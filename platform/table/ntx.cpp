@@ -22,12 +22,17 @@
 #include "platform/table/ntx.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <type_traits>
 
+#include "platform/os/path.h"
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
 #include "platform/table/keysort.h"
@@ -128,6 +133,7 @@ NtxIndex::Header NtxIndex::decodeHeader(const std::uint8_t* p, std::int64_t file
   h.keyDec = le16(p + 16);
   h.maxItems = le16(p + 18);
   h.half = le16(p + 20);
+  if (h.sig & kBatchMark) bad("a batch of changes broke off; the index must be built again");
   if ((h.sig & 0xff) != 6 && (h.sig & 0xff) != 7) bad("unknown signature");
   if (h.keySize < 1 || h.keySize > kMaxKeySize || h.itemSize != h.keySize + 8) bad("bad key size");
   if (h.maxItems < 2 || 2 + (h.maxItems + 1) * (h.itemSize + 2) > kPageSize) bad("bad page capacity");
@@ -325,7 +331,14 @@ std::unique_ptr<NtxIndex> NtxIndex::open(std::string_view path, bool shared, boo
   return x;
 }
 
-NtxIndex::~NtxIndex() = default;
+NtxIndex::~NtxIndex() {
+  if (!batch_) return;
+  try {
+    endBatch();
+  } catch (...) {
+    // the mark stays in the file: the index is rebuilt before its next use
+  }
+}
 
 NtxIndex::PageRef NtxIndex::newPage() {
   void* piece = arena_.take();
@@ -364,6 +377,8 @@ void NtxIndex::trimCache() {
 }
 
 void NtxIndex::refresh() {
+  if (batch_) return;
+  checkNoBatchElsewhere();
   FileRangeLock rl(file_, shared_ ? kIndexLockOffset : -1, 1, path_, os::LockKind::Read);
   std::uint8_t h[kPageSize];
   fileSize_ = file_.size();
@@ -417,6 +432,7 @@ const std::uint8_t* NtxIndex::page(std::uint32_t off) {
   PageRef pg = newPage();
   std::optional<FileRangeLock> rl;
   if (shared_ && !lockHeld_) {
+    checkNoBatchElsewhere();
     rl.emplace(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
     if (takeNewHeader()) throw Restart{};  // start again on the new version
   }
@@ -443,11 +459,12 @@ const std::uint8_t* NtxIndex::remember(std::size_t slot) {
 template <class F>
 auto NtxIndex::retry(F f) -> decltype(f()) {
   if (hdrStale_ && !shared_) refresh();  // a shared handle reads it again on the first page
-  if (cached_ > maxPages_) trimCache();
+  if (cached_ > maxPages_ && !batch_) trimCache();  // a batch's changed pages live only here
   for (int attempt = 0;; ++attempt) {
     if (attempt >= 2 && shared_ && !lockHeld_) {
       // Writers keep changing the tree under a long walk: walk it once more
       // holding the index lock, so that they wait until this read is done.
+      checkNoBatchElsewhere();
       FileRangeLock rl(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
       takeNewHeader();
       lockHeld_ = true;
@@ -1017,6 +1034,8 @@ std::uint64_t NtxIndex::check() {
 
 void NtxIndex::beginWrite() {
   if (readOnly_) fail(ErrorKind::ReadOnly, "index is open read-only", path_);
+  if (batch_) return;  // the lock is held and the header is this handle's
+  checkNoBatchElsewhere();
   if (shared_ && !file_.lock(kIndexLockOffset, 1, os::LockKind::Write, true))
     fail(ErrorKind::Lock, "cannot lock index", path_, errno);
   try {
@@ -1031,18 +1050,157 @@ void NtxIndex::beginWrite() {
 
 // The header was written by the change itself (commit()).
 void NtxIndex::endWrite() {
-  lockHeld_ = false;
   ++gen_;
+  if (batch_) return;
+  lockHeld_ = false;
   if (shared_) file_.unlock(kIndexLockOffset, 1);
 }
 
 // A change failed half way: the header and the pages in memory may be ahead
 // of the file, so both are read again before the next use.
 void NtxIndex::abortWrite() {
+  if (batch_) return abandonBatch();  // the pages in memory may be half changed
   lockHeld_ = false;
   hdrStale_ = true;
   clearCache();
   if (shared_) file_.unlock(kIndexLockOffset, 1);
+}
+
+// ---- changes: a batch ------------------------------------------------------------
+
+namespace {
+
+// The files this process holds a batch on, by their resolved paths, with
+// the handle and the thread that hold them.  Another thread's handle waits
+// for the lock as another process's would; a second handle of the holding
+// thread would wait on itself.
+struct BatchHolder {
+  const NtxIndex* handle;
+  std::thread::id thread;
+};
+struct BatchFiles {
+  std::mutex mu;
+  std::map<std::string, BatchHolder> held;
+  std::atomic<int> count{0};
+};
+
+BatchFiles& batchFiles() {
+  static BatchFiles b;
+  return b;
+}
+
+std::string resolvedPath(const std::string& path) {
+  os::MappedPath m = os::toNativePath(path);
+  const std::string native = m.ok() ? m.path : path;
+  std::error_code ec;
+  std::filesystem::path c = std::filesystem::canonical(native, ec);
+  return ec ? native : c.string();
+}
+
+}  // namespace
+
+// Looked up only when the lock is taken by someone (one system call while
+// this process holds a batch, none otherwise).
+void NtxIndex::checkNoBatchElsewhere() {
+  BatchFiles& b = batchFiles();
+  if (b.count.load(std::memory_order_acquire) == 0 || !shared_) return;
+  if (batch_ || file_.canLock(kIndexLockOffset, 1, os::LockKind::Read)) return;
+  const std::string id = resolvedPath(path_);
+  std::lock_guard lk(b.mu);
+  auto it = b.held.find(id);
+  if (it != b.held.end() && it->second.handle != this && it->second.thread == std::this_thread::get_id())
+    fail(ErrorKind::Lock, "index is held by a batch of changes of this program", path_);
+}
+
+void NtxIndex::beginBatch() {
+  if (batch_) return;
+  if (readOnly_) fail(ErrorKind::ReadOnly, "index is open read-only", path_);
+  checkNoBatchElsewhere();
+  const std::string id = resolvedPath(path_);
+  if (shared_ && !file_.lock(kIndexLockOffset, 1, os::LockKind::Write, true))
+    fail(ErrorKind::Lock, "cannot lock index", path_, errno);
+  try {
+    if (shared_ || hdrStale_) takeNewHeader();
+    if (cached_ > maxPages_) clearCache();
+    // The mark, with a new version: from here until the end the file may
+    // lack keys of records the table already holds.
+    hdr_.sig = static_cast<std::uint16_t>(hdr_.sig | kBatchMark);
+    writeHeader();
+  } catch (...) {
+    hdr_.sig = static_cast<std::uint16_t>(hdr_.sig & ~kBatchMark);
+    hdrStale_ = true;
+    clearCache();
+    if (shared_) file_.unlock(kIndexLockOffset, 1);
+    throw;
+  }
+  {
+    // Under the index lock no other handle holds a batch on the file.
+    BatchFiles& b = batchFiles();
+    std::lock_guard lk(b.mu);
+    b.held[id] = BatchHolder{this, std::this_thread::get_id()};
+    b.count.fetch_add(1, std::memory_order_acq_rel);
+  }
+  batchFile_ = id;
+  batch_ = true;
+  lockHeld_ = true;
+  dirty_.clear();
+  dirtySlot_.clear();
+}
+
+void NtxIndex::markDirty(const std::uint8_t* data, std::uint32_t off) {
+  const std::size_t slot = off / kPageSize;
+  if (cache_.size() <= slot) cache_.resize(slot + 1);
+  if (!cache_[slot]) {
+    cache_[slot] = newPage();
+    ++cached_;
+  }
+  if (cache_[slot]->data() != data) std::memcpy(cache_[slot]->data(), data, kPageSize);
+  if (dirtySlot_.size() <= slot) dirtySlot_.resize(slot + 1);
+  if (!dirtySlot_[slot]) {
+    dirtySlot_[slot] = true;
+    dirty_.push_back(off);
+  }
+}
+
+void NtxIndex::endBatch() {
+  if (!batch_) return;
+  batch_ = false;  // from here every write goes to the file
+  try {
+    std::sort(dirty_.begin(), dirty_.end());  // pages at the end of the file in their order
+    for (std::uint32_t off : dirty_) writePage(cache_[off / kPageSize]->data(), off);
+    hdr_.sig = static_cast<std::uint16_t>(hdr_.sig & ~kBatchMark);
+    writeHeader();
+  } catch (...) {
+    batch_ = true;
+    abandonBatch();
+    throw;
+  }
+  dirty_.clear();
+  dirtySlot_.clear();
+  lockHeld_ = false;
+  ++gen_;
+  if (shared_) file_.unlock(kIndexLockOffset, 1);
+  BatchFiles& b = batchFiles();
+  std::lock_guard lk(b.mu);
+  b.held.erase(batchFile_);
+  b.count.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+// A change in the batch or its writing failed: the file keeps the mark (the
+// pages in memory may be half changed and are dropped), so the index counts
+// as damaged, for this handle too, until it is built again.
+void NtxIndex::abandonBatch() {
+  batch_ = false;
+  lockHeld_ = false;
+  hdrStale_ = true;
+  dirty_.clear();
+  dirtySlot_.clear();
+  clearCache();
+  if (shared_) file_.unlock(kIndexLockOffset, 1);
+  BatchFiles& b = batchFiles();
+  std::lock_guard lk(b.mu);
+  b.held.erase(batchFile_);
+  b.count.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 NtxIndex::Node NtxIndex::readNode(std::uint32_t off) {
@@ -1078,6 +1236,13 @@ void NtxIndex::writeNode(const Node& nd) {
 // Every write of the index goes through here: one whole page, or the first
 // len bytes of one (within the page, so it too reaches the file whole).
 void NtxIndex::writePage(const std::uint8_t* data, std::uint32_t off, int len) {
+  if (batch_) {
+    // The header's numbers are in hdr_, a page in the cache: both are
+    // written at the batch's end.
+    if (off != 0) markDirty(data, off);
+    if (static_cast<std::int64_t>(off) + kPageSize > fileSize_) fileSize_ = static_cast<std::int64_t>(off) + kPageSize;
+    return;
+  }
   if (writesLeft_ == 0) fail(ErrorKind::Write, "cannot write index (writes stopped for a crash test)", path_);
   if (writesLeft_ > 0) --writesLeft_;
   if (file_.writeAt(data, static_cast<std::size_t>(len), off) != len)
@@ -1103,7 +1268,12 @@ std::uint32_t NtxIndex::takePage(std::uint32_t& freeHead) {
     // else means the free list is damaged and would hand out a page in use.
     std::uint32_t off = freeHead;
     Page raw;
-    if (off == hdr_.root || file_.readAt(raw.data(), kPageSize, off) != kPageSize || count(raw.data()) != 0)
+    // A cached page is the newest (a page freed in a batch is only there).
+    const std::size_t slot = off / kPageSize;
+    const bool cached = off % kPageSize == 0 && slot < cache_.size() && cache_[slot];
+    if (cached) std::memcpy(raw.data(), cache_[slot]->data(), kPageSize);
+    if (off == hdr_.root || (!cached && file_.readAt(raw.data(), kPageSize, off) != kPageSize) ||
+        count(raw.data()) != 0)
       fail(ErrorKind::Corruption, "damaged index (bad free page list)", path_);
     int at = le16(raw.data() + 2);
     if (at < 2 || at + 4 > kPageSize) fail(ErrorKind::Corruption, "damaged index (bad free page list)", path_);
@@ -1161,7 +1331,28 @@ void NtxIndex::commit(Change& ch) {
     writeHeader();
     return;
   }
-  commitCopies(ch);
+  if (!batch_) return commitCopies(ch);
+  // In a batch nothing reaches the file before its end, and a batch that
+  // does not end leaves the index marked: pages change in place, and only
+  // the pages the change creates get places.
+  std::uint32_t freeHead = hdr_.freeList;
+  std::map<std::uint32_t, std::uint32_t> place;
+  for (const auto& [id, nd] : ch.nodes)
+    if (id % kPageSize != 0) place[id] = takePage(freeHead);
+  hdr_.freeList = freeHead;
+  auto moved = [&](std::uint32_t off) {
+    auto it = place.find(off);
+    return it == place.end() ? off : it->second;
+  };
+  for (auto& [id, nd] : ch.nodes) {
+    for (Item& it : nd.items) it.child = moved(it.child);
+    nd.last = moved(nd.last);
+    nd.off = moved(id);
+    writeNode(nd);
+  }
+  if (ch.newRoot != 0) hdr_.root = moved(ch.newRoot);
+  for (std::uint32_t off : ch.dropped) freePage(off);
+  writeHeader();
 }
 
 void NtxIndex::commitCopies(Change& ch) {

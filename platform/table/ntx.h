@@ -58,6 +58,20 @@
 // update() is a removal and an insertion, each committed on its own.  A
 // rebuild (NtxBuilder) writes the header last: killed before, the file
 // reports damage until it is built again.
+//
+// A batch (beginBatch() to endBatch()) lets one handle make many changes for
+// the price of one: it takes the index lock once and keeps it, writes the
+// header once with the batch mark (bit kBatchMark of the signature) and a
+// new version, makes its changes in its cached pages only, and at the end
+// writes every changed page, then the header without the mark, and lets go
+// of the lock.  Other processes wait for the lock as for any change, so no
+// reader sees the batch half done: a seek that needs the file waits for the
+// end and then finds every key of the batch.  A writer killed in the batch
+// (or one whose change failed in it) leaves the mark in the file with the
+// lock free: whoever reads that header next gets the damage error, and the
+// index must be built again (the table holds records the file may lack).
+// Another handle of the same file in the same process would wait on the
+// lock for ever; it gets a lock error instead.
 #pragma once
 
 #include <array>
@@ -163,8 +177,17 @@ class NtxIndex {
   std::uint64_t keyCount();
   std::uint64_t keyNo();  // 1-based position of the current entry; 0 at eof
 
-  // Drops the cache and reads the header fresh (other processes' changes).
+  // Drops the cache and reads the header fresh (other processes' changes);
+  // in a batch the cached pages are the newest, so nothing happens.
   void refresh();
+
+  // A batch of changes (see above).  endBatch() writes it; a failure there
+  // or in a change of the batch leaves the index marked as damaged.  The
+  // destructor ends a batch still open.
+  static constexpr std::uint16_t kBatchMark = 0x4000;
+  void beginBatch();
+  void endBatch();
+  bool inBatch() const { return batch_; }
   // Walks the whole tree and checks order, page structure and depth;
   // throws TableError(Corruption).  Returns the number of keys.
   std::uint64_t check();
@@ -257,6 +280,16 @@ class NtxIndex {
   std::uint32_t newPage(Change& ch);
   void commit(Change& ch);
   void commitCopies(Change& ch);
+  // The batch: pages it changed (by slot, and in the order first changed).
+  void markDirty(const std::uint8_t* data, std::uint32_t off);
+  void abandonBatch();
+  // Refuses (lock error) when another handle of this process holds a batch
+  // on this file: its lock would be waited for by this handle for ever.
+  void checkNoBatchElsewhere();
+  bool batch_ = false;
+  std::vector<bool> dirtySlot_;
+  std::vector<std::uint32_t> dirty_;
+  std::string batchFile_;  // the file's path as the system resolves it, while in a batch
   bool insertLocked(const std::string& key, std::uint32_t rec);
   // Puts an entry into a leaf with room, in place; false when the leaf is
   // full or not in the canonical layout (the caller takes the general way).

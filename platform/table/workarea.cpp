@@ -1594,6 +1594,66 @@ void WorkArea::commit() {
   });
 }
 
+void WorkArea::beginIndexBatch() {
+  guarded("DBCOMMIT", [&] {
+    flush();
+    if (srv_) return;
+    std::size_t begun = 0;
+    try {
+      for (; begun < orders_.size(); ++begun) orders_[begun].idx->beginBatch();
+    } catch (...) {
+      for (std::size_t i = 0; i < begun; ++i) orders_[i].idx->endBatch();
+      throw;
+    }
+  });
+}
+
+void WorkArea::endIndexBatch() {
+  guarded("DBCOMMIT", [&] {
+    if (srv_) return;
+    // Every index ends its batch, even when one fails: that one stays marked.
+    std::exception_ptr first;
+    try {
+      flush();
+    } catch (...) {
+      first = std::current_exception();
+    }
+    for (Order& o : orders_) {
+      try {
+        o.idx->endBatch();
+      } catch (...) {
+        if (!first) first = std::current_exception();
+      }
+    }
+    if (first) std::rethrow_exception(first);
+  });
+}
+
+IndexBatch::~IndexBatch() {
+  try {
+    pause();
+  } catch (...) {
+    // an index that could not be written stays marked as damaged
+  }
+}
+
+void IndexBatch::step() {
+  if (!area_) return;
+  if (on_ && done_ >= every_) pause();
+  if (!on_) {
+    area_->beginIndexBatch();
+    on_ = true;
+  }
+  ++done_;
+}
+
+void IndexBatch::pause() {
+  if (!on_) return;
+  on_ = false;
+  done_ = 0;
+  area_->endIndexBatch();
+}
+
 void WorkArea::refresh() {
   guarded("DBREFRESH", [&] {
     if (srv_) srv_->refresh();

@@ -196,6 +196,15 @@ class WorkArea {
   bool isLocked(std::uint32_t n) const { return srv_ ? srv_->isLocked(n) : t_->isLocked(n); }
   bool flock();
 
+  // ---- index batches
+  // From beginIndexBatch() to endIndexBatch() each index file of the area
+  // takes its changes as one batch (NtxIndex::beginBatch): its lock is held
+  // throughout and its changed pages are written once, at the end (which
+  // writes the current record first).  Other processes wait for the end
+  // when they need the file.  No-ops for a server table.
+  void beginIndexBatch();
+  void endIndexBatch();
+
   // ---- passes
   void eval(const lang::Value& block, const Scope& scope);
   bool locate(const Scope& scope);
@@ -344,6 +353,29 @@ int selectNumber(std::string_view alias);
 bool& netErr();
 // The current area or a runtime error (kGenNoTable) when none is open.
 WorkArea& requireArea(std::string_view operation);
+
+// Many changes of one area's records in runs of index batches: step()
+// before each change begins a run, or ends the run after `every` changes
+// and begins the next, so that other clerks wait for the indexes at most
+// one run.  pause() ends the run now: before waiting for another lock,
+// as a clerk holding that lock may be waiting for these indexes.  end()
+// ends the last run (with its error); the destructor ends it quietly.
+class IndexBatch {
+ public:
+  explicit IndexBatch(WorkArea* area, int every = 256) : area_(area), every_(every) {}
+  ~IndexBatch();
+  IndexBatch(const IndexBatch&) = delete;
+  IndexBatch& operator=(const IndexBatch&) = delete;
+  void step();
+  void pause();
+  void end() { pause(); }
+
+ private:
+  WorkArea* area_;
+  int every_;
+  int done_ = 0;
+  bool on_ = false;
+};
 
 // Makes an area current while it lives.
 class AreaScope {

@@ -34,6 +34,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
+#include "qxfibu/common/ablage.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/listen/alter.h"
 #include "qxfibu/listen/mahnung.h"
@@ -221,13 +222,17 @@ void ListeFor_Ermitteln(long long, const std::string&, const std::string& cDir, 
   else if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = satz::publicText("cQXLaufwerk") + dir;
   if (!dir.empty() && dir.back() != '\\') dir += '\\';
   const std::string datei = dir + (lOffen ? "QXRECH.DBF" : "QXALTR.DBF");
+  // The open company's items on a server company are read there (its folder
+  // may hold no file, or a stale one); a consolidated company's from its folder.
+  const bool server = amServer() && satz::upper(dir) == satz::upper(firmenOrdner());
   table::KeepArea keep;
   closedbf("ZWIRECH");
-  if (!Qxfile(datei)) {
+  if (!vorhanden(datei, server)) {
     QxMsgBox("Datei " + datei + " kann nicht ge\x94" "ffnet werden !");
     return;
   }
-  table::WorkArea* q = table::useArea(true, "DBFNTX", datei, "ZWIRECH", true, true);
+  table::WorkArea* q =
+      table::useArea(true, server ? periodenEngine() : std::string("DBFNTX"), datei, "ZWIRECH", true, true);
   if (!q) return;
   struct Zu {
     ~Zu() { closedbf("ZWIRECH"); }

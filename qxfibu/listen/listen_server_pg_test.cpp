@@ -2,7 +2,8 @@
 // table files, against the same list of the folder company: the entry
 // journal's booking copy gets the journal's fields from the server (the
 // company's journal template QXBUCH is not in its folder); the invoice
-// list reads the open and settled items and their split lines there.
+// list reads the open and settled items and their split lines there, the
+// ageing list the open items.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -87,6 +88,33 @@ TEST_F(ServerKopie, TheInvoiceListReadsTheItemsOnTheServer) {
     EXPECT_NE(r.first[5].find(z), std::string::npos) << z << "\n" << ntxAusgabe_;
   EXPECT_EQ(r.second[4], r.first[4]) << output_;
   EXPECT_EQ(r.second[5], r.first[5]) << output_;
+}
+
+TEST_F(ServerKopie, TheAgeingListAgesTheOpenItemsOnTheServer) {
+  ASSERT_GT(ohneDateien(srv_.path(), {"QXRECH.DBF", "QXRECH.NTX"}), 10u);
+  auto frist = [](const char* nummer, const char* konto, const char* frist, double betrag) {
+    return "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := '" + std::string(nummer) +
+           "', RECH->KONTONR := '" + konto + "', RECH->DATUM := '20240101', RECH->FRIST := '" + frist +
+           "', RECH->BETRAG := " + std::to_string(betrag) + ", RECH->(DBCOMMIT()), RECH->(DBUNLOCK())";
+  };
+  const std::vector<std::string> lauf = {
+      "GuiTestClock(36000, STOD('20240315')), cp_datum := '15.03.2024'",
+      frist("T-A1", "10000", "20240214", 1000) + ", " + frist("T-A2", "10000", "20240315", 500),
+      "GuiTestScript({{'CLICK', 'Excel'}, {'CLICK', 'Speichern'}, 13, 27}), QxListeFor(), GuiTestLog()",
+      "aR := {}, DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'FOREXC', 'XL', .T.), "
+      "XL->(DBEVAL({|| cZ := TRIM(FIELDGET(1)) + ':' + TRIM(FIELDGET(2)), "
+      "AEVAL(ARRAY(FCOUNT()), {|x, i| IIF(LEFT(FIELDNAME(i), 1) == 'F', cZ += '|' + LTRIM(STR(FIELDGET(i), 12, 2)), "
+      "nil)}), AADD(aR, cZ)})), XL->(DBCLOSEAREA()), aR"};
+  auto r = beide(lauf);
+  ASSERT_EQ(r.first.size(), lauf.size()) << ntxAusgabe_;
+  ASSERT_EQ(r.second.size(), lauf.size()) << output_;
+  // 30 days overdue, and due today
+  EXPECT_NE(r.first[3].find("\"T-A1:10000|0.00|1000.00|0.00|0.00|0.00|1000.00|1000.00\""), std::string::npos)
+      << ntxAusgabe_;
+  EXPECT_NE(r.first[3].find("\"T-A2:10000|500.00|0.00|0.00|0.00|0.00|0.00|500.00\""), std::string::npos)
+      << ntxAusgabe_;
+  EXPECT_EQ(r.second[2], r.first[2]) << output_;
+  EXPECT_EQ(r.second[3], r.first[3]) << output_;
 }
 
 }  // namespace

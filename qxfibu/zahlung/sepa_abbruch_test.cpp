@@ -35,8 +35,9 @@ const char* kVerbuchen = "GuiTestScript({{'CLICK', 'Verbuchen'}, {'CLICK', 'Spei
 
 // What the posting leaves: the journal lines of the three items in the
 // period, their history lines, the items in the archive of settled items
-// (paid/discount/credited/held) or still open, the order's place, and the
-// transit account's movement in the period.
+// (paid/discount/credited/held) or still open, the order's place (its
+// heads and positions in the archive, its archived lines), and the transit
+// account's movement in the period.
 std::vector<std::string> abbruchBefund() {
   return {"OPENPERIODE(2024, 5), cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + IF(TRIM(RECH_NR) $ 'ER-1 EG-1 ER-2', "
           "ART + ' ' + TRIM(SOLL) + '>' + TRIM(HABEN) + ' ' + LTRIM(STR(BETRAG, 14, 2)) + ' ' + TRIM(RECH_NR) + ' ' + "
@@ -50,8 +51,9 @@ std::vector<std::string> abbruchBefund() {
           "DBEVAL({|| cR := cR + IF(ART == 'K', TRIM(NUMMER) + ' offen;', '')})), cA + cR",
           "opendbf('QXSEPA_K', 'SEPAKOPF'), opendbf('QXALTSE_K', 'SEPAALTK'), opendbf('QXALTSE_S', 'SEPAALTS'), cL := '', SEPAALTS->(DBGOTOP(), DBEVAL({|| cL := cL + "
           "IF(NUMMER == '24010001   ', TRIM(BEL_NR) + IF(BUCHRECNO > 0, '+', LTRIM(STR(BUCHRECNO))) + ';', '')})), "
-          "IF(SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001')), 'live', 'gone') + IF(SEPAALTK->(__dbLocate({|| NUMMER == '24010001   '}), "
-          "FOUND()), ' archived ', ' ') + cL",
+          "nK := 0, SEPAALTK->(DBEVAL({|| nK := nK + IF(NUMMER == '24010001   ', 1, 0)})), "
+          "nP := 0, opendbf('QXALTSE_P', 'SEPAALTP'), SEPAALTP->(DBEVAL({|| nP := nP + IF(NUMMER == '24010001   ', 1, 0)})), "
+          "IF(SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001')), 'live', 'gone') + ' ' + LTRIM(STR(nK)) + '/' + LTRIM(STR(nP)) + ' ' + cL",
           "KTOSUM->(DBSEEK('202405' + '1360   ')), LTRIM(STR(KTOSUM->SOLL - KTOSUM->HABEN, 14, 2))"};
 }
 
@@ -64,7 +66,7 @@ const std::vector<std::string> kGanzGebucht = {
     "KS 70001>3736 4.00 ER-2 Skonto|24010001    0002 0003;\"",
     "\"EG-1 0.00/0.00/30.00 202405 KB;ER-1 70.00/0.00/30.00 202405 KZ;ER-2 196.00/4.00/0.00 202405 KS;\"",
     "\"EG-1 0.00/0.00/30.00/0.00;ER-1 70.00/0.00/30.00/0.00;ER-2 196.00/4.00/0.00/0.00;\"",
-    "\"gone archived EG-1+;ER-1+;ER-2+;\"",
+    "\"gone 1/2 EG-1+;ER-1+;ER-2+;\"",
     "\"-266.00\""};
 
 class SepaAbbruch : public SepaDemo, public ::testing::WithParamInterface<const char*> {
@@ -108,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Schritte, SepaAbbruch,
                          ::testing::Values("", "MARKE", "AUSGLEICH EG-1", "HISTORIE EG-1", "POSTEN EG-1", "ABLAGE EG-1",
                                            "AUSGLEICH ER-1", "ZAHLUNG ER-1", "HISTORIE ER-1", "POSTEN ER-1", "ABLAGE ER-1",
                                            "ZEILE ER-1", "ZAHLUNG ER-2", "SKONTO ER-2", "HISTORIE ER-2", "POSTEN ER-2",
-                                           "ABLAGE ER-2", "ZEILE ER-2"),
+                                           "ABLAGE ER-2", "ZEILE ER-2", "ARCHIV", "KOPF"),
                          [](const ::testing::TestParamInfo<const char*>& i) {
                            std::string n = *i.param ? i.param : "OhneAbbruch";
                            for (char& c : n)

@@ -787,8 +787,11 @@ namespace {
 // Writes the proposal's line of the current item; false when another order
 // holds it or its open item is gone.  The open item is held meanwhile
 // (its lock reads it afresh).  `vorbeleg`: a missing core mandate is filled
-// in as the item is taken.
-bool vorschlagZeile(table::WorkArea& o, const Regeln& r, bool vorbeleg, double& gesamt) {
+// in as the item is taken.  The new lines' index changes go in runs of
+// `lauf` (their SEPASPLIT index files held meanwhile); the run is written
+// before any wait for another lock, since a clerk holding that lock may be
+// waiting for these index files.
+bool vorschlagZeile(table::WorkArea& o, const Regeln& r, bool vorbeleg, double& gesamt, table::IndexBatch& lauf) {
   table::WorkArea* s = table::areaByAlias("SEPASPLIT");
   table::WorkArea* rech = table::areaByAlias("RECH");
   if (!rechAuf(o)) return false;
@@ -797,17 +800,30 @@ bool vorschlagZeile(table::WorkArea& o, const Regeln& r, bool vorbeleg, double& 
   {
     satz::KeepArea keep;
     table::selectArea(rech->number());
+    if (!rech->rlock(rr)) lauf.pause();
     if (!satzlock()) return false;
   }
   bool ok = false;
   if (zeileIrgendwo(opKey(o)).empty()) {
+    if (vorbeleg) lauf.pause();  // the mandate is written under its own lock
     const bool mandatOk = !vorbeleg || mandatVorbelegen(feld(o, "KONTONR"));
     bool sk = skontoGilt(o, r) && skontoRest(o) != 0;
     if (sk && (feld(o, "FART") == "R" || feld(o, "FART") == "G") && !steuerDa(*rech)) sk = false;
     const double betrag = chck(rest(o) - (sk ? skontoRest(o) : 0)), skonto = sk ? skontoRest(o) : 0;
     if (mandatOk && betrag > 0) {
       table::selectArea(s->number());
-      if (satzadd()) {
+      lauf.step();
+      // the new line as satzadd makes it, first without waiting: a wait
+      // for the table (another clerk's file lock) comes after the run
+      bool neu = s->append(true);
+      if (neu) {
+        s->goTo(s->recno());
+      } else {
+        lauf.pause();
+        neu = satzadd();
+        lauf.step();
+      }
+      if (neu) {
         text(*s, "NUMMER", nrPad());
         text(*s, "KONTONR", feld(o, "KONTONR"));
         text(*s, "FART", feld(o, "FART"));
@@ -856,6 +872,7 @@ int vorschlagNR() {
   std::string konto;
   double netto = 0;
   bool first = true;
+  table::IndexBatch lauf(table::areaByAlias("SEPASPLIT"));
   for (;;) {
     const bool ende = o->eof();
     if (!ende && !vonP.empty() && feld(*o, "KONTONR") < vonP) {
@@ -868,7 +885,7 @@ int vorschlagNR() {
         o->goTo(start);
         for (; !o->eof() && feld(*o, "KONTONR") == konto; o->skip(1)) {
           const std::uint32_t r = o->recno();
-          if (!zeileHier(*o) && vorschlagCheck(*o, regeln)) vorschlagZeile(*o, regeln, vorbeleg, ges);
+          if (!zeileHier(*o) && vorschlagCheck(*o, regeln)) vorschlagZeile(*o, regeln, vorbeleg, ges, lauf);
           o->goTo(r);
         }
         if (weiterRec) o->goTo(weiterRec);
@@ -889,6 +906,7 @@ int vorschlagNR() {
     }
     o->skip(1);
   }
+  lauf.end();
   lang::setVariable("nGesBetrag", Value(chck(ges)));
   for (const char* a : {"RECH", "SEPASPLIT"})
     if (table::WorkArea* w = table::areaByAlias(a)) w->commit();

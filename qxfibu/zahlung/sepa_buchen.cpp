@@ -62,6 +62,28 @@ bool ist(std::string_view zeichen, const std::string& fart) {
 
 Value call(const char* n, std::initializer_list<Value> a) { return lang::callFunction(n, a); }
 
+// A crash of the posting for the tests of its rerun: QX_SEPA_ABBRUCH
+// "<step>" or "<step> <document number>" ends the process at once, as a
+// kill would (nothing more written, nothing committed), right after that
+// step of the first line (of that document) that makes it.  The steps:
+// MARKE (a group's marks committed), AUSGLEICH, ZAHLUNG, SKONTO (the
+// line's bookings), HISTORIE (bzahlAdd), POSTEN (the item's update),
+// ABLAGE (the item moved to the archive of settled items), ZEILE (the
+// line's journal reference written), ARCHIV (a record copied into the
+// order's archive, before its blanking), KOPF (the head's copy).
+void abbruchPunkt(const char* schritt, const std::string& bel = {}) {
+  static const std::string abbruch = [] {
+    const char* e = std::getenv("QX_SEPA_ABBRUCH");
+    return e ? std::string(e) : std::string();
+  }();
+  if (abbruch.empty()) return;
+  const std::size_t leerz = abbruch.find(' ');
+  if (abbruch.substr(0, leerz) != schritt) return;
+  if (leerz != std::string::npos && textutil::trim(abbruch.substr(leerz + 1)) != textutil::trim(bel)) return;
+  std::fflush(nullptr);
+  ::raise(SIGKILL);
+}
+
 }  // namespace
 
 bool ausgleichErmitteln(const std::string& zahlArten) {
@@ -113,8 +135,45 @@ bool ausgleichErmitteln(const std::string& zahlArten) {
 
 // ---- archive --------------------------------------------------------------------
 
+namespace {
+
+bool gleicherWert(const Value& a, const Value& b) {
+  if (a.isText() && b.isText()) return a.text() == b.text();
+  if (a.isNumber() && b.isNumber()) return a.asDouble() == b.asDouble();
+  if (a.isDate() && b.isDate()) return a.julian() == b.julian();
+  if (a.isLogical() && b.isLogical()) return a.isTrue() == b.isTrue();
+  return a.isNil() && b.isNil();
+}
+
+// Whether the archive twin z holds a copy of v's current record already
+// (the same number and position in its order 1 and every field equal): a
+// run cut off between a record's copy and its blanking left it there.
+bool schonKopiert(table::WorkArea& v, table::WorkArea& z) {
+  satz::KeepArea keep;
+  table::selectArea(z.number());
+  const int alt = z.order();
+  z.setOrder(1);
+  const std::string key = feld(v, "NUMMER") + feld(v, "POSNR");
+  bool da = false;
+  if (z.seek(Value(key)))
+    for (; !z.eof() && feld(z, "NUMMER") + feld(z, "POSNR") == key && !da; z.skip(1)) {
+      if (z.deleted()) continue;
+      da = true;
+      for (int i = 1; i <= v.fieldCount() && da; ++i) {
+        const int j = z.fieldPos(v.fieldName(i));
+        da = j > 0 && gleicherWert(v.get(i), z.get(j));
+      }
+    }
+  z.setOrder(alt);
+  return da;
+}
+
+}  // namespace
+
 // Copies the records of the order from a live table into its archive twin
-// (field by field) and blanks them; the head last, with its INFO stamp.
+// (field by field) and blanks them; the head last, with its INFO stamp.  A
+// rerun after a run cut off in between copies no record twice: a line whose
+// copy is there is only blanked, a head whose posting copy is there too.
 void archivieren(const std::string& nr, const std::string& info, const std::string& archivNr) {
   tabellenOeffnen(true);
   struct Paar {
@@ -127,11 +186,14 @@ void archivieren(const std::string& nr, const std::string& info, const std::stri
     for (;;) {
       const Value r = QXSEEK(p.von, p.ordnung, Value(nr));
       if (!gefunden(r) || v->eof() || feld(*v, "NUMMER") != nr) break;
-      table::selectArea(z->number());
-      if (!satzadd()) break;
-      SATZCOPY(p.von);
-      if (!archivNr.empty()) text(*z, "NUMMER", archivNr);
-      z->unlock();
+      if (!archivNr.empty() || !schonKopiert(*v, *z)) {
+        table::selectArea(z->number());
+        if (!satzadd()) break;
+        SATZCOPY(p.von);
+        if (!archivNr.empty()) text(*z, "NUMMER", archivNr);
+        z->unlock();
+        abbruchPunkt("ARCHIV");
+      }
       table::selectArea(v->number());
       if (!satzlock()) break;
       delsatz();
@@ -143,11 +205,23 @@ void archivieren(const std::string& nr, const std::string& info, const std::stri
   table::WorkArea* k = table::areaByAlias("SEPAKOPF");
   table::WorkArea* ak = table::areaByAlias("SEPAALTK");
   table::selectArea(ak->number());
-  if (satzadd()) {
+  // the posting's copy of the head a cut-off run wrote already
+  bool kopfDa = false;
+  if (archivNr.empty()) {
+    const int alt = ak->order();
+    ak->setOrder(1);
+    const std::string key = feld(*k, "ART") + feld(*k, "NUMMER");
+    if (ak->seek(Value(key)))
+      for (; !ak->eof() && feld(*ak, "ART") + feld(*ak, "NUMMER") == key && !kopfDa; ak->skip(1))
+        kopfDa = !ak->deleted() && feld(*ak, "INFO").rfind("BUCH ", 0) == 0 && info.rfind("BUCH ", 0) == 0;
+    ak->setOrder(alt);
+  }
+  if (!kopfDa && satzadd()) {
     SATZCOPY("SEPAKOPF");
     if (!archivNr.empty()) text(*ak, "NUMMER", archivNr);
     text(*ak, "INFO", info);
     ak->unlock();
+    abbruchPunkt("KOPF");
   }
   ak->commit();
   table::selectArea(k->number());
@@ -184,27 +258,6 @@ struct Fehlerlog {
     ++anzahl;
   }
 };
-
-// A crash of the posting for the tests of its rerun: QX_SEPA_ABBRUCH
-// "<step>" or "<step> <document number>" ends the process at once, as a
-// kill would (nothing more written, nothing committed), right after that
-// step of the first line (of that document) that makes it.  The steps:
-// MARKE (a group's marks committed), AUSGLEICH, ZAHLUNG, SKONTO (the
-// line's bookings), HISTORIE (bzahlAdd), POSTEN (the item's update),
-// ABLAGE (the item moved to the archive of settled items), ZEILE (the
-// line's journal reference written).
-void abbruchPunkt(const char* schritt, const std::string& bel = {}) {
-  static const std::string abbruch = [] {
-    const char* e = std::getenv("QX_SEPA_ABBRUCH");
-    return e ? std::string(e) : std::string();
-  }();
-  if (abbruch.empty()) return;
-  const std::size_t leerz = abbruch.find(' ');
-  if (abbruch.substr(0, leerz) != schritt) return;
-  if (leerz != std::string::npos && textutil::trim(abbruch.substr(leerz + 1)) != textutil::trim(bel)) return;
-  std::fflush(nullptr);
-  ::raise(SIGKILL);
-}
 
 // The journal lines of the current period after record bis that carry this
 // text and the item's number, written by an earlier, cut-off run, the last

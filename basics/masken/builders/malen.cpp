@@ -62,8 +62,10 @@ void Projekt_paint(const Value& oObj, const Value& aPaint) {
   // Entries may be added while painting (a function call text): walk by index.
   for (std::size_t i = 0; i < list.arr().items.size(); ++i) {
     Value entry = list.arr().items[i];
-    if (entry.isObject()) {
-      elements::callNeighbour("Gra_paintAll", {entry});
+    // A nil entry stands for the list's owner: an element never names
+    // itself in its own list (it would keep itself alive for good).
+    if (entry.isObject() || entry.isNil()) {
+      elements::callNeighbour("Gra_paintAll", {entry.isNil() ? owner : entry});
     } else if (entry.isText() && !entry.text().empty() && entry.text().back() == ')') {
       lang::eval(entry.text());
     } else if (entry.isArray()) {

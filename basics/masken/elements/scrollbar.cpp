@@ -246,7 +246,11 @@ void QxScrollbarTouch::buildParts() {
   put(*this, "nSkalaDOT", num(length("oPGDN") + length("oPGUP")));
   for (const char* name : {"oPB1", "oPB2", "oPGDN", "oPGUP"}) {
     Value part = get(*this, name);
-    if (part.isObject()) lang::objectSet(part, "oItemParent", self());
+    // The bar holds its parts: each names the bar weakly.
+    if (part.isObject()) {
+      if (const lang::ClassDef* c = part.object()->classDef()) lang::declareBackReference(*c, "oItemParent");
+      lang::objectSet(part, "oItemParent", self());
+    }
   }
 }
 

@@ -296,6 +296,9 @@ Value Emask::definition(Args& a) {
   obj::setMember(e, "cRubrik", Value(rubrik));
   if (gui::PartRef p = gui::partOf(e)) p->setRubric(rubrik);  // found by rubric in dumps and scripts
   obj::setMember(e, "nNr", Value(static_cast<long long>(nTabPos)));
+  // The entry mask holds its elements (aEingabeFelder, aFocusFelder) and the
+  // form holds the entry mask: an element names its entry mask weakly.
+  if (const lang::ClassDef* c = e.object()->classDef()) lang::declareBackReference(*c, "oEmask");
   obj::setMember(e, "oEmask", self());
 
   std::string posText;

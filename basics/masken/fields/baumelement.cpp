@@ -55,6 +55,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/lists.h"
 #include "platform/gui/queue.h"
+#include "platform/lang/backref.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -1599,7 +1600,9 @@ void buildTree() {
   });
   b.method("FeldPruefen", [](EmaskTree&, Args&) { return Value(0); });
   b.method("Eigenschaften", [](EmaskTree& e, Args&) { return e.self(); });
-  elements::finishClass(b);
+  // The form holds the tree (through its entry mask): the tree names the
+  // form weakly.
+  lang::declareBackReference(elements::finishClass(b), "oProjekt");
 }
 
 elements::ElementClass& treeClass() {

@@ -20,6 +20,7 @@
 #include "basics/masken/knopfmenue/menutext.h"
 #include "platform/gui/event.h"
 #include "platform/gui/runtime.h"
+#include "platform/lang/backref.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -113,6 +114,14 @@ Value copyCreate(const std::string& definition, const Value& size, const Value& 
 // ---- 2. init -------------------------------------------------------------------------------
 
 namespace {
+
+// The menu holds its frame and the frame its painted items: each names the
+// menu (oItemParent) weakly.
+void nameItemParent(const Value& item, const Value& menu) {
+  if (item.isObject())
+    if (const lang::ClassDef* c = item.object()->classDef()) lang::declareBackReference(*c, "oItemParent");
+  obj::setMember(item, "oItemParent", menu);
+}
 
 Value pair(Value a, Value b) { return Value::array({std::move(a), std::move(b)}); }
 
@@ -252,7 +261,7 @@ void EmaskMenu::createMenu(lang::Args& a) {
   // 8. The frame.
   const Value frame = createForm("DIALOG", Value::newArray(), me, Value());
   setVar("QxStatic", frame);
-  obj::setMember(frame, "oItemParent", me);
+  nameItemParent(frame, me);
   repaint(frame);
 
   // 9. The button copies.
@@ -351,7 +360,7 @@ void EmaskMenu::createMenu(lang::Args& a) {
   // 14. Every painted child asks this element.
   const Value painted = childrenOf(frame);
   for (const Value& c : painted.arr().items)
-    if (lang::isMemberVar(c, "oItemParent")) obj::setMember(c, "oItemParent", me);
+    if (lang::isMemberVar(c, "oItemParent")) nameItemParent(c, me);
   // 15. The active entry (no press: the element is still locked).
   if (number("nAktTaste") > 0) {
     setVar("nDispAktTaste", var("nAktTaste"));
@@ -473,6 +482,9 @@ void EmaskMenu::loadMenuXbp(long long kind, const Value& groupsIn, const Value& 
       setVar("aPBMenu", Value::newArray());
       return;
     }
+    // Partner menus name each other; the dialog holds both (weak names).
+    for (const Value& m : {me, before})
+      if (const lang::ClassDef* c = m.object()->classDef()) lang::declareBackReference(*c, "oMenuXbp");
     obj::setMember(before, "oMenuXbp", me);
     setVar("oMenuXbp", before);
     lang::callFunction("QxProjekt_SetPosAppDesktop", {me, Value("BISHAUPTMASKE")});

@@ -35,12 +35,15 @@ Pair cellOf(const Value& aSchrift) {
 
 double number(const Value& v) { return v.isNumber() ? v.asDouble() : 0; }
 
+// A nil entry of the list stands for the content itself (see
+// Projekt_LoadPaintObjekte).
 void refreshObjects(const Value& content) {
   const Value paint = layout::memberOr(content, "aPaint");
   if (!paint.isArray()) return;
   const std::vector<Value> entries = paint.arr().items;
   for (const Value& e : entries)
     if (e.isObject()) layout::callIfMethod(e, "refresh");
+    else if (e.isNil()) layout::callIfMethod(content, "refresh");
 }
 
 // After a move: the paint list extended once per bar, then its objects refreshed.
@@ -210,7 +213,10 @@ void Projekt_LoadPaintObjekte(const Value& oObj, const Value& aPaint) {
   if (!aPaint.isArray() || !oObj.isObject()) return;
   const std::vector<Value> children = layout::childrenOf(oObj);
   const Value own = layout::memberOr(oObj, "aPaint");
-  if (own.isArray() && !own.arr().items.empty()) aPaint.arr().items.push_back(oObj);
+  // The list's own element stands as nil: naming itself in its own list
+  // would keep the element alive for good.
+  if (own.isArray() && !own.arr().items.empty())
+    aPaint.arr().items.push_back(own.sameReference(aPaint) ? Value() : oObj);
   for (const Value& c : children) Projekt_LoadPaintObjekte(c, aPaint);
 }
 

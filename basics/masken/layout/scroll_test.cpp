@@ -221,6 +221,9 @@ TEST_F(ScrollTest, PaintingAfterAMove) {
   Projekt_ScrollDialog_VERTICAL(5, bar, false, 0);
   EXPECT_EQ(calls(), (std::vector<std::string>{"INHALT", "A", "C", "INHALT", "A", "C"}));
   EXPECT_EQ(lang::objectGet(content, "aPaint").arr().items.size(), 5u);
+  // The content itself stands as nil in its own list (it would keep itself
+  // alive for good), and is refreshed all the same.
+  EXPECT_TRUE(lang::objectGet(content, "aPaint").arr().items[2].isNil());
   // Repaint only: the position stays.
   calls().clear();
   Projekt_ScrollDialog_VERTICAL(9, bar, false, 6);

@@ -209,6 +209,9 @@ Value QXSUCHE(std::string_view cSUMaskIn, const Value& cAliasIn, const Value& cP
   table::WorkArea& area = satz::areaOf(alias, "QXSUCHE");
   lang::declarePrivate("nSICRec", Value(static_cast<long long>(area.recno())));
   const long long eintritt = area.recno();
+  // The list's area by its number: what the list runs (a step, a key's
+  // function) may close the table, and the area with it.
+  const int bereich = area.number();
 
   const std::string& p = a.cParameter;
   const bool objektModus = hat(p, "/SAY") || hat(p, "/TASKLIST");
@@ -244,7 +247,7 @@ Value QXSUCHE(std::string_view cSUMaskIn, const Value& cAliasIn, const Value& cP
 
   if (!wirdGezeigt()) {
     Protokollieren(*s);
-    table::selectArea(area.number());
+    table::selectArea(bereich);
     if (!lang::variableExists("n_lkey")) lang::declarePublic("n_lkey");
     lang::setVariable("n_lkey", Value(27));
     return Value(0);
@@ -263,7 +266,7 @@ Value QXSUCHE(std::string_view cSUMaskIn, const Value& cAliasIn, const Value& cP
     // every way out of the loop.
     classic::LaufWaechter waechter(s->fenster(), s->self(), modal && s->fenster() != nullptr);
     QxLogEintrag("SU", name, alias, "");
-    table::selectArea(area.number());
+    table::selectArea(bereich);
     const std::shared_ptr<gui::Dialog> fensterTeil = s->fenster();
     const gui::Part* fenster = fensterTeil.get();
     while (!s->beendeMVSuche) {
@@ -303,7 +306,7 @@ Value QXSUCHE(std::string_view cSUMaskIn, const Value& cAliasIn, const Value& cP
     if (r.x != startX || r.y != startY)
       INIMenuSetInfo(Value::array({Value(r.x), Value(r.y)}), "SUCHE-" + name, "POS");
   }
-  table::selectArea(area.number());
+  table::selectArea(bereich);
   return Value(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPdfDocument>
+#include <QPdfPageRenderer>
 #include <QPdfView>
 
 #include "platform/gui/content.h"
@@ -37,8 +38,22 @@ bool isPdfViewer(const ActiveXHost& host) {
   return lang::namesEqual(host.clsid, kPdfViewerClsid) || lang::namesEqual(host.clsid, kPdfViewerProgId);
 }
 
+namespace {
+// The view renders its pages on a thread of its own page renderer, which
+// ends that thread when it goes but never deletes its QThread.  Back in the
+// single-threaded mode before the view goes, the renderer deletes it.
+class PdfPeer : public QPdfView {
+ public:
+  using QPdfView::QPdfView;
+  ~PdfPeer() override {
+    for (auto* renderer : findChildren<QPdfPageRenderer*>())
+      renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
+  }
+};
+}  // namespace
+
 QWidget* makePdfPeer(QWidget* parent) {
-  auto* view = new QPdfView(parent);
+  auto* view = new PdfPeer(parent);
   // The document goes after the view: a document deleted as the view's
   // child would signal into the half-destroyed view.
   auto* doc = new QPdfDocument;

@@ -1,0 +1,52 @@
+// The form holds its entry mask and the entry mask its fields; the fields
+// name the entry mask (oEmask) weakly, so an ended form's entry mask goes
+// with the form instead of being kept by its fields for good.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "basics/masken/fields/fields_testutil.h"
+#include "platform/lang/registry.h"
+
+namespace qx::emask {
+namespace {
+
+using lang::Value;
+
+std::vector<std::weak_ptr<lang::Object>>& watched() {
+  static std::vector<std::weak_ptr<lang::Object>> w;
+  return w;
+}
+
+class EntryMaskOwner : public fields::test::EntryFormTest {
+ protected:
+  void SetUp() override {
+    EntryFormTest::SetUp();
+    watched().clear();
+    lang::registerFunction("EmaskOwnerTestWatch", [](lang::Args& a) {
+      for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].isObject()) watched().push_back(a[i].object());
+      return Value(static_cast<long long>(watched().size()));
+    }, "QXTEST");
+  }
+};
+
+TEST_F(EntryMaskOwner, AnEndedFormsEntryMaskGoesWhileItsFieldsNamedIt) {
+  bind("a", Value("a"));
+  const std::string f = "oProjekt:oEmask:aEingabeFelder[1]";
+  run("[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n"
+      "[A]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=a\nOBJ-L = \"Konto\"\nKEYBOARD = {65654,\"a:='7'\",\"F7\"}\n"
+      "[B]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=a\n",
+      {fields::test::EntryFormTest::seeStep("{EmaskOwnerTestWatch(oProjekt:oEmask), " + f + ":oEmask == oProjekt:oEmask, " +
+                                            f + ":aUnterOBJ[1]:cargo == " + f + ", " + f + ":aF7Obj[1]:cargo == " + f + "}"),
+       Value(27)});
+  // While the form runs its fields name the entry mask (and the side
+  // objects their field).
+  EXPECT_EQ(seen(), std::vector<std::string>{"{1,.t.,.t.,.t.}"});
+  ASSERT_EQ(watched().size(), 1u);
+  EXPECT_TRUE(watched()[0].expired());
+}
+
+}  // namespace
+}  // namespace qx::emask
