@@ -382,7 +382,7 @@ void runStep(const Value& step) {
     if (!w) w = activeWindow();
     auto* d = dynamic_cast<Dialog*>(w.get());
     auto bar = d ? std::dynamic_pointer_cast<Menu>(d->menuBar()) : nullptr;
-    if (!bar) stepError("the active window has no menu bar");
+    if (!bar) stepError(std::string("the active window has no menu bar") + (w ? " (" + w->dumpLine() + ")" : " (no window is active)"));
     if (!item(step, 1).isText() || !item(step, 2).isText()) stepError("MENUBAR needs two captions");
     int i = bar->find(item(step, 1).text());
     std::shared_ptr<Menu> sub = i ? bar->items()[static_cast<std::size_t>(i - 1)].submenu : nullptr;

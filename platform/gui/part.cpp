@@ -144,7 +144,7 @@ void Part::destroy() {
   removeModal(this);
   if (auto t = thread())
     if (t->focus().get() == this) t->setFocus(nullptr);
-  if (activeWindow().get() == this) setActiveWindow(nullptr);
+  activeWindowGone(this);
   backend().notify(*this, "destroy");
 }
 

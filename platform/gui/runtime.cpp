@@ -30,6 +30,7 @@ std::atomic<Backend*> currentBackend{nullptr};
 struct State {
   std::mutex mutex;
   std::weak_ptr<Part> active;
+  bool activeByDefault = false;
   std::vector<std::weak_ptr<Part>> modal;
   std::vector<std::string> shown;
 };
@@ -72,6 +73,34 @@ void setActiveWindow(const PartRef& p) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   s.active = p;
+  s.activeByDefault = false;
+}
+
+void activeWindowGone(const Part* p) {
+  if (activeWindow().get() != p) return;
+  auto open = [](const PartRef& w) { return w && w->status() == 1 && w->visibleFlag() && w->isWindow(); };
+  PartRef next;
+  for (PartRef o = p->owner(); o && !next; o = o->owner()) {
+    if (open(o)) next = o;
+    if (o.get() == p) break;
+  }
+  if (!next) {
+    const std::vector<PartRef> all = desktop()->childList();
+    for (auto it = all.rbegin(); it != all.rend() && !next; ++it)
+      if (it->get() != p && open(*it)) next = *it;
+  }
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  // Another thread may have activated a window meanwhile: that one stays.
+  if (s.active.lock().get() != p) return;
+  s.active = next;
+  s.activeByDefault = next != nullptr;
+}
+
+bool activeWindowByDefault() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.activeByDefault && s.active.lock();
 }
 
 void pushModal(const PartRef& p) {
@@ -81,6 +110,7 @@ void pushModal(const PartRef& p) {
     if (w.lock() == p) return;
   s.modal.push_back(p);
   s.active = p;
+  s.activeByDefault = false;
 }
 
 void removeModal(const Part* p) {

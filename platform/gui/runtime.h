@@ -88,6 +88,17 @@ PartRef desktop();
 // visible, activated or brought to the front.
 PartRef activeWindow();
 void setActiveWindow(const PartRef& p);
+// The active window goes (called by its destroy): the activity passes to the
+// window a window manager would activate, its owner (or the owner's owner)
+// when that is open and shown, else the topmost shown window left on the
+// desktop; nobody when none is left.  Without it the last window a task
+// thread closed would leave no window active at all, and keys and menu steps
+// would reach nobody, depending on which thread closed its window last.
+void activeWindowGone(const Part* p);
+// Whether the active window is such a stand-in, activated by nobody: the
+// give-back of a form or a box (dialogs::ActiveWindowBack) still returns the
+// activity to the window the user came from.  Any setActiveWindow clears it.
+bool activeWindowByDefault();
 
 // Application-modal windows, innermost last.
 void pushModal(const PartRef& p);

@@ -8,6 +8,10 @@
 // The run refuses the company's own data folder: there it would thin out
 // the live journal and write open items past their indexes.  Problems go
 // to the run log QxAufbereitung.LOG, one CR LF line each.
+//
+// On a company on the database server the copy's tables open from the
+// server when it has them (a copy uploaded there: the server keeps their
+// orders up to date itself), else from the copy's folder.
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -24,6 +28,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/path.h"
+#include "platform/table/error.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/perioden/intern.h"
 #include "qxfibu/perioden/perioden.h"
@@ -47,10 +52,13 @@ bool gleicherOrdner(const std::string& a, const std::string& b) {
 
 table::WorkArea* oeffnen(const std::string& datei, const char* alias) {
   if (table::areaByAlias(alias)) closedbf(alias);
+  const bool server = amServer() && vorhanden(datei, true);
   table::KeepArea keep;
   try {
-    return table::useArea(true, "DBFNTX", datei, alias, true);
+    return table::useArea(true, server ? periodenEngine() : std::string("DBFNTX"), datei, alias, true);
   } catch (const lang::RuntimeError&) {
+    return nullptr;
+  } catch (const table::TableError&) {
     return nullptr;
   }
 }
@@ -81,10 +89,12 @@ int QxPeriodeAufbereitungslauf(std::string_view cPeriode, std::string_view cDir)
     altr->orderListAdd(dir + "QXALTR.NTX");
     altr->orderListAdd(dir + "QXALTR1.NTX");
     altr->setOrder(1);
-    // the journal's own index files, when it has them, stay current
+    // the journal's own index files, when it has them, stay current (the
+    // server keeps a server table's orders itself)
     table::selectArea(buch->number());
     for (const char* n : {"QXBUCH.NTX", "QXBUCH1.NTX"})
-      if (Qxfile(dir + std::string(cPeriode) + "\\" + n)) buch->orderListAdd(dir + std::string(cPeriode) + "\\" + n);
+      if (!buch->server() && Qxfile(dir + std::string(cPeriode) + "\\" + n))
+        buch->orderListAdd(dir + std::string(cPeriode) + "\\" + n);
   }
   // the items the copy holds open already (a second run enters none twice)
   std::set<std::string> offen;

@@ -17,6 +17,12 @@
 // Messages go to QXBLOG.LOG in the company folder; any message besides the
 // start line turns the night-run status red, and the step is then not
 // reported as done.
+//
+// On a company on the database server the journals are server tables,
+// which have no file date: the build cannot tell whether a journal changed
+// after its log was made, so every period from the start year on counts as
+// stale and is built again.  The logs themselves stay the build's own
+// tables in the folders.
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -183,6 +189,9 @@ std::string letzter(const std::string& art) { return art.empty() ? std::string("
 // journal (dates, then times as texts of one day).
 bool veraltet(const std::string& dir) {
   if (Qxfile(dir + "QXBLOG.OK") || !Qxfile(dir + "QXBLOG.DBF")) return true;
+  // (a journal on the server: no date to compare, so it may be newer; a
+  // folder file left from before the switch says nothing about it)
+  if (amServer()) return true;
   const std::int32_t b = Qxfiledate(dir + "QXBUCH.DBF"), l = Qxfiledate(dir + "QXBLOG.DBF");
   if (b > l) return true;
   return b == l && Qxfiletime(dir + "QXBUCH.DBF") > Qxfiletime(dir + "QXBLOG.DBF");
@@ -389,8 +398,11 @@ void BLOG_CreateWerte(std::string_view erstePeriode) {
     // the marker first: a period whose log is not complete stays marked
     strfile(satz::dateNow() + " " + satz::timeNow(), dir + "QXBLOG.OK", false);
     std::error_code ec;
+    // the journal's date as the build begins to read it (a server table
+    // has none)
+    const bool server = amServer();
     const std::string journal = nativ(dir + "QXBUCH.DBF");
-    const auto stand = std::filesystem::last_write_time(journal, ec);
+    const auto stand = server ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(journal, ec);
     if (ec) {
       BLOG_Fehler(dir + "QXBUCH.DBF kann nicht gelesen werden !");
       table::selectArea(info.number());
@@ -429,7 +441,7 @@ void BLOG_CreateWerte(std::string_view erstePeriode) {
     BLOG_CreatePeriode();
     closedbf("BUCH");
     closedbf("BLOG");
-    std::filesystem::last_write_time(nativ(dir + "QXBLOG.DBF"), stand, ec);
+    if (!server) std::filesystem::last_write_time(nativ(dir + "QXBLOG.DBF"), stand, ec);
     QxFErase(dir + "QXBLOG.OK");
     table::selectArea(info.number());
     info.setOrder(1);
@@ -525,7 +537,8 @@ void copyallbuch() {
       neu = exaktAnlegen(firma + "BUCHALL.DBF", s, "NEUB");
       if (!neu) return;
     }
-    table::appendFrom(*neu, QxGetDir(dir + "QXBUCH.DBF"), {}, table::Scope{});
+    // (the journal through the company's engine: on the server a server table)
+    table::appendFrom(*neu, QxGetDir(dir + "QXBUCH.DBF"), {}, table::Scope{}, periodenEngine());
     if (lang::isFunction("CRTBOX"))
       lang::callFunction("CRTBOX", {Value(lang::formatNumber(static_cast<double>(neu->lastRec()), 10, 0) + " " + dir)});
     table::selectArea(info.number());

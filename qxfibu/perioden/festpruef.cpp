@@ -106,7 +106,7 @@ int VerwPer_FestSchreibenPruefLauf() {
                              t2.substr(16, 2) + ")\r\n" + kGleich + "\r\n";
     const std::string dir = periodenVerzeichnis(feld(info, "TEXT1"));
     lang::setVariable("cDirPeriode", Value(dir));
-    if (!import || !Qxfile(dir + "QXBUCH_TRA.DBF")) {
+    if (!import || !vorhanden(dir + "QXBUCH_TRA.DBF")) {
       if (!import)
         QxError("Programmteil QxTransfer_ImportTextToDBF ist noch nicht verf\x81gbar: Periode " + p + " nicht gepr\x81" "ft.");
       text += kopf + (import ? "Festgeschriebene Kopie QXBUCH_TRA.DBF fehlt: nicht gepr\x81" "ft"

@@ -11,6 +11,14 @@
 // committed.  The transfer records come from the record transfer writer:
 // where it is not there (or gives no scrambled record), the commitment
 // refuses before anything is written and says so.
+//
+// A company on the database server keeps the journal and the copy there
+// (the template, too, when it was uploaded): the journal is held alone
+// through the server, the copy is written in the period folder as above
+// and then goes to the server in one server transaction (the transfer
+// tool's upload, which leaves no table behind when it fails); the folder's
+// files are removed afterwards, so the server's copy alone marks the period.
+#include "basics/function/catalogue/qxads_server.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
@@ -24,6 +32,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
+#include "platform/table/error.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/perioden/intern.h"
 #include "qxfibu/perioden/perioden.h"
@@ -47,6 +56,37 @@ std::string transferSatz() {
     return {};
   }
   return r.isText() && r.text().rfind("[/CRYPT=", 0) == 0 ? r.text() : std::string();
+}
+
+// A DBF table with its memo file beside it (.DBT), renamed or erased
+// together: the memo file is found by the table's base name.
+std::string memoDatei(const std::string& dbf) { return dbf.substr(0, dbf.size() - 4) + ".DBT"; }
+int umbenennen(const std::string& alt, const std::string& neu) {
+  if (QxfRename(alt, neu) != 0) return -1;
+  if (Qxfile(memoDatei(alt)) && QxfRename(memoDatei(alt), memoDatei(neu)) != 0) {
+    QxfRename(neu, alt);
+    return -1;
+  }
+  return 0;
+}
+void loeschen(const std::string& dbf) {
+  for (const std::string& f : {dbf, memoDatei(dbf)})
+    if (Qxfile(f)) QxFErase(f);
+}
+
+// The copy in the folder onto the database server (one transaction), the
+// folder's files removed then; the server's refusal ("" when it took it).
+std::string aufDenServer(const std::string& kopie) {
+  std::string fehler;
+  try {
+    ads::ServerUpload(kopie, {}, false);
+  } catch (const lang::RuntimeError& e) {
+    fehler = e.what();
+  } catch (const table::TableError& e) {
+    fehler = e.what();
+  }
+  loeschen(kopie);
+  return fehler;
 }
 
 void ablehnen(const std::string& periode) {
@@ -73,15 +113,8 @@ int VerwPer_FestSchreiben() {
   if (frage("FI VERW PER FST").rfind("J", 0) != 0) return 0;
   CLOSEPERIODE();
   const std::string journal = dir + "QXBUCH.DBF";
-  table::WorkArea* buch = nullptr;
-  if (Qxfile(journal) && QxIfOpenExclusive(journal)) {
-    table::KeepArea keep;
-    try {
-      buch = table::useArea(true, "DBFNTX", journal, "BUCH", false);
-    } catch (const lang::RuntimeError&) {
-      buch = nullptr;
-    }
-  }
+  // the journal alone, through the company's engine
+  table::WorkArea* buch = alleinOeffnen(journal, "BUCH");
   if (!buch) {
     box(journal + " ist in Benutzung !");
     return 0;
@@ -94,7 +127,10 @@ int VerwPer_FestSchreiben() {
   buch->goTop();
   const std::string erster = anzahl ? transferSatz() : std::string();
   const std::string vorlage = satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") + "QXBUCH_TRA.DBF";
-  if (erster.empty() || !Qxfile(vorlage)) {
+  // the template ships with the installation: on a server company it is
+  // read from the server when it was uploaded there, else from the folder
+  const bool vorlageAmServer = amServer() && vorhanden(vorlage, true);
+  if (erster.empty() || !(vorlageAmServer || Qxfile(vorlage))) {
     closedbf("BUCH");
     if (erster.empty()) ablehnen(periode);
     else box("Die Vorlage " + vorlage + " fehlt: die Periode " + periode + " wird nicht festgeschrieben.");
@@ -104,14 +140,23 @@ int VerwPer_FestSchreiben() {
   Value struktur;
   {
     table::KeepArea k;
-    table::WorkArea* z = table::useArea(true, "DBFNTX", vorlage, "ZWIBUCH_TRA", true, true);
+    table::WorkArea* z = nullptr;
+    try {
+      z = table::useArea(true, vorlageAmServer ? periodenEngine() : std::string("DBFNTX"), vorlage, "ZWIBUCH_TRA",
+                         true, true);
+    } catch (const lang::RuntimeError&) {
+      z = nullptr;
+    }
     if (z) {
       struktur = strukturArray(z->structure());
       closedbf("ZWIBUCH_TRA");
     }
   }
-  const std::string neu = dir + "QXBUCH_TRN.DBF";
-  if (Qxfile(neu)) QxFErase(neu);
+  const std::string neu = dir + "QXBUCH_TRN.DBF", kopie = dir + "QXBUCH_TRA.DBF";
+  loeschen(neu);
+  // (on the server a copy left in the folder by a stopped commitment marks
+  // nothing: the server has none)
+  if (amServer()) loeschen(kopie);
   std::string datei = neu;
   bool ok = struktur.isArray() && CreateDBFTemp(datei, std::string("NEU_TRA"), struktur) == 0 &&
             satz::upper(datei) == satz::upper(neu);
@@ -136,11 +181,19 @@ int VerwPer_FestSchreiben() {
     tra->commit();
     closedbf("NEU_TRA");
   }
-  if (!ok || geschrieben != anzahl || QxfRename(neu, dir + "QXBUCH_TRA.DBF") != 0) {
-    if (Qxfile(neu)) QxFErase(neu);
+  if (!ok || geschrieben != anzahl || umbenennen(neu, kopie) != 0) {
+    loeschen(neu);
     closedbf("BUCH");
     ablehnen(periode);
     return 0;
+  }
+  if (amServer()) {
+    if (const std::string fehler = aufDenServer(kopie); !fehler.empty()) {
+      closedbf("BUCH");
+      QxError("Festschreibung " + periode + ": " + fehler);
+      box("Die Periode " + periode + " kann nicht festgeschrieben werden: " + fehler);
+      return 0;
+    }
   }
   // the note, with the journal still held
   table::selectArea(info.number());

@@ -51,7 +51,8 @@ SatzSperre::~SatzSperre() {
 bool festgeschrieben(table::WorkArea& info) {
   if (info.eof() || feld(info, "ART") != "P0") return false;
   if (!textutil::trim(feld(info, "TEXT2")).empty()) return true;
-  return Qxfile(periodenVerzeichnis(feld(info, "TEXT1")) + "QXBUCH_TRA.DBF");
+  // (on the database server the copy is a server table)
+  return vorhanden(periodenVerzeichnis(feld(info, "TEXT1")) + "QXBUCH_TRA.DBF", info.server() != nullptr);
 }
 
 bool festgeschrieben(const std::string& periode) {

@@ -129,6 +129,23 @@ TEST_F(GuiBoxes, FocusAndActiveWindowReturnToTheForm) {
   EXPECT_EQ(gui::topModal(), nullptr);
 }
 
+// Another window lies above the form: when the box goes, the window a
+// window manager would pick stands in only until the box gives the
+// activity back to the form it was opened from.
+TEST_F(GuiBoxes, TheActiveWindowReturnsToTheFormBelowAnotherWindow) {
+  auto form = gui::test::make<gui::Dialog>("GuiDialog", {}, gui::test::xy(10, 10), gui::test::xy(300, 200));
+  form->create();
+  auto oben = gui::test::make<gui::Dialog>("GuiDialog", {}, gui::test::xy(40, 40), gui::test::xy(200, 100));
+  oben->create();
+  gui::setActiveWindow(form);
+  gui::driver::script(arr({click("ok")}));
+  QxMsgBox("Gespeichert");
+  EXPECT_EQ(gui::activeWindow(), form);
+  EXPECT_FALSE(gui::activeWindowByDefault());
+  oben->destroy();
+  form->destroy();
+}
+
 TEST_F(GuiBoxes, MessageBoxShowsItsLinesAndButtonsAndIsLogged) {
   lang::PrivateScope scope;
   lang::declarePrivate("cDump", Value(""));

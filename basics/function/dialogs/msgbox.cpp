@@ -189,7 +189,8 @@ ActiveWindowBack::ActiveWindowBack() : before_(gui::activeWindow()) {}
 
 ActiveWindowBack::~ActiveWindowBack() {
   gui::PartRef now = gui::activeWindow();
-  if (before_ && before_->status() == 1 && (!now || now->status() != 1)) gui::setActiveWindow(before_);
+  if (before_ && before_->status() == 1 && (!now || now->status() != 1 || gui::activeWindowByDefault()))
+    gui::setActiveWindow(before_);
 }
 
 void ensureLastKeyPublic() {
