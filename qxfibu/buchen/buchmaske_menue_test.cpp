@@ -29,11 +29,11 @@ TEST_F(BuchMaskeMenue, ABookingWithCostCentreAndTextFromTheMenu) {
     // code.  The first posting shows the log line about the open-item ledger
     // hook that is not there in the log box; when the box closes, the form is
     // the active window again and Esc ends it
-    const std::string script =
-        "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, 13, \"20240314\", 13, "
-        "\"4930\", 13, \"1200\", 13, \"119\", 13, 13, \"B-7\", 13, 65654, " + bildSchritt("KST") + ", 13, 13, \"BUERO\", 13, " +
-        bildSchritt("BUCHUNG") + ", \"Papier\", 13, 27, {\"MENUBAR\", \"System\", \"Ende\"}})";
-    ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    const std::string schritte = buchungserfassung("20240314") +
+                                 ", \"4930\", 13, \"1200\", 13, \"119\", 13, 13, \"B-7\", 13, 65654, " +
+                                 bildSchritt("KST") + ", 13, 13, \"BUERO\", 13, " + bildSchritt("BUCHUNG") +
+                                 ", \"Papier\", 13, 27";
+    ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     EXPECT_EQ(read("SHOT/KST.TXT"), std::string(gui) == "qt" ? "{}" : "");
     EXPECT_EQ(read("SHOT/BUCHUNG.TXT"), std::string(gui) == "qt" ? "{}" : "");
     const std::string skript =

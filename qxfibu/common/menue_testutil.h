@@ -24,12 +24,21 @@ class MenueProgramm : public Basis {
     std::filesystem::create_directories(this->dir_ / "SHOT");
     this->env_.set("QT_QPA_PLATFORM", "offscreen");
   }
+  // Whether the Qt backend is built (beside the demo's qxfwin).
+  static bool mitQt() { return std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"); }
   // The user interfaces each test runs in (the values of QX_GUI): headless,
   // and qt where the Qt backend is built.
   static std::vector<const char*> oberflaechen() {
     std::vector<const char*> o = {"headless"};
-    if (std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) o.push_back("qt");
+    if (mitQt()) o.push_back("qt");
     return o;
+  }
+  // Runs qxfwin as the demo clerk at 10:00 of the test clock: the login,
+  // the script steps given (comma-separated items of GuiTestScript), then
+  // System / Ende; its exit code.
+  int alsSachbearbeiter(const std::string& schritte) {
+    return this->qxfwin("GuiTestClock(36000)\nGuiTestScript({\"demo\", 13, " + schritte +
+                        ", {\"MENUBAR\", \"System\", \"Ende\"}})\n");
   }
   // Keeps the pictures R:\SHOT\<name>.PNG that are there under the
   // screenshots (QX_GUI_PNG_DIR, else the build's screenshots/) in ordner.
@@ -57,6 +66,13 @@ class MenueProgramm : public Basis {
 inline std::string bildSchritt(const char* name) {
   return std::string("{\"EVAL\", \"aF := GuiTestScreen(NIL, 'R:\\SHOT\\") + name +
          ".PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), ''), 'R:\\SHOT\\" + name + ".TXT', .F.)\"}";
+}
+
+// The script steps that open Buchen / Buchungserfassung and enter the
+// first booking's date (Enter, the date, Enter): the steps after them go on
+// with the debit account.
+inline std::string buchungserfassung(const char* datum) {
+  return std::string("{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, 13, \"") + datum + "\", 13";
 }
 
 }  // namespace qx::fibu::test

@@ -17,6 +17,7 @@
 
 #include "platform/os/codepage.h"
 #include "platform/os/os_testutil.h"
+#include "qxfibu/common/menue_testutil.h"
 
 namespace qx::shell {
 namespace {
@@ -66,30 +67,19 @@ std::vector<Item> demoItems() {
   return items;
 }
 
-class MenuWalk : public ::testing::Test {
+class MenuWalk : public fibu::test::MenueProgramm<> {
  protected:
   void SetUp() override {
-    fs::create_directories(dir_ / "QX5");
-    fs::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1", fs::copy_options::recursive);
+    // The test command runs the Qt walk once more on an X server
+    // (QT_QPA_PLATFORM=xcb), which the fixture's offscreen default hides.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    xcb_ = platform && std::string(platform) == "xcb";
+    MenueProgramm::SetUp();
     // The company table of the main data folder, shared by the companies.
     fs::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/QXFIRMA.DBF", dir_ / "QX5/QXFIRMA.DBF");
-    env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
-    env_.set("QX_DRIVE_R", dir_.path());
     env_.set("QX_GUI", "headless");
     env_.set("QX_PRINT_DIR", dir_ / "DRUCK");
     fs::create_directories(dir_ / "DRUCK");
-    fs::create_directories(dir_ / "SHOT");
-  }
-  int run(const std::string& script) {
-    os::test::writeFile(dir_ / "SKRIPT.TXT", script);
-    env_.set("QX_GUI_SCRIPT", dir_ / "SKRIPT.TXT");
-    const int code = os::test::runProgram(
-        {"timeout", "240", std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin", "/D=R:/TEMP=R:\\TEMP\\"}, output_);
-    env_.unset("QX_GUI_SCRIPT");
-    return code;
-  }
-  std::string read(const std::string& rel) const {
-    return fs::exists(dir_ / rel) ? os::test::readFile(dir_ / rel) : std::string();
   }
 
   // The script of the walk: the login, then one step that picks the next
@@ -130,7 +120,7 @@ class MenuWalk : public ::testing::Test {
   void walk() {
     const std::vector<Item> items = demoItems();
     ASSERT_GT(items.size(), 60u);
-    ASSERT_EQ(run(walkScript(items)), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG") << read("WALK.TXT");
+    ASSERT_EQ(qxfwin(walkScript(items)), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG") << read("WALK.TXT");
     EXPECT_FALSE(fs::exists(dir_ / "TEMP/QXFIBU_ERROR.LOG")) << read("TEMP/QXFIBU_ERROR.LOG");
     const std::string walked = read("WALK.TXT");
     // Every item was picked: one line per item and one at the end.
@@ -179,31 +169,24 @@ class MenuWalk : public ::testing::Test {
       if (!ownLayout) faults += line + "\n";
     }
     EXPECT_EQ(faults, "");
-    shots_ = 0;
-    const char* png = std::getenv("QX_GUI_PNG_DIR");
-    const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "walk";
-    for (const auto& e : fs::directory_iterator(dir_ / "SHOT")) {
-      ++shots_;
-      fs::create_directories(keep);
-      fs::copy_file(e.path(), keep / e.path().filename(), fs::copy_options::overwrite_existing);
-    }
+    std::vector<std::string> shots;
+    for (const auto& e : fs::directory_iterator(dir_ / "SHOT"))
+      if (e.path().extension() == ".PNG") shots.push_back(e.path().stem().string());
+    shots_ = shots.size();
+    if (!shots.empty()) bilderBehalten("walk", shots);
   }
   std::size_t shots_ = 0;
-
-  os::test::TempDir dir_;
-  os::test::EnvGuard env_;
-  std::string output_;
+  bool xcb_ = false;
 };
 
 TEST_F(MenuWalk, EveryDemoItemKeepsTheProgramRunningHeadless) { walk(); }
 
 TEST_F(MenuWalk, EveryDemoItemKeepsTheProgramRunningUnderQt) {
-  if (!fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
+  if (!mitQt()) GTEST_SKIP() << "no Qt backend";
   env_.set("QX_GUI", "qt");
   // Offscreen, unless the test runs on an X server (the test command runs
   // it once more under Xvfb with QT_QPA_PLATFORM=xcb).
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (!platform || std::string(platform) != "xcb") env_.set("QT_QPA_PLATFORM", "offscreen");
+  if (xcb_) env_.set("QT_QPA_PLATFORM", "xcb");
   walk();
   EXPECT_GT(shots_, 70u);
   EXPECT_NE(read("DUMP.TXT").find("GuiStatic #oStaticBMP3 pos=160,130 "), std::string::npos) << read("DUMP.TXT");
@@ -213,9 +196,8 @@ TEST_F(MenuWalk, EveryDemoItemKeepsTheProgramRunningUnderQt) {
 // program lays its windows out for (the main window's pictures stand
 // elsewhere): every window still holds what it shows.
 TEST_F(MenuWalk, EveryDemoItemKeepsTheProgramRunningUnderQtAt120PixelsPerInch) {
-  if (!fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
+  if (!mitQt()) GTEST_SKIP() << "no Qt backend";
   env_.set("QX_GUI", "qt");
-  env_.set("QT_QPA_PLATFORM", "offscreen");
   env_.set("QX_GUI_PPI", "120");
   const char* png = std::getenv("QX_GUI_PNG_DIR");
   env_.set("QX_GUI_PNG_DIR", std::string(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") + "/120");
@@ -236,23 +218,17 @@ TEST_F(MenuWalk, AbortInTheUserMaskKeepsTheRecord) {
   } cases[] = {{"Esc", "27", "Demo-Buchhalter"},
                {"Abbruch", "{\"CLICK\", \"Abbruch\"}", "Demo-Buchhalter"},
                {"Speichern", "{\"CLICK\", \"Speichern\"}", "Neuo-Buchhalter"}};
-  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
-  for (const char* gui : {"headless", "qt"}) {
-    if (std::string(gui) == "qt" && !qt) continue;
+  for (const char* gui : oberflaechen()) {
     env_.set("QX_GUI", gui);
-    env_.set("QT_QPA_PLATFORM", "offscreen");
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(gui) + " " + c.how);
       fs::remove(dir_ / "N.TXT");
-      fs::remove_all(dir_ / "QX5/FIRMA1");
-      fs::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1", dir_ / "QX5/FIRMA1", fs::copy_options::recursive);
-      const std::string script =
-          "GuiTestClock(36000)\nGuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Verwaltung\", \"Benutzer\"}, "
-          "{\"CLICK\", \"Aendern\"}, 9, \"Neu\", 9, " +
+      demoFirma();
+      const std::string schritte =
+          "{\"MENUBAR\", \"Verwaltung\", \"Benutzer\"}, {\"CLICK\", \"Aendern\"}, 9, \"Neu\", 9, " +
           std::string(c.leave) +
-          ", {\"EVAL\", \"QxStrfile(TRIM(PW->NAME) + '|' + GuiFocus():className(), 'R:\\N.TXT', .F.)\"}, 27, "
-          "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
-      ASSERT_EQ(run(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+          ", {\"EVAL\", \"QxStrfile(TRIM(PW->NAME) + '|' + GuiFocus():className(), 'R:\\N.TXT', .F.)\"}, 27";
+      ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
       EXPECT_EQ(read("N.TXT"), std::string(c.name) + "|GuiBrowse");
     }
   }
@@ -262,12 +238,9 @@ TEST_F(MenuWalk, AbortInTheUserMaskKeepsTheRecord) {
 // password and the login name both ways, Enter in the login name goes to
 // the password, Enter there logs in.
 TEST_F(MenuWalk, LoginByKeyboardAlone) {
-  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
-  for (const char* gui : {"headless", "qt"}) {
-    if (std::string(gui) == "qt" && !qt) continue;
+  for (const char* gui : oberflaechen()) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
-    env_.set("QT_QPA_PLATFORM", "offscreen");
     fs::remove(dir_ / "F.TXT");
     auto focus = [](bool first) {
       return std::string("{\"EVAL\", \"QxStrfile(GuiFocus():cRubrik + ' ', 'R:\\F.TXT', ") + (first ? ".F." : ".T.") +
@@ -277,7 +250,7 @@ TEST_F(MenuWalk, LoginByKeyboardAlone) {
                                "9, " + focus(false) + "131081, " + focus(false) + "13, " + focus(false) +
                                "\"demo\", 13, {\"EVAL\", \"QxStrfile(TRIM(cp_sbnr), 'R:\\F.TXT', .T.)\"}, "
                                "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
-    ASSERT_EQ(run(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     EXPECT_EQ(read("F.TXT"), "PASSWORT LOGIN PASSWORT LOGIN PASSWORT 001");
   }
 }
@@ -288,31 +261,27 @@ TEST_F(MenuWalk, LoginByKeyboardAlone) {
 // thread may stop: the end must happen there, not on the program's thread
 // that asked for it.
 TEST_F(MenuWalk, TheEndLeavesNoWarningOfQt) {
-  const bool qt = fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
   // Qt's own note about a missing runtime folder is the test machine's.
   fs::create_directories(dir_ / "XDG");
   fs::permissions(dir_ / "XDG", fs::perms::owner_all);
   env_.set("XDG_RUNTIME_DIR", dir_ / "XDG");
-  const std::string grab = "{\"EVAL\", \"GuiTestScreen(oQXHaupt, 'R:\\HAUPT.PNG')\"}, ";
+  const std::string grab = "{\"EVAL\", \"GuiTestScreen(oQXHaupt, 'R:\\HAUPT.PNG')\"}";
   struct Case {
     const char* how;
     std::string steps;
     const char* picture;
-  } cases[] = {{"System / Ende", grab + "{\"MENUBAR\", \"System\", \"Ende\"}", "HAUPT.PNG"},
+  } cases[] = {{"System / Ende", grab, "HAUPT.PNG"},
                {"Ende after a list",
                 "{\"MENUBAR\", \"Verwaltung\", \"Benutzer\"}, {\"EVAL\", \"GuiTestScreen(GuiActiveWindow(), "
-                "'R:\\LISTE.PNG')\"}, 27, {\"MENUBAR\", \"System\", \"Ende\"}",
+                "'R:\\LISTE.PNG')\"}, 27",
                 "LISTE.PNG"}};
-  for (const char* gui : {"headless", "qt"}) {
-    if (std::string(gui) == "qt" && !qt) continue;
+  for (const char* gui : oberflaechen()) {
     env_.set("QX_GUI", gui);
-    env_.set("QT_QPA_PLATFORM", "offscreen");
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(gui) + " " + c.how);
       output_.clear();
       fs::remove(dir_ / c.picture);
-      ASSERT_EQ(run(std::string("GuiTestClock(36000)\nGuiTestScript({\"demo\", 13, ") + c.steps + "})\n"), 0)
-          << output_;
+      ASSERT_EQ(alsSachbearbeiter(c.steps), 0) << output_;
       // Under Qt the window was painted before the end.
       EXPECT_EQ(fs::exists(dir_ / c.picture), std::string(gui) == "qt");
       // What the program says on its channels is the font table of the Qt
@@ -369,10 +338,7 @@ TEST(DemoCodePage, DefinitionFilesAreCodePage850) {
 // What the main window shows (titles and menu captions, read from the files
 // above) has its umlauts: the dump of the window in code page 850.
 TEST_F(MenuWalk, ShownMenuTextsHaveTheirUmlauts) {
-  ASSERT_EQ(run("GuiTestClock(36000)\nGuiTestScript({\"demo\", 13, {\"EVAL\", \"QxStrfile(GuiTestDump(), "
-                "'R:\\DUMP.TXT', .F.)\"}, {\"MENUBAR\", \"System\", \"Ende\"}})\n"),
-            0)
-      << output_;
+  ASSERT_EQ(alsSachbearbeiter("{\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\DUMP.TXT', .F.)\"}"), 0) << output_;
   const std::string dump = read("DUMP.TXT");
   EXPECT_EQ(badCharacters(dump), "");
   for (const char* shown : {"~Dauerauftr\x84ge", "~Schl\x81sseltausch", "Schriftart Gro\xE1", "Kosten~tr\x84ger"})

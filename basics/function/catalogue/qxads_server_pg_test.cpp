@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "basics/function/catalogue/qxads_server.h"
-#include "basics/function/catalogue/qxopen_testutil.h"
+#include "basics/function/catalogue/server_katalog_testutil.h"
 #include "platform/server/pg_testcluster.h"
 #include "platform/server/server_table.h"
 #include "platform/server/session.h"
@@ -22,46 +22,9 @@ namespace {
 
 using lang::Value;
 
-class ServerCompany : public KatalogTest {
+class ServerCompany : public ServerKatalogTest {
  protected:
-  void SetUp() override {
-    KatalogTest::SetUp();
-    setPublic("XP_ADS", Value());
-    setPublic("CP_START", Value(""));
-    setPublic("cp_sbnr", Value("0042"));
-    settings_ = server::testing::clusterSettings();
-    ASSERT_FALSE(settings_.port.empty()) << "no test cluster";
-    // A database of the test's own: the company's schemas are named after
-    // its folders, which every test shares.
-    static int n = 0;
-    database_ = "firma_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
-    server::PgConnection admin(settings_);
-    admin.exec("CREATE DATABASE " + database_, "test database");
-    settings_.database = database_;
-  }
-  void TearDown() override {
-    table::closeAll();
-    if (auto a = xpAds()) a->destroy();
-    setPublic("XP_ADS", Value());
-    server::installOpener(nullptr);
-    ads::setAdsClient(nullptr);
-    try {
-      server::ConnectSettings s = settings_;
-      s.database = server::testing::clusterSettings().database;
-      server::PgConnection admin(s);
-      admin.exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)", "test database");
-    } catch (...) {
-    }
-    KatalogTest::TearDown();
-  }
-  // The company INI of a company on the server (port and password file
-  // may be replaced).  The server opens its tables with its own rights:
-  // there are no table files in the folder to test.
-  void serverIni(const std::string& port, const std::string& passFile) {
-    firmaIni("[PARAMETER]\nADS=\"ON\"\nADS-RECHTE=\"ON\"\nADS-HOST=\"" + settings_.host + "\"\nADS-PORT=\"" + port +
-             "\"\nADS-DATENBANK=\"" + database_ + "\"\nADS-BENUTZER=\"" + settings_.user +
-             "\"\nADS-PASSDATEI=\"" + passFile + "\"\n");
-  }
+  ServerCompany() : ServerKatalogTest("firma") {}
   // The table KUNDE of the company folder, made on the server with three
   // customers.
   void kundeOnTheServer() {
@@ -96,8 +59,6 @@ class ServerCompany : public KatalogTest {
     return std::to_string(ntohs(a.sin_port));
   }
 
-  server::ConnectSettings settings_;
-  std::string database_;
 };
 
 TEST_F(ServerCompany, StartsOnTheServerAndOpensTheCataloguesTables) {

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "basics/function/catalogue/qxads_server.h"
-#include "basics/function/catalogue/qxopen_testutil.h"
+#include "basics/function/catalogue/server_katalog_testutil.h"
 #include "platform/server/pg_testcluster.h"
 #include "platform/server/server_table.h"
 #include "platform/server/session.h"
@@ -16,41 +16,12 @@ namespace {
 
 using lang::Value;
 
-class ServerDateiTest : public KatalogTest {
+class ServerDateiTest : public ServerKatalogTest {
  protected:
+  ServerDateiTest() : ServerKatalogTest("xfile") {}
   void SetUp() override {
-    KatalogTest::SetUp();
-    setPublic("XP_ADS", Value());
-    setPublic("CP_START", Value(""));
-    setPublic("cp_sbnr", Value("0042"));
+    ServerKatalogTest::SetUp();
     setPublic("cQXTemp", Value("K:\\QX5\\TEMP\\"));
-    settings_ = server::testing::clusterSettings();
-    ASSERT_FALSE(settings_.port.empty()) << "no test cluster";
-    static int n = 0;
-    database_ = "xfile_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
-    server::PgConnection admin(settings_);
-    admin.exec("CREATE DATABASE " + database_, "test database");
-    settings_.database = database_;
-  }
-  void TearDown() override {
-    table::closeAll();
-    if (auto a = xpAds()) a->destroy();
-    setPublic("XP_ADS", Value());
-    server::installOpener(nullptr);
-    ads::setAdsClient(nullptr);
-    try {
-      server::ConnectSettings s = settings_;
-      s.database = server::testing::clusterSettings().database;
-      server::PgConnection admin(s);
-      admin.exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)", "test database");
-    } catch (...) {
-    }
-    KatalogTest::TearDown();
-  }
-  void serverIni() {
-    firmaIni("[PARAMETER]\nADS=\"ON\"\nADS-RECHTE=\"ON\"\nADS-HOST=\"" + settings_.host + "\"\nADS-PORT=\"" +
-             settings_.port + "\"\nADS-DATENBANK=\"" + database_ + "\"\nADS-BENUTZER=\"" + settings_.user +
-             "\"\nADS-PASSDATEI=\"" + settings_.passFile + "\"\n");
   }
   static constexpr const char* kKatalog =
       "[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\n"
@@ -72,8 +43,6 @@ class ServerDateiTest : public KatalogTest {
   }
   bool xfile(const std::string& name) { return lang::eval("QxXFile('" + name + "')").isTrue(); }
 
-  server::ConnectSettings settings_;
-  std::string database_;
 };
 
 TEST_F(ServerDateiTest, AServerCompanyAsksTheServerForItsTablesOnly) {

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "basics/function/catalogue/qxads_server.h"
-#include "basics/function/catalogue/qxopen_testutil.h"
+#include "basics/function/catalogue/server_katalog_testutil.h"
 #include "basics/function/records/satz.h"
 #include "basics/masken/menues/designer.h"
 #include "basics/masken/menues/menues_intern.h"
@@ -33,41 +33,9 @@ constexpr const char* kEmaskKey = "ART+EMASK+SEITE+POS";
 
 std::string pad(const std::string& s, std::size_t n) { return (s + std::string(n, ' ')).substr(0, n); }
 
-class DesignerAufDemServer : public KatalogTest {
+class DesignerAufDemServer : public ServerKatalogTest {
  protected:
-  void SetUp() override {
-    KatalogTest::SetUp();
-    setPublic("XP_ADS", Value());
-    setPublic("CP_START", Value(""));
-    setPublic("cp_sbnr", Value("0042"));
-    settings_ = server::testing::clusterSettings();
-    ASSERT_FALSE(settings_.port.empty()) << "no test cluster";
-    static int n = 0;
-    database_ = "designer_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
-    server::PgConnection admin(settings_);
-    admin.exec("CREATE DATABASE " + database_, "test database");
-    settings_.database = database_;
-  }
-  void TearDown() override {
-    table::closeAll();
-    if (auto a = xpAds()) a->destroy();
-    setPublic("XP_ADS", Value());
-    server::installOpener(nullptr);
-    ads::setAdsClient(nullptr);
-    try {
-      server::ConnectSettings s = settings_;
-      s.database = server::testing::clusterSettings().database;
-      server::PgConnection admin(s);
-      admin.exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)", "test database");
-    } catch (...) {
-    }
-    KatalogTest::TearDown();
-  }
-  void serverIni() {
-    firmaIni("[PARAMETER]\nADS=\"ON\"\nADS-RECHTE=\"ON\"\nADS-HOST=\"" + settings_.host + "\"\nADS-PORT=\"" +
-             settings_.port + "\"\nADS-DATENBANK=\"" + database_ + "\"\nADS-BENUTZER=\"" + settings_.user +
-             "\"\nADS-PASSDATEI=\"" + settings_.passFile + "\"\n");
-  }
+  DesignerAufDemServer() : ServerKatalogTest("designer") {}
   // The mask tables on the server: the entry mask KUNDEN with two fields.
   void maskenAufDemServer() {
     server::ServerSession s(settings_);
@@ -121,8 +89,6 @@ class DesignerAufDemServer : public KatalogTest {
     return namen;
   }
 
-  server::ConnectSettings settings_;
-  std::string database_;
 };
 
 TEST_F(DesignerAufDemServer, TheFieldListAndTheDesignersCopiesComeFromTheServer) {
