@@ -1,17 +1,16 @@
-// The server company of the tests: two copies of the demo, one left on its
-// folder (NTX), one uploaded to the tests' throwaway server and switched to
-// it by its company INI (tests with the database server only).
+// The server company of the period tests: the two demo copies of
+// ServerKopie (one on its folder, one uploaded to the tests' throwaway
+// server), the postings and table listings the tests compare on both.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/server/pg_testcluster.h"
-#include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/common/server_firma_testutil.h"
 
 namespace qx::fibu::test {
 
@@ -40,85 +39,13 @@ inline std::string satzliste(const std::string& alias) {
          "IF(VALTYPE(v) == 'L', IF(v, 'T', 'F'), VALTYPE(v))))) + '|'}), cS := cS + '~'})), cS";
 }
 
-// Removes every table file (DBF, NTX, DBT, FPT) from the period folders
-// (the six-digit folders) of the company below `firma`; the number removed.
-inline std::size_t ohnePeriodenDateien(const std::string& firma) {
-  std::vector<std::filesystem::path> weg;
-  for (const auto& d : std::filesystem::directory_iterator(firma + "/QX5/FIRMA1")) {
-    const std::string name = d.path().filename().string();
-    if (!d.is_directory() || name.size() != 6 || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    for (const auto& f : std::filesystem::directory_iterator(d.path())) {
-      std::string ext = f.path().extension().string();
-      for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      if (ext == ".DBF" || ext == ".NTX" || ext == ".DBT" || ext == ".FPT") weg.push_back(f.path());
-    }
-  }
-  for (const auto& f : weg) std::filesystem::remove(f);
-  return weg.size();
-}
-
-class ServerFirma : public FibuDemo {
+// The two copies of the common server fixture, with the period tests'
+// comparison of table listings.
+class ServerFirma : public ServerKopie {
  protected:
-  void SetUp() override {
-    FibuDemo::SetUp();
-    ntx_ = dir_.path();
-    settings_ = server::testing::clusterSettings();
-    ASSERT_FALSE(settings_.port.empty()) << "no test cluster";
-    static int n = 0;
-    database_ = "demo_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
-    server::PgConnection admin(settings_);
-    admin.exec("CREATE DATABASE " + database_, "test database");
-    // the second copy of the demo, in the same layout as the first
-    const std::filesystem::path s = srv_.path();
-    std::filesystem::create_directories(s / "QX5" / "TEMP");
-    std::filesystem::copy(path("QX5/FIRMA1"), s / "QX5/FIRMA1", std::filesystem::copy_options::recursive);
-    for (const auto& e : std::filesystem::directory_iterator(path("QX5")))
-      if (e.is_regular_file()) std::filesystem::copy(e.path(), s / "QX5" / e.path().filename());
-    // its tables uploaded with the server named but not yet switched on,
-    // then the switch
-    schalter(s, "OFF");
-    aufServer([&] {
-      const auto r = eval({"DBCLOSEALL()", "LEN(QxADSUploadFirma())"});
-      ASSERT_EQ(r.size(), 2u) << output_;
-      EXPECT_GT(std::atoi(r[1].c_str()), 100) << output_;
-    });
-    schalter(s, "ON");
-  }
-  void TearDown() override {
-    try {
-      server::PgConnection admin(server::testing::clusterSettings());
-      admin.exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)", "test database");
-    } catch (...) {
-    }
-  }
-
-  // The company INI's server keys with ADS and ADS-RECHTE set to `an`.
-  void schalter(const std::filesystem::path& dir, const std::string& an) {
-    const std::filesystem::path ini = dir / "QX5/FIRMA1/QXFIRMA.INI";
-    std::string t = os::test::readFile(ini);
-    const std::size_t p = t.find("[PARAMETER]\r\n");
-    ASSERT_NE(p, std::string::npos) << t;
-    t.resize(p);
-    t += "[PARAMETER]\r\nADS=\"" + an + "\"\r\nADS-RECHTE=\"" + an + "\"\r\nADS-HOST=\"" + settings_.host +
-         "\"\r\nADS-PORT=\"" + settings_.port + "\"\r\nADS-DATENBANK=\"" + database_ + "\"\r\nADS-BENUTZER=\"" +
-         settings_.user + "\"\r\nADS-PASSDATEI=\"" + settings_.passFile + "\"\r\n";
-    os::test::writeFile(ini, t);
-  }
-  // Runs the steps with drive R: on the server copy.
-  template <class F>
-  void aufServer(F f) {
-    env_.set("QX_DRIVE_R", srv_.path());
-    f();
-    env_.set("QX_DRIVE_R", ntx_);
-  }
-  // The result lines of the texts on both copies: {folder, server}.
-  std::pair<std::vector<std::string>, std::vector<std::string>> beide(const std::vector<std::string>& texts) {
-    std::pair<std::vector<std::string>, std::vector<std::string>> r;
-    r.first = eval(texts);
-    ntxAusgabe_ = output_;
-    aufServer([&] { r.second = eval(texts); });
-    return r;
-  }
+  // Removes every table file (DBF, NTX, DBT, FPT) from the period folders
+  // (the six-digit folders) of the company below `firma`; the number removed.
+  static std::size_t ohnePeriodenDateien(const std::string& firma) { return ohneDateien(firma); }
   // Compares two table listings (satzliste) record by record and field by
   // field; of the entry time EIN_UHR (the clock's second of each run) only
   // whether it is filled.
@@ -145,12 +72,6 @@ class ServerFirma : public FibuDemo {
       }
     }
   }
-
-  std::string ntx_;
-  os::test::TempDir srv_;
-  server::ConnectSettings settings_;
-  std::string database_;
-  std::string ntxAusgabe_;
 };
 
 }  // namespace qx::fibu::test
