@@ -283,7 +283,8 @@ TEST_F(ServerFirma, TheIndexRunConvertsAJournalOnTheServer) {
               // the journal's order on the server (as the index run made it
               // again from the catalogue), and the journal by the catalogue
               "DBUSEAREA(.T., 'ADSDBE', '" + d + "QXBUCH.DBF', 'NEU', .T., .T.), NEU->(ORDLISTADD('" + d +
-                  "QXBUCH')), NEU->(DBSEEK('001' + QxNumDescend('2024111500002'))), cZ := STR(NEU->(RECNO()), 1), NEU->(DBCLOSEAREA()), cZ",
+                  "QXBUCH')), NEU->(DBSEEK(PADR('001', LEN(NEU->SACHBE)) + QxNumDescend('2024111500002'))), "
+                  "cZ := STR(NEU->(RECNO()), 1) + NEU->(INDEXKEY(0)), NEU->(DBCLOSEAREA()), cZ",
               "STR(OPENPERIODE(0, 0, '202411'), 1) + BUCH->(INDEXKEY(1)) + STR(BUCH->(LASTREC()), 2)"});
   });
   ASSERT_EQ(r.size(), 8u) << output_;
@@ -292,7 +293,7 @@ TEST_F(ServerFirma, TheIndexRunConvertsAJournalOnTheServer) {
   EXPECT_EQ(r[2], "\"1\"") << output_;
   EXPECT_EQ(r[3], "\"8|3|200 20.00|" + r[4].substr(1, 13) + "\"") << output_;
   EXPECT_EQ(r[5], "{.t.,.f.,.f.,.f.,.f.}") << output_;
-  EXPECT_EQ(r[6], "\"2\"") << output_;
+  EXPECT_EQ(r[6], "\"2SACHBE+DATUM_DSC\"") << output_;
   EXPECT_EQ(r[7].substr(0, 2), "\"0") << output_;
   EXPECT_EQ(r[7].substr(r[7].size() - 3), " 3\"") << output_;
 }
