@@ -309,6 +309,9 @@ int ServerTable::addOrder(const OrderDef& od) {
     orders_.push_back(std::move(o));
   else
     orders_[static_cast<std::size_t>(n - 1)] = std::move(o);
+  for (auto& byShared : appendSql_)
+    for (std::string& sql : byShared) sql.clear();
+  writeSql_.clear();
   if (ctl_ && !eof_) key_ = keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]);
   return n;
 }
@@ -934,22 +937,15 @@ std::vector<PgParam> ServerTable::valueParams() const {
 
 // ---- changes
 
-void ServerTable::append(bool releaseLocks) {
-  flush();
-  // The new record comes locked, the area's other record locks go (unless
-  // kept), as in the NTX engine; another session's table lock refuses the
-  // append.
-  if (releaseLocks)
-    while (!locks_.empty()) runlock(locks_.back());
-  // The table's shared lock (when not held yet) is tried in the statement
-  // itself: refused, the catalogue's count is not raised and nothing is
-  // inserted.
-  const bool takeShared = !tableLock_ && !sharedLock_;
-  ahead_.clear();
-  buf_ = blank_;
-  for (auto& m : memos_) m.clear();
-  std::vector<PgParam> params = valueParams();
-  params.insert(params.begin(), PgParam{name_});
+// The append: the table's shared lock tried first when asked for (refused,
+// the catalogue's count is not raised and nothing is inserted), the count
+// raised and the record inserted with the new record's lock (a session's
+// advisory lock outlives the statement; under the table lock none is
+// needed), all in one statement.  $1 the table's name, then the values as
+// valueParams() gives them, then the lock key unless the table lock is held.
+const std::string& ServerTable::appendSql(bool takeShared) const {
+  std::string& sql = appendSql_[takeShared ? 1 : 0][tableLock_ ? 1 : 0];
+  if (!sql.empty()) return sql;
   std::string cols = "qx_recno, qx_deleted", vals = "c.reccount, $2::boolean";
   int n = 3;
   for (const auto& f : fields_) {
@@ -960,23 +956,34 @@ void ServerTable::append(bool releaseLocks) {
     cols += ", qx_key" + std::to_string(i + 1);
     vals += ", $" + std::to_string(n++) + "::bytea";
   }
-  // The new record's lock is taken in the same statement (a session's
-  // advisory lock outlives the statement); under the table lock none is
-  // needed.
-  if (!tableLock_) params.push_back({lockKey_});
   const std::string k = "$" + std::to_string(n) + "::integer";
   const std::string lockCall = tableLock_ ? "true" : "pg_try_advisory_lock(" + k + ", qx_recno)";
+  sql = std::string("WITH ") +
+        (takeShared ? "l AS MATERIALIZED (SELECT pg_try_advisory_lock_shared(" + k + ", 0) AS ok), " : "") +
+        "c AS (UPDATE qx_tables SET reccount = reccount + 1" + (stamp_ ? ", changed = now()" : "") +
+        " WHERE tab = $1" + (takeShared ? " AND (SELECT ok FROM l)" : "") +
+        " RETURNING reccount) "
+        "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno, " + lockCall;
+  return sql;
+}
+
+void ServerTable::append(bool releaseLocks) {
+  flush();
+  // The new record comes locked, the area's other record locks go (unless
+  // kept), as in the NTX engine; another session's table lock refuses the
+  // append.
+  if (releaseLocks)
+    while (!locks_.empty()) runlock(locks_.back());
+  const bool takeShared = !tableLock_ && !sharedLock_;
+  ahead_.clear();
+  buf_ = blank_;
+  for (auto& m : memos_) m.clear();
+  std::vector<PgParam> params = valueParams();
+  params.insert(params.begin(), PgParam{name_});
+  if (!tableLock_) params.push_back({lockKey_});
   PgResult r;
   try {
-    r = c_.run(std::string("WITH ") +
-                   (takeShared ? "l AS MATERIALIZED (SELECT pg_try_advisory_lock_shared(" + k + ", 0) AS ok), " : "") +
-                   "c AS (UPDATE qx_tables SET reccount = reccount + 1" + (stamp_ ? ", changed = now()" : "") +
-                   " WHERE tab = $1" +
-                   (takeShared ? " AND (SELECT ok FROM l)" : "") +
-                   " RETURNING reccount) "
-                   "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno, " +
-                   lockCall,
-               params, what("APPEND"));
+    r = c_.run(appendSql(takeShared), params, what("APPEND"));
   } catch (const table::TableError&) {
     if (takeShared) dropStrayShared();
     throw;
@@ -1000,33 +1007,36 @@ void ServerTable::append(bool releaseLocks) {
   eof_ = bof_ = false;
   found_ = false;
   dirty_ = false;
-  key_ = ctl_ ? keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]) : std::string();
+  // (the blank record's key, as the append stored it; $1 the name comes first)
+  key_ = ctl_ ? *params[1 + keyParam(ctl_)].value : std::string();
 }
 
 PgStatement ServerTable::writeStatement() const {
-  PgStatement st{{}, valueParams()};
-  std::string set = "qx_deleted = $1::boolean";
-  int n = 2;
-  for (const auto& f : fields_) set += ", " + c_.identifier(f.name) + " = $" + std::to_string(n++) + castOf(f);
-  for (std::size_t i = 0; i < orders_.size(); ++i)
-    set += ", qx_key" + std::to_string(i + 1) + " = $" + std::to_string(n++) + "::bytea";
-  st.params.push_back({std::to_string(recno_)});
-  st.sql = "UPDATE " + qname_ + " SET " + set + " WHERE qx_recno = $" + std::to_string(n) + "::integer";
-  if (stamp_) {
+  if (writeSql_.empty()) {
+    std::string set = "qx_deleted = $1::boolean";
+    int n = 2;
+    for (const auto& f : fields_) set += ", " + c_.identifier(f.name) + " = $" + std::to_string(n++) + castOf(f);
+    for (std::size_t i = 0; i < orders_.size(); ++i)
+      set += ", qx_key" + std::to_string(i + 1) + " = $" + std::to_string(n++) + "::bytea";
+    writeSql_ = "UPDATE " + qname_ + " SET " + set + " WHERE qx_recno = $" + std::to_string(n) + "::integer";
     // The change stamp to the minute: set only when it is older than the
     // current minute, so most writes only read the catalogue row and
     // clerks do not queue on it.
-    st.params.push_back({name_});
-    st.sql = "WITH s AS (UPDATE qx_tables SET changed = now() WHERE tab = $" + std::to_string(n + 1) +
-             " AND (changed IS NULL OR changed < date_trunc('minute', now()))) " + st.sql;
+    if (stamp_)
+      writeSql_ = "WITH s AS (UPDATE qx_tables SET changed = now() WHERE tab = $" + std::to_string(n + 1) +
+                  " AND (changed IS NULL OR changed < date_trunc('minute', now()))) " + writeSql_;
   }
+  PgStatement st{writeSql_, valueParams()};
+  st.params.push_back({std::to_string(recno_)});
+  // (the catalogue row's name after the record number, for the stamp)
+  if (stamp_) st.params.push_back({name_});
   return st;
 }
 
-void ServerTable::written() {
+void ServerTable::written(const std::vector<PgParam>& params) {
   dirty_ = false;
   ahead_.clear();
-  key_ = ctl_ ? keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]) : std::string();
+  key_ = ctl_ ? *params[keyParam(ctl_)].value : std::string();
 }
 
 void ServerTable::flush() {
@@ -1036,7 +1046,7 @@ void ServerTable::flush() {
   if (r.affected() != 1)
     fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
          name_);
-  written();
+  written(st.params);
 }
 
 void ServerTable::deleteRecord() {
@@ -1164,9 +1174,6 @@ void ServerTable::unlock() {
     // The pending write (its own transaction, committed first) and then
     // every record lock and the table's shared lock: sent together, one
     // round trip.  A failed write skips the rest, the locks stay.
-    std::string recs = "{";
-    for (std::size_t i = 0; i < locks_.size(); ++i) recs += (i ? "," : "") + std::to_string(locks_[i]);
-    recs += "}";
     std::vector<PgStatement> sts;
     const bool write = dirty_ && !eof_;
     if (write) {
@@ -1174,9 +1181,20 @@ void ServerTable::unlock() {
       sts.push_back(writeStatement());
       sts.push_back({"COMMIT", {}});
     }
-    sts.push_back({std::string("SELECT (SELECT count(pg_advisory_unlock($1::integer, r)) FROM unnest($2::integer[]) AS r)") +
-                       (sharedLock_ ? ", pg_advisory_unlock_shared($1::integer, 0)" : ""),
-                   {{lockKey_}, {recs}}});
+    const char* shared = sharedLock_ ? ", pg_advisory_unlock_shared($1::integer, 0)" : "";
+    if (locks_.size() == 1) {
+      // (one record, as after an append: no list to unnest)
+      sts.push_back({std::string("SELECT pg_advisory_unlock($1::integer, $2::integer)") + shared,
+                     {{lockKey_}, {std::to_string(locks_.front())}}});
+    } else {
+      std::string recs = "{";
+      for (std::size_t i = 0; i < locks_.size(); ++i) recs += (i ? "," : "") + std::to_string(locks_[i]);
+      recs += "}";
+      sts.push_back(
+          {std::string("SELECT (SELECT count(pg_advisory_unlock($1::integer, r)) FROM unnest($2::integer[]) AS r)") +
+               shared,
+           {{lockKey_}, {recs}}});
+    }
     std::vector<PgResult> r = c_.pipeline(sts, what(write ? "WRITE" : "UNLOCK"));
     locks_.clear();
     sharedLock_ = false;
@@ -1184,7 +1202,7 @@ void ServerTable::unlock() {
       if (r.size() < 2 || r[1].affected() != 1)
         fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
              name_);
-      written();
+      written(sts[1].params);
     }
   } else {
     flush();

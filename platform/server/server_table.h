@@ -185,10 +185,13 @@ class ServerTable : public RecordCursor {
   std::string keyOf(const Order& o) const;
   std::string keyOn(const Order& o, const char* rec, const std::vector<std::string>& memos) const;
   std::vector<PgParam> valueParams() const;
+  // Where the key of order n (1..) stands among valueParams().
+  std::size_t keyParam(int n) const { return fields_.size() + static_cast<std::size_t>(n); }
   // The UPDATE that writes the current record.
   PgStatement writeStatement() const;
-  // After a write: the window and the key as the record now is.
-  void written();
+  // After a write: the window and the key as the record now is (the
+  // controlling order's key as the write's parameters hold it).
+  void written(const std::vector<PgParam>& params);
   // Gives up a shared table lock an append took but does not hold (a
   // refused or failed append).
   void dropStrayShared();
@@ -205,6 +208,11 @@ class ServerTable : public RecordCursor {
   std::string blank_;
   std::vector<Order> orders_;
   int ctl_ = 0;
+  // The statements of an append (by whether it takes the table's shared
+  // lock and whether the table lock is held) and of a write, made once per
+  // table and layout (an added order makes them anew).
+  mutable std::string appendSql_[2][2], writeSql_;
+  const std::string& appendSql(bool takeShared) const;
 
   std::string buf_;
   std::vector<std::string> memos_;
