@@ -1,7 +1,8 @@
 // Two copies of the demo company for the tests of a company on the database
-// server: the first left on its folder (NTX), the second uploaded to the
-// tests' throwaway server (one database per test) and switched to it by its
-// company INI.  `aufServer` runs steps with drive R: on the server copy,
+// server: the first left on its folder (NTX), the second on the tests'
+// throwaway server (one database per test, copied from the cluster's
+// template database of the uploaded demo, see demoVorlage) and switched to
+// it by its company INI.  `aufServer` runs steps with drive R: on the server copy,
 // `beide` runs the same texts on both, `ohneDateien` removes a copy's table
 // files from folders, so that only the server holds the tables.
 #pragma once
