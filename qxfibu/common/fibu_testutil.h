@@ -40,9 +40,11 @@ class FibuDemo : public ::testing::Test {
   }
 
   // The result lines of the texts (one line each), after the opening of the
-  // company's tables; the whole output goes into the failure message.
-  std::vector<std::string> eval(const std::vector<std::string>& texts) {
-    std::vector<std::string> argv = {"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval",
+  // company's tables; the whole output goes into the failure message.  The
+  // run is stopped after `sekunden` (a run that hangs must not hold the
+  // test until ctest's own limit).
+  std::vector<std::string> eval(const std::vector<std::string>& texts, int sekunden = 60) {
+    std::vector<std::string> argv = {"timeout", std::to_string(sekunden), std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval",
                                      "/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
     argv.insert(argv.end(), texts.begin(), texts.end());
     output_.clear();

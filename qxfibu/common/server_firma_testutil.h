@@ -102,10 +102,14 @@ class ServerKopie : public FibuDemo {
     kopieren(kopie.path());
     schalter(kopie.path(), "OFF", bau);
     env_.set("QX_DRIVE_R", kopie.path());
-    const auto r = eval({"DBCLOSEALL()", "LEN(QxADSUploadFirma())"});
+    // The whole demo in one run: it takes 10-20 s on a quiet machine, but
+    // several times that under a full parallel test run, and every test of
+    // the run waits for it anyway.
+    const auto r = eval({"DBCLOSEALL()", "LEN(QxADSUploadFirma())"}, 240);
     env_.set("QX_DRIVE_R", ntx_);
     if (r.size() != 2u || std::atoi(r[1].c_str()) <= 100) {
-      ADD_FAILURE() << "the demo's upload into the template failed:\n" << output_;
+      ADD_FAILURE() << "the demo's upload into the template failed (a run stopped after 240 s leaves no output):\n"
+                    << output_;
       return {};
     }
     admin.exec("ALTER DATABASE " + bau + " RENAME TO " + name, "template");
