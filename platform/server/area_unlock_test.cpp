@@ -2,10 +2,13 @@
 // change goes to the server with the release of the locks, so an append
 // costs the append's round trip and the unlock's, and a write the server
 // refuses at the unlock is reported there and keeps the record locked.
+// The unlock gives up one record as every record held, and the server has
+// a write on its disk before it answers.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/lang/value.h"
 #include "platform/server/pg_testcluster.h"
@@ -139,6 +142,53 @@ TEST_F(AreaUnlockTest, AWriteRefusedAtTheUnlockIsReportedThereAndKeepsTheLock) {
   EXPECT_TRUE(theirs->rlock(1));
   theirs->goTo(1);
   EXPECT_EQ(theirs->get(1).text(), "besser    ");
+}
+
+// The unlock after one append and after several locks: each gives up every
+// record lock and the table's shared lock (the other clerk locks each record
+// and then the table), and the records read as written.
+TEST_F(AreaUnlockTest, TheUnlockGivesUpOneRecordAsEveryRecordHeld) {
+  table::AreaScope scope(w_->number());
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(w_->append(true));
+    w_->put(1, Value("P" + std::to_string(i)));
+    w_->unlock();
+  }
+  struct Case {
+    std::vector<std::uint32_t> held;
+  };
+  for (const Case& c : {Case{{2}}, Case{{1, 2, 3}}}) {
+    for (std::uint32_t n : c.held) {
+      w_->goTo(n);
+      ASSERT_TRUE(w_->rlock(n)) << n;
+      w_->put(1, Value("neu " + std::to_string(n)));
+    }
+    w_->unlock();
+    for (std::uint32_t n : c.held) EXPECT_FALSE(w_->isLocked(n)) << n;
+    std::unique_ptr<PgConnection> oc;
+    auto theirs = otherClerk(oc);
+    for (std::uint32_t n : c.held) {
+      EXPECT_TRUE(theirs->rlock(n)) << n << " of " << c.held.size();
+      theirs->goTo(n);
+      EXPECT_EQ(theirs->get(1).text(), "neu " + std::to_string(n) + "     ");
+    }
+    theirs->unlock();
+    EXPECT_TRUE(theirs->flock()) << "the table's shared lock is still held (" << c.held.size() << " records)";
+    theirs->unlock();
+  }
+}
+
+// The connection asks for synchronous commits whatever the server's
+// default (the test cluster's is off): an append or write the server has
+// answered survives a crash of the server.
+TEST_F(AreaUnlockTest, TheServerAnswersAWriteOnlyOnceItIsOnItsDisk) {
+  PgResult r = areaConnection().exec("SHOW synchronous_commit", "test setting");
+  ASSERT_EQ(r.rows(), 1);
+  EXPECT_EQ(r.get(0, 0), "on");
+  std::unique_ptr<PgConnection> oc;
+  otherClerk(oc);
+  PgResult o = oc->exec("SHOW synchronous_commit", "test setting");
+  EXPECT_EQ(o.get(0, 0), "on");
 }
 
 }  // namespace

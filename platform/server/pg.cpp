@@ -68,11 +68,14 @@ PgConnection::PgConnection(const ConnectSettings& s, std::string_view user, std:
          s.host);
   }
   // Texts travel as UTF-8 (the tables' code page is converted at our side);
-  // dates in the ISO form.
+  // dates in the ISO form.  A write the server has answered is on its disk
+  // before the answer (synchronous commit, whatever the server's default):
+  // a booking reported as written must survive a crash of the server.
   // (A failed setup ends the connection: the destructor of an object whose
   // constructor throws does not run.)
   try {
-    exec("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO'; SET standard_conforming_strings = on; SET client_min_messages = warning",
+    exec("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO'; SET standard_conforming_strings = on; "
+         "SET client_min_messages = warning; SET synchronous_commit = on",
          "connection setup");
   } catch (...) {
     PQfinish(c_);
@@ -162,20 +165,15 @@ PgResult PgConnection::run(const std::string& sql, const std::vector<PgParam>& p
 std::vector<PgResult> PgConnection::pipeline(const std::vector<PgStatement>& statements, const std::string& what) {
   std::vector<const std::string*> names(statements.size(), nullptr);
   for (std::size_t i = 0; i < statements.size(); ++i)
-    if (!statements[i].params.empty())
-      names[i] = &preparedName(statements[i].sql, static_cast<int>(statements[i].params.size()), what);
+    names[i] = &preparedName(statements[i].sql, static_cast<int>(statements[i].params.size()), what);
   if (PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
   ++roundTrips_;
   bool ok = true;
   for (std::size_t i = 0; i < statements.size() && ok; ++i) {
     const PgStatement& st = statements[i];
-    if (names[i]) {
-      ParamArrays a(st.params);
-      ok = PQsendQueryPrepared(c_, names[i]->c_str(), static_cast<int>(st.params.size()), a.values.data(),
-                               a.lengths.data(), a.formats.data(), 0) == 1;
-    } else {
-      ok = PQsendQueryParams(c_, st.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    }
+    ParamArrays a(st.params);
+    ok = PQsendQueryPrepared(c_, names[i]->c_str(), static_cast<int>(st.params.size()), a.values.data(),
+                             a.lengths.data(), a.formats.data(), 0) == 1;
   }
   ok = ok && PQpipelineSync(c_) == 1;
   std::vector<PgResult> out;

@@ -108,7 +108,8 @@ class PgConnection {
   // for all.  They run one after the other in one implicit transaction
   // unless they hold BEGIN/COMMIT of their own; when one fails, the server
   // skips the rest (an open transaction is rolled back) and the failure is
-  // thrown.  Parameterised statements are prepared and kept as by run().
+  // thrown.  The statements are prepared and kept as by run(), BEGIN and
+  // COMMIT too (the server then parses none of them again).
   // The results of the statements in order.
   std::vector<PgResult> pipeline(const std::vector<PgStatement>& statements, const std::string& what);
   // A name quoted for SQL (as the server quotes identifiers).

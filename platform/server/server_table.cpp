@@ -309,6 +309,9 @@ int ServerTable::addOrder(const OrderDef& od) {
     orders_.push_back(std::move(o));
   else
     orders_[static_cast<std::size_t>(n - 1)] = std::move(o);
+  for (auto& byShared : appendSql_)
+    for (std::string& sql : byShared) sql.clear();
+  writeSql_.clear();
   if (ctl_ && !eof_) key_ = keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]);
   return n;
 }
@@ -372,8 +375,10 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
   Transaction tx(c, "CREATE " + name);
   c.exec(
       "CREATE TABLE IF NOT EXISTS qx_tables (tab text PRIMARY KEY, structure text NOT NULL, "
-      "orders text NOT NULL, reccount integer NOT NULL DEFAULT 0)",
+      "orders text NOT NULL, reccount integer NOT NULL DEFAULT 0, changed timestamptz)",
       "CREATE " + name);
+  // (a catalogue made before the change stamp gets it)
+  c.exec("ALTER TABLE qx_tables ADD COLUMN IF NOT EXISTS changed timestamptz", "CREATE " + name);
   c.exec("DROP TABLE IF EXISTS " + t.qname_, "CREATE " + name);
   c.exec("DELETE FROM qx_tables WHERE tab = $1", {{name}}, "CREATE " + name);
   std::string ddl = "CREATE TABLE " + t.qname_ + " (qx_recno integer PRIMARY KEY, qx_deleted boolean NOT NULL DEFAULT false";
@@ -389,16 +394,27 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
     c.exec("CREATE INDEX " + c.identifier(name + "_" + k) + " ON " + t.qname_ + " (" + k + ", qx_recno)",
            "CREATE " + name);
   }
-  c.exec("INSERT INTO qx_tables (tab, structure, orders, reccount) VALUES ($1, $2, $3, 0)",
+  c.exec("INSERT INTO qx_tables (tab, structure, orders, reccount, changed) VALUES ($1, $2, $3, 0, now())",
          {{name}, {encodeStructure(norm)}, {orderText}}, "CREATE " + name);
   tx.commit();
+}
+
+std::optional<std::int64_t> ServerTable::changedAt(PgConnection& c, const std::string& name) {
+  if (!validName(name)) return std::nullopt;
+  // (read through the row as a whole: a catalogue made before the stamp
+  // has no such column)
+  PgResult r = c.run("SELECT floor(extract(epoch FROM (to_jsonb(t) ->> 'changed')::timestamptz))::bigint FROM "
+                     "qx_tables t WHERE tab = $1",
+                     {{name}}, "CHANGED " + name);
+  if (r.rows() != 1 || r.isNull(0, 0)) return std::nullopt;
+  return std::strtoll(std::string(r.get(0, 0)).c_str(), nullptr, 10);
 }
 
 bool ServerTable::drop(PgConnection& c, const std::string& name) {
   if (!validName(name)) return false;
   Transaction tx(c, "DROP " + name);
   c.exec("CREATE TABLE IF NOT EXISTS qx_tables (tab text PRIMARY KEY, structure text NOT NULL, "
-         "orders text NOT NULL, reccount integer NOT NULL DEFAULT 0)",
+         "orders text NOT NULL, reccount integer NOT NULL DEFAULT 0, changed timestamptz)",
          "DROP " + name);
   PgResult r = c.exec("DELETE FROM qx_tables WHERE tab = $1", {{name}}, "DROP " + name);
   c.exec("DROP TABLE IF EXISTS " + c.identifier(name), "DROP " + name);
@@ -409,14 +425,29 @@ bool ServerTable::drop(PgConnection& c, const std::string& name) {
 std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::string& name) {
   if (!validName(name))
     fail(ErrorKind::Open, "Table name " + name + " is not a server table name (letters, digits, _)", name);
-  // The catalogue's presence and the schema (for the lock key) in one
-  // question, the table's row in a second.
-  PgResult cat = c.run("SELECT to_regclass('qx_tables') IS NOT NULL, current_schema()", {}, "OPEN " + name);
+  // The catalogue's presence, the schema (for the lock key) and whether
+  // the catalogue has the change stamp in one question, the table's row in
+  // a second.
+  PgResult cat = c.run("SELECT to_regclass('qx_tables') IS NOT NULL, current_schema(), EXISTS (SELECT 1 FROM "
+                       "pg_attribute WHERE attrelid = to_regclass('qx_tables') AND attname = 'changed' AND NOT "
+                       "attisdropped)",
+                       {}, "OPEN " + name);
   PgResult r;
   if (cat.rows() == 1 && cat.get(0, 0) == "t")
     r = c.run("SELECT structure, orders FROM qx_tables WHERE tab = $1", {{name}}, "OPEN " + name);
   if (r.rows() != 1) fail(ErrorKind::Open, "Table " + name + " does not exist on the database server", name);
   std::unique_ptr<ServerTable> t(new ServerTable(c, name));
+  t->stamp_ = cat.get(0, 2) == "t";
+  if (!t->stamp_) {
+    // A catalogue made before the change stamp gets it (a column without
+    // a default: no rewrite).  A user who may not change the catalogue
+    // works on without it.
+    try {
+      c.exec("ALTER TABLE qx_tables ADD COLUMN IF NOT EXISTS changed timestamptz", "OPEN " + name);
+      t->stamp_ = true;
+    } catch (const table::TableError&) {
+    }
+  }
   for (const std::string& line : splitLines(r.get(0, 0))) {
     auto p = splitBy(line, ';', 4);
     if (p.size() != 4 || p[1].size() != 1)
@@ -906,22 +937,15 @@ std::vector<PgParam> ServerTable::valueParams() const {
 
 // ---- changes
 
-void ServerTable::append(bool releaseLocks) {
-  flush();
-  // The new record comes locked, the area's other record locks go (unless
-  // kept), as in the NTX engine; another session's table lock refuses the
-  // append.
-  if (releaseLocks)
-    while (!locks_.empty()) runlock(locks_.back());
-  // The table's shared lock (when not held yet) is tried in the statement
-  // itself: refused, the catalogue's count is not raised and nothing is
-  // inserted.
-  const bool takeShared = !tableLock_ && !sharedLock_;
-  ahead_.clear();
-  buf_ = blank_;
-  for (auto& m : memos_) m.clear();
-  std::vector<PgParam> params = valueParams();
-  params.insert(params.begin(), PgParam{name_});
+// The append: the table's shared lock tried first when asked for (refused,
+// the catalogue's count is not raised and nothing is inserted), the count
+// raised and the record inserted with the new record's lock (a session's
+// advisory lock outlives the statement; under the table lock none is
+// needed), all in one statement.  $1 the table's name, then the values as
+// valueParams() gives them, then the lock key unless the table lock is held.
+const std::string& ServerTable::appendSql(bool takeShared) const {
+  std::string& sql = appendSql_[takeShared ? 1 : 0][tableLock_ ? 1 : 0];
+  if (!sql.empty()) return sql;
   std::string cols = "qx_recno, qx_deleted", vals = "c.reccount, $2::boolean";
   int n = 3;
   for (const auto& f : fields_) {
@@ -932,22 +956,34 @@ void ServerTable::append(bool releaseLocks) {
     cols += ", qx_key" + std::to_string(i + 1);
     vals += ", $" + std::to_string(n++) + "::bytea";
   }
-  // The new record's lock is taken in the same statement (a session's
-  // advisory lock outlives the statement); under the table lock none is
-  // needed.
-  if (!tableLock_) params.push_back({lockKey_});
   const std::string k = "$" + std::to_string(n) + "::integer";
   const std::string lockCall = tableLock_ ? "true" : "pg_try_advisory_lock(" + k + ", qx_recno)";
+  sql = std::string("WITH ") +
+        (takeShared ? "l AS MATERIALIZED (SELECT pg_try_advisory_lock_shared(" + k + ", 0) AS ok), " : "") +
+        "c AS (UPDATE qx_tables SET reccount = reccount + 1" + (stamp_ ? ", changed = now()" : "") +
+        " WHERE tab = $1" + (takeShared ? " AND (SELECT ok FROM l)" : "") +
+        " RETURNING reccount) "
+        "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno, " + lockCall;
+  return sql;
+}
+
+void ServerTable::append(bool releaseLocks) {
+  flush();
+  // The new record comes locked, the area's other record locks go (unless
+  // kept), as in the NTX engine; another session's table lock refuses the
+  // append.
+  if (releaseLocks)
+    while (!locks_.empty()) runlock(locks_.back());
+  const bool takeShared = !tableLock_ && !sharedLock_;
+  ahead_.clear();
+  buf_ = blank_;
+  for (auto& m : memos_) m.clear();
+  std::vector<PgParam> params = valueParams();
+  params.insert(params.begin(), PgParam{name_});
+  if (!tableLock_) params.push_back({lockKey_});
   PgResult r;
   try {
-    r = c_.run(std::string("WITH ") +
-                   (takeShared ? "l AS MATERIALIZED (SELECT pg_try_advisory_lock_shared(" + k + ", 0) AS ok), " : "") +
-                   "c AS (UPDATE qx_tables SET reccount = reccount + 1 WHERE tab = $1" +
-                   (takeShared ? " AND (SELECT ok FROM l)" : "") +
-                   " RETURNING reccount) "
-                   "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno, " +
-                   lockCall,
-               params, what("APPEND"));
+    r = c_.run(appendSql(takeShared), params, what("APPEND"));
   } catch (const table::TableError&) {
     if (takeShared) dropStrayShared();
     throw;
@@ -971,25 +1007,36 @@ void ServerTable::append(bool releaseLocks) {
   eof_ = bof_ = false;
   found_ = false;
   dirty_ = false;
-  key_ = ctl_ ? keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]) : std::string();
+  // (the blank record's key, as the append stored it; $1 the name comes first)
+  key_ = ctl_ ? *params[1 + keyParam(ctl_)].value : std::string();
 }
 
 PgStatement ServerTable::writeStatement() const {
-  PgStatement st{{}, valueParams()};
-  std::string set = "qx_deleted = $1::boolean";
-  int n = 2;
-  for (const auto& f : fields_) set += ", " + c_.identifier(f.name) + " = $" + std::to_string(n++) + castOf(f);
-  for (std::size_t i = 0; i < orders_.size(); ++i)
-    set += ", qx_key" + std::to_string(i + 1) + " = $" + std::to_string(n++) + "::bytea";
+  if (writeSql_.empty()) {
+    std::string set = "qx_deleted = $1::boolean";
+    int n = 2;
+    for (const auto& f : fields_) set += ", " + c_.identifier(f.name) + " = $" + std::to_string(n++) + castOf(f);
+    for (std::size_t i = 0; i < orders_.size(); ++i)
+      set += ", qx_key" + std::to_string(i + 1) + " = $" + std::to_string(n++) + "::bytea";
+    writeSql_ = "UPDATE " + qname_ + " SET " + set + " WHERE qx_recno = $" + std::to_string(n) + "::integer";
+    // The change stamp to the minute: set only when it is older than the
+    // current minute, so most writes only read the catalogue row and
+    // clerks do not queue on it.
+    if (stamp_)
+      writeSql_ = "WITH s AS (UPDATE qx_tables SET changed = now() WHERE tab = $" + std::to_string(n + 1) +
+                  " AND (changed IS NULL OR changed < date_trunc('minute', now()))) " + writeSql_;
+  }
+  PgStatement st{writeSql_, valueParams()};
   st.params.push_back({std::to_string(recno_)});
-  st.sql = "UPDATE " + qname_ + " SET " + set + " WHERE qx_recno = $" + std::to_string(n) + "::integer";
+  // (the catalogue row's name after the record number, for the stamp)
+  if (stamp_) st.params.push_back({name_});
   return st;
 }
 
-void ServerTable::written() {
+void ServerTable::written(const std::vector<PgParam>& params) {
   dirty_ = false;
   ahead_.clear();
-  key_ = ctl_ ? keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]) : std::string();
+  key_ = ctl_ ? *params[keyParam(ctl_)].value : std::string();
 }
 
 void ServerTable::flush() {
@@ -999,7 +1046,7 @@ void ServerTable::flush() {
   if (r.affected() != 1)
     fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
          name_);
-  written();
+  written(st.params);
 }
 
 void ServerTable::deleteRecord() {
@@ -1083,7 +1130,9 @@ void ServerTable::pack() {
             "(ORDER BY qx_recno) AS nr FROM " + qname_ + ") n WHERE t.qx_recno = n.alt",
             w);
     c_.exec("UPDATE " + qname_ + " SET qx_recno = -qx_recno", w);
-    c_.exec("UPDATE qx_tables SET reccount = (SELECT count(*) FROM " + qname_ + ") WHERE tab = $1", {{name_}}, w);
+    c_.exec("UPDATE qx_tables SET reccount = (SELECT count(*) FROM " + qname_ + ")" +
+                (stamp_ ? ", changed = now()" : "") + " WHERE tab = $1",
+            {{name_}}, w);
     tx.commit();
   }
   goTop();
@@ -1099,7 +1148,9 @@ void ServerTable::zap() {
     Transaction tx(c_, w);
     c_.exec("LOCK TABLE " + qname_ + " IN EXCLUSIVE MODE", w);
     c_.exec("DELETE FROM " + qname_, w);
-    PgResult r = c_.exec("UPDATE qx_tables SET reccount = 0 WHERE tab = $1", {{name_}}, w);
+    PgResult r = c_.exec(std::string("UPDATE qx_tables SET reccount = 0") + (stamp_ ? ", changed = now()" : "") +
+                             " WHERE tab = $1",
+                         {{name_}}, w);
     if (r.affected() != 1) fail(ErrorKind::Write, "ZAP " + name_ + ": the table is gone from the server's catalogue", name_);
     tx.commit();
   }
@@ -1123,9 +1174,6 @@ void ServerTable::unlock() {
     // The pending write (its own transaction, committed first) and then
     // every record lock and the table's shared lock: sent together, one
     // round trip.  A failed write skips the rest, the locks stay.
-    std::string recs = "{";
-    for (std::size_t i = 0; i < locks_.size(); ++i) recs += (i ? "," : "") + std::to_string(locks_[i]);
-    recs += "}";
     std::vector<PgStatement> sts;
     const bool write = dirty_ && !eof_;
     if (write) {
@@ -1133,9 +1181,20 @@ void ServerTable::unlock() {
       sts.push_back(writeStatement());
       sts.push_back({"COMMIT", {}});
     }
-    sts.push_back({std::string("SELECT (SELECT count(pg_advisory_unlock($1::integer, r)) FROM unnest($2::integer[]) AS r)") +
-                       (sharedLock_ ? ", pg_advisory_unlock_shared($1::integer, 0)" : ""),
-                   {{lockKey_}, {recs}}});
+    const char* shared = sharedLock_ ? ", pg_advisory_unlock_shared($1::integer, 0)" : "";
+    if (locks_.size() == 1) {
+      // (one record, as after an append: no list to unnest)
+      sts.push_back({std::string("SELECT pg_advisory_unlock($1::integer, $2::integer)") + shared,
+                     {{lockKey_}, {std::to_string(locks_.front())}}});
+    } else {
+      std::string recs = "{";
+      for (std::size_t i = 0; i < locks_.size(); ++i) recs += (i ? "," : "") + std::to_string(locks_[i]);
+      recs += "}";
+      sts.push_back(
+          {std::string("SELECT (SELECT count(pg_advisory_unlock($1::integer, r)) FROM unnest($2::integer[]) AS r)") +
+               shared,
+           {{lockKey_}, {recs}}});
+    }
     std::vector<PgResult> r = c_.pipeline(sts, what(write ? "WRITE" : "UNLOCK"));
     locks_.clear();
     sharedLock_ = false;
@@ -1143,7 +1202,7 @@ void ServerTable::unlock() {
       if (r.size() < 2 || r[1].affected() != 1)
         fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
              name_);
-      written();
+      written(sts[1].params);
     }
   } else {
     flush();

@@ -50,6 +50,11 @@ class ServerTable : public RecordCursor {
   // name (FNV-1a) in the positive range.  Key 2 is 0 for the table lock,
   // -1 for the use lock of an open, else the record number.
   static std::int32_t lockKeyOf(const std::string& schema, const std::string& table);
+  // The table's change stamp (seconds since 1970 UTC, to the minute): made
+  // by create, set by every append, write, pack and zap, by an upload to
+  // the file's own date; nullopt when the table is not on the server or
+  // its catalogue keeps no stamp for it.
+  static std::optional<std::int64_t> changedAt(PgConnection& c, const std::string& name);
   // Removes a table; false when there was none.
   static bool drop(PgConnection& c, const std::string& name);
 
@@ -180,10 +185,13 @@ class ServerTable : public RecordCursor {
   std::string keyOf(const Order& o) const;
   std::string keyOn(const Order& o, const char* rec, const std::vector<std::string>& memos) const;
   std::vector<PgParam> valueParams() const;
+  // Where the key of order n (1..) stands among valueParams().
+  std::size_t keyParam(int n) const { return fields_.size() + static_cast<std::size_t>(n); }
   // The UPDATE that writes the current record.
   PgStatement writeStatement() const;
-  // After a write: the window and the key as the record now is.
-  void written();
+  // After a write: the window and the key as the record now is (the
+  // controlling order's key as the write's parameters hold it).
+  void written(const std::vector<PgParam>& params);
   // Gives up a shared table lock an append took but does not hold (a
   // refused or failed append).
   void dropStrayShared();
@@ -200,6 +208,11 @@ class ServerTable : public RecordCursor {
   std::string blank_;
   std::vector<Order> orders_;
   int ctl_ = 0;
+  // The statements of an append (by whether it takes the table's shared
+  // lock and whether the table lock is held) and of a write, made once per
+  // table and layout (an added order makes them anew).
+  mutable std::string appendSql_[2][2], writeSql_;
+  const std::string& appendSql(bool takeShared) const;
 
   std::string buf_;
   std::vector<std::string> memos_;
@@ -219,6 +232,7 @@ class ServerTable : public RecordCursor {
   std::vector<std::uint32_t> locks_;
   bool tableLock_ = false, sharedLock_ = false;
   bool useLock_ = false, useExclusive_ = false;
+  bool stamp_ = false;  // the catalogue keeps the change stamp
   bool tryLock(const std::string& key2, bool shared);
   void release(const std::string& key2, bool shared);
 };

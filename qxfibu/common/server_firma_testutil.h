@@ -1,7 +1,8 @@
 // Two copies of the demo company for the tests of a company on the database
-// server: the first left on its folder (NTX), the second uploaded to the
-// tests' throwaway server (one database per test) and switched to it by its
-// company INI.  `aufServer` runs steps with drive R: on the server copy,
+// server: the first left on its folder (NTX), the second on the tests'
+// throwaway server (one database per test, copied from the cluster's
+// template database of the uploaded demo, see demoVorlage) and switched to
+// it by its company INI.  `aufServer` runs steps with drive R: on the server copy,
 // `beide` runs the same texts on both, `ohneDateien` removes a copy's table
 // files from folders, so that only the server holds the tables.
 #pragma once
@@ -9,7 +10,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -29,21 +34,14 @@ class ServerKopie : public FibuDemo {
     ASSERT_FALSE(settings_.port.empty()) << "no test cluster";
     static int n = 0;
     database_ = "kopie_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
+    kopieren(srv_.path());
+    // The uploaded demo is the cluster's template database: the test's own
+    // database is a copy of it (a file copy on the server, far quicker than
+    // uploading the tables again), dropped at the end.
+    const std::string vorlage = demoVorlage();
+    ASSERT_FALSE(vorlage.empty());
     server::PgConnection admin(settings_);
-    admin.exec("CREATE DATABASE " + database_, "test database");
-    const std::filesystem::path s = srv_.path();
-    std::filesystem::create_directories(s / "QX5" / "TEMP");
-    std::filesystem::copy(path("QX5/FIRMA1"), s / "QX5/FIRMA1", std::filesystem::copy_options::recursive);
-    for (const auto& e : std::filesystem::directory_iterator(path("QX5")))
-      if (e.is_regular_file()) std::filesystem::copy(e.path(), s / "QX5" / e.path().filename());
-    // the tables uploaded with the server named but not yet switched on,
-    // then the switch
-    schalter("OFF");
-    aufServer([&] {
-      const auto r = eval({"DBCLOSEALL()", "LEN(QxADSUploadFirma())"});
-      ASSERT_EQ(r.size(), 2u) << output_;
-      EXPECT_GT(std::atoi(r[1].c_str()), 100) << output_;
-    });
+    admin.exec("CREATE DATABASE " + database_ + " TEMPLATE " + vorlage, "test database");
     schalter("ON");
   }
   void TearDown() override {
@@ -56,16 +54,89 @@ class ServerKopie : public FibuDemo {
 
   // The server copy's company INI with its server keys, ADS and
   // ADS-RECHTE set to `an`.
-  void schalter(const std::string& an) {
-    const std::filesystem::path ini = std::filesystem::path(srv_.path()) / "QX5/FIRMA1/QXFIRMA.INI";
+  void schalter(const std::string& an) { schalter(srv_.path(), an, database_); }
+  // The company INI of the copy below `kopie`, naming the database.
+  void schalter(const std::filesystem::path& kopie, const std::string& an, const std::string& datenbank) {
+    const std::filesystem::path ini = kopie / "QX5/FIRMA1/QXFIRMA.INI";
     std::string t = os::test::readFile(ini);
     const std::size_t p = t.find("[PARAMETER]\r\n");
     ASSERT_NE(p, std::string::npos) << t;
     t.resize(p);
     t += "[PARAMETER]\r\nADS=\"" + an + "\"\r\nADS-RECHTE=\"" + an + "\"\r\nADS-HOST=\"" + settings_.host +
-         "\"\r\nADS-PORT=\"" + settings_.port + "\"\r\nADS-DATENBANK=\"" + database_ + "\"\r\nADS-BENUTZER=\"" +
+         "\"\r\nADS-PORT=\"" + settings_.port + "\"\r\nADS-DATENBANK=\"" + datenbank + "\"\r\nADS-BENUTZER=\"" +
          settings_.user + "\"\r\nADS-PASSDATEI=\"" + settings_.passFile + "\"\r\n";
     os::test::writeFile(ini, t);
+  }
+  // A copy of the demo company (the company folder and the main data
+  // folder's files) below `ziel`.
+  void kopieren(const std::filesystem::path& ziel) {
+    std::filesystem::create_directories(ziel / "QX5" / "TEMP");
+    std::filesystem::copy(path("QX5/FIRMA1"), ziel / "QX5/FIRMA1", std::filesystem::copy_options::recursive);
+    for (const auto& e : std::filesystem::directory_iterator(path("QX5")))
+      if (e.is_regular_file()) std::filesystem::copy(e.path(), ziel / "QX5" / e.path().filename());
+  }
+
+  // The name of the cluster's template database that holds the demo
+  // company uploaded, made when the cluster has none for the current demo
+  // and programs; "" (with the failure reported) when it cannot be made.
+  // The name carries a stamp of the demo's files and of the programs that
+  // upload them, so that remade demo tables get a template of their own.
+  // Test programs running side by side on one cluster take turns under a
+  // server lock: the first makes the template, the others wait and find it.
+  // A maker that dies leaves its half-made database under a name of its
+  // own, which the next maker drops.
+  std::string demoVorlage() {
+    const std::string name = "qxdemo_" + stempel();
+    server::PgConnection admin(settings_);
+    admin.exec("SELECT pg_advisory_lock(5252)", "template lock");
+    auto da = [&] {
+      return admin.exec("SELECT 1 FROM pg_database WHERE datname = $1", {{name}}, "template").rows() == 1;
+    };
+    if (da()) return name;
+    const std::string bau = name + "_bau";
+    admin.exec("DROP DATABASE IF EXISTS " + bau + " WITH (FORCE)", "template");
+    admin.exec("CREATE DATABASE " + bau, "template");
+    // the tables uploaded from a copy of its own with the server named but
+    // not yet switched on
+    os::test::TempDir kopie;
+    kopieren(kopie.path());
+    schalter(kopie.path(), "OFF", bau);
+    env_.set("QX_DRIVE_R", kopie.path());
+    const auto r = eval({"DBCLOSEALL()", "LEN(QxADSUploadFirma())"});
+    env_.set("QX_DRIVE_R", ntx_);
+    if (r.size() != 2u || std::atoi(r[1].c_str()) <= 100) {
+      ADD_FAILURE() << "the demo's upload into the template failed:\n" << output_;
+      return {};
+    }
+    admin.exec("ALTER DATABASE " + bau + " RENAME TO " + name, "template");
+    return da() ? name : std::string();
+  }
+  // A stamp of the demo company's files (name, size, time of change) and
+  // of the programs that upload them.
+  std::string stempel() const {
+    namespace fs = std::filesystem;
+    std::uint64_t h = 14695981039346656037ull;
+    auto mische = [&h](const std::string& s) {
+      for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+      h = (h ^ 0xff) * 1099511628211ull;
+    };
+    auto datei = [&](const fs::path& p, const std::string& name) {
+      std::error_code ec;
+      const auto zeit = fs::last_write_time(p, ec).time_since_epoch().count();
+      const auto groesse = fs::is_regular_file(p, ec) ? fs::file_size(p, ec) : 0;
+      mische(name + "|" + std::to_string(groesse) + "|" + std::to_string(zeit));
+    };
+    const fs::path demo = demoDaten(ohneBuchungen_);
+    std::vector<std::string> namen;
+    for (const auto& e : fs::recursive_directory_iterator(demo))
+      if (e.is_regular_file()) namen.push_back(fs::relative(e.path(), demo).string());
+    std::sort(namen.begin(), namen.end());
+    for (const std::string& n : namen) datei(demo / n, n);
+    const fs::path bin(QX_BINARY_DIR);
+    for (const char* p : {"demo/QX5/qxeval", "bin/libqxvykbasics.so", "bin/qxeval"}) datei(bin / p, p);
+    char b[17];
+    std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(h));
+    return b;
   }
   // Runs the steps with drive R: on the server copy.
   template <class F>

@@ -30,6 +30,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "basics/function/catalogue/qxads_server.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/records/dbfclose.h"
@@ -372,6 +373,54 @@ void BLOG_CreatePeriode() {
   }
 }
 
+namespace {
+
+// A server journal's records copied to a folder of the clerk's temp folder
+// and opened alone as BUCH (no orders); the area closed and the folder
+// removed again at the end.
+class JournalKopie {
+ public:
+  JournalKopie() = default;
+  JournalKopie(const JournalKopie&) = delete;
+  JournalKopie& operator=(const JournalKopie&) = delete;
+  ~JournalKopie() {
+    if (bereich_) {
+      table::WorkArea* a = table::areaByAlias("BUCH");
+      if (a && a->number() == bereich_) closedbf("BUCH");
+    }
+    if (!ordner_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(nativ(ordner_), ec);
+    }
+  }
+  // The folder of the copy ("" before oeffnen).
+  const std::string& ordner() const { return ordner_; }
+  table::WorkArea* oeffnen(const std::string& dir) {
+    ordner_ = satz::publicText("cQXTemp") + "QXBLOGBU\\";
+    const std::string ziel = ordner_ + "QXBUCH.DBF";
+    try {
+      std::error_code ec;
+      std::filesystem::remove_all(nativ(ordner_), ec);
+      std::filesystem::create_directories(nativ(ordner_), ec);
+      ads::ServerDownload(dir + "QXBUCH.DBF", ziel);
+      table::WorkArea* a = table::useArea(true, "DBFNTX", ziel, "BUCH", false, false);
+      if (a) bereich_ = a->number();
+      return a;
+    } catch (const lang::RuntimeError& e) {
+      BLOG_Fehler(e.what());
+    } catch (const table::TableError& e) {
+      BLOG_Fehler(e.what());
+    }
+    return nullptr;
+  }
+
+ private:
+  std::string ordner_;
+  int bereich_ = 0;
+};
+
+}  // namespace
+
 void BLOG_CreateWerte(std::string_view erstePeriode) {
   table::WorkArea& info = satz::areaOf("INFO", "BLOG_CREATEWERTE");
   const std::string firma = firmenVerzeichnis(), erste = trim(std::string(erstePeriode));
@@ -417,9 +466,16 @@ void BLOG_CreateWerte(std::string_view erstePeriode) {
     }
     if (table::areaByAlias("BUCH")) closedbf("BUCH");
     table::WorkArea* buch = nullptr;
+    // On the server the journal is read from a copy of its records in the
+    // clerk's temp folder, which gets the build's order: an order made on
+    // the server would stay a server order of the journal, kept up to date
+    // by every clerk's writes.  The copy keeps the record numbers the log
+    // names; it goes when the period is done, also when the build fails.
+    JournalKopie kopie;
     {
       table::KeepArea keep;
-      if (!opendbf("QXBUCH", "BUCH").empty()) buch = table::areaByAlias("BUCH");
+      if (server) buch = kopie.oeffnen(dir);
+      else if (!opendbf("QXBUCH", "BUCH").empty()) buch = table::areaByAlias("BUCH");
     }
     if (!buch) {
       BLOG_Fehler(dir + "QXBUCH.DBF kann nicht ge\x94" "ffnet werden !");
@@ -431,9 +487,10 @@ void BLOG_CreateWerte(std::string_view erstePeriode) {
     {
       table::KeepArea keep;
       table::selectArea(buch->number());
-      buch->orderCreate(dir + "TESTBLOG", "fil_nr+splitnr", {}, false);
+      const std::string ordnung = (server ? kopie.ordner() : dir) + "TESTBLOG";
+      buch->orderCreate(ordnung, "fil_nr+splitnr", {}, false);
       buch->orderListClear();
-      buch->orderListAdd(dir + "TESTBLOG");
+      buch->orderListAdd(ordnung);
       buch->setOrder(1);
     }
     QxFErase(dir + "QXBLOG.LOG");

@@ -99,6 +99,9 @@ class OpenMode {
 // not keep it off the server with ADS=OFF.  The openers choose the engine
 // by it, and the file test QxXFile asks the server for the same tables.
 bool serverTabelle(std::string_view entry, const std::string& dir, const std::string& file);
+// The catalogue entry of the table file (""): the entry whose DATEI is the
+// file and whose directory is the file's (dir with its backslash).
+std::string eintragDerDatei(const std::string& dir, const std::string& file);
 
 // The engine name of an alias's area ("" when the alias is not open).
 std::string engineOfAlias(std::string_view alias);

@@ -10,6 +10,7 @@
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/catalogue/katalog.h"
 #include "platform/lang/args.h"
+#include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
@@ -124,15 +125,30 @@ bool QxIFADS(std::optional<std::string_view> cAlias) {
   return contains(up(engineOfAlias(alias)), "ADS");
 }
 
+// A connection or a close the client refuses is an error naming the
+// client's code: the caller must not take the server's tables for closed
+// (their locks held) when they are not.  A handle the client no longer
+// knows is not kept for the next call.
 bool QxADSCloseData() {
   auto a = xpAds();
   if (!a || !a->aktiv.isTrue()) return false;
   if (!a->nDLLConnect.isNumber() || a->nDLLConnect.asInt() == 0) {
     std::int64_t h = 0;
-    ads::adsClient().connect(publicText("cQXLaufwerk"), h);
+    const int rc = ads::adsClient().connect(publicText("cQXLaufwerk"), h);
+    if (rc != 0 || h == 0)
+      lang::raiseError(lang::kGenOpen,
+                       "No connection to the database server to close its tables (code " + std::to_string(rc) + ")",
+                       "QxADSCloseData");
     a->nDLLConnect = Value::integer(h);
   }
-  ads::adsClient().closeAllTables(a->nDLLConnect.asInt());
+  const int rc = ads::adsClient().closeAllTables(a->nDLLConnect.asInt());
+  if (rc != 0) {
+    a->nDLLConnect = Value::integer(0);
+    lang::raiseError(lang::kGenClose,
+                     "The database server did not close the tables of the connection (code " + std::to_string(rc) +
+                         ")",
+                     "QxADSCloseData");
+  }
   return true;
 }
 

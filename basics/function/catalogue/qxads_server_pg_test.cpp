@@ -224,7 +224,9 @@ TEST_F(ServerCompany, TheSessionObjectAsEngineOpensAndCreatesOnTheServer) {
 }
 
 // The upload of a company takes the journals of its period folders too:
-// without them a company switched to the server has no bookings.
+// without them a company switched to the server has no bookings; and the
+// company folder's copy of a period table, the template its new periods
+// are made from.
 TEST_F(ServerCompany, TheCompanyUploadTakesThePeriodFoldersTables) {
   serverIni(settings_.port, settings_.passFile);
   katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\nPERMANENT-OFFEN=\"OFF\"\n"
@@ -232,6 +234,8 @@ TEST_F(ServerCompany, TheCompanyUploadTakesThePeriodFoldersTables) {
   tabelle("K:\\QX5\\FIRMA1\\KUNDE.DBF", {"Meier"});
   std::filesystem::create_directories(native("k/QX5/FIRMA1/202411"));
   tabelle("K:\\QX5\\FIRMA1\\202411\\BUCH.DBF", {"Eins", "Zwei"});
+  // the company folder's copy of a period table: the template of new periods
+  tabelle("K:\\QX5\\FIRMA1\\BUCH.DBF", {"Vorlage"});
   qxopen("QXOPEN.INI", "");
   table::closeAll();
   std::map<std::string, std::uint32_t> hoch;
@@ -242,6 +246,7 @@ TEST_F(ServerCompany, TheCompanyUploadTakesThePeriodFoldersTables) {
   }
   EXPECT_EQ(hoch["K:\\QX5\\FIRMA1\\KUNDE.DBF"], 1u);
   EXPECT_EQ(hoch["K:\\QX5\\FIRMA1\\202411\\BUCH.DBF"], 2u);
+  EXPECT_EQ(hoch["K:\\QX5\\FIRMA1\\BUCH.DBF"], 1u);
   server::ServerSession s(settings_);
   auto c = s.connectionFor("K:\\QX5\\FIRMA1\\202411\\BUCH.DBF");
   auto t = server::ServerTable::open(*c, "BUCH");

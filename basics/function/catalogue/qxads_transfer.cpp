@@ -11,6 +11,7 @@
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/pfad.h"
+#include "basics/function/ini/ini.h"
 #include "platform/lang/registry.h"
 #include "platform/os/path.h"
 
@@ -52,8 +53,11 @@ std::vector<std::pair<std::string, std::uint32_t>> ServerUploadFirma() {
     entryDir = entryDir.empty() ? firma : QxGetDir(entryDir, "DBF");
     std::string ohne = text(entry, "DATEI");
     if (up(ohne).size() >= 4 && up(ohne).substr(up(ohne).size() - 4) == ".DBF") ohne.resize(ohne.size() - 4);
-    // the table in its own folder, and in every period folder of the company
+    // the table in its own folder, and in every period folder of the
+    // company; a period table's copy in the company folder is the template
+    // its new periods are made from (QXBUCH, QXKASBU, QXBUCH_TRA)
     std::vector<std::string> dirs = {entryDir};
+    if (up(trim(INIFindOhne(katalogIni(), Value(entry), "DIR"))) == "CDIRPERIODE") dirs.push_back(firma);
     for (const std::string& p : perioden) dirs.push_back(firma + p);
     for (const std::string& dir : dirs) {
       std::string path = dir + file;

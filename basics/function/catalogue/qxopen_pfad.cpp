@@ -92,20 +92,6 @@ class FoxTabellenTyp {
   std::string default_;
 };
 
-// The catalogue entry of the table file (""): the entry whose DATEI is the
-// file and whose directory is the file's.
-std::string eintragDerDatei(const std::string& dir, const std::string& file) {
-  const std::string gesucht = replaceAll(up(file), ".DBF", "");
-  for (const std::string& entry : sektionen(katalogIni())) {
-    std::string name;
-    std::string d = KatalogVerzeichnis(entry, {}, &name);
-    if (name.empty() || replaceAll(name, ".DBF", "") != gesucht) continue;
-    d = d.empty() ? XpAdsDatenDir() : QxGetDir(d, "DBF");
-    if (up(d) == up(dir)) return entry;
-  }
-  return {};
-}
-
 // Is the file a table the server serves on this company?  Only tables
 // (.DBF), never the work files of the temp folder, and only where the
 // openers would open it through the server.
@@ -148,6 +134,18 @@ bool vomServerBeantwortet(const std::string& path) {
 }
 
 }  // namespace
+
+std::string katalog::eintragDerDatei(const std::string& dir, const std::string& file) {
+  const std::string gesucht = replaceAll(up(file), ".DBF", "");
+  for (const std::string& entry : sektionen(katalogIni())) {
+    std::string name;
+    std::string d = KatalogVerzeichnis(entry, {}, &name);
+    if (name.empty() || replaceAll(name, ".DBF", "") != gesucht) continue;
+    d = d.empty() ? XpAdsDatenDir() : QxGetDir(d, "DBF");
+    if (up(d) == up(dir)) return entry;
+  }
+  return {};
+}
 
 std::string usedbf(std::string_view cDBF, std::string_view cAlias, const Value& aIndexIn, std::string_view cPara,
                    bool tfFehler, std::string_view cPack, std::string_view cADS, std::string_view cRubrik) {

@@ -132,11 +132,12 @@ class TestAdsClient : public ads::AbsentAdsClient {
   }
   int connect(std::string_view server, std::int64_t& h) override {
     calls.push_back("connect " + std::string(server));
+    if (failing.count("connect")) return h = 0, 7000;
     return h = 11, 0;
   }
   int closeAllTables(std::int64_t h) override {
     calls.push_back("closeAllTables " + std::to_string(h));
-    return 0;
+    return failing.count("closeAllTables") ? 7012 : 0;
   }
   int connect60(std::string_view path, int, std::string_view user, std::string_view, int, std::int64_t& h) override {
     calls.push_back("connect60 " + std::string(path) + " " + std::string(user));

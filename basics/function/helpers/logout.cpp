@@ -7,6 +7,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/ini_hooks.h"
 #include "platform/lang/classes.h"
+#include "platform/lang/error.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -101,8 +102,14 @@ void endProgram() {
                            " " + asText(publicValue("CP_SBNAME")) + "\r\n";
   strfile(line, "QXPROGRAMMABBUCH.LOG", true);
   table::closeAll();
-  // By name: the server session is the catalogue's, above the helpers.
-  if (lang::isFunction("QxADSCloseData")) lang::callFunction("QxADSCloseData", {});
+  // By name: the server session is the catalogue's, above the helpers.  A
+  // server that refuses the close does not keep the program from ending
+  // (the logout shows no messages of its own): the server gives up the
+  // locks of a program's connections when it ends.
+  try {
+    if (lang::isFunction("QxADSCloseData")) lang::callFunction("QxADSCloseData", {});
+  } catch (const lang::RuntimeError&) {
+  }
   QuitProgram(0);
 }
 

@@ -35,11 +35,13 @@ std::string menuSchluessel(table::WorkArea& a) {
 }
 std::string emaskSchluessel(table::WorkArea& a) { return feld(a, "ART") + feld(a, "EMASK") + feld(a, "SEITE"); }
 
-// The four work areas of one copy.
+// The four work areas of one copy: a directory's tables on the database
+// server when the company's server serves them (the installation's mask
+// tables of a company on the server), else its files.
 void oeffneTabellen(EigeneBereiche& b, const std::string& von, const std::string& nach) {
   for (auto [dir, name, alias] : {std::tuple{&von, "QXMENU", kVMenu}, {&von, "QXEMASK", kVEmask},
                                   {&nach, "QXMENU", kNMenu}, {&nach, "QXEMASK", kNEmask}})
-    b.oeffne(*dir + name + ".DBF", alias, *dir + name + ".NTX", "KopieQxMo_Menu");
+    b.imOrdner(*dir, std::string(name) + ".DBF", alias, std::string(name) + ".NTX", "KopieQxMo_Menu");
 }
 
 table::WorkArea& bereich(const char* alias) {

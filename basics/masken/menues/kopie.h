@@ -9,9 +9,12 @@
 // begins with the entry's name and whose page begins with its page, each
 // copied under its own name.
 //
-// The four tables are opened by file name in new work areas (VMENU, VEMASK
-// on the source, NMENU, NEMASK on the target, each with the index of the
-// same base name beside it) and closed again on every way out.  Per entry:
+// The four tables are opened in new work areas (VMENU, VEMASK on the
+// source, NMENU, NEMASK on the target, each with the index of the same base
+// name beside it) and closed again on every way out: a directory's tables
+// that the company's database server serves are opened on the server
+// (through their catalogue entry when it names the directory), the others
+// by file name.  Per entry:
 // the source must exist (else a message and the next entry); with the
 // question on, an existing target is replaced only after "J" to frage; the
 // target mask is removed first (its records blanked by delsatz), then every

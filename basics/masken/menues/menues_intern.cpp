@@ -1,6 +1,7 @@
 // Shared pieces of the classic windows: see menues_intern.h.
 #include "basics/masken/menues/menues_intern.h"
 
+#include "basics/function/catalogue/katalog.h"
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/ini/inimenu.h"
@@ -72,9 +73,22 @@ table::WorkArea& EigeneBereiche::zweiterBereich(table::WorkArea& quelle, std::st
                                                 std::string_view operation) {
   if (KatalogEintrag(eintrag).empty() && !quelle.server())
     return oeffne(quelle.table().path(), alias, quelle.orderBag(1), operation, true);
+  return vomServer(KatalogEintrag(eintrag).empty() ? std::string_view() : eintrag, quelle.path(),
+                   quelle.orderCount() > 0 ? quelle.orderBag(1) : std::string(), alias, operation);
+}
+
+table::WorkArea& EigeneBereiche::imOrdner(const std::string& dir, const std::string& datei, const char* alias,
+                                          const std::string& index, std::string_view operation) {
+  const std::string eintrag = katalog::eintragDerDatei(dir, datei);
+  if (!katalog::serverTabelle(eintrag, dir, datei)) return oeffne(dir + datei, alias, dir + index, operation);
+  return vomServer(eintrag, dir + datei, dir + index, alias, operation);
+}
+
+table::WorkArea& EigeneBereiche::vomServer(std::string_view eintrag, const std::string& pfad, const std::string& index,
+                                           const char* alias, std::string_view operation) {
   if (table::selectArea(std::string_view(alias))) table::closeArea();
   table::WorkArea* a = nullptr;
-  if (!KatalogEintrag(eintrag).empty()) {
+  if (!eintrag.empty()) {
     const bool offen = !opendbf(eintrag, alias, alias, false, {}, true).empty();
     a = table::areaByAlias(alias);
     if (a && !offen) {  // opened without its index: of no use here
@@ -85,11 +99,11 @@ table::WorkArea& EigeneBereiche::zweiterBereich(table::WorkArea& quelle, std::st
   } else {
     auto ads = xpAds();
     auto session = ads ? ads::sessionOf(ads->oSession) : nullptr;
-    if (!session) lang::raiseError(lang::kGenOpen, "No server session", std::string(operation), {Value(quelle.path())});
-    a = ads::openThrough(*session, true, quelle.path(), alias, true, false);
-    if (a && quelle.orderCount() > 0) a->orderListAdd(quelle.orderBag(1));
+    if (!session) lang::raiseError(lang::kGenOpen, "No server session", std::string(operation), {Value(pfad)});
+    a = ads::openThrough(*session, true, pfad, alias, true, false);
+    if (a && !index.empty()) a->orderListAdd(index);
   }
-  if (!a) lang::raiseError(lang::kGenOpen, "Table cannot be opened", std::string(operation), {Value(quelle.path())});
+  if (!a) lang::raiseError(lang::kGenOpen, "Table cannot be opened", std::string(operation), {Value(pfad)});
   aliase_.emplace_back(alias);
   return *a;
 }

@@ -63,8 +63,21 @@ class EigeneBereiche {
   // server table.
   table::WorkArea& zweiterBereich(table::WorkArea& quelle, std::string_view eintrag, const char* alias,
                                   std::string_view operation);
+  // The table `datei` (name with ".DBF") of the directory (with its
+  // backslash), shared, under the alias, with the index `index` of the
+  // directory: a table the company's database server serves (by the
+  // catalogue's rule for that directory) is opened there, through its
+  // catalogue entry when the entry names this directory, else by its path
+  // through the session; a table of the folder by its file (oeffne).
+  table::WorkArea& imOrdner(const std::string& dir, const std::string& datei, const char* alias,
+                            const std::string& index, std::string_view operation);
 
  private:
+  // Opens the server's table under the alias: through the catalogue entry,
+  // else by the path through the session with the index named.
+  table::WorkArea& vomServer(std::string_view eintrag, const std::string& pfad, const std::string& index,
+                             const char* alias, std::string_view operation);
+
   const table::KeepArea keep_;
   std::vector<std::string> aliase_;
 };
