@@ -47,10 +47,21 @@ TEST_F(ChangeStamp, AppendsWritesZapsAndPacksMoveTheStamp) {
   auto t = ServerTable::open(*conn_, "ST");
   alt();
   EXPECT_EQ(stamp(), 1577934240);
+  // a stamp of a minute that is over: any later change moves it
+  EXPECT_TRUE(ServerTable::changeStamp(*conn_, "ST")->settled);
   t->append();
   t->put(1, Value("eins"));
   t->flush();
   EXPECT_TRUE(jetzt()) << stamp();
+  // one of a minute not over: a later change of that minute may leave it
+  conn_->exec("UPDATE qx_tables SET changed = now() + interval '1 hour' WHERE tab = 'ST'", "test");
+  EXPECT_FALSE(ServerTable::changeStamp(*conn_, "ST")->settled);
+  t->unlock();
+  t->goTop();
+  ASSERT_TRUE(t->rlock(1));
+  t->put(1, Value("zwei"));
+  t->flush();
+  EXPECT_GT(stamp(), std::time(nullptr) + 3000);
   t->unlock();
   alt();
   t->goTop();

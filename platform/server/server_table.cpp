@@ -394,20 +394,27 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
     c.exec("CREATE INDEX " + c.identifier(name + "_" + k) + " ON " + t.qname_ + " (" + k + ", qx_recno)",
            "CREATE " + name);
   }
-  c.exec("INSERT INTO qx_tables (tab, structure, orders, reccount, changed) VALUES ($1, $2, $3, 0, now())",
+  c.exec("INSERT INTO qx_tables (tab, structure, orders, reccount, changed) VALUES ($1, $2, $3, 0, clock_timestamp())",
          {{name}, {encodeStructure(norm)}, {orderText}}, "CREATE " + name);
   tx.commit();
 }
 
-std::optional<std::int64_t> ServerTable::changedAt(PgConnection& c, const std::string& name) {
+std::optional<ServerTable::Stamp> ServerTable::changeStamp(PgConnection& c, const std::string& name) {
   if (!validName(name)) return std::nullopt;
   // (read through the row as a whole: a catalogue made before the stamp
   // has no such column)
-  PgResult r = c.run("SELECT floor(extract(epoch FROM (to_jsonb(t) ->> 'changed')::timestamptz))::bigint FROM "
-                     "qx_tables t WHERE tab = $1",
+  PgResult r = c.run("SELECT floor(extract(epoch FROM s))::bigint, date_trunc('minute', s) < date_trunc('minute', "
+                     "clock_timestamp()) FROM (SELECT (to_jsonb(t) ->> 'changed')::timestamptz AS s FROM qx_tables t "
+                     "WHERE tab = $1) x",
                      {{name}}, "CHANGED " + name);
   if (r.rows() != 1 || r.isNull(0, 0)) return std::nullopt;
-  return std::strtoll(std::string(r.get(0, 0)).c_str(), nullptr, 10);
+  return Stamp{std::strtoll(std::string(r.get(0, 0)).c_str(), nullptr, 10), r.get(0, 1) == "t"};
+}
+
+std::optional<std::int64_t> ServerTable::changedAt(PgConnection& c, const std::string& name) {
+  const auto s = changeStamp(c, name);
+  if (!s) return std::nullopt;
+  return s->seconds;
 }
 
 bool ServerTable::drop(PgConnection& c, const std::string& name) {
@@ -960,7 +967,7 @@ const std::string& ServerTable::appendSql(bool takeShared) const {
   const std::string lockCall = tableLock_ ? "true" : "pg_try_advisory_lock(" + k + ", qx_recno)";
   sql = std::string("WITH ") +
         (takeShared ? "l AS MATERIALIZED (SELECT pg_try_advisory_lock_shared(" + k + ", 0) AS ok), " : "") +
-        "c AS (UPDATE qx_tables SET reccount = reccount + 1" + (stamp_ ? ", changed = now()" : "") +
+        "c AS (UPDATE qx_tables SET reccount = reccount + 1" + (stamp_ ? ", changed = clock_timestamp()" : "") +
         " WHERE tab = $1" + (takeShared ? " AND (SELECT ok FROM l)" : "") +
         " RETURNING reccount) "
         "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno, " + lockCall;
@@ -1023,8 +1030,8 @@ PgStatement ServerTable::writeStatement() const {
     // current minute, so most writes only read the catalogue row and
     // clerks do not queue on it.
     if (stamp_)
-      writeSql_ = "WITH s AS (UPDATE qx_tables SET changed = now() WHERE tab = $" + std::to_string(n + 1) +
-                  " AND (changed IS NULL OR changed < date_trunc('minute', now()))) " + writeSql_;
+      writeSql_ = "WITH s AS (UPDATE qx_tables SET changed = clock_timestamp() WHERE tab = $" + std::to_string(n + 1) +
+                  " AND (changed IS NULL OR changed < date_trunc('minute', clock_timestamp()))) " + writeSql_;
   }
   PgStatement st{writeSql_, valueParams()};
   st.params.push_back({std::to_string(recno_)});
@@ -1131,7 +1138,7 @@ void ServerTable::pack() {
             w);
     c_.exec("UPDATE " + qname_ + " SET qx_recno = -qx_recno", w);
     c_.exec("UPDATE qx_tables SET reccount = (SELECT count(*) FROM " + qname_ + ")" +
-                (stamp_ ? ", changed = now()" : "") + " WHERE tab = $1",
+                (stamp_ ? ", changed = clock_timestamp()" : "") + " WHERE tab = $1",
             {{name_}}, w);
     tx.commit();
   }
@@ -1148,7 +1155,7 @@ void ServerTable::zap() {
     Transaction tx(c_, w);
     c_.exec("LOCK TABLE " + qname_ + " IN EXCLUSIVE MODE", w);
     c_.exec("DELETE FROM " + qname_, w);
-    PgResult r = c_.exec(std::string("UPDATE qx_tables SET reccount = 0") + (stamp_ ? ", changed = now()" : "") +
+    PgResult r = c_.exec(std::string("UPDATE qx_tables SET reccount = 0") + (stamp_ ? ", changed = clock_timestamp()" : "") +
                              " WHERE tab = $1",
                          {{name_}}, w);
     if (r.affected() != 1) fail(ErrorKind::Write, "ZAP " + name_ + ": the table is gone from the server's catalogue", name_);

@@ -55,6 +55,14 @@ class ServerTable : public RecordCursor {
   // the file's own date; nullopt when the table is not on the server or
   // its catalogue keeps no stamp for it.
   static std::optional<std::int64_t> changedAt(PgConnection& c, const std::string& name);
+  // The stamp and whether it is settled: its minute is over, so that any
+  // later change of the table moves it (a stamp of the current minute may
+  // stay as it is through further writes of that minute).
+  struct Stamp {
+    std::int64_t seconds = 0;
+    bool settled = false;
+  };
+  static std::optional<Stamp> changeStamp(PgConnection& c, const std::string& name);
   // Removes a table; false when there was none.
   static bool drop(PgConnection& c, const std::string& name);
 

@@ -25,6 +25,7 @@
 #include "platform/server/cursor.h"
 #include "platform/server/names.h"
 #include "platform/server/pg.h"
+#include "platform/server/server_table.h"
 #include "platform/table/server_data.h"
 
 namespace qx::server {
@@ -59,6 +60,7 @@ class ServerSession {
   // The change stamp of a table by path (ServerTable::changedAt); nullopt
   // when it is not on the server or keeps none.
   std::optional<std::int64_t> changed(std::string_view path);
+  std::optional<ServerTable::Stamp> changeStamp(std::string_view path);
 
  private:
   ConnectSettings settings_;

@@ -192,12 +192,13 @@ TransferResult upload(ServerSession& s, const std::string& dbfPath, const std::v
       copy.send(buf);
       copy.end();
     }
-    // The change stamp: the file's own date (else the upload's time).
+    // The change stamp: the file's own date (else the upload's time; never
+    // later than the server's clock).
     const auto geschrieben = os::lastWriteTime(table::withExtension(dbfPath, ".DBF"));
     const std::string stamp =
         geschrieben ? std::to_string(std::chrono::duration_cast<std::chrono::seconds>(geschrieben->time_since_epoch()).count())
                     : std::string();
-    c->exec("UPDATE qx_tables SET reccount = $2::integer, changed = COALESCE(to_timestamp($3::bigint), now()) "
+    c->exec("UPDATE qx_tables SET reccount = $2::integer, changed = LEAST(COALESCE(to_timestamp($3::bigint), now()), now()) "
             "WHERE tab = $1",
             {{name}, {std::to_string(count)}, stamp.empty() ? PgParam{} : PgParam{stamp}}, what);
     c->exec("COMMIT", what);

@@ -108,7 +108,7 @@ class ServerKopie : public FibuDemo {
     const auto r = eval({"DBCLOSEALL()", "LEN(QxADSUploadFirma())"}, 240);
     env_.set("QX_DRIVE_R", ntx_);
     if (r.size() != 2u || std::atoi(r[1].c_str()) <= 100) {
-      ADD_FAILURE() << "the demo's upload into the template failed (a run stopped after 240 s leaves no output):\n"
+      ADD_FAILURE() << "the demo's upload into the template failed (a run stopped at its time limit leaves no output):\n"
                     << output_;
       return {};
     }

@@ -23,6 +23,7 @@
 // after its log was made, so every period from the start year on counts as
 // stale and is built again.  The logs themselves stay the build's own
 // tables in the folders.
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -41,6 +42,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/table/bulk.h"
 #include "platform/table/error.h"
@@ -190,9 +192,9 @@ std::string letzter(const std::string& art) { return art.empty() ? std::string("
 // journal (dates, then times as texts of one day).
 bool veraltet(const std::string& dir) {
   if (Qxfile(dir + "QXBLOG.OK") || !Qxfile(dir + "QXBLOG.DBF")) return true;
-  // (a journal on the server: no date to compare, so it may be newer; a
-  // folder file left from before the switch says nothing about it)
-  if (amServer()) return true;
+  // (a journal on the server: its change stamp there; without one it may
+  // be newer; a folder file left from before the switch says nothing)
+  if (amServer()) return serverJournalNeuer(dir).value_or(true);
   const std::int32_t b = Qxfiledate(dir + "QXBUCH.DBF"), l = Qxfiledate(dir + "QXBLOG.DBF");
   if (b > l) return true;
   return b == l && Qxfiletime(dir + "QXBUCH.DBF") > Qxfiletime(dir + "QXBLOG.DBF");
@@ -229,6 +231,14 @@ table::WorkArea* exaktAnlegen(const std::string& datei, const table::Structure& 
   } catch (const table::TableError&) {
     return nullptr;
   }
+}
+
+std::optional<bool> serverJournalNeuer(const std::string& dir) {
+  const auto log = os::lastWriteTime(QxGetDir(dir + "QXBLOG.DBF"));
+  if (!log) return std::nullopt;
+  const auto stand = ads::ServerChanged(QxGetDir(dir + "QXBUCH.DBF"));
+  if (!stand) return std::nullopt;
+  return *stand > std::chrono::duration_cast<std::chrono::seconds>(log->time_since_epoch()).count();
 }
 
 void BLOG_Fehler(std::string_view text, bool anhaengen) {
@@ -447,11 +457,14 @@ void BLOG_CreateWerte(std::string_view erstePeriode) {
     // the marker first: a period whose log is not complete stays marked
     strfile(satz::dateNow() + " " + satz::timeNow(), dir + "QXBLOG.OK", false);
     std::error_code ec;
-    // the journal's date as the build begins to read it (a server table
-    // has none)
+    // the journal's date as the build begins to read it (on the server its
+    // change stamp, and whether any later change must move it)
     const bool server = amServer();
     const std::string journal = nativ(dir + "QXBUCH.DBF");
     const auto stand = server ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(journal, ec);
+    bool serverFest = false;
+    const std::optional<std::int64_t> serverStand =
+        server ? ads::ServerChanged(QxGetDir(dir + "QXBUCH.DBF"), &serverFest) : std::nullopt;
     if (ec) {
       BLOG_Fehler(dir + "QXBUCH.DBF kann nicht gelesen werden !");
       table::selectArea(info.number());
@@ -499,6 +512,12 @@ void BLOG_CreateWerte(std::string_view erstePeriode) {
     closedbf("BUCH");
     closedbf("BLOG");
     if (!server) std::filesystem::last_write_time(nativ(dir + "QXBLOG.DBF"), stand, ec);
+    // A stamp of the current minute may stay through a later change of
+    // that minute: the log is then left a second older, so it counts as
+    // stale until a build reads a settled stamp.
+    if (serverStand)
+      os::setLastWriteTime(QxGetDir(dir + "QXBLOG.DBF"),
+                           os::FileTime(std::chrono::seconds(*serverStand - (serverFest ? 0 : 1))), ec);
     QxFErase(dir + "QXBLOG.OK");
     table::selectArea(info.number());
     info.setOrder(1);

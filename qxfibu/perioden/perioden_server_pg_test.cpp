@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -22,10 +23,17 @@ namespace fs = std::filesystem;
 class ServerFestschreibung : public ServerFirma {
  protected:
   std::vector<std::string> evalMitUebertragung(const std::vector<std::string>& texts) {
-    std::vector<std::string> argv = {"timeout", "60", "env",
-                                     "LD_PRELOAD=" + std::string(QX_BINARY_DIR) + "/bin/libqxfibu_uebertragung_test.so",
-                                     std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:", "/TEMP=R:\\QX5\\TEMP\\",
-                                     "qxopen(\"QXOPEN.INI\", \"\")"};
+    std::vector<std::string> argv = {"timeout", zeitLimit(60), "env",
+                                     "LD_PRELOAD=" + std::string(QX_BINARY_DIR) + "/bin/libqxfibu_uebertragung_test.so"};
+#if defined(__SANITIZE_ADDRESS__)
+    // The stand-in is preloaded before the address sanitizer's runtime,
+    // which the program links first; its link-order check would refuse
+    // that, though the stand-in replaces none of the runtime's functions.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    argv.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0");
+#endif
+    argv.push_back(std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval");
+    argv.insert(argv.end(), {"/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"});
     argv.insert(argv.end(), texts.begin(), texts.end());
     output_.clear();
     os::test::runProgram(argv, output_, false);
@@ -298,14 +306,31 @@ TEST_F(ServerFirma, TheIndexRunConvertsAJournalOnTheServer) {
   EXPECT_EQ(r[7].substr(r[7].size() - 3), " 3\"") << output_;
 }
 
+// Sets the change stamp of every period journal on the server (a time as
+// SQL gives it).
+void journalStempel(server::ConnectSettings s, const std::string& datenbank, const std::string& zeit,
+                    const std::string& nurSchema = {}) {
+  s.database = datenbank;
+  server::PgConnection c(s);
+  const server::PgResult r =
+      c.exec("SELECT table_schema FROM information_schema.tables WHERE table_name = 'qx_tables' ORDER BY 1", "test");
+  for (int i = 0; i < r.rows(); ++i) {
+    const std::string schema(r.get(i, 0));
+    if (nurSchema.empty() || schema == nurSchema)
+      c.exec("UPDATE " + c.identifier(schema) + ".qx_tables SET changed = " + zeit + " WHERE tab = 'QXBUCH'", "test");
+  }
+}
+
 // The retro-dated open-item log built on both copies gives the same yearly
-// log.  On the server the journals have no file date, so a second build
-// cannot tell them unchanged and starts again from the first period; the
-// folder's build has nothing left to do.
+// log, and a second look finds every log current on both: on the server
+// by the journals' change stamps, which the build gave the logs as their
+// file times.  A stamp whose minute is not over (here one ahead of the
+// server's clock) leaves its log stale, as a posting does.
 TEST_F(ServerFirma, TheOpenItemLogIsBuiltFromTheServersJournals) {
   ASSERT_GT(ohnePeriodenDateien(srv_.path()), 10u);
   const std::string ordnungen = journalOrdnungen(settings_, database_);
   ASSERT_NE(ordnungen.find("202411"), std::string::npos) << ordnungen;
+  journalStempel(settings_, database_, "to_timestamp(1577934240)");
   const std::vector<std::string> bau = {
       "cNachtlaufText := '', okNachtlaufRot := .F., BLOG_Create('2024'), cNachtlaufText + IF(okNachtlaufRot, '!', '')",
       "QxMemoRead(cQXLaufwerk + cQXVerzeichniss + 'QXBLOG.LOG')",
@@ -323,7 +348,7 @@ TEST_F(ServerFirma, TheOpenItemLogIsBuiltFromTheServersJournals) {
     EXPECT_EQ((*l)[5].find("Falsch oder Alt"), std::string::npos) << (*l)[5];
   }
   EXPECT_EQ(r.first[2], "\"XXXXXXX\"");
-  EXPECT_EQ(r.second[2], "\"202401\"");
+  EXPECT_EQ(r.second[2], "\"XXXXXXX\"") << r.second[1];
   EXPECT_GT(r.first[3].size(), 50u) << ntxAusgabe_;
   gleicheSaetze("QXBLOG24", r.first[3], r.second[3]);
   // the journals on the server keep the orders they had; the build's own
@@ -331,6 +356,17 @@ TEST_F(ServerFirma, TheOpenItemLogIsBuiltFromTheServersJournals) {
   EXPECT_EQ(journalOrdnungen(settings_, database_), ordnungen);
   EXPECT_EQ(ordnungen.find("TESTBLOG"), std::string::npos) << ordnungen;
   EXPECT_FALSE(fs::exists(fs::path(srv_.path()) / "QX5/TEMP/QXBLOGBU"));
+
+  journalStempel(settings_, database_, "now() + interval '1 hour'",
+                 server::schemaOf("R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF"));
+  std::vector<std::string> n;
+  aufServer([&] {
+    n = eval({"BLOG_Create('2024'), BLOG_Get_AbPeriode('2024')", buchungen("202411"), "BLOG_Get_AbPeriode('2024')"});
+  });
+  ASSERT_EQ(n.size(), 3u) << output_;
+  EXPECT_EQ(n[0], "\"202412\"") << output_;
+  EXPECT_EQ(n[1], "\"gebucht\"") << output_;
+  EXPECT_EQ(n[2], "\"202411\"") << output_;
 }
 
 }  // namespace

@@ -513,11 +513,15 @@ bool ServerExistsFor(const Value& firmaIni, const std::string& path) {
   }
 }
 
-std::optional<std::int64_t> ServerChanged(const std::string& path) {
+std::optional<std::int64_t> ServerChanged(const std::string& path, bool* settled) {
+  if (settled) *settled = false;
   auto s = openerSession();
   if (!s) return std::nullopt;
   try {
-    return s->changed(path);
+    const auto st = s->changeStamp(path);
+    if (!st) return std::nullopt;
+    if (settled) *settled = st->settled;
+    return st->seconds;
   } catch (const table::TableError& e) {
     table::raiseTableError(e, "QXADSCHANGED");
   }

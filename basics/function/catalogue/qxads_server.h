@@ -81,8 +81,9 @@ void ServerExchange(const std::string& path, const std::string& successorPath, c
 // the minute: the last append, write, pack or zap, an uploaded table's file
 // date) through the connected company's session; nullopt when there is no
 // session, the table is not on the server or keeps no stamp.  Failures
-// raise runtime errors naming the table.
-std::optional<std::int64_t> ServerChanged(const std::string& path);
+// raise runtime errors naming the table.  settled, when given: the stamp's
+// minute is over, so any later change of the table moves it.
+std::optional<std::int64_t> ServerChanged(const std::string& path, bool* settled = nullptr);
 // Another company's tables, by that company's own INI (its aINIFirma as
 // read from its folder): does it work on a database server (ADS "ON" or
 // "DEF" with ADS-HOST named)?  Its table by path opened on its server, in
