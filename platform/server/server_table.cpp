@@ -375,8 +375,10 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
   Transaction tx(c, "CREATE " + name);
   c.exec(
       "CREATE TABLE IF NOT EXISTS qx_tables (tab text PRIMARY KEY, structure text NOT NULL, "
-      "orders text NOT NULL, reccount integer NOT NULL DEFAULT 0)",
+      "orders text NOT NULL, reccount integer NOT NULL DEFAULT 0, changed timestamptz)",
       "CREATE " + name);
+  // (a catalogue made before the change stamp gets it)
+  c.exec("ALTER TABLE qx_tables ADD COLUMN IF NOT EXISTS changed timestamptz", "CREATE " + name);
   c.exec("DROP TABLE IF EXISTS " + t.qname_, "CREATE " + name);
   c.exec("DELETE FROM qx_tables WHERE tab = $1", {{name}}, "CREATE " + name);
   std::string ddl = "CREATE TABLE " + t.qname_ + " (qx_recno integer PRIMARY KEY, qx_deleted boolean NOT NULL DEFAULT false";
@@ -392,16 +394,34 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
     c.exec("CREATE INDEX " + c.identifier(name + "_" + k) + " ON " + t.qname_ + " (" + k + ", qx_recno)",
            "CREATE " + name);
   }
-  c.exec("INSERT INTO qx_tables (tab, structure, orders, reccount) VALUES ($1, $2, $3, 0)",
+  c.exec("INSERT INTO qx_tables (tab, structure, orders, reccount, changed) VALUES ($1, $2, $3, 0, clock_timestamp())",
          {{name}, {encodeStructure(norm)}, {orderText}}, "CREATE " + name);
   tx.commit();
+}
+
+std::optional<ServerTable::Stamp> ServerTable::changeStamp(PgConnection& c, const std::string& name) {
+  if (!validName(name)) return std::nullopt;
+  // (read through the row as a whole: a catalogue made before the stamp
+  // has no such column)
+  PgResult r = c.run("SELECT floor(extract(epoch FROM s))::bigint, date_trunc('minute', s) < date_trunc('minute', "
+                     "clock_timestamp()) FROM (SELECT (to_jsonb(t) ->> 'changed')::timestamptz AS s FROM qx_tables t "
+                     "WHERE tab = $1) x",
+                     {{name}}, "CHANGED " + name);
+  if (r.rows() != 1 || r.isNull(0, 0)) return std::nullopt;
+  return Stamp{std::strtoll(std::string(r.get(0, 0)).c_str(), nullptr, 10), r.get(0, 1) == "t"};
+}
+
+std::optional<std::int64_t> ServerTable::changedAt(PgConnection& c, const std::string& name) {
+  const auto s = changeStamp(c, name);
+  if (!s) return std::nullopt;
+  return s->seconds;
 }
 
 bool ServerTable::drop(PgConnection& c, const std::string& name) {
   if (!validName(name)) return false;
   Transaction tx(c, "DROP " + name);
   c.exec("CREATE TABLE IF NOT EXISTS qx_tables (tab text PRIMARY KEY, structure text NOT NULL, "
-         "orders text NOT NULL, reccount integer NOT NULL DEFAULT 0)",
+         "orders text NOT NULL, reccount integer NOT NULL DEFAULT 0, changed timestamptz)",
          "DROP " + name);
   PgResult r = c.exec("DELETE FROM qx_tables WHERE tab = $1", {{name}}, "DROP " + name);
   c.exec("DROP TABLE IF EXISTS " + c.identifier(name), "DROP " + name);
@@ -412,14 +432,29 @@ bool ServerTable::drop(PgConnection& c, const std::string& name) {
 std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::string& name) {
   if (!validName(name))
     fail(ErrorKind::Open, "Table name " + name + " is not a server table name (letters, digits, _)", name);
-  // The catalogue's presence and the schema (for the lock key) in one
-  // question, the table's row in a second.
-  PgResult cat = c.run("SELECT to_regclass('qx_tables') IS NOT NULL, current_schema()", {}, "OPEN " + name);
+  // The catalogue's presence, the schema (for the lock key) and whether
+  // the catalogue has the change stamp in one question, the table's row in
+  // a second.
+  PgResult cat = c.run("SELECT to_regclass('qx_tables') IS NOT NULL, current_schema(), EXISTS (SELECT 1 FROM "
+                       "pg_attribute WHERE attrelid = to_regclass('qx_tables') AND attname = 'changed' AND NOT "
+                       "attisdropped)",
+                       {}, "OPEN " + name);
   PgResult r;
   if (cat.rows() == 1 && cat.get(0, 0) == "t")
     r = c.run("SELECT structure, orders FROM qx_tables WHERE tab = $1", {{name}}, "OPEN " + name);
   if (r.rows() != 1) fail(ErrorKind::Open, "Table " + name + " does not exist on the database server", name);
   std::unique_ptr<ServerTable> t(new ServerTable(c, name));
+  t->stamp_ = cat.get(0, 2) == "t";
+  if (!t->stamp_) {
+    // A catalogue made before the change stamp gets it (a column without
+    // a default: no rewrite).  A user who may not change the catalogue
+    // works on without it.
+    try {
+      c.exec("ALTER TABLE qx_tables ADD COLUMN IF NOT EXISTS changed timestamptz", "OPEN " + name);
+      t->stamp_ = true;
+    } catch (const table::TableError&) {
+    }
+  }
   for (const std::string& line : splitLines(r.get(0, 0))) {
     auto p = splitBy(line, ';', 4);
     if (p.size() != 4 || p[1].size() != 1)
@@ -932,8 +967,8 @@ const std::string& ServerTable::appendSql(bool takeShared) const {
   const std::string lockCall = tableLock_ ? "true" : "pg_try_advisory_lock(" + k + ", qx_recno)";
   sql = std::string("WITH ") +
         (takeShared ? "l AS MATERIALIZED (SELECT pg_try_advisory_lock_shared(" + k + ", 0) AS ok), " : "") +
-        "c AS (UPDATE qx_tables SET reccount = reccount + 1 WHERE tab = $1" +
-        (takeShared ? " AND (SELECT ok FROM l)" : "") +
+        "c AS (UPDATE qx_tables SET reccount = reccount + 1" + (stamp_ ? ", changed = clock_timestamp()" : "") +
+        " WHERE tab = $1" + (takeShared ? " AND (SELECT ok FROM l)" : "") +
         " RETURNING reccount) "
         "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno, " + lockCall;
   return sql;
@@ -991,9 +1026,17 @@ PgStatement ServerTable::writeStatement() const {
     for (std::size_t i = 0; i < orders_.size(); ++i)
       set += ", qx_key" + std::to_string(i + 1) + " = $" + std::to_string(n++) + "::bytea";
     writeSql_ = "UPDATE " + qname_ + " SET " + set + " WHERE qx_recno = $" + std::to_string(n) + "::integer";
+    // The change stamp to the minute: set only when it is older than the
+    // current minute, so most writes only read the catalogue row and
+    // clerks do not queue on it.
+    if (stamp_)
+      writeSql_ = "WITH s AS (UPDATE qx_tables SET changed = clock_timestamp() WHERE tab = $" + std::to_string(n + 1) +
+                  " AND (changed IS NULL OR changed < date_trunc('minute', clock_timestamp()))) " + writeSql_;
   }
   PgStatement st{writeSql_, valueParams()};
   st.params.push_back({std::to_string(recno_)});
+  // (the catalogue row's name after the record number, for the stamp)
+  if (stamp_) st.params.push_back({name_});
   return st;
 }
 
@@ -1094,7 +1137,9 @@ void ServerTable::pack() {
             "(ORDER BY qx_recno) AS nr FROM " + qname_ + ") n WHERE t.qx_recno = n.alt",
             w);
     c_.exec("UPDATE " + qname_ + " SET qx_recno = -qx_recno", w);
-    c_.exec("UPDATE qx_tables SET reccount = (SELECT count(*) FROM " + qname_ + ") WHERE tab = $1", {{name_}}, w);
+    c_.exec("UPDATE qx_tables SET reccount = (SELECT count(*) FROM " + qname_ + ")" +
+                (stamp_ ? ", changed = clock_timestamp()" : "") + " WHERE tab = $1",
+            {{name_}}, w);
     tx.commit();
   }
   goTop();
@@ -1110,7 +1155,9 @@ void ServerTable::zap() {
     Transaction tx(c_, w);
     c_.exec("LOCK TABLE " + qname_ + " IN EXCLUSIVE MODE", w);
     c_.exec("DELETE FROM " + qname_, w);
-    PgResult r = c_.exec("UPDATE qx_tables SET reccount = 0 WHERE tab = $1", {{name_}}, w);
+    PgResult r = c_.exec(std::string("UPDATE qx_tables SET reccount = 0") + (stamp_ ? ", changed = clock_timestamp()" : "") +
+                             " WHERE tab = $1",
+                         {{name_}}, w);
     if (r.affected() != 1) fail(ErrorKind::Write, "ZAP " + name_ + ": the table is gone from the server's catalogue", name_);
     tx.commit();
   }

@@ -50,6 +50,19 @@ class ServerTable : public RecordCursor {
   // name (FNV-1a) in the positive range.  Key 2 is 0 for the table lock,
   // -1 for the use lock of an open, else the record number.
   static std::int32_t lockKeyOf(const std::string& schema, const std::string& table);
+  // The table's change stamp (seconds since 1970 UTC, to the minute): made
+  // by create, set by every append, write, pack and zap, by an upload to
+  // the file's own date; nullopt when the table is not on the server or
+  // its catalogue keeps no stamp for it.
+  static std::optional<std::int64_t> changedAt(PgConnection& c, const std::string& name);
+  // The stamp and whether it is settled: its minute is over, so that any
+  // later change of the table moves it (a stamp of the current minute may
+  // stay as it is through further writes of that minute).
+  struct Stamp {
+    std::int64_t seconds = 0;
+    bool settled = false;
+  };
+  static std::optional<Stamp> changeStamp(PgConnection& c, const std::string& name);
   // Removes a table; false when there was none.
   static bool drop(PgConnection& c, const std::string& name);
 
@@ -227,6 +240,7 @@ class ServerTable : public RecordCursor {
   std::vector<std::uint32_t> locks_;
   bool tableLock_ = false, sharedLock_ = false;
   bool useLock_ = false, useExclusive_ = false;
+  bool stamp_ = false;  // the catalogue keeps the change stamp
   bool tryLock(const std::string& key2, bool shared);
   void release(const std::string& key2, bool shared);
 };

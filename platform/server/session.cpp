@@ -186,6 +186,17 @@ bool ServerSession::exists(std::string_view path) {
   return t.rows() > 0;
 }
 
+std::optional<std::int64_t> ServerSession::changed(std::string_view path) {
+  const auto s = changeStamp(path);
+  if (!s) return std::nullopt;
+  return s->seconds;
+}
+
+std::optional<ServerTable::Stamp> ServerSession::changeStamp(std::string_view path) {
+  if (!exists(path)) return std::nullopt;
+  return ServerTable::changeStamp(*connectionFor(path), tableOf(path));
+}
+
 void installOpener(std::shared_ptr<ServerSession> session) {
   if (!session) {
     table::setServerOpener({});

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +25,7 @@
 #include "platform/server/cursor.h"
 #include "platform/server/names.h"
 #include "platform/server/pg.h"
+#include "platform/server/server_table.h"
 #include "platform/table/server_data.h"
 
 namespace qx::server {
@@ -55,6 +57,10 @@ class ServerSession {
   // Creates a table by path (replacing one of that name) with its orders.
   void create(std::string_view path, const table::Structure& s, const std::vector<OrderDef>& orders = {});
   bool exists(std::string_view path);
+  // The change stamp of a table by path (ServerTable::changedAt); nullopt
+  // when it is not on the server or keeps none.
+  std::optional<std::int64_t> changed(std::string_view path);
+  std::optional<ServerTable::Stamp> changeStamp(std::string_view path);
 
  private:
   ConnectSettings settings_;

@@ -1,11 +1,13 @@
 #include "platform/server/transfer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 
 #include "platform/os/codepage.h"
 #include "platform/os/file.h"
+#include "platform/os/fileops.h"
 #include "platform/server/server_table.h"
 #include "platform/table/error.h"
 #include "platform/table/ntx.h"
@@ -190,7 +192,15 @@ TransferResult upload(ServerSession& s, const std::string& dbfPath, const std::v
       copy.send(buf);
       copy.end();
     }
-    c->exec("UPDATE qx_tables SET reccount = $2::integer WHERE tab = $1", {{name}, {std::to_string(count)}}, what);
+    // The change stamp: the file's own date (else the upload's time; never
+    // later than the server's clock).
+    const auto geschrieben = os::lastWriteTime(table::withExtension(dbfPath, ".DBF"));
+    const std::string stamp =
+        geschrieben ? std::to_string(std::chrono::duration_cast<std::chrono::seconds>(geschrieben->time_since_epoch()).count())
+                    : std::string();
+    c->exec("UPDATE qx_tables SET reccount = $2::integer, changed = LEAST(COALESCE(to_timestamp($3::bigint), now()), now()) "
+            "WHERE tab = $1",
+            {{name}, {std::to_string(count)}, stamp.empty() ? PgParam{} : PgParam{stamp}}, what);
     c->exec("COMMIT", what);
     inTransaction = false;
     res.records = count;
@@ -356,6 +366,45 @@ TransferResult download(ServerSession& s, const std::string& serverPath, const s
   }
   table::closeArea();
   return res;
+}
+
+void exchange(ServerSession& s, const std::string& path, const std::string& successorPath,
+              const std::string& backupPath) {
+  const std::string name = tableOf(path), successor = tableOf(successorPath), backup = tableOf(backupPath);
+  const std::string what = "EXCHANGE " + name;
+  if (schemaOf(path) != schemaOf(successorPath) || schemaOf(path) != schemaOf(backupPath))
+    fail(ErrorKind::Argument, what + ": the successor and the backup must lie in the table's folder", name);
+  if (name == successor || name == backup || successor == backup)
+    fail(ErrorKind::Argument, what + ": the table, its successor and its backup need three names", name);
+  std::shared_ptr<PgConnection> c = s.connectionFor(path);
+  // A table's name, its catalogue row and its indexes (named after it)
+  // take the new name.
+  auto rename = [&](const std::string& from, const std::string& to) {
+    PgResult idx = c->exec("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() AND tablename = $1",
+                           {{from}}, what);
+    c->exec("ALTER TABLE " + c->identifier(from) + " RENAME TO " + c->identifier(to), what);
+    for (int i = 0; i < idx.rows(); ++i) {
+      const std::string n(idx.get(i, 0));
+      if (n.rfind(from + "_", 0) != 0) continue;
+      c->exec("ALTER INDEX " + c->identifier(n) + " RENAME TO " + c->identifier(to + n.substr(from.size())), what);
+    }
+    PgResult r = c->exec("UPDATE qx_tables SET tab = $2 WHERE tab = $1", {{from}, {to}}, what);
+    if (r.affected() != 1) fail(ErrorKind::Open, what + ": table " + from + " is not on the database server", from);
+  };
+  bool inTransaction = false;
+  try {
+    c->exec("BEGIN", what);
+    inTransaction = true;
+    c->exec("DELETE FROM qx_tables WHERE tab = $1", {{backup}}, what);
+    c->exec("DROP TABLE IF EXISTS " + c->identifier(backup), what);
+    rename(name, backup);
+    rename(successor, name);
+    c->exec("COMMIT", what);
+    inTransaction = false;
+  } catch (...) {
+    if (inTransaction) PQclear(PQexec(c->raw(), "ROLLBACK"));
+    throw;
+  }
 }
 
 }  // namespace qx::server

@@ -39,4 +39,14 @@ TransferResult upload(ServerSession& s, const std::string& dbfPath, const std::v
 // (replaced; the NTX files beside it).  Throws TableError naming the table.
 TransferResult download(ServerSession& s, const std::string& serverPath, const std::string& targetDbf);
 
+// Puts the server table of successorPath in the place of the table of
+// path, in one server transaction: the table becomes the table of
+// backupPath (a table of that name is replaced) and the successor takes
+// its name, with its records, orders and count.  The three paths lie in
+// one folder.  The caller keeps other sessions out of the table (it holds
+// it open alone).  Throws TableError naming the table; on failure nothing
+// has changed.
+void exchange(ServerSession& s, const std::string& path, const std::string& successorPath,
+              const std::string& backupPath);
+
 }  // namespace qx::server

@@ -1,6 +1,9 @@
 #include "qxfibu/common/ablage.h"
 
+#include "basics/function/catalogue/qxads_server.h"
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/ini/ini.h"
+#include "platform/os/fileops.h"
 #include "platform/table/workarea.h"
 
 namespace qx::fibu {
@@ -18,5 +21,28 @@ std::string periodenEngine() {
 bool vorhanden(const std::string& datei) { return vorhanden(datei, amServer()); }
 
 bool vorhanden(const std::string& datei, bool server) { return server ? Qxfile(datei, true) : Qxfile(datei); }
+
+FirmenAblage::FirmenAblage(const std::string& firmenDir, bool eigene) : eigene_(eigene) {
+  if (eigene_) {
+    server_ = amServer();
+    return;
+  }
+  std::string ini = firmenDir;
+  if (!ini.empty() && ini.back() != '\\') ini += '\\';
+  ini += "QXFIRMA.INI";
+  if (!os::exists(QxGetDir(ini))) return;
+  ini_ = INIRead(ini);
+  server_ = ini_.isArray() && ads::ServerCompany(ini_);
+}
+
+bool FirmenAblage::vorhanden(const std::string& datei) const {
+  if (eigene_) return fibu::vorhanden(datei, server_);
+  return server_ ? ads::ServerExistsFor(ini_, QxGetDir(datei)) : Qxfile(datei);
+}
+
+table::WorkArea* FirmenAblage::oeffnen(const std::string& datei, const std::string& alias) const {
+  if (server_ && !eigene_) return ads::ServerOpenFor(ini_, QxGetDir(datei), alias);
+  return table::useArea(true, server_ ? periodenEngine() : std::string("DBFNTX"), datei, alias, true, true);
+}
 
 }  // namespace qx::fibu

@@ -222,17 +222,17 @@ void ListeFor_Ermitteln(long long, const std::string&, const std::string& cDir, 
   else if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = satz::publicText("cQXLaufwerk") + dir;
   if (!dir.empty() && dir.back() != '\\') dir += '\\';
   const std::string datei = dir + (lOffen ? "QXRECH.DBF" : "QXALTR.DBF");
-  // The open company's items on a server company are read there (its folder
-  // may hold no file, or a stale one); a consolidated company's from its folder.
-  const bool server = amServer() && satz::upper(dir) == satz::upper(firmenOrdner());
+  // The items are read where the company keeps them: a server company's on
+  // the server (its folder may hold no file, or a stale one), a
+  // consolidated company's as its own settings say.
+  const FirmenAblage ablage(dir, satz::upper(dir) == satz::upper(firmenOrdner()));
   table::KeepArea keep;
   closedbf("ZWIRECH");
-  if (!vorhanden(datei, server)) {
+  if (!ablage.vorhanden(datei)) {
     QxMsgBox("Datei " + datei + " kann nicht ge\x94" "ffnet werden !");
     return;
   }
-  table::WorkArea* q =
-      table::useArea(true, server ? periodenEngine() : std::string("DBFNTX"), datei, "ZWIRECH", true, true);
+  table::WorkArea* q = ablage.oeffnen(datei, "ZWIRECH");
   if (!q) return;
   struct Zu {
     ~Zu() { closedbf("ZWIRECH"); }

@@ -31,6 +31,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
+#include "qxfibu/common/ablage.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/mahnstufe.h"
 #include "qxfibu/common/tabdef.h"
@@ -68,11 +69,12 @@ struct Wiederherstellen {
 };
 
 // Appends every record of a company's table to the gathered one, field by
-// field name, with the company's number.
-void anhaengen(const std::string& datei, table::WorkArea& ziel, const std::string& firmanr) {
-  if (!Qxfile(datei)) return;
+// field name, with the company's number; read where the company keeps it.
+void anhaengen(const std::string& datei, table::WorkArea& ziel, const std::string& firmanr,
+               const FirmenAblage& ablage) {
+  if (!ablage.vorhanden(datei)) return;
   table::KeepArea keep;
-  table::WorkArea* q = table::useArea(true, "DBFNTX", datei, "OPKONSQ", true, true);
+  table::WorkArea* q = ablage.oeffnen(datei, "OPKONSQ");
   if (!q) return;
   const table::Structure s = ziel.structure();
   std::vector<std::pair<int, int>> felder;
@@ -148,9 +150,10 @@ bool konsolidieren(const Value& firmen, Wiederherstellen& zurueck) {
     char zeile[24];
     std::snprintf(zeile, sizeof zeile, "%3zu", n);
     QxProgressSet(0, std::string(zeile) + "Firma " + trim(feld(*firma, "NAME")));
-    anhaengen(dir + "QXRECH.DBF", satz::areaOf("RECH", "QXLISTEOPDRUCK"), nr);
-    anhaengen(dir + "QXADR.DBF", satz::areaOf("ADR", "QXLISTEOPDRUCK"), nr);
-    anhaengen(dir + "QXKTO.DBF", satz::areaOf("KTO", "QXLISTEOPDRUCK"), nr);
+    const FirmenAblage ablage(dir, satz::upper(dir) == satz::upper(firmenOrdner()));
+    anhaengen(dir + "QXRECH.DBF", satz::areaOf("RECH", "QXLISTEOPDRUCK"), nr, ablage);
+    anhaengen(dir + "QXADR.DBF", satz::areaOf("ADR", "QXLISTEOPDRUCK"), nr, ablage);
+    anhaengen(dir + "QXKTO.DBF", satz::areaOf("KTO", "QXLISTEOPDRUCK"), nr, ablage);
   }
   return true;
 }

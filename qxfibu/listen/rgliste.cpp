@@ -77,10 +77,10 @@ void splitIndex(table::WorkArea& split, const std::string& ntx) {
   split.setOrder(1);
 }
 
-// One pass over a company's item table into ZWIWERTE; `server`: the
-// tables are the company's on the database server.
+// One pass over a company's item table into ZWIWERTE, read where the
+// company keeps its tables.
 void sammeln(const std::string& rechDatei, const std::string& splitDatei, const std::string& firmanr, bool offen,
-             const std::string& firmaName, bool server) {
+             const std::string& firmaName, const FirmenAblage& ablage) {
   table::KeepArea keep;
   closedbf("ZWIRECH");
   closedbf("ZWISPLIT");
@@ -90,13 +90,11 @@ void sammeln(const std::string& rechDatei, const std::string& splitDatei, const 
       closedbf("ZWISPLIT");
     }
   } zu;
-  const std::string engine = server ? periodenEngine() : std::string("DBFNTX");
-  if (!vorhanden(rechDatei + ".DBF", server)) return;
-  if (vorhanden(splitDatei + ".DBF", server)) {
-    if (table::WorkArea* s = table::useArea(true, engine, splitDatei + ".DBF", "ZWISPLIT", true, true))
-      splitIndex(*s, splitDatei + ".NTX");
+  if (!ablage.vorhanden(rechDatei + ".DBF")) return;
+  if (ablage.vorhanden(splitDatei + ".DBF")) {
+    if (table::WorkArea* s = ablage.oeffnen(splitDatei + ".DBF", "ZWISPLIT")) splitIndex(*s, splitDatei + ".NTX");
   }
-  table::WorkArea* q = table::useArea(true, engine, rechDatei + ".DBF", "ZWIRECH", true, true);
+  table::WorkArea* q = ablage.oeffnen(rechDatei + ".DBF", "ZWIRECH");
   if (!q) return;
   q->orderListClear();
   table::WorkArea& ziel = satz::areaOf("ZWIWERTE", "LISTERG_ERMITTELN");
@@ -182,10 +180,10 @@ void ListeRg_Ermitteln(long long nFirma, const std::string& cFirma, const std::s
   else if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = satz::publicText("cQXLaufwerk") + dir;
   if (!dir.empty() && dir.back() != '\\') dir += '\\';
   // The open company's items on the database server are read there; a
-  // company of the consolidation is read from its folder.
-  const bool server = amServer() && satz::upper(dir) == satz::upper(firmenOrdner());
-  sammeln(dir + "QXRECH", dir + "QXSPLIT", firmanr, true, cFirma, server);
-  sammeln(dir + "QXALTR", dir + "QXALTS", firmanr, false, cFirma, server);
+  // company of the consolidation where its own settings keep them.
+  const FirmenAblage ablage(dir, satz::upper(dir) == satz::upper(firmenOrdner()));
+  sammeln(dir + "QXRECH", dir + "QXSPLIT", firmanr, true, cFirma, ablage);
+  sammeln(dir + "QXALTR", dir + "QXALTS", firmanr, false, cFirma, ablage);
 }
 
 int ListeRg_Druck(long long nRgWahl) {

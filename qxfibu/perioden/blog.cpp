@@ -23,6 +23,7 @@
 // after its log was made, so every period from the start year on counts as
 // stale and is built again.  The logs themselves stay the build's own
 // tables in the folders.
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -30,6 +31,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "basics/function/catalogue/qxads_server.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/records/dbfclose.h"
@@ -40,6 +42,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/table/bulk.h"
 #include "platform/table/error.h"
@@ -189,9 +192,9 @@ std::string letzter(const std::string& art) { return art.empty() ? std::string("
 // journal (dates, then times as texts of one day).
 bool veraltet(const std::string& dir) {
   if (Qxfile(dir + "QXBLOG.OK") || !Qxfile(dir + "QXBLOG.DBF")) return true;
-  // (a journal on the server: no date to compare, so it may be newer; a
-  // folder file left from before the switch says nothing about it)
-  if (amServer()) return true;
+  // (a journal on the server: its change stamp there; without one it may
+  // be newer; a folder file left from before the switch says nothing)
+  if (amServer()) return serverJournalNeuer(dir).value_or(true);
   const std::int32_t b = Qxfiledate(dir + "QXBUCH.DBF"), l = Qxfiledate(dir + "QXBLOG.DBF");
   if (b > l) return true;
   return b == l && Qxfiletime(dir + "QXBUCH.DBF") > Qxfiletime(dir + "QXBLOG.DBF");
@@ -228,6 +231,14 @@ table::WorkArea* exaktAnlegen(const std::string& datei, const table::Structure& 
   } catch (const table::TableError&) {
     return nullptr;
   }
+}
+
+std::optional<bool> serverJournalNeuer(const std::string& dir) {
+  const auto log = os::lastWriteTime(QxGetDir(dir + "QXBLOG.DBF"));
+  if (!log) return std::nullopt;
+  const auto stand = ads::ServerChanged(QxGetDir(dir + "QXBUCH.DBF"));
+  if (!stand) return std::nullopt;
+  return *stand > std::chrono::duration_cast<std::chrono::seconds>(log->time_since_epoch()).count();
 }
 
 void BLOG_Fehler(std::string_view text, bool anhaengen) {
@@ -372,6 +383,54 @@ void BLOG_CreatePeriode() {
   }
 }
 
+namespace {
+
+// A server journal's records copied to a folder of the clerk's temp folder
+// and opened alone as BUCH (no orders); the area closed and the folder
+// removed again at the end.
+class JournalKopie {
+ public:
+  JournalKopie() = default;
+  JournalKopie(const JournalKopie&) = delete;
+  JournalKopie& operator=(const JournalKopie&) = delete;
+  ~JournalKopie() {
+    if (bereich_) {
+      table::WorkArea* a = table::areaByAlias("BUCH");
+      if (a && a->number() == bereich_) closedbf("BUCH");
+    }
+    if (!ordner_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(nativ(ordner_), ec);
+    }
+  }
+  // The folder of the copy ("" before oeffnen).
+  const std::string& ordner() const { return ordner_; }
+  table::WorkArea* oeffnen(const std::string& dir) {
+    ordner_ = satz::publicText("cQXTemp") + "QXBLOGBU\\";
+    const std::string ziel = ordner_ + "QXBUCH.DBF";
+    try {
+      std::error_code ec;
+      std::filesystem::remove_all(nativ(ordner_), ec);
+      std::filesystem::create_directories(nativ(ordner_), ec);
+      ads::ServerDownload(dir + "QXBUCH.DBF", ziel);
+      table::WorkArea* a = table::useArea(true, "DBFNTX", ziel, "BUCH", false, false);
+      if (a) bereich_ = a->number();
+      return a;
+    } catch (const lang::RuntimeError& e) {
+      BLOG_Fehler(e.what());
+    } catch (const table::TableError& e) {
+      BLOG_Fehler(e.what());
+    }
+    return nullptr;
+  }
+
+ private:
+  std::string ordner_;
+  int bereich_ = 0;
+};
+
+}  // namespace
+
 void BLOG_CreateWerte(std::string_view erstePeriode) {
   table::WorkArea& info = satz::areaOf("INFO", "BLOG_CREATEWERTE");
   const std::string firma = firmenVerzeichnis(), erste = trim(std::string(erstePeriode));
@@ -398,11 +457,14 @@ void BLOG_CreateWerte(std::string_view erstePeriode) {
     // the marker first: a period whose log is not complete stays marked
     strfile(satz::dateNow() + " " + satz::timeNow(), dir + "QXBLOG.OK", false);
     std::error_code ec;
-    // the journal's date as the build begins to read it (a server table
-    // has none)
+    // the journal's date as the build begins to read it (on the server its
+    // change stamp, and whether any later change must move it)
     const bool server = amServer();
     const std::string journal = nativ(dir + "QXBUCH.DBF");
     const auto stand = server ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(journal, ec);
+    bool serverFest = false;
+    const std::optional<std::int64_t> serverStand =
+        server ? ads::ServerChanged(QxGetDir(dir + "QXBUCH.DBF"), &serverFest) : std::nullopt;
     if (ec) {
       BLOG_Fehler(dir + "QXBUCH.DBF kann nicht gelesen werden !");
       table::selectArea(info.number());
@@ -417,9 +479,16 @@ void BLOG_CreateWerte(std::string_view erstePeriode) {
     }
     if (table::areaByAlias("BUCH")) closedbf("BUCH");
     table::WorkArea* buch = nullptr;
+    // On the server the journal is read from a copy of its records in the
+    // clerk's temp folder, which gets the build's order: an order made on
+    // the server would stay a server order of the journal, kept up to date
+    // by every clerk's writes.  The copy keeps the record numbers the log
+    // names; it goes when the period is done, also when the build fails.
+    JournalKopie kopie;
     {
       table::KeepArea keep;
-      if (!opendbf("QXBUCH", "BUCH").empty()) buch = table::areaByAlias("BUCH");
+      if (server) buch = kopie.oeffnen(dir);
+      else if (!opendbf("QXBUCH", "BUCH").empty()) buch = table::areaByAlias("BUCH");
     }
     if (!buch) {
       BLOG_Fehler(dir + "QXBUCH.DBF kann nicht ge\x94" "ffnet werden !");
@@ -431,9 +500,10 @@ void BLOG_CreateWerte(std::string_view erstePeriode) {
     {
       table::KeepArea keep;
       table::selectArea(buch->number());
-      buch->orderCreate(dir + "TESTBLOG", "fil_nr+splitnr", {}, false);
+      const std::string ordnung = (server ? kopie.ordner() : dir) + "TESTBLOG";
+      buch->orderCreate(ordnung, "fil_nr+splitnr", {}, false);
       buch->orderListClear();
-      buch->orderListAdd(dir + "TESTBLOG");
+      buch->orderListAdd(ordnung);
       buch->setOrder(1);
     }
     QxFErase(dir + "QXBLOG.LOG");
@@ -442,6 +512,12 @@ void BLOG_CreateWerte(std::string_view erstePeriode) {
     closedbf("BUCH");
     closedbf("BLOG");
     if (!server) std::filesystem::last_write_time(nativ(dir + "QXBLOG.DBF"), stand, ec);
+    // A stamp of the current minute may stay through a later change of
+    // that minute: the log is then left a second older, so it counts as
+    // stale until a build reads a settled stamp.
+    if (serverStand)
+      os::setLastWriteTime(QxGetDir(dir + "QXBLOG.DBF"),
+                           os::FileTime(std::chrono::seconds(*serverStand - (serverFest ? 0 : 1))), ec);
     QxFErase(dir + "QXBLOG.OK");
     table::selectArea(info.number());
     info.setOrder(1);

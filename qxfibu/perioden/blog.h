@@ -24,6 +24,12 @@ const table::Structure& blogStruktur();
 // never replaced by another name).
 table::WorkArea* exaktAnlegen(const std::string& datei, const table::Structure& s, const std::string& alias);
 
+// On a server company: is the period folder's journal changed since its
+// log QXBLOG.DBF was built?  Its change stamp on the server against the
+// log's file time (which the build sets to the stamp it read); nullopt
+// when the journal keeps no stamp or there is no log.
+std::optional<bool> serverJournalNeuer(const std::string& dir);
+
 void BLOG_Fehler(std::string_view text, bool anhaengen = true);
 // The number of messages since the last start line of QXBLOG.LOG.
 int blogMeldungen();

@@ -82,12 +82,12 @@ bool saldoVon(table::WorkArea* sum, const std::string& schluessel, double& saldo
 }
 
 // A period log missing, interrupted or older than its journal.  A journal
-// on the database server has no file date: its log's age cannot be told
-// there, and only a missing or interrupted log is reported (the build
-// makes every log of a server company again, see blog.cpp).
+// on the database server is compared by its change stamp there; one that
+// keeps no stamp cannot tell the log's age, and only a missing or
+// interrupted log is reported.
 bool veraltet(const std::string& dir) {
   if (Qxfile(dir + "QXBLOG.OK") || !Qxfile(dir + "QXBLOG.DBF")) return true;
-  if (amServer()) return false;
+  if (amServer()) return serverJournalNeuer(dir).value_or(false);
   const std::int32_t b = Qxfiledate(dir + "QXBUCH.DBF"), l = Qxfiledate(dir + "QXBLOG.DBF");
   return b > l || (b == l && Qxfiletime(dir + "QXBUCH.DBF") > Qxfiletime(dir + "QXBLOG.DBF"));
 }

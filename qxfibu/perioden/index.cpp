@@ -15,8 +15,19 @@
 // period keeps its table.  A run stopped between the two renames leaves the
 // backup and the verified successor; the next run finishes the swap.  A
 // period whose journal someone else has open is passed over.
+//
+// On the database server the same conversion runs on a copy of the table's
+// records in the clerk's temp folder; the verified successor goes to the
+// server beside the table (QXBUCHNEU, QXKASBUNEU) and the two are
+// exchanged in one server transaction, the table kept as QXBUCHOLD or
+// QXKASBUALT, the successor with the table's orders.  Until that
+// transaction the table is unchanged; the journal stays held alone
+// throughout.
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
+#include "basics/function/catalogue/qxads_server.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
@@ -29,6 +40,8 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
+#include "platform/table/error.h"
 #include "platform/table/table.h"
 #include "qxfibu/common/lookup.h"
 #include "qxfibu/common/periode.h"
@@ -162,6 +175,73 @@ void tauschBeenden(const std::string& datei, const std::string& neuDatei) {
   if (!Qxfile(datei) && Qxfile(neuDatei)) QxfRename(neuDatei, datei);
 }
 
+// A folder path as the file system names it.
+std::string nativ(const std::string& p) {
+  const os::MappedPath m = os::toNativePath(QxGetDir(p));
+  return m.ok() ? m.path : std::string();
+}
+
+// The conversion of a table on the database server, open alone in `alt`:
+// its records copied to a folder of the clerk's temp folder and converted
+// there as a folder table is (every value read back); the successor
+// uploaded beside the table as `neu` with the table's orders (the upload
+// compares every byte it stored); then, in one server transaction, the
+// successor takes the table's name and the table becomes the backup
+// `sicherung`.  Nothing of the table changes before that transaction, so
+// a failure leaves it as it was; `fehler` gets the server's refusal.
+Umsetzung amServerUmsetzen(table::WorkArea& alt, const std::string& dir, const std::string& name, const std::string& neu,
+                           const std::string& sicherung, const table::Structure& ziel, bool datumDsc,
+                           std::string& fehler) {
+  const std::string temp = satz::publicText("cQXTemp") + "QXUMS\\";
+  const std::string neuDatei = dir + neu + ".DBF";
+  struct Aufraeumen {
+    std::string temp, neuDatei;
+    ~Aufraeumen() {
+      for (const char* a : {"UMSALT", "UMSNTX", "UMSNEU"})
+        if (table::areaByAlias(a)) closedbf(a);
+      for (const std::string& f : {neuDatei, neuDatei.substr(0, neuDatei.size() - 4) + ".DBT"})
+        if (Qxfile(f)) QxFErase(f);
+      std::error_code ec;
+      std::filesystem::remove_all(nativ(temp), ec);
+    }
+  } aufraeumen{temp, neuDatei};
+  std::vector<std::pair<std::string, std::string>> ordnungen;
+  if (const table::ServerData* d = alt.server())
+    for (int i = 1; i <= d->orderCount(); ++i) ordnungen.emplace_back(d->orderName(i), d->orderKey(i));
+  try {
+    std::error_code ec;
+    std::filesystem::remove_all(nativ(temp), ec);
+    std::filesystem::create_directories(nativ(temp + "NTX\\"), ec);
+    std::filesystem::create_directories(nativ(dir), ec);
+    ads::ServerDownload(dir + name + ".DBF", temp + name + ".DBF");
+    table::WorkArea* kopie = table::useArea(true, "DBFNTX", temp + name + ".DBF", "UMSALT", false, false);
+    if (!kopie) return Umsetzung::Fehlgeschlagen;
+    const Umsetzung u = schreiben(*kopie, neuDatei, ziel, datumDsc);
+    closedbf("UMSALT");
+    if (u != Umsetzung::Fertig) return u;
+    // the table's orders as index files of the successor, for the upload
+    std::vector<std::string> ntx;
+    {
+      table::KeepArea keep;
+      table::WorkArea* n = table::useArea(true, "DBFNTX", neuDatei, "UMSNTX", false, false);
+      if (!n) return Umsetzung::Fehlgeschlagen;
+      for (const auto& [ordnung, schluessel] : ordnungen) {
+        ntx.push_back(temp + "NTX\\" + ordnung + ".NTX");
+        n->orderCreate(ntx.back(), schluessel, {}, false);
+      }
+      closedbf("UMSNTX");
+    }
+    ads::ServerUpload(neuDatei, ntx, true);
+    ads::ServerExchange(dir + name + ".DBF", neuDatei, dir + sicherung + ".DBF");
+    return Umsetzung::Fertig;
+  } catch (const lang::RuntimeError& e) {
+    fehler = e.what();
+  } catch (const table::TableError& e) {
+    fehler = e.what();
+  }
+  return Umsetzung::Fehlgeschlagen;
+}
+
 table::Structure firmenStruktur(const char* katalog) {
   const std::string vorlage = satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") + katalog + ".DBF";
   table::Structure s;
@@ -191,23 +271,29 @@ void journal(const std::string& periode, const std::string& dir, bool ustid, boo
     closedbf("BUCH");
     return;
   }
-  if (buch.server()) {
-    // The conversion writes a new file beside the table and exchanges the
-    // two: a journal on the database server is left as it is.
-    closedbf("BUCH");
-    anzeige(periode + " " + dir + "QXBUCH.DBF liegt auf dem Datenbankserver: nicht umgesetzt ! ");
-    return;
-  }
   const table::Structure ziel = firmenStruktur("QXBUCH");
   if (ziel.empty()) {
     closedbf("BUCH");
     return;
   }
-  const Umsetzung u = schreiben(buch, dir + "QXBUCHNEU.DBF", ziel, true);
-  closedbf("BUCH");
-  if (u == Umsetzung::Fertig) {
-    if (!tauschen(dir + "QXBUCH.DBF", dir + "QXBUCHNEU.DBF", dir + "QXBUCHOLD.DBF")) QxFErase(dir + "QXBUCHNEU.DBF");
-    return;
+  Umsetzung u;
+  if (buch.server()) {
+    // (held alone until the exchange is done)
+    std::string fehler;
+    u = amServerUmsetzen(buch, dir, "QXBUCH", "QXBUCHNEU", "QXBUCHOLD", ziel, true, fehler);
+    closedbf("BUCH");
+    if (u == Umsetzung::Fertig) return;
+    if (u == Umsetzung::Fehlgeschlagen && !fehler.empty()) {
+      anzeige(periode + " " + dir + "QXBUCH.DBF auf dem Datenbankserver nicht umgesetzt: " + fehler);
+      return;
+    }
+  } else {
+    u = schreiben(buch, dir + "QXBUCHNEU.DBF", ziel, true);
+    closedbf("BUCH");
+    if (u == Umsetzung::Fertig) {
+      if (!tauschen(dir + "QXBUCH.DBF", dir + "QXBUCHNEU.DBF", dir + "QXBUCHOLD.DBF")) QxFErase(dir + "QXBUCHNEU.DBF");
+      return;
+    }
   }
   if (u == Umsetzung::Zaehlung) {
     meldung("Anzahl Datens\x84tze ist falsch beim Umsetzung DATUM_DSC/Kostenstelle " + dir);
@@ -228,10 +314,20 @@ void kassenbuch(const std::string& periode, const std::string& dir) {
     const table::Structure s = k->structure();
     const table::FieldDef* bel = feldDef(s, "BEL_NR");
     const table::FieldDef* kst2 = feldDef(s, "KST2");
+    const bool noetig = (bel && bel->len != 5) || !kst2 || kst2->type != 'C';
+    const table::Structure ziel = noetig ? firmenStruktur("QXKASBU") : table::Structure();
+    Umsetzung u = Umsetzung::Fertig;
+    std::string fehler;
+    if (noetig && !ziel.empty()) u = amServerUmsetzen(*k, dir, "QXKASBU", "QXKASBUNEU", "QXKASBUALT", ziel, false, fehler);
     closedbf("KASBU");
-    // (the conversion exchanges files: not on the database server)
-    if ((bel && bel->len != 5) || !kst2 || kst2->type != 'C')
-      anzeige(periode + " " + dir + "QXKASBU.DBF liegt auf dem Datenbankserver: nicht umgesetzt ! ");
+    if (u == Umsetzung::Zaehlung) {
+      meldung("Anzahl Datens\x84tze stimmt nicht \x81" "berein bei der Kassenbuch-Umsetzung " + dir);
+      anzeige(periode + " Anzahldatens\x84tze QXKASBU falsch ! ");
+    } else if (u == Umsetzung::Fehlgeschlagen && !fehler.empty()) {
+      anzeige(periode + " " + dir + "QXKASBU.DBF auf dem Datenbankserver nicht umgesetzt: " + fehler);
+    } else if (u != Umsetzung::Fertig) {
+      anzeige(periode + " QXKASBU nicht umgesetzt: Daten passen nicht in die Struktur der Firma ! ");
+    }
   } else {
     const table::Structure s = k->structure();
     const table::FieldDef* bel = feldDef(s, "BEL_NR");

@@ -5,8 +5,11 @@
 // open-item log.  The folder copy of the demo runs the same steps as before.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 
+#include "platform/server/names.h"
 #include "qxfibu/perioden/server_firma_pg_testutil.h"
 
 namespace qx::fibu::test {
@@ -158,12 +161,168 @@ TEST_F(ServerFirma, TheRepairRunWorksOnACopyOnTheServer) {
   });
 }
 
+// The orders the server keeps for the period journals (QXBUCH), schema by
+// schema, as the catalogue lists them.
+std::string journalOrdnungen(server::ConnectSettings s, const std::string& datenbank) {
+  s.database = datenbank;
+  server::PgConnection c(s);
+  const server::PgResult r =
+      c.exec("SELECT table_schema FROM information_schema.tables WHERE table_name = 'qx_tables' ORDER BY 1", "test");
+  std::string aus;
+  for (int i = 0; i < r.rows(); ++i) {
+    const std::string schema(r.get(i, 0));
+    const server::PgResult o =
+        c.exec("SELECT orders FROM " + c.identifier(schema) + ".qx_tables WHERE tab = 'QXBUCH'", "test");
+    if (o.rows()) aus += schema + ": " + std::string(o.get(0, 0)) + "\n";
+  }
+  return aus;
+}
+
+// "DD.MM.YYYY HH:MM" of a time, local, as the period window shows it; and
+// back (-1 when the text is no such time).
+std::string alsDatum(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char b[64];
+  std::snprintf(b, sizeof b, "\"%02d.%02d.%04d %02d:%02d\"", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900,
+                tm.tm_hour, tm.tm_min);
+  return b;
+}
+std::time_t ausDatum(const std::string& s) {
+  std::tm tm{};
+  if (std::sscanf(s.c_str(), "\"%d.%d.%d %d:%d\"", &tm.tm_mday, &tm.tm_mon, &tm.tm_year, &tm.tm_hour, &tm.tm_min) !=
+      5)
+    return -1;
+  tm.tm_mon -= 1;
+  tm.tm_year -= 1900;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+// The period window's last change of a journal on the server: the server
+// table's change stamp, moved by a clerk's write and by postings; a table
+// without a stamp, or in a catalogue from before the stamp, says "auf dem
+// Server" until it is next written.  (Before, the date was blank: no file.)
+TEST_F(ServerFirma, ThePeriodWindowShowsTheLastChangeOfAJournalOnTheServer) {
+  ASSERT_GT(ohnePeriodenDateien(srv_.path()), 10u);
+  const std::time_t alt = 1577934240;  // 2020-01-02 03:04 UTC
+  {
+    server::ConnectSettings s = settings_;
+    s.database = database_;
+    server::PgConnection c(s);
+    auto katalog = [&](const char* periode) {
+      return c.identifier(server::schemaOf(std::string("R:\\QX5\\FIRMA1\\") + periode + "\\QXBUCH.DBF")) +
+             ".qx_tables";
+    };
+    for (const char* p : {"202411", "202410"})
+      c.exec("UPDATE " + katalog(p) + " SET changed = to_timestamp(" + std::to_string(alt) + ") WHERE tab = 'QXBUCH'",
+             "test");
+    c.exec("UPDATE " + katalog("202409") + " SET changed = NULL WHERE tab = 'QXBUCH'", "test");
+    c.exec("ALTER TABLE " + katalog("202408") + " DROP COLUMN changed", "test");
+  }
+  auto datum = [](const char* p) { return std::string("QXSEEK('INFO', 1, 'P0") + p + "'), VerwPer_Datum()"; };
+  const std::time_t vorher = std::time(nullptr);
+  std::vector<std::string> r;
+  aufServer([&] {
+    r = eval({datum("202411"), datum("202410"), datum("202409"), datum("202408"),
+              // a clerk's change of a line of November, a new posting in October
+              "OPENPERIODE(0, 0, '202411'), BUCH->(DBSETORDER(0), DBGOTOP(), RLOCK()), BUCH->BUCH_TEXT := 'neu', "
+              "BUCH->(DBUNLOCK()), CLOSEPERIODE(), 'geschrieben'",
+              buchungen("202410"), buchungen("202408"),
+              datum("202411"), datum("202410"), datum("202409"), datum("202408"), datum("202407")});
+  });
+  const std::time_t nachher = std::time(nullptr);
+  ASSERT_EQ(r.size(), 12u) << output_;
+  EXPECT_EQ(r[0], alsDatum(alt)) << output_;
+  EXPECT_EQ(r[1], alsDatum(alt)) << output_;
+  EXPECT_EQ(r[2], "\"auf dem Server  \"") << output_;
+  EXPECT_EQ(r[3], "\"auf dem Server  \"") << output_;
+  EXPECT_EQ(r[5], "\"gebucht\"") << output_;
+  EXPECT_EQ(r[6], "\"gebucht\"") << output_;
+  for (int i : {7, 8, 10}) {
+    const std::time_t t = ausDatum(r[static_cast<std::size_t>(i)]);
+    EXPECT_GE(t, vorher - 60) << i << ": " << r[static_cast<std::size_t>(i)] << output_;
+    EXPECT_LE(t, nachher) << i << ": " << r[static_cast<std::size_t>(i)] << output_;
+  }
+  // untouched: still unwritten since the upload
+  EXPECT_EQ(r[9], "\"auf dem Server  \"") << output_;
+  // an uploaded journal keeps its file's date
+  EXPECT_NE(ausDatum(r[11]), -1) << r[11];
+}
+
+// The period index run on the server: November's journal, made narrow
+// (KST 6 wide) and without its descending key DATUM_DSC, is converted on
+// the server to the company's structure with every record, the key made
+// and its order on the server, the old journal kept as QXBUCHOLD; nothing
+// is left in the folders.  (Before, the run refused: "nicht umgesetzt".)
+TEST_F(ServerFirma, TheIndexRunConvertsAJournalOnTheServer) {
+  ASSERT_GT(ohnePeriodenDateien(srv_.path()), 10u);
+  const std::string d = "R:\\QX5\\FIRMA1\\202411\\";
+  const std::string schmal =
+      "OPENPERIODE(0, 0, '202411'), aS := BUCH->(DBSTRUCT()), CLOSEPERIODE(), aN := {}, "
+      "AEVAL(aS, {|f| IF(f[1] == 'KST', f[3] := 6, nil), IF(f[1] == 'DATUM_DSC', nil, AADD(aN, f))}), "
+      "DBCREATE('" + d + "QXBUCH.DBF', aN, 'DBFNTX'), DBUSEAREA(.T., 'DBFNTX', '" + d + "QXBUCH.DBF', 'ALT', .F.), "
+      "AEVAL({{'1200', '8400', 100.5, '100'}, {'4200', '1200', 20, '200'}, {'1000', '', 7.25, ''}}, "
+      "{|a| ALT->(DBAPPEND()), ALT->PERIODE := '202411', ALT->SOLL := a[1], ALT->HABEN := a[2], "
+      "ALT->BETRAG := a[3], ALT->KST := a[4], ALT->EIN_DAT := '20241115', ALT->SACHBE := '001'}), "
+      "ALT->(ORDCREATE('" + d + "QXBUCH', , 'SACHBE+SOLL')), ALT->(DBCLOSEAREA()), "
+      "nN := QxADSUpload('" + d + "QXBUCH.DBF', {'" + d + "QXBUCH.NTX'}, .T.), "
+      "FERASE('" + d + "QXBUCH.DBF'), FERASE('" + d + "QXBUCH.NTX'), STR(nN, 1)";
+  // "KST width|records|line 2's KST and amount|DATUM_DSC of line 2", on the server
+  const std::string zustand =
+      "DBUSEAREA(.T., 'ADSDBE', '" + d + "QXBUCH.DBF', 'NEU', .T., .T.), aS := NEU->(DBSTRUCT()), "
+      "nK := ASCAN(aS, {|f| f[1] == 'KST'}), NEU->(DBGOTO(2)), cZ := LTRIM(STR(aS[nK][3])) + '|' + "
+      "LTRIM(STR(NEU->(LASTREC()))) + '|' + TRIM(NEU->KST) + ' ' + LTRIM(STR(NEU->BETRAG, 10, 2)) + '|' + "
+      "IF(NEU->(FIELDPOS('DATUM_DSC')) > 0, NEU->DATUM_DSC, '-'), NEU->(DBCLOSEAREA()), cZ";
+  std::vector<std::string> r;
+  aufServer([&] {
+    r = eval({schmal, zustand, "STR(VerwPER_INDEX(), 1)", zustand, "QxNumDescend('2024111500002')",
+              // the backup on the server, no successor left there or in the folder
+              "{Qxfile('" + d + "QXBUCHOLD.DBF', .T.), Qxfile('" + d + "QXBUCHNEU.DBF', .T.), FILE('" + d +
+                  "QXBUCHNEU.DBF'), FILE('" + d + "QXBUCH.DBF'), FILE(cQXTemp + 'QXUMS\\QXBUCH.DBF')}",
+              // the journal's order on the server (as the index run made it
+              // again from the catalogue), and the journal by the catalogue
+              "DBUSEAREA(.T., 'ADSDBE', '" + d + "QXBUCH.DBF', 'NEU', .T., .T.), NEU->(ORDLISTADD('" + d +
+                  "QXBUCH')), NEU->(DBSEEK(PADR('001', LEN(NEU->SACHBE)) + QxNumDescend('2024111500002'))), "
+                  "cZ := STR(NEU->(RECNO()), 1) + NEU->(INDEXKEY(0)), NEU->(DBCLOSEAREA()), cZ",
+              "STR(OPENPERIODE(0, 0, '202411'), 1) + BUCH->(INDEXKEY(1)) + STR(BUCH->(LASTREC()), 2)"});
+  });
+  ASSERT_EQ(r.size(), 8u) << output_;
+  EXPECT_EQ(r[0], "\"3\"") << output_;
+  EXPECT_EQ(r[1], "\"6|3|200 20.00|-\"") << output_;
+  EXPECT_EQ(r[2], "\"1\"") << output_;
+  EXPECT_EQ(r[3], "\"8|3|200 20.00|" + r[4].substr(1, 13) + "\"") << output_;
+  EXPECT_EQ(r[5], "{.t.,.f.,.f.,.f.,.f.}") << output_;
+  EXPECT_EQ(r[6], "\"2SACHBE+DATUM_DSC\"") << output_;
+  EXPECT_EQ(r[7].substr(0, 2), "\"0") << output_;
+  EXPECT_EQ(r[7].substr(r[7].size() - 3), " 3\"") << output_;
+}
+
+// Sets the change stamp of every period journal on the server (a time as
+// SQL gives it).
+void journalStempel(server::ConnectSettings s, const std::string& datenbank, const std::string& zeit,
+                    const std::string& nurSchema = {}) {
+  s.database = datenbank;
+  server::PgConnection c(s);
+  const server::PgResult r =
+      c.exec("SELECT table_schema FROM information_schema.tables WHERE table_name = 'qx_tables' ORDER BY 1", "test");
+  for (int i = 0; i < r.rows(); ++i) {
+    const std::string schema(r.get(i, 0));
+    if (nurSchema.empty() || schema == nurSchema)
+      c.exec("UPDATE " + c.identifier(schema) + ".qx_tables SET changed = " + zeit + " WHERE tab = 'QXBUCH'", "test");
+  }
+}
+
 // The retro-dated open-item log built on both copies gives the same yearly
-// log.  On the server the journals have no file date, so a second build
-// cannot tell them unchanged and starts again from the first period; the
-// folder's build has nothing left to do.
+// log, and a second look finds every log current on both: on the server
+// by the journals' change stamps, which the build gave the logs as their
+// file times.  A stamp whose minute is not over (here one ahead of the
+// server's clock) leaves its log stale, as a posting does.
 TEST_F(ServerFirma, TheOpenItemLogIsBuiltFromTheServersJournals) {
   ASSERT_GT(ohnePeriodenDateien(srv_.path()), 10u);
+  const std::string ordnungen = journalOrdnungen(settings_, database_);
+  ASSERT_NE(ordnungen.find("202411"), std::string::npos) << ordnungen;
+  journalStempel(settings_, database_, "to_timestamp(1577934240)");
   const std::vector<std::string> bau = {
       "cNachtlaufText := '', okNachtlaufRot := .F., BLOG_Create('2024'), cNachtlaufText + IF(okNachtlaufRot, '!', '')",
       "QxMemoRead(cQXLaufwerk + cQXVerzeichniss + 'QXBLOG.LOG')",
@@ -181,9 +340,25 @@ TEST_F(ServerFirma, TheOpenItemLogIsBuiltFromTheServersJournals) {
     EXPECT_EQ((*l)[5].find("Falsch oder Alt"), std::string::npos) << (*l)[5];
   }
   EXPECT_EQ(r.first[2], "\"XXXXXXX\"");
-  EXPECT_EQ(r.second[2], "\"202401\"");
+  EXPECT_EQ(r.second[2], "\"XXXXXXX\"") << r.second[1];
   EXPECT_GT(r.first[3].size(), 50u) << ntxAusgabe_;
   gleicheSaetze("QXBLOG24", r.first[3], r.second[3]);
+  // the journals on the server keep the orders they had; the build's own
+  // order and the journal's copy are gone from the clerk's temp folder
+  EXPECT_EQ(journalOrdnungen(settings_, database_), ordnungen);
+  EXPECT_EQ(ordnungen.find("TESTBLOG"), std::string::npos) << ordnungen;
+  EXPECT_FALSE(fs::exists(fs::path(srv_.path()) / "QX5/TEMP/QXBLOGBU"));
+
+  journalStempel(settings_, database_, "now() + interval '1 hour'",
+                 server::schemaOf("R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF"));
+  std::vector<std::string> n;
+  aufServer([&] {
+    n = eval({"BLOG_Create('2024'), BLOG_Get_AbPeriode('2024')", buchungen("202411"), "BLOG_Get_AbPeriode('2024')"});
+  });
+  ASSERT_EQ(n.size(), 3u) << output_;
+  EXPECT_EQ(n[0], "\"202412\"") << output_;
+  EXPECT_EQ(n[1], "\"gebucht\"") << output_;
+  EXPECT_EQ(n[2], "\"202411\"") << output_;
 }
 
 }  // namespace

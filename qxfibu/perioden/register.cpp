@@ -2,9 +2,13 @@
 // against the closing run, the date of a journal's last change and the two
 // open tests.  Every change of a P0 record locks that one record, writes and
 // unlocks at once; nothing is held across a question.
+#include <cstdio>
+#include <ctime>
+
 #include "qxfibu/perioden/intern.h"
 #include "qxfibu/perioden/perioden.h"
 
+#include "basics/function/catalogue/qxads_server.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
@@ -80,9 +84,27 @@ void QxVerwPerioden() {
   if (lang::isFunction("CRTBOX")) lang::callFunction("CRTBOX");
 }
 
+// A time as the period window shows it: "DD.MM.YYYY HH:MM" (local time).
+std::string alsDatum(std::int64_t sekunden) {
+  const std::time_t t = static_cast<std::time_t>(sekunden);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char b[64];
+  std::snprintf(b, sizeof b, "%02d.%02d.%04d %02d:%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour,
+                tm.tm_min);
+  return b;
+}
+
 std::string VerwPer_Datum() {
   table::WorkArea& a = info("VERWPER_DATUM");
   const std::string datei = periodenVerzeichnis(feld(a, "TEXT1")) + "QXBUCH.DBF";
+  if (amServer()) {
+    // The journal's change stamp on the server (its last write, to the
+    // minute); a folder file left from before the switch says nothing.
+    // A table whose catalogue keeps no stamp yet says where it is.
+    if (const auto stand = ads::ServerChanged(QxGetDir(datei))) return alsDatum(*stand);
+    return "auf dem Server  ";
+  }
   const std::int32_t tag = Qxfiledate(datei);
   std::string datum = "          ";
   if (tag != 0) {

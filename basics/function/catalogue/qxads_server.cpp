@@ -456,6 +456,77 @@ std::uint32_t ServerDownload(const std::string& serverPath, const std::string& t
   }
 }
 
+void ServerExchange(const std::string& path, const std::string& successorPath, const std::string& backupPath) {
+  auto s = transferSession("QXADSEXCHANGE");
+  try {
+    server::exchange(*s, path, successorPath, backupPath);
+  } catch (const table::TableError& e) {
+    table::raiseTableError(e, "QXADSEXCHANGE");
+  }
+}
+
+bool ServerCompany(const Value& firmaIni) {
+  const std::string on = INIFindUpper(firmaIni, Value("PARAMETER"), "ADS");
+  return !on.empty() && std::string_view("ON,DEF").find(on) != std::string_view::npos &&
+         !iniText(firmaIni, "ADS-HOST").empty();
+}
+
+namespace {
+
+// The session for another company: the connected one when it names the
+// same server, database and user, else one of the company's settings.
+std::shared_ptr<server::ServerSession> sessionFor(const Value& firmaIni, const std::string& path, const char* fn) {
+  const server::ConnectSettings st = settingsFrom(firmaIni);
+  if (auto s = openerSession()) {
+    const server::ConnectSettings& o = s->settings();
+    if (o.host == st.host && o.port == st.port && o.database == st.database && o.user == st.user) return s;
+  }
+  try {
+    return std::make_shared<server::ServerSession>(st);
+  } catch (const table::TableError& e) {
+    lang::raiseError(lang::kGenOpen, e.what(), path + " (" + fn + ")");
+  }
+}
+
+}  // namespace
+
+table::WorkArea* ServerOpenFor(const Value& firmaIni, const std::string& path, const std::string& alias) {
+  auto s = sessionFor(firmaIni, path, "DBUSEAREA");
+  table::dbeLoad("ADSDBE");
+  std::unique_ptr<table::ServerData> d;
+  try {
+    d = s->open(path, true, true);
+  } catch (const table::TableError& e) {
+    table::raiseTableError(e, "DBUSEAREA");
+  }
+  table::netErr() = !d;
+  if (!d) return nullptr;
+  return table::useServerArea(true, "ADSDBE", std::move(d), alias);
+}
+
+bool ServerExistsFor(const Value& firmaIni, const std::string& path) {
+  auto s = sessionFor(firmaIni, path, "QXFILE");
+  try {
+    return s->exists(path);
+  } catch (const table::TableError& e) {
+    table::raiseTableError(e, "QXFILE");
+  }
+}
+
+std::optional<std::int64_t> ServerChanged(const std::string& path, bool* settled) {
+  if (settled) *settled = false;
+  auto s = openerSession();
+  if (!s) return std::nullopt;
+  try {
+    const auto st = s->changeStamp(path);
+    if (!st) return std::nullopt;
+    if (settled) *settled = st->settled;
+    return st->seconds;
+  } catch (const table::TableError& e) {
+    table::raiseTableError(e, "QXADSCHANGED");
+  }
+}
+
 }  // namespace qx::ads
 
 // QxADSUpload(cDBF, aNTX, lReplace) -> records; QxADSDownload(cServerPfad,

@@ -33,11 +33,16 @@
 
 #include <memory>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "basics/function/catalogue/qxads.h"
 #include "platform/lang/value.h"
+
+namespace qx::table {
+class WorkArea;
+}
 
 namespace qx::ads {
 
@@ -68,6 +73,29 @@ bool installServerClientFor(const lang::Value& firmaIni);
 // QxADSDownload(cServerPfad, cZielDBF).
 std::uint32_t ServerUpload(const std::string& dbf, const std::vector<std::string>& ntx, bool replace);
 std::uint32_t ServerDownload(const std::string& serverPath, const std::string& targetDbf);
+// The server table of successorPath put in the place of the table of path
+// in one server transaction, the table kept as backupPath's
+// (server::exchange), through the connected company's session.
+void ServerExchange(const std::string& path, const std::string& successorPath, const std::string& backupPath);
+// The change stamp of a table on the server (seconds since 1970 UTC, to
+// the minute: the last append, write, pack or zap, an uploaded table's file
+// date) through the connected company's session; nullopt when there is no
+// session, the table is not on the server or keeps no stamp.  Failures
+// raise runtime errors naming the table.  settled, when given: the stamp's
+// minute is over, so any later change of the table moves it.
+std::optional<std::int64_t> ServerChanged(const std::string& path, bool* settled = nullptr);
+// Another company's tables, by that company's own INI (its aINIFirma as
+// read from its folder): does it work on a database server (ADS "ON" or
+// "DEF" with ADS-HOST named)?  Its table by path opened on its server, in
+// a new work area under the alias, shared and read-only (nullptr when
+// another session's exclusive use refuses it), or asked for there.  The
+// connected company's session serves when it is the same server, database
+// and user; else a session of the other company's own settings.  A refused
+// connection raises the server's message naming the table, never a
+// fallback to the company's folder.
+bool ServerCompany(const lang::Value& firmaIni);
+table::WorkArea* ServerOpenFor(const lang::Value& firmaIni, const std::string& path, const std::string& alias);
+bool ServerExistsFor(const lang::Value& firmaIni, const std::string& path);
 // Every table of the catalogue that lies in a folder of the company, with
 // the index files its entry names (those that exist), uploaded (a table
 // already on the server is replaced); each table's path and record count.

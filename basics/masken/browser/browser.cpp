@@ -135,6 +135,14 @@ void MVBrowser::init() {
   resultFile.clear();
 }
 
+void MVBrowser::refreshCursorObjects() {
+  const Value objects = aRefreshCursorObjekte;
+  for (std::size_t i = 1; i <= len(objects); ++i) {
+    const Value o = at(objects, i);
+    call(o.isNil() ? self() : o, "Refresh");
+  }
+}
+
 MVBrowser* browserOf(const Value& v) {
   if (!v.isObject()) return nullptr;
   return dynamic_cast<MVBrowser*>(v.object().get());

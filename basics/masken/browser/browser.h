@@ -114,6 +114,9 @@ class MVBrowser : public lang::Object {
   Value columnsOf();  // cSpaltenInfo on the current record
   int cursorRow() const;
   int stopRow() const;
+  // Refreshes the objects of aRefreshCursorObjekte (a nil entry: the
+  // browser itself).
+  void refreshCursorObjects();
   int displayRows() const;
   std::uint32_t rowRecno(int row) const;  // 0 outside or for an empty row
 

@@ -118,10 +118,15 @@ class BrowserTest : public qx::test::Installation {
     area_->addMember("oBrowser", Value());
     Value nr = Browser_Create(Value(1), form_, Value("BR"), area_->self());
     browser_ = lang::objectGet(form_, "aBrowser").arr().items[static_cast<std::size_t>(nr.asInt() - 1)];
+    // The display is an element of its own inside the browser's element, as
+    // the masks make it: the element names the browser (oBrowser), so the
+    // browser holding the element itself as its display would keep both.
+    display_ = gui::test::make<gui::Static>("GuiStatic", area_->self(), gui::test::xy(0, 0), gui::test::xy(600, 400));
+    display_->create();
     data_ = gui::test::make<gui::Static>("GuiStatic", area_->self(), gui::test::xy(0, 0), gui::test::xy(600, 400));
     data_->create();
     Browser_SetMemberVar(Value("oDisplayDaten"), data_->self(), form_, Value());
-    Browser_SetMemberVar(Value("oDisplay"), area_->self(), form_, Value());
+    Browser_SetMemberVar(Value("oDisplay"), display_->self(), form_, Value());
     rows_.clear();
     for (int r = 1; r <= rows; ++r) {
       auto row = gui::test::make<gui::Static>("GuiStatic", data_->self(), gui::test::xy(0, 400 - 20 * r),
@@ -172,7 +177,7 @@ class BrowserTest : public qx::test::Installation {
   std::unique_ptr<lang::PrivateScope> scope_;
   Value form_, browser_, befehle_, marks_;
   std::shared_ptr<gui::Dialog> main_, area_;
-  std::shared_ptr<gui::Static> data_;
+  std::shared_ptr<gui::Static> display_, data_;
   std::vector<std::shared_ptr<gui::Static>> rows_;
 };
 

@@ -152,8 +152,7 @@ int MVBrowser::CursorNavigation(Value nTastaturCode, Value aNeueCursorPosition, 
   if (row >= 1 && row <= stopRow() && inum(nStatus) != 1) {
     if (inum(member(f, "nNrAktBrowser")) == inum(nNr)) {
       ZeileInverse(Value(true), Value(), Value(2));
-      const Value objects = aRefreshCursorObjekte;
-      for (std::size_t i = 1; i <= len(objects); ++i) call(at(objects, i), "Refresh");
+      refreshCursorObjects();
     } else if (member(f, "MultipleBrowser").isTrue()) {
       ZeileInverse(Value(true), Value(), Value(2));
     }

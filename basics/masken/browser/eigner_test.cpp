@@ -1,6 +1,7 @@
 // A browser and the element it shows in name each other (oDialog and the
 // element's oBrowser); the form holds both, so the browser names the
-// element weakly and a dropped element is freed.
+// element weakly and a dropped element is freed.  A browser with a cursor
+// function refreshes itself with its refresh objects without holding itself.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,6 +29,25 @@ TEST_F(BrowserTest, ABrowserNamesItsElementWithoutKeepingIt) {
   }
   EXPECT_TRUE(alive.expired());
   EXPECT_TRUE(lang::objectGet(at(getF("aBrowser"), 2), "oDialog").isNil());
+}
+
+TEST_F(BrowserTest, ACursorFunctionRefreshesTheBrowserWithoutItHoldingItself) {
+  makeTable(5);
+  lang::declarePrivate("nRefreshed", Value(0));
+  startBrowser("ALIAS = 'KUNDE'\nREFRESH-FUNKTION = nRefreshed := nRefreshed + 1", 3);
+  const Value list = b().aRefreshCursorObjekte;
+  ASSERT_EQ(len(list), 1u);
+  EXPECT_TRUE(at(list, 1).isNil());
+  const long long before = lang::getVariable("nRefreshed").asInt();
+  b().Steuerung(Value(key::kDown));
+  EXPECT_EQ(cursor(), 2);
+  EXPECT_GT(lang::getVariable("nRefreshed").asInt(), before);
+  // Dropped by the form and its element, the browser goes.
+  const std::weak_ptr<lang::Object> alive = browser_.object();
+  setF("aBrowser", Value::newArray());
+  lang::objectSet(area_->self(), "oBrowser", Value());
+  browser_ = Value();
+  EXPECT_TRUE(alive.expired());
 }
 
 }  // namespace

@@ -467,8 +467,7 @@ Value MVBrowser::Datenladen(Value nPara, Value& nNeueCursorPosition, Value& nAnz
   l.placeCursor(code, okRefreshObjekte);
   if (okRefreshObjekte && cursorRow() >= 1 && cursorRow() <= static_cast<int>(len(aDaten))) {
     GoTo(Value(static_cast<long long>(rowRecno(cursorRow()))));
-    const Value objects = aRefreshCursorObjekte;
-    for (std::size_t i = 1; i <= len(objects); ++i) call(at(objects, i), "Refresh");
+    refreshCursorObjects();
   }
   return Value(0);
 }

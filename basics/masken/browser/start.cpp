@@ -84,7 +84,10 @@ void Browser_Start(const Value& oProjekt, const Value& nVonNrArg) {
     Value found = callIfThere("Projekt_SucheObjekt", {oProjekt, refresh});
     b->aRefreshCursorObjekte = found.isArray() ? found : Value::newArray();
     b->cCursorfunktion = Value(keyText(*b, "REFRESH-FUNKTION"));
-    if (!trim(b->cCursorfunktion.text()).empty()) b->aRefreshCursorObjekte.arr().items.push_back(b->self());
+    // With a cursor function the browser refreshes itself with the objects:
+    // its own entry is nil (the browser holding itself would be kept for
+    // good), refreshCursorObjects takes the browser for it.
+    if (!trim(b->cCursorfunktion.text()).empty()) b->aRefreshCursorObjekte.arr().items.emplace_back();
     b->aKopfSortierung = keyValue(*b, "KOPF-SORTIERUNG");
     if (!b->aKopfSortierung.isArray()) b->aKopfSortierung = Value::newArray();
     Value ordered = callIfThere("Projekt_SpaltenReihenfolge", {b->aSortCaption, b->aKopfSortierung});

@@ -3,6 +3,7 @@
 #include "basics/masken/elements/contents.h"
 
 #include <fstream>
+#include <memory>
 
 #include "basics/masken/builders/contents_builder.h"
 #include "basics/masken/elements/controls_testutil.h"
@@ -163,6 +164,20 @@ TEST_F(ContentsTest, PictureViewLoadsRasterPicturesAndCentresThem) {
     EXPECT_EQ(lang::objectGet(view, "nMode").asInt(), c.loaded ? 1 : 0) << c.file;
   }
   EXPECT_FALSE(call(view, "load", {Value(5)}).isTrue());
+}
+
+TEST_F(ContentsTest, APictureViewNamesItsAreaWithoutKeepingIt) {
+  png("BILD.PNG", 40, 20);
+  lang::declarePrivate("cBild", Value("W:\\BILD.PNG"));
+  Value a = area("JPG", {"DATEI = cBild", "POSSIZE = {{0,0},{200,100},'/D'}"});
+  Value view = item(lang::objectGet(a, "cargo"), 3);
+  ASSERT_TRUE(view.isObject());
+  EXPECT_TRUE(lang::objectGet(view, "oParent").sameReference(a));
+  const std::weak_ptr<lang::Object> areaAlive = a.object(), viewAlive = view.object();
+  call(a, "destroy");
+  a = view = Value();
+  EXPECT_TRUE(areaAlive.expired());
+  EXPECT_TRUE(viewAlive.expired());
 }
 
 TEST(FitPicture, ShrinksToFitAndEnlargesOnlyWhenAsked) {

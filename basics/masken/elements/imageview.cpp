@@ -5,6 +5,7 @@
 #include "basics/masken/elements/control_util.h"
 #include "platform/gui/presspace.h"
 #include "platform/lang/args.h"
+#include "platform/lang/backref.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -72,7 +73,9 @@ void build() {
     v.display(a[0]);
     return Value();
   });
-  b.build();
+  // The picture area holds its view (in its cargo): the view names the
+  // area weakly.
+  lang::declareBackReference(b.build(), "oParent");
 }
 
 }  // namespace

@@ -69,6 +69,15 @@ Value placeOf(const Value& part) {
   return Value::array({Value::array({Value(r.x), Value(r.y)}), Value::array({Value(r.w), Value(r.h)})});
 }
 
+// A button hidden or covered by its neighbours keeps their places in its
+// cargo, {element, position, size} each, to put them back; its own record
+// leaves the element nil (a button holding itself would be kept for good),
+// and this gives the button for it.
+Value recorded(const Value& record, const Value& button) {
+  const Value el = obj::at(record, 1);
+  return el.isNil() ? button : el;
+}
+
 void putPlace(const Value& part, const Value& pos, const Value& size) {
   gui::PartRef p = gui::partOf(part);
   if (!p) return;
@@ -235,7 +244,7 @@ void EmaskMenu::refreshEle(const Value& s, long long n, long long o, long long m
   const std::string caption = textOf(obj::at(entry(base + n), 1));
   if (caption == "/HIDE") {
     if (z.w != 1) {
-      sp->setCargo(Value::array({Value::array({s, obj::at(placeOf(s), 1), obj::at(placeOf(s), 2)})}));
+      sp->setCargo(Value::array({Value::array({Value(), obj::at(placeOf(s), 1), obj::at(placeOf(s), 2)})}));
       sp->setSize(1, 1);
     }
     return;
@@ -245,15 +254,15 @@ void EmaskMenu::refreshEle(const Value& s, long long n, long long o, long long m
       const Value saved = sp->cargo();
       for (std::size_t i = 1; i <= obj::len(saved); ++i) {
         const Value rec = obj::at(saved, i);
-        putPlace(obj::at(rec, 1), obj::at(rec, 2), obj::at(rec, 3));
+        putPlace(recorded(rec, s), obj::at(rec, 2), obj::at(rec, 3));
       }
-      for (std::size_t i = 1; i <= obj::len(saved); ++i) repaint(obj::at(obj::at(saved, i), 1));
+      for (std::size_t i = 1; i <= obj::len(saved); ++i) repaint(recorded(obj::at(saved, i), s));
     }
     return;
   }
   if (caption == "/SKIP" && n < per) {
     const Value p = obj::at(placeOf(s), 1), size = obj::at(placeOf(s), 2);
-    Value cargo = Value::array({Value::array({s, p, size})});
+    Value cargo = Value::array({Value::array({Value(), p, size})});
     const Value slots = var("aDispFelder");
     long long i = n;
     while (i < static_cast<long long>(obj::len(slots)) && textOf(obj::at(entry(base + i), 1)) == "/SKIP") {
@@ -263,7 +272,7 @@ void EmaskMenu::refreshEle(const Value& s, long long n, long long o, long long m
     }
     sp->setCargo(cargo);
     const Value last = cargo.arr().items.back();
-    const Value t = obj::at(last, 1);
+    const Value t = recorded(last, s);
     const gui::Rect q = rectOf(t);
     gui::PartRef tp = gui::partOf(t);
     if (tp && q.x == z.x) {
@@ -276,7 +285,7 @@ void EmaskMenu::refreshEle(const Value& s, long long n, long long o, long long m
       return;
     }
     for (std::size_t k = 0; k + 1 < cargo.arr().items.size(); ++k) {
-      const Value el = obj::at(cargo.arr().items[k], 1);
+      const Value el = recorded(cargo.arr().items[k], s);
       if (gui::PartRef ep = gui::partOf(el)) ep->setSize(1, 1);
       repaint(el);
     }

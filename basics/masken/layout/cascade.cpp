@@ -43,7 +43,7 @@ Value Projekt_RefreshCursorObjekte(const Value& nNr) {
   const Value list = layout::memberOr(browser, "aRefreshCursorObjekte");
   if (list.isArray()) {
     const std::vector<Value> items = list.arr().items;
-    for (const Value& o : items) refresh(o);
+    for (const Value& o : items) refresh(o.isNil() ? browser : o);  // nil: the browser itself
   }
   return list;
 }
