@@ -449,11 +449,29 @@ int Part::pointer() const {
 }
 Value Part::cargo() const {
   std::lock_guard lock(mutex);
+  if (ownerCargo_) {
+    if (lang::ObjectRef o = cargoOwner_.lock()) return Value(std::move(o));
+    return Value();
+  }
   return cargo_;
 }
 void Part::setCargo(Value v) {
+  Value old;  // the previous value dies outside the lock
   std::lock_guard lock(mutex);
-  cargo_ = std::move(v);
+  ownerCargo_ = false;
+  cargoOwner_.reset();
+  old = std::exchange(cargo_, std::move(v));
+}
+void Part::setOwnerCargo(const Value& owner) {
+  if (!owner.isObject()) {
+    setCargo(owner);
+    return;
+  }
+  Value old;
+  std::lock_guard lock(mutex);
+  old = std::exchange(cargo_, Value());
+  cargoOwner_ = owner.object();
+  ownerCargo_ = true;
 }
 std::string Part::rubric() const {
   std::lock_guard lock(mutex);

@@ -124,6 +124,10 @@ class Part : public lang::Object {
   int pointer() const;
   lang::Value cargo() const;
   void setCargo(lang::Value v);
+  // A cargo that names an owner of the part (the element whose list holds
+  // it) is held weakly: it reads as the owner while that lives, nil after.
+  // Another value is held as setCargo holds it.
+  void setOwnerCargo(const lang::Value& owner);
   std::string rubric() const;
   void setRubric(std::string r);
   lang::Value member(const char* name) const;  // runtime-held or added member
@@ -199,6 +203,8 @@ class Part : public lang::Object {
   int status_ = 0;
   bool visible_ = true, enabled_ = true;
   lang::Value caption_, colorFG_, colorBG_, cargo_;
+  std::weak_ptr<lang::Object> cargoOwner_;  // setOwnerCargo
+  bool ownerCargo_ = false;
   std::string font_, rubric_;
   int pointer_ = 0;
   lang::Value slots_[static_cast<int>(Slot::Count)];

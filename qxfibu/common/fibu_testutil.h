@@ -23,6 +23,17 @@ inline std::string demoDaten(bool ohneBuchungen) {
   return std::string(QX_BINARY_DIR) + (ohneBuchungen ? "/demo/OHNE_BUCHUNGEN/QX5" : "/demo/QX5");
 }
 
+// The time limit (seconds, for the timeout program) of a run of the demo's
+// programs: it only stops a program that hangs.  The address-sanitizer
+// build runs them several times slower (a company's upload to the
+// database server takes over a minute there), so its limits are longer.
+inline std::string zeitLimit(int sekunden) {
+#if defined(__SANITIZE_ADDRESS__)
+  sekunden *= 4;
+#endif
+  return std::to_string(sekunden);
+}
+
 class FibuDemo : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,7 +53,7 @@ class FibuDemo : public ::testing::Test {
   // The result lines of the texts (one line each), after the opening of the
   // company's tables; the whole output goes into the failure message.
   std::vector<std::string> eval(const std::vector<std::string>& texts) {
-    std::vector<std::string> argv = {"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval",
+    std::vector<std::string> argv = {"timeout", zeitLimit(60), std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval",
                                      "/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
     argv.insert(argv.end(), texts.begin(), texts.end());
     output_.clear();
@@ -98,7 +109,7 @@ class FibuProgramm : public ::testing::Test {
       os::test::writeFile(dir_ / "SKRIPT.TXT", skript);
       env_.set("QX_GUI_SCRIPT", dir_ / "SKRIPT.TXT");
     }
-    const int code = os::test::runProgram({"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin",
+    const int code = os::test::runProgram({"timeout", zeitLimit(120), std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin",
                                            "/D=R:/TEMP=R:\\TEMP\\" + schalter},
                                           output_);
     env_.unset("QX_GUI_SCRIPT");

@@ -1,6 +1,7 @@
-// The form holds its entry mask and the entry mask its fields; the fields
-// name the entry mask (oEmask) weakly, so an ended form's entry mask goes
-// with the form instead of being kept by its fields for good.
+// The form holds its entry mask, the entry mask its fields and each field
+// its side objects (labels, side buttons); each names its holder back
+// (oEmask, the side object's cargo) weakly, so an ended form's entry mask
+// and fields go with the form instead of being kept by each other for good.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -46,6 +47,22 @@ TEST_F(EntryMaskOwner, AnEndedFormsEntryMaskGoesWhileItsFieldsNamedIt) {
   EXPECT_EQ(seen(), std::vector<std::string>{"{1,.t.,.t.,.t.}"});
   ASSERT_EQ(watched().size(), 1u);
   EXPECT_TRUE(watched()[0].expired());
+}
+
+TEST_F(EntryMaskOwner, AnEndedFormsFieldAndItsSideObjectsGoWhileTheyNamedTheField) {
+  bind("a", Value("a"));
+  const std::string f = "oProjekt:oEmask:aEingabeFelder[2]";
+  run("[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n"
+      "[A]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=a\n"
+      "[B]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=a\nOBJ-L = \"Konto\"\nKEYBOARD = {65654,\"a:='7'\",\"F7\"}\n",
+      {fields::test::EntryFormTest::seeStep("{EmaskOwnerTestWatch(" + f + ", " + f + ":aUnterOBJ[1], " + f +
+                                            ":aF7Obj[1]), " + f + ":aUnterOBJ[1]:cargo == " + f + ", " + f +
+                                            ":aF7Obj[1]:cargo == " + f + "}"),
+       Value(27)});
+  // While the form runs the label and the side button name their field.
+  EXPECT_EQ(seen(), std::vector<std::string>{"{3,.t.,.t.}"});
+  ASSERT_EQ(watched().size(), 3u);
+  for (std::size_t i = 0; i < watched().size(); ++i) EXPECT_TRUE(watched()[i].expired()) << i;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "basics/masken/emask/emask.h"
 #include "basics/masken/fields/fokus.h"
 #include "basics/masken/forms/objekt.h"
+#include "platform/gui/part.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -121,7 +122,10 @@ Value Emask::unterObj(const Value& oObj, const Value& oParent, const std::string
   auto attach = [&](const Value& o) {
     if (!o.isObject()) return;
     if (target.isArray()) target.arr().items.push_back(o);
-    obj::setMember(o, "cargo", oObj);
+    // The field holds the sub-object (aUnterOBJ, aF7Obj): the sub-object
+    // names its field weakly.
+    if (gui::PartRef p = gui::partOf(o)) p->setOwnerCargo(oObj);
+    else obj::setMember(o, "cargo", oObj);
   };
   for (std::size_t i = 1; i <= obj::len(created); ++i) {
     Value e = obj::at(created, i);

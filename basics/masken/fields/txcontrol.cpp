@@ -130,6 +130,13 @@ std::string toMemory(const TxTextControl& c, int format) {
 class EmaskTxControl : public gui::Static {
  public:
   bool acceptsFocus() const override { return true; }
+  // The text control names the element first in its cargo and the element
+  // holds the control (oTXControl): with the element's window the control
+  // lets go of it, or the two would keep each other for good.  A new create
+  // makes a new control.
+  void onDestroy() override {
+    if (gui::PartRef c = gui::partOf(var("oTXControl"))) c->setCargo(Value());
+  }
 
   void initMembers() {
     initProtocol(*this);

@@ -454,6 +454,7 @@ Value ending(FormRun& run, MVProjekt& f) {
     }
   }
   destroyWindow(f.HauptDialog);
+  obj::callIfThere("TabBrowser_Ende", {self});
   Value result = f.xReturn;
   f.Ende = Value(true);
   if (lang::isPrivate("oProjekt")) lang::setVariable("oProjekt", Value());
@@ -489,6 +490,7 @@ class LoopGuard {
       releaseOuter(run_);
       stopToolTips();
       destroyWindow(f_.HauptDialog);
+      obj::callIfThere("TabBrowser_Ende", {run_.form});
       f_.Ende = Value(true);
     } catch (...) {
       // Already leaving through an error: nothing more can be given back.

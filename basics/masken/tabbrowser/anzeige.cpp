@@ -109,7 +109,7 @@ static void takeFocus(TabBrowser& t, const gui::PartRef& cell) {
       if (auto thread = p->thread()) thread->setFocus(p);
       break;
     }
-  if (t.oProjekt.isObject() && t.nNr.isNumber() && t.nNr.asInt() > 0)
+  if (t.oProjekt.get().isObject() && t.nNr.isNumber() && t.nNr.asInt() > 0)
     obj::setMember(t.oProjekt, "nFocusAktPointer", t.nNr);
 }
 

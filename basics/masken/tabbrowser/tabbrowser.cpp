@@ -159,14 +159,18 @@ void method(lang::ClassBuilder<TabBrowser>& b, const char* name, F f) {
 void declareClass() {
   lang::ClassBuilder<TabBrowser> b("TabBrowser");
 #define M(n) b.member(#n, &TabBrowser::n);
-  M(aStruktur) M(cRubrik) M(aProjINI) M(nNr) M(oDialog) M(oTabBrowser) M(nZeilen) M(aSpalten) M(nSpaltenAbstand)
+  M(aStruktur) M(cRubrik) M(aProjINI) M(nNr) M(oTabBrowser) M(nZeilen) M(aSpalten) M(nSpaltenAbstand)
   M(nZeilenAbstand) M(nZeilenAbstandGruppe) M(nRand) M(nZeilenGruppe) M(aSchrift) M(nKopfZeilen) M(aPosSize)
   M(aDaten) M(aUpdate) M(cFunctionLoad) M(cFunctionStart) M(cFunctionBefehl) M(cFunctionCaption)
-  M(cFunctionFarbe) M(cFunctionSetCursor) M(oParent) M(DeAktiv) M(BefehleAktiv) M(aAktCursorPosition)
+  M(cFunctionFarbe) M(cFunctionSetCursor) M(DeAktiv) M(BefehleAktiv) M(aAktCursorPosition)
   M(nStopZeile) M(nStopSpalte) M(oCursor) M(aCursorLast) M(nCursorGroesse) M(cCursor) M(LinienDeaktiv)
   M(cElement) M(aElementNr) M(OhneAufteilung) M(nHoehe) M(aHoehe) M(aSpaltePosSize) M(aSperren) M(aPlusAbstand)
-  M(nurPaint) M(oProjekt) M(nVariableBreite)
+  M(nurPaint) M(nVariableBreite)
 #undef M
+#define B(n) \
+  b.property(#n, [](TabBrowser& t) { return t.n.get(); }, [](TabBrowser& t, const Value& v) { t.n = v; });
+  B(oDialog) B(oParent) B(oProjekt)
+#undef B
   method(b, "init", [](TabBrowser& t, lang::Args&) {
     t.init();
     return grid(t);
@@ -459,6 +463,21 @@ Value TabBrowser_Create(const Value& nNrArg, const Value& oProjekt, const Value&
 }  // namespace
 
 QX_FUNCTION(TabBrowser_Create) { return TabBrowser_Create(args[0], args[1], args[2], args[3], args[4]); }
+
+// The form has ended and its window is gone: its grids let go of their
+// cells.  A cell names its grid in its cargo ({grid, ...}, which masks read
+// as oObj:cargo[1]) and the grid holds the cell in aStruktur (the cursor
+// frame in oCursor), so grid and cells would keep each other for good.
+QX_FUNCTION(TabBrowser_Ende) {
+  const Value focus = obj::member(args[0], "aFocusObjekte");
+  for (std::size_t i = 1; i <= len(focus); ++i)
+    if (TabBrowser* t = gridOf(at(focus, i))) {
+      t->aStruktur = Value::newArray();
+      t->oCursor = Value();
+      t->aCursorLast = arr({Value(), Value(), Value(), Value(), Value(false)});
+    }
+  return Value();
+}
 
 // Field nNr of the entry being placed; "" outside a data display or when the
 // entry (or the field) is not there.

@@ -21,6 +21,7 @@
 // commands, SetVertical, UhrZeit, Termin_Sync_Alle).
 #pragma once
 
+#include "platform/lang/backref.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/value.h"
 
@@ -30,12 +31,15 @@ using lang::Value;
 
 class TabBrowser : public lang::Object {
  public:
-  Value aStruktur, cRubrik, aProjINI, nNr, oDialog, oTabBrowser, nZeilen, aSpalten, nSpaltenAbstand,
+  Value aStruktur, cRubrik, aProjINI, nNr, oTabBrowser, nZeilen, aSpalten, nSpaltenAbstand,
       nZeilenAbstand, nZeilenAbstandGruppe, nRand, nZeilenGruppe, aSchrift, nKopfZeilen, aPosSize, aDaten,
       aUpdate, cFunctionLoad, cFunctionStart, cFunctionBefehl, cFunctionCaption, cFunctionFarbe,
-      cFunctionSetCursor, oParent, DeAktiv, BefehleAktiv, aAktCursorPosition, nStopZeile, nStopSpalte, oCursor,
+      cFunctionSetCursor, DeAktiv, BefehleAktiv, aAktCursorPosition, nStopZeile, nStopSpalte, oCursor,
       aCursorLast, nCursorGroesse, cCursor, LinienDeaktiv, cElement, aElementNr, OhneAufteilung, nHoehe, aHoehe,
-      aSpaltePosSize, aSperren, aPlusAbstand, nurPaint, oProjekt, nVariableBreite;
+      aSpaltePosSize, aSperren, aPlusAbstand, nurPaint, nVariableBreite;
+  // The form, the area that holds the grid (its oTabBrowser) and the parent
+  // of the cells: each holds the grid, so the grid names them weakly.
+  lang::BackReference oDialog, oParent, oProjekt;
 
   // Nesting of the edge wrap and of SetCursor's walk up: a grid in which no
   // cell accepts the cursor ends the walk instead of calling itself again.
