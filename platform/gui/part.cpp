@@ -549,8 +549,22 @@ void Part::handleEvent(int code, const Value& mp1, const Value& mp2) {
 }
 
 void Part::post(int code, Value mp1, Value mp2) {
-  std::shared_ptr<GuiThread> t = thread();
-  if (!t) t = GuiThread::currentRef();
+  std::shared_ptr<GuiThread> t;
+  bool hadThread;
+  {
+    std::lock_guard lock(mutex);
+    t = thread_.lock();
+    const std::weak_ptr<GuiThread> none;
+    hadThread = thread_.owner_before(none) || none.owner_before(thread_);
+  }
+  if (!t) {
+    // A part created in a thread that has ended takes no events, as the
+    // queue of an ended thread drops them: handed to the caller's thread
+    // instead, a command meant for a closing side window ("end the form")
+    // would run in the caller's own loop, outside its form.
+    if (hadThread) return;
+    t = GuiThread::currentRef();
+  }
   t->post(Event{code, std::move(mp1), std::move(mp2), ref()});
 }
 

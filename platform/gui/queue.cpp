@@ -37,6 +37,14 @@ std::atomic<int> idleGraceMs{1000};
 std::atomic<bool> userPresentFlag{false};
 std::atomic<std::int64_t> idleAdvanceLimit{3600 * 1000};
 
+// Counts every event posted and every thread that stops waiting.  The idle
+// rule looks at the threads one after the other: a thread that takes an
+// event (or gets one) while the others are looked at would otherwise count
+// as waiting, and a script step would run before that thread has handled
+// the step before it (the key reaches the window only after the next step
+// has looked at the form).
+std::atomic<std::uint64_t> activity{0};
+
 // Where the idle rule began to move the virtual clock with no script step
 // run since (virtual ms of that clock; -1: it has not moved since the last
 // step).  A timed loop (a progress window's refresh) would otherwise move
@@ -72,6 +80,7 @@ std::int64_t realMs() {
 // nothing but the script or the clock can make anything happen.  Tells
 // whether one of them waits without a limit.
 bool allIdle(std::int64_t* minDeadline, bool* anyUnlimited = nullptr) {
+  const std::uint64_t before = activity.load();
   std::int64_t best = -1;
   bool unlimited = false;
   std::vector<int> idleIds, watcherIds;
@@ -89,6 +98,7 @@ bool allIdle(std::int64_t* minDeadline, bool* anyUnlimited = nullptr) {
   }
   for (const lang::ThreadRef& t : running)
     if (!t->watcher() && std::find(idleIds.begin(), idleIds.end(), t->id()) == idleIds.end()) return false;
+  if (activity.load() != before) return false;
   *minDeadline = best;
   if (anyUnlimited) *anyUnlimited = unlimited;
   return true;
@@ -181,6 +191,7 @@ void GuiThread::post(Event e) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(e));
+    ++activity;
     size_.store(queue_.size(), std::memory_order_release);
     wake = waiters_ > 0;
   }
@@ -193,6 +204,7 @@ void GuiThread::postNext(std::vector<Event> events) {
   {
     std::lock_guard lock(mutex_);
     queue_.insert(queue_.begin(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+    ++activity;
     size_.store(queue_.size(), std::memory_order_release);
     wake = waiters_ > 0;
   }
@@ -242,6 +254,8 @@ void GuiThread::runDueTimers() {
       for (Timer& t : timers_)
         if (t.dueMs <= now && (!due || t.dueMs < due->dueMs)) due = &t;
       if (!due) return;
+      idle_ = false;  // the block runs: this thread no longer waits
+      ++activity;
       due->dueMs += due->intervalMs;
       if (due->dueMs <= now) due->dueMs = now + due->intervalMs;  // missed ticks fire once
       block = due->block;
@@ -266,6 +280,9 @@ Event GuiThread::fetch(std::int64_t limitHundredths) {
     runDueTimers();
     std::unique_lock lock(mutex_);
     if (!queue_.empty()) {
+      // Busy before the queue looks empty to the idle rule.
+      idle_ = false;
+      ++activity;
       Event e = std::move(queue_.front());
       queue_.pop_front();
       size_.store(queue_.size(), std::memory_order_release);
@@ -282,6 +299,7 @@ Event GuiThread::fetch(std::int64_t limitHundredths) {
     const std::int64_t now = clock.nowMs();
     if (deadline >= 0 && now >= deadline) {
       idle_ = false;
+      ++activity;
       return Event{};
     }
     if (!spun) {

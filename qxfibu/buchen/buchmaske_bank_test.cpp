@@ -199,9 +199,15 @@ TEST_F(BuchMaskeBank, TheStatementWindowHandsALineToTheFormAndFollowsTheSave) {
               "28  Kontofuehrung Ma|") << d0;
     EXPECT_EQ(read("SHOT/KAUSZUG.TXT"), std::string(gui) == "qt" ? "{}" : "");
     EXPECT_EQ(read("SHOT/FORM.TXT"), "1|1200|1000|500.00|KA-3|20240304|1|0") << read("TEMP/QXFIBU_ERROR.LOG");
-    // the save asked the window to move on; it stands on line 3 (the text
-    // line passed over), the first line shows its journal line
-    EXPECT_EQ(read("SHOT/C1.TXT"), "{\"202403\",\"1200   \",.t.,-1,0,.f.}");
+    // the save asked the window to move on (element 4) and to look at its
+    // cargo (element 3); the window works in its own thread, and its
+    // periodic refresh may have taken the request (cleared the flag) before
+    // this step looked: the cursor on line 3 below shows the request was
+    // made and followed.  It stands
+    // on line 3 (the text line passed over), the first line shows its
+    // journal line
+    const std::string c1 = read("SHOT/C1.TXT");
+    EXPECT_TRUE(c1 == "{\"202403\",\"1200   \",.t.,-1,0,.f.}" || c1 == "{\"202403\",\"1200   \",.f.,-1,0,.f.}") << c1;
     const std::string d1 = read("SHOT/D1.TXT");
     EXPECT_EQ(auszugZeilen(d1),
               "04  Bareinzahlung au|04  Filiale Innensta|*11  Erstattung Ausla|18  Mueller RE 2024-|"

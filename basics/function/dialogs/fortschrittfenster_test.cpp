@@ -67,8 +67,10 @@ TEST_F(ProgressWindow, WindowFollowsTheWorkerAndEndsWithIt) {
   gui::PartRef bar = gui::driver::find("PROGRESSBAR-BAR");
   ASSERT_TRUE(bar);
   // The first redraw found the bar at its full width (100 percent) and drew
-  // it at 0 percent.
-  ASSERT_TRUE(eventually([&] { return lang::objectGet(p, "aProgressbar").isArray(); }));
+  // it at 0 percent.  The window draws in its own thread: the measure is
+  // kept before the bar is drawn, so both are waited for.
+  ASSERT_TRUE(eventually([&] { return lang::objectGet(p, "aProgressbar").isArray() && bar->rect().w == 0; }))
+      << bar->rect().w;
   const Value bars = lang::objectGet(p, "aProgressbar");
   ASSERT_EQ(bars.arr().items.size(), 6u);
   const int full = static_cast<int>(bars.arr().items[1].arr().items[0].asInt());
@@ -76,15 +78,22 @@ TEST_F(ProgressWindow, WindowFollowsTheWorkerAndEndsWithIt) {
   EXPECT_EQ(bar->rect().w, 0);
   EXPECT_EQ(caption("PROGRESSBAR-PROZ").substr(0, 2), "0%");
 
-  // The worker counts; the window shows it at its next refresh.
+  // The worker counts; the window shows it at its next refresh.  A refresh
+  // under way while the worker counts has read part of the window's values
+  // before the count (the count line comes before the bar, the bar before
+  // the percentage, the percentage before the title): the checks wait for
+  // a refresh that began after it.
   for (int i = 0; i < 50; ++i) o->weiter();
-  ASSERT_TRUE(eventually([&] { return caption("PROGRESSBAR-PROZ").starts_with("25%"); }))
-      << caption("PROGRESSBAR-PROZ");
+  gui::PartRef dlg = bar->topLevel();
+  ASSERT_TRUE(dlg);
+  eventually([&] {
+    return caption("PROGRESSBAR-PROZ").starts_with("25%") && caption("ZEILE2-Dauer") == "50 von 200" &&
+           bar->rect().w == full * 25 / 100 && dlg->captionText() == "25% Buchungen";
+  });
+  EXPECT_TRUE(caption("PROGRESSBAR-PROZ").starts_with("25%")) << caption("PROGRESSBAR-PROZ");
   EXPECT_EQ(caption("ZEILE2-Dauer"), "50 von 200");
   EXPECT_TRUE(caption("ZEILE2-CaNoch").starts_with("ca. noch ") || caption("ZEILE2-CaNoch").ends_with("Sek."));
   EXPECT_EQ(bar->rect().w, full * 25 / 100);
-  gui::PartRef dlg = bar->topLevel();
-  ASSERT_TRUE(dlg);
   EXPECT_EQ(dlg->captionText(), "25% Buchungen");
 
   // A new phase shows at once.

@@ -392,8 +392,13 @@ void QxProgress::bar() {
     } else {
       bars = Value::newArray();
     }
+    // The caller's thread (a new phase) and the window's own refresh both
+    // draw the bar: the first to measure it keeps its measure.  A second
+    // one may have measured after the first drew it at 0 percent, and its
+    // "full width" of 0 would keep the bar empty for the whole run.
     std::lock_guard lk(mu_);
-    aProgressbar = bars;
+    if (aProgressbar.isArray()) bars = aProgressbar;
+    else aProgressbar = bars;
   }
   const auto& v = bars.arr().items;
   if (v.size() < 6) return;
