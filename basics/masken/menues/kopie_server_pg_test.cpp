@@ -6,6 +6,7 @@
 
 #include "basics/function/catalogue/qxads_server.h"
 #include "basics/function/catalogue/server_katalog_testutil.h"
+#include "basics/masken/menues/masken_server_testutil.h"
 #include "basics/masken/menues/kopie.h"
 #include "platform/lang/textutil.h"
 #include "platform/server/pg_testcluster.h"
@@ -16,18 +17,8 @@ namespace qx::test {
 namespace {
 
 using lang::Value;
+using namespace masken;
 
-const table::Structure kMenuFelder = {
-    {"ART", 'C', 1, 0}, {"FART", 'C', 1, 0}, {"MENU", 'C', 15, 0}, {"SEITE", 'C', 1, 0}, {"POS", 'C', 3, 0},
-    {"TEXT", 'C', 20, 0}};
-const table::Structure kEmaskFelder = {
-    {"ART", 'C', 1, 0}, {"EMASK", 'C', 15, 0}, {"SEITE", 'C', 1, 0}, {"POS", 'C', 3, 0}, {"NAME", 'C', 60, 0}};
-constexpr const char* kMenuKey = "ART+FART+MENU+SEITE+POS";
-constexpr const char* kEmaskKey = "ART+EMASK+SEITE+POS";
-constexpr const char* kKatalog =
-    "[PARAMETER]\n"
-    "[QXMENU]\nDATEI=\"QXMENU.DBF\"\nALIAS=\"MENU\"\nINDEX-01={\"QXMENU.NTX\",\"ART+FART+MENU+SEITE+POS\"}\n"
-    "[QXEMASK]\nDATEI=\"QXEMASK.DBF\"\nALIAS=\"EMASK\"\nINDEX-01={\"QXEMASK.NTX\",\"ART+EMASK+SEITE+POS\"}\n";
 constexpr const char* kZiel = "K:\\QX5\\FIRMA1\\";
 constexpr const char* kQuelle = "C:\\QX5\\WIR\\";
 
