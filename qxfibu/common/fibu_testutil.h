@@ -55,8 +55,19 @@ class FibuDemo : public ::testing::Test {
   // run is stopped after `sekunden` (a run that hangs must not hold the
   // test until ctest's own limit).
   std::vector<std::string> eval(const std::vector<std::string>& texts, int sekunden = 60) {
-    std::vector<std::string> argv = {"timeout", zeitLimit(sekunden), std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval",
-                                     "/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
+    return evalMit({}, texts, sekunden);
+  }
+  // The same with the program's environment extended by `umgebung`
+  // ("NAME=value" each, e.g. a preloaded library).
+  std::vector<std::string> evalMit(const std::vector<std::string>& umgebung, const std::vector<std::string>& texts,
+                                   int sekunden = 60) {
+    std::vector<std::string> argv = {"timeout", zeitLimit(sekunden)};
+    if (!umgebung.empty()) {
+      argv.push_back("env");
+      argv.insert(argv.end(), umgebung.begin(), umgebung.end());
+    }
+    argv.insert(argv.end(), {std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:", "/TEMP=R:\\QX5\\TEMP\\",
+                             "qxopen(\"QXOPEN.INI\", \"\")"});
     argv.insert(argv.end(), texts.begin(), texts.end());
     output_.clear();
     os::test::runProgram(argv, output_, false);

@@ -23,25 +23,16 @@ namespace fs = std::filesystem;
 class ServerFestschreibung : public ServerFirma {
  protected:
   std::vector<std::string> evalMitUebertragung(const std::vector<std::string>& texts) {
-    std::vector<std::string> argv = {"timeout", zeitLimit(60), "env",
-                                     "LD_PRELOAD=" + std::string(QX_BINARY_DIR) + "/bin/libqxfibu_uebertragung_test.so"};
+    std::vector<std::string> umgebung = {"LD_PRELOAD=" + std::string(QX_BINARY_DIR) +
+                                         "/bin/libqxfibu_uebertragung_test.so"};
 #if defined(__SANITIZE_ADDRESS__)
     // The stand-in is preloaded before the address sanitizer's runtime,
     // which the program links first; its link-order check would refuse
     // that, though the stand-in replaces none of the runtime's functions.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    argv.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0");
+    umgebung.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0");
 #endif
-    argv.push_back(std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval");
-    argv.insert(argv.end(), {"/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"});
-    argv.insert(argv.end(), texts.begin(), texts.end());
-    output_.clear();
-    os::test::runProgram(argv, output_, false);
-    std::vector<std::string> lines;
-    std::istringstream in(output_);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    if (!lines.empty()) lines.erase(lines.begin());  // the opening's result
-    return lines;
+    return evalMit(umgebung, texts);
   }
 };
 
