@@ -1,6 +1,10 @@
 #include "platform/server/pg.h"
 
+#include <chrono>
 #include <cstdlib>
+
+#include <poll.h>
+#include <sched.h>
 
 #include "platform/table/error.h"
 
@@ -101,12 +105,61 @@ PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& 
     formats[i] = params[i].binary ? 1 : 0;
   }
   ++roundTrips_;
-  PGresult* r = params.empty() ? PQexec(c_, sql.c_str())
-                               : PQexecParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr,
-                                              values.data(), lengths.data(), formats.data(), 0);
+  PGresult* r = nullptr;
+  if (params.empty())
+    r = PQexec(c_, sql.c_str());  // (may hold several statements)
+  else if (PQsendQueryParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
+                             lengths.data(), formats.data(), 0) == 1)
+    r = answer();
   const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) failWith(r, what);
   return PgResult(r);
+}
+
+// Most answers of the statements here come within a few tens of
+// microseconds.  Blocking in poll() at once puts this thread to sleep, and
+// on a virtual machine whose processors are idle the wake-up when the
+// answer arrives takes longer than the server's work (a round trip of a
+// bare statement 75-95 us against about 30 us when the client keeps
+// looking): so the socket is watched without sleeping for up to 0.3 ms
+// first, giving way to any other process that waits for this processor,
+// and then the usual blocking wait takes over.  (libpq's socket never
+// blocks; PQconsumeInput only takes what has arrived.)
+void PgConnection::awaitAnswer() {
+  constexpr auto kSpin = std::chrono::microseconds(300);
+  if (!PQisBusy(c_)) return;
+  const auto end = std::chrono::steady_clock::now() + kSpin;
+  pollfd p{PQsocket(c_), POLLIN, 0};
+  do {
+    // (poll looks at the socket without taking its lock, so the look does
+    // not hold up the kernel handing over the answer)
+    p.revents = 0;
+    if (::poll(&p, 1, 0) == 0) {
+      sched_yield();  // (the server's process may be waiting for this processor)
+      continue;
+    }
+    if (PQconsumeInput(c_) != 1) return;  // (the connection's error: PQgetResult reports it)
+    if (!PQisBusy(c_)) return;
+  } while (std::chrono::steady_clock::now() < end);
+}
+
+// The result of the one statement sent, as PQexec gives it: the last
+// result, or the first failure.
+PGresult* PgConnection::answer() {
+  awaitAnswer();
+  PGresult* kept = nullptr;
+  while (PGresult* r = PQgetResult(c_)) {
+    const ExecStatusType st = PQresultStatus(r);
+    if (kept && (PQresultStatus(kept) == PGRES_FATAL_ERROR || PQresultStatus(kept) == PGRES_BAD_RESPONSE)) {
+      PQclear(r);
+      continue;
+    }
+    if (kept) PQclear(kept);
+    kept = r;
+    // (a COPY's state stays until the copy ends: nothing follows it now)
+    if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH) break;
+  }
+  return kept;
 }
 
 void PgConnection::failWith(PGresult* r, const std::string& what) {
@@ -155,8 +208,10 @@ PgResult PgConnection::run(const std::string& sql, const std::vector<PgParam>& p
   const std::string& name = preparedName(sql, static_cast<int>(params.size()), what);
   ParamArrays a(params);
   ++roundTrips_;
-  PGresult* r = PQexecPrepared(c_, name.c_str(), static_cast<int>(params.size()), a.values.data(),
-                               a.lengths.data(), a.formats.data(), binary ? 1 : 0);
+  PGresult* r = nullptr;
+  if (PQsendQueryPrepared(c_, name.c_str(), static_cast<int>(params.size()), a.values.data(), a.lengths.data(),
+                          a.formats.data(), binary ? 1 : 0) == 1)
+    r = answer();
   const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) failWith(r, what);
   return PgResult(r);
@@ -176,6 +231,7 @@ std::vector<PgResult> PgConnection::pipeline(const std::vector<PgStatement>& sta
                              a.lengths.data(), a.formats.data(), 0) == 1;
   }
   ok = ok && PQpipelineSync(c_) == 1;
+  if (ok) awaitAnswer();  // (the server sends every answer of the pipeline at its sync)
   std::vector<PgResult> out;
   PGresult* failed = nullptr;
   // Each statement answers with its result and a null; the sync ends all.

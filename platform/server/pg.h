@@ -125,6 +125,11 @@ class PgConnection {
  private:
   const std::string& preparedName(const std::string& sql, int params, const std::string& what);
   [[noreturn]] void failWith(PGresult* r, const std::string& what);
+  // Waits a short while for the answer to what was sent, reading the socket
+  // without sleeping; returns when it is there or the while is over.
+  void awaitAnswer();
+  // Waits for and takes the answer to the one statement sent.
+  PGresult* answer();
 
   PGconn* c_ = nullptr;
   std::uint64_t roundTrips_ = 0;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -181,6 +182,58 @@ TEST_F(ServerTableTest, AServerThatGoesAwayGivesAnErrorNamingTheTable) {
   }
   EXPECT_EQ(conn_->exec("SELECT count(*) FROM \"WEG\"", "test").get(0, 0), "1");
   EXPECT_EQ(conn_->exec("SELECT reccount FROM qx_tables WHERE tab = 'WEG'", "test").get(0, 0), "1");
+}
+
+// The client watches for an answer for a short while before it sleeps:
+// answers that come later, failures and a session ended while it waits
+// must come through as with a plain blocking wait.
+TEST_F(ServerTableTest, LateAnswersFailuresAndAnEndedSessionComeThroughTheWait) {
+  auto c = connect();
+  // An answer long after the short watch, from each kind of call.
+  EXPECT_EQ(c->run("SELECT $1::integer + 1 FROM pg_sleep(0.05)", {{"6"}}, "test").get(0, 0), "7");
+  EXPECT_EQ(c->exec("SELECT $1::text || 'b' FROM pg_sleep(0.05)", {{"a"}}, "test").get(0, 0), "ab");
+  auto p = c->pipeline({{"SELECT 1 FROM pg_sleep(0.05)", {}}, {"SELECT $1::integer * 2", {{"21"}}}}, "test");
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[1].get(0, 0), "42");
+  // A failure after the wait is the statement's error; the session goes on.
+  for (int late : {0, 1}) {
+    const std::string sql = std::string("SELECT 1 / ($1::integer - 1)") + (late ? " FROM pg_sleep(0.05)" : "");
+    try {
+      c->run(sql, {{"1"}}, "DIVIDE");
+      ADD_FAILURE() << "no error";
+    } catch (const TableError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::DataWidth);
+      EXPECT_NE(std::string(e.what()).find("DIVIDE: "), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("division by zero"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(c->run("SELECT $1::integer", {{"5"}}, "test").get(0, 0), "5");
+  }
+  // The session ended by the server while its statement runs: an error at
+  // once (the statement would have slept for a minute).
+  const std::string pid = std::to_string(c->backendPid());
+  pid_t killer = ::fork();
+  if (killer == 0) {
+    ::usleep(200 * 1000);
+    int rc = 1;
+    try {
+      auto other = connect();
+      rc = other->exec("SELECT pg_terminate_backend($1::integer)", {{pid}}, "test").get(0, 0) == "t" ? 0 : 1;
+    } catch (...) {
+    }
+    _exit(rc);
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  try {
+    c->run("SELECT 1 FROM pg_sleep(60)", {}, "SLEEPER");
+    ADD_FAILURE() << "answered";
+  } catch (const TableError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::Open) << e.what();
+    EXPECT_NE(std::string(e.what()).find("SLEEPER: "), std::string::npos) << e.what();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
+  int status = 0;
+  ASSERT_EQ(::waitpid(killer, &status, 0), killer);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(ServerTableTest, TwoProcessesAppendingLoseAndDuplicateNothing) {
