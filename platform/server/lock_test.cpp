@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -92,16 +93,17 @@ TEST_F(ServerLockTest, ALockInAnotherDatabaseIsNoLockHere) {
   const std::string other = "qxlock_" + std::to_string(::getpid()) + "_" + schema_;
   conn_->exec("DROP DATABASE IF EXISTS " + other, "test database");
   conn_->exec("CREATE DATABASE " + other, "test database");
-  struct Drop {
-    PgConnection& c;
-    std::string db;
-    ~Drop() {
+  // (what a test made outside its schema goes at its end, also on failure)
+  struct AtEnd {
+    std::function<void()> f;
+    ~AtEnd() {
       try {
-        c.exec("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)", "test database");
+        f();
       } catch (...) {
       }
     }
-  } drop{*conn_, other};
+  };
+  AtEnd dropDatabase{[&] { conn_->exec("DROP DATABASE IF EXISTS " + other + " WITH (FORCE)", "test database"); }};
   // The same table in the same schema of both databases.
   auto inSchema = [&](const std::string& db, const std::string& name, const std::string& instance) {
     ConnectSettings s = settings_;
@@ -114,16 +116,7 @@ TEST_F(ServerLockTest, ALockInAnotherDatabaseIsNoLockHere) {
   };
   auto theirs = inSchema(other, "FREMD", "9");
   auto here = inSchema("", "MEIER", "1");
-  struct DropSchema {
-    PgConnection& c;
-    std::string schema;
-    ~DropSchema() {
-      try {
-        c.exec("DROP SCHEMA IF EXISTS " + schema + " CASCADE", "test schema");
-      } catch (...) {
-      }
-    }
-  } dropSchema{*here, schema};
+  AtEnd dropSchema{[&] { here->exec("DROP SCHEMA IF EXISTS " + schema + " CASCADE", "test schema"); }};
   for (PgConnection* c : {theirs.get(), here.get()}) {
     ServerTable::create(*c, "SPERRE", {{"NAME", 'C', 10, 0}}, {});
     auto t = ServerTable::open(*c, "SPERRE");
