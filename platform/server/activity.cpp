@@ -31,6 +31,7 @@ std::optional<ClerkSession> lockOwner(PgConnection& c, std::string_view path, st
   PgResult r = c.exec(
       "SELECT a.application_name, a.pid FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
       "WHERE l.locktype = 'advisory' AND l.granted AND l.mode = 'ExclusiveLock' AND l.objsubid = 2 "
+      "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
       "AND l.classid = $1::integer::oid AND l.objid = $2::bigint::oid ORDER BY a.backend_start LIMIT 1",
       {{std::to_string(key)}, {std::to_string(recno)}}, "LOCK OWNER " + tableOf(path));
   if (!r.rows()) return std::nullopt;

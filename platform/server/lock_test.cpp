@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "platform/lang/value.h"
+#include "platform/server/activity.h"
+#include "platform/server/names.h"
 #include "platform/server/pg_testcluster.h"
 #include "platform/server/server_table.h"
 #include "platform/table/error.h"
@@ -79,6 +82,59 @@ TEST_F(ServerLockTest, ARecordLockKeepsTheOtherClerkOutAndNamesItsOwner) {
     auto other = ServerTable::open(*c, "SPERRE");
     return other->rlock(3);
   }));
+}
+
+// Two companies in two databases of one server may hold tables of the same
+// folder and name (their locks have the same keys): a lock in the other
+// database is not this company's, and the question of its owner does not
+// name that database's clerk.
+TEST_F(ServerLockTest, ALockInAnotherDatabaseIsNoLockHere) {
+  const std::string path = "K:\\QX5\\FIRMA9\\SPERRE.DBF", schema = schemaOf(path);
+  const std::string other = "qxlock_" + std::to_string(::getpid()) + "_" + schema_;
+  conn_->exec("DROP DATABASE IF EXISTS " + other, "test database");
+  conn_->exec("CREATE DATABASE " + other, "test database");
+  // (what a test made outside its schema goes at its end, also on failure)
+  struct AtEnd {
+    std::function<void()> f;
+    ~AtEnd() {
+      try {
+        f();
+      } catch (...) {
+      }
+    }
+  };
+  AtEnd dropDatabase{[&] { conn_->exec("DROP DATABASE IF EXISTS " + other + " WITH (FORCE)", "test database"); }};
+  // The same table in the same schema of both databases.
+  auto inSchema = [&](const std::string& db, const std::string& name, const std::string& instance) {
+    ConnectSettings s = settings_;
+    if (!db.empty()) s.database = db;
+    s.clerk = name;
+    s.instance = instance;
+    auto c = std::make_unique<PgConnection>(s);
+    c->exec("CREATE SCHEMA IF NOT EXISTS " + schema + "; SET search_path = " + schema, "test schema");
+    return c;
+  };
+  auto theirs = inSchema(other, "FREMD", "9");
+  auto here = inSchema("", "MEIER", "1");
+  AtEnd dropSchema{[&] { here->exec("DROP SCHEMA IF EXISTS " + schema + " CASCADE", "test schema"); }};
+  for (PgConnection* c : {theirs.get(), here.get()}) {
+    ServerTable::create(*c, "SPERRE", {{"NAME", 'C', 10, 0}}, {});
+    auto t = ServerTable::open(*c, "SPERRE");
+    for (int i = 0; i < 3; ++i) t->append();
+    t->unlock();
+  }
+  auto fremd = ServerTable::open(*theirs, "SPERRE");
+  ASSERT_TRUE(fremd->rlock(2));
+  ASSERT_EQ(fremd->lockOwner(2), "qx FREMD 9");
+  auto mine = ServerTable::open(*here, "SPERRE");
+  EXPECT_EQ(mine->lockOwner(2), "");
+  EXPECT_FALSE(lockOwner(*here, path, 2).has_value());
+  ASSERT_TRUE(mine->rlock(2));
+  EXPECT_EQ(mine->lockOwner(2), "qx MEIER 1");
+  auto owner = lockOwner(*here, path, 2);
+  ASSERT_TRUE(owner.has_value());
+  EXPECT_EQ(owner->clerk, "MEIER");
+  EXPECT_EQ(fremd->lockOwner(2), "qx FREMD 9");
 }
 
 TEST_F(ServerLockTest, ATableLockExcludesRecordLocksAndAppends) {

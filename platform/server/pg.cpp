@@ -1,7 +1,9 @@
 #include "platform/server/pg.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include <poll.h>
 #include <sched.h>
@@ -121,14 +123,21 @@ PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& 
 // on a virtual machine whose processors are idle the wake-up when the
 // answer arrives takes longer than the server's work (a round trip of a
 // bare statement 75-95 us against about 30 us when the client keeps
-// looking): so the socket is watched without sleeping for up to 0.3 ms
+// looking): so the socket is watched without sleeping for a short while
 // first, giving way to any other process that waits for this processor,
-// and then the usual blocking wait takes over.  (libpq's socket never
-// blocks; PQconsumeInput only takes what has arrived.)
-void PgConnection::awaitAnswer() {
-  constexpr auto kSpin = std::chrono::microseconds(300);
-  if (!PQisBusy(c_)) return;
-  const auto end = std::chrono::steady_clock::now() + kSpin;
+// and then the usual blocking wait takes over.  The while is 0.3 ms as long
+// as answers come within that; each one that comes later halves it (down
+// to 20 us), so a connection whose answers come late (long statements, a
+// busy machine) does not burn its processor watching.  (libpq's socket
+// never blocks; PQconsumeInput only takes what has arrived.)
+namespace {
+constexpr std::int64_t kLongestWatch = 300, kShortestWatch = 20;  // microseconds
+}
+
+std::chrono::steady_clock::time_point PgConnection::awaitAnswer() {
+  const auto start = std::chrono::steady_clock::now();
+  if (!PQisBusy(c_)) return start;
+  const auto end = start + std::chrono::microseconds(watchMicros_);
   pollfd p{PQsocket(c_), POLLIN, 0};
   do {
     // (poll looks at the socket without taking its lock, so the look does
@@ -138,17 +147,25 @@ void PgConnection::awaitAnswer() {
       sched_yield();  // (the server's process may be waiting for this processor)
       continue;
     }
-    if (PQconsumeInput(c_) != 1) return;  // (the connection's error: PQgetResult reports it)
-    if (!PQisBusy(c_)) return;
+    if (PQconsumeInput(c_) != 1) break;  // (the connection's error: PQgetResult reports it)
+    if (!PQisBusy(c_)) break;
   } while (std::chrono::steady_clock::now() < end);
+  return start;
+}
+
+void PgConnection::answered(std::chrono::steady_clock::time_point start) {
+  const auto waited = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  watchMicros_ = waited.count() <= kLongestWatch ? kLongestWatch : std::max(kShortestWatch, watchMicros_ / 2);
 }
 
 // The result of the one statement sent, as PQexec gives it: the last
 // result, or the first failure.
 PGresult* PgConnection::answer() {
-  awaitAnswer();
+  const auto start = awaitAnswer();
   PGresult* kept = nullptr;
+  bool first = true;
   while (PGresult* r = PQgetResult(c_)) {
+    if (std::exchange(first, false)) answered(start);
     const ExecStatusType st = PQresultStatus(r);
     if (kept && (PQresultStatus(kept) == PGRES_FATAL_ERROR || PQresultStatus(kept) == PGRES_BAD_RESPONSE)) {
       PQclear(r);
@@ -231,12 +248,14 @@ std::vector<PgResult> PgConnection::pipeline(const std::vector<PgStatement>& sta
                              a.lengths.data(), a.formats.data(), 0) == 1;
   }
   ok = ok && PQpipelineSync(c_) == 1;
-  if (ok) awaitAnswer();  // (the server sends every answer of the pipeline at its sync)
+  // (the server sends every answer of the pipeline at its sync)
+  const auto start = ok ? awaitAnswer() : std::chrono::steady_clock::now();
   std::vector<PgResult> out;
   PGresult* failed = nullptr;
   // Each statement answers with its result and a null; the sync ends all.
   for (std::size_t i = 0; i < statements.size() && ok; ++i) {
     PGresult* r = PQgetResult(c_);
+    if (i == 0) answered(start);
     if (!r) {
       ok = false;
       break;

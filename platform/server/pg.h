@@ -11,6 +11,7 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -126,13 +127,18 @@ class PgConnection {
   const std::string& preparedName(const std::string& sql, int params, const std::string& what);
   [[noreturn]] void failWith(PGresult* r, const std::string& what);
   // Waits a short while for the answer to what was sent, reading the socket
-  // without sleeping; returns when it is there or the while is over.
-  void awaitAnswer();
+  // without sleeping; returns when it is there or the while is over, with
+  // the time the wait began.
+  std::chrono::steady_clock::time_point awaitAnswer();
+  // The first result of the answer is in: the next wait's while from how
+  // long this one took.
+  void answered(std::chrono::steady_clock::time_point start);
   // Waits for and takes the answer to the one statement sent.
   PGresult* answer();
 
   PGconn* c_ = nullptr;
   std::uint64_t roundTrips_ = 0;
+  std::int64_t watchMicros_ = 300;  // how long awaitAnswer watches before it sleeps
   std::unordered_map<std::string, std::string> prepared_;  // statement -> its name
 };
 

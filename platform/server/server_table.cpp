@@ -1235,6 +1235,7 @@ std::string ServerTable::lockOwner(std::uint32_t n) {
   PgResult r = c_.exec(
       "SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
       "WHERE l.locktype = 'advisory' AND l.granted AND l.mode = 'ExclusiveLock' AND l.objsubid = 2 "
+      "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
       "AND l.classid = $1::integer::oid AND l.objid = $2::integer::oid LIMIT 1",
       {{lockKey_}, {std::to_string(n)}}, what("LOCK OWNER"));
   return r.rows() ? std::string(r.get(0, 0)) : std::string();

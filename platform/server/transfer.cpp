@@ -245,7 +245,8 @@ TransferResult upload(ServerSession& s, const std::string& dbfPath, const std::v
   return res;
 }
 
-TransferResult download(ServerSession& s, const std::string& serverPath, const std::string& targetDbf) {
+TransferResult download(ServerSession& s, const std::string& serverPath, const std::string& targetDbf,
+                        bool withOrders) {
   const std::string name = tableOf(serverPath);
   const std::string what = "DOWNLOAD " + name;
   std::shared_ptr<PgConnection> c = s.connectionFor(serverPath);
@@ -350,6 +351,7 @@ TransferResult download(ServerSession& s, const std::string& serverPath, const s
   }
 
   // The orders as NTX files beside the table, built by the NTX engine.
+  if (!withOrders) return res;
   const std::string dir = dirOf(target);
   table::KeepArea keep;
   table::WorkArea* w = table::useArea(true, "DBFNTX", target, "QX_DOWNLOAD_" + name, false);

@@ -36,8 +36,11 @@ struct TransferResult {
 TransferResult upload(ServerSession& s, const std::string& dbfPath, const std::vector<std::string>& ntxPaths,
                       bool replace = false);
 // Downloads the server table of serverPath into the DBF file targetDbf
-// (replaced; the NTX files beside it).  Throws TableError naming the table.
-TransferResult download(ServerSession& s, const std::string& serverPath, const std::string& targetDbf);
+// (replaced; the NTX files beside it unless withOrders is false, for a copy
+// that is only read through or gets orders of its own).  Throws TableError
+// naming the table.
+TransferResult download(ServerSession& s, const std::string& serverPath, const std::string& targetDbf,
+                        bool withOrders = true);
 
 // Puts the server table of successorPath in the place of the table of
 // path, in one server transaction: the table becomes the table of

@@ -1,9 +1,12 @@
 // The transfer between DBF files and the server: a table with every field
 // type, deleted records and memos at scattered blocks goes up and comes
 // back byte for byte, with its orders; a value the server would change
-// refuses the upload and leaves nothing on the server.
+// refuses the upload and leaves nothing on the server; a working copy
+// comes down without its index files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,26 @@ TEST_F(TransferTest, ARoundTripGivesEveryRecordAndMemoBackByteForByte) {
   l->setOrder(2);
   l->goTop();
   EXPECT_EQ(l->recno(), 3u);  // the blank date first
+}
+
+// A working copy without the orders: the same table and memo bytes, and
+// no index file beside it.
+TEST_F(TransferTest, ADownloadWithoutOrdersWritesTheTableAlone) {
+  makeKasse();
+  const std::string up = src_.path("KASSE.DBF");
+  upload(*session_, up, {src_.path("KASSE1.NTX"), src_.path("KASSE2")});
+  const std::string full = back_.path("FULL.DBF"), bare = back_.path("BARE.DBF");
+  download(*session_, up, full);
+  TransferResult d = download(*session_, up, bare, false);
+  EXPECT_EQ(d.records, 5u);
+  EXPECT_TRUE(d.orders.empty());
+  EXPECT_EQ(fileBytes(back_, "BARE.DBF"), fileBytes(back_, "FULL.DBF"));
+  EXPECT_EQ(fileBytes(back_, "BARE.DBT"), fileBytes(back_, "FULL.DBT"));
+  std::vector<std::string> ntx;
+  for (const auto& e : std::filesystem::directory_iterator(back_.native(".")))
+    if (e.path().extension() == ".NTX") ntx.push_back(e.path().filename().string());
+  std::sort(ntx.begin(), ntx.end());
+  EXPECT_EQ(ntx, (std::vector<std::string>{"KASSE1.NTX", "KASSE2.NTX"}));  // the full download's only
 }
 
 TEST_F(TransferTest, AValueTheServerWouldChangeRefusesTheUploadAndLeavesNothing) {

@@ -3,7 +3,6 @@
 // EU tax, foreign totals, and every refusal before anything is written.
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "qxfibu/buchen/buchen_testutil.h"
 
@@ -129,15 +128,7 @@ TEST_F(Journal, RefusalsWriteNothing) {
 TEST_F(Journal, FirstTotalsRowsAreMadeOnceBetweenInstances) {
   const std::string post =
       "AEVAL(ARRAY(150), {|x, i| buchAdd(\"SA\", \"N\" + STRZERO(i, 4), \"M\" + STRZERO(i, 4), 1, \"\", 0, \"x\", \"\", 0)})";
-  std::string out1, out2;
-  auto lauf = [&](std::string& out) {
-    std::vector<std::string> argv = {"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:",
-                                     "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")", kBuchen, post};
-    os::test::runProgram(argv, out, false);
-  };
-  std::thread a(lauf, std::ref(out1)), b(lauf, std::ref(out2));
-  a.join();
-  b.join();
+  const auto [out1, out2] = zweiZugleich({kBuchen, post}, 120);
   auto r = eval({kBuchen, "nRows := 0, nBad := 0, KTOSUM->(DBEVAL({|| nRows := nRows + 1, nBad := nBad + IF(BEW_ANZ == 2 "
                           ".AND. SOLL + HABEN == 2, 0, 1)})), STR(nRows) + STR(nBad)",
                  "BUCH->(LASTREC())"});

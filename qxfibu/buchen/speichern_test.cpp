@@ -174,15 +174,7 @@ TEST_F(Speichern, TheSameInvoiceNumberTwiceAtOnceMakesOneItem) {
   const std::string lauf =
       "AEVAL(ARRAY(25), {|x, i| GuiTestScript({'Z10', 13}), cRechArt := 'D', cRechFArt := 'R', cKontoNr := '10000', "
       "cGKontonr := '8400', nBetrag := 10, cBelNr := 'RC-' + LTRIM(STR(i)), QxBuchRech()})";
-  std::string out1, out2;
-  auto starte = [&](std::string& out) {
-    std::vector<std::string> argv = {"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:",
-                                     "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")", kKontext, lauf};
-    os::test::runProgram(argv, out, false);
-  };
-  std::thread a(starte, std::ref(out1)), b(starte, std::ref(out2));
-  a.join();
-  b.join();
+  const auto [out1, out2] = zweiZugleich({kKontext, lauf}, 120);
   auto r = eval({"nAll := 0, nBad := 0, AEVAL(ARRAY(25), {|x, i, n| n := 0, RECH->(DBEVAL({|| n := n + 1}, {|| TRIM(NUMMER) "
                  "== 'RC-' + LTRIM(STR(i))})), nAll := nAll + n, nBad := nBad + IF(n == 1, 0, 1)}), STR(nAll) + STR(nBad)"});
   ASSERT_EQ(r.size(), 1u) << output_ << out1 << out2;
@@ -235,13 +227,10 @@ TEST_F(Speichern, AStatementLineBookedByAnotherClerkDuringTheSaveIsNotOverwritte
   const std::string bereit = path("QX5/BEREIT").string();
   std::string anderer;
   std::thread halter([&] {
-    std::vector<std::string> argv = {
-        "timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:", "/TEMP=R:\\QX5\\TEMP\\",
-        "qxopen(\"QXOPEN.INI\", \"\")",
-        "INFO->(DBSETORDER(1), DBSEEK('P0202403')), cDirPeriode := TRIM(INFO->TEXT1), opendbf('QXBVK', 'BVK'), "
-        "BVK->(DBGOTO(1), RLOCK()), QxMemoWrite('ja', 'R:\\QX5\\BEREIT'), "
-        "SLEEP(150), BVK->BUCH_SNR := 77, BVK->(DBUNLOCK()), 'fertig'"};
-    os::test::runProgram(argv, anderer, false);
+    qxeval({"INFO->(DBSETORDER(1), DBSEEK('P0202403')), cDirPeriode := TRIM(INFO->TEXT1), opendbf('QXBVK', 'BVK'), "
+            "BVK->(DBGOTO(1), RLOCK()), QxMemoWrite('ja', 'R:\\QX5\\BEREIT'), "
+            "SLEEP(150), BVK->BUCH_SNR := 77, BVK->(DBUNLOCK()), 'fertig'"},
+           anderer);
   });
   for (int i = 0; i < 3000 && !std::filesystem::exists(bereit); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

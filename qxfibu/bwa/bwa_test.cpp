@@ -34,11 +34,9 @@ class BWA : public fibu::test::FibuDemo {
     stopp_ = path("QX5/STOPP").string();
     const std::string bereit = path("QX5/BEREIT").string();
     halter_ = std::thread([this, halten] {
-      std::vector<std::string> argv = {
-          "timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:", "/TEMP=R:\\QX5\\TEMP\\",
-          "qxopen(\"QXOPEN.INI\", \"\")",
-          halten + ", QxMemoWrite('ja', 'R:\\QX5\\BEREIT'), AEVAL(ARRAY(2000), {|| IIF(FILE('R:\\QX5\\STOPP'), nil, SLEEP(1))}), 'fertig'"};
-      os::test::runProgram(argv, anderer_, false);
+      fibu::test::qxeval({halten + ", QxMemoWrite('ja', 'R:\\QX5\\BEREIT'), "
+                                    "AEVAL(ARRAY(2000), {|| IIF(FILE('R:\\QX5\\STOPP'), nil, SLEEP(1))}), 'fertig'"},
+                         anderer_);
     });
     for (int i = 0; i < 3000 && !std::filesystem::exists(bereit); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

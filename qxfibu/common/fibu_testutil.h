@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/os/os_testutil.h"
@@ -32,6 +34,50 @@ inline std::string zeitLimit(int sekunden) {
   sekunden *= 4;
 #endif
   return std::to_string(sekunden);
+}
+
+// How a run of the demo's qxeval is started (qxeval below); the defaults
+// are FibuDemo's runs.  A caller names only what it changes
+// ({.mitFehlern = true}); every member has an initializer of its own, so
+// that the compiler does not warn of the ones left out.
+struct QxevalStart {
+  int sekunden = 60;  // the time limit (zeitLimit's argument)
+  // The error channel into the output too: headless, the message and
+  // display boxes write there.
+  bool mitFehlern = false;
+  // The data switch; with a company's: "/D=R:/F=FIRMA3".
+  std::string daten = "/D=R:";
+  // The temp folder's switch (FibuProgramm's folder is R:\TEMP\).
+  std::string temp = "/TEMP=R:\\QX5\\TEMP\\";
+  // "NAME=value" each, added to its environment (e.g. a preloaded library).
+  std::vector<std::string> umgebung = {};
+};
+
+// A run of the demo's qxeval on drive R: (as the environment names it): the
+// company's permanently open tables opened, then the texts, one result line
+// each.  Its whole output is added to `out`; its exit code (the timeout
+// program's 124 when the limit is hit).  It keeps no state of its own, so
+// several may run side by side, as clerks working at once.
+inline int qxeval(const std::vector<std::string>& texts, std::string& out, const QxevalStart& start = {}) {
+  std::vector<std::string> argv = {"timeout", zeitLimit(start.sekunden)};
+  if (!start.umgebung.empty()) {
+    argv.push_back("env");
+    argv.insert(argv.end(), start.umgebung.begin(), start.umgebung.end());
+  }
+  argv.insert(argv.end(), {std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", start.daten, start.temp,
+                           "qxopen(\"QXOPEN.INI\", \"\")"});
+  argv.insert(argv.end(), texts.begin(), texts.end());
+  return os::test::runProgram(argv, out, start.mitFehlern);
+}
+
+// Two runs of the same texts at once (two clerks doing the same thing at
+// the same moment); their outputs, each without the error channel.
+inline std::pair<std::string, std::string> zweiZugleich(const std::vector<std::string>& texts, int sekunden = 60) {
+  std::pair<std::string, std::string> out;
+  std::thread a([&] { qxeval(texts, out.first, {.sekunden = sekunden}); });
+  qxeval(texts, out.second, {.sekunden = sekunden});
+  a.join();
+  return out;
 }
 
 class FibuDemo : public ::testing::Test {
@@ -61,16 +107,8 @@ class FibuDemo : public ::testing::Test {
   // ("NAME=value" each, e.g. a preloaded library).
   std::vector<std::string> evalMit(const std::vector<std::string>& umgebung, const std::vector<std::string>& texts,
                                    int sekunden = 60) {
-    std::vector<std::string> argv = {"timeout", zeitLimit(sekunden)};
-    if (!umgebung.empty()) {
-      argv.push_back("env");
-      argv.insert(argv.end(), umgebung.begin(), umgebung.end());
-    }
-    argv.insert(argv.end(), {std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:", "/TEMP=R:\\QX5\\TEMP\\",
-                             "qxopen(\"QXOPEN.INI\", \"\")"});
-    argv.insert(argv.end(), texts.begin(), texts.end());
     output_.clear();
-    os::test::runProgram(argv, output_, false);
+    qxeval(texts, output_, {.sekunden = sekunden, .umgebung = umgebung});
     std::vector<std::string> lines;
     std::istringstream in(output_);
     for (std::string l; std::getline(in, l);) lines.push_back(l);

@@ -43,7 +43,8 @@ class FirmaDemo : public fibu::test::FibuDemo {
   // Like eval, with input lines for a started instance and a program file.
   std::vector<std::string> evalMit(const std::vector<std::string>& texts, const std::string& eingabe,
                                    const std::string& programm = {}) {
-    std::string cmd = "printf '%s\\n' \"$1\" | timeout 60 \"$2\" /D=R: '/TEMP=R:\\QX5\\TEMP\\' 'qxopen(\"QXOPEN.INI\", \"\")'";
+    std::string cmd = "printf '%s\\n' \"$1\" | timeout " + fibu::test::zeitLimit(60) +
+                      " \"$2\" /D=R: '/TEMP=R:\\QX5\\TEMP\\' 'qxopen(\"QXOPEN.INI\", \"\")'";
     for (std::size_t i = 0; i < texts.size(); ++i) cmd += " \"${" + std::to_string(i + 3) + "}\"";
     std::vector<std::string> argv = {"/bin/sh", "-c", cmd, "sh", eingabe,
                                      programm.empty() ? std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval" : programm};

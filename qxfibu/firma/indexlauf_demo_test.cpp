@@ -27,8 +27,9 @@ using IndexLaufDemo = FirmaDemo;
 
 TEST_F(IndexLaufDemo, TheDemoCompanysIndexRunEndsWithoutStructureErrors) {
   std::string out;
-  const int code = os::test::runProgram({"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval",
-                                         "/D=R:INDEX/F=FIRMA1", "/TEMP=R:\\QX5\\TEMP\\", "QxIndexGesamt()"},
+  const int code = os::test::runProgram({"timeout", fibu::test::zeitLimit(120),
+                                         std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:INDEX/F=FIRMA1",
+                                         "/TEMP=R:\\QX5\\TEMP\\", "QxIndexGesamt()"},
                                         out, false);
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(out.find("Error"), std::string::npos) << out;
@@ -87,7 +88,7 @@ std::vector<Eintrag> katalog(const std::filesystem::path& firma) {
 class ProgrammIndexLauf : public fibu::test::FibuProgramm {
  protected:
   int indexLauf(const std::string& firma) {
-    return os::test::runProgram({"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin",
+    return os::test::runProgram({"timeout", fibu::test::zeitLimit(120), std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin",
                                  "/D=R:INDEX/F=" + firma + "/TEMP=R:\\TEMP\\"},
                                 output_);
   }
@@ -107,11 +108,9 @@ TEST_F(ProgrammIndexLauf, TheDemoCompanysIndexRunBuildsEveryIndexOfEveryPeriod) 
   EXPECT_FALSE(std::filesystem::exists(firma / "QXINDEX.ZWI"));
   // Opened with the rebuilt orders: an account found, a period's table.
   std::string out;
-  os::test::runProgram({"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:",
-                        "/TEMP=R:\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")",
-                        "KTO->(DBSETORDER(1), DBSEEK(\"1200   \"))",
-                        "cDirPeriode := \"R:\\QX5\\FIRMA1\\202401\\\", opendbf(\"QXKTO_X\")"},
-                       out, false);
+  fibu::test::qxeval({"KTO->(DBSETORDER(1), DBSEEK(\"1200   \"))",
+                      "cDirPeriode := \"R:\\QX5\\FIRMA1\\202401\\\", opendbf(\"QXKTO_X\")"},
+                     out, {.temp = "/TEMP=R:\\TEMP\\"});
   EXPECT_NE(out.find("\n.t.\n\"R:\\QX5\\FIRMA1\\202401\\\""), std::string::npos) << out;
 }
 
@@ -153,10 +152,8 @@ TEST_F(ProgrammIndexLauf, TheNewCompanysIndexRunIndexesEveryTable) {
   EXPECT_GT(tabellen, 15);
   // The new company opens with its indexes and finds its accounts.
   std::string out;
-  os::test::runProgram({"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:/F=FIRMA3",
-                        "/TEMP=R:\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")", "KTO->(DBSETORDER(1), DBSEEK(\"1200   \"))",
-                        "TRIM(SYSDAT->FIRMA_NAME)"},
-                       out, false);
+  fibu::test::qxeval({"KTO->(DBSETORDER(1), DBSEEK(\"1200   \"))", "TRIM(SYSDAT->FIRMA_NAME)"}, out,
+                     {.daten = "/D=R:/F=FIRMA3", .temp = "/TEMP=R:\\TEMP\\"});
   EXPECT_NE(out.find("\n.t.\n\"Index GmbH\""), std::string::npos) << out;
 }
 

@@ -58,7 +58,8 @@ TEST_F(MandantenMenue, TheSwitchStartsTheProgramAgainInTheOtherCompany) {
   env_.set("QX_GUI_SCRIPT", (d / "SKRIPT.TXT").string());
   std::string out;
   const int rc = os::test::runProgram({"/bin/sh", "-c",
-                                       "timeout 120 \"$0\" '/D=R:/TEMP=R:\\TEMP\\' > \"$1\" 2>&1 < /dev/null",
+                                       "timeout " + fibu::test::zeitLimit(120) +
+                                           " \"$0\" '/D=R:/TEMP=R:\\TEMP\\' > \"$1\" 2>&1 < /dev/null",
                                        std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin", (d / "ERSTER.LOG").string()},
                                       out);
   ASSERT_EQ(rc, 0) << os::test::readFile(d / "ERSTER.LOG");

@@ -12,11 +12,8 @@ namespace {
 class Kassenbuch : public OhneBuchungen<FibuDemo> {
  protected:
   std::string mitMeldungen(const std::vector<std::string>& texts) {
-    std::vector<std::string> argv = {"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval",
-                                     "/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
-    argv.insert(argv.end(), texts.begin(), texts.end());
     std::string out;
-    os::test::runProgram(argv, out, true);
+    qxeval(texts, out, {.mitFehlern = true});
     return out;
   }
 };

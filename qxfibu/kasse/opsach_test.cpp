@@ -80,11 +80,9 @@ TEST_F(OpSach, TwoCandidatesWithoutAChoiceArchiveNothing) {
 TEST_F(OpSach, NoListedAccountSaysSoAndMakesNothing) {
   // with the error channel, where the display box writes headless
   std::string out;
-  os::test::runProgram({"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:",
-                        "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")", kBuchen,
-                        "INFO->(DBSEEK('OP'), RLOCK(), delsatz(), DBUNLOCK())",
-                        "buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)", kOffen},
-                       out, true);
+  qxeval({kBuchen, "INFO->(DBSEEK('OP'), RLOCK(), delsatz(), DBUNLOCK())",
+          "buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)", kOffen},
+         out, {.mitFehlern = true});
   EXPECT_NE(out.find("\n\"\"\n"), std::string::npos) << out;
   EXPECT_NE(out.find("FEHLER OPSACHKONTO"), std::string::npos) << out;
 }

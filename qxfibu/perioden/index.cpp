@@ -213,7 +213,7 @@ Umsetzung amServerUmsetzen(table::WorkArea& alt, const std::string& dir, const s
     std::filesystem::remove_all(nativ(temp), ec);
     std::filesystem::create_directories(nativ(temp + "NTX\\"), ec);
     std::filesystem::create_directories(nativ(dir), ec);
-    ads::ServerDownload(dir + name + ".DBF", temp + name + ".DBF");
+    ads::ServerDownload(dir + name + ".DBF", temp + name + ".DBF", false);  // (read through in record order)
     table::WorkArea* kopie = table::useArea(true, "DBFNTX", temp + name + ".DBF", "UMSALT", false, false);
     if (!kopie) return Umsetzung::Fehlgeschlagen;
     const Umsetzung u = schreiben(*kopie, neuDatei, ziel, datumDsc);

@@ -38,11 +38,8 @@ class Index : public FibuDemo {
   // The texts run as eval does, with the display box's lines (written to
   // the error output) kept in output_.
   void mitAnzeige(const std::vector<std::string>& texts) {
-    std::vector<std::string> argv = {"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval",
-                                     "/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
-    argv.insert(argv.end(), texts.begin(), texts.end());
     anzeige_.clear();
-    os::test::runProgram(argv, anzeige_, true);
+    qxeval(texts, anzeige_, {.mitFehlern = true});
   }
   std::string anzeige_;
 };

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "qxfibu/common/fibu_testutil.h"
 
@@ -209,15 +208,7 @@ TEST_F(NeuePeriode, NoPeriodYet) {
 // Two instances make the next period at the same moment: one makes it,
 // the other finds it made; the register holds it once.
 TEST_F(NeuePeriode, TwoInstancesMakeOnePeriod) {
-  std::string a, b;
-  auto lauf = [this](std::string& out) {
-    os::test::runProgram({"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:",
-                          "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")", "'#' + STR(VerwPER_NEU(1), 1)"},
-                         out, false);
-  };
-  std::thread t1(lauf, std::ref(a)), t2(lauf, std::ref(b));
-  t1.join();
-  t2.join();
+  const auto [a, b] = zweiZugleich({"'#' + STR(VerwPER_NEU(1), 1)"});
   const bool einsA = a.find("\"#1\"") != std::string::npos, einsB = b.find("\"#1\"") != std::string::npos;
   EXPECT_NE(einsA, einsB) << a << "\n" << b;
   EXPECT_TRUE(a.find("\"#0\"") != std::string::npos || b.find("\"#0\"") != std::string::npos) << a << b;

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/os/os_testutil.h"
@@ -194,15 +193,7 @@ TEST_F(BuchOp, ABookingWithoutItemNumberBecomesANewItem) {
 TEST_F(BuchOp, TheSameNewItemTwiceAtOnceMakesOneItem) {
   const std::string lauf =
       "AEVAL(ARRAY(25), {|x, i| GuiTestScript({13}), EVAL(bZahl, '1200', '10000', 10, '', 'ZC-' + LTRIM(STR(i)))})";
-  std::string out1, out2;
-  auto starte = [&](std::string& out) {
-    std::vector<std::string> argv = {"timeout", "120", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:",
-                                     "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")", kBoKontext, lauf};
-    os::test::runProgram(argv, out, false);
-  };
-  std::thread a(starte, std::ref(out1)), b(starte, std::ref(out2));
-  a.join();
-  b.join();
+  const auto [out1, out2] = zweiZugleich({kBoKontext, lauf}, 120);
   auto r = eval({"OPENPERIODE(2024, 3), nAll := 0, nBad := 0, AEVAL(ARRAY(25), {|x, i, n| n := 0, "
                  "RECH->(DBEVAL({|| n := n + 1}, {|| TRIM(NUMMER) == 'ZC-' + LTRIM(STR(i)) .AND. FART == 'Z'})), "
                  "nAll := nAll + n, nBad := nBad + IF(n == 1, 0, 1)}), nL := 0, BUCH->(DBEVAL({|| nL := nL + 1}, "

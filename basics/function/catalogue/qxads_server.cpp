@@ -447,10 +447,10 @@ std::uint32_t ServerUpload(const std::string& dbf, const std::vector<std::string
   }
 }
 
-std::uint32_t ServerDownload(const std::string& serverPath, const std::string& targetDbf) {
+std::uint32_t ServerDownload(const std::string& serverPath, const std::string& targetDbf, bool withOrders) {
   auto s = transferSession("QXADSDOWNLOAD");
   try {
-    return server::download(*s, serverPath, targetDbf).records;
+    return server::download(*s, serverPath, targetDbf, withOrders).records;
   } catch (const table::TableError& e) {
     table::raiseTableError(e, "QXADSDOWNLOAD");
   }

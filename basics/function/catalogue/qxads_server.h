@@ -70,9 +70,11 @@ bool installServerClientFor(const lang::Value& firmaIni);
 // DBF table with its index files up to the server, a server table down to
 // a DBF table with NTX files.  The record count; failures raise runtime
 // errors naming the table.  By name: QxADSUpload(cDBF, aNTX, lReplace),
-// QxADSDownload(cServerPfad, cZielDBF).
+// QxADSDownload(cServerPfad, cZielDBF).  withOrders false: the DBF table
+// alone, without its NTX files (a working copy read through, or given
+// orders of its own).
 std::uint32_t ServerUpload(const std::string& dbf, const std::vector<std::string>& ntx, bool replace);
-std::uint32_t ServerDownload(const std::string& serverPath, const std::string& targetDbf);
+std::uint32_t ServerDownload(const std::string& serverPath, const std::string& targetDbf, bool withOrders = true);
 // The server table of successorPath put in the place of the table of path
 // in one server transaction, the table kept as backupPath's
 // (server::exchange), through the connected company's session.

@@ -136,24 +136,19 @@ TEST_F(Banken, TheSecondClerkLoadsTheCompanionsAfterHisWait) {
   };
   std::string ausgabeA;
   std::thread a([&] {
-    os::test::runProgram(
-        {"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:", "/TEMP=R:\\QX5\\TEMP\\",
-         "qxopen(\"QXOPEN.INI\", \"\")",
-         "QXSEEK('INFO', 1, 'BK' + PADR('1200', 15)), nRec := INFO->(RECNO()), INFO->(RLOCK()), "
-         "QxStrfile('x', 'R:\\A.TXT'), nil",
-         "nN := 0, bW := {|| nN++, IF(Qxfile('R:\\GO.TXT') .OR. nN > 600, nil, (SLEEP(5), EVAL(bW)))}, EVAL(bW), nN",
-         "INFO->(DBSEEK('BN' + PADR(STRZERO(nRec, 4), 15))), INFO->(DBRLOCK(INFO->(RECNO()))), "
-         "INFO->TEXT1 := 'Von A', INFO->(DBUNLOCK()), TRIM(INFO->KEY1)"},
-        ausgabeA, true);
+    qxeval({"QXSEEK('INFO', 1, 'BK' + PADR('1200', 15)), nRec := INFO->(RECNO()), INFO->(RLOCK()), "
+            "QxStrfile('x', 'R:\\A.TXT'), nil",
+            "nN := 0, bW := {|| nN++, IF(Qxfile('R:\\GO.TXT') .OR. nN > 600, nil, (SLEEP(5), EVAL(bW)))}, EVAL(bW), nN",
+            "INFO->(DBSEEK('BN' + PADR(STRZERO(nRec, 4), 15))), INFO->(DBRLOCK(INFO->(RECNO()))), "
+            "INFO->TEXT1 := 'Von A', INFO->(DBUNLOCK()), TRIM(INFO->KEY1)"},
+           ausgabeA, {.mitFehlern = true});
   });
   const bool aHaelt = warte([&] { return fs::exists(path("A.TXT")); });
   std::string ausgabeB;
   std::thread b([&] {
-    os::test::runProgram({"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:",
-                          "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")",
-                          "QXSEEK('INFO', 1, 'BK' + PADR('1200', 15)), nil",
-                          tippen({"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}), "Def_KreditorZahl(-1)"},
-                         ausgabeB, true);
+    qxeval({"QXSEEK('INFO', 1, 'BK' + PADR('1200', 15)), nil",
+            tippen({"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}), "Def_KreditorZahl(-1)"},
+           ausgabeB, {.mitFehlern = true});
   });
   // B waits: his lock was refused and noted in the lock log.
   const bool bWartet = aHaelt && warte([&] {

@@ -11,12 +11,9 @@ namespace qx::fibu::test {
 class DefinitionDemo : public FibuDemo {
  protected:
   std::vector<std::string> evalM(const std::vector<std::string>& texts) {
-    std::vector<std::string> argv = {"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval",
-                                     "/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
-    argv.insert(argv.end(), texts.begin(), texts.end());
     output_.clear();
     meldungen_.clear();
-    os::test::runProgram(argv, output_, true);
+    qxeval(texts, output_, {.mitFehlern = true});
     std::vector<std::string> lines;
     std::istringstream in(output_);
     for (std::string l; std::getline(in, l);) {

@@ -85,11 +85,9 @@ TEST_F(Sonstiges, TheTaxKindsDefaultOnlyWithoutAnySection) {
 TEST_F(Sonstiges, EscWritesNothingAndTheRecordsAreMadeOnFirstUse) {
   // The demo's records put aside (blanked, as a deletion leaves them).
   std::string out;
-  os::test::runProgram({"timeout", "60", std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:",
-                        "/TEMP=R:\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")",
-                        "INFO->(DBEVAL({|| INFO->(RLOCK()), INFO->ART := '', INFO->KEY1 := '', INFO->(DBUNLOCK())}, "
-                        "{|| INFO->ART $ 'G0,EU'}))"},
-                       out, false);
+  qxeval({"INFO->(DBEVAL({|| INFO->(RLOCK()), INFO->ART := '', INFO->KEY1 := '', INFO->(DBUNLOCK())}, "
+          "{|| INFO->ART $ 'G0,EU'}))"},
+         out, {.temp = "/TEMP=R:\\TEMP\\"});
   ASSERT_EQ(run("\"9001\", 13, 27"), 0) << output_;
   EXPECT_FALSE(fs::exists(dir_ / kDatei)) << read(kDatei);
   EXPECT_EQ(kodes(), "EU  ||\nG0 S ||\nG0 D ||\nG0 K ||\n");
