@@ -51,7 +51,7 @@ std::string windowText(const PartRef& w) {
          "\"" + (w->status() == 1 ? "" : " ended");
 }
 
-void trace(const char* what, const Value& step) {
+void trace(const char* what, const Value& step, bool withWindows = false) {
   std::FILE* f = traceFile();
   if (!f) return;
   std::string line = std::to_string(lang::clock().nowMs()) + " t" + std::to_string(lang::threadId()) + " " + what +
@@ -62,6 +62,9 @@ void trace(const char* what, const Value& step) {
     const bool idle = t->idle(&d);
     line += " t" + std::to_string(t->threadId()) + (idle ? ":idle" : ":busy") + "/" + std::to_string(t->pending());
   }
+  // A failed step shows the windows it met, their texts included (an error
+  // window's message).
+  if (withWindows) line += "\n" + dump();
   std::lock_guard lock(traceMutex);
   std::fprintf(f, "%s\n", line.c_str());
   std::fflush(f);
@@ -102,7 +105,7 @@ class Script : public IdleDriver {
     try {
       runStep(step);
     } catch (...) {
-      trace("failed", step);
+      trace("failed", step, true);
       throw;
     }
   }
