@@ -12,6 +12,7 @@
 #include "platform/lang/error.h"
 #include "platform/os/os_testutil.h"
 #include "qxfibu/shell/shell.h"
+#include "qxfibu/shell/shell_intern.h"
 
 namespace qx::shell {
 namespace {
@@ -217,6 +218,38 @@ TEST(ShellErrorHandler, ButtonsOfTheDevelopersHandler) {
                {true, false, {"OK", "Abbrechen"}},
                {false, false, {"OK"}}};
   for (const Case& c : cases) EXPECT_EQ(classicButtons(c.canDefault, c.canRetry), c.buttons);
+}
+
+// The mask tables in the program folder: the company's INI arrays get the
+// folder and the settings once.  A function run inside the instance (the
+// side windows' task threads, several at once) finds them set and leaves
+// the arrays as they are: rebuilding their sections again, under the other
+// threads reading them, crashed the program now and then.
+TEST(ShellStart, MaskTablesOfTheProgramFolderAreSetOnceAndThenOnlyRead) {
+  os::test::TempDir t;
+  os::test::EnvGuard env;
+  env.set("QX_DRIVE_T", t.path());
+  os::test::writeFile(std::filesystem::path(t.path()) / "QX5" / "QXMENU.DBF", "");
+  test::PublicsKept kept({"cQXExeLaufwerk", "cQXExeVerzeichnis", "aINIFirma", "aINIQxDateien"});
+  setPublic("cQXExeLaufwerk", lang::Value("T:"));
+  setPublic("cQXExeVerzeichnis", lang::Value("\\QX5\\"));
+  setPublic("aINIFirma", INIRead("[PARAMETER]\r\nMENUE = 1\r\n[QXMENU]\r\nDIR = 'K:\\'\r\n"));
+  setPublic("aINIQxDateien", INIRead("[QXMENU]\r\nDATEI = 'QXMENU'\r\n[QXEMASK]\r\nDATEI = 'QXEMASK'\r\n"));
+  const lang::Value firma = publicValue("aINIFirma"), dateien = publicValue("aINIQxDateien");
+  maskTablesFromProgramFolder();
+  EXPECT_EQ(INIFind(firma, lang::Value("QXMENU"), "DIR").text(), "T:\\QX5\\");
+  EXPECT_EQ(INIFind(firma, lang::Value("QXEMASK"), "DIR").text(), "T:\\QX5\\");
+  EXPECT_EQ(INIFind(dateien, lang::Value("QXEMASK"), "ADS").text(), "OFF");
+  EXPECT_EQ(INIFind(firma, lang::Value("PARAMETER"), "ALTSPRUNG-TASK").asInt(), 10);
+  auto sectionArrays = [](const lang::Value& ini) {
+    std::vector<const lang::Array*> out;
+    for (const lang::Value& sec : ini.arr().items) out.push_back(&sec.arr());
+    return out;
+  };
+  const auto firmaBefore = sectionArrays(firma), dateienBefore = sectionArrays(dateien);
+  maskTablesFromProgramFolder();
+  EXPECT_EQ(sectionArrays(firma), firmaBefore) << "a section of the company INI was rebuilt";
+  EXPECT_EQ(sectionArrays(dateien), dateienBefore) << "a section of the file catalogue was rebuilt";
 }
 
 }  // namespace

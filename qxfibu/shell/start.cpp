@@ -230,6 +230,18 @@ bool ownProgramName() {
   return lang::upperText(slash == std::string::npos ? file : file.substr(slash + 1)).rfind("QXFWIN", 0) == 0;
 }
 
+namespace {
+// Sets the key where it holds another value.  The company's INI arrays are
+// the process's: a function run inside the instance (a task thread's side
+// window) finds them set by the instance's start, and changing them again
+// would rebuild their sections under the other threads reading them.
+void setWhereOther(const Value& ini, const char* section, const char* key, const Value& value) {
+  const Value now = INIFind(ini, Value(section), key);
+  if (now.typeLetter() != value.typeLetter() || !lang::valueExactEquals(now, value))
+    INISet(ini, Value(section), key, value);
+}
+}  // namespace
+
 void maskTablesFromProgramFolder() {
   // The mask tables come from the program folder where the installation
   // keeps them there; the demo keeps them in the company folder.
@@ -238,11 +250,11 @@ void maskTablesFromProgramFolder() {
   Value dateien = publicValue("aINIQxDateien");
   if (Qxfile(exeDir + "QXMENU.DBF")) {
     for (const char* s : {"QXMENU", "QXEMASK"}) {
-      INISet(firma, Value(s), "DIR", Value(exeDir));
-      INISet(dateien, Value(s), "ADS", Value("OFF"));
+      setWhereOther(firma, s, "DIR", Value(exeDir));
+      setWhereOther(dateien, s, "ADS", Value("OFF"));
     }
   }
-  INISet(firma, Value("PARAMETER"), "ALTSPRUNG-TASK", Value(10));
+  setWhereOther(firma, "PARAMETER", "ALTSPRUNG-TASK", Value(10));
 }
 
 void logLine(const std::string& text) {
