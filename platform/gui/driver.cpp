@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -29,6 +30,42 @@ namespace qx::gui::driver {
 using lang::Value;
 
 namespace {
+
+// The step trace: when QX_GUI_SCRIPT_TRACE names a file (a native path),
+// every step run appends a line to it: the thread that runs it, the step,
+// and the windows input goes to at that moment (the modal one, the active
+// one, the focus of the key target) with every GUI thread's state.  A
+// script that fails now and then shows there what each step met.
+std::mutex traceMutex;
+std::FILE* traceFile() {
+  static std::FILE* f = [] {
+    const char* path = std::getenv("QX_GUI_SCRIPT_TRACE");
+    return path && *path ? std::fopen(path, "a") : nullptr;
+  }();
+  return f;
+}
+
+std::string windowText(const PartRef& w) {
+  if (!w) return "-";
+  return std::string(w->className()) + (w->rubric().empty() ? "" : " #" + w->rubric()) + " \"" + w->captionText() +
+         "\"" + (w->status() == 1 ? "" : " ended");
+}
+
+void trace(const char* what, const Value& step) {
+  std::FILE* f = traceFile();
+  if (!f) return;
+  std::string line = std::to_string(lang::clock().nowMs()) + " t" + std::to_string(lang::threadId()) + " " + what +
+                     " " + dumpValue(step) + " | modal=" + windowText(topModal()) +
+                     " active=" + windowText(activeWindow()) + " key=" + windowText(input::keyTarget()) + " |";
+  for (const GuiThreadRef& t : GuiThread::all()) {
+    std::int64_t d = -1;
+    const bool idle = t->idle(&d);
+    line += " t" + std::to_string(t->threadId()) + (idle ? ":idle" : ":busy") + "/" + std::to_string(t->pending());
+  }
+  std::lock_guard lock(traceMutex);
+  std::fprintf(f, "%s\n", line.c_str());
+  std::fflush(f);
+}
 
 [[noreturn]] void stepError(const std::string& what) {
   lang::raise(lang::makeError(lang::kGenArg, "GUI script step: " + what, "GuiTestScript", "GUI"));
@@ -61,7 +98,13 @@ class Script : public IdleDriver {
         --s.depth_;
       }
     } done{*this};
-    runStep(step);
+    trace("step", step);
+    try {
+      runStep(step);
+    } catch (...) {
+      trace("failed", step);
+      throw;
+    }
   }
   int add(const Value& steps) {
     std::lock_guard lock(mutex_);

@@ -12,6 +12,10 @@
 // window first, then in every window.  A part that paints its caption
 // instead of holding it (a painted push button) is found by the caption the
 // shown-caption lookup gives for it.
+//
+// With QX_GUI_SCRIPT_TRACE naming a file, every step run is appended to it
+// with the windows and threads it met (a trace of a run that fails now and
+// then).
 #pragma once
 
 #include <functional>

@@ -78,8 +78,9 @@ std::int64_t realMs() {
 
 // Every GUI thread waits on an empty queue and no other runtime thread runs:
 // nothing but the script or the clock can make anything happen.  Tells
-// whether one of them waits without a limit.
-bool allIdle(std::int64_t* minDeadline, bool* anyUnlimited = nullptr) {
+// whether one of them waits without a limit, and the activity count the
+// look was taken at (for claimIdle).
+bool allIdle(std::int64_t* minDeadline, bool* anyUnlimited = nullptr, std::uint64_t* seen = nullptr) {
   const std::uint64_t before = activity.load();
   std::int64_t best = -1;
   bool unlimited = false;
@@ -88,10 +89,16 @@ bool allIdle(std::int64_t* minDeadline, bool* anyUnlimited = nullptr) {
   for (const lang::ThreadRef& t : running)
     if (t->watcher()) watcherIds.push_back(t->id());
   auto isWatcher = [&](int id) { return std::find(watcherIds.begin(), watcherIds.end(), id) != watcherIds.end(); };
+  const std::int64_t now = lang::clock().nowMs();
   for (const GuiThreadRef& t : GuiThread::all()) {
     if (isWatcher(t->threadId())) continue;
     std::int64_t d;
     if (!t->idle(&d) || t->pending() > 0) return false;
+    // Its time limit or a timer of it is due (the clock has moved past it,
+    // by a step or a sleep in another thread): it is about to wake and run
+    // it, and a script step taken before would meet what the due refresh
+    // has not yet done, or it done after the step.
+    if (d >= 0 && d <= now) return false;
     if (d >= 0 && (best < 0 || d < best)) best = d;
     if (d < 0) unlimited = true;
     idleIds.push_back(t->threadId());
@@ -101,8 +108,19 @@ bool allIdle(std::int64_t* minDeadline, bool* anyUnlimited = nullptr) {
   if (activity.load() != before) return false;
   *minDeadline = best;
   if (anyUnlimited) *anyUnlimited = unlimited;
+  if (seen) *seen = before;
   return true;
 }
+
+// Several threads may find everybody idle at the same moment.  Only one of
+// them may act on it (run a script step, move the clock): the one that moves
+// the activity count on from the value all of them saw.  The others' look is
+// then out of date, and they look again once the acting thread's work is
+// done.  Without this two threads would each run a step, the second before
+// anybody has handled the first (a key meant for the window after a message
+// box reaching the box behind the key that closes it).
+// REQUIRES: the caller no longer counts as idle (others see it busy).
+bool claimIdle(std::uint64_t seen) { return activity.compare_exchange_strong(seen, seen + 1); }
 
 [[noreturn]] void failWaitingForInput() {
   lang::raise(lang::makeError(lang::kGenUnsupported, "GUI waits for input", "fetch", "GUI"));
@@ -110,9 +128,10 @@ bool allIdle(std::int64_t* minDeadline, bool* anyUnlimited = nullptr) {
 
 }  // namespace
 
-void setIdleDriver(IdleDriver* d) {
-  idleDriver.store(d);
+IdleDriver* setIdleDriver(IdleDriver* d) {
+  IdleDriver* was = idleDriver.exchange(d);
   wakeAll();
+  return was;
 }
 
 void setIdleGraceMs(int ms) { idleGraceMs.store(ms); }
@@ -324,12 +343,15 @@ Event GuiThread::fetch(std::int64_t limitHundredths) {
 
     std::int64_t minDeadline = -1;
     bool anyUnlimited = false;
-    if (allIdle(&minDeadline, &anyUnlimited)) {
+    std::uint64_t seen = 0;
+    if (allIdle(&minDeadline, &anyUnlimited, &seen)) {
       IdleDriver* driver = idleDriver.load();
       if (driver && driver->hasSteps()) {
         idle_ = false;
-        restartIdleAdvance();
-        driver->runNextStep();
+        if (claimIdle(seen)) {
+          restartIdleAdvance();
+          driver->runNextStep();
+        }
         idleSince = -1;
         continue;
       }
@@ -345,8 +367,11 @@ Event GuiThread::fetch(std::int64_t limitHundredths) {
             failWaitingForInput();
           }
         } else {
-          vc->advanceTo(minDeadline);
-          wakeAll();
+          idle_ = false;
+          if (claimIdle(seen)) {
+            vc->advanceTo(minDeadline);
+            wakeAll();
+          }
           continue;
         }
       }

@@ -15,6 +15,9 @@
 // nothing is left to happen, the wait ends with the runtime error "GUI waits
 // for input" instead of hanging; so does a wait once the idle rule has moved
 // the virtual clock past a bound with no step left (setIdleAdvanceLimitMs).
+// Of several threads that find everybody idle at once only one acts (runs
+// the step, moves the clock); a thread whose limit or timer the clock has
+// passed is not idle but about to wake.
 #pragma once
 
 #include <atomic>
@@ -41,7 +44,8 @@ class IdleDriver {
   // Runs the next step in the calling (waiting) thread.
   virtual void runNextStep() = 0;
 };
-void setIdleDriver(IdleDriver* d);
+// Returns the driver it replaces.
+IdleDriver* setIdleDriver(IdleDriver* d);
 
 class GuiThread {
  public:
