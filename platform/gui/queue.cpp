@@ -252,7 +252,7 @@ std::size_t GuiThread::pending() const { return size_.load(std::memory_order_acq
 
 Event GuiThread::lastFetched() const {
   std::lock_guard lock(mutex_);
-  return last_;
+  return Event{last_.code, last_.mp1, last_.mp2, last_.target.lock()};
 }
 
 std::int64_t GuiThread::nextTimerDue() const {
@@ -311,7 +311,7 @@ Event GuiThread::fetch(std::int64_t limitHundredths) {
         lang::evalCommand(e.mp1.isText() ? e.mp1.text() : std::string());
         continue;
       }
-      last_ = e;
+      last_ = {e.code, e.mp1, e.mp2, e.target};
       idle_ = false;
       return e;
     }

@@ -77,7 +77,10 @@ class GuiThread {
   // ended, say); returns how many.
   int discardIf(const std::function<bool(const Event&)>& pick);
   std::size_t pending() const;
-  // The last event this thread fetched (readable from any thread).
+  // The last event this thread fetched (readable from any thread).  Its
+  // target is named weakly: the record must not keep a part alive (the
+  // field that got the key ending its form, say) after its window ended;
+  // such an event comes back without a target.
   Event lastFetched() const;
 
   // ---- context ----------------------------------------------------------
@@ -113,7 +116,11 @@ class GuiThread {
   mutable std::mutex mutex_;
   std::condition_variable cv_;
   std::deque<Event> queue_;
-  Event last_;
+  struct LastFetched {
+    int code = ev::kNone;
+    lang::Value mp1, mp2;
+    std::weak_ptr<Part> target;
+  } last_;
   std::weak_ptr<Part> focus_, appWindow_, defaultOwner_;
   std::vector<Timer> timers_;
   int nextTimerId_ = 1;

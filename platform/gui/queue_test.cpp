@@ -113,6 +113,26 @@ TEST_F(EventModel, PeekDiscardKeysAndLastFetchedFromAnotherThread) {
   EXPECT_EQ(t.peekCode(), ev::kNone);
 }
 
+// The record of the last fetched event keeps its code and parameters but
+// does not keep its target: a part that has gone (a form's field that got
+// the key ending the form) is not held by it.
+TEST_F(EventModel, TheLastFetchedEventDoesNotKeepItsTarget) {
+  GuiThread& t = GuiThread::current();
+  auto part = make("GuiSle");
+  part->create();
+  std::weak_ptr<Part> watch = part;
+  part->post(ev::kKeyboard, Value(27));
+  EXPECT_EQ(t.fetch(10).target, part);
+  EXPECT_EQ(t.lastFetched().target, part);
+  part->destroy();
+  part.reset();
+  EXPECT_TRUE(watch.expired());
+  Event last = t.lastFetched();
+  EXPECT_EQ(last.code, ev::kKeyboard);
+  EXPECT_EQ(last.mp1.asInt(), 27);
+  EXPECT_EQ(last.target, nullptr);
+}
+
 TEST_F(EventModel, FocusChangesReachOldAndNewPartsThroughTheQueue) {
   test::SlotLog log;
   auto dlg = make<Dialog>("GuiDialog", {}, xy(0, 0), xy(200, 100));

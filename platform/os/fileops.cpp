@@ -157,6 +157,22 @@ bool replaceFile(std::string_view from, std::string_view to, std::error_code& ec
   return true;
 }
 
+std::string writeBeside(std::string_view windowsPath, std::string_view bytes, std::error_code& ec) {
+  ec.clear();
+  const std::string temp = std::string(windowsPath) + ".NEU";
+  File f = File::open(temp, Access::ReadWrite, Share::Exclusive, Disposition::CreateAlways, ec);
+  if (!f.isOpen()) return {};
+  if (f.writeAt(bytes.data(), bytes.size(), 0) != static_cast<std::int64_t>(bytes.size())) {
+    ec = lastError();
+    if (!ec) ec = std::make_error_code(std::errc::io_error);
+    f.close();
+    std::error_code ignored;
+    deleteFile(temp, ignored);
+    return {};
+  }
+  return temp;
+}
+
 bool deleteFile(std::string_view w, std::error_code& ec) {
   ec.clear();
   std::string path;

@@ -45,6 +45,14 @@ bool renameFile(std::string_view from, std::string_view to, std::error_code& ec)
 // name's letter case): readers see either the old or the new content, never
 // a missing file.  Fails while anyone of this system has either file open.
 bool replaceFile(std::string_view from, std::string_view to, std::error_code& ec);
+// Writes a new file's whole content under a name of its own beside
+// windowsPath ("<name>.NEU"), for replaceFile to put in its place: a
+// program killed while it makes a file then leaves the old file or the new
+// one whole, never a half-written one (and a "<name>.NEU" that the next
+// making of the file takes over).  While one program writes it, another
+// making the same file is refused.  The name written, or "" with ec
+// (nothing left behind).
+std::string writeBeside(std::string_view windowsPath, std::string_view bytes, std::error_code& ec);
 // Deletes a file; fails while any handle of this system has it open.
 bool deleteFile(std::string_view windowsPath, std::error_code& ec);
 // Copies a file's content and last-write time.  The source is read shared;

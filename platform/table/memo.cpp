@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/os/fileops.h"
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
 #include "platform/table/locks.h"
@@ -31,18 +32,26 @@ std::string headerBytes(MemoKind kind, std::uint32_t blockSize, std::uint32_t ne
 
 }  // namespace
 
-void MemoFile::create(std::string_view path, MemoKind kind, std::uint32_t blockSize) {
+std::string MemoFile::newFileBytes(MemoKind kind, std::uint32_t blockSize) {
   if (kind == MemoKind::Dbt) blockSize = kDbtBlock;
   if (blockSize == 0) blockSize = kFptDefaultBlock;
-  std::error_code ec;
-  os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Exclusive,
-                              os::Disposition::CreateAlways, ec);
-  if (!f.isOpen()) fail(ErrorKind::Open, "cannot create memo file (" + ec.message() + ")", std::string(path));
   std::uint32_t next = kind == MemoKind::Dbt ? 1 : firstFptBlock(blockSize);
   std::string h = headerBytes(kind, blockSize, next);
   if (kind == MemoKind::Fpt && next * blockSize > h.size()) h.resize(next * blockSize, '\0');
-  if (f.writeAt(h.data(), h.size(), 0) != static_cast<std::int64_t>(h.size()))
-    fail(ErrorKind::Write, "cannot write memo file", std::string(path), errno);
+  return h;
+}
+
+// Written beside and put in place in one step (a memo file that is open
+// is not replaced).
+void MemoFile::create(std::string_view path, MemoKind kind, std::uint32_t blockSize) {
+  std::error_code ec;
+  const std::string temp = os::writeBeside(path, newFileBytes(kind, blockSize), ec);
+  if (temp.empty()) fail(ErrorKind::Open, "cannot create memo file (" + ec.message() + ")", std::string(path));
+  if (!os::replaceFile(temp, path, ec)) {
+    std::error_code ignored;
+    os::deleteFile(temp, ignored);
+    fail(ErrorKind::Open, "cannot create memo file (" + ec.message() + ")", std::string(path));
+  }
 }
 
 std::unique_ptr<MemoFile> MemoFile::open(std::string_view path, MemoKind kind, bool shared,

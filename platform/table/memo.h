@@ -30,6 +30,8 @@ class MemoFile {
 
   // Creates (or truncates) an empty memo file.
   static void create(std::string_view path, MemoKind kind, std::uint32_t blockSize = 0);
+  // The bytes of a new, empty memo file (what create writes).
+  static std::string newFileBytes(MemoKind kind, std::uint32_t blockSize = 0);
   static std::unique_ptr<MemoFile> open(std::string_view path, MemoKind kind, bool shared,
                                         bool readOnly);
 

@@ -73,16 +73,37 @@ void Table::create(std::string_view path, const Structure& s, Flavor flavor) {
   Header h = makeHeader(norm, flavor, d.year, d.month, d.day);
   std::string bytes = encodeHeader(h);
   bytes.push_back(static_cast<char>(kEofMarker));
+  // Both files are written whole beside their places first, then put in
+  // place, the memo file before the table: a run killed while it makes a
+  // table leaves the old table or the new one, never a table file with
+  // half a header or a memo table without its memo file.  A table (or its
+  // memo file) that is open is not replaced.
   std::error_code ec;
-  os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Exclusive,
-                              os::Disposition::CreateAlways, ec);
-  if (!f.isOpen())
-    fail(ErrorKind::Open, "cannot create table (" + ec.message() + ")", std::string(path), ec.value());
-  if (f.writeAt(bytes.data(), bytes.size(), 0) != static_cast<std::int64_t>(bytes.size()))
-    fail(ErrorKind::Write, "cannot write table", std::string(path), errno);
-  if (h.hasMemo()) {
-    MemoKind kind = flavor == Flavor::FoxPro ? MemoKind::Fpt : MemoKind::Dbt;
-    MemoFile::create(memoPath(path, kind), kind);
+  const std::string table(path);
+  const MemoKind kind = flavor == Flavor::FoxPro ? MemoKind::Fpt : MemoKind::Dbt;
+  const std::string memo = h.hasMemo() ? memoPath(path, kind) : std::string();
+  std::string memoTemp;
+  auto cleanUp = [&](const std::string& temp) {
+    std::error_code ignored;
+    if (!temp.empty()) os::deleteFile(temp, ignored);
+  };
+  if (!memo.empty()) {
+    memoTemp = os::writeBeside(memo, MemoFile::newFileBytes(kind), ec);
+    if (memoTemp.empty()) fail(ErrorKind::Open, "cannot create memo file (" + ec.message() + ")", memo);
+  }
+  const std::string temp = os::writeBeside(table, bytes, ec);
+  if (temp.empty()) {
+    cleanUp(memoTemp);
+    fail(ErrorKind::Open, "cannot create table (" + ec.message() + ")", table, ec.value());
+  }
+  if (!memo.empty() && !os::replaceFile(memoTemp, memo, ec)) {
+    cleanUp(memoTemp);
+    cleanUp(temp);
+    fail(ErrorKind::Open, "cannot create memo file (" + ec.message() + ")", memo);
+  }
+  if (!os::replaceFile(temp, table, ec)) {
+    cleanUp(temp);
+    fail(ErrorKind::Open, "cannot create table (" + ec.message() + ")", table, ec.value());
   }
 }
 

@@ -180,7 +180,7 @@ TEST_F(Abschluss, KilledRunIsResumedExactly) {
     if (rc != 0) ++abgebrochen;
     auto r = eval({"STR(VerwPER_ABSCHL(1), 1)", kRegister});
     ASSERT_EQ(r.size(), 2u) << nach << output_;
-    EXPECT_EQ(r[1].find("ABBRUCH"), std::string::npos) << nach << r[1];
+    EXPECT_EQ(r[1].find("ABBRUCH"), std::string::npos) << nach << " " << r[0] << r[1] << "\n" << out << "\n" << output_;
     EXPECT_EQ(alleSummen(), soll) << "killed after " << nach << " s";
   }
   EXPECT_GT(abgebrochen, 0) << "no run was killed before its end";

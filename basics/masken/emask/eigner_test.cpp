@@ -65,5 +65,36 @@ TEST_F(EntryMaskOwner, AnEndedFormsFieldAndItsSideObjectsGoWhileTheyNamedTheFiel
   for (std::size_t i = 0; i < watched().size(); ++i) EXPECT_TRUE(watched()[i].expired()) << i;
 }
 
+
+// The field that has the input focus when the form ends (the first one,
+// focused when the form starts, or the one the keys moved to) goes with the
+// form as well: nothing outside the form keeps the part that had the focus.
+TEST_F(EntryMaskOwner, AnEndedFormsFocusedFieldGoes) {
+  struct Case {
+    std::vector<Value> keys;  // typed before the form is watched and ended
+    int field;                // the field that then has the focus
+  };
+  const std::vector<Case> cases = {{{}, 1}, {{Value(9)}, 2}, {{Value(9), Value(131081)}, 1}};
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    watched().clear();
+    lang::setVariable("aSeen", Value::newArray());
+    bind("a", Value("a"));
+    bind("b", Value("b"));
+    const std::string f = "oProjekt:oEmask:aEingabeFelder[" + std::to_string(cases[c].field) + "]";
+    std::vector<Value> steps = cases[c].keys;
+    steps.push_back(fields::test::EntryFormTest::seeStep("{EmaskOwnerTestWatch(" + f + "), GuiFocus() == " + f + "}"));
+    steps.push_back(Value(27));
+    run("[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n"
+        "[A]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=a\n"
+        "[B]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=b\n",
+        steps);
+    // The watched field had the focus while the form ran.
+    EXPECT_EQ(seen(), std::vector<std::string>{"{1,.t.}"});
+    ASSERT_EQ(watched().size(), 1u);
+    EXPECT_TRUE(watched()[0].expired());
+  }
+}
+
 }  // namespace
 }  // namespace qx::emask
