@@ -205,15 +205,19 @@ TEST_F(NeuePeriode, NoPeriodYet) {
   EXPECT_TRUE(fs::exists(path("QX5/FIRMA1/199401/QXBUCH.DBF")));
 }
 
-// Two instances make the next period at the same moment: one makes it,
-// the other finds it made; the register holds it once.
+// Two instances make the next period at the same moment: no period is
+// registered twice, and each answer tells what its instance did.  One that
+// finds the period it chose made by the other says 0; one that chose after
+// the other had registered its period makes the one after it (seen when
+// the two programs start slowly, as under the address sanitizer).
 TEST_F(NeuePeriode, TwoInstancesMakeOnePeriod) {
   const auto [a, b] = zweiZugleich({"'#' + STR(VerwPER_NEU(1), 1)"});
   const bool einsA = a.find("\"#1\"") != std::string::npos, einsB = b.find("\"#1\"") != std::string::npos;
-  EXPECT_NE(einsA, einsB) << a << "\n" << b;
-  EXPECT_TRUE(a.find("\"#0\"") != std::string::npos || b.find("\"#0\"") != std::string::npos) << a << b;
+  const bool nullA = a.find("\"#0\"") != std::string::npos, nullB = b.find("\"#0\"") != std::string::npos;
+  ASSERT_TRUE((einsA || nullA) && (einsB || nullB)) << a << "\n" << b;
+  EXPECT_TRUE(einsA || einsB) << a << "\n" << b;
   EXPECT_EQ(last({anzahl("202502")}), "\"1\"");
-  EXPECT_EQ(last({anzahl("202503")}), "\"0\"");
+  EXPECT_EQ(last({anzahl("202503")}), einsA && einsB ? "\"1\"" : "\"0\"") << a << "\n" << b;
 }
 
 }  // namespace
