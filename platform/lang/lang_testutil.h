@@ -2,8 +2,11 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
@@ -29,6 +32,27 @@ inline void standIn(std::string_view name, NativeFn fn) {
   std::vector<std::string> modules = functionModules(name);
   if (modules.empty()) modules.push_back("TESTDOUBLES");
   for (const std::string& m : modules) registerFunction(name, fn, m);
+}
+
+// A watch function for tests of who keeps whom alive: registered under the
+// name (module "QXTEST"), it keeps a weak reference to each object among
+// its arguments and answers how many it holds; a test hands it a form's
+// objects and looks after the form ended whether they are gone.  Made
+// anew (and emptied) by each call; the list lives as long as the program.
+inline std::vector<std::weak_ptr<Object>>& watchFunction(const std::string& name) {
+  static std::map<std::string, std::vector<std::weak_ptr<Object>>> lists;  // (nodes stay where they are)
+  std::vector<std::weak_ptr<Object>>& w = lists[name];
+  w.clear();
+  registerFunction(
+      name,
+      [](Args& a, const void* data) {
+        auto& list = *static_cast<std::vector<std::weak_ptr<Object>>*>(const_cast<void*>(data));
+        for (std::size_t i = 0; i < a.size(); ++i)
+          if (a[i].isObject()) list.push_back(a[i].object());
+        return Value(static_cast<long long>(list.size()));
+      },
+      &w, "QXTEST");
+  return w;
 }
 
 }  // namespace qx::lang::test

@@ -8,29 +8,21 @@
 #include <vector>
 
 #include "basics/masken/fields/fields_testutil.h"
-#include "platform/lang/registry.h"
+#include "platform/lang/lang_testutil.h"
 
 namespace qx::emask {
 namespace {
 
 using lang::Value;
 
-std::vector<std::weak_ptr<lang::Object>>& watched() {
-  static std::vector<std::weak_ptr<lang::Object>> w;
-  return w;
-}
-
 class EntryMaskOwner : public fields::test::EntryFormTest {
  protected:
   void SetUp() override {
     EntryFormTest::SetUp();
-    watched().clear();
-    lang::registerFunction("EmaskOwnerTestWatch", [](lang::Args& a) {
-      for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].isObject()) watched().push_back(a[i].object());
-      return Value(static_cast<long long>(watched().size()));
-    }, "QXTEST");
+    watched_ = &lang::test::watchFunction("EmaskOwnerTestWatch");
   }
+  std::vector<std::weak_ptr<lang::Object>>& watched() { return *watched_; }
+  std::vector<std::weak_ptr<lang::Object>>* watched_ = nullptr;
 };
 
 TEST_F(EntryMaskOwner, AnEndedFormsEntryMaskGoesWhileItsFieldsNamedIt) {

@@ -8,29 +8,21 @@
 #include <vector>
 
 #include "basics/masken/fields/fields_testutil.h"
-#include "platform/lang/registry.h"
+#include "platform/lang/lang_testutil.h"
 
 namespace qx::fields {
 namespace {
 
 using lang::Value;
 
-std::vector<std::weak_ptr<lang::Object>>& txWatched() {
-  static std::vector<std::weak_ptr<lang::Object>> w;
-  return w;
-}
-
 class TxControlOwner : public test::EntryFormTest {
  protected:
   void SetUp() override {
     EntryFormTest::SetUp();
-    txWatched().clear();
-    lang::registerFunction("TxOwnerTestWatch", [](lang::Args& a) {
-      for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].isObject()) txWatched().push_back(a[i].object());
-      return Value(static_cast<long long>(txWatched().size()));
-    }, "QXTEST");
+    txWatched_ = &lang::test::watchFunction("TxOwnerTestWatch");
   }
+  std::vector<std::weak_ptr<lang::Object>>& txWatched() { return *txWatched_; }
+  std::vector<std::weak_ptr<lang::Object>>* txWatched_ = nullptr;
 };
 
 TEST_F(TxControlOwner, AnEndedFormsTextElementAndItsControlGoWhileTheControlNamedTheElement) {

@@ -9,7 +9,7 @@
 
 #include "basics/masken/fields/fields_testutil.h"
 #include "basics/masken/forms/formular.h"
-#include "platform/lang/registry.h"
+#include "platform/lang/lang_testutil.h"
 
 namespace qx::knopfmenue {
 namespace {
@@ -17,22 +17,15 @@ namespace {
 using fields::test::step;
 using lang::Value;
 
-std::vector<std::weak_ptr<lang::Object>>& watchedButtons() {
-  static std::vector<std::weak_ptr<lang::Object>> w;
-  return w;
-}
-
 class MenuButtonOwner : public fields::test::EntryFormTest {
  protected:
   void SetUp() override {
     EntryFormTest::SetUp();
     forms::setBuilderModule(QX_MODULE);  // the real builders of the painted parts
-    watchedButtons().clear();
-    lang::registerFunction("MenuOwnerTestWatch", [](lang::Args& a) {
-      if (a[0].isObject()) watchedButtons().push_back(a[0].object());
-      return Value(static_cast<long long>(watchedButtons().size()));
-    }, "QXTEST");
+    watchedButtons_ = &lang::test::watchFunction("MenuOwnerTestWatch");
   }
+  std::vector<std::weak_ptr<lang::Object>>& watchedButtons() { return *watchedButtons_; }
+  std::vector<std::weak_ptr<lang::Object>>* watchedButtons_ = nullptr;
 };
 
 TEST_F(MenuButtonOwner, AHiddenButtonPutsItselfBackAndGoesWithItsForm) {

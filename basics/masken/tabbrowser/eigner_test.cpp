@@ -11,7 +11,7 @@
 #include "basics/masken/forms/runner.h"
 #include "platform/gui/driver.h"
 #include "platform/lang/eval.h"
-#include "platform/lang/registry.h"
+#include "platform/lang/lang_testutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/os_testutil.h"
 
@@ -20,22 +20,14 @@ namespace {
 
 using lang::Value;
 
-std::vector<std::weak_ptr<lang::Object>>& gridWatched() {
-  static std::vector<std::weak_ptr<lang::Object>> w;
-  return w;
-}
-
 class GridOwner : public forms::test::RealBuildersFormTest {
  protected:
   void SetUp() override {
     RealBuildersFormTest::SetUp();
-    gridWatched().clear();
-    lang::registerFunction("GridOwnerTestWatch", [](lang::Args& a) {
-      for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].isObject()) gridWatched().push_back(a[i].object());
-      return Value(static_cast<long long>(gridWatched().size()));
-    }, "QXTEST");
+    gridWatched_ = &lang::test::watchFunction("GridOwnerTestWatch");
   }
+  std::vector<std::weak_ptr<lang::Object>>& gridWatched() { return *gridWatched_; }
+  std::vector<std::weak_ptr<lang::Object>>* gridWatched_ = nullptr;
 };
 
 TEST_F(GridOwner, AnEndedFormsGridAndItsCellsGoWhileTheCellsNamedTheGrid) {
