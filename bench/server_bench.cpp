@@ -165,18 +165,22 @@ void scan(benchmark::State& st, bool server) {
 void BM_ScanNtx(benchmark::State& st) { scan(st, false); }
 void BM_ScanServer(benchmark::State& st) { scan(st, true); }
 
-// One clerk's append as the accounting writes it: the new record with its
-// fields, a journal record, both unlocked (each write its own transaction).
+// One clerk's append as the record protocol writes it: the new record
+// (appended and gone to, as satzadd does) with its fields, its change
+// journal record (appended whole and released, as the journal writer
+// does), and the new record released (each write its own transaction).
 void appendOne(WorkArea* w, WorkArea* kenn, int i) {
   w->append(true);
+  w->goTo(w->recno());
   w->put(1, Value("N" + std::to_string(i)));
   w->put(3, Value(i * 0.5));
-  kenn->append(true);
-  kenn->put(1, Value("K" + std::to_string(i)));
-  kenn->put(4, Value("N"));
-  kenn->put(5, Value("BENCH"));
+  kenn->appendFilled({{1, Value("K" + std::to_string(i))},
+                      {2, Value("20261220")},
+                      {3, Value("01")},
+                      {4, Value("N")},
+                      {5, Value("BENCH.DBF")},
+                      {6, Value("Name " + std::to_string(i))}});
   w->unlock();
-  kenn->unlock();
 }
 
 void append(benchmark::State& st, bool server) {

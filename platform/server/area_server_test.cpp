@@ -444,5 +444,117 @@ TEST_F(AreaServerTest, ALockOrARefreshShowsAnotherClerksChangeReadAheadBefore) {
   EXPECT_EQ(other->get(1).text(), "Meins     ");
 }
 
+// A record appended with its values (as the change journal writes its
+// records): there whole, the area standing on it without any lock, on both
+// engines; on the server in one round trip, so no other clerk ever sees it
+// blank.
+TEST_F(AreaServerTest, AFilledAppendArrivesWholeAndLeavesNoLock) {
+  makeBoth("VOLL");
+  auto c2 = otherClerk();
+  auto other = ServerTable::open(*c2, "VOLL");
+  for (bool server : {false, true}) {
+    SCOPED_TRACE(server ? "server" : "ntx");
+    WorkArea* w = open("VOLL", server, true);
+    ASSERT_NE(w, nullptr);
+    table::AreaScope scope(w->number());
+    w->goTo(2);
+    ASSERT_TRUE(w->rlock());
+    ASSERT_TRUE(w->appendFilled({{1, Value("Neu")}, {2, Value(4.5)}, {3, Value("Text")}}));
+    EXPECT_FALSE(table::netErr());
+    EXPECT_EQ(where(*w), "8");
+    EXPECT_EQ(w->get(1).text(), "Neu       ");
+    EXPECT_DOUBLE_EQ(w->get(2).asDouble(), 4.5);
+    EXPECT_EQ(w->get(3).text(), "Text");
+    EXPECT_TRUE(w->lockList().empty()) << "the earlier lock goes, the new record comes unlocked";
+    EXPECT_EQ(w->lastRec(), 8u);
+    if (server) {
+      EXPECT_TRUE(other->rlock(2));
+      EXPECT_TRUE(other->rlock(8));
+      other->goTo(8);
+      EXPECT_EQ(other->get(1).text(), "Neu       ");
+      EXPECT_EQ(other->get(3).text(), "Text");
+      other->unlock();
+      const auto c = session_->connectionFor(folder_ + "VOLL.DBF");
+      const std::uint64_t before = c->roundTrips();
+      ASSERT_TRUE(w->appendFilled({{1, Value("Zweiter")}}));
+      EXPECT_EQ(c->roundTrips() - before, 1u);
+      EXPECT_EQ(where(*w), "9");
+    }
+    // The area's order finds it by its key.
+    w->setOrder(1);
+    EXPECT_TRUE(w->seek(Value("NEU")));
+    EXPECT_EQ(where(*w), "8");
+    table::closeArea();
+  }
+}
+
+// Another clerk's table lock refuses an append: the network error is set,
+// and the area still stands on its record and shows its values (before, a
+// refused append on the server left the record's buffer blank); a value
+// that does not fit refuses a filled append before anything is sent.
+TEST_F(AreaServerTest, ARefusedAppendLeavesTheAreaOnItsRecord) {
+  makeBoth("ABGEWIESEN");
+  auto c2 = otherClerk();
+  auto other = ServerTable::open(*c2, "ABGEWIESEN");
+  WorkArea* w = open("ABGEWIESEN", true, true);
+  table::AreaScope scope(w->number());
+  w->goTo(3);
+  ASSERT_TRUE(other->flock());
+  EXPECT_FALSE(w->append(true));
+  EXPECT_TRUE(table::netErr());
+  EXPECT_EQ(where(*w), "3");
+  EXPECT_EQ(w->get(1).text(), "Zander    ");
+  table::netErr() = false;
+  EXPECT_FALSE(w->appendFilled({{1, Value("Neu")}}));
+  EXPECT_TRUE(table::netErr());
+  EXPECT_EQ(where(*w), "3");
+  EXPECT_EQ(w->get(1).text(), "Zander    ");
+  other->unlock();
+  EXPECT_EQ(w->lastRec(), 7u);
+
+  const auto c = session_->connectionFor(folder_ + "ABGEWIESEN.DBF");
+  const std::uint64_t before = c->roundTrips();
+  try {
+    w->appendFilled({{1, Value("Zu breit")}, {2, Value(123456.0)}});
+    ADD_FAILURE() << "a number wider than its field was appended";
+  } catch (const lang::RuntimeError&) {
+  }
+  EXPECT_EQ(c->roundTrips(), before) << "nothing is sent for a record that cannot be stored";
+  EXPECT_EQ(where(*w), "3");
+  EXPECT_EQ(w->get(1).text(), "Zander    ");
+  EXPECT_EQ(w->lastRec(), 7u);
+}
+
+// Going to the record just appended (as satzadd does) reads nothing: the
+// record is this clerk's, and what the append stored is in the buffer.
+// Once it was written or its lock went, going there reads it again.
+TEST_F(AreaServerTest, GoingToTheRecordJustAppendedReadsNothing) {
+  makeBoth("HIN");
+  auto c2 = otherClerk();
+  auto other = ServerTable::open(*c2, "HIN");
+  WorkArea* w = open("HIN", true, true);
+  table::AreaScope scope(w->number());
+  const auto c = session_->connectionFor(folder_ + "HIN.DBF");
+  ASSERT_TRUE(w->append(true));
+  std::uint64_t before = c->roundTrips();
+  w->goTo(w->recno());
+  EXPECT_EQ(c->roundTrips(), before);
+  EXPECT_EQ(where(*w), "8");
+  EXPECT_EQ(w->get(1).text(), std::string(10, ' '));
+  w->put(1, Value("Erst"));
+  w->goTo(8);  // written first
+  EXPECT_EQ(w->get(1).text(), "Erst      ");
+  other->goTo(8);
+  EXPECT_EQ(other->get(1).text(), "Erst      ");
+  w->unlock();
+  ASSERT_TRUE(other->rlock(8));
+  other->goTo(8);
+  other->put(1, Value("Anders"));
+  other->flush();
+  other->unlock();
+  w->goTo(8);
+  EXPECT_EQ(w->get(1).text(), "Anders    ") << "after its lock went, the record is read as the other clerk left it";
+}
+
 }  // namespace
 }  // namespace qx::server

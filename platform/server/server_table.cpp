@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
@@ -309,8 +310,9 @@ int ServerTable::addOrder(const OrderDef& od) {
     orders_.push_back(std::move(o));
   else
     orders_[static_cast<std::size_t>(n - 1)] = std::move(o);
-  for (auto& byShared : appendSql_)
-    for (std::string& sql : byShared) sql.clear();
+  for (auto& byRecord : appendSql_)
+    for (auto& byCheck : byRecord)
+      for (std::string& sql : byCheck) sql.clear();
   writeSql_.clear();
   if (ctl_ && !eof_) key_ = keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]);
   return n;
@@ -567,6 +569,7 @@ std::vector<ServerTable::Row> ServerTable::fetch(const std::string& whereAndOrde
 }
 
 void ServerTable::take(Row&& r) {
+  appended_ = false;
   recno_ = r.recno;
   eofRecno_ = false;
   buf_ = std::move(r.rec);
@@ -592,6 +595,7 @@ std::uint32_t ServerTable::recno() const {
 }
 
 void ServerTable::goEof() {
+  appended_ = false;
   eofRecno_ = true;
   buf_ = blank_;
   for (auto& m : memos_) m.clear();
@@ -673,9 +677,13 @@ void ServerTable::goBottom() {
 }
 
 void ServerTable::goTo(std::uint32_t n) {
-  flush();
   ahead_.clear();
   refills_ = 0;
+  // The record just appended, nothing put into it yet: the buffer holds
+  // what the append stored, and as the record is this session's nobody can
+  // have changed it since; nothing to read.
+  if (appended_ && !dirty_ && !eof_ && n == recno_ && holds(n)) return;
+  flush();
   auto rows = fetch("qx_recno = $1::integer", {{std::to_string(n)}});
   if (rows.empty())
     goEof();
@@ -944,14 +952,17 @@ std::vector<PgParam> ServerTable::valueParams() const {
 
 // ---- changes
 
-// The append: the table's shared lock tried first when asked for (refused,
-// the catalogue's count is not raised and nothing is inserted), the count
-// raised and the record inserted with the new record's lock (a session's
+// The append: the count raised and the record inserted, all in one
+// statement.  record: the new record comes with its lock (a session's
 // advisory lock outlives the statement; under the table lock none is
-// needed), all in one statement.  $1 the table's name, then the values as
-// valueParams() gives them, then the lock key unless the table lock is held.
-const std::string& ServerTable::appendSql(bool takeShared) const {
-  std::string& sql = appendSql_[takeShared ? 1 : 0][tableLock_ ? 1 : 0];
+// needed); otherwise no lock is left on it.  checkTable: another session's
+// table lock refuses the append (the catalogue's count is not raised and
+// nothing is inserted): a record append takes the table's shared lock for
+// the session, which its record lock goes with, a filled one only for the
+// transaction.  $1 the table's name, then the values as valueParams()
+// gives them, then the lock key when the statement uses it.
+const std::string& ServerTable::appendSql(bool record, bool checkTable) const {
+  std::string& sql = appendSql_[record ? 1 : 0][checkTable ? 1 : 0][tableLock_ ? 1 : 0];
   if (!sql.empty()) return sql;
   std::string cols = "qx_recno, qx_deleted", vals = "c.reccount, $2::boolean";
   int n = 3;
@@ -964,14 +975,58 @@ const std::string& ServerTable::appendSql(bool takeShared) const {
     vals += ", $" + std::to_string(n++) + "::bytea";
   }
   const std::string k = "$" + std::to_string(n) + "::integer";
-  const std::string lockCall = tableLock_ ? "true" : "pg_try_advisory_lock(" + k + ", qx_recno)";
+  const char* check = record ? "pg_try_advisory_lock_shared(" : "pg_try_advisory_xact_lock_shared(";
+  const std::string returned =
+      !record ? "" : tableLock_ ? ", true" : ", pg_try_advisory_lock(" + k + ", qx_recno)";
   sql = std::string("WITH ") +
-        (takeShared ? "l AS MATERIALIZED (SELECT pg_try_advisory_lock_shared(" + k + ", 0) AS ok), " : "") +
+        (checkTable ? "l AS MATERIALIZED (SELECT " + std::string(check) + k + ", 0) AS ok), " : "") +
         "c AS (UPDATE qx_tables SET reccount = reccount + 1" + (stamp_ ? ", changed = clock_timestamp()" : "") +
-        " WHERE tab = $1" + (takeShared ? " AND (SELECT ok FROM l)" : "") +
+        " WHERE tab = $1" + (checkTable ? " AND (SELECT ok FROM l)" : "") +
         " RETURNING reccount) "
-        "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno, " + lockCall;
+        "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno" + returned;
   return sql;
+}
+
+// Sends an append of the record in buf_ and memos_ (see appendSql); the
+// area's record before it is back in place when the append is refused or
+// fails.
+PgResult ServerTable::runAppend(bool record, std::string oldBuf, std::vector<std::string> oldMemos) {
+  const bool checkTable = !tableLock_ && !sharedLock_;
+  std::vector<PgParam> params = valueParams();
+  params.insert(params.begin(), PgParam{name_});
+  if (record ? !tableLock_ : checkTable) params.push_back({lockKey_});
+  // (the record before was written at the append's start: nothing pending)
+  auto restore = [&] {
+    buf_ = std::move(oldBuf);
+    memos_ = std::move(oldMemos);
+    dirty_ = false;
+  };
+  PgResult r;
+  try {
+    r = c_.run(appendSql(record, checkTable), params, what("APPEND"));
+  } catch (const table::TableError&) {
+    if (record && checkTable) dropStrayShared();
+    restore();
+    throw;
+  }
+  if (r.rows() != 1) {
+    restore();
+    if (checkTable) {
+      PgResult cat = c_.run("SELECT 1 FROM qx_tables WHERE tab = $1", {{name_}}, what("APPEND"));
+      if (cat.rows() == 1) fail(ErrorKind::Lock, "APPEND " + name_ + ": the table is locked by another session", name_);
+      if (record) dropStrayShared();
+    }
+    fail(ErrorKind::Write, "APPEND " + name_ + ": the table is gone from the server's catalogue", name_);
+  }
+  if (record && checkTable) sharedLock_ = true;
+  recno_ = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
+  eofRecno_ = false;
+  eof_ = bof_ = false;
+  found_ = false;
+  dirty_ = false;
+  // (the record's key, as the append stored it; $1 the name comes first)
+  key_ = ctl_ ? *params[1 + keyParam(ctl_)].value : std::string();
+  return r;
 }
 
 void ServerTable::append(bool releaseLocks) {
@@ -981,41 +1036,42 @@ void ServerTable::append(bool releaseLocks) {
   // append.
   if (releaseLocks)
     while (!locks_.empty()) runlock(locks_.back());
-  const bool takeShared = !tableLock_ && !sharedLock_;
   ahead_.clear();
-  buf_ = blank_;
+  std::string oldBuf = std::exchange(buf_, blank_);
+  std::vector<std::string> oldMemos = memos_;
   for (auto& m : memos_) m.clear();
-  std::vector<PgParam> params = valueParams();
-  params.insert(params.begin(), PgParam{name_});
-  if (!tableLock_) params.push_back({lockKey_});
-  PgResult r;
-  try {
-    r = c_.run(appendSql(takeShared), params, what("APPEND"));
-  } catch (const table::TableError&) {
-    if (takeShared) dropStrayShared();
-    throw;
-  }
-  if (r.rows() != 1) {
-    if (takeShared) {
-      PgResult cat = c_.run("SELECT 1 FROM qx_tables WHERE tab = $1", {{name_}}, what("APPEND"));
-      if (cat.rows() == 1) fail(ErrorKind::Lock, "APPEND " + name_ + ": the table is locked by another session", name_);
-      dropStrayShared();
-    }
-    fail(ErrorKind::Write, "APPEND " + name_ + ": the table is gone from the server's catalogue", name_);
-  }
-  if (takeShared) sharedLock_ = true;
-  recno_ = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
-  eofRecno_ = false;
+  PgResult r = runAppend(true, std::move(oldBuf), std::move(oldMemos));
   if (!tableLock_) {
     if (r.get(0, 1) != "t")
       fail(ErrorKind::Lock, "APPEND " + name_ + ": the new record " + std::to_string(recno_) + " is locked", name_);
     locks_.push_back(recno_);
   }
-  eof_ = bof_ = false;
-  found_ = false;
-  dirty_ = false;
-  // (the blank record's key, as the append stored it; $1 the name comes first)
-  key_ = ctl_ ? *params[1 + keyParam(ctl_)].value : std::string();
+  appended_ = true;
+}
+
+std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::Value>>& values, bool deleted) {
+  flush();
+  ahead_.clear();
+  // The record is made here first (every value checked as a put checks
+  // it), then sent; a value that does not fit sends nothing.
+  std::string oldBuf = std::exchange(buf_, blank_);
+  std::vector<std::string> oldMemos = memos_;
+  for (auto& m : memos_) m.clear();
+  const bool wasEof = std::exchange(eof_, false);
+  try {
+    for (const auto& [pos, v] : values) put(pos, v);
+  } catch (...) {
+    buf_ = std::move(oldBuf);
+    memos_ = std::move(oldMemos);
+    eof_ = wasEof;
+    dirty_ = false;
+    throw;
+  }
+  eof_ = wasEof;
+  if (deleted) buf_[0] = table::kDeletedFlag;
+  runAppend(false, std::move(oldBuf), std::move(oldMemos));
+  appended_ = false;
+  return recno_;
 }
 
 PgStatement ServerTable::writeStatement() const {
@@ -1042,6 +1098,7 @@ PgStatement ServerTable::writeStatement() const {
 
 void ServerTable::written(const std::vector<PgParam>& params) {
   dirty_ = false;
+  appended_ = false;
   ahead_.clear();
   key_ = ctl_ ? *params[keyParam(ctl_)].value : std::string();
 }
@@ -1122,6 +1179,7 @@ bool ServerTable::rlock(std::uint32_t n) {
 void ServerTable::refresh() {
   flush();
   ahead_.clear();
+  appended_ = false;
 }
 
 void ServerTable::pack() {
@@ -1170,6 +1228,7 @@ void ServerTable::runlock(std::uint32_t n) {
   flush();
   release(std::to_string(n), false);
   locks_.erase(it);
+  if (n == recno_) appended_ = false;
   if (locks_.empty() && sharedLock_) {
     release("0", true);
     sharedLock_ = false;
@@ -1204,6 +1263,7 @@ void ServerTable::unlock() {
     }
     std::vector<PgResult> r = c_.pipeline(sts, what(write ? "WRITE" : "UNLOCK"));
     locks_.clear();
+    appended_ = false;
     sharedLock_ = false;
     if (write) {
       if (r.size() < 2 || r[1].affected() != 1)
@@ -1217,6 +1277,7 @@ void ServerTable::unlock() {
   if (tableLock_ && !useExclusive_) {
     release("0", false);
     tableLock_ = false;
+    appended_ = false;
   }
 }
 

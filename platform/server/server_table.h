@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/server/cursor.h"
@@ -86,6 +87,12 @@ class ServerTable : public RecordCursor {
   void append() override { append(true); }
   // Appends; releaseLocks false keeps this session's other record locks.
   void append(bool releaseLocks);
+  // Appends a record with these field values (positions from 1, checked as
+  // put checks them; the other fields blank) in one statement and stands
+  // on it; no lock is taken for it, the session's locks stay as they are.
+  // Another session's table lock refuses it (TableError Lock), and then,
+  // as when it fails, the area stands where it stood.  Returns its number.
+  std::uint32_t appendFilled(const std::vector<std::pair<int, lang::Value>>& values, bool deleted = false);
   void deleteRecord() override;
   void zap() override;
   void recall() override;
@@ -216,11 +223,12 @@ class ServerTable : public RecordCursor {
   std::string blank_;
   std::vector<Order> orders_;
   int ctl_ = 0;
-  // The statements of an append (by whether it takes the table's shared
-  // lock and whether the table lock is held) and of a write, made once per
-  // table and layout (an added order makes them anew).
-  mutable std::string appendSql_[2][2], writeSql_;
-  const std::string& appendSql(bool takeShared) const;
+  // The statements of an append (by whether it locks the record, whether
+  // it checks the table lock and whether the table lock is held) and of a
+  // write, made once per table and layout (an added order makes them anew).
+  mutable std::string appendSql_[2][2][2], writeSql_;
+  const std::string& appendSql(bool record, bool checkTable) const;
+  PgResult runAppend(bool record, std::string oldBuf, std::vector<std::string> oldMemos);
 
   std::string buf_;
   std::vector<std::string> memos_;
@@ -228,6 +236,10 @@ class ServerTable : public RecordCursor {
   mutable std::uint32_t recno_ = 0;
   mutable bool eofRecno_ = false;  // at end of file, recno_ still to be read (count + 1)
   bool eof_ = true, bof_ = true, found_ = false, dirty_ = false;
+  // The current record is one this session appended (locked, or under the
+  // table lock) and has neither written nor left since: its buffer is what
+  // the server holds.
+  bool appended_ = false;
 
   bool withBlocks_ = false;  // reads take the kept memo field bytes too
   std::deque<Row> ahead_;  // rows after (forward_) or before the current one

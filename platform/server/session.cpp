@@ -73,6 +73,14 @@ class ServerArea final : public table::ServerData {
     }
     return true;
   }
+  std::uint32_t appendFilled(const std::vector<std::pair<int, lang::Value>>& values, bool deleted) override {
+    try {
+      return t_->appendFilled(values, deleted);
+    } catch (const table::TableError& e) {
+      if (e.kind() == ErrorKind::Lock) return 0;
+      throw;
+    }
+  }
 
   // An exclusive open holds the table lock throughout: every record counts
   // as locked and nothing is given up before the close.

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/lang/value.h"
@@ -94,6 +95,11 @@ class ServerData {
   // Appends a blank record and stands on it, locked; false when another
   // session's table lock refuses the append.
   virtual bool append() = 0;
+  // Appends a record with these field values (positions from 1, the other
+  // fields blank; deleted: marked deleted) in one transaction and stands
+  // on it; no lock is taken for it, the others stay as they are.  0 when
+  // another session's table lock refuses it (the area stays where it was).
+  virtual std::uint32_t appendFilled(const std::vector<std::pair<int, lang::Value>>& values, bool deleted) = 0;
 
   // Record and table locks, held for this session by the server.
   virtual bool rlock(std::uint32_t n) = 0;

@@ -1535,6 +1535,32 @@ bool WorkArea::append(bool releaseLocks) {
   });
 }
 
+bool WorkArea::appendFilled(const std::vector<std::pair<int, lang::Value>>& values) {
+  if (!srv_) {
+    if (!append(true)) return false;
+    for (const auto& [pos, v] : values) put(pos, v);
+    unlock();
+    return true;
+  }
+  return guarded("DBAPPEND", [&] {
+    if (readOnly()) lang::raiseError(lang::kGenReadOnly, "Table is open read-only", alias_);
+    // (the pending change and every lock go first: nothing is held after)
+    unlock();
+    for (const auto& pv : values)
+      if (pv.first < 1 || pv.first > fieldCount())
+        lang::raiseError(lang::kGenArg, "Field number out of range", "FIELDPUT");
+    if (!srv_->appendFilled(values, false)) {
+      netErr() = true;
+      return false;
+    }
+    netErr() = false;
+    srvSync();
+    notify(kNotifyAppend);
+    notify(kNotifyWrite);
+    return true;
+  });
+}
+
 void WorkArea::deleteRecord() {
   guarded("DBDELETE", [&] {
     if (eof_) return;
@@ -1678,17 +1704,16 @@ std::uint32_t WorkArea::appendBytes(const char* rec) {
       tableWritten();
       return n;
     }
-    if (!srv_->append()) {
+    const std::vector<Field>& fs = srv_->fields();
+    std::vector<std::pair<int, lang::Value>> values;
+    values.reserve(fs.size());
+    for (std::size_t i = 0; i < fs.size(); ++i)
+      if (fs[i].type != 'M') values.emplace_back(static_cast<int>(i + 1), decodeField(fs[i], rec));
+    const std::uint32_t n = srv_->appendFilled(values, rec[0] == kDeletedFlag);
+    if (!n) {
       netErr() = true;
       lang::raiseError(lang::kGenLock, "Table " + srv_->name() + " is locked by another clerk", alias_);
     }
-    const std::uint32_t n = srv_->recno();
-    const std::vector<Field>& fs = srv_->fields();
-    for (std::size_t i = 0; i < fs.size(); ++i)
-      if (fs[i].type != 'M') srv_->put(static_cast<int>(i + 1), decodeField(fs[i], rec));
-    if (rec[0] == kDeletedFlag) srv_->setDeleted(true);
-    srv_->flush();
-    if (!srv_->fileLocked()) srv_->runlock(n);
     srvSync();
     return n;
   });

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/lang/eval.h"
@@ -166,6 +167,13 @@ class WorkArea {
   // are released first.  False (and the network error set) when the
   // record could not be locked.
   bool append(bool releaseLocks = true);
+  // Appends a record with these field values (positions from 1; the other
+  // fields blank) and leaves the area without locks, as an append, the
+  // puts and an unlock do: false (the network error set) when another
+  // clerk's table lock refuses it.  A server table writes the record whole
+  // in one transaction and one round trip, so no other clerk ever sees it
+  // blank.
+  bool appendFilled(const std::vector<std::pair<int, lang::Value>>& values);
   void deleteRecord();
   void recall();
   void commit();

@@ -7,6 +7,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
+#include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -105,19 +106,25 @@ const std::string& journalDate() {
   return stored;
 }
 
+// The record goes in whole: append, fields and release in one step.
 void writeJournal(table::WorkArea& kenn, const JournalRecord& r) {
+  std::vector<std::pair<int, Value>> values;
+  auto set = [&](std::string_view field, std::string text) {
+    const int pos = kenn.fieldPos(field);
+    if (!pos) lang::raiseError(lang::kGenNoVar, "Field does not exist", std::string(field));
+    values.emplace_back(pos, Value(std::move(text)));
+  };
+  set("KENNUNG", r.kennung);
+  set("DATUM", journalDate());
+  set("SB", satz::publicText("cp_sbnr"));
+  set("ART", r.art);
+  set("DATEI", r.datei);
+  set("INFO", r.info);
+  if (r.refMacro) set("REF_MACRO", *r.refMacro);
+  if (!r.dbtArt.empty() && kenn.fieldPos("DBT_ART")) set("DBT_ART", r.dbtArt);
   satz::KeepArea keep;
   table::selectArea(kenn.number());
-  satzadd();
-  kenn.put("KENNUNG", Value(r.kennung));
-  kenn.put("DATUM", Value(journalDate()));
-  kenn.put("SB", Value(satz::publicText("cp_sbnr")));
-  kenn.put("ART", Value(r.art));
-  kenn.put("DATEI", Value(r.datei));
-  kenn.put("INFO", Value(r.info));
-  if (r.refMacro) kenn.put("REF_MACRO", Value(*r.refMacro));
-  if (!r.dbtArt.empty() && kenn.fieldPos("DBT_ART")) kenn.put("DBT_ART", Value(r.dbtArt));
-  kenn.unlock();
+  satzaddMit(values);
 }
 
 }  // namespace

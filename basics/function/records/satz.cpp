@@ -193,16 +193,26 @@ QX_FUNCTION(QXSEEKLOW) { return Value(QXSEEKLOW(intOr(args[0], 0), args[1])); }
 // append, reuse, delete
 // ============================================================================
 
+namespace {
+
+// One append cycle through an append that is refused while another
+// instance holds the table: a second try five seconds later, then the
+// message; true when both were refused (try again).
+template <class Append>
+bool appendCycle(Append&& append) {
+  if (append()) return false;
+  const std::int64_t failedAt = lang::clock().nowMs();
+  lang::clock().sleepUntil(failedAt + 5000);
+  if (append()) return false;
+  QxMsgBox("*** NETZWERK-DATEI IN BENUTZUNG *** nochmal versuchen ");
+  return true;
+}
+
+}  // namespace
+
 bool satzneu() {
   table::WorkArea& a = satz::current("SATZNEU");
-  if (!a.append(true)) {
-    const std::int64_t failedAt = lang::clock().nowMs();
-    lang::clock().sleepUntil(failedAt + 5000);
-    if (!a.append(true)) {
-      QxMsgBox("*** NETZWERK-DATEI IN BENUTZUNG *** nochmal versuchen ");
-      return true;
-    }
-  }
+  if (appendCycle([&] { return a.append(true); })) return true;
   std::uint32_t n = a.recno();
   a.goTo(n);
   return false;
@@ -212,6 +222,12 @@ bool satzadd() {
   while (satzneu()) {
   }
   return true;
+}
+
+void satzaddMit(const std::vector<std::pair<int, Value>>& values) {
+  table::WorkArea& a = satz::current("SATZADD");
+  while (appendCycle([&] { return a.appendFilled(values); })) {
+  }
 }
 
 bool leersatz(int keyLength) {

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/lang/textutil.h"
 #include "platform/lang/value.h"
@@ -49,6 +51,12 @@ bool QXSEEKLOW(int order, const Value& key);
 // One append cycle: true when it failed (try again).
 bool satzneu();
 bool satzadd();
+// satzadd, the fields and the release in one: appends a record with these
+// field values (positions from 1, the others blank) to the current work
+// area, waiting as satzadd does while another instance holds the table,
+// and leaves the area on it without locks.  A server table gets the record
+// whole in one round trip, so no other instance sees it blank.
+void satzaddMit(const std::vector<std::pair<int, Value>>& values);
 bool leersatz(int keyLength);
 bool dupliz();
 bool doppelkey(std::string_view keyExpression, const Value& key);
