@@ -177,6 +177,18 @@ TEST_F(SatzTest, AppendWaitsFiveSecondsThenAsksWhileTheTableIsInUse) {
   EXPECT_EQ(table::currentArea()->recno(), 4u);
 }
 
+TEST_F(SatzTest, AppendWithValuesLeavesTheFilledRecordUnlocked) {
+  WorkArea& o = other();
+  o.goTo(1);
+  ASSERT_TRUE(o.rlock(1));
+  satzaddMit({{1, Value("neu")}});
+  EXPECT_EQ(o.recno(), 4u);
+  EXPECT_EQ(o.lastRec(), 4u);
+  EXPECT_EQ(o.get(1).text(), "neu       ");
+  EXPECT_TRUE(o.lockList().empty()) << "the earlier lock and the new record's go with the append";
+  EXPECT_TRUE(dialogs::messageBoxes().empty());
+}
+
 TEST_F(SatzTest, BlankRecordsAreReusedBeforeAppending) {
   WorkArea& a = makeTable("CODES", {{"KEY", 'C', 10, 0}, {"N", 'N', 5, 0}}, {"KEY"});
   fill(a, {{Value("A"), Value(1)}, {Value(""), Value(0)}, {Value("B"), Value(2)}});
