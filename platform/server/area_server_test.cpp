@@ -324,6 +324,13 @@ TEST_F(AreaServerTest, FourProcessesAppendAndLockWithoutLossOrDuplicates) {
         installOpener(std::make_shared<ServerSession>(s));
         WorkArea* w = table::useArea(true, "ADSDBE", folder_ + "VIELE", "V", true);
         for (int i = 0; i < kEach; ++i) {
+          // Records arrive whole now and then (as journal records do).
+          if (i % 3 == 2 && i % 10 != 0) {
+            if (!w->appendFilled({{1, Value("K" + std::to_string(k) + "_" + std::to_string(i))},
+                                  {2, Value(static_cast<double>(k * 100 + i))}}))
+              throw std::runtime_error("append refused");
+            continue;
+          }
           if (!w->append(true)) throw std::runtime_error("append refused");
           w->put(1, Value("K" + std::to_string(k) + "_" + std::to_string(i)));
           w->put(2, Value(static_cast<double>(k * 100 + i)));

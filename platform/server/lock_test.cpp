@@ -145,20 +145,30 @@ TEST_F(ServerLockTest, ATableLockExcludesRecordLocksAndAppends) {
     auto c = clerk("SCHULZE", "2");
     auto other = ServerTable::open(*c, "SPERRE");
     if (other->rlock(1)) return false;
-    try {
-      other->append();
-      return false;
-    } catch (const table::TableError& e) {
-      return e.kind() == table::ErrorKind::Lock;
-    }
+    auto refused = [](auto&& append) {
+      try {
+        append();
+        return false;
+      } catch (const table::TableError& e) {
+        return e.kind() == table::ErrorKind::Lock;
+      }
+    };
+    return refused([&] { other->append(); }) && refused([&] { other->appendFilled({{1, Value("Voll")}}); });
   }));
   EXPECT_EQ(t->lastRec(), 5u);
   t->unlock();
   EXPECT_TRUE(inChild([&] {
     auto c = clerk("SCHULZE", "2");
     auto other = ServerTable::open(*c, "SPERRE");
+    // A record with its values takes no lock and leaves none behind.
+    if (other->appendFilled({{1, Value("Voll")}}) != 6 || !other->lockList().empty()) return false;
+    PgResult held = c->exec("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()",
+                            "locks");
+    if (held.get(0, 0) != "0") return false;
     other->append();
-    return other->recno() == 6 && other->lockList() == std::vector<std::uint32_t>{6};
+    if (other->recno() != 7 || other->lockList() != std::vector<std::uint32_t>{7}) return false;
+    // nor does it touch the locks already held
+    return other->appendFilled({{1, Value("Noch")}}) == 8 && other->lockList() == std::vector<std::uint32_t>{7};
   }));
 }
 
