@@ -9,6 +9,7 @@
 // four, a transfer of 1M records under 30 s.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -189,9 +190,13 @@ void append(benchmark::State& st, bool server) {
   WorkArea* kenn = f.openJournal(server, server ? "SKENN" : "LKENN");
   WorkArea* w = f.open(server, server ? "SAPP" : "LAPP");
   qx::table::AreaScope scope(w->number());
+  // (both tables' connection: the same folder)
+  const auto c = server ? f.session()->connectionFor(f.dir() + "BENCH.DBF") : nullptr;
+  const std::uint64_t trips = c ? c->roundTrips() : 0;
   int i = 0;
   for (auto _ : st) appendOne(w, kenn, i++);
   st.counters["appends/s"] = benchmark::Counter(static_cast<double>(i), benchmark::Counter::kIsRate);
+  if (c) st.counters["trips/append"] = static_cast<double>(c->roundTrips() - trips) / std::max(i, 1);
   qx::table::closeArea();
   qx::table::selectArea(kenn->number());
   qx::table::closeArea();

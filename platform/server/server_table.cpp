@@ -1037,6 +1037,7 @@ void ServerTable::append(bool releaseLocks) {
   if (releaseLocks)
     while (!locks_.empty()) runlock(locks_.back());
   ahead_.clear();
+  appended_ = false;
   std::string oldBuf = std::exchange(buf_, blank_);
   std::vector<std::string> oldMemos = memos_;
   for (auto& m : memos_) m.clear();
