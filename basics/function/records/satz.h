@@ -15,7 +15,8 @@
 //
 // Copying records between work areas by field name: SATZCOPY, SATZCOPYALL.
 //
-// Every function here is also registered for calls by name.
+// Every function here but satzaddMit (which takes its values as a C++ list)
+// is also registered for calls by name.
 #pragma once
 
 #include <cstddef>
