@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -204,24 +205,33 @@ void append(benchmark::State& st, bool server) {
 void BM_AppendNtx(benchmark::State& st) { append(st, false); }
 void BM_AppendServer(benchmark::State& st) { append(st, true); }
 
-// Four processes appending at once, each with sessions of its own; the
-// time from the start of the first to the end of the last.
+// Four processes appending at once, each with sessions of its own.  Each
+// connects and opens its tables first and says so on a pipe; the clock
+// runs from the start signal, when all four are ready, to the end of the
+// last (the appends, not the logins and opens, are measured).
 void appendFour(benchmark::State& st, bool server) {
   Fixture& f = fixture();
   if (!f.ready()) return st.SkipWithError("no cluster");
   constexpr int kProcesses = 4, kEach = 2500;
   for (auto _ : st) {
-    const auto t0 = std::chrono::steady_clock::now();
+    int ready[2], go[2];
+    if (pipe(ready) != 0 || pipe(go) != 0) return st.SkipWithError("no pipe");
     std::vector<pid_t> children;
     for (int p = 0; p < kProcesses; ++p) {
       const pid_t pid = fork();
       if (pid == 0) {
         int rc = 0;
+        char c = 'r';
+        close(ready[0]);
+        close(go[1]);
         try {
           // The parent's connections are not touched here (_exit below).
           if (server) qx::server::installOpener(std::make_shared<qx::server::ServerSession>(f.settings()));
           WorkArea* kenn = f.openJournal(server, "PKENN");
           WorkArea* w = f.open(server, "PAPP");
+          const bool said = write(ready[1], &c, 1) == 1;
+          close(ready[1]);  // (so the parent's count ends when a child fails)
+          if (!said || read(go[0], &c, 1) != 1) throw 1;
           for (int i = 0; i < kEach; ++i) appendOne(w, kenn, p * kEach + i);
         } catch (...) {
           rc = 1;
@@ -231,7 +241,17 @@ void appendFour(benchmark::State& st, bool server) {
       }
       children.push_back(pid);
     }
-    bool ok = true;
+    close(ready[1]);
+    close(go[0]);
+    // (a child that failed before it was ready closes its end: read ends)
+    int readyCount = 0;
+    for (char c; readyCount < kProcesses && read(ready[0], &c, 1) == 1;) ++readyCount;
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::string start(kProcesses, 'g');
+    const bool started = write(go[1], start.data(), start.size()) == static_cast<ssize_t>(start.size());
+    close(go[1]);
+    close(ready[0]);
+    bool ok = started && readyCount == kProcesses;
     for (pid_t c : children) {
       int status = 0;
       ok = waitpid(c, &status, 0) == c && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;

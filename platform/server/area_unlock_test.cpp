@@ -2,12 +2,15 @@
 // change goes to the server with the release of the locks, so an append
 // costs the append's round trip and the unlock's, and a write the server
 // refuses at the unlock is reported there and keeps the record locked.
-// The unlock gives up one record as every record held, and the server has
-// a write on its disk before it answers.
+// The record stays locked until its write has committed, also where the
+// write fails only at its commit.  The unlock gives up one record as every
+// record held, and the server has a write on its disk before it answers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/lang/value.h"
@@ -142,6 +145,96 @@ TEST_F(AreaUnlockTest, AWriteRefusedAtTheUnlockIsReportedThereAndKeepsTheLock) {
   EXPECT_TRUE(theirs->rlock(1));
   theirs->goTo(1);
   EXPECT_EQ(theirs->get(1).text(), "besser    ");
+}
+
+// The write and the release are one statement; the record stays locked
+// until the write has committed.  A check on the table that waits at the
+// commit (a deferred trigger waiting for a lock the test holds) holds the
+// unlock there: meanwhile another clerk can lock neither the record nor
+// the table; once the unlock is through, the record is free and reads as
+// written.
+TEST_F(AreaUnlockTest, TheRecordStaysLockedUntilItsWriteHasCommitted) {
+  table::AreaScope scope(w_->number());
+  ASSERT_TRUE(w_->append(true));
+  w_->put(1, Value("alt"));
+  w_->unlock();
+  std::unique_ptr<PgConnection> oc;
+  auto theirs = otherClerk(oc);
+  oc->exec("CREATE FUNCTION warte() RETURNS trigger LANGUAGE plpgsql AS "
+           "$$BEGIN PERFORM pg_advisory_xact_lock(4711, 4711); RETURN NULL; END$$",
+           "test trigger");
+  oc->exec("CREATE CONSTRAINT TRIGGER warte AFTER UPDATE ON \"POSTEN\" DEFERRABLE INITIALLY DEFERRED "
+           "FOR EACH ROW EXECUTE FUNCTION warte()",
+           "test trigger");
+  std::unique_ptr<PgConnection> gate = connect();
+  gate->exec("SELECT pg_advisory_lock(4711, 4711)", "test gate");
+  // (a clerk of its own on a connection of its own: the unlock runs on
+  // another thread)
+  std::unique_ptr<PgConnection> mc;
+  auto mine = otherClerk(mc);
+  ASSERT_TRUE(mine->rlock(1));
+  mine->goTo(1);
+  mine->put(1, Value("neu"));
+  std::thread unlocking([&] { mine->unlock(); });
+  bool waiting = false;
+  for (int i = 0; i < 500 && !waiting; ++i) {
+    PgResult r = gate->exec("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND NOT granted AND "
+                            "classid = 4711 AND objid = 4711",
+                            "test gate");
+    waiting = r.rows() > 0;
+    if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(waiting) << "the unlock's commit did not come to the check";
+  EXPECT_FALSE(theirs->rlock(1)) << "the record was free before its write had committed";
+  EXPECT_FALSE(theirs->flock()) << "the table was free before the write had committed";
+  gate->exec("SELECT pg_advisory_unlock(4711, 4711)", "test gate");
+  unlocking.join();
+  EXPECT_TRUE(mine->lockList().empty());
+  EXPECT_TRUE(theirs->rlock(1));
+  theirs->goTo(1);
+  EXPECT_EQ(theirs->get(1).text(), "neu       ");
+}
+
+// A write that fails only at its commit (a deferred check) had given up
+// the locks already on the server: the area takes them back, so the
+// failed write keeps the record locked as a refused one does, and the
+// record is as it was.
+TEST_F(AreaUnlockTest, AWriteFailingAtItsCommitKeepsTheLock) {
+  table::AreaScope scope(w_->number());
+  ASSERT_TRUE(w_->append(true));
+  w_->put(1, Value("gut"));
+  w_->unlock();
+  areaConnection().exec("CREATE FUNCTION spaet() RETURNS trigger LANGUAGE plpgsql AS "
+                        "$$BEGIN IF rtrim(NEW.\"NAME\") = 'x' THEN RAISE EXCEPTION 'x abgelehnt'; END IF; "
+                        "RETURN NULL; END$$",
+                        "test trigger");
+  areaConnection().exec("CREATE CONSTRAINT TRIGGER spaet AFTER UPDATE ON \"POSTEN\" DEFERRABLE INITIALLY DEFERRED "
+                        "FOR EACH ROW EXECUTE FUNCTION spaet()",
+                        "test trigger");
+  for (const std::vector<std::uint32_t>& held : {std::vector<std::uint32_t>{1}, {1, 2}}) {
+    if (held.size() > 1) {
+      ASSERT_TRUE(w_->append(true));
+      w_->put(1, Value("zwei"));
+      w_->unlock();
+    }
+    for (std::uint32_t n : held) ASSERT_TRUE(w_->rlock(n)) << n;
+    w_->goTo(1);
+    w_->put(1, Value("x"));
+    EXPECT_THROW(w_->unlock(), std::exception);
+    std::unique_ptr<PgConnection> oc;
+    auto theirs = otherClerk(oc);
+    for (std::uint32_t n : held) {
+      EXPECT_TRUE(w_->isLocked(n)) << n;
+      EXPECT_FALSE(theirs->rlock(n)) << n << " of " << held.size();
+    }
+    EXPECT_FALSE(theirs->flock()) << held.size();
+    theirs->goTo(1);
+    EXPECT_EQ(theirs->get(1).text(), "gut       ");
+    w_->put(1, Value("gut"));
+    w_->unlock();
+    for (std::uint32_t n : held) EXPECT_TRUE(theirs->rlock(n)) << n;
+    theirs->unlock();
+  }
 }
 
 // The unlock after one append and after several locks: each gives up every

@@ -234,61 +234,6 @@ PgResult PgConnection::run(const std::string& sql, const std::vector<PgParam>& p
   return PgResult(r);
 }
 
-std::vector<PgResult> PgConnection::pipeline(const std::vector<PgStatement>& statements, const std::string& what) {
-  std::vector<const std::string*> names(statements.size(), nullptr);
-  for (std::size_t i = 0; i < statements.size(); ++i)
-    names[i] = &preparedName(statements[i].sql, static_cast<int>(statements[i].params.size()), what);
-  if (PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
-  ++roundTrips_;
-  bool ok = true;
-  for (std::size_t i = 0; i < statements.size() && ok; ++i) {
-    const PgStatement& st = statements[i];
-    ParamArrays a(st.params);
-    ok = PQsendQueryPrepared(c_, names[i]->c_str(), static_cast<int>(st.params.size()), a.values.data(),
-                             a.lengths.data(), a.formats.data(), 0) == 1;
-  }
-  ok = ok && PQpipelineSync(c_) == 1;
-  // (the server sends every answer of the pipeline at its sync)
-  const auto start = ok ? awaitAnswer() : std::chrono::steady_clock::now();
-  std::vector<PgResult> out;
-  PGresult* failed = nullptr;
-  // Each statement answers with its result and a null; the sync ends all.
-  for (std::size_t i = 0; i < statements.size() && ok; ++i) {
-    PGresult* r = PQgetResult(c_);
-    if (i == 0) answered(start);
-    if (!r) {
-      ok = false;
-      break;
-    }
-    const ExecStatusType st = PQresultStatus(r);
-    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
-      out.emplace_back(r);
-    } else if (st == PGRES_PIPELINE_ABORTED || failed) {
-      PQclear(r);
-    } else {
-      failed = r;
-    }
-    if (PGresult* end = PQgetResult(c_)) {
-      PQclear(end);
-      ok = false;
-    }
-  }
-  if (ok) {
-    PGresult* sync = PQgetResult(c_);
-    ok = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-    if (sync) PQclear(sync);
-  }
-  if (PQstatus(c_) == CONNECTION_OK) {
-    PQexitPipelineMode(c_);
-    // A failed statement inside BEGIN leaves the transaction aborted.
-    if (PQtransactionStatus(c_) == PQTRANS_INERROR || PQtransactionStatus(c_) == PQTRANS_INTRANS)
-      PQclear(PQexec(c_, "ROLLBACK"));
-  }
-  if (failed) failWith(failed, what);
-  if (!ok) failWith(nullptr, what);
-  return out;
-}
-
 std::string PgConnection::identifier(std::string_view name) const {
   std::string q = "\"";
   for (char ch : name) {

@@ -75,7 +75,7 @@ struct PgParam {
   bool binary = false;
 };
 
-// A statement with its parameters, for PgConnection::pipeline.
+// A statement with its parameters.
 struct PgStatement {
   std::string sql;
   std::vector<PgParam> params;
@@ -105,21 +105,13 @@ class PgConnection {
   // this way must give columns of fixed types (cast a varchar to text).
   PgResult run(const std::string& sql, const std::vector<PgParam>& params, const std::string& what,
                bool binary = false);
-  // Sends the statements together and reads their results: one round trip
-  // for all.  They run one after the other in one implicit transaction
-  // unless they hold BEGIN/COMMIT of their own; when one fails, the server
-  // skips the rest (an open transaction is rolled back) and the failure is
-  // thrown.  The statements are prepared and kept as by run(), BEGIN and
-  // COMMIT too (the server then parses none of them again).
-  // The results of the statements in order.
-  std::vector<PgResult> pipeline(const std::vector<PgStatement>& statements, const std::string& what);
   // A name quoted for SQL (as the server quotes identifiers).
   std::string identifier(std::string_view name) const;
   // The server's process for this session (its activity views name it).
   int backendPid() const { return PQbackendPID(c_); }
   bool usesTls() const { return PQsslInUse(c_) != 0; }
   // The times this connection has waited for the server's answer (each
-  // statement, preparation or pipeline is one).
+  // statement or preparation is one).
   std::uint64_t roundTrips() const { return roundTrips_; }
   PGconn* raw() { return c_; }
 

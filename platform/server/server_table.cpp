@@ -314,6 +314,8 @@ int ServerTable::addOrder(const OrderDef& od) {
     for (auto& byCheck : byRecord)
       for (std::string& sql : byCheck) sql.clear();
   writeSql_.clear();
+  for (auto& bySize : releaseSql_)
+    for (std::string& sql : bySize) sql.clear();
   if (ctl_ && !eof_) key_ = keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]);
   return n;
 }
@@ -1097,6 +1099,46 @@ PgStatement ServerTable::writeStatement() const {
   return st;
 }
 
+// The write of unlock(): the record's UPDATE, whose RETURNING hands every
+// record lock of the area (and the shared table lock) over to the write's
+// transaction and gives up the session's hold of it.  The server lets a
+// session hold one lock both for itself and for a transaction; the
+// transaction's hold keeps the record locked until the write has
+// committed, so no other clerk locks and reads it before.  A write that
+// fails never reaches RETURNING: the locks stay, as they are (the session's
+// locks are given up only by the unlock, which nothing rolls back).  The
+// parameters: the write's, then the lock key and the record number (or
+// the list of them).
+PgStatement ServerTable::releasingWrite() const {
+  const bool several = locks_.size() > 1;
+  std::string& sql = releaseSql_[several ? 1 : 0][sharedLock_ ? 1 : 0];
+  PgStatement st = writeStatement();
+  const std::string k = "$" + std::to_string(st.params.size() + 1) + "::integer";
+  const std::string r = "$" + std::to_string(st.params.size() + 2);
+  if (sql.empty()) {
+    // (the transaction's hold first, then the session's given up: CASE
+    // decides in that order)
+    sql = st.sql + " RETURNING " +
+          (several ? "(SELECT count(CASE WHEN pg_try_advisory_xact_lock(" + k + ", r) THEN pg_advisory_unlock(" + k +
+                         ", r) END) FROM unnest(" + r + "::integer[]) AS r)"
+                   : "CASE WHEN pg_try_advisory_xact_lock(" + k + ", " + r + "::integer) THEN pg_advisory_unlock(" +
+                         k + ", " + r + "::integer) END");
+    if (sharedLock_)
+      sql += ", CASE WHEN pg_try_advisory_xact_lock_shared(" + k + ", 0) THEN pg_advisory_unlock_shared(" + k +
+             ", 0) END";
+  }
+  st.sql = sql;
+  st.params.push_back({lockKey_});
+  st.params.push_back({several ? lockArray() : std::to_string(locks_.front())});
+  return st;
+}
+
+std::string ServerTable::lockArray() const {
+  std::string recs = "{";
+  for (std::size_t i = 0; i < locks_.size(); ++i) recs += (i ? "," : "") + std::to_string(locks_[i]);
+  return recs + "}";
+}
+
 void ServerTable::written(const std::vector<PgParam>& params) {
   dirty_ = false;
   appended_ = false;
@@ -1238,39 +1280,30 @@ void ServerTable::runlock(std::uint32_t n) {
 
 void ServerTable::unlock() {
   if (!locks_.empty()) {
-    // The pending write (its own transaction, committed first) and then
-    // every record lock and the table's shared lock: sent together, one
-    // round trip.  A failed write skips the rest, the locks stay.
-    std::vector<PgStatement> sts;
-    const bool write = dirty_ && !eof_;
-    if (write) {
-      sts.push_back({"BEGIN", {}});
-      sts.push_back(writeStatement());
-      sts.push_back({"COMMIT", {}});
-    }
-    const char* shared = sharedLock_ ? ", pg_advisory_unlock_shared($1::integer, 0)" : "";
-    if (locks_.size() == 1) {
-      // (one record, as after an append: no list to unnest)
-      sts.push_back({std::string("SELECT pg_advisory_unlock($1::integer, $2::integer)") + shared,
-                     {{lockKey_}, {std::to_string(locks_.front())}}});
-    } else {
-      std::string recs = "{";
-      for (std::size_t i = 0; i < locks_.size(); ++i) recs += (i ? "," : "") + std::to_string(locks_[i]);
-      recs += "}";
-      sts.push_back(
-          {std::string("SELECT (SELECT count(pg_advisory_unlock($1::integer, r)) FROM unnest($2::integer[]) AS r)") +
-               shared,
-           {{lockKey_}, {recs}}});
-    }
-    std::vector<PgResult> r = c_.pipeline(sts, what(write ? "WRITE" : "UNLOCK"));
-    locks_.clear();
-    appended_ = false;
-    sharedLock_ = false;
-    if (write) {
-      if (r.size() < 2 || r[1].affected() != 1)
+    if (dirty_ && !eof_) {
+      // The pending write and the release of every lock in one statement
+      // and one transaction (releasingWrite): one round trip.  A failed
+      // write throws before anything is given up; the locks stay.
+      const PgStatement st = releasingWrite();
+      PgResult r;
+      try {
+        r = c_.run(st.sql, st.params, what("WRITE"));
+      } catch (const table::TableError&) {
+        retakeLocks();
+        throw;
+      }
+      if (r.affected() != 1) {
+        // (the record is gone from the server: the locks go all the same)
+        releaseLocks();
         fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
              name_);
-      written(sts[1].params);
+      }
+      locks_.clear();
+      appended_ = false;
+      sharedLock_ = false;
+      written(st.params);
+    } else {
+      releaseLocks();
     }
   } else {
     flush();
@@ -1280,6 +1313,53 @@ void ServerTable::unlock() {
     tableLock_ = false;
     appended_ = false;
   }
+}
+
+// After a releasing write that failed.  A write the server refused never
+// came to its RETURNING: the session holds its locks as before.  One that
+// failed only at its commit (a deferred check someone put on the table)
+// had given up the session's hold; the locks the session no longer holds
+// are taken again, and a record another clerk locked in between is no
+// longer the area's.  (A connection that is gone took its locks with it.)
+void ServerTable::retakeLocks() {
+  if (PQstatus(c_.raw()) != CONNECTION_OK) return;
+  const std::string held =
+      "SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid() AND granted AND "
+      "objsubid = 2 AND classid = $1::integer::oid AND objid = ";
+  try {
+    PgResult r = c_.run("SELECT r, pg_try_advisory_lock($1::integer, r) FROM unnest($2::integer[]) AS r WHERE NOT "
+                        "EXISTS (" + held + "r::oid AND mode = 'ExclusiveLock')",
+                        {{lockKey_}, {lockArray()}}, what("LOCK"));
+    for (int i = 0; i < r.rows(); ++i)
+      if (r.get(i, 1) != "t")
+        std::erase(locks_, static_cast<std::uint32_t>(std::strtoul(std::string(r.get(i, 0)).c_str(), nullptr, 10)));
+    if (sharedLock_) {
+      PgResult t = c_.run("SELECT pg_try_advisory_lock_shared($1::integer, 0) WHERE NOT EXISTS (" + held +
+                              "0 AND mode = 'ShareLock')",
+                          {{lockKey_}}, what("LOCK"));
+      if (t.rows() == 1 && t.get(0, 0) != "t") sharedLock_ = false;
+    }
+  } catch (const table::TableError&) {
+  }
+  if (std::find(locks_.begin(), locks_.end(), recno_) == locks_.end()) appended_ = false;
+}
+
+// Every record lock of the area and its shared table lock given up, in
+// one statement.
+void ServerTable::releaseLocks() {
+  const char* shared = sharedLock_ ? ", pg_advisory_unlock_shared($1::integer, 0)" : "";
+  if (locks_.size() == 1) {
+    // (one record, as after an append: no list to unnest)
+    c_.run(std::string("SELECT pg_advisory_unlock($1::integer, $2::integer)") + shared,
+           {{lockKey_}, {std::to_string(locks_.front())}}, what("UNLOCK"));
+  } else {
+    c_.run(std::string("SELECT (SELECT count(pg_advisory_unlock($1::integer, r)) FROM unnest($2::integer[]) AS r)") +
+               shared,
+           {{lockKey_}, {lockArray()}}, what("UNLOCK"));
+  }
+  locks_.clear();
+  appended_ = false;
+  sharedLock_ = false;
 }
 
 bool ServerTable::flock() {

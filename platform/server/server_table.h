@@ -204,12 +204,21 @@ class ServerTable : public RecordCursor {
   std::size_t keyParam(int n) const { return fields_.size() + static_cast<std::size_t>(n); }
   // The UPDATE that writes the current record.
   PgStatement writeStatement() const;
+  // The same UPDATE giving up the area's record locks (and its shared
+  // table lock) when its transaction commits (see unlock()).
+  PgStatement releasingWrite() const;
   // After a write: the window and the key as the record now is (the
   // controlling order's key as the write's parameters hold it).
   void written(const std::vector<PgParam>& params);
   // Gives up a shared table lock an append took but does not hold (a
   // refused or failed append).
   void dropStrayShared();
+  // Gives up every record lock of the area and its shared table lock.
+  void releaseLocks();
+  // Takes back the locks a failed releasing write gave up (see unlock()).
+  void retakeLocks();
+  // The area's locked record numbers as an array literal ("{1,5}").
+  std::string lockArray() const;
   std::string seekBytes(const Order& o, const lang::Value& key) const;
   std::string what(const char* op) const { return std::string(op) + " " + name_; }
   void requireRecord(const char* op) const;
@@ -224,9 +233,11 @@ class ServerTable : public RecordCursor {
   std::vector<Order> orders_;
   int ctl_ = 0;
   // The statements of an append (by whether it locks the record, whether
-  // it checks the table lock and whether the table lock is held) and of a
-  // write, made once per table and layout (an added order makes them anew).
-  mutable std::string appendSql_[2][2][2], writeSql_;
+  // it checks the table lock and whether the table lock is held), of a
+  // write and of a write that releases the locks (by whether one record or
+  // several, and whether with the shared table lock), made once per table
+  // and layout (an added order makes them anew).
+  mutable std::string appendSql_[2][2][2], writeSql_, releaseSql_[2][2];
   const std::string& appendSql(bool record, bool checkTable) const;
   PgResult runAppend(bool record, std::string oldBuf, std::vector<std::string> oldMemos);
 

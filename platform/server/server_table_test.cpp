@@ -192,9 +192,6 @@ TEST_F(ServerTableTest, LateAnswersFailuresAndAnEndedSessionComeThroughTheWait) 
   // An answer long after the short watch, from each kind of call.
   EXPECT_EQ(c->run("SELECT $1::integer + 1 FROM pg_sleep(0.05)", {{"6"}}, "test").get(0, 0), "7");
   EXPECT_EQ(c->exec("SELECT $1::text || 'b' FROM pg_sleep(0.05)", {{"a"}}, "test").get(0, 0), "ab");
-  auto p = c->pipeline({{"SELECT 1 FROM pg_sleep(0.05)", {}}, {"SELECT $1::integer * 2", {{"21"}}}}, "test");
-  ASSERT_EQ(p.size(), 2u);
-  EXPECT_EQ(p[1].get(0, 0), "42");
   // A failure after the wait is the statement's error; the session goes on.
   for (int late : {0, 1}) {
     const std::string sql = std::string("SELECT 1 / ($1::integer - 1)") + (late ? " FROM pg_sleep(0.05)" : "");
