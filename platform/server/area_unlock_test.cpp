@@ -175,7 +175,26 @@ TEST_F(AreaUnlockTest, TheRecordStaysLockedUntilItsWriteHasCommitted) {
   ASSERT_TRUE(mine->rlock(1));
   mine->goTo(1);
   mine->put(1, Value("neu"));
-  std::thread unlocking([&] { mine->unlock(); });
+  std::string failure;
+  std::thread unlocking([&] {
+    try {
+      mine->unlock();
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  });
+  // (the gate opened and the thread joined also when a step below throws)
+  struct Opener {
+    PgConnection& gate;
+    std::thread& t;
+    ~Opener() {
+      try {
+        gate.exec("SELECT pg_advisory_unlock_all()", "test gate");
+      } catch (...) {
+      }
+      if (t.joinable()) t.join();
+    }
+  } opener{*gate, unlocking};
   bool waiting = false;
   for (int i = 0; i < 500 && !waiting; ++i) {
     PgResult r = gate->exec("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND NOT granted AND "
@@ -189,6 +208,7 @@ TEST_F(AreaUnlockTest, TheRecordStaysLockedUntilItsWriteHasCommitted) {
   EXPECT_FALSE(theirs->flock()) << "the table was free before the write had committed";
   gate->exec("SELECT pg_advisory_unlock(4711, 4711)", "test gate");
   unlocking.join();
+  EXPECT_EQ(failure, "");
   EXPECT_TRUE(mine->lockList().empty());
   EXPECT_TRUE(theirs->rlock(1));
   theirs->goTo(1);
