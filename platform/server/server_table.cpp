@@ -1113,9 +1113,9 @@ PgStatement ServerTable::releasingWrite() const {
   const bool several = locks_.size() > 1;
   std::string& sql = releaseSql_[several ? 1 : 0][sharedLock_ ? 1 : 0];
   PgStatement st = writeStatement();
-  const std::string k = "$" + std::to_string(st.params.size() + 1) + "::integer";
-  const std::string r = "$" + std::to_string(st.params.size() + 2);
   if (sql.empty()) {
+    const std::string k = "$" + std::to_string(st.params.size() + 1) + "::integer";
+    const std::string r = "$" + std::to_string(st.params.size() + 2);
     // (the transaction's hold first, then the session's given up: CASE
     // decides in that order)
     sql = st.sql + " RETURNING " +
@@ -1298,9 +1298,7 @@ void ServerTable::unlock() {
         fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
              name_);
       }
-      locks_.clear();
-      appended_ = false;
-      sharedLock_ = false;
+      locksGone();
       written(st.params);
     } else {
       releaseLocks();
@@ -1357,6 +1355,10 @@ void ServerTable::releaseLocks() {
                shared,
            {{lockKey_}, {lockArray()}}, what("UNLOCK"));
   }
+  locksGone();
+}
+
+void ServerTable::locksGone() {
   locks_.clear();
   appended_ = false;
   sharedLock_ = false;

@@ -215,6 +215,8 @@ class ServerTable : public RecordCursor {
   void dropStrayShared();
   // Gives up every record lock of the area and its shared table lock.
   void releaseLocks();
+  // The area holds no record lock and no shared table lock any more.
+  void locksGone();
   // Takes back the locks a failed releasing write gave up (see unlock()).
   void retakeLocks();
   // The area's locked record numbers as an array literal ("{1,5}").
