@@ -12,6 +12,14 @@ cd "$build"
 # order of a run.
 seed=${QX_TEST_SEED:-$((RANDOM % 99999 + 1))}
 echo "test.sh: shuffled runs use the seed $seed"
+# Run under faketime (a machine on another date), the tests see the shifted
+# clock; the preload library in front of libfaketime makes the file times a
+# test writes read back as written, as on a machine whose clock shows that
+# date (platform/os/testhelper/faketime_utime.cpp).
+if [[ "${LD_PRELOAD:-}" == *libfaketime* && -f "$build/bin/libqx_faketime_utime.so" ]]; then
+  export LD_PRELOAD="$build/bin/libqx_faketime_utime.so:$LD_PRELOAD"
+  echo "test.sh: under faketime, the clock reads $(date '+%Y-%m-%d %H:%M')"
+fi
 GTEST_RANDOM_SEED=$seed ctest --output-on-failure -j "$(nproc)"
 t2=$(date +%s)
 # The short round of the fuzz targets (a few seconds each, side by side), where

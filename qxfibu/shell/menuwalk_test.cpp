@@ -82,19 +82,20 @@ class MenuWalk : public fibu::test::MenueProgramm<> {
     fs::create_directories(dir_ / "DRUCK");
   }
 
-  // The script of the walk: the login, then one step that picks the next
-  // item when the main window waits, or presses Esc at the window that is
-  // in front (the step queues itself again after each), and at the end
-  // System / Ende.  R:\WALK.TXT gets one line per item with the texts it
-  // showed, R:\FRONT.TXT the windows that had to be closed.
-  std::string walkScript(const std::vector<Item>& items) {
+  // The script of the walk on the test clock's day (DD.MM.YYYY, 10:00):
+  // the login, then one step that picks the next item when the main window
+  // waits, or presses Esc at the window that is in front (the step queues
+  // itself again after each), and at the end System / Ende.  R:\WALK.TXT
+  // gets one line per item with the texts it showed, R:\FRONT.TXT the
+  // windows that had to be closed.
+  std::string walkScript(const std::vector<Item>& items, const std::string& tag) {
     std::string list;
     for (const Item& i : items) {
       if (i.code.rfind("9/", 0) == 0) continue;  // the end items end the program
       if (!list.empty()) list += ", ";
       list += "{\"" + i.menu + "\", \"" + i.caption + "\"}";
     }
-    return "GuiTestClock(36000)\n"
+    return "GuiTestClock(36000, '" + tag + "')\n"
            "aWalk := {" + list + "}\n"
            "nWalk := 0\n"
            "nEsc := 0\n"
@@ -117,10 +118,12 @@ class MenuWalk : public fibu::test::MenueProgramm<> {
            "{\"EVAL\", \"EVAL(bWalkShot, oQXHaupt)\"}, {\"EVAL\", \"EVAL(bWalk)\"}})\n";
   }
 
-  void walk() {
+  // The walk on a day of the test clock.  By default Monday 1 March 2027:
+  // today's cell is the calendar's first, in its first row and column.
+  void walk(const std::string& tag = "01.03.2027", bool keep = true) {
     const std::vector<Item> items = demoItems();
     ASSERT_GT(items.size(), 60u);
-    ASSERT_EQ(qxfwin(walkScript(items)), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG") << read("WALK.TXT");
+    ASSERT_EQ(qxfwin(walkScript(items, tag)), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG") << read("WALK.TXT");
     EXPECT_FALSE(fs::exists(dir_ / "TEMP/QXFIBU_ERROR.LOG")) << read("TEMP/QXFIBU_ERROR.LOG");
     const std::string walked = read("WALK.TXT");
     // Every item was picked: one line per item and one at the end.
@@ -173,7 +176,14 @@ class MenuWalk : public fibu::test::MenueProgramm<> {
     for (const auto& e : fs::directory_iterator(dir_ / "SHOT"))
       if (e.path().extension() == ".PNG") shots.push_back(e.path().stem().string());
     shots_ = shots.size();
-    if (!shots.empty()) bilderBehalten("walk", shots);
+    if (!shots.empty() && keep) bilderBehalten("walk", shots);
+  }
+  // What a walk leaves behind, so that the next one starts afresh.
+  void forget() {
+    for (const char* f : {"WALK.TXT", "FRONT.TXT", "SCREEN.TXT", "DUMP.TXT", "TEMP/QXFIBU_ERROR.LOG"})
+      fs::remove(dir_ / f);
+    fs::remove_all(dir_ / "SHOT");
+    fs::create_directories(dir_ / "SHOT");
   }
   std::size_t shots_ = 0;
   bool xcb_ = false;
@@ -204,6 +214,66 @@ TEST_F(MenuWalk, EveryDemoItemKeepsTheProgramRunningUnderQtAt120PixelsPerInch) {
   walk();
   EXPECT_GT(shots_, 70u);
   EXPECT_NE(read("DUMP.TXT").find("GuiStatic #oStaticBMP3 pos=155,45 "), std::string::npos) << read("DUMP.TXT");
+}
+
+// The days on which dated windows went wrong before, or may: a Monday and a
+// Sunday, the 1st, 28th, 29th, 30th and 31st of a month, 29 February, the
+// year's last and first day, a Monday in a month's first week, a month
+// whose last days fill the calendar's sixth row, a day past the 32-bit
+// seconds of 2038 and one in 2100 (no leap year).
+const char* const kTage[] = {"01.03.2027", "28.02.2027", "29.01.2027", "30.04.2027", "31.12.2027", "01.01.2028",
+                             "29.02.2028", "04.01.2027", "31.08.2027", "20.01.2038", "01.03.2100"};
+
+// The walk on each of those days through the test clock, under Qt at 96
+// and 120 pixels per inch by turns (headless without Qt): every window it
+// opens holds what it shows on every one of them.
+TEST_F(MenuWalk, EveryDemoItemOnEveryDayOfTheTable) {
+  if (mitQt()) env_.set("QX_GUI", "qt");
+  int n = 0;
+  for (const char* tag : kTage) {
+    SCOPED_TRACE(tag);
+    if (mitQt()) env_.set("QX_GUI_PPI", n++ % 2 ? "120" : "96");
+    forget();
+    walk(tag, false);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The month calendar on every day of 2027 and 2028, opened on that day (the
+// test clock's date) as the menu item "Kalender" opens it: its cursor, the
+// frame included, lies inside the grid, in the model and (under Qt, at 96
+// and 120 pixels per inch) on the screen.
+TEST_F(MenuWalk, TheCalendarsCursorLiesInsideItsGridOnEveryDayOf2027And2028) {
+  for (const char* gui : oberflaechen()) {
+    for (const char* ppi : {"96", "120"}) {
+      if (std::string(gui) == "headless" && std::string(ppi) == "120") continue;
+      SCOPED_TRACE(std::string(gui) + " " + ppi);
+      env_.set("QX_GUI", gui);
+      env_.set("QX_GUI_PPI", ppi);
+      fs::remove(dir_ / "KAL.TXT");
+      fs::remove(dir_ / "N.TXT");
+      const std::string nl = "CHR(13) + CHR(10)";
+      const std::string note = "QxStrfile(DTOC(DATE()) + ' ' + ";
+      const std::string script =
+          "GuiTestClock(36000, '01.01.2027')\n"
+          "nKal := 0\n"
+          // The frame in the model, then what the screen shows of the window.
+          "bKalFrame := {|o, p, a, b| o := oProjekt:aFocusObjekte[1]:oCursor, p := o:setParent(), "
+          "a := o:currentPos(), b := o:currentSize(), "
+          "IF(a[1] < 0 .OR. a[2] < 0 .OR. a[1] + b[1] > p:currentSize()[1] .OR. a[2] + b[2] > p:currentSize()[2], " +
+          note + "Variable2Text(a) + ' ' + Variable2Text(b) + ' in ' + Variable2Text(p:currentSize()) + " + nl +
+          ", 'R:\\KAL.TXT', .T.), nil)}\n"
+          "bKalScreen := {|a| a := GuiTestScreen(GuiActiveWindow(), ''), IF(VALTYPE(a) == 'A', AEVAL(a, {|f| " + note +
+          "f + " + nl + ", 'R:\\KAL.TXT', .T.)}), nil)}\n"
+          "bKalTag := {|x, i| GuiTestClock(36000, STOD('20270101') + i - 1), "
+          "GuiTestScript({{'EVAL', 'EVAL(bKalFrame), EVAL(bKalScreen), nKal := nKal + 1'}, 27}), QxKalender()}\n"
+          "GuiTestScript({\"demo\", 13, {\"EVAL\", \"AEVAL(ARRAY(731), bKalTag), QxStrfile(LTRIM(STR(nKal)), "
+          "'R:\\N.TXT', .F.), GuiTestScript({{'MENUBAR', 'System', 'Ende'}})\"}})\n";
+      ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+      EXPECT_EQ(read("N.TXT"), "731");
+      EXPECT_EQ(read("KAL.TXT"), "");
+    }
+  }
 }
 
 // The user administration's mask over the clerk's record: a changed name
