@@ -11,12 +11,15 @@
 // offset off every explicit time before it goes on, so what a process
 // writes reads back as written and agrees with the files stamped "now".
 //
-// The offset is the faked real-time clock (clock_gettime as libfaketime
-// answers it) minus the kernel's own (the system call, which libfaketime
-// does not see).  UTIME_NOW and UTIME_OMIT pass through unchanged; so does
-// everything when no offset is in effect.  scripts/test.sh puts it in
+// The offset is the one libfaketime adds to what stat() reports (read off
+// a scratch file of a known time).  UTIME_NOW and UTIME_OMIT pass through
+// unchanged; so does everything when no offset is in effect.  statx, which
+// libfaketime does not see, gets the offset added to its times as stat()
+// does, so a file's birth time agrees with the rest.  scripts/test.sh puts it in
 // front of LD_PRELOAD when that names libfaketime.
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <cstdint>
 #include <fcntl.h>
 #include <stddef.h>
 #include <sys/stat.h>
@@ -28,19 +31,34 @@
 
 namespace {
 
-// The faked clock minus the kernel's, in nanoseconds.
-long long offsetNanos() {
-  struct timespec faked, real;
-  if (clock_gettime(CLOCK_REALTIME, &faked) != 0) return 0;
-  if (syscall(SYS_clock_gettime, CLOCK_REALTIME, &real) != 0) return 0;
-  long long d = static_cast<long long>(faked.tv_sec - real.tv_sec) * 1000000000LL + (faked.tv_nsec - real.tv_nsec);
-  // Below a second the two readings merely ran apart between the calls.
-  return (d > -1000000000LL && d < 1000000000LL) ? 0 : d;
+using Futimens = int (*)(int, const struct timespec*);
+
+Futimens nextFutimens() {
+  static Futimens next = reinterpret_cast<Futimens>(dlsym(RTLD_NEXT, "futimens"));
+  return next;
 }
 
+// What libfaketime adds to the file times it reports, in nanoseconds: a
+// scratch file stamped with a known time through the kernel, read back
+// through libfaketime's fstat.  Asked at every call (two system calls), so
+// it follows a clock whose offset changes.
+long long offsetNanos() {
+  static const int fd = memfd_create("qx_faketime_utime", MFD_CLOEXEC);
+  if (fd < 0) return 0;
+  const struct timespec known[2] = {{1000000000, 0}, {1000000000, 0}};
+  if (nextFutimens()(fd, known) != 0) return 0;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return 0;
+  return static_cast<long long>(st.st_mtim.tv_sec - known[1].tv_sec) * 1000000000LL +
+         (st.st_mtim.tv_nsec - known[1].tv_nsec);
+}
+
+long long nanos(long long sec, long long nsec) { return sec * 1000000000LL + nsec; }
+
+// The time t moved by minus off nanoseconds (UTIME_NOW and UTIME_OMIT kept).
 struct timespec shifted(struct timespec t, long long off) {
   if (t.tv_nsec == UTIME_NOW || t.tv_nsec == UTIME_OMIT || off == 0) return t;
-  long long ns = static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec - off;
+  long long ns = nanos(t.tv_sec, t.tv_nsec) - off;
   struct timespec r;
   r.tv_sec = static_cast<time_t>(ns / 1000000000LL);
   r.tv_nsec = static_cast<long>(ns % 1000000000LL);
@@ -49,6 +67,17 @@ struct timespec shifted(struct timespec t, long long off) {
     r.tv_sec -= 1;
   }
   return r;
+}
+
+void addTo(struct statx_timestamp& t, long long off) {
+  long long ns = nanos(t.tv_sec, t.tv_nsec) + off;
+  long long sec = ns / 1000000000LL, rest = ns % 1000000000LL;
+  if (rest < 0) {
+    rest += 1000000000LL;
+    sec -= 1;
+  }
+  t.tv_sec = sec;
+  t.tv_nsec = static_cast<std::uint32_t>(rest);
 }
 
 }  // namespace
@@ -65,12 +94,26 @@ int utimensat(int dirfd, const char* path, const struct timespec times[2], int f
 }
 
 int futimens(int fd, const struct timespec times[2]) noexcept {
-  using Fn = int (*)(int, const struct timespec*);
-  static Fn next = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "futimens"));
-  if (!times) return next(fd, times);
+  if (!times) return nextFutimens()(fd, times);
   const long long off = offsetNanos();
   struct timespec t[2] = {shifted(times[0], off), shifted(times[1], off)};
-  return next(fd, t);
+  return nextFutimens()(fd, t);
+}
+
+// libfaketime leaves statx alone: its times get the same offset as those
+// of stat, so a file's birth time agrees with its other times and the clock.
+int statx(int dirfd, const char* path, int flags, unsigned int mask, struct statx* buf) noexcept {
+  using Fn = int (*)(int, const char*, int, unsigned int, struct statx*);
+  static Fn next = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "statx"));
+  const int rc = next(dirfd, path, flags, mask, buf);
+  if (rc != 0) return rc;
+  if (const long long off = offsetNanos()) {
+    addTo(buf->stx_atime, off);
+    addTo(buf->stx_btime, off);
+    addTo(buf->stx_ctime, off);
+    addTo(buf->stx_mtime, off);
+  }
+  return rc;
 }
 
 int utimes(const char* path, const struct timeval tv[2]) noexcept {
