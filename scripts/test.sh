@@ -13,11 +13,20 @@ cd "$build"
 seed=${QX_TEST_SEED:-$((RANDOM % 99999 + 1))}
 echo "test.sh: shuffled runs use the seed $seed"
 # Run under faketime (a machine on another date), the tests see the shifted
-# clock; the preload library in front of libfaketime makes the file times a
-# test writes read back as written, as on a machine whose clock shows that
-# date (platform/os/testhelper/faketime_utime.cpp).
-if [[ "${LD_PRELOAD:-}" == *libfaketime* && -f "$build/bin/libqx_faketime_utime.so" ]]; then
-  export LD_PRELOAD="$build/bin/libqx_faketime_utime.so:$LD_PRELOAD"
+# clock.  Three things make it such a machine: the monotonic clock stays the
+# kernel's (a machine's clock since its start; libfaketime would shift it
+# too, and the timed waits of the standard library's condition variables,
+# which it does not see, would then wait for the whole shift); no shared
+# memory between the processes (faketime's wrapper hands its offset to every
+# process anyway, and the semaphore it keeps there stays taken for good when
+# a process holding it is killed, which the kill trials do, so that every
+# other process then waits for ever in stat); and the preload library in
+# front of libfaketime keeps the file times a test writes as written
+# (platform/os/testhelper/faketime_utime.cpp).
+if [[ "${LD_PRELOAD:-}" == *libfaketime* ]]; then
+  export FAKETIME_DONT_FAKE_MONOTONIC=1
+  unset FAKETIME_SHARED
+  [ -f "$build/bin/libqx_faketime_utime.so" ] && export LD_PRELOAD="$build/bin/libqx_faketime_utime.so:$LD_PRELOAD"
   echo "test.sh: under faketime, the clock reads $(date '+%Y-%m-%d %H:%M')"
 fi
 GTEST_RANDOM_SEED=$seed ctest --output-on-failure -j "$(nproc)"
