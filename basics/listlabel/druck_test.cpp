@@ -124,6 +124,66 @@ TEST_F(Druck, ListToPdfBreaksPagesRepeatsTheHeadAndSums) {
   }
 }
 
+// The page head shows its variables: a head variable whose value is a
+// date prints that date as DTOC writes it, also beside a position field
+// of the same name (the ageing list's DATUM), never the pattern of X the
+// variable was defined with.
+TEST_F(Druck, AHeadVariableHoldingADatePrintsTheDate) {
+  std::filesystem::remove(native("c/QX5/TEMP/D.PDF"));
+  std::string def = definition(alsPdf("D.PDF"), "FIRMA = llpos->NAME\r\n");
+  def.replace(def.find("FIRMA = \"Demo GmbH\""), 19, "FIRMA = STOD(\"20240315\")");
+  LiLaDruck(Value(def), Value());
+  const std::string text = pdfText("c/QX5/TEMP/D.PDF");
+  const std::string datum = lang::eval("DTOC(STOD('20240315'))").text();
+  EXPECT_EQ(text.find("XXXXXXXXXX"), std::string::npos) << text;
+  EXPECT_NE(text.find("Kontenliste " + datum), std::string::npos) << datum << "\n" << text;
+}
+
+// A layout's FETT field sets its table lines bold in the PDF (and the RTF),
+// its NEUESEITE field begins a new page with the line (once: a line that
+// is first on its page stays where it is); the preview shows the same PDF.
+TEST_F(Druck, BoldLinesAndForcedPageBreaks) {
+  write("k/QX5/FIRMA1/LISTE.LST",
+        "[QXLAYOUT]\r\nZEILEN = 40\r\nTITEL = Kontenliste\r\nFETT = FETT\r\nNEUESEITE = NEU\r\n"
+        "[KOPF]\r\nKontenliste {FIRMA}            Seite {SEITE}\r\n.\r\n"
+        "[SPALTEN]\r\nKONTO = 6\r\nNAME = 20\r\nBETRAG = 12 R\r\n");
+  positionen(6);
+  // bold: records 2 and 5; a new page before records 1 (first: none) and 4
+  const std::string felder =
+      "FETT = IIF((VAL(llpos->KONTO) - 1000) % 3 == 2, \"J\", \"N\")\r\nNEU = IIF((VAL(llpos->KONTO) - 1000) % 3 == 1, \"J\", \"N\")\r\n";
+  for (const char* format : {"PDF", "RTF"}) {
+    SCOPED_TRACE(format);
+    const std::string datei = std::string("F.") + format;
+    std::filesystem::remove(native("c/QX5/TEMP/" + datei));
+    std::string def = definition(alsPdf(datei), felder);
+    def.replace(def.find("FORMAT = \"PDF\""), 14, std::string("FORMAT = \"") + format + "\"");
+    LiLaDruck(Value(def), Value());
+    ASSERT_TRUE(has("c/QX5/TEMP/" + datei));
+    if (std::string(format) == "RTF") {
+      const std::string rtf = read("c/QX5/TEMP/" + datei);
+      EXPECT_NE(rtf.find("{\\b 1002"), std::string::npos) << rtf;
+      EXPECT_NE(rtf.find("{\\b 1005"), std::string::npos) << rtf;
+      EXPECT_EQ(rtf.find("{\\b 1001"), std::string::npos) << rtf;
+      EXPECT_EQ(anzahl(rtf, "\\page"), 1) << rtf;
+      continue;
+    }
+    EXPECT_EQ(pdfSeiten("c/QX5/TEMP/F.PDF"), 2);
+    const std::string text = pdfText("c/QX5/TEMP/F.PDF");
+    const std::size_t seite2 = text.find("Seite 2");
+    ASSERT_NE(seite2, std::string::npos) << text;
+    EXPECT_LT(text.find("Konto 3 "), seite2) << text;
+    EXPECT_GT(text.find("Konto 4 "), seite2) << text;
+    const std::string fonts = os::test::shellOutput("pdffonts '" + native("c/QX5/TEMP/F.PDF") + "' 2>&1");
+    EXPECT_NE(fonts.find("Bold"), std::string::npos) << fonts;
+  }
+  // Without the two keys nothing is bold and the six lines share a page.
+  write("k/QX5/FIRMA1/LISTE.LST", kLayout);
+  std::filesystem::remove(native("c/QX5/TEMP/O.PDF"));
+  LiLaDruck(Value(definition(alsPdf("O.PDF"), felder)), Value());
+  EXPECT_EQ(pdfSeiten("c/QX5/TEMP/O.PDF"), 1);
+  EXPECT_EQ(os::test::shellOutput("pdffonts '" + native("c/QX5/TEMP/O.PDF") + "' 2>&1").find("Bold"), std::string::npos);
+}
+
 TEST_F(Druck, HooksAndCasesSteerTheLines) {
   // VOR POSITION: 2 skips a record (still counted), 1 ends the positions.
   const std::string hooks =

@@ -86,6 +86,9 @@ struct Spalte {
 struct Layout {
   int zeilen = 60;
   std::string titel;
+  // The fields that make a table line bold and put it at the top of a new
+  // page (FETT, NEUESEITE of [QXLAYOUT]); empty: none.
+  std::string fettFeld, neueSeiteFeld;
   std::vector<std::string> kopf, fuss, etikett, zeile;
   std::vector<Spalte> spalten;
   bool generiert = false;
@@ -113,6 +116,8 @@ bool leseLayout(std::string_view file, Layout& l) {
       const std::string key = upper(trim(zeile.substr(0, eq))), value = trim(zeile.substr(eq + 1));
       if (key == "ZEILEN") l.zeilen = std::max(5, std::atoi(value.c_str()));
       else if (key == "TITEL") l.titel = value;
+      else if (key == "FETT") l.fettFeld = upper(value);
+      else if (key == "NEUESEITE") l.neueSeiteFeld = upper(value);
     } else if (section == "KOPF") {
       l.kopf.push_back(linie);
     } else if (section == "FUSS") {
@@ -163,6 +168,8 @@ struct Job {
   std::vector<std::string> seite;  // lines of the open page, with their kind letter
   int zeilenBelegt = 0;
   bool seiteOffen = false;
+  bool tabelleAufSeite = false;  // a table line stands on the open page
+  bool umbruchGemacht = false;   // the page was begun for the waiting line
   int seitenFertig = 0, ersteSeite = 1;
   int etikettenAufSeite = 0;
   std::map<std::string, Summe> summen;
@@ -201,10 +208,24 @@ std::string basisName(std::string_view project) {
   return n;
 }
 
-const Eintrag* wertVon(const Job& j, const std::string& name) {
+// The field of that name, else the variable; the page head asks for the
+// variable first (a head variable DATUM beside a position field DATUM).
+const Eintrag* wertVon(const Job& j, const std::string& name, bool variableZuerst = false) {
+  if (variableZuerst)
+    if (auto it = j.variablen.find(name); it != j.variablen.end()) return &it->second;
   if (auto it = j.felder.find(name); it != j.felder.end()) return &it->second;
   if (auto it = j.variablen.find(name); it != j.variablen.end()) return &it->second;
   return nullptr;
+}
+
+// Is the field named (a layout's FETT or NEUESEITE) set for this line: "J",
+// "JA", "T", ".T.", "TRUE", "Y", "YES" or "1", in any case?
+bool feldGesetzt(const Job& j, const std::string& name) {
+  if (name.empty()) return false;
+  const Eintrag* e = wertVon(j, name);
+  if (!e) return false;
+  const std::string v = upper(trim(e->wert));
+  return v == "J" || v == "JA" || v == "T" || v == ".T." || v == "TRUE" || v == "Y" || v == "YES" || v == "1";
 }
 
 int seitenNummer(const Job& j) { return j.ersteSeite + std::max(0, j.seitenFertig + (j.seiteOffen ? 1 : 0) - 1); }
@@ -233,7 +254,7 @@ std::string pad(std::string v, int breite, bool rechts, bool schneiden) {
 }
 
 // Replaces the placeholders of a layout line.
-std::string fuelle(const Job& j, std::string_view linie) {
+std::string fuelle(const Job& j, std::string_view linie, bool kopf = false) {
   std::string out;
   for (std::size_t i = 0; i < linie.size();) {
     if (linie[i] == '{') {
@@ -264,7 +285,7 @@ std::string fuelle(const Job& j, std::string_view linie) {
         }
         std::string wert;
         if (name == "SEITE") wert = std::to_string(seitenNummer(j));
-        else if (const Eintrag* w = wertVon(j, name)) wert = w->wert;
+        else if (const Eintrag* w = wertVon(j, name, kopf)) wert = w->wert;
         out += breite > 0 ? pad(wert, breite, rechts, false) : wert;
         i = e + 1;
         continue;
@@ -309,19 +330,20 @@ struct Linie {
   int hoehe() const { return balkenTyp ? kBalkenZeilen + 1 : zeilenVon(text); }
 };
 
-Linie fuelleLinie(const Job& j, std::string_view linie) {
+// kopf: a line of the page head (variables before fields).
+Linie fuelleLinie(const Job& j, std::string_view linie, bool kopf = false) {
   Linie l;
-  l.text = fuelle(j, linie);
+  l.text = fuelle(j, linie, kopf);
   for (std::size_t p = 0; (p = linie.find('{', p)) != std::string_view::npos; ++p) {
     const std::size_t e = linie.find('}', p);
     if (e == std::string_view::npos) break;
     std::string name = upper(trim(linie.substr(p + 1, e - p - 1)));
     if (const std::size_t c = name.find(':'); c != std::string::npos) name = trim(name.substr(0, c));
-    const Eintrag* w = wertVon(j, name);
+    const Eintrag* w = wertVon(j, name, kopf);
     if (!w || !istBalken(w->typ) || trim(w->wert).empty() || w->wert.find('\n') != std::string::npos) continue;
     l.balkenTyp = w->typ;
     l.balkenWert = trim(w->wert);
-    l.spalte = static_cast<int>(fuelle(j, linie.substr(0, p)).size());
+    l.spalte = static_cast<int>(fuelle(j, linie.substr(0, p), kopf).size());
     break;
   }
   return l;
@@ -375,6 +397,7 @@ void schliesseSeite(Job& j) {
   if (oeffneSeitenDatei(j)) schreibe(j, block);
   j.seite.clear();
   j.seiteOffen = false;
+  j.tabelleAufSeite = false;
   j.zeilenBelegt = 0;
   j.etikettenAufSeite = 0;
   ++j.seitenFertig;
@@ -383,7 +406,7 @@ void schliesseSeite(Job& j) {
 void neueSeite(Job& j) {
   schliesseSeite(j);
   j.seiteOffen = true;
-  for (const std::string& k : j.layout.kopf) zeile(j, 'K', fuelleLinie(j, k));
+  for (const std::string& k : j.layout.kopf) zeile(j, 'K', fuelleLinie(j, k, true));
   if (j.art == 2 && !j.layout.spalten.empty()) {
     std::string kopf, strich;
     for (const Spalte& s : j.layout.spalten) {
@@ -626,6 +649,7 @@ int isUsed(int job, std::string_view name) {
   const std::string n = upper(trim(name));
   const Layout& l = j->layout;
   if (l.generiert) return j->felder.count(n) || j->variablen.count(n) ? 1 : 0;
+  if (n == l.fettFeld || n == l.neueSeiteFeld) return 1;
   for (const Spalte& s : l.spalten)
     if (s.name == n) return 1;
   for (const auto* liste : {&l.kopf, &l.fuss, &l.etikett, &l.zeile}) {
@@ -673,6 +697,13 @@ int printFields(int job) {
   if (!druckOk(j)) return j ? kKeinDruck : kUnbekannterJob;
   if (j->abgebrochen) return kAbgebrochen;
   if (!j->seiteOffen) neueSeite(*j);
+  // A line that asks for a new page gets it once: the caller begins the
+  // page on kSeiteVoll and prints the line again.
+  if (feldGesetzt(*j, j->layout.neueSeiteFeld) && j->tabelleAufSeite && !j->umbruchGemacht) {
+    j->umbruchGemacht = true;
+    return kSeiteVoll;
+  }
+  const char art = feldGesetzt(*j, j->layout.fettFeld) ? 'G' : 'T';
   if (!j->layout.zeile.empty()) {
     // The lines of one position, multi-line values as several lines.
     std::vector<Linie> linien;
@@ -682,7 +713,9 @@ int printFields(int job) {
       hoehe += linien.back().hoehe();
     }
     if (j->zeilenBelegt + hoehe > j->layout.zeilen && j->zeilenBelegt > 0) return kSeiteVoll;
-    for (const Linie& l : linien) zeile(*j, 'T', l);
+    for (const Linie& l : linien) zeile(*j, art, l);
+    j->tabelleAufSeite = true;
+    j->umbruchGemacht = false;
     return kOk;
   }
   std::string text, zellen;
@@ -706,7 +739,9 @@ int printFields(int job) {
   if (j->zeilenBelegt + hoehe > j->layout.zeilen && j->zeilenBelegt > 0) return kSeiteVoll;
   for (std::string& b : balken) j->seite.push_back(std::move(b));
   if (!balken.empty()) j->zeilenBelegt += kBalkenZeilen;
-  zeile(*j, 'T', text, zellen);
+  zeile(*j, art, text, zellen);
+  j->tabelleAufSeite = true;
+  j->umbruchGemacht = false;
   // Every field whose text is a number adds to its sum (a layout asks for
   // the sums it shows).
   for (const auto& [n, e] : j->felder) {

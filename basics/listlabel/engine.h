@@ -11,6 +11,10 @@
 //   [FUSS]          the lines printed after the table
 //   [ZEILE]         instead of columns: the lines of one position
 //   [ETIKETT]       the lines of one label (label projects)
+//   FETT = FIELD    (in [QXLAYOUT]) a table line whose FIELD is set ("J",
+//                   "T", ".T.", "1" ...) prints bold
+//   NEUESEITE = FIELD  (in [QXLAYOUT]) a table line whose FIELD is set
+//                   begins a new page (unless it is the page's first)
 // In the lines, {NAME} is a variable or field, {NAME:12} / {NAME:12R} the
 // same padded to 12 characters, {SEITE} the page number and {SUMME:FIELD}
 // the sum of a field over the table lines printed so far.  A line "." is an
@@ -22,7 +26,8 @@
 //
 // Page file: "QXLL 1" and per page a line "S", then one line per printed
 // line: "K" head, "T" table line (the text, then its cells, tab-separated),
-// "F" footer, "E" label, "B" a line with a bar code (the text, then the
+// "G" a table line printed bold (as "T"), "F" footer, "E" label, "B" a line
+// with a bar code (the text, then the
 // code's type number, column and value, tab-separated; the bars take the
 // kBalkenZeilen lines above the text in a PDF, the text shows the value),
 // "Z" the bars of a bar-code cell of the table line that follows (type,

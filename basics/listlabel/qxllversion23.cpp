@@ -71,6 +71,9 @@ Value engineWert(const Value& ausdruck, bool& zahl) {
     return Value(lang::numberToText(v));
   }
   if (v.isText()) return Value(ll_dos2oem(v.text()));
+  // A date goes to the engine as DTOC writes it (its pattern was defined
+  // with that length).
+  if (v.isDate()) return Value(lang::dateToText(v.julian()));
   return v;
 }
 

@@ -181,6 +181,7 @@ int konvertieren(std::string_view source, std::string_view target, std::string_v
     if (!w.open(target, f, error)) return kFehler;
     for (int s = von; s <= bis; ++s) {
       std::vector<std::string> zeilen;
+      std::vector<std::size_t> fett;  // the bold lines among them
       std::vector<pdf::Balkenfeld> balken, offen;  // offen: the bars of the next table line
       auto balkenfeld = [](const Zeile& z) {
         pdf::Balkenfeld b;
@@ -206,9 +207,10 @@ int konvertieren(std::string_view source, std::string_view target, std::string_v
         if (z.art == 'B' && z.zellen.size() >= 3) ueber({balkenfeld(z)});
         else if (!offen.empty()) ueber(std::move(offen));
         offen.clear();
+        if (z.art == 'G') fett.push_back(zeilen.size());
         zeilen.push_back(os::cp1252ToUtf8(z.text));
       }
-      w.page(zeilen, balken);
+      w.page(zeilen, balken, fett);
     }
     if (von > bis) w.page({});
     if (!w.close(error)) return kFehler;
@@ -243,7 +245,8 @@ int konvertieren(std::string_view source, std::string_view target, std::string_v
     for (int s = von; s <= bis; ++s) {
       if (s > von) out += "\\page\n";
       for (const Zeile& z : seiten[static_cast<std::size_t>(s - 1)])
-        if (z.art != 'Z') out += rtfText(z.text) + "\\par\n";
+        if (z.art == 'G') out += "{\\b " + rtfText(z.text) + "}\\par\n";
+        else if (z.art != 'Z') out += rtfText(z.text) + "\\par\n";
     }
     out += "}\n";
   } else if (format == "CSV") {
@@ -251,7 +254,7 @@ int konvertieren(std::string_view source, std::string_view target, std::string_v
     for (int s = von; s <= bis; ++s) {
       for (const Zeile& z : seiten[static_cast<std::size_t>(s - 1)]) {
         if (z.art == 'H' && kopf) continue;
-        if (z.art != 'T' && z.art != 'H') continue;
+        if (z.art != 'T' && z.art != 'G' && z.art != 'H') continue;
         kopf = true;
         std::string l;
         for (std::size_t i = 0; i < z.zellen.size(); ++i) l += (i ? ";" : "") + csvZelle(z.zellen[i]);

@@ -73,7 +73,8 @@ bool Writer::open(std::string_view windowsPath, const Seitenformat& format, std:
 
 void Writer::page(const std::vector<std::string>& lines) { page(lines, {}); }
 
-void Writer::page(const std::vector<std::string>& lines, const std::vector<Balkenfeld>& balken) {
+void Writer::page(const std::vector<std::string>& lines, const std::vector<Balkenfeld>& balken,
+                  const std::vector<std::size_t>& fett) {
   if (!impl_->cr) return;
   cairo_t* cr = impl_->cr;
   const Seitenformat& f = impl_->format;
@@ -88,6 +89,17 @@ void Writer::page(const std::vector<std::string>& lines, const std::vector<Balke
     anfang.push_back(static_cast<int>(text.size()));
     text += lines[i];
   }
+  // Bold lines: a weight over each one's bytes.
+  PangoAttrList* attrs = pango_attr_list_new();
+  for (std::size_t z : fett) {
+    if (z >= lines.size()) continue;
+    PangoAttribute* a = pango_attr_weight_new(PANGO_WEIGHT_BOLD);
+    a->start_index = static_cast<guint>(anfang[z]);
+    a->end_index = static_cast<guint>(anfang[z] + static_cast<int>(lines[z].size()));
+    pango_attr_list_insert(attrs, a);
+  }
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
   double punkt = f.schriftPunkt;
   PangoFontDescription* font = pango_font_description_from_string(f.schrift.c_str());
   for (int versuch = 0; versuch < 8; ++versuch) {

@@ -42,8 +42,10 @@ class Writer {
   bool open(std::string_view windowsPath, const Seitenformat& format, std::string& error);
   // Adds one page.  Lines longer than the page are set smaller to fit.
   void page(const std::vector<std::string>& utf8Lines);
-  // The same with bar codes drawn over blank lines.
-  void page(const std::vector<std::string>& utf8Lines, const std::vector<Balkenfeld>& balken);
+  // The same with bar codes drawn over blank lines, and the lines whose
+  // numbers fett lists set in the bold face.
+  void page(const std::vector<std::string>& utf8Lines, const std::vector<Balkenfeld>& balken,
+            const std::vector<std::size_t>& fett = {});
   // Finishes the document; false when it could not be written completely.
   bool close(std::string& error);
   int pages() const { return pages_; }

@@ -29,6 +29,7 @@
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/sperren.h"
 #include "qxfibu/common/updfibu.h"
+#include "qxfibu/common/sysdat.h"
 
 namespace qx::fibu {
 
@@ -138,7 +139,7 @@ int QxBuchMaske(std::string_view cArtText) {
   privat("aProKTO", Value::newArray());
   privat("aPro01", Value::newArray());
   // settings
-  const Value dbi = rufe("SysDatIniReadDBF");
+  const Value dbi = SysDatIniReadDBF();
   privat("aSysDatDBI", dbi.isArray() ? dbi : Value::newArray());
   // cost units are in use when the company sets their length (the length
   // itself falls back to 10 when it is not set)

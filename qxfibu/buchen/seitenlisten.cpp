@@ -27,6 +27,7 @@
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/buchen/buchung_intern.h"
 #include "qxfibu/common/periode.h"
+#include "qxfibu/common/sysdat.h"
 
 namespace qx::fibu {
 
@@ -71,7 +72,7 @@ void oeffnen(std::initializer_list<const char*> tabellen) {
 // second cost centre where the window has them).
 void gemeinsam(bool mitSchaltern) {
   privat("CP_FwrSchalter", Value(false));
-  const Value dbi = rufe("SysDatIniReadDBF");
+  const Value dbi = SysDatIniReadDBF();
   privat("aSysDatDBI", dbi.isArray() ? dbi : Value::newArray());
   if (mitSchaltern) {
     const Value sk = dbi.isArray() ? rufe("INIFindUpper", {dbi, Value("SKONTO"), Value("MIT-KST")}) : Value();

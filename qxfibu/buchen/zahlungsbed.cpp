@@ -18,6 +18,7 @@
 #include "qxfibu/buchen/buchung_intern.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/sysdat.h"
 
 namespace qx::fibu {
 
@@ -136,8 +137,7 @@ namespace {
 bool skontoValuta() {
   Value dbi;
   if (!lang::tryGetVariable("aSysDatDBI", dbi) || !dbi.isArray()) {
-    if (!lang::isFunction("SysDatIniReadDBF")) return false;
-    dbi = lang::callFunction("SysDatIniReadDBF", {});
+    dbi = SysDatIniReadDBF();
   }
   if (!dbi.isArray()) return false;
   Value v = lang::callFunction("INIFind", {dbi, Value("BUCH"), Value("SKONTO-VALUTA")});

@@ -97,7 +97,12 @@ struct Pruefung {
       erg.neu(konto, kst, snr, '5');
       return;
     }
-    if (it->second.art == '2' && leer(it->second.snr) && leer(it->second.kst) && !leer(kst))
+    // The account's first row still without a cost centre, unassigned or
+    // assigned by this same line, takes the cost centre: a line that names
+    // the account and one of its cost centres records that pair once, not
+    // the whole account beside it.
+    if (leer(it->second.kst) && !leer(kst) &&
+        ((it->second.art == '2' && leer(it->second.snr)) || it->second.snr == pad(snr, 5)))
       it = erg.aendern(it, kst, snr);
     if (it->second.art == '2' && leer(it->second.kst) && leer(kst)) {
       it = erg.aendern(it, kst, snr);

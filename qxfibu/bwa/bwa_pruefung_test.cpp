@@ -184,10 +184,13 @@ TEST_F(BWAPruefung, TheCheckListsEveryCodeAndItsUnassignedAccountsMatchTheOracle
   const std::string r = py(o);
   EXPECT_NE(r.find("GLEICH"), std::string::npos) << r;
   for (const char* zeile :
-       {"ROW 4|8300||2\n", "ROW 4|8300||4\n", "ROW 1|8400||2\n", "ROW 1|3400||3\n", "ROW 1|3400|100|3\n",
+       {"ROW 4|8300||2\n", "ROW 4|8300||4\n", "ROW 1|8400||2\n", "ROW 1|3400|100|3\n",
         "ROW 4|4200||4\n", "ROW 4|4200|100|5\n", "ROW 1|4930||5\n", "ROW 5|9999||5\n", "ROW 5|10000||5\n",
         "ROW 6|3400|200|\n", "ROW 2|1000||\n", "ROW 3|1200||\n"})
     EXPECT_NE(r.find(zeile), std::string::npos) << zeile << r;
+  // 3400 named on line 3 with its cost centre 100: that pair, no second row
+  // for the whole account.
+  EXPECT_EQ(r.find("|3400||"), std::string::npos) << r;
   // The print: the rows of the print kinds with their texts, and the periods
   // read from the account totals.
   const std::string pdf =

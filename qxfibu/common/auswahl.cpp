@@ -9,6 +9,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/pfad.h"
+#include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
@@ -133,10 +134,14 @@ QX_FUNCTION(QxBuch_TauschPeriode) {
   const std::string t = textOr(args[0]);
   Value ergebnis = Value::newArray();
   qx::table::KeepArea keep;
-  const bool offen = qx::table::areaByAlias("INFO") != nullptr;
-  if (!offen) qx::lang::callFunction("opendbf", {Value("QXINFO")});
+  // INFO borrowed: a caller's INFO gets its order and record back.
+  Value geliehen = Value::newArray();
+  qx::ifopendbf(geliehen, "QXINFO", "INFO");
   qx::table::WorkArea* info = qx::table::areaByAlias("INFO");
-  if (!info) return ergebnis;
+  if (!info) {
+    qx::ifclosedbfAll(geliehen);
+    return ergebnis;
+  }
   qx::QXSEEK("INFO", 1, Value("P0"), Value(""), 1);
   for (; !info->eof() && fibu::feldStreng(*info, "ART") == "P0"; info->skip(1)) {
     const std::string dir = fibu::periodenVerzeichnis(fibu::feldStreng(*info, "TEXT1"));
@@ -146,7 +151,7 @@ QX_FUNCTION(QxBuch_TauschPeriode) {
       ergebnis.arr().items.push_back(e);
     }
   }
-  if (!offen) qx::lang::callFunction("closedbf", {Value("INFO")});
+  qx::ifclosedbfAll(geliehen);
   return ergebnis;
 }
 

@@ -51,6 +51,19 @@ TEST_F(Auswahl, CurrencyFieldTablesOfPeriodsAndConsolidation) {
 
 // Marking a company twice takes it out again; the summaries name the
 // chosen companies as stored.
+// A caller's open INFO keeps its order, its record and its selection; an
+// INFO the function opened itself is closed again.
+TEST_F(Auswahl, ThePeriodTablesLeaveTheCallersInfoWhereItWas) {
+  auto r = eval({"opendbf('QXINFO'), INFO->(DBSETORDER(2), DBGOTO(3)), opendbf('QXKTO', 'KTO'), 'ok'",
+                 "aT := QxBuch_TauschPeriode('QXKTOSUM', 1), LEN(aT) > 0",
+                 "STR(INFO->(RECNO()), 3) + STR(INFO->(INDEXORD()), 2) + ALIAS()",
+                 "closedbf('INFO'), aT := QxBuch_TauschPeriode('QXKTOSUM', 1), STR(LEN(aT), 2) + STR(SELECT('INFO'), 2)"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[1], ".t.");
+  EXPECT_EQ(r[2], "\"  3 2KTO\"");
+  EXPECT_EQ(r[3], "\"14 0\"");
+}
+
 TEST_F(Auswahl, ConsolidationToggleAndSummaries) {
   auto r = eval({"DBUSEAREA(.T., , \"Q:\\QX5\\QXFIRMA\", \"FIRMA\", .T., .T.), aKonsoldiert := nil, "
                  "FIRMA->(DBGOTO(1)), Konsoldiert(3), STR(LEN(aKonsoldiert), 1) + Konsoldiert(4) + \"|\" + "

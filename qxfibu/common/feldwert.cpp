@@ -1,6 +1,8 @@
 // The shared field and variable readers: see feldwert.h.
 #include "qxfibu/common/feldwert.h"
 
+#include <cstdlib>
+
 #include "basics/function/records/satz.h"
 #include "platform/lang/format.h"
 #include "platform/lang/textutil.h"
@@ -25,6 +27,15 @@ double zahl(table::WorkArea& a, std::string_view name) {
   if (!a.fieldPos(name)) return 0;
   const Value v = a.get(name);
   return v.isNumber() ? v.asDouble() : 0.0;
+}
+
+long long ganzzahl(table::WorkArea& a, std::string_view name, long long sonst) {
+  if (!a.fieldPos(name)) return sonst;
+  const Value v = a.get(name);
+  if (v.isNumber()) return v.asInt();
+  if (!v.isText()) return sonst;
+  const std::string t = textutil::trim(v.text());
+  return t.empty() ? sonst : std::atoll(t.c_str());
 }
 
 void text(table::WorkArea& a, std::string_view name, std::string_view s) {

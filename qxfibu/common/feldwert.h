@@ -29,6 +29,11 @@ std::string feld(table::WorkArea& a, std::string_view name);
 std::string feldStreng(table::WorkArea& a, std::string_view name);
 // A number field; 0 when the area has no such field or it is no number.
 double zahl(table::WorkArea& a, std::string_view name);
+// A whole number kept as a number field or as digits in a character field
+// (tables of older installations differ there, e.g. SVOR_LETZT of the
+// system record); sonst when the area has no such field or it holds
+// neither.
+long long ganzzahl(table::WorkArea& a, std::string_view name, long long sonst);
 // The same two by the field's position (1-based, as fieldPos gives it; 0,
 // no such field: "" and 0).
 std::string feldAn(table::WorkArea& a, int pos);

@@ -65,7 +65,8 @@ int OPENPERIODE(int jahr, int monat, std::string_view periodeText) {
   lang::declarePrivate("cDirPeriode", Value(dir));
   if (lang::variableExists("cSperre")) {
     const std::string sperre = variableText("cSperre");
-    if (sperre.rfind("X", 0) != 0) lang::setVariable("cSperre", info.get("TEXT"));
+    // "X..." is the clerk's personal lock of all periods: it stays, as "X".
+    lang::setVariable("cSperre", sperre.rfind("X", 0) == 0 ? Value("X") : info.get("TEXT"));
   }
   if (dir.empty() || !vorhanden(dir + "QXBUCH.DBF")) return 1;
   if (!tabellenOeffnen()) return 1;

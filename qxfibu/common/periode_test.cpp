@@ -60,6 +60,20 @@ TEST_F(Periode, TheLockFlagOfThePeriodReachesTheCaller) {
   EXPECT_EQ(r[14], "\"X\"");
 }
 
+// Any flag beginning with "X" is the clerk's lock of all periods and comes
+// back as "X" itself, so a caller testing cSperre == "X" sees it; another
+// flag takes the period's own.
+TEST_F(Periode, AFlagBeginningWithXBecomesTheClerksX) {
+  const struct {
+    const char *vorher, *nachher;
+  } faelle[] = {{"Xa", "\"X\""}, {"XY", "\"X\""}, {"X ", "\"X\""}, {"X", "\"X\""}, {"x", "\"J\""}, {"J", "\"J\""}};
+  std::vector<std::string> t = {"QXSEEK(\"INFO\", 1, \"P0202403\")", "INFO->(RLOCK()), INFO->TEXT := \"J\", INFO->(DBUNLOCK())"};
+  for (const auto& f : faelle) t.push_back(std::string("cSperre := \"") + f.vorher + "\", OPENPERIODE(2024, 3), cSperre");
+  auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  for (std::size_t i = 0; i < std::size(faelle); ++i) EXPECT_EQ(r[i + 2], faelle[i].nachher) << faelle[i].vorher;
+}
+
 // Stepping forward from 2024/12 reaches the closing month 13, then 2025/01;
 // beyond the last period and before the first the old period stays open.
 TEST_F(Periode, StepsAcrossMonth13AndTheYearEnd) {

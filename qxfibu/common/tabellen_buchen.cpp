@@ -41,7 +41,7 @@ const TabellenRegistrar reg({
      "Journal of a booking period, one table in each period folder"},
     {"QXKTOSUM", "QXKTOSUM.DBF", "KTOSUM", "cDirPeriode", false,
      {c("PERIODE", 6), c("KONTONR", 7), n("E_SALDO", 14, 2), n("SOLL", 14, 2), n("HABEN", 14, 2), n("BEW_ANZ", 6),
-      n("FW_E_SALDO", 14, 2), n("FW_SOLL", 14, 2), n("FW_HABEN", 14, 2), c("FW_KODE", 3)},
+      n("FW_E_SALDO", 14, 2), n("FW_SOLL", 14, 2), n("FW_HABEN", 14, 2)},
      {{"QXKTOSUM.NTX", "PERIODE+KONTONR"}},
      "Buchen 24",
      "Account totals of a booking period"},

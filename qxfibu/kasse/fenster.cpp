@@ -27,6 +27,7 @@
 #include "qxfibu/common/sperren.h"
 #include "qxfibu/common/tabdef.h"
 #include "qxfibu/kasse/kasse_intern.h"
+#include "qxfibu/common/sysdat.h"
 
 namespace qx::fibu::kasse {
 
@@ -262,7 +263,7 @@ int QxZusatzpaketeKassenBuch() {
   if (leer(periode)) periode = iniText(aSb, "BUCHEN", "AKT-PERIODE");
   privat("cPeriode", Value(periode));
   privat("cSperre", Value(GetPeriodenSperre()));
-  const Value dbi = rufe("SysDatIniReadDBF");
+  const Value dbi = SysDatIniReadDBF();
   const std::string ktr = textutil::trim(iniText(dbi, "VERW", "KTRAEGER-LAENGE"));
   privat("tfKTraeger", Value(std::atof(ktr.c_str()) > 0));
   privat("tfKst2", Value(satz::publicText("cp_para").find("KST2=on") != std::string::npos));

@@ -231,12 +231,8 @@ int ListeBZ_Druck() {
   if (wahl == -3) {
     if (verfuegbar("ListeBZ_excel")) lang::callFunction("ListeBZ_excel", {});
   } else {
-    // The report engine reads the positions from their file (cBZPosDatei):
-    // the tables are closed first.
-    closedbf("ZWIWERTE");
-    lauf.werte = false;
-    closedbf("ZWIBZPOS");
-    lauf.pos = false;
+    // The print definition prints the positions of ZWIBZPOS, current and at
+    // their first record; both tables stay open until the print has ended.
     LiLaDruck(Value(textVar("cQXLaufwerk") + textVar("cQXVerzeichniss") + "QXLISTEBILANZ.INI"), Value(""));
   }
   return 0;

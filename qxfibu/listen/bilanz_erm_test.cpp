@@ -87,7 +87,7 @@ TEST_F(BilanzErm, TheBalanceSheetPlacesEveryAccountAndFillsTheResult) {
   for (const auto& r : w) EXPECT_EQ(r.find("|F|5|"), std::string::npos) << r;
 
   const std::string text = pdf("BILANZ.PDF");
-  for (const char* z : {"Bilanz B2", "Januar", "Februar", "SUMME AKTIVA", "550,00", "760,00", "910,00",
+  for (const char* z : {"Bilanz B2", "Januar", "Februar", "Summe Aktiva", "550,00", "760,00", "910,00",
                         "1200    Bank"})
     EXPECT_NE(text.find(z), std::string::npos) << z << "\n" << text;
 }

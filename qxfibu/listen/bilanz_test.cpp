@@ -215,7 +215,7 @@ TEST_F(BilanzDemoLayout, BothSidesAreEqualAndTheResultIsTheProfitAndLossResult) 
   EXPECT_EQ(wert(b, "B|1|P.C|0|"), "690.00|990.00") << alle(b);
   EXPECT_EQ(wert(b, "B|1|A.B.II|0|"), "-1190.00|-6790.00") << alle(b);
   const std::string text = pdf("BILANZ.PDF");
-  for (const char* z : {"Bilanz B1", "SUMME AKTIVA", "6.590,00", "6.990,00", "V. Jahresueberschuss", "900,00"})
+  for (const char* z : {"Bilanz B1", "Summe Aktiva", "6.590,00", "6.990,00", "V. Jahresueberschuss", "900,00"})
     EXPECT_NE(text.find(z), std::string::npos) << z << "\n" << text;
   const std::string info = os::test::shellOutput("pdfinfo '" + path("QX5/TEMP/BILANZ.PDF").string() + "' 2>&1");
   EXPECT_NE(info.find("Pages:"), std::string::npos) << info;

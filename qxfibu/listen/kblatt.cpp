@@ -46,7 +46,7 @@ std::string saldoNeu(table::WorkArea& kto, const std::string& periode) {
     s = "XX";
   } else {
     table::WorkArea* sys = table::areaByAlias("SYSDAT");
-    const long long m = sys ? std::atoll(trim(feld(*sys, "SVOR_LETZT")).c_str()) : 0;
+    const long long m = sys ? ganzzahl(*sys, "SVOR_LETZT", 0) : 0;
     s = (m >= 0 && m < 10 ? "0" : "") + std::to_string(m);
   }
   if (periode.size() >= 6 && periode.substr(4, 2) == "13") {
@@ -272,7 +272,7 @@ int ListeKBlatt_PeriodenWerte() {
   const std::string schluessel = periode + konto;
   if (!ktox.seek(Value(schluessel), false)) {
     table::WorkArea* sys = table::areaByAlias("SYSDAT");
-    const long long svor = sys ? std::atoll(trim(feld(*sys, "SVOR_LETZT")).c_str()) : -1;
+    const long long svor = sys ? ganzzahl(*sys, "SVOR_LETZT", -1) : -1;
     const long long monat = periode.size() >= 6 ? std::atoll(periode.substr(4, 2).c_str()) : -2;
     bool platz = !beginntMit(feld(kto, "SVORTRAG"), "J") && monat == svor;
     if (periode.size() >= 6 && periode.substr(4, 2) == "13") {

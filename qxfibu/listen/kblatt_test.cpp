@@ -176,6 +176,31 @@ TEST_F(KBlatt, TwoCompaniesGiveOneSheetWithOpeningRowsTaxAndContraAccounts) {
   EXPECT_EQ(h.find("differs"), std::string::npos) << h;
 }
 
+// The month of the balance carry-forward, the system record's numeric
+// SVOR_LETZT (12): every account without its own carry-forward starts its
+// balance anew in December (SALDONEU "12") and, without postings in
+// 2024/12, gets its placeholder row there.
+TEST_F(KBlatt, TheNumericCarryForwardMonthGivesSaldoNeuAndPlaceholderRows) {
+  auto t = kFirma1;
+  t.push_back("SYSDAT->(DBGOTOP(), RLOCK()), SYSDAT->SVOR_LETZT := 12, SYSDAT->(DBUNLOCK()), VALTYPE(SYSDAT->SVOR_LETZT)");
+  t.push_back(gedaechtnis({{"SPALTE-PERIODE-VON", "2024/12"}, {"SPALTE-PERIODE-BIS", "2025/01"}, {"VORSCHAU-001", "N"}}));
+  t.push_back(lauf("01", -5));
+  // the run's account table, still open after it
+  t.push_back("aN := {}, IF(SELECT('NEUKTO') == 0, DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'NEUKTO', 'NEUKTO', .T.), nil), "
+              "NEUKTO->(DBGOTOP(), DBEVAL({|| AADD(aN, TRIM(KONTONR) + ':' + SALDONEU)})), ASORT(aN)");
+  t.push_back("aP := {}, DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'KBlatt', 'ZW', .T.), ZW->(DBEVAL({|| IF(EMPTY(BELEGNR), "
+              "AADD(aP, TRIM(KONTONR) + ' ' + PERIODE), nil)})), ZW->(DBCLOSEAREA()), ASORT(aP)");
+  const auto l = eval(t);
+  ASSERT_GE(l.size(), 4u) << output_;
+  const std::size_t n = l.size();
+  EXPECT_EQ(l[n - 5], "\"N\"");
+  // the profit-and-loss accounts restart in December; the balance-sheet
+  // accounts carry their balance on ("XX")
+  for (const char* k : {"\"4200:12\"", "\"8400:12\"", "\"1200:XX\"", "\"1576:XX\""})
+    EXPECT_NE(l[n - 2].find(k), std::string::npos) << k << " " << l[n - 2];
+  EXPECT_EQ(l[n - 1], "{\"4200 12/24\"}") << output_;
+}
+
 TEST_F(KBlatt, VariantTwoMergesTheRowsOfOneVoucherDate) {
   auto t = kFirma1;
   t.push_back(gedaechtnis({{"SPALTE-PERIODE-VON", "2025/01"}, {"SPALTE-PERIODE-BIS", "2025/01"},

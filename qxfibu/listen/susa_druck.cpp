@@ -208,9 +208,10 @@ int ListeSuSa_Druck() {
   if (key == -3) {
     if (vorhanden("ListeSuSa_excel")) lang::callFunction("ListeSuSa_excel", {});
   } else if (key == -5) {
-    // The print definition reads the table from its file (cSuSaDatei): the
-    // engine opens it as its position table, so it is closed here first.
-    closedbf("ZWIWERTE");
+    // The print definition prints the records of ZWIWERTE, current and at
+    // its first record, open until the print has ended.
+    table::selectArea(w->number());
+    w->goTop();
     LiLaDruck(Value(textVar("cQXLaufwerk") + textVar("cQXVerzeichniss") + "QXLISTESUSA.INI"), Value(""));
   }
   return 0;

@@ -107,6 +107,34 @@ TEST_F(SuSaDruck, ThePrintRunComputesFiltersAndPrintsTheRememberedRanges) {
     EXPECT_NE(h.find(z), std::string::npos) << z << "\n" << h;
 }
 
+// A print definition that takes its positions from the current work area,
+// ZWIWERTE (no head or position table of its own), prints every account:
+// the table stays open until the print has ended.
+TEST_F(SuSaDruck, ADefinitionOverTheOpenTablePrintsItsRecords) {
+  const std::filesystem::path ini = path("QX5/FIRMA1/QXLISTESUSA.INI");
+  std::string text = os::test::readFile(ini.string());
+  text = text.substr(0, text.find("[PARAMETER]")) +
+         "[PARAMETER]\r\nDATEI = \"QXLISTESUSA.LST\"\r\nVORSCHAU = \"DATEI\"\r\nDRUCKAUSGABE-FORMAT = \"PDF\"\r\n"
+         "DRUCKAUSGABE-DATEI = \"SUSA.PDF\"\r\nDRUCKAUSGABE-PATH = cQXTemp\r\n"
+         "[KOPF]\r\nTITEL = \"Offene Tabelle\"\r\nPERIODEN = \"Perioden \" + cVPeriode + \"-\" + cBPeriode\r\n"
+         "[POS]\r\nKONTO = ZWIWERTE->KONTONR\r\nA = ZWIWERTE->ART\r\nBEZEICHNUNG = ZWIWERTE->KONTOBEZ\r\n"
+         "SALDO = ZWIWERTE->SALDO\r\nJ_SALDO = ZWIWERTE->J_SALDO\r\n";
+  os::test::writeFile(ini.string(), text);
+  std::vector<std::string> t = kDreiPerioden;
+  t.push_back(gedaechtnis(zeile("SPALTE-PERIODE-VON", "2024/02") + " + " + zeile("SPALTE-PERIODE-BIS", "2024/03") +
+                          " + " + zeile("SPALTE-JAHR-VON", "2024/01") + " + " + zeile("SPALTE-JAHR-BIS", "2024/03")));
+  t.push_back(lauf("01", -5));
+  t.push_back("SELECT('ZWIWERTE')");
+  const auto l = eval(t);
+  ASSERT_GE(l.size(), 2u) << output_;
+  EXPECT_EQ(l.back(), "0") << "closed after the print";
+  const std::string pdf = pdfText();
+  EXPECT_EQ(pdf.find("*Variable?*"), std::string::npos) << pdf;
+  for (const char* z : {"Offene Tabelle", "Perioden 202402-202403", "10000", "1200", "1400", "4200", "8400", "Raumkosten",
+                        "-850.00", "1100.00"})
+    EXPECT_NE(pdf.find(z), std::string::npos) << z << "\n" << pdf;
+}
+
 TEST_F(SuSaDruck, TheSpreadsheetHasASubtotalAfterEachGroupAndTheLastOneExpanded) {
   std::vector<std::string> t = kDreiPerioden;
   t.push_back(gedaechtnis(zeile("SPALTE-PERIODE-VON", "2024/02") + " + " + zeile("SPALTE-PERIODE-BIS", "2024/03") +

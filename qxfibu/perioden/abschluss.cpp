@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "basics/function/helpers/fortschritt.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
@@ -274,12 +275,12 @@ bool periode(Lauf& l) {
       for (const char* f : {"SOLL", "HABEN", "FW_HABEN", "FW_SOLL", "BEW_ANZ"}) geld(*k, f, 0);
     k->commit();
     schliessen("KTOSUM");
-  } else if (!periodenTabelle(dir, "QXKTOSUM", "KTOSUM", strukturArray(tabelle("QXKTOSUM")->felder))) {
+  } else if (!periodenTabelle(dir, "QXKTOSUM", "KTOSUM", katalogStruktur("QXKTOSUM"))) {
     VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
     return false;
   }
   // the cross-reference lines afresh
-  if (!periodenTabelle(dir, "QXKTO_X", "KTO_X", strukturArray(tabelle("QXKTO_X")->felder)) ||
+  if (!periodenTabelle(dir, "QXKTO_X", "KTO_X", katalogStruktur("QXKTO_X")) ||
       !exklusiv(dir + "QXKTO_X.DBF", "KTO_X")) {
     VerwPer_Fehler(dir + "QXKTO_X.DBF ist fehlerhaft !");
     return false;
@@ -374,7 +375,7 @@ bool periode(Lauf& l) {
       schliessen("NACHSUM");
     } else {
       abbruchMarke(info, nachSatz);
-      if (!periodenTabelle(nachDir, "QXKTOSUM", "NACHSUM", strukturArray(tabelle("QXKTOSUM")->felder))) {
+      if (!periodenTabelle(nachDir, "QXKTOSUM", "NACHSUM", katalogStruktur("QXKTOSUM"))) {
         VerwPer_Fehler(nachDir + "QXKTOSUM.DBF ist in Benutzung !");
         return false;
       }
@@ -480,8 +481,7 @@ bool periode(Lauf& l) {
 std::string letzterMonat() {
   table::WorkArea& s = satz::areaOf("SYSDAT", "VERWPER_ABSCHL");
   if (!s.fieldPos("SVOR_LETZT")) return "12";
-  const Value v = s.get("SVOR_LETZT");
-  int m = v.isNumber() ? static_cast<int>(v.asInt()) : v.isText() ? std::atoi(textutil::trim(v.text()).c_str()) : 0;
+  const int m = static_cast<int>(ganzzahl(s, "SVOR_LETZT", 0));
   char b[8];
   std::snprintf(b, sizeof b, "%02d", m);
   return b;
@@ -512,6 +512,12 @@ int VerwPER_ABSCHL(int nModus) {
     lang::declarePrivate("okNachtlaufRot", Value(false));
     lang::declarePrivate("cNachtlaufText", Value("Abschlusslauf: "));
   }
+  // The run's progress display, ended however the run ends.
+  QxProgressStart("FI VERW PER",
+                  "Abschlusslauf " + textutil::trim(feld(satz::areaOf("SYSDAT", "VERWPER_ABSCHL"), "FIRMA_NAME")));
+  struct FortschrittEnde {
+    ~FortschrittEnde() { QxProgressENDE(); }
+  } fortschrittEnde;
   Lauf l{info, false, letzterMonat()};
   schliessen("BPRUEF");
   l.pruefung = !opendbf("QXBPRUEF", "BPRUEF", "", false).empty() && table::areaByAlias("BPRUEF");

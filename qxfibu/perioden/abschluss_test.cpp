@@ -93,6 +93,22 @@ TEST_F(Abschluss, LinesMarkedForRemovalAreBlankedAndNotCounted) {
   EXPECT_EQ(r[7].find_first_not_of("\" 0"), std::string::npos) << r[7];
 }
 
+// The closing run's progress display "FI VERW PER" has its window in the
+// shipped masks, shows the company in its title and a phase per period
+// ("Periode: " + the period) and is closed at the end.  The display's
+// level-1 entry of aQxProgress: {window, run, phases, -, -, last text}.
+TEST_F(Abschluss, TheRunShowsItsProgressInTheShippedWindow) {
+  auto r = eval(mitBuchungen(
+      {"QxProgressStart('FI VERW PER', 'Probe'), cFenster := VALTYPE(aQxProgress[1][1]), QxProgressENDE(), cFenster",
+       "STR(VerwPER_ABSCHL(2), 1) + '|' + VALTYPE(aQxProgress[1][1]) + '|' + aQxProgress[1][2] + '|' + "
+       "LTRIM(STR(aQxProgress[1][3])) + '|' + aQxProgress[1][6]"}));
+  ASSERT_GE(r.size(), 6u) << output_;
+  const std::size_t n = r.size();
+  EXPECT_EQ(r[n - 2], "\"O\"") << output_;
+  // 14 periods from 2024/01 to 2025/01 (with the 13th), the last one's text
+  EXPECT_EQ(r[n - 1], "\"1|U|FI_VERW_PER.PRO|14|Periode: 202501\"") << output_;
+}
+
 // A journal another program holds stops the run with its message and the
 // error colour; the period before keeps its mark and the next unattended
 // run takes it up again.

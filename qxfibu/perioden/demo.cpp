@@ -36,6 +36,12 @@ void QxPeriodenDemo() {
   hinweis("FI VERW PER FE4", "13. Periode ist schon vorhanden !");
   hinweis("FI VERW PER OK", "13. Periode angelegt.");
   hinweis("FI VERW PER NO", "13. Periode nicht angelegt !");
+  // The progress window of the closing run and the booking check: the
+  // running phase's text and one bar.
+  definition::maske("M", "FI VERW PER",
+                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
+                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
   definition::maske("M", "FI SPERRE REORG",
                     {{"I", "  1", "''", 0, 8, 10, " 11", " 66", 0},
                      {"T", "  1", "'Sperre gegen den Abschlusslauf'", 40, 1, 4, "", "", 0},

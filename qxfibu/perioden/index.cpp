@@ -47,6 +47,7 @@
 #include "qxfibu/common/periode.h"
 #include "qxfibu/perioden/intern.h"
 #include "qxfibu/perioden/perioden.h"
+#include "qxfibu/common/sysdat.h"
 
 namespace qx::fibu::perioden {
 
@@ -409,10 +410,7 @@ int VerwPER_INDEX(int /*nArt*/) {
 
 int VerwPer_UpdateIndex() {
   lang::PrivateScope scope;
-  Value dbi = lang::isFunction("SysDatIniReadDBF")
-                  ? lang::callFunction("SysDatIniReadDBF", {})
-                  : Value::newArray();
-  lang::declarePrivate("aSysDatDBI", dbi);
+  lang::declarePrivate("aSysDatDBI", SysDatIniReadDBF());
   opendbf("QXSYSDAT", "SYSDAT", "", false);
   opendbf("QXINFO", "INFO", "", false);
   if (table::areaByAlias("INFO") && table::areaByAlias("SYSDAT")) VerwPER_INDEX(0);

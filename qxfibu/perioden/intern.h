@@ -65,6 +65,11 @@ void text(table::WorkArea& a, std::string_view name, std::string_view wert);
 std::string firmenVerzeichnis();
 // A structure as the array {{name, type, len, dec}, ...}.
 Value strukturArray(const table::Structure& s);
+// The structure of a period table as the company's table catalogue defines
+// it (aINIQxDateien, FELD-CHECK of the logical name; the catalogue is made
+// from the table's definition in code), else that definition; nil when
+// the name has neither.
+Value katalogStruktur(const std::string& katalog);
 // Creates a period table under its exact name in the folder (the catalogue
 // name + ".DBF") from the structure (an array or the alias of an open
 // table), closes it and builds its catalogue indexes (through the caller's

@@ -44,6 +44,7 @@
 #include "qxfibu/firma/firma.h"
 #include "qxfibu/perioden/intern.h"
 #include "qxfibu/perioden/perioden.h"
+#include "qxfibu/common/sysdat.h"
 
 namespace qx::fibu::perioden {
 
@@ -65,14 +66,8 @@ std::string einstellungsDatei() {
 
 void einstellungenSchreiben() { firma::einstellungenSchreiben(ini(), einstellungsDatei()); }
 
-// The company's settings, as the shell reads them (its own reader where
-// this program has it).
-Value einstellungenLesen() {
-  if (lang::isFunction("SysDatIniReadDBF")) return lang::callFunction("SysDatIniReadDBF", {});
-  Value a = INIReadDBF(einstellungsDatei());
-  if (!a.isArray() || a.arr().items.empty()) a = INIReadDBF(firmenVerzeichnis() + "QXSYSDAT.DBI");
-  return a.isArray() ? a : Value::newArray();
-}
+// The company's settings.
+Value einstellungenLesen() { return SysDatIniReadDBF(); }
 
 Value farbe(int n) {
   const Value f = lang::getVariable("aFarbWahl");

@@ -13,6 +13,7 @@
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/pfad.h"
+#include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
@@ -71,6 +72,16 @@ Value strukturArray(const table::Structure& s) {
     a.arr().items.push_back(z);
   }
   return a;
+}
+
+Value katalogStruktur(const std::string& katalog) {
+  Value dateien;
+  if (lang::tryGetVariable("aINIQxDateien", dateien) && dateien.isArray()) {
+    const Value f = INIFind(dateien, Value(katalog), "FELD-CHECK");
+    if (f.isArray() && !f.arr().items.empty()) return f;
+  }
+  const TabellenDef* d = tabelle(katalog);
+  return d ? strukturArray(d->felder) : Value();
 }
 
 // Old registers named the folder without the company path: every such
@@ -150,8 +161,8 @@ bool vorlageAnlegen(const std::string& dir, const std::string& katalog, const st
 }
 
 bool definitionAnlegen(const std::string& dir, const std::string& katalog, const std::string& alias) {
-  const TabellenDef* d = tabelle(katalog);
-  return d && periodenTabelle(dir, katalog, alias, strukturArray(d->felder));
+  const Value struktur = katalogStruktur(katalog);
+  return struktur.isArray() && periodenTabelle(dir, katalog, alias, struktur);
 }
 
 // Year and month of the new period; false when there is none to make.

@@ -63,6 +63,30 @@ TEST_F(NeuePeriode, SilentRunMakesTheNextPeriodWithItsTablesAndRecord) {
   EXPECT_NE(felder(dir / "QXBVK.DBF").find("AUSZUGNRC10,UPDATEC8"), std::string::npos);
 }
 
+// The new period's totals table has the fields its definition lists, as
+// the company's catalogue gives them: a catalogue that adds a field (an
+// installation's own) gets it; no field comes from elsewhere.
+TEST_F(NeuePeriode, TheTotalsTableFollowsTheCatalogue) {
+  if (!std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  const char* kFelder = "PERIODEC6,KONTONRC7,E_SALDON14,SOLLN14,HABENN14,BEW_ANZN6,FW_E_SALDON14,FW_SOLLN14,FW_HABENN14";
+  auto r = eval({"STR(VerwPER_NEU(1), 1)"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  EXPECT_EQ(r[0], "\"1\"");
+  EXPECT_EQ(felder(path("QX5/FIRMA1/202502/QXKTOSUM.DBF")), std::string(kFelder) + "\n");
+
+  const fs::path ini = path("QX5/FIRMA1/QXOPEN_FIBU.INI");
+  std::string text = os::test::readFile(ini.string());
+  const std::string alt = "{\"FW_HABEN\",\"N\",14,2}}";
+  const std::size_t p = text.find(alt, text.find("[QXKTOSUM]"));
+  ASSERT_NE(p, std::string::npos) << text;
+  text.replace(p, alt.size(), "{\"FW_HABEN\",\"N\",14,2},{\"NOTIZ\",\"C\",12,0}}");
+  os::test::writeFile(ini.string(), text);
+  r = eval({"STR(VerwPER_NEU(1), 1)"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  EXPECT_EQ(r[0], "\"1\"");
+  EXPECT_EQ(felder(path("QX5/FIRMA1/202503/QXKTOSUM.DBF")), std::string(kFelder) + ",NOTIZC12\n");
+}
+
 // The month after the highest period: June -> July, December and the
 // thirteenth period -> January of the next year.
 TEST_F(NeuePeriode, NextMonthAfterTheHighestPeriod) {

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "basics/function/helpers/fortschritt.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/error.h"
@@ -238,9 +239,11 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
   const std::string p6 = pad(periode, static_cast<std::size_t>(fPeriode.len > 0 ? fPeriode.len : 6));
 
   table::selectArea(buch.number());
+  QxProgressSet(buch.lastRec(), "Periode: " + periode);
   for (buch.goTop(); !buch.eof(); buch.skip(1)) {
     const char* rec = buch.recordBytes();
     if (fPeriode.von(rec) != p6) continue;
+    QxProgressLauf();
     bool weg = fFibDat.von(rec).substr(0, 6) == "LOESCH";
     const std::string art(fArt.von(rec));
     if (weg && fest) {  // kept in the committed journal, not counted

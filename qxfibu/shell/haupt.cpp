@@ -299,7 +299,7 @@ void userLine(const Value& haupt, int startW, int startH) {
 // text for everyone and one for the clerk, in its height, font and colour.
 void companyLine(const Value& haupt, int startW, int startH) {
   if (!ownProgramName()) return;
-  const Value sys = SysDatIniReadDBF();
+  const Value sys = companySettings();
   if (!sys.isArray() || sys.arr().items.empty()) return;
   auto text = [&sys](const std::string& key) {
     const Value v = INIFind(sys, Value("DISPLAY"), key);

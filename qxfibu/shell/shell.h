@@ -72,7 +72,8 @@ void QXWAHL(const std::string& cWahl, const Value& oMenu, const Value& nItem, co
 // The command line of a choice started as a new task.
 std::string taskCommandLine(const std::string& code, const std::string& title);
 
-Value SysDatIniReadDBF(const std::string& dir = {}, const Value& firma = {});
+// The company settings, read by the accounting (SysDatIniReadDBF, by name).
+Value companySettings();
 int QXLgOrtJN();
 int nfrage(const std::string& text1, const std::string& text2 = {});
 int userupd_Ende();

@@ -269,7 +269,7 @@ void QXWAHL(const std::string& cWahlIn, const Value& /*oMenu*/, const Value& nIt
   std::string drive = programDrive();
   // 2: the branch code.
   {
-    Value kode = INIFind(SysDatIniReadDBF(), Value("SYSTEM-PARAMETER"), "FILIAL-KODE");
+    Value kode = INIFind(companySettings(), Value("SYSTEM-PARAMETER"), "FILIAL-KODE");
     std::string k = (kode.isText() ? kode.text() : std::string()) + "  ";
     setPublic("cpFilKode", Value(k.substr(0, 3)));
   }
@@ -324,7 +324,7 @@ void QXWAHL(const std::string& cWahlIn, const Value& /*oMenu*/, const Value& nIt
   lang::declarePrivate("cPeriode", Value(""));
   lang::declarePrivate("cDirPeriode", Value(""));
   lang::declarePrivate("CP_FwrSchalter", Value(false));
-  const Value sysDat = SysDatIniReadDBF();
+  const Value sysDat = companySettings();
   lang::declarePrivate("aSysDatDBI", sysDat);
   lang::declarePrivate("cBank_Einzug", Value(""));
   {
@@ -371,18 +371,9 @@ void QXWAHL(const std::string& cWahlIn, const Value& /*oMenu*/, const Value& nIt
 
 // ---- small services ------------------------------------------------------------
 
-Value SysDatIniReadDBF(const std::string& dirIn, const Value& firmaIn) {
-  std::string dir = textutil::trim(dirIn);
-  if (!dir.empty() && dir.back() != '\\') dir += '\\';
-  const std::string firma = firmaIn.isText() ? firmaIn.text() : publicText("cQXFirma");
-  Value a;
-  if (lang::isFunction("INIReadDBF")) {
-    a = lang::callFunction("INIReadDBF", {Value(dir + "QXSYSDAT_" + firma + ".DBI")});
-    if (!a.isArray() || a.arr().items.empty()) a = lang::callFunction("INIReadDBF", {Value(dir + "QXSYSDAT.DBI")});
-  }
-  if (!a.isArray()) a = Value::newArray();
-  if (!lang::isPublic("CP_FAKODE")) lang::declarePublic("CP_FAKODE", INIFind(a, Value("MSK"), "TITLE"));
-  return a;
+Value companySettings() {
+  const Value a = lang::callFunction("SysDatIniReadDBF", {});
+  return a.isArray() ? a : Value::newArray();
 }
 
 int QXLgOrtJN() { return has(publicText("cp_para"), "LAGERORT-VERWALTUNG=on") ? 0 : 1; }
@@ -414,7 +405,6 @@ QX_FUNCTION(QXWAHL) {
   qx::shell::QXWAHL(textOr(args[0]), args[1], args[2], textOr(args[3]));
   return {};
 }
-QX_FUNCTION(SysDatIniReadDBF) { return qx::shell::SysDatIniReadDBF(textOr(args[0]), args[1]); }
 QX_FUNCTION(QXLgOrtJN) { return Value(qx::shell::QXLgOrtJN()); }
 QX_FUNCTION(nfrage) { return Value(qx::shell::nfrage(textOr(args[0]), textOr(args[1]))); }
 QX_FUNCTION(userupd_Ende) { return Value(qx::shell::userupd_Ende()); }

@@ -107,7 +107,10 @@ void uebernehmen() {
 void protokoll(const std::string& grund) {
   Value d;
   std::string datum;
-  if (lang::tryGetVariable("cp_datum", d) && d.isDate()) {
+  // The working date is the text DD.MM.YYYY the program keeps; a date
+  // value is written the same way.
+  if (lang::tryGetVariable("cp_datum", d) && d.isText()) datum = textutil::trim(d.text());
+  if (d.isDate()) {
     const auto teil = [&](const char* f) { return lang::callFunction(f, {d}).asInt(); };
     char b[16];
     std::snprintf(b, sizeof b, "%02lld.%02lld.%04lld", static_cast<long long>(teil("DAY")),

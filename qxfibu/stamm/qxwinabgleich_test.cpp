@@ -102,5 +102,26 @@ TEST_F(QxWinAbgleich, AutomaticTakeOverByMode) {
       << log();
 }
 
+// Each log line begins with the working date, the text DD.MM.YYYY the
+// program keeps (or a date value), then the time.
+TEST_F(QxWinAbgleich, TheLogLineBeginsWithTheWorkingDate) {
+  const struct {
+    const char* datum;
+    const char* zeile;
+  } faelle[] = {{"\"15.03.2024\"", "15.03.2024 "}, {"STOD(\"20240401\")", "01.04.2024 "}};
+  for (const auto& f : faelle) {
+    std::filesystem::remove(path("QX5/FIRMA1/QXWINABGL_FEHLER.LOG"));
+    auto r = eval({anlegen("QXKUNDE", "KUNDNR", "{{\"K2\", \"10000\", \"DE00ALT\", \"ALTBIC\"}}"),
+                   std::string("cp_datum := ") + f.datum +
+                       ", cp_sbnr := \"001\", cKTOArt := \"D\", opendbf(\"QXBANK\", \"DBANK\"), "
+                       "QXSEEK(\"DBANK\", 1, \"10001\"), aMSKAdminVariablen := {2}, GuiTestScript({13}), "
+                       "Verw_Bank_QXWINAbgleichAuto()"});
+    ASSERT_EQ(r.size(), 2u) << output_;
+    const std::string l = log();
+    EXPECT_EQ(l.rfind(f.zeile, 0), 0u) << f.datum << "\n" << l;
+    EXPECT_NE(l.find(" 001 | 10001  : Kein zugeh\x94riger"), std::string::npos) << l;
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

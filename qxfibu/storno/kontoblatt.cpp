@@ -115,7 +115,13 @@ int KB_Kontowahl() {
   if (lkey() == 27) {
     lang::setVariable("cKontoNr", Value(vorher));
     if (leer(vorher)) formEnde();
+    return 0;
   }
+  // The sheet shows the account chosen: its head and its postings (at the
+  // sheet's start they were laid out before the choice).
+  aufFrischen("KOPF-ANZEIGE-*");
+  const Value l1 = liste(1);
+  if (l1.isObject()) laden(l1, {Value("HOME")});
   return 0;
 }
 

@@ -107,7 +107,7 @@ class KontoBlattForm : public KontoBlattTest {
         {std::string(kBuchen), "buchAdd('SA', '4200', '1200', 1234.5, '', 0, 'Maerz', '', 0)",
          "CLOSEPERIODE(), cPeriode := '202404', OPENPERIODE(2024, 4)", "buchAdd('SA', '1200', '4200', 66, '', 0, 'April', '', 0)",
          "CLOSEPERIODE(), cPeriode := '202403', OPENPERIODE(2024, 3), QXSEEK('KTO', 1, '4200'), cD1 := '', cD2 := '', cF := ''",
-         "GuiTestClock(36000), GuiTestScript({{'EVAL', 'cD1 := GuiTestDump()'}, 65650, {'EVAL', 'cD2 := GuiTestDump(), "
+         "GuiTestClock(36000), GuiTestScript({{'CLICK', 'OK'}, {'EVAL', 'cD1 := GuiTestDump()'}, 65650, {'EVAL', 'cD2 := GuiTestDump(), "
          "aF := GuiTestScreen(NIL, cQXTemp + \"KBLATT.PNG\"), cF := IF(VALTYPE(aF) == \"A\", Variable2Text(aF), \"\")'}, "
          "27}), n := KontoBlatt('4200')",
          "LTRIM(STR(n)) + '|' + IF('1.234,50' $ cD1 .AND. 'Periode 202403' $ cD1 .AND. !('April' $ cD1), 'march', cD1) + "
@@ -118,6 +118,30 @@ class KontoBlattForm : public KontoBlattTest {
 };
 
 TEST_F(KontoBlattForm, StepsThroughThePeriodsHeadless) { pruefen("headless"); }
+
+// The sheet begins with the account choice: the booking's account offered
+// and taken with OK, or another typed; Esc there ends a sheet that has no
+// account, and leaves one that has its account.
+TEST_F(KontoBlattForm, TheSheetBeginsWithTheAccountChoice) {
+  struct Fall {
+    const char *konto, *soll, *schritte, *ergebnis;
+  } faelle[] = {
+      {"", "4200", "{'EVAL', 'cW := cKontoNr'}, {'CLICK', 'OK'}, {'EVAL', 'cD := GuiTestDump()'}, 27", "3|4200   |4200"},
+      {"", "", "{'EVAL', 'cW := cKontoNr'}, '1200', {'CLICK', 'OK'}, {'EVAL', 'cD := GuiTestDump()'}, 27",
+       "3|       |1200"},
+      {"", "4200", "{'EVAL', 'cW := cKontoNr'}, 27", "3|4200   |-"},
+      {"4200", "", "{'EVAL', 'cW := cKontoNr'}, 27, {'EVAL', 'cD := GuiTestDump()'}, 27", "3|4200   |4200"},
+  };
+  for (const Fall& f : faelle) {
+    const std::string out = ergebnis(
+        {std::string(kBuchen), "buchAdd('SA', '4200', '1200', 1234.5, '', 0, 'Maerz', '', 0)",
+         std::string("cSoll := '") + f.soll + "', cHaben := '', cW := '?', cD := ''",
+         std::string("GuiTestClock(36000), GuiTestScript({") + f.schritte + "}), n := KontoBlatt('" + f.konto + "')",
+         "LTRIM(STR(n)) + '|' + cW + '|' + IF(EMPTY(cD), '-', IF('Konto 4200' $ cD, '4200', IF('Konto 1200' $ cD, "
+         "'1200', cD)))"});
+    EXPECT_EQ(out, f.ergebnis) << f.konto << "/" << f.soll << " " << output_;
+  }
+}
 TEST_F(KontoBlattForm, StepsThroughThePeriodsUnderQt) {
   if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
   pruefen("qt");

@@ -114,6 +114,7 @@ void message(const char* text) {
 constexpr const char* kWrongPassword = "Falsches Passwort !";
 constexpr const char* kWrongLogin = "Loginname ist Falsch !";
 constexpr const char* kInactive = "User ist inaktiv. Anmeldung nicht m\x94glich.";
+constexpr const char* kNameNeeded = "Bitte Login (Nummer oder Name) angeben !";
 
 // A text for the log: control characters (a typed login name may hold
 // them) shown as "?", so one failure stays one log line.
@@ -289,22 +290,74 @@ int systemLogon(UserTable& t, const std::string& password, Failures& failures) {
   return 1;
 }
 
+// Whom a password logs in.  A shared password never decides who is logged
+// in: the password is tried first on the clerk a name or number names (in
+// this order: a login name typed in the form, the record number of /P=,
+// the clerk number of /PS=, the account the program runs under; /P= and
+// /PS= without a hand-over proof log nobody in without a password, but
+// they name the clerk); failing there, the password alone logs in the one
+// clerk whose password it is, and names nobody when it is several clerks'.
+struct Named {
+  long record = 0;          // a record number, 0 none
+  std::string clerk;        // a clerk number (upper case, trimmed)
+  std::string startLogin;   // the login name the form started with
+};
+
+// Does the record answer to the login name (upper case, trimmed) as its
+// clerk number, its mapped account or its name?
+bool answersTo(UserTable& t, const std::string& upperLogin) {
+  if (upperLogin.empty()) return false;
+  for (const char* f : {"sbnr", "loginname", "name"})
+    if (t.has(f) && upperTrim(t.text(f)) == upperLogin) return true;
+  return false;
+}
+
+// The first record that the predicate takes and whose password matches; 0 none.
+template <class Takes>
+std::uint32_t firstMatch(UserTable& t, const std::string& password, Takes takes) {
+  for (t.area().goTop(); !t.area().eof(); t.area().skip(1))
+    if (takes() && Passw_PasswortOk(password, t.text("passwort"))) return t.area().recno();
+  return 0;
+}
+
+// The record the password logs in: > 0 found, 0 no clerk's password, -1
+// the password of several clerks, none of them named.
+long passwordOwner(UserTable& t, const std::string& password, const Named& named) {
+  const std::string login = upperTrim(variableText("cLogin"));
+  const bool typed = login != upperTrim(named.startLogin);
+  auto byLogin = [&] { return answersTo(t, login); };
+  if (typed)
+    if (std::uint32_t r = firstMatch(t, password, byLogin)) return r;
+  if (named.record > 0)
+    if (std::uint32_t r = firstMatch(t, password, [&] { return static_cast<long>(t.area().recno()) == named.record; }))
+      return r;
+  if (!named.clerk.empty())
+    if (std::uint32_t r = firstMatch(t, password, [&] { return upperTrim(t.text("sbnr")) == named.clerk; })) return r;
+  if (!typed)
+    if (std::uint32_t r = firstMatch(t, password, byLogin)) return r;
+  const std::uint32_t first = firstMatch(t, password, [] { return true; });
+  if (!first) return 0;
+  for (t.area().skip(1); !t.area().eof(); t.area().skip(1))
+    if (Passw_PasswortOk(password, t.text("passwort"))) return -1;
+  return first;
+}
+
 // The password path: 1 logged in, -1 ask again.
-int passwordLogon(UserTable& t, Failures& failures) {
+int passwordLogon(UserTable& t, Failures& failures, const Named& named) {
   std::string password = pw_upper(variableText("c_passwort"));
   lang::setVariable("c_passwort", Value(password));
-  bool found = false;
-  if (!password.empty())
-    for (t.area().goTop(); !t.area().eof(); t.area().skip(1))
-      if (Passw_PasswortOk(password, t.text("passwort"))) {
-        found = true;
-        break;
-      }
-  if (!found) {
+  const long owner = password.empty() ? 0 : passwordOwner(t, password, named);
+  if (owner < 0) {
+    message(kNameNeeded);
+    failures.refused(kNameNeeded);
+    return -1;
+  }
+  if (owner == 0) {
     message(kWrongPassword);
     failures.refused(kWrongPassword);
     return -1;
   }
+  t.area().goTo(static_cast<std::uint32_t>(owner));
   if (t.has("loginname") && t.has("loginart") && upperTrim(t.text("loginart")) == "J") {
     message(kWrongLogin);
     failures.refused(kWrongLogin);
@@ -372,6 +425,9 @@ int qxp1(const Value& recordNumber, const Value& maskParameter) {
                       : recordNumber.isText()  ? std::atol(recordNumber.text().c_str())
                                                : 0;
   if (record.empty() && wantedRecord > 0) record = std::to_string(wantedRecord);
+  Named named;
+  named.record = wantedRecord > 0 ? wantedRecord : std::atol(record.c_str());
+  named.clerk = upperTrim(clerk);
   HandOver proof;
   if (wantedRecord > 0 || !clerk.empty() || !group.empty()) proof = takeHandOver(record, clerk, group);
   if (!proof.valid) {
@@ -386,6 +442,7 @@ int qxp1(const Value& recordNumber, const Value& maskParameter) {
   lang::declarePrivate("OkPasswortExact",
                        Value(firma.isArray() && INIFindUpper(firma, Value("PARAMETER"), "PASSWORT-EXACT") == "ON"));
   lang::declarePrivate("cLogin", Value(OEM2DOS(osAccountName())));
+  named.startLogin = variableText("cLogin");
   if (!lang::variableExists("n_lkey")) lang::declarePrivate("n_lkey", Value(0));
 
   Value areas = Value::newArray();
@@ -448,7 +505,7 @@ int qxp1(const Value& recordNumber, const Value& maskParameter) {
       if (r == 1) break;
       if (r == -1) continue;
     }
-    if (passwordLogon(t, failures) == 1) break;
+    if (passwordLogon(t, failures, named) == 1) break;
   }
 
   RefusalCount().clear();

@@ -242,6 +242,51 @@ TEST_F(Login, SwitchU1MapsTheProcessOwnersAccount) {
 
 // The clerk's record number keeps all its digits past 999: a cut number
 // would hand another clerk's record to further instances.
+// Two clerks sharing a password: the name or number decides who is logged
+// in (a login typed in the form, /P= or /PS= even without a proof), never
+// the order of the table; named by nobody, the shared password logs in
+// nobody.  A password of one clerk alone still finds him.
+TEST_F(Login, ASharedPasswordNeverDecidesWhoIsLoggedIn) {
+  const std::string shared = Passw_Speicherform("gleich");
+  users({{Value("001"), Value("Anna"), Value(shared), Value(""), Value("M")},
+         {Value("002"), Value("Bert"), Value(shared), Value(""), Value("B")},
+         {Value("003"), Value("Cora"), Value(Passw_Speicherform("cora")), Value(""), Value("C")}});
+  const std::string nameNeeded = "Bitte Login (Nummer oder Name) angeben !";
+  struct Case {
+    const char* start;
+    int record;
+    std::deque<Answer> script;  // then Esc
+    int result;
+    const char* sbsnr;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"/P=002", 2, {{"gleich", -9, ""}}, 0, "002", {}},
+      {"/P=2", 0, {{"gleich", -9, ""}}, 0, "002", {}},
+      {"/PS=002", 0, {{"gleich", -9, ""}}, 0, "002", {}},
+      {"", 0, {{"gleich", -9, "002"}}, 0, "002", {}},
+      {"", 0, {{"gleich", -9, "bert"}}, 0, "002", {}},
+      {"/P=002", 2, {{"gleich", -9, "001"}}, 0, "001", {}},
+      {"", 0, {{"gleich", -9, ""}}, 1, "", {nameNeeded}},
+      {"", 0, {{"gleich", -9, ""}, {"gleich", -9, "Anna"}}, 0, "001", {nameNeeded}},
+      {"/P=003", 3, {{"gleich", -9, ""}}, 1, "", {nameNeeded}},
+      {"", 0, {{"cora", -9, ""}}, 0, "003", {}},
+      {"/P=002", 2, {{"cora", -9, ""}}, 0, "003", {}},
+      {"/P=002", 2, {{"falsch", -9, ""}}, 1, "", {"Falsches Passwort !"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " " + c.script.front().login + " #" + std::to_string(c.script.size()));
+    dialogs::reset();
+    for (const char* n : {"cp_sbnr", "cp_sbsnr", "CP_SBGruppe"}) setPublic(n, Value(""));
+    setPublic("cp_start", Value(c.start));
+    script_ = c.script;
+    EXPECT_EQ(qxp1(Value(c.record)), c.result);
+    EXPECT_EQ(publicText("cp_sbsnr"), c.sbsnr);
+    EXPECT_EQ(publicText("cp_sbnr"), c.sbsnr);
+    EXPECT_EQ(messages(), c.messages);
+  }
+  EXPECT_EQ(logon_->calls.size(), 0u);
+}
+
 TEST_F(Login, RecordNumbersPast999KeepTheirDigits) {
   std::vector<std::vector<Value>> rows(999, std::vector<Value>{Value("x"), Value("Leer"), Value(""), Value(""), Value("M")});
   rows.push_back({Value("999"), Value("Tausend"), Value("TAUSEND"), Value(""), Value("M")});

@@ -21,14 +21,13 @@
 #include "platform/lang/vars.h"
 #include "qxfibu/stamm/definition/rahmen.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/sysdat.h"
 
 namespace qx::fibu::definition {
 namespace {
 
 Value einstellungen() {
-  if (!vorhanden("SysDatIniReadDBF")) return Value();
-  Value a = lang::callFunction("SysDatIniReadDBF", {});
-  return a.isArray() ? a : Value::newArray();
+  return SysDatIniReadDBF();
 }
 
 struct Schluessel {
