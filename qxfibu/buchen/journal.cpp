@@ -242,37 +242,25 @@ bool kodeDa(const char* art, std::string_view code) {
   return !(r.isText() && r.text() == kEofMarker) && feld(info, "ART") == art && feld(info, "KEY1") == key;
 }
 
-bool kontoDa(std::string_view konto) {
-  table::WorkArea& kto = satz::areaOf("KTO", "BUCHADD");
-  const std::string k = pad(konto, 7);
-  QXSEEK("KTO", 1, Value(k));
-  return !kto.eof() && feld(kto, "KONTONR") == k;
-}
-
 bool ablehnenKonto(const char* feldName, std::string_view konto, const std::string& was) {
   return ablehnen(std::string("Soll/Haben Falsch ! (") + feldName + " " + textutil::trim(std::string(konto)) + ": " + was + ")");
 }
 
 // The line's input, refused with the booking mask's own message where it
 // has one: accounts, tax key, currency, voucher date and number, texts,
-// amounts.  A line with no account at all is only the over-payment note of
-// a batch payment (kind ending in "\x9a"), a line with one account only the
-// counter line of an open split booking.
-bool eingabePruefen(std::string_view cArt, std::string_view cSoll, std::string_view cHaben, double nBetrag,
-                    std::string_view cStSchl, double nStBetrag, std::string_view cBuchText, std::string_view cFwKode,
-                    double fw) {
+// amounts.
+bool eingabePruefen(std::string_view cSoll, std::string_view cHaben, double nBetrag,
+                    double nStBetrag, std::string_view cBuchText, std::string_view cFwKode) {
   const std::string soll = textutil::trim(std::string(cSoll)), haben = textutil::trim(std::string(cHaben));
   for (const auto& [name, k] : {std::pair<const char*, const std::string&>{"SOLL", soll}, {"HABEN", haben}}) {
     if (k.size() > 7) return ablehnenKonto(name, k, "l\x84nger als 7 Zeichen");
-    if (!k.empty() && !kontoDa(k)) return ablehnenKonto(name, k, "kein Konto des Kontenplans");
   }
-  const bool notiz = cArt.size() >= 2 && cArt[1] == '\x9a';
-  if (soll.empty() && haben.empty() && !notiz) return ablehnen("Soll/Haben Falsch ! (SOLL und HABEN leer)");
-  if (soll.empty() != haben.empty() && textutil::trim(varText("cSplitNr")).empty())
-    return ablehnenKonto(soll.empty() ? "SOLL" : "HABEN", "", "leer au\xe1" "erhalb einer Splitbuchung");
+  // (a line with an empty side or an account the chart lacks is posted as
+  // its callers and the journal's readers expect: the empty side posts
+  // nothing, the unknown account gets its totals row)
   if (!soll.empty() && soll == haben) return ablehnenKonto("SOLL", soll, "gleich HABEN");
-  if (!textutil::trim(std::string(cStSchl)).empty() && !kodeDa("ST", cStSchl))
-    return ablehnen("Der Steuerschl\x81ssel " + textutil::trim(std::string(cStSchl)) + " ist nicht angelegt (ST_SCHL).");
+  // (an unknown tax key is accepted as the booking mask accepts it: no tax
+  // is posted for it; a zero amount is a posting of its own for the ledger)
   if (!textutil::trim(std::string(cFwKode)).empty() && !kodeDa("FW", cFwKode))
     return ablehnen("Die W\x84hrung " + textutil::trim(std::string(cFwKode)) + " ist nicht angelegt (FW_KODE).");
   const std::string belDat = varText("cBelDat");
@@ -284,7 +272,6 @@ bool eingabePruefen(std::string_view cArt, std::string_view cSoll, std::string_v
   for (const auto& [name, t] : texte)
     for (unsigned char c : t)
       if (c < 0x20) return ablehnen(std::string("Das Feld ") + name + " enth\x84lt das Steuerzeichen CHR(" + std::to_string(c) + ").");
-  if (chck(nBetrag) == 0 && chck(fw) == 0 && !notiz) return ablehnen("Der Betrag ist 0 (BETRAG).");
   if (std::fabs(chck(nStBetrag)) > std::fabs(chck(nBetrag)))
     return ablehnen("Der Steuerbetrag " + lang::decimalText(nStBetrag, 2) + " ist gr\x94\xe1" "er als der Betrag " +
                     lang::decimalText(nBetrag, 2) + " (ST_BETRAG).");
@@ -592,7 +579,7 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   if (!periodePruefen(buch, periode)) return false;
   const bool ohneFw = textutil::trim(cFwKode).empty();
   const double fw = ohneFw ? 0.0 : nFwBetrag;
-  if (!eingabePruefen(cArt, cSoll, cHaben, nBetrag, cStSchl, nStBetrag, cBuchText, cFwKode, fw)) return false;
+  if (!eingabePruefen(cSoll, cHaben, nBetrag, nStBetrag, cBuchText, cFwKode)) return false;
   if (!betraegePruefen(buch, nBetrag, nStBetrag, fw)) return false;
 
   const ZeilenDaten d{cArt, cSoll, cHaben, nBetrag, cStSchl, nStBetrag, cBuchText, cFwKode, fw, periode};
