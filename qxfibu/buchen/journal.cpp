@@ -605,15 +605,19 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
       return ablehnen("Das Journal der Periode " + periode + " ist voll (" + std::to_string(kJournalMaxSatz) +
                       " Buchungszeilen).");
     if (neu != nr) zeile = zeileBauen(buch, d, nr = neu);
-    ein = eintrag(buch, zeile, nr, cSH);
-    if (absicht && !absicht->beginnen(ein)) return ablehnen("Die Buchung ist nicht in QXBUCH.INT festzuhalten.");
+    if (absicht) {
+      ein = eintrag(buch, zeile, nr, cSH);
+      if (!absicht->beginnen(ein)) return ablehnen("Die Buchung ist nicht in QXBUCH.INT festzuhalten.");
+    }
     satzadd();
     if (buch.recno() != nr) {
       // appended past another writer's line: the entry follows the record
       zeile = zeileBauen(buch, d, nr = buch.recno());
-      ein.satz = nr;
-      ein.bild = buchen::bildAusZeile(buch, zeile);
-      if (absicht) absicht->beginnen(ein);
+      if (absicht) {
+        ein.satz = nr;
+        ein.bild = buchen::bildAusZeile(buch, zeile);
+        absicht->beginnen(ein);
+      }
     }
   }
   try {
