@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/os/path.h"
@@ -13,6 +16,19 @@ namespace qx::os {
 namespace {
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
+
+// Kill trials: with QX_TEST_KILL_AT_WRITE=<n> in the environment (read once)
+// the process ends by SIGKILL just before its n-th write to a file, as a
+// clerk's program killed at that instant.  Unset or 0: no effect.
+void killTrialWrite() {
+  static const long killAt = [] {
+    const char* v = std::getenv("QX_TEST_KILL_AT_WRITE");
+    return v ? std::strtol(v, nullptr, 10) : 0L;
+  }();
+  if (killAt <= 0) return;
+  static std::atomic<long> writes{0};
+  if (writes.fetch_add(1) + 1 == killAt) ::raise(SIGKILL);
+}
 
 struct flock range(short type, std::int64_t offset, std::int64_t length) {
   struct flock fl {};
@@ -161,6 +177,7 @@ std::int64_t File::readAt(void* buffer, std::size_t length, std::int64_t offset)
 
 std::int64_t File::writeAt(const void* buffer, std::size_t length, std::int64_t offset) {
   if (fd_ < 0 || offset < 0 || !writable_) return -1;
+  killTrialWrite();
   auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < length) {

@@ -43,6 +43,10 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
 bool buchAddMoeglich(unsigned zeilen);
 // The reason of the last refusal of buchAdd in this thread ("" after a posting).
 const std::string& buchAddFehler();
+// Finishes the bookings of the open period that a killed program left in
+// flight (QXBUCH.INT beside the journal); buchAdd does the same before each
+// line.  True when none is left; false, logged, when one cannot be finished.
+bool buchAddNachholen();
 
 // Posts the journal line on which BUCH stands to the totals; 0.
 int SumKontoSH(std::string_view cSH);

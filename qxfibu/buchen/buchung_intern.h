@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "basics/function/records/satz.h"
 #include "platform/lang/format.h"
 #include "platform/lang/vars.h"
 #include "platform/os/file.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/buchen/absicht.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/erstellsperre.h"
 #include "qxfibu/common/feldwert.h"
@@ -25,9 +28,45 @@ using lang::Value;
 
 // The creation lock of a table is qxfibu/common/erstellsperre.h.
 
+// ---- the journal line as one unit (journal.cpp, nachholen.cpp) ----------------
+
+// The values of a journal line, by field name, in the order they are put.
+using Zeile = std::vector<std::pair<std::string, Value>>;
+// One amount SumKonto posts: account (7), side "S"/"H", kind "N"/"J"/"I".
+struct Posten {
+  std::string konto, seite, art;
+  double betrag = 0;
+};
+// While a plan is set, SumKontoSH and what it calls read the line from it
+// instead of BUCH and only collect the amounts they would post.
+struct Plan {
+  const Zeile* zeile = nullptr;
+  std::vector<Posten> posten;
+};
+extern thread_local Plan* tPlan;
+// A field of the line being posted: the plan's, else BUCH's current record.
+std::string zeilenFeld(table::WorkArea& buch, std::string_view name);
+double zeilenZahl(table::WorkArea& buch, std::string_view name);
+// Appends the cross-reference line of the amount for journal line satzNr.
+void querverweis(table::WorkArea& ktox, const Posten& p, const std::string& periode, std::uint32_t satzNr);
+// What SumKontoSH(cSH) would post for the line (KTO and INFO move).
+std::vector<Posten> planen(const Zeile& z, std::string_view cSH);
+// The line as the record bytes of the journal table, and back.
+std::string bildAusZeile(table::WorkArea& buch, const Zeile& z);
+Zeile zeileAusBild(table::WorkArea& buch, const std::string& bild);
+// Finishes the booking of the entry (zurueck: takes it back) under the locks
+// of what it touches: the journal line whole (or blank), its cross-reference
+// lines as its posting makes them (or none), blank records the booking left
+// removed, keys its orders lack added, and the totals rows of the accounts
+// touched summed again from their cross-reference lines.  False with the
+// reason when a record stays locked or a table fails.
+bool nachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler);
+
 }  // namespace qx::fibu::buchen
 
 namespace qx::fibu {
+// Refuses the call of buchAdd by name for the reason (logged, buchAddFehler).
+void buchAddAblehnen(const std::string& grund);
 // The open amount of the open item the area stands on, in home currency
 // (BETRAG less what was paid, discounted, credited and otherwise settled)
 // and in its foreign currency.

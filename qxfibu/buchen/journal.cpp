@@ -7,6 +7,8 @@
 //   4. buchAdd
 //   5. the functions by name
 #include <atomic>
+#include <cmath>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +30,8 @@
 #include "platform/server/names.h"
 #include "platform/table/server_data.h"
 #include "platform/table/locks.h"
+#include "platform/table/ntx.h"
+#include "qxfibu/buchen/absicht.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/buchen/buchung_intern.h"
 #include "qxfibu/common/betrag.h"
@@ -152,6 +156,209 @@ bool betraegePruefen(table::WorkArea& buch, double betrag, double stBetrag, doub
   return true;
 }
 
+// ---- 2b. the line as values, and the checks on it before anything is written
+
+// What buchAdd was given, with the foreign amount already 0 without a currency.
+struct ZeilenDaten {
+  std::string_view art, soll, haben;
+  double betrag;
+  std::string_view stSchl;
+  double stBetrag;
+  std::string_view text, fwKode;
+  double fwBetrag;
+  const std::string& periode;
+  bool splitStart() const { return varText("cSplitNr") == "START"; }
+};
+
+// The journal line's values in the order they are put; nr its record number.
+buchen::Zeile zeileBauen(table::WorkArea& buch, const ZeilenDaten& d, std::uint32_t nr) {
+  buchen::Zeile z;
+  z.reserve(32);
+  auto textWert = [&](const char* name, std::string_view v) {
+    const int len = satz::fieldLen(buch, name);
+    if (len > 0) z.emplace_back(name, Value(pad(v, static_cast<std::size_t>(len))));
+  };
+  auto geldWert_ = [&](const char* name, double v) {
+    if (buch.fieldPos(name)) z.emplace_back(name, geldWert(v));
+  };
+  const std::string einDat = datkurz(satz::publicText("cp_datum"));
+  const os::LocalDateTime t = os::localNow();
+  char uhr[16];
+  std::snprintf(uhr, sizeof uhr, "%02d%02d%02d", t.hour, t.minute, t.second);
+  const std::string buchText(d.text);
+  textWert("ART", d.art);
+  textWert("SACHBE", satz::publicText("cp_sbnr"));
+  textWert("EIN_DAT", einDat);
+  textWert("EIN_UHR", uhr);
+  textWert("PERIODE", d.periode);
+  textWert("BUCH_ART", varText("cBuchArt"));
+  textWert("BUCH_TEXT", buchText);
+  textWert("BEL_NR", varText("cBelNr"));
+  textWert("BEL_DAT", varText("cBelDat"));
+  textWert("HABEN", d.haben);
+  textWert("SOLL", d.soll);
+  geldWert_("BETRAG", d.betrag);
+  textWert("ST_SCHL", d.stSchl);
+  textWert("ST_SH", varText("cStSH"));
+  geldWert_("ST_BETRAG", d.stBetrag);
+  textWert("RECH_NR", varText("cRechNr"));
+  textWert("KST", varText("cKST"));
+  textWert("FW_KODE", d.fwKode);
+  geldWert_("FW_BETRAG", d.fwBetrag);
+  // the split number: "START" becomes this line's number (and the caller's
+  // variable, once the line is written)
+  const std::string splitNr = varText("cSplitNr");
+  if (!textutil::trim(splitNr).empty()) textWert("SPLITNR", splitNr == "START" ? rechts(nr, 5) : splitNr);
+  if (buch.fieldPos("FIL_NR")) {
+    textWert("FIL_NR", feld(satz::areaOf("SYSDAT", "BUCHADD"), "FIL_NR"));
+    textWert("SNR", rechts(nr, 5));
+  }
+  if (lang::variableExists("cKST2")) textWert("KST2", varText("cKST2"));
+  if (buch.fieldPos("BUCH_2TEXT")) textWert("BUCH_2TEXT", buchText.size() > 30 ? buchText.substr(30) : std::string());
+  if (lang::variableExists("cKTraeger")) textWert("KTRAEGER", varText("cKTraeger"));
+  if (buch.fieldPos("DATUM_DSC")) textWert("DATUM_DSC", QxNumDescend(einDat + satz::zeroPadded(nr, 5)));
+  if (lang::variableExists("cUStID")) textWert("USTID", varText("cUStID"));
+  return z;
+}
+
+bool gueltigesDatum(const std::string& d) {
+  if (d.size() != 8) return false;
+  for (char c : d)
+    if (c < '0' || c > '9') return false;
+  const int y = std::stoi(d.substr(0, 4)), m = std::stoi(d.substr(4, 2)), t = std::stoi(d.substr(6, 2));
+  static const int kTage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || m < 1 || m > 12 || t < 1) return false;
+  const bool schalt = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return t <= kTage[m - 1] + (m == 2 && schalt ? 1 : 0);
+}
+
+// Is the code a record of the code table under the kind (INFO order 1)?
+bool kodeDa(const char* art, std::string_view code) {
+  table::WorkArea& info = satz::areaOf("INFO", "BUCHADD");
+  const int len = satz::fieldLen(info, "KEY1");
+  const std::string key = pad(code, len > 0 ? static_cast<std::size_t>(len) : code.size());
+  satz::KeepArea keep;
+  const Value r = QXSEEK("INFO", 1, Value(art + key));
+  return !(r.isText() && r.text() == kEofMarker) && feld(info, "ART") == art && feld(info, "KEY1") == key;
+}
+
+bool ablehnenKonto(const char* feldName, std::string_view konto, const std::string& was) {
+  return ablehnen(std::string("Soll/Haben Falsch ! (") + feldName + " " + textutil::trim(std::string(konto)) + ": " + was + ")");
+}
+
+// The line's input, refused with the booking mask's own message where it
+// has one: accounts, tax key, currency, voucher date and number, texts,
+// amounts.
+bool eingabePruefen(std::string_view cSoll, std::string_view cHaben, double nBetrag,
+                    double nStBetrag, std::string_view cBuchText, std::string_view cFwKode) {
+  const std::string soll = textutil::trim(std::string(cSoll)), haben = textutil::trim(std::string(cHaben));
+  for (const auto& [name, k] : {std::pair<const char*, const std::string&>{"SOLL", soll}, {"HABEN", haben}}) {
+    if (k.size() > 7) return ablehnenKonto(name, k, "l\x84nger als 7 Zeichen");
+  }
+  // (a line with an empty side or an account the chart lacks is posted as
+  // its callers and the journal's readers expect: the empty side posts
+  // nothing, the unknown account gets its totals row)
+  if (!soll.empty() && soll == haben) return ablehnenKonto("SOLL", soll, "gleich HABEN");
+  // (an unknown tax key is accepted as the booking mask accepts it: no tax
+  // is posted for it; a zero amount is a posting of its own for the ledger)
+  if (!textutil::trim(std::string(cFwKode)).empty() && !kodeDa("FW", cFwKode))
+    return ablehnen("Die W\x84hrung " + textutil::trim(std::string(cFwKode)) + " ist nicht angelegt (FW_KODE).");
+  const std::string belDat = varText("cBelDat");
+  if (!gueltigesDatum(belDat)) return ablehnen("Datum Falsch ! (BEL_DAT \"" + belDat + "\")");
+  const std::string belNr = textutil::rtrim(varText("cBelNr"));
+  if (belNr.size() > 15) return ablehnen("Falsche Belegnummer ! (BEL_NR l\x84nger als 15 Zeichen)");
+  const std::pair<const char*, std::string> texte[] = {{"BUCH_TEXT", std::string(cBuchText)}, {"BEL_NR", belNr},
+                                                       {"RECH_NR", varText("cRechNr")},     {"KST", varText("cKST")}};
+  for (const auto& [name, t] : texte)
+    for (unsigned char c : t)
+      if (c < 0x20) return ablehnen(std::string("Das Feld ") + name + " enth\x84lt das Steuerzeichen CHR(" + std::to_string(c) + ").");
+  if (std::fabs(chck(nStBetrag)) > std::fabs(chck(nBetrag)))
+    return ablehnen("Der Steuerbetrag " + lang::decimalText(nStBetrag, 2) + " ist gr\x94\xe1" "er als der Betrag " +
+                    lang::decimalText(nBetrag, 2) + " (ST_BETRAG).");
+  return true;
+}
+
+// Does the number fit the area's field (its width and decimals)?
+bool passtFeld(table::WorkArea& a, std::string_view name, double v) {
+  const int len = satz::fieldLen(a, name);
+  if (len <= 0) return true;
+  const int pos = a.fieldPos(name);
+  const int dec = pos > 0 ? a.fields()[static_cast<std::size_t>(pos - 1)].dec : 2;
+  return lang::formatNumber(dec ? chck(v) : v, len, dec).find('*') == std::string::npos;
+}
+
+// The totals rows the line changes can take its amounts, and the index
+// pages its keys go to can be read: a full row or a damaged index refuses
+// the booking before its first write.
+bool schreibenPruefen(table::WorkArea& buch, const buchen::Zeile& zeile, const std::string& cSH, std::uint32_t nr,
+                      const std::string& periode) {
+  table::WorkArea& ktosum = satz::areaOf("KTOSUM", "BUCHADD");
+  table::WorkArea& ktox = satz::areaOf("KTO_X", "BUCHADD");
+  satz::KeepArea keep;
+  try {
+    const std::vector<buchen::Posten> posten = buchen::planen(zeile, cSH);
+    struct Summe {
+      double soll = 0, haben = 0;
+      long long anzahl = 0;
+    };
+    std::map<std::string, Summe> je;
+    for (const buchen::Posten& p : posten) {
+      Summe& s = je[p.konto];
+      (p.seite == "S" ? s.soll : s.haben) += p.betrag;
+      ++s.anzahl;
+    }
+    if (ktosum.order() != 1) ktosum.setOrder(1);
+    for (const auto& [konto, s] : je) {
+      const bool da = ktosum.seek(Value(pad(periode, 6) + konto)) && !ktosum.eof();
+      const double soll = (da ? zahl(ktosum, "SOLL") : 0) + s.soll, haben = (da ? zahl(ktosum, "HABEN") : 0) + s.haben;
+      const double anzahl = (da ? zahl(ktosum, "BEW_ANZ") : 0) + static_cast<double>(s.anzahl);
+      const std::pair<const char*, double> werte[] = {{"SOLL", soll}, {"HABEN", haben}, {"BEW_ANZ", anzahl}};
+      for (const auto& [name, v] : werte)
+        if (!passtFeld(ktosum, name, v))
+          return ablehnen("Die Summe " + lang::decimalText(v, 2) + " ist zu gro\xe1 f\x81r das Feld " + name +
+                          " der Summenzeile des Kontos " + textutil::trim(konto) + ".");
+      if (table::NtxIndex* i = ktox.index(1)) i->seek(pad(periode, 6) + konto);
+    }
+    if (buch.server()) return true;
+    if (table::NtxIndex* i = ktox.index(2)) i->seek(lang::formatNumber(nr, 7, 0));
+    const std::string bild = buchen::bildAusZeile(buch, zeile);
+    for (int o = 1; o <= buch.orderCount(); ++o)
+      if (table::NtxIndex* i = buch.index(o)) i->seek(buch.keyOf(o, bild.data(), nr));
+  } catch (const std::exception& e) {
+    return ablehnen(std::string("Die Buchung ist nicht zu schreiben: ") + e.what());
+  }
+  return true;
+}
+
+// ---- 2c. the intent file of the period --------------------------------------------
+
+absicht::Datei* absichtDatei(table::WorkArea& buch) {
+  std::string fehler;
+  absicht::Datei* a = absicht::Datei::fuer(nativ(buch.path()), fehler);
+  if (!a) ablehnen(fehler);
+  return a;
+}
+
+absicht::Eintrag eintrag(table::WorkArea& buch, const buchen::Zeile& zeile, std::uint32_t nr, const std::string& cSH) {
+  absicht::Eintrag e;
+  e.satz = nr;
+  table::WorkArea* ktox = table::areaByAlias("KTO_X");
+  table::WorkArea* ktosum = table::areaByAlias("KTOSUM");
+  e.ktoxVorher = ktox ? ktox->lastRec() : 0;
+  e.ktosumVorher = ktosum ? ktosum->lastRec() : 0;
+  e.seiten = cSH;
+  e.bild = buchen::bildAusZeile(buch, zeile);
+  return e;
+}
+
+// The period's bookings in flight whose clerk is gone: finished.
+bool offeneNachholen(absicht::Datei& a) {
+  std::string fehler;
+  const bool gut = a.offeneAbarbeiten([&](const absicht::Eintrag& e) { return buchen::nachholen(e, false, fehler); });
+  if (!gut) return ablehnen("Eine abgebrochene Buchung der Periode ist nicht abzuschlie\xe1" "en: " + fehler);
+  return true;
+}
+
 void commitFlaeche(const char* alias) {
   table::WorkArea* a = table::areaByAlias(alias);
   if (!a) return;
@@ -171,12 +378,77 @@ void opSachBuch() {
 
 }  // namespace
 
+namespace buchen {
+
+thread_local Plan* tPlan = nullptr;
+
+namespace {
+const Value* planWert(std::string_view name) {
+  for (const auto& [n, v] : *tPlan->zeile)
+    if (n == name) return &v;
+  return nullptr;
+}
+}  // namespace
+
+std::string zeilenFeld(table::WorkArea& buch, std::string_view name) {
+  if (!tPlan) return feld(buch, name);
+  const Value* v = planWert(name);
+  return v && v->isText() ? v->text() : std::string();
+}
+
+double zeilenZahl(table::WorkArea& buch, std::string_view name) {
+  if (!tPlan) return zahl(buch, name);
+  const Value* v = planWert(name);
+  return v && v->isNumber() ? v->asDouble() : 0.0;
+}
+
+void querverweis(table::WorkArea& ktox, const Posten& p, const std::string& periode, std::uint32_t satzNr) {
+  table::selectArea(ktox.number());
+  satzadd();
+  text(ktox, "KONTONR", p.konto);
+  text(ktox, "PERIODE", periode);
+  text(ktox, "S_H", p.seite);
+  text(ktox, "ST_JN", p.art);
+  ktox.put("SATZNR", Value(static_cast<long long>(satzNr)));
+  if (satz::fieldType(ktox, "EUBETRAG") == 'N') geld(ktox, "EUBETRAG", p.art == "I" ? p.betrag : 0.0);
+  ktox.unlock();
+}
+
+std::vector<Posten> planen(const Zeile& z, std::string_view cSH) {
+  Plan p;
+  p.zeile = &z;
+  struct Zurueck {
+    ~Zurueck() { tPlan = nullptr; }
+  } zurueck;
+  tPlan = &p;
+  SumKontoSH(cSH);
+  return std::move(p.posten);
+}
+
+std::string bildAusZeile(table::WorkArea& buch, const Zeile& z) {
+  table::Table& t = buch.table();
+  std::string bild = t.blankRecord();
+  for (const auto& [name, wert] : z) {
+    const int i = t.fieldIndex(name);
+    if (i >= 0) t.putField(bild.data(), i, wert);
+  }
+  return bild;
+}
+
+Zeile zeileAusBild(table::WorkArea& buch, const std::string& bild) {
+  table::Table& t = buch.table();
+  Zeile z;
+  for (int i = 0; i < t.fieldCount(); ++i) z.emplace_back(t.fields()[static_cast<std::size_t>(i)].name, t.getField(bild.data(), i));
+  return z;
+}
+
+}  // namespace buchen
+
 // ---- 3. totals ----------------------------------------------------------------------
 
 int SumKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, std::string_view cArt) {
   const std::string konto = pad(kontoText, 7);
   if (textutil::trim(konto).empty()) return 1;
-  const std::string periode = varText("cPeriode");
   table::WorkArea& kto = satz::areaOf("KTO", "SUMKONTO");
   table::WorkArea& ktosum = satz::areaOf("KTOSUM", "SUMKONTO");
   table::WorkArea& ktox = satz::areaOf("KTO_X", "SUMKONTO");
@@ -186,11 +458,17 @@ int SumKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, s
   const bool ktoDa = !kto.eof() && feld(kto, "KONTONR") == konto;
   const std::string ktoFw = ktoDa ? feld(kto, "FW_KODE") : std::string();
 
-  // the totals row of (period, account), made under the creation lock
+  const bool soll = cSH == "S";
+  if (buchen::tPlan) {
+    buchen::tPlan->posten.push_back({konto, std::string(cSH), std::string(cArt), nBetrag});
+  } else {
+  // the totals row of (period, account), made under the creation lock; it
+  // stays locked until the cross-reference line is written, so that whoever
+  // sums the account's lines under the row's lock sees both or neither
+  const std::string periode = varText("cPeriode");
   table::selectArea(ktosum.number());
   summenZeile(ktosum, pad(periode, 6), konto);
   satzlock();
-  const bool soll = cSH == "S";
   const bool anzeige = konto == pad(varText("cKTO_disp"), 7);
   if (anzeige) {
     const double s = varZahl("nKTO_Summe");
@@ -208,24 +486,16 @@ int SumKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, s
     geld(ktosum, f, zahl(ktosum, f) + zahl(buch, "FW_BETRAG"));
   }
   ktosum.put("BEW_ANZ", Value(static_cast<long long>(zahl(ktosum, "BEW_ANZ")) + 1));
-  ktosum.unlock();
 
-  // the cross-reference line
-  table::selectArea(ktox.number());
-  satzadd();
-  text(ktox, "KONTONR", konto);
-  text(ktox, "PERIODE", periode);
-  text(ktox, "S_H", cSH);
-  text(ktox, "ST_JN", cArt);
-  ktox.put("SATZNR", Value(static_cast<long long>(buch.recno())));
-  if (satz::fieldType(ktox, "EUBETRAG") == 'N') geld(ktox, "EUBETRAG", cArt == "I" ? nBetrag : 0.0);
-  ktox.unlock();
+  buchen::querverweis(ktox, {konto, std::string(cSH), std::string(cArt), nBetrag}, periode, buch.recno());
+  ktosum.unlock();
+  }
 
   // EU tax of the account, when its EU fields name the two accounts (a
   // chart of older files whose EU fields are logical markers names none and
   // posts none)
   const bool euKonten = satz::fieldType(kto, "EU_SOLL") == 'C' && satz::fieldType(kto, "EU_HABEN") == 'C';
-  if (ktoDa && euKonten && !textutil::trim(feld(buch, "ST_SCHL")).empty() && cArt != "I") {
+  if (ktoDa && euKonten && !textutil::trim(buchen::zeilenFeld(buch, "ST_SCHL")).empty() && cArt != "I") {
     const std::string euSoll = feld(kto, "EU_SOLL"), euHaben = feld(kto, "EU_HABEN");
     const double euSatz = zahl(kto, "EU_STSATZ");
     if (!textutil::trim(euSoll).empty() && !textutil::trim(euHaben).empty() && euSatz != 0) {
@@ -253,7 +523,7 @@ int SumSteuer(std::string_view cStSchl, std::string_view cStSH, double nStBetrag
   const std::string zweites = text7.substr(0, 7);
   if (!textutil::trim(zweites).empty()) {
     const double satz = std::strtod(text7.size() > 7 ? text7.substr(7, 7).c_str() : "", nullptr);
-    const double x = chck(zahl(satz::areaOf("BUCH", "SUMSTEUER"), "BETRAG") * satz / 100);
+    const double x = chck(buchen::zeilenZahl(satz::areaOf("BUCH", "SUMSTEUER"), "BETRAG") * satz / 100);
     const bool soll = cStSH == "S";
     SumKonto(konto, soll ? "S" : "H", x, "I");
     SumKonto(zweites, soll ? "H" : "S", x, "I");
@@ -263,16 +533,17 @@ int SumSteuer(std::string_view cStSchl, std::string_view cStSH, double nStBetrag
 
 int SumKontoSH(std::string_view cSH) {
   table::WorkArea& buch = satz::areaOf("BUCH", "SUMKONTOSH");
-  const std::string stSchl = feld(buch, "ST_SCHL"), stSH = feld(buch, "ST_SH");
-  const double betrag = zahl(buch, "BETRAG"), stBetrag = zahl(buch, "ST_BETRAG");
+  using buchen::zeilenFeld;
+  const std::string stSchl = zeilenFeld(buch, "ST_SCHL"), stSH = zeilenFeld(buch, "ST_SH");
+  const double betrag = buchen::zeilenZahl(buch, "BETRAG"), stBetrag = buchen::zeilenZahl(buch, "ST_BETRAG");
   const bool mitSteuer = !textutil::trim(stSchl).empty();
   if (enthaelt(cSH, 'S')) {
     table::selectArea(buch.number());
-    SumKonto(feld(buch, "SOLL"), "S", betrag - (stSH == "S" && mitSteuer ? stBetrag : 0), "N");
+    SumKonto(zeilenFeld(buch, "SOLL"), "S", betrag - (stSH == "S" && mitSteuer ? stBetrag : 0), "N");
   }
   if (enthaelt(cSH, 'H')) {
     table::selectArea(buch.number());
-    SumKonto(feld(buch, "HABEN"), "H", betrag - (stSH == "H" && mitSteuer ? stBetrag : 0), "N");
+    SumKonto(zeilenFeld(buch, "HABEN"), "H", betrag - (stSH == "H" && mitSteuer ? stBetrag : 0), "N");
   }
   table::selectArea(buch.number());
   SumSteuer(stSchl, stSH, stBetrag);
@@ -295,6 +566,7 @@ bool buchAddMoeglich(unsigned zeilen) {
   return true;
 }
 const std::string& buchAddFehler() { return tFehler; }
+void buchAddAblehnen(const std::string& grund) { ablehnen(grund); }
 
 bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHaben, double nBetrag,
              std::string_view cStSchl, double nStBetrag, std::string_view cBuchText, std::string_view cFwKode,
@@ -307,81 +579,94 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   if (!periodePruefen(buch, periode)) return false;
   const bool ohneFw = textutil::trim(cFwKode).empty();
   const double fw = ohneFw ? 0.0 : nFwBetrag;
+  if (!eingabePruefen(cSoll, cHaben, nBetrag, nStBetrag, cBuchText, cFwKode)) return false;
   if (!betraegePruefen(buch, nBetrag, nStBetrag, fw)) return false;
 
-  // 1. the journal line: appended under the creation lock, after the check
-  //    that its record number fits SNR
+  const ZeilenDaten d{cArt, cSoll, cHaben, nBetrag, cStSchl, nStBetrag, cBuchText, cFwKode, fw, periode};
+  // every check on the line as it will be: the totals rows it changes and
+  // the index pages its keys go to
+  std::uint32_t nr = buch.lastRec() + 1;
+  buchen::Zeile zeile = zeileBauen(buch, d, nr);
+  if (!schreibenPruefen(buch, zeile, cSH, nr, periode)) return false;
+
+  // 1. the journal line: appended under the creation lock, after the
+  //    unfinished bookings of the period are done and this one is recorded
   table::selectArea(buch.number());
+  absicht::Datei* absicht = nullptr;
+  absicht::Eintrag ein;
   {
     ErstellSperre sperre(buch);
+    if (!buch.server()) {
+      absicht = absichtDatei(buch);
+      if (!absicht || !offeneNachholen(*absicht)) return false;
+    }
     const std::uint32_t neu = buch.lastRec() + 1;
     if (neu > kJournalMaxSatz)
       return ablehnen("Das Journal der Periode " + periode + " ist voll (" + std::to_string(kJournalMaxSatz) +
                       " Buchungszeilen).");
-    satzadd();
-  }
-  const std::uint32_t nr = buch.recno();
-  const std::string einDat = datkurz(satz::publicText("cp_datum"));
-  const os::LocalDateTime t = os::localNow();
-  char uhr[16];
-  std::snprintf(uhr, sizeof uhr, "%02d%02d%02d", t.hour, t.minute, t.second);
-  const std::string buchText(cBuchText);
-
-  text(buch, "ART", cArt);
-  text(buch, "SACHBE", satz::publicText("cp_sbnr"));
-  text(buch, "EIN_DAT", einDat);
-  text(buch, "EIN_UHR", uhr);
-  text(buch, "PERIODE", periode);
-  text(buch, "BUCH_ART", varText("cBuchArt"));
-  text(buch, "BUCH_TEXT", buchText);
-  text(buch, "BEL_NR", varText("cBelNr"));
-  text(buch, "BEL_DAT", varText("cBelDat"));
-  text(buch, "HABEN", cHaben);
-  text(buch, "SOLL", cSoll);
-  geld(buch, "BETRAG", nBetrag);
-  text(buch, "ST_SCHL", cStSchl);
-  text(buch, "ST_SH", varText("cStSH"));
-  geld(buch, "ST_BETRAG", nStBetrag);
-  text(buch, "RECH_NR", varText("cRechNr"));
-  text(buch, "KST", varText("cKST"));
-  text(buch, "FW_KODE", cFwKode);
-  geld(buch, "FW_BETRAG", fw);
-
-  // 2. the split number: "START" becomes this line's number in the caller's variable
-  std::string splitNr = varText("cSplitNr");
-  if (!textutil::trim(splitNr).empty()) {
-    if (splitNr == "START") {
-      splitNr = rechts(nr, 5);
-      lang::setVariable("cSplitNr", Value(splitNr));
+    if (neu != nr) zeile = zeileBauen(buch, d, nr = neu);
+    if (absicht) {
+      ein = eintrag(buch, zeile, nr, cSH);
+      if (!absicht->beginnen(ein)) return ablehnen("Die Buchung ist nicht in QXBUCH.INT festzuhalten.");
     }
-    text(buch, "SPLITNR", splitNr);
+    satzadd();
+    if (buch.recno() != nr) {
+      // appended past another writer's line: the entry follows the record
+      zeile = zeileBauen(buch, d, nr = buch.recno());
+      if (absicht) {
+        ein.satz = nr;
+        ein.bild = buchen::bildAusZeile(buch, zeile);
+        absicht->beginnen(ein);
+      }
+    }
   }
-  // 3. the optional fields
-  if (buch.fieldPos("FIL_NR")) {
-    if (textutil::trim(feld(buch, "FIL_NR")).empty()) text(buch, "FIL_NR", feld(satz::areaOf("SYSDAT", "BUCHADD"), "FIL_NR"));
-    text(buch, "SNR", rechts(nr, 5));
+  try {
+    for (const auto& [name, wert] : zeile) buch.put(name, wert);
+    if (d.splitStart()) lang::setVariable("cSplitNr", Value(rechts(nr, 5)));
+
+    // 2. the change journal, then the line is released
+    updFibu(periode + ".PER", "N",
+            "Buchung S " + feld(buch, "SOLL") + " H " + feld(buch, "HABEN") + lang::formatNumber(zahl(buch, "BETRAG"), 12, 2));
+    buch.unlock();
+
+    // 3. totals, cross-reference lines, tax; commit; the unit is whole
+    SumKontoSH(cSH);
+    for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN"}) commitFlaeche(a);
+  } catch (const std::exception& e) {
+    // taken back at once: the journal line blanked, its cross-reference
+    // lines gone, the accounts summed again
+    if (!absicht) throw;
+    const std::string grund = e.what();
+    std::string fehler;
+    if (buchen::nachholen(ein, true, fehler)) absicht->fertig();
+    table::selectArea(buch.number());
+    return ablehnen("Die Buchung wurde zur\x81" "ckgenommen: " + grund + (fehler.empty() ? "" : " (" + fehler + ")"));
   }
-  if (buch.fieldPos("KST2") && lang::variableExists("cKST2")) text(buch, "KST2", varText("cKST2"));
-  if (buch.fieldPos("BUCH_2TEXT")) text(buch, "BUCH_2TEXT", buchText.size() > 30 ? buchText.substr(30) : std::string());
-  if (buch.fieldPos("KTRAEGER") && lang::variableExists("cKTraeger")) text(buch, "KTRAEGER", varText("cKTraeger"));
-  if (buch.fieldPos("DATUM_DSC")) text(buch, "DATUM_DSC", QxNumDescend(einDat + satz::zeroPadded(nr, 5)));
-  if (buch.fieldPos("USTID") && lang::variableExists("cUStID")) text(buch, "USTID", varText("cUStID"));
+  if (absicht) absicht->fertig();
 
-  // 4. the change journal, then the line is released
-  updFibu(periode + ".PER", "N",
-          "Buchung S " + feld(buch, "SOLL") + " H " + feld(buch, "HABEN") + lang::formatNumber(zahl(buch, "BETRAG"), 12, 2));
-  buch.unlock();
-
-  // 5. totals, cross-reference lines, tax; the ledger hook
-  SumKontoSH(cSH);
+  // 4. the ledger hook, on the whole booking
   table::selectArea(satz::areaOf("KTOSUM", "BUCHADD").number());
   if (!enthaelt(cSH, '-')) opSachBuch();
-
-  // 6. commit
-  for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN"}) commitFlaeche(a);
   table::selectArea(buch.number());
   buch.goTo(nr);
   return true;
+}
+
+bool buchAddNachholen() {
+  table::WorkArea* buch = table::areaByAlias("BUCH");
+  if (!buch || buch->server()) return true;
+  for (const char* a : {"KTOSUM", "KTO_X", "KTO", "INFO"})
+    if (!table::areaByAlias(a)) return true;  // the next booking does it
+  satz::KeepArea keep;
+  const std::uint32_t stand = buch->recno();
+  bool gut = false;
+  {
+    ErstellSperre sperre(*buch);
+    absicht::Datei* a = absichtDatei(*buch);
+    gut = a && offeneNachholen(*a);
+  }
+  if (stand) buch->goTo(stand);
+  return gut;
 }
 
 }  // namespace qx::fibu
@@ -396,6 +681,13 @@ using qx::lang::args::textOr;
 
 QX_FUNCTION(buchAdd) {
   const std::string sh = args.size() > 9 ? textOr(args[9], "SH") : std::string("SH");
+  // an amount is a number: a text such as "12,50" would be posted as 0
+  const std::pair<std::size_t, const char*> betraege[] = {{3, "BETRAG"}, {5, "ST_BETRAG"}, {8, "FW_BETRAG"}};
+  for (const auto& [i, name] : betraege)
+    if (args.size() > i && !args[i].isNil() && !args[i].isNumber()) {
+      qx::fibu::buchAddAblehnen(std::string("Der Betrag ist keine Zahl (") + name + ").");
+      return Value(false);
+    }
   return Value(qx::fibu::buchAdd(textOr(args[0]), textOr(args[1]), textOr(args[2]), numberOr(args[3]), textOr(args[4]),
                                  numberOr(args[5]), textOr(args[6]), textOr(args[7]), numberOr(args[8]), sh));
 }
@@ -414,6 +706,8 @@ QX_FUNCTION(buchAddSync) {
   if (args[0].isLogical()) qx::fibu::setJournalCommit(args[0].isTrue() ? qx::fibu::JournalCommit::Sync : qx::fibu::JournalCommit::Flush);
   return Value(vorher);
 }
+// buchAddNachholen(): finishes the bookings a killed program left in the open period.
+QX_FUNCTION(buchAddNachholen) { return Value(qx::fibu::buchAddNachholen()); }
 QX_FUNCTION(SumKontoSH) { return Value(qx::fibu::SumKontoSH(textOr(args[0], "SH"))); }
 QX_FUNCTION(SumSteuer) { return Value(qx::fibu::SumSteuer(textOr(args[0]), textOr(args[1]), numberOr(args[2]))); }
 QX_FUNCTION(SumKonto) {

@@ -128,6 +128,10 @@ TEST_F(Journal, RefusalsWriteNothing) {
 TEST_F(Journal, FirstTotalsRowsAreMadeOnceBetweenInstances) {
   const std::string post =
       "AEVAL(ARRAY(150), {|x, i| buchAdd(\"SA\", \"N\" + STRZERO(i, 4), \"M\" + STRZERO(i, 4), 1, \"\", 0, \"x\", \"\", 0)})";
+  // the new accounts in the chart first (a line refuses accounts the chart lacks)
+  auto k = eval({kBuchen, "AEVAL(ARRAY(150), {|x, i| KTO->(DBAPPEND()), KTO->KONTONR := \"N\" + STRZERO(i, 4), "
+                          "KTO->(DBAPPEND()), KTO->KONTONR := \"M\" + STRZERO(i, 4), KTO->(DBUNLOCK())}), KTO->(LASTREC())"});
+  ASSERT_EQ(k.size(), 2u) << output_;
   const auto [out1, out2] = zweiZugleich({kBuchen, post}, 120);
   auto r = eval({kBuchen, "nRows := 0, nBad := 0, KTOSUM->(DBEVAL({|| nRows := nRows + 1, nBad := nBad + IF(BEW_ANZ == 2 "
                           ".AND. SOLL + HABEN == 2, 0, 1)})), STR(nRows) + STR(nBad)",

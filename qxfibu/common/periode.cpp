@@ -70,6 +70,9 @@ int OPENPERIODE(int jahr, int monat, std::string_view periodeText) {
   }
   if (dir.empty() || !vorhanden(dir + "QXBUCH.DBF")) return 1;
   if (!tabellenOeffnen()) return 1;
+  // the bookings a killed program left in flight are finished first (the
+  // booking subsystem's, called by name)
+  if (lang::isFunction("buchAddNachholen")) lang::callFunction("buchAddNachholen", {});
   opendbf("QXKTOSUM", "S_KTOSUM");
   opendbf("QXKTOSUM", "H_KTOSUM");
   return 0;

@@ -1,0 +1,74 @@
+// The intent file QXBUCH.INT beside a period's journal: what a booking in
+// flight is about to write, so that a clerk's program killed at any write
+// leaves a booking the next one finishes (or takes back) instead of half a
+// booking.
+//
+// Layout (one file per period folder, made on first use):
+//   0      16 bytes  "QXBUCH.INT 1\n" and blanks
+//   16     kSlots bytes, the state of each slot: 'B' a booking in flight,
+//                    anything else (0 beyond the end of the file) free
+//   4096 * (1 + i)   slot i's entry, up to 4096 bytes of text:
+//                      "<record> <KTO_X count> <KTOSUM count> <sides>\n"
+//                      the journal line's record bytes in hexadecimal "\n"
+//                      ".\n"
+// A slot belongs to the thread holding the write lock on byte
+// 1,000,000,000 + i of the file (open-file-description lock, so it goes
+// with the thread's handle or the killed process at once).
+//
+// A booking writes its entry, then its state byte 'B' (the entry counts from
+// that one-byte write on), then the tables, and at the end the state byte
+// back to free.  Each is one write of less than a page at a page's start or
+// inside one page, which the system copies whole or not at all when the
+// process dies (the argument the index files rest on, platform/table/ntx.h).
+// Whoever takes a slot's lock while its state is 'B' finds a booking whose
+// clerk is gone; so does the owner itself when a booking of its own failed
+// half way.  Nothing is forced to the disk: a crash of the machine is the
+// period index run's to repair.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/os/file.h"
+
+namespace qx::fibu::absicht {
+
+inline constexpr int kSlots = 256;
+
+struct Eintrag {
+  std::uint32_t satz = 0;          // the journal line's record number
+  std::uint32_t ktoxVorher = 0;    // cross-reference lines before the booking
+  std::uint32_t ktosumVorher = 0;  // totals rows before the booking
+  std::string seiten;              // the sides posted (buchAdd's cSH)
+  std::string bild;                // the journal line's record bytes
+};
+
+// One thread's handle on the intent file of one period folder and its slot.
+class Datei {
+ public:
+  // The handle of the calling thread for the journal file (a Linux path);
+  // nullptr with the reason in `fehler` when the file cannot be used.
+  static Datei* fuer(const std::string& journalDatei, std::string& fehler);
+
+  // Records the entry (REQUIRES: no booking of this handle in flight).
+  bool beginnen(const Eintrag& e);
+  // The booking is whole: the slot is free again.
+  bool fertig();
+
+  // Calls `f` for every booking in flight whose clerk is gone, and for this
+  // handle's own one left by a failure; a slot is freed when `f` returns
+  // true.  Cheap when there is none: one read of the state bytes.
+  // False when an `f` returned false (the slot stays for the next try).
+  bool offeneAbarbeiten(const std::function<bool(const Eintrag&)>& f);
+
+ private:
+  Datei() = default;
+  bool lesen(int slot, Eintrag& e) const;
+  bool zustand(int slot, char z);
+  os::File f_;
+  int slot_ = -1;
+};
+
+}  // namespace qx::fibu::absicht

@@ -1,0 +1,175 @@
+// A journal line as one unit: killed at any write it is there whole or not
+// at all once the period is opened again; every check runs before the first
+// write; bad input is refused with nothing written.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+using Einheit = OhneBuchungen<FibuDemoDatei>;
+
+// The counts of journal lines, totals rows, cross-reference lines and the
+// change journal.
+const char* kStand = "STR(BUCH->(LASTREC())) + STR(KTOSUM->(LASTREC())) + STR(KTO_X->(LASTREC()))";
+
+// Every live journal line as "debit>credit amount key side tax split=own;"
+// and each order's key count against the live records of its table.
+const char* kPruefung =
+    "cJ := \"\", BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + IF(DELETED(), \"\", TRIM(SOLL) + \">\" + "
+    "TRIM(HABEN) + \" \" + LTRIM(STR(BETRAG, 14, 2)) + \" \" + TRIM(ST_SCHL) + ST_SH + LTRIM(STR(ST_BETRAG, 14, 2)) + "
+    "IF(SPLITNR == STR(RECNO(), 5) .AND. SNR == STR(RECNO(), 5), \"=\", \"!\") + \";\")})), cJ";
+const char* kQuerLebend =
+    "cX := \"\", KTO_X->(DBSETORDER(2), DBGOTOP(), DBEVAL({|| cX := cX + IF(DELETED(), \"\", TRIM(KONTONR) + S_H + "
+    "ST_JN + LTRIM(STR(SATZNR)) + \";\")}), DBSETORDER(1)), cX";
+// Per table (cross-reference lines, journal, totals): its live records, all
+// its records, and the keys of each order, which must be all records.
+// Per table (cross-reference lines, journal, totals): its live records, all
+// its records, and the keys of each order, which must be all records.
+const char* kSchluessel =
+    "cZ := \"\", nL := 0, nA := 0, KTO_X->(DBSETORDER(0), DBEVAL({|| nA := nA + 1, nL := nL + IF(DELETED(), 0, 1)})), cZ := cZ + STR(nL) + STR(nA), nK := 0, KTO_X->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| nK := nK + 1})), cZ := cZ + STR(nK), nK := 0, KTO_X->(DBSETORDER(2), DBGOTOP(), DBEVAL({|| nK := nK + 1})), cZ := cZ + STR(nK), KTO_X->(DBSETORDER(1)), nL := 0, nA := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nA := nA + 1, nL := nL + IF(DELETED(), 0, 1)})), cZ := cZ + STR(nL) + STR(nA), nK := 0, BUCH->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| nK := nK + 1})), cZ := cZ + STR(nK), nK := 0, BUCH->(DBSETORDER(2), DBGOTOP(), DBEVAL({|| nK := nK + 1})), cZ := cZ + STR(nK), BUCH->(DBSETORDER(0)), nL := 0, nA := 0, KTOSUM->(DBSETORDER(0), DBEVAL({|| nA := nA + 1, nL := nL + IF(DELETED(), 0, 1)})), cZ := cZ + STR(nL) + STR(nA), nK := 0, KTOSUM->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| nK := nK + 1})), cZ := cZ + STR(nK), KTOSUM->(DBSETORDER(1)), cZ";
+
+std::string mal(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+// The ";"-ended items of a text in order.
+std::vector<std::string> sortiert(const std::string& t) {
+  std::vector<std::string> v;
+  std::size_t a = 1;
+  for (std::size_t p = t.find(';'); p != std::string::npos; a = p + 1, p = t.find(';', a)) v.push_back(t.substr(a, p - a));
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::string betrag(int v) { return std::to_string(v) + ".00"; }
+
+std::size_t vorkommen(const std::string& text, const std::string& wort) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(wort); p != std::string::npos; p = text.find(wort, p + 1)) ++n;
+  return n;
+}
+
+// One booking with tax on a split line (its split number its own record
+// number), killed before each of its writes in turn; the next program opens
+// the period and finds the booking whole or absent, the totals equal to the
+// journal (dbfread and hledger) and every line applied once, with each key
+// of each order there.
+TEST_F(Einheit, KilledAtEveryWriteTheBookingIsWholeOrAbsent) {
+  const std::string buchung =
+      std::string(kBuchen) + ", cStSH := \"S\", cSplitNr := \"START\", "
+                             "buchAdd(\"SA\", \"4200\", \"70000\", 119, \"9\", 19, \"Buchung\", \"\", 0)";
+  int ganz = 0, abgebrochen = 0;
+  for (int n = 1; n <= 400; ++n) {
+    const auto r = evalMit({"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}, {buchung, "\"fertig\""});
+    const bool durch = r.size() == 2 && r[1] == "\"fertig\"";
+    auto c = eval({std::string(kBuchen), kPruefung, kQuerLebend, kSummen, kSchluessel});
+    ASSERT_EQ(c.size(), 5u) << n << output_;
+    ASSERT_EQ(c[0], "0") << "kill at write " << n << ": " << output_;
+    // every line of the journal is whole, with its three postings
+    const int k = static_cast<int>(vorkommen(c[1], ";"));
+    EXPECT_EQ(c[1], "\"" + mal("4200>70000 119.00 9S19.00=;", k) + "\"") << "kill at write " << n;
+    std::string quer;
+    for (int i = 1; i <= k; ++i) {
+      const std::string s = std::to_string(i);
+      quer += "4200SN" + s + ";70000HN" + s + ";1576SJ" + s + ";";
+    }
+    EXPECT_EQ(sortiert(c[2]), sortiert("\"" + quer + "\"")) << "kill at write " << n;
+    const std::string ks = std::to_string(k);
+    if (k > 0) {
+      EXPECT_EQ(c[3], "\"1576:" + betrag(19 * k) + "/0.00/" + ks + ";4200:" + betrag(100 * k) + "/0.00/" + ks +
+                          ";70000:0.00/" + betrag(119 * k) + "/" + ks + ";\"")
+          << "kill at write " << n;
+    }
+    // the orders hold every live record once
+    std::vector<long> zahlen;
+    ASSERT_EQ(c[4].size(), 112u) << "kill at write " << n << ": " << c[4];
+    for (std::size_t i = 1; i + 10 <= c[4].size(); i += 10) zahlen.push_back(std::stol(c[4].substr(i, 10)));
+    ASSERT_EQ(zahlen.size(), 11u) << c[4];
+    // (a deleted record may keep its keys; a live one has every key)
+    auto alleSchluessel = [&](std::size_t live, std::size_t von, std::size_t bis) {
+      for (std::size_t i = von; i <= bis; ++i)
+        if (zahlen[i] < zahlen[live] || zahlen[i] > zahlen[live + 1]) return false;
+      return true;
+    };
+    EXPECT_EQ(zahlen[0], 3 * k) << "kill at write " << n;
+    EXPECT_EQ(zahlen[4], k) << "kill at write " << n;
+    EXPECT_TRUE(alleSchluessel(0, 2, 3) && alleSchluessel(4, 6, 7) && alleSchluessel(8, 10, 10))
+        << "kill at write " << n << ": " << c[4];
+    EXPECT_EQ(hledgerVergleich(path("QX5/FIRMA1").string(), "202403").substr(0, 2), "OK") << "kill at write " << n;
+    // one booking per run at most, and the run that ended has its own
+    EXPECT_LE(k, ganz + 1) << "kill at write " << n;
+    if (durch) {
+      EXPECT_EQ(k, ganz + 1);
+    }
+    if (durch) break;
+    if (k > ganz) ++abgebrochen;
+    ganz = k;
+    if (HasFailure()) break;
+  }
+  // the kills came before, inside and after the booking's writes
+  EXPECT_GT(abgebrochen, 0);
+}
+
+// Each bad value is refused with its message and nothing is written.
+TEST_F(Einheit, BadInputIsRefusedWithNothingWritten) {
+  struct Fall {
+    std::string vorher, aufruf, grund;
+  };
+  const std::string s = "cStSH := \"S\", ";
+  const std::vector<Fall> faelle = {
+      {"", "buchAdd(\"SA\", \"4200\", \"70000\", \"12,50\", \"\", 0, \"x\", \"\", 0)", "keine Zahl (BETRAG)"},
+      {"", "buchAdd(\"SA\", \"12345678\", \"70000\", 119, \"\", 0, \"x\", \"\", 0)", "l\x84nger als 7 Zeichen"},
+      {"cBelDat := \"20240231\", ", "buchAdd(\"SA\", \"4200\", \"70000\", 119, \"\", 0, \"x\", \"\", 0)", "Datum Falsch ! (BEL_DAT \"20240231\")"},
+      {"cBelDat := \"XXXXXXXX\", ", "buchAdd(\"SA\", \"4200\", \"70000\", 119, \"\", 0, \"x\", \"\", 0)", "Datum Falsch ! (BEL_DAT \"XXXXXXXX\")"},
+      {"cBelNr := REPLICATE(\"9\", 40), ", "buchAdd(\"SA\", \"4200\", \"70000\", 119, \"\", 0, \"x\", \"\", 0)", "Falsche Belegnummer !"},
+      {"", "buchAdd(\"SA\", \"4200\", \"70000\", 119, \"\", 0, \"a\" + CHR(0) + \"b\", \"\", 0)", "BUCH_TEXT enth\x84lt das Steuerzeichen CHR(0)"},
+      {"", "buchAdd(\"SA\", \"4200\", \"70000\", 119, \"\", 0, \"a\" + CHR(13) + CHR(10), \"\", 0)", "Steuerzeichen CHR(13)"},
+      {"", "buchAdd(\"SA\", \"4200\", \"70000\", 119, \"\", 0, \"x\", \"XXX\", 10)", "W\x84hrung XXX ist nicht angelegt"},
+      {"", "buchAdd(\"SA\", \"4200\", \"4200\", 119, \"\", 0, \"x\", \"\", 0)", "SOLL 4200: gleich HABEN"},
+      {"", "buchAdd(\"SA\", \"4200\", \"70000\", 10, \"9\", 500, \"x\", \"\", 0)", "Steuerbetrag 500.00 ist gr\x94\xe1" "er als der Betrag 10.00"},
+      // fits BETRAG, not the totals row that holds 1.00 already
+      {"", "buchAdd(\"SA\", \"4200\", \"70000\", 99999999999.99, \"\", 0, \"x\", \"\", 0)", "zu gro\xe1 f\x81r das Feld SOLL"},
+  };
+  std::vector<std::string> texte = {kBuchen + std::string(", ") + s + "buchAdd(\"SA\", \"4200\", \"70000\", 1, \"\", 0, \"x\", \"\", 0)",
+                                    kStand};
+  for (const Fall& f : faelle)
+    texte.push_back("cBelDat := \"20240315\", cBelNr := \"B-1\", " + f.vorher + s + f.aufruf + ", " + kStand);
+  const auto r = eval(texte);
+  ASSERT_EQ(r.size(), texte.size()) << output_;
+  const std::string log = datei(path("QX5/FIRMA1/QXERROR.LOG")) + datei(path("QX5/QXERROR.LOG"));
+  for (std::size_t i = 0; i < faelle.size(); ++i) {
+    EXPECT_EQ(r[2 + i], r[1]) << faelle[i].aufruf << " wrote";
+    EXPECT_NE(log.find(faelle[i].grund), std::string::npos) << faelle[i].aufruf << ": " << faelle[i].grund;
+  }
+}
+
+// A damaged journal index is found before the line is written.
+TEST_F(Einheit, DamagedJournalIndexRefusesBeforeTheFirstWrite) {
+  auto r = eval({kBuchen + std::string(", cStSH := \"S\", buchAdd(\"SA\", \"4200\", \"70000\", 1, \"\", 0, \"x\", \"\", 0)"),
+                 kStand});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  {
+    std::fstream f(path("QX5/FIRMA1/202403/QXBUCH.NTX"), std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(f.good());
+    f.seekp(1024);
+    const std::string muell(1024, '\xa5');
+    f.write(muell.data(), static_cast<std::streamsize>(muell.size()));
+  }
+  auto d = eval({kBuchen + std::string(", cStSH := \"S\", buchAdd(\"SA\", \"4200\", \"70000\", 1, \"\", 0, \"x\", \"\", 0)"),
+                 kStand});
+  ASSERT_EQ(d.size(), 2u) << output_;
+  EXPECT_EQ(d[0], ".f.");
+  EXPECT_EQ(d[1], r[1]);
+  const std::string log = datei(path("QX5/FIRMA1/QXERROR.LOG")) + datei(path("QX5/QXERROR.LOG"));
+  EXPECT_NE(log.find("Die Buchung ist nicht zu schreiben"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

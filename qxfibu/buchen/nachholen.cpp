@@ -1,0 +1,223 @@
+// A booking left in flight (its clerk killed, or its own write failing)
+// finished or taken back from its entry in QXBUCH.INT (absicht.h).
+//
+// A totals row is never put back to a value remembered before: another
+// clerk may have posted to it since.  The row is summed again from the
+// account's cross-reference lines and their journal lines instead, under the
+// row's lock; a posting writes its row and its cross-reference line under
+// that same lock (SumKonto), so the sum sees every other posting whole or
+// not at all.  What the killed booking wrote is found among the records
+// appended since its entry was made (the counts it keeps); records another
+// clerk still holds locked are that clerk's and are passed over.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/format.h"
+#include "platform/lang/textutil.h"
+#include "platform/table/ntx.h"
+#include "platform/table/table.h"
+#include "qxfibu/buchen/buchung.h"
+#include "qxfibu/buchen/buchung_intern.h"
+#include "qxfibu/common/erstellsperre.h"
+
+namespace qx::fibu::buchen {
+
+namespace {
+
+// Every order of the area has the key of record n with the bytes `rec`.
+void schluesselSichern(table::WorkArea& a, const char* rec, std::uint32_t n) {
+  for (int o = 1; o <= a.orderCount(); ++o) {
+    table::NtxIndex* i = a.index(o);
+    if (!i) continue;
+    const std::string key = a.keyOf(o, rec, n);
+    if (!i->seekEntry(key, n)) i->insert(key, n);
+  }
+}
+
+bool geloescht(table::WorkArea& a) { return table::Table::isDeleted(a.recordBytes()); }
+
+// Locks record n of the area (waiting), selected and current.
+void sperren(table::WorkArea& a, std::uint32_t n) {
+  table::selectArea(a.number());
+  a.goTo(n);
+  satzlock();
+}
+
+void loeschen(table::WorkArea& a, std::uint32_t n) {
+  sperren(a, n);
+  if (!geloescht(a)) a.deleteRecord();
+  a.unlock();
+}
+
+// A cross-reference line of the booking found in the table.
+struct Gefunden {
+  std::uint32_t satz;
+  Posten p;
+};
+
+// The totals row of the account the area stands on (locked), summed from the
+// account's cross-reference lines of the period.
+void summieren(table::WorkArea& ktosum, const std::string& periode, const std::string& konto) {
+  table::WorkArea& ktox = satz::areaOf("KTO_X", "BUCHADDNACHHOLEN");
+  table::WorkArea& buch = satz::areaOf("BUCH", "BUCHADDNACHHOLEN");
+  table::WorkArea& kto = satz::areaOf("KTO", "BUCHADDNACHHOLEN");
+  QXSEEK("KTO", 1, lang::Value(konto));
+  const std::string ktoFw = !kto.eof() && feld(kto, "KONTONR") == konto ? feld(kto, "FW_KODE") : std::string();
+  table::WorkArea* sys = table::areaByAlias("SYSDAT");
+  const std::string home = sys ? feld(*sys, "FW_AKTFW") : std::string();
+  const bool fwKonto = !textutil::trim(ktoFw).empty() && ktoFw != pad(home, ktoFw.size());
+  const bool mitEu = satz::fieldType(ktox, "EUBETRAG") == 'N';
+  double soll = 0, haben = 0, fwSoll = 0, fwHaben = 0;
+  long long anzahl = 0;
+  const int ordnung = ktox.order();
+  if (ordnung != 1) ktox.setOrder(1);
+  const std::string key = periode + konto;
+  for (ktox.seek(lang::Value(key)); !ktox.eof() && feld(ktox, "PERIODE") + feld(ktox, "KONTONR") == key; ktox.skip(1)) {
+    if (geloescht(ktox)) continue;
+    const std::uint32_t nr = static_cast<std::uint32_t>(zahl(ktox, "SATZNR"));
+    const std::string seite = feld(ktox, "S_H"), art = feld(ktox, "ST_JN");
+    buch.goTo(nr);
+    if (buch.eof()) continue;
+    double betrag = 0;
+    if (art == "J") {
+      betrag = zahl(buch, "ST_BETRAG");
+    } else if (art == "I") {
+      betrag = mitEu ? zahl(ktox, "EUBETRAG") : 0;
+    } else {
+      const bool steuer = !textutil::trim(feld(buch, "ST_SCHL")).empty() && feld(buch, "ST_SH") == seite;
+      betrag = zahl(buch, "BETRAG") - (steuer ? zahl(buch, "ST_BETRAG") : 0);
+    }
+    const bool fw = fwKonto && feld(buch, "FW_KODE") == ktoFw;
+    if (seite == "S") {
+      soll += betrag;
+      if (fw) fwSoll += zahl(buch, "FW_BETRAG");
+    } else {
+      haben += betrag;
+      if (fw) fwHaben += zahl(buch, "FW_BETRAG");
+    }
+    ++anzahl;
+  }
+  if (ordnung != 1) ktox.setOrder(ordnung);
+  geld(ktosum, "SOLL", soll);
+  geld(ktosum, "HABEN", haben);
+  ktosum.put("BEW_ANZ", lang::Value(anzahl));
+  geldFallsDa(ktosum, "FW_SOLL", fwSoll);
+  geldFallsDa(ktosum, "FW_HABEN", fwHaben);
+}
+
+bool gleich(const Posten& a, const Posten& b) {
+  return a.konto == b.konto && a.seite == b.seite && a.art == b.art && (a.art != "I" || chck(a.betrag - b.betrag) == 0);
+}
+
+}  // namespace
+
+bool nachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler) {
+  for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KTO", "INFO"})
+    if (!table::areaByAlias(a)) {
+      fehler = std::string("Die Tabelle ") + a + " ist nicht ge\x94" "ffnet.";
+      return false;
+    }
+  table::WorkArea& buch = *table::areaByAlias("BUCH");
+  table::WorkArea& ktosum = *table::areaByAlias("KTOSUM");
+  table::WorkArea& ktox = *table::areaByAlias("KTO_X");
+  table::KeepArea keep;
+  const int ktosumOrdnung = ktosum.order(), ktoxOrdnung = ktox.order();
+  try {
+    if (e.bild.size() != buch.table().recordLength()) {
+      fehler = "Der Eintrag passt nicht zum Journal.";
+      return false;
+    }
+    // never appended: nothing of the booking was written
+    if (e.satz == 0 || e.satz > buch.lastRec()) return true;
+    const Zeile zeile = zeileAusBild(buch, e.bild);
+    std::string periode;
+    for (const auto& [n, v] : zeile)
+      if (n == "PERIODE") periode = pad(v.isText() ? v.text() : std::string(), 6);
+
+    // 1. the journal line whole, or blank so that it counts nowhere
+    const std::string& blank = buch.table().blankRecord();
+    const std::string& ziel = zurueck ? blank : e.bild;
+    sperren(buch, e.satz);
+    if (std::string(buch.recordBytes() + 1, ziel.size() - 1) != ziel.substr(1))
+      for (int i = 0; i < buch.fieldCount(); ++i) buch.put(i + 1, buch.table().getField(ziel.data(), i));
+    buch.unlock();
+    schluesselSichern(buch, ziel.data(), e.satz);
+
+    // 2. what the line posts
+    const std::vector<Posten> plan = zurueck ? std::vector<Posten>() : planen(zeile, e.seiten);
+
+    // 3. totals rows appended since the entry: a blank one (its append
+    //    killed) goes, the others get their keys
+    for (std::uint32_t n = e.ktosumVorher + 1, ende = ktosum.lastRec(); n <= ende; ++n) {
+      ktosum.goTo(n);
+      if (ktosum.eof() || geloescht(ktosum) || !ktosum.rlock(n)) continue;
+      if (leer(feld(ktosum, "PERIODE")) && leer(feld(ktosum, "KONTONR"))) ktosum.deleteRecord();
+      else schluesselSichern(ktosum, ktosum.recordBytes(), n);
+      ktosum.unlock();
+    }
+
+    // 4. cross-reference lines appended since: blank ones go, the line's own
+    //    are collected
+    std::vector<Gefunden> eigene;
+    for (std::uint32_t n = e.ktoxVorher + 1, ende = ktox.lastRec(); n <= ende; ++n) {
+      ktox.goTo(n);
+      if (ktox.eof() || geloescht(ktox)) continue;
+      const std::uint32_t satzNr = static_cast<std::uint32_t>(zahl(ktox, "SATZNR"));
+      const bool blankZeile = leer(feld(ktox, "KONTONR")) && satzNr == 0;
+      if (blankZeile) {
+        if (!ktox.rlock(n)) continue;  // a clerk's line being written
+        if (leer(feld(ktox, "KONTONR")) && zahl(ktox, "SATZNR") == 0) ktox.deleteRecord();
+        ktox.unlock();
+      } else if (satzNr == e.satz) {
+        eigene.push_back({n, {feld(ktox, "KONTONR"), feld(ktox, "S_H"), feld(ktox, "ST_JN"), zahl(ktox, "EUBETRAG")}});
+      }
+    }
+
+    // 5. each account touched, under its row's lock: the line's
+    //    cross-reference lines as planned, then the row summed again
+    std::set<std::string> konten;
+    for (const Posten& p : plan) konten.insert(p.konto);
+    for (const Gefunden& g : eigene) konten.insert(g.p.konto);
+    for (const std::string& konto : konten) {
+      std::vector<Posten> offen;
+      for (const Posten& p : plan)
+        if (p.konto == konto) offen.push_back(p);
+      table::selectArea(ktosum.number());
+      if (ktosum.order() != 1) ktosum.setOrder(1);
+      const bool zeileDa = !offen.empty() ? summenZeile(ktosum, periode, konto)
+                                          : ktosum.seek(lang::Value(periode + konto)) && !ktosum.eof();
+      if (zeileDa) satzlock();
+      for (const Gefunden& g : eigene) {
+        if (g.p.konto != konto) continue;
+        auto it = offen.begin();
+        while (it != offen.end() && !gleich(*it, g.p)) ++it;
+        if (it != offen.end()) {
+          offen.erase(it);
+          ktox.goTo(g.satz);
+          schluesselSichern(ktox, ktox.recordBytes(), g.satz);
+        } else {
+          loeschen(ktox, g.satz);
+        }
+      }
+      for (const Posten& p : offen) querverweis(ktox, p, periode, e.satz);
+      if (zeileDa) {
+        table::selectArea(ktosum.number());
+        summieren(ktosum, periode, konto);
+        ktosum.unlock();
+      }
+    }
+    for (const char* a : {"BUCH", "KTOSUM", "KTO_X"}) table::areaByAlias(a)->commit();
+  } catch (const std::exception& x) {
+    fehler = x.what();
+    ktosum.unlock();
+    return false;
+  }
+  if (ktosum.order() != ktosumOrdnung) ktosum.setOrder(ktosumOrdnung);
+  if (ktox.order() != ktoxOrdnung) ktox.setOrder(ktoxOrdnung);
+  return true;
+}
+
+}  // namespace qx::fibu::buchen
