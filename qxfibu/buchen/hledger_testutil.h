@@ -33,7 +33,7 @@ namespace qx::fibu::test {
 //       account of its key, and a key with a second account and no booked
 //       tax posts its rate of the amount to the key's account on the line's
 //       side and to the second account on the other; an account whose
-//       EU_SOLL/EU_HABEN name accounts posts its EU_STSATZ of a taxed
+//       EU_SOLL/EU_HABEN name accounts of the chart posts its EU_STSATZ of a taxed
 //       amount to EU_SOLL on that side, EU_HABEN on the other.  The accounts are
 //       "p<period>:k<account>", with `seiten` the sub-account ":S" or ":H"
 //       of the side posted.  With `eroeffnung` every period opens with a
@@ -67,12 +67,15 @@ def hledger_journal(firma, perioden, seiten=False, eroeffnung=False):
             t7 = r['TEXT7'] or ''
             steuer[r['KEY1'].strip()] = ((r['TEXT5'] or '')[:7].strip(), t7[:7].strip(), Decimal(t7[7:14].strip() or '0'))
     # an account's EU tax: its rate of every taxed amount posted to it, to
-    # EU_SOLL on that side and to EU_HABEN on the other (text fields only:
-    # a chart whose EU fields are logical markers names no accounts)
+    # EU_SOLL on that side and to EU_HABEN on the other (when both name
+    # accounts of the chart: logical markers, or "T"/"F", name none)
     eu = {}
-    for r in tabelle(firma, 'QXKTO.DBF'):
+    plan = list(tabelle(firma, 'QXKTO.DBF'))
+    nummern = set(r['KONTONR'].strip() for r in plan)
+    for r in plan:
         es, eh = r.get('EU_SOLL'), r.get('EU_HABEN')
-        if isinstance(es, str) and isinstance(eh, str) and es.strip() and eh.strip() and D(r.get('EU_STSATZ')):
+        if isinstance(es, str) and isinstance(eh, str) and es.strip() in nummern and eh.strip() in nummern \
+                and es.strip() and eh.strip() and D(r.get('EU_STSATZ')):
             eu[r['KONTONR'].strip()] = (es.strip(), eh.strip(), Decimal(str(r['EU_STSATZ'])))
     def eu_steuer(z, p, konto_nr, seite, betrag):
         if konto_nr not in eu:

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/buchen/buchen_testutil.h"
 #include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
 #include "qxfibu/listen/buchung_testutil.h"
@@ -403,8 +404,7 @@ TEST_F(Uva, ABookingWithoutTaxSideIsNotFiled) {
 TEST_F(Uva, AnEuAcquisitionPostsBothTaxesAndReachesTheReturn) {
   const std::vector<std::string> buchungen = {
       kUvaVariablen, "cPeriode := '202501', OPENPERIODE(2025, 1)",
-      "QXSEEK('KTO', 1, '3400   '), KTO->(RLOCK()), KTO->EU_SOLL := '1574', KTO->EU_HABEN := '1774', "
-      "KTO->EU_STSATZ := 19, KTO->(DBUNLOCK())",
+      fibu::test::kEuErwerbKonto,
       "INFO->(DBAPPEND()), INFO->ART := 'ST', INFO->KEY1 := 'E0', INFO->KEY2 := 'V', INFO->TEXT1 := '  0.00', "
       "INFO->TEXT2 := 'Erwerb', INFO->TEXT6 := '89', INFO->(DBUNLOCK())",
       uvaBuche("E-3", "S", "3400", "1600", 1000, "E0", 0),
