@@ -113,11 +113,11 @@ File File::openNative(const std::string& path, Access access, Share share, Dispo
   // Every handle is opened for writing where the file allows it, so that
   // write locks (record locks, exclusive share) work on read handles too;
   // writeAt refuses on a handle opened for reading.
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | create, 0666);
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | create, kCreateMode);
   bool canWrite = fd >= 0;
   if (fd < 0 && access == Access::Read &&
       (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | create, 0666);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | create, kCreateMode);
   }
   if (fd < 0) {
     ec = lastError();

@@ -23,6 +23,12 @@ enum class Access { Read, ReadWrite };
 //   Shared:    others may open it shared (fails against an exclusive holder).
 enum class Share { Exclusive, Shared };
 
+// Every file the system creates goes through File::openNative and gets
+// these permissions (then narrowed by the umask): owner and group read and
+// write, others nothing.  The tables, password hashes and payment files of
+// an installation are for its group of users, whatever the umask allows.
+inline constexpr unsigned kCreateMode = 0660;
+
 enum class Disposition {
   OpenExisting,  // fail when the file does not exist
   OpenAlways,    // open, create when missing

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -97,6 +98,38 @@ TEST_F(FileTest, Dispositions) {
   EXPECT_EQ(fileSize("K:\\DATEN\\QXBUCH.DBF"), 0);
   EXPECT_TRUE(openError("K:\\..\\x", Access::Read, Share::Shared));
   EXPECT_TRUE(openError("K:\\DATEN", Access::Read, Share::Shared));  // a folder is no file
+}
+
+TEST_F(FileTest, CreatedFilesAreForOwnerAndGroupOnly) {
+  // Whatever the umask, a created file grants others nothing; the umask
+  // may narrow owner and group further.
+  struct Case {
+    mode_t umask;
+    unsigned want;
+  } cases[] = {{0, 0660}, {022, 0640}, {002, 0660}, {027, 0640}, {077, 0600}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const mode_t before = ::umask(c.umask);
+    std::vector<std::string> made;
+    for (Disposition d : {Disposition::CreateNew, Disposition::OpenAlways, Disposition::CreateAlways}) {
+      std::string name = "K:\\DATEN\\M" + std::to_string(n++) + ".DBF";
+      EXPECT_FALSE(openError(name.c_str(), Access::ReadWrite, Share::Shared, d)) << name;
+      made.push_back(name);
+    }
+    std::error_code ec;
+    made.push_back(writeBeside("K:\\DATEN\\QXPW.DBF", "hash", ec));
+    EXPECT_FALSE(ec);
+    const std::string copy = "K:\\DATEN\\KOPIE" + std::to_string(n++) + ".XML";
+    EXPECT_TRUE(copyFile("K:\\DATEN\\QXBUCH.DBF", copy, true, ec)) << ec.message();
+    made.push_back(copy);
+    ::umask(before);
+    for (const std::string& name : made) {
+      struct stat st {};
+      ASSERT_EQ(::stat(toNativePath(name).path.c_str(), &st), 0) << name;
+      EXPECT_EQ(st.st_mode & 0777, c.want) << name << " under umask " << std::oct << c.umask;
+      deleteFile(name, ec);
+    }
+  }
 }
 
 TEST_F(FileTest, ShareModesBetweenHandlesOfOneProcess) {

@@ -242,6 +242,12 @@ Header decodeHeader(const std::uint8_t* p, std::size_t available, std::int64_t f
     h.fields.push_back(f);
     pos += kDescriptorSize;
   }
+  // The records start right after the terminator; only FoxPro headers may
+  // carry the 263-byte backlink area between the two.  Any other length
+  // would read every record shifted.
+  const std::size_t end = pos + 1;
+  if (h.headerLen != end && !(h.flavor == Flavor::FoxPro && h.headerLen == end + kFoxProBacklink))
+    bad("wrong header length");
   if (h.fields.empty()) bad("no fields");
   if (names.size() != h.fields.size()) bad("field name twice");
   if (offset != h.recordLen) bad("record length does not match the fields");

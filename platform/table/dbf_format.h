@@ -57,6 +57,9 @@ struct Header {
 
 inline constexpr std::size_t kHeaderFixed = 32;
 inline constexpr std::size_t kDescriptorSize = 32;
+// FoxPro writers may put a backlink area (the database container's path)
+// between the terminator and the first record; its length is fixed.
+inline constexpr std::size_t kFoxProBacklink = 263;
 inline constexpr char kDeletedFlag = '*';
 inline constexpr char kLiveFlag = ' ';
 inline constexpr std::uint8_t kEofMarker = 0x1A;
@@ -73,8 +76,9 @@ std::string encodeHeader(const Header& h);
 
 // Reads a header from the first bytes of a file.  `bytes` may be the whole
 // file or at least its header; fileSize is the file's real size.  Throws
-// TableError(Corruption) with a reason when the header is not valid or the
-// counted records do not fit in the file.
+// TableError(Corruption) with a reason when the header is not valid (its
+// length must end at the terminator, or at a FoxPro backlink area after it)
+// or the counted records do not fit in the file.
 Header decodeHeader(const std::uint8_t* bytes, std::size_t available, std::int64_t fileSize,
                     const std::string& fileName);
 

@@ -393,6 +393,10 @@ TEST(DbfFormat, DamagedHeadersGiveErrors) {
   wrongLen[8] = 40;  // header length cuts through the descriptors
   std::string longLen = good;
   longLen[8] = static_cast<char>(200);  // header length beyond the file
+  std::string oneTooLong = good;
+  oneTooLong[8] = static_cast<char>(oneTooLong[8] + 1);  // every record would be read one byte shifted
+  std::string oneTooShort = good;
+  oneTooShort[8] = static_cast<char>(oneTooShort[8] - 1);  // ends before the terminator
   std::string countBeyond = good;
   countBeyond[4] = 5;
   std::string recLen = good;
@@ -404,6 +408,8 @@ TEST(DbfFormat, DamagedHeadersGiveErrors) {
   Case cases[] = {{"truncated header", good.substr(0, 20)},
                   {"truncated descriptors", good.substr(0, 50)},
                   {"wrong header length", wrongLen},
+                  {"header length one too large", oneTooLong},
+                  {"header length one too small", oneTooShort},
                   {"header length beyond file", longLen},
                   {"record count beyond end", countBeyond},
                   {"record length mismatch", recLen},
@@ -418,6 +424,32 @@ TEST(DbfFormat, DamagedHeadersGiveErrors) {
       EXPECT_NE(std::string(e.what()).find("damaged table"), std::string::npos) << c.what;
     }
   }
+  try {
+    decode(oneTooLong);
+  } catch (const TableError& e) {
+    EXPECT_NE(std::string(e.what()).find("damaged table (wrong header length)"), std::string::npos) << e.what();
+  }
+}
+
+TEST(DbfFormat, FoxProBacklinkAreaIsPartOfTheHeader) {
+  // FoxPro writers leave 263 bytes after the terminator; the records follow them.
+  Header h = sampleHeader(1);
+  h.version = 0xF5;
+  h.flavor = Flavor::FoxPro;
+  std::string head = encodeHeader(h);
+  const std::size_t len = head.size() + kFoxProBacklink;
+  head.append(kFoxProBacklink, '\0');
+  head[8] = static_cast<char>(len & 0xff);
+  head[9] = static_cast<char>(len >> 8);
+  std::string file = head + "*abc 1.5\x1a";
+  Header got = decodeHeader(reinterpret_cast<const std::uint8_t*>(file.data()), file.size(),
+                            static_cast<std::int64_t>(file.size()), "F.DBF");
+  EXPECT_EQ(got.headerLen, len);
+  // The same area in a dBase III header is no backlink: refused.
+  file[0] = 0x03;
+  EXPECT_THROW(decodeHeader(reinterpret_cast<const std::uint8_t*>(file.data()), file.size(),
+                            static_cast<std::int64_t>(file.size()), "F.DBF"),
+               TableError);
 }
 
 Structure everyType(Flavor f) {

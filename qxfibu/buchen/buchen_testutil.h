@@ -18,6 +18,13 @@ inline const char* kBuchen =
     "cStSH := \" \", cRechNr := \"\", cKST := \"\", cSplitNr := \"\", cKTO_disp := SPACE(7), nKTO_Summe := 0, "
     "cGKontonr := \"1200\", cSperre := \"\", OPENPERIODE(2024, 3)";
 
+// Account 3400 as an EU acquisition account: input tax 1574, output tax
+// 1774 at 19 % (both put in the chart when it lacks them).
+inline const char* kEuErwerbKonto =
+    "AEVAL({'1574', '1774'}, {|k| IF(KTO->(DBSEEK(PADR(k, 7))), nil, (KTO->(DBAPPEND()), KTO->ART := 'S', "
+    "KTO->KONTONR := k, KTO->KONTOBEZ := 'EU-Steuer ' + k, KTO->B_G := 'B', KTO->(DBUNLOCK())))}), "
+    "QXSEEK(\"KTO\", 1, \"3400   \"), KTO->(RLOCK()), KTO->EU_SOLL := \"1574\", KTO->EU_HABEN := \"1774\", "
+    "KTO->EU_STSATZ := 19, KTO->(DBUNLOCK())";
 // Every totals row as "account:debit/credit/movements;" in account order.
 inline const char* kSummen =
     "cS := \"\", KTOSUM->(DBGOTOP(), DBEVAL({|| cS := cS + TRIM(KONTONR) + \":\" + LTRIM(STR(SOLL, 14, 2)) + \"/\" + "

@@ -20,6 +20,7 @@
 // under it and never race with another instance.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -73,12 +74,21 @@ int defSteuer(std::string_view cSoll, std::string_view cHaben);
 double ErmSteuer(std::string_view cStSchl, double nBetrag);
 // Positions INFO on the tax key of the code (compared exactly); false when none.
 bool steuerSuchen(std::string_view code);
+// The same for the key of the code and the tax kind (the first character
+// of KEY2; blank for none): a code may be defined once per kind, so the
+// first record of the code alone may be another kind's.
+bool steuerSuchen(std::string_view code, std::string_view art);
 
 // ---- payment history and split bookings -------------------------------------
 
 bool bzahlAdd(double nBetrag, double nSkonto, double nGutschrift, double nSonstiges, std::string_view cBelegNr,
               const std::string* cGegenKto = nullptr);
 bool bzahlLoesch();
+// The reference to journal line nSatz of BUCH as the payment history keeps
+// it in BUCHSNR: with a branch number (SYSDAT->FIL_NR not empty) that
+// number as stored, trailing blank included, followed by the line's SNR;
+// else the record number right-aligned in six characters.
+std::string bzahlReferenz(std::uint32_t nSatz);
 // nArgs: the number of arguments the caller gave (the rules depend on it).
 bool BuchSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, std::string_view cArt,
                std::string_view cText, bool lEinzeln, bool lUmkehr, int nArgs);

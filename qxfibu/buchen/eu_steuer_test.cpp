@@ -9,13 +9,8 @@ namespace {
 
 using EuSteuer = OhneBuchungen<FibuDemo>;
 
-// Account 3400 as an EU acquisition account: input tax 1574, output tax 1774 at 19 %.
-const char* kEuKonto =
-    "QXSEEK(\"KTO\", 1, \"3400   \"), KTO->(RLOCK()), KTO->EU_SOLL := \"1574\", KTO->EU_HABEN := \"1774\", "
-    "KTO->EU_STSATZ := 19, KTO->(DBUNLOCK())";
-
 TEST_F(EuSteuer, AnEuAcquisitionPostsTheInputAndTheOutputTax) {
-  auto r = eval({kBuchen, kEuKonto,
+  auto r = eval({kBuchen, kEuErwerbKonto,
                  // the acquisition under a key without tax amount or second account
                  "cStSH := \"S\", buchAdd(\"SA\", \"3400\", \"70000\", 100, \"EG\", 0, \"Erwerb\", \"\", 0)",
                  // on the credit side the sides turn round
@@ -31,18 +26,49 @@ TEST_F(EuSteuer, AnEuAcquisitionPostsTheInputAndTheOutputTax) {
       << output_;
 }
 
-// An account whose EU fields are blank or whose rate is 0 posts no EU tax.
+// An account whose EU fields are blank or whose rate is 0 posts no EU tax,
+// nor one whose fields name no accounts of the chart: the "T" and "F" a
+// structure update makes of the logical markers of older charts, or a
+// number the chart does not have.
 TEST_F(EuSteuer, NoAccountsOrNoRateNoEuTax) {
-  for (const char* aenderung : {"KTO->EU_HABEN := \"\"", "KTO->EU_STSATZ := 0"}) {
-    auto r = eval({kBuchen, kEuKonto,
+  for (const char* aenderung : {"KTO->EU_HABEN := \"\"", "KTO->EU_STSATZ := 0", "KTO->EU_SOLL := \"T\", KTO->EU_HABEN := \"F\"",
+                                "KTO->EU_SOLL := \"F\", KTO->EU_HABEN := \"F\"", "KTO->EU_HABEN := \"1779\""}) {
+    auto r = eval({kBuchen, kEuErwerbKonto,
                    std::string("QXSEEK(\"KTO\", 1, \"3400   \"), KTO->(RLOCK()), ") + aenderung + ", KTO->(DBUNLOCK())",
                    "cStSH := \"S\", buchAdd(\"SA\", \"3400\", \"70000\", 100, \"EG\", 0, \"Erwerb\", \"\", 0)", kSummen});
     ASSERT_EQ(r.size(), 5u) << output_;
     EXPECT_NE(r[4].find("3400:"), std::string::npos) << aenderung << output_;
     EXPECT_EQ(r[4].find("1574"), std::string::npos) << aenderung << r[4];
     EXPECT_EQ(r[4].find("1774"), std::string::npos) << aenderung << r[4];
+    for (const char* fremd : {";T:", ";F:", "1779"}) EXPECT_EQ(r[4].find(fremd), std::string::npos) << aenderung << r[4];
+    EXPECT_EQ(r[4].rfind("T:", 0), std::string::npos) << r[4];
+    EXPECT_EQ(r[4].rfind("F:", 0), std::string::npos) << r[4];
   }
 }
+
+// The closing run's rebuild of the totals from the journal reads the EU
+// fields as the posting does: the same totals after it, with EU accounts
+// of the chart and with the "T"/"F" of a converted chart.
+class EuNeuaufbau : public EuSteuer, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EuNeuaufbau, TheClosingRunRebuildsTheSameEuTax) {
+  const std::string aenderung = GetParam();
+  auto r = eval({kBuchen, kEuErwerbKonto, aenderung,
+                 "cStSH := \"S\", buchAdd(\"SA\", \"3400\", \"70000\", 100, \"EG\", 0, \"Erwerb\", \"\", 0)",
+                 "cStSH := \"H\", buchAdd(\"SA\", \"70000\", \"3400\", 10.50, \"EG\", 0, \"Gutschrift\", \"\", 0)",
+                 kSummen, "CLOSEPERIODE(), STR(VerwPER_ABSCHL(2), 1)", "OPENPERIODE(2024, 3), .T.", kSummen});
+  ASSERT_EQ(r.size(), 9u) << output_;
+  EXPECT_NE(r[5].find("3400:"), std::string::npos) << aenderung << output_;
+  EXPECT_EQ(r[5].find("1574:") != std::string::npos, aenderung == "nil") << r[5];
+  EXPECT_EQ(r[8], r[5]) << aenderung << "\n" << r[6] << output_;
+}
+
+INSTANTIATE_TEST_SUITE_P(EuFelder, EuNeuaufbau,
+                         ::testing::Values("nil", "QXSEEK(\"KTO\", 1, \"3400   \"), KTO->(RLOCK()), KTO->EU_SOLL := \"T\", "
+                                                  "KTO->EU_HABEN := \"F\", KTO->(DBUNLOCK())"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(i.index == 0 ? "AccountsOfTheChart" : "ConvertedMarkers");
+                         });
 
 }  // namespace
 }  // namespace qx::fibu::test

@@ -32,7 +32,9 @@ namespace qx::fibu::test {
 //       other side, the split accounts, as the totals do); the tax on the
 //       account of its key, and a key with a second account and no booked
 //       tax posts its rate of the amount to the key's account on the line's
-//       side and to the second account on the other.  The accounts are
+//       side and to the second account on the other; an account whose
+//       EU_SOLL/EU_HABEN name accounts of the chart posts its EU_STSATZ of a taxed
+//       amount to EU_SOLL on that side, EU_HABEN on the other.  The accounts are
 //       "p<period>:k<account>", with `seiten` the sub-account ":S" or ":H"
 //       of the side posted.  With `eroeffnung` every period opens with a
 //       transaction of its totals' E_SALDO (sub-account ":E" with `seiten`)
@@ -44,7 +46,7 @@ namespace qx::fibu::test {
 //       journal.
 inline const char* kHledgerExport = R"PY(
 import csv, io, subprocess, sys
-from decimal import Decimal
+from decimal import Decimal, ROUND_HALF_UP
 from dbfread import DBF
 
 def D(x):
@@ -64,6 +66,26 @@ def hledger_journal(firma, perioden, seiten=False, eroeffnung=False):
         if r['ART'] == 'ST':
             t7 = r['TEXT7'] or ''
             steuer[r['KEY1'].strip()] = ((r['TEXT5'] or '')[:7].strip(), t7[:7].strip(), Decimal(t7[7:14].strip() or '0'))
+    # an account's EU tax: its rate of every taxed amount posted to it, to
+    # EU_SOLL on that side and to EU_HABEN on the other (when both name
+    # accounts of the chart: logical markers, or "T"/"F", name none)
+    eu = {}
+    plan = list(tabelle(firma, 'QXKTO.DBF'))
+    nummern = set(r['KONTONR'].strip() for r in plan)
+    for r in plan:
+        es, eh = r.get('EU_SOLL'), r.get('EU_HABEN')
+        if isinstance(es, str) and isinstance(eh, str) and es.strip() in nummern and eh.strip() in nummern \
+                and es.strip() and eh.strip() and D(r.get('EU_STSATZ')):
+            eu[r['KONTONR'].strip()] = (es.strip(), eh.strip(), Decimal(str(r['EU_STSATZ'])))
+    def eu_steuer(z, p, konto_nr, seite, betrag):
+        if konto_nr not in eu:
+            return
+        es, eh, satz = eu[konto_nr]
+        e = (abs(betrag) * satz / 100).quantize(Decimal('0.01'), rounding=ROUND_HALF_UP)
+        e = e if betrag >= 0 else -e
+        if e:
+            z.append('    %s  %s' % (konto(p, es, seite), e if seite == 'S' else -e))
+            z.append('    %s  %s' % (konto(p, eh, 'H' if seite == 'S' else 'S'), -e if seite == 'S' else e))
     zeilen = []
     for p in perioden:
         if eroeffnung:
@@ -92,9 +114,15 @@ def hledger_journal(firma, perioden, seiten=False, eroeffnung=False):
             z = trans[k]
             beide = b['SOLL'].strip() and b['HABEN'].strip()
             if b['SOLL'].strip() and not (genannt == 'S' and beide):
-                z.append('    %s  %s' % (konto(p, b['SOLL'].strip(), 'S'), betrag - (st if key and seite == 'S' else 0)))
+                a = betrag - (st if key and seite == 'S' else 0)
+                z.append('    %s  %s' % (konto(p, b['SOLL'].strip(), 'S'), a))
+                if key:
+                    eu_steuer(z, p, b['SOLL'].strip(), 'S', a)
             if b['HABEN'].strip() and not (genannt == 'H' and beide):
-                z.append('    %s  %s' % (konto(p, b['HABEN'].strip(), 'H'), -(betrag - (st if key and seite == 'H' else 0))))
+                a = betrag - (st if key and seite == 'H' else 0)
+                z.append('    %s  %s' % (konto(p, b['HABEN'].strip(), 'H'), -a))
+                if key:
+                    eu_steuer(z, p, b['HABEN'].strip(), 'H', a)
             sk, zweites, satz = steuer.get(key, ('', '', Decimal(0)))
             if key and st != 0 and sk:
                 z.append('    %s  %s' % (konto(p, sk, seite), st if seite == 'S' else -st))

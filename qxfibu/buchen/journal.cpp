@@ -491,16 +491,23 @@ int SumKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, s
   ktosum.unlock();
   }
 
-  // EU tax of the account, when its EU fields name the two accounts (a
-  // chart of older files whose EU fields are logical markers names none and
-  // posts none)
+  // EU tax of the account, when its EU fields name two accounts of the
+  // chart (a chart of older files whose EU fields are logical markers, or
+  // were converted from them to "T" and "F", names none and posts none)
   const bool euKonten = satz::fieldType(kto, "EU_SOLL") == 'C' && satz::fieldType(kto, "EU_HABEN") == 'C';
   if (ktoDa && euKonten && !textutil::trim(buchen::zeilenFeld(buch, "ST_SCHL")).empty() && cArt != "I") {
     const std::string euSoll = feld(kto, "EU_SOLL"), euHaben = feld(kto, "EU_HABEN");
     const double euSatz = zahl(kto, "EU_STSATZ");
-    if (!textutil::trim(euSoll).empty() && !textutil::trim(euHaben).empty() && euSatz != 0) {
+    const std::uint32_t satz = kto.recno();
+    auto imKontenplan = [&](const std::string& k) {
+      const std::string nr = pad(k, 7);
+      QXSEEK("KTO", 1, Value(nr));
+      const bool da = !textutil::trim(nr).empty() && !kto.eof() && feld(kto, "KONTONR") == nr;
+      kto.goTo(satz);
+      return da;
+    };
+    if (euSatz != 0 && imKontenplan(euSoll) && imKontenplan(euHaben)) {
       const double e = chck(nBetrag * euSatz / 100);
-      const std::uint32_t satz = kto.recno();
       SumKonto(euSoll, soll ? "S" : "H", e, "I");
       kto.goTo(satz);
       SumKonto(euHaben, soll ? "H" : "S", e, "I");

@@ -52,6 +52,21 @@ bool steuerSuchen(std::string_view codeText) {
   return false;
 }
 
+bool steuerSuchen(std::string_view codeText, std::string_view artText) {
+  table::WorkArea& info = satz::areaOf("INFO", "ERMSTEUER");
+  const std::string code = textutil::trim(codeText);
+  const std::string art = artText.empty() ? std::string(" ") : std::string(artText.substr(0, 1));
+  const int len = satz::fieldLen(info, "KEY1");
+  if (!code.empty()) {
+    QXSEEK("INFO", 1, Value("ST" + pad(code, static_cast<std::size_t>(len > 0 ? len : 15)) + art));
+    if (!info.eof() && feld(info, "ART") == "ST" && textutil::trim(feld(info, "KEY1")) == code &&
+        (feld(info, "KEY2") + " ").substr(0, 1) == art)
+      return true;
+  }
+  if (!info.eof()) info.goTo(info.lastRec() + 1);
+  return false;
+}
+
 int defSteuer(std::string_view cSoll, std::string_view cHaben) {
   aufKonto("S_KTO", cSoll);
   aufKonto("H_KTO", cHaben);

@@ -4,7 +4,7 @@
 //
 // A journal line is referred to from the history by BUCHSNR: its record
 // number right-aligned in six characters, or with a branch number FIL_NR
-// followed by the line's SNR.  Record numbers repeat from period to period,
+// (as stored, three wide) followed by the line's SNR.  Record numbers repeat from period to period,
 // so a history line is always taken together with its PERIODE.
 #include <algorithm>
 #include <cstdio>
@@ -43,14 +43,7 @@ std::string filialNr() {
 }
 
 // The reference of the journal line on which BUCH stands, as BUCHSNR keeps it.
-std::string buchReferenz() {
-  table::WorkArea& buch = satz::areaOf("BUCH", "BZAHL");
-  const std::string fil = filialNr();
-  if (!leer(fil)) return textutil::rtrim(fil) + feld(buch, "SNR");
-  char b[16];
-  std::snprintf(b, sizeof b, "%6u", buch.recno());
-  return b;
-}
+std::string buchReferenz() { return bzahlReferenz(satz::areaOf("BUCH", "BZAHL").recno()); }
 
 std::string infoText(table::WorkArea& z) {
   return "Zahl/Ausb KTO " + feld(z, "KONTONR") + " " + feld(z, "FART") + " " + feld(z, "NUMMER");
@@ -65,6 +58,21 @@ std::string postenWaehrung() {
 }  // namespace
 
 // ---- payment history ------------------------------------------------------------
+
+std::string bzahlReferenz(std::uint32_t nSatz) {
+  table::WorkArea& buch = satz::areaOf("BUCH", "BZAHL");
+  const std::string fil = filialNr();
+  if (!leer(fil)) {
+    const std::uint32_t alt = buch.recno();
+    if (alt != nSatz) buch.goTo(nSatz);
+    const std::string ref = fil + feld(buch, "SNR");
+    if (alt != nSatz) buch.goTo(alt);
+    return ref;
+  }
+  char b[16];
+  std::snprintf(b, sizeof b, "%6u", nSatz);
+  return b;
+}
 
 bool bzahlAdd(double nBetrag, double nSkonto, double nGutschrift, double nSonstiges, std::string_view cBelegNr,
               const std::string* cGegenKto) {

@@ -48,7 +48,7 @@ TEST_F(Zahlung, HistoryLinesReferToTheJournalLine) {
   EXPECT_EQ(r[7], ".t.");
   EXPECT_EQ(r[8], ".t.");
   EXPECT_EQ(r[9], "\"202403 [     1  ]116.62/2.38 1200 Z-1;202403 [     1  ]10.00/0.00 1000 Z-2;"
-                  "202403 [7    1  ]0.00/0.00 1200 Z-3;\"");
+                  "202403 [7      1]0.00/0.00 1200 Z-3;\"");
   EXPECT_EQ(r[10], "\"DRRE-1" + std::string(11, ' ') + "1000020240315\"");
   EXPECT_EQ(r[11], "1");
 }
@@ -70,6 +70,34 @@ TEST_F(Zahlung, CancellationTakesTheOpenPeriodsLiveLine) {
                   "202403*[     1  ]-60.00/0.00 1200 Z-1;\"");
   EXPECT_EQ(r[7], ".f.");
   EXPECT_EQ(r[8], ".f.");
+}
+
+// With a branch number the reference is FIL_NR as stored (three wide, its
+// trailing blanks kept) followed by the journal line's SNR; the
+// cancellation finds a history line written that way.
+TEST_F(Zahlung, BranchReferenceKeepsTheBranchNumbersBlanks) {
+  // one company for all cases: the journal lines 1, 2 and 3 of March
+  struct Fall {
+    const char *fil, *posten, *ref;
+  } faelle[] = {{"01", "RE-1", "01     1"}, {"7", "RE-2", "7      2"}, {"123", "RE-3", "123    3"}};
+  for (const Fall& f : faelle) {
+    const std::string setze = std::string("SYSDAT->(RLOCK()), SYSDAT->FIL_NR := \"") + f.fil + "\", SYSDAT->(DBUNLOCK())";
+    const std::string hand = std::string("BZAHL->(DBAPPEND()), BZAHL->ART := \"D\", BZAHL->FART := \"R\", "
+                                         "BZAHL->NUMMER := \"") +
+                             f.posten + "\", BZAHL->KONTONR := \"10000\", BZAHL->PERIODE := \"202403\", BZAHL->BUCHSNR := \"" +
+                             f.ref + "\", BZAHL->BETRAG := 60, BZAHL->(DBUNLOCK()), nH := BZAHL->(LASTREC())";
+    auto r = eval({kBuchen, posten("D", f.posten, "10000", "119"), auf("D", f.posten), setze,
+                   "buchAdd(\"DZ\", \"1200\", \"10000\", 60, \"\", 0, \"x\", \"\", 0)", "bzahlAdd(60, 0, 0, 0, \"Z-1\")",
+                   "nZ := BZAHL->(LASTREC()), BZAHL->(DBGOTO(nZ), BUCHSNR)", "bzahlLoesch()", "BZAHL->(DBGOTO(nZ), DELETED())",
+                   // a line the history has only in the written form: still found
+                   hand, "bzahlLoesch()", "BZAHL->(DBGOTO(nH), DELETED())"});
+    ASSERT_EQ(r.size(), 12u) << output_;
+    EXPECT_EQ(r[6], std::string("\"") + f.ref + "\"") << f.fil;
+    EXPECT_EQ(r[7], ".t.") << f.fil;
+    EXPECT_EQ(r[8], ".t.") << f.fil;
+    EXPECT_EQ(r[10], ".t.") << f.fil << " " << output_;
+    EXPECT_EQ(r[11], ".t.") << f.fil;
+  }
 }
 
 TEST_F(Zahlung, SplitBookingDividesOverTheItemsKeys) {

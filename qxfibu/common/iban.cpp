@@ -1,12 +1,11 @@
 // IBAN check and construction after ISO 13616: the country code and check
 // digits moved to the end, letters as two digits (A = 10 ... Z = 35), the
 // remainder modulo 97 taken digit by digit (never a large number) must be
-// 1.  A German IBAN is built from bank code and account number by trying
-// the check digits 00 to 99; it is built only when exactly one pair
-// passes.  A text with anything but digits and letters, a
-// country code that is no country of the IBAN registry, or a length other
-// than the one the registry gives its country, is no IBAN.
-#include <cstdio>
+// 1.  A German IBAN is built from bank code and account number with the
+// check digits 98 - (n mod 97), n the converted IBAN with check digits 00:
+// exactly one pair from 02 to 98 passes.  A text with anything but digits
+// and letters, a country code that is no country of the IBAN registry, or
+// a length other than the one the registry gives its country, is no IBAN.
 #include <cstdlib>
 #include <vector>
 
@@ -42,28 +41,48 @@ std::size_t laengeDesLandes(std::string_view code) {
   return 0;
 }
 
-// The converted IBAN as digits, or "" when the text cannot be one.
-std::string umgestellt(std::string_view roh) {
-  std::string t = textutil::trim(roh);
-  if (t.size() < 5 || t.size() > 34) return {};
-  for (char& c : t)
+}  // namespace
+
+// The IBAN from position 5 on followed by its first four characters, each
+// letter as two digits; false (and the argument only trimmed and upper
+// case) for a text longer than 34 characters or one with other characters
+// than digits and letters A to Z.
+// (Registered as _NormalizeIBAN and _CheckModularArithmeticModulus; a C++
+// name may not begin with an underscore and a capital.)
+bool NormalizeIBAN(std::string& iban) {
+  iban = textutil::trim(iban);
+  for (char& c : iban)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  if (t.size() != laengeDesLandes(std::string_view(t).substr(0, 2))) return {};
-  if (t[2] < '0' || t[2] > '9' || t[3] < '0' || t[3] > '9') return {};
-  const std::string r = t.substr(4) + t.substr(0, 4);
+  if (iban.size() > 34) return false;
+  const std::string r = iban.size() > 4 ? iban.substr(4) + iban.substr(0, 4) : iban;
   std::string d;
   for (char c : r) {
     if (c >= '0' && c <= '9') d += c;
     else if (c >= 'A' && c <= 'Z') d += std::to_string(c - 55);
-    else return {};
+    else return false;
   }
-  return d;
+  iban = d;
+  return true;
 }
 
-int rest97(const std::string& ziffern) {
+// The remainder of the number the digits write, divided by m, taken digit
+// by digit; a character that is no digit counts 0.  REQUIRES: m >= 1.
+int CheckModularArithmeticModulus(std::string_view ziffern, int m) {
   int r = 0;
-  for (char c : ziffern) r = (r * 10 + (c - '0')) % 97;
+  for (char c : ziffern) r = (r * 10 + (c >= '0' && c <= '9' ? c - '0' : 0)) % m;
   return r;
+}
+
+namespace {
+
+// The converted IBAN as digits, or "" when the text cannot be one.
+std::string umgestellt(std::string_view roh) {
+  std::string t = textutil::trim(roh);
+  for (char& c : t)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (t.size() < 5 || t.size() != laengeDesLandes(std::string_view(t).substr(0, 2))) return {};
+  if (t[2] < '0' || t[2] > '9' || t[3] < '0' || t[3] > '9') return {};
+  return NormalizeIBAN(t) ? t : std::string();
 }
 
 // The numeric value of a text written with n digits; "" when it has more.
@@ -84,16 +103,16 @@ std::string ziffern(std::string_view s, std::size_t n) {
 
 bool IsValidIBAN(std::string_view iban) {
   const std::string d = umgestellt(iban);
-  return !d.empty() && rest97(d) == 1;
+  return !d.empty() && CheckModularArithmeticModulus(d, 97) == 1;
 }
 
-// Every check-digit pair 00 to 99 is tried on country + digits + bank code
-// (8 digits) + account number (10 digits): 0 and the IBAN when exactly one
-// passes the check; 1 when none does (a bank code of more than 8 or an
-// account number of more than 10 digits, a country code that is not two
-// letters); 2 when two pass (the pairs 00/97, 01/98 and 02/99 leave the same
-// remainder), since then the right one cannot be known.  The candidates
-// that pass go to kandidaten when given.
+// Country + check digits + bank code (8 digits) + account number (10
+// digits): 0 and the IBAN; 1 when none can be built (a bank code of more
+// than 8 or an account number of more than 10 digits, a country code that
+// is not two letters or has no registry length of 22).  The check digits
+// are 98 - (n mod 97) for n the converted text with "00": from 02 to 98,
+// the one pair that leaves the remainder 1 (00, 01 and 99 are never check
+// digits).  The IBAN built goes to kandidaten when given.
 int GetIbanNr(std::string_view land, std::string_view blz, std::string_view konto, std::string& iban,
               std::vector<std::string>* kandidaten) {
   iban.clear();
@@ -107,19 +126,9 @@ int GetIbanNr(std::string_view land, std::string_view blz, std::string_view kont
   const std::string bban = b + k;
   const std::string basis = umgestellt(cc + "00" + bban);
   if (basis.empty()) return 1;
-  // the remainder with "00" decides: pair p passes when (r + p) % 97 == 1
-  const int r = rest97(basis);
-  std::vector<std::string> gut;
-  for (int p = 0; p <= 99; ++p) {
-    if ((r + p) % 97 != 1) continue;
-    char d[4];
-    std::snprintf(d, sizeof d, "%02d", p);
-    gut.push_back(cc + d + bban);
-  }
-  if (kandidaten) *kandidaten = gut;
-  if (gut.empty()) return 1;
-  if (gut.size() > 1) return 2;
-  iban = gut.front();
+  const int pruef = 98 - CheckModularArithmeticModulus(basis, 97);  // 2 to 98
+  iban = cc + static_cast<char>('0' + pruef / 10) + static_cast<char>('0' + pruef % 10) + bban;
+  if (kandidaten) kandidaten->push_back(iban);
   return 0;
 }
 
@@ -134,6 +143,19 @@ using qx::lang::Value;
 using qx::lang::args::textOr;
 }  // namespace
 
+// _NormalizeIBAN(@cIban)
+QX_FUNCTION_AS(qx_fn_NormalizeIBAN, "_NormalizeIBAN") {
+  std::string t(textOr(args[0]));
+  const bool ok = qx::fibu::NormalizeIBAN(t);
+  args.ref(0) = Value(t);
+  return Value(ok);
+}
+// _CheckModularArithmeticModulus(cZiffern, nModul)
+QX_FUNCTION_AS(qx_fn_CheckModularArithmeticModulus, "_CheckModularArithmeticModulus") {
+  const std::int64_t m = args[1].isNumber() ? args[1].asInt() : 0;
+  if (m < 1 || m > 100000) return Value(0);
+  return Value(qx::fibu::CheckModularArithmeticModulus(textOr(args[0]), static_cast<int>(m)));
+}
 QX_FUNCTION(IsValidIBAN) { return Value(qx::fibu::IsValidIBAN(textOr(args[0]))); }
 QX_FUNCTION(okIbanNr) { return Value(qx::fibu::IsValidIBAN(textOr(args[0]))); }
 // GetIbanNr(cLand, cBLZ, cKonto, @cIban, @aKandidaten)

@@ -230,10 +230,8 @@ int KASSE_NR_Steuer() {
   const std::string s = textVar("cEMStSchl");
   if (leer(s)) return 0;
   const std::string art = gegenkonto() ? feld(satz::areaOf("KTO", "KASSE"), "STEUERART") : std::string();
-  if (!steuerSuchen(s)) return 1;
-  const std::string k2 = feld(satz::areaOf("INFO", "KASSE"), "KEY2");
-  if (k2.substr(0, 1) != art.substr(0, 1)) return 1;
-  return 0;
+  // the key of the account's kind: a code may be defined for several kinds
+  return !art.empty() && steuerSuchen(s, art) ? 0 : 1;
 }
 
 int Kasse_F7_Steuer() {

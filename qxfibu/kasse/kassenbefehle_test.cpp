@@ -80,6 +80,27 @@ TEST_F(KassenBefehle, TheCounterAccountDecidesTaxKeyAndCostCentre) {
   EXPECT_EQ(r[8], "3");
 }
 
+// A code defined for several kinds: the key of the counter account's kind
+// (4930, input tax) is taken, whichever kind's record comes first.
+TEST_F(KassenBefehle, TaxKeyIsSoughtByCodeAndKind) {
+  auto schluessel = [](const char* code, const char* art) {
+    return std::string("INFO->(DBAPPEND()), INFO->ART := 'ST', INFO->KEY1 := '") + code + "', INFO->KEY2 := '" + art +
+           "', INFO->TEXT1 := '19', INFO->(DBUNLOCK())";
+  };
+  struct Fall {
+    const char *code, *ergebnis;
+  } faelle[] = {{"5", " 0"}, {"6", " 1"}, {"55", " 0"}, {"56", " 1"}};
+  std::vector<std::string> schritte = {kBuchen, kBuchOffen, schluessel("5", "M"), schluessel("5", "V"),
+                                       schluessel("6", "M"), schluessel("55", "V"), schluessel("55", "M"),
+                                       schluessel("56", "U"), "cEMGKontoNr := '4930', STR(KASSE_Beding_Steuer(), 2)"};
+  for (const Fall& f : faelle)
+    schritte.push_back(std::string("cEMStSchl := '") + f.code + "', STR(KASSE_NR_Steuer(), 2)");
+  auto r = eval(schritte);
+  ASSERT_EQ(r.size(), 9u + std::size(faelle)) << output_;
+  EXPECT_EQ(r[8], "\" 0\"");
+  for (std::size_t i = 0; i < std::size(faelle); ++i) EXPECT_EQ(r[9 + i], std::string("\"") + faelle[i].ergebnis + "\"") << faelle[i].code;
+}
+
 // Net entry: 100.00 under a 19 % key gives 119.00, 10.01 gives 11.91; an
 // unchanged net amount keeps the gross; the switch twice restores "-".
 TEST_F(KassenBefehle, NetEntryAndTheReceiptSwitch) {

@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
 #include "qxfibu/listen/buchung_testutil.h"
 #include "qxfibu/listen/uva.h"
@@ -155,6 +157,20 @@ constexpr const char* kUvaZeilen =
     "DIREKT + '|' + ST_PROZ + '|' + LTRIM(STR(BETRAG, 15, 2)) + '|' + LTRIM(STR(ST_BETRAG, 12, 2)) + '|' + "
     "LTRIM(STR(PROZNEU, 8, 2)))})), aR";
 
+// The computation of January 2025 into ZWIWERTE with the EU rows of the
+// settings, then its rows (kUvaZeilen).
+const std::vector<std::string> kUvaErmittlung = {
+    "ListeUVA(1), aDbi := INIRead('QXLISTEUVA.DBI'), cVPeriode := '202501', cBPeriode := '202501', "
+    "cKTOArt := 'S', cSteuerNeu := 'J'",
+    "cP := cQXTemp + 'UVATEST', CreateDBFTemp(@cP, 'ZWIWERTE', {{'KONTONR','C',7,0},{'UVA_POS','C',2,0},"
+    "{'UVA_SPALTE','C',1,0},{'BETRAG','N',15,2},{'ST_ART','C',1,0},{'ST_PROZ','C',6,0},"
+    "{'ST_SCHL','C',3,0},{'DIREKT','C',1,0},{'ST_BETRAG','N',12,2},{'PROZNEU','N',8,2},"
+    "{'KONTOBEZ','C',30,0}}, 'uva_pos+kontonr+uva_spalte+st_art+st_schl+direkt+st_proz')",
+    "ListeUVA_Ermitteln(0, 'Demo', '')",
+    "ListeUVA_EUDaten(INIFind(aDbi, 'DATEN', 'EUDATEN'), -1), "
+    "ListeUVA_EUDaten(INIFind(aDbi, 'DATEN', 'EUKREDIDATEN'), -1)",
+    kUvaZeilen};
+
 class Uva : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
   // The PDF's text with every run of blanks as one blank.
@@ -178,16 +194,7 @@ class Uva : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
 
 TEST_F(Uva, TheComputationAssignsEveryLineToThePositionOfItsKey) {
   auto t = mit(kUvaBuchungen,
-               {"ListeUVA(1), aDbi := INIRead('QXLISTEUVA.DBI'), cVPeriode := '202501', cBPeriode := '202501', "
-                "cKTOArt := 'S', cSteuerNeu := 'J'",
-                "cP := cQXTemp + 'UVATEST', CreateDBFTemp(@cP, 'ZWIWERTE', {{'KONTONR','C',7,0},{'UVA_POS','C',2,0},"
-                "{'UVA_SPALTE','C',1,0},{'BETRAG','N',15,2},{'ST_ART','C',1,0},{'ST_PROZ','C',6,0},"
-                "{'ST_SCHL','C',3,0},{'DIREKT','C',1,0},{'ST_BETRAG','N',12,2},{'PROZNEU','N',8,2},"
-                "{'KONTOBEZ','C',30,0}}, 'uva_pos+kontonr+uva_spalte+st_art+st_schl+direkt+st_proz')",
-                "ListeUVA_Ermitteln(0, 'Demo', '')",
-                "ListeUVA_EUDaten(INIFind(aDbi, 'DATEN', 'EUDATEN'), -1), "
-                "ListeUVA_EUDaten(INIFind(aDbi, 'DATEN', 'EUKREDIDATEN'), -1)",
-                kUvaZeilen});
+               kUvaErmittlung);
   const auto l = eval(t);
   ASSERT_GE(l.size(), 1u) << output_;
   // The revenue nets to 1234.56 on 8400 (the 1200 line is not on the tax
@@ -386,6 +393,34 @@ TEST_F(Uva, ABookingWithoutTaxSideIsNotFiled) {
             std::string::npos)
       << l.back() << output_;
   EXPECT_EQ(l.back().find("Elster-INI"), std::string::npos) << l.back();
+}
+
+// An EU acquisition whose account names the EU tax accounts (EU_SOLL input
+// tax 1574, EU_HABEN output tax 1774, EU_STSATZ 19) under a key of
+// position 89 without accounts of its own: the posting puts 19 % on both
+// tax accounts, the totals agree with hledger, and the return shows the
+// base with the tax the accounts carry (89) and that tax again as input
+// tax (61), so the acquisition costs no tax.
+TEST_F(Uva, AnEuAcquisitionPostsBothTaxesAndReachesTheReturn) {
+  const std::vector<std::string> buchungen = {
+      kUvaVariablen, "cPeriode := '202501', OPENPERIODE(2025, 1)",
+      fibu::test::kEuErwerbKonto,
+      "INFO->(DBAPPEND()), INFO->ART := 'ST', INFO->KEY1 := 'E0', INFO->KEY2 := 'V', INFO->TEXT1 := '  0.00', "
+      "INFO->TEXT2 := 'Erwerb', INFO->TEXT6 := '89', INFO->(DBUNLOCK())",
+      uvaBuche("E-3", "S", "3400", "1600", 1000, "E0", 0),
+      "cS := '', KTOSUM->(DBGOTOP(), DBEVAL({|| cS := cS + TRIM(KONTONR) + ':' + LTRIM(STR(SOLL, 14, 2)) + '/' + "
+      "LTRIM(STR(HABEN, 14, 2)) + ';'}, {|| TRIM(KONTONR) == '1574' .OR. TRIM(KONTONR) == '1774'})), cS",
+      "CLOSEPERIODE()"};
+  auto t = mit(buchungen,
+               kUvaErmittlung);
+  const auto l = eval(t);
+  ASSERT_EQ(l.size(), t.size()) << output_;
+  EXPECT_EQ(l[4], ".t.") << output_;
+  EXPECT_EQ(l[5], "\"1574:190.00/0.00;1774:0.00/190.00;\"") << output_;
+  EXPECT_NE(l.back().find("\"89|3400|E0|N| 19.00|1000.00|190.00|19.00\""), std::string::npos) << l.back();
+  EXPECT_NE(l.back().find("\"61|||N| 19.00|-1000.00|-190.00|19.00\""), std::string::npos) << l.back();
+  const std::string h = fibu::test::hledgerVergleich(path("QX5/FIRMA1").string(), "202501");
+  EXPECT_EQ(h.substr(0, 2), "OK") << h;
 }
 
 }  // namespace

@@ -179,7 +179,9 @@ class Summierer {
     }
     ++s.anzahl;
     verweise_.push_back({it->second, sh, art, satz_, art == 'I' ? betrag : 0.0});
-    if (k.da && !leerText(stSchl_) && art != 'I' && !leerText(k.euSoll) && !leerText(k.euHaben) && k.euSatz != 0) {
+    // (as the posting: only EU fields that name accounts of the chart)
+    if (k.da && !leerText(stSchl_) && art != 'I' && !leerText(k.euSoll) && !leerText(k.euHaben) && k.euSatz != 0 &&
+        konto(pad(k.euSoll, 7)).da && konto(pad(k.euHaben, 7)).da) {
       const double e = chck(betrag * k.euSatz / 100);
       const std::string euSoll = k.euSoll, euHaben = k.euHaben;
       posten(euSoll, soll ? "S" : "H", e, 'I');

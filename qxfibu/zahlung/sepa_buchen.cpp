@@ -41,6 +41,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/zahlung/sepa.h"
@@ -308,16 +309,10 @@ bool historieZeile(const std::vector<std::uint32_t>& buchungen, table::WorkArea&
   if (!bz || !b || (buchungen.empty() && !beliebig)) return false;
   satz::KeepArea keep;
   table::WorkArea* sys = table::areaByAlias("SYSDAT");
-  const std::string fil = sys ? feld(*sys, "FIL_NR") : std::string();
+  const bool filiale = sys && !leer(feld(*sys, "FIL_NR"));
   std::vector<std::string> refs;
-  if (!leer(fil)) {
-    const std::uint32_t alt = b->recno();
-    for (std::uint32_t r : buchungen) {
-      b->goTo(r);
-      refs.push_back(pad(textutil::rtrim(fil) + feld(*b, "SNR"), 8));
-    }
-    b->goTo(alt);
-  }
+  if (filiale)
+    for (std::uint32_t r : buchungen) refs.push_back(pad(bzahlReferenz(r), 8));
   const std::string periode = pad(textVar("cPeriode"), 6);
   const std::string schluessel = feld(rech, "ART") + feld(rech, "FART") + feld(rech, "NUMMER");
   const std::string konto = feld(rech, "KONTONR");
@@ -330,7 +325,7 @@ bool historieZeile(const std::vector<std::uint32_t>& buchungen, table::WorkArea&
       if (bz->deleted() || feld(*bz, "PERIODE") != periode || feld(*bz, "KONTONR") != konto) continue;
       const std::string snr = feld(*bz, "BUCHSNR");
       if (buchungen.empty()) da = true;
-      else if (!leer(fil)) da = std::find(refs.begin(), refs.end(), snr) != refs.end();
+      else if (filiale) da = std::find(refs.begin(), refs.end(), snr) != refs.end();
       else
         da = std::find(buchungen.begin(), buchungen.end(), static_cast<std::uint32_t>(std::strtoul(snr.c_str(), nullptr, 10))) !=
              buchungen.end();

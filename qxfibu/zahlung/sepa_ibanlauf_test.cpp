@@ -92,7 +92,7 @@ TEST_F(SepaIbanLauf, EachAccountGetsItsOutcomeAndTheBankRecordIsCompleted) {
                        konto("19903", "DK", "37040044", "532013000", "", ""),
                        konto("19904", "DE", "37040044", "532013000", "", ""),
                        konto("19905", "D", "", "", kIban, "COBADEFF"),
-                       // two check-digit pairs (02 and 99) pass for this account
+                       // the remainder test passes with 02 and 99 for this account: 02 are its check digits
                        konto("19906", "", "37040044", "24", "", ""),
                        konto("19907", "-", "-", "", "", ""),
                        konto("19908", "D", "20050550", "1234567890", "DE34200505501234567890", "HASPDEHHXX"),
@@ -107,7 +107,7 @@ TEST_F(SepaIbanLauf, EachAccountGetsItsOutcomeAndTheBankRecordIsCompleted) {
            "19903|Nicht-Deutsches Konto|Nicht-Deutsches Konto|J;",
            "19904|Erfolgreich ermittelt|Erfolgreich ermittelt|;",
            "19905|Iban stammt nicht von Kontonummer und Blz|BIC auf 11 Stellen erg\xC3\xA4nzt|;",
-           "19906|IBAN-Ermittlung fehlgeschlagen|Erfolgreich ermittelt|J;",
+           "19906|Erfolgreich ermittelt|Erfolgreich ermittelt|;",
            "19907|Kontonummer oder BLZ fehlt|BLZ fehlt|J;",
            // a BIC of 10 characters is not completed and differs from the merchandise record's
            "19908|IBAN ok|Differenz zwischen FIBU und QXWIN|J;",
@@ -120,7 +120,7 @@ TEST_F(SepaIbanLauf, EachAccountGetsItsOutcomeAndTheBankRecordIsCompleted) {
   const std::string bank = r[13];
   for (const std::string& z : {std::string("19904 ") + kIban + " COBADEFFXXX Name 19904 Zwei;",
                               std::string("19905 ") + kIban + " COBADEFFXXX Name 19905 Zwei;",
-                              std::string("19903   Name 19903 Zwei;"), std::string("19906  COBADEFFXXX Name 19906 Zwei;"),
+                              std::string("19903   Name 19903 Zwei;"), std::string("19906 DE02370400440000000024 COBADEFFXXX Name 19906 Zwei;"),
                               std::string("19907   ;")})
     EXPECT_NE(bank.find(z), std::string::npos) << z << "\n" << bank;
   // the customer file: K3 computed, K2 (Denmark) left alone, K4's second BIC completed, its first one kept

@@ -9,7 +9,9 @@
 // (the file would carry them); the position run stores IBANs upper-cased
 // and without inner blanks, so a bank record written "de89 3704 ..." gives
 // a valid position.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
@@ -76,6 +78,22 @@ std::string ibanPruef(const std::string& nr) {
   return r;
 }
 
+// Whether a live line of another order than nr holds the open item key
+// (ART+BEL_NR+FART+KONTONR, order 2 of the item lines).  Archived and
+// deleted orders leave blanked, deleted records behind: not live.
+bool anderswoGehalten(table::WorkArea& split, const std::string& key, const std::string& nr) {
+  const Value g = QXSEEK("SEPASPLIT", 2, Value(key));
+  if (g.isText() && g.text() == kEofMarker) return false;
+  for (; !split.eof(); split.skip(1)) {
+    if (feld(split, "ART") + feld(split, "BEL_NR") + feld(split, "FART") + feld(split, "KONTONR") != key) break;
+    if (!split.deleted() && !leer(feld(split, "NUMMER")) && feld(split, "NUMMER") != nr) return true;
+  }
+  return false;
+}
+
+// One line per finding: an item line without its open item, and a line
+// whose item is held twice, in this order (neighbours in order 3) or by a
+// live line of any other order, so that one item is never paid twice.
 std::string splitPruef(const std::string& nr) {
   table::WorkArea* split = table::areaByAlias("SEPASPLIT");
   table::WorkArea* rech = table::areaByAlias("RECH");
@@ -85,15 +103,24 @@ std::string splitPruef(const std::string& nr) {
   table::selectArea(split->number());
   split->setOrder(3);
   split->seek(Value(nr));
-  for (; !split->eof() && feld(*split, "NUMMER") == nr; split->skip(1)) {
+  std::vector<std::uint32_t> zeilen;
+  for (; !split->eof() && feld(*split, "NUMMER") == nr; split->skip(1)) zeilen.push_back(split->recno());
+  const std::uint32_t dahinter = split->eof() ? split->lastRec() + 1 : split->recno();
+  for (std::uint32_t z : zeilen) {
+    split->setOrder(3);
+    split->goTo(z);
     const std::string bel = feld(*split, "BEL_NR"), fart = feld(*split, "FART"), konto = feld(*split, "KONTONR");
+    const std::string art = feld(*split, "ART");
+    const std::string zeile = "Belegnr.: " + opArt + " " + bel + " Kontonr.: " + konto;
     const Value g = QXSEEK("RECH", 1, Value(pad(opArt, 1) + pad(bel, 15) + pad(fart, 1) + pad(konto, 7)));
-    if (g.isText() && g.text() == kEofMarker)
-      r += "Belegnr.: " + opArt + " " + bel + " Kontonr.: " + konto + " OP nicht gefunden!\r\n";
+    if (g.isText() && g.text() == kEofMarker) r += zeile + " OP nicht gefunden!\r\n";
     const std::string key = konto + fart + bel;
-    if (key == vorher) r += "Belegnr.: " + opArt + " " + bel + " Kontonr.: " + konto + " doppelt vorhanden!\r\n";
+    if (key == vorher || anderswoGehalten(*split, art + bel + fart + konto, nr)) r += zeile + " doppelt vorhanden!\r\n";
     vorher = key;
   }
+  table::selectArea(split->number());
+  split->setOrder(3);
+  split->goTo(dahinter);
   return r;
 }
 

@@ -278,6 +278,30 @@ TEST_F(SepaTest, OrderChecksFindDeviatingIbansAndMissingOrDoubledItems) {
       << output_;
 }
 
+// An open item held by a live line of another order is reported in both
+// orders; a deleted (blanked) line of another order holds nothing.
+TEST_F(SepaTest, SplitCheckFindsAnItemHeldByTwoLiveOrders) {
+  const char* zwei = "STRTRAN(Qxsepa_SplitPruef(PADR('24010002', 11)), CHR(13) + CHR(10), '#')";
+  const char* eins = "STRTRAN(Qxsepa_SplitPruef(PADR('24010001', 11)), CHR(13) + CHR(10), '#')";
+  const auto r = eval({kSepaTabellen, std::string(kKZ),
+                       "RECH->(DBAPPEND()), RECH->ART := 'K', RECH->NUMMER := '4711', RECH->FART := 'R', "
+                       "RECH->KONTONR := '70000', RECH->(DBUNLOCK()), "
+                       "RECH->(DBAPPEND()), RECH->ART := 'K', RECH->NUMMER := '4712', RECH->FART := 'R', "
+                       "RECH->KONTONR := '70000', RECH->(DBUNLOCK())",
+                       zeile("24010001", "K", "70000", "R", "4711", 10, 0), zeile("24010002", "K", "70000", "R", "4712", 5, 0),
+                       zwei,
+                       // a line of a deleted order: blanked and deleted
+                       zeile("", "K", "70000", "R", "4712", 5, 0) + ", SEPASPLIT->(RLOCK(), DBDELETE(), DBUNLOCK())", zwei,
+                       zeile("24010002", "K", "70000", "R", "4711", 10, 0), zwei, eins,
+                       "SEPASPLIT->(INDEXORD())"});
+  ASSERT_EQ(r.size(), 12u) << output_;
+  EXPECT_EQ(r[5], "\"\"") << output_;
+  EXPECT_EQ(r[7], "\"\"") << output_;
+  EXPECT_EQ(r[9], "\"Belegnr.: K 4711            Kontonr.: 70000   doppelt vorhanden!#\"") << output_;
+  EXPECT_EQ(r[10], r[9]);
+  EXPECT_EQ(r[11], "3") << "the item lines are left in order 3";
+}
+
 TEST_F(SepaTest, RemittanceTexts) {
   int lfd = 0;
   auto lauf = [&](const std::vector<std::string>& zeilen, const std::string& aufruf) {

@@ -1,7 +1,8 @@
 // The SEPA file run of an order (QxSepa_DatErst), called by name by the
 // order window while the order head is the current record of SEPAKOPF; the
 // window keeps SEPAKOPF, SEPAPOS, SEPASPLIT and BANK open and its privates
-// cBuchArt, nVerband, nURV (and aSEPADBI) visible.
+// cBuchArt, nVerband, nURV visible.  The settings are read from their file
+// by the run itself, never taken from the window.
 //
 // The run checks the order and the own bank account, locks the order head
 // (one attempt: a second clerk is told at once), has the positions rebuilt
@@ -29,7 +30,6 @@
 #include "basics/function/helpers/fortschritt.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
-#include "basics/function/ini/ini_dbf.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
@@ -41,6 +41,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/zahlung/sepa.h"
 #include "qxfibu/zahlung/sepa_xml.h"
 
 namespace qx::fibu::sepaxml {
@@ -301,10 +302,9 @@ int QxSepa_DatErst() {
   if (art != "SZ" && (fehlt("Qxsepa_SplitPruef") || (!verband && !(buchArt == "GD" && urv) && fehlt("Qxsepa_IbanPruef"))))
     return 0;
 
-  // 1. settings
-  Value ini;
-  if (!lang::tryGetVariable("aSEPADBI", ini) || !ini.isArray())
-    ini = INIReadDBF("QxSepa_" + satz::publicText("cQXFirma") + ".DBI");
+  // 1. settings, read afresh from the file: what the window loaded may be
+  // stale (another clerk removed the creditor identifier meanwhile)
+  const Value ini = sepa::einstellungenLesen();
   const std::string ci = trimR(textOf(INIFind(ini, Value("PARAMETER"), "CI")));
   const bool einzel = trimR(textOf(INIFind(ini, Value("PARAMETER"), "EINZELBUCH"))) == "J";
   const std::string verz = trimR(textOf(INIFind(ini, Value(std::string("PARAMETER-") + (verband ? "VB" : buchArt)), "VERZ")));

@@ -17,12 +17,14 @@
 namespace qx::fibu::test {
 namespace {
 
-// The settings the order window hands on: the creditor identifier and the
-// folder of the files, R:\QX5\TEMP\SEPA\ (made by the fixture).
+// The company's SEPA settings (the file cSepaDBI, which the run reads) and
+// the order window's copy of them: the creditor identifier and the folder
+// of the files, R:\QX5\TEMP\SEPA\ (made by the fixture).
 #define SEPA_INI                                                                                              \
-  "aSepaDBI := INISet(INISet(INISet(INISet({}, 'PARAMETER', 'CI', 'DE98ZZZ09999999999'), 'PARAMETER-SZ', " \
+  "aSepaDBI := INISet(INISet(INISet(INISet(INIReadDBF(cSepaDBI := 'QxSepa_' + TRIM(cQXFirma) + '.DBI'), "   \
+  "'PARAMETER', 'CI', 'DE98ZZZ09999999999'), 'PARAMETER-SZ', "                                              \
   "'VERZ', 'R:\\QX5\\TEMP\\SEPA'), 'PARAMETER-LD', 'VERZ', 'R:\\QX5\\TEMP\\SEPA'), 'PARAMETER', "     \
-  "'EINZELBUCH', 'N'), "
+  "'EINZELBUCH', 'N'), INIWriteDBF(aSepaDBI, cSepaDBI), "
 
 // The order tables and the window's context of an SZ order 24010001 of the
 // own bank 1200 with two other payments, its positions and totals built as
@@ -181,6 +183,36 @@ TEST_F(SepaAuftrag, ADebitOrderWritesFirstBeforeRecurringAndThenItsMandates) {
   EXPECT_EQ(r[4], "\"20240320|20240320\"") << r[1];
   EXPECT_NE(r[1], r[4]);
   EXPECT_EQ(r[5], "\"20240315|007  \"");
+}
+
+// The run reads the settings file afresh: a creditor identifier removed
+// from it after the window loaded the settings refuses the debit order and
+// writes nothing; one the window's copy lacks but the file has is used.
+TEST_F(SepaAuftrag, TheRunReadsTheSettingsFileAndADebitNeedsItsCreditorId) {
+  struct Fall {
+    const char *aenderung, *erwartet;
+    bool geschrieben;
+  } faelle[] = {
+      {"INIWriteDBF(INISet(INIReadDBF(cSepaDBI), 'PARAMETER', 'CI', ''), cSepaDBI)", "Creditor Identifier nicht definiert!", false},
+      {"INIWriteDBF(INIDelItem(INIReadDBF(cSepaDBI), 'PARAMETER', 'CI'), cSepaDBI)", "Creditor Identifier nicht definiert!", false},
+      {"INISet(aSepaDBI, 'PARAMETER', 'CI', '')", "", true},
+  };
+  for (const Fall& f : faelle) {
+    demoFirma();
+    auto r = eval({kLD, f.aenderung, kMandatDaten, "GuiTestScript({{'CLICK', 'Ja'}, {'CLICK', 'OK'}, 13}), QxSepa_DatErst()",
+                   "GuiTestLog()", kMandatDaten, kKopf});
+    ASSERT_EQ(r.size(), 7u) << output_;
+    const std::string datei = path(ordner() + "Basislastschrift_24010002.XML").string();
+    EXPECT_EQ(std::filesystem::exists(datei), f.geschrieben) << f.aenderung << "\n" << r[4];
+    if (f.geschrieben) {
+      EXPECT_EQ(sepaSchemaPruefung(datei, true), "OK");
+      EXPECT_NE(os::test::readFile(datei).find("<Id>DE98ZZZ09999999999</Id>"), std::string::npos);
+    } else {
+      EXPECT_NE(r[4].find(f.erwartet), std::string::npos) << r[4];
+      EXPECT_EQ(r[5], r[2]);
+      EXPECT_EQ(r[6], "\"20240301|     \"");
+    }
+  }
 }
 
 TEST_F(SepaAuftrag, APastCollectionDateIsRefusedAndTheMandatesStay) {

@@ -69,13 +69,12 @@ std::string storedName(const Value& aIni, std::size_t index) {
   return n ? *n : std::string();
 }
 
-// The text after "= " for a value of INISet or INIChange.
+// The text after "= " for a value of INISet or INIChange.  A text is
+// written as a literal, so the lookups give the same text back; one that
+// looks like "&(...)" too: a value a clerk typed must never come back as an
+// expression that the next reader runs.
 std::string valueText(const Value& value, bool multiLine) {
-  if (value.isText()) {
-    const std::string& t = value.text();
-    if (t.size() >= 3 && t.starts_with("&(") && t.back() == ')') return t.substr(2, t.size() - 3);
-    if (multiLine && t.starts_with("#TEXT INTO ")) return t;
-  }
+  if (multiLine && value.isText() && value.text().starts_with("#TEXT INTO ")) return value.text();
   return ini::literal(value);
 }
 

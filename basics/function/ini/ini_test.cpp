@@ -319,7 +319,7 @@ TEST(IniSet, ReplacingSetters) {
   INISet(c, Value("S"), longKey, Value("&(Date()+1)"));
   INISet(c, Value("S"), "Y", Value("&(x"));
   INISet(c, Value("S"), "M", Value("#TEXT INTO a\r\nb"));
-  EXPECT_EQ(dump(c), (Dump{{"S", "X=1", longKey + "= Date()+1", "Y" + std::string(19, ' ') + "= \"&(x\"",
+  EXPECT_EQ(dump(c), (Dump{{"S", "X=1", longKey + "= \"&(Date()+1)\"", "Y" + std::string(19, ' ') + "= \"&(x\"",
                             "M" + std::string(19, ' ') + "= #TEXT INTO a\r\nb"}}));
   Value before = Value(dump(c).size() == 1);
   INISet(c, Value(0), "Z", Value(1));
@@ -328,6 +328,23 @@ TEST(IniSet, ReplacingSetters) {
 
   INISetOhne(c, "Neu", "K", "v");
   EXPECT_EQ(dump(c).back(), (std::vector<std::string>{"NEU", "K" + std::string(19, ' ') + "= v"}));
+}
+
+TEST(IniSet, TextsThatLookLikeExpressionsReadBackAsTheSameText) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("nIniHit", Value(0));
+  const char* texts[] = {"&(1+1)", "&(nIniHit := 7)", "&(Date())", "&()", "&(x", "&('a')+\"b\"", "&(a) (b)"};
+  for (const char* t : texts) {
+    Value a = Value::newArray();
+    INISet(a, Value("S"), "SET", Value(t));
+    INIChange(a, Value("S"), "CHANGE", Value(t));
+    for (const char* key : {"SET", "CHANGE"}) {
+      Value v = INIFind(a, Value("S"), key);
+      ASSERT_TRUE(v.isText()) << t << " " << key;
+      EXPECT_EQ(v.text(), t) << key;
+    }
+  }
+  EXPECT_EQ(lang::getVariable("nIniHit").asInt(), 0) << "no stored text was run";
 }
 
 TEST(IniSet, Set2OhneAndTable) {
