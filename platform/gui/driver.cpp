@@ -180,6 +180,29 @@ ShownCaptionLookup currentLookup() {
   return s.lookup;
 }
 
+struct FormLookupSlot {
+  std::mutex mutex;
+  FormMaskLookup lookup;
+};
+FormLookupSlot& formLookupSlot() {
+  static auto* slot = new FormLookupSlot;  // never destroyed: used until exit
+  return *slot;
+}
+
+// A mask file's name without its folder, in capitals.
+std::string maskKey(const std::string& mask) {
+  const std::size_t slash = mask.find_last_of("\\/:");
+  return lang::upperName(trimmedOfBlanks(slash == std::string::npos ? mask : mask.substr(slash + 1)));
+}
+
+PartRef findFormIn(const PartRef& root, const std::string& key, const FormMaskLookup& lookup) {
+  if (!root || root->status() != 1) return nullptr;
+  if (maskKey(lookup(*root)) == key) return root;
+  for (const PartRef& k : root->childList())
+    if (PartRef f = findFormIn(k, key, lookup)) return f;
+  return nullptr;
+}
+
 bool showsCaption(Part& p, const std::string& name, const ShownCaptionLookup& lookup) {
   if (p.caption().isText() && withoutMarks(p.captionText()) == withoutMarks(name)) return true;
   if (!lookup) return false;
@@ -317,6 +340,27 @@ ShownCaptionLookup setShownCaptionLookup(ShownCaptionLookup lookup) {
   return lookup;
 }
 
+PartRef findForm(const std::string& mask) {
+  FormMaskLookup lookup;
+  {
+    FormLookupSlot& s = formLookupSlot();
+    std::lock_guard lock(s.mutex);
+    lookup = s.lookup;
+  }
+  const std::string key = maskKey(mask);
+  if (!lookup || key.empty()) return nullptr;
+  for (const PartRef& r : searchOrder())
+    if (PartRef p = findFormIn(r, key, lookup)) return p;
+  return nullptr;
+}
+
+FormMaskLookup setFormMaskLookup(FormMaskLookup lookup) {
+  FormLookupSlot& s = formLookupSlot();
+  std::lock_guard lock(s.mutex);
+  std::swap(s.lookup, lookup);
+  return lookup;
+}
+
 PartRef find(const std::string& name, const PartRef& root) {
   const ShownCaptionLookup lookup = currentLookup();
   if (root) {
@@ -405,8 +449,12 @@ void runStep(const Value& step) {
   } else if (cmd == "EVAL") {
     if (!item(step, 1).isText()) stepError("EVAL needs a text");
     if (item(step, 2).isText()) {
-      PartRef form = mustFind(item(step, 2));
-      form->topLevel()->post(ev::kScriptEval, item(step, 1));
+      // The form of that mask, else the part of that name (its window's
+      // thread evaluates the text).
+      PartRef form = findForm(item(step, 2).text());
+      if (!form) form = find(item(step, 2).text());
+      if (!form) stepError("no form of mask \"" + item(step, 2).text() + "\" runs and no part has that name");
+      form->post(ev::kScriptEval, item(step, 1));
     } else {
       lang::evalCommand(item(step, 1).text());
     }
@@ -479,8 +527,16 @@ int runStartScript() {
 
 // ---- functions by name -------------------------------------------------------------
 
-// GuiTestScript(aSteps): queues input steps; returns how many.
-QX_FUNCTION(GuiTestScript) { return Value(script(args[0])); }
+// GuiTestScript(aSteps): queues input steps; returns how many.  The thread
+// whose command text queues them goes on to open the windows they answer
+// (the next texts of qxeval or of a start script): it counts as a GUI
+// thread from here on, busy until it waits for input, so no step runs in
+// another thread's window (an open progress window) while it is still at
+// work between its texts.
+QX_FUNCTION(GuiTestScript) {
+  GuiThread::currentRef();
+  return Value(script(args[0]));
+}
 
 // GuiTestClock(nSeconds | cTime [, dDate | cDate]): the virtual clock at that
 // time of day (seconds after midnight or "HH:MM[:SS]") and, when given, on
