@@ -162,9 +162,11 @@ std::string trimmedOfBlanks(const std::string& s) {
   return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-// Made on first use: the layer that registers the lookup does so while the
+// Made on first use: the layers that register the lookups do so while the
 // library loads, possibly before this file's own statics are initialised
-// (a namespace-scope std::function would then be reset behind it).
+// (a namespace-scope std::function would then be reset behind it).  One
+// slot for the shown captions, one for the forms' masks (both look at a
+// part and give a text).
 struct LookupSlot {
   std::mutex mutex;
   ShownCaptionLookup lookup;
@@ -173,21 +175,21 @@ LookupSlot& lookupSlot() {
   static auto* slot = new LookupSlot;  // never destroyed: used until exit
   return *slot;
 }
-
-ShownCaptionLookup currentLookup() {
-  LookupSlot& s = lookupSlot();
+LookupSlot& formLookupSlot() {
+  static auto* slot = new LookupSlot;  // never destroyed: used until exit
+  return *slot;
+}
+ShownCaptionLookup lookupIn(LookupSlot& s) {
   std::lock_guard lock(s.mutex);
   return s.lookup;
 }
-
-struct FormLookupSlot {
-  std::mutex mutex;
-  FormMaskLookup lookup;
-};
-FormLookupSlot& formLookupSlot() {
-  static auto* slot = new FormLookupSlot;  // never destroyed: used until exit
-  return *slot;
+ShownCaptionLookup replaceIn(LookupSlot& s, ShownCaptionLookup lookup) {
+  std::lock_guard lock(s.mutex);
+  std::swap(s.lookup, lookup);
+  return lookup;
 }
+
+ShownCaptionLookup currentLookup() { return lookupIn(lookupSlot()); }
 
 // A mask file's name without its folder, in capitals.
 std::string maskKey(const std::string& mask) {
@@ -333,20 +335,10 @@ void wait(std::int64_t hundredths) {
   }
 }
 
-ShownCaptionLookup setShownCaptionLookup(ShownCaptionLookup lookup) {
-  LookupSlot& s = lookupSlot();
-  std::lock_guard lock(s.mutex);
-  std::swap(s.lookup, lookup);
-  return lookup;
-}
+ShownCaptionLookup setShownCaptionLookup(ShownCaptionLookup lookup) { return replaceIn(lookupSlot(), std::move(lookup)); }
 
 PartRef findForm(const std::string& mask) {
-  FormMaskLookup lookup;
-  {
-    FormLookupSlot& s = formLookupSlot();
-    std::lock_guard lock(s.mutex);
-    lookup = s.lookup;
-  }
+  const FormMaskLookup lookup = lookupIn(formLookupSlot());
   const std::string key = maskKey(mask);
   if (!lookup || key.empty()) return nullptr;
   for (const PartRef& r : searchOrder())
@@ -354,12 +346,7 @@ PartRef findForm(const std::string& mask) {
   return nullptr;
 }
 
-FormMaskLookup setFormMaskLookup(FormMaskLookup lookup) {
-  FormLookupSlot& s = formLookupSlot();
-  std::lock_guard lock(s.mutex);
-  std::swap(s.lookup, lookup);
-  return lookup;
-}
+FormMaskLookup setFormMaskLookup(FormMaskLookup lookup) { return replaceIn(formLookupSlot(), std::move(lookup)); }
 
 PartRef find(const std::string& name, const PartRef& root) {
   const ShownCaptionLookup lookup = currentLookup();
