@@ -317,6 +317,25 @@ TEST(QxevalTest, StandardDialogsAnswerByName) {
                                                "nil", "7"}));
 }
 
+// The small progress window runs in a thread of its own.  A step queued
+// by a command text waits for the thread of the texts to wait for input:
+// the Enter answers the box shown after the window was closed (it went to
+// the progress window while the next texts were still to run), and a box
+// shown while the window is open.
+TEST(QxevalTest, AStepWaitsForTheWindowsOfTheNextTextsNotAnOpenProgressWindow) {
+  for (bool closedFirst : {true, false}) {
+    SCOPED_TRACE(closedFirst ? "window closed before the box" : "box over the window");
+    std::vector<std::string> texts = {"GuiTestClock(36000)", "GuiTestScript({13})", "o := QxProgressMini(5, 'Test')"};
+    if (closedFirst) texts.push_back("o:ende()");
+    texts.push_back("QxMsgBox('Hallo')");
+    if (!closedFirst) texts.push_back("o:ende()");
+    EvalRun r = runQxeval(texts);
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.lines.size(), 5u);
+    EXPECT_EQ(r.lines[closedFirst ? 4 : 3], "\"\"");
+  }
+}
+
 // Files whose names begin with QXERROR below a folder.
 static std::vector<std::string> errorFiles(const std::filesystem::path& folder) {
   std::vector<std::string> found;

@@ -200,7 +200,7 @@ bool LL_ExcelRun(const Value& aFelder) {
     const std::string ordner = pfad.empty() ? std::string() : PruefBackSlash(pfad);
     lang::setVariable("cOutDatei", Value(name));
     lang::setVariable("cSpeicherPfad", Value(ordner));
-    text += crlf + "SAVEAS " + ordner + name + crlf + "USE " + ordner + name + crlf;
+    text += "SAVEAS " + ordner + name + crlf + "USE " + ordner + name + crlf;
   }
   strfile(text, skript, false);
   if (interpreter) {

@@ -91,6 +91,25 @@ TEST_F(Tabelle, ThePositionsGoToAWorkbookWithTitlesAndSums) {
   EXPECT_TRUE(druck::aktuellerJob()->var("aLLDruck").arr().items.empty());
 }
 
+// With the system table's output folder the script ends with the save
+// lines, directly after the fitting line (no empty line between).
+TEST_F(Tabelle, TheSaveLinesFollowTheLastCommandWithoutAnEmptyLine) {
+  std::filesystem::create_directories(native("c/QX5/AUS"));
+  const std::string sys = "K:\\QX5\\FIRMA1\\QXSYSDAT.DBF";
+  table::Table::create(sys, {{"PFAD_EXCEL", 'C', 40, 0}});
+  table::WorkArea* s = table::useArea(true, "", sys, "SYSDAT", false);
+  s->append();
+  s->put(1, Value("C:\\QX5\\AUS"));
+  s->commit();
+  table::selectArea(table::areaByAlias("POSTEN")->number());
+  LiLaDruck(Value(kDef), Value("/START /EXCEL"));
+  const std::string skript = read("c/QX5/TEMP/EXCEL.SCR");
+  const std::string fitLine = "AUTOFIT {\"A:D\"}\r\n";
+  const std::size_t fit = skript.find(fitLine);
+  ASSERT_NE(fit, std::string::npos) << skript;
+  EXPECT_EQ(skript.substr(fit + fitLine.size()), "SAVEAS C:\\QX5\\AUS\\EXCEL.DBF\r\nUSE C:\\QX5\\AUS\\EXCEL.DBF\r\n") << skript;
+}
+
 TEST_F(Tabelle, TheSwitchFileWritesTheSpreadsheetInsteadOfNothing) {
   write("c/QX5/TEMP/QXEXCEL.DEF", "");
   LiLaDruck(Value(kDef), Value());

@@ -162,9 +162,11 @@ std::string trimmedOfBlanks(const std::string& s) {
   return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-// Made on first use: the layer that registers the lookup does so while the
+// Made on first use: the layers that register the lookups do so while the
 // library loads, possibly before this file's own statics are initialised
-// (a namespace-scope std::function would then be reset behind it).
+// (a namespace-scope std::function would then be reset behind it).  One
+// slot for the shown captions, one for the forms' masks (both look at a
+// part and give a text).
 struct LookupSlot {
   std::mutex mutex;
   ShownCaptionLookup lookup;
@@ -173,11 +175,34 @@ LookupSlot& lookupSlot() {
   static auto* slot = new LookupSlot;  // never destroyed: used until exit
   return *slot;
 }
-
-ShownCaptionLookup currentLookup() {
-  LookupSlot& s = lookupSlot();
+LookupSlot& formLookupSlot() {
+  static auto* slot = new LookupSlot;  // never destroyed: used until exit
+  return *slot;
+}
+ShownCaptionLookup lookupIn(LookupSlot& s) {
   std::lock_guard lock(s.mutex);
   return s.lookup;
+}
+ShownCaptionLookup replaceIn(LookupSlot& s, ShownCaptionLookup lookup) {
+  std::lock_guard lock(s.mutex);
+  std::swap(s.lookup, lookup);
+  return lookup;
+}
+
+ShownCaptionLookup currentLookup() { return lookupIn(lookupSlot()); }
+
+// A mask file's name without its folder, in capitals.
+std::string maskKey(const std::string& mask) {
+  const std::size_t slash = mask.find_last_of("\\/:");
+  return lang::upperName(trimmedOfBlanks(slash == std::string::npos ? mask : mask.substr(slash + 1)));
+}
+
+PartRef findFormIn(const PartRef& root, const std::string& key, const FormMaskLookup& lookup) {
+  if (!root || root->status() != 1) return nullptr;
+  if (maskKey(lookup(*root)) == key) return root;
+  for (const PartRef& k : root->childList())
+    if (PartRef f = findFormIn(k, key, lookup)) return f;
+  return nullptr;
 }
 
 bool showsCaption(Part& p, const std::string& name, const ShownCaptionLookup& lookup) {
@@ -310,12 +335,18 @@ void wait(std::int64_t hundredths) {
   }
 }
 
-ShownCaptionLookup setShownCaptionLookup(ShownCaptionLookup lookup) {
-  LookupSlot& s = lookupSlot();
-  std::lock_guard lock(s.mutex);
-  std::swap(s.lookup, lookup);
-  return lookup;
+ShownCaptionLookup setShownCaptionLookup(ShownCaptionLookup lookup) { return replaceIn(lookupSlot(), std::move(lookup)); }
+
+PartRef findForm(const std::string& mask) {
+  const FormMaskLookup lookup = lookupIn(formLookupSlot());
+  const std::string key = maskKey(mask);
+  if (!lookup || key.empty()) return nullptr;
+  for (const PartRef& r : searchOrder())
+    if (PartRef p = findFormIn(r, key, lookup)) return p;
+  return nullptr;
 }
+
+FormMaskLookup setFormMaskLookup(FormMaskLookup lookup) { return replaceIn(formLookupSlot(), std::move(lookup)); }
 
 PartRef find(const std::string& name, const PartRef& root) {
   const ShownCaptionLookup lookup = currentLookup();
@@ -405,8 +436,12 @@ void runStep(const Value& step) {
   } else if (cmd == "EVAL") {
     if (!item(step, 1).isText()) stepError("EVAL needs a text");
     if (item(step, 2).isText()) {
-      PartRef form = mustFind(item(step, 2));
-      form->topLevel()->post(ev::kScriptEval, item(step, 1));
+      // The form of that mask, else the part of that name (its window's
+      // thread evaluates the text).
+      PartRef form = findForm(item(step, 2).text());
+      if (!form) form = find(item(step, 2).text());
+      if (!form) stepError("no form of mask \"" + item(step, 2).text() + "\" runs and no part has that name");
+      form->post(ev::kScriptEval, item(step, 1));
     } else {
       lang::evalCommand(item(step, 1).text());
     }
@@ -479,8 +514,16 @@ int runStartScript() {
 
 // ---- functions by name -------------------------------------------------------------
 
-// GuiTestScript(aSteps): queues input steps; returns how many.
-QX_FUNCTION(GuiTestScript) { return Value(script(args[0])); }
+// GuiTestScript(aSteps): queues input steps; returns how many.  The thread
+// whose command text queues them goes on to open the windows they answer
+// (the next texts of qxeval or of a start script): it counts as a GUI
+// thread from here on, busy until it waits for input, so no step runs in
+// another thread's window (an open progress window) while it is still at
+// work between its texts.
+QX_FUNCTION(GuiTestScript) {
+  GuiThread::currentRef();
+  return Value(script(args[0]));
+}
 
 // GuiTestClock(nSeconds | cTime [, dDate | cDate]): the virtual clock at that
 // time of day (seconds after midnight or "HH:MM[:SS]") and, when given, on

@@ -4,7 +4,7 @@
 // GuiTestDump and GuiTestLog, so command texts drive dialogs as C++ tests do.
 //
 // Steps: a number is a key; a text is typed; {"CLICK"|"DBLCLICK"|"RCLICK",
-// cName}; {"CLOSE"}; {"WAIT", nHundredths}; {"EVAL", cText[, cForm]};
+// cName}; {"CLOSE"}; {"WAIT", nHundredths}; {"EVAL", cText[, cMask]};
 // {"MOVE", cName, {x, y}}; {"RESIZE", cName, {w, h}}; {"SCROLL", cName,
 // nCommand[, nPos]}; {"MENUBAR", cSubmenu, cItem}; {"MENU", n}; {"FILE",
 // cPath} answers the open file dialog, {"FILE"} cancels it.  Names are
@@ -12,6 +12,18 @@
 // window first, then in every window.  A part that paints its caption
 // instead of holding it (a painted push button) is found by the caption the
 // shown-caption lookup gives for it.
+//
+// The third value of {"EVAL", cText, cMask} names a running form by its
+// mask file ("QXPROJEKT_DESIGNER.MSK"; compared without case and without a
+// folder, so "c:\qx5\x.msk" and "X.MSK" are one mask): the text is
+// evaluated in the thread that runs that form, with the form's privates.
+// The windows are searched in the order a key would reach them: the modal
+// window, the active one, then the others from the last opened back, each
+// with the windows inside it (a form shown in an element of another) before
+// the next.  So among several forms of one mask the step takes the one on
+// top: the one that has the input, else the one opened last.  A name that
+// is no running form's mask is looked up as a part (rubric, else caption)
+// and the text goes to the thread of that part's window.
 //
 // With QX_GUI_SCRIPT_TRACE naming a file, every step run is appended to it
 // with the windows and threads it met (a trace of a run that fails now and
@@ -50,6 +62,15 @@ PartRef find(const std::string& name, const PartRef& root = nullptr);
 using ShownCaptionLookup = std::function<std::string(Part&)>;
 // Returns the lookup it replaces.
 ShownCaptionLookup setShownCaptionLookup(ShownCaptionLookup lookup);
+
+// The mask file of the form a window runs ("" when it runs none).  The form
+// layer registers it, since this layer does not know forms; nullptr: none.
+using FormMaskLookup = std::function<std::string(Part&)>;
+// Returns the lookup it replaces.
+FormMaskLookup setFormMaskLookup(FormMaskLookup lookup);
+// The window of the running form of that mask on top (see the file
+// comment); nullptr when no form of the mask runs.
+PartRef findForm(const std::string& mask);
 
 // The deterministic dump: one line per part, two blanks per level, the
 // recorded drawing operations below their part.

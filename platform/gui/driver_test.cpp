@@ -177,6 +177,67 @@ TEST_F(Driver, EvalStepRunsInTheThreadOfTheNamedForm) {
   EXPECT_EQ(evalThread.load(), formThread);
 }
 
+// The third value of an EVAL step names a running form by its mask file
+// (without case or folder), also when the forms' windows share a rubric;
+// among forms of one mask the one on top (the active window) takes it.
+TEST_F(Driver, EvalStepFindsTheFormByItsMaskFile) {
+  driver::FormMaskLookup was = driver::setFormMaskLookup(
+      [](Part& p) { return p.cargo().isText() ? p.cargo().text() : std::string(); });
+  std::atomic<int> evalThread{0};
+  std::atomic<int> evals{0};
+  lang::ClassBuilder<lang::Object>("DriverTestMaskProbe")
+      .classMethod("note", [&](lang::Args&) { evalThread = lang::threadId(); ++evals; return Value(); })
+      .build();
+  auto window = [](const char* mask) {
+    auto d = make<Dialog>("GuiDialog", {}, xy(0, 0), xy(100, 100));
+    d->setRubric("HAUPTMASKE");
+    d->setCargo(Value(mask));
+    d->create();
+    return d;
+  };
+  std::atomic<bool> ready{false}, stop{false};
+  std::atomic<int> otherThread{0};
+  std::thread other([&] {
+    auto d = window("QXPROJEKT_DESIGNER.MSK");
+    otherThread = lang::threadId();
+    ready = true;
+    try {
+      while (!stop) dispatch(GuiThread::current().fetch(2));
+    } catch (...) {
+    }
+    d->destroy();
+  });
+  while (!ready) std::this_thread::yield();
+  auto mine = window("QXEIGENSCHAFT.MSK");
+  setActiveWindow(mine);
+  auto runStep = [&](const char* mask) {
+    const int before = evals;
+    evalThread = 0;
+    driver::script(Value::array({Value::array({Value("EVAL"), Value("DriverTestMaskProbe():note()"), Value(mask)})}));
+    for (int i = 0; i < 400 && evals == before; ++i) dispatch(GuiThread::current().fetch(1));
+    return evalThread.load();
+  };
+  EXPECT_EQ(runStep("c:\\qx5\\qxprojekt_designer.msk"), otherThread.load());
+  EXPECT_EQ(runStep("QXEIGENSCHAFT.MSK"), lang::threadId());
+  // A second form of the designer's mask, active: it is on top.
+  auto second = window("QXPROJEKT_DESIGNER.MSK");
+  setActiveWindow(second);
+  EXPECT_EQ(runStep("QXPROJEKT_DESIGNER.MSK"), lang::threadId());
+  EXPECT_EQ(driver::findForm("qxprojekt_designer.msk"), second);
+  EXPECT_EQ(driver::findForm("QXNIRGENDS.MSK"), nullptr);
+  try {
+    driver::runStep(Value::array({Value("EVAL"), Value("NIL"), Value("QXNIRGENDS.MSK")}));
+    ADD_FAILURE() << "a mask no form runs was taken";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("QXNIRGENDS.MSK"), std::string::npos) << e.what();
+  }
+  stop = true;
+  other.join();
+  second->destroy();
+  mine->destroy();
+  driver::setFormMaskLookup(was);
+}
+
 // Two form threads wait at once: the steps run when both are idle and each
 // click reaches the thread that made its window.
 TEST_F(Driver, StepsReachFormsOfTwoThreads) {

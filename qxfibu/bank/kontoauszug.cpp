@@ -12,6 +12,7 @@
 // is not built yet; what it would start says so.
 #include <string>
 
+#include "basics/function/dialogs/task.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
@@ -61,27 +62,27 @@ int registerNr() {
   return e.isNumber() ? static_cast<int>(e.asInt()) : 0;
 }
 
-// The side window's request cell (oKAuszug:TaskModusCargo, elements 5 and 6).
-Value* anfrage(Value& cargo) {
+// The side window's request cell (oKAuszug:TaskModusCargo, elements 5 and
+// 6), which the window's thread sets: read and cleared under the cargo's lock.
+Value auszugTask() {
   Value auszug;
   if (!lang::tryGetVariable("oKAuszug", auszug) || !auszug.isObject() || !lang::isMemberVar(auszug, "TaskModusCargo"))
-    return nullptr;
-  cargo = lang::objectGet(auszug, "TaskModusCargo");
-  if (!cargo.isArray() || cargo.arr().items.size() < 6) return nullptr;
-  return &cargo;
+    return Value();
+  return auszug;
 }
-bool anfrageAktiv(Value& cargo) {
-  Value* c = anfrage(cargo);
-  if (!c) return false;
-  const auto& it = c->arr().items;
-  return it[4].isNumber() && it[4].asDouble() > 0 && it[5].isLogical() && it[5].logical();
+// The record number of an active request, 0 when none.
+long long anfrageSatz() {
+  const Value cargo = dialogs::taskCargoCopy(auszugTask());
+  if (!cargo.isArray() || cargo.arr().items.size() < 6) return 0;
+  const auto& it = cargo.arr().items;
+  return it[4].isNumber() && it[4].asDouble() > 0 && it[5].isLogical() && it[5].logical() ? it[4].asInt() : 0;
 }
 void anfrageLoeschen() {
-  Value cargo;
-  if (Value* c = anfrage(cargo)) {
-    c->arr().items[4] = Value(0);
-    c->arr().items[5] = Value(false);
-  }
+  dialogs::changeTaskCargo(auszugTask(), [](Value& cargo) {
+    if (!cargo.isArray() || cargo.arr().items.size() < 6) return;
+    cargo.arr().items[4] = Value(0);
+    cargo.arr().items[5] = Value(false);
+  });
 }
 
 Value rufe(const char* name, std::initializer_list<Value> args = {}) {
@@ -138,9 +139,7 @@ Value BV_Skip(int schritt, const std::string& kontoArg, double& zaehler) {
 // BV_BUCHEN(mode): the current statement line into the booking mask.
 Value BV_BUCHEN(int modus) {
   table::WorkArea* b = bvk();
-  Value cargo;
-  if (modus == 1 && b && anfrageAktiv(cargo)) {
-    const long long nr = cargo.arr().items[4].asInt();
+  if (const long long nr = modus == 1 && b ? anfrageSatz() : 0; nr > 0) {
     QXGOTO("BVK", nr, Value(""));
     modus = 2;
   }

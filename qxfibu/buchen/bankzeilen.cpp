@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "basics/function/dialogs/task.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/ini/ini.h"
@@ -275,12 +276,16 @@ Value Buch_LOOP() {
   Value auszug;
   if (!lang::tryGetVariable("oKAuszug", auszug) || !auszug.isObject() || !lang::isMemberVar(auszug, "TaskModusCargo"))
     return Value();
-  Value cargo = lang::objectGet(auszug, "TaskModusCargo");
-  if (!cargo.isArray() || cargo.arr().items.size() < 6) return Value();
-  auto& items = cargo.arr().items;
-  if (!(items[4].isNumber() && items[4].asDouble() > 0 && items[5].isLogical() && items[5].logical())) return Value();
-  const long long nr = items[4].asInt();
-  items[4] = Value(0);
+  // the request is taken under the cargo's lock (the window's thread sets it)
+  long long nr = 0;
+  dialogs::changeTaskCargo(auszug, [&](Value& cargo) {
+    if (!cargo.isArray() || cargo.arr().items.size() < 6) return;
+    auto& items = cargo.arr().items;
+    if (!(items[4].isNumber() && items[4].asDouble() > 0 && items[5].isLogical() && items[5].logical())) return;
+    nr = items[4].asInt();
+    items[4] = Value(0);
+  });
+  if (nr <= 0) return Value();
   table::WorkArea* b = bvk();
   if (!b) return Value(0);
   QXGOTO("BVK", nr, Value(""));

@@ -5,7 +5,9 @@
 // to the front, Buch_XT_Load hands the windows new data through their task
 // object's cargo (a refresh flag their refresh callback polls), and
 // Buch_XT_CloseAll ends them, remembering in the clerk's booking memory
-// (section START) which were open.  Nothing is locked between the threads.
+// (section START) which were open.  The cargo is reached only under the
+// task cargo's lock (dialogs::changeTaskCargo), which the windows' threads
+// take too when they clear its flag or ask something back in it.
 //
 // The window function and its arguments travel in the task's "/X=" command;
 // the values in it (period, account, mask file) are written as literals that
@@ -94,17 +96,15 @@ void starten(const std::string& maske, const std::string& aufruf, const char* ta
     return;
   }
   if (kontoauszug) {
-    const Value task = variable("oKAuszug");
-    if (task.isObject()) {
-      Value cargo = lang::objectGet(task, "TaskModusCargo");
-      if (cargo.isArray() && cargo.arr().items.size() >= 4) {
-        auto& e = cargo.arr().items;
-        e[0] = Value(varText("cPeriode"));
-        e[1] = Value(bankKonto());
-        e[2] = Value(true);
-        e[3] = Value(0);
-      }
-    }
+    const std::string periode = varText("cPeriode"), konto = bankKonto();
+    dialogs::changeTaskCargo(variable("oKAuszug"), [&](Value& cargo) {
+      if (!cargo.isArray() || cargo.arr().items.size() < 4) return;
+      auto& e = cargo.arr().items;
+      e[0] = Value(periode);
+      e[1] = Value(konto);
+      e[2] = Value(true);
+      e[3] = Value(0);
+    });
   }
   senden(fenster, kVorne);
   if (!kontoauszug) statusZeileLeeren();
@@ -177,9 +177,8 @@ int Buch_XT_KAUSZUGStart() {
 void Buch_XT_Load(std::string_view buchstaben, const std::string& periode, const std::string& soll,
                   const std::string& haben, const Value& betrag) {
   auto hat = [&](char c) { return buchstaben.find(c) != std::string_view::npos; };
-  auto setze = [](const char* taskVar, Value cargo) {
-    const Value task = variable(taskVar);
-    if (task.isObject()) lang::objectSet(task, "TaskModusCargo", std::move(cargo));
+  auto setze = [](const char* taskVar, Value neu) {
+    dialogs::changeTaskCargo(variable(taskVar), [&](Value& cargo) { cargo = std::move(neu); });
   };
   if (hat('X')) setze("oSummenStreifen", Value::array({Value(soll), Value(haben), betrag, Value(true)}));
   if (hat('S') && !leerWeiss(soll)) setze("oKBlattSoll", Value::array({Value(periode), Value(soll), Value(true)}));
@@ -187,16 +186,13 @@ void Buch_XT_Load(std::string_view buchstaben, const std::string& periode, const
   if (hat('O')) setze("oOP", Value::array({Value(soll), Value(haben), Value(true)}));
   if (hat('B')) setze("oBuchungen", Value::array({Value(periode), Value(), Value(true)}));
   if (hat('K')) {
-    const Value task = variable("oKAuszug");
-    if (task.isObject()) {
-      Value cargo = lang::objectGet(task, "TaskModusCargo");
-      if (cargo.isArray() && cargo.arr().items.size() >= 4) {
-        auto& e = cargo.arr().items;
-        e[0] = Value(periode);
-        e[2] = Value(true);
-        e[3] = Value(0);
-      }
-    }
+    dialogs::changeTaskCargo(variable("oKAuszug"), [&](Value& cargo) {
+      if (!cargo.isArray() || cargo.arr().items.size() < 4) return;
+      auto& e = cargo.arr().items;
+      e[0] = Value(periode);
+      e[2] = Value(true);
+      e[3] = Value(0);
+    });
   }
 }
 

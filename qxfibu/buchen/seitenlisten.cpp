@@ -6,7 +6,8 @@
 // the thread's variables, opens its tables and runs its form not modally; the
 // refresh callback its mask file names takes over what the booking mask
 // handed over in the task's cargo (only when the cargo's refresh flag is
-// set, which it clears) and re-reads.  The browsers, columns and filters are
+// set, which it clears, under the task cargo's lock: the window works on a
+// copy that later hand-overs leave alone) and re-reads.  The browsers, columns and filters are
 // the mask files' (demo/QX5/QXFIB_KBLATT_*.MSK, QXFIB_BUCHUNGEN.MSK,
 // QXFIB_OP.MSK, QXFIB_KAUSZUG.MSK).
 //
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "basics/function/dialogs/task.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
@@ -95,17 +97,10 @@ void formLaufen(const std::string& maske) {
   lang::callFunction("QXPROJEKT", {Value(maske), Value(), owner, Value(), Value(false)});
 }
 
-// The cargo of the window's task and whether it asks for a refresh (flag
-// element n, cleared here); nil when there is nothing to take.
+// A copy of the cargo of the window's task when it asks for a refresh (flag
+// element n, cleared here) or the form asks; nil when there is nothing to take.
 Value ladung(std::size_t flag, bool vomFormular) {
-  const Value task = variable("oQxTaskThread");
-  if (!task.isObject()) return Value();
-  Value cargo = lang::objectGet(task, "TaskModusCargo");
-  if (!cargo.isArray() || cargo.arr().items.size() < flag) return Value();
-  Value& f = cargo.arr().items[flag - 1];
-  if (!(f.isLogical() && f.logical()) && !vomFormular) return Value();
-  f = Value(false);
-  return cargo;
+  return dialogs::takeTaskCargo(variable("oQxTaskThread"), flag, vomFormular);
 }
 std::string element(const Value& cargo, std::size_t i) {
   if (!cargo.isArray() || cargo.arr().items.size() < i) return {};
@@ -410,6 +405,20 @@ QX_FUNCTION(Buch_XT_KAUSZUG) {
   return Value();
 }
 QX_FUNCTION(Buch_XT_KAUSZUGReFresh) { return Value(qx::fibu::Buch_XT_KAUSZUGReFresh()); }
+// Buch_XT_KAuszugAnfrage(nSatz): in the statement window's thread, asks the
+// booking mask to take over the bank line of that record (cargo elements 5
+// and 6, under the cargo's lock; Buch_LOOP serves it).
+QX_FUNCTION(Buch_XT_KAuszugAnfrage) {
+  const Value satz = args[0];
+  Value task;
+  if (!qx::lang::tryGetVariable("oQxTaskThread", task)) return Value();
+  qx::dialogs::changeTaskCargo(task, [&](Value& cargo) {
+    if (!cargo.isArray() || cargo.arr().items.size() < 6) return;
+    cargo.arr().items[4] = satz;
+    cargo.arr().items[5] = Value(true);
+  });
+  return Value();
+}
 // A developer's test entry: the debit account sheet of 1200 in 2024/03.
 QX_FUNCTION(kblatt) {
   qx::fibu::Buch_XT_KBLATT("QXFIB_KBLATT_SOLL.MSK", "202403", "1200   ");

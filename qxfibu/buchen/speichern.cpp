@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "basics/function/dialogs/task.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
@@ -126,15 +127,20 @@ void bankZeileVerbucht(table::WorkArea& buch) {
     const bool schnell = varWahr("okSchnellModus");
     if (!schnell) browserLaden(2, "REFRESH");
     // the statement side window moves on to the next unbooked line too
-    Value auszug, cargo;
-    if (lang::tryGetVariable("oKAuszug", auszug) && auszug.isObject() && lang::isMemberVar(auszug, "TaskModusCargo"))
-      cargo = lang::objectGet(auszug, "TaskModusCargo");
+    Value auszug;
+    if (!lang::tryGetVariable("oKAuszug", auszug) || !auszug.isObject() || !lang::isMemberVar(auszug, "TaskModusCargo"))
+      auszug = Value();
+    const Value cargo = dialogs::taskCargoCopy(auszug);
     if (cargo.isArray() && cargo.arr().items.size() >= 6) {
       if (lang::isFunction("Buch_GoNext")) lang::callFunction("Buch_GoNext", {bvk->get("KONTONR")});
-      auto& e = cargo.arr().items;
-      e[3] = Value(-1);
-      e[2] = Value(true);
-      e[5] = Value(false);
+      // under the cargo's lock, which the window's thread takes too
+      dialogs::changeTaskCargo(auszug, [](Value& c) {
+        if (!c.isArray() || c.arr().items.size() < 6) return;
+        auto& e = c.arr().items;
+        e[3] = Value(-1);
+        e[2] = Value(true);
+        e[5] = Value(false);
+      });
       if (!schnell) browserLaden(1, "HOME");
     } else if (lang::isFunction("Buch_GoNext")) {
       lang::callFunction("Buch_GoNext", {});

@@ -8,6 +8,7 @@
 // last), so it goes on when the window is opened again.
 #include <string>
 
+#include "basics/function/dialogs/task.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
@@ -122,13 +123,9 @@ int Buch_XT_SumStreifenEingabe(int modus) {
 }
 
 int Buch_XT_SumStreifenReFresh() {
-  const Value task = variable("oQxTaskThread");
-  if (!task.isObject()) return 0;
-  Value cargo = lang::objectGet(task, "TaskModusCargo");
-  if (!cargo.isArray() || cargo.arr().items.size() < 4) return 0;
-  auto& e = cargo.arr().items;
-  if (!(e[3].isLogical() && e[3].logical())) return 0;
-  e[3] = Value(false);
+  const Value cargo = dialogs::takeTaskCargo(variable("oQxTaskThread"), 4);
+  if (cargo.isNil()) return 0;
+  const auto& e = cargo.arr().items;
   const std::string soll = e[0].isText() ? pad(e[0].text(), 7) : std::string(7, ' ');
   const std::string haben = e[1].isText() ? pad(e[1].text(), 7) : std::string(7, ' ');
   const double betrag = e[2].isNumber() ? e[2].asDouble() : 0;

@@ -378,31 +378,9 @@ std::string QxErrorLogKommentar(const std::string& fehlerText, const std::string
   if (!prefix.isText() || prefix.text().empty()) return report;
   const std::string name = claimReport(prefix.text());
   writeFile(name, report);
-  // The addresses are the company's settings (PARAMETER ERRORSYS-EMPFAENGER
-  // and ERRORSYS-ABSENDER), empty unless set: without a recipient no mail
-  // request is written, so no report leaves the house unasked.
-  const Value firma = publicValue("aINIFirma");
-  auto setting = [&](const char* key) {
-    const Value v = firma.isArray() ? INIFind(firma, Value("PARAMETER"), key) : Value();
-    return v.isText() ? textutil::trim(v.text()) : std::string();
-  };
-  const std::string to = setting("ERRORSYS-EMPFAENGER");
-  if (to.empty()) return report;
-  const std::string email = publicText("cp_sbemail");
-  const std::string from = !email.empty() && has(email, "@") ? email : setting("ERRORSYS-ABSENDER");
-  const std::string clerk = publicText("cp_sbnr") + " " + publicText("cp_sbname");
-  std::string subject;
-  if (firma.isArray()) {
-    const Value betreff = INIFind(firma, Value("PARAMETER"), "ERRORSYS-BETREFF");
-    if (betreff.isText() && !betreff.text().empty()) subject = betreff.text() + " " + clerk;
-    else subject = "QXERROR " + shown(INIFind(firma, Value("PARAMETER"), "VERSION")) + " " + clerk;
-  } else {
-    subject = "QXERROR " + clerk;
-  }
-  // The values are written as literals of the INI dialect: a quote in an
-  // address or name stays text for the mail gateway that evaluates them.
-  const std::string ini = name.substr(0, name.size() - 4) + ".INI";
-  writeFile(ini, mailRequestText(from, to, subject));
+  // The mail request beside it, for the mail gateway that serves the
+  // folder of the prefix (values written as literals of the INI dialect).
+  writeErrorMailRequest(name);
   return report;
 }
 

@@ -7,6 +7,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateitest_util.h"
+#include "basics/function/dialogs/fehlerfenster.h"
 #include "basics/function/ini/ini.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/error.h"
@@ -172,8 +173,7 @@ TEST(ShellErrorHandler, ReportFiles) {
   setPublic("cp_sbemail", lang::Value("ohne-at-zeichen"));
   setPublic("cp_sbnr", lang::Value("001"));
   setPublic("cp_sbname", lang::Value("Anna\r\nB"));
-  setPublic("aINIFirma", INIRead("[PARAMETER]\r\nERRORSYS-EMPFAENGER = 'fehler@firma.example'\r\n"
-                                 "ERRORSYS-ABSENDER = 'buchhaltung@firma.example'\r\n"));
+  setPublic("aINIFirma", INIRead("[PARAMETER]\r\nVERSION = '5.2'\r\n"));
   setPublic("CP_START", lang::Value(""));
   os::test::writeFile(t / "TEMP/QXFIBU_ERROR_ZAEHLER.TXT", "30");
   os::test::writeFile(t / "EMAIL/OUT/FEHLER001.TXT", "ein anderer Bericht");
@@ -185,16 +185,17 @@ TEST(ShellErrorHandler, ReportFiles) {
   EXPECT_EQ(os::test::readFile(t / "EMAIL/OUT/FEHLER001.TXT"), "ein anderer Bericht");
   EXPECT_EQ(os::test::readFile(t / "EMAIL/OUT/FEHLER002.TXT"), report);
   const std::string mail = os::test::readFile(t / "EMAIL/OUT/FEHLER002.INI");
-  EXPECT_EQ(mail, "[EMAIL]\r\nSender=\"buchhaltung@firma.example\"\r\nEmpfaenger=\"fehler@firma.example\"\r\n"
-                  "Betreff=\"QXERROR  001 AnnaB\"\r\n");
+  EXPECT_EQ(mail, std::string("[EMAIL]\r\nSender=\"") + kErrorReportSender + "\"\r\nEmpfaenger=\"" +
+                      kErrorReportRecipient + "\"\r\nBetreff=\"QXERROR 5.2 001 AnnaB\"\r\n");
 
-  // No recipient set: the report file, but no mail request; a quote in the
-  // clerk's address stays text.
+  // Without a company INI: the report file and its mail request all the
+  // same (subject without a version); a quote in the clerk's address stays
+  // text.
   setPublic("aINIFirma", lang::Value());
   QxErrorLogKommentar("Ohne", "Meldung");
   EXPECT_EQ(os::test::readFile(t / "EMAIL/OUT/FEHLER003.TXT"), "Info-> \r\nOhne");
-  EXPECT_FALSE(std::filesystem::exists(t / "EMAIL/OUT/FEHLER003.INI"));
-  setPublic("aINIFirma", INIRead("[PARAMETER]\r\nERRORSYS-EMPFAENGER = 'fehler@firma.example'\r\n"));
+  const std::string mail3 = os::test::readFile(t / "EMAIL/OUT/FEHLER003.INI");
+  EXPECT_NE(mail3.find("\r\nBetreff=\"QXERROR 001 AnnaB\"\r\n"), std::string::npos) << mail3;
   setPublic("cp_sbemail", lang::Value("a\"+QxQuitTest()+\"@x.de"));
   QxErrorLogKommentar("Dritter", "Meldung");
   const std::string mail2 = os::test::readFile(t / "EMAIL/OUT/FEHLER004.INI");

@@ -364,7 +364,11 @@ class HeadlessDialogs final : public DialogHooks {
       std::lock_guard lock(state().mu);
       auto& s = state();
       record(s.inputs, InputBoxShown{value, std::string(label), std::string(title)});
-      if (!s.inputAnswers.empty() || !dialogs::guiBoxesShown()) return answer(s.inputAnswers, value);  // unchanged, as Enter leaves it
+      if (!s.inputAnswers.empty()) return answer(s.inputAnswers, value);
+      // Confirmed at once only where message boxes are too (the value
+      // unchanged, as Enter leaves it); else a box nobody answers ends the
+      // scripted run with "GUI waits for input", as every other box does.
+      if (s.confirmAtOnce && !dialogs::guiBoxesShown()) return value;
     }
     if (dialogs::formBoxes() && (value.isNil() || value.isNumber() || value.isText()))
       return dialogs::QxEingabe(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);

@@ -42,10 +42,6 @@ namespace {
 constexpr int kMaxReports = 500;
 constexpr int kMaxWorkAreas = 65000;  // the areas a thread can use
 constexpr const char* kCrLf = "\r\n";
-// The addresses of error reports: company INI keys of section PARAMETER,
-// empty unless set.  Without a recipient no mail request is written.
-constexpr const char* kRecipientKey = "ERRORSYS-EMPFAENGER";
-constexpr const char* kSenderKey = "ERRORSYS-ABSENDER";
 
 Value publicOrNil(std::string_view name) {
   Value v;
@@ -163,32 +159,31 @@ void runErrorWindow(const ErrorWindowArgs& a, std::int64_t startMs) {
   if (dlg->status() == 1) dlg->destroy();
 }
 
-void writeMailRequest(const std::string& reportPath) {
-  std::string requestPath = reportPath;
-  for (std::size_t p = 0; (p = requestPath.find(".TXT", p)) != std::string::npos; p += 4) requestPath.replace(p, 4, ".INI");
-  const std::string recipient = textutil::trim(iniText(kRecipientKey));
-  if (recipient.empty()) return;
-  Value email = publicOrNil("cp_sbemail");
-  std::string sender = email.isText() && !email.text().empty() && email.text().find('@') != std::string::npos
-                           ? email.text()
-                           : textutil::trim(iniText(kSenderKey));
-  std::string clerk = DOS2OEM(publicText("cp_sbnr")) + " " + DOS2OEM(publicText("cp_sbname"));
-  std::string subject;
-  if (companyIni().isArray()) {
-    std::string own = iniText("ERRORSYS-BETREFF");
-    subject = own.empty() ? "QXERROR " + iniText("VERSION") + " " + clerk : own + " " + clerk;
-  } else {
-    subject = "QXERROR " + clerk;
-  }
-  writeWhole(requestPath, mailRequestText(sender, recipient, subject));
-}
-
 }  // namespace
 
 std::string mailRequestText(const std::string& sender, const std::string& recipient, const std::string& subject) {
   return std::string("[EMAIL]") + kCrLf + "Sender=" + Variable2Text(Value(noCrLf(sender))) + kCrLf +
          "Empfaenger=" + Variable2Text(Value(noCrLf(recipient))) + kCrLf + "Betreff=" +
          Variable2Text(Value(noCrLf(subject))) + kCrLf;
+}
+
+std::string errorMailSubject() {
+  std::string clerk = DOS2OEM(publicText("cp_sbnr")) + " " + DOS2OEM(publicText("cp_sbname"));
+  if (!companyIni().isArray()) return "QXERROR " + clerk;
+  std::string own = iniText("ERRORSYS-BETREFF");
+  if (!own.empty()) return own + " " + clerk;
+  return "QXERROR " + shownText(INIFind(companyIni(), Value("PARAMETER"), "VERSION")) + " " + clerk;
+}
+
+std::string writeErrorMailRequest(const std::string& reportPath) {
+  std::string requestPath = reportPath;
+  for (std::size_t p = 0; (p = requestPath.find(".TXT", p)) != std::string::npos; p += 4) requestPath.replace(p, 4, ".INI");
+  Value email = publicOrNil("cp_sbemail");
+  std::string sender = email.isText() && !email.text().empty() && email.text().find('@') != std::string::npos
+                           ? email.text()
+                           : std::string(kErrorReportSender);
+  if (!writeWhole(requestPath, mailRequestText(sender, kErrorReportRecipient, errorMailSubject()))) return {};
+  return requestPath;
 }
 
 std::string claimReportFile(const std::string& base, const std::string& extension) {
@@ -290,7 +285,7 @@ std::string QxMsgBoxError(const ErrorWindowArgs& a) {
   // The caller of QxMsgBoxError is the first stack entry.
   std::string text = errorReportText(a.text, 1);
   if (report.empty() || !writeWhole(report, text)) return {};
-  if (mail) writeMailRequest(report);
+  if (mail) writeErrorMailRequest(report);
   return report;
 }
 

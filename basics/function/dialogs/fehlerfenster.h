@@ -32,6 +32,23 @@ std::string errorReportText(const std::string& message, int stackLevel);
 // none could be created.
 std::string claimReportFile(const std::string& base, const std::string& extension);
 
+// The installation's addresses of error reports: the maker's support
+// mailbox receives them; a clerk without a mail address of their own sends
+// from the maker's information mailbox.
+inline constexpr const char* kErrorReportRecipient = "support@qx-software.example";
+inline constexpr const char* kErrorReportSender = "info@qx-software.example";
+
+// The subject of an error report's mail: the company's ERRORSYS-BETREFF,
+// else "QXERROR " and its VERSION (only "QXERROR " without a company INI),
+// then the clerk's number and name in the Windows code page.
+std::string errorMailSubject();
+
+// Writes the mail request beside a report (its name with every ".TXT" made
+// ".INI"): the clerk's address as sender when it holds "@", else the
+// installation's; returns the request's path, "" when it could not be
+// written.
+std::string writeErrorMailRequest(const std::string& reportPath);
+
 // The mail request of a report: an INI text of one section [EMAIL] with
 // Sender, Empfaenger and Betreff as text literals; header values lose CR
 // and LF.

@@ -145,9 +145,12 @@ TEST_F(ErrorWindow, MailRequestBesideTheReport) {
     const char* subject;
   } cases[] = {
       {"VERSION = '5.2'\r\n", Value("anna@firma.de"), "Anna", "anna@firma.de", "QXERROR 5.2 007 Anna"},
-      {"VERSION = '5.2'\r\nERRORSYS-BETREFF = 'Absturz'\r\nERRORSYS-ABSENDER = 'fibu@firma.example'\r\n",
-       Value("anna"), "Anna", "fibu@firma.example", "Absturz 007 Anna"},
-      {"VERSION = '5.2'\r\n", Value("anna"), "Anna", "", "QXERROR 5.2 007 Anna"},
+      {"VERSION = '5.2'\r\nERRORSYS-BETREFF = 'Absturz'\r\n", Value("anna"), "Anna", kErrorReportSender,
+       "Absturz 007 Anna"},
+      // Only the report file is set: the request all the same, from the
+      // installation's sender to its recipient.
+      {"", Value(), "Anna", kErrorReportSender, "QXERROR  007 Anna"},
+      {"VERSION = '5.2'\r\n", Value("anna"), "Anna", kErrorReportSender, "QXERROR 5.2 007 Anna"},
       // Quotes and line breaks in a name stay text: no line, no code added.
       {"", Value("a\"+QxQuitTest()+\"@x.de\r\nEmpfaenger=\"boese@x.de"), "An\"na'\r\nBetreff=x",
        "a\"+QxQuitTest()+\"@x.deEmpfaenger=\"boese@x.de", "QXERROR  007 An\"na'Betreff=x"},
@@ -155,8 +158,8 @@ TEST_F(ErrorWindow, MailRequestBesideTheReport) {
   int n = 0;
   for (const auto& c : cases) {
     ++n;
-    setPublic("aINIFirma", INIRead(std::string("[PARAMETER]\r\nERRORSYS-DATEI = 'K:\\QX5\\FIRMA1\\MAIL\\FEHLER'\r\n"
-                                               "ERRORSYS-EMPFAENGER = 'support@firma.example'\r\n") + c.ini));
+    setPublic("aINIFirma", INIRead(std::string("[PARAMETER]\r\nERRORSYS-DATEI = 'K:\\QX5\\FIRMA1\\MAIL\\FEHLER'\r\n") +
+                                   c.ini));
     setPublic("cp_sbemail", c.email);
     setPublic("cp_sbname", Value(c.name));
     script({arr({Value("CLICK"), Value("ok")})});
@@ -176,15 +179,9 @@ TEST_F(ErrorWindow, MailRequestBesideTheReport) {
       return lang::eval(line.substr(key.size() + 1)).text();
     };
     EXPECT_EQ(value(lines[1], "Sender"), c.sender);
-    EXPECT_EQ(value(lines[2], "Empfaenger"), "support@firma.example");
+    EXPECT_EQ(value(lines[2], "Empfaenger"), kErrorReportRecipient);
     EXPECT_EQ(value(lines[3], "Betreff"), c.subject);
   }
-  // No recipient set: the report, but no mail request.
-  setPublic("aINIFirma", INIRead("[PARAMETER]\r\nERRORSYS-DATEI = 'K:\\QX5\\FIRMA1\\MAIL\\FEHLER'\r\n"));
-  script({arr({Value("CLICK"), Value("ok")})});
-  ErrorWindowArgs a;
-  EXPECT_EQ(QxMsgBoxError(a), "K:\\QX5\\FIRMA1\\MAIL\\FEHLER005.TXT");
-  EXPECT_FALSE(std::filesystem::exists(native("k/QX5/FIRMA1/MAIL/FEHLER005.INI")));
 }
 
 }  // namespace

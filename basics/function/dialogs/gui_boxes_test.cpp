@@ -251,9 +251,10 @@ TEST_F(GuiBoxes, InputBoxDumpShowsLabelTitleAndValue) {
 }
 
 // A scripted answer is taken at once, even while steps are queued, and the
-// steps stay for whatever comes next; without steps the input box answers
-// at once, while a message box waits for input like any dialog (below).
-TEST_F(GuiBoxes, ScriptedAnswersAndNoStepsAnswerAtOnce) {
+// steps stay for whatever comes next; without steps and without a scripted
+// answer the input box waits for input like any dialog (and fails headless)
+// unless boxes are confirmed at once, where it gives its value back.
+TEST_F(GuiBoxes, ScriptedAnswersAreTakenAtOnceAndNoStepsFail) {
   // Windows other tests keep open (a display box) are not this test's.
   const std::size_t windowsBefore = gui::desktop()->childList().size();
   gui::driver::script(arr({click("Nein")}));
@@ -263,7 +264,15 @@ TEST_F(GuiBoxes, ScriptedAnswersAndNoStepsAnswerAtOnce) {
   EXPECT_EQ(InputBox(Value("Meier"), "Name", "Eingabe").text(), "Schulz");
   EXPECT_EQ(gui::driver::stepsLeft(), 1);
   gui::driver::clearScript();
+  try {
+    InputBox(Value("Meier"), "Name", "Eingabe");
+    ADD_FAILURE() << "the input box came back without an answer";
+  } catch (const lang::RuntimeError& e) {
+    EXPECT_STREQ(e.what(), "GUI waits for input");
+  }
+  dialogs::setConfirmBoxesAtOnce(true);
   EXPECT_EQ(InputBox(Value("Meier"), "Name", "Eingabe").text(), "Meier");
+  dialogs::setConfirmBoxesAtOnce(false);
   EXPECT_EQ(gui::desktop()->childList().size(), windowsBefore);
 }
 
@@ -283,6 +292,7 @@ TEST_F(GuiBoxes, MessageBoxWithoutAUserFailsInsteadOfAnswering) {
   };
   wartet("QxMsgBox('Frage', 'JN')");
   wartet("QxMsgBox('Hinweis')");
+  wartet("QxEingabe('Meier', 'Name')");
   struct Present {
     Present() { gui::setUserPresent(true); }
     ~Present() { gui::setUserPresent(false); }

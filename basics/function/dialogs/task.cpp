@@ -117,6 +117,50 @@ int taskCount() {
   return list.isArray() ? static_cast<int>(list.arr().items.size()) : 0;
 }
 
+// ---- the cargo ---------------------------------------------------------------------
+
+namespace {
+
+std::mutex& cargoMutex() {
+  static std::mutex m;
+  return m;
+}
+
+Value copied(const Value& v) {
+  if (!v.isArray()) return v;
+  std::vector<Value> items;
+  items.reserve(v.arr().items.size());
+  for (const Value& e : v.arr().items) items.push_back(copied(e));
+  return Value::array(std::move(items));
+}
+
+}  // namespace
+
+void changeTaskCargo(const Value& task, const std::function<void(Value& cargo)>& change) {
+  if (!task.isObject()) return;
+  std::lock_guard lock(cargoMutex());
+  Value cargo = lang::objectGet(task, "TaskModusCargo");
+  change(cargo);
+  lang::objectSet(task, "TaskModusCargo", cargo);
+}
+
+Value taskCargoCopy(const Value& task) {
+  if (!task.isObject()) return Value();
+  std::lock_guard lock(cargoMutex());
+  return copied(lang::objectGet(task, "TaskModusCargo"));
+}
+
+Value takeTaskCargo(const Value& task, std::size_t flag, bool always) {
+  if (!task.isObject() || flag == 0) return Value();
+  std::lock_guard lock(cargoMutex());
+  Value cargo = lang::objectGet(task, "TaskModusCargo");
+  if (!cargo.isArray() || cargo.arr().items.size() < flag) return Value();
+  Value& f = cargo.arr().items[flag - 1];
+  if (!(f.isLogical() && f.logical()) && !always) return Value();
+  f = Value(false);
+  return copied(cargo);
+}
+
 // ---- QxTaskThread -------------------------------------------------------------------
 
 void QxTaskThread::init(lang::Args& a) {

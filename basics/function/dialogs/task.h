@@ -23,6 +23,8 @@
 // entries removed before it do not matter.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +55,23 @@ bool QxTaskGetLastFocus(const Value& aFocus);
 // contain ("", '', []); none when every delimiter occurs or the text holds a
 // line break.
 std::optional<std::string> textLiteral(std::string_view text);
+
+// The task's cargo (member TaskModusCargo) is written by two threads: the
+// thread that hands the task data (the booking mask to its side windows)
+// and the task's own thread, which clears the flag of a hand-over or asks
+// something back in it.  Code of either side reaches the cargo's elements
+// only through these, under one lock of all task cargos; what a side takes
+// is a copy, which later hand-overs do not change.
+//
+// changeTaskCargo: runs `change` on the cargo under the lock (elements set
+// in place, or the whole value replaced); nothing when `task` is no object.
+void changeTaskCargo(const Value& task, const std::function<void(Value& cargo)>& change);
+// A copy of the cargo (arrays copied to every depth); nil without a task.
+Value taskCargoCopy(const Value& task);
+// Takes a hand-over: when the cargo is an array of at least `flag` elements
+// whose element `flag` is true (or `always`), clears that element and
+// returns a copy of the cargo as it is then; else nil.
+Value takeTaskCargo(const Value& task, std::size_t flag, bool always = false);
 
 // The number of entries of aQxTask (under its lock).
 int taskCount();

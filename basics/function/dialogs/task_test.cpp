@@ -3,6 +3,7 @@
 // open form.
 #include "basics/function/dialogs/task.h"
 
+#include <atomic>
 #include <chrono>
 #include <regex>
 #include <string>
@@ -189,6 +190,70 @@ TEST_F(Tasks, OpenFormOfTheMaskGetsTheCommandAsALiteral) {
   }
   EXPECT_EQ(taskCount(), 0);
   dlg->destroy();
+}
+
+// The cargo a task's own thread takes is a copy: hand-overs made after it
+// do not change what the window works on; the flag is cleared once.
+TEST_F(Tasks, TakenCargoIsACopyAndItsFlagIsClearedOnce) {
+  auto task = std::make_shared<lang::Object>();
+  task->addMember("TaskModusCargo", Value::array({Value("202403"), Value("1200   "), Value(true), Value(0)}));
+  const Value t{lang::ObjectRef(task)};
+  const Value taken = takeTaskCargo(t, 3);
+  ASSERT_TRUE(taken.isArray());
+  changeTaskCargo(t, [](Value& c) {
+    c.arr().items[0] = Value("202404");
+    c.arr().items[3] = Value(-1);
+  });
+  EXPECT_EQ(taken.arr().items[0].text(), "202403");
+  EXPECT_EQ(taken.arr().items[3].asInt(), 0);
+  EXPECT_FALSE(taken.arr().items[2].logical());
+  EXPECT_TRUE(takeTaskCargo(t, 3).isNil()) << "taken once";
+  const Value always = takeTaskCargo(t, 3, true);
+  ASSERT_TRUE(always.isArray());
+  EXPECT_EQ(always.arr().items[0].text(), "202404");
+  EXPECT_TRUE(takeTaskCargo(t, 5, true).isNil()) << "too short";
+  EXPECT_TRUE(takeTaskCargo(Value(), 3, true).isNil());
+  const Value copy = taskCargoCopy(t);
+  changeTaskCargo(t, [](Value& c) { c = Value("neu"); });
+  EXPECT_EQ(copy.arr().items[0].text(), "202404");
+  EXPECT_EQ(task->var("TaskModusCargo").text(), "neu");
+}
+
+// A thread hands over while the task's thread takes: every copy taken holds
+// one hand-over whole (both of its elements alike), and the last hand-over
+// is never missed.
+TEST_F(Tasks, HandOversAndTakesInTwoThreadsNeverMixOrMissTheLast) {
+  auto task = std::make_shared<lang::Object>();
+  task->addMember("TaskModusCargo", Value::array({Value(""), Value(""), Value(false)}));
+  const Value t{lang::ObjectRef(task)};
+  constexpr int kHandOvers = 20000;
+  std::atomic<bool> done{false};
+  std::string torn;
+  std::string last;
+  std::thread window([&] {
+    auto take = [&] {
+      const Value c = takeTaskCargo(t, 3);
+      if (c.isNil()) return;
+      const std::string a = c.arr().items[0].text(), b = c.arr().items[1].text();
+      if (a != b && torn.empty()) torn = a + " / " + b;
+      last = a;
+    };
+    while (!done) take();
+    take();
+  });
+  for (int i = 1; i <= kHandOvers; ++i) {
+    // long texts, so that a value is never kept inside the text object
+    const std::string v = std::string(40, 'x') + std::to_string(i);
+    changeTaskCargo(t, [&](Value& c) {
+      c.arr().items[0] = Value(v);
+      c.arr().items[1] = Value(v);
+      c.arr().items[2] = Value(true);
+    });
+  }
+  done = true;
+  window.join();
+  EXPECT_EQ(torn, "");
+  EXPECT_EQ(last, std::string(40, 'x') + std::to_string(kHandOvers));
 }
 
 TEST_F(Tasks, LiteralsUseAFreeDelimiter) {

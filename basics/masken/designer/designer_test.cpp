@@ -140,6 +140,29 @@ QX_FUNCTION(DsgBox) {
 
 std::string c(int n) { return code(maskColourValue(n)); }
 
+// The script reaches the designer's and its property window's threads by
+// their forms' masks (both main windows are named HAUPTMASKE), whichever
+// window is active; the designer ends by the Esc a step posts to its own
+// main window.
+TEST_F(DesignerBoxes, StepsNameTheDesignerAndItsPropertyWindowByTheirMasks) {
+  os::test::inFreshProcess([&] {
+    gui::driver::script(Value::array({
+        Value::array({Value("WAIT"), Value(50)}),
+        inProps("cSeen := cSeen + oProjekt:cProjINIDateiName + ' '"),
+        inDesigner("cSeen := cSeen + oProjekt:cProjINIDateiName + ' '"),
+        Value::array({Value("EVAL"), Value("QxProjekt_PostAppEvent(1048580,27,NIL,oProjekt:HauptDialog)"),
+                      Value("qxprojekt_designer.msk")}),
+    }));
+    try {
+      lang::eval("QXPROJEKT_DESIGNER('FIXTURE.MSK')");
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what() << " " << errorLog();
+    }
+    EXPECT_EQ(lang::getVariable("cSeen").text(), "QXPROJEKT_DESIGNER_SLE.MSK QXPROJEKT_DESIGNER.MSK ");
+    EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  });
+}
+
 TEST_F(DesignerBoxes, ShowsEveryDisplayableElementAsABoxInItsPlace) {
   os::test::inFreshProcess([&] {
     const std::string seen = run("'FIXTURE.MSK'", {

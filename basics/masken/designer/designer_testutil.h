@@ -31,10 +31,14 @@ class Designer : public forms::test::RealBuildersFormTest {
     lang::releasePublic("nZaehl");
     RealBuildersFormTest::TearDown();
   }
-  // A step in the designer's thread (the display area names its window,
-  // whichever window is active).
+  // A step in the designer's thread, whichever window is active: the step
+  // names the designer's form by its mask.
   static Value inDesigner(const std::string& expr) {
-    return Value::array({Value("EVAL"), Value(expr), Value("DISPLAY-MASKE")});
+    return Value::array({Value("EVAL"), Value(expr), Value("QXPROJEKT_DESIGNER.MSK")});
+  }
+  // A step in the property window's thread (its form's mask).
+  static Value inProps(const std::string& expr) {
+    return Value::array({Value("EVAL"), Value(expr), Value("QXPROJEKT_DESIGNER_SLE.MSK")});
   }
   static Value note(const std::string& expr) { return inDesigner("cSeen := cSeen + " + expr + " + ' '"); }
   // A key pressed in the designer window.

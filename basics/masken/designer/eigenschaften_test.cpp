@@ -46,10 +46,6 @@ class DesignerProperties : public Designer {
     kept_.reset();
     Designer::TearDown();
   }
-  // A step in the property window's thread.
-  static Value inProps(const std::string& expr) {
-    return Value::array({Value("EVAL"), Value(expr), Value("FRUBRIK")});
-  }
   static Value noteProps(const std::string& expr) { return inProps("cSeen := cSeen + " + expr + " + ' '"); }
   static Value store(const std::string& key, const std::string& value) {
     return inProps("Puffer := " + value + ", Desg_GetWert('" + key + "'), Puffer := NIL");

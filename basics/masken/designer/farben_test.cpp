@@ -104,7 +104,6 @@ FARBE       = 12
 TEST_F(DesignerColours, ThePropertyWindowStoresAChosenColourAndNothingWithoutAChoice) {
   os::test::inFreshProcess([&] {
     writeMask("EINFACH.MSK", kEinfach);
-    auto inProps = [](const std::string& expr) { return Value::array({Value("EVAL"), Value(expr), Value("FRUBRIK")}); };
     const std::string seen = run("'EINFACH.MSK'", {
         // Esc in the picker: FARBE stays, FARBE-SCHRIFT is not written.
         inProps("Desg_GetWert('FarbenSchriftTabelle')"), Value(27),

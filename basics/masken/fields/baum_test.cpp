@@ -74,18 +74,18 @@ class TreeForm : public test::EntryFormTest {
     std::string m = "[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[T]\nOBJEKT=\"EM_TREE\"\nPOSSIZE={{1,1},{30,10}}\n";
     return m + keys;
   }
-  static Value focus() { return test::step("EVAL", "GuiSetFocus(oProjekt:oEmask:aSichtObjekte[1])"); }
+  static Value focus() { return test::step("EVAL", "GuiSetFocus(oProjekt:oEmask:aEingabeFelder[1])"); }
   static constexpr const char* kState =
-      "{cWahl, oProjekt:oEmask:aSichtObjekte[1]:getData():caption,"
-      " LEN(oProjekt:oEmask:aSichtObjekte[1]:rootItem:getChildItems()),"
-      " oProjekt:oEmask:aSichtObjekte[1]:rootItem:getChildItems()[3]:isExpanded()}";
+      "{cWahl, oProjekt:oEmask:aEingabeFelder[1]:getData():caption,"
+      " LEN(oProjekt:oEmask:aEingabeFelder[1]:rootItem:getChildItems()),"
+      " oProjekt:oEmask:aEingabeFelder[1]:rootItem:getChildItems()[3]:isExpanded()}";
 };
 
 TEST_F(TreeForm, RowsBecomeItemsAndTheMarkedItemsValueIsStored) {
   bind("cWahl", Value(""));
   bind("aTree", lang::eval("{{'A->\"eins\"','b'},{'*Aufgeklappt*C',{'*D->\"vier\"','e'}}}"));
   run(mask("EINGABEFELD=cWahl\nSET=\"TAB=aTree\"\n"),
-      {test::EntryFormTest::seeStep(kState), test::step("EVAL", "GuiSetFocus(oProjekt:oEmask:aSichtObjekte[1])"),
+      {test::EntryFormTest::seeStep(kState), test::step("EVAL", "GuiSetFocus(oProjekt:oEmask:aEingabeFelder[1])"),
        Value(65574), test::EntryFormTest::seeStep(kState), Value(32), test::EntryFormTest::seeStep(kState),
        Value(65574), Value(65574), test::EntryFormTest::seeStep(kState), Value(27)});
   EXPECT_EQ(seen(), (std::vector<std::string>{"{\"vier\",\"D\",3,.t.}", "{\"C\",\"C\",3,.t.}", "{\"C\",\"C\",3,.f.}",
@@ -96,14 +96,14 @@ TEST_F(TreeForm, PlainRefreshReloadsOnlyAChangedSetAndAnEmptyLoadStoresNothingBu
   bind("cWahl", Value("alt"));
   bind("aRows", lang::eval("{'x','y'}"));
   bind("cSet", Value("TAB=aRows"));
-  const std::string n = "LEN(oProjekt:oEmask:aSichtObjekte[1]:rootItem:getChildItems())";
+  const std::string n = "LEN(oProjekt:oEmask:aEingabeFelder[1]:rootItem:getChildItems())";
   run(mask("EINGABEFELD=cWahl\nSET=cSet\n"),
       {test::EntryFormTest::seeStep("{" + n + ", cWahl}"), test::step("EVAL", "AADD(aRows, 'z')"),
-       test::step("EVAL", "oProjekt:oEmask:aSichtObjekte[1]:ReFresh()"), test::EntryFormTest::seeStep(n),
-       test::step("EVAL", "cSet := 'TAB=aRows  '"), test::step("EVAL", "oProjekt:oEmask:aSichtObjekte[1]:ReFresh()"),
-       test::EntryFormTest::seeStep(n), test::step("EVAL", "oProjekt:oEmask:aSichtObjekte[1]:ReFresh(.f.)"),
+       test::step("EVAL", "oProjekt:oEmask:aEingabeFelder[1]:ReFresh()"), test::EntryFormTest::seeStep(n),
+       test::step("EVAL", "cSet := 'TAB=aRows  '"), test::step("EVAL", "oProjekt:oEmask:aEingabeFelder[1]:ReFresh()"),
+       test::EntryFormTest::seeStep(n), test::step("EVAL", "oProjekt:oEmask:aEingabeFelder[1]:ReFresh(.f.)"),
        test::EntryFormTest::seeStep(n), test::step("EVAL", "cSet := 'TAB={}'"),
-       test::step("EVAL", "oProjekt:oEmask:aSichtObjekte[1]:ReFresh()"),
+       test::step("EVAL", "oProjekt:oEmask:aEingabeFelder[1]:ReFresh()"),
        test::EntryFormTest::seeStep("{" + n + ", cWahl}"), Value(27)});
   EXPECT_EQ(seen(), (std::vector<std::string>{"{2,\"x\"}", "2", "2", "3", "{0,\"\"}"}));
 }
@@ -125,7 +125,7 @@ TEST_F(TreeForm, FolderSourceListsEntriesInTheStoredOrderWithSwitches) {
        "\"C:\\QX5\\TEMP\\BAUM\\a.txt\",\"C:\\QX5\\TEMP\\BAUM\"}"},
       {"{'C:\\QX5\\TEMP\\BAUM', '*.*', '/S /EX<UNTER> RET=1'}", "{2,\"b.pdf\",\"a.txt\",nil,nil,\"b.pdf\",\"C:\\QX5\\TEMP\\BAUM\"}"},
   };
-  const std::string t = "oProjekt:oEmask:aSichtObjekte[1]";
+  const std::string t = "oProjekt:oEmask:aEingabeFelder[1]";
   const std::string kids = t + ":rootItem:getChildItems()";
   auto caption = [&](int i) { return "IIF(LEN(" + kids + ") >= " + std::to_string(i) + ", " + kids + "[" + std::to_string(i) + "]:caption, nil)"; };
   // The caption of the first child of the first root item that has children.
@@ -174,7 +174,7 @@ class FolderTreeForm : public TreeForm {
     bind("oData", Value());
   }
   static std::string folderMask(const std::string& keys) { return mask("EINGABEFELD=cWahl\nSET=\"DIR=xDir\"\n" + keys); }
-  static constexpr const char* kTree = "oProjekt:oEmask:aSichtObjekte[1]";
+  static constexpr const char* kTree = "oProjekt:oEmask:aEingabeFelder[1]";
   // {captions of the root's items, the marked item's caption, cWahl, oAktFocus's caption}
   static Value state() {
     const std::string t = kTree;
@@ -291,7 +291,7 @@ const bool kDumpRegistered = (lang::registerFunction("TreeDump", treeDump, "QXTE
 class MaskTreeForm : public TreeForm {
  protected:
   static constexpr const char* kState =
-      "{TreeDump(oProjekt:oEmask:aSichtObjekte[1]:rootItem), oProjekt:oEmask:aSichtObjekte[1]:getData():caption, cWahl}";
+      "{TreeDump(oProjekt:oEmask:aEingabeFelder[1]:rootItem), oProjekt:oEmask:aEingabeFelder[1]:getData():caption, cWahl}";
   static std::vector<std::string> sections(const char* file) {
     std::vector<std::string> out;
     const Value ini = INIRead(file);
@@ -314,7 +314,7 @@ TEST_F(MaskTreeForm, SectionsBecomeNestedItems) {
   bind("cWahl", Value(""));
   run(mask("EINGABEFELD=cWahl\nSET=\"MSK=C:\\QX5\\TEMP\\BAUM.MSK\"\n"),
       {test::EntryFormTest::seeStep(kState),
-       test::EntryFormTest::seeStep("oProjekt:oEmask:aSichtObjekte[1]:rootItem:getChildItems()[1]:isExpanded()"),
+       test::EntryFormTest::seeStep("oProjekt:oEmask:aEingabeFelder[1]:rootItem:getChildItems()[1]:isExpanded()"),
        Value(27)});
   EXPECT_EQ(seen(), (std::vector<std::string>{"{\"Alpha[1[X],Zwei (2)],B\",\"X \",\"A-1-X\"}", ".t."}));
 }
@@ -394,7 +394,7 @@ class TableTreeForm : public TreeForm {
     return out;
   }
   static constexpr const char* kState =
-      "{TreeDump(oProjekt:oEmask:aSichtObjekte[1]:rootItem), TRIM(oProjekt:oEmask:aSichtObjekte[1]:getData():caption),"
+      "{TreeDump(oProjekt:oEmask:aEingabeFelder[1]:rootItem), TRIM(oProjekt:oEmask:aEingabeFelder[1]:getData():caption),"
       " IIF(VALTYPE(cWahl) == 'A', cWahl[2], cWahl)}";
   os::test::TempDir tmp_;
   os::test::EnvGuard env_;
@@ -462,7 +462,7 @@ TEST_F(FolderTreeForm, DroppedFilesAreCopiedInWhenTheCommandAgrees) {
     dialogs::scriptMsgBoxAnswer(Value(1));
     std::error_code ec;
     os::deleteFile("C:\\QX5\\TEMP\\BAUM2\\neu.txt", ec);
-    const std::string t = "oProjekt:oEmask:aSichtObjekte[1]";
+    const std::string t = "oProjekt:oEmask:aEingabeFelder[1]";
     run(folderMask(std::string("DRAGDROP=") + c.command + "\n"),
         {test::step("EVAL", "oData := QxTreeDragData():new(), oData:aFiles := {'C:\\QX5\\TEMP\\QUELLE\\neu.txt',"
                             " 'C:\\QX5\\TEMP\\QUELLE\\a.txt'}"),
@@ -489,7 +489,7 @@ const bool kExplorerRegistered = (lang::registerFunction("TreeExplorerFolder", e
 // The explorer command's folder in a loaded folder tree: a folder with
 // entries opens itself (apostrophe and all), a file its folder.
 TEST_F(FolderTreeForm, ExplorerFolderOfTheLoadedTree) {
-  const std::string see = "TreeExplorerFolder(oProjekt:oEmask:aSichtObjekte[1])";
+  const std::string see = "TreeExplorerFolder(oProjekt:oEmask:aEingabeFelder[1])";
   run(folderMask(""), {focus(), test::EntryFormTest::seeStep(see), Value(65576), test::EntryFormTest::seeStep(see),
                        Value(27)});
   EXPECT_EQ(seen(), (std::vector<std::string>{"\"C:\\QX5\\TEMP\\BAUM2\\O'Brien\\\"", "\"C:\\QX5\\TEMP\\BAUM2\\\""}));
@@ -542,7 +542,7 @@ namespace {
 TEST_F(FolderTreeForm, InsertMakesAFileThroughTheHook) {
   std::error_code ec;
   ASSERT_TRUE(os::makeDirectories("C:\\QX5\\TEMP\\BAUM2\\Leer", ec));
-  const std::string t = "oProjekt:oEmask:aSichtObjekte[1]";
+  const std::string t = "oProjekt:oEmask:aEingabeFelder[1]";
   run(folderMask(":UPR_Insert=\"strfile('neu', cTreeDir + 'neu.txt'), 'neu.txt'\"\n"),
       {focus(), Value(65581), test::EntryFormTest::seeStep("{TreeDump(" + t + ":rootItem), cWahl}"), Value(65574),
        Value(32), Value(65576), Value(65581), test::EntryFormTest::seeStep("{TreeDump(" + t + ":rootItem), cWahl}"),
@@ -567,7 +567,7 @@ TEST_F(MaskTreeForm, MoveKeepsTheSameItemWithItsSubtreeAndWritesTheOrder) {
         "[A]\r\nTREE-CAPTION=\"Alpha\"\r\n[A-1]\r\n[A-2]\r\n[B]\r\nTREE-CAPTION=\"Beta\"\r\n");
   bind("cWahl", Value(""));
   bind("oVorher", Value());
-  const std::string t = "oProjekt:oEmask:aSichtObjekte[1]";
+  const std::string t = "oProjekt:oEmask:aEingabeFelder[1]";
   run(mask("EINGABEFELD=cWahl\nSET=\"MSK=C:\\QX5\\TEMP\\BAUM.MSK\"\n"),
       {test::EntryFormTest::seeStep("LEN(oVorher := " + t + ":rootItem:getChildItems()[1]:getChildItems())"),
        test::EntryFormTest::seeStep("LEN(" + t + ":GetItemsDBF(" + t + ":rootItem))"),
@@ -597,7 +597,7 @@ namespace {
 TEST_F(TreeForm, CursorKeysMoveTheMarkOpenAndClose) {
   bind("cWahl", Value(""));
   bind("aTree", lang::eval("{{'A', {'B', 'c'}}, 'D', 'E'}"));
-  const std::string t = "oProjekt:oEmask:aSichtObjekte[1]";
+  const std::string t = "oProjekt:oEmask:aEingabeFelder[1]";
   const Value see = test::EntryFormTest::seeStep("{" + t + ":getData():caption, " + t +
                                                  ":rootItem:getChildItems()[1]:isExpanded(), cWahl}");
   run(mask("EINGABEFELD=cWahl\nSET=\"TAB=aTree\"\n"),
@@ -625,7 +625,7 @@ TEST_F(MaskTreeForm, LoadPosAndRefreshCaptionByName) {
         "[A-2]\r\n[B]\r\n");
   bind("cWahl", Value(""));
   bind("nPos", Value(1));
-  const std::string t = "oProjekt:oEmask:aSichtObjekte[1]";
+  const std::string t = "oProjekt:oEmask:aEingabeFelder[1]";
   const std::string a = t + ":rootItem:getChildItems()[1]";
   run(mask("EINGABEFELD=cWahl\nSET=\"MSK=C:\\QX5\\TEMP\\BAUM.MSK\"\n"),
       {test::EntryFormTest::seeStep(t + ":LoadPosMSK(@nPos, 'A-1', .f.)"), test::EntryFormTest::seeStep("nPos"),
@@ -670,6 +670,28 @@ TEST_F(TableTreeForm, ANewRecordsKeyIsNewInTheTable) {
   EXPECT_EQ(lang::eval("TRIM(BAUMT->BEZ) + '|' + TRIM(BAUMT->KENN)").text(), "Giro|360000016");
   lang::eval("BAUMT->(DBGOTO(5))");
   EXPECT_EQ(lang::eval("TRIM(BAUMT->KENN)").text(), "360000006");
+}
+
+}  // namespace
+}  // namespace qx::fields
+
+namespace qx::fields {
+namespace {
+
+// A tree that is the form's first entry field takes the focus when the form
+// starts, its marked row ("*c") is the field's value from the start, and
+// the keys reach it without a focus set by hand: Up marks "b", End and Home
+// the last and first row, each stored in the field.
+TEST_F(TreeForm, AsFirstFieldItHasTheFocusAndStoresTheMarkedRow) {
+  bind("cWahl", Value(""));
+  bind("cZwei", Value(""));
+  bind("aRows", lang::eval("{'a','b','*c'}"));
+  const std::string t = "oProjekt:oEmask:aEingabeFelder[1]";
+  const Value see = test::EntryFormTest::seeStep("{cWahl, " + t + ":getData():caption, UPPER(GuiFocus():className())}");
+  run(mask("EINGABEFELD=cWahl\nSET=\"TAB=aRows\"\n") + "[F2]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=cZwei\nPOSSIZE={{1,12},{10,1}}\n",
+      {see, Value(65574), see, Value(65571), see, Value(65572), see, Value(27)});
+  EXPECT_EQ(seen(), (std::vector<std::string>{"{\"c\",\"c\",\"EMASK_TREE\"}", "{\"b\",\"b\",\"EMASK_TREE\"}",
+                                              "{\"c\",\"c\",\"EMASK_TREE\"}", "{\"a\",\"a\",\"EMASK_TREE\"}"}));
 }
 
 }  // namespace

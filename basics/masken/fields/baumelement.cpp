@@ -155,6 +155,11 @@ class EmaskTree : public gui::TreeView {
               e->setVar("oAktFocus", m[0]);
               return Value();
             })));
+    // An entry field of the form (its EINGABEFELD takes the marked item's
+    // value): the focus slots make the entry mask list it among its fields,
+    // so it takes the focus in its turn and the first field gets it at the
+    // start, instead of being passed over as a view.
+    installFocusSlots(*this);
     create(a);
   }
 

@@ -3,6 +3,10 @@
 // first text entry, not as its caption, so the driver asks this lookup for
 // it and a script clicks such a button by the caption the user sees ("Nein"
 // for "Nein~N": the key label after "~" is left out).
+//
+// Also the mask a window's form runs, so a script step names a form by its
+// mask file ({"EVAL", cText, "QXPROJEKT_DESIGNER.MSK"}): the form's main
+// window names its form (member oProjekt), the form its mask.
 #include <string>
 
 #include "platform/gui/driver.h"
@@ -37,8 +41,19 @@ std::string paintedCaption(gui::Part& part) {
   return std::string();
 }
 
+// The mask file of the form whose main window the part is; "" for any other.
+std::string formMask(gui::Part& part) {
+  const Value self = part.self();
+  if (!self.isObject() || !lang::isMemberVar(self, "oProjekt")) return std::string();
+  const Value form = lang::objectGet(self, "oProjekt");
+  if (!form.isObject() || !lang::isMemberVar(form, "cProjINIDateiName")) return std::string();
+  const Value mask = lang::objectGet(form, "cProjINIDateiName");
+  return mask.isText() ? mask.text() : std::string();
+}
+
 [[maybe_unused]] const bool registered = [] {
   gui::driver::setShownCaptionLookup(paintedCaption);
+  gui::driver::setFormMaskLookup(formMask);
   return true;
 }();
 

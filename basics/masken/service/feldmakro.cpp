@@ -129,16 +129,22 @@ void storeField(std::string_view macro, const Value& value) {
   if (auto v = paired(area->get(pos).typeLetter(), value, true)) area->put(pos, *v);
 }
 
-// The assignment text "<macro> := xPuffer" of this thread by its macro, so
-// a field stored again is assigned by the same text (entries stay; beyond
-// the bound the text is made each time).
-const std::string* assignmentCached(std::string_view macro) {
-  thread_local std::unordered_map<std::string, std::string> cache;
+// The block "{|p| <macro> := p}" that assigns a value to the macro's
+// variable.  The value travels as the block's own parameter, named so that
+// the macro does not mention it: a private of any name would hide the
+// clerk's variable of that name, which then never got the value.  Kept per
+// thread by macro, so a field stored again reuses its block (beyond the
+// bound it is made each time).
+Value assignmentBlock(std::string_view macro) {
+  thread_local std::unordered_map<std::string, Value> cache;
   const std::string key(macro);
-  auto it = cache.find(key);
-  if (it != cache.end()) return &it->second;
-  if (cache.size() >= 512) return nullptr;
-  return &cache.emplace(key, key + " := xPuffer").first->second;
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const std::string upper = lang::upperText(key);
+  std::string param = "QXPRUEFWERT";
+  for (int n = 1; upper.find(param) != std::string::npos; ++n) param = "QXPRUEFWERT" + std::to_string(n);
+  Value block(lang::compileBlock("{|" + param + "| " + key + " := " + param + "}"));
+  if (cache.size() < 512) cache.emplace(key, block);
+  return block;
 }
 
 void storeVariable(std::string_view macro, const Value& value) {
@@ -146,13 +152,8 @@ void storeVariable(std::string_view macro, const Value& value) {
   const Value held = lang::eval(macro);
   auto v = paired(held.typeLetter(), value, false);
   if (!v) return;
-  // The macro is the target; the value goes in as the private xPuffer
-  // (which holds the new value already unless the pair converts it).
-  if (v->typeLetter() != value.typeLetter()) lang::setVariable("xPuffer", *v);
-  if (const std::string* assignment = assignmentCached(macro))
-    lang::evalCommand(*assignment);
-  else
-    lang::evalCommand(std::string(macro) + " := xPuffer");
+  lang::ArgList args({*v});
+  lang::evalBlock(assignmentBlock(macro), args);
 }
 
 }  // namespace
@@ -180,9 +181,6 @@ Value QxGetEmaskMacro(std::string_view macro) {
 
 void qxPruefReplace(std::string_view macro, const Value& value) {
   lang::PrivateScope scope;
-  lang::declarePrivate("cWert", Value(macro));
-  lang::declarePrivate("xPuffer", value);
-  lang::declarePrivate("cAlias", Value());
   const Macro m = classify(macro);
   switch (m.kind) {
     case Kind::Function:

@@ -99,6 +99,21 @@ TEST_F(FieldMacros, VariableStoresFollowTheTypePairs) {
   }
 }
 
+// A field bound to a variable of any name gets the value: names the store
+// itself might use (cWert, xPuffer, cAlias, its block's parameter) too, and
+// array elements.
+TEST_F(FieldMacros, AVariableOfAnyNameGetsTheValue) {
+  for (const char* name : {"cWert", "xPuffer", "cAlias", "Puffer", "QXPRUEFWERT", "qxPruefWert1"}) {
+    lang::declarePrivate(name, Value("alt"));
+    qxPruefReplace(name, Value("neu"));
+    EXPECT_EQ(lang::getVariable(name).text(), "neu") << name;
+  }
+  lang::declarePrivate("aWerte", lang::eval("{1, 'x'}"));
+  qxPruefReplace("aWerte[2]", Value("y"));
+  qxPruefReplace("aWerte[1]", Value("7"));
+  EXPECT_EQ(Variable2Text(lang::getVariable("aWerte")), "{7,\"y\"}");
+}
+
 TEST_F(FieldMacros, ExpressionsAreReadButNeverStored) {
   lang::declarePrivate("cName", Value("Schulze"));
   EXPECT_EQ(QxGetEmaskMacro("LEFT(cName,3)").text(), "Sch");

@@ -388,7 +388,7 @@ class Mv2 : public lang::Object {
     } else if (befehl == "E") {
       Value temp;
       const std::string dir = lang::tryGetVariable("cQXTemp", temp) && temp.isText() ? temp.text() : "";
-      fn("strfile", {fn("STR", {Value(static_cast<double>(recno()))}),
+      fn("strfile", {fn("STR", {Value::integer(recno())}),
                      Value(dir + (var("cAlias").isText() ? var("cAlias").text() : "")), Value(false)});
       setVar("Ende", Value(true));
       obj::setMember(form, "Ende", Value(true));

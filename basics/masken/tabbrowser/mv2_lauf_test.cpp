@@ -66,6 +66,12 @@ TEST_F(Mv2Lauf, StepsWrapsSwitchesPagesAndEndsWithEsc) {
     }
     EXPECT_EQ(seen(), "3 Adam Caesar Adam Berta Caesar Adam shown 2  VX VX ") << errorLog();
     EXPECT_TRUE(lang::eval("Qxfile(\"QXMVDEMO_MV2_FORM5.MSK\")").isTrue());
+    // The record number the command "E" leaves for the caller: a whole
+    // number as STR gives it, ten wide, without decimals.
+    const std::string written =
+        lang::eval("QxMemoRead(IIF(TYPE('cQXTemp') == 'C', cQXTemp, '') + 'MVDEMO')").text();
+    EXPECT_EQ(written, lang::eval("STR(MVDEMO->(RECNO()))").text());
+    EXPECT_EQ(written.size(), 10u) << written;
     // The title follows the record; the last record is left for the caller.
     EXPECT_NE(lang::eval("Array2Text(GuiTestLog())").text().find("Kachel-Ansicht MVDEMO: Adam"), std::string::npos);
   });
