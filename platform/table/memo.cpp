@@ -1,4 +1,5 @@
 #include "platform/table/memo.h"
+#include "platform/table/killpoint.h"
 
 #include <cerrno>
 #include <cstring>
@@ -137,6 +138,7 @@ void MemoFile::writeData(std::uint32_t block, std::string_view text, std::uint32
     if (text.size() + 1 < data.size()) p[text.size() + 1] = 0x1A;
   }
   std::int64_t off = static_cast<std::int64_t>(block) * blockSize_;
+  beforeWrite();
   if (file_.writeAt(data.data(), data.size(), off) != static_cast<std::int64_t>(data.size()))
     fail(ErrorKind::Write, "cannot write memo file", path_, errno);
 }

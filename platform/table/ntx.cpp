@@ -20,6 +20,7 @@
 //                    the B-tree algorithms (split, refill, merge) on a Change,
 //                    and the public insert/remove/update
 #include "platform/table/ntx.h"
+#include "platform/table/killpoint.h"
 
 #include <algorithm>
 #include <atomic>
@@ -1245,6 +1246,7 @@ void NtxIndex::writePage(const std::uint8_t* data, std::uint32_t off, int len) {
   }
   if (writesLeft_ == 0) fail(ErrorKind::Write, "cannot write index (writes stopped for a crash test)", path_);
   if (writesLeft_ > 0) --writesLeft_;
+  beforeWrite();
   if (file_.writeAt(data, static_cast<std::size_t>(len), off) != len)
     fail(ErrorKind::Write, "cannot write index", path_, errno);
   if (static_cast<std::int64_t>(off) + kPageSize > fileSize_) fileSize_ = static_cast<std::int64_t>(off) + kPageSize;

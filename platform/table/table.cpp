@@ -1,4 +1,5 @@
 #include "platform/table/table.h"
+#include "platform/table/killpoint.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -425,6 +426,7 @@ void Table::writeRecord(std::uint32_t n, const char* data) {
     return;
   }
   std::int64_t off = h_.headerLen + static_cast<std::int64_t>(n - 1) * h_.recordLen;
+  beforeWrite();
   if (file_.writeAt(data, h_.recordLen, off) != h_.recordLen) fail(ErrorKind::Write, "cannot write table", path_, errno);
   dateDirty_ = true;
   if (singleHolds(n)) std::memcpy(single_.data(), data, h_.recordLen);
@@ -472,8 +474,9 @@ std::uint32_t Table::appendRecord(const char* data) {
     std::memcpy(hdr, fixed, 8);
     patchCount(hdr, n, d.year, d.month, d.day);
     // Record first, count after: a process dying in between leaves the old count.
+    beforeWrite();
     if (file_.writeAt(appendBuf_.data(), appendBuf_.size(), off) != static_cast<std::int64_t>(appendBuf_.size()) ||
-        file_.writeAt(hdr + 1, 7, 1) != 7) {
+        (beforeWrite(), file_.writeAt(hdr + 1, 7, 1) != 7)) {
       if (lockedHere) file_.unlock(recordLockOffset(n), 1);
       fail(ErrorKind::Write, "cannot write table", path_, errno);
     }
@@ -557,6 +560,7 @@ void Table::writePending() {
     // count of the records written before.
     pending_.push_back(static_cast<char>(kEofMarker));
     std::int64_t off = h_.headerLen + static_cast<std::int64_t>(pendingFirst_ - 1) * h_.recordLen;
+    beforeWrite();
     if (file_.writeAt(pending_.data(), pending_.size(), off) != static_cast<std::int64_t>(pending_.size())) {
       pending_.pop_back();
       fail(ErrorKind::Write, "cannot write table", path_, errno);
@@ -577,6 +581,7 @@ void Table::writeHeaderCount() {
   lang::Ymd d = todayYmd();
   std::uint8_t hdr[8] = {};
   patchCount(hdr, h_.recCount, d.year, d.month, d.day);
+  beforeWrite();
   if (file_.writeAt(hdr + 1, 7, 1) != 7) fail(ErrorKind::Write, "cannot write table", path_, errno);
 }
 

@@ -12,6 +12,12 @@
 // at any point leaves marks from which the next run (nModus 1) starts and
 // rebuilds exactly what an uninterrupted run would have left.
 //
+// A period other than the first whose totals file is missing is not
+// closed: its carried balances went with the file, so the run logs it as
+// damaged and stops with the period at "ABBRUCH"; a journal that will not
+// open alone (the period's or the next one's) is named as missing, in use
+// or damaged.
+//
 // Totals keep their opening balances: the debit and credit totals of every
 // period (the first one included) are set to zero in place and summed
 // again, E_SALDO stays; the first period applies its own registered
@@ -92,6 +98,14 @@ void abbruchMarke(table::WorkArea& info, std::uint32_t satz) {
     }
   }
   info.goTo(vorher);
+}
+
+// Why a period's journal (of the folder `dir`) would not open alone: missing,
+// in use by another program, or damaged; logged.
+void journalFehler(const std::string& dir) {
+  if (!vorhanden(dir + "QXBUCH.DBF")) VerwPer_Fehler(dir + "QXBUCH.DBF  Datei fehlt !");
+  else if (amServer() || QxIfOpen(dir + "QXBUCH.DBF")) VerwPer_Fehler(dir + "QXBUCH.DBF ist in Benutzung !");
+  else VerwPer_Fehler(dir + "QXBUCH.DBF ist fehlerhaft !");
 }
 
 // Does the period INFO stands on need a run (nModus 1)?
@@ -237,9 +251,7 @@ bool periode(Lauf& l) {
   // the journal, held alone until the period is done
   table::WorkArea* buch = exklusiv(dir + "QXBUCH.DBF", "BUCH");
   if (!buch) {
-    if (!vorhanden(dir + "QXBUCH.DBF")) VerwPer_Fehler(dir + "QXBUCH.DBF  Datei fehlt !");
-    else if (amServer() || QxIfOpen(dir + "QXBUCH.DBF")) VerwPer_Fehler(dir + "QXBUCH.DBF ist in Benutzung !");
-    else VerwPer_Fehler(dir + "QXBUCH.DBF ist fehlerhaft !");
+    journalFehler(dir);
     return false;
   }
   abbruchMarke(info, satz);
@@ -256,8 +268,9 @@ bool periode(Lauf& l) {
     nachGesperrt = feld(info, "TEXT3").rfind("J", 0) == 0;
     setze("cDirNachPeriode", Value(nachDir));
     setze("cNachPeriode", Value(nachPeriode));
+    // (the period's totals are not touched yet: it stays at "ABBRUCH")
     if (!exklusiv(nachDir + "QXBUCH.DBF", "NACHBUCH")) {
-      VerwPer_Fehler(nachDir + "QXBUCH.DBF  Datei fehlt !");
+      journalFehler(nachDir);
       return false;
     }
   }
@@ -274,6 +287,12 @@ bool periode(Lauf& l) {
       for (const char* f : {"SOLL", "HABEN", "FW_HABEN", "FW_SOLL", "BEW_ANZ"}) geld(*k, f, 0);
     k->commit();
     schliessen("KTOSUM");
+  } else if (satz != l.ersterSatz) {
+    // the balances carried in are lost with the file: totals made anew
+    // would carry nothing, so the period stays at "ABBRUCH" until a run
+    // from the period before carries them in again
+    VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
+    return false;
   } else if (!periodenTabelle(dir, "QXKTOSUM", "KTOSUM", strukturArray(tabelle("QXKTOSUM")->felder))) {
     VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
     return false;

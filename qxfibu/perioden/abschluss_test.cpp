@@ -105,13 +105,55 @@ TEST_F(Abschluss, HeldJournalStopsTheRunAndTheNextRunResumes) {
        kRegister, "KLERK->(DBCLOSEAREA()), cNachtlaufText := '', STR(VerwPER_ABSCHL(1), 1) + '|' + cNachtlaufText",
        kRegister}));
   ASSERT_EQ(r.size(), 10u) << output_;
-  EXPECT_EQ(r[6], "\"1|Abschlusslauf: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF  Datei fehlt !|rot\"");
+  // the journal is there, another program holds it: it is named as in use
+  EXPECT_EQ(r[6], "\"1|Abschlusslauf: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF ist in Benutzung !|rot\"");
   EXPECT_NE(r[7].find("202411:ABBRUCH"), std::string::npos) << r[6] << r[7];
   EXPECT_EQ(r[8], "\"1|Abschlusslauf:  ok\"");
   EXPECT_EQ(r[9].find("ABBRUCH"), std::string::npos) << r[9];
   auto s = alleSummen();
   ASSERT_EQ(s.size(), 4u);
   EXPECT_EQ(s[1], "\"202412 1200:-700.00/550.00/200.00;4200:-300.00/200.00/0.00;8400:1000.00/0.00/550.00;\"");
+}
+
+// The next period's journal held while a period is closed: that period's
+// totals are not touched (it is left at "ABBRUCH"), the message names the
+// held table; a missing next journal is still "Datei fehlt".
+TEST_F(Abschluss, HeldNextJournalIsNamedAndLeavesTheTotals) {
+  auto r = eval(mitBuchungen(
+      {"VerwPER_ABSCHL(2)", buchung("202411", 40, 0), summen("202411"),
+       "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF', 'KLERK', .T.), "
+       "QXSEEK('INFO', 1, 'P0202411'), GuiTestScript({'j'}), STR(VerwPER_ABSCHL(0), 1)",
+       summen("202411"), kRegister, "KLERK->(DBCLOSEAREA()), 'zu'"}));
+  ASSERT_EQ(r.size(), 11u) << output_;
+  EXPECT_EQ(r[8], r[6]) << "the totals of the stopped period changed";
+  EXPECT_NE(r[9].find("202411:ABBRUCH"), std::string::npos) << r[9];
+  const std::string log = os::test::readFile(path("QX5/FIRMA1/QXABSCHLUSS.FFF").string());
+  EXPECT_NE(log.find("R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF ist in Benutzung !"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Datei fehlt"), std::string::npos) << log;
+}
+
+// A period's totals file lost after a run: the balances carried into it
+// are gone, so the run logs the file as damaged, stops and leaves the
+// period at "ABBRUCH" instead of stamping totals made from nothing; a run
+// from the period before carries the balances in again and ends with the
+// totals of an uninterrupted run.
+TEST_F(Abschluss, MissingTotalsAreNotStampedComplete) {
+  auto r = eval(mitBuchungen({"STR(VerwPER_ABSCHL(2), 1)", "FERASE('R:\\QX5\\FIRMA1\\202501\\QXKTOSUM.DBF')",
+                              "cNachtlaufText := '', okNachtlaufRot := .F., STR(VerwPER_ABSCHL(1), 1) + '|' + "
+                              "cNachtlaufText + '|' + IF(okNachtlaufRot, 'rot', 'gruen')",
+                              kRegister, "FILE('R:\\QX5\\FIRMA1\\202501\\QXKTOSUM.DBF')"}));
+  ASSERT_EQ(r.size(), 9u) << output_;
+  EXPECT_EQ(r[6], "\"1|Abschlusslauf: R:\\QX5\\FIRMA1\\202501\\QXKTOSUM.DBF ist fehlerhaft !|rot\"");
+  EXPECT_NE(r[7].find("202501:ABBRUCH"), std::string::npos) << r[7];
+  EXPECT_EQ(r[8], ".f.");
+  const std::string log = os::test::readFile(path("QX5/FIRMA1/QXABSCHLUSS.FFF").string());
+  EXPECT_NE(log.find("R:\\QX5\\FIRMA1\\202501\\QXKTOSUM.DBF ist fehlerhaft !"), std::string::npos) << log;
+  r = eval({"QXSEEK('INFO', 1, 'P0202412'), GuiTestScript({'j'}), STR(VerwPER_ABSCHL(0), 1)", kRegister});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[1].find("ABBRUCH"), std::string::npos) << r[1];
+  auto s = alleSummen();
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[3], kJan);
 }
 
 TEST_F(Abschluss, DeclinedQuestionChangesNothing) {

@@ -35,13 +35,28 @@ bool splitArt(const std::string& art) {
 
 bool leer(const std::string& s) { return textutil::trim(s).empty(); }
 
-// Blanks every entry the seek of the key finds, one after the other.
+// Blanks every entry the seek of the key finds, one after the other.  An
+// index out of step with the table (a run killed between a record and its
+// key, or the file changed without its index) can lead the seek to an
+// entry that no longer holds the key, and blanking it changes nothing: the
+// index is then rebuilt once, and an entry found again without its key
+// ends the pass instead of being blanked for ever.
 void eintraegeLoeschen(table::WorkArea& b, const std::string& key) {
   table::selectArea(b.number());
   b.setOrder(1);
+  bool neuAufgebaut = false;
   while (!key.empty() && b.seek(Value(key)) && !b.eof()) {
     if (!satzlock()) break;
     const std::uint32_t nr = b.recno();
+    b.goTo(nr);
+    if (feld(b, "PERIODE").rfind(key, 0) != 0) {
+      b.runlock(nr);
+      if (neuAufgebaut) break;
+      b.reindex();
+      b.setOrder(1);
+      neuAufgebaut = true;
+      continue;
+    }
     delsatz();
     b.runlock(nr);
   }
@@ -68,6 +83,11 @@ void VerwPer_AddFehler(std::string_view cText, bool lKonto) {
   // a blanked entry is taken again before the table grows
   b.setOrder(1);
   leersatz(11);
+  // (an index out of step may name an entry that is not blank: it stays)
+  if (!leer(feld(b, "PERIODE"))) {
+    b.unlock();
+    satzadd();
+  }
   text(b, "PERIODE", lKonto ? "......" : textVar("cPeriode"));
   text(b, "FEHLERTEXT", cText);
   if (!lKonto) SATZCOPY("BUCH");
