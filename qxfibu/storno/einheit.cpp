@@ -172,7 +172,13 @@ void EinheitDatei::schreiben(const std::string& zeilen) {
     lang::raiseError(lang::kGenWrite, "Write error", "STOR_BUCH", {Value(name_)});
 }
 
-void EinheitDatei::erledigt(int schritt) { schreiben("S;" + std::to_string(schritt) + "\r\n"); }
+// A step's mark follows its writes: whatever the step left in a work area's
+// buffer reaches the file first.
+void EinheitDatei::erledigt(int schritt) {
+  for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN", "BZAHL", "OP"})
+    if (table::WorkArea* w = table::areaByAlias(a)) w->flush();
+  schreiben("S;" + std::to_string(schritt) + "\r\n");
+}
 
 void EinheitDatei::leeren() {
   table::beforeWrite();
@@ -200,6 +206,9 @@ std::uint32_t EinheitDatei::nachholen() {
       st.plan.protokollGroesse = std::strtoll(t[3].c_str(), nullptr, 10);
       st.plan.protokollZeile = unhex(t[4]);
       st.plan.fibuText = unhex(t[5]);
+      if (t.size() >= 8)
+        for (const std::string& r : teile(textutil::replaceAll(t[7], ",", ";")))
+          if (!r.empty()) st.plan.querzeilen.push_back(static_cast<std::uint32_t>(std::strtoul(r.c_str(), nullptr, 10)));
     } else if (art == "T" && plan && t.size() >= 7) {
       SummenSchritt s;
       s.konto = t[2];
@@ -250,7 +259,9 @@ std::uint32_t EinheitDatei::nachholen() {
 void EinheitDatei::ausfuehren(const Einheit& e) {
   // the plan in one write; until its last line is there it counts as not made
   std::string plan = "P;" + e.periode + ";" + std::to_string(e.satz) + ";" + std::to_string(e.protokollGroesse) + ";" +
-                     hex(e.protokollZeile) + ";" + hex(e.fibuText) + ";" + std::to_string(e.summen.size()) + "\r\n";
+                     hex(e.protokollZeile) + ";" + hex(e.fibuText) + ";" + std::to_string(e.summen.size()) + ";";
+  for (std::size_t i = 0; i < e.querzeilen.size(); ++i) plan += (i ? "," : "") + std::to_string(e.querzeilen[i]);
+  plan += "\r\n";
   for (std::size_t i = 0; i < e.summen.size(); ++i) {
     const SummenSchritt& s = e.summen[i];
     plan += "T;" + std::to_string(i + 1) + ";" + s.konto + ";" + std::string(1, s.seite) + ";" + zahlText(s.betrag) +
@@ -336,7 +347,7 @@ void EinheitDatei::laufen(const Einheit& e, const Stand* stand) {
                       }};
       summenSchrittMachen(*k.s, summenVorher, &k);
     } else if (i == n + 1) {
-      querzeilenLoeschen();
+      querzeilenLoeschen(e.querzeilen);
     } else if (i == n + 2) {
       stor_opsach();
     } else if (i == n + 3) {

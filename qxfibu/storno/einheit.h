@@ -16,7 +16,8 @@
 // line ended by CR LF; a line without its end is the torn last write of a
 // killed process and counts as not written):
 //
-//   P;<period>;<journal record>;<log size>;<log line>;<change-journal text>;<n>
+//   P;<period>;<journal record>;<log size>;<log line>;<change-journal text>;<n>;
+//     <cross-reference records, separated by ",">
 //   T;<i>;<account>;<S|H>;<amount>;<foreign amount>;<foreign: J|N>   (n lines)
 //   G                                  the plan is complete (one write with P, T)
 //   V;<i>;<totals record>;<amount before>;<foreign before>;<count before>
@@ -66,6 +67,7 @@ struct Einheit {
   std::string protokollZeile;      // the log line with its CR LF
   std::string fibuText;            // the change-journal text
   std::vector<SummenSchritt> summen;
+  std::vector<std::uint32_t> querzeilen;  // the cross-reference lines' records
 };
 
 // The unit file of the current period, locked while it is held.

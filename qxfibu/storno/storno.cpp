@@ -134,46 +134,51 @@ int StorSteuer(std::string_view cStSchl, std::string_view cStSH, double nStBetra
 
 namespace storno {
 
-void euSchritte(std::vector<SummenSchritt>& schritte) {
+void querzeilenLesen(std::vector<std::uint32_t>& saetze, std::vector<SummenSchritt>& eu) {
   table::WorkArea& buch = satz::areaOf("BUCH", "LOESCHKTO_X");
   table::WorkArea& ktox = satz::areaOf("KTO_X", "LOESCHKTO_X");
-  if (satz::fieldType(ktox, "EUBETRAG") != 'N') return;
   const std::uint32_t nr = buch.recno();
   const std::string cSatznr = satzText(nr, 7, "LOESCHKTO_X");
   const double fw = zahl(buch, "FW_BETRAG");
-  std::vector<std::pair<std::string, std::pair<std::string, double>>> eu;
+  const bool mitEu = satz::fieldType(ktox, "EUBETRAG") == 'N';
+  std::vector<std::pair<std::string, std::pair<std::string, double>>> euZeilen;
   {
     satz::KeepArea keep;
     table::selectArea(ktox.number());
     const int ordnung = ktox.order();
     ktox.setOrder(2);
     if (ktox.seek(Value(cSatznr)))
-      for (; !ktox.eof() && static_cast<std::uint32_t>(zahl(ktox, "SATZNR")) == nr; ktox.skip(1))
-        if (feld(ktox, "ST_JN") == "I" && zahl(ktox, "EUBETRAG") != 0)
-          eu.push_back({feld(ktox, "KONTONR"), {feld(ktox, "S_H"), zahl(ktox, "EUBETRAG")}});
+      for (; !ktox.eof() && static_cast<std::uint32_t>(zahl(ktox, "SATZNR")) == nr; ktox.skip(1)) {
+        saetze.push_back(ktox.recno());
+        if (mitEu && feld(ktox, "ST_JN") == "I" && zahl(ktox, "EUBETRAG") != 0)
+          euZeilen.push_back({feld(ktox, "KONTONR"), {feld(ktox, "S_H"), zahl(ktox, "EUBETRAG")}});
+      }
     ktox.setOrder(ordnung);
   }
   table::selectArea(buch.number());
-  for (const auto& e : eu) {
+  for (const auto& e : euZeilen) {
     SummenSchritt s;
-    if (summenSchrittPlanen(e.first, e.second.first == "S" ? 'S' : 'H', e.second.second, fw, s)) schritte.push_back(s);
+    if (summenSchrittPlanen(e.first, e.second.first == "S" ? 'S' : 'H', e.second.second, fw, s)) eu.push_back(s);
     table::selectArea(buch.number());
   }
 }
 
-void querzeilenLoeschen() {
+void querzeilenLoeschen(const std::vector<std::uint32_t>& saetze) {
   table::WorkArea& buch = satz::areaOf("BUCH", "LOESCHKTO_X");
   table::WorkArea& ktox = satz::areaOf("KTO_X", "LOESCHKTO_X");
   const std::uint32_t nr = buch.recno();
-  const std::string cSatznr = satzText(nr, 7, "LOESCHKTO_X");
+  satz::KeepArea keep;
   table::selectArea(ktox.number());
-  ktox.setOrder(2);
-  while (ktox.seek(Value(cSatznr)) && !ktox.eof() && static_cast<std::uint32_t>(zahl(ktox, "SATZNR")) == nr) {
+  for (const std::uint32_t r : saetze) {
+    if (r == 0 || r > ktox.lastRec()) continue;
+    ktox.goTo(r);
     satzlock();
-    delsatz();
+    ktox.refresh();
+    ktox.goTo(r);
+    // a line blanked already (by the run that was killed) stays as it is
+    if (static_cast<std::uint32_t>(zahl(ktox, "SATZNR")) == nr) delsatz();
     ktox.unlock();
   }
-  ktox.setOrder(1);
   table::selectArea(buch.number());
 }
 
@@ -183,9 +188,10 @@ int LoeschKTO_x() {
   table::WorkArea& buch = satz::areaOf("BUCH", "LOESCHKTO_X");
   // EU tax postings carry their amount in the line; they come off the
   // totals with the line (ordinary and tax amounts come off from the journal)
+  std::vector<std::uint32_t> saetze;
   std::vector<storno::SummenSchritt> eu;
-  storno::euSchritte(eu);
-  storno::querzeilenLoeschen();
+  storno::querzeilenLesen(saetze, eu);
+  storno::querzeilenLoeschen(saetze);
   for (const storno::SummenSchritt& s : eu) storno::summenSchrittMachen(s);
   table::selectArea(buch.number());
   return 0;
@@ -365,7 +371,7 @@ int STOR_BUCH() {
     const std::string konto = storno::steuerKonto(feld(buch, "ST_SCHL"));
     if (!konto.empty()) planen(konto, stSH == "S" ? 'S' : 'H', stBetrag, fwBetrag);
   }
-  storno::euSchritte(e.summen);
+  storno::querzeilenLesen(e.querzeilen, e.summen);
   table::selectArea(buch.number());
   e.fibuText = "Storno S " + pad(soll, 7) + " H " + pad(haben, 7) + lang::formatNumber(betrag, 12, 2);
 
