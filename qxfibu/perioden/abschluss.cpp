@@ -16,7 +16,8 @@
 // closed: its carried balances went with the file, so the run logs it as
 // damaged and stops with the period at "ABBRUCH"; a journal that will not
 // open alone (the period's or the next one's) is named as missing, in use
-// or damaged.
+// or damaged.  A totals or balances file whose count a killed run left
+// behind its last rows is taken with every whole row.
 //
 // Totals keep their opening balances: the debit and credit totals of every
 // period (the first one included) are set to zero in place and summed
@@ -28,6 +29,8 @@
 //
 // With "/PERTEST" on the command line every stamped period's totals are
 // checked against themselves and the chart (C:\FEHLER.TXT).
+#include <filesystem>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +45,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
+#include "platform/os/path.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/tabdef.h"
@@ -98,6 +102,38 @@ void abbruchMarke(table::WorkArea& info, std::uint32_t satz) {
     }
   }
   info.goTo(vorher);
+}
+
+// A table of the run (the totals, the registered balances) whose count a
+// killed run left behind its last rows: each row is whole (a record is
+// written before the count that takes it in), so a copy with every whole
+// row is made beside the file and takes its name.  False when the file is
+// damaged otherwise or the copy could not be put in its place (the file is
+// then as it was); true for a file that needed nothing.
+bool ganzeZeilen(const std::string& datei) {
+  if (!vorhanden(datei)) return true;
+  table::WorkArea* t = exklusiv(datei, "ZEILEN");
+  if (!t) return false;
+  if (!t->table().countDamaged()) {
+    schliessen("ZEILEN");
+    return true;
+  }
+  const std::string kopie = datei.substr(0, datei.size() - 4) + ".NEU";
+  bool ok = false;
+  try {
+    t->table().copyTo(kopie);
+    ok = true;
+  } catch (const std::exception&) {
+  }
+  schliessen("ZEILEN");
+  const os::MappedPath von = os::toNativePath(QxGetDir(kopie)), nach = os::toNativePath(QxGetDir(datei));
+  std::error_code ec;
+  if (ok && von.ok() && nach.ok()) std::filesystem::rename(von.path, nach.path, ec);
+  if (!ok || !von.ok() || !nach.ok() || ec) {
+    if (vorhanden(kopie)) QxFErase(kopie);
+    return false;
+  }
+  return true;
 }
 
 // Why a period's journal (of the folder `dir`) would not open alone: missing,
@@ -278,7 +314,7 @@ bool periode(Lauf& l) {
 
   // debit and credit totals to zero, the opening balances kept
   if (vorhanden(dir + "QXKTOSUM.DBF")) {
-    table::WorkArea* k = exklusiv(dir + "QXKTOSUM.DBF", "KTOSUM");
+    table::WorkArea* k = ganzeZeilen(dir + "QXKTOSUM.DBF") ? exklusiv(dir + "QXKTOSUM.DBF", "KTOSUM") : nullptr;
     if (!k) {
       VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
       return false;
@@ -428,13 +464,17 @@ bool periode(Lauf& l) {
       dreizehn = v.isText() && textutil::trim(v.text()) == "J";
     }
     if (monat == l.letzterMonat || abschluss == "<J>" || dreizehn) {
+      if (!ganzeZeilen(nachDir + "QXSALDO.DBF")) {
+        VerwPer_Fehler(nachDir + "QXSALDO.DBF ist in Benutzung !");
+        return false;
+      }
       VerwPer_SVORTRAG();
       abschluss = textVar("cAbschluss");
     }
 
     // the next period's registered balances
     if (vorhanden(nachDir + "QXSALDO.DBF")) {
-      if (!frei(nachDir + "QXSALDO.DBF")) {
+      if (!frei(nachDir + "QXSALDO.DBF") || !ganzeZeilen(nachDir + "QXSALDO.DBF")) {
         VerwPer_Fehler(nachDir + "QXSALDO.DBF ist in Benutzung !");
         return false;
       }

@@ -228,6 +228,69 @@ TEST_F(Abschluss, KilledRunIsResumedExactly) {
   EXPECT_GT(abgebrochen, 0) << "no run was killed before its end";
 }
 
+// The closing run killed at each write of the table engine in turn: the
+// next unattended run never hangs (a check table whose index a kill left
+// out of step with its records made it blank one entry for ever), leaves
+// no period at "ABBRUCH" and ends with the totals and findings of an
+// uninterrupted run.
+TEST_F(Abschluss, KilledAtEveryWriteTheNextRunEndsAsOneRun) {
+  // a line without its credit account: a finding of the booking check
+  const std::string befund =
+      "OPENPERIODE(0, 0, '202412'), BUCH->(DBAPPEND()), BUCH->PERIODE := '202412', BUCH->SOLL := '1200', "
+      "BUCH->BETRAG := 5, BUCH->(DBUNLOCK()), CLOSEPERIODE()";
+  const std::string befunde =
+      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXBPRUEF.DBF', 'BP', .T., .T.), nB := 0, "
+      "BP->(DBEVAL({|| nB := nB + IF(EMPTY(PERIODE), 0, 1)})), BP->(DBCLOSEAREA()), nB";
+  const std::vector<std::string> pruefen = {"STR(VerwPER_ABSCHL(1), 1)", kRegister,      summen("202411"),
+                                            summen("202412"),          summen("202413"), summen("202501"),
+                                            befunde};
+  const std::filesystem::path firma = path("QX5/FIRMA1"), vorlage = path("VORLAGE");
+  eval(mitBuchungen({befund}));
+  std::filesystem::copy(firma, vorlage, std::filesystem::copy_options::recursive);
+  ASSERT_EQ(last({"STR(VerwPER_ABSCHL(2), 1)"}), "\"1\"") << output_;
+  auto soll = eval(pruefen);
+  ASSERT_EQ(soll.size(), 7u) << output_;
+  ASSERT_EQ(soll[2], kNov);
+  ASSERT_NE(soll[6], "0");
+  int getoetet = 0;
+  for (int n = 1; n < 1000; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    std::filesystem::remove_all(firma);
+    std::filesystem::copy(vorlage, firma, std::filesystem::copy_options::recursive);
+    std::string out;
+    const int rc = qxeval({"STR(VerwPER_ABSCHL(2), 1)"}, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    if (rc != 137) {
+      ASSERT_EQ(rc, 0) << out;
+      break;
+    }
+    ++getoetet;
+    auto r = eval(pruefen, 30);
+    ASSERT_EQ(r.size(), 7u) << "the next run did not end\n" << output_;
+    r[1] = soll[1];  // (the register's stamps carry the time of the run)
+    EXPECT_EQ(r, soll) << output_;
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(getoetet, 20) << "the run was not killed at its writes";
+}
+
+// A check table whose index lost step with its records (an entry blanked
+// in the table alone): the run that blanks the period's old findings
+// passes it instead of blanking it for ever.
+TEST_F(Abschluss, ABlankCheckEntryUnderAStaleKeyEndsThePass) {
+  auto r = eval(mitBuchungen(
+      {"OPENPERIODE(0, 0, '202412'), BUCH->(DBAPPEND()), BUCH->PERIODE := '202412', BUCH->SOLL := '1200', "
+       "BUCH->BETRAG := 5, BUCH->(DBUNLOCK()), CLOSEPERIODE()",
+       "STR(VerwPER_ABSCHL(2), 1)",
+       "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXBPRUEF.DBF', 'BP', .T.), BP->(DBGOTOP()), "
+       "BP->(DBEVAL({|| BP->(RLOCK()), BP->PERIODE := SPACE(6), BP->FEHLERTEXT := SPACE(30), BP->(DBUNLOCK())}, "
+       "{|| BP->PERIODE == '202412'})), BP->(DBCLOSEAREA()), 'leer'"}));
+  ASSERT_EQ(r.size(), 7u) << output_;
+  ASSERT_EQ(r[5], "\"1\"");
+  r = eval({"cNachtlaufText := '', STR(VerwPER_ABSCHL(2), 1) + '|' + cNachtlaufText"}, 30);
+  ASSERT_EQ(r.size(), 1u) << "the run did not end\n" << output_;
+  EXPECT_EQ(r[0], "\"1|Abschlusslauf: Periode 202412 1 Fehler --> siehe Fehlerliste !\"");
+}
+
 // hledger's movement of every account in every period equals the rebuilt
 // debit and credit totals (HABEN - SOLL, credit positive).
 TEST_F(Abschluss, HledgerAgreesWithEveryPeriod) {

@@ -35,31 +35,24 @@ bool splitArt(const std::string& art) {
 
 bool leer(const std::string& s) { return textutil::trim(s).empty(); }
 
-// Blanks every entry the seek of the key finds, one after the other.  An
-// index out of step with the table (a run killed between a record and its
-// key, or the file changed without its index) can lead the seek to an
-// entry that no longer holds the key, and blanking it changes nothing: the
-// index is then rebuilt once, and an entry found again without its key
-// ends the pass instead of being blanked for ever.
+// Blanks every entry of the key (its PERIODE), in one pass in record
+// order: the table is small, and its index may be out of step with it (a
+// run killed between a record and its key), which must neither hide an
+// entry nor lead to one that no longer holds the key and is blanked for
+// ever.
 void eintraegeLoeschen(table::WorkArea& b, const std::string& key) {
+  if (key.empty()) return;
   table::selectArea(b.number());
-  b.setOrder(1);
-  bool neuAufgebaut = false;
-  while (!key.empty() && b.seek(Value(key)) && !b.eof()) {
-    if (!satzlock()) break;
+  b.setOrder(0);
+  for (b.goTop(); !b.eof(); b.skip(1)) {
+    if (feld(b, "PERIODE").rfind(key, 0) != 0) continue;
     const std::uint32_t nr = b.recno();
+    if (!satzlock()) continue;
     b.goTo(nr);
-    if (feld(b, "PERIODE").rfind(key, 0) != 0) {
-      b.runlock(nr);
-      if (neuAufgebaut) break;
-      b.reindex();
-      b.setOrder(1);
-      neuAufgebaut = true;
-      continue;
-    }
-    delsatz();
+    if (feld(b, "PERIODE").rfind(key, 0) == 0) delsatz();
     b.runlock(nr);
   }
+  b.setOrder(1);
 }
 
 // Is the account in the chart?  Asked once per account and run.
