@@ -1,7 +1,5 @@
 #include "platform/table/killpoint.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
 
@@ -22,7 +20,7 @@ long killAt() {
 void beforeWrite() {
   static const long at = killAt();
   static std::atomic<long> count{0};
-  if (at > 0 && count.fetch_add(1, std::memory_order_relaxed) + 1 == at) ::_exit(137);
+  if (at > 0 && count.fetch_add(1, std::memory_order_relaxed) + 1 == at) std::_Exit(137);
 }
 
 }  // namespace qx::table

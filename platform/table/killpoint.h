@@ -1,7 +1,7 @@
 // Kill trials of the runs that change many lines.
 //
 // QX_TEST_KILL_AT_WRITE=<n> in a process's environment (read once, at the
-// first write) makes the process end at once, with _exit(137) and nothing
+// first write) makes the process end at once, with _Exit(137) and nothing
 // flushed, just before the n-th write the table engine makes to a data,
 // index or memo file.  A test runs the work in a child with each n in turn
 // and then checks what the next run makes of the files left behind, as a

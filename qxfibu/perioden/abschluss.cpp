@@ -111,10 +111,11 @@ void abbruchMarke(table::WorkArea& info, std::uint32_t satz) {
 // damaged otherwise or the copy could not be put in its place (the file is
 // then as it was); true for a file that needed nothing.
 bool ganzeZeilen(const std::string& datei) {
-  if (!vorhanden(datei)) return true;
+  // (a table on the database server keeps its rows in transactions)
+  if (amServer() || !vorhanden(datei)) return true;
   table::WorkArea* t = exklusiv(datei, "ZEILEN");
   if (!t) return false;
-  if (!t->table().countDamaged()) {
+  if (t->server() || !t->table().countDamaged()) {
     schliessen("ZEILEN");
     return true;
   }
