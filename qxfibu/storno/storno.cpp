@@ -317,6 +317,7 @@ int STOR_BUCH() {
   };
   // a removal a killed run left unfinished in this period is finished
   // first; when it was this line's, the line is done
+  if (!lang::isFunction("bzahlLoesch")) return ablehnen("Programmteil bzahlLoesch nicht vorhanden");
   storno::EinheitDatei einheit;
   if (!einheit.offen()) {
     if (storno::entfernbar(nr) != 0) return 1;
