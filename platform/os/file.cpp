@@ -18,8 +18,10 @@ namespace {
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
 // Kill trials: with QX_TEST_KILL_AT_WRITE=<n> in the environment (read once)
-// the process ends by SIGKILL just before its n-th write to a file, as a
-// clerk's program killed at that instant.  Unset or 0: no effect.
+// the process ends by SIGKILL just before its n-th write to a file (a write
+// or a truncation, to any file: tables, indexes, memos, the runs' unit and
+// intent files, logs), as a clerk's program killed at that instant.  Unset
+// or 0: no effect.
 void killTrialWrite() {
   static const long killAt = [] {
     const char* v = std::getenv("QX_TEST_KILL_AT_WRITE");
@@ -199,6 +201,7 @@ std::int64_t File::size() const {
 
 bool File::truncate(std::int64_t length) {
   if (fd_ < 0 || !writable_ || length < 0) return false;
+  killTrialWrite();
   int r;
   do {
     r = ::ftruncate(fd_, length);

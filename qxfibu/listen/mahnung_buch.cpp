@@ -3,7 +3,9 @@
 // notice listed (mahnpos) get their level raised by one up to the highest
 // level and the run's date; then the account's address gets the date.
 // Each item is locked and read again first: an item paid, reversed or
-// changed since the notice, or no longer due, keeps level and date.  Items
+// changed since the notice, or no longer due, keeps level and date, and so
+// does an item raised on the run's date already (a recording cut short and
+// started again the same day raises each item once).  Items
 // booked after the run were on no notice and stay as they are; proposals
 // whose notice was not printed change nothing.
 #include <string>
@@ -80,8 +82,12 @@ int mahnBuchen() {
         rech.goTo(static_cast<std::uint32_t>(zahl(*pos, "SATZ")));
         if (!nochZuBuchen(rech, konto, feld(*pos, "FART"), feld(*pos, "NUMMER"), w)) continue;
         if (!satzlock()) continue;
-        // Read again under the lock: another clerk may have paid it.
-        if (nochZuBuchen(rech, konto, feld(*pos, "FART"), feld(*pos, "NUMMER"), w)) {
+        // Read again under the lock: another clerk may have paid it.  An
+        // item that already carries the run's date was raised today (by
+        // this recording before it was cut short, or by another): the level
+        // and its date are one record, so it is not raised a second time.
+        if (nochZuBuchen(rech, konto, feld(*pos, "FART"), feld(*pos, "NUMMER"), w) &&
+            feld(rech, "MAHN_DAT") != datum) {
           const int s = mahnStufe(rech);
           if (s < w.maxStufe) mahnStufeSetzen(rech, s + 1);
           text(rech, "MAHN_DAT", datum);

@@ -12,6 +12,13 @@
 // at any point leaves marks from which the next run (nModus 1) starts and
 // rebuilds exactly what an uninterrupted run would have left.
 //
+// A period other than the first whose totals file is missing is not
+// closed: its carried balances went with the file, so the run logs it as
+// damaged and stops with the period at "ABBRUCH"; a journal that will not
+// open alone (the period's or the next one's) is named as missing, in use
+// or damaged.  A totals or balances file whose count a killed run left
+// behind its last rows is taken with every whole row.
+//
 // Totals keep their opening balances: the debit and credit totals of every
 // period (the first one included) are set to zero in place and summed
 // again, E_SALDO stays; the first period applies its own registered
@@ -22,6 +29,8 @@
 //
 // With "/PERTEST" on the command line every stamped period's totals are
 // checked against themselves and the chart (C:\FEHLER.TXT).
+#include <filesystem>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +46,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
+#include "platform/os/path.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/tabdef.h"
@@ -93,6 +103,47 @@ void abbruchMarke(table::WorkArea& info, std::uint32_t satz) {
     }
   }
   info.goTo(vorher);
+}
+
+// A table of the run (the totals, the registered balances) whose count a
+// killed run left behind its last rows: each row is whole (a record is
+// written before the count that takes it in), so a copy with every whole
+// row is made beside the file and takes its name.  False when the file is
+// damaged otherwise or the copy could not be put in its place (the file is
+// then as it was); true for a file that needed nothing.
+bool ganzeZeilen(const std::string& datei) {
+  // (a table on the database server keeps its rows in transactions)
+  if (amServer() || !vorhanden(datei)) return true;
+  table::WorkArea* t = exklusiv(datei, "ZEILEN");
+  if (!t) return false;
+  if (t->server() || !t->table().countDamaged()) {
+    schliessen("ZEILEN");
+    return true;
+  }
+  const std::string kopie = datei.substr(0, datei.size() - 4) + ".NEU";
+  bool ok = false;
+  try {
+    t->table().copyTo(kopie);
+    ok = true;
+  } catch (const std::exception&) {
+  }
+  schliessen("ZEILEN");
+  const os::MappedPath von = os::toNativePath(QxGetDir(kopie)), nach = os::toNativePath(QxGetDir(datei));
+  std::error_code ec;
+  if (ok && von.ok() && nach.ok()) std::filesystem::rename(von.path, nach.path, ec);
+  if (!ok || !von.ok() || !nach.ok() || ec) {
+    if (vorhanden(kopie)) QxFErase(kopie);
+    return false;
+  }
+  return true;
+}
+
+// Why a period's journal (of the folder `dir`) would not open alone: missing,
+// in use by another program, or damaged; logged.
+void journalFehler(const std::string& dir) {
+  if (!vorhanden(dir + "QXBUCH.DBF")) VerwPer_Fehler(dir + "QXBUCH.DBF  Datei fehlt !");
+  else if (amServer() || QxIfOpen(dir + "QXBUCH.DBF")) VerwPer_Fehler(dir + "QXBUCH.DBF ist in Benutzung !");
+  else VerwPer_Fehler(dir + "QXBUCH.DBF ist fehlerhaft !");
 }
 
 // Does the period INFO stands on need a run (nModus 1)?
@@ -238,9 +289,7 @@ bool periode(Lauf& l) {
   // the journal, held alone until the period is done
   table::WorkArea* buch = exklusiv(dir + "QXBUCH.DBF", "BUCH");
   if (!buch) {
-    if (!vorhanden(dir + "QXBUCH.DBF")) VerwPer_Fehler(dir + "QXBUCH.DBF  Datei fehlt !");
-    else if (amServer() || QxIfOpen(dir + "QXBUCH.DBF")) VerwPer_Fehler(dir + "QXBUCH.DBF ist in Benutzung !");
-    else VerwPer_Fehler(dir + "QXBUCH.DBF ist fehlerhaft !");
+    journalFehler(dir);
     return false;
   }
   abbruchMarke(info, satz);
@@ -257,8 +306,9 @@ bool periode(Lauf& l) {
     nachGesperrt = feld(info, "TEXT3").rfind("J", 0) == 0;
     setze("cDirNachPeriode", Value(nachDir));
     setze("cNachPeriode", Value(nachPeriode));
+    // (the period's totals are not touched yet: it stays at "ABBRUCH")
     if (!exklusiv(nachDir + "QXBUCH.DBF", "NACHBUCH")) {
-      VerwPer_Fehler(nachDir + "QXBUCH.DBF  Datei fehlt !");
+      journalFehler(nachDir);
       return false;
     }
   }
@@ -266,7 +316,7 @@ bool periode(Lauf& l) {
 
   // debit and credit totals to zero, the opening balances kept
   if (vorhanden(dir + "QXKTOSUM.DBF")) {
-    table::WorkArea* k = exklusiv(dir + "QXKTOSUM.DBF", "KTOSUM");
+    table::WorkArea* k = ganzeZeilen(dir + "QXKTOSUM.DBF") ? exklusiv(dir + "QXKTOSUM.DBF", "KTOSUM") : nullptr;
     if (!k) {
       VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
       return false;
@@ -275,6 +325,12 @@ bool periode(Lauf& l) {
       for (const char* f : {"SOLL", "HABEN", "FW_HABEN", "FW_SOLL", "BEW_ANZ"}) geld(*k, f, 0);
     k->commit();
     schliessen("KTOSUM");
+  } else if (satz != l.ersterSatz) {
+    // the balances carried in are lost with the file: totals made anew
+    // would carry nothing, so the period stays at "ABBRUCH" until a run
+    // from the period before carries them in again
+    VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
+    return false;
   } else if (!periodenTabelle(dir, "QXKTOSUM", "KTOSUM", katalogStruktur("QXKTOSUM"))) {
     VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
     return false;
@@ -410,13 +466,17 @@ bool periode(Lauf& l) {
       dreizehn = v.isText() && textutil::trim(v.text()) == "J";
     }
     if (monat == l.letzterMonat || abschluss == "<J>" || dreizehn) {
+      if (!ganzeZeilen(nachDir + "QXSALDO.DBF")) {
+        VerwPer_Fehler(nachDir + "QXSALDO.DBF ist in Benutzung !");
+        return false;
+      }
       VerwPer_SVORTRAG();
       abschluss = textVar("cAbschluss");
     }
 
     // the next period's registered balances
     if (vorhanden(nachDir + "QXSALDO.DBF")) {
-      if (!frei(nachDir + "QXSALDO.DBF")) {
+      if (!frei(nachDir + "QXSALDO.DBF") || !ganzeZeilen(nachDir + "QXSALDO.DBF")) {
         VerwPer_Fehler(nachDir + "QXSALDO.DBF ist in Benutzung !");
         return false;
       }

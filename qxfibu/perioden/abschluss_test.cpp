@@ -121,13 +121,55 @@ TEST_F(Abschluss, HeldJournalStopsTheRunAndTheNextRunResumes) {
        kRegister, "KLERK->(DBCLOSEAREA()), cNachtlaufText := '', STR(VerwPER_ABSCHL(1), 1) + '|' + cNachtlaufText",
        kRegister}));
   ASSERT_EQ(r.size(), 10u) << output_;
-  EXPECT_EQ(r[6], "\"1|Abschlusslauf: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF  Datei fehlt !|rot\"");
+  // the journal is there, another program holds it: it is named as in use
+  EXPECT_EQ(r[6], "\"1|Abschlusslauf: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF ist in Benutzung !|rot\"");
   EXPECT_NE(r[7].find("202411:ABBRUCH"), std::string::npos) << r[6] << r[7];
   EXPECT_EQ(r[8], "\"1|Abschlusslauf:  ok\"");
   EXPECT_EQ(r[9].find("ABBRUCH"), std::string::npos) << r[9];
   auto s = alleSummen();
   ASSERT_EQ(s.size(), 4u);
   EXPECT_EQ(s[1], "\"202412 1200:-700.00/550.00/200.00;4200:-300.00/200.00/0.00;8400:1000.00/0.00/550.00;\"");
+}
+
+// The next period's journal held while a period is closed: that period's
+// totals are not touched (it is left at "ABBRUCH"), the message names the
+// held table; a missing next journal is still "Datei fehlt".
+TEST_F(Abschluss, HeldNextJournalIsNamedAndLeavesTheTotals) {
+  auto r = eval(mitBuchungen(
+      {"VerwPER_ABSCHL(2)", buchung("202411", 40, 0), summen("202411"),
+       "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF', 'KLERK', .T.), "
+       "QXSEEK('INFO', 1, 'P0202411'), GuiTestScript({'j'}), STR(VerwPER_ABSCHL(0), 1)",
+       summen("202411"), kRegister, "KLERK->(DBCLOSEAREA()), 'zu'"}));
+  ASSERT_EQ(r.size(), 11u) << output_;
+  EXPECT_EQ(r[8], r[6]) << "the totals of the stopped period changed";
+  EXPECT_NE(r[9].find("202411:ABBRUCH"), std::string::npos) << r[9];
+  const std::string log = os::test::readFile(path("QX5/FIRMA1/QXABSCHLUSS.FFF").string());
+  EXPECT_NE(log.find("R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF ist in Benutzung !"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Datei fehlt"), std::string::npos) << log;
+}
+
+// A period's totals file lost after a run: the balances carried into it
+// are gone, so the run logs the file as damaged, stops and leaves the
+// period at "ABBRUCH" instead of stamping totals made from nothing; a run
+// from the period before carries the balances in again and ends with the
+// totals of an uninterrupted run.
+TEST_F(Abschluss, MissingTotalsAreNotStampedComplete) {
+  auto r = eval(mitBuchungen({"STR(VerwPER_ABSCHL(2), 1)", "FERASE('R:\\QX5\\FIRMA1\\202501\\QXKTOSUM.DBF')",
+                              "cNachtlaufText := '', okNachtlaufRot := .F., STR(VerwPER_ABSCHL(1), 1) + '|' + "
+                              "cNachtlaufText + '|' + IF(okNachtlaufRot, 'rot', 'gruen')",
+                              kRegister, "FILE('R:\\QX5\\FIRMA1\\202501\\QXKTOSUM.DBF')"}));
+  ASSERT_EQ(r.size(), 9u) << output_;
+  EXPECT_EQ(r[6], "\"1|Abschlusslauf: R:\\QX5\\FIRMA1\\202501\\QXKTOSUM.DBF ist fehlerhaft !|rot\"");
+  EXPECT_NE(r[7].find("202501:ABBRUCH"), std::string::npos) << r[7];
+  EXPECT_EQ(r[8], ".f.");
+  const std::string log = os::test::readFile(path("QX5/FIRMA1/QXABSCHLUSS.FFF").string());
+  EXPECT_NE(log.find("R:\\QX5\\FIRMA1\\202501\\QXKTOSUM.DBF ist fehlerhaft !"), std::string::npos) << log;
+  r = eval({"QXSEEK('INFO', 1, 'P0202412'), GuiTestScript({'j'}), STR(VerwPER_ABSCHL(0), 1)", kRegister});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[1].find("ABBRUCH"), std::string::npos) << r[1];
+  auto s = alleSummen();
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[3], kJan);
 }
 
 TEST_F(Abschluss, DeclinedQuestionChangesNothing) {
@@ -200,6 +242,69 @@ TEST_F(Abschluss, KilledRunIsResumedExactly) {
     EXPECT_EQ(alleSummen(), soll) << "killed after " << nach << " s";
   }
   EXPECT_GT(abgebrochen, 0) << "no run was killed before its end";
+}
+
+// The closing run killed at each write of the table engine in turn: the
+// next unattended run never hangs (a check table whose index a kill left
+// out of step with its records made it blank one entry for ever), leaves
+// no period at "ABBRUCH" and ends with the totals and findings of an
+// uninterrupted run.
+TEST_F(Abschluss, KilledAtEveryWriteTheNextRunEndsAsOneRun) {
+  // a line without its credit account: a finding of the booking check
+  const std::string befund =
+      "OPENPERIODE(0, 0, '202412'), BUCH->(DBAPPEND()), BUCH->PERIODE := '202412', BUCH->SOLL := '1200', "
+      "BUCH->BETRAG := 5, BUCH->(DBUNLOCK()), CLOSEPERIODE()";
+  const std::string befunde =
+      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXBPRUEF.DBF', 'BP', .T., .T.), nB := 0, "
+      "BP->(DBEVAL({|| nB := nB + IF(EMPTY(PERIODE), 0, 1)})), BP->(DBCLOSEAREA()), nB";
+  const std::vector<std::string> pruefen = {"STR(VerwPER_ABSCHL(1), 1)", kRegister,      summen("202411"),
+                                            summen("202412"),          summen("202413"), summen("202501"),
+                                            befunde};
+  const std::filesystem::path firma = path("QX5/FIRMA1"), vorlage = path("VORLAGE");
+  eval(mitBuchungen({befund}));
+  std::filesystem::copy(firma, vorlage, std::filesystem::copy_options::recursive);
+  ASSERT_EQ(last({"STR(VerwPER_ABSCHL(2), 1)"}), "\"1\"") << output_;
+  auto soll = eval(pruefen);
+  ASSERT_EQ(soll.size(), 7u) << output_;
+  ASSERT_EQ(soll[2], kNov);
+  ASSERT_NE(soll[6], "0");
+  int getoetet = 0;
+  for (int n = 1; n < 1000; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    std::filesystem::remove_all(firma);
+    std::filesystem::copy(vorlage, firma, std::filesystem::copy_options::recursive);
+    std::string out;
+    const int rc = qxeval({"STR(VerwPER_ABSCHL(2), 1)"}, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    if (rc != 137) {
+      ASSERT_EQ(rc, 0) << out;
+      break;
+    }
+    ++getoetet;
+    auto r = eval(pruefen, 30);
+    ASSERT_EQ(r.size(), 7u) << "the next run did not end\n" << output_;
+    r[1] = soll[1];  // (the register's stamps carry the time of the run)
+    EXPECT_EQ(r, soll) << output_;
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(getoetet, 20) << "the run was not killed at its writes";
+}
+
+// A check table whose index lost step with its records (an entry blanked
+// in the table alone): the run that blanks the period's old findings
+// passes it instead of blanking it for ever.
+TEST_F(Abschluss, ABlankCheckEntryUnderAStaleKeyEndsThePass) {
+  auto r = eval(mitBuchungen(
+      {"OPENPERIODE(0, 0, '202412'), BUCH->(DBAPPEND()), BUCH->PERIODE := '202412', BUCH->SOLL := '1200', "
+       "BUCH->BETRAG := 5, BUCH->(DBUNLOCK()), CLOSEPERIODE()",
+       "STR(VerwPER_ABSCHL(2), 1)",
+       "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXBPRUEF.DBF', 'BP', .T.), BP->(DBGOTOP()), "
+       "BP->(DBEVAL({|| BP->(RLOCK()), BP->PERIODE := SPACE(6), BP->FEHLERTEXT := SPACE(30), BP->(DBUNLOCK())}, "
+       "{|| BP->PERIODE == '202412'})), BP->(DBCLOSEAREA()), 'leer'"}));
+  ASSERT_EQ(r.size(), 7u) << output_;
+  ASSERT_EQ(r[5], "\"1\"");
+  r = eval({"cNachtlaufText := '', STR(VerwPER_ABSCHL(2), 1) + '|' + cNachtlaufText"}, 30);
+  ASSERT_EQ(r.size(), 1u) << "the run did not end\n" << output_;
+  EXPECT_EQ(r[0], "\"1|Abschlusslauf: Periode 202412 1 Fehler --> siehe Fehlerliste !\"");
 }
 
 // hledger's movement of every account in every period equals the rebuilt

@@ -12,7 +12,9 @@
 // its backup (QXBUCHOLD.DBF, QXKASBU.ALT) and the new one to its name.  A
 // successor that does not hold the old data (a record missing, a value
 // that does not fit the company's structure) is removed again and the
-// period keeps its table.  A run stopped between the two renames leaves the
+// period keeps its table.  A committed period's journal is never converted
+// (the display box says so); its orders are rebuilt on the held journal,
+// past the catalogue's structure update.  A run stopped between the two renames leaves the
 // backup and the verified successor; the next run finishes the swap.  A
 // period whose journal someone else has open is passed over.
 //
@@ -45,6 +47,7 @@
 #include "platform/table/table.h"
 #include "qxfibu/common/lookup.h"
 #include "qxfibu/common/periode.h"
+#include "qxfibu/common/tabdef.h"
 #include "qxfibu/perioden/intern.h"
 #include "qxfibu/perioden/perioden.h"
 #include "qxfibu/common/sysdat.h"
@@ -269,7 +272,13 @@ void journal(const std::string& periode, const std::string& dir, bool ustid, boo
   const bool noetig = (ads && (!dsc || dsc->type != 'C')) || (kst && LaengeKST() > kst->len) ||
                       (ustid && (!ust || ust->len != 14));
   if (!noetig) {
-    closedbf("BUCH");
+    if (!festgeschrieben(periode)) closedbf("BUCH");
+    return;
+  }
+  // a committed period's journal never changes: it keeps its structure
+  // (its orders are built by the caller on the held table)
+  if (festgeschrieben(periode)) {
+    anzeige(festMeldung(periode));
     return;
   }
   const table::Structure ziel = firmenStruktur("QXBUCH");
@@ -390,7 +399,19 @@ int VerwPER_INDEX(int /*nArt*/) {
       continue;
     }
     journal(periode, dir, ustid, ads);
-    index("QXBUCH");
+    if (table::WorkArea* fest = table::areaByAlias("BUCH")) {
+      // a committed journal, still held alone: its orders are built on it
+      // directly, so that no structure update of the catalogue touches it
+      if (const TabellenDef* d = tabelle("QXBUCH")) {
+        table::KeepArea keep;
+        table::selectArea(fest->number());
+        for (const auto& o : d->ordnungen) fest->orderCreate(dir + o.datei, o.schluessel, {}, false);
+        fest->orderListClear();
+      }
+      closedbf("BUCH");
+    } else {
+      index("QXBUCH");
+    }
     index("QXKTOSUM");
     if (vorhanden(dir + "QXBVK.DBF")) index("QXBVK");
     kassenbuch(periode, dir);

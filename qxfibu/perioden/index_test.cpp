@@ -5,6 +5,8 @@
 // use is passed over; a swap stopped halfway is finished by the next run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
@@ -98,6 +100,36 @@ TEST_F(Index, AJournalInUseIsPassedOver) {
   EXPECT_NE(anzeige_.find("202411 in Benutzung"), std::string::npos) << anzeige_;
   // the other periods were indexed all the same
   EXPECT_EQ(anzeige_.find("202412 in Benutzung"), std::string::npos) << anzeige_;
+}
+
+// A committed period's journal is not converted: it keeps every byte (its
+// narrow cost-centre field too), no backup is made, and the display box
+// says why; the committed copy and the commitment note each commit it.
+TEST_F(Index, ACommittedJournalIsLeftAsItIs) {
+  const std::string d = kDir;
+  const std::string datei = "QX5/FIRMA1/202411/QXBUCH.DBF";
+  const struct {
+    const char* name;
+    std::string festschreiben;
+  } faelle[] = {
+      {"commitment note", "QXSEEK('INFO', 1, 'P0202411'), INFO->(RLOCK()), "
+                          "INFO->TEXT2 := '2025011012:00:0001Demo-Buchhalter', INFO->(DBUNLOCK()), 'fest'"},
+      {"committed copy", "DBCREATE('" + d + "QXBUCH_TRA.DBF', {{'SATZNR', 'N', 7, 0}}), 'fest'"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    std::filesystem::remove(path("QX5/FIRMA1/202411/QXBUCH_TRA.DBF"));
+    auto r = eval({schmalesJournal(), f.festschreiben});
+    ASSERT_EQ(r.size(), 2u) << output_;
+    const std::string vorher = os::test::readFile(path(datei).string());
+    mitAnzeige({"VerwPER_INDEX()", zustand(), "FILE('" + d + "QXBUCHOLD.DBF') .OR. FILE('" + d + "QXBUCHNEU.DBF')"});
+    EXPECT_EQ(os::test::readFile(path(datei).string()), vorher) << anzeige_;
+    EXPECT_NE(anzeige_.find("\"6|3|200"), std::string::npos) << anzeige_;
+    EXPECT_NE(anzeige_.find(".f."), std::string::npos) << anzeige_;
+    // (the error channel shows the message in UTF-8)
+    EXPECT_NE(anzeige_.find("Periode 202411 ist festgeschrieben: die Buchungen bleiben unver"), std::string::npos)
+        << anzeige_;
+  }
 }
 
 }  // namespace

@@ -35,16 +35,24 @@ bool splitArt(const std::string& art) {
 
 bool leer(const std::string& s) { return textutil::trim(s).empty(); }
 
-// Blanks every entry the seek of the key finds, one after the other.
+// Blanks every entry of the key (its PERIODE), in one pass in record
+// order: the table is small, and its index may be out of step with it (a
+// run killed between a record and its key), which must neither hide an
+// entry nor lead to one that no longer holds the key and is blanked for
+// ever.
 void eintraegeLoeschen(table::WorkArea& b, const std::string& key) {
+  if (key.empty()) return;
   table::selectArea(b.number());
-  b.setOrder(1);
-  while (!key.empty() && b.seek(Value(key)) && !b.eof()) {
-    if (!satzlock()) break;
+  b.setOrder(0);
+  for (b.goTop(); !b.eof(); b.skip(1)) {
+    if (feld(b, "PERIODE").rfind(key, 0) != 0) continue;
     const std::uint32_t nr = b.recno();
-    delsatz();
+    if (!satzlock()) continue;
+    b.goTo(nr);
+    if (feld(b, "PERIODE").rfind(key, 0) == 0) delsatz();
     b.runlock(nr);
   }
+  b.setOrder(1);
 }
 
 // Is the account in the chart?  Asked once per account and run.
@@ -68,6 +76,11 @@ void VerwPer_AddFehler(std::string_view cText, bool lKonto) {
   // a blanked entry is taken again before the table grows
   b.setOrder(1);
   leersatz(11);
+  // (an index out of step may name an entry that is not blank: it stays)
+  if (!leer(feld(b, "PERIODE"))) {
+    b.unlock();
+    satzadd();
+  }
   text(b, "PERIODE", lKonto ? "......" : textVar("cPeriode"));
   text(b, "FEHLERTEXT", cText);
   if (!lKonto) SATZCOPY("BUCH");

@@ -241,6 +241,10 @@ int neuerPosten(const std::string& konto) {
     text(rech, "ZKODE", p.zkode);
     if (lang::isFunction("DefZkode")) lang::callFunction("DefZkode", {});
     rech.unlock();
+    // the form leaves its last key in the public n_lkey: one the program
+    // has not made yet would be the form's own and gone when it returns,
+    // and an Esc would go unseen
+    if (!lang::variableExists("n_lkey")) lang::declarePublic("n_lkey", Value(0));
     lang::callFunction("QXPROJEKT", {Value(kZkodeMaske)});
     table::selectArea(rech.number());
     rech.goTo(nr);

@@ -187,6 +187,35 @@ TEST_F(BuchOp, ABookingWithoutItemNumberBecomesANewItem) {
   hledgerPruefen();
 }
 
+// Esc in the payment terms of a new invoice item cancels it whatever the
+// debtor's payment-terms code: the amounts 0, the item gone, result 1 and
+// no journal line.  Each case is the first booking of its run.
+TEST_F(BuchOp, EscInThePaymentTermsCancelsTheNewItem) {
+  const struct {
+    const char* name;
+    const char* vorher;
+  } faelle[] = {
+      {"debtor without a payment-terms code", "QXSEEK('KTO', 1, PADR('10000', 7)), KTO->(RLOCK()), "
+                                              "KTO->ZKODE := SPACE(3), KTO->(DBUNLOCK()), 'ohne'"},
+      {"debtor with a payment-terms code", "QXSEEK('KTO', 1, PADR('10000', 7)), KTO->(RLOCK()), "
+                                           "KTO->ZKODE := 'Z10', KTO->(DBUNLOCK()), 'mit'"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    // (the caller has not yet run a form: no n_lkey of its own)
+    std::string kontext = kBoKontext;
+    kontext.replace(kontext.find("n_lkey := 0, "), 13, "");
+    auto r = eval({kontext, f.vorher,
+                   "GuiTestScript({27}), STR(EVAL(bZahl, '10000', '2000', 300, '', 'R-77'), 1) + '|' + "
+                   "IF(nBetrag == 0, '0', 'x') + '|' + IF(nFBetrag == 0, '0', 'x')",
+                   "EVAL(bP, 'R-77', 'R')", kBoJournal});
+    ASSERT_EQ(r.size(), 5u) << output_;
+    EXPECT_EQ(text(r[2]), "1|0|0") << output_;
+    EXPECT_EQ(text(r[3]), "-") << output_;
+    EXPECT_EQ(r[4].find("R-77"), std::string::npos) << r[4];
+  }
+}
+
 // Two clerks book payments without item number under the same voucher
 // numbers at once: each number gets one payment item and one journal line,
 // the other clerk's booking of it is refused.

@@ -35,6 +35,7 @@
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/sperren.h"
 #include "qxfibu/common/temp.h"
+#include "qxfibu/storno/einheit.h"
 #include "qxfibu/storno/formular_intern.h"
 #include "qxfibu/storno/storno.h"
 
@@ -410,6 +411,7 @@ void bearbeiten(const std::vector<std::uint32_t>& gruppe) {
 int stornoLauf() {
   table::WorkArea& zwi = *zwiArea();
   storno::Sammellauf sammeln;
+  storno::unterbrocheneNachholen();
   table::selectArea(zwi.number());
   stornoform::zwiIndex(zwi);
   // the rows in ascending record order, read once: the workers blank the
@@ -521,6 +523,9 @@ int STOR_DEF(int nKey) {
 }
 
 int STOR_SAY(int nPar) {
+  // a removal a killed run left unfinished is finished before the clerk
+  // sees the period's bookings
+  storno::unterbrocheneNachholen();
   lang::PrivateScope scope;
   lang::declarePrivate("nVonMarker", Value(0LL));
   lang::declarePrivate("nBisMarker", Value(0LL));

@@ -147,6 +147,35 @@ TEST_F(StorBuch, LogsEachRemovalInTheCompanyFolder) {
 
 // A refused removal changes nothing: the totals, the journal and the marker
 // row stay as they were.
+// The log holds a booking text as it was: quotes of either kind (both in
+// one text too) are neither escaped nor written as an expression; only
+// the log's own separator becomes ",".
+TEST_F(StorBuch, TheLogHoldsTheBookingTextAsItWas) {
+  const struct {
+    const char* ausdruck;  // the text as an expression
+    const char* geloggt;   // as the log shows it
+  } faelle[] = {
+      {"'Er sagte \"ja\"'", "Er sagte \"ja\""},
+      {"\"Hotel 'Post'\"", "Hotel 'Post'"},
+      {"'Er sagte ' + CHR(34) + 'ja' + CHR(34) + \" und 'nein'\"", "Er sagte \"ja\" und 'nein'"},
+      {"'Miete; Januar'", "Miete, Januar"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.geloggt);
+    std::filesystem::remove(path("QX5/FIRMA1/QXSTORNO.TXT"));
+    auto r = eval({kStorno,
+                   "cStSH := ' ', n := IF(buchAdd('DZ', '1200', '10000', 5, '', 0, " + std::string(f.ausdruck) +
+                       ", '', 0), BUCH->(RECNO()), -1)",
+                   "EVAL(bMark, n) > 0", "STOR_BUCH()"});
+    ASSERT_EQ(r.size(), 4u) << output_;
+    ASSERT_EQ(r[3], "0") << output_;
+    const std::string log = lesen(path("QX5/FIRMA1/QXSTORNO.TXT"));
+    EXPECT_NE(log.find(std::string(";DZ;001;")), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string(";") + f.geloggt + ";"), std::string::npos) << log;
+    EXPECT_EQ(log.find("CHR(34)"), std::string::npos) << log;
+  }
+}
+
 TEST_F(StorBuch, RefusedRemovalChangesNothing) {
   struct Ablehnung {
     const char* name;

@@ -42,6 +42,7 @@
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/updfibu.h"
 #include "qxfibu/storno/storno.h"
+#include "qxfibu/storno/storno_intern.h"
 #include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
@@ -93,82 +94,105 @@ using storno::satzText;
 
 int StorKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, std::string_view /*kind*/,
               double nFwBetrag) {
-  const std::string konto = pad(kontoText, 7);
-  if (leer(konto)) return 1;
-  table::WorkArea& kto = satz::areaOf("KTO", "STORKONTO");
-  table::WorkArea& ktosum = satz::areaOf("KTOSUM", "STORKONTO");
   table::WorkArea& buch = satz::areaOf("BUCH", "STORKONTO");
-  const std::string periode = pad(varText("cPeriode"), 6);
-
-  QXSEEK("KTO", 1, Value(konto));
-  const bool ktoDa = !kto.eof() && feld(kto, "KONTONR") == konto;
-  const std::string ktoFw = ktoDa ? feld(kto, "FW_KODE") : std::string();
-
-  table::selectArea(ktosum.number());
-  summenZeile(ktosum, periode, konto);
-  satzlock();
-  const bool soll = cSH == "S";
-  if (soll) geld(ktosum, "SOLL", zahl(ktosum, "SOLL") - nBetrag);
-  else geld(ktosum, "HABEN", zahl(ktosum, "HABEN") - nBetrag);
-  const std::string home = [] {
-    table::WorkArea* s = table::areaByAlias("SYSDAT");
-    return s ? feld(*s, "FW_AKTFW") : std::string();
-  }();
-  if (!leer(ktoFw) && ktoFw == feld(buch, "FW_KODE") && ktoFw != pad(home, ktoFw.size())) {
-    const char* f = soll ? "FW_SOLL" : "FW_HABEN";
-    geld(ktosum, f, zahl(ktosum, f) - nFwBetrag);
-  }
-  ktosum.put("BEW_ANZ", Value(static_cast<long long>(zahl(ktosum, "BEW_ANZ")) - 1));
-  ktosum.unlock();
+  satz::areaOf("KTOSUM", "STORKONTO");
+  storno::SummenSchritt s;
+  if (!storno::summenSchrittPlanen(std::string(kontoText), cSH == "S" ? 'S' : 'H', nBetrag, nFwBetrag, s)) return 1;
+  storno::summenSchrittMachen(s);
   table::selectArea(buch.number());
   return 0;
 }
 
-int StorSteuer(std::string_view cStSchl, std::string_view cStSH, double nStBetrag) {
-  if (leer(cStSchl) || nStBetrag == 0) return 1;
+namespace storno {
+
+std::string steuerKonto(std::string_view cStSchl) {
+  if (leer(cStSchl)) return {};
   table::WorkArea& info = satz::areaOf("INFO", "STORSTEUER");
-  table::WorkArea& buch = satz::areaOf("BUCH", "STORSTEUER");
+  satz::KeepArea keep;
   // the tax key as the posting seeks it: "ST" + the code padded to KEY1
   const int len = satz::fieldLen(info, "KEY1");
   const std::string code = pad(cStSchl, len > 0 ? static_cast<std::size_t>(len) : cStSchl.size());
   const Value r = QXSEEK("INFO", 1, Value("ST" + code));
-  if ((r.isText() && r.text() == kEofMarker) || feld(info, "ART") != "ST" || feld(info, "KEY1") != code) {
-    table::selectArea(buch.number());
-    return 1;
-  }
+  if ((r.isText() && r.text() == kEofMarker) || feld(info, "ART") != "ST" || feld(info, "KEY1") != code) return {};
+  return feld(info, "TEXT5").substr(0, 7);
+}
+
+}  // namespace storno
+
+int StorSteuer(std::string_view cStSchl, std::string_view cStSH, double nStBetrag) {
+  if (leer(cStSchl) || nStBetrag == 0) return 1;
+  table::WorkArea& buch = satz::areaOf("BUCH", "STORSTEUER");
+  const std::string konto = storno::steuerKonto(cStSchl);
+  table::selectArea(buch.number());
+  if (konto.empty()) return 1;
   // the posting adds the line's whole foreign amount to a tax account kept
   // in the line's currency; it comes off again the same way
-  StorKonto(feld(info, "TEXT5").substr(0, 7), cStSH, nStBetrag, "J", zahl(buch, "FW_BETRAG"));
+  StorKonto(konto, cStSH, nStBetrag, "J", zahl(buch, "FW_BETRAG"));
   table::selectArea(buch.number());
   return 0;
 }
 
-int LoeschKTO_x() {
+namespace storno {
+
+void querzeilenLesen(std::vector<std::uint32_t>& saetze, std::vector<SummenSchritt>& eu) {
   table::WorkArea& buch = satz::areaOf("BUCH", "LOESCHKTO_X");
   table::WorkArea& ktox = satz::areaOf("KTO_X", "LOESCHKTO_X");
   const std::uint32_t nr = buch.recno();
   const std::string cSatznr = satzText(nr, 7, "LOESCHKTO_X");
-  table::selectArea(ktox.number());
-  ktox.setOrder(2);
-  // EU tax postings carry their amount in the line; they come off the
-  // totals with the line (ordinary and tax amounts come off from the journal)
-  struct Eu {
-    std::string konto, seite;
-    double betrag;
-  };
-  std::vector<Eu> eu;
+  const double fw = zahl(buch, "FW_BETRAG");
   const bool mitEu = satz::fieldType(ktox, "EUBETRAG") == 'N';
-  while (ktox.seek(Value(cSatznr)) && !ktox.eof() && static_cast<std::uint32_t>(zahl(ktox, "SATZNR")) == nr) {
+  std::vector<std::pair<std::string, std::pair<std::string, double>>> euZeilen;
+  {
+    satz::KeepArea keep;
+    table::selectArea(ktox.number());
+    const int ordnung = ktox.order();
+    ktox.setOrder(2);
+    if (ktox.seek(Value(cSatznr)))
+      for (; !ktox.eof() && static_cast<std::uint32_t>(zahl(ktox, "SATZNR")) == nr; ktox.skip(1)) {
+        saetze.push_back(ktox.recno());
+        if (mitEu && feld(ktox, "ST_JN") == "I" && zahl(ktox, "EUBETRAG") != 0)
+          euZeilen.push_back({feld(ktox, "KONTONR"), {feld(ktox, "S_H"), zahl(ktox, "EUBETRAG")}});
+      }
+    ktox.setOrder(ordnung);
+  }
+  table::selectArea(buch.number());
+  for (const auto& e : euZeilen) {
+    SummenSchritt s;
+    if (summenSchrittPlanen(e.first, e.second.first == "S" ? 'S' : 'H', e.second.second, fw, s)) eu.push_back(s);
+    table::selectArea(buch.number());
+  }
+}
+
+void querzeilenLoeschen(const std::vector<std::uint32_t>& saetze) {
+  table::WorkArea& buch = satz::areaOf("BUCH", "LOESCHKTO_X");
+  table::WorkArea& ktox = satz::areaOf("KTO_X", "LOESCHKTO_X");
+  const std::uint32_t nr = buch.recno();
+  satz::KeepArea keep;
+  table::selectArea(ktox.number());
+  for (const std::uint32_t r : saetze) {
+    if (r == 0 || r > ktox.lastRec()) continue;
+    ktox.goTo(r);
     satzlock();
-    if (mitEu && feld(ktox, "ST_JN") == "I" && zahl(ktox, "EUBETRAG") != 0)
-      eu.push_back({feld(ktox, "KONTONR"), feld(ktox, "S_H"), zahl(ktox, "EUBETRAG")});
-    delsatz();
+    ktox.refresh();
+    ktox.goTo(r);
+    // a line blanked already (by the run that was killed) stays as it is
+    if (static_cast<std::uint32_t>(zahl(ktox, "SATZNR")) == nr) delsatz();
     ktox.unlock();
   }
-  ktox.setOrder(1);
   table::selectArea(buch.number());
-  const double fw = zahl(buch, "FW_BETRAG");
-  for (const Eu& e : eu) StorKonto(e.konto, e.seite, e.betrag, "J", fw);
+}
+
+}  // namespace storno
+
+int LoeschKTO_x() {
+  table::WorkArea& buch = satz::areaOf("BUCH", "LOESCHKTO_X");
+  // EU tax postings carry their amount in the line; they come off the
+  // totals with the line (ordinary and tax amounts come off from the journal)
+  std::vector<std::uint32_t> saetze;
+  std::vector<storno::SummenSchritt> eu;
+  storno::querzeilenLesen(saetze, eu);
+  storno::querzeilenLoeschen(saetze);
+  for (const storno::SummenSchritt& s : eu) storno::summenSchrittMachen(s);
   table::selectArea(buch.number());
   return 0;
 }
@@ -282,6 +306,24 @@ int STOR_BUCH() {
   const std::uint64_t nr = storno::satzNummer(feld(*zwi, "PERIODE"));
   if (zwi->eof() || nr == 0 || nr > buch.lastRec())
     return ablehnen("Die Markierung \"" + feld(*zwi, "PERIODE") + "\" nennt keine Buchungszeile.");
+  // the marker row is done: its key blanked, the row marked deleted
+  auto zeileErledigt = [zwi] {
+    table::selectArea(zwi->number());
+    satzlock();
+    text(*zwi, "PERIODE", " ");
+    zwi->deleteRecord();
+    zwi->unlock();
+    return 0;
+  };
+  // a removal a killed run left unfinished in this period is finished
+  // first; when it was this line's, the line is done
+  if (!lang::isFunction("bzahlLoesch")) return ablehnen("Programmteil bzahlLoesch nicht vorhanden");
+  storno::EinheitDatei einheit;
+  if (!einheit.offen()) {
+    if (storno::entfernbar(nr) != 0) return 1;
+    return ablehnen("Die Datei " + einheit.name() + " kann nicht geschrieben werden; nichts entfernt.");
+  }
+  if (einheit.nachholen() == nr) return zeileErledigt();
   if (storno::entfernbar(nr) != 0) return 1;
   const std::string snr5 = satzText(nr, 5, "STOR_BUCH");
 
@@ -298,51 +340,45 @@ int STOR_BUCH() {
     return ablehnen("Die Buchungszeile " + textutil::trim(snr5) + " ist schon entfernt.");
   }
 
-  // 2. the log line; without it nothing is removed
+  // 2. the plan: the log line, every totals change (net on the tax side,
+  //    the tax account, the EU tax of the cross-reference lines), the
+  //    change-journal text; the foreign totals lose the line's whole
+  //    foreign amount on either side, as the posting added it
+  storno::Einheit e;
+  e.periode = pad(varText("cPeriode"), 6);
+  e.satz = static_cast<std::uint32_t>(nr);
   {
     std::string zeile = satz::publicText("CP_DATUM") + " " + satz::publicText("CP_SBNR") + " L\x99SCH " + snr5;
     const Value inhalt = lang::callFunction("SATZINHALT", {Value("BUCH")});
-    zeile += (inhalt.isText() ? inhalt.text() : std::string()) + "\r\n";
-    const std::string datei = storno::stornoProtokoll();
+    e.protokollZeile = zeile + (inhalt.isText() ? inhalt.text() : std::string()) + "\r\n";
+    e.protokollGroesse = storno::protokollGroesse();
     table::selectArea(buch.number());
-    if (strfile(zeile, datei, true) != 0) {
-      buch.unlock();
-      table::selectArea(zwi->number());
-      return ablehnen("Das Storno-Protokoll " + datei + " kann nicht geschrieben werden; nichts entfernt.");
-    }
   }
-
-  // 3. totals of the two accounts (net on the tax side), of the tax account;
-  //    the foreign totals lose the line's whole foreign amount on either
-  //    side, as the posting added it (the foreign tax is not taken off it)
   const std::string stSH = feld(buch, "ST_SH");
   const double betrag = zahl(buch, "BETRAG"), stBetrag = zahl(buch, "ST_BETRAG");
   const double fwBetrag = zahl(buch, "FW_BETRAG");
   const std::string soll = feld(buch, "SOLL"), haben = feld(buch, "HABEN");
+  auto planen = [&](const std::string& konto, char seite, double b, double fw) {
+    storno::SummenSchritt s;
+    if (storno::summenSchrittPlanen(konto, seite, b, fw, s)) e.summen.push_back(s);
+    table::selectArea(buch.number());
+  };
   if (!leer(soll) && !leer(haben)) {
     const bool s = stSH == "S", h = stSH == "H";
-    StorKonto(soll, "S", betrag - (s ? stBetrag : 0), "N", fwBetrag);
-    table::selectArea(buch.number());
-    StorKonto(haben, "H", betrag - (h ? stBetrag : 0), "N", fwBetrag);
+    planen(soll, 'S', betrag - (s ? stBetrag : 0), fwBetrag);
+    planen(haben, 'H', betrag - (h ? stBetrag : 0), fwBetrag);
   }
+  if (!leer(feld(buch, "ST_SCHL")) && stBetrag != 0) {
+    const std::string konto = storno::steuerKonto(feld(buch, "ST_SCHL"));
+    if (!konto.empty()) planen(konto, stSH == "S" ? 'S' : 'H', stBetrag, fwBetrag);
+  }
+  storno::querzeilenLesen(e.querzeilen, e.summen);
   table::selectArea(buch.number());
-  StorSteuer(feld(buch, "ST_SCHL"), stSH, stBetrag);
+  e.fibuText = "Storno S " + pad(soll, 7) + " H " + pad(haben, 7) + lang::formatNumber(betrag, 12, 2);
 
-  // 4. cross-reference lines, ledger lines, payment history
+  // 3. the unit: each step followed by its mark, the line blanked last
+  einheit.ausfuehren(e);
   table::selectArea(buch.number());
-  LoeschKTO_x();
-  table::selectArea(buch.number());
-  stor_opsach();
-  table::selectArea(buch.number());
-  lang::callFunction("bzahlLoesch", {});
-
-  // 5. the change journal, then the line is blanked and released
-  table::selectArea(buch.number());
-  buch.goTo(static_cast<std::uint32_t>(nr));
-  updFibu(textutil::trim(feld(buch, "PERIODE")) + ".PER", "L",
-          "Storno S " + pad(soll, 7) + " H " + pad(haben, 7) + lang::formatNumber(betrag, 12, 2));
-  table::selectArea(buch.number());
-  delsatz();
   buch.unlock();
   // alone, each removal reaches the disk; inside a reversal run it reaches
   // the file system and the other instances, and the run syncs at its end
@@ -350,13 +386,8 @@ int STOR_BUCH() {
   for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN", "BZAHL", "OP"})
     if (table::WorkArea* w = table::areaByAlias(a)) sammeln ? w->flush() : w->commit();
 
-  // 6. the marker row is done
-  table::selectArea(zwi->number());
-  satzlock();
-  text(*zwi, "PERIODE", " ");
-  zwi->deleteRecord();
-  zwi->unlock();
-  return 0;
+  // 4. the marker row is done
+  return zeileErledigt();
 }
 
 }  // namespace qx::fibu
