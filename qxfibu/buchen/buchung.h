@@ -113,6 +113,7 @@ bool BuchEinSplit(std::string_view cStSchl, double nBetrag, double nFwBetrag, st
 // DATUM, VALUTA, BETRAG -> SK_PROZ, SK_TAGE, SK_DAT, SK_BETRAG, FRIST); 3.
 int DefZkode();
 int NR_ZKODE();
+int GET_VALUTA();
 int GET_STEUER();
 // Is the code one of the manual codes M, MB, MF, ME?
 bool manuellerKode(std::string_view code);

@@ -1,7 +1,8 @@
 // The demo company's classic records of the booking form: the search of
 // the cost-centre list ("FI KST SUCH"), the booking-text list and its entry
 // mask ("FI BUCH TEXT"), the message of an unknown tax key ("FI FALSCHE
-// ST"), the tax-key list of an open item ("FI RECH STEUER") and the
+// ST"), the tax-key list of an open item ("FI RECH STEUER"), its value
+// date ("FI RECH VALUTA") and the
 // split's question and percentage mask ("FI SPLIT ABBRUCH", "FI SPLIT PROZ"),
 // the start of the sum strip ("FI BUCH PRO").  Run by the
 // demo generator (QxBuchenDemo()) with the mask tables' catalogue read; the
@@ -37,6 +38,8 @@ void QxBuchenDemo() {
         {{"Kode", "LEFT(INFO->KEY1, 3)", 4}, {"Art", "LEFT(INFO->KEY2, 1)", 3}, {"Satz %", "LEFT(INFO->TEXT1, 6)", 6},
          {"Bezeichnung", "LEFT(INFO->TEXT2, 36)", 36}},
         "");
+  // the value date of an open item, typed into the payment-terms form's F7
+  eingabe("FI RECH VALUTA", "Valuta", {{"Valuta (JJJJMMTT)", {"  1", "cValuta", 8, 1, 22, "99999999"}}});
   // the split: the question when the lines do not add up, the percentage of a line
   frageMaske("FI SPLIT ABBRUCH", "Splitbuchung abbrechen ?", "JA", "NEIN");
   eingabe("FI SPLIT PROZ", "Anteil in Prozent", {{"Prozent", {"  1", "nProz", 7, 1, 22, "", "", 2}}});

@@ -232,6 +232,29 @@ int NR_ZKODE() {
   return 3;
 }
 
+// The value date typed in the classic mask "FI RECH VALUTA" (its field is
+// the private cValuta, so no lock is held while the clerk types); stored
+// under the item's lock unless the mask was left with Esc, then the terms
+// are computed anew from it.
+int GET_VALUTA() {
+  table::WorkArea& r = satz::areaOf("RECH", "GET_VALUTA");
+  if (lang::isFunction("QXEMASK")) {
+    lang::PrivateScope scope;
+    lang::declarePrivate("cValuta", Value(pad(feld(r, "VALUTA"), 8)));
+    lang::callFunction("QXEMASK", {Value("FI RECH VALUTA")});
+    if (lkey() != 27) {
+      RechGesperrt sperre;
+      const std::string valuta = textutil::trim(lang::args::textOr(lang::getVariable("cValuta")));
+      if (valuta.empty() || [&] { int y, m, d; return datum::lesen(valuta, y, m, d); }()) r.put("VALUTA", Value(valuta));
+    }
+  } else {
+    QxError("Programmteil QXEMASK ist noch nicht verf\x81gbar.");
+  }
+  lang::setVariable("n_lkey", Value(0));
+  RechGesperrt sperre;
+  return DefZkode();
+}
+
 int GET_STEUER() {
   table::WorkArea& r = satz::areaOf("RECH", "GET_STEUER");
   RechGesperrt sperre;
@@ -267,4 +290,5 @@ Value RgZkFeld(std::string_view name) {
 QX_FUNCTION(RgZkFeld) { return qx::fibu::RgZkFeld(qx::lang::args::textOr(args[0])); }
 QX_FUNCTION(DefZkode) { return qx::lang::Value(qx::fibu::DefZkode()); }
 QX_FUNCTION(NR_ZKODE) { return qx::lang::Value(qx::fibu::NR_ZKODE()); }
+QX_FUNCTION(GET_VALUTA) { return qx::lang::Value(qx::fibu::GET_VALUTA()); }
 QX_FUNCTION(GET_STEUER) { return qx::lang::Value(qx::fibu::GET_STEUER()); }

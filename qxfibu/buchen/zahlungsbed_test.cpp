@@ -82,6 +82,24 @@ TEST_F(Zahlungsbed, TheFieldCheckOfTheCode) {
   EXPECT_EQ(r[8], "0");
 }
 
+// The value date typed in the mask "FI RECH VALUTA" (GET_VALUTA, F7 on the
+// form's value date): stored and the terms computed from it; Esc keeps the
+// item's value date, the terms computed again all the same.
+TEST_F(Zahlungsbed, TheValueDateThroughItsMask) {
+  const std::string neu = "RECH->(DBAPPEND()), RECH->ZKODE := \"Z10\", RECH->DATUM := \"20240115\", RECH->BETRAG := 100, "
+                          "RECH->(DBUNLOCK()), DBSELECTAREA(\"RECH\")";
+  const std::string zeige = "LTRIM(STR(nR)) + '|' + RECH->VALUTA + '|' + RECH->SK_DAT + '|' + RECH->FRIST + '|' + "
+                            "LTRIM(STR(n_lkey)) + '|' + IF(RECH->(DBRLOCK()), 'frei', 'gesperrt')";
+  auto r = eval({neu, "GuiTestScript({\"20240201\", 65657}), nR := GET_VALUTA(), RECH->(DBUNLOCK()), " + zeige,
+                 "GuiTestScript({27}), nR := GET_VALUTA(), RECH->(DBUNLOCK()), " + zeige});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[1], "\"3|20240201|20240211|20240302|0|frei\"") << output_;
+  EXPECT_EQ(r[2], "\"3|20240201|20240211|20240302|0|frei\"") << output_;
+  auto e = eval({neu, "GuiTestScript({27}), nR := GET_VALUTA(), RECH->(DBUNLOCK()), " + zeige});
+  ASSERT_EQ(e.size(), 2u) << output_;
+  EXPECT_EQ(e[1], "\"3|        |20240125|20240214|0|frei\"") << output_;
+}
+
 // Every day of 2023 to 2025 under 2 % in 10 days / net 30 and under the
 // special terms "day 31 of the next month": the dates against Python's
 // calendar and datetime.

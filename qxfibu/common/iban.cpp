@@ -101,6 +101,8 @@ std::string ziffern(std::string_view s, std::size_t n) {
 
 }  // namespace
 
+int rest97Von(const std::string& ziffern) { return rest97(ziffern); }
+
 bool IsValidIBAN(std::string_view iban) {
   const std::string d = umgestellt(iban);
   return !d.empty() && CheckModularArithmeticModulus(d, 97) == 1;
@@ -168,4 +170,26 @@ QX_FUNCTION(GetIbanNr) {
   for (const std::string& g : gut) kandidaten.arr().items.push_back(Value(g));
   args.ref(4) = kandidaten;
   return Value(r);
+}
+
+// The developer's test entries, not offered to clerks: the remainder modulo
+// 97 of the converted sample IBAN DE89 3704 0044 0532 0130 00 (it must be
+// 1), and the IBAN built from that sample's bank code and account number;
+// each shown in a message box.
+namespace {
+constexpr const char* kMusterUmgestellt = "370400440532013000131489";
+void zeigen(const std::string& text) {
+  if (qx::lang::isFunction("QxMsgBox")) qx::lang::callFunction("QxMsgBox", {Value(text)});
+}
+}  // namespace
+
+QX_FUNCTION(ibantest) {
+  zeigen(std::string(kMusterUmgestellt) + " modulo 97 = " + std::to_string(qx::fibu::rest97Von(kMusterUmgestellt)));
+  return Value();
+}
+QX_FUNCTION(iban) {
+  std::string iban;
+  const int r = qx::fibu::GetIbanNr("DE", "37040044", "532013000", iban);
+  zeigen("BLZ 37040044 Konto 532013000: " + (r == 0 ? iban : "keine IBAN (" + std::to_string(r) + ")"));
+  return Value();
 }

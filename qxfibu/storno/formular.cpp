@@ -324,6 +324,15 @@ void kassenbuch(std::uint32_t nr) {
   STOR_BUCH();
 }
 
+// The kinds of a returned debit over several items: documentation lines
+// "DH", returned discounts "DT" and the booking line of blank kind.
+bool rueckLastschrift(const std::string& cListSplit) {
+  if (cListSplit.find("DH,") == std::string::npos || cListSplit.find("  ,") == std::string::npos) return false;
+  for (std::size_t i = 0; i + 3 <= cListSplit.size(); i += 3)
+    if (!inListe("DH,DT,  ,", cListSplit.substr(i, 3))) return false;
+  return cListSplit.size() % 3 == 0;
+}
+
 // Hands the booking of the row ZWIBUCH stands on to its worker.  The rows
 // of the booking are `gruppe` (ZWIBUCH record numbers in index order).
 void bearbeiten(const std::vector<std::uint32_t>& gruppe) {
@@ -395,6 +404,44 @@ void bearbeiten(const std::vector<std::uint32_t>& gruppe) {
     if (!tfLoesch) return;
     for (std::uint32_t r : gruppe) {
       gehZu(r);
+      STOR_BUCH();
+    }
+    return;
+  }
+  if (rueckLastschrift(cListSplit)) {
+    // a returned debit over several items: the documentation lines "DH"
+    // (and the returned discounts "DT") name the items, the line of blank
+    // kind is the booking itself, debit the debtor.  Every item is checked
+    // before anything changes; then each line's item gets its payment back
+    // and goes into the archive again, and the lines are removed.
+    std::string konto;
+    for (std::uint32_t r : gruppe) {
+      gehZu(r);
+      if (leer(feld(zwi, "ART"))) konto = feld(zwi, "SOLL");
+    }
+    bool ok = !leer(konto);
+    for (std::uint32_t r : gruppe) {
+      if (!ok) break;
+      gehZu(r);
+      if (leer(feld(zwi, "ART"))) {
+        ok = !leer(feld(zwi, "HABEN"));
+      } else {
+        table::selectArea(buch.number());
+        ok = storno::rueckPostenDa(konto);
+      }
+    }
+    if (!ok) {
+      storno::ablehnen("Die R\x81" "cklastschrift der Zeile " + std::to_string(nr) +
+                       " nennt eine Rechnung, die weder offen noch ausgeglichen ist; sie bleibt markiert.");
+      return;
+    }
+    for (std::uint32_t r : gruppe) {
+      gehZu(r);
+      if (!leer(feld(zwi, "ART"))) {
+        table::selectArea(buch.number());
+        if (!storno::rueckZahlFuer(konto)) continue;
+        gehZu(r);
+      }
       STOR_BUCH();
     }
     return;

@@ -292,14 +292,33 @@ bool Buch_OPLauf() {
   return true;
 }
 
-bool Buch_RueckZahl() {
+namespace {
+bool rueckZahlKonto(const std::string& partner);
+}  // namespace
+
+bool Buch_RueckZahl() { return rueckZahlKonto(partnerKonto(satz::areaOf("BUCH", "BUCH_RUECKZAHL"))); }
+bool storno::rueckZahlFuer(const std::string& konto) { return rueckZahlKonto(konto); }
+
+bool storno::rueckPostenDa(const std::string& konto) {
+  table::WorkArea& buch = satz::areaOf("BUCH", "BUCH_RUECKZAHL");
+  table::WorkArea& rech = satz::areaOf("RECH", "BUCH_RUECKZAHL");
+  table::WorkArea& altr = satz::areaOf("ALTR", "BUCH_RUECKZAHL");
+  const std::string art = pad(feld(buch, "ART"), 2);
+  const std::string key = opKey(art.substr(0, 1), feld(buch, "RECH_NR"), "R", pad(konto, 7));
+  const bool da = !leer(feld(buch, "RECH_NR")) && (suchen(rech, key) || suchen(altr, key));
+  table::selectArea(buch.number());
+  return da;
+}
+
+namespace {
+bool rueckZahlKonto(const std::string& partner) {
   lang::PrivateScope scope;
   table::WorkArea& buch = satz::areaOf("BUCH", "BUCH_RUECKZAHL");
   table::WorkArea& rech = satz::areaOf("RECH", "BUCH_RUECKZAHL");
   table::WorkArea& altr = satz::areaOf("ALTR", "BUCH_RUECKZAHL");
   const std::string art = pad(feld(buch, "ART"), 2);
   const std::string rechArt = art.substr(0, 1);
-  const std::string konto = partnerKonto(buch);
+  const std::string konto = pad(partner, 7);
   privat(konto, rechArt, "R");
   const std::string key = opKey(rechArt, feld(buch, "RECH_NR"), "R", konto);
   if (!entfernbar(buch)) return false;
@@ -334,6 +353,7 @@ bool Buch_RueckZahl() {
   table::selectArea(buch.number());
   return true;
 }
+}  // namespace
 
 }  // namespace qx::fibu
 

@@ -55,6 +55,13 @@ int QxBuchStorno(std::string_view periode);
 std::string markerok();
 
 namespace storno {
+// Buch_RueckZahl for the line BUCH stands on with the partner account given
+// (a line of a returned debit over several items names no accounts of its
+// own: the debtor is the debit account of the booking's line).
+bool rueckZahlFuer(const std::string& konto);
+// Is the item of the returned-debit line BUCH stands on open or archived
+// under that debtor?  Changes nothing.
+bool rueckPostenDa(const std::string& konto);
 // A record number right-aligned in `breite` positions; one that does not
 // fit raises the data-width error.
 std::string satzText(std::uint64_t nr, int breite, std::string_view operation);

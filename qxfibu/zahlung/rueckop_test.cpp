@@ -84,9 +84,9 @@ TEST_F(RueckLastschrift, OneInvoiceReopenedAndArchivedAgainByTheReversal) {
 }
 
 // Two invoices in one return: documentation lines and the booking line
-// form one group; the reversal form has no worker for such a group, so it
-// stays marked and neither journal, items nor history change.
-TEST_F(RueckLastschrift, AReturnOverTwoInvoicesIsOneGroupThatStaysMarked) {
+// form one group, reversed as a whole: both invoices archived again with
+// their payment, the group's lines and history lines gone, no mark left.
+TEST_F(RueckLastschrift, AReturnOverTwoInvoicesIsOneGroupReversedAsAWhole) {
   auto r = eval({kRopKontext,
                  "nA := EVAL(rpItem, 'ALTR', 'RE-R2', 100, 100, 'D10000'), nB := EVAL(rpItem, 'ALTR', 'RE-R3', 200, 200, "
                  "'D10000'), .T.",
@@ -97,7 +97,7 @@ TEST_F(RueckLastschrift, AReturnOverTwoInvoicesIsOneGroupThatStaysMarked) {
                  "cVor := EVAL(rpJournal) + '|' + EVAL(rpHist), cVor",
                  "nL := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nL := RECNO()}, {|| ART == '  ' .AND. BETRAG == 300})), "
                  "EVAL(rpLauf, nL)",
-                 "IF(EVAL(rpJournal) + '|' + EVAL(rpHist) == cVor, 'same', EVAL(rpJournal)) + '|' + EVAL(rpZeige, 'RE-R2', "
+                 "EVAL(rpJournal) + '|' + EVAL(rpHist) + '|' + EVAL(rpZeige, 'RE-R2', "
                  "'D10000') + ' ' + EVAL(rpZeige, 'RE-R3', 'D10000') + '|' + LTRIM(STR(ZWIBUCH->(LASTREC())))"});
   ASSERT_EQ(r.size(), 7u) << output_;
   EXPECT_EQ(r[2], ".t.") << output_;
@@ -106,8 +106,8 @@ TEST_F(RueckLastschrift, AReturnOverTwoInvoicesIsOneGroupThatStaysMarked) {
             "DH   100.00 RE-R2 RueckZah KTO 10000 G;DH   200.00 RE-R3 RueckZah KTO 10000 G;"
             "   10000 1200 300.00  Ruecklastschrift G;|RE-R2 -100.00 1;RE-R3 -200.00 2;")
       << output_;
-  EXPECT_EQ(text(r[6]).substr(0, 4), "same") << output_;
-  EXPECT_EQ(text(r[6]).substr(4), "|O0.00/0.00 O0.00/0.00|3") << output_;
+  EXPECT_EQ(text(r[5]), "QXMENU: LOESCHEN|") << output_;
+  EXPECT_EQ(text(r[6]), "||A100.00/0.00 A200.00/0.00|0") << output_;
   hledgerPruefen();
 }
 

@@ -122,6 +122,46 @@ TEST_F(RueckOpMaske, TheClerkReturnsAPaidInvoiceAndReversesTheReturn) {
   hledgerPruefen();
 }
 
+// A return over two settled invoices: AR-2024-001 (1190.00 paid) and
+// AR-2024-003 (2332.40 paid, 47.60 discount), picked with Enter, Down,
+// Enter.  The posting writes one split group: the returned discount "DT",
+// a documentation line "DH" per invoice and the booking line of blank
+// kind.  Marking any line of it in the reversal form and reversing takes
+// the whole group back: both invoices are archived again with what was
+// paid on them, their history and the period totals are as before.
+TEST_F(RueckOpMaske, AReturnOverTwoInvoicesIsReversedFromTheReversalForm) {
+  const std::string skript = "GuiTestScript({" + rueckgabe("3522.40", "RL-5") + "13, 65576, 13, " +
+                             "{\"CLICK\", \"Buchen\"}, {\"CLICK\", \"Ende\"}})";
+  const std::string stand = "EVAL(bZeigeR, 'AR-2024-001') + '|' + EVAL(bHistR, 'AR-2024-001') + '|' + "
+                            "EVAL(bZeigeR, 'AR-2024-003') + '|' + EVAL(bHistR, 'AR-2024-003')";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", kZeige, std::string(kBuchen) + ", " + stand, kSummen,
+                 "CLOSEPERIODE()", skript, "QxBuchMaske('')", std::string(kStornoForm) + ", " + stand, "EVAL(bRueckR)"});
+  ASSERT_EQ(r.size(), 9u) << output_;
+  const std::string vorher = text(r[2]), summenVorher = text(r[3]);
+  EXPECT_EQ(vorher.substr(0, 14), "A1190.00/0.00|") << vorher;
+  EXPECT_NE(vorher.find("|A2332.40/47.60|"), std::string::npos) << vorher;
+  // both open again with nothing paid; the group's lines
+  const std::string offen = text(r[7]);
+  EXPECT_EQ(offen.substr(0, 11), "O0.00/0.00|") << offen;
+  EXPECT_NE(offen.find("|O0.00/0.00|"), std::string::npos) << offen;
+  const std::string rueck = text(r[8]);
+  EXPECT_NE(rueck.find(" DH   1190.00 AR-2024-001;"), std::string::npos) << rueck;
+  EXPECT_NE(rueck.find(" DH   2332.40 AR-2024-003;"), std::string::npos) << rueck;
+  EXPECT_NE(rueck.find(" DT "), std::string::npos) << rueck;
+  const auto blank = rueck.find("    10000 1200 3522.40 ;");
+  ASSERT_NE(blank, std::string::npos) << rueck;
+  const std::string zeile = rueck.substr(rueck.rfind(';', blank) + 1, rueck.find(' ', rueck.rfind(';', blank) + 1) -
+                                                                            rueck.rfind(';', blank) - 1);
+  hledgerPruefen();
+
+  auto s = eval({kStornoForm, kZeige, kStorno, "EVAL(bLaufR, " + zeile + ")", stand + " + '#' + EVAL(bRueckR)", kSummen});
+  ASSERT_EQ(s.size(), 6u) << output_;
+  EXPECT_EQ(text(s[3]), "QXMENU: LOESCHEN|") << output_;
+  EXPECT_EQ(text(s[4]), vorher + "#") << output_;
+  EXPECT_EQ(text(s[5]), summenVorher) << output_;
+  hledgerPruefen();
+}
+
 TEST_F(RueckOpMaske, APartOfAPaymentReturnedThroughThePartMask) {
   // AR-2024-003 is the debtor's second settled invoice (2332.40 paid, 47.60 discount)
   const std::string skript =
