@@ -18,10 +18,11 @@ namespace {
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
 // Kill trials: with QX_TEST_KILL_AT_WRITE=<n> in the environment (read once)
-// the process ends by SIGKILL just before its n-th write to a file (a write
+// the process ends at once, just before its n-th write to a file (a write
 // or a truncation, to any file: tables, indexes, memos, the runs' unit and
-// intent files, logs), as a clerk's program killed at that instant.  Unset
-// or 0: no effect.
+// intent files, logs), as a clerk's program killed at that instant: with
+// _Exit(137), the code a shell reports for kill -9, so nothing it buffers
+// or holds is written or let go on the way out.  Unset or 0: no effect.
 void killTrialWrite() {
   static const long killAt = [] {
     const char* v = std::getenv("QX_TEST_KILL_AT_WRITE");
@@ -29,7 +30,7 @@ void killTrialWrite() {
   }();
   if (killAt <= 0) return;
   static std::atomic<long> writes{0};
-  if (writes.fetch_add(1) + 1 == killAt) ::raise(SIGKILL);
+  if (writes.fetch_add(1) + 1 == killAt) std::_Exit(137);
 }
 
 struct flock range(short type, std::int64_t offset, std::int64_t length) {

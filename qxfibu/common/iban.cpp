@@ -101,8 +101,6 @@ std::string ziffern(std::string_view s, std::size_t n) {
 
 }  // namespace
 
-int rest97Von(const std::string& ziffern) { return rest97(ziffern); }
-
 bool IsValidIBAN(std::string_view iban) {
   const std::string d = umgestellt(iban);
   return !d.empty() && CheckModularArithmeticModulus(d, 97) == 1;
@@ -184,7 +182,7 @@ void zeigen(const std::string& text) {
 }  // namespace
 
 QX_FUNCTION(ibantest) {
-  zeigen(std::string(kMusterUmgestellt) + " modulo 97 = " + std::to_string(qx::fibu::rest97Von(kMusterUmgestellt)));
+  zeigen(std::string(kMusterUmgestellt) + " modulo 97 = " + std::to_string(qx::fibu::CheckModularArithmeticModulus(kMusterUmgestellt, 97)));
   return Value();
 }
 QX_FUNCTION(iban) {
