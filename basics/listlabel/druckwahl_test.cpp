@@ -183,6 +183,19 @@ TEST_F(DruckWahl, TheOptionsDialogSendsThePrintWhereTheClerkChooses) {
   EXPECT_NE(dialogs::messageBoxes().back().text.find("Kein Drucker eingestellt"), std::string::npos)
       << dialogs::messageBoxes().back().text;
 
+  // A print folder given as a Linux path takes the file as well, its name
+  // joined by one separator, and the clerk is told the whole name.
+  std::filesystem::create_directories(native("c/QX5/DRUCK"));
+  env_.set("QX_PRINT_DIR", native("c/QX5/DRUCK"));
+  gui::driver::script(Value::array({Value::array({Value("CLICK"), Value("Drucker")}), Value(13)}));
+  LiLaDruck(Value(auswahl), Value());
+  EXPECT_TRUE(has("c/QX5/DRUCK/LISTE-1.pdf"));
+  const std::string meldung = dialogs::messageBoxes().back().text;
+  EXPECT_NE(meldung.find("Kein Drucker eingestellt"), std::string::npos) << meldung;
+  EXPECT_NE(meldung.find("DRUCK\\LISTE-1.pdf"), std::string::npos) << meldung;
+  EXPECT_EQ(meldung.find('/'), std::string::npos) << meldung;
+  env_.set("QX_PRINT_DIR", "C:\\QX5\\TEMP");
+
   // USER: the same mode without the dialog; the print keeps its preview.
   gVorschauen = 0;
   log();

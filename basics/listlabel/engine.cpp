@@ -271,7 +271,17 @@ std::string fuelle(const Job& j, std::string_view linie, bool kopf = false) {
             feld = trim(feld.substr(0, c));
           }
           const auto it = j.summen.find(feld);
-          const std::string summe = it == j.summen.end() ? summenText(Summe{}) : summenText(it->second);
+          Summe wert = it == j.summen.end() ? Summe{} : it->second;
+          std::string summe;
+          if (format.find("SH") != std::string::npos) {
+            // A balance: its amount with S (debit, below zero) or H.
+            const double gerundet = std::round(wert.wert * 100) / 100;
+            const char* seite = gerundet < 0 ? " S" : gerundet > 0 ? " H" : "  ";
+            wert.wert = std::fabs(wert.wert);
+            summe = summenText(wert) + seite;
+          } else {
+            summe = summenText(wert);
+          }
           const int b = std::atoi(format.c_str());
           out += b > 0 ? pad(summe, b, format.find('R') != std::string::npos, false) : summe;
           i = e + 1;
@@ -463,15 +473,7 @@ void definiere(Namen& namen, std::vector<std::string>& folge, std::string_view n
 bool druckOk(const Job* j) { return j && j->gestartet; }
 
 std::string druckOrdnerPdf(const std::string& titel) {
-  std::string ordner;
-  if (const char* env = std::getenv("QX_PRINT_DIR"); env && *env) ordner = env;
-  else ordner = publicText("cQXTemp");
-  if (!ordner.empty() && ordner.back() != '\\' && ordner.back() != '/') ordner += ordner.find('/') != std::string::npos ? "/" : "\\";
-  for (int n = 1; n < 100000; ++n) {
-    std::string p = ordner + (titel.empty() ? "Druck" : titel) + "-" + std::to_string(n) + ".pdf";
-    if (!os::exists(p)) return p;
-  }
-  return {};
+  return os::newPrintFile(publicText("cQXTemp"), titel.empty() ? "Druck" : titel);
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 //                   begins a new page (unless it is the page's first)
 // In the lines, {NAME} is a variable or field, {NAME:12} / {NAME:12R} the
 // same padded to 12 characters, {SEITE} the page number and {SUMME:FIELD}
-// the sum of a field over the table lines printed so far.  A line "." is an
+// the sum of a field over the table lines printed so far ({SUMME:FIELD:14R}
+// padded; a format holding SH prints the sum as a balance of credit-positive
+// values: its amount followed by " S" below zero, " H" above).  A line "." is an
 // empty line.  A project file that is missing or not such a layout gets a
 // layout generated from the names defined (the file is never written).
 // RTF values (type RTF) are set as the text lines they show.  A line of

@@ -20,6 +20,7 @@
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
 
 namespace qx {
 
@@ -37,17 +38,7 @@ std::string publicText(std::string_view name) {
 }
 
 // A new name in the print folder (QX_PRINT_DIR, else the temp folder).
-std::string druckOrdnerName(const std::string& titel) {
-  std::string ordner;
-  if (const char* env = std::getenv("QX_PRINT_DIR"); env && *env) ordner = env;
-  else ordner = publicText("cQXTemp");
-  if (!ordner.empty() && ordner.back() != '\\') ordner += '\\';
-  for (int n = 1; n < 100000; ++n) {
-    const std::string p = ordner + titel + "-" + std::to_string(n) + ".pdf";
-    if (!Qxfile(p)) return p;
-  }
-  return {};
-}
+std::string druckOrdnerName(const std::string& titel) { return os::newPrintFile(publicText("cQXTemp"), titel); }
 
 void zeige(const std::string& pdf, const std::string& titel) {
   if (!dialogs::guiBoxesShown()) return;

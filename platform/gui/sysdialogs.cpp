@@ -92,18 +92,7 @@ std::string safeName(const std::string& title) {
 }
 
 // A new file in the print folder.
-std::string newPrintFile(const std::string& title) {
-  std::string folder;
-  if (const char* env = std::getenv("QX_PRINT_DIR"); env && *env) folder = env;
-  else folder = os::tempDirectory();
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  const std::string base = folder + safeName(title);
-  for (int n = 1; n < 100000; ++n) {
-    std::string p = base + "-" + std::to_string(n) + ".pdf";
-    if (!os::exists(p)) return p;
-  }
-  return {};
-}
+std::string newPrintFile(const std::string& title) { return os::newPrintFile(os::tempDirectory(), safeName(title)); }
 
 }  // namespace
 

@@ -396,7 +396,10 @@ std::string transformNumber(const Value& v, const Picture& p) {
         char c = k < digits.size() ? digits[k++] : '.';
         out += overflow ? '*' : (euro ? ',' : c);
       } else if (t == ',') {
-        out += overflow ? '*' : seenDigit ? (euro ? '.' : ',') : ' ';
+        // A separator before the first digit is a blank; a minus sign
+        // already placed moves past it to stay beside the digits.
+        if (!overflow && !seenDigit && !out.empty() && out.back() == '-') out.insert(out.size() - 1, " ");
+        else out += overflow ? '*' : seenDigit ? (euro ? '.' : ',') : ' ';
       } else {
         out += t;
       }

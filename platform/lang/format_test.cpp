@@ -83,6 +83,11 @@ TEST(FormatTest, TransformPictures) {
       {Value(50), "9,999", "   50"},
       {Value(5), "999", "  5"},
       {Value(-5), "999", " -5"},
+      // The minus stands beside the digits, also where a separator slot
+      // before them stays blank.
+      {Value::number(-150, 6, 2), "@E 999,999.99", "   -150,00"},
+      {Value::number(-150, 6, 2), "999,999.99", "   -150.00"},
+      {Value::number(-1500, 7, 2), "@E 999,999.99", " -1.500,00"},
       {Value(12345), "999", "***"},
       {Value(0), "@Z 999", "   "},
       {Value(12), "@B 9999", "12  "},

@@ -68,4 +68,10 @@ bool renameNative(const std::string& from, const std::string& to, std::error_cod
 bool deleteNative(const std::string& nativePath, std::error_code& ec);
 bool removeNative(const std::string& nativePath);
 
+// The print folder's next free file "<base>-<n>.pdf" (n from 1): the
+// folder QX_PRINT_DIR names, else `fallback`.  Either may be a path text of
+// this system or a Linux path ("/srv/druck"), which is given its Windows
+// form; one backslash joins folder and name.  Empty when no name is free.
+std::string newPrintFile(std::string_view fallback, std::string_view base);
+
 }  // namespace qx::os

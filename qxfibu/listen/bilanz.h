@@ -42,6 +42,12 @@ std::string ListeBZ_Fehler(const std::string& code);
 // ---- selection and output ----
 int ListeBZ_Druck();
 int ListeBZ_excel();
+// The sign the print gives the amount of column 1 or 2 of the current
+// ZWIBZPOS line when amounts print without their own sign: -1 for an
+// account line whose value runs against its position's (a reduction such
+// as a discount granted under the revenues) and for a negative line of the
+// accounts without position, else 1.
+double ListeBZ_Vorzeichen(int spalte);
 
 // ---- special entries ----
 int ListeBZ_SonEingabe();

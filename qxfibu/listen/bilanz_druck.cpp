@@ -6,6 +6,9 @@
 // computation for the current company or each company of a consolidation,
 // the list of the accounts that cannot be placed, and the print through
 // QXLISTEBILANZ.INI or the spreadsheet output.
+#include <cstdint>
+#include <vector>
+
 #include "basics/druck/lilafunktion.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dialog_hooks.h"
@@ -78,6 +81,64 @@ std::string sonTitel(const std::string& s1, const std::string& s2) {
   std::string t = s1 == "S" ? "Steuerbilanz " : s1 == "H" ? "Handelsbilanz" : "";
   if (s2 != s1) t += s2 == "S" ? "/Steuerbilanz " : s2 == "H" ? "/Handelsbilanz" : "";
   return t;
+}
+
+// The accounts of a profit-and-loss statement that the layout does not
+// place (the error records of codes 1 to 4 whose account the chart marks
+// "G"): they still belong to the result.  They print at the end of the
+// layout under the position kOhnePosition, one heading line with their sum
+// and one account line each, and their values are added to every sum
+// position of the highest level the layout has (its result).
+constexpr const char* kOhnePosition = "~";
+
+void ohnePositionAnfuegen(const std::string& bg, const std::string& nr) {
+  table::WorkArea* w = table::areaByAlias("ZWIWERTE");
+  table::WorkArea* z = table::areaByAlias("ZWIBZPOS");
+  table::WorkArea* kto = table::areaByAlias("KTO");
+  if (!w || !z || !kto) return;
+  table::KeepArea keep;
+  struct Konto {
+    std::string nr, bez;
+    double w1, w2;
+  };
+  std::vector<Konto> konten;
+  kto->setOrder(1);
+  for (w->goTop(); !w->eof(); w->skip(1)) {
+    const std::string code = feld(*w, "B_G");
+    if (feld(*w, "ART") != "F" || code.empty() || code[0] < '1' || code[0] > '4') continue;
+    const std::string konto = feld(*w, "KONTONR");
+    if (leer(konto) || !(kto->seek(Value(pad(trim(konto), 7)), false) && kto->found()) || feld(*kto, "B_G") != bg)
+      continue;
+    konten.push_back({trim(konto), trim(feld(*w, "KONTOBEZ")), zahl(*w, "BETRAG_1"), zahl(*w, "BETRAG_2")});
+  }
+  if (konten.empty()) return;
+  double s1 = 0, s2 = 0;
+  for (const Konto& k : konten) s1 += k.w1, s2 += k.w2;
+  // The result: the sum positions of the highest level.
+  char oben = '0';
+  for (z->goTop(); !z->eof(); z->skip(1))
+    if (feld(*z, "ART") == bg && feld(*z, "NR") == nr) {
+      const std::string s = feld(*z, "SUMSTELLE");
+      if (!s.empty() && s[0] >= '1' && s[0] <= '9' && s[0] > oben) oben = s[0];
+    }
+  for (z->goTop(); oben > '0' && !z->eof(); z->skip(1))
+    if (feld(*z, "ART") == bg && feld(*z, "NR") == nr && feld(*z, "SUMSTELLE") == std::string(1, oben)) {
+      geld(*z, "WERT1", zahl(*z, "WERT1") + s1);
+      geld(*z, "WERT2", zahl(*z, "WERT2") + s2);
+    }
+  auto zeile = [&](const std::string& sum, const std::string& t, double w1, double w2) {
+    z->append();
+    fibu::text(*z, "ART", bg);
+    fibu::text(*z, "NR", nr);
+    fibu::text(*z, "POSITION", kOhnePosition);
+    fibu::text(*z, "SUMSTELLE", sum);
+    fibu::text(*z, "TEXT", t);
+    geld(*z, "WERT1", w1);
+    geld(*z, "WERT2", w2);
+  };
+  zeile("0", "Konten ohne Position", s1, s2);
+  for (const Konto& k : konten) zeile("X", k.nr + " " + k.bez, k.w1, k.w2);
+  z->commit();
 }
 
 }  // namespace
@@ -202,6 +263,7 @@ int ListeBZ_Druck() {
   ListeBZ_Position("WERT2", "ZWIWERTE->BETRAG_2", textVar("cUeberschrift2"));
   if (bg == "B") ListeBZ_SUMME("J");
   ListeBZ_SUMME("N");
+  if (bg == "G") ohnePositionAnfuegen(bg, nr);
 
   lang::setVariable("cSonUeberschrift", Value(sonTitel(s1, s2)));
   lauf.fortschrittEnde();
@@ -238,10 +300,31 @@ int ListeBZ_Druck() {
   return 0;
 }
 
+double ListeBZ_Vorzeichen(int spalte) {
+  table::WorkArea* z = table::areaByAlias("ZWIBZPOS");
+  if (!z || z->eof()) return 1;
+  const char* feldN = spalte == 2 ? "WERT2" : "WERT1";
+  const double v = zahl(*z, feldN);
+  const std::string position = feld(*z, "POSITION");
+  if (trim(position) == kOhnePosition) return v < 0 ? -1 : 1;
+  if (feld(*z, "SUMSTELLE") != "X" || v == 0) return 1;
+  // The account line's position stands before its account lines.
+  const std::uint32_t satz = z->recno();
+  double p = 0;
+  if (z->seek(Value(feld(*z, "ART") + feld(*z, "NR") + position), false) && z->found() &&
+      feld(*z, "SUMSTELLE") != "X")
+    p = zahl(*z, feldN);
+  z->goTo(satz);
+  return p != 0 && (p < 0) != (v < 0) ? -1 : 1;
+}
+
 }  // namespace qx::fibu::listen
 
 namespace {
 
 QX_FUNCTION(ListeBZ_Druck) { return qx::lang::Value(qx::fibu::listen::ListeBZ_Druck()); }
+QX_FUNCTION(ListeBZ_Vorzeichen) {
+  return qx::lang::Value(qx::fibu::listen::ListeBZ_Vorzeichen(args[0].isNumber() ? static_cast<int>(args[0].asInt()) : 1));
+}
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(JournMenu, TheVariantListPrintsTheChosenVariant) {
   EXPECT_EQ(l.back(), "\"\"") << output_;
   const std::string p =
       os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/JOURNAL.PDF").string() + "' - 2>&1");
-  for (const char* z : {"Journal", "Perioden 202501-202501", "Miete", "119.00"})
+  for (const char* z : {"Journal Demo GmbH", "Perioden 2025/01-2025/01", "Miete", "119,00"})
     EXPECT_NE(p.find(z), std::string::npos) << z << "\n" << p;
 }
 

@@ -106,7 +106,7 @@ TEST_F(Journ, TheTwoLineJournalOfTwoCompaniesBalancesWithItsStartAmount) {
   EXPECT_EQ(l.back(), "\"J\"") << output_;
 
   const std::string p = pdf("JOURNAL.PDF");
-  for (const char* z : {"Journal (Konsolidierung)", "Perioden 202501-202501 zweizeilig", "Anfang", "Nordlicht",
+  for (const char* z : {"Journal (Konsolidierung)", "Perioden 2025/01-2025/01", "zweizeilig", "Anfang", "Nordlicht",
                         "R-N1", "15.01.2025"})
     EXPECT_NE(p.find(z), std::string::npos) << z << "\n" << p;
 

@@ -43,11 +43,8 @@ std::string zeilenSchluessel(table::WorkArea& w) {
          feld(w, "SPLITNR") + "|" + textVar("cKBlattPeriode") + textVar("cKBlattLetzteSplitnr");
 }
 
-// STR(n, 12, 2).
-std::string zahlText(double n) {
-  std::string t = lang::decimalText(n, 2);
-  return t.size() < 12 ? std::string(12 - t.size(), ' ') + t : t;
-}
+// The amount in German notation, 12 wide, as the sheet prints its amounts.
+std::string zahlText(double n) { return lang::transform(lang::Value(n), "@E 9,999,999.99"); }
 
 }  // namespace
 

@@ -59,18 +59,18 @@ TEST_F(KBlattSplit, TheGroupIsListedBelowItsFirstRowInRecordOrderInEveryPeriod) 
   // do its 2025/01 row and 8400's row of 2024/12.
   const std::string kopf = "Belegnr.        Soll    Haben        Betrag St  KoStelle Buchungstext|";
   const std::string dez = kopf +
-                          "S-1             1200                 100.00              Split Gegen |"
-                          "S-1             1200    4200          60.00              Teil 1 |"
-                          "S-1             1200    8400          40.00              Teil 2 |";
+                          "S-1             1200                 100,00              Split Gegen |"
+                          "S-1             1200    4200          60,00              Teil 1 |"
+                          "S-1             1200    8400          40,00              Teil 2 |";
   const std::string jan = kopf +
-                          "S-2             1200                  30.00              Split Jan |"
-                          "S-2             1200    4200          30.00              Teil Jan |";
+                          "S-2             1200                  30,00              Split Jan |"
+                          "S-2             1200    4200          30,00              Teil Jan |";
   EXPECT_EQ(l.back(), "{\"1200:\",\"1200:\",\"1200:" + dez + "\",\"1200:" + jan + "\",\"4200:\",\"4200:" + dez +
                           "\",\"4200:" + jan + "\",\"8400:\",\"8400:\",\"8400:" + dez + "\"}")
       << output_;
   const std::string p = os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/KBLATT_1200.PDF").string() +
                                               "' - 2>&1");
-  for (const char* z : {"Belegnr.", "Teil 1", "Teil 2", "Teil Jan", "-135.00"})
+  for (const char* z : {"Belegnr.", "Teil 1", "Teil 2", "Teil Jan", "135,00 S", "60,00"})
     EXPECT_NE(p.find(z), std::string::npos) << z << "\n" << p;
   // The journal opens in the clerk's newest-first order: the list still
   // starts with the group's first line.

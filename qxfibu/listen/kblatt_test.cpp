@@ -157,10 +157,10 @@ TEST_F(KBlatt, TwoCompaniesGiveOneSheetWithOpeningRowsTaxAndContraAccounts) {
 
   // One PDF per account: head, rows and the running balance.
   const std::string p = pdf("KBLATT_1200.PDF");
-  for (const char* z : {"Kontoblatt 1200 Bank", "Perioden 202412-202501", "A-1", "Nordlicht", "-190.00", "-390.00",
-                        "-371.00", "119.00"})
+  for (const char* z : {"Kontoblatt 1200 Bank Demo GmbH", "Perioden 2024/12-2025/01", "A-1", "Nordlicht", "190,00 S",
+                        "390,00 S", "371,00 S", "119,00", "20.12.2024"})
     EXPECT_NE(p.find(z), std::string::npos) << z << "\n" << p;
-  EXPECT_NE(pdf("KBLATT_8400.PDF").find("520.00"), std::string::npos) << pdf("KBLATT_8400.PDF");
+  EXPECT_NE(pdf("KBLATT_8400.PDF").find("520,00 H"), std::string::npos) << pdf("KBLATT_8400.PDF");
   EXPECT_NE(pdf("KBLATT_1576.PDF").find("Miete"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/KBLATT_1000.PDF")));
 

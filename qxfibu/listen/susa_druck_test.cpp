@@ -91,8 +91,8 @@ TEST_F(SuSaDruck, ThePrintRunComputesFiltersAndPrintsTheRememberedRanges) {
 
   const std::string pdf = pdfText();
   EXPECT_NE(pdf.find("Summen & Saldenliste Alle Konten"), std::string::npos) << pdf;
-  EXPECT_NE(pdf.find("Perioden 202402-202403"), std::string::npos) << pdf;
-  for (const char* z : {"1200", "-850.00", "1100.00", "-200.00", "Raumkosten"})
+  EXPECT_NE(pdf.find("Perioden 2024/02-2024/03"), std::string::npos) << pdf;
+  for (const char* z : {"1200", "850,00 S", "1.100,00 H", "200,00 S", "Raumkosten"})
     EXPECT_NE(pdf.find(z), std::string::npos) << z << "\n" << pdf;
   EXPECT_EQ(pdf.find("1600 "), std::string::npos) << pdf;
 

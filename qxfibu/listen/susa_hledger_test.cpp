@@ -94,13 +94,17 @@ class SuSaHledger : public fibu::firma::test::FirmaDemo {
   std::string pdfText(const char* name) {
     return os::test::shellOutput("pdftotext -layout '" + path(std::string("QX5/TEMP/") + name).string() + "' - 2>&1");
   }
-  // The amounts of a footer line, in their order.
+  // The amounts of a footer line, in their order; a balance with its
+  // debit/credit mark ("1.725,00 S").
   static std::vector<std::string> betraege(const std::string& pdf, const std::string& titel) {
     std::vector<std::string> r;
     const std::size_t p = pdf.find(titel);
     if (p == std::string::npos) return r;
     std::istringstream in(pdf.substr(p + titel.size(), pdf.find('\n', p) - p - titel.size()));
-    for (std::string w; in >> w;) r.push_back(w);
+    for (std::string w; in >> w;) {
+      if ((w == "S" || w == "H") && !r.empty()) r.back() += " " + w;
+      else r.push_back(w);
+    }
     return r;
   }
 };
@@ -141,6 +145,9 @@ TEST_F(SuSaHledger, TheListOfTheBookedDemoIsWhatTheJournalsSum) {
   EXPECT_EQ(zahl(s[1]), gesamt) << r1 << "\n" << pdf;
   EXPECT_EQ(zahl(s[2]), gesamt) << r1 << "\n" << pdf;
   EXPECT_EQ(zahl(s[3]), "0.00") << pdf;
+  // The debtors owe: their balances print as debit balances.
+  EXPECT_EQ(d[3].substr(d[3].size() - 2), " S") << pdf;
+  EXPECT_EQ(d[6].substr(d[6].size() - 2), " S") << pdf;
 }
 
 // Both companies consolidated over 2024/12 to 2025/01 (2024/13 between):

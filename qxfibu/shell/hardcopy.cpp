@@ -28,6 +28,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/textutil.h"
+#include "platform/os/fileops.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/shell/shell.h"
@@ -134,17 +135,7 @@ gui::PrintJob hardcopyJob(const gui::PartRef& window, const std::string& note, c
 
 // The file of a hardcopy's print: a new QXHARDCOPY-<n>.pdf in the print
 // folder (QX_PRINT_DIR) or else the program's temp folder.
-std::string hardcopyPrintFile() {
-  std::string folder;
-  if (const char* env = std::getenv("QX_PRINT_DIR"); env && *env) folder = env;
-  else folder = publicText("cQXTemp");
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  for (int n = 1; n < 100000; ++n) {
-    const std::string p = folder + "QXHARDCOPY-" + std::to_string(n) + ".pdf";
-    if (!Qxfile(p)) return p;
-  }
-  return {};
-}
+std::string hardcopyPrintFile() { return os::newPrintFile(publicText("cQXTemp"), "QXHARDCOPY"); }
 
 bool hardcopyWindowImage(const gui::PartRef& window, const std::string& jpg) {
   if (!window) return false;
