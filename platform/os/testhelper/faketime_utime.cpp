@@ -20,7 +20,11 @@
 // answers) minus the kernel's (the system call, which it does not see),
 // rounded to whole seconds: faketime's wrapper hands every process the same
 // whole-second offset, so all processes of a run agree on every file time.
-// scripts/test.sh preloads it in front of libfaketime.
+// Only the programs of the build tree the library lies in (the test
+// programs, the demo's qxeval and qxfwin) see the shift; other programs of
+// a run (python, the database server, the checkers) see the file system as
+// it is, so that a cache keyed by file times, as Python's compiled modules
+// are, stays valid.  scripts/test.sh preloads it in front of libfaketime.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,18 +35,41 @@
 #include <utime.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
 constexpr long long kNanos = 1000000000LL;
 
+// Whether the process's program lies in the build tree of this library
+// (the folder above the one that holds it).
+bool ownProgram() {
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&ownProgram), &info) == 0 || !info.dli_fname) return false;
+  char lib[PATH_MAX], exe[PATH_MAX];
+  if (!realpath(info.dli_fname, lib)) return false;
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return false;
+  exe[n] = '\0';
+  for (int up = 0; up < 2; ++up)
+    if (char* slash = std::strrchr(lib, '/')) *slash = '\0';
+  const std::size_t len = std::strlen(lib);
+  return len > 0 && std::strncmp(exe, lib, len) == 0 && exe[len] == '/';
+}
+
 // The faked clock minus the kernel's, in nanoseconds (whole seconds), found
-// once per process.
+// once per process; 0 in programs outside the build tree.
 long long offsetNanos() {
   static std::atomic<long long> cached{-1};
   long long off = cached.load(std::memory_order_relaxed);
   if (off != -1) return off;
+  if (!ownProgram()) {
+    cached.store(0, std::memory_order_relaxed);
+    return 0;
+  }
   struct timespec faked, real;
   if (clock_gettime(CLOCK_REALTIME, &faked) != 0 || syscall(SYS_clock_gettime, CLOCK_REALTIME, &real) != 0) return 0;
   const long long d = (static_cast<long long>(faked.tv_sec) - real.tv_sec) * kNanos + (faked.tv_nsec - real.tv_nsec);
