@@ -13,19 +13,18 @@ cd "$build"
 seed=${QX_TEST_SEED:-$((RANDOM % 99999 + 1))}
 echo "test.sh: shuffled runs use the seed $seed"
 # Run under faketime (a machine on another date), the tests see the shifted
-# clock.  Three things make it such a machine: the monotonic clock stays the
-# kernel's (a machine's clock since its start; libfaketime would shift it
+# clock.  Three settings make it such a machine: the monotonic clock stays
+# the kernel's (a machine's clock since its start; libfaketime would shift it
 # too, and the timed waits of the standard library's condition variables,
-# which it does not see, would then wait for the whole shift); no shared
-# memory between the processes (faketime's wrapper hands its offset to every
-# process anyway, and the semaphore it keeps there stays taken for good when
-# a process holding it is killed, which the kill trials do, so that every
-# other process then waits for ever in stat); and the preload library in
-# front of libfaketime keeps the file times a test writes as written
-# (platform/os/testhelper/faketime_utime.cpp).
+# which it does not see, would then wait for the whole shift); libfaketime
+# leaves the file times alone (it guards its own shifting of them with a
+# semaphore shared by all processes of the run, which a process killed or
+# ended while holding it keeps taken for good, so that every other process
+# then waits in stat() for ever; the kill trials end processes on purpose);
+# and the preload library in front of it shifts them instead, both ways and
+# without a lock (platform/os/testhelper/faketime_utime.cpp).
 if [[ "${LD_PRELOAD:-}" == *libfaketime* ]]; then
-  export FAKETIME_DONT_FAKE_MONOTONIC=1
-  unset FAKETIME_SHARED
+  export FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1
   [ -f "$build/bin/libqx_faketime_utime.so" ] && export LD_PRELOAD="$build/bin/libqx_faketime_utime.so:$LD_PRELOAD"
   echo "test.sh: under faketime, the clock reads $(date '+%Y-%m-%d %H:%M')"
 fi

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -121,6 +123,17 @@ class TempDir {
 
   std::string path_;
 };
+
+// How far the process's clock runs ahead of the kernel's, in seconds: 0 on
+// a machine, the shift under faketime (which the kernel's own clock, asked
+// by the system call, does not see).
+inline long long clockShiftSeconds() {
+  struct timespec shown, kernel;
+  clock_gettime(CLOCK_REALTIME, &shown);
+  syscall(SYS_clock_gettime, CLOCK_REALTIME, &kernel);
+  const long long d = static_cast<long long>(shown.tv_sec) - kernel.tv_sec;
+  return d > -2 && d < 2 ? 0 : d;
+}
 
 inline void writeFile(const std::string& path, const std::string& content) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());

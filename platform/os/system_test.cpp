@@ -1,6 +1,8 @@
 #include "platform/os/system.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 #include <unistd.h>
 
 #include "platform/os/file.h"
@@ -45,7 +47,13 @@ TEST(SystemTest, FileTimesRoundTripToTheNanosecondAndKeepWhatIsNotGiven) {
   ASSERT_TRUE(f.isOpen());
   FileStamp access, write;
   ASSERT_TRUE(fileTimes(f, access, write));
-  const FileStamp past{-86400 * 365, 123456700};  // before 1970
+  // Before 1970.  Under a clock shifted by faketime the file system keeps
+  // the time less the shift, and it holds no time before 13 December 1901:
+  // with a shift of more than 68 years a time before 1970 cannot be kept,
+  // and one of 2000 stands in for it.
+  const bool vor1970 = test::clockShiftSeconds() < 68LL * 365 * 86400;
+  if (!vor1970) std::cout << "[ NOTE     ] the clock is shifted by decades: a time of 2000 instead of one before 1970\n";
+  const FileStamp past{vor1970 ? -86400 * 365 : 946684800, 123456700};
   ASSERT_TRUE(setFileTimes(f, std::nullopt, past));
   FileStamp access2, write2;
   ASSERT_TRUE(fileTimes(f, access2, write2));
