@@ -3,6 +3,9 @@
 // answers, the date of a journal's last change and the open tests.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+
 #include <cstdlib>
 
 #include "qxfibu/common/fibu_testutil.h"
@@ -63,7 +66,11 @@ TEST_F(PeriodenRegister, AllPeriodsLeaveOtherRecordsAlone) {
 
 TEST_F(PeriodenRegister, JournalDateAndTime) {
   const std::string buch = path("QX5/FIRMA1/202403/QXBUCH.DBF").string();
-  ASSERT_EQ(std::system(("touch -d '2004-03-05 14:07:33' '" + buch + "'").c_str()), 0);
+  // The journal last written at 14:07:33 on 5 March 2004, local time.
+  std::tm t{};
+  t.tm_year = 104, t.tm_mon = 2, t.tm_mday = 5, t.tm_hour = 14, t.tm_min = 7, t.tm_sec = 33, t.tm_isdst = -1;
+  std::filesystem::last_write_time(
+      buch, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(std::mktime(&t))));
   std::filesystem::remove(path("QX5/FIRMA1/202404/QXBUCH.DBF"));
   auto r = eval({"QXSEEK('INFO', 1, 'P0202403'), VerwPer_Datum()", "QXSEEK('INFO', 1, 'P0202404'), VerwPer_Datum()"});
   ASSERT_EQ(r.size(), 2u) << output_;
