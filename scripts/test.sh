@@ -3,15 +3,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QX_BUILD_DIR:-$root/build}
-t0=$(date +%s)
-bash "$root/scripts/build.sh"
-t1=$(date +%s)
-cd "$build"
-# Each binary also runs with its tests shuffled (<binary>.shuffled, large
-# ones split into shards that run side by side); QX_TEST_SEED=<n> repeats the
-# order of a run.
-seed=${QX_TEST_SEED:-$((RANDOM % 99999 + 1))}
-echo "test.sh: shuffled runs use the seed $seed"
 # Run under faketime (a machine on another date), the tests see the shifted
 # clock.  Three settings make it such a machine: the monotonic clock stays
 # the kernel's (a machine's clock since its start; libfaketime would shift it
@@ -21,10 +12,24 @@ echo "test.sh: shuffled runs use the seed $seed"
 # semaphore shared by all processes of the run, which a process killed or
 # ended while holding it keeps taken for good, so that every other process
 # then waits in stat() for ever; the kill trials end processes on purpose);
-# and the preload library in front of it shifts them instead, both ways and
-# without a lock (platform/os/testhelper/faketime_utime.cpp).
+# and, for the tests, the preload library in front of it shifts them
+# instead, both ways and without a lock
+# (platform/os/testhelper/faketime_utime.cpp).
+faked=0
 if [[ "${LD_PRELOAD:-}" == *libfaketime* ]]; then
+  faked=1
   export FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1
+fi
+t0=$(date +%s)
+bash "$root/scripts/build.sh"
+t1=$(date +%s)
+cd "$build"
+# Each binary also runs with its tests shuffled (<binary>.shuffled, large
+# ones split into shards that run side by side); QX_TEST_SEED=<n> repeats the
+# order of a run.
+seed=${QX_TEST_SEED:-$((RANDOM % 99999 + 1))}
+echo "test.sh: shuffled runs use the seed $seed"
+if [ "$faked" = 1 ]; then
   [ -f "$build/bin/libqx_faketime_utime.so" ] && export LD_PRELOAD="$build/bin/libqx_faketime_utime.so:$LD_PRELOAD"
   echo "test.sh: under faketime, the clock reads $(date '+%Y-%m-%d %H:%M')"
 fi
