@@ -248,8 +248,13 @@ TEST_F(Abschluss, KilledRunIsResumedExactly) {
 // next unattended run never hangs (a check table whose index a kill left
 // out of step with its records made it blank one entry for ever), leaves
 // no period at "ABBRUCH" and ends with the totals and findings of an
-// uninterrupted run.
-TEST_F(Abschluss, KilledAtEveryWriteTheNextRunEndsAsOneRun) {
+// uninterrupted run.  The run makes several hundred writes, each trial a
+// run and its check: the kill points are dealt out to four tests (every
+// fourth write each, from its own first), which ctest runs side by side.
+class AbschlussAbbruch : public Abschluss, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AbschlussAbbruch, KilledAtEveryWriteTheNextRunEndsAsOneRun) {
+  const int erste = GetParam(), schritt = 4;
   // a line without its credit account: a finding of the booking check
   const std::string befund =
       "OPENPERIODE(0, 0, '202412'), BUCH->(DBAPPEND()), BUCH->PERIODE := '202412', BUCH->SOLL := '1200', "
@@ -269,7 +274,7 @@ TEST_F(Abschluss, KilledAtEveryWriteTheNextRunEndsAsOneRun) {
   ASSERT_EQ(soll[2], kNov);
   ASSERT_NE(soll[6], "0");
   int getoetet = 0;
-  for (int n = 1; n < 1000; ++n) {
+  for (int n = erste; n < 2000; n += schritt) {
     SCOPED_TRACE("killed at write " + std::to_string(n));
     std::filesystem::remove_all(firma);
     std::filesystem::copy(vorlage, firma, std::filesystem::copy_options::recursive);
@@ -288,6 +293,8 @@ TEST_F(Abschluss, KilledAtEveryWriteTheNextRunEndsAsOneRun) {
   }
   EXPECT_GT(getoetet, 20) << "the run was not killed at its writes";
 }
+
+INSTANTIATE_TEST_SUITE_P(VierTeile, AbschlussAbbruch, ::testing::Values(1, 2, 3, 4));
 
 // A check table whose index lost step with its records (an entry blanked
 // in the table alone): the run that blanks the period's old findings
