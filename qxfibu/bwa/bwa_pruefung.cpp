@@ -346,6 +346,16 @@ void zeilenDesKontos(table::WorkArea& a, const std::string& konto, const std::fu
     if (!a.deleted() && feld(a, "KONTONR") == k) f();
 }
 
+// The areas the check reads: lines, columns, assignments, chart, codes.
+struct Pruefbereiche {
+  table::WorkArea* l = table::areaByAlias("BWA");
+  table::WorkArea* sp = table::areaByAlias("BWASP");
+  table::WorkArea* ze = table::areaByAlias("BWAZE");
+  table::WorkArea* kto = table::areaByAlias("KTO");
+  table::WorkArea* info = table::areaByAlias("INFO");
+  bool offen() const { return l && sp && ze && kto && info; }
+};
+
 // The cost-centre table BWAUNKST itself.
 class KstDatei : public KstTabelle {
  public:
@@ -397,15 +407,11 @@ int z28_Usetz(const std::string& konto, const std::string& kst) {
 }
 
 int z28_UndefKST() {
-  table::WorkArea* l = table::areaByAlias("BWA");
-  table::WorkArea* sp = table::areaByAlias("BWASP");
-  table::WorkArea* ze = table::areaByAlias("BWAZE");
-  table::WorkArea* kto = table::areaByAlias("KTO");
-  table::WorkArea* info = table::areaByAlias("INFO");
+  const Pruefbereiche b;
   table::WorkArea* k = table::areaByAlias("BWAUNKST");
-  if (!l || !sp || !ze || !kto || !info || !k) return 0;
+  if (!b.offen() || !k) return 0;
   KstDatei tab(*k);
-  z28_UndefKST(Kontenplan::lesen(*kto, *info), *l, *sp, *ze, tab);
+  z28_UndefKST(Kontenplan::lesen(*b.kto, *b.info), *b.l, *b.sp, *b.ze, tab);
   return 0;
 }
 
@@ -417,12 +423,9 @@ void z28_KSTUndefsetz(const std::string& konto, const std::string& kst) {
 }
 
 void z28_undef() {
-  table::WorkArea* l = table::areaByAlias("BWA");
-  table::WorkArea* sp = table::areaByAlias("BWASP");
-  table::WorkArea* ze = table::areaByAlias("BWAZE");
-  table::WorkArea* kto = table::areaByAlias("KTO");
-  table::WorkArea* info = table::areaByAlias("INFO");
-  if (!l || !sp || !ze || !kto || !info) return;
+  const Pruefbereiche bereiche;
+  if (!bereiche.offen()) return;
+  table::WorkArea *l = bereiche.l, *sp = bereiche.sp, *ze = bereiche.ze, *kto = bereiche.kto, *info = bereiche.info;
   const std::string temp = varText("cQXTemp");
   lang::declarePrivate("cDruckArten", Value("345   "));
   lang::declarePrivate("cZWIDatei", Value(temp + "BWAUNDEFKONTO"));
