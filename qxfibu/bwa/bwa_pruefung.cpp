@@ -10,13 +10,18 @@
 //
 // The rows are worked out in memory in the order of the result table's key
 // (account, cost centre, line), the BWA groups of the chart resolved once;
-// the table is written at the end.  A whole-account assignment on one line
-// and a cost-centre assignment of the same account on another overlap and
-// are both "4".  Accounts of the excluded-accounts text are matched as
-// whole numbers.  A period whose folder has no totals of the evaluation's
+// the table is written at the end.  The recording of one assignment
+// (z28_Usetz), the cost-centre phase (z28_UndefKST) and the adding of one
+// cost-centre pair (z28_KSTUndefsetz) serve the check in memory and,
+// called by name, the open tables BWAUN and BWAUNKST themselves.
+//
+// A whole-account assignment on one line and a cost-centre assignment of
+// the same account on another overlap and are both "4".  Accounts of the
+// excluded-accounts text are matched as whole numbers.  A period whose folder has no totals of the evaluation's
 // computation (QXBWASUM) is read from the account totals QXKTOSUM instead,
 // and the list names those periods.
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <cstdio>
 #include <map>
@@ -48,6 +53,7 @@ namespace {
 struct Zeile {
   std::string konto, kst, snr;  // 7, 10, 5 characters
   char art = '2';
+  std::uint32_t satz = 0;  // its record in the result table, 0 for a new row
 };
 
 // The result rows by their key account + cost centre + line.
@@ -64,7 +70,7 @@ class Ergebnis {
     return it != rows.end() && it->first.compare(0, 7, pad(konto, 7)) == 0 ? it : rows.end();
   }
   void neu(const std::string& k, const std::string& kst, const std::string& snr, char art) {
-    Zeile z{pad(k, 7), pad(kst, 10), pad(snr, 5), art};
+    Zeile z{pad(k, 7), pad(kst, 10), pad(snr, 5), art, 0};
     rows[schluessel(k, kst, snr)] = z;
   }
   // Re-keys a row whose cost centre or line changed.
@@ -77,60 +83,110 @@ class Ergebnis {
   }
 };
 
-struct Konto {
-  bool kstPflicht = false;
+// The cost-centre table: the pairs (account, cost centre) the assignments
+// cover, "*" for every cost centre of the account.
+class KstTabelle {
+ public:
+  virtual ~KstTabelle() = default;
+  virtual bool hat(const std::string& konto, const std::string& kst) = 0;
+  virtual void neu(const std::string& konto, const std::string& kst) = 0;
 };
 
-struct Pruefung {
-  Ergebnis erg;
-  std::map<std::string, Konto> sachkonten;                     // the chart's general-ledger accounts
-  std::map<std::string, std::vector<std::string>> gruppen;     // BWA_GRUPPE -> its accounts
-  std::map<std::pair<std::string, std::string>, char> kstTab;  // (account, cost centre) -> " ", "1", "6"
-  std::vector<std::string> kostenstellen;                      // KEY1 of the "KO" records, in order
-
-  // Records one assignment of the current line.
-  void usetz(std::string konto, std::string kst, const std::string& snr) {
-    konto = pad(konto, 7);
-    kst = pad(kst, 10);
-    auto it = erg.erste(konto);
-    if (it == erg.rows.end()) {
-      erg.neu(konto, kst, snr, '5');
-      return;
-    }
-    // The account's first row still without a cost centre, unassigned or
-    // assigned by this same line, takes the cost centre: a line that names
-    // the account and one of its cost centres records that pair once, not
-    // the whole account beside it.
-    if (leer(it->second.kst) && !leer(kst) &&
-        ((it->second.art == '2' && leer(it->second.snr)) || it->second.snr == pad(snr, 5)))
-      it = erg.aendern(it, kst, snr);
-    if (it->second.art == '2' && leer(it->second.kst) && leer(kst)) {
-      it = erg.aendern(it, kst, snr);
-      it->second.art = '1';
-      return;
-    }
-    if (!erg.rows.count(Ergebnis::schluessel(konto, kst, snr))) erg.neu(konto, kst, snr, '1');
-    // The rows of the account that overlap this one: the same cost centre,
-    // or one of the two for the whole account; on more than one line they
-    // are all doubly defined.
-    std::vector<Zeile*> treffer;
-    std::set<std::string> zeilen;
-    for (auto i = erg.erste(konto); i != erg.rows.end() && i->second.konto == konto; ++i) {
-      Zeile& z = i->second;
-      if (leer(z.snr) || (z.art != '1' && z.art != '4' && z.art != '2')) continue;
-      if (!(z.kst == kst || leer(z.kst) || leer(kst))) continue;
-      treffer.push_back(&z);
-      zeilen.insert(z.snr);
-    }
-    if (zeilen.size() > 1)
-      for (Zeile* z : treffer) z->art = '4';
+// The pairs of the check, in memory: (account, cost centre) -> " ", "1", "6".
+class KstSpeicher : public KstTabelle {
+ public:
+  std::map<std::pair<std::string, std::string>, char> paare;
+  bool hat(const std::string& konto, const std::string& kst) override {
+    return paare.count({pad(konto, 7), pad(kst, 10)}) > 0;
   }
-
-  void kstSetz(const std::string& konto, const std::string& kst) {
-    if (leer(kst)) return;
-    kstTab.emplace(std::make_pair(pad(konto, 7), pad(kst, 10)), ' ');
+  void neu(const std::string& konto, const std::string& kst) override {
+    paare.emplace(std::make_pair(pad(konto, 7), pad(kst, 10)), ' ');
   }
 };
+
+// The chart as the check reads it once.
+struct Kontenplan {
+  std::map<std::string, bool> sachkonten;                  // general-ledger account -> demands cost centres
+  std::map<std::string, std::vector<std::string>> gruppen; // BWA_GRUPPE -> its accounts
+  std::vector<std::string> kostenstellen;                  // KEY1 of the "KO" records, in order
+
+  bool kstPflicht(const std::string& konto) const {
+    const auto k = sachkonten.find(pad(konto, 7));
+    return k != sachkonten.end() && k->second;
+  }
+  // The general-ledger accounts (chart order 2 from kind "S", which stays
+  // in force) and the cost centres of the code table; jeKonto sees each
+  // account in chart order.
+  static Kontenplan lesen(table::WorkArea& kto, table::WorkArea& info,
+                          const std::function<void(const std::string&)>& jeKonto = {}) {
+    Kontenplan p;
+    kto.setOrder(2);
+    for (kto.seek(Value("S"), false); !kto.eof() && feld(kto, "ART") == "S"; kto.skip(1)) {
+      if (jeKonto) QxProgressLauf();
+      const std::string k = pad(feld(kto, "KONTONR"), 7);
+      if (leer(k)) continue;
+      p.sachkonten[k] = feld(kto, "KST_JN") == "J";
+      const std::string g = trim(feld(kto, "BWA_GRUPPE"));
+      if (!g.empty()) p.gruppen[g].push_back(k);
+      if (jeKonto) jeKonto(k);
+    }
+    info.setOrder(1);
+    for (info.seek(Value("KO"), false); !info.eof() && feld(info, "ART") == "KO"; info.skip(1))
+      p.kostenstellen.push_back(feld(info, "KEY1"));
+    return p;
+  }
+};
+
+}  // namespace
+
+// Records one assignment of an account (with a cost centre or a blank one)
+// for the line snr in the result rows.
+int z28_Usetz(Ergebnis& erg, std::string konto, std::string kst, const std::string& snr) {
+  konto = pad(konto, 7);
+  kst = pad(kst, 10);
+  auto it = erg.erste(konto);
+  if (it == erg.rows.end()) {
+    erg.neu(konto, kst, snr, '5');
+    return 0;
+  }
+  // The account's first row still without a cost centre, unassigned or
+  // assigned by this same line, takes the cost centre: a line that names
+  // the account and one of its cost centres records that pair once, not
+  // the whole account beside it.
+  if (leer(it->second.kst) && !leer(kst) &&
+      ((it->second.art == '2' && leer(it->second.snr)) || it->second.snr == pad(snr, 5)))
+    it = erg.aendern(it, kst, snr);
+  if (it->second.art == '2' && leer(it->second.kst) && leer(kst)) {
+    it = erg.aendern(it, kst, snr);
+    it->second.art = '1';
+    return 0;
+  }
+  if (!erg.rows.count(Ergebnis::schluessel(konto, kst, snr))) erg.neu(konto, kst, snr, '1');
+  // The rows of the account that overlap this one: the same cost centre,
+  // or one of the two for the whole account; on more than one line they
+  // are all doubly defined.
+  std::vector<Zeile*> treffer;
+  std::set<std::string> zeilen;
+  for (auto i = erg.erste(konto); i != erg.rows.end() && i->second.konto == konto; ++i) {
+    Zeile& z = i->second;
+    if (leer(z.snr) || (z.art != '1' && z.art != '4' && z.art != '2')) continue;
+    if (!(z.kst == kst || leer(z.kst) || leer(kst))) continue;
+    treffer.push_back(&z);
+    zeilen.insert(z.snr);
+  }
+  if (zeilen.size() > 1)
+    for (Zeile* z : treffer) z->art = '4';
+  return 0;
+}
+
+// Adds the pair with a blank ART unless the cost centre is blank or the
+// table has the pair already.
+void z28_KSTUndefsetz(KstTabelle& tab, const std::string& konto, const std::string& kst) {
+  if (leer(kst) || tab.hat(konto, kst)) return;
+  tab.neu(konto, kst);
+}
+
+namespace {
 
 // The whole numbers of the excluded-accounts text.
 std::set<std::string> ausgegrenzt(const std::string& t) {
@@ -176,8 +232,9 @@ class UndefFortschritt {
   bool offen_ = true;
 };
 
-// The cost-centre phase: the pairs every assignment covers.
-void kstPhase(Pruefung& p, table::WorkArea& l, table::WorkArea& sp, table::WorkArea& ze) {
+// The cost-centre phase (z28_UndefKST): the pairs every assignment covers,
+// each through z28_KSTUndefsetz.
+void z28_UndefKST(const Kontenplan& p, table::WorkArea& l, table::WorkArea& sp, table::WorkArea& ze, KstTabelle& tab) {
   const int laenge = LaengeKST();
   const bool hatKst2 = ze.fieldPos("KST2") > 0;
   QxProgressSet(l.lastRec(), "Kostenstellen");
@@ -202,17 +259,16 @@ void kstPhase(Pruefung& p, table::WorkArea& l, table::WorkArea& sp, table::WorkA
         eigene.push_back({feld(ze, "KONTONR"), feld(ze, "KST"), hatKst2 ? feld(ze, "KST2") : std::string()});
       if (art == "2") {
         for (const auto& e : eigene) {
-          const auto k = p.sachkonten.find(pad(e[0], 7));
-          if (k == p.sachkonten.end() || !k->second.kstPflicht) continue;
+          if (!p.kstPflicht(e[0])) continue;
           bool eine = false;
           const std::string key = snr + code + "K" + pad(e[0], 7);
           for (ze.seek(Value(key), false);
                !ze.eof() && feld(ze, "SNR") + feld(ze, "SPALTE") + feld(ze, "ART") + feld(ze, "KONTONR") == key;
                ze.skip(1)) {
-            p.kstSetz(e[0], feld(ze, "KST"));
+            z28_KSTUndefsetz(tab, e[0], feld(ze, "KST"));
             eine = true;
           }
-          if (!eine) p.kstSetz(e[0], "*");
+          if (!eine) z28_KSTUndefsetz(tab, e[0], "*");
         }
       } else if (art == "A" || art == "0") {
         for (const auto& e : eigene) {
@@ -223,15 +279,16 @@ void kstPhase(Pruefung& p, table::WorkArea& l, table::WorkArea& sp, table::WorkA
             konten = g->second;
           }
           for (const auto& k : konten) {
-            if (!p.sachkonten[k].kstPflicht) continue;
+            if (!p.kstPflicht(k)) continue;
             if (leer(e[1])) {
-              p.kstSetz(k, "*");
+              z28_KSTUndefsetz(tab, k, "*");
               continue;
             }
             const std::string von = trim(e[1]), bis = trim(leer(e[2]) ? e[1] : e[2]);
             auto it = std::find_if(p.kostenstellen.begin(), p.kostenstellen.end(),
                                    [&](const std::string& s) { return s.compare(0, von.size(), von) == 0; });
-            for (; it != p.kostenstellen.end() && trim(*it) <= bis; ++it) p.kstSetz(k, it->substr(0, laenge));
+            for (; it != p.kostenstellen.end() && trim(*it) <= bis; ++it)
+              z28_KSTUndefsetz(tab, k, it->substr(0, laenge));
           }
         }
       }
@@ -266,13 +323,109 @@ std::string z28_WoInBWA() {
   return r;
 }
 
-void z28_undef() {
+namespace {
+
+// Is the controlling order of the area keyed by the account first?
+bool kontoVorn(table::WorkArea& a) {
+  if (a.order() == 0) return false;
+  std::string k;
+  for (char ch : a.orderKey())
+    if (ch != ' ') k += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return k.rfind("kontonr", 0) == 0;
+}
+
+// The records of a work table whose KONTONR is the account: by a seek when
+// its order begins with the account, else by a pass over every record.
+void zeilenDesKontos(table::WorkArea& a, const std::string& konto, const std::function<void()>& f) {
+  const std::string k = pad(konto, 7);
+  if (kontoVorn(a)) {
+    for (a.seek(Value(k), false); !a.eof() && feld(a, "KONTONR") == k; a.skip(1)) f();
+    return;
+  }
+  for (a.goTop(); !a.eof(); a.skip(1))
+    if (!a.deleted() && feld(a, "KONTONR") == k) f();
+}
+
+// The areas the check reads: lines, columns, assignments, chart, codes.
+struct Pruefbereiche {
   table::WorkArea* l = table::areaByAlias("BWA");
   table::WorkArea* sp = table::areaByAlias("BWASP");
   table::WorkArea* ze = table::areaByAlias("BWAZE");
   table::WorkArea* kto = table::areaByAlias("KTO");
   table::WorkArea* info = table::areaByAlias("INFO");
-  if (!l || !sp || !ze || !kto || !info) return;
+  bool offen() const { return l && sp && ze && kto && info; }
+};
+
+// The cost-centre table BWAUNKST itself.
+class KstDatei : public KstTabelle {
+ public:
+  explicit KstDatei(table::WorkArea& a) : a_(a) {}
+  bool hat(const std::string& konto, const std::string& kst) override {
+    bool da = false;
+    zeilenDesKontos(a_, konto, [&] { da = da || feld(a_, "KST") == pad(kst, 10); });
+    return da;
+  }
+  void neu(const std::string& konto, const std::string& kst) override {
+    a_.append(false);
+    text(a_, "KONTONR", pad(konto, 7));
+    text(a_, "KST", pad(kst, 10));
+    text(a_, "ART", " ");
+    a_.commit();
+  }
+
+ private:
+  table::WorkArea& a_;
+};
+
+}  // namespace
+
+int z28_Usetz(const std::string& konto, const std::string& kst) {
+  table::WorkArea* un = table::areaByAlias("BWAUN");
+  table::WorkArea* l = table::areaByAlias("BWA");
+  if (!un || !l) return 0;
+  const std::string snr = l->eof() ? std::string() : feld(*l, "SNR");
+  // The account's rows go through the same recording as in the check and
+  // come back to their records; new rows are appended.
+  Ergebnis erg;
+  zeilenDesKontos(*un, konto, [&] {
+    const std::string art = feld(*un, "ART");
+    Zeile z{feld(*un, "KONTONR"), feld(*un, "KST"), feld(*un, "SNR"), art.empty() ? ' ' : art[0], un->recno()};
+    erg.rows[Ergebnis::schluessel(z.konto, z.kst, z.snr)] = z;
+  });
+  z28_Usetz(erg, konto, kst, snr);
+  for (const auto& [key, z] : erg.rows) {
+    if (z.satz) un->goTo(z.satz);
+    else un->append(false);
+    text(*un, "KONTONR", z.konto);
+    text(*un, "KST", z.kst);
+    text(*un, "ART", std::string(1, z.art));
+    text(*un, "SNR", z.snr);
+  }
+  un->commit();
+  table::selectArea("BWAUN");
+  return 0;
+}
+
+int z28_UndefKST() {
+  const Pruefbereiche b;
+  table::WorkArea* k = table::areaByAlias("BWAUNKST");
+  if (!b.offen() || !k) return 0;
+  KstDatei tab(*k);
+  z28_UndefKST(Kontenplan::lesen(*b.kto, *b.info), *b.l, *b.sp, *b.ze, tab);
+  return 0;
+}
+
+void z28_KSTUndefsetz(const std::string& konto, const std::string& kst) {
+  if (table::WorkArea* k = table::areaByAlias("BWAUNKST")) {
+    KstDatei tab(*k);
+    z28_KSTUndefsetz(tab, konto, kst);
+  }
+}
+
+void z28_undef() {
+  const Pruefbereiche bereiche;
+  if (!bereiche.offen()) return;
+  table::WorkArea *l = bereiche.l, *sp = bereiche.sp, *ze = bereiche.ze, *kto = bereiche.kto, *info = bereiche.info;
   const std::string temp = varText("cQXTemp");
   lang::declarePrivate("cDruckArten", Value("345   "));
   lang::declarePrivate("cZWIDatei", Value(temp + "BWAUNDEFKONTO"));
@@ -303,24 +456,15 @@ void z28_undef() {
     return;
   }
 
-  Pruefung p;
+  Ergebnis erg;
+  KstSpeicher kstTab;
   UndefFortschritt fortschritt;
   QxProgressSet(kto->lastRec(), "Konten");
   // Phase 1: every general-ledger account, its groups and its cost-centre
-  // duty, read once.
-  kto->setOrder(2);
-  for (kto->seek(Value("S"), false); !kto->eof() && feld(*kto, "ART") == "S"; kto->skip(1)) {
-    QxProgressLauf();
-    const std::string k = pad(feld(*kto, "KONTONR"), 7);
-    if (leer(k)) continue;
-    p.sachkonten[k].kstPflicht = feld(*kto, "KST_JN") == "J";
-    const std::string g = trim(feld(*kto, "BWA_GRUPPE"));
-    if (!g.empty()) p.gruppen[g].push_back(k);
-    if (p.erg.erste(k) == p.erg.rows.end()) p.erg.neu(k, "", "", '2');
-  }
-  info->setOrder(1);
-  for (info->seek(Value("KO"), false); !info->eof() && feld(*info, "ART") == "KO"; info->skip(1))
-    p.kostenstellen.push_back(feld(*info, "KEY1"));
+  // duty, read once; each account starts unassigned.
+  const Kontenplan p = Kontenplan::lesen(*kto, *info, [&](const std::string& k) {
+    if (erg.erste(k) == erg.rows.end()) erg.neu(k, "", "", '2');
+  });
 
   // Phase 2: the assignments of accounts and groups.
   QxProgressSet(l->lastRec(), "Doppelt Definierte ermitteln");
@@ -334,15 +478,15 @@ void z28_undef() {
     zuordnungenDerZeile(*ze, snr, [&] {
       const std::string art = leer(feld(*ze, "SPALTE")) ? zart : feld(*ze, "ART");
       if (art == "2") {
-        p.usetz(feld(*ze, "KONTONR"), feld(*ze, "KST"), snr);
+        z28_Usetz(erg, feld(*ze, "KONTONR"), feld(*ze, "KST"), snr);
       } else if (art == "0") {
         if (auto g = p.gruppen.find(trim(feld(*ze, "KONTONR"))); g != p.gruppen.end())
-          for (const auto& k : g->second) p.usetz(k, "", snr);
+          for (const auto& k : g->second) z28_Usetz(erg, k, "", snr);
       }
     });
   }
   // Phase 3: the cost centres the assignments cover.
-  if (tfKst) kstPhase(p, *l, *sp, *ze);
+  if (tfKst) z28_UndefKST(p, *l, *sp, *ze, kstTab);
 
   // Phase 4: values in the periods of the period-range columns.
   const std::set<std::string> aus = ausgegrenzt(varText("cAusgKonten"));
@@ -380,19 +524,19 @@ void z28_undef() {
         if (s->deleted()) continue;
         const std::string k = fK ? s->get(fK).text() : std::string();
         if (aus.count(trim(k))) continue;
-        auto it = p.erg.erste(k);
+        auto it = erg.erste(k);
         const double saldo = (fH ? s->get(fH).asDouble() : 0) - (fS ? s->get(fS).asDouble() : 0);
-        if (it != p.erg.rows.end() && it->second.art == '2' && saldo != 0) it->second.art = '3';
+        if (it != erg.rows.end() && it->second.art == '2' && saldo != 0) it->second.art = '3';
         const std::string kst = fKst ? s->get(fKst).text() : std::string();
         if (tfKst && !leer(kst)) {
           const std::string kk = pad(k, 7);
-          if (auto st = p.kstTab.find({kk, pad("*", 10)}); st != p.kstTab.end()) {
+          if (auto st = kstTab.paare.find({kk, pad("*", 10)}); st != kstTab.paare.end()) {
             if (st->second == ' ') st->second = '1';
-          } else if (auto e = p.kstTab.find({kk, pad(kst, 10)}); e != p.kstTab.end()) {
+          } else if (auto e = kstTab.paare.find({kk, pad(kst, 10)}); e != kstTab.paare.end()) {
             // An assigned pair has now been seen; a "6" stays one.
             if (e->second == ' ') e->second = '1';
           } else {
-            p.kstTab[{kk, pad(kst, 10)}] = '6';
+            kstTab.paare[{kk, pad(kst, 10)}] = '6';
           }
         }
       }
@@ -407,14 +551,14 @@ void z28_undef() {
     meldung("Verzeichnis " + temp + " nicht benutzbar !");
     return;
   }
-  for (const auto& [key, z] : p.erg.rows) {
+  for (const auto& [key, z] : erg.rows) {
     un->append(false);
     text(*un, "KONTONR", z.konto);
     text(*un, "KST", z.kst);
     text(*un, "ART", std::string(1, z.art));
     text(*un, "SNR", z.snr);
   }
-  for (const auto& [paar, art] : p.kstTab) {
+  for (const auto& [paar, art] : kstTab.paare) {
     if (art != '6') continue;
     un->append(false);
     text(*un, "KONTONR", paar.first);
@@ -424,7 +568,7 @@ void z28_undef() {
   un->commit();
   if (tfKst) {
     if (table::WorkArea* k = oeffne(zwi2 + ".DBF", "BWAUNKST", true)) {
-      for (const auto& [paar, art] : p.kstTab) {
+      for (const auto& [paar, art] : kstTab.paare) {
         k->append(false);
         text(*k, "KONTONR", paar.first);
         text(*k, "KST", paar.second);
@@ -583,6 +727,12 @@ QX_FUNCTION(z28_undef) {
 }
 QX_FUNCTION(z28_UndefFehl) { return Value(b::z28_UndefFehl(textOr(args[0]))); }
 QX_FUNCTION(z28_WoInBWA) { return Value(b::z28_WoInBWA()); }
+QX_FUNCTION(z28_Usetz) { return Value(b::z28_Usetz(textOr(args[0]), textOr(args[1]))); }
+QX_FUNCTION(z28_UndefKST) { return Value(b::z28_UndefKST()); }
+QX_FUNCTION(z28_KSTUndefsetz) {
+  b::z28_KSTUndefsetz(textOr(args[0]), textOr(args[1]));
+  return Value();
+}
 QX_FUNCTION(z28_UDisp) { return Value(b::z28_UDisp(qx::lang::args::intOr(args[0], 0))); }
 
 }  // namespace

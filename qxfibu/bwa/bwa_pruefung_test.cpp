@@ -253,5 +253,104 @@ TEST_F(BWAPruefung, TheResultListSortsExcludesAndDeletesOnlyTheChosenFaultyAssig
   EXPECT_EQ(l[l.size() - 2], "{\"J 65576\",\"[ ]\",1,{\"4200\",\"4930\"},\"10003 \",11,0}") << output_;
 }
 
+// The recording of one assignment and the adding of a cost-centre pair,
+// called by name on result tables of the clerk's own, once through an
+// index on the account and once in record order.  Lines 1 to 3 in BWA;
+// 4200, 8300 and 3400 start unassigned.
+constexpr const char* kTabellen =
+    "cU := cQXTemp + 'T_UN', cK := cQXTemp + 'T_UK', cL := cQXTemp + 'T_L', "
+    "DBCREATE(cU, {{'KONTONR', 'C', 7, 0}, {'KST', 'C', 10, 0}, {'ART', 'C', 1, 0}, {'SNR', 'C', 5, 0}, "
+    "{'WERTE', 'C', 1, 0}}), DBCREATE(cK, {{'KONTONR', 'C', 7, 0}, {'KST', 'C', 10, 0}, {'ART', 'C', 1, 0}}), "
+    "DBCREATE(cL, {{'SNR', 'C', 5, 0}}), DBUSEAREA(.T., 'DBFNTX', cU, 'BWAUN', .F.), "
+    "DBUSEAREA(.T., 'DBFNTX', cK, 'BWAUNKST', .F.), DBUSEAREA(.T., 'DBFNTX', cL, 'BWA', .F.), "
+    "AEVAL({1, 2, 3}, {|n| BWA->(DBAPPEND()), BWA->SNR := STR(n, 5)}), "
+    "AEVAL({'4200', '8300', '3400'}, {|k| BWAUN->(DBAPPEND()), BWAUN->KONTONR := k, BWAUN->ART := '2'}), "
+    "BWAUNKST->(DBAPPEND()), BWAUNKST->KONTONR := '3400', BWAUNKST->KST := '200', BWAUNKST->ART := '1', .T.";
+constexpr const char* kIndexe =
+    "BWAUN->(ORDCREATE(cU, , 'kontonr+kst+snr')), BWAUNKST->(ORDCREATE(cK, , 'kontonr+kst+art')), .T.";
+
+TEST_F(BWAPruefung, OneAssignmentIsRecordedByNameInTheResultTableAsTheCheckRecordsIt) {
+  for (bool index : {true, false}) {
+    SCOPED_TRACE(index ? "indexed" : "record order");
+    const auto l = eval(
+        {kTabellen, index ? kIndexe : ".T.",
+         // line, account, cost centre
+         "aR := {}, AEVAL({{1, '8300', ''}, {2, '8300', ''}, {1, '9999', ''}, {1, '3400', '100'}, {2, '4200', ''}, "
+         "{3, '4200', '100'}, {2, '8300', ''}}, {|a| BWA->(DBGOTO(a[1])), DBSELECTAREA('BWA'), "
+         "AADD(aR, STR(z28_Usetz(a[2], a[3]), 1) + ALIAS())}), aR",
+         "(aS := {}, BWAUN->(DBEVAL({|| AADD(aS, TRIM(KONTONR) + '|' + TRIM(KST) + '|' + ALLTRIM(SNR) + '|' + ART)})), "
+         "ASORT(aS), aS)"});
+    ASSERT_EQ(l.size(), 4u) << output_;
+    EXPECT_EQ(l[2], "{\"0BWAUN\",\"0BWAUN\",\"0BWAUN\",\"0BWAUN\",\"0BWAUN\",\"0BWAUN\",\"0BWAUN\"}") << output_;
+    // 8300 on two lines (the second time on line 2 counts once): two rows
+    // "4"; 9999 is no account; 3400 named first with a cost centre keeps
+    // "2" and shows it; 4200 whole on line 2 and with 100 on line 3: "4".
+    EXPECT_EQ(l[3], "{\"3400|100|1|2\",\"4200|100|3|4\",\"4200||2|4\",\"8300||1|4\",\"8300||2|4\",\"9999||1|5\"}")
+        << output_;
+  }
+}
+
+TEST_F(BWAPruefung, ACostCentrePairIsAddedByNameOnceAndNeverBlank) {
+  for (bool index : {true, false}) {
+    SCOPED_TRACE(index ? "indexed" : "record order");
+    const auto l = eval(
+        {kTabellen, index ? kIndexe : ".T.",
+         "AEVAL({{'4200', '100'}, {'4200', '100'}, {'4200', ''}, {'4200', '*'}, {'3400', '200'}, {'3400', '100'}}, "
+         "{|a| z28_KSTUndefsetz(a[1], a[2])}), .T.",
+         "(aS := {}, BWAUNKST->(DBEVAL({|| AADD(aS, TRIM(KONTONR) + '|' + TRIM(KST) + '|' + ART)})), ASORT(aS), aS)"});
+    ASSERT_EQ(l.size(), 4u) << output_;
+    // The pair 3400/200 was there already (with "1"): it stays one row.
+    EXPECT_EQ(l[3], "{\"3400|100| \",\"3400|200|1\",\"4200|*| \",\"4200|100| \"}") << output_;
+  }
+}
+
+// The cost-centre table filled by name from the assignments of a small
+// evaluation of its own: line 1 (kind "2") with 4200 and its cost centre
+// 100, 4930 without cost centres, 8400 that demands none, 9999 that the
+// chart lacks, and in column 02 3400 of its own; line 2 (kind "0") group G1
+// over the cost centres 200 to 300, and again from 150, which the code
+// table lacks; line 3 (kind "A") cost centre 400; line 4 holds entered
+// values.  G1 is 4600 (with cost centres) and 4700 (without).
+constexpr const char* kKstBWA =
+    "IF(SELECT('KTO') > 0, KTO->(DBCLOSEAREA()), nil), IF(SELECT('INFO') > 0, INFO->(DBCLOSEAREA()), nil), "
+    "cT := cQXTemp, DBCREATE(cT + 'U_L', {{'SNR', 'C', 5, 0}, {'ART', 'C', 1, 0}, {'EINGABE', 'C', 1, 0}}), "
+    "DBUSEAREA(.T., 'DBFNTX', cT + 'U_L', 'BWA', .F.), AEVAL({{'2', ' '}, {'0', ' '}, {'A', ' '}, {'2', 'J'}}, "
+    "{|a, i| BWA->(DBAPPEND()), BWA->SNR := STR(i, 5), BWA->ART := a[1], BWA->EINGABE := a[2]}), "
+    "DBCREATE(cT + 'U_S', {{'SPALTE', 'C', 2, 0}}), DBUSEAREA(.T., 'DBFNTX', cT + 'U_S', 'BWASP', .F.), "
+    "AEVAL({'01', '02'}, {|c| BWASP->(DBAPPEND()), BWASP->SPALTE := c}), "
+    "DBCREATE(cT + 'U_Z', {{'SNR', 'C', 5, 0}, {'SPALTE', 'C', 2, 0}, {'ART', 'C', 1, 0}, {'KONTONR', 'C', 7, 0}, "
+    "{'KST', 'C', 10, 0}, {'KST2', 'C', 10, 0}}), DBUSEAREA(.T., 'DBFNTX', cT + 'U_Z', 'BWAZE', .F.), "
+    "AEVAL({{1, '  ', '2', '4200', '', ''}, {1, '  ', 'K', '4200', '100', ''}, {1, '  ', '2', '4930', '', ''}, "
+    "{1, '  ', '2', '8400', '', ''}, {1, '  ', '2', '9999', '', ''}, {1, '02', '2', '3400', '', ''}, "
+    "{2, '  ', '0', 'G1', '200', '300'}, {2, '  ', '0', 'G1', '150', '300'}, {3, '  ', 'A', '', '400', ''}, "
+    "{4, '  ', '2', '3400', '', ''}, {4, '  ', 'K', '3400', '999', ''}}, {|a| BWAZE->(DBAPPEND()), "
+    "BWAZE->SNR := STR(a[1], 5), BWAZE->SPALTE := a[2], BWAZE->ART := a[3], BWAZE->KONTONR := a[4], "
+    "BWAZE->KST := a[5], BWAZE->KST2 := a[6]}), BWAZE->(ORDCREATE(cT + 'U_Z', , 'snr+spalte+art+kontonr+kst')), "
+    "DBCREATE(cT + 'U_K', {{'ART', 'C', 1, 0}, {'KONTONR', 'C', 7, 0}, {'KST_JN', 'C', 1, 0}, "
+    "{'BWA_GRUPPE', 'C', 7, 0}}), DBUSEAREA(.T., 'DBFNTX', cT + 'U_K', 'KTO', .F.), "
+    "AEVAL({{'S', '3400', 'J', ''}, {'S', '4200', 'J', ''}, {'S', '4600', 'J', 'G1'}, {'S', '4700', 'N', 'G1'}, "
+    "{'S', '4930', 'J', ''}, {'S', '8400', 'N', ''}, {'D', '10000', 'J', ''}}, {|a| KTO->(DBAPPEND()), "
+    "KTO->ART := a[1], KTO->KONTONR := a[2], KTO->KST_JN := a[3], KTO->BWA_GRUPPE := a[4]}), "
+    "KTO->(ORDCREATE(cT + 'U_K1', , 'kontonr')), KTO->(ORDCREATE(cT + 'U_K2', , 'art+kontonr')), "
+    "DBCREATE(cT + 'U_I', {{'ART', 'C', 2, 0}, {'KEY1', 'C', 15, 0}}), DBUSEAREA(.T., 'DBFNTX', cT + 'U_I', 'INFO', .F.), "
+    "AEVAL({'100', '200', '300', '400'}, {|k| INFO->(DBAPPEND()), INFO->ART := 'KO', INFO->KEY1 := k}), "
+    "INFO->(DBAPPEND()), INFO->ART := 'P0', INFO->KEY1 := '202401', INFO->(ORDCREATE(cT + 'U_I', , 'art+key1')), "
+    "DBCREATE(cT + 'U_U', {{'KONTONR', 'C', 7, 0}, {'KST', 'C', 10, 0}, {'ART', 'C', 1, 0}}), "
+    "DBUSEAREA(.T., 'DBFNTX', cT + 'U_U', 'BWAUNKST', .F.), BWAUNKST->(ORDCREATE(cT + 'U_U', , 'kontonr+kst+art')), "
+    "KTO->(ORDLISTCLEAR()), KTO->(ORDLISTADD(cT + 'U_K1')), KTO->(ORDLISTADD(cT + 'U_K2')), .T.";
+
+TEST_F(BWAPruefung, TheCostCentreTableIsFilledByNameFromEveryAssignment) {
+  const auto l = eval({kKstBWA, "z28_UndefKST()",
+                       "(aS := {}, BWAUNKST->(DBEVAL({|| AADD(aS, TRIM(KONTONR) + '|' + TRIM(KST) + '|' + ART)})), "
+                       "ASORT(aS), aS)"});
+  ASSERT_EQ(l.size(), 3u) << output_;
+  EXPECT_EQ(l[1], "0") << output_;
+  // 3400 of column 02 covers every cost centre, so does 4930; line 4 and
+  // the range from 150 give nothing.
+  EXPECT_EQ(l[2], "{\"3400|*| \",\"3400|400| \",\"4200|100| \",\"4200|400| \",\"4600|200| \",\"4600|300| \","
+                  "\"4600|400| \",\"4930|*| \",\"4930|400| \"}")
+      << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::bwa

@@ -18,12 +18,16 @@
 // caller's cp_fwr.  An exchange difference comes off BIS_SONS as the
 // exchange booking put it on: the line carries the difference itself for
 // an invoice and the difference negated for any other item.
+//
+// Beside it Buch_GraSplit, the colouring of a form's split display, which
+// a form definition names as the callback of its painted cells.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
+#include "platform/lang/classes.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -383,6 +387,68 @@ int stor_DS() {
   return ende(0);
 }
 
+namespace {
+
+std::string splitBeschriftung(const Value& element) {
+  if (!element.isObject() || !lang::isMemberVar(element, "caption")) return "";
+  const Value c = lang::objectGet(element, "caption");
+  return c.isText() ? c.text() : std::string();
+}
+
+// An empty caption or "/S" alone: a cell of no group.
+bool splitNeutral(const std::string& caption) {
+  const std::string t = textutil::trim(caption);
+  return t.empty() || t == "/S";
+}
+
+// The painted elements of the running form's main dialog.
+std::vector<Value> splitMalListe() {
+  Value form;
+  if (!lang::tryGetVariable("oProjekt", form) || !form.isObject() || !lang::isMemberVar(form, "HauptDialog")) return {};
+  const Value dialog = lang::objectGet(form, "HauptDialog");
+  if (!dialog.isObject() || !lang::isMemberVar(dialog, "aPaint")) return {};
+  const Value liste = lang::objectGet(dialog, "aPaint");
+  return liste.isArray() ? liste.arr().items : std::vector<Value>{};
+}
+
+}  // namespace
+
+Value Buch_GraSplit(const Value& element) {
+  if (!element.isObject()) return Value();
+  const std::string caption = splitBeschriftung(element);
+  auto setze = [&](double farbe) { lang::objectSet(element, "cargo", Value(farbe)); };
+  if (splitNeutral(caption)) {
+    setze(6);
+    return Value::array({Value(-1), Value(0)});
+  }
+  const std::vector<Value> liste = splitMalListe();
+  std::size_t pos = 0;  // the element's place, 0 when it is not in the list
+  for (std::size_t i = 0; i < liste.size() && pos == 0; ++i)
+    if (liste[i].isObject() && liste[i].sameReference(element)) pos = i + 1;
+  // The nearest cell of the split display before it.
+  const Value* davor = nullptr;
+  for (std::size_t i = pos > 0 ? pos - 1 : 0; i > 0 && !davor; --i)
+    if (splitBeschriftung(liste[i - 1]).starts_with("/S")) davor = &liste[i - 1];
+  if (!davor) {
+    setze(2);
+    return Value::array({Value(2), Value(0)});
+  }
+  const Value farbeDavor = lang::isMemberVar(*davor, "cargo") ? lang::objectGet(*davor, "cargo") : Value();
+  const std::string captionDavor = splitBeschriftung(*davor);
+  if (caption == captionDavor) {
+    lang::objectSet(element, "cargo", farbeDavor);
+    return Value::array({Value(2), Value(0)});
+  }
+  setze(farbeDavor.isNumber() && farbeDavor.asDouble() == 2 ? 12 : 2);
+  // The first cell of a group that follows another group.
+  if (!splitNeutral(captionDavor))
+    return Value::array({Value(2), Value(0),
+                         Value::array({Value::array({Value(0), Value(0)}), Value::array({Value(0), Value(0.7)}),
+                                       Value("")})});
+  return Value::array({Value(2), Value(0)});
+}
+
 }  // namespace qx::fibu
 
 QX_FUNCTION(stor_DS) { return qx::lang::Value(qx::fibu::stor_DS()); }
+QX_FUNCTION(Buch_GraSplit) { return qx::fibu::Buch_GraSplit(args[0]); }

@@ -6,6 +6,9 @@
 // a refused booking changes nothing.
 #include "qxfibu/storno/storno_testutil.h"
 
+#include "platform/lang/classes.h"
+#include "platform/lang/vars.h"
+
 namespace qx::fibu::test {
 namespace {
 
@@ -85,6 +88,80 @@ TEST_F(SplitStorno, EachLineComesOffItsItemAndTheBookingGoes) {
     }
     hledgerPruefen();
   }
+}
+
+// The split display's cells in a form's paint list: each cell handled in
+// its order takes its colour from the nearest cell before it.  An entry
+// holds a caption (nullptr: a number in the list, no element); colours and
+// result lengths of the cells handled ("-" for an entry not handled).
+using lang::Value;
+
+struct GraFall {
+  const char* name;
+  std::vector<const char*> captions;
+  const char* farben;  // cargo after the call, per entry, comma-separated
+  const char* laengen; // Len() of the returned array, per entry
+};
+
+TEST(SplitAnzeige, CellsTakeTheirGroupsColourAndSwitchAtEachNewGroup) {
+  static const lang::ClassDef& zelle = lang::ClassBuilder<>("QxTestSplitZelle").var("caption").var("cargo").build();
+  static const lang::ClassDef& dialog = lang::ClassBuilder<>("QxTestSplitDialog").var("aPaint").build();
+  static const lang::ClassDef& form = lang::ClassBuilder<>("QxTestSplitForm").var("HauptDialog").build();
+  const GraFall faelle[] = {
+      {"neutral cell, a group, the same group, the next group", {"/S", "/SA", "/SA", "/SB"}, "6,2,2,12", "2,2,2,3"},
+      {"the first cell and a group after a neutral cell", {"/SA", "", "/SA", "/SB", "/S  ", "/SB"}, "2,6,2,12,6,2",
+       "2,2,2,3,2,2"},
+      {"other entries between the cells are passed over", {"/SA", nullptr, "Titel", "/SB", "/SB", "/SC"},
+       "2,-,-,12,12,2", "2,-,-,3,2,3"},
+  };
+  for (const GraFall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    lang::PrivateScope scope;
+    std::vector<Value> eintraege;
+    for (const char* c : f.captions) {
+      if (!c) {
+        eintraege.push_back(Value(7));
+        continue;
+      }
+      Value z(zelle.instantiate());
+      lang::objectSet(z, "caption", Value(c));
+      eintraege.push_back(z);
+    }
+    Value d(dialog.instantiate()), o(form.instantiate());
+    lang::objectSet(d, "aPaint", Value::array(eintraege));
+    lang::objectSet(o, "HauptDialog", d);
+    lang::declarePrivate("oProjekt", o);
+    std::string farben, laengen;
+    for (std::size_t i = 0; i < eintraege.size(); ++i) {
+      if (i) farben += ",", laengen += ",";
+      const std::string c = f.captions[i] ? f.captions[i] : "";
+      if (!eintraege[i].isObject() || !(c.empty() || c.starts_with("/S"))) {
+        farben += "-", laengen += "-";
+        continue;
+      }
+      const Value r = lang::callFunction("Buch_GraSplit", {eintraege[i]});
+      farben += std::to_string(lang::objectGet(eintraege[i], "cargo").asInt());
+      laengen += std::to_string(r.arr().items.size());
+      if (r.arr().items.size() == 3) {
+        const Value& dritte = r.arr().items[2];
+        ASSERT_TRUE(dritte.isArray());
+        EXPECT_EQ(dritte.arr().items[1].arr().items[1].asDouble(), 0.7);
+      }
+    }
+    EXPECT_EQ(farben, f.farben);
+    EXPECT_EQ(laengen, f.laengen);
+  }
+}
+
+// A cell of no running form, or not in its paint list, starts a group.
+TEST(SplitAnzeige, ACellOutsideThePaintListStartsAGroup) {
+  static const lang::ClassDef& zelle = lang::ClassBuilder<>("QxTestSplitZelle2").var("caption").var("cargo").build();
+  Value z(zelle.instantiate());
+  lang::objectSet(z, "caption", Value("/SB"));
+  const Value r = lang::callFunction("Buch_GraSplit", {z});
+  EXPECT_EQ(lang::objectGet(z, "cargo").asInt(), 2);
+  EXPECT_EQ(r.arr().items.size(), 2u);
+  EXPECT_EQ(r.arr().items[0].asInt(), 2);
 }
 
 }  // namespace

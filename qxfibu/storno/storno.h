@@ -39,6 +39,13 @@ bool Buch_RueckZahl();
 // but the refusal mark of a row whose item is found nowhere.
 int stor_DS();
 
+// Colours one cell of a form's split display (its painted elements whose
+// caption begins with "/S", in their order in oProjekt:HauptDialog:aPaint):
+// a neutral cell gets colour 6, a cell the colour of the cell before it
+// when the captions match, else the other of 2 and 12.  Sets the element's
+// cargo and returns the array the painted element takes back.
+lang::Value Buch_GraSplit(const lang::Value& element);
+
 // The reversal form (nPar 0 from the booking entry, 1 from a form standing
 // on an account posting line); 0.
 int STOR_SAY(int nPar);
