@@ -106,9 +106,7 @@ TEST_F(Mv2Lauf, AHundredRunsLeaveNoViewEditModeOrFormBehind) {
       return all;
     }()) << errorLog();
     ASSERT_EQ(watched.size(), 3u * kRuns);
-    std::size_t alive = 0;
-    for (const auto& w : watched) alive += w.expired() ? 0 : 1;
-    EXPECT_EQ(alive, 0u);
+    EXPECT_EQ(lang::test::aliveCount(watched), 0u);
   });
 }
 
