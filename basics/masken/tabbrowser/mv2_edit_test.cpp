@@ -179,5 +179,26 @@ TEST_F(Mv2Edit, NewRecordCommandRunsItsOwnHooks) {
   });
 }
 
+// An edit tile without a size in MV-FORM-EDIT takes its size from the page
+// in pixels, its flag text marked "/D" once: entering the edit mode again,
+// and a second run of the view, read the definition anew and keep "+/D".
+TEST_F(Mv2Edit, TheEditTilesFlagTextStaysTheSameOnEveryOpen) {
+  os::test::inFreshProcess([&] {
+    std::string info = kInfoNeu;
+    info.insert(info.find("[ADRESSE]\r\n"), "MV-FORM-EDIT-5 = {{'\"NOTIZ\"', \"\", {{0,0},{},\"+\"}, \"\"}, "
+                                            "{'\"ADRESSE\"', \"\", {{0,0},{},\"+\"}, \"\"}}\r\n");
+    write("k/QX5/FIRMA1/QXMVNEU.MV2", info);
+    lang::setVariable("cSeen", Value(std::string{}));
+    const Value flags = note("oMV2:oEdit:aEditKachel[1][8][3] + oMV2:oEdit:aEditKachel[2][8][3]");
+    for (int i = 0; i < 2; ++i)
+      run("QXMVNEU", {Value(gui::key::kF1 + 1), flags, Value(gui::key::kEsc), Value(gui::key::kF1 + 1), flags,
+                      Value(gui::key::kEsc), Value(gui::key::kEsc)});
+    // (Esc runs the change hook of the definitions, which notes itself.)
+    std::string each;
+    for (int i = 0; i < 4; ++i) each += "+/D+/D nach-aendern ";
+    EXPECT_EQ(seen(), each) << errorLog();
+  });
+}
+
 }  // namespace
 }  // namespace qx::tabbrowser::test

@@ -58,6 +58,12 @@ class Splitbar : public gui::test::GuiTest {
     gui::driver::runStep(Value::array({Value(cmd), Value("BAR"), xy(x, y)}));
     gui::test::drain();
   }
+  // Presses at the grab point, fixes it with a first motion and moves to the end.
+  void drag(double fromX, double fromY, double toX, double toY) {
+    mouse("LBDOWN", fromX, fromY);
+    mouse("MOTION", fromX, fromY);
+    mouse("MOTION", toX, toY);
+  }
   static std::string geo(const gui::PartRef& p) {
     const gui::Rect r = p->rect();
     return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
@@ -136,9 +142,7 @@ TEST_F(Splitbar, AClickWithoutMotionKeepsPlaceAndColour) {
 // width allows (40 asked, 25 possible); the neighbours follow at the release.
 TEST_F(Splitbar, VerticalDragWithoutLiveRedrawAdjustsAtTheRelease) {
   const gui::PartRef b = bar(1, false);
-  mouse("LBDOWN", 4, 10);
-  mouse("MOTION", 4, 10);
-  mouse("MOTION", 44, 90);
+  drag(4, 10, 44, 90);
   EXPECT_EQ(geo(b), "125,0 8x300");
   EXPECT_EQ(geo(pre), "0,0 100x300");
   EXPECT_EQ(geo(suc), "108,0 25x300");
@@ -170,9 +174,7 @@ TEST_F(Splitbar, FractionalMotionKeepsTheSuccessorsFarEdge) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.orientation) + (c.live ? " live" : " at release") + " to " + std::to_string(c.toY));
     const gui::PartRef b = bar(c.orientation, c.live);
-    mouse("LBDOWN", c.fromX, c.fromY);
-    mouse("MOTION", c.fromX, c.fromY);
-    mouse("MOTION", c.toX, c.toY);
+    drag(c.fromX, c.fromY, c.toX, c.toY);
     mouse("LBUP", c.fromX, c.fromY);
     EXPECT_EQ(geo(b), c.bar);
     EXPECT_EQ(geo(pre), c.pre);
@@ -192,9 +194,7 @@ TEST_F(Splitbar, SetPosOutsideADragLeavesTheNeighbours) {
   EXPECT_EQ(geo(pre), "0,0 300x100");
   EXPECT_EQ(geo(suc), "0,108 300x30");
   // A drag afterwards hands its own movement on from the new place.
-  mouse("LBDOWN", 10, 4);
-  mouse("MOTION", 10, 4);
-  mouse("MOTION", 10, 14);
+  drag(10, 4, 10, 14);
   EXPECT_EQ(geo(b), "0,90 300x8");
   EXPECT_EQ(geo(pre), "0,0 300x110");
   EXPECT_EQ(geo(suc), "0,118 300x20");
