@@ -55,4 +55,11 @@ inline std::vector<std::weak_ptr<Object>>& watchFunction(const std::string& name
   return w;
 }
 
+// How many of the watched objects are still alive.
+inline std::size_t aliveCount(const std::vector<std::weak_ptr<Object>>& watched) {
+  std::size_t n = 0;
+  for (const std::weak_ptr<Object>& w : watched) n += w.expired() ? 0 : 1;
+  return n;
+}
+
 }  // namespace qx::lang::test

@@ -5,6 +5,7 @@
 // and the holiday look-up over its line ends.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/gui/driver.h"
 #include "platform/gui/event.h"
 #include "platform/lang/eval.h"
+#include "platform/lang/lang_testutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/os_testutil.h"
 
@@ -135,6 +137,21 @@ TEST(KalenderFeiertag, LinesEndAtCrLfLfOrTheEndAndMatchAtTheirStart) {
       {"", "01.01.2026", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(KalenderGetFeiertag(c.text, c.date), c.name) << c.text << " " << c.date;
+}
+
+// A hundred calendars opened and cancelled leave neither form nor month
+// grid nor a cell of it alive.
+TEST_F(Kalender, AHundredRunsLeaveNoFormOrGridBehind) {
+  os::test::inFreshProcess([&] {
+    std::vector<std::weak_ptr<lang::Object>>& watched = lang::test::watchFunction("KalenderTestWatch");
+    constexpr int kRuns = 100;
+    for (int i = 0; i < kRuns; ++i)
+      pick("'12.05.2026'", {Value::array({Value("EVAL"), Value("KalenderTestWatch(oProjekt, oProjekt:aFocusObjekte[1], "
+                                                               "oProjekt:aFocusObjekte[1]:aStruktur[1][1][3])")}),
+                            Value(27)});
+    ASSERT_EQ(watched.size(), 3u * kRuns) << errorLog();
+    EXPECT_EQ(lang::test::aliveCount(watched), 0u);
+  });
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ class Mv2Edit : public lang::Object {
   // puts them back.
   double lockedRecno = 0;
   std::vector<Value> kept;
+  // The view's command that started the edit mode ("N" or "Ä"): the view
+  // clears its cBefehl once the command has run, and Ende chooses the
+  // after-edit hook by it.
+  std::string startedBy;
 
   Value self() { return Value(lang::ObjectRef(shared_from_this())); }
   Value view() { return var("oMV2"); }
@@ -253,6 +257,7 @@ class Mv2Edit : public lang::Object {
       return;
     }
     obj::setMember(mv2, "nEditModus", Value(0));
+    startedBy = befehl;
     const Value area = var("oEingabeDialog");
     callIf(obj::member(mv2, "oMenu"), "hide");
     callIf(obj::member(mv2, "oComm"), "hide");
@@ -337,7 +342,7 @@ class Mv2Edit : public lang::Object {
     const Value f = var("oProjekt"), ctrl = emask();
     const bool esc = nKey == 27 || nKey == 65563;
     const std::string hook =
-        INIFindOhne(ini(), Value("HAUPTMASKE"), command() == "N" ? "MV-NACH-NEU" : "MV-NACH-AENDERN");
+        INIFindOhne(ini(), Value("HAUPTMASKE"), startedBy == "N" ? "MV-NACH-NEU" : "MV-NACH-AENDERN");
     if (!obj::call(ctrl, "EndeOk").isTrue()) return;
     const Value colours = obj::member(ctrl, "aDelFocusFarbe");
     const std::optional<int> code = forms::maskColour(item(item(obj::member(ctrl, "aStdFarbe"), 1), 2), "FARBE");

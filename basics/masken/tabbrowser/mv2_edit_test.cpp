@@ -145,5 +145,60 @@ TEST_F(Mv2Edit, NamedTilesHooksAndLayout) {
   });
 }
 
+// The new-record path: the command "N" (set by a mask text, which calls
+// Steuerung) asks MV-VOR-NEU, runs MV-REFRESH, starts on the first field of
+// the edit list and, when the edit mode ends, runs MV-NACH-NEU, not the
+// change hook, although Steuerung has cleared its command by then; the
+// command "Ä" afterwards runs the change hook again.
+const char* kInfoNeu =
+    "[PARAMETER]\r\n"
+    "MV-ALIAS    = \"MVDEMO\"\r\n"
+    ":TITLE      = \"Test\"\r\n"
+    "MV-FORM-5   = {{\"Eins\", \"1\", \"\", NIL, {'[ADRESSE]{{1,1},{45,6},\"/O\"}', '[NOTIZ]{{47,1},{45,6},\"/O\"}'}}}\r\n"
+    "MV-VOR-NEU = nVetoNeu\r\n"
+    "MV-NACH-NEU = (cSeen := cSeen + \"nach-neu \", 0)\r\n"
+    "MV-NACH-AENDERN = (cSeen := cSeen + \"nach-aendern \", 0)\r\n"
+    "[ADRESSE]\r\n"
+    "[ADRESSE-NAME]\r\nOBJEKT = \"EM_SLE\"\r\nPOSSIZE = {{10,1},{32,1},\"/O\"}\r\nEINGABEFELD = MVDEMO->NAME\r\n"
+    "[NOTIZ]\r\n"
+    "[NOTIZ-TEXT]\r\nOBJEKT = \"EM_SLE\"\r\nPOSSIZE = {{1,1},{42,1},\"/O\"}\r\nEINGABEFELD = MVDEMO->NOTIZ\r\n"
+    "[ENDE]\r\n";
+
+TEST_F(Mv2Edit, NewRecordCommandRunsItsOwnHooks) {
+  os::test::inFreshProcess([&] {
+    write("k/QX5/FIRMA1/QXMVNEU.MV2", kInfoNeu);
+    qx::test::PublicsKept kept({"nVetoNeu"});
+    setPublic("nVetoNeu", Value(1));
+    lang::setVariable("cSeen", Value(std::string{}));
+    const Value neu = eval("oMV2:cBefehl := 'N', oMV2:Steuerung()");
+    const std::string aktiv = "IIF(oMV2:oEdit:Aktiv, 'aktiv', 'aus')";
+    run("QXMVNEU", {neu, note(aktiv), eval("nVetoNeu := 0"), neu, note(aktiv), note(kFocus), Value(gui::key::kF1 + 9),
+                    note(aktiv), Value(gui::key::kF1 + 1), note(aktiv), Value(gui::key::kF1 + 9), note(aktiv),
+                    Value(gui::key::kEsc)});
+    EXPECT_EQ(seen(), "aus aktiv SEITE1-KACHEL_ADRESSE-NAME nach-neu aus aktiv nach-aendern aus ") << errorLog();
+  });
+}
+
+// An edit tile without a size in MV-FORM-EDIT takes its size from the page
+// in pixels, its flag text marked "/D" once: entering the edit mode again,
+// and a second run of the view, read the definition anew and keep "+/D".
+TEST_F(Mv2Edit, TheEditTilesFlagTextStaysTheSameOnEveryOpen) {
+  os::test::inFreshProcess([&] {
+    std::string info = kInfoNeu;
+    info.insert(info.find("[ADRESSE]\r\n"), "MV-FORM-EDIT-5 = {{'\"NOTIZ\"', \"\", {{0,0},{},\"+\"}, \"\"}, "
+                                            "{'\"ADRESSE\"', \"\", {{0,0},{},\"+\"}, \"\"}}\r\n");
+    write("k/QX5/FIRMA1/QXMVNEU.MV2", info);
+    lang::setVariable("cSeen", Value(std::string{}));
+    const Value flags = note("oMV2:oEdit:aEditKachel[1][8][3] + oMV2:oEdit:aEditKachel[2][8][3]");
+    for (int i = 0; i < 2; ++i)
+      run("QXMVNEU", {Value(gui::key::kF1 + 1), flags, Value(gui::key::kEsc), Value(gui::key::kF1 + 1), flags,
+                      Value(gui::key::kEsc), Value(gui::key::kEsc)});
+    // (Esc runs the change hook of the definitions, which notes itself.)
+    std::string each;
+    for (int i = 0; i < 4; ++i) each += "+/D+/D nach-aendern ";
+    EXPECT_EQ(seen(), each) << errorLog();
+  });
+}
+
 }  // namespace
 }  // namespace qx::tabbrowser::test

@@ -5,6 +5,7 @@
 // command "E" and the last record number is written for the caller.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/gui/driver.h"
 #include "platform/gui/event.h"
 #include "platform/lang/eval.h"
+#include "platform/lang/lang_testutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/os_testutil.h"
 
@@ -74,6 +76,37 @@ TEST_F(Mv2Lauf, StepsWrapsSwitchesPagesAndEndsWithEsc) {
     EXPECT_EQ(written.size(), 10u) << written;
     // The title follows the record; the last record is left for the caller.
     EXPECT_NE(lang::eval("Array2Text(GuiTestLog())").text().find("Kachel-Ansicht MVDEMO: Adam"), std::string::npos);
+  });
+}
+
+// The view holds its edit mode (oEdit) and the edit mode names the view:
+// a hundred runs, each through the edit mode (F2, Esc) and ended with Esc,
+// leave neither view nor edit mode nor form alive once the run has ended.
+TEST_F(Mv2Lauf, AHundredRunsLeaveNoViewEditModeOrFormBehind) {
+  os::test::inFreshProcess([&] {
+    std::vector<std::weak_ptr<lang::Object>>& watched = lang::test::watchFunction("Mv2LaufTestWatch");
+    lang::setVariable("cSeen", Value(std::string{}));
+    lang::eval("MV2():New():createMSK('QXMVDEMO', 'QXVORLAGE', 'QXMVDEMO_MV2_FORM5.MSK')");
+    constexpr int kRuns = 100;
+    for (int i = 0; i < kRuns; ++i) {
+      gui::driver::script(Value::array(
+          {Value(gui::key::kF1 + 1), note("IIF(oMV2:oEdit:Aktiv, 'E', '-')"),
+           Value::array({Value("EVAL"), Value("Mv2LaufTestWatch(oMV2, oMV2:oEdit, oMV2:oProjekt)")}),
+           Value(gui::key::kEsc), Value(gui::key::kEsc)}));
+      try {
+        lang::eval("QxMv2('QXMVDEMO')");
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << " " << errorLog();
+        return;
+      }
+    }
+    EXPECT_EQ(seen(), [&] {
+      std::string all;
+      for (int i = 0; i < kRuns; ++i) all += "E ";
+      return all;
+    }()) << errorLog();
+    ASSERT_EQ(watched.size(), 3u * kRuns);
+    EXPECT_EQ(lang::test::aliveCount(watched), 0u);
   });
 }
 

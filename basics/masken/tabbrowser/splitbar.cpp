@@ -7,8 +7,9 @@
 // AdjustClients: the Predecessor (below or left of the bar) grows by it, the
 // Successor moves and shrinks by it, neither below zero size; a movement
 // beyond a neighbour's extent is cut before the bar moves.  With Liveredraw
-// (the default) every move adjusts the neighbours at once (SetPos keeps the
-// position before the move in aOldPos); without it the bar moves alone,
+// (the default) every move of a drag adjusts the neighbours at once (SetPos
+// keeps the position before the move in aOldPos; a SetPos outside a drag
+// moves the bar alone); without it the bar moves alone,
 // clamped against the neighbours, and they follow once at the release.
 #include <cmath>
 
@@ -62,7 +63,10 @@ class Splitbar : public gui::Static {
     const std::size_t k = axis();
     const Value old = var("aOldPos");
     if (!newPos.isArray() || newPos.arr().items.size() < 2 || !old.isArray()) return;
-    const double delta = clamped(coord(newPos, k) - coord(old, k));
+    // The bar stores whole pixels (cut toward zero); the neighbours move by
+    // what the bar will move, or a fraction lost on one side shifts the
+    // successor's far edge.
+    const double delta = clamped(gui::toPixel(coord(newPos, k)) - gui::toPixel(coord(old, k)));
     newPos.arr().items[k] = Value(coord(old, k) + delta);
     if (const gui::PartRef pre = gui::partOf(var("Predecessor"))) {
       const gui::Rect r = pre->rect();
@@ -85,7 +89,9 @@ class Splitbar : public gui::Static {
     const gui::Rect r = rect();
     if (var("Liveredraw").isTrue()) {
       setVar("aOldPos", pair(r.x, r.y));
-      adjustClients(to);
+      // Only a drag moves the neighbours: a form that places the bar (and
+      // its neighbours) itself would otherwise move them twice.
+      if (var("lHasCapture").isTrue()) adjustClients(to);
     } else if (const Value start = var("aOldPos"); start.isArray() && var("lHasCapture").isTrue()) {
       // Without live redraw the neighbours follow at the release: the bar
       // goes no further than they can follow.

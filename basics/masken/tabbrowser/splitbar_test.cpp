@@ -58,6 +58,12 @@ class Splitbar : public gui::test::GuiTest {
     gui::driver::runStep(Value::array({Value(cmd), Value("BAR"), xy(x, y)}));
     gui::test::drain();
   }
+  // Presses at the grab point, fixes it with a first motion and moves to the end.
+  void drag(double fromX, double fromY, double toX, double toY) {
+    mouse("LBDOWN", fromX, fromY);
+    mouse("MOTION", fromX, fromY);
+    mouse("MOTION", toX, toY);
+  }
   static std::string geo(const gui::PartRef& p) {
     const gui::Rect r = p->rect();
     return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
@@ -136,9 +142,7 @@ TEST_F(Splitbar, AClickWithoutMotionKeepsPlaceAndColour) {
 // width allows (40 asked, 25 possible); the neighbours follow at the release.
 TEST_F(Splitbar, VerticalDragWithoutLiveRedrawAdjustsAtTheRelease) {
   const gui::PartRef b = bar(1, false);
-  mouse("LBDOWN", 4, 10);
-  mouse("MOTION", 4, 10);
-  mouse("MOTION", 44, 90);
+  drag(4, 10, 44, 90);
   EXPECT_EQ(geo(b), "125,0 8x300");
   EXPECT_EQ(geo(pre), "0,0 100x300");
   EXPECT_EQ(geo(suc), "108,0 25x300");
@@ -146,6 +150,54 @@ TEST_F(Splitbar, VerticalDragWithoutLiveRedrawAdjustsAtTheRelease) {
   EXPECT_EQ(geo(b), "125,0 8x300");
   EXPECT_EQ(geo(pre), "0,0 125x300");
   EXPECT_EQ(geo(suc), "133,0 0x300");
+}
+
+// Mouse positions need not be whole pixels (a scripted step, a scaled
+// screen): the bar stores whole pixels, and the neighbours move by what the
+// bar moved, so the successor's far edge stays where it was (138 above a
+// horizontal bar, 133 right of a vertical one) and it starts where the bar
+// ends.
+TEST_F(Splitbar, FractionalMotionKeepsTheSuccessorsFarEdge) {
+  struct Case {
+    int orientation;
+    bool live;
+    double fromX, fromY, toX, toY;
+    const char* bar;
+    const char* pre;
+    const char* suc;
+  } cases[] = {
+      {0, true, 10, 4, 10, 14.5, "0,110 300x8", "0,0 300x110", "0,118 300x20"},
+      {0, true, 10, 4, 10, -5.5, "0,90 300x8", "0,0 300x90", "0,98 300x40"},
+      {1, true, 4, 10, 10.5, 10, "106,0 8x300", "0,0 106x300", "114,0 19x300"},
+      {0, false, 10, 4, 10, 14.5, "0,110 300x8", "0,0 300x110", "0,118 300x20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.orientation) + (c.live ? " live" : " at release") + " to " + std::to_string(c.toY));
+    const gui::PartRef b = bar(c.orientation, c.live);
+    drag(c.fromX, c.fromY, c.toX, c.toY);
+    mouse("LBUP", c.fromX, c.fromY);
+    EXPECT_EQ(geo(b), c.bar);
+    EXPECT_EQ(geo(pre), c.pre);
+    EXPECT_EQ(geo(suc), c.suc);
+    b->destroy();
+    pre->destroy();
+    suc->destroy();
+  }
+}
+
+// Outside a drag SetPos places the bar alone: a form that arranges its
+// windows moves the neighbours itself, and they would move twice.
+TEST_F(Splitbar, SetPosOutsideADragLeavesTheNeighbours) {
+  const gui::PartRef b = bar(0, true);
+  lang::evalCommand("oBar:setPos({0, 80})");
+  EXPECT_EQ(geo(b), "0,80 300x8");
+  EXPECT_EQ(geo(pre), "0,0 300x100");
+  EXPECT_EQ(geo(suc), "0,108 300x30");
+  // A drag afterwards hands its own movement on from the new place.
+  drag(10, 4, 10, 14);
+  EXPECT_EQ(geo(b), "0,90 300x8");
+  EXPECT_EQ(geo(pre), "0,0 300x110");
+  EXPECT_EQ(geo(suc), "0,118 300x20");
 }
 
 // AdjustClients by name: a movement of 50 up with a successor of height 30
