@@ -37,6 +37,15 @@ GTEST_RANDOM_SEED=$seed ctest --output-on-failure -j "$(nproc)"
 t2=$(date +%s)
 # The short round of the fuzz targets (a few seconds each, side by side), where
 # clang is present; scripts/fuzz_long.sh fuzzes for longer.
-if command -v clang++ >/dev/null 2>&1; then bash "$root/scripts/fuzz.sh"; fi
+# Under faketime it runs on the machine's own clock: libFuzzer times its
+# inputs with clocks of which libfaketime shifts some and not others, and
+# then takes an input for one that hangs.
+if command -v clang++ >/dev/null 2>&1; then
+  if [ "$faked" = 1 ]; then
+    env -u LD_PRELOAD -u FAKETIME -u FAKETIME_SHARED bash "$root/scripts/fuzz.sh"
+  else
+    bash "$root/scripts/fuzz.sh"
+  fi
+fi
 t3=$(date +%s)
 echo "test.sh: build $((t1 - t0)) s, ctest $((t2 - t1)) s, fuzz $((t3 - t2)) s, in all $((t3 - t0)) s"
