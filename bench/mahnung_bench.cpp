@@ -19,9 +19,9 @@
 #include "qxfibu/common/tabdef.h"
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/textutil.h"
-#include "qxfibu/listen/alter.h"
-#include "qxfibu/listen/mahnung.h"
-#include "qxfibu/listen/oplisten.h"
+#include "qxfibu/mahnung/alter.h"
+#include "qxfibu/mahnung/mahnung.h"
+#include "qxfibu/mahnung/oplisten.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "platform/os/process.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/tabdef.h"
-#include "qxfibu/listen/elster_eric.h"
+#include "qxfibu/ust/elster_eric.h"
 
 namespace {
 

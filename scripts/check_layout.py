@@ -70,6 +70,11 @@ ORDER = [
     ("qxfibu/storno", 45),
     ("qxfibu/zahlung", 45),
     ("qxfibu/listen", 46),
+    # The open-item lists and dunning, the VAT return and the balance sheet
+    # run in the report frame of the account reports; the frame knows none of them.
+    ("qxfibu/mahnung", 47),
+    ("qxfibu/ust", 47),
+    ("qxfibu/bilanz", 47),
     ("qxfibu/kasse", 46),
     ("qxfibu/bwa", 46),
     ("monitor", 40),

@@ -22,7 +22,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
-#include "qxfibu/listen/bilanz.h"
+#include "qxfibu/bilanz/bilanz.h"
 #include "qxfibu/listen/susa_druck.h"
 
 namespace qx::fibu::listen {

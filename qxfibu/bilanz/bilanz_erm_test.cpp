@@ -4,7 +4,7 @@
 // position for credit balances of alternating accounts, debtors and
 // creditors, the collective entries), the errors 1 to 5, the sums of the
 // levels and the result, read back from ZWIBZPOS and ZWIWERTE by dbfread.
-#include "qxfibu/listen/bilanz_test_util.h"
+#include "qxfibu/bilanz/bilanz_test_util.h"
 
 namespace qx::fibu::listen {
 namespace {

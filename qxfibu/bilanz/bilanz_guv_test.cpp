@@ -8,7 +8,7 @@
 #include <string>
 
 #include "qxfibu/buchen/hledger_testutil.h"
-#include "qxfibu/listen/bilanz_test_util.h"
+#include "qxfibu/bilanz/bilanz_test_util.h"
 
 namespace qx::fibu::listen {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
-#include "qxfibu/listen/bilanz.h"
+#include "qxfibu/bilanz/bilanz.h"
 
 namespace qx::fibu::listen {
 

@@ -4,7 +4,7 @@
 // position, Esc in the masks, the attribute switch; the demo's B1 and G1 on
 // balanced books (both sides equal, the same result), special entries of
 // the commercial and the tax balance, a consolidation, and bad input.
-#include "qxfibu/listen/bilanz_test_util.h"
+#include "qxfibu/bilanz/bilanz_test_util.h"
 
 namespace qx::fibu::listen {
 namespace {

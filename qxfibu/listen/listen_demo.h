@@ -1,4 +1,5 @@
-// What the lists' demo writers (listen/*demo.cpp) share.
+// What the lists' demo writers (the *demo.cpp files of listen, mahnung, ust
+// and bilanz) share.
 #pragma once
 
 #include <string>

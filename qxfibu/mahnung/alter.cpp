@@ -36,8 +36,8 @@
 #include "platform/table/bulk.h"
 #include "qxfibu/common/ablage.h"
 #include "qxfibu/common/feldwert.h"
-#include "qxfibu/listen/alter.h"
-#include "qxfibu/listen/mahnung.h"
+#include "qxfibu/mahnung/alter.h"
+#include "qxfibu/mahnung/mahnung.h"
 
 namespace qx::fibu::listen {
 

@@ -22,9 +22,9 @@
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
 #include "qxfibu/common/feldwert.h"
-#include "qxfibu/listen/alter.h"
-#include "qxfibu/listen/mahnung.h"
-#include "qxfibu/listen/oplisten_excel.h"
+#include "qxfibu/mahnung/alter.h"
+#include "qxfibu/mahnung/mahnung.h"
+#include "qxfibu/mahnung/oplisten_excel.h"
 
 namespace qx::fibu::listen {
 

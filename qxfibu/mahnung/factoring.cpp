@@ -1,4 +1,4 @@
-#include "qxfibu/listen/factoring.h"
+#include "qxfibu/mahnung/factoring.h"
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/appshell_services.h"

@@ -16,7 +16,7 @@
 #include "platform/lang/textutil.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/mahnstufe.h"
-#include "qxfibu/listen/mahnung.h"
+#include "qxfibu/mahnung/mahnung.h"
 
 namespace qx::fibu::listen {
 

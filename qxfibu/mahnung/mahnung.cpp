@@ -23,8 +23,8 @@
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
 #include "qxfibu/common/feldwert.h"
-#include "qxfibu/listen/factoring.h"
-#include "qxfibu/listen/mahnung.h"
+#include "qxfibu/mahnung/factoring.h"
+#include "qxfibu/mahnung/mahnung.h"
 
 namespace qx::fibu::listen {
 

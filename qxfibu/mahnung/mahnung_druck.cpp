@@ -35,8 +35,8 @@
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/mahnstufe.h"
 #include "qxfibu/common/updfibu.h"
-#include "qxfibu/listen/factoring.h"
-#include "qxfibu/listen/mahnung.h"
+#include "qxfibu/mahnung/factoring.h"
+#include "qxfibu/mahnung/mahnung.h"
 #include "qxfibu/zahlung/rdif.h"
 
 namespace qx::fibu::listen {

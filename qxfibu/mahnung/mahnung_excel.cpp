@@ -23,9 +23,9 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/common/feldwert.h"
-#include "qxfibu/listen/factoring.h"
-#include "qxfibu/listen/mahnung.h"
-#include "qxfibu/listen/oplisten_excel.h"
+#include "qxfibu/mahnung/factoring.h"
+#include "qxfibu/mahnung/mahnung.h"
+#include "qxfibu/mahnung/oplisten_excel.h"
 #include "qxfibu/zahlung/rdif.h"
 
 namespace qx::fibu::listen {

@@ -35,9 +35,9 @@
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/mahnstufe.h"
 #include "qxfibu/common/tabdef.h"
-#include "qxfibu/listen/factoring.h"
-#include "qxfibu/listen/mahnung.h"
-#include "qxfibu/listen/oplisten.h"
+#include "qxfibu/mahnung/factoring.h"
+#include "qxfibu/mahnung/mahnung.h"
+#include "qxfibu/mahnung/oplisten.h"
 #include "qxfibu/listen/rahmen.h"
 
 namespace qx::fibu::listen {

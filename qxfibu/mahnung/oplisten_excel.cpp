@@ -29,9 +29,9 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/common/feldwert.h"
-#include "qxfibu/listen/mahnung.h"
-#include "qxfibu/listen/oplisten.h"
-#include "qxfibu/listen/oplisten_excel.h"
+#include "qxfibu/mahnung/mahnung.h"
+#include "qxfibu/mahnung/oplisten.h"
+#include "qxfibu/mahnung/oplisten_excel.h"
 
 namespace qx::fibu::listen {
 

@@ -31,9 +31,9 @@
 #include "qxfibu/common/ablage.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/tabdef.h"
-#include "qxfibu/listen/mahnung.h"
+#include "qxfibu/mahnung/mahnung.h"
 #include "qxfibu/listen/rahmen.h"
-#include "qxfibu/listen/rgliste.h"
+#include "qxfibu/mahnung/rgliste.h"
 
 namespace qx::fibu::listen {
 

@@ -18,9 +18,9 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/common/feldwert.h"
-#include "qxfibu/listen/mahnung.h"
-#include "qxfibu/listen/oplisten_excel.h"
-#include "qxfibu/listen/rgliste.h"
+#include "qxfibu/mahnung/mahnung.h"
+#include "qxfibu/mahnung/oplisten_excel.h"
+#include "qxfibu/mahnung/rgliste.h"
 
 namespace qx::fibu::listen {
 

@@ -5,7 +5,7 @@
 // QXELSTER.INI, the check and the send, and the tax-office lookup.  The
 // library is this installation's stand-in (elster_eric.h): a send stores
 // the checked document for a manual upload and is reported as failed.
-#include "qxfibu/listen/elster.h"
+#include "qxfibu/ust/elster.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,8 +23,8 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/common/dateien.h"
 #include "qxfibu/common/feldwert.h"
-#include "qxfibu/listen/elster_eric.h"
-#include "qxfibu/listen/uva.h"
+#include "qxfibu/ust/elster_eric.h"
+#include "qxfibu/ust/uva.h"
 
 namespace qx::fibu::listen {
 

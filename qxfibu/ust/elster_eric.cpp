@@ -3,7 +3,7 @@
 // header around a data document, the schema check through libxml2, the
 // version list and the tax-office lists from the shipped files.  A send
 // stores the checked document for a manual upload and fails.
-#include "qxfibu/listen/elster_eric.h"
+#include "qxfibu/ust/elster_eric.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -16,7 +16,7 @@
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/buchen/hledger_testutil.h"
-#include "qxfibu/listen/elster_testutil.h"
+#include "qxfibu/ust/elster_testutil.h"
 
 namespace qx::fibu::listen {
 namespace {

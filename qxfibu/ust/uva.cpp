@@ -21,7 +21,7 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/listen/rahmen.h"
-#include "qxfibu/listen/uva.h"
+#include "qxfibu/ust/uva.h"
 
 namespace qx::fibu::listen {
 

@@ -17,7 +17,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/path.h"
 #include "qxfibu/common/feldwert.h"
-#include "qxfibu/listen/elster.h"
+#include "qxfibu/ust/elster.h"
 #include "qxfibu/listen/listen_demo.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 

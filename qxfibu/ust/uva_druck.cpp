@@ -29,7 +29,7 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/listen/susa_druck.h"
-#include "qxfibu/listen/uva.h"
+#include "qxfibu/ust/uva.h"
 
 namespace qx::fibu::listen {
 

@@ -22,7 +22,7 @@
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/listen/firmenlauf.h"
-#include "qxfibu/listen/uva.h"
+#include "qxfibu/ust/uva.h"
 
 namespace qx::fibu::listen {
 

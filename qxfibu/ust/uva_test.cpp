@@ -13,7 +13,7 @@
 #include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
 #include "qxfibu/listen/buchung_testutil.h"
-#include "qxfibu/listen/uva.h"
+#include "qxfibu/ust/uva.h"
 
 namespace qx::fibu::listen {
 namespace {

@@ -33,10 +33,10 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/common/dateien.h"
 #include "qxfibu/common/feldwert.h"
-#include "qxfibu/listen/elster.h"
-#include "qxfibu/listen/elster_eric.h"
+#include "qxfibu/ust/elster.h"
+#include "qxfibu/ust/elster_eric.h"
 #include "qxfibu/listen/susa_druck.h"
-#include "qxfibu/listen/uva.h"
+#include "qxfibu/ust/uva.h"
 
 namespace qx::fibu::listen {
 

@@ -10,7 +10,7 @@
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
-#include "qxfibu/listen/elster_testutil.h"
+#include "qxfibu/ust/elster_testutil.h"
 #include "qxfibu/listen/susa_druck.h"
 
 namespace qx::fibu::listen {
