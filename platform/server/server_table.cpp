@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <utility>
 
 #include "platform/lang/error.h"
@@ -10,7 +11,7 @@
 #include "platform/lang/settings.h"
 #include "platform/os/codepage.h"
 #include "platform/table/error.h"
-#include "platform/table/workarea.h"
+#include "platform/table/indexkey.h"
 
 namespace qx::server {
 

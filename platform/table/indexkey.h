@@ -18,9 +18,20 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
+namespace qx::lang {
+class Value;
+}
+
 namespace qx::table {
+
+// The key bytes of a value for an index with the given key size and decimals
+// (text as is, numbers in the NTX number form, dates YYYYMMDD, logicals T/F).
+// Both engines build their keys with it, so a server order sorts and seeks
+// as the index file does.
+std::string indexKeyBytes(const lang::Value& v, int keySize, int keyDecimals);
 
 class Table;
 

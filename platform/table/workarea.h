@@ -28,6 +28,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/value.h"
 #include "platform/table/engine.h"
+#include "platform/table/indexkey.h"
 #include "platform/table/ntx.h"
 #include "platform/table/server_data.h"
 #include "platform/table/table.h"
@@ -421,9 +422,6 @@ std::string baseNameUpper(std::string_view path);
 // Raises a table engine failure as the runtime error of its general code.
 [[noreturn]] void raiseTableError(const class TableError& e, std::string_view operation = {});
 
-// The key bytes of a value for an index with the given key size and decimals
-// (text as is, numbers in the NTX number form, dates YYYYMMDD, logicals T/F).
-std::string indexKeyBytes(const lang::Value& v, int keySize, int keyDecimals);
 // DESCEND(): a value whose keys sort in the reverse order.
 lang::Value descendValue(const lang::Value& v);
 
