@@ -358,7 +358,7 @@ TEST_F(Druck, PageCountsFollowEveryChangeOfTheFile) {
   // The same size, one page less ("S" made a text line).
   const auto zeit = std::filesystem::last_write_time(native("c/QX5/TEMP/ST.LL")) + std::chrono::hours(1);
   std::string anders = voll;
-  anders.replace(anders.find("S\nT b"), 6, "T xT b");
+  anders.replace(anders.find("S\nT b"), 5, "T xyz");
   ASSERT_EQ(anders.size(), voll.size());
   write("c/QX5/TEMP/ST.LL", anders);
   std::filesystem::last_write_time(native("c/QX5/TEMP/ST.LL"), zeit);
