@@ -1,8 +1,7 @@
 // The page file of the engine: page count, appending and conversion.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -79,24 +78,23 @@ int zaehle(std::string_view roh) {
 }
 
 // The page counts of the files counted or appended to last, with the file's
-// identity and state then: a stack that grows print by print is not read
-// whole again for every print it takes.  A file of another size, time
-// stamp (of its content or of its inode) or inode is read anew.
+// size and time stamp then: a stack that grows print by print is not read
+// whole again for every print it takes.  A file of another size or time
+// stamp is read anew (a stack is written by the prints of its own run
+// alone, so a change that kept both is none).
 struct Stand {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  timespec mtime{}, ctime{};
-  bool operator==(const Stand& o) const {
-    return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
-  }
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type zeit{};
+  bool operator==(const Stand& o) const { return size == o.size && zeit == o.zeit; }
 };
 bool standVon(const std::string& native, Stand& s) {
-  struct stat st {};
-  if (::stat(native.c_str(), &st) != 0) return false;
-  s = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-  return true;
+  std::error_code ec;
+  std::filesystem::directory_entry e(native, ec);
+  if (ec || !e.is_regular_file(ec)) return false;
+  s.size = e.file_size(ec);
+  if (ec) return false;
+  s.zeit = e.last_write_time(ec);
+  return !ec;
 }
 struct Gezaehlt {
   Stand stand;
@@ -182,8 +180,7 @@ int seitenZahl(std::string_view file) {
   const int n = zaehle(roh);
   // Remembered only when the file did not change while it was read.
   Stand nachher;
-  if (n >= 0 && bekannt && standVon(native, nachher) && nachher == vorher &&
-      static_cast<off_t>(roh.size()) == vorher.size)
+  if (n >= 0 && bekannt && standVon(native, nachher) && nachher == vorher && roh.size() == vorher.size)
     merke(native, vorher, n);
   return n;
 }
@@ -225,7 +222,7 @@ int anhaengen(std::string_view target, std::string_view source) {
   const int quelleSeiten = zaehle(quelle);
   if (size == static_cast<std::int64_t>(kKopf.size()) && bisher < 0) bisher = 0;
   if (bisher >= 0 && quelleSeiten == n && standVon(native, stand) &&
-      stand.size == static_cast<off_t>(size + static_cast<std::int64_t>(teil.size())))
+      stand.size == static_cast<std::uintmax_t>(size) + teil.size())
     merke(native, stand, bisher + n);
   return n;
 }
