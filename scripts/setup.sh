@@ -23,6 +23,7 @@ PACKAGES=(
   libxlsxwriter-dev                         # the spreadsheet output of prints (XLSX)
   python3-openpyxl                          # independent XLSX reader of the spreadsheet tests
   poppler-utils                             # pdftotext, pdfinfo: independent PDF readers of the print tests
+  enscript ghostscript                      # enscript + ps2pdf: the peer of the printer-text bench
   libqpdf-dev                               # invoice data (ZUGFeRD XML) attached to PDF prints
   qpdf                                      # independent PDF reader of the attachment tests
   zbar-tools                                # zbarimg: independent bar-code reader of the print tests

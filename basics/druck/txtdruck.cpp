@@ -176,21 +176,25 @@ Value LLTxTDruck(const std::string& datei, const std::string& sektion) {
   const std::string crlf = "\r\n";
   std::string r;
   int akt = 0;
-  while (!leer(druckText)) {
-    const std::size_t p = druckText.find("\r\n");
+  // The text is taken line by line from the front (read from an offset, so
+  // a long text is not moved for every line).
+  std::size_t bei = 0;
+  while (!leer(std::string_view(druckText).substr(bei))) {
+    const std::size_t p = druckText.find("\r\n", bei);
     std::string zeile;
     if (p == std::string::npos) {
-      zeile = druckText;
-      druckText.clear();
+      zeile = druckText.substr(bei);
+      bei = druckText.size();
       if (!zeile.empty() && zeile.back() == '\x0c') zeile.pop_back();
     } else {
-      zeile = druckText.substr(0, p);
-      druckText.erase(0, p + 2);
+      zeile = druckText.substr(bei, p - bei);
+      bei = p + 2;
     }
     lang::setVariable("cZeile", Value(zeile));
     r += "\\par\\plain\\f2\\fs" + var("cLSTSchrift10") + " " + Epson2Rtf(DOS2RTF(zeile), font) + crlf;
     lang::setVariable("nAkt", Value(++akt));
   }
+  druckText.erase(0, bei);
   lang::setVariable("cDruckTxt", Value(druckText));
   std::string definition = QxMemoRead("QXLLTXT.INI");
   if (textVon(INIFind(a, Value("PARAMETER"), "DATEI")).empty()) definition = LLTxTFehlendeTeil() + crlf + definition;
@@ -199,18 +203,20 @@ Value LLTxTDruck(const std::string& datei, const std::string& sektion) {
   int seite = 1;
   lang::setVariable("nAkt", Value(seite));
   const bool testModus = var("CP_START").find("/TEST") != std::string::npos;
-  while (!r.empty()) {
+  // The pages are cut from the front of the RTF lines, read from an offset.
+  std::size_t ab = 0;
+  while (ab < r.size()) {
     std::string d1;
-    const std::size_t ff = r.find('\x0c');
+    const std::size_t ff = r.find('\x0c', ab);
     if (ff == std::string::npos) {
-      d1 = r;
-      r.clear();
+      d1 = r.substr(ab);
+      ab = r.size();
     } else {
-      d1 = r.substr(0, ff);
-      r.erase(0, ff + 1);
+      d1 = r.substr(ab, ff - ab);
+      ab = ff + 1;
       // A form feed followed by nothing but blanks and line ends ends the
       // last page without an empty one after it.
-      if (leer(r)) r.clear();
+      if (leer(std::string_view(r).substr(ab))) ab = r.size();
     }
     lang::setVariable("cD1", Value(d1));
     std::string seiteRtf = !leer(header)

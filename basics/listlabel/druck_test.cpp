@@ -2,6 +2,7 @@
 // by independent PDF readers (pdftotext, pdfinfo).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -339,6 +340,42 @@ TEST_F(Druck, AStackJoinsItsPrintsIntoOnePreview) {
   // Without a stack every print shows its own preview again.
   LiLaDruck(Value(mitFirma(definition(""), "Allein")), Value());
   EXPECT_NE(gesehenesPdf.find("Kontenliste Allein"), std::string::npos);
+}
+
+// The page count of a stack that grows print by print is remembered, yet
+// every other change of the file is seen: a rewrite of the same size (its
+// time stamp another), a foreign append, a file that is no page file.
+TEST_F(Druck, PageCountsFollowEveryChangeOfTheFile) {
+  const std::string stapel = "C:\\QX5\\TEMP\\ST.LL", druck = "C:\\QX5\\TEMP\\D.LL";
+  write("c/QX5/TEMP/D.LL", "QXLL 1\nS\nT a\nS\nT b\n");
+  write("c/QX5/TEMP/ST.LL", "");
+  EXPECT_EQ(ll::seitenZahl(stapel), -1);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(ll::anhaengen(stapel, druck), 2);
+    EXPECT_EQ(ll::seitenZahl(stapel), 2 * i);
+  }
+  const std::string voll = read("c/QX5/TEMP/ST.LL");
+  // The same size, one page less ("S" made a text line).
+  const auto zeit = std::filesystem::last_write_time(native("c/QX5/TEMP/ST.LL")) + std::chrono::hours(1);
+  std::string anders = voll;
+  anders.replace(anders.find("S\nT b"), 5, "T xyz");
+  ASSERT_EQ(anders.size(), voll.size());
+  write("c/QX5/TEMP/ST.LL", anders);
+  std::filesystem::last_write_time(native("c/QX5/TEMP/ST.LL"), zeit);
+  EXPECT_EQ(ll::seitenZahl(stapel), 5);
+  // Appended by someone else; then made into no page file at all.
+  write("c/QX5/TEMP/ST.LL", anders + "S\nT c\n");
+  EXPECT_EQ(ll::seitenZahl(stapel), 6);
+  EXPECT_EQ(ll::anhaengen(stapel, druck), 2);
+  EXPECT_EQ(ll::seitenZahl(stapel), 8);
+  write("c/QX5/TEMP/ST.LL", anders + "x\n");
+  EXPECT_EQ(ll::seitenZahl(stapel), -1);
+  write("c/QX5/TEMP/ST.LL", "QXLL 1\nT vor der ersten Seite\nS\n");
+  EXPECT_EQ(ll::seitenZahl(stapel), -1);
+  write("c/QX5/TEMP/ST.LL", "QXLL 1\nS\nS\n\nS\n");
+  EXPECT_EQ(ll::seitenZahl(stapel), -1) << "an empty line is no line of a page";
+  write("c/QX5/TEMP/ST.LL", "QXLL 1\nS\nS\nT z");
+  EXPECT_EQ(ll::seitenZahl(stapel), 2);
 }
 
 }  // namespace

@@ -387,8 +387,14 @@ bool oeffneSeitenDatei(Job& j) {
   std::string dir = j.tempDir.empty() ? publicText("cQXTemp") : j.tempDir;
   j.seitenPfad = seitenDatei(j.projekt, dir);
   std::error_code ec;
-  j.datei = os::File::open(j.seitenPfad, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways,
-                           ec);
+  // A page file that is not there yet is made without the truncation of an
+  // old one (which the file system takes as a cue to write the new content
+  // out to disk when it is closed: a page file is read back at once and
+  // deleted, print after print).
+  j.datei = os::File::open(j.seitenPfad, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateNew, ec);
+  if (!j.datei.isOpen())
+    j.datei = os::File::open(j.seitenPfad, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways,
+                             ec);
   if (!j.datei.isOpen()) {
     j.schreibFehler = true;
     return false;
@@ -789,7 +795,8 @@ int printEnd(int job, int) {
       j->seiteOffen = true;  // a print without any page still gives one page
       schliesseSeite(*j);
     }
-    j->datei.flush();
+    // The page file is a work file of the temp folder, read back at once
+    // by this process: its writes need not wait for the disk.
     j->datei.close();
     j->gestartet = false;
     if (j->schreibFehler) return kFehler;

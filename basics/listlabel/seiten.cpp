@@ -1,5 +1,9 @@
 // The page file of the engine: page count, appending and conversion.
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "basics/function/helpers/dateiart.h"
@@ -8,6 +12,7 @@
 #include "platform/os/codepage.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 #include "platform/pdf/pdf.h"
 #include "platform/pdf/rechnung.h"
 
@@ -52,6 +57,59 @@ bool lese(std::string_view file, std::vector<Seite>& seiten) {
     seiten.back().push_back(std::move(z));
   }
   return true;
+}
+
+// The pages of a page file's text counted as lese reads them (a line "S"
+// begins a page, every other line is kind letter, blank, text and comes
+// after a page began); -1 when the text is no page file.
+int zaehle(std::string_view roh) {
+  if (roh.compare(0, kKopf.size(), kKopf) != 0) return -1;
+  int n = 0;
+  std::size_t pos = kKopf.size();
+  while (pos < roh.size()) {
+    const void* nl = std::memchr(roh.data() + pos, '\n', roh.size() - pos);
+    const std::size_t e = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - roh.data()) : roh.size();
+    const std::size_t laenge = e - pos;
+    if (laenge == 1 && roh[pos] == 'S') ++n;
+    else if (laenge < 2 || n == 0) return -1;
+    pos = e + 1;
+  }
+  return n;
+}
+
+// The page counts of the files counted or appended to last, with the file's
+// size and time stamp then: a stack that grows print by print is not read
+// whole again for every print it takes.  A file of another size or time
+// stamp is read anew (a stack is written by the prints of its own run
+// alone, so a change that kept both is none).
+struct Stand {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type zeit{};
+  bool operator==(const Stand& o) const { return size == o.size && zeit == o.zeit; }
+};
+bool standVon(const std::string& native, Stand& s) {
+  std::error_code ec;
+  std::filesystem::directory_entry e(native, ec);
+  if (ec || !e.is_regular_file(ec)) return false;
+  s.size = e.file_size(ec);
+  if (ec) return false;
+  s.zeit = e.last_write_time(ec);
+  return !ec;
+}
+struct Gezaehlt {
+  Stand stand;
+  int seiten = 0;
+};
+std::mutex gZaehlMutex;
+std::map<std::string, Gezaehlt>& gezaehlt() {
+  static std::map<std::string, Gezaehlt> m;
+  return m;
+}
+void merke(const std::string& native, const Stand& stand, int seiten) {
+  std::lock_guard lock(gZaehlMutex);
+  auto& m = gezaehlt();
+  if (m.size() >= 64 && !m.count(native)) m.clear();
+  m[native] = {stand, seiten};
 }
 
 bool schreibeDatei(std::string_view target, const std::string& text, std::string& error) {
@@ -109,9 +167,22 @@ std::string seitenDatei(std::string_view project, std::string_view folder) {
 }
 
 int seitenZahl(std::string_view file) {
-  std::vector<Seite> seiten;
-  if (!lese(file, seiten)) return -1;
-  return static_cast<int>(seiten.size());
+  const std::string native = os::toNativePath(file).path;
+  Stand vorher;
+  const bool bekannt = standVon(native, vorher);
+  if (bekannt) {
+    std::lock_guard lock(gZaehlMutex);
+    const auto it = gezaehlt().find(native);
+    if (it != gezaehlt().end() && it->second.stand == vorher) return it->second.seiten;
+  }
+  std::string roh;
+  if (!ReadWholeFile(file, roh)) return -1;
+  const int n = zaehle(roh);
+  // Remembered only when the file did not change while it was read.
+  Stand nachher;
+  if (n >= 0 && bekannt && standVon(native, nachher) && nachher == vorher && roh.size() == vorher.size)
+    merke(native, vorher, n);
+  return n;
 }
 
 int anhaengen(std::string_view target, std::string_view source) {
@@ -129,13 +200,30 @@ int anhaengen(std::string_view target, std::string_view source) {
     if (f.readAt(kopf.data(), kopf.size(), 0) != static_cast<std::int64_t>(kopf.size()) || kopf != kKopf) return -1;
   }
   const std::string_view teil = std::string_view(quelle).substr(kKopf.size());
-  if (f.writeAt(teil.data(), teil.size(), size) != static_cast<std::int64_t>(teil.size()) || !f.flush()) {
+  // The count the target had before, when it is known for its state now.
+  const std::string native = os::toNativePath(target).path;
+  int bisher = -1;
+  Stand stand;
+  if (standVon(native, stand)) {
+    std::lock_guard lock(gZaehlMutex);
+    const auto it = gezaehlt().find(native);
+    if (it != gezaehlt().end() && it->second.stand == stand) bisher = it->second.seiten;
+  }
+  // A stack is a work file of the temp folder like the page files it
+  // joins: its writes need not wait for the disk.
+  if (f.writeAt(teil.data(), teil.size(), size) != static_cast<std::int64_t>(teil.size())) {
     f.truncate(size);
     return -1;
   }
   int n = 0;
   for (std::size_t p = 0; (p = teil.find("S\n", p)) != std::string_view::npos; p += 2)
     if (p == 0 || teil[p - 1] == '\n') ++n;
+  // A source that reads as a page file adds its pages to the known count.
+  const int quelleSeiten = zaehle(quelle);
+  if (size == static_cast<std::int64_t>(kKopf.size()) && bisher < 0) bisher = 0;
+  if (bisher >= 0 && quelleSeiten == n && standVon(native, stand) &&
+      stand.size == static_cast<std::uintmax_t>(size) + teil.size())
+    merke(native, stand, bisher + n);
   return n;
 }
 

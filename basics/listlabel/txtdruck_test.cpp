@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "basics/druck/lila.h"
 #include "basics/function/dialogs/dialogs.h"
@@ -72,6 +74,37 @@ TEST_F(TextDruck, PagesAtFormFeedsGoIntoOneStackAndShowTheirText) {
   for (char c : gezeigt) seiten += c == '\f';
   EXPECT_EQ(seiten, 4) << gezeigt;
   EXPECT_LT(gezeigt.find("Zeile zwei"), gezeigt.find('\f'));
+}
+
+// A long text: every page through the one stack, in order, each page's
+// lines on its page, no page lost or doubled.
+TEST_F(TextDruck, ManyPagesKeepTheirOrderAndTheirLines) {
+  einstellungen("");
+  std::string text;
+  for (int s = 1; s <= 30; ++s) {
+    text += "\x1b" "ESeite " + std::to_string(s) + "\x1b" "F\r\n";
+    for (int z = 1; z <= 3; ++z) text += "Zeile " + std::to_string(z) + " von Seite " + std::to_string(s) + "\r\n";
+    text += "\x0c";
+  }
+  write("c/QX5/TEMP/DRUCK.TXT", text);
+  lang::callFunction("LLTxTDruck", {Value("C:\\QX5\\TEMP\\DRUCK.TXT"), Value("QXLILA")});
+  EXPECT_EQ(vorschauen, 1);
+  std::vector<std::string> seiten{""};
+  for (char c : gezeigt) {
+    if (c == '\f') seiten.emplace_back();
+    else seiten.back() += c;
+  }
+  if (!seiten.empty() && seiten.back().find_first_not_of(" \n") == std::string::npos) seiten.pop_back();
+  ASSERT_EQ(seiten.size(), 30u) << gezeigt;
+  for (int s = 1; s <= 30; ++s) {
+    const std::string& seite = seiten[static_cast<std::size_t>(s - 1)];
+    const std::string n = std::to_string(s);
+    EXPECT_NE(seite.find("Seite " + n + "\n"), std::string::npos) << seite;
+    const std::size_t z1 = seite.find("Zeile 1 von Seite " + n + "\n"), z3 = seite.find("Zeile 3 von Seite " + n + "\n");
+    ASSERT_NE(z1, std::string::npos) << seite;
+    ASSERT_NE(z3, std::string::npos) << seite;
+    EXPECT_LT(z1, z3);
+  }
 }
 
 TEST_F(TextDruck, EveryPageOnItsOwnAndTheTestFiles) {

@@ -21,6 +21,9 @@ struct Writer::Impl {
   bool writeFailed = false;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
+  // One layout (with its context and face) for all pages of the document.
+  PangoLayout* layout = nullptr;
+  PangoFontDescription* font = nullptr;
   Seitenformat format;
 
   static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
@@ -34,6 +37,10 @@ struct Writer::Impl {
     return CAIRO_STATUS_SUCCESS;
   }
   void release() {
+    if (font) pango_font_description_free(font);
+    font = nullptr;
+    if (layout) g_object_unref(layout);
+    layout = nullptr;
     if (cr) cairo_destroy(cr);
     cr = nullptr;
     if (surface) cairo_surface_destroy(surface);
@@ -67,6 +74,8 @@ bool Writer::open(std::string_view windowsPath, const Seitenformat& format, std:
   if (!format.titel.empty()) cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_TITLE, format.titel.c_str());
   cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_CREATOR, "QX");
   impl_->cr = cairo_create(impl_->surface);
+  impl_->layout = pango_cairo_create_layout(impl_->cr);
+  impl_->font = pango_font_description_from_string(format.schrift.c_str());
   pages_ = 0;
   return true;
 }
@@ -81,7 +90,7 @@ void Writer::page(const std::vector<std::string>& lines, const std::vector<Balke
   const double rand = f.randMm * kPunktProMm;
   const double breite = f.breiteMm * kPunktProMm - 2 * rand;
   const double hoehe = f.hoeheMm * kPunktProMm - 2 * rand;
-  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoLayout* layout = impl_->layout;
   std::string text;
   std::vector<int> anfang;  // byte index of each line
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -101,7 +110,7 @@ void Writer::page(const std::vector<std::string>& lines, const std::vector<Balke
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
   double punkt = f.schriftPunkt;
-  PangoFontDescription* font = pango_font_description_from_string(f.schrift.c_str());
+  PangoFontDescription* font = impl_->font;
   for (int versuch = 0; versuch < 8; ++versuch) {
     pango_font_description_set_size(font, static_cast<int>(punkt * PANGO_SCALE));
     pango_layout_set_font_description(layout, font);
@@ -144,8 +153,6 @@ void Writer::page(const std::vector<std::string>& lines, const std::vector<Balke
       cairo_fill(cr);
     }
   }
-  pango_font_description_free(font);
-  g_object_unref(layout);
   cairo_show_page(cr);
   ++pages_;
 }
