@@ -522,6 +522,12 @@ QX_FUNCTION(QxStandardEH) {
   qx::lang::ErrorRef e = qx::lang::errorFromValue(args[0]);
   return e ? qx::shell::QxStandardEH(e) : Value(false);
 }
+// The classic handler of the developers (start switch /ERRORSYS), for an
+// error block that names it.
+QX_FUNCTION(StandardEH) {
+  qx::lang::ErrorRef e = qx::lang::errorFromValue(args[0]);
+  return e ? qx::shell::StandardEH(e) : Value(false);
+}
 QX_FUNCTION(ErrorMessage) {
   qx::lang::ErrorRef e = qx::lang::errorFromValue(args[0]);
   return Value(e ? qx::shell::ErrorMessage(*e) : std::string());
