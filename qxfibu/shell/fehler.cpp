@@ -4,6 +4,7 @@
 // files (after the clerk's comment, when a clerk sits at the screen) and
 // the program ends with exit code 1.  Nothing waits without a person: a
 // night or monitor run, or a run without a display, logs and ends at once.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -513,10 +514,33 @@ void reportError(const lang::ErrorRef& err) {
   QuitProgram(1);
 }
 
+void QxErrorLog(const lang::ErrorRef& err, int nStack, const std::string& message) {
+  CallStack stack = lang::callStack();
+  stack.erase(stack.begin(), stack.begin() + std::min<std::size_t>(stack.size(), nStack > 0 ? nStack : 0));
+  const std::string log = errorLogText(*err, message, stack);
+  Value loop;
+  if (!lang::tryGetVariable("aErrorLOOP", loop) || !loop.isArray())
+    lang::declarePublic("aErrorLOOP", Value::array({Value(0), Value(log), Value(message)}));
+  try {
+    table::closeAll();
+  } catch (...) {
+    // The report goes on without the tables.
+  }
+  QxErrorLogKommentar(log, message);
+  QuitProgram(1);
+}
+
 }  // namespace qx::shell
 
 using qx::lang::Value;
 using qx::lang::args::textOr;
+
+// QxErrorLog(oError, nStack, cMessage): never returns.
+QX_FUNCTION(QxErrorLog) {
+  qx::lang::ErrorRef e = qx::lang::errorFromValue(args[0]);
+  if (!e) qx::lang::args::argError("QxErrorLog", args);
+  qx::shell::QxErrorLog(e, static_cast<int>(qx::lang::args::intOr(args[1], 0)), textOr(args[2]));
+}
 
 QX_FUNCTION(QxStandardEH) {
   qx::lang::ErrorRef e = qx::lang::errorFromValue(args[0]);
