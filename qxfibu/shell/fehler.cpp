@@ -487,6 +487,20 @@ Value QxStandardEH(const lang::ErrorRef& err) {
   throw lang::RuntimeError(err);
 }
 
+namespace {
+// The end of an error's report: the tables closed, the comment step with
+// the error log, the program ended with exit code 1.
+[[noreturn]] void reportAndEnd(const std::string& log, const std::string& message) {
+  try {
+    table::closeAll();
+  } catch (...) {
+    // The report goes on without the tables.
+  }
+  QxErrorLogKommentar(log, message);
+  QuitProgram(1);
+}
+}  // namespace
+
 void reportError(const lang::ErrorRef& err) {
   if (classicHandler()) QuitProgram(1);
   const bool known = tRaised == err;
@@ -505,13 +519,7 @@ void reportError(const lang::ErrorRef& err) {
     log = errorLogText(*err, message, known ? tRaisedStack : CallStack{});
   }
   lang::declarePublic("aErrorLOOP", Value::array({Value(0), Value(log), Value(message)}));
-  try {
-    table::closeAll();
-  } catch (...) {
-    // The report goes on without the tables.
-  }
-  QxErrorLogKommentar(log, message);
-  QuitProgram(1);
+  reportAndEnd(log, message);
 }
 
 void QxErrorLog(const lang::ErrorRef& err, int nStack, const std::string& message) {
@@ -521,13 +529,7 @@ void QxErrorLog(const lang::ErrorRef& err, int nStack, const std::string& messag
   Value loop;
   if (!lang::tryGetVariable("aErrorLOOP", loop) || !loop.isArray())
     lang::declarePublic("aErrorLOOP", Value::array({Value(0), Value(log), Value(message)}));
-  try {
-    table::closeAll();
-  } catch (...) {
-    // The report goes on without the tables.
-  }
-  QxErrorLogKommentar(log, message);
-  QuitProgram(1);
+  reportAndEnd(log, message);
 }
 
 }  // namespace qx::shell
