@@ -3,6 +3,10 @@
 //
 //   qxeval [start switches] TEXT...
 //
+// The functions of the accounting program qxfwin are there as well: the
+// accounting's linked in, the shell's loaded from its library
+// (libqxfwinshell.so beside the program).
+//
 // Start switches are the arguments before the first text that begin with "/"
 // (/D=, /F=, /P= ...); they are kept, joined without blanks, in the public CP_START
 // as the program's command line.  With start switches the program instance
@@ -350,6 +354,11 @@ int evalMain(int argc, char** argv) {
   qx::dialogs::setShowAction([](std::string_view kind, std::string_view text) {
     writeLine(stderr, std::string(kind) + ": " + std::string(text));
   });
+  // The accounting's functions are linked in; those of the accounting
+  // program's shell (its version, error handler, menu targets ...) come
+  // from its library beside the program, as one deliverable finds
+  // another's.  Without it the prompt still runs, only without them.
+  qx::lang::loadLibrary("QXFWINSHELL.DLL");
   if (!start.empty()) {
     try {
       qx::DeclareStartPublics(start);

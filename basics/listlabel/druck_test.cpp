@@ -302,6 +302,21 @@ TEST_F(Druck, CallsWithoutDefinitionOrWithAnotherOne) {
   EXPECT_EQ(dialogs::messageBoxes().back().text.rfind("Designer kann nicht Ausgef\x81hrt werden. Fehler ", 0), 0u);
   EXPECT_FALSE(has("c/QX5/TEMP/D.PDF"));
   EXPECT_FALSE(ll23Geladen());
+  // The designers of the versions 18 and 21 run the same driver: the same
+  // refusal, and the engine is unloaded after them too.
+  for (const char* designer : {"QxLuL_Designer", "QxLuL21_Designer"}) {
+    dialogs::reset();
+    dialogs::setConfirmBoxesAtOnce(true);
+    const std::string def = definition(alsPdf("D.PDF"));
+    LiLaDruck(Value(def), Value("/START"));
+    dialogs::reset();
+    dialogs::setConfirmBoxesAtOnce(true);
+    EXPECT_TRUE(lang::callFunction(designer, {Value(def), Value("")}).isNil()) << designer;
+    ASSERT_FALSE(dialogs::messageBoxes().empty()) << designer;
+    EXPECT_EQ(dialogs::messageBoxes().back().text.rfind("Designer kann nicht Ausgef\x81hrt werden. Fehler ", 0), 0u)
+        << designer;
+    EXPECT_FALSE(ll23Geladen()) << designer;
+  }
 }
 
 TEST_F(Druck, AStackJoinsItsPrintsIntoOnePreview) {

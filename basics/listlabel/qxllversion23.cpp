@@ -588,9 +588,14 @@ QX_FUNCTION(QxLuL23_StorageConvert) {
   return Value();
 }
 QX_FUNCTION(QxLuL23_Function) { return Value(QxLuL23_Function(lang::args::textOr(args[0]))); }
-QX_FUNCTION(QxLuL23_Designer) {
+// The designer of the print definition; those of the engine versions 18
+// and 21 are the same, as every version runs the one built-in driver.
+static Value designerAufruf(lang::Args& args) {
   QxLuL23_Designer(lang::args::textOr(args[0]), lang::args::textOr(args[1]));
   return Value();
 }
+QX_FUNCTION(QxLuL23_Designer) { return designerAufruf(args); }
+QX_FUNCTION(QxLuL_Designer) { return designerAufruf(args); }
+QX_FUNCTION(QxLuL21_Designer) { return designerAufruf(args); }
 
 }  // namespace qx

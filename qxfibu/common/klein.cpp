@@ -116,16 +116,6 @@ QX_FUNCTION(QxSetInfoDirPeriode) {
 
 QX_FUNCTION(ADMVersion) { return Value(false); }
 
-// nFrage(cText): the classic yes/no question "FRAGE NJ" with the text, No
-// standing first (Enter answers No): 0 when the clerk answers Yes, else 1.
-QX_FUNCTION(nFrage) {
-  qx::lang::PrivateScope scope;
-  qx::lang::declarePrivate("cMenuTxt", args[0].isText() ? args[0] : Value(std::string()));
-  qx::lang::declarePrivate("cMenu2Txt", Value(std::string()));
-  const Value a = qx::lang::isFunction("QXMENU") ? qx::lang::callFunction("QXMENU", {Value("FRAGE NJ")}) : Value();
-  return Value(a.isText() && qx::textutil::trim(a.text()).rfind("J", 0) == 0 ? 0 : 1);
-}
-
 // SUCHE_KTOFreitextMSK(): after the input of the form element KOPF-FREITEXT
 // the free-text account search runs; its rows reload the form's first
 // browser, else the element is refreshed.  The search and the form's

@@ -152,14 +152,31 @@ QX_FUNCTION(qxseekpruef) {
     return Value(std::string(qx::kEofMarker));
   return Value(std::string());
 }
-QX_FUNCTION(qxkonto_ok) {
+// Seeks the key in the alias's work area and asks frei of the record
+// found; a missing key counts as usable.  The work area goes back to the
+// record it stood on.
+template <class Frei>
+bool kontoFrei(qx::lang::Args& args, const char* funktion, Frei frei) {
   const std::string alias = textOr(args[0]);
-  qx::table::WorkArea& a = satz::areaOf(alias, "QXKONTO_OK");
+  qx::table::WorkArea& a = satz::areaOf(alias, funktion);
   const std::uint32_t vorher = a.eof() ? 0 : a.recno();
   Value r = qx::QXSEEK(alias, intOr(args[1], 1), args[2]);
-  const bool ok = (r.isText() && r.text() == qx::kEofMarker) || qx::fibu::qxkontopruef(alias);
+  const bool ok = (r.isText() && r.text() == qx::kEofMarker) || frei(a);
   qx::QXGOTO(alias, vorher);
-  return Value(ok);
+  return ok;
+}
+QX_FUNCTION(qxkonto_ok) {
+  return Value(kontoFrei(args, "QXKONTO_OK", [&](qx::table::WorkArea&) { return qx::fibu::qxkontopruef(textOr(args[0])); }));
+}
+// The bank statement's account test: only group A passes every lock; a
+// clerk without a group is kept from the accounts locked for all ("*").
+QX_FUNCTION(askonto_ok) {
+  return Value(kontoFrei(args, "ASKONTO_OK", [](qx::table::WorkArea& a) {
+    const std::string g = qx::textutil::trim(satz::publicText("CP_SBGruppe"));
+    if (g == "A") return true;
+    const std::string s = a.fieldPos("GRP_SPERRE") ? satz::valueText(a.get("GRP_SPERRE")) : std::string();
+    return s.find('*') == std::string::npos && (g.empty() || s.find(g) == std::string::npos);
+  }));
 }
 // The group list over ZWIPOS (row n = group n of the clerk's rights table);
 // its toggle keys call SetKontenSperre.

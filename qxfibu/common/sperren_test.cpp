@@ -67,6 +67,20 @@ TEST_F(Sperren, GroupLocksOfAccounts) {
   EXPECT_EQ(r[6].substr(0, 3), "\"* ");
 }
 
+// askonto_ok: group A passes every lock, a clerk without a group is kept
+// from the accounts locked for all; a missing account is usable and the
+// chart stays on its record.
+TEST_F(Sperren, BankAccountTestOfTheClerksGroup) {
+  auto r = eval({"QXSEEK(\"KTO\", 1, \"1200\"), KTO->(RLOCK()), KTO->GRP_SPERRE := \"BM\", KTO->(DBUNLOCK())",
+                 "QXSEEK(\"KTO\", 1, \"1000\"), KTO->(RLOCK()), KTO->GRP_SPERRE := \"*\", KTO->(DBUNLOCK())",
+                 "QXSEEK(\"KTO\", 1, \"1400\"), nRec := KTO->(RECNO()), cErg := \"\", "
+                 "AEVAL({\"B\", \"M\", \"C\", \"A \", \"\"}, {|g| CP_SBGruppe := g, "
+                 "AEVAL({\"1200\", \"1000\", \"1400\", \"9999\"}, {|k| cErg := cErg + IF(askonto_ok(\"KTO\", 1, k), \"j\", \"n\")}), "
+                 "cErg := cErg + \"|\"}), cErg + IF(KTO->(RECNO()) == nRec, \"=\", \"#\")"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[2], "\"nnjj|nnjj|jnjj|jjjj|jnjj|=\"") << output_;
+}
+
 TEST(SperrenToggle, TogglesAGroupInTheLockText) {
   struct Fall {
     const char *inhalt, *gruppe, *ergebnis;

@@ -32,6 +32,7 @@
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
+#include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/buchen/buchung.h"
@@ -132,9 +133,63 @@ int Kasse_ResetEmask() {
   return 0;
 }
 
+int Kasse_SaveResetButton();
+
+namespace {
+
+// The save indicator of the form: element 1 of aAbspeichern tells that a
+// save runs, the element in element 2 shows it.
+void speichernAnzeigen(bool laeuft) {
+  Value a;
+  if (!lang::tryGetVariable("aAbspeichern", a) || !a.isArray() || a.arr().items.size() < 2) return;
+  a.arr().items[0] = Value(laeuft);
+  if (a.arr().items[1].isObject()) lang::eval("aAbspeichern[2]:Refresh()");
+}
+
+// Ends the save indicator on every way out of a save.
+struct SpeichernAnzeige {
+  SpeichernAnzeige() { speichernAnzeigen(true); }
+  ~SpeichernAnzeige() {
+    try {
+      Kasse_SaveResetButton();
+    } catch (...) {
+      // The save's own result or error goes on.
+    }
+  }
+  SpeichernAnzeige(const SpeichernAnzeige&) = delete;
+  SpeichernAnzeige& operator=(const SpeichernAnzeige&) = delete;
+};
+
+}  // namespace
+
+// A save that took less than 20 milliseconds keeps the indicator a moment
+// longer (20 hundredths), so the clerk sees it.
+int Kasse_SaveResetButton() {
+  Value start;
+  if (lang::tryGetVariable("nSec", start) && start.isNumber() &&
+      static_cast<double>(lang::clock().nowMs()) - start.asDouble() < 20)
+    lang::sleepHundredths(20);
+  speichernAnzeigen(false);
+  return 0;
+}
+
+namespace {
+Value speichern();
+}  // namespace
+
 Value Kasse_Save() {
-  const bool neu = leer(textVar("cEditNr"));
+  lang::PrivateScope scope;
+  // The start of the save in milliseconds, for the indicator.
+  lang::declarePrivate("nSec", Value(static_cast<long long>(lang::clock().nowMs())));
   if (textVar("cSperre") == "J") return Value(0LL);
+  SpeichernAnzeige anzeige;
+  return speichern();
+}
+
+namespace {
+
+Value speichern() {
+  const bool neu = leer(textVar("cEditNr"));
   const double betrag = varZahl("nEMBetrag");
   const std::string bel = textVar("cEMBelNr"), datum = textVar("cEMDatum"), gkonto = textVar("cEMGKontoNr");
   const std::string schl = pad(textVar("cEMStSchl"), 3);
@@ -253,9 +308,13 @@ Value Kasse_Save() {
   for (const char* r : {"INFO-BESTAND-*", "INFO-SPLITT-*"}) auffrischen(r);
   if (!neu)
     for (const char* r : {"BEFEHLE-*", "KOPF-PERIODE-*"}) auffrischen(r);
+  // The indicator ends before the focus moves on.
+  Kasse_SaveResetButton();
   if (formDa()) lang::eval("IF(oProjekt:oEmask == NIL, nil, oProjekt:oEmask:GoEdit(NIL, 0, 'cEMBelNr'))");
   return Value(std::string("cEMBelNr"));
 }
+
+}  // namespace
 
 Value KASSE_NR_Betrag() {
   const int k = lkey();
@@ -507,6 +566,7 @@ QX_FUNCTION(Kasse_IterateLfdChar) { return Value(k::Kasse_IterateLfdChar()); }
 QX_FUNCTION(KASSE_Nr_BelNr) { return Value(k::KASSE_Nr_BelNr()); }
 QX_FUNCTION(Kasse_ResetEmask) { return Value(k::Kasse_ResetEmask()); }
 QX_FUNCTION(Kasse_Save) { return k::Kasse_Save(); }
+QX_FUNCTION(Kasse_SaveResetButton) { return Value(static_cast<long long>(k::Kasse_SaveResetButton())); }
 QX_FUNCTION(KASSE_NR_Betrag) { return k::KASSE_NR_Betrag(); }
 QX_FUNCTION(Kasse_Aendern) { return Value(k::Kasse_Aendern() ? Value(std::string("cEMBelNr")) : Value(0LL)); }
 QX_FUNCTION(KASSE_BUCH) { return Value(k::KASSE_BUCH()); }

@@ -54,6 +54,23 @@ TEST_F(Kassenbuch, SavedLinesCountInTheSumsAndTheNextNumber) {
   EXPECT_EQ(r[7], "\"50.00/119.00/6 \"");
 }
 
+// The save indicator ends with every save, a refused one too; a save
+// quicker than 20 milliseconds keeps it 20 hundredths longer (on the test
+// clock, which only that wait moves).  Without a save running the reset
+// does not wait.
+TEST_F(Kassenbuch, TheSaveIndicatorEndsAfterEverySave) {
+  auto r = eval({kBuchen, kKasse, "GuiTestClock(36000), aAbspeichern := {.T., NIL}, nT := SECONDS(), 1",
+                 zeile("005", "-", "119", "4650") + ", STR((SECONDS() - nT) * 100, 4) + IF(aAbspeichern[1], 'an', 'aus')",
+                 "aAbspeichern[1] := .T., nT := SECONDS(), cEMBelNr := '', Kasse_Save(), "
+                 "STR((SECONDS() - nT) * 100, 4) + IF(aAbspeichern[1], 'an', 'aus')",
+                 "aAbspeichern[1] := .T., nT := SECONDS(), "
+                 "STR(Kasse_SaveResetButton()) + STR((SECONDS() - nT) * 100, 4) + IF(aAbspeichern[1], 'an', 'aus')"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[3], "\"  20aus\"") << output_;
+  EXPECT_EQ(r[4], "\"  20aus\"") << output_;
+  EXPECT_EQ(r[5], "\"         0   0aus\"") << output_;
+}
+
 TEST_F(Kassenbuch, ASaveWithMissingOrWrongInputWritesNothingAndSaysWhy) {
   struct Fall {
     std::string zeile, meldung;

@@ -4,6 +4,7 @@
 // files (after the clerk's comment, when a clerk sits at the screen) and
 // the program ends with exit code 1.  Nothing waits without a person: a
 // night or monitor run, or a run without a display, logs and ends at once.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -486,6 +487,20 @@ Value QxStandardEH(const lang::ErrorRef& err) {
   throw lang::RuntimeError(err);
 }
 
+namespace {
+// The end of an error's report: the tables closed, the comment step with
+// the error log, the program ended with exit code 1.
+[[noreturn]] void reportAndEnd(const std::string& log, const std::string& message) {
+  try {
+    table::closeAll();
+  } catch (...) {
+    // The report goes on without the tables.
+  }
+  QxErrorLogKommentar(log, message);
+  QuitProgram(1);
+}
+}  // namespace
+
 void reportError(const lang::ErrorRef& err) {
   if (classicHandler()) QuitProgram(1);
   const bool known = tRaised == err;
@@ -504,13 +519,17 @@ void reportError(const lang::ErrorRef& err) {
     log = errorLogText(*err, message, known ? tRaisedStack : CallStack{});
   }
   lang::declarePublic("aErrorLOOP", Value::array({Value(0), Value(log), Value(message)}));
-  try {
-    table::closeAll();
-  } catch (...) {
-    // The report goes on without the tables.
-  }
-  QxErrorLogKommentar(log, message);
-  QuitProgram(1);
+  reportAndEnd(log, message);
+}
+
+void QxErrorLog(const lang::ErrorRef& err, int nStack, const std::string& message) {
+  CallStack stack = lang::callStack();
+  stack.erase(stack.begin(), stack.begin() + std::min<std::size_t>(stack.size(), nStack > 0 ? nStack : 0));
+  const std::string log = errorLogText(*err, message, stack);
+  Value loop;
+  if (!lang::tryGetVariable("aErrorLOOP", loop) || !loop.isArray())
+    lang::declarePublic("aErrorLOOP", Value::array({Value(0), Value(log), Value(message)}));
+  reportAndEnd(log, message);
 }
 
 }  // namespace qx::shell
@@ -518,9 +537,22 @@ void reportError(const lang::ErrorRef& err) {
 using qx::lang::Value;
 using qx::lang::args::textOr;
 
+// QxErrorLog(oError, nStack, cMessage): never returns.
+QX_FUNCTION(QxErrorLog) {
+  qx::lang::ErrorRef e = qx::lang::errorFromValue(args[0]);
+  if (!e) qx::lang::args::argError("QxErrorLog", args);
+  qx::shell::QxErrorLog(e, static_cast<int>(qx::lang::args::intOr(args[1], 0)), textOr(args[2]));
+}
+
 QX_FUNCTION(QxStandardEH) {
   qx::lang::ErrorRef e = qx::lang::errorFromValue(args[0]);
   return e ? qx::shell::QxStandardEH(e) : Value(false);
+}
+// The classic handler of the developers (start switch /ERRORSYS), for an
+// error block that names it.
+QX_FUNCTION(StandardEH) {
+  qx::lang::ErrorRef e = qx::lang::errorFromValue(args[0]);
+  return e ? qx::shell::StandardEH(e) : Value(false);
 }
 QX_FUNCTION(ErrorMessage) {
   qx::lang::ErrorRef e = qx::lang::errorFromValue(args[0]);

@@ -6,6 +6,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/befehl.h"
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/literal.h"
 #include "basics/function/helpers/menusprung.h"
 #include "basics/function/helpers/versionen.h"
 #include "basics/function/helpers/winapi.h"
@@ -474,6 +475,45 @@ int interactiveSession() {
 }  // namespace qx::shell
 
 QX_FUNCTION(QXHAUPT) { return qx::shell::QXHAUPT(); }
+// AufRufRechteMaus_QxMonitor(oXbp, aMausPos): the monitor form's
+// right-mouse menu at the mouse position.  The monitor form is the first
+// window of the desktop of class QxDialog whose form runs QXMO_MONITOR.MSK;
+// its main dialog gets the command "FUNCTION=RECHTEMAUS {x, y}", the main
+// window's position plus the mouse position inside it.
+QX_FUNCTION(AufRufRechteMaus_QxMonitor) {
+  namespace gui = qx::gui;
+  using qx::lang::Value;
+  const gui::PartRef desk = gui::desktop();
+  if (!desk) return {};
+  for (const gui::PartRef& w : desk->childList()) {
+    if (!qx::lang::namesEqual(w->className(), "QxDialog")) continue;
+    const Value dlg = w->self();
+    if (!qx::lang::isMemberVar(dlg, "oProjekt")) continue;
+    const Value projekt = qx::lang::objectGet(dlg, "oProjekt");
+    if (!projekt.isObject() || !qx::lang::isMemberVar(projekt, "cProjINIDateiName")) continue;
+    const Value datei = qx::lang::objectGet(projekt, "cProjINIDateiName");
+    if (!datei.isText() || qx::textutil::upperAscii(datei.text()) != "QXMO_MONITOR.MSK") continue;
+    long long x = 0, y = 0;
+    if (const gui::PartRef haupt = gui::partOf(qx::publicValue("oQXHaupt"))) {
+      const gui::Rect r = haupt->rect();
+      x = r.x;
+      y = r.y;
+    }
+    const Value& maus = args[1];
+    if (maus.isArray() && maus.arr().items.size() >= 2) {
+      x += maus.arr().items[0].isNumber() ? maus.arr().items[0].asInt() : 0;
+      y += maus.arr().items[1].isNumber() ? maus.arr().items[1].asInt() : 0;
+    }
+    if (const gui::PartRef ziel = qx::lang::isMemberVar(projekt, "HauptDialog")
+                                      ? gui::partOf(qx::lang::objectGet(projekt, "HauptDialog"))
+                                      : gui::PartRef())
+      ziel->post(gui::ev::kUser,
+                 Value("FUNCTION=RECHTEMAUS " + qx::Array2Text(Value::array({Value(x), Value(y)}))), Value());
+    break;
+  }
+  return {};
+}
+
 // QXSetDatum(): the working date follows the calendar when it changed.
 QX_FUNCTION(QXSetDatum) {
   const std::string today = qx::todayText();

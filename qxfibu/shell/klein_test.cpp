@@ -12,7 +12,10 @@
 #include "basics/function/dialogs/gui_boxes.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateitest_util.h"
+#include "basics/masken/elements/qxdialog.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/event.h"
+#include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
 #include "platform/gui/window.h"
 #include "platform/lang/eval.h"
@@ -130,6 +133,52 @@ TEST(ShellTitle, OneTimeCommandRunsOnce) {
   EXPECT_EQ(lang::objectGet(Value(lang::ObjectRef(other)), "EinmalFunction").text(), "QXDispHauptTitel()");
   EXPECT_TRUE(lang::objectGet(haupt, "EinmalFunction").isNil());
   registerHaupt(Value());
+}
+
+// The right mouse button over the main window asks the monitor form (the
+// desktop's QxDialog whose form runs QXMO_MONITOR.MSK) for its menu at the
+// mouse position on the desktop; a dialog of another form is passed over.
+TEST(ShellMonitorMenu, RightMouseGoesToTheMonitorFormsMainDialog) {
+  test::PublicsKept kept({"oQXHaupt"});
+  elements::qxDialogClass();
+  const Value desk = lang::callFunction("GuiDesktop");
+  auto haupt = dialogs::newPart<gui::Dialog>("GuiDialog", desk, 30, 40, 400, 300);
+  ASSERT_NE(haupt, nullptr);
+  haupt->create();
+  setPublic("oQXHaupt", haupt->self());
+  // The dialogs hold their form weakly: the forms are kept here.
+  std::vector<std::shared_ptr<gui::Part>> formen, ziele;
+  std::vector<std::shared_ptr<lang::Object>> projekte;
+  for (const char* msk : {"QXFI_ANDERE.MSK", "qxmo_monitor.msk"}) {
+    auto dlg = dialogs::newGuiPart("QxDialog", desk, 0, 0, 200, 100);
+    ASSERT_NE(dlg, nullptr);
+    dlg->create();
+    auto ziel = dialogs::newPart<gui::Dialog>("GuiDialog", desk, 0, 0, 50, 50);
+    ziel->create();
+    auto projekt = std::make_shared<lang::Object>();
+    projekt->addMember("cProjINIDateiName", Value(msk));
+    projekt->addMember("HauptDialog", ziel->self());
+    dlg->addMember("oProjekt", Value(lang::ObjectRef(projekt)));
+    projekte.push_back(projekt);
+    formen.push_back(dlg);
+    ziele.push_back(ziel);
+  }
+  gui::GuiThread& t = gui::GuiThread::current();
+  while (t.pending()) t.fetch(0);
+  lang::callFunction("AufRufRechteMaus_QxMonitor", {haupt->self(), Value::array({Value(5), Value(6)})});
+  ASSERT_EQ(t.pending(), 1u);
+  const gui::Event e = t.fetch(0);
+  EXPECT_EQ(e.code, gui::ev::kUser);
+  EXPECT_EQ(e.target, ziele[1]);
+  const std::string pos = lang::callFunction("Array2Text", {Value::array({Value(35), Value(46)})}).text();
+  EXPECT_EQ(e.mp1.text(), "FUNCTION=RECHTEMAUS " + pos);
+  // Without the monitor form nothing is posted.
+  formen[1]->destroy();
+  lang::callFunction("AufRufRechteMaus_QxMonitor", {haupt->self(), Value::array({Value(5), Value(6)})});
+  EXPECT_EQ(t.pending(), 0u);
+  formen[0]->destroy();
+  for (auto& z : ziele) z->destroy();
+  haupt->destroy();
 }
 
 // F7 in the list of print definitions flips the designer marker; 0 asks

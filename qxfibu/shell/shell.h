@@ -192,6 +192,12 @@ using CallStack = std::vector<std::pair<std::string, int>>;
 // Builds the error log text with the call stack taken when the error was
 // raised, and the entries of the open work areas of the thread.
 std::string errorLogText(const lang::ErrorInfo& e, const std::string& message, const CallStack& stack);
+// The error log of an error handed over by a handler: the call stack is
+// the one now, without its innermost nStack levels (this function's own
+// and the handler's, so it begins where the error arose).  Then, as at the
+// program's top: the loop guard aErrorLOOP (unless there is one), the
+// tables closed, the comment step, and the end with exit code 1.
+[[noreturn]] void QxErrorLog(const lang::ErrorRef& err, int nStack, const std::string& message);
 // The entry of one open work area appended to cText: alias, record number,
 // index order and key, " EOF()", the held locks and the table's file name;
 // " Fehler im Fehler-Report" when the entry cannot be built.
