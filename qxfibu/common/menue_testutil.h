@@ -7,11 +7,11 @@
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/gui/qt/qt_offscreen_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
@@ -23,15 +23,8 @@ class MenueProgramm : public Basis {
     Basis::SetUp();
     this->env_.unset("QX_GUI");
     std::filesystem::create_directories(this->dir_ / "SHOT");
-    // Offscreen on a screen of 1280 x 1024 pixels, the clerk's (Qt's own
-    // offscreen screen is 800 x 600).
-    const std::filesystem::path screen = std::filesystem::path(this->dir_.path()) / "SCREEN.JSON";
-    {
-      std::ofstream f(screen);
-      f << R"({"screens": [{"name": "Bildschirm", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
-        << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-    }
-    this->env_.set("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.string());
+    // Offscreen on the clerk's screen of 1280 x 1024 pixels.
+    this->env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(this->dir_.path()));
   }
   // Whether the Qt backend is built (beside the demo's qxfwin).
   static bool mitQt() { return std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"); }
