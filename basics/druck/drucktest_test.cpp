@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/gui/qt/qt_offscreen_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
@@ -48,7 +49,7 @@ TEST_F(DemoDruck, TheSpreadsheetPrintFindsItsProgressMask) {
 TEST_F(DemoDruck, ThePreviewRendersUnderQt) {
   if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
   env_.set("QX_GUI", "qt");
-  env_.set("QT_QPA_PLATFORM", "offscreen");
+  env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(path("")));
   auto r = eval({"aFehler := NIL, cTitel := NIL, GuiTestScript({{'WAIT', 30}, {'EVAL', \"aFehler := GuiTestScreen(GuiActiveWindow(), "
                  "'R:\\VORSCHAU.PNG')\"}, {'EVAL', 'cTitel := GuiActiveWindow():title'}, {'CLICK', 'Schließen'}}), "
                  "LiLaDruck('KONTOLISTE.INI')",

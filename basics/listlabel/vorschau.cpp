@@ -16,6 +16,7 @@
 #include "platform/gui/event.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
+#include "platform/gui/on_the_screen.h"
 #include "platform/gui/window.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
@@ -53,6 +54,7 @@ void zeige(const std::string& pdf, const std::string& titel) {
   // The client area is the window's size; the frame comes around it.
   const gui::Rect aussen = dlg->calcFrameRect({60, 20, kBreite, kHoehe});
   dlg->setSize(aussen.w, aussen.h);
+  gui::keepOnTheScreen(*dlg);  // a screen of 1024 rows has no room for the frame above
   dlg->setModalState(gui::Dialog::kAppModal);
   const Value area = dlg->drawingArea()->self();
   auto fertig = std::make_shared<bool>(false);

@@ -1,5 +1,9 @@
 #include "platform/gui/window.h"
 
+#include <algorithm>
+
+#include "platform/gui/on_the_screen.h"
+
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
 
@@ -10,6 +14,23 @@ Desktop::Desktop() {
   backend().desktopSize(w, h);
   rect_ = {0, 0, w, h};
   status_ = 1;
+}
+
+Rect onTheScreen(Rect r, int dw, int dh) {
+  r.x = std::max(0, std::min(r.x, dw - r.w));
+  r.y = std::min(std::max(0, r.y), dh - r.h);
+  return r;
+}
+
+bool keepOnTheScreen(Part& window) {
+  int dw = 0, dh = 0;
+  backend().desktopSize(dw, dh);
+  if (dw <= 0 || dh <= 0) return false;
+  const Rect r = window.rect();
+  const Rect p = onTheScreen(r, dw, dh);
+  if (p.x == r.x && p.y == r.y) return false;
+  window.setPos(p.x, p.y);
+  return true;
 }
 
 void DrawingArea::dumpState(std::string& out) const {

@@ -39,7 +39,7 @@ TEST_F(BuchMaskeFelder, ABookingWithCostCentreTaxKeyAndTextsThroughTheForm) {
       // rent on 4200, which may carry cost centre 100 only: 2 completed with F6 to 200
       "13, \"20240316\", 13, \"4200\", 13, \"1200\", 13, \"300\", 13, 13, \"K-9\", 13, \"2\", " + kF6 +
       notizSchritt("KST3.TXT", "cKST") + "13, \"Miete Maerz\", 13, 13, " +
-      notizSchritt("NACH3.TXT", "cSoll + '|' + cKST + '|' + TRIM(cBuchText) + '|' + oProjekt:aStatusZeile[5][1]") + "{\"CLICK\", \"Ende\"}})";
+      notizSchritt("NACH3.TXT", "cSoll + '|' + cKST + '|' + TRIM(cBuchText) + '|' + oProjekt:aStatusZeile[2]:caption") + "{\"CLICK\", \"Ende\"}})";
   // The bookings in the order they were made: the booking memory's index
   // puts the newer entry first only when a second passed between the two.
   auto r = eval({"cp_sbnr := '001', c_hwahl := ''", skript, "QxBuchMaske('')", std::string(kBuchen),

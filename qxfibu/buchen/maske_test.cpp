@@ -34,7 +34,7 @@ TEST_F(Maske, AClerkPostsAnInvoiceAndABookingThroughTheForm) {
       notiz("NACH1.TXT", "cSoll + '|' + cBuchArt + '|' + cVSoll + '|' + cVBelNr") +
       // a booking without cost centre on a revenue account that needs one: refused, entries kept
       felder({"", "20240313", "1200", "8400", "50", "K-1", "", "Bar"}) + "{\"CLICK\", \"Speichern\"}, " +
-      notiz("NACH2.TXT", "cSoll + '|' + cBelNr + '|' + oProjekt:aStatusZeile[5][1]") +
+      notiz("NACH2.TXT", "cSoll + '|' + cBelNr + '|' + oProjekt:aStatusZeile[2]:caption") +
       // the cost centre added and saved
       "{\"EVAL\", \"cKST := PADR('100', 8)\"}, {\"CLICK\", \"Speichern\"}, " +
       notiz("NACH3.TXT", "cSoll + '|' + cVSoll + '|' + cVBelNr") + "27})";

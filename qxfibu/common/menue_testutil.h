@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/qt/qt_offscreen_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
@@ -22,7 +23,8 @@ class MenueProgramm : public Basis {
     Basis::SetUp();
     this->env_.unset("QX_GUI");
     std::filesystem::create_directories(this->dir_ / "SHOT");
-    this->env_.set("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen on the clerk's screen of 1280 x 1024 pixels.
+    this->env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(this->dir_.path()));
   }
   // Whether the Qt backend is built (beside the demo's qxfwin).
   static bool mitQt() { return std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"); }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,7 +111,12 @@ class MenuWalk : public fibu::test::MenueProgramm<> {
            "IF(VALTYPE(a) == 'A', AEVAL(a, {|f| QxStrfile(STR(nWalk, 3) + ' ' + f + CHR(13) + CHR(10), "
            "'R:\\SCREEN.TXT', .T.)}), IF(VALTYPE(a) == 'C', QxStrfile(STR(nWalk, 3) + ' ' + a + CHR(13) + "
            "CHR(10), 'R:\\SCREEN.TXT', .T.), nil))}\n"
-           "bWalkClose := {|o| IF(nEsc == 0, EVAL(bWalkShot, o), nil), nEsc := nEsc + 1, QxStrfile(STR(nWalk, 3) + ' ' + o:className() + ' ' + "
+           // The status line of the form in front, when it has one: its
+           // height against the form's line (R:\STATUS.TXT).
+           "bWalkStatus := {|o, z| IF(TYPE('oProjekt') == 'O', (z := oProjekt:aStatusZeile, IF(z[1], "
+           "QxStrfile(STR(nWalk, 3) + ' ' + Variable2Text(o:title) + ' ' + LTRIM(STR(z[2]:currentSize()[2])) + ' ' + "
+           "LTRIM(STR(oProjekt:aRaster[2])) + CHR(13) + CHR(10), 'R:\\STATUS.TXT', .T.), nil)), nil)}\n"
+           "bWalkClose := {|o| IF(nEsc == 0, (EVAL(bWalkShot, o), EVAL(bWalkStatus, o)), nil), nEsc := nEsc + 1, QxStrfile(STR(nWalk, 3) + ' ' + o:className() + ' ' + "
            "Variable2Text(o:title) + CHR(13) + CHR(10), 'R:\\FRONT.TXT', .T.), "
            "GuiTestScript({IF(nEsc > 6, {'CLOSE'}, 27), {'EVAL', 'EVAL(bWalk)'}})}\n"
            "bWalk := {|o| o := EVAL(bWalkFront), IF(EVAL(bWalkMain, o), EVAL(bWalkNext), EVAL(bWalkClose, o))}\n"
@@ -172,6 +178,21 @@ class MenuWalk : public fibu::test::MenueProgramm<> {
       if (!ownLayout) faults += line + "\n";
     }
     EXPECT_EQ(faults, "");
+    // Every status line seen is at least one of its form's lines high; the
+    // booking form has one.
+    const std::string status = read("STATUS.TXT");
+    EXPECT_NE(status.find("\"Buchungserfassung\""), std::string::npos) << status;
+    std::size_t at = 0;
+    while (at < status.size()) {
+      std::size_t nl = status.find('\n', at);
+      if (nl == std::string::npos) nl = status.size();
+      std::string line = status.substr(at, nl - at);
+      at = nl + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::size_t b = line.rfind(' '), a = line.rfind(' ', b - 1);
+      ASSERT_TRUE(a != std::string::npos && b != std::string::npos) << line;
+      EXPECT_GE(std::stoi(line.substr(a + 1, b - a - 1)), std::stoi(line.substr(b + 1))) << line;
+    }
     std::vector<std::string> shots;
     for (const auto& e : fs::directory_iterator(dir_ / "SHOT"))
       if (e.path().extension() == ".PNG") shots.push_back(e.path().stem().string());
@@ -180,7 +201,7 @@ class MenuWalk : public fibu::test::MenueProgramm<> {
   }
   // What a walk leaves behind, so that the next one starts afresh.
   void forget() {
-    for (const char* f : {"WALK.TXT", "FRONT.TXT", "SCREEN.TXT", "DUMP.TXT", "TEMP/QXFIBU_ERROR.LOG"})
+    for (const char* f : {"WALK.TXT", "FRONT.TXT", "SCREEN.TXT", "STATUS.TXT", "DUMP.TXT", "TEMP/QXFIBU_ERROR.LOG"})
       fs::remove(dir_ / f);
     fs::remove_all(dir_ / "SHOT");
     fs::create_directories(dir_ / "SHOT");
@@ -405,13 +426,47 @@ TEST(DemoCodePage, DefinitionFilesAreCodePage850) {
   EXPECT_GT(files, 10u);
 }
 
+// Alt+letter and the letter in an open submenu reach one item: no two
+// items of a submenu of the demo menu, and no two submenu titles, share the
+// letter marked with "~" (compared without case).
+TEST(DemoMenu, EveryMnemonicIsUniqueInItsMenu) {
+  const std::string text = os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/FIRMA1/QXWAHL.INI");
+  std::map<std::string, std::vector<std::string>> byLetter;  // "menu|letter" -> captions
+  std::string menu;
+  std::size_t pos = 0, marked = 0;
+  while (pos < text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.size();
+    const std::string line = text.substr(pos, nl - pos);
+    pos = nl + 1;
+    const std::size_t a = line.find('"');
+    const std::size_t b = a == std::string::npos ? a : line.find('"', a + 1);
+    if (b == std::string::npos) continue;
+    const std::string caption = line.substr(a + 1, b - a - 1);
+    const bool title = line.rfind("TITEL=", 0) == 0;
+    if (title) menu = caption;
+    if (!title && line.rfind("ITEM-", 0) != 0) continue;
+    const std::size_t tilde = caption.find('~');
+    if (tilde == std::string::npos || tilde + 1 >= caption.size()) continue;
+    ++marked;
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(caption[tilde + 1])));
+    byLetter[(title ? std::string("menu bar") : menu) + "|" + letter].push_back(caption);
+  }
+  EXPECT_GT(marked, 100u);
+  for (const auto& [key, captions] : byLetter) {
+    std::string all;
+    for (const std::string& c : captions) all += " " + c;
+    EXPECT_EQ(captions.size(), 1u) << key << ":" << all;
+  }
+}
+
 // What the main window shows (titles and menu captions, read from the files
 // above) has its umlauts: the dump of the window in code page 850.
 TEST_F(MenuWalk, ShownMenuTextsHaveTheirUmlauts) {
   ASSERT_EQ(alsSachbearbeiter("{\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\DUMP.TXT', .F.)\"}"), 0) << output_;
   const std::string dump = read("DUMP.TXT");
   EXPECT_EQ(badCharacters(dump), "");
-  for (const char* shown : {"~Dauerauftr\x84ge", "~Schl\x81sseltausch", "Schriftart Gro\xE1", "Kosten~tr\x84ger"})
+  for (const char* shown : {"~Dauerauftr\x84ge", "Sc~hl\x81sseltausch", "Schriftart Gro\xE1", "Kosten~tr\x84ger"})
     EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
   EXPECT_EQ(os::cp850ToUtf8("Gro\xE1"), "Groß");
 }

@@ -47,7 +47,7 @@ TEST_F(QxfwinRun, LogsInShowsTheMenuAndEnds) {
   // Submenus in section order; a separator counts as an item.
   EXPECT_NE(dump.find("items={>\"~Buchen\", >\"~Verwaltung\", >\"Ver~arbeitung\", >\"~Listen\""), std::string::npos)
       << dump;
-  EXPECT_NE(dump.find("\"~Perioden\", -, \"~Benutzer\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"~Perioden\", -, \"Ben~utzer\""), std::string::npos) << dump;
   const std::string log = read("LOG.TXT");
   EXPECT_NE(log.find("Programmpunkt \"Anlagen\" (L/G: QxListeAFA) ist noch nicht verf\x81gbar."),
             std::string::npos)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/gui/qt/qt_offscreen_testutil.h"
 #include "platform/os/os_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
 #include "qxfibu/ust/elster_testutil.h"
@@ -57,7 +58,7 @@ class ElsterQt : public test::ElsterDemo {
   void SetUp() override {
     ElsterDemo::SetUp();
     env_.set("QX_GUI", "qt");
-    env_.set("QT_QPA_PLATFORM", "offscreen");
+    env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(dir_.path()));
   }
   bool qt() { return std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"); }
   // The screen check of the window in front into a variable, its picture

@@ -70,7 +70,7 @@ const char* kStorno =
 
 TEST_F(RueckOpMaske, TheClerkReturnsAPaidInvoiceAndReversesTheReturn) {
   const std::string skript =
-      "GuiTestScript({" + rueckgabe("1190", "RL-1") + notizSchritt("LISTE.TXT", "GuiTestDump()") +
+      "GuiTestScript({" + rueckgabe("1190", "RL-1") + notizSchritt("LISTE.TXT", "GuiTestDump(GuiActiveWindow())") +
       // the cursor stands on the debtor's first settled invoice, AR-2024-001
       "13, " + notizSchritt("GEWAEHLT.TXT", "LTRIM(STR(nGesZahl, 10, 2)) + '|' + ZWI->SATZNR + '|' + RECH->NUMMER") +
       "{\"CLICK\", \"Buchen\"}, " + notizSchritt("GEBUCHT.TXT", "TRIM(cBuchArt) + '|' + LTRIM(STR(nBetrag, 10, 2))") +

@@ -14,6 +14,7 @@
 #include "basics/masken/forms/farben.h"
 #include "basics/masken/forms/schrift.h"
 #include "platform/gui/runtime.h"
+#include "platform/gui/on_the_screen.h"
 #include "platform/gui/window.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -376,6 +377,23 @@ struct DialogBuild : StandardArgs {
     Value p = Projekt_PosSize(oParent, stored, Value(), oObjDavor, oProjekt);
     if (!p.isArray()) p = Projekt_PosSize(oParent, INIFind(aProjINI, Value(cRubrik), "POSSIZE"), Value(), oObjDavor, oProjekt);
     aPosSize = p;
+    onTheScreen();
+  }
+
+  // A form window on the desktop stays on the screen: the mask's place
+  // counts from the screen's lower left corner, so a window taller than the
+  // room above that place would end beyond the screen's edge (a stored place
+  // of another screen likewise).  Moved back, it keeps its size.
+  void onTheScreen() {
+    if (gui::partOf(oParent) != gui::desktop() || !aPosSize.isArray() || aPosSize.arr().items.size() < 2) return;
+    double x = 0, y = 0, w = 0, h = 0;
+    if (!numberPairOf(aPosSize.arr().items[0], x, y) || !numberPairOf(aPosSize.arr().items[1], w, h)) return;
+    int dw = 0, dh = 0;
+    gui::backend().desktopSize(dw, dh);
+    if (dw <= 0 || dh <= 0) return;
+    const gui::Rect r{gui::toPixel(x), gui::toPixel(y), gui::toPixel(w), gui::toPixel(h)};
+    const gui::Rect on = gui::onTheScreen(r, dw, dh);
+    if (on.x != r.x || on.y != r.y) setPair(aPosSize.arr().items[0], on.x, on.y);
   }
 };
 

@@ -19,6 +19,8 @@
 #include "platform/gui/event.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
+#include "platform/gui/on_the_screen.h"
+#include "platform/gui/window.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/error.h"
@@ -294,6 +296,7 @@ std::shared_ptr<MVEmask> fensterBauen(const std::string& name, const Rechteck& r
     lang::ArgList a{gui::desktop()->self(), aufDesktop ? gui::desktop()->self() : besitzer, pos, groesse};
     fenster->init(a.args());
   }
+  gui::keepOnTheScreen(*fenster);  // its place counts from the lower left; the stored one may be another screen's
   fenster->border = 2;
   fenster->moveWithOwner = false;
   fenster->minButton = enthaelt(fensterParameter, "/MINBUTTON");

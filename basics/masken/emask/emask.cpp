@@ -874,6 +874,7 @@ bool Emask_MeldungStatusZeile(const Value& aMeldungIn, bool okBeep, Value zeile)
     obj::setMember(element, "cMacro", obj::at(saved, 1));
   } else {
     const long long id = keepStatusText(element, textOf(obj::at(msg, 1)));
+    gui::logShown(textOf(obj::at(msg, 1)));  // what was shown, for the scripted driver's log
     obj::setMember(element, "cMacro", Value("Emask_StatusText(" + std::to_string(id) + ")"));
   }
   const std::size_t n = empty ? 0 : obj::len(msg);

@@ -142,6 +142,21 @@ QMenuBar* menuBarOf(QWidget* w) {
 
 // The title of the window's menu bar whose marked letter Alt plus the key
 // names; nullptr when the key is none (then it is the model's).
+// The title a window without one shows: the program's, that is the title of
+// the outermost of its owners that has one (the main window), where Qt
+// would show the program file's name; a blank when no owner has one.
+QString programTitle(const Part& p) {
+  QString title;
+  int hops = 0;
+  for (PartRef o = p.owner(); o && hops < 64; o = o->owner(), ++hops) {
+    if (o.get() == &p || o == desktop()) break;
+    if (!dynamic_cast<Dialog*>(o.get())) continue;
+    const std::string c = o->captionText();
+    if (!c.empty()) title = shown(c);
+  }
+  return title.isEmpty() ? QStringLiteral(" ") : title;
+}
+
 QAction* menuMnemonic(QWidget* w, const QKeyEvent& k) {
   if ((k.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return nullptr;
   QMenuBar* bar = menuBarOf(w);
@@ -1203,6 +1218,13 @@ bool QtBackend::screenCheck(Part& window, const std::string& nativePngPath, std:
       error = "cannot write " + nativePngPath;
       return;
     }
+    // The window itself lies on the screen, frame included (the model's
+    // outer rectangle, y-up on the desktop).
+    const Rect r = top->rect();
+    if (r.x < 0 || r.y < 0 || r.x + r.w > deskW_ || r.y + r.h > deskH_)
+      faults.push_back(faultName(*top) + ": " + std::to_string(r.w) + "x" + std::to_string(r.h) + " at " +
+                       std::to_string(r.x) + "," + std::to_string(r.y) + " outside the screen's " +
+                       std::to_string(deskW_) + "x" + std::to_string(deskH_));
     checkChildren(*top, faults);
     ok = true;
   });
@@ -1726,7 +1748,7 @@ void QtBackend::refresh(Peer& peer, Part& p) {
   QString caption = shown(p.captionText());
   if (auto* d = dynamic_cast<Dialog*>(&p)) {
     if (peer.topLevel) {
-      w->setWindowTitle(caption);
+      w->setWindowTitle(caption.isEmpty() ? programTitle(p) : caption);
       bool title, tasks, maxB, minB;
       double opacity;
       {

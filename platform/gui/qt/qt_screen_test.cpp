@@ -323,6 +323,30 @@ TEST_F(QtScreen, AWindowSizedByTheUserResizesTheModelAndItsThreadHearsOfIt) {
   EXPECT_EQ(where(label), expected(label));
 }
 
+// A window without a title of its own (a message box) shows the program's:
+// the title of the outermost owner that has one, not the program file's
+// name; its own title, once it has one, wins.
+TEST_F(QtScreen, AnUntitledWindowShowsTheTitleOfItsOwners) {
+  dlg->setCaption(Value("QX Demo Demo GmbH"));
+  auto middle = make<Dialog>("GuiDialog", {}, xy(120, 120), xy(220, 160));
+  ASSERT_TRUE(middle->setOwner(dlg));
+  middle->create();
+  auto box = make<Dialog>("GuiDialog", {}, xy(150, 150), xy(200, 150));
+  ASSERT_TRUE(box->setOwner(middle));
+  box->create();
+  settle();
+  auto title = [&](const PartRef& p) {
+    std::string t;
+    b->runOnQt([&] { t = b->widget(*p)->windowTitle().toStdString(); });
+    return t;
+  };
+  EXPECT_EQ(title(box), "QX Demo Demo GmbH");
+  EXPECT_EQ(title(middle), "QX Demo Demo GmbH");
+  box->setCaption(Value("Frage"));
+  settle();
+  EXPECT_EQ(title(box), "Frage");
+}
+
 TEST_F(QtScreen, OwnedWindowsStayAboveTheirOwnerAndFrameStatesReachTheWindow) {
   auto owned = make<Dialog>("GuiDialog", {}, xy(150, 150), xy(200, 150));
   ASSERT_TRUE(owned->setOwner(dlg));

@@ -1,0 +1,78 @@
+// What the booking form shows beside its fields, so the clerk sees what is
+// checked before saving: the name of an account (Buch_KontoName) and of a
+// cost centre (Buch_KstName), and the period with its lock state
+// (Buch_PeriodeZeile).  The lookups leave the tables where they stood: the
+// form's callbacks and the save rely on the record an alias is on.
+#include <functional>
+
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/buchen/buchung_intern.h"
+#include "qxfibu/common/periode.h"
+
+namespace qx::fibu {
+
+using namespace buchen;
+
+namespace {
+
+// The field of the record the key finds in the alias (order 1), or ""; the
+// alias is put back on the record it stood on.
+std::string nachschlagen(const char* alias, const std::string& key, const char* feldName,
+                         const std::function<bool(table::WorkArea&)>& passt) {
+  table::WorkArea* a = table::areaByAlias(alias);
+  if (!a) return {};
+  // At the end the record number is one past the last: going there is the end again.
+  const std::uint32_t vorher = a->recno();
+  const int ordnung = a->order();
+  std::string wert;
+  a->setOrder(1);
+  a->seek(Value(key));
+  if (!a->eof() && passt(*a)) wert = feld(*a, feldName);
+  a->setOrder(ordnung);
+  a->goTo(vorher);
+  return textutil::rtrim(wert);
+}
+
+}  // namespace
+
+std::string Buch_KontoName(const std::string& konto) {
+  if (leerWeiss(konto)) return {};
+  const std::string k = pad(textutil::trim(konto), 7);
+  // S_KTO is the chart the debit side opened; any alias of it will do.
+  for (const char* alias : {"KTO", "S_KTO", "H_KTO"}) {
+    if (!table::areaByAlias(alias)) continue;
+    return nachschlagen(alias, k, "KONTOBEZ", [&](table::WorkArea& a) { return feld(a, "KONTONR") == k; });
+  }
+  return {};
+}
+
+std::string Buch_KstName(const std::string& kst) {
+  if (leerWeiss(kst)) return {};
+  const std::string k = pad(textutil::trim(kst), 15);
+  return nachschlagen("INFO", "KO" + k, "TEXT1", [&](table::WorkArea& a) {
+    return feld(a, "ART") == "KO" && pad(feld(a, "KEY1"), 15) == k;
+  });
+}
+
+std::string Buch_PeriodeZeile() {
+  const std::string p = varText("cPeriode");
+  if (p.size() < 6) return {};
+  return "Periode " + p.substr(0, 4) + "/" + p.substr(4, 2) +
+         (PerGesperrt(varText("cSperre")) != 0 ? "  gesperrt" : "  offen");
+}
+
+}  // namespace qx::fibu
+
+namespace {
+using qx::lang::Value;
+using qx::lang::args::textOr;
+}  // namespace
+
+QX_FUNCTION(Buch_KontoName) { return Value(qx::fibu::Buch_KontoName(textOr(args[0]))); }
+QX_FUNCTION(Buch_KstName) { return Value(qx::fibu::Buch_KstName(textOr(args[0]))); }
+QX_FUNCTION(Buch_PeriodeZeile) { return Value(qx::fibu::Buch_PeriodeZeile()); }
