@@ -446,7 +446,7 @@ void generiereLayout(Job& j) {
       Spalte s;
       s.name = n;
       s.breite = std::clamp(static_cast<int>(std::max(n.size(), e.wert.size())), 4, 30);
-      s.rechts = e.typ == kTypZahl || e.wert == "999.99" || e.wert == "999,99";
+      s.rechts = e.typ == kTypZahl || e.wert == "999.99";
       l.spalten.push_back(s);
     }
   }
@@ -461,35 +461,13 @@ std::string rtfAlsText(std::string_view rtf) {
   return t;
 }
 
-// A number with decimals handed over in English notation (what STR and a
-// number field give, "   1464.30") in the German notation the sums print
-// in ("1.464,30"), right-aligned in the width it came with; any other text
-// as it is.
-std::string deutscheZahl(std::string_view inhalt) {
-  const std::string t = trim(inhalt);
-  const std::size_t punkt = t.find('.');
-  if (punkt == std::string::npos || punkt == 0 || punkt + 1 == t.size()) return std::string(inhalt);
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const bool ziffer = t[i] >= '0' && t[i] <= '9';
-    if (!(ziffer || i == punkt || (i == 0 && t[i] == '-' && punkt > 1))) return std::string(inhalt);
-  }
-  Summe z;
-  int decimals = 0;
-  if (!zahlAusText(t, z.wert, decimals)) return std::string(inhalt);
-  z.decimals = decimals;
-  const std::string d = summenText(z);
-  return d.size() < inhalt.size() ? std::string(inhalt.size() - d.size(), ' ') + d : d;
-}
-
 void definiere(Namen& namen, std::vector<std::string>& folge, std::string_view name, std::string_view inhalt,
                long long typ) {
   const std::string n = upper(trim(name));
   auto [it, neu] = namen.try_emplace(n);
   if (neu) folge.push_back(n);
   if (typ != 0) it->second.typ = typ;
-  it->second.wert = it->second.typ == kTypRtf ? rtfAlsText(inhalt)
-                    : istBalken(it->second.typ) ? std::string(inhalt)
-                                                : deutscheZahl(inhalt);
+  it->second.wert = it->second.typ == kTypRtf ? rtfAlsText(inhalt) : std::string(inhalt);
 }
 
 bool druckOk(const Job* j) { return j && j->gestartet; }
