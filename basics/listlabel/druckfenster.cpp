@@ -28,6 +28,7 @@ using dialogs::block;
 using dialogs::newPart;
 
 constexpr int kRand = 8, kKnopfH = 26, kKnopfB = 100, kZeileH = 24;
+constexpr int kNameLaenge = 260;
 
 bool istEsc(const lang::Args& a) {
   return a[0].isNumber() && (a[0].asInt() == gui::key::kEsc || a[0].asInt() == gui::key::kEscVirtual);
@@ -173,6 +174,9 @@ bool optionen(const std::string& titel, ll::Ausgabewahl& wahl) {
     auto s = newPart<gui::Sle>("GuiSle", area, feldX, y, feldB, kZeileH);
     if (!s) return s;
     s->setRubric(rubrik);
+    // a file name with its folders, or a printer's network name: longer
+    // than an entry field's default of 32 characters
+    s->setBufferLength(kNameLaenge);
     s->setEditBuffer(wert);
     s->setSlot(gui::Slot::Keyboard, esc);
     s->create();

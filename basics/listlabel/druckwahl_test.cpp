@@ -162,6 +162,17 @@ TEST_F(DruckWahl, TheOptionsDialogSendsThePrintWhereTheClerkChooses) {
   EXPECT_NE(txt.find("1001   Konto 1"), std::string::npos) << txt;
   EXPECT_NE(txt.find("Liste Seite 4"), std::string::npos) << txt;
 
+  // A long name (a folder several levels down) is taken whole, not cut at
+  // the entry field's default length.
+  std::filesystem::create_directories(native("c/QX5/TEMP/AUSGABE/MONATSLISTEN/2024"));
+  const std::string lang = "C:\\QX5\\TEMP\\AUSGABE\\MONATSLISTEN\\2024\\SUMMEN_UND_SALDEN_MAI.TXT";
+  ASSERT_GT(lang.size(), 60u);
+  gui::driver::script(Value::array({Value(lang), Value::array({Value("CLICK"), Value("Datei")})}));
+  LiLaDruck(Value(auswahl), Value());
+  EXPECT_EQ(nRet(), 0);
+  EXPECT_NE(read("c/QX5/TEMP/AUSGABE/MONATSLISTEN/2024/SUMMEN_UND_SALDEN_MAI.TXT").find("1001   Konto 1"),
+            std::string::npos);
+
   // A format the engine does not write is refused and the dialog stays.
   gui::driver::script(Value::array({Value("C:\\QX5\\TEMP\\WAHL.DOC"), Value::array({Value("CLICK"), Value("Datei")}),
                                     Value(13), Value::array({Value("CLICK"), Value("Abbrechen")})}));

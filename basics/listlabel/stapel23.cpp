@@ -75,22 +75,26 @@ void QxLuL23_DruckStapelEndeVersion(const Value& cINIDatei, const Value& lDoppel
     lang::setVariable("nLiLaStapelAnzahl", Value(0));
     return;
   }
-  Value job;
-  if (!datei.empty() && druck::defUpper(def, "VORSCHAU") == "OFF") {
-    const Value drucker1 = druck::defWert(def, "DRUCKER");
-    Value drucker2 = druck::defWert(def, "DRUCKER-2SEITE");
-    if (drucker2.empty()) drucker2 = drucker1;
-    const Value c(doppelt ? 2 : 1);
-    QX_LL23_StgsysStoragePrint(Value(temp + stapel), Value(""), drucker1, drucker2, Value(1), Value(9999), c, c,
-                               druck::defWert(def, "DRUCKER-DOKUNAME"), Value(0));
-    job = QX_LL23_JobOpen(Value(0));
-  } else {
-    job = QX_LL23_JobOpen(Value(0));
-    QX_LL23_SetOption(job, Value(135), Value(0));
-    QX_LL23_PreviewDisplay(job, Value(stapel + ".LL"), Value(temp), Value(0));
+  // A stack that no print joined (a run that found nothing to print) has
+  // no pages to show or print: it ends without a preview.
+  if (ll::seitenZahl(temp + stapel + ".LL") >= 1) {
+    Value job;
+    if (!datei.empty() && druck::defUpper(def, "VORSCHAU") == "OFF") {
+      const Value drucker1 = druck::defWert(def, "DRUCKER");
+      Value drucker2 = druck::defWert(def, "DRUCKER-2SEITE");
+      if (drucker2.empty()) drucker2 = drucker1;
+      const Value c(doppelt ? 2 : 1);
+      QX_LL23_StgsysStoragePrint(Value(temp + stapel), Value(""), drucker1, drucker2, Value(1), Value(9999), c, c,
+                                 druck::defWert(def, "DRUCKER-DOKUNAME"), Value(0));
+      job = QX_LL23_JobOpen(Value(0));
+    } else {
+      job = QX_LL23_JobOpen(Value(0));
+      QX_LL23_SetOption(job, Value(135), Value(0));
+      QX_LL23_PreviewDisplay(job, Value(stapel + ".LL"), Value(temp), Value(0));
+    }
+    QX_LL23_PreviewDeleteFiles(job, Value(stapel + ".LL"), Value(temp));
+    QX_LL23_JobClose(job);
   }
-  QX_LL23_PreviewDeleteFiles(job, Value(stapel + ".LL"), Value(temp));
-  QX_LL23_JobClose(job);
   LL23ModuleExit();
   LS23ModuleExit();
   lang::setVariable("cLiLaStapelDruck", Value(""));

@@ -102,15 +102,17 @@ void zeige(const std::string& pdf, const std::string& titel) {
   };
   knopf(0, "Vergr\x94\xe1" "ern", [setzeZoom, zoom] { setzeZoom(*zoom + 25); });
   knopf(1, "Verkleinern", [setzeZoom, zoom] { setzeZoom(*zoom - 25); });
+  // The file's name, often long, stands on a line of its own so that the
+  // box grows to it instead of cutting the sentence before it.
   knopf(2, "Speichern", [pdf, basis] {
     const std::string ziel = druckOrdnerName(basis);
-    if (!ziel.empty() && QXFILECOPY(pdf, ziel)) QxMsgBox("Gespeichert als " + ziel);
-    else QxMsgBox("Speichern nicht m\x94glich: " + ziel);
+    if (!ziel.empty() && QXFILECOPY(pdf, ziel)) QxMsgBox("Gespeichert als\r\n" + ziel);
+    else QxMsgBox("Speichern nicht m\x94glich:\r\n" + ziel);
   });
   knopf(3, "Drucken", [pdf, basis] {
     const std::string ziel = druckOrdnerName(basis);
-    if (!ziel.empty() && QXFILECOPY(pdf, ziel)) QxMsgBox("Kein Drucker eingestellt. Der Druck liegt als PDF unter " + ziel);
-    else QxMsgBox("Drucken nicht m\x94glich: " + ziel);
+    if (!ziel.empty() && QXFILECOPY(pdf, ziel)) QxMsgBox("Kein Drucker eingestellt. Der Druck liegt als PDF unter\r\n" + ziel);
+    else QxMsgBox("Drucken nicht m\x94glich:\r\n" + ziel);
   });
   auto schliessen = knopf(4, "Schlie\xe1" "en", [fertig] { *fertig = true; });
   gui::logShown("Vorschau: " + name);

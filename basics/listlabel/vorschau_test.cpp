@@ -44,7 +44,7 @@ TEST_F(VorschauFensterTest, TheScriptZoomsSavesAndClosesIt) {
   // The copy in the print folder (here the temp folder).
   EXPECT_TRUE(has("c/QX5/TEMP/LISTE-1.pdf"));
   ASSERT_FALSE(dialogs::messageBoxes().empty());
-  EXPECT_EQ(dialogs::messageBoxes().back().text, "Gespeichert als C:\\QX5\\TEMP\\LISTE-1.pdf");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Gespeichert als\r\nC:\\QX5\\TEMP\\LISTE-1.pdf");
   const gui::PartRef aktiv = gui::activeWindow();
   EXPECT_TRUE(!aktiv || aktiv->captionText().rfind("Vorschau", 0) != 0) << "the window is gone";
 }

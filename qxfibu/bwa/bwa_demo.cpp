@@ -448,15 +448,17 @@ void kurzBWA() {
   z28_index();
 }
 
-// The BWA groups of the demo accounts.
+// The BWA groups of the demo accounts.  An account keeps the first seven
+// characters of a group's key (BWA_GRUPPE), so the keys are at most seven
+// long and the account mask shows them whole.
 void gruppen() {
   table::WorkArea* info = table::areaByAlias("INFO");
   table::WorkArea* kto = table::areaByAlias("KTO");
   if (!info || !kto) return;
   info->setOrder(1);
   if (info->seek(Value("$0ERLOESE"), false)) return;
-  const std::pair<const char*, const char*> g[] = {{"ERLOESE", "Erl\x94se"}, {"MATERIAL", "Material"},
-                                                   {"RAUM", "Raumkosten"}, {"SONSTIGE", "sonstige Kosten"}};
+  const std::pair<const char*, const char*> g[] = {{"ERLOESE", "Erl\x94se"}, {"MAT", "Material"},
+                                                   {"RAUM", "Raumkosten"}, {"SONST", "sonstige Kosten"}};
   for (const auto& [k, t] : g) {
     info->append();
     text(*info, "ART", "$0");
@@ -465,8 +467,8 @@ void gruppen() {
     info->unlock();
   }
   const std::pair<const char*, const char*> konten[] = {{"8300", "ERLOESE"}, {"8400", "ERLOESE"}, {"8736", "ERLOESE"},
-                                                        {"3400", "MATERIAL"}, {"3736", "MATERIAL"}, {"4200", "RAUM"},
-                                                        {"4930", "SONSTIGE"}};
+                                                        {"3400", "MAT"}, {"3736", "MAT"}, {"4200", "RAUM"},
+                                                        {"4930", "SONST"}};
   kto->setOrder(1);
   for (const auto& [k, gr] : konten)
     if (kto->seek(Value(pad(k, 7)), false) && kto->rlock(kto->recno())) {

@@ -36,6 +36,9 @@ namespace {
 using lang::Value;
 using textutil::trim;
 
+// The print run's word when no account of the range has rows to print.
+constexpr const char* kKeinKonto = "Kein Konto der Auswahl gefunden: nichts zu drucken.";
+
 bool beginntMit(const std::string& s, std::string_view t) { return s.compare(0, t.size(), t) == 0; }
 std::string zweiStellen(long long n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }
 std::string ohneStriche(const std::string& s) {
@@ -298,15 +301,21 @@ int ListeKBlatt_Druck() {
     if (stapel) LiLaDruckStapelStart();
     table::WorkArea* neu = table::areaByAlias("NEUKTO");
     if (neu) neu->setOrder(1), neu->goTop();
+    int gedruckt = 0;
     for (; neu && !neu->eof(); neu->skip(1)) {
       table::selectArea("NEUKTO");
       if (!w->seek(Value(feld(*neu, "KONTONR")), false)) continue;
       const std::uint32_t satz = neu->recno();
       LiLaDruck(Value(firmaVerzeichnis() + "QXLISTEKBLATT.INI"), Value(""));
+      ++gedruckt;
       table::selectArea("NEUKTO");
       neu->goTo(satz);
     }
     if (stapel) LiLaDruckStapelEnde(Value(), Value());
+    // An account range of another kind than the variant's (a debtor's
+    // number under the general-ledger variant) or without postings leaves
+    // nothing to print: the clerk is told so instead of an empty preview.
+    if (gedruckt == 0) QxMsgBox(kKeinKonto);
   }
 
   const std::string fehlt = kblattProtokoll().meldung();

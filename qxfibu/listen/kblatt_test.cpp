@@ -313,6 +313,27 @@ TEST_F(KBlatt, EscAndAnUnusableTempFolderComputeNothing) {
   EXPECT_EQ(l.back(), "0") << output_;
 }
 
+// A debtor's number under the general-ledger variant (as one print stack,
+// and one print per account) matches no account: the clerk is told so, no
+// preview of an empty stack is tried.
+TEST_F(KBlatt, ARangeWithoutAccountsSaysSoInsteadOfAnEmptyPreview) {
+  for (const char* vorschau : {"J", "N"}) {
+    auto t = kFirma1;
+    t.push_back(gedaechtnis({{"SPALTE-PERIODE-VON", "2025/01"}, {"S-KTO-VON", "10001"}, {"S-KTO-BIS", "10001"},
+                             {"VORSCHAU-001", vorschau}}));
+    t.push_back(lauf("01", -5, "{{'CLICK', 'Speichern'}, 13}"));
+    t.push_back("GuiTestLog()");
+    t.push_back("TYPE('cLiLaStapelDruck') + '/' + IF(TYPE('cLiLaStapelDruck') == 'C', cLiLaStapelDruck, '')");
+    const auto l = eval(t);
+    ASSERT_GE(l.size(), 2u) << output_;
+    EXPECT_EQ(l[l.size() - 2],
+              "{\"Kontoblatt\",\"Kontoblatt\",\"QxMsgBox: Kein Konto der Auswahl gefunden: nichts zu drucken.\"}")
+        << vorschau << output_;
+    // the stack is closed again
+    EXPECT_TRUE(l.back() == "\"C/\"" || l.back() == "\"U/\"") << l.back();
+  }
+}
+
 // From the menu entry: the form lists the variants (the one locked with
 // another mark than "2" without name), Return on the first prints it, on
 // the locked fifth brings "GESPERRT" and runs nothing.

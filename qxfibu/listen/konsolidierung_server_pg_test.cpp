@@ -95,7 +95,7 @@ TEST_F(Konsolidierung, TheListsReadTheServerCompanyOfAConsolidationOnItsServer) 
   ASSERT_EQ(op.size(), 3u) << output_;
   const std::string d =
       os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/OPLISTE.PDF").string() + "' - 2>&1");
-  for (const char* z : {"002 10000     Nord Kunde GmbH           N1", "333.00"})
+  for (const char* z : {"002 10000     Nord Kunde GmbH           N1", "333,00"})
     EXPECT_NE(d.find(z), std::string::npos) << z << "\n" << d << op[2];
 }
 

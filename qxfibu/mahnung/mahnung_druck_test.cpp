@@ -87,10 +87,12 @@ TEST_F(MahnDruck, NoticesPerLevelAndLanguageAndRecordingExactlyThePrintedItems) 
 
   const std::string d = pdf("10000");
   for (const char* z : {"Zahlungserinnerung", "Konto 10000", "15.03.2024", "Mueller Maschinenbau GmbH", "R1", "15.01.2024",
-                        "1000.00", "R2", "500.00", "G1", "-200.00", "800.00", "11.27", "811.27"})
+                        "1.000,00", "R2", "500,00", "G1", "-200,00", "800,00", "11,27", "811,27",
+                        // the sender's line and the closing
+                        "Demo GmbH - Hauptstrasse 1 - 80331 Muenchen", "Mit freundlichen"})
     EXPECT_NE(d.find(z), std::string::npos) << z << "\n" << d;
   const std::string e = pdf("10001");
-  for (const char* z : {"Second reminder", "Account 10001", "R3", "1200.00", "11.31", "5.00", "1216.31"})
+  for (const char* z : {"Second reminder", "Account 10001", "R3", "1.200,00", "11,31", "5,00", "1.216,31", "Kind regards"})
     EXPECT_NE(e.find(z), std::string::npos) << z << "\n" << e;
   EXPECT_EQ(e.find("R4"), std::string::npos) << e;
   EXPECT_EQ(e.find("R5"), std::string::npos) << e;

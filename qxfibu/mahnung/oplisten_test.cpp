@@ -55,7 +55,7 @@ TEST_F(OpListe, ADebtorVariantOverAnAccountRange) {
   ASSERT_GE(l.size(), 1u) << output_;
   EXPECT_EQ(l.back(), "{\"1\",0,1}") << output_;
   const std::string d = pdf();
-  for (const char* z : {"Offene Posten Debitoren", "R1", "R2", "G1", "R3", "R4", "1000.00", "-200.00", "200.00",
+  for (const char* z : {"Offene Posten Debitoren", "R1", "R2", "G1", "R3", "R4", "1.000,00", "-200,00", "200,00",
                         "2.700,00"})
     EXPECT_NE(d.find(z), std::string::npos) << z << "\n" << d;
   EXPECT_EQ(d.find("R7"), std::string::npos) << d;
@@ -68,7 +68,7 @@ TEST_F(OpListe, VariantFiveSumsTheOpenAmountsPerLevel) {
   const auto l = eval(t);
   const std::string d = pdf();
   // Level 0: 1000 + 500 - 200 + 50; level 1: 1200; level 2: 300 - 100.
-  for (const char* z : {"Stufe 0: 1350.00", "1: 1200.00", "2: 200.00", "Summe: 2750.00", "2.750,00"})
+  for (const char* z : {"Stufe 0: 1.350,00", "1: 1.200,00", "2: 200,00", "Summe: 2.750,00", "2.750,00"})
     EXPECT_NE(d.find(z), std::string::npos) << z << "\n" << d << output_;
   // The first line shows its own account's address again after the sums.
   EXPECT_NE(d.find("10000    Mueller Maschinenbau Gmb G1"), std::string::npos) << d;
@@ -102,7 +102,7 @@ TEST_F(OpListe, AConsolidationKeepsEachCompanysAccount) {
   EXPECT_EQ(l.back(), "{0,0,0}") << output_;
   const std::string d = pdf();
   for (const char* z : {"001 10000     Mueller Maschinenbau Gmb G1", "002 10000     Nord Kunde GmbH           N1",
-                        "333.00", "1.633,00"})
+                        "333,00", "1.633,00"})
     EXPECT_NE(d.find(z), std::string::npos) << z << "\n" << d;
 }
 

@@ -38,7 +38,7 @@ TEST_F(OpZumDatum, TheItemsStandAsAtTheEndOfThePeriod) {
   EXPECT_EQ(l.back(), "{.t.,0,.t.}") << output_;
   const std::string d =
       os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/OPLISTE.PDF").string() + "' - 2>&1");
-  for (const char* z : {"Stand 20241231", "G-A", "-200.00", "R-A", "600.00", "10002", "250.00", "650,00"})
+  for (const char* z : {"Stand 20241231", "G-A", "-200,00", "R-A", "600,00", "10002", "250,00", "650,00"})
     EXPECT_NE(d.find(z), std::string::npos) << z << "\n" << d << output_;
   EXPECT_EQ(d.find("R-B"), std::string::npos) << d;
 }

@@ -57,7 +57,9 @@ void kontoMaske(const char* name, const char* titel, const std::string& a) {
          {"Konsolidierung (F7)", {" 12", n(kto + "KONSONR"), 10, 12, 22, "@!", konso}},
          {"W\x84hrung", {" 13", n(kto + "FW_KODE"), 3, 13, 22, "@!"}},
          {"IBAN", {" 14", n(bank + "IBAN"), 34, 14, 22, "@!"}},
-         {"BIC", {" 15", n(bank + "BIC"), 11, 15, 22, "@!"}}});
+         {"BIC", {" 15", n(bank + "BIC"), 11, 15, 22, "@!"}},
+         // the VAT identification number the EC sales list reports
+         {"USt-IdNr.", {" 16", n(adr + "ID_NR"), 14, 16, 22, "@!"}}});
 }
 
 void meldungMaske(const std::string& name, const std::string& text) {

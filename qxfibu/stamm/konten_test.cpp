@@ -45,7 +45,7 @@ const char* kDebitor =
 
 // The mask's fields in their order: number, name, search code, company,
 // name line, street, country, postcode, town, telephone, payment code,
-// consolidation number, currency, IBAN, BIC.  A value replaces what the
+// consolidation number, currency, IBAN, BIC, VAT-ID.  A value replaces what the
 // field holds (Ctrl+A marks it whole first); the number field is typed
 // into as it stands.
 std::string maske(const std::vector<std::string>& werte, const std::string& ende = "{\"CLICK\", \"Speichern\"}") {
@@ -91,6 +91,19 @@ TEST_F(Konten, AClerkAddsADebtorWithBankDetailsAndChangesIt) {
   std::string out;
   os::test::runProgram({"/usr/bin/python3", "-c", skript, path("QX5/FIRMA1").string()}, out, false);
   EXPECT_EQ(out, "1|1|1|D|Potsdam|DE89370400440532013000|COBADEFFXXX|True|True|Neu Handel GmbH\n");
+}
+
+// The mask's last field is the VAT identification number of the address,
+// the number the EC sales list reports for a debtor in another EU country.
+TEST_F(Konten, TheMaskKeepsTheVatIdOfTheAddress) {
+  auto r = laufen({kVorher,
+                   "GuiTestScript({65648, " +
+                       maske({"10011", "Lyon Textiles SA", "LYONTEX", "", "", "", "FR", "69001", "Lyon", "", "", "", "",
+                              "", "", "FR40303265045"}) +
+                       ", 27})",
+                   "QxVerwDebitor()", "QXSEEK('ADR', 1, '10011'), ADR->LKZ + '|' + ADR->ID_NR"});
+  ASSERT_GE(r.size(), 1u) << output_;
+  EXPECT_EQ(r.back(), "\"FR |FR40303265045 \"") << output_;
 }
 
 // A new account needs a number that no account of any kind holds; left

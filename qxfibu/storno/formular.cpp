@@ -619,20 +619,51 @@ int STOR_SAY(int nPar) {
   return 0;
 }
 
+namespace {
+
+// The newest period of the register open for booking ("" when none).
+std::string neuesteOffenePeriode() {
+  std::string periode;
+  table::WorkArea& info = satz::areaOf("INFO", "QXBUCHSTORNO");
+  satz::KeepArea keep;
+  table::selectArea(info.number());
+  const int ord = info.order();
+  info.setOrder(1);
+  info.seek(Value("P0"));
+  for (; !info.eof() && feld(info, "ART") == "P0"; info.skip(1))
+    if (leer(feld(info, "TEXT"))) periode = feld(info, "KEY1").substr(0, 6);
+  info.setOrder(ord);
+  return periode;
+}
+
+// The period the clerk reverses in, chosen in the period list of the
+// booking form (QxFib_BuchPeriode.MSK): Enter takes the period the list
+// stands on, Esc chooses none.  Without the list: the newest open period.
+bool periodeWaehlen(std::string& periode) {
+  periode = neuesteOffenePeriode();
+  const char* maske = "QxFib_BuchPeriode.MSK";
+  if (!lang::isFunction("QXPROJEKT") || !Qxfile(maske)) return true;
+  table::WorkArea& info = satz::areaOf("INFO", "QXBUCHSTORNO");
+  satz::KeepArea keep;
+  table::selectArea(info.number());
+  const int ord = info.order();
+  info.setOrder(1);
+  // the list's keys end in the key variable of this call
+  lang::declarePrivate("n_lkey", Value(0LL));
+  lang::callFunction("QXPROJEKT", {Value(maske)});
+  Value taste;
+  const bool esc = lang::tryGetVariable("n_lkey", taste) && taste.isNumber() && taste.asInt() == 27;
+  const bool gewaehlt = !esc && !info.eof() && feld(info, "ART") == "P0";
+  if (gewaehlt) periode = feld(info, "KEY1").substr(0, 6);
+  info.setOrder(ord);
+  return gewaehlt;
+}
+
+}  // namespace
+
 bool stornoform::buchKontext(std::string_view periodeText) {
   std::string periode = textutil::trim(periodeText);
-  table::WorkArea& info = satz::areaOf("INFO", "QXBUCHSTORNO");
-  if (periode.empty()) {
-    // the newest period open for booking
-    satz::KeepArea keep;
-    table::selectArea(info.number());
-    const int ord = info.order();
-    info.setOrder(1);
-    info.seek(Value("P0"));
-    for (; !info.eof() && feld(info, "ART") == "P0"; info.skip(1))
-      if (leer(feld(info, "TEXT"))) periode = feld(info, "KEY1").substr(0, 6);
-    info.setOrder(ord);
-  }
+  if (periode.empty()) periode = neuesteOffenePeriode();
   for (const auto& [name, wert] : std::initializer_list<std::pair<const char*, Value>>{
            {"cPeriode", Value(periode)}, {"cSperre", Value(GetPeriodenSperre())}, {"cp_fwr", Value(1LL)},
            {"cBuchArt", Value("   ")}, {"cBelNr", Value("")}, {"cBelDat", Value("")}, {"cStSH", Value(" ")},
@@ -650,7 +681,10 @@ bool stornoform::buchKontext(std::string_view periodeText) {
 
 int QxBuchStorno(std::string_view periodeText) {
   lang::PrivateScope scope;
-  if (!stornoform::buchKontext(periodeText)) return 1;
+  // From the menu (no period given) the clerk chooses the period first.
+  std::string periode = textutil::trim(periodeText);
+  if (periode.empty() && !periodeWaehlen(periode)) return 1;
+  if (!stornoform::buchKontext(periode)) return 1;
   STOR_SAY(0);
   CLOSEPERIODE();
   return 0;

@@ -40,6 +40,22 @@ void StornoFormular::markierenUndStornieren(const char* gui) {
   }
 }
 
+// From the menu the clerk first chooses the period in the booking form's
+// period list: Enter reverses in the period the list stands on, Esc opens
+// nothing.
+TEST_F(StornoFormular, TheMenuItemAsksForThePeriod) {
+  const std::string out = last(
+      {"cP := '', cForm := ''",
+       "GuiTestScript({{'EVAL', 'cP := LEFT(INFO->KEY1, 6)'}, 13, {'EVAL', 'cForm := GuiTestDump()'}, 27}), "
+       "n1 := QxBuchStorno()",
+       "aLog := GuiTestLog()",
+       "GuiTestScript({27}), n2 := QxBuchStorno()",
+       "aLog := GuiTestLog()",
+       "IF(('Storno ' + cP) $ cForm .AND. !EMPTY(cP), 'form', cP + cForm) + '|' + STR(n1, 1) + STR(n2, 1) + '|' + "
+       "IF(ASCAN(aLog, {|x| 'Storno ' $ x}) == 0, 'none', Variable2Text(aLog))"});
+  EXPECT_EQ(out, "\"form|01|none\"") << output_;
+}
+
 TEST_F(StornoFormular, MarkAndReverseTheNewestBookingWithTheKeysHeadless) { markierenUndStornieren("headless"); }
 
 TEST_F(StornoFormular, MarkAndReverseTheNewestBookingWithTheKeysUnderQt) {

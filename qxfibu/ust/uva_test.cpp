@@ -225,12 +225,13 @@ TEST_F(Uva, PrintRunGivesTheFormListsAndRemembersTheSelection) {
   EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/UVA_FORMULAR1.PDF")));
   EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/UVA_01_OHNE.PDF")));
   const std::string f1 = pdf("UVA.PDF", 1);
-  // Kz 81: 1234 whole euros (the direct 5.00 has no base) and 234.46 + 5.00.
-  for (const char* z : {"Jahr 2025 Monat 01", "Kz 41 800.00", "Kz 81 1234.00 239.46", "Kz 89 1000.00 190.00"})
+  // Kz 81: 1234 whole euros (the direct 5.00 has no base) and 234.46 + 5.00,
+  // in German notation.
+  for (const char* z : {"Jahr 2025 Monat 01", "Kz 41 800,00", "Kz 81 1.234,00 239,46", "Kz 89 1.000,00 190,00"})
     EXPECT_NE(f1.find(z), std::string::npos) << z << "\n" << f1 << output_;
   const std::string f2 = pdf("UVA.PDF", 2);
   // Input tax with its cents; 61 is minus the EU acquisition's tax.
-  for (const char* z : {"Kz 61 -190.00", "Kz 66 -234.57"})
+  for (const char* z : {"Kz 61 -190,00", "Kz 66 -234,57"})
     EXPECT_NE(f2.find(z), std::string::npos) << z << "\n" << f2;
   EXPECT_NE(pdf("UVA.PDF", 3).find("4200"), std::string::npos) << pdf("UVA.PDF", 3);
   const std::string ohne = pdf("UVA.PDF", 4);

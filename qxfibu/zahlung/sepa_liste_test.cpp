@@ -111,7 +111,7 @@ TEST_F(SepaListe, PrintedListsAndTheCarrierPrint) {
   ASSERT_EQ(r.size(), t.size()) << output_;
   EXPECT_EQ(r.back(), "\"20\"") << output_;
   const std::string liste = pdf("SEPALISTE.PDF");
-  for (const char* w : {"Belegliste Auftrag 24010001", "L-1", "FR-2", "L-3", "100.00"})
+  for (const char* w : {"Belegliste Auftrag 24010001", "L-1", "FR-2", "L-3", "100,00"})
     EXPECT_NE(liste.find(w), std::string::npos) << w << "\n" << liste;
   for (const char* w : {"L-2 ", "L-4", "L-Z"}) EXPECT_EQ(liste.find(w), std::string::npos) << w << "\n" << liste;
   const std::string pos = pdf("SEPAPOSLISTE.PDF");

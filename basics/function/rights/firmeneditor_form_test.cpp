@@ -289,7 +289,7 @@ TEST_F(CompanyEditorForm, TheCompaniesListShowsEveryCompanyOfAFew) {
         "{|r| IF(r[1] > 0, cSeen := cSeen + TRIM(r[2][1][1]) + ';', nil)}), "
         "cSeen := cSeen + STR(oProjekt:aBrowser[n]:nMaxCursorZeilen, 1) + ' '})";
     run({Value::array({Value("EVAL"), Value(note)}), key(27)});
-    EXPECT_EQ(lang::getVariable("cSeen").text(), "Firma  1;Firma  2;Firma  3;Firma  4;4 G M   Mitarbei;G V   Vertrete;U 002 Bert;6 ")
+    EXPECT_EQ(lang::getVariable("cSeen").text(), "Firma  1;Firma  2;Firma  3;Firma  4;4 G M   Mitarbeiter;G V   Vertreter;U 002 Bert;6 ")
         << errorLog();
   });
 }

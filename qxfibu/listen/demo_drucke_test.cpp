@@ -1,0 +1,176 @@
+// The demo's print definitions (the INI files of demo/QX5/FIRMA1 with the
+// report engine's layout files they name): a list names the company, the
+// print date and the page in its head, and no definition prints an amount
+// in English notation (STR(x, n, 2) or a picture without @E gives
+// "1464.30" beside totals printed "3.218,30").  The printed results of the
+// journal, the totals list and the account sheet are read back by
+// pdftotext in their own tests; this table keeps every definition to the
+// same rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qx::fibu::listen {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lesen(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string gross(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+// The lines of a section of an INI-dialect text ("" when it has none),
+// comment lines (// or ;) left out.
+std::vector<std::string> sektion(const std::string& text, const std::string& name) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  bool drin = false;
+  while (std::getline(in, line)) {
+    const std::string t = trim(line);
+    if (t.size() > 2 && t.front() == '[' && t.back() == ']') {
+      drin = gross(t.substr(1, t.size() - 2)) == gross(name);
+      continue;
+    }
+    if (drin && !t.empty() && t.rfind("//", 0) != 0 && t[0] != ';') out.push_back(t);
+  }
+  return out;
+}
+
+std::string schluessel(const std::string& zeile) { return gross(trim(zeile.substr(0, zeile.find('=')))); }
+
+bool hatSchluessel(const std::vector<std::string>& zeilen, const std::string& k) {
+  return std::any_of(zeilen.begin(), zeilen.end(), [&](const std::string& z) {
+    return z.find('=') != std::string::npos && schluessel(z) == k;
+  });
+}
+
+struct Definition {
+  std::string ini;    // file name
+  std::string text;   // its content
+  std::string lst;    // the layout it names ("" when the name is computed)
+  std::string layout;
+};
+
+std::vector<Definition> definitionen() {
+  std::vector<Definition> out;
+  const fs::path dir = fs::path(QX_SOURCE_DIR) / "demo" / "QX5" / "FIRMA1";
+  for (const auto& f : fs::directory_iterator(dir)) {
+    if (gross(f.path().extension().string()) != ".INI") continue;
+    Definition d{f.path().filename().string(), lesen(f.path()), "", ""};
+    bool druck = false;
+    for (const std::string& z : sektion(d.text, "PARAMETER")) {
+      if (z.find('=') == std::string::npos || schluessel(z) != "DATEI") continue;
+      druck = true;
+      const std::string wert = trim(z.substr(z.find('=') + 1));
+      if (wert.size() > 2 && wert.front() == '"' && wert.back() == '"') d.lst = wert.substr(1, wert.size() - 2);
+    }
+    if (!druck) continue;
+    if (!d.lst.empty() && fs::exists(dir / d.lst)) d.layout = lesen(dir / d.lst);
+    out.push_back(std::move(d));
+  }
+  std::sort(out.begin(), out.end(), [](const Definition& a, const Definition& b) { return a.ini < b.ini; });
+  return out;
+}
+
+// A layout of a list: its positions are columns or a line template.
+bool istListe(const std::string& layout) {
+  return layout.find("[QXLAYOUT]") != std::string::npos &&
+         (!sektion(layout, "SPALTEN").empty() || !sektion(layout, "ZEILE").empty());
+}
+
+// The amounts a definition would print in English notation: STR with two
+// decimals, or a picture with a decimal point but without @E.
+std::vector<std::string> englischeBetraege(const std::string& text) {
+  std::vector<std::string> out;
+  // STR( not inside SUBSTR( or STRZERO(, with two decimals (a rate with
+  // four is no amount); a picture is TRANSFORM's last argument
+  static const std::regex str(R"re((^|[^A-Za-z_])STR\([^()]*(\([^()]*\)[^()]*)*,\s*\d+\s*,\s*2\s*\))re",
+                              std::regex::icase);
+  static const std::regex pic(R"re(TRANSFORM\(.*?,\s*"([^"]*)"\s*\))re", std::regex::icase);
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string t = trim(line);
+    if (t.empty() || t.rfind("//", 0) == 0 || t[0] == ';') continue;
+    for (auto it = std::sregex_iterator(t.begin(), t.end(), str); it != std::sregex_iterator(); ++it)
+      out.push_back(it->str());
+    for (auto it = std::sregex_iterator(t.begin(), t.end(), pic); it != std::sregex_iterator(); ++it) {
+      const std::string p = (*it)[1].str();
+      if (p.find('.') != std::string::npos && p.find("@E") == std::string::npos) out.push_back(it->str());
+    }
+  }
+  return out;
+}
+
+// Definitions with a table that are no list: the page text of the plain
+// text printing, and a letter (its sender and addressee instead of a head).
+const std::set<std::string> kKeineListe = {"QXLLTXT.INI", "QxSaldenBest.INI"};
+
+TEST(DemoDrucke, TheRulesSeeWhatTheyCheck) {
+  EXPECT_EQ(englischeBetraege("A = STR(mahn->FSALDO + mahn->ZINSEN, 12, 2)\r\n").size(), 1u);
+  EXPECT_EQ(englischeBetraege("A = LTRIM(STR(aOpMStufe[1], 12, 2))\r\n").size(), 1u);
+  EXPECT_EQ(englischeBetraege("A = STR(RECH->MAHN_STUFE, 1)\r\nB = STR(ABS(x), 5)\r\n").size(), 0u);
+  EXPECT_EQ(englischeBetraege("A = SUBSTR(RECH->DATUM, 5, 2) + STR(nKurs, 12, 4)\r\n").size(), 0u);
+  EXPECT_EQ(englischeBetraege("A = TRANSFORM(F(\"UVA.VBT\") + 1, \"@E 9,999.99\")\r\n").size(), 0u);
+  EXPECT_EQ(englischeBetraege("A = TRANSFORM(x, \"999,999.99\")\r\n").size(), 1u);
+  EXPECT_EQ(englischeBetraege("A = TRANSFORM(x, \"@E 999,999.99\")\r\n// STR(x, 12, 2)\r\n").size(), 0u);
+  EXPECT_TRUE(istListe("[QXLAYOUT]\r\nZEILEN = 60\r\n[KOPF]\r\n{TITEL}\r\n[SPALTEN]\r\nA = 5\r\n"));
+  EXPECT_FALSE(istListe("[QXLAYOUT]\r\n[KOPF]\r\n{FIRMA}\r\n[FUSS]\r\nx\r\n"));
+}
+
+TEST(DemoDrucke, ListsNameCompanyDateAndPageAndAmountsAreGerman) {
+  const auto alle = definitionen();
+  ASSERT_GE(alle.size(), 20u);
+  std::vector<std::string> fehler;
+  int listen = 0;
+  for (const Definition& d : alle) {
+    for (const std::string& b : englischeBetraege(d.text)) fehler.push_back(d.ini + ": English amount " + b);
+    if (!d.lst.empty()) {
+      for (const std::string& b : englischeBetraege(d.layout)) fehler.push_back(d.lst + ": English amount " + b);
+    }
+    if (!istListe(d.layout) || kKeineListe.count(d.ini)) continue;
+    ++listen;
+    std::string kopf;
+    for (const std::string& z : sektion(d.layout, "KOPF")) kopf += z + "\n";
+    const auto iniKopf = sektion(d.text, "KOPF");
+    for (const char* feld : {"FIRMA", "SEITE"}) {
+      if (kopf.find(std::string("{") + feld + "}") == std::string::npos)
+        fehler.push_back(d.lst + ": head without {" + feld + "}");
+    }
+    const bool datum = kopf.find("{DATUM}") != std::string::npos;
+    if (!datum) fehler.push_back(d.lst + ": head without the print date {DATUM}");
+    if (kopf.find("{FIRMA}") != std::string::npos && !hatSchluessel(iniKopf, "FIRMA"))
+      fehler.push_back(d.ini + ": [KOPF] without FIRMA");
+    if (datum && !hatSchluessel(iniKopf, "DATUM")) fehler.push_back(d.ini + ": [KOPF] without DATUM");
+  }
+  EXPECT_GE(listen, 15);
+  std::ostringstream s;
+  for (const auto& f : fehler) s << f << "\n";
+  EXPECT_TRUE(fehler.empty()) << s.str();
+}
+
+}  // namespace
+}  // namespace qx::fibu::listen
