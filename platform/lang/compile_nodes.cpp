@@ -384,7 +384,22 @@ const Value* NameNode::read(Frame& f, std::optional<Value>& tmp) const {
 bool NameNode::quick(Frame& f, Quick& q) const { return quickRead(f, q); }
 
 bool NameNode::quickElsewhere(Frame& f, Quick& q) const {
-  if (int pos = fieldPos()) return quickOf(q.hold() = workAreaHooks()->getField(pos), q);
+  if (int pos = fieldPos()) {
+    // A field straight from the record's bytes (a text views them: no code
+    // runs while the caller looks at q); else its value.
+    WorkAreaHooks* h = workAreaHooks();
+    FieldRead r;
+    if (h->readField(pos, r)) {
+      switch (r.kind) {
+        case FieldRead::Kind::Int: q.kind = Quick::Kind::Int; q.i = r.i; return true;
+        case FieldRead::Kind::Dbl: q.kind = Quick::Kind::Dbl; q.d = r.d; return true;
+        case FieldRead::Kind::Log: q.kind = Quick::Kind::Log; q.b = r.b; return true;
+        case FieldRead::Kind::Txt: q.kind = Quick::Kind::Txt; q.tp = r.p; q.tn = r.n; return true;
+        case FieldRead::Kind::Date: return false;  // (as quickOf answers for a date)
+      }
+    }
+    return quickOf(q.hold() = h->getField(pos), q);
+  }
   SlotCacheEntry& e = slotEntry(*f.th);
   if (e.slot) return quickOf(*e.slot, q);
   Value& v = q.hold();
