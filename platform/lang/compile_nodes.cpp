@@ -406,17 +406,31 @@ bool NameNode::quickElsewhere(Frame& f, Quick& q) const {
   return tryGetPublic(name_, v, &e.pub) && quickOf(v, q);
 }
 
-void NameNode::assign(Frame&, Value v) const {
+void NameNode::assign(Frame& f, Value v) const {
   if (int pos = fieldPos()) return workAreaHooks()->putField(pos, v);
+  // The thread's private straight into its slot, as eval() reads it
+  // (setVariable would find the same one by its name).
+  if (Value* slot = slotEntry(*f.th).slot) {
+    *slot = std::move(v);
+    return;
+  }
   setVariable(name_, std::move(v));
 }
 
-Value NameNode::update(Frame&, BinOp op, const Value& rhs, bool returnOld) const {
+Value NameNode::update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const {
   if (int pos = fieldPos()) {
     WorkAreaHooks* h = workAreaHooks();
     Value old = h->getField(pos);
     Value nv = binaryOp(op, old, rhs);
     h->putField(pos, nv);
+    return returnOld ? old : nv;
+  }
+  if (const Value* slot = slotEntry(*f.th).slot) {
+    Value old = *slot;
+    Value nv = binaryOp(op, old, rhs);
+    // (asked again: the operator may have run code that declared privates)
+    if (Value* now = slotEntry(*f.th).slot) *now = nv;
+    else setVariable(name_, nv);
     return returnOld ? old : nv;
   }
   return updateVar(name_, op, rhs, returnOld);
