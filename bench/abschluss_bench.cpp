@@ -3,7 +3,8 @@
 // twelve periods of 2024, closed by the demo installation's qxeval
 // (VerwPER_ABSCHL(2): every period's totals and cross-reference lines
 // rebuilt, carried forward, indexed and checked).  One iteration is one
-// whole run as a process; the closing run gives the same result each time.
+// whole run as a process, each on the company as the set-up left it (put
+// back untimed: a run past the last period opens the next one).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -55,19 +56,16 @@ struct Setup {
       b->commit();
       table::closeArea();
     }
+    demo.firmaSichern();
     ok = true;
   }
+  void zurueck() const { demo.firmaZurueck(); }
+  bool lauf(const std::vector<std::string>& texte) const { return demo.lauf(texte); }
 };
 
 void BM_Abschlusslauf(benchmark::State& state) {
   static Setup s;
-  if (!s.ok) {
-    state.SkipWithError("the large company could not be made");
-    return;
-  }
-  for (auto _ : state) {
-    if (!s.demo.lauf({"VerwPER_ABSCHL(2)"})) state.SkipWithError("the closing run did not end normally");
-  }
+  qx::benchutil::laufNachZurueck(state, s, {"VerwPER_ABSCHL(2)"}, "the closing run did not end normally");
   state.SetItemsProcessed(state.iterations() * kZeilen);
 }
 

@@ -49,6 +49,19 @@ class TempDir {
   std::string native_, windows_;
 };
 
+// A folder kept aside once (ordnerSichern) and put back before each
+// repetition of a benchmark that changes it (ordnerZurueck), outside the
+// timing, so that every repetition starts from the same state.  The copy
+// keeps the folder's path, which the tables inside may name.
+inline void ordnerSichern(const std::filesystem::path& ordner, const std::filesystem::path& kopie) {
+  std::filesystem::remove_all(kopie);
+  std::filesystem::copy(ordner, kopie, std::filesystem::copy_options::recursive);
+}
+inline void ordnerZurueck(const std::filesystem::path& ordner, const std::filesystem::path& kopie) {
+  std::filesystem::remove_all(ordner);
+  std::filesystem::copy(kopie, ordner, std::filesystem::copy_options::recursive);
+}
+
 // The publics of a clerk's session that the record functions read: the
 // date of work, the clerk's number, empty company settings and no lock
 // messages into the system log.

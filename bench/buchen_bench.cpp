@@ -71,9 +71,10 @@ class Fixture {
     qx::benchutil::firmenDaten(dir_, true);
     for (const char* p : {"202403", "202404"}) periode(p);
     table::closeAll();
+    qx::benchutil::ordnerSichern(tmp_.native(), sicherung_.native() + "/firma");
   }
   ~Fixture() { table::closeAll(); }
-  bool ok() const { return tmp_.ok(); }
+  bool ok() const { return tmp_.ok() && sicherung_.ok(); }
 
   // A period folder with 89,990 journal lines, their totals and cross-reference lines.
   void periode(const std::string& p) {
@@ -101,9 +102,12 @@ class Fixture {
   }
 
 
-  // Opens the company's tables and the period shared, as a booking function has them.
+  // Opens the company's tables and the period shared, as a booking function
+  // has them, in the state the set-up left (each repetition posts into the
+  // same full period).
   void oeffne(const std::string& p) {
     table::closeAll();
+    qx::benchutil::ordnerZurueck(tmp_.native(), sicherung_.native() + "/firma");
     for (const char* t : {"QXKTO", "QXINFO"}) oeffneTabelle(dir_, t);
     qx::benchutil::oeffneFirmenDaten(dir_);
     for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"}) oeffneTabelle(dir_ + p + "\\", t);
@@ -114,7 +118,7 @@ class Fixture {
     for (const auto& [n, v] : vars) qx::setPublic(n, v);
   }
 
-  qx::benchutil::TempDir tmp_{"qxbuchenbench"};
+  qx::benchutil::TempDir tmp_{"qxbuchenbench"}, sicherung_{"qxbuchenbench_kopie"};
   std::string dir_;
 };
 

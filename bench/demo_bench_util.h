@@ -58,15 +58,9 @@ class DemoKopie {
   }
 
   // The company folder as it is now kept beside the copy, for zurueck().
-  void firmaSichern() const {
-    std::filesystem::remove_all(gesichert());
-    std::filesystem::copy(firma(), gesichert(), std::filesystem::copy_options::recursive);
-  }
+  void firmaSichern() const { ordnerSichern(firma(), gesichert()); }
   // The company folder back as firmaSichern() kept it.
-  void firmaZurueck() const {
-    std::filesystem::remove_all(firma());
-    std::filesystem::copy(gesichert(), firma(), std::filesystem::copy_options::recursive);
-  }
+  void firmaZurueck() const { ordnerZurueck(firma(), gesichert()); }
 
   // One run of qxeval on the copy: the installation opened from
   // QXOPEN.INI, then the texts in their order; true when it started and

@@ -79,14 +79,17 @@ class Fixture {
       a.put("SATZNR", Value(static_cast<long long>(i / 2 + 1)));
     });
     table::closeAll();
+    qx::benchutil::ordnerSichern(tmp_.native(), sicherung_.native() + "/firma");
   }
   ~Fixture() { table::closeAll(); }
-  bool ok() const { return tmp_.ok(); }
+  bool ok() const { return tmp_.ok() && sicherung_.ok(); }
 
   // The company's tables and the period, shared, as the reversal form has
-  // them; the form's variables and its marker table.
+  // them, in the state the set-up left (each repetition reverses the same
+  // lines); the form's variables and its marker table.
   void oeffne() {
     table::closeAll();
+    qx::benchutil::ordnerZurueck(tmp_.native(), sicherung_.native() + "/firma");
     for (const char* t : {"QXKTO", "QXINFO", "QXBZAHL"}) oeffneTabelle(dir_, t);
     qx::benchutil::oeffneFirmenDaten(dir_);
     for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"}) oeffneTabelle(dir_ + "202403\\", t);
@@ -120,7 +123,7 @@ class Fixture {
     zwi->commit();
   }
 
-  qx::benchutil::TempDir tmp_{"qxstornobench"};
+  qx::benchutil::TempDir tmp_{"qxstornobench"}, sicherung_{"qxstornobench_kopie"};
   std::string dir_;
 };
 

@@ -28,6 +28,7 @@ PACKAGES=(
   qpdf                                      # independent PDF reader of the attachment tests
   zbar-tools                                # zbarimg: independent bar-code reader of the print tests
   postgresql libpq-dev                      # the database server engine (client library; the server for its tests)
+  sqlite3                                   # bench/peers.py: SQLite beside the accounting's reading paths
 )
 
 missing=()

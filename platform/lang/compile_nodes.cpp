@@ -384,24 +384,53 @@ const Value* NameNode::read(Frame& f, std::optional<Value>& tmp) const {
 bool NameNode::quick(Frame& f, Quick& q) const { return quickRead(f, q); }
 
 bool NameNode::quickElsewhere(Frame& f, Quick& q) const {
-  if (int pos = fieldPos()) return quickOf(q.hold() = workAreaHooks()->getField(pos), q);
+  if (int pos = fieldPos()) {
+    // A field straight from the record's bytes (a text views them: no code
+    // runs while the caller looks at q); else its value.
+    WorkAreaHooks* h = workAreaHooks();
+    FieldRead r;
+    if (h->readField(pos, r)) {
+      switch (r.kind) {
+        case FieldRead::Kind::Int: q.kind = Quick::Kind::Int; q.i = r.i; return true;
+        case FieldRead::Kind::Dbl: q.kind = Quick::Kind::Dbl; q.d = r.d; return true;
+        case FieldRead::Kind::Log: q.kind = Quick::Kind::Log; q.b = r.b; return true;
+        case FieldRead::Kind::Txt: q.kind = Quick::Kind::Txt; q.tp = r.p; q.tn = r.n; return true;
+        case FieldRead::Kind::Date: return false;  // (as quickOf answers for a date)
+      }
+    }
+    return quickOf(q.hold() = h->getField(pos), q);
+  }
   SlotCacheEntry& e = slotEntry(*f.th);
   if (e.slot) return quickOf(*e.slot, q);
   Value& v = q.hold();
   return tryGetPublic(name_, v, &e.pub) && quickOf(v, q);
 }
 
-void NameNode::assign(Frame&, Value v) const {
+void NameNode::assign(Frame& f, Value v) const {
   if (int pos = fieldPos()) return workAreaHooks()->putField(pos, v);
+  // The thread's private straight into its slot, as eval() reads it
+  // (setVariable would find the same one by its name).
+  if (Value* slot = slotEntry(*f.th).slot) {
+    *slot = std::move(v);
+    return;
+  }
   setVariable(name_, std::move(v));
 }
 
-Value NameNode::update(Frame&, BinOp op, const Value& rhs, bool returnOld) const {
+Value NameNode::update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const {
   if (int pos = fieldPos()) {
     WorkAreaHooks* h = workAreaHooks();
     Value old = h->getField(pos);
     Value nv = binaryOp(op, old, rhs);
     h->putField(pos, nv);
+    return returnOld ? old : nv;
+  }
+  if (const Value* slot = slotEntry(*f.th).slot) {
+    Value old = *slot;
+    Value nv = binaryOp(op, old, rhs);
+    // (asked again: the operator may have run code that declared privates)
+    if (Value* now = slotEntry(*f.th).slot) *now = nv;
+    else setVariable(name_, nv);
     return returnOld ? old : nv;
   }
   return updateVar(name_, op, rhs, returnOld);

@@ -275,6 +275,40 @@ TEST_F(EvalTest, ArraysAndIndexing) {
 
 // ---- names and errors ------------------------------------------------------------
 
+// Assignments through compiled blocks called again and again: they change
+// the private of the name while one is visible (the public of that name
+// untouched), the public once the private's scope has ended; a compound
+// assignment gives the new value, a postfix update the old one.
+TEST_F(EvalTest, AssignmentsFollowThePrivateThatIsVisible) {
+  declarePublic("qxtSumme", Value(100));
+  const Value add = eval("{|x| qxtSumme += x}"), post = eval("{|| qxtSumme++}"), set = eval("{|x| qxtSumme := x}");
+  auto call = [](const Value& b, Values a) {
+    ArgList args(std::move(a));
+    return evalBlock(b, args);
+  };
+  {
+    PrivateScope inner;
+    declarePrivate("QXTSUMME", Value(0));
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(call(add, {Value(i)}).asInt(), i * (i + 1) / 2);
+    EXPECT_EQ(call(post, {}).asInt(), 10);
+    EXPECT_EQ(eval("qxtSumme").asInt(), 11);
+    call(set, {Value(-5)});
+    EXPECT_EQ(eval("qxtSumme").asInt(), -5);
+    {
+      PrivateScope deeper;
+      declarePrivate("qxtSumme", Value(1000));  // hides the first private
+      EXPECT_EQ(call(add, {Value(1)}).asInt(), 1001);
+    }
+    EXPECT_EQ(call(add, {Value(1)}).asInt(), -4);
+  }
+  EXPECT_EQ(eval("qxtSumme").asInt(), 100) << "the public stays as it was";
+  EXPECT_EQ(call(add, {Value(1)}).asInt(), 101);
+  EXPECT_EQ(call(post, {}).asInt(), 101);
+  call(set, {Value(7)});
+  EXPECT_EQ(eval("qxtSumme").asInt(), 7);
+  releasePublic("qxtSumme");
+}
+
 TEST_F(EvalTest, NameResolutionAndErrors) {
   declarePublic("qxtPubOnly", Value("pub"));
   EXPECT_EQ(eval("qxtPubOnly").text(), "pub");

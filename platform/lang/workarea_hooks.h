@@ -9,6 +9,7 @@
 // All calls concern the calling thread's work areas.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -16,6 +17,22 @@
 #include "platform/lang/value.h"
 
 namespace qx::lang {
+
+// A field's value read straight from the record's bytes, no Value built:
+// Int a number the engine reads as an integer (a whole number of a field
+// without decimals), Dbl any other number, Log a logical, Txt a character
+// field's bytes at its width (good until the record pointer moves or code
+// runs), Date a date's day number in i (0 for a blank date).  Only what the
+// kind says is set by a read.
+struct FieldRead {
+  enum class Kind : std::uint8_t { Int, Dbl, Log, Txt, Date };
+  Kind kind = Kind::Int;
+  bool b = false;
+  long long i = 0;
+  double d = 0;
+  const char* p = nullptr;
+  std::size_t n = 0;
+};
 
 class WorkAreaHooks {
  public:
@@ -35,6 +52,14 @@ class WorkAreaHooks {
   // area (as the engine reads fields: text at its width, number with its
   // width and decimals, date, logical, memo).
   virtual Value getField(int pos) = 0;
+
+  // The same field as a typed read, when the engine has one for it (the
+  // value getField would give); false otherwise (memo fields, a table
+  // without record bytes of its own, no area), and getField answers.
+  virtual bool readField(int pos, FieldRead& out) {
+    (void)pos, (void)out;
+    return false;
+  }
 
   // Stores a value into the field at that position of the current record;
   // raises the engine's runtime errors (wrong type, not locked, read-only).

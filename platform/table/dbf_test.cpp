@@ -197,7 +197,8 @@ TEST(DbfFormat, NumericFieldTextsMatchStrtod) {
 // Table::getField (the path a scan takes): numbers of every width and count
 // of decimals, as the engine writes them and not (blanks, signs, bad bytes),
 // each the same value as the strtod rule gives; texts, logicals and dates as
-// they stand; a field number out of range is an error.
+// they stand; a field number out of range is an error.  The typed reads
+// (readField, fieldNumber) give the same as the values.
 TEST(Table, FieldValuesOfEveryWidthReadThroughGetField) {
   TempDir dir;
   Structure s;
@@ -247,10 +248,30 @@ TEST(Table, FieldValuesOfEveryWidthReadThroughGetField) {
       const Field& f = t->fields()[static_cast<std::size_t>(i)];
       ASSERT_TRUE(sameNumber(t->getField(rec, i), referenceNumber(f, rec), std::string(rec + f.offset, static_cast<std::size_t>(f.len))))
           << f.name << " of record " << n;
+      // the typed read: the same number (sign of zero included), integer where the value is one
+      lang::FieldRead r;
+      ASSERT_TRUE(readField(f, rec, r)) << f.name;
+      const Value v = t->getField(rec, i);
+      ASSERT_EQ(r.kind == lang::FieldRead::Kind::Int, v.isInteger()) << f.name << " of record " << n;
+      const double d = numberOf(r);
+      ASSERT_TRUE(d == v.asDouble() && std::signbit(d) == std::signbit(v.asDouble()))
+          << f.name << " of record " << n << ": " << d << " against " << v.asDouble();
+      ASSERT_EQ(fieldNumber(f, rec), d);
     }
     EXPECT_EQ(t->getField(rec, numbers).text(), "Name " + formatNumber(n - 1, 15, 0));
     EXPECT_EQ(t->getField(rec, numbers + 1).logical(), (n - 1) % 9 < 4) << n;
     EXPECT_EQ(t->getField(rec, numbers + 2).julian(), lang::julianFromYmd(2026, 1, 1) + static_cast<std::int32_t>(n - 1));
+    lang::FieldRead r;
+    ASSERT_TRUE(readField(t->fields()[static_cast<std::size_t>(numbers)], rec, r));
+    EXPECT_EQ(r.kind, lang::FieldRead::Kind::Txt);
+    EXPECT_EQ(std::string(r.p, r.n), "Name " + formatNumber(n - 1, 15, 0));
+    ASSERT_TRUE(readField(t->fields()[static_cast<std::size_t>(numbers + 1)], rec, r));
+    EXPECT_EQ(r.kind, lang::FieldRead::Kind::Log);
+    EXPECT_EQ(r.b, (n - 1) % 9 < 4) << n;
+    ASSERT_TRUE(readField(t->fields()[static_cast<std::size_t>(numbers + 2)], rec, r));
+    EXPECT_EQ(r.kind, lang::FieldRead::Kind::Date);
+    EXPECT_EQ(r.i, lang::julianFromYmd(2026, 1, 1) + static_cast<std::int32_t>(n - 1));
+    EXPECT_EQ(fieldNumber(t->fields()[static_cast<std::size_t>(numbers)], rec), 0.0) << "a text is no number";
   }
   EXPECT_THROW(t->getField(t->record(1), -1), TableError);
   EXPECT_THROW(t->getField(t->record(1), t->fieldCount()), TableError);

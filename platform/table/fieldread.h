@@ -13,7 +13,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/lang/dates.h"
 #include "platform/lang/value.h"
+#include "platform/lang/workarea_hooks.h"
 #include "platform/table/dbf_format.h"
 
 namespace qx::table {
@@ -156,6 +158,71 @@ lang::Value numberFieldText(const Field& f, const char* record);
     }
     default: return decodeField(f, record);
   }
+}
+
+// The typed read of a field other than a memo (lang::FieldRead): a number
+// as numberField reads it, a character field's bytes, a logical as
+// fieldValue reads it, a date's day number; false for any other type.
+[[gnu::always_inline]] inline bool readField(const Field& f, const char* record, lang::FieldRead& out) {
+  using Kind = lang::FieldRead::Kind;
+  switch (f.type) {
+    case 'N':
+    case 'F': {
+      std::uint64_t m;
+      bool neg;
+      if (fixedNumber(record + f.offset, f.len, f.dec, m, neg)) [[likely]] {
+        if (f.dec == 0 && m < 1000000000000000u) {
+          out.kind = Kind::Int;
+          out.i = neg ? -static_cast<long long>(m) : static_cast<long long>(m);
+        } else {
+          const double d = static_cast<double>(m) / fieldread::kPow10[f.dec];
+          out.kind = Kind::Dbl;
+          out.d = neg ? -d : d;
+        }
+        return true;
+      }
+      const lang::Value v = numberFieldText(f, record);  // a number, built without memory of its own
+      if (v.isInteger()) {
+        out.kind = Kind::Int;
+        out.i = v.asInt();
+      } else {
+        out.kind = Kind::Dbl;
+        out.d = v.asDouble();
+      }
+      return true;
+    }
+    case 'C':
+      out.kind = Kind::Txt;
+      out.p = record + f.offset;
+      out.n = static_cast<std::size_t>(f.len);
+      return true;
+    case 'L': {
+      const char c = record[f.offset];
+      out.kind = Kind::Log;
+      out.b = c == 'T' || c == 't' || c == 'Y' || c == 'y';
+      return true;
+    }
+    case 'D':
+      out.kind = Kind::Date;
+      out.i = lang::stod(std::string_view(record + f.offset, 8));
+      return true;
+    default: return false;
+  }
+}
+
+// The number of a numeric field (N, F) as its value gives it; 0 for a field
+// of any other type.
+// The number a typed read gave, 0 when it gave no number.
+inline double numberOf(const lang::FieldRead& r) {
+  return r.kind == lang::FieldRead::Kind::Int ? static_cast<double>(r.i)
+         : r.kind == lang::FieldRead::Kind::Dbl ? r.d
+                                                : 0.0;
+}
+
+[[gnu::always_inline]] inline double fieldNumber(const Field& f, const char* record) {
+  lang::FieldRead r;
+  if ((f.type != 'N' && f.type != 'F') || !readField(f, record, r)) return 0;
+  return numberOf(r);
 }
 
 }  // namespace qx::table

@@ -21,8 +21,11 @@ namespace {
 // Appended records an exclusive handle collects before it writes them.
 constexpr std::size_t kPendingBytes = 256 * 1024;
 // The data cache holds the whole file up to this size (and at least what
-// the opener asked for); blocks are allocated as they are read.
-constexpr std::size_t kCacheBudgetBytes = 64u << 20;
+// the opener asked for); blocks are allocated as they are read.  As large
+// as an index's page cache: a seek reads a record at a random place of a
+// table as large as its index, and a record missed costs a system call, as
+// much as the whole seek in the index.
+constexpr std::size_t kCacheBudgetBytes = 128u << 20;
 // Blocks read one after the other that make a scan.
 constexpr std::uint32_t kScanRun = 16;
 
@@ -322,7 +325,11 @@ void Table::keepAppended(std::uint32_t n, const char* data) {
   Block* b = slot ? &blocks_[slot - 1] : nullptr;
   if (b ? r != b->loaded : r != 0) return;
   if (!b) {
-    b = &place(no, false);
+    // A long run of appends (a table written whole) goes on through two
+    // buffers, as a long scan reads: the cache does not grow with it.
+    appendRun_ = no == lastAppendBlock_ + 1 ? appendRun_ + 1 : 0;
+    lastAppendBlock_ = no;
+    b = &place(no, appendRun_ >= kScanRun);
     b->no = no;
     if (!b->data) b->data = {static_cast<char*>(arena_->take()), ArenaPiece{arena_.get()}};
   }

@@ -213,6 +213,8 @@ class Table {
   // leaves the other cached blocks alone.
   std::uint32_t lastLoaded_ = 0xffffffffu;
   std::uint32_t sequential_ = 0;  // blocks loaded in a row so far
+  std::uint32_t lastAppendBlock_ = 0xffffffffu;  // the block own appends last started
+  std::uint32_t appendRun_ = 0;                  // blocks own appends started in a row so far
   // Random reads that miss a full cache read just their record into single_
   // (a block read costs as much as a dozen of them); one miss in 32 loads
   // its block, so the cache still follows where the reads go, and so does

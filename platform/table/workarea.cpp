@@ -1964,6 +1964,10 @@ class Hooks final : public lang::WorkAreaHooks {
     return a ? a->fieldPos(name) : 0;
   }
   lang::Value getField(int pos) override { return requireArea("FIELDGET").get(pos); }
+  bool readField(int pos, lang::FieldRead& out) override {
+    const WorkArea* a = currentArea();
+    return a && a->readField(pos, out);
+  }
   void putField(int pos, const lang::Value& v) override { requireArea("FIELDPUT").put(pos, v); }
   int selectAlias(std::string_view alias) override {
     int n = selectNumber(alias);

@@ -28,6 +28,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/value.h"
 #include "platform/table/engine.h"
+#include "platform/table/fieldread.h"
 #include "platform/table/indexkey.h"
 #include "platform/table/ntx.h"
 #include "platform/table/server_data.h"
@@ -156,6 +157,14 @@ class WorkArea {
   std::string fieldName(int pos) const;  // "" outside
   int fieldPos(std::string_view name) const;  // 0 when none
   lang::Value get(int pos);
+  // Field pos of the current record (or of the record a pass evaluates
+  // for) as a typed read (fieldread.h readField), the value get() gives;
+  // false for a memo, a position outside and a server table, which get()
+  // answers.
+  bool readField(int pos, lang::FieldRead& out) const {
+    if (srv_ || pos < 1 || pos > t_->fieldCount()) return false;
+    return table::readField(t_->fields()[static_cast<std::size_t>(pos - 1)], evalRec_ ? evalRec_ : buf_.data(), out);
+  }
   void put(int pos, const lang::Value& v);
   lang::Value get(std::string_view name);
   void put(std::string_view name, const lang::Value& v);
@@ -188,6 +197,14 @@ class WorkArea {
   // The value of field pos (from 1) in record bytes of this table's layout,
   // such as recordBytes() gives (a memo field reads as "").
   lang::Value valueIn(const char* rec, int pos) const;
+  // The number of numeric field pos in such record bytes, read without a
+  // value (fieldread.h fieldNumber); 0 for a field of another type or a
+  // position outside.
+  double numberIn(const char* rec, int pos) const {
+    const std::vector<Field>& fs = fields();
+    if (pos < 1 || pos > static_cast<int>(fs.size())) return 0;
+    return fieldNumber(fs[static_cast<std::size_t>(pos - 1)], rec);
+  }
   // Appends a record given as bytes of this table's layout (deletion mark
   // included; memo fields blank), for bulk passes that build whole records.
   // A table file takes it as it is (the caller keeps the index files, under

@@ -475,6 +475,55 @@ TEST_F(WorkAreaTest, DbEvalScopesAndLocate) {
   EXPECT_TRUE(evBool("EOF()"));
 }
 
+// Conditions on fields read straight from the record's bytes (the quick
+// compare) count the same records as with the fields' values (FIELDGET,
+// which the quick compare never takes): numbers with and without
+// decimals, blank and negative ones, texts at their width, logicals, dates.
+TEST_F(WorkAreaTest, ConditionsOnFieldBytesAgreeWithTheirValues) {
+  makeKunden({"A", "B", "Cora", "D", "", "Fx"});
+  WorkArea* w = useArea(true, "", p("KUNDEN"), "", false);
+  // record 7 with a blank number (and date and logical), record 6
+  // negative, record 4 dated
+  ASSERT_TRUE(w->append());
+  w->put("NAME", Value("G"));
+  w->goTo(6);
+  ASSERT_TRUE(w->rlock());
+  w->put("NR", Value(-2.25));
+  w->goTo(4);
+  ASSERT_TRUE(w->rlock());
+  w->put("DAT", Value::date(lang::julianFromYmd(2026, 12, 1)));
+  w->unlock();
+  w->commit();
+  lang::declarePublic("nZ", Value(0));
+  const char* bedingungen[] = {"NR > 3",           "NR == 3",          "NR = 4.5",        "NR < 0",
+                               "NR == 0",          "NR + 1.5 == 3",    "NR * 2 >= 9",     "NAME == 'B'",
+                               "NAME = 'B'",       "NAME == 'Cora      '", "NAME < 'C'",   "NAME == NAME",
+                               "NAME = ''",        "NAME >= 'D'",      "OK",              ".NOT. OK",
+                               "OK == .T.",        "NR > 1 .AND. OK",  "NAME != 'A' .OR. NR < 2",
+                               "DAT == STOD('20261201')", "EMPTY(DAT)"};
+  auto zahl = [&](const std::string& b) {
+    ev("nZ := 0, DBEVAL({|| nZ := nZ + 1}, {|| " + b + "})");
+    return evNum("nZ");
+  };
+  auto wert = [](std::string b) {
+    for (const auto& [feld, pos] : {std::pair<std::string, std::string>{"NAME", "1"}, {"NR", "2"}, {"DAT", "3"}, {"OK", "4"}})
+      for (std::size_t at = b.find(feld); at != std::string::npos; at = b.find(feld, at + 12)) {
+        // (not inside a text literal: none of the literals holds a field name)
+        b.replace(at, feld.size(), "FIELDGET(" + pos + ")");
+      }
+    return b;
+  };
+  long long alle = 0;
+  for (const char* b : bedingungen) {
+    const long long n = zahl(b);
+    EXPECT_EQ(n, zahl(wert(b))) << b << " against " << wert(b);
+    alle += n;
+  }
+  EXPECT_GT(alle, 20) << "the conditions select records";
+  EXPECT_EQ(zahl("NR < 0"), 1);
+  EXPECT_EQ(zahl("NR == 0"), 1);
+}
+
 TEST_F(WorkAreaTest, EnginesByName) {
   resetEngines();
   EXPECT_EQ(evText("DBESETDEFAULT()"), "DBFNTX");

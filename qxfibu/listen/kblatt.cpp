@@ -92,13 +92,18 @@ struct Feld {
   Feld(table::WorkArea& a, const char* n) : name(n), pos(a.fieldPos(n)) {
     if (pos) len = a.fields()[static_cast<std::size_t>(pos - 1)].len;
   }
+  // (straight from the record's bytes where the engine reads them so)
   std::string text(table::WorkArea& a) const {
     if (!pos) return {};
+    lang::FieldRead r;
+    if (a.readField(pos, r)) return r.kind == lang::FieldRead::Kind::Txt ? std::string(r.p, r.n) : std::string();
     const Value v = a.get(pos);
     return v.isText() ? v.text() : std::string();
   }
   double zahl(table::WorkArea& a) const {
     if (!pos) return 0;
+    lang::FieldRead r;
+    if (a.readField(pos, r)) return table::numberOf(r);
     const Value v = a.get(pos);
     return v.isNumber() ? v.asDouble() : 0.0;
   }

@@ -365,7 +365,8 @@ bool periode(Lauf& l) {
   // a committed period's lines stay as they are
   const bool fest = festgeschrieben(info);
   int unveraendert = 0;
-  const bool summiert = summenAusJournal(*buch, l.info, dir, periode, bewertung, fest, unveraendert);
+  std::vector<std::uint32_t> freieFw;
+  const bool summiert = summenAusJournal(*buch, l.info, dir, periode, bewertung, fest, unveraendert, freieFw);
   table::selectArea(info.number());
   info.goTo(satz);
   if (!summiert) {
@@ -378,7 +379,7 @@ bool periode(Lauf& l) {
       VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
       return false;
     }
-    unveraendert += VerwPer_Kurs(fest);
+    unveraendert += VerwPer_Kurs(fest, freieFw);
     if (!fest) buch->commit();
     schliessen("KTOSUM");
     index("QXKTOSUM");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/lang/value.h"
 #include "platform/table/workarea.h"
@@ -88,9 +89,12 @@ bool periodenTabelle(const std::string& dir, const std::string& katalog, const s
 // once.  False when the totals could not be opened alone.
 // In a committed period (`fest`) no line is blanked: a line marked for
 // removal stays as it is and is not posted, revaluation lines stay and are
-// posted; `unveraendert` counts the lines that were left so.
+// posted; `unveraendert` counts the lines that were left so.  `frei`
+// receives the numbers of the revaluation lines blanked, in record order,
+// for the new revaluation lines to take (VerwPer_Kurs).
 bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::string& dir,
-                      const std::string& periode, bool bewertung, bool fest, int& unveraendert);
+                      const std::string& periode, bool bewertung, bool fest, int& unveraendert,
+                      std::vector<std::uint32_t>& frei);
 
 }  // namespace qx::fibu::perioden
 

@@ -87,7 +87,7 @@ double VerwPER_ERMKURS() {
   return heim - fremd * zahl(kurs, "FW_KURS");
 }
 
-int VerwPer_Kurs(bool fest) {
+int VerwPer_Kurs(bool fest, const std::vector<std::uint32_t>& frei) {
   Value* liste = fwKonten();
   if (!liste) return 0;
   int offen = 0;
@@ -97,6 +97,7 @@ int VerwPer_Kurs(bool fest) {
   table::WorkArea& buch = satz::areaOf("BUCH", "VERWPER_KURS");
   const std::string periode = textVar("cPeriode");
   const int ktoOrdnung = kto.order();
+  std::size_t naechsteFrei = 0;
   for (const Value& e : liste->arr().items) {
     if (!e.isText()) continue;
     kto.setOrder(2);
@@ -116,7 +117,13 @@ int VerwPer_Kurs(bool fest) {
     }
 
     table::selectArea(buch.number());
-    satzadd();
+    if (naechsteFrei < frei.size()) {
+      // the run holds the journal alone: the blanked record is free to take
+      buch.goTo(frei[naechsteFrei++]);
+      buch.rlock(buch.recno());
+    } else {
+      satzadd();
+    }
     const std::uint32_t nr = buch.recno();
     const std::string einDat = datkurz(satz::publicText("cp_datum"));
     const os::LocalDateTime t = os::localNow();

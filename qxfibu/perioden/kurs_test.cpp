@@ -74,6 +74,36 @@ TEST_F(PeriodenKurs, DifferenceBelowHalfACentBooksNothing) {
   EXPECT_EQ(r[3], "\"\"");
 }
 
+// The closing run revalues November 2024 (a rate on the 28th): the first
+// run books the gain line, every later run blanks it while it rebuilds the
+// totals and books the new line into that very record, so the journal
+// keeps one revaluation line and gains no blank record, and the totals
+// stay those of the first run.
+TEST_F(PeriodenKurs, RepeatedClosingRunsKeepOneLineAndNoBlankRecord) {
+  const std::string journal =
+      "OPENPERIODE(0, 0, '202411'), nFW := 0, nLeer := 0, BUCH->(DBEVAL({|| IF(BUCH->ART == 'FW', nFW++, ), "
+      "IF(EMPTY(BUCH->SOLL + BUCH->HABEN) .AND. EMPTY(BUCH->BETRAG), nLeer++, )})), "
+      "cZ := LTRIM(STR(BUCH->(LASTREC()))) + ' ' + LTRIM(STR(nFW)) + ' ' + LTRIM(STR(nLeer)), "
+      "BUCH->(DBGOTOP(), DBEVAL({|| cZ := cZ + ';' + TRIM(BUCH->SOLL) + '>' + TRIM(BUCH->HABEN) + ' ' + "
+      "LTRIM(STR(BUCH->BETRAG, 10, 2))}, {|| BUCH->ART == 'FW'})), "
+      "KTOSUM->(DBSEEK('2024111210   ')), cZ := cZ + ' ' + LTRIM(STR(KTOSUM->E_SALDO - KTOSUM->SOLL + "
+      "KTOSUM->HABEN, 10, 2)), CLOSEPERIODE(), cZ";
+  ASSERT_EQ(last({aufbau("202411"),
+                  "KURS->(DBAPPEND()), KURS->FW_KODE := 'USD', KURS->DATUM := '20241128', KURS->FW_KURS := 0.95, "
+                  "KURS->FW_FAKTOR := 1, KURS->(DBUNLOCK()), OPENPERIODE(0, 0, '202411'), BUCH->(DBAPPEND()), "
+                  "BUCH->PERIODE := '202411', BUCH->SOLL := '1210', BUCH->HABEN := '8400', BUCH->BETRAG := 1000, "
+                  "BUCH->FW_KODE := 'USD', BUCH->FW_BETRAG := 1100, BUCH->BEL_DAT := '20241115', BUCH->(DBUNLOCK()), "
+                  "CLOSEPERIODE(), 'ok'"}),
+            "\"ok\"")
+      << output_;
+  // -1000.00 at home against -1100.00 USD x 0.95: 45.00 gain
+  const std::string nachErstem = last({"STR(VerwPER_ABSCHL(2), 1)", journal});
+  ASSERT_EQ(nachErstem.substr(0, 1), "\"") << output_;
+  const std::string n = nachErstem.substr(1, nachErstem.find(' ') - 1);
+  EXPECT_EQ(nachErstem, "\"" + n + " 1 0;1210>2660 45.00 -1045.00\"");
+  for (int lauf = 2; lauf <= 3; ++lauf) EXPECT_EQ(last({"STR(VerwPER_ABSCHL(2), 1)", journal}), nachErstem) << lauf;
+}
+
 TEST_F(PeriodenKurs, NoCurrencySwitchedOnNoAccounts) {
   auto r = eval({"INFO->(DBEVAL({|| INFO->(RLOCK()), INFO->TEXT := ' ', INFO->(DBUNLOCK())}, {|| INFO->ART == 'FW'})), "
                  "aFWKTO := {}, VerwPer_KursTabLoad(), LEN(aFWKTO)"});

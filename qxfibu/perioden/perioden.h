@@ -11,8 +11,10 @@
 // date of the last reversal, TEXT7 the time and clerk of the last run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/lang/value.h"
 
@@ -57,8 +59,11 @@ void VerwPer_Fehler(std::string_view cText);
 void VerwPer_KursTabLoad();
 // Books the revaluation lines of cPeriode for the accounts of aFWKTO; in a
 // committed period (`fest`) it books none and gives the number of lines
-// it would have booked.
-int VerwPer_Kurs(bool fest = false);
+// it would have booked.  Each line takes a record of `frei` (blanked
+// revaluation lines of the period, from the closing run's rebuild) while
+// there is one, so that repeated runs leave one line and no blank record
+// behind; an append after that.
+int VerwPer_Kurs(bool fest = false, const std::vector<std::uint32_t>& frei = {});
 // The revaluation difference of the account KTO stands on in cPeriode
 // (its totals row KTOSUM); 0 without a rate in the month.
 double VerwPER_ERMKURS();

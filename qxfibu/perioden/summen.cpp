@@ -85,12 +85,6 @@ Textfeld textfeld(const table::WorkArea& a, std::string_view name) {
   return {f.offset, f.len};
 }
 
-double zahlfeld(const table::WorkArea& a, const char* rec, int pos) {
-  if (pos < 1) return 0;
-  const Value v = a.valueIn(rec, pos);
-  return v.isNumber() ? v.asDouble() : 0.0;
-}
-
 // A blank record in the area's layout.
 std::string leererSatz(const table::WorkArea& a) {
   std::size_t laenge = 1;
@@ -228,8 +222,10 @@ bool splitArt(std::string_view art) {
 }  // namespace
 
 bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::string& dir,
-                      const std::string& periode, bool bewertung, bool fest, int& unveraendert) {
+                      const std::string& periode, bool bewertung, bool fest, int& unveraendert,
+                      std::vector<std::uint32_t>& frei) {
   unveraendert = 0;
+  frei.clear();
   const table::WorkArea& t = buch;
   const Textfeld fPeriode = textfeld(t, "PERIODE"), fFibDat = textfeld(t, "FIB_DAT"), fArt = textfeld(t, "ART"),
                  fFwKode = textfeld(t, "FW_KODE"), fSoll = textfeld(t, "SOLL"), fHaben = textfeld(t, "HABEN"),
@@ -270,6 +266,7 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
         it = fwWeg.emplace(kode, w).first;
       }
       weg = it->second;
+      if (weg) frei.push_back(buch.recno());
     }
     if (weg) {
       table::selectArea(buch.number());
@@ -283,8 +280,8 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
     if (splitArt(art)) seiten = fStSH.von(rec) == "H" ? "H" : "S";
     else if (s && h) seiten = "SH";
     else seiten = h ? "H" : "S";
-    const double betrag = zahlfeld(t, rec, iBetrag), stBetrag = zahlfeld(t, rec, iStBetrag),
-                 fwBetrag = zahlfeld(t, rec, iFwBetrag);
+    const double betrag = t.numberIn(rec, iBetrag), stBetrag = t.numberIn(rec, iStBetrag),
+                 fwBetrag = t.numberIn(rec, iFwBetrag);
     const std::uint32_t satz = buch.recno();
     // (the tax key's lookup moves INFO; the caller puts it back)
     summierer.zeile(seiten, satz, std::string(fStSchl.von(rec)), std::string(fStSH.von(rec)),
