@@ -367,6 +367,20 @@ void commitFlaeche(const char* alias) {
   else a->flush();
 }
 
+// The entry's follow-up writes made and their tables committed; false with
+// the reason when one failed.
+bool folgenAusfuehren(const absicht::Eintrag& e, std::string& fehler) {
+  bool gut = false;
+  try {
+    gut = buchen::folgenMachen(e, false, fehler);
+  } catch (const std::exception& x) {
+    fehler = x.what();
+  }
+  for (const absicht::Folge& f : e.folgen) commitFlaeche(f.alias.c_str());
+  commitFlaeche("KENN");
+  return gut;
+}
+
 // The open-item ledger hook; a missing one is logged once per instance.
 void opSachBuch() {
   if (lang::isFunction("OpSach_buch")) {
@@ -613,7 +627,8 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
       return ablehnen("Das Journal der Periode " + periode + " ist voll (" + std::to_string(kJournalMaxSatz) +
                       " Buchungszeilen).");
     if (neu != nr) zeile = zeileBauen(buch, d, nr = neu);
-    ein = eintrag(buch, zeile, nr, cSH);
+    if (absicht) ein = eintrag(buch, zeile, nr, cSH);
+    ein.satz = nr;
     ein.folgen = buchen::folgenNehmen();
     if (absicht && !absicht->beginnen(ein)) {
       buchen::folgenZurueckgeben(std::move(ein.folgen));
@@ -623,8 +638,8 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
     if (buch.recno() != nr) {
       // appended past another writer's line: the entry follows the record
       zeile = zeileBauen(buch, d, nr = buch.recno());
+      ein.satz = nr;
       if (absicht) {
-        ein.satz = nr;
         ein.bild = buchen::bildAusZeile(buch, zeile);
         absicht->beginnen(ein);
       }
@@ -656,15 +671,7 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   //    caller's mark); when one fails the entry stays for the recovery
   if (!ein.folgen.empty()) {
     std::string fehler;
-    bool gut = false;
-    try {
-      gut = buchen::folgenMachen(ein, false, fehler);
-    } catch (const std::exception& e) {
-      fehler = e.what();
-    }
-    for (const absicht::Folge& f : ein.folgen) commitFlaeche(f.alias.c_str());
-    commitFlaeche("KENN");
-    if (!gut) {
+    if (!folgenAusfuehren(ein, fehler)) {
       QxError("buchAdd: die Folgen der Buchung " + std::to_string(nr) + " sind offen: " + fehler);
       absicht = nullptr;
     }
@@ -716,15 +723,7 @@ bool folgenSchreiben(BuchungsFolgen f, std::uint32_t satz) {
     if (!absicht->beginnen(e)) absicht = nullptr;
   }
   std::string fehler;
-  bool gut = false;
-  try {
-    gut = buchen::folgenMachen(e, false, fehler);
-  } catch (const std::exception& x) {
-    fehler = x.what();
-  }
-  for (const absicht::Folge& x : e.folgen) commitFlaeche(x.alias.c_str());
-  commitFlaeche("KENN");
-  if (!gut) {
+  if (!folgenAusfuehren(e, fehler)) {
     QxError("Buchung: " + fehler);
     return false;
   }

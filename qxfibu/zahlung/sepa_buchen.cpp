@@ -720,18 +720,21 @@ int verbuchen() {
           continue;
         }
       }
-      if (fehlgeschlagen) {
-        // the line stays marked: the next run completes it from the journal
-        if (!fortsetzen) {
-          rech->goTo(rr);
-          rech->unlock();
-        }
+      // the line stays marked: the next run completes it from the journal
+      auto zurueckstellen = [&] {
         table::selectArea(s->number());
         s->goTo(zr);
         s->put("BUCHRECNO", Value(-1));
         s->unlock();
         log.zeile(*s, nr, ": Buchung nicht m\x94glich", false);
         alleGebucht = false;
+      };
+      if (fehlgeschlagen) {
+        if (!fortsetzen) {
+          rech->goTo(rr);
+          rech->unlock();
+        }
+        zurueckstellen();
         continue;
       }
       // an earlier cut-off run recorded the payment already when its history line is there
@@ -747,12 +750,7 @@ int verbuchen() {
         table::selectArea(rech->number());
         if (fortsetzen && !satzlock()) {
           // the item waits for the next run, which finds the history and gives it its payment
-          table::selectArea(s->number());
-          s->goTo(zr);
-          s->put("BUCHRECNO", Value(-1));
-          s->unlock();
-          log.zeile(*s, nr, ": Buchung nicht m\x94glich", false);
-          alleGebucht = false;
+          zurueckstellen();
           continue;
         }
         if (!historieDa && skontoDa.empty() && skonto != 0 && (offen != 0 || ausgl > 0)) {
