@@ -2,6 +2,7 @@
 #include "qxfibu/buchen/absicht.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <system_error>
@@ -60,17 +61,89 @@ Datei* Datei::fuer(const std::string& journalDatei, std::string& fehler) {
 
 bool Datei::zustand(int slot, char z) { return f_.writeAt(&z, 1, kZustand + slot) == 1; }
 
+namespace {
+
+std::string hexText(std::string_view s) {
+  if (s.empty()) return "-";
+  std::string out;
+  out.reserve(2 * s.size());
+  for (unsigned char c : s) {
+    out.push_back(kHex[c >> 4]);
+    out.push_back(kHex[c & 15]);
+  }
+  return out;
+}
+
+bool ausHex(std::string_view hex, std::string& out) {
+  out.clear();
+  if (hex == "-") return true;
+  if (hex.size() % 2) return false;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int a = hexWert(hex[i]), b = hexWert(hex[i + 1]);
+    if (a < 0 || b < 0) return false;
+    out.push_back(static_cast<char>(a * 16 + b));
+  }
+  return true;
+}
+
+// The blank-separated words of a line.
+std::vector<std::string> woerter(std::string_view z) {
+  std::vector<std::string> w;
+  std::size_t p = 0;
+  while (p < z.size()) {
+    const std::size_t q = z.find(' ', p);
+    w.emplace_back(z.substr(p, q == std::string_view::npos ? std::string_view::npos : q - p));
+    if (q == std::string_view::npos) break;
+    p = q + 1;
+  }
+  return w;
+}
+
+std::string folgeZeile(const Folge& f) {
+  std::string z = "F ";
+  z += f.art;
+  z += " " + f.alias + " " + hexText(f.datei) + " " + std::to_string(f.satz) + " " + std::to_string(f.felder.size()) + " " + hexText(f.kennDatei) +
+       " " + hexText(f.kennText);
+  for (const Folge::Feld& x : f.felder) z += " " + x.name + "=" + hexText(x.nach) + "=" + hexText(x.vor);
+  return z + "\n";
+}
+
+bool folgeLesen(std::string_view z, Folge& f) {
+  const std::vector<std::string> w = woerter(z);
+  if (w.size() < 8 || w[0] != "F" || w[1].size() != 1) return false;
+  f.art = w[1][0];
+  f.alias = w[2];
+  if (!ausHex(w[3], f.datei)) return false;
+  f.satz = static_cast<std::uint32_t>(std::strtoul(w[4].c_str(), nullptr, 10));
+  const std::size_t n = std::strtoul(w[5].c_str(), nullptr, 10);
+  if (!ausHex(w[6], f.kennDatei) || !ausHex(w[7], f.kennText) || w.size() != 8 + n) return false;
+  for (std::size_t i = 8; i < w.size(); ++i) {
+    const std::size_t a = w[i].find('='), b = a == std::string::npos ? a : w[i].find('=', a + 1);
+    if (b == std::string::npos) return false;
+    Folge::Feld x;
+    x.name = w[i].substr(0, a);
+    if (!ausHex(std::string_view(w[i]).substr(a + 1, b - a - 1), x.nach) || !ausHex(std::string_view(w[i]).substr(b + 1), x.vor))
+      return false;
+    f.felder.push_back(std::move(x));
+  }
+  return true;
+}
+
+}  // namespace
+
 bool Datei::beginnen(const Eintrag& e) {
-  char kopf[96];
-  std::snprintf(kopf, sizeof kopf, "%u %u %u %s\n", e.satz, e.ktoxVorher, e.ktosumVorher,
-                e.seiten.empty() ? "-" : e.seiten.c_str());
+  char kopf[128];
+  std::snprintf(kopf, sizeof kopf, "%u %u %u %s %u\n", e.satz, e.ktoxVorher, e.ktosumVorher,
+                e.seiten.empty() ? "-" : e.seiten.c_str(), e.kennVorher);
   std::string text = kopf;
   text.reserve(text.size() + 2 * e.bild.size() + 4);
   for (unsigned char c : e.bild) {
     text.push_back(kHex[c >> 4]);
     text.push_back(kHex[c & 15]);
   }
-  text += "\n.\n";
+  text += "\n";
+  for (const Folge& f : e.folgen) text += folgeZeile(f);
+  text += ".\n";
   if (text.size() > static_cast<std::size_t>(kSeite)) return false;
   if (f_.writeAt(text.data(), text.size(), eintragStelle(slot_)) != static_cast<std::int64_t>(text.size()))
     return false;
@@ -88,15 +161,19 @@ bool Datei::lesen(int slot, Eintrag& e) const {
   const std::size_t ende = t.find("\n.\n", zeile == std::string::npos ? 0 : zeile);
   if (zeile == std::string::npos || ende == std::string::npos) return false;
   char seiten[32] = {};
-  if (std::sscanf(t.c_str(), "%u %u %u %31s", &e.satz, &e.ktoxVorher, &e.ktosumVorher, seiten) != 4) return false;
+  const int k = std::sscanf(t.c_str(), "%u %u %u %31s %u", &e.satz, &e.ktoxVorher, &e.ktosumVorher, seiten, &e.kennVorher);
+  if (k != 4 && k != 5) return false;
+  if (k == 4) e.kennVorher = 0;
   e.seiten = std::strcmp(seiten, "-") == 0 ? std::string() : std::string(seiten);
-  const std::string hex = t.substr(zeile + 1, ende - zeile - 1);
-  if (hex.size() % 2) return false;
-  e.bild.clear();
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    const int a = hexWert(hex[i]), b = hexWert(hex[i + 1]);
-    if (a < 0 || b < 0) return false;
-    e.bild.push_back(static_cast<char>(a * 16 + b));
+  const std::size_t bildEnde = t.find('\n', zeile + 1);
+  if (!ausHex(std::string_view(t).substr(zeile + 1, bildEnde - zeile - 1), e.bild)) return false;
+  e.folgen.clear();
+  for (std::size_t p = bildEnde + 1; p < ende + 1;) {
+    const std::size_t q = t.find('\n', p);
+    Folge f;
+    if (!folgeLesen(std::string_view(t).substr(p, q - p), f)) return false;
+    e.folgen.push_back(std::move(f));
+    p = q + 1;
   }
   return true;
 }

@@ -8,9 +8,21 @@
 //   16     kSlots bytes, the state of each slot: 'B' a booking in flight,
 //                    anything else (0 beyond the end of the file) free
 //   4096 * (1 + i)   slot i's entry, up to 4096 bytes of text:
-//                      "<record> <KTO_X count> <KTOSUM count> <sides>\n"
+//                      "<record> <KTO_X count> <KTOSUM count> <sides>
+//                       [<KENN count>]\n"
 //                      the journal line's record bytes in hexadecimal "\n"
+//                      the follow-up writes, one a line (below)
 //                      ".\n"
+// A follow-up write is what the caller of the booking changes because of
+// the line (the payment history, the open item, its own line's mark):
+//   "F <kind> <alias> <table file> <record or count> <field count>
+//      <change-journal file> <change-journal text>
+//      <name>=<after>=<before> ..." (one line; texts in hexadecimal, "-"
+//   for none).  kind "A" appends a record with the fields (the count is
+//   the table's records before the booking), "U" changes the fields of the
+//   record.  A value is "C" and a text or "N" and a number; "N#" stands for
+//   the journal line's record number, "C#" for its reference as the
+//   payment history keeps it.  The entry of a follow-up alone has record 0.
 // A slot belongs to the thread holding the write lock on byte
 // 1,000,000,000 + i of the file (open-file-description lock, so it goes
 // with the thread's handle or the killed process at once).
@@ -30,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/os/file.h"
 
@@ -37,12 +50,28 @@ namespace qx::fibu::absicht {
 
 inline constexpr int kSlots = 256;
 
+// One follow-up write of a booking (see the layout above).
+struct Folge {
+  struct Feld {
+    std::string name, nach, vor;  // the values as "C<text>" / "N<number>"
+  };
+  char art = 'U';             // 'A' append, 'U' change
+  std::string alias;          // the work area of the booking's program
+  std::string datei;          // its table's file (a Linux path)
+  std::uint32_t satz = 0;     // 'U' the record; 'A' the records before
+  std::string kennDatei;      // the change journal's line: file ("" none) ...
+  std::string kennText;       // ... and its kind letter followed by its text
+  std::vector<Feld> felder;
+};
+
 struct Eintrag {
-  std::uint32_t satz = 0;          // the journal line's record number
+  std::uint32_t satz = 0;          // the journal line's record number (0: follow-ups alone)
   std::uint32_t ktoxVorher = 0;    // cross-reference lines before the booking
   std::uint32_t ktosumVorher = 0;  // totals rows before the booking
   std::string seiten;              // the sides posted (buchAdd's cSH)
   std::string bild;                // the journal line's record bytes
+  std::uint32_t kennVorher = 0;    // change-journal lines before the booking
+  std::vector<Folge> folgen;       // written after the postings, in order
 };
 
 // One thread's handle on the intent file of one period folder and its slot.

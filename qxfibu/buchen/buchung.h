@@ -23,8 +23,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/lang/value.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/buchen/absicht.h"
 
 namespace qx::fibu {
 
@@ -48,6 +52,49 @@ const std::string& buchAddFehler();
 // flight (QXBUCH.INT beside the journal); buchAdd does the same before each
 // line.  True when none is left; false, logged, when one cannot be finished.
 bool buchAddNachholen();
+
+// ---- follow-up writes of a booking line ----------------------------------------
+
+// What a payment writes because of its booking line (the payment-history
+// line, the open item's paid parts, the mark of its own order line), given
+// before the line: buchAdd records them in the line's intent entry
+// (QXBUCH.INT) and makes them after its postings, so that a kill leaves the
+// line with all of them or with none, and a recovery makes each once.
+class BuchungsFolgen {
+ public:
+  // The payment-history line bzahlAdd appends for the open item RECH stands
+  // on, referring to the booking's line (nothing for an all-zero one).
+  void historie(double nBetrag, double nSkonto, double nGutschrift, double nSonstiges, std::string_view cBelegNr,
+                const std::string* cGegenKto = nullptr);
+  // New values of fields of the area's current record (fields it lacks are
+  // passed over), and the change journal's line (file "" for none).
+  // REQUIRES: the caller holds the record's lock until the line is booked.
+  void aendern(table::WorkArea& a, const std::vector<std::pair<std::string, lang::Value>>& werte,
+               std::string_view kennDatei = {}, std::string_view kennArt = {}, std::string_view kennText = {});
+  // The value that stands for the booking line's record number.
+  static lang::Value satzNummer();
+  bool leer() const { return folgen_.empty(); }
+
+  std::vector<absicht::Folge> folgen_;
+};
+// Gives the follow-ups to the thread's next journal line (while held, to
+// the first one after).
+void folgenGeben(BuchungsFolgen f);
+// Takes back follow-ups that no line took (its booking was refused); true
+// when there were such.
+bool folgenZurueck();
+// Makes follow-ups as a unit of their own, for a payment whose lines are
+// booked already; `satz` the journal line they refer to.  False, logged,
+// when a table fails.
+bool folgenSchreiben(BuchungsFolgen f, std::uint32_t satz);
+// While one lives, the lines booked do not take the follow-ups given (the
+// shares of a split booking before its last).
+struct FolgenHalten {
+  FolgenHalten();
+  ~FolgenHalten();
+  FolgenHalten(const FolgenHalten&) = delete;
+  FolgenHalten& operator=(const FolgenHalten&) = delete;
+};
 
 // Posts the journal line on which BUCH stands to the totals; 0.
 int SumKontoSH(std::string_view cSH);

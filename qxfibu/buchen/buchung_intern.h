@@ -17,6 +17,7 @@
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/erstellsperre.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/schluessel.h"
 
 namespace qx::fibu::buchen {
 
@@ -61,6 +62,19 @@ Zeile zeileAusBild(table::WorkArea& buch, const std::string& bild);
 // touched summed again from their cross-reference lines.  False with the
 // reason when a record stays locked or a table fails.
 bool nachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler);
+// The follow-ups given for the next line (none while held), with the record
+// counts of the tables they append to; and given back when the line is
+// refused before its first write.
+std::vector<absicht::Folge> folgenNehmen();
+void folgenZurueckgeben(std::vector<absicht::Folge> f);
+// Makes the entry's follow-ups (folgen.cpp); `nachholen` for a killed
+// booking's, each tested first.  False with the reason when a table of
+// theirs is not open.
+bool folgenMachen(const absicht::Eintrag& e, bool nachholen, std::string& fehler);
+// The change journal's line of the area's current record (updFibu), once:
+// in a recovery, not when the lines appended since kennVorher hold it.
+bool kennEinmal(table::WorkArea& a, const std::string& datei, const std::string& kennText, std::uint32_t kennVorher,
+                bool nachholen);
 
 }  // namespace qx::fibu::buchen
 

@@ -117,6 +117,34 @@ TEST_F(Einheit, KilledAtEveryWriteTheBookingIsWholeOrAbsent) {
   EXPECT_GT(abgebrochen, 0);
 }
 
+// With a branch number every journal line has its change-journal line
+// (KENN, "N" of "BUCHUNG"): a booking killed at any write and finished by
+// the next program has it exactly once, like one that got through.
+TEST_F(Einheit, KilledAtEveryWriteTheRecoveryWritesTheChangeJournalLineOnce) {
+  const std::string fil = "SYSDAT->(RLOCK()), SYSDAT->FIL_NR := \"01\", SYSDAT->(DBUNLOCK())";
+  ASSERT_EQ(eval({kBuchen, fil}).size(), 2u) << output_;
+  const std::string buchung = std::string(kBuchen) + ", cStSH := \"S\", "
+                                                     "buchAdd(\"SA\", \"4200\", \"70000\", 119, \"9\", 19, \"Buchung\", \"\", 0)";
+  // per live journal line: how many live KENN lines carry its key
+  const char* kJeZeile =
+      "cK := \"\", BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| IF(DELETED(), nil, (nK := 0, cS := BUCH->(PERIODE + "
+      "FIL_NR + SNR + EIN_UHR), KENN->(DBGOTOP(), DBEVAL({|| nK := nK + IF(!DELETED() .AND. TRIM(KENNUNG) == TRIM(cS) .AND. "
+      "TRIM(DATEI) == \"BUCHUNG\" .AND. ART == \"N\", 1, 0)})), cK := cK + LTRIM(STR(nK)) + \";\"))})), cK";
+  int abgebrochen = 0;
+  for (int n = 1; n <= 400; ++n) {
+    const auto r = evalMit({"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}, {buchung, "\"fertig\""});
+    const bool durch = r.size() == 2 && r[1] == "\"fertig\"";
+    auto c = eval({std::string(kBuchen), kJeZeile});
+    ASSERT_EQ(c.size(), 2u) << n << output_;
+    const std::string& je = c[1];
+    EXPECT_EQ(je.find_first_not_of("1;", 1), je.size() - 1) << "kill at write " << n << ": " << je;
+    if (durch) break;
+    if (je != "\"\"") ++abgebrochen;
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(abgebrochen, 0);
+}
+
 // Each bad value is refused with its message and nothing is written.
 TEST_F(Einheit, BadInputIsRefusedWithNothingWritten) {
   struct Fall {

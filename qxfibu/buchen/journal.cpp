@@ -348,6 +348,7 @@ absicht::Eintrag eintrag(table::WorkArea& buch, const buchen::Zeile& zeile, std:
   e.ktosumVorher = ktosum ? ktosum->lastRec() : 0;
   e.seiten = cSH;
   e.bild = buchen::bildAusZeile(buch, zeile);
+  if (table::WorkArea* kenn = table::areaByAlias("KENN")) e.kennVorher = kenn->lastRec();
   return e;
 }
 
@@ -364,6 +365,20 @@ void commitFlaeche(const char* alias) {
   if (!a) return;
   if (gCommit.load(std::memory_order_relaxed) == JournalCommit::Sync) a->commit();
   else a->flush();
+}
+
+// The entry's follow-up writes made and their tables committed; false with
+// the reason when one failed.
+bool folgenAusfuehren(const absicht::Eintrag& e, std::string& fehler) {
+  bool gut = false;
+  try {
+    gut = buchen::folgenMachen(e, false, fehler);
+  } catch (const std::exception& x) {
+    fehler = x.what();
+  }
+  for (const absicht::Folge& f : e.folgen) commitFlaeche(f.alias.c_str());
+  commitFlaeche("KENN");
+  return gut;
 }
 
 // The open-item ledger hook; a missing one is logged once per instance.
@@ -612,16 +627,19 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
       return ablehnen("Das Journal der Periode " + periode + " ist voll (" + std::to_string(kJournalMaxSatz) +
                       " Buchungszeilen).");
     if (neu != nr) zeile = zeileBauen(buch, d, nr = neu);
-    if (absicht) {
-      ein = eintrag(buch, zeile, nr, cSH);
-      if (!absicht->beginnen(ein)) return ablehnen("Die Buchung ist nicht in QXBUCH.INT festzuhalten.");
+    if (absicht) ein = eintrag(buch, zeile, nr, cSH);
+    ein.satz = nr;
+    ein.folgen = buchen::folgenNehmen();
+    if (absicht && !absicht->beginnen(ein)) {
+      buchen::folgenZurueckgeben(std::move(ein.folgen));
+      return ablehnen("Die Buchung ist nicht in QXBUCH.INT festzuhalten.");
     }
     satzadd();
     if (buch.recno() != nr) {
       // appended past another writer's line: the entry follows the record
       zeile = zeileBauen(buch, d, nr = buch.recno());
+      ein.satz = nr;
       if (absicht) {
-        ein.satz = nr;
         ein.bild = buchen::bildAusZeile(buch, zeile);
         absicht->beginnen(ein);
       }
@@ -649,9 +667,18 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
     table::selectArea(buch.number());
     return ablehnen("Die Buchung wurde zur\x81" "ckgenommen: " + grund + (fehler.empty() ? "" : " (" + fehler + ")"));
   }
+  // 4. the follow-up writes of the line (payment history, open item, the
+  //    caller's mark); when one fails the entry stays for the recovery
+  if (!ein.folgen.empty()) {
+    std::string fehler;
+    if (!folgenAusfuehren(ein, fehler)) {
+      QxError("buchAdd: die Folgen der Buchung " + std::to_string(nr) + " sind offen: " + fehler);
+      absicht = nullptr;
+    }
+  }
   if (absicht) absicht->fertig();
 
-  // 4. the ledger hook, on the whole booking
+  // 5. the ledger hook, on the whole booking
   table::selectArea(satz::areaOf("KTOSUM", "BUCHADD").number());
   if (!enthaelt(cSH, '-')) opSachBuch();
   table::selectArea(buch.number());
@@ -674,6 +701,34 @@ bool buchAddNachholen() {
   }
   if (stand) buch->goTo(stand);
   return gut;
+}
+
+bool folgenSchreiben(BuchungsFolgen f, std::uint32_t satz) {
+  if (f.leer()) return true;
+  table::WorkArea* buch = table::areaByAlias("BUCH");
+  absicht::Eintrag e;
+  e.satz = satz;
+  e.folgen = std::move(f.folgen_);
+  for (absicht::Folge& x : e.folgen)
+    if (x.art == 'A')
+      if (table::WorkArea* a = table::areaByAlias(x.alias)) x.satz = a->lastRec();
+  if (table::WorkArea* k = table::areaByAlias("KENN")) e.kennVorher = k->lastRec();
+  // recorded like a line, after the unfinished bookings of the period
+  absicht::Datei* absicht = nullptr;
+  if (buch && !buch->server()) {
+    satz::KeepArea keep;
+    ErstellSperre sperre(*buch);
+    absicht = absichtDatei(*buch);
+    if (!absicht || !offeneNachholen(*absicht)) return false;
+    if (!absicht->beginnen(e)) absicht = nullptr;
+  }
+  std::string fehler;
+  if (!folgenAusfuehren(e, fehler)) {
+    QxError("Buchung: " + fehler);
+    return false;
+  }
+  if (absicht) absicht->fertig();
+  return true;
 }
 
 }  // namespace qx::fibu

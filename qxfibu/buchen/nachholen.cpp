@@ -22,20 +22,11 @@
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/buchen/buchung_intern.h"
 #include "qxfibu/common/erstellsperre.h"
+#include "qxfibu/common/schluessel.h"
 
 namespace qx::fibu::buchen {
 
 namespace {
-
-// Every order of the area has the key of record n with the bytes `rec`.
-void schluesselSichern(table::WorkArea& a, const char* rec, std::uint32_t n) {
-  for (int o = 1; o <= a.orderCount(); ++o) {
-    table::NtxIndex* i = a.index(o);
-    if (!i) continue;
-    const std::string key = a.keyOf(o, rec, n);
-    if (!i->seekEntry(key, n)) i->insert(key, n);
-  }
-}
 
 bool geloescht(table::WorkArea& a) { return table::Table::isDeleted(a.recordBytes()); }
 
@@ -126,6 +117,13 @@ bool nachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler) {
   table::KeepArea keep;
   const int ktosumOrdnung = ktosum.order(), ktoxOrdnung = ktox.order();
   try {
+    // follow-ups alone: the lines they belong to are whole already
+    if (e.bild.empty()) {
+      const bool gut = zurueck || folgenMachen(e, true, fehler);
+      for (const absicht::Folge& f : e.folgen)
+        if (table::WorkArea* a = table::areaByAlias(f.alias)) a->commit();
+      return gut;
+    }
     if (e.bild.size() != buch.table().recordLength()) {
       fehler = "Der Eintrag passt nicht zum Journal.";
       return false;
@@ -209,7 +207,24 @@ bool nachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler) {
         ktosum.unlock();
       }
     }
-    for (const char* a : {"BUCH", "KTOSUM", "KTO_X"}) table::areaByAlias(a)->commit();
+    // 6. the change journal's line of the booking, and its follow-ups, once
+    bool gut = true;
+    if (!zurueck) {
+      table::selectArea(buch.number());
+      buch.goTo(e.satz);
+      kennEinmal(buch, textutil::trim(periode) + ".PER",
+                 "NBuchung S " + feld(buch, "SOLL") + " H " + feld(buch, "HABEN") + lang::formatNumber(zahl(buch, "BETRAG"), 12, 2),
+                 e.kennVorher, true);
+      gut = folgenMachen(e, true, fehler);
+    }
+    for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN"})
+      if (table::WorkArea* w = table::areaByAlias(a)) w->commit();
+    for (const absicht::Folge& f : e.folgen)
+      if (table::WorkArea* w = table::areaByAlias(f.alias)) w->commit();
+    if (!gut) {
+      ktosum.unlock();
+      return false;
+    }
   } catch (const std::exception& x) {
     fehler = x.what();
     ktosum.unlock();

@@ -355,9 +355,13 @@ bool BuchSkontoSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, 
     if (a.betrag != 0) ++zeilen;
   }
   if (!buchAddMoeglich(zeilen)) return ende(false);
+  // the follow-ups of the payment go with its last line
+  unsigned gebucht = 0;
   for (const Anteil& a : anteile) {
     if (a.betrag == 0) continue;
     lang::setVariable("cKST", Value(a.kst));
+    std::optional<FolgenHalten> halten;
+    if (++gebucht < zeilen) halten.emplace();
     BuchSkontoEinSplit(a.schluessel, a.betrag, a.fw, cKonto, cArt, cText, false);
   }
   return ende(true);

@@ -486,8 +486,13 @@ long kassePosten() {
              " im Journal; sie wird nur als gebucht markiert.");
       continue;
     }
+    // the line's mark goes with its journal line (absicht.h)
+    BuchungsFolgen marke;
+    marke.aendern(kas, {{"BUCH_SNR", BuchungsFolgen::satzNummer()}});
+    folgenGeben(std::move(marke));
     const bool ok = buchAdd("", soll, haben, zahl(kas, "BETRAG"), schl, zahl(kas, "ST_BETRAG"), feld(kas, "BUCH_TEXT"),
                             fw ? feld(kas, "FW_KODE") : std::string(), fw ? zahl(kas, "FW_BETRAG") : 0.0);
+    folgenZurueck();
     table::selectArea(kas.number());
     kas.goTo(rec);
     if (!ok) {
@@ -495,7 +500,6 @@ long kassePosten() {
       melden("Die Kassenzeile " + feld(kas, "BEL_NR") + " wurde nicht gebucht: " + buchAddFehler());
       break;
     }
-    kas.put("BUCH_SNR", Value(static_cast<long long>(buchArea->recno())));
     kas.unlock();
     kas.commit();
     ++gebucht;

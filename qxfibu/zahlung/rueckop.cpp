@@ -31,6 +31,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/zahlung/zahlung.h"
@@ -132,8 +133,24 @@ bool rop_verbuch() {
       }
     }
     lang::setVariable("cKST", Value(std::string()));
+    // the item's returned parts and its negative history line go with the
+    // return's booking line (absicht.h): locked from here to that line
     rech.goTo(satznr);
     table::selectArea(rech.number());
+    satzlock();
+    table::selectArea(zwi.number());
+    const std::string lfdnr = feld(zwi, "LFDNR");
+    table::selectArea(rech.number());
+    BuchungsFolgen folgen;
+    folgen.historie(-zahlung, -skonto, 0, 0, lfdnr);
+    folgen.aendern(rech,
+                   {{"BIS_SKONTO", geldWert(zahl(rech, "BIS_SKONTO") - skonto)},
+                    {"BIS_ZAHL", geldWert(zahl(rech, "BIS_ZAHL") - zahlung)},
+                    {"FW_BIS_SKO", geldWert(zahl(rech, "FW_BIS_SKO") - fwSkonto)},
+                    {"FW_BIS_ZAH", geldWert(zahl(rech, "FW_BIS_ZAH") - fwZahlung)}},
+                   "QXRECH.DBF", "A", "Rg. R\x81" "ck " + feld(rech, "FART") + " " + nummer + " KTO " + feld(rech, "KONTONR"));
+    const BuchungsFolgen ersatz = folgen;
+    folgenGeben(std::move(folgen));
     if (n > 1) {
       table::selectArea(buch.number());
       rufe("buchAdd", {Value(rechArt + "H"), Value(std::string()), Value(std::string()), geldWert(zahlung),
@@ -143,19 +160,10 @@ bool rop_verbuch() {
       // the single return's booking line, so that its history line refers to it
       buchungszeile(rechArt + "H");
     }
+    // a refused line: the item's parts go back all the same, as a unit of their own
+    if (folgenZurueck()) folgenSchreiben(ersatz, buch.eof() ? 0 : buch.recno());
     rech.goTo(satznr);
     table::selectArea(rech.number());
-    satzlock();
-    geld(rech, "BIS_SKONTO", zahl(rech, "BIS_SKONTO") - skonto);
-    geld(rech, "BIS_ZAHL", zahl(rech, "BIS_ZAHL") - zahlung);
-    geld(rech, "FW_BIS_SKO", zahl(rech, "FW_BIS_SKO") - fwSkonto);
-    geld(rech, "FW_BIS_ZAH", zahl(rech, "FW_BIS_ZAH") - fwZahlung);
-    table::selectArea(zwi.number());
-    const std::string lfdnr = feld(zwi, "LFDNR");
-    table::selectArea(rech.number());
-    rufe("bzahlAdd", {geldWert(-zahlung), geldWert(-skonto), Value(0), Value(0), Value(lfdnr)});
-    rufe("updFibu", {Value("QXRECH.DBF"), Value("A"),
-                     Value("Rg. R\x81" "ck " + feld(rech, "FART") + " " + nummer + " KTO " + feld(rech, "KONTONR"))});
     rech.unlock();
     rufe("delrech", {Value("DEL")});
     // the item is open again

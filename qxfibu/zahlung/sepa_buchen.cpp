@@ -44,6 +44,7 @@
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/schluessel.h"
 #include "qxfibu/zahlung/sepa.h"
 
 namespace qx::fibu::sepa {
@@ -97,6 +98,12 @@ bool ausgleichErmitteln(const std::string& zahlArten) {
   std::vector<std::uint32_t> alle;
   s->seek(Value(nr));
   for (; !s->eof() && feld(*s, "NUMMER") == nr; s->skip(1)) alle.push_back(s->recno());
+  // an order a run has begun to post keeps the settlement that run booked
+  // (its lines gone to the archive already would change the grouping)
+  for (std::uint32_t r : alle) {
+    s->goTo(r);
+    if (zahl(*s, "BUCHRECNO") != 0) return true;
+  }
   for (std::uint32_t r : alle) {
     s->goTo(r);
     if (zahl(*s, "AUSGL") == 0 || !satzlock()) continue;
@@ -177,6 +184,9 @@ bool schonKopiert(table::WorkArea& v, table::WorkArea& z) {
 // copy is there is only blanked, a head whose posting copy is there too.
 void archivieren(const std::string& nr, const std::string& info, const std::string& archivNr) {
   tabellenOeffnen(true);
+  // a run killed in a copy left it without its keys: found again below
+  for (const char* a : {"SEPAALTS", "SEPAALTP", "SEPAALTK"})
+    if (table::WorkArea* w = table::areaByAlias(a)) letzteSchluesselSichern(*w);
   struct Paar {
     const char *von, *nach;
     int ordnung;
@@ -184,6 +194,8 @@ void archivieren(const std::string& nr, const std::string& info, const std::stri
   for (Paar p : {Paar{"SEPASPLIT", "SEPAALTS", 1}, Paar{"SEPAPOS", "SEPAALTP", 1}}) {
     table::WorkArea* v = table::areaByAlias(p.von);
     table::WorkArea* z = table::areaByAlias(p.nach);
+    // (a record blanked by a killed run still under the order's key)
+    veralteteSchluessel(*v, p.ordnung, nr);
     for (;;) {
       const Value r = QXSEEK(p.von, p.ordnung, Value(nr));
       if (!gefunden(r) || v->eof() || feld(*v, "NUMMER") != nr) break;
@@ -405,6 +417,7 @@ int verbuchen() {
   lang::declarePrivate("cSicRechFart", Value(textVar("cRechFArt")));
   lang::declarePrivate("cSicBelNr", Value(std::string()));
   const std::string bankKto = leer(feld(*kopf, "UMLKONTO")) ? feld(*kopf, "KONTONR") : feld(*kopf, "UMLKONTO");
+  const std::string kontoKopf = feld(*kopf, "KONTONR");
   lang::declarePrivate("cKTOBank", Value(bankKto));
   lang::declarePrivate("cRechNr", Value(std::string()));
   lang::declarePrivate("nRFakt", Value(1));
@@ -432,6 +445,11 @@ int verbuchen() {
   }
   text(*kopf, "BPERIODE", textVar("cPeriode"));
   kopf->commit();
+  // the records a killed run appended without their keys (history lines,
+  // items and their lines moved to the archive of settled items) are found
+  // again by the checks below
+  for (const char* a : {"BZAHL", "ALTR", "ALTS", "KENN"})
+    if (table::WorkArea* w = table::areaByAlias(a)) letzteSchluesselSichern(*w);
   ausgleichErmitteln(zahlArten);
   lang::setVariable("cSicBelNr", Value(textVar("cBelNr")));
   const std::string sicBel = textVar("cBelNr");
@@ -593,9 +611,64 @@ int verbuchen() {
       std::uint32_t rec = 0;
       std::vector<std::uint32_t> buchungen;  // every journal line of this line, in the order written
       bool fehlgeschlagen = false;
+      double skonto = zahl(*s, "SKONTO");
+      // The line's payment history and its item's update go with its last
+      // booking (absicht.h): the item is locked from here to that booking,
+      // and its new values are known before the first one.
+      const double offenNachAusgl = chck(offen - (ausgl > 0 ? ausgl : 0));
+      const bool zahlungKommt = (zahlend && offenNachAusgl > 0 && art != "SZ") || (!zahlend && offenNachAusgl > 0 && art == "KZ" && verband);
+      auto folgenBauen = [&](double sk, bool mitHistorie) {
+        rech->goTo(rr);
+        BuchungsFolgen f;
+        if (mitHistorie) f.historie(std::abs(offenNachAusgl), std::abs(sk), ausgl, 0, std::string(12, ' '), &kontoKopf);
+        std::vector<std::pair<std::string, Value>> w;
+        if (ausgl > 0) {
+          w.emplace_back("BIS_GUT", geldWert(zahl(*rech, "BIS_GUT") + ausgl));
+          w.emplace_back("RSACHBE", Value(std::string(" ")));
+        }
+        if ((offenNachAusgl > 0 && zahlend) || (offenNachAusgl == 0 && ausgl > 0 && sk != 0) ||
+            (offenNachAusgl > 0 && art == "KZ" && verband)) {
+          w.emplace_back("BIS_ZAHL", geldWert(zahl(*rech, "BIS_ZAHL") + std::abs(offenNachAusgl)));
+          w.emplace_back("BIS_SKONTO", geldWert(zahl(*rech, "BIS_SKONTO") + std::abs(sk)));
+        } else if (offenNachAusgl > 0) {
+          w.emplace_back("BIS_SKONTO", geldWert(zahl(*rech, "BIS_SKONTO") + std::abs(sk)));
+        }
+        // the order's hold on the item ends with its payment
+        w.emplace_back("BIS_SEPA", geldWert(std::max(0.0, chck(zahl(*rech, "BIS_SEPA") - gehalten))));
+        f.aendern(*rech, w, "QXRECH.DBF", "A",
+                  "Rg./Gut " + feld(*rech, "FART") + " " + feld(*rech, "NUMMER") + " KTO " + feld(*rech, "KONTONR"));
+        return f;
+      };
+      // 'S' the discount, 'Z' the payment, 'A' the settlement takes them; 0 none
+      char folgenBei = 0;
+      bool folgenGemacht = false;
+      if (!fortsetzen) {
+        rech->goTo(rr);
+        table::selectArea(rech->number());
+        if (!satzlock()) {
+          log.zeile(*s, nr, ": Buchung nicht m\x94glich", false);
+          alleGebucht = false;
+          table::selectArea(s->number());
+          s->goTo(zr);
+          s->unlock();
+          freigeben();
+          continue;
+        }
+        folgenBei = skonto != 0 && (offenNachAusgl != 0 || ausgl > 0) ? 'S' : zahlungKommt ? 'Z' : ausgl > 0 ? 'A' : 0;
+      }
+      auto folgenVor = [&](char bei) {
+        if (folgenBei == bei) folgenGeben(folgenBauen(skonto, true));
+      };
+      auto folgenNach = [&](char bei, bool ok) {
+        if (folgenBei != bei) return;
+        folgenGemacht = !folgenZurueck() && ok;
+      };
       if (ausgl > 0) {
         // the item's credited part (BIS_GUT) goes with its update below, in one write with its hold
-        if (buchen(ausglArt, "", "", ausgl, ausglText, rec, fortsetzen)) {
+        folgenVor('A');
+        const bool ok = buchen(ausglArt, "", "", ausgl, ausglText, rec, fortsetzen);
+        folgenNach('A', ok);
+        if (ok) {
           if (rec) buchungen.push_back(rec);
           abbruchPunkt("AUSGLEICH", bel);
         } else {
@@ -604,7 +677,10 @@ int verbuchen() {
         offen = chck(offen - ausgl);
       }
       if (zahlend && offen > 0 && art != "SZ") {
-        if (buchen(zahlArt, zahlSoll, zahlHaben, offen, zahlText, rec, fortsetzen)) {
+        folgenVor('Z');
+        const bool ok = buchen(zahlArt, zahlSoll, zahlHaben, offen, zahlText, rec, fortsetzen);
+        folgenNach('Z', ok);
+        if (ok) {
           if (rec) buchungen.push_back(rec);
           abbruchPunkt("ZAHLUNG", bel);
         } else {
@@ -612,7 +688,10 @@ int verbuchen() {
         }
       } else if (!zahlend && offen > 0 && art == "KZ" && verband) {
         std::uint32_t r2 = 0;
-        if (buchen("DJ", konto, bankKto, offen * rfakt, gutText, r2, fortsetzen)) {
+        folgenVor('Z');
+        const bool ok = buchen("DJ", konto, bankKto, offen * rfakt, gutText, r2, fortsetzen);
+        folgenNach('Z', ok);
+        if (ok) {
           if (r2) buchungen.push_back(r2);
           abbruchPunkt("ZAHLUNG", bel);
         } else {
@@ -620,7 +699,6 @@ int verbuchen() {
         }
       }
       // the discount a cut-off run booked already (after the line's other bookings)
-      double skonto = zahl(*s, "SKONTO");
       std::vector<std::uint32_t> skontoDa;
       double skontoGebucht = 0;
       if (fortsetzen && skonto != 0 && !fehlgeschlagen) {
@@ -642,32 +720,49 @@ int verbuchen() {
           continue;
         }
       }
-      if (fehlgeschlagen) {
-        // the line stays marked: the next run completes it from the journal
+      // the line stays marked: the next run completes it from the journal
+      auto zurueckstellen = [&] {
+        table::selectArea(s->number());
+        s->goTo(zr);
         s->put("BUCHRECNO", Value(-1));
         s->unlock();
         log.zeile(*s, nr, ": Buchung nicht m\x94glich", false);
         alleGebucht = false;
+      };
+      if (fehlgeschlagen) {
+        if (!fortsetzen) {
+          rech->goTo(rr);
+          rech->unlock();
+        }
+        zurueckstellen();
         continue;
       }
       // an earlier cut-off run recorded the payment already when its history line is there
       rech->goTo(rr);
       const bool historieDa = fortsetzen && historieZeile(buchungen, *rech);
-      // a run cut off between the history line and the item's update left the item without its payment
+      // (a run of an older version may have been cut off between the history line and the item's update)
       table::selectArea(s->number());
       s->goTo(zr);
       rech->goTo(rr);
-      const bool bezahlt = postenBezahlt(*s, *rech, rk, gehalten, historieDa);
+      const bool bezahlt = !fortsetzen ? false : postenBezahlt(*s, *rech, rk, gehalten, historieDa);
       if (!bezahlt) {
         rech->goTo(rr);
         table::selectArea(rech->number());
+        if (fortsetzen && !satzlock()) {
+          // the item waits for the next run, which finds the history and gives it its payment
+          zurueckstellen();
+          continue;
+        }
         if (!historieDa && skontoDa.empty() && skonto != 0 && (offen != 0 || ausgl > 0)) {
           satz::KeepArea keep;
           table::WorkArea* b = table::areaByAlias("BUCH");
           const std::uint32_t vorher = b ? b->lastRec() : 0;
-          if (!call("BuchSkontoSplit", {geldWert(skonto * rfakt), Value(0), Value(std::string()), Value(skontoArt),
-                                        Value(skontoText)})
-                   .isTrue()) {
+          folgenVor('S');
+          const bool ok = call("BuchSkontoSplit", {geldWert(skonto * rfakt), Value(0), Value(std::string()), Value(skontoArt),
+                                                   Value(skontoText)})
+                              .isTrue();
+          folgenNach('S', ok);
+          if (!ok) {
             // written through at once: a rerun must not give the item the discount that was not booked
             table::selectArea(s->number());
             geld(*s, "SKONTO", 0);
@@ -680,40 +775,18 @@ int verbuchen() {
         }
         rech->goTo(rr);
         table::selectArea(rech->number());
-        if (!historieDa) {
-          // the history refers to the line's last booking
-          if (table::WorkArea* b = table::areaByAlias("BUCH"); b && !buchungen.empty())
-            b->goTo(*std::max_element(buchungen.begin(), buchungen.end()));
-          call("bzahlAdd", {geldWert(std::abs(offen)), geldWert(std::abs(skonto)), geldWert(ausgl), Value(0),
-                          Value(std::string(12, ' ')), Value(feld(*kopf, "KONTONR"))});
-          abbruchPunkt("HISTORIE", bel);
+        if (!folgenGemacht) {
+          // no booking of this run took them (a rerun, a refused discount,
+          // nothing to book): a unit of their own, referring to the line's
+          // last booking
+          table::WorkArea* b = table::areaByAlias("BUCH");
+          std::uint32_t letzte = b && !b->eof() ? b->recno() : 0;
+          if (!buchungen.empty()) letzte = *std::max_element(buchungen.begin(), buchungen.end());
+          folgenSchreiben(folgenBauen(skonto, !historieDa), letzte);
         }
+        abbruchPunkt("HISTORIE", bel);
         rech->goTo(rr);
         table::selectArea(rech->number());
-        if (!satzlock()) {
-          // the item waits for the next run, which finds the history and gives it its payment
-          table::selectArea(s->number());
-          s->goTo(zr);
-          s->put("BUCHRECNO", Value(-1));
-          s->unlock();
-          log.zeile(*s, nr, ": Buchung nicht m\x94glich", false);
-          alleGebucht = false;
-          continue;
-        }
-        if (ausgl > 0) {
-          geld(*rech, "BIS_GUT", zahl(*rech, "BIS_GUT") + ausgl);
-          text(*rech, "RSACHBE", " ");
-        }
-        if ((offen > 0 && zahlend) || (offen == 0 && ausgl > 0 && skonto != 0) || (offen > 0 && art == "KZ" && verband)) {
-          geld(*rech, "BIS_ZAHL", zahl(*rech, "BIS_ZAHL") + std::abs(offen));
-          geld(*rech, "BIS_SKONTO", zahl(*rech, "BIS_SKONTO") + std::abs(skonto));
-        } else if (offen > 0) {
-          geld(*rech, "BIS_SKONTO", zahl(*rech, "BIS_SKONTO") + std::abs(skonto));
-        }
-        // the order's hold on the item ends with its payment
-        if (rech->fieldPos("BIS_SEPA")) geld(*rech, "BIS_SEPA", std::max(0.0, chck(zahl(*rech, "BIS_SEPA") - gehalten)));
-        call("updFibu", {Value("QXRECH.DBF"), Value("A"),
-                         Value("Rg./Gut " + feld(*rech, "FART") + " " + feld(*rech, "NUMMER") + " KTO " + feld(*rech, "KONTONR"))});
         rech->unlock();
         abbruchPunkt("POSTEN", bel);
         rech->goTo(rr);
