@@ -199,6 +199,14 @@ void MVSuche::init(const Aufbau& a) {
         fy = std::clamp(fy, 0.0, std::max(0.0, ph - fh));
       }
     }
+    // The list stands at the area's origin and stays inside it: the area,
+    // lowered as above, is shorter than the list by most of a row when the
+    // list has no header rows, and the row that would hang out goes.
+    if (lh > fh && nBrowseHoehe > 1) {
+      const long long weniger = std::min<long long>(nBrowseHoehe - 1, static_cast<long long>(std::ceil((lh - fh) / H)));
+      nBrowseHoehe -= weniger;
+      lh -= static_cast<double>(weniger) * H;
+    }
     bereich_ = dialogs::newGuiPart("GuiStatic", a.oParent, static_cast<int>(fx), static_cast<int>(fy), static_cast<int>(fw),
                           static_cast<int>(fh));
   } else {
