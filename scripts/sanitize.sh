@@ -6,10 +6,13 @@
 # errors here (gcc warns differently with the sanitizers).  Takes about twice
 # the normal build; extra arguments go to ctest (e.g. -R qx_lang).  The
 # suppressions of scripts/sanitize.supp apply (each entry names its reason).
+# The build is the normal one's (unity batches, precompiled headers, ccache;
+# no benchmarks), with as many jobs as CMAKE_BUILD_PARALLEL_LEVEL (or
+# QX_JOBS) allows on a shared machine, 4 when neither is set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QX_SAN_BUILD_DIR:-$root/build-san}
-jobs=${QX_JOBS:-$(nproc)}
+jobs=${QX_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-4}}
 bash "$root/scripts/setup.sh"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_SANITIZE=ON \

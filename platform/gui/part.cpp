@@ -124,6 +124,33 @@ void Part::configure(lang::Args& a) {
   backend().notify(*this, "configure");
 }
 
+namespace {
+
+struct DestroyHooks {
+  std::mutex mutex;
+  std::vector<void (*)(Part&)> hooks;
+};
+DestroyHooks& destroyHooks() {
+  static DestroyHooks* h = new DestroyHooks;
+  return *h;
+}
+
+void runDestroyHooks(Part& p) {
+  std::vector<void (*)(Part&)> hooks;
+  {
+    std::lock_guard lock(destroyHooks().mutex);
+    hooks = destroyHooks().hooks;
+  }
+  for (auto* hook : hooks) hook(p);
+}
+
+}  // namespace
+
+void addDestroyHook(void (*hook)(Part&)) {
+  std::lock_guard lock(destroyHooks().mutex);
+  destroyHooks().hooks.push_back(hook);
+}
+
 void Part::destroy() {
   std::vector<PartRef> kids;
   PartRef par;
@@ -136,6 +163,7 @@ void Part::destroy() {
   }
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) (*it)->destroy();
   onDestroy();
+  runDestroyHooks(*this);
   {
     std::lock_guard lock(mutex);
     children_.clear();

@@ -221,6 +221,10 @@ std::shared_ptr<T> newOf(std::string_view className) {
   const lang::ClassDef* c = lang::findClass(className);
   return c ? std::dynamic_pointer_cast<T>(c->instantiate()) : nullptr;
 }
+// Code of an upper layer run for every part that is destroyed, after its
+// children and its own onDestroy (the forms release there what the part's
+// own data holds of the part itself).  Installed once at start-up.
+void addDestroyHook(void (*hook)(Part&));
 // {a, b} of two numbers; false for anything else.
 bool readPair(const lang::Value& v, double& a, double& b);
 // A value as the dump shows it: NIL, "text", 12.5, .T., {a, b}.

@@ -166,15 +166,10 @@ class MenuWalk : public fibu::test::MenueProgramm<> {
       if (nl == std::string::npos) nl = screen.size();
       const std::string line = screen.substr(from, nl - from);
       from = nl + 1;
-      // A form list's row template waits under its last row: the list's own
-      // layout too.  (Its header strip is as wide as the rows, inside the
-      // display, like every other part.)
-      const bool listLayout = line.find("-DISPLAY-DATEN-POS: 0,") != std::string::npos;
       const bool ownLayout = (line.rfind("  0 GuiStatic #BENUTZER: ", 0) == 0 &&
                               line.find(" 796x20 outside") != std::string::npos) ||
                              (line.rfind("  0 GuiStatic #oStaticBMP", 0) == 0 &&
-                              line.find(": covered by GuiStatic #") != std::string::npos) ||
-                             listLayout;
+                              line.find(": covered by GuiStatic #") != std::string::npos);
       if (!ownLayout) faults += line + "\n";
     }
     EXPECT_EQ(faults, "");

@@ -3,6 +3,7 @@
 // the cursor row.  The command words are in worte.cpp.
 #include "basics/masken/browser/browser.h"
 #include "basics/masken/browser/intern.h"
+#include "platform/gui/part.h"
 #include "platform/lang/eval.h"
 #include "platform/table/workarea.h"
 
@@ -108,9 +109,16 @@ class Lader {
     }
     b_.nMaxCursorZeilen = Value(n);
     if (n > 1) {
+      // The rows fill the data area downwards until one reaches its lower
+      // edge: a last row hanging more than two pixels past the edge is no
+      // cursor row, and it is not shown either (it would be drawn outside
+      // its frame); it stays counted and loaded like every other row.
       const Value last = at(b_.aObjZeilen, static_cast<std::size_t>(n));
       const Value pos = forms::obj::hasMethod(last, "currentPos") ? call(last, "currentPos") : Value();
-      if (num(at(pos, 2)) < -2) b_.nMaxCursorZeilen = Value(n - 1);
+      if (num(at(pos, 2)) < -2) {
+        b_.nMaxCursorZeilen = Value(n - 1);
+        if (gui::PartRef row = gui::partOf(last)) row->hide();
+      }
     }
     b_.nStopZeile = Value(0);
     const std::string bedingung = keyText(b_, "BEDINGUNG");

@@ -32,6 +32,28 @@ TEST_F(BrowserTest, FewerRecordsThanRowsLeaveEmptyRowsTheCursorCannotReach) {
   EXPECT_EQ(shown()[4], 0);
 }
 
+// The last row of the data area, as the repeated row section leaves it,
+// hangs past the area's lower edge: by more than two pixels it is neither
+// a cursor row nor shown (it would be drawn outside its frame), though it
+// stays a loaded row; by up to two it is both.
+TEST_F(BrowserTest, ALastRowHangingPastTheFrameIsHiddenAndNoCursorRow) {
+  makeTable(30);
+  struct Case {
+    int y;
+    bool shown;
+    int cursorRows;
+  } cases[] = {{-7, false, 19}, {-15, false, 19}, {-2, true, 20}, {0, true, 20}};
+  for (const Case& c : cases) {
+    startBrowser("ALIAS = 'KUNDE'", 20, false);
+    rows_.back()->setPos(0, c.y);
+    Browser_Start(form_, Value());
+    EXPECT_EQ(rows_.back()->visibleFlag(), c.shown) << c.y;
+    EXPECT_TRUE(rows_[18]->visibleFlag()) << c.y;
+    EXPECT_EQ(b().nMaxCursorZeilen.asInt(), c.cursorRows) << c.y;
+    EXPECT_EQ(shown(), range(1, 20)) << c.y;
+  }
+}
+
 // Each case: keys pressed from the first page, then the rows and the cursor.
 struct MoveCase {
   const char* name;

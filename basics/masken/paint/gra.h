@@ -14,7 +14,8 @@
 //   5      cleared size {w, h}       the painter, first entry only
 //   6      fill colour               Obj_paint (Obj_paintALT: the geometry)
 //   7      paint mode of last paint  the painter
-//   8      paint target (a part)     Gra_Def, first entry's counts
+//   8      paint target (a part)     Gra_Def, first entry's counts; nil once
+//                                    the element it names (itself) is destroyed
 //   9      painter mark              Obj_paintALT marks its lists here
 //   10     0                         Gra_Def
 //   11     font description          Gra_Def ({name, {cell w, cell h}})

@@ -8,6 +8,7 @@
 #include "basics/masken/forms/farben.h"
 #include "basics/masken/paint/gra.h"
 #include "basics/masken/paint/gra_intern.h"
+#include "platform/gui/part.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -212,6 +213,22 @@ void expandCopy(const Value& oGra, const Value& commandText, const Value& target
     }
 }
 
+// An element's own drawing list naming the element as its paint target
+// (field 8) holds the element: when the element is destroyed (its form
+// ends) the list lets go of it, and the field reads nil from then on (the
+// painters take the list's owner for a nil target).
+void releaseOwnTargets(gui::Part& part) {
+  const Value self = part.self();
+  if (!lang::isMemberVar(self, "aPaint")) return;
+  const Value list = lang::objectGet(self, "aPaint");
+  for (std::size_t i = 1; i <= gra::lengthOf(list); ++i) {
+    const Value& entry = gra::at(list, i);
+    if (gra::lengthOf(entry) >= 8 && gra::at(entry, 8).sameReference(self)) gra::put(entry, 8, Value());
+  }
+}
+
+[[maybe_unused]] const bool ownTargetsReleased = (gui::addDestroyHook(&releaseOwnTargets), true);
+
 }  // namespace
 
 Value Gra_Def(const Value& oGra, std::string_view key, const Value& commandText, const Value& target,
@@ -227,11 +244,10 @@ Value Gra_Def(const Value& oGra, std::string_view key, const Value& commandText,
   if (list.arr().items.empty()) registerForRepaint(oGra);
   // A key that names no kind (GRAHIDE) leaves no entry.
   if (kind < 0) return Value();
-  // A target that is the element itself stays nil (the painters take the
-  // list's owner then): the element's own list would otherwise keep it.
-  const Value kept = target.isObject() && target.sameReference(oGra) ? Value() : target;
+  // A target that is the element itself is kept too, so that a command text
+  // reads it; the element's destroy lets go of it (releaseOwnTargets).
   list.arr().items.push_back(
-      Value::array({Value(kind), commandText, Value(), Value(), Value(), Value(), Value(), kept, Value(), Value(0), font}));
+      Value::array({Value(kind), commandText, Value(), Value(), Value(), Value(), Value(), target, Value(), Value(0), font}));
   return Value();
 }
 

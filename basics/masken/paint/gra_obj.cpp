@@ -40,8 +40,8 @@ std::shared_ptr<PresSpace> lockedSpace(const Value& target) {
 }
 
 // The paint target of a list (field 8 of its first entry): nil stands for
-// the element that owns the list (Gra_Def leaves it nil there, as an entry
-// naming its own element would keep the element alive for good).
+// the element that owns the list (the field of an element's own list is
+// released when the element is destroyed).
 Value targetOf(const Value& oGra, const Value& entry) {
   Value t = at(entry, 8);
   return t.isNil() ? oGra : t;

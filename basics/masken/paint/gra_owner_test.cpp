@@ -1,6 +1,7 @@
-// An element drawing on itself keeps no reference to itself: its entries
-// leave the target nil and the painters take the list's owner, so a
-// dropped element (and a main window in its own registry) is freed.
+// An element drawing on itself: its entries name it as their target while
+// it lives and let go of it when it is destroyed, so a dropped element is
+// freed; the painters take the list's owner for a nil target, and a main
+// window stands as nil in its own registry.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,16 +20,17 @@ TEST_F(PaintTest, AnElementDrawingOnItselfIsFreedWithItsLastHolder) {
     s->create();
     Gra_Def(s->self(), "GRABOX", Value("{{0,0},{1,1}}"), s->self(), fontDescription());
     const Value entry = at(lang::objectGet(s->self(), "aPaint"), 1);
-    EXPECT_TRUE(at(entry, 8).isNil());
+    EXPECT_TRUE(at(entry, 8).sameReference(s->self()));
     alive = s->self().object();
     s->destroy();
+    EXPECT_TRUE(at(entry, 8).isNil());
   }
   EXPECT_TRUE(alive.expired());
 }
 
 TEST_F(PaintTest, TheOwnListsTargetIsTheOwnerWhenPainting) {
   def("GRABOX", "{{0,0},{5,5}}");
-  ASSERT_TRUE(at(at(list(), 1), 8).isNil());
+  put(at(list(), 1), 8, Value());
   const std::size_t before = drawn().size();
   Obj_paint(el(), Value(1), Value());
   EXPECT_GT(drawn().size(), before);  // drawn on the element itself

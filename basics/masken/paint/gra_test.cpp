@@ -43,7 +43,7 @@ TEST_F(PaintTest, KeysSelectKindsByTheirBeginning) {
   ASSERT_EQ(lengthOf(e), 11u);
   EXPECT_EQ(at(e, 2).text(), "1");
   EXPECT_TRUE(at(e, 3).isNil());
-  EXPECT_TRUE(at(e, 8).isNil());  // the element's own list: its target is the element, kept as nil
+  EXPECT_TRUE(at(e, 8).sameReference(el()));  // the element's own list: its target is the element
   EXPECT_EQ(at(e, 10).asInt(), 0);
   EXPECT_EQ(at(at(e, 11), 1).text(), "10.Fixedsys");
 }

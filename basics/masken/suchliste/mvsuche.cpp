@@ -179,26 +179,33 @@ void MVSuche::init(const Aufbau& a) {
     // fewer rows or columns where it is too large, moved in where it would
     // stand beyond an edge (its rows and columns count on a screen of 24
     // rows, which a smaller parent does not have).
+    // How many of `count` rows or columns of `unit` pixels go so that
+    // `over` pixels fewer are taken (one always stays).
+    auto weniger = [](long long count, double over, double unit) {
+      return over > 0 && count > 1 ? std::min<long long>(count - 1, static_cast<long long>(std::ceil(over / unit))) : 0LL;
+    };
     if (gui::PartRef eltern = teil(a.oParent)) {
       int pw = 0, ph = 0;
       eltern->clientSize(pw, ph);
       if (pw > 0 && ph > 0) {
-        if (fh > ph && nBrowseHoehe > 1) {
-          const long long weniger = std::min<long long>(nBrowseHoehe - 1, static_cast<long long>(std::ceil((fh - ph) / H)));
-          nBrowseHoehe -= weniger;
-          fh -= static_cast<double>(weniger) * H;
-          lh -= static_cast<double>(weniger) * H;
-        }
-        if (fw > pw && nBrowseBreite > 1) {
-          const long long weniger = std::min<long long>(nBrowseBreite - 1, static_cast<long long>(std::ceil((fw - pw) / W)));
-          nBrowseBreite -= weniger;
-          fw -= static_cast<double>(weniger) * W;
-          lw -= static_cast<double>(weniger) * W;
-        }
+        const long long zeilen = weniger(nBrowseHoehe, fh - ph, H);
+        nBrowseHoehe -= zeilen;
+        fh -= static_cast<double>(zeilen) * H;
+        lh -= static_cast<double>(zeilen) * H;
+        const long long spalten = weniger(nBrowseBreite, fw - pw, W);
+        nBrowseBreite -= spalten;
+        fw -= static_cast<double>(spalten) * W;
+        lw -= static_cast<double>(spalten) * W;
         fx = std::clamp(fx, 0.0, std::max(0.0, pw - fw));
         fy = std::clamp(fy, 0.0, std::max(0.0, ph - fh));
       }
     }
+    // The list stands at the area's origin and stays inside it: the area,
+    // lowered as above, is shorter than the list by most of a row when the
+    // list has no header rows, and the row that would hang out goes.
+    const long long ueber = weniger(nBrowseHoehe, lh - fh, H);
+    nBrowseHoehe -= ueber;
+    lh -= static_cast<double>(ueber) * H;
     bereich_ = dialogs::newGuiPart("GuiStatic", a.oParent, static_cast<int>(fx), static_cast<int>(fy), static_cast<int>(fw),
                           static_cast<int>(fh));
   } else {

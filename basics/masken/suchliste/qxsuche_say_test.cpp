@@ -31,29 +31,44 @@ class SayListe : public SuchlisteTest {
 };
 
 TEST_F(SayListe, TheListStaysInsideTheCallersWindow) {
-  // rows 2 to 14 of the 24-row screen: 12 rows of 16 pixels and more
-  pwSuche("/K2 ");
+  // rows 2 to 14 of the 24-row screen: 12 rows of 16 pixels and more; with
+  // two header rows, one, or none (the area is lowest then)
   struct Fall {
+    const char* kopf;
     int w, h;
-  } faelle[] = {{640, 420}, {640, 160}, {200, 420}};
+  } faelle[] = {{"/K2 ", 640, 420}, {"/K2 ", 640, 160}, {"/K2 ", 200, 420}, {"/K1 ", 640, 420},
+                {"", 640, 420},     {"", 640, 160},     {"/A1 ", 640, 420}};
+  int nr = 0;
   for (const Fall& f : faelle) {
+    // a mask of its own per case: PWSUCHE's records with this header text
+    const std::string maske = "SAY" + std::to_string(++nr);
+    rec("I", maske.c_str(), 2, 5, 0, "14", "30", 0, f.kopf, "1 ");
+    rec("B", maske.c_str(), 0, 0, 0, "", "", 0, "GRP = \"B\"");
+    rec("T", maske.c_str(), 1, 0, 0, "", "", 0, "\"Name\"");
+    rec("P", maske.c_str(), 0, 0, 10, "", "", 0, "PW->NAME");
+    rec("P", maske.c_str(), 0, 12, 10, "", "", 0, "PW->ORT");
     auto eltern = fenster(f.w, f.h);
     int pw = 0, ph = 0;
     eltern->clientSize(pw, ph);
     const std::size_t vorher = eltern->childList().size();
     lang::eval("DBSELECTAREA('PW')");
-    const Value o = QXSUCHE("PWSUCHE", Value("PW"), Value("/SAY"), Value(""), eltern->self());
-    ASSERT_TRUE(o.isObject()) << f.w << "x" << f.h;
+    const Value o = QXSUCHE(maske, Value("PW"), Value("/SAY"), Value(""), eltern->self());
+    ASSERT_TRUE(o.isObject()) << f.kopf << f.w << "x" << f.h;
     ASSERT_EQ(eltern->childList().size(), vorher + 1);
     const gui::PartRef bereich = eltern->childList().back();
     const gui::Rect r = bereich->rect();
-    EXPECT_GE(r.x, 0) << f.w << "x" << f.h;
+    EXPECT_GE(r.x, 0) << f.kopf << f.w << "x" << f.h;
     EXPECT_GE(r.y, 0) << f.w << "x" << f.h;
     EXPECT_LE(r.x + r.w, pw) << f.w << "x" << f.h;
     EXPECT_LE(r.y + r.h, ph) << f.w << "x" << f.h;
     for (const gui::PartRef& k : bereich->childList()) {
       const gui::Rect kr = k->rect();
-      EXPECT_LE(kr.y + kr.h, r.h) << "the browse inside its area, " << f.w << "x" << f.h;
+      const std::string fall = std::string("the browse inside its area, '") + f.kopf + "' " + std::to_string(f.w) +
+                               "x" + std::to_string(f.h);
+      EXPECT_GE(kr.x, 0) << fall;
+      EXPECT_GE(kr.y, 0) << fall;
+      EXPECT_LE(kr.x + kr.w, r.w) << fall;
+      EXPECT_LE(kr.y + kr.h, r.h) << fall;
     }
     lang::ArgList keine{};
     lang::objectCall(o, "destroy", keine.args());

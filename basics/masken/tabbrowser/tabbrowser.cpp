@@ -242,7 +242,10 @@ Value Start(TabBrowser& t, const Value& cPosSize, const Value& oObj, const Value
   const double cw = num(at(cellSize, 1), 8), ch = num(at(cellSize, 2), 16);
   const double k = num(t.nZeilenGruppe, 1), a = num(t.nZeilenAbstand, 1);
   double H = ch * k - a;
-  Value p = cPosSize.isText() ? lang::eval(cPosSize.text()) : copyOf(cPosSize);
+  // A copy: the placement text may name an array the program keeps (a
+  // variable, a member), which the grid's own placement below must not
+  // change (its option text would grow by "/D" on every open).
+  Value p = copyOf(cPosSize.isText() ? lang::eval(cPosSize.text()) : cPosSize);
   if (!p.isArray()) p = Value::newArray();
   slot(p, 1);
   if (!at(p, 1).isArray()) slot(p, 1) = pair(0, 0);

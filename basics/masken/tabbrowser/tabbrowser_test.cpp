@@ -150,5 +150,22 @@ TEST_F(GridForm, AMaskWithoutCursorOrContentSectionGivesAMaskErrorNotARuntimeErr
   }
 }
 
+// A grid placed by an array the program keeps (POSSIZE names a public):
+// the grid's placement takes a copy, so the option text it writes ("/D",
+// the values in dots) stays in the grid, and the kept array's option text
+// reads the same on every open (its numbers are the position language's to
+// write, as for every element).
+TEST_F(GridForm, AKeptPlacementArrayStaysTheSameOnEveryOpen) {
+  os::test::inFreshProcess([&] {
+    lang::declarePublic("aGridPos", lang::eval("{{0,0},{60,20},'/O'}"));
+    std::string mask = gridMask(kVars);
+    mask.replace(mask.find("POSSIZE = {{0,0},{60,20}}"), 25, "POSSIZE = aGridPos");
+    for (int i = 0; i < 3; ++i) run(mask, {note("oProjekt:aFocusObjekte[1]:aPosSize[3]")});
+    // each open notes the option text, then the Esc that ends it
+    EXPECT_EQ(seen(), "/O/D [7 27 {1,1} o 0 0] /O/D [7 27 {1,1} o 0 0] /O/D [7 27 {1,1} o 0 0] ") << errorLog();
+    EXPECT_EQ(lang::eval("aGridPos[3]").text(), "/O");
+  });
+}
+
 }  // namespace
 }  // namespace qx::tabbrowser::test
