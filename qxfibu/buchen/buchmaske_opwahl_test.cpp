@@ -65,5 +65,33 @@ TEST_F(BuchMaskeOpWahl, PostAtOnceAndTheViewFromTheList) {
   EXPECT_EQ(r[4], "\"0\"");
 }
 
+// Enter on the write-off dialog's account (its last field) confirms it:
+// the dialog ends and the write-off stays for the save.
+TEST_F(BuchMaskeOpWahl, EnterOnTheWriteOffAccountConfirmsTheDialog) {
+  const std::string skript =
+      "GuiTestScript({" + std::string(kZahlung) + "65654, 65576, 65574, 13, 13, 13, " +
+      notizSchritt("NACH.TXT", "TRIM(cOPBelNr) + '|' + LTRIM(STR(nOPAusb, 10, 2)) + '|' + TRIM(cOpAusb) + '|' + "
+                               "GuiActiveWindow():title") +
+      "{\"CLICK\", \"Ende\"}})";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", kPosten, skript, "QxBuchMaske('')"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(datei("QX5/TEMP/NACH.TXT"), "RE-1|5.00|8736|Buchungserfassung");
+}
+
+// A refusal of Sofort buchen stays in the status line for the clerk to
+// read: the focus coming back to the open-item field and going on to the
+// booking kind does not clear it; leaving the next field does.
+TEST_F(BuchMaskeOpWahl, ARefusalOfPostAtOnceStaysReadableUntilTheNextField) {
+  const char* zeile = "oProjekt:aStatusZeile[2]:caption + '|' + IF(oProjekt:aStatusZeile[3], 'an', 'aus')";
+  const std::string skript =
+      "GuiTestScript({" + std::string(kZahlung) + "{\"EVAL\", \"cBelNr := PADR('K-5', 15)\"}, 65654, 65656, " +
+      notizSchritt("ZEILE.TXT", zeile) + "13, " + notizSchritt("WEITER.TXT", zeile) + "{\"CLICK\", \"Ende\"}})";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", kPosten, skript, "QxBuchMaske('')"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(datei("QX5/TEMP/ZEILE.TXT"), "Programmpunkt QxBuchStapelZahlung ist noch nicht verf\x81gbar.|an");
+  const std::string weiter = datei("QX5/TEMP/WEITER.TXT");
+  EXPECT_EQ(weiter.substr(weiter.size() - 4), "|aus") << weiter;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

@@ -55,15 +55,17 @@ void QxBuchenZahlDemo() {
          "DEFMENU->(ORDLISTADD(DirDbf('QXMENU') + 'QXMENU.NTX'))");
   befehl("DBUSEAREA(.T., 'DBFNTX', DirDbf('QXEMASK') + INIFind(aINIQxDateien, 'QXEMASK', 'DATEI'), 'DEFEMASK', .T.), "
          "DEFEMASK->(ORDLISTADD(DirDbf('QXEMASK') + 'QXEMASK.NTX'))");
-  // the write-off of an open item's rest
+  // the write-off of an open item's rest; Enter on its account (the last
+  // field) confirms the dialog (the after-input code 9 ends the mask)
+  const char* kontoNach = "(NR_OPKTO(), IF(n_lkey == 13, 9, 0))";
   eingabe("FI BUCH OP DIF", "OP-Differenz ausbuchen",
           {{"Ausbuchung", {"  1", "nOPAusb", 14, 1, 22, "99999999999.99", "NR_OPBetrag()", 2}},
-           {"Konto (F7)", {"  2", "cOpAusb", 7, 2, 22, "", "NR_OPKTO()"}}});
+           {"Konto (F7)", {"  2", "cOpAusb", 7, 2, 22, "", kontoNach}}});
   eingabe("FI BUCH OP DIF2", "OP-Differenz ausbuchen (Fremdw\x84hrung)",
           {{"Ausbuchung Fremdw.", {"  1", "nFWOpAusb", 14, 1, 22, "99999999999.99", "NR_FwOPBetr()", 2}},
            {"Ausbuchung", {"  2", "nOPAusb", 14, 2, 22, "99999999999.99", "NR_OPBetrag()", 2}},
            {"Kursdifferenz", {"  3", "nOPDiff", 14, 3, 22, "99999999999.99", "", 2}},
-           {"Konto (F7)", {"  4", "cOpAusb", 7, 4, 22, "", "NR_OPKTO()"}}});
+           {"Konto (F7)", {"  4", "cOpAusb", 7, 4, 22, "", kontoNach}}});
   liste("BUCH KTO", "Sachkonten", "", {{"Konto", "KTO->KONTONR", 7}, {"Bezeichnung", "LEFT(KTO->KONTOBEZ, 40)", 40}}, "",
         {}, "ART = \"S\"");
   // the debtor payment mode: debtor, bank, kind, item, payment, discount,

@@ -265,8 +265,15 @@ void SetFocus(bool okPruefung, const Value& oObj) {
     obj::setMember(oObj, "LetzterWert", Value());
     NachEingabe_Feld(oObj, Value(), true, Value());
   }
+  // The pending message goes to the field that holds the focus.  A focus
+  // gain read late, after the focus already moved on (a form's own call
+  // left the field before its gain came through the queue), leaves it for
+  // the field the clerk is in: shown here, the leaving field's check would
+  // clear it before it could be read.
   Value zeile = obj::member(form, "aStatusZeile");
-  if (obj::at(zeile, 1).isTrue() && !obj::at(zeile, 5).isNil()) {
+  gui::PartRef holder = gui::GuiThread::current().focus();
+  const bool stale = holder && holder != gui::partOf(oObj);
+  if (!stale && obj::at(zeile, 1).isTrue() && !obj::at(zeile, 5).isNil()) {
     Value pending = obj::at(zeile, 5);
     zeile.arr().items[4] = Value();
     lang::callFunction("Emask_MeldungStatusZeile", {pending, Value(true), zeile});
