@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/gui/qt/qt_offscreen_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
@@ -16,7 +17,8 @@ using SayListeQt = FibuDemo;
 TEST_F(SayListeQt, TheListLiesInsideItsAreaOnTheScreen) {
   if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
   env_.set("QX_GUI", "qt");
-  env_.set("QT_QPA_PLATFORM", "offscreen");
+  // A clerk's screen of 1280 x 1024 (Qt's own offscreen screen is smaller).
+  env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(dir_.path()));
   // The demo's group list has two header rows; without them its area is
   // lowest.
   const std::string ohneKopf =
