@@ -67,7 +67,7 @@ void KassenFenster::einZeilenLauf(const char* gui) {
   EXPECT_NE(r[3].find("#EMASK-BELNR pos=144,154 size=56x19 focus fg=1 bg=0 font=10.Fixedsys buffer=\"007\""),
             std::string::npos)
       << r[3];
-  EXPECT_NE(r[3].find("caption=\"006  20240310BUEB\xC3\xBCrobedarf"), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("caption=\"006   20240310 BUE B\xC3\xBCrobedarf"), std::string::npos) << r[3];
   EXPECT_EQ(r[4], "\"202403\"");
   EXPECT_EQ(r[6], "\"006  -4930      11.90BUEB\xC3\xBCrobedarf\"");
 }

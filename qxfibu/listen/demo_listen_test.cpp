@@ -14,9 +14,8 @@
 //   fits its column with a free place behind it;
 // - the columns fit the list's area (POSSIZE of the section) beside its
 //   scroll bar.
-// The masks of the booking form, the cash book and the split window are
-// checked too; their faults are listed in kFremd, the masks kept by the
-// forms' engineer, and counted apart.
+// The lists of the booking form (its journal and bank statement tabs), the
+// cash book and the split window are held to the same measure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -362,11 +361,6 @@ std::vector<Liste> demoListen() {
   return out;
 }
 
-// The masks of the booking form, the cash book, the split window and the
-// menus, kept by the forms' engineer: their findings are reported apart.
-const std::set<std::string> kFremd = {"QXFIB_BUCHMASKE.MSK", "QXFIB_BUCHMASKE_SCHNELL.MSK",
-                                      "QxFib_Zusatzpakete_Kassenbuch.MSK", "QxFib_Splitbuchmaske.MSK"};
-
 struct Befund {
   std::vector<std::string> fehler;
   int gemessen = 0, spalten = 0;
@@ -482,21 +476,25 @@ TEST(DemoListen, ColumnValuesAreMeasuredFromTheirExpressions) {
 TEST(DemoListen, NoColumnRunsIntoTheNextAndNoNumberIsCut) {
   const auto listen = demoListen();
   ASSERT_GE(listen.size(), 50u);
-  std::vector<std::string> fehler, fremd;
+  std::vector<std::string> fehler;
+  std::set<std::string> dateien;
   int gemessen = 0, spalten = 0;
   for (const Liste& l : listen) {
     const Befund b = pruefe(l);
     gemessen += b.gemessen;
     spalten += b.spalten;
-    auto& ziel = kFremd.count(l.datei) ? fremd : fehler;
-    ziel.insert(ziel.end(), b.fehler.begin(), b.fehler.end());
+    dateien.insert(l.datei);
+    fehler.insert(fehler.end(), b.fehler.begin(), b.fehler.end());
   }
   std::ostringstream text;
   for (const auto& f : fehler) text << f << "\n";
   EXPECT_TRUE(fehler.empty()) << text.str();
   // most columns are measured: the check cannot pass by measuring nothing
   EXPECT_GE(gemessen * 10, spalten * 7) << gemessen << " of " << spalten;
-  for (const auto& f : fremd) std::printf("forms' mask: %s\n", f.c_str());
+  // the lists of the booking form, the cash book and the split window are
+  // among those checked
+  for (const char* d : {"QXFIB_BUCHMASKE.MSK", "QxFib_Zusatzpakete_Kassenbuch.MSK", "QxFib_Splitbuchmaske.MSK"})
+    EXPECT_TRUE(dateien.count(d)) << d;
 }
 
 }  // namespace

@@ -27,19 +27,21 @@ void fortschritt(const std::string& name) {
 
 void QxListenKBlattDemo() {
   definition::maskenOeffnen();
+  // The account sheet's fields stand behind its longest text
+  // ("Sortierung (0 Beleg, 1 Erfassung)" and its blank).
   definition::eingabe("FI LISTE KBLATT", "Kontoblatt",
-                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 26, ""}},
-                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 26, ""}},
-                       {"Perioden von (JJJJ/MM)", E{"  3", "cVPeriode", 7, 3, 26, ""}},
-                       {"Perioden bis (JJJJ/MM)", E{"  4", "cBPeriode", 7, 4, 26, ""}},
-                       {"Nur bebuchte (J/N)", E{"  5", "cBeBucht", 1, 5, 26, "@!"}},
-                       {"Sortierung (0 Beleg, 1 Erfassung)", E{"  6", "nSort", 1, 6, 26, "9"}},
-                       {"Vorschau gesammelt (N: je Konto)", E{"  7", "cVorschau", 1, 7, 26, "@!"}},
-                       {"Excel ohne Zwischensummen (J)", E{"  8", "cZwSumme", 1, 8, 26, "@!"}},
-                       {"Splitbuchungen drucken (J)", E{"  9", "cSplitDruck", 1, 9, 26, "@!"}},
-                       {"Waehrung", E{" 10", "cFwKode", 3, 10, 26, "@!"}},
+                      {{"Konto von", E{"  1", "cKTOVon", 7, 1, 36, ""}},
+                       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 36, ""}},
+                       {"Perioden von (JJJJ/MM)", E{"  3", "cVPeriode", 7, 3, 36, ""}},
+                       {"Perioden bis (JJJJ/MM)", E{"  4", "cBPeriode", 7, 4, 36, ""}},
+                       {"Nur bebuchte (J/N)", E{"  5", "cBeBucht", 1, 5, 36, "@!"}},
+                       {"Sortierung (0 Beleg, 1 Erfassung)", E{"  6", "nSort", 1, 6, 36, "9"}},
+                       {"Vorschau gesammelt (N: je Konto)", E{"  7", "cVorschau", 1, 7, 36, "@!"}},
+                       {"Excel ohne Zwischensummen (J)", E{"  8", "cZwSumme", 1, 8, 36, "@!"}},
+                       {"Splitbuchungen drucken (J)", E{"  9", "cSplitDruck", 1, 9, 36, "@!"}},
+                       {"Waehrung", E{" 10", "cFwKode", 3, 10, 36, "@!"}},
                        {"Einzelauswahl (J: bearbeiten)",
-                        E{" 11", "cKBlattEWahl", 1, 11, 26, "@!",
+                        E{" 11", "cKBlattEWahl", 1, 11, 36, "@!",
                           "(IIF(cKBlattEWahl == 'J', ListeKBlatt_EWahl(1), 0), cKBlattEWahl := ' ', 0)"}}});
   fortschritt("FI LISTE KBLATT");
   // The entry selection: the chosen accounts, the accounts of the kind and

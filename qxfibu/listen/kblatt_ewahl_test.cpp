@@ -89,5 +89,25 @@ TEST_F(KBlattEWahl, TheSheetListsTheChosenAccountsAndSaysWhenTheirFileIsHeld) {
       << output_;
 }
 
+// The account sheet's selection mask as the demo writes it: every text
+// ends before the first entry field, none lies under a field.
+TEST_F(KBlattEWahl, TheSelectionMasksTextsEndBeforeItsFields) {
+  const auto l = eval({
+      "QxListenKBlattDemo(), DBUSEAREA(.T., 'DBFNTX', DirDbf('QXMENU') + INIFind(aINIQxDateien, 'QXMENU', 'DATEI'), "
+      "'TMENU', .T.), DBUSEAREA(.T., 'DBFNTX', DirDbf('QXEMASK') + INIFind(aINIQxDateien, 'QXEMASK', 'DATEI'), "
+      "'TEMASK', .T.), nTexte := 0, nEnde := 0, nFeld := 999, "
+      "TMENU->(DBEVAL({|| nTexte++, nEnde := MAX(nEnde, TMENU->Y + LEN(TRIM(TMENU->TEXT)) - 2)}, "
+      "{|| TMENU->ART == 'E' .AND. TMENU->FART == 'T' .AND. TRIM(TMENU->MENU) == 'FI LISTE KBLATT'})), "
+      "TEMASK->(DBEVAL({|| nFeld := MIN(nFeld, TEMASK->Y)}, "
+      "{|| TEMASK->ART == 'P' .AND. TRIM(TEMASK->EMASK) == 'FI LISTE KBLATT'})), "
+      "TMENU->(DBCLOSEAREA()), TEMASK->(DBCLOSEAREA()), nTexte",
+      "nEnde < nFeld", "nFeld"});
+  ASSERT_GE(l.size(), 3u) << output_;
+  const std::size_t n = l.size();
+  EXPECT_EQ(l[n - 3], "11") << output_;
+  EXPECT_EQ(l[n - 2], ".t.") << output_;
+  EXPECT_NE(l[n - 1], "999") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::listen
