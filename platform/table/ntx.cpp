@@ -821,6 +821,9 @@ bool NtxIndex::stepPrev() {
 bool NtxIndex::seek(std::string_view keyIn, bool last) {
   return retry([&]() -> bool {
     std::string_view key = keyIn.substr(0, std::min<std::size_t>(keyIn.size(), hdr_.keySize));
+    // An empty key (a seek of "") may come without storage; the compares
+    // below hand its pointer to memcmp, which must never be null.
+    if (key.data() == nullptr) key = std::string_view("", 0);
     const std::size_t len = key.size();
     if (!last) {
       descendKey(st_, key.data(), len, Bound::First);
