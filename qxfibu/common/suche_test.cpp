@@ -32,5 +32,14 @@ TEST_F(Suche, ByNumberSearchCodeAndFreeText) {
   EXPECT_EQ(r[7], "\"  0 zurueck\"") << output_;
 }
 
+// The account search (of creditors as of debtors) saves nothing: its buttons
+// say Suchen and Abbruch.
+TEST_F(Suche, TheSearchMasksButtonsSayWhatTheyDo) {
+  auto r = eval({"opendbf('QXMENU', 'QM'), cB := '', "
+                 "QM->(DBEVAL({|| cB := cB + IF(TRIM(MENU) == 'FI KTO SUCHE' .AND. FART == 'M', TRIM(TEXT) + ' ', '')})), cB"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  EXPECT_EQ(r[0], "\"'Suchen' 'Abbruch' \"") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

@@ -96,7 +96,8 @@ void QxKontenDemo() {
            {"Rabatt %", {"  2", "RAB->RAB_PROZ", 6, 2, 22, "999.99", "", 2}}});
   eingabe("FI KTO SUCHE", "Suchen",
           {{"Kontonummer", {"  1", "cSuchKontoNr", 7, 1, 22, "", "Suche_KTOFeld(1, cSuchKontoNr)"}},
-           {"Suchkode", {"  2", "cSuchKurzBez", 15, 2, 22, "@!", "Suche_KTOFeld(2, cSuchKurzBez)"}}});
+           {"Suchkode", {"  2", "cSuchKurzBez", 15, 2, 22, "@!", "Suche_KTOFeld(2, cSuchKurzBez)"}}},
+          false, "Suchen");
   eingabe("FI KTO FREITEXT", "Freitextsuche", {{"Suchtext", {"  1", "cFreiTextSuche", 40, 1, 22, ""}}});
   eingabe("FI AFA SUCHE", "Anlage suchen",
           {{"Inventarnummer", {"  1", "cSucheINR", 15, 1, 22, "@!", "Suche_AFAFeld(1, cSucheINR)"}},

@@ -157,6 +157,21 @@ QString programTitle(const Part& p) {
   return title.isEmpty() ? QStringLiteral(" ") : title;
 }
 
+// The first item of a menu a user can pick (visible, enabled, no separator).
+QAction* firstItem(const QList<QAction*>& items) {
+  for (QAction* a : items)
+    if (a->isVisible() && a->isEnabled() && !a->isSeparator()) return a;
+  return nullptr;
+}
+
+// Opens a menu of the bar from the keyboard with its first item highlighted,
+// so that Enter picks it at once, as the arrows then move from it.
+void openFromKeyboard(QMenuBar* bar, QAction* title) {
+  bar->setActiveAction(title);
+  if (QMenu* m = title->menu(); m && m->isVisible())
+    if (QAction* a = firstItem(m->actions())) m->setActiveAction(a);
+}
+
 QAction* menuMnemonic(QWidget* w, const QKeyEvent& k) {
   if ((k.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return nullptr;
   QMenuBar* bar = menuBarOf(w);
@@ -724,16 +739,12 @@ class InputFilter : public QObject {
         // F10 opens the bar's first menu, as a clerk knows it.  The arrows,
         // Enter, Esc and the items' letters then work in the menu.
         if (QAction* title = menuMnemonic(w, *k)) {
-          menuBarOf(w)->setActiveAction(title);
+          openFromKeyboard(menuBarOf(w), title);
           return true;
         }
         if (k->key() == Qt::Key_F10 && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
           if (QMenuBar* bar = menuBarOf(w)) {
-            for (QAction* a : bar->actions())
-              if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
-                bar->setActiveAction(a);
-                break;
-              }
+            if (QAction* a = firstItem(bar->actions())) openFromKeyboard(bar, a);
             return true;
           }
         }

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -161,6 +162,45 @@ TEST_F(QtPeers, MenuBarToolBarAndStatusBarShowTheirItemsAndPicksRunInTheOwningTh
   EXPECT_TRUE(logged().empty());  // the block does not run on the Qt thread
   settle();
   EXPECT_EQ(logged(), std::vector<std::string>{"ende"});
+}
+
+// A menu opened from the keyboard (F10, Alt plus a marked letter) has its
+// first item highlighted, so the first Enter runs that item.
+TEST_F(QtPeers, EnterRunsTheHighlightedItemOfAMenuOpenedByKeyboard) {
+  run("o := GuiMenuBar():new(oDlg):create()");
+  run("oSub := GuiMenu():new(o):create(), oSub:title := '~Datei'");
+  run("oSub:addItem({'~Neu', {|n| AAdd(aLog, 'neu')}}), oSub:addItem({'~Ende', {|| AAdd(aLog, 'ende')}})");
+  run("o:addItem({oSub, NIL})");
+  run("oSub2 := GuiMenu():new(o):create(), oSub2:title := '~Hilfe'");
+  run("oSub2:addItem({'~Info', {|n| AAdd(aLog, 'info')}})");
+  run("o:addItem({oSub2, NIL})");
+  settle();
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* ran;
+  } cases[] = {{Qt::Key_F10, Qt::NoModifier, "neu"}, {Qt::Key_D, Qt::AltModifier, "neu"}, {Qt::Key_H, Qt::AltModifier, "info"}};
+  for (const Case& c : cases) {
+    QString highlighted;
+    bool opened = false;
+    b->runOnQt([&] {
+      QWidget* w = b->widget(*dlg);
+      ASSERT_NE(w, nullptr);
+      w->window()->activateWindow();
+      QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : w->window();
+      QTest::keyClick(to, c.key, c.mods);
+      if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        opened = true;
+        if (m->activeAction()) highlighted = m->activeAction()->text();
+        QTest::keyClick(m, Qt::Key_Return);
+      }
+      if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
+    });
+    ASSERT_TRUE(opened) << c.ran;
+    EXPECT_FALSE(highlighted.isEmpty()) << c.ran;
+    settle();
+    EXPECT_EQ(logged(), std::vector<std::string>{c.ran}) << highlighted.toStdString();
+  }
 }
 
 TEST_F(QtPeers, ScrollBarActionsBecomeScrollCommands) {

@@ -133,7 +133,7 @@ void liste(const std::string& name, const std::string& titel, const std::string&
 // A print selection has the buttons Drucken (F6), Excel (F4), Designer
 // (F3) and Abbruch instead.
 void eingabe(const std::string& name, const std::string& titel, const std::vector<std::pair<std::string, E>>& f,
-             bool druck) {
+             bool druck, const std::string& knopf) {
   const int hoehe = static_cast<int>(f.size()) + 4;
   std::vector<M> s = {{"I", "  1", "/T<" + titel + "/T>", 0, 4, 10, pos3(4 + hoehe), " 70", 0}};
   std::vector<E> fe;
@@ -149,7 +149,7 @@ void eingabe(const std::string& name, const std::string& titel, const std::vecto
     s.push_back({"M", "  3", "'Designer'", 10, hoehe - 2, 24, "=-2", "=-2", 0});
     s.push_back({"M", "  4", "'Abbruch'", 10, hoehe - 2, 36, "=27", "=27", 0});
   } else {
-    s.push_back({"M", "  1", "'Speichern'", 10, hoehe - 2, 5, "=-9", "=-9", 0});
+    s.push_back({"M", "  1", "'" + knopf + "'", 10, hoehe - 2, 5, "=-9", "=-9", 0});
     s.push_back({"M", "  2", "'Abbruch'", 10, hoehe - 2, 20, "=27", "=27", 0});
   }
   maske("E", name, s);

@@ -57,9 +57,10 @@ void liste(const std::string& name, const std::string& titel, const std::string&
            const std::string& bedingung = {}, bool nehmen = false);
 // An entry mask: header, one text per field, Speichern (-9) and Abbruch (27);
 // a print selection (druck) has Drucken (F6), Excel (F4), Designer (F3) and
-// Abbruch instead.
+// Abbruch instead.  A mask that saves nothing (a search) names its -9 button
+// by what it does (knopf).
 void eingabe(const std::string& name, const std::string& titel, const std::vector<std::pair<std::string, E>>& f,
-             bool druck = false);
+             bool druck = false, const std::string& knopf = "Speichern");
 // A question with the buttons Ja and Nein answering the two texts.
 void frageMaske(const std::string& name, const std::string& text, const char* ja, const char* nein);
 
