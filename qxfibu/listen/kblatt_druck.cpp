@@ -133,37 +133,6 @@ std::string memoWert(const Value& dbi, const std::string& key) { return textVon(
 
 }  // namespace
 
-int ListeKBlatt_Filter() {
-  if (!beginntMit(textVar("cBeBucht"), "J")) return 0;
-  table::WorkArea* w = table::areaByAlias("ZWIWERTE");
-  if (!w) return 0;
-  table::selectArea("ZWIWERTE");
-  QxProgressSet(w->lastRec(), "Filter: Bebuchte Konten");
-  const int fKonto = w->fieldPos("KONTONR"), fSoll = w->fieldPos("SOLL"), fHaben = w->fieldPos("HABEN");
-  auto konto = [&] { return textVon(w->get(fKonto)); };
-  auto betrag = [&](int f) {
-    const Value v = w->get(f);
-    return v.isNumber() ? v.asDouble() : 0.0;
-  };
-  w->goTop();
-  while (!w->eof()) {
-    const std::string k = konto();
-    const std::uint32_t start = w->recno();
-    bool bebucht = false;
-    for (; !w->eof() && konto() == k; w->skip(1)) {
-      QxProgressLauf();
-      bebucht = bebucht || betrag(fSoll) != 0 || betrag(fHaben) != 0;
-    }
-    if (bebucht) continue;
-    const std::uint32_t weiter = w->eof() ? 0 : w->recno();
-    for (w->goTo(start); !w->eof() && konto() == k; w->skip(1)) w->deleteRecord();
-    if (weiter) w->goTo(weiter);
-  }
-  w->orderListClear();
-  w->pack();
-  return 0;
-}
-
 int ListeKBlatt_Druck() {
   const std::string nr = textVar("cKBlattNr");
   const long long key = static_cast<long long>(varZahl("nKBlattWahl"));
@@ -278,7 +247,9 @@ int ListeKBlatt_Druck() {
     lang::callFunction("ListeKBlatt_Ermitteln", {Value(name), Value("")});
   }
 
-  kblattSuche().indexBauen();
+  // The filter reads the rows in record order and the output order is
+  // built next: the run's index on kontonr+datum+periode is not needed.
+  kblattSuche().beenden();
   ListeKBlatt_Filter();
 
   table::WorkArea* w = table::areaByAlias("ZWIWERTE");
