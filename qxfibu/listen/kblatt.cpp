@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <cstdint>
 #include <cstdlib>
@@ -325,6 +324,17 @@ int ListeKBlatt_PeriodenWerte() {
       wJournal(werte, "JOURNAL"), wRechNr(werte, "RECH_NR"), wEinDat(werte, "EIN_DAT"), wSplit(werte, "SPLITNR"),
       wBuchSnr(werte, "BUCHSNR"), wEinUhr(werte, "EIN_UHR"), wArt(werte, "ART"), wBuchArt(werte, "BUCH_ART"),
       wUstid(werte, "USTID");
+  // A posting row writes each of these fields; when the area has no other,
+  // the bytes of the row before need no blanking.
+  const bool alleFelder = [&] {
+    std::vector<int> p;
+    for (const Feld* f : {&wKonto, &wPeriode, &wDatum, &wBelegNr, &wSoll, &wHaben, &wText, &w2Text, &wGkonto, &wKst,
+                          &wKst2, &wKtraeger, &wStSchl, &wStBetrag, &wJournal, &wRechNr, &wEinDat, &wSplit, &wBuchSnr,
+                          &wEinUhr, &wArt, &wBuchArt, &wUstid})
+      if (f->pos) p.push_back(f->pos);
+    std::sort(p.begin(), p.end());
+    return std::unique(p.begin(), p.end()) - p.begin() == werte.fieldCount();
+  }();
   auto saldo = [&](double b) {
     zeile.geld(wSoll, b < 0 ? -b : 0.0);
     zeile.geld(wHaben, b < 0 ? 0.0 : b);
@@ -430,7 +440,7 @@ int ListeKBlatt_PeriodenWerte() {
     }
     const std::string_view soll = bSoll.in(b), haben = bHaben.in(b);
     const bool steuerZeile = beginntMit(stjn, "J") || beginntMit(stjn, "I");
-    const bool fremd = (leer(soll) && leer(haben)) || bPeriode.in(b) != periode ||
+    const bool fremd = (textutil::rtrimView(soll).empty() && textutil::rtrimView(haben).empty()) || bPeriode.in(b) != periode ||
                        (!steuerZeile && pad(sh == "S" ? soll : haben, 7) != konto);
     if (fremd) {
       ++fehlerhaft;
@@ -469,7 +479,7 @@ int ListeKBlatt_PeriodenWerte() {
       werte.unlock();
       continue;
     }
-    zeile.neu();
+    if (!alleFelder) zeile.neu();
     zeile.text(wKonto, konto);
     zeile.text(wPeriode, zp);
     zeile.text(wBelegNr, bBelNr.in(b));
@@ -490,8 +500,11 @@ int ListeKBlatt_PeriodenWerte() {
     zeile.text(wSplit, bSplit.in(b));
     // The journal record's number, right aligned in 8 places.
     char snr[24];
-    const int l = std::snprintf(snr, sizeof snr, "%8lld", nr);
-    zeile.text(wBuchSnr, std::string_view(snr, static_cast<std::size_t>(l)));
+    char* e = snr + sizeof snr;
+    char* p = e;
+    for (unsigned long long v = static_cast<unsigned long long>(nr); v || p == e; v /= 10) *--p = static_cast<char>('0' + v % 10);
+    while (e - p < 8) *--p = ' ';
+    zeile.text(wBuchSnr, std::string_view(p, static_cast<std::size_t>(e - p)));
     zeile.text(wEinUhr, bEinUhr.in(b));
     zeile.text(wArt, bArt.in(b));
     zeile.text(wBuchArt, bBuchArt.in(b));

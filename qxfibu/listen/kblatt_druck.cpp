@@ -21,6 +21,9 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/table/guarded.h"
+#include "platform/table/indexkey.h"
+#include "platform/table/ntx.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
@@ -128,6 +131,54 @@ struct LaufEnde {
     closedbf("EWAHL");
   }
 };
+
+// The output order of ZWIWERTE: kontonr+right(periode,2)+left(periode,2)
+// followed by the day and the number fields (datum+belegnr or
+// ein_dat+buchsnr).  On a table file of the character fields the account
+// sheet creates, the keys are those fields' bytes put together here, as
+// evaluating the text gives them, and the index file is the one
+// ORDCREATE builds from the text; otherwise ORDCREATE itself.
+void ausgabeOrdnung(table::WorkArea& w, const std::string& datei, const char* tag, const char* nummer) {
+  const std::string text = std::string("kontonr+right(periode,2)+left(periode,2)+") + lang::lowerText(tag) + "+" +
+                           lang::lowerText(nummer);
+  struct Teil {
+    int von, len;
+  };
+  std::vector<Teil> teile;
+  bool zeichen = !w.server();
+  auto teil = [&](const char* name, int ab, int len) {
+    const int pos = w.fieldPos(name);
+    if (!pos) return void(zeichen = false);
+    const table::Field& f = w.fields()[static_cast<std::size_t>(pos - 1)];
+    if (f.type != 'C' || f.len < 2) return void(zeichen = false);
+    teile.push_back({f.offset + (ab < 0 ? f.len + ab : ab), len ? len : f.len});
+  };
+  teil("KONTONR", 0, 0);
+  teil("PERIODE", -2, 2);
+  teil("PERIODE", 0, 2);
+  teil(tag, 0, 0);
+  teil(nummer, 0, 0);
+  if (!zeichen) {
+    w.orderCreate(datei, text, Value(), false);
+    return;
+  }
+  table::IndexSpec spec;
+  spec.keyExpr = text;
+  for (const Teil& t : teile) spec.keySize += t.len;
+  const std::string pfad = datei + ".NTX";
+  w.orderListClear();
+  table::guarded("ORDCREATE", [&] {
+    table::NtxIndex::create(pfad, w.table(), spec, [&](const table::Record& r) {
+      std::string k;
+      k.reserve(static_cast<std::size_t>(spec.keySize));
+      for (const Teil& t : teile) k.append(r.data() + t.von, static_cast<std::size_t>(t.len));
+      return k;
+    });
+  });
+  table::trustIndexExpressions(pfad, text, "");
+  w.orderListAdd(pfad);
+  w.goTop();
+}
 
 std::string memoWert(const Value& dbi, const std::string& key) { return textVon(INIFind(dbi, Value("WERTE"), key)); }
 
@@ -257,10 +308,7 @@ int ListeKBlatt_Druck() {
   table::selectArea("ZWIWERTE");
   w->orderListClear();
   const bool belegOrdnung = s.asDouble() == 0 || nr == "02";
-  w->orderCreate(zwiDatei,
-                 belegOrdnung ? "kontonr+right(periode,2)+left(periode,2)+datum+belegnr"
-                              : "kontonr+right(periode,2)+left(periode,2)+ein_dat+buchsnr",
-                 Value(), false);
+  ausgabeOrdnung(*w, zwiDatei, belegOrdnung ? "DATUM" : "EIN_DAT", belegOrdnung ? "BELEGNR" : "BUCHSNR");
   QxProgressENDE();
   ende.fortschritt = false;
   w->goTop();
