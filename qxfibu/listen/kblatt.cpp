@@ -22,6 +22,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/table/dbf_format.h"
 #include "platform/table/guarded.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/betrag.h"
@@ -164,6 +165,16 @@ class Zeile {
     if (!f.f) {
       fibu::geld(w_, f.name, v);  // the error of a missing field
       return;
+    }
+    if (f.f->type == 'N' || f.f->type == 'F') {
+      // The text a put of geldWert(v) writes; asterisks (too wide) take
+      // the put's way to its error.
+      const double r = chck(v);
+      const std::string t = table::formatNumber(r == 0 ? 0.0 : r, f.len, f.f->dec);
+      if (t.find('*') == std::string::npos) {
+        std::memcpy(rec_.data() + f.f->offset, t.data(), t.size());
+        return;
+      }
     }
     table::guarded("FIELDPUT", [&] { table::encodeField(*f.f, rec_.data(), geldWert(v)); });
   }
@@ -312,10 +323,12 @@ int ListeKBlatt_PeriodenWerte() {
     if (!suche.aktiv || !satz) return;
     const char* r = zeile.bytes();
     const std::string_view datum = wDatum.in(r);
+    const bool eroeffnung = !datum.empty() && datum[0] == '.';
+    if (!eroeffnung && !suche.verdichtet) return;
     std::string key;
     key.reserve(32);
     key.append(wKonto.in(r)).append(datum).append(wPeriode.in(r));
-    if (!datum.empty() && datum[0] == '.') suche.eroeffnung.emplace(key, satz);
+    if (eroeffnung) suche.eroeffnung.emplace(key, satz);
     if (suche.verdichtet) suche.voll.emplace(std::move(key), satz);
   };
   const Feld wBelegNr(werte, "BELEGNR"), wSoll(werte, "SOLL"), wHaben(werte, "HABEN"), wText(werte, "BUCH_TEXT"),

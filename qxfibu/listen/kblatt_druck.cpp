@@ -168,12 +168,18 @@ void ausgabeOrdnung(table::WorkArea& w, const std::string& datei, const char* ta
   const std::string pfad = datei + ".NTX";
   w.orderListClear();
   table::guarded("ORDCREATE", [&] {
-    table::NtxIndex::create(pfad, w.table(), spec, [&](const table::Record& r) {
-      std::string k;
-      k.reserve(static_cast<std::size_t>(spec.keySize));
-      for (const Teil& t : teile) k.append(r.data() + t.von, static_cast<std::size_t>(t.len));
-      return k;
-    });
+    table::Table& t = w.table();
+    table::NtxBuilder b(spec);
+    const std::uint32_t n = t.refreshCount();
+    b.reserve(n);
+    std::string k;
+    for (std::uint32_t i = 1; i <= n; ++i) {
+      const char* r = t.record(i);
+      k.clear();
+      for (const Teil& teil : teile) k.append(r + teil.von, static_cast<std::size_t>(teil.len));
+      b.add(k, i);
+    }
+    b.write(pfad);
   });
   table::trustIndexExpressions(pfad, text, "");
   w.orderListAdd(pfad);
