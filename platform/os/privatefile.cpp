@@ -51,6 +51,24 @@ std::optional<std::string> takePrivateFile(const std::string& nativePath, std::c
   return content;
 }
 
+std::size_t removeExpiredPrivateFiles(const std::string& folder, const std::string& prefix,
+                                      std::chrono::seconds maxAge) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec), end;
+  const std::time_t now = std::time(nullptr);
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const std::string path = it->path().string();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (now - st.st_mtime <= maxAge.count()) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
 std::string randomHex(std::size_t bytes) {
   std::vector<unsigned char> b(bytes);
   std::size_t got = 0;

@@ -19,6 +19,12 @@ bool createPrivateFile(const std::string& nativePath, const std::string& content
 // this account, mode 0600 exactly and not older than maxAge; nullopt
 // otherwise.  A file that fails the checks is left where it is.
 std::optional<std::string> takePrivateFile(const std::string& nativePath, std::chrono::seconds maxAge);
+// Removes the files of the folder whose names begin with prefix that are
+// regular files of this account older than maxAge: no taker accepts them
+// any more, so a file whose taker never came would otherwise stay for good.
+// Returns how many were removed.
+std::size_t removeExpiredPrivateFiles(const std::string& folder, const std::string& prefix,
+                                      std::chrono::seconds maxAge);
 // Random bytes of the system as lowercase hex (2 characters per byte); ""
 // when the system gives none.
 std::string randomHex(std::size_t bytes);

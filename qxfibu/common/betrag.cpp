@@ -1,5 +1,7 @@
 #include "qxfibu/common/betrag.h"
 
+#include <cmath>
+
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
@@ -27,7 +29,22 @@ double feldZahl(table::WorkArea& a, const char* name) {
 
 }  // namespace
 
-double chck(double n) { return round2(Value(n)).asDouble(); }
+double chck(double n) {
+  // Most amounts are rounded here without ROUND's decimal text: below 10^9
+  // the hundredfold of n is within 10^-4 of the hundredfold of n's shortest
+  // decimal form, so where it is not that close to a half, the nearest
+  // whole number of cents is the one ROUND's half-away rounding gives, and
+  // cents / 100 (one correctly rounded division) is the double its text
+  // reads as.  Halves, large numbers and NaN take ROUND itself.
+  if (std::fabs(n) < 1e9) {
+    const double s = n * 100;
+    if (std::fabs(std::fabs(s - std::trunc(s)) - 0.5) > 1e-3) {
+      const double cent = std::round(s);
+      return cent == 0 ? 0.0 : cent / 100;
+    }
+  }
+  return round2(Value(n)).asDouble();
+}
 
 bool gleich(double a, double b) { return chck(a - b) == 0.0; }
 

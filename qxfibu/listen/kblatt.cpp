@@ -6,7 +6,9 @@
 // the balance starts anew.
 #include "qxfibu/listen/kblatt.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,6 +22,8 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/table/dbf_format.h"
+#include "platform/table/guarded.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
@@ -34,7 +38,7 @@ namespace {
 using lang::Value;
 using textutil::trim;
 
-bool beginntMit(const std::string& s, std::string_view t) { return s.compare(0, t.size(), t) == 0; }
+bool beginntMit(std::string_view s, std::string_view t) { return s.compare(0, t.size(), t) == 0; }
 std::string periodeText(const std::string& p) { return p.size() >= 6 ? p.substr(0, 4) + "/" + p.substr(4, 2) : p; }
 // The row form of a period: MM/YY.
 std::string zeilenPeriode(const std::string& p) { return p.size() >= 6 ? p.substr(4, 2) + "/" + p.substr(2, 2) : p; }
@@ -85,12 +89,17 @@ void setzeSaldo(table::WorkArea& w, double b) {
 }
 
 // A field of an area by its position, looked up once: read and written as
-// feld, zahl, text and geld do by name.
+// feld, zahl, text and geld do by name, on the area's current record or on
+// record bytes of the area's layout.
 struct Feld {
   const char* name;
   int pos = 0, len = 0;
+  const table::Field* f = nullptr;
   Feld(table::WorkArea& a, const char* n) : name(n), pos(a.fieldPos(n)) {
-    if (pos) len = a.fields()[static_cast<std::size_t>(pos - 1)].len;
+    if (pos) {
+      f = &a.fields()[static_cast<std::size_t>(pos - 1)];
+      len = f->len;
+    }
   }
   // (straight from the record's bytes where the engine reads them so)
   std::string text(table::WorkArea& a) const {
@@ -107,6 +116,12 @@ struct Feld {
     const Value v = a.get(pos);
     return v.isNumber() ? v.asDouble() : 0.0;
   }
+  // The text of a character field in record bytes ("" for another type).
+  std::string_view in(const char* rec) const {
+    if (!f || f->type != 'C') return {};
+    return {rec + f->offset, static_cast<std::size_t>(f->len)};
+  }
+  double zahlIn(const char* rec) const { return f ? table::fieldNumber(*f, rec) : 0.0; }
   void schreib(table::WorkArea& a, std::string_view s) const {
     if (len <= 0) return;
     a.put(pos, Value(std::string(s.substr(0, static_cast<std::size_t>(len)))));
@@ -118,6 +133,70 @@ struct Feld {
     else
       fibu::geld(a, name, v);
   }
+};
+
+// A row of ZWIWERTE built in its record bytes, the fields set as schreib
+// and geld put them (the same bytes and the same errors), and appended in
+// one write.
+class Zeile {
+ public:
+  explicit Zeile(table::WorkArea& w) : w_(w) {
+    const std::vector<table::Field>& fs = w.fields();
+    std::size_t n = 1;
+    for (const table::Field& f : fs) n = std::max(n, static_cast<std::size_t>(f.offset + f.len));
+    leer_.assign(n, ' ');
+    for (const table::Field& f : fs) table::blankField(f, leer_.data());
+    rec_ = leer_;
+  }
+  void neu() { rec_ = leer_; }
+  const char* bytes() const { return rec_.data(); }
+  void text(const Feld& f, std::string_view s) {
+    if (f.len <= 0) return;
+    s = s.substr(0, static_cast<std::size_t>(f.len));
+    char* p = rec_.data() + f.f->offset;
+    if (f.f->type == 'C') {
+      std::memcpy(p, s.data(), s.size());
+      std::memset(p + s.size(), ' ', static_cast<std::size_t>(f.len) - s.size());
+      return;
+    }
+    table::guarded("FIELDPUT", [&] { table::encodeField(*f.f, rec_.data(), Value(std::string(s))); });
+  }
+  void geld(const Feld& f, double v) {
+    if (!f.f) {
+      fibu::geld(w_, f.name, v);  // the error of a missing field
+      return;
+    }
+    if (f.f->type == 'N' || f.f->type == 'F') {
+      // The text a put of geldWert(v) writes; asterisks (too wide) take
+      // the put's way to its error.
+      const double r = chck(v);
+      const std::string t = table::formatNumber(r == 0 ? 0.0 : r, f.len, f.f->dec);
+      if (t.find('*') == std::string::npos) {
+        std::memcpy(rec_.data() + f.f->offset, t.data(), t.size());
+        return;
+      }
+    }
+    table::guarded("FIELDPUT", [&] { table::encodeField(*f.f, rec_.data(), geldWert(v)); });
+  }
+  // Appends the row, leaves the area without locks (as an append, its puts
+  // and an unlock do) and gives its record number.  A table file with
+  // orders takes it through append and puts, which keep its indexes.
+  std::uint32_t anhaengen() {
+    std::uint32_t n = 0;
+    if (w_.server() || w_.orderCount() == 0) {
+      n = w_.appendBytes(rec_.data());
+    } else if (w_.append()) {
+      for (int i = 1; i <= w_.fieldCount(); ++i)
+        if (w_.fields()[static_cast<std::size_t>(i - 1)].type != 'M') w_.put(i, w_.valueIn(rec_.data(), i));
+      n = w_.recno();
+    }
+    w_.unlock();
+    return n;
+  }
+
+ private:
+  table::WorkArea& w_;
+  std::string leer_, rec_;
 };
 
 }  // namespace
@@ -237,12 +316,41 @@ int ListeKBlatt_PeriodenWerte() {
     werte.goTo(satz);
     return true;
   };
-  // Registers the row just appended under its key.
-  auto gemerkt = [&] {
-    if (!suche.aktiv) return;
-    std::string key = wKonto.text(werte) + wDatum.text(werte) + wPeriode.text(werte);
-    if (!wDatum.text(werte).empty() && wDatum.text(werte)[0] == '.') suche.eroeffnung.emplace(key, werte.recno());
-    if (suche.verdichtet) suche.voll.emplace(std::move(key), werte.recno());
+  // Registers the row appended as record satz under its key.
+  Zeile zeile(werte);
+  auto anhaengen = [&] {
+    const std::uint32_t satz = zeile.anhaengen();
+    if (!suche.aktiv || !satz) return;
+    const char* r = zeile.bytes();
+    const std::string_view datum = wDatum.in(r);
+    const bool eroeffnung = !datum.empty() && datum[0] == '.';
+    if (!eroeffnung && !suche.verdichtet) return;
+    std::string key;
+    key.reserve(32);
+    key.append(wKonto.in(r)).append(datum).append(wPeriode.in(r));
+    if (eroeffnung) suche.eroeffnung.emplace(key, satz);
+    if (suche.verdichtet) suche.voll.emplace(std::move(key), satz);
+  };
+  const Feld wBelegNr(werte, "BELEGNR"), wSoll(werte, "SOLL"), wHaben(werte, "HABEN"), wText(werte, "BUCH_TEXT"),
+      w2Text(werte, "BUCH_2TEXT"), wGkonto(werte, "GKONTO"), wKst(werte, "KST"), wKst2(werte, "KST2"),
+      wKtraeger(werte, "KTRAEGER"), wStSchl(werte, "ST_SCHL"), wStBetrag(werte, "ST_BETRAG"),
+      wJournal(werte, "JOURNAL"), wRechNr(werte, "RECH_NR"), wEinDat(werte, "EIN_DAT"), wSplit(werte, "SPLITNR"),
+      wBuchSnr(werte, "BUCHSNR"), wEinUhr(werte, "EIN_UHR"), wArt(werte, "ART"), wBuchArt(werte, "BUCH_ART"),
+      wUstid(werte, "USTID");
+  // A posting row writes each of these fields; when the area has no other,
+  // the bytes of the row before need no blanking.
+  const bool alleFelder = [&] {
+    std::vector<int> p;
+    for (const Feld* f : {&wKonto, &wPeriode, &wDatum, &wBelegNr, &wSoll, &wHaben, &wText, &w2Text, &wGkonto, &wKst,
+                          &wKst2, &wKtraeger, &wStSchl, &wStBetrag, &wJournal, &wRechNr, &wEinDat, &wSplit, &wBuchSnr,
+                          &wEinUhr, &wArt, &wBuchArt, &wUstid})
+      if (f->pos) p.push_back(f->pos);
+    std::sort(p.begin(), p.end());
+    return std::unique(p.begin(), p.end()) - p.begin() == werte.fieldCount();
+  }();
+  auto saldo = [&](double b) {
+    zeile.geld(wSoll, b < 0 ? -b : 0.0);
+    zeile.geld(wHaben, b < 0 ? 0.0 : b);
   };
 
   // The opening balance in the first period this company computes (the
@@ -260,17 +368,17 @@ int ListeKBlatt_PeriodenWerte() {
       // An earlier company of the run wrote it: the balances add up.
       b = chck(b + zahl(werte, "HABEN") - zahl(werte, "SOLL"));
       setzeSaldo(werte, b);
+      werte.unlock();
     } else {
-      werte.append();
-      text(werte, "KONTONR", konto);
-      text(werte, "PERIODE", zp);
-      text(werte, "BELEGNR", "EB");
-      text(werte, "DATUM", ".");
-      text(werte, "EIN_DAT", ".");
-      setzeSaldo(werte, b);
-      gemerkt();
+      zeile.neu();
+      zeile.text(wKonto, konto);
+      zeile.text(wPeriode, zp);
+      zeile.text(wBelegNr, "EB");
+      zeile.text(wDatum, ".");
+      zeile.text(wEinDat, ".");
+      saldo(b);
+      anhaengen();
     }
-    werte.unlock();
   }
 
   if (ktox.order() != 1) ktox.setOrder(1);
@@ -287,11 +395,10 @@ int ListeKBlatt_PeriodenWerte() {
       platz = platz || (v.isText() && beginntMit(v.text(), "J"));
     }
     if (platz) {
-      werte.append();
-      text(werte, "KONTONR", konto);
-      text(werte, "PERIODE", zp);
-      gemerkt();
-      werte.unlock();
+      zeile.neu();
+      zeile.text(wKonto, konto);
+      zeile.text(wPeriode, zp);
+      anhaengen();
     }
     if (umgerechnet) umgerechnetMerken(konto);
     return 1;
@@ -311,50 +418,64 @@ int ListeKBlatt_PeriodenWerte() {
       bKst(buch, "KST"), bKst2(buch, "KST2"), bKtraeger(buch, "KTRAEGER"), bStSchl(buch, "ST_SCHL"),
       bJournal(buch, "JOURNAL"), bRechNr(buch, "RECH_NR"), bEinDat(buch, "EIN_DAT"), bSplit(buch, "SPLITNR"),
       bEinUhr(buch, "EIN_UHR"), bArt(buch, "ART"), bBuchArt(buch, "BUCH_ART"), bUstid(buch, "USTID");
-  const Feld wBelegNr(werte, "BELEGNR"), wSoll(werte, "SOLL"), wHaben(werte, "HABEN"), wText(werte, "BUCH_TEXT"), w2Text(werte, "BUCH_2TEXT"),
-      wGkonto(werte, "GKONTO"), wKst(werte, "KST"), wKst2(werte, "KST2"), wKtraeger(werte, "KTRAEGER"),
-      wStSchl(werte, "ST_SCHL"), wStBetrag(werte, "ST_BETRAG"), wJournal(werte, "JOURNAL"), wRechNr(werte, "RECH_NR"),
-      wEinDat(werte, "EIN_DAT"), wSplit(werte, "SPLITNR"), wBuchSnr(werte, "BUCHSNR"), wEinUhr(werte, "EIN_UHR"),
-      wArt(werte, "ART"), wBuchArt(werte, "BUCH_ART"), wUstid(werte, "USTID");
   const std::int64_t buchSaetze = static_cast<std::int64_t>(buch.lastRec());
+  // The journal records are read where the table keeps them, without a
+  // copy into the area (a server table: the area goes onto each); the area
+  // first takes what other handles of this process wrote.
+  table::Table* buchDatei = buch.server() ? nullptr : &buch.table();
+  if (buchDatei) buch.goTo(buch.recno());
+  const std::string_view schluesselView(schluessel);
   long long fehlerhaft = 0;
-  for (; !ktox.eof() && xPeriode.text(ktox) + xKonto.text(ktox) == schluessel; ktox.skip(1)) {
-    const long long nr = static_cast<long long>(xSatz.zahl(ktox));
-    const std::string sh = xSh.text(ktox), stjn = xStJn.text(ktox);
+  for (; !ktox.eof(); ktox.skip(1)) {
+    const char* x = ktox.recordBytes();
+    const std::string_view xp = xPeriode.in(x), xk = xKonto.in(x);
+    if (schluesselView.substr(0, xp.size()) != xp || schluesselView.substr(xp.size()) != xk) break;
+    const long long nr = static_cast<long long>(xSatz.zahlIn(x));
+    const std::string_view sh = xSh.in(x), stjn = xStJn.in(x);
     // As QXGOTO: a number outside the table goes to the end.
     const bool drin = nr > 0 && nr <= buchSaetze;
-    buch.goTo(drin ? static_cast<std::uint32_t>(nr) : 0);
     // A line whose journal record is missing, blanked (a logical delete)
     // or another period's or another account's lists nothing and is told.
-    if (!drin || buch.eof()) {
+    if (!drin) {
       ++fehlerhaft;
       continue;
     }
-    const std::string soll = bSoll.text(buch), haben = bHaben.text(buch);
+    const char* b = nullptr;
+    if (buchDatei) {
+      b = buchDatei->record(static_cast<std::uint32_t>(nr));
+    } else {
+      buch.goTo(static_cast<std::uint32_t>(nr));
+      if (!buch.eof()) b = buch.recordBytes();
+    }
+    if (!b) {
+      ++fehlerhaft;
+      continue;
+    }
+    const std::string_view soll = bSoll.in(b), haben = bHaben.in(b);
     const bool steuerZeile = beginntMit(stjn, "J") || beginntMit(stjn, "I");
-    const bool fremd = (leer(soll) && leer(haben)) || bPeriode.text(buch) != periode ||
+    const bool fremd = (textutil::rtrimView(soll).empty() && textutil::rtrimView(haben).empty()) || bPeriode.in(b) != periode ||
                        (!steuerZeile && pad(sh == "S" ? soll : haben, 7) != konto);
     if (fremd) {
       ++fehlerhaft;
       continue;
     }
-    const std::string g = sh == "S" ? haben : soll;
-    const double betrag = bBetrag.zahl(buch), fwBetrag = bFwBetrag.zahl(buch);
-    const double stBetrag = bStBetrag.zahl(buch);
+    const std::string_view g = sh == "S" ? haben : soll;
+    const double betrag = bBetrag.zahlIn(b), fwBetrag = bFwBetrag.zahlIn(b);
+    const double stBetrag = bStBetrag.zahlIn(b);
     // The stored foreign tax, or the tax's share of the foreign amount.
-    const double fwSteuer = fwSteuerFeld ? bFwSt.zahl(buch)
+    const double fwSteuer = fwSteuerFeld ? bFwSt.zahlIn(b)
                             : betrag != 0 ? chck(stBetrag * fwBetrag / betrag)
                                           : 0.0;
     double a = fw.betrag(kontoFw, betrag, fwBetrag, &umgerechnet);
     const double t = fw.betrag(kontoFw, stBetrag, fwSteuer, &umgerechnet);
-    if (bStSh.text(buch) == sh && !sh.empty()) a = chck(a - t);
+    if (bStSh.in(b) == sh && !sh.empty()) a = chck(a - t);
     if (beginntMit(stjn, "J")) {
       a = t;
     } else if (beginntMit(stjn, "I")) {
-      const double eu = mitEu ? xEu.zahl(ktox) : 0.0;
+      const double eu = mitEu ? xEu.zahlIn(x) : 0.0;
       a = eu != 0 ? fw.betrag(kontoFw, eu, eu, &umgerechnet) : kblattEuSteuer(a, euSatz);
     }
-    const std::string belDat = bBelDat.text(buch);
+    const std::string_view belDat = bBelDat.in(b);
     if (verdichtet && finde(konto + pad(belDat, 8) + zp, false)) {
       wSoll.geld(werte, wSoll.zahl(werte) + (sh == "S" ? a : 0.0));
       wHaben.geld(werte, wHaben.zahl(werte) + (sh == "H" ? a : 0.0));
@@ -371,33 +492,37 @@ int ListeKBlatt_PeriodenWerte() {
       werte.unlock();
       continue;
     }
-    werte.append();
-    wKonto.schreib(werte, konto);
-    wPeriode.schreib(werte, zp);
-    wBelegNr.schreib(werte, bBelNr.text(buch));
-    wDatum.schreib(werte, belDat);
-    wSoll.geld(werte, sh == "S" ? a : 0.0);
-    wHaben.geld(werte, sh == "H" ? a : 0.0);
-    wText.schreib(werte, bText.text(buch));
-    w2Text.schreib(werte, b2Text.text(buch));
-    wGkonto.schreib(werte, g);
-    wKst.schreib(werte, bKst.text(buch));
-    wKst2.schreib(werte, mitKst2 ? bKst2.text(buch) : "");
-    wKtraeger.schreib(werte, mitKtraeger ? bKtraeger.text(buch) : "");
-    wStSchl.schreib(werte, bStSchl.text(buch));
-    wStBetrag.geld(werte, t);
-    wJournal.schreib(werte, bJournal.text(buch));
-    wRechNr.schreib(werte, bRechNr.text(buch));
-    wEinDat.schreib(werte, bEinDat.text(buch));
-    wSplit.schreib(werte, bSplit.text(buch));
-    std::string snr = std::to_string(buch.recno());
-    wBuchSnr.schreib(werte, std::string(snr.size() < 8 ? 8 - snr.size() : 0, ' ') + snr);
-    wEinUhr.schreib(werte, bEinUhr.text(buch));
-    wArt.schreib(werte, bArt.text(buch));
-    wBuchArt.schreib(werte, bBuchArt.text(buch));
-    wUstid.schreib(werte, ustid ? bUstid.text(buch) : "");
-    gemerkt();
-    werte.unlock();
+    if (!alleFelder) zeile.neu();
+    zeile.text(wKonto, konto);
+    zeile.text(wPeriode, zp);
+    zeile.text(wBelegNr, bBelNr.in(b));
+    zeile.text(wDatum, belDat);
+    zeile.geld(wSoll, sh == "S" ? a : 0.0);
+    zeile.geld(wHaben, sh == "H" ? a : 0.0);
+    zeile.text(wText, bText.in(b));
+    zeile.text(w2Text, b2Text.in(b));
+    zeile.text(wGkonto, g);
+    zeile.text(wKst, bKst.in(b));
+    zeile.text(wKst2, mitKst2 ? bKst2.in(b) : "");
+    zeile.text(wKtraeger, mitKtraeger ? bKtraeger.in(b) : "");
+    zeile.text(wStSchl, bStSchl.in(b));
+    zeile.geld(wStBetrag, t);
+    zeile.text(wJournal, bJournal.in(b));
+    zeile.text(wRechNr, bRechNr.in(b));
+    zeile.text(wEinDat, bEinDat.in(b));
+    zeile.text(wSplit, bSplit.in(b));
+    // The journal record's number, right aligned in 8 places.
+    char snr[24];
+    char* e = snr + sizeof snr;
+    char* p = e;
+    for (unsigned long long v = static_cast<unsigned long long>(nr); v || p == e; v /= 10) *--p = static_cast<char>('0' + v % 10);
+    while (e - p < 8) *--p = ' ';
+    zeile.text(wBuchSnr, std::string_view(p, static_cast<std::size_t>(e - p)));
+    zeile.text(wEinUhr, bEinUhr.in(b));
+    zeile.text(wArt, bArt.in(b));
+    zeile.text(wBuchArt, bBuchArt.in(b));
+    zeile.text(wUstid, ustid ? bUstid.in(b) : "");
+    anhaengen();
   }
   if (fehlerhaft) {
     KBlattProtokoll& p = kblattProtokoll();
@@ -406,6 +531,42 @@ int ListeKBlatt_PeriodenWerte() {
     p.zeilenOrte.push_back(trim(ort));
   }
   if (umgerechnet) umgerechnetMerken(konto);
+  return 0;
+}
+
+int ListeKBlatt_Filter() {
+  if (!beginntMit(textVar("cBeBucht"), "J")) return 0;
+  table::WorkArea* w = table::areaByAlias("ZWIWERTE");
+  if (!w) return 0;
+  table::selectArea("ZWIWERTE");
+  // In record order, whatever order the area has: a first pass finds the
+  // accounts with an amount in one of their rows, a second deletes the rows
+  // of the others.  The progress moves every kSchritt rows.
+  constexpr std::uint32_t kSchritt = 1024;
+  QxProgressSet((w->lastRec() + kSchritt - 1) / kSchritt, "Filter: Bebuchte Konten");
+  const Feld konto(*w, "KONTONR"), soll(*w, "SOLL"), haben(*w, "HABEN");
+  std::unordered_map<std::string, bool> bebucht;
+  w->setOrder(0);
+  std::string letztes;
+  bool* letztesBebucht = nullptr;
+  bool alle = true;
+  std::uint32_t zeilen = 0;
+  for (w->goTop(); !w->eof(); w->skip(1)) {
+    if (++zeilen % kSchritt == 0) QxProgressLauf();
+    const std::string k = konto.text(*w);
+    if (!letztesBebucht || k != letztes) {
+      letztes = k;
+      letztesBebucht = &bebucht.try_emplace(k, false).first->second;
+    }
+    if (!*letztesBebucht && (soll.zahl(*w) != 0 || haben.zahl(*w) != 0)) *letztesBebucht = true;
+  }
+  for (const auto& [k, b] : bebucht) alle = alle && b;
+  if (!alle) {
+    for (w->goTop(); !w->eof(); w->skip(1))
+      if (!bebucht[konto.text(*w)]) w->deleteRecord();
+  }
+  w->orderListClear();
+  w->pack();
   return 0;
 }
 

@@ -21,6 +21,9 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/table/guarded.h"
+#include "platform/table/indexkey.h"
+#include "platform/table/ntx.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
@@ -129,40 +132,63 @@ struct LaufEnde {
   }
 };
 
+// The output order of ZWIWERTE: kontonr+right(periode,2)+left(periode,2)
+// followed by the day and the number fields (datum+belegnr or
+// ein_dat+buchsnr).  On a table file of the character fields the account
+// sheet creates, the keys are those fields' bytes put together here, as
+// evaluating the text gives them, and the index file is the one
+// ORDCREATE builds from the text; otherwise ORDCREATE itself.
+void ausgabeOrdnung(table::WorkArea& w, const std::string& datei, const char* tag, const char* nummer) {
+  const std::string text = std::string("kontonr+right(periode,2)+left(periode,2)+") + lang::lowerText(tag) + "+" +
+                           lang::lowerText(nummer);
+  struct Teil {
+    int von, len;
+  };
+  std::vector<Teil> teile;
+  bool zeichen = !w.server();
+  auto teil = [&](const char* name, int ab, int len) {
+    const int pos = w.fieldPos(name);
+    if (!pos) return void(zeichen = false);
+    const table::Field& f = w.fields()[static_cast<std::size_t>(pos - 1)];
+    if (f.type != 'C' || f.len < 2) return void(zeichen = false);
+    teile.push_back({f.offset + (ab < 0 ? f.len + ab : ab), len ? len : f.len});
+  };
+  teil("KONTONR", 0, 0);
+  teil("PERIODE", -2, 2);
+  teil("PERIODE", 0, 2);
+  teil(tag, 0, 0);
+  teil(nummer, 0, 0);
+  if (!zeichen) {
+    w.orderCreate(datei, text, Value(), false);
+    return;
+  }
+  table::IndexSpec spec;
+  spec.keyExpr = text;
+  for (const Teil& t : teile) spec.keySize += t.len;
+  const std::string pfad = datei + ".NTX";
+  w.orderListClear();
+  table::guarded("ORDCREATE", [&] {
+    table::Table& t = w.table();
+    table::NtxBuilder b(spec);
+    const std::uint32_t n = t.refreshCount();
+    b.reserve(n);
+    std::string k;
+    for (std::uint32_t i = 1; i <= n; ++i) {
+      const char* r = t.record(i);
+      k.clear();
+      for (const Teil& teil : teile) k.append(r + teil.von, static_cast<std::size_t>(teil.len));
+      b.add(k, i);
+    }
+    b.write(pfad);
+  });
+  table::trustIndexExpressions(pfad, text, "");
+  w.orderListAdd(pfad);
+  w.goTop();
+}
+
 std::string memoWert(const Value& dbi, const std::string& key) { return textVon(INIFind(dbi, Value("WERTE"), key)); }
 
 }  // namespace
-
-int ListeKBlatt_Filter() {
-  if (!beginntMit(textVar("cBeBucht"), "J")) return 0;
-  table::WorkArea* w = table::areaByAlias("ZWIWERTE");
-  if (!w) return 0;
-  table::selectArea("ZWIWERTE");
-  QxProgressSet(w->lastRec(), "Filter: Bebuchte Konten");
-  const int fKonto = w->fieldPos("KONTONR"), fSoll = w->fieldPos("SOLL"), fHaben = w->fieldPos("HABEN");
-  auto konto = [&] { return textVon(w->get(fKonto)); };
-  auto betrag = [&](int f) {
-    const Value v = w->get(f);
-    return v.isNumber() ? v.asDouble() : 0.0;
-  };
-  w->goTop();
-  while (!w->eof()) {
-    const std::string k = konto();
-    const std::uint32_t start = w->recno();
-    bool bebucht = false;
-    for (; !w->eof() && konto() == k; w->skip(1)) {
-      QxProgressLauf();
-      bebucht = bebucht || betrag(fSoll) != 0 || betrag(fHaben) != 0;
-    }
-    if (bebucht) continue;
-    const std::uint32_t weiter = w->eof() ? 0 : w->recno();
-    for (w->goTo(start); !w->eof() && konto() == k; w->skip(1)) w->deleteRecord();
-    if (weiter) w->goTo(weiter);
-  }
-  w->orderListClear();
-  w->pack();
-  return 0;
-}
 
 int ListeKBlatt_Druck() {
   const std::string nr = textVar("cKBlattNr");
@@ -278,7 +304,9 @@ int ListeKBlatt_Druck() {
     lang::callFunction("ListeKBlatt_Ermitteln", {Value(name), Value("")});
   }
 
-  kblattSuche().indexBauen();
+  // The filter reads the rows in record order and the output order is
+  // built next: the run's index on kontonr+datum+periode is not needed.
+  kblattSuche().beenden();
   ListeKBlatt_Filter();
 
   table::WorkArea* w = table::areaByAlias("ZWIWERTE");
@@ -286,10 +314,7 @@ int ListeKBlatt_Druck() {
   table::selectArea("ZWIWERTE");
   w->orderListClear();
   const bool belegOrdnung = s.asDouble() == 0 || nr == "02";
-  w->orderCreate(zwiDatei,
-                 belegOrdnung ? "kontonr+right(periode,2)+left(periode,2)+datum+belegnr"
-                              : "kontonr+right(periode,2)+left(periode,2)+ein_dat+buchsnr",
-                 Value(), false);
+  ausgabeOrdnung(*w, zwiDatei, belegOrdnung ? "DATUM" : "EIN_DAT", belegOrdnung ? "BELEGNR" : "BUCHSNR");
   QxProgressENDE();
   ende.fortschritt = false;
   w->goTop();

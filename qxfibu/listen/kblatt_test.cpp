@@ -394,5 +394,30 @@ TEST_F(KBlatt, TheRunsOwnRowFindingGivesTheRowsOfTheIndexedPath) {
   }
 }
 
+// The output order the run puts together from the fields' bytes is the
+// order ORDCREATE builds from the index's own key text, for the voucher
+// order and the entry order, over two companies' rows of December and
+// January (the year before the month in the key).
+TEST_F(KBlatt, TheOutputOrderIsTheOrderOfItsKeyText) {
+  auto t = mit(kFirma1, kFirma2);
+  ASSERT_FALSE(eval(t).empty()) << output_;
+  for (const char* sortierung : {"0", "1"}) {
+    const auto r = eval(
+        {gedaechtnis({{"SPALTE-PERIODE-VON", "2024/12"}, {"SPALTE-PERIODE-BIS", "2025/01"}, {"VORSCHAU-001", "N"}},
+                     "KONSOLDIERT = {1, 2}' + CHR(13) + CHR(10) + 'SORTIERUNG = " + std::string(sortierung)),
+         lauf("01", -5),
+         "DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'KBlatt', 'ZW', .F.), ZW->(ORDLISTADD(cQXTemp + 'KBlatt')), "
+         "ZW->(ORDKEY(1))",
+         "cA := '', ZW->(DBGOTOP(), DBEVAL({|| cA += LTRIM(STR(RECNO())) + ' '})), cA",
+         "ZW->(ORDCREATE(cQXTemp + 'KBTEST', , ORDKEY(1))), cB := '', ZW->(DBGOTOP(), DBEVAL({|| cB += "
+         "LTRIM(STR(RECNO())) + ' '})), ZW->(DBCLOSEAREA()), cB"});
+    ASSERT_EQ(r.size(), 5u) << output_;
+    EXPECT_EQ(r[2], std::string(sortierung) == "0" ? "\"kontonr+right(periode,2)+left(periode,2)+datum+belegnr\""
+                                                     : "\"kontonr+right(periode,2)+left(periode,2)+ein_dat+buchsnr\"");
+    EXPECT_GT(r[3].size(), 30u) << r[3];
+    EXPECT_EQ(r[3], r[4]) << sortierung;
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::listen

@@ -406,6 +406,9 @@ std::chrono::milliseconds loginDelay(int refusedAttempts) {
 std::string Passw_Uebergabe(std::string_view recordNumber, std::string_view clerk, std::string_view group) {
   std::string id = os::randomHex(16), token = os::randomHex(32);
   if (id.empty() || token.empty()) return {};
+  // Proofs whose instance never started (or never took them) have expired
+  // and can never be used: they go, so the folder does not fill up.
+  os::removeExpiredPrivateFiles(os::privateFileFolder(), "qxuebergabe-", kUebergabeMaxAge);
   std::string content = "QXUEB1\n" + token + "\nP=" + std::string(recordNumber) + "\nPS=" + std::string(clerk) +
                         "\nGRUPPE=" + std::string(group) + "\n";
   return os::createPrivateFile(proofPath(id), content) ? "/UEB=" + id : std::string();

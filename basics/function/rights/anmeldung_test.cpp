@@ -198,6 +198,26 @@ TEST_F(Login, ProofFileChecks) {
   EXPECT_FALSE(std::filesystem::exists(p));
 }
 
+// A proof whose instance never took it expires; making the next proof
+// removes it (and only expired proofs of this kind).
+TEST_F(Login, AnExpiredProofGoesWhenTheNextIsMade) {
+  const std::string folder = os::privateFileFolder();
+  auto pathOf = [&](const std::string& proof) { return folder + "/qxuebergabe-" + proof.substr(5); };
+  const std::string old = Passw_Uebergabe("", "001", "A"), fresh = Passw_Uebergabe("", "002", "A");
+  ASSERT_TRUE(old.starts_with("/UEB=") && fresh.starts_with("/UEB="));
+  const std::string other = folder + "/qxanderes-" + os::randomHex(8);
+  ASSERT_TRUE(os::createPrivateFile(other, "x"));
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10);
+  std::filesystem::last_write_time(pathOf(old), past);
+  std::filesystem::last_write_time(other, past);
+  const std::string next = Passw_Uebergabe("", "003", "A");
+  EXPECT_FALSE(std::filesystem::exists(pathOf(old)));
+  EXPECT_TRUE(std::filesystem::exists(pathOf(fresh)));
+  EXPECT_TRUE(std::filesystem::exists(pathOf(next)));
+  EXPECT_TRUE(std::filesystem::exists(other));
+  for (const std::string& p : {pathOf(fresh), pathOf(next), other}) std::filesystem::remove(p);
+}
+
 TEST_F(Login, AccountMappingAndSystemLogon) {
   users({{Value("001"), Value("Anna"), Value("ANNA"), Value(""), Value("M"), Value(" ANNA "), Value("J"), Value("2"), Value(false)},
          {Value("002"), Value("Bert"), Value("BERT"), Value(""), Value("M"), Value("anna"), Value("J"), Value(""), Value(true)},
