@@ -1,6 +1,6 @@
 // The business evaluations' shared helpers and the services that the
 // evaluation's computation and output would otherwise bring: the index run
-// z28_index, the hosting status line BWA_Hosting_CRT, the switches of the
+// z28_index, the switches of the
 // lists "FI $EINGABE UMD" (z28_EingUmd) and "FI $SPALTE SPER" (z28_Sperre),
 // the title list's handler z28_titel, and QXOKFILE, the exclusive-use probe
 // of the table engine's files.
@@ -187,23 +187,6 @@ int z28_index() {
   return 0;
 }
 
-void BWA_Hosting_CRT(const std::string& textZeile) {
-  table::WorkArea* sys = table::areaByAlias("BWASYS");
-  if (!sys || sys->eof()) return;
-  const std::string nn = nr2(static_cast<int>(sys->recno()));
-  const Value datum = lang::eval("DTOC(DATE()) + ' ' + TIME()");
-  std::string zeile = (datum.isText() ? datum.text() : std::string()) + " " + textZeile + " " +
-                      textutil::trim(varText("cQXFirma")) + " BWA " + nn + " " +
-                      textutil::trim(feld(*sys, "BWA_NAME")) + "\r\n";
-  const std::string datei = basisName(nn) + ".CRT";
-  std::error_code ec;
-  os::File f = os::File::open(datei, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
-  if (ec || !f.isOpen()) return;
-  const std::int64_t ende = f.size();
-  f.writeAt(zeile.data(), zeile.size(), ende < 0 ? 0 : ende);
-  f.flush();
-}
-
 }  // namespace qx::fibu::bwa
 
 namespace {
@@ -216,11 +199,6 @@ using qx::lang::args::textOr;
 QX_FUNCTION(QXOKFILE) { return Value(b::QXOKFILE(textOr(args[0]))); }
 
 QX_FUNCTION(z28_index) { return Value(b::z28_index()); }
-
-QX_FUNCTION(BWA_Hosting_CRT) {
-  b::BWA_Hosting_CRT(textOr(args[0]));
-  return Value();
-}
 
 // The current line of kind "2" switches between entered values ("J") and
 // assignments (" "); other kinds are told "FI $KEIN UMDEF".

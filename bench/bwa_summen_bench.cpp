@@ -1,0 +1,205 @@
+// The business evaluations' period totals QXBWASUM, built in process from
+// journals of a chart of 2,000 accounts (every fourth keeping cost centres)
+// with the cost centres 100, 200, 300 and the allocation 200 -> 100 60 %,
+// -> 300 40 %:
+//   BM_Periode/0:    one period of 100,000 journal lines rebuilt (the
+//                    journal read, totals written beside with their index,
+//                    put in place, stamped);
+//   BM_Periode/1:    the same with the cost-centre allocation;
+//   BM_Jahr:         the twelve periods of the large company, 1,000,000
+//                    journal lines in all, each rebuilt;
+//   BM_Aktuell:      the twelve periods asked again while current (the
+//                    stamp test alone);
+//   BM_Spalten:      the column totals of 12 month columns and one year
+//                    column over those twelve periods.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/bench_util.h"
+#include "bench/fibu_bench_util.h"
+#include "basics/function/ini/ini.h"
+#include "platform/lang/vars.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/bwa/bwa_summen.h"
+#include "qxfibu/common/tabdef.h"
+
+namespace {
+
+using qx::lang::Value;
+namespace table = qx::table;
+namespace fibu = qx::fibu;
+using qx::benchutil::fuelleTabelle;
+using qx::benchutil::oeffneTabelle;
+
+constexpr int kKonten = 2000, kPerioden = 12, kGross = 100000, kJahr = 1000000;
+
+std::string konto(int i) { return std::to_string(4000 + i % kKonten); }
+std::string periode(int p) {
+  char b[16];
+  std::snprintf(b, sizeof b, "2024%02d", p);
+  return b;
+}
+
+class Fixture {
+ public:
+  Fixture() {
+    if (!tmp_.ok()) return;
+    dir_ = tmp_.windows() + "\\";
+    for (const char* t : {"QXKTO", "QXINFO"}) table::createTable(dir_ + fibu::tabelle(t)->datei, fibu::tabelle(t)->felder);
+    fuelleTabelle(dir_, "QXKTO", kKonten, [](table::WorkArea& a, int i) {
+      a.put("ART", Value("S"));
+      a.put("KONTONR", Value(konto(i)));
+      a.put("KST_JN", Value(i % 4 == 0 ? "J" : "N"));
+    });
+    // Periods 1..12 of the year and period 13: one of 100,000 lines.
+    fuelleTabelle(dir_, "QXINFO", 5 + kPerioden + 1, [this](table::WorkArea& a, int i) {
+      static const char* ko[] = {"100", "200", "300"};
+      if (i < 3) {
+        a.put("ART", Value("KO"));
+        a.put("KEY1", Value(ko[i]));
+      } else if (i < 5) {
+        a.put("ART", Value("K1"));
+        a.put("KEY1", Value("200       "));
+        a.put("KEY2", Value(i == 3 ? "100" : "300"));
+        a.put("TEXT1", Value(i == 3 ? "60" : "40"));
+      } else {
+        const std::string p = periode(i - 4);
+        a.put("ART", Value("P0"));
+        a.put("KEY1", Value(p));
+        a.put("TEXT1", Value(dir_ + p + "\\"));
+      }
+    });
+    for (int p = 1; p <= kPerioden; ++p) journal(periode(p), kJahr / kPerioden + (p <= kJahr % kPerioden ? 1 : 0));
+    journal(periode(13), kGross);
+    oeffneTabelle(dir_, "QXKTO", "KTO");
+    oeffneTabelle(dir_, "QXINFO", "INFO");
+    for (const char* v : {"cQXLaufwerk", "cQXVerzeichniss", "cp_para", "cp_sbnr"}) qx::lang::declarePublic(v, Value(""));
+    qx::lang::declarePublic("cQXLw", Value(dir_));
+    qx::lang::declarePublic("cQXTemp", Value(dir_));
+    qx::lang::declarePublic("aBWADBI", Value::newArray());
+  }
+  ~Fixture() { table::closeAll(); }
+  bool ok() const { return tmp_.ok(); }
+
+  void aufteilen(bool ja) {
+    Value dbi = Value::newArray();
+    qx::INISet(dbi, Value("EINSTELLUNG"), "AUFTEIL", Value(ja ? "J" : "N"));
+    qx::lang::setVariable("aBWADBI", dbi);
+  }
+  // Positions INFO on the period's register record.
+  void aufPeriode(const std::string& p) {
+    table::WorkArea* info = table::areaByAlias("INFO");
+    info->setOrder(1);
+    info->seek(Value("P0" + p), false);
+  }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  void journal(const std::string& p, int n) {
+    const std::string d = dir_ + p + "\\";
+    std::error_code ec;
+    std::filesystem::create_directories(tmp_.native() + "/" + p, ec);
+    table::createTable(d + "QXBUCH.DBF", fibu::tabelle("QXBUCH")->felder);
+    table::WorkArea* a = table::useArea(true, "DBFNTX", d + "QXBUCH.DBF", "J", false);
+    const int fS = a->fieldPos("SOLL"), fH = a->fieldPos("HABEN"), fB = a->fieldPos("BETRAG"), fP = a->fieldPos("PERIODE"),
+              fK = a->fieldPos("KST"), fSS = a->fieldPos("ST_SCHL"), fSH = a->fieldPos("ST_SH"),
+              fSB = a->fieldPos("ST_BETRAG");
+    static const char* ksts[] = {"100", "200", "300", ""};
+    for (int i = 0; i < n; ++i) {
+      a->append(false);
+      a->put(fS, Value(konto(i * 7)));
+      a->put(fH, Value(konto(i * 13 + 1)));
+      a->put(fB, Value(119.0 + i % 100));
+      a->put(fP, Value(p));
+      a->put(fK, Value(ksts[i % 4]));
+      if (i % 3 == 0) {
+        a->put(fSS, Value("9"));
+        a->put(fSH, Value("S"));
+        a->put(fSB, Value(19.0));
+      }
+    }
+    a->commit();
+    table::closeArea();
+  }
+  qx::benchutil::TempDir tmp_{"qxbwasummen"};
+  std::string dir_;
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void BM_Periode(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no fixture");
+  f.aufteilen(state.range(0) == 1);
+  for (auto _ : state) {
+    f.aufPeriode(periode(13));
+    if (qx::fibu::bwa::z28_PeriodenEinzel(true) != 0) state.SkipWithError("not rebuilt");
+  }
+  state.SetItemsProcessed(state.iterations() * kGross);
+}
+BENCHMARK(BM_Periode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Jahr(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no fixture");
+  f.aufteilen(true);
+  for (auto _ : state)
+    for (int p = 1; p <= kPerioden; ++p) {
+      f.aufPeriode(periode(p));
+      if (qx::fibu::bwa::z28_PeriodenEinzel(true) != 0) state.SkipWithError("not rebuilt");
+    }
+  state.SetItemsProcessed(state.iterations() * kJahr);
+}
+BENCHMARK(BM_Jahr)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Aktuell(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no fixture");
+  for (int p = 1; p <= kPerioden; ++p) {
+    f.aufPeriode(periode(p));
+    qx::fibu::bwa::z28_PeriodenEinzel(false);
+  }
+  for (auto _ : state)
+    for (int p = 1; p <= kPerioden; ++p) {
+      f.aufPeriode(periode(p));
+      if (qx::fibu::bwa::z28_PeriodenEinzel(false) != 1) state.SkipWithError("rebuilt although current");
+    }
+}
+BENCHMARK(BM_Aktuell)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Spalten(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no fixture");
+  f.aufteilen(true);
+  for (int p = 1; p <= kPerioden; ++p) {
+    f.aufPeriode(periode(p));
+    qx::fibu::bwa::z28_PeriodenEinzel(false);
+  }
+  const std::string sp = f.dir() + "SPALTEN.DBF";
+  table::createTable(sp, {{"SPALTE", 'C', 2, 0}, {"ART", 'C', 1, 0}, {"VONART", 'C', 10, 0}, {"BISART", 'C', 10, 0}});
+  table::WorkArea* a = table::useArea(true, "DBFNTX", sp, "BWASP", false);
+  for (int i = 1; i <= kPerioden + 1; ++i) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%02d", i);
+    a->append(false);
+    a->put("SPALTE", Value(std::string(s)));
+    a->put("ART", Value("2"));
+    a->put("VONART", Value(i <= kPerioden ? periode(i) : periode(1)));
+    a->put("BISART", Value(i <= kPerioden ? periode(i) : periode(kPerioden)));
+  }
+  a->commit();
+  for (auto _ : state)
+    if (qx::fibu::bwa::z28_PeriodenGesamt() != 0) state.SkipWithError("no column totals");
+}
+BENCHMARK(BM_Spalten)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
