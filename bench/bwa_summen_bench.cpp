@@ -11,7 +11,10 @@
 //   BM_Aktuell:      the twelve periods asked again while current (the
 //                    stamp test alone);
 //   BM_Spalten:      the column totals of 12 month columns and one year
-//                    column over those twelve periods.
+//                    column over those twelve periods;
+//   BM_Summen:       four summation passes over 5,000 lines and 20 columns
+//                    (every tenth line a sum of the two above it, a sum
+//                    column by signs and a change-in-percent column).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,6 +27,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/bwa/bwa_formeln.h"
 #include "qxfibu/bwa/bwa_summen.h"
 #include "qxfibu/common/tabdef.h"
 
@@ -199,6 +203,73 @@ void BM_Spalten(benchmark::State& state) {
     if (qx::fibu::bwa::z28_PeriodenGesamt() != 0) state.SkipWithError("no column totals");
 }
 BENCHMARK(BM_Spalten)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Summen(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no fixture");
+  constexpr int kZeilen = 5000, kSp = 20;
+  const std::string d = f.dir();
+  table::Structure lf = {{"SNR", 'C', 5, 0}, {"ART", 'C', 1, 0}};
+  char b[16];
+  for (int i = 1; i <= kSp; ++i) {
+    std::snprintf(b, sizeof b, "F%02d", i);
+    lf.push_back({b, 'N', 15, 2});
+  }
+  table::createTable(d + "FL.DBF", lf);
+  table::createTable(d + "FS.DBF", {{"SPALTE", 'C', 2, 0}, {"ART", 'C', 1, 0}, {"GESPERRT", 'C', 1, 0},
+                                    {"VONART", 'C', 10, 0}, {"BISART", 'C', 10, 0}, {"SUMSPALTE", 'C', 30, 0}});
+  table::createTable(d + "FZ.DBF", {{"SNR", 'C', 5, 0}, {"SPALTE", 'C', 2, 0}, {"ART", 'C', 1, 0}, {"KONTONR", 'C', 7, 0},
+                                    {"KST", 'C', 10, 0}, {"ZUORD_VZ", 'C', 1, 0}});
+  table::createTable(d + "FA.DBF", {{"SNR", 'C', 5, 0}, {"SPALTE", 'C', 2, 0}});
+  table::WorkArea* sp = table::useArea(true, "DBFNTX", d + "FS.DBF", "BWASP", false);
+  for (int i = 1; i <= kSp; ++i) {
+    std::snprintf(b, sizeof b, "%02d", i);
+    sp->append(false);
+    sp->put("SPALTE", Value(std::string(b)));
+    sp->put("ART", Value(i == 19 ? "3" : i == 20 ? "5" : "2"));
+    sp->put("SUMSPALTE", Value(i == 19 ? std::string("+-+-+-+-+-+-+-+-+-") : std::string()));
+    sp->put("VONART", Value(i == 20 ? "01" : ""));
+    sp->put("BISART", Value(i == 20 ? "02-%" : ""));
+  }
+  sp->commit();
+  table::WorkArea* l = table::useArea(true, "DBFNTX", d + "FL.DBF", "BWA", false);
+  table::WorkArea* z = table::useArea(true, "DBFNTX", d + "FZ.DBF", "BWAZE", false);
+  for (int i = 1; i <= kZeilen; ++i) {
+    std::snprintf(b, sizeof b, "%5d", i);
+    const bool summe = i % 10 == 0;
+    l->append(false);
+    l->put("SNR", Value(std::string(b)));
+    l->put("ART", Value(summe ? "3" : "2"));
+    for (int c = 1; c <= 18 && !summe; ++c) l->put(c + 2, Value(static_cast<double>(i % 97 + c)));
+    if (!summe) continue;
+    for (int k = 1; k <= 2; ++k) {
+      char r[16];
+      std::snprintf(r, sizeof r, "%5d", i - k);
+      z->append(false);
+      z->put("SNR", Value(std::string(b)));
+      z->put("SPALTE", Value("  "));
+      z->put("ART", Value("3"));
+      z->put("KST", Value(std::string(r)));
+      z->put("ZUORD_VZ", Value(k == 1 ? "+" : "-"));
+    }
+  }
+  l->commit();
+  z->commit();
+  l->orderCreate(d + "FL1.NTX", "str(recno(),5)", {}, false);
+  l->orderCreate(d + "FL2.NTX", "snr", {}, false);
+  l->setOrder(1);
+  z->orderCreate(d + "FZ.NTX", "snr+spalte+art+kontonr+kst", {}, false);
+  table::WorkArea* a = table::useArea(true, "DBFNTX", d + "FA.DBF", "BWAAND", false);
+  a->orderCreate(d + "FA.NTX", "snr+spalte", {}, false);
+  for (auto _ : state)
+    for (int p = 0; p < 4; ++p) qx::fibu::bwa::z28_summen(false);
+  state.SetItemsProcessed(state.iterations() * 4 * kZeilen * kSp);
+  for (const char* alias : {"BWA", "BWASP", "BWAZE", "BWAAND"}) {
+    table::selectArea(alias);
+    table::closeArea();
+  }
+}
+BENCHMARK(BM_Summen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
