@@ -37,6 +37,38 @@ std::string nr2(int n) {
   return b;
 }
 
+std::string bwaNr() {
+  const std::string nn = varText("cAktBWANr");
+  if (!nn.empty()) return nn;
+  table::WorkArea* sys = table::areaByAlias("BWASYS");
+  return sys ? nr2(static_cast<int>(sys->recno())) : std::string("00");
+}
+
+bool bedingungSuchen(table::WorkArea& info, const std::string& spalte) {
+  info.setOrder(1);
+  return info.seek(Value("Z8" + pad(bwaNr() + spalte, 15)), false) || info.seek(Value("Z8" + bwaNr() + spalte), false);
+}
+
+std::string bedingungText(table::WorkArea& info) {
+  std::string s;
+  for (const char* f : {"TEXT1", "TEXT2", "TEXT3", "TEXT8"}) s += pad(feld(info, f).substr(0, 30), 30);
+  return s;
+}
+
+std::set<std::string> ausgegrenzt(const std::string& t) {
+  std::set<std::string> s;
+  std::string w;
+  for (char ch : t + ",") {
+    if (ch == ',' || ch == ';' || ch == ' ' || ch == '\t' || ch == '/') {
+      if (!w.empty()) s.insert(w);
+      w.clear();
+    } else {
+      w += ch;
+    }
+  }
+  return s;
+}
+
 std::string basisName(const std::string& nn) { return datenOrdner() + "QXZ28" + nn; }
 std::string basis() { return varText("cBWADatei"); }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,17 @@ std::string nr2(int n);
 std::string basisName(const std::string& nn);
 // cBWADatei of the open evaluation.
 std::string basis();
+// The open evaluation's number, two digits (cAktBWANr, else the catalogue's
+// record).
+std::string bwaNr();
+// Positions the code table on the column condition ("Z8") of the open
+// evaluation's column; false when there is none.
+bool bedingungSuchen(table::WorkArea& info, const std::string& spalte);
+// The condition text of the current "Z8" record: its four pieces of 30.
+std::string bedingungText(table::WorkArea& info);
+// The whole account numbers of an excluded-accounts text (separated by
+// commas, semicolons, blanks, tabs or slashes).
+std::set<std::string> ausgegrenzt(const std::string& text);
 
 // Opens a table in a free work area under the alias; exclusive or shared.
 // nullptr when another program holds it in a way that excludes this open.

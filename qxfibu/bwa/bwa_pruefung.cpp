@@ -189,20 +189,6 @@ void z28_KSTUndefsetz(KstTabelle& tab, const std::string& konto, const std::stri
 
 namespace {
 
-// The whole numbers of the excluded-accounts text.
-std::set<std::string> ausgegrenzt(const std::string& t) {
-  std::set<std::string> s;
-  std::string w;
-  for (char ch : t + ",") {
-    if (ch == ',' || ch == ';' || ch == ' ' || ch == '\t' || ch == '/') {
-      if (!w.empty()) s.insert(w);
-      w.clear();
-    } else {
-      w += ch;
-    }
-  }
-  return s;
-}
 
 std::string nurDruckArten(const std::string& s) {
   std::string r;
