@@ -14,11 +14,15 @@
 //                    column over those twelve periods;
 //   BM_Summen:       four summation passes over 5,000 lines and 20 columns
 //                    (every tenth line a sum of the two above it, a sum
-//                    column by signs and a change-in-percent column).
+//                    column by signs and a change-in-percent column);
+//   BM_Zeilenwerte:  the values of 500 lines of two single accounts each in
+//                    20 period-range columns from column totals of 70,000
+//                    rows (every fourth account with three cost centres).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "bench/bench_util.h"
@@ -29,6 +33,7 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/bwa/bwa_formeln.h"
 #include "qxfibu/bwa/bwa_summen.h"
+#include "qxfibu/bwa/bwa_werte.h"
 #include "qxfibu/common/tabdef.h"
 
 namespace {
@@ -133,6 +138,15 @@ class Fixture {
   std::string dir_;
 };
 
+// Closes the work areas of the aliases that are open.
+void schliessen(std::initializer_list<const char*> aliase) {
+  for (const char* alias : aliase)
+    if (table::areaByAlias(alias)) {
+      table::selectArea(alias);
+      table::closeArea();
+    }
+}
+
 Fixture& fixture() {
   static Fixture f;
   return f;
@@ -208,6 +222,7 @@ void BM_Summen(benchmark::State& state) {
   Fixture& f = fixture();
   if (!f.ok()) return state.SkipWithError("no fixture");
   constexpr int kZeilen = 5000, kSp = 20;
+  schliessen({"BWASP", "BWASUM"});
   const std::string d = f.dir();
   table::Structure lf = {{"SNR", 'C', 5, 0}, {"ART", 'C', 1, 0}};
   char b[16];
@@ -264,12 +279,93 @@ void BM_Summen(benchmark::State& state) {
   for (auto _ : state)
     for (int p = 0; p < 4; ++p) qx::fibu::bwa::z28_summen(false);
   state.SetItemsProcessed(state.iterations() * 4 * kZeilen * kSp);
-  for (const char* alias : {"BWA", "BWASP", "BWAZE", "BWAAND"}) {
-    table::selectArea(alias);
-    table::closeArea();
-  }
+  schliessen({"BWA", "BWASP", "BWAZE", "BWAAND"});
 }
 BENCHMARK(BM_Summen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Zeilenwerte(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no fixture");
+  constexpr int kZeilen = 500, kSp = 20;
+  schliessen({"BWASP", "BWASUM"});
+  const std::string d = f.dir(), b = d + "QXZ2899";
+  table::Structure lf = {{"SNR", 'C', 5, 0}, {"ART", 'C', 1, 0}, {"EINGABE", 'C', 1, 0}, {"BUCH_SH", 'C', 6, 0}};
+  char t[16];
+  for (int i = 1; i <= kSp; ++i) {
+    std::snprintf(t, sizeof t, "F%02d", i);
+    lf.push_back({t, 'N', 15, 2});
+  }
+  table::createTable(b + ".DBF", lf);
+  table::createTable(b + "S.DBF", {{"SPALTE", 'C', 2, 0}, {"ART", 'C', 1, 0}, {"GESPERRT", 'C', 1, 0},
+                                   {"D_KEINDR", 'C', 1, 0}, {"LAUF_DAT", 'C', 17, 0}});
+  table::createTable(b + "Z.DBF", {{"SNR", 'C', 5, 0}, {"SPALTE", 'C', 2, 0}, {"ART", 'C', 1, 0}, {"KONTONR", 'C', 7, 0},
+                                   {"KST", 'C', 10, 0}, {"ZUORD_VZ", 'C', 1, 0}});
+  table::createTable(b + "A.DBF", {{"SNR", 'C', 5, 0}, {"SPALTE", 'C', 2, 0}, {"BWA_DATEI", 'C', 60, 0}});
+  table::createTable(d + "BWASUMZ.DBF", {{"SPALTE", 'C', 2, 0}, {"KONTONR", 'C', 7, 0}, {"KST", 'C', 10, 0},
+                                         {"SOLL", 'N', 14, 2}, {"HABEN", 'N', 14, 2}});
+  table::WorkArea* sp = table::useArea(true, "DBFNTX", b + "S.DBF", "BWASP", false);
+  table::WorkArea* sum = table::useArea(true, "DBFNTX", d + "BWASUMZ.DBF", "BWASUM", false);
+  static const char* ksts[] = {"100", "200", "300"};
+  for (int c = 1; c <= kSp; ++c) {
+    std::snprintf(t, sizeof t, "%02d", c);
+    sp->append(false);
+    sp->put("SPALTE", Value(std::string(t)));
+    sp->put("ART", Value("2"));
+    for (int k = 0; k < kKonten; ++k) {
+      for (int j = -1; j < (k % 4 == 0 ? 3 : 0); ++j) {
+        sum->append(false);
+        sum->put("SPALTE", Value(std::string(t)));
+        sum->put("KONTONR", Value(konto(k)));
+        if (j >= 0) sum->put("KST", Value(ksts[j]));
+        sum->put("SOLL", Value(static_cast<double>(k % 50 + c)));
+        sum->put("HABEN", Value(static_cast<double>(k % 30)));
+      }
+    }
+  }
+  sp->commit();
+  sum->commit();
+  sum->orderCreate(d + "BWASUMZ1.NTX", "spalte+kontonr+kst", {}, false);
+  sum->orderCreate(d + "BWASUMZ2.NTX", "spalte+kst+kontonr", {}, false);
+  sum->orderListClear();
+  sum->orderListAdd(d + "BWASUMZ1.NTX");
+  sum->orderListAdd(d + "BWASUMZ2.NTX");
+  sum->setOrder(1);
+  table::WorkArea* l = table::useArea(true, "DBFNTX", b + ".DBF", "BWA", false);
+  table::WorkArea* z = table::useArea(true, "DBFNTX", b + "Z.DBF", "BWAZE", false);
+  for (int i = 1; i <= kZeilen; ++i) {
+    std::snprintf(t, sizeof t, "%5d", i);
+    l->append(false);
+    l->put("SNR", Value(std::string(t)));
+    l->put("ART", Value("2"));
+    for (int k = 0; k < 2; ++k) {
+      z->append(false);
+      z->put("SNR", Value(std::string(t)));
+      z->put("SPALTE", Value("  "));
+      z->put("ART", Value("2"));
+      z->put("KONTONR", Value(konto(i * 2 + k)));
+    }
+  }
+  l->commit();
+  z->commit();
+  l->orderCreate(b + ".NTX", "str(recno(),5)", {}, false);
+  l->orderCreate(b + "1.NTX", "snr", {}, false);
+  l->setOrder(1);
+  z->orderCreate(b + "Z.NTX", "snr+spalte+art+kontonr+kst", {}, false);
+  table::WorkArea* a = table::useArea(true, "DBFNTX", b + "A.DBF", "BWAAND", false);
+  a->orderCreate(b + "A.NTX", "snr+spalte", {}, false);
+  qx::lang::declarePublic("cAktBWANr", Value("99"));
+  qx::lang::declarePublic("cBWADatei", Value(b));
+  qx::lang::declarePublic("cAusgKonten", Value(""));
+  qx::lang::declarePublic("cp_datum", Value("15.03.2025"));
+  for (auto _ : state)
+    for (std::uint32_t r = 1; r <= kZeilen; ++r) {
+      table::areaByAlias("BWA")->goTo(r);
+      qx::fibu::bwa::z28_DefWerte();
+    }
+  state.SetItemsProcessed(state.iterations() * kZeilen * kSp);
+  schliessen({"BWA", "BWASP", "BWAZE", "BWAAND", "BWASUM"});
+}
+BENCHMARK(BM_Zeilenwerte)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

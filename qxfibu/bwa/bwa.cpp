@@ -37,6 +37,12 @@ std::string nr2(int n) {
   return b;
 }
 
+bool unbeaufsichtigt() {
+  Value h;
+  if (!lang::tryGetVariable("aHostingIni", h)) return false;
+  return h.isArray() && !h.arr().items.empty();
+}
+
 std::string bwaNr() {
   const std::string nn = varText("cAktBWANr");
   if (!nn.empty()) return nn;

@@ -25,6 +25,9 @@ std::string nr2(int n);
 std::string basisName(const std::string& nn);
 // cBWADatei of the open evaluation.
 std::string basis();
+// True during an unattended run (a hosting job in aHostingIni): no dialog
+// may wait then.
+bool unbeaufsichtigt();
 // The open evaluation's number, two digits (cAktBWANr, else the catalogue's
 // record).
 std::string bwaNr();

@@ -255,9 +255,12 @@ struct Modell {
       l->goTo(z.rec);
       for (std::size_t c = 0; c < z.f.size(); ++c)
         if (feldPos[c] && z.f[c] != z.alt[c]) l->put(feldPos[c], Value(z.f[c]));
-      l->commit();
+      geaendert = true;
     }
+    // one commit: moving to the next record writes each one
+    if (geaendert) l->commit();
   }
+  bool geaendert = false;
 };
 
 // The columns, and the index of the current one.

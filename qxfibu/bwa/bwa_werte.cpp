@@ -219,11 +219,11 @@ bool istAusgegrenzt(const std::string& konto) {
 
 table::WorkArea* ziel(int target) { return table::areaByAlias(target == 0 ? "BWA" : "BWAEAUF"); }
 
+// Writes the value field; the caller commits the record once.
 void feldSetzen(table::WorkArea& a, const std::string& zr, double v) {
   const int p = a.fieldPos("F" + zr);
   if (!p) return;
   a.put(p, Value(speicherbar(v, feld(a, "SNR"), zr)));
-  a.commit();
 }
 
 double feldWert(table::WorkArea& a, const std::string& zr) {
@@ -248,10 +248,6 @@ table::WorkArea* eigeneZeilen(std::uint32_t rec, int ord) {
   return l;
 }
 
-bool unbeaufsichtigt() {
-  Value h;
-  return lang::tryGetVariable("aHostingIni", h) && h.isArray() && !h.arr().items.empty();
-}
 
 struct Zuord {
   std::string art, konto, kst, kst2;
@@ -325,16 +321,14 @@ double ausVerweisen(const std::string& snr, const std::string& cSpalte, const st
 
 }  // namespace
 
-int z28_setz(const std::string& schluessel, int target, const std::string& kstJn) {
-  table::WorkArea* sp = table::areaByAlias("BWASP");
+namespace {
+
+// z28_setz with the column's condition known.
+void setzen(const std::string& schluessel, table::WorkArea& z, const std::string& kstJn, const Bedingung& b,
+            const std::string& zr) {
   table::WorkArea* sum = table::areaByAlias("BWASUM");
   table::WorkArea* l = table::areaByAlias("BWA");
-  table::WorkArea* z = ziel(target);
-  if (!sp || !sum || !l || !z || sp->eof() || z->eof()) return 0;
-  const std::string zr = pad(varText("zr"), 2).substr(0, 2);
-  const Bedingung b = bedingungDerSpalte(*sp);
-  varSetzen("cSPBeding", Value(b.kst ? "KST = '" + *b.kst + "'" : b.text));
-  varSetzen("cSPBedingGruppe", Value(b.gruppe));
+  if (!sum || !l || z.eof()) return;
   std::string key = schluessel;
   const bool gruppe = !leer(b.gruppe);
   if (leer(key.size() > 7 ? key.substr(7) : std::string()) && (b.gesetzt() || (gruppe && kstJn == "J")))
@@ -356,7 +350,24 @@ int z28_setz(const std::string& schluessel, int target, const std::string& kstJn
     }
     sum->setOrder(ord);
   }
-  if (dazu != 0) feldSetzen(*z, zr, feldWert(*z, zr) + dazu);
+  if (dazu != 0) feldSetzen(z, zr, feldWert(z, zr) + dazu);
+}
+
+void bedingungMerken(const Bedingung& b) {
+  varSetzen("cSPBeding", Value(b.kst ? "KST = '" + *b.kst + "'" : b.text));
+  varSetzen("cSPBedingGruppe", Value(b.gruppe));
+}
+
+}  // namespace
+
+int z28_setz(const std::string& schluessel, int target, const std::string& kstJn) {
+  table::WorkArea* sp = table::areaByAlias("BWASP");
+  table::WorkArea* z = ziel(target);
+  if (!sp || !z || sp->eof() || z->eof()) return 0;
+  const Bedingung b = bedingungDerSpalte(*sp);
+  bedingungMerken(b);
+  setzen(schluessel, *z, kstJn, b, pad(varText("zr"), 2).substr(0, 2));
+  z->flush();
   return 0;
 }
 
@@ -374,6 +385,7 @@ int z28_DefWerte() {
   const std::string zeilenArt = feld(*l, "ART");
   const int kstLen = LaengeKST();
   const std::string datum = varText("cp_datum");
+  std::map<std::string, std::vector<Zuord>> zeilenweit;  // the line's assignments for every column, by kind
   for (sp->goTop(); !sp->eof(); sp->skip(1)) {
     const std::string spalte = pad(feld(*sp, "SPALTE"), 2).substr(0, 2);
     std::string art = zeilenArt, cSpalte = "  ";
@@ -385,10 +397,11 @@ int z28_DefWerte() {
         cSpalte = spalte;
       }
     }
+    std::vector<Zuord> eigene;
     if (art != "9" && ze) {
-      const auto zs = zuordnungen(*ze, snr + spalte);
-      if (!zs.empty()) {
-        art = zs.front().art;
+      eigene = zuordnungen(*ze, snr + spalte);
+      if (!eigene.empty()) {
+        art = eigene.front().art;
         cSpalte = spalte;
       }
     }
@@ -415,7 +428,17 @@ int z28_DefWerte() {
       feldSetzen(*l, spalte, w);
     } else {
       feldSetzen(*l, spalte, 0);
-      const auto zs = ze ? zuordnungen(*ze, snr + cSpalte + art) : std::vector<Zuord>{};
+      const Bedingung bed = bedingungDerSpalte(*sp);
+      bedingungMerken(bed);
+      std::vector<Zuord> zs;
+      if (cSpalte == spalte) {
+        for (const auto& z : eigene)
+          if (z.art == art) zs.push_back(z);
+      } else if (ze) {
+        auto it = zeilenweit.find(art);
+        if (it == zeilenweit.end()) it = zeilenweit.emplace(art, zuordnungen(*ze, snr + cSpalte + art)).first;
+        zs = it->second;
+      }
       table::WorkArea* kto = table::areaByAlias("KTO");
       if (art == "0" && kto) {
         table::WorkArea* info = table::areaByAlias("INFO");
@@ -439,9 +462,9 @@ int z28_DefWerte() {
             const std::string jn = feld(*kto, "KST_JN");
             const std::uint32_t kRec = kto->recno();
             if (jn != "J" && leer(von) && leer(bis)) {
-              z28_setz(konto + std::string(10, ' '), 0, "N");
+              setzen(konto + std::string(10, ' '), *l, "N", bed, spalte);
             } else if (von == bis) {
-              z28_setz(konto + von, 0, jn);
+              setzen(konto + von, *l, jn, bed, spalte);
             } else if (info) {
               std::vector<std::string> ksts;
               {
@@ -454,15 +477,13 @@ int z28_DefWerte() {
                 }
                 if (iRec && iRec <= info->lastRec()) info->goTo(iRec);
               }
-              for (const auto& k : ksts) z28_setz(konto + k, 0, jn);
+              for (const auto& k : ksts) setzen(konto + k, *l, jn, bed, spalte);
             }
             kto->goTo(kRec);
           }
         }
       } else if (art == "A") {
-        const Bedingung b = bedingungDerSpalte(*sp);
-        varSetzen("cSPBeding", Value(b.kst ? "KST = '" + *b.kst + "'" : b.text));
-        varSetzen("cSPBedingGruppe", Value(b.gruppe));
+        const Bedingung& b = bed;
         table::WorkArea* sum = table::areaByAlias("BWASUM");
         double dazu = 0;
         const std::string buchSh = feld(*l, "BUCH_SH");
@@ -500,14 +521,14 @@ int z28_DefWerte() {
           }
           if (ohneGuV && guv) continue;
           if (!filter.empty() && jn == "J") {
-            z28_setz(konto + filter, 0, "J");
+            setzen(konto + filter, *l, "J", bed, spalte);
             continue;
           }
           const auto ks = jn == "J" ? zuordnungen(*ze, snr + cSpalte + "K" + konto) : std::vector<Zuord>{};
           if (!ks.empty()) {
-            for (const auto& k : ks) z28_setz(konto + k.kst, 0, "J");
+            for (const auto& k : ks) setzen(konto + k.kst, *l, "J", bed, spalte);
           } else {
-            z28_setz(konto + std::string(10, ' '), 0, jn);
+            setzen(konto + std::string(10, ' '), *l, jn, bed, spalte);
           }
         }
       }
@@ -516,10 +537,14 @@ int z28_DefWerte() {
     if (sp->fieldPos("LAUF_DAT") > 0) {
       const std::string d = pad(datum, 10);
       text(*sp, "LAUF_DAT", d.substr(0, 6) + d.substr(8, 2) + "/" + timeText());
-      sp->commit();
     }
   }
-  if (table::WorkArea* e = table::areaByAlias("BWA")) e->goTo(zeile);
+  // Written to the files; the run makes them durable when it ends.
+  sp->flush();
+  if (table::WorkArea* e = table::areaByAlias("BWA")) {
+    e->flush();
+    e->goTo(zeile);
+  }
   return 0;
 }
 

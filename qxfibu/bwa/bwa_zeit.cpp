@@ -39,11 +39,6 @@ std::string uhrzeit(int s) {
   return b;
 }
 
-bool unbeaufsichtigt() {
-  Value h;
-  if (!lang::tryGetVariable("aHostingIni", h)) return false;
-  return h.isArray() && !h.arr().items.empty();
-}
 
 // The evaluation's number: the open one's cAktBWANr, else the catalogue's
 // current record.
