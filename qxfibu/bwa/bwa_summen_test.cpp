@@ -195,6 +195,23 @@ TEST_F(BWASummen, OneRebuildPerPeriodWhenTwoStationsAskAtOnce) {
   EXPECT_NE(l.back().find("\"202401|4930|300|3000.00|0.00\""), std::string::npos) << output_;
 }
 
+// A reader holding the totals open while they are rebuilt: the new table
+// cannot take their place, the old one stays whole, the marker stays and
+// the error list says why; the next run builds them again.
+TEST_F(BWASummen, TotalsHeldOpenByAReaderStayWholeAndAreBuiltByTheNextRun) {
+  const auto l = eval({kJournal, kJanuar + ", z28_PeriodenEinzel(.F.)",
+                       "DBUSEAREA(.T., 'DBFNTX', cP + 'QXBWASUM', 'HALT', .T., .T.), " + kJanuar +
+                           ", z28_PeriodenEinzel(.T.), STR(HALT->(LASTREC()), 2) + '|' + STR(HALT->SOLL, 6, 2)",
+                       "FILE(cP + 'QXBWASUM.IND')", "HALT->(DBCLOSEAREA()), " + kJanuar + ", z28_PeriodenEinzel(.F.)",
+                       "FILE(cP + 'QXBWASUM.IND')"});
+  ASSERT_GE(l.size(), 4u) << output_;
+  EXPECT_EQ(l[l.size() - 4], "\" 9|210.00\"") << output_;
+  EXPECT_EQ(l[l.size() - 3], ".t.") << output_;
+  EXPECT_EQ(l[l.size() - 2], "0") << output_;
+  EXPECT_EQ(l.back(), ".f.") << output_;
+  EXPECT_NE(fehlerListe().find("202401  QXBWASUM.DBF in Benutzung\r\n"), std::string::npos) << fehlerListe();
+}
+
 // AUFTEIL "J": cost centre 200 goes 60 % to 100 and 40 % to 300; 100 goes
 // in three thirds of 33.33 %, which leave 0.01: the last share takes the
 // rest and the list of errors names the source.
