@@ -2,7 +2,7 @@
 // journal line adds (gross and net sides, cost centres, "UNDEF" and the
 // error list), the totals against hledger (cost centre as a tag) and read
 // with python3-dbfread, the currency test by the journal's stamp, the
-// cost-centre allocation, a rebuild killed at every few writes, the column
+// cost-centre allocation, a rebuild killed at each of its writes, the column
 // totals of period-range columns and the account-balance cells.
 #include <gtest/gtest.h>
 
@@ -240,7 +240,7 @@ TEST_F(BWASummen, TheAllocationSplitsToTheCentAndNamesPercentagesNotAddingUp) {
   EXPECT_EQ(f.find("K1 200"), std::string::npos) << f;
 }
 
-// The rebuild killed before every other write: either the marker is left
+// The rebuild killed before each of its writes: either the marker is left
 // and the next run rebuilds, or the rebuild had finished; the totals after
 // the next run are those of an uninterrupted one.
 TEST_F(BWASummen, ARebuildKilledAtAnyWriteLeavesTheMarkerAndTheNextRunRebuilds) {
