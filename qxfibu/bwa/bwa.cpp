@@ -1,6 +1,6 @@
 // The business evaluations' shared helpers and the services that the
 // evaluation's computation and output would otherwise bring: the index run
-// z28_index, the hosting status line BWA_Hosting_CRT, the switches of the
+// z28_index, the switches of the
 // lists "FI $EINGABE UMD" (z28_EingUmd) and "FI $SPALTE SPER" (z28_Sperre),
 // the title list's handler z28_titel, and QXOKFILE, the exclusive-use probe
 // of the table engine's files.
@@ -35,6 +35,44 @@ std::string nr2(int n) {
   char b[16];
   std::snprintf(b, sizeof b, "%02d", n);
   return b;
+}
+
+bool unbeaufsichtigt() {
+  Value h;
+  if (!lang::tryGetVariable("aHostingIni", h)) return false;
+  return h.isArray() && !h.arr().items.empty();
+}
+
+std::string bwaNr() {
+  const std::string nn = varText("cAktBWANr");
+  if (!nn.empty()) return nn;
+  table::WorkArea* sys = table::areaByAlias("BWASYS");
+  return sys ? nr2(static_cast<int>(sys->recno())) : std::string("00");
+}
+
+bool bedingungSuchen(table::WorkArea& info, const std::string& spalte) {
+  info.setOrder(1);
+  return info.seek(Value("Z8" + pad(bwaNr() + spalte, 15)), false) || info.seek(Value("Z8" + bwaNr() + spalte), false);
+}
+
+std::string bedingungText(table::WorkArea& info) {
+  std::string s;
+  for (const char* f : {"TEXT1", "TEXT2", "TEXT3", "TEXT8"}) s += pad(feld(info, f).substr(0, 30), 30);
+  return s;
+}
+
+std::set<std::string> ausgegrenzt(const std::string& t) {
+  std::set<std::string> s;
+  std::string w;
+  for (char ch : t + ",") {
+    if (ch == ',' || ch == ';' || ch == ' ' || ch == '\t' || ch == '/') {
+      if (!w.empty()) s.insert(w);
+      w.clear();
+    } else {
+      w += ch;
+    }
+  }
+  return s;
 }
 
 std::string basisName(const std::string& nn) { return datenOrdner() + "QXZ28" + nn; }
@@ -187,23 +225,6 @@ int z28_index() {
   return 0;
 }
 
-void BWA_Hosting_CRT(const std::string& textZeile) {
-  table::WorkArea* sys = table::areaByAlias("BWASYS");
-  if (!sys || sys->eof()) return;
-  const std::string nn = nr2(static_cast<int>(sys->recno()));
-  const Value datum = lang::eval("DTOC(DATE()) + ' ' + TIME()");
-  std::string zeile = (datum.isText() ? datum.text() : std::string()) + " " + textZeile + " " +
-                      textutil::trim(varText("cQXFirma")) + " BWA " + nn + " " +
-                      textutil::trim(feld(*sys, "BWA_NAME")) + "\r\n";
-  const std::string datei = basisName(nn) + ".CRT";
-  std::error_code ec;
-  os::File f = os::File::open(datei, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
-  if (ec || !f.isOpen()) return;
-  const std::int64_t ende = f.size();
-  f.writeAt(zeile.data(), zeile.size(), ende < 0 ? 0 : ende);
-  f.flush();
-}
-
 }  // namespace qx::fibu::bwa
 
 namespace {
@@ -216,11 +237,6 @@ using qx::lang::args::textOr;
 QX_FUNCTION(QXOKFILE) { return Value(b::QXOKFILE(textOr(args[0]))); }
 
 QX_FUNCTION(z28_index) { return Value(b::z28_index()); }
-
-QX_FUNCTION(BWA_Hosting_CRT) {
-  b::BWA_Hosting_CRT(textOr(args[0]));
-  return Value();
-}
 
 // The current line of kind "2" switches between entered values ("J") and
 // assignments (" "); other kinds are told "FI $KEIN UMDEF".

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,20 @@ std::string nr2(int n);
 std::string basisName(const std::string& nn);
 // cBWADatei of the open evaluation.
 std::string basis();
+// True during an unattended run (a hosting job in aHostingIni): no dialog
+// may wait then.
+bool unbeaufsichtigt();
+// The open evaluation's number, two digits (cAktBWANr, else the catalogue's
+// record).
+std::string bwaNr();
+// Positions the code table on the column condition ("Z8") of the open
+// evaluation's column; false when there is none.
+bool bedingungSuchen(table::WorkArea& info, const std::string& spalte);
+// The condition text of the current "Z8" record: its four pieces of 30.
+std::string bedingungText(table::WorkArea& info);
+// The whole account numbers of an excluded-accounts text (separated by
+// commas, semicolons, blanks, tabs or slashes).
+std::set<std::string> ausgegrenzt(const std::string& text);
 
 // Opens a table in a free work area under the alias; exclusive or shared.
 // nullptr when another program holds it in a way that excludes this open.
@@ -59,9 +74,21 @@ bool QXOKFILE(const std::string& datei);
 
 // The index run of the evaluation whose base name is in cBWADatei.
 int z28_index();
-// Appends a status line to the hosting status file of the catalogue's
-// current evaluation.
-void BWA_Hosting_CRT(const std::string& text);
+// The base of the clerk's hosting files (folder HOSTING beside the program
+// file, on the data drive, name BWA_<clerk>), without extension.
+std::string BWA_Hosting_Datei();
+// Appends a status line to the clerk's hosting status file (base + ".CRT"),
+// naming the catalogue's current evaluation; the folder is made when missing.
+bool BWA_Hosting_CRT(const std::string& text);
+// The evaluation's timing log QXBWA<nnn>.LOG of the company folder: mode 0
+// starts a phase (its start time in cBWALogStopUhr; append false rewrites
+// the log; during an unattended run also the status line "STATUS " + text),
+// any other mode ends it with " Dauer HH:MM:SS".
+void BWA_ZeitStop(int modus = 0, const std::string& text = "", bool anhaengen = true);
+// Appends the text to the file (made when missing); false when it cannot.
+bool anhaengen(const std::string& datei, const std::string& text);
+// The error list BWAFEHLER.TXT of the clerk's temp folder.
+std::string fehlerDatei();
 
 // The line numbers (trimmed) of the lines whose assignments of kinds "3" to
 // "6" name the line snr, in the assignments area given.

@@ -39,6 +39,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
 #include "qxfibu/bwa/bwa.h"
+#include "qxfibu/bwa/bwa_summen.h"
 #include "qxfibu/bwa/tabellen_bwa.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/lookup.h"
@@ -188,20 +189,6 @@ void z28_KSTUndefsetz(KstTabelle& tab, const std::string& konto, const std::stri
 
 namespace {
 
-// The whole numbers of the excluded-accounts text.
-std::set<std::string> ausgegrenzt(const std::string& t) {
-  std::set<std::string> s;
-  std::string w;
-  for (char ch : t + ",") {
-    if (ch == ',' || ch == ';' || ch == ' ' || ch == '\t' || ch == '/') {
-      if (!w.empty()) s.insert(w);
-      w.clear();
-    } else {
-      w += ch;
-    }
-  }
-  return s;
-}
 
 std::string nurDruckArten(const std::string& s) {
   std::string r;
@@ -490,19 +477,13 @@ void z28_undef() {
 
   // Phase 4: values in the periods of the period-range columns.
   const std::set<std::string> aus = ausgegrenzt(varText("cAusgKonten"));
-  const std::string lw = varText("cQXLaufwerk");
   std::vector<std::string> ersatz;
   std::set<std::string> gelesen;
   for (sp->goTop(); !sp->eof(); sp->skip(1)) {
     QxProgressLauf();
     if (feld(*sp, "ART") != "2") continue;
     const std::string von = pad(feld(*sp, "VONART"), 6).substr(0, 6), bis = pad(feld(*sp, "BISART"), 6).substr(0, 6);
-    info->setOrder(1);
-    std::vector<std::pair<std::string, std::string>> perioden;
-    for (info->seek(Value("P0" + von), true);
-         !info->eof() && feld(*info, "ART") == "P0" && pad(feld(*info, "KEY1"), 6).substr(0, 6) <= bis; info->skip(1))
-      perioden.emplace_back(feld(*info, "KEY1").substr(0, 6), lw + trim(feld(*info, "TEXT1")));
-    for (const auto& [periode, ordnerP] : perioden) {
+    for (const auto& [periode, ordnerP] : perioden(von, bis)) {
       lang::setVariable("cDirPeriode", Value(ordnerP));
       lang::setVariable("cPeriode", Value(periode));
       if (!gelesen.insert(periode).second) continue;

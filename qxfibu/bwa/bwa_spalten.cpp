@@ -53,25 +53,9 @@ std::string strzero(int n, int k) {
   return b;
 }
 
-std::string bwaNr() {
-  const std::string nn = varText("cAktBWANr");
-  if (!nn.empty()) return nn;
-  table::WorkArea* sys = table::areaByAlias("BWASYS");
-  return sys ? nr2(static_cast<int>(sys->recno())) : std::string("00");
-}
 
 // The code table on the condition record of the current column; false when
 // there is none.
-bool bedingungSuchen(table::WorkArea& info, const std::string& spalte) {
-  info.setOrder(1);
-  return info.seek(Value("Z8" + pad(bwaNr() + spalte, 15)), false) || info.seek(Value("Z8" + bwaNr() + spalte), false);
-}
-
-std::string bedingungText(table::WorkArea& info) {
-  std::string s;
-  for (const char* f : {"TEXT1", "TEXT2", "TEXT3", "TEXT8"}) s += pad(teil(feld(info, f), 0, 30), 30);
-  return s;
-}
 
 // Puts a new table built beside the member in its place: the records copied
 // field by field by name, the count compared before the old file goes.

@@ -48,11 +48,6 @@ std::set<std::uint32_t>& offeneBWA() {
   return s;
 }
 
-bool unbeaufsichtigt() {
-  Value h;
-  if (!lang::tryGetVariable("aHostingIni", h)) return false;
-  return h.isArray() && !h.arr().items.empty();
-}
 
 table::WorkArea* katalog() { return table::areaByAlias("BWASYS"); }
 

@@ -240,7 +240,7 @@ TEST_F(BWA, AnUnattendedStartThatCannotRunSaysSoInTheStatusFileAndItsExitCode) {
   EXPECT_EQ(l[l.size() - 3], "2") << output_;
   EXPECT_EQ(l[l.size() - 2], "2") << output_;
   EXPECT_EQ(l.back(), ".f.") << output_;
-  const std::string crt = os::test::readFile(path("QX5/FIRMA1/QXZ2801.CRT"));
+  const std::string crt = os::test::readFile(path("QX5/HOSTING/BWA_001.CRT"));
   EXPECT_NE(crt.find("FEHLER Kein Hosting-Auftrag QXZ2801_001.DBI"), std::string::npos) << crt;
   EXPECT_NE(crt.find(" START "), std::string::npos) << crt;
   EXPECT_NE(crt.find("FEHLER Programmteil z28_druck ist noch nicht verf\x81gbar. "), std::string::npos) << crt;

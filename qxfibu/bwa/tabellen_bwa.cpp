@@ -33,7 +33,7 @@ std::vector<Mitglied> bauen() {
       {"S", "BWASP", "QXZ28S.DBF",
        {c("SPALTE", 2), c("BEZEICH", 20), c("ART", 1), c("VONART", 6), c("BISART", 6), c("SUMSPALTE", kAnfangsSpalten),
         c("KST", 10), n("LG", 3), n("D_LG", 3), n("NKOMMA", 1), c("GESPERRT", 1), c("D_KEINDR", 1),
-        c("D_BEZEICH", 20), c("D_BEZEICH2", 20), c("ZUTEXT", 20), c("D_ZUTEXT", 20)},
+        c("D_BEZEICH", 20), c("D_BEZEICH2", 20), c("ZUTEXT", 20), c("D_ZUTEXT", 20), c("LAUF_DAT", 17)},
        {}},
       {"Z", "BWAZE", "QXZ28Z.DBF",
        {c("SNR", 5), c("SPALTE", 2), c("ART", 1), c("KONTONR", 7), c("KST", 10), c("KST2", 10), c("ZUORD_VZ", 1)},
