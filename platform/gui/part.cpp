@@ -111,7 +111,7 @@ bool Part::create(lang::Args& a) {
   onCreate();
   backend().notify(*this, "create");
   if (isWindow() && isTopLevel() && visibleFlag()) {
-    setActiveWindow(ref());
+    becomeActiveWindow();
     if (std::string title = captionText(); !title.empty()) logShown(std::move(title));
   }
   return true;
@@ -190,6 +190,30 @@ PartRef Part::parent() const {
 PartRef Part::owner() const {
   std::lock_guard lock(mutex);
   return owner_.lock();
+}
+
+PartRef Part::shownOver() const {
+  std::lock_guard lock(mutex);
+  return shownOver_.lock();
+}
+
+void Part::becomeActiveWindow() {
+  PartRef before = activeWindow();
+  bool take = before && before.get() != this && before->status() == 1 && before->isWindow() &&
+              before->isTopLevel() && before->visibleFlag();
+  // Not over a window that is (through owners or the windows it was shown
+  // over) above this one already.
+  int hops = 0;
+  for (PartRef w = before; take && w && hops < 256; ++hops) {
+    if (w.get() == this) take = false;
+    PartRef o = w->owner();
+    w = o ? o : w->shownOver();
+  }
+  if (take) {
+    std::lock_guard lock(mutex);
+    if (shownOver_.expired()) shownOver_ = before;
+  }
+  setActiveWindow(ref());
 }
 
 bool Part::setParent(const PartRef& p) {
@@ -331,7 +355,7 @@ bool Part::show() {
   }
   backend().notify(*this, "visible");
   if (!was && status() == 1 && isWindow() && isTopLevel()) {
-    setActiveWindow(ref());
+    becomeActiveWindow();
     if (std::string title = captionText(); !title.empty()) logShown(std::move(title));
   }
   return true;

@@ -1682,8 +1682,11 @@ void QtBackend::showPeer(Peer& peer, Part& p) {
 
 void QtBackend::setTransientParent(Peer& peer, Part& p) {
   // An owned window stays above its owner (the window system's part of
-  // ownership; moving with the owner is the model's).
+  // ownership; moving with the owner is the model's); a window without an
+  // owner above the window it was opened from, so a click into the main
+  // window does not bury a dialog that waits.
   PartRef owner = p.owner();
+  if (!owner || owner == desktop()) owner = p.shownOver();
   Peer* op = owner ? peerOf(owner->id) : nullptr;
   QWindow* mine = peer.outer ? peer.outer->windowHandle() : nullptr;
   QWindow* theirs = op && op->outer ? op->outer->window()->windowHandle() : nullptr;

@@ -382,6 +382,52 @@ TEST_F(QtScreen, OwnedWindowsStayAboveTheirOwnerAndFrameStatesReachTheWindow) {
   EXPECT_EQ(dlg->rect().w, 520);  // restored
 }
 
+// A dialog nobody made its owner (a print dialog, an entry mask opened from
+// its list, in a thread of their own) stays above the window it was opened
+// from, so a click into the main window does not bury it: the window system
+// learns it as the window's transient parent.  The main window itself, shown
+// first, is above nothing; a window shown again keeps the one it was first
+// shown over.
+TEST_F(QtScreen, AWindowWithoutOwnerStaysAboveTheWindowItWasOpenedFrom) {
+  settle();
+  auto liste = make<Dialog>("GuiDialog", {}, xy(150, 150), xy(300, 200));
+  liste->create();
+  auto maske = make<Dialog>("GuiDialog", {}, xy(180, 180), xy(200, 150));
+  std::thread other([&] { maske->create(); });
+  other.join();
+  settle();
+  EXPECT_EQ(dlg->shownOver(), nullptr);
+  EXPECT_EQ(liste->shownOver(), dlg);
+  EXPECT_EQ(maske->shownOver(), liste);
+  auto parentOf = [&](const PartRef& p) {
+    QWindow* t = nullptr;
+    b->runOnQt([&] {
+      QWindow* w = b->widget(*p)->windowHandle();
+      t = w ? w->transientParent() : nullptr;
+    });
+    return t;
+  };
+  auto handle = [&](const PartRef& p) {
+    QWindow* h = nullptr;
+    b->runOnQt([&] { h = b->widget(*p)->windowHandle(); });
+    return h;
+  };
+  EXPECT_EQ(parentOf(dlg), nullptr);
+  EXPECT_EQ(parentOf(liste), handle(dlg));
+  EXPECT_EQ(parentOf(maske), handle(liste));
+  // the list hidden and shown again from the main window: still above it,
+  // and the mask not its parent (no circle)
+  liste->hide();
+  settle();
+  setActiveWindow(maske);
+  liste->show();
+  settle();
+  EXPECT_EQ(liste->shownOver(), dlg);
+  EXPECT_EQ(parentOf(liste), handle(dlg));
+  maske->destroy();
+  liste->destroy();
+}
+
 TEST_F(QtScreen, ACloseButtonBecomesACloseRequestInTheOwningThread) {
   int closes = 0;
   dlg->setSlot(Slot::Close, Value(lang::makeBlock([&](lang::Args&) {
