@@ -1332,6 +1332,27 @@ void QtBackend::checkChildren(const Part& p, std::vector<std::string>& faults) {
                            " pixels, has " + std::to_string(g.width()) + "x" + std::to_string(g.height()));
       }
     }
+    // The texts painted on it lie inside it, measured as the drawing lays
+    // them out (a message painted centred on a box too narrow for it loses
+    // both ends).
+    {
+      const std::vector<DrawOp> ops = c->drawOps();
+      const QFontMetrics fm(fontOf(c->effectiveFont()));
+      const int pw = c->rect().w;
+      for (const DrawOp& op : ops) {
+        if (op.kind != "string" || op.coords.size() < 2) continue;
+        const QString t = shown(op.text);
+        const int adv = fm.horizontalAdvance(t);
+        double x = op.coords[0];
+        if (op.hAlign == 2) x -= adv;
+        if (op.hAlign == 6) x -= adv / 2.0;
+        if (!t.trimmed().isEmpty() && (x < -1 || x + adv > pw + 1)) {
+          faults.push_back(name + ": painted text \"" + displayText(op.text) + "\" needs " + std::to_string(adv) +
+                           " pixels from " + std::to_string(static_cast<int>(x)) + ", has " + std::to_string(pw));
+          break;
+        }
+      }
+    }
     // A list shows its rows and heading at the model's heights.
     if (auto* br = dynamic_cast<Browse*>(c.get())) {
       if (auto* t = qobject_cast<QTableWidget*>(o)) {
