@@ -1467,6 +1467,8 @@ void QtBackend::apply(int id, const PartRef& p, const std::string& what) {
       if (top && top->isVisible() && QApplication::activeWindow() != top) top->activateWindow();
     }
     if (peer->client) peer->client->setFocus(Qt::OtherFocusReason);
+    // The field left loses its highlight, the field entered shows its marks.
+    if (dynamic_cast<Sle*>(p.get())) refresh(*peer, *p);
     if (peer->outer) peer->outer->update();
   } else {
     refresh(*peer, *p);
@@ -1891,7 +1893,12 @@ void QtBackend::refresh(Peer& peer, Part& p) {
     e->setAlignment(s->align == 2 ? Qt::AlignRight : s->align == 1 ? Qt::AlignHCenter : Qt::AlignLeft);
     int a = 1, z = 1;
     s->marks(a, z);
-    if (a == z) e->setCursorPosition(z - 1);
+    // A field shows its marked text while it has the focus only, as an edit
+    // field of the window system does: a field the clerk has left keeps its
+    // marks (queryMarked) without a highlight.
+    GuiThreadRef t = s->thread();
+    const bool focused = t && t->focus().get() == s;
+    if (a == z || !focused) e->setCursorPosition(z - 1);
     else e->setSelection(a - 1, z - a);
   } else if (auto* sb = dynamic_cast<ScrollBar*>(&p)) {
     auto* s = static_cast<QScrollBar*>(w);
