@@ -109,9 +109,12 @@ bool Part::create(lang::Args& a) {
   if (par) par->addChild(ref());
   layout();
   onCreate();
+  // The window it is shown over is known before its peer shows it.
+  const bool shown = isWindow() && isTopLevel() && visibleFlag();
+  if (shown) noteShownOver();
   backend().notify(*this, "create");
-  if (isWindow() && isTopLevel() && visibleFlag()) {
-    becomeActiveWindow();
+  if (shown) {
+    setActiveWindow(ref());
     if (std::string title = captionText(); !title.empty()) logShown(std::move(title));
   }
   return true;
@@ -197,7 +200,7 @@ PartRef Part::shownOver() const {
   return shownOver_.lock();
 }
 
-void Part::becomeActiveWindow() {
+void Part::noteShownOver() {
   PartRef before = activeWindow();
   bool take = before && before.get() != this && before->status() == 1 && before->isWindow() &&
               before->isTopLevel() && before->visibleFlag();
@@ -213,7 +216,6 @@ void Part::becomeActiveWindow() {
     std::lock_guard lock(mutex);
     if (shownOver_.expired()) shownOver_ = before;
   }
-  setActiveWindow(ref());
 }
 
 bool Part::setParent(const PartRef& p) {
@@ -353,9 +355,11 @@ bool Part::show() {
     was = visible_;
     visible_ = true;
   }
+  const bool shown = !was && status() == 1 && isWindow() && isTopLevel();
+  if (shown) noteShownOver();
   backend().notify(*this, "visible");
-  if (!was && status() == 1 && isWindow() && isTopLevel()) {
-    becomeActiveWindow();
+  if (shown) {
+    setActiveWindow(ref());
     if (std::string title = captionText(); !title.empty()) logShown(std::move(title));
   }
   return true;

@@ -201,9 +201,9 @@ class Part : public lang::Object {
   void moveInParent(bool front);
   // Sets one of the flags below and tells the backend.
   bool setFlag(bool Part::*flag, bool on, const char* what);
-  // A top-level window becomes the active one: it notes the window it is
-  // shown over first.
-  void becomeActiveWindow();
+  // A top-level window is about to be shown: it notes the active window
+  // as the one it is shown over (the first time).
+  void noteShownOver();
 
   std::weak_ptr<Part> parent_, owner_, shownOver_;
   std::vector<PartRef> children_;

@@ -1694,6 +1694,10 @@ void QtBackend::showPeer(Peer& peer, Part& p) {
     return;
   }
   if (on && !peer.outer->isVisible()) {
+    // The window system learns the window it stays above before it maps
+    // the window (a window manager reads it then).
+    peer.outer->winId();
+    setTransientParent(peer, p);
     peer.outer->show();
     setTransientParent(peer, p);
     if (QGuiApplication::platformName() != "offscreen") peer.outer->raise();
@@ -1796,7 +1800,12 @@ void QtBackend::refresh(Peer& peer, Part& p) {
         minB = d->minButton;
         opacity = d->opacity;
       }
-      Qt::WindowFlags fl = (tasks ? Qt::Window : Qt::Tool) | Qt::CustomizeWindowHint;
+      // A window above another (its owner's, or the one it was shown over)
+      // is a dialog to the window system, so it stays above that one; a
+      // window outside the task list a tool window.
+      PartRef owner = p.owner();
+      const bool above = (owner && owner != desktop()) || p.shownOver();
+      Qt::WindowFlags fl = (tasks ? (above ? Qt::Dialog : Qt::Window) : Qt::Tool) | Qt::CustomizeWindowHint;
       if (title) fl |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
       else fl |= Qt::FramelessWindowHint;
       if (maxB) fl |= Qt::WindowMaximizeButtonHint;

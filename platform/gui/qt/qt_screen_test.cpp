@@ -415,6 +415,17 @@ TEST_F(QtScreen, AWindowWithoutOwnerStaysAboveTheWindowItWasOpenedFrom) {
   EXPECT_EQ(parentOf(dlg), nullptr);
   EXPECT_EQ(parentOf(liste), handle(dlg));
   EXPECT_EQ(parentOf(maske), handle(liste));
+  // a window system keeps a transient window above its parent only when it
+  // is a dialog (X11 writes WM_TRANSIENT_FOR for those); the main window
+  // stays a plain window
+  auto type = [&](const PartRef& p) {
+    Qt::WindowType t = Qt::Widget;
+    b->runOnQt([&] { t = b->widget(*p)->windowType(); });
+    return t;
+  };
+  EXPECT_EQ(type(dlg), Qt::Window);
+  EXPECT_EQ(type(liste), Qt::Dialog);
+  EXPECT_EQ(type(maske), Qt::Dialog);
   // the list hidden and shown again from the main window: still above it,
   // and the mask not its parent (no circle)
   liste->hide();
