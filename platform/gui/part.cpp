@@ -109,8 +109,11 @@ bool Part::create(lang::Args& a) {
   if (par) par->addChild(ref());
   layout();
   onCreate();
+  // The window it is shown over is known before its peer shows it.
+  const bool shown = isWindow() && isTopLevel() && visibleFlag();
+  if (shown) noteShownOver();
   backend().notify(*this, "create");
-  if (isWindow() && isTopLevel() && visibleFlag()) {
+  if (shown) {
     setActiveWindow(ref());
     if (std::string title = captionText(); !title.empty()) logShown(std::move(title));
   }
@@ -190,6 +193,29 @@ PartRef Part::parent() const {
 PartRef Part::owner() const {
   std::lock_guard lock(mutex);
   return owner_.lock();
+}
+
+PartRef Part::shownOver() const {
+  std::lock_guard lock(mutex);
+  return shownOver_.lock();
+}
+
+void Part::noteShownOver() {
+  PartRef before = activeWindow();
+  bool take = before && before.get() != this && before->status() == 1 && before->isWindow() &&
+              before->isTopLevel() && before->visibleFlag();
+  // Not over a window that is (through owners or the windows it was shown
+  // over) above this one already.
+  int hops = 0;
+  for (PartRef w = before; take && w && hops < 256; ++hops) {
+    if (w.get() == this) take = false;
+    PartRef o = w->owner();
+    w = o ? o : w->shownOver();
+  }
+  if (take) {
+    std::lock_guard lock(mutex);
+    if (shownOver_.expired()) shownOver_ = before;
+  }
 }
 
 bool Part::setParent(const PartRef& p) {
@@ -329,8 +355,10 @@ bool Part::show() {
     was = visible_;
     visible_ = true;
   }
+  const bool shown = !was && status() == 1 && isWindow() && isTopLevel();
+  if (shown) noteShownOver();
   backend().notify(*this, "visible");
-  if (!was && status() == 1 && isWindow() && isTopLevel()) {
+  if (shown) {
     setActiveWindow(ref());
     if (std::string title = captionText(); !title.empty()) logShown(std::move(title));
   }

@@ -78,6 +78,12 @@ class Part : public lang::Object {
   bool setParent(const PartRef& p);
   // Sets the owner; refuses (false) itself or a window it owns.
   bool setOwner(const PartRef& o);
+  // The window that was active when this top-level window was shown (the
+  // one it was opened from, of any thread); nullptr when none was.  A window
+  // without an owner stays above it on the screen, as an owned window stays
+  // above its owner.  It is always a window shown earlier, so the windows
+  // above one another never go round in a circle.
+  PartRef shownOver() const;
   std::vector<PartRef> childList() const;
   // Child bookkeeping: create and setParent link a part once (the caller
   // makes sure it is not a child yet), destroy unlinks it.
@@ -195,8 +201,11 @@ class Part : public lang::Object {
   void moveInParent(bool front);
   // Sets one of the flags below and tells the backend.
   bool setFlag(bool Part::*flag, bool on, const char* what);
+  // A top-level window is about to be shown: it notes the active window
+  // as the one it is shown over (the first time).
+  void noteShownOver();
 
-  std::weak_ptr<Part> parent_, owner_;
+  std::weak_ptr<Part> parent_, owner_, shownOver_;
   std::vector<PartRef> children_;
   std::weak_ptr<GuiThread> thread_;
   Rect rect_;

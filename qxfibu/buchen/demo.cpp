@@ -19,7 +19,8 @@ void QxBuchenDemo() {
          "DEFMENU->(ORDLISTADD(DirDbf('QXMENU') + 'QXMENU.NTX'))");
   befehl("DBUSEAREA(.T., 'DBFNTX', DirDbf('QXEMASK') + INIFind(aINIQxDateien, 'QXEMASK', 'DATEI'), 'DEFEMASK', .T.), "
          "DEFEMASK->(ORDLISTADD(DirDbf('QXEMASK') + 'QXEMASK.NTX'))");
-  eingabe("FI KST SUCH", "Suche Kostenstelle", {{"Kostenstelle", {"  1", "cKSTSuche", 8, 1, 22, "@!"}}});
+  eingabe("FI KST SUCH", "Suche Kostenstelle", {{"Kostenstelle", {"  1", "cKSTSuche", 8, 1, 22, "@!"}}}, false,
+          "Suchen");
   // the stored booking texts: new, change and delete through EIN_BTEXT,
   // Enter takes the text into the booking
   liste("FI BUCH TEXT", "Buchungstexte", "TT",

@@ -196,7 +196,8 @@ void masken() {
           {{"W\x84hlen", "=-6", "z28_zuok(-6)"}, {"Suchen", "=-3", "z28_zuok(-3)"}, {"Weiter", "=-8", "z28_zuok(-8)"},
            {"Ende", "=27", "=27"}});
   definition::eingabe("FI $ZUORD SUCHE", "Konto suchen",
-                      {{"Kontoart", E{"  1", "cKTOArt", 1, 1, 16, "!"}}, {"Konto", E{"  2", "cKontoNr", 7, 2, 16, ""}}});
+                      {{"Kontoart", E{"  1", "cKTOArt", 1, 1, 16, "!"}}, {"Konto", E{"  2", "cKontoNr", 7, 2, 16, ""}}},
+                      false, "Suchen");
   liste("FI $ZUORD 2K", "Kostenstellen des Kontos", "SNR + SPALTE + ART + KONTONR = cSnr + cSpalte + 'K' + cKontoNr",
         {{"Konto", "BWAZE->KONTONR", 7}, {"KSt", "BWAZE->KST", 10}},
         {{"Neu", "=28", "z28_zuein(1)"}, {"L\x94schen", "=-4", "z28_zuein(4)"}, {"Ende", "=27", "=27"}});

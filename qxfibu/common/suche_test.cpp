@@ -41,5 +41,17 @@ TEST_F(Suche, TheSearchMasksButtonsSayWhatTheyDo) {
   EXPECT_EQ(r[0], "\"'Suchen' 'Abbruch' \"") << output_;
 }
 
+// No search mask of the demo says it saves: every entry mask that searches
+// (its name says SUCH, and the free-text search) names its button Suchen.
+TEST_F(Suche, EverySearchMaskOfTheDemoSaysSuchen) {
+  auto r = eval({"opendbf('QXMENU', 'QM'), cFalsch := '', cSuchen := '', "
+                 "QM->(DBEVAL({|| IF(TRIM(TEXT) == \"'Speichern'\", cFalsch := cFalsch + TRIM(MENU) + ';', NIL), "
+                 "IF(TRIM(TEXT) == \"'Suchen'\", cSuchen := cSuchen + TRIM(MENU) + ';', NIL)}, "
+                 "{|| ART == 'E' .AND. FART == 'M' .AND. ('SUCH' $ MENU .OR. TRIM(MENU) == 'FI KTO FREITEXT')})), "
+                 "cFalsch + '|' + cSuchen"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  EXPECT_EQ(r[0], "\"|FI $ZUORD SUCHE;FI AFA SUCHE;FI KST SUCH;FI KTO FREITEXT;FI KTO SUCHE;FI OP SUCHE;\"") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

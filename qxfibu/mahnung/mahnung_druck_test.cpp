@@ -88,11 +88,13 @@ TEST_F(MahnDruck, NoticesPerLevelAndLanguageAndRecordingExactlyThePrintedItems) 
   const std::string d = pdf("10000");
   for (const char* z : {"Zahlungserinnerung", "Konto 10000", "15.03.2024", "Mueller Maschinenbau GmbH", "R1", "15.01.2024",
                         "1.000,00", "R2", "500,00", "G1", "-200,00", "800,00", "11,27", "811,27",
-                        // the sender's line and the closing
-                        "Demo GmbH - Hauptstrasse 1 - 80331 Muenchen", "Mit freundlichen"})
+                        // the sender's line, the company's bank and the closing
+                        "Demo GmbH - Hauptstrasse 1 - 80331 Muenchen",
+                        "Unsere Bankverbindung: Commerzbank Koeln", "IBAN DE89370400440532013000", "BIC COBADEFFXXX",
+                        "Mit freundlichen"})
     EXPECT_NE(d.find(z), std::string::npos) << z << "\n" << d;
   const std::string e = pdf("10001");
-  for (const char* z : {"Second reminder", "Account 10001", "R3", "1.200,00", "11,31", "5,00", "1.216,31", "Kind regards"})
+  for (const char* z : {"Second reminder", "Account 10001", "R3", "1.200,00", "11,31", "5,00", "1.216,31", "Our bank details: Commerzbank Koeln", "IBAN DE89370400440532013000", "Kind regards"})
     EXPECT_NE(e.find(z), std::string::npos) << z << "\n" << e;
   EXPECT_EQ(e.find("R4"), std::string::npos) << e;
   EXPECT_EQ(e.find("R5"), std::string::npos) << e;

@@ -98,10 +98,12 @@ void QxKontenDemo() {
           {{"Kontonummer", {"  1", "cSuchKontoNr", 7, 1, 22, "", "Suche_KTOFeld(1, cSuchKontoNr)"}},
            {"Suchkode", {"  2", "cSuchKurzBez", 15, 2, 22, "@!", "Suche_KTOFeld(2, cSuchKurzBez)"}}},
           false, "Suchen");
-  eingabe("FI KTO FREITEXT", "Freitextsuche", {{"Suchtext", {"  1", "cFreiTextSuche", 40, 1, 22, ""}}});
+  eingabe("FI KTO FREITEXT", "Freitextsuche", {{"Suchtext", {"  1", "cFreiTextSuche", 40, 1, 22, ""}}}, false,
+          "Suchen");
   eingabe("FI AFA SUCHE", "Anlage suchen",
           {{"Inventarnummer", {"  1", "cSucheINR", 15, 1, 22, "@!", "Suche_AFAFeld(1, cSucheINR)"}},
-           {"Freitext", {"  2", "cXAfa", 40, 2, 22, "", "Suche_AFAFeld(2, cXAfa)"}}});
+           {"Freitext", {"  2", "cXAfa", 40, 2, 22, "", "Suche_AFAFeld(2, cXAfa)"}}},
+          false, "Suchen");
   liste("FI DEB RAB", "Rabatte", "", {{"Rabattkonto", "RAB->RAB_KTONR", 11}, {"Rabatt %", "STR(RAB->RAB_PROZ, 6, 2)", 8}},
         "DEF_RAB", {}, "KONTONR = cKontoNr");
   liste("FI VERW DEB ZK", "Zahlungskonditionen", "ZK",

@@ -72,7 +72,8 @@ void QxStornoDemo() {
                        {"Betrag", {"  4", "nSuchBetrag", 12, 4, 22, "", "OP_Suche(4)", 2}},
                        {"F\x84llig (JJJJMMTT)", {"  5", "cSuchFrist", 8, 5, 22, "", "OP_Suche(5)"}},
                        {"Skonto (JJJJMMTT)", {"  6", "cSuchSkonto", 8, 6, 22, "", "OP_Suche(6)"}},
-                       {"Fremd-Beleg", {"  7", "cSuchFremdb", 15, 7, 22, "", "OP_Suche(7)"}}});
+                       {"Fremd-Beleg", {"  7", "cSuchFremdb", 15, 7, 22, "", "OP_Suche(7)"}}},
+                      false, "Suchen");
   // the range of the booking history of the account sheet
   definition::eingabe("FI KBLATT BHIST", "Buchungshistorie",
                       {{"Von Monat", {"  1", "nVonMonat", 2, 1, 22, "99"}},

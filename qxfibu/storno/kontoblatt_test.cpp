@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/qt/qt_offscreen_testutil.h"
 #include "platform/os/os_testutil.h"
 #include "qxfibu/buchen/buchen_testutil.h"
 
@@ -146,6 +147,47 @@ TEST_F(KontoBlattForm, StepsThroughThePeriodsUnderQt) {
   if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
   pruefen("qt");
 }
+
+// The footer follows the sheet: after F5 to another account and F3 to the
+// next period it names that account and shows its opening balance, the
+// period's debit and credit and the balance (S for debit, H for credit), in
+// the list's number format; on the Qt screen at 96 and 120 pixels per inch
+// it lies inside the window.
+class KontoBlattFuss : public KontoBlattTest {
+ protected:
+  std::string fuss(const char* gui) {
+    env_.set("QX_GUI", gui);
+    return ergebnis(
+        {std::string(kBuchen), "buchAdd('SA', '4200', '1200', 1234.5, '', 0, 'Maerz', '', 0)",
+         "CLOSEPERIODE(), cPeriode := '202404', OPENPERIODE(2024, 4)", "buchAdd('SA', '1200', '4200', 66, '', 0, 'April', '', 0)",
+         "CLOSEPERIODE(), cPeriode := '202403', OPENPERIODE(2024, 3), QXSEEK('KTO', 1, '4200'), cD1 := '', cD2 := '', cD3 := '', "
+         "cF := ''",
+         "GuiTestClock(36000), GuiTestScript({{'CLICK', 'OK'}, {'EVAL', 'cD1 := GuiTestDump()'}, 65652, '1200', "
+         "{'CLICK', 'OK'}, {'EVAL', 'cD2 := GuiTestDump()'}, 65650, {'EVAL', 'cD3 := GuiTestDump(), "
+         "aF := GuiTestScreen(NIL, cQXTemp + \"KBLATT.PNG\"), cF := IF(VALTYPE(aF) == \"A\", Variable2Text(aF), \"\")'}, "
+         "27}), n := KontoBlatt('4200')",
+         "cZ := ''",
+         "AEVAL({cD1, cD2, cD3}, {|c| cZ := cZ + IF('Konto 4200 Raumkosten' $ c, '4200', IF('Konto 1200 Bank' $ c, '1200', '?')) + "
+         "IF('Soll 1.234,50    Haben 0,00    Saldo 1.234,50 S' $ c, ' S1234,50', '') + "
+         "IF('Soll 0,00    Haben 1.234,50    Saldo 1.234,50 H' $ c, ' H1234,50', '') + "
+         "IF('Soll 66,00    Haben 0,00' $ c, ' S66,00', '') + IF('ohne Umsatz' $ c, ' ohne', '') + ';'}), cZ + cF"});
+  }
+};
+
+TEST_F(KontoBlattFuss, FollowsTheAccountAndPeriodHeadless) {
+  EXPECT_EQ(fuss("headless"), "4200 S1234,50;1200 H1234,50;1200 S66,00;") << output_;
+}
+
+class KontoBlattFussQt : public KontoBlattFuss, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KontoBlattFussQt, FollowsTheAccountAndPeriodOnTheScreen) {
+  if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
+  env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(dir_.path()));
+  env_.set("QX_GUI_PPI", GetParam());
+  EXPECT_EQ(fuss("qt"), "4200 S1234,50;1200 H1234,50;1200 S66,00;{}") << output_;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ppi, KontoBlattFussQt, ::testing::Values("96", "120"));
 
 }  // namespace
 }  // namespace qx::fibu::test

@@ -439,19 +439,24 @@ int QxSepa_DatErst() {
   table::WorkArea* pos = area("SEPAPOS");
   const Value progress = QxProgressMini(static_cast<double>(pos->lastRec()), "SEPA-Datei erstellen");
   lang::setVariable("oProgress", progress);
+  // The progress window closes before the run's last message, so it never
+  // covers the box (nor counts on while the box waits).
   struct Ende {
     Value p;
-    ~Ende() {
+    void jetzt() {
       if (p.isObject()) {
         lang::Args keine(nullptr, 0);
         lang::objectCall(p, "ende", keine);
       }
+      p = Value();
     }
+    ~Ende() { jetzt(); }
   } ende{progress};
 
   // 19. the file
   XmlDatei datei(pfad);
   if (!datei.oeffnen()) {
+    ende.jetzt();
     QxMsgBox(datei.fehler());
     return 0;
   }
@@ -472,6 +477,7 @@ int QxSepa_DatErst() {
     }
     ok = ok && schreiben(DokumentEnde(lastschrift));
   }
+  ende.jetzt();
   if (!ok || !datei.abschliessen()) {
     const std::string grund = datei.fehler().empty() ? "Datei " + pfad + " konnte nicht geschrieben werden!" : datei.fehler();
     datei.verwerfen();

@@ -101,6 +101,29 @@ TEST_F(SepaAuftrag, AnSZOrderBecomesAValidCreditTransferFile) {
   EXPECT_FALSE(std::filesystem::exists(datei + ".TMP"));
 }
 
+// The message that the file is written stands alone: the progress window of
+// the run is closed before it, so it covers no button of the box; the same
+// for the message of a file that could not be written.
+TEST_F(SepaAuftrag, TheProgressWindowIsClosedBeforeTheLastMessage) {
+  // what the screen shows while the box waits: the box, and the progress
+  // window or not
+  const char* lauf =
+      "cVorn := '', GuiTestScript({{'CLICK', 'OK'}, {'EVAL', 'cVorn := GuiTestDump()', 'QxMsgBox2'}, 13}), "
+      "QxSepa_DatErst()";
+  const char* gesehen =
+      "IF('wurde erstellt' $ cVorn, 'erstellt', '') + IF('nicht erstellt' $ cVorn, 'nicht erstellt', '') + "
+      "IF('SEPA-Datei erstellen' $ cVorn, ' unter dem Fortschritt', '')";
+  auto r = eval({kSZ, lauf, gesehen});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[2], "\"erstellt\"") << output_;
+  // the name taken by a folder: the file cannot be renamed into place
+  std::filesystem::remove_all(path(ordner()));
+  std::filesystem::create_directories(path(ordner() + "SonstigeZahlung_24010001.XML"));
+  r = eval({kSZWieder, "SEPAKOPF->(RLOCK()), SEPAKOPF->ERSTDAT := '', SEPAKOPF->(DBUNLOCK())", lauf, gesehen});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[3], "\"nicht erstellt\"") << output_;
+}
+
 TEST_F(SepaAuftrag, ASecondRunAsksAndAFailedRenameSetsNothing) {
   // the file's name is taken by a folder: the rename fails, ERSTDAT stays empty
   std::filesystem::create_directories(path(ordner() + "SonstigeZahlung_24010001.XML"));

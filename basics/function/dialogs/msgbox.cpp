@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "basics/function/dialogs/task.h"
 #include "platform/gui/runtime.h"
@@ -91,6 +92,89 @@ int msgBoxWidth(const std::string& text) {
   return static_cast<int>(std::max({widest, one.size(), two.size(), three.size()}));
 }
 
+namespace {
+
+// The lines of a message as the box paints them: up to three, split at
+// "; " (the third takes the rest).
+std::vector<std::string> boxLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  while (out.size() < 2) {
+    const std::size_t cut = text.find("; ", from);
+    if (cut == std::string::npos) break;
+    out.push_back(text.substr(from, cut - from));
+    from = cut + 2;
+  }
+  out.push_back(text.substr(from));
+  return out;
+}
+
+// One line broken into pieces of at most width characters: after the last
+// blank (dropped) or folder separator (kept) that fits, whichever comes
+// later, else hard.
+void breakLine(std::string line, std::size_t width, std::vector<std::string>& out) {
+  while (line.size() > width) {
+    const std::size_t blank = line.find_last_of(' ', width);
+    const std::size_t sep = line.find_last_of("\\/", width - 1);
+    std::size_t cut, next;
+    if (blank != std::string::npos && blank > 0 && (sep == std::string::npos || blank > sep)) {
+      cut = blank;
+      next = blank + 1;
+    } else if (sep != std::string::npos && sep > 0) {
+      cut = next = sep + 1;
+    } else {
+      cut = next = width;
+    }
+    out.push_back(line.substr(0, cut));
+    line = line.substr(next);
+  }
+  out.push_back(line);
+}
+
+}  // namespace
+
+std::string msgBoxLines(const std::string& text) {
+  // The widest line a box takes before it breaks one: about two thirds of a
+  // clerk's screen in the box's font.
+  constexpr std::size_t kLine = 76;
+  const bool breaks = text.find('\n') != std::string::npos;
+  bool longLine = false;
+  for (const std::string& l : boxLines(text)) longLine = longLine || l.size() > kLine;
+  if (!breaks && !longLine) return text;
+  // Pieces between the separators and line breaks.
+  std::vector<std::string> pieces;
+  std::string piece;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\n' || (text[i] == ';' && i + 1 < text.size() && text[i + 1] == ' ')) {
+      pieces.push_back(piece);
+      piece.clear();
+      if (text[i] == ';') ++i;
+      continue;
+    }
+    piece += text[i];
+  }
+  pieces.push_back(piece);
+  while (pieces.size() > 1 && pieces.back().empty()) pieces.pop_back();
+  // The narrowest box from kLine on whose lines hold the whole message.
+  std::size_t total = 0;
+  for (const std::string& p : pieces) total += p.size() + 1;
+  for (std::size_t width = kLine;; width += 4) {
+    std::vector<std::string> lines;
+    for (const std::string& p : pieces) breakLine(p, width, lines);
+    if (lines.size() <= 3 || width > total) {
+      // More than three pieces of their own: the last ones share the third line.
+      while (lines.size() > 3) {
+        lines[lines.size() - 2] += " " + lines.back();
+        lines.pop_back();
+      }
+      std::string out;
+      for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "; " : "") + lines[i];
+      return out;
+    }
+  }
+}
+
 const std::string& msgBoxMaskText() {
   static const std::string text = [] {
     const char* const lines[] = {
@@ -157,6 +241,10 @@ Value QxMsgBoxForm(Value cMsgText, Value aMsgButton, Value nMsgFarbe, Value nMsg
   if (nMsgFarbeSchrift.isNil()) nMsgFarbeSchrift = Value(6);
   if (nMsgWaitTime.isNil()) nMsgWaitTime = Value(0);
   if (cMsgWaitFunction.isNil()) cMsgWaitFunction = Value("nil");
+  // The box paints the message on three lines of its width: line breaks
+  // and overlong lines are laid out for it (the log keeps the text as given).
+  const std::string given = cMsgText.isText() ? cMsgText.text() : std::string();
+  if (cMsgText.isText()) cMsgText = Value(msgBoxLines(given));
   lang::declarePrivate("cMsgText", cMsgText);
   lang::declarePrivate("aMsgButton", msgBoxButtonTable(aMsgButton, touchMode()));
   lang::declarePrivate("nMsgFarbe", nMsgFarbe);
@@ -166,7 +254,7 @@ Value QxMsgBoxForm(Value cMsgText, Value aMsgButton, Value nMsgFarbe, Value nMsg
   lang::setVariable("nBreiteMSK", Value(msgBoxWidth(cMsgText.isText() ? cMsgText.text() : std::string())));
   ensureLastKeyPublic();
   ActiveWindowBack activeBack;
-  gui::logShown("QxMsgBox: " + (cMsgText.isText() ? cMsgText.text() : std::string()));
+  gui::logShown("QxMsgBox: " + given);
   BoxFormRun modal;
   lang::callFunction("QXPROJEKT", {Value(msgBoxMaskText())});  // by name: the form runtime lives above
   return lang::getVariable("cRet");

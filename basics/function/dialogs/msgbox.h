@@ -34,6 +34,13 @@ Value QxMsgBoxForm(Value cMsgText, Value aMsgButton, Value nMsgFarbe = {}, Value
 // The pieces of the form, for the form and its tests.
 Value msgBoxButtonTable(const Value& aMsgButton, bool touch);
 int msgBoxWidth(const std::string& text);
+// The message as the box paints it: its line breaks (CR LF or LF) become
+// the box's "; " separators, and a line longer than the box takes
+// comfortably (a folder in a print message) is broken after a blank or a
+// folder separator, so the whole message fits the box's three lines; a
+// message that needs more gets a wider box instead of losing its end.  A
+// message of at most three such lines comes back unchanged.
+std::string msgBoxLines(const std::string& text);
 const std::string& msgBoxMaskText();
 
 // Whether QxMsgBox and QxEingabe show their forms (when the form runtime

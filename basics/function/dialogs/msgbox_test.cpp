@@ -2,6 +2,7 @@
 // scripted driver on the virtual clock; its button table and width.
 #include "basics/function/dialogs/msgbox.h"
 
+#include <algorithm>
 #include <string>
 
 #include "basics/function/dialogs/dialogs.h"
@@ -70,6 +71,45 @@ TEST(MsgBoxTable, WidthFollowsTheLongestLine) {
   };
   for (const Case& c : cases) EXPECT_EQ(msgBoxWidth(c.text), c.width) << c.text;
   EXPECT_EQ(msgBoxMaskText().substr(0, 11), "QxMsgBox2\r\n");
+}
+
+// A message with line breaks or a line too long for the box is laid out on
+// the box's three lines, whole: breaks become separators, a long folder
+// breaks after a separator, a long sentence after a blank; more text than
+// three lines hold widens the box.  Messages the box shows as they are stay.
+TEST(MsgBoxTable, LongAndBrokenMessagesAreLaidOutWhole) {
+  const std::string ordner = "R:\\QX5\\TEMP\\DRUCK\\FIRMA1\\LISTEN\\MONATSABSCHLUSS\\MAI 2024\\KOPIEN\\ENDFASSUNG";
+  struct Case {
+    std::string text, lines;
+  } cases[] = {
+      {"Gespeichert", "Gespeichert"},
+      {std::string(70, 'a'), std::string(70, 'a')},
+      {"a; b; " + std::string(40, 'c') + "; " + std::string(10, 'd'),
+       "a; b; " + std::string(40, 'c') + "; " + std::string(10, 'd')},
+      {"Drucken nicht m\x94glich:\r\n" + ordner + "\\QXLISTESUSA-1.pdf",
+       "Drucken nicht m\x94glich:; R:\\QX5\\TEMP\\DRUCK\\FIRMA1\\LISTEN\\MONATSABSCHLUSS\\MAI 2024\\KOPIEN\\ENDFASSUNG\\; "
+       "QXLISTESUSA-1.pdf"},
+      {"eins\nzwei\r\n", "eins; zwei"},
+      {std::string(100, 'x') + " " + std::string(30, 'y'),
+       std::string(76, 'x') + "; " + std::string(24, 'x') + " " + std::string(30, 'y')},
+      {"1\n2\n3\n4", "1; 2; 3 4"},
+  };
+  for (const Case& c : cases) {
+    const std::string got = msgBoxLines(c.text);
+    EXPECT_EQ(got, c.lines) << c.text;
+    // every character but the breaks is shown
+    std::string kept = c.text, shown = got;
+    for (std::string* t : {&kept, &shown})
+      t->erase(std::remove_if(t->begin(), t->end(), [](char ch) { return ch == ' ' || ch == ';' || ch == '\r' || ch == '\n'; }),
+               t->end());
+    EXPECT_EQ(shown, kept) << c.text;
+  }
+  // 300 characters without a place to break: three lines of a wider box
+  const std::string lang(300, 'z');
+  const std::string got = msgBoxLines(lang);
+  EXPECT_EQ(std::count(got.begin(), got.end(), ';'), 2) << got;
+  EXPECT_GE(msgBoxWidth(got), 100);
+  EXPECT_LE(msgBoxWidth(got), 104);
 }
 
 class MsgBoxForm : public test::RealFormTest {

@@ -1332,6 +1332,27 @@ void QtBackend::checkChildren(const Part& p, std::vector<std::string>& faults) {
                            " pixels, has " + std::to_string(g.width()) + "x" + std::to_string(g.height()));
       }
     }
+    // The texts painted on it lie inside it, measured as the drawing lays
+    // them out (a message painted centred on a box too narrow for it loses
+    // both ends).
+    {
+      const std::vector<DrawOp> ops = c->drawOps();
+      const QFontMetrics fm(fontOf(c->effectiveFont()));
+      const int pw = c->rect().w;
+      for (const DrawOp& op : ops) {
+        if (op.kind != "string" || op.coords.size() < 2) continue;
+        const QString t = shown(op.text);
+        const int adv = fm.horizontalAdvance(t);
+        double x = op.coords[0];
+        if (op.hAlign == 2) x -= adv;
+        if (op.hAlign == 6) x -= adv / 2.0;
+        if (!t.trimmed().isEmpty() && (x < -1 || x + adv > pw + 1)) {
+          faults.push_back(name + ": painted text \"" + displayText(op.text) + "\" needs " + std::to_string(adv) +
+                           " pixels from " + std::to_string(static_cast<int>(x)) + ", has " + std::to_string(pw));
+          break;
+        }
+      }
+    }
     // A list shows its rows and heading at the model's heights.
     if (auto* br = dynamic_cast<Browse*>(c.get())) {
       if (auto* t = qobject_cast<QTableWidget*>(o)) {
@@ -1446,6 +1467,8 @@ void QtBackend::apply(int id, const PartRef& p, const std::string& what) {
       if (top && top->isVisible() && QApplication::activeWindow() != top) top->activateWindow();
     }
     if (peer->client) peer->client->setFocus(Qt::OtherFocusReason);
+    // The field left loses its highlight, the field entered shows its marks.
+    if (dynamic_cast<Sle*>(p.get())) refresh(*peer, *p);
     if (peer->outer) peer->outer->update();
   } else {
     refresh(*peer, *p);
@@ -1671,6 +1694,10 @@ void QtBackend::showPeer(Peer& peer, Part& p) {
     return;
   }
   if (on && !peer.outer->isVisible()) {
+    // The window system learns the window it stays above before it maps
+    // the window (a window manager reads it then).
+    peer.outer->winId();
+    setTransientParent(peer, p);
     peer.outer->show();
     setTransientParent(peer, p);
     if (QGuiApplication::platformName() != "offscreen") peer.outer->raise();
@@ -1682,8 +1709,11 @@ void QtBackend::showPeer(Peer& peer, Part& p) {
 
 void QtBackend::setTransientParent(Peer& peer, Part& p) {
   // An owned window stays above its owner (the window system's part of
-  // ownership; moving with the owner is the model's).
+  // ownership; moving with the owner is the model's); a window without an
+  // owner above the window it was opened from, so a click into the main
+  // window does not bury a dialog that waits.
   PartRef owner = p.owner();
+  if (!owner || owner == desktop()) owner = p.shownOver();
   Peer* op = owner ? peerOf(owner->id) : nullptr;
   QWindow* mine = peer.outer ? peer.outer->windowHandle() : nullptr;
   QWindow* theirs = op && op->outer ? op->outer->window()->windowHandle() : nullptr;
@@ -1770,7 +1800,12 @@ void QtBackend::refresh(Peer& peer, Part& p) {
         minB = d->minButton;
         opacity = d->opacity;
       }
-      Qt::WindowFlags fl = (tasks ? Qt::Window : Qt::Tool) | Qt::CustomizeWindowHint;
+      // A window above another (its owner's, or the one it was shown over)
+      // is a dialog to the window system, so it stays above that one; a
+      // window outside the task list a tool window.
+      PartRef owner = p.owner();
+      const bool above = (owner && owner != desktop()) || p.shownOver();
+      Qt::WindowFlags fl = (tasks ? (above ? Qt::Dialog : Qt::Window) : Qt::Tool) | Qt::CustomizeWindowHint;
       if (title) fl |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
       else fl |= Qt::FramelessWindowHint;
       if (maxB) fl |= Qt::WindowMaximizeButtonHint;
@@ -1867,7 +1902,12 @@ void QtBackend::refresh(Peer& peer, Part& p) {
     e->setAlignment(s->align == 2 ? Qt::AlignRight : s->align == 1 ? Qt::AlignHCenter : Qt::AlignLeft);
     int a = 1, z = 1;
     s->marks(a, z);
-    if (a == z) e->setCursorPosition(z - 1);
+    // A field shows its marked text while it has the focus only, as an edit
+    // field of the window system does: a field the clerk has left keeps its
+    // marks (queryMarked) without a highlight.
+    GuiThreadRef t = s->thread();
+    const bool focused = t && t->focus().get() == s;
+    if (a == z || !focused) e->setCursorPosition(z - 1);
     else e->setSelection(a - 1, z - a);
   } else if (auto* sb = dynamic_cast<ScrollBar*>(&p)) {
     auto* s = static_cast<QScrollBar*>(w);

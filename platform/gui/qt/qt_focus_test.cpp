@@ -3,6 +3,7 @@
 // and its opener's list takes the focus back), that window becomes active
 // and the part's peer gets Qt's focus.
 #include <QApplication>
+#include <QLineEdit>
 #include <QThread>
 #include <QWidget>
 
@@ -52,6 +53,45 @@ TEST_F(QtFocus, FocusInAnotherWindowMakesItActive) {
   EXPECT_TRUE(entryFocused);
   other->destroy();
   opener->destroy();
+}
+
+// A field the focus has left shows no highlight, though it keeps its marks;
+// the field with the focus shows its marked text.
+TEST_F(QtFocus, OnlyTheFocusedFieldShowsItsMarkedText) {
+  QtBackend* b = QtBackend::instance();
+  ASSERT_NE(b, nullptr);
+  auto dlg = test::make<Dialog>("GuiDialog", {}, test::xy(50, 50), test::xy(300, 200));
+  dlg->create();
+  auto first = test::make<Sle>("GuiSle", dlg->drawingArea()->self(), test::xy(10, 100), test::xy(120, 20));
+  auto second = test::make<Sle>("GuiSle", dlg->drawingArea()->self(), test::xy(10, 50), test::xy(120, 20));
+  first->create();
+  second->create();
+  first->setEditBuffer("06.05.2024");
+  second->setEditBuffer("1.190,00");
+  ASSERT_TRUE(GuiThread::current().setFocus(first));
+  first->setMarked(1, 11);
+  auto selected = [&](const PartRef& p) {
+    QString t;
+    b->sync();
+    b->runOnQt([&] {
+      if (auto* e = qobject_cast<QLineEdit*>(b->widget(*p))) t = e->selectedText();
+    });
+    return t.toStdString();
+  };
+  EXPECT_EQ(selected(first), "06.05.2024");
+  ASSERT_TRUE(GuiThread::current().setFocus(second));
+  second->setMarked(1, 9);
+  EXPECT_EQ(selected(first), "");
+  EXPECT_EQ(selected(second), "1.190,00");
+  int a = 0, z = 0;
+  first->marks(a, z);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(z, 11);
+  // a refresh of the field left (its text written again) shows no highlight
+  first->setEditBuffer("07.05.2024");
+  first->setMarked(1, 11);
+  EXPECT_EQ(selected(first), "");
+  dlg->destroy();
 }
 
 }  // namespace

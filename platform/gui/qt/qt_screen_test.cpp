@@ -382,6 +382,63 @@ TEST_F(QtScreen, OwnedWindowsStayAboveTheirOwnerAndFrameStatesReachTheWindow) {
   EXPECT_EQ(dlg->rect().w, 520);  // restored
 }
 
+// A dialog nobody made its owner (a print dialog, an entry mask opened from
+// its list, in a thread of their own) stays above the window it was opened
+// from, so a click into the main window does not bury it: the window system
+// learns it as the window's transient parent.  The main window itself, shown
+// first, is above nothing; a window shown again keeps the one it was first
+// shown over.
+TEST_F(QtScreen, AWindowWithoutOwnerStaysAboveTheWindowItWasOpenedFrom) {
+  settle();
+  auto liste = make<Dialog>("GuiDialog", {}, xy(150, 150), xy(300, 200));
+  liste->create();
+  auto maske = make<Dialog>("GuiDialog", {}, xy(180, 180), xy(200, 150));
+  std::thread other([&] { maske->create(); });
+  other.join();
+  settle();
+  EXPECT_EQ(dlg->shownOver(), nullptr);
+  EXPECT_EQ(liste->shownOver(), dlg);
+  EXPECT_EQ(maske->shownOver(), liste);
+  auto parentOf = [&](const PartRef& p) {
+    QWindow* t = nullptr;
+    b->runOnQt([&] {
+      QWindow* w = b->widget(*p)->windowHandle();
+      t = w ? w->transientParent() : nullptr;
+    });
+    return t;
+  };
+  auto handle = [&](const PartRef& p) {
+    QWindow* h = nullptr;
+    b->runOnQt([&] { h = b->widget(*p)->windowHandle(); });
+    return h;
+  };
+  EXPECT_EQ(parentOf(dlg), nullptr);
+  EXPECT_EQ(parentOf(liste), handle(dlg));
+  EXPECT_EQ(parentOf(maske), handle(liste));
+  // a window system keeps a transient window above its parent only when it
+  // is a dialog (X11 writes WM_TRANSIENT_FOR for those); the main window
+  // stays a plain window
+  auto type = [&](const PartRef& p) {
+    Qt::WindowType t = Qt::Widget;
+    b->runOnQt([&] { t = b->widget(*p)->windowType(); });
+    return t;
+  };
+  EXPECT_EQ(type(dlg), Qt::Window);
+  EXPECT_EQ(type(liste), Qt::Dialog);
+  EXPECT_EQ(type(maske), Qt::Dialog);
+  // the list hidden and shown again from the main window: still above it,
+  // and the mask not its parent (no circle)
+  liste->hide();
+  settle();
+  setActiveWindow(maske);
+  liste->show();
+  settle();
+  EXPECT_EQ(liste->shownOver(), dlg);
+  EXPECT_EQ(parentOf(liste), handle(dlg));
+  maske->destroy();
+  liste->destroy();
+}
+
 TEST_F(QtScreen, ACloseButtonBecomesACloseRequestInTheOwningThread) {
   int closes = 0;
   dlg->setSlot(Slot::Close, Value(lang::makeBlock([&](lang::Args&) {
