@@ -71,6 +71,15 @@ class BuchungsFolgen {
   // REQUIRES: the caller holds the record's lock until the line is booked.
   void aendern(table::WorkArea& a, const std::vector<std::pair<std::string, lang::Value>>& werte,
                std::string_view kennDatei = {}, std::string_view kennArt = {}, std::string_view kennText = {});
+  // A record appended to the area's table with these values (fields it
+  // lacks are passed over), and the change journal's line.
+  void anhaengen(table::WorkArea& a, const std::vector<std::pair<std::string, lang::Value>>& werte,
+                 std::string_view kennDatei = {}, std::string_view kennArt = {}, std::string_view kennText = {});
+  // The item `kopf` stands on moved with its split lines into the archive
+  // (archivieren) or out of it, as delrech does; `werte` go into the
+  // target record.  REQUIRES: the caller holds the item's lock.
+  void verschieben(table::WorkArea& kopf, table::WorkArea& zeilen, table::WorkArea& zielKopf, table::WorkArea& zielZeilen,
+                   bool archivieren, const std::vector<std::pair<std::string, lang::Value>>& werte = {});
   // The value that stands for the booking line's record number.
   static lang::Value satzNummer();
   bool leer() const { return folgen_.empty(); }
@@ -94,6 +103,23 @@ struct FolgenHalten {
   ~FolgenHalten();
   FolgenHalten(const FolgenHalten&) = delete;
   FolgenHalten& operator=(const FolgenHalten&) = delete;
+};
+
+// While one lives, buchAdd checks each line and keeps it with its
+// follow-ups instead of writing it (true; cSplitNr "START" becomes the
+// number the line will have), and folgenSchreiben keeps its follow-ups;
+// schreiben() then books them all as one unit (QXBUCH.INT), so that a kill
+// leaves every line of the group with its follow-ups or none of them.
+class BuchungsGruppe {
+ public:
+  BuchungsGruppe();
+  ~BuchungsGruppe();  // lines not written are dropped
+  BuchungsGruppe(const BuchungsGruppe&) = delete;
+  BuchungsGruppe& operator=(const BuchungsGruppe&) = delete;
+  // False, logged (buchAddFehler), when the group could not be recorded or
+  // written; a group left in flight is finished by the next booking.
+  bool schreiben();
+  bool leer() const;
 };
 
 // Posts the journal line on which BUCH stands to the totals; 0.

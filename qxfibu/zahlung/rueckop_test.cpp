@@ -212,17 +212,13 @@ TEST_P(RueckEinheit, KilledAtEveryWriteTheRerunEndsAsOneReturn) {
 }
 
 // The kill points in parts that each stay short; the last part of each
-// case ends with the run that gets through.  Left out until the return is
-// one unit with its item's move and its group: one invoice, points 15-60
-// (the item stays in the archive with its payment taken off); two
-// invoices, points 17-108 (an item left in the archive, or the group cut
-// short: the rerun books the rest as a single return, or the group's
-// booking line of the whole amount is never written).
+// case ends with the run that gets through.
 INSTANTIATE_TEST_SUITE_P(Schreibstellen, RueckEinheit,
-                         ::testing::Values(RueckEinheitFall{"eine_ab1", {{"RE-R1", 119}}, 1, 15},
-                                           RueckEinheitFall{"eine_ab61", {{"RE-R1", 119}}, 61, 1000},
-                                           RueckEinheitFall{"zwei_ab1", {{"RE-R2", 100}, {"RE-R3", 200}}, 1, 17},
-                                           RueckEinheitFall{"zwei_ab109", {{"RE-R2", 100}, {"RE-R3", 200}}, 109, 1000}),
+                         ::testing::Values(RueckEinheitFall{"eine_ab1", {{"RE-R1", 119}}, 1, 50},
+                                           RueckEinheitFall{"eine_ab50", {{"RE-R1", 119}}, 50, 1000},
+                                           RueckEinheitFall{"zwei_ab1", {{"RE-R2", 100}, {"RE-R3", 200}}, 1, 50},
+                                           RueckEinheitFall{"zwei_ab50", {{"RE-R2", 100}, {"RE-R3", 200}}, 50, 100},
+                                           RueckEinheitFall{"zwei_ab100", {{"RE-R2", 100}, {"RE-R3", 200}}, 100, 1000}),
                          [](const ::testing::TestParamInfo<RueckEinheitFall>& i) { return std::string(i.param.name); });
 
 }  // namespace
