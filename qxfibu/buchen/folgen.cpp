@@ -107,7 +107,7 @@ void BuchungsFolgen::verschieben(table::WorkArea& kopf, table::WorkArea& zeilen,
   f.alias = kopf.alias();
   f.datei = nativ(kopf.path());
   f.satz = kopf.recno();
-  f.felder.push_back({"@KEY", "C" + postenKey(kopf), {}});
+  f.felder.push_back({"@KEY", "C" + postenKey(kopf), "C" + feld(kopf, "ART") + feld(kopf, "FART") + feld(kopf, "NUMMER")});
   f.felder.push_back({"@ZEILEN", "C" + nativ(zeilen.path()), "C" + zeilen.alias()});
   f.felder.push_back({"@ZIEL", "C" + nativ(zielKopf.path()), "C" + zielKopf.alias()});
   f.felder.push_back({"@ZIELZEILEN", "C" + nativ(zielZeilen.path()), "C" + zielZeilen.alias()});
@@ -281,15 +281,15 @@ bool verschiebenMachen(const absicht::Folge& f, std::uint32_t kennVorher, bool n
   if (nachholen) {
     zielSichern(*zk, static_cast<std::uint32_t>(std::strtoul(vor->nach.c_str() + 1, nullptr, 10)));
     zielSichern(*zz, static_cast<std::uint32_t>(std::strtoul(vor->vor.c_str() + 1, nullptr, 10)));
+    // records a killed move blanked keep no key of the item
+    veralteteSchluessel(*kopf, 1, schluessel);
+    veralteteSchluessel(*z, 1, ohneArt(key->vor));
   }
   if (!haeltPosten(*kopf, f.satz, schluessel)) return true;  // moved already
   std::vector<std::pair<std::string, Value>> werte;
   for (const absicht::Folge::Feld& x : f.felder)
     if (x.name[0] != '@') werte.emplace_back(x.name, wert(x.nach, 0));
   if (nachholen) {
-    // split lines a killed move blanked keep no key of the item
-    veralteteSchluessel(*z, 1, feld(*kopf, "ART") + feld(*kopf, "FART") + feld(*kopf, "NUMMER"));
-    haeltPosten(*kopf, f.satz, schluessel);
     postenVerschieben(*kopf, *z, *zk, *zz, archiv->nach == "N1", werte,
                       [&](table::WorkArea& a, const std::string& datei, const std::string& art, const std::string& text) {
                         kennEinmal(a, datei, art + text, kennVorher, true);
