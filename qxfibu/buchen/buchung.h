@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -82,6 +83,8 @@ class BuchungsFolgen {
                    bool archivieren, const std::vector<std::pair<std::string, lang::Value>>& werte = {});
   // The value that stands for the booking line's record number.
   static lang::Value satzNummer();
+  // ... and for it as a text five wide, right-aligned (BUCH_SNR).
+  static lang::Value satzText();
   bool leer() const { return folgen_.empty(); }
 
   std::vector<absicht::Folge> folgen_;
@@ -104,6 +107,17 @@ struct FolgenHalten {
   FolgenHalten(const FolgenHalten&) = delete;
   FolgenHalten& operator=(const FolgenHalten&) = delete;
 };
+
+// The open-item ledger hook of the journal lines, in two parts: `planen`
+// gives what it writes for a line as the line's follow-ups (`wert` reads
+// a field of the line as it will stand), `danach` runs on the line booked
+// (BUCH on it) for what cannot be planned.  Set by the part that owns it;
+// without it buchAdd calls OpSach_buch by name after each line.
+struct ZeilenHook {
+  void (*planen)(const std::function<lang::Value(std::string_view)>& wert, BuchungsFolgen& f) = nullptr;
+  void (*danach)() = nullptr;
+};
+void zeilenHookSetzen(ZeilenHook h);
 
 // While one lives, buchAdd checks each line and keeps it with its
 // follow-ups instead of writing it (true; cSplitNr "START" becomes the

@@ -29,8 +29,10 @@ namespace {
 
 using lang::Value;
 
-// The text a caller gives for the line's record number.
+// The texts a caller gives for the line's record number, and for it as
+// a text five wide.
 const std::string kSatzMarke = "\x01SATZ\x01";
+const std::string kSatzTextMarke = "\x01SNR\x01";
 
 thread_local std::vector<absicht::Folge> tFolgen;
 thread_local int tHalten = 0;
@@ -51,6 +53,7 @@ std::string zahlText(double v) {
 std::string wertText(table::WorkArea& a, const std::string& name, const Value& v) {
   const bool zahlFeld = satz::fieldType(a, name) == 'N';
   if (v.isText() && v.text() == kSatzMarke) return zahlFeld ? "N#" : "C#";
+  if (v.isText() && v.text() == kSatzTextMarke) return "C%";
   if (zahlFeld) return zahlText(v.isNumber() ? v.asDouble() : 0);
   return "C" + (v.isText() ? v.text() : satz::valueText(v));
 }
@@ -62,6 +65,7 @@ std::string aktuell(table::WorkArea& a, const std::string& name) {
 }  // namespace
 
 Value BuchungsFolgen::satzNummer() { return Value(kSatzMarke); }
+Value BuchungsFolgen::satzText() { return Value(kSatzTextMarke); }
 
 void BuchungsFolgen::historie(double nBetrag, double nSkonto, double nGutschrift, double nSonstiges,
                               std::string_view cBelegNr, const std::string* cGegenKto) {
@@ -185,6 +189,10 @@ namespace {
 Value wert(const std::string& w, std::uint32_t satz) {
   if (w == "N#") return Value(static_cast<double>(satz));
   if (w == "C#") return Value(bzahlReferenz(satz));
+  if (w == "C%") {
+    const std::string t = std::to_string(satz);
+    return Value(t.size() < 5 ? std::string(5 - t.size(), ' ') + t : t);
+  }
   if (!w.empty() && w[0] == 'N') return geldWert(std::strtod(w.c_str() + 1, nullptr));
   return Value(w.empty() ? std::string() : w.substr(1));
 }

@@ -360,6 +360,20 @@ bool offeneNachholen(absicht::Datei& a) {
   return true;
 }
 
+// The period's intent file, the unfinished bookings in it done first
+// (none on the database server); false, refused, when that fails.
+bool absichtBereit(table::WorkArea& buch, absicht::Datei*& a) {
+  a = nullptr;
+  if (buch.server()) return true;
+  a = absichtDatei(buch);
+  return a && offeneNachholen(*a);
+}
+
+bool journalVoll(const std::string& periode) {
+  return ablehnen("Das Journal der Periode " + periode + " ist voll (" + std::to_string(kJournalMaxSatz) +
+                  " Buchungszeilen).");
+}
+
 void commitFlaeche(const char* alias) {
   table::WorkArea* a = table::areaByAlias(alias);
   if (!a) return;
@@ -381,8 +395,33 @@ bool folgenAusfuehren(const absicht::Eintrag& e, std::string& fehler) {
   return gut;
 }
 
+ZeilenHook gHook;
+
+// The ledger hook's writes for the line, as follow-ups (none for sides
+// with "-").
+std::vector<absicht::Folge> hookFolgen(const buchen::Zeile& zeile, const std::string& cSH) {
+  if (!gHook.planen || enthaelt(cSH, '-')) return {};
+  BuchungsFolgen f;
+  gHook.planen(
+      [&](std::string_view name) {
+        for (const auto& [n, v] : zeile)
+          if (n == name) return v;
+        return Value();
+      },
+      f);
+  return std::move(f.folgen_);
+}
+
+void anhaengen(std::vector<absicht::Folge>& an, std::vector<absicht::Folge> dazu) {
+  for (absicht::Folge& f : dazu) an.push_back(std::move(f));
+}
+
 // The open-item ledger hook; a missing one is logged once per instance.
 void opSachBuch() {
+  if (gHook.danach) {
+    gHook.danach();
+    return;
+  }
   if (lang::isFunction("OpSach_buch")) {
     lang::callFunction("OpSach_buch", {});
     return;
@@ -668,11 +707,11 @@ bool buchAddMoeglich(unsigned zeilen) {
   const std::string periode = varText("cPeriode");
   if (!periodePruefen(buch, periode)) return false;
   if (buch.lastRec() + static_cast<std::uint64_t>(zeilen) + (tGruppe ? tGruppe->zeilen() : 0) > kJournalMaxSatz)
-    return ablehnen("Das Journal der Periode " + periode + " ist voll (" + std::to_string(kJournalMaxSatz) +
-                    " Buchungszeilen).");
+    return journalVoll(periode);
   return true;
 }
 const std::string& buchAddFehler() { return tFehler; }
+void zeilenHookSetzen(ZeilenHook h) { gHook = h; }
 void buchAddAblehnen(const std::string& grund) { ablehnen(grund); }
 
 bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHaben, double nBetrag,
@@ -698,12 +737,16 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   if (tGruppe) {
     // kept for the group's write, with its follow-ups
     if (nr > kJournalMaxSatz)
-      return ablehnen("Das Journal der Periode " + periode + " ist voll (" + std::to_string(kJournalMaxSatz) +
-                      " Buchungszeilen).");
-    tGruppe->glieder.push_back({std::move(zeile), nr, cSH, buchen::folgenNehmen()});
+      return journalVoll(periode);
+    std::vector<absicht::Folge> folgen = buchen::folgenNehmen();
+    anhaengen(folgen, hookFolgen(zeile, cSH));
+    tGruppe->glieder.push_back({std::move(zeile), nr, cSH, std::move(folgen)});
     if (d.splitStart()) lang::setVariable("cSplitNr", Value(rechts(nr, 5)));
     return true;
   }
+
+  // the ledger hook's writes go with the line
+  std::vector<absicht::Folge> hook = hookFolgen(zeile, cSH);
 
   // 1. the journal line: appended under the creation lock, after the
   //    unfinished bookings of the period are done and this one is recorded
@@ -712,19 +755,18 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   absicht::Eintrag ein;
   {
     ErstellSperre sperre(buch);
-    if (!buch.server()) {
-      absicht = absichtDatei(buch);
-      if (!absicht || !offeneNachholen(*absicht)) return false;
-    }
+    if (!absichtBereit(buch, absicht)) return false;
     const std::uint32_t neu = buch.lastRec() + 1;
     if (neu > kJournalMaxSatz)
-      return ablehnen("Das Journal der Periode " + periode + " ist voll (" + std::to_string(kJournalMaxSatz) +
-                      " Buchungszeilen).");
+      return journalVoll(periode);
     if (neu != nr) zeile = zeileBauen(buch, d, nr = neu);
     if (absicht) ein = eintrag(buch, zeile, nr, cSH);
     ein.satz = nr;
     ein.folgen = buchen::folgenNehmen();
+    const std::size_t gegeben = ein.folgen.size();
+    anhaengen(ein.folgen, std::move(hook));
     if (absicht && !absicht->beginnen(ein)) {
+      ein.folgen.resize(gegeben);
       buchen::folgenZurueckgeben(std::move(ein.folgen));
       return ablehnen("Die Buchung ist nicht in QXBUCH.INT festzuhalten.");
     }
@@ -855,13 +897,9 @@ bool BuchungsGruppe::schreiben() {
   absicht::Eintrag ein;
   {
     ErstellSperre sperre(buch);
-    if (!buch.server()) {
-      absicht = absichtDatei(buch);
-      if (!absicht || !offeneNachholen(*absicht)) return false;
-    }
+    if (!absichtBereit(buch, absicht)) return false;
     if (buch.lastRec() + static_cast<std::uint64_t>(g.zeilen()) > kJournalMaxSatz)
-      return ablehnen("Das Journal der Periode " + periode + " ist voll (" + std::to_string(kJournalMaxSatz) +
-                      " Buchungszeilen).");
+      return journalVoll(periode);
     gruppeNummern(buch, g, buch.lastRec() + 1);
     ein = gruppenEintrag(buch, g);
     if (absicht && !absicht->beginnen(ein)) return ablehnen("Die Buchungsgruppe ist nicht in QXBUCH.INT festzuhalten.");
