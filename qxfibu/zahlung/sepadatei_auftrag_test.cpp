@@ -424,8 +424,8 @@ TEST_P(SonsZEinheit, KilledAtEveryWriteTheRerunEndsAsOnePosting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schreibstellen, SonsZEinheit,
-                         ::testing::Values(std::pair{1, 100}, std::pair{100, 200}, std::pair{200, 270},
-                                           std::pair{270, 1000}),
+                         ::testing::Values(std::pair{1, 50}, std::pair{50, 100}, std::pair{100, 150},
+                                           std::pair{150, 200}, std::pair{200, 270}, std::pair{270, 1000}),
                          [](const ::testing::TestParamInfo<std::pair<int, int>>& i) {
                            return "ab" + std::to_string(i.param.first);
                          });
