@@ -16,8 +16,10 @@ namespace {
 constexpr char kKopf[16] = {'Q', 'X', 'B', 'U', 'C', 'H', '.', 'I', 'N', 'T', ' ', '1', '\n', ' ', ' ', ' '};
 constexpr std::int64_t kZustand = 16;
 constexpr std::int64_t kSeite = 4096;
+constexpr std::int64_t kLang = 1 << 20;
 
 std::int64_t eintragStelle(int slot) { return kSeite * (1 + slot); }
+std::int64_t langStelle(int slot) { return kSeite * (1 + kSlots) + kLang * slot; }
 std::int64_t slotSperre(int slot) { return table::kLockBase + slot; }
 
 std::string ordner(const std::string& journalDatei) {
@@ -131,20 +133,40 @@ bool folgeLesen(std::string_view z, Folge& f) {
 
 }  // namespace
 
+namespace {
+
+std::string hexBild(const std::string& bild) {
+  std::string text;
+  text.reserve(2 * bild.size() + 1);
+  for (unsigned char c : bild) {
+    text.push_back(kHex[c >> 4]);
+    text.push_back(kHex[c & 15]);
+  }
+  return text + "\n";
+}
+
+}  // namespace
+
 bool Datei::beginnen(const Eintrag& e) {
   char kopf[128];
   std::snprintf(kopf, sizeof kopf, "%u %u %u %s %u\n", e.satz, e.ktoxVorher, e.ktosumVorher,
                 e.seiten.empty() ? "-" : e.seiten.c_str(), e.kennVorher);
   std::string text = kopf;
-  text.reserve(text.size() + 2 * e.bild.size() + 4);
-  for (unsigned char c : e.bild) {
-    text.push_back(kHex[c >> 4]);
-    text.push_back(kHex[c & 15]);
-  }
-  text += "\n";
+  text += hexBild(e.bild);
   for (const Folge& f : e.folgen) text += folgeZeile(f);
+  for (const Eintrag& w : e.weitere) {
+    text += "Z " + std::to_string(w.satz) + " " + (w.seiten.empty() ? std::string("-") : w.seiten) + "\n";
+    text += hexBild(w.bild);
+    for (const Folge& f : w.folgen) text += folgeZeile(f);
+  }
   text += ".\n";
-  if (text.size() > static_cast<std::size_t>(kSeite)) return false;
+  if (text.size() > static_cast<std::size_t>(kSeite)) {
+    // a long entry (a group of lines) in the slot's own region, the page
+    // pointing at it
+    if (text.size() > static_cast<std::size_t>(kLang)) return false;
+    if (f_.writeAt(text.data(), text.size(), langStelle(slot_)) != static_cast<std::int64_t>(text.size())) return false;
+    text = "L " + std::to_string(text.size()) + "\n.\n";
+  }
   if (f_.writeAt(text.data(), text.size(), eintragStelle(slot_)) != static_cast<std::int64_t>(text.size()))
     return false;
   return zustand(slot_, 'B');
@@ -154,8 +176,15 @@ bool Datei::fertig() { return zustand(slot_, '\0'); }
 
 bool Datei::lesen(int slot, Eintrag& e) const {
   std::string t(static_cast<std::size_t>(kSeite), '\0');
-  const std::int64_t n = f_.readAt(t.data(), t.size(), eintragStelle(slot));
+  std::int64_t n = f_.readAt(t.data(), t.size(), eintragStelle(slot));
   if (n <= 0) return false;
+  if (t.compare(0, 2, "L ") == 0) {
+    const std::size_t laenge = std::strtoul(t.c_str() + 2, nullptr, 10);
+    if (laenge == 0 || laenge > static_cast<std::size_t>(kLang)) return false;
+    t.assign(laenge, '\0');
+    n = f_.readAt(t.data(), t.size(), langStelle(slot));
+    if (n <= 0) return false;
+  }
   t.resize(static_cast<std::size_t>(n));
   const std::size_t zeile = t.find('\n');
   const std::size_t ende = t.find("\n.\n", zeile == std::string::npos ? 0 : zeile);
@@ -165,14 +194,32 @@ bool Datei::lesen(int slot, Eintrag& e) const {
   if (k != 4 && k != 5) return false;
   if (k == 4) e.kennVorher = 0;
   e.seiten = std::strcmp(seiten, "-") == 0 ? std::string() : std::string(seiten);
-  const std::size_t bildEnde = t.find('\n', zeile + 1);
+  std::size_t bildEnde = t.find('\n', zeile + 1);
   if (!ausHex(std::string_view(t).substr(zeile + 1, bildEnde - zeile - 1), e.bild)) return false;
   e.folgen.clear();
+  e.weitere.clear();
+  Eintrag* aktuell = &e;
   for (std::size_t p = bildEnde + 1; p < ende + 1;) {
     const std::size_t q = t.find('\n', p);
+    const std::string_view z = std::string_view(t).substr(p, q - p);
+    if (z.substr(0, 2) == "Z ") {
+      // the next line of a group: "Z <record> <sides>", its record bytes
+      const std::vector<std::string> w = woerter(z);
+      if (w.size() != 3 || q == std::string::npos) return false;
+      Eintrag weiter;
+      weiter.satz = static_cast<std::uint32_t>(std::strtoul(w[1].c_str(), nullptr, 10));
+      weiter.seiten = w[2] == "-" ? std::string() : w[2];
+      bildEnde = t.find('\n', q + 1);
+      if (bildEnde == std::string::npos || !ausHex(std::string_view(t).substr(q + 1, bildEnde - q - 1), weiter.bild))
+        return false;
+      e.weitere.push_back(std::move(weiter));
+      aktuell = &e.weitere.back();
+      p = bildEnde + 1;
+      continue;
+    }
     Folge f;
-    if (!folgeLesen(std::string_view(t).substr(p, q - p), f)) return false;
-    e.folgen.push_back(std::move(f));
+    if (!folgeLesen(z, f)) return false;
+    aktuell->folgen.push_back(std::move(f));
     p = q + 1;
   }
   return true;

@@ -12,7 +12,14 @@
 //                       [<KENN count>]\n"
 //                      the journal line's record bytes in hexadecimal "\n"
 //                      the follow-up writes, one a line (below)
+//                      for each further line of a group booked as one:
+//                        "Z <record> <sides>\n", its record bytes "\n",
+//                        its follow-up writes
 //                      ".\n"
+//                    an entry longer than the page stands in the slot's
+//                    long region, and the page says "L <length>\n.\n"
+//   4096 * (1 + kSlots) + 1 MiB * i   slot i's long region (written only
+//                    when used, so the file stays small)
 // A follow-up write is what the caller of the booking changes because of
 // the line (the payment history, the open item, its own line's mark):
 //   "F <kind> <alias> <table file> <record or count> <field count>
@@ -23,6 +30,13 @@
 //   record.  A value is "C" and a text or "N" and a number; "N#" stands for
 //   the journal line's record number, "C#" for its reference as the
 //   payment history keeps it.  The entry of a follow-up alone has record 0.
+//   kind "M" moves the item of record <record> of the table and its split
+//   lines between the open items and their archive; its fields are the
+//   move's own ("@KEY" the item's key, "@ZEILEN" the split lines' file
+//   and alias, "@ZIEL" and "@ZIELZEILEN" the target files and aliases with
+//   their record counts before, "@ARCHIV" N1 into the archive, N0 out of
+//   it) and the values put into the target record.  The move counts as
+//   made once the source record no longer holds the item.
 // A slot belongs to the thread holding the write lock on byte
 // 1,000,000,000 + i of the file (open-file-description lock, so it goes
 // with the thread's handle or the killed process at once).
@@ -55,7 +69,7 @@ struct Folge {
   struct Feld {
     std::string name, nach, vor;  // the values as "C<text>" / "N<number>"
   };
-  char art = 'U';             // 'A' append, 'U' change
+  char art = 'U';             // 'A' append, 'U' change, 'M' move
   std::string alias;          // the work area of the booking's program
   std::string datei;          // its table's file (a Linux path)
   std::uint32_t satz = 0;     // 'U' the record; 'A' the records before
@@ -72,6 +86,9 @@ struct Eintrag {
   std::string bild;                // the journal line's record bytes
   std::uint32_t kennVorher = 0;    // change-journal lines before the booking
   std::vector<Folge> folgen;       // written after the postings, in order
+  // the further lines of a group booked as one unit, each with its record,
+  // sides, record bytes and follow-ups (the counts above are the group's)
+  std::vector<Eintrag> weitere;
 };
 
 // One thread's handle on the intent file of one period folder and its slot.

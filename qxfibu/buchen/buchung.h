@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,8 +72,19 @@ class BuchungsFolgen {
   // REQUIRES: the caller holds the record's lock until the line is booked.
   void aendern(table::WorkArea& a, const std::vector<std::pair<std::string, lang::Value>>& werte,
                std::string_view kennDatei = {}, std::string_view kennArt = {}, std::string_view kennText = {});
+  // A record appended to the area's table with these values (fields it
+  // lacks are passed over), and the change journal's line.
+  void anhaengen(table::WorkArea& a, const std::vector<std::pair<std::string, lang::Value>>& werte,
+                 std::string_view kennDatei = {}, std::string_view kennArt = {}, std::string_view kennText = {});
+  // The item `kopf` stands on moved with its split lines into the archive
+  // (archivieren) or out of it, as delrech does; `werte` go into the
+  // target record.  REQUIRES: the caller holds the item's lock.
+  void verschieben(table::WorkArea& kopf, table::WorkArea& zeilen, table::WorkArea& zielKopf, table::WorkArea& zielZeilen,
+                   bool archivieren, const std::vector<std::pair<std::string, lang::Value>>& werte = {});
   // The value that stands for the booking line's record number.
   static lang::Value satzNummer();
+  // ... and for it as a text five wide, right-aligned (BUCH_SNR).
+  static lang::Value satzText();
   bool leer() const { return folgen_.empty(); }
 
   std::vector<absicht::Folge> folgen_;
@@ -94,6 +106,34 @@ struct FolgenHalten {
   ~FolgenHalten();
   FolgenHalten(const FolgenHalten&) = delete;
   FolgenHalten& operator=(const FolgenHalten&) = delete;
+};
+
+// The open-item ledger hook of the journal lines, in two parts: `planen`
+// gives what it writes for a line as the line's follow-ups (`wert` reads
+// a field of the line as it will stand), `danach` runs on the line booked
+// (BUCH on it) for what cannot be planned.  Set by the part that owns it;
+// without it buchAdd calls OpSach_buch by name after each line.
+struct ZeilenHook {
+  void (*planen)(const std::function<lang::Value(std::string_view)>& wert, BuchungsFolgen& f) = nullptr;
+  void (*danach)() = nullptr;
+};
+void zeilenHookSetzen(ZeilenHook h);
+
+// While one lives, buchAdd checks each line and keeps it with its
+// follow-ups instead of writing it (true; cSplitNr "START" becomes the
+// number the line will have), and folgenSchreiben keeps its follow-ups;
+// schreiben() then books them all as one unit (QXBUCH.INT), so that a kill
+// leaves every line of the group with its follow-ups or none of them.
+class BuchungsGruppe {
+ public:
+  BuchungsGruppe();
+  ~BuchungsGruppe();  // lines not written are dropped
+  BuchungsGruppe(const BuchungsGruppe&) = delete;
+  BuchungsGruppe& operator=(const BuchungsGruppe&) = delete;
+  // False, logged (buchAddFehler), when the group could not be recorded or
+  // written; a group left in flight is finished by the next booking.
+  bool schreiben();
+  bool leer() const;
 };
 
 // Posts the journal line on which BUCH stands to the totals; 0.

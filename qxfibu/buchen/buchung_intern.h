@@ -67,6 +67,8 @@ bool nachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler);
 // refused before its first write.
 std::vector<absicht::Folge> folgenNehmen();
 void folgenZurueckgeben(std::vector<absicht::Folge> f);
+// The appends' record counts taken now (the tables they append to).
+void folgenZaehlen(std::vector<absicht::Folge>& f);
 // Makes the entry's follow-ups (folgen.cpp); `nachholen` for a killed
 // booking's, each tested first.  False with the reason when a table of
 // theirs is not open.

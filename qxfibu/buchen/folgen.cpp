@@ -19,6 +19,8 @@
 #include "platform/table/table.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/buchen/buchung_intern.h"
+#include "qxfibu/common/archiv.h"
+#include "qxfibu/common/schluessel.h"
 #include "qxfibu/common/updfibu.h"
 
 namespace qx::fibu {
@@ -27,8 +29,10 @@ namespace {
 
 using lang::Value;
 
-// The text a caller gives for the line's record number.
+// The texts a caller gives for the line's record number, and for it as
+// a text five wide.
 const std::string kSatzMarke = "\x01SATZ\x01";
+const std::string kSatzTextMarke = "\x01SNR\x01";
 
 thread_local std::vector<absicht::Folge> tFolgen;
 thread_local int tHalten = 0;
@@ -49,6 +53,7 @@ std::string zahlText(double v) {
 std::string wertText(table::WorkArea& a, const std::string& name, const Value& v) {
   const bool zahlFeld = satz::fieldType(a, name) == 'N';
   if (v.isText() && v.text() == kSatzMarke) return zahlFeld ? "N#" : "C#";
+  if (v.isText() && v.text() == kSatzTextMarke) return "C%";
   if (zahlFeld) return zahlText(v.isNumber() ? v.asDouble() : 0);
   return "C" + (v.isText() ? v.text() : satz::valueText(v));
 }
@@ -60,31 +65,60 @@ std::string aktuell(table::WorkArea& a, const std::string& name) {
 }  // namespace
 
 Value BuchungsFolgen::satzNummer() { return Value(kSatzMarke); }
+Value BuchungsFolgen::satzText() { return Value(kSatzTextMarke); }
 
 void BuchungsFolgen::historie(double nBetrag, double nSkonto, double nGutschrift, double nSonstiges,
                               std::string_view cBelegNr, const std::string* cGegenKto) {
   if (chck(nBetrag + nSkonto + nGutschrift + nSonstiges) == 0) return;
   table::WorkArea& rech = satz::areaOf("RECH", "BZAHLADD");
   table::WorkArea& z = satz::areaOf("BZAHL", "BZAHLADD");
+  std::vector<std::pair<std::string, Value>> werte;
+  for (const char* n : {"ART", "FART", "NUMMER", "KONTONR"}) werte.emplace_back(n, Value(feld(rech, n)));
+  werte.emplace_back("DATUM", Value(varText("cBelDat")));
+  werte.emplace_back("PERIODE", Value(varText("cPeriode")));
+  werte.emplace_back("BETRAG", geldWert(nBetrag));
+  werte.emplace_back("SKONTO", geldWert(nSkonto));
+  werte.emplace_back("GUTSCHRIFT", geldWert(nGutschrift));
+  werte.emplace_back("SONSTIGES", geldWert(nSonstiges));
+  werte.emplace_back("BUCHSNR", satzNummer());
+  werte.emplace_back("BEL_NR", Value(std::string(cBelegNr)));
+  werte.emplace_back("GKONTONR", Value(cGegenKto ? *cGegenKto : varText("cGKontonr")));
+  anhaengen(z, werte, "QXBZAHL.DBF", "N",
+            "Zahl/Ausb KTO " + feld(rech, "KONTONR") + " " + feld(rech, "FART") + " " + feld(rech, "NUMMER"));
+}
+
+void BuchungsFolgen::anhaengen(table::WorkArea& a, const std::vector<std::pair<std::string, Value>>& werte,
+                               std::string_view kennDatei, std::string_view kennArt, std::string_view kennText) {
   absicht::Folge f;
   f.art = 'A';
-  f.alias = z.alias();
-  f.datei = nativ(z.path());
-  f.kennDatei = "QXBZAHL.DBF";
-  f.kennText = "NZahl/Ausb KTO " + feld(rech, "KONTONR") + " " + feld(rech, "FART") + " " + feld(rech, "NUMMER");
-  auto setzen = [&](const char* name, const Value& v) {
-    if (z.fieldPos(name)) f.felder.push_back({name, wertText(z, name, v), {}});
-  };
-  for (const char* n : {"ART", "FART", "NUMMER", "KONTONR"}) setzen(n, Value(feld(rech, n)));
-  setzen("DATUM", Value(varText("cBelDat")));
-  setzen("PERIODE", Value(varText("cPeriode")));
-  setzen("BETRAG", geldWert(nBetrag));
-  setzen("SKONTO", geldWert(nSkonto));
-  setzen("GUTSCHRIFT", geldWert(nGutschrift));
-  setzen("SONSTIGES", geldWert(nSonstiges));
-  setzen("BUCHSNR", satzNummer());
-  setzen("BEL_NR", Value(std::string(cBelegNr)));
-  setzen("GKONTONR", Value(cGegenKto ? *cGegenKto : varText("cGKontonr")));
+  f.alias = a.alias();
+  f.datei = nativ(a.path());
+  f.satz = a.lastRec();
+  if (!kennDatei.empty()) {
+    f.kennDatei = std::string(kennDatei);
+    f.kennText = std::string(kennArt) + std::string(kennText);
+  }
+  for (const auto& [name, v] : werte)
+    if (a.fieldPos(name)) f.felder.push_back({name, wertText(a, name, v), {}});
+  folgen_.push_back(std::move(f));
+}
+
+void BuchungsFolgen::verschieben(table::WorkArea& kopf, table::WorkArea& zeilen, table::WorkArea& zielKopf,
+                                 table::WorkArea& zielZeilen, bool archivieren,
+                                 const std::vector<std::pair<std::string, Value>>& werte) {
+  absicht::Folge f;
+  f.art = 'M';
+  f.alias = kopf.alias();
+  f.datei = nativ(kopf.path());
+  f.satz = kopf.recno();
+  f.felder.push_back({"@KEY", "C" + postenKey(kopf), "C" + feld(kopf, "ART") + feld(kopf, "FART") + feld(kopf, "NUMMER")});
+  f.felder.push_back({"@ZEILEN", "C" + nativ(zeilen.path()), "C" + zeilen.alias()});
+  f.felder.push_back({"@ZIEL", "C" + nativ(zielKopf.path()), "C" + zielKopf.alias()});
+  f.felder.push_back({"@ZIELZEILEN", "C" + nativ(zielZeilen.path()), "C" + zielZeilen.alias()});
+  f.felder.push_back({"@ARCHIV", archivieren ? "N1" : "N0", {}});
+  f.felder.push_back({"@VOR", zahlText(zielKopf.lastRec()), zahlText(zielZeilen.lastRec())});
+  for (const auto& [name, v] : werte)
+    if (zielKopf.fieldPos(name)) f.felder.push_back({name, wertText(zielKopf, name, v), {}});
   folgen_.push_back(std::move(f));
 }
 
@@ -119,13 +153,31 @@ FolgenHalten::~FolgenHalten() { --tHalten; }
 
 namespace buchen {
 
+namespace {
+
+// The open area of the table file; the alias's when it is that file.
+table::WorkArea* flaeche(const std::string& alias, const std::string& datei) {
+  table::WorkArea* a = table::areaByAlias(alias);
+  if (a && nativ(a->path()) == datei) return a;
+  for (int i = 1; i <= table::highestArea(); ++i)
+    if (table::WorkArea* b = table::areaAt(i); b && !b->server() && nativ(b->path()) == datei) return b;
+  return nullptr;
+}
+table::WorkArea* flaeche(const absicht::Folge& f) { return flaeche(f.alias, f.datei); }
+
+}  // namespace
+
+void folgenZaehlen(std::vector<absicht::Folge>& f) {
+  for (absicht::Folge& x : f)
+    if (x.art == 'A')
+      if (table::WorkArea* a = flaeche(x)) x.satz = a->lastRec();
+}
+
 std::vector<absicht::Folge> folgenNehmen() {
   if (tHalten > 0) return {};
   std::vector<absicht::Folge> f = std::move(tFolgen);
   tFolgen.clear();
-  for (absicht::Folge& x : f)
-    if (x.art == 'A')
-      if (table::WorkArea* a = table::areaByAlias(x.alias)) x.satz = a->lastRec();
+  folgenZaehlen(f);
   return f;
 }
 
@@ -133,19 +185,14 @@ void folgenZurueckgeben(std::vector<absicht::Folge> f) { tFolgen = std::move(f);
 
 namespace {
 
-// The open area of the table file; the alias's when it is that file.
-table::WorkArea* flaeche(const absicht::Folge& f) {
-  table::WorkArea* a = table::areaByAlias(f.alias);
-  if (a && nativ(a->path()) == f.datei) return a;
-  for (int i = 1; i <= table::highestArea(); ++i)
-    if (table::WorkArea* b = table::areaAt(i); b && !b->server() && nativ(b->path()) == f.datei) return b;
-  return nullptr;
-}
-
 // A value of the entry as it goes into the field.
 Value wert(const std::string& w, std::uint32_t satz) {
   if (w == "N#") return Value(static_cast<double>(satz));
   if (w == "C#") return Value(bzahlReferenz(satz));
+  if (w == "C%") {
+    const std::string t = std::to_string(satz);
+    return Value(t.size() < 5 ? std::string(5 - t.size(), ' ') + t : t);
+  }
   if (!w.empty() && w[0] == 'N') return geldWert(std::strtod(w.c_str() + 1, nullptr));
   return Value(w.empty() ? std::string() : w.substr(1));
 }
@@ -179,6 +226,102 @@ void sperren(table::WorkArea& a, std::uint32_t n) {
   if (!a.isLocked(n)) satzlock();
   a.refresh();
   a.goTo(n);
+}
+
+}  // namespace
+
+namespace {
+
+// The move's own field of the follow-up ("" when it lacks it).
+const absicht::Folge::Feld* bewegung(const absicht::Folge& f, const char* name) {
+  for (const absicht::Folge::Feld& x : f.felder)
+    if (x.name == name) return &x;
+  return nullptr;
+}
+
+std::string ohneArt(const std::string& w) { return w.empty() ? w : w.substr(1); }
+
+// Does record satz of the area still hold the item of the key (its move
+// not made yet)?
+bool haeltPosten(table::WorkArea& a, std::uint32_t satz, const std::string& key) {
+  table::selectArea(a.number());
+  a.goTo(satz);
+  return !a.eof() && !table::Table::isDeleted(a.recordBytes()) && postenKey(a) == key;
+}
+
+// The records a killed move appended to the target since the entry: a
+// blank one goes, the others get the keys its orders may lack.
+void zielSichern(table::WorkArea& a, std::uint32_t vorher) {
+  for (std::uint32_t n = vorher + 1, ende = a.lastRec(); n <= ende; ++n) {
+    a.goTo(n);
+    if (a.eof() || table::Table::isDeleted(a.recordBytes()) || !a.rlock(n)) continue;
+    a.refresh();
+    a.goTo(n);
+    if (std::string(a.recordBytes() + 1, a.table().recordLength() - 1) == a.table().blankRecord().substr(1))
+      a.deleteRecord();
+    else
+      schluesselSichern(a, a.recordBytes(), n);
+    a.unlock();
+  }
+}
+
+// A move follow-up (kind "M"): made, or in a recovery finished when the
+// source still holds the item.
+bool verschiebenMachen(const absicht::Folge& f, std::uint32_t kennVorher, bool nachholen, std::string& fehler) {
+  const absicht::Folge::Feld *key = bewegung(f, "@KEY"), *zeilen = bewegung(f, "@ZEILEN"), *ziel = bewegung(f, "@ZIEL"),
+                             *zielZeilen = bewegung(f, "@ZIELZEILEN"), *archiv = bewegung(f, "@ARCHIV"),
+                             *vor = bewegung(f, "@VOR");
+  if (!key || !zeilen || !ziel || !zielZeilen || !archiv || !vor) {
+    fehler = "Die Verschiebung in QXBUCH.INT ist unvollst\x84ndig.";
+    return false;
+  }
+  table::WorkArea* kopf = flaeche(f);
+  table::WorkArea* z = flaeche(ohneArt(zeilen->vor), ohneArt(zeilen->nach));
+  table::WorkArea* zk = flaeche(ohneArt(ziel->vor), ohneArt(ziel->nach));
+  table::WorkArea* zz = flaeche(ohneArt(zielZeilen->vor), ohneArt(zielZeilen->nach));
+  for (const auto& [a, datei] : {std::pair{kopf, &f.datei}, std::pair{z, &zeilen->nach}, std::pair{zk, &ziel->nach},
+                                 std::pair{zz, &zielZeilen->nach}})
+    if (!a) {
+      fehler = "Die Tabelle " + (a == kopf ? *datei : ohneArt(*datei)) + " ist nicht ge\x94" "ffnet.";
+      return false;
+    }
+  const std::string schluessel = ohneArt(key->nach);
+  if (nachholen) {
+    zielSichern(*zk, static_cast<std::uint32_t>(std::strtoul(vor->nach.c_str() + 1, nullptr, 10)));
+    zielSichern(*zz, static_cast<std::uint32_t>(std::strtoul(vor->vor.c_str() + 1, nullptr, 10)));
+    // records a killed move blanked keep no key of the item
+    veralteteSchluessel(*kopf, 1, schluessel);
+    veralteteSchluessel(*z, 1, ohneArt(key->vor));
+  }
+  if (!haeltPosten(*kopf, f.satz, schluessel)) return true;  // moved already
+  std::vector<std::pair<std::string, Value>> werte;
+  for (const absicht::Folge::Feld& x : f.felder)
+    if (x.name[0] != '@') werte.emplace_back(x.name, wert(x.nach, 0));
+  if (nachholen) {
+    postenVerschieben(*kopf, *z, *zk, *zz, archiv->nach == "N1", werte,
+                      [&](table::WorkArea& a, const std::string& datei, const std::string& art, const std::string& text) {
+                        kennEinmal(a, datei, art + text, kennVorher, true);
+                      });
+  } else {
+    postenVerschieben(*kopf, *z, *zk, *zz, archiv->nach == "N1", werte);
+  }
+  for (table::WorkArea* a : {kopf, z, zk, zz}) a->flush();
+  return true;
+}
+
+// In a recovery: is the record of the change moved away by a later
+// follow-up of the entry (so its values went with it)?
+bool weggezogen(const absicht::Eintrag& e, const absicht::Folge& u) {
+  bool danach = false;
+  for (const absicht::Folge& f : e.folgen) {
+    if (&f == &u) danach = true;
+    else if (danach && f.art == 'M' && f.datei == u.datei && f.satz == u.satz) {
+      const absicht::Folge::Feld* key = bewegung(f, "@KEY");
+      table::WorkArea* a = flaeche(f);
+      return key && a && !haeltPosten(*a, f.satz, ohneArt(key->nach));
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -220,6 +363,11 @@ bool kennEinmal(table::WorkArea& a, const std::string& datei, const std::string&
 bool folgenMachen(const absicht::Eintrag& e, bool nachholen, std::string& fehler) {
   satz::KeepArea keep;
   for (const absicht::Folge& f : e.folgen) {
+    if (f.art == 'M') {
+      if (!verschiebenMachen(f, e.kennVorher, nachholen, fehler)) return false;
+      continue;
+    }
+    if (f.art == 'U' && nachholen && weggezogen(e, f)) continue;
     table::WorkArea* a = flaeche(f);
     if (!a) {
       fehler = "Die Tabelle " + f.datei + " ist nicht ge\x94" "ffnet.";

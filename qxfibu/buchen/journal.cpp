@@ -360,6 +360,20 @@ bool offeneNachholen(absicht::Datei& a) {
   return true;
 }
 
+// The period's intent file, the unfinished bookings in it done first
+// (none on the database server); false, refused, when that fails.
+bool absichtBereit(table::WorkArea& buch, absicht::Datei*& a) {
+  a = nullptr;
+  if (buch.server()) return true;
+  a = absichtDatei(buch);
+  return a && offeneNachholen(*a);
+}
+
+bool journalVoll(const std::string& periode) {
+  return ablehnen("Das Journal der Periode " + periode + " ist voll (" + std::to_string(kJournalMaxSatz) +
+                  " Buchungszeilen).");
+}
+
 void commitFlaeche(const char* alias) {
   table::WorkArea* a = table::areaByAlias(alias);
   if (!a) return;
@@ -381,8 +395,33 @@ bool folgenAusfuehren(const absicht::Eintrag& e, std::string& fehler) {
   return gut;
 }
 
+ZeilenHook gHook;
+
+// The ledger hook's writes for the line, as follow-ups (none for sides
+// with "-").
+std::vector<absicht::Folge> hookFolgen(const buchen::Zeile& zeile, const std::string& cSH) {
+  if (!gHook.planen || enthaelt(cSH, '-')) return {};
+  BuchungsFolgen f;
+  gHook.planen(
+      [&](std::string_view name) {
+        for (const auto& [n, v] : zeile)
+          if (n == name) return v;
+        return Value();
+      },
+      f);
+  return std::move(f.folgen_);
+}
+
+void anhaengen(std::vector<absicht::Folge>& an, std::vector<absicht::Folge> dazu) {
+  for (absicht::Folge& f : dazu) an.push_back(std::move(f));
+}
+
 // The open-item ledger hook; a missing one is logged once per instance.
 void opSachBuch() {
+  if (gHook.danach) {
+    gHook.danach();
+    return;
+  }
   if (lang::isFunction("OpSach_buch")) {
     lang::callFunction("OpSach_buch", {});
     return;
@@ -391,7 +430,92 @@ void opSachBuch() {
   if (!gemeldet.exchange(true)) QxError("Programmteil OpSach_buch ist noch nicht verf\x81gbar; die Buchungen gehen ohne es.");
 }
 
+// ---- 2d. a group of lines booked as one unit (BuchungsGruppe) ----------------------
+
+// A member of a group: a line kept by buchAdd, or follow-ups alone.
+struct GruppenGlied {
+  buchen::Zeile zeile;      // empty: follow-ups alone
+  std::uint32_t satz = 0;   // the line's number as built (follow-ups alone: their line's)
+  std::string seiten;
+  std::vector<absicht::Folge> folgen;
+};
+struct Gruppe {
+  std::vector<GruppenGlied> glieder;
+  std::uint32_t zeilen() const {
+    std::uint32_t n = 0;
+    for (const GruppenGlied& g : glieder) n += g.zeile.empty() ? 0 : 1;
+    return n;
+  }
+};
+thread_local Gruppe* tGruppe = nullptr;
+
+void zeileText(table::WorkArea& buch, buchen::Zeile& z, const char* name, const std::string& v) {
+  const int len = satz::fieldLen(buch, name);
+  for (auto& [n, w] : z)
+    if (n == name) w = Value(pad(v, len > 0 ? static_cast<std::size_t>(len) : v.size()));
+}
+
+std::string zeileFeld(const buchen::Zeile& z, const char* name) {
+  for (const auto& [n, w] : z)
+    if (n == name && w.isText()) return w.text();
+  return {};
+}
+
+// The group's lines numbered from `erste` on (follow-ups alone keep
+// theirs); the fields that carry a line's number follow, and so does a
+// split number that named a line of the group.
+void gruppeNummern(table::WorkArea& buch, Gruppe& g, std::uint32_t erste, std::uint32_t ab = 0) {
+  std::map<std::string, std::string> split;
+  std::uint32_t i = 0, nr = erste;
+  for (GruppenGlied& m : g.glieder)
+    if (!m.zeile.empty() && i++ >= ab) split[rechts(m.satz, 5)] = rechts(nr++, 5);
+  i = 0;
+  nr = erste;
+  for (GruppenGlied& m : g.glieder) {
+    if (m.zeile.empty()) continue;
+    const std::uint32_t neu = i++ >= ab ? nr++ : m.satz;
+    if (m.satz != neu) {
+      m.satz = neu;
+      zeileText(buch, m.zeile, "SNR", rechts(neu, 5));
+      zeileText(buch, m.zeile, "DATUM_DSC", QxNumDescend(textutil::trim(zeileFeld(m.zeile, "EIN_DAT")) + satz::zeroPadded(neu, 5)));
+    }
+    const auto it = split.find(zeileFeld(m.zeile, "SPLITNR").substr(0, 5));
+    if (it != split.end()) zeileText(buch, m.zeile, "SPLITNR", it->second);
+  }
+}
+
+// The group's entry: its first member with the counts, the others after.
+absicht::Eintrag gruppenEintrag(table::WorkArea& buch, Gruppe& g) {
+  absicht::Eintrag e;
+  if (table::WorkArea* ktox = table::areaByAlias("KTO_X")) e.ktoxVorher = ktox->lastRec();
+  if (table::WorkArea* ktosum = table::areaByAlias("KTOSUM")) e.ktosumVorher = ktosum->lastRec();
+  if (table::WorkArea* kenn = table::areaByAlias("KENN")) e.kennVorher = kenn->lastRec();
+  for (std::size_t i = 0; i < g.glieder.size(); ++i) {
+    GruppenGlied& m = g.glieder[i];
+    buchen::folgenZaehlen(m.folgen);
+    absicht::Eintrag& z = i == 0 ? e : e.weitere.emplace_back();
+    z.satz = m.satz;
+    z.seiten = m.seiten;
+    z.bild = m.zeile.empty() ? std::string() : buchen::bildAusZeile(buch, m.zeile);
+    z.folgen = m.folgen;
+  }
+  return e;
+}
+
 }  // namespace
+
+// The journal line appended as record `nr` written with its values, and
+// posted: 2. the change journal, then the line is released; 3. totals,
+// cross-reference lines, tax; commit.
+static void zeilePosten(table::WorkArea& buch, const buchen::Zeile& zeile, const std::string& cSH, const std::string& periode) {
+  table::selectArea(buch.number());
+  for (const auto& [name, wert] : zeile) buch.put(name, wert);
+  updFibu(periode + ".PER", "N",
+          "Buchung S " + feld(buch, "SOLL") + " H " + feld(buch, "HABEN") + lang::formatNumber(zahl(buch, "BETRAG"), 12, 2));
+  buch.unlock();
+  SumKontoSH(cSH);
+  for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN"}) commitFlaeche(a);
+}
 
 namespace buchen {
 
@@ -582,12 +706,12 @@ bool buchAddMoeglich(unsigned zeilen) {
   table::WorkArea& buch = satz::areaOf("BUCH", "BUCHADD");
   const std::string periode = varText("cPeriode");
   if (!periodePruefen(buch, periode)) return false;
-  if (buch.lastRec() + static_cast<std::uint64_t>(zeilen) > kJournalMaxSatz)
-    return ablehnen("Das Journal der Periode " + periode + " ist voll (" + std::to_string(kJournalMaxSatz) +
-                    " Buchungszeilen).");
+  if (buch.lastRec() + static_cast<std::uint64_t>(zeilen) + (tGruppe ? tGruppe->zeilen() : 0) > kJournalMaxSatz)
+    return journalVoll(periode);
   return true;
 }
 const std::string& buchAddFehler() { return tFehler; }
+void zeilenHookSetzen(ZeilenHook h) { gHook = h; }
 void buchAddAblehnen(const std::string& grund) { ablehnen(grund); }
 
 bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHaben, double nBetrag,
@@ -607,9 +731,22 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   const ZeilenDaten d{cArt, cSoll, cHaben, nBetrag, cStSchl, nStBetrag, cBuchText, cFwKode, fw, periode};
   // every check on the line as it will be: the totals rows it changes and
   // the index pages its keys go to
-  std::uint32_t nr = buch.lastRec() + 1;
+  std::uint32_t nr = buch.lastRec() + 1 + (tGruppe ? tGruppe->zeilen() : 0);
   buchen::Zeile zeile = zeileBauen(buch, d, nr);
   if (!schreibenPruefen(buch, zeile, cSH, nr, periode)) return false;
+  if (tGruppe) {
+    // kept for the group's write, with its follow-ups
+    if (nr > kJournalMaxSatz)
+      return journalVoll(periode);
+    std::vector<absicht::Folge> folgen = buchen::folgenNehmen();
+    anhaengen(folgen, hookFolgen(zeile, cSH));
+    tGruppe->glieder.push_back({std::move(zeile), nr, cSH, std::move(folgen)});
+    if (d.splitStart()) lang::setVariable("cSplitNr", Value(rechts(nr, 5)));
+    return true;
+  }
+
+  // the ledger hook's writes go with the line
+  std::vector<absicht::Folge> hook = hookFolgen(zeile, cSH);
 
   // 1. the journal line: appended under the creation lock, after the
   //    unfinished bookings of the period are done and this one is recorded
@@ -618,19 +755,18 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   absicht::Eintrag ein;
   {
     ErstellSperre sperre(buch);
-    if (!buch.server()) {
-      absicht = absichtDatei(buch);
-      if (!absicht || !offeneNachholen(*absicht)) return false;
-    }
+    if (!absichtBereit(buch, absicht)) return false;
     const std::uint32_t neu = buch.lastRec() + 1;
     if (neu > kJournalMaxSatz)
-      return ablehnen("Das Journal der Periode " + periode + " ist voll (" + std::to_string(kJournalMaxSatz) +
-                      " Buchungszeilen).");
+      return journalVoll(periode);
     if (neu != nr) zeile = zeileBauen(buch, d, nr = neu);
     if (absicht) ein = eintrag(buch, zeile, nr, cSH);
     ein.satz = nr;
     ein.folgen = buchen::folgenNehmen();
+    const std::size_t gegeben = ein.folgen.size();
+    anhaengen(ein.folgen, std::move(hook));
     if (absicht && !absicht->beginnen(ein)) {
+      ein.folgen.resize(gegeben);
       buchen::folgenZurueckgeben(std::move(ein.folgen));
       return ablehnen("Die Buchung ist nicht in QXBUCH.INT festzuhalten.");
     }
@@ -646,17 +782,8 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
     }
   }
   try {
-    for (const auto& [name, wert] : zeile) buch.put(name, wert);
+    zeilePosten(buch, zeile, cSH, periode);
     if (d.splitStart()) lang::setVariable("cSplitNr", Value(rechts(nr, 5)));
-
-    // 2. the change journal, then the line is released
-    updFibu(periode + ".PER", "N",
-            "Buchung S " + feld(buch, "SOLL") + " H " + feld(buch, "HABEN") + lang::formatNumber(zahl(buch, "BETRAG"), 12, 2));
-    buch.unlock();
-
-    // 3. totals, cross-reference lines, tax; commit; the unit is whole
-    SumKontoSH(cSH);
-    for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN"}) commitFlaeche(a);
   } catch (const std::exception& e) {
     // taken back at once: the journal line blanked, its cross-reference
     // lines gone, the accounts summed again
@@ -705,13 +832,15 @@ bool buchAddNachholen() {
 
 bool folgenSchreiben(BuchungsFolgen f, std::uint32_t satz) {
   if (f.leer()) return true;
+  if (tGruppe) {
+    tGruppe->glieder.push_back({{}, satz, {}, std::move(f.folgen_)});
+    return true;
+  }
   table::WorkArea* buch = table::areaByAlias("BUCH");
   absicht::Eintrag e;
   e.satz = satz;
   e.folgen = std::move(f.folgen_);
-  for (absicht::Folge& x : e.folgen)
-    if (x.art == 'A')
-      if (table::WorkArea* a = table::areaByAlias(x.alias)) x.satz = a->lastRec();
+  buchen::folgenZaehlen(e.folgen);
   if (table::WorkArea* k = table::areaByAlias("KENN")) e.kennVorher = k->lastRec();
   // recorded like a line, after the unfinished bookings of the period
   absicht::Datei* absicht = nullptr;
@@ -728,6 +857,113 @@ bool folgenSchreiben(BuchungsFolgen f, std::uint32_t satz) {
     return false;
   }
   if (absicht) absicht->fertig();
+  return true;
+}
+
+// ---- 4b. a group of lines as one unit ----------------------------------------------
+
+namespace {
+thread_local Gruppe tGruppenDaten;
+}
+
+BuchungsGruppe::BuchungsGruppe() {
+  if (!tGruppe) {
+    tGruppenDaten.glieder.clear();
+    tGruppe = &tGruppenDaten;
+  }
+}
+
+BuchungsGruppe::~BuchungsGruppe() {
+  tGruppe = nullptr;
+  tGruppenDaten.glieder.clear();
+}
+
+bool BuchungsGruppe::leer() const { return !tGruppe || tGruppe->glieder.empty(); }
+
+bool BuchungsGruppe::schreiben() {
+  if (!tGruppe) return true;
+  Gruppe g = std::move(*tGruppe);
+  tGruppe = nullptr;
+  tGruppenDaten.glieder.clear();
+  if (g.glieder.empty()) return true;
+  tFehler.clear();
+  table::WorkArea& buch = satz::areaOf("BUCH", "BUCHADD");
+  const std::string periode = varText("cPeriode");
+  table::selectArea(buch.number());
+
+  // 1. the lines appended under the creation lock, after the unfinished
+  //    bookings of the period are done and the whole group is recorded
+  absicht::Datei* absicht = nullptr;
+  absicht::Eintrag ein;
+  {
+    ErstellSperre sperre(buch);
+    if (!absichtBereit(buch, absicht)) return false;
+    if (buch.lastRec() + static_cast<std::uint64_t>(g.zeilen()) > kJournalMaxSatz)
+      return journalVoll(periode);
+    gruppeNummern(buch, g, buch.lastRec() + 1);
+    ein = gruppenEintrag(buch, g);
+    if (absicht && !absicht->beginnen(ein)) return ablehnen("Die Buchungsgruppe ist nicht in QXBUCH.INT festzuhalten.");
+    std::uint32_t ab = 0;
+    for (GruppenGlied& m : g.glieder) {
+      if (m.zeile.empty()) continue;
+      satzadd();
+      if (buch.recno() != m.satz) {
+        // appended past another writer's line: the rest follows the record
+        gruppeNummern(buch, g, buch.recno(), ab);
+        ein = gruppenEintrag(buch, g);
+        if (absicht) absicht->beginnen(ein);
+      }
+      ++ab;
+    }
+  }
+
+  // 2. each line posted, then its follow-ups, in the order given
+  try {
+    for (std::size_t i = 0; i < g.glieder.size(); ++i) {
+      GruppenGlied& m = g.glieder[i];
+      if (!m.zeile.empty()) {
+        buch.goTo(m.satz);
+        if (!buch.isLocked(m.satz)) {
+          table::selectArea(buch.number());
+          satzlock();
+        }
+        zeilePosten(buch, m.zeile, m.seiten, periode);
+      }
+      if (!m.folgen.empty()) {
+        absicht::Eintrag teil;
+        teil.satz = m.satz;
+        teil.kennVorher = ein.kennVorher;
+        teil.folgen = m.folgen;
+        std::string fehler;
+        if (!folgenAusfuehren(teil, fehler)) {
+          QxError("buchAdd: die Folgen der Buchung " + std::to_string(m.satz) + " sind offen: " + fehler);
+          absicht = nullptr;
+        }
+      }
+    }
+  } catch (const std::exception& x) {
+    // left in flight: the next booking of the period finishes the group
+    table::selectArea(buch.number());
+    return ablehnen(std::string("Die Buchungsgruppe ist abgebrochen und wird mit der n\x84" "chsten Buchung abgeschlossen: ") +
+                    x.what());
+  }
+  if (absicht) absicht->fertig();
+
+  // 3. the ledger hook, on each line of the whole group
+  for (const GruppenGlied& m : g.glieder) {
+    if (m.zeile.empty() || enthaelt(m.seiten, '-')) continue;
+    buch.goTo(m.satz);
+    table::selectArea(satz::areaOf("KTOSUM", "BUCHADD").number());
+    opSachBuch();
+  }
+  table::selectArea(buch.number());
+  const std::uint32_t letzte = [&] {
+    std::uint32_t n = 0;
+    for (const GruppenGlied& m : g.glieder)
+      if (!m.zeile.empty()) n = m.satz;
+    return n;
+  }();
+  if (letzte) buch.goTo(letzte);
   return true;
 }
 

@@ -103,9 +103,8 @@ bool gleich(const Posten& a, const Posten& b) {
   return a.konto == b.konto && a.seite == b.seite && a.art == b.art && (a.art != "I" || chck(a.betrag - b.betrag) == 0);
 }
 
-}  // namespace
-
-bool nachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler) {
+// One line of the entry (nachholen below).
+bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler) {
   for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KTO", "INFO"})
     if (!table::areaByAlias(a)) {
       fehler = std::string("Die Tabelle ") + a + " ist nicht ge\x94" "ffnet.";
@@ -232,6 +231,51 @@ bool nachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler) {
   }
   if (ktosum.order() != ktosumOrdnung) ktosum.setOrder(ktosumOrdnung);
   if (ktox.order() != ktoxOrdnung) ktox.setOrder(ktoxOrdnung);
+  return true;
+}
+
+}  // namespace
+
+bool nachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler) {
+  if (e.weitere.empty()) return zeileNachholen(e, zurueck, fehler);
+  // a group: its lines are appended one after the other before anything
+  // else is written, so a group whose first line is not there wrote
+  // nothing; else the lines a kill left unappended are appended now (the
+  // period's next append waits for this recovery)
+  table::WorkArea* buch = table::areaByAlias("BUCH");
+  if (!buch) {
+    fehler = "Die Tabelle BUCH ist nicht ge\x94" "ffnet.";
+    return false;
+  }
+  std::uint32_t erste = 0, letzte = 0;
+  auto zaehlen = [&](const absicht::Eintrag& z) {
+    if (z.bild.empty()) return;
+    if (!erste) erste = z.satz;
+    letzte = z.satz;
+  };
+  zaehlen(e);
+  for (const absicht::Eintrag& w : e.weitere) zaehlen(w);
+  if (erste && erste > buch->lastRec()) return true;
+  if (!zurueck && letzte > buch->lastRec()) {
+    if (letzte - buch->lastRec() > e.weitere.size() + 1) {
+      fehler = "Die Zeilen der Buchungsgruppe passen nicht zum Journal.";
+      return false;
+    }
+    table::KeepArea keep;
+    table::selectArea(buch->number());
+    while (buch->lastRec() < letzte) {
+      satzadd();
+      buch->unlock();
+    }
+  }
+  if (!zeileNachholen(e, zurueck, fehler)) return false;
+  for (const absicht::Eintrag& w : e.weitere) {
+    absicht::Eintrag z = w;
+    z.ktoxVorher = e.ktoxVorher;
+    z.ktosumVorher = e.ktosumVorher;
+    z.kennVorher = e.kennVorher;
+    if (!zeileNachholen(z, zurueck, fehler)) return false;
+  }
   return true;
 }
 

@@ -9,14 +9,14 @@
 
 namespace qx::fibu {
 
+std::string postenKey(table::WorkArea& a) {
+  return feld(a, "ART") + feld(a, "NUMMER") + feld(a, "FART") + feld(a, "KONTONR");
+}
+
 namespace {
 
 using lang::Value;
 
-// ART + NUMMER + FART + KONTONR, the key of an item in order 1 of both tables.
-std::string postenKey(table::WorkArea& a) {
-  return feld(a, "ART") + feld(a, "NUMMER") + feld(a, "FART") + feld(a, "KONTONR");
-}
 // ART + FART + NUMMER, the lines of one item.
 std::string splitKey(table::WorkArea& a) { return feld(a, "ART") + feld(a, "FART") + feld(a, "NUMMER"); }
 // The whole key of a split line in order 1 (ART + FART + NUMMER + ST_SCHL + KST).
@@ -34,9 +34,15 @@ void zielSatz(table::WorkArea& ziel, const std::string& key) {
   }
 }
 
-// Moves the item and its lines from (kopf, zeilen) to (zielKopf, zielZeilen).
-void verschiebe(table::WorkArea& kopf, table::WorkArea& zeilen, table::WorkArea& zielKopf,
-                table::WorkArea& zielZeilen, bool archivieren) {
+}  // namespace
+
+void postenVerschieben(table::WorkArea& kopf, table::WorkArea& zeilen, table::WorkArea& zielKopf,
+                       table::WorkArea& zielZeilen, bool archivieren,
+                       const std::vector<std::pair<std::string, lang::Value>>& werte, const KennSchreiber& kennSchreiber) {
+  auto updFibu = [&](const std::string& datei, const char* art, const std::string& info) {
+    if (kennSchreiber) kennSchreiber(*table::currentArea(), datei, art, info);
+    else fibu::updFibu(datei, art, info);
+  };
   const std::string zielKopfDatei = archivieren ? "QXALTR.DBF" : "QXRECH.DBF";
   const std::string zielZeilenDatei = archivieren ? "QXALTS.DBF" : "QXSPLIT.DBF";
   const std::string kopfDatei = archivieren ? "QXRECH.DBF" : "QXALTR.DBF";
@@ -49,6 +55,8 @@ void verschiebe(table::WorkArea& kopf, table::WorkArea& zeilen, table::WorkArea&
   SATZCOPY(kopf.alias());
   if (zielKopf.fieldPos("AUSBUCHDAT") && mitBelDat)
     zielKopf.put("AUSBUCHDAT", archivieren ? (belDat.isText() ? belDat : Value(std::string())) : Value(" "));
+  for (const auto& [name, v] : werte)
+    if (zielKopf.fieldPos(name)) zielKopf.put(name, v);
   const std::string kopfText = feld(zielKopf, "FART") + " " + feld(zielKopf, "NUMMER") + " KTO " + feld(zielKopf, "KONTONR");
   updFibu(zielKopfDatei, "N", (archivieren ? "Ablage Rg./Gut " : "Reaktiv Rg./Gut ") + kopfText);
   zielKopf.unlock();
@@ -83,16 +91,14 @@ void verschiebe(table::WorkArea& kopf, table::WorkArea& zeilen, table::WorkArea&
   kopf.unlock();
 }
 
-}  // namespace
-
 bool delrech(std::string_view para) {
   const std::string p(para);
   table::WorkArea& rech = satz::areaOf("RECH", "DELRECH");
   table::WorkArea& split = satz::areaOf("SPLIT", "DELRECH");
   table::WorkArea& altr = satz::areaOf("ALTR", "DELRECH");
   table::WorkArea& alts = satz::areaOf("ALTS", "DELRECH");
-  if (p.find("DEL") != std::string::npos) verschiebe(rech, split, altr, alts, true);
-  if (p.find("REAKTIV") != std::string::npos) verschiebe(altr, alts, rech, split, false);
+  if (p.find("DEL") != std::string::npos) postenVerschieben(rech, split, altr, alts, true);
+  if (p.find("REAKTIV") != std::string::npos) postenVerschieben(altr, alts, rech, split, false);
   return true;
 }
 

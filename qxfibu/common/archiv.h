@@ -7,9 +7,34 @@
 // instead of adding it again.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/lang/value.h"
+#include "platform/table/workarea.h"
 
 namespace qx::fibu {
+
+// Writes one change-journal line for the area's current record (file, kind
+// letter, text); the move's default is updFibu.
+using KennSchreiber = std::function<void(table::WorkArea&, const std::string&, const std::string&, const std::string&)>;
+
+// ART + NUMMER + FART + KONTONR, the key of an item in order 1 of the item
+// tables and their archive.
+std::string postenKey(table::WorkArea& a);
+
+// Moves the item `kopf` stands on and its split lines from (kopf, zeilen)
+// into (zielKopf, zielZeilen), into the archive or out of it; `werte` are
+// put into the target record with its copy.  A second call for an item
+// whose move was cut short finishes it: what stands in the target under
+// the key is written over, what is left in the source moves.
+void postenVerschieben(table::WorkArea& kopf, table::WorkArea& zeilen, table::WorkArea& zielKopf,
+                       table::WorkArea& zielZeilen, bool archivieren,
+                       const std::vector<std::pair<std::string, lang::Value>>& werte = {},
+                       const KennSchreiber& kenn = {});
 
 // "DEL": archive the item RECH stands on; "REAKTIV": bring back the item
 // ALTR stands on (both words: first one, then the other).  Always true.

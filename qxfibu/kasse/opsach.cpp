@@ -17,6 +17,7 @@
 // it is archived: an item another instance took meanwhile (blanked or
 // changed) is not archived, and the new line becomes an open item.
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/kasse/opsach.h"
@@ -244,7 +246,11 @@ std::string liste() {
 
 }  // namespace
 
-void OpSach_buch() {
+namespace {
+
+// The hook on the line BUCH stands on; `geplant`: the plain open items of
+// its sides were given as the line's follow-ups already (opsachPlanen).
+void opsachBuchen(bool geplant) {
   table::WorkArea* kto = table::areaByAlias("KTO");
   const std::uint32_t ktoSatz = kto ? kto->recno() : 0;
   const std::string l = liste();
@@ -257,13 +263,53 @@ void OpSach_buch() {
   table::KeepArea keep;
   for (const auto& [konto, seite] : {std::pair{soll, std::string("S")}, std::pair{haben, std::string("H")}}) {
     if (konto == soll ? !sollDa : !habenDa) continue;
-    const bool gepaart = enthalten(l, konto + "-A" + seite) && opsach_Auto(konto, seite);
+    const bool automatisch = enthalten(l, konto + "-A" + seite);
+    const bool gepaart = automatisch && opsach_Auto(konto, seite);
     if (gepaart) continue;
-    opsach_add(seite);
+    if (automatisch || !geplant) opsach_add(seite);
     if (enthalten(l, konto + "-I") || enthalten(l, konto + "-" + seite)) ausbuchen(konto);
   }
   if (kto && ktoSatz) QXGOTO("KTO", ktoSatz);
 }
+
+// The open item of each listed side of a line without automatic matching,
+// as a follow-up of the line (absicht.h): the line and its items are
+// written whole or not at all.  A side with automatic matching waits for
+// the line (its match is chosen on the line booked).
+void opsachPlanen(const std::function<Value(std::string_view)>& wert, BuchungsFolgen& f) {
+  const std::string l = liste();
+  if (l.size() < 2) return;
+  table::WorkArea* op = table::areaByAlias("OP");
+  if (!op) return;
+  auto text = [&](const char* name) {
+    const Value v = wert(name);
+    return v.isText() ? v.text() : std::string();
+  };
+  const std::string soll = pad(text("SOLL"), 7), haben = pad(text("HABEN"), 7);
+  for (const auto& [konto, seite] : {std::pair{soll, std::string("S")}, std::pair{haben, std::string("H")}}) {
+    if (leer(konto) || !enthalten(l, konto) || enthalten(l, konto + "-A" + seite)) continue;
+    const bool s = seite == "S";
+    f.anhaengen(*op, {{"PERIODE", Value(text("PERIODE"))},
+                      {"KONTONR", Value(s ? soll : haben)},
+                      {"GKONTONR", Value(s ? haben : soll)},
+                      {"S_H", Value(seite)},
+                      {"BETRAG", wert("BETRAG")},
+                      {"BUCH_TEXT", Value(text("BUCH_TEXT"))},
+                      {"BEL_NR", Value(text("BEL_NR"))},
+                      {"BEL_DAT", Value(text("BEL_DAT"))},
+                      {"BUCH_SNR", BuchungsFolgen::satzText()}});
+  }
+}
+
+// the rest on the line booked: what its plan held back (an OP not open)
+void opsachDanach() { opsachBuchen(table::areaByAlias("OP") != nullptr); }
+
+// the journal writer's hook
+[[maybe_unused]] const bool kHook = (zeilenHookSetzen({&opsachPlanen, &opsachDanach}), true);
+
+}  // namespace
+
+void OpSach_buch() { opsachBuchen(false); }
 
 }  // namespace qx::fibu::kasse
 

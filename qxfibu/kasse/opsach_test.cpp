@@ -3,6 +3,10 @@
 // an item of the other side with exactly the amount (archived to QXALTOP),
 // no item for a sides text with "-", the empty list's display line, a list
 // changed in another instance.
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "qxfibu/buchen/buchen_testutil.h"
 
 namespace qx::fibu::test {
@@ -95,6 +99,46 @@ TEST_F(OpSach, AListChangedElsewhereIsReadAgain) {
                  "SLEEP(110), buchAdd('SA', '1591', '1200', 2, '', 0, 'x', '', 0)", kOffen});
   ASSERT_EQ(r.size(), 7u) << output_;
   EXPECT_EQ(r[6], "\"1591S1200 2.00 202403    2B-1;\"") << output_;
+}
+
+// The open item of a listed side goes with its journal line: a posting
+// killed before its n-th write (QX_TEST_KILL_AT_WRITE) leaves, once the
+// period is opened again, the line with its one open item, or neither.
+TEST_F(OpSach, KilledAtEveryWriteTheLineAndItsOpenItemStandTogether) {
+  auto r = eval({kBuchen, konto("1590", " ", "")});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  const std::vector<std::string> buchung = {kBuchen, "cBelNr := 'A-1', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)"};
+  const std::vector<std::string> danach = {
+      kBuchen, kOffen,
+      "nJ := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nJ := nJ + IF(DELETED() .OR. EMPTY(SOLL), 0, 1)})), LTRIM(STR(nJ))"};
+  int ganz = 0, keine = 0;
+  bool durch = false;
+  for (int n = 1; n < 200 && !durch; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    std::filesystem::remove_all(path("QX5"));
+    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
+    std::string out;
+    const int rc = qxeval(buchung, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    if (rc != 137) {
+      ASSERT_EQ(rc, 0) << out;
+      durch = true;
+    }
+    r = eval(danach);
+    ASSERT_EQ(r.size(), 3u) << output_;
+    if (r[2] == "\"1\"") {
+      ++ganz;
+      EXPECT_EQ(r[1], "\"1590S1200 100.00 202403    1A-1;\"") << output_;
+    } else {
+      ++keine;
+      EXPECT_EQ(r[2], "\"0\"") << output_;
+      EXPECT_EQ(r[1], "\"\"") << output_;
+    }
+    if (HasFailure()) break;
+  }
+  EXPECT_TRUE(durch);
+  EXPECT_GT(ganz, 1);
+  EXPECT_GT(keine, 0);
 }
 
 }  // namespace

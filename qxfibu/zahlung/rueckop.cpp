@@ -20,6 +20,10 @@
 // line so that the history line belongs to it (the reversal of the line
 // takes exactly that history line back).
 //
+// All lines of the return, with each item's history line, changes and move,
+// are booked as one group (BuchungsGruppe): a kill at any write leaves the
+// whole return or none of it, and the next booking finishes a cut one.
+//
 // The neighbours are called by name; a missing one refuses the posting
 // before anything is written ("Programmteil <name> nicht vorhanden").
 #include <cstdlib>
@@ -66,7 +70,9 @@ bool rop_verbuch() {
     }
   table::WorkArea& zwi = satz::areaOf("ZWI", "ROP_VERBUCH");
   table::WorkArea& rech = satz::areaOf("RECH", "ROP_VERBUCH");
+  table::WorkArea& split = satz::areaOf("SPLIT", "ROP_VERBUCH");
   table::WorkArea& altr = satz::areaOf("ALTR", "ROP_VERBUCH");
+  table::WorkArea& alts = satz::areaOf("ALTS", "ROP_VERBUCH");
   table::WorkArea& buch = satz::areaOf("BUCH", "ROP_VERBUCH");
   const std::string konto = textutil::rtrim(varText("cKontoNr"));
   const std::string rechArt = "D";
@@ -88,6 +94,9 @@ bool rop_verbuch() {
                      varWert("nStBetrag"), varWert("cBuchText"), varWert("cFKode"), varWert("nFBetrag")});
   };
 
+  // the return's lines, the items' history lines, changes and moves are
+  // written as one unit at the end: a kill leaves all of them or none
+  BuchungsGruppe gruppe;
   std::string letzteNummer;
   for (std::uint32_t zr : zeilen) {
     zwi.goTo(zr);
@@ -133,8 +142,9 @@ bool rop_verbuch() {
       }
     }
     lang::setVariable("cKST", Value(std::string()));
-    // the item's returned parts and its negative history line go with the
-    // return's booking line (absicht.h): locked from here to that line
+    // the item's returned parts, its negative history line and its move
+    // back into the open items go with the return's booking line
+    // (absicht.h): locked from here until the group is written
     rech.goTo(satznr);
     table::selectArea(rech.number());
     satzlock();
@@ -149,6 +159,15 @@ bool rop_verbuch() {
                     {"FW_BIS_SKO", geldWert(zahl(rech, "FW_BIS_SKO") - fwSkonto)},
                     {"FW_BIS_ZAH", geldWert(zahl(rech, "FW_BIS_ZAH") - fwZahlung)}},
                    "QXRECH.DBF", "A", "Rg. R\x81" "ck " + feld(rech, "FART") + " " + nummer + " KTO " + feld(rech, "KONTONR"));
+    // the item open again (delrech "DEL" with the exchanged aliases), marked
+    // as returned, and listed for the returned-debit run
+    folgen.verschieben(rech, split, altr, alts, true, {{"ROP", Value(std::string("J"))}});
+    if (varText("cp_para").find("ROP=on") != std::string::npos)
+      if (table::WorkArea* rop = table::areaByAlias("ROP"))
+        folgen.anhaengen(*rop, {{"ART", Value(feld(rech, "ART"))},
+                                {"FART", Value(feld(rech, "FART"))},
+                                {"NUMMER", Value(feld(rech, "NUMMER"))},
+                                {"KONTONR", Value(feld(rech, "KONTONR"))}});
     const BuchungsFolgen ersatz = folgen;
     folgenGeben(std::move(folgen));
     if (n > 1) {
@@ -162,37 +181,18 @@ bool rop_verbuch() {
     }
     // a refused line: the item's parts go back all the same, as a unit of their own
     if (folgenZurueck()) folgenSchreiben(ersatz, buch.eof() ? 0 : buch.recno());
-    rech.goTo(satznr);
-    table::selectArea(rech.number());
-    rech.unlock();
-    rufe("delrech", {Value("DEL")});
-    // the item is open again
-    table::selectArea(altr.number());
-    if (altr.fieldPos("ROP") && !altr.eof() && satzlock()) {
-      text(altr, "ROP", "J");
-      altr.unlock();
-    }
-    if (varText("cp_para").find("ROP=on") != std::string::npos) {
-      if (table::WorkArea* rop = table::areaByAlias("ROP")) {
-        const std::string a = feld(altr, "ART"), f = feld(altr, "FART"), nr = feld(altr, "NUMMER"), k = feld(altr, "KONTONR");
-        table::selectArea(rop->number());
-        satzadd();
-        text(*rop, "ART", a);
-        text(*rop, "FART", f);
-        text(*rop, "NUMMER", nr);
-        text(*rop, "KONTONR", k);
-        rop->unlock();
-      }
-    }
   }
   if (n > 1) {
     lang::setVariable("cRechNr", Value(std::string()));
     buchungszeile("  ");
   }
+  const bool geschrieben = gruppe.schreiben();
+  table::selectArea(rech.number());
+  rech.unlock();
   lang::setVariable("cSplitNr", Value(std::string()));
   lang::setVariable("n_lkey", Value(0));
   table::selectArea(buch.number());
-  return n > 0;
+  return n > 0 && geschrieben;
 }
 
 }  // namespace qx::fibu

@@ -13,6 +13,7 @@
 // After each reversal the totals equal those hledger rebuilds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -160,6 +161,7 @@ struct RueckEinheitFall {
   const char* name;
   std::vector<std::pair<std::string, int>> rechnungen;  // number, amount
   int von, bis;                                         // kill points tried
+  int schritt = 1;                                      // every n-th of them
 };
 
 class RueckEinheit : public RueckLastschrift, public ::testing::WithParamInterface<RueckEinheitFall> {};
@@ -187,9 +189,15 @@ TEST_P(RueckEinheit, KilledAtEveryWriteTheRerunEndsAsOneReturn) {
   ASSERT_EQ(ganz.size(), 3u) << output_;
   ASSERT_EQ(ganz[1], ".t.") << output_;
   std::filesystem::copy(path("QX5"), path("GANZ"), std::filesystem::copy_options::recursive);
+  // the intent file has its long region only where an entry outgrew its
+  // page: a group (one line of each invoice, the return's line) does
+  std::uintmax_t absicht = 0;
+  for (const auto& d : std::filesystem::recursive_directory_iterator(path("GANZ")))
+    if (d.path().filename() == "QXBUCH.INT") absicht = std::max(absicht, d.file_size());
+  EXPECT_EQ(absicht > 4096u * 257u, f.rechnungen.size() > 1) << absicht;
   int getoetet = 0;
   bool durch = false;
-  for (int n = f.von; n < f.bis && !durch; ++n) {
+  for (int n = f.von; n < f.bis && !durch; n += f.schritt) {
     SCOPED_TRACE("killed at write " + std::to_string(n));
     std::filesystem::remove_all(path("QX5"));
     std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
@@ -212,17 +220,18 @@ TEST_P(RueckEinheit, KilledAtEveryWriteTheRerunEndsAsOneReturn) {
 }
 
 // The kill points in parts that each stay short; the last part of each
-// case ends with the run that gets through.  Left out until the return is
-// one unit with its item's move and its group: one invoice, points 15-60
-// (the item stays in the archive with its payment taken off); two
-// invoices, points 17-108 (an item left in the archive, or the group cut
-// short: the rerun books the rest as a single return, or the group's
-// booking line of the whole amount is never written).
+// case ends with the run that gets through.
 INSTANTIATE_TEST_SUITE_P(Schreibstellen, RueckEinheit,
-                         ::testing::Values(RueckEinheitFall{"eine_ab1", {{"RE-R1", 119}}, 1, 15},
-                                           RueckEinheitFall{"eine_ab61", {{"RE-R1", 119}}, 61, 1000},
-                                           RueckEinheitFall{"zwei_ab1", {{"RE-R2", 100}, {"RE-R3", 200}}, 1, 17},
-                                           RueckEinheitFall{"zwei_ab109", {{"RE-R2", 100}, {"RE-R3", 200}}, 109, 1000}),
+                         ::testing::Values(RueckEinheitFall{"eine_ab1", {{"RE-R1", 119}}, 1, 50},
+                                           RueckEinheitFall{"eine_ab50", {{"RE-R1", 119}}, 50, 1000},
+                                           RueckEinheitFall{"zwei_ab1", {{"RE-R2", 100}, {"RE-R3", 200}}, 1, 50},
+                                           RueckEinheitFall{"zwei_ab50", {{"RE-R2", 100}, {"RE-R3", 200}}, 50, 100},
+                                           RueckEinheitFall{"zwei_ab100", {{"RE-R2", 100}, {"RE-R3", 200}}, 100, 1000},
+                                           // a larger group, every 7th point
+                                           RueckEinheitFall{"sechs",
+                                                            {{"RE-S1", 10}, {"RE-S2", 20}, {"RE-S3", 30}, {"RE-S4", 40},
+                                                             {"RE-S5", 50}, {"RE-S6", 60}},
+                                                            1, 1000, 7}),
                          [](const ::testing::TestParamInfo<RueckEinheitFall>& i) { return std::string(i.param.name); });
 
 }  // namespace

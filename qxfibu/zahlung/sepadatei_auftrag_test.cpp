@@ -12,6 +12,7 @@
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/zahlung/sepadatei_testutil.h"
 
 namespace qx::fibu::test {
@@ -383,6 +384,74 @@ TEST_F(SepaAuftrag, ThePostingReopensTheTypedPeriodAndKnowsItsMarks) {
   EXPECT_EQ(r[5], "\"BUCH 15.03.2024 |202403|3|3|archiviert\"");
 }
 
+
+// The posting killed before its n-th write (QX_TEST_KILL_AT_WRITE), then
+// the clerk's next run of the posting: every kill point ends as the
+// uninterrupted posting, the same journal lines, the order archived with
+// every line marked once, the creditor's invoice settled and the payment's
+// rest an item of its own once; the totals equal to the journal (hledger).
+class SonsZEinheit : public SepaAuftrag, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void hledgerPruefen() {
+    if (!hledgerDa()) return;
+    const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403", Eroeffnung::ausDenSummen);
+    EXPECT_EQ(out.substr(0, 3), "OK ") << out;
+  }
+};
+
+TEST_P(SonsZEinheit, KilledAtEveryWriteTheRerunEndsAsOnePosting) {
+  auto r = eval({kSZGeschrieben});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  const std::vector<std::string> lauf = {SZ_KONTEXT "1", buchen(), "GuiTestLog()"};
+  // the live records of a table (a killed append leaves a deleted blank one)
+  const std::string lebend =
+      "nLebend := {|a| n := 0, DBSELECTAREA(a), DBSETORDER(0), DBGOTOP(), DBEVAL({|| n := n + IF(DELETED(), 0, 1)}), "
+      "DBSETORDER(1), n}, ";
+  const std::vector<std::string> ergebnis = {
+      SZ_KONTEXT "1", journal("2024", "3"), kArchiv,
+      "OPENPERIODE(2024, 3), " + lebend + kPosten +
+          " + '|' + LTRIM(STR(EVAL(nLebend, 'RECH'))) + '|' + LTRIM(STR(EVAL(nLebend, 'ALTR')))"};
+  r = eval(lauf);
+  ASSERT_EQ(r.size(), 3u) << output_;
+  const auto ganz = eval(ergebnis);
+  ASSERT_EQ(ganz.size(), 4u) << output_;
+  EXPECT_EQ(ganz[2], "\"BUCH 15.03.2024 |202403|3|3|archiviert\"");
+  int getoetet = 0;
+  bool durch = false;
+  for (int n = GetParam().first; n < GetParam().second && !durch; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    std::filesystem::remove_all(path("QX5"));
+    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
+    std::string out;
+    const int rc = qxeval(lauf, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    if (rc != 137) {
+      ASSERT_EQ(rc, 0) << out;
+      durch = true;
+    } else {
+      ++getoetet;
+    }
+    r = eval(lauf);
+    ASSERT_EQ(r.size(), 3u) << output_;
+    const std::string wieder = output_;
+    r = eval(ergebnis);
+    ASSERT_EQ(r.size(), 4u) << output_;
+    EXPECT_EQ(r[1], ganz[1]) << wieder;
+    EXPECT_EQ(r[2], ganz[2]) << wieder;
+    EXPECT_EQ(r[3], ganz[3]) << wieder;
+    hledgerPruefen();
+    if (HasFailure()) break;
+  }
+  // the range lay inside the posting's writes
+  EXPECT_GT(getoetet, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schreibstellen, SonsZEinheit,
+                         ::testing::Values(std::pair{1, 50}, std::pair{50, 100}, std::pair{100, 150},
+                                           std::pair{150, 200}, std::pair{200, 270}, std::pair{270, 1000}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& i) {
+                           return "ab" + std::to_string(i.param.first);
+                         });
 
 // The demo's SZ order is ready: its file is written and it posts.
 TEST_F(SepaAuftrag, TheDemoOrderIsWrittenAndPosted) {

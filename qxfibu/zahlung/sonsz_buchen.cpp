@@ -32,7 +32,10 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
+#include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/schluessel.h"
+#include "qxfibu/zahlung/sepa.h"
 
 namespace qx::fibu::sepaxml {
 
@@ -126,31 +129,65 @@ void fortschrittPlus(const Value& o) {
   lang::objectSet(o, "nAnz2", Value(static_cast<long long>((n.isNumber() ? n.asInt() : 0) + 1)));
 }
 
-// The order's records of one table copied into its archive twin and deleted.
-void archivieren(std::string_view quelle, std::string_view ziel, const std::string& nummer) {
-  table::WorkArea* q = area(quelle);
-  table::WorkArea* z = area(ziel);
-  if (!q || !z) return;
-  std::vector<std::uint32_t> recs;
-  {
-    satz::KeepArea keep;
-    table::selectArea(q->number());
-    QXSEEK(quelle, 1, Value(nummer));
-    for (; !q->eof() && feld(*q, "NUMMER") == nummer; q->skip(1)) recs.push_back(q->recno());
+// The settlement of the payment SEPASONSZ stands on as follow-up writes
+// (absicht.h): the open item of its RECH_NR gets the payment up to what is
+// open, and moves into the archive when it is settled; no item, and the
+// payment's RECH_NR is cleared; what is left over becomes an item of its
+// own.  The records changed stay locked until the caller's line is booked.
+void ausgleichFolgen(table::WorkArea& sz, table::WorkArea& rech, BuchungsFolgen& folgen) {
+  const std::string art = varText("cRechArt"), fart = varText("cRechFArt");
+  const std::string rechNr = feld(sz, "RECH_NR");
+  const std::string soll = pad(feld(sz, "SOLL"), 7);
+  double nZahlung = chck(zahl(sz, "BETRAG"));
+  bool da = false;
+  if (!leer(rechNr)) {
+    // the item's key at the widths of the open items (number 15, account 7)
+    const std::string key = art.substr(0, 1) + pad(textutil::trim(rechNr), 15) + fart + soll;
+    table::selectArea(rech.number());
+    QXSEEK("RECH", 1, Value(key));
+    da = !rech.eof() && feld(rech, "ART") + feld(rech, "NUMMER") + feld(rech, "FART") + pad(feld(rech, "KONTONR"), 7) == key;
   }
-  for (std::uint32_t r : recs) {
-    q->goTo(r);
-    table::selectArea(z->number());
-    if (!satzadd()) continue;
-    SATZCOPY(quelle);
-    z->unlock();
-    table::selectArea(q->number());
-    q->goTo(r);
-    if (satzlock()) {
-      delsatz();
-      q->unlock();
-    }
+  if (da) {
+    table::selectArea(rech.number());
+    satzlock();
+    rech.goTo(rech.recno());  // read again under the lock
+    const double bezahlt = zahlVon(rufe("SumRBuch"));
+    const double nOPRech = std::max(0.0, chck(zahl(rech, "BETRAG") - bezahlt));
+    const double teil = nOPRech > nZahlung ? nZahlung : nOPRech;
+    folgen.aendern(rech, {{"BIS_ZAHL", geldWert(chck(zahl(rech, "BIS_ZAHL") + teil))}}, "QXRECH.DBF", "A",
+                   "Zahlung Rg./Gut " + feld(rech, "FART") + " " + feld(rech, "NUMMER") + " KTO " + feld(rech, "KONTONR"));
+    if (zahl(rech, "BETRAG") <= chck(bezahlt + teil))
+      folgen.verschieben(rech, satz::areaOf("SPLIT", "QXSEPA_SONSZOP"), satz::areaOf("ALTR", "QXSEPA_SONSZOP"),
+                         satz::areaOf("ALTS", "QXSEPA_SONSZOP"), true);
+    nZahlung = nZahlung > nOPRech ? chck(nZahlung - nOPRech) : 0.0;
+  } else {
+    table::selectArea(sz.number());
+    if (sz.isLocked(sz.recno()) || satzlock()) folgen.aendern(sz, {{"RECH_NR", Value(std::string(" "))}});
   }
+  lang::setVariable("cRechNr", Value(std::string(15, ' ')));
+  if (nZahlung > 0) {
+    std::string such;
+    kontoArt(soll, &such);
+    auto breit = [&](const char* name, const std::string& v) {
+      const int len = satz::fieldLen(rech, name);
+      return pad(v, len > 0 ? static_cast<std::size_t>(len) : v.size());
+    };
+    const std::string neuFart = art.rfind("K", 0) == 0 ? "Z" : "R";
+    folgen.anhaengen(rech,
+                     {{"ART", Value(art.substr(0, 1))},
+                      {"FART", Value(neuFart)},
+                      {"KONTONR", Value(soll)},
+                      {"NUMMER", Value(feld(sz, "BEL_NR"))},
+                      {"DATUM", Value(varText("cBelDat"))},
+                      {"SACHBE", Value(satz::publicText("cp_sbnr"))},
+                      {"BETRAG", geldWert(nZahlung)},
+                      {"SUCHKODE", Value(such)},
+                      {"GKONTONR", Value(feld(sz, "HABEN"))}},
+                     "QXRECH.DBF", "N",
+                     "Zahlung Rg./Gut " + breit("FART", neuFart) + " " + breit("NUMMER", feld(sz, "BEL_NR")) + " KTO " +
+                         breit("KONTONR", soll));
+  }
+  table::selectArea(sz.number());
 }
 
 }  // namespace
@@ -159,61 +196,13 @@ int QxSepa_SonsZOP() {
   table::WorkArea* sz = area("SEPASONSZ");
   table::WorkArea* rech = area("RECH");
   if (!sz || !rech) return 0;
-  const std::string art = varText("cRechArt"), fart = varText("cRechFArt");
-  const std::string rechNr = feld(*sz, "RECH_NR");
-  const std::string soll = pad(feld(*sz, "SOLL"), 7);
-  double nZahlung = chck(zahl(*sz, "BETRAG"));
-  bool da = false;
-  if (!leer(rechNr)) {
-    // the item's key at the widths of the open items (number 15, account 7)
-    const std::string key = art.substr(0, 1) + pad(textutil::trim(rechNr), 15) + fart + soll;
-    table::selectArea(rech->number());
-    QXSEEK("RECH", 1, Value(key));
-    da = !rech->eof() && feld(*rech, "ART") + feld(*rech, "NUMMER") + feld(*rech, "FART") + pad(feld(*rech, "KONTONR"), 7) == key;
-  }
-  if (da) {
-    table::selectArea(rech->number());
-    satzlock();
-    rech->goTo(rech->recno());  // read again under the lock
-    const double nOPRech = std::max(0.0, chck(zahl(*rech, "BETRAG") - zahlVon(rufe("SumRBuch"))));
-    const double teil = nOPRech > nZahlung ? nZahlung : nOPRech;
-    geld(*rech, "BIS_ZAHL", chck(zahl(*rech, "BIS_ZAHL") + teil));
-    rufe("updFibu", {Value("QXRECH.DBF"), Value("A"),
-                     Value("Zahlung Rg./Gut " + feld(*rech, "FART") + " " + feld(*rech, "NUMMER") + " KTO " +
-                           feld(*rech, "KONTONR"))});
-    rech->unlock();
-    rech->commit();
-    if (zahl(*rech, "BETRAG") <= zahlVon(rufe("SumRBuch"))) rufe("delrech", {Value("DEL")});
-    nZahlung = nZahlung > nOPRech ? chck(nZahlung - nOPRech) : 0.0;
-  } else {
-    table::selectArea(sz->number());
-    if (satzlock()) {
-      text(*sz, "RECH_NR", " ");
-      sz->unlock();
-    }
-  }
-  lang::setVariable("cRechNr", Value(std::string(15, ' ')));
-  if (nZahlung > 0) {
-    std::string such;
-    kontoArt(soll, &such);
-    table::selectArea(rech->number());
-    if (satzadd()) {
-      text(*rech, "ART", art.substr(0, 1));
-      text(*rech, "FART", art.rfind("K", 0) == 0 ? "Z" : "R");
-      text(*rech, "KONTONR", soll);
-      text(*rech, "NUMMER", feld(*sz, "BEL_NR"));
-      text(*rech, "DATUM", varText("cBelDat"));
-      text(*rech, "SACHBE", satz::publicText("cp_sbnr"));
-      geld(*rech, "BETRAG", nZahlung);
-      text(*rech, "SUCHKODE", such);
-      text(*rech, "GKONTONR", feld(*sz, "HABEN"));
-      rufe("updFibu", {Value("QXRECH.DBF"), Value("N"),
-                       Value("Zahlung Rg./Gut " + feld(*rech, "FART") + " " + feld(*rech, "NUMMER") + " KTO " +
-                             feld(*rech, "KONTONR"))});
-      rech->unlock();
-      rech->commit();
-    }
-  }
+  // as a unit of its own, referring to the current journal line
+  BuchungsFolgen folgen;
+  ausgleichFolgen(*sz, *rech, folgen);
+  table::WorkArea* buch = area("BUCH");
+  folgenSchreiben(std::move(folgen), buch && !buch->eof() ? buch->recno() : 0);
+  rech->unlock();
+  sz->unlock();
   table::selectArea(sz->number());
   return 0;
 }
@@ -229,6 +218,13 @@ int QxSepa_SonsZVerbuchen() {
     if (fehlt(name)) return 0;
   table::WorkArea& split = *area("SEPASPLIT");
   const std::string nummer = feld(*kopf, "NUMMER");
+  if (leer(nummer)) {
+    // the head of an order a killed run archived, blanked before its key
+    // followed: the orders' keys mended, nothing to post
+    veralteteSchluessel(*kopf, 1, "SZ");
+    QxMsgBox("Kein SEPA-Auftrag ausgew\x84hlt!");
+    return 0;
+  }
 
   // 1. the posting context
   lang::PrivateScope scope;
@@ -373,13 +369,12 @@ int QxSepa_SonsZVerbuchen() {
 
   // 8. the lines
   table::WorkArea& sz = *area("SEPASONSZ");
-  table::WorkArea& buch = *area("BUCH");
   for (std::uint32_t r : zeilen) {
     fortschrittPlus(progress);
     table::selectArea(split.number());
     split.goTo(r);
     if (!satzlock()) continue;
-    split.goTo(r);  // read again under the lock
+    split.goTo(r);  // read again under the lock; it stays locked until its line is booked
     const double stand = zahl(split, "BUCHRECNO");
     if (stand > 0) {
       split.unlock();
@@ -416,33 +411,40 @@ int QxSepa_SonsZVerbuchen() {
     lang::setVariable("cRechNr", Value(op ? std::string(15, ' ') : feld(sz, "RECH_NR")));
     lang::setVariable("cKST", Value(feld(sz, "KST")));
     lang::setVariable("cStSH", Value(std::string(leer(feld(sz, "ST_SCHL")) ? " " : "S")));
-    // -1: the journal line is being written; a run that broke off finds it
-    // in the journal (then only the settlement is left) or not (posted now)
-    std::uint32_t j = stand == -1 ? journalZeile(sz) : 0;
-    split.unlock();
+    // the line's settlement and its mark (the journal line's number in
+    // BUCHRECNO) go with its journal line (absicht.h): a kill leaves all of
+    // them or none.  A mark -1 is a run of an earlier version that broke
+    // off: its journal line, when there, gets the settlement and the mark
+    // as a unit of their own.
+    const std::uint32_t j = stand == -1 ? journalZeile(sz) : 0;
+    BuchungsFolgen folgen;
+    if (table::WorkArea* rech = area("RECH"); op && rech) {
+      satz::KeepArea keep;
+      zahlungAuf(split);
+      ausgleichFolgen(sz, *rech, folgen);
+    }
+    folgen.aendern(split, {{"BUCHRECNO", BuchungsFolgen::satzNummer()}});
+    bool gebucht = true;
     if (j == 0) {
-      markieren(-1);
+      folgenGeben(std::move(folgen));
       table::selectArea(sz.number());
       const Value ok = rufe("buchAdd", {Value(textutil::rtrim(rechArt) + "Z"), Value(feld(sz, "SOLL")),
                                         Value(feld(sz, "HABEN")), geldWert(zahl(sz, "BETRAG")), Value(feld(sz, "ST_SCHL")),
                                         geldWert(zahl(sz, "ST_BETRAG")), Value(feld(sz, "VZWECK1")), Value(std::string()),
                                         geldWert(0)});
-      if (!ok.isTrue()) {
-        markieren(0);
-        QxMsgBox("Die sonstige Zahlung " + textutil::trim(feld(split, "SONSZNR")) +
-                 " wurde nicht gebucht (siehe Fehlerprotokoll); der Auftrag wird nicht archiviert.");
-        return 0;
-      }
-      j = buch.recno();
+      const bool genommen = !folgenZurueck();
+      gebucht = ok.isTrue() && genommen;
+    } else {
+      gebucht = folgenSchreiben(std::move(folgen), j);
     }
-    // -2: the journal line stands, the settlement follows
-    markieren(-2);
-    if (op) {
-      satz::KeepArea keep;
-      zahlungAuf(split);
-      QxSepa_SonsZOP();
+    for (const char* a : {"RECH", "SEPASONSZ", "SEPASPLIT"})
+      if (table::WorkArea* w = area(a)) w->unlock();
+    if (!gebucht) {
+      if (stand == -1) markieren(0);
+      QxMsgBox("Die sonstige Zahlung " + textutil::trim(feld(split, "SONSZNR")) +
+               " wurde nicht gebucht (siehe Fehlerprotokoll); der Auftrag wird nicht archiviert.");
+      return 0;
     }
-    markieren(static_cast<long long>(j));
     for (const char* a : {"SEPASPLIT", "SEPASONSZ", "BUCH", "RECH", "SEPAKOPF"})
       if (table::WorkArea* w = area(a)) w->commit();
   }
@@ -455,21 +457,14 @@ int QxSepa_SonsZVerbuchen() {
     QxMsgBox("Das Auftragsarchiv kann nicht ge\x94" "ffnet werden; der gebuchte Auftrag bleibt stehen.");
     return 0;
   }
-  archivieren("SEPASPLIT", "SEPAALTS", nummer);
-  archivieren("SEPAPOS", "SEPAALTP", nummer);
-  table::WorkArea& altk = *area("SEPAALTK");
+  // the SEPA posting's move into the order archive: a rerun after a kill
+  // copies no record twice
   table::selectArea(kopf->number());
   kopf->goTo(kopfSatz);
-  table::selectArea(altk.number());
-  if (satzadd()) {
-    SATZCOPY("SEPAKOPF");
-    text(altk, "INFO", "BUCH " + satz::publicText("cp_datum") + " " +
-                           lang::timeOfDayText(lang::clock().secondsSinceMidnight()) + " " + satz::publicText("cp_sbnr"));
-    altk.unlock();
-    table::selectArea(kopf->number());
-    kopf->goTo(kopfSatz);
-    delsatz();
-  }
+  sepa::archivieren(nummer,
+                       "BUCH " + satz::publicText("cp_datum") + " " +
+                           lang::timeOfDayText(lang::clock().secondsSinceMidnight()) + " " + satz::publicText("cp_sbnr"),
+                       "");
   return 0;
 }
 
