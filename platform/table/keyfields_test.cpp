@@ -89,5 +89,35 @@ TEST(KeyFields, AppendsAndChangesKeepTheEvaluatedOrder) {
   closeAll();
 }
 
+// STR of a whole-number field is built from the field's number; the index
+// file equals the one of the evaluated key, for canonical and odd field
+// texts alike (zeros in front, left-aligned, a fraction, a negative zero,
+// blanks, the widest number), and for widths the field fits.
+TEST(KeyFields, StrOfAWholeNumberFieldEqualsTheEvaluatedKeysFile) {
+  TempDir dir;
+  const std::string dbf = dir.path("KTOX.DBF");
+  Table::create(dbf, {{"SATZNR", 'N', 7, 0}, {"NR", 'N', 5, 0}});
+  WorkArea* a = useArea(true, "", dbf, "KTOX", false);
+  ASSERT_NE(a, nullptr);
+  const char* texte[] = {"      1", "-123456", "      0", "     -0", "0000042", "42     ", "   12.5", "       ",
+                         "9999999", "     -1", "    100", "      7", "   1e3 ", "      1"};
+  for (const char* t : texte) {
+    const std::string rec = std::string(" ") + t + "   12";
+    a->appendBytes(rec.data());
+  }
+  a->commit();
+  for (const char* key : {"STR(SATZNR,7)", " str( SatzNr , 7 ) ", "STR(SATZNR, 9)", "STR(NR,5)", "STR(NR,8)"}) {
+    const std::string evaluated = std::string("{||") + key + "}";
+    a->orderListClear();
+    a->orderCreate(dir.path("EVAL.NTX"), key, Value(lang::compileBlock(evaluated)), false);
+    a->orderListClear();
+    a->orderCreate(dir.path("STR.NTX"), key, Value(), false);
+    const std::string e = testing::readFile(dir.native("EVAL.NTX")), f = testing::readFile(dir.native("STR.NTX"));
+    ASSERT_GT(e.size(), 1024u) << key;
+    EXPECT_TRUE(e == f) << key;
+  }
+  closeAll();
+}
+
 }  // namespace
 }  // namespace qx::table
