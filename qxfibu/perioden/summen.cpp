@@ -318,6 +318,7 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
     // (nearly every line carries no EU amount: its value made once)
     const Value euNull = geldWert(0.0);
     std::string rec;
+    std::size_t angehaengt = 0;
     for (const Verweis& v : summierer.verweise()) {
       std::string& vorlage = vorlagen[v.summe];
       if (vorlage.empty()) {
@@ -330,6 +331,10 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
       if (iSatz > 0) satzNr(rec, v.satz);
       if (euZahl) setze(rec, iEu, v.euBetrag == 0 ? euNull : geldWert(v.euBetrag));
       x.appendBytes(rec.data());
+      // Each appended record counts as locked until the locks are given
+      // up; in the table held alone nobody waits for them, and two million
+      // of them made every append search a large set.
+      if (++angehaengt % 1024 == 0 && !x.server()) x.unlock();
     }
     ktox->commit();
   }
