@@ -12,7 +12,10 @@ Each pair runs in turn (the order alternating) `--pairs` times; the table
 gives the medians, their ratio and the aim.  A run that changes the company
 (the closing run) gets a fresh copy first, outside the timing.
 
-  /usr/bin/python3 bench/peers.py [--build build] [--pairs 5] [--work DIR]
+  /usr/bin/python3 bench/peers.py [--build build] [--pairs 5] [--work DIR] [--only abschluss,...]
+
+A --work folder is kept, and a later call with it reuses its company and
+SQLite database; --only runs just the rows named.
 """
 import argparse
 import os
@@ -32,6 +35,7 @@ def parse():
     p.add_argument("--build", default=os.path.join(root, "build"))
     p.add_argument("--pairs", type=int, default=5)
     p.add_argument("--work", default="")
+    p.add_argument("--only", default="", help="comma-separated rows to run: susa, abschluss, kblatt, dbeval")
     return p.parse_args()
 
 
@@ -166,6 +170,7 @@ def main():
              "WHERE haben BETWEEN '20001' AND '20010' ORDER BY 1, 2, 3;")
     ours = lambda texts: (lambda: c.run(texts)[1])
     rows = []
+    want = lambda row: not args.only or row in args.only.split(",")
 
     # totals list from the kept period totals
     susa = ["INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/13\"' + CHR(13) + "
@@ -173,34 +178,39 @@ def main():
             "CHR(13) + CHR(10) + 'SPALTE-JAHR-BIS = \"2024/13\"' + CHR(13) + CHR(10)), 'QXLISTESUSA.DBI')",
             "nSuSaWahl := -3, cSuSaNr := '01', aSuSaINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
             "'QXLISTESUSA.INI'), GuiTestScript({{'CLICK', 'Speichern'}, 13, 13, 13}), ListeSuSa_Druck()"]
-    o, p = pairs(args.pairs, ours(susa), sql(group))
-    rows.append(("totals list from the kept totals (ListeSuSa_Druck)", o, "SQLite GROUP BY over the lines", p, "<= 1 (keep)"))
+    if want("susa"):
+        o, p = pairs(args.pairs, ours(susa), sql(group))
+        rows.append(("totals list from the kept totals (ListeSuSa_Druck)", o, "SQLite GROUP BY over the lines", p,
+                     "<= 1 (keep)"))
 
-    o, p = pairs(args.pairs, ours(["STR(VerwPER_ABSCHL(2), 1)"]), sql(group), before=c.back)
-    rows.append(("closing run, totals rebuilt (VerwPER_ABSCHL(2), fresh copy)", o,
-                 "SQLite GROUP BY account, period", p, "<= 1.2"))
-    c.back()
+    if want("abschluss"):
+        o, p = pairs(args.pairs, ours(["STR(VerwPER_ABSCHL(2), 1)"]), sql(group), before=c.back)
+        rows.append(("closing run, totals rebuilt (VerwPER_ABSCHL(2), fresh copy)", o,
+                     "SQLite GROUP BY account, period", p, "<= 1.2"))
+        c.back()
 
-    n10 = c.run(kblatt("20001", "20010"))[0][-1]
-    o, p = pairs(args.pairs, ours(kblatt("20001", "20010")), sql(sheet))
-    rows.append((f"account sheet, 10 accounts ({n10} rows)", o, "SQLite with two indexes", p, "<= 2"))
+    if want("kblatt"):
+        n10 = c.run(kblatt("20001", "20010"))[0][-1]
+        o, p = pairs(args.pairs, ours(kblatt("20001", "20010")), sql(sheet))
+        rows.append((f"account sheet, 10 accounts ({n10} rows)", o, "SQLite with two indexes", p, "<= 2"))
 
-    runs = [c.run(kblatt("20001", "21000")) for _ in range(max(1, args.pairs // 2))]
-    n1000 = runs[0][0][-1]
-    rows.append((f"account sheet, 1,000 accounts ({n1000} rows), peak "
-                 f"{max(r[2] for r in runs):.0f} MB", statistics.median(r[1] for r in runs), "-", None,
-                 "<= 2 s, flat memory"))
+        runs = [c.run(kblatt("20001", "21000")) for _ in range(max(1, args.pairs // 2))]
+        n1000 = runs[0][0][-1]
+        rows.append((f"account sheet, 1,000 accounts ({n1000} rows), peak "
+                     f"{max(r[2] for r in runs):.0f} MB", statistics.median(r[1] for r in runs), "-", None,
+                     "<= 2 s, flat memory"))
 
-    s = ("nS := 0, AEVAL({" + ", ".join(f"'{p}'" for p in PERIODS) + "}, {|p| DBUSEAREA(.T., 'DBFNTX', "
-         "cQXLaufwerk + cQXVerzeichniss + p + '\\QXBUCH.DBF', 'S', .T., .T.), S->(DBEVAL({|| nS += BETRAG})), "
-         "S->(DBCLOSEAREA())}), LTRIM(STR(nS, 16, 2))")
-    ourSum = c.run([s])[0][-1].strip('"')
-    cSum = timed([reader, "sum", "BETRAG"] + c.journals())[0].decode().strip()
-    sqlSum = timed(["sqlite3", db, "SELECT printf('%.2f', SUM(betrag)) FROM buch;"])[0].decode().strip()
-    o, p = pairs(args.pairs, ours([s]), lambda: timed([reader, "sum", "BETRAG"] + c.journals(), keep=False)[1])
-    _, q = pairs(args.pairs, ours([s]), sql("SELECT SUM(betrag) FROM buch;"))
-    rows.append((f"DBEVAL summing BETRAG over the 12 journals ({ourSum})", o, f"the C reader ({cSum})", p, "<= 1.3"))
-    rows.append(("  the same", o, f"SQLite SUM ({sqlSum})", q, "-"))
+    if want("dbeval"):
+        s = ("nS := 0, AEVAL({" + ", ".join(f"'{p}'" for p in PERIODS) + "}, {|p| DBUSEAREA(.T., 'DBFNTX', "
+             "cQXLaufwerk + cQXVerzeichniss + p + '\\QXBUCH.DBF', 'S', .T., .T.), S->(DBEVAL({|| nS += BETRAG})), "
+             "S->(DBCLOSEAREA())}), LTRIM(STR(nS, 16, 2))")
+        ourSum = c.run([s])[0][-1].strip('"')
+        cSum = timed([reader, "sum", "BETRAG"] + c.journals())[0].decode().strip()
+        sqlSum = timed(["sqlite3", db, "SELECT printf('%.2f', SUM(betrag)) FROM buch;"])[0].decode().strip()
+        o, p = pairs(args.pairs, ours([s]), lambda: timed([reader, "sum", "BETRAG"] + c.journals(), keep=False)[1])
+        _, q = pairs(args.pairs, ours([s]), sql("SELECT SUM(betrag) FROM buch;"))
+        rows.append((f"DBEVAL summing BETRAG over the 12 journals ({ourSum})", o, f"the C reader ({cSum})", p, "<= 1.3"))
+        rows.append(("  the same", o, f"SQLite SUM ({sqlSum})", q, "-"))
 
     print("| what | ours | peer in the same call | ratio | aim |")
     print("|---|---|---|---|---|")

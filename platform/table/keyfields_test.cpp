@@ -40,6 +40,19 @@ void fuellen(WorkArea& a, const std::vector<Zeile>& zeilen) {
   a.unlock();
 }
 
+// The index file built from the key text equals the one built by
+// evaluating the key as a block.
+void gleicheIndexdateien(WorkArea& a, TempDir& dir, const char* key) {
+  const std::string evaluated = std::string("{||") + key + "}";
+  a.orderListClear();
+  a.orderCreate(dir.path("EVAL.NTX"), key, Value(lang::compileBlock(evaluated)), false);
+  a.orderListClear();
+  a.orderCreate(dir.path("TEXT.NTX"), key, Value(), false);
+  const std::string e = testing::readFile(dir.native("EVAL.NTX")), f = testing::readFile(dir.native("TEXT.NTX"));
+  ASSERT_GT(e.size(), 1024u) << key;
+  EXPECT_TRUE(e == f) << key;
+}
+
 TEST(KeyFields, TheIndexFileEqualsTheEvaluatedKeysFile) {
   TempDir dir;
   const std::string dbf = dir.path("BUCH.DBF");
@@ -47,16 +60,8 @@ TEST(KeyFields, TheIndexFileEqualsTheEvaluatedKeysFile) {
   WorkArea* a = useArea(true, "", dbf, "BUCH", false);
   ASSERT_NE(a, nullptr);
   fuellen(*a, kZeilen);
-  for (const char* key : {"SACHBE+DATUM_DSC", " sachbe + Datum_Dsc ", "DATUM_DSC+SACHBE+SACHBE"}) {
-    const std::string evaluated = std::string("{||") + key + "}";
-    a->orderListClear();
-    a->orderCreate(dir.path("EVAL.NTX"), key, Value(lang::compileBlock(evaluated)), false);
-    a->orderListClear();
-    a->orderCreate(dir.path("FELDER.NTX"), key, Value(), false);
-    const std::string e = testing::readFile(dir.native("EVAL.NTX")), f = testing::readFile(dir.native("FELDER.NTX"));
-    ASSERT_GT(e.size(), 1024u) << key;
-    EXPECT_TRUE(e == f) << key;
-  }
+  for (const char* key : {"SACHBE+DATUM_DSC", " sachbe + Datum_Dsc ", "DATUM_DSC+SACHBE+SACHBE"})
+    gleicheIndexdateien(*a, dir, key);
   closeAll();
 }
 
@@ -86,6 +91,28 @@ TEST(KeyFields, AppendsAndChangesKeepTheEvaluatedOrder) {
   EXPECT_EQ(a->index()->check(), kZeilen.size());
   EXPECT_TRUE(a->seek(Value("00779749868"), false));
   EXPECT_EQ(a->recno(), 1u);
+  closeAll();
+}
+
+// STR of a whole-number field is built from the field's number; the index
+// file equals the one of the evaluated key, for canonical and odd field
+// texts alike (zeros in front, left-aligned, a fraction, a negative zero,
+// blanks, the widest number), and for widths the field fits.
+TEST(KeyFields, StrOfAWholeNumberFieldEqualsTheEvaluatedKeysFile) {
+  TempDir dir;
+  const std::string dbf = dir.path("KTOX.DBF");
+  Table::create(dbf, {{"SATZNR", 'N', 7, 0}, {"NR", 'N', 5, 0}});
+  WorkArea* a = useArea(true, "", dbf, "KTOX", false);
+  ASSERT_NE(a, nullptr);
+  const char* texte[] = {"      1", "-123456", "      0", "     -0", "0000042", "42     ", "   12.5", "       ",
+                         "9999999", "     -1", "    100", "      7", "   1e3 ", "      1"};
+  for (const char* t : texte) {
+    const std::string rec = std::string(" ") + t + "   12";
+    a->appendBytes(rec.data());
+  }
+  a->commit();
+  for (const char* key : {"STR(SATZNR,7)", " str( SatzNr , 7 ) ", "STR(SATZNR, 9)", "STR(NR,5)", "STR(NR,8)"})
+    gleicheIndexdateien(*a, dir, key);
   closeAll();
 }
 

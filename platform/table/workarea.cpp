@@ -24,6 +24,7 @@
 #include "platform/table/workarea.h"
 
 #include <atomic>
+#include <charconv>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -1198,6 +1199,42 @@ bool WorkArea::forOk(Order& o, const char* rec, std::uint32_t recno) {
   return evalOn(o.cond, rec, recno).isTrue();
 }
 
+namespace {
+
+// The numeric field of a key "STR(<field>, <width>)" whose whole numbers
+// always fit the width (no decimals, not wider than it), else nullptr.
+const Field* wholeNumberStrField(const Table& t, std::string_view keyText, int width) {
+  // "STR" "(" name "," digits ")", blanks allowed around each part
+  auto blanks = [&](std::size_t i) {
+    while (i < keyText.size() && keyText[i] == ' ') ++i;
+    return i;
+  };
+  std::size_t i = blanks(0);
+  if (keyText.size() < i + 3 || !lang::namesEqual(keyText.substr(i, 3), "STR")) return nullptr;
+  i = blanks(i + 3);
+  if (i >= keyText.size() || keyText[i] != '(') return nullptr;
+  i = blanks(i + 1);
+  const std::size_t nameAt = i;
+  while (i < keyText.size() && (std::isalnum(static_cast<unsigned char>(keyText[i])) || keyText[i] == '_')) ++i;
+  const std::string_view name = keyText.substr(nameAt, i - nameAt);
+  i = blanks(i);
+  if (name.empty() || i >= keyText.size() || keyText[i] != ',') return nullptr;
+  i = blanks(i + 1);
+  int w = 0;
+  const std::size_t digitsAt = i;
+  while (i < keyText.size() && std::isdigit(static_cast<unsigned char>(keyText[i])) && w < 1000)
+    w = w * 10 + (keyText[i++] - '0');
+  i = blanks(i);
+  if (i == digitsAt || i >= keyText.size() || keyText[i] != ')' || blanks(i + 1) != keyText.size()) return nullptr;
+  const int f = t.fieldIndex(name);
+  if (f < 0) return nullptr;
+  const Field& field = t.fields()[static_cast<std::size_t>(f)];
+  if ((field.type != 'N' && field.type != 'F') || field.dec != 0 || field.len > w || w != width) return nullptr;
+  return &field;
+}
+
+}  // namespace
+
 int WorkArea::orderCreate(std::string_view path, std::string_view keyText, const lang::Value& keyBlock, bool unique,
                           const IndexCondition& cond) {
   return guarded("ORDCREATE", [&] {
@@ -1300,6 +1337,35 @@ int WorkArea::orderCreate(std::string_view path, std::string_view keyText, const
           for (const Field* f : keyFields) k.append(rec + f->offset, static_cast<std::size_t>(f->len));
           b.add(k, n);
         }
+      }
+    } else if (const Field* nf = !scoped && !keyBlock.isBlock() && !forExpr && !cond.forBlock.isBlock() &&
+                                         !cond.evalBlock.isBlock() && sample.isText()
+                                     ? wholeNumberStrField(*t_, keyText, spec.keySize)
+                                     : nullptr) {
+      // STR of a numeric field without decimals: a whole number's key is
+      // its digits right-aligned in the width, as STR gives them, made
+      // without evaluating the key; anything else (a fraction in the
+      // field's text, a negative zero) is evaluated.
+      std::uint32_t count = t_->shared() ? t_->refreshCount() : t_->recCount();
+      b.reserve(count);
+      const std::size_t width = static_cast<std::size_t>(spec.keySize);
+      std::string k, rec;
+      char digits[24];
+      for (std::uint32_t n = 1; n <= count; ++n) {
+        const char* r = t_->record(n);
+        const double v = fieldNumber(*nf, r);
+        if (v == std::floor(v) && std::fabs(v) < 1e15 && !(v == 0 && std::signbit(v))) {
+          const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(v));
+          const std::size_t len = static_cast<std::size_t>(end - digits);
+          if (ec == std::errc() && len <= width) {
+            k.assign(width - len, ' ');
+            k.append(digits, len);
+            b.add(k, n);
+            continue;
+          }
+        }
+        rec.assign(r, t_->recordLength());
+        b.add(indexKeyBytes(keyValue(rec.data(), n), spec.keySize, spec.keyDecimals), n);
       }
     } else if (!scoped) {
       std::uint32_t count = t_->shared() ? t_->refreshCount() : t_->recCount();

@@ -321,8 +321,13 @@ bool periode(Lauf& l) {
       VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
       return false;
     }
+    // (the fields looked up and the zero made once, not per row)
+    std::vector<int> felder;
+    for (const char* f : {"SOLL", "HABEN", "FW_HABEN", "FW_SOLL", "BEW_ANZ"})
+      if (const int pos = k->fieldPos(f)) felder.push_back(pos);
+    const Value null = lang::numberValue(chck(0), 2);
     for (k->goTop(); !k->eof(); k->skip(1))
-      for (const char* f : {"SOLL", "HABEN", "FW_HABEN", "FW_SOLL", "BEW_ANZ"}) geld(*k, f, 0);
+      for (int pos : felder) k->put(pos, null);
     k->commit();
     schliessen("KTOSUM");
   } else if (satz != l.ersterSatz) {

@@ -52,6 +52,24 @@ bool festgeschrieben(const std::string& periode);
 // The line a run logs when it leaves a committed period's lines alone.
 std::string festMeldung(const std::string& periode);
 
+// A text field of a record buffer as stored, for passes that read the
+// bytes of each record (WorkArea::recordBytes) instead of a value per
+// field; a table without the field, or with one of another type, reads "".
+struct Textfeld {
+  int offset = -1, len = 0;
+  std::string_view von(const char* rec) const {
+    return offset < 0 ? std::string_view() : std::string_view(rec + offset, static_cast<std::size_t>(len));
+  }
+};
+inline Textfeld textfeld(const table::WorkArea& a, std::string_view name) {
+  const int pos = a.fieldPos(name);
+  if (pos < 1 || a.fields()[static_cast<std::size_t>(pos - 1)].type != 'C') return {};
+  const auto& f = a.fields()[static_cast<std::size_t>(pos - 1)];
+  return {f.offset, f.len};
+}
+// Blank: nothing but spaces.
+inline bool leerText(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
 }  // namespace qx::fibu::perioden
 
 namespace qx::fibu::perioden {

@@ -103,33 +103,40 @@ int VerwPER_pruef() {
   table::WorkArea& buch = satz::areaOf("BUCH", "VERWPER_PRUEF");
   eintraegeLoeschen(b, periode);
 
-  // line pass (the fields by their positions, looked up once)
-  const int pSoll = buch.fieldPos("SOLL"), pHaben = buch.fieldPos("HABEN"), pStSchl = buch.fieldPos("ST_SCHL"),
-            pBetrag = buch.fieldPos("BETRAG"), pStBetrag = buch.fieldPos("ST_BETRAG"),
-            pSplitNr = buch.fieldPos("SPLITNR");
+  // line pass: the fields read from the record's bytes, laid out once
+  const Textfeld fSoll = textfeld(buch, "SOLL"), fHaben = textfeld(buch, "HABEN"),
+                 fStSchl = textfeld(buch, "ST_SCHL"), fSplitNr = textfeld(buch, "SPLITNR");
+  const int pSoll = buch.fieldPos("SOLL"), pHaben = buch.fieldPos("HABEN"), pSplitNr = buch.fieldPos("SPLITNR"),
+            pBetrag = buch.fieldPos("BETRAG"), pStBetrag = buch.fieldPos("ST_BETRAG");
   std::unordered_map<std::string, bool> bekannt;
+  std::string soll, haben;
   buch.setOrder(0);
+  table::selectArea(buch.number());
   for (buch.goTop(); !buch.eof(); buch.skip(1)) {
-    table::selectArea(buch.number());
-    const std::string soll = feldAn(buch, pSoll), haben = feldAn(buch, pHaben), stSchl = feldAn(buch, pStSchl);
-    const double betrag = zahlAn(buch, pBetrag), stBetrag = zahlAn(buch, pStBetrag);
-    const bool split = !leer(feldAn(buch, pSplitNr));
+    const char* rec = buch.recordBytes();
+    const std::string_view stSchl = fStSchl.von(rec);
+    soll.assign(fSoll.von(rec));
+    haben.assign(fHaben.von(rec));
+    const double betrag = buch.numberIn(rec, pBetrag), stBetrag = buch.numberIn(rec, pStBetrag);
+    const bool split = !leerText(fSplitNr.von(rec));
+    const bool sollLeer = leerText(soll), habenLeer = leerText(haben), schlLeer = leerText(stSchl);
     std::string fehler;
-    if ((leer(soll) || leer(haben)) && !leer(soll + haben) && !split && betrag != 0) {
+    if ((sollLeer || habenLeer) && !(sollLeer && habenLeer) && !split && betrag != 0) {
       fehler = "SOLL/HABEN FEHLT";
-    } else if (leer(stSchl) && stBetrag != 0) {
+    } else if (schlLeer && stBetrag != 0) {
       fehler = "Steuer-Schl\x81ssel fehlt";
-    } else if (stBetrag != 0 || !leer(stSchl)) {
-      const double t = leer(stSchl) ? 0 : chck(ErmSteuer(stSchl, betrag));
+    } else if (stBetrag != 0 || !schlLeer) {
+      const double t = schlLeer ? 0 : chck(ErmSteuer(std::string(stSchl), betrag));
       table::selectArea(buch.number());
       if (std::abs(chck(stBetrag) - t) > 0.02 + 1e-9 && feld(buch, "BEL_DAT") > "20090101")
         fehler = "Steuer falsch " + lang::formatNumber(stBetrag, 10, 2);
     }
-    if (fehler.empty() && !leer(soll) && betrag != 0 && !kontoDa(kto, soll, bekannt)) fehler = "KTO " + soll + " nicht definiert";
-    if (fehler.empty() && !leer(haben) && betrag != 0 && !kontoDa(kto, haben, bekannt)) fehler = "KTO " + haben + " nicht definiert";
+    if (fehler.empty() && !sollLeer && betrag != 0 && !kontoDa(kto, soll, bekannt)) fehler = "KTO " + soll + " nicht definiert";
+    if (fehler.empty() && !habenLeer && betrag != 0 && !kontoDa(kto, haben, bekannt)) fehler = "KTO " + haben + " nicht definiert";
     if (!fehler.empty()) {
       VerwPer_AddFehler(fehler, false);
       ++anzahl;
+      table::selectArea(buch.number());
     }
   }
 

@@ -13,7 +13,9 @@
 // cross-reference lines are appended in journal order, as the primitive
 // appends them.  Accounts without a row get one, in the order of their
 // first posting, as the primitive would have appended them.
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <unordered_map>
@@ -70,21 +72,6 @@ struct Verweis {
   double euBetrag;
 };
 
-// A text field of a record buffer as stored.
-struct Textfeld {
-  int offset = -1, len = 0;
-  std::string_view von(const char* rec) const {
-    return offset < 0 ? std::string_view() : std::string_view(rec + offset, static_cast<std::size_t>(len));
-  }
-};
-
-Textfeld textfeld(const table::WorkArea& a, std::string_view name) {
-  const int pos = a.fieldPos(name);
-  if (pos < 1 || a.fields()[static_cast<std::size_t>(pos - 1)].type != 'C') return {};
-  const auto& f = a.fields()[static_cast<std::size_t>(pos - 1)];
-  return {f.offset, f.len};
-}
-
 // A blank record in the area's layout.
 std::string leererSatz(const table::WorkArea& a) {
   std::size_t laenge = 1;
@@ -94,8 +81,6 @@ std::string leererSatz(const table::WorkArea& a) {
   for (const auto& f : a.fields()) table::blankField(f, rec.data());
   return rec;
 }
-
-bool leerText(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 class Summierer {
  public:
@@ -237,11 +222,16 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
   const std::string p6 = pad(periode, static_cast<std::size_t>(fPeriode.len > 0 ? fPeriode.len : 6));
 
   table::selectArea(buch.number());
-  QxProgressSet(buch.lastRec(), "Periode: " + periode);
+  // The bar moves once per kSchritt lines of the period (a step costs a
+  // few lookups by name in the progress objects, per line that was a
+  // sixth of the run); its maximum is counted in the same steps.
+  constexpr std::uint32_t kSchritt = 1000;
+  QxProgressSet((buch.lastRec() + kSchritt - 1) / kSchritt, "Periode: " + periode);
+  std::uint32_t gezaehlt = 0;
   for (buch.goTop(); !buch.eof(); buch.skip(1)) {
     const char* rec = buch.recordBytes();
     if (fPeriode.von(rec) != p6) continue;
-    QxProgressLauf();
+    if (gezaehlt++ % kSchritt == 0) QxProgressLauf();
     bool weg = fFibDat.von(rec).substr(0, 6) == "LOESCH";
     const std::string art(fArt.von(rec));
     if (weg && fest) {  // kept in the committed journal, not counted
@@ -303,18 +293,48 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
       return Value(s.substr(0, static_cast<std::size_t>(feldDef(pos).len)));
     };
     auto setze = [&](std::string& rec, int pos, const Value& v) { table::encodeField(feldDef(pos), rec.data(), v); };
-    const std::string leer = leererSatz(x);
+    // Per account the blank line with its account and period, made at
+    // its first line; the fields that vary are written over a copy of it.
+    std::string leer = leererSatz(x);
+    if (iPeriode > 0) setze(leer, iPeriode, schneiden(iPeriode, periode));
+    std::vector<std::string> vorlagen(summierer.konten().size());
+    const Value vSoll = iSH > 0 ? schneiden(iSH, "S") : Value(), vHaben = iSH > 0 ? schneiden(iSH, "H") : Value();
+    const Value vNein = Value(std::string("N")), vJa = Value(std::string("J"));
+    // The line number right-aligned in a field without decimals, as the
+    // field's encoding writes a whole number; other layouts through it.
+    auto satzNr = [&](std::string& rec, std::uint32_t satz) {
+      const table::Field& f = feldDef(iSatz);
+      char ziffern[16];
+      const auto [ende, ec] = std::to_chars(ziffern, ziffern + sizeof ziffern, satz);
+      const std::size_t n = static_cast<std::size_t>(ende - ziffern);
+      if (f.type == 'N' && f.dec == 0 && ec == std::errc() && n <= static_cast<std::size_t>(f.len)) {
+        char* p = rec.data() + f.offset;
+        std::memset(p, ' ', static_cast<std::size_t>(f.len) - n);
+        std::memcpy(p + f.len - n, ziffern, n);
+      } else {
+        setze(rec, iSatz, Value(static_cast<long long>(satz)));
+      }
+    };
+    // (nearly every line carries no EU amount: its value made once)
+    const Value euNull = geldWert(0.0);
     std::string rec;
-    const Value vPeriode = iPeriode > 0 ? schneiden(iPeriode, periode) : Value();
+    std::size_t angehaengt = 0;
     for (const Verweis& v : summierer.verweise()) {
-      rec = leer;
-      if (iKonto > 0) setze(rec, iKonto, schneiden(iKonto, summierer.konten()[v.summe]));
-      if (iPeriode > 0) setze(rec, iPeriode, vPeriode);
-      if (iSH > 0) setze(rec, iSH, schneiden(iSH, v.sh));
-      if (iStJn > 0) setze(rec, iStJn, Value(std::string(1, v.art)));
-      if (iSatz > 0) setze(rec, iSatz, Value(static_cast<long long>(v.satz)));
-      if (euZahl) setze(rec, iEu, geldWert(v.euBetrag));
+      std::string& vorlage = vorlagen[v.summe];
+      if (vorlage.empty()) {
+        vorlage = leer;
+        if (iKonto > 0) setze(vorlage, iKonto, schneiden(iKonto, summierer.konten()[v.summe]));
+      }
+      rec = vorlage;
+      if (iSH > 0) setze(rec, iSH, v.sh == "S" ? vSoll : v.sh == "H" ? vHaben : schneiden(iSH, v.sh));
+      if (iStJn > 0) setze(rec, iStJn, v.art == 'N' ? vNein : v.art == 'J' ? vJa : Value(std::string(1, v.art)));
+      if (iSatz > 0) satzNr(rec, v.satz);
+      if (euZahl) setze(rec, iEu, v.euBetrag == 0 ? euNull : geldWert(v.euBetrag));
       x.appendBytes(rec.data());
+      // Each appended record counts as locked until the locks are given
+      // up; in the table held alone nobody waits for them, and two million
+      // of them made every append search a large set.
+      if (++angehaengt % 1024 == 0 && !x.server()) x.unlock();
     }
     ktox->commit();
   }
