@@ -451,7 +451,7 @@ std::uint32_t Table::appendRecord(const char* data) {
     pending_.append(data, h_.recordLen);
     h_.recCount = n;
     dateDirty_ = true;
-    locks_.insert(n);
+    locks_.emplace_hint(locks_.end(), n);  // n is the largest yet: constant time
     if (pending_.size() >= kPendingBytes) writePending();
     return n;
   }
@@ -485,7 +485,7 @@ std::uint32_t Table::appendRecord(const char* data) {
       fail(ErrorKind::Write, "cannot write table", path_, errno);
     }
   }  // the append lock goes: what follows concerns this handle alone
-  if (lockedHere) locks_.insert(n);
+  if (lockedHere) locks_.emplace_hint(locks_.end(), n);
   h_.recCount = n;
   keepAppended(n, data);
   return n;
