@@ -2,6 +2,7 @@
 // the demo company: the bank chosen in the bank form, the work table made,
 // cleaned and stamped at the start, the filter of the run's list, the
 // settings file, and the work table held by another clerk.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,91 @@ TEST_F(ZahllaufRahmen, TheSettingsDialogWritesOnlyItsKeysOverAFreshRead) {
   });
   ASSERT_EQ(r.size(), 3u) << output_;
   EXPECT_EQ(r[2], "\"70000,70001|10000,10001|x\"") << output_;
+}
+
+
+// The kinds and switches name the work table, the settings section and the
+// form: a refund run is a GD run on ZWIGDURV, per-clerk tables append the
+// clerk number, an association run of clerk 12 for code "V1 " works on
+// ZW12V1; the account filter needs more than 3 characters.  The GD bank
+// has no supplement record: its blank country admits only payees without
+// one.
+TEST_F(ZahllaufRahmen, KindsAndSwitchesNameTheTableAndTheFilter) {
+  const char* notiz =
+      "{'EVAL', \"QxStrfile(cBuchArt + '|' + IF(tfUrv, 'U', '-') + IF(tfVerband, 'V', '-') + '|' + cDatei + '|' + "
+      "cVerband + '|' + cKTOVerband + '|' + IF('cKtoFilter' $ cFilter, 'F', '-') + '|' + "
+      "IF(QXSEEK('RECH', 1, 'KER-DE') <> 'EOF()' .AND. &cFilter, 'DE+', 'DE-') + "
+      "IF(QXSEEK('RECH', 1, 'KER-NB') <> 'EOF()' .AND. &cFilter, 'NB+', 'NB-'), 'R:\\\\QX5\\\\TEMP\\\\' + cWas, .F.)\"}, ";
+  const std::vector<std::string> t = {
+      kBank,
+      kBeiseite,
+      posten("K", "ER-DE", "70000", 100),
+      posten("K", "ER-NB", "70009", 50),
+      // a credit-note bank, per-clerk tables for GD
+      "INFO->(DBAPPEND()), INFO->ART := 'BG', INFO->KEY1 := '1200', INFO->TEXT4 := '1360', INFO->(DBUNLOCK()), "
+      "a := INIReadDBF('R:\\QX5\\FIRMA1\\QxZahlungen.DBI'), a := INISet(a, 'GD', 'EINZEL-ZAHLUNG', 'J'), "
+      "INIWriteDBF(a, 'R:\\QX5\\FIRMA1\\QxZahlungen.DBI'), cp_sbnr := '12', .T.",
+      "cWas := 'URV', GuiTestScript({13, " + std::string(notiz) + "27}), QxBuchKZ('URV')",
+      // a filter of three characters filters nothing
+      "a := INISet(a, 'KZ', 'KONTO-FILTER', ' 700 '), INIWriteDBF(a, 'R:\\QX5\\FIRMA1\\QxZahlungen.DBI'), "
+      "cWas := 'KZ3', GuiTestScript({13, " + std::string(notiz) + "27}), QxBuchKZ('KZ')",
+      "a := INISet(a, 'KZ', 'KONTO-FILTER', '70000,70002'), INIWriteDBF(a, 'R:\\QX5\\FIRMA1\\QxZahlungen.DBI'), "
+      "cWas := 'KZF', GuiTestScript({13, " + std::string(notiz) + "27}), QxBuchKZ('KZ')",
+      // the association of the bank's supplement record without suffix
+      "QXSEEK('INFO', 1, 'BN' + PADL(LTRIM(STR(nB)), 4, '0') + ' '), INFO->(RLOCK()), INFO->TEXT5 := 'V1 7000099', "
+      "INFO->(DBUNLOCK()), cp_para := 'VERBAND=on', cWas := 'VB', GuiTestScript({13, " + std::string(notiz) +
+          "27}), QxBuchKZ('KZ')",
+      // a line without item leaves RECH at its end; the debit view toggles back
+      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\ZWIKZ.DBF', 'SZAHL', .F.), SZAHL->(DBAPPEND()), go_krech(), "
+      "IF(RECH->(EOF()), 'eof', 'rec') + ALIAS()",
+      "tfLDFilter := .F., tfFactoring := .F., STR(LDFilter(), 1) + IF(tfLDFilter, 'an', 'aus') + STR(LDFilter(), 1) + "
+      "IF(tfLDFilter, 'an', 'aus')",
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(datei("QX5/TEMP/URV"), "GD|U-|R:\\QX5\\FIRMA1\\ZWIGDURV12|   |       |-|DE-NB+") << output_;
+  EXPECT_EQ(datei("QX5/TEMP/KZ3"), "KZ|--|R:\\QX5\\FIRMA1\\ZWIKZ|   |       |-|DE+NB+") << output_;
+  EXPECT_EQ(datei("QX5/TEMP/KZF"), "KZ|--|R:\\QX5\\FIRMA1\\ZWIKZ|   |       |F|DE-NB+") << output_;
+  EXPECT_EQ(datei("QX5/TEMP/VB"), "KZ|-V|R:\\QX5\\FIRMA1\\ZW12V1|V1 |7000099|F|DE-NB+") << output_;
+  EXPECT_EQ(r[9], "\"eofSZAHL\"") << output_;
+  EXPECT_EQ(r[10], "\"1an1aus\"") << output_;
+}
+
+
+// The upgrade of an old table killed before any of its writes: the next
+// start finds the old table or the new one whole and ends with the line in
+// the new structure.
+TEST_F(ZahllaufRahmen, AnUpgradeKilledAtAnyWriteIsCompletedByTheNextStart) {
+  const std::vector<std::string> vorbereitung = {
+      kBank, kBeiseite, posten("K", "ER-DE", "70000", 100),
+      "DBCREATE('R:\\QX5\\FIRMA1\\ZWIKZ.DBF', {{'SATZNR', 'C', 6, 0}, {'KONTONR', 'C', 7, 0}, {'ZAHLUNG', 'N', 14, 2}, "
+      "{'AUSGL', 'N', 14, 2}}), DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\ZWIKZ.DBF', 'Z', .F.), " +
+          zeile("RECH->(RECNO())", "70000", 100) + ", Z->(DBCLOSEAREA()), .T."};
+  const char* lauf = "cp_sbnr := '001', cp_datum := '15.01.2025', GuiTestScript({13, 13, 27}), QxBuchKZ('KZ')";
+  const char* befund =
+      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\ZWIKZ.DBF', 'Z', .F.), cS := IF(Z->(FIELDPOS('SAMMKENN')) > 0, 'neu', "
+      "'alt') + ' ' + LTRIM(STR(Z->(LASTREC()))) + ' ' + LTRIM(STR(Z->ZAHLUNG, 14, 2)), Z->(DBCLOSEAREA()), cS";
+  ASSERT_EQ(eval(vorbereitung).size(), vorbereitung.size()) << output_;
+  const std::string sicher = dir_.path() + "/sicher";
+  std::filesystem::copy(dir_.path() + "/QX5", sicher, std::filesystem::copy_options::recursive);
+  int alt = 0, neu = 0;
+  for (int n = 1; n <= 40; n += 3) {
+    std::filesystem::remove_all(dir_.path() + "/QX5");
+    std::filesystem::copy(sicher, dir_.path() + "/QX5", std::filesystem::copy_options::recursive);
+    evalMit({"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}, {lauf});
+    // what the killed run left: the old table whole or the new one
+    const auto k = eval({befund});
+    ASSERT_EQ(k.size(), 1u) << "kill at " << n << "\n" << output_;
+    if (k[0] == "\"alt 1 100.00\"") ++alt;
+    else if (k[0] == "\"neu 1 100.00\"") ++neu;
+    else ADD_FAILURE() << "kill at " << n << " left " << k[0];
+    const auto r = eval({lauf, befund});
+    ASSERT_EQ(r.size(), 2u) << "kill at " << n << "\n" << output_;
+    EXPECT_EQ(r[1], "\"neu 1 100.00\"") << "kill at " << n << "\n" << output_;
+  }
+  // the kills fell before and after the exchange
+  EXPECT_GT(alt, 0);
+  EXPECT_GT(neu, 0);
 }
 
 }  // namespace
