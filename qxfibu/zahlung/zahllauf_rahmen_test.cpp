@@ -3,6 +3,7 @@
 // cleaned and stamped at the start, the filter of the run's list, the
 // settings file, and the work table held by another clerk.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,20 @@ TEST_F(ZahllaufRahmen, TheStartCleansAndStampsTheWorkTable) {
   // the line of 0, the one beyond the last item and the debtor's are gone;
   // the marker follows the bank details; every line has the run's bank
   EXPECT_EQ(r[11], "\"2:ER-DE 100.00 0.00 1200 1360;ER-NB 50.00 999999999.99 1200 1360;\"") << output_;
+  // an independent reader sees the same lines
+  if (std::ifstream("/usr/bin/python3")) {
+    std::string out;
+    const int rc = os::test::runProgram(
+        {"/usr/bin/python3", "-c",
+         "import sys, dbfread\n"
+         "t = dbfread.DBF(sys.argv[1], encoding='cp850')\n"
+         "print(len(t.field_names), ';'.join('%s %.2f %.2f %s' % (r['KONTONR'].strip(), r['ZAHLUNG'], r['AUSGL'], "
+         "r['BANK_KTO'].strip()) for r in t))\n",
+         dir_.path() + "/QX5/FIRMA1/ZWIKZ.DBF"},
+        out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_EQ(out, "20 70000 100.00 0.00 1200;70009 50.00 999999999.99 1200\n") << out;
+  }
 }
 
 TEST_F(ZahllaufRahmen, TheRunAbroadHasItsOwnTableSettingsAndFilter) {
@@ -249,6 +264,31 @@ TEST_F(ZahllaufRahmen, AnUpgradeKilledAtAnyWriteIsCompletedByTheNextStart) {
   // the kills fell before and after the exchange
   EXPECT_GT(alt, 0);
   EXPECT_GT(neu, 0);
+}
+
+
+// A table without SCHECKUEB switches the collective cheque transfer off,
+// in the run and in the settings file; the switch to per-clerk tables is
+// refused while the run's own table is open, and nothing is written.
+TEST_F(ZahllaufRahmen, SwitchesTheTableCannotCarryAreTurnedOffOrRefused) {
+  const auto r = eval({
+      kBank,
+      "DBCREATE('R:\\QX5\\FIRMA1\\ZWIKZ.DBF', {{'SATZNR', 'C', 6, 0}, {'KONTONR', 'C', 7, 0}, {'SAMMKENN', 'C', 20, 0}, "
+      "{'ZAHLUNG', 'N', 14, 2}, {'AUSGL', 'N', 14, 2}}), a := INIReadDBF('R:\\QX5\\FIRMA1\\QxZahlungen.DBI'), "
+      "a := INISet(a, 'KZ', 'SCHECKUEBERTRAG', 'J'), INIWriteDBF(a, 'R:\\QX5\\FIRMA1\\QxZahlungen.DBI'), .T.",
+      "GuiTestLog(), GuiTestScript({13, 13, {'EVAL', \"QxStrfile(cScheckUebertrag, 'R:\\\\QX5\\\\TEMP\\\\S.TXT', .F.), "
+      "KZahl_Werte()\"}, 'J', {'CLICK', 'Speichern'}, 13, {'EVAL', \"QxStrfile(cEinzel, 'R:\\\\QX5\\\\TEMP\\\\E.TXT', .F.)\"}, "
+      "27}), QxBuchKZ('KZ')",
+      "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
+      "a := INIReadDBF('R:\\QX5\\FIRMA1\\QxZahlungen.DBI'), INIFind(a, 'KZ', 'SCHECKUEBERTRAG') + INIFind(a, 'KZ', "
+      "'EINZEL-ZAHLUNG')",
+  });
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(datei("QX5/TEMP/S.TXT"), "N") << output_;
+  EXPECT_NE(r[3].find("Sammelscheckdruck mit"), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("Umstellung nicht M"), std::string::npos) << r[3];
+  EXPECT_EQ(datei("QX5/TEMP/E.TXT"), "N") << output_;
+  EXPECT_EQ(r[4], "\"NN\"") << output_;
 }
 
 }  // namespace
