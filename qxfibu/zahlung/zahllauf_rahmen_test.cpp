@@ -291,5 +291,25 @@ TEST_F(ZahllaufRahmen, SwitchesTheTableCannotCarryAreTurnedOffOrRefused) {
   EXPECT_EQ(r[4], "\"NN\"") << output_;
 }
 
+
+// The bank's country enters the filter as a value: a code with a quote in
+// it neither breaks the expression nor runs as part of it.
+TEST_F(ZahllaufRahmen, TheBanksCountryIsAValueOfTheFilterNotItsText) {
+  const std::vector<std::string> t = {
+      kBank,
+      kBeiseite,
+      posten("K", "ER-DE", "70000", 100),
+      posten("K", "ER-GB", "70002", 200),
+      posten("K", "ER-NB", "70009", 50),
+      "QXSEEK('INFO', 1, 'BN' + PADL(LTRIM(STR(nB)), 4, '0') + '1'), INFO->(RLOCK()), INFO->TEXT5 := \"'+\", "
+      "INFO->(DBUNLOCK()), INFO->TEXT5",
+      "GuiTestScript({13, " + std::string(kImLauf) + "27}), QxBuchKZ('KZ')",
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r[6], "0") << output_;
+  EXPECT_EQ(datei("QX5/TEMP/LAUF.TXT"), "KZ|1200   |1360   |1361   |D|5|'+|EUR|R:\\QX5\\FIRMA1\\ZWIKZ|0.00|DE-GB-NB+");
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
