@@ -1,0 +1,104 @@
+// The start of a creditor payment run over a work table of 10,000 payment
+// lines, each a whole run of the demo's qxeval (headless) on a copy of the
+// demo installation, as the clerk starts it from the booking mask: the bank
+// chosen, the hint of the payments from before confirmed, the run's list
+// left at once.  The start checks every line against its open item (10,000
+// items of two demo creditors with bank details), stamps it with the run's
+// bank, adds it to the totals, packs and indexes the table.
+//   BM_Start:        qxeval starting and ending, the cost in every figure;
+//   BM_Start10000:   the whole start; the run fails unless the total of the
+//                    lines is the one written and no line was removed.
+// Every iteration starts from the company as it was made (copied back,
+// not timed).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bench/demo_bench_util.h"
+#include "bench/fibu_bench_util.h"
+#include "platform/lang/value.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/common/tabdef.h"
+
+namespace {
+
+using qx::lang::Value;
+namespace table = qx::table;
+
+constexpr int kZeilen = 10000;
+
+double betrag(int i) { return 10.0 + i % 50 + (i % 7) * 0.01; }
+const char* konto(int i) { return i % 2 ? "70001" : "70000"; }
+
+struct Installation {
+  qx::benchutil::DemoKopie demo{"qxzahllaufbench", true};
+  bool ok = false;
+  double summe = 0;
+
+  Installation() {
+    if (!demo.ok()) return;
+    const std::string d = "R:\\QX5\\FIRMA1\\";
+    using qx::benchutil::oeffneTabelle;
+    oeffneTabelle(d, "QXRECH", "R", false);
+    table::WorkArea* r = table::areaByAlias("R");
+    const std::uint32_t erster = r->lastRec() + 1;
+    for (int i = 0; i < kZeilen; ++i) {
+      r->append(false);
+      r->put("ART", Value("K"));
+      r->put("FART", Value("R"));
+      r->put("NUMMER", Value("ZL-" + std::to_string(10000 + i)));
+      r->put("KONTONR", Value(konto(i)));
+      r->put("BETRAG", Value(betrag(i)));
+      r->put("FRIST", Value("20250115"));
+      r->put("PERIODE", Value("202501"));
+    }
+    r->commit();
+    table::closeArea();
+    table::createTable(d + "ZWIKZ.DBF", qx::fibu::tabelle("QXSZAHL")->felder);
+    table::WorkArea* z = table::useArea(true, "DBFNTX", d + "ZWIKZ.DBF", "Z", false);
+    for (int i = 0; i < kZeilen; ++i) {
+      z->append(false);
+      char nr[16];
+      std::snprintf(nr, sizeof nr, "%6u", erster + i);
+      z->put("SATZNR", Value(std::string(nr)));
+      z->put("KONTONR", Value(konto(i)));
+      z->put("RECHART", Value("K"));
+      z->put("ZAHLUNG", Value(betrag(i)));
+      summe += betrag(i);
+    }
+    z->commit();
+    table::closeArea();
+    demo.firmaSichern();
+    ok = lauf({"1"});
+  }
+  void zurueck() { demo.firmaZurueck(); }
+  bool lauf(const std::vector<std::string>& texte) const { return demo.lauf(texte); }
+};
+
+Installation& installation() {
+  static Installation in;
+  return in;
+}
+
+void BM_Start(benchmark::State& state) { qx::benchutil::nurStart(state, installation()); }
+BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Start10000(benchmark::State& state) {
+  Installation& in = installation();
+  char soll[32];
+  std::snprintf(soll, sizeof soll, "%.2f", in.summe);
+  const std::vector<std::string> texte = {
+      "cp_sbnr := '001', cp_datum := '15.01.2025'",
+      "GuiTestScript({13, 13, {'EVAL', \"QxStrfile(LTRIM(STR(nGesZahl, 14, 2)) + '/' + LTRIM(STR(SZAHL->(LASTREC()))), "
+      "'R:\\\\QX5\\\\TEMP\\\\ZL.TXT', .F.)\"}, 27}), QxBuchKZ('KZ')",
+      std::string("IF(QxMemoRead('R:\\QX5\\TEMP\\ZL.TXT') == '") + soll + "/" + std::to_string(kZeilen) + "', 0, QUIT)"};
+  qx::benchutil::laufNachZurueck(state, in, texte, "the start failed or lost lines");
+  state.SetItemsProcessed(state.iterations() * kZeilen);
+}
+BENCHMARK(BM_Start10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,66 @@
+// The classic payment run: creditor payments (KZ), direct debits (LD),
+// credit notes paid out to debtors (GD) and turnover refunds (URV, a GD run
+// with refund settings), optionally as the run of payments abroad (AZV).
+//
+// QxBuchKZ declares the run's variables as privates of its call, in their
+// order (a later one may read an earlier one), so the run's forms, its
+// filter expression and every operation here reach them by name while the
+// run lives.  The work table of payment lines is open under alias SZAHL,
+// the open items under RECH.
+//
+// Every operation on a payment line works on the current SZAHL line and
+// the current RECH record (the line's item, see go_krech) and moves
+// neither area.  Amounts are rounded to the cent (chck).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/lang/value.h"
+
+namespace qx::fibu::zahllauf {
+
+// The AUSGL value that marks a line as no amount: the payee lacks bank
+// details, or his credit notes exceed his payments.
+inline constexpr double kAusglMarke = 999999999.99;
+bool istMarke(double ausgl);
+
+// ---- amounts of a payment line -----------------------------------------------
+// Open amount of the item in house currency and in its own currency.
+double KZ_RDIF();
+double FwKZ_RDIF();
+// What stays open of the item after the line (house, foreign).
+double KZ_OP();
+double FwKZ_OP();
+// The line's exchange difference in the item's currency.
+double FwKKursDif();
+// The part as a percentage of the base, as DZ1 text of length 7, 2 places.
+std::string SProz(double basis, double teil);
+// After-input checks: 3 accepted, 1 refused.
+int KZahlPruef(double pruefen);
+int FwKZahlPruef(double pruefen, int seite);
+// Does the line settle its item (a marked line never does)?
+bool KZ_Bezahlt();
+// 515 (the red cross) for a marked line, else "J" or " ".
+lang::Value KZ_ZUSTAND();
+// The state text of a line without payment, or its amount.
+std::string SayZahlung();
+// Is the item free or the clerk's own?  modus 1 also reserves a free item
+// for the clerk (RSACHBE), tested and written under the record lock.
+bool lockrech(int modus);
+
+// ---- the frame ------------------------------------------------------------------
+// The run of the booking kind; 11 when the bank choice was left with Esc.
+int QxBuchKZ(std::string_view buchArt);
+// The settings dialog of the run's kind; 0.
+int KZahl_Werte();
+// The country code (2 characters, blank when unknown) and short country
+// name of the current item's payee: its one-time address or bank details.
+std::string KZahl_AZV_ISO_Code();
+std::string KZahl_AZV_LAND_KBEZ();
+// The settings file's bare name: "QxZahlungen" + cAZVZahlung + ".DBI".
+std::string einstellungsDatei(std::string_view azv);
+// The work table's path without extension for the run's variables.
+std::string arbeitsDatei();
+
+}  // namespace qx::fibu::zahllauf

@@ -1,0 +1,52 @@
+// The demo's classic masks of the payment run: the settings dialogs of the
+// kinds ("FI ZAHLKZ", "FI ZAHLLD", "FI ZAHLGD"), the run's document date
+// ("FI KZ BELDAT") and the messages of its start ("FI KEIN BANK", "FI KZ
+// HINWEIS"; "DATEI IN BENUTZ" is the demo's common one).  Run by the demo generator
+// (QxZahllaufDemo()); every mask is written afresh.
+#include <string>
+
+#include "platform/lang/registry.h"
+#include "qxfibu/stamm/definition/demo_masken.h"
+
+namespace qx::fibu::definition {
+namespace {
+
+void hinweis(const std::string& name, const std::string& text) {
+  maske("M", name, {{"I", "  1", "''", 0, 8, 10, " 11", " 70", 0},
+                    {"T", "  1", "'" + text + "'", 56, 1, 2, "", "", 0},
+                    {"P", "  1", "'Ok'", 6, 3, 26, "O", "", 1}});
+}
+
+void einstellungen(const std::string& art, bool urv) {
+  std::vector<std::pair<std::string, E>> f = {
+      {"Einzelzahlung je Sachbearbeiter (J/N)", {"  1", "cEinzel", 1, 1, 40, "!"}},
+      {"Sammelscheck mit \x9a" "bertrag (J/N)", {"  2", "cScheckUebertrag", 1, 2, 40, "!"}},
+      {"Konten ausschliessen (Komma)", {"  3", "cKtoFilter", 30, 3, 40, ""}},
+      {"Zahlungskodes (Filter)", {"  4", "cZKodeFilter", 30, 4, 40, "@!"}}};
+  if (urv) {
+    f.push_back({"R\x81" "ckverg\x81tung Konto", {"  5", "cURVKonto", 7, 5, 40, ""}});
+    f.push_back({"R\x81" "ckverg\x81tung Ordner", {"  6", "cURVDir", 30, 6, 40, ""}});
+    f.push_back({"R\x81" "ckverg\x81tung Programmordner", {"  7", "cURVQXDir", 30, 7, 40, ""}});
+  }
+  eingabe("FI ZAHL" + art, "Einstellungen Zahlungen " + art, f);
+}
+
+}  // namespace
+
+void QxZahllaufDemo() {
+  maskenOeffnen();
+  einstellungen("KZ", false);
+  einstellungen("LD", false);
+  einstellungen("GD", true);
+  eingabe("FI KZ BELDAT", "Belegdatum der Zahlungen", {{"Belegdatum (JJJJMMTT)", {"  1", "cBelDat", 8, 1, 30, ""}}});
+  hinweis("FI KEIN BANK", "Keine Bankverbindung beim Zahlungsempf\x84nger !");
+  hinweis("FI KZ HINWEIS", "Es sind noch Zahlungen aus einem fr\x81heren Lauf vorhanden !");
+  maskenSchliessen();
+}
+
+}  // namespace qx::fibu::definition
+
+QX_FUNCTION(QxZahllaufDemo) {
+  qx::fibu::definition::QxZahllaufDemo();
+  return qx::lang::Value();
+}
