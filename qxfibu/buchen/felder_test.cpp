@@ -54,7 +54,7 @@ TEST_F(Felder, BookingTypePresetsAndTheSpecialKinds) {
                  "cBuchArt := '   ', n_lkey := 13, BUCH_NR_ART() + '|' + cBuchArt",
                  "cBuchArt := '   ', n_lkey := -9, x := BUCH_NR_ART(), STR(x, 1) + '|' + cBuchArt + '|'",
                  "GuiTestScript({27}), n_lkey := 13, cBuchArt := 'DZ ', BUCH_NR_ART() + '|' + cBuchArt",
-                 "cBuchArt := 'LD ', BUCH_NR_ART() + '|' + cBuchArt",
+                 "GuiTestScript({27}), cBuchArt := 'LD ', BUCH_NR_ART() + '|' + cBuchArt",
                  "nBank_F6_Buch := 5, cBuchArt := 'RLD', nBetrag := 3, x := BUCH_NR_ART(), STR(x, 1) + cBuchArt + STR(nBetrag, 5, 2)"});
   ASSERT_EQ(r.size(), 12u) << output_;
   EXPECT_EQ(r[2], "\"0|4200   1200   |     1234.50|Miete TS1|zweite Zeile\"");

@@ -100,15 +100,16 @@ TEST_F(Maske, TheStartPeriodWithoutMemory) {
 // The payment runs are not there yet: named, nothing posted; the payment
 // runs leave the booking memory as it was.  The debtor-payment mode runs
 // its mask (left with Esc here) and keeps the last bank and debtor.
-TEST_F(Maske, PaymentModesThatAreNotThereYet) {
-  auto r = eval({"cp_sbnr := '001', c_hwahl := '', GuiTestScript({13, 27})", "QxBuchMaske('KZ')", "QxBuchMaske('DZ')",
+// A creditor payment opens its payment run (the bank choice first; Esc
+// there ends it), a debtor payment its own mask; neither books anything.
+TEST_F(Maske, PaymentKindsOpenTheirOwnWindows) {
+  auto r = eval({"cp_sbnr := '001', c_hwahl := '', GuiTestScript({27, 27})", "QxBuchMaske('KZ')", "QxBuchMaske('DZ')",
                  "GuiTestLog()", "INIFind(GetSBBuchInfo(), 'BUCHEN', 'SCHNELLMODUS')", std::string(kBuchen),
                  "BUCH->(LASTREC())", "VALTYPE(INIFind(GetSBBuchInfo(), 'DZ', 'SOLL'))"});
   ASSERT_EQ(r.size(), 8u) << output_;
   EXPECT_EQ(r[1], "0");
   EXPECT_EQ(r[2], "0");
-  EXPECT_NE(r[3].find("Programmpunkt QxBuchKZ ist noch nicht verf"), std::string::npos) << r[3];
-  EXPECT_EQ(r[3].find("Programmpunkt DZ_Start"), std::string::npos) << r[3];
+  EXPECT_EQ(r[3], "{\"Bank w\xc3\xa4hlen (Kreditorzahlung)\",\"Debitorenzahlung\"}");
   EXPECT_EQ(r[4], "\"N\"");  // written by the end steps of the debtor-payment kind only
   EXPECT_EQ(r[6], "0");
   EXPECT_EQ(r[7], "\"C\"");
