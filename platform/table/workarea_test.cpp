@@ -20,6 +20,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/settings.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/table/bulk.h"
 #include "platform/table/test_util.h"
 
@@ -895,7 +896,8 @@ TEST_F(WorkAreaTest, AppendedRecordEntersEachIndexOnceWithItsFinalKey) {
 // A process killed at any moment of its appends (append, go to the new
 // record, puts, unlock) leaves a table that opens without damage and
 // indexes that hold every record written before: only the record in
-// flight may be missing from them, blank or with its values.
+// flight may be missing from them, blank, with its values, or cut where
+// its write crossed a page boundary.
 TEST_F(WorkAreaTest, KilledAppenderLeavesAConsistentTableAndIndexes) {
   createTable(p("BUCH"), {{"NAME", 'C', 10, 0}, {"NR", 'N', 8, 0}});
   {
@@ -940,13 +942,35 @@ TEST_F(WorkAreaTest, KilledAppenderLeavesAConsistentTableAndIndexes) {
     w->orderListAdd(p("KN"));
     w->orderListAdd(p("KR"));
     const std::uint32_t last = w->lastRec();
+    std::uint16_t headerLength = 0;
+    {
+      std::FILE* f = std::fopen(os::toNativePath(w->table().path()).path.c_str(), "rb");
+      ASSERT_NE(f, nullptr) << w->table().path();
+      unsigned char h[12] = {};
+      ASSERT_EQ(std::fread(h, 1, sizeof h, f), sizeof h);
+      std::fclose(f);
+      headerLength = static_cast<std::uint16_t>(h[8] | (h[9] << 8));
+    }
     for (std::uint32_t r = 1; r <= last; ++r) {
       w->goTo(r);
       const std::string name = w->get("NAME").text();
       const bool filled = name == nameOf(r) + "   " && w->get("NR").asInt() == r;
       // Blank: the record in flight now, or one left so by an earlier kill.
       const bool blank = name == "          " && (r == last || leftBlank.count(r));
-      ASSERT_TRUE(filled || blank) << "trial " << trial << ": record " << r << " holds '" << name << "'";
+      // The system copies a write page by page and stops at a page's end
+      // when the process is killed: the record in flight may hold its
+      // values up to a page boundary and the blank record's bytes after it.
+      bool cut = false;
+      if (r == last && !filled && !blank) {
+        char nr[16];
+        std::snprintf(nr, sizeof nr, "%8u", r);
+        const std::string full = " " + nameOf(r) + "   " + nr, empty(full.size(), ' ');
+        const std::string have(w->recordBytes(), full.size());
+        const std::int64_t at = static_cast<std::int64_t>(headerLength) + static_cast<std::int64_t>(r - 1) * full.size();
+        for (std::size_t k = 1; k < full.size() && !cut; ++k)
+          cut = (at + static_cast<std::int64_t>(k)) % 4096 == 0 && have == full.substr(0, k) + empty.substr(k);
+      }
+      ASSERT_TRUE(filled || blank || cut) << "trial " << trial << ": record " << r << " holds '" << name << "'";
       if (blank) leftBlank.insert(r);
       for (int i = 1; i <= 2; ++i) {
         std::string key = w->keyOf(i, w->recordBytes(), r);
