@@ -39,7 +39,7 @@ void QxBankDemo() {
   definition::maskenSchliessen();
   befehl("QxFibuTabelle('QXBVSYS', cQXLaufwerk + cQXVerzeichniss, .F.), opendbf('QXBVSYS', 'BVSYSDEMO'), "
          "IF(BVSYSDEMO->(LASTREC()) == 0, (BVSYSDEMO->(DBAPPEND()), BVSYSDEMO->KONTONR := '1200', "
-         "BVSYSDEMO->BLZ := '37040044', BVSYSDEMO->BANKKONTO := '0532013000', BVSYSDEMO->BEZEICH := 'Commerzbank Koeln', "
+         "BVSYSDEMO->BANKKTO := '0532013000', BVSYSDEMO->BANKNAME := 'Commerzbank Koeln', "
          "BVSYSDEMO->(DBUNLOCK())), nil), closedbf('BVSYSDEMO')");
   {
     table::WorkArea& info = satz::areaOf("INFO", "QXBANKDEMO");
