@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -182,6 +181,8 @@ bool tagSuchen(table::WorkArea& bvk, const std::string& schluessel, bool letzte)
   return bvk.seek(Value(schluessel), false, letzte);
 }
 
+std::string tagVon(table::WorkArea& bvk) { return feld(bvk, "PERIODE") + feld(bvk, "KONTONR") + feld(bvk, "TAG"); }
+
 int letzteLfdNr(table::WorkArea& bvk, const std::string& tagSchl) {
   if (!tagSuchen(bvk, tagSchl, true)) return 0;
   return static_cast<int>(std::strtol(feld(bvk, "LFDNR").c_str(), nullptr, 10));
@@ -224,7 +225,7 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
   if (bvk.order() != 1) bvk.setOrder(1);
   // lines there before this transfer: the candidates of the duplicate check
   const std::uint32_t vorher = bvk.lastRec();
-  std::set<std::uint32_t> zugeordnet;
+  std::vector<std::pair<std::uint32_t, std::string>> kandidaten;
   std::optional<BankVerzeichnis> verz;
   std::string verDat, tagSchl;
   bool tagHatteZeilen = false;
@@ -250,6 +251,14 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
       tagSchl = periode + konto + tag;
       tagHatteZeilen = tagSuchen(bvk, tagSchl, false);
       lfdNr = letzteLfdNr(bvk, tagSchl) + 1;
+      // the day's lines from before this transfer, as the duplicate check
+      // compares them
+      kandidaten.clear();
+      if (tagHatteZeilen)
+        for (tagSuchen(bvk, tagSchl, false); !bvk.eof() && tagVon(bvk) == tagSchl; bvk.skip(1))
+          if (bvk.recno() <= vorher)
+            kandidaten.emplace_back(bvk.recno(), tagSchl + str122(zahl(bvk, "UMSATZ")) + feld(bvk, "AUSZUGNR") +
+                                                     feld(bvk, "TEXT"));
     }
     const double umsatz = chck(zahl(z, "UMSATZ"));
     const std::string nr = auszugNr(feld(z, "AUSZUG"), nrBreite);
@@ -257,20 +266,11 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
 
     if (tagHatteZeilen) {
       const std::string vergleich = tagSchl + str122(umsatz) + pad(nr, nrBreite) + txt.substr(0, kBlock);
-      bool doppelt = false;
-      for (tagSuchen(bvk, tagSchl, false); !bvk.eof() && feld(bvk, "PERIODE") + feld(bvk, "KONTONR") + feld(bvk, "TAG") == tagSchl;
-           bvk.skip(1)) {
-        if (bvk.recno() > vorher || zugeordnet.count(bvk.recno())) continue;
-        const std::string zeile = feld(bvk, "PERIODE") + feld(bvk, "KONTONR") + feld(bvk, "TAG") +
-                                  str122(zahl(bvk, "UMSATZ")) + feld(bvk, "AUSZUGNR") + feld(bvk, "TEXT");
-        if (zeile.compare(0, vergleich.size(), vergleich) == 0) {
-          zugeordnet.insert(bvk.recno());
-          doppelt = true;
-          break;
-        }
-      }
-      if (doppelt) {
-        lfdNr = letzteLfdNr(bvk, tagSchl) + 1;
+      const auto treffer = std::find_if(kandidaten.begin(), kandidaten.end(), [&](const auto& k) {
+        return !k.second.empty() && k.second.compare(0, vergleich.size(), vergleich) == 0;
+      });
+      if (treffer != kandidaten.end()) {
+        treffer->second.clear();  // this line answers for one record only
         z.deleteRecord();
         z.skip(1);
         continue;
