@@ -291,7 +291,7 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
       if (!mitBlz) passtZahl(bvk, "AGEBER_SNR", 10000.0 + zahler.satz);
     }
 
-    varSetzen("nAnzImport", Value(varZahl("nAnzImport") + 1));
+    varSetzen("nAnzImport", Value(static_cast<long long>(varZahl("nAnzImport")) + 1));
     table::selectArea(bvk.number());
     const auto kopf = [&](int lfd) {
       bvk.put("PERIODE", Value(periode));
