@@ -12,6 +12,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "qxfibu/bank/bank_testutil.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
@@ -28,22 +29,6 @@ namespace {
 
 using lang::Value;
 namespace fs = std::filesystem;
-
-class Meldungen : public DialogHooks {
- public:
-  std::vector<std::string> texte;
-  void crtBoxWrite(const Value&, int, int, std::string_view, int, int) override {}
-  void crtBoxClose() override {}
-  Value messageBox(std::string_view text, const Value&) override {
-    texte.emplace_back(text);
-    return Value(1);
-  }
-  Value inputBox(const Value& v, std::string_view, std::string_view) override { return v; }
-  Value menu(std::string_view) override { return Value(""); }
-  bool taskCreate(const TaskStart&) override { return false; }
-  void pause(double) override {}
-  void tone(double, double) override {}
-};
 
 // The CR LF text of the lines.
 std::string crlf(const std::vector<std::string>& zeilen) {
@@ -183,7 +168,7 @@ class Auszug : public ::testing::Test {
 
   os::test::TempDir dir_;
   std::string win_;
-  Meldungen meldungen_;
+  AuszugMeldungen meldungen_;
   DialogHooks* alteHooks_ = nullptr;
   table::WorkArea* zwi_ = nullptr;
   table::WorkArea* bvk_ = nullptr;
