@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,13 +45,14 @@ class Auszug : public ::testing::Test {
     ASSERT_TRUE(w.ok()) << w.error;
     win_ = w.path + "\\";
     fs::create_directories(dir_.path() + "/TMP");
-    setPublic("cQXTemp", Value(win_ + "TMP\\"));
-    setPublic("cQXLaufwerk", Value(win_.substr(0, 2)));
-    setPublic("cSicDirSta", Value(""));
-    setPublic("cPeriode", Value("202403"));
-    setPublic("nAnzImport", Value(0));
-    setPublic("cHinWeisPeriode", Value(""));
-    setPublic("aINIFirma", Value::array({}));
+    publics_ = std::make_unique<PublicsFuerTest>();
+    publics_->setzen("cQXTemp", Value(win_ + "TMP\\"));
+    publics_->setzen("cQXLaufwerk", Value(win_.substr(0, 2)));
+    publics_->setzen("cSicDirSta", Value(""));
+    publics_->setzen("cPeriode", Value("202403"));
+    publics_->setzen("nAnzImport", Value(0));
+    publics_->setzen("cHinWeisPeriode", Value(""));
+    publics_->setzen("aINIFirma", Value::array({}));
     alteHooks_ = dialogHooks();
     installDialogHooks(&meldungen_);
     BV_CREATEZWI();
@@ -64,6 +66,7 @@ class Auszug : public ::testing::Test {
         table::selectArea(x->number());
         table::closeArea();
       }
+    publics_.reset();
   }
 
   // A statement folder below the test folder with these files.
@@ -156,7 +159,7 @@ class Auszug : public ::testing::Test {
     return r;
   }
   int uebertragen() {
-    setPublic("nAnzImport", Value(0));
+    publics_->setzen("nAnzImport", Value(0));
     BV_AKTSATZ("0532013000", "1200   ");
     return static_cast<int>(lang::eval("nAnzImport").asInt());
   }
@@ -169,6 +172,7 @@ class Auszug : public ::testing::Test {
   os::test::TempDir dir_;
   std::string win_;
   AuszugMeldungen meldungen_;
+  std::unique_ptr<PublicsFuerTest> publics_;
   DialogHooks* alteHooks_ = nullptr;
   table::WorkArea* zwi_ = nullptr;
   table::WorkArea* bvk_ = nullptr;
@@ -383,7 +387,7 @@ TEST_F(Auszug, ThePayersBankDetailsProposeTheCounterAccount) {
   bank_->goTo(3);
   EXPECT_EQ(textutil::rtrim(feld(*bank_, "BANKNAME")), "Testbank");
   // with it the outgoing amount goes to the creditor
-  setPublic("aINIFirma", lang::eval("INISet({}, 'PARAMETER', 'BANK-KREDITOR-UNTERSCHEIDUNG', 'on')"));
+  publics_->setzen("aINIFirma", lang::eval("INISet({}, 'PARAMETER', 'BANK-KREDITOR-UNTERSCHEIDUNG', 'on')"));
   bvk_->zap();
   zwi_->zap();
   arbeit({"05.03.24", -100, "5", "Kunde", "aus", "37040044", "0532013001"});

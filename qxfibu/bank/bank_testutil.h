@@ -1,13 +1,17 @@
 // The bank statements' tests: dialog hooks that keep the message boxes
-// shown and answer nothing else.
+// shown and answer nothing else, and publics set for one test and put back
+// after it (the drive and the temp folder must not outlive the test in a
+// process that runs other suites after it).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "platform/lang/value.h"
+#include "platform/lang/vars.h"
 
 namespace qx::fibu::test {
 
@@ -25,6 +29,33 @@ class AuszugMeldungen : public DialogHooks {
   bool taskCreate(const TaskStart&) override { return false; }
   void pause(double) override {}
   void tone(double, double) override {}
+};
+
+class PublicsFuerTest {
+ public:
+  PublicsFuerTest() = default;
+  PublicsFuerTest(const PublicsFuerTest&) = delete;
+  PublicsFuerTest& operator=(const PublicsFuerTest&) = delete;
+  ~PublicsFuerTest() {
+    for (auto it = alt_.rbegin(); it != alt_.rend(); ++it) {
+      if (it->da) setPublic(it->name, it->wert);
+      else lang::releasePublic(it->name);
+    }
+  }
+  void setzen(const std::string& name, lang::Value v) {
+    Alt a{name, false, {}};
+    a.da = lang::tryGetPublic(name, a.wert);
+    alt_.push_back(std::move(a));
+    setPublic(name, std::move(v));
+  }
+
+ private:
+  struct Alt {
+    std::string name;
+    bool da;
+    lang::Value wert;
+  };
+  std::vector<Alt> alt_;
 };
 
 }  // namespace qx::fibu::test

@@ -78,6 +78,7 @@ void QxBankDemo() {
   befehl("QxFibuTabelle('QXBVSYS', cQXLaufwerk + cQXVerzeichniss, .F.), opendbf('QXBVSYS', 'BVSYSDEMO'), "
          "IF(BVSYSDEMO->(LASTREC()) == 0, (BVSYSDEMO->(DBAPPEND()), BVSYSDEMO->KONTONR := '1200', "
          "BVSYSDEMO->BANKKTO := '0532013000', BVSYSDEMO->BANKNAME := 'Commerzbank Koeln', "
+         "BVSYSDEMO->DRUCK_VTAG := 0, BVSYSDEMO->DRUCK_BTAG := 0, "
          "BVSYSDEMO->(DBUNLOCK())), nil), closedbf('BVSYSDEMO')");
   // the statement bank accounts of the installation: 1200 of this company
   // with its statement folder BANK\, and one of the second company
@@ -85,10 +86,12 @@ void QxBankDemo() {
          "IF(BVALLEDEMO->(LASTREC()) == 0, (BVALLEDEMO->(DBAPPEND()), BVALLEDEMO->KONTONR := '1200', "
          "BVALLEDEMO->BANKKTO := '0532013000', BVALLEDEMO->BANKNAME := 'Commerzbank Koeln', "
          "BVALLEDEMO->DIRBANK := cQXVerzeichniss, BVALLEDEMO->STA_DIR := cQXVerzeichniss + 'BANK\\', "
-         "BVALLEDEMO->L_PERIODE := '202403', BVALLEDEMO->(DBUNLOCK()), "
+         "BVALLEDEMO->L_PERIODE := '202403', BVALLEDEMO->L_SALDO := 0, BVALLEDEMO->L_ANZBUCH := 0, "
+         "BVALLEDEMO->ANZBUCH := 0, BVALLEDEMO->(DBUNLOCK()), "
          "BVALLEDEMO->(DBAPPEND()), BVALLEDEMO->KONTONR := '1200', BVALLEDEMO->BANKKTO := '1000123456', "
          "BVALLEDEMO->BANKNAME := 'Sparkasse Kiel', BVALLEDEMO->DIRBANK := cQXHauptVerzeichnis + 'FIRMA2\\', "
-         "BVALLEDEMO->STA_DIR := cQXHauptVerzeichnis + 'FIRMA2\\BANK\\', BVALLEDEMO->(DBUNLOCK())), nil), "
+         "BVALLEDEMO->STA_DIR := cQXHauptVerzeichnis + 'FIRMA2\\BANK\\', BVALLEDEMO->L_SALDO := 0, "
+         "BVALLEDEMO->L_ANZBUCH := 0, BVALLEDEMO->ANZBUCH := 0, BVALLEDEMO->(DBUNLOCK())), nil), "
          "closedbf('BVALLEDEMO')");
   statementDateien();
   {

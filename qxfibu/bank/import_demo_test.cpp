@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
+#include "platform/os/os_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
@@ -44,6 +46,21 @@ TEST_F(BankImportDemo, TheDemoStatementsComeInOnceAndTheirFilesGoIntoSic) {
   EXPECT_FALSE(fs::exists(bank / "KA0012.STA"));
   EXPECT_TRUE(fs::exists(bank / "SIC/KA0012.STA"));
   EXPECT_TRUE(fs::exists(bank / "SIC/KA0013.STA"));
+  // an independent reader sees the lines as written: the new heads of the
+  // import with their statement numbers, value dates and amounts
+  std::string py;
+  ASSERT_EQ(os::test::runProgram({"/usr/bin/python3", "-c",
+                                  "import sys\nfrom dbfread import DBF\n"
+                                  "for r in DBF(sys.argv[1], encoding='cp850'):\n"
+                                  "  if r['UMSATZ'] and r['TAG'] in ('05','12','13','22'):\n"
+                                  "    print(r['TAG'], r['LFDNR'].strip(), r['AUSZUGNR'], r['VALUTA'], '%.2f' % r['UMSATZ'])\n",
+                                  path("QX5/FIRMA1/202403/QXBVK.DBF").string()},
+                                 py, true),
+            0)
+      << py;
+  EXPECT_EQ(py,
+            "05 1 00012/001 05.03.24 1190.00\n12 1 00012/001 12.03.24 -250.00\n"
+            "13 1 00012/001 13.03.24 250.00\n22 1 00013/001 22.03.24 500.00\n");
 
   // the same files once more: every turnover is one of a line already there
   for (const char* f : {"KA0012.STA", "KA0013.STA"}) fs::copy_file(bank / "SIC" / f, bank / f);
