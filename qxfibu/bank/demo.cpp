@@ -3,9 +3,16 @@
 // table in every period folder (as a new period gets one) and a March
 // statement of 1200 in 2024/03, written by the demo generator
 // (QxBankDemo), with the take-over's question "FI BV UEBER" and the
-// message "PERIODE GESPERR".  Lines already there are left as they are.
+// message "PERIODE GESPERR".  The installation's statement accounts
+// (QXBVALLE: 1200 of this company, one of the second company) and two
+// MT940 files in this company's statement folder BANK\.  Lines, records
+// and files already there are left as they are.
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/pfad.h"
 
 #include "basics/function/records/satz.h"
 #include "platform/lang/registry.h"
@@ -27,6 +34,37 @@ struct Zeile {
 
 using lang::Value;
 
+namespace {
+// Two MT940 files of 1200 in the statement folder BANK\ (left alone when
+// the folder has them): one with CR LF line ends and structured :86:
+// fields, a reversal and a turnover of the next month; one with LF line
+// ends and an unstructured :86:.
+void statementDateien() {
+  const std::string dir = varText("cQXLaufwerk") + varText("cQXVerzeichniss") + "BANK\\";
+  QxDirMake(dir);
+  const auto schreiben = [&](const char* name, const std::vector<std::string>& zeilen, const char* ende) {
+    if (Qxfile(dir + name) || Qxfile(dir + "SIC\\" + name)) return;
+    std::string t;
+    for (const auto& z : zeilen) t += z + ende;
+    QxMemoWrite(t, dir + name);
+  };
+  schreiben("KA0012.STA",
+            {":20:STARTUMS", ":25:37040044/0532013000", ":28C:00012/001", ":60F:C240301EUR1000,00",
+             ":61:2403050305CR1190,00NTRFNONREF", ":86:166?00GUTSCHRIFT?100004711?20RE 2024-001?3037040044?310532013001",
+             "?32Mueller GmbH", ":61:2403120312D250,00NMSCNONREF",
+             ":86:177?00UEBERWEISUNG?20Miete Maerz?31DE02120300000000202051?32Hausverwaltung Nord",
+             ":61:2403130313RD250,00NTRFNONREF", ":86:159?00RUECKUEBERWEISUNG?20Miete Maerz zurueck",
+             ":61:2404020402D12,50NCHGNONREF", ":86:805?00KONTOFUEHRUNG?20Entgelt Maerz",
+             ":62F:C240402EUR2177,50", "-"},
+            "\r\n");
+  schreiben("KA0013.STA",
+            {":20:STARTUMS", ":25:37040044/0532013000", ":28C:00013/001", ":60F:C240313EUR2190,00",
+             ":61:2403220322C500,00NTRFNONREF", ":86:Bareinzahlung Filiale Innenstadt",
+             ":62F:C240322EUR2690,00", "-"},
+            "\n");
+}
+}  // namespace
+
 void QxBankDemo() {
   using definition::befehl;
   // the take-over's questions and messages
@@ -39,8 +77,23 @@ void QxBankDemo() {
   definition::maskenSchliessen();
   befehl("QxFibuTabelle('QXBVSYS', cQXLaufwerk + cQXVerzeichniss, .F.), opendbf('QXBVSYS', 'BVSYSDEMO'), "
          "IF(BVSYSDEMO->(LASTREC()) == 0, (BVSYSDEMO->(DBAPPEND()), BVSYSDEMO->KONTONR := '1200', "
-         "BVSYSDEMO->BLZ := '37040044', BVSYSDEMO->BANKKONTO := '0532013000', BVSYSDEMO->BEZEICH := 'Commerzbank Koeln', "
+         "BVSYSDEMO->BANKKTO := '0532013000', BVSYSDEMO->BANKNAME := 'Commerzbank Koeln', "
+         "BVSYSDEMO->DRUCK_VTAG := 0, BVSYSDEMO->DRUCK_BTAG := 0, "
          "BVSYSDEMO->(DBUNLOCK())), nil), closedbf('BVSYSDEMO')");
+  // the statement bank accounts of the installation: 1200 of this company
+  // with its statement folder BANK\, and one of the second company
+  befehl("QxFibuTabelle('QXBVALLE', cQXLaufwerk + cQXHauptVerzeichnis, .F.), opendbf('QXBVALLE', 'BVALLEDEMO'), "
+         "IF(BVALLEDEMO->(LASTREC()) == 0, (BVALLEDEMO->(DBAPPEND()), BVALLEDEMO->KONTONR := '1200', "
+         "BVALLEDEMO->BANKKTO := '0532013000', BVALLEDEMO->BANKNAME := 'Commerzbank Koeln', "
+         "BVALLEDEMO->DIRBANK := cQXVerzeichniss, BVALLEDEMO->STA_DIR := cQXVerzeichniss + 'BANK\\', "
+         "BVALLEDEMO->L_PERIODE := '202403', BVALLEDEMO->L_SALDO := 0, BVALLEDEMO->L_ANZBUCH := 0, "
+         "BVALLEDEMO->ANZBUCH := 0, BVALLEDEMO->(DBUNLOCK()), "
+         "BVALLEDEMO->(DBAPPEND()), BVALLEDEMO->KONTONR := '1200', BVALLEDEMO->BANKKTO := '1000123456', "
+         "BVALLEDEMO->BANKNAME := 'Sparkasse Kiel', BVALLEDEMO->DIRBANK := cQXHauptVerzeichnis + 'FIRMA2\\', "
+         "BVALLEDEMO->STA_DIR := cQXHauptVerzeichnis + 'FIRMA2\\BANK\\', BVALLEDEMO->L_SALDO := 0, "
+         "BVALLEDEMO->L_ANZBUCH := 0, BVALLEDEMO->ANZBUCH := 0, BVALLEDEMO->(DBUNLOCK())), nil), "
+         "closedbf('BVALLEDEMO')");
+  statementDateien();
   {
     table::WorkArea& info = satz::areaOf("INFO", "QXBANKDEMO");
     table::KeepArea keep;

@@ -1,15 +1,13 @@
-// Bank statements: the bank accounts of the statement processing (QXBVSYS,
-// their record order is the order of the booking form's bank tabs) and the
-// two steps the booking entry uses on a period's statement lines (QXBVK,
-// defined with the period tables): BV_Skip steps over a period's lines of
+// Bank statements: the two steps the booking entry uses on a period's
+// statement lines (QXBVK, defined with the period tables): BV_Skip steps over a period's lines of
 // one bank account past the text lines that continue a line (amount 0),
 // BV_BUCHEN takes the current line over into the booking mask.  A line
 // counts as booked only by the journal line the save writes into it
 // (BUCH_SNR); the take-over writes nothing, refuses a line that is booked
 // already, and puts the form's statement list on the line it took.
 //
-// The statement processing itself (reading statements in, its own list)
-// is not built yet; what it would start says so.
+// The statement tables are defined in tabellen_bank.cpp; the import's
+// reader and transfer are sta_lesen.cpp and uebernahme.cpp.
 #include <string>
 
 #include "basics/function/dialogs/task.h"
@@ -31,14 +29,6 @@ namespace qx::fibu {
 namespace {
 
 using lang::Value;
-
-const TabellenRegistrar reg({
-    {"QXBVSYS", "QXBVSYS.DBF", "BVSYS", "", false,
-     {{"KONTONR", 'C', 7, 0}, {"BLZ", 'C', 8, 0}, {"BANKKONTO", 'C', 10, 0}, {"BEZEICH", 'C', 30, 0}},
-     {{"QXBVSYS.NTX", "KONTONR"}},
-     "Kontoauszug 37",
-     "Bank accounts of the statement processing; record order = the booking form's bank tabs"},
-});
 
 table::WorkArea* bvk() { return table::areaByAlias("BVK"); }
 

@@ -8,6 +8,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "qxfibu/bank/bank_testutil.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -22,23 +23,6 @@ namespace qx::fibu::test {
 namespace {
 
 using lang::Value;
-
-// The message boxes shown, nothing else answered.
-class AuszugMeldungen : public DialogHooks {
- public:
-  std::vector<std::string> texte;
-  void crtBoxWrite(const Value&, int, int, std::string_view, int, int) override {}
-  void crtBoxClose() override {}
-  Value messageBox(std::string_view text, const Value&) override {
-    texte.emplace_back(text);
-    return Value(1);
-  }
-  Value inputBox(const Value& v, std::string_view, std::string_view) override { return v; }
-  Value menu(std::string_view) override { return Value(""); }
-  bool taskCreate(const TaskStart&) override { return false; }
-  void pause(double) override {}
-  void tone(double, double) override {}
-};
 
 class Kontoauszug : public ::testing::Test {
  protected:

@@ -1,0 +1,408 @@
+// The statement import's reader and transfer on small statement folders and
+// work tables: what each MT940 field gives, the files moved into SIC\, a
+// file that cannot be read refused whole and left in place, and the
+// transfer's numbering, duplicates, payer assignment and refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "qxfibu/bank/bank_testutil.h"
+#include "platform/lang/error.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/vars.h"
+#include "platform/os/os_testutil.h"
+#include "platform/os/path.h"
+#include "platform/lang/textutil.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/bank/auszug.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/tabdef.h"
+
+namespace qx::fibu::test {
+namespace {
+
+using lang::Value;
+namespace fs = std::filesystem;
+
+// The CR LF text of the lines.
+std::string crlf(const std::vector<std::string>& zeilen) {
+  std::string s;
+  for (const auto& z : zeilen) s += z + "\r\n";
+  return s;
+}
+
+class Auszug : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto w = os::toWindowsPath(dir_.path());
+    ASSERT_TRUE(w.ok()) << w.error;
+    win_ = w.path + "\\";
+    fs::create_directories(dir_.path() + "/TMP");
+    publics_ = std::make_unique<PublicsFuerTest>();
+    publics_->setzen("cQXTemp", Value(win_ + "TMP\\"));
+    publics_->setzen("cQXLaufwerk", Value(win_.substr(0, 2)));
+    publics_->setzen("cSicDirSta", Value(""));
+    publics_->setzen("cPeriode", Value("202403"));
+    publics_->setzen("nAnzImport", Value(0));
+    publics_->setzen("cHinWeisPeriode", Value(""));
+    publics_->setzen("aINIFirma", Value::array({}));
+    alteHooks_ = dialogHooks();
+    installDialogHooks(&meldungen_);
+    BV_CREATEZWI();
+    zwi_ = table::areaByAlias("BVZWI");
+    ASSERT_NE(zwi_, nullptr);
+  }
+  void TearDown() override {
+    installDialogHooks(alteHooks_);
+    for (const char* a : {"BVZWI", "BVK", "BANK"})
+      if (table::WorkArea* x = table::areaByAlias(a)) {
+        table::selectArea(x->number());
+        table::closeArea();
+      }
+    publics_.reset();
+  }
+
+  // A statement folder below the test folder with these files.
+  std::string ordner(const std::string& name, const std::vector<std::pair<std::string, std::string>>& dateien) {
+    fs::create_directories(dir_.path() + "/" + name);
+    for (const auto& [datei, inhalt] : dateien) std::ofstream(dir_.path() + "/" + name + "/" + datei, std::ios::binary) << inhalt;
+    return win_ + name + "\\";
+  }
+  bool da(const std::string& relativ) { return fs::exists(dir_.path() + "/" + relativ); }
+
+  // The work records in index order, each as the fields asked for.
+  std::vector<std::string> satze(const std::vector<std::string>& felder) {
+    std::vector<std::string> r;
+    for (zwi_->goTop(); !zwi_->eof(); zwi_->skip(1)) {
+      std::string s;
+      for (const auto& f : felder) {
+        const Value v = zwi_->get(f);
+        char b[40];
+        if (v.isNumber()) std::snprintf(b, sizeof b, "%.2f", v.asDouble());
+        s += (s.empty() ? "" : "|") + (v.isNumber() ? std::string(b) : textutil::rtrim(v.text()));
+      }
+      r.push_back(s);
+    }
+    return r;
+  }
+
+  // The company tables of the transfer: statement lines and bank details.
+  void firmaTabellen() {
+    for (const char* name : {"QXBVK", "QXBANK"}) {
+      const TabellenDef* d = tabelle(name);
+      ASSERT_TRUE(tabelleAnlegen(*d, win_));
+      table::WorkArea* a = table::useArea(true, "DBFNTX", win_ + d->datei, d->alias, false);
+      ASSERT_NE(a, nullptr);
+      for (const auto& o : d->ordnungen) a->orderListAdd(win_ + o.datei);
+    }
+    bvk_ = table::areaByAlias("BVK");
+    bank_ = table::areaByAlias("BANK");
+  }
+  void zeile(const char* tag, const char* lfd, double umsatz, const char* nr, const char* text) {
+    bvk_->append();
+    bvk_->put("PERIODE", Value("202403"));
+    bvk_->put("KONTONR", Value("1200"));
+    bvk_->put("TAG", Value(tag));
+    bvk_->put("LFDNR", Value(lfd));
+    bvk_->put("UMSATZ", Value(umsatz));
+    bvk_->put("AUSZUGNR", Value(nr));
+    bvk_->put("TEXT", Value(text));
+    bvk_->unlock();
+  }
+  void bankSatz(const char* konto, const char* art, const char* blz, const char* kto, const char* vorb) {
+    bank_->append();
+    bank_->put("KONTONR", Value(konto));
+    bank_->put("ART", Value(art));
+    bank_->put("BLZ", Value(blz));
+    bank_->put("BANKKONTO", Value(kto));
+    bank_->put("BANKNAME", Value("Testbank"));
+    bank_->put("VORB_KONTO", Value(vorb));
+    bank_->unlock();
+  }
+  struct Arbeit {
+    const char* buchDat;
+    double umsatz;
+    const char* auszug;
+    const char* ageber;
+    const char* vzweck;
+    const char* blz = "";
+    const char* kto = "";
+  };
+  void arbeit(const Arbeit& a) {
+    zwi_->append();
+    zwi_->put("BANKKTO", Value("0532013000"));
+    zwi_->put("BUCH_DAT", Value(a.buchDat));
+    zwi_->put("VALUTA", Value(a.buchDat));
+    zwi_->put("UMSATZ", Value(a.umsatz));
+    zwi_->put("AUSZUG", Value(a.auszug));
+    zwi_->put("AGEBER", Value(a.ageber));
+    zwi_->put("VZWECK", Value(a.vzweck));
+    zwi_->put("AGEBERBANK", Value(a.blz));
+    zwi_->put("AGEBERKTO", Value(a.kto));
+    zwi_->unlock();
+  }
+  // The account's statement lines in index order: TAG/LFDNR/UMSATZ/TEXT.
+  std::vector<std::string> zeilen() {
+    std::vector<std::string> r;
+    for (bvk_->goTop(); !bvk_->eof(); bvk_->skip(1)) {
+      char b[32];
+      std::snprintf(b, sizeof b, "%.2f", zahl(*bvk_, "UMSATZ"));
+      r.push_back(feld(*bvk_, "TAG") + "/" + feld(*bvk_, "LFDNR") + "/" + b + "/" + textutil::rtrim(feld(*bvk_, "TEXT")));
+    }
+    return r;
+  }
+  int uebertragen() {
+    publics_->setzen("nAnzImport", Value(0));
+    BV_AKTSATZ("0532013000", "1200   ");
+    return static_cast<int>(lang::eval("nAnzImport").asInt());
+  }
+  int lebend() {
+    int n = 0;
+    for (zwi_->goTop(); !zwi_->eof(); zwi_->skip(1)) n += zwi_->deleted() ? 0 : 1;
+    return n;
+  }
+
+  os::test::TempDir dir_;
+  std::string win_;
+  AuszugMeldungen meldungen_;
+  std::unique_ptr<PublicsFuerTest> publics_;
+  DialogHooks* alteHooks_ = nullptr;
+  table::WorkArea* zwi_ = nullptr;
+  table::WorkArea* bvk_ = nullptr;
+  table::WorkArea* bank_ = nullptr;
+};
+
+const std::vector<std::string> kMaerz = {
+    ":20:STARTUMS",
+    ":25:37040044/0532013000DEM",
+    ":28C:00012/001",
+    ":60F:C240304EUR1000,00",
+    ":61:2403040304CR500,00NTRFNONREF",
+    ":86:166?00GUTSCHRIFT?100000123?20RE 2024-001?21Kunde 4711?3037040",
+    "044?310532013001?32Mueller GmbH?34999?60Zusatz",
+    ":61:2403050305D12,5NMSC",
+    ":86:805?00KONTOFUEHRUNG?31DE89370400440532013000?20Gebuehr",
+    ":62F:C240305EUR1487,50",
+    "-"};
+
+TEST_F(Auszug, AStatementGivesOneRecordPerTurnoverWithItsFields) {
+  const std::string dir = ordner("BANK", {{"MAERZ.STA", crlf(kMaerz)}});
+  BV_STAREAD(dir + "*.sta");
+  EXPECT_EQ(satze({"BANKBLZ", "BANKKTO", "AUSZUG", "ANF_SALDO", "END_SALDO", "VALUTA", "BUCH_DAT", "UMSATZ", "PNNR"}),
+            (std::vector<std::string>{
+                "37040044|0532013000|00012/001|1000.00|1500.00|04.03.24|04.03.24|500.00|123.00",
+                "37040044|0532013000|00012/001|1000.00|1487.50|05.03.24|05.03.24|-12.50|0.00"}));
+  // the :86: subfields, one of them split over two physical lines; an
+  // IBAN in ?31 gives bank code and account
+  EXPECT_EQ(satze({"G_CODE", "BUCHTEXT", "VZWECK", "VZ2", "VZ3", "AGEBERBANK", "AGEBERKTO", "AGEBER"}),
+            (std::vector<std::string>{"166|GUTSCHRIFT|RE 2024-001|Kunde 4711|Zusatz|37040044|0532013001|Mueller GmbH",
+                                      "805|KONTOFUEHRUNG|Gebuehr|||37040044|0532013000|"}));
+  // the file lies only in the backup folder now
+  EXPECT_FALSE(da("BANK/MAERZ.STA"));
+  EXPECT_TRUE(da("BANK/SIC/MAERZ.STA"));
+  EXPECT_TRUE(meldungen_.texte.empty());
+}
+
+TEST_F(Auszug, LfLineEndsYearChangeAndBalanceDatesOfTheClose) {
+  // the first folder's record takes record number 1 of the work table
+  BV_STAREAD(ordner("A", {{"A.STA", crlf(kMaerz)}}));
+  std::string lf;
+  for (const char* z : {":25:12345678/0123456789DEM", ":28C:13", ":60F:D091231EUR1234,56",
+                        ":61:1001041231RD12,05NTRF", ":86:166?20Teil eins", ":61:100105C12,NTRF",
+                        ":62F:C100105EUR0,00", "-"})
+    lf += std::string(z) + "\n";
+  BV_STAREAD(ordner("B", {{"B.STA", lf}}));
+  zwi_->setOrder(0);
+  zwi_->goTo(3);
+  EXPECT_EQ(feld(*zwi_, "BANKBLZ") + "|" + feld(*zwi_, "BANKKTO"), pad("12345678", 12) + "|" + pad("0123456789", 15));
+  EXPECT_DOUBLE_EQ(zahl(*zwi_, "ANF_SALDO"), -1234.56);
+  EXPECT_EQ(feld(*zwi_, "VALUTA") + feld(*zwi_, "BUCH_DAT"), "04.01.1031.12.09");
+  EXPECT_DOUBLE_EQ(zahl(*zwi_, "UMSATZ"), 12.05);
+  // a turnover without booking day takes the closing date
+  zwi_->goTo(4);
+  EXPECT_EQ(feld(*zwi_, "BUCH_DAT"), "05.01.10");
+  EXPECT_DOUBLE_EQ(zahl(*zwi_, "UMSATZ"), 12);
+  // the second folder's file went into the first folder's SIC
+  EXPECT_TRUE(da("A/SIC/B.STA"));
+  EXPECT_FALSE(da("B/B.STA"));
+}
+
+TEST_F(Auszug, EveryMarkAndDecimalFormGivesItsSignedAmount) {
+  std::vector<std::string> f = {":25:37040044/1", ":60F:C240301EUR0,00"};
+  for (const char* t : {"C12,", "CR12,5", "RD12,05", "D12,", "DR12,5", "RC12,05", "RCR1,"})
+    f.push_back(std::string(":61:240301") + t + "NTRF");
+  BV_STAREAD(ordner("M", {{"M.STA", crlf(f)}}));
+  zwi_->setOrder(0);
+  std::vector<std::string> r;
+  for (zwi_->goTop(); !zwi_->eof(); zwi_->skip(1)) r.push_back(std::to_string(std::lround(zahl(*zwi_, "UMSATZ") * 100)));
+  EXPECT_EQ(r, (std::vector<std::string>{"1200", "1250", "1205", "-1200", "-1250", "-1205", "-100"}));
+}
+
+TEST_F(Auszug, AFileThatCannotBeReadIsRefusedWholeAndStays) {
+  const struct {
+    const char* zeile;
+    const char* grund;
+  } faelle[] = {{":61:240304RDR12,00NTRF", "Zeile 4: Betrag nicht lesbar"},
+                {":61:240304C1200NTRF", "Zeile 4: Betrag nicht lesbar"},
+                {":60F:C240304EUR", "Zeile 4: Saldo nicht lesbar"}};
+  int n = 0;
+  for (const auto& fall : faelle) {
+    const std::string name = "F" + std::to_string(++n);
+    const std::string dir = ordner(name, {{"X.STA", crlf({":20:X", ":25:1/2", ":28C:1", fall.zeile, "-"})}});
+    meldungen_.texte.clear();
+    BV_STAREAD(dir);
+    EXPECT_EQ(zwi_->lastRec(), 0u) << fall.zeile;
+    EXPECT_TRUE(da(name + "/X.STA")) << fall.zeile;
+    ASSERT_EQ(meldungen_.texte.size(), 1u);
+    EXPECT_NE(meldungen_.texte[0].find(textutil::upperAscii(dir) + "X.STA"), std::string::npos) << meldungen_.texte[0];
+    EXPECT_NE(meldungen_.texte[0].find(fall.grund), std::string::npos) << meldungen_.texte[0];
+  }
+}
+
+TEST_F(Auszug, TurnoverBeforeTheAccountLineLeavesACarriedRecordAlone) {
+  // a record carried over from the last run ...
+  const std::string dir = ordner("C", {{"Y.STA", crlf({":20:Y", ":61:2403060306C7,00NTRF", ":86:166?20fremd",
+                                                       ":25:1/2", "-"})}});
+  fs::create_directories(dir_.path() + "/C/SIC");
+  {
+    table::KeepArea keep;
+    ASSERT_TRUE(tabelleAnlegen(*tabelle("QXBVZWI"), dir + "SIC\\"));
+    table::WorkArea* alt = table::useArea(true, "DBFNTX", dir + "SIC\\QXBVZWI.DBF", "ALT", false);
+    ASSERT_NE(alt, nullptr);
+    alt->append();
+    alt->put("BANKKTO", Value("0532013000"));
+    alt->put("BUCH_DAT", Value("02.04.24"));
+    alt->put("UMSATZ", Value(33.0));
+    alt->put("VZWECK", Value("April"));
+    alt->unlock();
+    table::closeArea();
+  }
+  // ... and a file whose turnover comes before its :25:
+  BV_STAREAD(dir);
+  ASSERT_EQ(meldungen_.texte.size(), 1u);
+  EXPECT_NE(meldungen_.texte[0].find("Zeile 2: :61: vor dem ersten :25:"), std::string::npos) << meldungen_.texte[0];
+  EXPECT_TRUE(da("C/Y.STA"));
+  EXPECT_EQ(satze({"BANKKTO", "BUCH_DAT", "UMSATZ", "VZWECK"}),
+            (std::vector<std::string>{"0532013000|02.04.24|33.00|April"}));
+  EXPECT_FALSE(da("C/SIC/QXBVZWI.DBF"));
+}
+
+TEST_F(Auszug, LogicalLinesAndTheirCheck) {
+  const std::string text = ":20:A\r\n:86:166?20eins\r\nzwei?21drei\r\n:61:240301C1,00\r\n-\r\n";
+  const auto l = staZeilen(text);
+  ASSERT_EQ(l.size(), 4u);
+  EXPECT_EQ(l[1].text, ":86:166?20einszwei?21drei");
+  EXPECT_EQ(l[2].zeile, 4);
+  EXPECT_EQ(l[3].text, "-");
+  // LF only reads the same
+  std::string lf = text;
+  for (std::size_t p; (p = lf.find("\r\n")) != std::string::npos;) lf.replace(p, 2, "\n");
+  const auto l2 = staZeilen(lf);
+  ASSERT_EQ(l2.size(), l.size());
+  for (std::size_t i = 0; i < l.size(); ++i) EXPECT_EQ(l2[i].text, l[i].text);
+  EXPECT_EQ(staPruefen(l), "Zeile 2: :86: vor dem ersten :25:");
+  EXPECT_EQ(datkkurz("31.12.09"), "091231");
+  EXPECT_EQ(datkkurz("        "), "      ");
+  EXPECT_EQ(lang::eval("datkkurz('04.01.10')").text(), "100104");
+}
+
+// ---- the transfer ------------------------------------------------------------
+
+TEST_F(Auszug, LinesOfADayAreNumberedAcrossTheirContinuationLines) {
+  firmaTabellen();
+  const std::string n30 = "Mueller Grosshandel GmbH Ko";  // 27 of 30
+  arbeit({"04.03.24", 10, "5", "", "Miete Maerz"});  // 27 characters
+  arbeit({"04.03.24", 20, "5", n30.c_str(), ""});    // a name of 30: 54
+  zwi_->goTo(2);
+  zwi_->put("AGEBER2", Value("eln"));
+  arbeit({"04.03.24", 30, "5", "", ""});             // no text
+  arbeit({"04.04.24", 40, "5", "", "April"});                   // the next month stays
+  EXPECT_EQ(uebertragen(), 3);
+  EXPECT_EQ(zeilen(), (std::vector<std::string>{"04/  1/10.00/Miete Maerz", "04/  2/20.00/Mueller Grosshandel GmbH Ko",
+                                                "04/  3/0.00/eln", "04/  4/30.00/"}));
+  EXPECT_EQ(lang::eval("cHinWeisPeriode").text(), "2404");
+  EXPECT_EQ(lebend(), 1);
+}
+
+TEST_F(Auszug, ReadingAgainAddsNothingAndASecondEqualPaymentIsKept) {
+  firmaTabellen();
+  zeile("04", "  1", -5, "5", "Gebuehr");
+  // two equal payments on a day that had a line already: both are taken,
+  // numbered on after the day's last line
+  arbeit({"04.03.24", 50, "5", "", "Miete"});
+  arbeit({"04.03.24", 50, "5", "", "Miete"});
+  EXPECT_EQ(uebertragen(), 2);
+  const std::vector<std::string> nachEins = {"04/  1/-5.00/Gebuehr", "04/  2/50.00/Miete", "04/  3/50.00/Miete"};
+  EXPECT_EQ(zeilen(), nachEins);
+  // the same two again: each matches one line, nothing is added
+  zwi_->zap();
+  arbeit({"04.03.24", 50, "5", "", "Miete"});
+  arbeit({"04.03.24", 50, "5", "", "Miete"});
+  EXPECT_EQ(uebertragen(), 0);
+  EXPECT_EQ(zeilen(), nachEins);
+  EXPECT_EQ(lebend(), 0);
+  // three: the third is new and goes after the last line
+  zwi_->zap();
+  for (int i = 0; i < 3; ++i) arbeit({"04.03.24", 50, "5", "", "Miete"});
+  EXPECT_EQ(uebertragen(), 1);
+  EXPECT_EQ(zeilen().back(), "04/  4/50.00/Miete");
+}
+
+TEST_F(Auszug, ALineNumberBeyond999IsRefusedBeforeAnythingIsWritten) {
+  firmaTabellen();
+  zeile("04", "998", 1, "5", "alt");
+  arbeit({"04.03.24", 7, "5", "Name", "Zweck"});  // needs 999 and 1000
+  try {
+    uebertragen();
+    ADD_FAILURE() << "not refused";
+  } catch (const lang::RuntimeError& e) {
+    EXPECT_EQ(e.info()->genCode, lang::kGenDataWidth);
+  }
+  EXPECT_EQ(bvk_->lastRec(), 1u);
+  EXPECT_EQ(lebend(), 1);
+}
+
+TEST_F(Auszug, ThePayersBankDetailsProposeTheCounterAccount) {
+  firmaTabellen();
+  bankSatz("10000", "D", "37040044", "0532013001", "");
+  bankSatz("70000", "K", "37040044", "0532013001", "4900");
+  arbeit({"04.03.24", 100, "5", "Kunde", "ein", "37040044", "0532013001"});
+  arbeit({"05.03.24", -100, "5", "Kunde", "aus", "37040044", "0532013001"});
+  arbeit({"06.03.24", 9, "5", "Neu", "x", "37040044", "9999"});
+  EXPECT_EQ(uebertragen(), 3);
+  std::vector<std::string> g;
+  for (bvk_->goTop(); !bvk_->eof(); bvk_->skip(1))
+    if (zahl(*bvk_, "UMSATZ") != 0) g.push_back(textutil::rtrim(feld(*bvk_, "GKONTONR")) + "/" + textutil::rtrim(feld(*bvk_, "BANKKONTO")));
+  // without the switch the debtor answers both ways; an unknown payer gets
+  // bank details of its own (no account yet)
+  EXPECT_EQ(g, (std::vector<std::string>{"10000/0532013001", "10000/0532013001", "/9999"}));
+  EXPECT_EQ(bank_->lastRec(), 3u);
+  bank_->goTo(3);
+  EXPECT_EQ(textutil::rtrim(feld(*bank_, "BANKNAME")), "Testbank");
+  // with it the outgoing amount goes to the creditor
+  publics_->setzen("aINIFirma", lang::eval("INISet({}, 'PARAMETER', 'BANK-KREDITOR-UNTERSCHEIDUNG', 'on')"));
+  bvk_->zap();
+  zwi_->zap();
+  arbeit({"05.03.24", -100, "5", "Kunde", "aus", "37040044", "0532013001"});
+  uebertragen();
+  bvk_->goTop();
+  EXPECT_EQ(textutil::rtrim(feld(*bvk_, "GKONTONR")), "4900");
+}
+
+TEST_F(Auszug, TheComposedTextPutsNameFirstAndReplacesCode196) {
+  arbeit({"04.03.24", 1, "5", "  Meier", "Zweck"});
+  zwi_->goTo(1);
+  zwi_->put("VZ3", Value("drei\xC4zwei"));
+  zwi_->put("BUCHTEXT", Value("GUTSCHRIFT"));
+  EXPECT_EQ(BV_GetText(), pad("Meier", 27) + pad("Zweck", 27) + pad("drei-zwei", 27) + pad("GUTSCHRIFT", 27));
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

@@ -1,0 +1,400 @@
+// The MT940 reader of the statement import (format in auszug.h): the work
+// table, the logical lines of a file, the check that refuses a file it
+// cannot read, and the reading of a statement folder into the work table
+// with the carry-over of the last run and the move of every file read into
+// the backup folder SIC\.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/datei.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fortschritt.h"
+#include "basics/function/helpers/pfad.h"
+#include "basics/function/records/tempdbf.h"
+#include "platform/lang/args.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/bank/auszug.h"
+#include "qxfibu/common/betrag.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/tabdef.h"
+
+namespace qx::fibu {
+namespace {
+
+using lang::Value;
+
+// The :86: subfield text being parsed, shared with BV_StaZeile.
+thread_local std::string subfelder;
+
+std::string teil(std::string_view s, std::size_t von1, std::size_t n = std::string::npos) {
+  if (von1 < 1 || von1 > s.size()) return {};
+  return std::string(s.substr(von1 - 1, n));
+}
+
+bool ziffern(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// YYMMDD at position von1 as "DD.MM.YY".
+std::string datumAb(std::string_view zeile, std::size_t von1) {
+  return teil(zeile, von1 + 4, 2) + "." + teil(zeile, von1 + 2, 2) + "." + teil(zeile, von1, 2);
+}
+
+// A balance field: mark at 6, amount from 16 (positions 16 to 30).
+double saldoVon(std::string_view zeile) {
+  const std::string betrag = textutil::replaceAll(teil(zeile, 16, 15), ",", ".");
+  const double v = std::strtod(betrag.c_str(), nullptr);
+  return teil(zeile, 6, 1) == "D" ? -v : v;
+}
+
+// The turnover of a :61: line: the booking date (when the line has one)
+// and the signed amount.  The amount part is checked by staPruefen.
+struct Umsatz {
+  std::optional<std::string> buchDat;
+  std::string rest;  // from the debit/credit mark
+};
+
+Umsatz umsatzTeile(std::string_view zeile) {
+  Umsatz u;
+  const std::string p11 = teil(zeile, 11, 1);
+  if (p11 == "C" || p11 == "D" || p11 == "R") {
+    u.rest = teil(zeile, 11);
+    return u;
+  }
+  std::string jahr = teil(zeile, 5, 2);
+  if (teil(zeile, 7, 2) == "01" && teil(zeile, 11, 2) == "12") {
+    const int j = (std::atoi(jahr.c_str()) + 99) % 100;
+    jahr = textutil::rightAligned(j, 2);
+    if (jahr[0] == ' ') jahr[0] = '0';
+  }
+  u.buchDat = teil(zeile, 13, 2) + "." + teil(zeile, 11, 2) + "." + jahr;
+  u.rest = teil(zeile, 15);
+  return u;
+}
+
+std::size_t markLaenge(std::string_view rest) {
+  if (rest.substr(0, 3) == "RCR") return 3;
+  if (rest.size() > 1 && (std::isdigit(static_cast<unsigned char>(rest[1])) || rest[1] == ',')) return 1;
+  return 2;
+}
+
+// The amount part after the mark: digits, the comma, up to two decimals.
+// False when it does not begin with digits and the comma.
+bool betragLesen(std::string_view rest, double& betrag) {
+  const std::size_t komma = rest.find(',');
+  if (komma == std::string_view::npos || !ziffern(rest.substr(0, komma))) return false;
+  betrag = std::strtod(std::string(rest.substr(0, komma)).c_str(), nullptr);
+  std::size_t i = komma + 1;
+  if (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i]))) betrag += (rest[i++] - '0') * 0.1;
+  if (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i]))) betrag += (rest[i] - '0') * 0.01;
+  return true;
+}
+
+bool beginnt(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+bool saldoTag(std::string_view z) { return beginnt(z, ":62F:") || beginnt(z, ":60M:") || beginnt(z, ":62M:"); }
+
+// subfield -> "|" code(2) value ; the value runs to the next "|" or the end
+// of the text, which then continues at that "|" (or is empty)
+std::string naechstesSubfeld() {
+  std::string& t = subfelder;
+  const std::size_t bis = t.find('|', 3);
+  std::string wert = bis == std::string::npos ? teil(t, 4) : t.substr(3, bis - 3);
+  t = bis == std::string::npos ? std::string() : t.substr(bis);
+  return wert;
+}
+
+// ---- the work table ------------------------------------------------------------
+
+table::WorkArea& zwi() {
+  table::WorkArea* a = table::areaByAlias("BVZWI");
+  if (!a) lang::raiseError(lang::kGenNoAlias, "Alias does not exist", "BVZWI", {});
+  return *a;
+}
+
+void setzeText(table::WorkArea& a, const char* f, std::string_view s) { text(a, f, s); }
+void setzeZahl(table::WorkArea& a, const char* f, double v) { a.put(f, Value(v)); }
+
+// Writes one checked file into the work table.
+class StaLeser {
+ public:
+  explicit StaLeser(table::WorkArea& z) : z_(z) {}
+
+  void zeile(const std::string& l) {
+    if (beginnt(l, ":25:")) konto(l);
+    else if (beginnt(l, ":28C:")) auf([&] { setzeText(z_, "AUSZUG", letzte(textutil::rtrim(teil(l, 6)), 10)); });
+    else if (beginnt(l, ":60F:")) auf([&] {
+        setzeZahl(z_, "ANF_SALDO", saldoVon(l));
+        setzeText(z_, "AUSZUG_DAT", datumAb(l, 7));
+      });
+    else if (saldoTag(l)) schluss(l);
+    else if (beginnt(l, ":61:")) umsatz(l);
+    else if (beginnt(l, ":86:")) auf([&] { info(l); });
+  }
+
+ private:
+  static std::string letzte(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(s.size() - n) : s; }
+
+  template <class F>
+  void auf(F f) {
+    z_.goTo(aktuell_);
+    f();
+    z_.flush();
+  }
+
+  void konto(const std::string& l) {
+    z_.append();
+    aktuell_ = z_.recno();
+    anzahl_ = 0;
+    const std::string inhalt = teil(l, 5);
+    const std::size_t s = inhalt.find('/');
+    if (s == std::string::npos) {
+      setzeText(z_, "BANKKTO", inhalt);
+    } else {
+      setzeText(z_, "BANKBLZ", inhalt.substr(0, s));
+      setzeText(z_, "BANKKTO", textutil::replaceAll(inhalt.substr(s + 1), "DEM", ""));
+    }
+    z_.flush();
+  }
+
+  void schluss(const std::string& l) {
+    const double saldo = saldoVon(l);
+    const std::string datum = datumAb(l, 7);
+    z_.goTo(aktuell_);
+    setzeZahl(z_, "END_SALDO", saldo);
+    setzeText(z_, "AUSZUG_DAT", datum);
+    z_.flush();
+    const std::string kontoSchl = feld(z_, "BANKBLZ") + feld(z_, "BANKKTO");
+    // earlier records of the account without balance or booking date take
+    // this one's (a record given its date moves in the order; the walk
+    // goes on backwards from its new place)
+    while (!z_.bof() && z_.recno() > 1 && feld(z_, "BANKBLZ") + feld(z_, "BANKKTO") == kontoSchl) {
+      if (chck(zahl(z_, "END_SALDO")) == 0) setzeZahl(z_, "END_SALDO", saldo);
+      if (leer(feld(z_, "BUCH_DAT"))) setzeText(z_, "BUCH_DAT", datum);
+      z_.flush();
+      z_.skip(-1);
+    }
+    z_.goTo(aktuell_);
+  }
+
+  void umsatz(const std::string& l) {
+    z_.goTo(aktuell_);
+    if (anzahl_ > 0) {
+      const std::string blz = feld(z_, "BANKBLZ"), kto = feld(z_, "BANKKTO"), auszug = feld(z_, "AUSZUG");
+      if (zahl(z_, "END_SALDO") == 0) setzeZahl(z_, "END_SALDO", chck(zahl(z_, "ANF_SALDO") + zahl(z_, "UMSATZ")));
+      const double anfang = zahl(z_, "ANF_SALDO");
+      z_.flush();
+      z_.append();
+      aktuell_ = z_.recno();
+      setzeText(z_, "BANKBLZ", blz);
+      setzeText(z_, "BANKKTO", kto);
+      setzeText(z_, "AUSZUG", auszug);
+      setzeZahl(z_, "ANF_SALDO", anfang);
+    }
+    ++anzahl_;
+    setzeText(z_, "VALUTA", datumAb(l, 5));
+    Umsatz u = umsatzTeile(l);
+    if (u.buchDat) setzeText(z_, "BUCH_DAT", *u.buchDat);
+    const std::size_t m = markLaenge(u.rest);
+    const std::string mark = u.rest.substr(0, m);
+    const bool soll = std::string(",D,RC,RCR,DR,DM,").find("," + mark + ",") != std::string::npos;
+    double betrag = 0;
+    betragLesen(std::string_view(u.rest).substr(std::min(m, u.rest.size())), betrag);
+    setzeZahl(z_, "UMSATZ", chck(soll ? -betrag : betrag));
+    z_.flush();
+  }
+
+  void info(const std::string& l) {
+    int vz = 2;
+    setzeText(z_, "G_CODE", teil(l, 5, 3));
+    subfelder = teil(l, 8, 1) == ">" ? textutil::replaceAll(teil(l, 8), ">", "|")
+                                     : textutil::replaceAll(teil(l, 8), "?", "|");
+    while (!subfelder.empty()) {
+      const std::string code = subfelder.substr(0, 3);
+      const std::string wert = naechstesSubfeld();
+      if (code == "|00") setzeText(z_, "BUCHTEXT", wert);
+      else if (code == "|10") setzeZahl(z_, "PNNR", std::strtod(letzte(textutil::rtrim(wert), 6).c_str(), nullptr));
+      else if (code == "|30") setzeText(z_, "AGEBERBANK", wert);
+      else if (code == "|31") {
+        if (wert.size() > 20) {
+          setzeText(z_, "AGEBERBANK", teil(wert, 5, 8));
+          setzeText(z_, "AGEBERKTO", teil(wert, 13));
+        } else {
+          setzeText(z_, "AGEBERKTO", wert);
+        }
+      } else if (code == "|32") setzeText(z_, "AGEBER", wert);
+      else if (code == "|33") setzeText(z_, "AGEBER2", wert);
+      else if (code == "|34") {
+      } else if (code == "|20") setzeText(z_, "VZWECK", wert);
+      else if (vz <= 19) setzeText(z_, ("VZ" + std::to_string(vz++)).c_str(), wert);
+      else subfelder.clear();
+    }
+  }
+
+  table::WorkArea& z_;
+  std::uint32_t aktuell_ = 0;
+  int anzahl_ = 0;
+};
+
+// Moves the file read into the backup folder: deleted from the statement
+// folder only once its copy is there whole.
+bool sichern(const std::string& dir, const std::string& name, const std::string& sicBasis) {
+  const std::string sic = sicBasis + "SIC";
+  if (!QxIsDir(sic)) lang::callFunction("FilDirMake", {Value(sic), Value(false)});
+  const std::string quelle = dir + name, ziel = sic + "\\" + name;
+  if (!QXFILECOPY(quelle, ziel) || QxfileSize(ziel) != QxfileSize(quelle)) {
+    QxMsgBox("Kontoauszug " + quelle + " konnte nicht nach " + sic + "\\ kopiert werden; er bleibt im Ordner.");
+    return false;
+  }
+  return QxFileDelete(quelle);
+}
+
+}  // namespace
+
+// ---- logical lines ---------------------------------------------------------------
+
+// logical line -> physical line { physical line } ; a line ends at CR LF,
+// the logical line before a tag line, the end line "-" or the end of text
+std::vector<StaZeile> staZeilen(std::string_view inhalt) {
+  std::string t = textutil::replaceAll(textutil::replaceAll(inhalt, "\r\n", "\n"), "\n", "\r\n");
+  std::vector<StaZeile> zeilen;
+  std::size_t pos = 0;
+  int physisch = 0;
+  while (pos < t.size()) {
+    StaZeile z;
+    z.zeile = physisch + 1;
+    for (;;) {
+      const std::size_t ende = t.find("\r\n", pos);
+      z.text += t.substr(pos, ende == std::string::npos ? std::string::npos : ende - pos);
+      pos = ende == std::string::npos ? t.size() : ende + 2;
+      ++physisch;
+      if (pos >= t.size() || z.text == "-") break;
+      const std::string_view rest = std::string_view(t).substr(pos);
+      if (rest[0] == ':' && rest.substr(1, 5).find(':') != std::string_view::npos) break;
+      if (beginnt(rest, "-\r\n")) break;
+    }
+    zeilen.push_back(std::move(z));
+  }
+  return zeilen;
+}
+
+std::string staPruefen(const std::vector<StaZeile>& zeilen) {
+  bool konto = false;
+  for (const StaZeile& z : zeilen) {
+    const std::string& l = z.text;
+    const auto fehler = [&](const std::string& grund) { return "Zeile " + std::to_string(z.zeile) + ": " + grund; };
+    if (beginnt(l, ":25:")) {
+      konto = true;
+      continue;
+    }
+    const bool gelesen = beginnt(l, ":28C:") || beginnt(l, ":60F:") || saldoTag(l) || beginnt(l, ":61:") ||
+                         beginnt(l, ":86:");
+    if (!gelesen) continue;
+    if (!konto) return fehler(l.substr(0, l.find(':', 1) + 1) + " vor dem ersten :25:");
+    if (beginnt(l, ":60F:") || saldoTag(l)) {
+      double b = 0;
+      const std::string mark = teil(l, 6, 1);
+      if ((mark != "C" && mark != "D") || !ziffern(teil(l, 7, 6)) || !betragLesen(teil(l, 16), b))
+        return fehler("Saldo nicht lesbar");
+    } else if (beginnt(l, ":61:")) {
+      if (!ziffern(teil(l, 5, 6))) return fehler("Valuta nicht lesbar");
+      const Umsatz u = umsatzTeile(l);
+      if (u.buchDat && !ziffern(teil(l, 11, 4))) return fehler("Buchungsdatum nicht lesbar");
+      const std::size_t m = markLaenge(u.rest);
+      double b = 0;
+      if (u.rest.size() <= m || !betragLesen(std::string_view(u.rest).substr(m), b))
+        return fehler("Betrag nicht lesbar");
+    }
+  }
+  return {};
+}
+
+std::string BV_StaZeile() { return naechstesSubfeld(); }
+
+std::string datkkurz(std::string_view d) {
+  if (leer(d)) return std::string(6, ' ');
+  return teil(d, 7, 2) + teil(d, 4, 2) + teil(d, 1, 2);
+}
+
+// ---- the work table and the folder -----------------------------------------------
+
+void BV_CREATEZWI() {
+  const TabellenDef* d = tabelle("QXBVZWI");
+  std::string datei = "BVZWI";
+  if (CreateDBFTemp(datei, std::string("BVZWI"), table::structureToArray(d->felder),
+                    Value(d->ordnungen[0].schluessel)) != 0)
+    lang::raiseError(lang::kGenOpen, "Create error", "BVZWI", {});
+}
+
+void BV_STAREAD(const std::string& dirArg) {
+  if (dirArg.empty()) return;
+  std::string dir = textutil::replaceAll(upperPath(textutil::trim(dirArg)), "*.STA", "");
+  dir = PruefBackSlash(dir);
+  if (dir.size() < 2 || dir[1] != ':') dir = varText("cQXLaufwerk") + dir;
+  if (leer(varText("cSicDirSta"))) varSetzen("cSicDirSta", Value(dir));
+  const std::string sicBasis = varText("cSicDirSta");
+  table::WorkArea& z = zwi();
+
+  // the records the last run did not place
+  const std::string rest = dir + "SIC\\QXBVZWI.DBF";
+  if (Qxfile(rest)) {
+    table::KeepArea keep;
+    table::WorkArea* alt = table::useArea(true, "DBFNTX", rest, "BVZWIALT", false);
+    if (alt) {
+      for (alt->goTop(); !alt->eof(); alt->skip(1)) {
+        z.append();
+        for (const table::Field& f : alt->fields())
+          if (z.fieldPos(f.name) > 0) z.put(f.name, alt->get(f.name));
+        z.flush();
+      }
+      table::selectArea(alt->number());
+      table::closeArea();
+      QxFileDelete(rest);
+    }
+  }
+
+  for (const std::string& name : QxADir(dir + "*.STA")) {
+    const std::vector<StaZeile> zeilen = staZeilen(QxMemoRead(dir + name));
+    QxProgressLauf();
+    if (const std::string fehler = staPruefen(zeilen); !fehler.empty()) {
+      QxMsgBox("Kontoauszug " + dir + name + " nicht eingelesen, " + fehler);
+      continue;
+    }
+    StaLeser leser(z);
+    for (const StaZeile& l : zeilen) leser.zeile(l.text);
+    z.unlock();
+    sichern(dir, name, sicBasis);
+  }
+  if (table::WorkArea* a = table::areaByAlias("BVALLE")) table::selectArea(a->number());
+}
+
+}  // namespace qx::fibu
+
+namespace {
+using qx::lang::Value;
+using qx::lang::args::textOr;
+}  // namespace
+
+QX_FUNCTION(datkkurz) { return Value(qx::fibu::datkkurz(textOr(args[0]))); }
+QX_FUNCTION(BV_CREATEZWI) {
+  qx::fibu::BV_CREATEZWI();
+  return Value();
+}
+QX_FUNCTION(BV_STAREAD) {
+  qx::fibu::BV_STAREAD(textOr(args[0]));
+  return Value();
+}
+QX_FUNCTION(BV_StaZeile) { return Value(qx::fibu::BV_StaZeile()); }
+// FilDirMake(cPath, lFlag): the folders of the path level by level.
+QX_FUNCTION(FilDirMake) { return Value(qx::QxDirMake(textOr(args[0]))); }

@@ -1,0 +1,353 @@
+// The transfer of the statement import: one bank account's work records
+// (BVZWI) of the period cPeriode become statement lines (BVK) of the
+// company that keeps the account.
+//
+// Per booking day the lines are numbered on after the day's last line.  A
+// work record that matches a line the day had before this transfer (same
+// amount, statement number and first text block) is the same turnover read
+// again and is dropped; each such line answers for one work record only,
+// so a second identical payment of the day is still taken.  The payer's
+// bank details (BANK, by bank code and account, a creditor's preferred for
+// an outgoing amount when the company asks for it) propose the counter
+// account; a payer without bank details gets a bank record.
+//
+// A line number beyond 999, or a value wider than its field, is refused
+// with the data-width error before the work record writes anything.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "basics/function/helpers/fortschritt.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/error.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/bank/auszug.h"
+#include "qxfibu/common/betrag.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/updfibu.h"
+
+namespace qx::fibu {
+namespace {
+
+using lang::Value;
+
+constexpr std::size_t kBlock = 27;
+constexpr int kHoechsteLfdNr = 999;
+
+table::WorkArea& offen(std::string_view alias) {
+  table::WorkArea* a = table::areaByAlias(alias);
+  if (!a) lang::raiseError(lang::kGenNoAlias, "Alias does not exist", std::string(alias), {});
+  return *a;
+}
+
+[[noreturn]] void zuBreit(std::string_view feldName, const Value& wert) {
+  lang::raiseError(lang::kGenDataWidth, "Data width error", std::string(feldName), {wert});
+}
+
+// A text for a character field: refused when it does not fit (trailing
+// blanks do not count).
+void passtText(table::WorkArea& a, std::string_view f, const std::string& s) {
+  if (a.fieldPos(f) && static_cast<int>(textutil::rtrim(s).size()) > satz::fieldLen(a, f)) zuBreit(f, Value(s));
+}
+// A number for a number field of the table's width and decimals.
+void passtZahl(table::WorkArea& a, std::string_view f, double v) {
+  const int pos = a.fieldPos(f);
+  if (!pos) return;
+  const table::Field& fd = a.fields()[static_cast<std::size_t>(pos - 1)];
+  char b[64];
+  std::snprintf(b, sizeof b, "%.*f", fd.dec, v);
+  if (static_cast<int>(std::string(b).size()) > fd.len) zuBreit(f, Value(v));
+}
+
+std::string str122(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%12.2f", chck(v));
+  return b;
+}
+
+std::string lfdText(int n) { return textutil::rightAligned(n, 3); }
+
+// The statement number as the line keeps it: without surrounding blanks,
+// its last characters up to the field's width.
+std::string auszugNr(const std::string& auszug, std::size_t breite) {
+  const std::string t = textutil::trim(auszug);
+  return t.size() > breite ? t.substr(t.size() - breite) : t;
+}
+
+// The bank details by bank code (8) + account (10) + kind, as their order 2
+// would give them, read once per transfer and kept up to date with the
+// records the transfer adds.
+class BankVerzeichnis {
+ public:
+  explicit BankVerzeichnis(table::WorkArea& bank) : bank_(bank) {
+    const std::uint32_t stand = bank.recno();
+    for (bank.goTo(1); !bank.eof() && bank.recno() <= bank.lastRec(); bank.skip(1)) {
+      if (bank.deleted()) continue;
+      eintragen(bank.recno());
+    }
+    bank.goTo(stand);
+  }
+
+  // The first record with the key, or with the key and kind art; 0 when none.
+  std::uint32_t suche(const std::string& schluessel, std::string_view art = {}) const {
+    const auto it = liste_.find(schluessel);
+    if (it == liste_.end()) return 0;
+    for (const auto& [a, nr] : it->second)
+      if (art.empty() || a == art) return nr;
+    return 0;
+  }
+  // The first record with the bank code; 0 when none.
+  std::uint32_t sucheBlz(const std::string& blz) const {
+    const auto it = liste_.lower_bound(blz);
+    return it != liste_.end() && it->first.compare(0, blz.size(), blz) == 0 ? it->second.front().second : 0;
+  }
+  void eintragen(std::uint32_t nr) {
+    auto& l = liste_[pad(feld(bank_, "BLZ"), 8) + pad(feld(bank_, "BANKKONTO"), 10)];
+    l.emplace_back(pad(feld(bank_, "ART"), 1), nr);
+    std::sort(l.begin(), l.end());
+  }
+
+ private:
+  table::WorkArea& bank_;
+  std::map<std::string, std::vector<std::pair<std::string, std::uint32_t>>> liste_;
+};
+
+// The payer of the work record: the bank record that proposes the counter
+// account (created when the payer has none).
+struct Zahler {
+  std::uint32_t satz = 0;
+  std::string gkonto, blz, bankkonto;
+};
+
+Zahler zahlerZuordnen(table::WorkArea& zwiA, table::WorkArea& bank, BankVerzeichnis& verz, bool kreditor,
+                      double umsatz) {
+  const std::string blz = pad(feld(zwiA, "AGEBERBANK"), 8);
+  const std::string kto = pad(feld(zwiA, "AGEBERKTO"), 10);
+  std::uint32_t nr = verz.suche(blz + kto);
+  if (nr) {
+    bank.goTo(nr);
+    if (kreditor && feld(bank, "ART") == "D" && umsatz < 0)
+      if (const std::uint32_t k = verz.suche(blz + kto, "K")) nr = k;
+  } else {
+    // a new payer: bank name from the first bank record of the bank code
+    std::string name;
+    if (const std::uint32_t b = verz.sucheBlz(blz)) {
+      bank.goTo(b);
+      name = feld(bank, "BANKNAME");
+    }
+    const std::string konto = feld(zwiA, "AGEBERKTO"), code = feld(zwiA, "AGEBERBANK");
+    passtText(bank, "BANKKONTO", konto);
+    passtText(bank, "BLZ", code);
+    table::KeepArea keep;
+    table::selectArea(bank.number());
+    satzadd();
+    text(bank, "BANKKONTO", konto);
+    text(bank, "BLZ", code);
+    text(bank, "BANKNAME", name);
+    bank.unlock();
+    nr = bank.recno();
+    verz.eintragen(nr);
+  }
+  bank.goTo(nr);
+  Zahler z;
+  z.satz = nr;
+  z.gkonto = leer(feld(bank, "VORB_KONTO")) ? feld(bank, "KONTONR") : feld(bank, "VORB_KONTO");
+  z.blz = feld(bank, "BLZ");
+  z.bankkonto = feld(bank, "BANKKONTO");
+  return z;
+}
+
+// The blocks of the composed text after the first: each line's text.
+std::vector<std::string> folgeTexte(std::string rest) {
+  std::vector<std::string> t;
+  while (!rest.empty()) {
+    t.push_back(textutil::ltrim(rest.substr(0, kBlock)));
+    rest = rest.size() > kBlock ? textutil::rtrim(rest.substr(kBlock)) : std::string();
+  }
+  return t;
+}
+
+// The day's lines of the account in BVK: first and last record by index.
+bool tagSuchen(table::WorkArea& bvk, const std::string& schluessel, bool letzte) {
+  return bvk.seek(Value(schluessel), false, letzte);
+}
+
+std::string tagVon(table::WorkArea& bvk) { return feld(bvk, "PERIODE") + feld(bvk, "KONTONR") + feld(bvk, "TAG"); }
+
+int letzteLfdNr(table::WorkArea& bvk, const std::string& tagSchl) {
+  if (!tagSuchen(bvk, tagSchl, true)) return 0;
+  return static_cast<int>(std::strtol(feld(bvk, "LFDNR").c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+std::string BV_GetText() {
+  table::WorkArea& z = offen("BVZWI");
+  const std::string name = textutil::ltrim(feld(z, "AGEBER")) + textutil::ltrim(feld(z, "AGEBER2"));
+  std::string t;
+  if (!name.empty()) t = pad(name, name.size() > kBlock ? 2 * kBlock : kBlock);
+  if (!leer(feld(z, "VZWECK"))) t += feld(z, "VZWECK");
+  for (int i = 2; i <= 20; ++i) {
+    const std::string f = "VZ" + std::to_string(i);
+    if (z.fieldPos(f) && !leer(feld(z, f))) t += feld(z, f);
+  }
+  if (!leer(feld(z, "BUCHTEXT"))) t += feld(z, "BUCHTEXT");
+  std::replace(t.begin(), t.end(), static_cast<char>(196), '-');
+  return t;
+}
+
+void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
+  const Value ini = varWert("aINIFirma");
+  const bool kreditor =
+      ini.isArray() &&
+      textutil::upperAscii(INIFindUpper(ini, Value("PARAMETER"), "BANK-KREDITOR-UNTERSCHEIDUNG")).rfind("ON", 0) == 0;
+  table::WorkArea& z = offen("BVZWI");
+  table::WorkArea& bvk = offen("BVK");
+  table::WorkArea& bank = offen("BANK");
+  table::WorkArea* sys = table::areaByAlias("SYSDAT");
+  const std::string periode = varText("cPeriode");
+  const std::string perYYMM = periode.substr(std::min<std::size_t>(2, periode.size()), 4);
+  const std::string konto = pad(kto, 7);
+  const bool mitBlz = bvk.fieldPos("BLZ") > 0;
+  const std::string filNr = sys && !sys->eof() ? feld(*sys, "FIL_NR") : std::string();
+  const std::size_t nrBreite = static_cast<std::size_t>(satz::fieldLen(bvk, "AUSZUGNR"));
+
+  table::KeepArea keep;
+  if (bvk.order() != 1) bvk.setOrder(1);
+  // lines there before this transfer: the candidates of the duplicate check
+  const std::uint32_t vorher = bvk.lastRec();
+  std::vector<std::pair<std::uint32_t, std::string>> kandidaten;
+  std::optional<BankVerzeichnis> verz;
+  std::string verDat, tagSchl;
+  bool tagHatteZeilen = false;
+  int lfdNr = 1;
+
+  table::selectArea(z.number());
+  z.setOrder(1);
+  z.seek(Value(bankKto), false);
+  QxProgressSet(static_cast<double>(z.lastRec()), "Import Bank " + bankKto);
+  while (!z.eof() && feld(z, "BANKKTO").compare(0, bankKto.size(), bankKto) == 0) {
+    QxProgressLauf();
+    const std::string buchDat = feld(z, "BUCH_DAT");
+    const std::string yymm = buchDat.substr(std::min<std::size_t>(6, buchDat.size()), 2) +
+                             buchDat.substr(std::min<std::size_t>(3, buchDat.size()), 2);
+    if (yymm != perYYMM || z.deleted()) {
+      if (yymm != perYYMM) varSetzen("cHinWeisPeriode", Value(yymm));
+      z.skip(1);
+      continue;
+    }
+    const std::string tag = buchDat.substr(0, 2);
+    if (const std::string d = datkkurz(buchDat); d != verDat) {
+      verDat = d;
+      tagSchl = periode + konto + tag;
+      tagHatteZeilen = tagSuchen(bvk, tagSchl, false);
+      lfdNr = letzteLfdNr(bvk, tagSchl) + 1;
+      // the day's lines from before this transfer, as the duplicate check
+      // compares them
+      kandidaten.clear();
+      if (tagHatteZeilen)
+        for (tagSuchen(bvk, tagSchl, false); !bvk.eof() && tagVon(bvk) == tagSchl; bvk.skip(1))
+          if (bvk.recno() <= vorher)
+            kandidaten.emplace_back(bvk.recno(), tagSchl + str122(zahl(bvk, "UMSATZ")) + feld(bvk, "AUSZUGNR") +
+                                                     feld(bvk, "TEXT"));
+    }
+    const double umsatz = chck(zahl(z, "UMSATZ"));
+    const std::string nr = auszugNr(feld(z, "AUSZUG"), nrBreite);
+    const std::string txt = BV_GetText();
+
+    if (tagHatteZeilen) {
+      const std::string vergleich = tagSchl + str122(umsatz) + pad(nr, nrBreite) + txt.substr(0, kBlock);
+      const auto treffer = std::find_if(kandidaten.begin(), kandidaten.end(), [&](const auto& k) {
+        return !k.second.empty() && k.second.compare(0, vergleich.size(), vergleich) == 0;
+      });
+      if (treffer != kandidaten.end()) {
+        treffer->second.clear();  // this line answers for one record only
+        z.deleteRecord();
+        z.skip(1);
+        continue;
+      }
+    }
+
+    // everything this work record writes is checked first
+    const std::vector<std::string> folge = folgeTexte(txt.size() > kBlock ? txt.substr(kBlock) : std::string());
+    if (lfdNr + static_cast<int>(folge.size()) > kHoechsteLfdNr)
+      zuBreit("LFDNR", Value(static_cast<double>(lfdNr + static_cast<int>(folge.size()))));
+    passtZahl(bvk, "UMSATZ", umsatz);
+    passtZahl(bvk, "SALDO", zahl(z, "END_SALDO"));
+    Zahler zahler;
+    if (!leer(feld(z, "AGEBERBANK"))) {
+      if (!verz) verz.emplace(bank);
+      zahler = zahlerZuordnen(z, bank, *verz, kreditor, umsatz);
+      passtText(bvk, "GKONTONR", zahler.gkonto);
+      if (!mitBlz) passtZahl(bvk, "AGEBER_SNR", 10000.0 + zahler.satz);
+    }
+
+    varSetzen("nAnzImport", Value(static_cast<long long>(varZahl("nAnzImport")) + 1));
+    table::selectArea(bvk.number());
+    const auto kopf = [&](int lfd) {
+      bvk.put("PERIODE", Value(periode));
+      bvk.put("KONTONR", Value(konto));
+      bvk.put("TAG", Value(tag));
+      bvk.put("LFDNR", Value(lfdText(lfd)));
+      if (bvk.fieldPos("FIL_NR") && leer(feld(bvk, "FIL_NR"))) text(bvk, "FIL_NR", filNr);
+    };
+    satzadd();
+    kopf(lfdNr);
+    const double pnnr = zahl(z, "PNNR");
+    bvk.put("PNNR", Value(pnnr == 0 ? std::string() : textutil::rightAligned(static_cast<long long>(pnnr), 6)));
+    bvk.put("VALUTA", Value(feld(z, "VALUTA")));
+    geld(bvk, "UMSATZ", umsatz);
+    geld(bvk, "SALDO", zahl(z, "END_SALDO"));
+    bvk.put("AUSZUGNR", Value(nr));
+    const std::uint32_t zeilenNr = bvk.recno();
+    updFibu("KTOAUSZ", "N", "Kto-Auszug " + feld(bvk, "KONTONR") + " Tag " + tag + "/" + lfdText(lfdNr));
+    bvk.goTo(zeilenNr);
+    if (zahler.satz) {
+      bvk.put("GKONTONR", Value(zahler.gkonto));
+      if (mitBlz) {
+        text(bvk, "BLZ", zahler.blz);
+        text(bvk, "BANKKONTO", zahler.bankkonto);
+      } else {
+        bvk.put("AGEBER_SNR", Value(10000.0 + zahler.satz));
+      }
+    }
+    bvk.put("TEXT", Value(txt.substr(0, kBlock)));
+    bvk.unlock();
+    ++lfdNr;
+    for (const std::string& t : folge) {
+      satzadd();
+      kopf(lfdNr);
+      bvk.put("TEXT", Value(t));
+      const std::uint32_t n = bvk.recno();
+      updFibu("KTOAUSZ", "N", "Kto-Auszug " + feld(bvk, "KONTONR") + " Tag " + tag + "/" + lfdText(lfdNr) + " Vzweck");
+      bvk.goTo(n);
+      bvk.unlock();
+      ++lfdNr;
+    }
+    table::selectArea(z.number());
+    z.deleteRecord();
+    z.skip(1);
+  }
+}
+
+}  // namespace qx::fibu
+
+namespace {
+using qx::lang::Value;
+using qx::lang::args::textOr;
+}  // namespace
+
+QX_FUNCTION(BV_AKTSATZ) {
+  qx::fibu::BV_AKTSATZ(textOr(args[0]), textOr(args[1]));
+  return Value();
+}
+QX_FUNCTION(BV_GetText) { return Value(qx::fibu::BV_GetText()); }
