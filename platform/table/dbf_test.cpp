@@ -880,8 +880,8 @@ ReadsSoFar readsSoFar() {
 }
 
 // Records reached at random (as through an index) over a table the cache
-// holds: each read takes a page of its block, not the whole block, and the
-// same reads again read nothing.  A scan after them reads the table in
+// holds: each read takes a page of its block, not the whole block (a block
+// read in many pages is read whole), and the same reads again read nothing.  A scan after them reads the table in
 // whole blocks, also through the blocks that hold some pages already.
 // Writes through this handle and another's change seen under a lock reach
 // the records read in pages.
@@ -910,23 +910,35 @@ TEST(Table, ScatteredReadsTakePagesAndScansWholeBlocks) {
   auto b = Table::open(path);
   std::mt19937 rng(82);
   std::vector<std::uint32_t> picks;
-  for (int i = 0; i < 1000; ++i) picks.push_back(1 + rng() % kRecords);
+  for (int i = 0; i < 250; ++i) picks.push_back(1 + rng() % kRecords);  // about one in a block
   // What reading the counts costs itself, between two of them.
   const ReadsSoFar before = readsSoFar();
   const ReadsSoFar start = readsSoFar();
   const std::uint64_t ownCalls = start.calls - before.calls;
   for (std::uint32_t n : picks) ASSERT_EQ(a->getField(a->record(n), 0).text(), text(n)) << n;
   const ReadsSoFar scattered = readsSoFar();
-  // A page is about 4 KiB; whole blocks would read nearly all 20 MB.
+  // A page is about 4 KiB; whole blocks would read 64 KiB for each.
   EXPECT_LE(scattered.bytes - start.bytes, picks.size() * 8192);
   for (std::uint32_t n : picks) ASSERT_EQ(a->getField(a->record(n), 0).text(), text(n)) << n;
   const ReadsSoFar again = readsSoFar();
   EXPECT_EQ(again.calls - scattered.calls, ownCalls);
+  {
+    // Eight pages of one block read backwards: four are read alone, the
+    // fifth miss reads the block, which then holds all its records.
+    auto c = Table::open(path);
+    const std::uint32_t perBlock = 65536 / h.recordLen, perPage = (perBlock + 15) / 16;
+    const ReadsSoFar from = readsSoFar();
+    for (std::uint32_t k = 8; k-- > 0;)
+      ASSERT_EQ(c->getField(c->record(1 + k * perPage), 0).text(), text(1 + k * perPage));
+    for (std::uint32_t n = 1; n <= perBlock; ++n) ASSERT_EQ(c->getField(c->record(n), 0).text(), text(n)) << n;
+    EXPECT_EQ(readsSoFar().calls - from.calls, 5 + ownCalls);
+  }
+  const ReadsSoFar beforeScan = readsSoFar();
   for (std::uint32_t n = 1; n <= kRecords; ++n) ASSERT_EQ(a->getField(a->record(n), 0).text(), text(n)) << n;
   const ReadsSoFar scanned = readsSoFar();
   const std::uint64_t blocks = std::uint64_t{kRecords} * h.recordLen / 65536 + 1;
-  EXPECT_LE(scanned.calls - again.calls, blocks + 8);
-  EXPECT_LE(scanned.bytes - again.bytes, std::uint64_t{kRecords} * h.recordLen + 65536);
+  EXPECT_LE(scanned.calls - beforeScan.calls, blocks + 8);
+  EXPECT_LE(scanned.bytes - beforeScan.bytes, std::uint64_t{kRecords} * h.recordLen + 65536);
 
   // The records read in pages take writes and changes of others.
   a->refresh();

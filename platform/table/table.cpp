@@ -1,6 +1,7 @@
 #include "platform/table/table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -33,6 +34,10 @@ constexpr std::uint32_t kScanRun = 16;
 // read last, after which whole blocks are read.
 constexpr std::uint32_t kPagesPerBlock = 16;
 constexpr std::uint32_t kPageRun = 3;
+// Pages of a block read alone, after which a miss in it reads the block
+// whole: reads that come back to a block again and again (the lines of many
+// accounts) cost a few calls per block, not one per page.
+constexpr int kPagesBeforeBlock = 4;
 
 // Today's date for the header, worked out again only when the second has
 // changed: every append stamps the header, and the calendar date of the
@@ -400,7 +405,7 @@ const char* Table::recordSlow(std::uint32_t n) {
     const std::uint64_t inFile = pendingFirst_ ? pendingFirst_ - 1u : h_.recCount;
     const bool pageWhole = static_cast<std::uint64_t>(no) * perBlock_ + (page + 1ull) * pageRecs_ <= inFile &&
                            (page + 1ull) * pageRecs_ <= perBlock_;
-    if (run || !pageWhole) {
+    if (run || !pageWhole || (b && std::popcount(b->pages) >= kPagesBeforeBlock)) {
       b = &load(no);
     } else {
       if (!b) {
