@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/lang/dates.h"
 #include "platform/table/error.h"
@@ -858,6 +861,128 @@ TEST(Table, RandomReadsBeyondTheCacheSeeWritesAndLockedChanges) {
   ASSERT_TRUE(a->lockRecord(n));
   EXPECT_EQ(a->getField(a->record(n), 0).text(), "OTHER    ");
   a->unlockAll();
+}
+
+// Bytes and read calls of this process so far (from /proc/self/io).
+struct ReadsSoFar {
+  std::uint64_t bytes = 0, calls = 0;
+};
+ReadsSoFar readsSoFar() {
+  std::ifstream f("/proc/self/io");
+  ReadsSoFar r;
+  std::string key;
+  std::uint64_t value = 0;
+  while (f >> key >> value) {
+    if (key == "rchar:") r.bytes = value;
+    if (key == "syscr:") r.calls = value;
+  }
+  return r;
+}
+
+// Records reached at random (as through an index) over a table the cache
+// holds: each read takes a page of its block, not the whole block (a block
+// read in many pages is read whole), and the same reads again read nothing.  A scan after them reads the table in
+// whole blocks, also through the blocks that hold some pages already.
+// Writes through this handle and another's change seen under a lock reach
+// the records read in pages.
+TEST(Table, ScatteredReadsTakePagesAndScansWholeBlocks) {
+  TempDir dir;
+  const std::string path = dir.path("PAGES.DBF");
+  Structure s = normaliseStructure({{"N", 'C', 99, 0}}, Flavor::DBase3);
+  Header h = makeHeader(s, Flavor::DBase3, 2026, 12, 28);
+  constexpr std::uint32_t kRecords = 200000;  // 20 MB of 100-byte records
+  h.recCount = kRecords;
+  auto text = [](std::uint32_t i) {
+    std::string t(99, '.');
+    for (int k = 8; k >= 0; --k, i /= 10) t[static_cast<std::size_t>(k)] = static_cast<char>('0' + i % 10);
+    return t;
+  };
+  {
+    std::string bytes = encodeHeader(h);
+    bytes.reserve(bytes.size() + std::size_t{kRecords} * h.recordLen + 1);
+    for (std::uint32_t i = 1; i <= kRecords; ++i) bytes += " " + text(i);
+    bytes.push_back(0x1A);
+    std::ofstream f(dir.native("PAGES.DBF"), std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(f.good());
+  }
+  auto a = Table::open(path);
+  auto b = Table::open(path);
+  std::mt19937 rng(82);
+  std::vector<std::uint32_t> picks;
+  for (int i = 0; i < 250; ++i) picks.push_back(1 + rng() % kRecords);  // about one in a block
+  // What reading the counts costs itself, between two of them.
+  const ReadsSoFar before = readsSoFar();
+  const ReadsSoFar start = readsSoFar();
+  const std::uint64_t ownCalls = start.calls - before.calls;
+  for (std::uint32_t n : picks) ASSERT_EQ(a->getField(a->record(n), 0).text(), text(n)) << n;
+  const ReadsSoFar scattered = readsSoFar();
+  // A page is about 4 KiB; whole blocks would read 64 KiB for each.
+  EXPECT_LE(scattered.bytes - start.bytes, picks.size() * 8192);
+  for (std::uint32_t n : picks) ASSERT_EQ(a->getField(a->record(n), 0).text(), text(n)) << n;
+  const ReadsSoFar again = readsSoFar();
+  EXPECT_EQ(again.calls - scattered.calls, ownCalls);
+  {
+    // Eight pages of one block read backwards: four are read alone, the
+    // fifth miss reads the block, which then holds all its records.
+    auto c = Table::open(path);
+    const std::uint32_t perBlock = 65536 / h.recordLen, perPage = (perBlock + 15) / 16;
+    const ReadsSoFar from = readsSoFar();
+    for (std::uint32_t k = 8; k-- > 0;)
+      ASSERT_EQ(c->getField(c->record(1 + k * perPage), 0).text(), text(1 + k * perPage));
+    for (std::uint32_t n = 1; n <= perBlock; ++n) ASSERT_EQ(c->getField(c->record(n), 0).text(), text(n)) << n;
+    EXPECT_EQ(readsSoFar().calls - from.calls, 5 + ownCalls);
+  }
+  const ReadsSoFar beforeScan = readsSoFar();
+  for (std::uint32_t n = 1; n <= kRecords; ++n) ASSERT_EQ(a->getField(a->record(n), 0).text(), text(n)) << n;
+  const ReadsSoFar scanned = readsSoFar();
+  const std::uint64_t blocks = std::uint64_t{kRecords} * h.recordLen / 65536 + 1;
+  EXPECT_LE(scanned.calls - beforeScan.calls, blocks + 8);
+  EXPECT_LE(scanned.bytes - beforeScan.bytes, std::uint64_t{kRecords} * h.recordLen + 65536);
+
+  // The records read in pages take writes and changes of others.
+  a->refresh();
+  const std::uint32_t n = picks[7];
+  ASSERT_EQ(a->getField(a->record(n + 1000), 0).text(), text(n + 1000));
+  ASSERT_EQ(a->getField(a->record(n), 0).text(), text(n));
+  std::string r(a->record(n), a->recordLength());
+  ASSERT_TRUE(a->lockRecord(n));
+  a->putField(r.data(), 0, Value("WRITTEN"));
+  a->writeRecord(n, r.data());
+  a->unlockAll();
+  ASSERT_EQ(a->getField(a->record(n + 1000), 0).text(), text(n + 1000));
+  EXPECT_EQ(a->getField(a->record(n), 0).text().substr(0, 9), "WRITTEN  ");
+  ASSERT_TRUE(b->lockRecord(n));
+  b->putField(r.data(), 0, Value("OTHER"));
+  b->writeRecord(n, r.data());
+  b->unlockAll();
+  ASSERT_TRUE(a->lockRecord(n));
+  EXPECT_EQ(a->getField(a->record(n), 0).text().substr(0, 9), "OTHER    ");
+  a->unlockAll();
+}
+
+// An exclusive handle's appends wait in memory: a record read at random
+// whose page reaches into them comes back right (the page is not whole in
+// the file yet), and so do the appended records.
+TEST(Table, RandomReadNextToAppendsNotYetWritten) {
+  TempDir dir;
+  const std::string path = dir.path("P.DBF");
+  Table::create(path, {{"N", 'N', 9, 0}});
+  auto fill = [&](Table& t, int from, int to) {
+    std::string r = t.blankRecord();
+    for (int i = from; i <= to; ++i) {
+      t.putField(r.data(), 0, Value(static_cast<double>(i)));
+      t.appendRecord(r.data());
+    }
+  };
+  {
+    auto t = Table::open(path, OpenOptions{false});
+    fill(*t, 1, 2000);
+  }
+  auto t = Table::open(path, OpenOptions{false});
+  fill(*t, 2001, 2100);
+  for (std::uint32_t n : {1990u, 2000u, 1500u, 2001u, 2100u, 7u})
+    EXPECT_EQ(t->getField(t->record(n), 0).asInt(), static_cast<int>(n)) << n;
 }
 
 TEST(Table, ReadOnlyAndExclusive) {

@@ -166,6 +166,9 @@ class Table {
   struct Block {
     std::uint32_t no = 0;
     std::uint32_t loaded = 0;  // records read into data
+    // Pages (pageRecs_ records each) read alone into data, beside the
+    // first `loaded` records: bit p for page p.
+    std::uint32_t pages = 0;
     std::uint64_t used = 0;
     std::unique_ptr<char[], ArenaPiece> data;  // perBlock_ records, taken when first used
   };
@@ -175,6 +178,8 @@ class Table {
   lang::Value memoField(const Field& f, const char* rec) const;
   void requireExclusive(const char* what) const;
   Block& load(std::uint32_t blockNo);
+  void loadPage(Block& b, std::uint32_t page);
+  bool holds(const Block& b, std::uint32_t r) const { return r < b.loaded || (b.pages >> (r / pageRecs_) & 1u); }
   Block& place(std::uint32_t blockNo, bool scanning);
   void keepAppended(std::uint32_t n, const char* data);
   const char* recordSlow(std::uint32_t n);
@@ -197,6 +202,7 @@ class Table {
   std::set<std::uint32_t> locks_;
 
   std::uint32_t perBlock_ = 1;  // records per cache block
+  std::uint32_t pageRecs_ = 1;  // records per page: a block has at most 32 of them
   std::size_t maxBlocks_ = 1;
   std::unique_ptr<CacheArena> arena_;  // before blocks_: they give their memory back to it
   std::vector<Block> blocks_;
@@ -216,12 +222,18 @@ class Table {
   std::uint32_t lastAppendBlock_ = 0xffffffffu;  // the block own appends last started
   std::uint32_t appendRun_ = 0;                  // blocks own appends started in a row so far
   // Random reads that miss a full cache read just their record into single_
-  // (a block read costs as much as a dozen of them); one miss in 32 loads
-  // its block, so the cache still follows where the reads go, and so does
+  // (a block read costs as much as a dozen of them); one miss in 32 reads
+  // its page, so the cache still follows where the reads go, and so does
   // a second miss in the block of the record read alone last.
   std::vector<char> single_;
   std::uint32_t randomMisses_ = 0;
   std::uint32_t singleBlock_ = 0xffffffffu;
+  // A read that misses the cache away from the last one reads a page (a few
+  // KiB) into its block; only a run of misses each right behind the
+  // records read last (kPageRun of them) loads whole blocks.  nextRead_ is
+  // the record behind those read last.
+  std::uint32_t nextRead_ = 0;
+  std::uint32_t pageRun_ = 0;
 
   // Exclusive handles: appended records not yet written (records
   // pendingFirst_ .. h_.recCount), and whether the header's count in the
