@@ -44,6 +44,23 @@ TEST_F(Skonto, TheDiscountOverTheKeysAndCostCentres) {
                       "8736>10000 3.57 3 S 0.57 100;\"");
 }
 
+// An item with a tax key of its own (no split lines) whose key names no
+// discount account: nothing is booked, and the answer says so.
+TEST_F(Skonto, AnItemsOwnKeyWithoutDiscountAccountBooksNothingAndSaysSo) {
+  auto r = eval({kBuchen, "nVorher := BUCH->(LASTREC())",
+                 posten("RE-3", "100", "") + ", RECH->(RLOCK()), RECH->ST_SCHL := 'EG', RECH->(DBUNLOCK()), "
+                 "BuchSkontoSplit(5, 0, '', 'SK', 'Skonto')",
+                 "BUCH->(LASTREC()) - nVorher",
+                 posten("RE-4", "119", "") + ", RECH->(RLOCK()), RECH->ST_SCHL := '3', RECH->(DBUNLOCK()), "
+                 "BuchSkontoSplit(5.95, 0, '', 'SK', 'Skonto')",
+                 "BUCH->(LASTREC()) - nVorher"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[2], ".f.") << output_;
+  EXPECT_EQ(r[3], "0");
+  EXPECT_EQ(r[4], ".t.") << output_;
+  EXPECT_EQ(r[5], "1");
+}
+
 TEST_F(Skonto, TheClerksTaxKeysReplaceTheItemsLines) {
   // typed: amount, key, cost centre of each of the three lines, then Ok
   auto tippen = [](const std::vector<std::string>& werte, const std::string& ende) {

@@ -333,13 +333,11 @@ bool BuchSkontoSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, 
     std::string k = "   ";
     if (table::WorkArea* kto = table::areaByAlias("KTO"))
       if (!kto->eof() && !leer(cKonto) && feld(*kto, "KONTONR") == pad(cKonto, 7)) k = feld(*kto, "STEUER");
-    BuchSkontoEinSplit(k, nBetrag, nFwBetrag, cKonto, cArt, cText, false);
-    return ende(true);
+    // true only when the line was booked: a key without its discount account
+    // books nothing, and the caller must not count the discount as taken
+    return ende(BuchSkontoEinSplit(k, nBetrag, nFwBetrag, cKonto, cArt, cText, false));
   }
-  if (!ohneSchluessel) {
-    BuchSkontoEinSplit(feld(rech, "ST_SCHL"), nBetrag, nFwBetrag, cKonto, cArt, cText, false);
-    return ende(true);
-  }
+  if (!ohneSchluessel) return ende(BuchSkontoEinSplit(feld(rech, "ST_SCHL"), nBetrag, nFwBetrag, cKonto, cArt, cText, false));
   if (mitGegenkonto) return ende(false);
   if (!ersteDa && !BuchSteuerKorrektur()) return ende(false);
   if (!ersteZeile()) return ende(false);
