@@ -260,5 +260,62 @@ TEST_F(OpSach, AnOpenItemCutAtAPageBoundaryIsWrittenAgain) {
   EXPECT_EQ(lesen(datei).substr(anfang, laenge), satz);
 }
 
+// The same for the change that blanks a matched item: the kill stops it
+// at a page boundary (blanks before it, the item's values after it).  Once
+// the period is opened again the item is blank and archived once.
+TEST_F(OpSach, AMatchedItemBlankedOnlyUpToAPageBoundaryIsBlankedWhole) {
+  // 41 credit items on 1590 (matching on debit postings only): the 41st,
+  // of 100.00, crosses the file's first page boundary
+  std::vector<std::string> vorher = {kBuchen, konto("1590", " ", "S")};
+  for (int i = 1; i <= 41; ++i)
+    vorher.push_back("cBelNr := 'V-" + std::to_string(i) + "', buchAdd('SA', '1200', '1590', " +
+                     (i == 41 ? std::string("100") : std::to_string(i)) + ", '', 0, 'x', '', 0)");
+  ASSERT_EQ(eval(vorher).size(), vorher.size()) << output_;
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  const std::filesystem::path datei = path("QX5/FIRMA1/QXOPSACH.DBF"), archiv = path("QX5/FIRMA1/QXALTOP.DBF");
+  const std::string vor = lesen(datei);
+  const std::size_t kopf = wort(vor, 8, 2), laenge = wort(vor, 10, 2);
+  ASSERT_EQ(wort(vor, 4, 4), 41u);
+  const std::size_t anfang = kopf + 40 * laenge, grenze = (anfang / 4096 + 1) * 4096;
+  ASSERT_LT(grenze, anfang + laenge) << "record 41 lies inside one page";
+  const std::string satz = vor.substr(anfang, laenge), blank = std::string(laenge, ' ');
+  ASSERT_NE(satz, blank);
+
+  // the item as the uninterrupted booking leaves it
+  const std::vector<std::string> buchung = {kBuchen, "cBelNr := 'S-1', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)"};
+  std::string ganz;
+  {
+    std::string out;
+    ASSERT_EQ(qxeval(buchung, out), 0) << out;
+    ganz = lesen(datei).substr(anfang, laenge);
+    ASSERT_NE(ganz, satz);
+  }
+  // the kill after the item's copy into QXALTOP, before its blanking
+  bool gefunden = false;
+  for (int n = 1; n < 300 && !gefunden; ++n) {
+    std::filesystem::remove_all(path("QX5"));
+    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
+    std::string out;
+    if (qxeval(buchung, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}}) != 137) break;
+    const std::string a = lesen(archiv), d = lesen(datei);
+    if (a.size() < 12 || wort(a, 4, 4) != 1) continue;
+    const std::size_t aKopf = wort(a, 8, 2), aLaenge = wort(a, 10, 2);
+    gefunden = a.size() >= aKopf + aLaenge && a.substr(aKopf + 1, aLaenge - 1).find_first_not_of(' ') != std::string::npos &&
+               d.substr(anfang, laenge) == satz;
+  }
+  ASSERT_TRUE(gefunden) << "no kill came between the item's copy and its blanking";
+  {
+    std::fstream f(datei, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(anfang));
+    f.write(blank.data(), static_cast<std::streamsize>(grenze - anfang));
+  }
+  const auto r = eval({kBuchen, kArchiv,
+                       "nJ := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nJ := nJ + IF(DELETED() .OR. EMPTY(SOLL), 0, 1)})), LTRIM(STR(nJ))"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[1], "\"1590H 100.00   41[     ];\"") << output_;
+  EXPECT_EQ(r[2], "\"42\"") << output_;
+  EXPECT_EQ(lesen(datei).substr(anfang, laenge), ganz);
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
