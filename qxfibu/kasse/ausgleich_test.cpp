@@ -87,33 +87,18 @@ TEST_F(Ausgleich, KilledAtEveryWriteBothItemsAreClearedOrNeither) {
   std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
   const std::vector<std::string> ausgleich = {kBuchen, "nOPSollRec := 1, nOPHabenRec := 2, opsach_ausbuch()"};
   const std::vector<std::string> danach = {kBuchen, "nA := 0", kOffen, kArchiv};
-  int ganz = 0, keine = 0;
-  bool durch = false;
-  for (int n = 1; n < 200 && !durch; ++n) {
-    SCOPED_TRACE("killed at write " + std::to_string(n));
-    std::filesystem::remove_all(path("QX5"));
-    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
-    std::string out;
-    const int rc = qxeval(ausgleich, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
-    if (rc != 137) {
-      ASSERT_EQ(rc, 0) << out;
-      durch = true;
-    }
+  killVersuche(path("QX5"), path("VORLAGE"), ausgleich, 200, [&] {
     r = eval(danach);
-    ASSERT_EQ(r.size(), 4u) << output_;
+    EXPECT_EQ(r.size(), 4u) << output_;
+    if (r.size() != 4) return false;
     if (r[3] == "\"\"") {
-      ++keine;
       EXPECT_EQ(r[2], "\"S100.00;H60.00;\"") << output_;
-    } else {
-      ++ganz;
-      EXPECT_EQ(r[2], "\"S40.00;\"") << output_;
-      EXPECT_EQ(r[3], "\"S60.001>2;H60.002>1;\"") << output_;
+      return false;
     }
-    if (HasFailure()) break;
-  }
-  EXPECT_TRUE(durch);
-  EXPECT_GT(ganz, 1);
-  EXPECT_GT(keine, 0);
+    EXPECT_EQ(r[2], "\"S40.00;\"") << output_;
+    EXPECT_EQ(r[3], "\"S60.001>2;H60.002>1;\"") << output_;
+    return true;
+  });
 }
 
 // During the PayPal import the window stays shut; outside it the clearing

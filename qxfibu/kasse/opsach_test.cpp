@@ -115,33 +115,18 @@ TEST_F(OpSach, KilledAtEveryWriteTheLineAndItsOpenItemStandTogether) {
   const std::vector<std::string> danach = {
       kBuchen, kOffen,
       "nJ := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nJ := nJ + IF(DELETED() .OR. EMPTY(SOLL), 0, 1)})), LTRIM(STR(nJ))"};
-  int ganz = 0, keine = 0;
-  bool durch = false;
-  for (int n = 1; n < 200 && !durch; ++n) {
-    SCOPED_TRACE("killed at write " + std::to_string(n));
-    std::filesystem::remove_all(path("QX5"));
-    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
-    std::string out;
-    const int rc = qxeval(buchung, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
-    if (rc != 137) {
-      ASSERT_EQ(rc, 0) << out;
-      durch = true;
-    }
+  killVersuche(path("QX5"), path("VORLAGE"), buchung, 200, [&] {
     r = eval(danach);
-    ASSERT_EQ(r.size(), 3u) << output_;
+    EXPECT_EQ(r.size(), 3u) << output_;
+    if (r.size() != 3) return false;
     if (r[2] == "\"1\"") {
-      ++ganz;
       EXPECT_EQ(r[1], "\"1590S1200 100.00 202403    1A-1;\"") << output_;
-    } else {
-      ++keine;
-      EXPECT_EQ(r[2], "\"0\"") << output_;
-      EXPECT_EQ(r[1], "\"\"") << output_;
+      return true;
     }
-    if (HasFailure()) break;
-  }
-  EXPECT_TRUE(durch);
-  EXPECT_GT(ganz, 1);
-  EXPECT_GT(keine, 0);
+    EXPECT_EQ(r[2], "\"0\"") << output_;
+    EXPECT_EQ(r[1], "\"\"") << output_;
+    return false;
+  });
 }
 
 // A debit posting on an account with automatic matching moves the credit
@@ -158,37 +143,22 @@ TEST_F(OpSach, KilledAtEveryWriteTheLineAndItsMatchStandTogether) {
       kBuchen, kOffen, kArchiv,
       "nJ := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nJ := nJ + IF(DELETED() .OR. EMPTY(SOLL), 0, 1)})), LTRIM(STR(nJ))",
       "nB := 0, OP->(DBSETORDER(0), DBEVAL({|| nB := nB + IF(EMPTY(KONTONR), 1, 0)}), DBSETORDER(1)), LTRIM(STR(nB))"};
-  int ganz = 0, keine = 0;
-  bool durch = false;
-  for (int n = 1; n < 300 && !durch; ++n) {
-    SCOPED_TRACE("killed at write " + std::to_string(n));
-    std::filesystem::remove_all(path("QX5"));
-    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
-    std::string out;
-    const int rc = qxeval(buchung, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
-    if (rc != 137) {
-      ASSERT_EQ(rc, 0) << out;
-      durch = true;
-    }
+  killVersuche(path("QX5"), path("VORLAGE"), buchung, 300, [&] {
     r = eval(danach);
-    ASSERT_EQ(r.size(), 5u) << output_;
+    EXPECT_EQ(r.size(), 5u) << output_;
+    if (r.size() != 5) return false;
     if (r[3] == "\"2\"") {
-      ++ganz;
       EXPECT_EQ(r[1], "\"\"") << output_;
       EXPECT_EQ(r[2], "\"1590H 100.00    1[     ];\"") << output_;
       EXPECT_EQ(r[4], "\"1\"") << output_;  // the matched item, blanked
-    } else {
-      ++keine;
-      EXPECT_EQ(r[3], "\"1\"") << output_;
-      EXPECT_EQ(r[1], "\"1590H1200 100.00 202403    1H-1;\"") << output_;
-      EXPECT_EQ(r[2], "\"\"") << output_;
-      EXPECT_EQ(r[4], "\"0\"") << output_;
+      return true;
     }
-    if (HasFailure()) break;
-  }
-  EXPECT_TRUE(durch);
-  EXPECT_GT(ganz, 1);
-  EXPECT_GT(keine, 0);
+    EXPECT_EQ(r[3], "\"1\"") << output_;
+    EXPECT_EQ(r[1], "\"1590H1200 100.00 202403    1H-1;\"") << output_;
+    EXPECT_EQ(r[2], "\"\"") << output_;
+    EXPECT_EQ(r[4], "\"0\"") << output_;
+    return false;
+  });
 }
 
 // The whole bytes of a file.
