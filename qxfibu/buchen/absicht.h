@@ -37,6 +37,11 @@
 //   their record counts before, "@ARCHIV" N1 into the archive, N0 out of
 //   it) and the values put into the target record.  The move counts as
 //   made once the source record no longer holds the item.
+//   A recovery finds an "A" record among those appended since, and
+//   compares an "A" or "U" record byte for byte with what the follow-up
+//   writes: one the kill cut at a page boundary (see below) is written
+//   again.  The move of a ledger open item into QXALTOP is an "A" (its
+//   copy) followed by a "U" (the OP record blanked).
 // A slot belongs to the thread holding the write lock on byte
 // 1,000,000,000 + i of the file (open-file-description lock, so it goes
 // with the thread's handle or the killed process at once).

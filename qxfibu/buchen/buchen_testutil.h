@@ -3,6 +3,7 @@
 // readings of the totals, cross-reference lines and journal as one text.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -57,6 +58,41 @@ inline std::string notizSchritt(const std::string& name, const std::string& ausd
 // The same step in single quotes, for expressions quoting with double quotes.
 inline std::string notizSchrittEinfach(const std::string& name, const std::string& ausdruck) {
   return "{'EVAL', 'QxStrfile((" + ausdruck + "), \"R:\\QX5\\TEMP\\" + name + "\", .F.)'}, ";
+}
+
+// What a series of kill trials found (killVersuche).
+struct KillErgebnis {
+  int ganz = 0, keine = 0;  // runs whose work stood whole / not at all
+  bool durch = false;       // a run got through
+};
+// Runs `texte` killed before its n-th write (QX_TEST_KILL_AT_WRITE), n =
+// 1, 2, ... below `bis`, until a run gets through, with the folder
+// `ordner` put back from `vorlage` before each run; after each, `ganz()`
+// checks the state the next program finds and tells whether the run's work
+// stands whole (else it checks that none of it stands).  Stops at the
+// first failure.
+template <class F>
+KillErgebnis killVersuche(const std::filesystem::path& ordner, const std::filesystem::path& vorlage,
+                          const std::vector<std::string>& texte, int bis, F&& ganz) {
+  KillErgebnis e;
+  for (int n = 1; n < bis && !e.durch; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    std::filesystem::remove_all(ordner);
+    std::filesystem::copy(vorlage, ordner, std::filesystem::copy_options::recursive);
+    std::string out;
+    const int rc = qxeval(texte, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    if (rc != 137) {
+      EXPECT_EQ(rc, 0) << out;
+      e.durch = true;
+    }
+    ++(ganz() ? e.ganz : e.keine);
+    if (::testing::Test::HasFailure()) break;
+  }
+  // the kills came before, inside and after the work's writes
+  EXPECT_TRUE(e.durch);
+  EXPECT_GT(e.ganz, 1);
+  EXPECT_GT(e.keine, 0);
+  return e;
 }
 
 inline std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {

@@ -108,14 +108,17 @@ struct FolgenHalten {
   FolgenHalten& operator=(const FolgenHalten&) = delete;
 };
 
-// The open-item ledger hook of the journal lines, in two parts: `planen`
+// The open-item ledger hook of the journal lines, in three parts: `planen`
 // gives what it writes for a line as the line's follow-ups (`wert` reads
-// a field of the line as it will stand), `danach` runs on the line booked
-// (BUCH on it) for what cannot be planned.  Set by the part that owns it;
-// without it buchAdd calls OpSach_buch by name after each line.
+// a field of the line as it will stand; records it changes it locks),
+// `danach` runs on the line booked (BUCH on it) for what cannot be
+// planned, `verworfen` when the line is refused after its plan (the locks
+// of the plan given back).  Set by the part that owns it; without it
+// buchAdd calls OpSach_buch by name after each line.
 struct ZeilenHook {
   void (*planen)(const std::function<lang::Value(std::string_view)>& wert, BuchungsFolgen& f) = nullptr;
   void (*danach)() = nullptr;
+  void (*verworfen)() = nullptr;
 };
 void zeilenHookSetzen(ZeilenHook h);
 

@@ -8,10 +8,14 @@
 // or those before (made now), or neither, when another clerk changed it
 // since; then it is left and logged, never changed twice.  An appended
 // record is found among the records appended since the entry was made.
+// A write the kill stopped at a page boundary (the new values up to the
+// page's end, the old bytes after it) counts as not made and is written
+// again, as the journal line is.
 #include <cstdio>
 #include <cstdlib>
 
 #include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -21,6 +25,7 @@
 #include "qxfibu/buchen/buchung_intern.h"
 #include "qxfibu/common/archiv.h"
 #include "qxfibu/common/schluessel.h"
+#include "qxfibu/common/tabdef.h"
 #include "qxfibu/common/updfibu.h"
 
 namespace qx::fibu {
@@ -155,13 +160,36 @@ namespace buchen {
 
 namespace {
 
+// The tables the follow-ups being made opened because no area had them
+// open (QXALTOP of a match, in a program that never matched); closed when
+// they are made.
+thread_local Value* tGeoeffnet = nullptr;
+
+// The table of the file opened by its catalogue entry under the alias
+// (while follow-ups are made); nullptr when none fits.
+table::WorkArea* oeffnen(const std::string& alias, const std::string& datei) {
+  if (!tGeoeffnet || alias.empty() || table::areaByAlias(alias)) return nullptr;
+  const std::size_t p = datei.find_last_of('/');
+  const std::string name = textutil::upperAscii(p == std::string::npos ? datei : datei.substr(p + 1));
+  for (const TabellenDef& d : tabellen()) {
+    if (textutil::upperAscii(d.datei) != name) continue;
+    satz::KeepArea keep;
+    ifopendbf(*tGeoeffnet, d.name, alias);
+    table::WorkArea* a = table::areaByAlias(alias);
+    if (a && nativ(a->path()) == datei) return a;
+    ifclosedbf(*tGeoeffnet, alias);
+    return nullptr;
+  }
+  return nullptr;
+}
+
 // The open area of the table file; the alias's when it is that file.
 table::WorkArea* flaeche(const std::string& alias, const std::string& datei) {
   table::WorkArea* a = table::areaByAlias(alias);
   if (a && nativ(a->path()) == datei) return a;
   for (int i = 1; i <= table::highestArea(); ++i)
     if (table::WorkArea* b = table::areaAt(i); b && !b->server() && nativ(b->path()) == datei) return b;
-  return nullptr;
+  return oeffnen(alias, datei);
 }
 table::WorkArea* flaeche(const absicht::Folge& f) { return flaeche(f.alias, f.datei); }
 
@@ -218,6 +246,50 @@ void setzen(table::WorkArea& a, const absicht::Folge& f, std::uint32_t satz) {
     if (v.isText()) text(a, x.name, v.text());
     else a.put(x.name, v);
   }
+}
+
+// The record bytes `bild` with the values of the follow-up put in (after
+// ones, or before ones); false for a memo field, whose bytes live elsewhere.
+bool mitWerten(table::WorkArea& a, const absicht::Folge& f, std::uint32_t satz, bool nach, std::string& bild) {
+  table::Table& t = a.table();
+  for (const absicht::Folge::Feld& x : f.felder) {
+    const int i = t.fieldIndex(x.name);
+    if (i < 0) continue;
+    if (t.fields()[static_cast<std::size_t>(i)].type == 'M') return false;
+    t.putField(bild.data(), i, wert(nach ? x.nach : x.vor, satz));
+  }
+  return true;
+}
+
+// Is record n, as it stands, a write of `vorne` over `hinten` that a kill
+// stopped at a page's end?  The system copies a write page by page and a
+// killed process's write ends at a page boundary: the bytes before it are
+// the new ones, those after it the old ones.
+bool seitenSchnitt(table::WorkArea& a, std::uint32_t n, const std::string& vorne, const std::string& hinten) {
+  constexpr std::uint64_t kSeite = 4096;
+  const std::size_t laenge = a.table().recordLength();
+  const std::uint64_t anfang = a.table().header().headerLen + static_cast<std::uint64_t>(n - 1) * laenge;
+  const std::string_view ist(a.recordBytes(), laenge);
+  for (std::uint64_t grenze = (anfang / kSeite + 1) * kSeite; grenze < anfang + laenge; grenze += kSeite) {
+    const std::size_t p = static_cast<std::size_t>(grenze - anfang);
+    if (ist.substr(0, p) == std::string_view(vorne).substr(0, p) && ist.substr(p) == std::string_view(hinten).substr(p))
+      return true;
+  }
+  return false;
+}
+
+// Record n (current) holds the appended record of the follow-up cut short
+// by a kill: its values up to a page boundary and blanks after it.
+bool anhangAbgeschnitten(table::WorkArea& a, const absicht::Folge& f, std::uint32_t satz, std::uint32_t n) {
+  std::string bild = a.table().blankRecord();
+  return mitWerten(a, f, satz, true, bild) && seitenSchnitt(a, n, bild, a.table().blankRecord());
+}
+
+// Record n (current) holds the change of the follow-up cut short by a
+// kill: the values after up to a page boundary, those before after it.
+bool aenderungAbgeschnitten(table::WorkArea& a, const absicht::Folge& f, std::uint32_t satz, std::uint32_t n) {
+  std::string nach(a.recordBytes(), a.table().recordLength()), vor = nach;
+  return mitWerten(a, f, satz, true, nach) && mitWerten(a, f, satz, false, vor) && seitenSchnitt(a, n, nach, vor);
 }
 
 void sperren(table::WorkArea& a, std::uint32_t n) {
@@ -361,6 +433,17 @@ bool kennEinmal(table::WorkArea& a, const std::string& datei, const std::string&
 }
 
 bool folgenMachen(const absicht::Eintrag& e, bool nachholen, std::string& fehler) {
+  Value geoeffnet = Value::newArray();
+  struct Schliessen {
+    Value& liste;
+    Value* vorher;
+    ~Schliessen() {
+      tGeoeffnet = vorher;
+      satz::KeepArea keep;
+      ifclosedbfAll(liste);
+    }
+  } schliessen{geoeffnet, tGeoeffnet};
+  tGeoeffnet = &geoeffnet;
   satz::KeepArea keep;
   for (const absicht::Folge& f : e.folgen) {
     if (f.art == 'M') {
@@ -381,6 +464,17 @@ bool folgenMachen(const absicht::Eintrag& e, bool nachholen, std::string& fehler
           if (a->eof() || table::Table::isDeleted(a->recordBytes())) continue;
           if (haelt(*a, f, e.satz, true)) {
             da = n;
+          } else if (anhangAbgeschnitten(*a, f, e.satz, n) && a->rlock(n)) {
+            // its values written only up to a page boundary: written again
+            a->refresh();
+            a->goTo(n);
+            if (anhangAbgeschnitten(*a, f, e.satz, n)) {
+              table::selectArea(a->number());
+              setzen(*a, f, e.satz);
+              a->flush();
+              da = n;
+            }
+            a->unlock();
           } else if (std::string(a->recordBytes() + 1, a->table().recordLength() - 1) ==
                          a->table().blankRecord().substr(1) &&
                      a->rlock(n)) {
@@ -405,7 +499,7 @@ bool folgenMachen(const absicht::Eintrag& e, bool nachholen, std::string& fehler
       a->unlock();
     } else {
       sperren(*a, f.satz);
-      if (!nachholen || haelt(*a, f, e.satz, false)) {
+      if (!nachholen || haelt(*a, f, e.satz, false) || aenderungAbgeschnitten(*a, f, e.satz, f.satz)) {
         setzen(*a, f, e.satz);
       } else if (!haelt(*a, f, e.satz, true)) {
         QxError("Buchung: der Satz " + std::to_string(f.satz) + " von " + f.datei +

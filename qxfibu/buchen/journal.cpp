@@ -412,6 +412,15 @@ std::vector<absicht::Folge> hookFolgen(const buchen::Zeile& zeile, const std::st
   return std::move(f.folgen_);
 }
 
+// While active, the end of its scope tells the ledger hook that the
+// lines it planned for are refused.
+struct PlanVerwerfen {
+  bool aktiv = false;
+  ~PlanVerwerfen() {
+    if (aktiv && gHook.verworfen) gHook.verworfen();
+  }
+};
+
 void anhaengen(std::vector<absicht::Folge>& an, std::vector<absicht::Folge> dazu) {
   for (absicht::Folge& f : dazu) an.push_back(std::move(f));
 }
@@ -747,6 +756,7 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
 
   // the ledger hook's writes go with the line
   std::vector<absicht::Folge> hook = hookFolgen(zeile, cSH);
+  PlanVerwerfen verwerfen{!hook.empty()};
 
   // 1. the journal line: appended under the creation lock, after the
   //    unfinished bookings of the period are done and this one is recorded
@@ -794,6 +804,7 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
     table::selectArea(buch.number());
     return ablehnen("Die Buchung wurde zur\x81" "ckgenommen: " + grund + (fehler.empty() ? "" : " (" + fehler + ")"));
   }
+  verwerfen.aktiv = false;
   // 4. the follow-up writes of the line (payment history, open item, the
   //    caller's mark); when one fails the entry stays for the recovery
   if (!ein.folgen.empty()) {
@@ -874,6 +885,7 @@ BuchungsGruppe::BuchungsGruppe() {
 }
 
 BuchungsGruppe::~BuchungsGruppe() {
+  PlanVerwerfen verwerfen{tGruppe && !tGruppe->glieder.empty()};
   tGruppe = nullptr;
   tGruppenDaten.glieder.clear();
 }
@@ -895,6 +907,7 @@ bool BuchungsGruppe::schreiben() {
   //    bookings of the period are done and the whole group is recorded
   absicht::Datei* absicht = nullptr;
   absicht::Eintrag ein;
+  PlanVerwerfen verwerfen{true};
   {
     ErstellSperre sperre(buch);
     if (!absichtBereit(buch, absicht)) return false;
@@ -916,6 +929,7 @@ bool BuchungsGruppe::schreiben() {
       ++ab;
     }
   }
+  verwerfen.aktiv = false;
 
   // 2. each line posted, then its follow-ups, in the order given
   try {

@@ -10,7 +10,10 @@
 // sign: each item is archived with that part and keeps the rest, each with
 // its own sign.  Both items are locked and read again under the locks before
 // anything is written; an item another instance cleared or removed meanwhile
-// (blanked, or no longer on the account) clears nothing.
+// (blanked, or no longer on the account) clears nothing.  The two archive
+// copies and the two changes of OP are one unit of follow-ups in the
+// period's QXBUCH.INT (buchung.h folgenSchreiben): a kill leaves both items
+// cleared or neither, and the next program finishes a clearing cut short.
 #include <atomic>
 #include <cmath>
 #include <string>
@@ -27,7 +30,9 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/betrag.h"
+#include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/kasse/opsach.h"
 
 namespace qx::fibu::kasse {
 namespace {
@@ -99,32 +104,32 @@ int opsach_ausbuch() {
     return 0;
   }
 
+  // the four writes as one unit (absicht.h): a kill leaves both items
+  // cleared or neither
   const double teil = chck(std::min(std::fabs(s.betrag), std::fabs(h.betrag)));
+  BuchungsFolgen folgen;
   auto ausgleichen = [&](const Posten& p, const std::string& gegenSnr, const char* satzVar) {
     op.goTo(p.satz);
     const double vz = p.betrag < 0 ? -1.0 : 1.0;
-    table::selectArea(alt->number());
-    satzadd();
-    SATZCOPY("OP");
-    text(*alt, "ZBUCH_SNR", gegenSnr);
-    geld(*alt, "BETRAG", vz * teil);
-    alt->unlock();
-    table::selectArea(op.number());
-    op.goTo(p.satz);
+    std::vector<std::pair<std::string, Value>> kopie = archivWerte(op, gegenSnr);
+    for (auto& [name, v] : kopie)
+      if (name == "BETRAG") v = geldWert(vz * teil);
+    folgen.anhaengen(*alt, kopie);
     const double rest = chck(std::fabs(p.betrag) - teil);
     if (rest > 0) {
-      geld(op, "BETRAG", vz * rest);
+      folgen.aendern(op, {{"BETRAG", geldWert(vz * rest)}});
     } else {
-      delsatz();
+      folgen.aendern(op, leerWerte(op));
       lang::setVariable(satzVar, Value(0));
     }
   };
   ausgleichen(s, h.snr, "nOPSollRec");
   ausgleichen(h, s.snr, "nOPHabenRec");
+  const bool gut = folgenSchreiben(std::move(folgen), 0);
   freigeben();
   ifclosedbfAll(geoeffnet);
   table::selectArea(op.number());
-  return 1;
+  return gut ? 1 : 0;
 }
 
 int opsach_get(int nTaste) {

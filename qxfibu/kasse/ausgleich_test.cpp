@@ -2,7 +2,11 @@
 // archived for both with the other's journal line, the completely cleared
 // item gone, the other reduced, with one rule for either sign; the
 // selection of the items; an item taken by another instance clears nothing.
-#include "qxfibu/common/fibu_testutil.h"
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "qxfibu/buchen/buchen_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -72,6 +76,29 @@ TEST_F(Ausgleich, AnItemTakenMeanwhileClearsNothing) {
   EXPECT_EQ(r[3], "0") << output_;
   EXPECT_EQ(r[4], "\"S100.00;\"");
   EXPECT_EQ(r[5], "\"\"");
+}
+
+// The clearing's four writes are one unit: killed before its n-th write
+// (QX_TEST_KILL_AT_WRITE) with the period open, the next program finds
+// both items cleared and archived once, or neither touched.
+TEST_F(Ausgleich, KilledAtEveryWriteBothItemsAreClearedOrNeither) {
+  auto r = eval({kBuchen, "nA := 0, " + posten("S", "100", "    1"), posten("H", "60", "    2")});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  const std::vector<std::string> ausgleich = {kBuchen, "nOPSollRec := 1, nOPHabenRec := 2, opsach_ausbuch()"};
+  const std::vector<std::string> danach = {kBuchen, "nA := 0", kOffen, kArchiv};
+  killVersuche(path("QX5"), path("VORLAGE"), ausgleich, 200, [&] {
+    r = eval(danach);
+    EXPECT_EQ(r.size(), 4u) << output_;
+    if (r.size() != 4) return false;
+    if (r[3] == "\"\"") {
+      EXPECT_EQ(r[2], "\"S100.00;H60.00;\"") << output_;
+      return false;
+    }
+    EXPECT_EQ(r[2], "\"S40.00;\"") << output_;
+    EXPECT_EQ(r[3], "\"S60.001>2;H60.002>1;\"") << output_;
+    return true;
+  });
 }
 
 // During the PayPal import the window stays shut; outside it the clearing

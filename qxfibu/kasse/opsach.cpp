@@ -16,6 +16,7 @@
 // A candidate of the automatic matching is locked and tested again before
 // it is archived: an item another instance took meanwhile (blanked or
 // changed) is not archived, and the new line becomes an open item.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -120,12 +121,26 @@ int opsach_add(std::string_view cSH) {
   return 0;
 }
 
-bool opsach_Auto(std::string_view cKontoNr, std::string_view cAutoSH) {
-  const std::string konto = pad(cKontoNr, 7);
-  const std::string seite(cAutoSH);
-  table::WorkArea& buch = satz::areaOf("BUCH", "OPSACH_AUTO");
+namespace {
+
+// A candidate of the automatic matching: an item of the account on the
+// other side with exactly the amount (never 0).
+bool passendesPosten(table::WorkArea& op, const std::string& konto, const std::string& seite, double betrag) {
+  return !op.deleted() && feld(op, "KONTONR") == konto && feld(op, "S_H") != seite && zahl(op, "BETRAG") != 0 &&
+         gleich(zahl(op, "BETRAG"), betrag);
+}
+
+// The item the automatic matching takes for a line of the amount on the
+// account's side: the one candidate, or the one the clerk confirms in the
+// choice window among several; 0 for none.  Nothing is locked yet.
+// The items this thread holds locked for the follow-ups of a line not
+// written yet (given back when the line is refused); a later line of the
+// same group does not take them again.
+thread_local std::vector<std::uint32_t> tGesperrt;
+bool vorgemerkt(std::uint32_t n) { return std::find(tGesperrt.begin(), tGesperrt.end(), n) != tGesperrt.end(); }
+
+std::uint32_t abgleichWaehlen(const std::string& konto, const std::string& seite, double betrag) {
   table::WorkArea& op = satz::areaOf("OP", "OPSACH_AUTO");
-  const double betrag = zahl(buch, "BETRAG");
   QXSEEK("KTO", 1, Value(konto));
   lang::PrivateScope scope;
   lang::declarePrivate("cKontoNr", Value(konto));
@@ -142,7 +157,6 @@ bool opsach_Auto(std::string_view cKontoNr, std::string_view cAutoSH) {
     return v.isText() ? v.text() : std::string();
   };
   auto kontoDa = [&] { return textAn(pKonto) == konto; };
-  // A line of the other side with exactly the amount (never 0).
   auto passt = [&] {
     if (!kontoDa() || textAn(pSH) == seite || !pBetrag) return false;
     const Value v = op.get(pBetrag);
@@ -152,7 +166,7 @@ bool opsach_Auto(std::string_view cKontoNr, std::string_view cAutoSH) {
   std::vector<std::uint32_t> kandidaten;
   QXSEEK("OP", 1, Value(konto));
   for (; !op.eof() && kontoDa(); op.skip(1))
-    if (passt()) kandidaten.push_back(op.recno());
+    if (passt() && !vorgemerkt(op.recno())) kandidaten.push_back(op.recno());
   Value liste = Value::newArray();
   for (std::uint32_t n : kandidaten) liste.arr().items.push_back(Value(static_cast<long long>(n)));
   lang::setVariable("aRecGefunden", liste);
@@ -174,17 +188,62 @@ bool opsach_Auto(std::string_view cKontoNr, std::string_view cAutoSH) {
       QxError(std::string("Programmteil ") + maske + " ist noch nicht verf\x81gbar; die Buchungszeile bleibt ein offener Posten.");
     }
   }
-  if (genommen == 0 || genommen > op.lastRec()) return false;
+  return genommen > op.lastRec() ? 0 : genommen;
+}
 
-  // The taken item, locked and tested again: another instance may have
-  // taken it since the search.
+// The taken item locked and tested again (another instance may have taken
+// it since the search); OP stands on it.  False, unlocked, when it is gone.
+bool abgleichSperren(table::WorkArea& op, std::uint32_t n, const std::string& konto, const std::string& seite,
+                     double betrag) {
+  if (n == 0) return false;
   table::selectArea(op.number());
-  op.goTo(genommen);
+  op.goTo(n);
   if (!satzlock()) return false;
-  if (op.deleted() || !passt()) {
+  op.refresh();
+  op.goTo(n);
+  if (!passendesPosten(op, konto, seite, betrag)) {
     op.unlock();
     return false;
   }
+  return true;
+}
+
+// QXALTOP, opened for the matching when it is not open; it stays open
+// for the line's follow-ups.
+table::WorkArea* archivFlaeche() {
+  if (table::WorkArea* a = table::areaByAlias("ALTOP")) return a;
+  table::KeepArea keep;
+  Value geoeffnet = Value::newArray();
+  ifopendbf(geoeffnet, "QXALTOP", "ALTOP");
+  return table::areaByAlias("ALTOP");
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, Value>> archivWerte(table::WorkArea& op, const std::string& zbuchSnr) {
+  std::vector<std::pair<std::string, Value>> w;
+  for (int i = 1; i <= op.fieldCount(); ++i) w.emplace_back(op.fields()[static_cast<std::size_t>(i - 1)].name, op.get(i));
+  w.emplace_back("ZBUCH_SNR", Value(zbuchSnr));
+  return w;
+}
+
+std::vector<std::pair<std::string, Value>> leerWerte(table::WorkArea& op) {
+  std::vector<std::pair<std::string, Value>> w;
+  for (int i = 1; i <= op.fieldCount(); ++i) {
+    const table::Field& f = op.fields()[static_cast<std::size_t>(i - 1)];
+    w.emplace_back(f.name, f.type == 'N' ? Value(0) : Value(std::string()));
+  }
+  return w;
+}
+
+bool opsach_Auto(std::string_view cKontoNr, std::string_view cAutoSH) {
+  const std::string konto = pad(cKontoNr, 7);
+  const std::string seite(cAutoSH);
+  table::WorkArea& buch = satz::areaOf("BUCH", "OPSACH_AUTO");
+  table::WorkArea& op = satz::areaOf("OP", "OPSACH_AUTO");
+  const double betrag = zahl(buch, "BETRAG");
+  const std::uint32_t genommen = abgleichWaehlen(konto, seite, betrag);
+  if (!abgleichSperren(op, genommen, konto, seite, betrag)) return false;
   Value geoeffnet = Value::newArray();
   ifopendbf(geoeffnet, "QXALTOP", "ALTOP");
   table::WorkArea* alt = table::areaByAlias("ALTOP");
@@ -248,8 +307,9 @@ std::string liste() {
 
 namespace {
 
-// The hook on the line BUCH stands on; `geplant`: the plain open items of
-// its sides were given as the line's follow-ups already (opsachPlanen).
+// The hook on the line BUCH stands on; `geplant`: the open items of its
+// sides and their matches were given as the line's follow-ups already
+// (opsachPlanen), and only the clearing window is left.
 void opsachBuchen(bool geplant) {
   table::WorkArea* kto = table::areaByAlias("KTO");
   const std::uint32_t ktoSatz = kto ? kto->recno() : 0;
@@ -263,19 +323,22 @@ void opsachBuchen(bool geplant) {
   table::KeepArea keep;
   for (const auto& [konto, seite] : {std::pair{soll, std::string("S")}, std::pair{haben, std::string("H")}}) {
     if (konto == soll ? !sollDa : !habenDa) continue;
-    const bool automatisch = enthalten(l, konto + "-A" + seite);
-    const bool gepaart = automatisch && opsach_Auto(konto, seite);
-    if (gepaart) continue;
-    if (automatisch || !geplant) opsach_add(seite);
+    if (!geplant) {
+      // called by name: matched or made an item of its own here
+      const bool automatisch = enthalten(l, konto + "-A" + seite);
+      if (automatisch && opsach_Auto(konto, seite)) continue;
+      opsach_add(seite);
+    }
     if (enthalten(l, konto + "-I") || enthalten(l, konto + "-" + seite)) ausbuchen(konto);
   }
   if (kto && ktoSatz) QXGOTO("KTO", ktoSatz);
 }
 
-// The open item of each listed side of a line without automatic matching,
-// as a follow-up of the line (absicht.h): the line and its items are
-// written whole or not at all.  A side with automatic matching waits for
-// the line (its match is chosen on the line booked).
+// The open item of each listed side of a line, or with automatic matching
+// the move of the item it matches into QXALTOP, as follow-ups of the line
+// (absicht.h): the line and its items are written whole or not at all.
+// The choice among several candidates is made here, before the line is
+// recorded; the item taken is locked until its move is made.
 void opsachPlanen(const std::function<Value(std::string_view)>& wert, BuchungsFolgen& f) {
   const std::string l = liste();
   if (l.size() < 2) return;
@@ -286,8 +349,32 @@ void opsachPlanen(const std::function<Value(std::string_view)>& wert, BuchungsFo
     return v.isText() ? v.text() : std::string();
   };
   const std::string soll = pad(text("SOLL"), 7), haben = pad(text("HABEN"), 7);
+  const Value betragWert = wert("BETRAG");
+  const double betrag = betragWert.isNumber() ? betragWert.asDouble() : 0.0;
+  table::KeepArea keep;
+  // the matching's search seeks the account in KTO: put back after
+  table::WorkArea* kto = table::areaByAlias("KTO");
+  struct KtoZurueck {
+    table::WorkArea* kto;
+    std::uint32_t satz;
+    ~KtoZurueck() {
+      if (kto && satz) QXGOTO("KTO", satz);
+    }
+  } ktoZurueck{kto, kto && !kto->eof() ? kto->recno() : 0};
   for (const auto& [konto, seite] : {std::pair{soll, std::string("S")}, std::pair{haben, std::string("H")}}) {
-    if (leer(konto) || !enthalten(l, konto) || enthalten(l, konto + "-A" + seite)) continue;
+    if (leer(konto) || !enthalten(l, konto)) continue;
+    if (enthalten(l, konto + "-A" + seite)) {
+      // the match chosen now, before the line; its item locked until its
+      // move (copied into QXALTOP, then blanked) is made as a follow-up
+      const std::uint32_t n = abgleichWaehlen(konto, seite, betrag);
+      table::WorkArea* alt = n ? archivFlaeche() : nullptr;
+      if (alt && abgleichSperren(*op, n, konto, seite, betrag)) {
+        tGesperrt.push_back(n);
+        f.anhaengen(*alt, archivWerte(*op, ""));
+        f.aendern(*op, leerWerte(*op));
+        continue;
+      }
+    }
     const bool s = seite == "S";
     f.anhaengen(*op, {{"PERIODE", Value(text("PERIODE"))},
                       {"KONTONR", Value(s ? soll : haben)},
@@ -302,10 +389,21 @@ void opsachPlanen(const std::function<Value(std::string_view)>& wert, BuchungsFo
 }
 
 // the rest on the line booked: what its plan held back (an OP not open)
-void opsachDanach() { opsachBuchen(table::areaByAlias("OP") != nullptr); }
+void opsachDanach() {
+  tGesperrt.clear();  // the follow-ups' writes released them
+  opsachBuchen(table::areaByAlias("OP") != nullptr);
+}
+
+// the line refused after its plan: the items locked for it are free again
+void opsachVerworfen() {
+  table::WorkArea* op = table::areaByAlias("OP");
+  for (std::uint32_t n : tGesperrt)
+    if (op) op->runlock(n);
+  tGesperrt.clear();
+}
 
 // the journal writer's hook
-[[maybe_unused]] const bool kHook = (zeilenHookSetzen({&opsachPlanen, &opsachDanach}), true);
+[[maybe_unused]] const bool kHook = (zeilenHookSetzen({&opsachPlanen, &opsachDanach, &opsachVerworfen}), true);
 
 }  // namespace
 

@@ -4,6 +4,11 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/lang/value.h"
+#include "platform/table/workarea.h"
 
 namespace qx::fibu::kasse {
 
@@ -17,5 +22,10 @@ int opsach_add(std::string_view cSH);
 // The automatic matching of the journal line for the account on its side;
 // true when an open item of the other side was matched and archived.
 bool opsach_Auto(std::string_view cKontoNr, std::string_view cAutoSH);
+// The values of the OP record as its copy in QXALTOP takes them (the
+// fields of the same names, and the journal line it was cleared against),
+// and those of a blank OP record (an item taken out).
+std::vector<std::pair<std::string, lang::Value>> archivWerte(table::WorkArea& op, const std::string& zbuchSnr);
+std::vector<std::pair<std::string, lang::Value>> leerWerte(table::WorkArea& op);
 
 }  // namespace qx::fibu::kasse

@@ -3,7 +3,10 @@
 // an item of the other side with exactly the amount (archived to QXALTOP),
 // no item for a sides text with "-", the empty list's display line, a list
 // changed in another instance.
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -112,33 +115,176 @@ TEST_F(OpSach, KilledAtEveryWriteTheLineAndItsOpenItemStandTogether) {
   const std::vector<std::string> danach = {
       kBuchen, kOffen,
       "nJ := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nJ := nJ + IF(DELETED() .OR. EMPTY(SOLL), 0, 1)})), LTRIM(STR(nJ))"};
-  int ganz = 0, keine = 0;
-  bool durch = false;
-  for (int n = 1; n < 200 && !durch; ++n) {
-    SCOPED_TRACE("killed at write " + std::to_string(n));
+  killVersuche(path("QX5"), path("VORLAGE"), buchung, 200, [&] {
+    r = eval(danach);
+    EXPECT_EQ(r.size(), 3u) << output_;
+    if (r.size() != 3) return false;
+    if (r[2] == "\"1\"") {
+      EXPECT_EQ(r[1], "\"1590S1200 100.00 202403    1A-1;\"") << output_;
+      return true;
+    }
+    EXPECT_EQ(r[2], "\"0\"") << output_;
+    EXPECT_EQ(r[1], "\"\"") << output_;
+    return false;
+  });
+}
+
+// A debit posting on an account with automatic matching moves the credit
+// item of its amount into QXALTOP: killed before its n-th write
+// (QX_TEST_KILL_AT_WRITE), the next program finds the line with its match
+// done (the item archived once, blanked in OP, no item of its own) or
+// neither (the item open, nothing archived).
+TEST_F(OpSach, KilledAtEveryWriteTheLineAndItsMatchStandTogether) {
+  auto r = eval({kBuchen, konto("1590", " ", "S"), "cBelNr := 'H-1', buchAdd('SA', '1200', '1590', 100, '', 0, 'x', '', 0)"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  const std::vector<std::string> buchung = {kBuchen, "cBelNr := 'S-1', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)"};
+  const std::vector<std::string> danach = {
+      kBuchen, kOffen, kArchiv,
+      "nJ := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nJ := nJ + IF(DELETED() .OR. EMPTY(SOLL), 0, 1)})), LTRIM(STR(nJ))",
+      "nB := 0, OP->(DBSETORDER(0), DBEVAL({|| nB := nB + IF(EMPTY(KONTONR), 1, 0)}), DBSETORDER(1)), LTRIM(STR(nB))"};
+  killVersuche(path("QX5"), path("VORLAGE"), buchung, 300, [&] {
+    r = eval(danach);
+    EXPECT_EQ(r.size(), 5u) << output_;
+    if (r.size() != 5) return false;
+    if (r[3] == "\"2\"") {
+      EXPECT_EQ(r[1], "\"\"") << output_;
+      EXPECT_EQ(r[2], "\"1590H 100.00    1[     ];\"") << output_;
+      EXPECT_EQ(r[4], "\"1\"") << output_;  // the matched item, blanked
+      return true;
+    }
+    EXPECT_EQ(r[3], "\"1\"") << output_;
+    EXPECT_EQ(r[1], "\"1590H1200 100.00 202403    1H-1;\"") << output_;
+    EXPECT_EQ(r[2], "\"\"") << output_;
+    EXPECT_EQ(r[4], "\"0\"") << output_;
+    return false;
+  });
+}
+
+// The whole bytes of a file.
+std::string lesen(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+std::uint32_t wort(const std::string& d, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v * 256 + static_cast<unsigned char>(d[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+// A kill can stop the write of the open item's values at a page boundary:
+// the bytes before it are the new ones, those after it still the blank
+// record the append wrote.  Once the period is opened again the item is
+// whole, once, with its keys, and no second item is added.
+TEST_F(OpSach, AnOpenItemCutAtAPageBoundaryIsWrittenAgain) {
+  // 40 items first: the 41st record of QXOPSACH.DBF crosses the file's first page boundary
+  std::vector<std::string> vorher = {kBuchen, konto("1590", " ", "")};
+  for (int i = 1; i <= 40; ++i)
+    vorher.push_back("cBelNr := 'V-" + std::to_string(i) + "', buchAdd('SA', '1590', '1200', 1, '', 0, 'x', '', 0)");
+  ASSERT_EQ(eval(vorher).size(), vorher.size()) << output_;
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  auto zurueck = [&] {
+    std::filesystem::remove_all(path("QX5"));
+    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
+  };
+  const std::vector<std::string> buchung = {kBuchen, "cBelNr := 'A-1', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)"};
+  const std::filesystem::path datei = path("QX5/FIRMA1/QXOPSACH.DBF");
+  std::string out;
+  ASSERT_EQ(qxeval(buchung, out), 0) << out;
+  const std::string ganz = lesen(datei);
+  const std::size_t kopf = wort(ganz, 8, 2), laenge = wort(ganz, 10, 2);
+  ASSERT_EQ(wort(ganz, 4, 4), 41u);
+  const std::size_t anfang = kopf + 40 * laenge, grenze = (anfang / 4096 + 1) * 4096;
+  ASSERT_LT(grenze, anfang + laenge) << "record 41 lies inside one page";
+  const std::string satz = ganz.substr(anfang, laenge);
+
+  // the kill after the item's blank append, before its values
+  bool gefunden = false;
+  for (int n = 1; n < 200 && !gefunden; ++n) {
+    zurueck();
+    if (qxeval(buchung, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}}) != 137) break;
+    const std::string d = lesen(datei);
+    gefunden = wort(d, 4, 4) == 41 && d.size() >= anfang + laenge &&
+               d.substr(anfang, laenge).find_first_not_of(' ') == std::string::npos;
+  }
+  ASSERT_TRUE(gefunden) << "no kill left the item's record blank";
+  {
+    // ... and its values written up to the page's end
+    std::fstream f(datei, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(anfang));
+    f.write(satz.data(), static_cast<std::streamsize>(grenze - anfang));
+  }
+  const auto r = eval({kBuchen, kOffen,
+                       "nA := 0, nB := 0, OP->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| nA := nA + 1}), DBSETORDER(2), "
+                       "DBGOTOP(), DBEVAL({|| nB := nB + 1}), DBSETORDER(1)), STR(OP->(LASTREC()), 3) + STR(nA, 3) + STR(nB, 3)",
+                       "OP->(DBSETORDER(2), DBSEEK('   41'), DBSETORDER(1)), OP->(RECNO())"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  std::string erwartet;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string nr = std::to_string(i);
+    erwartet += "1590S1200 1.00 202403" + std::string(5 - nr.size(), ' ') + nr + "V-" + nr + ";";
+  }
+  EXPECT_EQ(r[1], "\"" + erwartet + "1590S1200 100.00 202403   41A-1;\"") << output_;
+  EXPECT_EQ(r[2], "\" 41 41 41\"") << output_;
+  EXPECT_EQ(r[3], "41") << output_;
+  EXPECT_EQ(lesen(datei).substr(anfang, laenge), satz);
+}
+
+// The same for the change that blanks a matched item: the kill stops it
+// at a page boundary (blanks before it, the item's values after it).  Once
+// the period is opened again the item is blank and archived once.
+TEST_F(OpSach, AMatchedItemBlankedOnlyUpToAPageBoundaryIsBlankedWhole) {
+  // 41 credit items on 1590 (matching on debit postings only): the 41st,
+  // of 100.00, crosses the file's first page boundary
+  std::vector<std::string> vorher = {kBuchen, konto("1590", " ", "S")};
+  for (int i = 1; i <= 41; ++i)
+    vorher.push_back("cBelNr := 'V-" + std::to_string(i) + "', buchAdd('SA', '1200', '1590', " +
+                     (i == 41 ? std::string("100") : std::to_string(i)) + ", '', 0, 'x', '', 0)");
+  ASSERT_EQ(eval(vorher).size(), vorher.size()) << output_;
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  const std::filesystem::path datei = path("QX5/FIRMA1/QXOPSACH.DBF"), archiv = path("QX5/FIRMA1/QXALTOP.DBF");
+  const std::string vor = lesen(datei);
+  const std::size_t kopf = wort(vor, 8, 2), laenge = wort(vor, 10, 2);
+  ASSERT_EQ(wort(vor, 4, 4), 41u);
+  const std::size_t anfang = kopf + 40 * laenge, grenze = (anfang / 4096 + 1) * 4096;
+  ASSERT_LT(grenze, anfang + laenge) << "record 41 lies inside one page";
+  const std::string satz = vor.substr(anfang, laenge), blank = std::string(laenge, ' ');
+  ASSERT_NE(satz, blank);
+
+  // the item as the uninterrupted booking leaves it
+  const std::vector<std::string> buchung = {kBuchen, "cBelNr := 'S-1', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)"};
+  std::string ganz;
+  {
+    std::string out;
+    ASSERT_EQ(qxeval(buchung, out), 0) << out;
+    ganz = lesen(datei).substr(anfang, laenge);
+    ASSERT_NE(ganz, satz);
+  }
+  // the kill after the item's copy into QXALTOP, before its blanking
+  bool gefunden = false;
+  for (int n = 1; n < 300 && !gefunden; ++n) {
     std::filesystem::remove_all(path("QX5"));
     std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
     std::string out;
-    const int rc = qxeval(buchung, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
-    if (rc != 137) {
-      ASSERT_EQ(rc, 0) << out;
-      durch = true;
-    }
-    r = eval(danach);
-    ASSERT_EQ(r.size(), 3u) << output_;
-    if (r[2] == "\"1\"") {
-      ++ganz;
-      EXPECT_EQ(r[1], "\"1590S1200 100.00 202403    1A-1;\"") << output_;
-    } else {
-      ++keine;
-      EXPECT_EQ(r[2], "\"0\"") << output_;
-      EXPECT_EQ(r[1], "\"\"") << output_;
-    }
-    if (HasFailure()) break;
+    if (qxeval(buchung, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}}) != 137) break;
+    const std::string a = lesen(archiv), d = lesen(datei);
+    if (a.size() < 12 || wort(a, 4, 4) != 1) continue;
+    const std::size_t aKopf = wort(a, 8, 2), aLaenge = wort(a, 10, 2);
+    gefunden = a.size() >= aKopf + aLaenge && a.substr(aKopf + 1, aLaenge - 1).find_first_not_of(' ') != std::string::npos &&
+               d.substr(anfang, laenge) == satz;
   }
-  EXPECT_TRUE(durch);
-  EXPECT_GT(ganz, 1);
-  EXPECT_GT(keine, 0);
+  ASSERT_TRUE(gefunden) << "no kill came between the item's copy and its blanking";
+  {
+    std::fstream f(datei, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(anfang));
+    f.write(blank.data(), static_cast<std::streamsize>(grenze - anfang));
+  }
+  const auto r = eval({kBuchen, kArchiv,
+                       "nJ := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nJ := nJ + IF(DELETED() .OR. EMPTY(SOLL), 0, 1)})), LTRIM(STR(nJ))"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[1], "\"1590H 100.00   41[     ];\"") << output_;
+  EXPECT_EQ(r[2], "\"42\"") << output_;
+  EXPECT_EQ(lesen(datei).substr(anfang, laenge), ganz);
 }
 
 }  // namespace
