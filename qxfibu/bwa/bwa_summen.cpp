@@ -78,7 +78,7 @@ std::vector<Periode> perioden(const std::string& von, const std::string& bis) {
   const std::string b = pad(bis, 6).substr(0, 6);
   for (info->seek(Value("P0" + pad(von, 6).substr(0, 6)), true);
        !info->eof() && feld(*info, "ART") == "P0" && pad(feld(*info, "KEY1"), 6).substr(0, 6) <= b; info->skip(1))
-    if (!info->deleted()) r.push_back({feld(*info, "KEY1").substr(0, 6), periodenVerzeichnis(feld(*info, "TEXT1"))});
+    if (!info->deleted()) r.push_back({feld(*info, "KEY1").substr(0, 6), periodenVerzeichnis(feld(*info, "TEXT1")), info->recno()});
   info->setOrder(ord);
   if (rec && rec <= info->lastRec()) info->goTo(rec);
   return r;
@@ -151,7 +151,7 @@ std::string kstSchluessel(const std::string& konto, const std::string& kst, char
   if (art != 'J') return kstFeld("");
   const std::string k = kstFeld(kst);
   if (!leer(k) && codes.kstDefiniert(k)) return k;
-  f.dazu(periode + "  " + konto + "  " + (leer(k) ? std::string("leer") : trim(k)));
+  f.dazu(periode + "  " + konto + "  " + (leer(k) ? std::string("leer") : k));
   varSetzen("tfKSTUndef", Value(true));
   return kstFeld("UNDEF");
 }
