@@ -156,6 +156,18 @@ void masken() {
                        {"Runden (J)", E{"  2", "cRunden", 1, 2, 30, "!"}},
                        {"Kostenstelle (F7)", E{"  3", "cKSTFilter", 10, 3, 30, "", "z28_FILTER()"}},
                        {"Ausgegrenzte Konten", E{"  4", "cAusgKonten", 40, 4, 30, ""}}});
+  // The cross report of an evaluation without columns: the periods, F7
+  // chooses the cost centres (Enter toggles one, F9 takes all), F10 prints.
+  definition::eingabe("FI $DRUCK KST", "BWA Druck/Excel",
+                      {{"Von Periode (JJJJ/MM)", E{"  1", "cVPeriode", 7, 1, 26, ""}},
+                       {"Bis Periode (JJJJ/MM)", E{"  2", "cBPeriode", 7, 2, 26, ""}},
+                       {"Kostenstellen (F7)", E{"  3", "cKSTAuswahl", 1, 3, 26, "", "z28_AuswKST(1)"}}},
+                      false, "Drucken");
+  liste("FI $KST WAHL", "Kostenstellen", "INFO->ART = 'KO'",
+        {{"", "z28_AuswKST(2)", 2}, {"Kst", "LEFT(INFO->KEY1, 10)", 10}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}},
+        {{"W\x84hlen", "=13", "z28_AuswKST(-6)"}, {"Alle", "=-8", "z28_AuswKST(-8)"}, {"Ende", "=27", "=27"}});
+  liste("FI $KST SAY", "Gew\x84hlte Kostenstellen", "",
+        {{"Kst", "KSTWAHL->KST", 10}, {"Bezeichnung", "KSTWAHL->BEZ", 30}}, {});
   definition::eingabe("FI $EINGABE LOE", "Eingabewerte l\x94schen",
                       {{"Werte l\x94schen (J)", E{"  1", "cWertLoe", 1, 1, 26, "!"}},
                        {"Texte l\x94schen (J)", E{"  2", "cTextLoe", 1, 2, 26, "!"}}});

@@ -21,7 +21,7 @@ using test::kOrdner;
 using test::schritt;
 
 // January's journal: 4930 debit 100 on cost centre 100, 8400 credit 200.
-const char* kJournal =
+const char* kJournalExcel =
     "cP := cQXLaufwerk + cQXVerzeichniss, DBUSEAREA(.T., 'DBFNTX', cP + '202401\\QXBUCH', 'J', .F.), J->(__DBZAP()), "
     "bZ := {|s, h, b, k| J->(DBAPPEND()), J->SOLL := s, J->HABEN := h, J->BETRAG := b, J->KST := k, "
     "J->PERIODE := '202401', J->BEL_DAT := '20240115', J->(DBUNLOCK())}, EVAL(bZ, '4930', '1200', 100, '100'), "
@@ -31,7 +31,7 @@ const char* kJournal =
 // "Betriebsergebnis" (snr 6) as chart line over columns 01 and 03, the
 // files in the temp folder, the closing template with the sum formulas of
 // line 6, every column put out.
-const std::string kVorbereiten =
+const std::string kVorbereitenExcel =
     "(BWASYS->UEBERSCHR := 'Erfolg ' + CHR(34) + '2024' + CHR(34) + ' o' + CHR(39) + 'k', "
     "INISet(aBWADBI, 'CHART-01', 'BWA-ZEILE', '6'), INISet(aBWADBI, 'CHART-01', 'SPALTE-01', 'J'), "
     "INISet(aBWADBI, 'CHART-01', 'SPALTE-03', 'J'), "
@@ -40,7 +40,7 @@ const std::string kVorbereiten =
 
 // The spreadsheet definition: the files in the temp folder, the closing
 // template with the sum formulas of line 6 into row 8, columns B to D.
-const char* kIni =
+const char* kIniExcel =
     "[EXCEL]\r\n"
     "DBF-DATEI     = cQXTemp + \"BWAEX.DBF\"\r\n"
     "SCRIPT-DATEI  = cQXTemp + \"BWA.QXS\"\r\n"
@@ -51,13 +51,13 @@ class BWAExcel : public fibu::test::FibuDemo {
  protected:
   void SetUp() override {
     FibuDemo::SetUp();
-    std::ofstream(path("QX5/FIRMA1/QXEXCEL_BWA.INI"), std::ios::binary) << kIni;
+    std::ofstream(path("QX5/FIRMA1/QXEXCEL_BWA.INI"), std::ios::binary) << kIniExcel;
   }
 };
 
 TEST_F(BWAExcel, TheScriptQuotesEveryTextAndAddsTheChartSheet) {
-  const auto l = eval({kOrdner, kJournal,
-                       imOffenen({schritt(kVorbereiten), schritt("z28_excel()"), "13",
+  const auto l = eval({kOrdner, kJournalExcel,
+                       imOffenen({schritt(kVorbereitenExcel), schritt("z28_excel()"), "13",
                                   schritt("(DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'BWAEX', 'EX', .T., .T.), aW := {}, "
                                           "EX->(DBEVAL({|| AADD(aW, TRIM(BEZEICH) + '|' + LTRIM(STR(F01, 10, 2)))})), "
                                           "EX->(DBCLOSEAREA()), aW)")}),
@@ -123,8 +123,8 @@ TEST_F(BWAExcel, UnattendedTheResultIsCheckedBeforeItIsReportedMade) {
     const std::string bruecke = path("QXFIBU/QXEXCEL/QXEXCEL.EXE");
     std::ofstream(bruecke) << "#!/bin/sh\n" << (f.schreibt ? "echo x > '" + ziel + "'\n" : "") << "exit " << f.code << "\n";
     std::filesystem::permissions(bruecke, std::filesystem::perms::owner_all);
-    const auto l = eval({kOrdner, kJournal,
-                         imOffenen({schritt(kVorbereiten),
+    const auto l = eval({kOrdner, kJournalExcel,
+                         imOffenen({schritt(kVorbereitenExcel),
                                     schritt("(cp_sbnr := '001', aHostingIni := {}, "
                                             "INISet(aHostingIni, 'START', 'DATEI', 'R:\\AUS\\BWA.XLS'), z28_excel())")})});
     ASSERT_FALSE(l.empty()) << output_;

@@ -363,7 +363,8 @@ int z28_SpSum(bool loeschen) {
   const int p = l->fieldPos("F" + zr);
   if (auto v = spaltenFormel(spalten, f, c, loeschen); v && p) {
     l->put(p, Value(speicherbar(*v, feld(*l, "SNR"), zr)));
-    l->commit();
+    // Written to the file; a caller over many lines commits once at its end.
+    l->flush();
   }
   return 0;
 }
