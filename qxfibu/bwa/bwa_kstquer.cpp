@@ -26,6 +26,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
 #include "qxfibu/bwa/bwa.h"
+#include "qxfibu/bwa/bwa_druck.h"
 #include "qxfibu/bwa/bwa_druckformat.h"
 #include "qxfibu/bwa/bwa_einzel.h"
 #include "qxfibu/bwa/bwa_formeln.h"
@@ -71,15 +72,6 @@ void zeilenZurueck() {
 void spaltenZurueck() {
   schliesse("BWASP");
   oeffne(basis() + "S.DBF", "BWASP", true);
-}
-
-// The heading of a column as the print shows it.
-std::string spaltenKopf(table::WorkArea& sp, int bezNr) {
-  std::string k;
-  if (bezNr == 2 && !leer(feld(sp, "D_BEZEICH2"))) k = feld(sp, "D_BEZEICH2");
-  else if (!leer(feld(sp, "D_BEZEICH"))) k = feld(sp, "D_BEZEICH");
-  else k = feld(sp, "BEZEICH");
-  return rtrim(k);
 }
 
 }  // namespace
@@ -262,7 +254,6 @@ void z28_KSTBerech() {
 int z28_DruckKSTQuer() {
   table::WorkArea* l = table::areaByAlias("BWA");
   table::WorkArea* sp = table::areaByAlias("BWASP");
-  table::WorkArea* sys = table::areaByAlias("BWASYS");
   if (!l || !sp) return 0;
   std::vector<int> felder;
   for (sp->goTop(); !sp->eof(); sp->skip(1))
@@ -287,17 +278,7 @@ int z28_DruckKSTQuer() {
     sp->goTo(spRec);
   }
   l->commit();
-  const int bezNr = sys ? static_cast<int>(zahl(*sys, "BEZ_NR")) : 0;
-  Value liste = Value::newArray();
-  for (sp->goTop(); !sp->eof(); sp->skip(1)) {
-    if (leer(feld(*sp, "BEZEICH")) || (feld(*sp, "D_KEINDR") == "J" && lkey() != -3)) continue;
-    std::string zu = feld(*sp, "D_ZUTEXT");
-    if (leer(zu)) zu = feld(*sp, "ZUTEXT");
-    Value e = Value::newArray();
-    e.arr().items = {Value(0), Value(rtrim(zu)), Value(spaltenKopf(*sp, bezNr)),
-                     Value("BWA->F" + pad(feld(*sp, "SPALTE"), 2).substr(0, 2)), Value(static_cast<double>(sp->recno()))};
-    liste.arr().items.push_back(e);
-  }
+  const Value liste = druckSpalten(lkey() == -3);
   {
     lang::PrivateScope scope;
     lang::declarePrivate("aDruckSpalte", liste);
