@@ -13,6 +13,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/ini/ini.h"
 #include "platform/lang/args.h"
+#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -32,11 +33,6 @@ using textutil::rtrim;
 using textutil::trim;
 
 namespace {
-
-std::string gross(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string filterText() {
   return rtrim(textVon(INIFind(varWert("aBWADBI"), Value("EINSTELLUNG"), "KST-FILTER-" + trim(varText("cAktBWANr")))));
@@ -116,7 +112,7 @@ int z28_druck() {
     return 0;
   }
   const std::string wunsch = textVon(INIFind(varWert("aHostingIni"), Value("START"), "DATEI"));
-  const std::string hosting = gross(rtrim(wunsch));
+  const std::string hosting = lang::upperText(rtrim(wunsch));
   varSetzen("cHostingDatei", Value(hosting));
   if (hosting.size() >= 4 && hosting.compare(hosting.size() - 4, 4, ".XLS") == 0) taste = -3;
   // Outside developer mode the timing log starts afresh with this output.
@@ -161,13 +157,7 @@ int z28_druck() {
   }
   // The line table again, in place of a listing table.
   schliesse("BWA");
-  const std::string b = basis();
-  if (table::WorkArea* l = oeffne(b + ".DBF", "BWA", true)) {
-    l->orderListAdd(b + ".NTX");
-    l->orderListAdd(b + "1.NTX");
-    l->setOrder(1);
-    l->goTop();
-  }
+  zeilenTabelle(basis());
   return 0;
 }
 

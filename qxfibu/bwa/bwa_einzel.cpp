@@ -187,6 +187,36 @@ bool ifZeileFilter() {
   return true;
 }
 
+table::WorkArea* zeilenKopie(table::WorkArea& l) {
+  const std::string b = basis();
+  schliesse("BWAX");
+  table::createTable(b + "X.DBF", l.structure());
+  table::WorkArea* x = oeffne(b + "X.DBF", "BWAX", true);
+  if (!x) return nullptr;
+  l.setOrder(0);
+  saetzeKopieren(l, *x, gleicheFelder(l, *x));
+  x->commit();
+  const int pSnr = x->fieldPos("SNR");
+  for (x->goTop(); !x->eof(); x->skip(1)) x->put(pSnr, Value(satzSchluessel(x->recno())));
+  x->commit();
+  return x;
+}
+
+void listeMitZeilen(table::WorkArea& e, table::WorkArea* x, const std::string& schluessel) {
+  if (x) {
+    saetzeKopieren(*x, e, gleicheFelder(*x, e));
+    e.commit();
+  }
+  schliesse("BWAX");
+  schliesse("BWAEAUF");
+  const std::string b = basis();
+  if (table::WorkArea* m = oeffne(b + "E.DBF", "BWA", true)) {
+    m->orderCreate(b + "E.NTX", schluessel, {}, false);
+    m->setOrder(1);
+    m->goTop();
+  }
+}
+
 namespace {
 
 // A temporary table of the listing: made anew, filled by fuellen.
@@ -194,14 +224,8 @@ template <class F>
 bool hilfsTabelle(std::string name, const char* alias, const std::vector<table::FieldDef>& felder,
                   const char* schluessel, F fuellen) {
   schliesse(alias);
-  Value struktur = Value::newArray();
-  for (const auto& f : felder) {
-    Value e = Value::newArray();
-    e.arr().items = {Value(f.name), Value(std::string(1, f.type)), Value(f.len), Value(f.dec)};
-    struktur.arr().items.push_back(e);
-  }
   const std::string gewuenscht = name;
-  if (CreateDBFTemp(name, std::string(alias), struktur, Value(schluessel)) != 0) {
+  if (CreateDBFTemp(name, std::string(alias), strukturWert(felder), Value(schluessel)) != 0) {
     meldung("FEHLER: Datei " + gewuenscht);
     return false;
   }
@@ -319,19 +343,7 @@ int z28_eauflist() {
 
   BWA_ZeitStop(1);
   BWA_ZeitStop(0, "Indexe erstellen");
-  // The lines, renumbered by their records, into the scratch copy.
-  const table::Structure struktur = l->structure();
-  schliesse("BWAX");
-  table::createTable(b + "X.DBF", struktur);
-  table::WorkArea* x = oeffne(b + "X.DBF", "BWAX", true);
-  if (x) {
-    l->setOrder(0);
-    saetzeKopieren(*l, *x, gleicheFelder(*l, *x));
-    x->commit();
-    const int pSnr = x->fieldPos("SNR");
-    for (x->goTop(); !x->eof(); x->skip(1)) x->put(pSnr, Value(satzSchluessel(x->recno())));
-    x->commit();
-  }
+  table::WorkArea* x = zeilenKopie(*l);
   schliesse("BWA");
   // The listing lines that stay zero go.
   e->orderListClear();
@@ -345,18 +357,7 @@ int z28_eauflist() {
     for (e->goTop(); !e->eof(); e->skip(1)) e->put(p, Value(" "));
     e->commit();
   }
-  if (x) {
-    saetzeKopieren(*x, *e, gleicheFelder(*x, *e));
-    e->commit();
-  }
-  schliesse("BWAX");
-  schliesse("BWAEAUF");
-  table::WorkArea* m = oeffne(b + "E.DBF", "BWA", true);
-  if (m) {
-    m->orderCreate(b + "E.NTX", "snr+eingabe+d_bezeich2", {}, false);
-    m->setOrder(1);
-    m->goTop();
-  }
+  listeMitZeilen(*e, x, "snr+eingabe+d_bezeich2");
   if (eigenesBeding) schliesse("BEDINGINFO");
   schliesse("KTO2");
   schliesse("INFO2");

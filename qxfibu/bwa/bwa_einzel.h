@@ -5,10 +5,19 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/table/workarea.h"
+
 namespace qx::fibu::bwa {
 
 // A record number as the 5-character key of the listing ("   12").
 std::string satzSchluessel(std::uint32_t rec);
+
+// The scratch copy QXZ28<nn>X of the lines (alias BWAX), each line's snr
+// made its record number; nullptr when it cannot be made.
+table::WorkArea* zeilenKopie(table::WorkArea& l);
+// Appends the scratch copy's lines to the listing table e, closes both and
+// opens the listing table as BWA, indexed on the key.
+void listeMitZeilen(table::WorkArea& e, table::WorkArea* x, const std::string& schluessel);
 
 // The listing of the open evaluation; afterwards BWA is the merged table
 // (each line followed by its listing lines).  1 when a temporary table

@@ -66,16 +66,6 @@ std::string ohneDbf(const std::string& datei) {
   return d;
 }
 
-Value struktur(const std::vector<table::FieldDef>& felder) {
-  Value s = Value::newArray();
-  for (const auto& f : felder) {
-    Value e = Value::newArray();
-    e.arr().items = {Value(f.name), Value(std::string(1, f.type)), Value(f.len), Value(f.dec)};
-    s.arr().items.push_back(e);
-  }
-  return s;
-}
-
 std::string nameIn(const char* alias, const std::string& key, const char* feldName) {
   table::WorkArea* a = table::areaByAlias(alias);
   if (!a || leer(key)) return "";
@@ -169,12 +159,12 @@ int z28_excel() {
   schliesse("EXCEL");
   schliesse("ZWISUMME");
   const std::string excGewollt = cExc, sumGewollt = cSum;
-  if (CreateDBFTemp(cExc, std::string("EXCEL"), struktur(felder)) != 0) {
+  if (CreateDBFTemp(cExc, std::string("EXCEL"), strukturWert(felder)) != 0) {
     meldung("Datei " + excGewollt + " kann nicht angelegt werden !");
     QxProgressENDE();
     return 0;
   }
-  if (CreateDBFTemp(cSum, std::string("ZWISUMME"), struktur({{"VZ", 'C', 1, 0}, {"SNR", 'N', 6, 0}})) != 0) {
+  if (CreateDBFTemp(cSum, std::string("ZWISUMME"), strukturWert({{"VZ", 'C', 1, 0}, {"SNR", 'N', 6, 0}})) != 0) {
     schliesse("EXCEL");
     meldung("Datei " + sumGewollt + " kann nicht angelegt werden !");
     QxProgressENDE();

@@ -19,6 +19,7 @@
 #include "basics/function/helpers/versionen.h"
 #include "basics/function/ini/ini.h"
 #include "platform/lang/args.h"
+#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -36,11 +37,6 @@ using textutil::trim;
 
 namespace {
 
-std::string gross(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string jobDatei() { return datenOrdner() + "QXZ28" + bwaNr() + "_" + trim(varText("cp_sbnr")) + ".DBI"; }
 
 bool schreibeGanz(const std::string& datei, const std::string& text) {
@@ -57,7 +53,7 @@ std::string ersetze(std::string s, const std::string& was, const std::string& du
 }  // namespace
 
 bool hostingArt(const std::string& datei) {
-  const std::string d = gross(rtrim(datei));
+  const std::string d = lang::upperText(rtrim(datei));
   const auto punkt = d.rfind('.');
   if (punkt == std::string::npos || d.find_first_of("\\/:", punkt) != std::string::npos) return false;
   const std::string ext = d.substr(punkt);
@@ -92,10 +88,10 @@ int BWA_Hosting_Write() {
       if (!text.empty()) text += "\r\n";
     }
     std::string vorlage;
-    std::string programm = gross(ProgramFile());
+    std::string programm = lang::upperText(ProgramFile());
     if (programm.size() > 4 && programm.compare(programm.size() - 4, 4, ".EXE") == 0) programm.replace(programm.size() - 4, 4, ".BAT");
     ReadWholeFile(programm, vorlage);
-    vorlage = gross(ersetze(vorlage, "%1", varText("cQXLaufwerk")));
+    vorlage = lang::upperText(ersetze(vorlage, "%1", varText("cQXLaufwerk")));
     vorlage = ersetze(vorlage, "FIRMA%2",
                       trim(varText("cQXFirma")) + "/P=" + trim(varText("cp_sbsnr")) + "/S=L/9/BWASTART=" + bwaNr());
     text += vorlage;

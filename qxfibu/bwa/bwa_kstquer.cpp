@@ -46,27 +46,11 @@ namespace {
 
 constexpr int kJeDruck = 12;
 
-Value struktur(const table::Structure& felder) {
-  Value s = Value::newArray();
-  for (const auto& f : felder) {
-    Value e = Value::newArray();
-    e.arr().items = {Value(f.name), Value(std::string(1, f.type)), Value(f.len), Value(f.dec)};
-    s.arr().items.push_back(e);
-  }
-  return s;
-}
-
-// The line table opened again, with its two indexes, exclusively as the
-// catalogue function holds it (the next batch writes into it).
+// The line table opened again as the catalogue function holds it (the next
+// batch writes into it).
 void zeilenZurueck() {
   schliesse("BWA");
-  const std::string b = basis();
-  if (table::WorkArea* l = oeffne(b + ".DBF", "BWA", true)) {
-    l->orderListAdd(b + ".NTX");
-    l->orderListAdd(b + "1.NTX");
-    l->setOrder(1);
-    l->goTop();
-  }
+  zeilenTabelle(basis());
 }
 
 void spaltenZurueck() {
@@ -221,33 +205,13 @@ void z28_KSTBerech() {
   l = table::areaByAlias("BWA");
   if (l) l->commit();
   // The lines, renumbered by their records, follow their accounts.
-  schliesse("BWAX");
-  table::createTable(b + "X.DBF", l->structure());
-  table::WorkArea* x = oeffne(b + "X.DBF", "BWAX", true);
-  if (x) {
-    l->setOrder(0);
-    saetzeKopieren(*l, *x, gleicheFelder(*l, *x));
-    x->commit();
-    const int pSnr = x->fieldPos("SNR");
-    for (x->goTop(); !x->eof(); x->skip(1)) x->put(pSnr, Value(satzSchluessel(x->recno())));
-    x->commit();
-  }
+  table::WorkArea* x = zeilenKopie(*l);
   schliesse("BWA");
   e->orderListClear();
   const int pB2 = e->fieldPos("D_BEZEICH2");
   for (e->goTop(); !e->eof(); e->skip(1)) e->put(pB2, Value(" "));
   e->commit();
-  if (x) {
-    saetzeKopieren(*x, *e, gleicheFelder(*x, *e));
-    e->commit();
-  }
-  schliesse("BWAX");
-  schliesse("BWAEAUF");
-  if (table::WorkArea* m = oeffne(b + "E.DBF", "BWA", true)) {
-    m->orderCreate(b + "E.NTX", "snr+eingabe", {}, false);
-    m->setOrder(1);
-    m->goTop();
-  }
+  listeMitZeilen(*e, x, "snr+eingabe");
   QxProgressENDE();
 }
 
@@ -396,7 +360,7 @@ int z28_KSTQuer() {
   Value idx = Value::newArray();
   idx.arr().items = {Value("RECNO()"), Value("KST")};
   if (CreateDBFTemp(wahlName, std::string("KSTWAHL"),
-                    struktur({{"KST", 'C', LaengeKST(), 0}, {"BEZ", 'C', 30, 0}}), idx) != 0) {
+                    strukturWert({{"KST", 'C', LaengeKST(), 0}, {"BEZ", 'C', 30, 0}}), idx) != 0) {
     meldung("Verzeichnis " + wahlName + " nicht benutzbar !");
     return 0;
   }
@@ -417,7 +381,7 @@ int z28_KSTQuer() {
   if (!mitKst) felder.push_back({"KST", 'C', LaengeKST(), 0});
   schliesse("BWASP");
   std::string spName = "ZWBWASPALTE";
-  if (CreateDBFTemp(spName, std::string("BWASP"), struktur(felder)) != 0) {
+  if (CreateDBFTemp(spName, std::string("BWASP"), strukturWert(felder)) != 0) {
     meldung("Verzeichnis " + spName + " nicht benutzbar !");
     spaltenZurueck();
     return 0;

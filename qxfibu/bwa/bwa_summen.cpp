@@ -412,14 +412,9 @@ int z28_PeriodenGesamt() {
   std::string datei = varText("cQXTemp") + "BWASUM";
   QxProgressSet(sp ? static_cast<double>(sp->lastRec()) : 0, "Spalten-Summen ermitteln");
   schliesse("BWASUM");
-  Value struktur = Value::newArray();
   const int n = kstBreite();
-  for (const auto& f : std::vector<table::FieldDef>{
-           {"SPALTE", 'C', 2, 0}, {"KONTONR", 'C', 7, 0}, {"KST", 'C', n, 0}, {"SOLL", 'N', 14, 2}, {"HABEN", 'N', 14, 2}}) {
-    Value e = Value::newArray();
-    e.arr().items = {Value(f.name), Value(std::string(1, f.type)), Value(f.len), Value(f.dec)};
-    struktur.arr().items.push_back(e);
-  }
+  const Value struktur = strukturWert(
+      {{"SPALTE", 'C', 2, 0}, {"KONTONR", 'C', 7, 0}, {"KST", 'C', n, 0}, {"SOLL", 'N', 14, 2}, {"HABEN", 'N', 14, 2}});
   Value keys = Value::newArray();
   keys.arr().items = {Value("spalte+kontonr+kst"), Value("spalte+kst+kontonr")};
   if (CreateDBFTemp(datei, std::string("BWASUM"), struktur, keys) != 0) {
