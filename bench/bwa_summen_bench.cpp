@@ -17,7 +17,17 @@
 //                    column by signs and a change-in-percent column);
 //   BM_Zeilenwerte:  the values of 500 lines of two single accounts each in
 //                    20 period-range columns from column totals of 70,000
-//                    rows (every fourth account with three cost centres).
+//                    rows (every fourth account with three cost centres);
+//   BM_Lauf:         the whole computation of such an evaluation (500
+//                    lines, 20 columns over the twelve current periods:
+//                    the months, and ranges of two to nine months) after
+//                    the totals: column totals, line values, rounding,
+//                    four summation passes, the values written;
+//   BM_KstQuer:      a cost-centre cross report of 24 cost centres over the
+//                    twelve periods (two prints of twelve and "Gesamt"):
+//                    500 lines of two single accounts each, their values
+//                    and account listing per batch and the column sums
+//                    (the print itself not included).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -31,7 +41,9 @@
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/bwa/bwa_einzel.h"
 #include "qxfibu/bwa/bwa_formeln.h"
+#include "qxfibu/bwa/bwa_kstquer.h"
 #include "qxfibu/bwa/bwa_summen.h"
 #include "qxfibu/bwa/bwa_werte.h"
 #include "qxfibu/common/tabdef.h"
@@ -366,6 +378,196 @@ void BM_Zeilenwerte(benchmark::State& state) {
   schliessen({"BWA", "BWASP", "BWAZE", "BWAAND", "BWASUM"});
 }
 BENCHMARK(BM_Zeilenwerte)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Lauf(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no fixture");
+  constexpr int kZeilen = 500, kSp = 20;
+  schliessen({"BWA", "BWASP", "BWAZE", "BWAAND", "BWASUM"});
+  f.aufteilen(true);
+  for (int p = 1; p <= kPerioden; ++p) {
+    f.aufPeriode(periode(p));
+    qx::fibu::bwa::z28_PeriodenEinzel(false);
+  }
+  const std::string d = f.dir(), b = d + "QXZ2898";
+  table::Structure lf = {{"SNR", 'C', 5, 0}, {"ART", 'C', 1, 0}, {"EINGABE", 'C', 1, 0}, {"BUCH_SH", 'C', 6, 0}};
+  char t[16];
+  for (int i = 1; i <= kSp; ++i) {
+    std::snprintf(t, sizeof t, "F%02d", i);
+    lf.push_back({t, 'N', 15, 2});
+  }
+  table::createTable(b + ".DBF", lf);
+  table::createTable(b + "S.DBF", {{"SPALTE", 'C', 2, 0}, {"ART", 'C', 1, 0}, {"VONART", 'C', 10, 0},
+                                   {"BISART", 'C', 10, 0}, {"SUMSPALTE", 'C', 99, 0}, {"GESPERRT", 'C', 1, 0},
+                                   {"D_KEINDR", 'C', 1, 0}, {"LAUF_DAT", 'C', 17, 0}});
+  table::createTable(b + "Z.DBF", {{"SNR", 'C', 5, 0}, {"SPALTE", 'C', 2, 0}, {"ART", 'C', 1, 0}, {"KONTONR", 'C', 7, 0},
+                                   {"KST", 'C', 10, 0}, {"ZUORD_VZ", 'C', 1, 0}});
+  table::createTable(b + "A.DBF", {{"SNR", 'C', 5, 0}, {"SPALTE", 'C', 2, 0}, {"BWA_DATEI", 'C', 60, 0}});
+  table::WorkArea* sp = table::useArea(true, "DBFNTX", b + "S.DBF", "BWASP", false);
+  for (int c = 1; c <= kSp; ++c) {
+    std::snprintf(t, sizeof t, "%02d", c);
+    sp->append(false);
+    sp->put("SPALTE", Value(std::string(t)));
+    sp->put("ART", Value("2"));
+    const int von = c <= kPerioden ? c : c - kPerioden, bis = c <= kPerioden ? c : von + c - kPerioden + 1;
+    sp->put("VONART", Value(periode(von)));
+    sp->put("BISART", Value(periode(bis)));
+  }
+  sp->commit();
+  table::WorkArea* l = table::useArea(true, "DBFNTX", b + ".DBF", "BWA", false);
+  table::WorkArea* z = table::useArea(true, "DBFNTX", b + "Z.DBF", "BWAZE", false);
+  for (int i = 1; i <= kZeilen; ++i) {
+    std::snprintf(t, sizeof t, "%5d", i);
+    l->append(false);
+    l->put("SNR", Value(std::string(t)));
+    // Every tenth line the sum of the two above it.
+    l->put("ART", Value(i % 10 == 0 ? "3" : "2"));
+    for (int k = 0; k < 2; ++k) {
+      z->append(false);
+      z->put("SNR", Value(std::string(t)));
+      z->put("SPALTE", Value("  "));
+      if (i % 10 == 0) {
+        char o[16];
+        std::snprintf(o, sizeof o, "%5d", i - 1 - k);
+        z->put("ART", Value("3"));
+        z->put("KST", Value(std::string(o)));
+        z->put("ZUORD_VZ", Value("+"));
+      } else {
+        z->put("ART", Value("2"));
+        z->put("KONTONR", Value(konto(i * 2 + k)));
+      }
+    }
+  }
+  l->commit();
+  z->commit();
+  l->orderCreate(b + ".NTX", "str(recno(),5)", {}, false);
+  l->orderCreate(b + "1.NTX", "snr", {}, false);
+  l->orderListClear();
+  l->orderListAdd(b + ".NTX");
+  l->orderListAdd(b + "1.NTX");
+  l->setOrder(1);
+  z->orderCreate(b + "Z.NTX", "snr+spalte+art+kontonr+kst", {}, false);
+  table::WorkArea* a = table::useArea(true, "DBFNTX", b + "A.DBF", "BWAAND", false);
+  a->orderCreate(b + "A.NTX", "snr+spalte", {}, false);
+  qx::lang::declarePublic("cAktBWANr", Value("98"));
+  qx::lang::declarePublic("cBWADatei", Value(b));
+  qx::lang::declarePublic("cAusgKonten", Value(""));
+  qx::lang::declarePublic("cp_datum", Value("15.03.2025"));
+  for (auto _ : state)
+    if (qx::fibu::bwa::z28_berech(false, false, false, false) != 1) state.SkipWithError("no full run");
+  state.SetItemsProcessed(state.iterations() * kZeilen * kSp);
+  schliessen({"BWA", "BWASP", "BWAZE", "BWAAND", "BWASUM"});
+}
+BENCHMARK(BM_Lauf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_KstQuer(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no fixture");
+  constexpr int kZeilen = 500, kKst = 24, kJe = 12;
+  schliessen({"BWA", "BWASP", "BWAZE", "BWAAND", "BWASUM", "BWASYS"});
+  f.aufteilen(false);
+  for (int p = 1; p <= kPerioden; ++p) {
+    f.aufPeriode(periode(p));
+    qx::fibu::bwa::z28_PeriodenEinzel(false);
+  }
+  const std::string d = f.dir(), b = d + "QXZ2897";
+  table::Structure lf = {{"SNR", 'C', 5, 0},       {"ART", 'C', 1, 0},        {"EINGABE", 'C', 1, 0},
+                         {"BUCH_SH", 'C', 6, 0},   {"BEZEICH", 'C', 40, 0},   {"D_BEZEICH", 'C', 40, 0},
+                         {"D_BEZEICH2", 'C', 40, 0}, {"D_SCHRIFT", 'C', 5, 0}, {"SCHRIFT", 'C', 5, 0},
+                         {"D_KEINDR", 'C', 1, 0},  {"ER", 'N', 2, 0},         {"D_ER", 'N', 2, 0},
+                         {"NULL", 'C', 1, 0},      {"D_NULL", 'C', 1, 0}};
+  char t[16];
+  for (int i = 1; i <= kJe + 1; ++i) {
+    std::snprintf(t, sizeof t, "F%02d", i);
+    lf.push_back({t, 'N', 15, 2});
+  }
+  table::createTable(b + ".DBF", lf);
+  table::createTable(b + "Z.DBF", {{"SNR", 'C', 5, 0}, {"SPALTE", 'C', 2, 0}, {"ART", 'C', 1, 0}, {"KONTONR", 'C', 7, 0},
+                                   {"KST", 'C', 10, 0}, {"ZUORD_VZ", 'C', 1, 0}});
+  table::createTable(d + "BWAQSP.DBF", {{"SPALTE", 'C', 2, 0}, {"ART", 'C', 1, 0}, {"VONART", 'C', 10, 0},
+                                        {"BISART", 'C', 10, 0}, {"BEZEICH", 'C', 40, 0}, {"SUMSPALTE", 'C', 99, 0},
+                                        {"GESPERRT", 'C', 1, 0}, {"LG", 'N', 2, 0}, {"NKOMMA", 'N', 1, 0},
+                                        {"KST", 'C', 10, 0}, {"D_KEINDR", 'C', 1, 0}});
+  table::createTable(d + "BWAQSYS.DBF", {{"BWA_NAME", 'C', 30, 0}, {"UEBERSCHR", 'C', 40, 0}, {"SCHRIFT", 'C', 2, 0},
+                                         {"BEZ_NR", 'N', 1, 0}});
+  table::WorkArea* sys = table::useArea(true, "DBFNTX", d + "BWAQSYS.DBF", "BWASYS", false);
+  sys->append(false);
+  sys->put("BWA_NAME", Value("Quer"));
+  sys->commit();
+  table::WorkArea* l = table::useArea(true, "DBFNTX", b + ".DBF", "BWA", false);
+  table::WorkArea* z = table::useArea(true, "DBFNTX", b + "Z.DBF", "BWAZE", false);
+  for (int i = 1; i <= kZeilen; ++i) {
+    std::snprintf(t, sizeof t, "%5d", i);
+    l->append(false);
+    l->put("SNR", Value(std::string(t)));
+    l->put("ART", Value("2"));
+    l->put("BEZEICH", Value("Zeile " + std::to_string(i)));
+    for (int k = 0; k < 2; ++k) {
+      z->append(false);
+      z->put("SNR", Value(std::string(t)));
+      z->put("SPALTE", Value("  "));
+      z->put("ART", Value("2"));
+      // every fourth account keeps cost centres
+      z->put("KONTONR", Value(konto((i * 2 + k) * 4)));
+    }
+  }
+  l->commit();
+  z->commit();
+  l->orderCreate(b + ".NTX", "str(recno(),5)", {}, false);
+  l->orderCreate(b + "1.NTX", "snr", {}, false);
+  l->orderListClear();
+  l->orderListAdd(b + ".NTX");
+  l->orderListAdd(b + "1.NTX");
+  l->setOrder(1);
+  z->orderCreate(b + "Z.NTX", "snr+spalte+art+kontonr+kst", {}, false);
+  table::WorkArea* sp = table::useArea(true, "DBFNTX", d + "BWAQSP.DBF", "BWASP", false);
+  qx::lang::declarePublic("cAktBWANr", Value("97"));
+  qx::lang::declarePublic("cBWADatei", Value(b));
+  qx::lang::declarePublic("cAusgKonten", Value(""));
+  qx::lang::declarePublic("cp_datum", Value("15.12.2024"));
+  qx::lang::declarePublic("cVPeriode", Value(periode(1)));
+  qx::lang::declarePublic("cBPeriode", Value(periode(kPerioden)));
+  qx::lang::declarePublic("nAnzahlDrucke", Value(1));
+  qx::lang::declarePublic("cSpalte", Value(""));
+  static const char* ksts[] = {"100", "200", "300"};
+  for (auto _ : state) {
+    for (int batch = 0; batch < kKst / kJe; ++batch) {
+      sp = table::areaByAlias("BWASP");
+      sp->zap();
+      for (int c = 1; c <= kJe + 1; ++c) {
+        std::snprintf(t, sizeof t, "%02d", c);
+        sp->append(false);
+        sp->put("SPALTE", Value(std::string(t)));
+        sp->put("ART", Value(c <= kJe ? "2" : "3"));
+        sp->put("BEZEICH", Value(c <= kJe ? "Kst" : "Gesamt"));
+        if (c <= kJe) {
+          sp->put("VONART", Value(periode(1)));
+          sp->put("BISART", Value(periode(kPerioden)));
+          sp->put("KST", Value(c <= 3 && batch == 0 ? std::string(ksts[c - 1]) : "K" + std::to_string(batch * kJe + c)));
+        } else {
+          sp->put("SUMSPALTE", Value(std::string(kJe, '+')));
+        }
+      }
+      sp->commit();
+      // A batch as its print computes it: the values and the listing, then
+      // "Gesamt" of every line and listing line; the line table again.
+      qx::fibu::bwa::z28_KSTBerech();
+      table::WorkArea* e = table::areaByAlias("BWA");
+      sp->goBottom();
+      qx::lang::setVariable("cSpalte", Value(std::to_string(kJe + 1)));
+      for (e->goTop(); !e->eof(); e->skip(1)) qx::fibu::bwa::z28_SpSum(false);
+      e->commit();
+      schliessen({"BWA"});
+      l = table::useArea(true, "DBFNTX", b + ".DBF", "BWA", false);
+      l->orderListAdd(b + ".NTX");
+      l->orderListAdd(b + "1.NTX");
+      l->setOrder(1);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kKst);
+  schliessen({"BWA", "BWASP", "BWAZE", "BWAAND", "BWASUM", "BWASYS"});
+}
+BENCHMARK(BM_KstQuer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

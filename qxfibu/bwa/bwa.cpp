@@ -149,6 +149,26 @@ void satzLeeren(table::WorkArea& a) {
   a.commit();
 }
 
+lang::Value strukturWert(const table::Structure& felder) {
+  Value s = Value::newArray();
+  for (const auto& f : felder) {
+    Value e = Value::newArray();
+    e.arr().items = {Value(f.name), Value(std::string(1, f.type)), Value(f.len), Value(f.dec)};
+    s.arr().items.push_back(e);
+  }
+  return s;
+}
+
+table::WorkArea* zeilenTabelle(const std::string& b) {
+  table::WorkArea* l = oeffne(b + ".DBF", "BWA", true);
+  if (!l) return nullptr;
+  l->orderListAdd(b + ".NTX");
+  l->orderListAdd(b + "1.NTX");
+  l->setOrder(1);
+  l->goTop();
+  return l;
+}
+
 table::WorkArea* zeilenOeffnen(const std::string& b) {
   table::WorkArea* n = oeffne(b + ".DBF", "BWA", true);
   if (!n) return nullptr;

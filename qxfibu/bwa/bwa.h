@@ -46,6 +46,13 @@ table::WorkArea* oeffne(const std::string& datei, const std::string& alias, bool
 // Closes the area of the alias when one is open.
 void schliesse(const std::string& alias);
 
+// A structure as the array of {name, type, length, decimals} that table
+// creation by name takes.
+lang::Value strukturWert(const table::Structure& felder);
+// The lines table of base name b opened again exclusively as BWA with its
+// two index files (record order active, first record); nullptr when in use.
+table::WorkArea* zeilenTabelle(const std::string& b);
+
 // The pairs (field of alt, field of neu) of the fields that both tables
 // have under one name and with one type.
 std::vector<std::pair<int, int>> gleicheFelder(table::WorkArea& alt, table::WorkArea& neu);

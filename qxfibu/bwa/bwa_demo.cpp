@@ -156,6 +156,33 @@ void masken() {
                        {"Runden (J)", E{"  2", "cRunden", 1, 2, 30, "!"}},
                        {"Kostenstelle (F7)", E{"  3", "cKSTFilter", 10, 3, 30, "", "z28_FILTER()"}},
                        {"Ausgegrenzte Konten", E{"  4", "cAusgKonten", 40, 4, 30, ""}}});
+  // The output dialog: compute first (J), then print (F10), spreadsheet
+  // (F4), designer (F3) or the hand-over to unattended production (F6).
+  definition::maske("E", "FI $DRUCK",
+                    {{"I", "  1", "/T<BWA Druck/Excel/T>", 0, 4, 10, "  9", " 70", 0},
+                     {"T", "  1", "'Vorher berechnen (J)'", 22, 1, 1, "", "", 0},
+                     {"M", "  1", "'Drucken'", 10, 3, 2, "=-9", "=-9", 0},
+                     {"M", "  2", "'Excel'", 8, 3, 14, "=-3", "=-3", 0},
+                     {"M", "  3", "'Designer'", 10, 3, 24, "=-2", "=-2", 0},
+                     {"M", "  4", "'Hosting'", 9, 3, 36, "=-5", "=-5", 0},
+                     {"M", "  5", "'Abbruch'", 9, 3, 47, "=27", "=27", 0}});
+  definition::felder("FI $DRUCK", {E{"  1", "cBerechLauf", 1, 1, 26, "!"}});
+  definition::eingabe("FI BWA HOSTING", "BWA Hosting",
+                      {{"Ergebnisdatei (.XLS/.PDF/.RTF)", E{"  1", "cHostingDatei", 80, 1, 32, ""}},
+                       {"Vorherigen Auftrag aufgeben (J)", E{"  2", "cBatchVorher", 1, 2, 32, "!"}}},
+                      false, "\x9a" "bergeben");
+  // The cross report of an evaluation without columns: the periods, F7
+  // chooses the cost centres (Enter toggles one, F9 takes all), F10 prints.
+  definition::eingabe("FI $DRUCK KST", "BWA Druck/Excel",
+                      {{"Von Periode (JJJJ/MM)", E{"  1", "cVPeriode", 7, 1, 26, ""}},
+                       {"Bis Periode (JJJJ/MM)", E{"  2", "cBPeriode", 7, 2, 26, ""}},
+                       {"Kostenstellen (F7)", E{"  3", "cKSTAuswahl", 1, 3, 26, "", "z28_AuswKST(1)"}}},
+                      false, "Drucken");
+  liste("FI $KST WAHL", "Kostenstellen", "INFO->ART = 'KO'",
+        {{"", "z28_AuswKST(2)", 2}, {"Kst", "LEFT(INFO->KEY1, 10)", 10}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}},
+        {{"W\x84hlen", "=13", "z28_AuswKST(-6)"}, {"Alle", "=-8", "z28_AuswKST(-8)"}, {"Ende", "=27", "=27"}});
+  liste("FI $KST SAY", "Gew\x84hlte Kostenstellen", "",
+        {{"Kst", "KSTWAHL->KST", 10}, {"Bezeichnung", "KSTWAHL->BEZ", 30}}, {});
   definition::eingabe("FI $EINGABE LOE", "Eingabewerte l\x94schen",
                       {{"Werte l\x94schen (J)", E{"  1", "cWertLoe", 1, 1, 26, "!"}},
                        {"Texte l\x94schen (J)", E{"  2", "cTextLoe", 1, 2, 26, "!"}}});

@@ -51,7 +51,8 @@ bool formelArt(const std::string& a) { return a.size() == 1 && std::string("3456
 
 std::optional<double> wertfeldWert(double v) {
   const double r = chck(v);
-  if (!std::isfinite(r) || std::fabs(r) > 999999999999.99) return std::nullopt;
+  // N 15.2 holds 12 digits before the point, or a minus sign and 11.
+  if (!std::isfinite(r) || r > 999999999999.99 || r < -99999999999.99) return std::nullopt;
   return r;
 }
 
@@ -363,7 +364,8 @@ int z28_SpSum(bool loeschen) {
   const int p = l->fieldPos("F" + zr);
   if (auto v = spaltenFormel(spalten, f, c, loeschen); v && p) {
     l->put(p, Value(speicherbar(*v, feld(*l, "SNR"), zr)));
-    l->commit();
+    // Written to the file; a caller over many lines commits once at its end.
+    l->flush();
   }
   return 0;
 }

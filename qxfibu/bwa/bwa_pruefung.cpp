@@ -483,7 +483,7 @@ void z28_undef() {
     QxProgressLauf();
     if (feld(*sp, "ART") != "2") continue;
     const std::string von = pad(feld(*sp, "VONART"), 6).substr(0, 6), bis = pad(feld(*sp, "BISART"), 6).substr(0, 6);
-    for (const auto& [periode, ordnerP] : perioden(von, bis)) {
+    for (const auto& [periode, ordnerP, satz] : perioden(von, bis)) {
       lang::setVariable("cDirPeriode", Value(ordnerP));
       lang::setVariable("cPeriode", Value(periode));
       if (!gelesen.insert(periode).second) continue;

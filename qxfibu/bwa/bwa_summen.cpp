@@ -78,7 +78,7 @@ std::vector<Periode> perioden(const std::string& von, const std::string& bis) {
   const std::string b = pad(bis, 6).substr(0, 6);
   for (info->seek(Value("P0" + pad(von, 6).substr(0, 6)), true);
        !info->eof() && feld(*info, "ART") == "P0" && pad(feld(*info, "KEY1"), 6).substr(0, 6) <= b; info->skip(1))
-    if (!info->deleted()) r.push_back({feld(*info, "KEY1").substr(0, 6), periodenVerzeichnis(feld(*info, "TEXT1"))});
+    if (!info->deleted()) r.push_back({feld(*info, "KEY1").substr(0, 6), periodenVerzeichnis(feld(*info, "TEXT1")), info->recno()});
   info->setOrder(ord);
   if (rec && rec <= info->lastRec()) info->goTo(rec);
   return r;
@@ -151,7 +151,7 @@ std::string kstSchluessel(const std::string& konto, const std::string& kst, char
   if (art != 'J') return kstFeld("");
   const std::string k = kstFeld(kst);
   if (!leer(k) && codes.kstDefiniert(k)) return k;
-  f.dazu(periode + "  " + konto + "  " + (leer(k) ? std::string("leer") : trim(k)));
+  f.dazu(periode + "  " + konto + "  " + (leer(k) ? std::string("leer") : k));
   varSetzen("tfKSTUndef", Value(true));
   return kstFeld("UNDEF");
 }
@@ -412,14 +412,9 @@ int z28_PeriodenGesamt() {
   std::string datei = varText("cQXTemp") + "BWASUM";
   QxProgressSet(sp ? static_cast<double>(sp->lastRec()) : 0, "Spalten-Summen ermitteln");
   schliesse("BWASUM");
-  Value struktur = Value::newArray();
   const int n = kstBreite();
-  for (const auto& f : std::vector<table::FieldDef>{
-           {"SPALTE", 'C', 2, 0}, {"KONTONR", 'C', 7, 0}, {"KST", 'C', n, 0}, {"SOLL", 'N', 14, 2}, {"HABEN", 'N', 14, 2}}) {
-    Value e = Value::newArray();
-    e.arr().items = {Value(f.name), Value(std::string(1, f.type)), Value(f.len), Value(f.dec)};
-    struktur.arr().items.push_back(e);
-  }
+  const Value struktur = strukturWert(
+      {{"SPALTE", 'C', 2, 0}, {"KONTONR", 'C', 7, 0}, {"KST", 'C', n, 0}, {"SOLL", 'N', 14, 2}, {"HABEN", 'N', 14, 2}});
   Value keys = Value::newArray();
   keys.arr().items = {Value("spalte+kontonr+kst"), Value("spalte+kst+kontonr")};
   if (CreateDBFTemp(datei, std::string("BWASUM"), struktur, keys) != 0) {

@@ -3,6 +3,7 @@
 // account-balance cells read from the periods' QXKTOSUM.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ table::Structure summenStruktur();
 // A registered period (INFO "P0") and its folder.
 struct Periode {
   std::string periode, dir;
+  std::uint32_t rec = 0;  // its record in INFO
 };
 // The registered periods from von to bis (YYYYMM each, both included).
 std::vector<Periode> perioden(const std::string& von, const std::string& bis);

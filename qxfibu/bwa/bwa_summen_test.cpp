@@ -115,7 +115,7 @@ TEST_F(BWASummen, EachLineAddsItsSidesAndTheTotalsAgreeWithHledger) {
       << output_;
   const std::string f = fehlerListe();
   EXPECT_NE(f.find("202401  4200     leer\r\n"), std::string::npos) << f;
-  EXPECT_NE(f.find("202401  4930     999\r\n"), std::string::npos) << f;
+  EXPECT_NE(f.find("202401  4930     999       \r\n"), std::string::npos) << f;
   EXPECT_FALSE(da("QXBWASUM.IND"));
   EXPECT_TRUE(da("QXBWASUM.NTX"));
 

@@ -231,19 +231,23 @@ TEST_F(BWA, TheModuleInUseRefusesADeletionAndALinesTableInUseTheReorganisation) 
   EXPECT_NE(anderer_.find("fertig"), std::string::npos) << anderer_;
 }
 
-TEST_F(BWA, AnUnattendedStartThatCannotRunSaysSoInTheStatusFileAndItsExitCode) {
+// Without a job the unattended start says so in the status file and its exit
+// code; with one it produces the evaluation (the output dialog, computed
+// first, nothing waits).
+TEST_F(BWA, AnUnattendedStartWithoutAJobSaysSoAndWithOneProducesTheEvaluation) {
   const auto l = eval({"CP_START := '/S=L/9/BWASTART=01', CP_SBNR := '001', QxListeBWA(), nQXExitCode",
                        "QxMemoWrite('[START]' + CHR(13) + CHR(10) + 'GO = 1' + CHR(13) + CHR(10), cQXLaufwerk + cQXVerzeichniss + "
                        "'QXZ2801_001.DBI'), nQXExitCode := 0, QxListeBWA(), nQXExitCode",
                        "FILE(cQXLaufwerk + cQXVerzeichniss + 'QXZ2801.IND')"});
   ASSERT_GE(l.size(), 3u) << output_;
   EXPECT_EQ(l[l.size() - 3], "2") << output_;
-  EXPECT_EQ(l[l.size() - 2], "2") << output_;
+  EXPECT_EQ(l[l.size() - 2], "0") << output_;
   EXPECT_EQ(l.back(), ".f.") << output_;
   const std::string crt = os::test::readFile(path("QX5/HOSTING/BWA_001.CRT"));
   EXPECT_NE(crt.find("FEHLER Kein Hosting-Auftrag QXZ2801_001.DBI"), std::string::npos) << crt;
   EXPECT_NE(crt.find(" START "), std::string::npos) << crt;
-  EXPECT_NE(crt.find("FEHLER Programmteil z28_druck ist noch nicht verf\x81gbar. "), std::string::npos) << crt;
+  for (const char* phase : {"STATUS BWA-START", "STATUS WERTE ermitteln", "STATUS Summen"})
+    EXPECT_NE(crt.find(phase), std::string::npos) << phase << crt;
   EXPECT_NE(crt.find(" BWA 01 Kurz-BWA"), std::string::npos) << crt;
 }
 

@@ -16,6 +16,7 @@
 // the status file instead of being shown.
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -206,6 +207,12 @@ std::string kstGruppe(const std::string& kst) {
   return g;
 }
 
+}  // namespace
+
+void bedingungsFehlerVergessen() { gemeldet().clear(); }
+
+namespace {
+
 bool istAusgegrenzt(const std::string& konto) {
   static std::string zuletzt;
   static std::set<std::string> aus;
@@ -248,13 +255,8 @@ table::WorkArea* eigeneZeilen(std::uint32_t rec, int ord) {
   return l;
 }
 
+}  // namespace
 
-struct Zuord {
-  std::string art, konto, kst, kst2;
-};
-
-// The assignments of the line under the column key (and kind, when given),
-// in index order.
 std::vector<Zuord> zuordnungen(table::WorkArea& ze, const std::string& key) {
   std::vector<Zuord> r;
   table::KeepArea keep;
@@ -268,6 +270,8 @@ std::vector<Zuord> zuordnungen(table::WorkArea& ze, const std::string& key) {
   ze.setOrder(ord);
   return r;
 }
+
+namespace {
 
 double ausVerweisen(const std::string& snr, const std::string& cSpalte, const std::string& zr) {
   table::WorkArea* an = table::areaByAlias("BWAAND");
@@ -320,6 +324,126 @@ double ausVerweisen(const std::string& snr, const std::string& cSpalte, const st
 }
 
 }  // namespace
+
+std::vector<KontoSchluessel> gruppenSchluessel(const Zuord& z, const Lage& lage) {
+  std::vector<KontoSchluessel> r;
+  table::WorkArea* kto = table::areaByAlias("KTO");
+  if (!kto) return r;
+  const int kstLen = LaengeKST();
+  std::string von, bis;
+  if (lage.eigeneKst) {
+    von = bis = *lage.eigeneKst;
+  } else if (!lage.filter.empty()) {
+    von = bis = lage.filter;
+  } else {
+    von = pad(z.kst, static_cast<std::size_t>(kstLen)).substr(0, kstLen);
+    bis = pad(z.kst2, static_cast<std::size_t>(kstLen)).substr(0, kstLen);
+    if (leer(bis)) bis = von;
+  }
+  std::vector<std::string> ksts;  // the cost centres of the range, read once
+  bool ksGelesen = false;
+  table::KeepArea keep;
+  const std::uint32_t kRec0 = kto->recno();
+  const int kOrd = kto->order();
+  kto->setOrder(2);
+  for (kto->seek(Value("S"), false); !kto->eof() && feld(*kto, "ART") == "S"; kto->skip(1)) {
+    if (trim(feld(*kto, "BWA_GRUPPE")) != trim(z.konto)) continue;
+    const std::string konto = pad(feld(*kto, "KONTONR"), 7).substr(0, 7);
+    if (istAusgegrenzt(konto) || (lage.ohneGuV && feld(*kto, "B_G") == "G")) continue;
+    const std::string jn = feld(*kto, "KST_JN");
+    if (jn != "J" && leer(von) && leer(bis)) {
+      r.push_back({konto, std::string(10, ' '), "N"});
+    } else if (von == bis) {
+      r.push_back({konto, von, jn});
+    } else {
+      if (!ksGelesen) {
+        ksGelesen = true;
+        ksts = kostenstellen([&](const std::string& k) {
+          const std::string t = pad(k, static_cast<std::size_t>(kstLen)).substr(0, kstLen);
+          return t >= von && t <= bis;
+        });
+      }
+      for (const auto& k : ksts) r.push_back({konto, k, jn});
+    }
+  }
+  kto->setOrder(kOrd);
+  if (kRec0 && kRec0 <= kto->lastRec()) kto->goTo(kRec0);
+  return r;
+}
+
+std::vector<KontoSchluessel> kontenSchluessel(const Zuord& z, const Lage& lage, bool proKst) {
+  std::vector<KontoSchluessel> r;
+  table::WorkArea* kto = table::areaByAlias("KTO");
+  table::WorkArea* ze = table::areaByAlias("BWAZE");
+  if (!kto) return r;
+  const std::string konto = pad(z.konto, 7).substr(0, 7);
+  if (istAusgegrenzt(konto)) return r;
+  std::string jn = " ";
+  bool guv = false;
+  {
+    table::KeepArea keep;
+    const std::uint32_t rec = kto->recno();
+    const int ord = kto->order();
+    kto->setOrder(1);
+    if (kto->seek(Value(konto), false)) {
+      jn = feld(*kto, "KST_JN");
+      guv = feld(*kto, "B_G") == "G";
+    }
+    kto->setOrder(ord);
+    if (rec && rec <= kto->lastRec()) kto->goTo(rec);
+  }
+  if (lage.ohneGuV && guv) return r;
+  if (!lage.filter.empty() && jn == "J") return {{konto, lage.filter, "J"}};
+  const auto ks = jn == "J" && ze ? zuordnungen(*ze, lage.snr + lage.cSpalte + "K" + konto) : std::vector<Zuord>{};
+  if (!ks.empty()) {
+    for (const auto& k : ks) r.push_back({konto, k.kst, "J"});
+  } else if (proKst && jn == "J") {
+    for (const auto& k : kostenstellen([](const std::string&) { return true; })) r.push_back({konto, k, "J"});
+  } else {
+    r.push_back({konto, std::string(10, ' '), jn});
+  }
+  return r;
+}
+
+std::vector<std::string> kostenstellen(const std::function<bool(const std::string&)>& passt) {
+  std::vector<std::string> r;
+  table::WorkArea* info = table::areaByAlias("INFO");
+  if (!info) return r;
+  table::KeepArea keep;
+  const std::uint32_t rec = info->recno();
+  const int ord = info->order();
+  info->setOrder(1);
+  for (info->seek(Value("KO"), false); !info->eof() && feld(*info, "ART") == "KO"; info->skip(1))
+    if (passt(feld(*info, "KEY1"))) r.push_back(kstFeld(feld(*info, "KEY1")));
+  info->setOrder(ord);
+  if (rec && rec <= info->lastRec()) info->goTo(rec);
+  return r;
+}
+
+void kstZeilen(const std::vector<Zuord>& zs, const Lage& lage, const std::string& buchSh,
+               const std::function<void(const std::string&, const std::string&, double)>& dazu) {
+  table::WorkArea* sum = table::areaByAlias("BWASUM");
+  table::WorkArea* sp = table::areaByAlias("BWASP");
+  if (!sum || !sp) return;
+  const Bedingung b = bedingungDerSpalte(*sp);
+  for (const auto& z : zs) {
+    if (leer(z.kst)) continue;
+    if (lage.eigeneKst && trim(z.kst) != trim(*lage.eigeneKst)) continue;
+    if (!lage.filter.empty() && !beginntMit(z.kst, lage.filter)) continue;
+    table::KeepArea keep;
+    const int ord = sum->order();
+    sum->setOrder(2);
+    const std::string kst = textutil::rtrim(z.kst);
+    for (sum->seek(Value(lage.spalte + kst), false);
+         !sum->eof() && feld(*sum, "SPALTE") == lage.spalte && gleich(feld(*sum, "KST"), kst); sum->skip(1)) {
+      const std::string konto = feld(*sum, "KONTONR");
+      if (istAusgegrenzt(konto)) continue;
+      if (b.gesetzt() && !gilt(b, *sum)) continue;
+      if (auto w = seitenRegel(buchSh, zahl(*sum, "SOLL"), zahl(*sum, "HABEN"))) dazu(konto, feld(*sum, "KST"), *w);
+    }
+    sum->setOrder(ord);
+  }
+}
 
 namespace {
 
@@ -383,7 +507,6 @@ int z28_DefWerte() {
   const std::uint32_t zeile = l->recno();
   const std::string snr = pad(feld(*l, "SNR"), 5).substr(0, 5);
   const std::string zeilenArt = feld(*l, "ART");
-  const int kstLen = LaengeKST();
   const std::string datum = varText("cp_datum");
   std::map<std::string, std::vector<Zuord>> zeilenweit;  // the line's assignments for every column, by kind
   for (sp->goTop(); !sp->eof(); sp->skip(1)) {
@@ -439,98 +562,17 @@ int z28_DefWerte() {
         if (it == zeilenweit.end()) it = zeilenweit.emplace(art, zuordnungen(*ze, snr + cSpalte + art)).first;
         zs = it->second;
       }
-      table::WorkArea* kto = table::areaByAlias("KTO");
-      if (art == "0" && kto) {
-        table::WorkArea* info = table::areaByAlias("INFO");
-        for (const auto& z : zs) {
-          std::string von, bis;
-          if (eigeneKst) {
-            von = bis = *eigeneKst;
-          } else if (!filter.empty()) {
-            von = bis = filter;
-          } else {
-            von = pad(z.kst, static_cast<std::size_t>(kstLen)).substr(0, kstLen);
-            bis = pad(z.kst2, static_cast<std::size_t>(kstLen)).substr(0, kstLen);
-            if (leer(bis)) bis = von;
-          }
-          table::KeepArea keep;
-          kto->setOrder(2);
-          for (kto->seek(Value("S"), false); !kto->eof() && feld(*kto, "ART") == "S"; kto->skip(1)) {
-            if (trim(feld(*kto, "BWA_GRUPPE")) != trim(z.konto)) continue;
-            const std::string konto = pad(feld(*kto, "KONTONR"), 7).substr(0, 7);
-            if (istAusgegrenzt(konto) || (ohneGuV && feld(*kto, "B_G") == "G")) continue;
-            const std::string jn = feld(*kto, "KST_JN");
-            const std::uint32_t kRec = kto->recno();
-            if (jn != "J" && leer(von) && leer(bis)) {
-              setzen(konto + std::string(10, ' '), *l, "N", bed, spalte);
-            } else if (von == bis) {
-              setzen(konto + von, *l, jn, bed, spalte);
-            } else if (info) {
-              std::vector<std::string> ksts;
-              {
-                table::KeepArea k2;
-                const std::uint32_t iRec = info->recno();
-                info->setOrder(1);
-                for (info->seek(Value("KO"), false); !info->eof() && feld(*info, "ART") == "KO"; info->skip(1)) {
-                  const std::string k = pad(feld(*info, "KEY1"), static_cast<std::size_t>(kstLen)).substr(0, kstLen);
-                  if (k >= von && k <= bis) ksts.push_back(kstFeld(feld(*info, "KEY1")));
-                }
-                if (iRec && iRec <= info->lastRec()) info->goTo(iRec);
-              }
-              for (const auto& k : ksts) setzen(konto + k, *l, jn, bed, spalte);
-            }
-            kto->goTo(kRec);
-          }
-        }
+      const Lage lage{spalte, snr, cSpalte, filter, eigeneKst, ohneGuV};
+      if (art == "0") {
+        for (const auto& z : zs)
+          for (const auto& k : gruppenSchluessel(z, lage)) setzen(k.konto + k.kst, *l, k.kstJn, bed, spalte);
       } else if (art == "A") {
-        const Bedingung& b = bed;
-        table::WorkArea* sum = table::areaByAlias("BWASUM");
         double dazu = 0;
-        const std::string buchSh = feld(*l, "BUCH_SH");
-        for (const auto& z : zs) {
-          if (leer(z.kst)) continue;
-          if (eigeneKst && trim(z.kst) != trim(*eigeneKst)) continue;
-          if (!filter.empty() && !beginntMit(z.kst, filter)) continue;
-          if (!sum) continue;
-          table::KeepArea keep;
-          sum->setOrder(2);
-          const std::string kst = textutil::rtrim(z.kst);
-          for (sum->seek(Value(spalte + kst), false);
-               !sum->eof() && feld(*sum, "SPALTE") == spalte && gleich(feld(*sum, "KST"), kst); sum->skip(1)) {
-            if (istAusgegrenzt(feld(*sum, "KONTONR"))) continue;
-            if (b.gesetzt() && !gilt(b, *sum)) continue;
-            if (auto w = seitenRegel(buchSh, zahl(*sum, "SOLL"), zahl(*sum, "HABEN"))) dazu += *w;
-          }
-          sum->setOrder(1);
-        }
+        kstZeilen(zs, lage, feld(*l, "BUCH_SH"), [&](const std::string&, const std::string&, double w) { dazu += w; });
         feldSetzen(*l, spalte, dazu);
-      } else if (art == "2" && kto) {
-        for (const auto& z : zs) {
-          const std::string konto = pad(z.konto, 7).substr(0, 7);
-          if (istAusgegrenzt(konto)) continue;
-          std::string jn;
-          bool guv = false;
-          {
-            kto->setOrder(1);
-            if (kto->seek(Value(konto), false)) {
-              jn = feld(*kto, "KST_JN");
-              guv = feld(*kto, "B_G") == "G";
-            } else {
-              jn = " ";
-            }
-          }
-          if (ohneGuV && guv) continue;
-          if (!filter.empty() && jn == "J") {
-            setzen(konto + filter, *l, "J", bed, spalte);
-            continue;
-          }
-          const auto ks = jn == "J" ? zuordnungen(*ze, snr + cSpalte + "K" + konto) : std::vector<Zuord>{};
-          if (!ks.empty()) {
-            for (const auto& k : ks) setzen(konto + k.kst, *l, "J", bed, spalte);
-          } else {
-            setzen(konto + std::string(10, ' '), *l, jn, bed, spalte);
-          }
-        }
+      } else if (art == "2") {
+        for (const auto& z : zs)
+          for (const auto& k : kontenSchluessel(z, lage, false)) setzen(k.konto + k.kst, *l, k.kstJn, bed, spalte);
       }
     }
     // The column's stamp: DD.MM.YY/HH:MM:SS.

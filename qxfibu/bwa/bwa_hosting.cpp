@@ -1,0 +1,222 @@
+// Unattended production of an evaluation: the clerk's set-up of a hosting
+// job (BWA_Hosting_Write: the wanted file in the job file, the start batch
+// that runs the program unattended for the evaluation) and the taking of
+// the host's results (BWA_Hosting: the status file shown, the request
+// file's copy instructions carried out, the results opened).
+//
+// Only results of the kinds .XLS, .PDF and .RTF are asked for and opened,
+// the extension compared whole; a request line naming anything else is
+// refused in the status file, never started.  A result opens in its
+// program by argument vector (QxRunStart of a document).  The request file
+// is deleted after its last line is done, so a failed copy leaves it for
+// the next run instead of dropping the later results.
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/versionen.h"
+#include "basics/function/ini/ini.h"
+#include "platform/lang/args.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
+#include "qxfibu/bwa/bwa.h"
+#include "qxfibu/bwa/bwa_hosting.h"
+#include "qxfibu/common/dateien.h"
+#include "qxfibu/common/feldwert.h"
+
+namespace qx::fibu::bwa {
+
+using lang::Value;
+using textutil::rtrim;
+using textutil::trim;
+
+namespace {
+
+std::string jobDatei() { return datenOrdner() + "QXZ28" + bwaNr() + "_" + trim(varText("cp_sbnr")) + ".DBI"; }
+
+bool schreibeGanz(const std::string& datei, const std::string& text) {
+  std::error_code ec;
+  os::deleteFile(datei, ec);
+  return anhaengen(datei, text) && Qxfile(datei);
+}
+
+std::string ersetze(std::string s, const std::string& was, const std::string& durch) {
+  for (std::size_t p = 0; (p = s.find(was, p)) != std::string::npos; p += durch.size()) s.replace(p, was.size(), durch);
+  return s;
+}
+
+}  // namespace
+
+bool hostingArt(const std::string& datei) {
+  const std::string d = lang::upperText(rtrim(datei));
+  const auto punkt = d.rfind('.');
+  if (punkt == std::string::npos || d.find_first_of("\\/:", punkt) != std::string::npos) return false;
+  const std::string ext = d.substr(punkt);
+  return ext == ".XLS" || ext == ".PDF" || ext == ".RTF";
+}
+
+int BWA_Hosting_Write() {
+  for (;;) {
+    const std::string job = jobDatei();
+    Value ini = INIRead(job);
+    const std::string basisH = BWA_Hosting_Datei();
+    const std::string batch = basisH + ".BAT";
+    lang::PrivateScope scope;
+    lang::declarePrivate("cHostingDatei", Value(pad(rtrim(textVon(INIFind(ini, Value("START"), "DATEI"))), 80)));
+    lang::declarePrivate("cBatchVorher", Value(Qxfile(batch) ? "N" : " "));
+    rufe("QXEMASK", {Value("FI BWA HOSTING"), Value("/ESC=on /T<BWA Hosting/T>")});
+    const std::string wunsch = trim(varText("cHostingDatei"));
+    const bool neuAnfang = varText("cBatchVorher") == "J";
+    if (lkey() == 27 || wunsch.empty()) {
+      if (lkey() != 27 && neuAnfang) {
+        QxFileDelete(batch);
+        QxFileDelete(basisH + ".CRT");
+        rufe("CRTBOXENDE");
+      }
+      return 0;
+    }
+    std::string text;
+    if (neuAnfang) {
+      BWA_Hosting_CRT("ABBRUCH");
+    } else {
+      ReadWholeFile(batch, text);
+      if (!text.empty()) text += "\r\n";
+    }
+    std::string vorlage;
+    std::string programm = lang::upperText(ProgramFile());
+    if (programm.size() > 4 && programm.compare(programm.size() - 4, 4, ".EXE") == 0) programm.replace(programm.size() - 4, 4, ".BAT");
+    ReadWholeFile(programm, vorlage);
+    vorlage = lang::upperText(ersetze(vorlage, "%1", varText("cQXLaufwerk")));
+    vorlage = ersetze(vorlage, "FIRMA%2",
+                      trim(varText("cQXFirma")) + "/P=" + trim(varText("cp_sbsnr")) + "/S=L/9/BWASTART=" + bwaNr());
+    text += vorlage;
+    if (!hostingArt(wunsch)) {
+      meldung("FEHLER: Angabe .XLS.PDF.RTF sind erlaubt !");
+      continue;
+    }
+    if (!QxFileDelete(wunsch) || Qxfile(wunsch)) {
+      meldung("FEHLER: Datei " + wunsch + " ist in Benutzung !");
+      continue;
+    }
+    const std::string probe = ersetze(wunsch, ".", "_") + ".OK";
+    if (!schreibeGanz(probe, "ok") && !schreibeGanz(probe, "ok")) {
+      meldung("FEHLER: Verzeichnis nicht angelegt !");
+      continue;
+    }
+    QxFileDelete(probe);
+    INISet(ini, Value("START"), "GO", Value(std::stod(bwaNr())));
+    INISet(ini, Value("START"), "DATEI", Value(wunsch));
+    INIWrite(ini, job);
+    if (!schreibeGanz(batch, text)) {
+      const auto s = batch.rfind('\\');
+      if (s != std::string::npos) rufe("FilDirMake", {Value(batch.substr(0, s)), Value(false)});
+      if (!schreibeGanz(batch, text)) {
+        meldung("Fehler: Datei " + batch + " konnte nicht angelegt werden !");
+        continue;
+      }
+    }
+    BWA_Hosting_CRT("HOST-\x9a" "BERGABE");
+    BWA_Hosting();
+    return 3;
+  }
+}
+
+void BWA_Hosting() {
+  const std::string basisH = BWA_Hosting_Datei();
+  const std::string crt = basisH + ".CRT", run = basisH + ".RUN";
+  if (!Qxfile(crt)) return;
+  // The status shown when it changed since it was last shown.
+  if (!lang::variableExists("cLetzteFileTime")) lang::declarePublic("cLetzteFileTime", Value(""));
+  const std::string zeit = Qxfiletime(crt);
+  if (zeit != varText("cLetzteFileTime")) {
+    lang::setVariable("cLetzteFileTime", Value(zeit));
+    std::string status;
+    ReadWholeFile(crt, status);
+    rufe("CRTBOX", {Value(status), Value(10), Value(110), Value("BWA-Hosting ")});
+  }
+  if (!QXOKFILE(run) || !Qxfile(run)) return;
+  rufe("CRTBOXENDE");
+  std::string inhalt;
+  if (!ReadWholeFile(run, inhalt)) return;
+  std::vector<std::string> zeilen;
+  for (std::size_t a = 0; a < inhalt.size();) {
+    std::size_t e = inhalt.find('\n', a);
+    if (e == std::string::npos) e = inhalt.size();
+    std::string z = inhalt.substr(a, e - a);
+    if (!z.empty() && z.back() == '\r') z.pop_back();
+    if (!trim(z).empty()) zeilen.push_back(z);
+    a = e + 1;
+  }
+  for (const auto& z : zeilen) {
+    std::string ziel = z;
+    if (const auto p = z.find(" = "); p != std::string::npos) {
+      const std::string quelle = trim(z.substr(0, p));
+      ziel = trim(z.substr(p + 3));
+      if (!hostingArt(ziel) || !hostingArt(quelle)) {
+        BWA_Hosting_CRT("FEHLER: keine Ergebnisdatei " + z);
+        return;
+      }
+      if (!QxFileDelete(ziel) || Qxfile(ziel)) {
+        BWA_Hosting_CRT("FEHLER: Datei in Benutzung " + ziel);
+        return;
+      }
+      QXFILECOPY(quelle, ziel);
+    }
+    ziel = trim(ziel);
+    if (!hostingArt(ziel)) {
+      BWA_Hosting_CRT("FEHLER: keine Ergebnisdatei " + ziel);
+      return;
+    }
+    if (!Qxfile(ziel)) {
+      BWA_Hosting_CRT("FEHLER: Kopierfehler " + ziel);
+      return;
+    }
+    QxRunStart(ziel);
+  }
+  // Every line done: the job is taken.
+  QxFileDelete(run);
+  QxFileDelete(crt);
+}
+
+void ZantorelInfoCopy() {
+  schliesse("INFO");
+  table::WorkArea* info = oeffne(datenOrdner() + "QXINFO.DBF", "INFO", true);
+  if (!info) return;
+  info->orderListClear();
+  info->orderCreate(varText("cQXTemp") + "test.NTX", "ART+KEY1+KEY2", {}, false);
+  info->setOrder(1);
+  std::string vorher;
+  bool erster = true;
+  for (info->goTop(); !info->eof(); info->skip(1)) {
+    const std::string k = feld(*info, "ART") + feld(*info, "KEY1") + feld(*info, "KEY2");
+    if (!erster && k == vorher) info->deleteRecord();
+    erster = false;
+    vorher = k;
+  }
+  info->commit();
+  rufe("QUIT");
+}
+
+}  // namespace qx::fibu::bwa
+
+namespace {
+
+namespace b = qx::fibu::bwa;
+using qx::lang::Value;
+
+QX_FUNCTION(BWA_Hosting_Write) { return Value(b::BWA_Hosting_Write()); }
+QX_FUNCTION(BWA_Hosting) {
+  b::BWA_Hosting();
+  return Value();
+}
+QX_FUNCTION(ZantorelInfoCopy) {
+  b::ZantorelInfoCopy();
+  return Value();
+}
+
+}  // namespace
