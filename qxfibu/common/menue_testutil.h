@@ -71,7 +71,8 @@ inline std::string bildSchritt(const char* name) {
 }
 
 // The script steps that open Buchen / Buchungserfassung and enter the
-// first booking's date (Enter, the date, Enter): the steps after them go on
+// first booking's date as the clerk types it into the date field, digits
+// DDMMYYYY (Enter, the date, Enter): the steps after them go on
 // with the debit account.
 inline std::string buchungserfassung(const char* datum) {
   return std::string("{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, 13, \"") + datum + "\", 13";
