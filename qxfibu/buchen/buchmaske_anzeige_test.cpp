@@ -20,15 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BuchMaskeAnzeige : public MenueProgramm<> {
- protected:
-  // The interfaces and pixels per inch the tests run in.
-  std::vector<std::pair<std::string, std::string>> laeufe() {
-    std::vector<std::pair<std::string, std::string>> l = {{"headless", "96"}};
-    if (mitQt()) l.insert(l.end(), {{"qt", "96"}, {"qt", "120"}});
-    return l;
-  }
-};
+class BuchMaskeAnzeige : public MenueProgramm<> {};
 
 // The caption of the form's element of that rubric name.
 std::string anzeige(const char* rubrik) {
@@ -36,7 +28,7 @@ std::string anzeige(const char* rubrik) {
 }
 
 TEST_F(BuchMaskeAnzeige, ARefusalIsReadInTheStatusLineBesideTheNamesAndThePeriod) {
-  for (const auto& [gui, ppi] : laeufe()) {
+  for (const auto& [gui, ppi] : oberflaechenMitPpi()) {
     SCOPED_TRACE(gui + " " + ppi);
     env_.set("QX_GUI", gui);
     env_.set("QX_GUI_PPI", ppi);
@@ -70,7 +62,7 @@ TEST_F(BuchMaskeAnzeige, ARefusalIsReadInTheStatusLineBesideTheNamesAndThePeriod
 // under Qt offscreen at 96 and 120 pixels per inch, the form's picture
 // checked.
 TEST_F(BuchMaskeAnzeige, DatesAndAmountsAreTypedAndShownTheGermanWay) {
-  for (const auto& [gui, ppi] : laeufe()) {
+  for (const auto& [gui, ppi] : oberflaechenMitPpi()) {
     SCOPED_TRACE(gui + " " + ppi);
     env_.set("QX_GUI", gui);
     env_.set("QX_GUI_PPI", ppi);

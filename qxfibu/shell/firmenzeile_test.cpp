@@ -7,8 +7,6 @@
 
 #include <filesystem>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "qxfibu/common/menue_testutil.h"
 
@@ -20,9 +18,7 @@ namespace fs = std::filesystem;
 class Firmenzeile : public MenueProgramm<> {};
 
 TEST_F(Firmenzeile, TheMainWindowNamesCompanyPeriodAndDateLegibly) {
-  std::vector<std::pair<std::string, std::string>> laeufe = {{"headless", "96"}};
-  if (mitQt()) laeufe.insert(laeufe.end(), {{"qt", "96"}, {"qt", "120"}});
-  for (const auto& [gui, ppi] : laeufe) {
+  for (const auto& [gui, ppi] : oberflaechenMitPpi()) {
     SCOPED_TRACE(gui + " " + ppi);
     env_.set("QX_GUI", gui);
     env_.set("QX_GUI_PPI", ppi);
