@@ -575,6 +575,15 @@ QX_FUNCTION(GuiTestScreen) {
   return list;
 }
 
+// GuiTestContrast(oPart): the contrast ratio of the part's text against its
+// background as the screen shows it (Backend::textContrast); NIL without a
+// screen (headless) or without a shown part.
+QX_FUNCTION(GuiTestContrast) {
+  PartRef p = partOf(args[0]);
+  const double r = p ? backend().textContrast(*p) : 0;
+  return r > 0 ? Value(r) : Value();
+}
+
 // GuiTestDump([oPart]): the window tree (or the part's subtree) as text.
 QX_FUNCTION(GuiTestDump) { return Value(dump(partOf(args[0]))); }
 

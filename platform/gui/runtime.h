@@ -50,6 +50,15 @@ class Backend {
     error = "no capture";
     return false;
   }
+  // How well a part's text stands out from what lies behind it, as the
+  // screen shows it: the contrast ratio (1 to 21, the luminance rule of the
+  // web's accessibility guidelines) between the part's background and its
+  // ink, the pixel farthest from the background in luminance.  0 when the
+  // backend has no pixels or the part shows none.
+  virtual double textContrast(Part& part) {
+    (void)part;
+    return 0;
+  }
 };
 
 // No peers: fixed font and frame metrics, a fixed desktop, and a record of

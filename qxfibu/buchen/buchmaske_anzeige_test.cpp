@@ -20,15 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BuchMaskeAnzeige : public MenueProgramm<> {
- protected:
-  // The interfaces and pixels per inch the tests run in.
-  std::vector<std::pair<std::string, std::string>> laeufe() {
-    std::vector<std::pair<std::string, std::string>> l = {{"headless", "96"}};
-    if (mitQt()) l.insert(l.end(), {{"qt", "96"}, {"qt", "120"}});
-    return l;
-  }
-};
+class BuchMaskeAnzeige : public MenueProgramm<> {};
 
 // The caption of the form's element of that rubric name.
 std::string anzeige(const char* rubrik) {
@@ -36,7 +28,7 @@ std::string anzeige(const char* rubrik) {
 }
 
 TEST_F(BuchMaskeAnzeige, ARefusalIsReadInTheStatusLineBesideTheNamesAndThePeriod) {
-  for (const auto& [gui, ppi] : laeufe()) {
+  for (const auto& [gui, ppi] : oberflaechenMitPpi()) {
     SCOPED_TRACE(gui + " " + ppi);
     env_.set("QX_GUI", gui);
     env_.set("QX_GUI_PPI", ppi);
@@ -48,7 +40,7 @@ TEST_F(BuchMaskeAnzeige, ARefusalIsReadInTheStatusLineBesideTheNamesAndThePeriod
                               "IF(oProjekt:aStatusZeile[2]:currentSize()[2] >= oProjekt:aRaster[2], 'hoch', 'flach') + '|' + " +
                               anzeige("EMASK-SOLLNAME") + " + '|' + " + anzeige("EMASK-HABENNAME") + " + '|' + " +
                               anzeige("EMASK-PERIODE");
-    const std::string schritte = buchungserfassung("20240313") +
+    const std::string schritte = buchungserfassung("13032024") +
                                  ", \"1200\", 13, \"8400\", 13, \"50\", 13, \"K-1\", 13, \"\", 13, \"Bar\", 13, "
                                  "{\"CLICK\", \"Speichern\"}, {\"EVAL\", \"QxStrfile(" + zeile +
                                  ", 'R:\\S.TXT', .F.)\"}, " + bildSchritt("ABGEWIESEN") + ", 27";
@@ -59,6 +51,41 @@ TEST_F(BuchMaskeAnzeige, ARefusalIsReadInTheStatusLineBesideTheNamesAndThePeriod
     EXPECT_NE(s.find("  offen"), std::string::npos) << s;
     EXPECT_EQ(read("SHOT/ABGEWIESEN.TXT"), gui == "qt" ? "{}" : "");
     if (gui == "qt") bilderBehalten(ppi == "96" ? "buchen" : "buchen/120", {"ABGEWIESEN"});
+  }
+}
+
+// The voucher date and the amount as the clerk types and reads them: the
+// date typed as digits shows as 14.03.2024 and is held as 20240314, the
+// amount typed 1.190,00 (or 1190,00 or 1190) shows as 1.190,00 and is held
+// as 1190; an amount typed with a decimal point is refused with a message
+// that says how to type it, and the field keeps the focus.  Headless and
+// under Qt offscreen at 96 and 120 pixels per inch, the form's picture
+// checked.
+TEST_F(BuchMaskeAnzeige, DatesAndAmountsAreTypedAndShownTheGermanWay) {
+  for (const auto& [gui, ppi] : oberflaechenMitPpi()) {
+    SCOPED_TRACE(gui + " " + ppi);
+    env_.set("QX_GUI", gui);
+    env_.set("QX_GUI_PPI", ppi);
+    demoFirma();
+    fs::remove(dir_ / "F.TXT");
+    fs::remove(dir_ / "SHOT/DEUTSCH.TXT");
+    const std::string felder = std::string("Projekt_SucheObjekt(oProjekt, {'EMASK-BELDAT'})[1]:editBuffer + '|' + ") +
+                               "ALLTRIM(Projekt_SucheObjekt(oProjekt, {'EMASK-BETRAG'})[1]:editBuffer) + '|' + cBelDat + "
+                               "'|' + STR(nBetrag, 10, 2) + '|' + oProjekt:oEmask:oLastFocus:cRubrik";
+    const std::string notiz = "{\"EVAL\", \"QxStrfile(" + felder + " + ';', 'R:\\F.TXT', .T.)\"}, ";
+    std::string schritte = buchungserfassung("14032024") + ", \"4930\", 13, \"1200\", 13, \"1.190,00\", 13, " +
+                           notiz + bildSchritt("DEUTSCH") + ", ";
+    for (const char* betrag : {"1190,00", "1190"})
+      schritte += std::string("{\"CLICK\", \"EMASK-BETRAG\"}, \"") + betrag + "\", 13, " + notiz;
+    schritte += "{\"EVAL\", \"GuiTestLog()\"}, {\"CLICK\", \"EMASK-BETRAG\"}, \"1190.00\", 13, "
+                "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()) + ';', 'R:\\F.TXT', .T.)\"}, 13, " + notiz + "27";
+    ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    const std::string angenommen = "14.03.2024|1.190,00|20240314|   1190.00|EMASK-STEUER;";
+    EXPECT_EQ(read("F.TXT"), angenommen + angenommen + angenommen +
+                                 "{'QxMsgBox: \"1190.00\" ist kein Betrag: bitte mit Komma eingeben, z. B. 1.190,00 "
+                                 "oder 1190,00'};14.03.2024|1190.00|20240314|      0.00|EMASK-BETRAG;");
+    EXPECT_EQ(read("SHOT/DEUTSCH.TXT"), gui == "qt" ? "{}" : "");
+    if (gui == "qt") bilderBehalten(ppi == "96" ? "buchen" : "buchen/120", {"DEUTSCH"});
   }
 }
 

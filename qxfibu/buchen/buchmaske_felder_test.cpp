@@ -24,7 +24,7 @@ constexpr const char* kF7 = "65654, ";
 
 TEST_F(BuchMaskeFelder, ABookingWithCostCentreTaxKeyAndTextsThroughTheForm) {
   const std::string skript =
-      "GuiTestScript({13, \"20240314\", 13, \"4930\", 13, \"1200\", 13, \"119\", 13, " +
+      "GuiTestScript({13, \"14032024\", 13, \"4930\", 13, \"1200\", 13, \"119\", 13, " +
       // the tax key of 4930 is preset and may be changed (input tax), its line beside it
       notizSchritt("STEUER.TXT", "cSteuer + '|' + DispSteuer()") + notizSchritt("Z1.TXT", kZustand) + "13, \"B-7\", 13, " +
       // the cost centre is asked, since 4930 needs one: F7 lists the cost
@@ -34,10 +34,10 @@ TEST_F(BuchMaskeFelder, ABookingWithCostCentreTaxKeyAndTextsThroughTheForm) {
       "\"BUERO\", 13, " + notizSchritt("TEXT.TXT", "cBuchText") + "\"Papier\", 13, " +
       notizSchritt("NACH1.TXT", "cSoll + '|' + cVSoll + '|' + cKST") +
       // cash into the bank: no tax, no cost centre
-      "13, \"20240315\", 13, \"1000\", 13, \"1200\", 13, \"50\", 13, " + notizSchritt("Z2.TXT", kZustand) +
+      "13, \"15032024\", 13, \"1000\", 13, \"1200\", 13, \"50\", 13, " + notizSchritt("Z2.TXT", kZustand) +
       notizSchritt("STEUER2.TXT", "'[' + DispSteuer() + ']'") + "\"K-8\", 13, \"MIETE\", 13, 13, " +
       // rent on 4200, which may carry cost centre 100 only: 2 completed with F6 to 200
-      "13, \"20240316\", 13, \"4200\", 13, \"1200\", 13, \"300\", 13, 13, \"K-9\", 13, \"2\", " + kF6 +
+      "13, \"16032024\", 13, \"4200\", 13, \"1200\", 13, \"300\", 13, 13, \"K-9\", 13, \"2\", " + kF6 +
       notizSchritt("KST3.TXT", "cKST") + "13, \"Miete Maerz\", 13, 13, " +
       notizSchritt("NACH3.TXT", "cSoll + '|' + cKST + '|' + TRIM(cBuchText) + '|' + oProjekt:aStatusZeile[2]:caption") + "{\"CLICK\", \"Ende\"}})";
   // The bookings in the order they were made: the booking memory's index
@@ -73,7 +73,7 @@ TEST_F(BuchMaskeFelder, ABookingWithCostCentreTaxKeyAndTextsThroughTheForm) {
 // the focus with the number typed.
 TEST_F(BuchMaskeFelder, APaymentAsksForItsOpenItem) {
   const std::string skript =
-      "GuiTestScript({13, \"20240314\", 13, \"1200\", 13, \"10000\", 13, \"119\", 13, " + notizSchritt("Z.TXT", kZustand) +
+      "GuiTestScript({13, \"14032024\", 13, \"1200\", 13, \"10000\", 13, \"119\", 13, " + notizSchritt("Z.TXT", kZustand) +
       "\"XX-99\", 13, " +
       notizSchritt("OP.TXT", "cOPBelNr + '|' + IF(VALTYPE(nOPFehler) == 'A', nOPFehler[1], 'kein Fehler') + '|' + "
                       "oProjekt:oEmask:oLastFocus:cRubrik") +

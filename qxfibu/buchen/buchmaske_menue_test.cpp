@@ -29,7 +29,7 @@ TEST_F(BuchMaskeMenue, ABookingWithCostCentreAndTextFromTheMenu) {
     // code.  The first posting shows the log line about the open-item ledger
     // hook that is not there in the log box; when the box closes, the form is
     // the active window again and Esc ends it
-    const std::string schritte = buchungserfassung("20240314") +
+    const std::string schritte = buchungserfassung("14032024") +
                                  ", \"4930\", 13, \"1200\", 13, \"119\", 13, 13, \"B-7\", 13, 65654, " +
                                  bildSchritt("KST") + ", 13, 13, \"BUERO\", 13, " + bildSchritt("BUCHUNG") +
                                  ", \"Papier\", 13, 27";

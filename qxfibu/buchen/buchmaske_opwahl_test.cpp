@@ -19,7 +19,7 @@ const char* kPosten =
     "RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := a[1], RECH->KONTONR := a[2], RECH->BETRAG := a[3], "
     "RECH->ST_SCHL := '3', RECH->DATUM := '20240301', RECH->(DBUNLOCK())}), 'ok'";
 // A payment of 95.00 from debtor 10000 to the bank, up to its open-item field.
-const char* kZahlung = "13, \"20240314\", 13, \"1200\", 13, \"10000\", 13, \"95\", 13, ";
+const char* kZahlung = "13, \"14032024\", 13, \"1200\", 13, \"10000\", 13, \"95\", 13, ";
 // The refusal: still waiting for the next focus gain, or shown in the status
 // line since the last look (the driver's log of what was shown).
 const char* kStatus = "TRIM(cOPBelNr) + '|' + LTRIM(STR(nBetrag, 10, 2)) + '|' + TRIM(cBuchArt) + '|' + "

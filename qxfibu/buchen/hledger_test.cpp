@@ -43,10 +43,10 @@ TEST_F(HLedger, BalancesEqualTheTotalsTable) {
 TEST_F(HLedger, BalancesEqualTheTotalsAfterTheForm) {
   if (!hledgerDa()) GTEST_SKIP() << "python3 or hledger missing (scripts/setup.sh installs them)";
   std::string felder;
-  for (const char* w : {"", "20240312", "10000", "8400", "238", "RE-2024-7", "100", "Rechnung"})
+  for (const char* w : {"", "12032024", "10000", "8400", "238", "RE-2024-7", "100", "Rechnung"})
     felder += std::string("\"") + w + "\", 13, ";
   std::string bar;
-  for (const char* w : {"", "20240313", "1000", "1200", "150", "K-7", "Bareinzahlung"})
+  for (const char* w : {"", "13032024", "1000", "1200", "150", "K-7", "Bareinzahlung"})
     bar += std::string("\"") + w + "\", 13, ";
   auto r = eval({"cp_sbnr := '001', c_hwahl := ''",
                  "GuiTestScript({" + felder + "{\"CLICK\", \"Speichern\"}, \"Z10\", 13, " + bar +

@@ -29,11 +29,11 @@ TEST_F(Maske, AClerkPostsAnInvoiceAndABookingThroughTheForm) {
       "GuiTestScript({" + notiz("START.TXT", "cPeriode + '|' + cBelDat + '|' + cBuchArt") +
       // an invoice of debtor 10000 over 119.00, the key 3 of 8400 preset (the
       // company does not let it be changed, so its field is left out), terms Z10
-      felder({"", "20240312", "10000", "8400", "119", "RE-2024-1", "100", "Rechnung Maschinenteile"}) +
+      felder({"", "12032024", "10000", "8400", "119", "RE-2024-1", "100", "Rechnung Maschinenteile"}) +
       "{\"CLICK\", \"Speichern\"}, \"Z10\", 13, " +
       notiz("NACH1.TXT", "cSoll + '|' + cBuchArt + '|' + cVSoll + '|' + cVBelNr") +
       // a booking without cost centre on a revenue account that needs one: refused, entries kept
-      felder({"", "20240313", "1200", "8400", "50", "K-1", "", "Bar"}) + "{\"CLICK\", \"Speichern\"}, " +
+      felder({"", "13032024", "1200", "8400", "50", "K-1", "", "Bar"}) + "{\"CLICK\", \"Speichern\"}, " +
       notiz("NACH2.TXT", "cSoll + '|' + cBelNr + '|' + oProjekt:aStatusZeile[2]:caption") +
       // the cost centre added and saved
       "{\"EVAL\", \"cKST := PADR('100', 8)\"}, {\"CLICK\", \"Speichern\"}, " +

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/qt/qt_offscreen_testutil.h"
@@ -34,6 +35,14 @@ class MenueProgramm : public Basis {
     std::vector<const char*> o = {"headless"};
     if (mitQt()) o.push_back("qt");
     return o;
+  }
+  // The interfaces and pixels per inch a layout test runs in (the values
+  // of QX_GUI and QX_GUI_PPI): headless at 96, and under Qt, where it is
+  // built, at 96 and 120.
+  static std::vector<std::pair<std::string, std::string>> oberflaechenMitPpi() {
+    std::vector<std::pair<std::string, std::string>> l = {{"headless", "96"}};
+    if (mitQt()) l.insert(l.end(), {{"qt", "96"}, {"qt", "120"}});
+    return l;
   }
   // Runs qxfwin as the demo clerk at 10:00 of the test clock: the login,
   // the script steps given (comma-separated items of GuiTestScript), then
@@ -71,7 +80,8 @@ inline std::string bildSchritt(const char* name) {
 }
 
 // The script steps that open Buchen / Buchungserfassung and enter the
-// first booking's date (Enter, the date, Enter): the steps after them go on
+// first booking's date as the clerk types it into the date field, digits
+// DDMMYYYY (Enter, the date, Enter): the steps after them go on
 // with the debit account.
 inline std::string buchungserfassung(const char* datum) {
   return std::string("{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, 13, \"") + datum + "\", 13";

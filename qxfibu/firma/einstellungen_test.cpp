@@ -48,16 +48,19 @@ TEST_F(Einstellungen, TheNightRunSummaryAndTheDisplayDefaults) {
 }
 
 TEST_F(Einstellungen, EscStoresNothing) {
+  const std::string vorher = lies("QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI");
   auto l = eval({"opendbf(\"QXFIRMA\"), FIRMA->(DBGOTO(1))", "GuiTestScript({\"J\", 27})", "VerwMan_Eingabe(-5)"});
   ASSERT_FALSE(l.empty()) << output_;
   EXPECT_EQ(l.back(), "0");
-  EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI")));
+  EXPECT_EQ(lies("QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI"), vorher);
 }
 
 // A stored font keeps the other display keys as they are, even missing; the
 // older common file is read and the save goes to the numbered file only.
 TEST_F(Einstellungen, AStoredFontKeepsTheDisplayAndTheCommonFileStaysUnchanged) {
   const std::string alt = "[NACHTLAUF]\r\nINDEX = \"J\"\r\nOK = \"J\"\r\n[DISPLAY]\r\nSCHRIFT = \"10.Courier\"\r\n";
+  // A company without its numbered file (the demo has one).
+  std::filesystem::remove(path("QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI"));
   os::test::writeFile(path("QX5/FIRMA1/QXSYSDAT.DBI").string(), alt);
   auto l = eval({"opendbf(\"QXFIRMA\"), FIRMA->(DBGOTO(1))", "VerwMan_Eingabe(0)",
                  std::string("GuiTestScript({") + kF10 + "})", "VerwMan_Eingabe(-5)", finde("NACHTLAUF", "INDEX"),
@@ -123,13 +126,14 @@ TEST_F(Einstellungen, ASettingsFileThatCannotBeWrittenKeepsTheOldOne) {
 // The data export of the night run belongs to a part that is not there
 // yet: the clerk reads so and nothing is stored.
 TEST_F(Einstellungen, TheNightRunsDataExportSaysItIsNotThereYet) {
+  const std::string vorher = lies("QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI");
   auto l = eval({"opendbf(\"QXFIRMA\"), FIRMA->(DBGOTO(1))", "VerwMan_Eingabe(2)", "GuiTestLog()"});
   ASSERT_EQ(l.size(), 3u) << output_;
   EXPECT_EQ(l[1], "1");
   EXPECT_NE(lies("QX5/FIRMA1/QXERROR.LOG").find("Programmpunkt QxZusatzpaketeDatenExport ist noch nicht verf"),
             std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/QxZusatzpaketeDatenExportNachtLauf.DBI")));
-  EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI")));
+  EXPECT_EQ(lies("QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI"), vorher);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ class MandantenMenue : public fibu::test::FibuProgramm {
 
 TEST_F(MandantenMenue, TheListFromTheMenuChangesTheNightRunTasks) {
   const std::filesystem::path d = dir_.path();
+  const std::string eigene = os::test::readFile(d / "QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI");
   const int rc = qxfwin(
       "GuiTestClock(36000)\n"
       "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Verwaltung\", \"Mandanten\"}, {\"EVAL\", \"QxStrfile(STR(FIRMA->(RECNO()), 1) "
@@ -38,7 +39,7 @@ TEST_F(MandantenMenue, TheListFromTheMenuChangesTheNightRunTasks) {
   EXPECT_NE(ini.find("INDEX               = \"J\""), std::string::npos) << ini;
   EXPECT_NE(ini.find("INDEXB              = \"J\""), std::string::npos) << ini;
   EXPECT_NE(ini.find("OK                  = \"J\""), std::string::npos) << ini;
-  EXPECT_FALSE(std::filesystem::exists(d / "QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI"));
+  EXPECT_EQ(os::test::readFile(d / "QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI"), eigene);
 }
 
 // The switch from the list: the program ends and a new program starts in

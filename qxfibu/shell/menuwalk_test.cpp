@@ -154,8 +154,8 @@ class MenuWalk : public fibu::test::MenueProgramm<> {
     // Under Qt every window the walk opened was checked against the model
     // (GuiTestScreen) and its picture is kept beside the other screenshots.
     // The main window (item 0) places its program pictures and the clerk's
-    // line at fixed pixels: the line is as wide as the whole window (frame
-    // included) and runs over the big picture, which at 120 pixels per inch
+    // line and the company's line at fixed pixels: they are as wide as the
+    // whole window (frame included) and run over the big picture, which at 120 pixels per inch
     // lies over the small one.  Those are its own layout; a picture outside
     // the window, and anything else, is a fault.
     std::string faults;
@@ -166,8 +166,9 @@ class MenuWalk : public fibu::test::MenueProgramm<> {
       if (nl == std::string::npos) nl = screen.size();
       const std::string line = screen.substr(from, nl - from);
       from = nl + 1;
-      const bool ownLayout = (line.rfind("  0 GuiStatic #BENUTZER: ", 0) == 0 &&
-                              line.find(" 796x20 outside") != std::string::npos) ||
+      const bool ownLayout = ((line.rfind("  0 GuiStatic #BENUTZER: ", 0) == 0 ||
+                               line.rfind("  0 GuiStatic #FIRMENZEILE: ", 0) == 0) &&
+                              line.find(" 796x2") != std::string::npos && line.find(" outside") != std::string::npos) ||
                              (line.rfind("  0 GuiStatic #oStaticBMP", 0) == 0 &&
                               line.find(": covered by GuiStatic #") != std::string::npos);
       if (!ownLayout) faults += line + "\n";

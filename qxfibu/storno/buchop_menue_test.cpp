@@ -28,9 +28,9 @@ TEST_F(BuchOpMenue, AnInvoiceIsPaidFromTheBookingForm) {
     // terms; the payment: date, bank, debtor, amount, the open item,
     // voucher number and text
     const std::string schritte =
-        buchungserfassung("20240314") +
+        buchungserfassung("14032024") +
         ", \"10000\", 13, \"8400\", 13, \"119\", 13, \"RE-1\", 13, \"100\", 13, \"Rechnung\", 13, 13, \"Z10\", 13, "
-        "13, \"20240320\", 13, \"1200\", 13, \"10000\", 13, \"119\", 13, \"RE-1\", 13, \"K-1\", 13, \"Zahlung\", 13, 13, 27";
+        "13, \"20032024\", 13, \"1200\", 13, \"10000\", 13, \"119\", 13, \"RE-1\", 13, \"K-1\", 13, \"Zahlung\", 13, 13, 27";
     ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     const std::string skript =
         "from dbfread import DBF\nimport sys\n"

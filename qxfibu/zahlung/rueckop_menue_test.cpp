@@ -21,7 +21,7 @@ TEST_F(RueckOpMenue, TheClerkBooksAReturnedDebitFromTheMenu) {
     env_.set("QX_GUI", gui);
     demoFirma();
     const std::string script =
-        "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, \"ROP\", 13, \"20240326\", 13, "
+        "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, \"ROP\", 13, \"26032024\", 13, "
         "\"10000\", 13, \"1200\", 13, \"1190\", 13, "
         "{\"EVAL\", \"cBelNr := PADR('RL-7', 15), cBuchText := PADR('Ruecklastschrift', 30)\"}, {\"CLICK\", \"Speichern\"}, " +
         bildSchritt("ROPLISTE") + ", 13, {\"CLICK\", \"Buchen\"}, 27, {\"MENUBAR\", \"System\", \"Ende\"}})";

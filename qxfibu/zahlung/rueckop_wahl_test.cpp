@@ -44,7 +44,7 @@ class RueckOpMaske : public StornoDemo {
 // The return typed into the booking mask up to its save: kind, date,
 // debtor, bank, amount; voucher and text set, then Speichern.
 std::string rueckgabe(const std::string& betrag, const std::string& beleg) {
-  return "\"ROP\", 13, \"20240326\", 13, \"10000\", 13, \"1200\", 13, \"" + betrag + "\", 13, " +
+  return "\"ROP\", 13, \"26032024\", 13, \"10000\", 13, \"1200\", 13, \"" + betrag + "\", 13, " +
          "{\"EVAL\", \"cBelNr := PADR('" + beleg + "', 15), cBuchText := PADR('Ruecklastschrift', 30)\"}, " +
          "{\"CLICK\", \"Speichern\"}, ";
 }
@@ -130,7 +130,7 @@ TEST_F(RueckOpMaske, TheClerkReturnsAPaidInvoiceAndReversesTheReturn) {
 // the whole group back: both invoices are archived again with what was
 // paid on them, their history and the period totals are as before.
 TEST_F(RueckOpMaske, AReturnOverTwoInvoicesIsReversedFromTheReversalForm) {
-  const std::string skript = "GuiTestScript({" + rueckgabe("3522.40", "RL-5") + "13, 65576, 13, " +
+  const std::string skript = "GuiTestScript({" + rueckgabe("3522,40", "RL-5") + "13, 65576, 13, " +
                              "{\"CLICK\", \"Buchen\"}, {\"CLICK\", \"Ende\"}})";
   const std::string stand = "EVAL(bZeigeR, 'AR-2024-001') + '|' + EVAL(bHistR, 'AR-2024-001') + '|' + "
                             "EVAL(bZeigeR, 'AR-2024-003') + '|' + EVAL(bHistR, 'AR-2024-003')";

@@ -90,6 +90,77 @@ std::string numberText(double v, int width, int decimals) { return lang::formatN
 
 double numberOf(std::string_view text) { return lang::valueOfText(text).asDouble(); }
 
+// ---- German amounts -----------------------------------------------------------
+
+bool germanAmount(std::string_view pict) { return pict.find("@E") != std::string_view::npos; }
+
+std::string germanAmountText(double v, int width, int decimals) {
+  const int d = std::max(0, decimals);
+  // The rounding of the fixed-width conversion, on the magnitude.
+  std::string plain = textutil::trim(lang::formatNumber(std::fabs(v), 40, d));
+  const std::size_t dot = plain.find('.');
+  const std::string whole = plain.substr(0, dot);
+  std::string out;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) out += '.';
+    out += whole[i];
+  }
+  if (dot != std::string::npos) out += "," + plain.substr(dot + 1);
+  if (v < 0 && plain.find_first_not_of("0.") != std::string::npos) out = "-" + out;
+  if (static_cast<int>(out.size()) < width) out.insert(0, static_cast<std::size_t>(width) - out.size(), ' ');
+  return out;
+}
+
+std::optional<double> germanAmountOf(std::string_view text) {
+  const std::string t = textutil::trim(std::string(text));
+  if (t.empty()) return 0.0;
+  std::size_t i = 0;
+  std::string plain;
+  if (t[0] == '-') {
+    plain += '-';
+    ++i;
+  }
+  const std::size_t comma = t.find(',');
+  const std::size_t wholeEnd = comma == std::string::npos ? t.size() : comma;
+  // The whole part: digits, and points only between groups of three.
+  int group = 0, digits = 0;
+  bool pointed = false;
+  for (; i < wholeEnd; ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      plain += c;
+      ++group;
+      ++digits;
+      if (pointed && group > 3) return std::nullopt;
+    } else if (c == '.') {
+      if (group == 0 || (pointed && group != 3) || (!pointed && group > 3)) return std::nullopt;
+      pointed = true;
+      group = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (pointed && group != 3) return std::nullopt;
+  int decimals = 0;
+  if (comma != std::string::npos) {
+    plain += '.';
+    for (std::size_t j = comma + 1; j < t.size(); ++j) {
+      if (t[j] < '0' || t[j] > '9') return std::nullopt;
+      plain += t[j];
+      ++decimals;
+    }
+  }
+  if (digits + decimals == 0) return std::nullopt;
+  return lang::valueOfText(plain).asDouble();
+}
+
+std::string plainAmountText(std::string_view text) {
+  std::string s;
+  for (char c : text)
+    if (c != '.') s += c == ',' ? '.' : c;
+  return s;
+}
+
 // ---- format -----------------------------------------------------------------
 
 void deriveFormat(Format& f, const Value& value, std::optional<FieldShape> table, int nFeldLaenge, bool passwordExact) {
@@ -131,6 +202,8 @@ void deriveFormat(Format& f, const Value& value, std::optional<FieldShape> table
     std::string rest = p.substr(0, p.size() - 2);
     rest.resize(count, ' ');
     p = rest + "/+";
+  } else if (beginsWith(p, "@E")) {
+    p = std::string(count, ' ') + " " + p;
   } else if (p == "Z()") {
     f.lZeit = true;
     f.nFlg = n = 5;

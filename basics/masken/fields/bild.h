@@ -13,6 +13,7 @@
 //   "P()"  begins   nFlg times "!" (blank when exact), " P()"  (password)
 //   "/+"   ends     picture filled or cut to nFlg, then "/+"   (increment)
 //   "Z()"  exactly  lZeit, nFlg 5, nKomma 2                    (time)
+//   "@E"   begins   nFlg blanks, a blank, the old picture      (German amount)
 //
 // Held forms: dates YYYYMMDD shown DD.MM.YYYY, weeks YYYYWW shown WW/YYYY,
 // times a number h.mm or a text HHMM shown HH:MM with the hour right-aligned.
@@ -67,6 +68,26 @@ double timeHeldNumber(std::string_view shown);
 // The largest absolute value a numeric field of nFlg places and nKomma
 // decimals shows: (nFlg - nKomma - 1) nines, a point, five nines.
 double largestNumber(int nFlg, int nKomma);
+
+// ---- German amounts (picture "@E") -------------------------------------------
+
+// Does the picture ask for German amounts (it holds the marker "@E", which
+// Eigenschaften keeps behind the template)?  A number field with it shows 1190 as "1.190,00" and reads what the clerk types the
+// same way.
+bool germanAmount(std::string_view pict);
+// The number with `decimals` decimals, a decimal comma and a point between
+// each group of three digits, right-aligned in `width` (longer when the
+// number needs more: an amount is never cut).
+std::string germanAmountText(double v, int width, int decimals);
+// The number a typed German amount stands for: an optional minus, digits
+// with points only between groups of three ("1.190"), an optional decimal
+// comma with the decimals after it; blanks around it do not count and a
+// blank text is 0.  Anything else is no amount (nullopt), never guessed: a
+// decimal point ("1190.00"), a point out of place ("1.19"), letters.
+std::optional<double> germanAmountOf(std::string_view text);
+// A typed German amount as the plain number text the length check reads
+// (the points dropped, the comma a decimal point): "1.190,5" -> "1190.5".
+std::string plainAmountText(std::string_view text);
 
 // ---- completion ---------------------------------------------------------------
 

@@ -32,6 +32,7 @@ TEST(Picture, MarkersRewriteThePictureAndLength) {
       {"99999999/+", 4, false, "9999/+", 4, false, false},
       {"XX-XX", 5, false, "XX-XX", 5, true, false},
       {"XX", 5, false, "XX", 5, false, false},  // past the picture's end nothing is fixed
+      {"@E", 6, false, "       @E", 6, false, false},  // free positions: no fixed character
   };
   for (const PictureCase& c : cases) {
     Format f;
@@ -140,6 +141,42 @@ TEST(Picture, NumberLengthLimits) {
   for (auto& c : cases) EXPECT_EQ(lengthExceeded(c.text, c.flg, c.komma), c.exceeded) << c.text;
   EXPECT_DOUBLE_EQ(largestNumber(10, 2), 9999999.99999);
   EXPECT_DOUBLE_EQ(largestNumber(3, 0), 999.99999);
+}
+
+TEST(Picture, GermanAmountsShowWithPointsAndComma) {
+  const struct {
+    double v;
+    int width, decimals;
+    const char* shown;
+  } cases[] = {
+      {1190, 14, 2, "      1.190,00"}, {0, 8, 2, "    0,00"},          {-1234567.891, 0, 2, "-1.234.567,89"},
+      {999.995, 0, 2, "1.000,00"},     {-0.001, 0, 2, "0,00"},          {1190, 3, 0, "1.190"},
+      {100000, 0, 2, "100.000,00"},    {12.5, 6, 1, "  12,5"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(germanAmountText(c.v, c.width, c.decimals), c.shown) << c.v;
+}
+
+TEST(Picture, GermanAmountsAreReadOrRefusedNeverGuessed) {
+  const struct {
+    const char* typed;
+    std::optional<double> value;
+  } cases[] = {
+      {"1.190,00", 1190},   {"1190,00", 1190},      {"1190", 1190},   {" 1.190 ", 1190},  {"1.190,", 1190},
+      {",5", 0.5},          {"-1.234.567,89", -1234567.89},           {"", 0},            {"   ", 0},
+      {"1190.00", std::nullopt},  // a decimal point is no German amount
+      {"1.19", std::nullopt},     {"1.1900", std::nullopt}, {"1234.567", std::nullopt}, {".190", std::nullopt},
+      {"1..190", std::nullopt},   {"1,2,3", std::nullopt},  {"12a", std::nullopt},      {"-", std::nullopt},
+      {",", std::nullopt},        {"1.190-", std::nullopt}, {"1 190", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::optional<double> v = germanAmountOf(c.typed);
+    ASSERT_EQ(v.has_value(), c.value.has_value());
+    if (v) {
+      EXPECT_DOUBLE_EQ(*v, *c.value);
+    }
+  }
+  EXPECT_EQ(plainAmountText("1.190,5"), "1190.5");
 }
 
 TEST(Picture, StringPlusAndDateSteps) {

@@ -420,7 +420,13 @@ long long NachEingabe_Feld(const Value& oObj, const Value& exprIn, bool okFehler
       if (whole && n == 0) {
         obj::setMember(oObj, "LetzterWert", value);
       } else if (whole && (n == 1 || n == 2) && okFehlermeldung) {
-        if (n == 1) lang::callFunction("QXMENU", {Value("FALSCHE")});
+        // A field that knows why its input is wrong says so; the others
+        // show the stored message "FALSCHE".
+        const Value why = has(oObj, "cEingabeFehler") ? obj::member(oObj, "cEingabeFehler") : Value();
+        if (n == 1 && isText(why) && lang::isFunction("QxMsgBox"))
+          lang::callFunction("QxMsgBox", {why});
+        else if (n == 1)
+          lang::callFunction("QXMENU", {Value("FALSCHE")});
         obj::setMember(oObj, "Rot", Value(true));
         focusOn(oObj);
         code = n;

@@ -156,6 +156,7 @@ Value EmaskSle::shownText(const Value& v) {
   const std::string pic = pict();
   if (flag("lZeit")) return Value(timeShown(v));
   if (v.isNumber()) {
+    if (germanAmount(pic)) return Value(germanAmountText(v.asDouble(), flg(), komma()));
     if (flg() <= 0) return Value(lang::numberToText(v));
     return Value(numberText(v.asDouble(), flg(), komma()));
   }
@@ -190,6 +191,17 @@ Value EmaskSle::lesenSpeichern(bool store, const Value& puffer) {
   if (current.isNumber()) {
     if (flag("lZeit")) {
       value = Value(timeHeldNumber(text));
+    } else if (germanAmount(pic)) {
+      // A text that is no amount stores 0, never a guess; leaving the field
+      // says why (feldPruefen).
+      const std::optional<double> amount = germanAmountOf(text);
+      double v = amount.value_or(0);
+      if (std::fabs(v) > largestNumber(flg(), komma())) {
+        text.assign(text.size(), ' ');
+        beep();
+        v = 0;
+      }
+      value = Value(v);
     } else {
       std::string dotted = text;
       std::replace(dotted.begin(), dotted.end(), ',', '.');
@@ -200,7 +212,7 @@ Value EmaskSle::lesenSpeichern(bool store, const Value& puffer) {
       }
       value = lang::valueOfText(dotted);
     }
-    if (!text.empty() && text[0] == '*') {
+    if (!text.empty() && text[0] == '*' && !germanAmount(pic)) {
       std::string t = text;
       std::replace(t.begin(), t.end(), '*', ' ');
       value = lang::valueOfText(t);
@@ -274,6 +286,17 @@ int EmaskSle::feldPruefen() {
     showText(completeTime(text));
     return 0;
   }
+  if (flag("lNummerisch") && germanAmount(pic)) {
+    const std::optional<double> amount = germanAmountOf(text);
+    if (!amount) {
+      setVar("cEingabeFehler", Value("\"" + textutil::trim(text) +
+                                     "\" ist kein Betrag: bitte mit Komma eingeben, z. B. 1.190,00 oder 1190,00"));
+      return 1;
+    }
+    setVar("cEingabeFehler", Value());
+    showText(germanAmountText(*amount, flg(), komma()));
+    return 0;
+  }
   if (flag("lNummerisch")) {
     std::string t = text;
     std::replace(t.begin(), t.end(), ',', '.');
@@ -295,7 +318,9 @@ int EmaskSle::feldPruefen() {
   return 0;
 }
 
-bool EmaskSle::feldLaengeUeberschritten(const std::string& text) { return lengthExceeded(text, flg(), komma()); }
+bool EmaskSle::feldLaengeUeberschritten(const std::string& text) {
+  return lengthExceeded(germanAmount(pict()) ? plainAmountText(text) : text, flg(), komma());
+}
 
 void EmaskSle::reFresh() {
   bool isEditable;
@@ -809,7 +834,7 @@ namespace {
 
 #define EMASK_SLE_MEMBERS                                                                                 \
   "cPict", "nFlg", "nKomma", "lNummerisch", "lZeit", "lFestWert", "UPR_NachZeichen", "InhaltvorEingabe", "aMarked", \
-      "aCTRL_Z"
+      "aCTRL_Z", "cEingabeFehler"
 
 EmaskSle& sle(lang::Object& o) { return static_cast<EmaskSle&>(o); }
 

@@ -59,6 +59,67 @@ TEST_F(Sle, TypedKeysGiveBufferAndStoredValueByPicture) {
   }
 }
 
+// An amount field with the German picture "@E": what the clerk types with
+// thousands points and a decimal comma is the number, it shows as
+// 1.190,00; a text that is no German amount (a decimal point) is refused
+// with a message that says how to type it, the field keeps the focus and
+// stores no guess.
+TEST_F(Sle, GermanAmountsAreTypedAndShownWithPointsAndComma) {
+  // The message boxes shown, answered at once; the other dialogs as before.
+  struct Boxes : DialogHooks {
+    DialogHooks* before = dialogHooks();
+    std::vector<std::string> texts;
+    ~Boxes() override { installDialogHooks(before); }
+    void crtBoxWrite(const Value& v, int r, int c, std::string_view t, int x, int y) override {
+      before->crtBoxWrite(v, r, c, t, x, y);
+    }
+    void crtBoxClose() override { before->crtBoxClose(); }
+    Value messageBox(std::string_view text, const Value&) override {
+      texts.emplace_back(text);
+      return Value(1);
+    }
+    Value inputBox(const Value& v, std::string_view l, std::string_view t) override {
+      return before->inputBox(v, l, t);
+    }
+    Value menu(std::string_view m) override { return before->menu(m); }
+    bool taskCreate(const TaskStart& t) override { return before->taskCreate(t); }
+    void pause(double s) override { before->pause(s); }
+    void tone(double f, double d) override { before->tone(f, d); }
+  } boxes;
+  installDialogHooks(&boxes);
+  const char* keys = ":nFlg = 14\n:nKomma = 2\n:cPict = \"@E\"\n";
+  struct Case {
+    const char* typed;
+    const char* buffer;
+    const char* stored;
+    const char* focus;
+  } cases[] = {
+      {"1.190,00", "      1.190,00", "1190.00", "\"B\""},
+      {"1190,00", "      1.190,00", "1190.00", "\"B\""},
+      {"1190", "      1.190,00", "1190.00", "\"B\""},
+      {"-12.345,5", "    -12.345,50", "-12345.50", "\"B\""},
+      {"1190.00", "1190.00       ", "0.00", "\"A\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    lang::PrivateScope scope;
+    bind("nBetrag", lang::valueOfText("250.00"));
+    bind("b", Value("b"));
+    lang::getVariable("aSeen").arr().items.clear();
+    boxes.texts.clear();
+    const bool refused = std::string(c.focus) == "\"A\"";
+    const Value buffer = seeStep("oProjekt:oEmask:aEingabeFelder[1]:editBuffer");
+    std::vector<Value> steps = {buffer, Value(c.typed), Value(13), buffer, seeStep("nBetrag"),
+                                seeStep("oProjekt:oEmask:oLastFocus:cRubrik"), Value(27)};
+    run(maskWith(field("A", "nBetrag", keys) + field("B", "b")), steps);
+    EXPECT_EQ(seen(),
+              (std::vector<std::string>{"\"        250,00\"", "\"" + std::string(c.buffer) + "\"", c.stored, c.focus}));
+    const std::vector<std::string> message = {
+        "\"1190.00\" ist kein Betrag: bitte mit Komma eingeben, z. B. 1.190,00 oder 1190,00"};
+    EXPECT_EQ(boxes.texts, refused ? message : std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace qx::fields
 

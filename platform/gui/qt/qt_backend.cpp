@@ -42,8 +42,10 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "platform/gui/browse.h"
 #include "platform/gui/content.h"
@@ -1240,6 +1242,48 @@ bool QtBackend::screenCheck(Part& window, const std::string& nativePngPath, std:
     ok = true;
   });
   return ok;
+}
+
+namespace {
+
+// The relative luminance of a colour (sRGB channels linearised).
+double luminance(QRgb c) {
+  auto lin = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+
+}  // namespace
+
+double QtBackend::textContrast(Part& part) {
+  sync();
+  double ratio = 0;
+  runOnQt([&] {
+    settle();
+    Peer* peer = peerOf(part.id);
+    PartRef top = part.topLevel();
+    Peer* window = top ? peerOf(top->id) : nullptr;
+    if (!peer || !peer->outer || !peer->outer->isVisible() || !window || !window->outer) return;
+    // Cut from the window's picture, so what lies behind the part shows.
+    const QRect where(peer->outer->mapTo(window->outer, QPoint(0, 0)), peer->outer->size());
+    const QImage img = window->outer->grab(where).toImage();
+    if (img.isNull() || img.width() == 0 || img.height() == 0) return;
+    // The background is the colour most of the part shows.
+    std::map<QRgb, int> count;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) ++count[img.pixel(x, y) | 0xff000000u];
+    QRgb back = count.begin()->first;
+    for (const auto& [c, n] : count)
+      if (n > count[back]) back = c;
+    const double lb = luminance(back);
+    double ink = lb;
+    for (const auto& [c, n] : count)
+      if (std::fabs(luminance(c) - lb) > std::fabs(ink - lb)) ink = luminance(c);
+    ratio = (std::max(lb, ink) + 0.05) / (std::min(lb, ink) + 0.05);
+  });
+  return ratio;
 }
 
 // Qt thread: the checks of the screen check, for the children of a part

@@ -55,6 +55,7 @@ class QtBackend : public Backend {
                std::string& error) override;
   bool screenCheck(Part& window, const std::string& nativePngPath, std::vector<std::string>& faults,
                    std::string& error) override;
+  double textContrast(Part& part) override;
 
   // ---- for tests and benchmarks (any thread but the Qt thread) ---------
   // Waits until every command posted so far has been applied.

@@ -88,8 +88,9 @@ TEST_F(Sonstiges, EscWritesNothingAndTheRecordsAreMadeOnFirstUse) {
   qxeval({"INFO->(DBEVAL({|| INFO->(RLOCK()), INFO->ART := '', INFO->KEY1 := '', INFO->(DBUNLOCK())}, "
           "{|| INFO->ART $ 'G0,EU'}))"},
          out, {.temp = "/TEMP=R:\\TEMP\\"});
+  const std::string vorher = read(kDatei);
   ASSERT_EQ(run("\"9001\", 13, 27"), 0) << output_;
-  EXPECT_FALSE(fs::exists(dir_ / kDatei)) << read(kDatei);
+  EXPECT_EQ(read(kDatei), vorher);
   EXPECT_EQ(kodes(), "EU  ||\nG0 S ||\nG0 D ||\nG0 K ||\n");
 }
 
