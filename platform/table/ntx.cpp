@@ -190,7 +190,7 @@ void NtxBuilder::add(std::string_view key, std::uint32_t recno) {
   keys_.insert(keys_.end(), key.data(), key.data() + n);
   keys_.insert(keys_.end(), ks - n, ' ');
   recs_.push_back(recno);
-  if (keys_.size() >= runBytes_ && !indexPath_.empty()) spill();
+  if (keys_.size() >= runBytes_ && !indexPath_.empty()) spill(true);
 }
 
 namespace {
@@ -200,39 +200,88 @@ constexpr std::size_t kSpillChunk = std::size_t{256} << 10;
 
 }  // namespace
 
-void NtxBuilder::spill() {
+// The runs' file and the run being sorted and written beside the caller,
+// who meanwhile gathers the next one.
+struct NtxBuilder::Runs {
+  os::File file;
+  std::string indexPath;
+  std::int64_t size = 0;
+  std::vector<Run> list;
+  std::vector<char, LargeAllocator<char>> keys;  // the run in work
+  std::vector<std::uint32_t, LargeAllocator<std::uint32_t>> recs;
+  std::thread worker;
+  std::exception_ptr error;
+
+  ~Runs() {
+    if (worker.joinable()) worker.join();
+  }
+  // Waits for the run in work; its failure comes out here.
+  void finish() {
+    if (worker.joinable()) worker.join();
+    if (error) std::rethrow_exception(std::exchange(error, nullptr));
+  }
+  void write(std::size_t ks, bool unique) {
+    SortEntries e = sortKeys(keys.data(), ks, recs.data(), recs.size(), unique);
+    const std::int64_t start = size;
+    std::string buf;
+    buf.reserve(kSpillChunk + ks + 4);
+    auto flush = [&] {
+      if (file.writeAt(buf.data(), buf.size(), size) != static_cast<std::int64_t>(buf.size()))
+        fail(ErrorKind::Write, "cannot write the index's sort file", indexPath, errno);
+      size += static_cast<std::int64_t>(buf.size());
+      buf.clear();
+    };
+    for (const SortEntry& en : e) {
+      buf.append(keys.data() + static_cast<std::size_t>(en.idx) * ks, ks);
+      char rec[4];
+      put32(reinterpret_cast<std::uint8_t*>(rec), en.rec);
+      buf.append(rec, 4);
+      if (buf.size() >= kSpillChunk) flush();
+    }
+    if (!buf.empty()) flush();
+    list.push_back(Run{start, size});
+  }
+};
+
+NtxBuilder::~NtxBuilder() = default;
+NtxBuilder::NtxBuilder(NtxBuilder&&) noexcept = default;
+NtxBuilder& NtxBuilder::operator=(NtxBuilder&&) noexcept = default;
+
+void NtxBuilder::spill(bool beside) {
   if (recs_.empty()) return;
   const std::size_t ks = static_cast<std::size_t>(spec_.keySize);
-  if (!runs_.isOpen()) {
+  if (!runs_) {
     // Beside the index, on its disk; the name goes at once, so the file
     // vanishes with the builder, also when the process is killed.
+    auto r = std::make_unique<Runs>();
+    r->indexPath = indexPath_;
     const std::string name = indexPath_ + ".RUNS";
     std::error_code ec;
-    runs_ = os::File::open(name, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
-    if (!runs_.isOpen()) fail(ErrorKind::Open, "cannot create the index's sort file (" + ec.message() + ")", name, ec.value());
-    os::removeNative(runs_.nativePath());
+    r->file = os::File::open(name, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
+    if (!r->file.isOpen())
+      fail(ErrorKind::Open, "cannot create the index's sort file (" + ec.message() + ")", name, ec.value());
+    os::removeNative(r->file.nativePath());
+    runs_ = std::move(r);
   }
-  SortEntries e = sortKeys(keys_.data(), ks, recs_.data(), recs_.size(), spec_.unique);
-  const std::int64_t start = runsSize_;
-  std::string buf;
-  buf.reserve(kSpillChunk + ks + 4);
-  auto flush = [&] {
-    if (runs_.writeAt(buf.data(), buf.size(), runsSize_) != static_cast<std::int64_t>(buf.size()))
-      fail(ErrorKind::Write, "cannot write the index's sort file", indexPath_, errno);
-    runsSize_ += static_cast<std::int64_t>(buf.size());
-    buf.clear();
-  };
-  for (const SortEntry& en : e) {
-    buf.append(keys_.data() + static_cast<std::size_t>(en.idx) * ks, ks);
-    char rec[4];
-    put32(reinterpret_cast<std::uint8_t*>(rec), en.rec);
-    buf.append(rec, 4);
-    if (buf.size() >= kSpillChunk) flush();
-  }
-  if (!buf.empty()) flush();
-  runList_.push_back(Run{start, runsSize_});
+  runs_->finish();
+  runs_->keys.swap(keys_);
+  runs_->recs.swap(recs_);
   keys_.clear();
   recs_.clear();
+  const bool unique = spec_.unique;
+  if (!beside) {
+    runs_->write(ks, unique);
+    return;
+  }
+  keys_.reserve(runBytes_ + ks);
+  recs_.reserve(runBytes_ / ks + 1);
+  runs_->worker = std::thread([r = runs_.get(), ks, unique] {
+    try {
+      r->write(ks, unique);
+    } catch (...) {
+      r->error = std::current_exception();
+    }
+  });
 }
 
 namespace {
@@ -361,7 +410,7 @@ void mergeRuns(const os::File& runs, const std::string& file, const std::vector<
     std::int64_t at, end;
     std::vector<char> buf;
     std::size_t pos = 0, len = 0;
-    std::uint64_t head = 0;  // the first eight key bytes of the entry at pos, big-endian
+    std::uint64_t head = 0;  // eight key bytes of the entry at pos (see setHead)
   };
   std::vector<Reader> rd;
   rd.reserve(list.size());
@@ -381,16 +430,37 @@ void mergeRuns(const os::File& runs, const std::string& file, const std::vector<
     heap.push_back(rd.size() - 1);
   }
   const auto cur = [&](std::size_t i) { return reinterpret_cast<const std::uint8_t*>(rd[i].buf.data() + rd[i].pos); };
-  // Each reader keeps its entry's first eight key bytes as a number: most
-  // comparisons end there.
+  // The bytes every key shares: a sorted run's keys lie between its first and
+  // its last, so no key differs from the first run's first key earlier
+  // than the runs' first and last keys do.
+  std::size_t common = ks;
+  if (!rd.empty()) {
+    const char* ref = rd[0].buf.data();
+    std::vector<char> lastOfRun(es);
+    const auto shared = [&](const char* k) {
+      std::size_t n = 0;
+      while (n < common && k[n] == ref[n]) ++n;
+      common = n;
+    };
+    for (const NtxBuilder::Run& run : list) {
+      if (run.end == run.start) continue;
+      if (runs.readAt(lastOfRun.data(), es, run.end - static_cast<std::int64_t>(es)) != static_cast<std::int64_t>(es))
+        fail(ErrorKind::Read, "cannot read the index's sort file", file, errno);
+      shared(lastOfRun.data());
+    }
+    for (const Reader& r : rd) shared(r.buf.data());
+  }
+  // Each reader keeps the eight key bytes behind the shared ones of its
+  // entry as a number: most comparisons end there.
+  const std::size_t restAt = common + 8;
   const auto setHead = [&](Reader& r) {
     const auto* k = reinterpret_cast<const std::uint8_t*>(r.buf.data() + r.pos);
     std::uint64_t v = 0;
-    if (ks >= 8) {
-      std::memcpy(&v, k, 8);
+    if (restAt <= ks) {
+      std::memcpy(&v, k + common, 8);
       v = __builtin_bswap64(v);
     } else {
-      for (std::size_t b = 0; b < 8; ++b) v = (v << 8) | (b < ks ? k[b] : 0);
+      for (std::size_t b = common; b < restAt; ++b) v = (v << 8) | (b < ks ? k[b] : 0);
     }
     r.head = v;
   };
@@ -398,8 +468,8 @@ void mergeRuns(const os::File& runs, const std::string& file, const std::vector<
     if (rd[a].head != rd[b].head) return rd[a].head < rd[b].head;
     const std::uint8_t* x = cur(a);
     const std::uint8_t* y = cur(b);
-    if (ks > 8) {
-      const int c = compareKey(x + 8, y + 8, ks - 8);
+    if (restAt < ks) {
+      const int c = compareKey(x + restAt, y + restAt, ks - restAt);
       if (c != 0) return c < 0;
     }
     return le32(x + ks) < le32(y + ks);
@@ -450,17 +520,19 @@ void NtxBuilder::write(std::string_view path) {
 
   SortEntries e;
   std::uint64_t entries = 0;
-  if (runList_.empty()) {
+  if (!runs_) {
     e = sortKeys(keys_.data(), kss, recs_.data(), recs_.size(), spec_.unique);
     entries = e.size();
   } else {
-    spill();  // the last run
+    spill(false);  // the last run, after the one in work
     decltype(keys_)().swap(keys_);
     decltype(recs_)().swap(recs_);
+    decltype(keys_)().swap(runs_->keys);
+    decltype(recs_)().swap(runs_->recs);
     if (spec_.unique) {
-      mergeRuns(runs_, indexPath_, runList_, kss, true, [&](const char*, std::uint32_t) { ++entries; });
+      mergeRuns(runs_->file, indexPath_, runs_->list, kss, true, [&](const char*, std::uint32_t) { ++entries; });
     } else {
-      for (const Run& r : runList_) entries += static_cast<std::uint64_t>(r.end - r.start) / (kss + 4);
+      for (const Run& r : runs_->list) entries += static_cast<std::uint64_t>(r.end - r.start) / (kss + 4);
     }
   }
 
@@ -468,7 +540,7 @@ void NtxBuilder::write(std::string_view path) {
   os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
   if (!f.isOpen()) fail(ErrorKind::Open, "cannot create index (" + ec.message() + ")", std::string(path), ec.value());
   TreeWriter out(f, std::string(path), maxItems, spec_.keySize, entries);
-  if (runList_.empty()) {
+  if (!runs_) {
     const char* kb = keys_.data();
     for (std::size_t i = 0; i < e.size(); ++i) {
       // The keys lie in input order: fetch the ones needed soon ahead of time.
@@ -476,7 +548,7 @@ void NtxBuilder::write(std::string_view path) {
       out.add(kb + static_cast<std::size_t>(e[i].idx) * kss, e[i].rec);
     }
   } else {
-    mergeRuns(runs_, indexPath_, runList_, kss, spec_.unique, [&](const char* k, std::uint32_t r) { out.add(k, r); });
+    mergeRuns(runs_->file, indexPath_, runs_->list, kss, spec_.unique, [&](const char* k, std::uint32_t r) { out.add(k, r); });
   }
   std::uint32_t root = out.finish();
 

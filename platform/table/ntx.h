@@ -108,13 +108,17 @@ using ForFn = std::function<bool(const Record&)>;
 // the tree bottom-up.  Given the index's path, the builder holds at most
 // about runBytes of keys: each run of that size is sorted and spilled to a
 // file beside the index (nameless from its creation on, so nothing is left
-// behind, not even by a killed process), and write() merges the runs into
+// behind, not even by a killed process; a run is sorted and written on a
+// thread of its own while the next one gathers), and write() merges the runs into
 // the pages; memory then does not grow with the number of keys.  The file
 // is the same either way.  Without a path every key stays in memory.
 class NtxBuilder {
  public:
   static constexpr std::size_t kRunBytes = std::size_t{4} << 20;
   explicit NtxBuilder(IndexSpec spec, std::string indexPath = {}, std::size_t runBytes = kRunBytes);
+  ~NtxBuilder();
+  NtxBuilder(NtxBuilder&&) noexcept;
+  NtxBuilder& operator=(NtxBuilder&&) noexcept;
   void reserve(std::size_t n);  // at most a run's keys when runs are spilled
   void add(std::string_view key, std::uint32_t recno);
   // Creates (or replaces) the file.
@@ -127,16 +131,17 @@ class NtxBuilder {
   };
 
  private:
-  void spill();
+  struct Runs;
+  // Hands the keys gathered to the runs: sorted and written on a thread of
+  // their own (beside) while the next run gathers, or at once.
+  void spill(bool beside);
 
   IndexSpec spec_;
   std::string indexPath_;
   std::size_t runBytes_;
   std::vector<char, LargeAllocator<char>> keys_;  // the keys, keySize bytes each
   std::vector<std::uint32_t, LargeAllocator<std::uint32_t>> recs_;
-  os::File runs_;
-  std::int64_t runsSize_ = 0;
-  std::vector<Run> runList_;
+  std::unique_ptr<Runs> runs_;  // once a run is spilled
 };
 
 class NtxIndex {
