@@ -2,7 +2,8 @@
 //
 // The file is organised in divisions; new code goes into the right one:
 //   header           encoding and checking the header page
-//   bulk build       NtxBuilder: sorting the keys, writing the tree bottom-up
+//   bulk build       NtxBuilder: sorting the keys (in runs spilled to a file
+//                    and merged when they are many), writing the tree bottom-up
 //   opening and the page cache
 //                    open, refresh, page(): pages read under the index lock,
 //                    checked and cached; retry() starts again on a new version
@@ -32,6 +33,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
@@ -167,7 +169,8 @@ std::string NtxIndex::padKey(std::string_view key) const {
 
 // ---- bulk build -----------------------------------------------------------------
 
-NtxBuilder::NtxBuilder(IndexSpec spec) : spec_(std::move(spec)) {
+NtxBuilder::NtxBuilder(IndexSpec spec, std::string indexPath, std::size_t runBytes)
+    : spec_(std::move(spec)), indexPath_(std::move(indexPath)), runBytes_(std::max<std::size_t>(runBytes, 1)) {
   if (spec_.keySize < 1 || spec_.keySize > NtxIndex::kMaxKeySize)
     fail(ErrorKind::Argument, "index key size must be 1.." + std::to_string(NtxIndex::kMaxKeySize));
   if (spec_.keyExpr.size() > 255 || spec_.forExpr.size() > 255)
@@ -175,7 +178,9 @@ NtxBuilder::NtxBuilder(IndexSpec spec) : spec_(std::move(spec)) {
 }
 
 void NtxBuilder::reserve(std::size_t n) {
-  keys_.reserve(n * static_cast<std::size_t>(spec_.keySize));
+  const std::size_t ks = static_cast<std::size_t>(spec_.keySize);
+  if (!indexPath_.empty()) n = std::min(n, runBytes_ / ks + 1);
+  keys_.reserve(n * ks);
   recs_.reserve(n);
 }
 
@@ -185,87 +190,325 @@ void NtxBuilder::add(std::string_view key, std::uint32_t recno) {
   keys_.insert(keys_.end(), key.data(), key.data() + n);
   keys_.insert(keys_.end(), ks - n, ' ');
   recs_.push_back(recno);
+  if (keys_.size() >= runBytes_ && !indexPath_.empty()) spill(true);
 }
 
 namespace {
 
+// The runs are written in pieces of this size.
+constexpr std::size_t kSpillChunk = std::size_t{256} << 10;
 
-// Writes the pages of a new file one after the other from offset 1024 on,
-// gathered into large pieces.
-class PageWriter {
- public:
-  PageWriter(os::File& f, std::string path, int maxItems, int keySize)
-      : f_(f), path_(std::move(path)), maxItems_(maxItems), keySize_(keySize) {}
-  // The page with these children (one more than records), records and keys; gives its offset.
-  std::uint32_t emit(const std::vector<std::uint32_t>& child, const std::vector<std::uint32_t>& rec,
-                     const std::string& keys) {
-    std::size_t at = out_.size();
-    out_.resize(at + NtxIndex::kPageSize);
-    const auto z = [](int i) { return static_cast<std::size_t>(i); };
-    encodePage(
-        reinterpret_cast<std::uint8_t*>(out_.data() + at), maxItems_, keySize_, static_cast<int>(rec.size()),
-        [&](int i) { return child[z(i)]; }, [&](int i) { return rec[z(i)]; },
-        [&](int i) { return keys.data() + z(i) * static_cast<std::size_t>(keySize_); });
-    std::uint32_t off = nextOff_;
-    nextOff_ += NtxIndex::kPageSize;
-    if (out_.size() >= (1u << 20)) flush();
-    return off;
+}  // namespace
+
+// The runs' file and the run being sorted and written beside the caller,
+// who meanwhile gathers the next one.
+struct NtxBuilder::Runs {
+  os::File file;
+  std::string indexPath;
+  std::int64_t size = 0;
+  std::vector<Run> list;
+  std::vector<char, LargeAllocator<char>> keys;  // the run in work
+  std::vector<std::uint32_t, LargeAllocator<std::uint32_t>> recs;
+  std::thread worker;
+  std::exception_ptr error;
+
+  ~Runs() {
+    if (worker.joinable()) worker.join();
   }
-  void flush() {
-    if (out_.empty()) return;
-    if (f_.writeAt(out_.data(), out_.size(), outBase_) != static_cast<std::int64_t>(out_.size()))
-      fail(ErrorKind::Write, "cannot write index", path_, errno);
-    outBase_ += static_cast<std::int64_t>(out_.size());
-    out_.clear();
+  // Waits for the run in work; its failure comes out here.
+  void finish() {
+    if (worker.joinable()) worker.join();
+    if (error) std::rethrow_exception(std::exchange(error, nullptr));
+  }
+  void write(std::size_t ks, bool unique) {
+    SortEntries e = sortKeys(keys.data(), ks, recs.data(), recs.size(), unique);
+    const std::int64_t start = size;
+    std::string buf;
+    buf.reserve(kSpillChunk + ks + 4);
+    auto flush = [&] {
+      if (file.writeAt(buf.data(), buf.size(), size) != static_cast<std::int64_t>(buf.size()))
+        fail(ErrorKind::Write, "cannot write the index's sort file", indexPath, errno);
+      size += static_cast<std::int64_t>(buf.size());
+      buf.clear();
+    };
+    for (const SortEntry& en : e) {
+      buf.append(keys.data() + static_cast<std::size_t>(en.idx) * ks, ks);
+      char rec[4];
+      put32(reinterpret_cast<std::uint8_t*>(rec), en.rec);
+      buf.append(rec, 4);
+      if (buf.size() >= kSpillChunk) flush();
+    }
+    if (!buf.empty()) flush();
+    list.push_back(Run{start, size});
+  }
+};
+
+NtxBuilder::~NtxBuilder() = default;
+NtxBuilder::NtxBuilder(NtxBuilder&&) noexcept = default;
+NtxBuilder& NtxBuilder::operator=(NtxBuilder&&) noexcept = default;
+
+void NtxBuilder::spill(bool beside) {
+  if (recs_.empty()) return;
+  const std::size_t ks = static_cast<std::size_t>(spec_.keySize);
+  if (!runs_) {
+    // Beside the index, on its disk; the name goes at once, so the file
+    // vanishes with the builder, also when the process is killed.
+    auto r = std::make_unique<Runs>();
+    r->indexPath = indexPath_;
+    const std::string name = indexPath_ + ".RUNS";
+    std::error_code ec;
+    r->file = os::File::open(name, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
+    if (!r->file.isOpen())
+      fail(ErrorKind::Open, "cannot create the index's sort file (" + ec.message() + ")", name, ec.value());
+    os::removeNative(r->file.nativePath());
+    runs_ = std::move(r);
+  }
+  runs_->finish();
+  runs_->keys.swap(keys_);
+  runs_->recs.swap(recs_);
+  keys_.clear();
+  recs_.clear();
+  const bool unique = spec_.unique;
+  if (!beside) {
+    runs_->write(ks, unique);
+    return;
+  }
+  keys_.reserve(runBytes_ + ks);
+  recs_.reserve(runBytes_ / ks + 1);
+  runs_->worker = std::thread([r = runs_.get(), ks, unique] {
+    try {
+      r->write(ks, unique);
+    } catch (...) {
+      r->error = std::current_exception();
+    }
+  });
+}
+
+namespace {
+
+// Writes the tree from its entries in index order, bottom-up as one sort
+// would lay it out, but without holding the entries: each level is cut into
+// pages of nearly equal fill (the number of entries fixes every level's
+// pages), the entry between two pages goes one level up, and each level
+// fills one page at a time.  A level's pages lie one after the other, the
+// leaves first, then each level above, from offset 1024 on.
+class TreeWriter {
+ public:
+  TreeWriter(os::File& f, std::string path, int maxItems, int keySize, std::uint64_t entries)
+      : f_(f), path_(std::move(path)), maxItems_(maxItems), ks_(static_cast<std::size_t>(keySize)) {
+    std::uint64_t m = entries;
+    std::uint32_t off = NtxIndex::kPageSize;
+    const std::uint64_t mi = static_cast<std::uint64_t>(maxItems);
+    while (true) {
+      Level v;
+      v.pages = m <= mi ? 1 : (m + 1 + mi) / (mi + 1);
+      const std::uint64_t onPages = m - (v.pages - 1);
+      v.base = onPages / v.pages;
+      v.extra = onPages % v.pages;
+      v.nextOff = off;
+      v.outAt = off;
+      off += static_cast<std::uint32_t>(v.pages) * NtxIndex::kPageSize;
+      levels_.push_back(std::move(v));
+      if (levels_.back().pages == 1) break;
+      m = levels_.back().pages - 1;
+    }
+    if (entries == 0) complete(0);
+  }
+
+  void add(const char* key, std::uint32_t rec) { addEntry(0, key, rec); }
+
+  // Writes what is left; gives the root page.
+  std::uint32_t finish() {
+    for (std::size_t l = 0; l < levels_.size(); ++l) flush(levels_[l]);
+    return root_;
   }
 
  private:
+  struct Level {
+    std::uint64_t pages = 0, base = 0, extra = 0;  // the first `extra` pages hold base + 1 entries
+    std::uint64_t pg = 0;                          // the page being filled
+    bool upNext = false;                           // the next entry goes one level up
+    std::vector<std::uint32_t> child, rec;
+    std::string keys;
+    std::string out;  // finished pages not yet written, from outAt on
+    std::int64_t outAt = 0;
+    std::uint32_t nextOff = 0;
+  };
+
+  std::uint64_t entriesOf(const Level& v) const { return v.base + (v.pg < v.extra ? 1 : 0); }
+
+  void addEntry(std::size_t l, const char* key, std::uint32_t rec) {
+    Level& v = levels_[l];
+    if (v.upNext) {
+      v.upNext = false;
+      addEntry(l + 1, key, rec);
+      return;
+    }
+    if (l == 0) v.child.push_back(0);
+    v.rec.push_back(rec);
+    v.keys.append(key, ks_);
+    if (l == 0 && v.rec.size() == entriesOf(v)) complete(0);
+  }
+
+  void addChild(std::size_t l, std::uint32_t off) {
+    Level& v = levels_[l];
+    v.child.push_back(off);
+    if (v.child.size() == entriesOf(v) + 1) complete(l);
+  }
+
+  void complete(std::size_t l) {
+    Level& v = levels_[l];
+    if (l == 0) v.child.push_back(0);
+    const std::size_t at = v.out.size();
+    v.out.resize(at + NtxIndex::kPageSize);
+    const auto z = [](int i) { return static_cast<std::size_t>(i); };
+    encodePage(
+        reinterpret_cast<std::uint8_t*>(v.out.data() + at), maxItems_, static_cast<int>(ks_),
+        static_cast<int>(v.rec.size()), [&](int i) { return v.child[z(i)]; }, [&](int i) { return v.rec[z(i)]; },
+        [&](int i) { return v.keys.data() + z(i) * ks_; });
+    const std::uint32_t off = v.nextOff;
+    v.nextOff += NtxIndex::kPageSize;
+    if (v.out.size() >= (1u << 20)) flush(v);
+    v.child.clear();
+    v.rec.clear();
+    v.keys.clear();
+    ++v.pg;
+    v.upNext = v.pg < v.pages;
+    if (l + 1 < levels_.size())
+      addChild(l + 1, off);
+    else
+      root_ = off;
+  }
+
+  void flush(Level& v) {
+    if (v.out.empty()) return;
+    if (f_.writeAt(v.out.data(), v.out.size(), v.outAt) != static_cast<std::int64_t>(v.out.size()))
+      fail(ErrorKind::Write, "cannot write index", path_, errno);
+    v.outAt += static_cast<std::int64_t>(v.out.size());
+    v.out.clear();
+  }
+
   os::File& f_;
   std::string path_;
-  int maxItems_, keySize_;
-  std::string out_;
-  std::int64_t outBase_ = NtxIndex::kPageSize;
-  std::uint32_t nextOff_ = NtxIndex::kPageSize;
+  int maxItems_;
+  std::size_t ks_;
+  std::vector<Level> levels_;
+  std::uint32_t root_ = 0;
 };
 
-// Writes the tree bottom-up, level by level: the entries (with child pages
-// on upper levels) are cut into pages of nearly equal fill; the entry
-// between two pages goes one level up.  Gives the root page.
-std::uint32_t writeLevels(PageWriter& out, const SortEntries& e, const char* kb, std::size_t kss,
-                          int maxItems) {
-  std::vector<std::uint32_t> pc, pr;
-  std::string pk;
-  std::vector<std::uint32_t> level(e.size());  // entry positions in e
-  for (std::size_t i = 0; i < e.size(); ++i) level[i] = static_cast<std::uint32_t>(i);
-  std::vector<std::uint32_t> children;  // empty on the leaf level
-  while (true) {
-    std::size_t m = level.size();
-    std::size_t pages = m <= static_cast<std::size_t>(maxItems) ? 1 : (m + 1 + maxItems) / (maxItems + 1);
-    std::size_t onPages = m - (pages - 1);
-    std::size_t base = onPages / pages, extra = onPages % pages;
-    std::vector<std::uint32_t> up, upChildren;
-    std::size_t pos = 0;
-    for (std::size_t pg = 0; pg < pages; ++pg) {
-      std::size_t cnt = base + (pg < extra ? 1 : 0);
-      pc.clear();
-      pr.clear();
-      pk.clear();
-      for (std::size_t i = 0; i < cnt; ++i) {
-        // The keys lie in input order: fetch the ones needed soon ahead of time.
-        if (pos + i + 16 < m) __builtin_prefetch(kb + static_cast<std::size_t>(e[level[pos + i + 16]].idx) * kss);
-        const SortEntry& en = e[level[pos + i]];
-        pc.push_back(children.empty() ? 0 : children[pos + i]);
-        pr.push_back(en.rec);
-        pk.append(kb + static_cast<std::size_t>(en.idx) * kss, kss);
-      }
-      pc.push_back(children.empty() ? 0 : children[pos + cnt]);
-      upChildren.push_back(out.emit(pc, pr, pk));
-      pos += cnt;
-      if (pg + 1 < pages) up.push_back(level[pos++]);
+// Merges the sorted runs into one stream in index order (key bytes, then
+// record number), each run read in pieces; unique: of equal keys only the
+// first.  sink(key, rec) gets each entry.
+template <class Sink>
+void mergeRuns(const os::File& runs, const std::string& file, const std::vector<NtxBuilder::Run>& list,
+               std::size_t ks, bool unique, Sink sink) {
+  const std::size_t es = ks + 4;
+  // Pieces of up to 64 KiB a run, all of them within a few MiB.
+  const std::size_t share = (std::size_t{4} << 20) / std::max<std::size_t>(list.size(), 1);
+  const std::size_t piece = std::max<std::size_t>(1, std::min(std::size_t{64} << 10, share) / es) * es;
+  struct Reader {
+    std::int64_t at, end;
+    std::vector<char> buf;
+    std::size_t pos = 0, len = 0;
+    std::uint64_t head = 0;  // eight key bytes of the entry at pos (see setHead)
+  };
+  std::vector<Reader> rd;
+  rd.reserve(list.size());
+  auto refill = [&](Reader& r) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(piece), r.end - r.at));
+    if (runs.readAt(r.buf.data(), n, r.at) != static_cast<std::int64_t>(n))
+      fail(ErrorKind::Read, "cannot read the index's sort file", file, errno);
+    r.at += static_cast<std::int64_t>(n);
+    r.pos = 0;
+    r.len = n;
+  };
+  std::vector<std::size_t> heap;  // readers, the one with the least entry first
+  for (const NtxBuilder::Run& run : list) {
+    if (run.end == run.start) continue;
+    rd.push_back(Reader{run.start, run.end, std::vector<char>(piece), 0, 0, 0});
+    refill(rd.back());
+    heap.push_back(rd.size() - 1);
+  }
+  const auto cur = [&](std::size_t i) { return reinterpret_cast<const std::uint8_t*>(rd[i].buf.data() + rd[i].pos); };
+  // The bytes every key shares: a sorted run's keys lie between its first and
+  // its last, so no key differs from the first run's first key earlier
+  // than the runs' first and last keys do.
+  std::size_t common = ks;
+  if (!rd.empty()) {
+    const char* ref = rd[0].buf.data();
+    std::vector<char> lastOfRun(es);
+    const auto shared = [&](const char* k) {
+      std::size_t n = 0;
+      while (n < common && k[n] == ref[n]) ++n;
+      common = n;
+    };
+    for (const NtxBuilder::Run& run : list) {
+      if (run.end == run.start) continue;
+      if (runs.readAt(lastOfRun.data(), es, run.end - static_cast<std::int64_t>(es)) != static_cast<std::int64_t>(es))
+        fail(ErrorKind::Read, "cannot read the index's sort file", file, errno);
+      shared(lastOfRun.data());
     }
-    if (pages == 1) return upChildren[0];
-    level.swap(up);
-    children.swap(upChildren);
+    for (const Reader& r : rd) shared(r.buf.data());
+  }
+  // Each reader keeps the eight key bytes behind the shared ones of its
+  // entry as a number: most comparisons end there.
+  const std::size_t restAt = common + 8;
+  const auto setHead = [&](Reader& r) {
+    const auto* k = reinterpret_cast<const std::uint8_t*>(r.buf.data() + r.pos);
+    std::uint64_t v = 0;
+    if (restAt <= ks) {
+      std::memcpy(&v, k + common, 8);
+      v = __builtin_bswap64(v);
+    } else {
+      for (std::size_t b = common; b < restAt; ++b) v = (v << 8) | (b < ks ? k[b] : 0);
+    }
+    r.head = v;
+  };
+  const auto before = [&](std::size_t a, std::size_t b) {
+    if (rd[a].head != rd[b].head) return rd[a].head < rd[b].head;
+    const std::uint8_t* x = cur(a);
+    const std::uint8_t* y = cur(b);
+    if (restAt < ks) {
+      const int c = compareKey(x + restAt, y + restAt, ks - restAt);
+      if (c != 0) return c < 0;
+    }
+    return le32(x + ks) < le32(y + ks);
+  };
+  const auto siftDown = [&](std::size_t at) {
+    const std::size_t n = heap.size();
+    while (true) {
+      std::size_t least = at, l = 2 * at + 1, r = l + 1;
+      if (l < n && before(heap[l], heap[least])) least = l;
+      if (r < n && before(heap[r], heap[least])) least = r;
+      if (least == at) return;
+      std::swap(heap[at], heap[least]);
+      at = least;
+    }
+  };
+  for (Reader& r : rd) setHead(r);
+  for (std::size_t i = heap.size() / 2; i-- > 0;) siftDown(i);
+  std::string last;
+  bool haveLast = false;
+  while (!heap.empty()) {
+    const std::size_t i = heap.front();
+    const std::uint8_t* e = cur(i);
+    if (!unique || !haveLast || compareKey(e, last.data(), ks) != 0) {
+      sink(reinterpret_cast<const char*>(e), le32(e + ks));
+      if (unique) {
+        last.assign(reinterpret_cast<const char*>(e), ks);
+        haveLast = true;
+      }
+    }
+    Reader& r = rd[i];
+    r.pos += es;
+    if (r.pos == r.len && r.at < r.end) refill(r);
+    if (r.pos < r.len) {
+      setHead(r);
+    } else {
+      heap.front() = heap.back();
+      heap.pop_back();
+    }
+    siftDown(0);
   }
 }
 
@@ -274,14 +517,40 @@ std::uint32_t writeLevels(PageWriter& out, const SortEntries& e, const char* kb,
 void NtxBuilder::write(std::string_view path) {
   const std::size_t kss = static_cast<std::size_t>(spec_.keySize);
   const int maxItems = maxItemsFor(spec_.keySize);
-  SortEntries e = sortKeys(keys_.data(), kss, recs_.data(), recs_.size(), spec_.unique);
+
+  SortEntries e;
+  std::uint64_t entries = 0;
+  if (!runs_) {
+    e = sortKeys(keys_.data(), kss, recs_.data(), recs_.size(), spec_.unique);
+    entries = e.size();
+  } else {
+    spill(false);  // the last run, after the one in work
+    decltype(keys_)().swap(keys_);
+    decltype(recs_)().swap(recs_);
+    decltype(keys_)().swap(runs_->keys);
+    decltype(recs_)().swap(runs_->recs);
+    if (spec_.unique) {
+      mergeRuns(runs_->file, indexPath_, runs_->list, kss, true, [&](const char*, std::uint32_t) { ++entries; });
+    } else {
+      for (const Run& r : runs_->list) entries += static_cast<std::uint64_t>(r.end - r.start) / (kss + 4);
+    }
+  }
 
   std::error_code ec;
   os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
   if (!f.isOpen()) fail(ErrorKind::Open, "cannot create index (" + ec.message() + ")", std::string(path), ec.value());
-  PageWriter out(f, std::string(path), maxItems, spec_.keySize);
-  std::uint32_t root = writeLevels(out, e, keys_.data(), kss, maxItems);
-  out.flush();
+  TreeWriter out(f, std::string(path), maxItems, spec_.keySize, entries);
+  if (!runs_) {
+    const char* kb = keys_.data();
+    for (std::size_t i = 0; i < e.size(); ++i) {
+      // The keys lie in input order: fetch the ones needed soon ahead of time.
+      if (i + 16 < e.size()) __builtin_prefetch(kb + static_cast<std::size_t>(e[i + 16].idx) * kss);
+      out.add(kb + static_cast<std::size_t>(e[i].idx) * kss, e[i].rec);
+    }
+  } else {
+    mergeRuns(runs_->file, indexPath_, runs_->list, kss, spec_.unique, [&](const char* k, std::uint32_t r) { out.add(k, r); });
+  }
+  std::uint32_t root = out.finish();
 
   // The header last: a file whose build did not end reports damage.
   NtxIndex::Header h;
@@ -301,7 +570,7 @@ void NtxBuilder::write(std::string_view path) {
 
 void NtxIndex::create(std::string_view path, Table& table, const IndexSpec& spec, const KeyFn& key,
                       const ForFn& cond, const std::function<void(std::uint32_t)>& eachRecord) {
-  NtxBuilder b(spec);
+  NtxBuilder b(spec, std::string(path));
   std::uint32_t n = table.refreshCount();
   b.reserve(n);
   for (std::uint32_t i = 1; i <= n; ++i) {

@@ -105,19 +105,43 @@ using KeyFn = std::function<std::string(const Record&)>;
 using ForFn = std::function<bool(const Record&)>;
 
 // Builds an index file from keys given in any order: sorts them and writes
-// the tree bottom-up.
+// the tree bottom-up.  Given the index's path, the builder holds at most
+// about runBytes of keys: each run of that size is sorted and spilled to a
+// file beside the index (nameless from its creation on, so nothing is left
+// behind, not even by a killed process; a run is sorted and written on a
+// thread of its own while the next one gathers), and write() merges the runs into
+// the pages; memory then does not grow with the number of keys.  The file
+// is the same either way.  Without a path every key stays in memory.
 class NtxBuilder {
  public:
-  explicit NtxBuilder(IndexSpec spec);
-  void reserve(std::size_t n);
+  static constexpr std::size_t kRunBytes = std::size_t{4} << 20;
+  explicit NtxBuilder(IndexSpec spec, std::string indexPath = {}, std::size_t runBytes = kRunBytes);
+  ~NtxBuilder();
+  NtxBuilder(NtxBuilder&&) noexcept;
+  NtxBuilder& operator=(NtxBuilder&&) noexcept;
+  void reserve(std::size_t n);  // at most a run's keys when runs are spilled
   void add(std::string_view key, std::uint32_t recno);
   // Creates (or replaces) the file.
   void write(std::string_view path);
 
+  // A sorted run in the runs' file: entries of the key's bytes and the
+  // record number (four bytes, low byte first) from start to end.
+  struct Run {
+    std::int64_t start, end;
+  };
+
  private:
+  struct Runs;
+  // Hands the keys gathered to the runs: sorted and written on a thread of
+  // their own (beside) while the next run gathers, or at once.
+  void spill(bool beside);
+
   IndexSpec spec_;
+  std::string indexPath_;
+  std::size_t runBytes_;
   std::vector<char, LargeAllocator<char>> keys_;  // the keys, keySize bytes each
   std::vector<std::uint32_t, LargeAllocator<std::uint32_t>> recs_;
+  std::unique_ptr<Runs> runs_;  // once a run is spilled
 };
 
 class NtxIndex {

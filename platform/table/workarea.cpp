@@ -1305,7 +1305,7 @@ int WorkArea::orderCreate(std::string_view path, std::string_view keyText, const
     if (spec.keySize < 1 || spec.keySize > NtxIndex::kMaxKeySize)
       lang::raiseError(lang::kGenLimit, "Index key size out of range", std::string(keyText));
 
-    NtxBuilder b(spec);
+    NtxBuilder b(spec, p);
     std::int64_t seen = 0;
     auto progress = [&](std::uint32_t recno) {
       ++seen;

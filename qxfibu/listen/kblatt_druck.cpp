@@ -169,7 +169,7 @@ void ausgabeOrdnung(table::WorkArea& w, const std::string& datei, const char* ta
   w.orderListClear();
   table::guarded("ORDCREATE", [&] {
     table::Table& t = w.table();
-    table::NtxBuilder b(spec);
+    table::NtxBuilder b(spec, pfad);
     const std::uint32_t n = t.refreshCount();
     b.reserve(n);
     std::string k;
