@@ -58,6 +58,35 @@ int KZahl_Werte();
 // name of the current item's payee: its one-time address or bank details.
 std::string KZahl_AZV_ISO_Code();
 std::string KZahl_AZV_LAND_KBEZ();
+// Are the payee's bank details missing: no record of the key in the area
+// (BANK by account, SAMM by one-time-address key), or bank name, account or
+// bank code empty without an IBAN?
+bool bankDatenFehlen(const char* alias, const lang::Value& key);
+// Is the payment-terms code one of SEPA direct debit (its QXINFO "ZK"
+// record has a TEXT8)?
+bool sepaLastschrift(const std::string& zkode);
+
+// ---- the manual selection --------------------------------------------------------
+// Selects, changes or takes out the current item's payment line; 0.
+int KZAHLUNG(double nArt);
+// Switches the payment block of the current item; 0.
+int sperre();
+// 3 when x is 0 or the line pays no more than is open, else 1.
+int KZahlDif(double x);
+
+// ---- the posting ----------------------------------------------------------------
+// Nets each payee's credit notes against his invoices over the lines of the
+// current work area (AUSGL, FW_AUSGL); false when some payee's credits
+// exceed his payments (his lines get the marker).
+bool PruefAusgleich();
+// Posts the work table: 7 after posting, 0 when nothing was posted.
+int KZ_Verbuchen();
+// Deletes every line and frees its item: 7, or 0 when the clerk declined.
+int KZ_LoeschAll();
+// Posts the transit entries {side, account, amount, text, number} of one
+// payment number against cUmlauf2 and empties the list; false when empty.
+bool KZ_BuchUml2(lang::Value& liste);
+
 // The settings file's bare name: "QxZahlungen" + cAZVZahlung + ".DBI".
 std::string einstellungsDatei(std::string_view azv);
 // The work table's path without extension for the run's variables.

@@ -145,6 +145,12 @@ bool lockrech(int modus) {
   return frei;
 }
 
+bool sepaLastschrift(const std::string& zkode) {
+  if (leer(zkode)) return false;
+  const Value t = QXSEEK("INFO", 1, Value("ZK" + pad(textutil::trim(zkode), 15)), Value("TEXT8"));
+  return t.isText() && t.text() != kEofMarker && !leer(t.text());
+}
+
 std::string SayZahlung() {
   table::WorkArea& s = szahl("SAYZAHLUNG");
   table::WorkArea& r = rech("SAYZAHLUNG");
@@ -162,10 +168,7 @@ std::string SayZahlung() {
     const Value e = lang::callFunction("ifBank_Einzug", {Value(zkode)});
     if (e.isLogical() && e.logical()) return "*Bankeinzug*";
   }
-  if (art == "LD" && !leer(zkode)) {
-    const Value t = QXSEEK("INFO", 1, Value("ZK" + pad(textutil::trim(zkode), 15)), Value("TEXT8"));
-    if (t.isText() && t.text() != kEofMarker && !leer(t.text())) return "*SEPA gesperrt*";
-  }
+  if (art == "LD" && sepaLastschrift(zkode)) return "*SEPA gesperrt*";
   if (!lockrech(0)) return "* USER " + feld(r, "RSACHBE") + " *";
   return {};
 }

@@ -41,6 +41,16 @@ void QxZahllaufDemo() {
   eingabe("FI KZ BELDAT", "Belegdatum der Zahlungen", {{"Belegdatum (JJJJMMTT)", {"  1", "cBelDat", 8, 1, 30, ""}}});
   hinweis("FI KEIN BANK", "Keine Bankverbindung beim Zahlungsempf\x84nger !");
   hinweis("FI KZ HINWEIS", "Es sind noch Zahlungen aus einem fr\x81heren Lauf vorhanden !");
+  // the manual selection
+  hinweis("FI RG GESPERRT", "Der Posten ist f\x81r die Zahlung gesperrt !");
+  hinweis("FI RG IN ZAHL", "Der Posten ist bei einem anderen Sachbearbeiter in Zahlung !");
+  frageMaske("FI KZ OK SKONTO", "Skontofrist abgelaufen. Skonto trotzdem abziehen?", "JA", "NEIN");
+  eingabe("FI KZ TEILZ", "Teilzahlung",
+          {{"Zahlung", {"  1", "SZAHL->ZAHLUNG", 14, 1, 30, "9999999999.99", "", 2}},
+           {"Skonto", {"  2", "SZAHL->SKONTO", 14, 2, 30, "9999999999.99", "", 2}}});
+  eingabe("FI KZ TEILZ FWR", "Teilzahlung in Fremdw\x84hrung",
+          {{"Zahlung (Fremdw\x84hrung)", {"  1", "SZAHL->FW_ZAHLUNG", 14, 1, 30, "9999999999.99", "FwKZahlPruef(1, 2)", 2}},
+           {"Skonto (Fremdw\x84hrung)", {"  2", "SZAHL->FW_SKONTO", 14, 2, 30, "9999999999.99", "FwKZahlPruef(1, 2)", 2}}});
   maskenSchliessen();
 }
 

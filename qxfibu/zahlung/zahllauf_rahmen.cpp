@@ -101,15 +101,6 @@ void einstellungenSetzen(const std::vector<std::pair<const char*, std::string>>&
   varSetzen("aEinstellungen", ini);
 }
 
-bool bankFehlt(const std::string& konto) {
-  table::WorkArea* bank = table::areaByAlias("BANK");
-  if (!bank) return true;
-  const Value r = QXSEEK("BANK", 1, Value(pad(konto, 7)));
-  if ((r.isText() && r.text() == kEofMarker) || bank->eof()) return true;
-  const bool iban = !leer(feld(*bank, "IBAN"));
-  return !iban && (leer(feld(*bank, "BANKNAME")) || leer(feld(*bank, "BANKKONTO")) || leer(feld(*bank, "BLZ")));
-}
-
 // The payee's record of the current item: its one-time address (QXSAMM by
 // SAMMKENN) or its bank details (QXBANK by KONTONR); nullptr when missing.
 table::WorkArea* empfaenger() {
@@ -199,7 +190,7 @@ void pruefLauf(table::WorkArea& s) {
       s.deleteRecord();
       continue;
     }
-    if (leer(feld(rech, "SAMMKENN")) && druck != "E" && druck != "S" && bankFehlt(feld(s, "KONTONR"))) {
+    if (leer(feld(rech, "SAMMKENN")) && druck != "E" && druck != "S" && bankDatenFehlen("BANK", Value(pad(feld(s, "KONTONR"), 7)))) {
       menue("FI KEIN BANK");
       geld(s, "AUSGL", kAusglMarke);
     } else if (istMarke(zahl(s, "AUSGL"))) {
@@ -319,6 +310,15 @@ std::string filterBauen() {
 }
 
 }  // namespace
+
+bool bankDatenFehlen(const char* alias, const Value& key) {
+  table::WorkArea* a = table::areaByAlias(alias);
+  if (!a) return true;
+  const Value r = QXSEEK(alias, 1, key);
+  if ((r.isText() && r.text() == kEofMarker) || a->eof()) return true;
+  const bool iban = !leer(feld(*a, "IBAN"));
+  return !iban && (leer(feld(*a, "BANKNAME")) || leer(feld(*a, "BANKKONTO")) || leer(feld(*a, "BLZ")));
+}
 
 std::string einstellungsDatei(std::string_view azv) { return "QxZahlungen" + std::string(azv) + ".DBI"; }
 
