@@ -1,7 +1,8 @@
 // The demo's classic masks of the payment run: the settings dialogs of the
 // kinds ("FI ZAHLKZ", "FI ZAHLLD", "FI ZAHLGD"), the run's document date
 // ("FI KZ BELDAT") and the messages of its start ("FI KEIN BANK", "FI KZ
-// HINWEIS"; "DATEI IN BENUTZ" is the demo's common one).  Run by the demo generator
+// HINWEIS"; "DATEI IN BENUTZ" is the demo's common one), of the selection
+// and of the posting.  Run by the demo generator
 // (QxZahllaufDemo()); every mask is written afresh.
 #include <string>
 
@@ -51,6 +52,9 @@ void QxZahllaufDemo() {
   eingabe("FI KZ TEILZ FWR", "Teilzahlung in Fremdw\x84hrung",
           {{"Zahlung (Fremdw\x84hrung)", {"  1", "SZAHL->FW_ZAHLUNG", 14, 1, 30, "9999999999.99", "FwKZahlPruef(1, 2)", 2}},
            {"Skonto (Fremdw\x84hrung)", {"  2", "SZAHL->FW_SKONTO", 14, 2, 30, "9999999999.99", "FwKZahlPruef(1, 2)", 2}}});
+  // the posting
+  hinweis("FI KZ FEHL 1", "Gutschriften eines Empf\x84ngers \x81" "bersteigen seine Zahlungen !");
+  eingabe("FI KZ VERBUCHEN", "Zahlungen verbuchen", {{"Belegnummer", {"  1", "cBelNr", 15, 1, 30, ""}}});
   maskenSchliessen();
 }
 

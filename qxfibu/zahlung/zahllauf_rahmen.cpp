@@ -8,7 +8,8 @@
 // settings QxZahlungenAZV.DBI, its own work table, only foreign payees.
 //
 // The work table (cDatei + ".DBF") is opened exclusively under SZAHL and
-// outlives the run.  An old table without SAMMKENN is rebuilt beside
+// outlives the run.  An old table without SAMMKENN (or without the
+// posting's mark BUCHRECNO) is rebuilt beside
 // itself from the template (cDatei + "NEU"), verified and put in place in
 // one step (replaceFile), so a run killed there leaves the old table or the
 // new one; the copy cDatei + "SIC" stays on disk as it always did.
@@ -162,7 +163,7 @@ table::WorkArea* arbeitsTabelle(const std::string& datei) {
   };
   if (!da && vorlageOeffnen()) table::copyStructure(*vorlage, datei);
   table::WorkArea* s = exklusivOeffnen(datei);
-  if (s && !s->fieldPos("SAMMKENN") && vorlageOeffnen()) {
+  if (s && (!s->fieldPos("SAMMKENN") || !s->fieldPos("BUCHRECNO")) && vorlageOeffnen()) {
     const std::uint32_t anzahl = s->lastRec();
     table::copyTo(*s, datei + "SIC", {}, table::Scope{});
     closedbf("SZAHL");
