@@ -7,6 +7,8 @@
 // emptied; hledger agrees with the totals.  Killed at every write and run
 // again, the posting ends exactly so, never a line posted twice.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,104 @@ TEST_F(ZahllaufBuchen, DeletingAllLinesFreesEveryItem) {
   EXPECT_EQ(r[r.size() - 3], "0") << output_;
   EXPECT_EQ(r[r.size() - 2], "7") << output_;
   EXPECT_EQ(r[r.size() - 1], "\"0 0 0.00\"") << output_;
+}
+
+// A line of the run for an item with further fields: "nr|fart|account|amount|fields" and the line's fields.
+std::string zeile(const char* nr, const char* konto, double betrag, const std::string& rech, const std::string& szahl) {
+  return std::string("RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', RECH->NUMMER := '") + nr +
+         "', RECH->KONTONR := '" + konto + "', RECH->BETRAG := " + std::to_string(betrag) +
+         ", RECH->PERIODE := '202403', RECH->GKONTONR := '3400', RECH->RSACHBE := '001'" + rech +
+         ", RECH->(DBUNLOCK()), SZAHL->(DBAPPEND()), SZAHL->SATZNR := STR(RECH->(RECNO()), 6), SZAHL->KONTONR := '" +
+         konto + "', SZAHL->RECH_NR := '" + nr + "', SZAHL->RECHART := 'K', SZAHL->BANK_KTO := '1200', " + szahl +
+         ", SZAHL->(DBUNLOCK()), .T.";
+}
+
+// The journal lines of the run as "kind debit>credit amount text" in order.
+const char* kJournalZeilen =
+    "cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + ART + ' ' + TRIM(SOLL) + '>' + TRIM(HABEN) + ' ' + "
+    "LTRIM(STR(BETRAG, 14, 2)) + ' ' + TRIM(BUCH_TEXT) + ';'}, {|| LEFT(BUCH_2TEXT, 2) == 'ZL' .AND. !DELETED()})), cJ";
+
+// Each item's paid parts "nr O|A BIS_ZAHL/BIS_SKONTO/BIS_GUT/BIS_SONS".
+std::string teile(const std::vector<const char*>& nummern) {
+  std::string liste;
+  for (const char* n : nummern) liste += std::string(liste.empty() ? "" : ", ") + "'" + n + "'";
+  return "opendbf('QXALTR', 'ALTR'), cP := '', AEVAL({" + liste +
+         "}, {|x| cP := cP + x + IF(QXSEEK('RECH', 1, 'K' + PADR(x, 15) + 'R') <> 'EOF()' .AND. TRIM(RECH->NUMMER) == x, "
+         "' O' + RECH->(LTRIM(STR(BIS_ZAHL, 14, 2)) + '/' + LTRIM(STR(BIS_SKONTO, 14, 2)) + '/' + "
+         "LTRIM(STR(BIS_GUT, 14, 2)) + '/' + LTRIM(STR(BIS_SONS, 14, 2))), "
+         "IF(QXSEEK('ALTR', 1, 'K' + PADR(x, 15) + 'R') <> 'EOF()' .AND. TRIM(ALTR->NUMMER) == x, "
+         "' A' + ALTR->(LTRIM(STR(BIS_ZAHL, 14, 2)) + '/' + LTRIM(STR(BIS_SKONTO, 14, 2)) + '/' + "
+         "LTRIM(STR(BIS_GUT, 14, 2)) + '/' + LTRIM(STR(BIS_SONS, 14, 2))), ' -')) + ';'}), cP";
+}
+
+// Discount, an exchange loss, an exchange difference of a currency without
+// accounts (not booked, logged, the item stays open by it); without a
+// second transit account every payment credits the transit account.
+TEST_F(ZahllaufBuchen, DiscountAndExchangeDifferences) {
+  const std::vector<std::string> t = {
+      kTabelle,
+      zeile("ZLD1", "70000", 100, ", RECH->ST_SCHL := '9', RECH->ZKODE := 'Z10'",
+            "SZAHL->UML_KTO := '1360', SZAHL->ZAHLUNG := 98, SZAHL->SKONTO := 2"),
+      zeile("ZLU1", "70002", 900, ", RECH->FW_KODE := 'USD', RECH->FW_BETRAG := 1000",
+            "SZAHL->UML_KTO := '1360', SZAHL->ZAHLUNG := 940, SZAHL->FW_ZAHLUNG := 1000, SZAHL->KURSDIF := -40"),
+      // a currency of its own without gain and loss accounts
+      "INFO->(DBAPPEND()), INFO->ART := 'FW', INFO->KEY1 := 'XXX', INFO->TEXT1 := 'Ohne Konten', INFO->(DBUNLOCK()), .T.",
+      zeile("ZLX1", "70002", 100, ", RECH->FW_KODE := 'XXX', RECH->FW_BETRAG := 100",
+            "SZAHL->UML_KTO := '1360', SZAHL->ZAHLUNG := 90, SZAHL->FW_ZAHLUNG := 100, SZAHL->KURSDIF := 10"),
+      "SZAHL->(DBCLOSEAREA()), .T.",
+      std::string(kLauf) + ", cUmlauf2 := SPACE(7)",
+      kBuchen,
+      kJournalZeilen,
+      teile({"ZLD1", "ZLU1", "ZLX1"}),
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r[7], "7") << output_;
+  const std::string j = r[8];
+  EXPECT_NE(j.find("KZ 70000>1360 98.00 Zahlung  #;"), std::string::npos) << j;
+  EXPECT_NE(j.find("KS "), std::string::npos) << j;
+  EXPECT_NE(j.find("KZ 70002>1360 940.00 Zahlung  #;"), std::string::npos) << j;
+  EXPECT_NE(j.find("KW 70002>2150 -40.00 Kurs-Verlust;"), std::string::npos) << j;
+  EXPECT_NE(j.find("KZ 70002>1360 90.00 Zahlung  #;"), std::string::npos) << j;
+  EXPECT_EQ(j.find("Kurs-Gewinn"), std::string::npos) << j;
+  EXPECT_EQ(r[9], "\"ZLD1 A98.00/2.00/0.00/0.00;ZLU1 A940.00/0.00/0.00/-40.00;ZLX1 O90.00/0.00/0.00/0.00;\"") << output_;
+  std::string log;
+  for (const char* datei : {"QX5/FIRMA1/QXERROR.LOG", "QX5/QXERROR.LOG"}) {
+    std::ifstream in(path(datei), std::ios::binary);
+    log += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_NE(log.find("XXX ist kein Kursgewinnkonto"), std::string::npos) << log;
+  const std::string hl = hledger();
+  EXPECT_EQ(hl.substr(0, 2), "OK") << hl;
+}
+
+// An association run leaves the offsets alone: the marker of missing bank
+// details in AUSGL is neither booked nor added to the item, and a credit
+// note's negative line is posted as a payment of its own sign.
+TEST_F(ZahllaufBuchen, TheMarkerIsNeverPostedAndAnAssociationPostsCreditNotesAsPayments) {
+  const std::vector<std::string> t = {
+      kTabelle,
+      zeile("ZLM1", "70000", 50, "", "SZAHL->UML_KTO := '1360', SZAHL->ZAHLUNG := 50, SZAHL->AUSGL := 999999999.99"),
+      "RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'G', RECH->NUMMER := 'ZLM2', RECH->KONTONR := '70000', "
+      "RECH->BETRAG := 30, RECH->PERIODE := '202403', RECH->GKONTONR := '3400', RECH->(DBUNLOCK()), "
+      "SZAHL->(DBAPPEND()), SZAHL->SATZNR := STR(RECH->(RECNO()), 6), SZAHL->KONTONR := '70000', "
+      "SZAHL->RECH_NR := 'ZLM2', SZAHL->RECHART := 'K', SZAHL->UML_KTO := '1360', SZAHL->ZAHLUNG := -30, "
+      "SZAHL->(DBUNLOCK()), SZAHL->(DBCLOSEAREA()), .T.",
+      std::string(kLauf) + ", cUmlauf2 := SPACE(7), cVerband := 'V1 '",
+      kBuchen,
+      kJournalZeilen,
+      "opendbf('QXALTR', 'ALTR'), cP := '', AEVAL({{'ZLM1', 'R'}, {'ZLM2', 'G'}}, {|x| cP := cP + x[1] + "
+      "IF(QXSEEK('ALTR', 1, 'K' + PADR(x[1], 15) + x[2]) <> 'EOF()', ' A' + ALTR->(LTRIM(STR(BIS_ZAHL, 14, 2)) + '/' + "
+      "LTRIM(STR(BIS_GUT, 14, 2))), ' O' + RECH->(QXSEEK('RECH', 1, 'K' + PADR(x[1], 15) + x[2]), "
+      "LTRIM(STR(BIS_ZAHL, 14, 2)) + '/' + LTRIM(STR(BIS_GUT, 14, 2)))) + ';'}), cP",
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r[4], "7") << output_;
+  EXPECT_EQ(r[5], "\"KZ 70000>1360 50.00 Zahlung  #;KZ 70000>1360 -30.00 Zahlung  #;\"") << output_;
+  EXPECT_EQ(r[6], "\"ZLM1 A50.00/0.00;ZLM2 A30.00/0.00;\"") << output_;
+  const std::string hl = hledger();
+  EXPECT_EQ(hl.substr(0, 2), "OK") << hl;
 }
 
 // Killed at every write of the posting, then run again.
