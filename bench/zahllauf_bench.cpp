@@ -82,6 +82,82 @@ Installation& installation() {
   return in;
 }
 
+// The posting of 5,000 lines (two payees, every line its own payment
+// number, no second transit account) in period 2024/03: each line one
+// unit of offset-free payment, history line, item settled and archived,
+// copy in QXUML.
+constexpr int kBuchZeilen = 5000;
+
+struct BuchInstallation {
+  qx::benchutil::DemoKopie demo{"qxzahlbuchbench", true};
+  bool ok = false;
+
+  BuchInstallation() {
+    if (!demo.ok()) return;
+    const std::string d = "R:\\QX5\\FIRMA1\\";
+    using qx::benchutil::oeffneTabelle;
+    oeffneTabelle(d, "QXRECH", "R", false);
+    table::WorkArea* r = table::areaByAlias("R");
+    const std::uint32_t erster = r->lastRec() + 1;
+    for (int i = 0; i < kBuchZeilen; ++i) {
+      r->append(false);
+      r->put("ART", Value("K"));
+      r->put("FART", Value("R"));
+      r->put("NUMMER", Value("ZB-" + std::to_string(10000 + i)));
+      r->put("KONTONR", Value(konto(i)));
+      r->put("BETRAG", Value(betrag(i)));
+      r->put("PERIODE", Value("202403"));
+      r->put("RSACHBE", Value("001"));
+    }
+    r->commit();
+    table::closeArea();
+    table::createTable(d + "ZWIKZ.DBF", qx::fibu::tabelle("QXSZAHL")->felder);
+    table::WorkArea* z = table::useArea(true, "DBFNTX", d + "ZWIKZ.DBF", "Z", false);
+    for (int i = 0; i < kBuchZeilen; ++i) {
+      z->append(false);
+      char nr[16];
+      std::snprintf(nr, sizeof nr, "%6u", erster + i);
+      z->put("SATZNR", Value(std::string(nr)));
+      z->put("KONTONR", Value(konto(i)));
+      z->put("RECH_NR", Value("ZB-" + std::to_string(10000 + i)));
+      z->put("RECHART", Value("K"));
+      z->put("BANK_KTO", Value("1200"));
+      z->put("UML_KTO", Value("1360"));
+      z->put("ZAHLUNG", Value(betrag(i)));
+      std::snprintf(nr, sizeof nr, "%012d", i + 1);
+      z->put("LFDNR", Value(std::string(nr)));
+    }
+    z->commit();
+    table::closeArea();
+    demo.firmaSichern();
+    ok = lauf({"1"});
+  }
+  void zurueck() { demo.firmaZurueck(); }
+  bool lauf(const std::vector<std::string>& texte) const { return demo.lauf(texte); }
+};
+
+BuchInstallation& buchInstallation() {
+  static BuchInstallation in;
+  return in;
+}
+
+void BM_Buchen5000(benchmark::State& state) {
+  BuchInstallation& in = buchInstallation();
+  const std::vector<std::string> texte = {
+      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\ZWIKZ.DBF', 'SZAHL', .F.), "
+      "ORDCREATE('R:\\QX5\\FIRMA1\\ZWIKZ.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.03.2024', "
+      "cPeriode := '202403', cBuchArt := 'KZ', cBelNr := SPACE(15), cBelDat := '20240315', cStSH := ' ', "
+      "cRechNr := '', cKST := '', cSplitNr := '', cKTO_disp := SPACE(7), nKTO_Summe := 0, cGKontonr := '1200', "
+      "cSperre := '', OPENPERIODE(2024, 3), cRechArt := 'K', cRechFArt := 'R', cBank := '1200   ', "
+      "cUmlauf := '1360   ', cUmlauf2 := SPACE(7), cDruckArt := 'D', cVerband := '   ', CP_FWR := 1, "
+      "cFKode := '   ', cDatei := 'R:\\QX5\\FIRMA1\\ZWIKZ', nGesZahl := 0, nFwGesZahl := 0",
+      "GuiTestScript({{'CLICK', 'Speichern'}}), KZ_Verbuchen()",
+      "IF(SZAHL->(LASTREC()) == 0, 0, QUIT)"};
+  qx::benchutil::laufNachZurueck(state, in, texte, "the posting failed or left lines");
+  state.SetItemsProcessed(state.iterations() * kBuchZeilen);
+}
+BENCHMARK(BM_Buchen5000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
 void BM_Start(benchmark::State& state) { qx::benchutil::nurStart(state, installation()); }
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -509,6 +509,21 @@ int KZ_Verbuchen() {
   buchAddNachholen();
   Lauf l{s, r, table::areaByAlias("UML"), art(), textVar("cRechArt"), textVar("cBank"), umlauf2, textVar("cDruckArt"),
          textVar("cBelNr"), !leer(textVar("cVerband")), varZahl("CP_FWR") > 0, 0, {}, false};
+  // The tables are written through to the disk once per 500 lines, not
+  // at every booking: a kill loses nothing made visible, and the intent
+  // file finishes a unit in flight.
+  struct Festschreiben {
+    Value vorher = lang::callFunction("buchAddSync", {Value(false)});
+    void jetzt() {
+      for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN", "BZAHL", "RECH", "SPLIT", "ALTR", "ALTS", "UML", "SZAHL"})
+        if (table::WorkArea* w = table::areaByAlias(a)) w->commit();
+    }
+    ~Festschreiben() {
+      jetzt();
+      if (vorher.isLogical()) lang::callFunction("buchAddSync", {vorher});
+    }
+  } festschreiben;
+  std::size_t seitCommit = 0;
   // 6 the progress
   Value fortschritt = QxProgressMini(static_cast<double>(zeilen.size()), "Buche Zahlungen");
   std::string letzteLfdnr = "xx";
@@ -583,8 +598,10 @@ int KZ_Verbuchen() {
     }
     if (zahl(s, "BUCHRECNO") == 0) setzeMarke(s, kOhneZeile);
     if (mitUmlauf2 && !eintrag.seite.empty()) l.umlauf.push_back(eintrag);
-    for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN", "BZAHL", "RECH", "SPLIT", "ALTR", "ALTS", "UML"})
-      if (table::WorkArea* w = table::areaByAlias(a)) w->flush();
+    if (++seitCommit >= 500) {
+      festschreiben.jetzt();
+      seitCommit = 0;
+    }
   }
   // 8 the transit of the last payment number
   if (mitUmlauf2) umlaufAbschliessen(l);
