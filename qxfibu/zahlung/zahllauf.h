@@ -74,6 +74,13 @@ int sperre();
 // 3 when x is 0 or the line pays no more than is open, else 1.
 int KZahlDif(double x);
 
+// ---- the proposals ----------------------------------------------------------------
+// The open amount of the current item net of the discount cSkDef grants.
+double KZ_1RDIF();
+// The direct-debit and credit-note proposal: 0 Esc, 6 ended at a missing
+// bank, 7 done.
+int LAST_AUTO();
+
 // ---- the posting ----------------------------------------------------------------
 // Nets each payee's credit notes against his invoices over the lines of the
 // current work area (AUSGL, FW_AUSGL); false when some payee's credits

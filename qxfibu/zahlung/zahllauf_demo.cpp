@@ -52,6 +52,18 @@ void QxZahllaufDemo() {
   eingabe("FI KZ TEILZ FWR", "Teilzahlung in Fremdw\x84hrung",
           {{"Zahlung (Fremdw\x84hrung)", {"  1", "SZAHL->FW_ZAHLUNG", 14, 1, 30, "9999999999.99", "FwKZahlPruef(1, 2)", 2}},
            {"Skonto (Fremdw\x84hrung)", {"  2", "SZAHL->FW_SKONTO", 14, 2, 30, "9999999999.99", "FwKZahlPruef(1, 2)", 2}}});
+  // the direct-debit and credit-note proposal
+  for (const char* fart : {"R", "G"})
+    eingabe(std::string("FI LD AUTO ") + fart, "Vorschlag Lastschriften / Gutschriften",
+            {{"Bis Datum (JJJJMMTT)", {"  1", "cBisDat", 8, 1, 40, ""}},
+             {"Datumsart (F Frist, S Skonto)", {"  2", "cDatArt", 1, 2, 40, "!"}},
+             {"Skonto (J/N/A)", {"  3", "cSkDef", 1, 3, 40, "!"}},
+             {"Gutschriften (N/J/M)", {"  4", "cGUT_JN", 1, 4, 40, "!"}},
+             {"Von Konto", {"  5", "cVKontonr", 7, 5, 40, ""}},
+             {"Bis Konto", {"  6", "cBKontonr", 7, 6, 40, ""}},
+             {"H\x94" "chstbetrag", {"  7", "nMaxBetrag", 14, 7, 40, "9999999999.99", "", 2}},
+             {"Vorschlag vorher l\x94" "schen (J/N)", {"  8", "cLoeschen", 1, 8, 40, "!"}}});
+  hinweis("FI KZ ZAHL", "Der Zahlungsvorschlag ist erstellt.");
   // the posting
   hinweis("FI KZ FEHL 1", "Gutschriften eines Empf\x84ngers \x81" "bersteigen seine Zahlungen !");
   eingabe("FI KZ VERBUCHEN", "Zahlungen verbuchen", {{"Belegnummer", {"  1", "cBelNr", 15, 1, 30, ""}}});
