@@ -81,6 +81,15 @@ double KZ_1RDIF();
 // bank, 7 done.
 int LAST_AUTO();
 
+// ---- the print -----------------------------------------------------------------
+// Prepares the work table and runs the kind's print dialog; 1.
+int QxBuchKZDruck();
+// A command of the print dialog: 28 numbering (7), -1 a single number,
+// -6 the payment media, -7 the payment list (1).
+int KZ_Druck(int code);
+// The further cheques the payee cVKontonr needs from the current line on.
+int ErmScheckNr();
+
 // ---- the posting ----------------------------------------------------------------
 // Nets each payee's credit notes against his invoices over the lines of the
 // current work area (AUSGL, FW_AUSGL); false when some payee's credits

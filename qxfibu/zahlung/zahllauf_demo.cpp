@@ -64,6 +64,10 @@ void QxZahllaufDemo() {
              {"H\x94" "chstbetrag", {"  7", "nMaxBetrag", 14, 7, 40, "9999999999.99", "", 2}},
              {"Vorschlag vorher l\x94" "schen (J/N)", {"  8", "cLoeschen", 1, 8, 40, "!"}}});
   hinweis("FI KZ ZAHL", "Der Zahlungsvorschlag ist erstellt.");
+  // the numbering of the print
+  eingabe("FI KZ NR AUTO", "Zahlungen nummerieren", {{"Letzte Nummer", {"  1", "nKZNummer", 12, 1, 30, "999999999999"}}});
+  eingabe("FI KZ NR EINZ", "Nummer der Zahlung", {{"Nummer", {"  1", "nKZNummer", 12, 1, 30, "999999999999"}}});
+  hinweis("FI KZ FEHL 2", "Gutschriften \x81" "bersteigen Zahlungen: erst die Zahlungen pr\x81" "fen !");
   // the posting
   hinweis("FI KZ FEHL 1", "Gutschriften eines Empf\x84ngers \x81" "bersteigen seine Zahlungen !");
   eingabe("FI KZ VERBUCHEN", "Zahlungen verbuchen", {{"Belegnummer", {"  1", "cBelNr", 15, 1, 30, ""}}});
