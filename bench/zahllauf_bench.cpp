@@ -32,6 +32,52 @@ constexpr int kZeilen = 10000;
 double betrag(int i) { return 10.0 + i % 50 + (i % 7) * 0.01; }
 const char* konto(int i) { return i % 2 ? "70001" : "70000"; }
 
+// n creditor items of two payees and their payment lines in ZWIKZ; the
+// sum of the lines.  zumBuchen: the lines carry their document, bank and
+// payment number, and the items the clerk's hold, as a posting needs.
+double anlegen(int n, const std::string& praefix, const std::string& periode, bool zumBuchen) {
+  const std::string d = "R:\\QX5\\FIRMA1\\";
+  qx::benchutil::oeffneTabelle(d, "QXRECH", "R", false);
+  table::WorkArea* r = table::areaByAlias("R");
+  const std::uint32_t erster = r->lastRec() + 1;
+  for (int i = 0; i < n; ++i) {
+    r->append(false);
+    r->put("ART", Value("K"));
+    r->put("FART", Value("R"));
+    r->put("NUMMER", Value(praefix + std::to_string(10000 + i)));
+    r->put("KONTONR", Value(konto(i)));
+    r->put("BETRAG", Value(betrag(i)));
+    r->put("FRIST", Value("20250115"));
+    r->put("PERIODE", Value(periode));
+    if (zumBuchen) r->put("RSACHBE", Value("001"));
+  }
+  r->commit();
+  table::closeArea();
+  table::createTable(d + "ZWIKZ.DBF", qx::fibu::tabelle("QXSZAHL")->felder);
+  table::WorkArea* z = table::useArea(true, "DBFNTX", d + "ZWIKZ.DBF", "Z", false);
+  double summe = 0;
+  for (int i = 0; i < n; ++i) {
+    z->append(false);
+    char nr[16];
+    std::snprintf(nr, sizeof nr, "%6u", erster + i);
+    z->put("SATZNR", Value(std::string(nr)));
+    z->put("KONTONR", Value(konto(i)));
+    z->put("RECHART", Value("K"));
+    z->put("ZAHLUNG", Value(betrag(i)));
+    if (zumBuchen) {
+      z->put("RECH_NR", Value(praefix + std::to_string(10000 + i)));
+      z->put("BANK_KTO", Value("1200"));
+      z->put("UML_KTO", Value("1360"));
+      std::snprintf(nr, sizeof nr, "%012d", i + 1);
+      z->put("LFDNR", Value(std::string(nr)));
+    }
+    summe += betrag(i);
+  }
+  z->commit();
+  table::closeArea();
+  return summe;
+}
+
 struct Installation {
   qx::benchutil::DemoKopie demo{"qxzahllaufbench", true};
   bool ok = false;
@@ -39,37 +85,7 @@ struct Installation {
 
   Installation() {
     if (!demo.ok()) return;
-    const std::string d = "R:\\QX5\\FIRMA1\\";
-    using qx::benchutil::oeffneTabelle;
-    oeffneTabelle(d, "QXRECH", "R", false);
-    table::WorkArea* r = table::areaByAlias("R");
-    const std::uint32_t erster = r->lastRec() + 1;
-    for (int i = 0; i < kZeilen; ++i) {
-      r->append(false);
-      r->put("ART", Value("K"));
-      r->put("FART", Value("R"));
-      r->put("NUMMER", Value("ZL-" + std::to_string(10000 + i)));
-      r->put("KONTONR", Value(konto(i)));
-      r->put("BETRAG", Value(betrag(i)));
-      r->put("FRIST", Value("20250115"));
-      r->put("PERIODE", Value("202501"));
-    }
-    r->commit();
-    table::closeArea();
-    table::createTable(d + "ZWIKZ.DBF", qx::fibu::tabelle("QXSZAHL")->felder);
-    table::WorkArea* z = table::useArea(true, "DBFNTX", d + "ZWIKZ.DBF", "Z", false);
-    for (int i = 0; i < kZeilen; ++i) {
-      z->append(false);
-      char nr[16];
-      std::snprintf(nr, sizeof nr, "%6u", erster + i);
-      z->put("SATZNR", Value(std::string(nr)));
-      z->put("KONTONR", Value(konto(i)));
-      z->put("RECHART", Value("K"));
-      z->put("ZAHLUNG", Value(betrag(i)));
-      summe += betrag(i);
-    }
-    z->commit();
-    table::closeArea();
+    summe = anlegen(kZeilen, "ZL-", "202501", false);
     demo.firmaSichern();
     ok = lauf({"1"});
   }
@@ -94,41 +110,7 @@ struct BuchInstallation {
 
   BuchInstallation() {
     if (!demo.ok()) return;
-    const std::string d = "R:\\QX5\\FIRMA1\\";
-    using qx::benchutil::oeffneTabelle;
-    oeffneTabelle(d, "QXRECH", "R", false);
-    table::WorkArea* r = table::areaByAlias("R");
-    const std::uint32_t erster = r->lastRec() + 1;
-    for (int i = 0; i < kBuchZeilen; ++i) {
-      r->append(false);
-      r->put("ART", Value("K"));
-      r->put("FART", Value("R"));
-      r->put("NUMMER", Value("ZB-" + std::to_string(10000 + i)));
-      r->put("KONTONR", Value(konto(i)));
-      r->put("BETRAG", Value(betrag(i)));
-      r->put("PERIODE", Value("202403"));
-      r->put("RSACHBE", Value("001"));
-    }
-    r->commit();
-    table::closeArea();
-    table::createTable(d + "ZWIKZ.DBF", qx::fibu::tabelle("QXSZAHL")->felder);
-    table::WorkArea* z = table::useArea(true, "DBFNTX", d + "ZWIKZ.DBF", "Z", false);
-    for (int i = 0; i < kBuchZeilen; ++i) {
-      z->append(false);
-      char nr[16];
-      std::snprintf(nr, sizeof nr, "%6u", erster + i);
-      z->put("SATZNR", Value(std::string(nr)));
-      z->put("KONTONR", Value(konto(i)));
-      z->put("RECH_NR", Value("ZB-" + std::to_string(10000 + i)));
-      z->put("RECHART", Value("K"));
-      z->put("BANK_KTO", Value("1200"));
-      z->put("UML_KTO", Value("1360"));
-      z->put("ZAHLUNG", Value(betrag(i)));
-      std::snprintf(nr, sizeof nr, "%012d", i + 1);
-      z->put("LFDNR", Value(std::string(nr)));
-    }
-    z->commit();
-    table::closeArea();
+    anlegen(kBuchZeilen, "ZB-", "202403", true);
     demo.firmaSichern();
     ok = lauf({"1"});
   }

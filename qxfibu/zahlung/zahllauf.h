@@ -39,6 +39,11 @@ std::string SProz(double basis, double teil);
 // After-input checks: 3 accepted, 1 refused.
 int KZahlPruef(double pruefen);
 int FwKZahlPruef(double pruefen, int seite);
+// The current line pays the rest of its item: in house currency what is
+// open less the discount when taken; in the item's currency its open
+// foreign amount less the discount at its rate, converted with the
+// exchange difference (FwKZahlPruef).
+void zeileVoll(bool haus, bool skonto);
 // Does the line settle its item (a marked line never does)?
 bool KZ_Bezahlt();
 // 515 (the red cross) for a marked line, else "J" or " ".

@@ -193,18 +193,7 @@ int KZAHLUNG(double nArt) {
     geld(s, "ZAHLUNG", 0);
     if (!haus) geld(s, "FW_ZAHLUNG", 0);
   } else if (nArt == 0) {
-    const bool sk = mitSkonto(r);
-    if (haus) {
-      const double offen = zahl(r, "BETRAG") - zahl(r, "BIS_ZAHL") - zahl(r, "BIS_SKONTO") - zahl(r, "BIS_GUT") -
-                           zahl(r, "BIS_SONS");
-      geld(s, "ZAHLUNG", chck(offen - (sk ? zahl(r, "SK_BETRAG") : 0)));
-      geld(s, "SKONTO", sk ? zahl(r, "SK_BETRAG") : 0);
-    } else {
-      geld(s, "FW_SKONTO", sk ? chck(zahl(r, "FW_BETRAG") * 0.01 * zahl(r, "SK_PROZ")) : 0);
-      const Value fwOffen = lang::callFunction("FwDZ_RDIF", {});
-      geld(s, "FW_ZAHLUNG", chck((fwOffen.isNumber() ? fwOffen.asDouble() : 0) - zahl(s, "FW_SKONTO")));
-      FwKZahlPruef(0, 2);
-    }
+    zeileVoll(haus, mitSkonto(r));
   } else if (lang::isFunction("QXEMASK")) {
     if (haus) lang::callFunction("QXEMASK", {Value("FI KZ TEILZ"), Value("/ESC=on")});
     else lang::callFunction("QXEMASK", {Value("FI KZ TEILZ FWR")});

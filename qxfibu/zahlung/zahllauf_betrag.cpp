@@ -107,6 +107,22 @@ int FwKZahlPruef(double pruefen, int seite) {
   return 1;
 }
 
+void zeileVoll(bool haus, bool skonto) {
+  table::WorkArea& s = szahl("ZEILEVOLL");
+  table::WorkArea& r = rech("ZEILEVOLL");
+  if (haus) {
+    const double offen = zahl(r, "BETRAG") - zahl(r, "BIS_ZAHL") - zahl(r, "BIS_SKONTO") - zahl(r, "BIS_GUT") -
+                         zahl(r, "BIS_SONS");
+    geld(s, "ZAHLUNG", chck(offen - (skonto ? zahl(r, "SK_BETRAG") : 0)));
+    geld(s, "SKONTO", skonto ? zahl(r, "SK_BETRAG") : 0);
+    return;
+  }
+  geld(s, "FW_SKONTO", skonto ? chck(zahl(r, "FW_BETRAG") * 0.01 * zahl(r, "SK_PROZ")) : 0);
+  const Value fw = lang::callFunction("FwDZ_RDIF", {});
+  geld(s, "FW_ZAHLUNG", chck((fw.isNumber() ? fw.asDouble() : 0) - zahl(s, "FW_SKONTO")));
+  FwKZahlPruef(0, 2);
+}
+
 bool KZ_Bezahlt() {
   table::WorkArea& s = szahl("KZ_BEZAHLT");
   table::WorkArea& r = rech("KZ_BEZAHLT");

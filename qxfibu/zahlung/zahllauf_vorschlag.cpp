@@ -93,18 +93,7 @@ void zeileSchreiben(table::WorkArea& s, table::WorkArea& r, bool gutschriftNegat
   text(s, "RECHART", feld(r, "ART"));
   text(s, "SUCHKODE", feld(r, "SUCHKODE"));
   text(s, "SAMMKENN", feld(r, "SAMMKENN"));
-  const bool sk = skontoAbziehen(r);
-  if (varZahl("CP_FWR") == 0 || leer(feld(r, "FW_KODE"))) {
-    const double offen = zahl(r, "BETRAG") - zahl(r, "BIS_ZAHL") - zahl(r, "BIS_SKONTO") - zahl(r, "BIS_GUT") -
-                         zahl(r, "BIS_SONS");
-    geld(s, "ZAHLUNG", chck(offen - (sk ? zahl(r, "SK_BETRAG") : 0)));
-    geld(s, "SKONTO", sk ? zahl(r, "SK_BETRAG") : 0);
-  } else {
-    geld(s, "FW_SKONTO", sk ? chck(zahl(r, "FW_BETRAG") * 0.01 * zahl(r, "SK_PROZ")) : 0);
-    const Value fw = lang::callFunction("FwDZ_RDIF", {});
-    geld(s, "FW_ZAHLUNG", chck((fw.isNumber() ? fw.asDouble() : 0) - zahl(s, "FW_SKONTO")));
-    FwKZahlPruef(0, 2);
-  }
+  zeileVoll(varZahl("CP_FWR") == 0 || leer(feld(r, "FW_KODE")), skontoAbziehen(r));
   if (gutschriftNegativ)
     for (const char* f : {"ZAHLUNG", "SKONTO", "FW_ZAHLUNG", "FW_SKONTO"}) geld(s, f, -zahl(s, f));
   lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") + zahl(s, "ZAHLUNG"))));
