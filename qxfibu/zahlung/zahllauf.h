@@ -39,6 +39,9 @@ std::string SProz(double basis, double teil);
 // After-input checks: 3 accepted, 1 refused.
 int KZahlPruef(double pruefen);
 int FwKZahlPruef(double pruefen, int seite);
+// A new line of SZAHL for the item RECH stands on, with the run's bank and
+// transit account (and association); SZAHL selected, on the line.
+void zeileAnlegen(bool mitVerband);
 // The current line pays the rest of its item: in house currency what is
 // open less the discount when taken; in the item's currency its open
 // foreign amount less the discount at its rate, converted with the

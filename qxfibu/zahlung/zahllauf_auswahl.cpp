@@ -172,16 +172,7 @@ int KZAHLUNG(double nArt) {
   }
   table::selectArea(s.number());
   if (!zeileSuchen(s, nr)) {
-    satzadd();
-    text(s, "SATZNR", nr);
-    text(s, "KONTONR", feld(r, "KONTONR"));
-    text(s, "UML_KTO", textVar("cUmlauf"));
-    text(s, "BANK_KTO", textVar("cBank"));
-    text(s, "VERBAND", textVar("cVerband"));
-    text(s, "RECH_NR", feld(r, "NUMMER"));
-    text(s, "RECHART", feld(r, "ART"));
-    text(s, "SUCHKODE", feld(r, "SUCHKODE"));
-    text(s, "SAMMKENN", feld(r, "SAMMKENN"));
+    zeileAnlegen(true);
   } else {
     s.seek(Value(nr));
   }

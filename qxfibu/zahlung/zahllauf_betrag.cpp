@@ -107,6 +107,23 @@ int FwKZahlPruef(double pruefen, int seite) {
   return 1;
 }
 
+void zeileAnlegen(bool mitVerband) {
+  table::WorkArea& s = szahl("ZEILEANLEGEN");
+  table::WorkArea& r = rech("ZEILEANLEGEN");
+  table::selectArea(s.number());
+  satzadd();
+  const std::string nr = std::to_string(r.recno());
+  text(s, "SATZNR", nr.size() >= 6 ? nr : std::string(6 - nr.size(), ' ') + nr);
+  text(s, "KONTONR", feld(r, "KONTONR"));
+  text(s, "UML_KTO", textVar("cUmlauf"));
+  text(s, "BANK_KTO", textVar("cBank"));
+  if (mitVerband) text(s, "VERBAND", textVar("cVerband"));
+  text(s, "RECH_NR", feld(r, "NUMMER"));
+  text(s, "RECHART", feld(r, "ART"));
+  text(s, "SUCHKODE", feld(r, "SUCHKODE"));
+  text(s, "SAMMKENN", feld(r, "SAMMKENN"));
+}
+
 void zeileVoll(bool haus, bool skonto) {
   table::WorkArea& s = szahl("ZEILEVOLL");
   table::WorkArea& r = rech("ZEILEVOLL");

@@ -83,16 +83,7 @@ void indexSatznr(table::WorkArea& s) {
 
 // A proposal line for the item RECH stands on.
 void zeileSchreiben(table::WorkArea& s, table::WorkArea& r, bool gutschriftNegativ) {
-  table::selectArea(s.number());
-  satzadd();
-  text(s, "SATZNR", sechsStellen(r.recno()));
-  text(s, "KONTONR", feld(r, "KONTONR"));
-  text(s, "BANK_KTO", textVar("cBank"));
-  text(s, "UML_KTO", textVar("cUmlauf"));
-  text(s, "RECH_NR", feld(r, "NUMMER"));
-  text(s, "RECHART", feld(r, "ART"));
-  text(s, "SUCHKODE", feld(r, "SUCHKODE"));
-  text(s, "SAMMKENN", feld(r, "SAMMKENN"));
+  zeileAnlegen(false);
   zeileVoll(varZahl("CP_FWR") == 0 || leer(feld(r, "FW_KODE")), skontoAbziehen(r));
   if (gutschriftNegativ)
     for (const char* f : {"ZAHLUNG", "SKONTO", "FW_ZAHLUNG", "FW_SKONTO"}) geld(s, f, -zahl(s, f));
