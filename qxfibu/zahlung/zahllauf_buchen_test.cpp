@@ -98,6 +98,20 @@ TEST_F(ZahllaufBuchen, OffsetsPaymentsAndTransitGroupsArePostedAndTheItemsSettle
     EXPECT_EQ(r[r.size() - kBefund.size() + i], kGebucht[i]) << "#" << i << "\n" << output_;
   const std::string hl = hledger();
   EXPECT_EQ(hl.substr(0, 2), "OK") << hl;
+  // an independent reader sees the posted lines with their journal line and period
+  if (std::ifstream("/usr/bin/python3")) {
+    std::string out;
+    const int rc = os::test::runProgram(
+        {"/usr/bin/python3", "-c",
+         "import sys, dbfread\n"
+         "t = dbfread.DBF(sys.argv[1], encoding='cp850')\n"
+         "print(';'.join('%s %.2f %s %s' % (r['RECH_NR'].strip(), r['ZAHLUNG'], r['PERIODE'], "
+         "'j' if r['BUCHRECNO'] > 0 else 'n') for r in sorted(t, key=lambda r: r['RECH_NR'])))\n",
+         path("QX5/FIRMA1/QXUML.DBF").string()},
+        out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_EQ(out, "ZLG1 -30.00 202403 j;ZLR1 70.00 202403 j;ZLR2 80.00 202403 j;ZLR3 50.00 202403 j\n") << out;
+  }
 }
 
 TEST_F(ZahllaufBuchen, CreditsAboveThePaymentsTheLockedPeriodAndEscPostNothing) {
