@@ -111,6 +111,16 @@ int KZ_LoeschAll();
 // payment number against cUmlauf2 and empties the list; false when empty.
 bool KZ_BuchUml2(lang::Value& liste);
 
+// The run's filter on the open items (account filter and the payee's
+// country against the bank's, which it declares as cKZLandText).
+std::string filterBauen();
+// The creditor proposal: 0 no limit given, 1 Esc, 7 done.
+int KZ_AUTO();
+// The open value of account cVerKTO under the proposal's limits.
+double OP_BERECH();
+// The credit-note lines of account cVerKTO with the one-time-address key; 0.
+int OP_GUT(const std::string& sammKenn);
+
 // The settings file's bare name: "QxZahlungen" + cAZVZahlung + ".DBI".
 std::string einstellungsDatei(std::string_view azv);
 // The work table's path without extension for the run's variables.

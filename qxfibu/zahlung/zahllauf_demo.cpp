@@ -52,6 +52,18 @@ void QxZahllaufDemo() {
   eingabe("FI KZ TEILZ FWR", "Teilzahlung in Fremdw\x84hrung",
           {{"Zahlung (Fremdw\x84hrung)", {"  1", "SZAHL->FW_ZAHLUNG", 14, 1, 30, "9999999999.99", "FwKZahlPruef(1, 2)", 2}},
            {"Skonto (Fremdw\x84hrung)", {"  2", "SZAHL->FW_SKONTO", 14, 2, 30, "9999999999.99", "FwKZahlPruef(1, 2)", 2}}});
+  // the creditor proposal
+  eingabe("FI KZ AUTO", "Zahlungsvorschlag Kreditoren",
+          {{"F\x84llig bis (JJJJMMTT)", {"  1", "cBisFrist", 8, 1, 40, ""}},
+           {"Skonto bis (JJJJMMTT)", {"  2", "cBisSkonto", 8, 2, 40, ""}},
+           {"Kontowert von", {"  3", "nVBetrag", 14, 3, 40, "9999999999.99", "", 2}},
+           {"Kontowert bis", {"  4", "nBBetrag", 14, 4, 40, "9999999999.99", "", 2}},
+           {"Von Konto", {"  5", "cVKontonr", 7, 5, 40, ""}},
+           {"Bis Konto", {"  6", "cBKontonr", 7, 6, 40, ""}},
+           {"H\x94" "chstbetrag", {"  7", "nMaxBetrag", 14, 7, 40, "9999999999.99", "", 2}},
+           {"Skonto (J/N/A)", {"  8", "cSkDef", 1, 8, 40, "!"}},
+           {"Skontofilter (M/O/B)", {"  9", "cSkFilter", 1, 9, 40, "!"}}});
+  frageMaske("FI KZ LOESCH", "Den Zahlungsvorschlag l\x94" "schen?", "J", "N");
   // the direct-debit and credit-note proposal
   for (const char* fart : {"R", "G"})
     eingabe(std::string("FI LD AUTO ") + fart, "Vorschlag Lastschriften / Gutschriften",

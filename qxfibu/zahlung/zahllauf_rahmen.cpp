@@ -296,6 +296,8 @@ void bankUebernehmen(table::WorkArea& info) {
   }
 }
 
+}  // namespace
+
 // Start steps 19 and 20: the filter on the open items.  The bank's country
 // goes in as a variable of the run (cKZLandText), never as text of the
 // expression.
@@ -309,8 +311,6 @@ std::string filterBauen() {
   else f += "(KZahl_AZV_ISO_Code() $ cKZLandText)";
   return f;
 }
-
-}  // namespace
 
 bool bankDatenFehlen(const char* alias, const Value& key) {
   table::WorkArea* a = table::areaByAlias(alias);

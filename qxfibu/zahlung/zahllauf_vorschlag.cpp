@@ -17,6 +17,7 @@
 #include "basics/function/helpers/datum.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
+#include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -92,7 +93,238 @@ void zeileSchreiben(table::WorkArea& s, table::WorkArea& r, bool gutschriftNegat
   s.unlock();
 }
 
+bool gesperrt(table::WorkArea& r) {
+  const std::string g = feld(r, "GESPERRT");
+  return g == "A" || g == "J";
+}
+
+bool aufKonto(table::WorkArea& r, const std::string& art, const std::string& konto) {
+  return !r.eof() && feld(r, "ART") == pad(art, 1) && pad(feld(r, "KONTONR"), 7) == konto;
+}
+
+// Is the creditor item due under the proposal's date limits?
+bool faellig(table::WorkArea& r, bool fuerWert) {
+  const std::string bisFrist = textVar("cBisFrist"), bisSk = textVar("cBisSkonto"), skFilter = textVar("cSkFilter");
+  const std::string skDat = feld(r, "SK_DAT");
+  if (!leer(bisSk) && !leer(skDat) && skDat <= bisSk && (skFilter == "B" || zahl(r, "SK_BETRAG") > 0)) return true;
+  if (fuerWert) {
+    if (leer(bisFrist) || feld(r, "FRIST") > bisFrist || (!leer(bisSk) && skDat > bisSk && zahl(r, "SK_BETRAG") > 0))
+      return false;
+    return true;
+  }
+  if (!leer(bisSk) && skDat > bisSk) return false;
+  return !leer(bisFrist) && feld(r, "FRIST") <= bisFrist;
+}
+
 }  // namespace
+
+double OP_BERECH() {
+  table::WorkArea& r = satz::areaOf("RECH", "OP_BERECH");
+  const std::string art = textVar("cRechArt"), konto = pad(textVar("cVerKTO"), 7);
+  const int ord = r.order();
+  table::selectArea(r.number());
+  r.setOrder(2);
+  r.seek(Value(pad(art, 1) + konto));
+  double wert = 0;
+  for (; aufKonto(r, art, konto); r.skip(1)) {
+    if (gesperrt(r) || !lockrech(0)) continue;
+    if (feld(r, "FART") != "R") {
+      wert -= KZ_RDIF();
+      continue;
+    }
+    if (KZ_1RDIF() <= 0 || einzug(feld(r, "ZKODE"))) continue;
+    if (faellig(r, true)) wert += KZ_1RDIF();
+  }
+  r.setOrder(ord);
+  return wert;
+}
+
+int OP_GUT(const std::string& sammKenn) {
+  table::WorkArea& r = satz::areaOf("RECH", "OP_GUT");
+  table::WorkArea& s = satz::areaOf("SZAHL", "OP_GUT");
+  const std::string art = textVar("cRechArt"), konto = pad(textVar("cVerKTO"), 7);
+  const bool verband = varWahr("tfVerband");
+  table::selectArea(r.number());
+  r.setOrder(2);
+  r.seek(Value(pad(art, 1) + konto));
+  for (; aufKonto(r, art, konto); r.skip(1)) {
+    if (gesperrt(r) || feld(r, "FART") == "R" || feld(r, "SAMMKENN") != sammKenn ||
+        (verband && feld(r, "VERBAND") != textVar("cVerband")))
+      continue;
+    lang::setVariable("nAnzDat", Value(varZahl("nAnzDat") + 1));
+    const std::string nr = sechsStellen(r.recno());
+    table::selectArea(s.number());
+    s.seek(Value(nr));
+    if (s.eof() || feld(s, "SATZNR") != nr) zeileAnlegen(false);
+    lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") - zahl(s, "ZAHLUNG"))));
+    lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") - zahl(s, "FW_ZAHLUNG"))));
+    const bool sk = skontoAbziehen(r);
+    const double offen = KZ_RDIF();
+    geld(s, "ZAHLUNG", sk ? -chck(offen - zahl(r, "SK_BETRAG")) : -offen);
+    geld(s, "SKONTO", sk ? -zahl(r, "SK_BETRAG") : 0);
+    text(s, "BANK_KTO", textVar("cBank"));
+    text(s, "UML_KTO", textVar("cUmlauf"));
+    s.unlock();
+    lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") + zahl(s, "ZAHLUNG"))));
+    lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") + zahl(s, "FW_ZAHLUNG"))));
+    table::selectArea(r.number());
+  }
+  return 0;
+}
+
+int KZ_AUTO() {
+  table::WorkArea& r = satz::areaOf("RECH", "KZ_AUTO");
+  table::WorkArea& s = satz::areaOf("SZAHL", "KZ_AUTO");
+  lang::PrivateScope scope;
+  for (const char* n : {"cBisFrist", "cBisSkonto"}) lang::declarePrivate(n, Value(std::string(8, ' ')));
+  lang::declarePrivate("nVBetrag", Value(0));
+  lang::declarePrivate("nBBetrag", Value(0));
+  lang::declarePrivate("cVKontonr", Value(std::string(7, ' ')));
+  lang::declarePrivate("cBKontonr", Value(std::string(7, ' ')));
+  lang::declarePrivate("nMaxBetrag", Value(0));
+  lang::declarePrivate("cSkDef", Value(std::string("J")));
+  lang::declarePrivate("cSkFilter", Value(std::string(" ")));
+  lang::declarePrivate("nAnzDat", Value(0));
+  lang::declarePrivate("cSatznr", Value(std::string()));
+  lang::setVariable("n_lkey", Value(0));
+  if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("FI KZ AUTO")});
+  if (lkey() == 27) {
+    if (menueText("FI KZ LOESCH").rfind('J', 0) == 0) {
+      table::selectArea(s.number());
+      for (s.goTop(); !s.eof(); s.skip(1))
+        if (!s.deleted()) freigeben(r, satzNr(s));
+      table::selectArea(s.number());
+      for (s.goTop(); !s.eof(); s.skip(1))
+        if (!s.deleted()) delsatz();
+      s.flush();
+      lang::setVariable("nGesZahl", geldWert(0));
+      lang::setVariable("nFwGesZahl", geldWert(0));
+    }
+    return 1;
+  }
+  if (leer(textVar("cBisFrist") + textVar("cBisSkonto") + textVar("cVKontonr") + textVar("cBKontonr")) &&
+      chck(varZahl("nVBetrag") + varZahl("nBBetrag") + varZahl("nMaxBetrag")) == 0)
+    return 0;
+  if (leer(textVar("cBKontonr"))) lang::setVariable("cBKontonr", Value(textVar("cVKontonr")));
+  lang::declarePrivate("cFilter", Value(filterBauen()));
+  lang::declarePrivate("cVerKTO", Value(std::string()));
+  lang::declarePrivate("cSammKenn", Value(std::string()));
+  lang::declarePrivate("nOPRec", Value(0));
+  lang::declarePrivate("nOP", Value(0));
+  const std::string art = textVar("cRechArt"), druck = textVar("cDruckArt"), filter = textVar("cFilter");
+  const std::string vk = pad(textVar("cVKontonr"), 7), bk = pad(textVar("cBKontonr"), 7);
+  const std::string skFilter = textVar("cSkFilter");
+  const bool verband = varWahr("tfVerband"), azv = textVar("cAZVZahlung") == "AZV";
+  const double vBetrag = varZahl("nVBetrag"), bBetrag = varZahl("nBBetrag"), maxBetrag = varZahl("nMaxBetrag");
+  table::selectArea(r.number());
+  r.setOrder(2);
+  r.seek(Value(art));
+  while (!r.eof() && feld(r, "ART") == pad(art, 1)) {
+    const std::uint32_t rec = r.recno();
+    auto weiter = [&] {
+      table::selectArea(r.number());
+      r.setOrder(2);
+      r.goTo(rec);
+      r.skip(1);
+    };
+    const std::string konto = pad(feld(r, "KONTONR"), 7);
+    // the item rules
+    const bool bankDa = [&] {
+      table::WorkArea* bank = table::areaByAlias("BANK");
+      if (!bank) return false;
+      const Value v = QXSEEK("BANK", 1, Value(konto));
+      return !(v.isText() && v.text() == kEofMarker) && !bank->eof();
+    }();
+    if (feld(r, "FART") != "R" || !lockrech(0) || gesperrt(r) || KZ_1RDIF() < 0 ||
+        (!bankDa && (druck == "D" || druck == "U")) || einzug(feld(r, "ZKODE")) ||
+        (verband && feld(r, "VERBAND") != textVar("cVerband"))) {
+      weiter();
+      continue;
+    }
+    if (!leer(vk) && (konto < vk || konto > bk)) {
+      weiter();
+      continue;
+    }
+    if (!leer(filter) && !lang::eval(filter).isTrue()) {
+      weiter();
+      continue;
+    }
+    table::selectArea(r.number());
+    r.goTo(rec);
+    const double skBetrag = zahl(r, "SK_BETRAG");
+    if ((skFilter == "M" && skBetrag != 0) || (skFilter == "O" && skBetrag == 0) || !faellig(r, false)) {
+      weiter();
+      continue;
+    }
+    if (table::WorkArea* bank = table::areaByAlias("BANK")) {
+      QXSEEK("BANK", 1, Value(konto));
+      const bool inland = leer(feld(*bank, "BANKNAME")) || leer(feld(*bank, "BANKKONTO")) || leer(feld(*bank, "BLZ"));
+      const bool sepaLeer = leer(feld(*bank, "BIC")) || leer(feld(*bank, "IBAN"));
+      if (((druck == "D" || druck == "U") && inland && sepaLeer) || (azv && sepaLeer)) {
+        weiter();
+        continue;
+      }
+    }
+    // the account step, once per account
+    table::selectArea(r.number());
+    r.goTo(rec);
+    if (konto != pad(textVar("cVerKTO"), 7)) {
+      const std::string samm = feld(r, "SAMMKENN");
+      lang::setVariable("cSammKenn", Value(samm));
+      lang::setVariable("cVerKTO", Value(konto));
+      std::string zahlart;
+      if (table::WorkArea* adr = table::areaByAlias("ADR")) {
+        const Value v = QXSEEK("ADR", 1, Value(konto));
+        if (!(v.isText() && v.text() == kEofMarker) && !adr->eof()) zahlart = trim(feld(*adr, "ZAHLART"));
+      }
+      lang::setVariable("nOPRec", Value(static_cast<double>(rec)));
+      const double op = chck(OP_BERECH());
+      lang::setVariable("nOP", geldWert(op));
+      bool nehmen = !((op <= 0 && leer(textVar("cVerband"))) || zahlart == "K" ||
+                      (maxBetrag > 0 && maxBetrag < varZahl("nGesZahl") + op));
+      if (nehmen && !zahlart.empty()) nehmen = zahlart == trim(druck);
+      else if (nehmen) nehmen = !((vBetrag > 0 && op < vBetrag) || (bBetrag > 0 && op > bBetrag));
+      if (!nehmen) {
+        // the scan goes on at the next account's first item
+        table::selectArea(r.number());
+        r.setOrder(2);
+        r.seek(Value(pad(art, 1) + konto));
+        while (aufKonto(r, art, konto)) r.skip(1);
+        continue;
+      }
+      OP_GUT(samm);
+      table::selectArea(r.number());
+      r.setOrder(2);
+      r.goTo(rec);
+    }
+    // the invoice's line
+    const std::string nr = sechsStellen(rec);
+    lang::setVariable("cSatznr", Value(nr));
+    bool da;
+    {
+      table::KeepArea keep;
+      table::selectArea(s.number());
+      s.seek(Value(nr));
+      da = !s.eof() && feld(s, "SATZNR") == nr;
+    }
+    if (da || !lockrech(1)) {
+      weiter();
+      continue;
+    }
+    lang::setVariable("nAnzDat", Value(varZahl("nAnzDat") + 1));
+    zeileAnlegen(true);
+    zeileVoll(true, skontoAbziehen(r));
+    s.unlock();
+    lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") + zahl(s, "ZAHLUNG"))));
+    lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") + zahl(s, "FW_ZAHLUNG"))));
+    weiter();
+  }
+  table::selectArea(r.number());
+  r.setOrder(5);
+  r.seek(Value(art));
+  menueText("FI KZ ZAHL");
+  return 7;
+}
 
 double KZ_1RDIF() {
   table::WorkArea& r = satz::areaOf("RECH", "KZ_1RDIF");
@@ -255,3 +487,11 @@ namespace zl = qx::fibu::zahllauf;
 
 QX_FUNCTION(KZ_1RDIF) { return qx::fibu::geldWert(zl::KZ_1RDIF()); }
 QX_FUNCTION(LAST_AUTO) { return qx::lang::Value(zl::LAST_AUTO()); }
+QX_FUNCTION(KZ_AUTO) { return qx::lang::Value(zl::KZ_AUTO()); }
+QX_FUNCTION(OP_BERECH) { return qx::lang::Value(zl::OP_BERECH()); }
+// OP_GUT([cSammKenn]): without it the current item's one-time-address key.
+QX_FUNCTION(OP_GUT) {
+  const std::string k = args[0].isText() ? args[0].text()
+                                         : qx::fibu::feld(qx::satz::areaOf("RECH", "OP_GUT"), "SAMMKENN");
+  return qx::lang::Value(zl::OP_GUT(k));
+}

@@ -74,5 +74,62 @@ TEST_F(ZahllaufVorschlag, DebitsByDueDateAnotherClerksItemsLeftOutAndEmptyingFre
   EXPECT_EQ(r[11], "\" 0.00 LA-1=;LA-2=002;LA-3=;LG-3=;LA-4=;\"") << output_;
 }
 
+// The creditor proposal (KZ_AUTO): a creditor run of bank 1200 (print
+// kind D, German bank) over the creditors' items, the demo's set aside.
+const char* kKreditorLauf =
+    "QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.), "
+    "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
+    "ORDCREATE('R:\\QX5\\FIRMA1\\QXSZAHL.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
+    "cBelDat := '20250115', cBuchArt := 'KZ', cRechArt := 'K', cRechFArt := 'R', cFKode := '   ', CP_FWR := 1, "
+    "cDruckArt := 'D', cBank := '1200   ', cUmlauf := '1360   ', cVerband := '   ', tfVerband := .F., nGesZahl := 0, "
+    "nFwGesZahl := 0, cKtoFilter := '', cAZVZahlung := '', cISOLandCode := 'DE', cDatei := 'R:\\QX5\\FIRMA1\\QXSZAHL', "
+    "RECH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| IF(ART == 'K', (RLOCK(), FIELDPUT(FIELDPOS('ART'), 'X'), DBUNLOCK()), "
+    "nil)}), DBSETORDER(1)), .T.";
+
+std::string kreditor(const char* nr, const char* fart, const char* konto, double betrag, const char* frist,
+                     const std::string& mehr = "") {
+  return std::string("RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := '") + fart + "', RECH->NUMMER := '" + nr +
+         "', RECH->KONTONR := '" + konto + "', RECH->BETRAG := " + std::to_string(betrag) + ", RECH->FRIST := '" +
+         frist + "'" + mehr + ", RECH->(DBUNLOCK()), .T.";
+}
+
+const char* kKreditorStand =
+    "cL := '', SZAHL->(DBGOTOP(), DBEVAL({|| cL := cL + TRIM(RECH->(DBGOTO(VAL(SZAHL->SATZNR)), NUMMER)) + ' ' + "
+    "LTRIM(STR(SZAHL->ZAHLUNG, 14, 2)) + ';'}, {|| !DELETED() .AND. !EMPTY(SATZNR)})), cH := '', AEVAL({'KA-1', 'KA-2', 'KA-3', 'KG-1', "
+    "'KA-9'}, {|x| QXSEEK('RECH', 1, 'K' + PADR(x, 15)), cH := cH + x + '=' + TRIM(RECH->RSACHBE) + ';'}), "
+    "cL + ' ' + LTRIM(STR(nGesZahl, 14, 2)) + ' ' + cH";
+
+TEST_F(ZahllaufVorschlag, CreditorsDueByTheLimitWithTheirCreditNotesNeverAnotherClerksItem) {
+  const std::vector<std::string> t = {
+      kKreditorLauf,
+      kreditor("KA-1", "R", "70000", 100, "20250110"),
+      // not due by the limit
+      kreditor("KA-2", "R", "70000", 50, "20250301"),
+      // another clerk's: neither proposed nor counted in the account's value
+      kreditor("KA-3", "R", "70000", 40, "20250105", ", RECH->RSACHBE := '002'"),
+      // the account's credit note is set off
+      kreditor("KG-1", "G", "70000", 30, "20250101"),
+      // a payee without bank details under print kind D
+      kreditor("KA-9", "R", "70009", 20, "20250105"),
+      "GuiTestLog(), GuiTestScript({'20250131', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()",
+      kKreditorStand,
+      // the open items are left in their fifth order
+      "RECH->(LTRIM(STR(INDEXORD())))",
+      // Esc, and "J" to the question: the proposal goes and its items are free
+      "GuiTestScript({27, {'CLICK', 'Ja'}}), KZ_AUTO()",
+      kKreditorStand,
+      // no limit given: nothing happens
+      "GuiTestScript({{'CLICK', 'Speichern'}}), KZ_AUTO()",
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r[6], "7") << output_;
+  EXPECT_EQ(r[7], "\"KA-1 100.00;KG-1 -30.00; 70.00 KA-1=001;KA-2=;KA-3=002;KG-1=;KA-9=;\"") << output_;
+  EXPECT_EQ(r[8], "\"5\"") << output_;
+  EXPECT_EQ(r[9], "1") << output_;
+  EXPECT_EQ(r[10], "\" 0.00 KA-1=;KA-2=;KA-3=002;KG-1=;KA-9=;\"") << output_;
+  EXPECT_EQ(r[11], "0") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
