@@ -138,6 +138,54 @@ void BM_Buchen5000(benchmark::State& state) {
   qx::benchutil::laufNachZurueck(state, in, texte, "the posting failed or left lines");
   state.SetItemsProcessed(state.iterations() * kBuchZeilen);
 }
+// The creditor proposal over 100,000 open items of two creditors, one in
+// ten due by the limit: every item walked once by the scan and once by its
+// account's value, 10,000 lines written.
+constexpr int kVorschlagPosten = 100000;
+
+struct VorschlagInstallation {
+  qx::benchutil::DemoKopie demo{"qxzahlvorschlagbench", true};
+  bool ok = false;
+
+  VorschlagInstallation() {
+    if (!demo.ok()) return;
+    const std::string d = "R:\\QX5\\FIRMA1\\";
+    qx::benchutil::oeffneTabelle(d, "QXRECH", "R", false);
+    table::WorkArea* r = table::areaByAlias("R");
+    for (int i = 0; i < kVorschlagPosten; ++i) {
+      r->append(false);
+      r->put("ART", Value("K"));
+      r->put("FART", Value("R"));
+      r->put("NUMMER", Value("ZV-" + std::to_string(100000 + i)));
+      r->put("KONTONR", Value(konto(i)));
+      r->put("BETRAG", Value(betrag(i)));
+      r->put("FRIST", Value(i % 10 == 0 ? "20250115" : "20250415"));
+    }
+    r->commit();
+    table::closeArea();
+    table::createTable(d + "ZWIKZ.DBF", qx::fibu::tabelle("QXSZAHL")->felder);
+    demo.firmaSichern();
+    ok = lauf({"1"});
+  }
+  void zurueck() { demo.firmaZurueck(); }
+  bool lauf(const std::vector<std::string>& texte) const { return demo.lauf(texte); }
+};
+
+void BM_KzAuto100000(benchmark::State& state) {
+  static VorschlagInstallation in;
+  const std::vector<std::string> texte = {
+      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\ZWIKZ.DBF', 'SZAHL', .F.), "
+      "ORDCREATE('R:\\QX5\\FIRMA1\\ZWIKZ.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
+      "cBuchArt := 'KZ', cRechArt := 'K', cRechFArt := 'R', CP_FWR := 1, cDruckArt := 'S', cBank := '1200   ', "
+      "cUmlauf := '1360   ', cVerband := '   ', tfVerband := .F., nGesZahl := 0, nFwGesZahl := 0, cKtoFilter := '', "
+      "cAZVZahlung := '', cISOLandCode := 'DE', cDatei := 'R:\\QX5\\FIRMA1\\ZWIKZ'",
+      "GuiTestScript({'20250131', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()",
+      "IF(SZAHL->(LASTREC()) >= " + std::to_string(kVorschlagPosten / 10) + ", 0, QUIT)"};
+  qx::benchutil::laufNachZurueck(state, in, texte, "the proposal failed or missed items");
+  state.SetItemsProcessed(state.iterations() * kVorschlagPosten);
+}
+BENCHMARK(BM_KzAuto100000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
 BENCHMARK(BM_Buchen5000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_Start(benchmark::State& state) { qx::benchutil::nurStart(state, installation()); }
