@@ -32,6 +32,52 @@ constexpr int kZeilen = 10000;
 double betrag(int i) { return 10.0 + i % 50 + (i % 7) * 0.01; }
 const char* konto(int i) { return i % 2 ? "70001" : "70000"; }
 
+// n creditor items of two payees and their payment lines in ZWIKZ; the
+// sum of the lines.  zumBuchen: the lines carry their document, bank and
+// payment number, and the items the clerk's hold, as a posting needs.
+double anlegen(int n, const std::string& praefix, const std::string& periode, bool zumBuchen) {
+  const std::string d = "R:\\QX5\\FIRMA1\\";
+  qx::benchutil::oeffneTabelle(d, "QXRECH", "R", false);
+  table::WorkArea* r = table::areaByAlias("R");
+  const std::uint32_t erster = r->lastRec() + 1;
+  for (int i = 0; i < n; ++i) {
+    r->append(false);
+    r->put("ART", Value("K"));
+    r->put("FART", Value("R"));
+    r->put("NUMMER", Value(praefix + std::to_string(10000 + i)));
+    r->put("KONTONR", Value(konto(i)));
+    r->put("BETRAG", Value(betrag(i)));
+    r->put("FRIST", Value("20250115"));
+    r->put("PERIODE", Value(periode));
+    if (zumBuchen) r->put("RSACHBE", Value("001"));
+  }
+  r->commit();
+  table::closeArea();
+  table::createTable(d + "ZWIKZ.DBF", qx::fibu::tabelle("QXSZAHL")->felder);
+  table::WorkArea* z = table::useArea(true, "DBFNTX", d + "ZWIKZ.DBF", "Z", false);
+  double summe = 0;
+  for (int i = 0; i < n; ++i) {
+    z->append(false);
+    char nr[16];
+    std::snprintf(nr, sizeof nr, "%6u", erster + i);
+    z->put("SATZNR", Value(std::string(nr)));
+    z->put("KONTONR", Value(konto(i)));
+    z->put("RECHART", Value("K"));
+    z->put("ZAHLUNG", Value(betrag(i)));
+    if (zumBuchen) {
+      z->put("RECH_NR", Value(praefix + std::to_string(10000 + i)));
+      z->put("BANK_KTO", Value("1200"));
+      z->put("UML_KTO", Value("1360"));
+      std::snprintf(nr, sizeof nr, "%012d", i + 1);
+      z->put("LFDNR", Value(std::string(nr)));
+    }
+    summe += betrag(i);
+  }
+  z->commit();
+  table::closeArea();
+  return summe;
+}
+
 struct Installation {
   qx::benchutil::DemoKopie demo{"qxzahllaufbench", true};
   bool ok = false;
@@ -39,37 +85,7 @@ struct Installation {
 
   Installation() {
     if (!demo.ok()) return;
-    const std::string d = "R:\\QX5\\FIRMA1\\";
-    using qx::benchutil::oeffneTabelle;
-    oeffneTabelle(d, "QXRECH", "R", false);
-    table::WorkArea* r = table::areaByAlias("R");
-    const std::uint32_t erster = r->lastRec() + 1;
-    for (int i = 0; i < kZeilen; ++i) {
-      r->append(false);
-      r->put("ART", Value("K"));
-      r->put("FART", Value("R"));
-      r->put("NUMMER", Value("ZL-" + std::to_string(10000 + i)));
-      r->put("KONTONR", Value(konto(i)));
-      r->put("BETRAG", Value(betrag(i)));
-      r->put("FRIST", Value("20250115"));
-      r->put("PERIODE", Value("202501"));
-    }
-    r->commit();
-    table::closeArea();
-    table::createTable(d + "ZWIKZ.DBF", qx::fibu::tabelle("QXSZAHL")->felder);
-    table::WorkArea* z = table::useArea(true, "DBFNTX", d + "ZWIKZ.DBF", "Z", false);
-    for (int i = 0; i < kZeilen; ++i) {
-      z->append(false);
-      char nr[16];
-      std::snprintf(nr, sizeof nr, "%6u", erster + i);
-      z->put("SATZNR", Value(std::string(nr)));
-      z->put("KONTONR", Value(konto(i)));
-      z->put("RECHART", Value("K"));
-      z->put("ZAHLUNG", Value(betrag(i)));
-      summe += betrag(i);
-    }
-    z->commit();
-    table::closeArea();
+    summe = anlegen(kZeilen, "ZL-", "202501", false);
     demo.firmaSichern();
     ok = lauf({"1"});
   }
@@ -81,6 +97,96 @@ Installation& installation() {
   static Installation in;
   return in;
 }
+
+// The posting of 5,000 lines (two payees, every line its own payment
+// number, no second transit account) in period 2024/03: each line one
+// unit of offset-free payment, history line, item settled and archived,
+// copy in QXUML.
+constexpr int kBuchZeilen = 5000;
+
+struct BuchInstallation {
+  qx::benchutil::DemoKopie demo{"qxzahlbuchbench", true};
+  bool ok = false;
+
+  BuchInstallation() {
+    if (!demo.ok()) return;
+    anlegen(kBuchZeilen, "ZB-", "202403", true);
+    demo.firmaSichern();
+    ok = lauf({"1"});
+  }
+  void zurueck() { demo.firmaZurueck(); }
+  bool lauf(const std::vector<std::string>& texte) const { return demo.lauf(texte); }
+};
+
+BuchInstallation& buchInstallation() {
+  static BuchInstallation in;
+  return in;
+}
+
+void BM_Buchen5000(benchmark::State& state) {
+  BuchInstallation& in = buchInstallation();
+  const std::vector<std::string> texte = {
+      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\ZWIKZ.DBF', 'SZAHL', .F.), "
+      "ORDCREATE('R:\\QX5\\FIRMA1\\ZWIKZ.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.03.2024', "
+      "cPeriode := '202403', cBuchArt := 'KZ', cBelNr := SPACE(15), cBelDat := '20240315', cStSH := ' ', "
+      "cRechNr := '', cKST := '', cSplitNr := '', cKTO_disp := SPACE(7), nKTO_Summe := 0, cGKontonr := '1200', "
+      "cSperre := '', OPENPERIODE(2024, 3), cRechArt := 'K', cRechFArt := 'R', cBank := '1200   ', "
+      "cUmlauf := '1360   ', cUmlauf2 := SPACE(7), cDruckArt := 'D', cVerband := '   ', CP_FWR := 1, "
+      "cFKode := '   ', cDatei := 'R:\\QX5\\FIRMA1\\ZWIKZ', nGesZahl := 0, nFwGesZahl := 0",
+      "GuiTestScript({{'CLICK', 'Speichern'}}), KZ_Verbuchen()",
+      "IF(SZAHL->(LASTREC()) == 0, 0, QUIT)"};
+  qx::benchutil::laufNachZurueck(state, in, texte, "the posting failed or left lines");
+  state.SetItemsProcessed(state.iterations() * kBuchZeilen);
+}
+// The creditor proposal over 100,000 open items of two creditors, one in
+// ten due by the limit: every item walked once by the scan and once by its
+// account's value, 10,000 lines written.
+constexpr int kVorschlagPosten = 100000;
+
+struct VorschlagInstallation {
+  qx::benchutil::DemoKopie demo{"qxzahlvorschlagbench", true};
+  bool ok = false;
+
+  VorschlagInstallation() {
+    if (!demo.ok()) return;
+    const std::string d = "R:\\QX5\\FIRMA1\\";
+    qx::benchutil::oeffneTabelle(d, "QXRECH", "R", false);
+    table::WorkArea* r = table::areaByAlias("R");
+    for (int i = 0; i < kVorschlagPosten; ++i) {
+      r->append(false);
+      r->put("ART", Value("K"));
+      r->put("FART", Value("R"));
+      r->put("NUMMER", Value("ZV-" + std::to_string(100000 + i)));
+      r->put("KONTONR", Value(konto(i)));
+      r->put("BETRAG", Value(betrag(i)));
+      r->put("FRIST", Value(i % 10 == 0 ? "20250115" : "20250415"));
+    }
+    r->commit();
+    table::closeArea();
+    table::createTable(d + "ZWIKZ.DBF", qx::fibu::tabelle("QXSZAHL")->felder);
+    demo.firmaSichern();
+    ok = lauf({"1"});
+  }
+  void zurueck() { demo.firmaZurueck(); }
+  bool lauf(const std::vector<std::string>& texte) const { return demo.lauf(texte); }
+};
+
+void BM_KzAuto100000(benchmark::State& state) {
+  static VorschlagInstallation in;
+  const std::vector<std::string> texte = {
+      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\ZWIKZ.DBF', 'SZAHL', .F.), "
+      "ORDCREATE('R:\\QX5\\FIRMA1\\ZWIKZ.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
+      "cBuchArt := 'KZ', cRechArt := 'K', cRechFArt := 'R', CP_FWR := 1, cDruckArt := 'S', cBank := '1200   ', "
+      "cUmlauf := '1360   ', cVerband := '   ', tfVerband := .F., nGesZahl := 0, nFwGesZahl := 0, cKtoFilter := '', "
+      "cAZVZahlung := '', cISOLandCode := 'DE', cDatei := 'R:\\QX5\\FIRMA1\\ZWIKZ'",
+      "GuiTestScript({'20250131', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()",
+      "IF(SZAHL->(LASTREC()) >= " + std::to_string(kVorschlagPosten / 10) + ", 0, QUIT)"};
+  qx::benchutil::laufNachZurueck(state, in, texte, "the proposal failed or missed items");
+  state.SetItemsProcessed(state.iterations() * kVorschlagPosten);
+}
+BENCHMARK(BM_KzAuto100000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+BENCHMARK(BM_Buchen5000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_Start(benchmark::State& state) { qx::benchutil::nurStart(state, installation()); }
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->UseRealTime();

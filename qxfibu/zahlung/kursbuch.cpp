@@ -29,17 +29,10 @@
 
 namespace qx::fibu {
 
-namespace {
-
 using lang::Value;
 
-// The gain (TEXT3) and loss (TEXT4) accounts of the currency; blank when
-// the currency has no record.
-struct Konten {
-  std::string gewinn = std::string(7, ' '), verlust = std::string(7, ' ');
-};
-Konten waehrungsKonten(const std::string& kode) {
-  Konten k;
+WaehrungsKonten waehrungsKonten(const std::string& kode) {
+  WaehrungsKonten k;
   table::WorkArea* info = table::areaByAlias("INFO");
   if (!info || leer(kode)) return k;
   satz::KeepArea keep;
@@ -51,8 +44,6 @@ Konten waehrungsKonten(const std::string& kode) {
   k.verlust = pad(feld(*info, "TEXT4"), 7);
   return k;
 }
-
-}  // namespace
 
 KursBuchung KursBuchEntscheiden(std::string_view art, std::string_view fart, double d) {
   KursBuchung b;
@@ -75,7 +66,7 @@ bool KursBuch(double nDifferenz) {
   const KursBuchung b = KursBuchEntscheiden(feld(*rech, "ART"), feld(*rech, "FART"), nDifferenz);
   if (!b.buchen) return true;
   const std::string kode = feld(*rech, "FW_KODE");
-  const Konten k = waehrungsKonten(kode);
+  const WaehrungsKonten k = waehrungsKonten(kode);
   const std::string konto = b.gewinn ? k.gewinn : k.verlust;
   const std::string nummer = textutil::trim(feld(*rech, "NUMMER"));
   if (leer(konto)) {

@@ -39,6 +39,14 @@ std::string SProz(double basis, double teil);
 // After-input checks: 3 accepted, 1 refused.
 int KZahlPruef(double pruefen);
 int FwKZahlPruef(double pruefen, int seite);
+// A new line of SZAHL for the item RECH stands on, with the run's bank and
+// transit account (and association); SZAHL selected, on the line.
+void zeileAnlegen(bool mitVerband);
+// The current line pays the rest of its item: in house currency what is
+// open less the discount when taken; in the item's currency its open
+// foreign amount less the discount at its rate, converted with the
+// exchange difference (FwKZahlPruef).
+void zeileVoll(bool haus, bool skonto);
 // Does the line settle its item (a marked line never does)?
 bool KZ_Bezahlt();
 // 515 (the red cross) for a marked line, else "J" or " ".
@@ -58,6 +66,61 @@ int KZahl_Werte();
 // name of the current item's payee: its one-time address or bank details.
 std::string KZahl_AZV_ISO_Code();
 std::string KZahl_AZV_LAND_KBEZ();
+// Are the payee's bank details missing: no record of the key in the area
+// (BANK by account, SAMM by one-time-address key), or bank name, account or
+// bank code empty without an IBAN?
+bool bankDatenFehlen(const char* alias, const lang::Value& key);
+// Is the payment-terms code one of SEPA direct debit (its QXINFO "ZK"
+// record has a TEXT8)?
+bool sepaLastschrift(const std::string& zkode);
+
+// ---- the manual selection --------------------------------------------------------
+// Selects, changes or takes out the current item's payment line; 0.
+int KZAHLUNG(double nArt);
+// Switches the payment block of the current item; 0.
+int sperre();
+// 3 when x is 0 or the line pays no more than is open, else 1.
+int KZahlDif(double x);
+
+// ---- the proposals ----------------------------------------------------------------
+// The open amount of the current item net of the discount cSkDef grants.
+double KZ_1RDIF();
+// The direct-debit and credit-note proposal: 0 Esc, 6 ended at a missing
+// bank, 7 done.
+int LAST_AUTO();
+
+// ---- the print -----------------------------------------------------------------
+// Prepares the work table and runs the kind's print dialog; 1.
+int QxBuchKZDruck();
+// A command of the print dialog: 28 numbering (7), -1 a single number,
+// -6 the payment media, -7 the payment list (1).
+int KZ_Druck(int code);
+// The further cheques the payee cVKontonr needs from the current line on.
+int ErmScheckNr();
+
+// ---- the posting ----------------------------------------------------------------
+// Nets each payee's credit notes against his invoices over the lines of the
+// current work area (AUSGL, FW_AUSGL); false when some payee's credits
+// exceed his payments (his lines get the marker).
+bool PruefAusgleich();
+// Posts the work table: 7 after posting, 0 when nothing was posted.
+int KZ_Verbuchen();
+// Deletes every line and frees its item: 7, or 0 when the clerk declined.
+int KZ_LoeschAll();
+// Posts the transit entries {side, account, amount, text, number} of one
+// payment number against cUmlauf2 and empties the list; false when empty.
+bool KZ_BuchUml2(lang::Value& liste);
+
+// The run's filter on the open items (account filter and the payee's
+// country against the bank's, which it declares as cKZLandText).
+std::string filterBauen();
+// The creditor proposal: 0 no limit given, 1 Esc, 7 done.
+int KZ_AUTO();
+// The open value of account cVerKTO under the proposal's limits.
+double OP_BERECH();
+// The credit-note lines of account cVerKTO with the one-time-address key; 0.
+int OP_GUT(const std::string& sammKenn);
+
 // The settings file's bare name: "QxZahlungen" + cAZVZahlung + ".DBI".
 std::string einstellungsDatei(std::string_view azv);
 // The work table's path without extension for the run's variables.

@@ -107,6 +107,39 @@ int FwKZahlPruef(double pruefen, int seite) {
   return 1;
 }
 
+void zeileAnlegen(bool mitVerband) {
+  table::WorkArea& s = szahl("ZEILEANLEGEN");
+  table::WorkArea& r = rech("ZEILEANLEGEN");
+  table::selectArea(s.number());
+  satzadd();
+  const std::string nr = std::to_string(r.recno());
+  text(s, "SATZNR", nr.size() >= 6 ? nr : std::string(6 - nr.size(), ' ') + nr);
+  text(s, "KONTONR", feld(r, "KONTONR"));
+  text(s, "UML_KTO", textVar("cUmlauf"));
+  text(s, "BANK_KTO", textVar("cBank"));
+  if (mitVerband) text(s, "VERBAND", textVar("cVerband"));
+  text(s, "RECH_NR", feld(r, "NUMMER"));
+  text(s, "RECHART", feld(r, "ART"));
+  text(s, "SUCHKODE", feld(r, "SUCHKODE"));
+  text(s, "SAMMKENN", feld(r, "SAMMKENN"));
+}
+
+void zeileVoll(bool haus, bool skonto) {
+  table::WorkArea& s = szahl("ZEILEVOLL");
+  table::WorkArea& r = rech("ZEILEVOLL");
+  if (haus) {
+    const double offen = zahl(r, "BETRAG") - zahl(r, "BIS_ZAHL") - zahl(r, "BIS_SKONTO") - zahl(r, "BIS_GUT") -
+                         zahl(r, "BIS_SONS");
+    geld(s, "ZAHLUNG", chck(offen - (skonto ? zahl(r, "SK_BETRAG") : 0)));
+    geld(s, "SKONTO", skonto ? zahl(r, "SK_BETRAG") : 0);
+    return;
+  }
+  geld(s, "FW_SKONTO", skonto ? chck(zahl(r, "FW_BETRAG") * 0.01 * zahl(r, "SK_PROZ")) : 0);
+  const Value fw = lang::callFunction("FwDZ_RDIF", {});
+  geld(s, "FW_ZAHLUNG", chck((fw.isNumber() ? fw.asDouble() : 0) - zahl(s, "FW_SKONTO")));
+  FwKZahlPruef(0, 2);
+}
+
 bool KZ_Bezahlt() {
   table::WorkArea& s = szahl("KZ_BEZAHLT");
   table::WorkArea& r = rech("KZ_BEZAHLT");
@@ -145,6 +178,12 @@ bool lockrech(int modus) {
   return frei;
 }
 
+bool sepaLastschrift(const std::string& zkode) {
+  if (leer(zkode)) return false;
+  const Value t = QXSEEK("INFO", 1, Value("ZK" + pad(textutil::trim(zkode), 15)), Value("TEXT8"));
+  return t.isText() && t.text() != kEofMarker && !leer(t.text());
+}
+
 std::string SayZahlung() {
   table::WorkArea& s = szahl("SAYZAHLUNG");
   table::WorkArea& r = rech("SAYZAHLUNG");
@@ -162,10 +201,7 @@ std::string SayZahlung() {
     const Value e = lang::callFunction("ifBank_Einzug", {Value(zkode)});
     if (e.isLogical() && e.logical()) return "*Bankeinzug*";
   }
-  if (art == "LD" && !leer(zkode)) {
-    const Value t = QXSEEK("INFO", 1, Value("ZK" + pad(textutil::trim(zkode), 15)), Value("TEXT8"));
-    if (t.isText() && t.text() != kEofMarker && !leer(t.text())) return "*SEPA gesperrt*";
-  }
+  if (art == "LD" && sepaLastschrift(zkode)) return "*SEPA gesperrt*";
   if (!lockrech(0)) return "* USER " + feld(r, "RSACHBE") + " *";
   return {};
 }

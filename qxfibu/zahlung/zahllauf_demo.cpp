@@ -1,7 +1,8 @@
 // The demo's classic masks of the payment run: the settings dialogs of the
 // kinds ("FI ZAHLKZ", "FI ZAHLLD", "FI ZAHLGD"), the run's document date
 // ("FI KZ BELDAT") and the messages of its start ("FI KEIN BANK", "FI KZ
-// HINWEIS"; "DATEI IN BENUTZ" is the demo's common one).  Run by the demo generator
+// HINWEIS"; "DATEI IN BENUTZ" is the demo's common one), of the selection
+// and of the posting.  Run by the demo generator
 // (QxZahllaufDemo()); every mask is written afresh.
 #include <string>
 
@@ -41,6 +42,47 @@ void QxZahllaufDemo() {
   eingabe("FI KZ BELDAT", "Belegdatum der Zahlungen", {{"Belegdatum (JJJJMMTT)", {"  1", "cBelDat", 8, 1, 30, ""}}});
   hinweis("FI KEIN BANK", "Keine Bankverbindung beim Zahlungsempf\x84nger !");
   hinweis("FI KZ HINWEIS", "Es sind noch Zahlungen aus einem fr\x81heren Lauf vorhanden !");
+  // the manual selection
+  hinweis("FI RG GESPERRT", "Der Posten ist f\x81r die Zahlung gesperrt !");
+  hinweis("FI RG IN ZAHL", "Der Posten ist bei einem anderen Sachbearbeiter in Zahlung !");
+  frageMaske("FI KZ OK SKONTO", "Skontofrist abgelaufen. Skonto trotzdem abziehen?", "JA", "NEIN");
+  eingabe("FI KZ TEILZ", "Teilzahlung",
+          {{"Zahlung", {"  1", "SZAHL->ZAHLUNG", 14, 1, 30, "9999999999.99", "", 2}},
+           {"Skonto", {"  2", "SZAHL->SKONTO", 14, 2, 30, "9999999999.99", "", 2}}});
+  eingabe("FI KZ TEILZ FWR", "Teilzahlung in Fremdw\x84hrung",
+          {{"Zahlung (Fremdw\x84hrung)", {"  1", "SZAHL->FW_ZAHLUNG", 14, 1, 30, "9999999999.99", "FwKZahlPruef(1, 2)", 2}},
+           {"Skonto (Fremdw\x84hrung)", {"  2", "SZAHL->FW_SKONTO", 14, 2, 30, "9999999999.99", "FwKZahlPruef(1, 2)", 2}}});
+  // the creditor proposal
+  eingabe("FI KZ AUTO", "Zahlungsvorschlag Kreditoren",
+          {{"F\x84llig bis (JJJJMMTT)", {"  1", "cBisFrist", 8, 1, 40, ""}},
+           {"Skonto bis (JJJJMMTT)", {"  2", "cBisSkonto", 8, 2, 40, ""}},
+           {"Kontowert von", {"  3", "nVBetrag", 14, 3, 40, "9999999999.99", "", 2}},
+           {"Kontowert bis", {"  4", "nBBetrag", 14, 4, 40, "9999999999.99", "", 2}},
+           {"Von Konto", {"  5", "cVKontonr", 7, 5, 40, ""}},
+           {"Bis Konto", {"  6", "cBKontonr", 7, 6, 40, ""}},
+           {"H\x94" "chstbetrag", {"  7", "nMaxBetrag", 14, 7, 40, "9999999999.99", "", 2}},
+           {"Skonto (J/N/A)", {"  8", "cSkDef", 1, 8, 40, "!"}},
+           {"Skontofilter (M/O/B)", {"  9", "cSkFilter", 1, 9, 40, "!"}}});
+  frageMaske("FI KZ LOESCH", "Den Zahlungsvorschlag l\x94" "schen?", "J", "N");
+  // the direct-debit and credit-note proposal
+  for (const char* fart : {"R", "G"})
+    eingabe(std::string("FI LD AUTO ") + fart, "Vorschlag Lastschriften / Gutschriften",
+            {{"Bis Datum (JJJJMMTT)", {"  1", "cBisDat", 8, 1, 40, ""}},
+             {"Datumsart (F Frist, S Skonto)", {"  2", "cDatArt", 1, 2, 40, "!"}},
+             {"Skonto (J/N/A)", {"  3", "cSkDef", 1, 3, 40, "!"}},
+             {"Gutschriften (N/J/M)", {"  4", "cGUT_JN", 1, 4, 40, "!"}},
+             {"Von Konto", {"  5", "cVKontonr", 7, 5, 40, ""}},
+             {"Bis Konto", {"  6", "cBKontonr", 7, 6, 40, ""}},
+             {"H\x94" "chstbetrag", {"  7", "nMaxBetrag", 14, 7, 40, "9999999999.99", "", 2}},
+             {"Vorschlag vorher l\x94" "schen (J/N)", {"  8", "cLoeschen", 1, 8, 40, "!"}}});
+  hinweis("FI KZ ZAHL", "Der Zahlungsvorschlag ist erstellt.");
+  // the numbering of the print
+  eingabe("FI KZ NR AUTO", "Zahlungen nummerieren", {{"Letzte Nummer", {"  1", "nKZNummer", 12, 1, 30, "999999999999"}}});
+  eingabe("FI KZ NR EINZ", "Nummer der Zahlung", {{"Nummer", {"  1", "nKZNummer", 12, 1, 30, "999999999999"}}});
+  hinweis("FI KZ FEHL 2", "Gutschriften \x81" "bersteigen Zahlungen: erst die Zahlungen pr\x81" "fen !");
+  // the posting
+  hinweis("FI KZ FEHL 1", "Gutschriften eines Empf\x84ngers \x81" "bersteigen seine Zahlungen !");
+  eingabe("FI KZ VERBUCHEN", "Zahlungen verbuchen", {{"Belegnummer", {"  1", "cBelNr", 15, 1, 30, ""}}});
   maskenSchliessen();
 }
 

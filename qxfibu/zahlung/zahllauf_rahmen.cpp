@@ -8,7 +8,8 @@
 // settings QxZahlungenAZV.DBI, its own work table, only foreign payees.
 //
 // The work table (cDatei + ".DBF") is opened exclusively under SZAHL and
-// outlives the run.  An old table without SAMMKENN is rebuilt beside
+// outlives the run.  An old table without SAMMKENN (or without the
+// posting's mark BUCHRECNO) is rebuilt beside
 // itself from the template (cDatei + "NEU"), verified and put in place in
 // one step (replaceFile), so a run killed there leaves the old table or the
 // new one; the copy cDatei + "SIC" stays on disk as it always did.
@@ -101,15 +102,6 @@ void einstellungenSetzen(const std::vector<std::pair<const char*, std::string>>&
   varSetzen("aEinstellungen", ini);
 }
 
-bool bankFehlt(const std::string& konto) {
-  table::WorkArea* bank = table::areaByAlias("BANK");
-  if (!bank) return true;
-  const Value r = QXSEEK("BANK", 1, Value(pad(konto, 7)));
-  if ((r.isText() && r.text() == kEofMarker) || bank->eof()) return true;
-  const bool iban = !leer(feld(*bank, "IBAN"));
-  return !iban && (leer(feld(*bank, "BANKNAME")) || leer(feld(*bank, "BANKKONTO")) || leer(feld(*bank, "BLZ")));
-}
-
 // The payee's record of the current item: its one-time address (QXSAMM by
 // SAMMKENN) or its bank details (QXBANK by KONTONR); nullptr when missing.
 table::WorkArea* empfaenger() {
@@ -171,7 +163,7 @@ table::WorkArea* arbeitsTabelle(const std::string& datei) {
   };
   if (!da && vorlageOeffnen()) table::copyStructure(*vorlage, datei);
   table::WorkArea* s = exklusivOeffnen(datei);
-  if (s && !s->fieldPos("SAMMKENN") && vorlageOeffnen()) {
+  if (s && (!s->fieldPos("SAMMKENN") || !s->fieldPos("BUCHRECNO")) && vorlageOeffnen()) {
     const std::uint32_t anzahl = s->lastRec();
     table::copyTo(*s, datei + "SIC", {}, table::Scope{});
     closedbf("SZAHL");
@@ -199,7 +191,7 @@ void pruefLauf(table::WorkArea& s) {
       s.deleteRecord();
       continue;
     }
-    if (leer(feld(rech, "SAMMKENN")) && druck != "E" && druck != "S" && bankFehlt(feld(s, "KONTONR"))) {
+    if (leer(feld(rech, "SAMMKENN")) && druck != "E" && druck != "S" && bankDatenFehlen("BANK", Value(pad(feld(s, "KONTONR"), 7)))) {
       menue("FI KEIN BANK");
       geld(s, "AUSGL", kAusglMarke);
     } else if (istMarke(zahl(s, "AUSGL"))) {
@@ -304,6 +296,8 @@ void bankUebernehmen(table::WorkArea& info) {
   }
 }
 
+}  // namespace
+
 // Start steps 19 and 20: the filter on the open items.  The bank's country
 // goes in as a variable of the run (cKZLandText), never as text of the
 // expression.
@@ -318,7 +312,14 @@ std::string filterBauen() {
   return f;
 }
 
-}  // namespace
+bool bankDatenFehlen(const char* alias, const Value& key) {
+  table::WorkArea* a = table::areaByAlias(alias);
+  if (!a) return true;
+  const Value r = QXSEEK(alias, 1, key);
+  if ((r.isText() && r.text() == kEofMarker) || a->eof()) return true;
+  const bool iban = !leer(feld(*a, "IBAN"));
+  return !iban && (leer(feld(*a, "BANKNAME")) || leer(feld(*a, "BANKKONTO")) || leer(feld(*a, "BLZ")));
+}
 
 std::string einstellungsDatei(std::string_view azv) { return "QxZahlungen" + std::string(azv) + ".DBI"; }
 

@@ -102,7 +102,7 @@ TEST_F(ZahllaufRahmen, TheStartCleansAndStampsTheWorkTable) {
          dir_.path() + "/QX5/FIRMA1/ZWIKZ.DBF"},
         out);
     EXPECT_EQ(rc, 0) << out;
-    EXPECT_EQ(out, "20 70000 100.00 0.00 1200;70009 50.00 999999999.99 1200\n") << out;
+    EXPECT_EQ(out, "21 70000 100.00 0.00 1200;70009 50.00 999999999.99 1200\n") << out;
   }
 }
 
@@ -274,7 +274,7 @@ TEST_F(ZahllaufRahmen, SwitchesTheTableCannotCarryAreTurnedOffOrRefused) {
   const auto r = eval({
       kBank,
       "DBCREATE('R:\\QX5\\FIRMA1\\ZWIKZ.DBF', {{'SATZNR', 'C', 6, 0}, {'KONTONR', 'C', 7, 0}, {'SAMMKENN', 'C', 20, 0}, "
-      "{'ZAHLUNG', 'N', 14, 2}, {'AUSGL', 'N', 14, 2}}), a := INIReadDBF('R:\\QX5\\FIRMA1\\QxZahlungen.DBI'), "
+      "{'ZAHLUNG', 'N', 14, 2}, {'AUSGL', 'N', 14, 2}, {'BUCHRECNO', 'N', 10, 0}}), a := INIReadDBF('R:\\QX5\\FIRMA1\\QxZahlungen.DBI'), "
       "a := INISet(a, 'KZ', 'SCHECKUEBERTRAG', 'J'), INIWriteDBF(a, 'R:\\QX5\\FIRMA1\\QxZahlungen.DBI'), .T.",
       "GuiTestLog(), GuiTestScript({13, 13, {'EVAL', \"QxStrfile(cScheckUebertrag, 'R:\\\\QX5\\\\TEMP\\\\S.TXT', .F.), "
       "KZahl_Werte()\"}, 'J', {'CLICK', 'Speichern'}, 13, {'EVAL', \"QxStrfile(cEinzel, 'R:\\\\QX5\\\\TEMP\\\\E.TXT', .F.)\"}, "

@@ -20,6 +20,12 @@ struct KursBuchung {
   bool gewinn = false;
   std::string art, text;
 };
+// The gain (TEXT3) and loss (TEXT4) accounts of the currency, the first 7
+// characters of its INFO record "FW" + code; blank when it has none.
+struct WaehrungsKonten {
+  std::string gewinn = std::string(7, ' '), verlust = std::string(7, ' ');
+};
+WaehrungsKonten waehrungsKonten(const std::string& kode);
 KursBuchung KursBuchEntscheiden(std::string_view art, std::string_view fart, double d);
 
 // Books the exchange difference of the open item RECH stands on; true in

@@ -1,0 +1,497 @@
+// The proposal of the direct-debit and credit-note runs (LAST_AUTO): the
+// open items of the run's side in due-date order (QXRECH order 5), one
+// proposal line per qualifying item, then every account whose lines add up
+// to zero or less is taken out again, and the proposal is recounted.
+// KZ_1RDIF is the open amount of an item net of the discount the run's
+// rule (cSkDef) grants.
+//
+// An item another clerk holds (RSACHBE) is left out and counted in the
+// closing message: a debit must not be collected twice.  Emptying the
+// proposal first (cLoeschen "J") frees the items of the removed lines that
+// the clerk holds.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "basics/function/helpers/datum.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "qxfibu/common/betrag.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/zahlung/sepa.h"
+#include "qxfibu/zahlung/zahllauf.h"
+
+namespace qx::fibu::zahllauf {
+
+using lang::Value;
+
+namespace {
+
+using textutil::trim;
+
+std::string menueText(const std::string& maske) {
+  if (!lang::isFunction("QXMENU")) return {};
+  const Value v = lang::callFunction("QXMENU", {Value(maske)});
+  return v.isText() ? trim(v.text()) : std::string();
+}
+
+bool einzug(const std::string& zkode) {
+  return !leer(zkode) && lang::isFunction("ifBank_Einzug") &&
+         lang::callFunction("ifBank_Einzug", {Value(zkode)}).isTrue();
+}
+
+// Does the discount rule deduct the item's discount?
+bool skontoAbziehen(table::WorkArea& r) {
+  const std::string def = trim(textVar("cSkDef"));
+  if (def == "N") return false;
+  if (def == "J" && feld(r, "SK_DAT") < datkurz(textVar("cp_datum"))) return false;
+  return true;
+}
+
+std::string sechsStellen(std::uint32_t n) {
+  std::string s = std::to_string(n);
+  return s.size() >= 6 ? s : std::string(6 - s.size(), ' ') + s;
+}
+
+// The clerk's hold on the item RECH stands on given up, unless another
+// clerk holds it.
+void freigeben(table::WorkArea& r, std::uint32_t n) {
+  if (n == 0 || n > r.lastRec()) return;
+  table::KeepArea keep;
+  table::selectArea(r.number());
+  r.goTo(n);
+  if (r.eof() || !satzlock()) return;
+  const std::string h = trim(feld(r, "RSACHBE"));
+  if (h.empty() || h == trim(textVar("cp_sbnr"))) text(r, "RSACHBE", " ");
+  r.unlock();
+}
+
+std::uint32_t satzNr(table::WorkArea& s) {
+  const std::string t = trim(feld(s, "SATZNR"));
+  const long n = t.empty() ? 0 : std::atol(t.c_str());
+  return n > 0 ? static_cast<std::uint32_t>(n) : 0;
+}
+
+void indexSatznr(table::WorkArea& s) {
+  table::selectArea(s.number());
+  lang::callFunction("ORDCREATE", {Value(textVar("cDatei") + ".NTX"), Value(), Value("SATZNR")});
+}
+
+// A proposal line for the item RECH stands on.
+void zeileSchreiben(table::WorkArea& s, table::WorkArea& r, bool gutschriftNegativ) {
+  zeileAnlegen(false);
+  zeileVoll(varZahl("CP_FWR") == 0 || leer(feld(r, "FW_KODE")), skontoAbziehen(r));
+  if (gutschriftNegativ)
+    for (const char* f : {"ZAHLUNG", "SKONTO", "FW_ZAHLUNG", "FW_SKONTO"}) geld(s, f, -zahl(s, f));
+  lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") + zahl(s, "ZAHLUNG"))));
+  lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") + zahl(s, "FW_ZAHLUNG"))));
+  s.unlock();
+}
+
+bool gesperrt(table::WorkArea& r) {
+  const std::string g = feld(r, "GESPERRT");
+  return g == "A" || g == "J";
+}
+
+bool aufKonto(table::WorkArea& r, const std::string& art, const std::string& konto) {
+  return !r.eof() && feld(r, "ART") == pad(art, 1) && pad(feld(r, "KONTONR"), 7) == konto;
+}
+
+// Is the creditor item due under the proposal's date limits?
+bool faellig(table::WorkArea& r, bool fuerWert) {
+  const std::string bisFrist = textVar("cBisFrist"), bisSk = textVar("cBisSkonto"), skFilter = textVar("cSkFilter");
+  const std::string skDat = feld(r, "SK_DAT");
+  if (!leer(bisSk) && !leer(skDat) && skDat <= bisSk && (skFilter == "B" || zahl(r, "SK_BETRAG") > 0)) return true;
+  if (fuerWert) {
+    if (leer(bisFrist) || feld(r, "FRIST") > bisFrist || (!leer(bisSk) && skDat > bisSk && zahl(r, "SK_BETRAG") > 0))
+      return false;
+    return true;
+  }
+  if (!leer(bisSk) && skDat > bisSk) return false;
+  return !leer(bisFrist) && feld(r, "FRIST") <= bisFrist;
+}
+
+}  // namespace
+
+double OP_BERECH() {
+  table::WorkArea& r = satz::areaOf("RECH", "OP_BERECH");
+  const std::string art = textVar("cRechArt"), konto = pad(textVar("cVerKTO"), 7);
+  const int ord = r.order();
+  table::selectArea(r.number());
+  r.setOrder(2);
+  r.seek(Value(pad(art, 1) + konto));
+  double wert = 0;
+  for (; aufKonto(r, art, konto); r.skip(1)) {
+    if (gesperrt(r) || !lockrech(0)) continue;
+    if (feld(r, "FART") != "R") {
+      wert -= KZ_RDIF();
+      continue;
+    }
+    if (KZ_1RDIF() <= 0 || einzug(feld(r, "ZKODE"))) continue;
+    if (faellig(r, true)) wert += KZ_1RDIF();
+  }
+  r.setOrder(ord);
+  return wert;
+}
+
+int OP_GUT(const std::string& sammKenn) {
+  table::WorkArea& r = satz::areaOf("RECH", "OP_GUT");
+  table::WorkArea& s = satz::areaOf("SZAHL", "OP_GUT");
+  const std::string art = textVar("cRechArt"), konto = pad(textVar("cVerKTO"), 7);
+  const bool verband = varWahr("tfVerband");
+  table::selectArea(r.number());
+  r.setOrder(2);
+  r.seek(Value(pad(art, 1) + konto));
+  for (; aufKonto(r, art, konto); r.skip(1)) {
+    if (gesperrt(r) || feld(r, "FART") == "R" || feld(r, "SAMMKENN") != sammKenn ||
+        (verband && feld(r, "VERBAND") != textVar("cVerband")))
+      continue;
+    lang::setVariable("nAnzDat", Value(varZahl("nAnzDat") + 1));
+    const std::string nr = sechsStellen(r.recno());
+    table::selectArea(s.number());
+    s.seek(Value(nr));
+    if (s.eof() || feld(s, "SATZNR") != nr) zeileAnlegen(false);
+    lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") - zahl(s, "ZAHLUNG"))));
+    lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") - zahl(s, "FW_ZAHLUNG"))));
+    const bool sk = skontoAbziehen(r);
+    const double offen = KZ_RDIF();
+    geld(s, "ZAHLUNG", sk ? -chck(offen - zahl(r, "SK_BETRAG")) : -offen);
+    geld(s, "SKONTO", sk ? -zahl(r, "SK_BETRAG") : 0);
+    text(s, "BANK_KTO", textVar("cBank"));
+    text(s, "UML_KTO", textVar("cUmlauf"));
+    s.unlock();
+    lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") + zahl(s, "ZAHLUNG"))));
+    lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") + zahl(s, "FW_ZAHLUNG"))));
+    table::selectArea(r.number());
+  }
+  return 0;
+}
+
+int KZ_AUTO() {
+  table::WorkArea& r = satz::areaOf("RECH", "KZ_AUTO");
+  table::WorkArea& s = satz::areaOf("SZAHL", "KZ_AUTO");
+  lang::PrivateScope scope;
+  for (const char* n : {"cBisFrist", "cBisSkonto"}) lang::declarePrivate(n, Value(std::string(8, ' ')));
+  lang::declarePrivate("nVBetrag", Value(0));
+  lang::declarePrivate("nBBetrag", Value(0));
+  lang::declarePrivate("cVKontonr", Value(std::string(7, ' ')));
+  lang::declarePrivate("cBKontonr", Value(std::string(7, ' ')));
+  lang::declarePrivate("nMaxBetrag", Value(0));
+  lang::declarePrivate("cSkDef", Value(std::string("J")));
+  lang::declarePrivate("cSkFilter", Value(std::string(" ")));
+  lang::declarePrivate("nAnzDat", Value(0));
+  lang::declarePrivate("cSatznr", Value(std::string()));
+  lang::setVariable("n_lkey", Value(0));
+  if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("FI KZ AUTO")});
+  if (lkey() == 27) {
+    if (menueText("FI KZ LOESCH").rfind('J', 0) == 0) {
+      table::selectArea(s.number());
+      for (s.goTop(); !s.eof(); s.skip(1))
+        if (!s.deleted()) freigeben(r, satzNr(s));
+      table::selectArea(s.number());
+      for (s.goTop(); !s.eof(); s.skip(1))
+        if (!s.deleted()) delsatz();
+      s.flush();
+      lang::setVariable("nGesZahl", geldWert(0));
+      lang::setVariable("nFwGesZahl", geldWert(0));
+    }
+    return 1;
+  }
+  if (leer(textVar("cBisFrist") + textVar("cBisSkonto") + textVar("cVKontonr") + textVar("cBKontonr")) &&
+      chck(varZahl("nVBetrag") + varZahl("nBBetrag") + varZahl("nMaxBetrag")) == 0)
+    return 0;
+  if (leer(textVar("cBKontonr"))) lang::setVariable("cBKontonr", Value(textVar("cVKontonr")));
+  lang::declarePrivate("cFilter", Value(filterBauen()));
+  lang::declarePrivate("cVerKTO", Value(std::string()));
+  lang::declarePrivate("cSammKenn", Value(std::string()));
+  lang::declarePrivate("nOPRec", Value(0));
+  lang::declarePrivate("nOP", Value(0));
+  const std::string art = textVar("cRechArt"), druck = textVar("cDruckArt"), filter = textVar("cFilter");
+  const std::string vk = pad(textVar("cVKontonr"), 7), bk = pad(textVar("cBKontonr"), 7);
+  const std::string skFilter = textVar("cSkFilter");
+  const bool verband = varWahr("tfVerband"), azv = textVar("cAZVZahlung") == "AZV";
+  const double vBetrag = varZahl("nVBetrag"), bBetrag = varZahl("nBBetrag"), maxBetrag = varZahl("nMaxBetrag");
+  table::selectArea(r.number());
+  r.setOrder(2);
+  r.seek(Value(art));
+  while (!r.eof() && feld(r, "ART") == pad(art, 1)) {
+    const std::uint32_t rec = r.recno();
+    auto weiter = [&] {
+      table::selectArea(r.number());
+      r.setOrder(2);
+      r.goTo(rec);
+      r.skip(1);
+    };
+    const std::string konto = pad(feld(r, "KONTONR"), 7);
+    // the item rules
+    const bool bankDa = [&] {
+      table::WorkArea* bank = table::areaByAlias("BANK");
+      if (!bank) return false;
+      const Value v = QXSEEK("BANK", 1, Value(konto));
+      return !(v.isText() && v.text() == kEofMarker) && !bank->eof();
+    }();
+    if (feld(r, "FART") != "R" || !lockrech(0) || gesperrt(r) || KZ_1RDIF() < 0 ||
+        (!bankDa && (druck == "D" || druck == "U")) || einzug(feld(r, "ZKODE")) ||
+        (verband && feld(r, "VERBAND") != textVar("cVerband"))) {
+      weiter();
+      continue;
+    }
+    if (!leer(vk) && (konto < vk || konto > bk)) {
+      weiter();
+      continue;
+    }
+    if (!leer(filter) && !lang::eval(filter).isTrue()) {
+      weiter();
+      continue;
+    }
+    table::selectArea(r.number());
+    r.goTo(rec);
+    const double skBetrag = zahl(r, "SK_BETRAG");
+    if ((skFilter == "M" && skBetrag != 0) || (skFilter == "O" && skBetrag == 0) || !faellig(r, false)) {
+      weiter();
+      continue;
+    }
+    if (table::WorkArea* bank = table::areaByAlias("BANK")) {
+      QXSEEK("BANK", 1, Value(konto));
+      const bool inland = leer(feld(*bank, "BANKNAME")) || leer(feld(*bank, "BANKKONTO")) || leer(feld(*bank, "BLZ"));
+      const bool sepaLeer = leer(feld(*bank, "BIC")) || leer(feld(*bank, "IBAN"));
+      if (((druck == "D" || druck == "U") && inland && sepaLeer) || (azv && sepaLeer)) {
+        weiter();
+        continue;
+      }
+    }
+    // the account step, once per account
+    table::selectArea(r.number());
+    r.goTo(rec);
+    if (konto != pad(textVar("cVerKTO"), 7)) {
+      const std::string samm = feld(r, "SAMMKENN");
+      lang::setVariable("cSammKenn", Value(samm));
+      lang::setVariable("cVerKTO", Value(konto));
+      std::string zahlart;
+      if (table::WorkArea* adr = table::areaByAlias("ADR")) {
+        const Value v = QXSEEK("ADR", 1, Value(konto));
+        if (!(v.isText() && v.text() == kEofMarker) && !adr->eof()) zahlart = trim(feld(*adr, "ZAHLART"));
+      }
+      lang::setVariable("nOPRec", Value(static_cast<double>(rec)));
+      const double op = chck(OP_BERECH());
+      lang::setVariable("nOP", geldWert(op));
+      bool nehmen = !((op <= 0 && leer(textVar("cVerband"))) || zahlart == "K" ||
+                      (maxBetrag > 0 && maxBetrag < varZahl("nGesZahl") + op));
+      if (nehmen && !zahlart.empty()) nehmen = zahlart == trim(druck);
+      else if (nehmen) nehmen = !((vBetrag > 0 && op < vBetrag) || (bBetrag > 0 && op > bBetrag));
+      if (!nehmen) {
+        // the scan goes on at the next account's first item
+        table::selectArea(r.number());
+        r.setOrder(2);
+        r.seek(Value(pad(art, 1) + konto));
+        while (aufKonto(r, art, konto)) r.skip(1);
+        continue;
+      }
+      OP_GUT(samm);
+      table::selectArea(r.number());
+      r.setOrder(2);
+      r.goTo(rec);
+    }
+    // the invoice's line
+    const std::string nr = sechsStellen(rec);
+    lang::setVariable("cSatznr", Value(nr));
+    bool da;
+    {
+      table::KeepArea keep;
+      table::selectArea(s.number());
+      s.seek(Value(nr));
+      da = !s.eof() && feld(s, "SATZNR") == nr;
+    }
+    if (da || !lockrech(1)) {
+      weiter();
+      continue;
+    }
+    lang::setVariable("nAnzDat", Value(varZahl("nAnzDat") + 1));
+    zeileAnlegen(true);
+    zeileVoll(true, skontoAbziehen(r));
+    s.unlock();
+    lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") + zahl(s, "ZAHLUNG"))));
+    lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") + zahl(s, "FW_ZAHLUNG"))));
+    weiter();
+  }
+  table::selectArea(r.number());
+  r.setOrder(5);
+  r.seek(Value(art));
+  menueText("FI KZ ZAHL");
+  return 7;
+}
+
+double KZ_1RDIF() {
+  table::WorkArea& r = satz::areaOf("RECH", "KZ_1RDIF");
+  return skontoAbziehen(r) ? chck(KZ_RDIF() - zahl(r, "SK_BETRAG")) : KZ_RDIF();
+}
+
+int LAST_AUTO() {
+  table::WorkArea& r = satz::areaOf("RECH", "LAST_AUTO");
+  table::WorkArea& s = satz::areaOf("SZAHL", "LAST_AUTO");
+  const std::uint32_t vorher = r.eof() ? 0 : r.recno();
+  lang::PrivateScope scope;
+  lang::declarePrivate("cBisDat", Value(std::string(8, ' ')));
+  lang::declarePrivate("cDatArt", Value(std::string("F")));
+  lang::declarePrivate("cSkDef", Value(std::string("J")));
+  lang::declarePrivate("cGUT_JN", Value(std::string("N")));
+  lang::declarePrivate("cVKontonr", Value(std::string(7, ' ')));
+  lang::declarePrivate("cBKontonr", Value(std::string(7, ' ')));
+  lang::declarePrivate("nMaxBetrag", Value(0));
+  lang::declarePrivate("cLoeschen", Value(std::string("N")));
+  lang::declarePrivate("nAnzDat", Value(0));
+  lang::setVariable("n_lkey", Value(0));
+  if (lang::isFunction("QXEMASK"))
+    lang::callFunction("QXEMASK", {Value("FI LD AUTO " + trim(textVar("cRechFArt"))), Value("/ESC=on")});
+  if (lkey() == 27) return 0;
+  // the proposal emptied first; the items of its lines are free again
+  if (trim(textVar("cLoeschen")) == "J") {
+    table::selectArea(s.number());
+    for (s.goTop(); !s.eof(); s.skip(1))
+      if (!s.deleted()) freigeben(r, satzNr(s));
+    table::selectArea(s.number());
+    s.zap();
+    indexSatznr(s);
+    lang::setVariable("nGesZahl", geldWert(0));
+    lang::setVariable("nFwGesZahl", geldWert(0));
+  }
+  if (leer(textVar("cBKontonr"))) lang::setVariable("cBKontonr", Value(textVar("cVKontonr")));
+  const std::string vk = pad(textVar("cVKontonr"), 7), bk = pad(textVar("cBKontonr"), 7);
+  const std::string rechArt = textVar("cRechArt"), rechFArt = textVar("cRechFArt");
+  const std::string bisDat = textVar("cBisDat"), datArt = trim(textVar("cDatArt")), gut = trim(textVar("cGUT_JN"));
+  const std::string fakt = textVar("cFactoring");
+  const double maxBetrag = varZahl("nMaxBetrag");
+  const std::string sb = trim(textVar("cp_sbnr"));
+  long fremd = 0;
+  // the first pass over the side's items by due date
+  table::selectArea(r.number());
+  r.setOrder(5);
+  r.seek(Value(rechArt));
+  for (; !r.eof() && feld(r, "ART") == pad(rechArt, 1); r.skip(1)) {
+    const std::string konto = pad(feld(r, "KONTONR"), 7);
+    if (!leer(vk) && (konto < vk || konto > bk)) continue;
+    const std::uint32_t rec = r.recno();
+    {
+      table::KeepArea keep;
+      table::selectArea(s.number());
+      s.seek(Value(sechsStellen(rec)));
+      if (!s.eof() && feld(s, "SATZNR") == sechsStellen(rec)) continue;
+    }
+    const std::string zkode = feld(r, "ZKODE");
+    if (varWahr("tfFactoring") && lang::isFunction("factoring")) {
+      const bool verkauft = lang::callFunction("factoring", {}).isTrue();
+      table::selectArea(r.number());
+      r.goTo(rec);
+      if (verkauft) continue;
+    }
+    if (!leer(fakt) && !leer(zkode) && fakt.find(trim(zkode)) != std::string::npos) continue;
+    if (datArt == "F" && !leer(bisDat) && feld(r, "FRIST") > bisDat) break;
+    if (datArt == "S" && (leer(feld(r, "SK_DAT")) || (!leer(bisDat) && feld(r, "SK_DAT") > bisDat))) continue;
+    const std::string fart = feld(r, "FART");
+    if (gut == "M" && fart == "G" && !einzug(zkode)) continue;
+    if ((gut == "J" || gut == "M") && fart == "R" && !einzug(zkode)) continue;
+    if ((gut == "J" || gut == "M") && fart != "R" && fart != "G") continue;
+    if (gut != "J" && gut != "M" && (fart != pad(rechFArt, 1) || !einzug(zkode))) continue;
+    if (feld(r, "GESPERRT") == "J" || KZ_1RDIF() <= 0) continue;
+    // an item another clerk holds is his: collected twice otherwise
+    const std::string halter = trim(feld(r, "RSACHBE"));
+    if (!halter.empty() && halter != sb) {
+      ++fremd;
+      continue;
+    }
+    const bool gutschrift = fart == "G" && (gut == "J" || gut == "M");
+    if (leer(feld(r, "SAMMKENN")) && !gutschrift && bankDatenFehlen("BANK", Value(konto))) {
+      table::selectArea(r.number());
+      r.goTo(rec);
+      if (menueText("FI KEIN BANK") == "E") {
+        table::selectArea(s.number());
+        if (vorher) r.goTo(vorher);
+        return 6;
+      }
+      continue;
+    }
+    table::selectArea(r.number());
+    r.goTo(rec);
+    if (maxBetrag > 0 && maxBetrag < varZahl("nGesZahl") + KZ_1RDIF()) continue;
+    // the item reserved under its lock (a clerk who took it meanwhile keeps it)
+    if (!lockrech(1)) {
+      ++fremd;
+      continue;
+    }
+    zeileSchreiben(s, r, gutschrift);
+    table::selectArea(r.number());
+    r.goTo(rec);
+  }
+  // the second pass: lines without item go, accounts of zero or less go
+  table::selectArea(s.number());
+  s.setOrder(0);
+  for (s.goTop(); !s.eof(); s.skip(1))
+    if (!s.deleted() && leer(feld(s, "SATZNR"))) s.deleteRecord();
+  std::vector<std::pair<std::string, std::uint32_t>> zeilen;
+  for (s.goTop(); !s.eof(); s.skip(1))
+    if (!s.deleted()) zeilen.emplace_back(feld(s, "VERBAND") + feld(s, "KONTONR"), s.recno());
+  std::stable_sort(zeilen.begin(), zeilen.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < zeilen.size();) {
+    std::size_t j = i;
+    double summe = 0;
+    for (; j < zeilen.size() && zeilen[j].first == zeilen[i].first; ++j) {
+      s.goTo(zeilen[j].second);
+      summe = chck(summe + zahl(s, "ZAHLUNG"));
+    }
+    if (summe <= 0)
+      for (std::size_t k = i; k < j; ++k) {
+        s.goTo(zeilen[k].second);
+        freigeben(r, satzNr(s));
+        table::selectArea(s.number());
+        s.deleteRecord();
+      }
+    i = j;
+  }
+  s.pack();
+  indexSatznr(s);
+  double ges = 0, fwGes = 0;
+  long anzahl = 0;
+  s.setOrder(1);
+  for (s.goTop(); !s.eof(); s.skip(1)) {
+    if (s.deleted()) continue;
+    ++anzahl;
+    ges += zahl(s, "ZAHLUNG");
+    fwGes += zahl(s, "FW_ZAHLUNG");
+  }
+  s.goTop();
+  lang::setVariable("nAnzDat", Value(static_cast<double>(anzahl)));
+  lang::setVariable("nGesZahl", geldWert(chck(ges)));
+  lang::setVariable("nFwGesZahl", geldWert(chck(fwGes)));
+  lang::declarePrivate("nKZFremd", Value(static_cast<double>(fremd)));
+  menueText("FI KZ ZAHL");
+  if (fremd > 0)
+    sepa::meldung(fremd == 1 ? std::string("1 Posten wird von einem anderen Sachbearbeiter gehalten und wurde nicht "
+                                           "vorgeschlagen.")
+                             : std::to_string(fremd) +
+                                   " Posten werden von einem anderen Sachbearbeiter gehalten und wurden nicht vorgeschlagen.");
+  if (vorher) r.goTo(vorher);
+  return 7;
+}
+
+}  // namespace qx::fibu::zahllauf
+
+namespace {
+namespace zl = qx::fibu::zahllauf;
+}  // namespace
+
+QX_FUNCTION(KZ_1RDIF) { return qx::fibu::geldWert(zl::KZ_1RDIF()); }
+QX_FUNCTION(LAST_AUTO) { return qx::lang::Value(zl::LAST_AUTO()); }
+QX_FUNCTION(KZ_AUTO) { return qx::lang::Value(zl::KZ_AUTO()); }
+QX_FUNCTION(OP_BERECH) { return qx::lang::Value(zl::OP_BERECH()); }
+// OP_GUT([cSammKenn]): without it the current item's one-time-address key.
+QX_FUNCTION(OP_GUT) {
+  const std::string k = args[0].isText() ? args[0].text()
+                                         : qx::fibu::feld(qx::satz::areaOf("RECH", "OP_GUT"), "SAMMKENN");
+  return qx::lang::Value(zl::OP_GUT(k));
+}

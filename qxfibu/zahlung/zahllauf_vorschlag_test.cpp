@@ -1,0 +1,135 @@
+// The direct-debit proposal (LAST_AUTO) through qxeval on the demo company:
+// the selection mask answered by its script, the items of the debtors'
+// side by due date, the second pass taking out accounts of zero or less,
+// and the two mended faults: an item another clerk holds is left out and
+// counted, and emptying the proposal first frees the removed lines' items.
+#include <string>
+#include <vector>
+
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+class ZahllaufVorschlag : public FibuDemo {};
+
+// The work table under SZAHL with its index, a direct-debit run's variables;
+// cZ a direct-debit payment-terms code of the demo.
+const char* kLauf =
+    "QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.), "
+    "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
+    "ORDCREATE('R:\\QX5\\FIRMA1\\QXSZAHL.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
+    "cBelDat := '20250115', cBuchArt := 'LD', cRechArt := 'D', cRechFArt := 'R', cFKode := '   ', CP_FWR := 1, "
+    "cDruckArt := 'D', cBank := '1200   ', cUmlauf := '1360   ', cVerband := '   ', nGesZahl := 0, "
+    "nFwGesZahl := 0, tfFactoring := .F., cFactoring := '', cDatei := 'R:\\QX5\\FIRMA1\\QXSZAHL', "
+    "RECH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| IF(ART == 'D', (RLOCK(), FIELDPUT(FIELDPOS('ART'), 'X'), DBUNLOCK()), "
+    "nil)}), DBSETORDER(1)), "
+    "QXSEEK('INFO', 1, 'ZK'), cZ := '', INFO->(DBEVAL({|| cZ := IF(EMPTY(cZ) .AND. ifBank_Einzug(KEY1), KEY1, cZ)}, "
+    "{|| ART == 'ZK'})), cZ := TRIM(cZ), LEN(cZ) > 0";
+
+std::string posten(const char* nr, const char* fart, const char* konto, double betrag, const char* frist,
+                   const std::string& mehr = "") {
+  return std::string("RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := '") + fart + "', RECH->NUMMER := '" + nr +
+         "', RECH->KONTONR := '" + konto + "', RECH->BETRAG := " + std::to_string(betrag) + ", RECH->FRIST := '" +
+         frist + "', RECH->ZKODE := cZ, RECH->SAMMKENN := 'S1'" + mehr + ", RECH->(DBUNLOCK()), .T.";
+}
+
+// The proposal's lines "item amount" by record number, its totals and the
+// items' holders.
+const char* kStand =
+    "cL := '', SZAHL->(DBGOTOP(), DBEVAL({|| cL := cL + TRIM(RECH->(DBGOTO(VAL(SZAHL->SATZNR)), NUMMER)) + ' ' + "
+    "LTRIM(STR(SZAHL->ZAHLUNG, 14, 2)) + ';'})), cH := '', AEVAL({'LA-1', 'LA-2', 'LA-3', 'LG-3', 'LA-4'}, {|x| "
+    "QXSEEK('RECH', 1, 'D' + PADR(x, 15)), cH := cH + x + '=' + TRIM(RECH->RSACHBE) + ';'}), "
+    "cL + ' ' + LTRIM(STR(nGesZahl, 14, 2)) + ' ' + cH";
+
+TEST_F(ZahllaufVorschlag, DebitsByDueDateAnotherClerksItemsLeftOutAndEmptyingFreesTheItems) {
+  const std::vector<std::string> t = {
+      kLauf,
+      posten("LA-1", "R", "10000", 100, "20250105"),
+      // another clerk holds it: not collected a second time
+      posten("LA-2", "R", "10000", 50, "20250106", ", RECH->RSACHBE := '002'"),
+      // an account whose credit note outweighs its invoice goes whole
+      posten("LA-3", "R", "10001", 40, "20250107"),
+      posten("LG-3", "G", "10001", 60, "20250108"),
+      // due after the limit: the scan ends there
+      posten("LA-4", "R", "10000", 70, "20250301"),
+      "GuiTestLog(), GuiTestScript({'20250131', 13, 13, 13, 'J', 13, {'CLICK', 'Speichern'}, 13, 13}), LAST_AUTO()",
+      kStand,
+      "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
+      // Esc changes nothing
+      "GuiTestScript({27}), LAST_AUTO()",
+      // emptied first, nothing due before the limit: every line goes and its item is free
+      "GuiTestScript({'20240101', 13, 13, 13, 13, 13, 13, 13, 'J', {'CLICK', 'Speichern'}, 13}), LAST_AUTO()",
+      kStand,
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  ASSERT_EQ(r[0], ".t.") << output_;
+  EXPECT_EQ(r[6], "7") << output_;
+  EXPECT_EQ(r[7], "\"LA-1 100.00; 100.00 LA-1=001;LA-2=002;LA-3=;LG-3=;LA-4=;\"") << output_;
+  EXPECT_NE(r[8].find("1 Posten wird von einem anderen Sachbearbeiter gehalten"), std::string::npos) << r[8];
+  EXPECT_NE(r[8].find("FI KZ ZAHL"), std::string::npos) << r[8];
+  EXPECT_EQ(r[9], "0") << output_;
+  EXPECT_EQ(r[10], "7") << output_;
+  EXPECT_EQ(r[11], "\" 0.00 LA-1=;LA-2=002;LA-3=;LG-3=;LA-4=;\"") << output_;
+}
+
+// The creditor proposal (KZ_AUTO): a creditor run of bank 1200 (print
+// kind D, German bank) over the creditors' items, the demo's set aside.
+const char* kKreditorLauf =
+    "QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.), "
+    "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
+    "ORDCREATE('R:\\QX5\\FIRMA1\\QXSZAHL.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
+    "cBelDat := '20250115', cBuchArt := 'KZ', cRechArt := 'K', cRechFArt := 'R', cFKode := '   ', CP_FWR := 1, "
+    "cDruckArt := 'D', cBank := '1200   ', cUmlauf := '1360   ', cVerband := '   ', tfVerband := .F., nGesZahl := 0, "
+    "nFwGesZahl := 0, cKtoFilter := '', cAZVZahlung := '', cISOLandCode := 'DE', cDatei := 'R:\\QX5\\FIRMA1\\QXSZAHL', "
+    "RECH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| IF(ART == 'K', (RLOCK(), FIELDPUT(FIELDPOS('ART'), 'X'), DBUNLOCK()), "
+    "nil)}), DBSETORDER(1)), .T.";
+
+std::string kreditor(const char* nr, const char* fart, const char* konto, double betrag, const char* frist,
+                     const std::string& mehr = "") {
+  return std::string("RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := '") + fart + "', RECH->NUMMER := '" + nr +
+         "', RECH->KONTONR := '" + konto + "', RECH->BETRAG := " + std::to_string(betrag) + ", RECH->FRIST := '" +
+         frist + "'" + mehr + ", RECH->(DBUNLOCK()), .T.";
+}
+
+const char* kKreditorStand =
+    "cL := '', SZAHL->(DBGOTOP(), DBEVAL({|| cL := cL + TRIM(RECH->(DBGOTO(VAL(SZAHL->SATZNR)), NUMMER)) + ' ' + "
+    "LTRIM(STR(SZAHL->ZAHLUNG, 14, 2)) + ';'}, {|| !DELETED() .AND. !EMPTY(SATZNR)})), cH := '', AEVAL({'KA-1', 'KA-2', 'KA-3', 'KG-1', "
+    "'KA-9'}, {|x| QXSEEK('RECH', 1, 'K' + PADR(x, 15)), cH := cH + x + '=' + TRIM(RECH->RSACHBE) + ';'}), "
+    "cL + ' ' + LTRIM(STR(nGesZahl, 14, 2)) + ' ' + cH";
+
+TEST_F(ZahllaufVorschlag, CreditorsDueByTheLimitWithTheirCreditNotesNeverAnotherClerksItem) {
+  const std::vector<std::string> t = {
+      kKreditorLauf,
+      kreditor("KA-1", "R", "70000", 100, "20250110"),
+      // not due by the limit
+      kreditor("KA-2", "R", "70000", 50, "20250301"),
+      // another clerk's: neither proposed nor counted in the account's value
+      kreditor("KA-3", "R", "70000", 40, "20250105", ", RECH->RSACHBE := '002'"),
+      // the account's credit note is set off
+      kreditor("KG-1", "G", "70000", 30, "20250101"),
+      // a payee without bank details under print kind D
+      kreditor("KA-9", "R", "70009", 20, "20250105"),
+      "GuiTestLog(), GuiTestScript({'20250131', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()",
+      kKreditorStand,
+      // the open items are left in their fifth order
+      "RECH->(LTRIM(STR(INDEXORD())))",
+      // Esc, and "J" to the question: the proposal goes and its items are free
+      "GuiTestScript({27, {'CLICK', 'Ja'}}), KZ_AUTO()",
+      kKreditorStand,
+      // no limit given: nothing happens
+      "GuiTestScript({{'CLICK', 'Speichern'}}), KZ_AUTO()",
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r[6], "7") << output_;
+  EXPECT_EQ(r[7], "\"KA-1 100.00;KG-1 -30.00; 70.00 KA-1=001;KA-2=;KA-3=002;KG-1=;KA-9=;\"") << output_;
+  EXPECT_EQ(r[8], "\"5\"") << output_;
+  EXPECT_EQ(r[9], "1") << output_;
+  EXPECT_EQ(r[10], "\" 0.00 KA-1=;KA-2=;KA-3=002;KG-1=;KA-9=;\"") << output_;
+  EXPECT_EQ(r[11], "0") << output_;
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
