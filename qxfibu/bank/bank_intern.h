@@ -38,6 +38,12 @@ void passtText(table::WorkArea& a, std::string_view f, const std::string& s);
 // A number for a number field of the area's width and decimals.
 void passtZahl(table::WorkArea& a, std::string_view f, double v);
 
+// The bank record of BANK with the bank code and account number (cut to 8
+// and 10 characters, as the key of its order 2): through that order where
+// the table has it, else by walking the records.  BANK stands on it and
+// the answer is true; false (BANK at its end) when there is none.
+bool bankSuchen(const std::string& blz, const std::string& konto);
+
 // The line number as the field keeps it: right-aligned in 3.
 std::string lfdText(int n);
 

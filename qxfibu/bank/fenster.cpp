@@ -73,6 +73,16 @@ void passtZahl(table::WorkArea& a, std::string_view f, double v) {
 
 std::string lfdText(int n) { return textutil::rightAligned(n, 3); }
 
+bool bankSuchen(const std::string& blz, const std::string& konto) {
+  table::WorkArea& bank = offen("BANK");
+  const std::string schl = pad(textutil::rtrim(blz), 8).substr(0, 8) + pad(textutil::rtrim(konto), 10).substr(0, 10);
+  if (bank.orderCount() >= 2) return QXSEEK("BANK", 2, Value(schl)).text() != "EOF()";
+  for (bank.goTop(); !bank.eof(); bank.skip(1))
+    if (!bank.deleted() && pad(feld(bank, "BLZ"), 8).substr(0, 8) + pad(feld(bank, "BANKKONTO"), 10).substr(0, 10) == schl)
+      return true;
+  return false;
+}
+
 }  // namespace bank
 
 using namespace bank;

@@ -38,7 +38,7 @@ bool zahlerFinden(table::WorkArea& b) {
   if (!bank) return false;
   if (mitBlz(b)) {
     if (leer(feld(b, "BLZ"))) return false;
-    return QXSEEK("BANK", 2, Value(feld(b, "BLZ") + feld(b, "BANKKONTO"))).text() != "EOF()";
+    return bankSuchen(feld(b, "BLZ"), feld(b, "BANKKONTO"));
   }
   const double snr = zahl(b, "AGEBER_SNR");
   if (snr <= 10000) return false;
@@ -63,7 +63,7 @@ QX_FUNCTION(BV_BankName) {
   qx::table::WorkArea* bank = qx::table::areaByAlias("BANK");
   if (!bank) return Value("");
   if (mitBlz(b)) {
-    qx::QXSEEK("BANK", 2, Value(feld(b, "BLZ") + feld(b, "BANKKONTO")));
+    bankSuchen(feld(b, "BLZ"), feld(b, "BANKKONTO"));
   } else {
     const double snr = zahl(b, "AGEBER_SNR");
     if (snr <= 10000 || qx::QXGOTO("BANK", static_cast<std::int64_t>(snr) - 10000, Value("")).text() == "EOF()")

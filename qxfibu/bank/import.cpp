@@ -82,8 +82,7 @@ void zahlerUebernehmen(const std::string& dirBank) {
     const std::string konto = feld(*ag, "KONTONR"), blz = feld(*ag, "AGEBERBANK"), kto = feld(*ag, "AGEBERKTO");
     if (leer(konto) || leer(blz) || leer(kto)) continue;
     table::selectArea(bank.number());
-    const std::string schl = pad(textutil::rtrim(blz), 8).substr(0, 8) + pad(textutil::rtrim(kto), 10).substr(0, 10);
-    if (QXSEEK("BANK", 2, Value(schl)).text() == "EOF()") {
+    if (!bankSuchen(blz, kto)) {
       passtText(bank, "BANKKONTO", kto);
       passtText(bank, "BLZ", blz);
       table::selectArea(bank.number());

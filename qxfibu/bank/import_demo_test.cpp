@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/os/os_testutil.h"
@@ -91,6 +92,35 @@ TEST_F(BankImportDemo, TheDemoStatementsComeInOnceAndTheirFilesGoIntoSic) {
 const char* const kListe =
     "opendbf('QXBVK', 'BVK'), cL := '', BVK->(DBGOTOP(), DBEVAL({|| cL := cL + TAG + LFDNR + STR(UMSATZ, 9, 2) + "
     "STR(SALDO, 10, 2) + TRIM(TEXT) + ';'})), cL";
+
+TEST_F(BankImportDemo, ThePayerTableBecomesPreAssignmentsOnce) {
+  // the first import made bank details of the payer 37040044/0532013001
+  // without an account; the old payer table names it and a payer unknown
+  ASSERT_EQ(eval({kImport}).size(), 1u) << output_;
+  const auto r = eval(
+      {"cF := cQXLaufwerk + cQXVerzeichniss, DBCREATE(cF + 'QXBVAG.DBF', {{'KONTONR', 'C', 7, 0}, "
+       "{'AGEBERBANK', 'C', 12, 0}, {'AGEBERKTO', 'C', 24, 0}}), DBUSEAREA(.T., , cF + 'QXBVAG.DBF', 'AG'), "
+       "AG->(DBAPPEND(), KONTONR := '10001', AGEBERBANK := '37040044', AGEBERKTO := '0532013001', DBAPPEND(), "
+       "KONTONR := '70001', AGEBERBANK := '12345678', AGEBERKTO := '99', DBAPPEND(), KONTONR := '70002', "
+       "AGEBERBANK := '20050550', AGEBERKTO := '1234567890', DBAPPEND(), KONTONR := '10009', AGEBERBANK := '37040044', "
+       "AGEBERKTO := '0532013001', DBCOMMIT(), DBCLOSEAREA()), LASTREC()"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  std::ofstream(path("QX5/FIRMA1/QXBVAG.NTX").string()) << "index";
+  const char* const kBanken =
+      "cL := '', BANK->(DBGOTOP(), DBEVAL({|| cL := cL + TRIM(KONTONR) + '/' + ART + '/' + TRIM(BLZ) + '/' + "
+      "TRIM(BANKKONTO) + '/' + TRIM(VORB_KONTO) + ';'}, {|| TRIM(BLZ) $ '37040044 12345678 20050550'})), cL";
+  const auto z = eval({kImport, kBanken});
+  ASSERT_EQ(z.size(), 2u) << output_;
+  // the known payer pre-assigned (kind "O": it has no account) and not
+  // changed by a later entry of the same bank details, the unknown one
+  // made with kind "O", a debtor's bank details pre-assigned; the index
+  // file gone
+  EXPECT_EQ(z[1],
+            "\"/O/37040044/0532013001/10001;/O/12345678/99/70001;10000/D/20050550/1234567890/70002;"
+            "1200/S/37040044/0532013000/;\"")
+      << output_;
+  EXPECT_FALSE(fs::exists(path("QX5/FIRMA1/QXBVAG.NTX")));
+}
 
 TEST_F(BankImportDemo, ARunKilledAtAnyWriteLosesAndDoublesNothingOnceRunAgain) {
   const auto ganz = eval({kImport, kListe});

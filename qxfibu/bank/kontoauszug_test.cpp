@@ -214,3 +214,56 @@ TEST_F(Kontoauszug, DeletingAnEntryTakesItsContinuationLinesAndNothingElse) {
 
 }  // namespace
 }  // namespace qx::fibu::test
+
+namespace qx::fibu::test {
+namespace {
+
+TEST_F(Kontoauszug, TheCounterAccountOfALineWithAPayerBecomesThePayersDefault) {
+  auto w = os::toWindowsPath(dir_.path());
+  const std::string ordner = (w.ok() ? w.path : dir_.path()) + "\\B\\";
+  std::filesystem::create_directories(dir_.path() + "/B");
+  ASSERT_TRUE(tabelleAnlegen(*tabelle("QXBANK"), ordner));
+  table::WorkArea* bank;
+  {
+    table::KeepArea keep;
+    bank = table::useArea(true, "DBFNTX", ordner + "QXBANK.DBF", "BANK", false);
+    ASSERT_NE(bank, nullptr);
+    for (const char* kto : {"0000000001", "0532013001"}) {
+      bank->append();
+      bank->put("BLZ", Value("37040044"));
+      bank->put("BANKKONTO", Value(kto));
+      bank->put("BANKNAME", Value(" Commerzbank "));
+      bank->unlock();
+    }
+  }
+  // line 1 carries the payer 37040044/0532013001 and counter account 1000
+  bvk_->goTo(1);
+  ASSERT_TRUE(bvk_->rlock());
+  bvk_->put("BLZ", Value("37040044"));
+  bvk_->put("BANKKONTO", Value("0532013001"));
+  bvk_->unlock();
+  EXPECT_EQ(lang::eval("BV_PruefVBeleg()").asInt(), 0);
+  EXPECT_EQ(lang::eval("BV_BankName()").text(), "Commerzbank 37040044 0532013001");
+  lang::eval("BV_GKONTO()");
+  bank->goTo(2);
+  EXPECT_EQ(feld(*bank, "VORB_KONTO"), "1000   ");
+  bank->goTo(1);
+  EXPECT_EQ(feld(*bank, "VORB_KONTO"), "       ");
+  // a line without payer data leaves the bank details alone
+  bvk_->goTo(3);
+  EXPECT_EQ(lang::eval("BV_PruefVBeleg()").asInt(), 1);
+  ASSERT_TRUE(bvk_->rlock());
+  bvk_->put("GKONTONR", Value("4930"));
+  bvk_->unlock();
+  lang::eval("BV_GKONTO()");
+  bank->goTo(2);
+  EXPECT_EQ(feld(*bank, "VORB_KONTO"), "1000   ");
+  // the line is released after the form
+  EXPECT_TRUE(bvk_->rlock());
+  bvk_->unlock();
+  table::selectArea(bank->number());
+  table::closeArea();
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
