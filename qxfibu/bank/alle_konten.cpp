@@ -29,11 +29,6 @@ namespace {
 
 using namespace bank;
 
-bool kontoFrei(const std::string& konto) {
-  const Value r = rufe("askonto_ok", {Value("KTO"), Value(1), Value(konto)});
-  return !r.isLogical() || r.logical();
-}
-
 std::string periodenDir(const std::string& periode) {
   table::WorkArea& info = satz::areaOf("INFO", "QxBuchBankSalden");
   QXSEEK("INFO", 1, Value("P0" + periode));
@@ -55,19 +50,9 @@ void periodeVonInfo() {
 // backslash.  A network path or a ".." step is no folder below the drive.
 bool dirbankNormal(std::string& d) {
   d = textutil::trim(d);
-  if (d.empty()) return false;
-  if (d.rfind("\\\\", 0) == 0 || d.rfind("//", 0) == 0) return false;
+  if (d.empty() || !ohneAusweg(d)) return false;
   d = PruefBackSlash(d);
   if (d.size() >= 2 && d[1] == ':') d = d.substr(2);
-  std::string teil;
-  for (char c : d) {
-    if (c == '\\' || c == '/') {
-      if (textutil::trim(teil) == "..") return false;
-      teil.clear();
-    } else {
-      teil += c;
-    }
-  }
   return true;
 }
 

@@ -44,6 +44,12 @@ void passtZahl(table::WorkArea& a, std::string_view f, double v);
 // the answer is true; false (BANK at its end) when there is none.
 bool bankSuchen(const std::string& blz, const std::string& konto);
 
+// A folder text that stays below the drive it is read on: no network path
+// ("\\\\" or "//" in front) and no ".." step.
+bool ohneAusweg(std::string_view dir);
+// The account may be used by the clerk (askonto_ok on KTO, order 1).
+bool kontoFrei(const std::string& konto);
+
 // The line number as the field keeps it: right-aligned in 3.
 std::string lfdText(int n);
 

@@ -73,6 +73,26 @@ void passtZahl(table::WorkArea& a, std::string_view f, double v) {
 
 std::string lfdText(int n) { return textutil::rightAligned(n, 3); }
 
+bool ohneAusweg(std::string_view d) {
+  const std::string t = textutil::trim(d);
+  if (t.rfind("\\\\", 0) == 0 || t.rfind("//", 0) == 0) return false;
+  std::string teil;
+  for (char c : t + "\\") {
+    if (c == '\\' || c == '/') {
+      if (textutil::trim(teil) == "..") return false;
+      teil.clear();
+    } else {
+      teil += c;
+    }
+  }
+  return true;
+}
+
+bool kontoFrei(const std::string& konto) {
+  const Value r = rufe("askonto_ok", {Value("KTO"), Value(1), Value(konto)});
+  return !r.isLogical() || r.logical();
+}
+
 bool bankSuchen(const std::string& blz, const std::string& konto) {
   table::WorkArea& bank = offen("BANK");
   const std::string schl = pad(textutil::rtrim(blz), 8).substr(0, 8) + pad(textutil::rtrim(konto), 10).substr(0, 10);
@@ -95,11 +115,6 @@ Value bankListe() {
   l = Value::newArray();
   lang::setVariable("aBankDBF", l);
   return l;
-}
-
-bool kontoFrei(const std::string& konto) {
-  const Value r = rufe("askonto_ok", {Value("KTO"), Value(1), Value(konto)});
-  return !r.isLogical() || r.logical();
 }
 
 // The period directory of the register record "P0" + period ("" when none).

@@ -41,21 +41,11 @@ using namespace bank;
 // letter, never a network path and never a ".." step.
 bool aufDatenlaufwerk(const std::string& dirbank) {
   const std::string d = textutil::trim(dirbank);
-  if (d.rfind("\\\\", 0) == 0 || d.rfind("//", 0) == 0) return false;
   if (d.size() >= 2 && d[1] == ':') {
     const std::string lw = varText("cQXLaufwerk");
     if (lw.empty() || textutil::upperAscii(d.substr(0, 2)) != textutil::upperAscii(lw.substr(0, 2))) return false;
   }
-  std::string teil;
-  for (char c : d + "\\") {
-    if (c == '\\' || c == '/') {
-      if (textutil::trim(teil) == "..") return false;
-      teil.clear();
-    } else {
-      teil += c;
-    }
-  }
-  return true;
+  return ohneAusweg(d);
 }
 
 void neuOeffnen(const char* tabelle, const char* alias, const std::string& dir) {
