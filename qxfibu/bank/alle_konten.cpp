@@ -188,6 +188,11 @@ int QxBuchBankSalden(int nArt, const lang::Value& cPer) {
   lang::declarePrivate("aBankDBF", Value::newArray());
   Value liste = varWert("aBankDBF");
   ifopendbf(liste, "QXBVALLE", "BVALLE");
+  // an installation without statement accounts (the opening said so)
+  if (!table::areaByAlias("BVALLE")) {
+    ifclosedbfAll(liste);
+    return 0;
+  }
   table::WorkArea& alle = offen("BVALLE");
   alle.goTo(1);
   lang::declarePrivate("cPeriode", Value(cPer.isText() ? cPer.text() : alle.eof() ? std::string() : feld(alle, "L_PERIODE")));
@@ -202,7 +207,7 @@ int QxBuchBankSalden(int nArt, const lang::Value& cPer) {
       periodeVonInfo();
     }
   }
-  ifopendbf(liste, "QXBVSYS", "BVSYS");
+  if (Qxfile(DirDbf("QXBVSYS") + "QXBVSYS.DBF")) ifopendbf(liste, "QXBVSYS", "BVSYS");
   if (bvkDa(varText("cDirPeriode"))) {
     table::KeepArea keep;
     ifopendbf(liste, "QXBVK", "BVK");

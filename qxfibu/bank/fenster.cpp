@@ -356,6 +356,7 @@ Value BV_Start() {
   const Value liste = bankListe();
   qx::ifopendbf(liste, "QXBVALLE", "BVALLE");
   qx::ifopendbf(liste, "QXBVSYS", "BVSYS");
+  if (!qx::table::areaByAlias("BVSYS")) return Value(0);
   qx::table::WorkArea& sys = offen("BVSYS");
   qx::table::selectArea(sys.number());
   const std::string gewaehlt = varText("cBankAktKontoNr");
