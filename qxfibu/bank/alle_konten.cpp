@@ -12,6 +12,7 @@
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
@@ -166,7 +167,7 @@ void ktAusz() {
   BV_ENDSaldo(saldo, tag, konto);
   lang::setVariable("nBankSaldo", geldWert(saldo));
   lang::setVariable("cBankTag", Value(tag));
-  rufe("QXPROJEKT", {Value("QxFib_KtAusZ.MSK")});
+  formular("QxFib_KtAusZ.MSK");
 }
 
 // The period YYYYMM before; the month before January is the last year's 12.
@@ -187,8 +188,12 @@ int QxBuchBankSalden(int nArt, const lang::Value& cPer) {
   lang::PrivateScope scope;
   lang::declarePrivate("aBankDBF", Value::newArray());
   Value liste = varWert("aBankDBF");
+  // an installation without statement accounts
+  if (!table::areaByAlias("BVALLE") && !Qxfile(DirDbf("QXBVALLE") + "QXBVALLE.DBF")) {
+    QxError("Die Bankkonten der Kontoausz\x81ge (QXBVALLE.DBF) fehlen.");
+    return 0;
+  }
   ifopendbf(liste, "QXBVALLE", "BVALLE");
-  // an installation without statement accounts (the opening said so)
   if (!table::areaByAlias("BVALLE")) {
     ifclosedbfAll(liste);
     return 0;
@@ -225,7 +230,7 @@ int QxBuchBankSalden(int nArt, const lang::Value& cPer) {
   } else if (nArt == 0) {
     rufe("QXSUCHE", {Value("FI BV ALLE EIN"), Value("BVALLE")});
   } else {
-    rufe("QXPROJEKT", {Value("QxFib_BV_Alle.MSK")});
+    formular("QxFib_BV_Alle.MSK");
   }
   liste = varWert("aBankDBF");
   ifclosedbfAll(liste);

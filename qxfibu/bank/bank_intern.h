@@ -27,6 +27,9 @@ bool aufKonto(table::WorkArea& bvk, const std::string& konto);
 
 // The function when it is there (nil otherwise).
 Value rufe(std::string_view name, std::initializer_list<Value> args = {});
+// Runs the form (QXPROJEKT); a form the installation lacks is named in the
+// error log and counts as left with Esc.
+void formular(const std::string& datei);
 // The answer of a message box or menu, first letter "J".
 bool ja(const Value& antwort);
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
@@ -50,6 +51,15 @@ bool aufKonto(table::WorkArea& b, const std::string& konto) {
 Value rufe(std::string_view name, std::initializer_list<Value> args) {
   if (!lang::isFunction(name)) return Value();
   return lang::callFunction(name, args);
+}
+
+void formular(const std::string& datei) {
+  if (lang::isFunction("QXPROJEKT") && Qxfile(datei)) {
+    lang::callFunction("QXPROJEKT", {Value(datei)});
+    return;
+  }
+  QxError("Programmteil " + datei + " ist noch nicht verf\x81gbar.");
+  lang::setVariable("n_lkey", Value(27));
 }
 
 bool ja(const Value& antwort) { return antwort.isText() && textutil::ltrim(antwort.text()).rfind('J', 0) == 0; }
@@ -377,7 +387,7 @@ Value BV_Start() {
                   qx::QXSEEK("BVK", 1, Value(pad(varText("cPeriode"), 6) + feld(sys, "KONTONR"))).text() != "EOF()";
   qx::lang::declarePrivate("cBVKEof", Value(da ? "" : "EOF()"));
   qx::table::selectArea(sys.number());
-  rufe("QXPROJEKT", {Value("QxFib_BankKonto.MSK")});
+  formular("QxFib_BankKonto.MSK");
   if (lkey() == -8) rufe("Buch_XT_KAUSZUGStart");
   qx::lang::setVariable("n_lkey", Value(0));
   return Value(0);

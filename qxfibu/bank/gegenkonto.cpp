@@ -91,7 +91,7 @@ QX_FUNCTION(BV_GKONTO) {
   const std::uint32_t zeile = b.recno();
   qx::lang::PrivateScope scope;
   qx::lang::declarePrivate("cVormerken", Value(pruefVBeleg(b) == 0 ? "J" : "N"));
-  rufe("QXPROJEKT", {Value("QxFib_BankGStelle.MSK")});
+  formular("QxFib_BankGStelle.MSK");
   qx::table::selectArea(b.number());
   b.goTo(zeile);
   updFibu("KTOAUSZ", "A",
