@@ -1,14 +1,17 @@
 // The statement import's two passes over large data:
 //   BM_StaLesen: one MT940 file of 10,000 turnovers (each with its :86:
-//     information of five subfields) read into the work table and moved
-//     into SIC\ (the file is put back before each run);
+//     information of five subfields) read into the work table, then, as
+//     at a run's end, its records written as the carry-over file and the
+//     file moved into SIC\ (the file is put back before each run);
 //   BM_Uebernahme: 10,000 work records of one account moved into a
 //     period's statement lines that hold 20,000 lines already: every
 //     second record is a turnover read before (a duplicate of a line of its
 //     day), each has a payer among 200 bank records, a third of them one
-//     without bank details yet.  The lines are put back before each run.
+//     without bank details yet.  The lines are put back before each run;
+//   BM_Saldolauf: the balance run over those 20,000 lines.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +24,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/bank/auszug.h"
+#include "qxfibu/bank/bank_intern.h"
 #include "qxfibu/common/tabdef.h"
 
 namespace {
@@ -82,22 +86,23 @@ void BM_StaLesen(benchmark::State& state) {
     fs::remove_all(u.tmp.native() + "/STA/SIC");
     std::ofstream(u.tmp.native() + "/STA/A.STA", std::ios::binary) << text;
     qx::setPublic("cSicDirSta", Value(""));
+    fibu::importVerwerfen();
     fibu::BV_CREATEZWI();
     state.ResumeTiming();
     fibu::BV_STAREAD(u.dir + "STA\\");
+    if (table::areaByAlias("BVZWI")->lastRec() != kUmsaetze) state.SkipWithError("records missing");
+    // the run's end: the records carried over, the file moved
+    fibu::importAbschliessen();
   }
-  if (table::areaByAlias("BVZWI")->lastRec() != kUmsaetze) state.SkipWithError("records missing");
+  if (!fs::exists(u.tmp.native() + "/STA/SIC/A.STA")) state.SkipWithError("file not moved");
   schliessen("BVZWI");
 }
 BENCHMARK(BM_StaLesen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_Uebernahme(benchmark::State& state) {
-  Umgebung u;
-  fs::create_directories(u.tmp.native() + "/P");
-  const std::string p = u.dir + "P\\";
+// The period's lines: 20,000 of account 1200 over 28 days; the first
+// 5,000 of them are what every second work record of the transfer repeats.
+void periodeAnlegen(const std::string& p) {
   qx::benchutil::legeTabellenAn(p, {"QXBVK", "QXBANK"});
-  // the period's lines: 20,000 of account 1200 over 28 days; the first
-  // 5,000 of them are what every second work record repeats
   qx::benchutil::fuelleTabelle(p, "QXBVK", kZeilen, [](table::WorkArea& a, int i) {
     const int tag = 1 + i % 28;
     a.put("PERIODE", Value("202403"));
@@ -110,6 +115,13 @@ void BM_Uebernahme(benchmark::State& state) {
     a.put("AUSZUGNR", Value("5"));
     a.put("TEXT", Value("Zahlung " + std::to_string(i)));
   });
+}
+
+void BM_Uebernahme(benchmark::State& state) {
+  Umgebung u;
+  fs::create_directories(u.tmp.native() + "/P");
+  const std::string p = u.dir + "P\\";
+  periodeAnlegen(p);
   qx::benchutil::fuelleTabelle(p, "QXBANK", kBanken, [](table::WorkArea& a, int i) {
     a.put("KONTONR", Value(std::to_string(10000 + i)));
     a.put("ART", Value("D"));
@@ -148,6 +160,32 @@ void BM_Uebernahme(benchmark::State& state) {
   for (const char* a : {"BVK", "BANK", "BVZWI"}) schliessen(a);
 }
 BENCHMARK(BM_Uebernahme)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The balance run over the 20,000 lines of the account, every balance
+// written (the lines come without one).
+void BM_Saldolauf(benchmark::State& state) {
+  Umgebung u;
+  fs::create_directories(u.tmp.native() + "/S");
+  const std::string p = u.dir + "S\\";
+  periodeAnlegen(p);
+  qx::benchutil::legeTabellenAn(p, {"QXBANK"});
+  qx::benchutil::ordnerSichern(u.tmp.native() + "/S", u.tmp.native() + "/S.KOPIE");
+  qx::setPublic("cPeriode", Value("202403"));
+  for (auto _ : state) {
+    state.PauseTiming();
+    schliessen("BVK");
+    qx::benchutil::ordnerZurueck(u.tmp.native() + "/S", u.tmp.native() + "/S.KOPIE");
+    qx::benchutil::oeffneTabelle(p, "QXBVK", nullptr, false);
+    state.ResumeTiming();
+    fibu::BV_SALDONeu("1200");
+  }
+  table::WorkArea* b = table::areaByAlias("BVK");
+  b->goBottom();
+  if (std::lround(b->get("SALDO").asDouble()) != static_cast<long>(kZeilen) * (kZeilen + 1) / 2)
+    state.SkipWithError("balance wrong");
+  schliessen("BVK");
+}
+BENCHMARK(BM_Saldolauf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

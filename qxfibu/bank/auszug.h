@@ -25,11 +25,17 @@
 // file's first :25:) is refused as a whole: nothing of it enters the work
 // table, it stays in the statement folder, and the message names the file
 // and the line.
+//
+// One import run reads a statement folder at a time: the run holds a lock
+// on the folder's file QXBVIMP.LCK; another run passes the folder over and
+// says so.  Files read are moved into SIC\ only at the run's end.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/lang/value.h"
 
 namespace qx::fibu {
 
@@ -62,5 +68,23 @@ void BV_STAREAD(const std::string& dir);
 std::string BV_GetText();
 // Moves the account's work records of the period cPeriode into BVK.
 void BV_AKTSATZ(const std::string& bankKto, const std::string& kto);
+
+// The import run over every statement bank account of BVALLE for the
+// period cPeriode (mode 2: no closing message and no overview; 1: the
+// message only); 10.
+int BV_IMPORT(int modus);
+// The overview of all statement bank accounts (nArt 1), its list (0) or
+// the import of the working date's period and the one before (2).
+int QxBuchBankSalden(int nArt, const lang::Value& cPer);
+
+// The end of an import run: the work table's leftovers become the carry-over
+// file cSicDirSta + "SIC\QXBVZWI.DBF" (written beside and renamed over
+// it), carry-over files read from other folders go, and only then is every
+// statement file read moved into SIC\ (its copy compared before the
+// original is deleted).  The folders' locks are released.
+void importAbschliessen();
+// A run that ends early: locks released, the files and carry-over files
+// left where they are (their records come in again with the next run).
+void importVerwerfen();
 
 }  // namespace qx::fibu

@@ -17,6 +17,7 @@
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
+#include "platform/os/file.h"
 #include "platform/os/os_testutil.h"
 #include "platform/os/path.h"
 #include "platform/lang/textutil.h"
@@ -55,11 +56,13 @@ class Auszug : public ::testing::Test {
     publics_->setzen("aINIFirma", Value::array({}));
     alteHooks_ = dialogHooks();
     installDialogHooks(&meldungen_);
+    importVerwerfen();
     BV_CREATEZWI();
     zwi_ = table::areaByAlias("BVZWI");
     ASSERT_NE(zwi_, nullptr);
   }
   void TearDown() override {
+    importVerwerfen();
     installDialogHooks(alteHooks_);
     for (const char* a : {"BVZWI", "BVK", "BANK"})
       if (table::WorkArea* x = table::areaByAlias(a)) {
@@ -204,9 +207,21 @@ TEST_F(Auszug, AStatementGivesOneRecordPerTurnoverWithItsFields) {
   EXPECT_EQ(satze({"G_CODE", "BUCHTEXT", "VZWECK", "VZ2", "VZ3", "AGEBERBANK", "AGEBERKTO", "AGEBER"}),
             (std::vector<std::string>{"166|GUTSCHRIFT|RE 2024-001|Kunde 4711|Zusatz|37040044|0532013001|Mueller GmbH",
                                       "805|KONTOFUEHRUNG|Gebuehr|||37040044|0532013000|"}));
-  // the file lies only in the backup folder now
+  // while its records lie only in the work table the file stays; the run's
+  // end carries them over and only then moves the file into the backup folder
+  EXPECT_TRUE(da("BANK/MAERZ.STA"));
+  EXPECT_FALSE(da("BANK/SIC/MAERZ.STA"));
+  importAbschliessen();
   EXPECT_FALSE(da("BANK/MAERZ.STA"));
   EXPECT_TRUE(da("BANK/SIC/MAERZ.STA"));
+  EXPECT_EQ(fs::file_size(dir_.path() + "/BANK/SIC/MAERZ.STA"), crlf(kMaerz).size());
+  {
+    table::KeepArea keep;
+    table::WorkArea* rest = table::useArea(true, "DBFNTX", dir + "SIC\\QXBVZWI.DBF", "REST", false);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->lastRec(), 2u);
+    table::closeArea();
+  }
   EXPECT_TRUE(meldungen_.texte.empty());
 }
 
@@ -230,6 +245,7 @@ TEST_F(Auszug, LfLineEndsYearChangeAndBalanceDatesOfTheClose) {
   EXPECT_EQ(feld(*zwi_, "BUCH_DAT"), "05.01.10");
   EXPECT_DOUBLE_EQ(zahl(*zwi_, "UMSATZ"), 12);
   // the second folder's file went into the first folder's SIC
+  importAbschliessen();
   EXPECT_TRUE(da("A/SIC/B.STA"));
   EXPECT_FALSE(da("B/B.STA"));
 }
@@ -291,7 +307,19 @@ TEST_F(Auszug, TurnoverBeforeTheAccountLineLeavesACarriedRecordAlone) {
   EXPECT_TRUE(da("C/Y.STA"));
   EXPECT_EQ(satze({"BANKKTO", "BUCH_DAT", "UMSATZ", "VZWECK"}),
             (std::vector<std::string>{"0532013000|02.04.24|33.00|April"}));
-  EXPECT_FALSE(da("C/SIC/QXBVZWI.DBF"));
+  // the carried record is not placed: the run's end writes it back, and the
+  // file that could not be read stays
+  EXPECT_TRUE(da("C/SIC/QXBVZWI.DBF"));
+  importAbschliessen();
+  EXPECT_TRUE(da("C/Y.STA"));
+  EXPECT_FALSE(da("C/SIC/QXBVZWI.NEU"));
+  table::KeepArea keep;
+  table::WorkArea* rest = table::useArea(true, "DBFNTX", dir + "SIC\\QXBVZWI.DBF", "REST", false);
+  ASSERT_NE(rest, nullptr);
+  ASSERT_EQ(rest->lastRec(), 1u);
+  rest->goTo(1);
+  EXPECT_EQ(textutil::rtrim(feld(*rest, "VZWECK")), "April");
+  table::closeArea();
 }
 
 TEST_F(Auszug, LogicalLinesAndTheirCheck) {
@@ -402,6 +430,66 @@ TEST_F(Auszug, TheComposedTextPutsNameFirstAndReplacesCode196) {
   zwi_->put("VZ3", Value("drei\xC4zwei"));
   zwi_->put("BUCHTEXT", Value("GUTSCHRIFT"));
   EXPECT_EQ(BV_GetText(), pad("Meier", 27) + pad("Zweck", 27) + pad("drei-zwei", 27) + pad("GUTSCHRIFT", 27));
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
+
+namespace qx::fibu::test {
+namespace {
+
+TEST_F(Auszug, AFolderAnotherImportReadsIsPassedOverAndSaidSo) {
+  const std::string dir = ordner("BANK", {{"MAERZ.STA", crlf(kMaerz)}});
+  // another run holds the folder's lock
+  std::error_code ec;
+  os::File fremd = os::File::open(dir + "QXBVIMP.LCK", os::Access::ReadWrite, os::Share::Shared,
+                                  os::Disposition::OpenAlways, ec);
+  ASSERT_TRUE(fremd.isOpen()) << ec.message();
+  ASSERT_TRUE(fremd.lock(0, 1, os::LockKind::Write, false));
+  BV_STAREAD(dir);
+  EXPECT_EQ(zwi_->lastRec(), 0u);
+  ASSERT_EQ(meldungen_.texte.size(), 1u);
+  EXPECT_NE(meldungen_.texte[0].find("von einem anderen Import eingelesen"), std::string::npos) << meldungen_.texte[0];
+  EXPECT_EQ(lang::eval("cSicDirSta").text(), "");
+  importAbschliessen();
+  EXPECT_TRUE(da("BANK/MAERZ.STA"));
+  // once the other run is done the folder is read
+  fremd.unlock(0, 1);
+  meldungen_.texte.clear();
+  BV_STAREAD(dir);
+  EXPECT_EQ(zwi_->lastRec(), 2u);
+  EXPECT_TRUE(meldungen_.texte.empty());
+  // and while this run holds it, a second reader is refused
+  os::File zweiter = os::File::open(dir + "QXBVIMP.LCK", os::Access::ReadWrite, os::Share::Shared,
+                                    os::Disposition::OpenAlways, ec);
+  ASSERT_TRUE(zweiter.isOpen());
+  EXPECT_FALSE(zweiter.lock(0, 1, os::LockKind::Write, false));
+  importAbschliessen();
+  EXPECT_TRUE(zweiter.lock(0, 1, os::LockKind::Write, false));
+}
+
+TEST_F(Auszug, AFileWhoseCopyFailsStaysInItsFolder) {
+  const std::string dir = ordner("BANK", {{"MAERZ.STA", crlf(kMaerz)}, {"APRIL.STA", crlf(kMaerz)}});
+  // a folder in the copy's place: the copy into SIC\ cannot be made
+  fs::create_directories(dir_.path() + "/BANK/SIC/MAERZ.STA");
+  BV_STAREAD(dir);
+  importAbschliessen();
+  EXPECT_TRUE(da("BANK/MAERZ.STA"));
+  EXPECT_FALSE(da("BANK/APRIL.STA"));
+  EXPECT_TRUE(da("BANK/SIC/APRIL.STA"));
+  ASSERT_EQ(meldungen_.texte.size(), 1u);
+  EXPECT_NE(meldungen_.texte[0].find("MAERZ.STA konnte nicht"), std::string::npos) << meldungen_.texte[0];
+}
+
+TEST_F(Auszug, AFolderReadTwiceInOneRunGivesItsRecordsOnce) {
+  // two bank accounts with the same statement folder: the second finds the
+  // files of the first already read
+  const std::string dir = ordner("BANK", {{"MAERZ.STA", crlf(kMaerz)}});
+  BV_STAREAD(dir);
+  BV_STAREAD(dir);
+  EXPECT_EQ(zwi_->lastRec(), 2u);
+  importAbschliessen();
+  EXPECT_TRUE(da("BANK/SIC/MAERZ.STA"));
 }
 
 }  // namespace

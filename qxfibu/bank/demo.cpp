@@ -74,6 +74,49 @@ void QxBankDemo() {
                     {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
                      {"T", "  1", "'Die Periode ist gesperrt !'", 40, 1, 4, "", "", 0},
                      {"P", "  1", "'OK'", 8, 3, 20, "O", "O", 1}});
+  // the import's progress window
+  definition::maske("M", "FI BV PROG",
+                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
+                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
+  using definition::E;
+  // a typed statement entry of the statement window
+  definition::eingabe("FI BV", "Kontoauszug erfassen",
+                      {{"Tag", E{"  1", "cTag", 2, 1, 24, "99"}},
+                       {"Betrag (+ Eingang)", E{"  2", "nUmsatz", 12, 2, 24, "999999999.99", "", 2}},
+                       {"Primanota", E{"  3", "cPNNR", 6, 3, 24, ""}},
+                       {"Valuta (JJJJMMTT)", E{"  4", "cValuta", 8, 4, 24, ""}},
+                       {"Auszug", E{"  5", "cAuszug", 10, 5, 24, ""}},
+                       {"Gegenkonto", E{"  6", "cGKonto", 7, 6, 24, ""}},
+                       {"Text", E{"  7", "aText[1]", 27, 7, 24, ""}},
+                       {"", E{"  8", "aText[2]", 27, 8, 24, ""}},
+                       {"", E{"  9", "aText[3]", 27, 9, 24, ""}},
+                       {"", E{" 10", "aText[4]", 27, 10, 24, ""}},
+                       {"", E{" 11", "aText[5]", 27, 11, 24, ""}},
+                       {"", E{" 12", "aText[6]", 27, 12, 24, ""}},
+                       {"", E{" 13", "aText[7]", 27, 13, 24, ""}},
+                       {"", E{" 14", "aText[8]", 27, 14, 24, ""}},
+                       {"", E{" 15", "aText[9]", 27, 15, 24, ""}}});
+  // the statement print's range of days and statement number
+  definition::eingabe("FI BV DRUCK", "Kontoauszug drucken",
+                      {{"Vom Tag", E{"  1", "BVSYS->DRUCK_VTAG", 2, 1, 24, "99"}},
+                       {"Bis Tag", E{"  2", "BVSYS->DRUCK_BTAG", 2, 2, 24, "99"}},
+                       {"Auszugsnummer", E{"  3", "cAuszugnr", 10, 3, 24, ""}}},
+                      true);
+  // a statement bank account of the installation, its settings and folders
+  definition::eingabe("FI BV NEU", "Bankkonto f\x81r Kontoausz\x81ge",
+                      {{"Sachkonto", E{"  1", "BVALLE->KONTONR", 7, 1, 30, ""}},
+                       {"Kontonummer der Bank", E{"  2", "BVALLE->BANKKTO", 15, 2, 30, ""}},
+                       {"Bank", E{"  3", "BVALLE->BANKNAME", 30, 3, 30, ""}},
+                       {"Firmenverzeichnis", E{"  4", "BVALLE->DIRBANK", 40, 4, 30, ""}},
+                       {"Ordner der Auszugsdateien", E{"  5", "cSTADir", 40, 5, 30, ""}}});
+  definition::eingabe("FI BV DEF", "Bankkonto",
+                      {{"Sachkonto", E{"  1", "BVALLE->KONTONR", 7, 1, 30, ""}},
+                       {"Kontonummer der Bank", E{"  2", "BVALLE->BANKKTO", 15, 2, 30, ""}},
+                       {"Bank", E{"  3", "BVALLE->BANKNAME", 30, 3, 30, ""}}});
+  definition::eingabe("FI BV DIR", "Ordner des Bankkontos",
+                      {{"Firmenverzeichnis", E{"  1", "BVALLE->DIRBANK", 40, 1, 30, ""}},
+                       {"Ordner der Auszugsdateien", E{"  2", "BVALLE->STA_DIR", 40, 2, 30, ""}}});
   definition::maskenSchliessen();
   befehl("QxFibuTabelle('QXBVSYS', cQXLaufwerk + cQXVerzeichniss, .F.), opendbf('QXBVSYS', 'BVSYSDEMO'), "
          "IF(BVSYSDEMO->(LASTREC()) == 0, (BVSYSDEMO->(DBAPPEND()), BVSYSDEMO->KONTONR := '1200', "

@@ -1,11 +1,15 @@
-// The statement import's reader and transfer through qxeval on a copy of
-// the demo company: its two MT940 files of 1200 (CR LF and LF line ends, a
-// reversal, a turnover of April) read and moved into SIC\, their March
-// turnovers taken into 2024/03 beside the lines there, April named; the
-// same files read once more add nothing.
+// The statement import run through qxeval on a copy of the demo company:
+// its two MT940 files of 1200 (CR LF and LF line ends, a reversal, a
+// turnover of April) read, their March turnovers taken into 2024/03 beside
+// the lines there, the April turnover carried over, the files moved into
+// SIC\ and the account's last import stamped; the same files read once
+// more add nothing.  A run killed at any of its writes loses nothing and
+// doubles nothing once the import is run again.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/os/os_testutil.h"
@@ -16,61 +20,132 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BankImportDemo : public FibuDemo {};
+class BankImportDemo : public FibuDemo {
+ protected:
+  // The statement lines of the days the import brings, the carry-over
+  // file's records (python3-dbfread) and where the files lie.
+  std::string stand() {
+    std::string py;
+    const fs::path firma = path("QX5/FIRMA1");
+    EXPECT_EQ(os::test::runProgram(
+                  {"/usr/bin/python3", "-c",
+                   "import sys, os\nfrom dbfread import DBF\n"
+                   "for r in DBF(sys.argv[1], encoding='cp850'):\n"
+                   "  if r['TAG'] in ('05','12','13','22'):\n"
+                   "    print(r['TAG'], r['LFDNR'].strip(), r['AUSZUGNR'], r['VALUTA'], '%.2f' % (r['UMSATZ'] or 0),"
+                   " ('%.2f' % r['SALDO']) if r['UMSATZ'] else '-', r['TEXT'].strip())\n"
+                   "rest = sys.argv[2] + '/SIC/QXBVZWI.DBF'\n"
+                   "if os.path.exists(rest):\n"
+                   "  for r in DBF(rest, encoding='cp850'):\n"
+                   "    print('rest', r['BUCH_DAT'], '%.2f' % r['UMSATZ'])\n"
+                   "print(sorted(f for f in os.listdir(sys.argv[2]) if f.endswith('.STA')),"
+                   " sorted(f for f in os.listdir(sys.argv[2] + '/SIC') if f.endswith('.STA'))"
+                   " if os.path.isdir(sys.argv[2] + '/SIC') else [])\n",
+                   (firma / "202403/QXBVK.DBF").string(), (firma / "BANK").string()},
+                  py, true),
+              0)
+        << py;
+    return py;
+  }
+};
 
-const char* const kLesen =
-    "cSicDirSta := '', cPeriode := '202403', nAnzImport := 0, cHinWeisPeriode := '', BV_CREATEZWI(), "
-    "opendbf('QXBVALLE', 'BVALLE'), BV_STAREAD(cQXVerzeichniss + 'BANK\\'), BVZWI->(LASTREC())";
-const char* const kUebernahme =
-    "INFO->(DBSETORDER(1), DBSEEK('P0202403')), cDirPeriode := cQXLaufwerk + TRIM(INFO->TEXT1), "
-    "opendbf('QXBVK', 'BVK'), BV_AKTSATZ('0532013000', '1200   '), "
-    "LTRIM(STR(nAnzImport)) + '|' + cHinWeisPeriode + '|' + LTRIM(STR(BVK->(LASTREC())))";
-const char* const kZeilen =
-    "cL := '', BVK->(DBGOTOP(), DBEVAL({|| cL := cL + BVK->TAG + BVK->LFDNR + STR(BVK->UMSATZ, 9, 2) + '/' + "
-    "TRIM(BVK->TEXT) + ';'}, {|| BVK->TAG $ '05 12 13 22'})), cL";
+const char* const kImport =
+    "QXSEEK('INFO', 1, 'P0202403'), cPeriode := '202403', cDirPeriode := cQXLaufwerk + TRIM(INFO->TEXT1), "
+    "opendbf('QXBVALLE', 'BVALLE'), BV_IMPORT(2)";
+const char* const kKonto =
+    "BVALLE->(DBGOTO(1)), LTRIM(STR(BVALLE->L_ANZBUCH)) + '|' + LTRIM(STR(BVALLE->ANZBUCH)) + '|' + "
+    "BVALLE->L_PERIODE + '|' + LTRIM(STR(BVALLE->L_SALDO, 14, 2))";
+
+// The running balance from the reversed opening balance of 1200 (25,000.00)
+// over the demo's lines of days 4, 11, 18 and 28 and the new ones.
+const char* const kErwartet =
+    "05 1 00012/001 05.03.24 1190.00 26690.00 Mueller GmbH\n05 2   0.00 - RE 2024-001\n"
+    "05 3   0.00 - GUTSCHRIFT\n"
+    "12 1 00012/001 12.03.24 -250.00 26480.00 Hausverwaltung Nord\n12 2   0.00 - Miete Maerz\n"
+    "12 3   0.00 - UEBERWEISUNG\n"
+    "13 1 00012/001 13.03.24 250.00 26730.00 Miete Maerz zurueck\n13 2   0.00 - RUECKUEBERWEISUNG\n"
+    "22 1 00013/001 22.03.24 500.00 28420.00 zahlung Filiale Innenstadt\n"
+    "rest 02.04.24 -12.50\n"
+    "[] ['KA0012.STA', 'KA0013.STA']\n";
 
 TEST_F(BankImportDemo, TheDemoStatementsComeInOnceAndTheirFilesGoIntoSic) {
-  const auto r = eval({kLesen, kUebernahme, kZeilen});
-  ASSERT_EQ(r.size(), 3u) << output_;
-  EXPECT_EQ(r[0], "5") << output_;
-  // four March turnovers, one of them a reversal (a credit); the April fee
-  // stays in the work table and is named
-  EXPECT_EQ(r[1], "\"4|2404|14\"") << output_;
-  EXPECT_EQ(r[2],
-            "\"05  1  1190.00/Mueller GmbH;05  2     0.00/RE 2024-001;05  3     0.00/GUTSCHRIFT;"
-            "12  1  -250.00/Hausverwaltung Nord;12  2     0.00/Miete Maerz;12  3     0.00/UEBERWEISUNG;"
-            "13  1   250.00/Miete Maerz zurueck;13  2     0.00/RUECKUEBERWEISUNG;"
-            "22  1   500.00/zahlung Filiale Innenstadt;\"")
-      << output_;
-  const fs::path bank = path("QX5/FIRMA1/BANK");
-  EXPECT_FALSE(fs::exists(bank / "KA0012.STA"));
-  EXPECT_TRUE(fs::exists(bank / "SIC/KA0012.STA"));
-  EXPECT_TRUE(fs::exists(bank / "SIC/KA0013.STA"));
-  // an independent reader sees the lines as written: the new heads of the
-  // import with their statement numbers, value dates and amounts
-  std::string py;
-  ASSERT_EQ(os::test::runProgram({"/usr/bin/python3", "-c",
-                                  "import sys\nfrom dbfread import DBF\n"
-                                  "for r in DBF(sys.argv[1], encoding='cp850'):\n"
-                                  "  if r['UMSATZ'] and r['TAG'] in ('05','12','13','22'):\n"
-                                  "    print(r['TAG'], r['LFDNR'].strip(), r['AUSZUGNR'], r['VALUTA'], '%.2f' % r['UMSATZ'])\n",
-                                  path("QX5/FIRMA1/202403/QXBVK.DBF").string()},
-                                 py, true),
-            0)
-      << py;
-  EXPECT_EQ(py,
-            "05 1 00012/001 05.03.24 1190.00\n12 1 00012/001 12.03.24 -250.00\n"
-            "13 1 00012/001 13.03.24 250.00\n22 1 00013/001 22.03.24 500.00\n");
+  const auto r = eval({kImport, kKonto});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "10") << output_;
+  // four March turnovers (one a reversal, a credit), the balance run over
+  // the account's lines; the April fee is carried over
+  EXPECT_EQ(r[1], "\"4|4|202403|28407.50\"") << output_;
+  EXPECT_EQ(stand(), kErwartet);
 
-  // the same files once more: every turnover is one of a line already there
-  for (const char* f : {"KA0012.STA", "KA0013.STA"}) fs::copy_file(bank / "SIC" / f, bank / f);
-  fs::remove(bank / "SIC/KA0012.STA");
-  fs::remove(bank / "SIC/KA0013.STA");
-  const auto z = eval({kLesen, kUebernahme, kZeilen});
-  ASSERT_EQ(z.size(), 3u) << output_;
-  EXPECT_EQ(z[0], "5") << output_;
-  EXPECT_EQ(z[1], "\"0|2404|14\"") << output_;
-  EXPECT_EQ(z[2], r[2]) << output_;
+  // the same files once more: every turnover is one of a line already
+  // there; the stamp of the last import stays, the April fee once
+  const fs::path bank = path("QX5/FIRMA1/BANK");
+  for (const char* f : {"KA0012.STA", "KA0013.STA"}) fs::rename(bank / "SIC" / f, bank / f);
+  const auto z = eval({kImport, kKonto});
+  ASSERT_EQ(z.size(), 2u) << output_;
+  EXPECT_EQ(z[1], r[1]) << output_;
+  EXPECT_EQ(stand(), kErwartet);
+}
+
+// Every line of 1200 in 2024/03 in index order, as the statement window
+// walks them.
+const char* const kListe =
+    "opendbf('QXBVK', 'BVK'), cL := '', BVK->(DBGOTOP(), DBEVAL({|| cL := cL + TAG + LFDNR + STR(UMSATZ, 9, 2) + "
+    "STR(SALDO, 10, 2) + TRIM(TEXT) + ';'})), cL";
+
+TEST_F(BankImportDemo, ThePayerTableBecomesPreAssignmentsOnce) {
+  // the first import made bank details of the payer 37040044/0532013001
+  // without an account; the old payer table names it and a payer unknown
+  ASSERT_EQ(eval({kImport}).size(), 1u) << output_;
+  const auto r = eval(
+      {"cF := cQXLaufwerk + cQXVerzeichniss, DBCREATE(cF + 'QXBVAG.DBF', {{'KONTONR', 'C', 7, 0}, "
+       "{'AGEBERBANK', 'C', 12, 0}, {'AGEBERKTO', 'C', 24, 0}}), DBUSEAREA(.T., , cF + 'QXBVAG.DBF', 'AG'), "
+       "AG->(DBAPPEND(), KONTONR := '10001', AGEBERBANK := '37040044', AGEBERKTO := '0532013001', DBAPPEND(), "
+       "KONTONR := '70001', AGEBERBANK := '12345678', AGEBERKTO := '99', DBAPPEND(), KONTONR := '70002', "
+       "AGEBERBANK := '20050550', AGEBERKTO := '1234567890', DBAPPEND(), KONTONR := '10009', AGEBERBANK := '37040044', "
+       "AGEBERKTO := '0532013001', DBCOMMIT(), DBCLOSEAREA()), LASTREC()"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  std::ofstream(path("QX5/FIRMA1/QXBVAG.NTX").string()) << "index";
+  const char* const kBanken =
+      "cL := '', BANK->(DBGOTOP(), DBEVAL({|| cL := cL + TRIM(KONTONR) + '/' + ART + '/' + TRIM(BLZ) + '/' + "
+      "TRIM(BANKKONTO) + '/' + TRIM(VORB_KONTO) + ';'}, {|| TRIM(BLZ) $ '37040044 12345678 20050550'})), cL";
+  const auto z = eval({kImport, kBanken});
+  ASSERT_EQ(z.size(), 2u) << output_;
+  // the known payer pre-assigned (kind "O": it has no account) and not
+  // changed by a later entry of the same bank details, the unknown one
+  // made with kind "O", a debtor's bank details pre-assigned; the index
+  // file gone
+  EXPECT_EQ(z[1],
+            "\"/O/37040044/0532013001/10001;/O/12345678/99/70001;10000/D/20050550/1234567890/70002;"
+            "1200/S/37040044/0532013000/;\"")
+      << output_;
+  EXPECT_FALSE(fs::exists(path("QX5/FIRMA1/QXBVAG.NTX")));
+}
+
+TEST_F(BankImportDemo, ARunKilledAtAnyWriteLosesAndDoublesNothingOnceRunAgain) {
+  const auto ganz = eval({kImport, kListe});
+  ASSERT_EQ(ganz.size(), 2u) << output_;
+  const std::string dateien = stand();
+  int schreibStellen = 0;
+  for (int n = 1; n < 3000; ++n) {
+    // a fresh copy of the demo company for each kill point
+    fs::remove_all(path("QX5"));
+    SetUp();
+    std::string out;
+    const int rc = qxeval({kImport}, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    if (rc != 137) {
+      schreibStellen = n;
+      break;
+    }
+    const auto r = eval({kImport, kListe});
+    ASSERT_EQ(r.size(), 2u) << "killed at write " << n << "\n" << output_;
+    EXPECT_EQ(r[1], ganz[1]) << "killed at write " << n;
+    // the carry-over and the files as after the whole run
+    const std::string s = stand();
+    EXPECT_EQ(s.substr(s.find("rest ")), dateien.substr(dateien.find("rest "))) << "killed at write " << n;
+  }
+  EXPECT_GT(schreibStellen, 8);
+  std::printf("import killed at each of its %d writes\n", schreibStellen - 1);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 //
 // The statement tables are defined in tabellen_bank.cpp; the import's
 // reader and transfer are sta_lesen.cpp and uebernahme.cpp.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "basics/function/dialogs/task.h"
@@ -21,6 +23,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/bank/bank_intern.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/tabdef.h"
 #include "qxfibu/common/updfibu.h"
@@ -35,13 +38,7 @@ table::WorkArea* bvk() { return table::areaByAlias("BVK"); }
 // The bank account of the tab shown (BVSYS on its record), else "".
 std::string aktuellesKonto() {
   const std::string k = varText("cBankAktKontoNr");
-  if (!leer(k)) return k;
-  table::WorkArea* sys = table::areaByAlias("BVSYS");
-  return sys && !sys->eof() ? feld(*sys, "KONTONR") : std::string();
-}
-
-bool aufKonto(table::WorkArea& b, const std::string& konto) {
-  return feld(b, "PERIODE") + feld(b, "KONTONR") == pad(varText("cPeriode"), 6) + pad(konto, 7);
+  return leer(k) ? bank::sysKonto() : k;
 }
 
 // The booking form's tab shown (aMSKVariablen[1]; none: 0).
@@ -75,10 +72,7 @@ void anfrageLoeschen() {
   });
 }
 
-Value rufe(const char* name, std::initializer_list<Value> args = {}) {
-  if (!lang::isFunction(name)) return Value();
-  return lang::callFunction(name, args);
-}
+using bank::rufe;
 
 bool maskeDa() {
   Value projekt;
@@ -119,7 +113,7 @@ Value BV_Skip(int schritt, const std::string& kontoArg, double& zaehler) {
     b->skip(schritt);
     zaehler += 1;
   }
-  while (!b->eof() && !b->bof() && aufKonto(*b, konto) && zahl(*b, "UMSATZ") == 0) {
+  while (!b->eof() && !b->bof() && bank::aufKonto(*b, konto) && zahl(*b, "UMSATZ") == 0) {
     b->skip(schritt);
     zaehler += 1;
   }
@@ -134,26 +128,28 @@ Value BV_BUCHEN(int modus) {
     modus = 2;
   }
   if (modus == 2 && b && !b->eof() && zahl(*b, "UMSATZ") == 0) return Value(0);
-  if (modus == 1) {
-    if (registerNr() < 2) {
-      QxMsgBox("Zuerst Bank anw\x84hlen");
-      return Value(0);
-    }
-    if (varText("cSperre").rfind("J", 0) == 0) {
-      rufe("QXMENU", {Value("PERIODE GESPERR")});
-      return Value(0);
-    }
-    if (!leer(varText("cSoll")) || !leer(varText("cHaben")) || varZahl("nBetrag") != 0) {
-      const Value antwort = rufe("QXMENU", {Value("FI BV UEBER")});
-      if (!(antwort.isText() && textutil::trim(antwort.text()).rfind("J", 0) == 0)) {
-        anfrageLoeschen();
-        return Value(0);
-      }
+  if (modus == 1 && registerNr() < 2) {
+    QxMsgBox("Zuerst Bank anw\x84hlen");
+    return Value(0);
+  }
+  if (varText("cSperre").rfind("J", 0) == 0) {
+    rufe("QXMENU", {Value("PERIODE GESPERR")});
+    return Value(0);
+  }
+  if (!leer(varText("cSoll")) || !leer(varText("cHaben")) || varZahl("nBetrag") != 0) {
+    if (!bank::ja(rufe("QXMENU", {Value("FI BV UEBER")}))) {
+      anfrageLoeschen();
+      return Value(1);
     }
   }
-  if (!b || b->eof() || b->lastRec() == 0) {
+  if (b) {
+    // an entry is booked from its head line
+    double n = 0;
+    BV_Skip(0, {}, n);
+  }
+  if (!b || b->eof() || b->bof() || b->lastRec() == 0) {
     QxMsgBox("Keine Datens\x84tze vorhanden !");
-    return Value(0);
+    return Value(1);
   }
   table::selectArea(b->number());
   // a line that carries a journal line (or the booked mark) is booked
@@ -181,7 +177,10 @@ Value BV_BUCHEN(int modus) {
   const long long satzNr = static_cast<long long>(b->recno());
   lang::setVariable("nBankAktSatzNr", Value(satzNr));
   lang::setVariable("cBelNr", Value(pad(textutil::trim(feld(*b, "AUSZUGNR")), 15)));
-  lang::setVariable("cBelDat", Value(feld(*b, "PERIODE") + feld(*b, "TAG")));
+  // the day with its leading zero, also where the line keeps " 7"
+  char tag[8];
+  std::snprintf(tag, sizeof tag, "%02ld", std::strtol(textutil::trim(feld(*b, "TAG")).c_str(), nullptr, 10) % 100);
+  lang::setVariable("cBelDat", Value(feld(*b, "PERIODE") + tag));
   lang::setVariable("cBuchArt", Value("B  "));
   lang::setVariable("n_lkey", Value(13));
   for (const char* f : {"BUCH_NR_SOLL", "BUCH_NR_HABEN", "BUCH_NR_BETRAG"}) {

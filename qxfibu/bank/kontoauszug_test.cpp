@@ -6,6 +6,8 @@
 // focus name is the first empty booking field.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "qxfibu/bank/bank_testutil.h"
@@ -81,6 +83,7 @@ TEST_F(Kontoauszug, TheLineIsTakenOverBySignAndNotMarked) {
   EXPECT_TRUE(meldungen_.texte.empty());
   // a payment without counter account: the bank on the credit side, the debit asked
   for (const char* n : {"cSoll", "cHaben"}) setPublic(n, Value(std::string(7, ' ')));
+  setPublic("nBetrag", Value(0.0));
   bvk_->goTo(3);
   EXPECT_EQ(lang::eval("BV_BUCHEN(0)").text(), "cSoll");
   EXPECT_EQ(felder(), "       |1200   |7.50|KA-3           |20240309|B  |3");
@@ -128,6 +131,138 @@ TEST_F(Kontoauszug, TheStepPassesTextLinesAndCountsEveryMove) {
   lang::eval("BV_Skip(0, '1200', @nKaZ)");
   EXPECT_EQ(bvk_->recno(), 1u);
   EXPECT_EQ(lang::eval("nKaZ").asInt(), 1);
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
+
+namespace qx::fibu::test {
+namespace {
+
+std::string lfdZeile(std::uint32_t n) { return "  " + std::to_string(n); }
+
+// The question boxes answered "JA" (a clerk confirming).
+class JaMeldungen : public AuszugMeldungen {
+ public:
+  lang::Value menu(std::string_view) override { return lang::Value("JA"); }
+};
+
+TEST_F(Kontoauszug, TheTakeOverAsksBeforeItReplacesInputAndStartsAtTheHeadLine) {
+  // the form holds an amount: the question not answered "J" takes nothing
+  setPublic("nBetrag", Value(3.0));
+  bvk_->goTo(1);
+  EXPECT_EQ(lang::eval("BV_BUCHEN(0)").asInt(), 1);
+  EXPECT_EQ(felder(), "       |       |3.00||||0");
+  // answered "JA" from a continuation line: its head line is taken, the
+  // day with its leading zero also where the line keeps " 4"
+  JaMeldungen ja;
+  installDialogHooks(&ja);
+  ASSERT_TRUE(bvk_->rlock());
+  bvk_->put("TAG", Value(" 4"));
+  bvk_->unlock();
+  bvk_->goTo(2);
+  EXPECT_EQ(lang::eval("BV_BUCHEN(0)").text(), "nBetrag");
+  EXPECT_EQ(felder(), "1200   |1000   |10.00|KA-3           |20240304|B  |1");
+  installDialogHooks(&meldungen_);
+}
+
+TEST_F(Kontoauszug, DeletingAnEntryTakesItsContinuationLinesAndNothingElse) {
+  // the lines of the fixture in a table with its index (the balance run
+  // after the delete walks it)
+  {
+    auto w = os::toWindowsPath(dir_.path());
+    const std::string ordner = (w.ok() ? w.path : dir_.path()) + "\\I\\";
+    std::filesystem::create_directories(dir_.path() + "/I");
+    ASSERT_TRUE(tabelleAnlegen(*tabelle("QXBVK"), ordner));
+    table::WorkArea* neu = table::useArea(true, "DBFNTX", ordner + "QXBVK.DBF", "BVKI", false);
+    ASSERT_NE(neu, nullptr);
+    neu->orderListAdd(ordner + "QXBVK.NTX");
+    for (std::uint32_t n = 1; n <= 3; ++n) {
+      bvk_->goTo(n);
+      neu->append();
+      for (const char* f : {"PERIODE", "KONTONR", "TAG", "UMSATZ", "AUSZUGNR"}) neu->put(f, bvk_->get(f));
+      neu->put("LFDNR", Value(lfdZeile(n)));
+      neu->unlock();
+    }
+    table::selectArea(bvk_->number());
+    table::closeArea();
+    table::selectArea(neu->number());
+    table::closeArea();
+    bvk_ = table::useArea(true, "DBFNTX", ordner + "QXBVK.DBF", "BVK", false);
+    ASSERT_NE(bvk_, nullptr);
+    bvk_->orderListAdd(ordner + "QXBVK.NTX");
+  }
+  JaMeldungen ja;
+  installDialogHooks(&ja);
+  // from the continuation line of the first entry
+  bvk_->goTo(2);
+  lang::eval("BV_Def(-4)");
+  std::vector<std::string> rest;
+  for (std::uint32_t n = 1; n <= bvk_->lastRec(); ++n) {
+    bvk_->goTo(n);
+    rest.push_back(feld(*bvk_, "TAG") + "|" + feld(*bvk_, "KONTONR"));
+  }
+  EXPECT_EQ(rest, (std::vector<std::string>{"  |       ", "  |       ", "09|1200   "}));
+  // the window stands on the entry after it
+  EXPECT_EQ(lang::eval("BVK->(RECNO())").asInt(), 3);
+  // not confirmed: nothing goes
+  installDialogHooks(&meldungen_);
+  lang::eval("BV_Def(-4)");
+  bvk_->goTo(3);
+  EXPECT_EQ(feld(*bvk_, "TAG"), "09");
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
+
+namespace qx::fibu::test {
+namespace {
+
+TEST_F(Kontoauszug, TheCounterAccountOfALineWithAPayerBecomesThePayersDefault) {
+  auto w = os::toWindowsPath(dir_.path());
+  const std::string ordner = (w.ok() ? w.path : dir_.path()) + "\\B\\";
+  std::filesystem::create_directories(dir_.path() + "/B");
+  ASSERT_TRUE(tabelleAnlegen(*tabelle("QXBANK"), ordner));
+  table::WorkArea* bank;
+  {
+    table::KeepArea keep;
+    bank = table::useArea(true, "DBFNTX", ordner + "QXBANK.DBF", "BANK", false);
+    ASSERT_NE(bank, nullptr);
+    for (const char* kto : {"0000000001", "0532013001"}) {
+      bank->append();
+      bank->put("BLZ", Value("37040044"));
+      bank->put("BANKKONTO", Value(kto));
+      bank->put("BANKNAME", Value(" Commerzbank "));
+      bank->unlock();
+    }
+  }
+  // line 1 carries the payer 37040044/0532013001 and counter account 1000
+  bvk_->goTo(1);
+  ASSERT_TRUE(bvk_->rlock());
+  bvk_->put("BLZ", Value("37040044"));
+  bvk_->put("BANKKONTO", Value("0532013001"));
+  bvk_->unlock();
+  EXPECT_EQ(lang::eval("BV_PruefVBeleg()").asInt(), 0);
+  EXPECT_EQ(lang::eval("BV_BankName()").text(), "Commerzbank 37040044 0532013001");
+  lang::eval("BV_GKONTO()");
+  bank->goTo(2);
+  EXPECT_EQ(feld(*bank, "VORB_KONTO"), "1000   ");
+  bank->goTo(1);
+  EXPECT_EQ(feld(*bank, "VORB_KONTO"), "       ");
+  // a line without payer data leaves the bank details alone
+  bvk_->goTo(3);
+  EXPECT_EQ(lang::eval("BV_PruefVBeleg()").asInt(), 1);
+  ASSERT_TRUE(bvk_->rlock());
+  bvk_->put("GKONTONR", Value("4930"));
+  bvk_->unlock();
+  lang::eval("BV_GKONTO()");
+  bank->goTo(2);
+  EXPECT_EQ(feld(*bank, "VORB_KONTO"), "1000   ");
+  // the line is released after the form
+  EXPECT_TRUE(bvk_->rlock());
+  bvk_->unlock();
+  table::selectArea(bank->number());
+  table::closeArea();
 }
 
 }  // namespace

@@ -8,14 +8,19 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datei.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fortschritt.h"
 #include "basics/function/helpers/pfad.h"
+#include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/args.h"
+#include "platform/os/file.h"
+#include "platform/os/fileops.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -30,6 +35,9 @@ namespace qx::fibu {
 namespace {
 
 using lang::Value;
+
+// The lock file of a statement folder: one import reads the folder at a time.
+constexpr const char* kSperrDatei = "QXBVIMP.LCK";
 
 // The :86: subfield text being parsed, shared with BV_StaZeile.
 thread_local std::string subfelder;
@@ -247,17 +255,91 @@ class StaLeser {
   int anzahl_ = 0;
 };
 
-// Moves the file read into the backup folder: deleted from the statement
-// folder only once its copy is there whole.
+// What one import run has taken up: the statement files read (moved into
+// SIC\ only at the run's end, once their records are statement lines or in
+// the carry-over file), the carry-over files read back (replaced at the
+// end), and the lock of every statement folder it reads.
+struct Sperre {
+  std::string dir;
+  os::File datei;
+};
+struct LaufStand {
+  std::vector<std::pair<std::string, std::string>> dateien;  // folder, name
+  std::vector<std::string> uebertraege;
+  std::vector<std::string> getragen;  // the carried records, field by field
+  std::vector<Sperre> sperren;
+};
+thread_local LaufStand lauf;
+
+// A work record's values, field by field.
+std::string inhalt(table::WorkArea& z) {
+  std::string s;
+  for (const table::Field& f : z.fields()) s += satz::valueText(z.get(f.name)) + '\x01';
+  return s;
+}
+
+bool gemerkt(const std::vector<std::string>& l, const std::string& s) {
+  return std::find(l.begin(), l.end(), s) != l.end();
+}
+
+// The folder's lock for this run; false when another run holds it.
+bool ordnerSperren(const std::string& dir) {
+  for (const Sperre& s : lauf.sperren)
+    if (s.dir == dir) return true;
+  std::error_code ec;
+  Sperre s{dir, os::File::open(dir + kSperrDatei, os::Access::ReadWrite, os::Share::Shared,
+                               os::Disposition::OpenAlways, ec)};
+  // a folder the lock file cannot be made in (read only) is read unlocked
+  if (!s.datei.isOpen()) return true;
+  if (!s.datei.lock(0, 1, os::LockKind::Write, false)) return false;
+  lauf.sperren.push_back(std::move(s));
+  return true;
+}
+
+// The copy in SIC\ equals the file byte for byte.
+bool kopieGleich(const std::string& quelle, const std::string& ziel) {
+  return QxfileSize(ziel) == QxfileSize(quelle) && QxMemoRead(ziel) == QxMemoRead(quelle);
+}
+
+// Moves the file into the backup folder: deleted from the statement folder
+// only once its copy is there whole.
 bool sichern(const std::string& dir, const std::string& name, const std::string& sicBasis) {
   const std::string sic = sicBasis + "SIC";
   if (!QxIsDir(sic)) lang::callFunction("FilDirMake", {Value(sic), Value(false)});
   const std::string quelle = dir + name, ziel = sic + "\\" + name;
-  if (!QXFILECOPY(quelle, ziel) || QxfileSize(ziel) != QxfileSize(quelle)) {
+  if (!QXFILECOPY(quelle, ziel) || !kopieGleich(quelle, ziel)) {
     QxMsgBox("Kontoauszug " + quelle + " konnte nicht nach " + sic + "\\ kopiert werden; er bleibt im Ordner.");
     return false;
   }
   return QxFileDelete(quelle);
+}
+
+// The work table's records (without those marked deleted) as a new table
+// beside the carry-over file, then renamed over it: a crash leaves the old
+// file or the new one whole.
+bool uebertragSchreiben(table::WorkArea& z, const std::string& ziel) {
+  const std::string neu = ziel.substr(0, ziel.size() - 4) + ".NEU";
+  QxFileDelete(neu);
+  table::createTable(neu, tabelle("QXBVZWI")->felder);
+  {
+    table::KeepArea keep;
+    table::WorkArea* n = table::useArea(true, "DBFNTX", neu, "BVZWINEU", true);
+    if (!n) return false;
+    for (z.goTop(); !z.eof(); z.skip(1)) {
+      if (z.deleted()) continue;
+      n->append();
+      for (const table::Field& f : z.fields()) n->put(f.name, z.get(f.name));
+    }
+    n->flush();
+    table::selectArea(n->number());
+    table::closeArea();
+  }
+  std::error_code ec;
+  if (!(Qxfile(ziel) ? os::replaceFile(neu, ziel, ec) : os::renameFile(neu, ziel, ec))) {
+    QxMsgBox("Die Restdaten " + ziel + " konnten nicht geschrieben werden (" + ec.message() + ").");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -342,13 +424,23 @@ void BV_STAREAD(const std::string& dirArg) {
   std::string dir = textutil::replaceAll(upperPath(textutil::trim(dirArg)), "*.STA", "");
   dir = PruefBackSlash(dir);
   if (dir.size() < 2 || dir[1] != ':') dir = varText("cQXLaufwerk") + dir;
+  const auto ende = [] {
+    if (table::WorkArea* a = table::areaByAlias("BVALLE")) table::selectArea(a->number());
+  };
+  if (!ordnerSperren(dir)) {
+    QxMsgBox("Die Kontoausz\x81" "ge in " + dir + " werden gerade von einem anderen Import eingelesen; " +
+             "der Ordner wird diesmal \x81" "bergangen.");
+    ende();
+    return;
+  }
   if (leer(varText("cSicDirSta"))) varSetzen("cSicDirSta", Value(dir));
-  const std::string sicBasis = varText("cSicDirSta");
   table::WorkArea& z = zwi();
 
-  // the records the last run did not place
+  // the records the last run did not place (the file stays until the run
+  // has written the new one)
   const std::string rest = dir + "SIC\\QXBVZWI.DBF";
-  if (Qxfile(rest)) {
+  if (Qxfile(rest) && !gemerkt(lauf.uebertraege, rest)) {
+    const std::uint32_t vorher = z.lastRec();
     table::KeepArea keep;
     table::WorkArea* alt = table::useArea(true, "DBFNTX", rest, "BVZWIALT", false);
     if (alt) {
@@ -360,23 +452,65 @@ void BV_STAREAD(const std::string& dirArg) {
       }
       table::selectArea(alt->number());
       table::closeArea();
-      QxFileDelete(rest);
+      lauf.uebertraege.push_back(rest);
+      for (std::uint32_t n = vorher + 1; n <= z.lastRec(); ++n) {
+        z.goTo(n);
+        lauf.getragen.push_back(inhalt(z));
+      }
     }
   }
 
   for (const std::string& name : QxADir(dir + "*.STA")) {
+    const auto datei = std::make_pair(dir, name);
+    if (std::find(lauf.dateien.begin(), lauf.dateien.end(), datei) != lauf.dateien.end()) continue;
     const std::vector<StaZeile> zeilen = staZeilen(QxMemoRead(dir + name));
     QxProgressLauf();
     if (const std::string fehler = staPruefen(zeilen); !fehler.empty()) {
       QxMsgBox("Kontoauszug " + dir + name + " nicht eingelesen, " + fehler);
       continue;
     }
+    const std::uint32_t vorher = z.lastRec();
     StaLeser leser(z);
     for (const StaZeile& l : zeilen) leser.zeile(l.text);
+    // a turnover that came back from the carry-over file is the same
+    // turnover read again (its file was read in a run that ended before
+    // the file was moved): each carried record answers for one only
+    for (std::uint32_t n = vorher + 1; n <= z.lastRec(); ++n) {
+      z.goTo(n);
+      const auto it = std::find(lauf.getragen.begin(), lauf.getragen.end(), inhalt(z));
+      if (it == lauf.getragen.end()) continue;
+      it->clear();
+      z.deleteRecord();
+    }
     z.unlock();
-    sichern(dir, name, sicBasis);
+    lauf.dateien.push_back(datei);
   }
-  if (table::WorkArea* a = table::areaByAlias("BVALLE")) table::selectArea(a->number());
+  ende();
+}
+
+void importAbschliessen() {
+  table::WorkArea& z = zwi();
+  const std::string basis = varText("cSicDirSta");
+  bool gesichert = true;
+  if (!leer(basis)) {
+    const std::string sic = basis + "SIC";
+    if (!QxIsDir(sic)) lang::callFunction("FilDirMake", {Value(sic), Value(false)});
+    const std::string ziel = sic + "\\QXBVZWI.DBF";
+    gesichert = uebertragSchreiben(z, ziel);
+    if (gesichert)
+      for (const std::string& alt : lauf.uebertraege)
+        if (upperPath(alt) != upperPath(ziel)) QxFileDelete(alt);
+  }
+  // only now do the files read leave their folders: their records are
+  // statement lines or in the carry-over file
+  if (gesichert)
+    for (const auto& [dir, name] : lauf.dateien) sichern(dir, name, basis);
+  importVerwerfen();
+}
+
+void importVerwerfen() {
+  for (Sperre& s : lauf.sperren) s.datei.unlock(0, 1);
+  lauf = LaufStand();
 }
 
 }  // namespace qx::fibu

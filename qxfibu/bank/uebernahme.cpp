@@ -31,6 +31,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/bank/auszug.h"
+#include "qxfibu/bank/bank_intern.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/updfibu.h"
@@ -43,38 +44,17 @@ using lang::Value;
 constexpr std::size_t kBlock = 27;
 constexpr int kHoechsteLfdNr = 999;
 
-table::WorkArea& offen(std::string_view alias) {
-  table::WorkArea* a = table::areaByAlias(alias);
-  if (!a) lang::raiseError(lang::kGenNoAlias, "Alias does not exist", std::string(alias), {});
-  return *a;
-}
-
-[[noreturn]] void zuBreit(std::string_view feldName, const Value& wert) {
-  lang::raiseError(lang::kGenDataWidth, "Data width error", std::string(feldName), {wert});
-}
-
-// A text for a character field: refused when it does not fit (trailing
-// blanks do not count).
-void passtText(table::WorkArea& a, std::string_view f, const std::string& s) {
-  if (a.fieldPos(f) && static_cast<int>(textutil::rtrim(s).size()) > satz::fieldLen(a, f)) zuBreit(f, Value(s));
-}
-// A number for a number field of the table's width and decimals.
-void passtZahl(table::WorkArea& a, std::string_view f, double v) {
-  const int pos = a.fieldPos(f);
-  if (!pos) return;
-  const table::Field& fd = a.fields()[static_cast<std::size_t>(pos - 1)];
-  char b[64];
-  std::snprintf(b, sizeof b, "%.*f", fd.dec, v);
-  if (static_cast<int>(std::string(b).size()) > fd.len) zuBreit(f, Value(v));
-}
+using bank::offen;
+using bank::passtText;
+using bank::passtZahl;
+using bank::zuBreit;
+using bank::lfdText;
 
 std::string str122(double v) {
   char b[64];
   std::snprintf(b, sizeof b, "%12.2f", chck(v));
   return b;
 }
-
-std::string lfdText(int n) { return textutil::rightAligned(n, 3); }
 
 // The statement number as the line keeps it: without surrounding blanks,
 // its last characters up to the field's width.
@@ -264,6 +244,33 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
     const std::string nr = auszugNr(feld(z, "AUSZUG"), nrBreite);
     const std::string txt = BV_GetText();
 
+    const std::vector<std::string> folge = folgeTexte(txt.size() > kBlock ? txt.substr(kBlock) : std::string());
+    const auto kopf = [&](int lfd) {
+      bvk.put("PERIODE", Value(periode));
+      bvk.put("KONTONR", Value(konto));
+      bvk.put("TAG", Value(tag));
+      bvk.put("LFDNR", Value(lfdText(lfd)));
+      if (bvk.fieldPos("FIL_NR") && leer(feld(bvk, "FIL_NR"))) text(bvk, "FIL_NR", filNr);
+    };
+    // the continuation lines of the entry, numbered on from lfdNr
+    const auto folgeZeilen = [&](const std::vector<std::string>& texte) {
+      table::selectArea(bvk.number());
+      for (const std::string& t : texte) {
+        satzadd();
+        kopf(lfdNr);
+        bvk.put("TEXT", Value(t));
+        const std::uint32_t n = bvk.recno();
+        updFibu("KTOAUSZ", "N",
+                "Kto-Auszug " + feld(bvk, "KONTONR") + " Tag " + tag + "/" + lfdText(lfdNr) + " Vzweck");
+        bvk.goTo(n);
+        bvk.unlock();
+        ++lfdNr;
+      }
+    };
+    const auto nummernPruefen = [&](int zeilen) {
+      if (lfdNr + zeilen - 1 > kHoechsteLfdNr) zuBreit("LFDNR", Value(static_cast<double>(lfdNr + zeilen - 1)));
+    };
+
     if (tagHatteZeilen) {
       const std::string vergleich = tagSchl + str122(umsatz) + pad(nr, nrBreite) + txt.substr(0, kBlock);
       const auto treffer = std::find_if(kandidaten.begin(), kandidaten.end(), [&](const auto& k) {
@@ -271,6 +278,23 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
       });
       if (treffer != kandidaten.end()) {
         treffer->second.clear();  // this line answers for one record only
+        // an entry that ends the day with fewer continuation lines than its
+        // text needs was cut short (a transfer stopped while writing it):
+        // the rest is written now
+        if (!folge.empty()) {
+          bvk.goTo(treffer->first);
+          std::size_t da = 0;
+          for (bvk.skip(1); !bvk.eof() && tagVon(bvk) == tagSchl && zahl(bvk, "UMSATZ") == 0 && da < folge.size() &&
+                            textutil::rtrim(feld(bvk, "TEXT")) == textutil::rtrim(folge[da]);
+               bvk.skip(1))
+            ++da;
+          if (da < folge.size() && (bvk.eof() || tagVon(bvk) != tagSchl)) {
+            const std::vector<std::string> rest(folge.begin() + static_cast<std::ptrdiff_t>(da), folge.end());
+            nummernPruefen(static_cast<int>(rest.size()));
+            folgeZeilen(rest);
+          }
+        }
+        table::selectArea(z.number());
         z.deleteRecord();
         z.skip(1);
         continue;
@@ -278,9 +302,7 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
     }
 
     // everything this work record writes is checked first
-    const std::vector<std::string> folge = folgeTexte(txt.size() > kBlock ? txt.substr(kBlock) : std::string());
-    if (lfdNr + static_cast<int>(folge.size()) > kHoechsteLfdNr)
-      zuBreit("LFDNR", Value(static_cast<double>(lfdNr + static_cast<int>(folge.size()))));
+    nummernPruefen(1 + static_cast<int>(folge.size()));
     passtZahl(bvk, "UMSATZ", umsatz);
     passtZahl(bvk, "SALDO", zahl(z, "END_SALDO"));
     Zahler zahler;
@@ -293,13 +315,6 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
 
     varSetzen("nAnzImport", Value(static_cast<long long>(varZahl("nAnzImport")) + 1));
     table::selectArea(bvk.number());
-    const auto kopf = [&](int lfd) {
-      bvk.put("PERIODE", Value(periode));
-      bvk.put("KONTONR", Value(konto));
-      bvk.put("TAG", Value(tag));
-      bvk.put("LFDNR", Value(lfdText(lfd)));
-      if (bvk.fieldPos("FIL_NR") && leer(feld(bvk, "FIL_NR"))) text(bvk, "FIL_NR", filNr);
-    };
     satzadd();
     kopf(lfdNr);
     const double pnnr = zahl(z, "PNNR");
@@ -309,8 +324,8 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
     geld(bvk, "SALDO", zahl(z, "END_SALDO"));
     bvk.put("AUSZUGNR", Value(nr));
     const std::uint32_t zeilenNr = bvk.recno();
-    updFibu("KTOAUSZ", "N", "Kto-Auszug " + feld(bvk, "KONTONR") + " Tag " + tag + "/" + lfdText(lfdNr));
-    bvk.goTo(zeilenNr);
+    // the line whole before anything else is written: a transfer stopped
+    // after it leaves a line the next import recognises
     if (zahler.satz) {
       bvk.put("GKONTONR", Value(zahler.gkonto));
       if (mitBlz) {
@@ -321,18 +336,11 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
       }
     }
     bvk.put("TEXT", Value(txt.substr(0, kBlock)));
+    updFibu("KTOAUSZ", "N", "Kto-Auszug " + feld(bvk, "KONTONR") + " Tag " + tag + "/" + lfdText(lfdNr));
+    bvk.goTo(zeilenNr);
     bvk.unlock();
     ++lfdNr;
-    for (const std::string& t : folge) {
-      satzadd();
-      kopf(lfdNr);
-      bvk.put("TEXT", Value(t));
-      const std::uint32_t n = bvk.recno();
-      updFibu("KTOAUSZ", "N", "Kto-Auszug " + feld(bvk, "KONTONR") + " Tag " + tag + "/" + lfdText(lfdNr) + " Vzweck");
-      bvk.goTo(n);
-      bvk.unlock();
-      ++lfdNr;
-    }
+    folgeZeilen(folge);
     table::selectArea(z.number());
     z.deleteRecord();
     z.skip(1);

@@ -1,0 +1,274 @@
+// The statement import run (BV_IMPORT): for one period, every statement
+// bank account of every client company (BVALLE) has its statement folder
+// read (BV_STAREAD), its work records of the period moved into the
+// statement lines of the company that keeps it (BV_AKTSATZ), its running
+// balances recomputed and the result stamped into its BVALLE record.  What
+// is left over (other periods, companies without the period) is carried to
+// the next run.  On the way it takes over an older installation's statement
+// folder (QXBVSYS DATEI of record 1) and payer table (QXBVAG) once.
+//
+// A company folder (DIRBANK) must lie on the data drive: one with another
+// drive, a network path or a ".." step is passed over and named.  The
+// statement files leave their folders only at the run's end, after the
+// carry-over file is written (importAbschliessen); a run that stops early
+// leaves them where they are.
+#include <string>
+
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fortschritt.h"
+#include "basics/function/helpers/pfad.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/bank/auszug.h"
+#include "qxfibu/bank/bank_intern.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/updfibu.h"
+
+namespace qx::fibu {
+namespace {
+
+using namespace bank;
+
+// A company folder below the data drive: relative, or on the data drive's
+// letter, never a network path and never a ".." step.
+bool aufDatenlaufwerk(const std::string& dirbank) {
+  const std::string d = textutil::trim(dirbank);
+  if (d.size() >= 2 && d[1] == ':') {
+    const std::string lw = varText("cQXLaufwerk");
+    if (lw.empty() || textutil::upperAscii(d.substr(0, 2)) != textutil::upperAscii(lw.substr(0, 2))) return false;
+  }
+  return ohneAusweg(d);
+}
+
+void neuOeffnen(const char* tabelle, const char* alias, const std::string& dir) {
+  closedbf(alias);
+  // an installation without a change journal has none in its catalogue
+  if (KatalogEintrag(tabelle, false).empty()) return;
+  opendbf(tabelle, alias, {}, true, dir);
+}
+
+std::string ktoArt(const std::string& konto) {
+  table::WorkArea* kto = table::areaByAlias("KTO");
+  if (!kto || leer(konto)) return {};
+  return QXSEEK("KTO", 1, Value(konto), Value(""), 1).text() == "EOF()" ? std::string() : feld(*kto, "ART");
+}
+
+// The payer table QXBVAG of the company folder as pre-assignments in its
+// bank details, once (its index file goes afterwards).
+void zahlerUebernehmen(const std::string& dirBank) {
+  table::WorkArea& bank = offen("BANK");
+  table::KeepArea keep;
+  table::WorkArea* ag = table::useArea(true, "DBFNTX", dirBank + "QXBVAG.DBF", "BVAG", false);
+  if (!ag) return;
+  for (ag->goTop(); !ag->eof(); ag->skip(1)) {
+    const std::string konto = feld(*ag, "KONTONR"), blz = feld(*ag, "AGEBERBANK"), kto = feld(*ag, "AGEBERKTO");
+    if (leer(konto) || leer(blz) || leer(kto)) continue;
+    table::selectArea(bank.number());
+    if (!bankSuchen(blz, kto)) {
+      passtText(bank, "BANKKONTO", kto);
+      passtText(bank, "BLZ", blz);
+      table::selectArea(bank.number());
+      satzadd();
+      text(bank, "BANKKONTO", kto);
+      text(bank, "BLZ", blz);
+      text(bank, "VORB_KONTO", konto);
+      text(bank, "ART", "O");
+      const std::uint32_t nr = bank.recno();
+      updFibu("QXBANK.DBF", "N");
+      bank.goTo(nr);
+      bank.unlock();
+    } else if (leer(feld(bank, "VORB_KONTO"))) {
+      table::selectArea(bank.number());
+      if (!satzlock()) continue;
+      std::string art = ktoArt(feld(bank, "KONTONR"));
+      text(bank, "ART", leer(art) ? std::string("O") : art);
+      text(bank, "VORB_KONTO", konto);
+      const std::uint32_t nr = bank.recno();
+      updFibu("QXBANK.DBF", "A");
+      bank.goTo(nr);
+      bank.unlock();
+    }
+  }
+  table::selectArea(ag->number());
+  table::closeArea();
+  table::selectArea(bank.number());
+  const int ordnung = bank.order();
+  bank.setOrder(0);
+  for (bank.goTop(); !bank.eof(); bank.skip(1)) {
+    if (!leer(feld(bank, "ART")) || leer(feld(bank, "KONTONR"))) continue;
+    if (!satzlock()) continue;
+    text(bank, "ART", ktoArt(feld(bank, "KONTONR")));
+    const std::uint32_t nr = bank.recno();
+    updFibu("QXBANK.DBF", "A");
+    bank.goTo(nr);
+    bank.unlock();
+  }
+  bank.setOrder(ordnung > 0 ? 1 : 0);
+  QxFileDelete(dirBank + "QXBVAG.NTX");
+}
+
+// An older installation's statement folder (DATEI of QXBVSYS record 1) into
+// STA_DIR of BVALLE record 1.
+void ordnerUebernehmen(table::WorkArea& alle) {
+  if (alle.recno() != 1 || !leer(feld(alle, "STA_DIR"))) return;
+  const std::string dir = varText("cQXLaufwerk") + textutil::trim(feld(alle, "DIRBANK"));
+  if (!Qxfile(dir + "QXBVSYS.DBF")) return;
+  table::KeepArea keep;
+  closedbf("ZWISYS");
+  if (opendbf("QXBVSYS", "ZWISYS", {}, true, dir).empty()) return;
+  table::WorkArea& sys = offen("ZWISYS");
+  sys.goTo(1);
+  if (!sys.eof() && !leer(feld(sys, "DATEI"))) {
+    const std::string datei = feld(sys, "DATEI");
+    table::selectArea(alle.number());
+    if (satzlock()) {
+      passtText(alle, "STA_DIR", datei);
+      text(alle, "STA_DIR", datei);
+      alle.unlock();
+    }
+    table::selectArea(sys.number());
+    if (satzlock()) {
+      text(sys, "DATEI", " ");
+      sys.unlock();
+    }
+  }
+  closedbf("ZWISYS");
+  table::selectArea(alle.number());
+}
+
+// The import's run context, released with the run.
+struct Lauf {
+  lang::PrivateScope scope;
+  bool fertig = false;
+  Lauf() {
+    for (const char* n : {"cSicDirSta", "cHinWeisPeriode", "cDirBank", "cDirBankPer", "cVerDat", "cTxt", "bvzr"})
+      lang::declarePrivate(n, Value(""));
+    for (const char* n : {"nAnzImport", "nLfdNr", "bvlx"}) lang::declarePrivate(n, Value(0));
+  }
+  ~Lauf() {
+    if (!fertig) importVerwerfen();
+  }
+};
+
+void eigeneTabellen() {
+  neuOeffnen("QXSYSDAT", "SYSDAT", {});
+  neuOeffnen("QXKENN", "KENN", {});
+  const std::string per = varText("cDirPeriode");
+  if (Qxfile(per + "QXBVK.DBF")) neuOeffnen("QXBVK", "BVK", per);
+  else closedbf("BVK");
+  if (Qxfile(per + "QXKTOSUM.DBF")) neuOeffnen("QXKTOSUM", "KTOSUM", per);
+  neuOeffnen("QXBANK", "BANK", {});
+}
+
+}  // namespace
+
+int BV_IMPORT(int modus) {
+  Lauf lauf;
+  QxProgressStart("FI BV PROG", "Import BankDaten");
+  QxProgressSet(0, "STA-Dateien einlesen");
+  BV_CREATEZWI();
+  table::WorkArea& alle = offen("BVALLE");
+  table::selectArea(alle.number());
+  const std::string periode = varText("cPeriode");
+  const Value ini = varWert("aINIFirma");
+  const bool bvagAus =
+      ini.isArray() && textutil::upperAscii(INIFindUpper(ini, Value("PARAMETER"), "QXBVAG-LOESCHEN")).rfind("OFF", 0) == 0;
+  bool erster = true;
+  for (alle.goTop(); !alle.eof(); alle.skip(1)) {
+    const std::string dirbank = textutil::trim(feld(alle, "DIRBANK"));
+    if (dirbank.empty()) continue;
+    if (erster) {
+      ordnerUebernehmen(alle);
+      erster = false;
+    }
+    if (!aufDatenlaufwerk(dirbank)) {
+      QxMsgBox("Das Firmenverzeichnis " + dirbank + " des Bankkontos " + textutil::trim(feld(alle, "KONTONR")) +
+               " liegt nicht auf dem Datenlaufwerk; das Konto wird nicht eingelesen.");
+      continue;
+    }
+    const std::uint32_t satzNr = alle.recno();
+    BV_STAREAD(textutil::trim(feld(alle, "STA_DIR")));
+    table::selectArea(alle.number());
+    alle.goTo(satzNr);
+    std::string dirBank = PruefBackSlash(dirbank);
+    if (dirBank.size() < 2 || dirBank[1] != ':') dirBank = varText("cQXLaufwerk") + dirBank;
+    const std::string dirBankPer = dirBank + periode + "\\";
+    varSetzen("cDirBank", Value(dirBank));
+    varSetzen("cDirBankPer", Value(dirBankPer));
+    varSetzen("nAnzImport", Value(0));
+    if (!Qxfile(dirBankPer + "QXBVK.DBF")) continue;
+    neuOeffnen("QXSYSDAT", "SYSDAT", dirBank);
+    neuOeffnen("QXKENN", "KENN", dirBank);
+    neuOeffnen("QXBANK", "BANK", dirBank);
+    neuOeffnen("QXBVK", "BVK", dirBankPer);
+    if (Qxfile(dirBankPer + "QXKTOSUM.DBF")) neuOeffnen("QXKTOSUM", "KTOSUM", dirBankPer);
+    else closedbf("KTOSUM");
+    if (Qxfile(dirBank + "QXBVAG.NTX") && !bvagAus) zahlerUebernehmen(dirBank);
+    table::selectArea(alle.number());
+    alle.goTo(satzNr);
+    const std::string konto = feld(alle, "KONTONR");
+    BV_AKTSATZ(feld(alle, "BANKKTO"), konto);
+    BV_SALDONeu(konto);
+    table::selectArea(alle.number());
+    alle.goTo(satzNr);
+    const long long neu = static_cast<long long>(varZahl("nAnzImport"));
+    if (neu > 0 || zahl(alle, "L_SALDO") == 0) {
+      double saldo = 0;
+      std::string tag;
+      BV_ENDSaldo(saldo, tag, konto);
+      table::selectArea(alle.number());
+      alle.goTo(satzNr);
+      passtZahl(alle, "ANZBUCH", zahl(alle, "ANZBUCH") + static_cast<double>(neu));
+      passtZahl(alle, "L_SALDO", saldo);
+      if (satzlock()) {
+        alle.put("ANZBUCH", Value(zahl(alle, "ANZBUCH") + static_cast<double>(neu)));
+        alle.put("L_ANZBUCH", Value(neu));
+        text(alle, "L_PERIODE", periode);
+        text(alle, "L_DATUM", textVon(lang::callFunction("datkurz", {varWert("cp_datum")})));
+        geld(alle, "L_SALDO", saldo);
+        alle.unlock();
+      }
+    }
+  }
+  eigeneTabellen();
+  // the leftovers carried over, and only then the files moved into SIC\;
+  importAbschliessen();
+  lauf.fertig = true;
+  closedbf("BVZWI");
+  QxProgressENDE();
+  const std::string hinweis = varText("cHinWeisPeriode");
+  if (!leer(hinweis) && modus != 2)
+    QxMsgBox("Es sind noch Daten f\x81r die Periode 20" + hinweis.substr(0, 2) + "/" +
+             hinweis.substr(hinweis.size() >= 2 ? hinweis.size() - 2 : 0) + "\r\nImport aufrufen !");
+  if (modus == 1 || modus == 2) return 10;
+  rufe("QxBuchBankSalden", {Value(1), Value(periode)});
+  if (table::WorkArea* sys = table::areaByAlias("BVSYS")) {
+    table::selectArea(sys->number());
+    const std::string gewaehlt = varText("cBankAktKontoNr");
+    sys->goTop();
+    if (!leer(gewaehlt)) {
+      while (!sys->eof() && feld(*sys, "KONTONR") != pad(gewaehlt, 7)) sys->skip(1);
+      if (sys->eof()) sys->goTop();
+    }
+    if (table::areaByAlias("BVK")) {
+      double saldo = 0;
+      std::string tag;
+      BV_ENDSaldo(saldo, tag);
+      lang::setVariable("nBankSaldo", geldWert(saldo));
+      lang::setVariable("cBankTag", Value(tag));
+    }
+  }
+  return 10;
+}
+
+}  // namespace qx::fibu
+
+QX_FUNCTION(BV_IMPORT) { return qx::lang::Value(qx::fibu::BV_IMPORT(qx::lang::args::intOr(args[0], 0))); }
