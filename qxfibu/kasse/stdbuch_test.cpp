@@ -4,6 +4,7 @@
 // its journal line), the completeness test of a changed line, and a run
 // killed at every write.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,25 @@ std::string postenVon(const std::string& bedingung) {
 const std::string kPosten = postenVon("DATUM == '20240315'");
 const char* kVorlagen =
     "cV := '', STDBU->(DBGOTOP(), DBEVAL({|| cV := cV + TRIM(BEL_NR) + '/' + PERIODE + ';'})), cV";
+
+// The posted templates read with python3-dbfread (not with our own engine):
+// each template's stamp, its journal line (kind STD, accounts, amount,
+// number) and, for a personal account, its one open item of that number.
+const char* kDbfVergleich = R"PY(
+import sys
+from dbfread import DBF
+f = sys.argv[1]
+buch = [b for b in DBF(f + '/202403/QXBUCH.DBF', encoding='cp850') if b['BUCH_ART'].strip() == 'STD']
+rech = list(DBF(f + '/QXRECH.DBF', encoding='cp850'))
+aus = []
+for v in DBF(f + '/QXSTDBU.DBF', encoding='cp850'):
+    nr = v['BEL_NR'].strip()
+    b = [b for b in buch if b['BEL_NR'].strip() == nr and b['SOLL'].strip() == v['SOLL'].strip()
+         and b['HABEN'].strip() == v['HABEN'].strip() and b['BETRAG'] == v['BETRAG']]
+    r = [r for r in rech if r['NUMMER'].strip() == nr]
+    aus.append('%s:%s:%d:%d:%s' % (nr, v['PERIODE'], len(b), len(r), ''.join(x['ART'] + x['FART'] for x in r)))
+print(';'.join(aus))
+)PY";
 
 TEST(AddBelegnr, AdvancesTheNumberAfterThePrefix) {
   struct Fall {
@@ -110,6 +130,11 @@ TEST_F(StdBuchung, TheDemoTemplatesArePostedAndASecondRunAsksFirst) {
   if (hledgerDa()) {
     const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403", Eroeffnung::ausDenSummen);
     EXPECT_EQ(out.substr(0, 3), "OK ") << out;
+    os::test::TempDir t;
+    { std::ofstream(t.path() + "/std.py") << kDbfVergleich; }
+    std::string cmp;
+    os::test::runProgram({"/usr/bin/python3", t.path() + "/std.py", path("QX5/FIRMA1").string()}, cmp);
+    EXPECT_EQ(cmp, "M-1:202403:1:0:;W100:202403:1:1:DR;L-17:202403:1:1:KR\n");
   }
 }
 
@@ -178,6 +203,17 @@ TEST_F(StdBuchung, AnIncompleteChangeRestoresTheLine) {
   EXPECT_NE(r[6].find("FALSCHE"), std::string::npos) << r[6];
   EXPECT_NE(r[6].find("Es fehlt: Betrag; die Vorlage bleibt wie zuvor."), std::string::npos) << r[6];
   EXPECT_NE(r[6].find("Es fehlt: Belegnummer, Betrag."), std::string::npos) << r[6];
+}
+
+// F5 removes the line only on "JA"; the table is packed.
+TEST_F(StdBuchung, DeletingAsksFirst) {
+  auto r = eval({kStd, "STDBU->(DBGOTO(2)), GuiTestScript({27}), StdEin(-4), STDBU->(LASTREC())",
+                 "STDBU->(DBGOTO(2)), GuiTestScript({13}), StdEin(-4), STDBU->(LASTREC())", kVorlagen, "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[1], "3");
+  EXPECT_EQ(r[2], "2");
+  EXPECT_EQ(r[3], "\"M-1/      ;L-17/      ;\"");
+  EXPECT_NE(r[4].find("LOESCHEN"), std::string::npos) << r[4];
 }
 
 // Killed before its n-th write, the run leaves whole lines only (journal
