@@ -278,14 +278,13 @@ struct Zeile {
 
 }  // namespace
 
-int stdLauf(const std::string& merker, bool fortsetzen, std::vector<std::uint32_t> saetze) {
+int stdLauf(bool fortsetzen, const std::vector<std::uint32_t>& saetze) {
   table::WorkArea& stdbu = satz::areaOf("STDBU", "STDEIN");
   if (!table::areaByAlias("STDLAUF")) logOeffnen();
   table::WorkArea& lauf = satz::areaOf("STDLAUF", "STDEIN");
   const std::string periode = textVar("cPeriode");
   const bool vorruecken = textVar("cBelnrAdd") == "J";
   const std::string belDat = textVar("cBelDat"), sbnr = textVar("cp_sbnr");
-  (void)merker;
 
   // 1. the run's lines noted before the first journal line
   std::vector<Zeile> zeilen;
@@ -436,7 +435,7 @@ int buchungslauf() {
   const std::vector<std::uint32_t> offen = offeneNotizen(periode, andere);
   if (!offen.empty()) {
     melden("Der abgebrochene Lauf wird zu Ende gebucht.");
-    return stdLauf(merker, true, {});
+    return stdLauf(true, {});
   }
   if (!andere.empty()) {
     hinweisBox("Ein abgebrochener Lauf in die Periode " + andere + " ist noch nicht zu Ende gebucht.");
@@ -450,7 +449,7 @@ int buchungslauf() {
     bereits = bereits || feld(stdbu, "PERIODE") == periode;
   }
   if (bereits && maske("FI STD BEREITS").rfind("JA", 0) != 0) return 0;
-  return stdLauf(merker, false, saetze);
+  return stdLauf(false, saetze);
 }
 
 // The check of a line after the mask: what is missing ("" when nothing).

@@ -42,7 +42,7 @@ void zahlungsbedingungen(std::vector<OffenerPosten*>& posten);
 // each with its open item and its new state as one unit; with fortsetzen
 // the unfinished notes of the run log instead.  STDBU, STDLAUF and the
 // period's tables open; 7.
-int stdLauf(const std::string& merker, bool fortsetzen, std::vector<std::uint32_t> saetze);
+int stdLauf(bool fortsetzen, const std::vector<std::uint32_t>& saetze);
 
 int StdEin(int nKey);
 int VR_StdSteuer();
