@@ -3,7 +3,9 @@
 // tables by the demo generator (QxKasseDemo).  The texts are definition
 // data; the code tests only the answer "JA".
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "platform/lang/registry.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
@@ -80,7 +82,65 @@ void QxKasseDemo() {
                     {{"I", "  1", "''", 0, 8, 8, " 11", " 72", 0},
                      {"T", "  1", "'Das Konto hat noch offene Posten und wird nicht gel\x94scht !'", 60, 1, 2, "", "", 0},
                      {"P", "  1", "'OK'", 8, 3, 28, "O", "OK", 1}});
+  // the standard booking templates: the list, the line's mask, the run's
+  // mask and the messages of the run
+  definition::liste("FI STD BUCH", "Standardbuchungen", "",
+                    {{"M", "STDBU->MERKER", 1}, {"Soll", "STDBU->SOLL", 7}, {"Haben", "STDBU->HABEN", 7},
+                     {"Betrag", "STR(STDBU->BETRAG, 12, 2)", 12}, {"St", "STDBU->ST_SCHL", 3},
+                     {"Text", "STDBU->BUCH_TEXT", 30}, {"Beleg", "STDBU->BEL_NR", 15}, {"Periode", "STDBU->PERIODE", 6}},
+                    "StdEin", {{"Markieren", "=-7", -7}, {"Buchen", "=-8", -8}}, ".T.");
+  definition::eingabe("FI STD BUCH", "Standardbuchung",
+                      {{"Sollkonto", {"  1", "STDBU->SOLL", 7, 1, 22, ""}},
+                       {"Habenkonto", {"  2", "STDBU->HABEN", 7, 2, 22, ""}},
+                       {"Betrag", {"  3", "STDBU->BETRAG", 14, 3, 22, "99999999999.99", "", 2}},
+                       {"Steuerschl\x81ssel", {"  4", "STDBU->ST_SCHL", 3, 4, 22, "@!", "NR_StdSteuer()"}},
+                       {"Buchungstext", {"  5", "STDBU->BUCH_TEXT", 30, 5, 22, ""}},
+                       {"Belegnummer", {"  6", "STDBU->BEL_NR", 15, 6, 22, ""}},
+                       {"Kostenstelle", {"  7", "STDBU->KST", 8, 7, 22, ""}}});
+  definition::befehl(
+      "DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->UPR_VOR := IF(DEFEMASK->POS == '  4', 'VR_StdSteuer()', "
+      "'VR_STDKST()'), DEFEMASK->(DBUNLOCK())}, {|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->EMASK) == 'FI STD BUCH' "
+      ".AND. DEFEMASK->POS $ '  4|  7'}))");
+  definition::maske("E", "FI STD B-LAUF",
+                    {{"I", "  1", "/T<Standardbuchungen buchen/T>", 0, 6, 10, " 14", " 70", 0},
+                     {"T", "  1", "'Jahr'", 20, 1, 2, "", "", 0},
+                     {"T", "  2", "'Monat'", 20, 2, 2, "", "", 0},
+                     {"T", "  3", "'Belegdatum (JJJJMMTT)'", 22, 3, 2, "", "", 0},
+                     {"T", "  4", "'Belegnummer erh\x94hen (J/N)'", 26, 4, 2, "", "", 0},
+                     {"T", "  5", "'A = alle, M = markierte'", 26, 5, 2, "", "", 0},
+                     {"M", "  1", "'Buchen'", 10, 7, 5, "=-5", "=-5", 0},
+                     {"M", "  2", "'Abbruch'", 10, 7, 20, "=27", "=27", 0}});
+  definition::felder("FI STD B-LAUF", {{"  1", "nJahr", 4, 1, 30, "9999"},
+                                       {"  2", "nMonat", 2, 2, 30, "99"},
+                                       {"  3", "cBelDat", 8, 3, 30, ""},
+                                       {"  4", "cBelnrAdd", 1, 4, 30, "@!"},
+                                       {"  5", "cMerker", 1, 5, 30, "@!"}});
+  definition::frageMaske("FI STD BEREITS", "Vorlagen sind in diese Periode schon gebucht. Noch einmal buchen ?", "JA",
+                         "NEIN");
+  for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"FI FALSCHE PER", "Die Periode ist nicht angelegt !"},
+           {"FI FALSCHE KTO", "Das Konto ist nicht vorhanden; die Vorlage wird \x81" "bersprungen !"},
+           {"FI FALSCHE ST 2", "Der Steuerschl\x81ssel passt nicht zur Steuerart der Konten !"}})
+    definition::maske("M", name,
+                      {{"I", "  1", "''", 0, 8, 8, " 11", " 72", 0},
+                       {"T", "  1", std::string("'") + text + "'", 60, 1, 2, "", "", 0},
+                       {"P", "  1", "'OK'", 8, 3, 28, "O", "OK", 1}});
   definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
+  // money accounts, the transit account and the templates
+  definition::befehl(
+      "KTO->(DBSETORDER(1)), AEVAL({'1000', '1200'}, {|k| IF(KTO->(DBSEEK(PADR(k, 7))), (KTO->(RLOCK()), "
+      "KTO->GELDKONTO := 'G', KTO->(DBUNLOCK())), nil)}), IF(KTO->(DBSEEK(PADR('1360', 7))), nil, (KTO->(DBAPPEND()), "
+      "KTO->ART := 'S', KTO->KONTONR := '1360', KTO->KONTOBEZ := 'Geldtransit', KTO->SUCHKODE := 'GELDTRANSIT', "
+      "KTO->B_G := 'B', KTO->KST_JN := 'N', KTO->SVORTRAG := 'J', KTO->(DBUNLOCK())))");
+  definition::befehl(
+      "QxFibuTabelle('QXSTDLAUF', cQXLaufwerk + cQXVerzeichniss, .F.), "
+      "QxFibuTabelle('QXSTDBU', cQXLaufwerk + cQXVerzeichniss, .F.), opendbf('QXSTDBU', 'STDBUDEMO'), "
+      "IF(STDBUDEMO->(LASTREC()) == 0, AEVAL({{'4200', '1200', 1190.00, '9', 190.00, 'S', 'Miete', 'M-1'}, "
+      "{'10000', '8400', 238.00, '3', 38.00, 'H', 'Wartung', 'W100'}, "
+      "{'4200', '70001', 595.00, '9', 95.00, 'S', 'Leasing', 'L-17'}}, {|a| STDBUDEMO->(DBAPPEND()), "
+      "STDBUDEMO->SOLL := a[1], STDBUDEMO->HABEN := a[2], STDBUDEMO->BETRAG := a[3], STDBUDEMO->ST_SCHL := a[4], "
+      "STDBUDEMO->ST_BETRAG := a[5], STDBUDEMO->ST_SH := a[6], STDBUDEMO->BUCH_TEXT := a[7], STDBUDEMO->BEL_NR := a[8], "
+      "STDBUDEMO->(DBUNLOCK())}), nil), closedbf('STDBUDEMO')");
   // the demo's cash account
   definition::befehl(
       "QxFibuTabelle('QXKASSYS', cQXLaufwerk + cQXVerzeichniss), opendbf('QXKASSYS', 'KASSYS'), "

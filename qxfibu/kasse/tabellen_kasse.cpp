@@ -26,6 +26,20 @@ const TabellenRegistrar reg({
      {{"QXALTOP.NTX", "KONTONR+PERIODE+BUCH_SNR"}},
      "Kasse 41",
      "Cleared open items of the ledger accounts, with the journal line each was cleared against"},
+    // Standard booking templates; KST takes a cost centre (8 wide).
+    {"QXSTDBU", "QXSTDBU.DBF", "STDBU", "", false,
+     {c("SOLL", 7), c("HABEN", 7), {"BETRAG", 'N', 14, 2}, {"ST_BETRAG", 'N', 14, 2}, c("ST_SCHL", 3), c("ST_SH", 1),
+      c("BUCH_TEXT", 30), c("BEL_NR", 15), c("KST", 8), c("MERKER", 1), c("PERIODE", 6), c("SACHBE", 5),
+      c("BEL_DAT", 8)},
+     {},
+     "Kasse 41",
+     "Standard booking templates, in record order"},
+    // The run log of the templates' posting run: one note per template line
+    // (its record number) written before the first journal line, marked done
+    // by the line's own booking, removed when the run ends.
+    {"QXSTDLAUF", "QXSTDLAUF.DBF", "STDLAUF", "", false, {n("SATZ", 7), c("PERIODE", 6), c("FERTIG", 1)}, {},
+     "Kasse 41",
+     "Run log of the standard templates' posting run: the lines not posted yet of a run cut short"},
 });
 
 }  // namespace

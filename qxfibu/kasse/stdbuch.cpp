@@ -1,0 +1,643 @@
+// Standard booking templates (QXSTDBU, menu "Z/3"): lines a clerk keeps
+// ready (rent, leasing, fees) and posts into a chosen period as journal
+// lines; a line on a debtor or creditor against another kind of account
+// also becomes an open item with the account's payment terms (StdRech).
+//
+// The posting run books each line as one unit (buchAdd with follow-ups):
+// the journal line, its open item and the template's new state (voucher
+// number, period, clerk, date) are written together or not at all.  The
+// run's lines are noted in the run log QXSTDLAUF before the first journal
+// line, and each line's unit marks its own note done; the notes go when the
+// run ends.  A run killed midway therefore leaves notes not done, and the
+// next run into that period posts just those.
+//
+// The voucher number of a line posted before is advanced before it is
+// posted (A0099, then A100, A101); a line whose open item's key exists
+// already, or whose number would outgrow BEL_NR, is refused before its
+// journal line.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/datum.h"
+#include "basics/function/records/dbfclose.h"
+#include "platform/os/fileops.h"
+#include "platform/lang/args.h"
+#include "platform/lang/textutil.h"
+#include "qxfibu/buchen/buchung.h"
+#include "qxfibu/common/betrag.h"
+#include "qxfibu/common/periode.h"
+#include "qxfibu/common/tabdef.h"
+#include "qxfibu/common/temp.h"
+#include "qxfibu/kasse/kasse_intern.h"
+#include "qxfibu/kasse/stdbuch.h"
+
+namespace qx::fibu::kasse {
+
+using lang::Value;
+
+namespace {
+
+constexpr int kEsc = 27;
+constexpr std::size_t kBelNrBreite = 15;
+
+Value rufe(const char* name, std::initializer_list<Value> args = {}) {
+  if (!lang::isFunction(name)) return Value();
+  return lang::callFunction(name, args);
+}
+
+bool gefunden(const Value& r) { return !(r.isText() && r.text() == kEofMarker); }
+
+std::string trim(std::string_view s) { return textutil::trim(s); }
+
+// The chart of accounts on the account (order 1); false when it is not there.
+bool kontoDa(const std::string& konto) {
+  if (leerWeiss(konto) || !table::areaByAlias("KTO")) return false;
+  table::WorkArea& kto = satz::areaOf("KTO", "STDBU");
+  return gefunden(QXSEEK("KTO", 1, Value(pad(konto, 7)))) && pad(feld(kto, "KONTONR"), 7) == pad(konto, 7);
+}
+
+// The code record art + key exactly; INFO stands on it.
+bool code(const std::string& key) {
+  table::WorkArea& info = satz::areaOf("INFO", "STDBU");
+  return gefunden(QXSEEK("INFO", 1, Value(key))) && !info.eof() &&
+         (feld(info, "ART") + feld(info, "KEY1")).rfind(key, 0) == 0;
+}
+
+}  // namespace
+
+// ---- voucher numbers ---------------------------------------------------------------
+
+std::string AddBelegnr(std::string_view cBelnr, long long nAdd) {
+  const std::size_t p = cBelnr.find_first_of("0123456789");
+  if (p == std::string_view::npos) return trim(cBelnr) + std::to_string(nAdd);
+  long long n = 0;
+  for (std::size_t i = p; i < cBelnr.size() && cBelnr[i] >= '0' && cBelnr[i] <= '9'; ++i)
+    if (n < 100000000000000000LL) n = n * 10 + (cBelnr[i] - '0');
+  return std::string(cBelnr.substr(0, p)) + std::to_string(n + nAdd);
+}
+
+// ---- the open item of a template line ------------------------------------------------
+
+std::optional<OffenerPosten> rechPlan(table::WorkArea& stdbu, const std::string& nummer) {
+  auto seite = [](const std::string& konto, std::string& art, std::string& geld) {
+    art = geld = " ";
+    if (!kontoDa(konto)) return;
+    table::WorkArea& kto = satz::areaOf("KTO", "STDRECH");
+    art = pad(feld(kto, "ART"), 1);
+    geld = pad(feld(kto, "GELDKONTO"), 1);
+  };
+  const std::string soll = pad(feld(stdbu, "SOLL"), 7), haben = pad(feld(stdbu, "HABEN"), 7);
+  std::string artSoll, geldSoll, artHaben, geldHaben;
+  seite(soll, artSoll, geldSoll);
+  seite(haben, artHaben, geldHaben);
+  auto person = [](const std::string& a) { return a == "D" || a == "K"; };
+  if (!person(artSoll) && !person(artHaben)) return std::nullopt;
+  if (artSoll == artHaben) return std::nullopt;
+  OffenerPosten op;
+  std::string fart;
+  if (person(artSoll)) {
+    op.konto = soll;
+    op.gkonto = haben;
+    op.art = artSoll;
+    fart = artSoll == "D" ? "R" : "G";
+    if (geldHaben == "G") fart = "Z";
+  } else {
+    op.konto = haben;
+    op.gkonto = soll;
+    op.art = artHaben;
+    fart = artHaben == "D" ? "G" : "R";
+    if (geldSoll == "G") fart = "Z";
+  }
+  double betrag = zahl(stdbu, "BETRAG"), steuer = zahl(stdbu, "ST_BETRAG");
+  if (betrag < 0 && fart != "Z") fart = fart == "R" ? "G" : "R";
+  if (betrag < 0 && (fart == "G" || fart == "Z")) {
+    betrag = -betrag;
+    steuer = -steuer;
+  } else if (fart == "Z" && op.art == "K") {
+    betrag = -betrag;
+  }
+  op.fart = fart;
+  op.nummer = pad(nummer, kBelNrBreite);
+  op.betrag = betrag;
+  op.steuer = steuer;
+  op.stSchl = pad(feld(stdbu, "ST_SCHL"), 3);
+  kontoDa(op.konto);
+  table::WorkArea& kto = satz::areaOf("KTO", "STDRECH");
+  op.zkode = feld(kto, "ZKODE");
+  op.suchkode = feld(kto, "SUCHKODE");
+  return op;
+}
+
+std::string OffenerPosten::schluessel() const { return art + pad(nummer, kBelNrBreite) + fart + pad(konto, 7); }
+
+bool postenDa(const OffenerPosten& op) {
+  table::WorkArea& rech = satz::areaOf("RECH", "STDRECH");
+  satz::KeepArea keep;
+  const std::string k = op.schluessel();
+  return gefunden(QXSEEK("RECH", 1, Value(k))) && !rech.eof() &&
+         feld(rech, "ART") + pad(feld(rech, "NUMMER"), kBelNrBreite) + feld(rech, "FART") + pad(feld(rech, "KONTONR"), 7) == k;
+}
+
+std::vector<std::pair<std::string, Value>> OffenerPosten::werte() const {
+  std::vector<std::pair<std::string, Value>> w = {
+      {"ART", Value(art)},           {"FART", Value(fart)},         {"KONTONR", Value(konto)},
+      {"NUMMER", Value(nummer)},     {"DATUM", Value(datum)},       {"SACHBE", Value(sachbe)},
+      {"BETRAG", geldWert(betrag)},  {"ZKODE", Value(zkode)},       {"ST_BETRAG", geldWert(steuer)},
+      {"SUCHKODE", Value(suchkode)}, {"GKONTONR", Value(gkonto)},   {"ST_SCHL", Value(stSchl)}};
+  w.insert(w.end(), bedingungen.begin(), bedingungen.end());
+  return w;
+}
+
+// The payment-terms fields of the items, made by DefZkode on a work table
+// of the open items' structure that stands in for RECH meanwhile (the open
+// items themselves are written by the bookings, whole with their line).
+void zahlungsbedingungen(std::vector<OffenerPosten*>& posten) {
+  if (posten.empty()) return;
+  const TabellenDef* d = tabelle("QXRECH");
+  if (!d) return;
+  std::vector<Value> struktur;
+  for (const auto& f : d->felder)
+    struktur.push_back(Value::array({Value(f.name), Value(std::string(1, f.type)),
+                                                Value(static_cast<long long>(f.len)), Value(static_cast<long long>(f.dec))}));
+  satz::KeepArea keep;
+  closedbf("RECH");
+  const std::string name = openTemp("QXSTDZK", "RECH", Value::array(std::move(struktur)));
+  if (!name.empty()) {
+    table::WorkArea& r = satz::areaOf("RECH", "STDRECH");
+    table::selectArea(r.number());
+    static const char* kFelder[] = {"SK_BETRAG", "SK_PROZ", "SK_DAT", "SK_TAGE", "VALUTA", "FRIST"};
+    for (OffenerPosten* op : posten) {
+      satzadd();
+      for (const auto& [n, v] : op->werte()) r.put(n, v);
+      DefZkode();
+      op->bedingungen.clear();
+      for (const char* f : kFelder) op->bedingungen.emplace_back(f, r.get(f));
+      r.unlock();
+    }
+    closedbf("RECH");
+    std::error_code ec;
+    os::deleteFile(varText("cQXTemp") + name + ".DBF", ec);
+  }
+  opendbf("QXRECH", "RECH");
+}
+
+// ---- the posting run -------------------------------------------------------------------
+
+namespace {
+
+bool ausgewaehlt(table::WorkArea& s, const std::string& merker) {
+  const std::string m = pad(feld(s, "MERKER"), 1);
+  return merker == "A" ? (m == " " || m == "J") : m == "J";
+}
+
+// The run log opened (made in the company folder when it is missing).
+void logOeffnen() {
+  lang::eval("QxFibuTabelle('QXSTDLAUF', cQXLaufwerk + cQXVerzeichniss, .F.)");
+  opendbf("QXSTDLAUF", "STDLAUF");
+}
+
+// The run log's unfinished notes of the period (record numbers of the
+// template lines); opens STDLAUF.  The log counts only with its closing
+// note (FERTIG "E", written after the others); `andere` names the period
+// of a whole log of another period that is not done.
+std::vector<std::uint32_t> offeneNotizen(const std::string& periode, std::string& andere) {
+  std::vector<std::uint32_t> r;
+  if (!table::areaByAlias("STDLAUF")) logOeffnen();
+  table::WorkArea* l = table::areaByAlias("STDLAUF");
+  if (!l) return r;
+  std::string gueltig;  // the period of the closing note: the log is whole
+  for (l->goTop(); !l->eof(); l->skip(1))
+    if (!l->deleted() && feld(*l, "FERTIG") == "E") gueltig = feld(*l, "PERIODE");
+  if (gueltig.empty()) return r;
+  for (l->goTop(); !l->eof(); l->skip(1)) {
+    if (l->deleted() || feld(*l, "FERTIG") != " " || zahl(*l, "SATZ") <= 0) continue;
+    if (gueltig != periode) {
+      andere = gueltig;
+      break;
+    }
+    r.push_back(static_cast<std::uint32_t>(zahl(*l, "SATZ")));
+  }
+  return r;
+}
+
+// The log emptied: its records blanked (and used again by the next run),
+// the closing note first, so that a log cut here no longer counts.
+void logLeeren() {
+  table::WorkArea* l = table::areaByAlias("STDLAUF");
+  if (!l) return;
+  satz::KeepArea keep;
+  table::selectArea(l->number());
+  for (int runde = 0; runde < 2; ++runde)
+    for (l->goTop(); !l->eof(); l->skip(1)) {
+      const bool schluss = feld(*l, "FERTIG") == "E";
+      if ((runde == 0) != schluss || (zahl(*l, "SATZ") == 0 && !schluss && leerWeiss(feld(*l, "FERTIG")))) continue;
+      if (!satzlock()) continue;
+      l->put("SATZ", Value(0LL));
+      l->put("PERIODE", Value(std::string(6, ' ')));
+      l->put("FERTIG", Value(" "));
+      l->unlock();
+    }
+  l->commit();
+}
+
+// The run log's record `n` to write (appended past its end), locked.
+void notizSatz(table::WorkArea& l, std::uint32_t n) {
+  table::selectArea(l.number());
+  if (n <= l.lastRec()) {
+    l.goTo(n);
+    satzlock();
+  } else {
+    satzadd();
+  }
+}
+
+// A note done without a journal line (the line was refused).
+void notizFertig(table::WorkArea& l, std::uint32_t notiz) {
+  satz::KeepArea keep;
+  table::selectArea(l.number());
+  l.goTo(notiz);
+  if (satzlock()) {
+    l.put("FERTIG", Value("J"));
+    l.unlock();
+    l.commit();
+  }
+}
+
+struct Zeile {
+  std::uint32_t satz = 0, notiz = 0;
+  std::string belNr;
+  std::optional<OffenerPosten> op;
+  bool abgelehnt = false;
+};
+
+}  // namespace
+
+int stdLauf(bool fortsetzen, const std::vector<std::uint32_t>& saetze) {
+  table::WorkArea& stdbu = satz::areaOf("STDBU", "STDEIN");
+  if (!table::areaByAlias("STDLAUF")) logOeffnen();
+  table::WorkArea& lauf = satz::areaOf("STDLAUF", "STDEIN");
+  const std::string periode = textVar("cPeriode");
+  const bool vorruecken = textVar("cBelnrAdd") == "J";
+  const std::string belDat = textVar("cBelDat"), sbnr = textVar("cp_sbnr");
+
+  // 1. the run's lines noted before the first journal line
+  std::vector<Zeile> zeilen;
+  if (!fortsetzen) {
+    logLeeren();
+    std::uint32_t n = 0;
+    for (std::uint32_t s : saetze) {
+      notizSatz(lauf, ++n);
+      lauf.put("SATZ", Value(static_cast<long long>(s)));
+      lauf.put("PERIODE", Value(periode));
+      lauf.put("FERTIG", Value(" "));
+      lauf.unlock();
+      zeilen.push_back(Zeile{s, lauf.recno(), {}, {}, false});
+    }
+    // the closing note makes the log count: a log cut before it is none
+    notizSatz(lauf, ++n);
+    lauf.put("SATZ", Value(0LL));
+    lauf.put("PERIODE", Value(periode));
+    lauf.put("FERTIG", Value("E"));
+    lauf.unlock();
+    lauf.commit();
+  } else {
+    for (lauf.goTop(); !lauf.eof(); lauf.skip(1))
+      if (!lauf.deleted() && feld(lauf, "FERTIG") == " " && zahl(lauf, "SATZ") > 0 && feld(lauf, "PERIODE") == periode)
+        zeilen.push_back(Zeile{static_cast<std::uint32_t>(zahl(lauf, "SATZ")), lauf.recno(), {}, {}, false});
+  }
+
+  // 2. each line checked, its number and open item planned
+  std::vector<OffenerPosten*> mitPosten;
+  for (Zeile& z : zeilen) {
+    stdbu.goTo(z.satz);
+    if (stdbu.eof() || stdbu.deleted()) {
+      z.abgelehnt = true;
+      continue;
+    }
+    for (const char* seite : {"SOLL", "HABEN"})
+      if (!z.abgelehnt && !kontoDa(feld(stdbu, seite))) {
+        setzen("cKontoNr", Value(feld(stdbu, seite)));
+        maske("FI FALSCHE KTO");
+        z.abgelehnt = true;
+      }
+    if (z.abgelehnt) continue;
+    z.belNr = trim(feld(stdbu, "BEL_NR"));
+    if (vorruecken && !leerWeiss(feld(stdbu, "PERIODE"))) z.belNr = AddBelegnr(z.belNr, 1);
+    if (z.belNr.size() > kBelNrBreite) {
+      hinweisBox("Die Belegnummer " + z.belNr + " ist breiter als " + std::to_string(kBelNrBreite) +
+                 " Zeichen; die Vorlage wird nicht gebucht.");
+      z.abgelehnt = true;
+      continue;
+    }
+    z.op = rechPlan(stdbu, z.belNr);
+    if (z.op) {
+      z.op->datum = belDat;
+      z.op->sachbe = sbnr;
+    }
+  }
+  for (Zeile& z : zeilen)
+    if (z.op) mitPosten.push_back(&*z.op);
+  zahlungsbedingungen(mitPosten);
+
+  // 3. each line booked as one unit with its open item and new state
+  table::WorkArea& rech = satz::areaOf("RECH", "STDEIN");
+  for (Zeile& z : zeilen) {
+    if (!z.abgelehnt && z.op && postenDa(*z.op)) {
+      hinweisBox("Der offene Posten " + trim(z.op->nummer) + " des Kontos " + trim(z.op->konto) +
+                 " besteht bereits; die Vorlage wird nicht gebucht.");
+      z.abgelehnt = true;
+    }
+    if (z.abgelehnt) {
+      notizFertig(lauf, z.notiz);
+      continue;
+    }
+    stdbu.goTo(z.satz);
+    setzen("cBuchART", Value("STD"));
+    setzen("cBelNr", Value(z.belNr));
+    setzen("cKST", Value(feld(stdbu, "KST")));
+    setzen("cSplitNr", Value(std::string()));
+    setzen("cRechNr", Value(std::string()));
+    setzen("cStSH", Value(pad(feld(stdbu, "ST_SH"), 1)));
+    setzen("cSoll", Value(feld(stdbu, "SOLL")));
+    setzen("cHaben", Value(feld(stdbu, "HABEN")));
+    BuchungsFolgen f;
+    if (z.op) f.anhaengen(rech, z.op->werte(), "QXRECH.DBF", "N");
+    table::selectArea(stdbu.number());
+    satzlock();
+    f.aendern(stdbu, {{"BEL_NR", Value(pad(z.belNr, kBelNrBreite))},
+                      {"SACHBE", Value(sbnr)},
+                      {"PERIODE", Value(periode)},
+                      {"BEL_DAT", Value(belDat)}});
+    lauf.goTo(z.notiz);
+    table::selectArea(lauf.number());
+    satzlock();
+    f.aendern(lauf, {{"FERTIG", Value("J")}});
+    folgenGeben(std::move(f));
+    table::selectArea(satz::areaOf("BUCH", "STDEIN").number());
+    const bool ok = buchAdd("", feld(stdbu, "SOLL"), feld(stdbu, "HABEN"), zahl(stdbu, "BETRAG"), feld(stdbu, "ST_SCHL"),
+                            zahl(stdbu, "ST_BETRAG"), feld(stdbu, "BUCH_TEXT"), "", 0);
+    if (!ok) {
+      folgenZurueck();
+      hinweisBox("Die Vorlage " + z.belNr + " ist nicht gebucht: " + buchAddFehler());
+    }
+    stdbu.unlock();
+    lauf.unlock();
+    if (!ok) notizFertig(lauf, z.notiz);
+  }
+  // 4. the run is done: its notes go
+  logLeeren();
+  table::selectArea(stdbu.number());
+  stdbu.goTo(1);
+  return 7;
+}
+
+namespace {
+
+// F9: the run mask, the period's checks, the selection and the question.
+int buchungslauf() {
+  table::WorkArea& stdbu = satz::areaOf("STDBU", "STDEIN");
+  setzen("cMerker", Value(" "));
+  std::string per;
+  if (code("SB" + textVar("cp_sbnr"))) per = trim(feld(satz::areaOf("INFO", "STDEIN"), "TEXT1"));
+  setzen("cPeriode", Value(per));
+  setzen("nJahr", Value(static_cast<long long>(std::atoi(per.substr(0, std::min<std::size_t>(4, per.size())).c_str()))));
+  setzen("nMonat", Value(static_cast<long long>(per.size() > 4 ? std::atoi(per.substr(4, 2).c_str()) : 0)));
+  setzen("cBelDat", Value(datkurz(satz::publicText("cp_datum"))));
+  setzen("cBelnrAdd", Value("J"));
+  setzen("cKTO_disp", Value("xxx"));
+  setzen("nKTO_Summe", Value(0LL));
+  setzen("cSperre", Value(""));
+  rufe("QXEMASK", {Value("FI STD B-LAUF"), Value("/ESC=on /Q=27 /Q=-9 /Q=-5")});
+  const std::string merker = pad(textVar("cMerker"), 1);
+  if (lkey() != -5 || merker == " ") return 0;
+  const int jahr = static_cast<int>(varZahl("nJahr")), monat = static_cast<int>(varZahl("nMonat"));
+  if (OPENPERIODE(jahr, monat, "") != 0) {
+    maske("FI FALSCHE PER");
+    return 0;
+  }
+  char p[16];
+  std::snprintf(p, sizeof p, "%04d%02d", jahr, monat);
+  const std::string periode = p;
+  lang::setVariable("cPeriode", Value(periode));
+  if (code("P0" + periode) && trim(feld(satz::areaOf("INFO", "STDEIN"), "TEXT")) == "J") {
+    maske("FI PER GESPERRT");
+    return 0;
+  }
+  // a line in flight from a killed program finished first
+  buchAddNachholen();
+  std::string andere;
+  const std::vector<std::uint32_t> offen = offeneNotizen(periode, andere);
+  if (!offen.empty()) {
+    melden("Der abgebrochene Lauf wird zu Ende gebucht.");
+    return stdLauf(true, {});
+  }
+  if (!andere.empty()) {
+    hinweisBox("Ein abgebrochener Lauf in die Periode " + andere + " ist noch nicht zu Ende gebucht.");
+    return 0;
+  }
+  std::vector<std::uint32_t> saetze;
+  bool bereits = false;
+  for (stdbu.goTop(); !stdbu.eof(); stdbu.skip(1)) {
+    if (stdbu.deleted() || !ausgewaehlt(stdbu, merker)) continue;
+    saetze.push_back(stdbu.recno());
+    bereits = bereits || feld(stdbu, "PERIODE") == periode;
+  }
+  if (bereits && maske("FI STD BEREITS").rfind("JA", 0) != 0) return 0;
+  return stdLauf(false, saetze);
+}
+
+// The check of a line after the mask: what is missing ("" when nothing).
+std::string fehlt(table::WorkArea& s) {
+  std::string f;
+  auto dazu = [&](const char* t) { f += (f.empty() ? "" : ", ") + std::string(t); };
+  if (leerWeiss(feld(s, "BEL_NR"))) dazu("Belegnummer");
+  if (chck(zahl(s, "BETRAG")) == 0) dazu("Betrag");
+  if (leerWeiss(feld(s, "SOLL"))) dazu("Sollkonto");
+  if (leerWeiss(feld(s, "HABEN"))) dazu("Habenkonto");
+  return f;
+}
+
+// The current line removed for good (the table is held exclusively).
+void packen() {
+  table::WorkArea& s = satz::areaOf("STDBU", "STDEIN");
+  s.unlock();
+  s.deleteRecord();
+  s.pack();
+  s.goTop();
+}
+
+}  // namespace
+
+int StdEin(int nKey) {
+  table::WorkArea& s = satz::areaOf("STDBU", "STDEIN");
+  table::selectArea(s.number());
+  switch (nKey) {
+    case 28:
+    case -1: {
+      const bool neu = nKey == 28;
+      if (!neu && s.eof()) return 1;
+      std::vector<std::pair<std::string, Value>> vorher;
+      if (neu) {
+        if (!satzadd()) return 1;
+      } else {
+        for (int i = 1; i <= s.fieldCount(); ++i) vorher.emplace_back(s.fieldName(i), s.get(s.fieldName(i)));
+      }
+      rufe("QXEMASK", {Value("FI STD BUCH"), Value("/ESC=on")});
+      table::selectArea(s.number());
+      if (lkey() == kEsc) {
+        if (neu) {
+          packen();
+          return 1;
+        }
+        for (const auto& [n, v] : vorher) s.put(n, v);
+      } else {
+        geld(s, "ST_BETRAG", ErmSteuer(feld(s, "ST_SCHL"), zahl(s, "BETRAG")));
+      }
+      const std::string f = fehlt(s);
+      if (!f.empty()) {
+        maske("FALSCHE");
+        if (neu) {
+          packen();
+        } else {
+          // a changed line keeps what it was
+          for (const auto& [n, v] : vorher) s.put(n, v);
+          s.commit();
+        }
+        hinweisBox("Es fehlt: " + f + (neu ? "." : "; die Vorlage bleibt wie zuvor."));
+        return 1;
+      }
+      s.unlock();
+      s.commit();
+      return 1;
+    }
+    case -4:
+      if (!s.eof() && maske("LOESCHEN").rfind("JA", 0) == 0) packen();
+      return 1;
+    case -7:
+      if (!s.eof()) {
+        s.put("MERKER", Value(pad(feld(s, "MERKER"), 1) == " " ? "J" : " "));
+        s.commit();
+      }
+      lang::eval("IF(TYPE('oQXHaupt') == 'O', AADD(oQXHaupt:aTastaturFolge, 65576), nil)");
+      return 1;
+    case -8:
+      return buchungslauf();
+    default:
+      return 1;
+  }
+}
+
+int VR_StdSteuer() {
+  table::WorkArea& s = satz::areaOf("STDBU", "VR_STDSTEUER");
+  setzen("cSTSH", Value(" "));
+  setzen("cSTArt", Value(" "));
+  table::selectArea(s.number());
+  const std::string soll = feld(s, "SOLL"), haben = feld(s, "HABEN");
+  if (leerWeiss(soll) || leerWeiss(haben) || defSteuer(soll, haben) == 1) {
+    table::selectArea(s.number());
+    s.put("ST_SCHL", Value("   "));
+    s.put("ST_SH", Value(" "));
+    return 1;
+  }
+  table::selectArea(s.number());
+  const std::string sh = pad(textVar("cSTSH"), 1);
+  s.put("ST_SH", Value(sh));
+  if (kontoDa(sh == "S" ? soll : haben)) {
+    const std::string st = feld(satz::areaOf("KTO", "VR_STDSTEUER"), "STEUER");
+    if (leerWeiss(feld(s, "ST_SCHL")) && !leerWeiss(st)) s.put("ST_SCHL", Value(pad(st, 3)));
+  }
+  return 0;
+}
+
+int NR_StdSteuer() {
+  table::WorkArea& s = satz::areaOf("STDBU", "NR_STDSTEUER");
+  table::selectArea(s.number());
+  setzen("cSTSH", Value(" "));
+  setzen("cSTArt", Value(" "));
+  defSteuer(feld(s, "SOLL"), feld(s, "HABEN"));
+  table::selectArea(s.number());
+  const std::string key = trim(feld(s, "ST_SCHL"));
+  if (key.empty()) return 0;
+  if (!steuerSuchen(key)) {
+    maske("FI FALSCHE ST");
+    return 2;
+  }
+  const std::string art = textVar("cSTArt");
+  if (!steuerSuchen(key, art.size() == 1 ? art : std::string("?"))) {
+    maske("FI FALSCHE ST 2");
+    return 2;
+  }
+  return 0;
+}
+
+int VR_STDKST() {
+  table::WorkArea& s = satz::areaOf("STDBU", "VR_STDKST");
+  for (const char* seite : {"SOLL", "HABEN"})
+    if (kontoDa(feld(s, seite)) && feld(satz::areaOf("KTO", "VR_STDKST"), "KST_JN") == "J") return 0;
+  table::selectArea(s.number());
+  s.put("KST", Value(std::string(8, ' ')));
+  return 1;
+}
+
+int StdRech() {
+  table::WorkArea& s = satz::areaOf("STDBU", "STDRECH");
+  std::optional<OffenerPosten> op = rechPlan(s, trim(feld(s, "BEL_NR")));
+  if (!op) return 1;
+  op->datum = textVar("cBelDat");
+  op->sachbe = textVar("cp_sbnr");
+  std::vector<OffenerPosten*> p{&*op};
+  zahlungsbedingungen(p);
+  if (postenDa(*op)) return 1;
+  setzen("cRechNr", Value(op->nummer));
+  BuchungsFolgen f;
+  f.anhaengen(satz::areaOf("RECH", "STDRECH"), op->werte(), "QXRECH.DBF", "N");
+  table::WorkArea* buch = table::areaByAlias("BUCH");
+  const bool ok = folgenSchreiben(std::move(f), buch && !buch->eof() ? buch->recno() : 0);
+  table::selectArea(satz::areaOf("RECH", "STDRECH").number());
+  return ok ? 0 : 1;
+}
+
+void QxZusatzpaketeSTDBuchungen() {
+  setzen("cKTO_disp", Value("xxx"));
+  opendbf("QXKTO", "S_KTO");
+  opendbf("QXKTO", "H_KTO");
+  auto schliessen = [] {
+    for (const char* a : {"STDBU", "S_KTO", "H_KTO", "STDLAUF"}) closedbf(a);
+    table::selectArea("KTO");
+  };
+  lang::eval("QxFibuTabelle('QXSTDBU', cQXLaufwerk + cQXVerzeichniss, .F.)");
+  if (opendbf("QXSTDBU", "STDBU", "", false, {}, false).empty()) {
+    maske("DATEI IN BENUTZ");
+    schliessen();
+    return;
+  }
+  table::WorkArea& s = satz::areaOf("STDBU", "STDBU");
+  table::selectArea(s.number());
+  s.goTop();
+  rufe("QXSUCHE", {Value("FI STD BUCH"), Value("STDBU")});
+  schliessen();
+}
+
+}  // namespace qx::fibu::kasse
+
+namespace ks = qx::fibu::kasse;
+using qx::lang::Value;
+
+QX_FUNCTION(AddBelegnr) {
+  return Value(ks::AddBelegnr(qx::lang::args::textOr(args[0]), qx::lang::args::intOr(args[1], 0)));
+}
+QX_FUNCTION(StdEin) { return Value(ks::StdEin(qx::lang::args::intOr(args[0], 0))); }
+QX_FUNCTION(VR_StdSteuer) { return Value(ks::VR_StdSteuer()); }
+QX_FUNCTION(NR_StdSteuer) { return Value(ks::NR_StdSteuer()); }
+QX_FUNCTION(VR_STDKST) { return Value(ks::VR_STDKST()); }
+QX_FUNCTION(StdRech) { return Value(ks::StdRech()); }
+QX_FUNCTION(QxZusatzpaketeSTDBuchungen) {
+  ks::QxZusatzpaketeSTDBuchungen();
+  return Value();
+}
