@@ -1,10 +1,9 @@
 #include "basics/function/zip/archive.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <system_error>
 
@@ -55,7 +54,8 @@ bool isSymlinkEntry(zip_t* z, zip_uint64_t i) {
   zip_uint32_t attributes = 0;
   if (zip_file_get_external_attributes(z, i, 0, &opsys, &attributes) != 0) return false;
   if (opsys != ZIP_OPSYS_UNIX) return false;
-  return S_ISLNK(static_cast<mode_t>(attributes >> 16));
+  // The Unix mode in the upper half: file type 0120000 is a symbolic link.
+  return ((attributes >> 16) & 0170000u) == 0120000u;
 }
 
 // The name's elements, "\" and "/" both separating.
@@ -90,8 +90,8 @@ void inflateEntry(zip_t* z, zip_uint64_t i, const std::string& shown, Sink&& sin
 }
 
 bool isLink(const std::string& native) {
-  struct stat st;
-  return ::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  std::error_code ec;
+  return std::filesystem::is_symlink(std::filesystem::symlink_status(native, ec));
 }
 
 // Makes the folders of an entry below the target, refusing a way through a
@@ -102,12 +102,12 @@ void makeFolders(const std::string& base, const std::vector<std::string>& parts,
   for (std::size_t k = 0; k < count; ++k) {
     at += "/" + parts[k];
     if (isLink(at)) throw ZipError(ZipFault::Unsafe, shown, "symbolic link in the target folder");
-    struct stat st;
-    if (::stat(at.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) throw ZipError(ZipFault::Write, shown, "a file stands in the folder's place");
+    std::error_code ec;
+    if (std::filesystem::exists(at, ec)) {
+      if (!std::filesystem::is_directory(at, ec))
+        throw ZipError(ZipFault::Write, shown, "a file stands in the folder's place");
       continue;
     }
-    std::error_code ec;
     if (!os::makeDirectories(os::toWindowsPath(at).path, ec))
       throw ZipError(ZipFault::Write, shown, ec ? ec.message() : "folder not made");
   }
