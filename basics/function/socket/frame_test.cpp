@@ -119,6 +119,7 @@ TEST_F(Frame, RetOkIsThe39ByteFrame) {
   EXPECT_EQ(content.text(), "Socket_Pruef(.t.)");
   EXPECT_EQ(header, "Qx5Win/ST=FUNCT/LG=0000017/TYPE=C");
   ASSERT_TRUE(QxSocket_Send("Ret", Value("ok"), s));
+  net::closeSocket(s);
   std::string expected = "23000000";
   for (unsigned char c : std::string("Qx5Win/ST=Ret/LG=0000002/TYPE=C/>ok")) {
     char hex[3];
@@ -126,7 +127,6 @@ TEST_F(Frame, RetOkIsThe39ByteFrame) {
     expected += hex;
   }
   EXPECT_EQ(out.get(), expected + "\n");
-  net::closeSocket(s);
 }
 
 TEST_F(Frame, LongArrayFormOnTheWireAndBack) {
@@ -139,10 +139,10 @@ TEST_F(Frame, LongArrayFormOnTheWireAndBack) {
   ASSERT_GT(s, 0);
   Value back;
   ASSERT_TRUE(QxSocket_Send("Ret", sent, s, "Ret", &back));
+  net::closeSocket(s);
   EXPECT_EQ(out.get(), "OK\n");
   ASSERT_TRUE(back.isArray());
   EXPECT_EQ(Array2Text(back), Array2Text(sent));
-  net::closeSocket(s);
 }
 
 TEST_F(Frame, PeersThatDoNotSpeakTheFrameAreCut) {
