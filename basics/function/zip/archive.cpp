@@ -157,10 +157,13 @@ void writeArchive(const std::string& nativeArchive, const std::vector<PackItem>&
   for (const PackItem& item : files) {
     zip_source_t* src = zip_source_file(z.get(), item.nativePath.c_str(), 0, -1);
     if (!src) throw ZipError(ZipFault::Unreadable, to1252(item.entryName), zip_strerror(z.get()));
-    if (zip_file_add(z.get(), item.entryName.c_str(), src, ZIP_FL_ENC_GUESS | ZIP_FL_OVERWRITE) < 0) {
+    const zip_int64_t index = zip_file_add(z.get(), item.entryName.c_str(), src, ZIP_FL_ENC_GUESS | ZIP_FL_OVERWRITE);
+    if (index < 0) {
       zip_source_free(src);
       throw ZipError(ZipFault::Write, to1252(item.entryName), zip_strerror(z.get()));
     }
+    // zlib's default level (libzip's own default is the slowest, 9).
+    zip_set_file_compression(z.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6);
   }
   if (!comment.empty() &&
       zip_set_archive_comment(z.get(), comment.data(), static_cast<zip_uint16_t>(comment.size())) != 0)
