@@ -164,21 +164,18 @@ long long recvSome(int socket, void* buffer, std::size_t len, int& error, bool* 
   }
 }
 
-bool waitReadable(int socket, int timeoutMs) {
-  pollfd p{socket, POLLIN, 0};
+namespace {
+bool waitFor(int socket, short events, int timeoutMs) {
+  pollfd p{socket, events, 0};
   int r;
   do r = ::poll(&p, 1, timeoutMs);
   while (r < 0 && errno == EINTR);
   return r > 0;
 }
+}  // namespace
 
-bool waitWritable(int socket, int timeoutMs) {
-  pollfd p{socket, POLLOUT, 0};
-  int r;
-  do r = ::poll(&p, 1, timeoutMs);
-  while (r < 0 && errno == EINTR);
-  return r > 0;
-}
+bool waitReadable(int socket, int timeoutMs) { return waitFor(socket, POLLIN, timeoutMs); }
+bool waitWritable(int socket, int timeoutMs) { return waitFor(socket, POLLOUT, timeoutMs); }
 
 void shutdownBoth(int socket) {
   if (socket > 0) ::shutdown(socket, SHUT_RDWR);

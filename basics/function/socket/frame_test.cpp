@@ -9,10 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "basics/function/helpers/dateitest_util.h"
 #include "basics/function/helpers/literal.h"
 #include "basics/function/socket/frame.h"
 #include "basics/function/socket/qxsocket.h"
+#include "basics/function/socket/socket_testutil.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
 #include "platform/net/tcp.h"
@@ -72,32 +72,11 @@ except Exception:
     pass
 )PY";
 
-class Frame : public test::Installation {
+class Frame : public sockettest::Loopback {
  protected:
   void SetUp() override {
     Installation::SetUp();
-    write("peer.py", kPeer);
-    lang::declarePublic("XP_SocketServer", newQxSocket());
-    int error = 0;
-    listen_ = net::listenTcp("", 0, error);
-    ASSERT_GT(listen_, 0);
-  }
-  void TearDown() override {
-    net::closeSocket(listen_);
-    lang::declarePublic("XP_SocketServer", Value());
-    Installation::TearDown();
-  }
-  // Starts the Python peer in `mode`; its output comes with the future.
-  std::future<std::string> peer(const std::string& mode) {
-    const std::string cmd = "timeout 30 /usr/bin/python3 '" + native("peer.py") + "' " +
-                            std::to_string(net::localPort(listen_)) + " " + mode + " 2>&1";
-    return std::async(std::launch::async, [cmd] { return os::test::shellOutput(cmd); });
-  }
-  // The peer's connection (at most 10 s of waiting).
-  int accept() {
-    if (!net::waitReadable(listen_, 10000)) return -1;
-    int error = 0;
-    return net::acceptTcp(listen_, error);
+    start(kPeer);
   }
   Value field(const char* name) { return lang::getVariable("XP_SocketServer").object()->var(name); }
   std::string errorLog() {
@@ -105,8 +84,6 @@ class Frame : public test::Installation {
       if (e.path().filename() == "QXSOCKET_FEHLER.LOG") return os::test::readFile(e.path().string());
     return {};
   }
-
-  int listen_ = -1;
 };
 
 TEST_F(Frame, RetOkIsThe39ByteFrame) {

@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "basics/function/helpers/dateitest_util.h"
 #include "basics/function/helpers/param.h"
 #include "basics/function/socket/frame.h"
 #include "basics/function/socket/qxsocket.h"
+#include "basics/function/socket/socket_testutil.h"
 #include "basics/function/socket/transfer.h"
 #include "basics/function/zip/filezip.h"
 #include "platform/lang/dates.h"
@@ -66,32 +66,14 @@ except Exception:
     pass
 )PY";
 
-class Transfer : public test::Installation {
+class Transfer : public sockettest::Loopback {
  protected:
   void SetUp() override {
     Installation::SetUp();
-    write("receiver.py", kReceiver);
     fs::create_directories(native("c/QX5/TEMP"));
-    lang::declarePublic("XP_SocketServer", newQxSocket());
-    int error = 0;
-    listen_ = net::listenTcp("", 0, error);
-    ASSERT_GT(listen_, 0);
+    start(kReceiver);
   }
-  void TearDown() override {
-    net::closeSocket(listen_);
-    lang::declarePublic("XP_SocketServer", Value());
-    Installation::TearDown();
-  }
-  std::future<std::string> receiver(int offset) {
-    const std::string cmd = "timeout 30 /usr/bin/python3 '" + native("receiver.py") + "' " +
-                            std::to_string(net::localPort(listen_)) + " " + std::to_string(offset) + " 2>&1";
-    return std::async(std::launch::async, [cmd] { return os::test::shellOutput(cmd); });
-  }
-  int accept() {
-    if (!net::waitReadable(listen_, 10000)) return -1;
-    int error = 0;
-    return net::acceptTcp(listen_, error);
-  }
+  std::future<std::string> receiver(int offset) { return peer(std::to_string(offset)); }
   // A connected pair in this process: {client, server}.
   std::pair<int, int> pair() {
     int error = 0;
@@ -104,8 +86,6 @@ class Transfer : public test::Installation {
     for (std::size_t i = 0; i < n; ++i) b += static_cast<char>((i * 31 + 7) % 256);
     return b;
   }
-
-  int listen_ = -1;
 };
 
 TEST_F(Transfer, BlocksOnTheWireForEachSize) {
