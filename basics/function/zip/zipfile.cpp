@@ -183,19 +183,19 @@ std::optional<std::string> nativeOf(std::string_view windowsPath) {
 bool hasWildcard(std::string_view t) { return t.find_first_of("*?") != std::string_view::npos; }
 
 // The files one entry of the pack list names (a file or a wildcard
-// specification); empty when none exists.
-std::vector<zip::PackItem> filesOf(const std::string& spec) {
+// pattern); empty when none exists.
+std::vector<zip::PackItem> filesOf(const std::string& pattern) {
   std::vector<zip::PackItem> out;
   auto add = [&](const std::string& windowsPath) {
     if (auto n = nativeOf(windowsPath)) out.push_back({*n, n->substr(n->rfind('/') + 1)});
   };
-  if (!hasWildcard(spec)) {
-    if (os::exists(spec) && !os::isDirectory(spec)) add(spec);
+  if (!hasWildcard(pattern)) {
+    if (os::exists(pattern) && !os::isDirectory(pattern)) add(pattern);
     return out;
   }
-  const std::size_t cut = spec.find_last_of("\\:");
-  const std::string folder = cut == std::string::npos ? std::string(".") : spec.substr(0, cut + 1);
-  const std::string mask = cut == std::string::npos ? spec : spec.substr(cut + 1);
+  const std::size_t cut = pattern.find_last_of("\\:");
+  const std::string folder = cut == std::string::npos ? std::string(".") : pattern.substr(0, cut + 1);
+  const std::string mask = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
   std::error_code ec;
   for (const os::DirEntry& e : os::listDirectory(folder, mask, false, ec))
     add(folder + (folder.back() == '\\' || folder.back() == ':' ? "" : "\\") + e.name);

@@ -23,7 +23,7 @@
 
 namespace qx {
 
-// Packs one file, one wildcard specification or a list of files (no
+// Packs one file, one wildcard pattern or a list of files (no
 // sub-folders, bare names).  "" on success, else "Zipfile konnte nicht
 // erstellt werden".
 std::string ZipFile(const lang::Value& files, std::string_view archive);
