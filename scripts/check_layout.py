@@ -5,7 +5,8 @@ Every folder has a rank; a file may include headers of its own folder or of a
 folder of lower or equal rank, never of a higher one.  Within the base
 library's folders no two modules (a .cpp/.h pair) may include each other in
 a cycle, internal headers (*_intern.h, intern/) are included only from their
-own folder, and only platform/os may use the operating system's own headers.
+own folder, and only platform/os (platform/net for sockets) may use the operating
+system's own headers.
 Tests, benchmarks, fuzz targets and test helpers run against whole libraries
 and are exempt.
 
@@ -82,7 +83,8 @@ ORDER = [
     ("lila15", 40),
 ]
 
-# Headers of the operating system; only platform/os includes them.
+# Headers of the operating system; only platform/os (and platform/net for
+# its sockets) includes them.
 SYSTEM_HEADERS = re.compile(
     r"^(unistd|fcntl|dlfcn|pwd|grp|dirent|netdb|termios|poll|signal|spawn|"
     r"sys/.*|netinet/.*|arpa/.*)\.h$")
@@ -171,7 +173,7 @@ def check(root):
         for line, system, inc in includes(root, path):
             where = f"{path}:{line}"
             if system:
-                if (SYSTEM_HEADERS.match(inc) and not path.startswith("platform/os/")
+                if (SYSTEM_HEADERS.match(inc) and not path.startswith(("platform/os/", "platform/net/"))
                         and path not in SYSTEM_HEADER_EXCEPTIONS):
                     faults.append(f"{where}: <{inc}> is the operating system's; ask platform/os")
                 continue

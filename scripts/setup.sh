@@ -8,7 +8,8 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config   # tool chain
   libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
   clang libclang-rt-14-dev                  # libFuzzer targets
-  zlib1g-dev                                # zip archives
+  zlib1g-dev libzip-dev                     # zip archives
+  zip unzip                                 # independent zip writer and checker of the archive tests
   python3 python3-dbf python3-dbfread       # independent DBF readers for interop and accounting tests
   python3-stdnum                            # independent IBAN and BIC checker of the accounting tests
   hledger                                   # independent balances of the exported journal

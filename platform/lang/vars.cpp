@@ -65,6 +65,15 @@ Value* findPublic(std::string_view name) {
 
 }  // namespace
 
+std::vector<std::string> publicNames() {
+  auto& pub = publics();
+  std::shared_lock lock(pub.mutex);
+  std::vector<std::string> names;
+  names.reserve(pub.vars.size());
+  for (const auto& [name, value] : pub.vars) names.push_back(name);
+  return names;
+}
+
 void declarePublic(std::string_view name) {
   auto& pub = publics();
   std::unique_lock lock(pub.mutex);

@@ -70,6 +70,8 @@ void setVariable(std::string_view name, Value v);
 
 // Releases a public variable (the runtime's RELEASE of a public).
 void releasePublic(std::string_view name);
+// The names of the public variables (upper case, in no particular order).
+std::vector<std::string> publicNames();
 
 // A stable pointer to the visible variable's storage, for by-reference
 // arguments; nullptr when the variable does not exist.  Valid while the

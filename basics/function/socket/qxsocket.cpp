@@ -1,0 +1,505 @@
+// The socket server object QXSOCKET, the listener SERVERTHREAD and the
+// connection thread CLIENTTHREAD (see qxsocket.h).
+//
+// Divisions: shared state and the error fields; the connection sockets;
+// QXSOCKET (init, tickets, ServerStart, SaveUser); SERVERTHREAD;
+// CLIENTTHREAD; the server run QXSocketServer; the classes and calls by name.
+#include "basics/function/socket/qxsocket.h"
+
+#include <atomic>
+#include <system_error>
+
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/literal.h"
+#include "basics/function/helpers/pfad.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/tempdbf.h"
+#include "basics/function/socket/literal_reader.h"
+#include "platform/lang/args.h"
+#include "platform/lang/dates.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/net/tcp.h"
+#include "platform/os/dir.h"
+#include "platform/os/fileops.h"
+
+namespace qx::socket {
+
+using lang::Value;
+
+namespace {
+
+constexpr const char* kServerVar = "XP_SocketServer";
+constexpr const char* kDisplayLog = "QXSOCKET_DISPLAY.LOG";
+
+Value publicOrNil(const char* name) {
+  Value v;
+  return lang::tryGetPublic(name, v) ? v : Value();
+}
+
+Value firmaIni() { return publicOrNil("aINIFirma"); }
+
+// Texts of the section as they stand (paths, names: nothing to evaluate).
+std::string iniText(std::string_view key) {
+  return std::string(textutil::rtrimView(INIFindOhne(firmaIni(), Value("SOCKET"), key)));
+}
+
+double iniNumber(std::string_view key) {
+  const Value v = INIFindNum(firmaIni(), Value("SOCKET"), key);
+  return v.isNumber() ? v.asDouble() : 0;
+}
+
+std::string withBackslash(const std::string& dir) { return dir.empty() ? dir : PruefBackSlash(dir); }
+
+std::string removeCrLf(std::string t) {
+  std::string out;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    out += t[i];
+  }
+  return out;
+}
+
+std::string todayDtos() { return lang::dtos(lang::clock().todayJulian()); }
+std::string timeText() { return lang::callFunction("TIME").text(); }
+
+RequestLoop& requestLoop() {
+  static RequestLoop loop = nullptr;
+  return loop;
+}
+
+}  // namespace
+
+// ---- shared state and the error fields -------------------------------------------
+
+std::shared_ptr<QxSocketObject> serverObject() {
+  const Value v = publicOrNil(kServerVar);
+  if (!v.isObject()) return nullptr;
+  return std::dynamic_pointer_cast<QxSocketObject>(v.object());
+}
+
+bool withAccessList(const std::function<void(Value& list)>& fn) {
+  auto server = serverObject();
+  if (!server) return false;
+  std::lock_guard lock(server->listMutex);
+  Value list = server->var("aListeSocketZugriffe");
+  if (!list.isArray()) {
+    list = Value::newArray();
+    server->setVar("aListeSocketZugriffe", list);
+  }
+  fn(list);
+  return true;
+}
+
+void setError(int status, const std::string* text) {
+  const Value v = publicOrNil(kServerVar);
+  if (!v.isObject()) return;
+  if (status >= 0) v.object()->setVar("nFehlerStatus", Value(status));
+  if (text) v.object()->setVar("cFehlerText", Value(*text));
+}
+
+void setRequestLoop(RequestLoop loop) { requestLoop() = loop; }
+
+int priorityForSpeed(long long speed) {
+  static constexpr int kPriority[] = {2, 1, 0, -1, -2, 15, -15};
+  if (speed >= 1 && speed <= 7) return kPriority[speed - 1];
+  return -2;  // missing, 0, negative and values above 7: lowest
+}
+
+// ---- the connection sockets -------------------------------------------------------
+
+void closeConnection(int socket, const Value& thread) {
+  if (thread.isObject()) {
+    if (auto t = std::dynamic_pointer_cast<ClientThread>(thread.object())) {
+      std::lock_guard lock(t->socketMutex);
+      if (t->socket > 0 && t->socket == socket) {
+        net::closeSocket(t->socket);
+        t->socket = 0;
+        t->setVar("nQxSocket", Value(0));
+      }
+      return;  // a number the thread no longer owns is not closed again
+    }
+  }
+  net::closeSocket(socket);
+}
+
+void shutdownConnection(const Value& thread) {
+  if (!thread.isObject()) return;
+  if (auto t = std::dynamic_pointer_cast<ClientThread>(thread.object())) {
+    std::lock_guard lock(t->socketMutex);
+    if (t->socket > 0) net::shutdownBoth(t->socket);
+  }
+}
+
+// ---- QXSOCKET -------------------------------------------------------------------
+
+namespace {
+
+void qxSocketInit(QxSocketObject& o, const Value& maskFile) {
+  const std::string nameFile = iniText("DATEI_SERVERNAME");
+  const std::string serverName = nameFile.empty() ? std::string() : removeCrLf(QxMemoRead(nameFile));
+  const double port = iniNumber("PORT");
+  o.setVar("cServerNameDatei", Value(nameFile));
+  o.setVar("cServerName", Value(serverName));
+  o.setVar("nPort", Value(static_cast<long long>(port)));
+  o.setVar("cCargoDir", Value(withBackslash(iniText("CARGO_DIR"))));
+  o.setVar("deaktivClient", Value(serverName.empty() || port == 0));
+  o.setVar("cClientName", Value(net::hostName()));
+  o.setVar("cServerXPF", Value(lang::args::textOr(publicOrNil("cQXTemp")) + "QXSOCKETVARIABLEN.XPF"));
+  o.setVar("cMSKDatei", Value(maskFile.isText() && !maskFile.text().empty() ? maskFile.text() : "QXSOCKET.MSK"));
+
+  // The access list of the last run; anything but rows of 10 columns starts empty.
+  Value list = Value::newArray();
+  const std::string saved = INIFindOhne(INIRead(QxGetDir(kDisplayLog)), Value("SOCKET"), "USER");
+  if (auto v = readLiteral(saved); v && v->isArray() && !v->arr().items.empty()) {
+    const Value& first = v->arr().items.front();
+    if (first.isArray() && first.arr().items.size() >= kRowColumns) list = *v;
+  }
+  o.setVar("aListeSocketZugriffe", list);
+
+  o.setVar("nFehlerStatus", Value(0));
+  o.setVar("cFehlerText", Value(std::string()));
+  o.setVar("cReset_Dir", Value(withBackslash(iniText("RESET-DIR"))));
+  char ms[16];
+  std::snprintf(ms, sizeof ms, "%012lld", static_cast<long long>(lang::clock().nowMs() % 1000000000000LL));
+  o.setVar("cReset_TicketNr", Value("SOCKET" + todayDtos() + ms));
+  o.setVar("nStartSeconds", Value(lang::clock().secondsSinceMidnight()));
+  o.setVar("dStartDate", Value::date(lang::clock().todayJulian()));
+  o.setVar("aPruefUser", INIFind(firmaIni(), Value("SOCKET"), "USER-CHECK-EMAIL"));
+  o.setVar("nPruefSeconds", Value(0));
+  o.setVar("dPruefDate", Value::date(lang::clock().todayJulian()));
+}
+
+void writeTicket(QxSocketObject& o) {
+  const std::string dir = lang::args::textOr(o.var("cReset_Dir"));
+  if (dir.empty()) return;
+  const int hour = static_cast<int>(lang::clock().secondsSinceMidnight() / 3600);
+  if (hour < 8 || hour > 19) return;
+  std::error_code ec;
+  for (const os::DirEntry& e : os::listDirectory(dir, "SOCKET*.*", false, ec)) {
+    std::error_code del;
+    os::deleteFile(dir + e.name, del);
+  }
+  QxStrfile(lang::args::textOr(o.var("cServerName")), dir + lang::args::textOr(o.var("cReset_TicketNr")) + ".SERVER",
+            false);
+}
+
+Value serverStart(QxSocketObject& o);
+
+// Keeps the rows of the last two days, one per client (the latest logon).
+Value saveUser(QxSocketObject& o) {
+  const std::int32_t today = lang::clock().todayJulian();
+  lang::Values kept;
+  {
+    std::lock_guard lock(o.listMutex);
+    const Value list = o.var("aListeSocketZugriffe");
+    if (list.isArray()) {
+      for (const Value& row : list.arr().items) {
+        if (!row.isArray() || row.arr().items.size() < kRowColumns) continue;
+        const std::string stamp = lang::args::textOr(row.arr().items[7]);
+        const std::int32_t day = lang::stod(stamp.substr(0, 8));
+        if (day == 0 || today - day > 2) continue;
+        const Value& key = row.arr().items[1];
+        bool merged = false;
+        for (Value& k : kept) {
+          if (k.arr().items[1].isText() && key.isText() && k.arr().items[1].text() == key.text()) {
+            if (lang::args::textOr(k.arr().items[7]) < stamp) k = row;
+            merged = true;
+            break;
+          }
+        }
+        if (!merged) kept.push_back(row);
+      }
+    }
+  }
+  Value ini = INIRead("");
+  ini = INISetOhne(ini, "SOCKET", "USER", Array2Text(Value::array(std::move(kept))));
+  INIWrite(ini, QxGetDir(kDisplayLog));
+  return Value();
+}
+
+}  // namespace
+
+// ---- SERVERTHREAD ------------------------------------------------------------------
+
+namespace {
+
+class ServerThread : public lang::Thread {
+ public:
+  std::atomic<int> listenSocket{0};
+  std::atomic<bool> stopping{false};
+  int port = 0;
+};
+
+Value newClientThread(int socket);
+
+void serverExecute(ServerThread& t) {
+  while (!t.stopping.load()) {
+    const int listening = t.listenSocket.load();
+    if (listening <= 0) return;
+    int error = 0;
+    const int c = net::acceptTcp(listening, error);
+    if (c <= 0) return;  // the listening socket was shut down
+    net::peerAddress(c);  // logClient: asked, kept nowhere
+    Value client = newClientThread(c);
+    auto ct = std::static_pointer_cast<ClientThread>(client.object());
+    ct->start(Value(), {});
+    ct->setPriority(priorityForSpeed(static_cast<long long>(iniNumber("SPEED"))));
+  }
+}
+
+void serverStop(ServerThread& t) {
+  const int s = t.listenSocket.load();
+  if (s <= 0) return;
+  t.stopping = true;
+  net::shutdownBoth(s);  // the blocked accept returns
+  t.wait(-1);
+  net::closeSocket(s);
+  t.listenSocket = 0;
+}
+
+}  // namespace
+
+// ---- CLIENTTHREAD -----------------------------------------------------------------
+
+namespace {
+
+void clientInit(ClientThread& t, int socket) {
+  t.socket = socket;
+  t.setVar("nQxSocket", Value(socket));
+  t.setVar("cQxClient", Value(std::string()));
+  t.setVar("cSbNr", Value(std::string()));
+  t.setVar("cQxStartdate", lang::callFunction("DTOC", {lang::callFunction("DATE")}));
+  t.setVar("cQxStarttime", Value(timeText()));
+  t.setVar("nSeconds", Value(lang::clock().secondsSinceMidnight()));
+  t.setVar("nZeitSpanne", Value(0));
+  t.setVar("LOG_DATEI", Value(std::string()));
+}
+
+void clientExecute(ClientThread& t, const Value& self) {
+  if (RequestLoop loop = requestLoop()) {
+    loop(t, self);
+    return;
+  }
+  // No request handler in this program: the connection is not served.
+  int s = 0;
+  {
+    std::lock_guard lock(t.socketMutex);
+    s = t.socket;
+  }
+  closeConnection(s, self);
+}
+
+Value newClientThread(int socket) {
+  lang::ArgList a{Value(socket)};
+  return lang::findClass("CLIENTTHREAD")->newObject(a.args());
+}
+
+}  // namespace
+
+// ---- the server run ---------------------------------------------------------------
+
+namespace {
+
+Value serverStart(QxSocketObject& o) {
+  if (!o.var("oServerThread").isNil()) return Value(0);
+  lang::ArgList a{o.var("nPort")};
+  Value thread = lang::findClass("SERVERTHREAD")->newObject(a.args());
+  o.setVar("oServerThread", thread);
+  std::static_pointer_cast<ServerThread>(thread.object())->start(Value(), {});
+  o.setVar("oProjekt", publicOrNil("oProjekt"));
+  o.setVar("cVersion", Value(lang::args::textOr(o.var("cVersion")) + " gestartet am " +
+                             lang::args::textOr(publicOrNil("cp_datum")) + " / " + timeText().substr(0, 5)));
+  o.setVar("deaktivClient", Value(false));
+  o.setVar("okQuit", Value(false));
+  const std::string host = net::hostName();
+  if (lang::args::textOr(o.var("cServerName")) != host) {
+    o.setVar("cServerName", Value(host));
+    const std::string file = lang::args::textOr(o.var("cServerNameDatei"));
+    if (!file.empty()) QxStrfile(host, file, false);
+  }
+  const std::string cargo = lang::args::textOr(o.var("cCargoDir"));
+  if (!cargo.empty()) QxDirMake(cargo);
+  return Value(0);
+}
+
+// The public XP_ variables as lines "NAME=literal" (objects by their type
+// letter), for a look at a server's settings.
+void saveXpVariables(const std::string& file) {
+  std::string text;
+  for (const std::string& name : lang::publicNames()) {
+    if (textutil::upperAscii(name).rfind("XP_", 0) != 0) continue;
+    text += name + "=" + Variable2Text(lang::getVariable(name)) + "\r\n";
+  }
+  if (!file.empty()) QxStrfile(text, file, false);
+}
+
+void makeDisplayTable() {
+  std::string file = "QXSOCKETLOG";
+  const Value structure = Value::array({Value::array({Value("SORT"), Value("C"), Value(30), Value(0)})});
+  if (CreateDBFTemp(file, std::string("SOCKETLOG"), structure, Value("SORT")) != 0) return;
+  lang::eval("SOCKETLOG->(DBGOBOTTOM())");
+  while (lang::eval("SOCKETLOG->(LASTREC())").asInt() < 200) lang::eval("SOCKETLOG->(DBAPPEND())");
+}
+
+}  // namespace
+
+void writeServerTicket(const Value& server) {
+  if (!server.isObject()) return;
+  if (auto o = std::dynamic_pointer_cast<QxSocketObject>(server.object())) writeTicket(*o);
+}
+
+Value newQxSocket(const Value& maskFile) {
+  lang::ArgList a{maskFile};
+  return lang::findClass("QXSOCKET")->newObject(a.args());
+}
+
+bool QxIfSocket() {
+  Value v = publicOrNil(kServerVar);
+  if (v.isNil()) {
+    v = newQxSocket();
+    lang::declarePublic(kServerVar, v);
+  }
+  return v.isObject() && !lang::args::logicalOr(v.object()->var("deaktivClient"), true);
+}
+
+std::string QXSocketServer() {
+  Value server = newQxSocket();
+  lang::declarePublic(kServerVar, server);
+  auto o = std::static_pointer_cast<QxSocketObject>(server.object());
+  writeTicket(*o);
+  saveXpVariables(lang::args::textOr(o->var("cServerXPF")));
+  makeDisplayTable();
+  lang::callFunction("QXPROJEKT", {o->var("cMSKDatei")});
+  const Value listener = o->var("oServerThread");
+  if (listener.isObject()) {
+    serverStop(*std::static_pointer_cast<ServerThread>(listener.object()));
+    const std::string dir = lang::args::textOr(o->var("cReset_Dir"));
+    const std::string ticket = lang::args::textOr(o->var("cReset_TicketNr"));
+    if (!dir.empty()) {
+      lang::callFunction("QxFErase", {Value(dir + ticket + ".SERVER")});
+      lang::callFunction("QxFErase", {Value(dir + ticket + ".EXIT")});
+    }
+  }
+  saveUser(*o);
+  return {};
+}
+
+// ---- the classes and calls by name ---------------------------------------------------
+
+namespace {
+
+bool declareClasses() {
+  {
+    lang::ClassBuilder<QxSocketObject> b("QXSOCKET");
+    b.var("deaktivClient", Value(true))
+        .var("oServerThread")
+        .var("cVersion", Value("2014.1a"))
+        .var("oProjekt")
+        .var("aListeSocketZugriffe", Value::newArray())
+        .var("cServerName", Value(""))
+        .var("cServerNameDatei", Value(""))
+        .var("cClientName", Value(""))
+        .var("nPort", Value(0))
+        .var("cCargoDir", Value(""))
+        .var("cServerXPF", Value(""))
+        .var("cMSKDatei", Value("QXSOCKET.MSK"))
+        .var("oSession")
+        .var("okQuit")
+        .var("nFehlerStatus", Value(0))
+        .var("cFehlerText", Value(""))
+        .var("cZeitStempel_EXIT")
+        .var("cReset_Dir", Value(""))
+        .var("cReset_TicketNr", Value(""))
+        .var("nStartSeconds", Value(0))
+        .var("dStartDate")
+        .var("aPruefUser")
+        .var("nPruefSeconds", Value(0))
+        .var("dPruefDate");
+    b.method("init", [](QxSocketObject& o, lang::Args& a) {
+      qxSocketInit(o, a[0]);
+      return Value();
+    });
+    b.method("ServerStart", [](QxSocketObject& o, lang::Args&) { return serverStart(o); });
+    b.method("SaveUser", [](QxSocketObject& o, lang::Args&) { return saveUser(o); });
+    b.build();
+  }
+  {
+    lang::ClassBuilder<ServerThread> b("SERVERTHREAD");
+    b.parent("Thread");
+    b.method("init", [](ServerThread& t, lang::Args& a) {
+      t.port = static_cast<int>(lang::args::intOr(a[0]));
+      t.listenSocket = 0;
+      return Value();
+    });
+    b.method("atStart", [](ServerThread& t, lang::Args&) {
+      int error = 0;
+      const int s = net::listenTcp(iniText("ADRESSE"), t.port, error);
+      t.listenSocket = s > 0 ? s : 0;
+      return Value();
+    });
+    b.method("execute", [](ServerThread& t, lang::Args&) {
+      serverExecute(t);
+      return Value();
+    });
+    b.method("atEnd", [](ServerThread&, lang::Args&) { return Value(); });
+    b.method("stop", [](ServerThread& t, lang::Args&) {
+      serverStop(t);
+      return Value();
+    });
+    b.method("logClient", [](ServerThread&, lang::Args& a) {
+      net::peerAddress(static_cast<int>(lang::args::intOr(a[0])));
+      return Value();
+    });
+    // The port it listens on (the INI's, or the one the system chose for 0).
+    b.property("nListenPort", [](ServerThread& t) {
+      const int s = t.listenSocket.load();
+      return Value(s > 0 ? net::localPort(s) : 0);
+    });
+    b.build();
+  }
+  {
+    lang::ClassBuilder<ClientThread> b("CLIENTTHREAD");
+    b.parent("Thread");
+    b.var("cQxClient", Value(""))
+        .var("cQxStartdate", Value(""))
+        .var("cQxStarttime", Value(""))
+        .var("nSeconds", Value(0))
+        .var("nZeitSpanne", Value(0))
+        .var("nQxSocket", Value(0))
+        .var("cSbNr", Value(""))
+        .var("LOG_DATEI", Value(""));
+    b.method("init", [](ClientThread& t, lang::Args& a) {
+      clientInit(t, static_cast<int>(lang::args::intOr(a[0])));
+      return Value();
+    });
+    b.method("execute", [](ClientThread& t, lang::Args&) {
+      clientExecute(t, Value(t.shared_from_this()));
+      return Value();
+    });
+    b.build();
+  }
+  return true;
+}
+
+const bool kDeclared = declareClasses();
+
+}  // namespace
+
+}  // namespace qx::socket
+
+namespace {
+using qx::lang::Value;
+}  // namespace
+
+QX_FUNCTION(QxIfSocket) { return Value(qx::socket::QxIfSocket()); }
+QX_FUNCTION(QXSocketServer) { return Value(qx::socket::QXSocketServer()); }
+QX_FUNCTION(SocketServerBeenden) {
+  if (auto o = qx::socket::serverObject()) o->setVar("okQuit", Value(true));
+  return Value();
+}

@@ -1,0 +1,76 @@
+// The socket server object and its threads.
+//
+// XP_SocketServer holds one QXSOCKET per program instance (server or client):
+// the [SOCKET] settings of the company INI, the access list of the clients
+// that logged on (rows: zugriff.h), and the error fields nFehlerStatus and
+// cFehlerText of the last socket operation.  SERVERTHREAD listens and starts
+// a CLIENTTHREAD for every accepted connection.
+//
+// Rules between the threads:
+// - The access list is read and written only under the object's list lock
+//   (withAccessList).
+// - A connection's socket belongs to its CLIENTTHREAD.  Another thread (the
+//   supervision, a newer logon of the same clerk) only shuts it down
+//   (shutdownConnection); the owner's pending receive then fails and the
+//   owner closes it, once (closeConnection forgets the number, so it is
+//   never closed again nor shut down after the system reused it).
+// - The server listens on [SOCKET] ADRESSE of the company INI, on loopback
+//   when none is set.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "platform/lang/classes.h"
+#include "platform/lang/thread.h"
+#include "platform/lang/value.h"
+
+namespace qx::socket {
+
+// Columns of an access-list row (zugriff.h).
+inline constexpr std::size_t kRowColumns = 10;
+
+class QxSocketObject : public lang::Object {
+ public:
+  std::mutex listMutex;
+};
+
+class ClientThread : public lang::Thread {
+ public:
+  std::mutex socketMutex;
+  int socket = 0;  // the owner's number; 0 once closed
+};
+
+// XP_SocketServer when it holds a QXSOCKET; nullptr otherwise.
+std::shared_ptr<QxSocketObject> serverObject();
+
+// Runs fn on the access list (the array value of aListeSocketZugriffe)
+// under the list lock; false (fn not run) without a server object.
+bool withAccessList(const std::function<void(lang::Value& list)>& fn);
+
+// Sets the error fields of XP_SocketServer (when it is an object).
+void setError(int status, const std::string* text);
+
+// The owner ends its connection: closes the socket once.  `thread` is the
+// connection's thread object (nil: a socket of no thread, closed directly).
+void closeConnection(int socket, const lang::Value& thread);
+// Another thread cuts a connection: shuts it down, never closes it.
+void shutdownConnection(const lang::Value& thread);
+
+// Priority of a new connection thread from [SOCKET] SPEED.
+int priorityForSpeed(long long speed);
+
+// The request loop a connection thread runs (installed by the request
+// handler); without one a connection is closed at once.
+using RequestLoop = void (*)(ClientThread& thread, const lang::Value& self);
+void setRequestLoop(RequestLoop loop);
+
+lang::Value newQxSocket(const lang::Value& maskFile = {});
+// The server's tickets in [SOCKET] RESET-DIR: from 08:00 to 19:59 the
+// tickets of earlier starts go and this start's .SERVER ticket is written.
+// Only the server run does this (a client's object leaves them alone).
+void writeServerTicket(const lang::Value& server);
+bool QxIfSocket();
+
+}  // namespace qx::socket
