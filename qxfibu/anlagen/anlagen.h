@@ -35,8 +35,9 @@ int afaWirtschaftsjahr(std::string_view datum);
 double afa_defmonat(std::string_view datum, std::string_view abgang);
 
 // Builds or changes the year table of the current asset in one valuation
-// (modes in Part order: LOESCH_JJ LOESCH_TEILZU NEU AEN LOESCH_SON MAN); the
-// switch ends at rueck.  0, or 1 when a mode was refused.
+// (modes carried out in this order: LOESCH_JJ LOESCH_TEILZU NEU AEN
+// LOESCH_SON MAN); the switch ends at rueck.  0, or 1 when a mode was
+// refused.
 int afa_werte(std::string_view modus, std::string_view bilanz = "H", std::string_view rueck = "H");
 
 // Must the schedule of the current asset be built again (commercial /
@@ -46,6 +47,11 @@ bool afa_2update();
 // Is the type of the current INFO record used by an asset other than the
 // current one, as its commercial or its tax type?
 bool ok_afa_art();
+// After-field checks of the commercial / tax type field of the asset mask:
+// 0 accepted (protected schedule), 1 refused (no such type), 3 accepted
+// and the mask redisplayed.
+int nr_afa_art();
+int nr_afa_2art();
 
 // The register's tables made in the company folder where missing, and the
 // register record's counter raised to the highest asset number.

@@ -100,5 +100,26 @@ TEST_F(AfaArten, TheRegisterPutsBackWhatWasOpen) {
   EXPECT_EQ(r[1], "\"         2         0         0\"");
 }
 
+// Typed into the type fields: an unknown code is refused, a changed one
+// brings the type's years and percentage (the first two and six
+// characters), an unchanged one leaves the asset's own; a protected
+// schedule takes nothing.
+TEST_F(AfaArten, ATypedTypeCodeIsCheckedAndCopied) {
+  auto r = eval({kRegister, aufAnlage(1),
+                 "QXSEEK('INFO', 1, 'AFGWG'), INFO->(RLOCK()), INFO->TEXT2 := '10 Jahre', INFO->TEXT3 := '  7.50', "
+                 "INFO->(DBUNLOCK()), .T.",
+                 "n_lkey := 13, ms_button := 0, FeldUpdate := .T., AFA->(RLOCK()), AFA->AFA_ART := 'XYZ', nr_afa_art()",
+                 "AFA->AFA_ART := 'GWG', STR(nr_afa_art()) + STR(AFA->AFA_JAHRE, 3) + STR(AFA->AFA_PROZ, 7, 2)",
+                 "AFA->AFA_JAHRE := 3, FeldUpdate := .F., STR(nr_afa_art()) + STR(AFA->AFA_JAHRE, 3)",
+                 "FeldUpdate := .T., AFA->AFA_2ART := 'GWG', STR(nr_afa_2art()) + STR(AFA->AFA_2JAHRE, 3) + AFA->AFA_ART",
+                 "AFA->AFA_2SCHUT := 'J', AFA->AFA_2ART := 'XYZ', STR(nr_afa_2art()) + AFA->AFA_2ART"});
+  ASSERT_EQ(r.size(), 8u) << output_;
+  EXPECT_EQ(r[3], "1");
+  EXPECT_EQ(r[4], "\"         3 10   7.50\"");
+  EXPECT_EQ(r[5], "\"         3  3\"");
+  EXPECT_EQ(r[6], "\"         3 10GWG       \"");
+  EXPECT_EQ(r[7], "\"         0XYZ       \"");
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
