@@ -17,6 +17,10 @@ struct AfaTyp {
 };
 AfaTyp afaTyp(std::string_view code);
 
+// The digits of s[von, von + n) as a number (other characters skipped):
+// the year, month and day of a date text, the number of an SNR.
+int ziffern(std::string_view s, std::size_t von, std::size_t n);
+
 // Removes every movement record of an asset (QXAFATZUGANG).
 void loeschTeilzugaenge(const std::string& snr);
 // Does the year table of the valuation hold the asset's total record?

@@ -1,6 +1,6 @@
 // The demo company's fixed assets (QxAnlagenDemo, run by the demo
-// generator): the asset accounts of SKR 03, four depreciation types and
-// three assets with their schedules in both valuations.
+// generator): four depreciation types and three assets with their
+// schedules in both valuations.
 #include <string>
 
 #include "basics/function/records/dbfclose.h"
@@ -37,26 +37,11 @@ void QxAnlagenDemo() {
   lang::declarePrivate("cBilanzArt", Value("H"));
   lang::declarePrivate("cLastBilanzArt", Value("H"));
   Value liste = varWert("aAFADBF");
-  for (const auto& [t, a] : {std::pair{"QXINFO", "INFO"}, {"QXKTO", "KTO"}, {"QXSYSDAT", "SYSDAT"}, {"QXAFASYS", "AFASYS"},
+  for (const auto& [t, a] : {std::pair{"QXINFO", "INFO"}, {"QXSYSDAT", "SYSDAT"}, {"QXAFASYS", "AFASYS"},
                              {"QXAFA", "AFA"}, {"QXAFAJAHR", "AFAJJ"}, {"QXAFATZUGANG", "TZUGANG"}})
     ifopendbf(liste, t, a);
   table::WorkArea& afa = satz::areaOf("AFA", "QxAnlagenDemo");
   if (afa.lastRec() == 0) {
-    table::WorkArea& kto = satz::areaOf("KTO", "QxAnlagenDemo");
-    const char* konten[][4] = {{"0320", "Pkw", "N"},
-                               {"0420", "Technische Anlagen und Maschinen", "J"},
-                               {"0480", "Geringwertige Wirtschaftsgueter", "N"},
-                               {"4830", "Abschreibungen auf Sachanlagen", "J"}};
-    table::selectArea(kto.number());
-    for (auto& k : konten) {
-      satzadd();
-      text(kto, "ART", "S");
-      text(kto, "KONTONR", k[0]);
-      text(kto, "KONTOBEZ", k[1]);
-      text(kto, "B_G", k[0][0] == '0' ? "B" : "G");
-      text(kto, "KST_JN", k[2]);
-      kto.unlock();
-    }
     table::WorkArea& info = satz::areaOf("INFO", "QxAnlagenDemo");
     const Typ typen[] = {{"L10", "L", "", "Linear 10 %", "10", " 10.00", "3"},
                          {"D25", "D", "", "Degressiv 25 %", "4", " 25.00", "4"},

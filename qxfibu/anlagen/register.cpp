@@ -22,6 +22,7 @@
 #include "platform/os/fileops.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/anlagen/anlagen.h"
+#include "qxfibu/anlagen/anlagen_intern.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/tabdef.h"
@@ -80,14 +81,12 @@ int afaLetzterMonat() {
   return m < 1 || m > 12 ? 12 : static_cast<int>(m);
 }
 
-namespace {
 int ziffern(std::string_view s, std::size_t von, std::size_t n) {
   int v = 0;
   for (std::size_t i = von; i < von + n && i < s.size(); ++i)
     if (s[i] >= '0' && s[i] <= '9') v = v * 10 + (s[i] - '0');
   return v;
 }
-}  // namespace
 
 int afaWirtschaftsjahr(std::string_view datum) {
   const int jahr = ziffern(datum, 0, 4);

@@ -28,17 +28,6 @@ namespace qx::fibu::anlagen {
 
 using lang::Value;
 
-namespace {
-
-int ziffern(std::string_view s, std::size_t von, std::size_t n) {
-  int v = 0;
-  for (std::size_t i = von; i < von + n && i < s.size(); ++i)
-    if (s[i] >= '0' && s[i] <= '9') v = v * 10 + (s[i] - '0');
-  return v;
-}
-
-}  // namespace
-
 double afa_defmonat(std::string_view datum, std::string_view abgang) {
   const std::string art = pad(textVar("cBerArt"), 1);
   const char k = art[0];
