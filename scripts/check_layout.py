@@ -77,6 +77,7 @@ ORDER = [
     ("qxfibu/ust", 47),
     ("qxfibu/bilanz", 47),
     ("qxfibu/kasse", 46),
+    ("qxfibu/anlagen", 47),
     ("qxfibu/bwa", 46),
     ("monitor", 40),
     ("connect", 40),

@@ -1,0 +1,29 @@
+// What the register's sources share beyond the register's public functions.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qx::fibu::anlagen {
+
+// The depreciation type "AF" + code of the code table INFO, as the
+// schedule reads it; blank values and residual value 0 when there is none.
+struct AfaTyp {
+  bool gefunden = false;
+  std::string methode = " ";  // first character of KEY2: "D" declining
+  std::string rundung;        // TEXT: "J..." whole currency units
+  std::string berArt = " ";   // first character of TEXT4: calculation kind
+  double restwert = 0;        // TEXT5
+};
+AfaTyp afaTyp(std::string_view code);
+
+// The digits of s[von, von + n) as a number (other characters skipped):
+// the year, month and day of a date text, the number of an SNR.
+int ziffern(std::string_view s, std::size_t von, std::size_t n);
+
+// Removes every movement record of an asset (QXAFATZUGANG).
+void loeschTeilzugaenge(const std::string& snr);
+// Does the year table of the valuation hold the asset's total record?
+bool hatGesamt(std::string_view bewertung, const std::string& snr);
+
+}  // namespace qx::fibu::anlagen

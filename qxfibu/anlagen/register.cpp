@@ -1,0 +1,166 @@
+// The register run (menu code "Z/5"), the valuation switch, the number
+// fitter and the fiscal-year rule of the fixed-asset register.
+//
+// The run declares the register's shared state, makes the register's
+// tables where a company lacks them (a company made before the register
+// existed, or one copied without QXAFASYS), raises the asset counter LFDNR
+// to the highest asset number found (so that a copied register never gives
+// out a number twice), opens its tables, runs the register form and puts
+// the tables back as it found them.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/anlagen/anlagen.h"
+#include "qxfibu/anlagen/anlagen_intern.h"
+#include "qxfibu/common/betrag.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/tabdef.h"
+
+namespace qx::fibu::anlagen {
+
+using lang::Value;
+
+std::string strZahl(double n, int len, int dec) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%*.*f", len, dec, n);
+  std::string s = b;
+  if (static_cast<int>(s.size()) > len) s = std::string(static_cast<std::size_t>(len), '*');
+  return s;
+}
+
+double chcklen(double value, int len, int dec) {
+  const int ganz = dec > 0 ? len - 1 - dec : len;
+  const double bruch = dec > 0 ? 1.0 - std::pow(10.0, -dec) : 0.0;
+  const double groesste = std::pow(10.0, ganz) - 1 + bruch;
+  const double kleinste = -(std::pow(10.0, ganz - 1) - 1 + bruch);
+  if (value > groesste) return groesste;
+  if (value < kleinste) return kleinste;
+  // Half away from zero on the decimal form: the nudge takes a binary
+  // 12.345 (12.3449999...) to 12.35, as the written number text does.
+  const double f = std::pow(10.0, dec), r = value * f;
+  return std::round(r + std::copysign(1e-7, r)) / f;
+}
+
+std::string AFA_SetBilanzArt(std::string_view art) {
+  std::string neu = art.empty() ? textVar("cBilanzArt") : std::string(art);
+  if (neu.empty()) neu = "H";
+  varSetzen("cBilanzArt", Value(neu));
+  std::string zuletzt = textVar("cLastBilanzArt");
+  if (zuletzt.empty()) zuletzt = "H";
+  Value liste = varWert("aAFADBF");
+  if (!liste.isArray()) {
+    liste = Value::newArray();
+    varSetzen("aAFADBF", liste);
+  }
+  const bool offen = table::areaByAlias("AFAJJ") != nullptr;
+  if (zuletzt != neu || !offen) {
+    const std::string wahl = neu == "S" ? "S" : "H";
+    if (zuletzt != wahl || !offen) {
+      if (offen) ifclosedbf(liste, "AFAJJ");
+      ifopendbf(liste, wahl == "S" ? "QXAFA2JAHR" : "QXAFAJAHR", "AFAJJ");
+    }
+    varSetzen("cLastBilanzArt", Value(wahl));
+  }
+  return neu;
+}
+
+int afaLetzterMonat() {
+  table::WorkArea* sys = table::areaByAlias("SYSDAT");
+  const long long m = sys ? ganzzahl(*sys, "SVOR_LETZT", 12) : 12;
+  return m < 1 || m > 12 ? 12 : static_cast<int>(m);
+}
+
+int ziffern(std::string_view s, std::size_t von, std::size_t n) {
+  int v = 0;
+  for (std::size_t i = von; i < von + n && i < s.size(); ++i)
+    if (s[i] >= '0' && s[i] <= '9') v = v * 10 + (s[i] - '0');
+  return v;
+}
+
+int afaWirtschaftsjahr(std::string_view datum) {
+  const int jahr = ziffern(datum, 0, 4);
+  return ziffern(datum, 4, 2) > afaLetzterMonat() ? jahr + 1 : jahr;
+}
+
+void afaTabellenSichern() {
+  const std::string dir = firmaVerzeichnis();
+  for (const char* name : {"QXAFASYS", "QXAFA", "QXAFAJAHR", "QXAFA2JAHR", "QXAFATZUGANG", "QXAFAKST"}) {
+    const TabellenDef* d = tabelle(name);
+    if (d && !os::exists(dir + d->datei)) tabelleAnlegen(*d, dir);
+  }
+  // The highest asset number in use, read before the counter is locked.
+  satz::KeepArea keep;
+  Value liste = Value::newArray();
+  ifopendbf(liste, "QXAFA", "AFA");
+  ifopendbf(liste, "QXAFASYS", "AFASYS");
+  table::WorkArea& afa = satz::areaOf("AFA", "QxZusatzpaketeAFA");
+  table::WorkArea& sys = satz::areaOf("AFASYS", "QxZusatzpaketeAFA");
+  long long hoechste = 0;
+  const std::uint32_t n = afa.lastRec();
+  for (std::uint32_t r = 1; r <= n; ++r) {
+    afa.goTo(r);
+    hoechste = std::max<long long>(hoechste, ziffern(feld(afa, "SNR"), 0, 5));
+  }
+  table::selectArea(sys.number());
+  if (sys.lastRec() == 0) {
+    satzadd();
+  } else {
+    sys.goTo(1);
+    satzlock();
+  }
+  if (zahl(sys, "LFDNR") < static_cast<double>(hoechste)) sys.put("LFDNR", Value(static_cast<long long>(hoechste)));
+  sys.unlock();
+  ifclosedbfAll(liste);
+}
+
+namespace {
+
+int QxZusatzpaketeAFA() {
+  lang::PrivateScope scope;
+  for (const char* t : {"cAfaUpdate", "cAfa2Update", "cZugang", "cFreitextSuche"}) lang::declarePrivate(t, Value(""));
+  lang::declarePrivate("tfAbgang", Value(false));
+  lang::declarePrivate("aAFADBF", Value::newArray());
+  for (const char* t : {"nTZuGesamt", "nTZuAfa", "nTZuBWert", "nTAbGesamt", "nTAbAfa", "nTAbBWert"})
+    lang::declarePrivate(t, Value(0LL));
+  lang::declarePrivate("cBilanzArt", Value("H"));
+  lang::declarePrivate("cLastBilanzArt", Value("H"));
+  afaTabellenSichern();
+  Value liste = varWert("aAFADBF");
+  ifopendbf(liste, "QXAFASYS", "AFASYS");
+  ifopendbf(liste, "QXAFA", "AFA");
+  ifopendbf(liste, "QXAFAJAHR", "AFAJJ");
+  ifopendbf(liste, "QXAFATZUGANG", "TZUGANG");
+  ifopendbf(liste, "QXAFAKST", "AFAKST");
+  const char* maske = "QxFib_AFA.MSK";
+  if (lang::isFunction("QXPROJEKT") && Qxfile(maske))
+    lang::callFunction("QXPROJEKT", {Value(maske)});
+  else
+    QxError(std::string("Programmteil ") + maske + " ist noch nicht verf\x81gbar.");
+  Value zu = varWert("aAFADBF");
+  ifclosedbfAll(zu);
+  return 0;
+}
+
+}  // namespace
+}  // namespace qx::fibu::anlagen
+
+namespace an = qx::fibu::anlagen;
+using qx::lang::Value;
+using qx::lang::args::intOr;
+using qx::lang::args::numberOr;
+using qx::lang::args::textOr;
+
+QX_FUNCTION(QxZusatzpaketeAFA) { return Value(static_cast<long long>(an::QxZusatzpaketeAFA())); }
+QX_FUNCTION(AFA_SetBilanzArt) { return Value(an::AFA_SetBilanzArt(textOr(args[0]))); }
+QX_FUNCTION(chcklen) { return Value(an::chcklen(numberOr(args[0]), intOr(args[1]), intOr(args[2]))); }

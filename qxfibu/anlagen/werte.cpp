@@ -1,0 +1,399 @@
+// The depreciation schedule of an asset in one valuation (afa_werte) and
+// the month rule of the first and last year (afa_defmonat).
+//
+// A schedule is one year record per fiscal year of the useful life and,
+// last, the total record (POS "XX", JAHR "GESAMT").  Its writers work
+// under the asset's record lock, so two clerks never rebuild one asset at
+// once, and in an order that a killed run cannot hide: the total record
+// goes first when a schedule is deleted and comes last when one is
+// written, so a schedule without its total record is one left half done,
+// and the change detectors report its asset as changed.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/anlagen/anlagen.h"
+#include "qxfibu/anlagen/anlagen_intern.h"
+#include "qxfibu/common/betrag.h"
+#include "qxfibu/common/feldwert.h"
+
+namespace qx::fibu::anlagen {
+
+using lang::Value;
+
+double afa_defmonat(std::string_view datum, std::string_view abgang) {
+  const std::string art = pad(textVar("cBerArt"), 1);
+  const char k = art[0];
+  double n = afaLetzterMonat() - ziffern(datum, 4, 2) + 1;
+  if (n <= 0) n += 12;
+  const int tag = ziffern(datum, 6, 2);
+  if (abgang.substr(0, 1) != "J") {
+    if ((k == '1' && n > 6) || k == '4' || k == '5' || k == '6') return 12;
+    if (k == '1') return 6;
+    if (k == '3') return n;
+    if (k == '2') return tag > 15 ? n - 0.5 : n;
+    return 0;
+  }
+  n = 12 - n;
+  if ((k == '1' && n >= 6) || k == '4' || k == '6') return 12;
+  if (k == '1') return 6;
+  if (k == '3') return n + 1;
+  if (k == '2' || k == '5') return tag <= 15 ? n + 0.5 : n + 1;
+  return 0;
+}
+
+AfaTyp afaTyp(std::string_view code) {
+  AfaTyp t;
+  table::WorkArea* info = table::areaByAlias("INFO");
+  if (!info) return t;
+  const std::uint32_t rec = info->recno();
+  const int ord = info->order();
+  info->setOrder(1);
+  if (info->seek(Value(std::string("AF") + std::string(code))) && !info->eof()) {
+    t.gefunden = true;
+    t.methode = pad(feld(*info, "KEY2"), 1);
+    t.rundung = feld(*info, "TEXT");
+    t.berArt = pad(feld(*info, "TEXT4"), 1);
+    try {
+      t.restwert = std::stod(textutil::trim(feld(*info, "TEXT5")));
+    } catch (...) {
+      t.restwert = 0;
+    }
+  }
+  info->setOrder(ord);
+  info->goTo(rec);
+  return t;
+}
+
+namespace {
+
+// One schedule's run: the asset's values of the valuation and its year table.
+class Plan {
+ public:
+  Plan(table::WorkArea& afa, table::WorkArea& jj, bool steuer)
+      : afa_(afa), jj_(jj), snr_(feld(afa, "SNR")), kosten_(zahl(afa, "BETRAG")),
+        typCode_(feld(afa, steuer ? "AFA_2ART" : "AFA_ART")), jahre_(static_cast<int>(zahl(afa, steuer ? "AFA_2JAHRE" : "AFA_JAHRE"))),
+        proz_(zahl(afa, steuer ? "AFA_2PROZ" : "AFA_PROZ")) {}
+
+  // All year records and the total record, the total first.
+  void loeschen(bool meldenBeiSonder) {
+    table::selectArea(jj_.number());
+    if (leer(snr_)) return;
+    jj_.setOrder(1);
+    if (jj_.seek(Value(snr_ + "GESA")) && !jj_.eof()) loeschSatz();
+    while (jj_.seek(Value(snr_)) && !jj_.eof() && feld(jj_, "SNR") == snr_) {
+      if (meldenBeiSonder && zahl(jj_, "SON_PROZ") > 0 && lang::isFunction("QXMENU"))
+        lang::callFunction("QXMENU", {Value("FI SONDER DEL")});
+      table::selectArea(jj_.number());
+      loeschSatz();
+    }
+  }
+
+  void neu() {
+    table::selectArea(jj_.number());
+    const AfaTyp typ = afaTyp(typCode_);
+    varSetzen("cBerArt", Value(typ.berArt));
+    const std::string zugang = feld(afa_, "ZUGANG");
+    const char linear = typ.methode[0];
+    double basis = kosten_, rund = 0;
+    int von = ziffern(zugang, 0, 4), bis = von + jahre_ - 1;
+    const double berMonat = afa_defmonat(zugang, "");
+    if (!typ.rundung.empty() && typ.rundung[0] == 'J') {
+      const std::string t = strZahl(kosten_, 12, 2);
+      rund = std::stod("0." + t.substr(10, 2));
+      basis = std::stod(t.substr(0, 9));
+    }
+    if (afaLetzterMonat() - ziffern(zugang, 4, 2) < 0) ++von, ++bis;
+    const char k = typ.berArt[0];
+    if (k == '5' || (berMonat < 12 && (k == '1' || k == '2' || k == '3'))) ++bis;
+    double gesBetrag = 0, gesProz = 0;
+    int pos = 1;
+    std::uint32_t letzter = 0;
+    for (int jahr = von; jahr <= bis; ++jahr) {
+      double monat = 12;
+      if (jahr == von && k == '5')
+        monat = 0;
+      else if ((jahr == von || jahr == bis) && berMonat < 12)
+        monat = jahr == bis ? 12 - berMonat : berMonat;
+      double betrag = chck(basis * 0.01 * proz_), p = proz_;
+      if (monat < 12) {
+        betrag = chck(betrag / 12 * monat);
+        p = chck(p / 12 * monat);
+      }
+      if (rund > 0 && jahr == von) {
+        betrag = chck(betrag + rund);
+        rund = 0;
+      }
+      const double bw = chck(kosten_ - gesBetrag - betrag);
+      satzadd();
+      text(jj_, "SNR", snr_);
+      text(jj_, "POS", strZahl(pos, 2, 0));
+      text(jj_, "JAHR", satz::zeroPadded(static_cast<std::uint64_t>(jahr), 4));
+      jj_.put("AFA_MONAT", Value(monat));
+      geld(jj_, "PROZ", p);
+      geld(jj_, "BETRAG", betrag);
+      geld(jj_, "BUCH_WERT", bw);
+      text(jj_, "LINEAR", std::string(1, linear));
+      geld(jj_, "BUCH_PROZ", buchProz(bw));
+      jj_.unlock();
+      letzter = jj_.recno();
+      if (linear == 'D') basis = chck(basis - betrag);
+      gesBetrag = chck(gesBetrag + betrag);
+      gesProz = chck(gesProz + p);
+      ++pos;
+    }
+    if (letzter) schlussjahr(letzter, gesBetrag, gesProz, typ.restwert);
+    satzadd();
+    text(jj_, "SNR", snr_);
+    text(jj_, "POS", "XX");
+    text(jj_, "JAHR", "GESAMT");
+    gesamt(gesBetrag, gesProz, typ.restwert);
+  }
+
+  // Recalculation of the years marked by hand (amount or percentage 0, a
+  // switch of the method from this year on).
+  void aendern() {
+    table::selectArea(jj_.number());
+    const AfaTyp typ = afaTyp(typCode_);
+    varSetzen("cBerArt", Value(typ.berArt));
+    std::string linear;
+    double gesBetrag = 0, gesProz = 0;
+    std::uint32_t vorher = 0;
+    jj_.setOrder(1);
+    jj_.seek(Value(snr_));
+    if (typ.berArt == "5" && eigenes()) jj_.skip(1);
+    for (; eigenes() && !istGesamt(); jj_.skip(1)) {
+      const std::string l = pad(feld(jj_, "LINEAR"), 1);
+      if (l == "X") linear = "L";
+      if (l == "Y") linear = "D";
+      double betrag = zahl(jj_, "BETRAG"), p = zahl(jj_, "PROZ");
+      const double basis = linear == "D" || (linear.empty() && l == "D") ? kosten_ - gesBetrag - betrag : kosten_;
+      satzlock();
+      if (!linear.empty() || p == 0 || betrag == 0) {
+        if (!linear.empty()) text(jj_, "LINEAR", linear);
+        if (p == 0) p = kosten_ == 0 ? 0 : chcklen(betrag / (kosten_ * 0.01), 6, 2);
+        if (betrag == 0 || !linear.empty()) betrag = chck(basis * 0.01 * p);
+        const double monat = zahl(jj_, "AFA_MONAT");
+        if (monat > 0 && monat < 12 && betrag > 0) {
+          betrag = chck(betrag / 12 * monat);
+          p = chck(p / 12 * monat);
+        }
+        geld(jj_, "PROZ", p);
+        geld(jj_, "BETRAG", betrag);
+      }
+      const double bw = chck(kosten_ - gesBetrag - betrag);
+      geld(jj_, "BUCH_WERT", bw);
+      geld(jj_, "BUCH_PROZ", buchProz(bw));
+      jj_.unlock();
+      vorher = jj_.recno();
+      gesBetrag = chck(gesBetrag + betrag);
+      gesProz = chck(gesProz + p);
+    }
+    if (!eigenes() || !istGesamt()) return;
+    const std::uint32_t gesamtRec = jj_.recno();
+    if (vorher) schlussjahr(vorher, gesBetrag, gesProz, typ.restwert);
+    jj_.goTo(gesamtRec);
+    satzlock();
+    gesamt(gesBetrag, gesProz, typ.restwert);
+  }
+
+  void sonderLoeschen() {
+    table::selectArea(jj_.number());
+    if (leer(snr_)) return;
+    jj_.setOrder(1);
+    jj_.seek(Value(snr_));
+    for (; eigenes(); jj_.skip(1)) {
+      satzlock();
+      for (const char* f : {"SON_PROZ", "SON_BETRAG", "SON_BWERT", "SON_BWPROZ"}) geld(jj_, f, 0);
+      jj_.unlock();
+    }
+  }
+
+  // Renumbering and totals after a year was added or changed by hand.
+  void manuell() {
+    table::selectArea(jj_.number());
+    const AfaTyp typ = afaTyp(typCode_);
+    double gesBetrag = 0, gesProz = 0;
+    int pos = 0;
+    jj_.setOrder(1);
+    jj_.seek(Value(snr_));
+    std::vector<std::uint32_t> jahre;
+    for (; eigenes() && !istGesamt(); jj_.skip(1)) jahre.push_back(jj_.recno());
+    const bool mitGesamt = eigenes() && istGesamt();
+    const std::uint32_t gesamtRec = mitGesamt ? jj_.recno() : 0;
+    // POS is part of the key: the years are gone through by record number
+    // taken before, as renumbering moves them within the order.
+    for (std::uint32_t r : jahre) {
+      jj_.goTo(r);
+      ++pos;
+      satzlock();
+      const double betrag = zahl(jj_, "BETRAG");
+      double p = zahl(jj_, "PROZ");
+      if (p == 0) {
+        p = kosten_ == 0 ? 0 : chcklen(betrag / (kosten_ * 0.01), 6, 2);
+        geld(jj_, "PROZ", p);
+      }
+      text(jj_, "POS", strZahl(pos, 2, 0));
+      const double bw = chck(kosten_ - gesBetrag - betrag);
+      geld(jj_, "BUCH_WERT", bw);
+      geld(jj_, "BUCH_PROZ", buchProz(bw));
+      jj_.unlock();
+      gesBetrag = chck(gesBetrag + betrag);
+      gesProz = chck(gesProz + p);
+    }
+    if (mitGesamt) {
+      jj_.goTo(gesamtRec);
+      satzlock();
+    } else {
+      satzadd();
+      text(jj_, "SNR", snr_);
+      text(jj_, "POS", "XX");
+      text(jj_, "JAHR", "GESA");
+    }
+    gesamt(gesBetrag, gesProz, typ.restwert);
+  }
+
+ private:
+  bool eigenes() { return !jj_.eof() && !leer(snr_) && feld(jj_, "SNR") == snr_; }
+  bool istGesamt() { return pad(feld(jj_, "POS"), 1) == "X"; }
+
+  void loeschSatz() {
+    satzlock();
+    delsatz();
+    jj_.unlock();
+  }
+
+  double buchProz(double bw) const { return kosten_ == 0 ? 0 : chcklen(bw / (kosten_ * 0.01), 6, 2); }
+
+  // The last year ends the schedule at the residual value when the
+  // percentages add up to about 100.
+  void schlussjahr(std::uint32_t rec, double& gesBetrag, double& gesProz, double restwert) {
+    if (!(gesProz > 99 && gesProz < 101)) return;
+    jj_.goTo(rec);
+    satzlock();
+    const double alt = zahl(jj_, "PROZ");
+    geld(jj_, "BETRAG", chck(zahl(jj_, "BETRAG") + (kosten_ - gesBetrag) - restwert));
+    geld(jj_, "BUCH_WERT", restwert);
+    geld(jj_, "BUCH_PROZ", 0);
+    geld(jj_, "PROZ", chcklen(100 - (gesProz - alt), 6, 2));
+    jj_.unlock();
+    gesProz = 100;
+    gesBetrag = chck(kosten_ - restwert);
+  }
+
+  // REQUIRES: the total record current and locked.
+  void gesamt(double gesBetrag, double gesProz, double restwert) {
+    geld(jj_, "BETRAG", gesBetrag);
+    geld(jj_, "PROZ", chcklen(gesProz, 6, 2));
+    geld(jj_, "BUCH_WERT", gleich(gesBetrag + restwert, kosten_) ? restwert : chck(kosten_ - gesBetrag));
+    jj_.unlock();
+  }
+
+  table::WorkArea& afa_;
+  table::WorkArea& jj_;
+  std::string snr_;
+  double kosten_;
+  std::string typCode_;
+  int jahre_;
+  double proz_;
+};
+
+bool modusAn(std::string_view modus, std::string_view wort) { return modus.find(wort) != std::string_view::npos; }
+
+}  // namespace
+
+int afa_werte(std::string_view modus, std::string_view bilanz, std::string_view rueck) {
+  const std::string b = bilanz.empty() ? "H" : std::string(bilanz);
+  const std::string r = rueck.empty() ? "H" : std::string(rueck);
+  lang::PrivateScope scope;
+  lang::declarePrivate("cBerArt", Value(""));
+  AFA_SetBilanzArt(b);
+  table::WorkArea& afa = satz::areaOf("AFA", "AFA_WERTE");
+  table::WorkArea& jj = satz::areaOf("AFAJJ", "AFA_WERTE");
+  // The asset stays locked while its schedule changes; a lock the caller
+  // already holds is left to the caller.
+  const std::uint32_t anlage = afa.recno();
+  const bool selbst = !afa.eof() && !afa.isLocked(anlage);
+  if (selbst) {
+    table::selectArea(afa.number());
+    if (!satzlock()) {
+      AFA_SetBilanzArt(r);
+      return 1;
+    }
+  }
+  Plan plan(afa, jj, b == "S");
+  if (modusAn(modus, "LOESCH_JJ")) plan.loeschen(true);
+  if (modusAn(modus, "LOESCH_TEILZU")) loeschTeilzugaenge(feld(afa, "SNR"));
+  if (modusAn(modus, "NEU")) plan.neu();
+  if (modusAn(modus, "AEN")) plan.aendern();
+  if (modusAn(modus, "LOESCH_SON")) plan.sonderLoeschen();
+  if (modusAn(modus, "MAN")) plan.manuell();
+  if (selbst) afa.runlock(anlage);
+  AFA_SetBilanzArt(r);
+  table::selectArea(afa.number());
+  afa.goTo(anlage);
+  return 0;
+}
+
+void loeschTeilzugaenge(const std::string& snr) {
+  table::WorkArea* tz = table::areaByAlias("TZUGANG");
+  if (!tz || leer(snr)) return;
+  table::selectArea(tz->number());
+  tz->setOrder(1);
+  while (tz->seek(Value(snr)) && !tz->eof() && feld(*tz, "SNR") == snr) {
+    satzlock();
+    delsatz();
+    tz->unlock();
+  }
+}
+
+namespace {
+// The record the seek reaches is tested too: an index entry a killed
+// writer left behind may still lead to a blanked record.
+bool gesamtGefunden(table::WorkArea& jj, const std::string& snr) {
+  return jj.seek(Value(snr + "GESA")) && !jj.eof() && feld(jj, "SNR") == snr && pad(feld(jj, "JAHR"), 4) == "GESA";
+}
+}  // namespace
+
+bool hatGesamt(std::string_view bewertung, const std::string& snr) {
+  if (leer(snr)) return false;
+  const bool steuer = bewertung == "S";
+  const std::string offen = textVar("cLastBilanzArt").empty() ? "H" : textVar("cLastBilanzArt");
+  table::WorkArea* jj = table::areaByAlias("AFAJJ");
+  satz::KeepArea keep;
+  if (jj && (offen == "S") == steuer) {
+    const std::uint32_t rec = jj->recno();
+    const int ord = jj->order();
+    jj->setOrder(1);
+    const bool da = gesamtGefunden(*jj, snr);
+    jj->setOrder(ord);
+    jj->goTo(rec);
+    return da;
+  }
+  Value liste = Value::newArray();
+  ifopendbf(liste, steuer ? "QXAFA2JAHR" : "QXAFAJAHR", "AFAJJPRUEF");
+  table::WorkArea* p = table::areaByAlias("AFAJJPRUEF");
+  bool da = false;
+  if (p) {
+    p->setOrder(1);
+    da = gesamtGefunden(*p, snr);
+  }
+  ifclosedbfAll(liste);
+  return da;
+}
+
+}  // namespace qx::fibu::anlagen
+
+namespace an = qx::fibu::anlagen;
+using qx::lang::Value;
+using qx::lang::args::textOr;
+
+QX_FUNCTION(afa_werte) { return Value(static_cast<long long>(an::afa_werte(textOr(args[0]), textOr(args[1]), textOr(args[2])))); }
+QX_FUNCTION(afa_defmonat) { return Value(an::afa_defmonat(textOr(args[0]), textOr(args[1]))); }

@@ -1,0 +1,201 @@
+// The depreciation schedule through qxeval on the demo company: the worked
+// schedules of every calculation kind, the month rule, the number fitter,
+// a fiscal year ending in June; a rebuild killed at any write and two
+// rebuilds at once.
+#include <string>
+#include <vector>
+
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+using Afa = FibuDemo;
+
+// The register's state and tables, as the register run opens them.
+const char* kRegisterWerte =
+    "aAFADBF := {}, cBilanzArt := 'H', cLastBilanzArt := 'H', cAfaUpdate := '', cAfa2Update := '', "
+    "ifopendbf(aAFADBF, 'QXAFASYS', 'AFASYS'), ifopendbf(aAFADBF, 'QXAFA', 'AFA'), "
+    "ifopendbf(aAFADBF, 'QXAFAJAHR', 'AFAJJ'), ifopendbf(aAFADBF, 'QXAFATZUGANG', 'TZUGANG'), .T.";
+
+// A depreciation type of the code table.
+std::string typ(const std::string& code, const std::string& methode, const std::string& rund, const std::string& art,
+                 const std::string& rest) {
+  return "INFO->(DBAPPEND()), INFO->ART := 'AF', INFO->KEY1 := '" + code + "', INFO->KEY2 := '" + methode +
+         "', INFO->TEXT := '" + rund + "', INFO->TEXT4 := '" + art + "', INFO->TEXT5 := '" + rest +
+         "', INFO->(DBUNLOCK()), .T.";
+}
+
+// A new asset with its commercial valuation, its schedule built.
+std::string anlage(const std::string& snr, const std::string& zugang, const std::string& betrag, const std::string& art,
+                   int jahre, const std::string& proz) {
+  return "AFA->(DBAPPEND()), AFA->SNR := '" + snr + "', AFA->ZUGANG := '" + zugang + "', AFA->BETRAG := " + betrag +
+         ", AFA->AFA_ART := '" + art + "', AFA->AFA_JAHRE := " + std::to_string(jahre) + ", AFA->AFA_PROZ := " + proz +
+         ", AFA->(DBUNLOCK()), afa_werte('LOESCH_JJ NEU')";
+}
+
+// The asset's year table: JAHR months amount percent book value; ...
+const char* kPlan =
+    "cP := '', AFAJJ->(DBSEEK(AFA->SNR), DBEVAL({|| cP := cP + TRIM(JAHR) + ' ' + LTRIM(STR(AFA_MONAT, 4, 1)) + ' ' + "
+    "LTRIM(STR(BETRAG, 12, 2)) + ' ' + LTRIM(STR(PROZ, 6, 2)) + ' ' + LTRIM(STR(BUCH_WERT, 12, 2)) + ';'}, , "
+    "{|| SNR == AFA->SNR})), cP";
+
+std::string jahre(int von, int bis, const std::string& werte, double start, double schritt) {
+  std::string s;
+  char b[64];
+  for (int j = von; j <= bis; ++j) {
+    start -= schritt;
+    std::snprintf(b, sizeof b, "%.2f", start);
+    s += std::to_string(j) + " " + werte + " " + b + ";";
+  }
+  return s;
+}
+
+struct Fall {
+  const char* name;
+  const char* methode;
+  const char* rund;
+  const char* art;
+  const char* rest;
+  const char* zugang;
+  const char* betrag;
+  int jahre;
+  const char* proz;
+  std::string plan;
+};
+
+TEST_F(Afa, TheWorkedSchedulesOfEveryKind) {
+  const std::vector<Fall> faelle = {
+      {"kind 3 from April", "L", "", "3", "0", "20200415", "12000", 10, "10",
+       "2020 9.0 900.00 7.50 11100.00;" + jahre(2021, 2029, "12.0 1200.00 10.00", 11100, 1200) +
+           "2030 3.0 300.00 2.50 0.00;GESAMT 0.0 12000.00 100.00 0.00;"},
+      {"residual value 1", "L", "", "3", "1", "20200415", "12000", 10, "10",
+       "2020 9.0 900.00 7.50 11100.00;" + jahre(2021, 2029, "12.0 1200.00 10.00", 11100, 1200) +
+           "2030 3.0 299.00 2.50 1.00;GESAMT 0.0 11999.00 100.00 1.00;"},
+      {"kind 2 after the 15th", "L", "", "2", "0", "20200420", "12000", 10, "10",
+       "2020 8.5 850.00 7.08 11150.00;" + jahre(2021, 2029, "12.0 1200.00 10.00", 11150, 1200) +
+           "2030 3.5 350.00 2.92 0.00;GESAMT 0.0 12000.00 100.00 0.00;"},
+      {"kind 1 in April", "L", "", "1", "0", "20200415", "12000", 10, "10",
+       jahre(2020, 2029, "12.0 1200.00 10.00", 12000, 1200) + "GESAMT 0.0 12000.00 100.00 0.00;"},
+      {"kind 1 in August", "L", "", "1", "0", "20200815", "12000", 10, "10",
+       "2020 6.0 600.00 5.00 11400.00;" + jahre(2021, 2029, "12.0 1200.00 10.00", 11400, 1200) +
+           "2030 6.0 600.00 5.00 0.00;GESAMT 0.0 12000.00 100.00 0.00;"},
+      {"kind 5", "L", "", "5", "0", "20200415", "12000", 10, "10",
+       "2020 0.0 0.00 0.00 12000.00;" + jahre(2021, 2030, "12.0 1200.00 10.00", 12000, 1200) +
+           "GESAMT 0.0 12000.00 100.00 0.00;"},
+      {"declining", "D", "", "4", "0", "20240102", "10000", 4, "25",
+       "2024 12.0 2500.00 25.00 7500.00;2025 12.0 1875.00 25.00 5625.00;2026 12.0 1406.25 25.00 4218.75;"
+       "2027 12.0 4218.75 25.00 0.00;GESAMT 0.0 10000.00 100.00 0.00;"},
+      {"whole units", "L", "J", "4", "0", "20240102", "1234.56", 10, "10",
+       "2024 12.0 123.96 10.00 1110.60;" + jahre(2025, 2033, "12.0 123.40 10.00", 1110.60, 123.40) +
+           "GESAMT 0.0 1234.56 100.00 0.00;"},
+      {"12 % over 10 years", "L", "", "4", "0", "20240102", "1000", 10, "12",
+       jahre(2024, 2033, "12.0 120.00 12.00", 1000, 120) + "GESAMT 0.0 1200.00 120.00 -200.00;"},
+  };
+  int nr = 900;
+  for (const Fall& f : faelle) {
+    const std::string code = "T" + std::to_string(++nr);
+    auto r = eval({kRegisterWerte, typ(code, f.methode, f.rund, f.art, f.rest),
+                   anlage(" " + std::to_string(nr), f.zugang, f.betrag, code, f.jahre, f.proz), kPlan});
+    ASSERT_EQ(r.size(), 4u) << f.name << output_;
+    EXPECT_EQ(r[3], "\"" + f.plan + "\"") << f.name;
+  }
+}
+
+TEST_F(Afa, AFiscalYearEndingInJuneMovesTheScheduleToTheNextYear) {
+  auto r = eval({"SYSDAT->(RLOCK()), SYSDAT->SVOR_LETZT := 6, SYSDAT->(DBUNLOCK())", kRegisterWerte,
+                 typ("TT", "L", "", "3", "0"), anlage("  901", "20200915", "12000", "TT", 10, "10"),
+                 kPlan, "LEFT(cP, 60)"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[5], "\"2021 10.0 1000.00 8.33 11000.00;2022 12.0 1200.00 10.00 9800\"");
+}
+
+TEST_F(Afa, TheMonthRule) {
+  struct M {
+    const char* svor;
+    const char* art;
+    const char* datum;
+    const char* abgang;
+    const char* monate;
+  };
+  const M faelle[] = {
+      {"12", "3", "20200415", "", "9.0"},  {"06", "3", "20200915", "", "10.0"}, {"12", "3", "20201215", "", "1.0"},
+      {"12", "2", "20201216", "", "0.5"},  {"12", "1", "20200715", "", "6.0"},  {"12", "1", "20200615", "", "12.0"},
+      {"12", "7", "20200615", "", "0.0"},  {"12", "2", "20240515", "J", "4.5"}, {"12", "2", "20240516", "J", "5.0"},
+      {"12", "3", "20240110", "J", "1.0"}, {"12", "1", "20240110", "J", "6.0"}, {"12", "3", "20240710", "J", "7.0"},
+      {"12", "1", "20240710", "J", "12.0"}, {"", "3", "20200415", "", "9.0"},   {"00", "3", "20200415", "", "9.0"},
+  };
+  std::vector<std::string> texte;
+  for (const M& m : faelle)
+    texte.push_back(std::string("SYSDAT->(RLOCK()), SYSDAT->SVOR_LETZT := VAL('") + m.svor + "'), SYSDAT->(DBUNLOCK()), " +
+                    "cBerArt := '" + m.art + "', STR(afa_defmonat('" + m.datum + "', '" + m.abgang + "'), 4, 1)");
+  auto r = eval(texte);
+  ASSERT_EQ(r.size(), std::size(faelle)) << output_;
+  for (std::size_t i = 0; i < r.size(); ++i)
+    EXPECT_EQ(r[i], std::string("\"") + std::string(4 - std::string(faelle[i].monate).size(), ' ') + faelle[i].monate + "\"")
+        << faelle[i].art << " " << faelle[i].datum << " " << faelle[i].abgang;
+}
+
+TEST_F(Afa, TheNumberFitter) {
+  auto r = eval({"STR(chcklen(999.999, 6, 2), 8, 2)", "STR(chcklen(-100, 6, 2), 8, 2)", "STR(chcklen(12.346, 6, 2), 8, 2)",
+                 "STR(chcklen(12345678, 6, 0), 8)", "STR(chcklen(12.345, 6, 2), 8, 2)"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[0], "\"  999.99\"");
+  EXPECT_EQ(r[1], "\"  -99.99\"");
+  EXPECT_EQ(r[2], "\"   12.35\"");
+  EXPECT_EQ(r[3], "\"  999999\"");
+  EXPECT_EQ(r[4], "\"   12.35\"");
+}
+
+// The tax valuation's table under AFAJJ only while asked for; the call
+// ends on the commercial one.
+TEST_F(Afa, TheTaxScheduleGoesToItsOwnTable) {
+  auto r = eval({kRegisterWerte, typ("TT", "L", "", "4", "0"),
+                 "AFA->(DBAPPEND()), AFA->SNR := '  901', AFA->ZUGANG := '20240102', AFA->BETRAG := 1000, "
+                 "AFA->AFA_2ART := 'TT', AFA->AFA_2JAHRE := 2, AFA->AFA_2PROZ := 50, AFA->(DBUNLOCK()), "
+                 "afa_werte('LOESCH_JJ NEU', 'S')",
+                 std::string(kPlan) + " + '|' + cLastBilanzArt", "AFA_SetBilanzArt('S'), " + std::string(kPlan),
+                 "AFA_SetBilanzArt('S'), AFA_SetBilanzArt(), cLastBilanzArt + ALIAS(SELECT('AFAJJ'))"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[3], "\"|H\"");
+  EXPECT_EQ(r[4], "\"2024 12.0 500.00 50.00 500.00;2025 12.0 500.00 50.00 0.00;GESAMT 0.0 1000.00 100.00 0.00;\"");
+  EXPECT_EQ(r[5], "\"SAFAJJ\"");
+}
+
+// Killed at any write, a rebuild leaves either the whole new schedule or
+// one the change detector reports as changed (and so builds again).
+TEST_F(Afa, ARebuildKilledAtAnyWriteIsBuiltAgain) {
+  auto erst = eval({kRegisterWerte, typ("TT", "L", "", "3", "0"), anlage("  901", "20200415", "12000", "TT", 10, "10"), kPlan});
+  ASSERT_EQ(erst.size(), 4u) << output_;
+  const std::string ganz = erst[3];
+  const std::string suchen = "AFA->(DBSEEK('  901', .F.))";
+  bool einmalUnterbrochen = false;
+  for (int n = 1; n <= 40; ++n) {
+    evalMit({"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)},
+            {kRegisterWerte, "AFA->(DBSETORDER(3)), " + suchen, "AFA->(RLOCK()), AFA->BETRAG := 12000, AFA->(DBUNLOCK())",
+             "afa_werte('LOESCH_JJ NEU')"});
+    auto r = eval({kRegisterWerte, "AFA->(DBSETORDER(3)), " + suchen, "afa_update()", "afa_update()", kPlan});
+    ASSERT_EQ(r.size(), 5u) << n << output_;
+    if (r[4] != ganz) einmalUnterbrochen = true;
+    if (r[3] == ".f.") {
+      EXPECT_EQ(r[4], ganz) << "killed at write " << n;
+    }
+  }
+  EXPECT_TRUE(einmalUnterbrochen);
+}
+
+TEST_F(Afa, TwoRebuildsAtOnceLeaveOneSchedule) {
+  auto r = eval({kRegisterWerte, typ("TT", "L", "", "3", "0"), anlage("  901", "20200415", "12000", "TT", 10, "10")});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  std::string laeufe = "AFA->(DBSETORDER(3), DBSEEK('  901', .F.))";
+  for (int i = 0; i < 6; ++i) laeufe += ", afa_werte('LOESCH_JJ NEU')";
+  zweiZugleich({kRegisterWerte, laeufe});
+  auto p = eval({kRegisterWerte, "AFA->(DBSETORDER(3), DBSEEK('  901', .F.))",
+                 "nN := 0, AFAJJ->(DBEVAL({|| nN++}, {|| SNR == '  901'})), nN", kPlan});
+  ASSERT_EQ(p.size(), 4u) << output_;
+  EXPECT_EQ(p[2], "12");
+  EXPECT_EQ(p[3].substr(0, 31), "\"2020 9.0 900.00 7.50 11100.00;");
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
