@@ -77,6 +77,7 @@ ORDER = [
     ("qxfibu/bilanz", 47),
     ("qxfibu/kasse", 46),
     ("qxfibu/bwa", 46),
+    ("qxfibu/kosten", 48),
     ("monitor", 40),
     ("connect", 40),
     ("lila15", 40),
