@@ -323,6 +323,7 @@ void QXWAHL(const std::string& cWahlIn, const Value& /*oMenu*/, const Value& nIt
   selectArea("SYSDAT");
   lang::declarePrivate("cPeriode", Value(""));
   lang::declarePrivate("cDirPeriode", Value(""));
+  lang::declarePrivate("cKLRDirPeriode", Value(""));
   lang::declarePrivate("CP_FwrSchalter", Value(false));
   const Value sysDat = companySettings();
   lang::declarePrivate("aSysDatDBI", sysDat);
