@@ -79,6 +79,7 @@ ORDER = [
     ("qxfibu/kasse", 46),
     ("qxfibu/anlagen", 47),
     ("qxfibu/bwa", 46),
+    ("qxfibu/kosten", 48),
     ("monitor", 40),
     ("connect", 40),
     ("lila15", 40),

@@ -77,7 +77,8 @@ std::vector<std::pair<std::string, std::string>> periodenTabellen() {
   for (const std::string& name : katalog::sektionen(kat)) {
     const std::string dir = katalog::up(INIFindOhne(kat, Value(name), "DIR"));
     const std::string datei = katalog::text(name, "DATEI");
-    if (katalog::contains(dir, "CDIRPERIODE") && !datei.empty()) t.emplace_back(name, datei);
+    // cDirPeriode, and the cost journal's cKLRDirPeriode
+    if (katalog::contains(dir, "DIRPERIODE") && !datei.empty()) t.emplace_back(name, datei);
   }
   return t;
 }
@@ -90,6 +91,7 @@ void QxFibuIndexGesamt(const Value& parameter) {
   lang::PrivateScope scope;
   const std::string firmaDir = PruefBackSlash(satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss"));
   lang::declarePrivate("cDirPeriode", Value(perioden.empty() ? firmaDir : perioden.back().dir));
+  lang::declarePrivate("cKLRDirPeriode", Value(perioden.empty() ? firmaDir : perioden.back().dir));
 
   // Period tables the folder of the pass does not hold stay out of it, for
   // this run only.
@@ -121,6 +123,7 @@ void QxFibuIndexGesamt(const Value& parameter) {
   if (!perioden.empty()) weitere.push_back(firmaDir);
   for (const std::string& d : weitere) {
     lang::setVariable("cDirPeriode", Value(d));
+    lang::setVariable("cKLRDirPeriode", Value(d));
     for (const auto& [name, datei] : tabellen)
       if (Qxfile(d + datei)) QxIndex(name, false);
   }

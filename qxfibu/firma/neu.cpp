@@ -217,6 +217,7 @@ int VerwMan_Neu() {
   for (const auto& e : os::listDirectory(l.quelle, "QX*.DBF", false, ec)) dbfTab.push_back(oben(e.name));
   // The period tables lying in the source folder, for this run only.
   lang::declarePrivate("cDirPeriode", Value(l.quelle));
+  lang::declarePrivate("cKLRDirPeriode", Value(l.quelle));
   if (lang::isFunction("QxIndex"))
     for (const char* t : {"QXBUCH", "QXKTOSUM", "QXSALDO", "QXBWASUM", "QXBVK", "QXKASBU"})
       if (!katalog::text(t, "DATEI").empty() && datei(l.quelle + katalog::text(t, "DATEI")))

@@ -323,6 +323,7 @@ void QXWAHL(const std::string& cWahlIn, const Value& /*oMenu*/, const Value& nIt
   selectArea("SYSDAT");
   lang::declarePrivate("cPeriode", Value(""));
   lang::declarePrivate("cDirPeriode", Value(""));
+  lang::declarePrivate("cKLRDirPeriode", Value(""));
   lang::declarePrivate("CP_FwrSchalter", Value(false));
   const Value sysDat = companySettings();
   lang::declarePrivate("aSysDatDBI", sysDat);
@@ -360,6 +361,15 @@ void QXWAHL(const std::string& cWahlIn, const Value& /*oMenu*/, const Value& nIt
   const WahlZiel* ziel = wahlZiel(cWahl);
   if (!ziel) return;
   if (ziel->code == "B/1" || ziel->code == "B/X") lang::setVariable("c_hwahl", Value("B/1"));
+  // The cost accounting's master set, opened once per company before its first choice.
+  if (ziel->code[0] == 'Y' && lang::isFunction("KLR_OpenDBF")) {
+    static thread_local std::string klrFirma;
+    const std::string firma = publicText("cQXLaufwerk") + publicText("cQXVerzeichniss");
+    if (klrFirma != firma || !table::areaByAlias("KOART")) {
+      lang::callFunction("KLR_OpenDBF", {});
+      klrFirma = firma;
+    }
+  }
   // Nothing of an item whose part is not all there runs: it says so.
   if (const std::string fehlt = wahlFehlt(*ziel); !fehlt.empty() && ziel->code != "Z/O") {
     notAvailable(cWahl, fehlt);

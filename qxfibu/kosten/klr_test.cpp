@@ -1,0 +1,236 @@
+// The cost accounting's table family and journal on the demo company,
+// through qxeval: the one-time take-over of the master tables, the period
+// steps, the first posting into a period (its own journal), allocation
+// groups, the refusal of a period no longer registered, the running voucher
+// number (advanced under a lock, also by two workstations at once), the
+// record number's width, and the journal read by an independent reader.
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+using Kosten = FibuDemo;
+
+// The mask's privates for the booking period March 2024.
+const char* kMaske = "cPeriode := '202403', cSperre := ' ', cKLRDirPeriode := '', c_hwahl := 'Y/7', KLR_OpenDBF(), .T.";
+std::string buche(const std::string& betrag, const std::string& kst = "100") {
+  return "KLR_buchAdd('STD', 'K000001', '20240315', '4210', '', '" + kst + "', '', " + betrag +
+         ", 0, 'Miete', '', @cSplit)";
+}
+const char* kZeilen =
+    "cZ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cZ += SNR + '|' + SPLITNR + '|' + PERIODE + '|' + TRIM(SOLL) + '|' + "
+    "TRIM(KST) + '|' + LTRIM(STR(BETRAG, 14, 2)) + ';'})), cZ";
+
+TEST_F(Kosten, TheMasterTablesAreTakenOverFromTheLedgerOnce) {
+  auto r = eval({kMaske, "cS := '', KOSTELLE->(DBGOTOP(), DBEVAL({|| cS += TRIM(NUMMER) + '=' + TRIM(BEZEICH) + ';'})), cS",
+                 "cA := '', KOART->(DBGOTOP(), DBEVAL({|| cA += TRIM(NUMMER) + PRI_SEK + ';'})), cA",
+                 "cK := '', KTO->(DBSETORDER(2), DBSEEK('S'), DBEVAL({|| cK += TRIM(KONTONR) + 'P;'}, "
+                 "{|| KST_JN = 'J'}, {|| ART = 'S'}), DBSETORDER(1)), cK",
+                 // a second opening adds nothing
+                 "nA := KOART->(LASTREC()), KLR_OpenDBF(), STR(KOART->(LASTREC()) - nA, 2) + IF(SELECT('KODBT') > 0 .AND. SELECT('ZUORD') > 0 .AND. "
+                 "SELECT('KOGRUPPE') > 0 .AND. SELECT('KOTRAEGER') > 0, 'offen', '')"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[1], "\"100=Verwaltung Buero;200=Vertrieb Innendienst;\"") << output_;
+  EXPECT_NE(r[2].find("4200P;"), std::string::npos) << output_;
+  EXPECT_EQ(r[2], r[3]) << output_;
+  EXPECT_EQ(r[4], "\" 0offen\"") << output_;
+}
+
+// A table found empty is seeded, a table with any record (blank ones too)
+// never; debtor and creditor accounts and ledger accounts without cost
+// centres give no cost type.
+TEST_F(Kosten, OnlyAnEmptyTableIsSeededAndOnlyFromCostCentreLedgerAccounts) {
+  const std::string dir = "cQXLaufwerk + cQXVerzeichniss";
+  auto r = eval({// no KO records left, cost centres and cost types made empty afresh
+                 "INFO->(DBEVAL({|| RLOCK(), INFO->ART := '', DBUNLOCK()}, {|| ART == 'KO'})), .T.",
+                 "QxFibuTabelle('QXK_ST', " + dir + ", .T.) .AND. QxFibuTabelle('QXK_ART', " + dir + ", .T.)",
+                 "KTO->(DBAPPEND()), KTO->ART := 'D', KTO->KONTONR := '10777', KTO->KST_JN := 'J', KTO->(DBUNLOCK()), "
+                 "KTO->(DBAPPEND()), KTO->ART := 'K', KTO->KONTONR := '70777', KTO->KST_JN := 'J', KTO->(DBUNLOCK()), "
+                 "KTO->(DBAPPEND()), KTO->ART := 'S', KTO->KONTONR := '4777', KTO->KST_JN := 'N', KTO->(DBUNLOCK()), "
+                 "KTO->(DBAPPEND()), KTO->ART := 'S', KTO->KONTONR := '4778', KTO->KONTOBEZ := 'Neu', KTO->KST_JN := 'J', "
+                 "KTO->(DBUNLOCK()), .T.",
+                 kMaske, "STR(KOSTELLE->(LASTREC()), 3)",
+                 "cA := '', KOART->(DBGOTOP(), DBEVAL({|| cA += TRIM(NUMMER) + ';'})), cA",
+                 // every cost type blanked: the table is not seeded again
+                 "KOART->(DBEVAL({|| RLOCK(), KOART->NUMMER := '', KOART->PRI_SEK := '', DBUNLOCK()})), "
+                 "nA := KOART->(LASTREC()), KLR_OpenDBF(), nB := 0, KOART->(DBEVAL({|| nB++}, {|| !EMPTY(NUMMER)})), "
+                 "STR(KOART->(LASTREC()) - nA, 2) + STR(nB, 2)"});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[4], "\"  0\"") << output_;
+  EXPECT_NE(r[5].find("4778;"), std::string::npos) << output_;
+  for (const char* nie : {"10777;", "70777;", "4777;"}) EXPECT_EQ(r[5].find(nie), std::string::npos) << nie << r[5];
+  EXPECT_EQ(r[6], "\" 0 0\"") << output_;
+}
+
+TEST_F(Kosten, PeriodStepsStopAtTheEndsOfTheRegisterAndKeepTheClerksOwnLock) {
+  auto r = eval({kMaske,
+                 // the last and the first period: no step beyond
+                 "cPeriode := '202501', STR(KLR_OPENPERIODE(0), 1) + STR(KLR_OPENPERIODE(1), 1) + cPeriode + cKLRDirPeriode",
+                 "cPeriode := '202401', STR(KLR_OPENPERIODE(0), 1) + STR(KLR_OPENPERIODE(-1), 1) + cPeriode + cSperre",
+                 "cPeriode := '209912', STR(KLR_OPENPERIODE(0), 1) + cPeriode",
+                 // the locked January: a plain clerk's flag follows it, an "X" stays
+                 "cPeriode := '202402', cSperre := ' ', KLR_OPENPERIODE(-1), cPeriode + cSperre",
+                 "cPeriode := '202402', cSperre := 'X', KLR_OPENPERIODE(-1), cPeriode + cSperre",
+                 "KLR_OPENPERIODE(1), cPeriode + cSperre + ALIAS(SELECT('BUCH'))"});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[1], "\"01202501R:\\QX5\\FIRMA1\\\"") << output_;
+  EXPECT_EQ(r[2], "\"01202401J\"") << output_;
+  EXPECT_EQ(r[3], "\"1209912\"") << output_;
+  EXPECT_EQ(r[4], "\"202401J\"") << output_;
+  EXPECT_EQ(r[5], "\"202401X\"") << output_;
+  EXPECT_EQ(r[6], "\"202402XBUCH\"") << output_;
+}
+
+// The period folder has no journal yet: the company folder's is open, and
+// the first posting creates the period's own journal, where the line goes.
+// An allocation's lines share the first line's record number.
+TEST_F(Kosten, TheFirstPostingCreatesThePeriodsJournalAndGroupsShareTheFirstNumber) {
+  auto r = eval({kMaske, "STR(KLR_OPENPERIODE(0), 1) + cKLRDirPeriode",
+                 "cSplit := '', " + buche("150.5") + " .AND. FILE(cKLRDirPeriode + 'QXK_BU.DBF') .AND. "
+                 "FILE(cKLRDirPeriode + 'QXK_BU.NTX'), cKLRDirPeriode",
+                 "cSplit := 'START', " + buche("-33.33") + ", " + buche("-33.33", "200") + ", " + buche("-33.34") +
+                     ", cSplit",
+                 kZeilen});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[1], "\"0R:\\QX5\\FIRMA1\\\"") << output_;
+  EXPECT_EQ(r[2], "\"R:\\QX5\\FIRMA1\\202403\\\"") << output_;
+  EXPECT_EQ(r[3], "\"00002\"") << output_;
+  EXPECT_EQ(r[4], "\"    1|     |202403|4210|100|150.50;    2|00002|202403|4210|100|-33.33;"
+                  "    3|00002|202403|4210|200|-33.33;    4|00002|202403|4210|100|-33.34;\"")
+      << output_;
+  // the company folder's template journal took nothing
+  auto t = eval({"DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXK_BU.DBF', 'VORLAGE', .T.), STR(VORLAGE->(LASTREC()), 2)"});
+  ASSERT_EQ(t.size(), 1u) << output_;
+  EXPECT_EQ(t[0], "\" 0\"") << output_;
+}
+
+// A period taken out of the register after the mask opened it: the line is
+// refused, not written into the company folder's template.
+TEST_F(Kosten, APostingIntoAPeriodNoLongerRegisteredIsRefused) {
+  auto r = eval({kMaske, "STR(KLR_OPENPERIODE(0), 1)",
+                 "GuiTestScript({13}), INFO->(DBSEEK('P0202403'), RLOCK()), INFO->ART := '', INFO->(DBUNLOCK()), cSplit := '', " +
+                     buche("10"),
+                 "STR(BUCH->(LASTREC()), 2) + cKLRDirPeriode"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[2], ".f.") << output_;
+  EXPECT_EQ(r[3], "\" 0R:\\QX5\\FIRMA1\\\"") << output_;
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/202403/QXK_BU.DBF")));
+}
+
+TEST_F(Kosten, TheVoucherNumberStartsPerYearAndAdvancesAfterItsUse) {
+  auto r = eval({kMaske, "'[' + KLR_LFDNR() + ']'", "KLR_LFDNR()", "KLR_LFDNR('+')", "KLR_LFDNR()",
+                 "cPeriode := '202501', KLR_LFDNR()",
+                 "nK := 0, INFO->(DBEVAL({|| nK++}, {|| ART == 'K#'})), STR(nK, 2)",
+                 // a hand-edited number that is no "K" and digits stays as it is
+                 "INFO->(DBSEEK('K#2025'), RLOCK()), INFO->TEXT1 := 'K-X', INFO->(DBUNLOCK()), KLR_LFDNR('+') + KLR_LFDNR()"});
+  ASSERT_EQ(r.size(), 8u) << output_;
+  EXPECT_EQ(r[1], "\"[K000001        ]\"") << output_;
+  EXPECT_EQ(r[3], "\"K000001        \"") << output_;
+  EXPECT_EQ(r[4], "\"K000002        \"") << output_;
+  EXPECT_EQ(r[5], "\"K000001        \"") << output_;
+  EXPECT_EQ(r[6], "\" 2\"") << output_;
+  EXPECT_EQ(r[7], "\"K-X            K-X            \"") << output_;
+}
+
+// Two workstations taking numbers at the same moment: the year's record is
+// made once, and no number is handed out twice.
+TEST_F(Kosten, TwoWorkstationsNeverTakeTheSameVoucherNumber) {
+  std::vector<std::string> texte = {kMaske, "cN := '', AEVAL(ARRAY(40), {|| cN += TRIM(KLR_LFDNR('+')) + ';'}), cN",
+                                    "nK := 0, INFO->(DBEVAL({|| nK++}, {|| ART == 'K#'})), STR(nK, 2)"};
+  auto [a, b] = zweiZugleich(texte);
+  std::set<std::string> nummern;
+  int anzahl = 0;
+  for (const std::string* out : {&a, &b}) {
+    ASSERT_NE(out->find("\" 1\""), std::string::npos) << *out;
+    const auto p = out->find("\"K");
+    ASSERT_NE(p, std::string::npos) << *out;
+    std::istringstream in(out->substr(p + 1, out->find('"', p + 1) - p - 1));
+    for (std::string n; std::getline(in, n, ';');) {
+      nummern.insert(n);
+      ++anzahl;
+    }
+  }
+  EXPECT_EQ(anzahl, 80);
+  EXPECT_EQ(nummern.size(), 80u);
+  EXPECT_EQ(*nummern.begin(), "K000001");
+  EXPECT_EQ(*nummern.rbegin(), "K000080");
+}
+
+// A journal of 99999 lines takes no further line: its number does not fit
+// SNR and SPLITNR, so the data-width error comes before anything is written.
+TEST_F(Kosten, ARecordNumberBeyondFiveDigitsIsRefusedBeforeWriting) {
+  auto r = eval({kMaske, "KLR_OPENPERIODE(0), cSplit := '', " + buche("1")});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  ASSERT_EQ(r[1], ".t.") << output_;
+  // the period journal made to hold 99999 lines (blank ones after the first)
+  const std::string dbf = path("QX5/FIRMA1/202403/QXK_BU.DBF").string();
+  std::string bytes;
+  {
+    std::ifstream in(dbf, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const auto u16 = [&](int o) { return static_cast<unsigned char>(bytes[o]) | static_cast<unsigned char>(bytes[o + 1]) << 8; };
+  const std::size_t kopf = u16(8), satz = u16(10);
+  bytes.resize(kopf + satz);
+  bytes.append(static_cast<std::size_t>(99998) * satz, ' ');
+  bytes.push_back('\x1a');
+  const unsigned n = 99999;
+  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((n >> (8 * i)) & 0xff);
+  {
+    std::ofstream out(dbf, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  std::filesystem::remove(path("QX5/FIRMA1/202403/QXK_BU.NTX"));
+  output_.clear();
+  qxeval({kMaske, "KLR_OPENPERIODE(0), STR(BUCH->(LASTREC()), 6)", "cSplit := 'START', " + buche("2"),
+          "STR(BUCH->(LASTREC()), 6)"},
+         output_, {.mitFehlern = true});
+  EXPECT_NE(output_.find(" 99999"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("ata width"), std::string::npos) << output_;
+  EXPECT_EQ(output_.find("100000"), std::string::npos) << output_;
+  EXPECT_EQ(std::filesystem::file_size(dbf), bytes.size());
+}
+
+TEST_F(Kosten, AnIndependentReaderReadsThePeriodsCostJournal) {
+  if (!std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  auto r = eval({kMaske, "KLR_OPENPERIODE(0), cSplit := 'START', " + buche("-250") + ", " + buche("250", "200")});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  const std::string skript =
+      "import sys\n"
+      "from dbfread import DBF\n"
+      "t = DBF(sys.argv[1], encoding='cp850')\n"
+      "w = {f.name: (f.type, f.length) for f in t.fields}\n"
+      "print(w['SNR'], w['SPLITNR'], w['DATUM_DSC'], w['BEL_NR'])\n"
+      "for r in t:\n"
+      "    print(repr(r['SNR']), r['SPLITNR'], r['PERIODE'], r['KST'].strip(), r['BETRAG'], r['BEL_NR'].strip(), "
+      "len(r['DATUM_DSC']))\n";
+  os::test::writeFile(path("lies.py").string(), skript);
+  std::string out;
+  ASSERT_EQ(os::test::runProgram({"/usr/bin/python3", path("lies.py").string(),
+                                  path("QX5/FIRMA1/202403/QXK_BU.DBF").string()},
+                                 out),
+            0)
+      << out;
+  EXPECT_EQ(out,
+            "('C', 5) ('C', 5) ('C', 13) ('C', 15)\n"
+            "'    1' 00001 202403 100 -250.0 K000001 13\n"
+            "'    2' 00001 202403 200 250.0 K000001 13\n");
+}
+
+// The dispatcher opens the master set before the first cost-accounting choice.
+TEST_F(Kosten, TheDispatcherOpensTheMasterSetBeforeACostChoice) {
+  auto r = eval({"STR(SELECT('KOART'), 1)", "GuiTestScript({13}), QXWAHL('Y/E', nil, nil, 'BAB'), SELECT('KOART') > 0 .AND. SELECT('KOTRAEGER') > 0"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "\"0\"") << output_;
+  EXPECT_EQ(r[1], ".t.") << output_;
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
