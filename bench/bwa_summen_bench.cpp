@@ -46,6 +46,7 @@
 #include "qxfibu/bwa/bwa_kstquer.h"
 #include "qxfibu/bwa/bwa_summen.h"
 #include "qxfibu/bwa/bwa_werte.h"
+#include "qxfibu/bwa/tabellen_bwa.h"
 #include "qxfibu/common/tabdef.h"
 
 namespace {
@@ -157,6 +158,30 @@ void schliessen(std::initializer_list<const char*> aliase) {
       table::selectArea(alias);
       table::closeArea();
     }
+}
+
+// A member of an evaluation's tables made from its one definition in the
+// file base + suffix; the lines table gets nWerte value fields F01 ...
+void mitgliedAnlegen(const std::string& datei, const std::string& suffix, int nWerte = 0) {
+  table::Structure s = fibu::bwa::mitglied(suffix).felder;
+  if (suffix.empty()) {
+    s = fibu::bwa::zeilenFesteFelder();
+    char t[4];
+    for (int i = 1; i <= nWerte; ++i) {
+      std::snprintf(t, sizeof t, "%02d", i);
+      s.push_back(fibu::bwa::wertFeld(t));
+    }
+  }
+  table::createTable(datei + ".DBF", s);
+}
+
+// The member's indexes as its definition gives them, the first in use.
+void indizesAnlegen(table::WorkArea* w, const std::string& b, const std::string& suffix) {
+  const auto& indizes = fibu::bwa::mitglied(suffix).indizes;
+  for (const auto& i : indizes) w->orderCreate(b + i.suffix + ".NTX", i.schluessel, {}, false);
+  w->orderListClear();
+  for (const auto& i : indizes) w->orderListAdd(b + i.suffix + ".NTX");
+  w->setOrder(1);
 }
 
 Fixture& fixture() {
@@ -301,18 +326,8 @@ void BM_Zeilenwerte(benchmark::State& state) {
   constexpr int kZeilen = 500, kSp = 20;
   schliessen({"BWASP", "BWASUM"});
   const std::string d = f.dir(), b = d + "QXZ2899";
-  table::Structure lf = {{"SNR", 'C', 5, 0}, {"ART", 'C', 1, 0}, {"EINGABE", 'C', 1, 0}, {"BUCH_SH", 'C', 6, 0}};
   char t[16];
-  for (int i = 1; i <= kSp; ++i) {
-    std::snprintf(t, sizeof t, "F%02d", i);
-    lf.push_back({t, 'N', 15, 2});
-  }
-  table::createTable(b + ".DBF", lf);
-  table::createTable(b + "S.DBF", {{"SPALTE", 'C', 2, 0}, {"ART", 'C', 1, 0}, {"GESPERRT", 'C', 1, 0},
-                                   {"D_KEINDR", 'C', 1, 0}, {"LAUF_DAT", 'C', 17, 0}});
-  table::createTable(b + "Z.DBF", {{"SNR", 'C', 5, 0}, {"SPALTE", 'C', 2, 0}, {"ART", 'C', 1, 0}, {"KONTONR", 'C', 7, 0},
-                                   {"KST", 'C', 10, 0}, {"ZUORD_VZ", 'C', 1, 0}});
-  table::createTable(b + "A.DBF", {{"SNR", 'C', 5, 0}, {"SPALTE", 'C', 2, 0}, {"BWA_DATEI", 'C', 60, 0}});
+  for (const char* m : {"", "S", "Z", "A"}) mitgliedAnlegen(b + m, m, kSp);
   table::createTable(d + "BWASUMZ.DBF", {{"SPALTE", 'C', 2, 0}, {"KONTONR", 'C', 7, 0}, {"KST", 'C', 10, 0},
                                          {"SOLL", 'N', 14, 2}, {"HABEN", 'N', 14, 2}});
   table::WorkArea* sp = table::useArea(true, "DBFNTX", b + "S.DBF", "BWASP", false);
@@ -359,12 +374,9 @@ void BM_Zeilenwerte(benchmark::State& state) {
   }
   l->commit();
   z->commit();
-  l->orderCreate(b + ".NTX", "str(recno(),5)", {}, false);
-  l->orderCreate(b + "1.NTX", "snr", {}, false);
-  l->setOrder(1);
-  z->orderCreate(b + "Z.NTX", "snr+spalte+art+kontonr+kst", {}, false);
-  table::WorkArea* a = table::useArea(true, "DBFNTX", b + "A.DBF", "BWAAND", false);
-  a->orderCreate(b + "A.NTX", "snr+spalte", {}, false);
+  indizesAnlegen(l, b, "");
+  indizesAnlegen(z, b, "Z");
+  indizesAnlegen(table::useArea(true, "DBFNTX", b + "A.DBF", "BWAAND", false), b, "A");
   qx::lang::declarePublic("cAktBWANr", Value("99"));
   qx::lang::declarePublic("cBWADatei", Value(b));
   qx::lang::declarePublic("cAusgKonten", Value(""));
@@ -390,19 +402,8 @@ void BM_Lauf(benchmark::State& state) {
     qx::fibu::bwa::z28_PeriodenEinzel(false);
   }
   const std::string d = f.dir(), b = d + "QXZ2898";
-  table::Structure lf = {{"SNR", 'C', 5, 0}, {"ART", 'C', 1, 0}, {"EINGABE", 'C', 1, 0}, {"BUCH_SH", 'C', 6, 0}};
   char t[16];
-  for (int i = 1; i <= kSp; ++i) {
-    std::snprintf(t, sizeof t, "F%02d", i);
-    lf.push_back({t, 'N', 15, 2});
-  }
-  table::createTable(b + ".DBF", lf);
-  table::createTable(b + "S.DBF", {{"SPALTE", 'C', 2, 0}, {"ART", 'C', 1, 0}, {"VONART", 'C', 10, 0},
-                                   {"BISART", 'C', 10, 0}, {"SUMSPALTE", 'C', 99, 0}, {"GESPERRT", 'C', 1, 0},
-                                   {"D_KEINDR", 'C', 1, 0}, {"LAUF_DAT", 'C', 17, 0}});
-  table::createTable(b + "Z.DBF", {{"SNR", 'C', 5, 0}, {"SPALTE", 'C', 2, 0}, {"ART", 'C', 1, 0}, {"KONTONR", 'C', 7, 0},
-                                   {"KST", 'C', 10, 0}, {"ZUORD_VZ", 'C', 1, 0}});
-  table::createTable(b + "A.DBF", {{"SNR", 'C', 5, 0}, {"SPALTE", 'C', 2, 0}, {"BWA_DATEI", 'C', 60, 0}});
+  for (const char* m : {"", "S", "Z", "A"}) mitgliedAnlegen(b + m, m, kSp);
   table::WorkArea* sp = table::useArea(true, "DBFNTX", b + "S.DBF", "BWASP", false);
   for (int c = 1; c <= kSp; ++c) {
     std::snprintf(t, sizeof t, "%02d", c);
@@ -440,15 +441,9 @@ void BM_Lauf(benchmark::State& state) {
   }
   l->commit();
   z->commit();
-  l->orderCreate(b + ".NTX", "str(recno(),5)", {}, false);
-  l->orderCreate(b + "1.NTX", "snr", {}, false);
-  l->orderListClear();
-  l->orderListAdd(b + ".NTX");
-  l->orderListAdd(b + "1.NTX");
-  l->setOrder(1);
-  z->orderCreate(b + "Z.NTX", "snr+spalte+art+kontonr+kst", {}, false);
-  table::WorkArea* a = table::useArea(true, "DBFNTX", b + "A.DBF", "BWAAND", false);
-  a->orderCreate(b + "A.NTX", "snr+spalte", {}, false);
+  indizesAnlegen(l, b, "");
+  indizesAnlegen(z, b, "Z");
+  indizesAnlegen(table::useArea(true, "DBFNTX", b + "A.DBF", "BWAAND", false), b, "A");
   qx::lang::declarePublic("cAktBWANr", Value("98"));
   qx::lang::declarePublic("cBWADatei", Value(b));
   qx::lang::declarePublic("cAusgKonten", Value(""));
@@ -471,25 +466,11 @@ void BM_KstQuer(benchmark::State& state) {
     qx::fibu::bwa::z28_PeriodenEinzel(false);
   }
   const std::string d = f.dir(), b = d + "QXZ2897";
-  table::Structure lf = {{"SNR", 'C', 5, 0},       {"ART", 'C', 1, 0},        {"EINGABE", 'C', 1, 0},
-                         {"BUCH_SH", 'C', 6, 0},   {"BEZEICH", 'C', 40, 0},   {"D_BEZEICH", 'C', 40, 0},
-                         {"D_BEZEICH2", 'C', 40, 0}, {"D_SCHRIFT", 'C', 5, 0}, {"SCHRIFT", 'C', 5, 0},
-                         {"D_KEINDR", 'C', 1, 0},  {"ER", 'N', 2, 0},         {"D_ER", 'N', 2, 0},
-                         {"NULL", 'C', 1, 0},      {"D_NULL", 'C', 1, 0}};
   char t[16];
-  for (int i = 1; i <= kJe + 1; ++i) {
-    std::snprintf(t, sizeof t, "F%02d", i);
-    lf.push_back({t, 'N', 15, 2});
-  }
-  table::createTable(b + ".DBF", lf);
-  table::createTable(b + "Z.DBF", {{"SNR", 'C', 5, 0}, {"SPALTE", 'C', 2, 0}, {"ART", 'C', 1, 0}, {"KONTONR", 'C', 7, 0},
-                                   {"KST", 'C', 10, 0}, {"ZUORD_VZ", 'C', 1, 0}});
-  table::createTable(d + "BWAQSP.DBF", {{"SPALTE", 'C', 2, 0}, {"ART", 'C', 1, 0}, {"VONART", 'C', 10, 0},
-                                        {"BISART", 'C', 10, 0}, {"BEZEICH", 'C', 40, 0}, {"SUMSPALTE", 'C', 99, 0},
-                                        {"GESPERRT", 'C', 1, 0}, {"LG", 'N', 2, 0}, {"NKOMMA", 'N', 1, 0},
-                                        {"KST", 'C', 10, 0}, {"D_KEINDR", 'C', 1, 0}});
-  table::createTable(d + "BWAQSYS.DBF", {{"BWA_NAME", 'C', 30, 0}, {"UEBERSCHR", 'C', 40, 0}, {"SCHRIFT", 'C', 2, 0},
-                                         {"BEZ_NR", 'N', 1, 0}});
+  mitgliedAnlegen(b, "", kJe + 1);
+  mitgliedAnlegen(b + "Z", "Z");
+  mitgliedAnlegen(d + "BWAQSP", "S");
+  table::createTable(d + "BWAQSYS.DBF", fibu::tabelle("QXBWASYS")->felder);
   table::WorkArea* sys = table::useArea(true, "DBFNTX", d + "BWAQSYS.DBF", "BWASYS", false);
   sys->append(false);
   sys->put("BWA_NAME", Value("Quer"));
@@ -513,13 +494,8 @@ void BM_KstQuer(benchmark::State& state) {
   }
   l->commit();
   z->commit();
-  l->orderCreate(b + ".NTX", "str(recno(),5)", {}, false);
-  l->orderCreate(b + "1.NTX", "snr", {}, false);
-  l->orderListClear();
-  l->orderListAdd(b + ".NTX");
-  l->orderListAdd(b + "1.NTX");
-  l->setOrder(1);
-  z->orderCreate(b + "Z.NTX", "snr+spalte+art+kontonr+kst", {}, false);
+  indizesAnlegen(l, b, "");
+  indizesAnlegen(z, b, "Z");
   table::WorkArea* sp = table::useArea(true, "DBFNTX", d + "BWAQSP.DBF", "BWASP", false);
   qx::lang::declarePublic("cAktBWANr", Value("97"));
   qx::lang::declarePublic("cBWADatei", Value(b));
