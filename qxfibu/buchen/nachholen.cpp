@@ -123,7 +123,7 @@ bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler
         if (table::WorkArea* a = table::areaByAlias(f.alias)) a->commit();
       return gut;
     }
-    if (e.bild.size() != buch.table().recordLength()) {
+    if (e.bild.size() != bildLaenge(buch)) {
       fehler = "Der Eintrag passt nicht zum Journal.";
       return false;
     }
@@ -135,11 +135,11 @@ bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler
       if (n == "PERIODE") periode = pad(v.isText() ? v.text() : std::string(), 6);
 
     // 1. the journal line whole, or blank so that it counts nowhere
-    const std::string& blank = buch.table().blankRecord();
+    const std::string blank = leerBild(buch);
     const std::string& ziel = zurueck ? blank : e.bild;
     sperren(buch, e.satz);
     if (std::string(buch.recordBytes() + 1, ziel.size() - 1) != ziel.substr(1))
-      for (int i = 0; i < buch.fieldCount(); ++i) buch.put(i + 1, buch.table().getField(ziel.data(), i));
+      for (int i = 0; i < buch.fieldCount(); ++i) buch.put(i + 1, bildWert(buch, ziel, i));
     buch.unlock();
     schluesselSichern(buch, ziel.data(), e.satz);
 

@@ -1,0 +1,129 @@
+// A journal line as one unit on a company whose tables live on the
+// database server: killed before any statement that changes the server's
+// tables, the booking is there whole or not at all once the period is
+// opened again, and no line is applied twice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/common/server_firma_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+// The ";"-ended items of a text (its quotes left out) in order.
+std::vector<std::string> sortiert(const std::string& t) {
+  std::vector<std::string> v;
+  std::size_t a = 1;
+  for (std::size_t p = t.find(';'); p != std::string::npos; a = p + 1, p = t.find(';', a)) v.push_back(t.substr(a, p - a));
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// The journal's lines behind record nVor as
+// "debit>credit amount key side tax split=own;" (deleted ones as "*;").
+const char* kZeilen =
+    "cJ := \"\", BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + IF(DELETED(), \"*\", TRIM(SOLL) + \">\" + "
+    "TRIM(HABEN) + \" \" + LTRIM(STR(BETRAG, 14, 2)) + \" \" + TRIM(ST_SCHL) + ST_SH + LTRIM(STR(ST_BETRAG, 14, 2)) + "
+    "IF(SPLITNR == STR(RECNO(), 5) .AND. SNR == STR(RECNO(), 5), \"=\", \"!\")) + \";\"}, {|| RECNO() > nVor})), cJ";
+// The live cross-reference lines of the journal's lines behind nVor as
+// "account side kind record;".
+const char* kQuer =
+    "cX := \"\", KTO_X->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cX := cX + IF(DELETED() .OR. SATZNR <= nVor, \"\", "
+    "TRIM(KONTONR) + S_H + ST_JN + LTRIM(STR(SATZNR)) + \";\")})), cX";
+// The totals rows of the three accounts the booking posts to, as
+// "account:debit/credit/movements;".
+const char* kKonten =
+    "cS := \"\", AEVAL({'1576', '4200', '70000'}, {|k| KTOSUM->(DBSETORDER(1)), "
+    "cS := cS + k + ':' + IF(KTOSUM->(DBSEEK('202403' + PADR(k, 7))), LTRIM(STR(KTOSUM->SOLL, 14, 2)) + '/' + "
+    "LTRIM(STR(KTOSUM->HABEN, 14, 2)) + '/' + LTRIM(STR(KTOSUM->BEW_ANZ)), '-') + ';'}), cS";
+
+struct Summe {
+  double soll = 0, haben = 0;
+  long anzahl = 0;
+};
+// The rows of kKonten's text (an account without a row as all 0).
+std::vector<Summe> summen(const std::string& t) {
+  std::vector<Summe> v;
+  for (const std::string& z : sortiert(t)) {
+    Summe s;
+    const std::size_t p = z.find(':');
+    if (p != std::string::npos && z.substr(p + 1) != "-")
+      std::sscanf(z.c_str() + p + 1, "%lf/%lf/%ld", &s.soll, &s.haben, &s.anzahl);
+    v.push_back(s);
+  }
+  return v;
+}
+
+// One booking with tax on a split line (its split number its own record
+// number) on the server, killed before each of its changing statements in
+// turn (QX_TEST_KILL_AT_STATEMENT), the runs one after the other on the
+// same tables: after each the next program opens the period and finds every
+// line behind the start whole with its three cross-reference lines, and the
+// totals rows of its accounts equal to those at the start plus the lines
+// there, each once.  A run that got through added one line.
+TEST_F(ServerKopie, KilledAtEveryStatementABookingOnTheServerIsWholeOrAbsent) {
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  const std::string buchung =
+      std::string(kBuchen) + ", cStSH := \"S\", cSplitNr := \"START\", "
+                             "buchAdd(\"SA\", \"4200\", \"70000\", 119, \"9\", 19, \"Buchung\", \"\", 0)";
+  aufServer([&] {
+    const auto s = eval({kBuchen, "BUCH->(LASTREC())", kKonten});
+    ASSERT_EQ(s.size(), 3u) << output_;
+    const std::string nVor = "nVor := " + s[1];
+    const std::vector<Summe> vorher = summen(s[2]);
+    ASSERT_EQ(vorher.size(), 3u) << s[2];
+    int ganz = 0, abgebrochen = 0;
+    bool durch = false;
+    for (int n = 1; n <= 300 && !durch; ++n) {
+      SCOPED_TRACE("killed at statement " + std::to_string(n));
+      const auto r = evalMit({"QX_TEST_KILL_AT_STATEMENT=" + std::to_string(n)}, {buchung, "\"fertig\""});
+      durch = r.size() == 2 && r[1] == "\"fertig\"";
+      if (durch) {
+        EXPECT_EQ(r[0], ".t.") << output_;
+      }
+      const auto c = eval({kBuchen, nVor, kZeilen, kQuer, kKonten});
+      ASSERT_EQ(c.size(), 5u) << output_;
+      ASSERT_EQ(c[0], "0") << output_;
+      // every line behind the start is the booking, whole
+      const std::vector<std::string> zeilen = sortiert(c[2]);
+      const int k = static_cast<int>(zeilen.size());
+      EXPECT_EQ(zeilen, std::vector<std::string>(static_cast<std::size_t>(k), "4200>70000 119.00 9S19.00=")) << c[2];
+      // with its three cross-reference lines, once each
+      const int erste = std::stoi(s[1]) + 1;
+      std::string quer = "\"";
+      for (int i = erste; i < erste + k; ++i) {
+        const std::string nr = std::to_string(i);
+        quer += "4200SN" + nr + ";70000HN" + nr + ";1576SJ" + nr + ";";
+      }
+      EXPECT_EQ(sortiert(c[3]), sortiert(quer + "\"")) << c[3];
+      // the totals: those at the start and each line's postings once
+      const std::vector<Summe> jetzt = summen(c[4]);
+      ASSERT_EQ(jetzt.size(), 3u) << c[4];
+      const double soll[] = {19, 100, 0}, haben[] = {0, 0, 119};
+      for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(jetzt[i].soll, vorher[i].soll + k * soll[i], 0.001) << c[4];
+        EXPECT_NEAR(jetzt[i].haben, vorher[i].haben + k * haben[i], 0.001) << c[4];
+        EXPECT_EQ(jetzt[i].anzahl, vorher[i].anzahl + k) << c[4];
+      }
+      // at most the one booking per run, and the run that ended has its own
+      EXPECT_LE(k, ganz + 1);
+      if (durch) {
+        EXPECT_EQ(k, ganz + 1);
+      }
+      if (!durch && k > ganz) ++abgebrochen;
+      ganz = k;
+      if (HasFailure()) break;
+    }
+    EXPECT_TRUE(durch);
+    // kills came inside the booking's statements, and were finished
+    EXPECT_GT(abgebrochen, 0);
+  });
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
