@@ -11,8 +11,10 @@
 // A write the kill stopped at a page boundary (the new values up to the
 // page's end, the old bytes after it) counts as not made and is written
 // again, as the journal line is.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/dbfclose.h"
@@ -157,6 +159,18 @@ FolgenHalten::FolgenHalten() { ++tHalten; }
 FolgenHalten::~FolgenHalten() { --tHalten; }
 
 namespace buchen {
+
+bool angehaengtSperren(table::WorkArea& a, std::uint32_t n) {
+  bool frei = a.rlock(n);
+  for (int i = 0; !frei && a.server() && i < 500; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    frei = a.rlock(n);
+  }
+  if (!frei) return false;
+  a.refresh();
+  a.goTo(n);
+  return true;
+}
 
 namespace {
 
@@ -338,9 +352,7 @@ bool haeltPosten(table::WorkArea& a, std::uint32_t satz, const std::string& key)
 void zielSichern(table::WorkArea& a, std::uint32_t vorher) {
   for (std::uint32_t n = vorher + 1, ende = a.lastRec(); n <= ende; ++n) {
     a.goTo(n);
-    if (a.eof() || table::Table::isDeleted(a.recordBytes()) || !a.rlock(n)) continue;
-    a.refresh();
-    a.goTo(n);
+    if (a.eof() || table::Table::isDeleted(a.recordBytes()) || !angehaengtSperren(a, n)) continue;
     if (leererSatz(a))
       a.deleteRecord();
     else
@@ -431,12 +443,14 @@ bool kennEinmal(table::WorkArea& a, const std::string& datei, const std::string&
         if (!kenn->server()) schluesselSichern(*kenn, kenn->recordBytes(), n);
         return true;
       }
-      // its append killed before the line was written
-      if (leer(feld(*kenn, "KENNUNG")) && leer(feld(*kenn, "DATEI")) && kenn->rlock(n)) {
-        kenn->refresh();
-        kenn->goTo(n);
-        if (leer(feld(*kenn, "KENNUNG")) && leer(feld(*kenn, "DATEI"))) kenn->deleteRecord();
+      // its append killed before the line was written (or, on the server,
+      // the line's write still committing)
+      if (leer(feld(*kenn, "KENNUNG")) && leer(feld(*kenn, "DATEI")) && angehaengtSperren(*kenn, n)) {
+        const bool unsere =
+            feld(*kenn, "KENNUNG") == key && feld(*kenn, "DATEI") == dateiText && textutil::trim(feld(*kenn, "ART")) == art;
+        if (!unsere && leer(feld(*kenn, "KENNUNG")) && leer(feld(*kenn, "DATEI"))) kenn->deleteRecord();
         kenn->unlock();
+        if (unsere) return true;
       }
     }
     table::selectArea(a.number());
@@ -487,12 +501,11 @@ bool folgenMachen(const absicht::Eintrag& e, bool nachholen, std::string& fehler
               da = n;
             }
             a->unlock();
-          } else if (leererSatz(*a) && a->rlock(n)) {
-            // a blank record: its append was killed before the values
-            a->refresh();
-            a->goTo(n);
-            if (leererSatz(*a))
-              a->deleteRecord();
+          } else if (leererSatz(*a) && angehaengtSperren(*a, n)) {
+            // a blank record: its append was killed before the values (or,
+            // on the server, their write was still committing)
+            if (haelt(*a, f, e.satz, true)) da = n;
+            else if (leererSatz(*a)) a->deleteRecord();
             a->unlock();
           }
         }

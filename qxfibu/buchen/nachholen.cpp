@@ -150,7 +150,7 @@ bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler
     //    killed) goes, the others get their keys
     for (std::uint32_t n = e.ktosumVorher + 1, ende = ktosum.lastRec(); n <= ende; ++n) {
       ktosum.goTo(n);
-      if (ktosum.eof() || geloescht(ktosum) || !ktosum.rlock(n)) continue;
+      if (ktosum.eof() || geloescht(ktosum) || !angehaengtSperren(ktosum, n)) continue;
       if (leer(feld(ktosum, "PERIODE")) && leer(feld(ktosum, "KONTONR"))) ktosum.deleteRecord();
       else schluesselSichern(ktosum, ktosum.recordBytes(), n);
       ktosum.unlock();
@@ -162,13 +162,18 @@ bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler
     for (std::uint32_t n = e.ktoxVorher + 1, ende = ktox.lastRec(); n <= ende; ++n) {
       ktox.goTo(n);
       if (ktox.eof() || geloescht(ktox)) continue;
-      const std::uint32_t satzNr = static_cast<std::uint32_t>(zahl(ktox, "SATZNR"));
-      const bool blankZeile = leer(feld(ktox, "KONTONR")) && satzNr == 0;
-      if (blankZeile) {
-        if (!ktox.rlock(n)) continue;  // a clerk's line being written
-        if (leer(feld(ktox, "KONTONR")) && zahl(ktox, "SATZNR") == 0) ktox.deleteRecord();
+      std::uint32_t satzNr = static_cast<std::uint32_t>(zahl(ktox, "SATZNR"));
+      if (leer(feld(ktox, "KONTONR")) && satzNr == 0) {
+        if (!angehaengtSperren(ktox, n)) continue;  // a clerk's line being written
+        // (on the server the killed booking's own line may have come in
+        // while its lock was waited for)
+        satzNr = static_cast<std::uint32_t>(zahl(ktox, "SATZNR"));
+        const bool blank = leer(feld(ktox, "KONTONR")) && satzNr == 0;
+        if (blank) ktox.deleteRecord();
         ktox.unlock();
-      } else if (satzNr == e.satz) {
+        if (blank) continue;
+      }
+      if (satzNr == e.satz) {
         eigene.push_back({n, {feld(ktox, "KONTONR"), feld(ktox, "S_H"), feld(ktox, "ST_JN"), zahl(ktox, "EUBETRAG")}});
       }
     }
