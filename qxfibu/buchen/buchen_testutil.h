@@ -3,6 +3,7 @@
 // readings of the totals, cross-reference lines and journal as one text.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,6 +107,15 @@ KillErgebnis killVersuche(const std::filesystem::path& ordner, const std::filesy
         std::filesystem::copy(vorlage, ordner, std::filesystem::copy_options::recursive);
       },
       texte, bis, std::forward<F>(ganz));
+}
+
+// The ";"-ended items of a quoted text (as a result line shows it) in order.
+inline std::vector<std::string> sortiert(const std::string& t) {
+  std::vector<std::string> v;
+  std::size_t a = 1;
+  for (std::size_t p = t.find(';'); p != std::string::npos; a = p + 1, p = t.find(';', a)) v.push_back(t.substr(a, p - a));
+  std::sort(v.begin(), v.end());
+  return v;
 }
 
 inline std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {

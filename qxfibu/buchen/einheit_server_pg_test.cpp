@@ -21,15 +21,6 @@
 namespace qx::fibu::test {
 namespace {
 
-// The ";"-ended items of a text (its quotes left out) in order.
-std::vector<std::string> sortiert(const std::string& t) {
-  std::vector<std::string> v;
-  std::size_t a = 1;
-  for (std::size_t p = t.find(';'); p != std::string::npos; a = p + 1, p = t.find(';', a)) v.push_back(t.substr(a, p - a));
-  std::sort(v.begin(), v.end());
-  return v;
-}
-
 // The journal's lines behind record nVor as
 // "debit>credit amount key side tax split=own;" (deleted ones as "*;").
 const char* kZeilen =
