@@ -1,6 +1,7 @@
 #include "platform/server/pg.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <utility>
@@ -25,6 +26,24 @@ std::string serverMessage(PGconn* c, PGresult* r) {
   for (char& ch : m)
     if (ch == '\n') ch = ' ';
   return m.empty() ? "no answer from the server" : m;
+}
+
+// Kill trials: with QX_TEST_KILL_AT_STATEMENT=<n> in the environment (read
+// once) the process ends at once, just before it sends its n-th statement
+// that may change what the server holds, as a clerk's program killed at
+// that instant: with _Exit(137), the code a shell reports for kill -9, so
+// its connections drop without a word and the server rolls back what they
+// had not committed.  Reads, locks and settings (statements beginning with
+// SELECT or SET) are not counted: a kill before one leaves what a kill
+// after the statement before it leaves.  Unset or 0: no effect.
+void killTrialStatement(const std::string& sql) {
+  static const long killAt = [] {
+    const char* v = std::getenv("QX_TEST_KILL_AT_STATEMENT");
+    return v ? std::strtol(v, nullptr, 10) : 0L;
+  }();
+  if (killAt <= 0 || sql.compare(0, 6, "SELECT") == 0 || sql.compare(0, 4, "SET ") == 0) return;
+  static std::atomic<long> statements{0};
+  if (statements.fetch_add(1) + 1 == killAt) std::_Exit(137);
 }
 
 }  // namespace
@@ -106,6 +125,7 @@ PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& 
     lengths[i] = params[i].value ? static_cast<int>(params[i].value->size()) : 0;
     formats[i] = params[i].binary ? 1 : 0;
   }
+  killTrialStatement(sql);
   ++roundTrips_;
   PGresult* r = nullptr;
   if (params.empty())
@@ -224,6 +244,7 @@ PgResult PgConnection::run(const std::string& sql, const std::vector<PgParam>& p
                            bool binary) {
   const std::string& name = preparedName(sql, static_cast<int>(params.size()), what);
   ParamArrays a(params);
+  killTrialStatement(sql);
   ++roundTrips_;
   PGresult* r = nullptr;
   if (PQsendQueryPrepared(c_, name.c_str(), static_cast<int>(params.size()), a.values.data(), a.lengths.data(),

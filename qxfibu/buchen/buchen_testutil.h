@@ -3,10 +3,12 @@
 // readings of the totals, cross-reference lines and journal as one text.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qxfibu/common/fibu_testutil.h"
@@ -65,22 +67,21 @@ struct KillErgebnis {
   int ganz = 0, keine = 0;  // runs whose work stood whole / not at all
   bool durch = false;       // a run got through
 };
-// Runs `texte` killed before its n-th write (QX_TEST_KILL_AT_WRITE), n =
-// 1, 2, ... below `bis`, until a run gets through, with the folder
-// `ordner` put back from `vorlage` before each run; after each, `ganz()`
-// checks the state the next program finds and tells whether the run's work
-// stands whole (else it checks that none of it stands).  Stops at the
-// first failure.
-template <class F>
-KillErgebnis killVersuche(const std::filesystem::path& ordner, const std::filesystem::path& vorlage,
-                          const std::vector<std::string>& texte, int bis, F&& ganz) {
+// Runs `texte` killed before its n-th write (the kill-trial variable
+// `variable`, e.g. QX_TEST_KILL_AT_WRITE), n = 1, 2, ... below `bis`,
+// until a run gets through, with `zuruecksetzen()` putting the company back
+// before each run; after each, `ganz()` checks the state the next program
+// finds and tells whether the run's work stands whole (else it checks that
+// none of it stands).  Stops at the first failure.
+template <class Z, class F>
+KillErgebnis killVersucheMit(const std::string& variable, Z&& zuruecksetzen, const std::vector<std::string>& texte, int bis,
+                             F&& ganz) {
   KillErgebnis e;
   for (int n = 1; n < bis && !e.durch; ++n) {
-    SCOPED_TRACE("killed at write " + std::to_string(n));
-    std::filesystem::remove_all(ordner);
-    std::filesystem::copy(vorlage, ordner, std::filesystem::copy_options::recursive);
+    SCOPED_TRACE("killed at " + variable + "=" + std::to_string(n));
+    zuruecksetzen();
     std::string out;
-    const int rc = qxeval(texte, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    const int rc = qxeval(texte, out, {.umgebung = {variable + "=" + std::to_string(n)}});
     if (rc != 137) {
       EXPECT_EQ(rc, 0) << out;
       e.durch = true;
@@ -93,6 +94,28 @@ KillErgebnis killVersuche(const std::filesystem::path& ordner, const std::filesy
   EXPECT_GT(e.ganz, 1);
   EXPECT_GT(e.keine, 0);
   return e;
+}
+// The same killed before file writes (QX_TEST_KILL_AT_WRITE), with the
+// folder `ordner` put back from `vorlage` before each run.
+template <class F>
+KillErgebnis killVersuche(const std::filesystem::path& ordner, const std::filesystem::path& vorlage,
+                          const std::vector<std::string>& texte, int bis, F&& ganz) {
+  return killVersucheMit(
+      "QX_TEST_KILL_AT_WRITE",
+      [&] {
+        std::filesystem::remove_all(ordner);
+        std::filesystem::copy(vorlage, ordner, std::filesystem::copy_options::recursive);
+      },
+      texte, bis, std::forward<F>(ganz));
+}
+
+// The ";"-ended items of a quoted text (as a result line shows it) in order.
+inline std::vector<std::string> sortiert(const std::string& t) {
+  std::vector<std::string> v;
+  std::size_t a = 1;
+  for (std::size_t p = t.find(';'); p != std::string::npos; a = p + 1, p = t.find(';', a)) v.push_back(t.substr(a, p - a));
+  std::sort(v.begin(), v.end());
+  return v;
 }
 
 inline std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {

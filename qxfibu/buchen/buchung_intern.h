@@ -52,6 +52,22 @@ double zeilenZahl(table::WorkArea& buch, std::string_view name);
 void querverweis(table::WorkArea& ktox, const Posten& p, const std::string& periode, std::uint32_t satzNr);
 // What SumKontoSH(cSH) would post for the line (KTO and INFO move).
 std::vector<Posten> planen(const Zeile& z, std::string_view cSH);
+// Record bytes of a table of either engine (a server table's as its
+// recordBytes() are: memo fields blank): their length, the blank record,
+// field i (from 0) put in and read.
+std::size_t bildLaenge(table::WorkArea& a);
+std::string leerBild(table::WorkArea& a);
+void bildFeld(table::WorkArea& a, std::string& bild, int i, const lang::Value& v);
+lang::Value bildWert(table::WorkArea& a, const std::string& bild, int i);
+// Locks record n, one appended since a booking's entry, for the booking's
+// recovery (the area on it, read as it stands under the lock); false when
+// another holder keeps it.  A record another holder has locked is a
+// clerk's append being written and is passed over.  On the database server
+// it may also be the killed clerk's own last write, which the server still
+// finishes (commits or rolls back) when the client is gone, and whose lock
+// goes with that: there the lock is waited for first (up to 10 s), so the
+// recovery never passes over a write that is about to stand.
+bool angehaengtSperren(table::WorkArea& a, std::uint32_t n);
 // The line as the record bytes of the journal table, and back.
 std::string bildAusZeile(table::WorkArea& buch, const Zeile& z);
 Zeile zeileAusBild(table::WorkArea& buch, const std::string& bild);

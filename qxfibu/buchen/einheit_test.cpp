@@ -39,15 +39,6 @@ std::string mal(const std::string& s, int n) {
   return r;
 }
 
-// The ";"-ended items of a text in order.
-std::vector<std::string> sortiert(const std::string& t) {
-  std::vector<std::string> v;
-  std::size_t a = 1;
-  for (std::size_t p = t.find(';'); p != std::string::npos; a = p + 1, p = t.find(';', a)) v.push_back(t.substr(a, p - a));
-  std::sort(v.begin(), v.end());
-  return v;
-}
-
 std::string betrag(int v) { return std::to_string(v) + ".00"; }
 
 std::size_t vorkommen(const std::string& text, const std::string& wort) {

@@ -11,8 +11,10 @@
 // A write the kill stopped at a page boundary (the new values up to the
 // page's end, the old bytes after it) counts as not made and is written
 // again, as the journal line is.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/dbfclose.h"
@@ -158,6 +160,18 @@ FolgenHalten::~FolgenHalten() { --tHalten; }
 
 namespace buchen {
 
+bool angehaengtSperren(table::WorkArea& a, std::uint32_t n) {
+  bool frei = a.rlock(n);
+  for (int i = 0; !frei && a.server() && i < 500; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    frei = a.rlock(n);
+  }
+  if (!frei) return false;
+  a.refresh();
+  a.goTo(n);
+  return true;
+}
+
 namespace {
 
 // The tables the follow-ups being made opened because no area had them
@@ -169,10 +183,15 @@ thread_local Value* tGeoeffnet = nullptr;
 // (while follow-ups are made); nullptr when none fits.
 table::WorkArea* oeffnen(const std::string& alias, const std::string& datei) {
   if (!tGeoeffnet || alias.empty() || table::areaByAlias(alias)) return nullptr;
+  // (a table on the database server is named by its path without ".DBF")
+  auto ohneEndung = [](std::string n) {
+    n = textutil::upperAscii(n);
+    return n.size() > 4 && n.compare(n.size() - 4, 4, ".DBF") == 0 ? n.substr(0, n.size() - 4) : n;
+  };
   const std::size_t p = datei.find_last_of('/');
-  const std::string name = textutil::upperAscii(p == std::string::npos ? datei : datei.substr(p + 1));
+  const std::string name = ohneEndung(p == std::string::npos ? datei : datei.substr(p + 1));
   for (const TabellenDef& d : tabellen()) {
-    if (textutil::upperAscii(d.datei) != name) continue;
+    if (ohneEndung(d.datei) != name) continue;
     satz::KeepArea keep;
     ifopendbf(*tGeoeffnet, d.name, alias);
     table::WorkArea* a = table::areaByAlias(alias);
@@ -188,7 +207,7 @@ table::WorkArea* flaeche(const std::string& alias, const std::string& datei) {
   table::WorkArea* a = table::areaByAlias(alias);
   if (a && nativ(a->path()) == datei) return a;
   for (int i = 1; i <= table::highestArea(); ++i)
-    if (table::WorkArea* b = table::areaAt(i); b && !b->server() && nativ(b->path()) == datei) return b;
+    if (table::WorkArea* b = table::areaAt(i); b && nativ(b->path()) == datei) return b;
   return oeffnen(alias, datei);
 }
 table::WorkArea* flaeche(const absicht::Folge& f) { return flaeche(f.alias, f.datei); }
@@ -251,12 +270,11 @@ void setzen(table::WorkArea& a, const absicht::Folge& f, std::uint32_t satz) {
 // The record bytes `bild` with the values of the follow-up put in (after
 // ones, or before ones); false for a memo field, whose bytes live elsewhere.
 bool mitWerten(table::WorkArea& a, const absicht::Folge& f, std::uint32_t satz, bool nach, std::string& bild) {
-  table::Table& t = a.table();
   for (const absicht::Folge::Feld& x : f.felder) {
-    const int i = t.fieldIndex(x.name);
+    const int i = a.fieldPos(x.name) - 1;
     if (i < 0) continue;
-    if (t.fields()[static_cast<std::size_t>(i)].type == 'M') return false;
-    t.putField(bild.data(), i, wert(nach ? x.nach : x.vor, satz));
+    if (a.fields()[static_cast<std::size_t>(i)].type == 'M') return false;
+    bildFeld(a, bild, i, wert(nach ? x.nach : x.vor, satz));
   }
   return true;
 }
@@ -264,8 +282,10 @@ bool mitWerten(table::WorkArea& a, const absicht::Folge& f, std::uint32_t satz, 
 // Is record n, as it stands, a write of `vorne` over `hinten` that a kill
 // stopped at a page's end?  The system copies a write page by page and a
 // killed process's write ends at a page boundary: the bytes before it are
-// the new ones, those after it the old ones.
+// the new ones, those after it the old ones.  (A record on the database
+// server is written by one statement, whole or not at all.)
 bool seitenSchnitt(table::WorkArea& a, std::uint32_t n, const std::string& vorne, const std::string& hinten) {
+  if (a.server()) return false;
   constexpr std::uint64_t kSeite = 4096;
   const std::size_t laenge = a.table().recordLength();
   const std::uint64_t anfang = a.table().header().headerLen + static_cast<std::uint64_t>(n - 1) * laenge;
@@ -281,15 +301,21 @@ bool seitenSchnitt(table::WorkArea& a, std::uint32_t n, const std::string& vorne
 // Record n (current) holds the appended record of the follow-up cut short
 // by a kill: its values up to a page boundary and blanks after it.
 bool anhangAbgeschnitten(table::WorkArea& a, const absicht::Folge& f, std::uint32_t satz, std::uint32_t n) {
-  std::string bild = a.table().blankRecord();
-  return mitWerten(a, f, satz, true, bild) && seitenSchnitt(a, n, bild, a.table().blankRecord());
+  std::string bild = leerBild(a);
+  return mitWerten(a, f, satz, true, bild) && seitenSchnitt(a, n, bild, leerBild(a));
 }
 
 // Record n (current) holds the change of the follow-up cut short by a
 // kill: the values after up to a page boundary, those before after it.
 bool aenderungAbgeschnitten(table::WorkArea& a, const absicht::Folge& f, std::uint32_t satz, std::uint32_t n) {
-  std::string nach(a.recordBytes(), a.table().recordLength()), vor = nach;
+  std::string nach(a.recordBytes(), bildLaenge(a)), vor = nach;
   return mitWerten(a, f, satz, true, nach) && mitWerten(a, f, satz, false, vor) && seitenSchnitt(a, n, nach, vor);
+}
+
+// Does the current record hold nothing (its deletion mark aside)?
+bool leererSatz(table::WorkArea& a) {
+  const std::string blank = leerBild(a);
+  return std::string_view(a.recordBytes() + 1, blank.size() - 1) == std::string_view(blank).substr(1);
 }
 
 void sperren(table::WorkArea& a, std::uint32_t n) {
@@ -326,10 +352,8 @@ bool haeltPosten(table::WorkArea& a, std::uint32_t satz, const std::string& key)
 void zielSichern(table::WorkArea& a, std::uint32_t vorher) {
   for (std::uint32_t n = vorher + 1, ende = a.lastRec(); n <= ende; ++n) {
     a.goTo(n);
-    if (a.eof() || table::Table::isDeleted(a.recordBytes()) || !a.rlock(n)) continue;
-    a.refresh();
-    a.goTo(n);
-    if (std::string(a.recordBytes() + 1, a.table().recordLength() - 1) == a.table().blankRecord().substr(1))
+    if (a.eof() || table::Table::isDeleted(a.recordBytes()) || !angehaengtSperren(a, n)) continue;
+    if (leererSatz(a))
       a.deleteRecord();
     else
       schluesselSichern(a, a.recordBytes(), n);
@@ -419,12 +443,14 @@ bool kennEinmal(table::WorkArea& a, const std::string& datei, const std::string&
         if (!kenn->server()) schluesselSichern(*kenn, kenn->recordBytes(), n);
         return true;
       }
-      // its append killed before the line was written
-      if (leer(feld(*kenn, "KENNUNG")) && leer(feld(*kenn, "DATEI")) && kenn->rlock(n)) {
-        kenn->refresh();
-        kenn->goTo(n);
-        if (leer(feld(*kenn, "KENNUNG")) && leer(feld(*kenn, "DATEI"))) kenn->deleteRecord();
+      // its append killed before the line was written (or, on the server,
+      // the line's write still committing)
+      if (leer(feld(*kenn, "KENNUNG")) && leer(feld(*kenn, "DATEI")) && angehaengtSperren(*kenn, n)) {
+        const bool unsere =
+            feld(*kenn, "KENNUNG") == key && feld(*kenn, "DATEI") == dateiText && textutil::trim(feld(*kenn, "ART")) == art;
+        if (!unsere && leer(feld(*kenn, "KENNUNG")) && leer(feld(*kenn, "DATEI"))) kenn->deleteRecord();
         kenn->unlock();
+        if (unsere) return true;
       }
     }
     table::selectArea(a.number());
@@ -475,14 +501,11 @@ bool folgenMachen(const absicht::Eintrag& e, bool nachholen, std::string& fehler
               da = n;
             }
             a->unlock();
-          } else if (std::string(a->recordBytes() + 1, a->table().recordLength() - 1) ==
-                         a->table().blankRecord().substr(1) &&
-                     a->rlock(n)) {
-            // a blank record: its append was killed before the values
-            a->refresh();
-            a->goTo(n);
-            if (std::string(a->recordBytes() + 1, a->table().recordLength() - 1) == a->table().blankRecord().substr(1))
-              a->deleteRecord();
+          } else if (leererSatz(*a) && angehaengtSperren(*a, n)) {
+            // a blank record: its append was killed before the values (or,
+            // on the server, their write was still committing)
+            if (haelt(*a, f, e.satz, true)) da = n;
+            else if (leererSatz(*a)) a->deleteRecord();
             a->unlock();
           }
         }

@@ -360,14 +360,38 @@ bool offeneNachholen(absicht::Datei& a) {
   return true;
 }
 
-// The period's intent file, the unfinished bookings in it done first
-// (none on the database server); false, refused, when that fails.
+// The period's intent file, the unfinished bookings in it done first;
+// false, refused, when that fails.
 bool absichtBereit(table::WorkArea& buch, absicht::Datei*& a) {
-  a = nullptr;
-  if (buch.server()) return true;
   a = absichtDatei(buch);
   return a && offeneNachholen(*a);
 }
+
+// The journal's creation lock: a folder's journal has it on its file
+// (ErstellSperre); one on the database server has no file here, and its
+// period's intent file holds it instead (absicht.h), so every clerk
+// booking into the period takes the same one.
+class JournalSperre {
+ public:
+  explicit JournalSperre(table::WorkArea& buch) {
+    if (!buch.server()) {
+      datei_.emplace(buch);
+      return;
+    }
+    std::string fehler;
+    absicht_ = absicht::Datei::fuer(nativ(buch.path()), fehler);
+    if (absicht_) absicht_->journalSperren();
+  }
+  ~JournalSperre() {
+    if (absicht_) absicht_->journalFreigeben();
+  }
+  JournalSperre(const JournalSperre&) = delete;
+  JournalSperre& operator=(const JournalSperre&) = delete;
+
+ private:
+  std::optional<ErstellSperre> datei_;
+  absicht::Datei* absicht_ = nullptr;
+};
 
 bool journalVoll(const std::string& periode) {
   return ablehnen("Das Journal der Periode " + periode + " ist voll (" + std::to_string(kJournalMaxSatz) +
@@ -573,20 +597,45 @@ std::vector<Posten> planen(const Zeile& z, std::string_view cSH) {
   return std::move(p.posten);
 }
 
+std::size_t bildLaenge(table::WorkArea& a) {
+  if (!a.server()) return a.table().recordLength();
+  std::size_t n = 1;
+  for (const table::Field& f : a.fields()) n = std::max(n, static_cast<std::size_t>(f.offset + f.len));
+  return n;
+}
+
+std::string leerBild(table::WorkArea& a) {
+  if (!a.server()) return a.table().blankRecord();
+  std::string bild(bildLaenge(a), ' ');
+  for (const table::Field& f : a.fields()) table::blankField(f, bild.data());
+  return bild;
+}
+
+void bildFeld(table::WorkArea& a, std::string& bild, int i, const Value& v) {
+  if (!a.server()) {
+    a.table().putField(bild.data(), i, v);
+    return;
+  }
+  const table::Field& f = a.fields()[static_cast<std::size_t>(i)];
+  if (f.type != 'M') table::encodeField(f, bild.data(), v);
+}
+
+Value bildWert(table::WorkArea& a, const std::string& bild, int i) {
+  return a.server() ? a.valueIn(bild.data(), i + 1) : a.table().getField(bild.data(), i);
+}
+
 std::string bildAusZeile(table::WorkArea& buch, const Zeile& z) {
-  table::Table& t = buch.table();
-  std::string bild = t.blankRecord();
+  std::string bild = leerBild(buch);
   for (const auto& [name, wert] : z) {
-    const int i = t.fieldIndex(name);
-    if (i >= 0) t.putField(bild.data(), i, wert);
+    const int i = buch.fieldPos(name) - 1;
+    if (i >= 0) bildFeld(buch, bild, i, wert);
   }
   return bild;
 }
 
 Zeile zeileAusBild(table::WorkArea& buch, const std::string& bild) {
-  table::Table& t = buch.table();
   Zeile z;
-  for (int i = 0; i < t.fieldCount(); ++i) z.emplace_back(t.fields()[static_cast<std::size_t>(i)].name, t.getField(bild.data(), i));
+  for (int i = 0; i < buch.fieldCount(); ++i) z.emplace_back(buch.fields()[static_cast<std::size_t>(i)].name, bildWert(buch, bild, i));
   return z;
 }
 
@@ -764,7 +813,7 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   absicht::Datei* absicht = nullptr;
   absicht::Eintrag ein;
   {
-    ErstellSperre sperre(buch);
+    JournalSperre sperre(buch);
     if (!absichtBereit(buch, absicht)) return false;
     const std::uint32_t neu = buch.lastRec() + 1;
     if (neu > kJournalMaxSatz)
@@ -826,14 +875,14 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
 
 bool buchAddNachholen() {
   table::WorkArea* buch = table::areaByAlias("BUCH");
-  if (!buch || buch->server()) return true;
+  if (!buch) return true;
   for (const char* a : {"KTOSUM", "KTO_X", "KTO", "INFO"})
     if (!table::areaByAlias(a)) return true;  // the next booking does it
   satz::KeepArea keep;
   const std::uint32_t stand = buch->recno();
   bool gut = false;
   {
-    ErstellSperre sperre(*buch);
+    JournalSperre sperre(*buch);
     absicht::Datei* a = absichtDatei(*buch);
     gut = a && offeneNachholen(*a);
   }
@@ -855,9 +904,9 @@ bool folgenSchreiben(BuchungsFolgen f, std::uint32_t satz) {
   if (table::WorkArea* k = table::areaByAlias("KENN")) e.kennVorher = k->lastRec();
   // recorded like a line, after the unfinished bookings of the period
   absicht::Datei* absicht = nullptr;
-  if (buch && !buch->server()) {
+  if (buch) {
     satz::KeepArea keep;
-    ErstellSperre sperre(*buch);
+    JournalSperre sperre(*buch);
     absicht = absichtDatei(*buch);
     if (!absicht || !offeneNachholen(*absicht)) return false;
     if (!absicht->beginnen(e)) absicht = nullptr;
@@ -909,7 +958,7 @@ bool BuchungsGruppe::schreiben() {
   absicht::Eintrag ein;
   PlanVerwerfen verwerfen{true};
   {
-    ErstellSperre sperre(buch);
+    JournalSperre sperre(buch);
     if (!absichtBereit(buch, absicht)) return false;
     if (buch.lastRec() + static_cast<std::uint64_t>(g.zeilen()) > kJournalMaxSatz)
       return journalVoll(periode);

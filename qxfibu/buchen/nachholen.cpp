@@ -123,7 +123,7 @@ bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler
         if (table::WorkArea* a = table::areaByAlias(f.alias)) a->commit();
       return gut;
     }
-    if (e.bild.size() != buch.table().recordLength()) {
+    if (e.bild.size() != bildLaenge(buch)) {
       fehler = "Der Eintrag passt nicht zum Journal.";
       return false;
     }
@@ -135,11 +135,11 @@ bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler
       if (n == "PERIODE") periode = pad(v.isText() ? v.text() : std::string(), 6);
 
     // 1. the journal line whole, or blank so that it counts nowhere
-    const std::string& blank = buch.table().blankRecord();
+    const std::string blank = leerBild(buch);
     const std::string& ziel = zurueck ? blank : e.bild;
     sperren(buch, e.satz);
     if (std::string(buch.recordBytes() + 1, ziel.size() - 1) != ziel.substr(1))
-      for (int i = 0; i < buch.fieldCount(); ++i) buch.put(i + 1, buch.table().getField(ziel.data(), i));
+      for (int i = 0; i < buch.fieldCount(); ++i) buch.put(i + 1, bildWert(buch, ziel, i));
     buch.unlock();
     schluesselSichern(buch, ziel.data(), e.satz);
 
@@ -150,7 +150,7 @@ bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler
     //    killed) goes, the others get their keys
     for (std::uint32_t n = e.ktosumVorher + 1, ende = ktosum.lastRec(); n <= ende; ++n) {
       ktosum.goTo(n);
-      if (ktosum.eof() || geloescht(ktosum) || !ktosum.rlock(n)) continue;
+      if (ktosum.eof() || geloescht(ktosum) || !angehaengtSperren(ktosum, n)) continue;
       if (leer(feld(ktosum, "PERIODE")) && leer(feld(ktosum, "KONTONR"))) ktosum.deleteRecord();
       else schluesselSichern(ktosum, ktosum.recordBytes(), n);
       ktosum.unlock();
@@ -162,13 +162,18 @@ bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler
     for (std::uint32_t n = e.ktoxVorher + 1, ende = ktox.lastRec(); n <= ende; ++n) {
       ktox.goTo(n);
       if (ktox.eof() || geloescht(ktox)) continue;
-      const std::uint32_t satzNr = static_cast<std::uint32_t>(zahl(ktox, "SATZNR"));
-      const bool blankZeile = leer(feld(ktox, "KONTONR")) && satzNr == 0;
-      if (blankZeile) {
-        if (!ktox.rlock(n)) continue;  // a clerk's line being written
-        if (leer(feld(ktox, "KONTONR")) && zahl(ktox, "SATZNR") == 0) ktox.deleteRecord();
+      std::uint32_t satzNr = static_cast<std::uint32_t>(zahl(ktox, "SATZNR"));
+      if (leer(feld(ktox, "KONTONR")) && satzNr == 0) {
+        if (!angehaengtSperren(ktox, n)) continue;  // a clerk's line being written
+        // (on the server the killed booking's own line may have come in
+        // while its lock was waited for)
+        satzNr = static_cast<std::uint32_t>(zahl(ktox, "SATZNR"));
+        const bool blank = leer(feld(ktox, "KONTONR")) && satzNr == 0;
+        if (blank) ktox.deleteRecord();
         ktox.unlock();
-      } else if (satzNr == e.satz) {
+        if (blank) continue;
+      }
+      if (satzNr == e.satz) {
         eigene.push_back({n, {feld(ktox, "KONTONR"), feld(ktox, "S_H"), feld(ktox, "ST_JN"), zahl(ktox, "EUBETRAG")}});
       }
     }

@@ -11,27 +11,15 @@
 #include <vector>
 
 #include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/kasse/opsach_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
 using OpSach = OhneBuchungen<FibuDemo>;
 
-// The code-table record of an open-item ledger account (the demo's 1590 is replaced).
-std::string konto(const std::string& nr, const std::string& fenster, const std::string& auto_) {
-  return "QXSEEK('INFO', 1, 'OP' + PADR('" + nr + "', 15)), IF(INFO->(EOF()), INFO->(DBAPPEND()), INFO->(RLOCK())), "
-         "INFO->ART := 'OP', INFO->KEY1 := '" + nr + "', INFO->TEXT1 := '" + fenster + "', INFO->TEXT2 := '" + auto_ +
-         "', INFO->(DBUNLOCK())";
-}
-const char* kOffen =
-    "cO := '', OP->(DBGOTOP(), DBEVAL({|| cO := cO + TRIM(KONTONR) + S_H + TRIM(GKONTONR) + ' ' + "
-    "LTRIM(STR(BETRAG, 14, 2)) + ' ' + PERIODE + BUCH_SNR + TRIM(BEL_NR) + ';'}, {|| !EMPTY(KONTONR)})), cO";
-const char* kArchiv =
-    "opendbf('QXALTOP'), cA := '', ALTOP->(DBGOTOP(), DBEVAL({|| cA := cA + TRIM(KONTONR) + S_H + ' ' + "
-    "LTRIM(STR(BETRAG, 14, 2)) + BUCH_SNR + '[' + ZBUCH_SNR + '];'})), closedbf('ALTOP'), cA";
-
 TEST_F(OpSach, TheListTextNamesEachAccountWithItsMarkers) {
-  auto r = eval({konto("1590", "I", " H"), konto("1591", " ", "S"), konto("", "I", "S"), "OPSACH_LOAD()",
+  auto r = eval({opKonto("1590", "I", " H"), opKonto("1591", " ", "S"), opKonto("", "I", "S"), "OPSACH_LOAD()",
                  "DBSELECTAREA('KTO'), INFO->(DBSETORDER(2), DBGOTO(3)), OPSACH_LOAD(), ALIAS() + STR(INFO->(RECNO())) + "
                  "STR(INFO->(INDEXORD()))"});
   ASSERT_EQ(r.size(), 5u) << output_;
@@ -40,13 +28,13 @@ TEST_F(OpSach, TheListTextNamesEachAccountWithItsMarkers) {
 }
 
 TEST_F(OpSach, EachListedSideBecomesAnOpenItem) {
-  auto r = eval({kBuchen, konto("1590", " ", ""), konto("1591", " ", ""),
+  auto r = eval({kBuchen, opKonto("1590", " ", ""), opKonto("1591", " ", ""),
                  // a listed and an unlisted account; two listed accounts; none listed
                  "cBelNr := 'A-1', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)",
                  "cBelNr := 'A-2', buchAdd('SA', '1591', '1590', 40, '', 0, 'x', '', 0)",
                  "cBelNr := 'A-3', buchAdd('SA', '1000', '1200', 7, '', 0, 'x', '', 0)",
                  // a sides text with "-" leaves the hook out
-                 "cBelNr := 'A-4', buchAdd('SA', '1590', '1200', 9, '', 0, 'x', '', 0, 'SH-')", kOffen});
+                 "cBelNr := 'A-4', buchAdd('SA', '1590', '1200', 9, '', 0, 'x', '', 0, 'SH-')", kOpOffen});
   ASSERT_EQ(r.size(), 8u) << output_;
   EXPECT_EQ(r[7], "\"1590S1200 100.00 202403    1A-1;1590H1591 40.00 202403    2A-2;1591S1590 40.00 202403    2A-2;\"")
       << output_;
@@ -56,13 +44,13 @@ TEST_F(OpSach, EachListedSideBecomesAnOpenItem) {
 // amount is archived and the new line makes none; no tolerance, never 0; a
 // credit posting is not matched.
 TEST_F(OpSach, ADebitPostingMatchesTheOpenCreditItemOfItsAmount) {
-  auto r = eval({kBuchen, konto("1590", " ", "S"),
+  auto r = eval({kBuchen, opKonto("1590", " ", "S"),
                  "cBelNr := 'H-1', buchAdd('SA', '1200', '1590', 100, '', 0, 'x', '', 0)",
                  "cBelNr := 'H-2', buchAdd('SA', '1200', '1590', 99.99, '', 0, 'x', '', 0)",
                  "cBelNr := 'H-3', buchAdd('SA', '1200', '1590', 0, '', 0, 'x', '', 0)",
                  "cBelNr := 'S-1', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)",
                  "cBelNr := 'S-2', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)",
-                 "cBelNr := 'S-3', buchAdd('SA', '1590', '1200', 0, '', 0, 'x', '', 0)", kOffen, kArchiv});
+                 "cBelNr := 'S-3', buchAdd('SA', '1590', '1200', 0, '', 0, 'x', '', 0)", kOpOffen, kOpArchiv});
   ASSERT_EQ(r.size(), 10u) << output_;
   EXPECT_EQ(r[8], "\"1590H1200 99.99 202403    2H-2;1590H1200 0.00 202403    3H-3;1590S1200 100.00 202403    5S-2;"
                   "1590S1200 0.00 202403    6S-3;\"")
@@ -73,10 +61,10 @@ TEST_F(OpSach, ADebitPostingMatchesTheOpenCreditItemOfItsAmount) {
 // Two candidates and no confirmed choice (the demo has no choice window
 // yet): the new line stays an open item and nothing is archived.
 TEST_F(OpSach, TwoCandidatesWithoutAChoiceArchiveNothing) {
-  auto r = eval({kBuchen, konto("1590", " ", "S"), "buchAdd('SA', '1200', '1590', 50, '', 0, 'x', '', 0)",
+  auto r = eval({kBuchen, opKonto("1590", " ", "S"), "buchAdd('SA', '1200', '1590', 50, '', 0, 'x', '', 0)",
                  "buchAdd('SA', '1200', '1590', 50, '', 0, 'x', '', 0)",
                  "buchAdd('SA', '1590', '1200', 50, '', 0, 'x', '', 0)",
-                 "OP->(DBGOTOP(), cN := '', DBEVAL({|| cN := cN + S_H}, {|| !EMPTY(KONTONR)})), cN", kArchiv});
+                 "OP->(DBGOTOP(), cN := '', DBEVAL({|| cN := cN + S_H}, {|| !EMPTY(KONTONR)})), cN", kOpArchiv});
   ASSERT_EQ(r.size(), 7u) << output_;
   EXPECT_EQ(r[5], "\"HHS\"") << output_;
   EXPECT_EQ(r[6], "\"\"") << output_;
@@ -88,7 +76,7 @@ TEST_F(OpSach, NoListedAccountSaysSoAndMakesNothing) {
   // with the error channel, where the display box writes headless
   std::string out;
   qxeval({kBuchen, "INFO->(DBSEEK('OP'), RLOCK(), delsatz(), DBUNLOCK())",
-          "buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)", kOffen},
+          "buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)", kOpOffen},
          out, {.mitFehlern = true});
   EXPECT_NE(out.find("\n\"\"\n"), std::string::npos) << out;
   EXPECT_NE(out.find("FEHLER OPSACHKONTO"), std::string::npos) << out;
@@ -97,9 +85,9 @@ TEST_F(OpSach, NoListedAccountSaysSoAndMakesNothing) {
 // The list changes in another instance (its record and the list file): the
 // next posting here, a second on, follows it.
 TEST_F(OpSach, AListChangedElsewhereIsReadAgain) {
-  auto r = eval({kBuchen, konto("1590", " ", ""), "buchAdd('SA', '1591', '1200', 1, '', 0, 'x', '', 0)",
-                 konto("1591", " ", ""), "QxStrfile('neu', cQXLaufwerk + cQXVerzeichniss + 'QXOPSACH.TXT', .F.)",
-                 "SLEEP(110), buchAdd('SA', '1591', '1200', 2, '', 0, 'x', '', 0)", kOffen});
+  auto r = eval({kBuchen, opKonto("1590", " ", ""), "buchAdd('SA', '1591', '1200', 1, '', 0, 'x', '', 0)",
+                 opKonto("1591", " ", ""), "QxStrfile('neu', cQXLaufwerk + cQXVerzeichniss + 'QXOPSACH.TXT', .F.)",
+                 "SLEEP(110), buchAdd('SA', '1591', '1200', 2, '', 0, 'x', '', 0)", kOpOffen});
   ASSERT_EQ(r.size(), 7u) << output_;
   EXPECT_EQ(r[6], "\"1591S1200 2.00 202403    2B-1;\"") << output_;
 }
@@ -108,12 +96,12 @@ TEST_F(OpSach, AListChangedElsewhereIsReadAgain) {
 // killed before its n-th write (QX_TEST_KILL_AT_WRITE) leaves, once the
 // period is opened again, the line with its one open item, or neither.
 TEST_F(OpSach, KilledAtEveryWriteTheLineAndItsOpenItemStandTogether) {
-  auto r = eval({kBuchen, konto("1590", " ", "")});
+  auto r = eval({kBuchen, opKonto("1590", " ", "")});
   ASSERT_EQ(r.size(), 2u) << output_;
   std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
   const std::vector<std::string> buchung = {kBuchen, "cBelNr := 'A-1', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)"};
   const std::vector<std::string> danach = {
-      kBuchen, kOffen,
+      kBuchen, kOpOffen,
       "nJ := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nJ := nJ + IF(DELETED() .OR. EMPTY(SOLL), 0, 1)})), LTRIM(STR(nJ))"};
   killVersuche(path("QX5"), path("VORLAGE"), buchung, 200, [&] {
     r = eval(danach);
@@ -135,12 +123,12 @@ TEST_F(OpSach, KilledAtEveryWriteTheLineAndItsOpenItemStandTogether) {
 // done (the item archived once, blanked in OP, no item of its own) or
 // neither (the item open, nothing archived).
 TEST_F(OpSach, KilledAtEveryWriteTheLineAndItsMatchStandTogether) {
-  auto r = eval({kBuchen, konto("1590", " ", "S"), "cBelNr := 'H-1', buchAdd('SA', '1200', '1590', 100, '', 0, 'x', '', 0)"});
+  auto r = eval({kBuchen, opKonto("1590", " ", "S"), "cBelNr := 'H-1', buchAdd('SA', '1200', '1590', 100, '', 0, 'x', '', 0)"});
   ASSERT_EQ(r.size(), 3u) << output_;
   std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
   const std::vector<std::string> buchung = {kBuchen, "cBelNr := 'S-1', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)"};
   const std::vector<std::string> danach = {
-      kBuchen, kOffen, kArchiv,
+      kBuchen, kOpOffen, kOpArchiv,
       "nJ := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nJ := nJ + IF(DELETED() .OR. EMPTY(SOLL), 0, 1)})), LTRIM(STR(nJ))",
       "nB := 0, OP->(DBSETORDER(0), DBEVAL({|| nB := nB + IF(EMPTY(KONTONR), 1, 0)}), DBSETORDER(1)), LTRIM(STR(nB))"};
   killVersuche(path("QX5"), path("VORLAGE"), buchung, 300, [&] {
@@ -178,7 +166,7 @@ std::uint32_t wort(const std::string& d, std::size_t at, int bytes) {
 // whole, once, with its keys, and no second item is added.
 TEST_F(OpSach, AnOpenItemCutAtAPageBoundaryIsWrittenAgain) {
   // 40 items first: the 41st record of QXOPSACH.DBF crosses the file's first page boundary
-  std::vector<std::string> vorher = {kBuchen, konto("1590", " ", "")};
+  std::vector<std::string> vorher = {kBuchen, opKonto("1590", " ", "")};
   for (int i = 1; i <= 40; ++i)
     vorher.push_back("cBelNr := 'V-" + std::to_string(i) + "', buchAdd('SA', '1590', '1200', 1, '', 0, 'x', '', 0)");
   ASSERT_EQ(eval(vorher).size(), vorher.size()) << output_;
@@ -214,7 +202,7 @@ TEST_F(OpSach, AnOpenItemCutAtAPageBoundaryIsWrittenAgain) {
     f.seekp(static_cast<std::streamoff>(anfang));
     f.write(satz.data(), static_cast<std::streamsize>(grenze - anfang));
   }
-  const auto r = eval({kBuchen, kOffen,
+  const auto r = eval({kBuchen, kOpOffen,
                        "nA := 0, nB := 0, OP->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| nA := nA + 1}), DBSETORDER(2), "
                        "DBGOTOP(), DBEVAL({|| nB := nB + 1}), DBSETORDER(1)), STR(OP->(LASTREC()), 3) + STR(nA, 3) + STR(nB, 3)",
                        "OP->(DBSETORDER(2), DBSEEK('   41'), DBSETORDER(1)), OP->(RECNO())"});
@@ -236,7 +224,7 @@ TEST_F(OpSach, AnOpenItemCutAtAPageBoundaryIsWrittenAgain) {
 TEST_F(OpSach, AMatchedItemBlankedOnlyUpToAPageBoundaryIsBlankedWhole) {
   // 41 credit items on 1590 (matching on debit postings only): the 41st,
   // of 100.00, crosses the file's first page boundary
-  std::vector<std::string> vorher = {kBuchen, konto("1590", " ", "S")};
+  std::vector<std::string> vorher = {kBuchen, opKonto("1590", " ", "S")};
   for (int i = 1; i <= 41; ++i)
     vorher.push_back("cBelNr := 'V-" + std::to_string(i) + "', buchAdd('SA', '1200', '1590', " +
                      (i == 41 ? std::string("100") : std::to_string(i)) + ", '', 0, 'x', '', 0)");
@@ -279,7 +267,7 @@ TEST_F(OpSach, AMatchedItemBlankedOnlyUpToAPageBoundaryIsBlankedWhole) {
     f.seekp(static_cast<std::streamoff>(anfang));
     f.write(blank.data(), static_cast<std::streamsize>(grenze - anfang));
   }
-  const auto r = eval({kBuchen, kArchiv,
+  const auto r = eval({kBuchen, kOpArchiv,
                        "nJ := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nJ := nJ + IF(DELETED() .OR. EMPTY(SOLL), 0, 1)})), LTRIM(STR(nJ))"});
   ASSERT_EQ(r.size(), 3u) << output_;
   EXPECT_EQ(r[1], "\"1590H 100.00   41[     ];\"") << output_;

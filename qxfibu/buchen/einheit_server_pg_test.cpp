@@ -1,0 +1,218 @@
+// A journal line as one unit on a company whose tables live on the
+// database server: killed before any statement that changes the server's
+// tables, the booking is there whole or not at all once the period is
+// opened again, and no line is applied twice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/lang/textutil.h"
+#include "platform/server/server_table.h"
+
+#include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/common/server_firma_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+// The journal's lines behind record nVor as
+// "debit>credit amount key side tax split=own;" (deleted ones as "*;").
+const char* kZeilen =
+    "cJ := \"\", BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + IF(DELETED(), \"*\", TRIM(SOLL) + \">\" + "
+    "TRIM(HABEN) + \" \" + LTRIM(STR(BETRAG, 14, 2)) + \" \" + TRIM(ST_SCHL) + ST_SH + LTRIM(STR(ST_BETRAG, 14, 2)) + "
+    "IF(SPLITNR == STR(RECNO(), 5) .AND. SNR == STR(RECNO(), 5), \"=\", \"!\")) + \";\"}, {|| RECNO() > nVor})), cJ";
+// The live cross-reference lines of the journal's lines behind nVor as
+// "account side kind record;".
+const char* kQuer =
+    "cX := \"\", KTO_X->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cX := cX + IF(DELETED() .OR. SATZNR <= nVor, \"\", "
+    "TRIM(KONTONR) + S_H + ST_JN + LTRIM(STR(SATZNR)) + \";\")})), cX";
+// The totals rows of the three accounts the booking posts to, as
+// "account:debit/credit/movements;".
+const char* kKonten =
+    "cS := \"\", AEVAL({'1576', '4200', '70000'}, {|k| KTOSUM->(DBSETORDER(1)), "
+    "cS := cS + k + ':' + IF(KTOSUM->(DBSEEK('202403' + PADR(k, 7))), LTRIM(STR(KTOSUM->SOLL, 14, 2)) + '/' + "
+    "LTRIM(STR(KTOSUM->HABEN, 14, 2)) + '/' + LTRIM(STR(KTOSUM->BEW_ANZ)), '-') + ';'}), cS";
+
+struct Summe {
+  double soll = 0, haben = 0;
+  long anzahl = 0;
+};
+// The rows of kKonten's text (an account without a row as all 0).
+std::vector<Summe> summen(const std::string& t) {
+  std::vector<Summe> v;
+  for (const std::string& z : sortiert(t)) {
+    Summe s;
+    const std::size_t p = z.find(':');
+    if (p != std::string::npos && z.substr(p + 1) != "-")
+      std::sscanf(z.c_str() + p + 1, "%lf/%lf/%ld", &s.soll, &s.haben, &s.anzahl);
+    v.push_back(s);
+  }
+  return v;
+}
+
+// The position (from 1) of a field of a server table.
+int feldNr(server::ServerTable& t, const char* name) {
+  for (std::size_t i = 0; i < t.fields().size(); ++i)
+    if (t.fields()[i].name == name) return static_cast<int>(i + 1);
+  return 0;
+}
+
+// One booking with tax on a split line (its split number its own record
+// number) on the server, killed before each of its changing statements in
+// turn (QX_TEST_KILL_AT_STATEMENT), the runs one after the other on the
+// same tables: after each the next program opens the period and finds every
+// line behind the start whole with its three cross-reference lines, and the
+// totals rows of its accounts equal to those at the start plus the lines
+// there, each once.  A run that got through added one line.
+TEST_F(ServerKopie, KilledAtEveryStatementABookingOnTheServerIsWholeOrAbsent) {
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  const std::string buchung =
+      std::string(kBuchen) + ", cStSH := \"S\", cSplitNr := \"START\", "
+                             "buchAdd(\"SA\", \"4200\", \"70000\", 119, \"9\", 19, \"Buchung\", \"\", 0)";
+  aufServer([&] {
+    const auto s = eval({kBuchen, "BUCH->(LASTREC())", kKonten});
+    ASSERT_EQ(s.size(), 3u) << output_;
+    const std::string nVor = "nVor := " + s[1];
+    const std::vector<Summe> vorher = summen(s[2]);
+    ASSERT_EQ(vorher.size(), 3u) << s[2];
+    int ganz = 0, abgebrochen = 0;
+    bool durch = false;
+    for (int n = 1; n <= 300 && !durch; ++n) {
+      SCOPED_TRACE("killed at statement " + std::to_string(n));
+      const auto r = evalMit({"QX_TEST_KILL_AT_STATEMENT=" + std::to_string(n)}, {buchung, "\"fertig\""});
+      durch = r.size() == 2 && r[1] == "\"fertig\"";
+      if (durch) {
+        EXPECT_EQ(r[0], ".t.") << output_;
+      }
+      const auto c = eval({kBuchen, nVor, kZeilen, kQuer, kKonten});
+      ASSERT_EQ(c.size(), 5u) << output_;
+      ASSERT_EQ(c[0], "0") << output_;
+      // every line behind the start is the booking, whole
+      const std::vector<std::string> zeilen = sortiert(c[2]);
+      const int k = static_cast<int>(zeilen.size());
+      EXPECT_EQ(zeilen, std::vector<std::string>(static_cast<std::size_t>(k), "4200>70000 119.00 9S19.00=")) << c[2];
+      // with its three cross-reference lines, once each
+      const int erste = std::stoi(s[1]) + 1;
+      std::string quer = "\"";
+      for (int i = erste; i < erste + k; ++i) {
+        const std::string nr = std::to_string(i);
+        quer += "4200SN" + nr + ";70000HN" + nr + ";1576SJ" + nr + ";";
+      }
+      EXPECT_EQ(sortiert(c[3]), sortiert(quer + "\"")) << c[3];
+      // the totals: those at the start and each line's postings once
+      const std::vector<Summe> jetzt = summen(c[4]);
+      ASSERT_EQ(jetzt.size(), 3u) << c[4];
+      const double soll[] = {19, 100, 0}, haben[] = {0, 0, 119};
+      for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(jetzt[i].soll, vorher[i].soll + k * soll[i], 0.001) << c[4];
+        EXPECT_NEAR(jetzt[i].haben, vorher[i].haben + k * haben[i], 0.001) << c[4];
+        EXPECT_EQ(jetzt[i].anzahl, vorher[i].anzahl + k) << c[4];
+      }
+      // at most the one booking per run, and the run that ended has its own
+      EXPECT_LE(k, ganz + 1);
+      if (durch) {
+        EXPECT_EQ(k, ganz + 1);
+      }
+      if (!durch && k > ganz) ++abgebrochen;
+      ganz = k;
+      if (HasFailure()) break;
+    }
+    EXPECT_TRUE(durch);
+    // kills came inside the booking's statements, and were finished
+    EXPECT_GT(abgebrochen, 0);
+  });
+}
+
+// The server finishes a statement a killed client had sent (it commits or
+// rolls back when the statement has run), and the killed clerk's locks go
+// only with that.  The booking killed before the write of its first
+// cross-reference line leaves that line's record appended blank; here the
+// write is still under way: another session holds the record's lock while
+// the next program opens the period, and writes the line a second later.
+// The recovery waits for the lock and takes the line as the booking's own:
+// three cross-reference lines per journal line, none twice, and the
+// totals whole.
+TEST_F(ServerKopie, ARecoveryWaitsForTheKilledClerksLastWriteTheServerStillFinishes) {
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  const std::string buchung =
+      std::string(kBuchen) + ", cStSH := \"S\", buchAdd(\"SA\", \"4200\", \"70000\", 119, \"9\", 19, \"Buchung\", \"\", 0)";
+  aufServer([&] {
+    const auto s = eval({kBuchen, "BUCH->(LASTREC())", kKonten});
+    ASSERT_EQ(s.size(), 3u) << output_;
+    const std::uint32_t nVor = static_cast<std::uint32_t>(std::stoul(s[1]));
+    const std::vector<Summe> vorher = summen(s[2]);
+    ASSERT_EQ(vorher.size(), 3u) << s[2];
+    // the period's tables through a session of the test's own
+    server::ConnectSettings st = settings_;
+    st.database = database_;
+    st.clerk = "test";
+    st.instance = "77";
+    server::PgConnection c(st);
+    const server::PgResult schema = c.exec(
+        "SELECT table_schema FROM information_schema.tables WHERE table_name = 'qx_tables' AND table_schema LIKE "
+        "'%\\_202403' ORDER BY 1",
+        "schema");
+    ASSERT_EQ(schema.rows(), 1);
+    c.exec("SET search_path = " + c.identifier(schema.get(0, 0)), "schema");
+    // the first kill that leaves the last cross-reference line blank
+    std::unique_ptr<server::ServerTable> ktox;
+    std::uint32_t blank = 0, zeile = 0;
+    // (a kill that leaves no such line is finished by the next program, so
+    // the lines before the one found are whole bookings)
+    for (int n = 1; n <= 30 && !blank; ++n) {
+      const std::uint32_t vor = server::ServerTable::open(c, "QXBUCH")->lastRec();
+      evalMit({"QX_TEST_KILL_AT_STATEMENT=" + std::to_string(n)}, {buchung, "\"fertig\""});
+      ktox = server::ServerTable::open(c, "QXKTO_X");
+      const std::uint32_t letzte = ktox->lastRec();
+      ktox->goTo(letzte);
+      if (server::ServerTable::open(c, "QXBUCH")->lastRec() == vor + 1 &&
+          textutil::trim(ktox->get(feldNr(*ktox, "KONTONR")).text()).empty()) {
+        blank = letzte;
+        zeile = vor + 1;
+        break;
+      }
+      ASSERT_EQ(eval({kBuchen}).size(), 1u) << output_;  // finished, before the next kill
+    }
+    ASSERT_NE(blank, 0u);
+    ASSERT_TRUE(ktox->rlock(blank));
+    std::string aus;
+    std::thread naechster([&] { qxeval({kBuchen}, aus); });
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    ktox->goTo(blank);
+    ktox->put(feldNr(*ktox, "KONTONR"), lang::Value(std::string("4200")));
+    ktox->put(feldNr(*ktox, "PERIODE"), lang::Value(std::string("202403")));
+    ktox->put(feldNr(*ktox, "S_H"), lang::Value(std::string("S")));
+    ktox->put(feldNr(*ktox, "ST_JN"), lang::Value(std::string("N")));
+    ktox->put(feldNr(*ktox, "SATZNR"), lang::Value(static_cast<long long>(zeile)));
+    ktox->unlock();
+    naechster.join();
+    // what the program after it finds
+    const auto zeilen = eval({kBuchen, "nVor := " + std::to_string(nVor), kQuer, kKonten});
+    const std::string& aus2 = output_;
+    ASSERT_EQ(zeilen.size(), 4u) << aus << aus2;
+    const int k = static_cast<int>(zeile - nVor);
+    std::string quer = "\"";
+    for (std::uint32_t i = nVor + 1; i <= zeile; ++i) {
+      const std::string nr = std::to_string(i);
+      quer += "4200SN" + nr + ";70000HN" + nr + ";1576SJ" + nr + ";";
+    }
+    EXPECT_EQ(sortiert(zeilen[2]), sortiert(quer + "\"")) << aus2;
+    const std::vector<Summe> jetzt = summen(zeilen[3]);
+    ASSERT_EQ(jetzt.size(), 3u) << aus2;
+    const double soll[] = {19, 100, 0}, haben[] = {0, 0, 119};
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(jetzt[i].soll, vorher[i].soll + k * soll[i], 0.001) << aus2;
+      EXPECT_NEAR(jetzt[i].haben, vorher[i].haben + k * haben[i], 0.001) << aus2;
+      EXPECT_EQ(jetzt[i].anzahl, vorher[i].anzahl + k) << aus2;
+    }
+  });
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
