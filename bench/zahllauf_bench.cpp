@@ -1,7 +1,8 @@
 // The payment run's benchmarks, each a whole run of the demo's qxeval
 // (headless) on a copy of the demo installation: the creditor proposal over
 // 100,000 items, the direct-debit proposal over 100,000 items, the posting
-// of 5,000 lines, the numbering of 10,000 lines, and the start of a
+// of 5,000 lines, the numbering of 10,000 lines, 100,000 amounts in words
+// (in process), and the start of a
 // creditor payment run over a work table of 10,000 payment
 // lines, each a whole run of the demo's qxeval (headless) on a copy of the
 // demo installation, as the clerk starts it from the booking mask: the bank
@@ -25,6 +26,7 @@
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/tabdef.h"
+#include "qxfibu/zahlung/zahlmedien.h"
 
 namespace {
 
@@ -274,6 +276,18 @@ void BM_Start10000(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kZeilen);
 }
 BENCHMARK(BM_Start10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// 100,000 amounts in words as a cheque prints them (width 60), in process;
+// the lengths are summed so that no call is left out.
+void BM_Zwort100000(benchmark::State& state) {
+  std::size_t laenge = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 100000; ++i) laenge += qx::fibu::zahlmedien::zwort(i * 97.31, 60).size();
+    benchmark::DoNotOptimize(laenge);
+  }
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_Zwort100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
