@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "platform/lang/value.h"
+#include "platform/os/file.h"
 #include "platform/table/workarea.h"
 
 namespace qx::fibu::zahllauf {
@@ -138,6 +139,27 @@ table::WorkArea* arbeitsTabelleOeffnen(const std::string& datei, const char* vor
 // (0 when none, or the journal keeps no second text).
 std::string mitKennung(const std::string& text, const std::string& kennung);
 std::uint32_t imJournal(const std::string& kennung);
+
+// A file shared by the clerks changed under a lock: one byte of the lock
+// file datei + ".SPR" beside it, held while it is re-read, changed and
+// written (waiting while another program holds it).
+class DateiSperre {
+ public:
+  explicit DateiSperre(const std::string& datei) {
+    std::error_code ec;
+    f_ = os::File::open(datei + ".SPR", os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
+    if (f_.isOpen()) gesperrt_ = f_.lock(0, 1, os::LockKind::Write, true);
+  }
+  ~DateiSperre() {
+    if (gesperrt_) f_.unlock(0, 1);
+  }
+  DateiSperre(const DateiSperre&) = delete;
+  DateiSperre& operator=(const DateiSperre&) = delete;
+
+ private:
+  os::File f_;
+  bool gesperrt_ = false;
+};
 
 // The settings file's bare name: "QxZahlungen" + cAZVZahlung + ".DBI".
 std::string einstellungsDatei(std::string_view azv);

@@ -70,31 +70,13 @@ std::string vierStellen(std::uint32_t n) {
   return std::string(4 - s.size(), '0') + s;
 }
 
-// The settings lock: one byte of a lock file beside the settings file,
-// held while the file is re-read, changed and written.
-class EinstellungsSperre {
- public:
-  explicit EinstellungsSperre(const std::string& datei) {
-    std::error_code ec;
-    f_ = os::File::open(datei + ".SPR", os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
-    if (f_.isOpen()) gesperrt_ = f_.lock(0, 1, os::LockKind::Write, true);
-  }
-  ~EinstellungsSperre() {
-    if (gesperrt_) f_.unlock(0, 1);
-  }
-
- private:
-  os::File f_;
-  bool gesperrt_ = false;
-};
-
 // Sets keys of the run's section in the settings file: the file re-read
 // under the lock, only these keys set, written whole through a temporary
 // file; aEinstellungen becomes what was written.
 void einstellungenSetzen(const std::vector<std::pair<const char*, std::string>>& keys) {
   const std::string name = einstellungsDatei(textVar("cAZVZahlung"));
   const std::string ziel = firmaVerzeichnis() + name;
-  EinstellungsSperre sperre(ziel);
+  DateiSperre sperre(ziel);
   Value ini = INIReadDBF(name);
   if (!ini.isArray()) ini = Value::array({});
   for (const auto& [k, v] : keys) ini = INISet(ini, Value(kind()), k, Value(v));

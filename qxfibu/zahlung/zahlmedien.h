@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/lang/value.h"
+
 namespace qx::fibu::zahlmedien {
 
 // ---- the amount in words and the recipients' names ------------------------------
@@ -26,5 +28,17 @@ std::string gp(std::string_view text);
 std::string ADRNAME(int nLaenge);
 // The name of the one-time address SAMM stands on, at most nLaenge characters.
 std::string SAMM_ADRNAME(int nLaenge);
+
+// ---- the reporting data of a foreign run -----------------------------------------
+// The company folder + "QXBANK_AZV_" + account + one-time key + ".DBI" of
+// the item RECH stands on.
+std::string KZahl_AZV_DBIName();
+// "J" when the current line's payee has its file, else 515 (the red cross).
+lang::Value KZahl_AZV_Ok();
+// Deletes the file of the item's payee; true when it is gone.
+bool KZahl_AZV_Loesch();
+// The entry of the current line's payee: 0 Esc, 1 mixed currencies, 6
+// stored (or stored after a refused entry was made again).
+int KZahl_AZV_MeldeInfo();
 
 }  // namespace qx::fibu::zahlmedien
