@@ -149,27 +149,35 @@ void BM_Buchen5000(benchmark::State& state) {
 // account's value, 10,000 lines written.
 constexpr int kVorschlagPosten = 100000;
 
+// The proposals' company: 100,000 open items of two accounts, one in ten
+// due by the limit, and an empty work table.  Creditor invoices for the
+// creditor proposal (ZWIKZ); for the direct-debit proposal (ZWILD) debtor
+// invoices with direct-debit terms (LS2) and a one-time address.
 struct VorschlagInstallation {
-  qx::benchutil::DemoKopie demo{"qxzahlvorschlagbench", true};
+  qx::benchutil::DemoKopie demo;
   bool ok = false;
 
-  VorschlagInstallation() {
+  VorschlagInstallation(const char* name, bool lastschrift) : demo{name, true} {
     if (!demo.ok()) return;
     const std::string d = "R:\\QX5\\FIRMA1\\";
     qx::benchutil::oeffneTabelle(d, "QXRECH", "R", false);
     table::WorkArea* r = table::areaByAlias("R");
     for (int i = 0; i < kVorschlagPosten; ++i) {
       r->append(false);
-      r->put("ART", Value("K"));
+      r->put("ART", Value(lastschrift ? "D" : "K"));
       r->put("FART", Value("R"));
-      r->put("NUMMER", Value("ZV-" + std::to_string(100000 + i)));
-      r->put("KONTONR", Value(konto(i)));
+      r->put("NUMMER", Value((lastschrift ? "LV-" : "ZV-") + std::to_string(100000 + i)));
+      r->put("KONTONR", Value(lastschrift ? (i % 2 ? "10001" : "10000") : konto(i)));
       r->put("BETRAG", Value(betrag(i)));
       r->put("FRIST", Value(i % 10 == 0 ? "20250115" : "20250415"));
+      if (lastschrift) {
+        r->put("ZKODE", Value("LS2"));
+        r->put("SAMMKENN", Value("S1"));
+      }
     }
     r->commit();
     table::closeArea();
-    table::createTable(d + "ZWIKZ.DBF", qx::fibu::tabelle("QXSZAHL")->felder);
+    table::createTable(d + (lastschrift ? "ZWILD.DBF" : "ZWIKZ.DBF"), qx::fibu::tabelle("QXSZAHL")->felder);
     demo.firmaSichern();
     ok = lauf({"1"});
   }
@@ -178,7 +186,7 @@ struct VorschlagInstallation {
 };
 
 void BM_KzAuto100000(benchmark::State& state) {
-  static VorschlagInstallation in;
+  static VorschlagInstallation in("qxzahlvorschlagbench", false);
   const std::vector<std::string> texte = {
       "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\ZWIKZ.DBF', 'SZAHL', .F.), "
       "ORDCREATE('R:\\QX5\\FIRMA1\\ZWIKZ.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
@@ -195,41 +203,10 @@ BENCHMARK(BM_KzAuto100000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRea
 BENCHMARK(BM_Buchen5000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // The direct-debit proposal over 100,000 open debtor invoices of two
-// debtors with direct-debit terms (LS2), one in ten due by the limit:
-// every item walked by the scan, 10,000 lines written, then the second
-// pass over the accounts.
-struct LastschriftInstallation {
-  qx::benchutil::DemoKopie demo{"qxzahllastbench", true};
-  bool ok = false;
-
-  LastschriftInstallation() {
-    if (!demo.ok()) return;
-    const std::string d = "R:\\QX5\\FIRMA1\\";
-    qx::benchutil::oeffneTabelle(d, "QXRECH", "R", false);
-    table::WorkArea* r = table::areaByAlias("R");
-    for (int i = 0; i < kVorschlagPosten; ++i) {
-      r->append(false);
-      r->put("ART", Value("D"));
-      r->put("FART", Value("R"));
-      r->put("NUMMER", Value("LV-" + std::to_string(100000 + i)));
-      r->put("KONTONR", Value(i % 2 ? "10001" : "10000"));
-      r->put("BETRAG", Value(betrag(i)));
-      r->put("ZKODE", Value("LS2"));
-      r->put("SAMMKENN", Value("S1"));
-      r->put("FRIST", Value(i % 10 == 0 ? "20250115" : "20250415"));
-    }
-    r->commit();
-    table::closeArea();
-    table::createTable(d + "ZWILD.DBF", qx::fibu::tabelle("QXSZAHL")->felder);
-    demo.firmaSichern();
-    ok = lauf({"1"});
-  }
-  void zurueck() { demo.firmaZurueck(); }
-  bool lauf(const std::vector<std::string>& texte) const { return demo.lauf(texte); }
-};
-
+// debtors, one in ten due by the limit: every item walked by the scan,
+// 10,000 lines written, then the second pass over the accounts.
 void BM_LastAuto100000(benchmark::State& state) {
-  static LastschriftInstallation in;
+  static VorschlagInstallation in("qxzahllastbench", true);
   const std::vector<std::string> texte = {
       "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\ZWILD.DBF', 'SZAHL', .F.), "
       "ORDCREATE('R:\\QX5\\FIRMA1\\ZWILD.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
