@@ -1,4 +1,9 @@
-// The start of a creditor payment run over a work table of 10,000 payment
+// The payment run's benchmarks, each a whole run of the demo's qxeval
+// (headless) on a copy of the demo installation: the creditor proposal over
+// 100,000 items, the direct-debit proposal over 100,000 items, the posting
+// of 5,000 lines, the numbering of 10,000 lines, 100,000 amounts in words
+// (in process), and the start of a
+// creditor payment run over a work table of 10,000 payment
 // lines, each a whole run of the demo's qxeval (headless) on a copy of the
 // demo installation, as the clerk starts it from the booking mask: the bank
 // chosen, the hint of the payments from before confirmed, the run's list
@@ -21,6 +26,7 @@
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/tabdef.h"
+#include "qxfibu/zahlung/zahlmedien.h"
 
 namespace {
 
@@ -143,27 +149,35 @@ void BM_Buchen5000(benchmark::State& state) {
 // account's value, 10,000 lines written.
 constexpr int kVorschlagPosten = 100000;
 
+// The proposals' company: 100,000 open items of two accounts, one in ten
+// due by the limit, and an empty work table.  Creditor invoices for the
+// creditor proposal (ZWIKZ); for the direct-debit proposal (ZWILD) debtor
+// invoices with direct-debit terms (LS2) and a one-time address.
 struct VorschlagInstallation {
-  qx::benchutil::DemoKopie demo{"qxzahlvorschlagbench", true};
+  qx::benchutil::DemoKopie demo;
   bool ok = false;
 
-  VorschlagInstallation() {
+  VorschlagInstallation(const char* name, bool lastschrift) : demo{name, true} {
     if (!demo.ok()) return;
     const std::string d = "R:\\QX5\\FIRMA1\\";
     qx::benchutil::oeffneTabelle(d, "QXRECH", "R", false);
     table::WorkArea* r = table::areaByAlias("R");
     for (int i = 0; i < kVorschlagPosten; ++i) {
       r->append(false);
-      r->put("ART", Value("K"));
+      r->put("ART", Value(lastschrift ? "D" : "K"));
       r->put("FART", Value("R"));
-      r->put("NUMMER", Value("ZV-" + std::to_string(100000 + i)));
-      r->put("KONTONR", Value(konto(i)));
+      r->put("NUMMER", Value((lastschrift ? "LV-" : "ZV-") + std::to_string(100000 + i)));
+      r->put("KONTONR", Value(lastschrift ? (i % 2 ? "10001" : "10000") : konto(i)));
       r->put("BETRAG", Value(betrag(i)));
       r->put("FRIST", Value(i % 10 == 0 ? "20250115" : "20250415"));
+      if (lastschrift) {
+        r->put("ZKODE", Value("LS2"));
+        r->put("SAMMKENN", Value("S1"));
+      }
     }
     r->commit();
     table::closeArea();
-    table::createTable(d + "ZWIKZ.DBF", qx::fibu::tabelle("QXSZAHL")->felder);
+    table::createTable(d + (lastschrift ? "ZWILD.DBF" : "ZWIKZ.DBF"), qx::fibu::tabelle("QXSZAHL")->felder);
     demo.firmaSichern();
     ok = lauf({"1"});
   }
@@ -172,7 +186,7 @@ struct VorschlagInstallation {
 };
 
 void BM_KzAuto100000(benchmark::State& state) {
-  static VorschlagInstallation in;
+  static VorschlagInstallation in("qxzahlvorschlagbench", false);
   const std::vector<std::string> texte = {
       "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\ZWIKZ.DBF', 'SZAHL', .F.), "
       "ORDCREATE('R:\\QX5\\FIRMA1\\ZWIKZ.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
@@ -187,6 +201,41 @@ void BM_KzAuto100000(benchmark::State& state) {
 BENCHMARK(BM_KzAuto100000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 BENCHMARK(BM_Buchen5000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The direct-debit proposal over 100,000 open debtor invoices of two
+// debtors, one in ten due by the limit: every item walked by the scan,
+// 10,000 lines written, then the second pass over the accounts.
+void BM_LastAuto100000(benchmark::State& state) {
+  static VorschlagInstallation in("qxzahllastbench", true);
+  const std::vector<std::string> texte = {
+      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\ZWILD.DBF', 'SZAHL', .F.), "
+      "ORDCREATE('R:\\QX5\\FIRMA1\\ZWILD.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
+      "cBelDat := '20250115', cBuchArt := 'LD', cRechArt := 'D', cRechFArt := 'R', cFKode := '   ', CP_FWR := 1, "
+      "cDruckArt := 'D', cBank := '1200   ', cUmlauf := '1360   ', cVerband := '   ', nGesZahl := 0, "
+      "nFwGesZahl := 0, tfFactoring := .F., cFactoring := '', cDatei := 'R:\\QX5\\FIRMA1\\ZWILD'",
+      "GuiTestScript({'20250131', {'CLICK', 'Speichern'}, 13}), LAST_AUTO()",
+      "IF(SZAHL->(LASTREC()) >= " + std::to_string(kVorschlagPosten / 10) + ", 0, QUIT)"};
+  qx::benchutil::laufNachZurueck(state, in, texte, "the proposal failed or missed items");
+  state.SetItemsProcessed(state.iterations() * kVorschlagPosten);
+}
+BENCHMARK(BM_LastAuto100000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The numbering of the print over the start's 10,000 lines of two payees
+// (print kind "D": the payees alternate, so every line its own number; the
+// clerk types the last number 41), the bank's last number read and stored
+// under its record's lock; the run fails unless the last line got
+// its number.
+void BM_Nummern10000(benchmark::State& state) {
+  Installation& in = installation();
+  const std::vector<std::string> texte = {
+      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\ZWIKZ.DBF', 'SZAHL', .F.), cp_sbnr := '001', "
+      "cBank := '1200   ', nMaxScheckPos := 5, cVerband := '   ', cDruckArt := 'D', SZAHL->(DBGOTOP())",
+      "GuiTestScript({'41', {'CLICK', 'Speichern'}}), KZ_Druck(28)",
+      "IF(SZAHL->(DBGOBOTTOM(), !EMPTY(LFDNR)), 0, QUIT)"};
+  qx::benchutil::laufNachZurueck(state, in, texte, "the numbering failed or left lines without a number");
+  state.SetItemsProcessed(state.iterations() * kZeilen);
+}
+BENCHMARK(BM_Nummern10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_Start(benchmark::State& state) { qx::benchutil::nurStart(state, installation()); }
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -204,6 +253,18 @@ void BM_Start10000(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kZeilen);
 }
 BENCHMARK(BM_Start10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// 100,000 amounts in words as a cheque prints them (width 60), in process;
+// the lengths are summed so that no call is left out.
+void BM_Zwort100000(benchmark::State& state) {
+  std::size_t laenge = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 100000; ++i) laenge += qx::fibu::zahlmedien::zwort(i * 97.31, 60).size();
+    benchmark::DoNotOptimize(laenge);
+  }
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_Zwort100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

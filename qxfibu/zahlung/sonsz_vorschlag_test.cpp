@@ -40,7 +40,8 @@ TEST_F(SonsZVorlagen, TheArchiveOfTheOlderRunIsNotThereSoNothingIsTakenOver) {
                  "GuiTestLog()", "opendbf('QXSEPA_SZ', 'SEPASONSZ'), SEPASONSZ->(LASTREC())"});
   ASSERT_EQ(r.size(), 5u) << output_;
   EXPECT_EQ(r[0], ".t.") << output_;
-  EXPECT_NE(r[3].find("Programmteil QXALTSO ist noch nicht verf\xC3\xBCgbar."), std::string::npos) << r[3];
+  // the archive is catalogued, but the company has never posted an other payment
+  EXPECT_EQ(r[3].find("Programmteil QXALTSO"), std::string::npos) << r[3];
   EXPECT_EQ(r[4], "0") << output_;
 }
 

@@ -13,10 +13,14 @@
 // neither area.  Amounts are rounded to the cent (chck).
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "platform/lang/value.h"
+#include "platform/os/file.h"
+#include "platform/table/workarea.h"
 
 namespace qx::fibu::zahllauf {
 
@@ -120,6 +124,42 @@ int KZ_AUTO();
 double OP_BERECH();
 // The credit-note lines of account cVerKTO with the one-time-address key; 0.
 int OP_GUT(const std::string& sammKenn);
+
+// A clerk's work table datei + ".DBF" opened exclusively under the alias,
+// its structure copied from the catalogue template when it is missing.  A
+// table that lacks one of the fields is rebuilt beside itself from the
+// template (datei + "NEU", filled from the copy datei + "SIC", its record
+// count checked, put in place in one step), so a kill there leaves the old
+// table or the new one.  nullptr when another process has it open.
+table::WorkArea* arbeitsTabelleOeffnen(const std::string& datei, const char* vorlage, const std::string& alias,
+                                       std::initializer_list<const char*> felder);
+
+// The text of a booking with the identity as its second text, and the
+// last journal line (BUCH, order kept) whose second text is the identity
+// (0 when none, or the journal keeps no second text).
+std::string mitKennung(const std::string& text, const std::string& kennung);
+std::uint32_t imJournal(const std::string& kennung);
+
+// A file shared by the clerks changed under a lock: one byte of the lock
+// file datei + ".SPR" beside it, held while it is re-read, changed and
+// written (waiting while another program holds it).
+class DateiSperre {
+ public:
+  explicit DateiSperre(const std::string& datei) {
+    std::error_code ec;
+    f_ = os::File::open(datei + ".SPR", os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
+    if (f_.isOpen()) gesperrt_ = f_.lock(0, 1, os::LockKind::Write, true);
+  }
+  ~DateiSperre() {
+    if (gesperrt_) f_.unlock(0, 1);
+  }
+  DateiSperre(const DateiSperre&) = delete;
+  DateiSperre& operator=(const DateiSperre&) = delete;
+
+ private:
+  os::File f_;
+  bool gesperrt_ = false;
+};
 
 // The settings file's bare name: "QxZahlungen" + cAZVZahlung + ".DBI".
 std::string einstellungsDatei(std::string_view azv);

@@ -80,6 +80,8 @@ std::string zeilenKennung(table::WorkArea& s) {
   return "ZL" + pad(art(), 2) + feld(s, "SATZNR") + " " + trim(feld(s, "RECH_NR"));
 }
 
+}  // namespace
+
 // The text of a booking with the identity as its second text.
 std::string mitKennung(const std::string& text, const std::string& kennung) { return pad(text, 30) + kennung; }
 
@@ -102,6 +104,8 @@ std::uint32_t imJournal(const std::string& kennung) {
   if (pos) buch->goTo(pos);
   return treffer;
 }
+
+namespace {
 
 // The lines of the table in the posting's order: payment number, payee
 // and one-time address (without a second transit account payee and

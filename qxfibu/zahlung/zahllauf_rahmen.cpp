@@ -70,31 +70,13 @@ std::string vierStellen(std::uint32_t n) {
   return std::string(4 - s.size(), '0') + s;
 }
 
-// The settings lock: one byte of a lock file beside the settings file,
-// held while the file is re-read, changed and written.
-class EinstellungsSperre {
- public:
-  explicit EinstellungsSperre(const std::string& datei) {
-    std::error_code ec;
-    f_ = os::File::open(datei + ".SPR", os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
-    if (f_.isOpen()) gesperrt_ = f_.lock(0, 1, os::LockKind::Write, true);
-  }
-  ~EinstellungsSperre() {
-    if (gesperrt_) f_.unlock(0, 1);
-  }
-
- private:
-  os::File f_;
-  bool gesperrt_ = false;
-};
-
 // Sets keys of the run's section in the settings file: the file re-read
 // under the lock, only these keys set, written whole through a temporary
 // file; aEinstellungen becomes what was written.
 void einstellungenSetzen(const std::vector<std::pair<const char*, std::string>>& keys) {
   const std::string name = einstellungsDatei(textVar("cAZVZahlung"));
   const std::string ziel = firmaVerzeichnis() + name;
-  EinstellungsSperre sperre(ziel);
+  DateiSperre sperre(ziel);
   Value ini = INIReadDBF(name);
   if (!ini.isArray()) ini = Value::array({});
   for (const auto& [k, v] : keys) ini = INISet(ini, Value(kind()), k, Value(v));
@@ -118,20 +100,21 @@ table::WorkArea* empfaenger() {
 }
 
 // The old work table rebuilt beside itself with the template's structure:
-// the records copied to cDatei + "SIC", the new table cDatei + "NEU" made
+// the records copied to datei + "SIC", the new table datei + "NEU" made
 // from the template, filled from the copy, its record count checked, and
 // put in place of the old one.  False (the old table kept) when any step
-// fails.  REQUIRES: SZAHL closed.
-bool strukturErneuern(const std::string& datei, table::WorkArea& vorlage, std::uint32_t anzahl) {
+// fails.  REQUIRES: the old table closed.
+bool strukturErneuern(const std::string& datei, table::WorkArea& vorlage, std::uint32_t anzahl,
+                      const std::string& alias) {
   std::error_code ec;
   const std::string neu = datei + "NEU";
   os::deleteFile(neu + ".DBF", ec);
   table::copyStructure(vorlage, neu);
-  table::WorkArea* n = table::useArea(true, "", neu + ".DBF", "SZAHLNEU", false);
+  table::WorkArea* n = table::useArea(true, "", neu + ".DBF", alias + "NEU", false);
   if (!n) return false;
   table::appendFrom(*n, datei + "SIC.DBF", {}, table::Scope{});
   const bool ok = n->lastRec() == anzahl;
-  closedbf("SZAHLNEU");
+  closedbf(alias + "NEU");
   if (!ok) {
     os::deleteFile(neu + ".DBF", ec);
     return false;
@@ -139,39 +122,47 @@ bool strukturErneuern(const std::string& datei, table::WorkArea& vorlage, std::u
   return os::replaceFile(neu + ".DBF", datei + ".DBF", ec);
 }
 
-table::WorkArea* exklusivOeffnen(const std::string& datei) {
-  return table::useArea(true, "", datei + ".DBF", "SZAHL", false);
-}
+}  // namespace
 
-// Start steps 10 to 13: the work table made when missing, opened
-// exclusively, upgraded and checked for the cheque transfer.  nullptr when
-// another clerk holds it.
-table::WorkArea* arbeitsTabelle(const std::string& datei) {
+table::WorkArea* arbeitsTabelleOeffnen(const std::string& datei, const char* vorlageName, const std::string& alias,
+                                       std::initializer_list<const char*> felder) {
   const bool da = os::exists(datei + ".DBF");
   table::WorkArea* vorlage = nullptr;
+  const std::string vorlageAlias = alias + "VORL";
   auto vorlageOeffnen = [&] {
     if (!vorlage) {
       // the template of an installation that lacks it is made from the
       // table's definition
       table::KeepArea keep;
-      const TabellenDef* d = tabelle("QXSZAHL");
+      const TabellenDef* d = tabelle(vorlageName);
       if (d && !os::exists(firmaVerzeichnis() + d->datei)) tabelleAnlegen(*d, firmaVerzeichnis());
-      opendbf("QXSZAHL", "SZAHLVORL");
-      vorlage = table::areaByAlias("SZAHLVORL");
+      opendbf(vorlageName, vorlageAlias);
+      vorlage = table::areaByAlias(vorlageAlias);
     }
     return vorlage;
   };
   if (!da && vorlageOeffnen()) table::copyStructure(*vorlage, datei);
-  table::WorkArea* s = exklusivOeffnen(datei);
-  if (s && (!s->fieldPos("SAMMKENN") || !s->fieldPos("BUCHRECNO")) && vorlageOeffnen()) {
+  table::WorkArea* s = table::useArea(true, "", datei + ".DBF", alias, false);
+  bool alt = false;
+  if (s)
+    for (const char* f : felder) alt = alt || !s->fieldPos(f);
+  if (alt && vorlageOeffnen()) {
     const std::uint32_t anzahl = s->lastRec();
     table::copyTo(*s, datei + "SIC", {}, table::Scope{});
-    closedbf("SZAHL");
-    strukturErneuern(datei, *vorlage, anzahl);
-    s = exklusivOeffnen(datei);
+    closedbf(alias);
+    strukturErneuern(datei, *vorlage, anzahl, alias);
+    s = table::useArea(true, "", datei + ".DBF", alias, false);
   }
-  if (vorlage) closedbf("SZAHLVORL");
+  if (vorlage) closedbf(vorlageAlias);
   return s;
+}
+
+namespace {
+
+// Start steps 10 to 13: the work table made when missing, opened
+// exclusively and upgraded; nullptr when another clerk holds it.
+table::WorkArea* arbeitsTabelle(const std::string& datei) {
+  return arbeitsTabelleOeffnen(datei, "QXSZAHL", "SZAHL", {"SAMMKENN", "BUCHRECNO"});
 }
 
 // Start step 15: every line checked against its item, stamped with the

@@ -1,0 +1,44 @@
+// The payment media of the payment runs: what a run produces that leaves
+// the house (cheques, carriers, payment files, lists).  Every function is
+// registered under its name and called by name from print layouts and the
+// print dialog.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/lang/value.h"
+
+namespace qx::fibu::zahlmedien {
+
+// ---- the amount in words and the recipients' names ------------------------------
+// The whole-currency digits of the amount as German digit names, each
+// followed by "/", filled with "X" to the width (a longer text is not
+// cut).  An amount below 0 or above 999,999,999.99 has no words: the text
+// is the filler alone and the error log names the amount.
+std::string zwort(double nWert, int nBreite);
+// Its first half (nBreite / 2 characters, rounded down) and the rest.
+std::string zwort1(double nWert, int nBreite);
+std::string zwort2(double nWert, int nBreite);
+// Is the amount one a cheque can carry in words?
+bool wortBetrag(double nWert);
+// The text letter-spaced: every character followed by one blank.
+std::string gp(std::string_view text);
+// The name of the address ADR stands on, exactly nLaenge characters.
+std::string ADRNAME(int nLaenge);
+// The name of the one-time address SAMM stands on, at most nLaenge characters.
+std::string SAMM_ADRNAME(int nLaenge);
+
+// ---- the reporting data of a foreign run -----------------------------------------
+// The company folder + "QXBANK_AZV_" + account + one-time key + ".DBI" of
+// the item RECH stands on.
+std::string KZahl_AZV_DBIName();
+// "J" when the current line's payee has its file, else 515 (the red cross).
+lang::Value KZahl_AZV_Ok();
+// Deletes the file of the item's payee; true when it is gone.
+bool KZahl_AZV_Loesch();
+// The entry of the current line's payee: 0 Esc, 1 mixed currencies, 6
+// stored (or stored after a refused entry was made again).
+int KZahl_AZV_MeldeInfo();
+
+}  // namespace qx::fibu::zahlmedien

@@ -1,0 +1,44 @@
+// The demo's classic masks of the payment media: the reporting data of a
+// foreign run ("FI KZ MELDEDAT", with the report masks "FI KZ MELDEDATT"
+// of the V record and "FI KZ MELDEDATW" of the W record).  Run by the demo
+// generator (QxZahlmedienDemo); every mask is written afresh.
+#include "platform/lang/registry.h"
+#include "qxfibu/stamm/definition/demo_masken.h"
+
+namespace qx::fibu::definition {
+
+void QxZahlmedienDemo() {
+  maskenOeffnen();
+  eingabe("FI KZ MELDEDAT", "Meldedaten Auslandszahlung",
+          {{"Zahlungsart", {"  1", "cZahlArt", 2, 1, 30, "99"}},
+           {"Entgelt", {"  2", "cEntgeld", 2, 2, 30, "99"}},
+           {"Meldeart (T/W/K)", {"  3", "cMeldeArt", 1, 3, 30, "!"}},
+           {"Verwendungszweck 1", {"  4", "cVZweck1", 35, 4, 30, ""}},
+           {"Verwendungszweck 2", {"  5", "cVZweck2", 35, 5, 30, ""}},
+           {"Verwendungszweck 3", {"  6", "cVZweck3", 35, 6, 30, ""}},
+           {"Verwendungszweck 4", {"  7", "cVZweck4", 35, 7, 30, ""}},
+           {"Ausf\x81hrungsdatum (JJJJMMTT)", {"  8", "cAusDatum", 8, 8, 30, "99999999"}}});
+  eingabe("FI KZ MELDEDATT", "Meldedaten Warenverkehr",
+          {{"Warenbezeichnung", {"  1", "cT_WBezeich", 27, 1, 30, ""}},
+           {"Kennnummer", {"  2", "cT_KNummer", 7, 2, 30, ""}},
+           {"Verkauf (J/N)", {"  3", "cT_Verkauf_JN", 1, 3, 30, "!"}},
+           {"Kennzeichnung Feld 9 (J/N)", {"  4", "cT_Kennzeich_JN", 1, 4, 30, "!"}},
+           {"Kennzeichnung Feld 11 (J/N)", {"  5", "cT_UKennzeich_JN", 1, 5, 30, "!"}},
+           {"F\x84llig (JJMM)", {"  6", "cT_FAELLIG_JJMM", 4, 6, 30, "9999"}},
+           {"Kaufland", {"  7", "cT_Kaufland", 3, 7, 30, ""}},
+           {"Kaufland ISO", {"  8", "cT_KauflandISO", 2, 8, 30, "!!"}},
+           {"Kaufland Text", {"  9", "cT_Kauf_Text", 40, 9, 30, ""}}});
+  eingabe("FI KZ MELDEDATW", "Meldedaten Dienstleistungen",
+          {{"Belegart", {"  1", "cW_Belegart", 1, 1, 30, ""}},
+           {"Kennzahl", {"  2", "cW_KennZahl", 3, 2, 30, ""}},
+           {"Leistung", {"  3", "cW_Text1", 70, 3, 30, ""}},
+           {"", {"  4", "cW_Text2", 70, 4, 30, ""}}});
+  maskenSchliessen();
+}
+
+}  // namespace qx::fibu::definition
+
+QX_FUNCTION(QxZahlmedienDemo) {
+  qx::fibu::definition::QxZahlmedienDemo();
+  return qx::lang::Value();
+}
