@@ -446,10 +446,12 @@ Value BereichK::get(std::string_view name, const Werte& args) {
   const std::string op = "Range:" + std::string(name);
   Blatt& b = *blatt;
   if (ist(name, "Value") || ist(name, "Value2")) {
-    if (bezug.row1 == bezug.row2 && bezug.col1 == bezug.col2 && !bezug.ganzeSpalten && !bezug.ganzeZeilen)
+    if (bezug.row1 == bezug.row2 && bezug.col1 == bezug.col2 && !bezug.ganzeSpalten && !bezug.ganzeZeilen) {
+      berechnen(*mappe, b, bezug.row1, bezug.col1, bezug.row1, bezug.col1);
       return zellWert(b.zelle(bezug.row1, bezug.col1));
-    berechnen(*mappe);
+    }
     const Flaeche f = flaeche(b, bezug);
+    berechnen(*mappe, b, f.r1, f.c1, f.r2, f.c2);
     Value rows = Value::newArray();
     for (int r = f.r1; r <= f.r2; ++r) {
       Value row = Value::newArray();
@@ -459,7 +461,7 @@ Value BereichK::get(std::string_view name, const Werte& args) {
     return rows;
   }
   if (ist(name, "Text")) {
-    berechnen(*mappe);
+    berechnen(*mappe, b, bezug.row1, bezug.col1, bezug.row1, bezug.col1);
     return Value(zellText(b, bezug.row1, bezug.col1));
   }
   if (ist(name, "Formula") || ist(name, "FormulaLocal")) {

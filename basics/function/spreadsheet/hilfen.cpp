@@ -116,8 +116,8 @@ void QxAppendTXT(std::string_view alias, std::string_view file, std::string_view
         a->put(static_cast<int>(i) + 1, Value(std::strtod(textutil::trim(wert).c_str(), nullptr)));
       }
     }
-    a->commit();
   }
+  a->commit();
 }
 
 std::string ExcelDefZeile(std::string_view cZeile, std::string_view p1, std::string_view p2, std::string_view p3,

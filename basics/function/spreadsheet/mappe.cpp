@@ -719,6 +719,15 @@ void berechnen(Mappe& m) {
     }
 }
 
+void berechnen(Mappe& m, Blatt& b, int row1, int col1, int row2, int col2) {
+  Rechner r(m);
+  for (int row = row1; row <= std::min(row2, b.zeilenAnzahl()); ++row) {
+    const auto& z = b.zeilen[static_cast<std::size_t>(row - 1)];
+    for (int col = col1; col <= std::min(col2, static_cast<int>(z.size())); ++col)
+      if (z[static_cast<std::size_t>(col - 1)].art == Zelle::Art::Formel) r.zelle(b, row, col);
+  }
+}
+
 // ---- reading --------------------------------------------------------------------
 
 namespace {

@@ -125,6 +125,8 @@ std::string zahlenformatEnglisch(std::string_view german);
 
 // Computes every formula of the workbook (their cached values).
 void berechnen(Mappe& m);
+// The same for the formulas of one rectangle of a sheet (and what they use).
+void berechnen(Mappe& m, Blatt& b, int row1, int col1, int row2, int col2);
 
 // Reading and writing.  The paths are native (Linux) paths; ext is the
 // upper-case extension with its point.  false and a reason on failure.
