@@ -1,8 +1,6 @@
 // The automation objects over the workbook model.
 #include "basics/function/spreadsheet/automation.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -17,6 +15,7 @@
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/os/process.h"
+#include "platform/os/system.h"
 
 namespace qx::spreadsheet {
 
@@ -992,8 +991,14 @@ class DiagrammK : public Knoten {
       for (auto& b : mappe_->blaetter)
         for (auto& d : b->diagramme)
           if (d == d_) quelle = b.get();
-      if (wo == 2) {
-        Blatt* ziel = mappe_->blatt(text(arg(args, 1), op));
+      Blatt* ziel = wo == 2 ? mappe_->blatt(text(arg(args, 1), op)) : nullptr;
+      if (!ziel && quelle && quelle->diagrammBlatt && args.size() > 1) {
+        // No sheet of that name (or a new sheet asked for): the chart keeps
+        // its chart sheet, which takes the name.
+        const std::string n = text(arg(args, 1), op);
+        if (n.empty() || n.size() > 31 || mappe_->blatt(n)) autoFehler(op, "Blattname ung\x81ltig: " + n);
+        quelle->name = n;
+      } else if (wo == 2) {
         if (!ziel) autoFehler(op, "Blatt fehlt: " + text(arg(args, 1), op));
         if (quelle != ziel) {
           if (quelle) {
@@ -1433,7 +1438,7 @@ std::shared_ptr<Mappe> mappeOeffnen(Anwendung& app, const std::string& name) {
       if (!probe.started || probe.exitCode != 0)
         autoFehler("Workbooks:Open", datei + ": ohne LibreOffice nicht lesbar");
       const std::filesystem::path tmp = std::filesystem::temp_directory_path() /
-                                        ("qxxls-" + std::to_string(::getpid()) + "-" + std::to_string(app.mappen.size()));
+                                        ("qxxls-" + std::to_string(os::processId()) + "-" + std::to_string(app.mappen.size()));
       std::filesystem::create_directories(tmp);
       const os::ProcessResult r = os::startProgram(
           "soffice", {"--headless", "--convert-to", "xlsx", "--outdir", tmp.string(), nativ}, true);
@@ -1453,8 +1458,7 @@ std::shared_ptr<Mappe> mappeOeffnen(Anwendung& app, const std::string& name) {
 }
 
 std::string mappeSpeichern(Anwendung& app, Mappe& m, const std::string& name) {
-  std::string ziel = dateiPfad(app, name);
-  if (ziel.find_first_of("\\:") == std::string::npos) ziel = QxGetDir(ziel);
+  std::string ziel = name.find_first_of("\\:") == std::string::npos ? QxGetDir(name) : name;
   const std::string ext = endung(ziel);
   if (ext != ".CSV" && ext != ".XLSX") ziel = (ext.empty() ? ziel : ziel.substr(0, ziel.size() - ext.size())) + ".XLSX";
   const os::MappedPath p = os::toNativePath(ziel);
@@ -1464,6 +1468,8 @@ std::string mappeSpeichern(Anwendung& app, Mappe& m, const std::string& name) {
   if (!ok) autoFehler("SaveAs", ziel + " kann nicht geschrieben werden: " + fehler);
   m.gespeichert = true;
   app.gespeichert.push_back(ziel);
+  const std::size_t ende = ziel.find_last_of("\\:");
+  if (ende != std::string::npos) app.ordner = ziel.substr(0, ende + 1);
   return ziel;
 }
 

@@ -59,7 +59,9 @@ struct Anwendung {
   // Files written by SaveAs/Save and prints, in order.
   std::vector<std::string> gespeichert;
   std::vector<std::string> gedruckt;
-  // The folder bare names are resolved against (the script's).
+  // The folder bare names are resolved against: the script's at the start,
+  // the folder of the last save afterwards (the spreadsheet program's
+  // current folder).
   std::string ordner;
 
   Mappe* aktiveMappe() { return aktiv >= 0 && aktiv < static_cast<int>(mappen.size()) ? mappen[static_cast<std::size_t>(aktiv)].get() : nullptr; }
@@ -87,8 +89,9 @@ lang::Value autoCall(const lang::Value& o, std::string_view name, const std::vec
 // table, CSV, XLSX, or XLS through LibreOffice.  Raises on failure.
 std::shared_ptr<Mappe> mappeOeffnen(Anwendung& app, const std::string& datei);
 // Saves a workbook under a Windows path: .CSV as CSV, everything else as
-// XLSX (an .XLS or .DBF name is given the extension .XLSX).  Returns the
-// path written; raises on failure.
+// XLSX (an .XLS or .DBF name is given the extension .XLSX); a bare name
+// lies where the company's files lie.  Returns the path written; raises on
+// failure.
 std::string mappeSpeichern(Anwendung& app, Mappe& m, const std::string& datei);
 // Resolves a file name of a script: a bare name lies in the script's folder.
 std::string dateiPfad(const Anwendung& app, const std::string& datei);

@@ -193,7 +193,16 @@ void befehlBlattEins(Lauf& l, std::string_view rest, std::string_view umrechnung
 // USE: the workbook of a file.  false: the table is not free, the run ends.
 bool befehlUse(Lauf& l, const std::string& datei) {
   std::string name = datei;
-  const std::string gross = lang::upperText(name);
+  std::string gross = lang::upperText(name);
+  // A table name that an earlier SAVEAS of this stand-in wrote as XLSX
+  // (the spreadsheet program would have written the table itself) opens
+  // that workbook.
+  const std::size_t dbf = gross.rfind(".DBF");
+  if (dbf != std::string::npos && dbf + 4 == gross.size() && !Qxfile(dateiPfad(*l.state, name)) &&
+      Qxfile(dateiPfad(*l.state, name.substr(0, dbf) + ".XLSX"))) {
+    name = name.substr(0, dbf) + ".XLSX";
+    gross = lang::upperText(name);
+  }
   if (gross.find(".DBF") != std::string::npos) {
     const std::string pfad = dateiPfad(*l.state, name);
     const Value ok = lang::callFunction("QxOkFile", {Value(pfad), Value(100.0)});
@@ -330,7 +339,8 @@ int qxexcelausgabe(const std::string& scriptFile) {
   l.app = neueAnwendung(l.state);
   // Bare names of the script lie beside it.
   std::string voll = scriptFile.find_first_of("\\:") == std::string::npos ? QxGetDir(scriptFile) : scriptFile;
-  l.state->ordner = ordnerVon(voll);
+  const std::string skriptOrdner = ordnerVon(voll);
+  l.state->ordner = skriptOrdner;
   const bool sichtbar = text.compare(0, 11, "VISIBLE OFF") != 0;
   if (sichtbar) autoSet(l.app, "Visible", Value(true));
   bool fehler = false;
@@ -358,7 +368,7 @@ int qxexcelausgabe(const std::string& scriptFile) {
     for (const auto& m : std::vector<std::shared_ptr<Mappe>>(l.state->mappen)) {
       std::string ziel = m->datei;
       if (!m->gespeichert || lang::upperText(ziel).find(".XLSX") == std::string::npos) {
-        ziel = l.state->ordner + (erste ? basisVon(scriptFile) : basisVon(m->datei)) + ".XLSX";
+        ziel = skriptOrdner + (erste ? basisVon(scriptFile) : basisVon(m->datei)) + ".XLSX";
         try {
           lang::ErrorBlockScope trap(lang::eval("{|e| BREAK(e)}"));
           ziel = mappeSpeichern(*l.state, *m, ziel);

@@ -1268,21 +1268,22 @@ std::string absolut(const std::string& blatt, const Bezug& z) {
          spaltenBuchstaben(z.col2 ? z.col2 : z.col1) + "$" + std::to_string(z.row2 ? z.row2 : z.row1);
 }
 
-void diagrammSchreiben(lxw_workbook* wb, lxw_worksheet* ws, Mappe& m, const Diagramm& d, int nummer) {
+lxw_chart* diagrammNeu(lxw_workbook* wb, Mappe& m, const Diagramm& d) {
   bool gestapelt;
   lxw_chart* ch = workbook_add_chart(wb, diagrammTyp(d.typ, gestapelt));
-  if (!ch) return;
+  if (!ch) return nullptr;
   if (d.reihen.empty()) {
     Bezug q;
     Blatt* b = m.blatt(d.datenBlatt);
-    if (!b || !bezugLesen(d.quelle, q)) return;
+    if (!b || !bezugLesen(d.quelle, q)) return ch;
     const int r2 = q.row2 ? q.row2 : b->zeilenAnzahl(), c2 = q.col2 ? q.col2 : b->spaltenAnzahl();
     // Series in columns: the first column gives the categories when it holds
     // texts, the first row the names when it holds texts.
-    const Zelle* ecke = b->zelle(q.row1 + 1, q.col1);
-    const bool kategorien = c2 > q.col1 && ecke && ecke->art == Zelle::Art::Text;
-    const Zelle* kopf = b->zelle(q.row1, c2);
-    const bool namen = r2 > q.row1 && kopf && kopf->art == Zelle::Art::Text;
+    auto istText = [](const Zelle* z) {
+      return z && (z->art == Zelle::Art::Text || (z->art == Zelle::Art::Formel && z->formelText));
+    };
+    const bool kategorien = c2 > q.col1 && istText(b->zelle(q.row1 + 1, q.col1));
+    const bool namen = r2 > q.row1 && istText(b->zelle(q.row1, c2));
     const int erste = q.row1 + (namen ? 1 : 0);
     for (int c = q.col1 + (kategorien ? 1 : 0); c <= c2; ++c) {
       Bezug w{b->name, erste, c, r2, c};
@@ -1332,6 +1333,12 @@ void diagrammSchreiben(lxw_workbook* wb, lxw_worksheet* ws, Mappe& m, const Diag
   const bool ohneAchsen = art == LXW_CHART_PIE || art == LXW_CHART_DOUGHNUT;
   if (d.hauptEinheit > 0 && werteAchse && !ohneAchsen) chart_axis_set_major_unit(werteAchse, d.hauptEinheit);
   if (d.hatMinimum && werteAchse && !ohneAchsen) chart_axis_set_min(werteAchse, d.minimum);
+  return ch;
+}
+
+void diagrammSchreiben(lxw_workbook* wb, lxw_worksheet* ws, Mappe& m, const Diagramm& d, int nummer) {
+  lxw_chart* ch = diagrammNeu(wb, m, d);
+  if (!ch) return;
   lxw_chart_options o{};
   o.x_offset = 10;
   o.y_offset = 10 + 20 * nummer;
@@ -1351,8 +1358,14 @@ bool speichereXlsx(Mappe& m, const std::string& nativ, std::string& fehler) {
   std::vector<std::pair<lxw_worksheet*, Blatt*>> blaetter;
   for (auto& bp : m.blaetter) {
     Blatt& b = *bp;
-    // A chart sheet that was never placed elsewhere stays an ordinary
-    // sheet holding its chart.
+    if (b.diagrammBlatt && b.diagramme.size() == 1) {  // a chart sheet
+      lxw_chartsheet* cs = workbook_add_chartsheet(wb, os::cp1252ToUtf8(b.name.substr(0, 31)).c_str());
+      if (cs) {
+        lxw_chart* ch = diagrammNeu(wb, m, *b.diagramme.front());
+        if (ch) chartsheet_set_chart(cs, ch);
+      }
+      continue;
+    }
     lxw_worksheet* ws = workbook_add_worksheet(wb, os::cp1252ToUtf8(b.name.substr(0, 31)).c_str());
     if (!ws) ws = workbook_add_worksheet(wb, nullptr);
     blaetter.emplace_back(ws, &b);
@@ -1385,9 +1398,14 @@ bool speichereXlsx(Mappe& m, const std::string& nativ, std::string& fehler) {
         lxw_format* x = f.leer() ? nullptr : lxwFormat(wb, f, cache);
         std::size_t len = 0;
         switch (z.art) {
-          case Zelle::Art::Leer:
-            if (x) worksheet_write_blank(ws, lr, lc, x);
+          case Zelle::Art::Leer: {
+            // An empty cell is written only where its format shows (a fill
+            // or a border); a font alone leaves no trace on the sheet.
+            bool sichtbar = f.fill || f.fillIndex;
+            for (const auto& r : f.rand) sichtbar = sichtbar || (r.lineStyle && *r.lineStyle != -4142) || r.weight;
+            if (x && sichtbar) worksheet_write_blank(ws, lr, lc, x);
             break;
+          }
           case Zelle::Art::Text: {
             const std::string u = os::cp1252ToUtf8(z.text);
             worksheet_write_string(ws, lr, lc, u.c_str(), x);
@@ -1459,7 +1477,9 @@ bool speichereXlsx(Mappe& m, const std::string& nativ, std::string& fehler) {
     int n = 0;
     for (const auto& d : b.diagramme) diagrammSchreiben(wb, ws, m, *d, n++);
   }
-  if (m.aktiv >= 0 && static_cast<std::size_t>(m.aktiv) < blaetter.size()) worksheet_activate(blaetter[static_cast<std::size_t>(m.aktiv)].first);
+  if (m.aktiv >= 0 && static_cast<std::size_t>(m.aktiv) < m.blaetter.size())
+    for (auto& [ws, bp] : blaetter)
+      if (bp == m.blaetter[static_cast<std::size_t>(m.aktiv)].get()) worksheet_activate(ws);
   const lxw_error e = workbook_close(wb);
   if (e != LXW_NO_ERROR) {
     fehler = lxw_strerror(e);

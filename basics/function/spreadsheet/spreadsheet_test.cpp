@@ -185,6 +185,18 @@ TEST_F(Tabellenskript, AFailingLineNamesItselfAndEarlierLinesStayDone) {
   EXPECT_TRUE(enthaelt(zellen("c/QX5/TEMP/T.XLSX"), "DATEN!A1='Konto'"));
 }
 
+// A table name saved as a workbook (written as XLSX) opens that workbook
+// again, as the print's spreadsheet output does after its SAVEAS.
+TEST_F(Tabellenskript, ATableSavedAsAWorkbookOpensAgainUnderItsName) {
+  daten();
+  EXPECT_EQ(lauf(zeilen({"USE C:\\QX5\\TEMP\\DATEN.DBF", "RANGE {\"A1\",\"Value\",\"Titel\"}",
+                         "SAVEAS C:\\QX5\\TEMP\\AUS.DBF", "USE C:\\QX5\\TEMP\\AUS.DBF"})),
+            0);
+  EXPECT_EQ(boxen(), std::vector<std::string>{"Excel-Ausgabe gespeichert: C:\\QX5\\TEMP\\AUS.XLSX"});
+  EXPECT_FALSE(has("c/QX5/TEMP/AUS.DBF"));
+  EXPECT_TRUE(enthaelt(zellen("c/QX5/TEMP/AUS.XLSX"), "DATEN!A1='Titel'"));
+}
+
 // The comment cut of a line: a "//" inside a quoted text is part of it.
 TEST(Tabellenzeilen, CommentsAreCutOutsideQuotesOnly) {
   struct Fall {
@@ -304,6 +316,24 @@ TEST_F(Tabellenskript, ChartsAndSheetsAsTheEvaluationUsesThem) {
             "DATEN pieChart - - 1 None False\n"
             "DATEN barChart bar stacked 3 None False\n")
       << d;
+}
+
+// The evaluation's chart: values on a sheet of their own, the chart placed
+// by a name no sheet has, so it stays a chart sheet of that name.
+TEST_F(Tabellenskript, TheEvaluationsChartSheet) {
+  daten(4);
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\DATEN.DBF", "SHEETS {\"Add\",\"Name\",\"Chart-Werte\"}",
+                         "RANGE {\"A3\",\"Value\",\"=DATEN!B2\"}", "RANGE {\"B3\",\"Value\",\"=DATEN!C2\"}",
+                         "RANGE {\"A4\",\"Value\",\"=DATEN!B3\"}", "RANGE {\"B4\",\"Value\",\"=DATEN!C3\"}",
+                         "CHART {\"Chart-Werte\",\"A3:B4\",\"BWA\",\"Chart\"}", "SAVEAS C:\\QX5\\TEMP\\BWA.XLSX"})),
+            0)
+      << ::testing::PrintToString(boxen());
+  const std::string d = py(
+      "import openpyxl,sys\nwb=openpyxl.load_workbook(sys.argv[1])\nprint(wb.sheetnames)\n"
+      "cs=wb['Chart']\nc=cs._charts[0]\nprint(type(cs).__name__, c.tagname, len(c.series), c.title.tx.rich.p[0].r[0].t)\n"
+      "wb=openpyxl.load_workbook(sys.argv[1], data_only=True)\nws=wb['Chart-Werte']\nprint(ws['A4'].value, ws['B4'].value)\n",
+      "c/QX5/TEMP/BWA.XLSX");
+  EXPECT_EQ(d, "['Chart', 'Chart-Werte', 'DATEN']\nChartsheet pieChart 1 BWA\nMüller 200\n") << d;
 }
 
 TEST_F(Tabellenskript, RowsColumnsAndAppObjects) {

@@ -1,7 +1,6 @@
 #include "basics/function/watch/okfile.h"
 
-#include <sys/stat.h>
-
+#include "basics/function/helpers/dateiart.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/thread.h"
@@ -9,15 +8,6 @@
 #include "platform/os/path.h"
 
 namespace qx {
-
-namespace {
-
-long long groesse(const std::string& nativ) {
-  struct stat st {};
-  return ::stat(nativ.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-}
-
-}  // namespace
 
 bool QxOkFile(std::string_view file, long long wait) {
   const os::MappedPath m = os::toNativePath(file);
@@ -29,10 +19,10 @@ bool QxOkFile(std::string_view file, long long wait) {
                                       os::Disposition::OpenExisting, ec);
     if (ec) return false;
   }
-  long long vorher = groesse(m.path);
+  long long vorher = QxfileSize(file);
   for (int runde = 0; runde < 1000; ++runde) {
     lang::sleepHundredths(wait < 0 ? 0 : wait);
-    const long long jetzt = groesse(m.path);
+    const long long jetzt = QxfileSize(file);
     if (jetzt == vorher) break;
     vorher = jetzt;
   }
