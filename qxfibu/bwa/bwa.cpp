@@ -3,7 +3,8 @@
 // z28_index, the switches of the
 // lists "FI $EINGABE UMD" (z28_EingUmd) and "FI $SPALTE SPER" (z28_Sperre),
 // the title list's handler z28_titel, and QXOKFILE, the exclusive-use probe
-// of the table engine's files.
+// of the table engine's files (called in C++; the name QxOkFile is the
+// watch library's file-ready check).
 #include "qxfibu/bwa/bwa.h"
 
 #include <cstdio>
@@ -253,8 +254,6 @@ namespace b = qx::fibu::bwa;
 using qx::lang::Value;
 using qx::lang::args::intOr;
 using qx::lang::args::textOr;
-
-QX_FUNCTION(QXOKFILE) { return Value(b::QXOKFILE(textOr(args[0]))); }
 
 QX_FUNCTION(z28_index) { return Value(b::z28_index()); }
 

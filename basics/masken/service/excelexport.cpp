@@ -24,6 +24,7 @@
 #include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
 #include "basics/function/rights/rechte_services.h"
+#include "basics/function/spreadsheet/hilfen.h"
 #include "basics/masken/service/excelexport.h"
 #include "basics/masken/service/util.h"
 #include "platform/lang/args.h"
@@ -54,10 +55,9 @@ std::string letters(int n) {
   if (lang::isFunction("ExcelSpalte")) return textOf(lang::callFunction("ExcelSpalte", {Value(n)}));
   return ExcelSpalte(n);
 }
-std::string defLine(const std::string& text) {
-  if (lang::isFunction("ExcelDefZeile")) return textOf(lang::callFunction("ExcelDefZeile", {Value(text)}));
-  return ExcelDefZeile(text);
-}
+// The line template is the base library's routine, called directly: the
+// accounting program registers a report routine of the same name.
+std::string defLine(const std::string& text) { return spreadsheet::ExcelDefZeile(text); }
 
 // Runs the script.  Without the spreadsheet output no spreadsheet program
 // runs, and the clerk is told so; the script stays in the temp folder.

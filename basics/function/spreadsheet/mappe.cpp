@@ -1,0 +1,1542 @@
+// The workbook model: references, formulas (translation and computation),
+// reading DBF/CSV/XLSX and writing XLSX/CSV/PDF.
+#include "basics/function/spreadsheet/mappe.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "basics/function/helpers/codepage.h"
+#include "platform/lang/dates.h"
+#include "platform/lang/format.h"
+#include "platform/os/codepage.h"
+#include "platform/os/path.h"
+#include "platform/pdf/pdf.h"
+#include "platform/table/table.h"
+#include "platform/table/workarea.h"
+
+namespace qx::spreadsheet {
+
+namespace {
+
+std::string gross(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+// ---- formats, sheets, workbooks ---------------------------------------------
+
+bool Format::leer() const {
+  if (bold || italic || underline || wrap || size || font || numberFormat || colorIndex || fillIndex || hAlign ||
+      vAlign || color || fill)
+    return false;
+  for (const Rand& r : rand)
+    if (r.lineStyle || r.weight || r.colorIndex) return false;
+  return true;
+}
+
+void Format::ueber(const Format& o) {
+  auto nimm = [](auto& ziel, const auto& quelle) {
+    if (quelle) ziel = quelle;
+  };
+  nimm(bold, o.bold), nimm(italic, o.italic), nimm(underline, o.underline), nimm(wrap, o.wrap);
+  nimm(size, o.size), nimm(font, o.font), nimm(numberFormat, o.numberFormat);
+  nimm(colorIndex, o.colorIndex), nimm(fillIndex, o.fillIndex), nimm(hAlign, o.hAlign), nimm(vAlign, o.vAlign);
+  nimm(color, o.color), nimm(fill, o.fill);
+  for (int i = 0; i < 4; ++i) {
+    nimm(rand[i].lineStyle, o.rand[i].lineStyle);
+    nimm(rand[i].weight, o.rand[i].weight);
+    nimm(rand[i].colorIndex, o.rand[i].colorIndex);
+  }
+}
+
+int Blatt::spaltenAnzahl() const {
+  std::size_t n = 0;
+  for (const auto& z : zeilen) n = std::max(n, z.size());
+  return static_cast<int>(n);
+}
+
+const Zelle* Blatt::zelle(int row, int col) const {
+  if (row < 1 || col < 1 || row > zeilenAnzahl()) return nullptr;
+  const auto& z = zeilen[static_cast<std::size_t>(row - 1)];
+  if (col > static_cast<int>(z.size())) return nullptr;
+  return &z[static_cast<std::size_t>(col - 1)];
+}
+
+Zelle& Blatt::zelleSchreiben(int row, int col) {
+  if (row > zeilenAnzahl()) zeilen.resize(static_cast<std::size_t>(row));
+  auto& z = zeilen[static_cast<std::size_t>(row - 1)];
+  if (col > static_cast<int>(z.size())) z.resize(static_cast<std::size_t>(col));
+  return z[static_cast<std::size_t>(col - 1)];
+}
+
+Format& Blatt::formatSchreiben(int row, int col) {
+  Zelle& z = zelleSchreiben(row, col);
+  if (z.format < 0) {
+    z.format = static_cast<int>(formate.size());
+    formate.emplace_back();
+  }
+  return formate[static_cast<std::size_t>(z.format)];
+}
+
+const Format* Blatt::formatVon(int row, int col) const {
+  const Zelle* z = zelle(row, col);
+  return z && z->format >= 0 ? &formate[static_cast<std::size_t>(z->format)] : nullptr;
+}
+
+void Blatt::zeilenEinfuegen(int vor, int anzahl) {
+  if (anzahl <= 0 || vor > zeilenAnzahl()) return;
+  zeilen.insert(zeilen.begin() + (vor - 1), static_cast<std::size_t>(anzahl), std::vector<Zelle>{});
+}
+
+void Blatt::spaltenLoeschen(int von, int bis) {
+  for (auto& z : zeilen) {
+    if (von > static_cast<int>(z.size())) continue;
+    const int ende = std::min(bis, static_cast<int>(z.size()));
+    z.erase(z.begin() + (von - 1), z.begin() + ende);
+  }
+}
+
+void Blatt::spaltenEinfuegen(int vor, int anzahl) {
+  for (auto& z : zeilen) {
+    if (vor > static_cast<int>(z.size())) continue;
+    z.insert(z.begin() + (vor - 1), static_cast<std::size_t>(anzahl), Zelle{});
+  }
+}
+
+Blatt* Mappe::blatt(std::string_view name) {
+  for (auto& b : blaetter)
+    if (gross(b->name) == gross(name)) return b.get();
+  return nullptr;
+}
+
+Blatt& Mappe::neuesBlatt(std::string name) {
+  if (name.empty()) {
+    for (int n = 1;; ++n) {
+      name = "Tabelle" + std::to_string(n);
+      if (!blatt(name)) break;
+    }
+  }
+  blaetter.push_back(std::make_unique<Blatt>());
+  blaetter.back()->name = std::move(name);
+  return *blaetter.back();
+}
+
+// ---- references ---------------------------------------------------------------
+
+int spaltenNummer(std::string_view letters) {
+  int n = 0;
+  for (char c : letters) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) return 0;
+    n = n * 26 + (std::toupper(static_cast<unsigned char>(c)) - 'A' + 1);
+    if (n > 16384) return 0;
+  }
+  return n;
+}
+
+std::string spaltenBuchstaben(int n) {
+  std::string out;
+  for (; n > 0; n = (n - 1) / 26) out.insert(out.begin(), static_cast<char>('A' + (n - 1) % 26));
+  return out;
+}
+
+namespace {
+
+// One end of a reference: letters and/or digits with optional "$".
+bool ende(std::string_view s, int& row, int& col) {
+  row = col = 0;
+  std::size_t i = 0;
+  if (i < s.size() && s[i] == '$') ++i;
+  const std::size_t a = i;
+  while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i]))) ++i;
+  col = i > a ? spaltenNummer(s.substr(a, i - a)) : 0;
+  if (i > a && col == 0) return false;
+  if (i < s.size() && s[i] == '$') ++i;
+  const std::size_t d = i;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+    row = row * 10 + (s[i] - '0');
+    if (row > 1048576) return false;
+    ++i;
+  }
+  if (i != s.size() || (d == i && col == 0)) return false;
+  return col > 0 || row > 0;
+}
+
+}  // namespace
+
+bool bezugLesen(std::string_view text, Bezug& out) {
+  out = Bezug{};
+  std::string t;
+  for (char c : text)
+    if (c != ' ') t += c;
+  const std::size_t bang = t.rfind('!');
+  if (bang != std::string::npos) {
+    out.blatt = t.substr(0, bang);
+    if (out.blatt.size() >= 2 && out.blatt.front() == '\'' && out.blatt.back() == '\'')
+      out.blatt = out.blatt.substr(1, out.blatt.size() - 2);
+    t.erase(0, bang + 1);
+  }
+  const std::size_t c = t.find(':');
+  int r1, c1, r2, c2;
+  if (!ende(c == std::string::npos ? t : t.substr(0, c), r1, c1)) return false;
+  if (c == std::string::npos) {
+    r2 = r1, c2 = c1;
+  } else if (!ende(t.substr(c + 1), r2, c2)) {
+    return false;
+  }
+  if ((r1 == 0) != (r2 == 0) || (c1 == 0) != (c2 == 0)) return false;
+  if (r1 == 0) {  // whole columns
+    if (c1 == 0) return false;
+    out.ganzeSpalten = true;
+    r1 = 1, r2 = 0;
+  } else if (c1 == 0) {  // whole rows
+    out.ganzeZeilen = true;
+    c1 = 1, c2 = 0;
+  }
+  out.row1 = r2 && r2 < r1 ? r2 : r1;
+  out.row2 = r2 && r2 < r1 ? r1 : r2;
+  out.col1 = c2 && c2 < c1 ? c2 : c1;
+  out.col2 = c2 && c2 < c1 ? c1 : c2;
+  return true;
+}
+
+// ---- formulas: German to English ----------------------------------------------
+
+namespace {
+
+const std::pair<const char*, const char*> kFunktionen[] = {
+    {"WENN", "IF"},         {"UND", "AND"},         {"ODER", "OR"},          {"NICHT", "NOT"},
+    {"SUMME", "SUM"},       {"MITTELWERT", "AVERAGE"}, {"ANZAHL", "COUNT"},  {"RUNDEN", "ROUND"},
+    {"ISTLEER", "ISBLANK"}, {"WAHR", "TRUE"},       {"FALSCH", "FALSE"},    {"ABRUNDEN", "ROUNDDOWN"},
+    {"AUFRUNDEN", "ROUNDUP"}, {"VERKETTEN", "CONCATENATE"}, {"ANZAHL2", "COUNTA"}, {"SUMMEWENN", "SUMIF"}};
+
+}  // namespace
+
+std::string formelEnglisch(std::string_view g) {
+  std::string out;
+  out.reserve(g.size());
+  std::size_t i = 0;
+  while (i < g.size()) {
+    const char c = g[i];
+    if (c == '"') {  // a text literal, "" inside it a quote
+      std::size_t e = i + 1;
+      while (e < g.size()) {
+        if (g[e] == '"' && e + 1 < g.size() && g[e + 1] == '"') e += 2;
+        else if (g[e] == '"') break;
+        else ++e;
+      }
+      out.append(g.substr(i, e + 1 - i));
+      i = e + 1;
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      std::size_t e = i;
+      while (e < g.size() && (std::isalnum(static_cast<unsigned char>(g[e])) || g[e] == '_' || g[e] == '.')) ++e;
+      std::string wort(g.substr(i, e - i));
+      if (e < g.size() && g[e] == '(') {
+        const std::string u = gross(wort);
+        for (const auto& [de, en] : kFunktionen)
+          if (u == de) wort = en;
+      } else if (gross(wort) == "WAHR") {
+        wort = "TRUE";
+      } else if (gross(wort) == "FALSCH") {
+        wort = "FALSE";
+      }
+      out += wort;
+      i = e;
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      std::size_t e = i;
+      while (e < g.size() && std::isdigit(static_cast<unsigned char>(g[e]))) ++e;
+      out.append(g.substr(i, e - i));
+      // A decimal comma inside a number (the argument separator is ";").
+      if (e + 1 < g.size() && g[e] == ',' && std::isdigit(static_cast<unsigned char>(g[e + 1]))) {
+        out += '.';
+        ++e;
+      }
+      i = e;
+    } else if (c == ';') {
+      out += ',';
+      ++i;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string zahlenformatEnglisch(std::string_view g) {
+  std::string out;
+  bool quote = false;
+  for (char c : g) {
+    if (c == '"') quote = !quote;
+    if (!quote && c == '.') out += ',';
+    else if (!quote && c == ',') out += '.';
+    else out += c;
+  }
+  return out;
+}
+
+// ---- formulas: computing ----------------------------------------------------------
+
+namespace {
+
+struct Wert {
+  enum class Art { Zahl, Text, Logisch, Leer, Fehler } art = Art::Leer;
+  double zahl = 0;
+  std::string text;
+  double alsZahl() const {
+    if (art == Art::Zahl || art == Art::Logisch) return zahl;
+    if (art == Art::Text) return std::strtod(text.c_str(), nullptr);
+    return 0;
+  }
+  bool wahr() const { return alsZahl() != 0; }
+  static Wert z(double d) { return {Art::Zahl, d, {}}; }
+  static Wert l(bool b) { return {Art::Logisch, b ? 1.0 : 0.0, {}}; }
+  static Wert t(std::string s) { return {Art::Text, 0, std::move(s)}; }
+  static Wert f() { return {Art::Fehler, 0, "#VALUE!"}; }
+};
+
+class Rechner {
+ public:
+  explicit Rechner(Mappe& m) : m_(m) {}
+  Wert zelle(Blatt& b, int row, int col);
+  Wert formel(Blatt& b, std::string_view englisch);
+
+ private:
+  struct Tok {
+    char art;  // n number, s text, r reference, f function name, o operator, ( ) ,
+    std::string text;
+    double zahl = 0;
+  };
+  std::vector<Tok> toks_;
+  std::size_t pos_ = 0;
+  Blatt* blatt_ = nullptr;
+  Mappe& m_;
+  std::set<std::pair<const Blatt*, long long>> laufend_;
+  int tiefe_ = 0;
+
+  bool lex(std::string_view s);
+  Wert vergleich();
+  Wert verkettung();
+  Wert summe();
+  Wert produkt();
+  Wert potenz();
+  Wert einheit();
+  Wert primaer();
+  // The cells of a reference argument (functions over ranges).
+  void zellen(const Bezug& z, const std::function<void(const Wert&)>& f);
+  Blatt* blattVon(const Bezug& z) { return z.blatt.empty() ? blatt_ : m_.blatt(z.blatt); }
+};
+
+bool Rechner::lex(std::string_view s) {
+  toks_.clear();
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == ' ') {
+      ++i;
+    } else if (c == '"') {
+      std::string t;
+      std::size_t e = i + 1;
+      for (; e < s.size(); ++e) {
+        if (s[e] == '"' && e + 1 < s.size() && s[e + 1] == '"') t += '"', ++e;
+        else if (s[e] == '"') break;
+        else t += s[e];
+      }
+      toks_.push_back({'s', t});
+      i = e + 1;
+    } else if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+      const std::string ab(s.substr(i));
+      char* end = nullptr;
+      const double d = std::strtod(ab.c_str(), &end);
+      const std::size_t len = std::max<std::size_t>(1, static_cast<std::size_t>(end - ab.c_str()));
+      // "3:3" is a row reference, not a number.
+      if (i + len < s.size() && s[i + len] == ':') {
+        std::size_t e = i;
+        while (e < s.size() && (std::isalnum(static_cast<unsigned char>(s[e])) || s[e] == ':' || s[e] == '$')) ++e;
+        toks_.push_back({'r', std::string(s.substr(i, e - i))});
+        i = e;
+        continue;
+      }
+      toks_.push_back({'n', {}, d});
+      i += len;
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '$' || c == '\'') {
+      std::size_t e = i;
+      if (c == '\'') {
+        e = s.find('\'', i + 1);
+        if (e == std::string_view::npos) return false;
+        ++e;
+      }
+      while (e < s.size() && (std::isalnum(static_cast<unsigned char>(s[e])) || s[e] == '$' || s[e] == '_' ||
+                              s[e] == '!' || s[e] == ':' || s[e] == '.'))
+        ++e;
+      std::string w(s.substr(i, e - i));
+      if (e < s.size() && s[e] == '(') toks_.push_back({'f', gross(w)});
+      else if (gross(w) == "TRUE") toks_.push_back({'n', "L", 1});
+      else if (gross(w) == "FALSE") toks_.push_back({'n', "L", 0});
+      else toks_.push_back({'r', w});
+      i = e;
+    } else if (c == '<' || c == '>') {
+      std::string op(1, c);
+      if (i + 1 < s.size() && (s[i + 1] == '=' || (c == '<' && s[i + 1] == '>'))) op += s[++i];
+      toks_.push_back({'o', op});
+      ++i;
+    } else if (std::strchr("+-*/^&=%", c)) {
+      toks_.push_back({'o', std::string(1, c)});
+      ++i;
+    } else if (c == '(' || c == ')' || c == ',') {
+      toks_.push_back({c, {}});
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+Wert Rechner::zelle(Blatt& b, int row, int col) {
+  const Zelle* z = b.zelle(row, col);
+  if (!z) return {};
+  switch (z->art) {
+    case Zelle::Art::Leer: return {};
+    case Zelle::Art::Text: return Wert::t(z->text);
+    case Zelle::Art::Zahl: return Wert::z(z->zahl);
+    case Zelle::Art::Logisch: return Wert::l(z->zahl != 0);
+    case Zelle::Art::Formel: break;
+  }
+  const auto key = std::make_pair(static_cast<const Blatt*>(&b), static_cast<long long>(row) * 20000 + col);
+  if (laufend_.count(key) || tiefe_ > 200) return Wert::f();  // a circular reference
+  laufend_.insert(key);
+  ++tiefe_;
+  // The nested computation needs its own tokens.
+  auto toks = std::move(toks_);
+  const std::size_t pos = pos_;
+  Blatt* blatt = blatt_;
+  const Wert w = formel(b, formelEnglisch(z->text.substr(z->text.empty() || z->text[0] != '=' ? 0 : 1)));
+  toks_ = std::move(toks), pos_ = pos, blatt_ = blatt;
+  --tiefe_;
+  laufend_.erase(key);
+  Zelle& s = b.zelleSchreiben(row, col);
+  s.formelText = w.art == Wert::Art::Text;
+  s.formelWert = w.art == Wert::Art::Fehler ? "#VALUE!" : w.text;
+  s.zahl = w.alsZahl();
+  return w;
+}
+
+Wert Rechner::formel(Blatt& b, std::string_view englisch) {
+  blatt_ = &b;
+  pos_ = 0;
+  if (!lex(englisch)) return Wert::f();
+  try {
+    Wert w = vergleich();
+    if (pos_ != toks_.size()) return Wert::f();
+    return w;
+  } catch (const std::exception&) {
+    return Wert::f();
+  }
+}
+
+Wert Rechner::vergleich() {
+  Wert a = verkettung();
+  while (pos_ < toks_.size() && toks_[pos_].art == 'o' &&
+         (toks_[pos_].text == "=" || toks_[pos_].text == "<>" || toks_[pos_].text == "<" ||
+          toks_[pos_].text == ">" || toks_[pos_].text == "<=" || toks_[pos_].text == ">=")) {
+    const std::string op = toks_[pos_++].text;
+    const Wert b = verkettung();
+    int cmp;
+    const bool textA = a.art == Wert::Art::Text, textB = b.art == Wert::Art::Text;
+    if (textA || textB) {
+      // An empty cell equals the empty text; texts compare without case.
+      const std::string x = textA ? gross(a.text) : (a.art == Wert::Art::Leer ? "" : "\x01"),
+                        y = textB ? gross(b.text) : (b.art == Wert::Art::Leer ? "" : "\x01");
+      cmp = x < y ? -1 : x > y ? 1 : 0;
+    } else {
+      const double x = a.alsZahl(), y = b.alsZahl();
+      cmp = x < y ? -1 : x > y ? 1 : 0;
+    }
+    bool r = op == "=" ? cmp == 0 : op == "<>" ? cmp != 0 : op == "<" ? cmp < 0 : op == ">" ? cmp > 0
+             : op == "<=" ? cmp <= 0 : cmp >= 0;
+    a = Wert::l(r);
+  }
+  return a;
+}
+
+Wert Rechner::verkettung() {
+  Wert a = summe();
+  while (pos_ < toks_.size() && toks_[pos_].art == 'o' && toks_[pos_].text == "&") {
+    ++pos_;
+    const Wert b = summe();
+    auto text = [](const Wert& w) {
+      if (w.art == Wert::Art::Text) return w.text;
+      if (w.art == Wert::Art::Leer) return std::string();
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.15g", w.zahl);
+      return std::string(buf);
+    };
+    a = Wert::t(text(a) + text(b));
+  }
+  return a;
+}
+
+Wert Rechner::summe() {
+  Wert a = produkt();
+  while (pos_ < toks_.size() && toks_[pos_].art == 'o' && (toks_[pos_].text == "+" || toks_[pos_].text == "-")) {
+    const char op = toks_[pos_++].text[0];
+    const Wert b = produkt();
+    if (a.art == Wert::Art::Fehler || b.art == Wert::Art::Fehler) return Wert::f();
+    a = Wert::z(op == '+' ? a.alsZahl() + b.alsZahl() : a.alsZahl() - b.alsZahl());
+  }
+  return a;
+}
+
+Wert Rechner::produkt() {
+  Wert a = potenz();
+  while (pos_ < toks_.size() && toks_[pos_].art == 'o' && (toks_[pos_].text == "*" || toks_[pos_].text == "/")) {
+    const char op = toks_[pos_++].text[0];
+    const Wert b = potenz();
+    if (a.art == Wert::Art::Fehler || b.art == Wert::Art::Fehler) return Wert::f();
+    if (op == '/' && b.alsZahl() == 0) return {Wert::Art::Fehler, 0, "#DIV/0!"};
+    a = Wert::z(op == '*' ? a.alsZahl() * b.alsZahl() : a.alsZahl() / b.alsZahl());
+  }
+  return a;
+}
+
+Wert Rechner::potenz() {
+  Wert a = einheit();
+  while (pos_ < toks_.size() && toks_[pos_].art == 'o' && toks_[pos_].text == "^") {
+    ++pos_;
+    const Wert b = einheit();
+    a = Wert::z(std::pow(a.alsZahl(), b.alsZahl()));
+  }
+  return a;
+}
+
+Wert Rechner::einheit() {
+  if (pos_ < toks_.size() && toks_[pos_].art == 'o' && (toks_[pos_].text == "-" || toks_[pos_].text == "+")) {
+    const bool minus = toks_[pos_++].text == "-";
+    const Wert w = einheit();
+    if (w.art == Wert::Art::Fehler) return w;
+    return Wert::z(minus ? -w.alsZahl() : w.alsZahl());
+  }
+  Wert w = primaer();
+  while (pos_ < toks_.size() && toks_[pos_].art == 'o' && toks_[pos_].text == "%") {
+    ++pos_;
+    w = Wert::z(w.alsZahl() / 100);
+  }
+  return w;
+}
+
+void Rechner::zellen(const Bezug& z, const std::function<void(const Wert&)>& f) {
+  Blatt* b = blattVon(z);
+  if (!b) return;
+  const int r2 = z.row2 ? z.row2 : b->zeilenAnzahl();
+  const int c2 = z.col2 ? z.col2 : b->spaltenAnzahl();
+  for (int r = z.row1; r <= std::min(r2, b->zeilenAnzahl()); ++r)
+    for (int c = z.col1; c <= c2; ++c) f(zelle(*b, r, c));
+}
+
+Wert Rechner::primaer() {
+  if (pos_ >= toks_.size()) throw std::runtime_error("end");
+  const Tok t = toks_[pos_++];
+  if (t.art == 'n') return t.text == "L" ? Wert::l(t.zahl != 0) : Wert::z(t.zahl);
+  if (t.art == 's') return Wert::t(t.text);
+  if (t.art == '(') {
+    Wert w = vergleich();
+    if (pos_ >= toks_.size() || toks_[pos_].art != ')') throw std::runtime_error(")");
+    ++pos_;
+    return w;
+  }
+  if (t.art == 'r') {
+    Bezug z;
+    if (!bezugLesen(t.text, z)) return {Wert::Art::Fehler, 0, "#NAME?"};
+    Blatt* b = blattVon(z);
+    if (!b) return {Wert::Art::Fehler, 0, "#REF!"};
+    return zelle(*b, z.row1, z.col1);
+  }
+  if (t.art != 'f') throw std::runtime_error("token");
+  // A function: its arguments as token ranges, evaluated lazily for IF.
+  if (pos_ >= toks_.size() || toks_[pos_].art != '(') throw std::runtime_error("(");
+  ++pos_;
+  const std::string name = t.text;
+  std::vector<Wert> werte;
+  std::vector<std::optional<Bezug>> bezuege;
+  auto argument = [&]() {
+    // A bare reference argument stays a reference (functions over ranges).
+    if (pos_ + 1 < toks_.size() && toks_[pos_].art == 'r' && (toks_[pos_ + 1].art == ',' || toks_[pos_ + 1].art == ')')) {
+      Bezug z;
+      if (bezugLesen(toks_[pos_].text, z)) {
+        ++pos_;
+        bezuege.emplace_back(z);
+        werte.push_back({});
+        return;
+      }
+    }
+    bezuege.emplace_back();
+    werte.push_back(vergleich());
+  };
+  if (name == "IF") {
+    const Wert bed = vergleich();
+    std::size_t start[2] = {0, 0}, ende[2] = {0, 0};
+    Wert ergebnis = Wert::l(false);
+    bool hatDann = false, hatSonst = false;
+    for (int k = 0; k < 2 && pos_ < toks_.size() && toks_[pos_].art == ','; ++k) {
+      ++pos_;
+      start[k] = pos_;
+      // Skip the argument without computing it: depth-aware scan.
+      int tiefe = 0;
+      while (pos_ < toks_.size()) {
+        const char a = toks_[pos_].art;
+        if ((a == ',' || a == ')') && tiefe == 0) break;
+        if (a == '(') ++tiefe;
+        if (a == ')') --tiefe;
+        if (a == 'f') {
+          ++pos_;
+          ++tiefe;
+          ++pos_;
+          continue;
+        }
+        ++pos_;
+      }
+      ende[k] = pos_;
+      (k == 0 ? hatDann : hatSonst) = true;
+    }
+    if (pos_ >= toks_.size() || toks_[pos_].art != ')') throw std::runtime_error("IF)");
+    const std::size_t nach = pos_ + 1;
+    const int k = bed.art == Wert::Art::Fehler ? -1 : bed.wahr() ? 0 : 1;
+    if (k < 0) {
+      ergebnis = bed;
+    } else if (k == 0 ? hatDann : hatSonst) {
+      const std::size_t e = ende[k];
+      auto alle = toks_;
+      std::vector<Tok> teil(alle.begin() + static_cast<long>(start[k]), alle.begin() + static_cast<long>(e));
+      toks_ = teil;
+      pos_ = 0;
+      ergebnis = toks_.empty() ? Wert::z(0) : vergleich();
+      toks_ = std::move(alle);
+    } else if (k == 0) {
+      ergebnis = Wert::l(true);
+    }
+    pos_ = nach;
+    return ergebnis;
+  }
+  if (pos_ < toks_.size() && toks_[pos_].art == ')') {
+    ++pos_;
+  } else {
+    argument();
+    while (pos_ < toks_.size() && toks_[pos_].art == ',') {
+      ++pos_;
+      argument();
+    }
+    if (pos_ >= toks_.size() || toks_[pos_].art != ')') throw std::runtime_error(")");
+    ++pos_;
+  }
+  // Every value of the arguments, ranges expanded.
+  auto jeder = [&](const std::function<void(const Wert&, bool ausBereich)>& f) {
+    for (std::size_t i = 0; i < werte.size(); ++i) {
+      if (bezuege[i]) zellen(*bezuege[i], [&](const Wert& w) { f(w, true); });
+      else f(werte[i], false);
+    }
+  };
+  auto einzeln = [&](std::size_t i) -> Wert {
+    if (i >= werte.size()) return {};
+    if (bezuege[i]) {
+      Blatt* b = blattVon(*bezuege[i]);
+      return b ? zelle(*b, bezuege[i]->row1, bezuege[i]->col1) : Wert::f();
+    }
+    return werte[i];
+  };
+  if (name == "SUM" || name == "AVERAGE" || name == "COUNT" || name == "COUNTA" || name == "MIN" || name == "MAX") {
+    double s = 0, mn = HUGE_VAL, mx = -HUGE_VAL;
+    int n = 0, na = 0;
+    bool fehler = false;
+    jeder([&](const Wert& w, bool ausBereich) {
+      if (w.art == Wert::Art::Fehler) fehler = true;
+      if (w.art != Wert::Art::Leer) ++na;
+      if (w.art == Wert::Art::Zahl || (!ausBereich && w.art == Wert::Art::Logisch)) {
+        s += w.zahl, ++n, mn = std::min(mn, w.zahl), mx = std::max(mx, w.zahl);
+      }
+    });
+    if (fehler && name != "COUNT" && name != "COUNTA") return Wert::f();
+    if (name == "SUM") return Wert::z(s);
+    if (name == "COUNT") return Wert::z(n);
+    if (name == "COUNTA") return Wert::z(na);
+    if (name == "AVERAGE") return n ? Wert::z(s / n) : Wert{Wert::Art::Fehler, 0, "#DIV/0!"};
+    if (name == "MIN") return Wert::z(n ? mn : 0);
+    return Wert::z(n ? mx : 0);
+  }
+  if (name == "AND" || name == "OR") {
+    bool und = true, oder = false;
+    jeder([&](const Wert& w, bool) {
+      if (w.art == Wert::Art::Leer) return;
+      und = und && w.wahr(), oder = oder || w.wahr();
+    });
+    return Wert::l(name == "AND" ? und : oder);
+  }
+  if (name == "NOT") return Wert::l(!einzeln(0).wahr());
+  if (name == "ABS") return Wert::z(std::fabs(einzeln(0).alsZahl()));
+  if (name == "ISBLANK") return Wert::l(einzeln(0).art == Wert::Art::Leer);
+  if (name == "ROUND" || name == "ROUNDDOWN" || name == "ROUNDUP") {
+    const double f = std::pow(10.0, einzeln(1).alsZahl()), x = einzeln(0).alsZahl() * f;
+    const double r = name == "ROUND" ? std::round(x) : name == "ROUNDDOWN" ? std::trunc(x)
+                                                     : (x < 0 ? std::floor(x) : std::ceil(x));
+    return Wert::z(r / f);
+  }
+  if (name == "CONCATENATE") {
+    std::string s;
+    jeder([&](const Wert& w, bool) {
+      if (w.art == Wert::Art::Text) s += w.text;
+      else if (w.art != Wert::Art::Leer) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.15g", w.zahl);
+        s += buf;
+      }
+    });
+    return Wert::t(s);
+  }
+  return {Wert::Art::Fehler, 0, "#NAME?"};
+}
+
+}  // namespace
+
+void berechnen(Mappe& m) {
+  Rechner r(m);
+  for (auto& b : m.blaetter)
+    for (int row = 1; row <= b->zeilenAnzahl(); ++row) {
+      const auto& z = b->zeilen[static_cast<std::size_t>(row - 1)];
+      for (int col = 1; col <= static_cast<int>(z.size()); ++col)
+        if (z[static_cast<std::size_t>(col - 1)].art == Zelle::Art::Formel) r.zelle(*b, row, col);
+    }
+}
+
+void berechnen(Mappe& m, Blatt& b, int row1, int col1, int row2, int col2) {
+  Rechner r(m);
+  for (int row = row1; row <= std::min(row2, b.zeilenAnzahl()); ++row) {
+    const auto& z = b.zeilen[static_cast<std::size_t>(row - 1)];
+    for (int col = col1; col <= std::min(col2, static_cast<int>(z.size())); ++col)
+      if (z[static_cast<std::size_t>(col - 1)].art == Zelle::Art::Formel) r.zelle(b, row, col);
+  }
+}
+
+// ---- reading --------------------------------------------------------------------
+
+namespace {
+
+std::string ohneRechts(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string basisName(std::string_view pfad) {
+  std::string n(pfad.substr(pfad.find_last_of("\\/:") == std::string_view::npos ? 0 : pfad.find_last_of("\\/:") + 1));
+  const std::size_t p = n.rfind('.');
+  return p == std::string::npos ? n : n.substr(0, p);
+}
+
+}  // namespace
+
+bool ladeDbf(Mappe& m, const std::string& pfad, std::string& fehler) {
+  table::WorkArea* vorher = table::currentArea();
+  table::WorkArea* a = nullptr;
+  try {
+    a = table::useArea(true, "", pfad, "QXXLSQUELLE", false, true);
+  } catch (const std::exception& e) {
+    fehler = e.what();
+  }
+  if (!a) {
+    if (fehler.empty()) fehler = pfad + " kann nicht ge\x94" "ffnet werden";
+    if (vorher) table::selectArea(vorher->number());
+    return false;
+  }
+  Blatt& b = m.neuesBlatt(basisName(pfad));
+  const int n = a->fieldCount();
+  const table::Structure felder = a->structure();
+  b.zeilen.reserve(a->lastRec() + 1);
+  b.zeilen.emplace_back();
+  for (int c = 1; c <= n; ++c) {
+    Zelle& z = b.zelleSchreiben(1, c);
+    z.art = Zelle::Art::Text;
+    z.text = a->fieldName(c);
+  }
+  std::vector<int> offsets, laengen;
+  for (const auto& f : a->fields()) offsets.push_back(f.offset), laengen.push_back(f.len);
+  for (a->goTop(); !a->eof(); a->skip(1)) {
+    std::vector<Zelle> zeile(static_cast<std::size_t>(n));
+    const char* rec = a->recordBytes();
+    for (int c = 1; c <= n; ++c) {
+      const char typ = felder[static_cast<std::size_t>(c - 1)].type;
+      Zelle& z = zeile[static_cast<std::size_t>(c - 1)];
+      // A blank field on disk is an empty cell, whatever its type.
+      std::string_view roh(rec + offsets[static_cast<std::size_t>(c - 1)],
+                           static_cast<std::size_t>(laengen[static_cast<std::size_t>(c - 1)]));
+      if (roh.find_first_not_of(' ') == std::string_view::npos && typ != 'M') continue;
+      const lang::Value v = a->get(c);
+      if (v.isNumber()) {
+        z.art = Zelle::Art::Zahl;
+        const double f = std::pow(10.0, std::min(felder[static_cast<std::size_t>(c - 1)].dec, 9));
+        z.zahl = std::round(v.asDouble() * f) / f;
+      } else if (v.isLogical()) {
+        z.art = Zelle::Art::Logisch;
+        z.zahl = v.logical() ? 1 : 0;
+      } else if (v.isDate()) {
+        z.art = Zelle::Art::Zahl;  // the spreadsheet's day number (1900 system)
+        z.zahl = static_cast<double>(v.julian()) - 2415019.0;
+        z.format = static_cast<int>(b.formate.size());
+        Format f;
+        f.numberFormat = "TT.MM.JJJJ";
+        b.formate.push_back(f);
+      } else if (v.isText()) {
+        std::string t = ohneRechts(v.text());
+        if (t.empty()) continue;
+        z.art = Zelle::Art::Text;
+        z.text = DOS2OEM(t);
+      }
+    }
+    b.zeilen.push_back(std::move(zeile));
+  }
+  table::closeArea();
+  if (vorher) table::selectArea(vorher->number());
+  return true;
+}
+
+bool ladeCsv(Mappe& m, const std::string& nativ, const std::string& blattName, std::string& fehler) {
+  FILE* f = std::fopen(nativ.c_str(), "rb");
+  if (!f) {
+    fehler = "nicht lesbar";
+    return false;
+  }
+  std::string text;
+  char buf[65536];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+  std::fclose(f);
+  Blatt& b = m.neuesBlatt(blattName);
+  int row = 1, col = 1;
+  std::size_t i = 0;
+  auto zelleSetzen = [&](std::string wert, bool zitiert) {
+    if (wert.empty()) return;
+    Zelle& z = b.zelleSchreiben(row, col);
+    // Unquoted German numbers become numbers (a comma as decimal sign).
+    if (!zitiert) {
+      std::string t;
+      for (char c : wert)
+        if (c != '.') t += c == ',' ? '.' : c;
+      char* end = nullptr;
+      const double d = std::strtod(t.c_str(), &end);
+      if (!t.empty() && end == t.c_str() + t.size() && (std::isdigit(static_cast<unsigned char>(t.back())))) {
+        z.art = Zelle::Art::Zahl;
+        z.zahl = d;
+        return;
+      }
+    }
+    z.art = Zelle::Art::Text;
+    z.text = std::move(wert);
+  };
+  while (i < text.size()) {
+    std::string wert;
+    bool zitiert = false;
+    if (text[i] == '"') {
+      zitiert = true;
+      ++i;
+      while (i < text.size()) {
+        if (text[i] == '"' && i + 1 < text.size() && text[i + 1] == '"') wert += '"', i += 2;
+        else if (text[i] == '"') {
+          ++i;
+          break;
+        } else wert += text[i++];
+      }
+    }
+    while (i < text.size() && text[i] != ';' && text[i] != '\n' && text[i] != '\r') wert += text[i++];
+    zelleSetzen(std::move(wert), zitiert);
+    if (i >= text.size()) break;
+    if (text[i] == ';') {
+      ++col, ++i;
+    } else {
+      if (text[i] == '\r') ++i;
+      if (i < text.size() && text[i] == '\n') ++i;
+      ++row, col = 1;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+std::string zipEintrag(zip_t* z, const std::string& name, bool& da) {
+  da = false;
+  zip_stat_t st;
+  if (zip_stat(z, name.c_str(), 0, &st) != 0) return {};
+  zip_file_t* f = zip_fopen(z, name.c_str(), 0);
+  if (!f) return {};
+  std::string out(static_cast<std::size_t>(st.size), '\0');
+  const zip_int64_t n = zip_fread(f, out.data(), st.size);
+  zip_fclose(f);
+  if (n < 0) return {};
+  out.resize(static_cast<std::size_t>(n));
+  da = true;
+  return out;
+}
+
+xmlDocPtr xmlLesen(const std::string& text) {
+  return xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+}
+
+std::string attr(xmlNodePtr n, const char* name) {
+  xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name));
+  if (!v) {
+    // Namespaced attributes (r:id): look by local name.
+    for (xmlAttrPtr a = n->properties; a; a = a->next)
+      if (std::strcmp(reinterpret_cast<const char*>(a->name), std::strchr(name, ':') ? std::strchr(name, ':') + 1 : name) == 0 &&
+          a->children)
+        return reinterpret_cast<const char*>(a->children->content);
+    return {};
+  }
+  std::string s(reinterpret_cast<const char*>(v));
+  xmlFree(v);
+  return s;
+}
+
+bool ist(xmlNodePtr n, const char* name) {
+  return n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(n->name), name) == 0;
+}
+
+std::string inhalt(xmlNodePtr n) {
+  xmlChar* c = xmlNodeGetContent(n);
+  std::string s = c ? reinterpret_cast<const char*>(c) : "";
+  if (c) xmlFree(c);
+  return s;
+}
+
+// The text of a shared or inline string: its <t> runs joined.
+std::string stringText(xmlNodePtr si) {
+  std::string s;
+  for (xmlNodePtr c = si->children; c; c = c->next) {
+    if (ist(c, "t")) s += inhalt(c);
+    else if (ist(c, "r"))
+      for (xmlNodePtr t = c->children; t; t = t->next)
+        if (ist(t, "t")) s += inhalt(t);
+  }
+  return s;
+}
+
+}  // namespace
+
+bool ladeXlsx(Mappe& m, const std::string& nativ, std::string& fehler) {
+  int err = 0;
+  zip_t* z = zip_open(nativ.c_str(), ZIP_RDONLY, &err);
+  if (!z) {
+    fehler = "keine Arbeitsmappe";
+    return false;
+  }
+  bool da;
+  std::vector<std::string> geteilt;
+  {
+    const std::string s = zipEintrag(z, "xl/sharedStrings.xml", da);
+    if (da) {
+      xmlDocPtr d = xmlLesen(s);
+      if (d) {
+        for (xmlNodePtr n = xmlDocGetRootElement(d)->children; n; n = n->next)
+          if (ist(n, "si")) geteilt.push_back(os::utf8ToCp1252(stringText(n)));
+        xmlFreeDoc(d);
+      }
+    }
+  }
+  std::map<std::string, std::string> ziele;  // relationship id -> part
+  {
+    const std::string s = zipEintrag(z, "xl/_rels/workbook.xml.rels", da);
+    if (xmlDocPtr d = da ? xmlLesen(s) : nullptr) {
+      for (xmlNodePtr n = xmlDocGetRootElement(d)->children; n; n = n->next)
+        if (ist(n, "Relationship")) {
+          std::string t = attr(n, "Target");
+          if (!t.empty() && t[0] == '/') t.erase(0, 1);
+          else t = "xl/" + t;
+          ziele[attr(n, "Id")] = t;
+        }
+      xmlFreeDoc(d);
+    }
+  }
+  const std::string wbText = zipEintrag(z, "xl/workbook.xml", da);
+  xmlDocPtr wb = da ? xmlLesen(wbText) : nullptr;
+  if (!wb) {
+    zip_close(z);
+    fehler = "keine Arbeitsmappe";
+    return false;
+  }
+  std::vector<std::pair<std::string, std::string>> blaetter;
+  for (xmlNodePtr n = xmlDocGetRootElement(wb)->children; n; n = n->next)
+    if (ist(n, "sheets"))
+      for (xmlNodePtr s = n->children; s; s = s->next)
+        if (ist(s, "sheet")) blaetter.emplace_back(os::utf8ToCp1252(attr(s, "name")), ziele[attr(s, "r:id")]);
+  xmlFreeDoc(wb);
+  for (const auto& [name, teil] : blaetter) {
+    Blatt& b = m.neuesBlatt(name);
+    const std::string s = zipEintrag(z, teil, da);
+    xmlDocPtr d = da ? xmlLesen(s) : nullptr;
+    if (!d) continue;
+    for (xmlNodePtr n = xmlDocGetRootElement(d)->children; n; n = n->next) {
+      if (ist(n, "sheetViews")) {
+        for (xmlNodePtr v = n->children; v; v = v->next)
+          if (ist(v, "sheetView"))
+            for (xmlNodePtr p = v->children; p; p = p->next)
+              if (ist(p, "pane") && attr(p, "state") == "frozen") {
+                b.fixSpalte = std::atoi(attr(p, "xSplit").c_str());
+                b.fixZeile = std::atoi(attr(p, "ySplit").c_str());
+              }
+      }
+      if (!ist(n, "sheetData")) continue;
+      for (xmlNodePtr r = n->children; r; r = r->next) {
+        if (!ist(r, "row")) continue;
+        for (xmlNodePtr c = r->children; c; c = c->next) {
+          if (!ist(c, "c")) continue;
+          Bezug ref;
+          if (!bezugLesen(attr(c, "r"), ref)) continue;
+          const std::string t = attr(c, "t");
+          std::string v, f;
+          bool hatV = false;
+          for (xmlNodePtr k = c->children; k; k = k->next) {
+            if (ist(k, "v")) v = inhalt(k), hatV = true;
+            else if (ist(k, "f")) f = inhalt(k);
+            else if (ist(k, "is")) v = stringText(k), hatV = true;
+          }
+          Zelle& zelle = b.zelleSchreiben(ref.row1, ref.col1);
+          if (!f.empty()) {
+            zelle.art = Zelle::Art::Formel;
+            zelle.text = "=" + os::utf8ToCp1252(f);
+            if (t == "str") zelle.formelText = true, zelle.formelWert = os::utf8ToCp1252(v);
+            else zelle.zahl = std::strtod(v.c_str(), nullptr);
+          } else if (!hatV) {
+            continue;
+          } else if (t == "s") {
+            const std::size_t i = static_cast<std::size_t>(std::atol(v.c_str()));
+            zelle.art = Zelle::Art::Text;
+            zelle.text = i < geteilt.size() ? geteilt[i] : std::string();
+          } else if (t == "inlineStr" || t == "str") {
+            zelle.art = Zelle::Art::Text;
+            zelle.text = os::utf8ToCp1252(v);
+          } else if (t == "b") {
+            zelle.art = Zelle::Art::Logisch;
+            zelle.zahl = v == "1" ? 1 : 0;
+          } else if (t == "e") {
+            zelle.art = Zelle::Art::Text;
+            zelle.text = v;
+          } else {
+            zelle.art = Zelle::Art::Zahl;
+            zelle.zahl = std::strtod(v.c_str(), nullptr);
+          }
+          if (zelle.art == Zelle::Art::Text && zelle.text.empty()) zelle.art = Zelle::Art::Leer;
+        }
+      }
+    }
+    xmlFreeDoc(d);
+  }
+  zip_close(z);
+  if (m.blaetter.empty()) {
+    fehler = "keine Arbeitsmappe";
+    return false;
+  }
+  return true;
+}
+
+// ---- the displayed text -------------------------------------------------------
+
+namespace {
+
+std::string zahlAlsText(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return buf;
+}
+
+// A number in a German number format: decimals after the comma, thousands
+// points, a percent sign.  Other formats give the general form.
+std::string formatiert(double v, const std::string& fmt) {
+  if (fmt.empty() || gross(fmt) == "GENERAL" || gross(fmt) == "STANDARD" || fmt == "@") {
+    std::string s = zahlAlsText(v);
+    std::replace(s.begin(), s.end(), '.', ',');
+    return s;
+  }
+  const bool prozent = fmt.find('%') != std::string::npos;
+  if (prozent) v *= 100;
+  const std::size_t komma = fmt.find(',');
+  int dez = 0;
+  if (komma != std::string::npos)
+    for (std::size_t i = komma + 1; i < fmt.size() && (fmt[i] == '0' || fmt[i] == '#'); ++i) ++dez;
+  const bool tausend = fmt.find('.') != std::string::npos && (komma == std::string::npos || fmt.find('.') < komma);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", dez, std::fabs(v));
+  std::string ganz = buf, bruch;
+  const std::size_t p = ganz.find('.');
+  if (p != std::string::npos) bruch = ganz.substr(p + 1), ganz.erase(p);
+  if (tausend)
+    for (int i = static_cast<int>(ganz.size()) - 3; i > 0; i -= 3) ganz.insert(static_cast<std::size_t>(i), ".");
+  std::string s = (v < 0 && std::round(std::fabs(v) * std::pow(10, dez)) != 0 ? "-" : "") + ganz;
+  if (dez) s += "," + bruch;
+  return prozent ? s + "%" : s;
+}
+
+}  // namespace
+
+std::string zellText(const Blatt& b, int row, int col) {
+  const Zelle* z = b.zelle(row, col);
+  if (!z) return {};
+  const Format* f = b.formatVon(row, col);
+  std::string fmt = f && f->numberFormat ? *f->numberFormat : std::string();
+  if (fmt.empty()) {
+    auto it = b.spaltenFormat.find(col);
+    if (it != b.spaltenFormat.end() && b.formate[static_cast<std::size_t>(it->second)].numberFormat)
+      fmt = *b.formate[static_cast<std::size_t>(it->second)].numberFormat;
+  }
+  switch (z->art) {
+    case Zelle::Art::Leer: return {};
+    case Zelle::Art::Text: return z->text;
+    case Zelle::Art::Logisch: return z->zahl != 0 ? "WAHR" : "FALSCH";
+    case Zelle::Art::Zahl:
+      if (!b.nullwerte && z->zahl == 0) return {};
+      if (gross(fmt) == "TT.MM.JJJJ") {
+        const std::string d = lang::dtos(static_cast<std::int32_t>(z->zahl + 2415019.0));
+        return d.size() == 8 ? d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4) : std::string();
+      }
+      return formatiert(z->zahl, fmt);
+    case Zelle::Art::Formel:
+      if (z->formelText) return z->formelWert;
+      if (!b.nullwerte && z->zahl == 0) return {};
+      return formatiert(z->zahl, fmt);
+  }
+  return {};
+}
+
+// ---- writing ----------------------------------------------------------------------
+
+bool speichereCsv(Mappe& m, const std::string& nativ, std::string& fehler) {
+  berechnen(m);
+  const Blatt& b = m.aktivesBlatt();
+  std::string out;
+  const int spalten = b.spaltenAnzahl();
+  for (int r = 1; r <= b.zeilenAnzahl(); ++r) {
+    for (int c = 1; c <= spalten; ++c) {
+      if (c > 1) out += ';';
+      const Zelle* z = b.zelle(r, c);
+      if (!z || z->art == Zelle::Art::Leer) continue;
+      std::string t;
+      if (z->art == Zelle::Art::Text) t = z->text;
+      else if (z->art == Zelle::Art::Formel && z->formelText) t = z->formelWert;
+      else if (z->art == Zelle::Art::Logisch) t = z->zahl != 0 ? "WAHR" : "FALSCH";
+      else {
+        t = zahlAlsText(z->zahl);
+        std::replace(t.begin(), t.end(), '.', ',');
+      }
+      if (t.find_first_of(";\"\r\n") != std::string::npos) {
+        std::string q = "\"";
+        for (char ch : t) {
+          if (ch == '"') q += '"';
+          q += ch;
+        }
+        t = q + "\"";
+      }
+      out += t;
+    }
+    out += "\r\n";
+  }
+  FILE* f = std::fopen(nativ.c_str(), "wb");
+  if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size()) {
+    if (f) std::fclose(f);
+    fehler = "nicht schreibbar";
+    return false;
+  }
+  if (std::fclose(f) != 0) {
+    fehler = "nicht schreibbar";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The spreadsheet's 56 standard colours (colour index 1 to 56) as RGB.
+const std::uint32_t kPalette[56] = {
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+    0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
+    0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
+    0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
+    0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
+
+std::optional<std::uint32_t> farbe(const std::optional<int>& index, const std::optional<long>& bgr) {
+  if (bgr) {
+    const auto v = static_cast<std::uint32_t>(*bgr);
+    return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+  }
+  if (index && *index >= 1 && *index <= 56) return kPalette[*index - 1];
+  return std::nullopt;
+}
+
+lxw_format* lxwFormat(lxw_workbook* wb, const Format& f, std::map<std::string, lxw_format*>& cache) {
+  // One file format per distinct combination.
+  std::string key;
+  auto k = [&](const auto& o) {
+    if (o) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(*o)>, std::string>) key += *o;
+      else key += std::to_string(*o);
+    }
+    key += '|';
+  };
+  k(f.bold), k(f.italic), k(f.underline), k(f.wrap), k(f.size), k(f.font), k(f.numberFormat), k(f.colorIndex),
+      k(f.fillIndex), k(f.hAlign), k(f.vAlign), k(f.color), k(f.fill);
+  for (const auto& r : f.rand) k(r.lineStyle), k(r.weight), k(r.colorIndex);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  lxw_format* x = workbook_add_format(wb);
+  if (f.bold.value_or(false)) format_set_bold(x);
+  if (f.italic.value_or(false)) format_set_italic(x);
+  if (f.underline.value_or(false)) format_set_underline(x, LXW_UNDERLINE_SINGLE);
+  if (f.wrap.value_or(false)) format_set_text_wrap(x);
+  if (f.size) format_set_font_size(x, *f.size);
+  if (f.font) format_set_font_name(x, os::cp1252ToUtf8(*f.font).c_str());
+  if (f.numberFormat) format_set_num_format(x, os::cp1252ToUtf8(zahlenformatEnglisch(*f.numberFormat)).c_str());
+  if (auto c = farbe(f.colorIndex, f.color)) format_set_font_color(x, *c);
+  if (auto c = farbe(f.fillIndex, f.fill)) {
+    format_set_pattern(x, LXW_PATTERN_SOLID);
+    format_set_bg_color(x, *c);
+  }
+  if (f.hAlign) {
+    const int a = *f.hAlign;
+    format_set_align(x, a == -4108 || a == 3 ? LXW_ALIGN_CENTER : a == -4152 || a == 4 ? LXW_ALIGN_RIGHT
+                        : a == -4131 || a == 2 ? LXW_ALIGN_LEFT : LXW_ALIGN_NONE);
+  }
+  if (f.vAlign) {
+    const int a = *f.vAlign;
+    format_set_align(x, a == -4108 ? LXW_ALIGN_VERTICAL_CENTER : a == -4160 ? LXW_ALIGN_VERTICAL_TOP
+                                                                           : LXW_ALIGN_VERTICAL_BOTTOM);
+  }
+  for (int e = 0; e < 4; ++e) {
+    const auto& r = f.rand[e];
+    if (!r.lineStyle && !r.weight) continue;
+    const int ls = r.lineStyle.value_or(1), w = r.weight.value_or(2);
+    uint8_t stil = LXW_BORDER_NONE;
+    if (ls != -4142 && ls != 0) {
+      if (ls == -4115) stil = LXW_BORDER_DASHED;
+      else if (ls == -4118) stil = LXW_BORDER_DOTTED;
+      else if (ls == -4119) stil = LXW_BORDER_DOUBLE;
+      else stil = w == 1 ? LXW_BORDER_HAIR : w == -4138 || w == 3 ? LXW_BORDER_MEDIUM : w == 4 ? LXW_BORDER_THICK : LXW_BORDER_THIN;
+    }
+    (e == 0 ? format_set_left : e == 1 ? format_set_top : e == 2 ? format_set_bottom : format_set_right)(x, stil);
+    if (auto c = farbe(r.colorIndex, std::nullopt))
+      (e == 0 ? format_set_left_color : e == 1 ? format_set_top_color : e == 2 ? format_set_bottom_color
+                                                                            : format_set_right_color)(x, *c);
+  }
+  cache[key] = x;
+  return x;
+}
+
+uint8_t diagrammTyp(int typ, bool& gestapelt) {
+  gestapelt = false;
+  switch (typ) {
+    case 4: case 65: case -4101: return LXW_CHART_LINE;
+    case 5: case -4102: case 69: case 70: return LXW_CHART_PIE;
+    case -4120: return LXW_CHART_DOUGHNUT;
+    case 57: case 60: return LXW_CHART_BAR;
+    case 58: gestapelt = true; return LXW_CHART_BAR_STACKED;
+    case 59: return LXW_CHART_BAR_STACKED_PERCENT;
+    case 52: return LXW_CHART_COLUMN_STACKED;
+    case 53: return LXW_CHART_COLUMN_STACKED_PERCENT;
+    case 1: case 76: return LXW_CHART_AREA;
+    case -4169: return LXW_CHART_SCATTER;
+    case -4151: return LXW_CHART_RADAR;
+    default: return LXW_CHART_COLUMN;
+  }
+}
+
+std::string absolut(const std::string& blatt, const Bezug& z) {
+  std::string n = blatt;
+  std::string q = "'";
+  for (char c : n) {
+    if (c == '\'') q += '\'';
+    q += c;
+  }
+  q += "'";
+  return os::cp1252ToUtf8(q) + "!$" + spaltenBuchstaben(z.col1) + "$" + std::to_string(z.row1) + ":$" +
+         spaltenBuchstaben(z.col2 ? z.col2 : z.col1) + "$" + std::to_string(z.row2 ? z.row2 : z.row1);
+}
+
+lxw_chart* diagrammNeu(lxw_workbook* wb, Mappe& m, const Diagramm& d) {
+  bool gestapelt;
+  lxw_chart* ch = workbook_add_chart(wb, diagrammTyp(d.typ, gestapelt));
+  if (!ch) return nullptr;
+  if (d.reihen.empty()) {
+    Bezug q;
+    Blatt* b = m.blatt(d.datenBlatt);
+    if (!b || !bezugLesen(d.quelle, q)) return ch;
+    const int r2 = q.row2 ? q.row2 : b->zeilenAnzahl(), c2 = q.col2 ? q.col2 : b->spaltenAnzahl();
+    // Series in columns: the first column gives the categories when it holds
+    // texts, the first row the names when it holds texts.
+    auto istText = [](const Zelle* z) {
+      return z && (z->art == Zelle::Art::Text || (z->art == Zelle::Art::Formel && z->formelText));
+    };
+    const bool kategorien = c2 > q.col1 && istText(b->zelle(q.row1 + 1, q.col1));
+    const bool namen = r2 > q.row1 && istText(b->zelle(q.row1, c2));
+    const int erste = q.row1 + (namen ? 1 : 0);
+    for (int c = q.col1 + (kategorien ? 1 : 0); c <= c2; ++c) {
+      Bezug w{b->name, erste, c, r2, c};
+      const std::string werte = "=" + absolut(b->name, w);
+      const std::string kat = "=" + absolut(b->name, Bezug{b->name, erste, q.col1, r2, q.col1});
+      lxw_chart_series* s = chart_add_series(ch, kategorien ? kat.c_str() : nullptr, werte.c_str());
+      if (namen) {
+        const std::string n = absolut(b->name, Bezug{b->name, q.row1, c, q.row1, c});
+        chart_series_set_name(s, ("=" + n).c_str());
+      }
+      if (d.beschriftung) chart_series_set_labels(s);
+    }
+  } else {
+    for (const auto& r : d.reihen) {
+      Bezug w, k;
+      if (!bezugLesen(r.werte, w)) continue;
+      const std::string blatt = w.blatt.empty() ? d.datenBlatt : w.blatt;
+      const std::string werte = "=" + absolut(blatt, w);
+      const bool mitKat = !r.kategorien.empty() && bezugLesen(r.kategorien, k);
+      const std::string kat = mitKat ? "=" + absolut(k.blatt.empty() ? blatt : k.blatt, k) : std::string();
+      lxw_chart_series* s = chart_add_series(ch, mitKat ? kat.c_str() : nullptr, werte.c_str());
+      if (!r.name.empty()) chart_series_set_name(s, os::cp1252ToUtf8(r.name).c_str());
+      if (r.unsichtbar) {
+        lxw_chart_fill keine{};
+        keine.none = LXW_TRUE;
+        lxw_chart_line linie{};
+        linie.none = LXW_TRUE;
+        chart_series_set_fill(s, &keine);
+        chart_series_set_line(s, &linie);
+      } else if (auto c = farbe(r.farbe >= 0 ? std::optional<int>(r.farbe) : std::nullopt, std::nullopt)) {
+        lxw_chart_fill f{};
+        f.color = *c;
+        chart_series_set_fill(s, &f);
+      }
+    }
+  }
+  if (d.hatTitel) chart_title_set_name(ch, os::cp1252ToUtf8(d.titel).c_str());
+  else chart_title_off(ch);
+  if (!d.hatLegende || d.legendeGeloescht) chart_legend_set_position(ch, LXW_CHART_LEGEND_NONE);
+  else chart_legend_set_position(ch, d.legendePos == -4107 ? LXW_CHART_LEGEND_BOTTOM : d.legendePos == -4160
+                                                                                     ? LXW_CHART_LEGEND_TOP
+                                                                                     : LXW_CHART_LEGEND_RIGHT);
+  // The value axis: the horizontal one of a bar chart.
+  const uint8_t art = ch->type;
+  const bool waagrecht = art == LXW_CHART_BAR || art == LXW_CHART_BAR_STACKED || art == LXW_CHART_BAR_STACKED_PERCENT;
+  lxw_chart_axis* werteAchse = waagrecht ? ch->x_axis : ch->y_axis;
+  const bool ohneAchsen = art == LXW_CHART_PIE || art == LXW_CHART_DOUGHNUT;
+  if (d.hauptEinheit > 0 && werteAchse && !ohneAchsen) chart_axis_set_major_unit(werteAchse, d.hauptEinheit);
+  if (d.hatMinimum && werteAchse && !ohneAchsen) chart_axis_set_min(werteAchse, d.minimum);
+  return ch;
+}
+
+void diagrammSchreiben(lxw_workbook* wb, lxw_worksheet* ws, Mappe& m, const Diagramm& d, int nummer) {
+  lxw_chart* ch = diagrammNeu(wb, m, d);
+  if (!ch) return;
+  lxw_chart_options o{};
+  o.x_offset = 10;
+  o.y_offset = 10 + 20 * nummer;
+  worksheet_insert_chart_opt(ws, 1, static_cast<lxw_col_t>(std::max(2, 0)), ch, &o);
+}
+
+}  // namespace
+
+bool speichereXlsx(Mappe& m, const std::string& nativ, std::string& fehler) {
+  berechnen(m);
+  lxw_workbook* wb = workbook_new(nativ.c_str());
+  if (!wb) {
+    fehler = "nicht schreibbar";
+    return false;
+  }
+  std::map<std::string, lxw_format*> cache;
+  std::vector<std::pair<lxw_worksheet*, Blatt*>> blaetter;
+  for (auto& bp : m.blaetter) {
+    Blatt& b = *bp;
+    if (b.diagrammBlatt && b.diagramme.size() == 1) {  // a chart sheet
+      lxw_chartsheet* cs = workbook_add_chartsheet(wb, os::cp1252ToUtf8(b.name.substr(0, 31)).c_str());
+      if (cs) {
+        lxw_chart* ch = diagrammNeu(wb, m, *b.diagramme.front());
+        if (ch) chartsheet_set_chart(cs, ch);
+      }
+      continue;
+    }
+    lxw_worksheet* ws = workbook_add_worksheet(wb, os::cp1252ToUtf8(b.name.substr(0, 31)).c_str());
+    if (!ws) ws = workbook_add_worksheet(wb, nullptr);
+    blaetter.emplace_back(ws, &b);
+  }
+  for (auto& [ws, bp] : blaetter) {
+    Blatt& b = *bp;
+    std::map<int, std::size_t> laengen;
+    for (const auto& [col, idx] : b.spaltenFormat) {
+      lxw_format* x = lxwFormat(wb, b.formate[static_cast<std::size_t>(idx)], cache);
+      const auto w = b.breiten.count(col) ? b.breiten[col] : LXW_DEF_COL_WIDTH;
+      worksheet_set_column(ws, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1), w, x);
+    }
+    for (int r = 1; r <= b.zeilenAnzahl(); ++r) {
+      const auto& zeile = b.zeilen[static_cast<std::size_t>(r - 1)];
+      const lxw_row_t lr = static_cast<lxw_row_t>(r - 1);
+      auto zf = b.zeilenFormat.find(r);
+      if (zf != b.zeilenFormat.end() || b.hoehen.count(r))
+        worksheet_set_row(ws, lr, b.hoehen.count(r) ? b.hoehen[r] : LXW_DEF_ROW_HEIGHT,
+                          zf != b.zeilenFormat.end() ? lxwFormat(wb, b.formate[static_cast<std::size_t>(zf->second)], cache)
+                                                     : nullptr);
+      for (int c = 1; c <= static_cast<int>(zeile.size()); ++c) {
+        const Zelle& z = zeile[static_cast<std::size_t>(c - 1)];
+        const lxw_col_t lc = static_cast<lxw_col_t>(c - 1);
+        // The cell's own format over its row's and column's.
+        Format f;
+        auto sf = b.spaltenFormat.find(c);
+        if (sf != b.spaltenFormat.end()) f.ueber(b.formate[static_cast<std::size_t>(sf->second)]);
+        if (zf != b.zeilenFormat.end()) f.ueber(b.formate[static_cast<std::size_t>(zf->second)]);
+        if (z.format >= 0) f.ueber(b.formate[static_cast<std::size_t>(z.format)]);
+        lxw_format* x = f.leer() ? nullptr : lxwFormat(wb, f, cache);
+        std::size_t len = 0;
+        switch (z.art) {
+          case Zelle::Art::Leer: {
+            // An empty cell is written only where its format shows (a fill
+            // or a border); a font alone leaves no trace on the sheet.
+            bool sichtbar = f.fill || f.fillIndex;
+            for (const auto& r : f.rand) sichtbar = sichtbar || (r.lineStyle && *r.lineStyle != -4142) || r.weight;
+            if (x && sichtbar) worksheet_write_blank(ws, lr, lc, x);
+            break;
+          }
+          case Zelle::Art::Text: {
+            const std::string u = os::cp1252ToUtf8(z.text);
+            worksheet_write_string(ws, lr, lc, u.c_str(), x);
+            len = u.size();
+            break;
+          }
+          case Zelle::Art::Zahl:
+            worksheet_write_number(ws, lr, lc, z.zahl, x);
+            len = zellText(b, r, c).size();
+            break;
+          case Zelle::Art::Logisch:
+            worksheet_write_boolean(ws, lr, lc, z.zahl != 0, x);
+            len = 5;
+            break;
+          case Zelle::Art::Formel: {
+            const std::string en = os::cp1252ToUtf8(formelEnglisch(z.text));
+            if (z.formelText) {
+              worksheet_write_formula_str(ws, lr, lc, en.c_str(), x, os::cp1252ToUtf8(z.formelWert).c_str());
+            } else {
+              worksheet_write_formula_num(ws, lr, lc, en.c_str(), x, z.zahl);
+            }
+            len = zellText(b, r, c).size();
+            break;
+          }
+        }
+        laengen[c] = std::max(laengen[c], len);
+      }
+    }
+    for (const auto& [col, w] : b.breiten)
+      if (!b.spaltenFormat.count(col))
+        worksheet_set_column(ws, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1), w, nullptr);
+    for (const auto& [col, an] : b.autoBreite) {
+      if (!an) continue;
+      const double w = std::clamp<double>(static_cast<double>(laengen[col]) + 2, 4, 100);
+      lxw_format* x = b.spaltenFormat.count(col)
+                          ? lxwFormat(wb, b.formate[static_cast<std::size_t>(b.spaltenFormat[col])], cache)
+                          : nullptr;
+      worksheet_set_column(ws, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1), w, x);
+    }
+    if (b.fixZeile || b.fixSpalte)
+      worksheet_freeze_panes(ws, static_cast<lxw_row_t>(b.fixZeile), static_cast<lxw_col_t>(b.fixSpalte));
+    if (!b.nullwerte) worksheet_hide_zero(ws);
+    const Seite& s = b.seite;
+    if (s.orientation) (*s.orientation == 2 ? worksheet_set_landscape : worksheet_set_portrait)(ws);
+    if (s.paperSize) worksheet_set_paper(ws, static_cast<uint8_t>(*s.paperSize));
+    if (s.left || s.right || s.top || s.bottom)
+      worksheet_set_margins(ws, s.left.value_or(51) / 72.0, s.right.value_or(51) / 72.0, s.top.value_or(54) / 72.0,
+                            s.bottom.value_or(54) / 72.0);
+    auto kopf = [](const std::optional<std::string>& l, const std::optional<std::string>& c,
+                   const std::optional<std::string>& r) {
+      std::string t;
+      if (l) t += "&L" + os::cp1252ToUtf8(*l);
+      if (c) t += "&C" + os::cp1252ToUtf8(*c);
+      if (r) t += "&R" + os::cp1252ToUtf8(*r);
+      return t;
+    };
+    const std::string k = kopf(s.leftHeader, s.centerHeader, s.rightHeader);
+    if (!k.empty()) worksheet_set_header(ws, k.c_str());
+    const std::string fu = kopf(s.leftFooter, s.centerFooter, s.rightFooter);
+    if (!fu.empty()) worksheet_set_footer(ws, fu.c_str());
+    if (s.zoom) worksheet_set_print_scale(ws, static_cast<uint16_t>(*s.zoom));
+    if (s.fitWide || s.fitTall)
+      worksheet_fit_to_pages(ws, static_cast<uint16_t>(s.fitWide.value_or(1)), static_cast<uint16_t>(s.fitTall.value_or(0)));
+    if (s.printTitleRows) {
+      Bezug t;
+      if (bezugLesen(*s.printTitleRows, t))
+        worksheet_repeat_rows(ws, static_cast<lxw_row_t>(t.row1 - 1), static_cast<lxw_row_t>((t.row2 ? t.row2 : t.row1) - 1));
+    }
+    int n = 0;
+    for (const auto& d : b.diagramme) diagrammSchreiben(wb, ws, m, *d, n++);
+  }
+  if (m.aktiv >= 0 && static_cast<std::size_t>(m.aktiv) < m.blaetter.size())
+    for (auto& [ws, bp] : blaetter)
+      if (bp == m.blaetter[static_cast<std::size_t>(m.aktiv)].get()) worksheet_activate(ws);
+  const lxw_error e = workbook_close(wb);
+  if (e != LXW_NO_ERROR) {
+    fehler = lxw_strerror(e);
+    return false;
+  }
+  return true;
+}
+
+bool druckePdf(Mappe& m, const std::string& windowsPfad, std::string& fehler) {
+  berechnen(m);
+  const Blatt& b = m.aktivesBlatt();
+  const int spalten = b.spaltenAnzahl();
+  std::vector<std::size_t> breite(static_cast<std::size_t>(spalten), 0);
+  std::vector<std::vector<std::string>> texte;
+  for (int r = 1; r <= b.zeilenAnzahl(); ++r) {
+    std::vector<std::string> zeile;
+    for (int c = 1; c <= spalten; ++c) {
+      std::string t = os::cp1252ToUtf8(zellText(b, r, c));
+      std::size_t zeichen = 0;
+      for (unsigned char ch : t) zeichen += (ch & 0xC0) != 0x80;
+      breite[static_cast<std::size_t>(c - 1)] = std::max(breite[static_cast<std::size_t>(c - 1)], std::min<std::size_t>(zeichen, 40));
+      zeile.push_back(std::move(t));
+    }
+    texte.push_back(std::move(zeile));
+  }
+  pdf::Seitenformat format;
+  format.titel = os::cp1252ToUtf8(b.name);
+  if (b.seite.orientation.value_or(1) == 2) std::swap(format.breiteMm, format.hoeheMm);
+  pdf::Writer w;
+  if (!w.open(windowsPfad, format, fehler)) return false;
+  std::vector<std::string> seite;
+  std::vector<std::size_t> fett;
+  const std::size_t proSeite = format.hoeheMm > format.breiteMm ? 70 : 45;
+  for (std::size_t r = 0; r < texte.size(); ++r) {
+    std::string zeile;
+    for (int c = 0; c < spalten; ++c) {
+      std::string t = texte[r][static_cast<std::size_t>(c)];
+      std::size_t zeichen = 0;
+      for (unsigned char ch : t) zeichen += (ch & 0xC0) != 0x80;
+      const Zelle* z = b.zelle(static_cast<int>(r) + 1, c + 1);
+      const bool rechts = z && (z->art == Zelle::Art::Zahl || (z->art == Zelle::Art::Formel && !z->formelText));
+      const std::size_t w2 = breite[static_cast<std::size_t>(c)];
+      const std::string pad(w2 > zeichen ? w2 - zeichen : 0, ' ');
+      zeile += (rechts ? pad + t : t + pad) + "  ";
+    }
+    while (!zeile.empty() && zeile.back() == ' ') zeile.pop_back();
+    const Format* f = b.formatVon(static_cast<int>(r) + 1, 1);
+    if (f && f->bold.value_or(false)) fett.push_back(seite.size());
+    seite.push_back(std::move(zeile));
+    if (seite.size() == proSeite) {
+      w.page(seite, {}, fett);
+      seite.clear();
+      fett.clear();
+    }
+  }
+  if (!seite.empty() || w.pages() == 0) w.page(seite, {}, fett);
+  return w.close(fehler);
+}
+
+}  // namespace qx::spreadsheet

@@ -1,0 +1,144 @@
+// The workbook model behind the spreadsheet scripts: the workbooks the run
+// opened, their sheets, cells, formats and charts, as the spreadsheet
+// program would hold them.  Workbooks are read from dBase tables, CSV and
+// XLSX files (XLS through LibreOffice when it is installed) and written as
+// XLSX (libxlsxwriter) or CSV; a print makes a PDF.  Texts in cells are in
+// code page 1252, as the spreadsheet program hands them over; formulas are
+// kept in the German local syntax they were written in and translated when
+// a workbook is saved or computed.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx::spreadsheet {
+
+// The format of a cell (or of a whole column or row).  Unset members stay
+// at the workbook's default.
+struct Format {
+  std::optional<bool> bold, italic, underline, wrap;
+  std::optional<double> size;
+  std::optional<std::string> font, numberFormat;  // number format as written (German)
+  std::optional<int> colorIndex, fillIndex, hAlign, vAlign;
+  std::optional<long> color, fill;  // RGB as the automation gives it (0xBBGGRR)
+  // Borders per edge: 7 left, 8 top, 9 bottom, 10 right (index - 7).
+  struct Rand {
+    std::optional<int> lineStyle, weight, colorIndex;
+  };
+  Rand rand[4];
+  bool leer() const;
+  void ueber(const Format& o);  // takes over every member set in o
+};
+
+struct Zelle {
+  enum class Art { Leer, Text, Zahl, Logisch, Formel };
+  Art art = Art::Leer;
+  std::string text;  // text (cp1252) or the formula as written
+  double zahl = 0;   // number, logical (0/1) or the formula's last value
+  bool formelText = false;  // a formula whose last value is a text
+  std::string formelWert;   // that text
+  int format = -1;          // index into Blatt::formate
+};
+
+// A chart as the chart commands leave it.
+struct Diagramm {
+  int typ = -4102;
+  std::string datenBlatt, quelle;  // source sheet and range (series in columns)
+  std::string ort;                 // sheet the chart is placed on
+  bool hatTitel = false, hatLegende = false, beschriftung = false, legendeGeloescht = false;
+  std::string titel;
+  int legendePos = 0;
+  struct Reihe {
+    std::string name, werte, kategorien;  // name text, value and category ranges (A1)
+    bool unsichtbar = false;               // no fill, no border (the Gantt offset)
+    int farbe = -1;                        // colour index of its fill
+  };
+  std::vector<Reihe> reihen;  // explicit series (CHART-GANTT); empty: from quelle
+  double hauptEinheit = 0, minimum = 0;
+  bool hatMinimum = false;
+};
+
+struct Seite {  // page setup
+  std::optional<int> orientation;  // 1 portrait, 2 landscape
+  std::optional<double> left, right, top, bottom, header, footer;  // points
+  std::optional<std::string> centerHeader, leftHeader, rightHeader, centerFooter, leftFooter, rightFooter,
+      printTitleRows;
+  std::optional<int> zoom, fitWide, fitTall, paperSize;
+  std::optional<bool> landscapeFit;
+};
+
+struct Blatt {
+  std::string name;
+  std::vector<std::vector<Zelle>> zeilen;  // [row-1][col-1]
+  std::vector<Format> formate;
+  std::map<int, double> breiten, hoehen;   // column widths, row heights (points)
+  std::map<int, int> spaltenFormat, zeilenFormat;  // whole-column / whole-row formats
+  std::map<int, bool> autoBreite;          // columns fitted to their contents
+  int fixZeile = 0, fixSpalte = 0;         // freeze panes: rows above, columns left
+  bool nullwerte = true;                   // zeros shown
+  bool diagrammBlatt = false;              // a chart sheet (Charts.Add before Location)
+  Seite seite;
+  std::vector<std::shared_ptr<Diagramm>> diagramme;
+
+  int zeilenAnzahl() const { return static_cast<int>(zeilen.size()); }
+  int spaltenAnzahl() const;
+  const Zelle* zelle(int row, int col) const;
+  Zelle& zelleSchreiben(int row, int col);
+  Format& formatSchreiben(int row, int col);
+  const Format* formatVon(int row, int col) const;
+  void zeilenEinfuegen(int vor, int anzahl);
+  void spaltenLoeschen(int von, int bis);
+  void spaltenEinfuegen(int vor, int anzahl);
+};
+
+struct Mappe {
+  std::string datei;  // the Windows path it was opened from or saved to
+  std::vector<std::unique_ptr<Blatt>> blaetter;
+  int aktiv = 0;
+  bool gespeichert = true;  // "Saved": no change since opened or saved
+  Blatt& aktivesBlatt() { return *blaetter[static_cast<std::size_t>(aktiv)]; }
+  Blatt* blatt(std::string_view name);  // any case; nullptr when none
+  Blatt& neuesBlatt(std::string name = {});
+};
+
+// An A1 reference: "B3", "A1:H1", "B:BZ", "3:3", "$A$1", "Tabelle1!A1".
+// Whole columns have row1 = 1, row2 = 0 (open end); whole rows col2 = 0.
+struct Bezug {
+  std::string blatt;
+  int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+  bool ganzeSpalten = false, ganzeZeilen = false;
+};
+bool bezugLesen(std::string_view text, Bezug& out);
+int spaltenNummer(std::string_view letters);  // "A" 1, "AA" 27; 0 when no letters
+std::string spaltenBuchstaben(int n);
+
+// The German formula syntax in the file format's English one: function
+// names (WENN IF, UND AND, ODER OR, SUMME SUM ...), ";" to ",", decimal
+// commas in numbers to points; texts in quotes unchanged.
+std::string formelEnglisch(std::string_view german);
+// A German number format ("#.##0,00", "0,0%") in the file format's notation.
+std::string zahlenformatEnglisch(std::string_view german);
+
+// Computes every formula of the workbook (their cached values).
+void berechnen(Mappe& m);
+// The same for the formulas of one rectangle of a sheet (and what they use).
+void berechnen(Mappe& m, Blatt& b, int row1, int col1, int row2, int col2);
+
+// Reading and writing.  The paths are native (Linux) paths; ext is the
+// upper-case extension with its point.  false and a reason on failure.
+bool ladeDbf(Mappe& m, const std::string& windowsPfad, std::string& fehler);
+bool ladeCsv(Mappe& m, const std::string& nativ, const std::string& blattName, std::string& fehler);
+bool ladeXlsx(Mappe& m, const std::string& nativ, std::string& fehler);
+bool speichereXlsx(Mappe& m, const std::string& nativ, std::string& fehler);
+bool speichereCsv(Mappe& m, const std::string& nativ, std::string& fehler);
+// The active sheet as a PDF (the print); false and a reason on failure.
+bool druckePdf(Mappe& m, const std::string& windowsPfad, std::string& fehler);
+// The text the sheet displays for a cell (number formats applied roughly:
+// decimals and thousands of the format, percent).
+std::string zellText(const Blatt& b, int row, int col);
+
+}  // namespace qx::spreadsheet

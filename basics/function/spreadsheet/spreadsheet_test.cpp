@@ -1,0 +1,525 @@
+// The spreadsheet scripts and their run, read back by independent readers:
+// python3-openpyxl (values, formats, freeze panes, charts), python3-dbfread
+// (WRITEDBF and EXPORT tables), pdftotext (the print) and, where it is
+// installed, LibreOffice recalculating the formulas.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dateitest_util.h"
+#include "basics/function/spreadsheet/hilfen.h"
+#include "basics/function/spreadsheet/lauf.h"
+#include "basics/function/spreadsheet/mappe.h"
+#include "basics/function/watch/okfile.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/format.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/settings.h"
+#include "platform/lang/thread.h"
+#include "platform/lang/vars.h"
+#include "platform/os/os_testutil.h"
+#include "platform/table/table.h"
+#include "platform/table/workarea.h"
+
+namespace qx {
+namespace {
+
+using lang::Value;
+namespace ss = spreadsheet;
+
+// ---- helpers -------------------------------------------------------------------
+
+TEST(Tabellenhilfen, ColumnLetters) {
+  const std::pair<int, const char*> faelle[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"},
+                                                {53, "BA"}, {78, "BZ"}, {702, "ZZ"}};
+  for (const auto& [n, s] : faelle) {
+    EXPECT_EQ(ss::Zahl2BuchStabe(n), s) << n;
+    EXPECT_EQ(ss::ExcelSpalte(n), s) << n;
+  }
+}
+
+TEST(Tabellenhilfen, StrExcelCutsTheSpreadsheetsBinaryTails) {
+  auto& s = lang::threadSettings();
+  const int vorher = s.decimals;
+  s.decimals = 8;
+  struct Fall {
+    double x;
+    const char* text;
+  } faelle[] = {{12.0, "12"}, {12.5, "12.50"}, {0.99999999, "1.00000999"}, {3.14159265, "3.14159265"}};
+  for (const auto& f : faelle) EXPECT_EQ(textutil::trim(ss::strExcel(Value(f.x))), f.text) << f.x;
+  s.decimals = vorher;
+  EXPECT_THROW(ss::strExcel(Value(true)), lang::RuntimeError);
+}
+
+TEST(Tabellenhilfen, CodePageVersionAndGuardedEvaluation) {
+  EXPECT_EQ(ss::ExcelOEM2DOS("Gr\xF6\xDF" "e"), "Gr\x94\xE1" "e");
+  EXPECT_EQ(ss::ExcelOEM2DOS("\xE4\xF6\xFC\xC4\xD6\xDC\xDF"), "\x84\x94\x81\x8E\x99\x9A\xE1");
+  EXPECT_EQ(ss::ExcelOEM2DOS("Gr\x94\xE1" "e plain"), "Gr\x94\xE1" "e plain");  // DOS text unchanged
+  EXPECT_EQ(ss::QXExcel_Version(), "2011.01");
+  EXPECT_EQ(ss::ExcelMacro("1 + 2").asDouble(), 3);
+  EXPECT_EQ(ss::ExcelMacro("1 + ").text(), "*Variable?*");
+  EXPECT_EQ(ss::ExcelMacro("KEINEFUNKTION_XY()").text(), "*Variable?*");
+}
+
+// ---- the fixture: an installation with a data table ------------------------------
+
+class Tabellenskript : public test::Installation {
+ protected:
+  void SetUp() override {
+    Installation::SetUp();
+    clock_.setAutoAdvance(true);
+    lang::setClock(&clock_);
+    std::filesystem::create_directories(native("c/QX5/TEMP"));
+    env_.set("QX_PRINT_DIR", native("c/QX5/DRUCK"));
+    std::filesystem::create_directories(native("c/QX5/DRUCK"));
+  }
+  void TearDown() override {
+    table::closeAll();
+    lang::setClock(nullptr);
+    Installation::TearDown();
+  }
+  // The data table DATEN.DBF: account, name, debit, credit.
+  void daten(int n = 3) {
+    table::Table::create("C:\\QX5\\TEMP\\DATEN.DBF",
+                         {{"KONTO", 'C', 6, 0}, {"NAME", 'C', 20, 0}, {"SOLL", 'N', 12, 2}, {"HABEN", 'N', 12, 2}});
+    table::WorkArea* a = table::useArea(true, "", "C:\\QX5\\TEMP\\DATEN.DBF", "DATEN", false);
+    for (int i = 1; i <= n; ++i) {
+      a->append();
+      a->put(1, Value(std::to_string(1000 + i)));
+      a->put(2, Value(i == 2 ? std::string("M\x81ller") : "Name " + std::to_string(i)));
+      a->put(3, Value(i * 100.0));
+      a->put(4, Value(i == 3 ? 0.0 : i * 40.0));
+      a->commit();
+    }
+    table::closeArea();
+  }
+  int lauf(const std::string& text, const std::string& name = "T.SCR") {
+    write("c/QX5/TEMP/" + name, text);
+    return qxexcelausgabe("C:\\QX5\\TEMP\\" + name);
+  }
+  std::vector<std::string> boxen() const {
+    std::vector<std::string> out;
+    for (const auto& b : dialogs::messageBoxes()) out.push_back(b.text);
+    return out;
+  }
+  // Runs a python program over the file; its output.
+  std::string py(const std::string& programm, const std::string& rel) {
+    os::test::writeFile(native("c/lies.py"), programm);
+    return os::test::shellOutput("/usr/bin/python3 '" + native("c/lies.py") + "' '" + native(rel) + "' 2>&1");
+  }
+  // The cells of every sheet: "Sheet!A1=value" lines (values as computed
+  // when data_only), with "|b" for bold and "|fmt" for a number format.
+  std::string zellen(const std::string& rel, bool werte = false) {
+    return py(std::string("import openpyxl,sys\n") + "wb=openpyxl.load_workbook(sys.argv[1], data_only=" +
+                  (werte ? "True" : "False") +
+                  ")\n"
+                  "for ws in wb.worksheets:\n"
+                  "  for row in ws.iter_rows():\n"
+                  "    for c in row:\n"
+                  "      if c.value is not None:\n"
+                  "        e = '|b' if c.font.b else ''\n"
+                  "        if c.number_format != 'General': e += '|' + c.number_format\n"
+                  "        print('%s!%s=%r%s' % (ws.title, c.coordinate, c.value, e))\n",
+              rel);
+  }
+  bool enthaelt(const std::string& text, const std::string& zeile) { return text.find(zeile + "\n") != std::string::npos; }
+  static constexpr const char* kCrLf = "\r\n";
+  lang::VirtualClock clock_{36000};
+};
+
+std::string zeilen(std::initializer_list<std::string> l) {
+  std::string s;
+  for (const auto& z : l) s += z + "\r\n";
+  return s;
+}
+
+TEST_F(Tabellenskript, ATableBecomesASheetIsFormattedAndSaved) {
+  daten();
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF",
+                         "USE C:\\QX5\\TEMP\\DATEN.DBF",
+                         "RANGE {\"A1\",\"VALUE\",\"Konto\"}   ",
+                         "RANGE {\"B1\",\"Value\",\"Name // nicht abgeschnitten\"} // ein Kommentar",
+                         "RANGE {\"C5\",\"Value\",\"=SUMME(C2:C4)\"}",
+                         "RANGE {\"A1:D1\",\"FONT\",\"Bold\",.t.}",
+                         "RANGE {\"C2:D5\",\"NumberFormat\",\"#.##0,00\"}",
+                         "BORDERAROUND {\"A1:D1\",1,2}",
+                         "LINIE {\"A5:D5\",8}",
+                         "AUTOFIT {\"A:D\"}",
+                         "FIXIER {\"B2\"}",
+                         "rANGE {\"A9\",\"Value\",\"skipped: lower case\"}",
+                         "  RANGE {\"A9\",\"Value\",\"skipped: indented\"}",
+                         "SAVEAS C:\\QX5\\TEMP\\AUS.XLSX"})),
+            0);
+  EXPECT_TRUE(boxen().empty()) << "an invisible run shows nothing";
+  const std::string z = zellen("c/QX5/TEMP/AUS.XLSX");
+  for (const char* e : {"DATEN!A1='Konto'|b", "DATEN!B1='Name // nicht abgeschnitten'|b", "DATEN!C1='SOLL'|b",
+                        "DATEN!A2='1001'", "DATEN!B3='Müller'", "DATEN!C2=100|#,##0.00", "DATEN!D4=0|#,##0.00",
+                        "DATEN!C5='=SUM(C2:C4)'|#,##0.00"})
+    EXPECT_TRUE(enthaelt(z, e)) << e << "\n" << z;
+  EXPECT_EQ(z.find("A9"), std::string::npos) << z;
+  EXPECT_TRUE(enthaelt(zellen("c/QX5/TEMP/AUS.XLSX", true), "DATEN!C5=600|#,##0.00"));
+  const std::string form = py(
+      "import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+      "print(ws.freeze_panes)\nprint(ws['A1'].border.left.style, ws['D1'].border.right.style, ws['B1'].border.top.style,"
+      " ws['B1'].border.left.style)\nprint(ws['B5'].border.top.style)\n",
+      "c/QX5/TEMP/AUS.XLSX");
+  EXPECT_EQ(form, "B2\nthin thin thin None\nmedium\n");
+}
+
+TEST_F(Tabellenskript, AFailingLineNamesItselfAndEarlierLinesStayDone) {
+  daten();
+  ASSERT_EQ(lauf(zeilen({"USE C:\\QX5\\TEMP\\DATEN.DBF", "RANGE {\"A1\",\"VALUE\",\"Konto\"}",
+                         "STRFILE {\"erste\",\"C:\\QX5\\TEMP\\S.TXT\",.f.}", "RANGE {\"A1\",\"VALUE\" // ab hier weg\"}",
+                         "STRFILE {\"nie\",\"C:\\QX5\\TEMP\\S.TXT\",.t.}"})),
+            -1);
+  const auto b = boxen();
+  ASSERT_GE(b.size(), 1u);
+  EXPECT_EQ(b[0], "FEHLER: Zeile RANGE {\"A1\",\"VALUE\" ");
+  EXPECT_EQ(read("c/QX5/TEMP/S.TXT"), "erste");
+  // A visible run keeps the open workbook beside the script.
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(b[1], "Excel-Ausgabe gespeichert: C:\\QX5\\TEMP\\T.XLSX");
+  EXPECT_TRUE(enthaelt(zellen("c/QX5/TEMP/T.XLSX"), "DATEN!A1='Konto'"));
+}
+
+// A table name saved as a workbook (written as XLSX) opens that workbook
+// again, as the print's spreadsheet output does after its SAVEAS.
+TEST_F(Tabellenskript, ATableSavedAsAWorkbookOpensAgainUnderItsName) {
+  daten();
+  EXPECT_EQ(lauf(zeilen({"USE C:\\QX5\\TEMP\\DATEN.DBF", "RANGE {\"A1\",\"Value\",\"Titel\"}",
+                         "SAVEAS C:\\QX5\\TEMP\\AUS.DBF", "USE C:\\QX5\\TEMP\\AUS.DBF"})),
+            0);
+  EXPECT_EQ(boxen(), std::vector<std::string>{"Excel-Ausgabe gespeichert: C:\\QX5\\TEMP\\AUS.XLSX"});
+  EXPECT_FALSE(has("c/QX5/TEMP/AUS.DBF"));
+  EXPECT_TRUE(enthaelt(zellen("c/QX5/TEMP/AUS.XLSX"), "DATEN!A1='Titel'"));
+}
+
+// The comment cut of a line: a "//" inside a quoted text is part of it.
+TEST(Tabellenzeilen, CommentsAreCutOutsideQuotesOnly) {
+  struct Fall {
+    const char* zeile;
+    const char* ohne;
+  } faelle[] = {
+      {"RANGE {\"A1\",\"Value\",\"http://x\"}", "RANGE {\"A1\",\"Value\",\"http://x\"}"},
+      {"RANGE {'A1','Value','a//b'} // rest", "RANGE {'A1','Value','a//b'} "},
+      {"RANGE {\"A1\",\"Value\",\"it's\"} // x", "RANGE {\"A1\",\"Value\",\"it's\"} "},
+      {"// nur Kommentar", ""},
+      {"SAVE // x", "SAVE "},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(ss::ohneKommentar(f.zeile), f.ohne) << f.zeile;
+  std::string rest = "USE A  \r\nSAVE  \r\nLAST  ";
+  EXPECT_EQ(ss::naechsteZeile(rest), "USE A");
+  EXPECT_EQ(ss::naechsteZeile(rest), "SAVE");
+  EXPECT_EQ(ss::naechsteZeile(rest), "LAST  ") << "the last line keeps its blanks";
+  EXPECT_TRUE(rest.empty());
+}
+
+TEST_F(Tabellenskript, ALockedOrEmptyTableEndsTheRunWithItsMessage) {
+  daten();
+  table::WorkArea* offen = table::useArea(true, "", "C:\\QX5\\TEMP\\DATEN.DBF", "OFFEN", false);
+  ASSERT_TRUE(offen);
+  EXPECT_EQ(lauf(zeilen({"STRFILE {\"vorher\",\"C:\\QX5\\TEMP\\S.TXT\",.f.}", "USE C:\\QX5\\TEMP\\DATEN.DBF",
+                         "STRFILE {\"nachher\",\"C:\\QX5\\TEMP\\S.TXT\",.t.}"})),
+            -1);
+  EXPECT_EQ(boxen(), std::vector<std::string>{"Datei C:\\QX5\\TEMP\\DATEN.DBF ist bereits mit Excel geoeffnet ! "});
+  EXPECT_EQ(read("c/QX5/TEMP/S.TXT"), "vorher");
+  table::closeAll();
+  dialogs::reset();
+  write("c/QX5/TEMP/LEER.DBF", "");
+  EXPECT_EQ(lauf("USE C:\\QX5\\TEMP\\LEER.DBF"), -1);
+  EXPECT_EQ(boxen(), std::vector<std::string>{"Datei C:\\QX5\\TEMP\\LEER.DBF ist Defekt !"});
+  // Once the table is free the same script runs.
+  dialogs::reset();
+  EXPECT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\DATEN", "SAVEAS C:\\QX5\\TEMP\\FREI.XLSX"})), 0);
+  EXPECT_TRUE(has("c/QX5/TEMP/FREI.XLSX"));
+}
+
+TEST_F(Tabellenskript, FormulaCommandsWriteTheirFormulasAndTheirValues) {
+  table::Table::create("C:\\QX5\\TEMP\\F.DBF", {{"S1", 'N', 10, 2}, {"S2", 'N', 10, 2}, {"LEER", 'C', 1, 0},
+                                                {"E", 'N', 10, 2}, {"F", 'N', 10, 2}, {"G", 'N', 10, 2},
+                                                {"H", 'N', 10, 2}, {"I", 'N', 10, 2}});
+  table::WorkArea* a = table::useArea(true, "", "C:\\QX5\\TEMP\\F.DBF", "F", false);
+  const std::pair<double, double> werte[] = {{0, 0}, {0, 50}, {50, 0}, {200, 50}};
+  for (const auto& [x, y] : werte) {
+    a->append();
+    a->put(1, Value(x));
+    a->put(2, Value(y));
+    a->commit();
+  }
+  table::closeArea();
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\F.DBF",
+                         "PROZENT {\"D\",\"A\",\"B\",\"2\",\"5\"}",
+                         "ABWEICHUNG-PROZENT {\"E\",\"A\",\"B\",\"2\",\"5\"}",
+                         "ANTEIL-PROZENT {\"F\",\"A\",\"$B$5\",\"2\",\"5\",\"C\"}",
+                         "BERECHNE {\"G\",\"A\",\"/\",\"B\",\"2\",\"5\",\"C\"}",
+                         "BERECHNE {\"H\",\"A\",\"-\",\"B\",\"2\",\"5\"}",
+                         "DEFINIERE {\"H\",\"2\",\"5\",\"x.xx0,00\"}",
+                         "SAVEAS C:\\QX5\\TEMP\\F.XLSX"})),
+            0)
+      << ::testing::PrintToString(boxen());
+  const std::string f = zellen("c/QX5/TEMP/F.XLSX");
+  for (const char* e :
+       {"F!D2='=IF(AND(A2=0,B2=0),0,IF(A2=0,1,IF(B2=0,-1,(A2-B2)/(A2/100)*0.01)))'|0.0%",
+        "F!D5='=IF(AND(A5=0,B5=0),0,IF(A5=0,1,IF(B5=0,-1,(A5-B5)/(A5/100)*0.01)))'|0.0%",
+        "F!E3='=IF(AND(A3=0,B3=0),0,IF(A3=0,-100,IF(B3=0,100,((A3/B3)-1) )))'|0.0%",
+        "F!F4='=IF(AND(A4=0,$B$5=0),IF(C4=\"\",\"\",0),IF(A4=0,100,IF($B$5=0,0,($B$5/A4) )))'|0.0%",
+        "F!G2='=IF(OR(A2=0,B2=0),IF(C2=\"\",\"\",0),A2/B2)'", "F!H3='=A3-B3'|#,##0.00"})
+    EXPECT_TRUE(enthaelt(f, e)) << e << "\n" << f;
+  const std::string w = zellen("c/QX5/TEMP/F.XLSX", true);
+  for (const char* e : {"F!D2=0|0.0%", "F!D3=1|0.0%", "F!D4=-1|0.0%", "F!D5=0.75|0.0%", "F!E3=-100|0.0%",
+                        "F!E4=100|0.0%", "F!E5=3|0.0%", "F!F3=100|0.0%", "F!F5=0.25|0.0%", "F!G5=4",
+                        "F!H5=150|#,##0.00"})
+    EXPECT_TRUE(enthaelt(w, e)) << e << "\n" << w;
+  // Both zero with an emptiness column: the cell stays empty text.
+  EXPECT_EQ(w.find("F!G2="), w.find("F!G2=''")) << w;
+}
+
+// LibreOffice computes the formulas anew: the values the stand-in stored
+// are those the spreadsheet program gets.
+TEST_F(Tabellenskript, LibreOfficeRecalculatesTheSameValues) {
+  if (os::test::shellOutput("command -v soffice >/dev/null && echo ja").empty())
+    GTEST_SKIP() << "soffice (LibreOffice) is not installed: no independent recalculation";
+  daten(4);
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\DATEN.DBF", "RANGE {\"C6\",\"Value\",\"=SUMME(C2:C5)\"}",
+                         "PROZENT {\"E\",\"C\",\"D\",\"2\",\"5\"}", "SAVEAS C:\\QX5\\TEMP\\R.XLSX"})),
+            0);
+  os::test::shellOutput("cd '" + native("c/QX5/TEMP") + "' && soffice --headless --convert-to csv R.XLSX >/dev/null 2>&1");
+  const std::string csv = read("c/QX5/TEMP/R.csv");
+  EXPECT_NE(csv.find("1000"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("60.0%"), std::string::npos) << csv;
+}
+
+TEST_F(Tabellenskript, ChartsAndSheetsAsTheEvaluationUsesThem) {
+  daten(4);
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\DATEN.DBF", "SHEETS {\"Add\",\"Name\",\"Grafik\"}",
+                         "CHART {\"DATEN\",\"B1:D5\",\"Soll und Haben\",\"Grafik\",51}",
+                         "CHART-INLINE {\"DATEN\",\"B1:C5\",\"ohne Titel\",\"DATEN\"}",
+                         "QXFUNCTION oObjExcel:Range(\"A2:A4\"):Select()",
+                         "CHART-GANTT {\"DATEN\",{{\"B1\",\"C2:C5\"},{\"C1\",\"C2:C5\"},{\"D1\",\"D2:D5\"}},\"B2:B5\",58,\"10\",0}",
+                         "SAVEAS C:\\QX5\\TEMP\\G.XLSX"})),
+            0)
+      << ::testing::PrintToString(boxen());
+  const std::string d = py(
+      "import openpyxl,sys\nwb=openpyxl.load_workbook(sys.argv[1])\nprint(wb.sheetnames)\n"
+      "for ws in wb.worksheets:\n"
+      "  for c in ws._charts:\n"
+      "    t = c.title.tx.rich.p[0].r[0].t if c.title and c.title.tx and c.title.tx.rich else None\n"
+      "    print(ws.title, c.tagname, getattr(c, 'type', '-'), getattr(c, 'grouping', '-'), len(c.series), t,"
+      " c.legend is not None)\n",
+      "c/QX5/TEMP/G.XLSX");
+  EXPECT_EQ(d,
+            "['Grafik', 'DATEN']\n"
+            "Grafik barChart col clustered 2 Soll und Haben True\n"
+            "DATEN pieChart - - 1 None False\n"
+            "DATEN barChart bar stacked 3 None False\n")
+      << d;
+}
+
+// The evaluation's chart: values on a sheet of their own, the chart placed
+// by a name no sheet has, so it stays a chart sheet of that name.
+TEST_F(Tabellenskript, TheEvaluationsChartSheet) {
+  daten(4);
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\DATEN.DBF", "SHEETS {\"Add\",\"Name\",\"Chart-Werte\"}",
+                         "RANGE {\"A3\",\"Value\",\"=DATEN!B2\"}", "RANGE {\"B3\",\"Value\",\"=DATEN!C2\"}",
+                         "RANGE {\"A4\",\"Value\",\"=DATEN!B3\"}", "RANGE {\"B4\",\"Value\",\"=DATEN!C3\"}",
+                         "CHART {\"Chart-Werte\",\"A3:B4\",\"BWA\",\"Chart\"}", "SAVEAS C:\\QX5\\TEMP\\BWA.XLSX"})),
+            0)
+      << ::testing::PrintToString(boxen());
+  const std::string d = py(
+      "import openpyxl,sys\nwb=openpyxl.load_workbook(sys.argv[1])\nprint(wb.sheetnames)\n"
+      "cs=wb['Chart']\nc=cs._charts[0]\nprint(type(cs).__name__, c.tagname, len(c.series), c.title.tx.rich.p[0].r[0].t)\n"
+      "wb=openpyxl.load_workbook(sys.argv[1], data_only=True)\nws=wb['Chart-Werte']\nprint(ws['A4'].value, ws['B4'].value)\n",
+      "c/QX5/TEMP/BWA.XLSX");
+  EXPECT_EQ(d, "['Chart', 'Chart-Werte', 'DATEN']\nChartsheet pieChart 1 BWA\nMüller 200\n") << d;
+}
+
+TEST_F(Tabellenskript, RowsColumnsAndAppObjects) {
+  daten();
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\DATEN.DBF", "ROWS {\"2:2\",\"INSERT\",2}",
+                         "ROWS {\"1:1\",\"INSERT\",0}", "ROWS {\"1:1\",\"HEIGHT\",30}", "COLS {\"D:D\",\"CUT\",\"A:A\"}",
+                         "COLS {\"E:E\",\"DELETE\"}", "OBJEKT {\"Range\",\"A1\",\"Value\",\"per OBJEKT\"}",
+                         "METHODE {\"Range\",\"B1\",\"Select\"}", "SET {\"Range\",\"C1\",\"Value\",42}",
+                         "WORKSHEETS {\"PageSetup\",\"Orientation\",2}",
+                         "CENTIMETERSTOPOINTS {\"PageSetup\",\"LeftMargin\",2.54}",
+                         "RANGE CHECK {\"A1\",\"KeineEigenschaft\",1}", "RANGE CHECK {\"ZZZZ9\",\"Value\",1}",
+                         "RANGE CHECK {\"B2\",\"Value\",\"geprueft\"}", "NULLWERTE AUSBLENDEN",
+                         "SAVEAS C:\\QX5\\TEMP\\Z.XLSX"})),
+            0)
+      << ::testing::PrintToString(boxen());
+  const std::string z = zellen("c/QX5/TEMP/Z.XLSX");
+  // HABEN moved to column A, two empty rows above the first record, the
+  // last column (HABEN's old place after the move) deleted.
+  for (const char* e : {"DATEN!A1='per OBJEKT'", "DATEN!B1='KONTO'", "DATEN!C1=42", "DATEN!D1='SOLL'",
+                        "DATEN!B2='geprueft'", "DATEN!A4=40", "DATEN!B4='1001'", "DATEN!D6=300"})
+    EXPECT_TRUE(enthaelt(z, e)) << e << "\n" << z;
+  EXPECT_EQ(z.find("DATEN!E"), std::string::npos) << z;
+  const std::string s = py(
+      "import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+      "print(ws.page_setup.orientation, ws.page_margins.left, ws.row_dimensions[1].height, ws.sheet_view.showZeros)\n",
+      "c/QX5/TEMP/Z.XLSX");
+  EXPECT_EQ(s, "landscape 1.0 30.0 False\n");
+}
+
+TEST_F(Tabellenskript, StrfileHandsCellValuesBackAndQxFunctionSeesTheApplication) {
+  daten();
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\DATEN.DBF",
+                         "STRFILE {ExcelGet(\"B2\") + \"|\" + ExcelGet(\"C3\"),\"C:\\QX5\\TEMP\\W.TXT\",.f.}",
+                         "STRFILE ohne Klammer",
+                         "QXFUNCTION STRFILE(oObjExcel:Range(\"A3\"):Value, \"C:\\QX5\\TEMP\\W.TXT\", .t.)"})),
+            0);
+  EXPECT_EQ(read("c/QX5/TEMP/W.TXT"), "Name 1|200.00" "1002");
+  EXPECT_EQ(boxen(), std::vector<std::string>{"Falsch STRFILE ohne Klammer"});
+}
+
+TEST_F(Tabellenskript, PrintoutMakesAPdfInThePrintFolder) {
+  daten();
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\DATEN.DBF", "RANGE {\"C2:D4\",\"NumberFormat\",\"#.##0,00\"}",
+                         "PRINTOUT", "QUIT"})),
+            0);
+  ASSERT_TRUE(has("c/QX5/DRUCK/DATEN-1.pdf"));
+  const std::string t = os::test::shellOutput("pdftotext -layout '" + native("c/QX5/DRUCK/DATEN-1.pdf") + "' - 2>&1");
+  EXPECT_NE(t.find("1002"), std::string::npos) << t;
+  EXPECT_NE(t.find("Müller"), std::string::npos) << t;
+  EXPECT_NE(t.find("200,00"), std::string::npos) << t;
+}
+
+// WRITEDBF reads past empty rows: 100 empty rows in a row end the sheet,
+// fewer between filled rows do not, however many there are in all.
+TEST_F(Tabellenskript, WritedbfCountsOnlyConsecutiveEmptyRows) {
+  table::Table::create("C:\\QX5\\TEMP\\ZIEL.DBF", {{"TEXT", 'C', 20, 0}, {"BETRAG", 'N', 10, 2}, {"ALS", 'C', 30, 0}});
+  table::WorkArea* z = table::useArea(true, "", "C:\\QX5\\TEMP\\ZIEL.DBF", "ZIEL", false);
+  z->append();
+  z->put(1, Value("alt"));
+  z->commit();
+  table::closeArea();
+  // Rows 1, 61, 121, 181 filled (59 empty rows between, 177 in all), then
+  // row 282 after 100 empty ones: not read.
+  std::string s = zeilen({"VISIBLE OFF", "METHODE {\"Workbooks\",,\"Add\"}"});
+  for (int r : {1, 61, 121, 181, 282})
+    s += "RANGE {\"A" + std::to_string(r) + "\",\"Value\",\"Zeile " + std::to_string(r) + " \xFC\"}\r\n" +
+         "RANGE {\"B" + std::to_string(r) + "\",\"Value\"," + std::to_string(r) + ".5}\r\n";
+  s += "RANGE {\"C61\",\"Value\",7}\r\n";
+  s += "WRITEDBF Tabelle1 C:\\QX5\\TEMP\\ZIEL.DBF {{\"A\",1},{\"B\",2},{\"C\",3}}\r\n";
+  s += "APPENDDBF Tabelle1 C:\\QX5\\TEMP\\ZIEL.DBF {{\"B\",1}}\r\n";
+  s += "APPENDBF Tabelle1 C:\\QX5\\TEMP\\ZIEL.DBF\r\n";
+  ASSERT_EQ(lauf(s), 0) << ::testing::PrintToString(boxen());
+  EXPECT_EQ(boxen(), std::vector<std::string>{"Falsch APPENDBF Tabelle1 C:\\QX5\\TEMP\\ZIEL.DBF"});
+  table::closeAll();
+  const std::string d = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import dbfread,sys\nfor r in dbfread.DBF(sys.argv[1], encoding='cp850'): "
+      "print(r['TEXT'], r['BETRAG'], r['ALS'])\" '" + native("c/QX5/TEMP/ZIEL.DBF") + "' 2>&1");
+  EXPECT_EQ(d,
+            "Zeile 1 ü 1.5 \nZeile 61 ü 61.5 7\nZeile 121 ü 121.5 \nZeile 181 ü 181.5 \n"
+            // A number into a text field: its text of width 30 without decimals.
+            "2 None \n62 None \n122 None \n182 None \n")
+      << d;
+}
+
+TEST_F(Tabellenskript, ExportWritesHeaderTextAndTable) {
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "METHODE {\"Workbooks\",,\"Add\"}",
+                         "RANGE {\"A1:D1\",\"Value\",{{\"ArtNr\",\"Bezeichnung\",\"Menge\",\"Gr\xF6\xDF" "e\"}}}",
+                         "RANGE {\"A2:D2\",\"Value\",{{\"00123\",'Zoll 3\"',2.5,0}}}",
+                         "RANGE {\"A2\",\"NumberFormat\",\"@\"}",
+                         "RANGE {\"A4:C4\",\"Value\",{{\"9\",\"Gr\xFC" "n\",1000}}}",
+                         "EXPORT Tabelle1 C:\\QX5\\TEMP\\EXP"})),
+            0)
+      << ::testing::PrintToString(boxen());
+  EXPECT_EQ(read("c/QX5/TEMP/EXP.DBI"),
+            "[KOPF]\r\n001=\"ArtNr\"\r\n002=\"Bezeichnung\"\r\n003=\"Menge\"\r\n004=\"Gr\x94\xE1" "e\"\r\n"
+            "[FELDER]\r\nAnzahl=         4\r\n");
+  EXPECT_EQ(read("c/QX5/TEMP/EXP.ASC"), "\"00123\";\"Zoll 3'\";\"2.5000\";;\r\n\"9\";\"Gr\x81n\";\"1000.0000\";;\r\n");
+  table::closeAll();
+  const std::string d = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import dbfread,sys\nt=dbfread.DBF(sys.argv[1], encoding='cp850')\n"
+      "print([(f.name, f.length) for f in t.fields])\nfor r in t: print(list(r.values()))\" '" +
+      native("c/QX5/TEMP/EXP.DBF") + "' 2>&1");
+  EXPECT_EQ(d, "[('F001', 5), ('F002', 7), ('F003', 9)]\n['00123', \"Zoll 3'\", '2.5000']\n['9', 'Grün', '1000.0000']\n") << d;
+}
+
+TEST_F(Tabellenskript, WorkbooksAreReadFromXlsxAndCsv) {
+  os::test::writeFile(native("c/mach.py"),
+                      "import openpyxl,sys\nwb=openpyxl.Workbook()\nws=wb.active\nws.title='Liste'\n"
+                      "ws.append(['Name','Wert'])\nws.append(['Grün',12.5])\nws.append(['x','=B2*2'])\n"
+                      "wb.save(sys.argv[1])\n");
+  ASSERT_EQ(os::test::shellOutput("/usr/bin/python3 '" + native("c/mach.py") + "' '" + native("c/QX5/TEMP/IN.XLSX") +
+                                  "' && echo ok"),
+            "ok\n");
+  write("c/QX5/TEMP/IN.CSV", "Name;Wert\r\n\"a;b\";1,5\r\n");
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\IN.XLSX", "SAVEAS C:\\QX5\\TEMP\\OUT.CSV",
+                         "USE C:\\QX5\\TEMP\\IN.CSV", "RANGE {\"C2\",\"Value\",\"=B2*2\"}",
+                         "SAVEAS C:\\QX5\\TEMP\\OUT2.CSV"})),
+            0)
+      << ::testing::PrintToString(boxen());
+  EXPECT_EQ(read("c/QX5/TEMP/OUT.CSV"), "Name;Wert\r\nGr\xFCn;12,5\r\nx;25\r\n");
+  EXPECT_EQ(read("c/QX5/TEMP/OUT2.CSV"), "Name;Wert;\r\n\"a;b\";1,5;3\r\n");
+}
+
+TEST_F(Tabellenskript, AnOldBinaryWorkbookNeedsLibreOffice) {
+  write("c/QX5/TEMP/ALT.XLS", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
+  const bool soffice = !os::test::shellOutput("command -v soffice >/dev/null && echo ja").empty();
+  const int r = lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\ALT.XLS"}));
+  if (soffice) GTEST_SKIP() << "soffice is installed: a damaged XLS is LibreOffice's to judge";
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(boxen(), std::vector<std::string>{"FEHLER: Zeile USE C:\\QX5\\TEMP\\ALT.XLS"});
+}
+
+// The line templates of script writers.
+TEST_F(Tabellenskript, LineTemplatesExpandRowMarkersAndCallerValuesOnce) {
+  table::Table::create("C:\\QX5\\TEMP\\EXCEL.DBF", {{"A", 'C', 1, 0}});
+  table::WorkArea* a = table::useArea(true, "", "C:\\QX5\\TEMP\\EXCEL.DBF", "excel", false);
+  for (int i = 0; i < 120; ++i) a->append();
+  a->commit();
+  table::Table::create("C:\\QX5\\TEMP\\ANDERE.DBF", {{"A", 'C', 1, 0}});
+  table::useArea(true, "", "C:\\QX5\\TEMP\\ANDERE.DBF", "ANDERE", false);
+  struct Fall {
+    const char* vorlage;
+    const char* p1;
+    const char* p2;
+    const char* ergebnis;
+  } faelle[] = {
+      {"A##+3 B##-1 C##", "", "", "A123 B119 C120"},
+      {"RANGE {\"C##+1\",\"Value\",~=SUMME(C2:C##)~}", "", "", "RANGE {\"C121\",\"Value\",'=SUMME(C2:C120)'}"},
+      {"##+8|##+12", "", "", "120+8|1212"},
+      {"SAVE CrLfQUIT", "", "", "SAVE \r\nQUIT"},
+      {"Stop1 p1", "X", "", "StoX X"},
+      // A value is inserted once: "p2" inside p1 stays as it is.
+      {"p1|p2", "wert p2", "zwei", "wert p2|zwei"},
+      {"p1", "##", "", "##"},
+      {"M\x84rz", "", "", "M\xE4rz"},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(ss::ExcelDefZeile(f.vorlage, f.p1, f.p2), f.ergebnis) << f.vorlage;
+  EXPECT_EQ(table::currentArea()->alias(), "ANDERE") << "the caller's work area stays selected";
+}
+
+TEST_F(Tabellenskript, AppendTxtSplitsQuotedAndFixedWidthLines) {
+  table::Table::create("C:\\QX5\\TEMP\\TXT.DBF", {{"T", 'C', 10, 0}, {"N", 'N', 8, 2}, {"U", 'C', 3, 0}});
+  table::WorkArea* a = table::useArea(true, "", "C:\\QX5\\TEMP\\TXT.DBF", "TXT", false);
+  write("c/QX5/TEMP/IN.TXT", "\"a;b\";12,5;x;mehr\r\n\r\nnur\r\n\"\";1.234,5");
+  ss::QxAppendTXT("TXT", "C:\\QX5\\TEMP\\IN.TXT", ";");
+  write("c/QX5/TEMP/FIX.TXT", "abcdefghij    3.50xyz");
+  ss::QxAppendTXT("TXT", "C:\\QX5\\TEMP\\FIX.TXT", "");
+  std::vector<std::string> r;
+  for (a->goTop(); !a->eof(); a->skip(1))
+    r.push_back(textutil::trim(a->get(1).text()) + "|" + lang::numberToTrimmedText(a->get(2)) + "|" +
+                textutil::trim(a->get(3).text()));
+  EXPECT_EQ(r, (std::vector<std::string>{"a;b|12.50|x", "nur|0.00|", "|1.23|", "abcdefghij|3.50|xyz"}));
+}
+
+TEST_F(Tabellenskript, TheFileReadyCheckWantsExclusiveUseAndContent) {
+  write("c/QX5/TEMP/X.DAT", "inhalt");
+  write("c/QX5/TEMP/LEER.DAT", "");
+  EXPECT_TRUE(QxOkFile("C:\\QX5\\TEMP\\X.DAT", 100));
+  EXPECT_FALSE(QxOkFile("C:\\QX5\\TEMP\\LEER.DAT", 100));
+  EXPECT_FALSE(QxOkFile("C:\\QX5\\TEMP\\FEHLT.DAT", 100));
+  daten();
+  table::useArea(true, "", "C:\\QX5\\TEMP\\DATEN.DBF", "D", true);
+  EXPECT_FALSE(QxOkFile("C:\\QX5\\TEMP\\DATEN.DBF", 100)) << "a table open shared is in use";
+  table::closeAll();
+  EXPECT_TRUE(lang::eval("QxOkFile('C:\\QX5\\TEMP\\DATEN.DBF', 100)").logical());
+}
+
+}  // namespace
+}  // namespace qx
