@@ -63,7 +63,15 @@ std::string bildVon(const char* name, const char* maske) {
          ".PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), ''), 'R:\\SHOT\\" + name + ".TXT', .F.)\"}, ";
 }
 
-const char* const kBilder[] = {"BV_ALLE", "BV_IMPORT", "KTAUSZ", "BANKKONTO", "GSTELLE"};
+// Waits (in the booking form's thread) until the element is there (da) or
+// gone (!da), and notes which it came to in R:\SHOT\<name>.TXT.
+std::string warte(const std::string& element, bool da, const std::string& name) {
+  const std::string test = std::string(da ? "" : "!") + "('#" + element + " ' $ GuiTestDump())";
+  return "{\"EVAL\", \"lDa := .F., AEVAL(ARRAY(3000), {|| IF(lDa, nil, lDa := " + test +
+         ")}), QxStrfile(IF(lDa, 'J', 'N'), 'R:\\SHOT\\" + name + ".TXT', .F.)\", \"EMASK-BUCHART\"}, ";
+}
+
+const char* const kBilder[] = {"BV_ALLE", "BV_IMPORT", "KTAUSZ", "BANKKONTO", "GSTELLE", "KAUSZUG"};
 
 TEST_F(BankBild, ImportedFromTheOverviewAndOneLineBookedThroughTheBookingForm) {
   for (const char* gui : oberflaechen()) {
@@ -80,7 +88,12 @@ TEST_F(BankBild, ImportedFromTheOverviewAndOneLineBookedThroughTheBookingForm) {
         // the statement window from the booking form: the customer's
         // payment of day 5 (third line) gets the counter account 1000
         "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"EVAL\", \"BV_Start()\", \"EMASK-BUCHART\"}, " +
-        bildVon("BANKKONTO", "QxFib_BankKonto.MSK") + "65576, 65576, 13, " + bildVon("GSTELLE", "QxFib_BankGStelle.MSK") + "'1000', 13, 'N', 65657, 27, " +
+        bildVon("BANKKONTO", "QxFib_BankKonto.MSK") + "65576, 65576, 13, " + bildVon("GSTELLE", "QxFib_BankGStelle.MSK") + "'1000', 13, 'N', 65657, " +
+        // Buchen (F9) ends the window and opens the statement lines beside
+        // the booking form; its list takes the keys, Esc closes it
+        "65656, {\"WAIT\", 10}, " + warte("KOPF-BANK", true, "KAUSZUG_DA") + "{\"WAIT\", 10}, " +
+        bildVon("KAUSZUG", "QXFIB_KAUSZUG.MSK") + "{\"CLICK\", \"LISTE\"}, 27, {\"WAIT\", 10}, " +
+        warte("KOPF-BANK", false, "KAUSZUG_WEG") +
         // the bank tab takes the line over (F6) and Speichern books it
         "{\"CLICK\", \"BROWSER-2-DISPLAY-DATEN-POS-005\"}, {\"CLICK\", \"BROWSER-2\"}, 65576, 65576, 65653, " +
         notiz("ZEILE", "TRIM(cSoll) + '|' + TRIM(cHaben) + '|' + LTRIM(STR(nBetrag, 12, 2)) + '|' + TRIM(cBelNr)") +
@@ -88,6 +101,8 @@ TEST_F(BankBild, ImportedFromTheOverviewAndOneLineBookedThroughTheBookingForm) {
     ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     const bool unterQt = std::string(gui) == "qt";
     for (const char* b : kBilder) EXPECT_EQ(read(std::string("SHOT/") + b + ".TXT"), unterQt ? "{}" : "") << b;
+    EXPECT_EQ(read("SHOT/KAUSZUG_DA.TXT"), "J") << output_;
+    EXPECT_EQ(read("SHOT/KAUSZUG_WEG.TXT"), "J") << output_;
     EXPECT_NE(read("SHOT/LOG.TXT").find("Es sind noch Daten f"), std::string::npos) << read("SHOT/LOG.TXT");
     EXPECT_EQ(lies("from dbfread import DBF\nimport sys\n"
                    "r = list(DBF(sys.argv[1] + '/../QXBVALLE.DBF', encoding='cp850'))[0]\n"

@@ -90,7 +90,7 @@ void BankFormulare::eintragUndLoeschung(const char* g) {
                          {}, {"c1", "c2", "c3", "GuiTestLog()", kZeilen});
   ASSERT_EQ(r.size(), 7u) << output_;
   EXPECT_EQ(r[1], "0") << output_;
-  EXPECT_NE(r[2].find("#KOPF-BANK pos=0,20 size=400x16 caption=\"Bank 1200 Commerzbank Koeln 0532013000\""),
+  EXPECT_NE(r[2].find("#KOPF-KONTO pos=0,20 size=400x16 caption=\"Bank 1200 Commerzbank Koeln 0532013000\""),
             std::string::npos)
       << r[2];
   EXPECT_NE(r[2].find("caption=\"Periode 2024/03\""), std::string::npos) << r[2];
