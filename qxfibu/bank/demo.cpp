@@ -185,22 +185,26 @@ void QxBankDemo() {
   }
   // statement 3 of March: two lines against general-ledger accounts with a
   // text line between them, a customer's payment and the account fee still
-  // without counter account
-  const Zeile zeilen[] = {{"04", "001", "Bareinzahlung aus Kasse", 500.00, "1000"},
-                          {"04", "002", "Filiale Innenstadt", 0, ""},
-                          {"11", "003", "Erstattung Auslage Paket", 40.00, "1590"},
-                          {"18", "004", "Mueller RE 2024-001", 1190.00, ""},
-                          {"28", "005", "Kontofuehrung Maerz", -12.50, ""}};
+  // without counter account; numbered per day as the window numbers typed
+  // lines, the value date as "DD.MM.YY" on the head lines, a text line with
+  // its text alone
+  const Zeile zeilen[] = {{"04", "  1", "Bareinzahlung aus Kasse", 500.00, "1000"},
+                          {"04", "  2", "Filiale Innenstadt", 0, ""},
+                          {"11", "  1", "Erstattung Auslage Paket", 40.00, "1590"},
+                          {"18", "  1", "Mueller RE 2024-001", 1190.00, ""},
+                          {"28", "  1", "Kontofuehrung Maerz", -12.50, ""}};
   befehl("QXSEEK('INFO', 1, 'P0202403'), cDirPeriode := cQXLaufwerk + TRIM(INFO->TEXT1), "
          "QxFibuTabelle('QXBVK', cDirPeriode, .F.), opendbf('QXBVK', 'BVKDEMO')");
   std::string b = "IF(BVKDEMO->(LASTREC()) > 0, nil, (";
   for (const Zeile& z : zeilen) {
     char betrag[32];
     std::snprintf(betrag, sizeof betrag, "%.2f", z.umsatz);
+    const bool kopf = z.umsatz != 0;
     b += std::string("BVKDEMO->(DBAPPEND()), BVKDEMO->PERIODE := '202403', BVKDEMO->KONTONR := '1200', ") +
          "BVKDEMO->TAG := '" + z.tag + "', BVKDEMO->LFDNR := '" + z.lfd + "', BVKDEMO->TEXT := '" + z.text +
          "', BVKDEMO->UMSATZ := " + betrag + ", BVKDEMO->GKONTONR := '" + z.gkonto +
-         "', BVKDEMO->BUCH_SNR := 0, BVKDEMO->AUSZUGNR := 'KA-3', BVKDEMO->VALUTA := '202403" + z.tag + "', BVKDEMO->(DBUNLOCK()), ";
+         "', BVKDEMO->BUCH_SNR := 0, BVKDEMO->AUSZUGNR := '" + (kopf ? "KA-3" : "") + "', BVKDEMO->VALUTA := '" +
+         (kopf ? std::string(z.tag) + ".03.24" : std::string()) + "', BVKDEMO->(DBUNLOCK()), ";
   }
   b += "nil)), closedbf('BVKDEMO')";
   befehl(b);

@@ -55,7 +55,7 @@ class BankFormulare : public FibuDemo {
         "c2 := '', c3 := '', cSoll := '', cHaben := '', nBetrag := 0, cBelNr := '', cBelDat := '', cBuchArt := '', "
         "nBankAktSatzNr := 0, nBank_F6_Buch := 0, tfBank_F6_Buch := .F., cSperre := 'N', cBVAusgabe := 'DATEI'"};
     t.insert(t.end(), davor.begin(), davor.end());
-    t.push_back("GuiTestClock(36000), GuiTestScript({" + schritte + "}), BV_Start()");
+    t.push_back("GuiTestClock(36000, '20240405'), GuiTestScript({" + schritte + "}), BV_Start()");
     t.insert(t.end(), danach.begin(), danach.end());
     return eval(t);
   }
@@ -94,7 +94,7 @@ void BankFormulare::eintragUndLoeschung(const char* g) {
             std::string::npos)
       << r[2];
   EXPECT_NE(r[2].find("caption=\"Periode 2024/03\""), std::string::npos) << r[2];
-  EXPECT_NE(r[2].find("caption=\"04  001 Bareinzahlung aus Kasse            500,00           0,00  1000    KA-3\""),
+  EXPECT_NE(r[2].find("caption=\"04    1 Bareinzahlung aus Kasse            500,00           0,00  1000    KA-3\""),
             std::string::npos)
       << r[2];
   // the entry between the lines of days 4 and 11 with its balance, the
@@ -110,9 +110,9 @@ void BankFormulare::eintragUndLoeschung(const char* g) {
   EXPECT_NE(r[5].find("\"QXMENU: LOESCHEN\",\"QXMENU: LOESCHEN\""), std::string::npos) << r[5];
   EXPECT_EQ(r[6],
             "\"07  17.50=25007.50/07.03.24/A12/4930/Eins;07  20.00/        ///Drei;"
-            "1100340.00=25047.50/20240311/KA-3/1590/Erstattung Auslage Paket;"
-            "180041190.00=26237.50/20240318/KA-3//Mueller RE 2024-001;"
-            "28005-12.50=26225.00/20240328/KA-3//Kontofuehrung Maerz;\"")
+            "11  140.00=25047.50/11.03.24/KA-3/1590/Erstattung Auslage Paket;"
+            "18  11190.00=26237.50/18.03.24/KA-3//Mueller RE 2024-001;"
+            "28  1-12.50=26225.00/28.03.24/KA-3//Kontofuehrung Maerz;\"")
       << output_;
 }
 
@@ -163,29 +163,29 @@ TEST_F(BankFormulare, TheCounterAccountFormAndTheTakeOverIntoTheBookingFields) {
 }
 
 // F12 prints days 1 to 11 with the statement number A-7 after a balance
-// run: the print holds the lines of those days, the end balance of day 11
-// and the number, which every printed line carries afterwards.  Days 5 to
-// 3 print nothing.
+// run: the print holds the lines of those days, the end balance of day 11,
+// the number, which every printed line carries afterwards, and the test
+// clock's date.  Days 5 to 3 print nothing.
 TEST_F(BankFormulare, ThePrintOfARangeOfDaysIsReadBackWithPdftotext) {
   const auto r = fenster(std::string("{'EVAL', 'BV_SALDONeu()'}, ") + kF12 + ", '1', 13, '11', 13, 'A-7', " +
                              "{'CLICK', 'Drucken'}, {'EVAL', \"FRENAME(cQXTemp + 'KONTOAUSZUG.PDF', cQXTemp + "
                              "'ERSTER.PDF')\"}, " + kF12 + ", '5', 13, '3', 13, {'CLICK', 'Drucken'}, 27",
                          {}, {kZeilen, "BVSYS->(STR(DRUCK_VTAG, 2) + STR(DRUCK_BTAG, 2))"});
   ASSERT_EQ(r.size(), 4u) << output_;
-  EXPECT_NE(r[2].find("04001500.00=25500.00/20240304/A-7/1000/Bareinzahlung aus Kasse;040020.00/20240304/A-7//"),
+  EXPECT_NE(r[2].find("04  1500.00=25500.00/04.03.24/A-7/1000/Bareinzahlung aus Kasse;04  20.00/        /A-7//"),
             std::string::npos)
       << r[2];
-  EXPECT_NE(r[2].find("1100340.00=25540.00/20240311/A-7/1590/"), std::string::npos) << r[2];
-  EXPECT_NE(r[2].find("180041190.00=26730.00/20240318/KA-3//"), std::string::npos) << r[2];
+  EXPECT_NE(r[2].find("11  140.00=25540.00/11.03.24/A-7/1590/"), std::string::npos) << r[2];
+  EXPECT_NE(r[2].find("18  11190.00=26730.00/18.03.24/KA-3//"), std::string::npos) << r[2];
   EXPECT_EQ(r[3], "\" 5 3\"");
   EXPECT_FALSE(fs::exists(path("QX5/TEMP/KONTOAUSZUG.PDF")));
   const std::string pdf = path("QX5/TEMP/ERSTER.PDF").string();
   ASSERT_TRUE(fs::exists(pdf)) << output_;
   const std::string text = os::test::shellOutput("pdftotext -layout '" + pdf + "' - 2>&1");
-  for (const char* z : {"Kontoauszug 1200 Commerzbank Koeln 0532013000 Periode 2024/03 Tag 1 bis 11 Auszug A-7",
+  for (const char* z : {"Kontoauszug 1200 Commerzbank Koeln 0532013000 Periode 2024/03 Tag 1 bis 11 Auszug A-7   Stand 05.04.2024",
                         "Endsaldo      25.540,00 am Tag 11",
-                        "04   001 Bareinzahlung aus Kasse       20240304          500,00       25.500,00 1000     A-7",
-                        "04   002 Filiale Innenstadt", "11   003 Erstattung Auslage Paket      20240311           40,00       25.540,00 1590     A-7"})
+                        "04     1 Bareinzahlung aus Kasse       04.03.24          500,00       25.500,00 1000     A-7",
+                        "04     2 Filiale Innenstadt", "11     1 Erstattung Auslage Paket      11.03.24           40,00       25.540,00 1590     A-7"})
     EXPECT_NE(text.find(z), std::string::npos) << z << "\n" << text;
   EXPECT_EQ(text.find("Mueller"), std::string::npos) << text;
 }
@@ -208,13 +208,13 @@ void BankFormulare::uebersicht(const char* g) {
        "TRIM(DIRBANK) + ';'})), cL",
        "opendbf('QXBVSYS', 'S'), cL := '', S->(DBEVAL({|| cL := cL + TRIM(KONTONR) + '/' + TRIM(BANKNAME) + ';'})), cL"});
   ASSERT_EQ(r.size(), 9u) << output_;
-  EXPECT_NE(r[2].find("caption=\"1200    0532013000  Commerzbank Koeln \\QX5\\FIRMA1\\  202403"), std::string::npos)
+  EXPECT_NE(r[2].find("caption=\"1200    0532013000  Commerzbank Koeln \\QX5\\FIRMA1\\ 202403"), std::string::npos)
       << r[2];
-  EXPECT_NE(r[2].find("caption=\"1200    1000123456  Sparkasse Kiel    \\QX5\\FIRMA2\\"), std::string::npos) << r[2];
-  EXPECT_NE(r[3].find("caption=\"1210    4711        Postbank          \\QX5\\FIRMA1\\"), std::string::npos) << r[3];
+  EXPECT_NE(r[2].find("caption=\"1200    1000123456  Sparkasse Kiel    \\QX5\\FIRMA2\\ "), std::string::npos) << r[2];
+  EXPECT_NE(r[3].find("caption=\"1210    4711        Postbank          \\QX5\\FIRMA1\\ "), std::string::npos) << r[3];
   EXPECT_EQ(r[4].find("1210"), std::string::npos) << r[4];
   EXPECT_NE(r[5].find("caption=\"Kontoauszug 1200\""), std::string::npos) << r[5];
-  EXPECT_NE(r[5].find("caption=\"28  005 Kontofuehrung Maerz"), std::string::npos) << r[5];
+  EXPECT_NE(r[5].find("caption=\"28    1 Kontofuehrung Maerz"), std::string::npos) << r[5];
   EXPECT_NE(r[6].find("\"QXMENU: LOESCHEN\""), std::string::npos) << r[6];
   EXPECT_EQ(r[7], "\"1200/0532013000/\\QX5\\FIRMA1\\;1200/1000123456/\\QX5\\FIRMA2\\;//;//;\"") << output_;
   EXPECT_EQ(r[8], "\"/;1200/Commerzbank Koeln;\"") << output_;
