@@ -97,12 +97,13 @@ void QxBankDemo() {
                        {"", E{" 13", "aText[7]", 27, 13, 24, ""}},
                        {"", E{" 14", "aText[8]", 27, 14, 24, ""}},
                        {"", E{" 15", "aText[9]", 27, 15, 24, ""}}});
-  // the statement print's range of days and statement number
+  // the statement print's range of days and statement number; Drucken
+  // ends the mask as F10 does (-9), Abbruch as Esc
   definition::eingabe("FI BV DRUCK", "Kontoauszug drucken",
                       {{"Vom Tag", E{"  1", "BVSYS->DRUCK_VTAG", 2, 1, 24, "99"}},
                        {"Bis Tag", E{"  2", "BVSYS->DRUCK_BTAG", 2, 2, 24, "99"}},
                        {"Auszugsnummer", E{"  3", "cAuszugnr", 10, 3, 24, ""}}},
-                      true);
+                      false, "Drucken");
   // a statement bank account of the installation, its settings and folders
   definition::eingabe("FI BV NEU", "Bankkonto f\x81r Kontoausz\x81ge",
                       {{"Sachkonto", E{"  1", "BVALLE->KONTONR", 7, 1, 30, ""}},
@@ -117,6 +118,40 @@ void QxBankDemo() {
   definition::eingabe("FI BV DIR", "Ordner des Bankkontos",
                       {{"Firmenverzeichnis", E{"  1", "BVALLE->DIRBANK", 40, 1, 30, ""}},
                        {"Ordner der Auszugsdateien", E{"  2", "BVALLE->STA_DIR", 40, 2, 30, ""}}});
+  // the choice of the statement window's bank account: every record of
+  // BVSYS (a list without a condition record, which over an ordered table
+  // would have to name a key range)
+  definition::maske("S", "FI BV BWAHL",
+                    {{"I", "  1", "/T<Bankkonto w\x84hlen/T> /K2 /F2 Q=27 Q=13", 0, 2, 6, " 20", " 76", 0},
+                     {"T", "  1", "\"Konto\"", 0, 1, 0, "", "", 0},
+                     {"P", "  1", "BVSYS->KONTONR", 7, 0, 0, "", "", 0},
+                     {"T", "  2", "\"Bankkonto\"", 0, 1, 9, "", "", 0},
+                     {"P", "  2", "BVSYS->BANKKTO", 15, 0, 9, "", "", 0},
+                     {"T", "  3", "\"Bank\"", 0, 1, 26, "", "", 0},
+                     {"P", "  3", "BVSYS->BANKNAME", 30, 0, 26, "", "", 0},
+                     {"T", "  4", "\"Enter: \x81" "bernehmen, Esc: Ende\"", 50, 17, 1, "", "", 0},
+                     {"M", "  1", "\"\x9a" "bernehmen\"", 12, 18, 1, "=13", "=13", 0},
+                     {"M", "  2", "\"Ende\"", 8, 18, 14, "=27", "=27", 0}});
+  // the classic list of the statement accounts of all client companies:
+  // new, change and delete of an account, its settings and folders
+  definition::maske("S", "FI BV ALLE EIN",
+                    {{"I", "  1", "/T<Bankkonten der Kontoausz\x81ge/T> /K2 /F2 Q=27", 0, 2, 4, " 20", " 78", 0},
+                     {"T", "  1", "\"Konto\"", 0, 1, 0, "", "", 0},
+                     {"P", "  1", "BVALLE->KONTONR", 7, 0, 0, "", "", 0},
+                     {"T", "  2", "\"Bankkonto\"", 0, 1, 9, "", "", 0},
+                     {"P", "  2", "BVALLE->BANKKTO", 15, 0, 9, "", "", 0},
+                     {"T", "  3", "\"Bank\"", 0, 1, 26, "", "", 0},
+                     {"P", "  3", "LEFT(BVALLE->BANKNAME, 20)", 20, 0, 26, "", "", 0},
+                     {"T", "  4", "\"Periode\"", 0, 1, 48, "", "", 0},
+                     {"P", "  4", "BVALLE->L_PERIODE", 7, 0, 48, "", "", 0},
+                     {"T", "  5", "\"Saldo\"", 0, 1, 57, "", "", 0},
+                     {"P", "  5", "STR(BVALLE->L_SALDO, 14, 2)", 14, 0, 57, "", "", 0},
+                     {"M", "  1", "\"Neu\"", 9, 17, 1, "=28", "BV_BankNeu(1)", 0},
+                     {"M", "  2", "'\x8endern'", 9, 17, 11, "=-1", "BV_BankNeu(2)", 0},
+                     {"M", "  3", "'L\x94schen'", 9, 17, 21, "=-4", "BV_BankLoesch()", 0},
+                     {"M", "  4", "'Einstellungen'", 14, 17, 31, "=-7", "BV_Set(-7)", 0},
+                     {"M", "  5", "'Ordner'", 9, 17, 46, "=-8", "BV_DefDir()", 0},
+                     {"M", "  6", "\"Ende\"", 8, 18, 1, "=27", "=27", 0}});
   definition::maskenSchliessen();
   befehl("QxFibuTabelle('QXBVSYS', cQXLaufwerk + cQXVerzeichniss, .F.), opendbf('QXBVSYS', 'BVSYSDEMO'), "
          "IF(BVSYSDEMO->(LASTREC()) == 0, (BVSYSDEMO->(DBAPPEND()), BVSYSDEMO->KONTONR := '1200', "
@@ -150,22 +185,26 @@ void QxBankDemo() {
   }
   // statement 3 of March: two lines against general-ledger accounts with a
   // text line between them, a customer's payment and the account fee still
-  // without counter account
-  const Zeile zeilen[] = {{"04", "001", "Bareinzahlung aus Kasse", 500.00, "1000"},
-                          {"04", "002", "Filiale Innenstadt", 0, ""},
-                          {"11", "003", "Erstattung Auslage Paket", 40.00, "1590"},
-                          {"18", "004", "Mueller RE 2024-001", 1190.00, ""},
-                          {"28", "005", "Kontofuehrung Maerz", -12.50, ""}};
+  // without counter account; numbered per day as the window numbers typed
+  // lines, the value date as "DD.MM.YY" on the head lines, a text line with
+  // its text alone
+  const Zeile zeilen[] = {{"04", "  1", "Bareinzahlung aus Kasse", 500.00, "1000"},
+                          {"04", "  2", "Filiale Innenstadt", 0, ""},
+                          {"11", "  1", "Erstattung Auslage Paket", 40.00, "1590"},
+                          {"18", "  1", "Mueller RE 2024-001", 1190.00, ""},
+                          {"28", "  1", "Kontofuehrung Maerz", -12.50, ""}};
   befehl("QXSEEK('INFO', 1, 'P0202403'), cDirPeriode := cQXLaufwerk + TRIM(INFO->TEXT1), "
          "QxFibuTabelle('QXBVK', cDirPeriode, .F.), opendbf('QXBVK', 'BVKDEMO')");
   std::string b = "IF(BVKDEMO->(LASTREC()) > 0, nil, (";
   for (const Zeile& z : zeilen) {
     char betrag[32];
     std::snprintf(betrag, sizeof betrag, "%.2f", z.umsatz);
+    const bool kopf = z.umsatz != 0;
     b += std::string("BVKDEMO->(DBAPPEND()), BVKDEMO->PERIODE := '202403', BVKDEMO->KONTONR := '1200', ") +
          "BVKDEMO->TAG := '" + z.tag + "', BVKDEMO->LFDNR := '" + z.lfd + "', BVKDEMO->TEXT := '" + z.text +
          "', BVKDEMO->UMSATZ := " + betrag + ", BVKDEMO->GKONTONR := '" + z.gkonto +
-         "', BVKDEMO->BUCH_SNR := 0, BVKDEMO->AUSZUGNR := 'KA-3', BVKDEMO->VALUTA := '202403" + z.tag + "', BVKDEMO->(DBUNLOCK()), ";
+         "', BVKDEMO->BUCH_SNR := 0, BVKDEMO->AUSZUGNR := '" + (kopf ? "KA-3" : "") + "', BVKDEMO->VALUTA := '" +
+         (kopf ? std::string(z.tag) + ".03.24" : std::string()) + "', BVKDEMO->(DBUNLOCK()), ";
   }
   b += "nil)), closedbf('BVKDEMO')";
   befehl(b);

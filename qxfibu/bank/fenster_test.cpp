@@ -41,9 +41,9 @@ TEST_F(BankFenster, TheBalanceRunsFromTheOpeningBalanceAndTheEndBalanceIsTheLast
                        "CP_PARA := 'BANK-SALDO=on', BV_SALDONeu('1200')", kZeilen, "cPeriode"});
   ASSERT_EQ(r.size(), 8u) << output_;
   const std::string zeilen =
-      "\"04001500.00=25500.00/20240304/KA-3/Bareinzahlung aus Kasse;040020.00/20240304/KA-3/Filiale Innenstadt;"
-      "1100340.00=25540.00/20240311/KA-3/Erstattung Auslage Paket;"
-      "180041190.00=26730.00/20240318/KA-3/Mueller RE 2024-001;28005-12.50=26717.50/20240328/KA-3/Kontofuehrung Maerz;\"";
+      "\"04  1500.00=25500.00/04.03.24/KA-3/Bareinzahlung aus Kasse;04  20.00/        //Filiale Innenstadt;"
+      "11  140.00=25540.00/11.03.24/KA-3/Erstattung Auslage Paket;"
+      "18  11190.00=26730.00/18.03.24/KA-3/Mueller RE 2024-001;28  1-12.50=26717.50/28.03.24/KA-3/Kontofuehrung Maerz;\"";
   EXPECT_EQ(r[2], zeilen) << output_;
   EXPECT_EQ(r[3], "\"26717.50|28\"");
   EXPECT_EQ(r[4], "\"28.03.2024     26.717,50\"");
@@ -82,7 +82,7 @@ TEST_F(BankFenster, TypedEntriesAreNumberedOnAndTheirValuesStoredAsTyped) {
                    "07  3-7.50=25485.00/07.03.24/123/Eins;07  40.00/        //Drei;"),
             std::string::npos)
       << s;
-  EXPECT_NE(s.find("28005-12.50=26702.50/"), std::string::npos) << s;
+  EXPECT_NE(s.find("28  1-12.50=26702.50/"), std::string::npos) << s;
 }
 
 TEST_F(BankFenster, AnEntryThatWouldBeCutIsRefusedAndNothingIsWritten) {
@@ -132,8 +132,8 @@ TEST_F(BankFenster, ThePrintStampsItsLinesWithTheStatementNumber) {
                        "BVK->(TRIM(AUSZUGNR))"});
   ASSERT_EQ(r.size(), 4u) << output_;
   EXPECT_EQ(r[1], "\"3\"");
-  EXPECT_NE(r[2].find("/A-7/Bareinzahlung aus Kasse;040020.00/20240304/A-7/Filiale Innenstadt;"
-                      "1100340.00=0.00/20240311/A-7/Erstattung"),
+  EXPECT_NE(r[2].find("/A-7/Bareinzahlung aus Kasse;04  20.00/        /A-7/Filiale Innenstadt;"
+                      "11  140.00=0.00/11.03.24/A-7/Erstattung"),
             std::string::npos)
       << r[2];
   EXPECT_NE(r[2].find("/KA-3/Mueller"), std::string::npos) << r[2];

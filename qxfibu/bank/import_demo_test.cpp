@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
@@ -93,23 +94,26 @@ const char* const kListe =
     "opendbf('QXBVK', 'BVK'), cL := '', BVK->(DBGOTOP(), DBEVAL({|| cL := cL + TAG + LFDNR + STR(UMSATZ, 9, 2) + "
     "STR(SALDO, 10, 2) + TRIM(TEXT) + ';'})), cL";
 
+// An old payer table of the company: a payer known from the first import
+// (37040044/0532013001, bank details made without an account), one
+// unknown, a debtor's bank details and a second entry of the first payer;
+// its index file beside it.
+const char* const kZahlerTabelle =
+    "cF := cQXLaufwerk + cQXVerzeichniss, DBCREATE(cF + 'QXBVAG.DBF', {{'KONTONR', 'C', 7, 0}, "
+    "{'AGEBERBANK', 'C', 12, 0}, {'AGEBERKTO', 'C', 24, 0}}), DBUSEAREA(.T., , cF + 'QXBVAG.DBF', 'AG'), "
+    "AG->(DBAPPEND(), KONTONR := '10001', AGEBERBANK := '37040044', AGEBERKTO := '0532013001', DBAPPEND(), "
+    "KONTONR := '70001', AGEBERBANK := '12345678', AGEBERKTO := '99', DBAPPEND(), KONTONR := '70002', "
+    "AGEBERBANK := '20050550', AGEBERKTO := '1234567890', DBAPPEND(), KONTONR := '10009', AGEBERBANK := '37040044', "
+    "AGEBERKTO := '0532013001', DBCOMMIT(), DBCLOSEAREA()), LASTREC()";
+const char* const kZahlerBanken =
+    "cL := '', BANK->(DBGOTOP(), DBEVAL({|| cL := cL + TRIM(KONTONR) + '/' + ART + '/' + TRIM(BLZ) + '/' + "
+    "TRIM(BANKKONTO) + '/' + TRIM(VORB_KONTO) + ';'}, {|| TRIM(BLZ) $ '37040044 12345678 20050550'})), cL";
+
 TEST_F(BankImportDemo, ThePayerTableBecomesPreAssignmentsOnce) {
-  // the first import made bank details of the payer 37040044/0532013001
-  // without an account; the old payer table names it and a payer unknown
   ASSERT_EQ(eval({kImport}).size(), 1u) << output_;
-  const auto r = eval(
-      {"cF := cQXLaufwerk + cQXVerzeichniss, DBCREATE(cF + 'QXBVAG.DBF', {{'KONTONR', 'C', 7, 0}, "
-       "{'AGEBERBANK', 'C', 12, 0}, {'AGEBERKTO', 'C', 24, 0}}), DBUSEAREA(.T., , cF + 'QXBVAG.DBF', 'AG'), "
-       "AG->(DBAPPEND(), KONTONR := '10001', AGEBERBANK := '37040044', AGEBERKTO := '0532013001', DBAPPEND(), "
-       "KONTONR := '70001', AGEBERBANK := '12345678', AGEBERKTO := '99', DBAPPEND(), KONTONR := '70002', "
-       "AGEBERBANK := '20050550', AGEBERKTO := '1234567890', DBAPPEND(), KONTONR := '10009', AGEBERBANK := '37040044', "
-       "AGEBERKTO := '0532013001', DBCOMMIT(), DBCLOSEAREA()), LASTREC()"});
-  ASSERT_EQ(r.size(), 1u) << output_;
+  ASSERT_EQ(eval({kZahlerTabelle}).size(), 1u) << output_;
   std::ofstream(path("QX5/FIRMA1/QXBVAG.NTX").string()) << "index";
-  const char* const kBanken =
-      "cL := '', BANK->(DBGOTOP(), DBEVAL({|| cL := cL + TRIM(KONTONR) + '/' + ART + '/' + TRIM(BLZ) + '/' + "
-      "TRIM(BANKKONTO) + '/' + TRIM(VORB_KONTO) + ';'}, {|| TRIM(BLZ) $ '37040044 12345678 20050550'})), cL";
-  const auto z = eval({kImport, kBanken});
+  const auto z = eval({kImport, kZahlerBanken});
   ASSERT_EQ(z.size(), 2u) << output_;
   // the known payer pre-assigned (kind "O": it has no account) and not
   // changed by a later entry of the same bank details, the unknown one
@@ -120,6 +124,74 @@ TEST_F(BankImportDemo, ThePayerTableBecomesPreAssignmentsOnce) {
             "1200/S/37040044/0532013000/;\"")
       << output_;
   EXPECT_FALSE(fs::exists(path("QX5/FIRMA1/QXBVAG.NTX")));
+}
+
+// "QXBVAG-LOESCHEN" "OFF" in the company INI (in any case): the payer
+// table is not taken over, no bank details change and its index file stays.
+TEST_F(BankImportDemo, WithQxbvagLoeschenOffThePayerTableStaysUntouched) {
+  for (const char* wert : {"OFF", "off"}) {
+    SCOPED_TRACE(wert);
+    fs::remove_all(path("QX5"));
+    SetUp();
+    const fs::path ini = path("QX5/FIRMA1/QXFIRMA.INI");
+    std::string text = os::test::readFile(ini);
+    const std::size_t p = text.find("[PARAMETER]\r\n");
+    ASSERT_NE(p, std::string::npos) << text;
+    text.insert(p + 13, std::string("QXBVAG-LOESCHEN=\"") + wert + "\"\r\n");
+    os::test::writeFile(ini, text);
+    ASSERT_EQ(eval({kImport}).size(), 1u) << output_;
+    const auto vorher = eval({kZahlerTabelle, kZahlerBanken});
+    ASSERT_EQ(vorher.size(), 2u) << output_;
+    std::ofstream(path("QX5/FIRMA1/QXBVAG.NTX").string()) << "index";
+    const auto z = eval({kImport, kZahlerBanken});
+    ASSERT_EQ(z.size(), 2u) << output_;
+    EXPECT_EQ(z[1], vorher[1]);
+    EXPECT_EQ(z[1], "\"/ /37040044/0532013001/;10000/D/20050550/1234567890/;1200/S/37040044/0532013000/;\"")
+        << output_;
+    EXPECT_TRUE(fs::exists(path("QX5/FIRMA1/QXBVAG.NTX")));
+  }
+}
+
+// argv: journal, company folder, period, account.  The account's head lines
+// of the period (python3-dbfread, in the order of the statement index: day,
+// then number) as hledger transactions on top of the start balance, the
+// reversed opening balance of the period totals; hledger's running total
+// after each line must be the SALDO the balance run wrote into it.
+// "OK <lines> <end balance>" or the lines that differ.
+constexpr const char* kSaldenHledger = R"PY(
+firma, periode, konto = sys.argv[2], sys.argv[3], sys.argv[4]
+jahr, monat = periode[:4], periode[4:]
+start = -sum((D(s['E_SALDO']) for s in tabelle(firma, periode + '/QXKTOSUM.DBF') if s['KONTONR'].strip() == konto),
+             Decimal(0))
+zeilen = sorted((r for r in tabelle(firma, periode + '/QXBVK.DBF')
+                 if r['PERIODE'] == periode and r['KONTONR'].strip() == konto and D(r['UMSATZ']) != 0),
+                key=lambda r: (r['TAG'], r['LFDNR']))
+j = ['%s/%s/01 Anfang' % (jahr, monat), '    bank  %s' % start, '    anfang', '']
+for r in zeilen:
+    j += ['%s/%s/%s %s' % (jahr, monat, r['TAG'], r['LFDNR'].strip()), '    bank  %s' % D(r['UMSATZ']),
+          '    gegen:%s' % (r['GKONTONR'].strip() or 'offen'), '']
+open(sys.argv[1], 'w').write('\n'.join(j) + '\n')
+out = subprocess.run(['hledger', '-f', sys.argv[1], 'register', 'bank', '-O', 'csv'], capture_output=True, text=True)
+if out.returncode != 0:
+    print('hledger:', out.stderr.strip()); sys.exit(1)
+summen = [Decimal(row[6].replace(',', '')) for row in list(csv.reader(io.StringIO(out.stdout)))[2:]]
+fehler = ['%s/%s %s != %s' % (r['TAG'], r['LFDNR'].strip(), D(r['SALDO']), s)
+          for r, s in zip(zeilen, summen) if D(r['SALDO']) != s]
+if len(summen) != len(zeilen):
+    fehler.append('%d lines, %d in hledger' % (len(zeilen), len(summen)))
+print('OK %d %s' % (len(zeilen), summen[-1] if summen else start) if not fehler else '; '.join(fehler))
+)PY";
+
+// The balances of the lines after the import (the demo's lines and the
+// imported ones, a reversal among them) are hledger's running totals, and
+// the end balance stamped on the account is hledger's last.
+TEST_F(BankImportDemo, TheRunningBalancesAreHledgersTotalsOfTheStatement) {
+  if (!hledgerDa()) GTEST_SKIP() << "python3 or hledger missing";
+  const auto r = eval({kImport, kKonto});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  const std::string hl = hledgerSkript(kSaldenHledger, {path("QX5/FIRMA1").string(), "202403", "1200"});
+  EXPECT_EQ(hl, "OK 8 28407.50\n") << hl;
+  EXPECT_EQ(r[1], "\"4|4|202403|28407.50\"") << output_;
 }
 
 TEST_F(BankImportDemo, ARunKilledAtAnyWriteLosesAndDoublesNothingOnceRunAgain) {
