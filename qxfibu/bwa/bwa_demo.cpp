@@ -1,8 +1,11 @@
 // The demo's business evaluations (QxBWADemo): the field list qxz28.txt,
-// the catalogue QXZ28SYS with the evaluation "Kurz-BWA" and its tables
-// QXZ2801* (the month, the year and their difference over the SKR 03 demo
-// accounts), the BWA groups (code kind "$0") on the demo accounts, and the
-// classic masks, lists and menus of the catalogue, the editor and the
+// the catalogue QXZ28SYS with the evaluations "Kurz-BWA" (QXZ2801*: the
+// month, the year and their difference over the SKR 03 demo accounts),
+// "KSt-BWA" (QXZ2802*: every kind of line and column, a column condition,
+// a reference to 01) and "KSt-Quer" (QXZ2803*: no columns, the cost-centre
+// cross report), the cost centre 300 and the split of 200, the salaries
+// account 4120, the BWA groups (code kind "$0") on the demo accounts, and
+// the classic masks, lists and menus of the catalogue, the editor and the
 // assignments.
 #include <string>
 #include <tuple>
@@ -390,93 +393,6 @@ void masken() {
   definition::maskenSchliessen();
 }
 
-// Evaluation 01 "Kurz-BWA": its members made from the definitions.
-void kurzBWA() {
-  const std::string ordner = datenOrdner();
-  const std::string b = ordner + "QXZ2801";
-  if (Qxfile(b + ".DBF")) return;
-  table::KeepArea keep;
-  for (const auto& m : mitglieder()) {
-    if (m.suffix == "U") continue;
-    table::createTable(b + m.suffix + ".DBF", m.felder);
-  }
-  table::WorkArea* sp = oeffne(b + "S.DBF", "DEMOSP", true);
-  struct Sp {
-    const char *bez, *art, *von, *bis;
-  };
-  const Sp spalten[] = {{"Monat", "2", "202401", "202401"}, {"Jahr", "2", "202401", "202412"}, {"Differenz", "4", "02", "01"}};
-  int n = 1;
-  for (const auto& s : spalten) {
-    sp->append(false);
-    text(*sp, "SPALTE", nr2(n++));
-    text(*sp, "BEZEICH", s.bez);
-    text(*sp, "ART", s.art);
-    text(*sp, "VONART", s.von);
-    text(*sp, "BISART", s.bis);
-    sp->put("LG", Value(10));
-    sp->put("NKOMMA", Value(2));
-  }
-  sp->commit();
-  table::closeArea();
-  struct Zeile {
-    const char *bez, *art, *sh;
-    std::vector<std::string> konten;
-  };
-  const std::vector<Zeile> zeilen = {{"Kurz-BWA", " ", "", {}},
-                                     {"Umsatzerl\x94se", "2", "SALDO", {"8300", "8400"}},
-                                     {"Wareneinsatz", "2", "SALDO", {"3400", "3736"}},
-                                     {"Raumkosten", "2", "SALDO", {"4200"}},
-                                     {"B\x81robedarf", "2", "SALDO", {"4930"}},
-                                     {"Betriebsergebnis", "3", "", {}}};
-  table::WorkArea* l = oeffne(b + ".DBF", "DEMOZL", true);
-  table::WorkArea* z = oeffne(b + "Z.DBF", "DEMOZE", true);
-  char snr[24];
-  for (std::size_t i = 0; i < zeilen.size(); ++i) {
-    std::snprintf(snr, sizeof snr, "%5zu", i + 1);
-    l->append(false);
-    text(*l, "SNR", snr);
-    text(*l, "ART", zeilen[i].art);
-    text(*l, "BEZEICH", zeilen[i].bez);
-    text(*l, "BUCH_SH", zeilen[i].sh);
-    text(*l, "NULL", "J");
-    text(*l, "D_NULL", "J");
-    text(*l, "SCHRIFT", std::string(zeilen[i].art) == "2" ? "" : "H");
-    for (const auto& k : zeilen[i].konten) {
-      z->append(false);
-      text(*z, "SNR", snr);
-      text(*z, "ART", "2");
-      text(*z, "KONTONR", k);
-    }
-  }
-  for (int i = 2; i <= 5; ++i) {
-    std::snprintf(snr, sizeof snr, "%5d", i);
-    z->append(false);
-    text(*z, "SNR", "    6");
-    text(*z, "ART", "3");
-    text(*z, "KST", snr);
-    text(*z, "ZUORD_VZ", "+");
-  }
-  l->commit();
-  z->commit();
-  table::selectArea("DEMOZL");
-  table::closeArea();
-  table::selectArea("DEMOZE");
-  table::closeArea();
-  table::WorkArea* sys = oeffne(ordner + "QXZ28SYS.DBF", "DEMOSYS", false);
-  if (sys->lastRec() == 0) {
-    sys->append();
-    text(*sys, "BWA_NAME", "Kurz-BWA");
-    text(*sys, "UEBERSCHR", "Kurzfristige Erfolgsrechnung");
-    sys->put("LFDNR", Value(6));
-    sys->put("BEZ_NR", Value(1));
-    sys->commit();
-    sys->unlock();
-  }
-  table::closeArea();
-  lang::PrivateScope scope;
-  lang::declarePrivate("cBWADatei", Value(b));
-  z28_index();
-}
 
 // Cost centre 300 beside the chart's 100 and 200, the split of 200 ("K1":
 // 60 % to 100, 40 % to 300) and the salaries account 4120, which keeps
@@ -603,10 +519,64 @@ void zeilenSchreiben(const std::string& b, const std::vector<DemoZeile>& zeilen,
   table::closeArea();
 }
 
+struct DemoSpalte {
+  const char *bez, *art, *von, *bis, *sum, *gesperrt;
+};
+
+// The columns of an evaluation's family, each of the width given.
+void spaltenSchreiben(const std::string& b, const std::vector<DemoSpalte>& spalten, int breite) {
+  table::KeepArea keep;
+  table::WorkArea* sp = oeffne(b + "S.DBF", "DEMOSP", true);
+  if (!sp) return;
+  int n = 1;
+  for (const auto& s : spalten) {
+    sp->append(false);
+    text(*sp, "SPALTE", nr2(n++));
+    text(*sp, "BEZEICH", s.bez);
+    text(*sp, "ART", s.art);
+    text(*sp, "VONART", s.von);
+    text(*sp, "BISART", s.bis);
+    text(*sp, "SUMSPALTE", s.sum);
+    text(*sp, "GESPERRT", s.gesperrt);
+    sp->put("LG", Value(breite));
+    sp->put("NKOMMA", Value(2));
+  }
+  sp->commit();
+  table::closeArea();
+}
+
 void indexLauf(const std::string& b) {
   lang::PrivateScope scope;
   lang::declarePrivate("cBWADatei", Value(b));
   z28_index();
+}
+
+// Evaluation 01 "Kurz-BWA": the month, the year and their difference over
+// the demo accounts.
+void kurzBWA() {
+  if (!familie(1, "Kurz-BWA", "Kurzfristige Erfolgsrechnung")) return;
+  const std::string b = datenOrdner() + "QXZ2801";
+  spaltenSchreiben(b, {{"Monat", "2", "202401", "202401", "", ""}, {"Jahr", "2", "202401", "202412", "", ""},
+                       {"Differenz", "4", "02", "01", "", ""}},
+                   10);
+  zeilenSchreiben(b,
+                  {{"Kurz-BWA", " ", "", "H"},
+                   {"Umsatzerl\x94se", "2", "SALDO", ""},
+                   {"Wareneinsatz", "2", "SALDO", ""},
+                   {"Raumkosten", "2", "SALDO", ""},
+                   {"B\x81robedarf", "2", "SALDO", ""},
+                   {"Betriebsergebnis", "3", "", "H"}},
+                  {{2, "", "2", "8300", "", ""},
+                   {2, "", "2", "8400", "", ""},
+                   {3, "", "2", "3400", "", ""},
+                   {3, "", "2", "3736", "", ""},
+                   {4, "", "2", "4200", "", ""},
+                   {5, "", "2", "4930", "", ""},
+                   {6, "", "3", "", "    2", "+"},
+                   {6, "", "3", "", "    3", "+"},
+                   {6, "", "3", "", "    4", "+"},
+                   {6, "", "3", "", "    5", "+"}});
+  indexLauf(b);
 }
 
 // Evaluation 02 "KSt-BWA": the quarter and the year, the year of cost
@@ -620,43 +590,22 @@ void kstBWA() {
   if (!familie(2, "KSt-BWA", "Erfolgsrechnung nach Kostenstellen")) return;
   const std::string ordner = datenOrdner();
   const std::string b = ordner + "QXZ2802";
-  {
-    table::KeepArea keep;
-    table::WorkArea* sp = oeffne(b + "S.DBF", "DEMOSP", true);
-    struct Sp {
-      const char *bez, *art, *von, *bis, *sum, *gesperrt;
-    };
-    const Sp spalten[] = {{"Quartal 1", "2", "202401", "202403", "", ""},
-                          {"Jahr", "2", "202401", "202412", "", ""},
-                          {"Jahr KSt 100", "2", "202401", "202412", "", ""},
-                          {"Abweichung", "4", "02", "01", "", ""},
-                          {"Ver\x84nderung %", "5", "01", "02-%", "", ""},
-                          {"Jahr ohne 100", "3", "", "", " +-", ""},
-                          {"Anteil Umsatz %", "6", "    2", "02", "", ""},
-                          {"Plan", "2", "202401", "202412", "", "J"}};
-    int n = 1;
-    for (const auto& s : spalten) {
-      sp->append(false);
-      text(*sp, "SPALTE", nr2(n++));
-      text(*sp, "BEZEICH", s.bez);
-      text(*sp, "ART", s.art);
-      text(*sp, "VONART", s.von);
-      text(*sp, "BISART", s.bis);
-      text(*sp, "SUMSPALTE", s.sum);
-      text(*sp, "GESPERRT", s.gesperrt);
-      sp->put("LG", Value(12));
-      sp->put("NKOMMA", Value(2));
-    }
-    sp->commit();
-    table::closeArea();
-    table::WorkArea* info = table::areaByAlias("INFO");
-    if (info) {
-      info->append();
-      text(*info, "ART", "Z8");
-      text(*info, "KEY1", "0203");
-      text(*info, "TEXT1", "KST = '100'");
-      info->unlock();
-    }
+  spaltenSchreiben(b,
+                   {{"Quartal 1", "2", "202401", "202403", "", ""},
+                    {"Jahr", "2", "202401", "202412", "", ""},
+                    {"Jahr KSt 100", "2", "202401", "202412", "", ""},
+                    {"Abweichung", "4", "02", "01", "", ""},
+                    {"Ver\x84nderung %", "5", "01", "02-%", "", ""},
+                    {"Jahr ohne 100", "3", "", "", " +-", ""},
+                    {"Anteil Umsatz %", "6", "    2", "02", "", ""},
+                    {"Plan", "2", "202401", "202412", "", "J"}},
+                   12);
+  if (table::WorkArea* info = table::areaByAlias("INFO")) {
+    info->append();
+    text(*info, "ART", "Z8");
+    text(*info, "KEY1", "0203");
+    text(*info, "TEXT1", "KST = '100'");
+    info->unlock();
   }
   zeilenSchreiben(b,
                   {{"Erfolgsrechnung nach Kostenstellen", " ", "", "F"},
