@@ -189,14 +189,14 @@ print('OK %d' % n if not fehler else '\n'.join(fehler))
 
 class BWADemo : public fibu::test::FibuDemo {
  protected:
-  // The oracle's verdict ("OK <cells>" or the cells that differ).
-  std::string orakel(std::vector<std::string> argumente) {
+  // The oracle's verdict ("OK <cells>" or the cells that differ) in its
+  // mode, with the mode's arguments after the journal file.
+  std::string orakel(const std::string& modus, const std::vector<std::string>& argumente = {}) {
     os::test::TempDir t;
     { std::ofstream(t.path() + "/orakel.py") << kOrakel; }
-    std::vector<std::string> argv = {"/usr/bin/python3", t.path() + "/orakel.py", path("QX5/FIRMA1").string()};
-    argv.insert(argv.begin() + 3, argumente.begin(), argumente.begin() + 1);
-    argv.push_back(t.path() + "/journal.hledger");
-    argv.insert(argv.end(), argumente.begin() + 1, argumente.end());
+    std::vector<std::string> argv = {"/usr/bin/python3", t.path() + "/orakel.py", path("QX5/FIRMA1").string(), modus,
+                                     t.path() + "/journal.hledger"};
+    argv.insert(argv.end(), argumente.begin(), argumente.end());
     std::string out;
     const int rc = os::test::runProgram(argv, out);
     return rc == 0 ? out : "rc " + std::to_string(rc) + ": " + out;
@@ -212,7 +212,7 @@ TEST_F(BWADemo, EvaluationTwoComputesEveryKindOfLineAndColumnFromTheBookings) {
   // Personnel of cost centres 100 and 300 is the split of 200's transfer:
   // 600 and 400 over the year, 600 where the column asks for 100.
   EXPECT_EQ(l.back(), "{1,\"   1000.00|    600.00\"}") << output_;
-  const std::string o = orakel({"02"});
+  const std::string o = orakel("02");
   EXPECT_EQ(o.substr(0, 6), "OK 96\n") << o;
 }
 
@@ -243,8 +243,7 @@ TEST_F(BWADemo, EvaluationThreeWithoutColumnsIsTheCrossReportOfEveryCostCentre) 
   // Cost centre 200 is split: its column keeps nothing of the transfer.
   ASSERT_GE(teile.size(), 5u) << z;
   EXPECT_EQ(teile[0].substr(0, 11), "100,200,300") << z;
-  teile.insert(teile.begin(), "03");
-  const std::string o = orakel(teile);
+  const std::string o = orakel("03", teile);
   EXPECT_EQ(o.substr(0, 3), "OK ") << o << z;
   std::string text;
   ASSERT_EQ(os::test::runProgram({"pdftotext", "-layout", path("QX5/TEMP/BWA.PDF").string(), "-"}, text), 0) << text;

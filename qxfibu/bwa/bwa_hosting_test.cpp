@@ -131,15 +131,18 @@ TEST_F(BWAHosting, TheSetUpWritesTheJobTheStartBatchAndTheStatusAndGivesUpOnRequ
 }
 
 // The watch of a job: the first BWA_Hosting of an instance sets up a timer
-// (and shows nothing), the timer's cycle takes the host's request once it
-// is there, on the virtual clock; a second call sets up no second timer.
+// and shows nothing, a second call shows the status and sets up no second
+// timer; the timer's cycle takes the host's request once it is there, on
+// the virtual clock.
 TEST_F(BWAHosting, TheWatchTimerTakesTheRequestWhenItComes) {
   std::filesystem::create_directories(path("AUS"));
   schreibe("AUS/DA.PDF", "x");
   schreibe("QX5/HOSTING/BWA_001.CRT", "START\r\n");
   const std::string run = "cQXLaufwerk + '\\QX5\\HOSTING\\BWA_001.RUN'";
-  const auto l = eval({"CP_SBNR := '001', GuiTestClock(36000), BWA_Hosting(), nUhr := nBWAHostingUhr, nUhr > 0",
-                       "BWA_Hosting(), nBWAHostingUhr == nUhr",
+  const std::string gezeigt = "ASCAN(GuiTestLog(), {|x| 'BWA-Hosting' $ x})";
+  const auto l = eval({"CP_SBNR := '001', GuiTestClock(36000), BWA_Hosting(), nUhr := nBWAHostingUhr, nUhr > 0 .AND. " +
+                           gezeigt + " == 0",
+                       "BWA_Hosting(), nBWAHostingUhr == nUhr .AND. " + gezeigt + " > 0",
                        "QxMemoWrite('R:\\AUS\\DA.PDF = R:\\AUS\\B.PDF' + CHR(13) + CHR(10), " + run + "), FILE(" + run + ")",
                        "GuiEvent(,,, 50), FILE(" + run + ")", "GuiEvent(,,, 300), FILE(" + run + ")",
                        "FILE('R:\\AUS\\B.PDF')"});

@@ -26,8 +26,10 @@ class BWAProgramm : public fibu::test::FibuProgramm {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform && std::string(platform) == "xcb" &&
         std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"))
-      env_.set("QX_GUI", "qt");
+      oberflaeche_ = "qt";
+    env_.set("QX_GUI", oberflaeche_);
   }
+  std::string oberflaeche_ = "headless";
   std::string pdf(const std::string& datei) {
     return os::test::shellOutput("pdftotext -layout '" + std::string(dir_ / datei) + "' - 2>&1");
   }
@@ -40,9 +42,12 @@ TEST_F(BWAProgramm, ListenBWAPrintsEvaluationTwoAndTheCrossReportOfThree) {
       "{\"MENUBAR\", \"Listen\", \"BWA\"}, 65576, 13, {\"EVAL\", \"z28_druck()\"}, \"J\", {\"CLICK\", \"Drucken\"}, "
       "{\"EVAL\", \"QXFILECOPY(cQXTemp + 'BWA.PDF', cQXTemp + 'BWA02.PDF')\"}, 27, 65576, 13, {\"EVAL\", \"z28_druck()\"}, "
       "{\"EVAL\", \"INFO->(DBSETORDER(1)), INFO->(DBSEEK('KO')), z28_AuswKST(-8)\"}, {\"CLICK\", \"Drucken\"}, 27, 27, "
-      "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.)\"}, {\"MENUBAR\", \"System\", \"Ende\"}})\n";
+      "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.), QxStrfile(GuiVersion(), 'R:\\GUI.TXT', .F.)\"}, "
+      "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
   ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string log = read("LOG.TXT");
+  // The user interface it ran in.
+  EXPECT_NE(read("GUI.TXT").find("(" + oberflaeche_), std::string::npos) << read("GUI.TXT");
   const std::string zwei = pdf("TEMP/BWA02.PDF");
   for (const char* z : {"Erfolgsrechnung nach Kostenstellen", "BWA 02 KSt-BWA", "Quartal 1", "Umsatzerl\xC3\xB6se",
                         "Personal KSt 100 und", "Kostenquote %", "Ergebnis der Kurz-BW"})
