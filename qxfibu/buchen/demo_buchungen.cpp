@@ -137,7 +137,8 @@ const char* kKontext =
 // Company 1: invoices, credit notes and
 // payments in February and March 2024 (every tax key of the return, open
 // items due around their discount dates, one of 29.02.2024, a split, a
-// cash booking); the USD creditor, the USD bank and rent in the last
+// cash booking); in June a transfer between two cost-centre accounts on
+// cost centre 200, which is split; the USD creditor, the USD bank and rent in the last
 // months; a closing entry in the thirteenth period; January 2025.
 const Buchung kFirma1[] = {
     {"202402", "20240212", "10000", "8400", 1190, "AR-2024-001", "3", "100", "Maschinenteile", "Z10"},
@@ -164,6 +165,8 @@ const Buchung kFirma1[] = {
     {"202403", "20240327", "70001", "3400", 119, "GS-FL-0042", "9", "100", "Gutschrift Ruecksendung", "Z10"},
     {"202403", "20240328", "1200", "", 1000, "KA-2024-08", "", "", "Barverkaeufe", "", "", 0, "", "", 0,
      "'8400', 13, '100', 13, 13, '600', 13, '8300', 13, '100', 13, 13, 13, '400', 13, {'CLICK', 'Fertig'}"},
+    // the salaries share of cost centre 200 moved off office supplies
+    {"202406", "20240628", "4120", "4930", 1000, "UB-2024-01", "", "200", "Umbuchung Personalanteil"},
     {"202411", "20241101", "4200", "1200", 1190, "KA-2024-21", "9", "100", "Miete November"},
     {"202411", "20241112", "10000", "8400", 4760, "AR-2024-011", "3", "100", "Sondermaschine", "Z10"},
     {"202411", "20241115", "3400", "70002", 1840, "ER-US-0815", "", "100", "Werkzeuge USA", "N30", "", 0, "", "USD", 2000},

@@ -1,10 +1,15 @@
 // The demo's business evaluations (QxBWADemo): the field list qxz28.txt,
-// the catalogue QXZ28SYS with the evaluation "Kurz-BWA" and its tables
-// QXZ2801* (the month, the year and their difference over the SKR 03 demo
-// accounts), the BWA groups (code kind "$0") on the demo accounts, and the
-// classic masks, lists and menus of the catalogue, the editor and the
+// the catalogue QXZ28SYS with the evaluations "Kurz-BWA" (QXZ2801*: the
+// month, the year and their difference over the SKR 03 demo accounts),
+// "KSt-BWA" (QXZ2802*: every kind of line and column, a column condition,
+// a reference to 01) and "KSt-Quer" (QXZ2803*: no columns, the cost-centre
+// cross report), the cost centre 300 and the split of 200, the salaries
+// account 4120, the BWA groups (code kind "$0") on the demo accounts, and
+// the classic masks, lists and menus of the catalogue, the editor and the
 // assignments.
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "basics/function/helpers/dateiart.h"
@@ -388,46 +393,100 @@ void masken() {
   definition::maskenSchliessen();
 }
 
-// Evaluation 01 "Kurz-BWA": its members made from the definitions.
-void kurzBWA() {
+
+// Cost centre 300 beside the chart's 100 and 200, the split of 200 ("K1":
+// 60 % to 100, 40 % to 300) and the salaries account 4120, which keeps
+// cost centres like 4930; the bookings on them come with the demo's
+// bookings.
+void kostenstellen() {
+  table::WorkArea* info = table::areaByAlias("INFO");
+  table::WorkArea* kto = table::areaByAlias("KTO");
+  if (!info || !kto) return;
+  info->setOrder(1);
+  if (!info->seek(Value("KO" + pad("300", 15)), false)) {
+    info->append();
+    text(*info, "ART", "KO");
+    text(*info, "KEY1", "300");
+    text(*info, "TEXT1", "Vertrieb Au\xe1" "endienst");
+    info->unlock();
+  }
+  if (!info->seek(Value("K1" + pad("200", 10)), false)) {
+    for (const auto& [ziel, prozent] : {std::pair<const char*, const char*>{"100", "60.00"}, {"300", "40.00"}}) {
+      info->append();
+      text(*info, "ART", "K1");
+      text(*info, "KEY1", "200");
+      text(*info, "KEY2", ziel);
+      text(*info, "TEXT1", prozent);
+      info->unlock();
+    }
+  }
+  kto->setOrder(1);
+  if (!kto->seek(Value(pad("4120", 7)), false)) {
+    kto->append();
+    text(*kto, "ART", "S");
+    text(*kto, "KONTONR", "4120");
+    text(*kto, "KONTOBEZ", "Geh\x84lter");
+    text(*kto, "SUCHKODE", "GEHALT");
+    text(*kto, "B_G", "G");
+    text(*kto, "KST_JN", "J");
+    text(*kto, "SVORTRAG", "N");
+    kto->unlock();
+  }
+  if (kto->seek(Value(pad("4930", 7)), false) && feld(*kto, "KST_JN") != "J" && kto->rlock(kto->recno())) {
+    text(*kto, "KST_JN", "J");
+    kto->commit();
+    kto->unlock();
+  }
+}
+
+// A member family QXZ28<nn> made from the definitions, with the record nn
+// of the catalogue; false when the evaluation is there already.
+bool familie(int nr, const char* name, const char* ueberschrift) {
   const std::string ordner = datenOrdner();
-  const std::string b = ordner + "QXZ2801";
-  if (Qxfile(b + ".DBF")) return;
-  table::KeepArea keep;
+  const std::string b = ordner + "QXZ28" + nr2(nr);
+  if (Qxfile(b + ".DBF")) return false;
   for (const auto& m : mitglieder()) {
     if (m.suffix == "U") continue;
     table::createTable(b + m.suffix + ".DBF", m.felder);
   }
-  table::WorkArea* sp = oeffne(b + "S.DBF", "DEMOSP", true);
-  struct Sp {
-    const char *bez, *art, *von, *bis;
-  };
-  const Sp spalten[] = {{"Monat", "2", "202401", "202401"}, {"Jahr", "2", "202401", "202412"}, {"Differenz", "4", "02", "01"}};
-  int n = 1;
-  for (const auto& s : spalten) {
-    sp->append(false);
-    text(*sp, "SPALTE", nr2(n++));
-    text(*sp, "BEZEICH", s.bez);
-    text(*sp, "ART", s.art);
-    text(*sp, "VONART", s.von);
-    text(*sp, "BISART", s.bis);
-    sp->put("LG", Value(10));
-    sp->put("NKOMMA", Value(2));
+  table::KeepArea keep;
+  table::WorkArea* sys = oeffne(ordner + "QXZ28SYS.DBF", "DEMOSYS", false);
+  while (sys && sys->lastRec() < static_cast<std::uint32_t>(nr)) {
+    sys->append();
+    sys->commit();
+    sys->unlock();
   }
-  sp->commit();
+  if (sys) {
+    sys->goTo(static_cast<std::uint32_t>(nr));
+    if (sys->rlock(sys->recno())) {
+      text(*sys, "BWA_NAME", name);
+      text(*sys, "UEBERSCHR", ueberschrift);
+      sys->put("LFDNR", Value(nr * 6));
+      sys->put("BEZ_NR", Value(1));
+      sys->commit();
+      sys->unlock();
+    }
+  }
   table::closeArea();
-  struct Zeile {
-    const char *bez, *art, *sh;
-    std::vector<std::string> konten;
-  };
-  const std::vector<Zeile> zeilen = {{"Kurz-BWA", " ", "", {}},
-                                     {"Umsatzerl\x94se", "2", "SALDO", {"8300", "8400"}},
-                                     {"Wareneinsatz", "2", "SALDO", {"3400", "3736"}},
-                                     {"Raumkosten", "2", "SALDO", {"4200"}},
-                                     {"B\x81robedarf", "2", "SALDO", {"4930"}},
-                                     {"Betriebsergebnis", "3", "", {}}};
+  return true;
+}
+
+struct DemoZeile {
+  const char *bez, *art, *sh, *schrift;
+};
+struct DemoZuord {
+  int snr;
+  const char *spalte, *art, *konto, *kst, *vz;
+};
+
+// The lines and the assignments of an evaluation's family; values of the
+// line's value fields F<column> given as {line, column, value}.
+void zeilenSchreiben(const std::string& b, const std::vector<DemoZeile>& zeilen, const std::vector<DemoZuord>& zuord,
+                     const std::vector<std::tuple<int, int, double>>& werte = {}) {
+  table::KeepArea keep;
   table::WorkArea* l = oeffne(b + ".DBF", "DEMOZL", true);
   table::WorkArea* z = oeffne(b + "Z.DBF", "DEMOZE", true);
+  if (!l || !z) return;
   char snr[24];
   for (std::size_t i = 0; i < zeilen.size(); ++i) {
     std::snprintf(snr, sizeof snr, "%5zu", i + 1);
@@ -436,23 +495,21 @@ void kurzBWA() {
     text(*l, "ART", zeilen[i].art);
     text(*l, "BEZEICH", zeilen[i].bez);
     text(*l, "BUCH_SH", zeilen[i].sh);
+    text(*l, "SCHRIFT", zeilen[i].schrift);
     text(*l, "NULL", "J");
     text(*l, "D_NULL", "J");
-    text(*l, "SCHRIFT", std::string(zeilen[i].art) == "2" ? "" : "H");
-    for (const auto& k : zeilen[i].konten) {
-      z->append(false);
-      text(*z, "SNR", snr);
-      text(*z, "ART", "2");
-      text(*z, "KONTONR", k);
-    }
+    for (const auto& [zeile, spalte, wert] : werte)
+      if (zeile == static_cast<int>(i) + 1) l->put("F" + nr2(spalte), Value(wert));
   }
-  for (int i = 2; i <= 5; ++i) {
-    std::snprintf(snr, sizeof snr, "%5d", i);
+  for (const auto& a : zuord) {
+    std::snprintf(snr, sizeof snr, "%5d", a.snr);
     z->append(false);
-    text(*z, "SNR", "    6");
-    text(*z, "ART", "3");
-    text(*z, "KST", snr);
-    text(*z, "ZUORD_VZ", "+");
+    text(*z, "SNR", snr);
+    text(*z, "SPALTE", a.spalte);
+    text(*z, "ART", a.art);
+    text(*z, "KONTONR", a.konto);
+    text(*z, "KST", a.kst);
+    text(*z, "ZUORD_VZ", a.vz);
   }
   l->commit();
   z->commit();
@@ -460,20 +517,168 @@ void kurzBWA() {
   table::closeArea();
   table::selectArea("DEMOZE");
   table::closeArea();
-  table::WorkArea* sys = oeffne(ordner + "QXZ28SYS.DBF", "DEMOSYS", false);
-  if (sys->lastRec() == 0) {
-    sys->append();
-    text(*sys, "BWA_NAME", "Kurz-BWA");
-    text(*sys, "UEBERSCHR", "Kurzfristige Erfolgsrechnung");
-    sys->put("LFDNR", Value(6));
-    sys->put("BEZ_NR", Value(1));
-    sys->commit();
-    sys->unlock();
+}
+
+struct DemoSpalte {
+  const char *bez, *art, *von, *bis, *sum, *gesperrt;
+};
+
+// The columns of an evaluation's family, each of the width given.
+void spaltenSchreiben(const std::string& b, const std::vector<DemoSpalte>& spalten, int breite) {
+  table::KeepArea keep;
+  table::WorkArea* sp = oeffne(b + "S.DBF", "DEMOSP", true);
+  if (!sp) return;
+  int n = 1;
+  for (const auto& s : spalten) {
+    sp->append(false);
+    text(*sp, "SPALTE", nr2(n++));
+    text(*sp, "BEZEICH", s.bez);
+    text(*sp, "ART", s.art);
+    text(*sp, "VONART", s.von);
+    text(*sp, "BISART", s.bis);
+    text(*sp, "SUMSPALTE", s.sum);
+    text(*sp, "GESPERRT", s.gesperrt);
+    sp->put("LG", Value(breite));
+    sp->put("NKOMMA", Value(2));
   }
+  sp->commit();
   table::closeArea();
+}
+
+void indexLauf(const std::string& b) {
   lang::PrivateScope scope;
   lang::declarePrivate("cBWADatei", Value(b));
   z28_index();
+}
+
+// Evaluation 01 "Kurz-BWA": the month, the year and their difference over
+// the demo accounts.
+void kurzBWA() {
+  if (!familie(1, "Kurz-BWA", "Kurzfristige Erfolgsrechnung")) return;
+  const std::string b = datenOrdner() + "QXZ2801";
+  spaltenSchreiben(b, {{"Monat", "2", "202401", "202401", "", ""}, {"Jahr", "2", "202401", "202412", "", ""},
+                       {"Differenz", "4", "02", "01", "", ""}},
+                   10);
+  zeilenSchreiben(b,
+                  {{"Kurz-BWA", " ", "", "H"},
+                   {"Umsatzerl\x94se", "2", "SALDO", ""},
+                   {"Wareneinsatz", "2", "SALDO", ""},
+                   {"Raumkosten", "2", "SALDO", ""},
+                   {"B\x81robedarf", "2", "SALDO", ""},
+                   {"Betriebsergebnis", "3", "", "H"}},
+                  {{2, "", "2", "8300", "", ""},
+                   {2, "", "2", "8400", "", ""},
+                   {3, "", "2", "3400", "", ""},
+                   {3, "", "2", "3736", "", ""},
+                   {4, "", "2", "4200", "", ""},
+                   {5, "", "2", "4930", "", ""},
+                   {6, "", "3", "", "    2", "+"},
+                   {6, "", "3", "", "    3", "+"},
+                   {6, "", "3", "", "    4", "+"},
+                   {6, "", "3", "", "    5", "+"}});
+  indexLauf(b);
+}
+
+// Evaluation 02 "KSt-BWA": the quarter and the year, the year of cost
+// centre 100 (a column condition "Z8"), the year less the quarter, the
+// change in percent, the year without cost centre 100 (a column sum over
+// signs), each line's share of the revenue and a locked plan column; lines
+// of every kind that takes values from the accounts, the formulas over
+// them, a reference to the result of evaluation 01 and a cost centre; the
+// chart over the result line (QXLISTEBWA.DBI of the demo).
+void kstBWA() {
+  if (!familie(2, "KSt-BWA", "Erfolgsrechnung nach Kostenstellen")) return;
+  const std::string ordner = datenOrdner();
+  const std::string b = ordner + "QXZ2802";
+  spaltenSchreiben(b,
+                   {{"Quartal 1", "2", "202401", "202403", "", ""},
+                    {"Jahr", "2", "202401", "202412", "", ""},
+                    {"Jahr KSt 100", "2", "202401", "202412", "", ""},
+                    {"Abweichung", "4", "02", "01", "", ""},
+                    {"Ver\x84nderung %", "5", "01", "02-%", "", ""},
+                    {"Jahr ohne 100", "3", "", "", " +-", ""},
+                    {"Anteil Umsatz %", "6", "    2", "02", "", ""},
+                    {"Plan", "2", "202401", "202412", "", "J"}},
+                   12);
+  if (table::WorkArea* info = table::areaByAlias("INFO")) {
+    info->append();
+    text(*info, "ART", "Z8");
+    text(*info, "KEY1", "0203");
+    text(*info, "TEXT1", "KST = '100'");
+    info->unlock();
+  }
+  zeilenSchreiben(b,
+                  {{"Erfolgsrechnung nach Kostenstellen", " ", "", "F"},
+                   {"Umsatzerl\x94se", "2", "SALDO", ""},
+                   {"Material", "0", "-SALDO", ""},
+                   {"Personal KSt 100 und 300", "2", "-SALDO", ""},
+                   {"B\x81robedarf", "2", "-SALDO", ""},
+                   {"Kosten", "3", "", "U"},
+                   {"Ergebnis", "4", "", "F"},
+                   {"Kostenquote %", "5", "", ""},
+                   {"Bank Saldo", "7", "", ""},
+                   {"Bank Soll", "8", "", ""},
+                   {"Ergebnis der Kurz-BWA", "9", "", ""},
+                   {"Kostenstelle 100", "A", "SALDO", ""}},
+                  {{2, "  ", "2", "8300", "", ""},
+                   {2, "  ", "2", "8400", "", ""},
+                   {3, "  ", "0", "MAT", "", ""},
+                   {4, "  ", "2", "4120", "", ""},
+                   {4, "  ", "K", "4120", "100", ""},
+                   {4, "  ", "K", "4120", "300", ""},
+                   {5, "  ", "2", "4930", "", ""},
+                   {6, "  ", "3", "", "    3", "+"},
+                   {6, "  ", "3", "", "    4", "+"},
+                   {6, "  ", "3", "", "    5", "+"},
+                   {7, "  ", "4", "1", "    2", ""},
+                   {7, "  ", "4", "2", "    6", ""},
+                   {8, "  ", "5", "1", "    2", ""},
+                   {8, "  ", "5", "2", "    6", ""},
+                   {9, "  ", "7", "1200", "", " "},
+                   {10, "  ", "8", "1200", "", "S"},
+                   {12, "  ", "A", "", "100", ""}},
+                  {{2, 8, 9000}, {5, 8, 400}, {7, 8, 8600}});
+  {
+    // The reference: the year's result of evaluation 01 in the year column.
+    table::KeepArea keep;
+    table::WorkArea* a = oeffne(b + "A.DBF", "DEMOAND", true);
+    if (a) {
+      a->append(false);
+      text(*a, "SNR", "   11");
+      text(*a, "SPALTE", "02");
+      text(*a, "BWA_NR", "01");
+      text(*a, "BWA_NAME", "Kurz-BWA");
+      text(*a, "BWA_SNR", "    6");
+      text(*a, "BWA_BEZEIC", "Betriebsergebnis");
+      // Stored without the drive, as the reference editor stores it.
+      text(*a, "BWA_DATEI", (ordner + "QXZ2801").substr(2));
+      text(*a, "BWA_SPALTE", "02");
+      a->commit();
+      table::closeArea();
+    }
+  }
+  indexLauf(b);
+}
+
+// Evaluation 03 "KSt-Quer" without columns: put out it is the cost-centre
+// cross report, a column per chosen cost centre and "Gesamt".
+void querBWA() {
+  if (!familie(3, "KSt-Quer", "Kostenstellen im Vergleich")) return;
+  const std::string b = datenOrdner() + "QXZ2803";
+  zeilenSchreiben(b,
+                  {{"Kostenstellen im Vergleich", " ", "", "F"},
+                   {"Umsatzerl\x94se", "2", "SALDO", ""},
+                   {"Personal", "2", "SALDO", ""},
+                   {"B\x81robedarf", "2", "SALDO", ""},
+                   {"Ergebnis", "3", "", "F"}},
+                  {{2, "  ", "2", "8300", "", ""},
+                   {2, "  ", "2", "8400", "", ""},
+                   {3, "  ", "2", "4120", "", ""},
+                   {4, "  ", "2", "4930", "", ""},
+                   {5, "  ", "3", "", "    2", "+"},
+                   {5, "  ", "3", "", "    3", "+"},
+                   {5, "  ", "3", "", "    4", "+"}});
+  indexLauf(b);
 }
 
 // The BWA groups of the demo accounts.  An account keeps the first seven
@@ -586,6 +791,9 @@ void QxBWADemo() {
   kurzBWA();
   vorlage();
   gruppen();
+  kostenstellen();
+  kstBWA();
+  querBWA();
   masken();
 }
 

@@ -122,7 +122,7 @@ TEST_F(BWAElemente, SingleAmountsSetTheCellToTheirSumAndTheSingleViewListsThem) 
 
 TEST_F(BWAElemente, ReferencesAreMarkedRefusedForTheLineItselfAndRepointedWithinTheirEvaluation) {
   const auto l = eval(
-      {kOrdner,
+      {test::kNurKurzBWA, kOrdner,
        "GuiTestScript({'Ziel', {'CLICK', 'Speichern'}, 27}), BWASYS->(DBGOTO(1)), z28_sys(28)",
        imOffenen(
            {// Line 6 refers to lines of 01 chosen through the company and catalogue lists.
@@ -186,7 +186,7 @@ TEST_F(BWAElemente, ALineOverABWAGroupIsNotDeletedWhileItHasItsAssignments) {
 
 TEST_F(BWAElemente, AHundredthEvaluationOrColumnIsRefused) {
   const auto l = eval(
-      {kOrdner,
+      {test::kNurKurzBWA, kOrdner,
        "AEVAL(ARRAY(98), {|| BWASYS->(DBAPPEND()), BWASYS->BWA_NAME := 'Leer', BWASYS->(DBUNLOCK())}), "
        "BWASYS->(DBGOTO(1)), GuiTestScript({13}), z28_sys(28), BWASYS->(LASTREC())",
        imOffenen({"{'EVAL', \"AEVAL(ARRAY(96), {|x, i| BWASP->(DBAPPEND()), BWASP->SPALTE := STRZERO(i + 3, 2)})\"}",

@@ -2,7 +2,8 @@
 // job (BWA_Hosting_Write: the wanted file in the job file, the start batch
 // that runs the program unattended for the evaluation) and the taking of
 // the host's results (BWA_Hosting: the status file shown, the request
-// file's copy instructions carried out, the results opened).
+// file's copy instructions carried out, the results opened; its first run
+// sets up the watch whose cycle runs it again).
 //
 // Only results of the kinds .XLS, .PDF and .RTF are asked for and opened,
 // the extension compared whole; a request line naming anything else is
@@ -18,7 +19,10 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/versionen.h"
 #include "basics/function/ini/ini.h"
+#include "platform/gui/queue.h"
 #include "platform/lang/args.h"
+#include "platform/lang/classes.h"
+#include "platform/lang/error.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -51,6 +55,14 @@ std::string ersetze(std::string s, const std::string& was, const std::string& du
 }
 
 }  // namespace
+
+std::string batchVorlage() {
+  // The program file in upper case with ".EXE" replaced by ".BAT"; a
+  // program named without ".EXE" gets ".BAT" added, never its own file.
+  std::string programm = lang::upperText(ProgramFile());
+  if (programm.size() > 4 && programm.compare(programm.size() - 4, 4, ".EXE") == 0) programm.erase(programm.size() - 4);
+  return programm.empty() ? programm : programm + ".BAT";
+}
 
 bool hostingArt(const std::string& datei) {
   const std::string d = lang::upperText(rtrim(datei));
@@ -88,9 +100,7 @@ int BWA_Hosting_Write() {
       if (!text.empty()) text += "\r\n";
     }
     std::string vorlage;
-    std::string programm = lang::upperText(ProgramFile());
-    if (programm.size() > 4 && programm.compare(programm.size() - 4, 4, ".EXE") == 0) programm.replace(programm.size() - 4, 4, ".BAT");
-    ReadWholeFile(programm, vorlage);
+    ReadWholeFile(batchVorlage(), vorlage);
     vorlage = lang::upperText(ersetze(vorlage, "%1", varText("cQXLaufwerk")));
     vorlage = ersetze(vorlage, "FIRMA%2",
                       trim(varText("cQXFirma")) + "/P=" + trim(varText("cp_sbsnr")) + "/S=L/9/BWASTART=" + bwaNr());
@@ -126,14 +136,65 @@ int BWA_Hosting_Write() {
   }
 }
 
+namespace {
+
+// The watch of a hosting job, made once per program instance: the outside
+// watch library's object (public oWatch) with its cycle on a timer when the
+// installation has the library; without it a timer of this thread that
+// calls BWA_Hosting once a second stands in for the library's cycle (its id
+// in the public nBWAHostingUhr).  True when it was made now.
+bool wacheAnlegen() {
+  if (publicValue("oWatch").isObject() || lang::variableExists("nBWAHostingUhr")) return false;
+  const std::string ordner = varText("cQXLaufwerk") + varText("cQXVerzeichniss");
+  if (lang::isFunction("QXWATCH")) {
+    const Value watch = lang::objectCall(lang::callFunction("QXWATCH"), "new",
+                                         lang::ArgList{Value(ordner + "QXWATCH.INI"),
+                                                       Value(varText("cp_sbname") + "/" + varText("cp_sbnr")),
+                                                       Value(ordner), Value("")}
+                                             .args());
+    if (watch.isObject()) {
+      if (!lang::variableExists("oWatch")) lang::declarePublic("oWatch", Value());
+      lang::setVariable("oWatch", watch);
+      if (lang::variableExists("oSicHaupt")) lang::objectSet(watch, "oQXHaupt", lang::getVariable("oSicHaupt"));
+      const Value takt = lang::objectGet(watch, "nZeitInterval");
+      const int id = gui::GuiThread::current().addTimer(
+          takt.isNumber() && takt.asInt() > 0 ? takt.asInt() : 100, Value(lang::makeBlock([](lang::Args&) {
+            const Value w = publicValue("oWatch");
+            lang::ArgList keine{};
+            if (w.isObject()) lang::objectCall(w, "TaskZyklus", keine.args());
+            return Value();
+          })));
+      lang::declarePublic("nBWAHostingUhr", Value(id));
+      return true;
+    }
+  }
+  const int id = gui::GuiThread::current().addTimer(100, Value(lang::makeBlock([](lang::Args&) {
+    BWA_Hosting();
+    return Value();
+  })));
+  lang::declarePublic("nBWAHostingUhr", Value(id));
+  return true;
+}
+
+}  // namespace
+
 void BWA_Hosting() {
+  // A cycle of the watch that comes while a run waits in a box of its own
+  // does not start a second one.
+  static thread_local bool laeuft = false;
+  if (laeuft) return;
+  laeuft = true;
+  struct Ende {
+    ~Ende() { laeuft = false; }
+  } ende;
   const std::string basisH = BWA_Hosting_Datei();
   const std::string crt = basisH + ".CRT", run = basisH + ".RUN";
   if (!Qxfile(crt)) return;
-  // The status shown when it changed since it was last shown.
+  // The status shown when it changed since it was last shown; not at the
+  // run that makes the watch.
   if (!lang::variableExists("cLetzteFileTime")) lang::declarePublic("cLetzteFileTime", Value(""));
   const std::string zeit = Qxfiletime(crt);
-  if (zeit != varText("cLetzteFileTime")) {
+  if (!wacheAnlegen() && zeit != varText("cLetzteFileTime")) {
     lang::setVariable("cLetzteFileTime", Value(zeit));
     std::string status;
     ReadWholeFile(crt, status);

@@ -76,5 +76,86 @@ TEST_F(BWAHosting, OnlyResultsAreOpenedAndAFailedLineKeepsTheRequest) {
   EXPECT_TRUE(da("AUS/B.PDF"));
 }
 
+// The clerk's set-up of a job, called by name as the output dialog's
+// button calls it: each row answers the mask "FI BWA HOSTING" (the wanted
+// file, the give-up choice) and gives the set-up's result, the job file,
+// the start batch and the status file as they are then.
+TEST_F(BWAHosting, TheSetUpWritesTheJobTheStartBatchAndTheStatusAndGivesUpOnRequest) {
+  std::filesystem::create_directories(path("AUS"));
+  const std::string knopf = "{'CLICK', '\xC3\x9c" "bergeben'}";
+  struct Fall {
+    std::string schritte, ergebnis, job, batch;
+    bool status;
+    std::string meldung = "";
+  };
+  const std::string teil = "# START OF AN UNATTENDED EVALUATION ON THE HOST (HOSTING) BY THE\r\n"
+                           "# EVALUATOR: THE COMPANY, THE CLERK, THE BUSINESS EVALUATIONS AND THE\r\n# EVALUATION.\r\n"
+                           "QXEVAL /D=R:/F=FIRMA1/P=7/S=L/9/BWASTART=01\r\n";
+  const Fall faelle[] = {
+      // the first job: the batch is the template with the placeholders
+      {"'R:\\AUS\\BWA.PDF', 13, " + knopf, "3", "DATEI=\"R:\\AUS\\BWA.PDF\"", teil, true},
+      // a second one without giving up appends a second start
+      {"'R:\\AUS\\BWA.RTF', 13, " + knopf, "3", "DATEI=\"R:\\AUS\\BWA.RTF\"", teil + "\r\n" + teil, true},
+      // a kind that is no result: the message, the mask again, left with Esc
+      {"'R:\\AUS\\BWA.DOC', 13, " + knopf + ", 13, 27", "0", "DATEI=\"R:\\AUS\\BWA.RTF\"",
+       teil + "\r\n" + teil, true, "QxMsgBox: FEHLER: Angabe .XLS.PDF.RTF sind erlaubt !"},
+      // no job file, so no file, and "J": the job is switched off
+      {"13, 'J', " + knopf, "0", "", "", false},
+  };
+  for (const Fall& f : faelle) {
+    if (f.job.empty()) std::filesystem::remove(path("QX5/FIRMA1/QXZ2801_001.DBI"));
+    const auto l = eval({"cAktBWANr := '01', CP_SBNR := '001', cp_sbsnr := '7', GuiTestScript({" + f.schritte +
+                         "}), nR := BWA_Hosting_Write(), STR(nR, 1)", "GuiTestLog()"});
+    ASSERT_GE(l.size(), 2u) << f.schritte << output_;
+    EXPECT_EQ(l[l.size() - 2], "\"" + f.ergebnis + "\"") << f.schritte << output_;
+    EXPECT_EQ(l.back().find("QxMsgBox") != std::string::npos, !f.meldung.empty()) << l.back();
+    if (!f.meldung.empty()) {
+      EXPECT_NE(l.back().find(f.meldung), std::string::npos) << l.back();
+    }
+    if (f.job.empty()) {
+      EXPECT_FALSE(da("QX5/FIRMA1/QXZ2801_001.DBI")) << f.schritte;
+    } else {
+      std::string job = os::test::readFile(path("QX5/FIRMA1/QXZ2801_001.DBI"));
+      std::erase(job, ' ');
+      EXPECT_NE(job.find("GO=1.00"), std::string::npos) << job;
+      EXPECT_NE(job.find(f.job), std::string::npos) << f.schritte << job;
+    }
+    EXPECT_EQ(da("QX5/HOSTING/BWA_001.BAT") ? os::test::readFile(path("QX5/HOSTING/BWA_001.BAT")) : "", f.batch)
+        << f.schritte;
+    EXPECT_EQ(da("QX5/HOSTING/BWA_001.CRT"), f.status) << f.schritte;
+    if (f.status) {
+      const std::string crt = os::test::readFile(path("QX5/HOSTING/BWA_001.CRT"));
+      EXPECT_NE(crt.find("HOST-\x9a" "BERGABE"), std::string::npos) << crt;
+    }
+  }
+}
+
+// The watch of a job: the first BWA_Hosting of an instance sets up a timer
+// and shows nothing, a second call shows the status and sets up no second
+// timer; the timer's cycle takes the host's request once it is there, on
+// the virtual clock.
+TEST_F(BWAHosting, TheWatchTimerTakesTheRequestWhenItComes) {
+  std::filesystem::create_directories(path("AUS"));
+  schreibe("AUS/DA.PDF", "x");
+  schreibe("QX5/HOSTING/BWA_001.CRT", "START\r\n");
+  const std::string run = "cQXLaufwerk + '\\QX5\\HOSTING\\BWA_001.RUN'";
+  const std::string gezeigt = "ASCAN(GuiTestLog(), {|x| 'BWA-Hosting' $ x})";
+  const auto l = eval({"CP_SBNR := '001', GuiTestClock(36000), BWA_Hosting(), nUhr := nBWAHostingUhr, nUhr > 0 .AND. " +
+                           gezeigt + " == 0",
+                       "BWA_Hosting(), nBWAHostingUhr == nUhr .AND. " + gezeigt + " > 0",
+                       "QxMemoWrite('R:\\AUS\\DA.PDF = R:\\AUS\\B.PDF' + CHR(13) + CHR(10), " + run + "), FILE(" + run + ")",
+                       "GuiEvent(,,, 50), FILE(" + run + ")", "GuiEvent(,,, 300), FILE(" + run + ")",
+                       "FILE('R:\\AUS\\B.PDF')"});
+  ASSERT_GE(l.size(), 6u) << output_;
+  EXPECT_EQ(l[l.size() - 6], ".t.") << output_;
+  EXPECT_EQ(l[l.size() - 5], ".t.") << output_;
+  EXPECT_EQ(l[l.size() - 4], ".t.") << output_;
+  // Half a second: the cycle is not due yet; three seconds: it took it.
+  EXPECT_EQ(l[l.size() - 3], ".t.") << output_;
+  EXPECT_EQ(l[l.size() - 2], ".f.") << output_;
+  EXPECT_EQ(l.back(), ".t.") << output_;
+  EXPECT_FALSE(da("QX5/HOSTING/BWA_001.CRT"));
+}
+
 }  // namespace
 }  // namespace qx::fibu::bwa

@@ -30,11 +30,12 @@ const char* kJournalQuer =
     "EVAL(bZ, '1200', '8400', 238, '200', '3', 'H', 38, p)), "
     "EVAL(bZ, '4930', '1200', 33, '100', '', '', 0, p)), J->(DBCLOSEAREA())}), .T.";
 
-// The listing table of the last print in index order: snr|eingabe|text|F01|F02|F03.
+// The listing table of the last print in index order: snr|eingabe|text|F01|F02|F03|F04.
 const char* kListeQuer =
     "(DBUSEAREA(.T., 'DBFNTX', cBWADatei + 'E', 'EL', .T., .T.), EL->(DBSETINDEX(cBWADatei + 'E')), aW := {}, "
     "EL->(DBEVAL({|| AADD(aW, ALLTRIM(SNR) + '|' + EINGABE + '|' + TRIM(D_BEZEICH) + '|' + LTRIM(STR(F01, 10, 2)) + '|' + "
-    "LTRIM(STR(F02, 10, 2)) + '|' + LTRIM(STR(F03, 10, 2)))}, {|| ALLTRIM(SNR) $ '2 5 6'})), EL->(DBCLOSEAREA()), aW)";
+    "LTRIM(STR(F02, 10, 2)) + '|' + LTRIM(STR(F03, 10, 2)) + '|' + LTRIM(STR(F04, 10, 2)))}, {|| ALLTRIM(SNR) $ '2 5 6'})), "
+    "EL->(DBCLOSEAREA()), aW)";
 
 class BWAKstQuer : public fibu::test::FibuDemo {};
 
@@ -44,16 +45,17 @@ TEST_F(BWAKstQuer, EachChosenCostCentreGetsAColumnAndGesamtSumsThem) {
                                   "{'EVAL', \"INFO->(DBSETORDER(1)), INFO->(DBSEEK('KO')), z28_AuswKST(-8)\"}",
                                   "{'CLICK', 'Drucken'}", schritt("KSTWAHL->(LASTREC())"), schritt(kListeQuer),
                                   schritt("(BWA->(DBGOTO(5)), ALIAS(SELECT('BWA')) + '|' + BWA->(ORDKEY(1)) + '|' + "
-                                          "LTRIM(STR(BWA->F03, 10, 2)) + '|' + LTRIM(STR(BWASP->(LASTREC()))))")}),
+                                          "LTRIM(STR(BWA->F04, 10, 2)) + '|' + LTRIM(STR(BWASP->(LASTREC()))))")}),
                        "GuiTestLog()"});
   ASSERT_GE(l.size(), 2u) << output_;
-  // Columns 100, 200 and Gesamt; every account of the line listed, 8300
-  // with nothing; afterwards BWA is the line table and BWASP the
+  // Columns 100, 200, 300 and Gesamt; every account of the line listed,
+  // 8300 with nothing; afterwards BWA is the line table and BWASP the
   // evaluation's own three columns again.
   EXPECT_EQ(l[l.size() - 2],
-            "{1,2,{\"2| ||0.00|200.00|200.00\",\"2|X|*8300 Erloese 7 % USt|0.00|0.00|0.00\",\"2|X|*8400 Erloese 19 % USt|0.00|200.00|200.00\","
-            "\"5| ||-133.00|-100.00|-233.00\",\"5|X|*4930 Buerobedarf|-133.00|-100.00|-233.00\","
-            "\"6| ||-133.00|100.00|-33.00\"},\"BWA|str(recno(),5)|-233.00|3\"}")
+            "{1,3,{\"2| ||0.00|200.00|0.00|200.00\",\"2|X|*8300 Erloese 7 % USt|0.00|0.00|0.00|0.00\","
+            "\"2|X|*8400 Erloese 19 % USt|0.00|200.00|0.00|200.00\","
+            "\"5| ||-133.00|-100.00|0.00|-233.00\",\"5|X|*4930 Buerobedarf|-133.00|-100.00|0.00|-233.00\","
+            "\"6| ||-133.00|100.00|0.00|-33.00\"},\"BWA|str(recno(),5)|-233.00|3\"}")
       << output_;
   // The print, read back by pdftotext: the cost centres' names as headings,
   // a line's "Gesamt" with the decimal comma, a listing line's with a point.
@@ -69,6 +71,8 @@ TEST_F(BWAKstQuer, EachChosenCostCentreGetsAColumnAndGesamtSumsThem) {
 // thirteenth (200) and "Gesamt" as column 02.
 TEST_F(BWAKstQuer, ThirteenCostCentresGiveTwoPrintsInOneStack) {
   const auto l = eval({kOrdner, kJournalQuer,
+                       // the demo's 300 out of the code table: 200 is the thirteenth
+                       "QXSEEK('INFO', 1, 'KO300'), INFO->(RLOCK()), INFO->ART := '  ', INFO->(DBDELETE()), INFO->(DBUNLOCK()), "
                        "AEVAL(ARRAY(11), {|x, i| INFO->(DBAPPEND()), INFO->ART := 'KO', INFO->KEY1 := LTRIM(STR(109 + i)), "
                        "INFO->TEXT1 := 'K' + LTRIM(STR(109 + i)), INFO->(DBUNLOCK())}), .T.",
                        imOffenen({schritt("z28_KSTQuer()"),

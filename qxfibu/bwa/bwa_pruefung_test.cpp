@@ -47,7 +47,7 @@ constexpr const char* kZuord =
     "{|| !EMPTY(SNR)})), aS)";
 
 TEST_F(BWAPruefung, TheTemplateGivesHeadingsLinesGroupSumsClosingSumsAndTheResult) {
-  const auto l = eval({kOrdner, kNeue,
+  const auto l = eval({test::kNurKurzBWA, kOrdner, kNeue,
                        // Old entered values and references of line 1 must not reach the new line 1.
                        inBWA(2, {"{'EVAL', \"BWALE->(DBAPPEND()), BWALE->SNR := '    1', BWALE->SPALTE := '01', "
                                  "BWALE->BETRAG := 5, BWAAND->(DBAPPEND()), BWAAND->SNR := '    1'\"}",
@@ -63,17 +63,17 @@ TEST_F(BWAPruefung, TheTemplateGivesHeadingsLinesGroupSumsClosingSumsAndTheResul
             "\"133Summe Personal\",\"14 Raum\",\"152Raumkosten\",\"163Summe Raum\",\"17 sonstige Kosten\","
             "\"182B\xC3\xBCrobedarf\",\"193Summe sonstige Kosten\",\"203Betriebsergebnis\"},"
             // The group sum takes lines 2 and 3; the closing sum takes the group sum
-            // and line 5, not 2 and 3 a second time; the personnel accounts are not
-            // in the chart and give nothing.
+            // and line 5, not 2 and 3 a second time; of the personnel accounts only
+            // 4120 is in the chart, 4100 gives nothing.
             "{\"228400/ \",\"328300/ \",\"43/2+\",\"43/3+\",\"528736/ \",\"63/4+\",\"63/5+\",\"823400/ \","
-            "\"923736/ \",\"103/8+\",\"103/9+\",\"133/12+\",\"1524200/ \",\"15K4200/100 \",\"15K4200/200 \","
+            "\"923736/ \",\"103/8+\",\"103/9+\",\"1224120/ \",\"133/12+\",\"1524200/ \",\"15K4200/100 \",\"15K4200/200 \","
             "\"163/15+\",\"1824930/ \",\"193/18+\",\"203/6+\",\"203/10+\",\"203/13+\",\"203/16+\",\"203/19+\"},20,0}")
       << output_;
 }
 
 TEST_F(BWAPruefung, TheTemplateIsRefusedOnAFilledEvaluationAndBeyondFiveHundredLinesAndNamesLooseMembers) {
   const auto l = eval(
-      {kOrdner,
+      {test::kNurKurzBWA, kOrdner,
        // Template 2: a total over a section that comes later; template 3: 501 lines.
        "DBUSEAREA(.T., 'DBFNTX', cO + 'QXBWA', 'V', .F.), V->(ORDLISTADD(cO + 'QXBWA')), V->(ORDLISTADD(cO + 'QXBWA1')), "
        "V->(DBAPPEND()), V->NR := '2', V->ART := 'BE', V->BER_NR := '00001', V->TEXT := 'Gesamt', V->SUMME_JN := 'J', "
@@ -250,7 +250,7 @@ TEST_F(BWAPruefung, TheResultListSortsExcludesAndDeletesOnlyTheChosenFaultyAssig
   ASSERT_GE(l.size(), 2u) << output_;
   // After F1 from code 2 with the excluded behind: 1000 (code 3) first; F5
   // before F2 keeps the eleven assignments; after F2 the one of 9999 goes.
-  EXPECT_EQ(l[l.size() - 2], "{\"J 65576\",\"[ ]\",1,{\"4200\",\"4930\"},\"10003 \",11,0}") << output_;
+  EXPECT_EQ(l[l.size() - 2], "{\"J 65576\",\"[ ]\",1,{\"4120\",\"4200\",\"4930\"},\"10003 \",11,0}") << output_;
 }
 
 // The recording of one assignment and the adding of a cost-centre pair,

@@ -215,11 +215,12 @@ TEST_F(BWASummen, TotalsHeldOpenByAReaderStayWholeAndAreBuiltByTheNextRun) {
 // AUFTEIL "J": cost centre 200 goes 60 % to 100 and 40 % to 300; 100 goes
 // in three thirds of 33.33 %, which leave 0.01: the last share takes the
 // rest and the list of errors names the source.
+// 200's split (60 % to 100, 40 % to 300) is the demo's own.
 TEST_F(BWASummen, TheAllocationSplitsToTheCentAndNamesPercentagesNotAddingUp) {
   const auto l = eval(
       {kJournal,
        "bK := {|q, z, p| INFO->(DBAPPEND()), INFO->ART := 'K1', INFO->KEY1 := PADR(q, 10), INFO->KEY2 := z, "
-       "INFO->TEXT1 := p, INFO->(DBUNLOCK())}, EVAL(bK, '200', '100', '60'), EVAL(bK, '200', '300', '40'), "
+       "INFO->TEXT1 := p, INFO->(DBUNLOCK())}, "
        "EVAL(bK, '100', 'A', '33.33'), EVAL(bK, '100', 'B', '33.33'), EVAL(bK, '100', 'C', '33.33'), "
        "aBWADBI := {}, INISet(aBWADBI, 'EINSTELLUNG', 'AUFTEIL', 'J'), .T.",
        kJanuar + std::string(", z28_PeriodenEinzel(.F.)"), kZeilen,

@@ -56,6 +56,7 @@ class BWA : public fibu::test::FibuDemo {
 
 TEST_F(BWA, NewDeleteAndCopyNumberTheCatalogueAndItsFamilies) {
   const auto l = eval({
+      test::kNurKurzBWA,
       kOrdner,
       // Two new evaluations: numbers 02 and 03, each with one line "    1".
       "GuiTestScript({'Zweite', {'CLICK', 'Speichern'}, 27, 'Dritte', {'CLICK', 'Speichern'}, 27}), "

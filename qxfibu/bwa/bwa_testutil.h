@@ -8,15 +8,30 @@
 
 namespace qx::fibu::bwa::test {
 
+// The demo company with its evaluation 01 only: the demo's evaluations 02
+// and 03 (catalogue records, families, column condition and chart) taken
+// away, for tests that number new evaluations from 02 on.  Before kOrdner.
+inline constexpr const char* kNurKurzBWA =
+    "cO := cQXLaufwerk + cQXVerzeichniss, DBUSEAREA(.T., 'DBFNTX', cO + 'QXZ28SYS', 'NURK', .F.), "
+    "NURK->(DBEVAL({|| NURK->(DBDELETE())}, {|| NURK->(RECNO()) > 1})), NURK->(__DBPACK()), NURK->(DBCLOSEAREA()), "
+    "AEVAL({'QXZ2802', 'QXZ2803'}, {|b| AEVAL(DIRECTORY(cO + b + '*.*'), {|f| FERASE(cO + f[1])})}), "
+    "FERASE(cO + 'QXLISTEBWA.DBI'), INFO->(DBEVAL({|| IF(INFO->ART == 'Z8' .AND. LEFT(INFO->KEY1, 2) $ '02 03', "
+    "(INFO->(RLOCK()), INFO->(DBDELETE()), INFO->(DBUNLOCK())), nil)})), .T.";
+
 // The company folder in cO, the catalogue open, the result list aR.
 inline constexpr const char* kOrdner = "cO := cQXLaufwerk + cQXVerzeichniss, opendbf('QXBWASYS'), aR := {}, .T.";
 
-// Steps run inside the open demo evaluation 01: each EVAL adds its result
+// Steps run inside the open demo evaluation nr: each EVAL adds its result
 // to aR, then Esc leaves the line list.
-inline std::string imOffenen(const std::vector<std::string>& schritte, const std::string& danach = "") {
+inline std::string imOffenen(int nr, const std::vector<std::string>& schritte, const std::string& danach = "") {
   std::string s = "GuiTestScript({";
   for (const auto& t : schritte) s += t + ", ";
-  return s + "27}), BWASYS->(DBGOTO(1)), z28_sys(-1)" + (danach.empty() ? "" : ", " + danach) + ", aR";
+  return s + "27}), BWASYS->(DBGOTO(" + std::to_string(nr) + ")), z28_sys(-1)" + (danach.empty() ? "" : ", " + danach) +
+         ", aR";
+}
+// The same inside evaluation 01.
+inline std::string imOffenen(const std::vector<std::string>& schritte, const std::string& danach = "") {
+  return imOffenen(1, schritte, danach);
 }
 // One step: the expression's value goes to aR.
 inline std::string schritt(const std::string& ausdruck) { return "{'EVAL', \"AADD(aR, " + ausdruck + ")\"}"; }

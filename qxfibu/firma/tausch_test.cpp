@@ -50,13 +50,13 @@ TEST_F(Tausch, ADebtorIsRenumberedInEveryListedTableAndThePairIsDone) {
 }
 
 TEST_F(Tausch, ACostCentreGoesThroughItsSeekPrefixAndItsCondition) {
-  auto l = eval({kOeffnen, paar("02", "100", "300"), kZu, "QxTausch(1)",
-                 "QXSEEK(\"INFO\", 1, \"KO300\") + \"|\" + QXSEEK(\"INFO\", 1, \"KO100\")",
-                 "QXSEEK(\"KSTDEF\", 1, \"4200   KO300\")", kPaare});
+  auto l = eval({kOeffnen, paar("02", "100", "350"), kZu, "QxTausch(1)",
+                 "QXSEEK(\"INFO\", 1, \"KO350\") + \"|\" + QXSEEK(\"INFO\", 1, \"KO100\")",
+                 "QXSEEK(\"KSTDEF\", 1, \"4200   KO350\")", kPaare});
   ASSERT_EQ(l.size(), 7u) << output_;
   EXPECT_EQ(l[4], "\"|EOF()\"") << output_;
   EXPECT_EQ(l[5], "\"\"") << output_;
-  EXPECT_EQ(l[6], "\"02100>300:J2;\"") << output_;
+  EXPECT_EQ(l[6], "\"02100>350:J2;\"") << output_;
 }
 
 // A definition of its own: a value expression that keeps the key would

@@ -10,10 +10,12 @@ namespace {
 
 using Kostenstellen = DefinitionDemo;
 
-// Three cost centres more: 300, 310 and 400 (inactive); ERINFO open as the
+// Three cost centres more: the demo's 300 (without its split lines, so
+// the lines are the test's own), 310 and 400 (inactive); ERINFO open as the
 // entry function opens it.
 const char* kVorher =
-    "opendbf('QXINFO', 'ERINFO'), AEVAL({{'300', ' '}, {'310', ' '}, {'400', 'N'}}, {|k| INFO->(DBAPPEND()), "
+    "opendbf('QXINFO', 'ERINFO'), INFO->(DBEVAL({|| IF(INFO->ART == 'K1', (INFO->(RLOCK()), INFO->ART := '  ', "
+    "INFO->(DBDELETE()), INFO->(DBUNLOCK())), nil)})), AEVAL({{'310', ' '}, {'400', 'N'}}, {|k| INFO->(DBAPPEND()), "
     "INFO->ART := 'KO', INFO->KEY1 := k[1], INFO->TEXT := k[2], INFO->(DBUNLOCK())}), nil";
 const char* kAuf100 = "QXSEEK('INFO', 1, 'KO100'), nil";
 const char* kZeilen =

@@ -1,0 +1,61 @@
+// The demo's evaluations in the running program, as a clerk works them
+// from Listen / BWA: evaluation 02 opened from the catalogue, computed and
+// printed from its output dialog, then evaluation 03, which has no
+// columns, put out as the cost-centre cross report of every cost centre;
+// pdftotext reads both prints.  Headless, or on an X server with the Qt
+// backend when the test command runs it there (QT_QPA_PLATFORM=xcb).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::bwa {
+namespace {
+
+class BWAProgramm : public fibu::test::FibuProgramm {
+ protected:
+  void SetUp() override {
+    FibuProgramm::SetUp();
+    for (const auto& e : std::filesystem::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5"))
+      if (e.is_regular_file() && e.path().extension() == ".DBF")
+        std::filesystem::copy(e.path(), std::filesystem::path(dir_.path()) / "QX5" / e.path().filename());
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && std::string(platform) == "xcb" &&
+        std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"))
+      oberflaeche_ = "qt";
+    env_.set("QX_GUI", oberflaeche_);
+  }
+  std::string oberflaeche_ = "headless";
+  std::string pdf(const std::string& datei) {
+    return os::test::shellOutput("pdftotext -layout '" + std::string(dir_ / datei) + "' - 2>&1");
+  }
+};
+
+TEST_F(BWAProgramm, ListenBWAPrintsEvaluationTwoAndTheCrossReportOfThree) {
+  const std::string script =
+      "GuiTestClock(36000)\n"
+      "GuiTestScript({\"demo\", 13, {\"EVAL\", \"cBWADruckAusgabe := 'DATEI', cp_datum := '15.12.2024'\"}, "
+      "{\"MENUBAR\", \"Listen\", \"BWA\"}, 65576, 13, {\"EVAL\", \"z28_druck()\"}, \"J\", {\"CLICK\", \"Drucken\"}, "
+      "{\"EVAL\", \"QXFILECOPY(cQXTemp + 'BWA.PDF', cQXTemp + 'BWA02.PDF')\"}, 27, 65576, 13, {\"EVAL\", \"z28_druck()\"}, "
+      "{\"EVAL\", \"INFO->(DBSETORDER(1)), INFO->(DBSEEK('KO')), z28_AuswKST(-8)\"}, {\"CLICK\", \"Drucken\"}, 27, 27, "
+      "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.), QxStrfile(GuiVersion(), 'R:\\GUI.TXT', .F.)\"}, "
+      "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
+  ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  const std::string log = read("LOG.TXT");
+  // The user interface it ran in.
+  EXPECT_NE(read("GUI.TXT").find("(" + oberflaeche_), std::string::npos) << read("GUI.TXT");
+  const std::string zwei = pdf("TEMP/BWA02.PDF");
+  for (const char* z : {"Erfolgsrechnung nach Kostenstellen", "BWA 02 KSt-BWA", "Quartal 1", "Umsatzerl\xC3\xB6se",
+                        "Personal KSt 100 und", "Kostenquote %", "Ergebnis der Kurz-BW"})
+    EXPECT_NE(zwei.find(z), std::string::npos) << z << "\n" << zwei << log;
+  const std::string drei = pdf("TEMP/BWA.PDF");
+  for (const char* z : {"BWA 03 KSt-Quer", "Verwaltung", "Vertrieb A", "Gesamt", "*4120 Geh\xC3\xA4lter", "-1.000,00"})
+    EXPECT_NE(drei.find(z), std::string::npos) << z << "\n" << drei << log;
+}
+
+}  // namespace
+}  // namespace qx::fibu::bwa
