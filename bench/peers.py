@@ -149,6 +149,7 @@ def load(reader, c, db, csv):
 def main():
     args = parse()
     work = args.work or tempfile.mkdtemp(prefix="qxpeers.")
+    os.makedirs(work, exist_ok=True)
     c = Company(os.path.abspath(args.build), work)
     reader = os.path.join(work, "peers_reader")
     subprocess.run(["gcc", "-O2", "-o", reader, os.path.join(os.path.dirname(os.path.abspath(__file__)),
@@ -212,6 +213,7 @@ def main():
         rows.append((f"DBEVAL summing BETRAG over the 12 journals ({ourSum})", o, f"the C reader ({cSum})", p, "<= 1.3"))
         rows.append(("  the same", o, f"SQLite SUM ({sqlSum})", q, "-"))
 
+    print(f"{args.pairs} alternated pairs each, medians, load {os.getloadavg()[0]:.1f} at the end")
     print("| what | ours | peer in the same call | ratio | aim |")
     print("|---|---|---|---|---|")
     for what, o, peer, p, aim in rows:

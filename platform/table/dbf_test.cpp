@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/lang/dates.h"
+#include "platform/lang/textutil.h"
 #include "platform/table/error.h"
 #include "platform/table/table.h"
 #include "platform/table/test_util.h"
@@ -959,6 +961,59 @@ TEST(Table, ScatteredReadsTakePagesAndScansWholeBlocks) {
   ASSERT_TRUE(a->lockRecord(n));
   EXPECT_EQ(a->getField(a->record(n), 0).text().substr(0, 9), "OTHER    ");
   a->unlockAll();
+}
+
+// Records of about 5 KiB, four read alone in every block: more than the
+// handle keeps read alone, so the kept ones are given up and their slots
+// reused while reads go on, and in the second round blocks are read whole.
+// Each read gives its own record, and a write to a record read alone
+// reaches the record that is read back.
+TEST(Table, ManyRecordsReadAloneReuseTheirSlots) {
+  TempDir dir;
+  const std::string path = dir.path("WIDE.DBF");
+  Structure s;
+  for (int i = 0; i < 20; ++i) s.push_back({"F" + std::to_string(i), 'C', 254, 0});
+  Table::create(path, s);
+  constexpr std::uint32_t kRecords = 2000;
+  auto text = [](std::uint32_t i, int f) { return std::to_string(i * 100 + static_cast<std::uint32_t>(f)); };
+  {
+    auto w = Table::open(path, OpenOptions{false});
+    std::string r = w->blankRecord();
+    for (std::uint32_t i = 1; i <= kRecords; ++i) {
+      for (int f = 0; f < 20; ++f) w->putField(r.data(), f, Value(text(i, f)));
+      w->appendRecord(r.data());
+    }
+    w->commit();
+  }
+  auto t = Table::open(path);
+  const std::uint32_t perBlock = static_cast<std::uint32_t>(65536 / t->recordLength());
+  ASSERT_GE(perBlock, 4u);
+  auto field = [&](std::uint32_t n, int f) { return textutil::rtrim(t->getField(t->record(n), f).text()); };
+  // three records of every block, the blocks in a scattered order, twice
+  std::vector<std::uint32_t> order;
+  for (std::uint32_t no = 0; no * perBlock < kRecords; ++no)
+    for (std::uint32_t k : {perBlock - 1, 1u, perBlock / 2, 3u})
+      if (no * perBlock + k < kRecords) order.push_back(no * perBlock + k + 1);
+  std::shuffle(order.begin(), order.end(), std::mt19937(82));
+  for (int round = 0; round < 2; ++round)
+    for (std::uint32_t n : order) {
+      ASSERT_EQ(field(n, 19), text(n, 19)) << n;
+      ASSERT_EQ(field(n, 0), text(n, 0)) << n;
+    }
+  const std::uint32_t n = order.front();
+  std::string r(t->record(n), t->recordLength());
+  ASSERT_TRUE(t->lockRecord(n));
+  t->putField(r.data(), 3, Value("WRITTEN"));
+  t->writeRecord(n, r.data());
+  t->unlockAll();
+  EXPECT_EQ(field(n, 3), "WRITTEN");
+  for (std::uint32_t m : order)
+    if (m != n) {
+      ASSERT_EQ(field(m, 3), text(m, 3)) << m;
+    }
+  EXPECT_EQ(field(n, 3), "WRITTEN");
+  // the whole file in order after all that
+  for (std::uint32_t m = 1; m <= kRecords; ++m) ASSERT_EQ(field(m, 19), text(m, 19)) << m;
 }
 
 // An exclusive handle's appends wait in memory: a record read at random

@@ -75,7 +75,11 @@ SortEntries sortKeys(const char* keys, std::size_t keySize, const std::uint32_t*
   for (std::size_t i = 0; i < n;) {
     std::size_t j = i + 1;
     while (j < n && e[j].prefix == e[i].prefix) ++j;
-    if (j - i > 1) std::sort(e.begin() + static_cast<std::ptrdiff_t>(i), e.begin() + static_cast<std::ptrdiff_t>(j), less);
+    // (keys that are equal whole, the lines of one account and period,
+    // come out of the stable radix sort in the order of their records:
+    // a run already in order is only checked)
+    const auto von = e.begin() + static_cast<std::ptrdiff_t>(i), bis = e.begin() + static_cast<std::ptrdiff_t>(j);
+    if (j - i > 1 && !std::is_sorted(von, bis, less)) std::sort(von, bis, less);
     i = j;
   }
   if (unique && n > 1) {

@@ -1,7 +1,6 @@
 #include "platform/table/table.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -29,15 +28,16 @@ constexpr std::size_t kPendingBytes = 256 * 1024;
 constexpr std::size_t kCacheBudgetBytes = 128u << 20;
 // Blocks read one after the other that make a scan.
 constexpr std::uint32_t kScanRun = 16;
-// Pages a block is read in when the reads jump about (about 4 KiB each in a
-// block of 64 KiB), and the misses in a row, each right behind the records
-// read last, after which whole blocks are read.
-constexpr std::uint32_t kPagesPerBlock = 16;
-constexpr std::uint32_t kPageRun = 3;
-// Pages of a block read alone, after which a miss in it reads the block
-// whole: reads that come back to a block again and again (the lines of many
-// accounts) cost a few calls per block, not one per page.
-constexpr int kPagesBeforeBlock = 4;
+// The misses in a row, each right behind the records read last, after
+// which whole blocks are read.
+constexpr std::uint32_t kRun = 3;
+// A record read alone (see Table::alone_) copies its own bytes only: the
+// lines of a few accounts, one in a hundred records, read a fifteenth of
+// what pages of 4 KiB read, into memory that grows with them alone.
+// Records read alone kept at most, as a share of the cache's budget.
+constexpr std::size_t kAloneShare = 4;
+// Bytes of one chunk of slots for records read alone.
+constexpr std::size_t kAloneChunkBytes = 64 * 1024;
 
 // Today's date for the header, worked out again only when the second has
 // changed: every append stamps the header, and the calendar date of the
@@ -179,10 +179,10 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
   }
   std::size_t blockBytes = 64 * 1024;
   t->perBlock_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, blockBytes / t->h_.recordLen));
-  t->pageRecs_ = (t->perBlock_ + kPagesPerBlock - 1) / kPagesPerBlock;
   std::size_t perBlockBytes = static_cast<std::size_t>(t->perBlock_) * t->h_.recordLen;
   std::size_t cacheBytes = std::max(o.cacheBytes, std::min(static_cast<std::size_t>(size), kCacheBudgetBytes));
   t->maxBlocks_ = std::max<std::size_t>(2, cacheBytes / perBlockBytes);
+  t->maxAlone_ = std::max<std::size_t>(64, cacheBytes / kAloneShare / std::max<std::size_t>(1, t->h_.recordLen));
   t->arena_ = std::make_unique<CacheArena>(perBlockBytes);
   t->blank_.assign(t->h_.recordLen, ' ');
   for (const Field& f : t->h_.fields) blankField(f, t->blank_.data());
@@ -262,18 +262,64 @@ void Table::dropCache() {
   // The buffers stay for the blocks read next.
   for (Block& b : blocks_) {
     b.loaded = 0;
-    b.pages = 0;
     b.used = 0;
   }
   std::fill(slotOf_.begin(), slotOf_.end(), 0u);
+  clearAlone();
   lastCount_ = 0;
   lastLoaded_ = 0xffffffffu;
   sequential_ = 0;
   nextRead_ = 0;
-  pageRun_ = 0;
+  missRun_ = 0;
+}
+
+// Every record read alone forgotten; the slots stay for the next ones.
+void Table::clearAlone() {
+  if (aloneCount_ == 0) return;
+  for (std::uint32_t no = 0; no < alone_.size(); ++no) forgetAlone(no);
+}
+
+// The records of block `no` read alone forgotten (the block is read whole).
+void Table::forgetAlone(std::uint32_t no) {
+  if (no >= alone_.size() || alone_[no].count == 0) return;
+  Alone& a = alone_[no];
+  for (std::uint8_t i = 0; i < a.count; ++i) aloneFree_.push_back(a.slot[i]);
+  aloneCount_ -= a.count;
+  a.count = 0;
+  lastCount_ = 0;  // the last view may have been one of them
+}
+
+// Reads record n (of block `no`, whole in the file) alone into a slot.
+const char* Table::readAlone(std::uint32_t n, std::uint32_t no) {
+  if (aloneCount_ >= maxAlone_) clearAlone();
+  if (aloneFree_.empty()) {
+    const std::size_t per = std::max<std::size_t>(1, kAloneChunkBytes / h_.recordLen);
+    aloneChunks_.emplace_back(new char[per * h_.recordLen]);  // not zeroed: each slot is read into first
+    char* base = aloneChunks_.back().get();
+    for (std::size_t k = per; k-- > 0;) aloneFree_.push_back(base + k * h_.recordLen);
+  }
+  char* slot = aloneFree_.back();
+  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(n - 1) * h_.recordLen;
+  std::int64_t got = file_.readAt(slot, h_.recordLen, off);
+  if (got < 0) fail(ErrorKind::Read, "cannot read table", path_, errno);
+  if (got != static_cast<std::int64_t>(h_.recordLen))
+    fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
+  aloneFree_.pop_back();
+  if (alone_.size() <= no) alone_.resize(static_cast<std::size_t>(no) + 1);
+  Alone& a = alone_[no];
+  a.rec[a.count] = n;
+  a.slot[a.count] = slot;
+  ++a.count;
+  ++aloneCount_;
+  nextRead_ = n + 1;
+  lastData_ = slot;
+  lastFirst_ = n;
+  lastCount_ = 1;
+  return slot;
 }
 
 Table::Block& Table::load(std::uint32_t no) {
+  forgetAlone(no);
   sequential_ = no == lastLoaded_ + 1 ? sequential_ + 1 : 0;
   lastLoaded_ = no;
   Block* b = &place(no, sequential_ >= kScanRun);
@@ -289,27 +335,9 @@ Table::Block& Table::load(std::uint32_t no) {
     fail(ErrorKind::Read, "cannot read table", path_, errno);
   }
   b->loaded = static_cast<std::uint32_t>(static_cast<std::uint64_t>(got) / h_.recordLen);
-  b->pages = 0;
   b->used = ++tick_;
   nextRead_ = static_cast<std::uint32_t>(first + b->loaded + 1);
   return *b;
-}
-
-// Reads page `page` of block b (one whole page within the count) into its
-// place in the block's buffer.
-void Table::loadPage(Block& b, std::uint32_t page) {
-  lastCount_ = 0;
-  if (!b.data) b.data = {static_cast<char*>(arena_->take()), ArenaPiece{arena_.get()}};
-  std::uint64_t first = static_cast<std::uint64_t>(b.no) * perBlock_ + static_cast<std::uint64_t>(page) * pageRecs_;
-  std::size_t bytes = static_cast<std::size_t>(pageRecs_) * h_.recordLen;
-  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first) * h_.recordLen;
-  std::int64_t got = file_.readAt(b.data.get() + static_cast<std::size_t>(page) * pageRecs_ * h_.recordLen, bytes, off);
-  if (got < 0) fail(ErrorKind::Read, "cannot read table", path_, errno);
-  if (got != static_cast<std::int64_t>(bytes))
-    fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
-  b.pages |= 1u << page;
-  b.used = ++tick_;
-  nextRead_ = static_cast<std::uint32_t>(first + pageRecs_ + 1);
 }
 
 // The cache block for block number no: the one holding it, else a free one,
@@ -364,7 +392,6 @@ void Table::keepAppended(std::uint32_t n, const char* data) {
     lastAppendBlock_ = no;
     b = &place(no, appendRun_ >= kScanRun);
     b->no = no;
-    b->pages = 0;
     if (!b->data) b->data = {static_cast<char*>(arena_->take()), ArenaPiece{arena_.get()}};
   }
   std::memcpy(b->data.get() + static_cast<std::size_t>(r) * h_.recordLen, data, h_.recordLen);
@@ -384,51 +411,40 @@ const char* Table::recordSlow(std::uint32_t n) {
   const std::size_t slot = slotOf(no);
   Block* b = slot ? &blocks_[slot - 1] : nullptr;
   if (!b || !holds(*b, r)) {
+    if (char* slot = aloneHolds(n, no)) {
+      if (n == nextRead_) nextRead_ = n + 1;
+      lastData_ = slot;
+      lastFirst_ = n;
+      lastCount_ = 1;
+      return slot;
+    }
     // A miss right behind the records read last continues a run; only a
     // run (a scan) reads whole blocks.  Other misses (records reached
-    // through an index, scattered over the file) read their page alone:
+    // through an index, scattered over the file) read their record alone:
     // a whole block for each would read the file many times over.
-    pageRun_ = n == nextRead_ ? pageRun_ + 1 : 0;
-    const bool run = pageRun_ >= kPageRun;
+    missRun_ = n == nextRead_ ? missRun_ + 1 : 0;
+    const bool run = missRun_ >= kRun;
     // A random read that misses a full cache would throw another block
-    // out for one record: read the record alone.  A second miss in the
-    // block read from last time reads its page: the reads keep near each
+    // out for one record: read the record into single_.  A second miss in
+    // the block read from last time is kept: the reads keep near each
     // other (an order whose keys follow the records).
     if (!b && !run && no != singleBlock_ && blocks_.size() >= maxBlocks_ && (++randomMisses_ & 31) != 0) {
       singleBlock_ = no;
       nextRead_ = n + 1;
       return readSingle(n);
     }
-    // A page is read alone only when it is whole in the file (an exclusive
+    // A record is read alone only when it is in the file (an exclusive
     // handle's appends from pendingFirst_ on are not there yet).
-    const std::uint32_t page = r / pageRecs_;
     const std::uint64_t inFile = pendingFirst_ ? pendingFirst_ - 1u : h_.recCount;
-    const bool pageWhole = static_cast<std::uint64_t>(no) * perBlock_ + (page + 1ull) * pageRecs_ <= inFile &&
-                           (page + 1ull) * pageRecs_ <= perBlock_;
-    if (run || !pageWhole || (b && std::popcount(b->pages) >= kPagesBeforeBlock)) {
-      b = &load(no);
-    } else {
-      if (!b) {
-        b = &place(no, false);  // a free block or another block's
-        b->loaded = 0;
-        b->pages = 0;
-        b->no = no;
-      }
-      loadPage(*b, page);
-    }
+    const bool few = no >= alone_.size() || alone_[no].count < kAloneBeforeBlock;
+    if (!run && n <= inFile && few && (!b || b->loaded == 0)) return readAlone(n, no);
+    b = &load(no);
     if (!holds(*b, r)) fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
   }
   b->used = ++tick_;
-  if (r < b->loaded) {
-    lastData_ = b->data.get();
-    lastFirst_ = no * perBlock_ + 1;
-    lastCount_ = b->loaded;
-  } else {
-    const std::uint32_t from = r / pageRecs_ * pageRecs_;
-    lastData_ = b->data.get() + static_cast<std::size_t>(from) * h_.recordLen;
-    lastFirst_ = no * perBlock_ + from + 1;
-    lastCount_ = pageRecs_;
-  }
+  lastData_ = b->data.get();
+  lastFirst_ = no * perBlock_ + 1;
+  lastCount_ = b->loaded;
   // A run that goes on through records already here stays a run.
   if (n == nextRead_) nextRead_ = lastFirst_ + lastCount_;
   return b->data.get() + static_cast<std::size_t>(r) * h_.recordLen;
@@ -451,14 +467,18 @@ const char* Table::readSingle(std::uint32_t n) {
 void Table::rereadRecord(std::uint32_t n) {
   if (singleHolds(n)) lastCount_ = 0;  // read again when asked
   std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
+  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(idx) * h_.recordLen;
+  if (char* slot = aloneHolds(n, no)) {
+    // not to be used stale: the block's records read alone are read again when asked
+    if (file_.readAt(slot, h_.recordLen, off) != h_.recordLen) forgetAlone(no);
+    return;
+  }
   const std::size_t slot = slotOf(no);
   if (!slot) return;
   Block& b = blocks_[slot - 1];
   if (!holds(b, r)) return;
-  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(idx) * h_.recordLen;
   if (file_.readAt(b.data.get() + static_cast<std::size_t>(r) * h_.recordLen, h_.recordLen, off) != h_.recordLen) {
     b.loaded = 0;  // a stale block must not be used: read it again when asked
-    b.pages = 0;
     lastCount_ = 0;
   }
 }
@@ -504,6 +524,7 @@ void Table::writeRecord(std::uint32_t n, const char* data) {
   dateDirty_ = true;
   if (singleHolds(n)) std::memcpy(single_.data(), data, h_.recordLen);
   std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
+  if (char* slot = aloneHolds(n, no)) std::memcpy(slot, data, h_.recordLen);
   const std::size_t slot = slotOf(no);
   if (slot && holds(blocks_[slot - 1], r))
     std::memcpy(blocks_[slot - 1].data.get() + static_cast<std::size_t>(r) * h_.recordLen, data, h_.recordLen);

@@ -166,9 +166,6 @@ class Table {
   struct Block {
     std::uint32_t no = 0;
     std::uint32_t loaded = 0;  // records read into data
-    // Pages (pageRecs_ records each) read alone into data, beside the
-    // first `loaded` records: bit p for page p.
-    std::uint32_t pages = 0;
     std::uint64_t used = 0;
     std::unique_ptr<char[], ArenaPiece> data;  // perBlock_ records, taken when first used
   };
@@ -178,8 +175,10 @@ class Table {
   lang::Value memoField(const Field& f, const char* rec) const;
   void requireExclusive(const char* what) const;
   Block& load(std::uint32_t blockNo);
-  void loadPage(Block& b, std::uint32_t page);
-  bool holds(const Block& b, std::uint32_t r) const { return r < b.loaded || (b.pages >> (r / pageRecs_) & 1u); }
+  bool holds(const Block& b, std::uint32_t r) const { return r < b.loaded; }
+  const char* readAlone(std::uint32_t n, std::uint32_t blockNo);
+  void forgetAlone(std::uint32_t blockNo);
+  void clearAlone();
   Block& place(std::uint32_t blockNo, bool scanning);
   void keepAppended(std::uint32_t n, const char* data);
   const char* recordSlow(std::uint32_t n);
@@ -202,7 +201,6 @@ class Table {
   std::set<std::uint32_t> locks_;
 
   std::uint32_t perBlock_ = 1;  // records per cache block
-  std::uint32_t pageRecs_ = 1;  // records per page: a block has at most 32 of them
   std::size_t maxBlocks_ = 1;
   std::unique_ptr<CacheArena> arena_;  // before blocks_: they give their memory back to it
   std::vector<Block> blocks_;
@@ -222,18 +220,46 @@ class Table {
   std::uint32_t lastAppendBlock_ = 0xffffffffu;  // the block own appends last started
   std::uint32_t appendRun_ = 0;                  // blocks own appends started in a row so far
   // Random reads that miss a full cache read just their record into single_
-  // (a block read costs as much as a dozen of them); one miss in 32 reads
-  // its page, so the cache still follows where the reads go, and so does
-  // a second miss in the block of the record read alone last.
+  // (a block read costs as much as a dozen of them); one miss in 32 keeps
+  // its record as the other misses do, so the cache still follows where
+  // the reads go, and so does a second miss in the block of the record
+  // read into single_ last.
   std::vector<char> single_;
   std::uint32_t randomMisses_ = 0;
   std::uint32_t singleBlock_ = 0xffffffffu;
-  // A read that misses the cache away from the last one reads a page (a few
-  // KiB) into its block; only a run of misses each right behind the
-  // records read last (kPageRun of them) loads whole blocks.  nextRead_ is
-  // the record behind those read last.
+  // A read that misses the cache away from the last one reads its record
+  // alone into a slot of its own; only a run of misses each right behind
+  // the records read last (kRun of them), or a further miss in a block
+  // that had a few records read alone, loads the whole block.  nextRead_
+  // is the record behind those read last.
   std::uint32_t nextRead_ = 0;
-  std::uint32_t pageRun_ = 0;
+  std::uint32_t missRun_ = 0;
+  // The records read alone, by block number: at most kAloneBeforeBlock in
+  // a block, whose next miss reads it whole (reads that come back to a
+  // block again and again, the lines of many accounts, cost a few calls
+  // per block, not one per record).  A slot keeps its place while the
+  // table is open (slots of forgotten records are reused, never freed), so
+  // a view of one stays readable memory, as a block's buffer does.  The
+  // slots lie side by side in chunks: memory grows with the records read,
+  // not with the blocks they lie in.
+  static constexpr std::uint8_t kAloneBeforeBlock = 4;
+  struct Alone {
+    std::uint8_t count = 0;
+    std::uint32_t rec[kAloneBeforeBlock] = {};
+    char* slot[kAloneBeforeBlock] = {};
+  };
+  char* aloneHolds(std::uint32_t n, std::uint32_t blockNo) const {
+    if (blockNo >= alone_.size()) return nullptr;
+    const Alone& a = alone_[blockNo];
+    for (std::uint8_t i = 0; i < a.count; ++i)
+      if (a.rec[i] == n) return a.slot[i];
+    return nullptr;
+  }
+  std::vector<Alone> alone_;
+  std::size_t aloneCount_ = 0;  // records read alone, in all blocks
+  std::vector<char*> aloneFree_;
+  std::vector<std::unique_ptr<char[]>> aloneChunks_;
+  std::size_t maxAlone_ = 0;
 
   // Exclusive handles: appended records not yet written (records
   // pendingFirst_ .. h_.recCount), and whether the header's count in the

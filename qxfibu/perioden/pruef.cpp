@@ -145,7 +145,7 @@ int VerwPER_pruef() {
   table::selectArea(buch.number());
   buch.orderCreate(index, buch.fieldPos("FIL_NR") ? "FIL_NR+SPLITNR" : "SPLITNR", {}, false);
   buch.goTop();
-  while (!buch.eof() && leer(feldAn(buch, pSplitNr))) buch.skip(1);
+  while (!buch.eof() && leerText(fSplitNr.von(buch.recordBytes()))) buch.skip(1);
   while (!buch.eof()) {
     const std::string nr = feldAn(buch, pSplitNr);
     const std::uint32_t erste = buch.recno();
@@ -186,7 +186,7 @@ int VerwPER_pruef() {
       }
       if (weiter) buch.goTo(weiter);
     }
-    while (!buch.eof() && leer(feldAn(buch, pSplitNr))) buch.skip(1);
+    while (!buch.eof() && leerText(fSplitNr.von(buch.recordBytes()))) buch.skip(1);
   }
   closedbf("BUCH");
   QxFErase(index + ".NTX");

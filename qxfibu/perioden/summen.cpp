@@ -18,6 +18,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -66,7 +67,7 @@ double betragAus(long long c) { return static_cast<double>(c) / 100; }
 // A cross-reference line as the primitive writes it.
 struct Verweis {
   std::uint32_t summe;  // index into the accounts in order of first posting
-  std::string sh;
+  std::string_view sh;  // "S", "H" or a text the Summierer keeps
   char art;
   std::uint32_t satz;
   double euBetrag;
@@ -89,9 +90,9 @@ class Summierer {
   }
 
   // One journal line, with the sides VerwPer_BUCH gives it.
-  void zeile(std::string_view seiten, std::uint32_t satz, const std::string& stSchl,
-             const std::string& stSH, const std::string& lineFw, double betrag, double stBetrag, double fwBetrag,
-             const std::string& soll, const std::string& haben) {
+  void zeile(std::string_view seiten, std::uint32_t satz, std::string_view stSchl, std::string_view stSH,
+             std::string_view lineFw, double betrag, double stBetrag, double fwBetrag, std::string_view soll,
+             std::string_view haben) {
     satz_ = satz;
     lineFw_ = lineFw;
     fwBetrag_ = fwBetrag;
@@ -107,6 +108,8 @@ class Summierer {
   const std::vector<std::string>& konten() const { return konten_; }
   const std::vector<Summe>& summen() const { return summen_; }
   const std::vector<Verweis>& verweise() const { return verweise_; }
+  // Room for the cross-reference lines of about `zeilen` journal lines.
+  void reserve(std::size_t zeilen) { verweise_.reserve(2 * zeilen); }
 
  private:
   const KontoInfo& konto(const std::string& nr) {
@@ -138,16 +141,28 @@ class Summierer {
     return st_.emplace(code, std::move(s)).first->second;
   }
 
+  // The side as the cross-reference line keeps it: "S" and "H" as they
+  // are, another text (from a line's ST_SH) kept once.
+  std::string_view seite(std::string_view sh) {
+    if (sh == "S") return "S";
+    if (sh == "H") return "H";
+    return *andereSeiten_.emplace(sh).first;
+  }
+
   // The posting of one amount to one account (the primitive SumKonto).
-  void posten(std::string_view kontoText, const std::string& sh, double betrag, char art) {
+  void posten(std::string_view kontoText, std::string_view sh, double betrag, char art) {
     const std::string nr = pad(kontoText, 7);
     if (leerText(nr)) return;
-    const KontoInfo& k = konto(nr);
-    auto [it, neu] = index_.try_emplace(nr, static_cast<std::uint32_t>(konten_.size()));
-    if (neu) {
+    // one lookup for an account posted before; its chart record was read then
+    auto it = index_.find(nr);
+    if (it == index_.end()) {
+      const KontoInfo& neu = konto(nr);
+      it = index_.emplace(nr, static_cast<std::uint32_t>(konten_.size())).first;
       konten_.push_back(nr);
       summen_.emplace_back();
+      info_.push_back(&neu);
     }
+    const KontoInfo& k = *info_[it->second];
     Summe& s = summen_[it->second];
     const bool soll = sh == "S";
     if (soll) s.soll += cent(betrag);
@@ -157,7 +172,7 @@ class Summierer {
       else s.fwHaben += cent(fwBetrag_);
     }
     ++s.anzahl;
-    verweise_.push_back({it->second, sh, art, satz_, art == 'I' ? betrag : 0.0});
+    verweise_.push_back({it->second, seite(sh), art, satz_, art == 'I' ? betrag : 0.0});
     // (as the posting: only EU fields that name accounts of the chart)
     if (k.da && !leerText(stSchl_) && art != 'I' && !leerText(k.euSoll) && !leerText(k.euHaben) && k.euSatz != 0 &&
         konto(pad(k.euSoll, 7)).da && konto(pad(k.euHaben, 7)).da) {
@@ -169,7 +184,7 @@ class Summierer {
   }
 
   // The tax of the line (the primitive SumSteuer).
-  void steuer(const std::string& stSH, double stBetrag, double betrag) {
+  void steuer(std::string_view stSH, double stBetrag, double betrag) {
     if (leerText(stSchl_)) return;
     const SteuerInfo& s = schluessel(stSchl_);
     if (!s.da) return;
@@ -194,6 +209,8 @@ class Summierer {
   std::unordered_map<std::string, KontoInfo> kto_;
   std::unordered_map<std::string, SteuerInfo> st_;
   std::unordered_map<std::string, std::uint32_t> index_;
+  std::vector<const KontoInfo*> info_;  // by index_: the chart record of each (kto_'s nodes stay put)
+  std::set<std::string, std::less<>> andereSeiten_;
   std::vector<std::string> konten_;
   std::vector<Summe> summen_;
   std::vector<Verweis> verweise_;
@@ -217,6 +234,7 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
                  fStSchl = textfeld(t, "ST_SCHL"), fStSH = textfeld(t, "ST_SH");
   const int iBetrag = t.fieldPos("BETRAG"), iStBetrag = t.fieldPos("ST_BETRAG"), iFwBetrag = t.fieldPos("FW_BETRAG");
   Summierer summierer;
+  summierer.reserve(buch.lastRec());
   // the removal date of a currency's revaluation lines, per currency
   std::map<std::string, bool, std::less<>> fwWeg;
   const std::string p6 = pad(periode, static_cast<std::size_t>(fPeriode.len > 0 ? fPeriode.len : 6));
@@ -274,8 +292,8 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
                  fwBetrag = t.numberIn(rec, iFwBetrag);
     const std::uint32_t satz = buch.recno();
     // (the tax key's lookup moves INFO; the caller puts it back)
-    summierer.zeile(seiten, satz, std::string(fStSchl.von(rec)), std::string(fStSH.von(rec)),
-                    std::string(fFwKode.von(rec)), betrag, stBetrag, fwBetrag, std::string(soll), std::string(haben));
+    summierer.zeile(seiten, satz, fStSchl.von(rec), fStSH.von(rec), fFwKode.von(rec), betrag, stBetrag, fwBetrag,
+                    soll, haben);
   }
   if (!fest) buch.commit();
 
@@ -289,8 +307,8 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
               iStJn = x.fieldPos("ST_JN"), iSatz = x.fieldPos("SATZNR"), iEu = x.fieldPos("EUBETRAG");
     auto feldDef = [&](int pos) -> const table::Field& { return x.fields()[static_cast<std::size_t>(pos - 1)]; };
     const bool euZahl = iEu > 0 && feldDef(iEu).type == 'N';
-    auto schneiden = [&](int pos, const std::string& s) {
-      return Value(s.substr(0, static_cast<std::size_t>(feldDef(pos).len)));
+    auto schneiden = [&](int pos, std::string_view s) {
+      return Value(std::string(s.substr(0, static_cast<std::size_t>(feldDef(pos).len))));
     };
     auto setze = [&](std::string& rec, int pos, const Value& v) { table::encodeField(feldDef(pos), rec.data(), v); };
     // Per account the blank line with its account and period, made at
