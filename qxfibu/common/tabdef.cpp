@@ -80,13 +80,14 @@ std::string katalogText() {
   for (const auto& d : alle()) {
     s += "\r\n// " + d.zweck + " (" + d.eigner + ")\r\n";
     s += "[" + d.name + "]\r\n";
-    s += "DATEI=\"" + d.datei + "\"\r\n";
+    if (d.dateiVar.empty()) s += "DATEI=\"" + d.datei + "\"\r\n";
+    else s += "DATEI=" + d.dateiVar + " + \".DBF\"\r\n";
     s += "ALIAS=\"" + d.alias + "\"\r\n";
     if (!d.dir.empty()) s += "DIR=" + d.dir + "\r\n";
     if (!d.permanent) s += "PERMANENT-OFFEN=\"OFF\"\r\n";
     // a work table of the clerk's temp folder is made by its run and
     // indexed by it; the full index run passes it over
-    if (d.dir == "cQXTemp") s += "INDEX-ERSTELLEN=\"off\"\r\n";
+    if (d.dir == "cQXTemp" || !d.dateiVar.empty()) s += "INDEX-ERSTELLEN=\"off\"\r\n";
     for (std::size_t i = 0; i < d.ordnungen.size(); ++i) {
       char n[24];
       std::snprintf(n, sizeof n, "%02zu", i + 1);
@@ -114,7 +115,12 @@ bool tabelleAnlegen(const TabellenDef& d, std::string_view dir, bool neu) {
   table::KeepArea keep;
   table::WorkArea* a = table::useArea(true, server ? periodenEngine() : std::string("DBFNTX"), pfad, "QXFIBUNEU", false);
   if (!a) return false;
-  for (const auto& o : d.ordnungen) a->orderCreate(std::string(dir) + o.datei, o.schluessel, {}, false);
+  const std::string stamm = d.datei.substr(0, d.datei.rfind('.'));
+  for (const auto& o : d.ordnungen) {
+    std::string idx = o.datei;
+    if (const std::size_t st = idx.find('*'); st != std::string::npos) idx.replace(st, 1, stamm);
+    a->orderCreate(std::string(dir) + idx, o.schluessel, {}, false);
+  }
   table::closeArea();
   return true;
 }

@@ -7,10 +7,45 @@
 #include <string>
 #include <utility>
 
+#include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "qxfibu/common/lookup.h"
+#include "qxfibu/common/tabdef.h"
+#include "qxfibu/kasse/stdbuch.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
 namespace qx::fibu {
+
+namespace {
+
+void wiederDemo() {
+  lang::PrivateScope scope;
+  const std::string firma = lang::eval("cQXLaufwerk + cQXVerzeichniss").text();
+  lang::declarePrivate("cDateiWieder", lang::Value(firma + "QXWIEDER"));
+  lang::declarePrivate("cWiePos", lang::Value(firma + "QX00112000"));
+  const TabellenDef* kopf = tabelle("QXWIEDER");
+  const TabellenDef* pos = tabelle("QXWIEDERPOS");
+  if (!kopf || !pos || !kasse::tabelleUnter(*kopf, firma + "QXWIEDER")) return;
+  TabellenDef zeilen = *pos;
+  for (auto& f : zeilen.felder)
+    if (std::string(f.name) == "KTRAEGER") f.len = LaengeKTraeger() > 0 ? LaengeKTraeger() : 10;
+  if (!kasse::tabelleUnter(zeilen, firma + "QX00112000")) return;
+  definition::befehl(
+      "opendbf('QXWIEDER', 'WIEDEMO'), IF(WIEDEMO->(LASTREC()) == 0, (WIEDEMO->(DBAPPEND()), "
+      "WIEDEMO->KENNUNG := '00112000', WIEDEMO->POSNR := '  1', WIEDEMO->BEZEICH := 'Fahrzeug', "
+      "WIEDEMO->ZUGANG := '20240301', WIEDEMO->SACHBE := '001', WIEDEMO->(DBUNLOCK())), nil), closedbf('WIEDEMO')");
+  definition::befehl(
+      "opendbf('QXWIEDERPOS', 'WIEPDEMO'), IF(WIEPDEMO->(LASTREC()) == 0, AEVAL({"
+      "{'4200', '70001', 595.00, '9', 95.00, 'S', 'Kfz-Leasing', 'Transporter', '100', 'FZ-01', '20240101', '20261231'}, "
+      "{'4200', '1200', 250.00, '', 0, ' ', 'Kfz-Steuer', '', '', '', '20240101', ''}}, {|a| WIEPDEMO->(DBAPPEND()), "
+      "WIEPDEMO->SOLL := a[1], WIEPDEMO->HABEN := a[2], WIEPDEMO->BETRAG := a[3], WIEPDEMO->ST_SCHL := a[4], "
+      "WIEPDEMO->ST_BETRAG := a[5], WIEPDEMO->ST_SH := a[6], WIEPDEMO->BUCH_TEXT := a[7], WIEPDEMO->BUCH_2TEXT := a[8], "
+      "WIEPDEMO->KST := a[9], WIEPDEMO->KTRAEGER := a[10], WIEPDEMO->LZ_START := a[11], WIEPDEMO->LZ_ENDE := a[12], "
+      "WIEPDEMO->LZ_DSC := QxNumDescend(PADR(a[12], 8)), WIEPDEMO->(DBUNLOCK())}), nil), closedbf('WIEPDEMO')");
+}
+
+}  // namespace
 
 void QxKasseDemo() {
   definition::befehl(
@@ -125,6 +160,52 @@ void QxKasseDemo() {
                       {{"I", "  1", "''", 0, 8, 8, " 11", " 72", 0},
                        {"T", "  1", std::string("'") + text + "'", 60, 1, 2, "", "", 0},
                        {"P", "  1", "'OK'", 8, 3, 28, "O", "OK", 1}});
+  // the recurring templates: the heads' list and mask, the lines' list and
+  // mask, the run's mask
+  definition::liste("FI WIE", "Wiederkehrende Buchungen", "",
+                    {{"Nr", "WIEKOPF->POSNR", 3}, {"Bezeichnung", "WIEKOPF->BEZEICH", 40},
+                     {"Angelegt", "WIEKOPF->ZUGANG", 8}, {"SB", "WIEKOPF->SACHBE", 5}},
+                    "Wie_Wahl", {{"\x99" "ffnen", "=13", 13}}, ".NOT. EMPTY(WIEKOPF->KENNUNG)");
+  definition::eingabe("FI WIEDER", "Wiederkehrende Buchungen",
+                      {{"Nummer", {"  1", "WIEKOPF->POSNR", 3, 1, 22, "999"}},
+                       {"Bezeichnung", {"  2", "WIEKOPF->BEZEICH", 40, 2, 22, ""}}});
+  definition::liste("FI WIE BUCH", "Buchungen des Kopfes", "",
+                    {{"M", "STDBU->MERKER", 1}, {"Soll", "STDBU->SOLL", 7}, {"Haben", "STDBU->HABEN", 7},
+                     {"Betrag", "STR(STDBU->BETRAG, 12, 2)", 12}, {"Text", "STDBU->BUCH_TEXT", 30},
+                     {"Kostentr\x84ger", "STDBU->KTRAEGER", 10}, {"bis", "STDBU->LZ_ENDE", 8},
+                     {"Beleg", "STDBU->BEL_NR", 15}, {"Periode", "STDBU->PERIODE", 6}},
+                    "Wie_Ein",
+                    {{"Drucken", "=-5", -5}, {"Markieren", "=-6", -6}, {"Alle markieren", "=-7", -7}, {"Buchen", "=-8", -8}},
+                    "STDBU->LZ_DSC = ''");
+  definition::eingabe("FI WIE BUCH", "Wiederkehrende Buchung",
+                      {{"Sollkonto", {"  1", "STDBU->SOLL", 7, 1, 22, ""}},
+                       {"Habenkonto", {"  2", "STDBU->HABEN", 7, 2, 22, ""}},
+                       {"Betrag", {"  3", "STDBU->BETRAG", 14, 3, 22, "99999999999.99", "", 2}},
+                       {"Steuerschl\x81ssel", {"  4", "STDBU->ST_SCHL", 3, 4, 22, "@!", "NR_WieSteuer()"}},
+                       {"Buchungstext", {"  5", "STDBU->BUCH_TEXT", 30, 5, 22, ""}},
+                       {"2. Buchungstext", {"  6", "STDBU->BUCH_2TEXT", 30, 6, 22, ""}},
+                       {"Kostenstelle", {"  7", "STDBU->KST", 8, 7, 22, ""}},
+                       {"Kostentr\x84ger", {"  8", "STDBU->KTRAEGER", 10, 8, 22, ""}},
+                       {"G\x81ltig ab", {"  9", "STDBU->LZ_START", 8, 9, 22, ""}},
+                       {"G\x81ltig bis", {" 10", "STDBU->LZ_ENDE", 8, 10, 22, ""}}});
+  definition::befehl(
+      "DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->UPR_VOR := IF(DEFEMASK->POS == '  4', 'VR_WieSteuer()', "
+      "'OK_WIEKST()'), DEFEMASK->(DBUNLOCK())}, {|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->EMASK) == 'FI WIE BUCH' "
+      ".AND. DEFEMASK->POS $ '  4|  7|  8'}))");
+  definition::maske("E", "FI WIE VERBUCH",
+                    {{"I", "  1", "/T<Wiederkehrende Buchungen buchen/T>", 0, 6, 10, " 14", " 70", 0},
+                     {"T", "  1", "'Jahr'", 20, 1, 2, "", "", 0},
+                     {"T", "  2", "'Monat'", 20, 2, 2, "", "", 0},
+                     {"T", "  3", "'Belegdatum (JJJJMMTT)'", 22, 3, 2, "", "", 0},
+                     {"T", "  4", "'Belegnummer (Vorsatz)'", 26, 4, 2, "", "", 0},
+                     {"T", "  5", "'A = alle, M = markierte'", 26, 5, 2, "", "", 0},
+                     {"M", "  1", "'Buchen'", 10, 7, 5, "=-5", "=-5", 0},
+                     {"M", "  2", "'Abbruch'", 10, 7, 20, "=27", "=27", 0}});
+  definition::felder("FI WIE VERBUCH", {{"  1", "nJahr", 4, 1, 30, "9999"},
+                                        {"  2", "nMonat", 2, 2, 30, "99"},
+                                        {"  3", "cBelDat", 8, 3, 30, ""},
+                                        {"  4", "cBelnrAdd", 12, 4, 30, "@!"},
+                                        {"  5", "cMerker", 1, 5, 30, "@!"}});
   definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
   // money accounts, the transit account and the templates
   definition::befehl(
@@ -141,6 +222,8 @@ void QxKasseDemo() {
       "STDBUDEMO->SOLL := a[1], STDBUDEMO->HABEN := a[2], STDBUDEMO->BETRAG := a[3], STDBUDEMO->ST_SCHL := a[4], "
       "STDBUDEMO->ST_BETRAG := a[5], STDBUDEMO->ST_SH := a[6], STDBUDEMO->BUCH_TEXT := a[7], STDBUDEMO->BEL_NR := a[8], "
       "STDBUDEMO->(DBUNLOCK())}), nil), closedbf('STDBUDEMO')");
+  // the recurring head "Fahrzeug" with its two lines, one with a cost unit
+  wiederDemo();
   // the demo's cash account
   definition::befehl(
       "QxFibuTabelle('QXKASSYS', cQXLaufwerk + cQXVerzeichniss), opendbf('QXKASSYS', 'KASSYS'), "
