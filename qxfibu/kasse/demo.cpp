@@ -206,6 +206,19 @@ void QxKasseDemo() {
                                         {"  3", "cBelDat", 8, 3, 30, ""},
                                         {"  4", "cBelnrAdd", 12, 4, 30, "@!"},
                                         {"  5", "cMerker", 1, 5, 30, "@!"}});
+  // the instalment plans: the plan's parameters and the change of one instalment
+  definition::eingabe("FI RA DEF", "Ratenzahlungen",
+                      {{"Umbuchungskonto", {"  1", "cBuchKonto", 7, 1, 24, ""}},
+                       {"Lfd. Nr.", {"  2", "nlfdRateNr", 4, 2, 24, "9999"}},
+                       {"Belegdatum (JJJJMMTT)", {"  3", "cBelegDatum", 8, 3, 24, ""}},
+                       {"Ab Datum (JJJJMMTT)", {"  4", "abDatum", 8, 4, 24, ""}},
+                       {"Zahlungsbedingung (F7)", {"  5", "cZKode", 3, 5, 24, "@!", "RATE_ZKODE()"}},
+                       {"Anzahl Raten", {"  6", "nAnz", 2, 6, 24, "99"}},
+                       {"Periode (JJJJ/MM)", {"  7", "cPeriode", 7, 7, 24, ""}}});
+  definition::eingabe("FI RA AEN", "Raten \x84ndern",
+                      {{"Betrag", {"  1", "RATE->BETRAG", 14, 1, 22, "99999999999.99", "", 2}},
+                       {"F\x84llig (JJJJMMTT)", {"  2", "RATE->FRIST", 8, 2, 22, ""}},
+                       {"Text", {"  3", "RATE->INFOTEXT", 30, 3, 22, ""}}});
   definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
   // money accounts, the transit account and the templates
   definition::befehl(
@@ -224,6 +237,18 @@ void QxKasseDemo() {
       "STDBUDEMO->(DBUNLOCK())}), nil), closedbf('STDBUDEMO')");
   // the recurring head "Fahrzeug" with its two lines, one with a cost unit
   wiederDemo();
+  // two open invoices of debtor 10000 to divide into instalments, the
+  // second split over two tax keys
+  definition::befehl(
+      "opendbf('QXRECH', 'RECH'), opendbf('QXSPLIT', 'SPLIT'), RECH->(DBSETORDER(1)), SPLIT->(DBSETORDER(1)), "
+      "IF(RECH->(DBSEEK('DAR-2024-020')), nil, AEVAL({{'AR-2024-020', '20240305', 238.00, 38.00, '3'}, "
+      "{'AR-2024-021', '20240310', 345.00, 45.00, '  '}}, {|a| RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', "
+      "RECH->KONTONR := '10000', RECH->NUMMER := a[1], RECH->DATUM := a[2], RECH->BETRAG := a[3], "
+      "RECH->ST_BETRAG := a[4], RECH->ST_SCHL := a[5], RECH->SUCHKODE := 'MUELLER', RECH->ZKODE := 'Z10', "
+      "RECH->GKONTONR := '8400', RECH->PERIODE := '202403', RECH->SACHBE := '001', DefZkode(), RECH->(DBUNLOCK())})), "
+      "IF(SPLIT->(DBSEEK('DRAR-2024-021')), nil, AEVAL({{'3', 238.00}, {'2', 107.00}}, {|a| SPLIT->(DBAPPEND()), "
+      "SPLIT->ART := 'D', SPLIT->FART := 'R', SPLIT->NUMMER := 'AR-2024-021', SPLIT->ST_SCHL := a[1], "
+      "SPLIT->BETRAG := a[2], SPLIT->(DBUNLOCK())})), closedbf('RECH'), closedbf('SPLIT')");
   // the demo's cash account
   definition::befehl(
       "QxFibuTabelle('QXKASSYS', cQXLaufwerk + cQXVerzeichniss), opendbf('QXKASSYS', 'KASSYS'), "

@@ -150,6 +150,7 @@ std::vector<std::pair<std::string, Value>> OffenerPosten::werte() const {
       {"NUMMER", Value(nummer)},     {"DATUM", Value(datum)},       {"SACHBE", Value(sachbe)},
       {"BETRAG", geldWert(betrag)},  {"ZKODE", Value(zkode)},       {"ST_BETRAG", geldWert(steuer)},
       {"SUCHKODE", Value(suchkode)}, {"GKONTONR", Value(gkonto)},   {"ST_SCHL", Value(stSchl)}};
+  w.insert(w.end(), zusatz.begin(), zusatz.end());
   w.insert(w.end(), bedingungen.begin(), bedingungen.end());
   return w;
 }

@@ -27,6 +27,8 @@ struct OffenerPosten {
   double betrag = 0, steuer = 0;
   // the payment-terms fields DefZkode made for it
   std::vector<std::pair<std::string, lang::Value>> bedingungen;
+  // further fields of the item (an instalment's period, text ...)
+  std::vector<std::pair<std::string, lang::Value>> zusatz;
   // its key in the open items' first order (ART+NUMMER+FART+KONTONR)
   std::string schluessel() const;
   std::vector<std::pair<std::string, lang::Value>> werte() const;
