@@ -81,7 +81,9 @@ std::string katalogText() {
     s += "\r\n// " + d.zweck + " (" + d.eigner + ")\r\n";
     s += "[" + d.name + "]\r\n";
     if (d.dateiVar.empty()) s += "DATEI=\"" + d.datei + "\"\r\n";
-    else s += "DATEI=" + d.dateiVar + " + \".DBF\"\r\n";
+    // without the private (a run over the whole catalogue) the entry names
+    // its plain file, so nothing reads a text that is no file name
+    else s += "DATEI=IF(TYPE(\"" + d.dateiVar + "\") == \"C\", " + d.dateiVar + " + \".DBF\", \"" + d.datei + "\")\r\n";
     s += "ALIAS=\"" + d.alias + "\"\r\n";
     if (!d.dir.empty()) s += "DIR=" + d.dir + "\r\n";
     if (!d.permanent) s += "PERMANENT-OFFEN=\"OFF\"\r\n";

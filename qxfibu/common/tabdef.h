@@ -42,7 +42,8 @@ struct TabellenDef {
   // The private that holds the table's path without extension while it is
   // open (one file per head, say): the entry's file and its index files
   // ("*" in their names) then follow it; `datei` is the name the demo's
-  // generator gives the table.  Such a table is made and indexed by its run.
+  // generator gives the table, and the entry's file while the private is
+  // not declared.  Such a table is made and indexed by its run.
   std::string dateiVar = {};
 };
 

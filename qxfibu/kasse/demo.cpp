@@ -19,6 +19,25 @@ namespace qx::fibu {
 
 namespace {
 
+// The run mask of the templates: year, month, document date, the number's
+// switch or prefix (`breite` wide), the selection; Buchen (F6) or Abbruch.
+void laufMaske(const char* name, const char* titel, const char* nummer, int breite) {
+  definition::maske("E", name,
+                    {{"I", "  1", std::string("/T<") + titel + "/T>", 0, 6, 10, " 14", " 70", 0},
+                     {"T", "  1", "'Jahr'", 20, 1, 2, "", "", 0},
+                     {"T", "  2", "'Monat'", 20, 2, 2, "", "", 0},
+                     {"T", "  3", "'Belegdatum (JJJJMMTT)'", 22, 3, 2, "", "", 0},
+                     {"T", "  4", std::string("'") + nummer + "'", 26, 4, 2, "", "", 0},
+                     {"T", "  5", "'A = alle, M = markierte'", 26, 5, 2, "", "", 0},
+                     {"M", "  1", "'Buchen'", 10, 7, 5, "=-5", "=-5", 0},
+                     {"M", "  2", "'Abbruch'", 10, 7, 20, "=27", "=27", 0}});
+  definition::felder(name, {{"  1", "nJahr", 4, 1, 30, "9999"},
+                            {"  2", "nMonat", 2, 2, 30, "99"},
+                            {"  3", "cBelDat", 8, 3, 30, ""},
+                            {"  4", "cBelnrAdd", breite, 4, 30, "@!"},
+                            {"  5", "cMerker", 1, 5, 30, "@!"}});
+}
+
 void wiederDemo() {
   lang::PrivateScope scope;
   const std::string firma = lang::eval("cQXLaufwerk + cQXVerzeichniss").text();
@@ -136,20 +155,7 @@ void QxKasseDemo() {
       "DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->UPR_VOR := IF(DEFEMASK->POS == '  4', 'VR_StdSteuer()', "
       "'VR_STDKST()'), DEFEMASK->(DBUNLOCK())}, {|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->EMASK) == 'FI STD BUCH' "
       ".AND. DEFEMASK->POS $ '  4|  7'}))");
-  definition::maske("E", "FI STD B-LAUF",
-                    {{"I", "  1", "/T<Standardbuchungen buchen/T>", 0, 6, 10, " 14", " 70", 0},
-                     {"T", "  1", "'Jahr'", 20, 1, 2, "", "", 0},
-                     {"T", "  2", "'Monat'", 20, 2, 2, "", "", 0},
-                     {"T", "  3", "'Belegdatum (JJJJMMTT)'", 22, 3, 2, "", "", 0},
-                     {"T", "  4", "'Belegnummer erh\x94hen (J/N)'", 26, 4, 2, "", "", 0},
-                     {"T", "  5", "'A = alle, M = markierte'", 26, 5, 2, "", "", 0},
-                     {"M", "  1", "'Buchen'", 10, 7, 5, "=-5", "=-5", 0},
-                     {"M", "  2", "'Abbruch'", 10, 7, 20, "=27", "=27", 0}});
-  definition::felder("FI STD B-LAUF", {{"  1", "nJahr", 4, 1, 30, "9999"},
-                                       {"  2", "nMonat", 2, 2, 30, "99"},
-                                       {"  3", "cBelDat", 8, 3, 30, ""},
-                                       {"  4", "cBelnrAdd", 1, 4, 30, "@!"},
-                                       {"  5", "cMerker", 1, 5, 30, "@!"}});
+  laufMaske("FI STD B-LAUF", "Standardbuchungen buchen", "Belegnummer erh\x94hen (J/N)", 1);
   definition::frageMaske("FI STD BEREITS", "Vorlagen sind in diese Periode schon gebucht. Noch einmal buchen ?", "JA",
                          "NEIN");
   for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
@@ -192,20 +198,7 @@ void QxKasseDemo() {
       "DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->UPR_VOR := IF(DEFEMASK->POS == '  4', 'VR_WieSteuer()', "
       "'OK_WIEKST()'), DEFEMASK->(DBUNLOCK())}, {|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->EMASK) == 'FI WIE BUCH' "
       ".AND. DEFEMASK->POS $ '  4|  7|  8'}))");
-  definition::maske("E", "FI WIE VERBUCH",
-                    {{"I", "  1", "/T<Wiederkehrende Buchungen buchen/T>", 0, 6, 10, " 14", " 70", 0},
-                     {"T", "  1", "'Jahr'", 20, 1, 2, "", "", 0},
-                     {"T", "  2", "'Monat'", 20, 2, 2, "", "", 0},
-                     {"T", "  3", "'Belegdatum (JJJJMMTT)'", 22, 3, 2, "", "", 0},
-                     {"T", "  4", "'Belegnummer (Vorsatz)'", 26, 4, 2, "", "", 0},
-                     {"T", "  5", "'A = alle, M = markierte'", 26, 5, 2, "", "", 0},
-                     {"M", "  1", "'Buchen'", 10, 7, 5, "=-5", "=-5", 0},
-                     {"M", "  2", "'Abbruch'", 10, 7, 20, "=27", "=27", 0}});
-  definition::felder("FI WIE VERBUCH", {{"  1", "nJahr", 4, 1, 30, "9999"},
-                                        {"  2", "nMonat", 2, 2, 30, "99"},
-                                        {"  3", "cBelDat", 8, 3, 30, ""},
-                                        {"  4", "cBelnrAdd", 12, 4, 30, "@!"},
-                                        {"  5", "cMerker", 1, 5, 30, "@!"}});
+  laufMaske("FI WIE VERBUCH", "Wiederkehrende Buchungen buchen", "Belegnummer (Vorsatz)", 12);
   // the instalment plans: the plan's parameters and the change of one instalment
   definition::eingabe("FI RA DEF", "Ratenzahlungen",
                       {{"Umbuchungskonto", {"  1", "cBuchKonto", 7, 1, 24, ""}},
@@ -219,6 +212,22 @@ void QxKasseDemo() {
                       {{"Betrag", {"  1", "RATE->BETRAG", 14, 1, 22, "99999999999.99", "", 2}},
                        {"F\x84llig (JJJJMMTT)", {"  2", "RATE->FRIST", 8, 2, 22, ""}},
                        {"Text", {"  3", "RATE->INFOTEXT", 30, 3, 22, ""}}});
+  // the open-item record editor: an item's fields, its terms, the write-off
+  definition::eingabe("FI TOOL OP", "Offener Posten",
+                      {{"Konto", {"  1", "RECH->KONTONR", 7, 1, 22, ""}},
+                       {"Art (R/G/Z)", {"  2", "RECH->FART", 1, 2, 22, "@!"}},
+                       {"Nummer", {"  3", "RECH->NUMMER", 15, 3, 22, ""}},
+                       {"Datum (JJJJMMTT)", {"  4", "RECH->DATUM", 8, 4, 22, ""}},
+                       {"Betrag", {"  5", "RECH->BETRAG", 14, 5, 22, "99999999999.99", "", 2}},
+                       {"Zahlungsbedingung", {"  6", "RECH->ZKODE", 3, 6, 22, "@!", "Tool_Zkode()"}},
+                       {"F\x84llig (JJJJMMTT)", {"  7", "RECH->FRIST", 8, 7, 22, ""}}});
+  definition::eingabe("FI RG ZKODE", "Zahlungsbedingungen",
+                      {{"Skonto %", {"  1", "RECH->SK_PROZ", 6, 1, 22, "999.99", "", 2}},
+                       {"Skontotage", {"  2", "RECH->SK_TAGE", 3, 2, 22, "999"}},
+                       {"Valuta (JJJJMMTT)", {"  3", "RECH->VALUTA", 8, 3, 22, ""}}});
+  definition::eingabe("FI TOOL DELRECH", "Offenen Posten ausbuchen",
+                      {{"Ausbuchungsdatum", {"  1", "cAusBuchDat", 8, 1, 22, ""}},
+                       {"Periode (JJJJ/MM)", {"  2", "cPeriode", 7, 2, 22, ""}}});
   definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
   // money accounts, the transit account and the templates
   definition::befehl(

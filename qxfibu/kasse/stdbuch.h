@@ -67,6 +67,10 @@ bool tabelleUnter(const TabellenDef& d, const std::string& pfadOhne);
 // The check of a template line after its mask: what is missing, "" when
 // nothing (the voucher number only with mitBeleg).
 std::string fehlt(table::WorkArea& s, bool mitBeleg);
+// F1 (neu) and F2 of both template lists: the line's mask, its tax, the
+// completeness check (a changed line that fails it keeps what it was); a
+// recurring line (wieder) also its descending end and the running total.
+int vorlageZeile(bool neu, bool wieder);
 // The line STDBU stands on removed for good (the table is held exclusively).
 void packen();
 // Is the account in the chart (KTO on it, order 1)?

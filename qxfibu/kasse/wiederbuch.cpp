@@ -306,48 +306,8 @@ int Wie_Ein(int nKey) {
   table::selectArea(s.number());
   switch (nKey) {
     case 28:
-    case -1: {
-      const bool neu = nKey == 28;
-      if (!neu && s.eof()) return 1;
-      std::vector<std::pair<std::string, Value>> vorher;
-      if (neu) {
-        if (!satzadd()) return 1;
-      } else {
-        for (int i = 1; i <= s.fieldCount(); ++i) vorher.emplace_back(s.fieldName(i), s.get(s.fieldName(i)));
-        gesamt(-zahl(s, "BETRAG"));
-      }
-      rufe("QXEMASK", {Value("FI WIE BUCH"), Value("/ESC=on")});
-      table::selectArea(s.number());
-      if (lkey() == kEsc) {
-        if (neu) {
-          packen();
-          return 1;
-        }
-        for (const auto& [n, v] : vorher) s.put(n, v);
-      } else {
-        geld(s, "ST_BETRAG", ErmSteuer(feld(s, "ST_SCHL"), zahl(s, "BETRAG")));
-        s.put("LZ_DSC", Value(QxNumDescend(pad(feld(s, "LZ_ENDE"), 8))));
-      }
-      const std::string f = fehlt(s, false);
-      if (!f.empty()) {
-        maske("FALSCHE");
-        if (neu) {
-          packen();
-        } else {
-          // a changed line keeps what it was
-          for (const auto& [n, v] : vorher) s.put(n, v);
-          s.unlock();
-          s.commit();
-          gesamt(zahl(s, "BETRAG"));
-        }
-        hinweisBox("Es fehlt: " + f + (neu ? "." : "; die Buchung bleibt wie zuvor."));
-        return 1;
-      }
-      gesamt(zahl(s, "BETRAG"));
-      s.unlock();
-      s.commit();
-      return 1;
-    }
+    case -1:
+      return vorlageZeile(nKey == 28, true);
     case -4:
       if (!s.eof() && maske("LOESCHEN").rfind("JA", 0) == 0) {
         gesamt(-zahl(s, "BETRAG"));
