@@ -24,10 +24,13 @@ struct Installation {
 
   Installation() {
     if (!demo.ok()) return;
-    // the demo's invoice AR-2024-021 split over three keys (200 + 100 + 45)
-    ok = lauf({"SPLIT->(DBSETORDER(1), DBSEEK('DRAR-2024-021'), RLOCK()), SPLIT->BETRAG := 200, SPLIT->(DBSKIP(), RLOCK()), "
-               "SPLIT->BETRAG := 100, SPLIT->(DBUNLOCK(), DBAPPEND()), SPLIT->ART := 'D', SPLIT->FART := 'R', "
-               "SPLIT->NUMMER := 'AR-2024-021', SPLIT->ST_SCHL := '9', SPLIT->BETRAG := 45, SPLIT->(DBUNLOCK()), 1"});
+    // an invoice of 10000 split over three keys (200 + 100 + 45)
+    ok = lauf({"cp_sbnr := '001', cp_datum := '15.03.2024', RECH->(DBSETORDER(1)), RECH->(DBAPPEND()), RECH->ART := 'D', "
+               "RECH->FART := 'R', RECH->KONTONR := '10000', RECH->NUMMER := 'AR-2024-021', RECH->DATUM := '20240310', "
+               "RECH->BETRAG := 345, RECH->SUCHKODE := 'MUELLER', RECH->ZKODE := 'Z10', RECH->PERIODE := '202403', "
+               "DefZkode(), RECH->(DBUNLOCK()), AEVAL({{'3', 200}, {'2', 100}, {'9', 45}}, {|a| SPLIT->(DBAPPEND()), "
+               "SPLIT->ART := 'D', SPLIT->FART := 'R', SPLIT->NUMMER := 'AR-2024-021', SPLIT->ST_SCHL := a[1], "
+               "SPLIT->BETRAG := a[2], SPLIT->(DBUNLOCK())}), 1"});
     demo.firmaSichern();
   }
   void zurueck() { demo.firmaZurueck(); }

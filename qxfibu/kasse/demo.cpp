@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "basics/function/helpers/dateiart.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -49,7 +50,7 @@ void wiederDemo() {
   TabellenDef zeilen = *pos;
   for (auto& f : zeilen.felder)
     if (std::string(f.name) == "KTRAEGER") f.len = LaengeKTraeger() > 0 ? LaengeKTraeger() : 10;
-  if (!kasse::tabelleUnter(zeilen, firma + "QX00112000")) return;
+  if (!kasse::tabelleUnter(zeilen, firma + "QX00112000", true)) return;
   definition::befehl(
       "opendbf('QXWIEDER', 'WIEDEMO'), IF(WIEDEMO->(LASTREC()) == 0, (WIEDEMO->(DBAPPEND()), "
       "WIEDEMO->KENNUNG := '00112000', WIEDEMO->POSNR := '  1', WIEDEMO->BEZEICH := 'Fahrzeug', "
@@ -62,6 +63,9 @@ void wiederDemo() {
       "WIEPDEMO->ST_BETRAG := a[5], WIEPDEMO->ST_SH := a[6], WIEPDEMO->BUCH_TEXT := a[7], WIEPDEMO->BUCH_2TEXT := a[8], "
       "WIEPDEMO->KST := a[9], WIEPDEMO->KTRAEGER := a[10], WIEPDEMO->LZ_START := a[11], WIEPDEMO->LZ_ENDE := a[12], "
       "WIEPDEMO->LZ_DSC := QxNumDescend(PADR(a[12], 8)), WIEPDEMO->(DBUNLOCK())}), nil), closedbf('WIEPDEMO')");
+  // the index is made when the head is first opened (the index run does
+  // not know the heads' tables)
+  QxFErase(firma + "QX00112000.NTX");
 }
 
 }  // namespace
@@ -228,6 +232,26 @@ void QxKasseDemo() {
   definition::eingabe("FI TOOL DELRECH", "Offenen Posten ausbuchen",
                       {{"Ausbuchungsdatum", {"  1", "cAusBuchDat", 8, 1, 22, ""}},
                        {"Periode (JJJJ/MM)", {"  2", "cPeriode", 7, 2, 22, ""}}});
+  // the journal record editor: the period's lines, a line's fields, the
+  // question before a locked period's line is changed
+  definition::liste("FI TOOL BUCH", "Buchungen bearbeiten", "",
+                    {{"Soll", "BUCH->SOLL", 7}, {"Haben", "BUCH->HABEN", 7}, {"Betrag", "STR(BUCH->BETRAG, 12, 2)", 12},
+                     {"St", "BUCH->ST_SCHL", 3}, {"Beleg", "BUCH->BEL_NR", 15}, {"Datum", "BUCH->BEL_DAT", 8},
+                     {"Text", "BUCH->BUCH_TEXT", 30}, {"SB", "BUCH->SACHBE", 5}},
+                    "Tool_BUCH",
+                    {{"Suchen", "=-3", -3}, {"Periode", "=100", 100}, {"<<", "=99", 99}, {">>", "=101", 101}},
+                    "BUCH->PERIODE == cPeriode");
+  definition::eingabe("FI TOOL BUCH", "Buchung bearbeiten",
+                      {{"Sollkonto", {"  1", "BUCH->SOLL", 7, 1, 22, ""}},
+                       {"Habenkonto", {"  2", "BUCH->HABEN", 7, 2, 22, ""}},
+                       {"Betrag", {"  3", "BUCH->BETRAG", 14, 3, 22, "99999999999.99", "", 2}},
+                       {"Steuerschl\x81ssel", {"  4", "BUCH->ST_SCHL", 3, 4, 22, "@!"}},
+                       {"Belegnummer", {"  5", "BUCH->BEL_NR", 15, 5, 22, ""}},
+                       {"Belegdatum", {"  6", "BUCH->BEL_DAT", 8, 6, 22, ""}},
+                       {"Buchungstext", {"  7", "BUCH->BUCH_TEXT", 30, 7, 22, ""}},
+                       {"2. Buchungstext", {"  8", "cBuch2Text", 30, 8, 22, ""}},
+                       {"Kostentr\x84ger", {"  9", "cKtraeger", 10, 9, 22, ""}}});
+  definition::frageMaske("FI TOOL SPERRE", "Die Periode ist gesperrt. Die Buchung trotzdem \x84ndern ?", "JA", "NEIN");
   definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
   // money accounts, the transit account and the templates
   definition::befehl(
@@ -246,18 +270,6 @@ void QxKasseDemo() {
       "STDBUDEMO->(DBUNLOCK())}), nil), closedbf('STDBUDEMO')");
   // the recurring head "Fahrzeug" with its two lines, one with a cost unit
   wiederDemo();
-  // two open invoices of debtor 10000 to divide into instalments, the
-  // second split over two tax keys
-  definition::befehl(
-      "opendbf('QXRECH', 'RECH'), opendbf('QXSPLIT', 'SPLIT'), RECH->(DBSETORDER(1)), SPLIT->(DBSETORDER(1)), "
-      "IF(RECH->(DBSEEK('DAR-2024-020')), nil, AEVAL({{'AR-2024-020', '20240305', 238.00, 38.00, '3'}, "
-      "{'AR-2024-021', '20240310', 345.00, 45.00, '  '}}, {|a| RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', "
-      "RECH->KONTONR := '10000', RECH->NUMMER := a[1], RECH->DATUM := a[2], RECH->BETRAG := a[3], "
-      "RECH->ST_BETRAG := a[4], RECH->ST_SCHL := a[5], RECH->SUCHKODE := 'MUELLER', RECH->ZKODE := 'Z10', "
-      "RECH->GKONTONR := '8400', RECH->PERIODE := '202403', RECH->SACHBE := '001', DefZkode(), RECH->(DBUNLOCK())})), "
-      "IF(SPLIT->(DBSEEK('DRAR-2024-021')), nil, AEVAL({{'3', 238.00}, {'2', 107.00}}, {|a| SPLIT->(DBAPPEND()), "
-      "SPLIT->ART := 'D', SPLIT->FART := 'R', SPLIT->NUMMER := 'AR-2024-021', SPLIT->ST_SCHL := a[1], "
-      "SPLIT->BETRAG := a[2], SPLIT->(DBUNLOCK())})), closedbf('RECH'), closedbf('SPLIT')");
   // the demo's cash account
   definition::befehl(
       "QxFibuTabelle('QXKASSYS', cQXLaufwerk + cQXVerzeichniss), opendbf('QXKASSYS', 'KASSYS'), "

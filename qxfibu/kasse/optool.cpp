@@ -20,6 +20,7 @@
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/updfibu.h"
 #include "qxfibu/kasse/kasse_intern.h"
+#include "qxfibu/kasse/werkzeug.h"
 #include "qxfibu/zahlung/rdif.h"
 
 namespace qx::fibu::kasse {
@@ -37,15 +38,8 @@ Value rufe(const char* name, std::initializer_list<Value> args = {}) {
 
 std::string trim(std::string_view s) { return textutil::trim(s); }
 
-// One line of the log: date, clerk, action word (6 wide), record number
-// (5 wide), the content, CR LF.
 void logZeile(const char* wort, std::uint32_t satz, const std::string& inhalt) {
-  char nr[16];
-  std::snprintf(nr, sizeof nr, "%5u", satz);
-  std::string w = std::string(" ") + wort;
-  w.resize(6, ' ');
-  const std::string zeile = satz::publicText("cp_datum") + " " + satz::publicText("cp_sbnr") + w + nr + inhalt + "\r\n";
-  QxStrfile(zeile, textVar("cQXLw") + "QXTOOL_OP.LOG", true);
+  werkzeugLog("QXTOOL_OP.LOG", wort, satz, inhalt);
 }
 
 // The item's search code from its account (blank for an unknown account).
@@ -107,6 +101,15 @@ int abschreiben(table::WorkArea& rech) {
 }
 
 }  // namespace
+
+void werkzeugLog(const char* datei, const char* wort, std::uint32_t satz, const std::string& inhalt) {
+  char nr[16];
+  std::snprintf(nr, sizeof nr, "%5u", satz);
+  std::string w = std::string(" ") + wort;
+  w.resize(6, ' ');
+  const std::string zeile = satz::publicText("cp_datum") + " " + satz::publicText("cp_sbnr") + w + nr + inhalt + "\r\n";
+  QxStrfile(zeile, textVar("cQXLw") + datei, true);
+}
 
 int Tool_OP(int nAktion) {
   table::WorkArea& rech = satz::areaOf("RECH", "TOOL_OP");

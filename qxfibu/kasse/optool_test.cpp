@@ -9,11 +9,18 @@
 #include <vector>
 
 #include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/kasse/kasse_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
-using OpEditor = FibuDemoDatei;
+class OpEditor : public FibuDemoDatei {
+ protected:
+  void SetUp() override {
+    FibuDemoDatei::SetUp();
+    ASSERT_EQ(last({kRatenRechnungen}), "1") << output_;
+  }
+};
 
 // A result line of a text as it stands in the file: the prompt shows the
 // line's CR LF as "<CR>".

@@ -12,12 +12,22 @@
 
 #include "qxfibu/buchen/buchen_testutil.h"
 #include "qxfibu/buchen/hledger_testutil.h"
+#include "qxfibu/kasse/kasse_testutil.h"
 #include "qxfibu/kasse/rate.h"
 
 namespace qx::fibu::test {
 namespace {
 
-using Ratenplan = FibuDemo;
+
+// The plans' tests work on two invoices of 10000 added to the demo.
+class Ratenplan : public FibuDemo {
+ protected:
+  void SetUp() override {
+    FibuDemo::SetUp();
+    ASSERT_EQ(last({kRatenRechnungen}), "1") << output_;
+  }
+};
+
 
 TEST(Raten, TheLastInstalmentTakesTheRest) {
   struct Fall {

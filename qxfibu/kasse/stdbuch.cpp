@@ -208,12 +208,12 @@ void logOeffnen(const LaufArt& art) {
   opendbf(name, "STDLAUF");
 }
 
-bool tabelleUnter(const TabellenDef& d, const std::string& pfadOhne) {
+bool tabelleUnter(const TabellenDef& d, const std::string& pfadOhne, bool neu) {
   if (pfadOhne.empty()) return false;
   const std::size_t bs = pfadOhne.rfind('\\');
   TabellenDef t = d;
   t.datei = (bs == std::string::npos ? pfadOhne : pfadOhne.substr(bs + 1)) + ".DBF";
-  return tabelleAnlegen(t, bs == std::string::npos ? std::string() : pfadOhne.substr(0, bs + 1));
+  return tabelleAnlegen(t, bs == std::string::npos ? std::string() : pfadOhne.substr(0, bs + 1), neu);
 }
 
 namespace {

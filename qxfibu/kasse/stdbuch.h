@@ -62,8 +62,9 @@ int vorlagenLauf(const LaufArt& art, bool fortsetzen, const std::vector<std::uin
 // number, two digits up to 99, three from 100 (AB-05, AB-123).
 std::string wieBelegnr(const std::string& prefix, std::uint32_t satz);
 // The table of a catalogue definition made under the path (without
-// extension), when it is not there; false when it could not be made.
-bool tabelleUnter(const TabellenDef& d, const std::string& pfadOhne);
+// extension), when it is not there (afresh with neu); false when it could
+// not be made.
+bool tabelleUnter(const TabellenDef& d, const std::string& pfadOhne, bool neu = false);
 // The check of a template line after its mask: what is missing, "" when
 // nothing (the voucher number only with mitBeleg).
 std::string fehlt(table::WorkArea& s, bool mitBeleg);

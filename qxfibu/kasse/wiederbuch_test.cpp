@@ -26,6 +26,7 @@ const char* kKoepfe =
 const char* kKopf =
     "cp_sbnr := '001', cp_datum := '15.03.2024', cWiePos := cQXLaufwerk + cQXVerzeichniss + 'QX00112000', "
     "nGesBetrag := 0, opendbf('QXKTO', 'S_KTO'), opendbf('QXKTO', 'H_KTO'), "
+    "IF(FILE(cWiePos + '.NTX'), nil, QxIndex('QXWIEDERPOS', .F.)), "
     "opendbf('QXWIEDERPOS', 'STDBU', '', .T., '', .F.), STDBU->(LASTREC())";
 // The run mask filled: year, month, date, prefix, selection; F6 posts.
 std::string lauf(const std::string& prefix, const std::string& merker = "M", const std::string& frage = "") {
