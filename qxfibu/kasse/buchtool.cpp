@@ -29,15 +29,6 @@ using lang::Value;
 
 namespace {
 
-constexpr int kEsc = 27;
-
-Value rufe(const char* name, std::initializer_list<Value> args = {}) {
-  if (!lang::isFunction(name)) return Value();
-  return lang::callFunction(name, args);
-}
-
-std::string trim(std::string_view s) { return textutil::trim(s); }
-
 bool gefunden(const Value& r) { return !(r.isText() && r.text() == kEofMarker); }
 
 int periodeOeffnen(const std::string& p) {
@@ -63,7 +54,7 @@ void aufPeriode() {
 // May the period's lines be changed?  Never a committed one; a locked one
 // after the clerk's "J".
 bool aenderbar() {
-  const std::string p = trim(textVar("cPeriode"));
+  const std::string p = textutil::trim(textVar("cPeriode"));
   if (perioden::festgeschrieben(p)) {
     hinweisBox("Die Periode " + p.substr(0, 4) + "/" + p.substr(4) +
                " ist festgeschrieben; ihre Buchungen werden nicht ge\x84ndert.");
@@ -74,7 +65,7 @@ bool aenderbar() {
     satz::KeepArea keep;
     table::WorkArea& info = satz::areaOf("INFO", "TOOL_BUCH");
     gesperrt = gefunden(QXSEEK("INFO", 1, Value("P0" + p))) && !info.eof() && feld(info, "ART") == "P0" &&
-               trim(feld(info, "KEY1")).rfind(p, 0) == 0 && trim(feld(info, "TEXT")) == "J";
+               textutil::trim(feld(info, "KEY1")).rfind(p, 0) == 0 && textutil::trim(feld(info, "TEXT")) == "J";
   }
   return !gesperrt || maske("FI TOOL SPERRE").rfind("J", 0) == 0;
 }
@@ -101,9 +92,9 @@ int Tool_BUCH(int nAktion) {
       const std::string inhalt = SATZINHALT("BUCH");
       table::selectArea(buch.number());
       if (!satzlock()) return 0;
-      rufe("QXEMASK", {Value("FI TOOL BUCH"), Value("/ESC=on")});
+      rufeWennDa("QXEMASK", {Value("FI TOOL BUCH"), Value("/ESC=on")});
       table::selectArea(buch.number());
-      if (lkey() == kEsc) {
+      if (lkey() == kEscTaste) {
         buch.unlock();
         return 0;
       }
@@ -138,7 +129,7 @@ int Tool_BUCH(int nAktion) {
       for (const auto& [n, v] : such) lang::declarePrivate(n, v);
       lang::declarePrivate("cZwiDatei", Value(openTemp("QXSTOR", "ZWIBUCH", Value("BUCH"))));
       table::selectArea(buch.number());
-      const Value r = rufe("STOR_DEF", {Value(-3LL)});
+      const Value r = rufeWennDa("STOR_DEF", {Value(-3LL)});
       closedbf("ZWIBUCH");
       table::selectArea(buch.number());
       return r.isNumber() ? static_cast<int>(r.asInt()) : 0;
@@ -148,9 +139,9 @@ int Tool_BUCH(int nAktion) {
         table::WorkArea& info = satz::areaOf("INFO", "TOOL_BUCH");
         QXSEEK("INFO", 1, Value("P0"));
         table::selectArea(info.number());
-        rufe("QXSUCHE", {Value("FI BUCH PER"), Value("INFO")});
-        if (lkey() != kEsc && !info.eof() && feld(info, "ART") == "P0") {
-          const std::string neu = trim(feld(info, "KEY1")).substr(0, 6);
+        rufeWennDa("QXSUCHE", {Value("FI BUCH PER"), Value("INFO")});
+        if (lkey() != kEscTaste && !info.eof() && feld(info, "ART") == "P0") {
+          const std::string neu = textutil::trim(feld(info, "KEY1")).substr(0, 6);
           CLOSEPERIODE();
           lang::setVariable("cPeriode", Value(neu));
           if (periodeOeffnen(neu) != 0) {
@@ -170,9 +161,9 @@ int Tool_BUCH(int nAktion) {
 
 int QxZusatzpaketeTool_BUCH() {
   lang::PrivateScope scope;
-  lang::declarePrivate("aSbDaten", rufe("GetSBBuchInfo"));
+  lang::declarePrivate("aSbDaten", rufeWennDa("GetSBBuchInfo"));
   const Value akt = INIFind(varWert("aSbDaten"), Value("BUCHEN"), "AKT-PERIODE");
-  lang::declarePrivate("cPeriode", Value(trim(akt.isText() ? akt.text() : std::string())));
+  lang::declarePrivate("cPeriode", Value(textutil::trim(akt.isText() ? akt.text() : std::string())));
   lang::declarePrivate("CP_FWR", Value(1LL));
   lang::declarePrivate("cQXLw", Value(satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss")));
   lang::declarePrivate("cSperre", Value(""));
@@ -183,7 +174,7 @@ int QxZusatzpaketeTool_BUCH() {
     Value r = QXSEEKB("INFO", 1, "P0");
     if (!gefunden(r) || info.eof() || feld(info, "ART") != "P0") r = QXSEEK("INFO", 1, Value("P0"));
     if (gefunden(r) && !info.eof() && feld(info, "ART") == "P0") {
-      lang::setVariable("cPeriode", Value(trim(feld(info, "KEY1")).substr(0, 6)));
+      lang::setVariable("cPeriode", Value(textutil::trim(feld(info, "KEY1")).substr(0, 6)));
       ok = OPEN2PERIODE(-1) == 0;
     }
     if (!ok) {
@@ -193,7 +184,7 @@ int QxZusatzpaketeTool_BUCH() {
   }
   lang::setVariable("n_lkey", Value(0LL));
   aufPeriode();
-  rufe("QXSUCHE", {Value("FI TOOL BUCH"), Value("BUCH"), Value("/T<" + titel() + "/T>")});
+  rufeWennDa("QXSUCHE", {Value("FI TOOL BUCH"), Value("BUCH"), Value("/T<" + titel() + "/T>")});
   CLOSEPERIODE();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/kasse/kasse_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -17,11 +18,6 @@ const char* kStart =
     "cp_sbnr := '001', cp_datum := '15.03.2024', cPeriode := '202403', CP_FWR := 1, cSperre := '', "
     "cQXLw := cQXLaufwerk + cQXVerzeichniss, OPENPERIODE(2024, 3), BUCH->(DBSETORDER(0), DBGOTOP()), BUCH->(RECNO())";
 const char* kLog = "QX5/FIRMA1/QXTOOL_BUCH.LOG";
-
-std::string alsDatei(std::string r) {
-  if (const std::size_t p = r.find("<CR>"); p != std::string::npos) r.replace(p, 4, "\r\n");
-  return r.size() >= 2 ? r.substr(1, r.size() - 2) : r;
-}
 
 TEST_F(BuchEditor, AChangeIsLoggedAsTheLineWasAndADeletionBlanksIt) {
   auto r = eval({kStart, "cVor := SATZINHALT('BUCH'), nR := BUCH->(RECNO()), BUCH->BUCH_TEXT",

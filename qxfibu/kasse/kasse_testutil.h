@@ -1,7 +1,17 @@
-// The booking add-ons' tests share two invoices of 10000 added to the demo.
+// What the booking add-ons' tests share: two invoices of 10000 added to the
+// demo, and a result line read as the file it names.
 #pragma once
 
+#include <string>
+
 namespace qx::fibu::test {
+
+// A result line of a text as it stands in the file: the prompt shows the
+// line's CR LF as "<CR>".
+inline std::string alsDatei(std::string r) {
+  if (const std::size_t p = r.find("<CR>"); p != std::string::npos) r.replace(p, 4, "\r\n");
+  return r.size() >= 2 ? r.substr(1, r.size() - 2) : r;
+}
 
 // Two open invoices of debtor 10000 to divide (the second split over two
 // tax keys), put in as the clerk's entry would leave them.

@@ -29,15 +29,6 @@ using lang::Value;
 
 namespace {
 
-constexpr int kEsc = 27;
-
-Value rufe(const char* name, std::initializer_list<Value> args = {}) {
-  if (!lang::isFunction(name)) return Value();
-  return lang::callFunction(name, args);
-}
-
-std::string trim(std::string_view s) { return textutil::trim(s); }
-
 void logZeile(const char* wort, std::uint32_t satz, const std::string& inhalt) {
   werkzeugLog("QXTOOL_OP.LOG", wort, satz, inhalt);
 }
@@ -64,12 +55,12 @@ int abschreiben(table::WorkArea& rech) {
   lang::declarePrivate("cPeriode", Value(datum.substr(0, 4) + "/" + datum.substr(4, 2)));
   lang::declarePrivate("cAusBuchDat", Value(datum));
   for (;;) {
-    rufe("QXEMASK", {Value("FI TOOL DELRECH"), Value("/ESC=on")});
-    if (lkey() == kEsc) return 0;
-    if (periodeGut(trim(textVar("cPeriode")))) break;
-    hinweisBox("Die Periode " + trim(textVar("cPeriode")) + " ist falsch (JJJJ/MM) !");
+    rufeWennDa("QXEMASK", {Value("FI TOOL DELRECH"), Value("/ESC=on")});
+    if (lkey() == kEscTaste) return 0;
+    if (periodeGut(textutil::trim(textVar("cPeriode")))) break;
+    hinweisBox("Die Periode " + textutil::trim(textVar("cPeriode")) + " ist falsch (JJJJ/MM) !");
   }
-  std::string per = trim(textVar("cPeriode"));
+  std::string per = textutil::trim(textVar("cPeriode"));
   per.erase(4, 1);
   // the open amount read under the item's lock
   const std::uint32_t n = rech.recno();
@@ -82,7 +73,7 @@ int abschreiben(table::WorkArea& rech) {
   table::selectArea(bzahl.number());
   satzadd();
   for (const char* f : {"ART", "FART", "NUMMER", "KONTONR"}) bzahl.put(f, rech.get(f));
-  bzahl.put("DATUM", Value(trim(textVar("cAusBuchDat"))));
+  bzahl.put("DATUM", Value(textutil::trim(textVar("cAusBuchDat"))));
   bzahl.put("PERIODE", Value(per));
   geld(bzahl, "SONSTIGES", offen);
   bzahl.put("BEL_NR", Value("TOOL OP"));
@@ -122,9 +113,9 @@ int Tool_OP(int nAktion) {
       rech.put("FART", Value("R"));
       rech.put("DATUM", Value(datum));
       rech.put("PERIODE", Value(datum.substr(0, 6)));
-      rufe("QXEMASK", {Value("FI TOOL OP"), Value("/ESC=on")});
+      rufeWennDa("QXEMASK", {Value("FI TOOL OP"), Value("/ESC=on")});
       table::selectArea(rech.number());
-      if (lkey() == kEsc) {
+      if (lkey() == kEscTaste) {
         delsatz();
         rech.unlock();
         rech.commit();
@@ -141,9 +132,9 @@ int Tool_OP(int nAktion) {
       const std::string vorher = SATZINHALT("RECH");
       table::selectArea(rech.number());
       if (!satzlock()) return 0;
-      rufe("QXEMASK", {Value("FI TOOL OP"), Value("/ESC=on")});
+      rufeWennDa("QXEMASK", {Value("FI TOOL OP"), Value("/ESC=on")});
       table::selectArea(rech.number());
-      if (lkey() == kEsc) {
+      if (lkey() == kEscTaste) {
         rech.unlock();
         return 0;
       }
@@ -190,7 +181,7 @@ int Tool_OP(int nAktion) {
 }
 
 int Tool_Zkode() {
-  rufe("QXEMASK", {Value("FI RG ZKODE")});
+  rufeWennDa("QXEMASK", {Value("FI RG ZKODE")});
   return 3;
 }
 

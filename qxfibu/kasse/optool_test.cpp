@@ -22,13 +22,6 @@ class OpEditor : public FibuDemoDatei {
   }
 };
 
-// A result line of a text as it stands in the file: the prompt shows the
-// line's CR LF as "<CR>".
-std::string alsDatei(std::string r) {
-  if (const std::size_t p = r.find("<CR>"); p != std::string::npos) r.replace(p, 4, "\r\n");
-  return r.size() >= 2 ? r.substr(1, r.size() - 2) : r;
-}
-
 const char* kStart =
     "cp_sbnr := '001', cp_datum := '15.03.2024', cOPRechArt := 'D', CP_FWR := 1, "
     "cQXLw := cQXLaufwerk + cQXVerzeichniss, RECH->(DBSETORDER(1)), RECH->(LASTREC())";

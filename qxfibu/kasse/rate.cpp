@@ -45,15 +45,6 @@ using lang::Value;
 
 namespace {
 
-constexpr int kEsc = 27;
-
-Value rufe(const char* name, std::initializer_list<Value> args = {}) {
-  if (!lang::isFunction(name)) return Value();
-  return lang::callFunction(name, args);
-}
-
-std::string trim(std::string_view s) { return textutil::trim(s); }
-
 std::string ziffern(long n, int breite) {
   char b[32];
   std::snprintf(b, sizeof b, "%0*ld", breite, n);
@@ -202,15 +193,15 @@ int RATE_ZKODE() {
     table::WorkArea& info = satz::areaOf("INFO", "RATE_ZKODE");
     QXSEEK("INFO", 1, Value("ZK"));
     table::selectArea(info.number());
-    rufe("QXSUCHE", {Value("FI RECH ZKODE"), Value("INFO")});
-    if (lkey() != kEsc && !info.eof()) setzen("cZKode", Value(pad(feld(info, "KEY1"), 3).substr(0, 3)));
+    rufeWennDa("QXSUCHE", {Value("FI RECH ZKODE"), Value("INFO")});
+    if (lkey() != kEscTaste && !info.eof()) setzen("cZKode", Value(pad(feld(info, "KEY1"), 3).substr(0, 3)));
   }
   lang::setVariable("n_lkey", Value(0LL));
   return 0;
 }
 
 int RATE_Aendern() {
-  rufe("QXEMASK", {Value("FI RA AEN"), Value("/ESC=on /T<Raten \x84ndern/T>")});
+  rufeWennDa("QXEMASK", {Value("FI RA AEN"), Value("/ESC=on /T<Raten \x84ndern/T>")});
   return 0;
 }
 
@@ -221,7 +212,7 @@ int Rate_Druck() {
   table::WorkArea& r = satz::areaOf("RATE", "RATE_DRUCK");
   table::selectArea(r.number());
   r.goTop();
-  rufe("LiLaDruck", {Value("QXLISTERATE.INI"), Value("")});
+  rufeWennDa("LiLaDruck", {Value("QXLISTERATE.INI"), Value("")});
   return 0;
 }
 
@@ -229,15 +220,15 @@ namespace {
 
 // The parameters after the mask: the first refusal's text, "" when none.
 std::string parameterFehler() {
-  const std::string konto = trim(textVar("cBuchKonto"));
+  const std::string konto = textutil::trim(textVar("cBuchKonto"));
   if (konto.empty() || !kontoDa(konto)) return "Umbuchungskonto fehlt !";
-  if (leerWeiss(textVar("abDatum")) || leerWeiss(textVar("cBelegDatum")) || lang::stod(trim(textVar("abDatum"))) == 0 ||
-      lang::stod(trim(textVar("cBelegDatum"))) == 0)
+  if (leerWeiss(textVar("abDatum")) || leerWeiss(textVar("cBelegDatum")) || lang::stod(textutil::trim(textVar("abDatum"))) == 0 ||
+      lang::stod(textutil::trim(textVar("cBelegDatum"))) == 0)
     return "Datum ist falsch !";
   const long anz = static_cast<long>(varZahl("nAnz"));
   if (anz < 1 || anz > kRatenHoechstens)
     return "Die Zahl der Raten geht von 1 bis " + std::to_string(kRatenHoechstens) + " !";
-  const std::string per = trim(textVar("cPeriode"));
+  const std::string per = textutil::trim(textVar("cPeriode"));
   if (per.size() != 7 || per[4] != '/' || std::atoi(per.substr(5, 2).c_str()) < 1 ||
       std::atoi(per.substr(5, 2).c_str()) > 12)
     return "Periode ist falsch (JJJJ/MM) !";
@@ -253,7 +244,7 @@ void rateBerechnen() {
   table::WorkArea& rech = satz::areaOf("RECH", "RATE_DEF");
   const long plan = static_cast<long>(varZahl("nlfdRateNr"));
   const int anz = static_cast<int>(varZahl("nAnz"));
-  const std::string belDat = trim(textVar("cBelegDatum"));
+  const std::string belDat = textutil::trim(textVar("cBelegDatum"));
   const std::vector<double> betraege = rateBetraege(Rate_GesamtBetrag(), anz);
   double summe = 0;
   for (int i = 1; i <= anz; ++i) {
@@ -303,7 +294,7 @@ int ratePosten() {
   table::WorkArea& rate = satz::areaOf("RATE", "RATE_DEF");
   std::vector<Value> rg = rgElemente() ? *rgElemente() : std::vector<Value>{};
   if (rg.empty()) return 0;
-  const std::string kontonr = textVar("cKontonr"), buchKonto = trim(textVar("cBuchKonto"));
+  const std::string kontonr = textVar("cKontonr"), buchKonto = textutil::trim(textVar("cBuchKonto"));
   const long plan = static_cast<long>(varZahl("nlfdRateNr"));
 
   // 12. the tax-key shares of the invoices
@@ -326,7 +317,7 @@ int ratePosten() {
   }
 
   // 13. the period: open, not locked, not committed
-  std::string per = trim(textVar("cPeriode"));
+  std::string per = textutil::trim(textVar("cPeriode"));
   per.erase(std::remove(per.begin(), per.end(), '/'), per.end());
   lang::setVariable("cPeriode", Value(per));
   if (per.size() != 6 || OPENPERIODE(std::atoi(per.substr(0, 4).c_str()), std::atoi(per.substr(4, 2).c_str()), "") != 0) {
@@ -341,7 +332,7 @@ int ratePosten() {
     table::WorkArea& info = satz::areaOf("INFO", "RATE_DEF");
     const Value r = QXSEEK("INFO", 1, Value("P0" + per));
     if (!(r.isText() && r.text() == kEofMarker) && !info.eof() && feld(info, "ART") == "P0" &&
-        trim(feld(info, "TEXT")) == "J") {
+        textutil::trim(feld(info, "TEXT")) == "J") {
       maske("FI PER GESPERRT");
       return 0;
     }
@@ -372,7 +363,7 @@ int ratePosten() {
     if (rech.deleted() || feld(rech, "NUMMER") != element(e, 4).text() || feld(rech, "FART") != "R" ||
         chck(zahlung::DZ_RDIF(rech)) != chck(element(e, 2).asDouble())) {
       freigeben();
-      hinweisBox("Die Rechnung " + trim(element(e, 4).text()) +
+      hinweisBox("Die Rechnung " + textutil::trim(element(e, 4).text()) +
                  " ist seit der Auswahl ge\x84ndert worden; der Ratenplan wird nicht gebucht.");
       return 0;
     }
@@ -421,8 +412,8 @@ int ratePosten() {
     op.suchkode = feld(rate, "SUCHKODE");
     op.stSchl = anteile.size() == 1 ? anteile[0].schl : std::string();
     op.betrag = zahl(rate, "BETRAG");
-    const std::string zk = trim(op.zkode);
-    const bool einzug = !zk.empty() && rufe("ifBank_Einzug", {Value(zk)}).isTrue();
+    const std::string zk = textutil::trim(op.zkode);
+    const bool einzug = !zk.empty() && rufeWennDa("ifBank_Einzug", {Value(zk)}).isTrue();
     op.zusatz = {{"PERIODE", Value(per)},
                  {"BANKEINZUG", Value(einzug ? bankeinzug : std::string())},
                  {"INFOTEXT", Value(feld(rate, "INFOTEXT"))},
@@ -450,7 +441,7 @@ int ratePosten() {
     lang::setVariable("cBelDat", Value(feld(rech, "DATUM")));
     lang::setVariable("cRechNr", Value(planNummer(plan)));
     BuchungsFolgen f;
-    f.verschieben(rech, split, altr, alts, true, {{"AUSBUCHDAT", Value(trim(textVar("cBelegDatum")))}});
+    f.verschieben(rech, split, altr, alts, true, {{"AUSBUCHDAT", Value(textutil::trim(textVar("cBelegDatum")))}});
     folgenGeben(std::move(f));
     table::selectArea(buch.number());
     if (!buchAdd("DR", buchKonto, kontonr, element(e, 2).asDouble(), "", 0, "Umbuchung auf Ratenzahlung", "", 0)) {
@@ -503,7 +494,7 @@ int Rate_Def() {
   lang::declarePrivate("aRg", Value::newArray());
   lang::declarePrivate("cOPRechArt", Value("D"));
   lang::declarePrivate("nSum", Value(0.0));
-  lang::declarePrivate("aSbDaten", rufe("GetSBBuchInfo"));
+  lang::declarePrivate("aSbDaten", rufeWennDa("GetSBBuchInfo"));
   lang::declarePrivate("aDBI", Value::newArray());
   lang::declarePrivate("cZWIDatei", Value("ZWRATE"));
   lang::declarePrivate("cKontonr", Value(""));
@@ -539,15 +530,15 @@ int Rate_Def() {
   if (zk.isText()) lang::setVariable("cZKode", Value(pad(zk.text(), 3)));
   lang::setVariable("n_lkey", Value(0LL));
   for (;;) {
-    rufe("QXEMASK", {Value("FI RA DEF"), Value("/Q=27 /Q=-9 /T<Ratenzahlungen/T>")});
+    rufeWennDa("QXEMASK", {Value("FI RA DEF"), Value("/Q=27 /Q=-9 /T<Ratenzahlungen/T>")});
     if (lkey() != -9) return 0;
     const std::string fehler = parameterFehler();
     if (fehler.empty()) break;
     hinweisBox(fehler);
   }
-  dbi = INISet(dbi, Value("RATE"), "BUCH-KONTO", Value(trim(textVar("cBuchKonto"))));
+  dbi = INISet(dbi, Value("RATE"), "BUCH-KONTO", Value(textutil::trim(textVar("cBuchKonto"))));
   dbi = INISet(dbi, Value("RATE"), "LFDNR", Value(static_cast<long long>(varZahl("nlfdRateNr"))));
-  dbi = INISet(dbi, Value("RATE"), "ZKODE", Value(trim(textVar("cZKode"))));
+  dbi = INISet(dbi, Value("RATE"), "ZKODE", Value(textutil::trim(textVar("cZKode"))));
   INIWrite(dbi, "QXRATE.DBI");
 
   // 7. the instalment table
@@ -581,7 +572,7 @@ int Rate_Def() {
     rate.goTop();
     lang::setVariable("n_lkey", Value(0LL));
     const bool da = form("QxFib_Zusatzpakete_RatenEinzel.MSK");
-    if (lkey() == kEsc) {
+    if (lkey() == kEscTaste) {
       schliessen();
       return 0;
     }

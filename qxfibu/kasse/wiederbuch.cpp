@@ -40,18 +40,11 @@ using lang::Value;
 
 namespace {
 
-constexpr int kEsc = 27;
 constexpr int kHoechsterKopf = 999;
 const char* const kTitel = "/ESC=on /T<Wiederkehrende Buchungen/T>";
 
-Value rufe(const char* name, std::initializer_list<Value> args = {}) {
-  if (!lang::isFunction(name)) return Value();
-  return lang::callFunction(name, args);
-}
 
 std::string firmaDir() { return satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss"); }
-
-std::string trim(std::string_view s) { return textutil::trim(s); }
 
 std::string rechts3(long n) {
   char b[24];
@@ -119,10 +112,10 @@ void neuerKopf(table::WorkArea& k) {
   k.unlock();
   k.goTo(satzNr);
   satzlock();
-  rufe("QXEMASK", {Value("FI WIEDER"), Value(kTitel)});
+  rufeWennDa("QXEMASK", {Value("FI WIEDER"), Value(kTitel)});
   table::selectArea(k.number());
   k.goTo(satzNr);
-  if (lkey() == kEsc) {
+  if (lkey() == kEscTaste) {
     delsatz();
   } else {
     k.put("POSNR", Value(rechts3(nummer(feld(k, "POSNR")))));
@@ -189,14 +182,14 @@ void QxZusatzpaketeWiederkehrendeBuchungen() {
   table::WorkArea& k = satz::areaOf("WIEKOPF", "WIEDER");
   table::selectArea(k.number());
   k.goTop();
-  rufe("QXSUCHE", {Value("FI WIE"), Value("WIEKOPF")});
+  rufeWennDa("QXSUCHE", {Value("FI WIE"), Value("WIEKOPF")});
   closedbf("WIEKOPF");
 }
 
 int Wie_Wahl(int nKey) {
   table::WorkArea& k = satz::areaOf("WIEKOPF", "WIE_WAHL");
   lang::PrivateScope scope;
-  const std::string pfad = firmaDir() + "QX" + (k.eof() ? std::string() : trim(feld(k, "KENNUNG")));
+  const std::string pfad = firmaDir() + "QX" + (k.eof() ? std::string() : textutil::trim(feld(k, "KENNUNG")));
   lang::declarePrivate("cWiePos", Value(pfad));
   table::selectArea(k.number());
   const bool kopfDa = !k.eof() && !leerWeiss(feld(k, "KENNUNG"));
@@ -208,9 +201,9 @@ int Wie_Wahl(int nKey) {
       if (kopfDa && satzlock()) {
         std::vector<std::pair<std::string, Value>> vorher;
         for (int i = 1; i <= k.fieldCount(); ++i) vorher.emplace_back(k.fieldName(i), k.get(k.fieldName(i)));
-        rufe("QXEMASK", {Value("FI WIEDER"), Value(kTitel)});
+        rufeWennDa("QXEMASK", {Value("FI WIEDER"), Value(kTitel)});
         table::selectArea(k.number());
-        if (lkey() == kEsc) {
+        if (lkey() == kEscTaste) {
           for (const auto& [n, v] : vorher) k.put(n, v);
         } else {
           const long n = nummer(feld(k, "POSNR"));
@@ -267,7 +260,7 @@ void Wie_Daten() {
     lang::setVariable("nGesBetrag", Value(chck(summe)));
     table::selectArea(s.number());
     s.goTop();
-    rufe("QXSUCHE", {Value("FI WIE BUCH"), Value("STDBU")});
+    rufeWennDa("QXSUCHE", {Value("FI WIE BUCH"), Value("STDBU")});
   }
   for (const char* a : {"STDBU", "S_KTO", "H_KTO"}) closedbf(a);
   table::selectArea("WIEKOPF");
@@ -282,10 +275,10 @@ void gesamt(double d) {
 // F9: the run mask, the prefix, then the period's checks and the run.
 int wieLauf() {
   laufVariablen("M", std::string(12, ' '));
-  rufe("QXEMASK", {Value("FI WIE VERBUCH"), Value("/ESC=on /Q=27 /Q=-9 /Q=-5")});
+  rufeWennDa("QXEMASK", {Value("FI WIE VERBUCH"), Value("/ESC=on /Q=27 /Q=-9 /Q=-5")});
   const std::string merker = pad(textVar("cMerker"), 1);
   if (lkey() != -5 || merker == " ") return 0;
-  if (trim(textVar("cBelnrAdd")).empty()) {
+  if (textutil::trim(textVar("cBelnrAdd")).empty()) {
     hinweisBox("Falsche Belegnummer");
     return 0;
   }
@@ -316,7 +309,7 @@ int Wie_Ein(int nKey) {
       return 1;
     case -5:
       s.goTop();
-      rufe("LiLaDruck", {Value("QXLISTEWIEDERKEHRENDEBUCHUNGEN.INI"), Value("")});
+      rufeWennDa("LiLaDruck", {Value("QXLISTEWIEDERKEHRENDEBUCHUNGEN.INI"), Value("")});
       table::selectArea(s.number());
       return 1;
     case -6:
